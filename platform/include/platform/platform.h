@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/win_types.h"
+#include "platform/byte_order.h"
 
 #if __has_include("platform/handles.h")
 #include "platform/handles.h"

@@ -200,6 +200,18 @@ int CompareBytes(const char* a, const char* b, bool fold) {
   }
 }
 
+// Number of ignorable characters: a string without hyphens sorts before
+// the same string with them.
+size_t IgnorableCount(const char* p) {
+  size_t n = 0;
+  while (*p) {
+    size_t len = CharLength(p);
+    if (ElementAt(p, len).primary == 0) ++n;
+    p += len;
+  }
+  return n;
+}
+
 int Compare(LPCSTR a, LPCSTR b, bool ignore_case) {
   // Null sorts before every string, as an empty one does.
   if (a == nullptr) a = "";
@@ -207,6 +219,10 @@ int Compare(LPCSTR a, LPCSTR b, bool ignore_case) {
   int r = CompareLevel(a, b, 1);
   if (r == 0) r = CompareLevel(a, b, 2);
   if (r == 0 && !ignore_case) r = CompareLevel(a, b, 3);
+  if (r == 0) {
+    size_t ia = IgnorableCount(a), ib = IgnorableCount(b);
+    if (ia != ib) r = ia < ib ? -1 : 1;
+  }
   if (r == 0) r = CompareBytes(a, b, ignore_case);
   return r;
 }

@@ -254,6 +254,24 @@ BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {
 
 BOOL IsDBCSLeadByte(BYTE TestChar) { return IsDBCSLeadByteEx(CP_ACP, TestChar); }
 
+// 0: single-byte character, 1: lead byte, 2: trail byte, -1: at or past
+// the end of the string.
+static int ByteRoleAt(LPCSTR str, size_t pos) {
+  if (str == nullptr) return -1;
+  size_t i = 0;
+  while (i <= pos) {
+    if (str[i] == '\0') return -1;
+    size_t len = CharLength(str + i);
+    if (i == pos) return len == 2 ? 1 : 0;
+    if (len == 2 && i + 1 == pos) return 2;
+    i += len;
+  }
+  return 0;
+}
+
+bool VokaIsLeadByteAt(LPCSTR str, size_t pos) { return ByteRoleAt(str, pos) == 1; }
+bool VokaIsTrailByteAt(LPCSTR str, size_t pos) { return ByteRoleAt(str, pos) == 2; }
+
 int lstrlenA(LPCSTR lpString) {
   return lpString == nullptr ? 0 : static_cast<int>(std::strlen(lpString));
 }

@@ -15,6 +15,9 @@ using voka::HandleKind;
 
 constexpr size_t kAlign = alignof(std::max_align_t);
 constexpr size_t kGranule = 8;
+// The largest block: sizes read from damaged files must not reach the
+// system allocator, and callers keep sizes in 32-bit fields.
+constexpr size_t kMaxBlock = 0x7FFFFFF8u;
 // Content of a block that was not asked to be zeroed: a fixed pattern, so
 // code that wrongly reads it behaves the same on every run.
 constexpr unsigned char kFillByte = 0xA5;
@@ -45,7 +48,7 @@ Heap& TheHeap() {
 }
 
 bool RoundSize(SIZE_T bytes, size_t* rounded) {
-  if (bytes > SIZE_MAX - kGranule) return false;
+  if (bytes > kMaxBlock) return false;
   *rounded = (bytes + kGranule - 1) / kGranule * kGranule;
   return true;
 }

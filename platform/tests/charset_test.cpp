@@ -110,6 +110,7 @@ TEST_F(Charset, StringCopiesAreBounded) {
 TEST_F(Charset, JapaneseLeadBytesAndStepping) {
   EXPECT_EQ(GetACP(), 1252u);
   EXPECT_FALSE(IsDBCSLeadByte(0x82));
+  EXPECT_FALSE(VokaIsLeadByteAt("\x82\xA0", 0)) << "no lead bytes in code page 1252";
   EXPECT_TRUE(IsDBCSLeadByteEx(932, 0x82));
   ASSERT_TRUE(VokaSetCodePage(932));
   EXPECT_EQ(GetACP(), 932u);
@@ -126,6 +127,14 @@ TEST_F(Charset, JapaneseLeadBytesAndStepping) {
   EXPECT_EQ(CharPrev(text, text + 3), text + 1);
   EXPECT_EQ(CharPrev(text, text), text);
   EXPECT_EQ(CharNext(text + 6), text + 6) << "stays on the NUL";
+  EXPECT_FALSE(VokaIsLeadByteAt(text, 0));
+  EXPECT_TRUE(VokaIsLeadByteAt(text, 1));
+  EXPECT_TRUE(VokaIsTrailByteAt(text, 2));
+  EXPECT_TRUE(VokaIsLeadByteAt(text, 3));
+  EXPECT_TRUE(VokaIsTrailByteAt(text, 4)) << "an 'a' that is a trail byte";
+  EXPECT_FALSE(VokaIsTrailByteAt(text, 5));
+  EXPECT_FALSE(VokaIsLeadByteAt(text, 6)) << "the NUL";
+  EXPECT_FALSE(VokaIsLeadByteAt(text, 60)) << "past the end";
   // Case conversion leaves the trail byte of a pair alone.
   char buf[] = "a\x83" "ab";
   CharUpper(buf);

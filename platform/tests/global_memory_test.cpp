@@ -113,6 +113,15 @@ TEST_F(GlobalMemory, FailedReAllocKeepsOldBlockValid) {
   GlobalFree(h);
 }
 
+TEST_F(GlobalMemory, OversizedRequestsFailCleanly) {
+  EXPECT_EQ(GlobalAlloc(GHND, static_cast<SIZE_T>(3) << 30), 0u);
+  EXPECT_EQ(GlobalAlloc(GHND, SIZE_MAX), 0u);
+  HGLOBAL h = GlobalAlloc(GHND, 8);
+  EXPECT_EQ(GlobalReAlloc(h, SIZE_MAX - 3, GMEM_MOVEABLE), 0u);
+  EXPECT_EQ(GlobalSize(h), 8u);
+  GlobalFree(h);
+}
+
 TEST_F(GlobalMemory, FailureHookCountsAllocations) {
   VokaFailNextAllocation(2);
   EXPECT_EQ(GlobalAlloc(GHND, 8), 0u);

@@ -27,6 +27,13 @@ BOOL IsDBCSLeadByte(BYTE TestChar);
 // bytes, every other code page none.
 BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
 
+// Whether the byte at position pos of str is the lead (first) or the trail
+// (second) byte of a double-byte character, judged in context by stepping
+// from the start of the string. Always false in a single-byte code page and
+// at or past the terminating NUL.
+bool VokaIsLeadByteAt(LPCSTR str, size_t pos);
+bool VokaIsTrailByteAt(LPCSTR str, size_t pos);
+
 // Strings. Null pointers give 0 or null as the documented calls do.
 int lstrlenA(LPCSTR lpString);
 LPSTR lstrcpyA(LPSTR lpString1, LPCSTR lpString2);

@@ -9,7 +9,8 @@
 // it has no lock count. Global and local blocks are one kind: either family
 // of calls accepts the other's handles.
 //
-// A failed allocation or reallocation returns 0 and leaves any old block
+// A block holds at most 0x7FFFFFF8 bytes; larger requests fail. A failed
+// allocation or reallocation returns 0 and leaves any old block
 // exactly as it was.
 #pragma once
 

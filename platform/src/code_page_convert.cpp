@@ -18,6 +18,12 @@ const char16_t k1252High[32] = {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// What stands for a character the target code page cannot hold.
+struct Fallback {
+  char byte = '?';
+  bool used = false;
+};
+
 UINT Resolve(UINT code_page) {
   return (code_page == CP_ACP || code_page == CP_OEMCP) ? GetACP() : code_page;
 }
@@ -27,16 +33,21 @@ void Decode1252(std::string_view in, std::u32string& out) {
     out += (b >= 0x80 && b <= 0x9F) ? static_cast<char32_t>(k1252High[b - 0x80]) : char32_t{b};
 }
 
-void Encode1252(const std::u32string& in, std::string& out) {
+void Encode1252(const std::u32string& in, std::string& out, Fallback& fallback) {
   for (char32_t c : in) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
       out += static_cast<char>(c);
       continue;
     }
-    char byte = '?';
-    for (int i = 0; i < 32; ++i)
-      if (k1252High[i] == c) byte = static_cast<char>(0x80 + i);
-    out += byte;
+    int found = -1;
+    for (int i = 0; i < 32 && found < 0; ++i)
+      if (k1252High[i] == c) found = i;
+    if (found < 0) {
+      out += fallback.byte;
+      fallback.used = true;
+    } else {
+      out += static_cast<char>(0x80 + found);
+    }
   }
 }
 
@@ -134,7 +145,7 @@ void Decode932(std::string_view in, std::u32string& out) {
   iconv_close(cd);
 }
 
-void Encode932(const std::u32string& in, std::string& out) {
+void Encode932(const std::u32string& in, std::string& out, Fallback& fallback) {
   iconv_t cd = iconv_open("CP932", "UTF-32LE");
   for (char32_t c : in) {
     if (c < 0x80) {
@@ -142,7 +153,8 @@ void Encode932(const std::u32string& in, std::string& out) {
       continue;
     }
     if (cd == reinterpret_cast<iconv_t>(-1)) {
-      out += '?';
+      out += fallback.byte;
+      fallback.used = true;
       continue;
     }
     unsigned char src[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
@@ -154,7 +166,8 @@ void Encode932(const std::u32string& in, std::string& out) {
     size_t dst_left = sizeof dst;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     if (iconv(cd, &src_p, &src_left, &dst_p, &dst_left) == static_cast<size_t>(-1)) {
-      out += '?';
+      out += fallback.byte;
+      fallback.used = true;
       continue;
     }
     out.append(dst, sizeof dst - dst_left);
@@ -173,15 +186,20 @@ std::u32string Decode(std::string_view text, UINT code_page) {
   return out;
 }
 
-std::string Encode(const std::u32string& text, UINT code_page) {
+std::string Encode(const std::u32string& text, UINT code_page, Fallback& fallback) {
   std::string out;
   out.reserve(text.size());
   switch (Resolve(code_page)) {
     case CP_UTF8: EncodeUtf8(text, out); break;
-    case 932: Encode932(text, out); break;
-    default: Encode1252(text, out); break;
+    case 932: Encode932(text, out, fallback); break;
+    default: Encode1252(text, out, fallback); break;
   }
   return out;
+}
+
+std::string Encode(const std::u32string& text, UINT code_page) {
+  Fallback fallback;
+  return Encode(text, code_page, fallback);
 }
 
 }  // namespace
@@ -209,6 +227,11 @@ std::u16string VokaToUtf16(std::string_view text, UINT code_page) {
 }
 
 std::string VokaFromUtf16(std::u16string_view text, UINT code_page) {
+  return VokaFromUtf16(text, code_page, '?', nullptr);
+}
+
+std::string VokaFromUtf16(std::u16string_view text, UINT code_page, char default_char,
+                          bool* used_default) {
   std::u32string chars;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
@@ -221,5 +244,9 @@ std::string VokaFromUtf16(std::u16string_view text, UINT code_page) {
     }
     chars += c;
   }
-  return Encode(chars, code_page);
+  Fallback fallback;
+  fallback.byte = default_char;
+  std::string out = Encode(chars, code_page, fallback);
+  if (used_default != nullptr) *used_default = fallback.used;
+  return out;
 }

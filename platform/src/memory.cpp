@@ -1,6 +1,7 @@
 // Global and local memory blocks over the handle space.
 #include "platform/memory.h"
 
+#include "platform/errors.h"
 #include "platform/handles.h"
 
 #include <atomic>
@@ -48,7 +49,10 @@ Heap& TheHeap() {
 }
 
 bool RoundSize(SIZE_T bytes, size_t* rounded) {
-  if (bytes > kMaxBlock) return false;
+  if (bytes > kMaxBlock) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
   *rounded = (bytes + kGranule - 1) / kGranule * kGranule;
   return true;
 }
@@ -59,10 +63,14 @@ bool RoundSize(SIZE_T bytes, size_t* rounded) {
 unsigned char* NewStorage(Heap& heap, size_t size) {
   if (heap.fail_next > 0) {
     --heap.fail_next;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   void* p = nullptr;
-  if (posix_memalign(&p, kAlign, size == 0 ? kGranule : size) != 0) return nullptr;
+  if (posix_memalign(&p, kAlign, size == 0 ? kGranule : size) != 0) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   return static_cast<unsigned char*>(p);
 }
 
@@ -76,7 +84,9 @@ void SetData(Heap& heap, Block* block, HGLOBAL h, unsigned char* data) {
 }
 
 Block* Find(HGLOBAL h) {
-  return static_cast<Block*>(voka::HandleResolve(h, HandleKind::Memory));
+  auto* block = static_cast<Block*>(voka::HandleResolve(h, HandleKind::Memory));
+  if (block == nullptr) SetLastError(ERROR_INVALID_HANDLE);
+  return block;
 }
 
 HGLOBAL Alloc(UINT flags, SIZE_T bytes) {
@@ -137,7 +147,10 @@ HGLOBAL ReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags) {
     block->size = size;
     return h;
   }
-  if (!may_move && block->data != nullptr) return 0;
+  if (!may_move && block->data != nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
   unsigned char* data = NewStorage(heap, size);
   if (data == nullptr) return 0;
   size_t keep = block->data != nullptr ? std::min(block->size, size) : 0;
@@ -171,9 +184,15 @@ BOOL Unlock(HGLOBAL h) {
   Heap& heap = TheHeap();
   std::lock_guard<std::mutex> lock(heap.mutex);
   Block* block = Find(h);
-  if (block == nullptr || block->locks == 0) return FALSE;
+  if (block == nullptr) return FALSE;
+  if (block->locks == 0) {
+    SetLastError(ERROR_NOT_LOCKED);
+    return FALSE;
+  }
   --block->locks;
-  return block->locks > 0 ? TRUE : FALSE;
+  if (block->locks > 0) return TRUE;
+  SetLastError(NO_ERROR);
+  return FALSE;
 }
 
 SIZE_T Size(HGLOBAL h) {
@@ -188,7 +207,10 @@ HGLOBAL Free(HGLOBAL h) {
   Heap& heap = TheHeap();
   std::lock_guard<std::mutex> lock(heap.mutex);
   void* object = nullptr;
-  if (!voka::HandleRelease(h, HandleKind::Memory, &object)) return h;
+  if (!voka::HandleRelease(h, HandleKind::Memory, &object)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return h;
+  }
   auto* block = static_cast<Block*>(object);
   SetData(heap, block, h, nullptr);
   delete block;
@@ -228,6 +250,7 @@ SIZE_T GlobalSize(HGLOBAL hMem) { return Size(hMem); }
 HGLOBAL GlobalFree(HGLOBAL hMem) { return Free(hMem); }
 UINT GlobalFlags(HGLOBAL hMem) { return Flags(hMem); }
 HGLOBAL GlobalHandle(LPCVOID pMem) { return HandleOf(pMem); }
+SIZE_T GlobalCompact(DWORD /*dwMinFree*/) { return kMaxBlock; }
 
 // The local flags share their values with the global ones except for the
 // discardable bits, which are mapped.

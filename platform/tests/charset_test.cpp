@@ -213,3 +213,28 @@ TEST(Wsprintf, DocumentedConversions) {
   EXPECT_EQ(wsprintf(buf, "%s", longer.c_str()), 1024);
   EXPECT_EQ(std::strlen(buf), 1024u) << "output is capped at 1024 bytes";
 }
+
+TEST_F(Charset, WideCharCallsFollowTheDocumentedSizes) {
+  WCHAR wide[8];
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "\xE9t\x80", -1, nullptr, 0), 4) << "NUL counted";
+  ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "\xE9t\x80", -1, wide, 8), 4);
+  EXPECT_EQ(wide[0], 0xE9);
+  EXPECT_EQ(wide[2], 0x20AC);
+  EXPECT_EQ(wide[3], 0);
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", 2, wide, 8), 2) << "no NUL when a length is given";
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abcdef", -1, wide, 3), 0) << "too small";
+  EXPECT_EQ(MultiByteToWideChar(932, 0, "\x93\xFA", 2, wide, 8), 1);
+  EXPECT_EQ(wide[0], 0x65E5);
+
+  const WCHAR text[] = {'a', 0x20AC, 0x65E5, 0};
+  char narrow[8];
+  BOOL used = FALSE;
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr), 4);
+  ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, 8, "#", &used), 4);
+  EXPECT_STREQ(narrow, "a\x80#");
+  EXPECT_TRUE(used);
+  ASSERT_EQ(WideCharToMultiByte(932, 0, text + 2, 1, narrow, 8, nullptr, &used), 2);
+  EXPECT_EQ(std::string(narrow, 2), "\x93\xFA");
+  EXPECT_FALSE(used);
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, 2, nullptr, nullptr), 0);
+}

@@ -69,8 +69,11 @@ TEST_F(GlobalMemory, NestedLocksCountDown) {
   EXPECT_EQ(GlobalHandle(p1), h);
   EXPECT_NE(GlobalUnlock(h), 0) << "still locked twice";
   EXPECT_NE(GlobalUnlock(h), 0) << "still locked once";
+  SetLastError(12345);
   EXPECT_EQ(GlobalUnlock(h), 0) << "now unlocked";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(NO_ERROR));
   EXPECT_EQ(GlobalUnlock(h), 0) << "unlocking an unlocked block";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_LOCKED));
   EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u);
   GlobalFree(h);
 }
@@ -173,6 +176,7 @@ TEST_F(GlobalMemory, StaleAndForeignHandlesAreRefused) {
   HGLOBAL h = GlobalAlloc(GHND, 8);
   EXPECT_EQ(GlobalFree(h), 0u);
   EXPECT_EQ(GlobalFree(h), h) << "double free is reported, not done";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_EQ(GlobalLock(h), nullptr);
   EXPECT_EQ(GlobalSize(h), 0u);
   EXPECT_EQ(GlobalFlags(h), GMEM_INVALID_HANDLE);

@@ -121,3 +121,20 @@ std::string VokaToUtf8(std::string_view text, UINT code_page = CP_ACP);
 std::string VokaFromUtf8(std::string_view utf8, UINT code_page = CP_ACP);
 std::u16string VokaToUtf16(std::string_view text, UINT code_page = CP_ACP);
 std::string VokaFromUtf16(std::u16string_view text, UINT code_page = CP_ACP);
+std::string VokaFromUtf16(std::u16string_view text, UINT code_page, char default_char,
+                          bool* used_default);
+
+// The documented conversion calls. Code pages: 0 (the process code page),
+// 1252, 932 and 65001 (UTF-8); any other single-byte code page is read as
+// 1252. Length -1 means NUL-terminated, the NUL converted too. A
+// destination size of 0 asks for the size needed; a destination too small
+// gives 0. Flags are accepted and ignored.
+#define MB_PRECOMPOSED 0x00000001u
+#define MB_ERR_INVALID_CHARS 0x00000008u
+#define WC_COMPOSITECHECK 0x00000200u
+#define WC_NO_BEST_FIT_CHARS 0x00000400u
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                        LPWSTR lpWideCharStr, int cchWideChar);
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                        LPBOOL lpUsedDefaultChar);

@@ -14,6 +14,7 @@
 // exactly as it was.
 #pragma once
 
+#include "platform/errors.h"
 #include "platform/win_types.h"
 
 #include <cstddef>
@@ -55,6 +56,13 @@
 #define NONZEROLHND LMEM_MOVEABLE
 #define NONZEROLPTR LMEM_FIXED
 
+// Reported by GlobalUnlock of a block that is not locked.
+#ifndef ERROR_NOT_LOCKED
+#define ERROR_NOT_LOCKED 158L
+#endif
+
+// Failures set the thread's last error: ERROR_INVALID_HANDLE for a handle
+// that is not a live block, ERROR_NOT_ENOUGH_MEMORY when memory is refused.
 HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
 HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags);
 LPVOID GlobalLock(HGLOBAL hMem);
@@ -67,6 +75,8 @@ HGLOBAL GlobalFree(HGLOBAL hMem);
 UINT GlobalFlags(HGLOBAL hMem);
 // The handle of a block from the address GlobalLock gave; 0 if none.
 HGLOBAL GlobalHandle(LPCVOID pMem);
+// Memory is never compacted here; answers the largest block one may ask.
+SIZE_T GlobalCompact(DWORD dwMinFree);
 #define GlobalDiscard(h) GlobalReAlloc((h), 0, GMEM_MOVEABLE)
 
 HLOCAL LocalAlloc(UINT uFlags, SIZE_T uBytes);

@@ -86,7 +86,7 @@ uint8_t ClassOf(uint8_t b) {
   if (IsJapanese()) {
     if (b < 0x80) return Latin().cls[b];
     // Half-width katakana are letters of the Japanese code page.
-    return (b >= 0xA6 && b <= 0xDD) ? kAlpha : 0;
+    return (b >= 0xA6 && b <= 0xDF) ? kAlpha : 0;
   }
   return Latin().cls[b];
 }
@@ -159,11 +159,11 @@ Element ElementAt(const char* p, size_t len) {
   return {0x200u + b, 0, 0};
 }
 
-int Sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
-
-// Compares one level: the field chosen by `level`, over non-ignorable
-// elements.
-int CompareLevel(const char* a, const char* b, int level) {
+// Compares the three weight levels in one pass over the non-ignorable
+// elements: the first primary difference decides at once; otherwise the
+// first accent difference, then (unless case is ignored) the first case
+// difference.
+int CompareLevels(const char* a, const char* b, bool ignore_case) {
   auto next = [](const char*& p, Element* e) {
     while (*p) {
       size_t len = CharLength(p);
@@ -173,14 +173,18 @@ int CompareLevel(const char* a, const char* b, int level) {
     }
     return false;
   };
+  int secondary = 0, tertiary = 0;
   for (;;) {
     Element ea, eb;
     bool ha = next(a, &ea), hb = next(b, &eb);
-    if (!ha || !hb) return ha ? 1 : (hb ? -1 : 0);
-    long long d = level == 1 ? static_cast<long long>(ea.primary) - eb.primary
-                  : level == 2 ? static_cast<long long>(ea.secondary) - eb.secondary
-                               : static_cast<long long>(ea.tertiary) - eb.tertiary;
-    if (d != 0) return Sign(d);
+    if (!ha || !hb) {
+      if (ha != hb) return ha ? 1 : -1;
+      return secondary != 0 ? secondary : (ignore_case ? 0 : tertiary);
+    }
+    if (ea.primary != eb.primary) return ea.primary < eb.primary ? -1 : 1;
+    if (secondary == 0 && ea.secondary != eb.secondary)
+      secondary = ea.secondary < eb.secondary ? -1 : 1;
+    if (tertiary == 0 && ea.tertiary != eb.tertiary) tertiary = ea.tertiary < eb.tertiary ? -1 : 1;
   }
 }
 
@@ -216,9 +220,10 @@ int Compare(LPCSTR a, LPCSTR b, bool ignore_case) {
   // Null sorts before every string, as an empty one does.
   if (a == nullptr) a = "";
   if (b == nullptr) b = "";
-  int r = CompareLevel(a, b, 1);
-  if (r == 0) r = CompareLevel(a, b, 2);
-  if (r == 0 && !ignore_case) r = CompareLevel(a, b, 3);
+  // Equal strings (after folding, for lstrcmpi) are the common case of
+  // look-ups and need no weighing.
+  if (CompareBytes(a, b, ignore_case) == 0) return 0;
+  int r = CompareLevels(a, b, ignore_case);
   if (r == 0) {
     size_t ia = IgnorableCount(a), ib = IgnorableCount(b);
     if (ia != ib) r = ia < ib ? -1 : 1;

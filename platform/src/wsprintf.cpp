@@ -16,7 +16,9 @@ void Pad(std::string& out, size_t len, size_t width, bool left, const std::strin
     for (size_t i = len; i < width; ++i) out += ' ';
 }
 
-// A wide string in the process code page.
+// A wide string in the process code page. "h" always means a narrow
+// argument and "l" a wide one; without either, the upper-case types are
+// the wide ones.
 std::string Narrow(const WCHAR* w, size_t max) {
   if (w == nullptr) return "(null)";
   std::u16string text;
@@ -114,7 +116,7 @@ int wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list ap) {
       case 'C': {
         int v = va_arg(ap, int);
         std::string body;
-        if ((type == 'C') != is_long) {
+        if (is_long || (type == 'C' && !is_short)) {
           WCHAR w[2] = {static_cast<WCHAR>(v), 0};
           body = Narrow(w, 1);
         } else {
@@ -127,7 +129,7 @@ int wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list ap) {
       case 'S': {
         std::string body;
         size_t max = has_precision ? precision : static_cast<size_t>(-1);
-        if ((type == 'S') != is_long) {
+        if (is_long || (type == 'S' && !is_short)) {
           body = Narrow(va_arg(ap, const WCHAR*), max);
         } else {
           const char* s = va_arg(ap, const char*);

@@ -207,8 +207,8 @@ TEST(Wsprintf, DocumentedConversions) {
   wsprintf(buf, "%I64d %hd", static_cast<long long>(1) << 40, 70000);
   EXPECT_STREQ(buf, "1099511627776 4464");
   const WCHAR wide[] = {'w', 0xE9, 0};
-  wsprintf(buf, "%ls|%S", wide, wide);
-  EXPECT_STREQ(buf, "w\xE9|w\xE9");
+  wsprintf(buf, "%ls|%S|%hS|%C", wide, wide, "n", 0x20AC);
+  EXPECT_STREQ(buf, "w\xE9|w\xE9|n|\x80");
   std::string longer(2000, 'x');
   EXPECT_EQ(wsprintf(buf, "%s", longer.c_str()), 1024);
   EXPECT_EQ(std::strlen(buf), 1024u) << "output is capped at 1024 bytes";

@@ -41,6 +41,8 @@ void VokaClockSet(uint64_t tick_ms);            // sets the tick count
 void VokaClockAdvance(uint64_t ms);             // advances tick count and time of day
 void VokaClockSetLocalTime(const SYSTEMTIME& local);
 void VokaClockSetSystemTime(const SYSTEMTIME& utc);
+// The zone of the virtual clock; the local time of day stays as it was
+// (the system time moves), so zone and local time may be set in any order.
 void VokaClockSetZoneOffset(int32_t minutes_east_of_utc);
 // Back to following the machine.
 void VokaClockUseReal();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -217,4 +218,26 @@ TEST_F(GlobalMemory, MoveOnLockRelocatesUnlockedBlocks) {
   EXPECT_EQ(GlobalHandle(p2), h);
   GlobalUnlock(h);
   GlobalFree(h);
+}
+
+TEST_F(GlobalMemory, TwoThreadsAllocateLockAndFreeConcurrently) {
+  auto work = [](unsigned char fill) {
+    for (int i = 0; i < 1000; ++i) {
+      HGLOBAL h = GlobalAlloc(GHND, 24);
+      ASSERT_NE(h, 0u);
+      auto* p = static_cast<unsigned char*>(GlobalLock(h));
+      std::memset(p, fill, 24);
+      ASSERT_EQ(GlobalReAlloc(h, 48, GMEM_MOVEABLE | GMEM_ZEROINIT), h) << "moves while locked";
+      p = static_cast<unsigned char*>(GlobalLock(h));
+      ASSERT_EQ(p[23], fill);
+      ASSERT_EQ(p[47], 0);
+      GlobalUnlock(h);
+      GlobalUnlock(h);
+      ASSERT_EQ(GlobalFree(h), 0u);
+    }
+  };
+  std::thread a(work, 0x11);
+  std::thread b(work, 0x22);
+  a.join();
+  b.join();
 }

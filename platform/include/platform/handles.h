@@ -91,6 +91,7 @@ size_t HandleCount(HandleKind kind);
 // A table of objects owned through their handles: Add hands an object to
 // the table, Get finds it, Remove hands it back (or Free destroys it).
 // Objects still in the table when it is destroyed are destroyed with it.
+// There is one table per kind: the kind is what tells its handles apart.
 template <typename T>
 class HandleTable {
  public:

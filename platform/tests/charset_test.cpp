@@ -238,3 +238,50 @@ TEST_F(Charset, WideCharCallsFollowTheDocumentedSizes) {
   EXPECT_FALSE(used);
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, 2, nullptr, nullptr), 0);
 }
+
+namespace {
+
+bool IsValidUtf8(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST_F(Charset, ArbitraryBytesConvertToValidUtf8) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<char>(seed >> 16);
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    for (int i = 0, n = round % 17; i < n; ++i) bytes += next();
+    for (UINT cp : {1252u, 932u, CP_UTF8}) {
+      std::string utf8 = VokaToUtf8(bytes, cp);
+      EXPECT_TRUE(IsValidUtf8(utf8)) << cp;
+      VokaFromUtf8(utf8, cp);
+    }
+    // Stepping through a Shift-JIS string never passes its end.
+    ASSERT_TRUE(VokaSetCodePage(932));
+    std::string text = bytes + '\0';
+    const char* p = text.c_str();
+    const char* end = p + std::strlen(p);
+    while (*p) {
+      const char* q = CharNext(p);
+      ASSERT_GT(q, p);
+      ASSERT_LE(q, end);
+      ASSERT_EQ(CharPrev(text.c_str(), q), p);
+      p = q;
+    }
+    VokaSetCodePage(1252);
+  }
+}

@@ -1,0 +1,142 @@
+// The directory table. The directories keep the case they have: the file
+// system is case-sensitive, and names found without regard to case are the
+// file layer's concern.
+#include "core/files/directories.h"
+
+#include "core/stables/string_table.h"
+#include "core/strings/char_class.h"
+#include "core/strings/string_copy.h"
+#include "platform/platform.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kFirstCode = 90;
+constexpr int32_t kPathChars = MAX_PATH;
+
+QELSTable g_directories = 0;
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Position just past the last separator or drive colon of path (0 when
+// none); a byte after a double-byte lead byte never counts.
+int32_t DirectoryLength(const char* path) {
+  int32_t end = 0;
+  for (int32_t i = 0; path[i] != '\0';) {
+    int32_t at = i;
+    int32_t ch = QELGetChar(path, &i);
+    if (ch < 256 && (IsSeparator(path[at]) || path[at] == ':')) end = at + 1;
+  }
+  return end;
+}
+
+void StoreDirectory(int32_t code, const char* directory) {
+  char stored[kPathChars + 2];
+  QELstrncpy(stored, directory, kPathChars - 1);
+  QELAddBackslash(stored);
+  QELSetSTableString(&g_directories, code - kFirstCode + 1, stored);
+}
+
+// The directory of the running program, with a final separator.
+void ProgramDirectory(char* out) {
+  char program[kPathChars + 1] = "";
+  GetModuleFileName(0, program, sizeof program);
+  out[0] = '\0';
+  QELstrncpy(out, program, DirectoryLength(program));
+}
+
+}  // namespace
+
+int QELEndsWithBackslash(const char* text) {
+  int32_t length = QELstrlen(text);
+  if (length == 0 || !IsSeparator(text[length - 1])) return 0;
+  return QELIsMBTrailAt(text, length - 1) ? 0 : 1;
+}
+
+void QELRemoveBackslash(char* text) {
+  if (QELEndsWithBackslash(text)) text[std::strlen(text) - 1] = '\0';
+}
+
+void QELAddBackslash(char* text) {
+  if (text != nullptr && !QELEndsWithBackslash(text)) QELAppendBackslash(text);
+}
+
+void QELAppendBackslash(char* text) {
+  if (text != nullptr) QELstrcat(text, "/");
+}
+
+void QELInitDirectories() {
+  QELFreeDirectories();
+  g_directories = QELCreateSTable(8);
+  if (g_directories == 0) return;
+  char program[kPathChars + 1];
+  char path[kPathChars + 16];
+  ProgramDirectory(program);
+  StoreDirectory(kQELDirProgram, program);
+  StoreDirectory(kQELDirDocument, program);
+  GetWindowsDirectory(path, kPathChars);
+  if (QELstrlen(path) > 3) QELAddBackslash(path);
+  StoreDirectory(kQELDirWindows, path);
+  QELstrcpy(path, program);
+  QELstrcat(path, "template/");
+  StoreDirectory(kQELDirTemplate, path);
+  StoreDirectory(kQELDirProgram2, program);
+  StoreDirectory(kQELDirHelp, program);
+  GetTempPath(kPathChars, path);
+  StoreDirectory(kQELDirTemp, path);
+  QELstrcpy(path, program);
+  QELstrcat(path, "settings/");
+  StoreDirectory(kQELDirSettings, path);
+}
+
+void QELFreeDirectories() {
+  QELFreeSTable(g_directories);
+  g_directories = 0;
+}
+
+void QELGetDirStr(char* buffer, int32_t code) {
+  if (buffer == nullptr) return;
+  buffer[0] = '\0';
+  if (code < kFirstCode) return;
+  QELGetSTableString(g_directories, code - kFirstCode + 1, buffer, kPathChars);
+}
+
+int QELSetDirStr(const char* path, int32_t code) {
+  if (path == nullptr || code < kFirstCode) return 0;
+  if (g_directories == 0) g_directories = QELCreateSTable(8);
+  if (g_directories == 0) return 0;
+  char directory[kPathChars + 2];
+  QELstrncpy(directory, path, DirectoryLength(path) < kPathChars ? DirectoryLength(path)
+                                                                   : kPathChars);
+  int32_t length = QELstrlen(directory);
+  bool root = (length == 1 && IsSeparator(directory[0])) ||
+              (length == 3 && directory[1] == ':' && IsSeparator(directory[2]));
+  if (!root) QELRemoveBackslash(directory);
+  if (directory[0] == '\0') return 0;
+
+  char previous[kPathChars + 1] = "";
+  GetCurrentDirectory(sizeof previous, previous);
+  if (!SetCurrentDirectory(directory)) return 0;
+  SetCurrentDirectory(previous);
+  StoreDirectory(code, directory);
+  return 1;
+}
+
+void qelMakeFilePathN(const char* name, char* buffer, int32_t code, int32_t size) {
+  if (buffer == nullptr || size <= 0) return;
+  buffer[0] = '\0';
+  if (name == nullptr) return;
+  if (std::strpbrk(name, "/\\") != nullptr) {
+    QELstrncpy(buffer, name, size - 1);
+    return;
+  }
+  char directory[kPathChars + 1];
+  QELGetDirStr(directory, code);
+  QELstrncpy(buffer, directory, size - 1);
+  QELstrncat(buffer, name, size - 1);
+}
+
+void qelMakeFilePath(const char* name, char* buffer, int32_t code) {
+  qelMakeFilePathN(name, buffer, code, kPathChars + 1);
+}

@@ -1,0 +1,51 @@
+// A settings root of its own for a test that writes files or the profile:
+// a fresh folder under the system's temporary directory, named in
+// VOKA_HOME while the object lives, removed with everything in it after.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/voka_home.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+class TempHome {
+ public:
+  TempHome() {
+    const char* old = std::getenv("VOKA_HOME");
+    had_old_ = old != nullptr;
+    if (had_old_) old_ = old;
+    std::string pattern = (std::filesystem::temp_directory_path() / "corefound-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    if (made != nullptr) path_ = made;
+    setenv("VOKA_HOME", path_.c_str(), 1);
+    VokaHomeReset();
+  }
+  ~TempHome() {
+    if (had_old_) {
+      setenv("VOKA_HOME", old_.c_str(), 1);
+    } else {
+      unsetenv("VOKA_HOME");
+    }
+    VokaHomeReset();
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+
+  const std::string& path() const { return path_; }
+  // A folder (made) or file path inside the root.
+  std::string Folder(const std::string& name) const {
+    std::string folder = path_ + "/" + name;
+    std::filesystem::create_directories(folder);
+    return folder;
+  }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+  std::string old_;
+  bool had_old_ = false;
+};

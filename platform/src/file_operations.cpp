@@ -62,6 +62,11 @@ BOOL DeleteFile(LPCSTR lpFileName) {
     SetLastError(ERROR_SHARING_VIOLATION);
     return FALSE;
   }
+  // A read-only file is protected from deletion, as it always was.
+  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   if (unlink(path.c_str()) != 0) return Fail(errno);
   return TRUE;
 }

@@ -307,6 +307,20 @@ void RemoveSections(IniFile& file, const char* name) {
   }
 }
 
+// Text that would read back as something else is refused rather than
+// written: a line break would start a new key or section, a ']' would end a
+// section name early, and a key holding '=' or starting like a comment or a
+// section would not be found again.
+bool WritableValue(const char* text) { return strpbrk(text, "\r\n") == nullptr; }
+
+bool WritableSection(const char* name) { return strpbrk(name, "\r\n]") == nullptr; }
+
+bool WritableKey(const char* key) {
+  std::string trimmed = Trim(key);
+  return strpbrk(key, "\r\n=") == nullptr && !trimmed.empty() && trimmed[0] != ';' &&
+         trimmed[0] != '[';
+}
+
 }  // namespace
 
 DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
@@ -360,6 +374,11 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
                                                              : ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (!WritableSection(lpAppName) || (lpKeyName != nullptr && !WritableKey(lpKeyName)) ||
+      (lpString != nullptr && !WritableValue(lpString))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   return Modify(lpFileName, [&](IniFile& file) {
     if (lpKeyName == nullptr) {
       if (FindSection(file, lpAppName) == nullptr) return false;
@@ -409,9 +428,17 @@ DWORD GetPrivateProfileSection(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD n
 }
 
 BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFileName) {
-  if (lpAppName == nullptr) {
+  if (lpAppName == nullptr || !WritableSection(lpAppName)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
+  }
+  for (const char* p = lpString; p != nullptr && *p != '\0'; p += strlen(p) + 1) {
+    const char* equals = strchr(p, '=');
+    std::string key = equals == nullptr ? std::string(p) : std::string(p, equals);
+    if (!WritableValue(p) || Trim(key).empty() || !WritableKey(Trim(key).c_str())) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
   }
   return Modify(lpFileName, [&](IniFile& file) {
     if (lpString == nullptr) {

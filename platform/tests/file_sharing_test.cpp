@@ -224,6 +224,8 @@ TEST_F(FileSharing, CopyMoveAndDelete) {
 
   EXPECT_TRUE(SetFileAttributes(path_.c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(GetFileAttributes(path_.c_str()), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(DeleteFile(path_.c_str())) << "read-only files are kept";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_TRUE(SetFileAttributes(path_.c_str(), FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(GetFileAttributes(path_.c_str()), FILE_ATTRIBUTE_NORMAL);
   EXPECT_TRUE(DeleteFile(Scratch("moved.dat").c_str()));

@@ -202,3 +202,25 @@ TEST_F(Profile, FailedWriteLeavesTheOldFile) {
   EXPECT_TRUE(WritePrivateProfileString("S", "K", "new", "keep.ini"));
   EXPECT_EQ(ReadText(path), "[S]\nK=new\n; comment\n");
 }
+
+TEST_F(Profile, TextThatWouldReadBackOtherwiseIsRefused) {
+  const std::string path = VokaWindowsDir() + "/safe.ini";
+  WriteText(path, "[S]\nK=V\n");
+  struct Case {
+    const char* app;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"S", "K", "two\nlines"}, {"S", "K", "x\r[Evil]"}, {"S]x", "K", "v"}, {"S\n", "K", "v"},
+      {"S", "a=b", "v"},        {"S", ";K", "v"},        {"S", "[K", "v"},  {"S", "  ", "v"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.app) + "/" + c.key + "/" + c.value);
+    EXPECT_FALSE(WritePrivateProfileString(c.app, c.key, c.value, "safe.ini"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_FALSE(WritePrivateProfileSection("S", "a=1\0b\nc=2\0\0", "safe.ini"));
+  EXPECT_FALSE(WritePrivateProfileSection("S", "=1\0\0", "safe.ini"));
+  EXPECT_EQ(ReadText(path), "[S]\nK=V\n");
+}

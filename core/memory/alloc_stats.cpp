@@ -40,6 +40,9 @@ void WriteLine(const char* format, int32_t a, int32_t b = 0, int32_t c = 0) {
 void qelCountAllocCall(int32_t n) {
   if (!g_stats.on) return;
   g_stats.alloc_calls += 1;
+  // Zero-size requests are worth knowing about: they usually mean a caller
+  // allocates before it knows what it will hold.
+  if (n == 0) g_stats.zero_calls += 1;
   CountBucket(n);
 }
 

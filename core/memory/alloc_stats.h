@@ -1,6 +1,7 @@
-// Allocation statistics for debugging: counts of allocation and
-// reallocation calls and of requested sizes in 16-byte buckets, written to
-// the debugger output when switched off. Passive until switched on.
+// Allocation statistics for debugging: counts of allocation, reallocation
+// and zero-size allocation calls and of requested sizes in 16-byte buckets,
+// written to the debugger output when switched off. Passive until switched
+// on.
 #pragma once
 
 #include <cstdint>

@@ -21,6 +21,7 @@ TEST(CoreAllocStats, BucketsAndReport) {
   EXPECT_EQ(view.on, 1);
   EXPECT_EQ(view.alloc_calls, 5);
   EXPECT_EQ(view.realloc_calls, 1);
+  EXPECT_EQ(view.zero_calls, 1);
   EXPECT_EQ(view.bucket[199], 1);
   EXPECT_EQ(view.bucket[200], 2);
   EXPECT_EQ(view.bucket[0], 2);
@@ -32,7 +33,7 @@ TEST(CoreAllocStats, BucketsAndReport) {
   EXPECT_EQ(report,
             "QELGlobalAllocCall: 5\n"
             "QELGlobalReAllocCall: 1\n"
-            "AllocZeroCalls: 0\n"
+            "AllocZeroCalls: 1\n"
             "From 0 to 15: 2\n"
             "From 32 to 47: 1\n"
             "From 3184 to 3199: 1\n");

@@ -50,6 +50,7 @@ void ToFileTime(const struct timespec& ts, FILETIME* ft);
 // handle-based calls use these; an HFILE is the handle's number.
 struct OpenFileEntry {
   int fd = -1;
+  int lock_fd = -1;  // carries the locks that show other processes this open
   dev_t dev = 0;
   ino_t ino = 0;
   bool can_read = false;

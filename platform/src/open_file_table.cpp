@@ -28,6 +28,55 @@ bool Conflicts(const OpenFileEntry& held, const OpenRequest& request) {
   return false;
 }
 
+// Other processes learn of an open through shared locks on single bytes far
+// past any real end of file: one byte each for "reads", "writes", "refuses
+// readers" and "refuses writers". An open that conflicts with a byte held by
+// another open is refused, wherever that open lives. Open file description
+// locks are used, so each open is its own owner even inside one process.
+constexpr off_t kLockBase = static_cast<off_t>(0x7FFFFFFF00000000LL);
+enum LockSlot { kReads = 0, kWrites = 1, kRefusesReaders = 2, kRefusesWriters = 3 };
+
+bool OthersHold(int fd, int slot) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kLockBase + slot;
+  lock.l_len = 1;
+  if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
+  return lock.l_type != F_UNLCK;
+}
+
+bool Announce(int fd, int slot) {
+  struct flock lock = {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kLockBase + slot;
+  lock.l_len = 1;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// A descriptor of its own for the locks, open for reading (shared locks need
+// that). -1 when the file cannot be read; such an open is then not shown to
+// other processes.
+int OpenLockDescriptor(int fd) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return open(self.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+bool ConflictsElsewhere(int lock_fd, const OpenRequest& request) {
+  return (request.read && OthersHold(lock_fd, kRefusesReaders)) ||
+         (request.write && OthersHold(lock_fd, kRefusesWriters)) ||
+         (!request.share_read && OthersHold(lock_fd, kReads)) ||
+         (!request.share_write && OthersHold(lock_fd, kWrites));
+}
+
+void AnnounceOpen(int lock_fd, const OpenRequest& request) {
+  if (request.read) Announce(lock_fd, kReads);
+  if (request.write) Announce(lock_fd, kWrites);
+  if (!request.share_read) Announce(lock_fd, kRefusesReaders);
+  if (!request.share_write) Announce(lock_fd, kRefusesWriters);
+}
+
 }  // namespace
 
 DWORD ErrorFromErrno(int err) {
@@ -135,25 +184,36 @@ HANDLE OpenHostFile(const std::string& host_path, const OpenRequest& request) {
   entry->host_path = host_path;
 
   std::lock_guard<std::mutex> lock(g_mutex);
+  bool conflict = false;
   for (const OpenFileEntry* held : g_open) {
     if (held->dev == entry->dev && held->ino == entry->ino && Conflicts(*held, request)) {
-      close(fd);
-      if (!existed) unlink(host_path.c_str());
-      SetLastError(ERROR_SHARING_VIOLATION);
-      return 0;
+      conflict = true;
     }
   }
+  entry->lock_fd = OpenLockDescriptor(fd);
+  if (!conflict && entry->lock_fd >= 0) conflict = ConflictsElsewhere(entry->lock_fd, request);
+  if (conflict) {
+    if (entry->lock_fd >= 0) close(entry->lock_fd);
+    close(fd);
+    if (!existed) unlink(host_path.c_str());
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return 0;
+  }
+  if (entry->lock_fd >= 0) AnnounceOpen(entry->lock_fd, request);
   bool truncate = existed && (request.disposition == CREATE_ALWAYS ||
                               request.disposition == TRUNCATE_EXISTING);
   if (truncate && ftruncate(fd, 0) != 0) {
     int err = errno;
+    if (entry->lock_fd >= 0) close(entry->lock_fd);
     close(fd);
     SetLastErrorFromErrno(err);
     return 0;
   }
   OpenFileEntry* raw = entry.get();
+  int lock_fd = entry->lock_fd;
   HANDLE h = Table().Add(std::move(entry));
-  if (h == 0) {
+  if (h == 0) {  // the table has destroyed the entry
+    if (lock_fd >= 0) close(lock_fd);
     close(fd);
     SetLastError(ERROR_TOO_MANY_OPEN_FILES);
     return 0;
@@ -180,6 +240,7 @@ bool CloseOpenFile(HANDLE h) {
       }
     }
   }
+  if (entry->lock_fd >= 0) close(entry->lock_fd);
   bool ok = close(entry->fd) == 0;
   if (entry->delete_on_close) unlink(entry->host_path.c_str());
   return ok;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -231,4 +233,37 @@ TEST_F(FileSharing, CopyMoveAndDelete) {
   EXPECT_TRUE(DeleteFile(Scratch("moved.dat").c_str()));
   EXPECT_FALSE(DeleteFile(Scratch("moved.dat").c_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(FileSharing, AnotherProcessHoldingTheFileIsSeen) {
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HFILE held = _lopen(path_.c_str(), OF_READ | OF_SHARE_DENY_WRITE);
+    char signal = held == HFILE_ERROR ? 'n' : 'y';
+    if (write(ready[1], &signal, 1) != 1) _exit(1);
+    if (read(done[0], &signal, 1) != 1) _exit(1);
+    _exit(0);
+  }
+  char signal = 0;
+  ASSERT_EQ(read(ready[0], &signal, 1), 1);
+  ASSERT_EQ(signal, 'y');
+  EXPECT_EQ(_lopen(path_.c_str(), OF_WRITE), HFILE_ERROR) << "the other process refuses writers";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(_lopen(path_.c_str(), OF_READ | OF_SHARE_EXCLUSIVE), HFILE_ERROR);
+  HFILE reader = _lopen(path_.c_str(), OF_READ);
+  EXPECT_NE(reader, HFILE_ERROR) << "readers are let in";
+  _lclose(reader);
+  ASSERT_EQ(write(done[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  HFILE alone = _lopen(path_.c_str(), OF_READWRITE | OF_SHARE_EXCLUSIVE);
+  EXPECT_NE(alone, HFILE_ERROR) << "free again once the other process is gone";
+  _lclose(alone);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }

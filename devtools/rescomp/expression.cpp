@@ -55,6 +55,7 @@ struct Parser {
   const NameResolver& resolve;
   bool stop_at_or;
   bool is_long = false;
+  int depth = 0;
 
   void Check(int64_t v, const SourcePos& pos) {
     if (v > kLimit || v < -kLimit) throw CompileError(pos, "number out of range");
@@ -62,13 +63,19 @@ struct Parser {
 
   int64_t Primary() {
     const Token& t = cur->Next();
+    struct Nest {
+      int& d;
+      explicit Nest(int& depth) : d(depth) { ++d; }
+      ~Nest() { --d; }
+    } nest(depth);
+    if (depth > 200) throw CompileError(t.pos, "expression nested too deeply");
     if (t.kind == TokenKind::Number) {
       if (t.is_long) is_long = true;
       return t.value;
     }
     if (t.kind == TokenKind::Ident) return resolve(t);
     if (t.IsPunct("(")) {
-      int64_t v = Or(false);
+      int64_t v = LogicalOr(false);
       cur->Expect(")", "')'");
       return v;
     }
@@ -127,11 +134,34 @@ struct Parser {
       v = t.text == "<<" ? (v << s) & 0xFFFFFFFFll : v >> s;
     }
   }
-  int64_t And() {
+  int64_t Relational() {
     int64_t v = Shift();
+    for (;;) {
+      const Token& t = cur->Peek();
+      if (t.IsPunct("<") || t.IsPunct(">") || t.IsPunct("<=") || t.IsPunct(">=")) {
+        cur->Next();
+        int64_t w = Shift();
+        v = t.text == "<" ? v < w : t.text == ">" ? v > w : t.text == "<=" ? v <= w : v >= w;
+      } else {
+        return v;
+      }
+    }
+  }
+  int64_t Equality() {
+    int64_t v = Relational();
+    for (;;) {
+      const Token& t = cur->Peek();
+      if (!t.IsPunct("==") && !t.IsPunct("!=")) return v;
+      cur->Next();
+      int64_t w = Relational();
+      v = t.text == "==" ? v == w : v != w;
+    }
+  }
+  int64_t And() {
+    int64_t v = Equality();
     while (cur->Peek().IsPunct("&")) {
       cur->Next();
-      v &= Shift();
+      v &= Equality();
     }
     return v;
   }
@@ -151,6 +181,24 @@ struct Parser {
     }
     return v;
   }
+  int64_t LogicalAnd(bool top) {
+    int64_t v = Or(top);
+    while (cur->Peek().IsPunct("&&")) {
+      cur->Next();
+      int64_t w = Or(top);
+      v = v && w;
+    }
+    return v;
+  }
+  int64_t LogicalOr(bool top) {
+    int64_t v = LogicalAnd(top);
+    while (cur->Peek().IsPunct("||")) {
+      cur->Next();
+      int64_t w = LogicalAnd(top);
+      v = v || w;
+    }
+    return v;
+  }
 };
 
 }  // namespace
@@ -158,7 +206,7 @@ struct Parser {
 ExprValue ParseExpression(TokenCursor* cur, const NameResolver& resolve, bool stop_at_or) {
   Parser p{cur, resolve, stop_at_or};
   ExprValue r;
-  r.value = p.Or(true);
+  r.value = p.LogicalOr(true);
   r.is_long = p.is_long;
   return r;
 }

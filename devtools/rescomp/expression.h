@@ -1,6 +1,7 @@
 // Integer expressions of resource scripts: numbers, names, parentheses,
-// unary - ~ !, binary * / % + - << >> & ^ |, evaluated in 64 bits so that
-// callers can check the range of the field they fill.
+// unary - ~ !, binary * / % + - << >> < <= > >= == != & ^ | && || with the
+// C precedence, evaluated in 64 bits so that callers can check the range of
+// the field they fill.
 #pragma once
 
 #include "devtools/rescomp/tokens.h"

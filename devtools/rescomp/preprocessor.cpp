@@ -14,6 +14,7 @@ namespace rescomp {
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
+constexpr size_t kMaxExpansionsPerLine = 10000;
 
 bool IsHeaderName(const std::string& path) {
   size_t dot = path.rfind('.');
@@ -338,6 +339,8 @@ void Preprocessor::Expand(const std::vector<Token>& in, std::vector<Token>* out,
     if (t.kind == TokenKind::Ident && !active->count(t.text)) {
       auto it = macros_.find(t.text);
       if (it != macros_.end() && !it->second.function_like) {
+        if (++expansions_ > kMaxExpansionsPerLine)
+          throw CompileError(t.pos, "macro expansion of '" + t.text + "' is too large");
         std::vector<Token> body = it->second.body;
         for (Token& b : body) b.pos = t.pos;
         active->insert(t.text);
@@ -386,6 +389,7 @@ bool Preprocessor::EvaluateCondition(const std::string& text, const SourcePos& p
   }
   std::vector<Token> expanded;
   std::set<std::string> active;
+  expansions_ = 0;
   Expand(resolved, &expanded, &active);
   if (expanded.empty()) throw CompileError(pos, "#if needs an expression");
   Token end;
@@ -546,6 +550,7 @@ void Preprocessor::ReadFile(const std::string& path, bool directives_only, const
     if (directives_only || !Active()) continue;
     std::vector<Token> raw = Tokenize(logical, pos);
     std::set<std::string> active;
+    expansions_ = 0;
     Expand(raw, &tokens_, &active);
   }
   if (conditions_.size() > conditions_before)

@@ -57,6 +57,7 @@ class Preprocessor {
   std::vector<Condition> conditions_;
   std::vector<Token> tokens_;
   std::vector<std::string> files_read_;
+  mutable size_t expansions_ = 0;  // macro expansions of the current line
 };
 
 }  // namespace rescomp

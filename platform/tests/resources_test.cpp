@@ -89,6 +89,10 @@ TEST(Resources, StringBlocksOfTwoScriptsMerge) {
   EXPECT_EQ(LoadStr(0, IDS_UNTITLED), "Untitled %d");
 }
 
+TEST(Resources, StaticLibraryScriptsReachTheProgram) {
+  EXPECT_EQ(LoadStr(0, 200), "From a static library");
+}
+
 TEST(Resources, RcdataComesBackByteForByte) {
   Bytes want;
   want.W(0x0209).W(7).W(0xFFFF).D(1);

@@ -45,7 +45,11 @@ void VokaRegisterResources(const char* module, const VokaResourceEntry* entries,
 void VokaUnregisterResources(const VokaResourceEntry* entries);
 
 // Adds a module built into the program with its exports. Registering the
-// same name again adds the exports to that module.
+// same name again adds the exports to that module. Call it from code the
+// program is sure to run (start-up), or from a static constructor in an
+// object the linker keeps: a static library drops objects nothing refers
+// to, and their constructors with them (voka_resources() links its
+// generated sources whole for that reason).
 void VokaRegisterBuiltinModule(const char* module, const VokaModuleExport* exports,
                                size_t count);
 

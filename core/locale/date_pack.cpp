@@ -109,7 +109,8 @@ int QELGetCurrentDate(int32_t* date) {
 
 int QELDatePack(int32_t* date, int32_t day, int32_t month, int32_t year) {
   if (year > 0 && year < 100) year += 1900;
-  if (year > 999999 || !ValidDate(day, month, year)) return 0;
+  // The packed value must fit in 32 bits.
+  if (year > INT32_MAX / 10000 - 1 || !ValidDate(day, month, year)) return 0;
   if (date != nullptr) *date = year * 10000 + month * 100 + day;
   return 1;
 }
@@ -162,12 +163,13 @@ char* QELFormatDate(char* buffer, const char* picture, int32_t day, int32_t mont
 }
 
 int32_t QELDayOfWeek(int32_t day, int32_t month, int32_t year) {
-  int32_t early = month < 3 ? 1 : 0;
-  int32_t y = early ? year - 1 : year;
-  int32_t w = (day + (156 * early + 13 * month - 27) / 5 + y % 100 + (y % 100) / 4 + y / 400 -
-               2 * (y / 100) + 77) %
+  // Wide arithmetic: the arguments are not validated here.
+  int64_t early = month < 3 ? 1 : 0;
+  int64_t y = early ? int64_t{year} - 1 : year;
+  int64_t w = (day + (156 * early + 13 * int64_t{month} - 27) / 5 + y % 100 + (y % 100) / 4 +
+               y / 400 - 2 * (y / 100) + 77) %
               7;
-  return w < 0 ? w + 7 : w;
+  return static_cast<int32_t>(w < 0 ? w + 7 : w);
 }
 
 int32_t QELParseDate(int32_t* date, const char* text) {

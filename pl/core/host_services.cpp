@@ -1,0 +1,211 @@
+// The switch of host services. Shared mappings are made and opened only
+// under per-user private names with mode 0600, and a mapping is used only
+// when its real size covers what the caller says it holds.
+#include "pl/core/host_services.h"
+
+#include "pl/core/pl_buffers.h"
+#include "pl/core/pl_errors.h"
+#include "pl/core/pl_files.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <map>
+#include <string>
+
+namespace pl {
+namespace {
+
+struct SharedMapping {
+  int fd = -1;
+  void* view = nullptr;
+  size_t size = 0;
+  std::string name;
+};
+
+SharedMapping g_mapping;
+std::map<std::string, void*> g_namedInterfaces;
+int32_t g_auditFlags = 0;
+
+int32_t ArgInt(XILArgs* r, int i) {
+  return r->args[i] != nullptr ? *static_cast<int32_t*>(r->args[i]) : 0;
+}
+void SetArgInt(XILArgs* r, int i, int32_t v) {
+  if (r->args[i] != nullptr) *static_cast<int32_t*>(r->args[i]) = v;
+}
+void SetResultInt(XILArgs* r, int32_t v) {
+  if (r->result != nullptr) *static_cast<int32_t*>(r->result) = v;
+}
+void SetResultByte(XILArgs* r, uint8_t v) {
+  if (r->result != nullptr) *static_cast<uint8_t*>(r->result) = v;
+}
+void SetResultPtr(XILArgs* r, void* p) {
+  if (r->result != nullptr) *static_cast<void**>(r->result) = p;
+}
+
+bool OwnedPrivately(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+// 11900: a copy of a buffer in a new named mapping.
+int32_t BufferToMapping(int32_t id, const char* name, int32_t* sizeOut) {
+  ClosePLSharedMapping();
+  uint32_t size = 0;
+  uint8_t* data = PLGetPtrFromBufID(id, &size);
+  if (data == nullptr || name == nullptr || size == 0) return 0;
+  char privateName[300];
+  PLPrivateMappingName(name, privateName, sizeof privateName);
+  int fd = shm_open(privateName, O_CREAT | O_RDWR, 0600);
+  if (fd < 0) return 0;
+  if (!OwnedPrivately(fd) || ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    close(fd);
+    return 0;
+  }
+  void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (view == MAP_FAILED) {
+    close(fd);
+    return 0;
+  }
+  memcpy(view, data, size);
+  g_mapping = {fd, view, size, privateName};
+  *sizeOut = static_cast<int32_t>(size);
+  return 1;
+}
+
+// 11902: the metafile picture in the mapping "QELMeta". The drawing program
+// makes no sketch of it, but the mapping is still checked before it is read.
+int32_t SketchFromMetafileMapping(int32_t bitsSize) {
+  if (bitsSize < 0) return 0;
+  char privateName[300];
+  PLPrivateMappingName("QELMeta", privateName, sizeof privateName);
+  int fd = shm_open(privateName, O_RDONLY, 0);
+  if (fd < 0) return 0;
+  struct stat st;
+  bool ok = OwnedPrivately(fd) && fstat(fd, &st) == 0 &&
+            static_cast<uint64_t>(st.st_size) >= 16u + static_cast<uint64_t>(bitsSize);
+  close(fd);
+  (void)ok;
+  return 0;
+}
+
+}  // namespace
+
+const char* PLPrivateMappingName(const char* name, char* buffer, size_t size) {
+  std::string clean;
+  for (const char* p = name; p != nullptr && *p != '\0' && clean.size() < 200; ++p)
+    clean += (*p == '/' || *p == '\\') ? '_' : *p;
+  snprintf(buffer, size, "/voka-%u-%s", static_cast<unsigned>(getuid()), clean.c_str());
+  return buffer;
+}
+
+void ClosePLSharedMapping() {
+  if (g_mapping.view != nullptr) munmap(g_mapping.view, g_mapping.size);
+  if (g_mapping.fd >= 0) {
+    close(g_mapping.fd);
+    shm_unlink(g_mapping.name.c_str());
+  }
+  g_mapping = SharedMapping();
+}
+
+void CallHostService(XILArgs* r, int32_t n) {
+  switch (n) {
+    case -1: {
+      int32_t id = ArgInt(r, 0);
+      SetResultPtr(r, GetFilePtrFromPLFileID(id));
+      SetArgInt(r, 1, (IsPLFileWritable(id) ? 1 : 0) + (IsPLFileReadable(id) ? 2 : 0));
+      return;
+    }
+    case -2: {
+      uint32_t size = 0;
+      SetResultPtr(r, PLGetPtrFromBufID(ArgInt(r, 0), &size));
+      SetArgInt(r, 1, static_cast<int32_t>(size));
+      return;
+    }
+    case -3: {
+      int32_t id = ArgInt(r, 0);
+      uint32_t capacity = 0;
+      SetResultPtr(r, GetPLFileBufferPtr(id, &capacity));
+      SetArgInt(r, 1, static_cast<int32_t>(capacity));
+      SetArgInt(r, 2, (IsPLFileWritable(id) ? 1 : 0) + (IsPLFileReadable(id) ? 2 : 0));
+      return;
+    }
+    case -4:
+    case -7:
+      SetResultInt(r, AddPLBuffer(static_cast<uint8_t*>(r->args[0]),
+                                  static_cast<uint32_t>(ArgInt(r, 1))));
+      return;
+    case -5: FreePLBuffer(ArgInt(r, 0), false); return;
+    case -6: {
+      uint32_t size = 0;
+      uint8_t* data = PLGetPtrFromBufID(ArgInt(r, 0), &size);
+      SetArgInt(r, 1, static_cast<int32_t>(size));
+      r->result = data;
+      return;
+    }
+    case 11900: {
+      int32_t size = 0;
+      int32_t ok = BufferToMapping(ArgInt(r, 0), static_cast<const char*>(r->args[2]), &size);
+      SetArgInt(r, 1, size);
+      SetResultInt(r, ok);
+      return;
+    }
+    case 11901: SetResultInt(r, 0); return;  // no PL user dialog in this layer
+    case 11902: SetResultInt(r, SketchFromMetafileMapping(ArgInt(r, 0))); return;
+    case 11903: {
+      int32_t old = g_auditFlags;
+      g_auditFlags = ArgInt(r, 0);
+      SetResultInt(r, old);
+      return;
+    }
+    case 11904:
+    case 11905:
+    case 11909: return;
+    case 11906:
+      if (r->args[0] != nullptr)
+        g_namedInterfaces[static_cast<const char*>(r->args[0])] = r->args[1];
+      return;
+    case 11907: {
+      void* found = nullptr;
+      if (r->args[0] != nullptr) {
+        for (auto& [name, value] : g_namedInterfaces)
+          if (strcasecmp(name.c_str(), static_cast<const char*>(r->args[0])) == 0) found = value;
+      }
+      SetResultPtr(r, found);
+      return;
+    }
+    case 11908:
+      if (r->args[0] != nullptr) {
+        for (auto it = g_namedInterfaces.begin(); it != g_namedInterfaces.end(); ++it) {
+          if (strcasecmp(it->first.c_str(), static_cast<const char*>(r->args[0])) == 0) {
+            g_namedInterfaces.erase(it);
+            break;
+          }
+        }
+      }
+      return;
+    case 11910: SetResultInt(r, 0); return;
+    case 11911:
+      SetArgInt(r, 1, 0);
+      SetResultInt(r, 0);
+      return;
+    case 11912:
+    case 11913:
+    case 11914: SetResultByte(r, 0); return;
+    default:
+      if ((n >= -100 && n <= -1) || (n >= 11900 && n <= 11999)) {
+        PLRunErrorNumber(kErrXilCallback, n);
+        return;
+      }
+      // Numbers below -100 belong to the application's own service
+      // routine, which has nothing to do in the drawing program.
+      return;
+  }
+}
+
+}  // namespace pl

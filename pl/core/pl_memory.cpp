@@ -1,0 +1,378 @@
+// The memory table behind the negative band of the PL address space.
+//
+// Keys are a running total of every size ever allocated (plus 131070), so no
+// address is handed out twice. The total is kept in 64 bits and an
+// allocation whose address would leave the 32-bit range is refused, so the
+// counter never wraps onto addresses in use.
+#include "pl/core/pl_memory.h"
+
+#include "pl/core/pl_errors.h"
+#include "pl/core/program_table.h"
+#include "pl/core/shared_vars.h"
+#include "pl/core/vm.h"
+#include "platform/byte_order.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace pl {
+namespace {
+
+constexpr int kKindTemp = 65536;      // temporary in its own block
+constexpr int kKindSmall = 65537;     // 65537..65541: temporary in small slot 0..4
+constexpr int kQueuedStep = 6;        // added to a temporary's kind when queued
+constexpr int kOwnerHost = 128;       // owner + 128: host block
+constexpr int kSmallSlots = 5;
+constexpr uint32_t kSmallSize = 256;
+
+struct PLMemEntry {
+  uint64_t key = 0;
+  uint32_t size = 0;  // 0: cleared entry
+  int owner = 0;
+  int kind = 0;
+  int smallSlot = -1;
+  uint8_t* data = nullptr;
+  std::unique_ptr<uint8_t[]> own;
+};
+
+struct MemoryState {
+  std::vector<PLMemEntry> entries;
+  size_t capacity = 0;
+  uint64_t total = 0;
+  std::vector<size_t> queue;
+  uint8_t small[kSmallSlots][kSmallSize];
+  bool smallUsed[kSmallSlots] = {};
+};
+
+MemoryState* g = nullptr;
+
+bool IsTemp(const PLMemEntry& e) { return e.kind >= kKindTemp; }
+bool IsQueued(const PLMemEntry& e) { return e.kind >= kKindTemp + kQueuedStep; }
+
+void ReleaseEntry(PLMemEntry& e) {
+  if (e.smallSlot >= 0) g->smallUsed[e.smallSlot] = false;
+  e.own.reset();
+  e.data = nullptr;
+  e.size = 0;
+  e.smallSlot = -1;
+}
+
+int SmallInUse() {
+  int n = 0;
+  for (bool u : g->smallUsed) n += u ? 1 : 0;
+  return n;
+}
+
+PLMemEntry* FindEntry(uint64_t k) {
+  // Entries are in key order; the block covering k has key - size < k <= key.
+  auto it = std::lower_bound(g->entries.begin(), g->entries.end(), k,
+                             [](const PLMemEntry& e, uint64_t v) { return e.key < v; });
+  if (it == g->entries.end() || it->size == 0) return nullptr;
+  if (it->key - it->size >= k) return nullptr;
+  return &*it;
+}
+
+// Room for one more entry, or false after reporting 26898.
+bool MakeRoom() {
+  if (g->entries.size() < g->capacity) return true;
+  CompactPLMemoryTable();
+  if (g->entries.size() < g->capacity) return true;
+  g->capacity += 500;
+  try {
+    g->entries.reserve(g->capacity);
+  } catch (const std::bad_alloc&) {
+    g->capacity -= 500;
+    return false;
+  }
+  return true;
+}
+
+// The next key for n bytes, 0 when it would leave the address range.
+uint64_t NextKey(uint32_t n) {
+  uint64_t key = g->total + n + kDynamicBase;
+  if (key > 0x7FFFFFFFull) return 0;
+  g->total += n;
+  return key;
+}
+
+int CurrentOwner() {
+  int slot = GetCurrentPLProgram();
+  return slot < 0 ? 0 : slot;
+}
+
+void Stop(int id) {
+  PLRunError(id);
+  PLFatalError();
+}
+
+}  // namespace
+
+bool InitPLMemoryTable(int flag) {
+  if (flag == 0) {
+    delete g;
+    g = nullptr;
+    return true;
+  }
+  if (g == nullptr) {
+    g = new (std::nothrow) MemoryState();
+    if (g == nullptr) return false;
+    g->capacity = 1000;
+    g->entries.reserve(g->capacity);
+  }
+  return true;
+}
+
+uint8_t* PLPeekAddress(int32_t address, uint32_t len) {
+  if (address == 0) return nullptr;
+  if (len == 0) len = 1;
+  int64_t a = address;
+  if (a > 0) {
+    PLProgram* p = CurrentPLProgram();
+    if (p == nullptr || a + len - 1 > p->stackSize) return nullptr;
+    return p->stack.data() + a;
+  }
+  if (a >= -65534) {
+    PLProgram* p = CurrentPLProgram();
+    int64_t k = -a;
+    // The constant is read upward: byte k, k+1, ... are addresses -k, -k-1 ...
+    // so a run of len bytes starts at k and must end inside the hunk.
+    if (p == nullptr || k + len > static_cast<int64_t>(p->strings.size())) return nullptr;
+    return p->strings.data() + k;
+  }
+  if (a >= -kSharedBase) {
+    int64_t off = a + kSharedBase;
+    if (off + len > SharedPoolUsed()) return nullptr;
+    return SharedPool() + off;
+  }
+  if (g == nullptr) return nullptr;
+  uint64_t k = static_cast<uint64_t>(-a);
+  PLMemEntry* e = FindEntry(k);
+  if (e == nullptr) return nullptr;
+  uint64_t offset = e->key - k;
+  if (offset + len > e->size) return nullptr;
+  if (IsTemp(*e) && !IsQueued(*e)) {
+    e->kind += kQueuedStep;
+    g->queue.push_back(static_cast<size_t>(e - g->entries.data()));
+  }
+  return e->data + offset;
+}
+
+uint8_t* PLResolve(int32_t address, uint32_t len) {
+  if (address == 0) {
+    Stop(kErrNilPointer);
+    return nullptr;
+  }
+  uint8_t* m = PLPeekAddress(address, len);
+  if (m == nullptr) Stop(kErrBadPointer);
+  return m;
+}
+
+uint8_t* PLAddressToPointer(int32_t address) { return PLResolve(address, 1); }
+
+uint8_t* PLResolveSpan(int32_t address, uint32_t* available) {
+  *available = 0;
+  uint8_t* m = PLResolve(address, 1);
+  if (m == nullptr) return nullptr;
+  int64_t a = address;
+  PLProgram* p = CurrentPLProgram();
+  if (a > 0) {
+    *available = static_cast<uint32_t>(p->stackSize - a + 1);
+  } else if (a >= -65534) {
+    *available = static_cast<uint32_t>(p->strings.size() - static_cast<size_t>(-a));
+  } else if (a >= -kSharedBase) {
+    *available = static_cast<uint32_t>(SharedPoolUsed() - (a + kSharedBase));
+  } else {
+    PLMemEntry* e = FindEntry(static_cast<uint64_t>(-a));
+    *available = static_cast<uint32_t>(e->size - (e->key - static_cast<uint64_t>(-a)));
+  }
+  return m;
+}
+
+int32_t PLNewBlock(uint32_t size) {
+  if (g == nullptr) return 0;
+  if (size > kMaxNewSize) {
+    ErrDiagMesWithType(30);
+    return 0;
+  }
+  if (size == 0) {
+    // A block of no bytes could not be told from a cleared entry.
+    ErrDiagMesWithType(9);
+    return 0;
+  }
+  if (!MakeRoom()) {
+    Stop(kErrMemoryTable);
+    return 0;
+  }
+  std::unique_ptr<uint8_t[]> mem(new (std::nothrow) uint8_t[size]());
+  if (!mem) {
+    ErrDiagMesWithType(35);
+    return 0;
+  }
+  uint64_t key = NextKey(size);
+  if (key == 0) {
+    Stop(kErrMemoryTable);
+    return 0;
+  }
+  PLMemEntry e;
+  e.key = key;
+  e.size = size;
+  e.owner = CurrentOwner();
+  PLProgram* p = CurrentPLProgram();
+  e.kind = p != nullptr ? p->memLevel : 0;
+  e.data = mem.get();
+  e.own = std::move(mem);
+  g->entries.push_back(std::move(e));
+  return -static_cast<int32_t>(key);
+}
+
+void PLNew(int32_t varAddress, uint32_t size) {
+  uint8_t* var = PLResolve(varAddress, 4);
+  if (var == nullptr) return;
+  int32_t address = PLNewBlock(size);
+  // Resolve again: the variable may live in a block that did not move, but
+  // the table's storage may have.
+  var = PLResolve(varAddress, 4);
+  if (var != nullptr) voka::PutLE32(var, static_cast<uint32_t>(address));
+}
+
+void PLDisposeAddress(int32_t blockAddress) {
+  if (blockAddress == 0) {
+    Stop(kErrNilPointer);
+    return;
+  }
+  if (g == nullptr || blockAddress > -kDynamicBase) return;
+  uint64_t k = static_cast<uint64_t>(-static_cast<int64_t>(blockAddress));
+  PLMemEntry* e = FindEntry(k);
+  // Only the block's own address disposes it; temporaries are not found.
+  if (e == nullptr || e->key != k || IsTemp(*e)) return;
+  ReleaseEntry(*e);
+}
+
+void PLDispose(int32_t varAddress) {
+  uint8_t* var = PLResolve(varAddress, 4);
+  if (var == nullptr) return;
+  PLDisposeAddress(voka::GetLE32s(var));
+}
+
+void PLRegisterHostBlock(int32_t varAddress, uint8_t* memory, uint32_t size) {
+  uint8_t* var = PLResolve(varAddress, 4);
+  if (var == nullptr || g == nullptr || memory == nullptr || size == 0) return;
+  if (!MakeRoom()) {
+    Stop(kErrMemoryTable);
+    return;
+  }
+  uint64_t key = NextKey(size);
+  if (key == 0) {
+    Stop(kErrMemoryTable);
+    return;
+  }
+  PLMemEntry e;
+  e.key = key;
+  e.size = size;
+  e.owner = CurrentOwner() + kOwnerHost;
+  e.kind = 0;
+  e.data = memory;
+  g->entries.push_back(std::move(e));
+  var = PLResolve(varAddress, 4);
+  if (var != nullptr) voka::PutLE32(var, static_cast<uint32_t>(-static_cast<int64_t>(key)));
+}
+
+int32_t PLMakeTempBlock(const uint8_t* bytes, uint32_t size) {
+  if (g == nullptr) return 0;
+  if (!MakeRoom()) {
+    Stop(kErrMemoryTable);
+    return 0;
+  }
+  if (SmallInUse() > 4) FlushTempBlocks();
+  uint32_t n = size == 0 ? 1 : size;
+  PLMemEntry e;
+  e.owner = CurrentOwner();
+  if (n <= kSmallSize) {
+    for (int s = 0; s < kSmallSlots; ++s) {
+      if (g->smallUsed[s]) continue;
+      g->smallUsed[s] = true;
+      e.smallSlot = s;
+      e.kind = kKindSmall + s;
+      e.data = g->small[s];
+      memset(e.data, 0, kSmallSize);
+      break;
+    }
+  }
+  if (e.data == nullptr) {
+    e.own.reset(new (std::nothrow) uint8_t[n]());
+    if (!e.own) {
+      Stop(kErrMemoryTable);
+      return 0;
+    }
+    e.data = e.own.get();
+    e.kind = kKindTemp;
+  }
+  uint64_t key = NextKey(n);
+  if (key == 0) {
+    if (e.smallSlot >= 0) g->smallUsed[e.smallSlot] = false;
+    Stop(kErrMemoryTable);
+    return 0;
+  }
+  e.key = key;
+  e.size = n;
+  if (size > 0 && bytes != nullptr) memcpy(e.data, bytes, size);
+  g->entries.push_back(std::move(e));
+  return -static_cast<int32_t>(key);
+}
+
+void FlushTempBlocks() {
+  if (g == nullptr) return;
+  for (size_t i : g->queue)
+    if (i < g->entries.size() && IsQueued(g->entries[i])) ReleaseEntry(g->entries[i]);
+  g->queue.clear();
+}
+
+void ReleaseQueuedTemps() {
+  if (g != nullptr && g->queue.size() > 5) FlushTempBlocks();
+}
+
+int PLQueuedTempCount() { return g == nullptr ? 0 : static_cast<int>(g->queue.size()); }
+
+void CompactPLMemoryTable() {
+  if (g == nullptr) return;
+  FlushTempBlocks();
+  std::erase_if(g->entries, [](const PLMemEntry& e) { return e.size == 0; });
+}
+
+void ReleasePLMemoryAbove(int slot, int level) {
+  if (g == nullptr) return;
+  FlushTempBlocks();
+  for (PLMemEntry& e : g->entries)
+    if (e.size != 0 && e.owner == slot && !IsTemp(e) && e.kind >= level) ReleaseEntry(e);
+}
+
+void FreePLProgramMemory(int slot) {
+  if (g == nullptr) return;
+  FlushTempBlocks();
+  for (PLMemEntry& e : g->entries) {
+    if (e.size == 0) continue;
+    if (e.owner == slot) {
+      ReleaseEntry(e);
+    } else if (e.owner == slot + kOwnerHost) {
+      e.own.reset();
+      e.data = nullptr;
+      e.size = 0;
+    } else if (e.owner > slot && e.owner < kOwnerHost) {
+      --e.owner;
+    } else if (e.owner > slot + kOwnerHost) {
+      --e.owner;
+    }
+  }
+  CompactPLMemoryTable();
+}
+
+size_t PLMemoryEntryCount() { return g == nullptr ? 0 : g->entries.size(); }
+
+void PLSetMemoryTotalForTest(uint64_t total) {
+  if (g != nullptr && total > g->total) g->total = total;
+}
+
+}  // namespace pl

@@ -1,0 +1,293 @@
+// Run-time library: characters, strings and numbers (intrinsics 0 to 35, 37).
+// Character tests use the fixed ANSI tables, never the process locale, so
+// results are the same on every machine.
+#include "pl/core/pl_errors.h"
+#include "pl/core/pl_format.h"
+#include "pl/core/pl_framework.h"
+#include "pl/core/rtl_args.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pl {
+namespace {
+
+int32_t g_stringStatus = 0;
+// The library's own 15-bit generator (seed * 214013 + 2531011, bits 16..30),
+// so that Random stays within 0.0 to 1.0 whatever the C library's RAND_MAX.
+uint32_t g_seed = 1;
+
+int NextRandom() {
+  g_seed = g_seed * 214013u + 2531011u;
+  return static_cast<int>((g_seed >> 16) & 0x7FFF);
+}
+
+bool IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+std::string MapCase(const char* s, bool upper) {
+  std::string out;
+  bool japanese = PLGetCountry() == 81;
+  for (size_t i = 0; s[i] != '\0'; ++i) {
+    uint8_t c = static_cast<uint8_t>(s[i]);
+    if (japanese && IsLeadByte(c) && s[i + 1] != '\0') {
+      out += s[i];
+      out += s[++i];
+      continue;
+    }
+    out += static_cast<char>(upper ? AnsiToUpper(c) : AnsiToLower(c));
+  }
+  return out;
+}
+
+int32_t Wrap32(long long v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+// StrToInt and StrToReal: scan, then convert. The result and the 1-based
+// error position (0 when the whole text was a number).
+template <typename T>
+T ScanNumber(const char* text, bool real, int32_t* errorPosition) {
+  size_t i = 0;
+  while (text[i] != '\0' && isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool digit = false, sign = false, point = false, exponent = false, expSign = false;
+  bool complete = false;
+  int32_t trailing = 0;
+  for (;; ++i) {
+    char c = text[i];
+    if (c == '\0') {
+      complete = true;
+      break;
+    }
+    if (isdigit(static_cast<unsigned char>(c))) {
+      digit = true;
+      continue;
+    }
+    if (c == '+' || c == '-') {
+      if (!digit && !sign && !point && !exponent) {
+        sign = true;
+        continue;
+      }
+      if (exponent && expSign) {
+        expSign = false;
+        continue;
+      }
+      break;
+    }
+    if (real && c == '.' && !point && !exponent) {
+      point = true;
+      continue;
+    }
+    if (real && (c == 'e' || c == 'E') && !exponent && (digit || sign)) {
+      exponent = true;
+      expSign = true;
+      continue;
+    }
+    if (isspace(static_cast<unsigned char>(c))) {
+      size_t j = i;
+      while (text[j] != '\0' && isspace(static_cast<unsigned char>(text[j]))) ++j;
+      if (text[j] != '\0') trailing = static_cast<int32_t>(j) + 1;
+      complete = true;
+      break;
+    }
+    break;
+  }
+  if (complete) {
+    char* end = nullptr;
+    T value{};
+    bool ok;
+    if (real) {
+      double v = strtod(text, &end);
+      ok = end != text && (digit);
+      value = static_cast<T>(v);
+    } else {
+      long long v = strtoll(text, &end, 10);
+      ok = end != text && digit;
+      value = static_cast<T>(Wrap32(v));
+    }
+    if (ok) {
+      *errorPosition = trailing;
+      return value;
+    }
+    *errorPosition = static_cast<int32_t>(strlen(text)) + 1;
+  } else {
+    *errorPosition = static_cast<int32_t>(i) + 1;
+  }
+  ErrDiagMesWithType(0);
+  return T{};
+}
+
+void DeleteStr(int32_t capacity, char* text, int32_t index, int32_t count) {
+  if (text == nullptr) return;
+  if (index < 1 || count < 1) {
+    g_stringStatus = 1;
+    ErrDiagMesWithType(9);
+    return;
+  }
+  g_stringStatus = 0;
+  size_t len = strnlen(text, capacity > 0 ? static_cast<size_t>(capacity) : 256);
+  size_t from = static_cast<size_t>(index - 1);
+  if (from >= len) return;
+  size_t n = std::min(static_cast<size_t>(count), len - from);
+  memmove(text + from, text + from + n, len - from - n);
+  text[len - n] = '\0';
+}
+
+void InsertStr(const char* source, int32_t capacity, char* dest, int32_t index) {
+  if (dest == nullptr) return;
+  if (index < 1) {
+    g_stringStatus = 1;
+    ErrDiagMesWithType(9);
+    return;
+  }
+  g_stringStatus = 0;
+  int64_t maxLen = static_cast<int64_t>(capacity) - 1;
+  if (maxLen < 0 || maxLen > 256) return;
+  std::string d(dest, strnlen(dest, static_cast<size_t>(maxLen)));
+  int64_t at = std::min<int64_t>(index - 1, static_cast<int64_t>(d.size()));
+  if (at > maxLen) return;
+  size_t room = static_cast<size_t>(maxLen - at);
+  std::string src(source);
+  std::string tail = d.substr(static_cast<size_t>(at));
+  if (src.size() > room) {
+    src.resize(room);
+    tail.clear();
+  } else if (tail.size() > room - src.size()) {
+    tail.resize(room - src.size());
+  }
+  std::string result = d.substr(0, static_cast<size_t>(at)) + src + tail;
+  memcpy(dest, result.data(), result.size());
+  dest[result.size()] = '\0';
+}
+
+}  // namespace
+
+bool AnsiIsUpper(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9F ||
+         (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+}
+bool AnsiIsLower(uint8_t c) {
+  return (c >= 'a' && c <= 'z') || c == 0x9A || c == 0x9C || c == 0x9E || c == 0xAA ||
+         c == 0xB5 || c == 0xBA || (c >= 0xDF && c != 0xF7);
+}
+bool AnsiIsAlpha(uint8_t c) { return AnsiIsUpper(c) || AnsiIsLower(c) || c == 0x83; }
+uint8_t AnsiToUpper(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+  if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<uint8_t>(c - 0x10);
+  if (c == 0xFF) return 0x9F;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<uint8_t>(c - 32);
+  return c;
+}
+uint8_t AnsiToLower(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c + 32);
+  if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<uint8_t>(c + 0x10);
+  if (c == 0x9F) return 0xFF;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<uint8_t>(c + 32);
+  return c;
+}
+
+bool DispatchRtlStrings(const RtlArgs& a, int number) {
+  switch (number) {
+    case 0: a.SetBool(AnsiIsAlpha(a.Byte(0))); return true;
+    case 1: a.SetBool(AnsiIsAlpha(a.Byte(0)) || isdigit(a.Byte(0))); return true;
+    case 2: a.SetBool(isdigit(a.Byte(0)) != 0); return true;
+    case 3: a.SetBool(isspace(a.Byte(0)) != 0); return true;
+    case 4: a.SetBool(AnsiIsUpper(a.Byte(0))); return true;
+    case 5: a.SetBool(AnsiIsLower(a.Byte(0))); return true;
+    case 6: a.SetChar(AnsiToLower(a.Byte(0))); return true;
+    case 7: a.SetChar(AnsiToUpper(a.Byte(0))); return true;
+    case 8: a.SetStr(MapCase(a.Str(0), false)); return true;
+    case 9: a.SetStr(MapCase(a.Str(0), true)); return true;
+    case 10: {
+      int32_t width = a.Int(1);
+      g_stringStatus = 0;
+      if (width < 0 || width > 30) {
+        g_stringStatus = 1;
+        ErrDiagMesWithType(9);
+        width = 0;
+      }
+      char buf[64];
+      if (width == 0) snprintf(buf, sizeof buf, "%d", a.Int(0));
+      else snprintf(buf, sizeof buf, "%*d", width, a.Int(0));
+      a.SetStr(buf);
+      return true;
+    }
+    case 11:
+      g_stringStatus = 0;
+      a.SetStr(FormatRealToStr(a.Real(0), a.Int(1), a.Int(2)));
+      return true;
+    case 12: {
+      int32_t pos = 0;
+      a.SetInt(ScanNumber<int32_t>(a.Str(0), false, &pos));
+      if (int32_t* p = a.IntRef(1)) *p = pos;
+      return true;
+    }
+    case 13: {
+      int32_t pos = 0;
+      a.SetReal(ScanNumber<double>(a.Str(0), true, &pos));
+      if (int32_t* p = a.IntRef(1)) *p = pos;
+      return true;
+    }
+    case 14: a.SetInt(a.Byte(0)); return true;
+    case 15: a.SetChar(static_cast<uint8_t>(a.Int(0))); return true;
+    case 16: {
+      double x = a.Real(0);
+      a.SetInt(RealToInt32(x >= 0 ? x + 0.5 : x - 0.5));
+      return true;
+    }
+    case 17: {
+      double x = a.Real(0);
+      a.SetInt(RealToInt32(x >= 0 ? std::floor(x) : std::ceil(x)));
+      return true;
+    }
+    case 18: a.SetReal(std::fmod(a.Real(0), 1.0)); return true;
+    case 19: DeleteStr(a.Int(0), a.StrRef(1), a.Int(2), a.Int(3)); return true;
+    case 20: InsertStr(a.Str(0), a.Int(1), a.StrRef(2), a.Int(3)); return true;
+    case 21: {
+      int32_t index = a.Int(1), count = a.Int(2);
+      if (index < 1 || count < 0) {
+        g_stringStatus = 1;
+        ErrDiagMesWithType(9);
+        return true;
+      }
+      g_stringStatus = 0;
+      std::string t = a.Str(0);
+      if (static_cast<size_t>(index - 1) >= t.size()) a.SetStr("");
+      else a.SetStr(t.substr(static_cast<size_t>(index - 1), static_cast<size_t>(count)));
+      return true;
+    }
+    case 22: a.SetInt(static_cast<int32_t>(strlen(a.Str(0)))); return true;
+    case 23: {
+      const char* hit = strstr(a.Str(1), a.Str(0));
+      a.SetInt(hit == nullptr ? 0 : static_cast<int32_t>(hit - a.Str(1)) + 1);
+      return true;
+    }
+    case 24: a.SetReal(std::fabs(a.Real(0))); return true;
+    case 25: a.SetReal(std::atan(a.Real(0))); return true;
+    case 26: a.SetReal(std::cos(a.Real(0))); return true;
+    case 27:
+      if (int32_t* p = a.IntRef(0)) *p = static_cast<int32_t>(static_cast<uint32_t>(*p) - 1u);
+      return true;
+    case 28: a.SetReal(std::exp(a.Real(0))); return true;
+    case 29:
+      if (int32_t* p = a.IntRef(0)) *p = static_cast<int32_t>(static_cast<uint32_t>(*p) + 1u);
+      return true;
+    case 30: a.SetReal(std::log(a.Real(0))); return true;
+    case 31: a.SetReal(std::sin(a.Real(0))); return true;
+    case 32: a.SetReal(a.Real(0) * a.Real(0)); return true;
+    case 33:
+      if (a.Real(0) < 0) {
+        ErrDiagMesWithType(9);
+        a.SetReal(0.0);
+      } else {
+        a.SetReal(std::sqrt(a.Real(0)));
+      }
+      return true;
+    case 34: a.SetReal(NextRandom() / 32767.0); return true;
+    case 35: g_seed = static_cast<uint32_t>(a.Int(0)); return true;
+    case 37: a.SetInt(g_stringStatus); return true;
+    default: return false;
+  }
+}
+
+}  // namespace pl

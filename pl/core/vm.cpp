@@ -1,0 +1,377 @@
+// Registers, frames, the context stack and the run loop of the PL machine.
+#include "pl/core/vm.h"
+
+#include "pl/core/pl_debugger.h"
+#include "pl/core/pl_errors.h"
+#include "pl/core/pl_memory.h"
+#include "pl/core/program_table.h"
+#include "pl/core/vm_state.h"
+#include "platform/byte_order.h"
+
+#include <cstring>
+#include <functional>
+
+namespace pl {
+
+PLMachine g_vm;
+
+namespace {
+
+uint8_t* StackBytes(int32_t address, uint32_t n) {
+  PLProgram* p = g_vm.prog;
+  if (p == nullptr) PLStopRun(kErrStackUnderflow);
+  if (address < 1) PLStopRun(kErrStackUnderflow);
+  if (static_cast<int64_t>(address) + n - 1 > p->stackSize) PLStopRun(kErrStackOverflow);
+  return p->stack.data() + address;
+}
+
+}  // namespace
+
+[[noreturn]] void PLEndLoop() { throw PLLoopEnd{}; }
+
+[[noreturn]] void PLStopRun(int id) {
+  PLRunError(id);
+  PLFatalError();
+  PLEndLoop();
+}
+
+[[noreturn]] void PLStopRunNumber(int id, int32_t number) {
+  PLRunErrorNumber(id, number);
+  PLFatalError();
+  PLEndLoop();
+}
+
+bool InitPLContextStack(int flag) {
+  if (flag == 0) {
+    g_vm.contexts.clear();
+    g_vm.contexts.shrink_to_fit();
+    g_vm.contextsCreated = false;
+    return true;
+  }
+  if (!g_vm.contextsCreated) {
+    g_vm.contexts.reserve(kMaxPLContexts);
+    g_vm.contextsCreated = true;
+  }
+  return true;
+}
+
+void ClearPLRegisters() {
+  g_vm.prog = nullptr;
+  g_vm.slot = -1;
+  g_vm.pc = g_vm.top = g_vm.fp = g_vm.level = 0;
+  g_vm.callbackSet = false;
+  g_vm.sharedPrefix = -1;
+}
+
+void LoadPLRegisters(int slot) {
+  PLProgram* p = GetPLProgram(slot);
+  if (p == nullptr) return;
+  g_vm.prog = p;
+  g_vm.slot = slot;
+  g_vm.top = p->suspended > 0 ? p->suspendTop : p->restTop;
+  if (p->restFP > 0) {
+    g_vm.fp = p->restFP;
+    g_vm.level = p->restLevel;
+    g_vm.pc = p->restPC;
+  } else {
+    g_vm.fp = 16;
+    g_vm.level = 0;
+    g_vm.pc = g_vm.contexts.empty() ? 0 : g_vm.contexts.back().pc;
+  }
+}
+
+bool PushPLProgramContext(int slot) {
+  PLProgram* p = GetPLProgram(slot);
+  if (p == nullptr) return false;
+  if (g_vm.executing > 0 && g_vm.prog != nullptr) {
+    if (static_cast<int>(g_vm.contexts.size()) >= kMaxPLContexts) return false;
+    g_vm.prog->suspended++;
+    g_vm.prog->suspendTop = g_vm.top;
+    g_vm.contexts.push_back({g_vm.slot, g_vm.top, g_vm.pc, g_vm.fp, g_vm.level,
+                             g_vm.callbackSet ? g_vm.callbackStop : INT32_MIN,
+                             g_vm.callbackFP});
+  }
+  LoadPLRegisters(slot);
+  return true;
+}
+
+void PopPLProgramContext() {
+  if (g_vm.prog == nullptr || g_vm.contexts.empty()) return;
+  PLContext c = g_vm.contexts.back();
+  g_vm.contexts.pop_back();
+  PLProgram* p = GetPLProgram(c.slot);
+  if (p == nullptr) {
+    PLReportError(kErrFormatted, "PL Kernal Corrupt - Contact QEL\n");
+    ClearPLRegisters();
+    return;
+  }
+  g_vm.prog = p;
+  g_vm.slot = c.slot;
+  g_vm.top = c.top;
+  g_vm.pc = c.pc;
+  g_vm.fp = c.fp;
+  g_vm.level = c.level;
+  g_vm.callbackSet = c.callbackStop != INT32_MIN;
+  g_vm.callbackStop = c.callbackStop;
+  g_vm.callbackFP = c.callbackFP;
+  g_vm.sharedPrefix = -1;
+  p->suspended--;
+  if (p->suspended < 0) {
+    p->suspended = 0;
+    PLReportError(kErrFormatted, "PL Kernal Corrupt - Contact QEL\n");
+  } else if (p->suspended > 0) {
+    bool found = false;
+    for (auto it = g_vm.contexts.rbegin(); it != g_vm.contexts.rend(); ++it) {
+      if (it->slot == c.slot) {
+        p->suspendTop = it->top;
+        found = true;
+        break;
+      }
+    }
+    if (!found) PLReportError(kErrFormatted, "PL Kernal Corrupt - Contact QEL\n");
+  }
+}
+
+void FixContextProgramIndexes(int freedSlot) {
+  for (PLContext& c : g_vm.contexts)
+    if (c.slot > freedSlot) --c.slot;
+  if (g_vm.slot > freedSlot) --g_vm.slot;
+}
+
+void BeginPLExecution() { ++g_vm.executing; }
+void EndPLExecution() {
+  if (g_vm.executing > 0) --g_vm.executing;
+  if (g_vm.executing == 0) g_vm.recovery = 0;
+}
+bool PLIsCurrentlyExecuting() { return g_vm.executing > 0; }
+void SuspendPLRecovery() {
+  g_vm.savedRecovery = g_vm.recovery;
+  g_vm.recovery = 0;
+}
+void ResumePLRecovery() { g_vm.recovery = g_vm.savedRecovery; }
+int PLRecoveryDepth() { return g_vm.recovery; }
+void SetPLHaltRequest(bool flag) { g_vm.halt = flag; }
+
+void RunPL() {
+  ++g_vm.executing;
+  ++g_vm.recovery;
+  try {
+    ExecutePL();
+  } catch (const PLRunAbort&) {
+    // The run ends; the registers keep the values they had at the error.
+  }
+  --g_vm.recovery;
+  if (g_vm.recovery < 0) g_vm.recovery = 0;
+  EndPLExecution();
+}
+
+bool RunPLProcedure(int number, const std::function<void()>& prepare) {
+  bool entered = false;
+  ++g_vm.executing;
+  ++g_vm.recovery;
+  try {
+    if (prepare) prepare();
+    int32_t ret = g_vm.pc;
+    EnterPLProcedure(number);
+    SetPLCallbackStop(ret, g_vm.fp);
+    entered = true;
+    ExecutePL();
+  } catch (const PLRunAbort&) {
+  } catch (const PLLoopEnd&) {
+  }
+  --g_vm.recovery;
+  if (g_vm.recovery < 0) g_vm.recovery = 0;
+  EndPLExecution();
+  return entered;
+}
+
+int RunPLNested() {
+  try {
+    return ExecutePL();
+  } catch (const PLRunAbort&) {
+    return 0;
+  }
+}
+
+int RecomputePLLevel(int32_t fp) {
+  int level = 0;
+  int32_t frame = fp;
+  PLProgram* p = g_vm.prog;
+  for (;;) {
+    if (frame < 12 || frame > p->stackSize) PLStopRun(kErrStackCorrupted);
+    int32_t link = voka::GetLE32s(p->stack.data() + frame - 11);
+    if (link == 0) return level;
+    if (link < 0 || link > p->stackSize || link >= frame) PLStopRun(kErrStackCorrupted);
+    frame = link;
+    ++level;
+  }
+}
+
+bool EnterPLProcedure(int number) {
+  int index = FindPLProcIndex(number);
+  if (index < 0) PLStopRunNumber(kErrBadProcNumber, number);
+  const PLProcInfo& proc = g_vm.prog->procs[static_cast<size_t>(index)];
+  if (proc.entry < 0) PLStopRunNumber(kErrBadStart, number);
+  int d = g_vm.level - proc.level;
+  if (d < -1) PLStopRunNumber(kErrLexicalLevel, d);
+  int32_t link = g_vm.fp;
+  if (d >= 0) {
+    for (int i = 0; i <= d; ++i) {
+      if (link < 12 || link > g_vm.prog->stackSize) PLStopRun(kErrStackUnderflow);
+      link = voka::GetLE32s(g_vm.prog->stack.data() + link - 11);
+    }
+  }
+  g_vm.level = proc.level;
+  if (static_cast<int64_t>(g_vm.top) + 4 > static_cast<int64_t>(g_vm.prog->stackSize) - 16)
+    PLStopRun(kErrStackOverflow);
+  PushInt(number);
+  PushInt(link);
+  PushInt(g_vm.fp);
+  PushInt(g_vm.pc);
+  g_vm.fp = g_vm.top;
+  g_vm.pc = proc.entry;
+  // A leading "reserve locals" runs as part of the call.
+  const std::vector<uint8_t>& code = g_vm.prog->code;
+  if (proc.entry >= 0 && static_cast<size_t>(proc.entry) + 5 <= code.size() &&
+      code[static_cast<size_t>(proc.entry)] == 76) {
+    int32_t n = voka::GetLE32s(code.data() + proc.entry + 1);
+    g_vm.pc = proc.entry + 5;
+    if (n < 0 || static_cast<int64_t>(g_vm.top) + n > g_vm.prog->stackSize)
+      PLStopRun(kErrStackOverflow);
+    memset(g_vm.prog->stack.data() + g_vm.top + 1, 0, static_cast<size_t>(n));
+    g_vm.top += n;
+  }
+  if (proc.trace) {
+    std::string line = std::string("TRACE: Entering ") + proc.name + "\n";
+    DebMesStr(line.c_str());
+  }
+  return true;
+}
+
+int32_t GetPLStackTop() { return g_vm.top; }
+void SetPLStackTop(int32_t top) { g_vm.top = top; }
+int32_t GetPLFramePointer() { return g_vm.fp; }
+int32_t GetPLProgramCounter() { return g_vm.pc; }
+int GetPLLevel() { return g_vm.level; }
+void SetPLCallbackStop(int32_t address, int32_t fp) {
+  g_vm.callbackSet = true;
+  g_vm.callbackStop = address;
+  g_vm.callbackFP = fp;
+}
+void ClearPLCallbackStop() { g_vm.callbackSet = false; }
+int32_t GetPLCallbackStop() { return g_vm.callbackSet ? g_vm.callbackStop : 0; }
+
+void BuildPLMainFrame() {
+  PLProgram* p = g_vm.prog;
+  g_vm.top = 0;
+  PushInt(p->mainProc);
+  PushInt(0);
+  PushInt(0);
+  PushInt(-1);
+  g_vm.fp = 16;
+  g_vm.level = 0;
+  int index = FindPLProcIndex(p->mainProc);
+  g_vm.pc = index >= 0 ? p->procs[static_cast<size_t>(index)].entry : -1;
+}
+
+void SavePLRestingState() {
+  PLProgram* p = g_vm.prog;
+  if (p == nullptr) return;
+  p->restTop = g_vm.top;
+  p->restFP = g_vm.fp;
+  p->restLevel = g_vm.level;
+  p->restPC = g_vm.pc;
+  p->mainPending = false;
+}
+
+void PushBytes(const void* bytes, uint32_t n) {
+  if (n == 0) return;
+  uint8_t* dst = StackBytes(g_vm.top + 1, n);
+  memcpy(dst, bytes, n);
+  g_vm.top += static_cast<int32_t>(n);
+}
+
+void PushInt(int32_t v) {
+  uint8_t b[4];
+  voka::PutLE32(b, static_cast<uint32_t>(v));
+  PushBytes(b, 4);
+}
+
+void PushReal(double v) {
+  uint64_t bits;
+  memcpy(&bits, &v, 8);
+  uint8_t b[8];
+  voka::PutLE64(b, bits);
+  PushBytes(b, 8);
+}
+
+void PushByte(uint8_t v) { PushBytes(&v, 1); }
+
+void PopBytes(void* out, uint32_t n) {
+  if (n == 0) return;
+  if (g_vm.top < static_cast<int32_t>(n)) PLStopRun(kErrStackUnderflow);
+  uint8_t* src = StackBytes(g_vm.top - static_cast<int32_t>(n) + 1, n);
+  if (out != nullptr) memcpy(out, src, n);
+  g_vm.top -= static_cast<int32_t>(n);
+}
+
+int32_t PopInt() {
+  uint8_t b[4];
+  PopBytes(b, 4);
+  return voka::GetLE32s(b);
+}
+
+double PopReal() {
+  uint8_t b[8];
+  PopBytes(b, 8);
+  uint64_t bits = voka::GetLE64(b);
+  double v;
+  memcpy(&v, &bits, 8);
+  return v;
+}
+
+uint8_t PopByte() {
+  uint8_t b;
+  PopBytes(&b, 1);
+  return b;
+}
+
+double StackReal(int32_t address) { return LoadReal(address - 7); }
+void PutStackReal(int32_t address, double v) { StoreReal(address - 7, v); }
+
+int32_t LoadInt(int32_t address) {
+  uint8_t* m = PLResolve(address, 4);
+  return m == nullptr ? 0 : voka::GetLE32s(m);
+}
+
+double LoadReal(int32_t address) {
+  uint8_t* m = PLResolve(address, 8);
+  if (m == nullptr) return 0.0;
+  uint64_t bits = voka::GetLE64(m);
+  double v;
+  memcpy(&v, &bits, 8);
+  return v;
+}
+
+uint8_t LoadByte(int32_t address) {
+  uint8_t* m = PLResolve(address, 1);
+  return m == nullptr ? 0 : *m;
+}
+
+void StoreInt(int32_t address, int32_t v) {
+  if (uint8_t* m = PLResolve(address, 4)) voka::PutLE32(m, static_cast<uint32_t>(v));
+}
+
+void StoreReal(int32_t address, double v) {
+  uint64_t bits;
+  memcpy(&bits, &v, 8);
+  if (uint8_t* m = PLResolve(address, 8)) voka::PutLE64(m, bits);
+}
+
+void StoreByte(int32_t address, uint8_t v) {
+  if (uint8_t* m = PLResolve(address, 1)) *m = v;
+}
+
+uint64_t PLInstructionCount() { return g_vm.instructions; }
+
+}  // namespace pl

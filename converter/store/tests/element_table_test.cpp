@@ -1,0 +1,88 @@
+#include "converter/store/element_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "converter/store/mol_store.h"
+
+namespace {
+
+TEST(ElementTable, CodesFromSymbols) {
+  EXPECT_EQ(QvxElementCode("Cl"), 0x8011);
+  EXPECT_EQ(QvxElementCode("C"), 0x8006);
+  EXPECT_EQ(QvxElementCode("Phenyl"), 0);
+  EXPECT_EQ(QvxElementCode("Phenylalanine"), 0);
+  EXPECT_EQ(QvxElementCode("Phe"), 0x8000 | 123);
+  EXPECT_EQ(QvxElementCode("Phenol"), 0x8000 | 123);
+  EXPECT_EQ(QvxElementCode("Glycine"), 0x8000 | 108);
+  EXPECT_EQ(QvxElementCode("Zz"), 0);
+  EXPECT_EQ(QvxElementCode("D"), 0x8068);
+}
+
+TEST(ElementTable, TableHas118RowsAndAZeroRow) {
+  int n = 0;
+  for (const ElementRow* r = QvxElementTable(); r->number; ++r) ++n;
+  EXPECT_EQ(n, 118);
+}
+
+TEST(ElementTable, ColumnsAndMassNumbers) {
+  struct Case {
+    uint16_t code;
+    int valence, signed_valence, radius, mass_number;
+  } cases[] = {
+      {0x8006, 4, 4, 77, 12},   {0x8001, 1, 1, 37, 1},    {0x8011, 1, 1, 99, 35},
+      {0x801A, 7, 0, 126, 56},  {0x8003, 1, -1, 134, 7},  {0x8068, 1, 1, 37, 2},
+      {0x807B, 0, 0, 160, 0},   {0x80C9, 0, 0, 160, 0},   {0x8023, 1, 1, 114, 80},
+      {0x8009, 1, 1, 71, 19},   {0x8050, 0, 0, 160, 201}, {0x8099, -1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    AtomRec a{};
+    a.atom_code = c.code;
+    EXPECT_EQ(QvxElementValence(&a), c.valence) << std::hex << c.code;
+    EXPECT_EQ(QvxElementSignedValence(&a), c.signed_valence) << std::hex << c.code;
+    EXPECT_EQ(QvxElementRadius(&a), c.radius) << std::hex << c.code;
+    EXPECT_EQ(QvxElementMassNumber(&a), c.mass_number) << std::hex << c.code;
+  }
+}
+
+TEST(ElementTable, SymbolsAndTwoLetterCodes) {
+  AtomRec a{};
+  char sym[4];
+  a.atom_code = 0x8011;
+  ASSERT_EQ(QvxElementSymbol(&a, sym), 1);
+  EXPECT_STREQ(sym, "Cl");
+  a.atom_code = static_cast<uint16_t>('E' | ('t' << 8));
+  ASSERT_EQ(QvxElementSymbol(&a, sym), 1);
+  EXPECT_STREQ(sym, "Et");
+  EXPECT_EQ(QvxElementValence(&a), 0);
+  a.atom_code = 0x8099;
+  EXPECT_EQ(QvxElementSymbol(&a, sym), 0);
+}
+
+TEST(ElementTable, AtomTextPrefersTheLabel) {
+  ASSERT_EQ(QvxMem(1, 1, 2, 1), 1);
+  QvxHeader(1)->atom_count = 1;
+  AtomRec* a = QvxAtom(1, 1);
+  a->atom_code = 0x8006;
+  std::strcpy(a->label, "CH2OH");
+  char out[20];
+  ASSERT_EQ(QvxAtomText(1, 1, out), 1);
+  EXPECT_STREQ(out, "CH2OH");
+  a->label[0] = 0;
+  ASSERT_EQ(QvxAtomText(1, 1, out), 1);
+  EXPECT_STREQ(out, "C");
+  EXPECT_EQ(QvxAtomText(1, 2, out), 0);
+}
+
+TEST(ElementTable, PcmodelTypes) {
+  EXPECT_EQ(QvxPcmTypeToElement(56), 0x8006);
+  EXPECT_EQ(QvxPcmTypeToElement(-1), 0x8006);
+  EXPECT_EQ(QvxPcmTypeToElement(36), 0x8068);
+  EXPECT_EQ(QvxPcmTypeToElement(0), 0x80C9);
+  EXPECT_EQ(QvxPcmTypeToElement(5), 0x8001);
+  EXPECT_EQ(QvxPcmTypeToElement(33), 0x8052);
+  EXPECT_EQ(QvxPcmTypeToElement(55), 0x8007);
+}
+
+}  // namespace

@@ -127,7 +127,7 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
   bool folder_exists = false;
   std::string folder = voka::files::HostPathExisting(folder_text.c_str(), &folder_exists);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (folder.empty()) folder = "/";
+  if (folder.empty()) folder.assign(1, '/');
   struct stat st;
   if (!folder_exists || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     SetLastError(ERROR_PATH_NOT_FOUND);

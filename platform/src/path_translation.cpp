@@ -129,12 +129,12 @@ std::string Translate(const char* path) {
   if (text.size() >= 2 && text[1] == ':' &&
       ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'))) {
     text.erase(0, 2);
-    if (text.empty()) text = "/";
+    if (text.empty()) text.assign(1, '/');
   }
   std::string out;
   out.reserve(text.size());
   size_t pos = 0;
-  if (!text.empty() && text[0] == '/') out = "/";
+  if (!text.empty() && text[0] == '/') out.assign(1, '/');
   while (pos < text.size()) {
     size_t next = text.find('/', pos);
     if (next == std::string::npos) next = text.size();

@@ -175,8 +175,18 @@ struct Registry {
 void WriteNode(const RegNode& node, const std::string& path, std::string* out) {
   *out += "[" + path + "]\n";
   for (const RegValue& value : node.values) {
-    *out += value.name.empty() ? std::string("@") : "\"" + Escape(value.name, "\"=") + "\"";
-    *out += "=" + std::to_string(value.type) + ":" + ToHex(value.data) + "\n";
+    if (value.name.empty()) {
+      out->push_back('@');
+    } else {
+      out->push_back('"');
+      out->append(Escape(value.name, "\"="));
+      out->push_back('"');
+    }
+    out->push_back('=');
+    out->append(std::to_string(value.type));
+    out->push_back(':');
+    out->append(ToHex(value.data));
+    out->push_back('\n');
   }
   for (const auto& child : node.children) {
     WriteNode(*child, path + "\\" + Escape(child->name, "\\[]"), out);

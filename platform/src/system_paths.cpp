@@ -153,7 +153,7 @@ UINT GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique,
 UINT GetDriveType(LPCSTR lpRootPathName) {
   std::string path = lpRootPathName == nullptr ? std::string(".")
                                                : voka::files::HostPath(lpRootPathName);
-  if (path.empty()) path = ".";
+  if (path.empty()) path.assign(1, '.');
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DRIVE_NO_ROOT_DIR;
   return DRIVE_FIXED;
@@ -163,7 +163,7 @@ BOOL GetDiskFreeSpace(LPCSTR lpRootPathName, LPDWORD lpSectorsPerCluster, LPDWOR
                       LPDWORD lpNumberOfFreeClusters, LPDWORD lpTotalNumberOfClusters) {
   std::string path = lpRootPathName == nullptr ? std::string(".")
                                                : voka::files::HostPath(lpRootPathName);
-  if (path.empty()) path = ".";
+  if (path.empty()) path.assign(1, '.');
   struct statvfs fs;
   if (statvfs(path.c_str(), &fs) != 0) {
     SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : voka::files::ErrorFromErrno(errno));

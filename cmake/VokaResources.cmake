@@ -36,8 +36,14 @@ function(voka_resources target rcfile)
   get_filename_component(rc_name "${rc_abs}" NAME_WE)
   get_target_property(kind ${target} TYPE)
   set(module "${A_MODULE}")
-  if(module STREQUAL "" AND (kind STREQUAL "SHARED_LIBRARY" OR kind STREQUAL "MODULE_LIBRARY"))
-    set(module ${target})
+  set(shared_arg)
+  if(kind STREQUAL "SHARED_LIBRARY" OR kind STREQUAL "MODULE_LIBRARY")
+    if(module STREQUAL "")
+      set(module ${target})
+    endif()
+    # The library exports its directory, so LoadLibrary finds it even when
+    # the library's own registration reached a private copy of the platform.
+    set(shared_arg --shared)
   endif()
 
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}_res.cpp)
@@ -51,7 +57,7 @@ function(voka_resources target rcfile)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-            $<TARGET_FILE:rescomp> ${include_args} --module "${module}"
+            $<TARGET_FILE:rescomp> ${include_args} --module "${module}" ${shared_arg}
             --depfile ${out}.d -o ${out} ${rc_abs}
     DEPENDS ${rc_abs} rescomp
     DEPFILE ${out}.d

@@ -1,8 +1,11 @@
 // rescomp: compiles a resource script into a C++ source that registers the
 // resources with the module table at start-up.
 //
-//   rescomp [-I dir]... [-D NAME[=value]]... [--module NAME]
+//   rescomp [-I dir]... [-D NAME[=value]]... [--module NAME] [--shared]
 //           [--depfile FILE] -o OUT.cpp SCRIPT.rc
+//
+// --shared: the source goes into a shared library of ours and exports its
+// resource directory to the module table that loads the library.
 //
 // Errors go to standard error as "file:line: message"; the exit status is
 // then 1 and no output file is written.
@@ -18,7 +21,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: rescomp [-I dir]... [-D NAME[=value]]... [--module NAME]\n"
+               "usage: rescomp [-I dir]... [-D NAME[=value]]... [--module NAME] [--shared]\n"
                "               [--depfile FILE] -o OUT.cpp SCRIPT.rc\n");
   return 2;
 }
@@ -49,6 +52,7 @@ bool WriteFile(const std::string& path, const std::string& text) {
 int main(int argc, char** argv) {
   rescomp::CompileOptions options;
   std::string output, depfile, module;
+  bool shared_library = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string* into) {
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
       if (!value(&output)) return Usage();
     } else if (a == "--depfile") {
       if (!value(&depfile)) return Usage();
+    } else if (a == "--shared") {
+      shared_library = true;
     } else if (a == "--module") {
       if (!value(&module)) return Usage();
     } else if (a == "-I") {
@@ -85,7 +91,8 @@ int main(int argc, char** argv) {
 
   try {
     rescomp::CompileOutput result = rescomp::CompileScript(options);
-    if (!WriteFile(output, rescomp::WriteCppSource(result.resources, module, options.script))) {
+    if (!WriteFile(output, rescomp::WriteCppSource(result.resources, module, options.script,
+                                                   shared_library))) {
       std::fprintf(stderr, "%s: cannot write\n", output.c_str());
       return 1;
     }

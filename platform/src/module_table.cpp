@@ -190,7 +190,11 @@ extern "C" void VokaRegisterResources(const char* module, const VokaResourceEntr
   auto& t = TheTable();
   std::lock_guard<std::recursive_mutex> lock(t.mutex);
   Module* m = voka::ModuleForRegistration(t, module);
-  if (m != nullptr) m->dirs.push_back(voka::ResourceDir{entries, count});
+  if (m == nullptr) return;
+  for (const voka::ResourceDir& d : m->dirs) {
+    if (d.entries == entries) return;  // registered both ways by a shared library
+  }
+  m->dirs.push_back(voka::ResourceDir{entries, count});
 }
 
 extern "C" void VokaUnregisterResources(const VokaResourceEntry* entries) {
@@ -297,6 +301,17 @@ HMODULE LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD) {
     } else {
       m->library = lib;
       m->file_name = path;
+      // The library's resources, whichever table its own registration
+      // reached (it may carry a private copy of the platform).
+      using TableFn = const VokaResourceEntry* (*)(size_t*);
+      void* sym = dlsym(lib, "VokaModuleResources");
+      if (sym != nullptr) {
+        TableFn fn;
+        std::memcpy(&fn, &sym, sizeof fn);
+        size_t count = 0;
+        const VokaResourceEntry* entries = fn(&count);
+        VokaRegisterResources(key.c_str(), entries, count);
+      }
     }
   }
   if (m->refs == 0) {

@@ -2,6 +2,8 @@
 // the refusal of every name the suite does not ship.
 #include "platform/modules.h"
 
+#include "platform/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -138,6 +140,9 @@ TEST(Modules, SharedLibraryBesideTheProgram) {
   ASSERT_NE(proc, nullptr);
   EXPECT_EQ(proc(), 42);  // the library's function returns a long, as FARPROC does
   EXPECT_EQ(GetProcAddress(a, "NoSuchFunction"), nullptr);
+  char text[32];
+  EXPECT_EQ(LoadString(a, 1, text, sizeof text), 21);
+  EXPECT_STREQ(text, "Shared library string");
   char buf[PATH_MAX];
   ASSERT_GT(GetModuleFileName(a, buf, sizeof buf), 0u);
   std::string program = RealProgramPath();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@ TEST(CoreSTable, AddingFillsSlotsThenGrows) {
   size_t blocks = VokaMemoryBlockCount();
   QELSTable table = QELCreateSTable(8);
   for (int32_t i = 1; i <= 8; ++i) {
-    EXPECT_EQ(QELAddSTableString(&table, ("s" + std::to_string(i)).c_str()), i);
+    char name[8];
+    std::snprintf(name, sizeof name, "s%d", i);
+    EXPECT_EQ(QELAddSTableString(&table, name), i);
   }
   EXPECT_EQ(QELAddSTableString(&table, "ninth"), 9);
   EXPECT_EQ(QELGetSTableSlots(table), 9);

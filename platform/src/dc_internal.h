@@ -6,7 +6,8 @@
 // A DC draws on a cairo image surface. A window's surface covers the whole
 // window, frame included, and is replaced when the window changes size, so
 // a window DC keeps only the window handle and finds the current surface
-// through DcResolveTarget each time it draws. Other DCs (memory bitmaps,
+// through DcResolveTarget each time it draws (never keep a cairo_t or a
+// surface pointer of a window DC across calls). Other DCs (memory bitmaps,
 // printers) keep their surface in `surface`.
 //
 // The drawing state (selected pen, brush, font and bitmap, mapping mode and
@@ -68,6 +69,13 @@ struct DcTarget {
   int origin_y = 0;
   RECT bounds = {0, 0, 0, 0};          // device coordinates
 };
+
+// Filling with a brush object belongs to the gdi files: they set this
+// when they make their first brush (no brush handle exists before), and
+// the window files use it to erase backgrounds. Until then only the
+// system-colour brushes (COLOR_ value + 1) are filled, by the window files.
+using DcBrushFill = bool (*)(HDC hdc, const RECT& rect, HBRUSH brush);
+void DcSetBrushFill(DcBrushFill fill);
 
 // The handle of a new DC record (which the handle table now owns); 0 when
 // no handle is left.

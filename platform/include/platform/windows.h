@@ -147,6 +147,7 @@
 #define WM_MOUSEWHEEL 0x020A
 #define WM_MOUSELAST 0x020A
 #define WM_PARENTNOTIFY 0x0210
+#define WM_CAPTURECHANGED 0x0215
 #define WM_ENTERMENULOOP 0x0211
 #define WM_EXITMENULOOP 0x0212
 #define WM_MDICREATE 0x0220
@@ -998,12 +999,14 @@ HWND WindowFromDC(HDC hDC);
 
 // Writes the window (its non-client frame and its visible children
 // composed over it) as a PNG file; hWnd 0 writes the screen with every
-// visible top-level window. The file is created 0644 without following a
+// visible top-level window. Pending painting of those windows is done
+// first (UpdateWindow). The file is created 0644 without following a
 // link. FALSE on a bad handle or a write error.
 BOOL VokaWriteWindowPng(HWND hWnd, LPCSTR path);
 // Writes a PNG of each top-level window into folder (named from the title)
 // and returns how many were written. This also runs at exit when the
-// setting VOKA_PNG_ON_EXIT names a folder.
+// setting VOKA_PNG_ON_EXIT names a folder; at exit no window is asked to
+// paint: the pictures show what was drawn.
 int VokaWriteAllWindowPngs(LPCSTR folder);
 // Destroys every window still open and releases the layer's window state;
 // first writes the exit pictures when VOKA_PNG_ON_EXIT is set. Safe to call

@@ -1,0 +1,324 @@
+// The message queue of the user-interface thread: posted and input
+// messages, the quit flag, WM_PAINT and WM_TIMER made when asked for, the
+// message waits with the test agent and the headless idle rule, and the
+// wake-up descriptor that lets another thread's PostMessage end a wait.
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "window_internal.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+namespace voka {
+
+int g_message_call_depth = 0;
+int QueueWakeFd();
+
+namespace {
+
+struct IdleHandler {
+  VokaIdleHandler handler;
+  void* context;
+};
+
+struct Queue {
+  std::mutex mutex;
+  std::deque<MSG> posted;
+  std::deque<MSG> input;
+  bool quit = false;
+  int quit_code = 0;
+  DWORD last_time = 0;
+  POINT last_pos = {0, 0};
+  int idle_wait = INT_MIN;  // not yet read
+  std::vector<IdleHandler> idle_handlers;
+  int idle_quits = 0;
+  int wake_fd = -1;
+};
+
+Queue& Q() {
+  static Queue* q = new Queue;  // other threads may still post at exit
+  return *q;
+}
+
+bool WindowMatches(HWND filter, HWND h) {
+  if (filter == 0) return true;
+  if (filter == static_cast<HWND>(0xFFFFFFFFu)) return h == 0;
+  return h == filter || IsChild(filter, h);
+}
+
+bool RangeMatches(UINT min, UINT max, UINT msg) {
+  return (min == 0 && max == 0) || (msg >= min && msg <= max);
+}
+
+bool TakeFrom(std::deque<MSG>& q, MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
+  for (auto it = q.begin(); it != q.end(); ++it) {
+    if (!WindowMatches(hwnd, it->hwnd) || !RangeMatches(min, max, it->message)) continue;
+    *out = *it;
+    if (remove) q.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool Take(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
+  Queue& q = Q();
+  {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (TakeFrom(q.posted, out, hwnd, min, max, remove)) return true;
+    if (TakeFrom(q.input, out, hwnd, min, max, remove)) {
+      if (remove) InputApplyRetrieved(*out);
+      return true;
+    }
+    if (q.quit) {
+      *out = MSG{0, WM_QUIT, static_cast<WPARAM>(q.quit_code), 0, QueueTime(), Input().cursor};
+      if (remove) q.quit = false;
+      return true;
+    }
+  }
+  if (RangeMatches(min, max, WM_PAINT)) {
+    HWND h = PaintFindPending(hwnd);
+    if (h != 0) {
+      *out = MSG{h, WM_PAINT, 0, 0, QueueTime(), Input().cursor};
+      return true;
+    }
+  }
+  return TimersTake(hwnd, min, max, remove, out);
+}
+
+void Retrieved(const MSG& m) {
+  Q().last_time = m.time;
+  Q().last_pos = m.pt;
+}
+
+int IdleWait() {
+  Queue& q = Q();
+  if (q.idle_wait == INT_MIN) {
+    q.idle_wait = 0;
+    if (const char* v = getenv("VOKA_IDLE_WAIT_MS")) q.idle_wait = std::max(-1, atoi(v));
+  }
+  return q.idle_wait;
+}
+
+// One round of everything that can make a message appear, without taking
+// one. Returns false when nothing can ever arrive (the idle rule applies).
+bool MakeProgress(HWND hwnd, UINT min, UINT max) {
+  if (RegistryPoll(0)) return true;
+  bool pending = false;
+  if (AgentIdle(&pending)) return true;
+  uint64_t due;
+  if (TimersNextDue(&due)) {
+    uint64_t now = GetTickCount64();
+    if (due > now) {
+      if (VokaClockIsVirtual() || AgentActive()) {
+        VokaClockAdvance(due - now);
+      } else {
+        RegistryPoll(static_cast<int>(std::min<uint64_t>(due - now, INT_MAX)));
+      }
+    }
+    // A timer outside the filter never satisfies this wait.
+    MSG probe;
+    if (TimersTake(hwnd, min, max, false, &probe)) return true;
+  }
+  if (AgentGiveUp()) return true;
+  int wait = IdleWait();
+  if (wait != 0 && RegistryPoll(wait)) return true;
+  if (wait == -1) return true;
+  return false;
+}
+
+bool RunIdleHandlers() {
+  Queue& q = Q();
+  for (size_t i = q.idle_handlers.size(); i-- > 0;) {
+    IdleHandler h = q.idle_handlers[i];
+    h.handler(h.context);
+    if (!QueueIsEmpty()) return true;
+  }
+  return false;
+}
+
+// Waits until a message matching the filter can be taken.
+void Wait(HWND hwnd, UINT min, UINT max) {
+  MSG m;
+  while (!Take(&m, hwnd, min, max, false)) {
+    if (MakeProgress(hwnd, min, max)) continue;
+    if (RunIdleHandlers()) continue;
+    ++Q().idle_quits;
+    PostQuitMessage(0);
+  }
+}
+
+}  // namespace
+
+int QueueWakeFd() {
+  Queue& q = Q();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  if (q.wake_fd < 0) q.wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  return q.wake_fd;
+}
+
+void QueueDrainWake() {
+  int fd = QueueWakeFd();
+  uint64_t v;
+  if (fd >= 0) (void)!read(fd, &v, sizeof v);
+}
+
+DWORD QueueTime() { return GetTickCount(); }
+
+void QueuePostInput(const MSG& msg) {
+  Queue& q = Q();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  q.input.push_back(msg);
+}
+
+void QueuePostFront(const MSG& msg) {
+  Queue& q = Q();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  q.posted.push_front(msg);
+}
+
+bool QueueIsEmpty() {
+  Queue& q = Q();
+  {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (!q.posted.empty() || !q.input.empty() || q.quit) return false;
+  }
+  return PaintFindPending(0) == 0;
+}
+
+void QueueRemoveWindow(HWND hwnd) {
+  Queue& q = Q();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  for (auto* d : {&q.posted, &q.input}) {
+    for (auto it = d->begin(); it != d->end();) {
+      if (it->hwnd == hwnd)
+        it = d->erase(it);
+      else
+        ++it;
+    }
+  }
+}
+
+void QueueReset() {
+  Queue& q = Q();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  q.posted.clear();
+  q.input.clear();
+  q.quit = false;
+  q.idle_handlers.clear();
+}
+
+bool QueuePost(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Queue& q = Q();
+  MSG m{hwnd, msg, wp, lp, QueueTime(), Input().cursor};
+  int fd;
+  {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.posted.push_back(m);
+    fd = q.wake_fd;
+  }
+  if (fd >= 0) {
+    uint64_t one = 1;
+    (void)!write(fd, &one, sizeof one);
+  }
+  return true;
+}
+
+}  // namespace voka
+
+using namespace voka;
+
+BOOL GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
+  if (lpMsg == nullptr) return -1;
+  if (hWnd != 0 && hWnd != static_cast<HWND>(0xFFFFFFFFu) && WinGet(hWnd) == nullptr) {
+    SetLastError(1400);
+    return -1;
+  }
+  WinCollectGarbage();
+  for (;;) {
+    if (Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) break;
+    Wait(hWnd, wMsgFilterMin, wMsgFilterMax);
+  }
+  Retrieved(*lpMsg);
+  return lpMsg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
+                  UINT wRemoveMsg) {
+  if (lpMsg == nullptr) return FALSE;
+  WinCollectGarbage();
+  bool remove = (wRemoveMsg & PM_REMOVE) != 0;
+  if (!Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) {
+    // A loop that only peeks still lets other processes, the test agent
+    // and (under the agent) the timers move on.
+    RegistryPoll(0);
+    bool pending = false;
+    if (!AgentIdle(&pending)) {
+      uint64_t due;
+      if (TimersNextDue(&due) && AgentActive()) {
+        uint64_t now = GetTickCount64();
+        if (due > now) VokaClockAdvance(due - now);
+      }
+    }
+    if (!Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return FALSE;
+  }
+  Retrieved(*lpMsg);
+  return TRUE;
+}
+
+BOOL WaitMessage(void) {
+  Wait(0, 0, 0);
+  return TRUE;
+}
+
+BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (hWnd == HWND_BROADCAST) {
+    for (HWND h : WinTopLevels()) QueuePost(h, Msg, wParam, lParam);
+    return TRUE;
+  }
+  if (hWnd == 0) return QueuePost(0, Msg, wParam, lParam) ? TRUE : FALSE;
+  if (WinGet(hWnd) == nullptr) {
+    if (RegistryIsProxy(hWnd)) {
+      bool ok = false;
+      RegistrySend(hWnd, Msg, wParam, lParam, true, &ok);
+      return ok ? TRUE : FALSE;
+    }
+    SetLastError(1400);
+    return FALSE;
+  }
+  return QueuePost(hWnd, Msg, wParam, lParam) ? TRUE : FALSE;
+}
+
+BOOL PostThreadMessageA(DWORD, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  return QueuePost(0, Msg, wParam, lParam) ? TRUE : FALSE;
+}
+
+void PostQuitMessage(int nExitCode) {
+  Queue& q = Q();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  q.quit = true;
+  q.quit_code = nExitCode;
+}
+
+LONG GetMessageTime(void) { return static_cast<LONG>(Q().last_time); }
+
+DWORD GetMessagePos(void) {
+  POINT p = Q().last_pos;
+  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+}
+
+void VokaSetIdleWait(int milliseconds) { Q().idle_wait = std::max(-1, milliseconds); }
+
+void VokaPushIdleHandler(VokaIdleHandler handler, void* context) {
+  if (handler != nullptr) Q().idle_handlers.push_back({handler, context});
+}
+
+void VokaPopIdleHandler(void) {
+  if (!Q().idle_handlers.empty()) Q().idle_handlers.pop_back();
+}
+
+int VokaIdleQuitCount(void) { return Q().idle_quits; }

@@ -1,0 +1,172 @@
+// The test agent's switch, its script and the read-back of windows.
+#include "platform/test_agent.h"
+
+#include "platform/clock.h"
+#include "window_internal.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <strings.h>
+
+namespace voka {
+
+void InputReset();
+
+namespace {
+
+struct Step {
+  std::function<bool()> ready;  // null: ready at once
+  std::function<void()> run;
+  std::string what;
+};
+
+struct Agent {
+  int on = -1;  // not yet decided
+  std::deque<Step> steps;
+  std::vector<std::string> failures;
+  bool running = false;
+};
+
+Agent& A() {
+  static Agent* a = new Agent;
+  return *a;
+}
+
+bool Matches(HWND h, const char* cls, const char* title) {
+  Window* w = WinGet(h);
+  if (w == nullptr) return false;
+  if (cls != nullptr && strcasecmp(w->cls->name.c_str(), cls) != 0) return false;
+  if (title != nullptr && w->text != title) return false;
+  return true;
+}
+
+HWND FindIn(const std::vector<HWND>& list, const char* cls, const char* title, bool visible_only) {
+  for (HWND h : list) {
+    Window* w = WinGet(h);
+    if (w == nullptr || (visible_only && !(w->style & WS_VISIBLE))) continue;
+    if (Matches(h, cls, title)) return h;
+    HWND inner = FindIn(w->children, cls, title, visible_only);
+    if (inner != 0) return inner;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool AgentActive() {
+  Agent& a = A();
+  if (a.on < 0) {
+    const char* v = getenv("VOKA_TEST_AGENT");
+    a.on = (v != nullptr && strcmp(v, "1") == 0) ? 1 : 0;
+  }
+  return a.on == 1;
+}
+
+bool AgentIdle(bool* pending) {
+  Agent& a = A();
+  *pending = false;
+  if (!AgentActive() || a.steps.empty() || a.running) return false;
+  Step& head = a.steps.front();
+  if (head.ready && !head.ready()) {
+    *pending = true;
+    return false;
+  }
+  Step s = std::move(head);
+  a.steps.pop_front();
+  a.running = true;  // a step that runs a modal loop does not start the next step itself
+  s.run();
+  a.running = false;
+  return true;
+}
+
+// Called when nothing else can happen: a step still waiting for its
+// condition never gets it.
+bool AgentGiveUp() {
+  Agent& a = A();
+  if (!AgentActive() || a.steps.empty() || a.running) return false;
+  a.failures.push_back("never came: " + a.steps.front().what);
+  a.steps.pop_front();
+  return true;
+}
+
+}  // namespace voka
+
+using namespace voka;
+
+void VokaTestAgentEnable(bool on) { A().on = on ? 1 : 0; }
+
+bool VokaTestAgentIsOn(void) { return AgentActive(); }
+
+void VokaAgentReset(void) {
+  Agent& a = A();
+  a.steps.clear();
+  a.failures.clear();
+  a.running = false;
+  InputReset();
+}
+
+void VokaAgentAddStep(std::function<void()> step, const char* what) {
+  if (!step) return;
+  A().steps.push_back(Step{nullptr, std::move(step), what != nullptr ? what : "step"});
+}
+
+void VokaAgentWhenWindow(const char* cls, const char* title, std::function<void(HWND)> step) {
+  if (!step) return;
+  std::string c = cls ? cls : "", t = title ? title : "";
+  bool any_c = cls == nullptr, any_t = title == nullptr;
+  auto find = [c, t, any_c, any_t]() {
+    return FindIn(WinTopLevels(), any_c ? nullptr : c.c_str(), any_t ? nullptr : t.c_str(), true);
+  };
+  std::string what = "window";
+  if (!any_c) what += " class \"" + c + "\"";
+  if (!any_t) what += " titled \"" + t + "\"";
+  A().steps.push_back(Step{[find]() { return find() != 0; },
+                           [find, step]() {
+                             HWND h = find();
+                             if (h != 0) step(h);
+                           },
+                           what});
+}
+
+void VokaAgentAdvanceClock(uint32_t ms) {
+  VokaAgentAddStep([ms]() { VokaClockAdvance(ms); }, "advance the clock");
+}
+
+size_t VokaAgentPendingSteps(void) { return A().steps.size(); }
+
+int VokaAgentFailures(void) { return static_cast<int>(A().failures.size()); }
+
+std::vector<std::string> VokaAgentFailureLog(void) { return A().failures; }
+
+bool VokaAgentWindowInfo(HWND hwnd, VokaWindowInfo* info) {
+  Window* w = WinGet(hwnd);
+  if (w == nullptr || info == nullptr || w->parent == 0) return false;
+  info->hwnd = hwnd;
+  info->parent = WinIsTopLevel(w) ? 0 : w->parent;
+  info->cls = w->cls->name;
+  info->text = w->text;
+  GetWindowRect(hwnd, &info->rect);
+  POINT o = WinClientOriginOnScreen(w);
+  info->client = {o.x, o.y, o.x + w->ClientWidth(), o.y + w->ClientHeight()};
+  info->style = w->style;
+  info->id = w->IsChildStyle() ? static_cast<int>(static_cast<int32_t>(w->menu)) : 0;
+  info->visible = WinIsVisible(w);
+  info->enabled = !(w->style & WS_DISABLED);
+  return true;
+}
+
+std::vector<VokaWindowInfo> VokaAgentListWindows(HWND parent) {
+  std::vector<VokaWindowInfo> out;
+  Window* p = parent == 0 ? WinDesktop() : WinGet(parent);
+  if (p == nullptr) return out;
+  for (HWND h : p->children) {
+    VokaWindowInfo info;
+    if (VokaAgentWindowInfo(h, &info)) out.push_back(info);
+  }
+  return out;
+}
+
+HWND VokaAgentFindWindow(const char* cls, const char* title) {
+  return FindIn(WinTopLevels(), cls, title, false);
+}

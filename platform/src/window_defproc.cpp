@@ -1,0 +1,170 @@
+// The default window procedure: window text, closing, painting and
+// erasing, activation, cursors, hit testing and the system commands.
+#include "window_internal.h"
+
+#include <cstring>
+
+namespace voka {
+
+bool EraseBackground(HWND hwnd, HDC hdc);
+
+namespace {
+
+LRESULT HitTest(Window* w, POINT pt) {
+  POINT o = WinOriginOnScreen(w);
+  int x = pt.x - o.x, y = pt.y - o.y;
+  int W = w->Width(), H = w->Height();
+  if (x < 0 || y < 0 || x >= W || y >= H) return HTNOWHERE;
+  const RECT& c = w->client;
+  if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return HTCLIENT;
+  if ((w->style & WS_VSCROLL) && x >= c.right && y >= c.top && y < c.bottom) return HTVSCROLL;
+  if ((w->style & WS_HSCROLL) && y >= c.bottom && x >= c.left && x < c.right) return HTHSCROLL;
+  if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL) && x >= c.right && y >= c.bottom)
+    return HTGROWBOX;
+  int b = 0;
+  if (w->style & WS_THICKFRAME) b = GetSystemMetrics(SM_CXFRAME);
+  else if ((w->style & WS_DLGFRAME) || (w->ex_style & WS_EX_DLGMODALFRAME)) b = GetSystemMetrics(SM_CXDLGFRAME);
+  else if (w->style & WS_BORDER) b = 1;
+  bool caption = (w->style & WS_CAPTION) == WS_CAPTION;
+  int cap_h = caption ? GetSystemMetrics((w->ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION) : 0;
+  if (x >= b && x < W - b && y >= b && y < b + cap_h) {
+    if ((w->style & WS_SYSMENU) && x < b + GetSystemMetrics(SM_CXSIZE)) return HTSYSMENU;
+    return HTCAPTION;
+  }
+  if (WinHasMenuBar(w) && x >= b && x < W - b && y >= b + cap_h &&
+      y < b + cap_h + GetSystemMetrics(SM_CYMENU))
+    return HTMENU;
+  if (w->style & WS_THICKFRAME) {
+    bool left = x < b, right = x >= W - b, top = y < b, bottom = y >= H - b;
+    if (top && left) return HTTOPLEFT;
+    if (top && right) return HTTOPRIGHT;
+    if (bottom && left) return HTBOTTOMLEFT;
+    if (bottom && right) return HTBOTTOMRIGHT;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+    if (top) return HTTOP;
+    if (bottom) return HTBOTTOM;
+  }
+  return HTBORDER;
+}
+
+}  // namespace
+}  // namespace voka
+
+using namespace voka;
+
+LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = WinGet(hWnd);
+  if (w == nullptr) return 0;
+  switch (Msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName))
+        w->text = cs->lpszName;
+      return TRUE;
+    }
+    case WM_SETTEXT: {
+      const char* s = reinterpret_cast<const char*>(lParam);
+      w->text = s != nullptr ? s : "";
+      w->nc_dirty = true;
+      if (WinIsTopLevel(w)) RegistryPublishChanged();
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      char* buf = reinterpret_cast<char*>(lParam);
+      if (buf == nullptr || wParam == 0) return 0;
+      size_t n = std::min(w->text.size(), static_cast<size_t>(wParam - 1));
+      memcpy(buf, w->text.data(), n);
+      buf[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE:
+      DestroyWindow(hWnd);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hWnd, &ps);
+      EndPaint(hWnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return EraseBackground(hWnd, static_cast<HDC>(wParam)) ? 1 : 0;
+    case WM_NCPAINT:
+      PaintNonClient(w);
+      return 0;
+    case WM_NCACTIVATE:
+      w->active_look = wParam != 0;
+      w->nc_dirty = true;
+      return TRUE;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hWnd);
+      return 0;
+    case WM_MOUSEACTIVATE:
+      if (w->IsChildStyle()) {
+        LRESULT r = SendMessageA(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+        if (r != 0) return r;
+      }
+      return MA_ACTIVATE;
+    case WM_SETCURSOR:
+      if (w->IsChildStyle()) {
+        if (SendMessageA(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+        if ((w = WinGet(hWnd)) == nullptr) return FALSE;
+      }
+      if (static_cast<SHORT>(LOWORD(lParam)) == HTCLIENT) {
+        if (w->cls->cursor != 0) {
+          SetCursor(w->cls->cursor);
+          return TRUE;
+        }
+        return FALSE;
+      }
+      SetCursor(LoadCursorA(0, IDC_ARROW));
+      return FALSE;
+    case WM_NCHITTEST:
+      return HitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+          SendMessageA(hWnd, WM_CLOSE, 0, 0);
+          break;
+        case SC_MINIMIZE:
+          ShowWindow(hWnd, SW_MINIMIZE);
+          break;
+        case SC_MAXIMIZE:
+          ShowWindow(hWnd, SW_MAXIMIZE);
+          break;
+        case SC_RESTORE:
+          ShowWindow(hWnd, SW_RESTORE);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+F4 closes the top-level window.
+      if (wParam == VK_F4 && (lParam & (1 << 29))) {
+        HWND top = hWnd;
+        while (Window* tw = WinGet(top)) {
+          if (!tw->IsChildStyle()) break;
+          top = tw->parent;
+        }
+        PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      return 0;
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+      if (w->IsChildStyle()) return SendMessageA(w->parent, Msg, wParam, lParam);
+      return 0;
+    case WM_CANCELMODE:
+      if (GetCapture() == hWnd) ReleaseCapture();
+      return 0;
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN:
+      return TRUE;
+    case WM_NOTIFYFORMAT:
+      return 1;  // ANSI
+    default:
+      return 0;
+  }
+}

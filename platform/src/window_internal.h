@@ -1,0 +1,201 @@
+// Records of window classes and windows and the state the window files
+// share: the desktop, focus, activation, capture, the input state.
+//
+// A window record stays allocated after its handle dies until no message
+// call is running any more, so code that holds a record across a call into
+// a window procedure may still read it; it must check `dead` afterwards.
+#pragma once
+
+#include "platform/handles.h"
+#include "platform/windows.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace voka {
+
+struct WindowClass {
+  std::string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int cls_extra = 0;
+  int wnd_extra = 0;
+  HINSTANCE inst = 0;
+  HICON icon = 0;
+  HICON icon_small = 0;
+  HCURSOR cursor = 0;
+  HBRUSH background = 0;
+  // Menu name: text, or an integer id when menu_id is non-zero.
+  std::string menu_name;
+  WORD menu_id = 0;
+  std::vector<uint8_t> extra;
+  bool system = false;
+  int windows = 0;  // live windows of the class
+};
+
+enum class ShowState { Normal, Minimized, Maximized };
+
+// What the "mdiclient" window keeps.
+struct MdiClient {
+  HMENU window_menu = 0;
+  UINT first_child_id = 0;
+  HWND active = 0;
+  std::vector<HWND> children;  // in creation order; ids follow this order
+  bool maximized = false;      // the active child is maximized
+  int cascade_slot = 0;
+};
+
+struct Window {
+  HWND hwnd = 0;
+  WindowClass* cls = nullptr;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  HWND parent = 0;  // the desktop for top-level windows; 0 for the desktop
+  HWND owner = 0;
+  std::vector<HWND> children;  // z-order, topmost first
+  RECT rect = {0, 0, 0, 0};    // in the parent's client coordinates
+  RECT client = {0, 0, 0, 0};  // in window coordinates
+  std::string text;
+  WNDPROC proc = nullptr;
+  HINSTANCE inst = 0;
+  HMENU menu = 0;  // menu of a top-level window, id of a child
+  LONG_PTR user_data = 0;
+  std::vector<uint8_t> extra;
+
+  bool has_update = false;
+  bool update_erase = false;
+  bool nc_dirty = true;
+  RECT update = {0, 0, 0, 0};  // client coordinates
+
+  cairo_surface_t* surface = nullptr;  // whole window; made on first use
+
+  ShowState state = ShowState::Normal;
+  RECT normal_rect = {0, 0, 0, 0};
+  POINT min_pos = {-1, -1};
+  POINT max_pos = {-1, -1};
+  bool restore_to_max = false;
+
+  bool dead = false;        // handle ended
+  bool destroying = false;  // DestroyWindow under way
+  bool ever_shown = false;
+  bool active_look = false;  // caption drawn active
+  std::unique_ptr<MdiClient> mdi;
+  HDC own_dc = 0;
+
+  ~Window();
+  bool IsChildStyle() const { return (style & WS_CHILD) != 0; }
+  int Width() const { return rect.right - rect.left; }
+  int Height() const { return rect.bottom - rect.top; }
+  int ClientWidth() const { return client.right - client.left; }
+  int ClientHeight() const { return client.bottom - client.top; }
+};
+
+// ---- window_create.cpp
+Window* WinGet(HWND hwnd);  // live window, null otherwise
+HWND WinDesktopHandle();
+Window* WinDesktop();
+bool WinIsTopLevel(const Window* w);
+// Frees records of destroyed windows when no message call runs.
+void WinCollectGarbage();
+// Top-level windows, topmost first.
+std::vector<HWND> WinTopLevels();
+
+// ---- window_class.cpp
+WindowClass* ClassFind(LPCSTR name, HINSTANCE inst);
+void ClassEnsureSystemClasses();
+
+// ---- window_geometry.cpp
+// Frame insets for a style: the client rectangle within a window of size
+// (w, h) at the origin.
+RECT WinClientFromWindow(DWORD style, DWORD ex_style, bool has_menu_bar, int w, int h);
+bool WinHasMenuBar(const Window* w);
+// Moves and sizes a window, sending the documented messages.
+void WinSetRect(Window* w, RECT r, bool send_messages, bool repaint);
+POINT WinClientOriginOnScreen(const Window* w);
+POINT WinOriginOnScreen(const Window* w);  // window's top-left
+bool WinIsVisible(const Window* w);  // this and every ancestor visible
+void WinMinMaxInfo(Window* w, MINMAXINFO* info);
+
+// ---- window_focus.cpp
+void FocusWindowDestroyed(HWND hwnd);
+HWND FocusActivate(HWND hwnd, bool set_focus, bool by_click);
+
+// ---- window_paint.cpp
+cairo_surface_t* WinSurface(Window* w);
+void WinSurfaceResized(Window* w);
+void WinInvalidateTree(Window* w, bool erase);
+// The next window, in z-order traversal, with pending paint within the
+// filter window (0: any).
+HWND PaintFindPending(HWND filter);
+void PaintNonClient(Window* w);
+void PaintReleaseWindowDcs(HWND hwnd);
+
+// ---- message_queue.cpp
+void QueueRemoveWindow(HWND hwnd);
+// Message calls running (SendMessage into a procedure, DispatchMessage).
+extern int g_message_call_depth;
+DWORD QueueTime();
+// Adds an input message (mouse or keyboard) to the queue.
+void QueuePostInput(const MSG& msg);
+bool QueueIsEmpty();
+
+// ---- timer.cpp
+void TimersKillWindow(HWND hwnd);
+// Due time of the next timer (ms of GetTickCount64), false when none.
+bool TimersNextDue(uint64_t* due);
+// A due timer message matching the filter; reschedules it when remove.
+bool TimersTake(HWND filter, UINT min, UINT max, bool remove, MSG* msg);
+
+// ---- window_input.cpp (cursor position, key state)
+struct InputState {
+  POINT cursor = {0, 0};
+  // Key state as of the last input message taken from the queue (what
+  // GetKeyState and TranslateMessage see), and as of the last injection
+  // (GetAsyncKeyState). Bit 0x80 down, bit 0x01 toggled.
+  BYTE keys[256] = {};
+  BYTE async_keys[256] = {};
+  // The last button press, for telling double clicks.
+  HWND last_down_hwnd = 0;
+  UINT last_down_msg = 0;
+  DWORD last_down_time = 0;
+  POINT last_down_pt = {0, 0};
+  HCURSOR current_cursor = 0;
+  int cursor_count = 0;
+  UINT double_click_ms = 500;
+};
+InputState& Input();
+// Applies the key or button change of an input message being taken.
+void InputApplyRetrieved(const MSG& msg);
+
+// ---- instance_registry.cpp
+void RegistryPublishChanged();
+// Polls the listening socket for messages of other processes; delivers
+// them. Waits at most timeout_ms (0: just look; -1: forever).
+bool RegistryPoll(int timeout_ms);
+bool RegistryIsProxy(HWND hwnd);
+LRESULT RegistrySend(HWND proxy, UINT msg, WPARAM wp, LPARAM lp, bool post, bool* ok);
+bool RegistryProxyText(HWND proxy, std::string* text);
+HWND RegistryFindRemote(LPCSTR cls, LPCSTR title);
+
+// ---- test_agent.cpp
+// Runs the next script step when the agent is on; true when it did
+// something (or waits for a condition that may still come true).
+bool AgentIdle(bool* pending);
+bool AgentActive();
+// Drops a script step whose condition can no longer come true.
+bool AgentGiveUp();
+
+// ---- helpers
+bool NameEqualsNoCase(const std::string& a, LPCSTR b);
+inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+// Sizes of windows are held within this range, so no request makes an
+// unbounded surface.
+constexpr int kMaxWindowExtent = 16384;
+constexpr int kMaxSurfaceExtent = 4096;
+
+}  // namespace voka

@@ -1,0 +1,183 @@
+#include "window_test_support.h"
+
+#include <cairo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+using namespace wintest;
+
+namespace {
+
+class WindowPaint : public WindowTest {
+ protected:
+  std::string dir_;
+  void SetUp() override {
+    WindowTest::SetUp();
+    char tmpl[] = "/tmp/voka-paint-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    (void)!system(cmd.c_str());
+  }
+  // Pixel of a PNG as 0xRRGGBB; -1 when it cannot be read.
+  static long Pixel(const std::string& path, int x, int y, int* w = nullptr, int* h = nullptr) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(s);
+      return -1;
+    }
+    if (w) *w = cairo_image_surface_get_width(s);
+    if (h) *h = cairo_image_surface_get_height(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    uint32_t v = *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s) + x * 4);
+    cairo_surface_destroy(s);
+    return static_cast<long>(v & 0xFFFFFF);
+  }
+};
+
+TEST_F(WindowPaint, InvalidationMakesOnePaintWithTheUnionRectangle) {
+  HWND w = MakeTop("P", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+  Pump();
+  EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+  RECT a = {10, 10, 20, 20}, b = {50, 5, 60, 15};
+  InvalidateRect(w, &a, FALSE);
+  InvalidateRect(w, &b, TRUE);
+  RECT seen = {};
+  BOOL erase_needed = TRUE;
+  int paints = 0;
+  Handlers()[w] = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != WM_PAINT) return false;
+    ++paints;
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    seen = ps.rcPaint;
+    erase_needed = ps.fErase;
+    EndPaint(h, &ps);
+    *r = 0;
+    return true;
+  };
+  Log().clear();
+  Pump();
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(seen.left, 10);
+  EXPECT_EQ(seen.top, 5);
+  EXPECT_EQ(seen.right, 60);
+  EXPECT_EQ(seen.bottom, 20);
+  EXPECT_FALSE(erase_needed);  // the class brush erased it
+  EXPECT_EQ(MessagesOf(w, {WM_ERASEBKGND}).size(), 1u);
+  RECT huge = {-100000, -100000, 100000, 100000};
+  InvalidateRect(w, &huge, FALSE);
+  RECT u;
+  GetUpdateRect(w, &u, FALSE);
+  EXPECT_EQ(u.right, 200);  // held to the client area
+  ValidateRect(w, nullptr);
+  EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+}
+
+TEST_F(WindowPaint, HiddenWindowsPaintWhenShown) {
+  HWND w = MakeTop("H", WS_POPUP, 0, 0, 50, 50);
+  InvalidateRect(w, nullptr, TRUE);
+  Pump();
+  EXPECT_TRUE(MessagesOf(w, {WM_PAINT}).empty());
+  ShowWindow(w, SW_SHOW);
+  Pump();
+  EXPECT_EQ(MessagesOf(w, {WM_PAINT}).size(), 1u);
+}
+
+TEST_F(WindowPaint, PngHasTheWindowSizeAndItsChildrenComposed) {
+  HWND top = MakeTop("Picture", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 120, 80);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = RecordingProc;
+  wc.hbrBackground = static_cast<HBRUSH>(COLOR_HIGHLIGHT + 1);
+  wc.lpszClassName = "BlueChild";
+  RegisterClassA(&wc);
+  HWND child = CreateWindowExA(0, "BlueChild", "", WS_CHILD | WS_VISIBLE, 30, 20, 40, 30, top,
+                               static_cast<HMENU>(1), 0, nullptr);
+  ASSERT_NE(child, 0u);
+  std::string path = dir_ + "/top.png";
+  ASSERT_TRUE(VokaWriteWindowPng(top, path.c_str()));
+  int w = 0, h = 0;
+  EXPECT_EQ(Pixel(path, 0, 0, &w, &h), 0x000000);  // the border
+  EXPECT_EQ(w, 120);
+  EXPECT_EQ(h, 80);
+  EXPECT_EQ(Pixel(path, 5, 5), 0xFFFFFF);      // the window colour
+  EXPECT_EQ(Pixel(path, 1 + 30 + 2, 1 + 20 + 2), 0x000080);  // the child, erased in blue
+  EXPECT_FALSE(VokaWriteWindowPng(static_cast<HWND>(0x01000033), path.c_str()));
+  EXPECT_FALSE(VokaWriteWindowPng(top, (dir_ + "/no/such/folder.png").c_str()));
+  // A link in the way is not followed.
+  std::string link = dir_ + "/link.png";
+  ASSERT_EQ(symlink((dir_ + "/target.png").c_str(), link.c_str()), 0);
+  EXPECT_FALSE(VokaWriteWindowPng(top, link.c_str()));
+  struct stat st;
+  EXPECT_NE(stat((dir_ + "/target.png").c_str(), &st), 0);
+  DestroyWindow(child);
+  UnregisterClassA("BlueChild", 0);
+}
+
+TEST_F(WindowPaint, ScreenPictureShowsTopLevelWindowsOverTheDesktop) {
+  MakeTop("S", WS_POPUP | WS_VISIBLE, 100, 100, 10, 10);
+  std::string path = dir_ + "/screen.png";
+  ASSERT_TRUE(VokaWriteWindowPng(0, path.c_str()));
+  int w = 0, h = 0;
+  EXPECT_EQ(Pixel(path, 0, 0, &w, &h), 0x008080);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 1024);
+  EXPECT_EQ(Pixel(path, 105, 105), 0xFFFFFF);
+}
+
+TEST_F(WindowPaint, DeviceContextsOfWindows) {
+  HWND w = MakeTop("D", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+  HDC dc = GetDC(w);
+  ASSERT_NE(dc, 0u);
+  EXPECT_EQ(WindowFromDC(dc), w);
+  EXPECT_EQ(ReleaseDC(w, dc), 1);
+  EXPECT_EQ(ReleaseDC(w, dc), 0);  // already released
+  HDC screen = GetDC(0);
+  EXPECT_NE(screen, 0u);
+  EXPECT_EQ(WindowFromDC(screen), 0u);
+  ReleaseDC(0, screen);
+  HDC frame = GetWindowDC(w);
+  EXPECT_NE(frame, 0u);
+  DestroyWindow(w);  // a DC left behind dies with its window
+  EXPECT_EQ(ReleaseDC(0, frame), 0);
+  EXPECT_EQ(GetDC(w), 0u);
+}
+
+TEST_F(WindowPaint, DemoFrameWithTwoMdiChildren) {
+  HWND frame = MakeTop("Demo Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 480, 360);
+  static HWND client;
+  Handlers()[frame] = [](HWND h, UINT m, WPARAM wp, LPARAM lp, LRESULT* r) {
+    *r = DefFrameProcA(h, client, m, wp, lp);
+    return true;
+  };
+  CLIENTCREATESTRUCT ccs = {0, 0xFF04};
+  RECT rc;
+  GetClientRect(frame, &rc);
+  client = CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE,
+                           0, 0, rc.right, rc.bottom, frame, static_cast<HMENU>(0xCAC), 0, &ccs);
+  ASSERT_NE(client, 0u);
+  for (const char* title : {"First", "Second"}) {
+    MDICREATESTRUCTA mcs = {"TestChild", title, 0, CW_USEDEFAULT, CW_USEDEFAULT, 200, 150, 0, 0};
+    ASSERT_NE(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)), 0);
+  }
+  SendMessageA(client, WM_MDITILE, MDITILE_VERTICAL, 0);
+  Pump();
+  std::string path = dir_ + "/demo-frame.png";
+  ASSERT_TRUE(VokaWriteWindowPng(frame, path.c_str()));
+  int w = 0, h = 0;
+  EXPECT_EQ(Pixel(path, 10, 10, &w, &h), 0x000080);  // active caption of the frame
+  EXPECT_EQ(w, 480);
+  EXPECT_EQ(h, 360);
+  // The inside of the second child (right half) is the window colour.
+  EXPECT_EQ(Pixel(path, 360, 200), 0xFFFFFF);
+  std::vector<VokaWindowInfo> kids = VokaAgentListWindows(client);
+  ASSERT_EQ(kids.size(), 2u);
+  EXPECT_EQ(kids[0].text, "Second");  // active, so on top
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // file layer's concern.
 #include "core/files/directories.h"
 
+#include "core/files/file_names.h"
 #include "core/stables/string_table.h"
 #include "core/strings/char_class.h"
 #include "core/strings/string_copy.h"
@@ -19,18 +20,6 @@ QELSTable g_directories = 0;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// Position just past the last separator or drive colon of path (0 when
-// none); a byte after a double-byte lead byte never counts.
-int32_t DirectoryLength(const char* path) {
-  int32_t end = 0;
-  for (int32_t i = 0; path[i] != '\0';) {
-    int32_t at = i;
-    int32_t ch = QELGetChar(path, &i);
-    if (ch < 256 && (IsSeparator(path[at]) || path[at] == ':')) end = at + 1;
-  }
-  return end;
-}
-
 void StoreDirectory(int32_t code, const char* directory) {
   char stored[kPathChars + 2];
   QELstrncpy(stored, directory, kPathChars - 1);
@@ -43,7 +32,7 @@ void ProgramDirectory(char* out) {
   char program[kPathChars + 1] = "";
   GetModuleFileName(0, program, sizeof program);
   out[0] = '\0';
-  QELstrncpy(out, program, DirectoryLength(program));
+  QELstrncpy(out, program, qelPathNameStart(program));
 }
 
 }  // namespace
@@ -107,8 +96,8 @@ int QELSetDirStr(const char* path, int32_t code) {
   if (g_directories == 0) g_directories = QELCreateSTable(8);
   if (g_directories == 0) return 0;
   char directory[kPathChars + 2];
-  QELstrncpy(directory, path, DirectoryLength(path) < kPathChars ? DirectoryLength(path)
-                                                                   : kPathChars);
+  int32_t directory_length = qelPathNameStart(path);
+  QELstrncpy(directory, path, directory_length < kPathChars ? directory_length : kPathChars);
   int32_t length = QELstrlen(directory);
   bool root = (length == 1 && IsSeparator(directory[0])) ||
               (length == 3 && directory[1] == ':' && IsSeparator(directory[2]));

@@ -9,11 +9,8 @@
 
 #include <cstring>
 
-namespace {
-
-// Position just past the last separator or ':'; 0 when none. Bytes after a
-// double-byte lead byte never count.
-int32_t NameStart(const char* path) {
+int32_t qelPathNameStart(const char* path) {
+  if (path == nullptr) return 0;
   int32_t start = 0;
   for (int32_t i = 0; path[i] != '\0';) {
     int32_t at = i;
@@ -23,9 +20,11 @@ int32_t NameStart(const char* path) {
   return start;
 }
 
+namespace {
+
 // Position of the last '.' of the last component, -1 when none.
 int32_t LastDot(const char* path) {
-  int32_t start = NameStart(path);
+  int32_t start = qelPathNameStart(path);
   const char* dot = std::strrchr(path + start, '.');
   return dot == nullptr ? -1 : static_cast<int32_t>(dot - path);
 }
@@ -54,7 +53,7 @@ void QELStripPathN(char* destination, const char* path, int32_t size) {
   if (destination == nullptr || size <= 0) return;
   destination[0] = '\0';
   if (path == nullptr) return;
-  QELstrncpy(destination, path + NameStart(path), size - 1);
+  QELstrncpy(destination, path + qelPathNameStart(path), size - 1);
 }
 
 void QELStripPath(char* destination, const char* path) {

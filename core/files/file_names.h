@@ -17,6 +17,9 @@ const char* QELGetExtString(int32_t id);
 // Appends the default extension of id ("." for id 40) to a non-empty name
 // without one; the buffer needs room for 6 more bytes.
 void QELFixExtension(char* name, int32_t id);
+// The position just past the last separator ('/' or '\') or ':' of path;
+// 0 when it has none. A byte after a double-byte lead byte never counts.
+int32_t qelPathNameStart(const char* path);
 // Whether the name has an extension: a '.' after its last separator and
 // its last ':'.
 int QELHasExtension(const char* name);

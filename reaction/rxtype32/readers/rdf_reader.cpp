@@ -77,6 +77,7 @@ struct ReaderState {
   // Per entry while it is read.
   int32_t keptR = 0;
   int32_t keptP = 0;
+  int32_t reactantBlocks = 0;  // reactant "$MOL" blocks met, kept or not
   bool bad = false;
 };
 
@@ -224,6 +225,7 @@ LineResult processLine(FILE* f, int32_t& counter, int32_t extraLimit, bool fresh
     cur.rxn->rxnno = st.rxnNumber;
     st.last = st.rxnNumber;
     st.keptR = st.keptP = 0;
+    st.reactantBlocks = 0;
     return LineResult::Next;
   }
   if (std::strncmp(line, "$RXN", 4) == 0) {
@@ -231,6 +233,7 @@ LineResult processLine(FILE* f, int32_t& counter, int32_t extraLimit, bool fresh
     clearReaction(cur.rxn);
     st.cursor = 1;
     st.keptR = st.keptP = st.declared = st.productCount = 0;
+    st.reactantBlocks = 0;
     st.bad = false;
     st.reactants->clear();
     st.products->clear();
@@ -245,7 +248,10 @@ LineResult processLine(FILE* f, int32_t& counter, int32_t extraLimit, bool fresh
   }
   if (std::strncmp(line, "$MOL", 4) == 0) {
     if (!readHeader(f, buf) || !readHeader(f, buf)) return LineResult::False;
-    bool reactant = st.keptR < st.declared;
+    // Blocks beyond the declared reactants are products, even when some
+    // reactants could not be kept.
+    bool reactant = st.reactantBlocks < st.declared;
+    if (reactant) ++st.reactantBlocks;
     if (reactant) {
       ++st.presented;
       if (st.presented <= kSideLimit) st.role[st.presented] = 0;
@@ -331,6 +337,7 @@ bool readEntry(FILE* f, int32_t& counter, int32_t extraLimit) {
   st.presented = 0;
   st.rxnNumber = 0;
   st.keptR = st.keptP = 0;
+  st.reactantBlocks = 0;
   st.bad = false;
   for (;;) {
     bool fresh = st.readNext;

@@ -1,0 +1,103 @@
+// Work copies after preparation: explicit hydrogens, valences, bond tables.
+#include "reaction/rxmap32/prep_rx.h"
+#include "reaction/rxmap32/reaction_sides.h"
+#include "reaction/rxmap32/tests/test_molecules.h"
+
+#include <gtest/gtest.h>
+
+using namespace rxtest;
+
+namespace {
+
+TestMolecule methaneWithExplicitH(bool hydrogensFirst) {
+  TestMolecule t;
+  if (hydrogensFirst) {
+    t.elements = {1, 1, 1, 1, 6};
+    for (int h = 1; h <= 4; ++h) t.bonds.push_back({h, 5, 1});
+  } else {
+    t.elements = {6, 1, 1, 1, 1};
+    for (int h = 2; h <= 5; ++h) t.bonds.push_back({1, h, 1});
+  }
+  return t;
+}
+
+TEST(ReactionPreparation, ExplicitHydrogensAreFoldedIntoTheirCarbon) {
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first ? "hydrogens first" : "carbon first");
+    TestReaction r(chain(2), {methaneWithExplicitH(first)});
+    EXPECT_EQ(r.map(), 1001);
+    const RxMolRecord& w = rxmap::eductSide().mols[0];
+    int carbon = first ? 5 : 1;
+    EXPECT_EQ(w.nhydro[carbon], 4);
+    EXPECT_EQ(w.val[carbon], 4);
+    EXPECT_EQ(w.nbonds, 0);
+    EXPECT_EQ(w.bfirst[carbon], 0);
+    int removed = 0;
+    for (int a = 1; a <= 5; ++a)
+      if (w.attyp[a] == 0) ++removed;
+    EXPECT_EQ(removed, 4);
+  }
+}
+
+TEST(ReactionPreparation, DeuteriumStaysAnAtom) {
+  TestMolecule t;
+  t.elements = {6, 1};
+  t.bonds = {{1, 2, 1}};
+  TestReaction r(chain(2), {t});
+  r.mols[1].mass[2] = 1;  // mass difference: deuterium
+  EXPECT_EQ(r.map(), 1001);
+  const RxMolRecord& w = rxmap::eductSide().mols[0];
+  EXPECT_EQ(w.attyp[2], 1);
+  EXPECT_EQ(w.mass[2], 2);
+  EXPECT_EQ(w.nbonds, 2);
+}
+
+TEST(ReactionPreparation, OneWayBondTableIsCompletedAndSorted) {
+  TestMolecule t = chain(4);
+  t.oneWay = true;
+  TestReaction r(chain(2), {t});
+  EXPECT_EQ(r.map(), 1001);
+  const RxMolRecord& w = rxmap::eductSide().mols[0];
+  ASSERT_EQ(w.nbonds, 6);
+  const int expected[6][2] = {{1, 2}, {2, 1}, {2, 3}, {3, 2}, {3, 4}, {4, 3}};
+  for (int r2 = 1; r2 <= 6; ++r2) {
+    EXPECT_EQ(w.blist[0][r2], expected[r2 - 1][0]);
+    EXPECT_EQ(w.blist[1][r2], expected[r2 - 1][1]);
+  }
+  EXPECT_EQ(w.bfirst[2], 2);
+  EXPECT_EQ(w.blast[2], 3);
+  const int16_t* rev = rxmap::eductSide().work[0].revBond;
+  EXPECT_EQ(rev[1], 2);
+  EXPECT_EQ(rev[2], 1);
+  EXPECT_EQ(rev[5], 6);
+}
+
+TEST(ReactionPreparation, ValenceAndPiElectronsFromBondOrders) {
+  TestMolecule t;
+  t.elements = {6, 8};
+  t.hydrogens = {2, 0};
+  t.bonds = {{1, 2, 2}};
+  TestReaction r(chain(2), {t});
+  EXPECT_EQ(r.map(), 1001);
+  const RxMolRecord& w = rxmap::eductSide().mols[0];
+  EXPECT_EQ(w.val[1], 4);
+  EXPECT_EQ(w.npiel[1], 1);
+  EXPECT_EQ(w.val[2], 2);
+  EXPECT_EQ(w.mass[2], 16);
+}
+
+TEST(ReactionPreparation, SecondReactionGrowsTheSlots) {
+  {
+    TestReaction small(chain(3), {chain(3)});
+    EXPECT_EQ(small.map(), 1001);
+  }
+  TestMolecule ring;
+  ring.elements.assign(60, 6);
+  for (int a = 1; a <= 60; ++a) ring.bonds.push_back({a, a % 60 + 1, 1});
+  for (int a = 1; a + 2 <= 60; a += 3) ring.bonds.push_back({a, a + 2, 1});
+  TestReaction large(chain(3), {ring});
+  EXPECT_EQ(large.map(), 1001);
+  EXPECT_EQ(rxmap::eductSide().mols[0].nbonds, 2 * static_cast<int>(ring.bonds.size()));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Atom values, sphere refinement, normalisation, grouping and pairing.
+#include "reaction/rxmap32/element_values.h"
+#include "reaction/rxmap32/sphere_descriptors.h"
+#include "reaction/rxmap32/tests/test_molecules.h"
+
+#include <gtest/gtest.h>
+
+using namespace rxtest;
+
+namespace {
+
+// A work molecule: absolute masses as preparation leaves them.
+struct WorkMolecule {
+  RxMolRecord mol{};
+  explicit WorkMolecule(const TestMolecule& t) {
+    build(&mol, t);
+    for (int a = 1; a <= mol.natoms; ++a) mol.mass[a] = rxmap::nominalMass(mol.attyp[a]);
+  }
+  ~WorkMolecule() { freeRecord(&mol); }
+};
+
+TEST(ElementValues, RowsRunBackwardsThroughThePrimes) {
+  EXPECT_DOUBLE_EQ(rxmap::lowValue(99), 0.0002);
+  EXPECT_DOUBLE_EQ(rxmap::highValue(99), 0.0013);
+  EXPECT_DOUBLE_EQ(rxmap::lowValue(6), 0.4051);
+  EXPECT_DOUBLE_EQ(rxmap::highValue(6), 0.4093);
+  EXPECT_DOUBLE_EQ(rxmap::lowValue(0), 0.4357);
+  EXPECT_DOUBLE_EQ(rxmap::highValue(0), 0.4409);
+}
+
+TEST(SphereDescriptors, InitialValuesOfTheExamples) {
+  TestMolecule methane;
+  methane.elements = {6};
+  methane.hydrogens = {4};
+  WorkMolecule m(methane);
+  rxmap::iniVal(&m.mol);
+  EXPECT_NEAR(rxmap::sphereValues()[1], 4.472, 1e-12);
+
+  TestMolecule methanol;
+  methanol.elements = {6, 8};
+  methanol.hydrogens = {3, 1};
+  methanol.bonds = {{1, 2, 1}};
+  WorkMolecule mo(methanol);
+  rxmap::iniVal(&mo.mol);
+  EXPECT_NEAR(rxmap::sphereValues()[1], 3.7872, 1e-12);
+}
+
+TEST(SphereDescriptors, IsotopeLabelChangesTheAtomAndItsNeighbours) {
+  TestMolecule t;
+  t.elements = {6, 6};
+  t.hydrogens = {3, 3};
+  t.bonds = {{1, 2, 1}};
+  WorkMolecule plain(t), labelled(t);
+  labelled.mol.mass[1] = 13;
+  rxmap::iniVal(&plain.mol);
+  double p1 = rxmap::sphereValues()[1], p2 = rxmap::sphereValues()[2];
+  rxmap::iniVal(&labelled.mol);
+  EXPECT_NE(rxmap::sphereValues()[1], p1);
+  EXPECT_NE(rxmap::sphereValues()[2], p2);
+}
+
+TEST(SphereDescriptors, NormalisationSteps) {
+  struct Case {
+    double in, out;
+    int steps;
+  } cases[] = {{0.5, 0.5, 0}, {12.0, 0.12, 2}, {0.001, 0.1, 2}, {0.0, 0.0, 0}, {-3.0, -3.0, 0},
+               {1e-20, 1e-10, 10}};
+  for (const Case& c : cases) {
+    double v = c.in;
+    EXPECT_EQ(rxmap::normVal(v), c.steps) << c.in;
+    EXPECT_NEAR(v, c.out, std::abs(c.out) * 1e-9) << c.in;
+  }
+}
+
+TEST(SphereDescriptors, ZeroSpheresSumUnnormalisedValues) {
+  TestMolecule t;
+  t.elements = {6, 6};
+  t.hydrogens = {4, 4};
+  WorkMolecule m(t);
+  int16_t list[2] = {1, 2};
+  double sum = rxmap::sphDesc(0, false, &m.mol, 2, list);
+  EXPECT_NEAR(sum, 0.8944, 1e-12);  // 4.472 + 4.472, brought into one decade
+  EXPECT_EQ(rxmap::sphDesc(0, false, &m.mol, 0, list), 0.0);
+}
+
+TEST(Grouping, MembersAreComparedWithTheSeedOnly) {
+  rxmap::RxWorkRecord w;
+  std::vector<int32_t> desc = {0, 10, 11, 12, 0, -5};
+  w.descriptor = desc.data();
+  rxmap::RxGroupTable g{};
+  rxmap::grpDesc(&g, &w, 1, 6);
+  ASSERT_EQ(g.groupCount, 2);
+  EXPECT_EQ(g.groupSize[0], 2);
+  EXPECT_EQ(g.members[g.groupStart[0]], 1);
+  EXPECT_EQ(g.members[g.groupStart[0] + 1], 2);
+  EXPECT_EQ(g.groupSize[1], 1);
+  EXPECT_EQ(g.members[g.groupStart[1]], 3);
+  EXPECT_EQ(desc, (std::vector<int32_t>{0, 10, 11, 12, 0, 5})) << "signs are restored";
+}
+
+TEST(Grouping, PairingJoinsGroupsWithinOne) {
+  rxmap::RxWorkRecord wr, wp;
+  std::vector<int32_t> dr = {0, 100, 100, 500};
+  std::vector<int32_t> dp = {0, 101, 101, 101, 900};
+  std::vector<int16_t> slotsR(301), slotsP(301), usedR(301), usedP(301);
+  wr.descriptor = dr.data();
+  wp.descriptor = dp.data();
+  wr.groupSlot = slotsR.data();
+  wp.groupSlot = slotsP.data();
+  wr.groupUsed = usedR.data();
+  wp.groupUsed = usedP.data();
+  TestMolecule t = chain(4);
+  WorkMolecule mr(t), mp(t);
+  rxmap::RxGroupTable gr{}, gp{};
+  rxmap::grpDesc(&gr, &wr, 1, 4);
+  rxmap::grpDesc(&gp, &wp, 1, 5);
+  rxmap::RxPairTable& pr = rxmap::pairTable(0);
+  rxmap::RxPairTable& pp = rxmap::pairTable(1);
+  EXPECT_TRUE(rxmap::pairGrp(&wr, &wp, &mr.mol, &mp.mol, &gr, &gp, &pr, &pp));
+  ASSERT_EQ(pr.pairCount, 1);
+  EXPECT_EQ(pr.sizeDiff[0], -1);
+  EXPECT_EQ(pp.sizeDiff[0], 1);
+  EXPECT_EQ(pr.memberCount[0], 2);
+  EXPECT_EQ(pp.memberCount[0], 3);
+  EXPECT_EQ(pr.unpairedCount, 1);
+  EXPECT_EQ(pr.unpaired[0], 3);
+  EXPECT_EQ(pp.unpaired[0], 4);
+}
+
+}  // namespace

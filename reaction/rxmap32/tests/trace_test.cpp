@@ -1,0 +1,148 @@
+// The trace file: what trace.def asks for, with time stamps from a fixed
+// clock. Each case runs in a child process of its own, inside a fresh
+// temporary directory, because the trace files live in the current
+// directory and the trace levels are library state.
+#include "reaction/rxmap32/rx_clock.h"
+#include "reaction/rxmap32/trace.h"
+#include "reaction/rxmap32/tests/test_molecules.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+using namespace rxtest;
+
+namespace {
+
+rxmap::RxClockReading fixedClock() {
+  rxmap::RxClockReading r;
+  r.seconds = 1797157230;  // 2026-12-13 10:20:30 UTC
+  r.millis = 250;
+  return r;
+}
+
+// Runs body in a fresh temporary directory with a fixed clock and UTC.
+template <typename F>
+void inTempDir(F body) {
+  char pattern[] = "/tmp/rxmap-trace-XXXXXX";
+  char* dir = mkdtemp(pattern);
+  ASSERT_NE(dir, nullptr);
+  ASSERT_EQ(chdir(dir), 0);
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  rxmap::setRxClock(fixedClock);
+  body();
+  std::filesystem::remove_all(dir);
+}
+
+std::string slurp(const char* path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const char* path, const char* text) {
+  std::ofstream out(path);
+  out << text;
+}
+
+#define IN_CHILD(body) \
+  EXPECT_EXIT({ body; std::exit(::testing::Test::HasFailure() ? 1 : 0); }, ::testing::ExitedWithCode(0), "")
+
+TEST(TraceFile, LevelOneTracesOnlyTheEntry) {
+  IN_CHILD(inTempDir([] {
+    writeFile("trace.def", "Trace of the mapping\n1\n");
+    TestReaction r(chain(3), {chain(3)});
+    EXPECT_EQ(r.map(1), 1001);
+    std::string trc = slurp("mapping.trc");
+    EXPECT_NE(trc.find("13-Dec-2026 10:20:30 =============> Start Function #1  automap() \n"),
+              std::string::npos)
+        << trc;
+    EXPECT_NE(trc.find("\n\n Automap o.k. ierr = 1001   Runtime: 0 msec\n"), std::string::npos) << trc;
+    EXPECT_NE(trc.find(" automap() ERROR #:1001 \n"), std::string::npos) << trc;
+    EXPECT_NE(trc.find("13-Dec-2026 10:20:30 <--------------- End Function #1  automap()\n"),
+              std::string::npos)
+        << trc;
+    for (int fn = 2; fn <= 21; ++fn)
+      EXPECT_EQ(trc.find("Function #" + std::to_string(fn) + " "), std::string::npos) << fn;
+  }));
+}
+
+TEST(TraceFile, MissingDefinitionWritesNothing) {
+  IN_CHILD(inTempDir([] {
+    TestReaction r(chain(3), {chain(3)});
+    EXPECT_EQ(r.map(1), 1001);
+    EXPECT_FALSE(std::filesystem::exists("mapping.trc"));
+  }));
+}
+
+TEST(TraceFile, LettersSetLevelZeroAndFurtherFunctionsAreTraced) {
+  IN_CHILD(inTempDir([] {
+    writeFile("trace.def", "title\r\n1\r\nx\r\n1\r\n");
+    TestReaction r(chain(3), {chain(3)});
+    EXPECT_EQ(r.map(1), 1001);
+    std::string trc = slurp("mapping.trc");
+    EXPECT_EQ(trc.find("Function #2  prepRx()"), std::string::npos);
+    EXPECT_NE(trc.find("Start Function #3  ldMol \n"), std::string::npos) << trc;
+    EXPECT_NE(trc.find("End Function #3  ldMol\n"), std::string::npos) << trc;
+  }));
+}
+
+TEST(TraceFile, TraceFileIsNotWrittenThroughALink) {
+  IN_CHILD(inTempDir([] {
+    writeFile("trace.def", "title\n1\n");
+    writeFile("victim", "keep me");
+    ASSERT_EQ(symlink("victim", "mapping.trc"), 0);
+    TestReaction r(chain(3), {chain(3)});
+    EXPECT_EQ(r.map(1), 1001);
+    EXPECT_EQ(slurp("victim"), "keep me");
+  }));
+}
+
+TEST(TraceFile, MatrixDumpFillsTheLastBlock) {
+  IN_CHILD(inTempDir([] {
+    writeFile("trace.def", "title\n1\n");
+    ASSERT_EQ(rxmap::traceSetup(1), 0);
+    rxmap::g_traceSwitch = 1;
+    int16_t r0[7] = {1, 2, 3, 4, 5, 6, 7}, r1[7] = {11, 12, 13, 14, 15, 16, 17},
+            r2[7] = {21, 22, 23, 24, 25, 26, 27};
+    const int16_t* rows[3] = {r0, r1, r2};
+    rxmap::traceMatrix(rows, 7, 3, "Test", 0);
+    rxmap::traceClose();
+    std::string trc = slurp("mapping.trc");
+    std::string expected =
+        "\n Test \n\n ZEI =    3   SPA =    7 "
+        "\n J= 2           021          022          023          024          025"
+        "\n J= 1           011          012          013          014          015"
+        "\n J= 0           001          002          003          004          005"
+        "\n I=              0            1            2            3            4\n"
+        "\n J= 2           026          027   0000000000   0000000000   0000000000"
+        "\n J= 1           016          017   0000000000   0000000000   0000000000"
+        "\n J= 0           006          007   0000000000   0000000000   0000000000"
+        "\n I=              5            6            7            8            9\n";
+    EXPECT_EQ(trc, expected);
+  }));
+}
+
+TEST(TraceFile, VectorDumpInLinesOfFive) {
+  IN_CHILD(inTempDir([] {
+    writeFile("trace.def", "title\n1\n");
+    ASSERT_EQ(rxmap::traceSetup(1), 0);
+    rxmap::g_traceSwitch = 1;
+    int16_t v[6] = {1, 2, 3, 4, 5, -6};
+    rxmap::traceVector(v, 6, "V", 0);
+    rxmap::traceClose();
+    EXPECT_EQ(slurp("mapping.trc"),
+              "\n******************************************* \n V \n Dimension  = 6"
+              "\n    0000000001   0000000002   0000000003   0000000004   0000000005"
+              "\n    -000000006\n******************************************* \n\n");
+  }));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// Option presets, the option file and the listing.
+#include "reaction/rxtype32/options.h"
+#include "reaction/rxtype32/tests/rx_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace rxtype;
+using rxfix::TempDir;
+
+namespace {
+
+std::string valueLine(const char* keyword, const char* value) {
+  char line[100];
+  std::snprintf(line, sizeof line, "%-20s%s\n", keyword, value);
+  return line;
+}
+
+TEST(Options, MaxSpheresIsClampedOnReading) {
+  TempDir dir;
+  struct Case {
+    const char* value;
+    int32_t expected;
+  } cases[] = {{"12", 9}, {"-1", 2}, {"4", 4}, {"  7xyz", 7}, {"", 0}};
+  for (const Case& c : cases) {
+    dir.write("opt", valueLine("MAX_SPHERES", c.value));
+    readOptions("CLASSIFY_V2", dir.file("opt").c_str());
+    EXPECT_EQ(options().maxSpheres, c.expected) << c.value;
+  }
+}
+
+TEST(Options, FileOverridesOnlyWhatItNames) {
+  TempDir dir;
+  options().maxSpheres = 7;
+  options().alkylProgress = 5;
+  dir.write("opt", valueLine("NORM_HASH", "0"));
+  readOptions("CLASSIFY_V2", dir.file("opt").c_str());
+  EXPECT_EQ(options().maxSpheres, 2);
+  EXPECT_EQ(options().alkylProgress, 1);
+  EXPECT_EQ(options().uniteElements, 1);
+  EXPECT_EQ(options().overallHashcodes, 1);
+  EXPECT_EQ(options().clusterHashcodes, 0);
+  EXPECT_EQ(options().normHash, 0);
+}
+
+TEST(Options, KeywordsMatchOnTheirComparedLength) {
+  TempDir dir;
+  dir.write("opt", valueLine("ALKYL_PROGRESX", "3") + valueLine("OTHER_LINE", "9") +
+                       valueLine("READ_BAD_LIST", "5"));
+  readOptions("CLASSIFY_V2", dir.file("opt").c_str());
+  EXPECT_EQ(options().alkylProgress, 3);
+  EXPECT_NE(options().readBadList, 5) << "keywords of other families are ignored";
+}
+
+TEST(Options, PresetsByPrefix) {
+  setPreset("CLASSIFY");
+  EXPECT_EQ(options().alkylProgress, 0);
+  EXPECT_EQ(options().normHash, 0);
+  setPreset("CLASSIFY_V2");
+  EXPECT_EQ(options().alkylProgress, 1);
+  EXPECT_EQ(options().normHash, 1);
+  setPreset("Tiamor");
+  EXPECT_EQ(options().edTrunc, 10);
+  EXPECT_EQ(options().rxnPerPage, 4);
+}
+
+TEST(Options, MissingFileOfTiamorWritesTheListing) {
+  TempDir dir;
+  readOptions("Tiamor", dir.file("listing").c_str());
+  std::string text = rxfix::slurp(dir.file("listing"));
+  EXPECT_EQ(text,
+            "READ_BAD_LIST       1   (0/1 default: 1)\n"
+            "RCR_MODE            0   (0-2 default: 0)\n"
+            "NO_SINGLE_ATOM_MAP  1   (0/1 default: 1)\n"
+            "ED_TRUNC            10   (0-10 default: 10)\n"
+            "RXN_PER_PAGE        4   (1/2/4 default: 4)\n"
+            "HIT_COMPRESSION     0   (0/1 default: 0)\n"
+            "GRAPHICS_ONLY       1   (0/1 default: 1)\n"
+            "DEF_PROMPT          0   (0/1/2/3 default: 0)\n"
+            "STS_TREE_PLOT       0   (0/1 default: 1)\n");
+}
+
+TEST(Options, MissingFileOfTheClassificationIsNotCreated) {
+  TempDir dir;
+  readOptions("CLASSIFY_V2", dir.file("opt").c_str());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("opt")));
+  EXPECT_EQ(options().maxSpheres, 2);
+}
+
+TEST(Options, TrimBlanks) {
+  char line[8] = "ab \r\n";
+  EXPECT_EQ(trimBlanks(line, 5), 2);
+  EXPECT_EQ(std::memcmp(line, "ab\0\0\0", 5), 0);
+  char blank[4] = "   ";
+  EXPECT_EQ(trimBlanks(blank, 3), 0);
+  EXPECT_EQ(trimBlanks(blank, 0), 0);
+  EXPECT_EQ(trimBlanks(blank, -2), -2);
+}
+
+}  // namespace

@@ -60,14 +60,16 @@ void ExecuteExternalCall(int32_t entry, int32_t r, int32_t m, int32_t p) {
   int32_t resultArea = M.top - m - r + 1;
   if (!PushPLProgramContext(ext->slot)) return;
   std::vector<uint8_t> result(static_cast<size_t>(r), 0);
-  bool ran = RunPLProcedure(number, [&] {
+  int32_t resultAt = -1;
+  RunPLProcedure(number, [&] {
     PushBytes(result.data(), static_cast<uint32_t>(r));
+    resultAt = g_vm.top - r + 1;
     PushBytes(params.data(), static_cast<uint32_t>(p));
   });
-  if (ran && g_vm.top >= r) {
-    uint8_t* src = PLPeekAddress(g_vm.top - r + 1, static_cast<uint32_t>(r));
+  if (resultAt >= 0) {
+    uint8_t* src = r > 0 ? PLPeekAddress(resultAt, static_cast<uint32_t>(r)) : nullptr;
     if (src != nullptr) memcpy(result.data(), src, static_cast<size_t>(r));
-    g_vm.top -= r;
+    g_vm.top = resultAt - 1;
   }
   PopPLProgramContext();
   if (r > 0) {

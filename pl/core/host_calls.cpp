@@ -43,15 +43,21 @@ bool RunCallback(int slot, int index, uint32_t resultSize, const std::vector<uin
   if (pushContext && !PushPLProgramContext(slot)) return false;
   Trace(proc.resultType != 0 ? "function" : "procedure", proc, *prog, false);
   std::vector<uint8_t> reserve(resultSize, 0);
-  bool ran = RunPLProcedure(proc.number, [&] {
+  // The result is read where it was reserved, so that a run ended early
+  // (a fatal error, a halt) still leaves the stack as it was.
+  int32_t resultAt = -1;
+  RunPLProcedure(proc.number, [&] {
     PushBytes(reserve.data(), resultSize);
+    resultAt = g_vm.top - static_cast<int32_t>(resultSize) + 1;
     PushBytes(argument.data(), static_cast<uint32_t>(argument.size()));
   });
   result->assign(resultSize, 0);
-  if (ran && resultSize > 0 && g_vm.top >= static_cast<int32_t>(resultSize)) {
-    uint8_t* m = PLPeekAddress(g_vm.top - static_cast<int32_t>(resultSize) + 1, resultSize);
-    if (m != nullptr) memcpy(result->data(), m, resultSize);
-    g_vm.top -= static_cast<int32_t>(resultSize);
+  if (resultAt >= 0 && g_vm.prog == GetPLProgram(slot)) {
+    if (resultSize > 0) {
+      uint8_t* m = PLPeekAddress(resultAt, resultSize);
+      if (m != nullptr) memcpy(result->data(), m, resultSize);
+    }
+    g_vm.top = resultAt - 1;
   }
   prog = GetPLProgram(slot);
   if (prog != nullptr) Trace(proc.resultType != 0 ? "function" : "procedure", proc, *prog, true);

@@ -85,7 +85,7 @@ inline constexpr OpcodeInfo kOpcodes[121] = {
     {"leap", {Operand::kVar}},    // 59
     {"refv2", {Operand::kI32, Operand::kVar}},   // 60
     {"ldi2", {}},           // 61
-    {"shared", {Operand::kByte}}, // 62
+    {"useshared", {Operand::kByte}},  // 62
     {"tmpref", {Operand::kI32}},  // 63
     {"inline", {Operand::kI32}},  // 64
     {"inline2", {Operand::kI32}}, // 65

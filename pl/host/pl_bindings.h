@@ -1,0 +1,32 @@
+// The table that binds menu items and buttons created by PL programs to PL
+// procedures, the PL menu hook, and the handling of a menu command by them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pl {
+
+inline constexpr int32_t kButtonBindingLink = -345;
+
+int32_t PLAppendMenuItem(int32_t menuId, const char* text, const char* routine);
+int32_t PLInsertMenuItem(int32_t menuId, int position, const char* text, const char* routine);
+// The submenu id; the parent item's command id in *parentCommand.
+int32_t PLInsertHierMenu(int32_t menuId, int position, const char* popupText,
+                         const char* firstItemText, const char* routine, int32_t* parentCommand);
+bool AddPLBinding(int32_t key, int32_t link, const char* routine);
+void RemovePLBinding(int32_t key, bool includeButtons);
+bool BindPLButton(int32_t buttonId, const char* routine);
+void UnbindPLButton(int32_t buttonId);
+int PLBindingCount();
+bool PLMenusChanged();
+void PLClearBindingsForTest();
+
+// 1 when PL took the command.
+int HandlePLMenuCommand(int32_t command);
+void RunPLButtonRoutine(int32_t buttonId);
+// 1, -1 (not found), -2 (has parameters), -3 (not an integer function).
+int SetPLMenuHook(const char* program, const char* routine);
+int32_t CallPLMenuHook();
+
+}  // namespace pl

@@ -1,0 +1,25 @@
+// What the PL bindings need of the framework's menus and file dialog. The
+// framework's own code replaces pl_menus_stub.cpp, which hands out command
+// ids from a counter and answers the file dialog with "cancelled".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pl {
+
+// New command id (menu id OR item number), 0 on failure.
+int32_t PLFrameworkAppendMenuItem(int32_t menuId, const char* text);
+int32_t PLFrameworkInsertMenuItem(int32_t menuId, int position, const char* text);
+// New submenu id (menu number << 8); the parent item's command id out.
+int32_t PLFrameworkInsertHierMenu(int32_t menuId, int position, const char* popupText,
+                                  const char* firstItemText, int32_t* parentCommand);
+// The Open dialog for pattern string id; empty when cancelled.
+std::string PLFrameworkGetFile(int patternStringId);
+
+// 12.107's routine check: whether the named routine can be a dialog
+// procedure (an integer function of five integer parameters); remembers it.
+bool PLSetAppDialogSubclassProc(const char* routine);
+bool PLSubclassingEnabled();
+
+}  // namespace pl

@@ -104,6 +104,20 @@ int IdleWait() {
   return q.idle_wait;
 }
 
+// The agent jumps the clock: a clock that follows the machine is first
+// frozen at the machine's tick count and time.
+void JumpClockTo(uint64_t due) {
+  uint64_t now = GetTickCount64();
+  if (due <= now) return;
+  if (!VokaClockIsVirtual()) {
+    SYSTEMTIME st;
+    GetSystemTime(&st);
+    VokaClockSet(now);
+    VokaClockSetSystemTime(st);
+  }
+  VokaClockAdvance(due - now);
+}
+
 // One round of everything that can make a message appear, without taking
 // one. Returns false when nothing can ever arrive (the idle rule applies).
 bool MakeProgress(HWND hwnd, UINT min, UINT max) {
@@ -115,7 +129,7 @@ bool MakeProgress(HWND hwnd, UINT min, UINT max) {
     uint64_t now = GetTickCount64();
     if (due > now) {
       if (VokaClockIsVirtual() || AgentActive()) {
-        VokaClockAdvance(due - now);
+        JumpClockTo(due);
       } else {
         RegistryPoll(static_cast<int>(std::min<uint64_t>(due - now, INT_MAX)));
       }
@@ -259,10 +273,7 @@ BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
     bool pending = false;
     if (!AgentIdle(&pending)) {
       uint64_t due;
-      if (TimersNextDue(&due) && AgentActive()) {
-        uint64_t now = GetTickCount64();
-        if (due > now) VokaClockAdvance(due - now);
-      }
+      if (TimersNextDue(&due) && AgentActive()) JumpClockTo(due);
     }
     if (!Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return FALSE;
   }

@@ -57,7 +57,11 @@ std::string StripComments(const std::string& text, const std::string& file) {
         out.push_back(text[i]);
         if (text[i] == q) {
           ++i;
-          if (i < text.size() && text[i] == q) continue;
+          if (i < text.size() && text[i] == q) {  // a doubled quote stays inside
+            out.push_back(q);
+            ++i;
+            continue;
+          }
           break;
         }
         ++i;

@@ -34,6 +34,17 @@ TEST_F(ScriptTest, StringsAreStoredInBlocksOfSixteen) {
   EXPECT_EQ(b3->data, std::vector<uint8_t>(32, 0));
 }
 
+TEST_F(ScriptTest, CommentMarksInsideStringsAreText) {
+  std::vector<Resource> rs = Compile(
+      "STRINGTABLE { 1 \"a\"\"//b\" /* c */ 2 \"/*x*/\" } // d\n");
+  ASSERT_EQ(rs.size(), 1u);
+  Bytes want;
+  want.W(0).W(5).W('a').W('"').W('/').W('/').W('b');
+  want.W(5).W('/').W('*').W('x').W('*').W('/');
+  for (int i = 3; i < 16; ++i) want.W(0);
+  EXPECT_EQ(rs[0].data, want.b);
+}
+
 TEST_F(ScriptTest, PreprocessorReadsHeadersAndConditions) {
   Write("ids.h",
         "#ifndef IDS_H\n#define IDS_H\n#include \"more.h\"\n"

@@ -177,10 +177,11 @@ int Findring(int16_t slot) {
       }
       if (backtrack) {
         if (len == 1) break;
-        counter[cur] = 0;
-        flags[cur] &= static_cast<uint8_t>(~kOnPath);
+        const int last = path[len - 1];
+        counter[last] = 0;
+        flags[last] &= static_cast<uint8_t>(~kOnPath);
         --len;
-        sum -= ca->degree;
+        sum -= atom(last)->degree;
         if (len == 1) {
           int next = counter[s];
           if (next >= 6 || atom(s)->neighbours[next] == 0) break;

@@ -6,9 +6,12 @@
 #
 # Module: without MODULE the resources belong to the program the target is
 # linked into (what FindResource/LoadString find through module handle 0 or
-# the program's instance), except for a shared library, whose resources
-# form a module named after the target. With MODULE they form a module of
-# that name (a module built into the program, found by LoadLibrary).
+# the program's instance). With MODULE they form a module of that name (a
+# module built into the program, found by LoadLibrary). A shared library's
+# resources are the module LoadLibrary makes of the library file
+# (lib<name>.so beside the program): the generated source exports the
+# directory and the module table registers it on loading, so MODULE does not
+# apply there.
 #
 # Dependencies: the script, every header it includes and every file it
 # names (bitmaps, icons, raw data) are tracked through a dependency file
@@ -41,8 +44,8 @@ function(voka_resources target rcfile)
     if(module STREQUAL "")
       set(module ${target})
     endif()
-    # The library exports its directory, so LoadLibrary finds it even when
-    # the library's own registration reached a private copy of the platform.
+    # The library exports its directory and LoadLibrary registers it under
+    # the library's name; no platform code is linked in for that.
     set(shared_arg --shared)
   endif()
 
@@ -69,6 +72,9 @@ function(voka_resources target rcfile)
     add_library(${lib} STATIC ${out})
     target_link_libraries(${lib} PRIVATE platform)
     target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  elseif(shared_arg)
+    target_sources(${target} PRIVATE ${out})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/include)
   else()
     target_sources(${target} PRIVATE ${out})
     target_link_libraries(${target} PRIVATE platform)

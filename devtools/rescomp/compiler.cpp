@@ -88,20 +88,24 @@ std::string WriteCppSource(const std::vector<Resource>& resources, const std::st
   }
   if (resources.empty()) s += "    {nullptr, 0, nullptr, 0, nullptr, 0u},\n";
   s += "};\n\n";
+  if (shared_library) {
+    // The module table registers a shared library's directory itself when
+    // it loads the library, so the library needs no platform code of its
+    // own for its resources.
+    s += "}  // namespace\n\n";
+    s += "extern \"C\" __attribute__((visibility(\"default\"))) const VokaResourceEntry*\n";
+    s += "VokaModuleResources(size_t* count) {\n";
+    s += "  *count = " + std::to_string(resources.size()) + ";\n";
+    s += "  return kEntries;\n}\n";
+    return s;
+  }
   s += "struct Registration {\n";
-  std::snprintf(buf, sizeof buf, "%zu", resources.size());
-  s += "  Registration() { VokaRegisterResources(" + CString(module) + ", kEntries, " + buf +
-       "); }\n";
+  s += "  Registration() { VokaRegisterResources(" + CString(module) + ", kEntries, " +
+       std::to_string(resources.size()) + "); }\n";
   s += "  ~Registration() { VokaUnregisterResources(kEntries); }\n";
   s += "};\n";
   s += "const Registration kRegistration;\n\n";
   s += "}  // namespace\n";
-  if (shared_library) {
-    s += "\nextern \"C\" __attribute__((visibility(\"default\"))) const VokaResourceEntry*\n";
-    s += "VokaModuleResources(size_t* count) {\n";
-    s += "  *count = " + std::to_string(resources.size()) + ";\n";
-    s += "  return kEntries;\n}\n";
-  }
   return s;
 }
 

@@ -25,10 +25,9 @@ CompileOutput CompileScript(const CompileOptions& options);
 
 // The generated C++ source: the bytes as arrays and a static registration
 // of the module's resource directory. An empty module name stands for the
-// program the code is linked into. With shared_library the source also
-// exports VokaModuleResources(), through which the module table finds the
-// directory of a shared library it loads, whichever copy of the platform
-// the library's own registration reached.
+// program the code is linked into. With shared_library the source instead
+// exports VokaModuleResources(), through which the module table registers
+// the directory of a shared library when it loads the library.
 std::string WriteCppSource(const std::vector<Resource>& resources, const std::string& module,
                            const std::string& script_label, bool shared_library = false);
 

@@ -5,7 +5,8 @@
 //           [--depfile FILE] -o OUT.cpp SCRIPT.rc
 //
 // --shared: the source goes into a shared library of ours and exports its
-// resource directory to the module table that loads the library.
+// resource directory to the module table that loads the library, instead of
+// registering it at start-up.
 //
 // Errors go to standard error as "file:line: message"; the exit status is
 // then 1 and no output file is written.

@@ -1,0 +1,214 @@
+// The exports: file and in-memory classification while the mapping search
+// maps nothing (autoMap gives 1001, so a prepared reaction has status 2001),
+// texts and their sizes, folding of
+// element numbers, and the copy of the last reaction. The entries keep
+// first-call state, so each case runs in a child process of its own.
+#include "reaction/rxtype32/rxtype32.h"
+#include "reaction/rxtype32/tests/record_builder.h"
+#include "reaction/rxtype32/tests/rx_fixtures.h"
+#include "reaction/rxtype32/work_areas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using rxfix::RecordSpec;
+
+namespace {
+
+const std::string kZero = "000000000000000";
+
+// Output texts sized exactly as the public header asks for `products`.
+struct Texts {
+  explicit Texts(int products)
+      : error(RX_ERROR_TEXT_HEAD + RX_ERROR_TEXT_PER_PRODUCT * products + 1, 'x'),
+        c0(RX_CODE_TEXT_PER_PRODUCT * products + 1, 'x'),
+        c1(c0.size(), 'x'),
+        c2(c0.size(), 'x') {
+    error.back() = c0.back() = c1.back() = c2.back() = '\0';
+  }
+  std::vector<char> error, c0, c1, c2;
+  std::string err() const { return error.data(); }
+  std::string code(int level) const { return (level == 0 ? c0 : level == 1 ? c1 : c2).data(); }
+};
+
+// Records of a caller: the molecules live in the library's work areas here,
+// the maps, flags and ring-bond counts in exactly sized arrays of the test.
+struct CallerReaction {
+  RxMolRecord* mols = nullptr;
+  RxReactionRecord rxn{};
+  std::vector<int16_t> maps;
+  std::vector<unsigned char> flags;
+  std::vector<int32_t> ringBonds;
+
+  explicit CallerReaction(const std::vector<RecordSpec>& components) {
+    rxtype::setupWorkAreas();
+    mols = rxtype::workAreas().mols;
+    for (size_t c = 0; c < components.size(); ++c)
+      EXPECT_EQ(rxfix::buildRecord(&mols[c], components[c]), 1);
+    rxn.neduct = static_cast<int16_t>(components.size() - 1);
+    rxn.nproduct = 1;
+    maps.assign(300 * components.size(), 0);
+    flags.assign(900 * components.size(), 0xAB);
+    ringBonds.assign(600 * components.size(), 0);
+  }
+};
+
+const RecordSpec kEthanol{{6, 6, 8}, {{1, 2, 1}, {2, 3, 1}}};
+const RecordSpec kEthene{{6, 6}, {{1, 2, 2}}};
+const RecordSpec kWater{{8}, {}};
+
+std::string writeRdf(const rxfix::TempDir& dir, int products) {
+  std::string text = "$RFMT $RIREG 7\n$RXN\n\n      VOKA\n\n";
+  char counts[16];
+  std::snprintf(counts, sizeof counts, "%3d%3d\n", 1, products);
+  text += counts;
+  std::string ethanol = rxfix::molBody({{0, 0, "C"}, {1.5, 0, "C"}, {3, 0, "O"}}, {{1, 2, 1}, {2, 3, 1}});
+  text += "$MOL\n\n     VOKA          2D\n" + ethanol;
+  for (int p = 0; p < products; ++p) text += "$MOL\n\n     VOKA          2D\n" + ethanol;
+  dir.write("r.rdf", text);
+  return dir.file("r.rdf");
+}
+
+TEST(EntryPoints, MissingFileIsAFileOpenError) {
+  RX_IN_CHILD({
+    Texts t(1);
+    EXPECT_EQ(PVType("/nonexistent/reactions.rdf", nullptr, t.error.data(), t.c0.data(), t.c1.data(),
+                     t.c2.data()),
+              9999);
+    EXPECT_EQ(t.err(), "File Open Error");
+    EXPECT_EQ(t.code(0), "");
+    Texts v2(1);
+    EXPECT_EQ(PVTypeV2("/nonexistent/reactions.rdf", "", v2.error.data(), v2.c0.data(), v2.c1.data(),
+                       v2.c2.data()),
+              9999);
+    EXPECT_EQ(v2.err(), "File Open Error");
+  });
+}
+
+TEST(EntryPoints, EmptyFileGivesZeroAndEmptyCodes) {
+  RX_IN_CHILD({
+    rxfix::TempDir dir;
+    dir.write("empty.rdf", "");
+    Texts t(1);
+    EXPECT_EQ(PVType(dir.file("empty.rdf").c_str(), nullptr, t.error.data(), t.c0.data(), t.c1.data(),
+                     t.c2.data()),
+              0);
+    EXPECT_EQ(t.code(0), "");
+    EXPECT_EQ(t.err().substr(0, 3), "xxx") << "the error text is left alone";
+    Texts v2(1);
+    EXPECT_EQ(PVTypeV2(dir.file("empty.rdf").c_str(), "", v2.error.data(), v2.c0.data(), v2.c1.data(),
+                       v2.c2.data()),
+              0);
+    EXPECT_EQ(v2.err(), "");
+    EXPECT_EQ(v2.code(2), "");
+  });
+}
+
+TEST(EntryPoints, FileEntriesWriteOneTextPerProduct) {
+  RX_IN_CHILD({
+    rxfix::TempDir dir;
+    std::string path = writeRdf(dir, 3);
+    Texts t(3);
+    EXPECT_EQ(PVType(path.c_str(), nullptr, t.error.data(), t.c0.data(), t.c1.data(), t.c2.data()), 2001);
+    EXPECT_EQ(t.err(), "Error(s): 2001, 2001, 2001");
+    for (int level = 0; level <= 2; ++level) EXPECT_EQ(t.code(level), kZero + " " + kZero + " " + kZero);
+    Texts v2(3);
+    EXPECT_EQ(PVTypeV2(path.c_str(), "", v2.error.data(), v2.c0.data(), v2.c1.data(), v2.c2.data()), 2001);
+    EXPECT_EQ(v2.err(), "Error(s): 2001, 2001, 2001");
+    EXPECT_EQ(v2.code(1), kZero + " " + kZero + " " + kZero);
+  });
+}
+
+TEST(EntryPoints, LaterReactionOverwritesTheTexts) {
+  RX_IN_CHILD({
+    Texts t(2);
+    EXPECT_EQ(PVType(rxfix::fixture("two-entries.rdf").c_str(), nullptr, t.error.data(), t.c0.data(),
+                     t.c1.data(), t.c2.data()),
+              2001);
+    EXPECT_EQ(t.err(), "Error(s): 2001");
+    EXPECT_EQ(t.code(0), kZero);
+  });
+}
+
+TEST(EntryPoints, InMemoryEntries) {
+  RX_IN_CHILD({
+    CallerReaction r({kEthanol, kEthene, kWater});
+    Texts t(1);
+    EXPECT_EQ(PVTypeDirect(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(),
+                           t.error.data(), t.c0.data(), t.c1.data(), t.c2.data()),
+              2001);
+    EXPECT_EQ(t.err(), "Error(s): 2001");
+    EXPECT_EQ(t.code(2), kZero);
+    Texts ex(1);
+    EXPECT_EQ(PVTypeEx(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(),
+                       ex.error.data(), ex.c0.data(), 5),
+              2001);
+    EXPECT_EQ(ex.code(0), kZero);
+  });
+}
+
+TEST(EntryPoints, InMemoryEntriesDoNotFoldElements) {
+  RX_IN_CHILD({
+    RecordSpec heavy{{6, 120}, {{1, 2, 1}}};
+    CallerReaction r({kEthanol, heavy});
+    Texts t(1);
+    EXPECT_EQ(PVTypeDirect(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(),
+                           t.error.data(), t.c0.data(), t.c1.data(), t.c2.data()),
+              1006);
+    EXPECT_EQ(t.code(0), kZero);
+  });
+}
+
+TEST(EntryPoints, SecondGenerationFoldsAndRestoresElements) {
+  RX_IN_CHILD({
+    RecordSpec heavy{{6, 120}, {{1, 2, 1}}};
+    CallerReaction r({kEthanol, heavy});
+    r.mols[1].mass[2] = 3;
+    Texts t(1);
+    EXPECT_EQ(PVTypeV2Direct(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(), "",
+                             t.error.data(), t.c0.data(), t.c1.data(), t.c2.data()),
+              2001)
+        << "the folded element is accepted by the mapping";
+    EXPECT_EQ(r.mols[1].attyp[2], 120);
+    EXPECT_EQ(r.mols[1].mass[2], 3);
+    EXPECT_EQ(t.err(), "Error(s): 2001");
+    EXPECT_EQ(t.code(0), kZero);
+  });
+}
+
+TEST(EntryPoints, SecondGenerationClearsOnlyTheCallersFlagSlices) {
+  RX_IN_CHILD({
+    // Exactly two flag slices: clearing more would be caught by the sanitizer.
+    CallerReaction r({kEthanol, kEthanol});
+    Texts t(1);
+    PVTypeV2Direct(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(), "",
+                   t.error.data(), t.c0.data(), t.c1.data(), t.c2.data());
+    for (unsigned char f : r.flags) EXPECT_EQ(f, 0);
+  });
+}
+
+TEST(EntryPoints, CopyOfTheLastReaction) {
+  RX_IN_CHILD({
+    CallerReaction r({kEthanol, kEthene});
+    Texts t(1);
+    PVTypeDirect(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(), t.error.data(),
+                 t.c0.data(), t.c1.data(), t.c2.data());
+    r.ringBonds[600 + 3] = 42;
+    std::vector<RxMolRecord> mols(2);
+    RxReactionRecord rxn{};
+    std::vector<int16_t> maps(600);
+    std::vector<unsigned char> flags(1800);
+    std::vector<int32_t> rings(1200);
+    EXPECT_EQ(pv_rxn_data(mols.data(), &rxn, maps.data(), flags.data(), rings.data()), 0);
+    EXPECT_EQ(rxn.neduct, 1);
+    EXPECT_EQ(mols[0].natoms, 3);
+    EXPECT_EQ(mols[0].attyp, r.mols[0].attyp) << "arrays are shared, not copied";
+    EXPECT_EQ(mols[1].natoms, 2);
+    EXPECT_EQ(rings[600 + 3], 42);
+  });
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Reaction-centre hash codes on records with hand-set centre flags.
+#include "reaction/rxtype32/hash_codes.h"
+#include "reaction/rxtype32/tests/record_builder.h"
+#include "reaction/rxtype32/work_areas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace rxtype;
+using rxfix::RecordSpec;
+
+namespace {
+
+std::string text(const LevelCode& c) {
+  char buf[32];
+  formatCode(c, buf, sizeof buf);
+  return buf;
+}
+
+// Acetyl chloride + ethanol -> ethyl acetate, centre at the acyl carbon,
+// the chlorine and the alcohol oxygen.
+struct Esterification {
+  RecordSpec product{{6, 6, 8, 8, 6, 6}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}, {4, 5, 1}, {5, 6, 1}}};
+  RecordSpec chloride{{6, 6, 8, 17}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}}};
+  RecordSpec ethanol{{6, 6, 8}, {{1, 2, 1}, {2, 3, 1}}};
+  std::vector<int> permProduct{1, 2, 3, 4, 5, 6};
+  std::vector<int> permChloride{1, 2, 3, 4};
+  std::vector<int> permEthanol{1, 2, 3};
+
+  void load() const {
+    setupWorkAreas();
+    useWorkAreas();
+    CurrentReaction& cur = current();
+    auto at = [](const std::vector<int>& perm, int a) { return perm[static_cast<size_t>(a - 1)]; };
+    ASSERT_EQ(rxfix::buildRecord(&cur.mols[0], rxfix::renumbered(product, permProduct)), 1);
+    ASSERT_EQ(rxfix::buildRecord(&cur.mols[1], rxfix::renumbered(chloride, permChloride)), 1);
+    ASSERT_EQ(rxfix::buildRecord(&cur.mols[2], rxfix::renumbered(ethanol, permEthanol)), 1);
+    cur.rxn->neduct = 2;
+    rxfix::flagCentre(&cur.mols[0], cur.flags, {at(permProduct, 2), at(permProduct, 4)},
+                      {{at(permProduct, 2), at(permProduct, 4)}});
+    rxfix::flagCentre(&cur.mols[1], cur.flags + 900, {at(permChloride, 2), at(permChloride, 4)},
+                      {{at(permChloride, 2), at(permChloride, 4)}});
+    rxfix::flagCentre(&cur.mols[2], cur.flags + 1800, {at(permEthanol, 3)}, {});
+  }
+
+  std::vector<std::string> codes() const {
+    load();
+    std::vector<std::string> out;
+    for (int level = 0; level <= 2; ++level) {
+      LevelCode c;
+      levelCode(level, c);
+      out.push_back(text(c));
+    }
+    for (int level = 0; level <= 2; ++level) {
+      double v = 0.0;
+      overallHashV2(v, level, std::min(level, 1), 1, 1);
+      out.push_back(text(codeFromValue(v)));
+    }
+    return out;
+  }
+};
+
+TEST(HashCodes, CodeFromValue) {
+  EXPECT_EQ(text(codeFromValue(12.5)), "212500000000000");
+  LevelCode zero;
+  EXPECT_EQ(text(zero), "000000000000000");
+  EXPECT_EQ(text(codeFromValue(1.0e9)).size(), 16u) << "a sixteenth digit from 10^9 on";
+  EXPECT_EQ(text(codeFromValue(-1.0)), "000000000000000");
+}
+
+TEST(HashCodes, CodesDoNotDependOnAtomNumbering) {
+  Esterification plain;
+  std::vector<std::string> expected = plain.codes();
+  for (const std::string& c : expected) EXPECT_NE(c, "000000000000000");
+  EXPECT_NE(expected[0], expected[1]) << "level 1 takes in the oxygen neighbours";
+  Esterification shuffled;
+  shuffled.permProduct = {6, 4, 1, 5, 3, 2};
+  shuffled.permChloride = {3, 1, 4, 2};
+  shuffled.permEthanol = {2, 3, 1};
+  EXPECT_EQ(shuffled.codes(), expected);
+}
+
+TEST(HashCodes, NoCentreGivesTheZeroCode) {
+  Esterification e;
+  e.load();
+  std::memset(current().flags, 0, 3 * 900);
+  for (int level = 0; level <= 2; ++level) {
+    LevelCode c;
+    levelCode(level, c);
+    EXPECT_EQ(text(c), "000000000000000");
+  }
+}
+
+TEST(HashCodes, AtomsFarFromTheCentreChangeNothing) {
+  Esterification small;
+  std::vector<std::string> expected = small.codes();
+  Esterification longer;
+  // A propyl instead of the ethyl group: the new carbon is two bonds away
+  // from the centre and plain carbon, so no sphere takes it in.
+  longer.product = {{6, 6, 8, 8, 6, 6, 6}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 7, 1}}};
+  longer.ethanol = {{6, 6, 8, 6}, {{1, 2, 1}, {2, 3, 1}, {4, 1, 1}}};
+  longer.permProduct = {1, 2, 3, 4, 5, 6, 7};
+  longer.permEthanol = {1, 2, 3, 4};
+  std::vector<std::string> got = longer.codes();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], expected[static_cast<size_t>(i)]) << i;
+}
+
+TEST(HashCodes, UnitedElementsMakeChlorineAndBromineEqual) {
+  setupWorkAreas();
+  useWorkAreas();
+  RxMolRecord* mol = &current().mols[0];
+  unsigned char* flags = current().flags;
+  auto hashWith = [&](int halogen, int unite) {
+    RecordSpec s{{6, 6, halogen}, {{1, 2, 1}, {2, 3, 1}}};
+    EXPECT_EQ(rxfix::buildRecord(mol, s), 1);
+    rxfix::flagCentre(mol, flags, {2, 3}, {{2, 3}});
+    double h = 0.0;
+    componentHashV2(mol, flags, h, 1, 1, 1, unite);
+    return text(codeFromValue(h));
+  };
+  EXPECT_EQ(hashWith(17, 1), hashWith(35, 1));
+  EXPECT_NE(hashWith(17, 0), hashWith(35, 0));
+}
+
+TEST(HashCodes, NormalisedHashCountsRepeatedValuesOnce) {
+  setupWorkAreas();
+  useWorkAreas();
+  RxMolRecord* mol = &current().mols[0];
+  unsigned char* flags = current().flags;
+  auto hashOf = [&](const RecordSpec& s, const std::vector<int>& centre, int normalised) {
+    EXPECT_EQ(rxfix::buildRecord(mol, s), 1);
+    rxfix::flagCentre(mol, flags, centre, {});
+    double h = 0.0;
+    componentHashV2(mol, flags, h, 0, 0, normalised, 0);
+    return h;
+  };
+  RecordSpec one{{8, 6, 6}, {{2, 3, 1}}};
+  RecordSpec two{{8, 8, 6, 6}, {{3, 4, 1}}};
+  EXPECT_DOUBLE_EQ(hashOf(one, {1}, 1), hashOf(two, {1, 2}, 1));
+  EXPECT_GT(hashOf(two, {1, 2}, 0), hashOf(one, {1}, 0));
+}
+
+TEST(HashCodes, BondedHydrogenIsOutsideTheCentre) {
+  setupWorkAreas();
+  useWorkAreas();
+  RxMolRecord* mol = &current().mols[0];
+  unsigned char* flags = current().flags;
+  RecordSpec water{{8, 1, 1}, {{1, 2, 1}, {1, 3, 1}}};
+  ASSERT_EQ(rxfix::buildRecord(mol, water), 1);
+  rxfix::flagCentre(mol, flags, {2}, {});
+  double h = -1.0;
+  componentHash(mol, flags, h, 0);
+  EXPECT_EQ(h, 0.0);
+  RecordSpec proton{{1}, {}, {1}};
+  ASSERT_EQ(rxfix::buildRecord(mol, proton), 1);
+  rxfix::flagCentre(mol, flags, {1}, {});
+  componentHash(mol, flags, h, 0);
+  EXPECT_GT(h, 0.0);
+}
+
+TEST(HashCodes, ShellSortKeepsIndexes) {
+  double v[5] = {0, 3.0, 1.0, 2.0, 1.0};
+  int32_t idx[5] = {};
+  shellSort(v, idx, 4);
+  EXPECT_EQ(v[1], 1.0);
+  EXPECT_EQ(v[2], 1.0);
+  EXPECT_EQ(v[3], 2.0);
+  EXPECT_EQ(v[4], 3.0);
+  EXPECT_EQ(idx[3], 3);
+  EXPECT_EQ(idx[4], 1);
+}
+
+}  // namespace

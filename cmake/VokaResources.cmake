@@ -49,6 +49,16 @@ function(voka_resources target rcfile)
     set(shared_arg --shared)
   endif()
 
+  # Icon and cursor images are numbered in a range of 256 per script, so the
+  # scripts linked into one program never give two images one ordinal.
+  get_property(script_count GLOBAL PROPERTY VOKA_RESOURCE_SCRIPTS)
+  if(NOT script_count)
+    set(script_count 0)
+  endif()
+  math(EXPR image_base "1 + 256 * (${script_count} % 255)")
+  math(EXPR script_count "${script_count} + 1")
+  set_property(GLOBAL PROPERTY VOKA_RESOURCE_SCRIPTS ${script_count})
+
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}_res.cpp)
   set(include_args)
   foreach(dir IN LISTS A_INCLUDES)
@@ -61,6 +71,7 @@ function(voka_resources target rcfile)
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
             $<TARGET_FILE:rescomp> ${include_args} --module "${module}" ${shared_arg}
+            --image-base ${image_base}
             --depfile ${out}.d -o ${out} ${rc_abs}
     DEPENDS ${rc_abs} rescomp
     DEPFILE ${out}.d

@@ -48,7 +48,7 @@ CompileOutput CompileScript(const CompileOptions& options) {
   std::vector<Token> tokens = pre.Run(options.script);
   CompileOutput out;
   out.dependencies = pre.files_read();
-  ResourceSet set;
+  ResourceSet set(options.image_base);
   ScriptParser parser(tokens, DirOf(options.script), &set, &out.dependencies);
   parser.Run();
   out.resources = set.Finish();

@@ -13,6 +13,7 @@ struct CompileOptions {
   std::string script;
   std::vector<std::string> include_dirs;
   std::vector<std::string> defines;  // NAME or NAME=value
+  uint16_t image_base = 1;            // first id of icon and cursor images
 };
 
 struct CompileOutput {

@@ -2,7 +2,7 @@
 // resources with the module table at start-up.
 //
 //   rescomp [-I dir]... [-D NAME[=value]]... [--module NAME] [--shared]
-//           [--depfile FILE] -o OUT.cpp SCRIPT.rc
+//           [--image-base N] [--depfile FILE] -o OUT.cpp SCRIPT.rc
 //
 // --shared: the source goes into a shared library of ours and exports its
 // resource directory to the module table that loads the library, instead of
@@ -13,6 +13,7 @@
 #include "devtools/rescomp/compiler.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -23,7 +24,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: rescomp [-I dir]... [-D NAME[=value]]... [--module NAME] [--shared]\n"
-               "               [--depfile FILE] -o OUT.cpp SCRIPT.rc\n");
+               "               [--image-base N] [--depfile FILE] -o OUT.cpp SCRIPT.rc\n");
   return 2;
 }
 
@@ -66,6 +67,12 @@ int main(int argc, char** argv) {
       if (!value(&output)) return Usage();
     } else if (a == "--depfile") {
       if (!value(&depfile)) return Usage();
+    } else if (a == "--image-base") {
+      if (!value(&v)) return Usage();
+      char* end = nullptr;
+      long base = std::strtol(v.c_str(), &end, 10);
+      if (*end != 0 || base < 1 || base > 65000) return Usage();
+      options.image_base = static_cast<uint16_t>(base);
     } else if (a == "--shared") {
       shared_library = true;
     } else if (a == "--module") {

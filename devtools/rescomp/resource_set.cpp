@@ -43,7 +43,8 @@ void ResourceSet::AddString(uint16_t id, const std::string& cp1252, const Source
 
 uint16_t ResourceSet::NextImageId(uint16_t type) {
   uint16_t& next = next_image_id_[type];
-  if (next == 0) next = 1;
+  if (next < image_base_) next = image_base_;
+  if (next == 0xFFFF) throw CompileError("too many icon or cursor images");
   return next++;
 }
 

@@ -45,6 +45,10 @@ struct Resource {
 
 class ResourceSet {
  public:
+  // Icon and cursor images are numbered from image_base up, so that the
+  // scripts linked into one program can be given ranges that do not meet.
+  explicit ResourceSet(uint16_t image_base = 1) : image_base_(image_base ? image_base : 1) {}
+
   // Adds a resource; throws when one of that type and name exists.
   void Add(Resource r);
   // Adds a string-table string; throws when the id is taken.
@@ -58,6 +62,7 @@ class ResourceSet {
   std::vector<Resource> resources_;
   std::map<uint16_t, std::pair<std::string, SourcePos>> strings_;
   std::map<uint16_t, uint16_t> next_image_id_;
+  uint16_t image_base_;
 };
 
 // Little-endian writers over a byte vector.

@@ -224,6 +224,24 @@ TEST_F(ScriptTest, IconAndCursorGroups) {
   EXPECT_EQ(cursor_group->data, gc.b);
 }
 
+TEST_F(ScriptTest, ImageOrdinalsStartAtTheBase) {
+  std::string dib = Dib();
+  Bytes ico;
+  ico.W(0).W(1).W(1).B(2).B(2).B(2).B(0).W(1).W(1).D(static_cast<uint32_t>(dib.size())).D(22);
+  Write("app.ico", std::string(ico.b.begin(), ico.b.end()) + dib);
+  Write("test.rc", "A ICON \"app.ico\"\nB ICON \"app.ico\"\n");
+  CompileOptions options;
+  options.script = dir_ + "/test.rc";
+  options.image_base = 513;
+  std::vector<Resource> rs = CompileScript(options).resources;
+  ASSERT_EQ(rs.size(), 4u);
+  EXPECT_NE(Find(rs, kRtIcon, 513), nullptr);
+  EXPECT_NE(Find(rs, kRtIcon, 514), nullptr);
+  // The second group names the second image.
+  EXPECT_EQ(rs[3].data[18], 514 & 0xFF);
+  EXPECT_EQ(rs[3].data[19], 514 >> 8);
+}
+
 TEST_F(ScriptTest, GeneratedSourceRegistersEveryResource) {
   std::vector<Resource> rs = Compile("1 RCDATA { BYTE 7 }\n\"a\\\"b\" \"T?\" { BYTE 1 }\n");
   std::string src = WriteCppSource(rs, "qelctl32", "res/x.rc");

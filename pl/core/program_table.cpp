@@ -401,7 +401,10 @@ int GetPLProgramUseCount(int slot) {
 
 bool CanFreePLProgram(int slot) {
   PLProgram* p = GetPLProgram(slot);
-  return p != nullptr && GetCurrentPLProgram() != slot && p->suspended == 0;
+  // The last program run stays current after its run; it is in use only
+  // while something executes.
+  bool running = PLIsCurrentlyExecuting() && GetCurrentPLProgram() == slot;
+  return p != nullptr && !running && p->suspended == 0;
 }
 
 void SetPLMainPending(int slot, bool flag) {

@@ -1,0 +1,394 @@
+// Calls between programs, built-in calls through XILArgs, extension
+// libraries from the module table, host services and hooks.
+#include "pl/core/host_calls.h"
+#include "pl/core/host_services.h"
+#include "pl/core/intrinsic_calls.h"
+#include "pl/core/pl_files.h"
+#include "pl/core/pl_types.h"
+#include "pl/core/tests/pl_test_support.h"
+#include "pl/core/tests/xil_module/test_xil_module.h"
+#include "pl/core/xil_libraries.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+namespace pl {
+namespace {
+
+class CallsTest : public PLTest {
+ protected:
+  void SetUp() override {
+    PLTest::SetUp();
+    RegisterTestXILModule();
+  }
+  int32_t Call(const char* name) {
+    int32_t r = INT32_MIN;
+    EXPECT_EQ(CallPLIntFunctionByName(name, &r), 0);
+    return r;
+  }
+};
+
+const char* kLibrary = R"(
+stack 512
+proc MAIN 0 0
+  ret 0
+proc ADD 1 1 result int 4 param int 4 param int 4
+  loadi 0 -23
+  loadi 0 -19
+  addi
+  storei 0 -27
+  ret 8
+)";
+
+const char* kCaller = R"(
+stack 512
+external ADD 1 result int 4 param int 4 param int 4
+external MISSING 2 result int 4
+proc MAIN 0 0
+  ret 0
+proc SUM 1 1 result int 4
+  reserve 4
+  pushi 40
+  pushi 2
+  callext 1 4 0 8
+  storei 0 -19
+  ret 0
+proc NONE 2 1 result int 4
+  reserve 4
+  callext 2 4 0 0
+  storei 0 -19
+  ret 0
+)";
+
+TEST_F(CallsTest, ExternalProcedureOfAnotherProgram) {
+  ASSERT_EQ(Load("lib.epl", kLibrary), 1);
+  ASSERT_EQ(Load("caller.epl", kCaller), 1);
+  EXPECT_EQ(Call("SUM"), 42);
+  // Links survive the unloading of an earlier program.
+  ASSERT_EQ(Load("zzz.epl", "stack 256\nproc MAIN 0 0\n  ret 0\n"), 1);
+  ASSERT_EQ(UnloadPLProgram("zzz"), 1);
+  EXPECT_EQ(Call("SUM"), 42);
+}
+
+TEST_F(CallsTest, UnresolvableExternalIsReportedAndTheProgramGoesOn) {
+  ASSERT_EQ(Load("caller.epl", kCaller), 1);
+  EXPECT_EQ(Call("NONE"), 0);
+  EXPECT_EQ(PLGetLastError().id, 26861);
+  EXPECT_EQ(PLGetLastError().text, "Invalid procedure call. Bad procedure number: MISSING.");
+}
+
+TEST_F(CallsTest, HostIntrinsicWithValueAndReferenceArguments) {
+  // StrToInt("12x", pos): 0 with pos 3; the by-reference integer is the
+  // global at 17.
+  const char* text = R"(
+stack 512
+proc MAIN 0 0
+  reserve 4
+  ret 0
+proc VALUE 1 1 result int 4
+  xres StrToInt
+  pushs "  -42"
+  lea 1 1
+  xcall StrToInt
+  storei 0 -19
+  ret 0
+proc POSITION 2 1 result int 4
+  xres StrToInt
+  pushs "12x"
+  lea 1 1
+  xcall StrToInt
+  storei 1 1
+  loadi 1 1
+  storei 0 -19
+  ret 0
+)";
+  ASSERT_EQ(Load("conv.epl", text), 1);
+  EXPECT_EQ(Call("VALUE"), -42);
+  // The result (0) was stored after the position: read the position itself.
+  const char* text2 = R"(
+stack 512
+proc MAIN 0 0
+  reserve 4
+  ret 0
+proc POSITION 1 1 result int 4
+  xres StrToInt
+  pushs "12x"
+  lea 1 1
+  xcall StrToInt
+  storei 0 -19
+  loadi 0 -19
+  loadi 1 1
+  pushi 100
+  muli
+  addi
+  storei 0 -19
+  ret 0
+)";
+  ASSERT_EQ(UnloadPLProgram("conv"), 1);
+  ASSERT_EQ(Load("conv2.epl", text2), 1);
+  EXPECT_EQ(Call("POSITION"), 300);
+}
+
+TEST_F(CallsTest, ByReferenceStringHonoursItsCapacity) {
+  // DeleteStr(capacity 8, s, 2, 2) on "abcdef" in a global string of 8.
+  const char* text = R"(
+stack 512
+proc MAIN 0 0
+  reserve 8
+  pushs "abcdef"
+  stores 8 0 1
+  pushi 8
+  lea 0 1
+  pushi 2
+  pushi 2
+  xcall DeleteStr
+  ret 0
+proc LEN 1 1 result int 4
+  xres StrLength
+  refv 8 1 1
+  xcall StrLength
+  storei 0 -19
+  ret 0
+)";
+  ASSERT_EQ(Load("del.epl", text), 1);
+  EXPECT_EQ(Call("LEN"), 4);
+}
+
+TEST_F(CallsTest, ExtensionLibraryFromTheModuleTable) {
+  const char* text = R"(
+stack 512
+xil C:\somewhere\else\PLXTEST.DLL 13500 13600
+proc MAIN 0 0
+  reserve 16
+  ret 0
+proc ADD 1 1 result int 4
+  reserve 4
+  pushi 2
+  pushi 3
+  xcall 13500
+  storei 0 -19
+  ret 0
+proc FILL 2 1 result int 4
+  pushi 8
+  lea 1 1
+  pushi 20
+  xcall 13501
+  xres StrLength
+  refv 8 1 1
+  xcall StrLength
+  storei 0 -19
+  ret 0
+proc HOSTSIZE 3 1 result int 4
+  xres CreateBuffer
+  pushi 33
+  xcall CreateBuffer
+  reserve 4
+  peeki 8
+  xcall 13502
+  storei 0 -19
+  reserve -4
+  ret 0
+proc BEYOND 4 1 result int 4
+  xcall 13504
+  pushi 0
+  storei 0 -19
+  ret 0
+)";
+  int before = TestXILCallCount();
+  ASSERT_EQ(Load("ext.epl", text), 1);
+  EXPECT_EQ(Call("ADD"), 5);
+  EXPECT_EQ(Call("FILL"), 7);  // cut to the capacity minus 1
+  EXPECT_EQ(Call("HOSTSIZE"), 33);
+  EXPECT_EQ(TestXILCallCount(), before + 3);
+  // The registered range comes from the library's own resource (4 numbers).
+  Call("BEYOND");
+  EXPECT_EQ(PLGetLastError().id, 26873);
+}
+
+TEST_F(CallsTest, UnknownOrOverlappingLibrariesAreNotLoaded) {
+  const char* unknown = R"(
+stack 256
+xil /tmp/evil.so 14000 14010
+proc MAIN 0 0
+  reserve 4
+  xcall 14000
+  ret 0
+)";
+  EXPECT_EQ(Load("unknown.epl", unknown), 1);
+  EXPECT_EQ(PLGetLastError().id, 26873);
+  EXPECT_EQ(FindXILRange(14000, 14010), -1);
+
+  ASSERT_TRUE(RegisterXIL(13050, 13200, {}, nullptr));
+  for (const char* range : {"13000 13100", "12900 13300"}) {
+    std::string text = std::string("stack 256\nxil plxtest.dll ") + range + "\nproc MAIN 0 0\n  ret 0\n";
+    UnloadPLProgram("ov.epl");
+    ASSERT_EQ(Load("ov.epl", text), 1);
+    EXPECT_EQ(FindXILRange(13500, 13503), -1) << range;
+  }
+  EXPECT_FALSE(RegisterXIL(11000, 11010, {}, nullptr));
+}
+
+TEST_F(CallsTest, CallbackFunctionRoutesAndReportsUnknownNumbers) {
+  XILArgs record{};
+  char text[] = "hello";
+  int32_t length = 0;
+  record.args[0] = text;
+  record.result = &length;
+  XILCallbackFunction(&record, 22);  // StrLength
+  EXPECT_EQ(length, 5);
+  XILCallbackFunction(&record, 9999);
+  EXPECT_EQ(PLGetLastError().id, 26908);
+  XILCallbackFunction(&record, 11915);
+  EXPECT_EQ(PLGetLastError().text, "XIL Callback Error. Callback Intrinsic Number 11915.");
+}
+
+int VetoHook(int32_t, XILArgs*, int32_t* result) {
+  *result = 0;
+  return 0;
+}
+
+TEST_F(CallsTest, HookVetoesCallbackCallsButNotTheMachinesOwnCalls) {
+  int h = AddPLHook(20, 30, VetoHook, 2);
+  XILArgs record{};
+  char text[] = "hello";
+  int32_t length = -1;
+  record.args[0] = text;
+  record.result = &length;
+  XILCallbackFunction(&record, 22);
+  EXPECT_EQ(length, -1);
+  ASSERT_EQ(Load("len.epl", "stack 256\nproc MAIN 0 0\n  ret 0\nproc L 1 1 result int 4\n"
+                            "  xres StrLength\n  pushs \"abc\"\n  xcall StrLength\n"
+                            "  storei 0 -19\n  ret 0\n"),
+            1);
+  EXPECT_EQ(Call("L"), 3);
+  RemovePLHook(h);
+}
+
+TEST_F(CallsTest, HostServicesOnBuffersAndFiles) {
+  int32_t id = 0;
+  uint8_t* memory = PLAllocatePLBuffer(10, &id);
+  XILArgs r{};
+  int32_t size = 0;
+  void* result = nullptr;
+  r.args[0] = &id;
+  r.args[1] = &size;
+  r.result = &result;
+  XILCallbackFunction(&r, -2);
+  EXPECT_EQ(result, memory);
+  EXPECT_EQ(size, 10);
+
+  XILArgs r6{};
+  size = 0;
+  r6.args[0] = &id;
+  r6.args[1] = &size;
+  XILCallbackFunction(&r6, -6);
+  EXPECT_EQ(r6.result, memory);
+
+  int32_t file = 0;
+  memcpy(memory, "12 34", 5);
+  OpenPLVirtualFile(true, id, 0, "r", &file);
+  ASSERT_NE(file, 0);
+  XILArgs r3{};
+  uint32_t capacity = 0;
+  int32_t access = 0;
+  void* buffer = nullptr;
+  r3.args[0] = &file;
+  r3.args[1] = &capacity;
+  r3.args[2] = &access;
+  r3.result = &buffer;
+  XILCallbackFunction(&r3, -3);
+  EXPECT_EQ(access, 2);
+  EXPECT_EQ(buffer, memory);
+}
+
+TEST_F(CallsTest, SharedMappingIsPrivateAndRefusesUnknownBuffers) {
+  int32_t id = 0;
+  uint8_t* memory = PLAllocatePLBuffer(64, &id);
+  memcpy(memory, "mapped bytes", 13);
+  std::string name = "pltest-" + std::to_string(getpid());
+  int32_t size = 0, ok = -1, bad = 4242;
+  XILArgs r{};
+  r.args[0] = &bad;
+  r.args[1] = &size;
+  r.args[2] = name.data();
+  r.result = &ok;
+  XILCallbackFunction(&r, 11900);
+  EXPECT_EQ(ok, 0);
+  r.args[0] = &id;
+  XILCallbackFunction(&r, 11900);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(size, 64);
+  char privateName[300];
+  PLPrivateMappingName(name.c_str(), privateName, sizeof privateName);
+  int fd = shm_open(privateName, O_RDONLY, 0);
+  ASSERT_GE(fd, 0);
+  struct stat st;
+  ASSERT_EQ(fstat(fd, &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 64);
+  void* view = mmap(nullptr, 64, PROT_READ, MAP_SHARED, fd, 0);
+  ASSERT_NE(view, MAP_FAILED);
+  EXPECT_STREQ(static_cast<char*>(view), "mapped bytes");
+  munmap(view, 64);
+  close(fd);
+  ClosePLSharedMapping();
+}
+
+const char* kNested = R"(
+stack 1024
+shared DEPTH int 4
+proc MAIN 0 0
+  ret 0
+proc RECURSE 1 1 result int 4
+  useshared 0
+  incv 0 0
+  xres CallPLFunction
+  pushs "RECURSE"
+  lea 0 -19
+  xcall CallPLFunction
+  storeb 0 -19
+  pushi 0
+  storei 0 -19
+  ret 0
+proc INNERFAIL 2 1 result int 4
+  pushi 1
+  pushi 0
+  divi
+  storei 0 -19
+  ret 0
+proc OUTER 3 1 result int 4
+  xres CallPLFunction
+  pushs "INNERFAIL"
+  lea 0 -19
+  xcall CallPLFunction
+  btoi
+  pushi 100
+  addi
+  storei 0 -19
+  ret 0
+)";
+
+TEST_F(CallsTest, NestedCallbacksStopAtTheContextLimit) {
+  ASSERT_EQ(Load("nest.epl", kNested), 1);
+  Call("RECURSE");
+  char text[16];
+  ASSERT_EQ(Load("read.epl", "stack 256\nshared DEPTH int 4\nproc MAIN 0 0\n  ret 0\n"
+                             "proc D 1 1 result int 4\n  useshared 0\n  loadi 0 0\n"
+                             "  storei 0 -19\n  ret 0\n"),
+            1);
+  ASSERT_EQ(CallPLFunctionWithText("read", "D", text, sizeof text), 0);
+  // The outermost call is not nested; ten contexts can be saved below it.
+  EXPECT_EQ(atoi(text), 11);
+}
+
+TEST_F(CallsTest, FatalErrorInAnInnerRunEndsOnlyThatRun) {
+  ASSERT_EQ(Load("nest.epl", kNested), 1);
+  // The inner run fails; CallPLFunction still answers true (it ran), and
+  // the outer run goes on to add 100.
+  EXPECT_EQ(Call("OUTER"), 101);
+  EXPECT_EQ(PLGetLastError().id, 26862);
+}
+
+}  // namespace
+}  // namespace pl

@@ -1,0 +1,196 @@
+// Dynamic memory, temporaries, PL buffers and shared variables.
+#include "pl/core/host_calls.h"
+#include "pl/core/pl_memory.h"
+#include "pl/core/shared_vars.h"
+#include "pl/core/tests/pl_test_support.h"
+#include "pl/core/vm.h"
+
+namespace pl {
+namespace {
+
+class MemoryTest : public PLTest {
+ protected:
+  int32_t Call(const std::string& name) {
+    int32_t r = 0;
+    EXPECT_EQ(CallPLIntFunctionByName(name.c_str(), &r), 0);
+    return r;
+  }
+};
+
+// Globals: p at 17, q at 21.
+const char* kNewProgram = R"(
+stack 512
+proc MAIN 0 0
+  reserve 8
+  ret 0
+proc NEWP 1 1 result int 4
+  lea 1 1
+  new 10
+  loadi 1 1
+  storei 0 -19
+  ret 0
+proc NEWQ 2 1 result int 4
+  lea 1 5
+  new 6
+  loadi 1 5
+  storei 0 -19
+  ret 0
+proc USEP 3 1 result int 4
+  pushi 77
+  loadi 1 1
+  addk 3
+  sti
+  loadi 1 1
+  addk 3
+  ldi
+  storei 0 -19
+  ret 0
+proc DISPOSEP 4 1 result int 4
+  lea 1 1
+  dispose 0
+  pushi 1
+  storei 0 -19
+  ret 0
+proc NEWHUGE 5 1 result int 4
+  lea 1 1
+  new 70000
+  loadi 1 1
+  storei 0 -19
+  ret 0
+proc NEWZERO 6 1 result int 4
+  lea 1 1
+  new 0
+  loadi 1 1
+  storei 0 -19
+  ret 0
+)";
+
+TEST_F(MemoryTest, NewGivesAddressesBelowTheDynamicBase) {
+  ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
+  EXPECT_EQ(Call("NEWP"), -131070 - 10);
+  EXPECT_EQ(Call("NEWQ"), -131070 - 10 - 6);
+  // An address k bytes above a block's address is byte k of the block.
+  EXPECT_EQ(Call("USEP"), 77);
+}
+
+TEST_F(MemoryTest, DisposedBlockIsNoLongerReachableAndItsAddressNeverReturns) {
+  ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
+  int32_t first = Call("NEWP");
+  Call("DISPOSEP");
+  Call("USEP");
+  EXPECT_EQ(PLGetLastError().id, 26897);
+  EXPECT_NE(Call("NEWP"), first);
+}
+
+TEST_F(MemoryTest, TooLargeAndEmptyNewGiveNil) {
+  ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
+  EXPECT_EQ(Call("NEWHUGE"), 0);
+  EXPECT_EQ(Call("NEWZERO"), 0);
+  EXPECT_EQ(PLGetLastError().id, 0);  // the program goes on
+}
+
+TEST_F(MemoryTest, AddressCounterNeverWrapsOntoUsedAddresses) {
+  ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
+  PLSetMemoryTotalForTest(0x7FFFFFFFull - kDynamicBase - 5);
+  Call("NEWP");
+  EXPECT_EQ(PLGetLastError().id, 26898);
+}
+
+TEST_F(MemoryTest, TemporariesLiveUntilTheQueueIsFlushed) {
+  ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
+  ASSERT_TRUE(PushPLProgramContext(0));
+  const uint8_t text[] = "temporary";
+  int32_t a = PLMakeTempBlock(text, sizeof text);
+  ASSERT_LT(a, -kDynamicBase);
+  uint8_t* m = PLPeekAddress(a, sizeof text);  // first use queues it
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(reinterpret_cast<char*>(m), "temporary");
+  EXPECT_EQ(PLQueuedTempCount(), 1);
+  FlushTempBlocks();
+  EXPECT_EQ(PLPeekAddress(a, 1), nullptr);
+  PopPLProgramContext();
+}
+
+TEST_F(MemoryTest, FreeingAProgramRenumbersLaterOwners) {
+  for (const char* n : {"m0.epl", "m1.epl", "m2.epl"}) ASSERT_EQ(Load(n, kNewProgram), 1);
+  int32_t r = 0;
+  int slot, index;
+  GetSpecificProgProcNums("m2", "NEWP", &slot, &index);
+  ASSERT_EQ(slot, 2);
+  char text[32] = "";
+  ASSERT_EQ(CallPLFunctionWithText("m2", "NEWP", text, sizeof text), 0);
+  int32_t block = atoi(text);
+  ASSERT_EQ(UnloadPLProgram("m1"), 1);
+  // Program m2 (now slot 1) still reaches its block.
+  ASSERT_EQ(CallPLFunctionWithText("m2", "USEP", text, sizeof text), 0);
+  EXPECT_STREQ(text, "77");
+  (void)r;
+  (void)block;
+}
+
+TEST_F(MemoryTest, BufferIds) {
+  int32_t id = 0;
+  uint8_t* m = PLAllocatePLBuffer(16, &id);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(id, kFirstBufferId);
+  EXPECT_EQ(PLGetPtrFromBufID(6968, nullptr), nullptr);
+  EXPECT_EQ(PLGetPtrFromBufID(kFirstBufferId + 5000, nullptr), nullptr);
+  int32_t count = 0;
+  static uint8_t host[4];
+  EXPECT_EQ(AddPLBuffer(host, 4), kFirstBufferId + 1);
+  EXPECT_EQ(GetPLBufferTotals(false, &count), 20u);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(GetPLBufferTotals(true, &count), 16u);
+  EXPECT_TRUE(FreePLBuffer(id, true));
+  EXPECT_FALSE(FreePLBuffer(kFirstBufferId + 1, true));
+  EXPECT_EQ(PLGetPtrFromBufID(kFirstBufferId + 1, nullptr), nullptr);
+}
+
+class SharedTest : public PLTest {};
+
+std::string SharedProgram(const std::string& name, int size, int add) {
+  return "stack 256\nshared " + name + " int " + std::to_string(size) +
+         "\nproc MAIN 0 0\n  ret 0\nproc BUMP 1 1 result int 4\n  useshared 0\n  loadi 0 0\n"
+         "  addk " + std::to_string(add) + "\n  dupi\n  useshared 0\n  storei 0 0\n"
+         "  storei 0 -19\n  ret 0\nproc PAST 2 1 result int 4\n  useshared 0\n  loadi 0 4\n"
+         "  storei 0 -19\n  ret 0\n";
+}
+
+TEST_F(SharedTest, ProgramsDeclaringTheSameNameShareTheVariable) {
+  ASSERT_EQ(Load("a.epl", SharedProgram("Count", 4, 1)), 1);
+  ASSERT_EQ(Load("b.epl", SharedProgram("COUNT", 4, 10)), 1);
+  EXPECT_EQ(PLGetLastError().id, 0);
+  char text[16];
+  ASSERT_EQ(CallPLFunctionWithText("a", "BUMP", text, sizeof text), 0);
+  ASSERT_EQ(CallPLFunctionWithText("b", "BUMP", text, sizeof text), 0);
+  EXPECT_STREQ(text, "11");
+  EXPECT_EQ(SharedVarAddressByIndex(1, 0), -131069);
+}
+
+TEST_F(SharedTest, SizeMismatchIsReportedAndTheVariableKeepsItsSize) {
+  ASSERT_EQ(Load("a.epl", SharedProgram("Count", 4, 1)), 1);
+  ASSERT_EQ(Load("b.epl", SharedProgram("Count", 8, 1)), 1);
+  EXPECT_EQ(PLGetLastError().text, "Shared Variable Error - Not compatible variable SIZE");
+  // Program b believes the variable has 8 bytes; reading past the stored 4
+  // is refused instead of reaching the next variable.
+  PLClearLastError();
+  char text[16];
+  CallPLFunctionWithText("b", "PAST", text, sizeof text);
+  EXPECT_EQ(PLGetLastError().id, 26897);
+}
+
+TEST_F(SharedTest, TableAndPoolLimits) {
+  std::string text = "stack 256\n";
+  for (int i = 0; i < 257; ++i) text += "shared V" + std::to_string(i) + " int 4\n";
+  text += "proc MAIN 0 0\n  ret 0\n";
+  EXPECT_EQ(Load("many.epl", text), 0);
+  EXPECT_EQ(PLProgramCount(), 0);
+  EXPECT_EQ(PLGetLastError().id, 26893);
+
+  ResetSharedVars();
+  std::string big = "stack 256\nshared B1 string 40000\nshared B2 string 30000\nproc MAIN 0 0\n  ret 0\n";
+  EXPECT_EQ(Load("big.epl", big), 0);
+}
+
+}  // namespace
+}  // namespace pl

@@ -1,15 +1,421 @@
-// Windows of the user's other processes of the suite: not yet published;
-// every lookup answers "none".
+// Top-level windows shared with the user's other processes of the suite.
+//
+// Each process that has top-level windows publishes them in the runtime
+// folder (VokaRuntimeDir: private to the user, mode 0700):
+//   win-<pid>.list   one line per window: handle, class, title (tab
+//                    separated), replaced atomically, mode 0600
+//   win-<pid>.sock   a Unix stream socket on which the process takes
+//                    messages for those windows
+// FindWindow reads the lists of the other processes; a window found there
+// is answered as a local proxy handle. PostMessage and SendMessage to a
+// proxy connect to the owner's socket and send one request; the owner takes
+// it inside its message waits (no thread), and only from a peer that runs
+// as the same user (SO_PEERCRED), only for one of its live top-level
+// windows and only private messages (WM_USER to 0xBFFF), whose parameters
+// arrive as plain numbers. Lists and sockets of processes that are gone
+// are removed by whoever finds them.
+#include "platform/byte_order.h"
+#include "platform/voka_home.h"
 #include "window_internal.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <strings.h>
+
 namespace voka {
-void RegistryPublishChanged() {}
-bool RegistryPoll(int) { return false; }
-bool RegistryIsProxy(HWND) { return false; }
-LRESULT RegistrySend(HWND, UINT, WPARAM, LPARAM, bool, bool* ok) {
+
+int QueueWakeFd();
+void QueueDrainWake();
+
+namespace {
+
+constexpr uint32_t kMagic = 0x4D574B56;  // "VKWM"
+constexpr uint32_t kPost = 1;
+constexpr uint32_t kSend = 2;
+constexpr size_t kRequestSize = 32;
+constexpr size_t kReplySize = 16;
+constexpr int kPeerTimeoutMs = 1000;
+constexpr int kSendTimeoutMs = 5000;
+constexpr off_t kMaxListSize = 1 << 20;
+constexpr HandleKind kProxyKind = static_cast<HandleKind>(static_cast<uint16_t>(HandleKind::UserFirst) + 1);
+
+struct Proxy {
+  pid_t pid;
+  HWND remote;
+};
+
+struct Registry {
+  std::string dir;  // runtime folder in use; empty: not published
+  int listen_fd = -1;
+  std::string last_list;
+  bool exit_hook = false;
+  bool publishing = false;
+  std::map<std::pair<pid_t, HWND>, HWND> proxies;
+};
+
+Registry& R() {
+  static Registry* r = new Registry;
+  return *r;
+}
+
+std::string ListPath(const std::string& dir, pid_t pid) {
+  return dir + "/win-" + std::to_string(pid) + ".list";
+}
+std::string SockPath(const std::string& dir, pid_t pid) {
+  return dir + "/win-" + std::to_string(pid) + ".sock";
+}
+
+bool Alive(pid_t pid) { return pid > 0 && kill(pid, 0) == 0; }
+
+void Cleanup() {
+  Registry& r = R();
+  if (r.dir.empty()) return;
+  unlink(ListPath(r.dir, getpid()).c_str());
+  unlink(SockPath(r.dir, getpid()).c_str());
+  if (r.listen_fd >= 0) close(r.listen_fd);
+  r.listen_fd = -1;
+}
+
+bool FillAddress(const std::string& path, sockaddr_un* addr) {
+  memset(addr, 0, sizeof *addr);
+  addr->sun_family = AF_UNIX;
+  if (path.size() + 1 > sizeof addr->sun_path) return false;
+  memcpy(addr->sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+bool Listen(Registry& r) {
+  if (r.listen_fd >= 0) return true;
+  std::string path = SockPath(r.dir, getpid());
+  sockaddr_un addr;
+  if (!FillAddress(path, &addr)) return false;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  unlink(path.c_str());  // one left by an earlier process with our pid
+  mode_t old = umask(0177);
+  int rc = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  umask(old);
+  if (rc != 0 || listen(fd, 16) != 0) {
+    close(fd);
+    return false;
+  }
+  r.listen_fd = fd;
+  return true;
+}
+
+bool WriteListAtomically(const std::string& path, const std::string& data) {
+  std::string tmp = path + ".tmp";
+  unlink(tmp.c_str());
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bool ok = close(fd) == 0 && done == data.size();
+  if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(tmp.c_str());
+  return ok;
+}
+
+std::string Clean(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return out;
+}
+
+struct Entry {
+  HWND hwnd;
+  std::string cls;
+  std::string title;
+};
+
+// Reads a list file of another process; false when it is not a safe file
+// of ours.
+bool ReadList(const std::string& path, std::vector<Entry>* out) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_size > kMaxListSize) {
+    close(fd);
+    return false;
+  }
+  std::string data(static_cast<size_t>(st.st_size), '\0');
+  ssize_t n = read(fd, data.data(), data.size());
+  close(fd);
+  if (n != static_cast<ssize_t>(data.size())) return false;
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t end = data.find('\n', pos);
+    if (end == std::string::npos) end = data.size();
+    std::string line = data.substr(pos, end - pos);
+    pos = end + 1;
+    size_t t1 = line.find('\t');
+    size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+    if (t2 == std::string::npos) continue;
+    Entry e;
+    e.hwnd = static_cast<HWND>(strtoul(line.substr(0, t1).c_str(), nullptr, 10));
+    e.cls = line.substr(t1 + 1, t2 - t1 - 1);
+    e.title = line.substr(t2 + 1);
+    out->push_back(e);
+  }
+  return true;
+}
+
+HWND ProxyFor(pid_t pid, HWND remote) {
+  Registry& r = R();
+  auto key = std::make_pair(pid, remote);
+  auto it = r.proxies.find(key);
+  if (it != r.proxies.end() && HandleIsValid(it->second, kProxyKind)) return it->second;
+  HWND h = HandleIssue(kProxyKind, new Proxy{pid, remote});
+  if (h != 0) r.proxies[key] = h;
+  return h;
+}
+
+Proxy* ProxyOf(HWND h) { return static_cast<Proxy*>(HandleResolve(h, kProxyKind)); }
+
+bool PeerIsUs(int fd) {
+  ucred cred;
+  socklen_t len = sizeof cred;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) return false;
+  return cred.uid == geteuid();
+}
+
+// Reads or writes exactly n bytes within the time left.
+bool Transfer(int fd, unsigned char* buf, size_t n, bool reading, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t k = reading ? recv(fd, buf + done, n - done, MSG_DONTWAIT)
+                        : send(fd, buf + done, n - done, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (k > 0) {
+      done += static_cast<size_t>(k);
+      continue;
+    }
+    if (k == 0 && reading) return false;
+    if (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p = {fd, static_cast<short>(reading ? POLLIN : POLLOUT), 0};
+    poll(&p, 1, static_cast<int>(std::min<long long>(left, 100)));
+  }
+  return true;
+}
+
+bool IsOurTopLevel(HWND h) {
+  Window* w = WinGet(h);
+  return w != nullptr && WinIsTopLevel(w) && !w->destroying;
+}
+
+bool Deliverable(UINT msg) { return msg >= WM_USER && msg < 0xC000; }
+
+// Takes one request from a connected peer.
+bool Serve(int fd) {
+  if (!PeerIsUs(fd)) return false;
+  unsigned char req[kRequestSize];
+  if (!Transfer(fd, req, sizeof req, true, kPeerTimeoutMs)) return false;
+  if (GetLE32(req) != kMagic) return false;
+  uint32_t kind = GetLE32(req + 4);
+  HWND hwnd = GetLE32(req + 8);
+  UINT msg = GetLE32(req + 12);
+  WPARAM wp = static_cast<WPARAM>(GetLE64(req + 16));
+  LPARAM lp = static_cast<LPARAM>(GetLE64(req + 24));
+  bool ok = IsOurTopLevel(hwnd) && Deliverable(msg) && (kind == kPost || kind == kSend);
+  LRESULT result = 0;
+  if (ok && kind == kPost) ok = PostMessageA(hwnd, msg, wp, lp) != FALSE;
+  if (ok && kind == kSend) result = SendMessageA(hwnd, msg, wp, lp);
+  if (kind == kSend) {
+    unsigned char rep[kReplySize];
+    PutLE32(rep, kMagic);
+    PutLE32(rep + 4, ok ? 1 : 0);
+    PutLE64(rep + 8, static_cast<uint64_t>(result));
+    Transfer(fd, rep, sizeof rep, false, kPeerTimeoutMs);
+  }
+  return ok;
+}
+
+bool AcceptAll() {
+  Registry& r = R();
+  bool delivered = false;
+  if (r.listen_fd < 0) return false;
+  for (;;) {
+    int fd = accept4(r.listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) break;
+    if (Serve(fd)) delivered = true;
+    close(fd);
+  }
+  return delivered;
+}
+
+int ConnectTo(pid_t pid) {
+  std::string dir = VokaRuntimeDir();
+  if (dir.empty()) return -1;
+  std::string path = SockPath(dir, pid);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) return -1;
+  sockaddr_un addr;
+  if (!FillAddress(path, &addr)) return -1;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || !PeerIsUs(fd)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+void RegistryPublishChanged() {
+  Registry& r = R();
+  if (r.publishing) return;
+  r.publishing = true;
+  std::string list;
+  for (HWND h : WinTopLevels()) {
+    Window* w = WinGet(h);
+    if (w == nullptr || w->destroying) continue;
+    list += std::to_string(h) + "\t" + Clean(w->cls->name) + "\t" + Clean(w->text) + "\n";
+  }
+  if (r.dir.empty() && !list.empty()) {
+    r.dir = VokaRuntimeDir();
+    if (!r.dir.empty() && !Listen(r)) r.dir.clear();
+    if (!r.dir.empty() && !r.exit_hook) {
+      r.exit_hook = true;
+      atexit(Cleanup);
+    }
+  }
+  if (!r.dir.empty() && list != r.last_list) {
+    if (WriteListAtomically(ListPath(r.dir, getpid()), list)) r.last_list = list;
+  }
+  r.publishing = false;
+}
+
+bool RegistryPoll(int timeout_ms) {
+  Registry& r = R();
+  pollfd fds[2];
+  int n = 0;
+  if (r.listen_fd >= 0) fds[n++] = {r.listen_fd, POLLIN, 0};
+  int wake = QueueWakeFd();
+  if (wake >= 0) fds[n++] = {wake, POLLIN, 0};
+  if (n == 0) return false;
+  int rc = poll(fds, static_cast<nfds_t>(n), timeout_ms);
+  if (rc <= 0) return false;
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    if (!(fds[i].revents & POLLIN)) continue;
+    if (fds[i].fd == wake) {
+      QueueDrainWake();
+      any = true;
+    } else if (AcceptAll()) {
+      any = true;
+    }
+  }
+  return any;
+}
+
+bool RegistryIsProxy(HWND hwnd) {
+  Proxy* p = ProxyOf(hwnd);
+  return p != nullptr && Alive(p->pid);
+}
+
+LRESULT RegistrySend(HWND proxy, UINT msg, WPARAM wp, LPARAM lp, bool post, bool* ok) {
   *ok = false;
+  Proxy* p = ProxyOf(proxy);
+  if (p == nullptr || !Deliverable(msg)) return 0;
+  int fd = ConnectTo(p->pid);
+  if (fd < 0) return 0;
+  unsigned char req[kRequestSize];
+  PutLE32(req, kMagic);
+  PutLE32(req + 4, post ? kPost : kSend);
+  PutLE32(req + 8, p->remote);
+  PutLE32(req + 12, msg);
+  PutLE64(req + 16, static_cast<uint64_t>(wp));
+  PutLE64(req + 24, static_cast<uint64_t>(lp));
+  LRESULT result = 0;
+  if (Transfer(fd, req, sizeof req, false, kPeerTimeoutMs)) {
+    if (post) {
+      *ok = true;
+    } else {
+      // Our own peers may send to us meanwhile: serve them while waiting.
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendTimeoutMs);
+      unsigned char rep[kReplySize];
+      while (std::chrono::steady_clock::now() < deadline) {
+        pollfd pf = {fd, POLLIN, 0};
+        if (poll(&pf, 1, 50) > 0) {
+          if (Transfer(fd, rep, sizeof rep, true, kPeerTimeoutMs) && GetLE32(rep) == kMagic) {
+            *ok = GetLE32(rep + 4) == 1;
+            result = static_cast<LRESULT>(GetLE64(rep + 8));
+          }
+          break;
+        }
+        AcceptAll();
+      }
+    }
+  }
+  close(fd);
+  return result;
+}
+
+bool RegistryProxyText(HWND proxy, std::string* text) {
+  Proxy* p = ProxyOf(proxy);
+  std::string dir = VokaRuntimeDir();
+  if (p == nullptr || dir.empty()) return false;
+  std::vector<Entry> entries;
+  if (!ReadList(ListPath(dir, p->pid), &entries)) return false;
+  for (const Entry& e : entries) {
+    if (e.hwnd == p->remote) {
+      *text = e.title;
+      return true;
+    }
+  }
+  return false;
+}
+
+HWND RegistryFindRemote(LPCSTR cls, LPCSTR title) {
+  std::string dir = VokaRuntimeDir();
+  if (dir.empty()) return 0;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return 0;
+  std::vector<pid_t> pids;
+  while (dirent* e = readdir(d)) {
+    const char* name = e->d_name;
+    size_t len = strlen(name);
+    if (strncmp(name, "win-", 4) != 0 || len < 10 || strcmp(name + len - 5, ".list") != 0) continue;
+    char* end = nullptr;
+    long pid = strtol(name + 4, &end, 10);
+    if (end != name + len - 5 || pid <= 0 || pid == getpid()) continue;
+    pids.push_back(static_cast<pid_t>(pid));
+  }
+  closedir(d);
+  for (pid_t pid : pids) {
+    if (!Alive(pid)) {
+      unlink(ListPath(dir, pid).c_str());
+      unlink(SockPath(dir, pid).c_str());
+      continue;
+    }
+    std::vector<Entry> entries;
+    if (!ReadList(ListPath(dir, pid), &entries)) continue;
+    for (const Entry& e : entries) {
+      if (cls != nullptr && (IS_INTRESOURCE(cls) || strcasecmp(e.cls.c_str(), cls) != 0)) continue;
+      if (title != nullptr && e.title != title) continue;
+      return ProxyFor(pid, e.hwnd);
+    }
+  }
   return 0;
 }
-bool RegistryProxyText(HWND, std::string*) { return false; }
-HWND RegistryFindRemote(LPCSTR, LPCSTR) { return 0; }
+
 }  // namespace voka

@@ -1,0 +1,113 @@
+#include "platform/voka_home.h"
+#include "process_test_support.h"
+#include "window_test_support.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+using namespace wintest;
+
+namespace {
+
+constexpr UINT kNewInstance = 1221;
+constexpr UINT kAdd = WM_USER + 101;
+constexpr UINT kStop = WM_USER + 102;
+
+// The peer: a window titled "Running Helper" that answers kAdd with the sum
+// of its parameters and ends on kStop; exit code 0 when 1221 came with the
+// expected numbers first.
+int g_new_instance_ok = 0;
+LRESULT CALLBACK PeerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == kNewInstance) g_new_instance_ok = (wp == 3 && lp == 4) ? 1 : -1;
+  if (m == kAdd) return static_cast<LRESULT>(wp) + lp;
+  if (m == kStop) PostQuitMessage(g_new_instance_ok == 1 ? 0 : 3);
+  if (m == WM_CLOSE) PostQuitMessage(5);  // must never come from outside
+  return DefWindowProcA(h, m, wp, lp);
+}
+
+TEST(InstanceRegistryHelper, Peer) {
+  if (proctest::Role() != "peer") GTEST_SKIP() << "runs only as a peer process";
+  VokaSetIdleWait(15000);  // ends on its own if the test goes away
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = PeerProc;
+  wc.lpszClassName = "PeerWindow";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND w = CreateWindowExA(0, "PeerWindow", "Running Helper", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0,
+                           0, 0, nullptr);
+  ASSERT_NE(w, 0u);
+  MSG m;
+  while (GetMessageA(&m, 0, 0, 0)) DispatchMessageA(&m);
+  DestroyWindow(w);
+  exit(static_cast<int>(m.wParam));
+}
+
+class InstanceRegistry : public WindowTest {
+ protected:
+  std::string home_;
+  void SetUp() override {
+    char tmpl[] = "/tmp/voka-inst-XXXXXX";
+    home_ = mkdtemp(tmpl);
+    setenv("VOKA_HOME", home_.c_str(), 1);
+    VokaHomeReset();
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    std::string cmd = "rm -rf '" + home_ + "'";
+    (void)!system(cmd.c_str());
+  }
+};
+
+TEST_F(InstanceRegistry, FindsARunningInstanceAndPostsToIt) {
+  pid_t pid = proctest::Spawn("InstanceRegistryHelper.Peer", "peer", home_);
+  ASSERT_GT(pid, 0);
+  HWND peer = 0;
+  ASSERT_TRUE(proctest::WaitFor([&]() { return (peer = FindWindowA("peerwindow", "Running Helper")) != 0; }));
+  EXPECT_TRUE(IsWindow(peer));
+  char title[64];
+  EXPECT_EQ(GetWindowTextA(peer, title, sizeof title), 14);
+  EXPECT_STREQ(title, "Running Helper");
+  EXPECT_EQ(FindWindowA(nullptr, "Running Helper"), peer);  // the same handle again
+  EXPECT_FALSE(PostMessageA(peer, WM_CLOSE, 0, 0));  // system messages stay inside
+  EXPECT_TRUE(PostMessageA(peer, kNewInstance, 3, 4));
+  EXPECT_EQ(SendMessageA(peer, kAdd, 40, 2), 42);
+  EXPECT_TRUE(PostMessageA(peer, kStop, 0, 0));
+  EXPECT_EQ(proctest::Reap(pid), 0);
+  EXPECT_FALSE(IsWindow(peer));
+  EXPECT_EQ(FindWindowA("PeerWindow", nullptr), 0u);
+  // The runtime folder is private and the peer left nothing behind.
+  std::string run = VokaRuntimeDir();
+  struct stat st;
+  ASSERT_EQ(stat(run.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  DIR* d = opendir(run.c_str());
+  ASSERT_NE(d, nullptr);
+  int others = 0;
+  std::string own = "win-" + std::to_string(getpid());
+  while (dirent* e = readdir(d))
+    if (strncmp(e->d_name, "win-", 4) == 0 && strncmp(e->d_name, own.c_str(), own.size()) != 0) ++others;
+  closedir(d);
+  EXPECT_EQ(others, 0);
+}
+
+TEST_F(InstanceRegistry, OwnWindowsArePublishedPrivately) {
+  HWND w = MakeTop("Published Title");
+  ASSERT_NE(w, 0u);
+  std::string list = VokaRuntimeDir() + "/win-" + std::to_string(getpid()) + ".list";
+  struct stat st;
+  ASSERT_EQ(stat(list.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::string sock = VokaRuntimeDir() + "/win-" + std::to_string(getpid()) + ".sock";
+  ASSERT_EQ(lstat(sock.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  // A stale list of a process that is gone is removed when found.
+  std::string stale = VokaRuntimeDir() + "/win-999999999.list";
+  FILE* f = fopen(stale.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("123\tPeerWindow\tGhost\n", f);
+  fclose(f);
+  EXPECT_EQ(FindWindowA(nullptr, "Ghost"), 0u);
+  EXPECT_NE(stat(stale.c_str(), &st), 0);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The numbered-handle file calls (_lopen family and OpenFile). An HFILE is
 // the number of a file handle, so the handle-based calls accept it too.
 #include "platform/charset.h"
+#include "platform/modules.h"
 #include "platform/src/file_internal.h"
 #include "platform/voka_home.h"
 
@@ -126,12 +127,28 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Where OpenFile finds a bare name: the current directory, then the Windows
-// and system directories. A name with a directory part is taken as it is.
+std::string ProgramDirectory() {
+  char path[4096];
+  DWORD n = GetModuleFileName(0, path, sizeof path);
+  if (n == 0 || n >= sizeof path) return std::string();
+  return voka::files::DirectoryOf(voka::files::HostPath(path));
+}
+
+// Where OpenFile finds a bare name, in the documented order: the program's
+// directory, the current directory, the system directory, the Windows
+// directory (the search path is left out: data files are never taken from
+// wherever PATH happens to point). A name with a directory part is taken as
+// it is; a name found nowhere stays in the current directory.
 std::string SearchForFile(const char* name) {
   std::string here = voka::files::HostPath(name);
-  if (HasDirectoryPart(name) || IsRegularFile(here)) return here;
-  for (std::string folder : {VokaWindowsDir(), VokaSystemDir()}) {
+  if (HasDirectoryPart(name)) return here;
+  std::string program = ProgramDirectory();
+  if (!program.empty()) {
+    std::string candidate = voka::files::HostPath((program + "/" + name).c_str());
+    if (IsRegularFile(candidate)) return candidate;
+  }
+  if (IsRegularFile(here)) return here;
+  for (std::string folder : {VokaSystemDir(), VokaWindowsDir()}) {
     std::string candidate = voka::files::HostPath((folder + "/" + name).c_str());
     if (IsRegularFile(candidate)) return candidate;
   }

@@ -267,3 +267,25 @@ TEST_F(FileSharing, AnotherProcessHoldingTheFileIsSeen) {
   _lclose(alone);
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
+
+TEST_F(FileSharing, OpenFileSearchesTheSystemFolders) {
+  const std::string name = "searched.dat";
+  HFILE file = _lcreat((VokaWindowsDir() + "/" + name).c_str(), 0);
+  ASSERT_NE(file, HFILE_ERROR);
+  _lwrite(file, "win", 3);
+  _lclose(file);
+  ASSERT_TRUE(SetCurrentDirectory(Scratch().c_str()));
+  OFSTRUCT ofs = {};
+  file = OpenFile("SEARCHED.DAT", &ofs, OF_READ);
+  ASSERT_NE(file, HFILE_ERROR);
+  EXPECT_EQ(std::string(ofs.szPathName), VokaWindowsDir() + "/" + name);
+  _lclose(file);
+
+  // One in the current directory comes first.
+  file = _lcreat(Scratch(name).c_str(), 0);
+  _lclose(file);
+  file = OpenFile(name.c_str(), &ofs, OF_READ);
+  ASSERT_NE(file, HFILE_ERROR);
+  EXPECT_EQ(std::string(ofs.szPathName), Scratch(name));
+  _lclose(file);
+}

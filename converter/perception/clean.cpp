@@ -168,7 +168,9 @@ bool PlaceRing(int ring) {
   }
   QvxPoint a = Pos(anchor);
   double theta = neighbour ? QvxPointBearing(Pos(neighbour), a) : 0.0;
-  QvxPoint c = QvxPointAt(a, theta, 10000.0);
+  // The centre lies one circumradius beyond the anchor, so that the anchor
+  // is a vertex and its bond keeps its length whatever the ring size.
+  QvxPoint c = QvxPointAt(a, theta, QvxPolygonRadius(k));
   double phi0 = QvxPointBearing(c, a);
   QvxRegularPolygon(k, phi0, c.x, c.y, poly);
   int cycle[20];
@@ -344,12 +346,14 @@ bool Step(bool first) {
 }
 }  // namespace
 
-double QvxPolygonRadius(int k) { return 10000.0 / (2.0 * std::sin(kQvxPi / k)); }
+// The polygon uses the exact pi so that a hexagon's vertices land on whole
+// units (radius 10000, first vertex at (0, 10000)).
+double QvxPolygonRadius(int k) { return 10000.0 / (2.0 * std::sin(M_PI / k)); }
 
 int QvxRegularPolygon(int k, double start_bearing, int32_t cx, int32_t cy, int32_t out[][2]) {
   double r = QvxPolygonRadius(k);
   for (int i = 0; i < k; ++i) {
-    double phi = start_bearing + i * kQvxTwoPi / k;
+    double phi = start_bearing + i * 2.0 * M_PI / k;
     out[i][0] = static_cast<int32_t>(cx + std::trunc(r * std::sin(phi)));
     out[i][1] = static_cast<int32_t>(cy + std::trunc(r * std::cos(phi)));
   }
@@ -464,7 +468,9 @@ int QvxPlaceNextAtom(int16_t slot, int placed, int unplaced, int32_t out[2], int
       } else {
         side = std::llabs(static_cast<int64_t>(c1.x) - p.x) > std::llabs(static_cast<int64_t>(c2.x) - p.x) ? 1 : 2;
       }
-      if (QvxAtomBondCount(slot, n_atom) > 1) side = 3 - side;
+      // The centroid (or, on a tie, the wider side) already turns a chain
+      // away from what is placed, which makes the zig-zag; turning once
+      // more at every atom with further bonds would curl chains into rings.
       if (g.overlap) side = 3 - side;
       if (db_marks & 2) side = 1;
       if (db_marks & 1) side = 2;

@@ -1,9 +1,9 @@
 #include "devtools/rescomp/compiler.h"
 
+#include <cstdio>
+
 #include "devtools/rescomp/preprocessor.h"
 #include "devtools/rescomp/script_parser.h"
-
-#include <cstdio>
 
 namespace rescomp {
 namespace {

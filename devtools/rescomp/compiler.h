@@ -2,10 +2,10 @@
 // source that registers them out.
 #pragma once
 
-#include "devtools/rescomp/resource_set.h"
-
 #include <string>
 #include <vector>
+
+#include "devtools/rescomp/resource_set.h"
 
 namespace rescomp {
 
@@ -13,7 +13,7 @@ struct CompileOptions {
   std::string script;
   std::vector<std::string> include_dirs;
   std::vector<std::string> defines;  // NAME or NAME=value
-  uint16_t image_base = 1;            // first id of icon and cursor images
+  uint16_t image_base = 1;           // first id of icon and cursor images
 };
 
 struct CompileOutput {

@@ -3,9 +3,9 @@
 // signature), the menu, class and title arrays, the font when the style has
 // DS_SETFONT, then one item per control, each starting on a 4-byte
 // boundary of the template.
-#include "devtools/rescomp/script_parser.h"
-
 #include <strings.h>
+
+#include "devtools/rescomp/script_parser.h"
 
 namespace rescomp {
 namespace {
@@ -32,7 +32,7 @@ enum Ordinal : uint16_t {
 struct ControlKind {
   const char* keyword;
   Ordinal cls;
-  uint32_t style;   // besides WS_CHILD | WS_VISIBLE
+  uint32_t style;  // besides WS_CHILD | WS_VISIBLE
   bool has_text;
 };
 
@@ -60,8 +60,8 @@ ResId ClassFromName(const std::string& name) {
   static const struct {
     const char* name;
     Ordinal ord;
-  } kClasses[] = {{"button", kButton},       {"edit", kEdit},         {"static", kStatic},
-                  {"listbox", kListBox},     {"scrollbar", kScrollBar}, {"combobox", kComboBox}};
+  } kClasses[] = {{"button", kButton},   {"edit", kEdit},           {"static", kStatic},
+                  {"listbox", kListBox}, {"scrollbar", kScrollBar}, {"combobox", kComboBox}};
   for (const auto& c : kClasses) {
     if (strcasecmp(name.c_str(), c.name) == 0) return ResId::Number(c.ord);
   }
@@ -138,7 +138,8 @@ void ScriptParser::Dialog(const ResId& name, bool extended, const SourcePos& pos
       cls = ParseResId("class name");
       have_class = true;
     } else {
-      Fail(t, std::string("unknown ") + kw + " statement " + (t.kind == TokenKind::String ? "(a string)" : "'" + t.text + "'"));
+      Fail(t, std::string("unknown ") + kw + " statement " +
+                  (t.kind == TokenKind::String ? "(a string)" : "'" + t.text + "'"));
     }
   }
   cur_.Next();
@@ -208,7 +209,9 @@ void ScriptParser::Dialog(const ResId& name, bool extended, const SourcePos& pos
 
 void ScriptParser::DialogControl(bool extended, std::vector<uint8_t>* items) {
   const Token& kw = cur_.Next();
-  if (kw.kind != TokenKind::Ident) Fail(kw, "expected a control, found " + (kw.kind == TokenKind::String ? std::string("a string") : "'" + kw.text + "'"));
+  if (kw.kind != TokenKind::Ident)
+    Fail(kw, "expected a control, found " +
+                 (kw.kind == TokenKind::String ? std::string("a string") : "'" + kw.text + "'"));
 
   ResId cls;
   ResId text = ResId::Text("");

@@ -83,9 +83,9 @@ struct Parser {
     if (t.IsPunct("+")) return Unary();
     if (t.IsPunct("~")) return ~Unary() & 0xFFFFFFFFll;
     if (t.IsPunct("!")) return Unary() == 0 ? 1 : 0;
-    std::string got = t.kind == TokenKind::End ? "end of file"
+    std::string got = t.kind == TokenKind::End      ? "end of file"
                       : t.kind == TokenKind::String ? "a string"
-                                                   : "'" + t.text + "'";
+                                                    : "'" + t.text + "'";
     throw CompileError(t.pos, "expected a number, found " + got);
   }
   int64_t Unary() { return Primary(); }

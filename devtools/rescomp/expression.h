@@ -4,11 +4,11 @@
 // the field they fill.
 #pragma once
 
-#include "devtools/rescomp/tokens.h"
-
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "devtools/rescomp/tokens.h"
 
 namespace rescomp {
 

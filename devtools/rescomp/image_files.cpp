@@ -18,7 +18,8 @@ uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
 std::vector<uint8_t> ReadWholeFile(const std::string& path, const SourcePos& pos) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CompileError(pos, "cannot open \"" + path + "\"");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (in.bad()) throw CompileError(pos, "cannot read \"" + path + "\"");
   if (bytes.size() > 0x7FFFFFFF) throw CompileError(pos, "\"" + path + "\" is too large");
   return bytes;
@@ -57,8 +58,8 @@ std::vector<IconImage> ReadIconFile(const std::string& path, bool cursor, const 
     uint32_t size = Get32(b, e + 8);
     uint32_t offset = Get32(b, e + 12);
     if (size == 0 || offset > b.size() || size > b.size() - offset)
-      throw CompileError(pos, "\"" + path + "\" image " + std::to_string(i + 1) +
-                                  " lies outside the file");
+      throw CompileError(
+          pos, "\"" + path + "\" image " + std::to_string(i + 1) + " lies outside the file");
     img.data.assign(b.begin() + offset, b.begin() + offset + size);
     bool dib = size >= 40 && Get32(img.data, 0) == 40;
     if (cursor) {

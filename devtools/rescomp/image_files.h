@@ -3,11 +3,11 @@
 // their images for the icon and cursor groups.
 #pragma once
 
-#include "devtools/rescomp/diagnostics.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "devtools/rescomp/diagnostics.h"
 
 namespace rescomp {
 
@@ -21,10 +21,10 @@ struct IconImage {
   uint8_t width = 0;
   uint8_t height = 0;
   uint8_t colors = 0;
-  uint16_t planes = 0;    // icons
-  uint16_t bit_count = 0; // icons
-  uint16_t hot_x = 0;     // cursors
-  uint16_t hot_y = 0;     // cursors
+  uint16_t planes = 0;     // icons
+  uint16_t bit_count = 0;  // icons
+  uint16_t hot_x = 0;      // cursors
+  uint16_t hot_y = 0;      // cursors
   std::vector<uint8_t> data;
 };
 

@@ -10,14 +10,14 @@
 //
 // Errors go to standard error as "file:line: message"; the exit status is
 // then 1 and no output file is written.
-#include "devtools/rescomp/compiler.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "devtools/rescomp/compiler.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // option word, an id word (not for popups) and a UTF-16 text; the last item
 // of every level carries MF_END. An accelerator table is a run of 8-byte
 // entries (flags, key, id, padding), the last flagged 0x80.
-#include "devtools/rescomp/script_parser.h"
-
 #include <cctype>
+
+#include "devtools/rescomp/script_parser.h"
 
 namespace rescomp {
 namespace {
@@ -25,9 +25,12 @@ struct Option {
   const char* word;
   uint16_t flag;
 };
-const Option kMenuOptions[] = {{"GRAYED", kMfGrayed},         {"INACTIVE", kMfDisabled},
-                               {"CHECKED", kMfChecked},       {"MENUBARBREAK", kMfMenuBarBreak},
-                               {"MENUBREAK", kMfMenuBreak},   {"OWNERDRAW", kMfOwnerDraw},
+const Option kMenuOptions[] = {{"GRAYED", kMfGrayed},
+                               {"INACTIVE", kMfDisabled},
+                               {"CHECKED", kMfChecked},
+                               {"MENUBARBREAK", kMfMenuBarBreak},
+                               {"MENUBREAK", kMfMenuBreak},
+                               {"OWNERDRAW", kMfOwnerDraw},
                                {"HELP", kMfHelp}};
 
 constexpr uint16_t kFVirtKey = 0x01;
@@ -116,7 +119,8 @@ void ScriptParser::MenuItems(std::vector<uint8_t>* out, int depth) {
   }
   if (!any) Fail(begin, "menu has no items");
   cur_.Next();
-  uint16_t option = static_cast<uint16_t>((*out)[last_option_at] | ((*out)[last_option_at + 1] << 8));
+  uint16_t option =
+      static_cast<uint16_t>((*out)[last_option_at] | ((*out)[last_option_at + 1] << 8));
   option |= kMfEnd;
   (*out)[last_option_at] = static_cast<uint8_t>(option);
   (*out)[last_option_at + 1] = static_cast<uint8_t>(option >> 8);
@@ -173,14 +177,16 @@ void ScriptParser::Accelerators(const ResId& name, const SourcePos& pos) {
       } else if (o.IsWord("ALT")) {
         flags |= kFAlt;
       } else {
-        Fail(o, "unknown accelerator option " + (o.kind == TokenKind::String ? std::string("(a string)") : "'" + o.text + "'"));
+        Fail(o, "unknown accelerator option " +
+                    (o.kind == TokenKind::String ? std::string("(a string)") : "'" + o.text + "'"));
       }
     }
     if (ascii && (flags & kFVirtKey)) Fail(t, "an accelerator is ASCII or VIRTKEY, not both");
     if (!(flags & kFVirtKey) && (flags & (kFShift | kFControl)))
       Fail(t, "SHIFT and CONTROL need VIRTKEY");
     if ((flags & kFVirtKey) && control_char) Fail(t, "a ^ control character cannot be VIRTKEY");
-    if ((flags & kFVirtKey) && from_string && key >= 'a' && key <= 'z') key = static_cast<uint16_t>(key - 'a' + 'A');
+    if ((flags & kFVirtKey) && from_string && key >= 'a' && key <= 'z')
+      key = static_cast<uint16_t>(key - 'a' + 'A');
     Put16(&r.data, flags);
     Put16(&r.data, key);
     Put16(&r.data, id);

@@ -1,14 +1,15 @@
 #include "devtools/rescomp/preprocessor.h"
 
-#include "devtools/rescomp/expression.h"
-#include "devtools/rescomp/text_encoding.h"
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
+
+#include "devtools/rescomp/expression.h"
+#include "devtools/rescomp/text_encoding.h"
 
 namespace rescomp {
 namespace {
@@ -118,8 +119,8 @@ void ParseNumber(const std::string& s, Token* t) {
     t->real = v;
     return;
   }
-  while (!body.empty() && (body.back() == 'L' || body.back() == 'l' || body.back() == 'U' ||
-                           body.back() == 'u')) {
+  while (!body.empty() &&
+         (body.back() == 'L' || body.back() == 'l' || body.back() == 'U' || body.back() == 'u')) {
     if (body.back() == 'L' || body.back() == 'l') t->is_long = true;
     body.pop_back();
   }
@@ -196,18 +197,41 @@ void ParseString(const std::string& text, size_t* i, const SourcePos& pos, std::
     char e = text[p++];
     int value = -1;
     switch (e) {
-      case 'n': value = '\n'; break;
-      case 'r': value = '\r'; break;
-      case 't': value = '\t'; break;
-      case 'a': value = '\a'; break;
-      case 'b': value = '\b'; break;
-      case 'f': value = '\f'; break;
-      case 'v': value = '\v'; break;
-      case '\\': value = '\\'; break;
-      case '"': value = '"'; break;
-      case '\'': value = '\''; break;
-      case '?': value = '?'; break;
-      case 'x': case 'X': {
+      case 'n':
+        value = '\n';
+        break;
+      case 'r':
+        value = '\r';
+        break;
+      case 't':
+        value = '\t';
+        break;
+      case 'a':
+        value = '\a';
+        break;
+      case 'b':
+        value = '\b';
+        break;
+      case 'f':
+        value = '\f';
+        break;
+      case 'v':
+        value = '\v';
+        break;
+      case '\\':
+        value = '\\';
+        break;
+      case '"':
+        value = '"';
+        break;
+      case '\'':
+        value = '\'';
+        break;
+      case '?':
+        value = '?';
+        break;
+      case 'x':
+      case 'X': {
         int n = 0;
         value = 0;
         while (n < 2 && p < text.size() && std::isxdigit(static_cast<unsigned char>(text[p]))) {
@@ -287,7 +311,8 @@ std::vector<Token> Preprocessor::Tokenize(const std::string& text, const SourceP
       continue;
     }
     if (std::isdigit(static_cast<unsigned char>(c)) ||
-        (c == '.' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+        (c == '.' && i + 1 < text.size() &&
+         std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
       size_t s = i;
       bool hex = c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X');
       while (i < text.size()) {

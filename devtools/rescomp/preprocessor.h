@@ -6,12 +6,12 @@
 // declarations in a shared header do no harm.
 #pragma once
 
-#include "devtools/rescomp/tokens.h"
-
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "devtools/rescomp/tokens.h"
 
 namespace rescomp {
 
@@ -35,8 +35,8 @@ class Preprocessor {
     bool function_like = false;
   };
   struct Condition {
-    bool active;      // this branch is taken
-    bool taken;       // some branch of this group was taken
+    bool active;  // this branch is taken
+    bool taken;   // some branch of this group was taken
     bool parent_active;
     bool seen_else;
     SourcePos pos;

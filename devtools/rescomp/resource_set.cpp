@@ -1,8 +1,8 @@
 #include "devtools/rescomp/resource_set.h"
 
-#include "devtools/rescomp/text_encoding.h"
-
 #include <strings.h>
+
+#include "devtools/rescomp/text_encoding.h"
 
 namespace rescomp {
 
@@ -19,9 +19,9 @@ std::string ResId::Describe() const {
 void ResourceSet::Add(Resource r) {
   for (const Resource& have : resources_) {
     if (have.type.SameAs(r.type) && have.name.SameAs(r.name)) {
-      throw CompileError(r.pos, "resource " + r.name.Describe() + " of type " +
-                                    r.type.Describe() + " is already defined at " +
-                                    have.pos.file + ":" + std::to_string(have.pos.line));
+      throw CompileError(r.pos, "resource " + r.name.Describe() + " of type " + r.type.Describe() +
+                                    " is already defined at " + have.pos.file + ":" +
+                                    std::to_string(have.pos.line));
     }
   }
   if (r.type.is_number && (r.type.number == kRtIcon || r.type.number == kRtCursor)) {

@@ -1,12 +1,12 @@
 // The resources one script defines, in their stored binary forms.
 #pragma once
 
-#include "devtools/rescomp/diagnostics.h"
-
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "devtools/rescomp/diagnostics.h"
 
 namespace rescomp {
 

@@ -1,12 +1,13 @@
 #include "devtools/rescomp/script_parser.h"
 
-#include "devtools/rescomp/image_files.h"
-#include "devtools/rescomp/predefined_names.h"
-#include "devtools/rescomp/text_encoding.h"
+#include <strings.h>
 
 #include <cmath>
 #include <cstring>
-#include <strings.h>
+
+#include "devtools/rescomp/image_files.h"
+#include "devtools/rescomp/predefined_names.h"
+#include "devtools/rescomp/text_encoding.h"
 
 namespace rescomp {
 
@@ -26,9 +27,12 @@ namespace {
 
 std::string Describe(const Token& t) {
   switch (t.kind) {
-    case TokenKind::End: return "end of file";
-    case TokenKind::String: return "a string";
-    default: return "'" + t.text + "'";
+    case TokenKind::End:
+      return "end of file";
+    case TokenKind::String:
+      return "a string";
+    default:
+      return "'" + t.text + "'";
   }
 }
 
@@ -53,16 +57,16 @@ int64_t ScriptParser::Value(const char* what) {
 uint16_t ScriptParser::Word(const char* what) {
   const Token& t = cur_.Peek();
   int64_t v = Value(what);
-  if (v < -32768 || v > 65535) Fail(t, std::string(what) + " " + std::to_string(v) +
-                                           " does not fit in 16 bits");
+  if (v < -32768 || v > 65535)
+    Fail(t, std::string(what) + " " + std::to_string(v) + " does not fit in 16 bits");
   return static_cast<uint16_t>(v);
 }
 
 int16_t ScriptParser::Short(const char* what) {
   const Token& t = cur_.Peek();
   int64_t v = Value(what);
-  if (v < -32768 || v > 32767) Fail(t, std::string(what) + " " + std::to_string(v) +
-                                           " is outside -32768..32767");
+  if (v < -32768 || v > 32767)
+    Fail(t, std::string(what) + " " + std::to_string(v) + " is outside -32768..32767");
   return static_cast<int16_t>(v);
 }
 
@@ -109,14 +113,15 @@ ResId ScriptParser::ParseResId(const char* what) {
     }
   }
   int64_t v = Value(what);
-  if (v < 0 || v > 65535) Fail(t, std::string(what) + " " + std::to_string(v) +
-                                      " is outside 0..65535");
+  if (v < 0 || v > 65535)
+    Fail(t, std::string(what) + " " + std::to_string(v) + " is outside 0..65535");
   return ResId::Number(static_cast<uint16_t>(v));
 }
 
 std::string ScriptParser::ParseText(const char* what) {
   const Token& t = cur_.Peek();
-  if (t.kind != TokenKind::String) Fail(t, std::string("expected ") + what + ", found " + Describe(t));
+  if (t.kind != TokenKind::String)
+    Fail(t, std::string("expected ") + what + ", found " + Describe(t));
   std::string s;
   while (cur_.Peek().kind == TokenKind::String) s += cur_.Next().bytes;
   return s;
@@ -137,27 +142,26 @@ bool ScriptParser::AtBegin() const {
   return cur_.Peek().IsWord("BEGIN") || cur_.Peek().IsPunct("{");
 }
 
-bool ScriptParser::AtEnd() const {
-  return cur_.Peek().IsWord("END") || cur_.Peek().IsPunct("}");
-}
+bool ScriptParser::AtEnd() const { return cur_.Peek().IsWord("END") || cur_.Peek().IsPunct("}"); }
 
 void ScriptParser::ExpectBegin(const char* statement) {
-  if (!AtBegin()) Fail(cur_.Peek(), std::string("expected BEGIN of ") + statement + ", found " +
-                                        Describe(cur_.Peek()));
+  if (!AtBegin())
+    Fail(cur_.Peek(),
+         std::string("expected BEGIN of ") + statement + ", found " + Describe(cur_.Peek()));
   cur_.Next();
 }
 
 void ScriptParser::ExpectEnd(const char* statement) {
   if (!AtEnd()) {
-    Fail(cur_.Peek(), std::string("expected END of ") + statement + ", found " +
-                          Describe(cur_.Peek()));
+    Fail(cur_.Peek(),
+         std::string("expected END of ") + statement + ", found " + Describe(cur_.Peek()));
   }
   cur_.Next();
 }
 
 void ScriptParser::SkipMemoryOptions() {
-  static const char* kOptions[] = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE",
-                                   "PRELOAD", "LOADONCALL", "SHARED", "NONSHARED"};
+  static const char* kOptions[] = {"DISCARDABLE", "MOVEABLE",   "FIXED",  "PURE",     "IMPURE",
+                                   "PRELOAD",     "LOADONCALL", "SHARED", "NONSHARED"};
   for (;;) {
     bool any = false;
     for (const char* o : kOptions) {
@@ -217,8 +221,8 @@ void ScriptParser::StringTable() {
 void ScriptParser::Resource(const ResId& name, const SourcePos& pos) {
   const Token& t = cur_.Peek();
   if (t.kind == TokenKind::Ident) {
-    static const char* kUnsupported[] = {"MENUEX", "VERSIONINFO", "MESSAGETABLE", "FONT",
-                                         "FONTDIR", "HTML", "TEXTINCLUDE", "DLGINIT",
+    static const char* kUnsupported[] = {"MENUEX",  "VERSIONINFO", "MESSAGETABLE", "FONT",
+                                         "FONTDIR", "HTML",        "TEXTINCLUDE",  "DLGINIT",
                                          "TOOLBAR", "STRINGTABLE"};
     for (const char* u : kUnsupported) {
       if (t.IsWord(u)) Fail(t, std::string("resource statement ") + u + " is not supported");
@@ -253,13 +257,14 @@ void ScriptParser::Resource(const ResId& name, const SourcePos& pos) {
       IconGroup(name, t.IsWord("CURSOR"), pos);
       return;
     }
-    if (t.IsWord("BEGIN") || t.IsWord("END")) Fail(t, "expected a resource type, found " + Describe(t));
+    if (t.IsWord("BEGIN") || t.IsWord("END"))
+      Fail(t, "expected a resource type, found " + Describe(t));
   }
   if (t.kind != TokenKind::Ident && t.kind != TokenKind::String && t.kind != TokenKind::Number)
     Fail(t, "expected a resource type after " + name.Describe() + ", found " + Describe(t));
   ResId type = ParseResId("resource type");
-  if (type.is_number && (type.number == kRtString || type.number == kRtGroupIcon ||
-                         type.number == kRtGroupCursor)) {
+  if (type.is_number &&
+      (type.number == kRtString || type.number == kRtGroupIcon || type.number == kRtGroupCursor)) {
     Fail(t, "resource type " + std::to_string(type.number) +
                 " is written by STRINGTABLE, ICON or CURSOR statements");
   }

@@ -3,12 +3,12 @@
 // statements live in files of their own.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "devtools/rescomp/expression.h"
 #include "devtools/rescomp/resource_set.h"
 #include "devtools/rescomp/tokens.h"
-
-#include <string>
-#include <vector>
 
 namespace rescomp {
 

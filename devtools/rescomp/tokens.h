@@ -1,11 +1,11 @@
 // Tokens of a resource script after preprocessing.
 #pragma once
 
-#include "devtools/rescomp/diagnostics.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "devtools/rescomp/diagnostics.h"
 
 namespace rescomp {
 

@@ -1,11 +1,6 @@
 // The module table. It lives on the heap and is never destroyed, because
 // static constructors register with it before main and static destructors
 // unregister from it after.
-#include "platform/modules.h"
-
-#include "platform/handles.h"
-#include "platform/src/module_table_internal.h"
-
 #include <dlfcn.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -17,6 +12,10 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/handles.h"
+#include "platform/modules.h"
+#include "platform/src/module_table_internal.h"
 
 namespace voka {
 namespace {

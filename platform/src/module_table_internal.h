@@ -2,10 +2,10 @@
 // directories of a module, walked under the table's lock.
 #pragma once
 
+#include <functional>
+
 #include "platform/module_registry.h"
 #include "platform/win_types.h"
-
-#include <functional>
 
 namespace voka {
 

@@ -3,14 +3,14 @@
 // UTF-16 strings); LoadString hands out code page 1252 bytes.
 #include "platform/resources.h"
 
-#include "platform/byte_order.h"
-#include "platform/charset.h"
-#include "platform/src/module_table_internal.h"
-
 #include <strings.h>
 
 #include <cstring>
 #include <string>
+
+#include "platform/byte_order.h"
+#include "platform/charset.h"
+#include "platform/src/module_table_internal.h"
 
 namespace {
 

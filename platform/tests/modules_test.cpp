@@ -2,14 +2,14 @@
 // the refusal of every name the suite does not ship.
 #include "platform/modules.h"
 
-#include "platform/resources.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
 #include <string>
-#include <unistd.h>
+
+#include "platform/resources.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // back byte for byte through the resource calls.
 #include "platform/resources.h"
 
-#include "platform/byte_order.h"
-#include "platform/modules.h"
-#include "platform/tests/fixtures/resource_ids.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/byte_order.h"
+#include "platform/modules.h"
+#include "platform/tests/fixtures/resource_ids.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // Fuzz target: any script text either compiles or stops with an error.
-#include "devtools/rescomp/compiler.h"
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
+
+#include "devtools/rescomp/compiler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/rescomp_fuzz_" + std::to_string(getpid()) + ".rc";

@@ -1,7 +1,7 @@
 // The binary layouts the compiler writes, checked byte for byte.
-#include "devtools/rescomp/tests/script_test_support.h"
-
 #include <cstring>
+
+#include "devtools/rescomp/tests/script_test_support.h"
 
 namespace rescomp {
 namespace {
@@ -35,8 +35,7 @@ TEST_F(ScriptTest, StringsAreStoredInBlocksOfSixteen) {
 }
 
 TEST_F(ScriptTest, CommentMarksInsideStringsAreText) {
-  std::vector<Resource> rs = Compile(
-      "STRINGTABLE { 1 \"a\"\"//b\" /* c */ 2 \"/*x*/\" } // d\n");
+  std::vector<Resource> rs = Compile("STRINGTABLE { 1 \"a\"\"//b\" /* c */ 2 \"/*x*/\" } // d\n");
   ASSERT_EQ(rs.size(), 1u);
   Bytes want;
   want.W(0).W(5).W('a').W('"').W('/').W('/').W('b');
@@ -77,7 +76,8 @@ TEST_F(ScriptTest, CommandLineDefines) {
 TEST_F(ScriptTest, DataItems) {
   std::vector<uint8_t> got = Only(
       "1 RCDATA\nBEGIN\n  -1, 0x7500 1L, (2 + 3) * 4\n  DWORD 0xFFFFFFFF BYTE -1, 2\n"
-      "  L\"h\\xe9\", \"a\\\"b\" \"\"\"\"\n  DOUBLE 1.5 FLOAT 0.1\n  WORD 7 PADDED(3, \"ab\")\nEND\n");
+      "  L\"h\\xe9\", \"a\\\"b\" \"\"\"\"\n  DOUBLE 1.5 FLOAT 0.1\n  WORD 7 PADDED(3, "
+      "\"ab\")\nEND\n");
   Bytes want;
   want.W(0xFFFF).W(0x7500).D(1).W(20);
   want.D(0xFFFFFFFF).B(0xFF).B(2);
@@ -161,7 +161,8 @@ TEST_F(ScriptTest, ClassicDialogDefaultsAndIconControl) {
   std::vector<uint8_t> got = Only(
       "129 DIALOG 0, 0, 100, 50\nCAPTION \"About\"\nBEGIN\n"
       "  ICON APPICON, 10, 4, 4\n  CONTROL \"t\", 11, \"button\", BS_AUTOCHECKBOX, 1, 1, 9, 9\n"
-      "  LISTBOX 12, 0, 0, 5, 5, NOT WS_BORDER | LBS_SORT\n  CONTROL \"\", 13, \"Foo\", 0, 0, 0, 1, 1 BEGIN 1 END\nEND\n");
+      "  LISTBOX 12, 0, 0, 5, 5, NOT WS_BORDER | LBS_SORT\n  CONTROL \"\", 13, \"Foo\", 0, 0, 0, "
+      "1, 1 BEGIN 1 END\nEND\n");
   Bytes want;
   want.D(0x80880000 | 0x00C00000).D(0).W(4).W(0).W(0).W(100).W(50).W(0).W(0).S("About");
   want.Align4().D(0x50000003).D(0).W(4).W(4).W(0).W(0).W(10).W(0xFFFF).W(0x82).S("APPICON").W(0);
@@ -175,8 +176,8 @@ TEST_F(ScriptTest, ClassicDialogDefaultsAndIconControl) {
 std::string Dib() {
   Bytes d;
   d.D(40).D(2).D(4).W(1).W(1).D(0).D(16).D(0).D(0).D(2).D(0);  // header, height doubled
-  d.D(0).D(0x00FFFFFF);                                          // palette
-  for (int i = 0; i < 16; ++i) d.B(static_cast<uint8_t>(i));     // XOR and AND masks
+  d.D(0).D(0x00FFFFFF);                                        // palette
+  for (int i = 0; i < 16; ++i) d.B(static_cast<uint8_t>(i));   // XOR and AND masks
   return std::string(d.b.begin(), d.b.end());
 }
 

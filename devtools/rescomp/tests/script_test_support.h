@@ -2,17 +2,17 @@
 // compiler's tests.
 #pragma once
 
-#include "devtools/rescomp/compiler.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "devtools/rescomp/compiler.h"
 
 namespace rescomp {
 

@@ -9,10 +9,10 @@
 // unregisters them).
 #pragma once
 
-#include "platform/win_types.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/win_types.h"
 
 extern "C" {
 
@@ -20,7 +20,7 @@ extern "C" {
 struct VokaResourceEntry {
   const char* type_name;  // null: the type is type_id
   uint16_t type_id;
-  const char* name;       // null: the name is name_id
+  const char* name;  // null: the name is name_id
   uint16_t name_id;
   const unsigned char* data;
   uint32_t size;
@@ -50,7 +50,6 @@ void VokaUnregisterResources(const VokaResourceEntry* entries);
 // object the linker keeps: a static library drops objects nothing refers
 // to, and their constructors with them (voka_resources() links its
 // generated sources whole for that reason).
-void VokaRegisterBuiltinModule(const char* module, const VokaModuleExport* exports,
-                               size_t count);
+void VokaRegisterBuiltinModule(const char* module, const VokaModuleExport* exports, size_t count);
 
 }  // extern "C"

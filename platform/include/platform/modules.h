@@ -6,11 +6,11 @@
 // the platform's handle table.
 #pragma once
 
+#include <string>
+
 #include "platform/errors.h"
 #include "platform/module_registry.h"
 #include "platform/win_types.h"
-
-#include <string>
 
 #ifndef ERROR_MOD_NOT_FOUND
 #define ERROR_MOD_NOT_FOUND 126L

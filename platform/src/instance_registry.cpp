@@ -16,6 +16,7 @@
 // are removed by whoever finds them.
 #include "platform/byte_order.h"
 #include "platform/voka_home.h"
+#include "instance_files.h"
 #include "window_internal.h"
 
 #include <dirent.h>
@@ -47,7 +48,7 @@ constexpr size_t kRequestSize = 32;
 constexpr size_t kReplySize = 16;
 constexpr int kPeerTimeoutMs = 1000;
 constexpr int kSendTimeoutMs = 5000;
-constexpr off_t kMaxListSize = 1 << 20;
+constexpr size_t kMaxListSize = 1 << 20;
 constexpr HandleKind kProxyKind = static_cast<HandleKind>(static_cast<uint16_t>(HandleKind::UserFirst) + 1);
 
 struct Proxy {
@@ -114,23 +115,6 @@ bool Listen(Registry& r) {
   return true;
 }
 
-bool WriteListAtomically(const std::string& path, const std::string& data) {
-  std::string tmp = path + ".tmp";
-  unlink(tmp.c_str());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  bool ok = close(fd) == 0 && done == data.size();
-  if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(tmp.c_str());
-  return ok;
-}
-
 std::string Clean(const std::string& s) {
   std::string out = s;
   for (char& c : out)
@@ -147,17 +131,8 @@ struct Entry {
 // Reads a list file of another process; false when it is not a safe file
 // of ours.
 bool ReadList(const std::string& path, std::vector<Entry>* out) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_size > kMaxListSize) {
-    close(fd);
-    return false;
-  }
-  std::string data(static_cast<size_t>(st.st_size), '\0');
-  ssize_t n = read(fd, data.data(), data.size());
-  close(fd);
-  if (n != static_cast<ssize_t>(data.size())) return false;
+  std::string data;
+  if (!ReadPrivateFile(path, &data, kMaxListSize)) return false;
   size_t pos = 0;
   while (pos < data.size()) {
     size_t end = data.find('\n', pos);
@@ -299,7 +274,7 @@ void RegistryPublishChanged() {
     }
   }
   if (!r.dir.empty() && list != r.last_list) {
-    if (WriteListAtomically(ListPath(r.dir, getpid()), list)) r.last_list = list;
+    if (WritePrivateFileAtomically(ListPath(r.dir, getpid()), list)) r.last_list = list;
   }
   r.publishing = false;
 }

@@ -427,10 +427,13 @@ void Execute(int op) {
     case 120: { int32_t r = PopInt(), l = PopInt(); PushInt(l >> (r & 31)); break; }
     case 75: Return(FetchI32()); break;
     case 76: {
+      // A negative amount gives bytes back (the stack top grows by n).
       int32_t n = FetchI32();
-      if (n < 0 || static_cast<int64_t>(M.top) + n > M.prog->stackSize) PLStopRun(kErrStackOverflow);
-      memset(M.prog->stack.data() + M.top + 1, 0, static_cast<size_t>(n));
-      M.top += n;
+      int64_t top = static_cast<int64_t>(M.top) + n;
+      if (top > M.prog->stackSize) PLStopRun(kErrStackOverflow);
+      if (top < 0) PLStopRun(kErrStackUnderflow);
+      if (n > 0) memset(M.prog->stack.data() + M.top + 1, 0, static_cast<size_t>(n));
+      M.top = static_cast<int32_t>(top);
       break;
     }
     case 77: {

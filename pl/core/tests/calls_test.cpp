@@ -187,7 +187,7 @@ proc HOSTSIZE 3 1 result int 4
   peeki 8
   xcall 13502
   storei 0 -19
-  reserve -4
+  storei 1 1
   ret 0
 proc BEYOND 4 1 result int 4
   xcall 13504

@@ -30,6 +30,7 @@ struct Module {
   std::string file_name;  // empty until asked (program) or known
   HMODULE handle = 0;     // 0 while not loaded
   int refs = 0;
+  bool linked = false;  // the program links against it: one reference stays
   void* library = nullptr;  // dlopen handle of a shared library
   std::vector<ResourceDir> dirs;
   std::vector<VokaModuleExport> exports;
@@ -221,6 +222,21 @@ extern "C" void VokaRegisterBuiltinModule(const char* module, const VokaModuleEx
   for (size_t i = 0; i < count && exports != nullptr; ++i) m->exports.push_back(exports[i]);
 }
 
+extern "C" void VokaRegisterLinkedModule(const char* module, const VokaModuleExport* exports,
+                                         size_t count) {
+  auto& t = TheTable();
+  std::lock_guard<std::recursive_mutex> lock(t.mutex);
+  VokaRegisterBuiltinModule(module, exports, count);
+  Module* m = voka::ModuleForRegistration(t, module);
+  if (m == nullptr || m == &t.program || m->linked) return;
+  m->linked = true;
+  if (m->refs == 0) {
+    m->handle = voka::HandleIssue(voka::HandleKind::Module, m);
+    if (m->handle == 0) return;
+  }
+  ++m->refs;
+}
+
 HMODULE GetModuleHandleA(LPCSTR lpModuleName) {
   auto& t = TheTable();
   std::lock_guard<std::recursive_mutex> lock(t.mutex);
@@ -335,6 +351,7 @@ BOOL FreeLibrary(HMODULE hLibModule) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  if (m->linked && m->refs == 1) return TRUE;  // the program's own reference stays
   if (--m->refs == 0) {
     // The shared object stays mapped: code of ours may still hold pointers
     // into it (registered resources, callbacks); only the handle ends.

@@ -120,6 +120,20 @@ TEST(Modules, ExportsByNameAndOrdinal) {
   EXPECT_TRUE(FreeLibrary(m));
 }
 
+TEST(Modules, LinkedModuleIsLoadedFromTheStart) {
+  static const VokaModuleExport kLinked[] = {{"Ctl3dEnabled", 5, &Seven}};
+  VokaRegisterLinkedModule("vokalinked.dll", kLinked, 1);
+  HMODULE m = GetModuleHandle("VOKALINKED");
+  ASSERT_NE(m, 0u);
+  ASSERT_NE(GetProcAddress(m, MAKEINTRESOURCE(5)), nullptr);
+  EXPECT_EQ(GetProcAddress(m, MAKEINTRESOURCE(5))(), 7);
+  EXPECT_EQ(LoadLibrary("vokalinked.dll"), m);
+  EXPECT_TRUE(FreeLibrary(m));
+  EXPECT_TRUE(FreeLibrary(m));  // the program's reference stays
+  EXPECT_TRUE(FreeLibrary(m));
+  EXPECT_EQ(GetModuleHandle("vokalinked"), m);
+}
+
 TEST(Modules, UnknownNamesFailAsMissingModules) {
   for (const char* name : {"kernel32.dll", "/lib/x86_64-linux-gnu/libc.so.6", "libc.so.6",
                            "../../../etc/passwd", "", "bad name.dll", "assist.dll"}) {

@@ -52,4 +52,10 @@ void VokaUnregisterResources(const VokaResourceEntry* entries);
 // generated sources whole for that reason).
 void VokaRegisterBuiltinModule(const char* module, const VokaModuleExport* exports, size_t count);
 
+// Adds a module the program links against, as a program links against a
+// library it imports from: the module is loaded from the start
+// (GetModuleHandle finds it without LoadLibrary) and the program's own
+// reference never goes, so FreeLibrary cannot unload it.
+void VokaRegisterLinkedModule(const char* module, const VokaModuleExport* exports, size_t count);
+
 }  // extern "C"

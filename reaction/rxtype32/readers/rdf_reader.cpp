@@ -479,6 +479,13 @@ bool readRdf(FILE* f, int32_t& counter, int32_t extraLimit) {
   }
 }
 
+void resetRdfReader() {
+  ReaderState& st = state();
+  st.cursor = st.productCount = st.declared = 0;
+  st.readNext = true;
+  st.line[0] = '\0';
+}
+
 int32_t lastRxnNumber() { return state().last; }
 int32_t deliveredProduct() { return state().delivered; }
 int32_t deliveredProductCount() { return state().productCount; }

@@ -17,6 +17,9 @@ namespace rxtype {
 bool readRdf(FILE* f, int32_t& counter, int32_t extraLimit);
 
 int32_t lastRxnNumber();
+// Forgets the entry being delivered and any buffered line, as at the start
+// of the process (the numbering flag keeps its state).
+void resetRdfReader();
 // Product number delivered by the last call (1 = first product of an entry)
 // and the number of products of that entry.
 int32_t deliveredProduct();

@@ -1,0 +1,100 @@
+// Card images: items over continuation cards, header and range cards, and
+// the two code lookups.
+#include "reaction/rxtype32/element_table.h"
+#include "reaction/rxtype32/readers/card_reader.h"
+#include "reaction/rxtype32/tests/rx_fixtures.h"
+#include "reaction/rxtype32/work_areas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace rxtype;
+
+namespace {
+
+// An 80-column card: `text` placed from column `column` on, blanks around.
+std::string card(int column, const std::string& text) {
+  std::string c(80, ' ');
+  c.replace(static_cast<size_t>(column - 1), std::min(text.size(), 80 - static_cast<size_t>(column - 1)), text);
+  return c.substr(0, 80);
+}
+
+TEST(CardReader, ItemRunsOnToTheNextCard) {
+  clearCardRecord();
+  int16_t item = 0;
+  std::string first = card(5, "A 1;");
+  first.replace(74, 6, "NAMEXY");  // a name from column 75 to the card's end
+  readCardItems(item, first.c_str(), 0);
+  EXPECT_EQ(item, 2);
+  std::string second = card(5, "Z VALUE, ONE;");
+  readCardItems(item, second.c_str(), 1);
+  EXPECT_STREQ(cardRecord().itemName[0], "A");
+  EXPECT_STREQ(cardRecord().itemValue[0], "1");
+  EXPECT_STREQ(cardRecord().itemName[1], "NAMEXYZ");
+  EXPECT_STREQ(cardRecord().itemValue[1], "VALUE, ONE");
+}
+
+TEST(CardReader, LongNamesAndValuesAreCut) {
+  clearCardRecord();
+  int16_t item = 0;
+  std::string name(45, 'N');
+  readCardItems(item, card(5, name + " " + std::string(25, 'V') + ";").c_str(), 0);
+  EXPECT_EQ(std::string(cardRecord().itemName[0]), std::string(40, 'N'));
+  EXPECT_EQ(std::string(cardRecord().itemValue[0]), std::string(20, 'V'));
+}
+
+TEST(CardReader, ContinuationCardsMustStartBlank) {
+  rxfix::MemFile f(card(1, "    MORE") + "\n" + card(1, "X   NOT") + "\n");
+  std::string c = card(1, "FIRST");
+  int pos = 79;
+  EXPECT_EQ(nextCardChar(f.get(), c.data(), pos), 'M');
+  EXPECT_EQ(pos, 4);
+  pos = 79;
+  EXPECT_EQ(nextCardChar(f.get(), c.data(), pos), -1);
+}
+
+TEST(CardReader, HeaderCard) {
+  setupWorkAreas();
+  useWorkAreas();
+  std::string c = card(5, "    1234");
+  c.replace(13, 10, "85ABCDEFGH");
+  c.replace(41, 10, "42 percent");
+  readCardHeader(c.c_str());
+  EXPECT_EQ(current().rxn->rxnno, 1234);
+  EXPECT_EQ(std::string(current().rxn->rxntext9, 9), "85ABCDEFG");
+  EXPECT_EQ(current().rxn->rxnno2, 42);
+  c.replace(13, 10, "79-ABCDEFG");
+  readCardHeader(c.c_str());
+  EXPECT_EQ(std::string(current().rxn->rxntext9, 9), "79ABCDEFG");
+}
+
+TEST(CardReader, RangeWithShortSecondNumber) {
+  setupWorkAreas();
+  useWorkAreas();
+  readCardRange(card(5, "1985-87").c_str());
+  EXPECT_FLOAT_EQ(current().rxn->rxnvalues[0], 1985.0f);
+  EXPECT_FLOAT_EQ(current().rxn->rxnvalues[1], 1987.0f);
+  readCardRange(card(5, ">= 2,5").c_str());
+  EXPECT_FLOAT_EQ(current().rxn->rxnvalues[0], 2.5f);
+  EXPECT_FLOAT_EQ(current().rxn->rxnvalues[1], 2.5f);
+}
+
+TEST(CardReader, CodeLookups) {
+  EXPECT_EQ(cardElement(79), 9);
+  EXPECT_EQ(cardElement(99), 6);
+  EXPECT_EQ(cardElement(100), cardElement(111));
+  EXPECT_EQ(cardElement(100), 84);
+  EXPECT_EQ(cardElement(114), 5);
+  EXPECT_EQ(cardElement(125), 105);
+  EXPECT_EQ(cardElement(195), 106);
+  EXPECT_EQ(cardElement(77), 0);
+  EXPECT_EQ(cardElement(200), 0);
+  EXPECT_EQ(cardChar(0xC1), 'A');
+  EXPECT_EQ(cardChar(0xE9), 'Z');
+  EXPECT_EQ(cardChar(0xF7), '7');
+  EXPECT_EQ(cardChar(0x40), ' ');
+  EXPECT_EQ(cardChar(0x4A), 0);
+}
+
+}  // namespace

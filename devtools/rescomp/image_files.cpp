@@ -31,10 +31,29 @@ std::vector<uint8_t> ReadBitmapFile(const std::string& path, const SourcePos& po
     throw CompileError(pos, "\"" + path + "\" is not a .bmp file");
   uint32_t bits_offset = Get32(b, 10);
   uint32_t header_size = Get32(b, 14);
-  if ((header_size != 12 && header_size < 40) || 14 + header_size > b.size() ||
-      bits_offset > b.size() || bits_offset < 14 + header_size)
+  if ((header_size != 12 && header_size < 40) || header_size > b.size() - 14)
     throw CompileError(pos, "\"" + path + "\" has a damaged bitmap header");
-  return std::vector<uint8_t>(b.begin() + 14, b.end());
+  // Where the colour table ends: the bits follow it directly in a DIB, but
+  // a file may leave a gap before them (its bits offset says where).
+  uint64_t table_end = 14 + header_size;
+  uint16_t bit_count = header_size == 12 ? Get16(b, 24) : Get16(b, 28);
+  if (header_size == 12) {
+    if (bit_count <= 8) table_end += 3ull << bit_count;
+  } else {
+    uint32_t compression = Get32(b, 30);
+    uint32_t used = Get32(b, 46);
+    if (header_size == 40 && (compression == 3 || compression == 6)) table_end += 12;  // masks
+    if (used != 0) {
+      table_end += 4ull * used;
+    } else if (bit_count <= 8) {
+      table_end += 4ull << bit_count;
+    }
+  }
+  if (bits_offset < table_end || bits_offset > b.size())
+    throw CompileError(pos, "\"" + path + "\" has a damaged bitmap header");
+  std::vector<uint8_t> dib(b.begin() + 14, b.begin() + static_cast<ptrdiff_t>(table_end));
+  dib.insert(dib.end(), b.begin() + bits_offset, b.end());
+  return dib;
 }
 
 std::vector<IconImage> ReadIconFile(const std::string& path, bool cursor, const SourcePos& pos) {

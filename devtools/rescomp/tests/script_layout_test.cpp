@@ -191,6 +191,20 @@ TEST_F(ScriptTest, BitmapDropsTheFileHeader) {
   EXPECT_EQ(got, std::vector<uint8_t>(dib.begin(), dib.end()));
 }
 
+TEST_F(ScriptTest, BitmapGapBeforeTheBitsIsDropped) {
+  std::string dib = Dib();  // 40-byte header, two palette entries, 16 bytes of bits
+  Bytes file;
+  file.B('B').B('M').D(static_cast<uint32_t>(14 + dib.size() + 6)).D(0).D(14 + 48 + 6);
+  std::string bmp(file.b.begin(), file.b.end());
+  Write("gap.bmp", bmp + dib.substr(0, 48) + std::string(6, '\x55') + dib.substr(48));
+  EXPECT_EQ(Only("1 BITMAP \"gap.bmp\"\n"), std::vector<uint8_t>(dib.begin(), dib.end()));
+  // Bits said to start inside the colour table.
+  Bytes bad;
+  bad.B('B').B('M').D(static_cast<uint32_t>(14 + dib.size())).D(0).D(14 + 44);
+  Write("bad.bmp", std::string(bad.b.begin(), bad.b.end()) + dib);
+  EXPECT_EQ(Error("1 BITMAP \"bad.bmp\"\n"), "test.rc:1: \"bad.bmp\" has a damaged bitmap header");
+}
+
 TEST_F(ScriptTest, IconAndCursorGroups) {
   std::string dib = Dib();
   Bytes ico;

@@ -1,3 +1,5 @@
+#include "../src/dc_internal.h"
+#include "process_test_support.h"
 #include "window_test_support.h"
 
 #include <cairo.h>
@@ -178,6 +180,60 @@ TEST_F(WindowPaint, DemoFrameWithTwoMdiChildren) {
   std::vector<VokaWindowInfo> kids = VokaAgentListWindows(client);
   ASSERT_EQ(kids.size(), 2u);
   EXPECT_EQ(kids[0].text, "Second");  // active, so on top
+}
+
+TEST_F(WindowPaint, ScrollingMovesPixelsAndInvalidatesTheRest) {
+  HWND w = MakeTop("Scroll", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60);
+  HWND child = MakeChild(w, 1, 50, 30, 10, 10);
+  Pump();
+  HDC dc = GetDC(w);
+  voka::DcTarget t;
+  ASSERT_TRUE(voka::DcResolveTarget(voka::DcGet(dc), &t));
+  EXPECT_EQ(t.bounds.right, 100);
+  cairo_t* cr = cairo_create(t.surface);
+  cairo_rectangle(cr, t.origin_x + 10, t.origin_y + 10, 10, 10);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  ReleaseDC(w, dc);
+  RECT update;
+  EXPECT_EQ(ScrollWindowEx(w, 20, 0, nullptr, nullptr, 0, &update, SW_INVALIDATE | SW_ERASE), 2);
+  EXPECT_EQ(update.left, 0);
+  EXPECT_EQ(update.right, 20);
+  EXPECT_EQ(update.bottom, 60);
+  RECT cr_child;
+  GetWindowRect(child, &cr_child);
+  EXPECT_EQ(cr_child.left, 50);  // children stay without SW_SCROLLCHILDREN
+  std::string path = dir_ + "/scrolled.png";
+  ASSERT_TRUE(VokaWriteWindowPng(w, path.c_str()));
+  EXPECT_EQ(Pixel(path, 35, 15), 0x000000);
+  EXPECT_EQ(Pixel(path, 15, 15), 0xFFFFFF);
+  EXPECT_EQ(Pixel(path, 25, 15), 0xFFFFFF);
+  ScrollWindow(w, 0, -5, nullptr, nullptr);  // children move along
+  GetWindowRect(child, &cr_child);
+  EXPECT_EQ(cr_child.top, 25);
+  EXPECT_EQ(ScrollWindowEx(static_cast<HWND>(0x01000099), 1, 1, nullptr, nullptr, 0, nullptr, 0), 0);
+}
+
+TEST(WindowPngHelper, Peer) {
+  if (proctest::Role() != "png-exit") GTEST_SKIP() << "runs only as a peer process";
+  HWND w = CreateWindowExA(0, "MDIClient", "Exit Picture", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, 0, 0,
+                           0, nullptr);
+  MSG m;
+  while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&m);  // paints it
+  exit(w != 0 ? 0 : 2);
+}
+
+TEST_F(WindowPaint, PicturesAreWrittenAtExitWhenAsked) {
+  std::string out = dir_ + "/exit";
+  setenv("VOKA_PNG_ON_EXIT", out.c_str(), 1);
+  pid_t pid = proctest::Spawn("WindowPngHelper.Peer", "png-exit", dir_);
+  unsetenv("VOKA_PNG_ON_EXIT");
+  ASSERT_EQ(proctest::Reap(pid), 0);
+  int w = 0, h = 0;
+  EXPECT_EQ(Pixel(out + "/Exit_Picture.png", 1, 1, &w, &h), 0x808080);  // the workspace colour
+  EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 48);
 }
 
 }  // namespace

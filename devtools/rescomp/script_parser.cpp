@@ -370,13 +370,26 @@ void ScriptParser::DataList(std::vector<uint8_t>* out) {
 void ScriptParser::Bitmap(const ResId& name, const SourcePos& pos) {
   SkipMemoryOptions();
   const Token& t = cur_.Peek();
-  if (t.kind != TokenKind::String) Fail(t, "BITMAP needs a file name in quotes");
-  cur_.Next();
   rescomp::Resource r;
   r.type = ResId::Number(kRtBitmap);
   r.name = name;
   r.pos = pos;
-  r.data = ReadBitmapFile(FilePath(t), t.pos);
+  if (AtBegin()) {
+    // The device-independent bitmap written out: header, colours, bits.
+    cur_.Next();
+    DataList(&r.data);
+    cur_.Next();
+    if (r.data.size() < 12) Fail(t, "an inline BITMAP needs at least a bitmap header");
+    uint32_t header =
+        r.data[0] | (r.data[1] << 8) | (r.data[2] << 16) | (static_cast<uint32_t>(r.data[3]) << 24);
+    if ((header != 12 && header < 40) || header > r.data.size())
+      Fail(t, "an inline BITMAP starts with its header size (12, or 40 and more)");
+  } else {
+    if (t.kind != TokenKind::String)
+      Fail(t, "BITMAP needs a file name in quotes or BEGIN and the bitmap's bytes");
+    cur_.Next();
+    r.data = ReadBitmapFile(FilePath(t), t.pos);
+  }
   out_->Add(std::move(r));
 }
 

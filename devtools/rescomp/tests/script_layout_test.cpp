@@ -191,6 +191,18 @@ TEST_F(ScriptTest, BitmapDropsTheFileHeader) {
   EXPECT_EQ(got, std::vector<uint8_t>(dib.begin(), dib.end()));
 }
 
+TEST_F(ScriptTest, InlineBitmapIsStoredAsWritten) {
+  std::vector<uint8_t> got = Only(
+      "129 BITMAP\nBEGIN\n  DWORD 40, 8, 8 WORD 1, 1 DWORD 0, 32, 0, 0, 2, 0\n"
+      "  DWORD 0, 0xFFFFFF\n  DWORD 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55\nEND\n");
+  Bytes want;
+  want.D(40).D(8).D(8).W(1).W(1).D(0).D(32).D(0).D(0).D(2).D(0).D(0).D(0xFFFFFF);
+  for (int i = 0; i < 4; ++i) want.D(0xAA).D(0x55);
+  EXPECT_EQ(got, want.b);
+  EXPECT_EQ(Error("1 BITMAP { DWORD 7, 0, 0 }"),
+            "test.rc:1: an inline BITMAP starts with its header size (12, or 40 and more)");
+}
+
 TEST_F(ScriptTest, BitmapGapBeforeTheBitsIsDropped) {
   std::string dib = Dib();  // 40-byte header, two palette entries, 16 bytes of bits
   Bytes file;

@@ -123,7 +123,11 @@ uint16_t HdDeviceFlags() { return g_current ? g_current->device_flags : 0; }
 void HdMoveToPhys(HdDevPoint p) {
   HdGC* gc = g_current;
   if (!gc) return;
-  if (const HdDriver* d = Driver(); d && d->move_to) d->move_to(gc, p);
+  // Only the metafile and PostScript devices have a pen to move; the
+  // others start their lines from the remembered point.
+  if (gc->device == HD_WMF || gc->device == HD_EPS) {
+    if (const HdDriver* d = Driver(); d && d->move_to) d->move_to(gc, p);
+  }
   gc->cur_x = p.x;
   gc->cur_y = p.y;
   gc->pen_up = 1;

@@ -83,7 +83,7 @@ int QvxTextAtomLabel(int16_t slot, AtomRec* a, int n, char* out) {
         HmTrace("QvxTextAtomLabel: exit -2.");
         return -2;
       }
-      char htext[8];
+      char htext[16];
       if (h == 1) std::snprintf(htext, sizeof htext, "H");
       else std::snprintf(htext, sizeof htext, "H%d", h);
       bool left;
@@ -175,6 +175,7 @@ void LayoutAtom(int16_t slot, int n, int32_t w, int32_t h) {
   if (plain && all.size() >= 2) {
     int len = static_cast<int>(all.size());
     if (g_string_used + len + 1 > kLabelStrings) return;
+    if ((r == -1 || r == -2) && g_ncells + 2 > kLabelCells - 1) return;
     int32_t w0 = QvxCharWidth(static_cast<unsigned char>(rightwards ? all[0] : all[len - 1]), w);
     int32_t total = w0 / 3;
     for (unsigned char c : all) total += QvxCharWidth(c, w);
@@ -195,7 +196,8 @@ void LayoutAtom(int16_t slot, int n, int32_t w, int32_t h) {
     g_string_used += len + 1;
   } else {
     int len = static_cast<int>(all.size());
-    if (g_ncells + len + 1 > kLabelCells - 1) return;
+    int needed = len + (r == -1 || r == -2 ? 1 : 0);
+    if (g_ncells + needed > kLabelCells - 1) return;
     int32_t x = a->x;
     for (int k = 0; k < len; ++k) {
       unsigned char c = static_cast<unsigned char>(all[rightwards ? k : len - 1 - k]);

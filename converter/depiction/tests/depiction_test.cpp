@@ -1,0 +1,204 @@
+#include "converter/depiction/depiction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+
+#include "../../store/tests/test_dir.h"
+#include "converter/depiction/device_layer.h"
+#include "converter/depiction/label_layout.h"
+#include "converter/perception/connections.h"
+#include "converter/store/file_buffer.h"
+#include "converter/store/mol_store.h"
+#include "recording_device.h"
+
+namespace {
+
+constexpr uint16_t C = 0x8006, O = 0x8008;
+
+void Atoms(std::initializer_list<std::tuple<uint16_t, int32_t, int32_t>> atoms,
+           std::initializer_list<std::array<int, 3>> bonds) {
+  QvxMem(1, 1, static_cast<int32_t>(atoms.size()), static_cast<int32_t>(bonds.size()));
+  MolHeader* h = QvxHeader(1);
+  for (auto [code, x, y] : atoms) {
+    AtomRec* a = QvxAtom(1, ++h->atom_count);
+    a->atom_code = code;
+    a->x = x;
+    a->y = y;
+  }
+  for (auto b : bonds) {
+    BondRec* r = QvxBond(1, ++h->bond_count);
+    r->atom1 = static_cast<uint16_t>(b[0]);
+    r->atom2 = static_cast<uint16_t>(b[1]);
+    r->bond_type = static_cast<uint16_t>(b[2]);
+  }
+  QvxBuildConnections(1);
+  Findring(1);
+  QvxPerceiveAromatic(1);
+}
+
+class Depiction : public ::testing::Test {
+ protected:
+  std::string Out() const { return dir_.File("out.eps"); }
+  TestDir dir_;
+};
+
+TEST_F(Depiction, TwoAtomsGiveA900By360EpsWindow) {
+  RecordingDevice rec(HD_EPS);
+  Atoms({{C, 0, 0}, {C, 10000, 0}}, {{1, 2, 1}});
+  ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str()), 0);
+  EXPECT_EQ(rec.width, 900);
+  EXPECT_EQ(rec.height, 360);
+  EXPECT_EQ(rec.calls.front().op, "init");
+  EXPECT_EQ(rec.calls.back().op, "end");
+  auto lines = rec.All("line");
+  ASSERT_EQ(lines.size(), 1u);
+  // 2 U of margin at a quarter inch per U; the scale is 900 * 2048 / 50000
+  // device units per logical unit in fixed point, truncated to 36/2048.
+  EXPECT_EQ(lines[0]->x1, (20000 * 36 + 1024) / 2048);
+  EXPECT_EQ(lines[0]->x2, (30000 * 36 + 1024) / 2048);
+  EXPECT_EQ(lines[0]->y2, (10000 * 36 + 1024) / 2048);
+  EXPECT_EQ(rec.Count("text") + rec.Count("char"), 0);  // carbons carry no label
+  EXPECT_EQ(HdCurrentGC(), nullptr);
+}
+
+TEST_F(Depiction, EmptySlotDrawsAMinimalPage) {
+  RecordingDevice rec(HD_EPS);
+  QvxMem(1, 1, 1, 1);
+  ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str()), 0);
+  EXPECT_EQ(rec.width, 720);
+  EXPECT_EQ(rec.height, 360);
+}
+
+TEST_F(Depiction, LargeDrawingsAreScaledToSixteenBitUnits) {
+  RecordingDevice rec(HD_WMF);
+  Atoms({{C, 0, 0}, {C, 3000000, 100000}}, {{1, 2, 1}});
+  ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_WMF), Out().c_str()), 0);
+  EXPECT_EQ(rec.width, 32767);
+  EXPECT_GT(rec.height, 0);
+  auto lines = rec.All("line");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_GT(lines[0]->x2, lines[0]->x1);
+  EXPECT_LE(lines[0]->x2, 32767);
+  EXPECT_GE(lines[0]->y1, 0);
+}
+
+TEST_F(Depiction, FailuresToOpenOrWriteAreReported) {
+  RecordingDevice rec(HD_EPS);
+  Atoms({{C, 0, 0}, {C, 10000, 0}}, {{1, 2, 1}});
+  EXPECT_EQ(QvxDraw(1, static_cast<int16_t>(HD_EPS), dir_.File("no/such/dir.eps").c_str()), 0);
+  EXPECT_EQ(HdCurrentGC(), nullptr);
+  FILE* probe = std::fopen("/dev/full", "wb");
+  if (!probe) GTEST_SKIP() << "no /dev/full";
+  std::fclose(probe);
+  // A driver that writes through the buffer: the full disk shows at the end.
+  static HdDriver writer{};
+  writer.init = [](HdGC* gc) {
+    for (int i = 0; i < 20000; ++i) HbPutByte(gc->buffer, 'x');
+  };
+  HdSetDriver(HD_HPGL, &writer);
+  EXPECT_EQ(QvxDraw(1, static_cast<int16_t>(HD_HPGL), "/dev/full"), 0);
+  HdSetDriver(HD_HPGL, nullptr);
+}
+
+TEST_F(Depiction, TitleWidensThePageSymmetrically) {
+  RecordingDevice rec(HD_WMF);
+  Atoms({{C, 0, 0}, {C, 10000, 0}}, {{1, 2, 1}});
+  QvxSetName(1, std::string(30, 'T').c_str());
+  QvxSetTitlePosition(1);
+  ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_WMF), Out().c_str()), 0);
+  // 30 characters of 2500 units: 75000 units wide, a strip of 5000 above.
+  EXPECT_EQ(rec.width, static_cast<int>(2540 / 4.0 * 7.5));
+  EXPECT_EQ(rec.height, static_cast<int>(2540 / 4.0 * 2.5));
+  ASSERT_EQ(rec.Count("centred"), 1);
+  EXPECT_NEAR(rec.All("centred")[0]->x1, rec.width / 2, 1);
+  QvxSetName(1, "");
+  rec.calls.clear();
+  ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_WMF), Out().c_str()), 0);
+  EXPECT_EQ(rec.Count("centred"), 0);
+  EXPECT_EQ(rec.width, static_cast<int>(2540 / 4.0 * 5));
+  QvxSetTitlePosition(0);
+}
+
+TEST_F(Depiction, DoubleAndTripleBonds) {
+  RecordingDevice rec(HD_EPS);
+  // A terminal C=O: a centred pair.
+  Atoms({{C, 0, 0}, {O, 10000, 0}, {C, -5000, 8660}}, {{1, 2, 2}, {1, 3, 1}});
+  QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str());
+  EXPECT_EQ(rec.Count("line"), 3);
+  rec.calls.clear();
+  Atoms({{C, 0, 0}, {C, 10000, 0}}, {{1, 2, 4}});
+  QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str());
+  auto lines = rec.All("line");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(std::abs(lines[0]->y1 - lines[1]->y1), 2 * ((1250 * 36 + 1024) / 2048));  // +-1250 units
+  EXPECT_EQ(lines[2]->y1, (lines[0]->y1 + lines[1]->y1) / 2);
+  rec.calls.clear();
+  Atoms({{C, 0, 0}, {C, 10000, 0}}, {{1, 2, 1}});
+  QvxBond(1, 1)->hidden = 1;
+  QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str());
+  EXPECT_EQ(rec.Count("line"), 0);
+}
+
+TEST_F(Depiction, RingDoubleBondsLieInsideTheRing) {
+  RecordingDevice rec(HD_EPS);
+  Atoms({{C, 0, 10000}, {C, 8660, 5000}, {C, 8660, -5000}, {C, 0, -10000}, {C, -8660, -5000},
+         {C, -8660, 5000}},
+        {{1, 2, 2}, {2, 3, 1}, {3, 4, 2}, {4, 5, 1}, {5, 6, 2}, {6, 1, 1}});
+  QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str());
+  auto lines = rec.All("line");
+  ASSERT_EQ(lines.size(), 9u);
+  // The six ring bonds are the long lines; the three inner lines lie
+  // nearer to the centre than any of them.
+  std::sort(lines.begin(), lines.end(), [](const Recorded* a, const Recorded* b) {
+    return std::hypot(a->x2 - a->x1, a->y2 - a->y1) > std::hypot(b->x2 - b->x1, b->y2 - b->y1);
+  });
+  double cx = 0, cy = 0;
+  for (int i = 0; i < 6; ++i) {
+    cx += (lines[i]->x1 + lines[i]->x2) / 12.0;
+    cy += (lines[i]->y1 + lines[i]->y2) / 12.0;
+  }
+  auto dist = [&](const Recorded* l) { return std::hypot((l->x1 + l->x2) / 2.0 - cx, (l->y1 + l->y2) / 2.0 - cy); };
+  for (int i = 6; i < 9; ++i) {
+    for (int j = 0; j < 6; ++j) EXPECT_LT(dist(lines[i]), dist(lines[j]) - 20) << i << " " << j;
+  }
+}
+
+TEST_F(Depiction, BondPictures) {
+  RecordingDevice rec(HD_EPS);
+  struct Case {
+    int stereo;
+    const char* op;
+    int count;
+  } cases[] = {{3, "polygon", 1}, {4, "line", 5}, {1, "line", 4}, {10, "line", 5}, {6, "line", 50}};
+  for (const Case& c : cases) {
+    Atoms({{C, 0, 0}, {C, 10000, 0}}, {{1, 2, 1}});
+    QvxBond(1, 1)->bond_stereo = static_cast<uint16_t>(c.stereo);
+    rec.calls.clear();
+    QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str());
+    if (c.stereo == 6) {
+      EXPECT_GT(rec.Count(c.op), c.count) << c.stereo;
+    } else {
+      EXPECT_EQ(rec.Count(c.op), c.count) << c.stereo;
+    }
+  }
+}
+
+TEST_F(Depiction, LabelsPullBondEndsOutOfTheirBoxes) {
+  RecordingDevice rec(HD_EPS);
+  Atoms({{C, 0, 0}, {O, 10000, 0}}, {{1, 2, 1}});
+  QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str());
+  auto lines = rec.All("line");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LT(lines[0]->x2, 540);
+  EXPECT_GE(lines[0]->x2, 540 - 11 * 18);
+  ASSERT_EQ(rec.Count("text"), 1);
+  EXPECT_EQ(rec.All("text")[0]->text, "OH");
+}
+
+}  // namespace

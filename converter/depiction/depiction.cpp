@@ -266,6 +266,8 @@ int QvxDrawAll(int16_t slot) {
 
 int QvxDraw(int16_t slot, int16_t device, const char* output_path) {
   const uint16_t dev = static_cast<uint16_t>(device);
+  // A device without a driver cannot draw: no empty file is left behind.
+  if (!HdGetDriver(dev)) return 0;
   HmTrace("QvxDraw: About to HdAllocGC()");
   HdGC* gc = HdAllocGC();
   HmTrace("QvxDraw: HdAllocGC() finished");

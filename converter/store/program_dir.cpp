@@ -3,13 +3,10 @@
 // VOKA_HOME, private to the user.
 #include "converter/store/program_dir.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <vector>
 
+#include "platform/modules.h"
 #include "platform/voka_home.h"
 
 namespace {
@@ -22,11 +19,10 @@ std::string& ProgDir() {
 const std::string& FyProgramDir() {
   std::string& dir = ProgDir();
   if (dir.empty()) {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) {
-      buf[n] = 0;
-      std::string exe(buf);
+    std::vector<char> buf(PATH_MAX + 1);
+    DWORD n = GetModuleFileName(0, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n > 0 && n < buf.size()) {
+      std::string exe(buf.data(), n);
       size_t slash = exe.rfind('/');
       dir = slash == std::string::npos || slash == 0 ? std::string("/") : exe.substr(0, slash);
     } else {

@@ -14,6 +14,7 @@
 #include "converter/depiction/label_layout.h"
 #include "converter/perception/connections.h"
 #include "converter/store/file_buffer.h"
+#include "converter/store/graphic_objects.h"
 #include "converter/store/mol_store.h"
 #include "recording_device.h"
 
@@ -104,6 +105,51 @@ TEST_F(Depiction, FailuresToOpenOrWriteAreReported) {
   HdSetDriver(HD_HPGL, &writer);
   EXPECT_EQ(QvxDraw(1, static_cast<int16_t>(HD_HPGL), "/dev/full"), 0);
   HdSetDriver(HD_HPGL, nullptr);
+}
+
+TEST_F(Depiction, DevicesWithoutADriverDrawNothing) {
+  Atoms({{C, 0, 0}, {C, 10000, 0}}, {{1, 2, 1}});
+  EXPECT_EQ(QvxDraw(1, static_cast<int16_t>(HD_CGM), Out().c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(Out()));
+}
+
+TEST_F(Depiction, TextObjectsOnStyledDevicesCarryInlineCodes) {
+  RecordingDevice rec(HD_EPS);
+  Atoms({{C, 0, 0}}, {});
+  QvxGraphicBegin(1, 64);
+  QvxGraphicPoints(0, 0, 0, 0);
+  QvxGraphicProperty(17, 4000);
+  QvxGraphicText(12);
+  // "H", superscript "2", subscript "3", then the end pair.
+  const uint8_t data[12] = {'H', 0, '2', 0x08, '3', 0x80, 'X', 0x10, 0, 0, 0, 0};
+  QvxGraphicTextData(data, 12);
+  QvxGraphicEnd();
+  ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str()), 0);
+  auto texts = rec.All("text");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->text, std::string("H\x02" "2\x01" "3\x03X"));
+  EXPECT_EQ(GobjGet32(QvxGraphic(1, 1), gobj::kLogHeight), 4000);
+}
+
+TEST_F(Depiction, TextObjectsOnOtherDevicesDrawRunByRun) {
+  RecordingDevice rec(HD_HPGL);
+  Atoms({{C, 0, 0}}, {});
+  QvxGraphicBegin(1, 64);
+  QvxGraphicPoints(0, 0, 0, 0);
+  QvxGraphicProperty(17, 4000);
+  QvxGraphicText(10);
+  const uint8_t data[10] = {'a', 0, 'b', 0x80, 13, 0, 'c', 0, 0, 0};
+  QvxGraphicTextData(data, 10);
+  QvxGraphicEnd();
+  ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_HPGL), Out().c_str()), 0);
+  auto texts = rec.All("text");
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0]->text, "a");
+  EXPECT_EQ(texts[1]->text, "b");
+  EXPECT_LT(texts[1]->y1, texts[0]->y1);  // subscript lowered
+  EXPECT_EQ(texts[2]->text, "c");
+  EXPECT_EQ(texts[2]->x1, texts[0]->x1);  // a new line starts at the anchor
+  EXPECT_LT(texts[2]->y1, texts[0]->y1);
 }
 
 TEST_F(Depiction, TitleWidensThePageSymmetrically) {

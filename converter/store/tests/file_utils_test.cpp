@@ -95,3 +95,14 @@ TEST(FileUtils, CopyMovesCountBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramDir, IsTheFolderOfTheRunningProgramUnlessSet) {
+  std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  EXPECT_EQ(FyProgramDir(), exe.substr(0, exe.rfind('/')));
+  FySetProgramDir("/some/where/");
+  EXPECT_EQ(FyProgramDir(), "/some/where");
+}
+
+}  // namespace

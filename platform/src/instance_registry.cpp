@@ -360,6 +360,11 @@ bool RegistryProxyText(HWND proxy, std::string* text) {
   return false;
 }
 
+DWORD RegistryProxyProcess(HWND proxy) {
+  Proxy* p = ProxyOf(proxy);
+  return p != nullptr ? static_cast<DWORD>(p->pid) : 0;
+}
+
 HWND RegistryFindRemote(LPCSTR cls, LPCSTR title) {
   std::string dir = VokaRuntimeDir();
   if (dir.empty()) return 0;
@@ -394,3 +399,18 @@ HWND RegistryFindRemote(LPCSTR cls, LPCSTR title) {
 }
 
 }  // namespace voka
+
+using namespace voka;
+
+DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
+  DWORD pid = 0, tid = 0;
+  if (WinGet(hWnd) != nullptr) {
+    pid = static_cast<DWORD>(getpid());
+    tid = GetCurrentThreadId();
+  } else if (RegistryIsProxy(hWnd)) {
+    pid = RegistryProxyProcess(hWnd);
+    tid = pid;  // the peer's user-interface thread is its main thread
+  }
+  if (lpdwProcessId != nullptr) *lpdwProcessId = pid;
+  return tid;
+}

@@ -267,13 +267,17 @@ BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
   WinCollectGarbage();
   bool remove = (wRemoveMsg & PM_REMOVE) != 0;
   if (!Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) {
-    // A loop that only peeks still lets other processes, the test agent
-    // and (under the agent) the timers move on.
+    // A loop that only peeks still lets other processes and the test agent
+    // move on; and when it could take a timer message, a clock that the
+    // test or the agent drives moves to the next timer, so a loop that
+    // waits for a timer by peeking ends without real waiting.
     RegistryPoll(0);
     bool pending = false;
     if (!AgentIdle(&pending)) {
       uint64_t due;
-      if (TimersNextDue(&due) && AgentActive()) JumpClockTo(due);
+      if (RangeMatches(wMsgFilterMin, wMsgFilterMax, WM_TIMER) && TimersNextDue(&due) &&
+          (VokaClockIsVirtual() || AgentActive()))
+        JumpClockTo(due);
     }
     if (!Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return FALSE;
   }
@@ -333,3 +337,9 @@ void VokaPopIdleHandler(void) {
 }
 
 int VokaIdleQuitCount(void) { return Q().idle_quits; }
+
+BOOL GetInputState(void) {
+  Queue& q = Q();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  return q.input.empty() ? FALSE : TRUE;
+}

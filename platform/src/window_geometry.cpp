@@ -453,3 +453,20 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl) {
   ShowWindow(hWnd, static_cast<int>(lpwndpl->showCmd));
   return TRUE;
 }
+
+BOOL CloseWindow(HWND hWnd) {
+  if (WinGet(hWnd) == nullptr) return FALSE;
+  ShowWindow(hWnd, SW_MINIMIZE);
+  return TRUE;
+}
+
+BOOL OpenIcon(HWND hWnd) {
+  if (WinGet(hWnd) == nullptr) return FALSE;
+  ShowWindow(hWnd, SW_SHOWNORMAL);
+  return TRUE;
+}
+
+// Nothing to flash or to hold back on a screen nobody watches.
+BOOL FlashWindow(HWND hWnd, BOOL) { return WinGet(hWnd) != nullptr && GetActiveWindow() == hWnd; }
+
+BOOL LockWindowUpdate(HWND) { return TRUE; }

@@ -1,5 +1,6 @@
 // The input state: cursor position and shape, key states, and the key
 // layout (a US keyboard) that turns key codes into characters and back.
+#include "platform/resources.h"
 #include "window_internal.h"
 
 #include <cstring>
@@ -205,12 +206,23 @@ HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
     if (!StandardCursorId(id)) return 0;
     return CursorLoad(0, ResourceKey(lpCursorName), id);
   }
-  // A program's cursor: a shape of its own, known by its handle.
+  // A program's cursor: a shape of its own, known by its handle, when its
+  // module has the resource.
+  if (FindResourceA(hInstance, lpCursorName, RT_GROUP_CURSOR) == 0 &&
+      FindResourceA(hInstance, lpCursorName, RT_CURSOR) == 0)
+    return 0;
   return CursorLoad(hInstance, ResourceKey(lpCursorName), 0);
 }
 
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
   if (lpIconName == nullptr) return 0;
+  if (hInstance == 0) {
+    uintptr_t id = reinterpret_cast<uintptr_t>(lpIconName);
+    if (!IS_INTRESOURCE(lpIconName) || id < 32512 || id > 32517) return 0;
+  } else if (FindResourceA(hInstance, lpIconName, RT_GROUP_ICON) == 0 &&
+             FindResourceA(hInstance, lpIconName, RT_ICON) == 0) {
+    return 0;
+  }
   static std::map<std::pair<HINSTANCE, std::string>, HICON>* icons =
       new std::map<std::pair<HINSTANCE, std::string>, HICON>;
   auto key = std::make_pair(hInstance, ResourceKey(lpIconName));

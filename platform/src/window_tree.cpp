@@ -192,3 +192,35 @@ HWND ChildWindowFromPoint(HWND hWndParent, POINT Point) {
   }
   return hWndParent;
 }
+
+BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam) {
+  // Every window belongs to the one user-interface thread.
+  if (dwThreadId != GetCurrentThreadId()) return FALSE;
+  return EnumWindows(lpfn, lParam);
+}
+
+HWND GetAncestor(HWND hwnd, UINT gaFlags) {
+  Window* w = WinGet(hwnd);
+  if (w == nullptr || w->parent == 0) return 0;
+  switch (gaFlags) {
+    case GA_PARENT:
+      return w->parent;
+    case GA_ROOT:
+      while (w->IsChildStyle() && WinGet(w->parent) != nullptr) w = WinGet(w->parent);
+      return w->hwnd;
+    case GA_ROOTOWNER:
+      while (w->IsChildStyle() && WinGet(w->parent) != nullptr) w = WinGet(w->parent);
+      while (WinGet(w->owner) != nullptr) w = WinGet(w->owner);
+      return w->hwnd;
+    default:
+      return 0;
+  }
+}
+
+HWND GetLastActivePopup(HWND hWnd) {
+  if (WinGet(hWnd) == nullptr) return 0;
+  HWND active = GetActiveWindow();
+  for (Window* w = WinGet(active); w != nullptr; w = WinGet(w->owner))
+    if (w->owner == hWnd) return active;
+  return hWnd;
+}

@@ -64,6 +64,9 @@ TEST_F(InstanceRegistry, FindsARunningInstanceAndPostsToIt) {
   HWND peer = 0;
   ASSERT_TRUE(proctest::WaitFor([&]() { return (peer = FindWindowA("peerwindow", "Running Helper")) != 0; }));
   EXPECT_TRUE(IsWindow(peer));
+  DWORD peer_pid = 0;
+  GetWindowThreadProcessId(peer, &peer_pid);
+  EXPECT_EQ(peer_pid, static_cast<DWORD>(pid));
   char title[64];
   EXPECT_EQ(GetWindowTextA(peer, title, sizeof title), 14);
   EXPECT_STREQ(title, "Running Helper");

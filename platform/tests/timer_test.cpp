@@ -35,7 +35,15 @@ TEST_F(Timers, LateTimerFiresOnceAndKillStopsIt) {
   VokaClockAdvance(1000);  // many intervals pass
   MSG m;
   ASSERT_TRUE(PeekMessageA(&m, 0, WM_TIMER, WM_TIMER, PM_REMOVE));
-  EXPECT_FALSE(PeekMessageA(&m, 0, WM_TIMER, WM_TIMER, PM_REMOVE));
+  DWORD first = m.time;
+  // The next one is a whole interval later, not the missed ones at once
+  // (peeking for it moves the test clock there).
+  ASSERT_TRUE(PeekMessageA(&m, 0, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(m.time, first + 50);
+  // A peek for other messages leaves the clock alone.
+  DWORD now = GetTickCount();
+  EXPECT_FALSE(PeekMessageA(&m, 0, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+  EXPECT_EQ(GetTickCount(), now);
   EXPECT_TRUE(KillTimer(w, 7));
   EXPECT_FALSE(KillTimer(w, 7));
   VokaClockAdvance(1000);
@@ -65,9 +73,10 @@ TEST_F(Timers, DestroyingTheWindowEndsItsTimers) {
   SetTimer(w, 1, 10, nullptr);
   EXPECT_EQ(SetTimer(static_cast<HWND>(0x01000005), 1, 10, nullptr), 0u);
   DestroyWindow(w);
-  VokaClockAdvance(100);
+  DWORD now = GetTickCount();
   MSG m;
   EXPECT_FALSE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
+  EXPECT_EQ(GetTickCount(), now);  // no timer left to move the clock to
 }
 
 TEST_F(Timers, SleepAdvancesAVirtualClock) {

@@ -186,6 +186,9 @@ TEST_F(WindowGeometry, SystemMetricsAndColours) {
   EXPECT_EQ(VokaCursorId(wait), 32514);
   EXPECT_EQ(LoadCursorA(0, IDC_WAIT), wait);
   EXPECT_EQ(LoadCursorA(0, MAKEINTRESOURCE(1)), 0u);
+  EXPECT_EQ(LoadCursorA(0x01000123, MAKEINTRESOURCE(1)), 0u);  // no such module
+  EXPECT_NE(LoadIconA(0, IDI_APPLICATION), 0u);
+  EXPECT_EQ(LoadIconA(0, "Nothing"), 0u);
   HCURSOR old = SetCursor(wait);
   EXPECT_EQ(SetCursor(old), wait);
 }

@@ -104,7 +104,8 @@ class WindowTest : public ::testing::Test {
     return CreateWindowExA(0, "TestWindow", "", style, x, y, w, h, parent,
                            static_cast<HMENU>(id), 0, nullptr);
   }
-  // Runs the queue until it is empty (without the idle rule).
+  // Runs the queue until it is empty (without the idle rule). A timer
+  // message ends it too: peeking moves the test clock on to the next timer.
   void Pump() {
     MSG m;
     while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
@@ -114,6 +115,7 @@ class WindowTest : public ::testing::Test {
       }
       TranslateMessage(&m);
       DispatchMessageA(&m);
+      if (m.message == WM_TIMER) break;
     }
   }
 };

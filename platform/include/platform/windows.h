@@ -836,6 +836,15 @@ HWND GetNextWindow(HWND hWnd, UINT wCmd);
 HWND GetDesktopWindow(void);
 BOOL IsChild(HWND hWndParent, HWND hWnd);
 BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
+BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam);
+#define GA_PARENT 1
+#define GA_ROOT 2
+#define GA_ROOTOWNER 3
+HWND GetAncestor(HWND hwnd, UINT gaFlags);
+HWND GetLastActivePopup(HWND hWnd);
+// The thread and process of a window; a window found in another process
+// answers that process.
+DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
 BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
 // Searches the windows of this process first, then the published top-level
 // windows of the user's other processes of the suite; a window of another
@@ -858,6 +867,10 @@ BOOL IsZoomed(HWND hWnd);
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 BOOL BringWindowToTop(HWND hWnd);
+BOOL CloseWindow(HWND hWnd);  // minimizes, as documented
+BOOL OpenIcon(HWND hWnd);
+BOOL FlashWindow(HWND hWnd, BOOL bInvert);
+BOOL LockWindowUpdate(HWND hWndLock);
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl);
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
@@ -900,6 +913,8 @@ void PostQuitMessage(int nExitCode);
 BOOL TranslateMessage(const MSG* lpMsg);
 LRESULT DispatchMessageA(const MSG* lpMsg);
 LONG GetMessageTime(void);
+// Whether mouse or keyboard input waits in the queue.
+BOOL GetInputState(void);
 DWORD GetMessagePos(void);
 BOOL InSendMessage(void);
 UINT RegisterWindowMessageA(LPCSTR lpString);

@@ -5,30 +5,17 @@
 #include "pl/core/pl_debugger.h"
 #include "pl/core/pl_errors.h"
 #include "platform/byte_order.h"
+#include "platform/modules.h"
+#include "platform/resources.h"
 
 #include <strings.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace pl {
 namespace {
-
-std::vector<XILModule>& Modules() {
-  static std::vector<XILModule> modules;
-  return modules;
-}
-
-std::string BaseName(const std::string& name) {
-  size_t cut = name.find_last_of("/\\:");
-  return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
-std::string WithoutDll(const std::string& name) {
-  if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".dll") == 0)
-    return name.substr(0, name.size() - 4);
-  return name;
-}
 
 void Info(const char* text) {
   if (PLDebugXILLoadInfo()) DebMesStr(text);
@@ -45,40 +32,38 @@ void Refuse(const std::string& text) {
 
 }  // namespace
 
-void RegisterBuiltinXILModule(const XILModule& module) {
-  for (XILModule& m : Modules()) {
-    if (strcasecmp(m.name.c_str(), module.name.c_str()) == 0) {
-      m = module;
-      return;
-    }
-  }
-  Modules().push_back(module);
+HMODULE LoadXILLibrary(const char* name) {
+  if (name == nullptr || name[0] == '\0') return 0;
+  // Only the file-name part is ever looked up.
+  std::string base = name;
+  size_t cut = base.find_last_of("/\\:");
+  if (cut != std::string::npos) base = base.substr(cut + 1);
+  return LoadLibraryA(base.c_str());
 }
 
-void ClearBuiltinXILModulesForTest() { Modules().clear(); }
-
-const XILModule* LoadXILLibrary(const char* name) {
-  if (name == nullptr) return nullptr;
-  std::string wanted = WithoutDll(BaseName(name));
-  for (const XILModule& m : Modules())
-    if (strcasecmp(WithoutDll(m.name).c_str(), wanted.c_str()) == 0) return &m;
-  return nullptr;
+XILDispatcherProcType GetXILEntryProc(HMODULE module) {
+  if (module == 0) return nullptr;
+  // Through the generic function type, which any function pointer may be
+  // cast to and from.
+  FARPROC proc = GetProcAddress(module, "XILDispatcherProc");
+  return reinterpret_cast<XILDispatcherProcType>(reinterpret_cast<void (*)()>(proc));
 }
 
-XILDispatcherProcType GetXILEntryProc(const XILModule* module) {
-  return module != nullptr ? module->dispatcher : nullptr;
-}
-
-bool ReadXILArgs(const XILModule* module, int first, XILDispatcherProcType entry) {
-  auto it = module->argsResources.find(first);
-  if (it == module->argsResources.end()) return false;
-  const std::vector<uint8_t>& res = it->second;
+bool ReadXILArgs(HMODULE module, int first, XILDispatcherProcType entry) {
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCE(first), "ARGS");
+  if (found == 0) return false;
+  HGLOBAL loaded = LoadResource(module, found);
+  const uint8_t* bytes = static_cast<const uint8_t*>(LockResource(loaded));
+  DWORD size = SizeofResource(module, found);
+  std::vector<uint8_t> res;
+  if (bytes != nullptr) res.assign(bytes, bytes + size);
+  FreeResource(loaded);
   if (res.size() < 8) return false;
-  uint32_t bytes = voka::GetLE32(res.data());
-  if (bytes == 0 || bytes % kDescriptorSize != 0 || bytes > res.size() - 8) return false;
+  uint32_t count = voka::GetLE32(res.data());
+  if (count == 0 || count % kDescriptorSize != 0 || count > res.size() - 8) return false;
   int resFirst = voka::GetLE32s(res.data() + 4);
-  int last = resFirst + static_cast<int>(bytes / kDescriptorSize) - 1;
-  return RegisterXIL(resFirst, last, res, entry);
+  int last = resFirst + static_cast<int>(count / kDescriptorSize) - 1;
+  return RegisterXIL(resFirst, last, std::move(res), entry);
 }
 
 bool RegisterXIL(int first, int last, std::vector<uint8_t> resource,
@@ -113,8 +98,8 @@ void LoadXIL(const char* name, int first, int last) {
   }
   snprintf(line, sizeof line, "attempting to load XIL '%s'\n", name);
   Info(line);
-  const XILModule* module = LoadXILLibrary(name);
-  if (module == nullptr) {
+  HMODULE module = LoadXILLibrary(name);
+  if (module == 0) {
     Info("ERROR - XIL ");
     snprintf(line, sizeof line, "'%s' NOT FOUND\n", name);
     Info(line);

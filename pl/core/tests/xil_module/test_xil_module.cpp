@@ -1,9 +1,9 @@
-// The test extension library.
+// The test extension library: a module built into the test program with its
+// "XILDispatcherProc" export and its "ARGS" resource.
 #include "pl/core/tests/xil_module/test_xil_module.h"
 
 #include "pl/core/pl_types.h"
-#include "pl/core/xil_libraries.h"
-#include "platform/byte_order.h"
+#include "platform/module_registry.h"
 
 #include <cstring>
 
@@ -53,28 +53,32 @@ extern "C" void TestXILDispatcherProc(uint16_t local, XILArgs* r, XILCallbackPro
   }
 }
 
-std::vector<uint8_t> ArgsResource() {
-  const uint8_t rows[4][9] = {
-      {3, 3, 0, 0, 0, 0, 0, 0, 3},
-      {3, 11, 3, 0, 0, 0, 0, 0, 0},
-      {3, 0, 0, 0, 0, 0, 0, 0, 3},
-      {3, 0, 0, 0, 0, 0, 0, 0, 3},
-  };
-  std::vector<uint8_t> bytes(8 + sizeof rows);
-  voka::PutLE32(bytes.data(), sizeof rows);
-  voka::PutLE32(bytes.data() + 4, kTestXilFirst);
-  memcpy(bytes.data() + 8, rows, sizeof rows);
-  return bytes;
-}
+// byte count 36, first number 13500, then four descriptors.
+const unsigned char kArgs[8 + 36] = {
+    36, 0, 0, 0, 0xBC, 0x34, 0, 0,
+    3, 3, 0, 0, 0, 0, 0, 0, 3,
+    3, 11, 3, 0, 0, 0, 0, 0, 0,
+    3, 0, 0, 0, 0, 0, 0, 0, 3,
+    3, 0, 0, 0, 0, 0, 0, 0, 3,
+};
+
+const VokaResourceEntry kResources[] = {
+    {"ARGS", 0, nullptr, static_cast<uint16_t>(kTestXilFirst), kArgs, sizeof kArgs},
+};
+
+const VokaModuleExport kExports[] = {
+    {"XILDispatcherProc", 0,
+     reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(TestXILDispatcherProc))},
+};
 
 }  // namespace
 
 void RegisterTestXILModule() {
-  XILModule m;
-  m.name = "plxtest.dll";
-  m.dispatcher = TestXILDispatcherProc;
-  m.argsResources[kTestXilFirst] = ArgsResource();
-  RegisterBuiltinXILModule(m);
+  static bool done = false;
+  if (done) return;
+  done = true;
+  VokaRegisterBuiltinModule("plxtest", kExports, 1);
+  VokaRegisterResources("plxtest", kResources, 1);
 }
 
 int TestXILCallCount() { return g_calls; }

@@ -1,41 +1,21 @@
-// Stand-in for the window framework's services until it is built: directory
-// codes default to the program's directory, the profile is an in-memory
-// table, the beep and the Esc test do nothing.
+// The framework services the interpreter uses. Directory codes and the
+// profile are the core services' and the platform's; the beep and the Esc
+// test stand in for the window framework until it is built.
 #include "pl/core/pl_framework.h"
 
+#include "core/files/directories.h"
 #include "pl/core/pl_message_box.h"
+#include "platform/profile.h"
 
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <ctime>
-#include <map>
 
 namespace pl {
 namespace {
-
-std::string ProgramDirectory() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "./";
-  path[n] = '\0';
-  std::string p(path);
-  size_t slash = p.rfind('/');
-  return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
-}
-
-std::map<int, std::string>& Directories() {
-  static std::map<int, std::string> dirs;
-  return dirs;
-}
-
-std::map<std::string, std::string>& Profile() {
-  static std::map<std::string, std::string> profile;
-  return profile;
-}
 
 std::string WithSlash(std::string d) {
   if (d.empty() || d.back() != '/') d += '/';
@@ -45,17 +25,15 @@ std::string WithSlash(std::string d) {
 }  // namespace
 
 std::string PLGetDirStr(int code) {
-  auto it = Directories().find(code);
-  if (it != Directories().end()) return it->second;
-  if (code == 96) {
-    const char* t = getenv("TMPDIR");
-    return WithSlash(t != nullptr && *t ? t : "/tmp");
-  }
-  return ProgramDirectory();
+  char buffer[600];
+  QELGetDirStr(buffer, kQELDirProgram);
+  if (buffer[0] == '\0') QELInitDirectories();
+  QELGetDirStr(buffer, code);
+  return PLNormalizePath(buffer);
 }
 
 void PLSetDirStr(int code, const std::string& directory) {
-  Directories()[code] = WithSlash(PLNormalizePath(directory));
+  QELSetDirStr(WithSlash(PLNormalizePath(directory)).c_str(), code);
 }
 
 std::vector<std::string> PLFindFiles(const std::string& directory, const std::string& pattern) {
@@ -73,13 +51,14 @@ std::vector<std::string> PLFindFiles(const std::string& directory, const std::st
 }
 
 std::string PLGetProfileString(const std::string& section, const std::string& key) {
-  auto it = Profile().find(section + "\n" + key);
-  return it == Profile().end() ? std::string() : it->second;
+  char value[600];
+  GetProfileString(section.c_str(), key.c_str(), "", value, sizeof value);
+  return value;
 }
 
 void PLSetProfileStringForTest(const std::string& section, const std::string& key,
                                const std::string& value) {
-  Profile()[section + "\n" + key] = value;
+  WriteProfileString(section.c_str(), key.c_str(), value.c_str());
 }
 
 void PLMessageBeep(int) {}

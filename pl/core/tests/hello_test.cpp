@@ -1,5 +1,9 @@
 // An assembled program runs from start to end and writes to a virtual text
 // file on a PL buffer.
+#include "pl/core/intrinsic_descriptors.h"
+#include "pl/core/pl_file_services.h"
+#include "pl/core/pl_resources.h"
+#include "pl/core/pl_types.h"
 #include "pl/core/tests/pl_test_support.h"
 
 namespace pl {
@@ -37,6 +41,42 @@ proc MAIN 0 0
   EXPECT_EQ(BufferText(kFirstBufferId), "Hello   42\n");
   EXPECT_TRUE(PLMessageBoxLog().empty());
   EXPECT_EQ(PLGetLastError().id, 0);
+}
+
+}  // namespace
+}  // namespace pl
+
+namespace pl {
+namespace {
+
+TEST_F(HelloTest, DescriptorResourcesAreTheTable) {
+  for (const IntrinsicGroup& g : BuiltinIntrinsicGroups()) {
+    std::vector<uint8_t> resource = LoadPLCustomResource(g.resourceType, g.resourceId);
+    EXPECT_EQ(resource, BuildIntrinsicArgList(g.resourceType, g.resourceId)) << g.resourceType;
+    EXPECT_EQ(resource.size(), 8u + 9u * static_cast<size_t>(g.count)) << g.resourceType;
+  }
+  // Every row fits the eight argument slots and uses valid codes.
+  for (const IntrinsicDescriptor& d : BuiltinIntrinsicDescriptors()) {
+    for (int i = 0; i < 9; ++i) {
+      EXPECT_NE(d.codes[i], 6) << d.name;
+      EXPECT_LE(d.codes[i], i < 8 ? 11 : 5) << d.name;
+      // A string by reference always follows its capacity.
+      if (i < 8 && d.codes[i] == kArgStrRef) {
+        ASSERT_GT(i, 0) << d.name;
+        EXPECT_EQ(d.codes[i - 1], kArgInt) << d.name;
+      }
+    }
+  }
+}
+
+TEST_F(HelloTest, StartupDirectoryFromTheProfile) {
+  EXPECT_EQ(GetPLStartupDir(0), PLGetDirStr(90) + "drwstart/");
+  PLSetProfileStringForTest("VOKA/PL", "DrawPLStartup", "/opt/plstart");
+  EXPECT_EQ(GetPLStartupDir(0), "/opt/plstart/");
+  PLSetProfileStringForTest("VOKA/PL", "DrawPLStartup", "C:\\voka\\start\\");
+  EXPECT_EQ(GetPLStartupDir(0), "C:/voka/start/");
+  PLSetProfileStringForTest("VOKA/PL", "DrawPLStartup", "");
+  EXPECT_EQ(PLRecallMouseModifierState(4), 0u);
 }
 
 }  // namespace

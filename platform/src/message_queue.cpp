@@ -21,6 +21,11 @@ int QueueWakeFd();
 
 namespace {
 
+// A queue holds at most this many posted messages, as the documented
+// quota; PostMessage fails beyond it.
+constexpr size_t kMaxPosted = 10000;
+constexpr DWORD kErrorNotEnoughQuota = 1816;
+
 struct IdleHandler {
   VokaIdleHandler handler;
   void* context;
@@ -186,6 +191,7 @@ DWORD QueueTime() { return GetTickCount(); }
 void QueuePostInput(const MSG& msg) {
   Queue& q = Q();
   std::lock_guard<std::mutex> lock(q.mutex);
+  if (q.input.size() >= kMaxPosted) return;  // input beyond that is lost, as on a full queue
   q.input.push_back(msg);
 }
 
@@ -232,6 +238,10 @@ bool QueuePost(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   int fd;
   {
     std::lock_guard<std::mutex> lock(q.mutex);
+    if (q.posted.size() >= kMaxPosted) {
+      SetLastError(kErrorNotEnoughQuota);
+      return false;
+    }
     q.posted.push_back(m);
     fd = q.wake_fd;
   }

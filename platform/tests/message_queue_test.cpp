@@ -159,6 +159,20 @@ TEST_F(MessageQueue, MessagesToDeadWindowsAreRefusedOrDropped) {
   EXPECT_EQ(GetMessageA(&m, w, 0, 0), -1);
 }
 
+TEST_F(MessageQueue, PostingStopsAtTheQueueQuota) {
+  HWND w = MakeTop();
+  Pump();
+  int posted = 0;
+  while (posted < 20000 && PostMessageA(w, WM_USER, 0, 0)) ++posted;
+  EXPECT_EQ(posted, 10000);
+  EXPECT_EQ(GetLastError(), 1816u);
+  MSG m;
+  int taken = 0;
+  while (PeekMessageA(&m, 0, WM_USER, WM_USER, PM_REMOVE)) ++taken;
+  EXPECT_EQ(taken, 10000);
+  EXPECT_TRUE(PostMessageA(w, WM_USER, 0, 0));
+}
+
 TEST_F(MessageQueue, MessageTimeFollowsTheClock) {
   HWND w = MakeTop();
   Pump();

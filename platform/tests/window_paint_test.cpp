@@ -1,4 +1,3 @@
-#include "../src/dc_internal.h"
 #include "process_test_support.h"
 #include "window_test_support.h"
 
@@ -180,39 +179,6 @@ TEST_F(WindowPaint, DemoFrameWithTwoMdiChildren) {
   std::vector<VokaWindowInfo> kids = VokaAgentListWindows(client);
   ASSERT_EQ(kids.size(), 2u);
   EXPECT_EQ(kids[0].text, "Second");  // active, so on top
-}
-
-TEST_F(WindowPaint, ScrollingMovesPixelsAndInvalidatesTheRest) {
-  HWND w = MakeTop("Scroll", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60);
-  HWND child = MakeChild(w, 1, 50, 30, 10, 10);
-  Pump();
-  HDC dc = GetDC(w);
-  voka::DcTarget t;
-  ASSERT_TRUE(voka::DcResolveTarget(voka::DcGet(dc), &t));
-  EXPECT_EQ(t.bounds.right, 100);
-  cairo_t* cr = cairo_create(t.surface);
-  cairo_rectangle(cr, t.origin_x + 10, t.origin_y + 10, 10, 10);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  ReleaseDC(w, dc);
-  RECT update;
-  EXPECT_EQ(ScrollWindowEx(w, 20, 0, nullptr, nullptr, 0, &update, SW_INVALIDATE | SW_ERASE), 2);
-  EXPECT_EQ(update.left, 0);
-  EXPECT_EQ(update.right, 20);
-  EXPECT_EQ(update.bottom, 60);
-  RECT cr_child;
-  GetWindowRect(child, &cr_child);
-  EXPECT_EQ(cr_child.left, 50);  // children stay without SW_SCROLLCHILDREN
-  std::string path = dir_ + "/scrolled.png";
-  ASSERT_TRUE(VokaWriteWindowPng(w, path.c_str()));
-  EXPECT_EQ(Pixel(path, 35, 15), 0x000000);
-  EXPECT_EQ(Pixel(path, 15, 15), 0xFFFFFF);
-  EXPECT_EQ(Pixel(path, 25, 15), 0xFFFFFF);
-  ScrollWindow(w, 0, -5, nullptr, nullptr);  // children move along
-  GetWindowRect(child, &cr_child);
-  EXPECT_EQ(cr_child.top, 25);
-  EXPECT_EQ(ScrollWindowEx(static_cast<HWND>(0x01000099), 1, 1, nullptr, nullptr, 0, nullptr, 0), 0);
 }
 
 TEST(WindowPngHelper, Peer) {

@@ -1005,17 +1005,6 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
 #define RDW_ERASENOW 0x0200u
 #define RDW_FRAME 0x0400u
 #define RDW_NOFRAME 0x0800u
-// Scrolling moves the pixels of the client area (or of lpRect) by dx, dy
-// within the clip rectangle and invalidates what was uncovered; without a
-// scroll rectangle (ScrollWindow) or with SW_SCROLLCHILDREN the child
-// windows move along. The update region of ScrollWindowEx is not filled
-// (regions belong to the drawing layer); its rectangle is.
-BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const RECT* lpClipRect);
-int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip,
-                   HRGN hrgnUpdate, LPRECT prcUpdate, UINT flags);
-#define SW_SCROLLCHILDREN 0x0001u
-#define SW_INVALIDATE 0x0002u
-#define SW_ERASE 0x0004u
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 HDC GetDC(HWND hWnd);

@@ -118,7 +118,46 @@ struct Aromaticity {
 
 }  // namespace
 
-int32_t aroRing(RxMolRecord* mol, RxRingRecord* rec) {
+int32_t aroFuse(const RxMolRecord* mol, RxRingRecord* rec, int ringMode, int32_t sum) {
+  if (ringMode == 99) return sum;
+  int n = std::max<int>(mol->natoms, 0);
+  RingGrid& grid = ringGrid(n);
+  int nArom = std::min<int>(rec->nGrade12, kMaxRings);
+  bool anyFused = false;
+  for (int a = 1; a <= n; ++a) {
+    int rings = 0;
+    for (int i = 1; i <= nArom; ++i)
+      if (rec->aroCandSize[i] > 0 && inRingMark(grid.rows[a], i)) ++rings;
+    grid.rows[a].fused = rings >= 2 ? 1 : 0;
+    anyFused = anyFused || rings >= 2;
+  }
+  if (!anyFused) return sum;
+  static const struct {
+    const char* code;
+    int32_t increment;
+  } kCodes[] = {{"521", 510}, {"52", 510}, {"53", 700},  {"54", 860},  {"62", 550},
+                {"63", 1050}, {"641", 700}, {"64", 1200}, {"65", 1200}, {"66", 950}};
+  for (int i = 1; i <= nArom; ++i) {
+    if (rec->walk[i][0] == 0) continue;
+    int flagged = 0;
+    for (int m = 0; m < 6; ++m) {
+      int a = rec->walk[i][m];
+      if (a >= 1 && a <= n && grid.rows[a].fused) ++flagged;
+    }
+    // Codes carry two characters here; the three-character codes of the
+    // table never match.
+    char code[4] = {static_cast<char>('0' + std::clamp<int>(rec->aroCandSize[i], 0, 9)),
+                    static_cast<char>('0' + flagged), 0, 0};
+    for (const auto& c : kCodes)
+      if (std::strcmp(code, c.code) == 0) {
+        sum += c.increment;
+        break;
+      }
+  }
+  return sum;
+}
+
+int32_t aroRing(RxMolRecord* mol, RxRingRecord* rec, int modeFlag, int32_t* outFlag, int ringMode) {
   Aromaticity ar;
   ar.mol = mol;
   ar.rec = rec;
@@ -130,12 +169,25 @@ int32_t aroRing(RxMolRecord* mol, RxRingRecord* rec) {
     ar.grid->lonePairs[a] =
         static_cast<int16_t>((usualValence(z) - mol->val[a]) * 2 + lonePairElectrons(z));
   }
-  for (int i = 0; i < kRingSlots; ++i) {
-    rec->aroCandSize[i] = (i >= 1 && i <= ar.nArom) ? rec->size[i] : 0;
-    rec->aroFlag[i] = 0;
+  if (ringMode == 99) {
+    ar.aroPat();
+    if (outFlag) *outFlag = 0;
+    return 0;
   }
-  ar.aroWalk();
-  ar.aroPat();
+  {
+    for (int i = 0; i < kRingSlots; ++i) {
+      bool keep = i >= 1 && i <= ar.nArom && (modeFlag != 1 || rec->aroFlag[i] != 0);
+      rec->aroCandSize[i] = keep ? rec->size[i] : 0;
+      rec->aroFlag[i] = 0;
+    }
+    if (modeFlag == 1)
+      ar.ringBnd(2);
+    else
+      ar.aroWalk();
+    ar.aroPat();
+  }
+  int32_t sum = aroFuse(mol, rec, ringMode, 0);
+  if (outFlag) *outFlag = sum;
   for (int a = 1; a <= ar.n; ++a) rec->aroAtom[a] = 0;
   for (int r = 1; r <= mol->nbonds; ++r) rec->aroBond[r] = 0;
   for (int i = 1; i <= ar.nArom; ++i) {

@@ -136,17 +136,10 @@ int32_t checkMapping(int32_t minPercent) {
 
 using namespace rxtype;
 
-namespace {
-bool g_pvTypeSetUp = false;
-bool g_pvTypeV2SetUp = false;
-}  // namespace
-
 extern "C" int32_t PVType(const char* rdfile, void*, char* errorText, char* code0, char* code1,
                           char* code2) {
-  if (!g_pvTypeSetUp) {
-    setupWorkAreas();
-    g_pvTypeSetUp = true;
-  }
+  // The set-up runs once; later calls find the areas allocated.
+  setupWorkAreas();
   useWorkAreas();
   CodeTexts texts = CodeTexts::forProducts(1, errorText, code0, code1, code2);
   texts.clearCodes();
@@ -228,10 +221,7 @@ bool firstGenerationWanted() {
 
 extern "C" int32_t PVTypeV2(const char* rdfile, const char* optionFile, char* errorText,
                             char* code0, char* code1, char* code2) {
-  if (!g_pvTypeV2SetUp) {
-    setupWorkAreas();
-    g_pvTypeV2SetUp = true;
-  }
+  setupWorkAreas();
   useWorkAreas();
   CodeTexts texts = CodeTexts::forProducts(1, errorText, code0, code1, code2);
   texts.error.clear();

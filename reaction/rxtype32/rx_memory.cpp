@@ -50,4 +50,20 @@ void allocMoleculeArrays(RxMolRecord* m) {
   m->mbexcess = allocArray<unsigned char>(std::max(a, b) + 1);
 }
 
+void freeMoleculeArrays(RxMolRecord* m) {
+  for (void* p : {(void*)m->kafirst, (void*)m->kalast, (void*)m->kbfirst, (void*)m->kblast,
+                  (void*)m->kbond[0], (void*)m->kbond[1], (void*)m->kbond[2], (void*)m->attyp,
+                  (void*)m->chrg, (void*)m->mass, (void*)m->npiel, (void*)m->radical, (void*)m->val,
+                  (void*)m->nhydro, (void*)m->stereo, (void*)m->stereo_rel, (void*)m->bfirst,
+                  (void*)m->blast, (void*)m->acoor[0], (void*)m->acoor[1], (void*)m->blist[0],
+                  (void*)m->blist[1], (void*)m->blist[2], (void*)m->aro_bond, (void*)m->bd_stereo,
+                  (void*)m->st_bond, (void*)m->bondbuf1, (void*)m->mbexcess})
+    std::free(p);
+  *m = RxMolRecord{};
+}
+
+void* allocCardBlocks(uint32_t k) { return allocZeroed(static_cast<size_t>(k & 0x00FFFFFFu) * 2816 + 1); }
+
+void freeBlock(void* block) { std::free(block); }
+
 }  // namespace rxtype

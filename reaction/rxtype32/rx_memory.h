@@ -17,6 +17,12 @@ RxReactionRecord* allocReactions(int32_t count);
 // (k + 1 whole elements each).
 void allocMoleculeArrays(RxMolRecord* mol);
 
+// Frees every array of `mol` (the record itself stays).
+void freeMoleculeArrays(RxMolRecord* mol);
+// A block of (k with its top eight bits cleared) * 2816 + 1 bytes, zeroed.
+void* allocCardBlocks(uint32_t k);
+void freeBlock(void* block);
+
 template <typename T>
 T* allocArray(size_t count) {
   return static_cast<T*>(allocZeroed(count * sizeof(T)));

@@ -62,6 +62,29 @@ int32_t setupWorkAreas() {
   return 0;
 }
 
+int32_t releaseWorkAreas() {
+  WorkAreas& w = workAreas();
+  if (!w.mols) return 0;
+  CurrentReaction& cur = current();
+  if (cur.mols == w.mols) cur = CurrentReaction();
+  for (int32_t c = 0; c < kComponents; ++c) freeMoleculeArrays(&w.mols[c]);
+  for (int32_t p = 0; p < 5; ++p) freeMoleculeArrays(&w.rxn->products[p]);
+  freeBlock(w.rxn->products);
+  freeBlock(w.rxn->rxbuf1);
+  freeBlock(w.rxn->rxbuf2);
+  freeBlock(w.rxn->rxbuf3);
+  freeBlock(w.rxn);
+  freeBlock(w.mols);
+  freeBlock(w.ringBonds);
+  freeBlock(w.flags);
+  freeBlock(w.maps);
+  // The saved copies of the second-generation driver stay: the in-memory
+  // entry uses them without a set-up.
+  WorkAreas fresh;
+  w = fresh;
+  return 0;
+}
+
 void useWorkAreas() {
   WorkAreas& w = workAreas();
   CurrentReaction& cur = current();

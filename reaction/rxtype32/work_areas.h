@@ -43,6 +43,8 @@ struct WorkAreas {
 WorkAreas& workAreas();
 // Allocates the work areas once; returns 0.
 int32_t setupWorkAreas();
+// Frees every area of the set-up; the next set-up allocates them afresh.
+int32_t releaseWorkAreas();
 // Makes the library's work areas the current reaction.
 void useWorkAreas();
 

@@ -144,4 +144,22 @@ TEST(AromaticRings, QuinoneAndNaphthalene) {
   EXPECT_EQ(n.rings.aroFlag[2], 1);
 }
 
+TEST(AromaticRings, FusedRingSumOfNaphthalene) {
+  Perceived p(naphthalene());
+  int32_t sum = -1;
+  rxmap::aroRing(&p.mol, &p.rings, 0, &sum, 0);
+  EXPECT_EQ(sum, 2 * 550) << "two six-rings with two shared atoms each";
+  Perceived b(benzeneKekule());
+  rxmap::aroRing(&b.mol, &b.rings, 0, &sum, 0);
+  EXPECT_EQ(sum, 0);
+}
+
+TEST(AromaticRings, ModeOneKeepsOnlyRingsAlreadyAromatic) {
+  Perceived p(naphthalene());
+  p.rings.aroFlag[2] = 0;
+  rxmap::aroRing(&p.mol, &p.rings, 1, nullptr, 0);
+  EXPECT_EQ(p.rings.aroFlag[1], 1);
+  EXPECT_EQ(p.rings.aroFlag[2], 0);
+}
+
 }  // namespace

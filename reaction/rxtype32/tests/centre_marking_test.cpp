@@ -1,6 +1,7 @@
 // Centre marking from map numbers and the second-generation driver, on
 // reactions whose maps and flags are set by hand.
 #include "reaction/rxtype32/classification.h"
+#include "reaction/rxtype32/hash_codes.h"
 #include "reaction/rxtype32/options.h"
 #include "reaction/rxtype32/tests/record_builder.h"
 #include "reaction/rxtype32/work_areas.h"
@@ -109,6 +110,24 @@ TEST_F(CentreMarking, FirstGenerationCodesComeFromTheMappingFlags) {
   EXPECT_EQ(std::strlen(t.code[0]), 15u);
   EXPECT_STRNE(t.code[0], "000000000000000");
   EXPECT_STREQ(t.error, "Error(s): 0");
+}
+
+TEST_F(CentreMarking, ClusterValuesPairProductAndEductClusters) {
+  // The centre marks flag the carbinol carbon and the oxygen on both sides
+  // but no row between them: two clusters, one value each, ascending.
+  markCentre();
+  std::memcpy(savedFlags(), current().flags, 2 * 900);
+  double values[8] = {};
+  ASSERT_EQ(clusterHash(values, 7, 1, 1, 1, 1), 2);
+  EXPECT_GT(values[1], 0.0);
+  EXPECT_LE(values[1], values[2]);
+  // With the C-O rows flagged too the centre is one cluster.
+  for (int c = 0; c <= 1; ++c) {
+    const RxMolRecord& m = current().mols[c];
+    for (int r = 1; r <= m.nbonds; ++r)
+      if (m.blist[0][r] + m.blist[1][r] == 5) savedFlags()[900 * c + 300 + r] = 1;
+  }
+  EXPECT_EQ(clusterHash(values, 7, 1, 1, 1, 1), 1);
 }
 
 TEST_F(CentreMarking, QualityCheck) {

@@ -61,3 +61,21 @@ TEST(CoordinateCheck, LimitsAndExtents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WorkAreasRelease, ReleasedAreasAreSetUpAgain) {
+  RX_IN_CHILD({
+    setupWorkAreas();
+    useWorkAreas();
+    releaseWorkAreas();
+    EXPECT_EQ(current().mols, nullptr);
+    setupWorkAreas();
+    useWorkAreas();
+    ASSERT_NE(current().mols, nullptr);
+    EXPECT_EQ(rxfix::buildRecord(&current().mols[3], rxfix::RecordSpec{{6, 8}, {{1, 2, 2}}}), 1);
+    releaseWorkAreas();
+  });
+}
+
+}  // namespace

@@ -25,7 +25,7 @@ struct Agent {
   int on = -1;  // not yet decided
   std::deque<Step> steps;
   std::vector<std::string> failures;
-  bool running = false;
+  int running = 0;  // steps under way (nested when a step runs a modal loop)
 };
 
 Agent& A() {
@@ -66,17 +66,19 @@ bool AgentActive() {
 bool AgentIdle(bool* pending) {
   Agent& a = A();
   *pending = false;
-  if (!AgentActive() || a.steps.empty() || a.running) return false;
+  if (!AgentActive() || a.steps.empty()) return false;
   Step& head = a.steps.front();
   if (head.ready && !head.ready()) {
     *pending = true;
     return false;
   }
+  // A step may open a modal loop itself; the waits of that loop run the
+  // following steps, which is how a script answers the dialog it opened.
   Step s = std::move(head);
   a.steps.pop_front();
-  a.running = true;  // a step that runs a modal loop does not start the next step itself
+  ++a.running;
   s.run();
-  a.running = false;
+  --a.running;
   return true;
 }
 
@@ -84,7 +86,7 @@ bool AgentIdle(bool* pending) {
 // condition never gets it.
 bool AgentGiveUp() {
   Agent& a = A();
-  if (!AgentActive() || a.steps.empty() || a.running) return false;
+  if (!AgentActive() || a.steps.empty()) return false;
   a.failures.push_back("never came: " + a.steps.front().what);
   a.steps.pop_front();
   return true;
@@ -102,7 +104,7 @@ void VokaAgentReset(void) {
   Agent& a = A();
   a.steps.clear();
   a.failures.clear();
-  a.running = false;
+  a.running = 0;
   InputReset();
 }
 

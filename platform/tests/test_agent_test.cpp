@@ -115,7 +115,9 @@ TEST_F(TestAgent, ScriptAnswersANestedModalLoop) {
     PostMessageA(h, WM_USER + 1, result, 0);
     return true;
   };
-  VokaAgentAddStep([top]() { VokaAgentCommand(top, 100); }, "open the question");
+  // The step opens the modal loop itself: the next step answers it from
+  // inside that loop.
+  VokaAgentAddStep([top]() { SendMessageA(top, WM_COMMAND, 100, 0); }, "open the question");
   VokaAgentWhenWindow("TestWindow", "Question", [](HWND dlg) { VokaAgentCommand(dlg, IDOK); });
   VokaAgentAdvanceClock(5000);
   DWORD before = GetTickCount();

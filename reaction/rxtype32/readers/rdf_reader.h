@@ -32,6 +32,10 @@ void clearReaction(RxReactionRecord* rxn);
 // Reads a value or a range "a-b", with '>', '<' and '=' markers.
 int32_t rangeValue(const char* text, float& low, float& high, float widening);
 
+// Copies an RDfile to `out` line by line (the molecule lines read by the
+// molfile reader excepted) while reading its molecules into molecule
+// record 0. 1 when the input held a reaction round, else 0.
+int32_t readRdfEcho(FILE* in, FILE* out);
 // Reads one SDfile record into molecule record 0 of the current reaction.
 int32_t readSdf(FILE* f);
 

@@ -203,3 +203,29 @@ TEST(RdfReader, RangeValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RdfEcho, CopiesTheLinesItReads) {
+  RX_IN_CHILD({
+    std::string ethanolBlock =
+        "ethanol\n  -VOKA-  2D\n" + molBody({{0, 0, "C"}, {1.5, 0, "C"}, {3, 0, "O"}}, {{1, 2, 1}, {2, 3, 1}});
+    std::string text = "$RFMT $RIREG                     42\n$RXN\n\n      VOKA\n\n  1  1\n$MOL\n" +
+                       ethanolBlock +
+                       "$MOL\n" + ethanolBlock;
+    rxfix::MemFile in(text);
+    rxfix::TempDir dir;
+    FILE* out = std::fopen(dir.file("out").c_str(), "w");
+    EXPECT_EQ(readRdfEcho(in.get(), out), 1);
+    std::fclose(out);
+    EXPECT_EQ(current().rxn->rxnno, 42);
+    EXPECT_EQ(current().mols[0].natoms, 3);
+    std::string copied = rxfix::slurp(dir.file("out"));
+    EXPECT_EQ(copied,
+              "$RFMT $RIREG                     42\n$RXN\n\n      VOKA\n\n  1  1\n$MOL\nethanol\n"
+              "  -VOKA-  2D\n"
+              "$MOL\nethanol\n  -VOKA-  2D\n");
+  });
+}
+
+}  // namespace

@@ -43,7 +43,10 @@ RX_EXPORT int32_t PVTypeEx(RxMolRecord* molecules, RxReactionRecord* reaction,
                            unsigned char* flags, int16_t* maps, int32_t* ringBonds,
                            char* errorText, char* code, int32_t level);
 
-// Copies the records and arrays of the reaction classified last.
+// Copies the records and arrays of the reaction classified last. The
+// molecule records are copied as they are: their array pointers still lead
+// into the arrays of that classification (the library's own after a file
+// call, valid until the next call; the caller's after an in-memory call).
 RX_EXPORT int32_t pv_rxn_data(RxMolRecord* molecules, RxReactionRecord* reaction, int16_t* maps,
                               unsigned char* flags, int32_t* ringBonds);
 

@@ -195,3 +195,34 @@ int GetWindowTextLengthA(HWND hWnd) {
   }
   return static_cast<int>(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0));
 }
+
+HMENU GetMenu(HWND hWnd) {
+  Window* w = WinGet(hWnd);
+  return w != nullptr && !w->IsChildStyle() ? w->menu : 0;
+}
+
+// The menu object belongs to the menus area; the window keeps its handle
+// and a menu bar's room above the client area.
+BOOL SetMenu(HWND hWnd, HMENU hMenu) {
+  Window* w = WinGet(hWnd);
+  if (w == nullptr || w->IsChildStyle()) return FALSE;
+  bool had_bar = WinHasMenuBar(w);
+  w->menu = hMenu;
+  if (had_bar != WinHasMenuBar(w)) {
+    RECT old = w->client;
+    StyleChanged(w);
+    if (old.bottom - old.top != w->ClientHeight()) {
+      InvalidateRect(hWnd, nullptr, TRUE);
+      SendMessageA(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->ClientWidth(), w->ClientHeight()));
+    }
+  }
+  if (Window* again = WinGet(hWnd)) again->nc_dirty = true;
+  return TRUE;
+}
+
+BOOL DrawMenuBar(HWND hWnd) {
+  Window* w = WinGet(hWnd);
+  if (w == nullptr) return FALSE;
+  w->nc_dirty = true;
+  return TRUE;
+}

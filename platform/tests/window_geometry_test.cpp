@@ -45,6 +45,21 @@ TEST_F(WindowGeometry, ClientAreaFollowsTheFixedFrameMetrics) {
   }
 }
 
+TEST_F(WindowGeometry, AMenuBarTakesRoomFromTheClientArea) {
+  HWND w = MakeTop("M", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+  RECT before, after;
+  GetClientRect(w, &before);
+  EXPECT_EQ(GetMenu(w), 0u);
+  ASSERT_TRUE(SetMenu(w, static_cast<HMENU>(0x01000005)));
+  EXPECT_EQ(GetMenu(w), static_cast<HMENU>(0x01000005));
+  GetClientRect(w, &after);
+  EXPECT_EQ(before.bottom - after.bottom, GetSystemMetrics(SM_CYMENU));
+  SetMenu(w, 0);
+  GetClientRect(w, &after);
+  EXPECT_EQ(after.bottom, before.bottom);
+  EXPECT_FALSE(SetMenu(MakeChild(w, 1), static_cast<HMENU>(0x01000005)));
+}
+
 TEST_F(WindowGeometry, MappingThroughNestedChildren) {
   HWND top = MakeTop("T", WS_POPUP | WS_VISIBLE, 100, 50, 400, 300);
   HWND a = MakeChild(top, 1, 10, 20, 200, 200, WS_CHILD | WS_VISIBLE | WS_BORDER);

@@ -65,8 +65,8 @@ UINT EnumClipboardFormats(UINT format);
 int CountClipboardFormats(void);
 UINT RegisterClipboardFormatA(LPCSTR lpszFormat);
 int GetClipboardFormatNameA(UINT format, LPSTR lpszFormatName, int cchMaxCount);
-#define RegisterClipboardFormat RegisterClipboardFormatA
-#define GetClipboardFormatName GetClipboardFormatNameA
+inline UINT RegisterClipboardFormat(LPCSTR s) { return RegisterClipboardFormatA(s); }
+inline int GetClipboardFormatName(UINT f, LPSTR s, int n) { return GetClipboardFormatNameA(f, s, n); }
 // The window that emptied the clipboard last, when it is a window of this
 // process; 0 otherwise.
 HWND GetClipboardOwner(void);

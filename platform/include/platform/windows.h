@@ -11,6 +11,10 @@
 // GetWindowLong/SetWindowLong read and write 32 bits at a byte offset,
 // GetWindowLongPtr/SetWindowLongPtr a pointer-sized value (8 bytes), so a
 // pointer needs an 8-byte slot of its own.
+//
+// Text is code-page bytes: the calls are the ...A ones, and the plain names
+// are inline functions that forward to them (not macros, so that a method
+// elsewhere named GetMessage or SendMessage stays as it is).
 #pragma once
 
 #include "platform/win_types.h"
@@ -763,16 +767,16 @@ DWORD SetClassLongA(HWND hWnd, int nIndex, LONG dwNewLong);
 ULONG_PTR GetClassLongPtrA(HWND hWnd, int nIndex);
 ULONG_PTR SetClassLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 WORD GetClassWord(HWND hWnd, int nIndex);
-#define RegisterClass RegisterClassA
-#define RegisterClassEx RegisterClassExA
-#define UnregisterClass UnregisterClassA
-#define GetClassInfo GetClassInfoA
-#define GetClassInfoEx GetClassInfoExA
-#define GetClassName GetClassNameA
-#define GetClassLong GetClassLongA
-#define SetClassLong SetClassLongA
-#define GetClassLongPtr GetClassLongPtrA
-#define SetClassLongPtr SetClassLongPtrA
+inline ATOM RegisterClass(const WNDCLASSA* c) { return RegisterClassA(c); }
+inline ATOM RegisterClassEx(const WNDCLASSEXA* c) { return RegisterClassExA(c); }
+inline BOOL UnregisterClass(LPCSTR n, HINSTANCE i) { return UnregisterClassA(n, i); }
+inline BOOL GetClassInfo(HINSTANCE i, LPCSTR n, LPWNDCLASSA c) { return GetClassInfoA(i, n, c); }
+inline BOOL GetClassInfoEx(HINSTANCE i, LPCSTR n, LPWNDCLASSEXA c) { return GetClassInfoExA(i, n, c); }
+inline int GetClassName(HWND h, LPSTR s, int n) { return GetClassNameA(h, s, n); }
+inline DWORD GetClassLong(HWND h, int i) { return GetClassLongA(h, i); }
+inline DWORD SetClassLong(HWND h, int i, LONG v) { return SetClassLongA(h, i, v); }
+inline ULONG_PTR GetClassLongPtr(HWND h, int i) { return GetClassLongPtrA(h, i); }
+inline ULONG_PTR SetClassLongPtr(HWND h, int i, LONG_PTR v) { return SetClassLongPtrA(h, i, v); }
 
 // System classes ("mdiclient" here; "button", "edit" and the other
 // controls by the controls area) are registered through this hook: the
@@ -788,14 +792,25 @@ void VokaAddSystemClassRegistrar(VokaClassRegistrar registrar);
 HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
                      int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
                      HINSTANCE hInstance, LPVOID lpParam);
-#define CreateWindowEx CreateWindowExA
-#define CreateWindowA(c, t, s, x, y, w, h, p, m, i, a) \
-  CreateWindowExA(0, c, t, s, x, y, w, h, p, m, i, a)
-#define CreateWindow CreateWindowA
+inline HWND CreateWindowEx(DWORD ex, LPCSTR c, LPCSTR t, DWORD s, int x, int y, int w, int h,
+                           HWND p, HMENU m, HINSTANCE i, LPVOID a) {
+  return CreateWindowExA(ex, c, t, s, x, y, w, h, p, m, i, a);
+}
+inline HWND CreateWindowA(LPCSTR c, LPCSTR t, DWORD s, int x, int y, int w, int h, HWND p, HMENU m,
+                          HINSTANCE i, LPVOID a) {
+  return CreateWindowExA(0, c, t, s, x, y, w, h, p, m, i, a);
+}
+inline HWND CreateWindow(LPCSTR c, LPCSTR t, DWORD s, int x, int y, int w, int h, HWND p, HMENU m,
+                         HINSTANCE i, LPVOID a) {
+  return CreateWindowExA(0, c, t, s, x, y, w, h, p, m, i, a);
+}
 HWND CreateMDIWindowA(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                       int nWidth, int nHeight, HWND hWndParent, HINSTANCE hInstance,
                       LPARAM lParam);
-#define CreateMDIWindow CreateMDIWindowA
+inline HWND CreateMDIWindow(LPCSTR c, LPCSTR t, DWORD s, int x, int y, int w, int h, HWND p,
+                            HINSTANCE i, LPARAM l) {
+  return CreateMDIWindowA(c, t, s, x, y, w, h, p, i, l);
+}
 BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
 
@@ -804,10 +819,14 @@ LRESULT DefFrameProcA(HWND hWnd, HWND hWndMDIClient, UINT uMsg, WPARAM wParam, L
 LRESULT DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam,
                         LPARAM lParam);
-#define DefWindowProc DefWindowProcA
-#define DefFrameProc DefFrameProcA
-#define DefMDIChildProc DefMDIChildProcA
-#define CallWindowProc CallWindowProcA
+inline LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+inline LRESULT DefFrameProc(HWND h, HWND c, UINT m, WPARAM w, LPARAM l) {
+  return DefFrameProcA(h, c, m, w, l);
+}
+inline LRESULT DefMDIChildProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefMDIChildProcA(h, m, w, l); }
+inline LRESULT CallWindowProc(WNDPROC p, HWND h, UINT m, WPARAM w, LPARAM l) {
+  return CallWindowProcA(p, h, m, w, l);
+}
 
 LONG GetWindowLongA(HWND hWnd, int nIndex);
 LONG SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong);
@@ -815,17 +834,17 @@ LONG_PTR GetWindowLongPtrA(HWND hWnd, int nIndex);
 LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 WORD GetWindowWord(HWND hWnd, int nIndex);
 WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord);
-#define GetWindowLong GetWindowLongA
-#define SetWindowLong SetWindowLongA
-#define GetWindowLongPtr GetWindowLongPtrA
-#define SetWindowLongPtr SetWindowLongPtrA
+inline LONG GetWindowLong(HWND h, int i) { return GetWindowLongA(h, i); }
+inline LONG SetWindowLong(HWND h, int i, LONG v) { return SetWindowLongA(h, i, v); }
+inline LONG_PTR GetWindowLongPtr(HWND h, int i) { return GetWindowLongPtrA(h, i); }
+inline LONG_PTR SetWindowLongPtr(HWND h, int i, LONG_PTR v) { return SetWindowLongPtrA(h, i, v); }
 
 BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString);
 int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
 int GetWindowTextLengthA(HWND hWnd);
-#define SetWindowText SetWindowTextA
-#define GetWindowText GetWindowTextA
-#define GetWindowTextLength GetWindowTextLengthA
+inline BOOL SetWindowText(HWND h, LPCSTR s) { return SetWindowTextA(h, s); }
+inline int GetWindowText(HWND h, LPSTR s, int n) { return GetWindowTextA(h, s, n); }
+inline int GetWindowTextLength(HWND h) { return GetWindowTextLengthA(h); }
 
 // Relations and enumeration.
 HWND GetParent(HWND hWnd);
@@ -852,8 +871,8 @@ BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
 // GetWindowText and IsWindow (see instance registry below).
 HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
 HWND FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow);
-#define FindWindow FindWindowA
-#define FindWindowEx FindWindowExA
+inline HWND FindWindow(LPCSTR c, LPCSTR t) { return FindWindowA(c, t); }
+inline HWND FindWindowEx(HWND p, HWND a, LPCSTR c, LPCSTR t) { return FindWindowExA(p, a, c, t); }
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 int GetDlgCtrlID(HWND hWnd);
 HWND WindowFromPoint(POINT Point);
@@ -918,24 +937,24 @@ BOOL GetInputState(void);
 DWORD GetMessagePos(void);
 BOOL InSendMessage(void);
 UINT RegisterWindowMessageA(LPCSTR lpString);
-#define GetMessage GetMessageA
-#define PeekMessage PeekMessageA
-#define SendMessage SendMessageA
-#define PostMessage PostMessageA
-#define PostThreadMessage PostThreadMessageA
-#define DispatchMessage DispatchMessageA
-#define RegisterWindowMessage RegisterWindowMessageA
+inline BOOL GetMessage(LPMSG m, HWND h, UINT lo, UINT hi) { return GetMessageA(m, h, lo, hi); }
+inline BOOL PeekMessage(LPMSG m, HWND h, UINT lo, UINT hi, UINT r) { return PeekMessageA(m, h, lo, hi, r); }
+inline LRESULT SendMessage(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessageA(h, m, w, l); }
+inline BOOL PostMessage(HWND h, UINT m, WPARAM w, LPARAM l) { return PostMessageA(h, m, w, l); }
+inline BOOL PostThreadMessage(DWORD t, UINT m, WPARAM w, LPARAM l) { return PostThreadMessageA(t, m, w, l); }
+inline LRESULT DispatchMessage(const MSG* m) { return DispatchMessageA(m); }
+inline UINT RegisterWindowMessage(LPCSTR s) { return RegisterWindowMessageA(s); }
 DWORD GetCurrentThreadId(void);
 DWORD GetCurrentProcessId(void);
 
 HACCEL LoadAcceleratorsA(HINSTANCE hInstance, LPCSTR lpTableName);
-#define LoadAccelerators LoadAcceleratorsA
+inline HACCEL LoadAccelerators(HINSTANCE i, LPCSTR n) { return LoadAcceleratorsA(i, n); }
 HACCEL CreateAcceleratorTableA(LPACCEL paccel, int cAccel);
-#define CreateAcceleratorTable CreateAcceleratorTableA
+inline HACCEL CreateAcceleratorTable(LPACCEL a, int n) { return CreateAcceleratorTableA(a, n); }
 BOOL DestroyAcceleratorTable(HACCEL hAccel);
 int CopyAcceleratorTableA(HACCEL hAccelSrc, LPACCEL lpAccelDst, int cAccelEntries);
 int TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
-#define TranslateAccelerator TranslateAcceleratorA
+inline int TranslateAccelerator(HWND h, HACCEL a, LPMSG m) { return TranslateAcceleratorA(h, a, m); }
 BOOL TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg);
 
 // The headless rule of message waits: a GetMessage or WaitMessage that finds
@@ -969,9 +988,9 @@ void VokaSetScreenSize(int width, int height);
 
 // ---------------------------------------------------------- cursors, keys
 HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
-#define LoadCursor LoadCursorA
+inline HCURSOR LoadCursor(HINSTANCE i, LPCSTR n) { return LoadCursorA(i, n); }
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
-#define LoadIcon LoadIconA
+inline HICON LoadIcon(HINSTANCE i, LPCSTR n) { return LoadIconA(i, n); }
 HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor(void);
 int ShowCursor(BOOL bShow);

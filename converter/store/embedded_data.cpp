@@ -290,7 +290,9 @@ int32_t Search(FileBuffer* b, const std::string& wanted, int n, FileBuffer* targ
       if (length < 0) return target ? hits : 0;
       DirEntry e{};
       e.form = form;
-      std::snprintf(e.name, sizeof e.name, "%s", Upper(type).c_str());
+      // The directory keeps at most 9 characters of a name.
+      std::string upper = Upper(type);
+      upper.copy(e.name, sizeof e.name - 1);
       e.length = length;
       e.position = HbFastTell();
       g_dir.entries.push_back(e);

@@ -20,13 +20,11 @@
 #include "converter/store/program_dir.h"
 
 std::string FILE_mode(int flags) {
-  std::string mode;
-  if (flags & kFileRead) mode = "r";
-  if (flags & kFileWrite) mode = "w";
-  if (flags & kFileAppend) mode = "a";
-  if (mode.empty()) mode = "r";
-  if (flags & kFileBinary) mode += "b";
-  return mode;
+  char mode[3] = {'r', 0, 0};
+  if (flags & kFileWrite) mode[0] = 'w';
+  if (flags & kFileAppend) mode[0] = 'a';
+  if (flags & kFileBinary) mode[1] = 'b';
+  return std::string(mode);
 }
 
 FILE* FILE_open(const char* path, int flags) {
@@ -119,7 +117,7 @@ int FILE_findfirst(const char* pattern, char* name, size_t name_size) {
   std::string pat(pattern ? pattern : "");
   size_t slash = pat.find_last_of("/\\");
   std::string dir = slash == std::string::npos ? "." : pat.substr(0, slash);
-  if (dir.empty()) dir = "/";
+  if (dir.empty()) dir.assign(1, '/');
   std::string mask = slash == std::string::npos ? pat : pat.substr(slash + 1);
   DIR* d = opendir(dir.c_str());
   if (!d) return -1;

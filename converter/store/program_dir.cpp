@@ -24,9 +24,9 @@ const std::string& FyProgramDir() {
     if (n > 0 && n < buf.size()) {
       std::string exe(buf.data(), n);
       size_t slash = exe.rfind('/');
-      dir = slash == std::string::npos || slash == 0 ? std::string("/") : exe.substr(0, slash);
+      dir = slash == std::string::npos || slash == 0 ? std::string(1, '/') : exe.substr(0, slash);
     } else {
-      dir = ".";
+      dir.assign(1, '.');
     }
   }
   return dir;

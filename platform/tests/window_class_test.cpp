@@ -130,3 +130,48 @@ TEST_F(WindowClasses, CreateRefusedByTheProcedureLeavesNoWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+class WindowLifetime : public WindowTest {};
+
+TEST_F(WindowLifetime, AWindowMayDestroyItselfOrItsParentInsideAHandler) {
+  HWND parent = MakeTop("Parent");
+  HWND child = MakeChild(parent, 1);
+  Handlers()[child] = [parent](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != WM_USER) return false;
+    DestroyWindow(parent);  // takes this window with it
+    *r = 5;
+    return true;
+  };
+  EXPECT_EQ(SendMessageA(child, WM_USER, 0, 0), 5);
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_FALSE(IsWindow(parent));
+  HWND self = MakeTop("Self");
+  Handlers()[self] = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m != WM_LBUTTONDOWN) return false;
+    DestroyWindow(h);
+    SetWindowTextA(h, "gone");  // calls on the dead handle are refused quietly
+    return true;
+  };
+  Pump();
+  VokaAgentClick(self, 5, 5, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_FALSE(IsWindow(self));
+}
+
+TEST_F(WindowLifetime, DestroyedDuringCreationGivesNoWindow) {
+  ClassHandler() = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m == WM_CREATE) DestroyWindow(h);
+    return false;
+  };
+  EXPECT_EQ(MakeTop("Short"), 0u);
+  ClassHandler() = nullptr;
+  HWND top = MakeTop("Owner");
+  HWND owned = CreateWindowExA(0, "TestWindow", "Owned", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, top, 0, 0, nullptr);
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), top);
+  DestroyWindow(top);  // owned windows go first
+  EXPECT_FALSE(IsWindow(owned));
+}
+
+}  // namespace

@@ -100,4 +100,39 @@ TEST(ReactionPreparation, SecondReactionGrowsTheSlots) {
   EXPECT_EQ(rxmap::eductSide().mols[0].nbonds, 2 * static_cast<int>(ring.bonds.size()));
 }
 
+TEST(RingDescriptors, AromaticClassesAndMarks) {
+  TestMolecule pyridine = benzeneKekule();
+  pyridine.elements[0] = 7;
+  pyridine.hydrogens[0] = 0;
+  TestReaction r(chain(2), {benzeneKekule(), pyridine});
+  EXPECT_EQ(r.map(), 1001);
+  const rxmap::RxRingRecord& b = rxmap::eductSide().rings[0];
+  EXPECT_EQ(b.aroClass[1], 3);
+  for (int a = 1; a <= 6; ++a) EXPECT_EQ(b.aroAtom[a], 3);
+  EXPECT_GT(b.subDesc[1], 0.0);
+  EXPECT_GT(b.skelDesc[1], 0.0);
+  EXPECT_GT(b.atomDesc[1], 0.0);
+  const rxmap::RxRingRecord& p = rxmap::eductSide().rings[1];
+  EXPECT_EQ(p.aroClass[1], 1);
+  EXPECT_EQ(p.aroAtom[1], 1) << "the nitrogen keeps the aromatic mark";
+  for (int a = 2; a <= 6; ++a) EXPECT_EQ(p.aroAtom[a], 2);
+  EXPECT_GT(p.skelDesc[1], 0.0);
+  EXPECT_NE(p.atomDesc[1], b.atomDesc[1]);
+}
+
+TEST(RingDescriptors, LargeRingsGetNoDescriptors) {
+  TestMolecule ring;
+  ring.elements.assign(11, 6);
+  ring.hydrogens.assign(11, 2);
+  for (int a = 1; a <= 11; ++a) ring.bonds.push_back({a, a % 11 + 1, 1});
+  TestReaction r(chain(2), {ring});
+  EXPECT_EQ(r.map(), 1001);
+  const rxmap::RxRingRecord& rec = rxmap::eductSide().rings[0];
+  ASSERT_EQ(rec.nRings, 1);
+  EXPECT_EQ(rec.size[1], 11);
+  EXPECT_EQ(rec.subDesc[1], 0.0);
+  EXPECT_EQ(rec.skelDesc[1], 0.0);
+  EXPECT_EQ(rec.aroClass[1], 0);
+}
+
 }  // namespace

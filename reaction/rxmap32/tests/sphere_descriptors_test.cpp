@@ -83,6 +83,39 @@ TEST(SphereDescriptors, ZeroSpheresSumUnnormalisedValues) {
   EXPECT_EQ(rxmap::sphDesc(0, false, &m.mol, 0, list), 0.0);
 }
 
+TEST(SphereDescriptors, SymmetricAtomsFallIntoOneGroup) {
+  TestMolecule propanol;
+  propanol.elements = {6, 6, 6, 8};
+  propanol.hydrogens = {3, 1, 3, 1};
+  propanol.bonds = {{1, 2, 1}, {2, 3, 1}, {2, 4, 1}};
+  WorkMolecule m(propanol);
+  std::vector<int32_t> desc(301, 0);
+  rxmap::RxWorkRecord w;
+  w.descriptor = desc.data();
+  rxmap::RxGroupTable g{};
+  rxmap::atmGrp(2, &w, &m.mol, &g);
+  ASSERT_EQ(g.groupCount, 3);
+  EXPECT_EQ(g.groupSize[0], 2) << "the two methyl carbons";
+  EXPECT_EQ(g.members[g.groupStart[0]], 1);
+  EXPECT_EQ(g.members[g.groupStart[0] + 1], 3);
+  EXPECT_GT(desc[2], 0);
+  EXPECT_NE(desc[2], desc[4]);
+}
+
+TEST(SphereDescriptors, RemovedAtomsGetNoDescriptor) {
+  TestMolecule t = chain(3);
+  WorkMolecule m(t);
+  m.mol.attyp[2] = 0;
+  std::vector<int32_t> desc(301, 7);
+  rxmap::RxWorkRecord w;
+  w.descriptor = desc.data();
+  rxmap::RxGroupTable g{};
+  rxmap::atmGrp(1, &w, &m.mol, &g);
+  EXPECT_EQ(desc[2], 0);
+  for (int k = 0; k < g.groupCount; ++k)
+    for (int j = 0; j < g.groupSize[k]; ++j) EXPECT_NE(g.members[g.groupStart[k] + j], 2);
+}
+
 TEST(Grouping, MembersAreComparedWithTheSeedOnly) {
   rxmap::RxWorkRecord w;
   std::vector<int32_t> desc = {0, 10, 11, 12, 0, -5};

@@ -17,6 +17,7 @@
 namespace voka {
 
 int g_message_call_depth = 0;
+void ClockTakeOver();
 int QueueWakeFd();
 
 namespace {
@@ -112,15 +113,9 @@ int IdleWait() {
 // The agent jumps the clock: a clock that follows the machine is first
 // frozen at the machine's tick count and time.
 void JumpClockTo(uint64_t due) {
+  ClockTakeOver();
   uint64_t now = GetTickCount64();
-  if (due <= now) return;
-  if (!VokaClockIsVirtual()) {
-    SYSTEMTIME st;
-    GetSystemTime(&st);
-    VokaClockSet(now);
-    VokaClockSetSystemTime(st);
-  }
-  VokaClockAdvance(due - now);
+  if (due > now) VokaClockAdvance(due - now);
 }
 
 // One round of everything that can make a message appear, without taking
@@ -172,6 +167,15 @@ void Wait(HWND hwnd, UINT min, UINT max) {
 }
 
 }  // namespace
+
+void ClockTakeOver() {
+  if (VokaClockIsVirtual()) return;
+  uint64_t now = GetTickCount64();
+  SYSTEMTIME st;
+  GetSystemTime(&st);
+  VokaClockSet(now);
+  VokaClockSetSystemTime(st);
+}
 
 int QueueWakeFd() {
   Queue& q = Q();

@@ -12,6 +12,7 @@
 namespace voka {
 
 void InputReset();
+void ClockTakeOver();
 
 namespace {
 
@@ -59,6 +60,7 @@ bool AgentActive() {
   if (a.on < 0) {
     const char* v = getenv("VOKA_TEST_AGENT");
     a.on = (v != nullptr && strcmp(v, "1") == 0) ? 1 : 0;
+    if (a.on == 1) ClockTakeOver();
   }
   return a.on == 1;
 }
@@ -96,7 +98,12 @@ bool AgentGiveUp() {
 
 using namespace voka;
 
-void VokaTestAgentEnable(bool on) { A().on = on ? 1 : 0; }
+// Switching the agent on takes the clock over: from then on it moves
+// only when a wait jumps it or Sleep advances it.
+void VokaTestAgentEnable(bool on) {
+  A().on = on ? 1 : 0;
+  if (on) ClockTakeOver();
+}
 
 bool VokaTestAgentIsOn(void) { return AgentActive(); }
 

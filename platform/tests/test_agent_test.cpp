@@ -146,6 +146,16 @@ TEST_F(TestAgent, AStepThatCanNeverRunFailsInsteadOfHanging) {
   EXPECT_NE(VokaAgentFailureLog()[0].find("Never"), std::string::npos);
 }
 
+TEST_F(TestAgent, SwitchingOnTakesTheClockOver) {
+  VokaClockUseReal();
+  VokaTestAgentEnable(true);
+  EXPECT_TRUE(VokaClockIsVirtual());
+  DWORD t0 = GetTickCount();
+  Sleep(60000);  // no real waiting
+  EXPECT_EQ(GetTickCount() - t0, 60000u);
+  VokaClockSet(100000);
+}
+
 TEST_F(TestAgent, TimersJumpAheadUnderTheAgent) {
   VokaTestAgentEnable(true);
   VokaClockUseReal();

@@ -187,3 +187,36 @@ TEST_F(TestAgent, ReadsBackWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+class AgentHitTest : public WindowTest {};
+
+TEST_F(AgentHitTest, ClassCursorAndNonClientPresses) {
+  HWND top = MakeTop("NC", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150);
+  Pump();
+  SetCursor(0);
+  ASSERT_TRUE(VokaAgentMouseMove(top, 10, 10));
+  EXPECT_EQ(VokaCursorId(GetCursor()), 32512);  // the class's arrow
+  Log().clear();
+  // A press on the caption: client coordinates above the client area.
+  ASSERT_TRUE(VokaAgentMouseDown(top, 50, -10, VOKA_BUTTON_LEFT));
+  Pump();
+  bool saw = false;
+  for (const Received& r : Log()) {
+    if (r.msg == WM_NCLBUTTONDOWN) {
+      saw = true;
+      EXPECT_EQ(r.wp, static_cast<WPARAM>(HTCAPTION));
+      EXPECT_EQ(GET_X_LPARAM(r.lp), 100 + 4 + 50);  // screen coordinates
+    }
+  }
+  EXPECT_TRUE(saw);
+  DWORD pos = GetMessagePos();
+  EXPECT_EQ(static_cast<SHORT>(LOWORD(pos)), 154);
+  EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0x8000);
+  VokaAgentMouseUp(top, 50, -10, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
+}
+
+}  // namespace

@@ -160,6 +160,7 @@ bool VokaAgentWindowInfo(HWND hwnd, VokaWindowInfo* info) {
   info->client = {o.x, o.y, o.x + w->ClientWidth(), o.y + w->ClientHeight()};
   info->style = w->style;
   info->id = w->IsChildStyle() ? static_cast<int>(static_cast<int32_t>(w->menu)) : 0;
+  info->menu = w->IsChildStyle() ? 0 : w->menu;
   info->visible = WinIsVisible(w);
   info->enabled = !(w->style & WS_DISABLED);
   return true;

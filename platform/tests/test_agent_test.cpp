@@ -180,8 +180,14 @@ TEST_F(TestAgent, ReadsBackWindows) {
   VokaWindowInfo info;
   ASSERT_TRUE(VokaAgentWindowInfo(child, &info));
   EXPECT_EQ(info.id, 42);
+  EXPECT_EQ(info.menu, 0u);
   EXPECT_EQ(info.parent, top);
   EXPECT_TRUE(info.visible);
+  SetMenu(top, static_cast<HMENU>(0x01000321));
+  ASSERT_TRUE(VokaAgentWindowInfo(top, &info));
+  EXPECT_EQ(info.menu, static_cast<HMENU>(0x01000321));
+  EXPECT_EQ(info.parent, 0u);
+  SetMenu(top, 0);
   EXPECT_EQ(VokaAgentFindWindow(nullptr, "Reader"), top);
   EXPECT_FALSE(VokaAgentWindowInfo(0, &info));
 }

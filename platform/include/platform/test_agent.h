@@ -73,6 +73,9 @@ struct VokaWindowInfo {
   RECT client = {0, 0, 0, 0};  // client area, screen coordinates
   DWORD style = 0;
   int id = 0;
+  // The menu of a top-level window (0 for none); its items are read back
+  // through the menus area's own calls.
+  HMENU menu = 0;
   bool visible = false;
   bool enabled = false;
 };

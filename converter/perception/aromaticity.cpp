@@ -48,7 +48,7 @@ int QvxPerceiveAromatic(int16_t slot) {
       bool complete = true;
       int last = 0;
       for (int k = 0; k < n; ++k) {
-        if (!bonds[k]) {
+        if (!bonds[k] || !QvxBondIsValid(slot, bonds[k])) {
           complete = false;
           continue;
         }

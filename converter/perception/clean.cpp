@@ -83,7 +83,7 @@ bool PlaceRing(int ring) {
   int k = QvxRingBonds(g.slot, ring, bonds);
   if (k < 3 || k > 20) return false;
   for (int i = 0; i < k; ++i) {
-    if (!bonds[i]) return false;
+    if (!bonds[i] || !BondValid(bonds[i])) return false;
   }
   int placed_atoms = 0;
   int atoms[20];
@@ -516,6 +516,9 @@ int QvxPlaceBridge(int16_t slot, int ring) {
   int bonds[kLargestRing * 2];
   int k = QvxRingBonds(slot, ring, bonds);
   if (k > kLargestRing) k = kLargestRing;
+  for (int i = 0; i < k; ++i) {
+    if (bonds[i] && !QvxBondIsValid(slot, bonds[i])) return 0;
+  }
   auto placed = [slot](int a) { return QvxAtom(slot, a)->mark != 0; };
   int s = 0, first_u = 0, start_bond = 0;
   for (int i = 0; i < k && !s; ++i) {

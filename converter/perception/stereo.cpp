@@ -23,6 +23,9 @@ bool Order(int16_t slot, int centre, Members* r, int* count) {
   int n = QvxAtomNeighbours(slot, centre, nbrs, 8);
   *count = n;
   if (n < 3 || n > 4) return false;
+  for (int i = 0; i < n; ++i) {
+    if (nbrs[i] < 1 || nbrs[i] > QvxAtomCount(slot) || nbrs[i] == centre) return false;
+  }
   int list[4];
   for (int i = 0; i < n; ++i) list[i] = nbrs[i];
   if (n == 3) list[3] = centre;

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "../../store/tests/test_dir.h"
 #include "converter/depiction/device_layer.h"
 #include "converter/depiction/label_layout.h"
 #include "converter/perception/connections.h"
+#include "converter/perception/geometry.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/graphic_objects.h"
 #include "converter/store/mol_store.h"
@@ -245,6 +247,89 @@ TEST_F(Depiction, LabelsPullBondEndsOutOfTheirBoxes) {
   EXPECT_GE(lines[0]->x2, 540 - 11 * 18);
   ASSERT_EQ(rec.Count("text"), 1);
   EXPECT_EQ(rec.All("text")[0]->text, "OH");
+}
+
+}  // namespace
+
+namespace {
+
+class DrawObjects : public Depiction {
+ protected:
+  RecordingDevice rec_{HD_EPS};
+  void Draw() {
+    rec_.calls.clear();
+    ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str()), 0);
+  }
+  void Shape(int kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+             std::initializer_list<std::pair<int, int>> props) {
+    Atoms({{C, 0, 0}}, {});
+    QvxGraphicBegin(1, kind);
+    QvxGraphicPoints(x1, y1, x2, y2);
+    for (auto [p, v] : props) QvxGraphicProperty(p, v);
+    QvxGraphicEnd();
+  }
+};
+
+TEST_F(DrawObjects, ArrowHeadsByStyle) {
+  // Style 4: size 2, filled; the line stops at the head's base.
+  Shape(1, 0, 0, 30000, 0, {{4, 1}, {5, 4}});
+  Draw();
+  auto polys = rec_.All("polygon");
+  ASSERT_EQ(polys.size(), 1u);
+  EXPECT_EQ(polys[0]->value, 1);
+  ASSERT_EQ(rec_.Count("line"), 1);
+  EXPECT_LT(rec_.All("line")[0]->x2, polys[0]->points[0].x);
+  // Style 3: open heads at both ends are strokes; the line runs tip to tip.
+  Shape(1, 0, 0, 30000, 0, {{4, 3}, {5, 3}});
+  Draw();
+  EXPECT_EQ(rec_.Count("polygon"), 0);
+  EXPECT_EQ(rec_.Count("line"), 5);
+}
+
+TEST_F(DrawObjects, RectanglesBracketsCirclesAndRoundedRectangles) {
+  Shape(kShapeRectangle, 0, 0, 20000, 10000, {});
+  Draw();
+  EXPECT_EQ(rec_.Count("line"), 4);
+  Shape(kShapeBrackets, 0, 0, 20000, 10000, {});
+  Draw();
+  EXPECT_EQ(rec_.Count("line"), 6);
+  Shape(kShapeEllipse, 0, 0, 10000, 10000, {});
+  Draw();
+  EXPECT_EQ(rec_.Count("circle"), 1);
+  Shape(kShapeEllipse, 0, 0, 20000, 10000, {{10, 90}, {11, 0}});
+  Draw();
+  EXPECT_EQ(rec_.Count("circle"), 0);
+  EXPECT_GT(rec_.Count("line"), 5);
+  Shape(kShapeRoundRect, 0, 0, 20000, 10000, {{12, 2000}, {13, 2000}});
+  Draw();
+  EXPECT_EQ(rec_.Count("line"), 4 + 36);
+  Shape(20, 0, 0, 20000, 10000, {});
+  Draw();
+  EXPECT_EQ(rec_.Count("line"), 0);
+}
+
+TEST_F(DrawObjects, AtomMarks) {
+  Atoms({{C, 0, 0}}, {});
+  QvxAtom(1, 1)->atom_flags = 0x40 | 0x80;
+  Draw();
+  auto polys = rec_.All("polygon");
+  ASSERT_EQ(polys.size(), 2u);
+  EXPECT_EQ(polys[0]->points.size(), 37u);
+  EXPECT_EQ(polys[0]->value, 1);
+  EXPECT_EQ(polys[1]->value, 0);
+}
+
+TEST_F(DrawObjects, DoubleBondSideAndSideOfCentre) {
+  Atoms({{C, 0, 10000}, {C, 8660, 5000}, {C, 8660, -5000}, {C, 0, -10000}, {C, -8660, -5000},
+         {C, -8660, 5000}, {C, 0, 20000}},
+        {{1, 2, 2}, {2, 3, 1}, {3, 4, 2}, {4, 5, 1}, {5, 6, 2}, {6, 1, 1}, {1, 7, 1}});
+  EXPECT_EQ(QvxDoubleBondSide(1, 1), 1);
+  std::swap(QvxBond(1, 1)->atom1, QvxBond(1, 1)->atom2);
+  EXPECT_EQ(QvxDoubleBondSide(1, 1), -1);
+  EXPECT_EQ(QvxDoubleBondSide(1, 7), 0);
+  QvxPoint p1{0, 0}, p2{10000, 0}, off{0, 2500};
+  EXPECT_EQ(QvxSideOfCentre(p1, p2, off, QvxPoint{5000, 5000}), 1);
+  EXPECT_EQ(QvxSideOfCentre(p1, p2, off, QvxPoint{5000, -5000}), -1);
 }
 
 }  // namespace

@@ -130,3 +130,15 @@ TEST(Stereo, ReferenceNumbersReorderTheClock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Stereo, BondsToMissingAtomsAreNoCentre) {
+  BuildMol(1, {C, F, Cl, O}, {{1, 2, 1}, {1, 3, 1}, {1, 99, 1, 3}});
+  QvxAtom(1, 1)->parity = 1;
+  EXPECT_EQ(QvxAddStereoMarks(1, 1), 0);
+  EXPECT_EQ(QvxClockOrder(1, 1), 0);
+  EXPECT_EQ(QvxCalcRefno(1, 1), 0);
+}
+
+}  // namespace

@@ -56,8 +56,6 @@ int QvxBuildConnections(int16_t slot) {
   return QvxBuildNeighbours(slot) ? 1 : 0;
 }
 
-int QvxPerceptionTooLarge(int16_t slot);
-
 int QvxCountElements(int16_t slot) {
   MolHeader* h = QvxHeader(slot);
   if (!h) return 1;

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <utility>
 
-#include "../../store/tests/test_dir.h"
+#include "converter/store/tests/test_dir.h"
 #include "converter/depiction/device_layer.h"
 #include "converter/depiction/label_layout.h"
 #include "converter/perception/connections.h"

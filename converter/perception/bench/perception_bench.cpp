@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/sd_test_reader.h"
+#include "converter/perception/tests/sd_test_reader.h"
 #include "converter/perception/clean.h"
 #include "converter/store/mol_store.h"
 

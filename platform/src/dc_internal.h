@@ -18,11 +18,13 @@
 // The window files never touch them.
 #pragma once
 
+#include "dc_draw_state.h"
 #include "platform/win_types.h"
 
 #include <cairo.h>
 
 #include <memory>
+#include <vector>
 
 namespace voka {
 
@@ -54,6 +56,8 @@ struct DcRecord {
   bool own_dc = false;
 
   // ---- drawing state: members below belong to the gdi files ----
+  DcDrawState draw;
+  std::vector<DcDrawState> saved;  // SaveDC stack, oldest first
 
   virtual ~DcRecord() {
     if (surface != nullptr) cairo_surface_destroy(surface);

@@ -1,0 +1,380 @@
+// Area operations: FillRect, FrameRect, InvertRect, DrawFocusRect, PatBlt,
+// BitBlt, StretchBlt and MaskBlt with the general ternary raster
+// operation, single pixels, and filling regions.
+#include "gdi_mapping.h"
+#include "gdi_raster.h"
+#include "gdi_region_ops.h"
+
+#include "platform/windows.h"
+
+#include <algorithm>
+
+namespace voka {
+namespace {
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+// The pattern, destination part of a raster operation over a device
+// rectangle.
+void RopRect(Canvas& c, const RECT& area, uint8_t rop, const Source& pat) {
+  bool use_p = Rop3UsesPattern(rop);
+  if (use_p && pat.kind == Source::kNone) return;
+  for (const RECT& clip : c.clip) {
+    RECT r = Intersect(clip, area);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        uint32_t p = 0;
+        if (use_p && !SourcePixel(pat, x, y, &p)) continue;
+        uint32_t v = Rop3Apply(rop, p, 0, c.Get(x, y));
+        c.Put(x, y, c.mono ? MonoPixel(v) : v);
+      }
+  }
+}
+
+bool BrushFromHandle(const DcRecord* dc, HBRUSH hbr, bool mono, Source* out) {
+  if (hbr != 0 && hbr <= COLOR_INFOBK + 1) {  // a system colour + 1
+    *out = SolidSource(ColorToPixel(GetSysColor(int(hbr) - 1), mono));
+    return true;
+  }
+  const GdiBrush* b = BrushGet(hbr);
+  if (b == nullptr) return false;
+  *out = BrushSource(dc, b, mono);
+  return true;
+}
+
+BOOL FillLogicalRect(HDC hdc, const RECT* rc, HBRUSH hbr, uint8_t rop) {
+  DcRecord* dc = DcGet(hdc);
+  if (dc == nullptr || rc == nullptr) return FALSE;
+  Canvas c;
+  if (!CanvasOpen(dc, &c)) return FALSE;
+  Source s;
+  if (Rop3UsesPattern(rop) && !BrushFromHandle(dc, hbr, c.mono, &s)) return FALSE;
+  RopRect(c, RectToDevice(dc->draw, *rc), rop, s);
+  return TRUE;
+}
+
+struct BlitArgs {
+  int64_t dx, dy, dw, dh;  // device; negative extents mirror
+  int64_t sx, sy, sw, sh;
+  DWORD rop;
+  const GdiBitmap* mask = nullptr;
+  int64_t mx = 0, my = 0;
+};
+
+BOOL Blit(DcRecord* dd, DcRecord* sd, const BlitArgs& a) {
+  uint8_t fore = uint8_t(a.rop >> 16);
+  uint8_t back = a.mask != nullptr ? uint8_t(a.rop >> 24) : fore;
+  bool use_s = Rop3UsesSource(fore) || Rop3UsesSource(back);
+  bool use_p = Rop3UsesPattern(fore) || Rop3UsesPattern(back);
+  if (use_s && sd == nullptr) return FALSE;
+  Canvas c;
+  if (!CanvasOpen(dd, &c)) return FALSE;
+  if (a.dw == 0 || a.dh == 0) return TRUE;
+  if (use_s && (a.sw == 0 || a.sh == 0)) return TRUE;
+  // A negative extent mirrors the picture and counts back from the
+  // starting pixel, which stays inside.
+  RECT dest = {Clamp32(a.dw < 0 ? a.dx + a.dw + 1 : a.dx), Clamp32(a.dh < 0 ? a.dy + a.dh + 1 : a.dy),
+               Clamp32(a.dw < 0 ? a.dx + 1 : a.dx + a.dw), Clamp32(a.dh < 0 ? a.dy + 1 : a.dy + a.dh)};
+  RECT area = Intersect(dest, c.clip_box);
+  int aw = area.right - area.left, ah = area.bottom - area.top;
+  if (aw <= 0 || ah <= 0) return TRUE;
+  int64_t DW = dest.right - int64_t(dest.left), DH = dest.bottom - int64_t(dest.top);
+  Source pat;
+  if (use_p) pat = BrushSource(dd, DcBrush(dd), c.mono);
+
+  // The source, read whole before anything is written (source and
+  // destination may be the same pixels), in the destination's colours.
+  std::vector<uint32_t> src;
+  std::vector<uint8_t> have;
+  if (use_s) {
+    Canvas s;
+    if (!CanvasOpen(sd, &s, false)) return FALSE;
+    RECT sb = s.clip_box;
+    int64_t SW = a.sw < 0 ? -a.sw : a.sw, SH = a.sh < 0 ? -a.sh : a.sh;
+    int64_t sl = a.sw < 0 ? a.sx + a.sw + 1 : a.sx, st = a.sh < 0 ? a.sy + a.sh + 1 : a.sy;
+    bool flip_x = (a.dw < 0) != (a.sw < 0), flip_y = (a.dh < 0) != (a.sh < 0);
+    bool smono = s.mono;
+    uint32_t fg = ColorToPixel(dd->draw.text_color, false);
+    uint32_t bg = ColorToPixel(dd->draw.bk_color, false);
+    uint32_t src_bk = ColorToPixel(sd->draw.bk_color, false);
+    src.assign((size_t)aw * ah, 0);
+    have.assign((size_t)aw * ah, 0);
+    std::vector<int64_t> cols(aw);
+    for (int i = 0; i < aw; ++i) {
+      int64_t k = area.left + i - dest.left;
+      int64_t j = int64_t((__int128(2 * k + 1) * SW) / (2 * DW));
+      cols[i] = sl + (flip_x ? SW - 1 - j : j);
+    }
+    for (int y = 0; y < ah; ++y) {
+      int64_t k = area.top + y - dest.top;
+      int64_t j = int64_t((__int128(2 * k + 1) * SH) / (2 * DH));
+      int64_t sy = st + (flip_y ? SH - 1 - j : j);
+      if (sy < sb.top || sy >= sb.bottom) continue;
+      for (int x = 0; x < aw; ++x) {
+        int64_t sx = cols[x];
+        if (sx < sb.left || sx >= sb.right) continue;
+        uint32_t v = s.Get(int(sx), int(sy));
+        if (smono && !c.mono) v = v != 0 ? bg : fg;
+        else if (!smono && c.mono) v = v == src_bk ? 0x00FFFFFFu : 0u;
+        src[(size_t)y * aw + x] = v;
+        have[(size_t)y * aw + x] = 1;
+      }
+    }
+  }
+
+  cairo_surface_t* mask_surface = a.mask != nullptr ? a.mask->surface : nullptr;
+  const uint32_t* mpx = nullptr;
+  int mstride = 0;
+  if (mask_surface != nullptr) {
+    cairo_surface_flush(mask_surface);
+    mpx = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(mask_surface));
+    mstride = cairo_image_surface_get_stride(mask_surface) / 4;
+  }
+  for (const RECT& clip : c.clip) {
+    RECT r = Intersect(clip, area);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        size_t at = (size_t)(y - area.top) * aw + (x - area.left);
+        uint8_t rop = fore;
+        if (a.mask != nullptr) {
+          int64_t mx = a.mx + (x - dest.left), my = a.my + (y - dest.top);
+          bool bit = mpx != nullptr && mx >= 0 && my >= 0 && mx < a.mask->width &&
+                     my < a.mask->height && (mpx[my * mstride + mx] & 0x00FFFFFFu) != 0;
+          rop = bit ? fore : back;
+        }
+        uint32_t s = 0, p = 0;
+        if (Rop3UsesSource(rop)) {
+          if (!have[at]) continue;
+          s = src[at];
+        }
+        if (Rop3UsesPattern(rop) && !SourcePixel(pat, x, y, &p)) continue;
+        uint32_t v = Rop3Apply(rop, p, s, c.Get(x, y));
+        c.Put(x, y, c.mono ? MonoPixel(v) : v);
+      }
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+bool GdiFillDeviceRect(HDC hdc, const RECT& rect, HBRUSH hbr) {
+  DcRecord* dc = DcGet(hdc);
+  Canvas c;
+  if (dc == nullptr || !CanvasOpen(dc, &c)) return false;
+  Source s;
+  if (!BrushFromHandle(dc, hbr, c.mono, &s)) return false;
+  RopRect(c, rect, 0xF0, s);
+  return true;
+}
+
+}  // namespace voka
+
+using namespace voka;
+
+int FillRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
+  return FillLogicalRect(hdc, rc, hbr, 0xF0);
+}
+
+int FrameRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
+  if (rc == nullptr) return FALSE;
+  if (rc->right <= rc->left || rc->bottom <= rc->top) return TRUE;
+  RECT edges[4] = {{rc->left, rc->top, rc->right, rc->top + 1},
+                   {rc->left, rc->bottom - 1, rc->right, rc->bottom},
+                   {rc->left, rc->top + 1, rc->left + 1, rc->bottom - 1},
+                   {rc->right - 1, rc->top + 1, rc->right, rc->bottom - 1}};
+  for (const RECT& e : edges)
+    if (e.right > e.left && e.bottom > e.top && !FillLogicalRect(hdc, &e, hbr, 0xF0)) return FALSE;
+  return TRUE;
+}
+
+BOOL InvertRect(HDC hdc, const RECT* rc) { return FillLogicalRect(hdc, rc, 0, 0x55); }
+
+BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
+  DcRecord* dc = DcGet(hdc);
+  if (dc == nullptr || rc == nullptr) return FALSE;
+  Canvas c;
+  if (!CanvasOpen(dc, &c)) return FALSE;
+  RECT d = RectToDevice(dc->draw, *rc);
+  if (d.right <= d.left || d.bottom <= d.top) return TRUE;
+  Mask m;
+  m.Init(MaskBox(c, d.left, d.top, d.right, d.bottom));
+  if (m.Empty()) return TRUE;
+  // Every other pixel of the frame, inverted: drawing it again removes it.
+  for (int64_t y = m.y0; y < m.y0 + m.h; ++y)
+    for (int64_t x = m.x0; x < m.x0 + m.w; ++x) {
+      bool edge = x == d.left || x == d.right - 1 || y == d.top || y == d.bottom - 1;
+      if (edge && ((x + y) & 1) == 0) m.Set(x, y);
+    }
+  PaintMask(c, m, SolidSource(0x00FFFFFFu), R2_XORPEN);
+  return TRUE;
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  DcRecord* dc = DcGet(hdc);
+  if (dc == nullptr) return FALSE;
+  uint8_t r = uint8_t(rop >> 16);
+  if (Rop3UsesSource(r)) return FALSE;
+  Canvas c;
+  if (!CanvasOpen(dc, &c)) return FALSE;
+  Pt64 a = ToDevice(dc->draw, x, y), b = ToDevice(dc->draw, int64_t(x) + w, int64_t(y) + h);
+  RECT d = {Clamp32(std::min(a.x, b.x)), Clamp32(std::min(a.y, b.y)), Clamp32(std::max(a.x, b.x)),
+            Clamp32(std::max(a.y, b.y))};
+  Source s;
+  if (Rop3UsesPattern(r)) s = BrushSource(dc, DcBrush(dc), c.mono);
+  RopRect(c, d, r, s);
+  return TRUE;
+}
+
+BOOL StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, int xs, int ys, int ws,
+                int hs, DWORD rop) {
+  DcRecord* dd = DcGet(hdcDest);
+  if (dd == nullptr) return FALSE;
+  DcRecord* sd = DcGet(hdcSrc);
+  BlitArgs a;
+  Pt64 d0 = ToDevice(dd->draw, xd, yd), d1 = ToDevice(dd->draw, int64_t(xd) + wd, int64_t(yd) + hd);
+  a.dx = d0.x;
+  a.dy = d0.y;
+  a.dw = d1.x - d0.x;
+  a.dh = d1.y - d0.y;
+  if (sd != nullptr) {
+    Pt64 s0 = ToDevice(sd->draw, xs, ys), s1 = ToDevice(sd->draw, int64_t(xs) + ws, int64_t(ys) + hs);
+    a.sx = s0.x;
+    a.sy = s0.y;
+    a.sw = s1.x - s0.x;
+    a.sh = s1.y - s0.y;
+  } else {
+    a.sx = a.sy = a.sw = a.sh = 0;
+  }
+  a.rop = rop;
+  return Blit(dd, sd, a);
+}
+
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+  return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}
+
+BOOL MaskBlt(HDC hdcDest, int xd, int yd, int w, int h, HDC hdcSrc, int xs, int ys, HBITMAP hbmMask,
+             int xm, int ym, DWORD rop) {
+  if (hbmMask == 0) return BitBlt(hdcDest, xd, yd, w, h, hdcSrc, xs, ys, rop & 0x00FFFFFFu);
+  const GdiBitmap* mask = BitmapGet(hbmMask);
+  DcRecord* dd = DcGet(hdcDest);
+  if (dd == nullptr || mask == nullptr || mask->bits_pixel != 1) return FALSE;
+  DcRecord* sd = DcGet(hdcSrc);
+  BlitArgs a;
+  Pt64 d0 = ToDevice(dd->draw, xd, yd), d1 = ToDevice(dd->draw, int64_t(xd) + w, int64_t(yd) + h);
+  a.dx = d0.x;
+  a.dy = d0.y;
+  a.dw = d1.x - d0.x;
+  a.dh = d1.y - d0.y;
+  if (sd != nullptr) {
+    Pt64 s0 = ToDevice(sd->draw, xs, ys);
+    a.sx = s0.x;
+    a.sy = s0.y;
+    a.sw = a.dw;
+    a.sh = a.dh;
+  } else {
+    a.sx = a.sy = a.sw = a.sh = 0;
+  }
+  a.rop = rop;
+  a.mask = mask;
+  a.mx = xm;
+  a.my = ym;
+  return Blit(dd, sd, a);
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  DcRecord* dc = DcGet(hdc);
+  if (dc == nullptr) return CLR_INVALID;
+  Canvas c;
+  if (!CanvasOpen(dc, &c)) return CLR_INVALID;
+  Pt64 d = ToDevice(dc->draw, x, y);
+  if (d.x < INT32_MIN || d.x > INT32_MAX || d.y < INT32_MIN || d.y > INT32_MAX) return CLR_INVALID;
+  if (!c.Visible(int(d.x), int(d.y))) return CLR_INVALID;
+  uint32_t p = ColorToPixel(color, c.mono);
+  c.Put(int(d.x), int(d.y), p);
+  return PixelToColor(p);
+}
+
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) {
+  return SetPixel(hdc, x, y, color) != CLR_INVALID ? TRUE : FALSE;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  DcRecord* dc = DcGet(hdc);
+  if (dc == nullptr) return CLR_INVALID;
+  Canvas c;
+  if (!CanvasOpen(dc, &c)) return CLR_INVALID;
+  Pt64 d = ToDevice(dc->draw, x, y);
+  if (d.x < INT32_MIN || d.x > INT32_MAX || d.y < INT32_MIN || d.y > INT32_MAX) return CLR_INVALID;
+  if (!c.Visible(int(d.x), int(d.y))) return CLR_INVALID;
+  return PixelToColor(c.Get(int(d.x), int(d.y)));
+}
+
+// ---------------------------------------------------------- regions drawn
+namespace {
+
+std::vector<RECT> RegionToDevice(const DcRecord* dc, const std::vector<RECT>& rs) {
+  std::vector<RECT> out;
+  for (const RECT& r : rs) out.push_back(RectToDevice(dc->draw, r));
+  return out;
+}
+
+BOOL RegionOp(HDC hdc, HRGN hrgn, HBRUSH hbr, bool use_selected, uint8_t rop) {
+  DcRecord* dc = DcGet(hdc);
+  GdiRegion* rg = RegionGet(hrgn);
+  if (dc == nullptr || rg == nullptr) return FALSE;
+  Canvas c;
+  if (!CanvasOpen(dc, &c)) return FALSE;
+  Source s;
+  if (Rop3UsesPattern(rop)) {
+    if (use_selected) s = BrushSource(dc, DcBrush(dc), c.mono);
+    else if (!BrushFromHandle(dc, hbr, c.mono, &s)) return FALSE;
+  }
+  for (const RECT& r : RegionToDevice(dc, rg->rects)) RopRect(c, r, rop, s);
+  return TRUE;
+}
+
+std::vector<RECT> Shifted(const std::vector<RECT>& rs, int dx, int dy) {
+  std::vector<RECT> out = rs;
+  for (RECT& r : out) {
+    r.left = Clamp32(int64_t(r.left) + dx);
+    r.right = Clamp32(int64_t(r.right) + dx);
+    r.top = Clamp32(int64_t(r.top) + dy);
+    r.bottom = Clamp32(int64_t(r.bottom) + dy);
+  }
+  return out;
+}
+
+}  // namespace
+
+BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) { return RegionOp(hdc, hrgn, hbr, false, 0xF0); }
+BOOL PaintRgn(HDC hdc, HRGN hrgn) { return RegionOp(hdc, hrgn, 0, true, 0xF0); }
+BOOL InvertRgn(HDC hdc, HRGN hrgn) { return RegionOp(hdc, hrgn, 0, false, 0x55); }
+
+BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h) {
+  GdiRegion* rg = RegionGet(hrgn);
+  if (rg == nullptr || w <= 0 || h <= 0) return FALSE;
+  // The frame is what is left when the region is eroded by w and h.
+  w = std::min(w, 1 << 20);
+  h = std::min(h, 1 << 20);
+  std::vector<RECT> inner = rg->rects;
+  inner = RegionCombineRects(inner, Shifted(rg->rects, w, 0), RGN_AND);
+  inner = RegionCombineRects(inner, Shifted(rg->rects, -w, 0), RGN_AND);
+  inner = RegionCombineRects(inner, Shifted(rg->rects, 0, h), RGN_AND);
+  inner = RegionCombineRects(inner, Shifted(rg->rects, 0, -h), RGN_AND);
+  GdiRegion frame;
+  frame.rects = RegionCombineRects(rg->rects, inner, RGN_DIFF);
+  HRGN tmp = CreateRectRgn(0, 0, 0, 0);
+  GdiRegion* t = RegionGet(tmp);
+  if (t == nullptr) return FALSE;
+  t->rects = frame.rects;
+  BOOL ok = FillRgn(hdc, tmp, hbr);
+  DeleteObject(tmp);
+  return ok;
+}

@@ -148,6 +148,31 @@ TEST(RdfReader, EntryBeyondTheLimitsIsSkippedAndReadingGoesOn) {
   });
 }
 
+TEST(RdfReader, MoleculeWhoseRowsOverflowIsNotDelivered) {
+  RX_IN_CHILD({
+    rxfix::TempDir dir;
+    FILE* log = std::fopen(dir.file("log").c_str(), "w");
+    setDiagnosticLog(log);
+    std::vector<Atom> atoms;
+    for (int a = 0; a < 26; ++a) atoms.push_back({a * 1.5, (a % 2) * 1.5, "C"});
+    std::vector<Bond> bonds;
+    for (int i = 1; i <= 26 && bonds.size() < 300; ++i)
+      for (int j = i + 1; j <= 26 && bonds.size() < 300; ++j) bonds.push_back({i, j, 1});
+    std::string text = "$RFMT $RIREG 20\n" + rxnHeader(1, 1) + molEntry(molBody(atoms, bonds)) + ethanol() +
+                       "$RFMT $RIREG 21\n" + rxnHeader(1, 1) + ethane() + ethanol();
+    rxfix::MemFile f(text);
+    int32_t counter = 0;
+    ASSERT_TRUE(readRdf(f.get(), counter, 0));
+    EXPECT_EQ(current().rxn->rxnno, 21);
+    EXPECT_FALSE(readRdf(f.get(), counter, 0));
+    setDiagnosticLog(nullptr);
+    std::fclose(log);
+    std::string messages = rxfix::slurp(dir.file("log"));
+    EXPECT_NE(messages.find("    FILL_MOLECULE: BLSORT-ERROR \n"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("READ_RDF: reaction 20 skipped"), std::string::npos) << messages;
+  });
+}
+
 TEST(RdfReader, MoreThanFourteenReactantsAreReadAndDropped) {
   RX_IN_CHILD({
     std::string text = "$RFMT $RIREG 3\n" + rxnHeader(15, 1);

@@ -62,7 +62,8 @@ int QvxGetField(const char* text, int n, const char* format, void* out, int out_
   } else if (std::strcmp(format, "%s") == 0) {
     char* o = static_cast<char*>(out);
     int i = 0;
-    while (p[i] && static_cast<unsigned char>(p[i]) > ' ' && (out_size <= 0 || i < out_size - 1)) {
+    if (out_size <= 0) return 1;  // no room given: nothing is stored
+    while (p[i] && static_cast<unsigned char>(p[i]) > ' ' && i < out_size - 1) {
       o[i] = p[i];
       ++i;
     }

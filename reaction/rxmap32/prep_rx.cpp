@@ -6,6 +6,7 @@
 #include "reaction/rxmap32/rev_bond.h"
 #include "reaction/rxmap32/ring_perception.h"
 #include "reaction/rxmap32/trace.h"
+#include "reaction/rxmap32/wrap_arithmetic.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,9 +45,8 @@ int32_t ldMol(RxSide& side, const RxMolRecord* mols, int32_t count) {
       w.chrg[a] = in.chrg[a];
       w.radical[a] = 0;
       w.stereo[a] = w.stereo_rel[a] = 0;
-      int32_t m = nominalMass(z) + in.mass[a];
-      w.mass[a] = static_cast<int16_t>(m);
-      if (m == 0) code = 10;
+      w.mass[a] = wrap16(nominalMass(z) + in.mass[a]);
+      if (w.mass[a] == 0) code = 10;
     }
     if (code != 0) break;
     w.nbonds = static_cast<int16_t>(nb);

@@ -7,6 +7,7 @@
 #include "reaction/rxtype32/options.h"
 #include "reaction/rxtype32/readers/rdf_reader.h"
 #include "reaction/rxtype32/work_areas.h"
+#include "reaction/rxmap32/wrap_arithmetic.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -60,7 +61,7 @@ void foldAtomTypes() {
     for (int a = 1; a <= n; ++a) {
       if (m->attyp[a] <= 99) continue;
       g_foldSave[c][a] = m->mass[a];
-      m->mass[a] = static_cast<int16_t>(m->mass[a] + m->attyp[a]);
+      m->mass[a] = rxmap::wrap16(m->mass[a] + m->attyp[a]);
       m->attyp[a] = 99;
     }
   }
@@ -74,7 +75,7 @@ void restoreAtomTypes() {
     int n = std::clamp<int>(m->natoms, 0, 299);
     for (int a = 1; a <= n; ++a) {
       if (m->attyp[a] != 99 || m->mass[a] <= 99) continue;
-      m->attyp[a] = static_cast<int16_t>(m->mass[a] - g_foldSave[c][a]);
+      m->attyp[a] = rxmap::wrap16(m->mass[a] - g_foldSave[c][a]);
       m->mass[a] = g_foldSave[c][a];
     }
   }

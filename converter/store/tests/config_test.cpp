@@ -17,7 +17,10 @@ class ConfigTest : public ::testing::Test {
     HConfigCloseAll();
     FySetProgramDir(dir_.path());
   }
-  void TearDown() override { FyConfigReset(); }
+  void TearDown() override {
+    FyConfigReset();
+    FySetProgramDir("");
+  }
   TestDir dir_;
 };
 

@@ -1,0 +1,328 @@
+// Grouping and structure forms.
+#include "sketch/model/grouping.h"
+
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/connected.h"
+#include "sketch/model/model_state.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_copy.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_links.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/obj_records.h"
+#include "sketch/model/obj_types.h"
+#include "sketch/model/reindex.h"
+#include "sketch/model/seams/view_seam.h"
+#include "sketch/model/tree_utils.h"
+
+namespace {
+Sketch* Child(Sketch* s, int32_t i) { return GetObjChildSketch(s, i); }
+
+int32_t FirstLiveAtom(Sketch* s) { return FindNextLiveObjOfType(s, kObjAtom, 0); }
+
+bool IsChemItem(int32_t t) { return t == kObjAtom || t == kObjBond || t == kObjSgroup || t == kObjDataSgroup || Is3DType(t); }
+}  // namespace
+
+int32_t FindNextObjOfType(Sketch* s, int32_t type, int32_t start) {
+  if (!s) return -1;
+  for (int32_t i = start < 0 ? 0 : start; i < s->itemCount; ++i)
+    if (s->items[i].type == type) return i;
+  return -1;
+}
+
+int32_t FindNextLiveObjOfType(Sketch* s, int32_t type, int32_t start) {
+  if (!s) return -1;
+  for (int32_t i = start < 0 ? 0 : start; i < s->itemCount; ++i)
+    if (s->items[i].type == type && !(s->items[i].flags & kItemDeleted)) return i;
+  return -1;
+}
+
+Sketch* MoveMarkedToNewSketch(Sketch* s, uint32_t bit) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if ((s->items[i].flags & bit) && !(s->items[i].flags & kItemDeleted)) ++n;
+  if (n == 0) return nullptr;
+  Sketch* c = NewSketch(n);
+  if (!c) return nullptr;
+  int32_t count = s->itemCount;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!(s->items[i].flags & bit) || (s->items[i].flags & kItemDeleted)) continue;
+    if (s->items[i].rec) SkHeader(s, i)->oldIndex = i;
+    int32_t k = TransplantObjToSketch(c, s, i);
+    if (k >= 0) c->items[k].flags &= kItemKeepMask;
+  }
+  ReindexSketch(c, 0, 0);
+  return c;
+}
+
+int32_t MoveFragmentToMolGroup(Sketch* s, int32_t start, int* reindexNeeded, int* compactNeeded) {
+  if (!SkValidItem(s, start)) return -1;
+  ClearAndMarkConnected(s, start, kItemScratch8);
+  int32_t placeholder = -1;
+  for (int32_t i = 0; i < s->itemCount && placeholder < 0; ++i) {
+    if (!(s->items[i].flags & kItemScratch8)) continue;
+    int32_t m = GetObjMolIndex(s, i);
+    if (m < 0) continue;
+    if (SkValidItem(s, m) && s->items[m].type == kObjMolGroup && !Child(s, m) &&
+        !(s->items[m].flags & kItemDeleted))
+      placeholder = m;
+    break;
+  }
+  if (placeholder >= 0) {
+    int32_t molType = GetMolType(s, placeholder);
+    for (int32_t i = 0; i < s->itemCount; ++i) {
+      if (GetObjMolIndex(s, i) != placeholder || (s->items[i].flags & kItemDeleted)) continue;
+      if (molType == 0 && IsChemItem(s->items[i].type)) continue;
+      s->items[i].flags |= kItemScratch8;
+      if (molType != 0 && s->items[i].type == kObjAtom) MarkBondConnectedAtoms(s, i, kItemScratch8);
+    }
+  }
+  Sketch* c = MoveMarkedToNewSketch(s, kItemScratch8);
+  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch8);
+  if (!c) return -1;
+  CopyModelState(c, -1, s, -1);
+  int32_t group = placeholder;
+  if (group >= 0) {
+    SetObjChildSketch(s, group, c);
+    s->items[group].flags |= kItemBoundsDirty;
+  } else {
+    group = AddChildSketchObj(s, c);
+    if (group < 0) {
+      // Put nothing back by hand: the moved items live on in c; hand them
+      // back to the sketch so that no item is lost.
+      MergeSketchMarked(s, c, 0, 0);
+      DisposeSketch(c);
+      return -1;
+    }
+    SkHeader(s, group)->oldIndex = -1;
+  }
+  if (compactNeeded) *compactNeeded = 1;
+  if (reindexNeeded) *reindexNeeded = 0;
+  return group;
+}
+
+int SplitFragmentsIntoMolGroups(Sketch* s) {
+  if (!s) return 0;
+  SkRect saved = GetRootSketch(s)->repaint;
+  bool grouped = false, failed = false;
+  int compact = 0;
+  for (;;) {
+    int32_t a = FirstLiveAtom(s);
+    if (a < 0) break;
+    int reindex = 0, needCompact = 0;
+    if (MoveFragmentToMolGroup(s, a, &reindex, &needCompact) < 0) {
+      failed = true;
+      break;
+    }
+    grouped = true;
+    compact |= needCompact;
+  }
+  if (compact) CompactSketch(s, 1);
+  if (failed) {
+    GetRootSketch(s)->repaint = saved;
+    return 0;
+  }
+  bool changed = false;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjMolGroup || (s->items[i].flags & kItemDeleted)) continue;
+    if (!Child(s, i)) {
+      s->items[i].flags |= kItemDeleted;
+      for (int dir = 1; dir <= 2; ++dir)
+        for (int32_t k = GetObjLink(s, i, dir); SkValidItem(s, k) && IsChainLinkType(s->items[k].type) &&
+                                                !(s->items[k].flags & kItemDeleted);
+             k = GetObjLink(s, k, dir))
+          s->items[k].flags |= kItemDeleted;
+      changed = true;
+    } else if (grouped) {
+      CalcObjectBounds(s, i);
+    }
+  }
+  int32_t count = s->itemCount;
+  for (int32_t i = 0; i < count; ++i) {
+    if (s->items[i].type != kObjChiral || (s->items[i].flags & kItemDeleted)) continue;
+    int32_t m = GetObjMolIndex(s, i);
+    Sketch* c = SkValidItem(s, m) && s->items[m].type == kObjMolGroup ? Child(s, m) : nullptr;
+    if (!c || !GrowSketchItems(c, 1)) continue;
+    int32_t k = TransplantObjToSketch(c, s, i);
+    if (k >= 0) {
+      c->items[k].flags &= kItemKeepMask;
+      SetObjMolIndex(c, k, -1);
+    }
+    changed = true;
+  }
+  if (changed) {
+    for (int32_t i = 0; i < s->itemCount; ++i)
+      if (s->items[i].flags & kItemDeleted) MarkObjChanged(s, i);
+    FreeDeletedObjResources(s);
+    CompactSketch(s, 1);
+  }
+  GetRootSketch(s)->repaint = saved;
+  if (IsModelState(s->modelState) && s->itemCount == 1 && s->items[0].type == kObjMolGroup && Child(s, 0)) {
+    Child(s, 0)->modelState = s->modelState;
+    s->modelState = 0;
+  }
+  return 1;
+}
+
+int GroupSketchFragments(Sketch* s) { return SplitFragmentsIntoMolGroups(s); }
+
+int UngroupMolGroup(Sketch* s, int32_t item) {
+  Sketch* c = Child(s, item);
+  if (!c || !GrowSketchItems(s, c->itemCount)) return 0;
+  uint32_t bit = AllocClearedTempFlag(s, 0);
+  if (!bit) return 0;
+  int32_t sgroupLink = GetObjSgroupLink(s, item);
+  int32_t n = c->itemCount;
+  for (int32_t i = 0; i < n; ++i) {
+    if (c->items[i].flags & kItemDeleted) continue;
+    if (c->items[i].rec) SkHeader(c, i)->oldIndex = i;
+    int32_t k = TransplantObjToSketch(s, c, i);
+    if (k < 0) continue;
+    s->items[k].flags |= bit;
+    if (s->items[k].type == kObjAtom) {
+      SetObjMolIndex(s, k, item);
+      if (sgroupLink >= 0 && GetObjSgroupLink(s, k) < 0) SetObjSgroupLink(s, k, sgroupLink);
+    }
+  }
+  // The group stays as a placeholder without a child.
+  DisposeSketch(c);
+  SetObjChildSketch(s, item, nullptr);
+  ReindexSketch(s, bit, 0);
+  // Molecule links of moved atoms name the placeholder again.
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if ((s->items[i].flags & bit) && s->items[i].type == kObjAtom) SetObjMolIndex(s, i, item);
+  SketchFlagsOp(s, kOpAndFlags, 0, ~bit);
+  FreeTempFlagBit(bit);
+  return 1;
+}
+
+int DissolveMolGroup(Sketch* s, int32_t item) {
+  if (!UngroupMolGroup(s, item)) return 0;
+  s->items[item].flags |= kItemDeleted;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (GetObjMolIndex(s, i) == item) SetObjMolIndex(s, i, -1);
+  return 1;
+}
+
+void DissolveChainGroups(Sketch* s) {
+  if (!s) return;
+  bool any = false;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].type == kObjMolGroup && GetMolType(s, i) == kMolTypeChain && Child(s, i))
+      any |= DissolveMolGroup(s, i) != 0;
+  if (any) CompactSketch(s, 1);
+}
+
+void UngroupSketchTree(Sketch* s) {
+  if (!s) return;
+  bool any = false;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].flags & kItemDeleted) continue;
+    Sketch* c = Child(s, i);
+    if (!c) continue;
+    UngroupSketchTree(c);
+    if (s->items[i].type == kObjMolGroup) {
+      if (DissolveMolGroup(s, i)) any = true;
+    }
+  }
+  if (any) CompactSketch(s, 1);
+}
+
+int32_t GroupChainIntoMolGroup(Sketch* s, int32_t item) {
+  if (!SkValidItem(s, item)) return -1;
+  bool locked = (s->items[item].flags & kItemLocked) != 0;
+  MarkReactionChain(s, item, kItemScratch10);
+  if (!GrowSketchItems(s, 1)) {
+    SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch10);
+    return -1;
+  }
+  Sketch* c = MoveMarkedToNewSketch(s, kItemScratch10);
+  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch10);
+  if (!c) return -1;
+  CompactSketch(s, 1);
+  int32_t g = AddChildSketchObj(s, c);
+  if (g < 0) return -1;
+  SetMolType(s, g, kMolTypeChain);
+  if (locked) s->items[g].flags |= kItemLocked;
+  CalcObjectBounds(s, g);
+  return g;
+}
+
+namespace {
+int GroupChains(Sketch* s, bool arrows) {
+  if (!s) return 1;
+  SkRect saved = GetRootSketch(s)->repaint;
+  int ok = 1;
+  for (;;) {
+    int32_t start = arrows ? FindNextLiveObjOfType(s, kObjRxnArrow, 0) : -1;
+    if (start < 0) start = FindNextLiveObjOfType(s, kObjRGroupLabel, 0);
+    if (start < 0) break;
+    if (GroupChainIntoMolGroup(s, start) < 0) {
+      ok = 0;  // the chain would be found again: stop with the failure
+      break;
+    }
+  }
+  GetRootSketch(s)->repaint = saved;
+  return ok;
+}
+}  // namespace
+
+int GroupReactionChains(Sketch* s) { return GroupChains(s, true); }
+int GroupRGroupChains(Sketch* s) { return GroupChains(s, false); }
+
+void ApplyStructureForm(Sketch* s, int32_t form) {
+  if (!s) return;
+  if (form == kFormMoleculeAlias) form = kFormMolecule;
+  if (form == kFormMolecule) {
+    DissolveChainGroups(s);
+    GroupSketchFragments(s);
+  } else if (form == kFormReaction) {
+    GroupSketchFragments(s);
+    GroupReactionChains(s);
+  } else if (form == kFormUngrouped) {
+    DissolveChainGroups(s);
+  }
+}
+
+void SetSketchStructureForm(Sketch* s, int32_t form) {
+  ApplyStructureForm(s, form);
+  if (form == kFormUngrouped) UngroupSketchTree(s);
+}
+
+int32_t GetSketchStructureForm(Sketch* s) {
+  Sketch* root = GetRootSketch(s);
+  if (!root) return kFormReaction;
+  if (FindNextObjOfType(root, kObjAtom, 0) >= 0) return kFormUngrouped;
+  for (int32_t i = 0; i < root->itemCount; ++i) {
+    if (root->items[i].type != kObjMolGroup || !Child(root, i)) continue;
+    return GetMolType(root, i) == kMolTypeChain ? kFormReaction : kFormMolecule;
+  }
+  return kFormReaction;
+}
+
+void SketchStructureChanged(Sketch*, int32_t) {}
+
+int HasStandaloneMolecule(Sketch* s) {
+  if (!s) return 0;
+  DissolveChainGroups(s);
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    int32_t t = s->items[i].type;
+    if (t == kObjMolGroup && GetObjLink(s, i, 1) == -1 && GetObjLink(s, i, 2) == -1) return 1;
+    if (t == kObjAtom && GetObjMolIndex(s, i) < 0) return 1;
+    if (t == kObjNoStruct) return 1;
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    Sketch* c = s->items[i].type == kObjSubsketch ? Child(s, i) : nullptr;
+    if (c && (c->flags & kSketchHoldsStructure) && HasStandaloneMolecule(c)) return 1;
+  }
+  return 0;
+}
+
+int HasGroupedReaction(Sketch* s) {
+  if (!s) return 0;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].type == kObjMolGroup && GetMolType(s, i) == kMolTypeChain &&
+        FindNextObjOfType(Child(s, i), kObjRxnArrow, 0) >= 0)
+      return 1;
+  return 0;
+}

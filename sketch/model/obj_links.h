@@ -1,0 +1,35 @@
+// Uniform link positions of items (bond to atoms, atom to bonds, S-group
+// to crossing bonds, chain items to their neighbours) and the small
+// per-item numbers kept by chains and selections.
+#pragma once
+
+#include "sketch/model/sketch.h"
+
+#include <cstdint>
+
+int32_t GetObjNumLinks(Sketch* sketch, int32_t item);
+void SetObjNumLinks(Sketch* sketch, int32_t item, int32_t count);
+int32_t GetObjLink(Sketch* sketch, int32_t item, int32_t n);
+void SetObjLink(Sketch* sketch, int32_t item, int32_t n, int32_t value);
+int AppendObjLink(Sketch* sketch, int32_t item, int32_t value);
+int32_t GetObjLink2(Sketch* sketch, int32_t item, int32_t n);
+void SetObjLink2(Sketch* sketch, int32_t item, int32_t n, int32_t value);
+void ReplaceObjLink(Sketch* sketch, int32_t item, int32_t oldValue, int32_t newValue);
+int32_t GetObjSelectOrder(Sketch* sketch, int32_t item);
+void SetObjSelectOrder(Sketch* sketch, int32_t item, int32_t n);
+void SetObjSelectOrderDeep(Sketch* sketch, int32_t item, int32_t n);
+int32_t GetObjComponentNo(Sketch* sketch, int32_t item);
+void SetObjComponentNo(Sketch* sketch, int32_t item, int32_t n);
+int32_t GetRGroupNo(Sketch* sketch, int32_t item);
+void SetRGroupNo(Sketch* sketch, int32_t item, int32_t n);
+QELGlobalHandle GetRLogicTable(Sketch* sketch, int32_t item, int32_t* count);
+void SetRLogicTable(Sketch* sketch, int32_t item, int32_t count, QELGlobalHandle table);
+int32_t GetObjAnchor(Sketch* sketch, int32_t item, int32_t k, SkRect* rect);
+void SetObjAnchor(Sketch* sketch, int32_t item, int32_t k, int32_t value, const SkRect& rect);
+int IsFusableObj(Sketch* sketch, int32_t item);
+// Sets `bit` on the item and every item linked before and after it, after
+// clearing it on the level.
+void MarkReactionChain(Sketch* sketch, int32_t item, uint32_t bit);
+int HasSingleReactionArrow(Sketch* sketch);
+// Appends a bond to an atom's bond list, growing the record when full.
+int AtomAppendBond(Sketch* sketch, int32_t atom, int32_t bond, int32_t order);

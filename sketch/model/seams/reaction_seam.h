@@ -1,0 +1,20 @@
+// What the sketch model needs of residues, sequences and reactions:
+// leaving groups, residue bond lists, component numbering and the atom-map
+// tool's state beside the undo snapshot. The stub knows no residues and no
+// map tool; the reaction code replaces reaction_seam.cpp.
+#pragma once
+
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+
+int IsLeavingGroup(Sketch* sketch, int32_t item);
+void CompactResidueBondList(Sketch* sketch, int32_t atom);
+void FixResidueLinks(Sketch* sketch);
+void NumberReactionComponents(Sketch* sketch, int32_t arrow);
+void SaveMapToolUndoState();
+void SwapMapToolUndoState();
+void FreeMapToolUndoState();
+int IsTypingSequence();
+void EndSequenceTyping();
+void RebuildSgroupBondLinks(Sketch* sketch, uint32_t filter, int sgroups, int residues);

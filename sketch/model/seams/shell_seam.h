@@ -1,0 +1,34 @@
+// What the sketch model needs of the drawing program's shell: the drawing
+// settings, the copy and release of metafile pictures and OLE objects,
+// string blocks and the OLE 1 change notification. The stub copies and
+// frees plain memory blocks; the shell replaces shell_seam.cpp.
+#pragma once
+
+#include "core/memory/global_handle.h"
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+
+struct SkDrawSettings {
+  int32_t marginWidth;
+  int32_t numberSize;
+  int32_t hashSpacing;
+  int32_t bondSpacing;
+  int32_t wedgeSpacing;
+  int32_t highlightLastDrawn;
+  int32_t extractAtomsWithAllBonds;
+};
+
+const SkDrawSettings* GetDrawSettings();
+QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture);
+void DeleteMetafilePicture(QELGlobalHandle picture);
+QELGlobalHandle CloneOleObject(QELGlobalHandle object);
+void DeleteOleObject(QELGlobalHandle object);
+void SetOleObjectItemID(QELGlobalHandle object, int32_t id);
+// A new block holding a copy of the string held in a block; 0 for 0.
+QELGlobalHandle DuplicateHandleString(QELGlobalHandle handle);
+// Tells the OLE 1 server document of a window that its object changed.
+int NotifyOle1ServerDoc(void* window, int32_t event);
+void SetTransferChanged(void* window);
+
+int32_t StubOleNotifyCount();

@@ -1,0 +1,39 @@
+// What the sketch model needs of the sketch view, the drawing layer and the
+// window framework: the current sketch window and its sketch, bounds
+// computation, repaint requests and a few display settings. The stub
+// answers for a headless model; the view code replaces view_seam.cpp.
+#pragma once
+
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+
+// The framework window that is the current sketch window, or null.
+void* GetSketchWindow();
+// The sketch shown in a sketch window (locked), or null.
+Sketch* GetWindowSketch(void* window);
+// Hands a window a new locked sketch (the window keeps it).
+void SetWindowSketch(void* window, Sketch* sketch);
+// Makes the window active and the current sketch window.
+void ActivateSketchWindow(void* window);
+// 1 while a drawing context of the current sketch window is set up.
+int IsVirtualDrawingOn();
+// Invalidates an inclusive rectangle of virtual units on the current
+// sketch window, with erasing.
+void InvalidateSketchArea(const SkRect& area);
+// Invalidates the whole drawing area of a window.
+void InvalidateSketchWindow(void* window);
+// Asks the S-group layout pass of the current window to run.
+void SetSgroupUpdateFlag();
+// Recomputes an item's bounds and clears its flag 0x8000.
+void CalcObjectBounds(Sketch* sketch, int32_t item);
+// The default font index of new items.
+int32_t GetDefaultFontIndex();
+// Half the selection-handle size added around repaint areas.
+int32_t GetSelectionHandleSize();
+
+// Test and stand-in control of the headless stub.
+void StubSetVirtualDrawing(int on);
+void StubSetSketchWindow(void* window, Sketch* sketch);
+int32_t StubInvalidateCount();
+SkRect StubLastInvalidated();

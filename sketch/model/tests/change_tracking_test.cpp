@@ -1,0 +1,91 @@
+#include "sketch/model/change_tracking.h"
+
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/seams/shell_seam.h"
+#include "sketch/model/seams/view_seam.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ChangeTracking, NothingWithoutADrawingContext) {
+  SketchHolder s(NewSketch(0));
+  int32_t a = AddAtomObj(s, {10, 10});
+  StubSetVirtualDrawing(0);
+  UpdateChangedObjs(s);
+  StubSetVirtualDrawing(1);
+  EXPECT_EQ(s->items[a].flags & kItemChanged, kItemChanged);
+  UpdateChangedObjs(s);
+  EXPECT_EQ(s->items[a].flags & kItemChanged, 0u);
+  EXPECT_NE(s->flags & kSketchModified, 0u);
+}
+
+TEST(ChangeTracking, ChangeInsideAGroupReachesTheRoot) {
+  SketchHolder s(NewSketch(0));
+  Sketch* c = NewSketch(0);
+  int32_t a = AddAtomObj(c, {100, 200});
+  int32_t g = AddChildSketchObj(s, c);
+  UpdateChangedObjs(s);
+  s->flags &= ~kSketchModified;
+  MarkObjChanged(c, a);
+  UpdateChangedObjs(s);
+  EXPECT_NE(s->flags & kSketchModified, 0u);
+  EXPECT_EQ(c->flags & kSketchModified, 0u);
+  EXPECT_EQ(SkHeader(s, g)->bounds.left, 100);
+  EXPECT_EQ(UpdateChangedObjsModified(s), 1);
+}
+
+TEST(ChangeTracking, RepaintOnlyItemDoesNotModify) {
+  SketchHolder s(NewSketch(0));
+  int32_t r = AddRectObj(s, {0, 0, 10, 10});
+  UpdateChangedObjs(s);
+  s->flags &= ~kSketchModified;
+  ClearRepaintRect(s);
+  s->items[r].flags |= kItemRepaint;
+  UpdateChangedObjs(s);
+  EXPECT_EQ(s->flags & kSketchModified, 0u);
+  SkRect area;
+  EXPECT_EQ(GetRepaintRect(s, &area), 1);
+}
+
+TEST(ChangeTracking, RefreshWithNothingToRepaintSendsNothing) {
+  SketchHolder s(NewSketch(0));
+  s->flags |= kSketchModified;
+  int32_t before = StubOleNotifyCount();
+  EXPECT_EQ(RefreshSketch(s), 0);
+  EXPECT_EQ(StubOleNotifyCount(), before);
+  AddRectObj(s, {0, 0, 10, 10});
+  int32_t inv = StubInvalidateCount();
+  EXPECT_NE(RefreshSketch(s), 0);
+  EXPECT_EQ(StubInvalidateCount(), inv + 1);
+  SkRect r;
+  EXPECT_EQ(GetRepaintRect(s, &r), 0);
+}
+
+TEST(ChangeTracking, DeleteKeepsTheSlotUntilCompaction) {
+  SketchHolder s(NewSketch(0));
+  AddRectObj(s, {0, 0, 1, 1});
+  DeleteObj(s, 0);
+  EXPECT_EQ(s->itemCount, 1);
+  EXPECT_EQ(IsSketchEmpty(s), 0);
+  CompactSketch(s, 1);
+  EXPECT_EQ(IsSketchEmpty(s), 1);
+  EXPECT_EQ(IsSketchEmpty(nullptr), 1);
+}
+
+TEST(ChangeTracking, LockSelectedReachesInsideSelectedGroups) {
+  SketchHolder s(NewSketch(0));
+  Sketch* c = NewSketch(0);
+  AddChain(c, 2);
+  for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags &= ~kItemSelected;
+  int32_t g = AddChildSketchObj(s, c);
+  s->items[g].flags |= kItemSelected | kItemCropMode;
+  LockSelectedObjs(s);
+  EXPECT_NE(c->items[1].flags & kItemLocked, 0u);
+  EXPECT_EQ(s->items[g].flags & kItemCropMode, 0u);
+  UnlockSelectedObjs(s);
+  EXPECT_EQ(c->items[1].flags & kItemLocked, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "sketch/model/obj_factory.h"
+
+#include "sketch/chem/records/sgroup.h"
+
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_copy.h"
+#include "sketch/model/obj_ids.h"
+#include "sketch/model/obj_links.h"
+#include "sketch/model/obj_records.h"
+#include "sketch/model/obj_types.h"
+#include "sketch/model/point_array.h"
+#include "sketch/model/seams/text_seam.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Factory, RecordSizesNeverBelowTheTableOrTheStruct) {
+  EXPECT_EQ(GetObjRecordSize(16), GetObjRecordSize(2));
+  EXPECT_GE(GetObjRecordSize(2), 148);
+  EXPECT_GE(GetObjRecordSize(34), 404);
+  EXPECT_GE(GetObjRecordSize(34), static_cast<int32_t>(sizeof(SkSgroup)));
+  EXPECT_STREQ(GetObjTypeSymbol(33), "atom");
+  EXPECT_EQ(GetObjTypeSymbol(22), nullptr);
+}
+
+TEST(Factory, PlusFromASmallRectangle) {
+  SketchHolder s(NewSketch(0));
+  SkRect r = {10, 20, 20, 30};
+  int32_t i = AddRxnPlusObj(s, -1, -1, &r);
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(s->items[i].type, kObjText);
+  EXPECT_EQ(IsTextPlusSign(s, i), 1);
+  SkRect b = SkHeader(s, i)->bounds;
+  EXPECT_EQ(b.left, 10);
+  EXPECT_EQ(b.top, 20);
+  EXPECT_EQ(b.right, 110);
+  EXPECT_EQ(b.bottom, 120);
+}
+
+TEST(Factory, ArcEndPointsByKind) {
+  SketchHolder s(NewSketch(0));
+  SkPoint p = {1, 2}, q = {3, 4};
+  int32_t k2 = AddArcObj(s, {0, 0, 10, 10}, p, q, 2);
+  int32_t k1 = AddArcObj(s, {0, 0, 10, 10}, p, q, 1);
+  EXPECT_EQ(SkRec<SkGraphicRec>(s, k2)->arcEnds[0].x, 1);
+  EXPECT_EQ(SkRec<SkGraphicRec>(s, k1)->arcEnds[0].x, 3);
+}
+
+TEST(Factory, BondDescriptorBits) {
+  SketchHolder s(NewSketch(0));
+  int32_t b = AddBondObj(s, 0x112, -1, -1);
+  SkBond* r = BondRec(s, b);
+  EXPECT_EQ(SkBondType(r), 2);
+  EXPECT_EQ(SkBondStereo(r), 1);
+  EXPECT_NE(r->typeWord & (1u << 16), 0u);
+  EXPECT_EQ(r->atom1, -1);
+}
+
+TEST(Factory, ChildHoldingOneNoStructureBecomesTheItem) {
+  SketchHolder s(NewSketch(0));
+  Sketch* child = NewSketch(0);
+  AppendObjOfType(child, kObjNoStruct);
+  int32_t i = AddChildSketchObj(s, child);
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(s->items[i].type, kObjNoStruct);
+  EXPECT_EQ(s->itemCount, 1);
+}
+
+TEST(Factory, CopiedTextIsItsOwn) {
+  SketchHolder a(NewSketch(0));
+  SketchHolder b(NewSketch(0));
+  int32_t t = AddTextObj(a, {0, 0, 10, 10}, EditTextFromStr("abc"));
+  GetObjID(a, t);
+  int32_t c = CopyObjToSketch(b, a, t);
+  ASSERT_GE(c, 0);
+  EXPECT_EQ(SkHeader(b, c)->objectID, 0);
+  EXPECT_NE(GetTextObjText(b, c), GetTextObjText(a, t));
+  FreeObjResources(b, c);
+  char buf[8];
+  EditTextToStr(GetTextObjText(a, t), buf, sizeof buf);
+  EXPECT_STREQ(buf, "abc");
+}
+
+TEST(Factory, TransplantKeepsTheObjectID) {
+  SketchHolder a(NewSketch(0));
+  SketchHolder b(NewSketch(0));
+  int32_t r = AddRectObj(a, {0, 0, 1, 1});
+  int32_t id = GetObjID(a, r);
+  int32_t n = TransplantObjToSketch(b, a, r);
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(SkHeader(b, n)->objectID, id);
+  EXPECT_EQ(GetObjIndexFromID(b, id), n);
+  EXPECT_EQ(GetObjIndexFromID(a, id), -1);
+  EXPECT_NE(a->items[r].flags & kItemDeleted, 0u);
+}
+
+TEST(Factory, FreeingPlainItemOnlyReturnsItsID) {
+  SketchHolder s(NewSketch(0));
+  int32_t r = AddRectObj(s, {0, 0, 1, 1});
+  int32_t id = GetObjID(s, r);
+  FreeObjResources(s, r);
+  EXPECT_EQ(SkHeader(s, r)->objectID, 0);
+  EXPECT_EQ(IsSkObjIDAt(id, r), 0);
+}
+
+TEST(Factory, NewSketchOfAtomsAndBonds) {
+  SketchHolder s(NewSketchOfAtomsAndBonds(4, 3));
+  ASSERT_NE(s.s, nullptr);
+  EXPECT_EQ(s->atomCount, 4);
+  EXPECT_EQ(s->bondCount, 3);
+  EXPECT_EQ(SkHeader(s, 0)->bondLookup, 4);
+  EXPECT_EQ(s->items[4].type, kObjBond);
+}
+
+TEST(Factory, JoinMolLinksGivesTheLoneAtomsTheGroup) {
+  SketchHolder s(NewSketch(0));
+  int32_t g = AddChildSketchObj(s, nullptr);
+  SetMolType(s, g, kMolTypeNesting);
+  int32_t a = AddAtomObj(s, {0, 0});
+  int32_t b = AddAtomObj(s, {240, 0});
+  int32_t c = AddAtomObj(s, {480, 0});
+  AddBondObj(s, 1, b, c);
+  SetObjMolIndex(s, a, g);
+  AddBondObj(s, 1, a, b);
+  EXPECT_EQ(GetObjMolIndex(s, b), g);
+  EXPECT_EQ(GetObjMolIndex(s, c), g);
+}
+
+TEST(Factory, RectangleBecomesPolygon) {
+  SketchHolder s(NewSketch(0));
+  int32_t r = AddRectObj(s, {0, 0, 9, 19});
+  ASSERT_EQ(ConvertToPolygon(s, r), 1);
+  EXPECT_EQ(s->items[r].type, kObjPolygon);
+  int32_t n = 0;
+  QELGlobalHandle h = static_cast<QELGlobalHandle>(SkHeader(s, r)->typeWords[0]);
+  SkPoint* p = LockObjPoints(h, &n);
+  ASSERT_EQ(n, 4);
+  EXPECT_EQ(p[2].x, 9);
+  EXPECT_EQ(p[2].y, 19);
+  QELGlobalUnlock(h);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "sketch/model/grouping.h"
+
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ids.h"
+#include "sketch/model/obj_links.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/model/tree_utils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int32_t AtomsIn(Sketch* s) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].type == kObjAtom) ++n;
+  return n;
+}
+
+// Every bond names two atoms of its own sketch that list it.
+void ExpectConsistent(Sketch* s) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjBond) continue;
+    SkBond* b = BondRec(s, i);
+    for (int32_t a : {b->atom1, b->atom2}) {
+      ASSERT_TRUE(SkValidItem(s, a));
+      ASSERT_EQ(s->items[a].type, kObjAtom);
+      SkAtom* r = AtomRec(s, a);
+      bool listed = false;
+      for (int32_t k = 0; k < r->bondCount; ++k) listed |= SkAtomBondList(r)[k] == i;
+      EXPECT_TRUE(listed) << "bond " << i << " atom " << a;
+    }
+  }
+}
+
+TEST(Grouping, TwoFragmentsBecomeTwoGroupsInFirstAtomOrder) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 10, 0, 0);
+  AddChain(s, 3, 0, 1000);
+  int32_t id = GetObjID(s, 0);
+  SetSketchStructureForm(s, kFormMolecule);
+  ASSERT_EQ(s->itemCount, 2);
+  Sketch* first = GetObjChildSketch(s, 0);
+  Sketch* second = GetObjChildSketch(s, 1);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(AtomsIn(first), 10);
+  EXPECT_EQ(AtomsIn(second), 3);
+  EXPECT_EQ(first->atomCount, 10);
+  EXPECT_EQ(first->bondCount, 9);
+  ExpectConsistent(first);
+  ExpectConsistent(second);
+  EXPECT_EQ(first->parentSlot, &s->items[0]);
+  EXPECT_EQ(GetParentSketch(first), s.s);
+  EXPECT_EQ(GetObjIndexFromID(first, id), 0);
+  EXPECT_EQ(GetSketchStructureForm(first), kFormMolecule);
+}
+
+TEST(Grouping, UngroupedFormDissolvesEveryGroup) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 4);
+  AddChain(s, 2, 0, 500);
+  SetSketchStructureForm(s, kFormMolecule);
+  ASSERT_EQ(s->itemCount, 2);
+  SetSketchStructureForm(s, kFormUngrouped);
+  EXPECT_EQ(AtomsIn(s), 6);
+  EXPECT_EQ(s->atomCount, 6);
+  EXPECT_EQ(s->bondCount, 4);
+  ExpectConsistent(s);
+  EXPECT_EQ(GetSketchStructureForm(s), kFormUngrouped);
+}
+
+TEST(Grouping, FormCodes) {
+  SketchHolder s(NewSketch(0));
+  EXPECT_EQ(GetSketchStructureForm(s), kFormReaction);
+  AddChain(s, 2);
+  SetSketchStructureForm(s, 1000);
+  EXPECT_EQ(s->itemCount, 3);
+  SetSketchStructureForm(s, kFormMoleculeAlias);
+  EXPECT_EQ(s->itemCount, 1);
+}
+
+TEST(Grouping, PlaceholderGathersItsFragment) {
+  SketchHolder s(NewSketch(0));
+  auto atoms = AddChain(s, 3);
+  int32_t g = AddChildSketchObj(s, nullptr);
+  for (int32_t a : atoms) SetObjMolIndex(s, a, g);
+  SetSketchStructureForm(s, kFormMolecule);
+  ASSERT_EQ(s->itemCount, 1);
+  EXPECT_EQ(s->items[0].type, kObjMolGroup);
+  EXPECT_EQ(AtomsIn(GetObjChildSketch(s, 0)), 3);
+}
+
+TEST(Grouping, EmptyPlaceholderIsDeleted) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 2);
+  AddChildSketchObj(s, nullptr);
+  SetSketchStructureForm(s, kFormMolecule);
+  EXPECT_EQ(s->itemCount, 1);
+  EXPECT_NE(GetObjChildSketch(s, 0), nullptr);
+}
+
+TEST(Grouping, ReactionChainGoesIntoAChainGroup) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 2);
+  AddChain(s, 2, 2000, 0);
+  SetSketchStructureForm(s, kFormMolecule);
+  ASSERT_EQ(s->itemCount, 2);
+  AddRxnArrowObj(s, 0, 1, nullptr);
+  EXPECT_EQ(GroupReactionChains(s), 1);
+  ASSERT_EQ(s->itemCount, 1);
+  EXPECT_EQ(GetMolType(s, 0), kMolTypeChain);
+  EXPECT_EQ(HasGroupedReaction(s), 1);
+  EXPECT_EQ(GetSketchStructureForm(s), kFormReaction);
+  Sketch* c = GetObjChildSketch(s, 0);
+  int32_t arrow = FindNextObjOfType(c, kObjRxnArrow, 0);
+  ASSERT_GE(arrow, 0);
+  EXPECT_EQ(c->items[GetObjLink(c, arrow, 1)].type, kObjMolGroup);
+  EXPECT_EQ(c->items[GetObjLink(c, arrow, 2)].type, kObjMolGroup);
+}
+
+TEST(Grouping, TidyRemovesAnEmptiedGroupAndSplitsFragments) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 2);
+  AddChain(s, 3, 0, 800);
+  SetSketchStructureForm(s, kFormMolecule);
+  ASSERT_EQ(s->itemCount, 2);
+  Sketch* c = GetObjChildSketch(s, 0);
+  for (int32_t i = 0; i < c->itemCount; ++i) DeleteObj(c, i);
+  CompactSketch(c, 1);
+  // Break the second molecule into two pieces.
+  Sketch* d = GetObjChildSketch(s, 1);
+  for (int32_t i = 0; i < d->itemCount; ++i)
+    if (d->items[i].type == kObjBond) {
+      DeleteObj(d, i);
+      break;
+    }
+  TidySketchTree(s);
+  ASSERT_EQ(s->itemCount, 2);
+  EXPECT_EQ(AtomsIn(GetObjChildSketch(s, 0)) + AtomsIn(GetObjChildSketch(s, 1)), 3);
+  ExpectConsistent(GetObjChildSketch(s, 0));
+  ExpectConsistent(GetObjChildSketch(s, 1));
+}
+
+TEST(Grouping, MergeSelectsTheNewItemsAndTranslatesBonds) {
+  SketchHolder t(NewSketch(0));
+  int32_t text = AddRectObj(t, {0, 0, 1, 1});
+  Sketch* src = NewSketch(0);
+  AddChain(src, 2);
+  ASSERT_EQ(MergeSketch(t, src, 0), 1);
+  DisposeSketch(src);
+  EXPECT_EQ(t->items[text].flags & kItemSelected, 0u);
+  ASSERT_EQ(t->itemCount, 4);
+  EXPECT_NE(t->items[1].flags & kItemSelected, 0u);
+  EXPECT_EQ(BondRec(t, 3)->atom1, 1);
+  EXPECT_EQ(BondRec(t, 3)->atom2, 2);
+  ExpectConsistent(t);
+}
+
+TEST(Grouping, JoinMovesTheSecondGroupIntoTheFirst) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 2);
+  AddChain(s, 2, 0, 600);
+  SetSketchStructureForm(s, kFormMolecule);
+  Sketch* a = GetObjChildSketch(s, 0);
+  Sketch* b = GetObjChildSketch(s, 1);
+  int32_t ia = 0, ib = 1;
+  int32_t n = a->itemCount;
+  Sketch* j = JoinSketches(a, &ia, b, &ib);
+  ASSERT_EQ(j, a);
+  EXPECT_EQ(ib, 1 + n);
+  EXPECT_EQ(AtomsIn(a), 4);
+  EXPECT_NE(s->items[1].flags & kItemDeleted, 0u);
+}
+
+}  // namespace

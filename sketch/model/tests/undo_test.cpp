@@ -1,0 +1,82 @@
+#include "sketch/model/undo.h"
+
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/seams/pl_seam.h"
+#include "sketch/model/seams/view_seam.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stand-in sketch window: the view stub's current window, registered
+// under a PL window id.
+class Undo : public ::testing::Test {
+ protected:
+  int window = 0;
+  void SetUp() override {
+    Sketch* s = NewSketch(0);
+    AddChain(s, 2);
+    StubSetSketchWindow(&window, s);
+  }
+  void TearDown() override {
+    FreeUndoSnapshot();
+    DisposeSketch(GetWindowSketch(&window));
+    StubSetSketchWindow(nullptr, nullptr);
+    for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 10; ++id) StubRegisterPLWindow(id, nullptr);
+  }
+  Sketch* Current() { return GetWindowSketch(&window); }
+  // The edit: one more atom.
+  void Edit() {
+    SaveUndoSnapshot();
+    AddAtomObj(Current(), {999, 999});
+  }
+};
+
+TEST_F(Undo, TwoUndosRestoreTheEditedState) {
+  StubRegisterPLWindow(31010, &window);
+  Edit();
+  ASSERT_EQ(Current()->itemCount, 4);
+  ASSERT_EQ(HasUndoSnapshot(), 1);
+  RestoreUndoSnapshot();
+  EXPECT_EQ(Current()->itemCount, 3);
+  RestoreUndoSnapshot();
+  EXPECT_EQ(Current()->itemCount, 4);
+  EXPECT_EQ(AtomRec(Current(), 3)->xInt, 999);
+}
+
+TEST_F(Undo, OnlyTheFirstSixWindowIdsCount) {
+  StubRegisterPLWindow(31016, &window);
+  Edit();
+  RestoreUndoSnapshot();
+  EXPECT_EQ(Current()->itemCount, 4);
+  StubRegisterPLWindow(31015, &window);
+  RestoreUndoSnapshot();
+  EXPECT_EQ(Current()->itemCount, 3);
+}
+
+TEST_F(Undo, NothingWithoutASnapshotOrAfterTheWindowClosed) {
+  StubRegisterPLWindow(31010, &window);
+  RestoreUndoSnapshot();
+  EXPECT_EQ(Current()->itemCount, 3);
+  Edit();
+  StubRegisterPLWindow(31010, nullptr);
+  RestoreUndoSnapshot();
+  EXPECT_EQ(Current()->itemCount, 4);
+}
+
+TEST_F(Undo, CancelledDragGoesBack) {
+  StubRegisterPLWindow(31010, &window);
+  SaveUndoSnapshot();
+  Sketch* s = Current();
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  s->items[0].flags |= kItemSelected;
+  SkPoint d = {50, 70};
+  SketchObjOp(s, kOpMove, 0, reinterpret_cast<intptr_t>(&d), 1, 0);
+  EXPECT_EQ(AtomRec(s, 0)->xInt, 50);
+  EXPECT_EQ(RestoreGeometryFromUndo(s, kItemSelected), 1);
+  EXPECT_EQ(AtomRec(s, 0)->xInt, 0);
+  EXPECT_EQ(AtomRec(s, 1)->xInt, 290);
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// Sketch tree navigation, merging, joining and tidying.
+#include "sketch/model/tree_utils.h"
+
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/connected.h"
+#include "sketch/model/grouping.h"
+#include "sketch/model/model_state.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_copy.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_links.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/obj_records.h"
+#include "sketch/model/obj_types.h"
+#include "sketch/model/reindex.h"
+#include "sketch/model/seams/perception_seam.h"
+#include "sketch/model/seams/tools_seam.h"
+#include "sketch/model/seams/view_seam.h"
+#include "sketch/model/sketch_iter.h"
+
+Sketch* GetParentSketch(Sketch* s) {
+  if (!s || !s->parentSlot || !s->parentSlot->rec) return nullptr;
+  return static_cast<SkObjHeader*>(s->parentSlot->rec)->owner;
+}
+
+int32_t GetParentSlotIndex(Sketch* s) {
+  if (!s || !s->parentSlot || !s->parentSlot->rec) return -1;
+  return static_cast<SkObjHeader*>(s->parentSlot->rec)->ownIndex;
+}
+
+int32_t GetParentContainerType(Sketch* s) {
+  if (!s || !s->parentSlot) return -1;
+  return s->parentSlot->type;
+}
+
+Sketch* GetRootSketch(Sketch* s) {
+  int guard = 0;
+  while (s && guard++ < 10000) {
+    Sketch* p = GetParentSketch(s);
+    if (!p) return s;
+    s = p;
+  }
+  return s;
+}
+
+int IsAncestorSketch(Sketch* a, Sketch* b) {
+  if (!a || !b) return 0;
+  for (Sketch* p = GetParentSketch(b); p; p = GetParentSketch(p))
+    if (p == a) return 1;
+  return 0;
+}
+
+int IsInGroupContext(Sketch* s) {
+  for (Sketch* cur = s; cur; cur = GetParentSketch(cur)) {
+    Sketch* p = GetParentSketch(cur);
+    int32_t i = GetParentSlotIndex(cur);
+    if (!p || i < 0) return 0;
+    if (GetMolType(p, i) == kMolTypeChain) return 1;
+    if (IsChainObjType(p->items[i].type) && (GetObjLink(p, i, 1) >= 0 || GetObjLink(p, i, 2) >= 0)) return 1;
+    if (GetObjSgroupLink(p, i) >= 0) return 1;
+  }
+  return 0;
+}
+
+void SetParentSlot(Sketch* s, SkObjSlot* slot) {
+  if (s) s->parentSlot = slot;
+}
+void SetRecordOwner(Sketch* s, int32_t i) {
+  if (SkValidItem(s, i) && s->items[i].rec) SkHeader(s, i)->owner = s;
+}
+void SetRecordIndex(Sketch* s, int32_t i) {
+  if (SkValidItem(s, i) && s->items[i].rec) SkHeader(s, i)->ownIndex = i;
+}
+
+Sketch* GetSingleContainerChild(Sketch* s) {
+  if (!s || s->itemCount != 1) return nullptr;
+  return GetObjChildSketch(s, 0);
+}
+
+int AllItemsAreMolGroups(Sketch* s) {
+  if (!s) return 1;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].type != kObjMolGroup) return 0;
+  return 1;
+}
+
+int SketchHasSelection(Sketch* s) {
+  SkIterator* it = CreateSkIterator(s, 1, kItemSelected);
+  if (!it) return 0;
+  int r = SkIterNextMatch(it, nullptr) >= 0 ? 1 : 0;
+  FreeSkIterator(it);
+  return r;
+}
+
+void DeleteContainerOf(Sketch* s) {
+  Sketch* p = GetParentSketch(s);
+  int32_t i = GetParentSlotIndex(s);
+  if (p && i >= 0) DeleteObj(p, i);
+}
+
+int MergeSketchMarked(Sketch* t, Sketch* src, int fuse, uint32_t mark) {
+  if (!t || !src || !GrowSketchItems(t, src->itemCount)) return 0;
+  for (int32_t i = 0; i < src->itemCount; ++i) {
+    src->items[i].flags |= mark | kItemChanged;
+    if (src->items[i].rec) SkHeader(src, i)->oldIndex = i;
+  }
+  if (mark) SketchFlagsOp(t, kOpAndFlags, 0, ~mark);
+  for (int32_t i = 0; i < src->itemCount; ++i) CopyObjToSketch(t, src, i);
+  if (mark) {
+    ReindexSketch(t, mark, 1);
+  } else {
+    // Without a mark the copies are told apart by their position.
+    uint32_t bit = AllocTempFlagBit();
+    if (bit) {
+      for (int32_t i = t->itemCount - src->itemCount; i < t->itemCount; ++i)
+        if (i >= 0) t->items[i].flags |= bit;
+      ReindexSketch(t, bit, 1);
+      SketchFlagsOp(t, kOpAndFlags, 0, ~bit);
+      FreeTempFlagBit(bit);
+    }
+  }
+  if (fuse) FuseAllOverlappingAtoms(t);
+  if (mark) SketchObjOp(t, kOpMarkChanged, mark, 0, 1, 0);
+  if (mark & kItemSelected) DeselectUnselectable(t);
+  return 1;
+}
+
+int MergeSketch(Sketch* t, Sketch* src, int fuse) { return MergeSketchMarked(t, src, fuse, kItemSelected); }
+
+Sketch* JoinSketches(Sketch* s1, int32_t* i1, Sketch* s2, int32_t* i2) {
+  int wrapped = 0;
+  return JoinSketchesEx(s1, i1, s2, i2, &wrapped);
+}
+
+Sketch* JoinSketchesEx(Sketch* s1, int32_t* i1, Sketch* s2, int32_t* i2, int* wrapped) {
+  if (wrapped) *wrapped = 0;
+  if (!s1 || !s2) return nullptr;
+  if (s1 == s2) return s1;
+  bool nested = IsAncestorSketch(s1, s2) || IsAncestorSketch(s2, s1);
+  Sketch* target = s1;
+  if (IsAncestorSketch(s2, s1) || (!nested && IsInGroupContext(s2) && !IsInGroupContext(s1))) target = s2;
+  Sketch* source = target == s1 ? s2 : s1;
+  int32_t* srcIndex = target == s1 ? i2 : i1;
+  int32_t n = target->itemCount;
+  if (!MergeSketchMarked(target, source, 0, kItemScratch800)) return nullptr;
+  SketchFlagsOp(target, kOpAndFlags, 0, ~kItemScratch800);
+  if (srcIndex) *srcIndex += n;
+  // The source's container goes; its items now live in the target.
+  DeleteContainerOf(source);
+  return target;
+}
+
+int TidySketchTree(Sketch* s) { return TidySketchTreeEx(s, 1); }
+
+int TidySketchTreeEx(Sketch* s, int regroup) {
+  if (!s) return 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].flags & kItemDeleted) continue;
+    Sketch* c = GetObjChildSketch(s, i);
+    if (!c) continue;
+    TidySketchTreeEx(c, 1);
+    c = GetObjChildSketch(s, i);
+    if ((c && c->itemCount == 0) || (s->items[i].flags & kItemDeleted)) DeleteObj(s, i);
+  }
+  CompactSketch(s, 1);
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (Sketch* c = GetObjChildSketch(s, i)) c->parentSlot = &s->items[i];
+  if (regroup) RegroupByParentType(s);
+  return FlattenNestedGroups(s);
+}
+
+void RegroupByParentType(Sketch* s) {
+  if (!s || s->itemCount == 0) return;
+  int32_t t = GetParentContainerType(s);
+  if (t == kObjMolGroup) SplitDisconnectedAtoms(s);
+  if (t == kObjSchemeGroup || t == kObjRGroupGroup) RegroupChainChild(s, t);
+}
+
+void SplitDisconnectedAtoms(Sketch* s) {
+  if (!s) return;
+  int32_t first = FindNextLiveObjOfType(s, kObjAtom, 0);
+  if (first < 0) return;
+  ClearAndMarkConnected(s, first, kItemScratch8);
+  bool all = true;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (!(s->items[i].flags & (kItemScratch8 | kItemDeleted))) all = false;
+  if (all) {
+    SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch8);
+    return;
+  }
+  Sketch* parent = GetParentSketch(s);
+  bool moved = false;
+  for (int32_t a = 0; parent && a < s->itemCount; ++a) {
+    if (s->items[a].type != kObjAtom || (s->items[a].flags & (kItemDeleted | kItemScratch8))) continue;
+    SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch800);
+    MarkConnectedWithSgroups(s, a, kItemScratch800);
+    Sketch* c = MoveMarkedToNewSketch(s, kItemScratch800);
+    SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch800);
+    if (!c) break;
+    // Adding to the parent may move the parent's slots and this sketch's
+    // parent slot with them.
+    int32_t g = AddChildSketchObj(parent, c);
+    if (g < 0) {
+      DisposeSketch(c);
+      break;
+    }
+    CalcObjectBounds(parent, g);
+    if (IsModelState(s->modelState)) {
+      s->flags |= kSketchSplitModel;
+      c->flags |= kSketchSplitModel;
+    }
+    moved = true;
+  }
+  if (moved) CompactSketch(s, 1);
+  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch8);
+}
+
+void RegroupChainChild(Sketch* s, int32_t type) {
+  if (!s) return;
+  int32_t start = FindNextLiveObjOfType(s, type == kObjSchemeGroup ? kObjRxnArrow : kObjRGroupLabel, 0);
+  Sketch* parent = GetParentSketch(s);
+  int32_t ci = GetParentSlotIndex(s);
+  if (start < 0) {
+    if (parent && ci >= 0) parent->items[ci].flags |= kItemDeleted;
+    return;
+  }
+  MarkReactionChain(s, start, kItemScratch10);
+  bool all = true;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (!(s->items[i].flags & kItemScratch10)) all = false;
+  if (!all && parent) {
+    for (int32_t i = 0; i < s->itemCount; ++i) {
+      if (s->items[i].flags & kItemScratch10) continue;
+      if (s->items[i].type == kObjMolGroup)
+        s->items[i].flags |= kItemScratch800;
+      else
+        DeleteObj(s, i);
+    }
+    int32_t n = s->itemCount;
+    if (GrowSketchItems(parent, n)) {
+      for (int32_t i = 0; i < n; ++i) {
+        if (!(s->items[i].flags & kItemScratch800) || (s->items[i].flags & kItemDeleted)) continue;
+        int32_t k = TransplantObjToSketch(parent, s, i);
+        if (k >= 0) parent->items[k].flags &= ~kItemScratch800;
+      }
+    }
+    CompactSketch(s, 1);
+  }
+  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch10);
+}
+
+int FlattenNestedGroups(Sketch* s) {
+  if (!s) return 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    Sketch* c = GetObjChildSketch(s, i);
+    if (!c || (s->items[i].flags & kItemDeleted)) continue;
+    if (c->itemCount == 1 && IsContainerType(c->items[0].type) && c->items[0].type == kObjMolGroup &&
+        GetObjChildSketch(c, 0)) {
+      if (UngroupMolGroup(c, 0)) {
+        c->items[0].flags |= kItemDeleted;
+        CompactSketch(c, 1);
+        SetMolType(s, i, 0);
+      }
+    }
+  }
+  return 1;
+}
+
+int ForEachMolGroupSketch(Sketch* s, SkMolSketchProc proc) {
+  if (!s || !proc) return 0;
+  if (GetParentContainerType(s) == kObjMolGroup) return proc(s);
+  int r = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (Sketch* c = GetObjChildSketch(s, i)) {
+      int k = ForEachMolGroupSketch(c, proc);
+      if (GetParentContainerType(c) == kObjMolGroup || k) r = k;
+    }
+  return r;
+}
+
+int ForEachMolGroupSketchFiltered(Sketch* s, SkMolSketchFilterProc proc, uint32_t filter) {
+  if (!s || !proc) return 1;
+  int ok = 1;
+  if (GetParentContainerType(s) == kObjMolGroup && !proc(s, filter)) ok = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    Sketch* c = GetObjChildSketch(s, i);
+    if (!c) continue;
+    uint32_t f = SkPassesFilter(s->items[i].flags, filter) ? 0 : filter;
+    if (!ForEachMolGroupSketchFiltered(c, proc, f)) ok = 0;
+  }
+  return ok;
+}

@@ -1,0 +1,105 @@
+// Undo snapshot.
+#include "sketch/model/undo.h"
+
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/obj_types.h"
+#include "sketch/model/seams/geometry_seam.h"
+#include "sketch/model/seams/pl_seam.h"
+#include "sketch/model/seams/reaction_seam.h"
+#include "sketch/model/seams/shell_seam.h"
+#include "sketch/model/seams/tools_seam.h"
+#include "sketch/model/seams/view_seam.h"
+#include "sketch/model/obj_accessors.h"
+
+namespace {
+QELGlobalHandle g_snapshot = 0;
+
+// The owner window must still be registered under one of the first six
+// PL window ids.
+bool WindowStillOpen(void* window) {
+  for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 6; ++id)
+    if (PLIDToWindow(id) == window) return true;
+  return false;
+}
+
+void RestoreGeometryLevel(Sketch* s, Sketch* snap, uint32_t filter) {
+  for (int32_t i = 0; i < s->itemCount && i < snap->itemCount; ++i) {
+    if (SkPassesFilter(s->items[i].flags, filter)) {
+      CopyObjGeometry(s, i, snap);
+    } else if (IsContainerType(s->items[i].type)) {
+      Sketch* a = GetObjChildSketch(s, i);
+      Sketch* b = GetObjChildSketch(snap, i);
+      if (a && b) RestoreGeometryLevel(a, b, filter);
+    }
+  }
+}
+}  // namespace
+
+void SaveUndoSnapshot() {
+  void* window = GetSketchWindow();
+  Sketch* s = GetWindowSketch(window);
+  if (!s) return;
+  FreeUndoSnapshot();
+  SaveMapToolUndoState();
+  Sketch* copy = DuplicateSketch(s);
+  // The snapshot belongs to the window whose sketch it copies, whoever
+  // made that sketch.
+  if (copy) copy->ownerWindow = window;
+  g_snapshot = copy ? UnlockSketch(copy) : 0;
+}
+
+void RestoreUndoSnapshot() {
+  if (UndoActiveTextEdit()) return;
+  if (!g_snapshot) return;
+  Sketch* snap = LockSketch(g_snapshot);
+  if (!snap) return;
+  void* owner = snap->ownerWindow;
+  if (!owner || !WindowStillOpen(owner)) {
+    UnlockSketch(snap);
+    return;
+  }
+  if (GetSketchWindow() != owner) ActivateSketchWindow(owner);
+  Sketch* current = GetWindowSketch(owner);
+  if (!current) {
+    UnlockSketch(snap);
+    return;
+  }
+  if (IsTypingSequence()) EndSequenceTyping();
+  EndCurrentToolAction();
+  SwapMapToolUndoState();
+  current->ownerWindow = owner;
+  g_snapshot = UnlockSketch(current);
+  SetWindowSketch(owner, snap);
+  SetTransferChanged(owner);
+  InvalidateSketchWindow(owner);
+  Reenter3DTool(snap);
+  SetSgroupUpdateFlag();
+  NotifyOle1ServerDoc(owner, 5);
+}
+
+void FreeUndoSnapshot() {
+  if (g_snapshot) DisposeSketch(LockSketch(g_snapshot));
+  g_snapshot = 0;
+  FreeMapToolUndoState();
+}
+
+int HasUndoSnapshot() { return g_snapshot != 0; }
+QELGlobalHandle GetUndoSnapshot() { return g_snapshot; }
+
+int RestoreGeometryFromUndo(Sketch* s, uint32_t filter) {
+  if (!g_snapshot || !s) return 0;
+  Sketch* snap = LockSketch(g_snapshot);
+  if (!snap) return 0;
+  RestoreGeometryLevel(s, snap, filter);
+  g_snapshot = UnlockSketch(snap);
+  return 1;
+}
+
+void Reenter3DTool(Sketch* s) {
+  if (!s || !(s->flags & kSketchHas3D)) return;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].flags & kItem3DEdited) {
+      SetModalTool(1134);
+      return;
+    }
+}

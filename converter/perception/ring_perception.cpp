@@ -35,6 +35,27 @@ void ClearRingData(int16_t slot) {
   }
 }
 
+int Root(std::vector<int>& parent, int a) {
+  while (parent[a] != a) a = parent[a] = parent[parent[a]];
+  return a;
+}
+
+int CycleRank(int16_t slot) {
+  const int na = QvxAtomCount(slot);
+  const int nb = QvxBondCount(slot);
+  std::vector<int> parent(na + 1);
+  for (int i = 0; i <= na; ++i) parent[i] = i;
+  int rank = 0;
+  for (int i = 1; i <= nb; ++i) {
+    if (!QvxBondIsValid(slot, i)) continue;
+    BondRec* b = QvxBond(slot, i);
+    int x = Root(parent, b->atom1), y = Root(parent, b->atom2);
+    if (x == y) ++rank;  // this bond closes a cycle
+    else parent[x] = y;
+  }
+  return rank;
+}
+
 void EnterRing(int16_t slot, int bond, int number, const uint8_t* sizes) {
   if (!bond) return;
   BondRec* b = QvxBond(slot, bond);
@@ -63,6 +84,13 @@ int Findring(int16_t slot) {
   g_too_large[slot] = false;
   HmTrace("Findring: SaveNAtom set = %d", na);
   if (na > kMaxPerceivedAtoms) {
+    g_too_large[slot] = true;
+    if (kind1) ClearRingData(slot);
+    return 0;
+  }
+  // The cycle rank (bonds - atoms + fragments) is the size of a smallest
+  // set of smallest rings: beyond 99 the ring numbers cannot hold them.
+  if (CycleRank(slot) > kMaxRingNumber) {
     g_too_large[slot] = true;
     if (kind1) ClearRingData(slot);
     return 0;

@@ -265,6 +265,12 @@ void RegistryPublishChanged() {
     if (w == nullptr || w->destroying) continue;
     list += std::to_string(h) + "\t" + Clean(w->cls->name) + "\t" + Clean(w->text) + "\n";
   }
+  // A test may move VOKA_HOME: publish in the folder of now.
+  if (!r.dir.empty() && r.dir != VokaRuntimeDir()) {
+    Cleanup();
+    r.dir.clear();
+    r.last_list.clear();
+  }
   if (r.dir.empty() && !list.empty()) {
     r.dir = VokaRuntimeDir();
     if (!r.dir.empty() && !Listen(r)) r.dir.clear();

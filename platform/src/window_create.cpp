@@ -347,6 +347,19 @@ void VokaWindowsShutdown(void) {
     PngWriteExitPictures();
   }
   for (HWND h : WinTopLevels()) DestroyWindow(h);
+  // The desktop goes too; it is made again when next needed.
+  WindowTable& t = Table();
+  if (t.desktop != 0 && g_message_call_depth == 0) {
+    PaintReleaseWindowDcs(t.desktop);
+    auto it = t.live.find(t.desktop);
+    HandleRelease(t.desktop, HandleKind::Window);
+    if (it != t.live.end()) {
+      it->second->dead = true;
+      t.graveyard.push_back(std::move(it->second));
+      t.live.erase(it);
+    }
+    t.desktop = 0;
+  }
   QueueReset();
   TimersReset();
   FocusReset();

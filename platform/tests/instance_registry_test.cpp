@@ -12,6 +12,8 @@ namespace {
 constexpr UINT kNewInstance = 1221;
 constexpr UINT kAdd = WM_USER + 101;
 constexpr UINT kStop = WM_USER + 102;
+constexpr UINT kAddVia = WM_USER + 103;  // asks the caller back before answering
+constexpr UINT kTwice = WM_USER + 104;
 
 // The peer: a window titled "Running Helper" that answers kAdd with the sum
 // of its parameters and ends on kStop; exit code 0 when 1221 came with the
@@ -20,6 +22,10 @@ int g_new_instance_ok = 0;
 LRESULT CALLBACK PeerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   if (m == kNewInstance) g_new_instance_ok = (wp == 3 && lp == 4) ? 1 : -1;
   if (m == kAdd) return static_cast<LRESULT>(wp) + lp;
+  if (m == kAddVia) {
+    HWND caller = FindWindowA(nullptr, "Test Caller");
+    return SendMessageA(caller, kTwice, wp, 0) + lp;
+  }
   if (m == kStop) PostQuitMessage(g_new_instance_ok == 1 ? 0 : 3);
   if (m == WM_CLOSE) PostQuitMessage(5);  // must never come from outside
   return DefWindowProcA(h, m, wp, lp);
@@ -74,6 +80,15 @@ TEST_F(InstanceRegistry, FindsARunningInstanceAndPostsToIt) {
   EXPECT_FALSE(PostMessageA(peer, WM_CLOSE, 0, 0));  // system messages stay inside
   EXPECT_TRUE(PostMessageA(peer, kNewInstance, 3, 4));
   EXPECT_EQ(SendMessageA(peer, kAdd, 40, 2), 42);
+  // A peer that sends back to us while we wait for its answer is served
+  // meanwhile: no deadlock.
+  HWND caller = MakeTop("Test Caller");
+  Handlers()[caller] = [](HWND, UINT m, WPARAM wp, LPARAM, LRESULT* r) {
+    if (m != kTwice) return false;
+    *r = static_cast<LRESULT>(wp) * 2;
+    return true;
+  };
+  EXPECT_EQ(SendMessageA(peer, kAddVia, 20, 2), 42);
   EXPECT_TRUE(PostMessageA(peer, kStop, 0, 0));
   EXPECT_EQ(proctest::Reap(pid), 0);
   EXPECT_FALSE(IsWindow(peer));

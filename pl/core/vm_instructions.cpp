@@ -481,8 +481,10 @@ void Execute(int op) {
       if (M.prog->debugged) DebMesStr("Forced breakpoint\n");
       break;
     case 88: {
+      // The declared size of a string is at most that of a memory block.
       int32_t n = FetchI32();
       if (n < 1) n = 1;
+      if (n > static_cast<int32_t>(kMaxNewSize)) n = static_cast<int32_t>(kMaxNewSize);
       PushTemp(ReadPLString(n), n);
       break;
     }

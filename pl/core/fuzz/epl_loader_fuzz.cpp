@@ -1,5 +1,7 @@
 // Fuzz target: the program file loader, and a run of whatever loads. Seeds
-// are programs written by the test assembler (pl/core/fuzz/seeds).
+// are programs written by the test assembler (pl_fuzz_seeds writes them).
+// The interpreter starts afresh for every input, so buffers and shared
+// variables of one input never reach the next.
 #include "pl/core/pl_interpreter.h"
 #include "pl/core/program_table.h"
 
@@ -7,9 +9,9 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = pl::InitPLInterpreter();
-  (void)started;
+  pl::ResetPLInterpreterForTest();
+  pl::InitPLInterpreter();
   pl::LoadPLProgramFromBytes("fuzz.epl", data, size);
-  while (pl::PLProgramCount() > 0) pl::FreePLProgramSlot(pl::PLProgramCount() - 1);
+  pl::ResetPLInterpreterForTest();
   return 0;
 }

@@ -1,5 +1,6 @@
 // The default window procedure: window text, closing, painting and
 // erasing, activation, cursors, hit testing and the system commands.
+#include "platform/gdi.h"
 #include "window_internal.h"
 
 #include <cstring>
@@ -164,6 +165,20 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_NOTIFYFORMAT:
       return 1;  // ANSI
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+      SetTextColor(static_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor(static_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+      return static_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    case WM_CTLCOLORSCROLLBAR:
+      return static_cast<LRESULT>(GetSysColorBrush(COLOR_SCROLLBAR));
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      SetTextColor(static_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor(static_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+      return static_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     default:
       return 0;
   }

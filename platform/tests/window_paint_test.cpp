@@ -149,6 +149,15 @@ TEST_F(WindowPaint, DeviceContextsOfWindows) {
   EXPECT_EQ(GetDC(w), 0u);
 }
 
+TEST_F(WindowPaint, DefaultControlColoursAreSystemBrushes) {
+  HWND w = MakeTop("Colours");
+  HDC dc = GetDC(w);
+  EXPECT_EQ(static_cast<HBRUSH>(DefWindowProcA(w, WM_CTLCOLOREDIT, dc, 0)), GetSysColorBrush(COLOR_WINDOW));
+  EXPECT_EQ(static_cast<HBRUSH>(DefWindowProcA(w, WM_CTLCOLORDLG, dc, 0)), GetSysColorBrush(COLOR_BTNFACE));
+  EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_BTNFACE));
+  ReleaseDC(w, dc);
+}
+
 TEST_F(WindowPaint, DemoFrameWithTwoMdiChildren) {
   HWND frame = MakeTop("Demo Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 480, 360);
   static HWND client;

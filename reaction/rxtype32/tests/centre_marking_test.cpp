@@ -12,7 +12,7 @@
 #include <string>
 
 using namespace rxtype;
-using rxfix::RecordSpec;
+using rxfix::MoleculeDesc;
 
 namespace {
 
@@ -24,8 +24,8 @@ class CentreMarking : public ::testing::Test {
     setupWorkAreas();
     useWorkAreas();
     CurrentReaction& cur = current();
-    ASSERT_EQ(rxfix::buildRecord(&cur.mols[0], RecordSpec{{6, 6, 8}, {{1, 2, 1}, {2, 3, 2}}}), 1);
-    ASSERT_EQ(rxfix::buildRecord(&cur.mols[1], RecordSpec{{6, 6, 8}, {{1, 2, 1}, {2, 3, 1}}}), 1);
+    ASSERT_EQ(rxfix::buildRecord(&cur.mols[0], MoleculeDesc{{6, 6, 8}, {{1, 2, 1}, {2, 3, 2}}}), 1);
+    ASSERT_EQ(rxfix::buildRecord(&cur.mols[1], MoleculeDesc{{6, 6, 8}, {{1, 2, 1}, {2, 3, 1}}}), 1);
     cur.rxn->neduct = 1;
     cur.productNumber = 1;
     std::memset(cur.flags, 0, 2 * 900);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-using rxfix::RecordSpec;
+using rxfix::MoleculeDesc;
 
 namespace {
 
@@ -43,7 +43,7 @@ struct CallerReaction {
   std::vector<unsigned char> flags;
   std::vector<int32_t> ringBonds;
 
-  explicit CallerReaction(const std::vector<RecordSpec>& components) {
+  explicit CallerReaction(const std::vector<MoleculeDesc>& components) {
     rxtype::setupWorkAreas();
     mols = rxtype::workAreas().mols;
     for (size_t c = 0; c < components.size(); ++c)
@@ -56,9 +56,9 @@ struct CallerReaction {
   }
 };
 
-const RecordSpec kEthanol{{6, 6, 8}, {{1, 2, 1}, {2, 3, 1}}};
-const RecordSpec kEthene{{6, 6}, {{1, 2, 2}}};
-const RecordSpec kWater{{8}, {}};
+const MoleculeDesc kEthanol{{6, 6, 8}, {{1, 2, 1}, {2, 3, 1}}};
+const MoleculeDesc kEthene{{6, 6}, {{1, 2, 2}}};
+const MoleculeDesc kWater{{8}, {}};
 
 std::string writeRdf(const rxfix::TempDir& dir, int products) {
   std::string text = "$RFMT $RIREG 7\n$RXN\n\n      VOKA\n\n";
@@ -152,7 +152,7 @@ TEST(EntryPoints, InMemoryEntries) {
 
 TEST(EntryPoints, InMemoryEntriesDoNotFoldElements) {
   RX_IN_CHILD({
-    RecordSpec heavy{{6, 120}, {{1, 2, 1}}};
+    MoleculeDesc heavy{{6, 120}, {{1, 2, 1}}};
     CallerReaction r({kEthanol, heavy});
     Texts t(1);
     EXPECT_EQ(PVTypeDirect(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(),
@@ -164,7 +164,7 @@ TEST(EntryPoints, InMemoryEntriesDoNotFoldElements) {
 
 TEST(EntryPoints, SecondGenerationFoldsAndRestoresElements) {
   RX_IN_CHILD({
-    RecordSpec heavy{{6, 120}, {{1, 2, 1}}};
+    MoleculeDesc heavy{{6, 120}, {{1, 2, 1}}};
     CallerReaction r({kEthanol, heavy});
     r.mols[1].mass[2] = 3;
     Texts t(1);

@@ -8,7 +8,7 @@
 #include <string>
 
 using namespace rxtype;
-using rxfix::RecordSpec;
+using rxfix::MoleculeDesc;
 
 namespace {
 
@@ -21,9 +21,9 @@ std::string text(const LevelCode& c) {
 // Acetyl chloride + ethanol -> ethyl acetate, centre at the acyl carbon,
 // the chlorine and the alcohol oxygen.
 struct Esterification {
-  RecordSpec product{{6, 6, 8, 8, 6, 6}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}, {4, 5, 1}, {5, 6, 1}}};
-  RecordSpec chloride{{6, 6, 8, 17}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}}};
-  RecordSpec ethanol{{6, 6, 8}, {{1, 2, 1}, {2, 3, 1}}};
+  MoleculeDesc product{{6, 6, 8, 8, 6, 6}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}, {4, 5, 1}, {5, 6, 1}}};
+  MoleculeDesc chloride{{6, 6, 8, 17}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}}};
+  MoleculeDesc ethanol{{6, 6, 8}, {{1, 2, 1}, {2, 3, 1}}};
   std::vector<int> permProduct{1, 2, 3, 4, 5, 6};
   std::vector<int> permChloride{1, 2, 3, 4};
   std::vector<int> permEthanol{1, 2, 3};
@@ -112,7 +112,7 @@ TEST(HashCodes, UnitedElementsMakeChlorineAndBromineEqual) {
   RxMolRecord* mol = &current().mols[0];
   unsigned char* flags = current().flags;
   auto hashWith = [&](int halogen, int unite) {
-    RecordSpec s{{6, 6, halogen}, {{1, 2, 1}, {2, 3, 1}}};
+    MoleculeDesc s{{6, 6, halogen}, {{1, 2, 1}, {2, 3, 1}}};
     EXPECT_EQ(rxfix::buildRecord(mol, s), 1);
     rxfix::flagCentre(mol, flags, {2, 3}, {{2, 3}});
     double h = 0.0;
@@ -128,15 +128,15 @@ TEST(HashCodes, NormalisedHashCountsRepeatedValuesOnce) {
   useWorkAreas();
   RxMolRecord* mol = &current().mols[0];
   unsigned char* flags = current().flags;
-  auto hashOf = [&](const RecordSpec& s, const std::vector<int>& centre, int normalised) {
+  auto hashOf = [&](const MoleculeDesc& s, const std::vector<int>& centre, int normalised) {
     EXPECT_EQ(rxfix::buildRecord(mol, s), 1);
     rxfix::flagCentre(mol, flags, centre, {});
     double h = 0.0;
     componentHashV2(mol, flags, h, 0, 0, normalised, 0);
     return h;
   };
-  RecordSpec one{{8, 6, 6}, {{2, 3, 1}}};
-  RecordSpec two{{8, 8, 6, 6}, {{3, 4, 1}}};
+  MoleculeDesc one{{8, 6, 6}, {{2, 3, 1}}};
+  MoleculeDesc two{{8, 8, 6, 6}, {{3, 4, 1}}};
   EXPECT_DOUBLE_EQ(hashOf(one, {1}, 1), hashOf(two, {1, 2}, 1));
   EXPECT_GT(hashOf(two, {1, 2}, 0), hashOf(one, {1}, 0));
 }
@@ -146,13 +146,13 @@ TEST(HashCodes, BondedHydrogenIsOutsideTheCentre) {
   useWorkAreas();
   RxMolRecord* mol = &current().mols[0];
   unsigned char* flags = current().flags;
-  RecordSpec water{{8, 1, 1}, {{1, 2, 1}, {1, 3, 1}}};
+  MoleculeDesc water{{8, 1, 1}, {{1, 2, 1}, {1, 3, 1}}};
   ASSERT_EQ(rxfix::buildRecord(mol, water), 1);
   rxfix::flagCentre(mol, flags, {2}, {});
   double h = -1.0;
   componentHash(mol, flags, h, 0);
   EXPECT_EQ(h, 0.0);
-  RecordSpec proton{{1}, {}, {1}};
+  MoleculeDesc proton{{1}, {}, {1}};
   ASSERT_EQ(rxfix::buildRecord(mol, proton), 1);
   rxfix::flagCentre(mol, flags, {1}, {});
   componentHash(mol, flags, h, 0);

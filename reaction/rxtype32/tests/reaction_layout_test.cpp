@@ -25,7 +25,7 @@ TEST_F(Layout, NothingToArrange) {
 }
 
 TEST_F(Layout, WidePictureFitsTheBox) {
-  rxfix::RecordSpec chain{{6, 6, 6, 6, 6, 6}, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}}};
+  rxfix::MoleculeDesc chain{{6, 6, 6, 6, 6, 6}, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}}};
   for (int c = 0; c < 3; ++c) ASSERT_EQ(rxfix::buildRecord(&current().mols[c], chain), 1);
   float gap = 0, pos = 0;
   EXPECT_EQ(layoutReaction(3, gap, pos), 0);
@@ -41,7 +41,7 @@ TEST_F(Layout, WidePictureFitsTheBox) {
 }
 
 TEST_F(Layout, SingleAtomKeepsItsPlace) {
-  rxfix::RecordSpec atom{{8}, {}};
+  rxfix::MoleculeDesc atom{{8}, {}};
   ASSERT_EQ(rxfix::buildRecord(&current().mols[0], atom), 1);
   float gap = 0, pos = 0;
   EXPECT_EQ(layoutReaction(1, gap, pos), 0);

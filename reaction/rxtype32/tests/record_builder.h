@@ -15,24 +15,24 @@ struct RecordBond {
   int a, b, order;
 };
 
-struct RecordSpec {
+struct MoleculeDesc {
   std::vector<int> elements;
   std::vector<RecordBond> bonds;
   std::vector<int> charges = {};
 };
 
 // Fills `mol` (a record of the work areas); returns fillMolecule's result.
-inline int buildRecord(RxMolRecord* mol, const RecordSpec& spec) {
+inline int buildRecord(RxMolRecord* mol, const MoleculeDesc& desc) {
   auto w = std::make_unique<rxtype::MolWork>();
   std::memset(w.get(), 0, sizeof *w);
-  int n = static_cast<int>(spec.elements.size());
+  int n = static_cast<int>(desc.elements.size());
   for (int a = 1; a <= n; ++a) {
-    w->element[a] = static_cast<int16_t>(spec.elements[static_cast<size_t>(a - 1)]);
-    if (!spec.charges.empty()) w->charge[a] = static_cast<int16_t>(spec.charges[static_cast<size_t>(a - 1)]);
+    w->element[a] = static_cast<int16_t>(desc.elements[static_cast<size_t>(a - 1)]);
+    if (!desc.charges.empty()) w->charge[a] = static_cast<int16_t>(desc.charges[static_cast<size_t>(a - 1)]);
     w->x[a] = static_cast<float>(a);
   }
   int b = 0;
-  for (const RecordBond& bond : spec.bonds) {
+  for (const RecordBond& bond : desc.bonds) {
     ++b;
     w->bondA[b] = static_cast<int16_t>(bond.a);
     w->bondB[b] = static_cast<int16_t>(bond.b);
@@ -43,11 +43,11 @@ inline int buildRecord(RxMolRecord* mol, const RecordSpec& spec) {
 }
 
 // The same molecule with atom a renamed perm[a - 1].
-inline RecordSpec renumbered(const RecordSpec& spec, const std::vector<int>& perm) {
-  RecordSpec out = spec;
-  for (size_t i = 0; i < spec.elements.size(); ++i) {
-    out.elements[static_cast<size_t>(perm[i] - 1)] = spec.elements[i];
-    if (!spec.charges.empty()) out.charges[static_cast<size_t>(perm[i] - 1)] = spec.charges[i];
+inline MoleculeDesc renumbered(const MoleculeDesc& desc, const std::vector<int>& perm) {
+  MoleculeDesc out = desc;
+  for (size_t i = 0; i < desc.elements.size(); ++i) {
+    out.elements[static_cast<size_t>(perm[i] - 1)] = desc.elements[i];
+    if (!desc.charges.empty()) out.charges[static_cast<size_t>(perm[i] - 1)] = desc.charges[i];
   }
   for (RecordBond& b : out.bonds) {
     b.a = perm[static_cast<size_t>(b.a - 1)];

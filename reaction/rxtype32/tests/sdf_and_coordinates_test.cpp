@@ -39,7 +39,7 @@ TEST(SdfReader, RecordsOneAfterAnother) {
 TEST(CoordinateCheck, LimitsAndExtents) {
   setupWorkAreas();
   RxMolRecord* mol = &workAreas().mols[0];
-  ASSERT_EQ(rxfix::buildRecord(mol, rxfix::RecordSpec{{6, 6, 8}, {{1, 2, 1}, {2, 3, 1}}}), 1);
+  ASSERT_EQ(rxfix::buildRecord(mol, rxfix::MoleculeDesc{{6, 6, 8}, {{1, 2, 1}, {2, 3, 1}}}), 1);
   mol->acoor[0][1] = 1;
   mol->acoor[0][2] = 4;
   mol->acoor[0][3] = 2;
@@ -73,7 +73,7 @@ TEST(WorkAreasRelease, ReleasedAreasAreSetUpAgain) {
     setupWorkAreas();
     useWorkAreas();
     ASSERT_NE(current().mols, nullptr);
-    EXPECT_EQ(rxfix::buildRecord(&current().mols[3], rxfix::RecordSpec{{6, 8}, {{1, 2, 2}}}), 1);
+    EXPECT_EQ(rxfix::buildRecord(&current().mols[3], rxfix::MoleculeDesc{{6, 8}, {{1, 2, 2}}}), 1);
     releaseWorkAreas();
   });
 }

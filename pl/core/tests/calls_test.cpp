@@ -392,3 +392,85 @@ TEST_F(CallsTest, FatalErrorInAnInnerRunEndsOnlyThatRun) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+TEST_F(CallsTest, FatalErrorInsideAnExtensionsCallbackEndsTheRunAfterTheLibraryReturns) {
+  const char* text = R"(
+stack 512
+xil plxtest.dll 13500 13503
+proc MAIN 0 0
+  reserve 4
+  ret 0
+proc F 1 1 result int 4
+  pushi 1
+  storei 0 -19
+  reserve 4
+  pushi 5000
+  xcall 13503
+  storei 0 -19
+  ret 0
+)";
+  ASSERT_EQ(Load("cb.epl", text), 1);
+  int calls = TestXILCallCount();
+  int32_t r = 0;
+  EXPECT_EQ(CallPLIntFunctionByName("F", &r), 0);
+  EXPECT_EQ(TestXILCallCount(), calls + 1);
+  EXPECT_EQ(PLGetLastError().id, 26873);
+  EXPECT_EQ(r, 1);  // the store after the call never ran
+}
+
+TEST_F(CallsTest, TextCallsConvertTheArgumentAndTheResult) {
+  const char* text = R"(
+stack 512
+proc MAIN 0 0
+  ret 0
+proc FLIP 1 1 result bool 1 param bool 1
+  loadb 0 -16
+  not
+  storeb 0 -17
+  ret 1
+proc TWICE 2 1 result int 4 param int 4
+  loadi 0 -19
+  dupi
+  addi
+  storei 0 -23
+  ret 4
+proc TWO 3 1 param int 4 param int 4
+  ret 8
+)";
+  ASSERT_EQ(Load("text.epl", text), 1);
+  char buffer[32] = "true";
+  EXPECT_EQ(CallPLFunctionWithText("", "FLIP", buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "FALSE");
+  strcpy(buffer, "21");
+  EXPECT_EQ(CallPLFunctionWithText("text", "TWICE", buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "42");
+  EXPECT_EQ(CallPLFunctionWithText("", "TWO", buffer, sizeof buffer), 2);
+  EXPECT_EQ(CallPLFunctionWithText("", "NONE", buffer, sizeof buffer), 1);
+  int32_t r = 0;
+  EXPECT_EQ(CallPLIntFunctionByName("TWICE", &r), 2);
+  EXPECT_EQ(CallPLProcByName("TWICE"), 2);
+}
+
+TEST_F(CallsTest, RenamedLoadCountsUsesAndCanBeDisabled) {
+  WriteProgram("file.epl", "stack 256\nproc MAIN 0 0\n  ret 0\nproc P 1 1 result int 4\n"
+                           "  pushi 3\n  storei 0 -19\n  ret 0\n");
+  EXPECT_TRUE(BaseLoadPLProgramWithRename("file", "alias", false, true));
+  EXPECT_EQ(FindPLProgram("alias"), 0);
+  EXPECT_EQ(GetPLProgramUseCount(0), 1);
+  EXPECT_FALSE(BaseLoadPLProgramWithRename("file", "alias", false, true));
+  EXPECT_EQ(GetPLProgramUseCount(0), 2);
+  // Disabled: not found by name lookups, still by its own program name.
+  int32_t r = 0;
+  EXPECT_EQ(CallPLIntFunctionByName("P", &r), 1);
+  char text[8] = "";
+  EXPECT_EQ(CallPLFunctionWithText("alias", "P", text, sizeof text), 0);
+  EXPECT_STREQ(text, "3");
+  EnablePLProgram("alias", true);
+  EXPECT_EQ(CallPLIntFunctionByName("P", &r), 0);
+}
+
+}  // namespace
+}  // namespace pl

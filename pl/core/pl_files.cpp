@@ -7,6 +7,7 @@
 #include "pl/core/pl_framework.h"
 #include "pl/core/pl_memory.h"
 #include "pl/core/pl_strings.h"
+#include "pl/core/program_table.h"
 #include "pl/core/vm.h"
 
 #include <cctype>
@@ -100,6 +101,11 @@ bool VirtualToken(std::string* token) {
 
 void StoreEndOfLine(bool eol) {
   if (g_io.slot >= 0) g_files[g_io.slot].endOfLine = eol;
+}
+
+bool DebuggerActive() {
+  PLProgram* p = CurrentPLProgram();
+  return PLTerminalDebuggerOpen() || (p != nullptr && p->debugged);
 }
 
 bool EndOfLineFlag() { return g_io.slot >= 0 && g_files[g_io.slot].endOfLine; }
@@ -443,7 +449,8 @@ void WritePLText(const std::string& text) {
     return;
   }
   if (g_io.console) {
-    DebMesStr(text.c_str());
+    // Console output reaches the debugger only while one is active.
+    if (DebuggerActive()) DebMesStr(text.c_str());
     return;
   }
   if (!IsText(g_io.kind)) return;
@@ -468,7 +475,7 @@ void EndPLWriteLine() {
     return;
   }
   if (g_io.console) {
-    DebMesStr("\n");
+    if (DebuggerActive()) DebMesStr("\n");
     return;
   }
   if (!IsText(g_io.kind)) return;

@@ -4,6 +4,7 @@
 #include "pl/core/shared_vars.h"
 #include "pl/core/tests/pl_test_support.h"
 #include "pl/core/vm.h"
+#include "pl/core/pl_errors.h"
 
 namespace pl {
 namespace {
@@ -190,6 +191,39 @@ TEST_F(SharedTest, TableAndPoolLimits) {
   ResetSharedVars();
   std::string big = "stack 256\nshared B1 string 40000\nshared B2 string 30000\nproc MAIN 0 0\n  ret 0\n";
   EXPECT_EQ(Load("big.epl", big), 0);
+}
+
+}  // namespace
+}  // namespace pl
+
+#include "pl/core/host_pointers.h"
+
+namespace pl {
+namespace {
+
+TEST_F(MemoryTest, FaultsOutsideARunReturnToTheCaller) {
+  // No run is in progress: the report is made and the caller gets its
+  // failure value back instead of a jump.
+  EXPECT_EQ(PLResolve(0, 4), nullptr);
+  EXPECT_EQ(PLGetLastError().id, 26896);
+  PLFatalError();
+  PLAbortRun(2);
+  EXPECT_EQ(LoadInt(12345), 0);
+  // A program run afterwards is not ended by those faults.
+  ASSERT_EQ(Load("after.epl", "stack 256\nproc MAIN 0 0\n  ret 0\nproc F 1 1 result int 4\n"
+                              "  pushi 9\n  storei 0 -19\n  ret 0\n"),
+            1);
+  EXPECT_EQ(Call("F"), 9);
+}
+
+TEST_F(MemoryTest, HostPointersTravelAsHandles) {
+  int object = 5;
+  int32_t h = PLHostPointerHandle(&object);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(PLHostPointerFromHandle(h), &object);
+  PLReleaseHostPointerHandle(h);
+  EXPECT_EQ(PLHostPointerFromHandle(h), nullptr);
+  EXPECT_EQ(PLHostPointerFromHandle(12), nullptr);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
 #include "converter/store/mol_store.h"
 #include "mol_builder.h"
@@ -128,6 +130,28 @@ TEST(AliasExpansion, LongLabelsAreBounded) {
   for (int i = 0; i < 100; ++i) label += "CH2";
   EXPECT_LE(Expand(label.c_str()), kAliasTokens);
   EXPECT_LE(QvxAtomCount(1), 2 + kAliasTokens);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AliasExpansion, CleanInModeOneLaysOutTheExpandedAtoms) {
+  for (const char* label : {"CO2Et", "Ph", "CF3"}) {
+    ASSERT_GT(Expand(label), 0) << label;
+    QvxBuildConnections(1);
+    QvxClean(1, kCleanHiddenOnly);
+    EXPECT_EQ(QvxAtom(1, 1)->x, 0) << label;   // visible atoms stay
+    EXPECT_EQ(QvxAtom(1, 2)->x, 10000) << label;
+    for (int i = 1; i <= QvxBondCount(1); ++i) {
+      BondRec* b = QvxBond(1, i);
+      EXPECT_EQ(b->hidden, 0);
+      AtomRec* p = QvxAtom(1, b->atom1);
+      AtomRec* q = QvxAtom(1, b->atom2);
+      EXPECT_NEAR(std::hypot(static_cast<double>(p->x) - q->x, static_cast<double>(p->y) - q->y), 10000, 20)
+          << label << " bond " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -411,7 +411,10 @@ LONG SetBitmapBits(HBITMAP h, DWORD cb, const void* in) {
 }
 
 // ------------------------------------------------------------ the objects
-HGDIOBJ GetStockObject(int id) { return StockHandle(id); }
+HGDIOBJ GetStockObject(int id) {
+  GdiEnsureBrushFill();  // a stock brush may become a class background
+  return StockHandle(id);
+}
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   DcRecord* dc = DcGet(hdc);

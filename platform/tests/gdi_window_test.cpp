@@ -140,6 +140,19 @@ TEST_F(GdiWindow, BackgroundOfABrushObject) {
   DeleteObject(wc.hbrBackground);
 }
 
+TEST_F(GdiWindow, BackgroundOfAStockBrush) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = RecordingProc;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  wc.lpszClassName = "GreyBack";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND w = CreateWindowExA(0, "GreyBack", "G", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, 0, 0, 0, nullptr);
+  UpdateWindow(w);
+  EXPECT_EQ(ClientPixel(w, 5, 5), RGB(128, 128, 128));
+  DestroyWindow(w);
+  UnregisterClassA("GreyBack", 0);
+}
+
 TEST_F(GdiWindow, PictureOfLinesShapesAndFills) {
   HWND w = MakeTop("Drawing layer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 320);
   Pump();

@@ -105,24 +105,62 @@ BOOL Blit(DcRecord* dd, DcRecord* sd, const BlitArgs& a) {
     uint32_t src_bk = ColorToPixel(sd->draw.bk_color, false);
     src.assign((size_t)aw * ah, 0);
     have.assign((size_t)aw * ah, 0);
-    std::vector<int64_t> cols(aw);
-    for (int i = 0; i < aw; ++i) {
-      int64_t k = area.left + i - dest.left;
-      int64_t j = int64_t((__int128(2 * k + 1) * SW) / (2 * DW));
-      cols[i] = sl + (flip_x ? SW - 1 - j : j);
-    }
+    // Shrinking combines the source pixels that fall on one destination
+    // pixel as the stretch mode says; otherwise the nearest one is taken.
+    int mode = dd->draw.stretch_mode;
+    bool combine = mode != COLORONCOLOR && (SW > DW || SH > DH);
+    struct Span {
+      int64_t a, b;  // source pixels [a, b)
+    };
+    auto spans = [combine](int64_t first, int64_t n, int64_t dest_len, int64_t src_len, int64_t base,
+                           bool flip) {
+      std::vector<Span> v((size_t)n);
+      for (int64_t i = 0; i < n; ++i) {
+        int64_t k = first + i, j0, j1;
+        if (combine) {
+          j0 = int64_t((__int128(k) * src_len) / dest_len);
+          j1 = std::max<int64_t>(j0 + 1, int64_t((__int128(k + 1) * src_len) / dest_len));
+        } else {
+          j0 = int64_t((__int128(2 * k + 1) * src_len) / (2 * dest_len));
+          j1 = j0 + 1;
+        }
+        v[(size_t)i] = flip ? Span{base + src_len - j1, base + src_len - j0} : Span{base + j0, base + j1};
+      }
+      return v;
+    };
+    std::vector<Span> cols = spans(area.left - dest.left, aw, DW, SW, sl, flip_x);
+    std::vector<Span> rows = spans(area.top - dest.top, ah, DH, SH, st, flip_y);
+    auto convert = [&](uint32_t v) {
+      if (smono && !c.mono) return v != 0 ? bg : fg;
+      if (!smono && c.mono) return v == src_bk ? 0x00FFFFFFu : 0u;
+      return v;
+    };
     for (int y = 0; y < ah; ++y) {
-      int64_t k = area.top + y - dest.top;
-      int64_t j = int64_t((__int128(2 * k + 1) * SH) / (2 * DH));
-      int64_t sy = st + (flip_y ? SH - 1 - j : j);
-      if (sy < sb.top || sy >= sb.bottom) continue;
+      Span ry = {std::max<int64_t>(rows[y].a, sb.top), std::min<int64_t>(rows[y].b, sb.bottom)};
+      if (ry.a >= ry.b) continue;
       for (int x = 0; x < aw; ++x) {
-        int64_t sx = cols[x];
-        if (sx < sb.left || sx >= sb.right) continue;
-        uint32_t v = s.Get(int(sx), int(sy));
-        if (smono && !c.mono) v = v != 0 ? bg : fg;
-        else if (!smono && c.mono) v = v == src_bk ? 0x00FFFFFFu : 0u;
-        src[(size_t)y * aw + x] = v;
+        Span rx = {std::max<int64_t>(cols[x].a, sb.left), std::min<int64_t>(cols[x].b, sb.right)};
+        if (rx.a >= rx.b) continue;
+        uint32_t acc = mode == WHITEONBLACK ? 0u : 0x00FFFFFFu;
+        uint64_t sum[3] = {0, 0, 0}, count = 0;
+        for (int64_t sy = ry.a; sy < ry.b; ++sy)
+          for (int64_t sx = rx.a; sx < rx.b; ++sx) {
+            uint32_t v = convert(s.Get(int(sx), int(sy)));
+            if (!combine) acc = v;
+            else if (mode == BLACKONWHITE) acc &= v;
+            else if (mode == WHITEONBLACK) acc |= v;
+            else {
+              sum[0] += (v >> 16) & 0xFF;
+              sum[1] += (v >> 8) & 0xFF;
+              sum[2] += v & 0xFF;
+              ++count;
+            }
+          }
+        if (combine && mode == HALFTONE && count > 0)
+          acc = uint32_t(((sum[0] + count / 2) / count) << 16 | ((sum[1] + count / 2) / count) << 8 |
+                         ((sum[2] + count / 2) / count));
+        if (c.mono) acc = MonoPixel(acc);
+        src[(size_t)y * aw + x] = acc;
         have[(size_t)y * aw + x] = 1;
       }
     }

@@ -164,6 +164,23 @@ TEST(GdiRop3, StretchAndMirror) {
   EXPECT_EQ(dst.At(3, 0), RGB(255, 0, 0));
 }
 
+TEST(GdiRop3, ShrinkingFollowsTheStretchMode) {
+  struct Case {
+    int mode;
+    COLORREF want;
+  } cases[] = {{BLACKONWHITE, RGB(0, 0, 0)},
+               {WHITEONBLACK, RGB(255, 255, 255)},
+               {COLORONCOLOR, RGB(255, 255, 255)},
+               {HALFTONE, RGB(191, 191, 191)}};
+  for (const Case& c : cases) {
+    Surface src(4, 1), dst(1, 1, RGB(9, 9, 9));
+    SetPixel(src.dc(), 0, 0, RGB(0, 0, 0));
+    SetStretchBltMode(dst.dc(), c.mode);
+    ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 4, 1, SRCCOPY));
+    EXPECT_EQ(dst.At(0, 0), c.want) << c.mode;
+  }
+}
+
 TEST(GdiRop3, OverlappingBlitWithinOneSurface) {
   Surface s(10, 1);
   for (int x = 0; x < 10; ++x) SetPixel(s.dc(), x, 0, RGB(x * 20, 0, 0));

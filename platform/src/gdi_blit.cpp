@@ -12,21 +12,13 @@
 namespace voka {
 namespace {
 
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
 // The pattern, destination part of a raster operation over a device
 // rectangle.
 void RopRect(Canvas& c, const RECT& area, uint8_t rop, const Source& pat) {
   bool use_p = Rop3UsesPattern(rop);
   if (use_p && pat.kind == Source::kNone) return;
   for (const RECT& clip : c.clip) {
-    RECT r = Intersect(clip, area);
+    RECT r = RectIntersection(clip, area);
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) {
         uint32_t p = 0;
@@ -81,7 +73,7 @@ BOOL Blit(DcRecord* dd, DcRecord* sd, const BlitArgs& a) {
   // starting pixel, which stays inside.
   RECT dest = {Clamp32(a.dw < 0 ? a.dx + a.dw + 1 : a.dx), Clamp32(a.dh < 0 ? a.dy + a.dh + 1 : a.dy),
                Clamp32(a.dw < 0 ? a.dx + 1 : a.dx + a.dw), Clamp32(a.dh < 0 ? a.dy + 1 : a.dy + a.dh)};
-  RECT area = Intersect(dest, c.clip_box);
+  RECT area = RectIntersection(dest, c.clip_box);
   int aw = area.right - area.left, ah = area.bottom - area.top;
   if (aw <= 0 || ah <= 0) return TRUE;
   int64_t DW = dest.right - int64_t(dest.left), DH = dest.bottom - int64_t(dest.top);
@@ -175,7 +167,7 @@ BOOL Blit(DcRecord* dd, DcRecord* sd, const BlitArgs& a) {
     mstride = cairo_image_surface_get_stride(mask_surface) / 4;
   }
   for (const RECT& clip : c.clip) {
-    RECT r = Intersect(clip, area);
+    RECT r = RectIntersection(clip, area);
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) {
         size_t at = (size_t)(y - area.top) * aw + (x - area.left);

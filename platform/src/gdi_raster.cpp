@@ -141,6 +141,14 @@ void Mask::Merge(const Mask& o) {
   for (size_t i = 0; i < bits.size(); ++i) bits[i] |= o.bits[i];
 }
 
+RECT RectIntersection(const RECT& a, const RECT& b) {
+  RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
 RECT MaskBox(const Canvas& c, int64_t l, int64_t t, int64_t r, int64_t b) {
   RECT box = c.clip_box;
   if (box.right <= box.left || box.bottom <= box.top) return RECT{0, 0, 0, 0};

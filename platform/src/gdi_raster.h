@@ -86,6 +86,9 @@ struct Mask {
   void Merge(const Mask& other);     // same box
 };
 
+// The common part of two rectangles; empty ones keep their top-left.
+RECT RectIntersection(const RECT& a, const RECT& b);
+
 // The box a shape's mask needs: the canvas clip box, grown by one pixel so
 // that outlines are not invented at the clip edge, cut to the shape.
 RECT MaskBox(const Canvas& canvas, int64_t left, int64_t top, int64_t right, int64_t bottom);

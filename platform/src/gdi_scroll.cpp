@@ -12,14 +12,6 @@
 namespace voka {
 namespace {
 
-RECT Cut(const RECT& a, const RECT& b) {
-  RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
 // Moves the pixels; the uncovered area in device coordinates goes to
 // *update.
 bool ScrollPixels(DcRecord* dc, int dx, int dy, const RECT* scroll, const RECT* clip,
@@ -30,8 +22,8 @@ bool ScrollPixels(DcRecord* dc, int dx, int dy, const RECT* scroll, const RECT* 
   RECT whole;
   if (!DcDeviceBounds(dc, &whole)) return false;
   int64_t ddx = std::llround(dx * ScaleX(dc->draw)), ddy = std::llround(dy * ScaleY(dc->draw));
-  RECT sr = scroll != nullptr ? Cut(RectToDevice(dc->draw, *scroll), whole) : whole;
-  RECT cr = clip != nullptr ? Cut(RectToDevice(dc->draw, *clip), whole) : whole;
+  RECT sr = scroll != nullptr ? RectIntersection(RectToDevice(dc->draw, *scroll), whole) : whole;
+  RECT cr = clip != nullptr ? RectIntersection(RectToDevice(dc->draw, *clip), whole) : whole;
   if (sr.right <= sr.left || sr.bottom <= sr.top) return true;
   int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
   std::vector<uint32_t> buf((size_t)sw * sh);
@@ -39,14 +31,14 @@ bool ScrollPixels(DcRecord* dc, int dx, int dy, const RECT* scroll, const RECT* 
     for (int x = 0; x < sw; ++x) buf[(size_t)y * sw + x] = c.Get(sr.left + x, sr.top + y);
   RECT moved = {Clamp32(sr.left + ddx), Clamp32(sr.top + ddy), Clamp32(sr.right + ddx),
                 Clamp32(sr.bottom + ddy)};
-  RECT target = Cut(moved, cr);
+  RECT target = RectIntersection(moved, cr);
   for (const RECT& vis : c.clip) {
-    RECT r = Cut(target, vis);
+    RECT r = RectIntersection(target, vis);
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x)
         c.Put(x, y, buf[(size_t)(y - ddy - sr.top) * sw + (x - ddx - sr.left)]);
   }
-  RECT exposed = Cut(sr, cr);
+  RECT exposed = RectIntersection(sr, cr);
   *update = RegionCombineRects({exposed}, {target}, RGN_DIFF);
   return true;
 }
@@ -88,7 +80,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
   if (had_pending && (flags & SW_INVALIDATE)) {
     RECT moved = {Clamp32(int64_t(pending.left) + dx), Clamp32(int64_t(pending.top) + dy),
                   Clamp32(int64_t(pending.right) + dx), Clamp32(int64_t(pending.bottom) + dy)};
-    if (clip != nullptr) moved = Cut(moved, *clip);
+    if (clip != nullptr) moved = RectIntersection(moved, *clip);
     if (moved.right > moved.left && moved.bottom > moved.top)
       InvalidateRect(hwnd, &moved, (flags & SW_ERASE) ? TRUE : FALSE);
   }
@@ -102,7 +94,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
       if (!GetWindowRect(c, &wr)) continue;
       MapWindowPoints(0, hwnd, reinterpret_cast<LPPOINT>(&wr), 2);
       if (scroll != nullptr) {
-        RECT i = Cut(wr, *scroll);
+        RECT i = RectIntersection(wr, *scroll);
         if (i.right <= i.left || i.bottom <= i.top) continue;
       }
       SetWindowPos(c, 0, wr.left + dx, wr.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -6,6 +6,7 @@
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_copy.h"
+#include "sketch/model/obj_ids.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
@@ -39,10 +40,14 @@ int32_t FindNextLiveObjOfType(Sketch* s, int32_t type, int32_t start) {
 
 Sketch* MoveMarkedToNewSketch(Sketch* s, uint32_t bit) {
   int32_t n = 0;
+  int64_t bytes = 0;
   for (int32_t i = 0; i < s->itemCount; ++i)
-    if ((s->items[i].flags & bit) && !(s->items[i].flags & kItemDeleted)) ++n;
+    if ((s->items[i].flags & bit) && !(s->items[i].flags & kItemDeleted)) {
+      ++n;
+      bytes += s->items[i].recSize + kPoolRecHeader + 8;
+    }
   if (n == 0) return nullptr;
-  Sketch* c = NewSketch(n);
+  Sketch* c = bytes < 0x40000000 ? NewSketchWithPool(n, static_cast<int32_t>(bytes)) : nullptr;
   if (!c) return nullptr;
   int32_t count = s->itemCount;
   for (int32_t i = 0; i < count; ++i) {
@@ -53,6 +58,98 @@ Sketch* MoveMarkedToNewSketch(Sketch* s, uint32_t bit) {
   }
   ReindexSketch(c, 0, 0);
   return c;
+}
+
+namespace {
+// Points the records and registered IDs of a sketch's items at it.
+void ClaimItems(Sketch* s) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!s->items[i].rec) continue;
+    SkObjHeader* h = SkHeader(s, i);
+    h->owner = s;
+    if (h->objectID > 0) SetSkObjIDEntry(h->objectID, s->self, i, i);
+  }
+}
+}  // namespace
+
+Sketch* CloneSketchHeader(Sketch* s) {
+  if (!s) return nullptr;
+  QELGlobalHandle h = qelGlobalAlloc(static_cast<int32_t>(sizeof(Sketch)));
+  if (!h) return nullptr;
+  auto* c = static_cast<Sketch*>(QELGlobalLock(h));
+  *c = *s;
+  c->self = h;
+  c->parentSlot = nullptr;
+  c->objectID = 0;
+  c->modelState = 0;
+  c->perceptionData = 0;
+  c->atomOrderData = nullptr;
+  c->matchData = nullptr;
+  c->repaint = {0, 0, 0, 0};
+  c->lockDepth = 1;
+  ClaimItems(c);
+  return c;
+}
+
+int ResetSketchItems(Sketch* s, int32_t capacity) {
+  if (!s || capacity < 0 || !ReserveSkObjIDs(capacity)) return 0;
+  QELGlobalHandle pool = NewRecordPool(capacity * 248, kSketchPoolStep);
+  QELGlobalHandle items = pool ? qelGlobalAlloc(capacity * static_cast<int32_t>(sizeof(SkObjSlot))) : 0;
+  if (!items) {
+    if (pool) FreeRecordPool(pool);
+    return 0;
+  }
+  s->itemCount = s->atomCount = s->bondCount = 0;
+  s->capacity = capacity;
+  s->itemsHandle = items;
+  s->items = static_cast<SkObjSlot*>(QELGlobalLock(items));
+  s->pool = pool;
+  s->poolBlock = nullptr;
+  RefreshRecordPointers(s);
+  return 1;
+}
+
+void AdoptSketchItems(Sketch* t, Sketch* src) {
+  if (!t || !src) return;
+  t->itemCount = src->itemCount;
+  t->capacity = src->capacity;
+  t->atomCount = src->atomCount;
+  t->bondCount = src->bondCount;
+  t->itemsHandle = src->itemsHandle;
+  t->items = src->items;
+  t->pool = src->pool;
+  t->poolBlock = src->poolBlock;
+  QELGlobalHandle h = src->self;
+  if (src->objectID > 0) FreeSkObjID(src->objectID);
+  QELGlobalUnlock(h);
+  qelGlobalFree(h);
+  ClaimItems(t);
+  for (int32_t i = 0; i < t->itemCount; ++i)
+    if (Sketch* c = GetObjChildSketch(t, i)) c->parentSlot = &t->items[i];
+}
+
+void SwapSketchItems(Sketch* a, Sketch* b) {
+  if (!a || !b) return;
+  Sketch tmp = *a;
+  a->itemCount = b->itemCount;
+  a->capacity = b->capacity;
+  a->atomCount = b->atomCount;
+  a->bondCount = b->bondCount;
+  a->itemsHandle = b->itemsHandle;
+  a->items = b->items;
+  a->pool = b->pool;
+  a->poolBlock = b->poolBlock;
+  b->itemCount = 0;
+  b->atomCount = 0;
+  b->bondCount = 0;
+  b->capacity = tmp.capacity;
+  b->itemsHandle = tmp.itemsHandle;
+  b->items = tmp.items;
+  b->pool = tmp.pool;
+  b->poolBlock = tmp.poolBlock;
+  ClaimItems(a);
+  for (int32_t i = 0; i < a->itemCount; ++i)
+    if (Sketch* c = GetObjChildSketch(a, i)) c->parentSlot = &a->items[i];
 }
 
 int32_t MoveFragmentToMolGroup(Sketch* s, int32_t start, int* reindexNeeded, int* compactNeeded) {
@@ -76,6 +173,31 @@ int32_t MoveFragmentToMolGroup(Sketch* s, int32_t start, int* reindexNeeded, int
       s->items[i].flags |= kItemScratch8;
       if (molType != 0 && s->items[i].type == kObjAtom) MarkBondConnectedAtoms(s, i, kItemScratch8);
     }
+  }
+  bool whole = placeholder < 0;
+  for (int32_t i = 0; i < s->itemCount && whole; ++i)
+    if (!(s->items[i].flags & (kItemScratch8 | kItemDeleted))) whole = false;
+  if (whole) {
+    // The fragment is the whole level: its item array moves as it is into
+    // a new header, and the sketch starts a new empty array.
+    Sketch* c = CloneSketchHeader(s);
+    if (!c) return -1;
+    if (!ResetSketchItems(s, 1)) {
+      // Nothing is lost: the sketch takes its items back.
+      AdoptSketchItems(s, c);
+      return -1;
+    }
+    for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags &= kItemKeepMask;
+    CopyModelState(c, -1, s, -1);
+    int32_t group = AddChildSketchObj(s, c);
+    if (group < 0) {
+      DisposeSketch(c);
+      return -1;
+    }
+    SkHeader(s, group)->oldIndex = -1;
+    if (compactNeeded) *compactNeeded = 0;
+    if (reindexNeeded) *reindexNeeded = 0;
+    return group;
   }
   Sketch* c = MoveMarkedToNewSketch(s, kItemScratch8);
   SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch8);

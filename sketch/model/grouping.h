@@ -28,6 +28,12 @@ int HasStandaloneMolecule(Sketch* sketch);
 int HasGroupedReaction(Sketch* sketch);
 int32_t FindNextObjOfType(Sketch* sketch, int32_t type, int32_t start);
 int32_t FindNextLiveObjOfType(Sketch* sketch, int32_t type, int32_t start);
+// Header moves: whole item arrays change owner instead of being copied.
+Sketch* CloneSketchHeader(Sketch* sketch);
+int ResetSketchItems(Sketch* sketch, int32_t capacity);
+void AdoptSketchItems(Sketch* target, Sketch* source);
+void SwapSketchItems(Sketch* a, Sketch* b);
+
 // Moves the items carrying `bit` into a new sketch (keep mask, renumbered);
 // null when nothing carries it or memory is short (nothing moves then).
 Sketch* MoveMarkedToNewSketch(Sketch* sketch, uint32_t bit);

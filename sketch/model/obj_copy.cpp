@@ -297,11 +297,12 @@ int32_t MoveObjToSketch(Sketch* dst, Sketch* src, int32_t item) {
 int32_t TransplantObjToSketch(Sketch* dst, Sketch* src, int32_t item) {
   if (!SkValidItem(src, item) || !GrowSketchItems(dst, 1)) return -1;
   SkObjSlot& from = src->items[item];
-  uint32_t number = 0;
+  uint32_t number = 0, serial = 0;
+  int32_t offset = 0;
   void* rec = nullptr;
   if (from.recSize > 0 && from.rec) {
     ReleaseSketchPool(dst);
-    number = AddPoolRecord(&dst->pool, from.rec, from.recSize, &rec);
+    number = AddPoolRecordAt(&dst->pool, from.rec, from.recSize, &rec, &serial, &offset);
     RefreshRecordPointers(dst);
     if (!number) return -1;
   }
@@ -315,13 +316,11 @@ int32_t TransplantObjToSketch(Sketch* dst, Sketch* src, int32_t item) {
     slot.recNumber = number;
     slot.recSize = from.recSize;
     slot.rec = rec;
-    RefreshRecordPointers(dst);
+    slot.recBlock = serial;
+    slot.recOffset = offset;
     // The pool may have moved while the record was added.
-    if (dst->items[idx].rec == nullptr) {
-      SkPoolBlock* cursor = dst->poolBlock;
-      int32_t hint = 0;
-      dst->items[idx].rec = LookupPoolRecord(&cursor, dst->poolBlock, number, &hint);
-    }
+    RefreshRecordPointers(dst);
+    dst->items[idx].rec = PoolRecordAddress(dst->poolBlock, serial, offset);
   }
   FixMovedObj(dst, idx, &dst->items[idx]);
   if (src->items[item].rec) std::memset(src->items[item].rec, 0, static_cast<size_t>(src->items[item].recSize));

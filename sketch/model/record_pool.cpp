@@ -39,6 +39,9 @@ QELGlobalHandle NewBlock(int32_t bytes, int32_t step) {
   b->nextNumber = 1;
   b->freedBytes = 0;
   b->moved = 1;
+  b->serial = 1;
+  b->nextSerial = 2;
+  b->squeezed = 0;
   QELGlobalUnlock(h);
   return h;
 }
@@ -72,7 +75,10 @@ int Squeeze(SkPoolBlock* b) {
   b->lastRecord = last;
   b->end = w;
   b->freedBytes = 0;
-  if (changed) b->moved = 1;
+  if (changed) {
+    b->moved = 1;
+    b->squeezed = 1;
+  }
   return changed ? 1 : 0;
 }
 
@@ -124,7 +130,10 @@ SkPoolBlock* MakeRoom(QELGlobalHandle* pool, SkPoolBlock** first, int32_t need) 
   bool squeezed = false;
   for (SkPoolBlock* b = *first; b; b = b->next)
     if (Squeeze(b)) squeezed = true;
-  if (squeezed) (*first)->moved = 1;
+  if (squeezed) {
+    (*first)->moved = 1;
+    (*first)->squeezed = 1;
+  }
   if (SkPoolBlock* b = FirstFitting(*first, need)) return b;
   SkPoolBlock* prev = nullptr;
   SkPoolBlock* last = nullptr;
@@ -149,6 +158,7 @@ SkPoolBlock* MakeRoom(QELGlobalHandle* pool, SkPoolBlock** first, int32_t need) 
   if (!h) return nullptr;
   SkPoolBlock* nb = LockBlock(h);
   nb->moved = 0;
+  nb->serial = (*first)->nextSerial++;
   last->nextHandle = h;
   last->next = nb;
   return nb;
@@ -235,6 +245,16 @@ QELGlobalHandle NewRecordPool(int32_t bytes, int32_t step) {
   }
   auto* b = static_cast<SkPoolBlock*>(QELGlobalLock(h));
   b->nextHandle = rest;
+  // Number the chained blocks after this one.
+  uint32_t serial = 2;
+  for (QELGlobalHandle k = rest; k;) {
+    auto* kb = static_cast<SkPoolBlock*>(QELGlobalLock(k));
+    kb->serial = serial++;
+    QELGlobalHandle next = kb->nextHandle;
+    QELGlobalUnlock(k);
+    k = next;
+  }
+  b->nextSerial = serial;
   QELGlobalUnlock(h);
   return h;
 }
@@ -249,6 +269,7 @@ SkPoolBlock* LockRecordPool(QELGlobalHandle pool) {
     cur->next = nb;
     if (!nb) break;
     if (nb->moved) first->moved = 1;
+    if (nb->squeezed) first->squeezed = 1;
     cur = nb;
   }
   cur->next = nullptr;
@@ -312,6 +333,11 @@ QELGlobalHandle DuplicateRecordPool(QELGlobalHandle pool) {
 }
 
 uint32_t AddPoolRecord(QELGlobalHandle* pool, const void* src, int32_t length, void** out) {
+  return AddPoolRecordAt(pool, src, length, out, nullptr, nullptr);
+}
+
+uint32_t AddPoolRecordAt(QELGlobalHandle* pool, const void* src, int32_t length, void** out,
+                         uint32_t* serial, int32_t* offset) {
   if (out) *out = nullptr;
   if (!pool || !*pool || length < 0 || length > 0x7FFF0000) return 0;
   SkPoolBlock* first = LockRecordPool(*pool);
@@ -328,6 +354,8 @@ uint32_t AddPoolRecord(QELGlobalHandle* pool, const void* src, int32_t length, v
     UnlockRecordPool(first);
     return 0;
   }
+  if (serial) *serial = b->serial;
+  if (offset) *offset = b->end;
   Place(b, number, src, length, out);
   UnlockRecordPool(first);
   return number;
@@ -343,6 +371,32 @@ void FreeLockedPoolRecord(SkPoolBlock* first, uint32_t number) {
       return;
     }
   }
+}
+
+void FreeLockedPoolRecordIn(SkPoolBlock* first, uint32_t serial, uint32_t number) {
+  if (!number) return;
+  for (SkPoolBlock* b = first; b; b = b->next) {
+    if (b->serial != serial) continue;
+    int32_t prev = -1;
+    int32_t off = FindInBlock(b, number, &prev);
+    if (off >= 0) {
+      Unlink(b, off, prev);
+      return;
+    }
+    break;
+  }
+  FreeLockedPoolRecord(first, number);
+}
+
+void* PoolRecordAddress(SkPoolBlock* first, uint32_t serial, int32_t offset) {
+  for (SkPoolBlock* b = first; b; b = b->next)
+    if (b->serial == serial) return Area(b) + offset + kPoolRecHeader;
+  return nullptr;
+}
+
+int32_t PoolRecordOffset(const SkPoolBlock* block, const void* payload) {
+  const char* area = reinterpret_cast<const char*>(block) + kPoolBlockHeader;
+  return static_cast<int32_t>(static_cast<const char*>(payload) - area) - kPoolRecHeader;
 }
 
 void FreePoolRecord(QELGlobalHandle* pool, uint32_t number) {
@@ -406,7 +460,10 @@ void CompactRecordPool(QELGlobalHandle* pool, int32_t percent) {
       }
     }
   }
-  if (changed) first->moved = 1;
+  if (changed) {
+    first->moved = 1;
+    first->squeezed = 1;
+  }
   UnlockRecordPool(first);
 }
 

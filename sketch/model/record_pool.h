@@ -24,6 +24,9 @@ struct SkPoolBlock {
   uint32_t nextNumber;  // first block only; starts at 1
   int32_t freedBytes;   // released from the middle since the last squeeze
   int32_t moved;        // record addresses may have changed
+  uint32_t serial;      // names the block within its pool for its lifetime
+  uint32_t nextSerial;  // first block only
+  int32_t squeezed;     // record offsets changed since last cleared
 };
 
 // Header in front of every record's payload.
@@ -34,7 +37,7 @@ struct SkPoolRecHeader {
   int32_t reserved;
 };
 
-constexpr int32_t kPoolBlockHeader = 64;
+constexpr int32_t kPoolBlockHeader = 80;
 constexpr int32_t kPoolRecHeader = static_cast<int32_t>(sizeof(SkPoolRecHeader));
 constexpr int32_t kPoolMaxBlockBytes = 32000;
 constexpr int32_t kPoolSqueezeBytes = 5000;
@@ -53,11 +56,22 @@ QELGlobalHandle DuplicateRecordPool(QELGlobalHandle pool);
 // src is null). Answers its number and payload address, or 0 on failure.
 // The pool handle may change. The pool must not be locked by the caller.
 uint32_t AddPoolRecord(QELGlobalHandle* pool, const void* src, int32_t length, void** out);
+// The same, also answering where the record lies: its block's serial and
+// its offset in the block's record area.
+uint32_t AddPoolRecordAt(QELGlobalHandle* pool, const void* src, int32_t length, void** out,
+                         uint32_t* serial, int32_t* offset);
+// Releases a record known to lie in the block with the given serial.
+void FreeLockedPoolRecordIn(SkPoolBlock* first, uint32_t serial, uint32_t number);
+// The payload address of the record at an offset of a block, or null when
+// the block is not in the locked chain.
+void* PoolRecordAddress(SkPoolBlock* first, uint32_t serial, int32_t offset);
 void FreePoolRecord(QELGlobalHandle* pool, uint32_t number);
 void FreeLockedPoolRecord(SkPoolBlock* first, uint32_t number);
 // Finds a record in a locked pool, starting in *cursor at *hint (an offset
 // + 1, 0 for the block's first record). Null when the number is unknown.
 void* LookupPoolRecord(SkPoolBlock** cursor, SkPoolBlock* first, uint32_t number, int32_t* hint);
+// The offset of a payload address inside its block's record area.
+int32_t PoolRecordOffset(const SkPoolBlock* block, const void* payload);
 // Squeezes every block and shrinks those with more than `percent` free.
 void CompactRecordPool(QELGlobalHandle* pool, int32_t percent);
 

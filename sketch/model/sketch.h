@@ -19,6 +19,8 @@ struct SkObjSlot {
   uint32_t recNumber;  // 0 = no record
   int32_t recSize;
   void* rec;           // inside a locked pool block
+  uint32_t recBlock;   // serial of the pool block holding the record
+  int32_t recOffset;   // its offset in that block's record area
 };
 
 struct Sketch {

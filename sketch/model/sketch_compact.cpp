@@ -62,7 +62,7 @@ int CompactSketch(Sketch* s, int remap) {
   for (int32_t r = 0; r < s->itemCount; ++r) {
     SkObjSlot& slot = s->items[r];
     if (slot.flags & kItemDeleted) {
-      if (slot.recNumber) FreeLockedPoolRecord(s->poolBlock, slot.recNumber);
+      if (slot.recNumber) FreeLockedPoolRecordIn(s->poolBlock, slot.recBlock, slot.recNumber);
       moved = true;
       continue;
     }

@@ -2,6 +2,7 @@
 // pointer refresh, duplication and disposal.
 #include "sketch/model/sketch.h"
 
+#include "core/memory/small_alloc.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_copy.h"
@@ -149,13 +150,40 @@ int RefreshRecordPointers(Sketch* s) {
   if (s->poolBlock) UnlockRecordPool(s->poolBlock);  // keep one hold only
   s->poolBlock = first;
   if (!first || !first->moved) return 0;
-  SkPoolBlock* cursor = first;
-  int32_t hint = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    SkObjSlot& slot = s->items[i];
-    slot.rec = slot.recNumber ? LookupPoolRecord(&cursor, first, slot.recNumber, &hint) : nullptr;
+  // Blocks that only moved keep their record offsets, so each slot's
+  // address follows from its block's new place; only a squeeze, which
+  // moves records inside a block, needs the records looked up by number.
+  char** base = nullptr;
+  if (!first->squeezed) base = static_cast<char**>(qelcalloc(static_cast<int32_t>(first->nextSerial), 8));
+  if (base) {
+    for (SkPoolBlock* b = first; b; b = b->next)
+      if (b->serial < first->nextSerial) base[b->serial] = reinterpret_cast<char*>(b) + kPoolBlockHeader;
+    for (int32_t i = 0; i < s->itemCount; ++i) {
+      SkObjSlot& slot = s->items[i];
+      if (!slot.recNumber) {
+        slot.rec = nullptr;
+        continue;
+      }
+      char* area = slot.recBlock < first->nextSerial ? base[slot.recBlock] : nullptr;
+      slot.rec = area ? area + slot.recOffset + kPoolRecHeader : nullptr;
+    }
+    qelfree(base);
+  } else {
+    SkPoolBlock* cursor = first;
+    int32_t hint = 0;
+    for (int32_t i = 0; i < s->itemCount; ++i) {
+      SkObjSlot& slot = s->items[i];
+      slot.rec = slot.recNumber ? LookupPoolRecord(&cursor, first, slot.recNumber, &hint) : nullptr;
+      if (slot.rec) {
+        slot.recBlock = cursor->serial;
+        slot.recOffset = hint - 1;
+      }
+    }
   }
-  for (SkPoolBlock* b = first; b; b = b->next) b->moved = 0;
+  for (SkPoolBlock* b = first; b; b = b->next) {
+    b->moved = 0;
+    b->squeezed = 0;
+  }
   return 1;
 }
 
@@ -167,11 +195,12 @@ void ReleaseSketchPool(Sketch* s) {
 
 int32_t InsertObj(Sketch* s, int32_t type, int32_t size) {
   if (!s || s->itemCount >= s->capacity) return -1;
-  uint32_t number = 0;
+  uint32_t number = 0, serial = 0;
+  int32_t offset = 0;
   void* rec = nullptr;
   if (size > 0) {
     ReleaseSketchPool(s);
-    number = AddPoolRecord(&s->pool, nullptr, size, &rec);
+    number = AddPoolRecordAt(&s->pool, nullptr, size, &rec, &serial, &offset);
     if (!number) {
       RefreshRecordPointers(s);
       return -1;
@@ -186,6 +215,8 @@ int32_t InsertObj(Sketch* s, int32_t type, int32_t size) {
     slot.recNumber = number;
     slot.rec = rec;
     slot.recSize = size;
+    slot.recBlock = serial;
+    slot.recOffset = offset;
     RefreshRecordPointers(s);
   }
   if (!s->items[idx].rec) return idx;
@@ -229,20 +260,25 @@ int ResizeObjRecord(Sketch* s, int32_t item, int32_t newSize) {
   char* bytes = static_cast<char*>(QELGlobalLock(tmp));
   if (slot.rec && old > 0) std::memcpy(bytes, slot.rec, static_cast<size_t>(old));
   uint32_t oldNumber = slot.recNumber;
+  uint32_t oldBlock = slot.recBlock;
   ReleaseSketchPool(s);
   void* rec = nullptr;
-  uint32_t number = AddPoolRecord(&s->pool, bytes, newSize, &rec);
+  uint32_t serial = 0;
+  int32_t offset = 0;
+  uint32_t number = AddPoolRecordAt(&s->pool, bytes, newSize, &rec, &serial, &offset);
   QELGlobalUnlock(tmp);
   qelGlobalFree(tmp);
   if (!number) {
     RefreshRecordPointers(s);
     return 0;
   }
-  FreePoolRecord(&s->pool, oldNumber);
   s->items[item].recNumber = number;
   s->items[item].rec = rec;
   s->items[item].recSize = newSize;
+  s->items[item].recBlock = serial;
+  s->items[item].recOffset = offset;
   RefreshRecordPointers(s);
+  if (oldNumber) FreeLockedPoolRecordIn(s->poolBlock, oldBlock, oldNumber);
   return 1;
 }
 

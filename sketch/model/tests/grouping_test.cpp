@@ -56,6 +56,24 @@ TEST(Grouping, TwoFragmentsBecomeTwoGroupsInFirstAtomOrder) {
   EXPECT_EQ(GetSketchStructureForm(first), kFormMolecule);
 }
 
+TEST(Grouping, SingleFragmentMovesItsWholeArray) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 50);
+  int32_t id = GetObjID(s, 7);
+  SetSketchStructureForm(s, kFormMolecule);
+  ASSERT_EQ(s->itemCount, 1);
+  Sketch* c = GetObjChildSketch(s, 0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->itemCount, 99);
+  EXPECT_EQ(c->parentSlot, &s->items[0]);
+  EXPECT_EQ(SkHeader(c, 7)->owner, c);
+  EXPECT_EQ(GetObjIndexFromID(c, id), 7);
+  EXPECT_EQ(c->items[7].flags & kItemSelected, 0u);
+  ExpectConsistent(c);
+  // The sketch still takes new items.
+  EXPECT_GE(AddRectObj(s, {0, 0, 1, 1}), 0);
+}
+
 TEST(Grouping, UngroupedFormDissolvesEveryGroup) {
   SketchHolder s(NewSketch(0));
   AddChain(s, 4);

@@ -1,0 +1,236 @@
+// The conversion driver: names, detection, the read step, the clean and
+// transforms, and the write step of one conversion.
+#include "converter/formats/conversion_driver.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstring>
+
+#include "converter/formats/format_detect.h"
+#include "converter/formats/format_table.h"
+#include "converter/formats/output_names.h"
+#include "converter/formats/read_step.h"
+#include "converter/perception/alias_expansion.h"
+#include "converter/perception/clean.h"
+#include "converter/perception/geometry.h"
+#include "converter/perception/hydrogens.h"
+#include "converter/store/config.h"
+#include "converter/store/file_utils.h"
+#include "converter/store/messages.h"
+#include "converter/store/mol_store.h"
+
+namespace {
+ConversionState g_state;
+
+int Fail(const std::string& message) {
+  g_state.status = message;
+  g_state.result_ok = false;
+  g_state.result = message;
+  return 0;
+}
+
+std::string Counts(int16_t slot) {
+  char text[32];
+  std::snprintf(text, sizeof text, "A:%4d B:%4d", QvxAtomCount(slot), QvxBondCount(slot));
+  return text;
+}
+
+void LoadFormats() {
+  g_state.input_format = static_cast<uint16_t>(FyConfigGetInt("INPUT") & 0x7FFF);
+  g_state.output_format = static_cast<uint16_t>(FyConfigGetInt("OUTPUT") & 0x7FFF);
+  char ext[256];
+  FyFormatExtension(g_state.output_format, ext, sizeof ext);
+  g_state.output_ext = ext;
+}
+}  // namespace
+
+ConversionState& FyState() { return g_state; }
+void FyResetConversionState() { g_state = ConversionState{}; }
+
+void FyStatusLine2(const char* format, ...) {
+  char text[4096];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  FySetStatusText(text);
+  FyRepaintStatus();
+}
+
+int FySetFreeSlot(int on) {
+  g_state.free_slot = on;
+  return on;
+}
+int FySetOutputName(int on, const char* name) {
+  g_state.explicit_on = on;
+  if (on) g_state.explicit_name = name ? name : "";
+  return on;
+}
+int FySetTempExtension(int on) {
+  g_state.temp_extension = on;
+  return on;
+}
+int FySetMirror(int which) {
+  if (which == 1) g_state.mirror_x = 1;
+  if (which == 2) g_state.mirror_y = 1;
+  return which;
+}
+int FySetRotation(int angle) {
+  if (angle >= -359 && angle <= 359) g_state.angle = angle;
+  return angle;
+}
+int FyResetConversionSwitches() {
+  g_state.free_slot = 1;
+  g_state.mirror_x = g_state.mirror_y = 0;
+  g_state.angle = 0;
+  return 1;
+}
+
+int FyConversionResult(std::string* out) {
+  *out = g_state.result;
+  return g_state.result_ok ? 1 : 0;
+}
+
+char* FyLoadText(FILE* file) {
+  if (!file) return nullptr;
+  std::fseek(file, 0, SEEK_END);
+  long size = std::ftell(file);
+  std::fseek(file, 0, SEEK_SET);
+  if (size < 0 || size > kFyMaxTextBytes) return nullptr;
+  char* text = new (std::nothrow) char[size + 1];
+  if (!text) return nullptr;
+  size_t got = std::fread(text, 1, static_cast<size_t>(size), file);
+  text[got] = 0;
+  if (got > 0 && text[got - 1] == 26) text[got - 1] = 0;
+  std::fseek(file, 0, SEEK_SET);
+  return text;
+}
+
+int FyRecordClean(int16_t slot) {
+  int option = 0;
+  if (FyConfigGetInt("CLEAN3D2D") & 1) option = 1;
+  if (FyConfigGetInt("CLEAN3DCHAIN") & 1) option = 2;
+  if (FyConfigGetInt("CLEANALL") & 1) {
+    option = 0;
+    QvxClean(slot, 0);
+  }
+  if (FyConfigGetInt("CLEANCHAIN") & 1) {
+    option = 0;
+    QvxClean(slot, 2);
+  }
+  if (option == 0) return 1;
+  int atoms = QvxAtomCount(slot);
+  if (atoms == 0) return 0;
+  if (atoms >= 1000) return 1;
+  FyStatusLine2("Cleaning %d atoms...", atoms);
+  bool flat = false;
+  for (int i = 1; i <= atoms; ++i) {
+    AtomRec* a = QvxAtom(slot, i);
+    if (a->z != 0) {
+      a->z = 0;
+      flat = true;
+    }
+  }
+  if (flat) QvxClean(slot, option == 1 ? 0 : 2);
+  return 1;
+}
+
+int FyConvertOneFile(const char* input_path, std::string* output_name) {
+  LoadFormats();
+  g_state.input_name = input_path ? input_path : "";
+  FyConfigSave();
+  HmTrace("FyConvertOneFile => FyConvertFile");
+  int ok = FyConvertFile();
+  if (ok) {
+    FySetStatusText("Conversion successful");
+  } else {
+    FySetStatusText(g_state.status.c_str());
+  }
+  if (output_name) *output_name = g_state.output_name;
+  FyRepaintStatus();
+  return ok;
+}
+
+int FyConvertFile() {
+  QvxSetKeepHydrogens(FyConfigGetInt("KEEPH") & 1);
+  QvxSetExpandAliases(FyConfigGetInt("EXPALIAS") & 1);
+  g_state.output_name = FyOutputName(g_state.output_format, g_state.input_name);
+  if (g_state.temp_extension) {
+    g_state.output_name = FyReplaceExtension(g_state.output_name, ".$$$");
+    g_state.temp_extension = 0;
+  }
+  if (g_state.explicit_on) {
+    if (g_state.explicit_name.find('.') != std::string::npos) {
+      g_state.output_name = g_state.explicit_name;
+    } else {
+      g_state.output_name = FyOutputName(g_state.output_format, g_state.explicit_name);
+    }
+    g_state.explicit_on = 0;
+  }
+  // Names keep the case they were given: the file system tells case apart.
+  HmTrace("FyConvertFile: Input = %s", g_state.input_name.c_str());
+  HmTrace("FyConvertFile: Output = %s", g_state.output_name.c_str());
+  g_state.result_ok = true;
+  g_state.result = g_state.output_name;
+  g_state.status = "undefined error";
+
+  uint16_t format = g_state.input_format;
+  if (format == FY_AUTO) {
+    format = FyGuessFileFormat(g_state.input_name.c_str());
+    HmTrace("FyConvertFile: FY_AUTO found %04x", format);
+    if (!format) {
+      QvxSetKeepHydrogens(0);
+      return Fail("Cannot detect the chemical file format");
+    }
+  }
+  HmTrace("FyConvertFile: About to FILE_open input file");
+  FILE* in = FILE_open(g_state.input_name.c_str(), kFileRead | kFileBinary);
+  if (!in) {
+    QvxSetKeepHydrogens(0);
+    return Fail("Could not open the input file.");
+  }
+  FyStatusLine2("Reading file...");
+  fyfmt::ReadOutcome outcome = fyfmt::ReadStep(in, format);
+  std::fclose(in);
+  QvxSetKeepHydrogens(0);
+  if (outcome.result == fyfmt::kReadOne) {
+    g_state.status = Counts(1);
+    HmTrace("FyConvertFile: Past reading file ReadOk = 1 %s", g_state.status.c_str());
+  } else {
+    HmTrace("FyConvertFile: Past reading file ReadOk = %d %s", outcome.result,
+            outcome.result == fyfmt::kReadFailed ? "read failed" : g_state.status.c_str());
+  }
+  if (outcome.result == fyfmt::kReadFailed) {
+    g_state.result_ok = false;
+    g_state.result = g_state.status;
+    return 0;
+  }
+  if (outcome.result == fyfmt::kReadDone) {
+    // The step finished the conversion itself (records, Mac sketch).
+    if (g_state.free_slot) QvxMemFree(1);
+    g_state.result_ok = true;
+    if (g_state.result.empty()) g_state.result = g_state.output_name;
+    return 1;
+  }
+  if (!FyRecordClean(1)) {
+    g_state.result_ok = false;
+    g_state.result = g_state.status;
+    if (g_state.free_slot) QvxMemFree(1);
+    return 0;
+  }
+  if (g_state.mirror_x) QvxFlipHorizontal(1);
+  if (g_state.mirror_y) QvxFlipVertical(1);
+  if (g_state.angle) QvxRotate(1, g_state.angle);
+  HmTrace("FyConvertFile: About to start writing file...");
+  FyStatusLine2("Writing file...");
+  int ok = FyWriteSlot();
+  if (ok) {
+    g_state.status = Counts(1);
+    g_state.result_ok = true;
+    g_state.result = g_state.output_name;
+  }
+  HmTrace("FyConvertFile: cvt complete %d: %s", ok, g_state.status.c_str());
+  if (g_state.free_slot) QvxMemFree(1);
+  return ok;
+}

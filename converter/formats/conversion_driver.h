@@ -1,0 +1,55 @@
+// The conversion driver: one input file read into molecule slot 1, cleaned
+// and transformed, and written in the output format; SD and multi-SMILES
+// inputs give one output per record.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct ConversionState {
+  uint16_t input_format = 0;
+  uint16_t output_format = 0;
+  std::string input_name;
+  std::string output_name;
+  std::string output_ext;
+  std::string explicit_name;
+  int explicit_on = 0;
+  int temp_extension = 0;
+  int free_slot = 1;
+  int mirror_x = 0;
+  int mirror_y = 0;
+  int angle = 0;
+  // The last message of the conversion.
+  std::string status;
+  // Output name after a success, the error text after a failure.
+  bool result_ok = false;
+  std::string result;
+  // Receives every record of an SD-file or multi-SMILES output.
+  std::string collection;
+};
+
+ConversionState& FyState();
+// Back to a fresh state (tests; the program never needs it).
+void FyResetConversionState();
+
+int FyConvertOneFile(const char* input_path, std::string* output_name);
+int FyConvertFile();
+int FyWriteSlot();
+int FyRecordClean(int16_t slot);
+int FyConversionResult(std::string* out);
+
+int FySetFreeSlot(int on);
+int FySetOutputName(int on, const char* name);
+int FySetTempExtension(int on);
+int FySetMirror(int which);
+int FySetRotation(int angle);
+int FyResetConversionSwitches();
+
+// The whole file as one zero-terminated text (the caller frees it with
+// delete[]); null for more than 32000 bytes.
+char* FyLoadText(FILE* file);
+constexpr long kFyMaxTextBytes = 32000;
+
+// Status-window texts and repaint, shared with the program.
+void FyStatusLine2(const char* format, ...) __attribute__((format(printf, 1, 2)));

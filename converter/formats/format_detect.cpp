@@ -1,0 +1,43 @@
+// Format detection. Formats whose readers are not built yet have no test
+// here; they take their places in the order as they come.
+#include "converter/formats/format_detect.h"
+
+#include <cstdio>
+
+#include "converter/formats/format_table.h"
+#include "converter/formats/molfile.h"
+#include "converter/formats/mpg.h"
+#include "converter/formats/sketch_file.h"
+#include "converter/formats/tgf.h"
+#include "converter/store/file_buffer.h"
+#include "converter/store/file_utils.h"
+#include "converter/store/messages.h"
+
+uint16_t FyGuessFileFormat(const char* path) {
+  FILE* f = FILE_open(path, kFileRead | kFileBinary);
+  if (!f) {
+    HmTrace("FyGuessFileFormat: FILE_open failed");
+    return 0;
+  }
+  HmTrace("FyGuessFileFormat: About to register buffer");
+  FileBuffer* b = HbRegisterFileBuffer(f, 1);
+  uint16_t code = 0;
+  if (b) {
+    int order = QvxSketchByteOrder(b);
+    if (order == 1) {
+      code = FY_SKC;
+    } else if (order == 2) {
+      code = FY_SKM;
+    } else if (QvxBufferIsMPG(b)) {
+      code = FY_MPG;
+    } else if (QvxBufferIsMolfile(b)) {
+      code = QvxBufferIsSDfile(b) ? FY_SD : FY_MOL;
+    } else if (QvxBufferIsTGF(b)) {
+      code = FY_TGF;
+    }
+    HbUnregister(b);
+  }
+  std::fclose(f);
+  HmTrace("FyGuessFileFormat: returning %d", code);
+  return code;
+}

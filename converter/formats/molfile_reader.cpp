@@ -1,0 +1,307 @@
+// Molfile and SD file tests, the fixed-column reader and the SD record walk.
+#include <cstring>
+#include <string>
+
+#include "converter/formats/molfile.h"
+#include "converter/formats/post_read.h"
+#include "converter/formats/text_columns.h"
+#include "converter/perception/alias_expansion.h"
+#include "converter/perception/connections.h"
+#include "converter/perception/hydrogens.h"
+#include "converter/store/element_table.h"
+#include "converter/store/file_buffer.h"
+#include "converter/store/mol_store.h"
+#include "converter/store/text_fields.h"
+
+using fyfmt::Column;
+using fyfmt::ColumnInt;
+using fyfmt::ColumnReal;
+using fyfmt::StartsWith;
+
+namespace {
+int32_t g_record_start = 0;
+
+constexpr int kKeptLine = 119;
+
+// One line with at most 119 characters kept; false at the end of the data.
+bool ReadLine(FileBuffer* b, std::string* line) {
+  char text[kKeptLine + 1];
+  int n = HbReadLine(b, text, kKeptLine);
+  if (n < 0) return false;
+  line->assign(text);
+  return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Steps shared by both tests: the plain-text check and the atom lines.
+// `sd` asks for both counts digits and refuses extended tables.
+int CheckCtab(FileBuffer* b, bool sd, bool* extended) {
+  *extended = false;
+  if (!QvxBufferIsText(b)) return 0;
+  HbSeek(b, 0, 0);
+  std::string line;
+  int n = 0;
+  for (int number = 1; ReadLine(b, &line); ++number) {
+    if (number < 4) continue;
+    if (number == 4) {
+      if (!IsDigit(Column(line, 3))) return 0;
+      if (sd && !IsDigit(Column(line, 6))) return 0;
+      if (Column(line, 35) == 'V' && Column(line, 36) == '3') {
+        *extended = true;
+        return sd ? 0 : 1;
+      }
+      if (!IsDigit(Column(line, 6))) return 0;
+      n = ColumnInt(line, 1, 3);
+      if (n < 1) return 0;
+      if (n > 10) n = 10;
+      continue;
+    }
+    if (Column(line, 6) != '.' || Column(line, 16) != '.') return 0;
+    if (number > n + 3) return 1;
+  }
+  return 0;
+}
+
+uint16_t SymbolCode(const std::string& line, size_t col, char label[20]) {
+  char sym[4] = {0, 0, 0, 0};
+  sym[0] = Column(line, col);
+  if (sym[0] == ' ') sym[0] = 0;
+  for (int k = 1; k < 3 && sym[k - 1]; ++k) {
+    char c = Column(line, col + k);
+    if (c == ' ') break;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    sym[k] = c;
+  }
+  uint16_t code = sym[0] ? QvxElementCode(sym) : 0;
+  if (!code) std::snprintf(label, 19, "%s", sym);
+  return code;
+}
+
+void ApplyChargeCode(AtomRec* a, int c) {
+  if (c == 4) {
+    QvxSetCharge(a, 0);
+    QvxSetRadical(a, 2);
+  } else if (c >= 1 && c <= 7) {
+    QvxSetCharge(a, 4 - c);
+  }
+}
+
+uint16_t MapBondType(int t) {
+  switch (t) {
+    case 2: return kBondDouble;
+    case 3: return kBondTriple;
+    case 4: return kBondAromSingle;
+    default: return kBondSingle;
+  }
+}
+
+uint16_t MapBondStereo(int s) {
+  switch (s) {
+    case 1: return 3;
+    case 4: return 6;
+    case 6: return 4;
+    default: return 0;
+  }
+}
+
+// "M  CHG", "M  RAD", "M  ISO": up to eight (atom, value) entries.
+template <typename F>
+void ForEachEntry(const std::string& line, int atoms, F apply) {
+  int n = ColumnInt(line, 7, 9);
+  if (n > 8) n = 8;
+  for (int k = 0; k < n; ++k) {
+    int atom = ColumnInt(line, 11 + 8 * k, 13 + 8 * k);
+    int value = ColumnInt(line, 15 + 8 * k, 17 + 8 * k);
+    if (atom >= 1 && atom <= atoms) apply(atom, value);
+  }
+}
+}  // namespace
+
+namespace fyfmt {
+int32_t MolRecordStart() { return g_record_start; }
+}  // namespace fyfmt
+
+int QvxBufferIsMolfile(FileBuffer* buffer) {
+  bool extended;
+  int r = CheckCtab(buffer, false, &extended);
+  g_record_start = 0;
+  return r;
+}
+
+int QvxBufferIsSDfile(FileBuffer* buffer) {
+  bool extended;
+  int r = CheckCtab(buffer, true, &extended);
+  if (r) {
+    r = 0;
+    std::string line;
+    while (ReadLine(buffer, &line)) {
+      if (StartsWith(line, "$$$$")) {
+        r = 1;
+        break;
+      }
+    }
+  }
+  g_record_start = 0;
+  return r;
+}
+
+void QvxSDRewind() { g_record_start = 0; }
+
+int QvxSDNextRecord(FileBuffer* buffer) {
+  HbSeek(buffer, 0, g_record_start);
+  std::string line;
+  for (;;) {
+    if (!ReadLine(buffer, &line)) return 0;
+    if (StartsWith(line, "$$$$")) break;
+  }
+  g_record_start = static_cast<int32_t>(HbTell(buffer));
+  // A further record follows when another "$$$$" closes it, or when the
+  // last record simply lacks its closing line: its counts line is there.
+  int number = 0;
+  bool counts = false;
+  while (ReadLine(buffer, &line)) {
+    ++number;
+    if (StartsWith(line, "$$$$")) return 1;
+    if (number == 4 && IsDigit(Column(line, 3))) counts = true;
+  }
+  return counts ? 1 : 0;
+}
+
+int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
+  int expand = QvxGetExpandAliases();
+  HbSeek(buffer, 0, g_record_start);
+  std::string line;
+  int lines = 0;
+  std::string counts;
+  while (lines < 4 && ReadLine(buffer, &line)) {
+    ++lines;
+    if (lines == 4) counts = line;
+  }
+  if (lines < 4) return 0;
+  if (Column(counts, 35) == 'V' && Column(counts, 36) == '3') {
+    return QvxReadMolfileV3000(buffer, slot);
+  }
+  int a = ColumnInt(counts, 1, 3);
+  int b = ColumnInt(counts, 4, 6);
+  int s = ColumnInt(counts, 16, 18);
+  int p = Column(counts, 35) == 'V' ? 1000 : ColumnInt(counts, 31, 33);
+  if (a <= 0 || b < 0 || s < 0) return 0;
+  if (!QvxMem(slot, 1, a, b)) return 0;
+  MolHeader* h = QvxHeader(slot);
+  h->atom_count = h->bond_count = h->group_count = 0;
+  HbSeek(buffer, 0, g_record_start);
+
+  enum { kHeader, kAtoms, kBonds, kTexts, kProps } state = kHeader;
+  int number = 0;
+  int texts_left = 2 * s;
+  int props = 0;
+  bool group_text = false, alias_text = false;
+  int alias_atom = 0, skip = 0;
+  auto after_bonds = [&]() { return s > 0 ? kTexts : kProps; };
+  while (ReadLine(buffer, &line)) {
+    ++number;
+    if (number == 1) {
+      std::string name = line;
+      while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') name.pop_back();
+      QvxSetName(slot, name.c_str());
+    }
+    if (StartsWith(line, "$$$$")) break;
+    if (state == kHeader) {
+      if (number == 4) state = kAtoms;
+      continue;
+    }
+    if (state == kAtoms) {
+      AtomRec rec;
+      std::memset(&rec, 0, sizeof rec);
+      uint16_t code = SymbolCode(line, 32, rec.label);
+      rec.atom_code = code;
+      h->atom_count = static_cast<uint16_t>(h->atom_count + 1);
+      AtomRec* atom = QvxAtom(slot, h->atom_count);
+      *atom = rec;
+      ApplyChargeCode(atom, ColumnInt(line, 37, 39));
+      atom->x = static_cast<int32_t>(ColumnReal(line, 1, 10) * 10000);
+      atom->y = static_cast<int32_t>(ColumnReal(line, 11, 20) * 10000);
+      atom->z = static_cast<int32_t>(ColumnReal(line, 21, 30) * 10000);
+      if (h->atom_count >= a) state = b > 0 ? kBonds : after_bonds();
+      continue;
+    }
+    if (state == kBonds) {
+      int a1 = ColumnInt(line, 1, 3), a2 = ColumnInt(line, 4, 6);
+      // A bond that names an atom the record does not have joins nothing.
+      if (a1 >= 1 && a1 <= h->atom_count && a2 >= 1 && a2 <= h->atom_count && a1 != a2) {
+        h->bond_count = static_cast<uint16_t>(h->bond_count + 1);
+        BondRec* bond = QvxBond(slot, h->bond_count);
+        std::memset(bond, 0, sizeof *bond);
+        bond->atom1 = static_cast<uint16_t>(a1);
+        bond->atom2 = static_cast<uint16_t>(a2);
+        bond->bond_type = MapBondType(ColumnInt(line, 7, 9));
+        bond->bond_stereo = MapBondStereo(ColumnInt(line, 10, 12));
+      }
+      if (--b <= 0) state = after_bonds();
+      continue;
+    }
+    if (state == kTexts) {
+      if (--texts_left <= 0) state = kProps;
+      continue;
+    }
+    // Properties.
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    if (group_text) {
+      group_text = false;
+      GroupRec* g = QvxGroup(slot, h->group_count);
+      std::snprintf(g->label, 40, "%.39s", line.c_str());
+      continue;
+    }
+    if (alias_text) {
+      alias_text = false;
+      if (alias_atom >= 1 && alias_atom <= h->atom_count) {
+        AtomRec* atom = QvxAtom(slot, alias_atom);
+        std::snprintf(atom->label, 19, "%.18s", line.c_str());
+        atom->atom_flags |= kAtomAlias;
+      }
+      continue;
+    }
+    if (StartsWith(line, "M  END")) break;
+    if (StartsWith(line, "G  ")) {
+      int g_atom = ColumnInt(line, 4, 6), other = ColumnInt(line, 7, 9);
+      int bond = QvxFindBond(slot, g_atom, other);
+      if (bond && QvxGroupGrow(slot, 1)) {
+        h->group_count = static_cast<uint16_t>(h->group_count + 1);
+        GroupRec* g = QvxGroup(slot, h->group_count);
+        std::memset(g, 0, sizeof *g);
+        g->atom = static_cast<uint16_t>(g_atom);
+        g->bond = static_cast<uint16_t>(bond);
+        QvxAtom(slot, g_atom)->group = static_cast<uint8_t>(h->group_count);
+        QvxMarkGroupSide(slot, g_atom, bond);
+        group_text = true;
+        props += 2;
+      } else {
+        props += 1;
+      }
+    } else if (StartsWith(line, "S  SKP")) {
+      skip = ColumnInt(line, 7, 9);
+      props += 1;
+    } else if (StartsWith(line, "A  ")) {
+      alias_atom = ColumnInt(line, 4, 6);
+      alias_text = true;
+      props += 2;
+    } else {
+      int atoms = h->atom_count;
+      if (StartsWith(line, "M  CHG")) {
+        ForEachEntry(line, atoms, [&](int n, int v) { QvxSetCharge(QvxAtom(slot, n), v); });
+      } else if (StartsWith(line, "M  RAD")) {
+        ForEachEntry(line, atoms, [&](int n, int v) { QvxSetRadical(QvxAtom(slot, n), v); });
+      } else if (StartsWith(line, "M  ISO")) {
+        ForEachEntry(line, atoms,
+                     [&](int n, int v) { QvxAtom(slot, n)->mass = static_cast<uint8_t>(v); });
+      }
+      props += 1;
+      if (StartsWith(line, "M  ") && props >= p) break;
+    }
+  }
+  return fyfmt::MolPostRead(slot, expand);
+}

@@ -1,0 +1,293 @@
+// MPG reader: the record layout of version 5.0 and later and the older
+// list layout. Every walk stops at the end of the data.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "converter/formats/mpg.h"
+#include "converter/perception/alias_expansion.h"
+#include "converter/perception/clean.h"
+#include "converter/perception/connections.h"
+#include "converter/perception/geometry.h"
+#include "converter/perception/hydrogens.h"
+#include "converter/store/element_table.h"
+#include "converter/store/file_buffer.h"
+#include "converter/store/graphic_objects.h"
+#include "converter/store/mol_store.h"
+#include "platform/byte_order.h"
+
+namespace {
+constexpr int kRecordHeader = 92;
+constexpr int kListHeader = 140;
+
+const char kOldChars[28] = {0,   'a', 'b', 'x', 'D', 'e', 'w', 'c', 0,   0,   0,   0,   'l', 'm',
+                            'v', 'z', 'p', 0,   'r', 's', 't', 'u', 0,   0,   'q', 0,   'f', 0};
+
+// Reads exactly n bytes; false when the data ends first.
+bool Get(FileBuffer* b, int n, uint8_t* out) {
+  if (HbLength(b) - HbTell(b) < static_cast<uint32_t>(n)) return false;
+  HbRead(b, n, out);
+  return true;
+}
+
+// A NUL-terminated text; false when the data ends before the NUL.
+bool GetText(FileBuffer* b, std::string* text) {
+  text->clear();
+  for (;;) {
+    int c = HbGetByte(b);
+    if (c < 0) return false;
+    if (c == 0) return true;
+    text->push_back(static_cast<char>(c));
+  }
+}
+
+int16_t S16(const uint8_t* p) { return voka::GetLE16s(p); }
+
+struct Item {
+  enum Kind { kBond, kText, kGraphic } kind;
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0, cx = 0, cy = 0;
+  uint16_t bond_type = 0, bond_stereo = 0, graphic = 0;
+  std::string text;
+};
+
+// All items of the file in file order.
+std::vector<Item> Walk(FileBuffer* b, int version) {
+  std::vector<Item> items;
+  if (version >= 50) {
+    HbSeek(b, 0, kRecordHeader);
+    uint8_t head[12];
+    while (Get(b, 12, head)) {
+      int type = voka::GetLE16(head);
+      if (type == 32 || type == 0) break;
+      if (type == 1 || type == 2) {
+        uint8_t body[18];
+        if (!Get(b, 18, body)) break;
+        Item it;
+        it.kind = type == 1 ? Item::kBond : Item::kGraphic;
+        it.x1 = S16(body + 0);
+        it.y1 = S16(body + 2);
+        it.x2 = S16(body + 4);
+        it.y2 = S16(body + 6);
+        if (type == 1) {
+          it.bond_type = body[8];
+          it.bond_stereo = body[9];
+        } else {
+          it.graphic = voka::GetLE16(body + 8);
+          it.cx = S16(body + 12);
+          it.cy = S16(body + 14);
+        }
+        items.push_back(it);
+      } else if (type == 16) {
+        uint8_t body[8];
+        if (!Get(b, 8, body)) break;
+        Item it;
+        it.kind = Item::kText;
+        it.x1 = S16(head + 6);
+        it.y1 = S16(head + 8);
+        if (!GetText(b, &it.text)) break;
+        items.push_back(it);
+      }
+    }
+    return items;
+  }
+  HbSeek(b, 0, kListHeader);
+  uint8_t rec[32];
+  while (Get(b, 1, rec) && rec[0] != 0) {
+    if (!Get(b, 31, rec + 1)) return items;
+    int c = S16(rec + 2), s = S16(rec + 4);
+    if (c >= 16 || s == 5) continue;
+    Item it;
+    it.kind = Item::kBond;
+    it.bond_type = c == 9 ? 16 : static_cast<uint16_t>(c & 0xFF);
+    it.bond_stereo = static_cast<uint16_t>(s & 0xFF);
+    it.x1 = S16(rec + 8);
+    it.y1 = S16(rec + 10);
+    it.x2 = S16(rec + 12);
+    it.y2 = S16(rec + 14);
+    items.push_back(it);
+  }
+  uint8_t text_rec[18];
+  while (Get(b, 18, text_rec) && text_rec[1] != 0) {
+    Item it;
+    it.kind = Item::kText;
+    it.x1 = S16(text_rec + 14);
+    it.y1 = S16(text_rec + 16);
+    if (!GetText(b, &it.text)) break;
+    if (version < 42) {
+      for (char& ch : it.text) {
+        unsigned char u = static_cast<unsigned char>(ch);
+        if (!(u & 0x80)) continue;
+        int i = u & 0x1F;
+        if (i < 28 && kOldChars[i]) ch = static_cast<char>(kOldChars[i] | 0x80);
+      }
+    }
+    items.push_back(it);
+  }
+  return items;
+}
+
+void AddFreeText(int16_t slot, const Item& it) {
+  std::vector<uint8_t> pairs;
+  for (size_t i = 0; i < it.text.size() && i < 79; ++i) {
+    unsigned char c = static_cast<unsigned char>(it.text[i]);
+    if (c < 32) continue;
+    pairs.push_back(c);
+    pairs.push_back(0);
+  }
+  pairs.push_back(0);
+  pairs.push_back(0);
+  QvxGraphicBegin(slot, 64);
+  QvxGraphicPoints(50 * it.x1, 50 * it.y1, 50 * it.x1, 50 * it.y1);
+  QvxGraphicProperty(17, 4000);
+  QvxGraphicProperty(18, 10);
+  if (QvxGraphicText(static_cast<int32_t>(pairs.size()))) {
+    QvxGraphicTextData(pairs.data(), static_cast<int32_t>(pairs.size()));
+  }
+  QvxGraphicEnd();
+}
+
+void AddGraphic(int16_t slot, const Item& it) {
+  int high = it.graphic >> 8;
+  if (high == 0x01) {
+    QvxGraphicBegin(slot, 1);
+    QvxGraphicPoints(50 * it.x1, 50 * it.y1, 50 * it.x2, 50 * it.y2);
+    QvxGraphicProperty(2, 0);
+    QvxGraphicProperty(4, 1);
+    QvxGraphicProperty(5, 4);
+    QvxGraphicEnd();
+  } else if (high == 0x02) {
+    double cx = 50.0 * it.cx, cy = 50.0 * it.cy;
+    double dx = 50.0 * it.x1 - cx, dy = 50.0 * it.y1 - cy;
+    double r = std::sqrt(dx * dx + dy * dy);
+    QvxGraphicBegin(slot, 17);
+    QvxGraphicPoints(static_cast<int32_t>(cx - r), static_cast<int32_t>(cy - r),
+                     static_cast<int32_t>(cx + r), static_cast<int32_t>(cy + r));
+    QvxGraphicProperty(2, 0);
+    QvxGraphicEnd();
+  } else if (it.graphic == 0x4010) {
+    QvxGraphicBegin(slot, 19);
+    QvxGraphicPoints(it.x2, it.y2, it.x1, it.y1);
+    QvxGraphicEnd();
+  }
+}
+}  // namespace
+
+int QvxBufferIsMPG(FileBuffer* buffer) {
+  HbSeek(buffer, 0, 0);
+  uint8_t h[7];
+  if (!Get(buffer, 7, h)) {
+    HbSeek(buffer, 0, 0);
+    return 0;
+  }
+  HbSeek(buffer, 0, 0);
+  if (std::memcmp(h, "MPG", 3) != 0) return 0;
+  int v = (h[3] & 0x0F) * 10 + (h[5] & 0x0F);
+  return v;
+}
+
+int QvxMPGFindAtom(int16_t slot, int32_t x, int32_t y) {
+  int na = QvxAtomCount(slot);
+  for (int n = 1; n <= na; ++n) {
+    const AtomRec* a = QvxAtom(slot, n);
+    if (std::abs(a->x - x) < 1000 && std::abs(a->y - y) < 1000) return n;
+  }
+  return 0;
+}
+
+int QvxMPGAtomAt(int16_t slot, int32_t x, int32_t y) {
+  int n = QvxMPGFindAtom(slot, x, y);
+  if (n) return n;
+  MolHeader* h = QvxHeader(slot);
+  h->atom_count = static_cast<uint16_t>(h->atom_count + 1);
+  AtomRec* a = QvxAtom(slot, h->atom_count);
+  a->atom_code = kCodeC;
+  a->x = x;
+  a->y = y;
+  return h->atom_count;
+}
+
+int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
+  int expand = QvxGetExpandAliases();
+  uint8_t head[kRecordHeader];
+  HbSeek(buffer, 0, 0);
+  if (!Get(buffer, kRecordHeader, head)) return 0;
+  int version = (head[3] - 48) * 10 + (head[5] - 48);
+  std::vector<Item> items = Walk(buffer, version);
+  int n = 0;
+  for (const Item& it : items) n += it.kind == Item::kBond;
+  if (!QvxMem(slot, 1, n > 0 ? 2 * n : 1, n > 0 ? n : 1)) return 0;
+  MolHeader* h = QvxHeader(slot);
+  h->atom_count = h->bond_count = h->group_count = 0;
+  int extra = 0;
+  for (const Item& it : items) {
+    if (it.kind == Item::kBond) {
+      int a1 = QvxMPGAtomAt(slot, 50 * it.x1, 50 * it.y1);
+      int a2 = QvxMPGAtomAt(slot, 50 * it.x2, 50 * it.y2);
+      if (a1 == a2) continue;  // a bond too short to have two ends
+      h->bond_count = static_cast<uint16_t>(h->bond_count + 1);
+      BondRec* b = QvxBond(slot, h->bond_count);
+      std::memset(b, 0, sizeof *b);
+      b->atom1 = static_cast<uint16_t>(a1);
+      b->atom2 = static_cast<uint16_t>(a2);
+      b->bond_type = it.bond_type;
+      b->bond_stereo = it.bond_stereo;
+    } else if (it.kind == Item::kText) {
+      int a = QvxMPGFindAtom(slot, 50 * it.x1, 50 * it.y1);
+      if (a && !expand) {
+        AtomRec* atom = QvxAtom(slot, a);
+        uint16_t code = version >= 50 ? QvxElementCode(it.text.c_str()) : 0;
+        if (code) {
+          atom->atom_code = code;
+          atom->atom_flags |= kAtomTerminalLabel;
+        } else {
+          atom->atom_flags |= kAtomAlias;
+          std::memset(atom->label, 0, sizeof atom->label);
+          int k = 0;
+          for (char ch : it.text) {
+            if (static_cast<unsigned char>(ch) >= 32 && k < 18) atom->label[k++] = ch;
+          }
+        }
+      } else if (a) {
+        QvxAliasParse(it.text.c_str());
+        QvxAliasOrder(0);
+        int c = QvxAliasFlatten();
+        extra += c - 1;
+        if (c == 1) {
+          QvxAliasInsert(slot, a);
+        } else if (c > 1 && QvxGroupGrow(slot, 1)) {
+          h->group_count = static_cast<uint16_t>(h->group_count + 1);
+          GroupRec* g = QvxGroup(slot, h->group_count);
+          std::memset(g, 0, sizeof *g);
+          std::snprintf(g->label, sizeof g->label, "%.39s", it.text.c_str());
+          g->atom = static_cast<uint16_t>(a);
+        }
+      } else if (version >= 50) {
+        AddFreeText(slot, it);
+      }
+    } else if (version >= 50) {
+      AddGraphic(slot, it);
+    }
+  }
+  if (extra > 0 && !QvxMemGrow(slot, extra, extra)) return 0;
+  if (h->group_count) {
+    for (int g = 1; g <= h->group_count; ++g) {
+      GroupRec* rec = QvxGroup(slot, g);
+      int bonds[1];
+      if (QvxAtomBonds(slot, rec->atom, bonds, 1) > 0) rec->bond = static_cast<uint16_t>(bonds[0]);
+      char label[40];
+      std::memcpy(label, rec->label, sizeof label);
+      label[39] = 0;
+      QvxExpandAlias(slot, rec->atom, label);
+    }
+    QvxClean(slot, 1);
+  }
+  if (QvxAtomCount(slot) > kMaxPerceivedAtoms) return 0;
+  QvxFlipVertical(slot);
+  QvxRemoveHydrogens(slot);
+  QvxMoveHiddenLast(slot);
+  QvxBuildConnections(slot);
+  Findring(slot);
+  QvxPerceiveAromatic(slot);
+  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+}

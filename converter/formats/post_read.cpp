@@ -1,0 +1,136 @@
+// Post-read steps shared by the readers.
+#include "converter/formats/post_read.h"
+
+#include <cstring>
+
+#include "converter/perception/alias_expansion.h"
+#include "converter/perception/clean.h"
+#include "converter/perception/connections.h"
+#include "converter/perception/geometry.h"
+#include "converter/perception/hydrogens.h"
+#include "converter/store/mol_store.h"
+
+constexpr uint16_t kAliasAtomCode = 0x8110;
+
+int QvxFindAtomMark(int16_t slot, int value) {
+  int na = QvxAtomCount(slot);
+  for (int i = 1; i <= na; ++i) {
+    if (QvxAtom(slot, i)->mark == value) return i;
+  }
+  return 0;
+}
+
+namespace fyfmt {
+
+int TooLarge(int16_t slot) { return QvxAtomCount(slot) > kMaxPerceivedAtoms ? 1 : 0; }
+
+void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags) {
+  // Expansion appends atoms, so the count is read afresh on every turn but
+  // only the atoms that were there before are labels to expand.
+  int na = QvxAtomCount(slot);
+  for (int i = 1; i <= na; ++i) {
+    AtomRec* a = QvxAtom(slot, i);
+    if (!(a->atom_flags & kAtomAlias)) continue;
+    char label[20];
+    std::memcpy(label, a->label, sizeof label);
+    label[19] = 0;
+    QvxExpandAlias(slot, i, label);
+  }
+  QvxClean(slot, 1);
+  int now = QvxAtomCount(slot);
+  for (int i = 1; i <= now; ++i) {
+    AtomRec* a = QvxAtom(slot, i);
+    if (a->atom_flags & kAtomAlias) {
+      a->atom_flags = cleared_flags;
+      std::memset(a->label, 0, sizeof a->label);
+    }
+  }
+}
+
+int MolPostRead(int16_t slot, int expand_aliases) {
+  if (TooLarge(slot)) return 0;
+  if (expand_aliases) ExpandAliasLabels(slot, 0);
+  QvxRemoveHydrogens(slot);
+  QvxMoveHiddenLast(slot);
+  QvxScaleToBondLength(slot, 10000);
+  QvxBuildConnections(slot);
+  Findring(slot);
+  QvxCountElements(slot);
+  QvxPerceiveAromatic(slot);
+  if (QvxPerceptionTooLarge(slot)) return 0;
+  int na = QvxAtomCount(slot);
+  for (int i = 1; i <= na; ++i) {
+    if (QvxHasCumulatedDoubleBonds(slot, i)) QvxAtom(slot, i)->atom_flags |= kAtomTerminalLabel;
+  }
+  return 1;
+}
+
+namespace {
+void RemoveAtom(int16_t slot, int atom) {
+  MolHeader* h = QvxHeader(slot);
+  if (atom != h->atom_count) QvxSwapAtoms(slot, atom, h->atom_count);
+  h->atom_count = static_cast<uint16_t>(h->atom_count - 1);
+}
+}  // namespace
+
+void SettleAliasAtoms(int16_t slot) {
+  MolHeader* h = QvxHeader(slot);
+  for (;;) {
+    int alias = 0;
+    for (int i = 1; i <= h->atom_count; ++i) {
+      if (QvxAtom(slot, i)->atom_code == kAliasAtomCode) {
+        alias = i;
+        break;
+      }
+    }
+    if (!alias) break;
+    AtomRec* a = QvxAtom(slot, alias);
+    a->atom_code = 0;
+    int member = 0;
+    for (int j = alias + 1; j <= h->atom_count; ++j) {
+      if (QvxAtom(slot, j)->group == a->group) {
+        member = j;
+        break;
+      }
+    }
+    if (!member) break;
+    QvxAtom(slot, member)->hidden = 0;
+    QvxReplaceAtomNumber(slot, member, alias);
+    RemoveAtom(slot, alias);
+  }
+  for (int i = h->atom_count; i >= 1; --i) {
+    if (QvxAtom(slot, i)->atom_code == kAliasAtomCode) RemoveAtom(slot, i);
+  }
+  // Bonds of alias atoms that had no member would point past the atoms.
+  for (int b = h->bond_count; b >= 1; --b) {
+    BondRec* bond = QvxBond(slot, b);
+    if (bond->atom1 >= 1 && bond->atom1 <= h->atom_count && bond->atom2 >= 1 &&
+        bond->atom2 <= h->atom_count) {
+      continue;
+    }
+    if (b != h->bond_count) QvxSwapBonds(slot, b, h->bond_count);
+    h->bond_count = static_cast<uint16_t>(h->bond_count - 1);
+  }
+}
+
+void SettleGroups(int16_t slot) {
+  MolHeader* h = QvxHeader(slot);
+  for (int i = 1; i <= h->atom_count; ++i) {
+    AtomRec* a = QvxAtom(slot, i);
+    a->group = 0;
+    if (a->label_number < 0) a->label_number = 0;
+  }
+  for (int g = 1; g <= h->group_count; ++g) {
+    GroupRec* rec = QvxGroup(slot, g);
+    if (rec->atom < 1 || rec->atom > h->atom_count) continue;
+    QvxAtom(slot, rec->atom)->group = static_cast<uint8_t>(g);
+    for (int b = 1; b <= h->bond_count; ++b) {
+      BondRec* bond = QvxBond(slot, b);
+      if ((bond->atom1 == rec->atom || bond->atom2 == rec->atom) && !(bond->hidden & 1)) {
+        rec->bond = static_cast<uint16_t>(b);
+      }
+    }
+  }
+}
+
+}  // namespace fyfmt

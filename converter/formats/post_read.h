@@ -1,0 +1,25 @@
+// Steps that the structure readers share after they have filled a slot.
+#pragma once
+
+#include <cstdint>
+
+// Number of the first atom of the slot whose mark equals value; 0 when none.
+int QvxFindAtomMark(int16_t slot, int value);
+
+namespace fyfmt {
+
+// Alias expansion (when asked), hydrogens, hidden atoms last, bond length,
+// connections, rings, element counts, aromaticity and cumulated-double-bond
+// marks. 0 when the molecule is beyond what the perception can hold.
+int MolPostRead(int16_t slot, int expand_aliases);
+// Expands every alias label of the slot, cleans it and clears the labels;
+// `cleared_flags` is what the alias atoms' flags become.
+void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags);
+// Alias atoms of a sketch or transfer file hand their bonds to their first
+// member; groups then point at their atoms and bonds.
+void SettleAliasAtoms(int16_t slot);
+void SettleGroups(int16_t slot);
+// 1 when the slot is too large for the perception that follows reading.
+int TooLarge(int16_t slot);
+
+}  // namespace fyfmt

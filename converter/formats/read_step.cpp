@@ -1,0 +1,202 @@
+// Read step dispatch, the SD record loop and the Mac sketch step.
+#include "converter/formats/read_step.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "converter/formats/conversion_driver.h"
+#include "converter/formats/format_table.h"
+#include "converter/formats/molfile.h"
+#include "converter/formats/mpg.h"
+#include "converter/formats/output_names.h"
+#include "converter/formats/sketch_file.h"
+#include "converter/formats/tgf.h"
+#include "converter/store/file_buffer.h"
+#include "converter/store/file_utils.h"
+#include "converter/store/messages.h"
+#include "converter/store/mol_store.h"
+
+namespace fyfmt {
+namespace {
+
+ReadOutcome Failed(const char* message) {
+  FyState().status = message;
+  return {kReadFailed};
+}
+
+// Buffer, test, reader: the common shape of the buffer formats.
+ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuffer*, int16_t),
+                         const char* not_format, const char* not_read) {
+  FileBuffer* b = HbRegisterFileBuffer(in, 1);
+  if (!b) return Failed(not_format);
+  ReadOutcome r{kReadOne};
+  if (!test(b)) {
+    r = Failed(not_format);
+  } else if (!read(b, 1)) {
+    r = Failed(not_read);
+  }
+  HbUnregister(b);
+  return r;
+}
+
+ReadOutcome SDRecords(FILE* in) {
+  ConversionState& st = FyState();
+  FileBuffer* b = HbRegisterFileBuffer(in, 1);
+  if (!b) return Failed("File is not in QEL SDFile format.");
+  if (!QvxBufferIsSDfile(b)) {
+    HbUnregister(b);
+    return Failed("File is not in QEL SDFile format.");
+  }
+  QvxSDRewind();
+  if (st.output_format == FY_SMI) st.output_format = FY_SMM;
+  int n = 0;
+  for (;;) {
+    if (!QvxReadMolfile(b, 1)) {
+      HbUnregister(b);
+      QvxSDRewind();
+      return Failed("QEL SDfile molecule too large.");
+    }
+    ++n;
+    if (!(st.output_format == FY_SMM && n > 1)) {
+      st.output_name = FyRecordOutputName(st.output_format, "SD", n);
+      if (st.output_format == FY_SMM) st.collection = st.output_name;
+    }
+    FyStatusLine2("SD #%d => %s", n, st.output_name.c_str());
+    FyRecordClean(1);
+    FyWriteSlot();
+    if (QvxSDNextRecord(b) != 1) break;
+  }
+  QvxSDRewind();
+  HbUnregister(b);
+  char summary[80];
+  std::snprintf(summary, sizeof summary, "SD File converted %d molecules.", n);
+  st.status = summary;
+  return {kReadDone};
+}
+
+// A private file in the input's folder, so that the rename that puts it in
+// place of the input is atomic.
+FILE* SwapFileBeside(const std::string& input, std::string* path) {
+  std::vector<char> name(input.begin(), input.end());
+  const char suffix[] = ".swapXXXXXX";
+  name.insert(name.end(), suffix, suffix + sizeof suffix);
+  int fd = mkstemp(name.data());
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "wb");
+  if (!f) {
+    close(fd);
+    unlink(name.data());
+    return nullptr;
+  }
+  path->assign(name.data());
+  return f;
+}
+
+bool Convert(FileBuffer* in, FILE* out) {
+  FileBuffer* w = HbRegisterFileBuffer(out, 0);
+  if (!w) return false;
+  int ok = QvxSketchMacToPC(in, w);
+  int flushed = HbUnregister(w);
+  return ok && flushed;
+}
+
+ReadOutcome Sketch(FILE* in) {
+  ConversionState& st = FyState();
+  FileBuffer* b = HbRegisterFileBuffer(in, 1);
+  if (!b) return Failed("File is not in SKC format.");
+  int order = QvxSketchByteOrder(b);
+  if (order == 0) {
+    HbUnregister(b);
+    return Failed("File is not in SKC format.");
+  }
+  if (order == 1) {
+    ReadOutcome r{kReadOne};
+    if (!QvxReadSketch(b, 1)) r = Failed("SKC not readable.");
+    HbUnregister(b);
+    return r;
+  }
+  // Mac byte order.
+  if (st.output_format == FY_SKP) {
+    // The input is replaced only once its PC form is complete on disk.
+    std::string swap;
+    FILE* out = SwapFileBeside(st.input_name, &swap);
+    if (!out) {
+      HbUnregister(b);
+      return Failed("Cannot create SKC swap file.");
+    }
+    bool ok = Convert(b, out);
+    HbUnregister(b);
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok || std::rename(swap.c_str(), st.input_name.c_str()) != 0) {
+      unlink(swap.c_str());
+      return Failed("Error writing the QEL SKC file.");
+    }
+    st.output_name = st.input_name;
+    st.result = st.input_name;
+    st.status = "Converted Mac -> PC format in-place";
+    return {kReadDone};
+  }
+  if (st.output_format == FY_SKC) {
+    FILE* out = FILE_open(st.output_name.c_str(), kFileWrite | kFileBinary);
+    if (!out) {
+      HbUnregister(b);
+      return Failed("Cannot create SKC swap file.");
+    }
+    bool ok = Convert(b, out);
+    HbUnregister(b);
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) return Failed("Error writing the QEL SKC file.");
+    st.status = "Sketch converted from MAC to PC";
+    return {kReadDone};
+  }
+  char swap[4096];
+  FILE* out = FILE_temp(swap, sizeof swap, kFileWrite | kFileBinary);
+  if (!out) {
+    HbUnregister(b);
+    return Failed("Cannot create SKC swap file.");
+  }
+  bool ok = Convert(b, out);
+  HbUnregister(b);
+  ok = std::fclose(out) == 0 && ok;
+  ReadOutcome r = Failed("SKC not readable.");
+  FILE* pc = ok ? FILE_open(swap, kFileRead | kFileBinary) : nullptr;
+  if (pc) {
+    FileBuffer* pb = HbRegisterFileBuffer(pc, 1);
+    if (pb && QvxSketchByteOrder(pb) == 1 && QvxReadSketch(pb, 1)) r = {kReadOne};
+    if (pb) HbUnregister(pb);
+    std::fclose(pc);
+  }
+  unlink(swap);
+  return r;
+}
+
+}  // namespace
+
+ReadOutcome ReadStep(FILE* in, uint16_t format) {
+  switch (format) {
+    case FY_MPG:
+      return BufferFormat(in, QvxBufferIsMPG, QvxReadMPG, "File is not in MPG format.",
+                          "MPG file too large.");
+    case FY_MOL:
+      return BufferFormat(in, QvxBufferIsMolfile, QvxReadMolfile,
+                          "File is not in QEL MOL format.", "QEL MOL file too large.");
+    case FY_TGF:
+      return BufferFormat(in, QvxBufferIsTGF, QvxReadTGF, "File is not in TGF format.",
+                          "TGF not readable.");
+    case FY_SKC:
+    case FY_SKM:
+    case FY_SKP:
+    case FY_SK1:
+    case FY_SK2:
+      return Sketch(in);
+    case FY_SD:
+      return SDRecords(in);
+    default:
+      return Failed("Input format not supported.");
+  }
+}
+
+}  // namespace fyfmt

@@ -1,0 +1,55 @@
+// SD collection file.
+#include "converter/formats/sd_collection.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "converter/formats/conversion_driver.h"
+#include "converter/formats/molfile.h"
+#include "converter/formats/out_file.h"
+#include "converter/store/config.h"
+#include "converter/store/file_utils.h"
+#include "converter/store/messages.h"
+
+int FyStartCollection(const std::string& name) {
+  FyState().collection = name;
+  if (!(FyConfigGetInt("OVERWRITE") & 1) && FILE_exists(name.c_str())) {
+    if (!FyAsk("Overwrite %s?", name.c_str())) {
+      FyState().status = "File not overwritten.";
+      return 0;
+    }
+  }
+  fyfmt::OutFile out;
+  if (!out.Open(name.c_str(), false)) return 0;
+  return out.Close() == 0 ? 1 : 0;
+}
+
+int FyAppendRecord(const std::string& record_file) {
+  FILE* in = FILE_open(record_file.c_str(), kFileRead);
+  if (!in) return 0;
+  fyfmt::OutFile out;
+  if (!out.Open(FyState().collection.c_str(), false, true)) {
+    std::fclose(in);
+    return 0;
+  }
+  char buf[8192];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) out.Write(buf, n);
+  std::fclose(in);
+  out.Printf("$$$$\n");
+  return out.Close() == 0 ? 1 : 0;
+}
+
+int FyWriteSDRecord(const std::string& /*output_name*/) {
+  // The record goes through a private temporary file, never a fixed name
+  // beside the output that another program could have placed there.
+  char temp[4096];
+  FILE* f = FILE_temp(temp, sizeof temp, kFileWrite);
+  if (!f) return 0;
+  std::fclose(f);
+  int ok = QvxWriteMolfile(1, temp) == 0;
+  if (ok) ok = FyAppendRecord(temp);
+  unlink(temp);
+  return ok;
+}

@@ -1,0 +1,10 @@
+// The SD collection file: every molecule of an SD-file output, appended as
+// one molfile record followed by "$$$$".
+#pragma once
+
+#include <string>
+
+int FyStartCollection(const std::string& name);
+int FyAppendRecord(const std::string& record_file);
+// The write step of FY_SD: slot 1 appended to the collection file.
+int FyWriteSDRecord(const std::string& output_name);

@@ -1,0 +1,119 @@
+#include "converter/formats/conversion_driver.h"
+
+#include "converter/formats/format_table.h"
+#include "converter/store/messages.h"
+#include "test_env.h"
+
+namespace {
+
+class DriverTest : public FormatsTest {
+ protected:
+  int Convert(uint16_t in, uint16_t out, const std::string& path) {
+    FyConfigSetInt("INPUT", in);
+    FyConfigSetInt("OUTPUT", out);
+    std::string name;
+    return FyConvertOneFile(path.c_str(), &name);
+  }
+};
+
+TEST_F(DriverTest, SdRecordsGetNamesFromTheirMolecules) {
+  std::string sd = Ethanol("Aspirin") + "$$$$\n" + Ethanol("Aspirin") + "$$$$\n" + Ethanol("") +
+                   "$$$$\n";
+  std::string in = Write("three.sdf", sd);
+  EXPECT_EQ(Convert(FY_SD, FY_MOL, in), 1);
+  EXPECT_EQ(FyState().status, "SD File converted 3 molecules.");
+  EXPECT_TRUE(Exists(File("Aspirin.MOL")));
+  EXPECT_TRUE(Exists(File("Aspirin1.MOL")));
+  EXPECT_TRUE(Exists(File("SD0003.MOL")));
+  std::string result;
+  EXPECT_EQ(FyConversionResult(&result), 1);
+}
+
+TEST_F(DriverTest, LastSdRecordWithoutSeparatorIsStillConverted) {
+  std::string in = Write("two.sdf", Ethanol("first") + "$$$$\n" + Ethanol("second"));
+  EXPECT_EQ(Convert(FY_SD, FY_MOL, in), 1);
+  EXPECT_EQ(FyState().status, "SD File converted 2 molecules.");
+  EXPECT_TRUE(Exists(File("second.MOL")));
+}
+
+TEST_F(DriverTest, FailuresCarryTheirMessages) {
+  struct Case {
+    uint16_t in, out;
+    std::string file, bytes, message;
+  } cases[] = {
+      {FY_MOL, FY_SKC, "a.mol", "not a molfile\n", "File is not in QEL MOL format."},
+      {FY_AUTO, FY_SKC, "b.txt", "plain words\n", "Cannot detect the chemical file format"},
+      {FY_SMI, FY_MOL, "c.smi", "CCO\n", "Input format not supported."},
+      {FY_MOL, FY_PDB, "d.mol", Ethanol(), "Output format not supported."},
+      {FY_SKC, FY_MOL, "e.skc", "xyz", "File is not in SKC format."},
+      {FY_SD, FY_MOL, "f.sdf", Ethanol(), "File is not in QEL SDFile format."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Convert(c.in, c.out, Write(c.file, c.bytes)), 0) << c.file;
+    EXPECT_EQ(FyState().status, c.message);
+    std::string result;
+    EXPECT_EQ(FyConversionResult(&result), 0);
+    EXPECT_EQ(result, c.message);
+  }
+  EXPECT_EQ(Convert(FY_MOL, FY_SKC, File("missing.mol")), 0);
+  EXPECT_EQ(FyState().status, "Could not open the input file.");
+}
+
+TEST_F(DriverTest, UnwritableOutputIsReportedAsFailure) {
+  std::string in = Write("e.mol", Ethanol());
+  FySetFormatDestDir(FY_SKC, (dir_ + "/no/such/dir").c_str());
+  EXPECT_EQ(Convert(FY_MOL, FY_SKC, in), 0);
+  EXPECT_EQ(FyState().status, "Error writing the QEL SKC file.");
+}
+
+TEST_F(DriverTest, ExplicitOutputName) {
+  std::string in = Write("e.mol", Ethanol());
+  FySetOutputName(1, File("OUT.XYZ").c_str());
+  EXPECT_EQ(Convert(FY_MOL, FY_SKC, in), 1);
+  EXPECT_TRUE(Exists(File("OUT.XYZ")));
+  FySetOutputName(1, File("OUT").c_str());
+  EXPECT_EQ(Convert(FY_MOL, FY_SKC, in), 1);
+  EXPECT_TRUE(Exists(File("OUT.SKC")));
+  // One-shot: the next conversion names its output after the input.
+  EXPECT_EQ(Convert(FY_MOL, FY_SKC, in), 1);
+  EXPECT_TRUE(Exists(File("e.SKC")));
+}
+
+TEST_F(DriverTest, RotationOutsideRangeIsIgnored) {
+  FySetRotation(90);
+  FySetRotation(360);
+  FySetRotation(-360);
+  EXPECT_EQ(FyState().angle, 90);
+  FySetRotation(-359);
+  EXPECT_EQ(FyState().angle, -359);
+  FyResetConversionSwitches();
+  EXPECT_EQ(FyState().angle, 0);
+  EXPECT_EQ(FyState().free_slot, 1);
+}
+
+TEST_F(DriverTest, ThreeDimensionalCleanFlattens) {
+  std::string mol = Molfile("m", {AtomLine(0, 0, "C"), AtomLine(1.5, 0, "C")}, {BondLine(1, 2, 1)});
+  // Give the second atom a z coordinate.
+  mol.replace(mol.find("    0.0000 C", mol.find("1.5000")), 10, "    1.0000");
+  std::string in = Write("z.mol", mol);
+  FyConfigSetInt("CLEAN3D2D", 1);
+  FySetFreeSlot(0);
+  EXPECT_EQ(Convert(FY_MOL, FY_MOL, in), 1);
+  for (int i = 1; i <= QvxAtomCount(1); ++i) EXPECT_EQ(QvxAtom(1, i)->z, 0);
+}
+
+TEST_F(DriverTest, LoadTextStopsAt32000Bytes) {
+  std::string ok = Write("ok.txt", std::string(32000, 'C'));
+  std::string big = Write("big.txt", std::string(32001, 'C'));
+  FILE* f = std::fopen(ok.c_str(), "rb");
+  char* t = FyLoadText(f);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(std::strlen(t), 32000u);
+  delete[] t;
+  std::fclose(f);
+  f = std::fopen(big.c_str(), "rb");
+  EXPECT_EQ(FyLoadText(f), nullptr);
+  std::fclose(f);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "converter/formats/molfile.h"
+
+#include "converter/perception/alias_expansion.h"
+#include "converter/store/element_table.h"
+#include "test_env.h"
+
+namespace {
+
+class MolfileTest : public FormatsTest {
+ protected:
+  int Read(const std::string& text) {
+    MemBuffer b(text);
+    QvxSDRewind();
+    return QvxReadMolfile(b.get(), 1);
+  }
+};
+
+TEST_F(MolfileTest, TestsTellMolfilesFromSdFiles) {
+  std::string mol = Ethanol();
+  MemBuffer a(mol), b(mol + "$$$$\n"), c("just text\n");
+  EXPECT_EQ(QvxBufferIsMolfile(a.get()), 1);
+  EXPECT_EQ(QvxBufferIsSDfile(a.get()), 0);
+  EXPECT_EQ(QvxBufferIsMolfile(b.get()), 1);
+  EXPECT_EQ(QvxBufferIsSDfile(b.get()), 1);
+  EXPECT_EQ(QvxBufferIsMolfile(c.get()), 0);
+  std::string v3 = "x\n\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n$$$$\n";
+  MemBuffer d(v3);
+  EXPECT_EQ(QvxBufferIsMolfile(d.get()), 1);
+  EXPECT_EQ(QvxBufferIsSDfile(d.get()), 0);
+  MemBuffer tab(std::string("x\t\n\n\n") + "  1  0\n");
+  EXPECT_EQ(QvxBufferIsMolfile(tab.get()), 0);
+}
+
+TEST_F(MolfileTest, AtomsChargesAndBonds) {
+  std::string mol = Molfile(
+      "ions", {AtomLine(0, 0, "CL"), AtomLine(1, 0, "Xx"), AtomLine(2, 0, "C", 4), AtomLine(3, 0, "N", 5),
+               AtomLine(4, 0, "C"), AtomLine(5, 0, "C")},
+      {BondLine(1, 2, 1), BondLine(3, 4, 7, 6), BondLine(4, 5, 4), BondLine(5, 6, 1, 6)});
+  ASSERT_EQ(Read(mol), 1);
+  ASSERT_EQ(QvxAtomCount(1), 6);
+  // The hydrogen step keeps label-only atoms but moves them last.
+  EXPECT_STREQ(QvxElementRow(QvxAtom(1, 1)->atom_code)->symbol, "Cl");
+  EXPECT_EQ(QvxAtom(1, 6)->atom_code, 0);
+  EXPECT_STREQ(QvxAtom(1, 6)->label, "Xx");
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 2)), 0);
+  EXPECT_EQ(QvxGetRadical(QvxAtom(1, 2)), 2);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 3)), -1);
+  ASSERT_EQ(QvxBondCount(1), 4);
+  EXPECT_EQ(QvxBond(1, 2)->bond_type, 1);  // type 7 reads as single
+  EXPECT_EQ(QvxBond(1, 4)->bond_stereo, 4);
+  char name[81];
+  QvxGetName(1, name);
+  EXPECT_STREQ(name, "ions");
+}
+
+TEST_F(MolfileTest, ChargeAndIsotopeLines) {
+  std::string mol = Molfile("m", {AtomLine(0, 0, "N"), AtomLine(1.5, 0, "C"), AtomLine(3, 0, "O")},
+                            {BondLine(1, 2, 1), BondLine(2, 3, 1)},
+                            "M  CHG  2   1   1   3  -1\nM  ISO  1   2  13\nM  CHG  1   9   1\nM  END\n");
+  ASSERT_EQ(Read(mol), 1);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), 1);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 3)), -1);
+  EXPECT_EQ(QvxAtom(1, 2)->mass, 13);
+}
+
+TEST_F(MolfileTest, OneAtomRecordEndsAtMEnd) {
+  ASSERT_EQ(Read(Molfile("one", {AtomLine(0, 0, "O")}, {}, "M  END\n  1  2  1  0\n")), 1);
+  EXPECT_EQ(QvxAtomCount(1), 1);
+  EXPECT_EQ(QvxBondCount(1), 0);
+}
+
+TEST_F(MolfileTest, BondToMissingAtomIsDropped) {
+  ASSERT_EQ(Read(Molfile("m", {AtomLine(0, 0, "C"), AtomLine(1.5, 0, "C")},
+                         {BondLine(1, 2, 1), BondLine(2, 7, 1)})),
+            1);
+  EXPECT_EQ(QvxBondCount(1), 1);
+}
+
+TEST_F(MolfileTest, ExtendedTable) {
+  std::string v3 =
+      "ext\n\n\n  0  0  0     0  0            999 V3000\n"
+      "M  V30 BEGIN CTAB\nM  V30 COUNTS 3 3 0 0 0\nM  V30 BEGIN ATOM\n"
+      "M  V30 1 C 0 0 0 0 CHG=-1 MASS=13\nM  V30 2 C 1.5 0 0 0\nM  V30 3 O 2.25 1.3 0 0\n"
+      "M  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 1 2 CFG=3\nM  V30 2 1 2 3\n"
+      "M  V30 3 1 3 9\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n";
+  ASSERT_EQ(Read(v3), 1);
+  ASSERT_EQ(QvxAtomCount(1), 3);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), -1);
+  EXPECT_EQ(QvxAtom(1, 1)->mass, 13);
+  EXPECT_EQ(QvxAtom(1, 1)->atom_key, 1);
+  // The bond to the missing atom 9 is dropped, never joined to atom 0.
+  ASSERT_EQ(QvxBondCount(1), 2);
+  EXPECT_EQ(QvxBond(1, 1)->bond_stereo, 4);
+  for (int i = 1; i <= 2; ++i) EXPECT_NE(QvxBond(1, i)->atom2, 0);
+}
+
+TEST_F(MolfileTest, SdRecordsAreWalked) {
+  std::string three = Ethanol("a") + "$$$$\n" + Ethanol("b") + "$$$$\n" + Ethanol("c") + "$$$$\n";
+  MemBuffer b(three);
+  ASSERT_EQ(QvxBufferIsSDfile(b.get()), 1);
+  QvxSDRewind();
+  int n = 0;
+  do {
+    ASSERT_EQ(QvxReadMolfile(b.get(), 1), 1);
+    ++n;
+  } while (QvxSDNextRecord(b.get()) == 1);
+  EXPECT_EQ(n, 3);
+  // Trailing blank lines after the last separator are no record.
+  MemBuffer c(Ethanol("a") + "$$$$\n\n\n");
+  QvxSDRewind();
+  EXPECT_EQ(QvxSDNextRecord(c.get()), 0);
+}
+
+TEST_F(MolfileTest, CutOffInputEnds) {
+  std::string mol = Ethanol();
+  for (size_t n = 0; n < mol.size(); n += 7) {
+    MemBuffer b(mol.substr(0, n));
+    QvxSDRewind();
+    if (QvxBufferIsMolfile(b.get())) QvxReadMolfile(b.get(), 1);
+    QvxSDNextRecord(b.get());
+  }
+  SUCCEED();
+}
+
+TEST_F(MolfileTest, AliasLabelKeptOrExpanded) {
+  std::string mol = Molfile("m", {AtomLine(0, 0, "C"), AtomLine(1.5, 0, "C"), AtomLine(2.25, 1.3, "C")},
+                            {BondLine(1, 2, 1), BondLine(2, 3, 1)}, "A    3\nOMe\nM  END\n");
+  QvxSetExpandAliases(0);
+  ASSERT_EQ(Read(mol), 1);
+  EXPECT_STREQ(QvxAtom(1, 3)->label, "OMe");
+  EXPECT_TRUE(QvxAtom(1, 3)->atom_flags & kAtomAlias);
+  QvxSetExpandAliases(1);
+  ASSERT_EQ(Read(mol), 1);
+  QvxSetExpandAliases(0);
+  EXPECT_EQ(QvxAtomCount(1), 4);
+  for (int i = 1; i <= QvxAtomCount(1); ++i) EXPECT_FALSE(QvxAtom(1, i)->atom_flags & kAtomAlias);
+}
+
+class MolfileWriterTest : public FormatsTest {
+ protected:
+  void Chain(int n) {
+    ASSERT_TRUE(QvxMem(1, 1, n, n));
+    MolHeader* h = QvxHeader(1);
+    for (int i = 1; i <= n; ++i) {
+      AtomRec* a = QvxAtom(1, i);
+      std::memset(a, 0, sizeof *a);
+      a->atom_code = kCodeC;
+      a->x = i * 10000;
+    }
+    h->atom_count = static_cast<uint16_t>(n);
+    for (int i = 1; i < n; ++i) {
+      BondRec* b = QvxBond(1, i);
+      std::memset(b, 0, sizeof *b);
+      b->atom1 = static_cast<uint16_t>(i);
+      b->atom2 = static_cast<uint16_t>(i + 1);
+      b->bond_type = (i % 2) ? kBondAromSingle : kBondAromDouble;
+    }
+    h->bond_count = static_cast<uint16_t>(n - 1);
+  }
+};
+
+TEST_F(MolfileWriterTest, EndsWithMEndAndKekuleBonds) {
+  Chain(4);
+  QvxBond(1, 1)->bond_stereo = 4;
+  ASSERT_EQ(QvxWriteMolfile(1, File("benzene.mol").c_str()), 0);
+  std::string text = Read(File("benzene.mol"));
+  EXPECT_EQ(text.rfind("M  END\n"), text.size() - 7);
+  EXPECT_EQ(text.substr(0, 8), "benzene\n");  // empty name: the file's base name
+  EXPECT_NE(text.find("  1  2  1  6  0  0  0\n"), std::string::npos);
+  EXPECT_NE(text.find("  2  3  2  0  0  0  0\n"), std::string::npos);
+}
+
+TEST_F(MolfileWriterTest, NineChargesTakeTwoLines) {
+  Chain(9);
+  for (int i = 1; i <= 9; ++i) QvxSetCharge(QvxAtom(1, i), 1);
+  ASSERT_EQ(QvxWriteMolfile(1, File("c.mol").c_str()), 0);
+  std::string text = Read(File("c.mol"));
+  EXPECT_NE(text.find("M  CHG  8   1   1"), std::string::npos);
+  EXPECT_NE(text.find("\nM  CHG  1   9   1\n"), std::string::npos);
+  EXPECT_NE(text.find("  0  0  0  0  0  0  0  0  2\n"), std::string::npos);
+  EXPECT_NE(text.find(" C   0  3  0"), std::string::npos);
+}
+
+TEST_F(MolfileWriterTest, LargeMoleculesUseTheExtendedTable) {
+  Chain(999);
+  ASSERT_EQ(QvxWriteMolfile(1, File("a.mol").c_str()), 0);
+  EXPECT_EQ(Read(File("a.mol")).find("V3000"), std::string::npos);
+  QvxMemFree(1);
+  Chain(1000);
+  QvxBond(1, 1)->bond_stereo = 4;
+  ASSERT_EQ(QvxWriteMolfile(1, File("b.mol").c_str()), 0);
+  std::string text = Read(File("b.mol"));
+  EXPECT_NE(text.find("999 V3000"), std::string::npos);
+  EXPECT_NE(text.find("M  V30 1 1 1 2 CFG=3\n"), std::string::npos);
+  EXPECT_EQ(text.rfind("M  END\n"), text.size() - 7);
+}
+
+TEST_F(MolfileWriterTest, WriteFailuresAreReported) {
+  Chain(3);
+  EXPECT_EQ(QvxWriteMolfile(1, File("no/dir/x.mol").c_str()), -1);
+  if (Exists("/dev/full")) {
+    EXPECT_EQ(QvxWriteMolfile(1, "/dev/full"), -1);
+  }
+}
+
+TEST_F(MolfileWriterTest, RoundTripKeepsChargesAndIsotopes) {
+  Chain(3);
+  QvxSetCharge(QvxAtom(1, 1), -2);
+  QvxAtom(1, 2)->mass = 13;
+  QvxSetName(1, "round");
+  ASSERT_EQ(QvxWriteMolfile(1, File("r.mol").c_str()), 0);
+  QvxMemFree(1);
+  FILE* f = std::fopen(File("r.mol").c_str(), "rb");
+  FileBuffer* b = HbRegisterFileBuffer(f, 1);
+  ASSERT_EQ(QvxBufferIsMolfile(b), 1);
+  ASSERT_EQ(QvxReadMolfile(b, 1), 1);
+  HbUnregister(b);
+  std::fclose(f);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), -2);
+  EXPECT_EQ(QvxAtom(1, 2)->mass, 13);
+}
+
+}  // namespace

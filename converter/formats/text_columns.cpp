@@ -1,0 +1,77 @@
+// Column and token helpers of the line formats.
+#include "converter/formats/text_columns.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace fyfmt {
+
+char Column(const std::string& line, size_t col) {
+  return col >= 1 && col <= line.size() ? line[col - 1] : ' ';
+}
+
+int LeadingInt(const char* p) {
+  while (*p == ' ') ++p;
+  bool neg = false;
+  if (*p == '+' || *p == '-') neg = *p++ == '-';
+  long v = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (v < 100000000) v = v * 10 + (*p - '0');
+    ++p;
+  }
+  return static_cast<int>(neg ? -v : v);
+}
+
+double LeadingReal(const char* p) {
+  while (*p == ' ') ++p;
+  // strtod reads more forms than the files hold (hex, inf); only a plain
+  // decimal number is wanted.
+  const char* q = p;
+  if (*q == '+' || *q == '-') ++q;
+  if (!((*q >= '0' && *q <= '9') || *q == '.')) return 0;
+  std::string number;
+  number.assign(p, q - p);
+  while ((*q >= '0' && *q <= '9') || *q == '.' || *q == 'e' || *q == 'E' ||
+         ((*q == '-' || *q == '+') && (q[-1] == 'e' || q[-1] == 'E'))) {
+    number.push_back(*q++);
+  }
+  double v = std::strtod(number.c_str(), nullptr);
+  if (!(v == v) || v > 1e9 || v < -1e9) return 0;
+  return v;
+}
+
+static std::string Slice(const std::string& line, size_t a, size_t b) {
+  std::string s;
+  for (size_t c = a; c <= b; ++c) s.push_back(Column(line, c));
+  return s;
+}
+
+int ColumnInt(const std::string& line, size_t a, size_t b) {
+  return LeadingInt(Slice(line, a, b).c_str());
+}
+
+double ColumnReal(const std::string& line, size_t a, size_t b) {
+  return LeadingReal(Slice(line, a, b).c_str());
+}
+
+bool StartsWith(const std::string& line, const char* prefix) {
+  return line.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+std::vector<std::string> Tokens(const std::string& line, const char* separators) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char ch : line) {
+    bool sep = static_cast<unsigned char>(ch) <= ' ' || (ch && std::strchr(separators, ch));
+    if (sep) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(ch);
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+}  // namespace fyfmt

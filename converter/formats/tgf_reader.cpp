@@ -1,0 +1,229 @@
+// TGF reader: keyword and value tokens, objects and nesting as in the
+// sketch file.
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "converter/formats/post_read.h"
+#include "converter/formats/sketch_file.h"
+#include "converter/formats/text_columns.h"
+#include "converter/formats/tgf.h"
+#include "converter/perception/connections.h"
+#include "converter/perception/geometry.h"
+#include "converter/perception/hydrogens.h"
+#include "converter/store/element_table.h"
+#include "converter/store/file_buffer.h"
+#include "converter/store/mol_store.h"
+#include "converter/store/text_fields.h"
+
+namespace {
+constexpr int kTokenMax = 79;
+constexpr uint16_t kAliasAtomCode = 0x8110;
+
+enum Token { kEnd = 0, kKeyword = 1, kValue = 2 };
+
+// The next token, lower-cased into *text.
+Token NextToken(FileBuffer* b, std::string* text) {
+  text->clear();
+  int c;
+  do {
+    c = HbGetByte(b);
+    if (c < 0) return kEnd;
+  } while (c <= 32);
+  bool quoted = c == '"';
+  Token kind = (!quoted && c == '$') ? kKeyword : kValue;
+  if (!quoted) text->push_back(static_cast<char>(std::tolower(c)));
+  for (;;) {
+    c = HbGetByte(b);
+    if (c < 0) break;
+    if (quoted ? c == '"' : c <= 32) break;
+    if (static_cast<int>(text->size()) < kTokenMax) {
+      text->push_back(static_cast<char>(quoted ? c : std::tolower(c)));
+    }
+  }
+  return kind;
+}
+
+double Real(FileBuffer* b) {
+  std::string t;
+  return NextToken(b, &t) == kValue ? fyfmt::LeadingReal(t.c_str()) : 0;
+}
+
+int Integer(FileBuffer* b) {
+  std::string t;
+  return NextToken(b, &t) == kValue ? static_cast<int16_t>(fyfmt::LeadingInt(t.c_str())) : 0;
+}
+
+std::string Word(FileBuffer* b) {
+  std::string t;
+  NextToken(b, &t);
+  return t;
+}
+
+// One quoted or plain value with its case kept (alias texts).
+std::string Text(FileBuffer* b) {
+  std::string t;
+  int c;
+  do {
+    c = HbGetByte(b);
+    if (c < 0) return t;
+  } while (c <= 32);
+  bool quoted = c == '"';
+  if (!quoted) t.push_back(static_cast<char>(c));
+  for (;;) {
+    c = HbGetByte(b);
+    if (c < 0 || (quoted ? c == '"' : c <= 32)) break;
+    if (static_cast<int>(t.size()) < kTokenMax) t.push_back(static_cast<char>(c));
+  }
+  return t;
+}
+
+int32_t FileToStore(double v) { return static_cast<int32_t>(v / 180.0 * 10000.0); }
+
+bool Count(FileBuffer* b, int* atoms, int* bonds) {
+  HbSeek(b, 0, 0);
+  *atoms = *bonds = 0;
+  int depth = 0;
+  std::string t;
+  for (Token k; (k = NextToken(b, &t)) != kEnd;) {
+    if (k != kKeyword) continue;
+    if (t == "$obj:") {
+      std::string w = Word(b);
+      if (w == "atom") ++*atoms;
+      if (w == "bond") ++*bonds;
+    } else if (t == "$begsketch:") {
+      if (++depth > kSketchMaxDepth) return false;
+    } else if (t == "$endsketch:") {
+      if (--depth < 0) break;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+int QvxBufferIsTGF(FileBuffer* buffer) {
+  if (!QvxBufferIsText(buffer)) return 0;
+  HbSeek(buffer, 0, 0);
+  std::string t;
+  int r = NextToken(buffer, &t) == kKeyword && t == "$version:" ? 1 : 0;
+  HbSeek(buffer, 0, 0);
+  return r;
+}
+
+int QvxReadTGF(FileBuffer* buffer, int16_t slot) {
+  int atoms = 0, bonds = 0;
+  if (!Count(buffer, &atoms, &bonds) || atoms == 0) return 0;
+  if (!QvxMem(slot, 1, atoms, bonds)) return 0;
+  MolHeader* h = QvxHeader(slot);
+  h->atom_count = h->bond_count = h->group_count = 0;
+  for (int sweep = 0; sweep < 2; ++sweep) {
+    HbSeek(buffer, 0, 0);
+    int depth = 0;
+    int object_count[kSketchMaxDepth + 2] = {};
+    int base[kSketchMaxDepth + 2] = {};
+    int atom = 0, bond = 0;
+    std::string t;
+    bool done = false;
+    for (Token k; !done && (k = NextToken(buffer, &t)) != kEnd;) {
+      if (k != kKeyword) continue;
+      if (t == "$obj:") {
+        ++object_count[depth];
+        std::string w = Word(buffer);
+        atom = bond = 0;
+        if (w == "sgroup") {
+          done = true;
+        } else if (w == "atom" && sweep == 0 && h->atom_count < atoms) {
+          h->atom_count = static_cast<uint16_t>(h->atom_count + 1);
+          atom = h->atom_count;
+          AtomRec* a = QvxAtom(slot, atom);
+          std::memset(a, 0, sizeof *a);
+          a->atom_code = kCodeC;
+          a->mark = static_cast<int16_t>(object_count[depth] + depth * 1024);
+          a->hidden = depth > 0 ? 1 : 0;
+        } else if (w == "bond" && sweep == 1 && h->bond_count < bonds) {
+          h->bond_count = static_cast<uint16_t>(h->bond_count + 1);
+          bond = h->bond_count;
+          BondRec* r = QvxBond(slot, bond);
+          std::memset(r, 0, sizeof *r);
+          r->bond_type = kBondSingle;
+          r->hidden = depth > 0 ? 1 : 0;
+        }
+      } else if (t == "$begsketch:") {
+        if (depth >= kSketchMaxDepth) return 0;
+        ++depth;
+        base[depth] = object_count[depth];
+      } else if (t == "$endsketch:") {
+        if (--depth < 0) done = true;
+      } else if (atom) {
+        AtomRec* a = QvxAtom(slot, atom);
+        if (t == "$atom_coords:") {
+          a->x = FileToStore(Real(buffer));
+          a->y = FileToStore(Real(buffer));
+        } else if (t == "$atom_zcoord:") {
+          // z is read with the scale the writer uses for it.
+          a->z = FileToStore(Real(buffer));
+        } else if (t == "$atom_type:") {
+          int code = Integer(buffer);
+          if (code == 272) {
+            a->atom_code = kAliasAtomCode;
+          } else if (code >= 0 && code <= 107) {
+            a->atom_code = static_cast<uint16_t>(0x8000 | code);
+          } else {
+            h->atom_count = static_cast<uint16_t>(h->atom_count - 1);
+            atom = 0;
+          }
+        } else if (t == "$atom_alias:") {
+          std::string text = Text(buffer);
+          if (a->atom_code == kAliasAtomCode && QvxGroupGrow(slot, 1)) {
+            h->group_count = static_cast<uint16_t>(h->group_count + 1);
+            GroupRec* g = QvxGroup(slot, h->group_count);
+            std::memset(g, 0, sizeof *g);
+            std::snprintf(g->label, sizeof g->label, "%.39s", text.c_str());
+            g->atom = h->atom_count;
+          }
+        } else if (t == "$atom_number:") {
+          a->group = static_cast<uint8_t>(Integer(buffer) & 0xFF);
+        } else if (t == "$atom_chg:") {
+          QvxSetCharge(a, Integer(buffer) - 16);
+        } else if (t == "$atom_msdif:") {
+          a->mass = static_cast<uint8_t>(Integer(buffer) + QvxElementMassNumber(a) - 19);
+        }
+      } else if (bond) {
+        BondRec* r = QvxBond(slot, bond);
+        if (t == "$bond_atoms:") {
+          int r1 = Integer(buffer), r2 = Integer(buffer);
+          int a1 = QvxFindAtomMark(slot, static_cast<int16_t>(base[depth] + r1 + 1 + depth * 1024));
+          int a2 = QvxFindAtomMark(slot, static_cast<int16_t>(base[depth] + r2 + 1 + depth * 1024));
+          if (!a1 || !a2 || a1 == a2) {
+            h->bond_count = static_cast<uint16_t>(h->bond_count - 1);
+            bond = 0;
+          } else {
+            r->atom1 = static_cast<uint16_t>(a1);
+            r->atom2 = static_cast<uint16_t>(a2);
+          }
+        } else if (t == "$bond_type:") {
+          std::string w = Word(buffer);
+          if (w == "single") r->bond_type = kBondSingle;
+          if (w == "double") r->bond_type = kBondDouble;
+          if (w == "triple") r->bond_type = kBondTriple;
+          if (w == "aromatic") r->bond_type = kBondAromSingle;
+        } else if (t == "$bond_stereo_type:") {
+          std::string w = Word(buffer);
+          if (w == "up") r->bond_stereo = 3;
+          if (w == "down") r->bond_stereo = 4;
+          if (w == "either") r->bond_stereo = 6;
+        }
+      }
+    }
+  }
+  fyfmt::SettleAliasAtoms(slot);
+  fyfmt::SettleGroups(slot);
+  if (fyfmt::TooLarge(slot)) return 0;
+  QvxFlipVertical(slot);
+  QvxRemoveHydrogens(slot);
+  QvxMoveHiddenLast(slot);
+  QvxBuildConnections(slot);
+  Findring(slot);
+  QvxPerceiveAromatic(slot);
+  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+}

@@ -1,0 +1,182 @@
+// Batch conversion and the conversion log.
+#include "converter/fylgar32/batch_conversion.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "converter/formats/conversion_driver.h"
+#include "converter/formats/format_table.h"
+#include "converter/formats/output_names.h"
+#include "converter/formats/sd_collection.h"
+#include "converter/store/config.h"
+#include "converter/store/file_utils.h"
+#include "converter/store/messages.h"
+
+namespace {
+struct Search {
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+Search g_search;
+int g_tried = 0, g_converted = 0;
+
+std::string CurrentDir() {
+  std::vector<char> buf(4096);
+  while (!getcwd(buf.data(), buf.size())) {
+    if (buf.size() > (1u << 20)) return ".";
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
+
+bool IsDriveOnly(const std::string& p) {
+  return p.size() == 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void Log(FILE* log, const char* format, const std::string& a, const std::string& b = "") {
+  if (log) std::fprintf(log, format, a.c_str(), b.c_str());
+}
+}  // namespace
+
+void FyBatchCounts(int* tried, int* converted) {
+  *tried = g_tried;
+  *converted = g_converted;
+}
+
+int FyChangeDirectory(std::string* path) {
+  std::string& p = *path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  if (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.empty()) return 0;
+  // There are no drives here; a drive letter alone changes nothing.
+  if (IsDriveOnly(p)) return 1;
+  return chdir(p.c_str()) == 0 ? 1 : 0;
+}
+
+int FyBeginFileSearch(const char* mask) {
+  std::string m = mask ? mask : "";
+  std::replace(m.begin(), m.end(), '\\', '/');
+  size_t slash = m.rfind('/');
+  std::string pattern = slash == std::string::npos ? m : m.substr(slash + 1);
+  if (slash != std::string::npos) {
+    std::string dir = slash == 0 ? "/" : m.substr(0, slash);
+    if (chdir(dir.c_str()) != 0) {
+      // The directory is not there: nothing matches.
+      g_search = Search{};
+      g_search.next = 0;
+      FyConfigSetString("DATAPATH", CurrentDir().c_str());
+      return 1;
+    }
+  }
+  // The whole directory is kept: long Linux paths must not be cut.
+  FyConfigSetString("DATAPATH", CurrentDir().c_str());
+  g_search = Search{};
+  char name[4096];
+  if (!pattern.empty() && FILE_findfirst(pattern.c_str(), name, sizeof name) == 0) {
+    do {
+      if (IsRegularFile(name)) g_search.names.push_back(name);
+    } while (FILE_findnext(name, sizeof name) == 0);
+  }
+  // A stable order makes logs comparable from run to run.
+  std::sort(g_search.names.begin(), g_search.names.end());
+  return 1;
+}
+
+int FyNextFile(std::string* path) {
+  if (g_search.next >= g_search.names.size()) return 1;
+  char dir[4096] = {0};
+  FyConfigGetString("DATAPATH", dir, sizeof dir);
+  if (!dir[0]) FyConfigGetString("PROGPATH", dir, sizeof dir);
+  std::string d = dir;
+  if (!d.empty() && d.back() != '/') d += "/";
+  *path = d + g_search.names[g_search.next++];
+  return 0;
+}
+
+int FyConvertBatch(const char* mask, int quiet) {
+  ConversionState& st = FyState();
+  st.input_format = static_cast<uint16_t>(FyConfigGetInt("INPUT") & 0x7FFF);
+  st.output_format = static_cast<uint16_t>(FyConfigGetInt("OUTPUT") & 0x7FFF);
+  char ext[256];
+  FyFormatExtension(st.output_format, ext, sizeof ext);
+  st.output_ext = ext;
+  FyBeginFileSearch(mask);
+  FyConfigSave();
+  g_tried = g_converted = 0;
+  bool first = true;
+  FILE* log = FyOpenInProgDir("fy.log", kFileWrite | kFileBinary);
+  char from[512], to[512];
+  FyFormatName("INPUT", from, sizeof from);
+  FyFormatName("OUTPUT", to, sizeof to);
+  Log(log, "Converting all files matching %s\r\n\r\n", mask ? mask : "");
+  Log(log, "From: %s\r\n", from);
+  Log(log, "  To: %s\r\n\r\n", to);
+  std::string input;
+  while (FyNextFile(&input) == 0) {
+    FySetStatusFile(input.c_str());
+    FySetStatusText("Converting...");
+    FyRepaintStatus();
+    ++g_tried;
+    if ((st.output_format == FY_SD || st.output_format == FY_SMM) && first) {
+      std::string name = FyOutputName(st.output_format, input);
+      if (st.output_format == FY_SD) {
+        FyStartCollection(name);
+      } else {
+        st.collection = name;
+        std::remove(name.c_str());
+      }
+      first = false;
+    }
+    st.input_name = input;
+    if (FyConvertFile()) {
+      ++g_converted;
+      if (log) std::fprintf(log, "%3d.  %s  (%s)\r\n", g_converted, input.c_str(), st.status.c_str());
+    } else {
+      Log(log, "=>   (%s) %s\r\n", input, st.status);
+    }
+  }
+  if (log) {
+    std::fprintf(log, "\r\n*** End of conversion ***\r\n");
+    std::fclose(log);
+  }
+  if (!quiet) {
+    FyNotify("Converted %d of %d files", g_converted, g_tried);
+    if (st.output_format == FY_SD) FyNotify("SD File: %s", st.collection.c_str());
+    if (st.output_format == FY_SMM) FyNotify("Multi-SMILES File: %s", st.collection.c_str());
+  }
+  return 1;
+}
+
+int FyAskFileMask(std::string* mask) {
+  char data[4096] = {0};
+  if (FyConfigGetString("DATAPATH", data, sizeof data) && data[0]) {
+    std::string d = data;
+    FyChangeDirectory(&d);
+  }
+  for (;;) {
+    std::string cwd = CurrentDir();
+    if (cwd.size() > 49) cwd = cwd.substr(cwd.size() - 49);
+    char prompt[128];
+    std::snprintf(prompt, sizeof prompt, "Enter file/mask (%s):", cwd.c_str());
+    char answer[kFyPromptSize] = {0};
+    if (!FyPrompt(prompt, answer)) return 0;
+    std::string a = answer;
+    if (!a.empty()) {
+      std::string copy = a;
+      if (FyChangeDirectory(&copy)) continue;
+    }
+    *mask = a;
+    return 1;
+  }
+}

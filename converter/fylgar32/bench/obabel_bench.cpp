@@ -1,0 +1,102 @@
+// Whole-process conversion of the NCI sample (200 SD records to one
+// molfile each): fylgar32 from its command line beside obabel doing the
+// same. The obabel run says so and stops when obabel is not installed.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+int Run(std::vector<std::string> args, const std::string& cwd) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  fs::path old = fs::current_path();
+  fs::current_path(cwd);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  fs::current_path(old);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Work {
+  fs::path root;
+  Work() {
+    std::string tmpl = (fs::temp_directory_path() / "fybench-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    root = mkdtemp(buf.data());
+    fs::create_directories(root / "prog");
+    fs::create_directories(root / "data");
+    fs::copy_file(FYLGAR32_PATH, root / "prog/fylgar32");
+    fs::copy_file(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf", root / "data/nci.sdf");
+  }
+  ~Work() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  void Clean() {
+    for (auto& e : fs::directory_iterator(root / "data")) {
+      if (e.path().filename() != "nci.sdf") fs::remove(e.path());
+    }
+  }
+};
+
+void BM_Fylgar32SdToMolfiles(benchmark::State& state) {
+  Work w;
+  std::string mask = "/F:" + (w.root / "data/*.sdf").string();
+  for (auto _ : state) {
+    if (Run({(w.root / "prog/fylgar32").string(), "/I:SD", "/O:MOL", mask}, w.root) != 0) {
+      state.SkipWithError("fylgar32 failed");
+      return;
+    }
+    state.PauseTiming();
+    w.Clean();
+    state.ResumeTiming();
+  }
+}
+
+bool HaveObabel() {
+  const char* path = getenv("PATH");
+  std::string p = path ? path : "";
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find(':', start);
+    std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!dir.empty() && access((dir + "/obabel").c_str(), X_OK) == 0) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+void BM_ObabelSdToMolfiles(benchmark::State& state) {
+  if (!HaveObabel()) {
+    state.SkipWithError("obabel is not installed (Debian package openbabel): no comparison");
+    return;
+  }
+  Work w;
+  for (auto _ : state) {
+    Run({"obabel", "-isdf", "data/nci.sdf", "-omol", "-O", "data/out.mol", "-m"},
+        w.root.string());
+    state.PauseTiming();
+    w.Clean();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_Fylgar32SdToMolfiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ObabelSdToMolfiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+}  // namespace

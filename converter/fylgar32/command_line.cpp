@@ -1,0 +1,37 @@
+// Command-line switches. The switch letter and format keys are taken in
+// any case; paths keep the case they were typed in, since the file system
+// tells case apart.
+#include "converter/fylgar32/command_line.h"
+
+#include <cctype>
+
+#include "converter/formats/format_table.h"
+#include "converter/fylgar32/batch_conversion.h"
+#include "converter/store/config.h"
+
+namespace {
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+int FyParseCommandLine(const std::vector<std::string>& words, std::string* mask) {
+  int found = 0;
+  for (const std::string& word : words) {
+    if (word.size() < 3 || word[0] != '/' || word[2] != ':') continue;
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(word[1])));
+    std::string rest = word.substr(3);
+    if (letter == 'I' || letter == 'O') {
+      uint16_t code = FyFormatFromKey(Upper(rest).c_str());
+      if (code) FyConfigSetInt(letter == 'I' ? "INPUT" : "OUTPUT", code);
+    } else if (letter == 'F') {
+      std::string path = rest;
+      if (!FyChangeDirectory(&path)) {
+        *mask = rest;
+        found = 1;
+      }
+    }
+  }
+  return found;
+}

@@ -1,0 +1,15 @@
+// Headless stand-ins for the menus, dialogs and clipboard text of the shell.
+#include "converter/fylgar32/shell_seams.h"
+
+int FyClipTextToFile(const char*) { return 0; }
+int FyFileToClipText(const char*) { return 0; }
+void FyCheckMenuItem(HWND, int, int) {}
+void FyRedrawMenuBar(HWND) {}
+int FyFormatDefinitionDialog(HWND, std::string*, std::string*) { return 0; }
+void FyAboutBox(HWND) {}
+void FyShowSplash(HWND, int) {}
+
+void FyPaintStatusLines(HWND main, HDC dc, const std::vector<std::pair<int, std::string>>&) {
+  RECT r;
+  if (dc && GetClientRect(main, &r)) FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+}

@@ -1,0 +1,99 @@
+// fylgar32 run headless from its command line.
+#include <gtest/gtest.h>
+
+#include "program_runner.h"
+
+namespace {
+
+std::string Molfile(const std::string& name, const char* second = "O") {
+  return name + "\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n" +
+         "    0.0000    0.0000    0.0000 C   0  0\n" +
+         "    1.5000    0.0000    0.0000 C   0  0\n" +
+         "    2.2500    1.3000    0.0000 " + second + "   0  0\n" +
+         "  1  2  1  0\n  2  3  1  0\nM  END\n";
+}
+
+TEST(CommandLine, BatchConvertsEveryMatchingFileAndLogs) {
+  ProgramDir p;
+  for (const char* n : {"a", "b", "c", "d"}) p.Write(p.Data(std::string(n) + ".MOL"), Molfile(n));
+  p.Write(p.Data("notes.txt"), "not matched\n");
+  std::string mask = p.Data("*.MOL");
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + mask}), 0);
+  std::string log = ProgramDir::Read(p.Prog("fy.log"));
+  std::string expected = "Converting all files matching " + mask + "\r\n\r\n" +
+                         "From: MOL - QEL MOL file (.MOL)\r\n" +
+                         "  To: SKC - QEL VOKA Sketch (.SKC)\r\n\r\n";
+  int k = 1;
+  for (const char* n : {"a", "b", "c", "d"}) {
+    expected += "  " + std::to_string(k++) + ".  " + p.Data(std::string(n) + ".MOL") +
+                "  (A:   3 B:   2)\r\n";
+  }
+  expected += "\r\n*** End of conversion ***\r\n";
+  EXPECT_EQ(log, expected);
+  std::string cfg = ProgramDir::Read(p.Prog("FY.CFG"));
+  EXPECT_NE(cfg.find("INPUT=4129\n"), std::string::npos);
+  EXPECT_NE(cfg.find("OUTPUT=4130\n"), std::string::npos);
+  EXPECT_NE(cfg.find("DATAPATH=" + p.root() + "/data\n"), std::string::npos);
+  for (const char* n : {"a", "b", "c", "d"}) {
+    EXPECT_EQ(ProgramDir::Read(p.Data(std::string(n) + ".SKC")).substr(0, 4),
+              std::string("\x01\x03\x00\x04", 4));
+  }
+}
+
+TEST(CommandLine, LowerCaseSwitchesAndKeysWorkAndPathsKeepTheirCase) {
+  ProgramDir p;
+  p.Write(p.Data("Mixed.mol"), Molfile("m"));
+  EXPECT_EQ(p.Run({"/i:mol", "/o:tgf", "/f:" + p.Data("*.MOL")}), 0);
+  EXPECT_TRUE(std::filesystem::exists(p.Data("Mixed.TGF")));
+}
+
+TEST(CommandLine, FailedFileIsLoggedAndTheBatchGoesOn) {
+  ProgramDir p;
+  p.Write(p.Data("1.mol"), Molfile("one"));
+  p.Write(p.Data("2.mol"), "broken\n");
+  p.Write(p.Data("3.mol"), Molfile("three"));
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:MOL", "/F:" + p.Data("*.mol")}), 1);
+  std::string log = ProgramDir::Read(p.Prog("fy.log"));
+  EXPECT_NE(log.find("  1.  " + p.Data("1.mol") + "  (A:   3 B:   2)\r\n=>   (" + p.Data("2.mol") +
+                     ") File is not in QEL MOL format.\r\n  2.  " + p.Data("3.mol")),
+            std::string::npos);
+}
+
+TEST(CommandLine, UnknownKeysAndIgnoredWordsChangeNothing) {
+  ProgramDir p;
+  p.Write(p.Data("x.mol"), Molfile("x"));
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("none.*")}), 0);
+  EXPECT_EQ(p.Run({"/O:XYZ", "-F:*.MOL", "/X:1", "/F*.MOL", "/F:" + p.Data("*.mol")}), 0);
+  EXPECT_TRUE(std::filesystem::exists(p.Data("x.SKC")));
+  EXPECT_NE(ProgramDir::Read(p.Prog("FY.CFG")).find("OUTPUT=4130\n"), std::string::npos);
+}
+
+TEST(CommandLine, DirectoryThenRelativeMask) {
+  ProgramDir p;
+  p.Write(p.Data("r.mol"), Molfile("r"));
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.root() + "/data", "/F:*.mol"}), 0);
+  EXPECT_TRUE(std::filesystem::exists(p.Data("r.SKC")));
+}
+
+TEST(CommandLine, EmptyMatchGivesHeadAndEndLines) {
+  ProgramDir p;
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("*.MOL")}), 0);
+  std::string log = ProgramDir::Read(p.Prog("fy.log"));
+  std::string tail = "(.SKC)\r\n\r\n\r\n*** End of conversion ***\r\n";
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+}
+
+TEST(CommandLine, SdOutputCollectsEveryFileInOne) {
+  ProgramDir p;
+  p.Write(p.Data("first.mol"), Molfile("one"));
+  p.Write(p.Data("second.mol"), Molfile("two", "N"));
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:SD", "/F:" + p.Data("*.mol")}), 0);
+  std::string sd = ProgramDir::Read(p.Data("first.SDF"));
+  EXPECT_EQ(sd.find("one\n"), 0u);
+  size_t sep = sd.find("M  END\n$$$$\ntwo\n");
+  EXPECT_NE(sep, std::string::npos);
+  EXPECT_EQ(sd.substr(sd.size() - 12), "M  END\n$$$$\n");
+}
+
+}  // namespace

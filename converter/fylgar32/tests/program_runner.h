@@ -1,0 +1,61 @@
+// Runs a copy of fylgar32 in a private program folder, so that its FY.CFG
+// and fy.log belong to the test alone.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+class ProgramDir {
+ public:
+  ProgramDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "fylgar-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    path_ = mkdtemp(buf.data()) ? buf.data() : "";
+    std::filesystem::create_directories(path_ + "/prog");
+    std::filesystem::create_directories(path_ + "/data");
+    std::filesystem::path exe(FYLGAR32_PATH);
+    std::filesystem::copy_file(exe, path_ + "/prog/fylgar32");
+    std::filesystem::permissions(path_ + "/prog/fylgar32", std::filesystem::perms::owner_all);
+    auto metrics = exe.parent_path() / "fyfont1.mfm";
+    if (std::filesystem::exists(metrics)) std::filesystem::copy_file(metrics, path_ + "/prog/fyfont1.mfm");
+  }
+  ~ProgramDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string Prog(const std::string& name) const { return path_ + "/prog/" + name; }
+  std::string Data(const std::string& name) const { return path_ + "/data/" + name; }
+  std::string root() const { return path_; }
+  void Write(const std::string& path, const std::string& bytes) const {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Exit status of the program, or -1 when it could not run or crashed.
+  int Run(const std::vector<std::string>& args) const {
+    std::vector<std::string> all = {Prog("fylgar32")};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  std::string path_;
+};

@@ -2,6 +2,7 @@
 #include "sketch/model/grouping.h"
 
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/sgroup.h"
 #include "sketch/model/connected.h"
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
@@ -288,66 +289,97 @@ int SplitFragmentsIntoMolGroups(Sketch* s) {
 
 int GroupSketchFragments(Sketch* s) { return SplitFragmentsIntoMolGroups(s); }
 
-int UngroupMolGroup(Sketch* s, int32_t item) {
-  Sketch* c = Child(s, item);
-  if (!c || !GrowSketchItems(s, c->itemCount)) return 0;
-  uint32_t bit = AllocClearedTempFlag(s, 0);
-  if (!bit) return 0;
-  int32_t sgroupLink = GetObjSgroupLink(s, item);
-  int32_t n = c->itemCount;
+namespace {
+// Moves every item of a child sketch into the sketch, marked with `bit`;
+// answers the number moved.
+int32_t MoveChildItemsUp(Sketch* s, Sketch* c, uint32_t bit) {
+  int32_t n = c->itemCount, moved = 0;
   for (int32_t i = 0; i < n; ++i) {
     if (c->items[i].flags & kItemDeleted) continue;
     if (c->items[i].rec) SkHeader(c, i)->oldIndex = i;
     int32_t k = TransplantObjToSketch(s, c, i);
     if (k < 0) continue;
     s->items[k].flags |= bit;
-    if (s->items[k].type == kObjAtom) {
-      SetObjMolIndex(s, k, item);
-      if (sgroupLink >= 0 && GetObjSgroupLink(s, k) < 0) SetObjSgroupLink(s, k, sgroupLink);
+    ++moved;
+  }
+  return moved;
+}
+}  // namespace
+
+int UngroupMolGroup(Sketch* s, int32_t item) {
+  Sketch* c = Child(s, item);
+  if (!c || !GrowSketchItems(s, c->itemCount)) return 0;
+  uint32_t bit = AllocClearedTempFlag(s, 0);
+  if (!bit) return 0;
+  int32_t sgroupLink = GetObjSgroupLink(s, item);
+  SetObjChildSketch(s, item, nullptr);
+  SkHeader(s, item)->bounds = {0, 0, 0, 0};
+  MoveChildItemsUp(s, c, bit);
+  if (IsModelState(c->modelState)) s->modelState = c->modelState;
+  DisposeSketch(c);
+  ReindexSketch(s, bit, 1);
+  // The group stays as a placeholder that its former items name.
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!(s->items[i].flags & bit)) continue;
+    SetObjMolIndex(s, i, item);
+    if (sgroupLink >= 0 && s->items[i].type == kObjSgroup) {
+      auto* g = SkRec<SkSgroup>(s, i);
+      g->typeWord = (g->typeWord & ~0xFFu) | ((g->typeWord + 1) & 0xFF);
     }
   }
-  // The group stays as a placeholder without a child.
-  DisposeSketch(c);
-  SetObjChildSketch(s, item, nullptr);
-  ReindexSketch(s, bit, 0);
-  // Molecule links of moved atoms name the placeholder again.
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if ((s->items[i].flags & bit) && s->items[i].type == kObjAtom) SetObjMolIndex(s, i, item);
   SketchFlagsOp(s, kOpAndFlags, 0, ~bit);
   FreeTempFlagBit(bit);
   return 1;
 }
 
 int DissolveMolGroup(Sketch* s, int32_t item) {
-  if (!UngroupMolGroup(s, item)) return 0;
+  Sketch* c = Child(s, item);
+  if (!c || !GrowSketchItems(s, c->itemCount)) return 0;
+  uint32_t bit = AllocClearedTempFlag(s, 0);
+  if (!bit) return 0;
+  // The group goes first, so no placeholder remains to be named.
+  SetObjChildSketch(s, item, nullptr);
   s->items[item].flags |= kItemDeleted;
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (GetObjMolIndex(s, i) == item) SetObjMolIndex(s, i, -1);
+  FreeObjResources(s, item);
+  CompactSketch(s, 1);
+  MoveChildItemsUp(s, c, bit);
+  DisposeSketch(c);
+  ReindexSketch(s, bit, 1);
+  SketchFlagsOp(s, kOpAndFlags, 0, ~bit);
+  FreeTempFlagBit(bit);
   return 1;
 }
 
 void DissolveChainGroups(Sketch* s) {
   if (!s) return;
-  bool any = false;
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (s->items[i].type == kObjMolGroup && GetMolType(s, i) == kMolTypeChain && Child(s, i))
-      any |= DissolveMolGroup(s, i) != 0;
-  if (any) CompactSketch(s, 1);
+  SkRect saved = GetRootSketch(s)->repaint;
+  for (int32_t i = 0; i < s->itemCount;) {
+    if (s->items[i].type == kObjMolGroup && !(s->items[i].flags & kItemDeleted) &&
+        GetMolType(s, i) == kMolTypeChain && Child(s, i) && DissolveMolGroup(s, i))
+      continue;  // the same index holds the next item now
+    ++i;
+  }
+  GetRootSketch(s)->repaint = saved;
 }
 
 void UngroupSketchTree(Sketch* s) {
   if (!s) return;
-  bool any = false;
+  SkRect saved = GetRootSketch(s)->repaint;
+  DissolveChainGroups(s);
   for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (s->items[i].flags & kItemDeleted) continue;
+    if (s->items[i].type != kObjMolGroup || (s->items[i].flags & kItemDeleted)) continue;
     Sketch* c = Child(s, i);
     if (!c) continue;
-    UngroupSketchTree(c);
-    if (s->items[i].type == kObjMolGroup) {
-      if (DissolveMolGroup(s, i)) any = true;
+    if (GetMolType(s, i) == kMolTypeNesting && FindNextObjOfType(c, kObjMolGroup, 0) >= 0) {
+      UngroupSketchTree(c);
+      for (int32_t k = 0; k < c->itemCount; ++k)
+        if (c->items[k].type == kObjMolGroup) c->items[k].flags |= kItemDeleted;
+      FreeDeletedObjResources(c);
+      CompactSketch(c, 1);
     }
+    UngroupMolGroup(s, i);
   }
-  if (any) CompactSketch(s, 1);
+  GetRootSketch(s)->repaint = saved;
 }
 
 int32_t GroupChainIntoMolGroup(Sketch* s, int32_t item) {

@@ -1,10 +1,39 @@
-// Headless stand-in of residues and reactions: no residues, no map tool.
+// Headless stand-in of residues and reactions: no residues and no map
+// tool; reaction components are numbered along the arrow's chain.
 #include "sketch/model/seams/reaction_seam.h"
+
+#include "sketch/model/obj_links.h"
+#include "sketch/model/sketch.h"
 
 int IsLeavingGroup(Sketch*, int32_t) { return 0; }
 void CompactResidueBondList(Sketch*, int32_t) {}
 void FixResidueLinks(Sketch*) {}
-void NumberReactionComponents(Sketch*, int32_t) {}
+
+void NumberReactionComponents(Sketch* s, int32_t arrow) {
+  if (!SkValidItem(s, arrow)) return;
+  int32_t first = arrow;
+  for (int32_t guard = 0; guard <= s->itemCount; ++guard) {
+    int32_t p = GetObjLink(s, first, 1);
+    if (!SkValidItem(s, p) || p == arrow) break;
+    first = p;
+  }
+  int32_t n = 0, reactants = 0;
+  bool after = false;
+  for (int32_t cur = first, guard = 0; SkValidItem(s, cur) && guard <= s->itemCount; ++guard) {
+    if (cur == arrow) after = true;
+    int32_t t = s->items[cur].type;
+    if (t == kObjMolGroup || t == kObjNoStruct) {
+      SetObjSelectOrder(s, cur, ++n);
+      SetObjComponentNo(s, cur, n);
+      if (!after) ++reactants;
+    }
+    cur = GetObjLink(s, cur, 2);
+    if (cur == first) break;
+  }
+  s->reactantCount = reactants;
+  s->productCount = n - reactants;
+}
+
 void SaveMapToolUndoState() {}
 void SwapMapToolUndoState() {}
 void FreeMapToolUndoState() {}

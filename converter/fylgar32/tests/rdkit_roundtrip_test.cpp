@@ -1,0 +1,82 @@
+// Structures taken SD file -> sketch files -> molfiles by fylgar32 and
+// compared with RDKit (Debian python3-rdkit, installed by the set-up
+// script) against the originals.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const char* kPython = "/usr/bin/python3";
+
+// Runs the comparison script; its output goes to *report.
+int Compare(const std::string& original, const std::vector<std::string>& converted,
+            std::string* report) {
+  std::string cmd = std::string(kPython) + " '" + FYLGAR32_SCRIPT_DIR + "/rdkit_compare.py' '" +
+                    original + "'";
+  for (auto& c : converted) cmd += " '" + c + "'";
+  cmd += " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) *report += buf;
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void RequireRdkit() {
+  ASSERT_EQ(access(kPython, X_OK), 0)
+      << kPython << " is missing; scripts/setup.sh installs python3 and python3-rdkit";
+}
+
+// SD file -> one sketch file per record -> molfiles; the molfiles in
+// record order, named as the converter names records.
+std::vector<std::string> RoundTrip(const ProgramDir& p, const std::string& sd,
+                                   const std::vector<std::string>& names) {
+  fs::copy_file(sd, p.Data("input.sdf"));
+  EXPECT_EQ(p.Run({"/I:SD", "/O:SKC", "/F:" + p.Data("*.sdf")}), 0);
+  EXPECT_EQ(p.Run({"/I:SKC", "/O:MOL", "/F:" + p.Data("*.SKC")}), 0);
+  std::vector<std::string> out;
+  for (auto& n : names) out.push_back(p.Data(n + ".MOL"));
+  return out;
+}
+
+TEST(RdkitRoundTrip, NciStructuresKeepTheirCanonicalSmiles) {
+  RequireRdkit();
+  ProgramDir p;
+  std::string sd = std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf";
+  ASSERT_TRUE(fs::exists(sd)) << sd;
+  std::vector<std::string> names;
+  for (int n = 1; n <= 200; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "SD%04d", n);
+    names.push_back(name);
+  }
+  auto files = RoundTrip(p, sd, names);
+  std::string report;
+  int rc = Compare(p.Data("input.sdf"), files, &report);
+  ASSERT_NE(rc, 2) << report;
+  EXPECT_EQ(rc, 0) << report;
+}
+
+TEST(RdkitRoundTrip, WedgeBondsKeepTetrahedralAndDoubleBondStereo) {
+  RequireRdkit();
+  ProgramDir p;
+  auto files = RoundTrip(p, std::string(FYLGAR32_SCRIPT_DIR) + "/data/stereo.sdf",
+                         {"Lalanine", "Rbutanol", "threose", "Ebutene", "Zstilben", "cisdimet",
+                          "menthol"});
+  std::string report;
+  int rc = Compare(p.Data("input.sdf"), files, &report);
+  ASSERT_NE(rc, 2) << report;
+  EXPECT_EQ(rc, 0) << report;
+}
+
+}  // namespace

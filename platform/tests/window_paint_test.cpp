@@ -158,11 +158,40 @@ TEST_F(WindowPaint, DefaultControlColoursAreSystemBrushes) {
   ReleaseDC(w, dc);
 }
 
+// Paints a child of the demo: a frame line, a hatched rectangle, an
+// ellipse and a diagonal.
+void PaintDemoChild(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT rc;
+  GetClientRect(h, &rc);
+  HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 160));
+  HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 0, 0));
+  HGDIOBJ old_pen = SelectObject(dc, pen);
+  HGDIOBJ old_brush = SelectObject(dc, hatch);
+  Rectangle(dc, 10, 10, rc.right / 2, rc.bottom - 10);
+  Ellipse(dc, rc.right / 2 + 5, 10, rc.right - 10, rc.bottom / 2);
+  MoveToEx(dc, rc.right / 2 + 5, rc.bottom - 10, nullptr);
+  LineTo(dc, rc.right - 10, rc.bottom / 2 + 10);
+  SelectObject(dc, old_pen);
+  SelectObject(dc, old_brush);
+  DeleteObject(pen);
+  DeleteObject(hatch);
+  EndPaint(h, &ps);
+}
+
 TEST_F(WindowPaint, DemoFrameWithTwoMdiChildren) {
+  VokaTestAgentEnable(true);
   HWND frame = MakeTop("Demo Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 480, 360);
   static HWND client;
   Handlers()[frame] = [](HWND h, UINT m, WPARAM wp, LPARAM lp, LRESULT* r) {
     *r = DefFrameProcA(h, client, m, wp, lp);
+    return true;
+  };
+  ClassHandler() = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != WM_PAINT || !(GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_MDICHILD)) return false;
+    PaintDemoChild(h);
+    *r = 0;
     return true;
   };
   CLIENTCREATESTRUCT ccs = {0, 0xFF04};
@@ -176,18 +205,34 @@ TEST_F(WindowPaint, DemoFrameWithTwoMdiChildren) {
     ASSERT_NE(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)), 0);
   }
   SendMessageA(client, WM_MDITILE, MDITILE_VERTICAL, 0);
-  Pump();
+  // The agent lists the children and clicks into the first, which comes
+  // to the front as the active one.
+  std::vector<VokaWindowInfo> kids = VokaAgentListWindows(client);
+  ASSERT_EQ(kids.size(), 2u);
+  EXPECT_EQ(kids[0].text, "Second");  // active, so on top
+  HWND first = kids[1].hwnd;
+  VokaAgentAddStep([first]() { VokaAgentClick(first, 20, 20, VOKA_BUTTON_LEFT); }, "click the first");
+  MSG m;
+  while (GetMessageA(&m, 0, 0, 0)) DispatchMessageA(&m);
+  EXPECT_EQ(static_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), first);
+  EXPECT_EQ(VokaAgentListWindows(client)[0].text, "First");
   std::string path = dir_ + "/demo-frame.png";
   ASSERT_TRUE(VokaWriteWindowPng(frame, path.c_str()));
   int w = 0, h = 0;
   EXPECT_EQ(Pixel(path, 10, 10, &w, &h), 0x000080);  // active caption of the frame
   EXPECT_EQ(w, 480);
   EXPECT_EQ(h, 360);
-  // The inside of the second child (right half) is the window colour.
-  EXPECT_EQ(Pixel(path, 360, 200), 0xFFFFFF);
-  std::vector<VokaWindowInfo> kids = VokaAgentListWindows(client);
-  ASSERT_EQ(kids.size(), 2u);
-  EXPECT_EQ(kids[0].text, "Second");  // active, so on top
+  // The rectangle's blue frame inside the first child.
+  VokaWindowInfo info;
+  ASSERT_TRUE(VokaAgentWindowInfo(first, &info));
+  EXPECT_EQ(Pixel(path, info.client.left + 10, info.client.top + 20), 0x0000A0);
+  // A copy beside the test's settings root, for a person to look at.
+  if (const char* home = getenv("VOKA_HOME")) {
+    std::string keep = std::string(home) + "/pictures";
+    mkdir(home, 0755);
+    mkdir(keep.c_str(), 0755);
+    VokaWriteWindowPng(frame, (keep + "/demo-frame.png").c_str());
+  }
 }
 
 TEST(WindowPngHelper, Peer) {

@@ -11,6 +11,12 @@
 // it, with the right and bottom edges excluded; a one-pixel line from A to
 // B draws A but not B. Text output belongs to the fonts area; the DC keeps
 // the text colour, background mode and text alignment for it.
+//
+// Objects: deleting a pen or brush that a DC still holds is allowed; the DC
+// then draws with the stock default. A bitmap is selected into one memory
+// DC at a time and is not deleted while it is (DeleteObject answers FALSE).
+// Bitmaps are 1, 24 or 32 bits deep and at most 16384 pixels a side and
+// 2^24 pixels in all; larger requests fail.
 #pragma once
 
 #include "platform/win_types.h"
@@ -373,6 +379,9 @@ BOOL Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
 BOOL ArcTo(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2);
 BOOL Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
 BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2);
+// Box figures: without a pen (PS_NULL) the filled area is one pixel
+// smaller in width and height; PS_INSIDEFRAME keeps a wide pen inside the
+// box; other wide pens are centred on the one-pixel outline.
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
@@ -387,6 +396,9 @@ BOOL InvertRect(HDC hDC, const RECT* lprc);
 BOOL DrawFocusRect(HDC hDC, const RECT* lprc);
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
+// A negative extent mirrors: the rectangle then runs back from the start
+// pixel, which stays inside it. Shrinking combines pixels by the stretch
+// mode (AND, OR, nearest, average).
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
                 int ySrc, int wSrc, int hSrc, DWORD rop);
 BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc,

@@ -1,0 +1,357 @@
+#include "converter/formats/sketch_file.h"
+
+#include "converter/formats/format_table.h"
+#include "converter/perception/connections.h"
+#include "converter/store/element_table.h"
+#include "converter/store/graphic_objects.h"
+#include "sketch_bytes.h"
+#include "test_env.h"
+
+namespace {
+
+class SketchTest : public FormatsTest {
+ protected:
+  int ReadBytes(const std::string& bytes) {
+    MemBuffer b(bytes);
+    return QvxReadSketch(b.get(), 1);
+  }
+  std::string MacToPC(const std::string& mac) {
+    MemBuffer in(mac);
+    std::vector<uint8_t> out(65536);
+    FileBuffer* w = HbRegisterMemBuffer(out.data(), static_cast<uint32_t>(out.size()));
+    EXPECT_EQ(QvxSketchMacToPC(in.get(), w), 1);
+    uint32_t n = HbTell(w);
+    HbUnregister(w);
+    return std::string(out.begin(), out.begin() + n);
+  }
+};
+
+TEST_F(SketchTest, ByteOrderTest) {
+  struct Case {
+    std::string bytes;
+    int order;
+  } cases[] = {{std::string("\x01\x03\x00\x04", 4), 1},
+               {std::string("\x01\x00\x03\x04", 4), 2},
+               {std::string("\x01\x03\x00\x20", 4), 0},
+               {std::string("\x7a\x03\x00\x04", 4), 1},
+               {std::string("\x02\x03\x00\x04", 4), 0},
+               {std::string("\x01\x03", 2), 0}};
+  for (const Case& c : cases) {
+    MemBuffer b(c.bytes);
+    EXPECT_EQ(QvxSketchByteOrder(b.get()), c.order);
+  }
+  const uint8_t v[4] = {1, 3, 0, 4};
+  EXPECT_EQ(QvxSketchDataVersion(v, 4), 4);
+}
+
+TEST_F(SketchTest, MacRecordsBecomePcRecords) {
+  SketchBytes mac(true);
+  mac.Rec(122, SketchBytes::B(5));  // before the header: dropped
+  mac.Header().Rec(13, mac.W(1) + mac.W(2) + mac.W(-3 & 0xFFFF) + mac.W(4));
+  mac.Rec(11, SketchBytes::B(5) + "Times" + mac.W(120) + SketchBytes::B(0));
+  mac.Rec(11, SketchBytes::B(6) + "Geneva" + mac.W(100) + SketchBytes::B(0));
+  mac.Rec(58, "xyz").Rec(22, mac.F(1.5f) + mac.F(-2.0f)).End();
+  std::string pc = MacToPC(mac.str());
+  SketchBytes want;
+  want.Header().Rec(13, want.W(1) + want.W(2) + want.W(-3 & 0xFFFF) + want.W(4));
+  want.Rec(11, SketchBytes::B(13) + "NewTimesRoman" + want.W(120) + SketchBytes::B(0));
+  want.Rec(11, SketchBytes::B(5) + "Arial" + want.W(100) + SketchBytes::B(0));
+  want.Rec(22, want.F(1.5f) + want.F(-2.0f)).End();
+  EXPECT_EQ(pc, want.str());
+  // The tag-13 length bytes 00 0A became 0A 00.
+  EXPECT_EQ(pc.substr(4, 3), std::string("\x0d\x0a\x00", 3));
+}
+
+TEST_F(SketchTest, MacTextGetsPcLayoutWithFormulaDigits) {
+  SketchBytes mac(true);
+  std::string d(18, '\0');
+  d += std::string("\x00\x03", 2) + "CH3";
+  int runs = 1;
+  int s = 24 + 4 * runs;
+  d += std::string(1, 0) + std::string(1, static_cast<char>(s));
+  d += std::string(20, '\0');
+  d += std::string("\x00\x00\x00\x00", 4);  // run: first char 0, style 0
+  d += std::string(6, '\0');
+  std::string style(18, '\0');
+  style[5] = 12;  // point size
+  style[7] = 21;  // font: Arial class
+  style[8] = 32;  // condensed: chemical formula
+  d += style;
+  mac.Header().Rec(21, d).End();
+  std::string pc = MacToPC(mac.str());
+  // Header 4 bytes, then tag 21 and its length.
+  ASSERT_GT(pc.size(), 7u + 28 + 35 + 6);
+  size_t data = 7;
+  EXPECT_EQ(static_cast<uint8_t>(pc[4]), 21);
+  const char* runs_at = pc.data() + data + 18;
+  EXPECT_EQ(runs_at[0], 2);  // two runs: letters, then the lowered digit
+  size_t chars = data + 28 + 35 * 2;
+  EXPECT_EQ(pc.substr(chars, 6), std::string("C\x00H\x00" "3\x01", 6));
+  EXPECT_EQ(static_cast<uint8_t>(pc[data + 28 + 35 + 32]), 0x10);  // subscript flag
+}
+
+TEST_F(SketchTest, EmbeddedDataEndsAfterItsClosingTag) {
+  SketchBytes sk;
+  sk.Header().Rec(19, "").Atom(1, 2).End().End();
+  std::string data = std::string("metafile") + std::string("QELSK\0\0", 7) + sk.str() + "trailing";
+  uint32_t start = 0, length = 0;
+  ASSERT_EQ(QvxSketchFindEmbedded(reinterpret_cast<const uint8_t*>(data.data()),
+                                  static_cast<uint32_t>(data.size()), &start, &length),
+            1);
+  EXPECT_EQ(start, 15u);
+  EXPECT_EQ(length, sk.str().size());
+  EXPECT_EQ(QvxSketchFindEmbedded(reinterpret_cast<const uint8_t*>("no marker"), 9, &start, &length), 0);
+}
+
+TEST_F(SketchTest, AtomsChargesAndBonds) {
+  SketchBytes sk;
+  sk.Header().Atom(0, 0);                                   // carbon: no tag 23
+  sk.Atom(180, 0).Rec(23, sk.W(8)).Rec(27, SketchBytes::B(15));  // O-
+  sk.Atom(360, 0).Rec(23, sk.W(200));                      // code above 131: dropped
+  sk.Bond(0, 1).Rec(82, SketchBytes::B(1)).Rec(41, SketchBytes::B(6));
+  sk.Bond(0, 7);  // refers to nothing: dropped
+  sk.End();
+  ASSERT_EQ(ReadBytes(sk.str()), 1);
+  ASSERT_EQ(QvxAtomCount(1), 2);
+  EXPECT_EQ(QvxAtom(1, 1)->atom_code, kCodeC);
+  EXPECT_EQ(QvxAtom(1, 2)->atom_code, kCodeO);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 2)), -1);
+  ASSERT_EQ(QvxBondCount(1), 1);
+  EXPECT_EQ(QvxBond(1, 1)->atom1, 1);
+  EXPECT_EQ(QvxBond(1, 1)->atom2, 2);
+  EXPECT_EQ(QvxBond(1, 1)->bond_stereo, 1);
+  EXPECT_EQ(QvxAtom(1, 2)->x - QvxAtom(1, 1)->x, 10000);
+}
+
+TEST_F(SketchTest, LabelsMarkTheirAttachment) {
+  SketchBytes sk;
+  sk.Header().Atom(0, 0).Rec(25, SketchBytes::B(3) + "^OH");
+  sk.Atom(180, 0).Rec(25, SketchBytes::B(4) + "NH^2").End();
+  ASSERT_EQ(ReadBytes(sk.str()), 1);
+  ASSERT_EQ(QvxAtomCount(1), 2);
+  const AtomRec* a = QvxAtom(1, 1);
+  EXPECT_STREQ(a->label, "OH");
+  EXPECT_TRUE(a->atom_flags & kAtomHRight);
+  EXPECT_TRUE(a->atom_flags & kAtomAlias);
+  EXPECT_EQ(a->label[19], 0);
+  EXPECT_STREQ(QvxAtom(1, 2)->label, "NH2");
+  EXPECT_EQ(QvxAtom(1, 2)->label[19], 2);
+}
+
+TEST_F(SketchTest, ClosedPolylineGivesOneLinePerSide) {
+  SketchBytes sk;
+  std::string pts = sk.W(0) + sk.W(4);
+  int xy[4][2] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  for (auto& p : xy) pts += sk.W(p[0]) + sk.W(p[1]);
+  sk.Header().Rec(3, SketchBytes::B(5)).Rec(17, pts).End();
+  ASSERT_EQ(ReadBytes(sk.str()), 1);
+  EXPECT_EQ(QvxGraphicCount(1), 4);
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(QvxGraphic(1, n)[0], kGraphicLine);
+}
+
+TEST_F(SketchTest, CutOffAndDeeplyNestedStreamsEnd) {
+  SketchBytes sk;
+  sk.Header().Atom(0, 0).Atom(180, 0).Bond(0, 1);
+  // No closing tag: the passes end with the data.
+  ASSERT_EQ(ReadBytes(sk.str()), 1);
+  EXPECT_EQ(QvxBondCount(1), 1);
+  for (size_t n = 0; n < sk.str().size(); ++n) ReadBytes(sk.str().substr(0, n));
+  SketchBytes deep;
+  deep.Header();
+  for (int i = 0; i < 41; ++i) deep.Rec(19, "");
+  deep.Atom(0, 0);
+  for (int i = 0; i < 42; ++i) deep.End();
+  EXPECT_EQ(ReadBytes(deep.str()), 0);
+  SketchBytes ok;
+  ok.Header();
+  for (int i = 0; i < 40; ++i) ok.Rec(19, "");
+  ok.Atom(0, 0);
+  for (int i = 0; i < 41; ++i) ok.End();
+  EXPECT_EQ(ReadBytes(ok.str()), 1);
+}
+
+// A molecule with most of what a sketch holds.
+void BuildMolecule() {
+  ASSERT_TRUE(QvxMem(1, 1, 10, 10));
+  MolHeader* h = QvxHeader(1);
+  struct A {
+    uint16_t code;
+    int x, y, charge, mass;
+    const char* label;
+  } atoms[] = {{kCodeC, 0, 0, 0, 0, nullptr},          {kCodeC, 10000, 0, 0, 0, nullptr},
+               {kCodeC, 15000, 8660, 0, 0, nullptr},   {kCodeC, 10000, 17320, 0, 0, nullptr},
+               {kCodeC, 0, 17320, 0, 0, nullptr},      {kCodeC, -5000, 8660, 0, 13, nullptr},
+               {kCodeN, -15000, 8660, 1, 0, nullptr},  {kCodeO, 20000, 0, -1, 0, nullptr},
+               {kCodeC, 25000, 8660, 0, 0, "OMe"},     {0x8011, -5000, -8660, 0, 0, nullptr}};
+  for (const A& a : atoms) {
+    h->atom_count = static_cast<uint16_t>(h->atom_count + 1);
+    AtomRec* r = QvxAtom(1, h->atom_count);
+    std::memset(r, 0, sizeof *r);
+    r->atom_code = a.code;
+    r->x = a.x;
+    r->y = a.y;
+    QvxSetCharge(r, a.charge);
+    r->mass = static_cast<uint8_t>(a.mass);
+    if (a.label) {
+      std::snprintf(r->label, sizeof r->label, "%s", a.label);
+      r->atom_flags = kAtomAlias;
+    }
+  }
+  struct B {
+    int a1, a2, type, stereo;
+  } bonds[] = {{1, 2, 1, 0}, {2, 3, 2, 0}, {3, 4, 1, 0}, {4, 5, 2, 0}, {5, 6, 1, 0},
+               {6, 1, 2, 0}, {6, 7, 1, 3}, {2, 8, 1, 4}, {3, 9, 1, 0}, {1, 10, 1, 7}};
+  for (const B& b : bonds) {
+    h->bond_count = static_cast<uint16_t>(h->bond_count + 1);
+    BondRec* r = QvxBond(1, h->bond_count);
+    std::memset(r, 0, sizeof *r);
+    r->atom1 = static_cast<uint16_t>(b.a1);
+    r->atom2 = static_cast<uint16_t>(b.a2);
+    r->bond_type = static_cast<uint16_t>(b.type);
+    r->bond_stereo = static_cast<uint16_t>(b.stereo);
+  }
+  QvxBuildConnections(1);
+  Findring(1);
+  QvxPerceiveAromatic(1);
+  QvxGraphicBegin(1, 1);
+  QvxGraphicPoints(0, -20000, 20000, -20000);
+  QvxGraphicProperty(4, 1);
+  QvxGraphicEnd();
+  QvxGraphicBegin(1, 17);
+  QvxGraphicPoints(-30000, -30000, -20000, -20000);
+  QvxGraphicEnd();
+  QvxGraphicBegin(1, 19);
+  QvxGraphicPoints(-20000, -10000, 30000, 25000);
+  QvxGraphicEnd();
+  const uint8_t text[] = {'H', 0x00, '2', 0x80, 'O', 0x00, 0, 0};
+  QvxGraphicBegin(1, 64);
+  QvxGraphicPoints(30000, 30000, 30000, 30000);
+  QvxGraphicProperty(17, 4000);
+  QvxGraphicProperty(18, 10);
+  QvxGraphicText(sizeof text);
+  QvxGraphicTextData(text, sizeof text);
+  QvxGraphicEnd();
+}
+
+TEST_F(SketchTest, VersionFourRoundTrip) {
+  BuildMolecule();
+  ASSERT_EQ(QvxWriteSketch(1, File("r.skc").c_str(), 4), 0);
+  std::string bytes = Read(File("r.skc"));
+  EXPECT_EQ(bytes.substr(bytes.size() - 3), std::string("\x14\x02\x00", 3));
+  // The writer moved and flipped slot 1; keep it as the reference.
+  std::vector<AtomRec> atoms;
+  std::vector<BondRec> bonds;
+  for (int i = 1; i <= QvxAtomCount(1); ++i) atoms.push_back(*QvxAtom(1, i));
+  for (int i = 1; i <= QvxBondCount(1); ++i) bonds.push_back(*QvxBond(1, i));
+  std::vector<int> kinds;
+  for (int n = 1; n <= QvxGraphicCount(1); ++n) kinds.push_back(QvxGraphic(1, n)[0] * 256 + QvxGraphic(1, n)[1]);
+  QvxMemFree(1);
+  ASSERT_EQ(ReadBytes(bytes), 1);
+  ASSERT_EQ(QvxAtomCount(1), static_cast<int>(atoms.size()));
+  ASSERT_EQ(QvxBondCount(1), static_cast<int>(bonds.size()));
+  const int32_t tol = 10000 / 180 + 1;
+  for (size_t i = 0; i < atoms.size(); ++i) {
+    const AtomRec* a = QvxAtom(1, static_cast<int>(i + 1));
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(a->atom_code, atoms[i].atom_code);
+    EXPECT_EQ(QvxGetCharge(a), QvxGetCharge(&atoms[i]));
+    EXPECT_EQ(a->mass, atoms[i].mass);
+    EXPECT_STREQ(a->label, atoms[i].label);
+    // Relative positions, y mirrored back by the reader.
+    EXPECT_NEAR(a->x - QvxAtom(1, 1)->x, atoms[i].x - atoms[0].x, 2 * tol);
+    EXPECT_NEAR(a->y - QvxAtom(1, 1)->y, -(atoms[i].y - atoms[0].y), 2 * tol);
+  }
+  for (size_t i = 0; i < bonds.size(); ++i) {
+    const BondRec* b = QvxBond(1, static_cast<int>(i + 1));
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(b->atom1, bonds[i].atom1);
+    EXPECT_EQ(b->atom2, bonds[i].atom2);
+    EXPECT_EQ(b->bond_type & 0x1F, bonds[i].bond_type & 0x1F);
+    EXPECT_EQ(b->bond_stereo, bonds[i].bond_stereo);
+  }
+  ASSERT_EQ(QvxGraphicCount(1), static_cast<int>(kinds.size()));
+  for (size_t n = 0; n < kinds.size(); ++n) {
+    const uint8_t* o = QvxGraphic(1, static_cast<int>(n + 1));
+    int kind = o[0] == kGraphicShape ? o[0] * 256 + o[1] : o[0] * 256 + (kinds[n] & 0xFF);
+    EXPECT_EQ(kind, kinds[n]);
+  }
+}
+
+TEST_F(SketchTest, WriterRecords) {
+  ASSERT_TRUE(QvxMem(1, 1, 4, 3));
+  MolHeader* h = QvxHeader(1);
+  uint16_t codes[4] = {kCodeC, 0x8011, kCodeH, 0};
+  for (int i = 0; i < 4; ++i) {
+    AtomRec* a = QvxAtom(1, i + 1);
+    std::memset(a, 0, sizeof *a);
+    a->atom_code = codes[i];
+    a->x = i * 10000;
+  }
+  QvxAtom(1, 3)->mass = 2;
+  QvxSetCharge(QvxAtom(1, 1), 1);
+  QvxAtom(1, 1)->atom_flags = 0x20;
+  std::snprintf(QvxAtom(1, 4)->label, 20, "R1");
+  h->atom_count = 4;
+  for (int i = 0; i < 3; ++i) {
+    BondRec* b = QvxBond(1, i + 1);
+    std::memset(b, 0, sizeof *b);
+    b->atom1 = static_cast<uint16_t>(i + 1);
+    b->atom2 = static_cast<uint16_t>(i + 2);
+    b->bond_type = 1;
+  }
+  QvxBond(1, 1)->bond_stereo = 1;
+  QvxBond(1, 2)->bond_stereo = 4;
+  h->bond_count = 3;
+  ASSERT_EQ(QvxWriteSketch(1, File("w.skc").c_str(), 4), 0);
+  std::string v4 = Read(File("w.skc"));
+  SketchBytes r;
+  EXPECT_EQ(v4.substr(0, 4), std::string("\x01\x03\x00\x04", 4));
+  EXPECT_NE(v4.find(std::string("\x17\x04\x00\x11\x00", 5)), std::string::npos);  // Cl: 17
+  EXPECT_NE(v4.find(std::string("\x17\x04\x00\x68\x00", 5)), std::string::npos);  // D: 104
+  EXPECT_EQ(v4.find(std::string("\x1d\x03\x00", 3)), std::string::npos);          // no mass record
+  EXPECT_NE(v4.find(std::string("\x1b\x03\x00\x11", 4)), std::string::npos);      // charge +1
+  EXPECT_NE(v4.find(std::string("\x62\x03\x00\x03", 4)), std::string::npos);      // display code 3
+  EXPECT_NE(v4.find(std::string("\x52\x03\x00\x01\x29\x03\x00\x06", 8)), std::string::npos);
+  EXPECT_NE(v4.find(std::string("\x19\x05\x00\x02R1", 6)), std::string::npos);    // label kept
+  // The first atom lies at the origin after the move: 180.0 in file units.
+  SketchBytes f;
+  EXPECT_NE(v4.find(std::string("\x16\x0a\x00", 3) + f.F(180.0f)), std::string::npos);
+  QvxMemFree(1);
+  ASSERT_TRUE(QvxMem(1, 1, 1, 0));
+  AtomRec* a = QvxAtom(1, 1);
+  std::memset(a, 0, sizeof *a);
+  a->atom_code = kCodeN;
+  a->atom_flags = 0x20;
+  QvxHeader(1)->atom_count = 1;
+  ASSERT_EQ(QvxWriteSketch(1, File("v1.skc").c_str(), 1), 0);
+  EXPECT_NE(Read(File("v1.skc")).find(std::string("\x25\x04\x00\x21\x00", 5)), std::string::npos);
+}
+
+TEST_F(SketchTest, MacSketchConvertsToPcOrder) {
+  SketchBytes mac(true);
+  mac.Header().Atom(0, 0).Rec(23, mac.W(7)).Atom(180, 0).Bond(0, 1).End();
+  SketchBytes pc;
+  pc.Header().Atom(0, 0).Rec(23, pc.W(7)).Atom(180, 0).Bond(0, 1).End();
+  std::string in = Write("mac.skc", mac.str());
+  FyConfigSetInt("INPUT", FY_AUTO);
+  FyConfigSetInt("OUTPUT", FY_SKC);
+  std::string out;
+  ASSERT_EQ(FyConvertOneFile(in.c_str(), &out), 1);
+  EXPECT_EQ(FyState().status, "Sketch converted from MAC to PC");
+  EXPECT_EQ(Read(out), pc.str());
+  EXPECT_EQ(Read(in), mac.str());
+  // In place: the input is replaced by its PC form.
+  FyConfigSetInt("OUTPUT", FY_SKP);
+  ASSERT_EQ(FyConvertOneFile(in.c_str(), &out), 1);
+  EXPECT_EQ(FyState().status, "Converted Mac -> PC format in-place");
+  EXPECT_EQ(out, in);
+  EXPECT_EQ(Read(in), pc.str());
+  // A Mac sketch converted to a molfile goes through a private swap file.
+  Write("mac2.skc", mac.str());
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  ASSERT_EQ(FyConvertOneFile(File("mac2.skc").c_str(), &out), 1);
+  EXPECT_EQ(FyState().status, "A:   2 B:   1");
+  EXPECT_FALSE(Exists(File("swaptemp.$$$")));
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // Regions and clipping.
 #include "gdi_test_support.h"
 
+#include <functional>
+
 using gditest::Surface;
 
 namespace {
@@ -112,6 +114,39 @@ TEST(GdiClip, ClipSurvivesSaveAndRestore) {
   EXPECT_EQ(ExtSelectClipRgn(dc, r, RGN_DIFF), COMPLEXREGION);
   EXPECT_EQ(SetPixel(dc, 1, 1, 0), CLR_INVALID);
   DeleteObject(r);
+}
+
+TEST(GdiRegion, ShapedRegionsMatchTheFilledFigures) {
+  // A region and the filled figure of the same box cover the same pixels.
+  Surface s(24, 20), t(24, 20);
+  SelectObject(s.dc(), GetStockObject(NULL_PEN));
+  SelectObject(s.dc(), GetStockObject(BLACK_BRUSH));
+  POINT tri[] = {{2, 18}, {12, 1}, {22, 18}};
+  struct Case {
+    const char* name;
+    std::function<void(HDC)> draw;
+    std::function<HRGN()> make;
+  } cases[] = {
+      {"ellipse", [](HDC dc) { Ellipse(dc, 2, 3, 21, 17); }, [] { return CreateEllipticRgn(2, 3, 20, 16); }},
+      {"polygon", [&](HDC dc) { Polygon(dc, tri, 3); }, [&] { return CreatePolygonRgn(tri, 3, ALTERNATE); }},
+  };
+  for (const Case& c : cases) {
+    s.Fill(RGB(255, 255, 255));
+    t.Fill(RGB(255, 255, 255));
+    c.draw(s.dc());
+    HRGN r = c.make();
+    ASSERT_NE(r, 0u) << c.name;
+    FillRgn(t.dc(), r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(t.Picture(), s.Picture()) << c.name;
+    DeleteObject(r);
+  }
+  HRGN rr = CreateRoundRectRgn(0, 0, 10, 10, 6, 6);
+  EXPECT_TRUE(PtInRegion(rr, 5, 0));
+  EXPECT_FALSE(PtInRegion(rr, 0, 0));
+  DeleteObject(rr);
+  EXPECT_EQ(CreateEllipticRgn(0, 0, 100000, 100000), 0u);  // too big to compute
+  EXPECT_EQ(CreatePolygonRgn(nullptr, 3, ALTERNATE), 0u);
+  EXPECT_EQ(CreatePolygonRgn(tri, 3, 7), 0u);
 }
 
 TEST(GdiRegion, FillFrameAndInvert) {

@@ -93,8 +93,7 @@ std::vector<Item> Walk(FileBuffer* b, int version) {
   }
   HbSeek(b, 0, kListHeader);
   uint8_t rec[32];
-  while (Get(b, 1, rec) && rec[0] != 0) {
-    if (!Get(b, 31, rec + 1)) return items;
+  while (Get(b, 32, rec) && rec[0] != 0) {
     int c = S16(rec + 2), s = S16(rec + 4);
     if (c >= 16 || s == 5) continue;
     Item it;

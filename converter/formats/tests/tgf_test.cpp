@@ -1,0 +1,114 @@
+#include "converter/formats/tgf.h"
+
+#include "converter/store/element_table.h"
+#include "test_env.h"
+
+namespace {
+
+class TgfTest : public FormatsTest {
+ protected:
+  int ReadText(const std::string& text) {
+    MemBuffer b(text);
+    if (!QvxBufferIsTGF(b.get())) return -1;
+    return QvxReadTGF(b.get(), 1);
+  }
+};
+
+TEST_F(TgfTest, TestTakesTheFirstTokenInAnyCase) {
+  struct Case {
+    std::string text;
+    int is;
+  } cases[] = {{"$VERSION: 1\n", 1}, {"\n\n  $Version: 1\n", 1}, {"$Obj: atom\n", 0},
+               {"\"$version:\"\n", 0}, {"", 0}, {std::string("\x01$version:", 10), 0}};
+  for (const Case& c : cases) {
+    MemBuffer b(c.text);
+    EXPECT_EQ(QvxBufferIsTGF(b.get()), c.is) << c.text;
+  }
+}
+
+TEST_F(TgfTest, AtomsBondsAndDroppedObjects) {
+  std::string text =
+      "$Version: 1\n$Obj: atom\n$Atom_coords: 0 0\n"
+      "$Obj: atom\n$Atom_coords: 180 0\n$Atom_type: 8\n$Atom_chg: 15\n"
+      "$Obj: atom\n$Atom_type: 120\n"
+      "$Obj: bond\n$Bond_atoms: 0 1\n$Bond_type: double\n$Bond_stereo_type: up\n"
+      "$Obj: bond\n$Bond_atoms: 0 9\n$Endsketch:\n";
+  ASSERT_EQ(ReadText(text), 1);
+  ASSERT_EQ(QvxAtomCount(1), 2);
+  EXPECT_EQ(QvxAtom(1, 2)->atom_code, kCodeO);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 2)), -1);
+  ASSERT_EQ(QvxBondCount(1), 1);
+  EXPECT_EQ(QvxBond(1, 1)->bond_type & 0x1F, 2);
+  EXPECT_EQ(QvxBond(1, 1)->bond_stereo, 3);
+  EXPECT_EQ(QvxAtom(1, 2)->x - QvxAtom(1, 1)->x, 10000);
+}
+
+TEST_F(TgfTest, SgroupEndsTheSweeps) {
+  std::string text =
+      "$Version: 1\n$Obj: atom\n$Obj: atom\n$Atom_coords: 180 0\n$Obj: bond\n$Bond_atoms: 0 1\n"
+      "$Obj: sgroup\n$Obj: atom\n$Obj: bond\n$Bond_atoms: 0 2\n$Endsketch:\n";
+  ASSERT_EQ(ReadText(text), 1);
+  EXPECT_EQ(QvxAtomCount(1), 2);
+  EXPECT_EQ(QvxBondCount(1), 1);
+}
+
+TEST_F(TgfTest, QuotedAliasTextIsReadWhole) {
+  std::string text =
+      "$Version: 1\n$Obj: atom\n$Atom_type: 272\n$Atom_alias: \"Ph Me\"\n$Endsketch:\n";
+  ASSERT_EQ(ReadText(text), 1);
+  ASSERT_EQ(QvxGroupCount(1), 1);
+  EXPECT_STREQ(QvxGroup(1, 1)->label, "Ph Me");
+}
+
+TEST_F(TgfTest, NoAtomAndCutOffInput) {
+  EXPECT_EQ(ReadText("$Version: 1\n$Endsketch:\n"), 0);
+  std::string text = "$Version: 1\n$Obj: atom\n$Atom_coords: 3";
+  EXPECT_EQ(ReadText(text), 1);
+  EXPECT_EQ(ReadText("$Version: 1\n$Obj: atom\n$Atom_alias: \"never closed"), 1);
+}
+
+TEST_F(TgfTest, WriteAndReadBackKeepsZ) {
+  ASSERT_TRUE(QvxMem(1, 1, 3, 2));
+  MolHeader* h = QvxHeader(1);
+  int32_t xyz[3][3] = {{0, 0, 0}, {10000, 0, 5000}, {15000, 8660, -2500}};
+  uint16_t codes[3] = {kCodeC, kCodeN, kCodeH};
+  for (int i = 0; i < 3; ++i) {
+    AtomRec* a = QvxAtom(1, i + 1);
+    std::memset(a, 0, sizeof *a);
+    a->atom_code = codes[i];
+    a->x = xyz[i][0];
+    a->y = xyz[i][1];
+    a->z = xyz[i][2];
+  }
+  QvxAtom(1, 3)->mass = 2;
+  QvxSetCharge(QvxAtom(1, 2), 1);
+  h->atom_count = 3;
+  for (int i = 0; i < 2; ++i) {
+    BondRec* b = QvxBond(1, i + 1);
+    std::memset(b, 0, sizeof *b);
+    b->atom1 = static_cast<uint16_t>(i + 1);
+    b->atom2 = static_cast<uint16_t>(i + 2);
+    b->bond_type = i == 0 ? kBondAromSingle : kBondSingle;
+  }
+  h->bond_count = 2;
+  ASSERT_EQ(QvxWriteTGF(1, File("t.tgf").c_str()), 0);
+  std::string text = Read(File("t.tgf"));
+  EXPECT_EQ(text.find("$Version: 1\n$Totobjs: 5\n"), 0u);
+  EXPECT_NE(text.find("$Atom_coords: 180.00000 "), std::string::npos);
+  EXPECT_NE(text.find("$Atom_type: 104\n"), std::string::npos);  // deuterium
+  EXPECT_NE(text.find("$Atom_chg: 17\n"), std::string::npos);
+  EXPECT_NE(text.find("$Bond_type: single\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 12), "$Endsketch:\n");
+  QvxMemFree(1);
+  FILE* f = std::fopen(File("t.tgf").c_str(), "rb");
+  FileBuffer* b = HbRegisterFileBuffer(f, 1);
+  ASSERT_EQ(QvxReadTGF(b, 1), 1);
+  HbUnregister(b);
+  std::fclose(f);
+  ASSERT_EQ(QvxAtomCount(1), 3);
+  // z comes back with the scale it was written with (to a file unit).
+  EXPECT_NEAR(QvxAtom(1, 2)->z, 5000, 10000 / 180 + 1);
+  EXPECT_NEAR(QvxAtom(1, 3)->z, -2500, 10000 / 180 + 1);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/model/seams/query3d_seam.h"
@@ -395,3 +396,64 @@ int ConnectedSetHasDeleted(Sketch* s, int32_t item) {
 }
 
 int32_t LastDeferredPeak() { return g_lastPeak; }
+
+int32_t MarkFragmentAndGroupItems(Sketch* s, int32_t item, uint32_t b) {
+  if (!SkValidItem(s, item)) return -1;
+  ClearAndMarkConnected(s, item, b);
+  int32_t placeholder = -1;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!(s->items[i].flags & b)) continue;
+    int32_t m = GetObjMolIndex(s, i);
+    if (m < 0) continue;
+    if (SkValidItem(s, m) && s->items[m].type == kObjMolGroup && !GetObjChildSketch(s, m) &&
+        !(s->items[m].flags & kItemDeleted))
+      placeholder = m;
+    break;
+  }
+  if (placeholder < 0) return -1;
+  int32_t molType = GetMolType(s, placeholder);
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (GetObjMolIndex(s, i) != placeholder || (s->items[i].flags & kItemDeleted)) continue;
+    int32_t t = s->items[i].type;
+    bool chem = t == kObjAtom || t == kObjBond || t == kObjSgroup || t == kObjDataSgroup || Is3DType(t);
+    if (molType == 0 && chem) continue;
+    s->items[i].flags |= b;
+    if (molType != 0 && t == kObjAtom) MarkBondConnectedAtoms(s, i, b);
+  }
+  return placeholder;
+}
+
+void SelectConnectedOf(Sketch* s, int32_t item, int, int withGroupItems) {
+  if (!SkValidItem(s, item)) return;
+  if (withGroupItems)
+    MarkFragmentAndGroupItems(s, item, kItemScratch10);
+  else
+    ClearAndMarkConnected(s, item, kItemScratch10);
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    uint32_t& f = s->items[i].flags;
+    if ((f & kItemScratch10) && !(f & kItemSelected)) f |= kItemSelected;
+    f &= ~kItemScratch10;
+  }
+}
+
+int MarkWithNeighbours(Sketch* s, int32_t item) {
+  if (!SkValidItem(s, item)) return 0;
+  int32_t t = s->items[item].type;
+  int32_t atoms[2] = {-1, -1};
+  if (t == kObjBond && s->items[item].rec) {
+    atoms[0] = SkRec<SkBond>(s, item)->atom1;
+    atoms[1] = SkRec<SkBond>(s, item)->atom2;
+  } else if (t == kObjAtom) {
+    atoms[0] = item;
+  } else {
+    s->items[item].flags |= kItemScratch8;
+    return 0;
+  }
+  for (int32_t a : atoms) {
+    if (!SkValidItem(s, a) || s->items[a].type != kObjAtom) continue;
+    s->items[a].flags |= kItemScratch8;
+    MarkAtomBonds(s, a, kItemScratch8);
+    MarkDependent3D(s, a, kItemScratch8);
+  }
+  return 0;
+}

@@ -15,6 +15,14 @@ void MarkConnected(Sketch* sketch, int32_t item, uint32_t bits);
 void ClearAndMarkConnected(Sketch* sketch, int32_t item, uint32_t bits);
 void ClearAndMarkConnectedNoSgroups(Sketch* sketch, int32_t item, uint32_t bits);
 void SetConnectedFilter(SkConnectedFilter filter, intptr_t user);
+// The fragment marking of grouping: the item's connected set with the
+// bits, and the items that name the fragment's placeholder mol group; the
+// placeholder's index or -1.
+int32_t MarkFragmentAndGroupItems(Sketch* sketch, int32_t item, uint32_t bits);
+void SelectConnectedOf(Sketch* sketch, int32_t item, int drawMarks, int withGroupItems);
+// For the rotate tools: a bond's atoms, or an atom, with their bonds and
+// dependent 3D features get bit 8; any other item only itself.
+int MarkWithNeighbours(Sketch* sketch, int32_t item);
 void MarkBondConnectedAtoms(Sketch* sketch, int32_t atom, uint32_t bits);
 void MarkAtomBonds(Sketch* sketch, int32_t atom, uint32_t bits);
 void MarkBondAtomsOf(Sketch* sketch, int32_t bond, uint32_t bits);

@@ -13,6 +13,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
+#include "sketch/model/seams/query3d_seam.h"
 #include "sketch/model/reindex.h"
 #include "sketch/model/seams/view_seam.h"
 #include "sketch/model/tree_utils.h"
@@ -22,7 +23,6 @@ Sketch* Child(Sketch* s, int32_t i) { return GetObjChildSketch(s, i); }
 
 int32_t FirstLiveAtom(Sketch* s) { return FindNextLiveObjOfType(s, kObjAtom, 0); }
 
-bool IsChemItem(int32_t t) { return t == kObjAtom || t == kObjBond || t == kObjSgroup || t == kObjDataSgroup || Is3DType(t); }
 }  // namespace
 
 int32_t FindNextObjOfType(Sketch* s, int32_t type, int32_t start) {
@@ -155,26 +155,7 @@ void SwapSketchItems(Sketch* a, Sketch* b) {
 
 int32_t MoveFragmentToMolGroup(Sketch* s, int32_t start, int* reindexNeeded, int* compactNeeded) {
   if (!SkValidItem(s, start)) return -1;
-  ClearAndMarkConnected(s, start, kItemScratch8);
-  int32_t placeholder = -1;
-  for (int32_t i = 0; i < s->itemCount && placeholder < 0; ++i) {
-    if (!(s->items[i].flags & kItemScratch8)) continue;
-    int32_t m = GetObjMolIndex(s, i);
-    if (m < 0) continue;
-    if (SkValidItem(s, m) && s->items[m].type == kObjMolGroup && !Child(s, m) &&
-        !(s->items[m].flags & kItemDeleted))
-      placeholder = m;
-    break;
-  }
-  if (placeholder >= 0) {
-    int32_t molType = GetMolType(s, placeholder);
-    for (int32_t i = 0; i < s->itemCount; ++i) {
-      if (GetObjMolIndex(s, i) != placeholder || (s->items[i].flags & kItemDeleted)) continue;
-      if (molType == 0 && IsChemItem(s->items[i].type)) continue;
-      s->items[i].flags |= kItemScratch8;
-      if (molType != 0 && s->items[i].type == kObjAtom) MarkBondConnectedAtoms(s, i, kItemScratch8);
-    }
-  }
+  int32_t placeholder = MarkFragmentAndGroupItems(s, start, kItemScratch8);
   bool whole = placeholder < 0;
   for (int32_t i = 0; i < s->itemCount && whole; ++i)
     if (!(s->items[i].flags & (kItemScratch8 | kItemDeleted))) whole = false;
@@ -287,7 +268,167 @@ int SplitFragmentsIntoMolGroups(Sketch* s) {
   return 1;
 }
 
-int GroupSketchFragments(Sketch* s) { return SplitFragmentsIntoMolGroups(s); }
+int GroupSketchFragments(Sketch* s) {
+  if (!s) return 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjAtom || !s->items[i].rec) continue;
+    auto* a = SkRec<SkAtom>(s, i);
+    if (a->element != kElemResidue || !a->subSketch) continue;
+    Sketch* sub = LockSketch(a->subSketch);
+    GroupSgroupFragments(sub, 0);
+    SkRec<SkAtom>(s, i)->subSketch = UnlockSketch(sub);
+  }
+  int ok = SplitFragmentsIntoMolGroups(s);
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].type == kObjMolGroup)
+      if (Sketch* c = Child(s, i)) GroupSgroupFragments(c, 0);
+  return ok;
+}
+
+namespace {
+bool LiveSgroup(Sketch* s, int32_t i) {
+  return SkValidItem(s, i) && s->items[i].type == kObjSgroup && s->items[i].rec &&
+         !(s->items[i].flags & kItemDeleted);
+}
+
+bool HasMemberAtomEntry(Sketch* s) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!LiveSgroup(s, i)) continue;
+    auto* g = SkRec<SkSgroup>(s, i);
+    int32_t n = g->natch < SkSgroupCapacity(g) ? g->natch : SkSgroupCapacity(g);
+    for (int32_t k = 0; k < n; ++k) {
+      const SkSgroupSlot& e = SkSgroupSlots(g)[k];
+      if ((e.slotFlags & kSlotMemberEntry) && SkValidItem(s, e.atom) && s->items[e.atom].type == kObjAtom)
+        return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+int GroupSgroupFragments(Sketch* s, uint32_t bit) {
+  if (!s || !HasMemberAtomEntry(s)) return 1;
+  bool own = bit == 0;
+  if (own) bit = AllocTempFlagBit();
+  if (!bit) return 0;
+  SketchFlagsOp(s, kOpAndFlags, 0, ~bit);
+  bool moved = false, failed = false;
+  for (bool again = true; again && !failed;) {
+    again = false;
+    for (int32_t i = 0; i < s->itemCount && !failed; ++i) {
+      if (!LiveSgroup(s, i) || (s->items[i].flags & bit)) continue;
+      // The outermost ancestor not handled yet goes first.
+      int32_t top = i;
+      for (int32_t guard = 0; guard < s->itemCount; ++guard) {
+        int32_t p = GetObjSgroupLink(s, top);
+        if (!LiveSgroup(s, p) || (s->items[p].flags & bit) || p == top) break;
+        top = p;
+      }
+      if (top != i) again = true;
+      s->items[top].flags |= bit;
+      int32_t n = SkRec<SkSgroup>(s, top)->natch;
+      for (int32_t k = 0; k < n && !failed; ++k) {
+        auto* g = SkRec<SkSgroup>(s, top);
+        if (k >= SkSgroupCapacity(g)) break;
+        SkSgroupSlot e = SkSgroupSlots(g)[k];
+        if (!(e.slotFlags & kSlotMemberEntry) || !SkValidItem(s, e.atom) ||
+            s->items[e.atom].type != kObjAtom || (s->items[e.atom].flags & kItemDeleted))
+          continue;
+        uint32_t t = AllocClearedTempFlag(s, 0);
+        if (!t) {
+          failed = true;
+          break;
+        }
+        s->items[top].flags |= t;
+        MarkConnectedWithSgroups(s, e.atom, t);
+        s->items[top].flags &= ~t;
+        for (int32_t d = 0; d < s->itemCount; ++d)
+          if (s->items[d].type == kObjDataSgroup && (s->items[d].flags & t) && UsesAsBasis(s, d, top))
+            s->items[d].flags &= ~t;
+        Sketch* c = MoveMarkedToNewSketch(s, t);
+        SketchFlagsOp(s, kOpAndFlags, 0, ~t);
+        FreeTempFlagBit(t);
+        if (!c) {
+          failed = true;
+          break;
+        }
+        int32_t grp = AddChildSketchObj(s, c);
+        if (grp < 0) {
+          DisposeSketch(c);
+          failed = true;
+          break;
+        }
+        SetObjSgroupLink(s, grp, top);
+        SkSgroupSlots(SkRec<SkSgroup>(s, top))[k].atom = grp;
+        moved = true;
+        GroupSgroupFragments(c, bit);
+      }
+    }
+  }
+  SketchFlagsOp(s, kOpAndFlags, 0, ~bit);
+  if (own) FreeTempFlagBit(bit);
+  if (moved) CompactSketch(s, 1);
+  return failed ? 0 : 1;
+}
+
+void DissolveSgroupMolGroups(Sketch* s) {
+  if (!s) return;
+  bool any = false;
+  for (int32_t i = 0; i < s->itemCount && !any; ++i)
+    any = s->items[i].type == kObjMolGroup && GetMolType(s, i) == kMolTypeSgroupMember;
+  if (!any) return;
+  UngroupSketchTree(s);
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!LiveSgroup(s, i)) continue;
+    int32_t n = SkRec<SkSgroup>(s, i)->natch;
+    for (int32_t k = 0; k < n; ++k) {
+      auto* g = SkRec<SkSgroup>(s, i);
+      if (k >= SkSgroupCapacity(g)) break;
+      SkSgroupSlot& e = SkSgroupSlots(g)[k];
+      int32_t grp = e.atom;
+      if (!(e.slotFlags & kSlotMemberEntry) || !SkValidItem(s, grp) || s->items[grp].type != kObjMolGroup)
+        continue;
+      uint32_t t = AllocClearedTempFlag(s, 0);
+      if (!t) return;
+      bool first = true;
+      for (int32_t a = 0; a < s->itemCount; ++a) {
+        if (s->items[a].type != kObjAtom || GetObjMolIndex(s, a) != grp || (s->items[a].flags & t)) continue;
+        if (first) {
+          SkSgroupSlots(SkRec<SkSgroup>(s, i))[k].atom = a;
+          first = false;
+        } else {
+          // Another fragment of the group: an entry of its own.
+          SgroupAddEntry(s, i, -1, a);
+        }
+        MarkConnected(s, a, t);
+      }
+      SketchFlagsOp(s, kOpAndFlags, 0, ~t);
+      FreeTempFlagBit(t);
+    }
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].type == kObjMolGroup && GetMolType(s, i) == kMolTypeSgroupMember)
+      s->items[i].flags |= kItemDeleted;
+  FreeDeletedObjResources(s);
+  CompactSketch(s, 1);
+}
+
+int32_t MarkFragmentGroup(Sketch* s, int32_t item) {
+  if (!SkValidItem(s, item)) return -1;
+  int32_t m = GetObjMolIndex(s, item);
+  if (m < 0) {
+    ClearAndMarkConnected(s, item, kItemScratch8);
+    int32_t g = AddChildSketchObj(s, nullptr);
+    if (g < 0) return -1;
+    for (int32_t i = 0; i < s->itemCount; ++i)
+      if (s->items[i].flags & kItemScratch8) SetObjMolIndex(s, i, g);
+    return g;
+  }
+  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch8);
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (GetObjMolIndex(s, i) == m) s->items[i].flags |= kItemScratch8;
+  return m;
+}
 
 namespace {
 // Moves every item of a child sketch into the sketch, marked with `bit`;

@@ -11,6 +11,9 @@
 int GroupSketchFragments(Sketch* sketch);
 int SplitFragmentsIntoMolGroups(Sketch* sketch);
 int32_t MoveFragmentToMolGroup(Sketch* sketch, int32_t startAtom, int* reindexNeeded, int* compactNeeded);
+int GroupSgroupFragments(Sketch* sketch, uint32_t bit);
+void DissolveSgroupMolGroups(Sketch* sketch);
+int32_t MarkFragmentGroup(Sketch* sketch, int32_t item);
 int UngroupMolGroup(Sketch* sketch, int32_t item);
 int DissolveMolGroup(Sketch* sketch, int32_t item);
 void DissolveChainGroups(Sketch* sketch);

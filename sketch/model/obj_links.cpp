@@ -255,3 +255,35 @@ int AtomAppendBond(Sketch* s, int32_t atom, int32_t bond, int32_t order) {
   a->orderSum = static_cast<uint8_t>(a->orderSum + order);
   return 1;
 }
+
+int SgroupReserveEntries(Sketch* s, int32_t i, int32_t n) {
+  if (!Has(s, i) || s->items[i].type != kObjSgroup || n < 0 || n > 255 + kSgroupBuiltInSlots) return 0;
+  if (n <= SkSgroupCapacity(SkRec<SkSgroup>(s, i))) return 1;
+  if (!ResizeObjRecord(s, i, SkSgroupRecordBytes(n))) return 0;
+  SkRec<SkSgroup>(s, i)->extraSlots = static_cast<uint32_t>(n - kSgroupBuiltInSlots);
+  return 1;
+}
+
+int32_t SgroupAddEntry(Sketch* s, int32_t i, int32_t bond, int32_t atom) {
+  if (!Has(s, i) || s->items[i].type != kObjSgroup) return -1;
+  auto* g = SkRec<SkSgroup>(s, i);
+  int32_t n = g->natch < SkSgroupCapacity(g) ? g->natch : SkSgroupCapacity(g);
+  if (n < 0) n = 0;
+  if (!SgroupReserveEntries(s, i, n + 1)) return -1;
+  g = SkRec<SkSgroup>(s, i);
+  SkSgroupSlot* slots = SkSgroupSlots(g);
+  SkSgroupSlot e{};
+  e.bond = bond;
+  e.atom = atom;
+  int32_t at = n;
+  if (bond >= 0) {
+    at = g->numXBonds < 0 ? 0 : (g->numXBonds > n ? n : g->numXBonds);
+    for (int32_t k = n; k > at; --k) slots[k] = slots[k - 1];
+    g->numXBonds = at + 1;
+  } else {
+    e.slotFlags = kSlotMemberEntry;
+  }
+  slots[at] = e;
+  g->natch = n + 1;
+  return at;
+}

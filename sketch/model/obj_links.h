@@ -33,3 +33,8 @@ void MarkReactionChain(Sketch* sketch, int32_t item, uint32_t bit);
 int HasSingleReactionArrow(Sketch* sketch);
 // Appends a bond to an atom's bond list, growing the record when full.
 int AtomAppendBond(Sketch* sketch, int32_t atom, int32_t bond, int32_t order);
+// Makes room for n entries in an S-group record; 1, or 0 when it cannot grow.
+int SgroupReserveEntries(Sketch* sketch, int32_t sgroup, int32_t n);
+// Adds an S-group entry: with a bond after the crossing-bond entries, else
+// appended as a member entry; the entry's index or -1.
+int32_t SgroupAddEntry(Sketch* sketch, int32_t sgroup, int32_t bond, int32_t atom);

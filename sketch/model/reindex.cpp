@@ -46,6 +46,13 @@ void TidySgroup(Sketch* s, int32_t i, const Table& t, bool* deleted) {
   }
   g->natch = w;
   g->numXBonds = xb;
+  // Member groups are owned by the S-group that names them.
+  for (int32_t k = 0; k < w; ++k) {
+    int32_t a = slots[k].atom;
+    if ((slots[k].slotFlags & kSlotMemberEntry) && SkValidItem(s, a) && s->items[a].type == kObjMolGroup &&
+        s->items[a].rec)
+      SkRec<SkGraphicRec>(s, a)->sgroupLink = i;
+  }
   int32_t type = SkSgroupTypeOf(g);
   if (type == kSgroupLinkNode && xb != 2) {
     DeleteObj(s, i);

@@ -133,6 +133,23 @@ Sketch* JoinSketches(Sketch* s1, int32_t* i1, Sketch* s2, int32_t* i2) {
   return JoinSketchesEx(s1, i1, s2, i2, &wrapped);
 }
 
+namespace {
+bool RelatedOrSame(Sketch* a, Sketch* b) {
+  return a == b || IsAncestorSketch(a, b) || IsAncestorSketch(b, a);
+}
+
+// Widens the bounds of every container from a sketch up to the root.
+void WidenContainers(Sketch* s, const SkRect& r) {
+  for (Sketch* cur = s; cur; cur = GetParentSketch(cur)) {
+    Sketch* p = GetParentSketch(cur);
+    int32_t i = GetParentSlotIndex(cur);
+    if (!p || i < 0 || !p->items[i].rec) break;
+    SkRect& b = SkHeader(p, i)->bounds;
+    b = SkRectIsZero(b) ? r : SkUnionRect(b, r);
+  }
+}
+}  // namespace
+
 Sketch* JoinSketchesEx(Sketch* s1, int32_t* i1, Sketch* s2, int32_t* i2, int* wrapped) {
   if (wrapped) *wrapped = 0;
   if (!s1 || !s2) return nullptr;
@@ -142,12 +159,40 @@ Sketch* JoinSketchesEx(Sketch* s1, int32_t* i1, Sketch* s2, int32_t* i2, int* wr
   if (IsAncestorSketch(s2, s1) || (!nested && IsInGroupContext(s2) && !IsInGroupContext(s1))) target = s2;
   Sketch* source = target == s1 ? s2 : s1;
   int32_t* srcIndex = target == s1 ? i2 : i1;
+  Sketch* sp = GetParentSketch(source);
+  int32_t sci = GetParentSlotIndex(source);
   int32_t n = target->itemCount;
   if (!MergeSketchMarked(target, source, 0, kItemScratch800)) return nullptr;
   SketchFlagsOp(target, kOpAndFlags, 0, ~kItemScratch800);
+  if (!nested && sp && sci >= 0 && sp->items[sci].rec) WidenContainers(target, SkHeader(sp, sci)->bounds);
   if (srcIndex) *srcIndex += n;
-  // The source's container goes; its items now live in the target.
-  DeleteContainerOf(source);
+  Sketch* tp = GetParentSketch(target);
+  if (nested || !sp || !GetParentSketch(sp) || !tp || RelatedOrSame(tp, sp)) {
+    DeleteContainerOf(source);
+    return target;
+  }
+  // The two lie in unrelated groups: the source's group level joins the
+  // target's, wrapping the target in a nesting group where needed.
+  Sketch* tpp = GetParentSketch(tp);
+  int32_t tpi = GetParentSlotIndex(tp);
+  if (!tpp || (tpi >= 0 && GetMolType(tpp, tpi) == kMolTypeChain)) {
+    int32_t tci = GetParentSlotIndex(target);
+    Sketch* w = NewSketch(1);
+    if (w && tci >= 0) {
+      SkRect bounds = SkHeader(tp, tci)->bounds;
+      SetObjChildSketch(tp, tci, w);
+      int32_t g = AddChildSketchObj(w, target);
+      if (g >= 0) SkHeader(w, g)->bounds = bounds;
+      SetMolType(tp, tci, kMolTypeNesting);
+      tp = w;
+      if (wrapped) *wrapped = 1;
+    } else if (w) {
+      DisposeSketch(w);
+    }
+  }
+  for (int32_t k = 0; k < sp->itemCount; ++k)
+    if (k != sci && !(sp->items[k].flags & kItemDeleted)) CopyObjToSketch(tp, sp, k);
+  DeleteContainerOf(sp);
   return target;
 }
 
@@ -255,13 +300,59 @@ int FlattenNestedGroups(Sketch* s) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
     Sketch* c = GetObjChildSketch(s, i);
     if (!c || (s->items[i].flags & kItemDeleted)) continue;
-    if (c->itemCount == 1 && IsContainerType(c->items[0].type) && c->items[0].type == kObjMolGroup &&
-        GetObjChildSketch(c, 0)) {
+    int32_t molType = GetMolType(s, i);
+    if (c->itemCount == 1 && c->items[0].type == kObjMolGroup && GetObjChildSketch(c, 0)) {
       if (UngroupMolGroup(c, 0)) {
         c->items[0].flags |= kItemDeleted;
+        FreeObjResources(c, 0);
         CompactSketch(c, 1);
         SetMolType(s, i, 0);
       }
+    } else if (s->items[i].type == kObjMolGroup && molType == kMolTypeChain && AllItemsAreMolGroups(c)) {
+      int32_t n = c->itemCount;
+      if (!GrowSketchItems(s, n)) continue;
+      for (int32_t k = 0; k < n; ++k)
+        if (!(c->items[k].flags & kItemDeleted)) TransplantObjToSketch(s, c, k);
+      DeleteObj(s, i);
+      CompactSketch(s, 1);
+      i = -1;  // indices changed: scan again
+    } else if (molType != kMolTypeChain && s->items[i].type != kObjSubsketch &&
+               FindNextObjOfType(c, kObjMolGroup, 0) >= 0) {
+      uint32_t bit = AllocClearedTempFlag(c, 0);
+      if (!bit) continue;
+      int32_t marked = 0;
+      for (int32_t k = 0; k < c->itemCount; ++k)
+        if (c->items[k].type == kObjMolGroup && GetMolType(c, k) == kMolTypeSgroupMember &&
+            GetObjSgroupLink(c, k) < 0) {
+          c->items[k].flags |= bit;
+          SkHeader(c, k)->oldIndex = -1;
+          ++marked;
+        }
+      bool restart = false;
+      if (marked && GrowSketchItems(s, marked)) {
+        int32_t link = GetObjSgroupLink(s, i);
+        int32_t n = c->itemCount;
+        for (int32_t k = 0; k < n; ++k) {
+          if (!(c->items[k].flags & bit)) continue;
+          int32_t m = TransplantObjToSketch(s, c, k);
+          if (m < 0) continue;
+          s->items[m].flags &= ~bit;
+          SkHeader(s, m)->oldIndex = m;
+          if (link >= 0) {
+            SgroupAddEntry(s, link, -1, m);
+            SetObjSgroupLink(s, m, link);
+          }
+        }
+        CompactSketch(c, 1);
+        restart = true;
+      }
+      SketchFlagsOp(c, kOpAndFlags, 0, ~bit);
+      FreeTempFlagBit(bit);
+      if (restart && c->itemCount == 0) {
+        DeleteObj(s, i);  // disposes the emptied child
+        CompactSketch(s, 1);
+      }
+      if (restart) i = -1;
     }
   }
   return 1;

@@ -3,6 +3,7 @@
 
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 
 #include <cstring>
@@ -65,36 +66,10 @@ int SkIsSgroupMemberEntry(Sketch* s, int32_t i, int32_t k) {
   return (SkSgroupSlots(g)[k].slotFlags & kSlotMemberEntry) ? 1 : 0;
 }
 
-int SkReserveSgroupEntries(Sketch* s, int32_t i, int32_t n) {
-  SkSgroup* g = Sg(s, i);
-  if (!g || n < 0 || n > 255 + kSgroupBuiltInSlots) return 0;
-  if (n <= SkSgroupCapacity(g)) return 1;
-  if (!ResizeObjRecord(s, i, SkSgroupRecordBytes(n))) return 0;
-  Sg(s, i)->extraSlots = static_cast<uint32_t>(n - kSgroupBuiltInSlots);
-  return 1;
-}
+int SkReserveSgroupEntries(Sketch* s, int32_t i, int32_t n) { return SgroupReserveEntries(s, i, n); }
 
 int32_t SkAddSgroupEntry(Sketch* s, int32_t i, int32_t bond, int32_t atom) {
-  SkSgroup* g = Sg(s, i);
-  if (!g) return -1;
-  int32_t n = Count(g);
-  if (!SkReserveSgroupEntries(s, i, n + 1)) return -1;
-  g = Sg(s, i);
-  SkSgroupSlot* slots = SkSgroupSlots(g);
-  SkSgroupSlot e{};
-  e.bond = bond;
-  e.atom = atom;
-  int32_t at = n;
-  if (bond >= 0) {
-    at = g->numXBonds;
-    for (int32_t k = n; k > at; --k) slots[k] = slots[k - 1];
-    ++g->numXBonds;
-  } else {
-    e.slotFlags = kSlotMemberEntry;
-  }
-  slots[at] = e;
-  g->natch = n + 1;
-  return at;
+  return SgroupAddEntry(s, i, bond, atom);
 }
 
 int32_t SkAddSgroupMemberAtom(Sketch* s, int32_t i, int32_t atom) { return SkAddSgroupEntry(s, i, -1, atom); }

@@ -9,23 +9,42 @@
 #include "sketch/model/sketch.h"
 
 namespace {
+// Sketch windows the shell or a test made known, with their sketches.
+struct WindowEntry {
+  void* window;
+  Sketch* sketch;
+};
+WindowEntry g_windows[16] = {};
 void* g_window = nullptr;
-Sketch* g_sketch = nullptr;
 int g_virtual = 1;
+
+WindowEntry* Entry(void* window, bool add) {
+  if (!window) return nullptr;
+  for (auto& e : g_windows)
+    if (e.window == window) return &e;
+  if (!add) return nullptr;
+  for (auto& e : g_windows)
+    if (!e.window) {
+      e.window = window;
+      e.sketch = nullptr;
+      return &e;
+    }
+  return nullptr;
+}
 int32_t g_invalidations = 0;
 SkRect g_last = {0, 0, 0, 0};
 }  // namespace
 
 void* GetSketchWindow() { return g_window; }
-Sketch* GetWindowSketch(void* window) { return window && window == g_window ? g_sketch : nullptr; }
+Sketch* GetWindowSketch(void* window) {
+  WindowEntry* e = Entry(window, false);
+  return e ? e->sketch : nullptr;
+}
 void SetWindowSketch(void* window, Sketch* sketch) {
-  if (window == g_window) g_sketch = sketch;
+  if (WindowEntry* e = Entry(window, true)) e->sketch = sketch;
 }
 void ActivateSketchWindow(void* window) {
-  if (window != g_window) {
-    g_window = window;
-    g_sketch = nullptr;
-  }
+  if (Entry(window, false)) g_window = window;
 }
 int IsVirtualDrawingOn() { return g_virtual; }
 void InvalidateSketchArea(const SkRect& area) {
@@ -90,8 +109,13 @@ void CalcObjectBounds(Sketch* s, int32_t item) {
 
 void StubSetVirtualDrawing(int on) { g_virtual = on; }
 void StubSetSketchWindow(void* window, Sketch* sketch) {
+  if (!window) {
+    for (auto& e : g_windows) e = {nullptr, nullptr};
+    g_window = nullptr;
+    return;
+  }
+  SetWindowSketch(window, sketch);
   g_window = window;
-  g_sketch = sketch;
 }
 int32_t StubInvalidateCount() { return g_invalidations; }
 SkRect StubLastInvalidated() { return g_last; }

@@ -34,6 +34,7 @@ int32_t GetSelectionHandleSize();
 
 // Test and stand-in control of the headless stub.
 void StubSetVirtualDrawing(int on);
+// Makes a window known with its sketch and current; null forgets them all.
 void StubSetSketchWindow(void* window, Sketch* sketch);
 int32_t StubInvalidateCount();
 SkRect StubLastInvalidated();

@@ -1,9 +1,13 @@
 #include "sketch/model/grouping.h"
 
+#include "platform/memory.h"
+#include "sketch/chem/records/sgroup.h"
+
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/obj_links.h"
+#include "sketch/model/obj_records.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/model/tree_utils.h"
 
@@ -189,6 +193,143 @@ TEST(Grouping, JoinMovesTheSecondGroupIntoTheFirst) {
   EXPECT_EQ(ib, 1 + n);
   EXPECT_EQ(AtomsIn(a), 4);
   EXPECT_NE(s->items[1].flags & kItemDeleted, 0u);
+}
+
+TEST(Grouping, ChainGroupingOutOfMemoryEndsWithTheFailure) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 2);
+  AddChain(s, 2, 2000, 0);
+  SetSketchStructureForm(s, kFormMolecule);
+  AddRxnArrowObj(s, 0, 1, nullptr);
+  int32_t before = s->itemCount;
+  VokaFailNextAllocation(100000);
+  int r = GroupReactionChains(s);
+  VokaFailNextAllocation(0);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(s->itemCount, before);
+  EXPECT_EQ(GroupReactionChains(s), 1);
+  EXPECT_EQ(s->itemCount, 1);
+}
+
+TEST(Grouping, SgroupMemberFragmentGetsItsOwnGroupAndComesBack) {
+  SketchHolder s(NewSketch(0));
+  auto atoms = AddChain(s, 3);
+  int32_t sg = AddSgroupObj(s);
+  SkSgroupSetType(SkRec<SkSgroup>(s, sg), 13);
+  ASSERT_EQ(SgroupAddEntry(s, sg, -1, atoms[1]), 0);
+  ASSERT_EQ(GroupSgroupFragments(s, 0), 1);
+  ASSERT_EQ(s->itemCount, 2);
+  int32_t sgi = s->items[0].type == kObjSgroup ? 0 : 1;
+  int32_t grp = 1 - sgi;
+  ASSERT_EQ(s->items[grp].type, kObjMolGroup);
+  EXPECT_EQ(GetMolType(s, grp), kMolTypeSgroupMember);
+  EXPECT_EQ(GetObjSgroupLink(s, grp), sgi);
+  auto* g = SkRec<SkSgroup>(s, sgi);
+  ASSERT_EQ(g->natch, 1);
+  EXPECT_EQ(SkSgroupSlots(g)[0].atom, grp);
+  Sketch* c = GetObjChildSketch(s, grp);
+  EXPECT_EQ(AtomsIn(c), 3);
+  ExpectConsistent(c);
+
+  DissolveSgroupMolGroups(s);
+  EXPECT_EQ(AtomsIn(s), 3);
+  ExpectConsistent(s);
+  sgi = FindNextObjOfType(s, kObjSgroup, 0);
+  ASSERT_GE(sgi, 0);
+  g = SkRec<SkSgroup>(s, sgi);
+  ASSERT_EQ(g->natch, 1);
+  EXPECT_EQ(s->items[SkSgroupSlots(g)[0].atom].type, kObjAtom);
+  EXPECT_EQ(FindNextObjOfType(s, kObjMolGroup, 0), -1);
+}
+
+TEST(Grouping, MarkFragmentGroupMakesAPlaceholder) {
+  SketchHolder s(NewSketch(0));
+  auto atoms = AddChain(s, 3);
+  AddChain(s, 2, 0, 500);
+  int32_t g = MarkFragmentGroup(s, atoms[0]);
+  ASSERT_GE(g, 0);
+  EXPECT_EQ(GetObjMolIndex(s, atoms[2]), g);
+  EXPECT_EQ(GetObjMolIndex(s, 5), -1);
+  EXPECT_EQ(MarkFragmentGroup(s, atoms[1]), g);
+  EXPECT_NE(s->items[atoms[2]].flags & kItemScratch8, 0u);
+}
+
+}  // namespace
+
+#include "sketch/model/tree_extract.h"
+
+namespace {
+
+TEST(Extract, MovingOneOfTwoMoleculesLeavesTheOther) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 3);
+  AddChain(s, 2, 0, 600);
+  SetSketchStructureForm(s, kFormMolecule);
+  ASSERT_EQ(s->itemCount, 2);
+  for (int32_t i = 0; i < 2; ++i) s->items[i].flags &= ~kItemSelected;
+  s->items[0].flags |= kItemSelected;
+  Sketch* r = ExtractMarkedToSketch(s, kItemSelected, 1, 1);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->itemCount, 1);
+  EXPECT_EQ(r->items[0].type, kObjMolGroup);
+  EXPECT_EQ(AtomsIn(GetObjChildSketch(r, 0)), 3);
+  ExpectConsistent(GetObjChildSketch(r, 0));
+  ASSERT_EQ(s->itemCount, 1);
+  EXPECT_EQ(AtomsIn(GetObjChildSketch(s, 0)), 2);
+  DisposeSketch(r);
+}
+
+TEST(Extract, CopyingSelectedAtomsOfAMoleculeKeepsThemGrouped) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 4);
+  SetSketchStructureForm(s, kFormMolecule);
+  Sketch* c = GetObjChildSketch(s, 0);
+  for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags &= ~kItemSelected;
+  s->items[0].flags &= ~kItemSelected;
+  // The first two atoms and their bond.
+  c->items[0].flags |= kItemSelected;
+  c->items[1].flags |= kItemSelected;
+  c->items[2].flags |= kItemSelected;
+  Sketch* r = ExtractMarkedToSketch(s, kItemSelected, 0, 1);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->itemCount, 1);
+  Sketch* rc = GetObjChildSketch(r, 0);
+  ASSERT_NE(rc, nullptr);
+  EXPECT_EQ(AtomsIn(rc), 2);
+  ExpectConsistent(rc);
+  EXPECT_EQ(AtomsIn(GetObjChildSketch(s, 0)), 4);
+  DisposeSketch(r);
+  SketchHolder none(NewSketch(0));
+  AddRectObj(none, {0, 0, 1, 1});
+  none->items[0].flags &= ~kItemSelected;
+  EXPECT_EQ(ExtractMarkedToSketch(none, kItemSelected, 0, 1), nullptr);
+}
+
+TEST(Extract, FlattenDissolvesAGroupHoldingOnlyAGroup) {
+  SketchHolder s(NewSketch(0));
+  Sketch* inner = NewSketch(0);
+  AddChain(inner, 2);
+  Sketch* outer = NewSketch(0);
+  AddChildSketchObj(outer, inner);
+  int32_t g = AddChildSketchObj(s, outer);
+  SetMolType(s, g, kMolTypeNesting);
+  FlattenNestedGroups(s);
+  Sketch* c = GetObjChildSketch(s, g);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(AtomsIn(c), 2);
+  EXPECT_EQ(GetMolType(s, g), 0);
+  ExpectConsistent(c);
+}
+
+TEST(Extract, ForEachMolGroupSketchFilteredNeedsEveryAnswer) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 1);
+  AddChain(s, 2, 0, 500);
+  SetSketchStructureForm(s, kFormMolecule);
+  auto firstFails = [](Sketch* c, uint32_t) { return c->itemCount > 1 ? 1 : 0; };
+  EXPECT_EQ(ForEachMolGroupSketchFiltered(s, firstFails, 0), 0);
+  auto all = [](Sketch*, uint32_t) { return 1; };
+  EXPECT_EQ(ForEachMolGroupSketchFiltered(s, all, 0), 1);
 }
 
 }  // namespace

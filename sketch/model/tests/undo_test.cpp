@@ -65,6 +65,21 @@ TEST_F(Undo, NothingWithoutASnapshotOrAfterTheWindowClosed) {
   EXPECT_EQ(Current()->itemCount, 4);
 }
 
+TEST_F(Undo, UndoGoesBackToTheEditedWindow) {
+  StubRegisterPLWindow(31010, &window);
+  int other = 0;
+  Sketch* b = NewSketch(0);
+  StubRegisterPLWindow(31011, &other);
+  Edit();
+  StubSetSketchWindow(&other, b);
+  ASSERT_EQ(GetSketchWindow(), &other);
+  RestoreUndoSnapshot();
+  EXPECT_EQ(GetSketchWindow(), &window);
+  EXPECT_EQ(Current()->itemCount, 3);
+  EXPECT_EQ(GetWindowSketch(&other), b);
+  DisposeSketch(b);
+}
+
 TEST_F(Undo, CancelledDragGoesBack) {
   StubRegisterPLWindow(31010, &window);
   SaveUndoSnapshot();

@@ -17,6 +17,14 @@ namespace {
 void RopRect(Canvas& c, const RECT& area, uint8_t rop, const Source& pat) {
   bool use_p = Rop3UsesPattern(rop);
   if (use_p && pat.kind == Source::kNone) return;
+  if (c.vector) {
+    // Only operations of the pattern alone can be drawn without pixels.
+    int rop2 = rop == 0xF0 ? R2_COPYPEN : rop == 0x0F ? R2_NOTCOPYPEN : rop == 0x00 ? R2_BLACK
+             : rop == 0xFF ? R2_WHITE : 0;
+    if (rop2 == 0) return;
+    VectorFill(c, {area}, use_p ? pat : SolidSource(0), rop2);
+    return;
+  }
   for (const RECT& clip : c.clip) {
     RECT r = RectIntersection(clip, area);
     for (int y = r.top; y < r.bottom; ++y)
@@ -44,7 +52,7 @@ BOOL FillLogicalRect(HDC hdc, const RECT* rc, HBRUSH hbr, uint8_t rop) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr || rc == nullptr) return FALSE;
   Canvas c;
-  if (!CanvasOpen(dc, &c)) return FALSE;
+  if (!CanvasOpenAny(dc, &c)) return FALSE;
   Source s;
   if (Rop3UsesPattern(rop) && !BrushFromHandle(dc, hbr, c.mono, &s)) return FALSE;
   RopRect(c, RectToDevice(dc->draw, *rc), rop, s);
@@ -66,7 +74,8 @@ BOOL Blit(DcRecord* dd, DcRecord* sd, const BlitArgs& a) {
   bool use_p = Rop3UsesPattern(fore) || Rop3UsesPattern(back);
   if (use_s && sd == nullptr) return FALSE;
   Canvas c;
-  if (!CanvasOpen(dd, &c)) return FALSE;
+  if (!CanvasOpenAny(dd, &c)) return FALSE;
+  if (c.vector && (Rop3UsesDest(fore) || Rop3UsesDest(back))) return FALSE;
   if (a.dw == 0 || a.dh == 0) return TRUE;
   if (use_s && (a.sw == 0 || a.sh == 0)) return TRUE;
   // A negative extent mirrors the picture and counts back from the
@@ -76,6 +85,7 @@ BOOL Blit(DcRecord* dd, DcRecord* sd, const BlitArgs& a) {
   RECT area = RectIntersection(dest, c.clip_box);
   int aw = area.right - area.left, ah = area.bottom - area.top;
   if (aw <= 0 || ah <= 0) return TRUE;
+  if (c.vector && int64_t(aw) * ah > kMaxBitmapPixels) return FALSE;
   int64_t DW = dest.right - int64_t(dest.left), DH = dest.bottom - int64_t(dest.top);
   Source pat;
   if (use_p) pat = BrushSource(dd, DcBrush(dd), c.mono);
@@ -166,6 +176,12 @@ BOOL Blit(DcRecord* dd, DcRecord* sd, const BlitArgs& a) {
     mpx = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(mask_surface));
     mstride = cairo_image_surface_get_stride(mask_surface) / 4;
   }
+  std::vector<uint32_t> out;
+  std::vector<uint8_t> out_have;
+  if (c.vector) {
+    out.assign((size_t)aw * ah, 0);
+    out_have.assign((size_t)aw * ah, 0);
+  }
   for (const RECT& clip : c.clip) {
     RECT r = RectIntersection(clip, area);
     for (int y = r.top; y < r.bottom; ++y)
@@ -184,10 +200,16 @@ BOOL Blit(DcRecord* dd, DcRecord* sd, const BlitArgs& a) {
           s = src[at];
         }
         if (Rop3UsesPattern(rop) && !SourcePixel(pat, x, y, &p)) continue;
+        if (c.vector) {
+          out[at] = Rop3Apply(rop, p, s, 0);
+          out_have[at] = 1;
+          continue;
+        }
         uint32_t v = Rop3Apply(rop, p, s, c.Get(x, y));
         c.Put(x, y, c.mono ? MonoPixel(v) : v);
       }
   }
+  if (c.vector) VectorPaint(c, area, out, out_have);
   return TRUE;
 }
 
@@ -196,7 +218,7 @@ BOOL Blit(DcRecord* dd, DcRecord* sd, const BlitArgs& a) {
 bool GdiFillDeviceRect(HDC hdc, const RECT& rect, HBRUSH hbr) {
   DcRecord* dc = DcGet(hdc);
   Canvas c;
-  if (dc == nullptr || !CanvasOpen(dc, &c)) return false;
+  if (dc == nullptr || !CanvasOpenAny(dc, &c)) return false;
   Source s;
   if (!BrushFromHandle(dc, hbr, c.mono, &s)) return false;
   RopRect(c, rect, 0xF0, s);
@@ -251,7 +273,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   uint8_t r = uint8_t(rop >> 16);
   if (Rop3UsesSource(r)) return FALSE;
   Canvas c;
-  if (!CanvasOpen(dc, &c)) return FALSE;
+  if (!CanvasOpenAny(dc, &c)) return FALSE;
   Pt64 a = ToDevice(dc->draw, x, y), b = ToDevice(dc->draw, int64_t(x) + w, int64_t(y) + h);
   RECT d = {Clamp32(std::min(a.x, b.x)), Clamp32(std::min(a.y, b.y)), Clamp32(std::max(a.x, b.x)),
             Clamp32(std::max(a.y, b.y))};
@@ -322,12 +344,15 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return CLR_INVALID;
   Canvas c;
-  if (!CanvasOpen(dc, &c)) return CLR_INVALID;
+  if (!CanvasOpenAny(dc, &c)) return CLR_INVALID;
   Pt64 d = ToDevice(dc->draw, x, y);
   if (d.x < INT32_MIN || d.x > INT32_MAX || d.y < INT32_MIN || d.y > INT32_MAX) return CLR_INVALID;
   if (!c.Visible(int(d.x), int(d.y))) return CLR_INVALID;
   uint32_t p = ColorToPixel(color, c.mono);
-  c.Put(int(d.x), int(d.y), p);
+  if (c.vector)
+    VectorFill(c, {RECT{LONG(d.x), LONG(d.y), LONG(d.x + 1), LONG(d.y + 1)}}, SolidSource(p), R2_COPYPEN);
+  else
+    c.Put(int(d.x), int(d.y), p);
   return PixelToColor(p);
 }
 
@@ -360,7 +385,7 @@ BOOL RegionOp(HDC hdc, HRGN hrgn, HBRUSH hbr, bool use_selected, uint8_t rop) {
   GdiRegion* rg = RegionGet(hrgn);
   if (dc == nullptr || rg == nullptr) return FALSE;
   Canvas c;
-  if (!CanvasOpen(dc, &c)) return FALSE;
+  if (!CanvasOpenAny(dc, &c)) return FALSE;
   Source s;
   if (Rop3UsesPattern(rop)) {
     if (use_selected) s = BrushSource(dc, DcBrush(dc), c.mono);

@@ -175,7 +175,7 @@ int GetClipRgn(HDC hdc, HRGN hrgn) {
 BOOL PtVisible(HDC hdc, int x, int y) {
   DcRecord* dc = DcGet(hdc);
   Canvas c;
-  if (dc == nullptr || !CanvasOpen(dc, &c)) return FALSE;
+  if (dc == nullptr || !CanvasOpenAny(dc, &c)) return FALSE;
   Pt64 d = ToDevice(dc->draw, x, y);
   if (d.x < INT32_MIN || d.x > INT32_MAX || d.y < INT32_MIN || d.y > INT32_MAX) return FALSE;
   return c.Visible(int(d.x), int(d.y)) ? TRUE : FALSE;
@@ -184,7 +184,7 @@ BOOL PtVisible(HDC hdc, int x, int y) {
 BOOL RectVisible(HDC hdc, const RECT* rc) {
   DcRecord* dc = DcGet(hdc);
   Canvas c;
-  if (dc == nullptr || rc == nullptr || !CanvasOpen(dc, &c)) return FALSE;
+  if (dc == nullptr || rc == nullptr || !CanvasOpenAny(dc, &c)) return FALSE;
   RECT d = RectToDevice(dc->draw, *rc);
   return RegionCombineRects(c.clip, {d}, RGN_AND).empty() ? FALSE : TRUE;
 }

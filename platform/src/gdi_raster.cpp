@@ -52,7 +52,7 @@ uint32_t Rop3Apply(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
 }
 
 Canvas::~Canvas() {
-  if (surface != nullptr) cairo_surface_mark_dirty(surface);
+  if (surface != nullptr && !vector) cairo_surface_mark_dirty(surface);
 }
 
 bool Canvas::Visible(int dx, int dy) const {
@@ -79,6 +79,127 @@ bool DcDeviceBounds(DcRecord* dc, RECT* bounds) {
   return true;
 }
 
+namespace {
+
+void SetClip(DcRecord* dc, Canvas* c, const RECT& bounds, bool use_dc_clip) {
+  c->clip.clear();
+  if (bounds.right > bounds.left && bounds.bottom > bounds.top) {
+    if (use_dc_clip && dc->draw.has_clip)
+      c->clip = RegionCombineRects(dc->draw.clip, {bounds}, RGN_AND);
+    else
+      c->clip.push_back(bounds);
+  }
+  c->clip_box = RegionBoxOf(c->clip);
+}
+
+}  // namespace
+
+bool CanvasOpenAny(DcRecord* dc, Canvas* c, bool use_dc_clip) {
+  if (dc == nullptr) return false;
+  DcTarget t;
+  if (!DcResolveTarget(dc, &t) || t.surface == nullptr) return false;
+  if (cairo_surface_get_type(t.surface) == CAIRO_SURFACE_TYPE_IMAGE)
+    return CanvasOpen(dc, c, use_dc_clip);
+  RECT bounds;
+  if (!DcDeviceBounds(dc, &bounds)) return false;
+  c->surface = t.surface;
+  c->vector = true;
+  c->ox = t.origin_x;
+  c->oy = t.origin_y;
+  SetClip(dc, c, bounds, use_dc_clip);
+  return true;
+}
+
+bool Rop2UsesDest(int rop2) {
+  for (uint32_t p : {0u, 0x00FFFFFFu})
+    if (Rop2Apply(rop2, p, 0) != Rop2Apply(rop2, p, 0x00FFFFFFu)) return true;
+  return false;
+}
+
+void VectorFill(Canvas& c, const std::vector<RECT>& rects, const Source& src, int rop2) {
+  if (c.surface == nullptr || src.kind == Source::kNone || Rop2UsesDest(rop2)) return;
+  cairo_t* cr = cairo_create(c.surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_translate(cr, c.ox, c.oy);
+  cairo_surface_t* tile = nullptr;
+  if (src.kind == Source::kSolid) {
+    uint32_t v = Rop2Apply(rop2, src.pixel, 0);
+    cairo_set_source_rgb(cr, ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0);
+  } else {
+    int tw = src.brush->style == BS_HATCHED ? 8 : src.brush->pattern_width;
+    int th = src.brush->style == BS_HATCHED ? 8 : src.brush->pattern_height;
+    tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
+    if (cairo_surface_status(tile) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(tile);
+      cairo_destroy(cr);
+      return;
+    }
+    cairo_surface_flush(tile);
+    auto* tp = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(tile));
+    int stride = cairo_image_surface_get_stride(tile) / 4;
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) {
+        uint32_t p;
+        bool on = SourcePixel(src, src.origin.x + x, src.origin.y + y, &p);
+        tp[y * stride + x] = on ? (0xFF000000u | Rop2Apply(rop2, p, 0)) : 0u;
+      }
+    cairo_surface_mark_dirty(tile);
+    cairo_pattern_t* pat = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
+    cairo_matrix_t mx;
+    cairo_matrix_init_translate(&mx, -double(src.origin.x), -double(src.origin.y));
+    cairo_pattern_set_matrix(pat, &mx);
+    cairo_set_source(cr, pat);
+    cairo_pattern_destroy(pat);
+  }
+  // The rectangles given do not overlap one another, nor do the clip's.
+  for (const RECT& clip : c.clip)
+    for (const RECT& given : rects) {
+      RECT r = RectIntersection(given, clip);
+      if (r.right > r.left && r.bottom > r.top)
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  if (tile != nullptr) cairo_surface_destroy(tile);
+}
+
+void VectorPaint(Canvas& c, const RECT& box, const std::vector<uint32_t>& px,
+                 const std::vector<uint8_t>& have) {
+  int w = box.right - box.left, h = box.bottom - box.top;
+  if (w <= 0 || h <= 0 || c.surface == nullptr) return;
+  cairo_t* cr = cairo_create(c.surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_translate(cr, c.ox, c.oy);
+  // Runs of one colour become rectangles, drawn colour by colour in the
+  // order met, so that lines and plain fills stay vector shapes.
+  for (const RECT& clip : c.clip) {
+    RECT r = RectIntersection(clip, box);
+    for (int y = r.top; y < r.bottom; ++y) {
+      int x = r.left;
+      while (x < r.right) {
+        size_t at = (size_t)(y - box.top) * w + (x - box.left);
+        if (!have[at]) {
+          ++x;
+          continue;
+        }
+        uint32_t v = px[at];
+        int start = x;
+        while (x < r.right) {
+          size_t k = (size_t)(y - box.top) * w + (x - box.left);
+          if (!have[k] || px[k] != v) break;
+          ++x;
+        }
+        cairo_set_source_rgb(cr, ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0);
+        cairo_rectangle(cr, start, y, x - start, 1);
+        cairo_fill(cr);
+      }
+    }
+  }
+  cairo_destroy(cr);
+}
+
 bool CanvasOpen(DcRecord* dc, Canvas* c, bool use_dc_clip) {
   if (dc == nullptr) return false;
   DcTarget t;
@@ -102,14 +223,7 @@ bool CanvasOpen(DcRecord* dc, Canvas* c, bool use_dc_clip) {
   c->oy = t.origin_y;
   c->alpha = f == CAIRO_FORMAT_ARGB32;
   c->mono = dc->kind == DcKind::Memory && dc->draw.mono;
-  c->clip.clear();
-  if (bounds.right > bounds.left && bounds.bottom > bounds.top) {
-    if (use_dc_clip && dc->draw.has_clip)
-      c->clip = RegionCombineRects(dc->draw.clip, {bounds}, RGN_AND);
-    else
-      c->clip.push_back(bounds);
-  }
-  c->clip_box = RegionBoxOf(c->clip);
+  SetClip(dc, c, bounds, use_dc_clip);
   return true;
 }
 
@@ -245,6 +359,23 @@ bool SourcePixel(const Source& s, int x, int y, uint32_t* out) {
 
 void PaintMask(Canvas& c, const Mask& m, const Source& src, int rop2) {
   if (m.Empty() || src.kind == Source::kNone) return;
+  if (c.vector) {
+    std::vector<RECT> runs;
+    for (int y = 0; y < m.h; ++y) {
+      const uint8_t* row = &m.bits[(size_t)y * m.w];
+      for (int x = 0; x < m.w;) {
+        if (!row[x]) {
+          ++x;
+          continue;
+        }
+        int start = x;
+        while (x < m.w && row[x]) ++x;
+        runs.push_back(RECT{m.x0 + start, m.y0 + y, m.x0 + x, m.y0 + y + 1});
+      }
+    }
+    VectorFill(c, runs, src, rop2);
+    return;
+  }
   for (const RECT& r : c.clip) {
     int xa = std::max<int>(r.left, m.x0), xb = std::min<int>(r.right, m.x0 + m.w);
     int ya = std::max<int>(r.top, m.y0), yb = std::min<int>(r.bottom, m.y0 + m.h);

@@ -39,6 +39,10 @@ struct Canvas {
   int oy = 0;
   bool mono = false;
   bool alpha = false;  // ARGB32: written pixels get an opaque alpha byte
+  // A surface without pixels to read (a PDF page, a recording): drawing
+  // goes through cairo, and operations that read the destination are
+  // left out.
+  bool vector = false;
   std::vector<RECT> clip;  // device coordinates, non-overlapping
   RECT clip_box = {0, 0, 0, 0};
 
@@ -57,6 +61,22 @@ struct Canvas {
 // program's clipping region (only the window system's bounds apply).
 // False when the DC has nothing to draw on.
 bool CanvasOpen(DcRecord* dc, Canvas* canvas, bool use_dc_clip = true);
+
+// The same, also for surfaces without pixels (the canvas is then a vector
+// one: pixels is null).
+bool CanvasOpenAny(DcRecord* dc, Canvas* canvas, bool use_dc_clip = true);
+
+// Whether a binary raster operation's result depends on the destination.
+bool Rop2UsesDest(int rop2);
+struct Source;
+// Fills device rectangles of a vector canvas (clipped here) with a source
+// under a raster operation that does not read the destination. Brushes
+// become repeating tiles, so fills stay shapes rather than pixels.
+void VectorFill(Canvas& canvas, const std::vector<RECT>& rects, const Source& src, int rop2);
+// Paints result pixels (0x00RRGGBB) of box on a vector canvas where the
+// have-flag is set, as runs of equal colour.
+void VectorPaint(Canvas& canvas, const RECT& box, const std::vector<uint32_t>& pixels,
+                 const std::vector<uint8_t>& have);
 
 // The visible area of a DC in device coordinates, before the program's
 // clip: the window's client area or paint rectangle, or the bitmap.

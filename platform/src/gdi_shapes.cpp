@@ -76,7 +76,7 @@ DPoint Centre(Pt64 p) { return {double(p.x) + 0.5, double(p.y) + 0.5}; }
 // or wide.
 BOOL DrawLines(DcRecord* dc, const std::vector<Pt64>& pts, bool closed) {
   Canvas c;
-  if (!CanvasOpen(dc, &c)) return FALSE;
+  if (!CanvasOpenAny(dc, &c)) return FALSE;
   PenSetup ps = SetupPen(dc, c.mono);
   if (ps.none || pts.empty()) return TRUE;
   int64_t l = pts[0].x, t = pts[0].y, r = l, b = t;
@@ -226,7 +226,7 @@ void StyleOutline(const Mask& outline, const Figure& f, LineStyle st, Mask* on, 
 
 BOOL DrawFigure(DcRecord* dc, Figure f, bool fill) {
   Canvas c;
-  if (!CanvasOpen(dc, &c)) return FALSE;
+  if (!CanvasOpenAny(dc, &c)) return FALSE;
   if (!(f.r > f.l) || !(f.b > f.t)) return TRUE;
   PenSetup ps = SetupPen(dc, c.mono);
   int rop2 = dc->draw.rop2;
@@ -425,7 +425,7 @@ namespace {
 
 BOOL DrawPolygons(DcRecord* dc, const POINT* apt, const INT* counts, int npolys) {
   Canvas c;
-  if (!CanvasOpen(dc, &c)) return FALSE;
+  if (!CanvasOpenAny(dc, &c)) return FALSE;
   std::vector<std::vector<Pt64>> polys;
   int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
   const POINT* p = apt;

@@ -107,7 +107,8 @@ char* FyLoadText(FILE* file) {
   return text;
 }
 
-int FyRecordClean(int16_t slot) {
+namespace {
+int CleanStep(int16_t slot, bool log) {
   int option = 0;
   if (FyConfigGetInt("CLEAN3D2D") & 1) option = 1;
   if (FyConfigGetInt("CLEAN3DCHAIN") & 1) option = 2;
@@ -119,6 +120,7 @@ int FyRecordClean(int16_t slot) {
     option = 0;
     QvxClean(slot, 2);
   }
+  if (log) HmTrace("Clean option: %d", option);
   if (option == 0) return 1;
   int atoms = QvxAtomCount(slot);
   if (atoms == 0) return 0;
@@ -135,6 +137,9 @@ int FyRecordClean(int16_t slot) {
   if (flat) QvxClean(slot, option == 1 ? 0 : 2);
   return 1;
 }
+}  // namespace
+
+int FyRecordClean(int16_t slot) { return CleanStep(slot, false); }
 
 int FyConvertOneFile(const char* input_path, std::string* output_name) {
   LoadFormats();
@@ -213,7 +218,7 @@ int FyConvertFile() {
     if (g_state.result.empty()) g_state.result = g_state.output_name;
     return 1;
   }
-  if (!FyRecordClean(1)) {
+  if (!CleanStep(1, true)) {
     g_state.result_ok = false;
     g_state.result = g_state.status;
     if (g_state.free_slot) QvxMemFree(1);
@@ -225,6 +230,9 @@ int FyConvertFile() {
   HmTrace("FyConvertFile: About to start writing file...");
   FyStatusLine2("Writing file...");
   int ok = FyWriteSlot();
+  if (!ok && g_state.output_format == FY_SK1) {
+    Fail("Error writing the QEL SKC ver 1.x file.");
+  }
   if (ok) {
     g_state.status = Counts(1);
     g_state.result_ok = true;

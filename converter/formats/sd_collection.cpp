@@ -41,7 +41,10 @@ int FyAppendRecord(const std::string& record_file) {
   return out.Close() == 0 ? 1 : 0;
 }
 
-int FyWriteSDRecord(const std::string& /*output_name*/) {
+int FyWriteSDRecord(const std::string& output_name) {
+  // A single conversion names no collection: the record then goes to its
+  // own output name, appended there.
+  if (FyState().collection.empty()) FyState().collection = output_name;
   // The record goes through a private temporary file, never a fixed name
   // beside the output that another program could have placed there.
   char temp[4096];

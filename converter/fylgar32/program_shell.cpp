@@ -196,7 +196,15 @@ LRESULT CALLBACK FyMainWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
     case WM_LBUTTONDBLCLK:
       if (IsIconic(hwnd)) ShowWindow(hwnd, SW_SHOWNORMAL);
       return 0;
+    case WM_TIMER:
+      return FyDdeServer(hwnd, msg, wparam, lparam);
     default:
+      if (msg == kFyDdeFirst) {
+        FySetStatusText("Initiate");
+        FyRepaintStatus();
+        return FyDdeServer(hwnd, msg, wparam, lparam);
+      }
+      if (msg >= kFyDdeTerminate && msg <= kFyDdeLast) return FyDdeServer(hwnd, msg, wparam, lparam);
       return DefWindowProc(hwnd, msg, wparam, lparam);
   }
 }

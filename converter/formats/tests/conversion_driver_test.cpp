@@ -61,9 +61,29 @@ TEST_F(DriverTest, FailuresCarryTheirMessages) {
 
 TEST_F(DriverTest, UnwritableOutputIsReportedAsFailure) {
   std::string in = Write("e.mol", Ethanol());
-  FySetFormatDestDir(FY_SKC, (dir_ + "/no/such/dir").c_str());
-  EXPECT_EQ(Convert(FY_MOL, FY_SKC, in), 0);
-  EXPECT_EQ(FyState().status, "Error writing the QEL SKC file.");
+  struct Case {
+    uint16_t out;
+    const char* message;
+  } cases[] = {{FY_SKC, "Error writing the QEL SKC file."},
+               {FY_SK1, "Error writing the QEL SKC ver 1.x file."},
+               {FY_MOL, "Error writing the QEL MOL file."},
+               {FY_TGF, "Error writing the QEL TGF file."},
+               {FY_MPG, "Error writing the MPG file."},
+               {FY_SD, "Error writing the temp file for SD file."}};
+  for (const Case& c : cases) {
+    FyResetConversionState();
+    FySetFormatDestDir(c.out, (dir_ + "/no/such/dir").c_str());
+    EXPECT_EQ(Convert(FY_MOL, c.out, in), 0);
+    EXPECT_EQ(FyState().status, c.message);
+  }
+}
+
+TEST_F(DriverTest, SingleSdOutputGoesToItsOwnName) {
+  std::string in = Write("e.mol", Ethanol());
+  EXPECT_EQ(Convert(FY_MOL, FY_SD, in), 1);
+  std::string sd = Read(File("e.SDF"));
+  EXPECT_EQ(sd.find("ethanol\n"), 0u);
+  EXPECT_EQ(sd.substr(sd.size() - 12), "M  END\n$$$$\n");
 }
 
 TEST_F(DriverTest, ExplicitOutputName) {

@@ -67,6 +67,41 @@ struct BlitArgs {
   int64_t mx = 0, my = 0;
 };
 
+// A plain copy of colour pixels onto a surface without pixels: the source
+// is placed as an image, scaled and mirrored by cairo without smoothing.
+bool VectorCopy(Canvas& c, const RECT& dest, DcRecord* sd, const BlitArgs& a) {
+  Canvas s;
+  if (!CanvasOpen(sd, &s, false) || s.mono) return false;
+  s.writes = false;
+  int64_t SW = a.sw < 0 ? -a.sw : a.sw, SH = a.sh < 0 ? -a.sh : a.sh;
+  int64_t sl = a.sw < 0 ? a.sx + a.sw + 1 : a.sx, st = a.sh < 0 ? a.sy + a.sh + 1 : a.sy;
+  bool flip_x = (a.dw < 0) != (a.sw < 0), flip_y = (a.dh < 0) != (a.sh < 0);
+  double DW = double(dest.right) - dest.left, DH = double(dest.bottom) - dest.top;
+  double kx = double(SW) / DW, ky = double(SH) / DH;
+  // Pattern (source surface) coordinates of a destination device point.
+  double x0 = flip_x ? double(dest.right) * kx + double(sl) + s.ox : -double(dest.left) * kx + double(sl) + s.ox;
+  double y0 = flip_y ? double(dest.bottom) * ky + double(st) + s.oy : -double(dest.top) * ky + double(st) + s.oy;
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, flip_x ? -kx : kx, 0, 0, flip_y ? -ky : ky, x0, y0);
+  cairo_t* cr = cairo_create(c.surface);
+  cairo_translate(cr, c.ox, c.oy);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_pattern_t* pat = cairo_pattern_create_for_surface(s.surface);
+  cairo_pattern_set_matrix(pat, &m);
+  cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(pat, CAIRO_EXTEND_NONE);
+  cairo_set_source(cr, pat);
+  for (const RECT& clip : c.clip) {
+    RECT r = RectIntersection(clip, dest);
+    if (r.right > r.left && r.bottom > r.top)
+      cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  cairo_fill(cr);
+  cairo_pattern_destroy(pat);
+  cairo_destroy(cr);
+  return true;
+}
+
 BOOL Blit(DcRecord* dd, DcRecord* sd, const BlitArgs& a) {
   uint8_t fore = uint8_t(a.rop >> 16);
   uint8_t back = a.mask != nullptr ? uint8_t(a.rop >> 24) : fore;
@@ -85,8 +120,9 @@ BOOL Blit(DcRecord* dd, DcRecord* sd, const BlitArgs& a) {
   RECT area = RectIntersection(dest, c.clip_box);
   int aw = area.right - area.left, ah = area.bottom - area.top;
   if (aw <= 0 || ah <= 0) return TRUE;
-  if (c.vector && int64_t(aw) * ah > kMaxBitmapPixels) return FALSE;
   int64_t DW = dest.right - int64_t(dest.left), DH = dest.bottom - int64_t(dest.top);
+  if (c.vector && fore == 0xCC && a.mask == nullptr && VectorCopy(c, dest, sd, a)) return TRUE;
+  if (c.vector && int64_t(aw) * ah > kMaxBitmapPixels) return FALSE;
   Source pat;
   if (use_p) pat = BrushSource(dd, DcBrush(dd), c.mono);
 
@@ -97,6 +133,7 @@ BOOL Blit(DcRecord* dd, DcRecord* sd, const BlitArgs& a) {
   if (use_s) {
     Canvas s;
     if (!CanvasOpen(sd, &s, false)) return FALSE;
+    s.writes = false;
     RECT sb = s.clip_box;
     int64_t SW = a.sw < 0 ? -a.sw : a.sw, SH = a.sh < 0 ? -a.sh : a.sh;
     int64_t sl = a.sw < 0 ? a.sx + a.sw + 1 : a.sx, st = a.sh < 0 ? a.sy + a.sh + 1 : a.sy;
@@ -365,6 +402,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (dc == nullptr) return CLR_INVALID;
   Canvas c;
   if (!CanvasOpen(dc, &c)) return CLR_INVALID;
+  c.writes = false;
   Pt64 d = ToDevice(dc->draw, x, y);
   if (d.x < INT32_MIN || d.x > INT32_MAX || d.y < INT32_MIN || d.y > INT32_MAX) return CLR_INVALID;
   if (!c.Visible(int(d.x), int(d.y))) return CLR_INVALID;

@@ -52,7 +52,7 @@ uint32_t Rop3Apply(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
 }
 
 Canvas::~Canvas() {
-  if (surface != nullptr && !vector) cairo_surface_mark_dirty(surface);
+  if (surface != nullptr && !vector && writes) cairo_surface_mark_dirty(surface);
 }
 
 bool Canvas::Visible(int dx, int dy) const {

@@ -43,6 +43,9 @@ struct Canvas {
   // goes through cairo, and operations that read the destination are
   // left out.
   bool vector = false;
+  // Cleared for a canvas that is only read: its surface is then not marked
+  // as changed (it may meanwhile be the source of a recording).
+  bool writes = true;
   std::vector<RECT> clip;  // device coordinates, non-overlapping
   RECT clip_box = {0, 0, 0, 0};
 

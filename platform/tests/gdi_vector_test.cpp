@@ -59,6 +59,27 @@ TEST_F(VectorDc, FiguresFillsAndBlitsArrive) {
   gditest::Surface src(2, 2, RGB(0, 200, 0));
   ASSERT_TRUE(BitBlt(dc_, 30, 20, 2, 2, src.dc(), 0, 0, SRCCOPY));
   EXPECT_EQ(Played(31, 21), RGB(0, 200, 0));
+  // Stretched and mirrored.
+  SetPixel(src.dc(), 0, 0, RGB(255, 0, 0));
+  ASSERT_TRUE(StretchBlt(dc_, 36, 4, -4, 4, src.dc(), 0, 0, 2, 2, SRCCOPY));
+  // Columns 33..36, the start column included: source column 0 lands
+  // on the right.
+  EXPECT_EQ(Played(36, 4), RGB(255, 0, 0));
+  EXPECT_EQ(Played(35, 5), RGB(255, 0, 0));
+  EXPECT_EQ(Played(34, 5), RGB(0, 200, 0));
+  EXPECT_EQ(Played(33, 4), RGB(0, 200, 0));
+  EXPECT_EQ(Played(35, 6), RGB(0, 200, 0));
+  EXPECT_EQ(Played(32, 4), RGB(255, 255, 255));
+  // A monochrome source takes the text and background colours.
+  HDC mono = CreateCompatibleDC(0);
+  HBITMAP mbm = CreateBitmap(1, 1, 1, 1, nullptr);
+  HGDIOBJ old = SelectObject(mono, mbm);
+  SetTextColor(dc_, RGB(0, 0, 120));
+  ASSERT_TRUE(BitBlt(dc_, 38, 28, 1, 1, mono, 0, 0, SRCCOPY));
+  EXPECT_EQ(Played(38, 28), RGB(0, 0, 120));
+  SelectObject(mono, old);
+  DeleteObject(mbm);
+  DeleteDC(mono);
   EXPECT_EQ(SetPixel(dc_, 0, 29, RGB(1, 2, 3)), RGB(1, 2, 3));
   EXPECT_EQ(Played(0, 29), RGB(1, 2, 3));
   // Nothing to read back, nothing to invert.

@@ -83,9 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoaderTest, FiftyFirstLoadGives26903WithFifty) {
   std::vector<uint8_t> bytes = Asm(kMinimal);
   for (int i = 0; i < 50; ++i) {
-    std::string name = "p" + std::to_string(i) + ".epl";
+    char name[32];
+    snprintf(name, sizeof name, "p%d.epl", i);
     WriteBytes(name, bytes);
-    ASSERT_EQ(LoadPLProgram(name.c_str()), 1) << i;
+    ASSERT_EQ(LoadPLProgram(name), 1) << i;
   }
   WriteBytes("p50.epl", bytes);
   PLClearMessageBoxLog();

@@ -50,8 +50,11 @@ class TriggerChainTest : public TriggerTest, public ::testing::WithParamInterfac
 
 TEST_P(TriggerChainTest, AnswersAsTheChainRules) {
   const ChainCase& c = GetParam();
-  for (size_t i = 0; i < c.answers.size(); ++i)
-    ASSERT_EQ(Load("t" + std::to_string(i) + ".epl", Answering("T", c.answers[i])), 1);
+  for (size_t i = 0; i < c.answers.size(); ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "t%d.epl", static_cast<int>(i));
+    ASSERT_EQ(Load(name, Answering("T", c.answers[i])), 1);
+  }
   int32_t answer = -99;
   EXPECT_EQ(CallPLIntFunctionChain("T", &answer), c.code);
   EXPECT_EQ(answer, c.expected);

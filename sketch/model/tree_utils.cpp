@@ -101,28 +101,29 @@ void DeleteContainerOf(Sketch* s) {
 
 int MergeSketchMarked(Sketch* t, Sketch* src, int fuse, uint32_t mark) {
   if (!t || !src || !GrowSketchItems(t, src->itemCount)) return 0;
+  // Without a mark of the caller's, the copies are told apart by a
+  // temporary bit; without one free the merge fails before any change.
+  uint32_t bit = mark;
+  if (!bit) {
+    bit = AllocTempFlagBit();
+    if (!bit) return 0;
+  }
   for (int32_t i = 0; i < src->itemCount; ++i) {
-    src->items[i].flags |= mark | kItemChanged;
+    src->items[i].flags |= bit | kItemChanged;
     if (src->items[i].rec) SkHeader(src, i)->oldIndex = i;
   }
-  if (mark) SketchFlagsOp(t, kOpAndFlags, 0, ~mark);
+  SketchFlagsOp(t, kOpAndFlags, 0, ~bit);
   for (int32_t i = 0; i < src->itemCount; ++i) CopyObjToSketch(t, src, i);
-  if (mark) {
-    ReindexSketch(t, mark, 1);
-  } else {
-    // Without a mark the copies are told apart by their position.
-    uint32_t bit = AllocTempFlagBit();
-    if (bit) {
-      for (int32_t i = t->itemCount - src->itemCount; i < t->itemCount; ++i)
-        if (i >= 0) t->items[i].flags |= bit;
-      ReindexSketch(t, bit, 1);
-      SketchFlagsOp(t, kOpAndFlags, 0, ~bit);
-      FreeTempFlagBit(bit);
-    }
-  }
+  ReindexSketch(t, bit, 1);
   if (fuse) FuseAllOverlappingAtoms(t);
-  if (mark) SketchObjOp(t, kOpMarkChanged, mark, 0, 1, 0);
-  if (mark & kItemSelected) DeselectUnselectable(t);
+  if (mark) {
+    SketchObjOp(t, kOpMarkChanged, mark, 0, 1, 0);
+    if (mark & kItemSelected) DeselectUnselectable(t);
+  } else {
+    SketchFlagsOp(t, kOpAndFlags, 0, ~bit);
+    SketchFlagsOp(src, kOpAndFlags, 0, ~bit);
+    FreeTempFlagBit(bit);
+  }
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "sketch/model/seams/reaction_seam.h"
 #include "sketch/model/seams/shell_seam.h"
 #include "sketch/model/seams/tools_seam.h"
+#include "sketch/model/seams/drawing_seam.h"
 #include "sketch/model/seams/view_seam.h"
 #include "sketch/model/obj_accessors.h"
 

@@ -5,6 +5,10 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/model/seams/shell_seam.h"
+#include "sketch/model/seams/view_seam.h"
+
+#include <initializer_list>
 
 #include <cstring>
 
@@ -151,4 +155,271 @@ int HasNonZeroZ(Sketch* s) {
     if (SkAtom* a = Atom(s, i))
       if (a->zInt != 0 || a->zFrac != 0) return 1;
   return 0;
+}
+
+void SkGetAtomFileXYZ(Sketch* s, int32_t i, double out[3]) {
+  SkAtom* a = Atom(s, i);
+  for (int k = 0; k < 3; ++k) out[k] = a ? a->origCoords[k] : 0;
+}
+
+void SkSetAtomFileXYZ(Sketch* s, int32_t i, const double v[3]) {
+  if (SkAtom* a = Atom(s, i))
+    for (int k = 0; k < 3; ++k) a->origCoords[k] = v[k];
+}
+
+void SkGetAtomFileXYZInSketchUnits(Sketch* s, int32_t i, int perAxis, const double scale[3], double out[3]) {
+  SkGetAtomFileXYZ(s, i, out);
+  for (int k = 0; k < 3; ++k) out[k] *= 240.0 * (perAxis && scale ? scale[k] : 1.0);
+}
+
+void SetAtomFileXYZFromSketchUnits(Sketch* s, int32_t i, const double v[3], int perAxis, const double scale[3]) {
+  double f[3];
+  for (int k = 0; k < 3; ++k) {
+    double d = 240.0 * (perAxis && scale ? scale[k] : 1.0);
+    f[k] = d != 0 ? v[k] / d : 0;
+  }
+  SkSetAtomFileXYZ(s, i, f);
+}
+
+namespace {
+int CopyText(QELGlobalHandle h, char* dst, int32_t size) {
+  if (!dst || size <= 0) return 0;
+  dst[0] = 0;
+  if (!h) return 0;
+  const char* t = static_cast<const char*>(QELGlobalLock(h));
+  int32_t cap = QELGlobalSize(h);
+  int32_t n = 0;
+  while (n < size - 1 && n < cap && t[n]) {
+    dst[n] = t[n];
+    ++n;
+  }
+  dst[n] = 0;
+  QELGlobalUnlock(h);
+  return 1;
+}
+
+QELGlobalHandle TextBlock(const char* text) {
+  if (!text || !*text) return 0;
+  int32_t n = static_cast<int32_t>(std::strlen(text));
+  QELGlobalHandle h = qelGlobalAlloc(n);
+  if (h) {
+    std::memcpy(QELGlobalLock(h), text, static_cast<size_t>(n));
+    QELGlobalUnlock(h);
+  }
+  return h;
+}
+
+QELGlobalHandle CopyBlock(QELGlobalHandle h) {
+  if (!h) return 0;
+  int32_t n = QELGlobalSize(h) - 1;
+  QELGlobalHandle c = n >= 0 ? qelGlobalAlloc(n) : 0;
+  if (!c) return 0;
+  std::memcpy(QELGlobalLock(c), QELGlobalLock(h), static_cast<size_t>(n));
+  QELGlobalUnlock(h);
+  QELGlobalUnlock(c);
+  return c;
+}
+}  // namespace
+
+int SkGetAtomValueText(Sketch* s, int32_t i, char* dst, int32_t size) {
+  SkAtom* a = Atom(s, i);
+  return a && a->value ? CopyText(a->value, dst, size) : (dst && size > 0 ? (dst[0] = 0, 0) : 0);
+}
+
+void SkSetAtomValueText(Sketch* s, int32_t i, const char* text) {
+  SkAtom* a = Atom(s, i);
+  if (!a) return;
+  if (a->value) qelGlobalFree(a->value);
+  a->value = TextBlock(text);
+}
+
+int SkNewAtomList(Sketch* s, int32_t i) {
+  SkAtom* a = Atom(s, i);
+  if (!a) return 0;
+  QELGlobalHandle h = qelGlobalAlloc(6 * 4);
+  if (!h) return 0;
+  if (a->list) qelGlobalFree(a->list);
+  a->list = h;
+  return 1;
+}
+
+int32_t SkGetAtomListCount(Sketch* s, int32_t i) {
+  SkAtom* a = Atom(s, i);
+  if (!a || !a->list) return 0;
+  auto* v = static_cast<int32_t*>(QELGlobalLock(a->list));
+  int32_t cap = (QELGlobalSize(a->list) - 1) / 4 - 1;
+  int32_t n = v[0] < 0 ? 0 : (v[0] > cap ? cap : v[0]);
+  QELGlobalUnlock(a->list);
+  return n;
+}
+
+int32_t SkGetAtomListElement(Sketch* s, int32_t i, int32_t k) {
+  int32_t n = SkGetAtomListCount(s, i);
+  if (k < 1 || k > n) return 0;
+  SkAtom* a = Atom(s, i);
+  auto* v = static_cast<int32_t*>(QELGlobalLock(a->list));
+  int32_t e = v[k];
+  QELGlobalUnlock(a->list);
+  return e;
+}
+
+int SkAddAtomListElement(Sketch* s, int32_t i, int32_t number) {
+  SkAtom* a = Atom(s, i);
+  if (!a) return 0;
+  if (!a->list && !SkNewAtomList(s, i)) return 0;
+  int32_t n = SkGetAtomListCount(s, i);
+  for (int32_t k = 1; k <= n; ++k)
+    if (SkGetAtomListElement(s, i, k) == number) return 0;
+  int32_t cap = (QELGlobalSize(a->list) - 1) / 4 - 1;
+  if (n + 1 > cap) {
+    QELGlobalHandle h = qelGlobalReAlloc(a->list, (n + 2) * 4);
+    if (!h) return 0;
+    a->list = h;
+  }
+  auto* v = static_cast<int32_t*>(QELGlobalLock(a->list));
+  v[n + 1] = number;
+  v[0] = n + 1;
+  QELGlobalUnlock(a->list);
+  return 1;
+}
+
+void SkCopyAtomAlias(const SkAtom* src, SkAtom* dst) {
+  if (!src || !dst) return;
+  dst->alias = CopyBlock(src->alias);
+  dst->flags = (dst->flags & ~kAtomBlankAlias) | (src->flags & kAtomBlankAlias);
+}
+
+void SkCopyAtomExtraData(const SkAtom* src, SkAtom* dst) {
+  if (src && dst) dst->extraData = CopyBlock(src->extraData);
+}
+
+void SkFreeAtomExtraData(SkAtom* a) {
+  if (!a) return;
+  if (a->extraData) qelGlobalFree(a->extraData);
+  a->extraData = 0;
+}
+
+void FreeAtomResources(SkAtom* a) {
+  if (!a) return;
+  for (QELGlobalHandle* h : {&a->alias, &a->list, &a->extraData, &a->value}) {
+    if (*h) qelGlobalFree(*h);
+    *h = 0;
+  }
+  if (a->subSketch) DisposeSketch(LockSketch(a->subSketch));
+  a->subSketch = 0;
+}
+
+void CopyAtomDisplayAttrs(Sketch* s, int32_t t, int32_t f) {
+  SkAtom* a = Atom(s, t);
+  SkAtom* b = Atom(s, f);
+  if (!a || !b) return;
+  SkAtomSetFontIndex(a, SkAtomFontIndex(b));
+  a->hdr.penColor = b->hdr.penColor;
+  a->hdr.fillColor = b->hdr.fillColor;
+  a->sgroupIndex = b->sgroupIndex;
+}
+
+void CopyBondDisplayAttrs(Sketch* s, int32_t t, int32_t f) {
+  SkBond* a = Bond(s, t);
+  SkBond* b = Bond(s, f);
+  if (!a || !b) return;
+  a->typeWord = (a->typeWord & ~0xFFu) | (b->typeWord & 0xFF);
+  a->hdr.penColor = b->hdr.penColor;
+  a->hdr.fillColor = b->hdr.fillColor;
+}
+
+void CopyAtomExtraWords(Sketch* s, int32_t t, int32_t f) {
+  SkAtom* a = Atom(s, t);
+  SkAtom* b = Atom(s, f);
+  if (!a || !b || !b->extraWord1) return;
+  a->extraWord1 = b->extraWord1;
+  a->extraWord2 = b->extraWord2;
+}
+
+void SetAtomLabelDefaults(Sketch* s, int32_t i, int oldFile) {
+  SkAtom* a = Atom(s, i);
+  if (!a) return;
+  const SkDrawSettings* d = GetDrawSettings();
+  a->marginWidth = oldFile ? 30 : d->marginWidth;
+  a->attachLen = 180;
+  a->dotWidth = 30;
+  a->numSize = oldFile ? 6 : d->numberSize;
+}
+
+void ResetAtomLabelGeometry(Sketch* s, int32_t i) {
+  SetAtomLabelDefaults(s, i, 1);
+  if (SkAtom* a = Atom(s, i)) SkAtomSetFontIndex(a, GetDefaultFontIndex());
+}
+
+void SetBondSpacingDefaults(Sketch* s, int32_t i, int oldFile) {
+  SkBond* b = Bond(s, i);
+  if (!b) return;
+  bool wedge = SkIsWedgeBond(s, i);
+  if (oldFile) {
+    b->hashSpacing = 20;
+    b->spacing = wedge ? 25 : 18;
+    return;
+  }
+  const SkDrawSettings* d = GetDrawSettings();
+  b->hashSpacing = d->hashSpacing < 20 ? 20 : d->hashSpacing;
+  b->spacing = wedge ? d->wedgeSpacing : d->bondSpacing;
+}
+
+void ResetBondSpacing(Sketch* s, int32_t i) {
+  SetBondSpacingDefaults(s, i, 1);
+  if (SkBond* b = Bond(s, i))
+    b->typeWord = (b->typeWord & ~0xFFu) | (static_cast<uint32_t>(GetDefaultFontIndex()) & 0xFF);
+}
+
+namespace {
+int32_t Scaled(int32_t v, double f) {
+  double r = v * f;
+  return static_cast<int32_t>(r < 0 ? r - 0.5 : r + 0.5);
+}
+}  // namespace
+
+void ScaleAtomAttributes(Sketch* s, int32_t i, double f) {
+  SkAtom* a = Atom(s, i);
+  if (!a || !(f > 0)) return;
+  a->numSize = Scaled(a->numSize ? a->numSize : GetDrawSettings()->numberSize, f);
+  a->dotWidth = Scaled(a->dotWidth ? a->dotWidth : 30, f);
+  a->attachLen = Scaled(a->attachLen ? a->attachLen : 180, f);
+}
+
+void ScaleBondAttributes(Sketch* s, int32_t i, double f) {
+  SkBond* b = Bond(s, i);
+  if (!b || !(f > 0)) return;
+  b->hashSpacing = Scaled(b->hashSpacing ? b->hashSpacing : 20, f);
+  if (SkIsWedgeBond(s, i)) b->spacing = Scaled(b->spacing, f);
+}
+
+Sketch* SkLockAtomSubSketch(Sketch* s, int32_t i) {
+  SkAtom* a = Atom(s, i);
+  if (!a || !a->subSketch) return nullptr;
+  Sketch* c = LockSketch(a->subSketch);
+  if (c) c->parentSlot = &s->items[i];
+  return c;
+}
+
+void SkUnlockAtomSubSketch(Sketch* s, int32_t i, Sketch* child) {
+  SkAtom* a = Atom(s, i);
+  if (!a || !child) return;
+  a->subSketch = UnlockSketch(child);
+}
+
+int GetItemMidPoint(Sketch* s, int32_t i, SkPoint* out) {
+  if (!SkValidItem(s, i) || !s->items[i].rec || !out) return 0;
+  if (SkBond* b = Bond(s, i)) {
+    SkAtom* a1 = Atom(s, b->atom1);
+    SkAtom* a2 = Atom(s, b->atom2);
+    if (a1 && a2) {
+      *out = {static_cast<int32_t>((static_cast<int64_t>(a1->xInt) + a2->xInt) / 2),
+              static_cast<int32_t>((static_cast<int64_t>(a1->yInt) + a2->yInt) / 2)};
+      return 1;
+    }
+  }
+  const SkRect& r = SkHeader(s, i)->bounds;
+  *out = {static_cast<int32_t>((static_cast<int64_t>(r.left) + r.right) / 2),
+          static_cast<int32_t>((static_cast<int64_t>(r.top) + r.bottom) / 2)};
+  return 1;
 }

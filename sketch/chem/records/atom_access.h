@@ -2,6 +2,7 @@
 // the bond list, neighbours, aliases and map numbers.
 #pragma once
 
+#include "sketch/chem/records/atom.h"
 #include "sketch/model/sketch.h"
 
 #include <cstdint>
@@ -22,3 +23,45 @@ int SkGetAtomAlias(Sketch* sketch, int32_t atom, char* dst, int32_t size);
 void SkSetAtomAlias(Sketch* sketch, int32_t atom, const char* text);
 int SkAtomHasAlias(Sketch* sketch, int32_t atom);
 int HasNonZeroZ(Sketch* sketch);
+
+// Original (file) coordinates in molfile units, and their conversion to
+// sketch units: 240 per molfile unit, times a per-axis scale when asked.
+void SkGetAtomFileXYZ(Sketch* sketch, int32_t atom, double out[3]);
+void SkSetAtomFileXYZ(Sketch* sketch, int32_t atom, const double v[3]);
+void SkGetAtomFileXYZInSketchUnits(Sketch* sketch, int32_t atom, int perAxis, const double scale[3], double out[3]);
+void SetAtomFileXYZFromSketchUnits(Sketch* sketch, int32_t atom, const double v[3], int perAxis, const double scale[3]);
+
+int SkGetAtomValueText(Sketch* sketch, int32_t atom, char* dst, int32_t size);
+void SkSetAtomValueText(Sketch* sketch, int32_t atom, const char* text);
+
+// The atom list: element or R-group numbers, unique, in the order added.
+int SkNewAtomList(Sketch* sketch, int32_t atom);
+int SkAddAtomListElement(Sketch* sketch, int32_t atom, int32_t number);
+int32_t SkGetAtomListCount(Sketch* sketch, int32_t atom);
+int32_t SkGetAtomListElement(Sketch* sketch, int32_t atom, int32_t i);
+
+// Owned blocks of atom records.
+void SkCopyAtomAlias(const SkAtom* source, SkAtom* dest);
+void SkCopyAtomExtraData(const SkAtom* source, SkAtom* dest);
+void SkFreeAtomExtraData(SkAtom* atom);
+void FreeAtomResources(SkAtom* atom);
+
+// Display attributes copied between items of one type.
+void CopyAtomDisplayAttrs(Sketch* sketch, int32_t target, int32_t source);
+void CopyBondDisplayAttrs(Sketch* sketch, int32_t target, int32_t source);
+void CopyAtomExtraWords(Sketch* sketch, int32_t target, int32_t source);
+
+// Label geometry and bond spacing defaults: built in, or from the drawing
+// settings.
+void SetAtomLabelDefaults(Sketch* sketch, int32_t atom, int oldFile);
+void ResetAtomLabelGeometry(Sketch* sketch, int32_t atom);
+void SetBondSpacingDefaults(Sketch* sketch, int32_t bond, int oldFile);
+void ResetBondSpacing(Sketch* sketch, int32_t bond);
+void ScaleAtomAttributes(Sketch* sketch, int32_t atom, double factor);
+void ScaleBondAttributes(Sketch* sketch, int32_t bond, double factor);
+
+// The contracted fragment of a residue or abbreviation atom.
+Sketch* SkLockAtomSubSketch(Sketch* sketch, int32_t atom);
+void SkUnlockAtomSubSketch(Sketch* sketch, int32_t atom, Sketch* child);
+
+int GetItemMidPoint(Sketch* sketch, int32_t item, SkPoint* out);

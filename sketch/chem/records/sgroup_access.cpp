@@ -3,7 +3,11 @@
 
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/model/connected.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
+#include "sketch/model/seams/query3d_seam.h"
+#include "sketch/model/tree_utils.h"
 #include "sketch/model/obj_ops.h"
 
 #include <cstring>
@@ -124,4 +128,104 @@ int SkSetDataSgroupTagAlign(Sketch* s, int32_t i, int32_t n) {
   d->tagAlign = ok ? n : 1;
   MarkObjChanged(s, i);
   return ok ? 1 : 0;
+}
+
+int SkGetDataSgroupUnits(Sketch* s, int32_t i, char* dst, int32_t size) {
+  SkDataSgroup* d = Dg(s, i);
+  if (!d || !dst || size <= 0) return 0;
+  CopyField(dst, d->units, size - 1 < 21 ? size - 1 : 21);
+  return 1;
+}
+
+int SkSetDataSgroupUnits(Sketch* s, int32_t i, const char* text) {
+  SkDataSgroup* d = Dg(s, i);
+  if (!d || !text) return 0;
+  CopyField(d->units, text, 21);
+  MarkObjChanged(s, i);
+  return 1;
+}
+
+int SkGetDataSgroupDisplayRect(Sketch* s, int32_t i, SkRect* out) {
+  SkDataSgroup* d = Dg(s, i);
+  if (!d || !out) return 0;
+  *out = d->displayRect;
+  return 1;
+}
+
+int SkSetDataSgroupDisplayRect(Sketch* s, int32_t i, const SkRect& r) {
+  SkDataSgroup* d = Dg(s, i);
+  if (!d) return 0;
+  d->displayRect = r;
+  return 1;
+}
+
+void MarkDataSgroupMembers(Sketch* s, int32_t i, uint32_t bits) {
+  SkDataSgroup* d = Dg(s, i);
+  if (!d || !d->members) return;
+  int32_t cap = (QELGlobalSize(d->members) - 1) / 4;
+  int32_t n = d->memberCount < cap ? d->memberCount : cap;
+  auto* v = static_cast<int32_t*>(QELGlobalLock(d->members));
+  for (int32_t k = 0; k < n; ++k)
+    if (SkValidItem(s, v[k])) s->items[v[k]].flags |= bits;
+  QELGlobalUnlock(d->members);
+}
+
+int32_t MarkDataSgroupsOf(Sketch* s, int32_t item, uint32_t bits, int32_t* first) {
+  if (first) *first = -1;
+  if (!SkValidItem(s, item)) return 0;
+  int32_t t = s->items[item].type;
+  if (t != kObjAtom && t != kObjBond && t != kObjSgroup) return 0;
+  int32_t count = 0;
+  for (int32_t k = 0; k < s->itemCount; ++k) {
+    if (s->items[k].type != kObjDataSgroup || !UsesAsBasis(s, k, item)) continue;
+    s->items[k].flags |= bits;
+    if (count++ == 0 && first) *first = k;
+  }
+  return count;
+}
+
+namespace {
+void LargestNumber(Sketch* s, int32_t* m) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (SkSgroup* g = Sg(s, i))
+      if (g->sgroupNumber > *m) *m = g->sgroupNumber;
+    if (SkDataSgroup* d = Dg(s, i))
+      if (d->sgroupNumber > *m) *m = d->sgroupNumber;
+    LargestNumber(GetObjChildSketch(s, i), m);
+  }
+}
+}  // namespace
+
+int32_t GetNextSgroupNumber(Sketch* s) {
+  int32_t m = 0;
+  LargestNumber(GetRootSketch(s), &m);
+  return m + 1;
+}
+
+void AddSgroupObjectMarks(Sketch* s, int32_t i, uint32_t bits) {
+  SkSgroup* g = Sg(s, i);
+  if (!g) return;
+  s->items[i].flags |= bits;
+  int32_t n = Count(g);
+  for (int32_t k = 0; k < n; ++k) {
+    SkSgroupSlot e = SkSgroupSlots(Sg(s, i))[k];
+    if (!(e.slotFlags & kSlotMemberEntry) && SkValidItem(s, e.bond)) s->items[e.bond].flags |= bits;
+    if (!SkValidItem(s, e.atom)) continue;
+    if (s->items[e.atom].type == kObjMolGroup)
+      s->items[e.atom].flags |= bits;
+    else if ((e.slotFlags & kSlotMemberEntry) && !(s->items[e.atom].flags & bits))
+      MarkConnected(s, e.atom, bits);
+  }
+}
+
+void CheckSuperatomMembers(Sketch* s, int32_t i) {
+  SkSgroup* g = Sg(s, i);
+  if (!g || SkSgroupTypeOf(g) != kSgroupSuperatom) return;
+  for (int32_t k = 0; k < Count(Sg(s, i)); ++k) {
+    SkSgroupSlot e = SkSgroupSlots(Sg(s, i))[k];
+    if ((e.slotFlags & kSlotMemberEntry) && SkValidItem(s, e.atom) && ConnectedSetHasDeleted(s, e.atom)) {
+      MarkObjChanged(s, i);
+      return;
+    }
+  }
 }

@@ -22,3 +22,20 @@ int SkGetDataSgroupFieldType(Sketch* sketch, int32_t item, int32_t* type);
 int SkSetDataSgroupFieldType(Sketch* sketch, int32_t item, int32_t type);
 int SkGetDataSgroupTagAlign(Sketch* sketch, int32_t item, int32_t* n);
 int SkSetDataSgroupTagAlign(Sketch* sketch, int32_t item, int32_t n);
+int SkGetDataSgroupUnits(Sketch* sketch, int32_t item, char* dst, int32_t size);
+int SkSetDataSgroupUnits(Sketch* sketch, int32_t item, const char* text);
+int SkGetDataSgroupDisplayRect(Sketch* sketch, int32_t item, SkRect* out);
+int SkSetDataSgroupDisplayRect(Sketch* sketch, int32_t item, const SkRect& rect);
+// ORs bits into the member items of a data S-group.
+void MarkDataSgroupMembers(Sketch* sketch, int32_t item, uint32_t bits);
+// ORs bits into every data S-group attached to the item; the count, and
+// the first one through first (-1 when none).
+int32_t MarkDataSgroupsOf(Sketch* sketch, int32_t item, uint32_t bits, int32_t* first);
+// The number a new S-group of the sketch's tree receives.
+int32_t GetNextSgroupNumber(Sketch* sketch);
+// ORs bits into the S-group, its crossing bonds and member groups, and
+// marks everything connected to its member atoms; nothing is cleared.
+void AddSgroupObjectMarks(Sketch* sketch, int32_t sgroup, uint32_t bits);
+// Marks a superatom changed when its members' connected set holds a
+// deleted item.
+void CheckSuperatomMembers(Sketch* sketch, int32_t sgroup);

@@ -1,6 +1,5 @@
-// Headless stand-in of the sketch view: one current sketch window set by
-// the shell or a test, bounds from the records' own geometry, repaint
-// requests counted instead of drawn.
+// Headless stand-in of the sketch view: the sketch windows a shell or a
+// test made known, and bounds from the records' own geometry.
 #include "sketch/model/seams/view_seam.h"
 
 #include "sketch/chem/records/atom.h"
@@ -16,7 +15,6 @@ struct WindowEntry {
 };
 WindowEntry g_windows[16] = {};
 void* g_window = nullptr;
-int g_virtual = 1;
 
 WindowEntry* Entry(void* window, bool add) {
   if (!window) return nullptr;
@@ -31,8 +29,6 @@ WindowEntry* Entry(void* window, bool add) {
     }
   return nullptr;
 }
-int32_t g_invalidations = 0;
-SkRect g_last = {0, 0, 0, 0};
 }  // namespace
 
 void* GetSketchWindow() { return g_window; }
@@ -46,12 +42,6 @@ void SetWindowSketch(void* window, Sketch* sketch) {
 void ActivateSketchWindow(void* window) {
   if (Entry(window, false)) g_window = window;
 }
-int IsVirtualDrawingOn() { return g_virtual; }
-void InvalidateSketchArea(const SkRect& area) {
-  ++g_invalidations;
-  g_last = area;
-}
-void InvalidateSketchWindow(void*) { ++g_invalidations; }
 void SetSgroupUpdateFlag() {}
 int32_t GetDefaultFontIndex() { return 0; }
 int32_t GetSelectionHandleSize() { return 3; }
@@ -107,7 +97,6 @@ void CalcObjectBounds(Sketch* s, int32_t item) {
   s->items[item].flags &= ~kItemBoundsDirty;
 }
 
-void StubSetVirtualDrawing(int on) { g_virtual = on; }
 void StubSetSketchWindow(void* window, Sketch* sketch) {
   if (!window) {
     for (auto& e : g_windows) e = {nullptr, nullptr};
@@ -117,5 +106,3 @@ void StubSetSketchWindow(void* window, Sketch* sketch) {
   SetWindowSketch(window, sketch);
   g_window = window;
 }
-int32_t StubInvalidateCount() { return g_invalidations; }
-SkRect StubLastInvalidated() { return g_last; }

@@ -1,9 +1,10 @@
-// What the sketch model needs of the sketch view, the drawing layer and the
-// window framework: the current sketch window and its sketch, bounds
-// computation, repaint requests and a few display settings. The stub
-// answers for a headless model; the view code replaces view_seam.cpp.
+// What the sketch model needs of the sketch view: the current sketch
+// window and its sketch, bounds computation and a few display settings.
+// The stub answers for a headless model; the view code replaces
+// view_seam.cpp. Invalidation is in drawing_seam.h.
 #pragma once
 
+#include "sketch/model/seams/drawing_seam.h"
 #include "sketch/model/sketch_types.h"
 
 #include <cstdint>
@@ -16,13 +17,6 @@ Sketch* GetWindowSketch(void* window);
 void SetWindowSketch(void* window, Sketch* sketch);
 // Makes the window active and the current sketch window.
 void ActivateSketchWindow(void* window);
-// 1 while a drawing context of the current sketch window is set up.
-int IsVirtualDrawingOn();
-// Invalidates an inclusive rectangle of virtual units on the current
-// sketch window, with erasing.
-void InvalidateSketchArea(const SkRect& area);
-// Invalidates the whole drawing area of a window.
-void InvalidateSketchWindow(void* window);
 // Asks the S-group layout pass of the current window to run.
 void SetSgroupUpdateFlag();
 // Recomputes an item's bounds and clears its flag 0x8000.
@@ -33,8 +27,5 @@ int32_t GetDefaultFontIndex();
 int32_t GetSelectionHandleSize();
 
 // Test and stand-in control of the headless stub.
-void StubSetVirtualDrawing(int on);
 // Makes a window known with its sketch and current; null forgets them all.
 void StubSetSketchWindow(void* window, Sketch* sketch);
-int32_t StubInvalidateCount();
-SkRect StubLastInvalidated();

@@ -273,10 +273,12 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
 int FrameRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
   if (rc == nullptr) return FALSE;
   if (rc->right <= rc->left || rc->bottom <= rc->top) return TRUE;
-  RECT edges[4] = {{rc->left, rc->top, rc->right, rc->top + 1},
-                   {rc->left, rc->bottom - 1, rc->right, rc->bottom},
-                   {rc->left, rc->top + 1, rc->left + 1, rc->bottom - 1},
-                   {rc->right - 1, rc->top + 1, rc->right, rc->bottom - 1}};
+  // Inside a non-empty rectangle one unit in from an edge cannot overflow.
+  LONG l = rc->left, t = rc->top, r = rc->right, b = rc->bottom;
+  RECT edges[4] = {{l, t, r, Clamp32(int64_t(t) + 1)},
+                   {l, Clamp32(int64_t(b) - 1), r, b},
+                   {l, Clamp32(int64_t(t) + 1), Clamp32(int64_t(l) + 1), Clamp32(int64_t(b) - 1)},
+                   {Clamp32(int64_t(r) - 1), Clamp32(int64_t(t) + 1), r, Clamp32(int64_t(b) - 1)}};
   for (const RECT& e : edges)
     if (e.right > e.left && e.bottom > e.top && !FillLogicalRect(hdc, &e, hbr, 0xF0)) return FALSE;
   return TRUE;

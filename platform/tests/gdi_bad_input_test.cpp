@@ -95,6 +95,9 @@ TEST(GdiBadInput, ExtremeCoordinatesAndMappings) {
   EXPECT_TRUE(ScrollDC(dc, 2147483647, -2147483647, nullptr, nullptr, 0, nullptr));
   EXPECT_EQ(OffsetClipRgn(dc, 5, 5), SIMPLEREGION);
   EXPECT_EQ(IntersectClipRect(dc, 2147483647, 2147483647, -2147483647, -2147483647), SIMPLEREGION);
+  RECT edge = {-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647};
+  EXPECT_TRUE(FrameRect(dc, &edge, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+  EXPECT_TRUE(FillRect(dc, &edge, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
   RECT huge = {-2147483647, -2147483647, 2147483647, 2147483647};
   InflateRect(&huge, 2147483647, 2147483647);
   EXPECT_EQ(huge.right, 2147483647);

@@ -235,6 +235,14 @@ class Builder {
       voka::PutBE16(rec + 3, static_cast<uint16_t>(Number(t[2])));
       rec[5] = static_cast<uint8_t>(Number(t[3]));
       lines_.insert(lines_.end(), rec, rec + 6);
+    } else if (w == "symbol") {
+      if (t.size() != 9) Fail("symbol needs 8 bytes");
+      for (size_t i = 1; i < 9; ++i)
+        symbols_.push_back(static_cast<uint8_t>(t[i].size() == 1 && !IsNumber(t[i]) ? t[i][0] : Number(t[i])));
+    } else if (w == "symname") {
+      if (t.size() < 2 || !IsString(t[1])) Fail("symname \"text\"");
+      symbolNames_.insert(symbolNames_.end(), t[1].begin() + 1, t[1].end());
+      symbolNames_.push_back(0);
     } else if (w == "bytes") {
       for (size_t i = 1; i < t.size(); ++i) Emit8(Number(t[i]));
     } else if (w == "casetable") {
@@ -368,14 +376,15 @@ class Builder {
                          static_cast<uint32_t>(stack_),
                          static_cast<uint32_t>(sourceHunk.size()),
                          static_cast<uint32_t>(lines_.size()),
-                         0,
-                         0};
+                         static_cast<uint32_t>(symbols_.size()),
+                         static_cast<uint32_t>(symbolNames_.size())};
     for (uint32_t s : sizes) {
       uint8_t b[4];
       voka::PutLE32(b, s);
       out.insert(out.end(), b, b + 4);
     }
-    for (const auto* hunk : {&procHunk, &code_, &strings_, &xilHunk, &sourceHunk, &lines_})
+    for (const auto* hunk :
+         {&procHunk, &code_, &strings_, &xilHunk, &sourceHunk, &lines_, &symbols_, &symbolNames_})
       out.insert(out.end(), hunk->begin(), hunk->end());
     return out;
   }
@@ -385,6 +394,8 @@ class Builder {
   std::vector<uint8_t> code_;
   std::vector<uint8_t> strings_;
   std::vector<uint8_t> lines_;
+  std::vector<uint8_t> symbols_;
+  std::vector<uint8_t> symbolNames_;
   std::vector<std::string> sources_;
   std::vector<Record> procs_, externals_, shared_, xil_;
   std::map<std::string, int64_t> codeLabels_;

@@ -17,6 +17,8 @@
 //   string LABEL "text"              a string constant; LABEL is its address
 //   source "file"                    a debug source-file record
 //   line FILE LINE EXTRA             a line-table record at the current offset
+//   symbol B1 ... B8                 a symbol record (a lone letter is its code)
+//   symname "text"                   a name of the symbol-name hunk
 //   LABEL:                           a code label
 //   bytes B...                       raw code bytes
 //   casetable LOW HIGH DEFAULT L...  a case table (distances from each entry)

@@ -113,6 +113,30 @@ bool ReadProcedureHunk(PLProgram* prog, const uint8_t* h, size_t size) {
   return true;
 }
 
+// Each procedure's run of symbol records: a "T", "U" or "V" record names
+// its procedure (byte 3 is the number plus 1); a record naming another
+// procedure than the current run's starts that procedure's run, except for
+// the first entry of the procedure table, whose records stay in the run.
+void GroupSymbolRuns(PLProgram* prog) {
+  const std::vector<uint8_t>& s = prog->symbols;
+  size_t count = s.size() / kSymbolRecordSize;
+  int current = -1;
+  for (PLProcInfo& p : prog->procs) p.symbolFirst = p.symbolEnd = 0;
+  for (size_t r = 0; r < count; ++r) {
+    const uint8_t* rec = s.data() + r * kSymbolRecordSize;
+    if (rec[0] != 'T' && rec[0] != 'U' && rec[0] != 'V') continue;
+    int number = rec[3] - 1;
+    int index = -1;
+    for (size_t i = 0; i < prog->procs.size(); ++i)
+      if (prog->procs[i].number == number) index = static_cast<int>(i);
+    if (index < 0 || index == current || index == 0) continue;
+    if (current >= 0) prog->procs[static_cast<size_t>(current)].symbolEnd = static_cast<int32_t>(r);
+    current = index;
+    prog->procs[static_cast<size_t>(current)].symbolFirst = static_cast<int32_t>(r);
+  }
+  if (current >= 0) prog->procs[static_cast<size_t>(current)].symbolEnd = static_cast<int32_t>(count);
+}
+
 bool ReadDebugHunks(PLProgram* prog, const uint8_t* p, size_t left, const int64_t sizes[4]) {
   for (int i = 0; i < 4; ++i) {
     if (sizes[i] < 0 || static_cast<uint64_t>(sizes[i]) > left) {
@@ -137,6 +161,7 @@ bool ReadDebugHunks(PLProgram* prog, const uint8_t* p, size_t left, const int64_
   }
   p += n1;
   prog->symbols.assign(p, p + sizes[2]);
+  GroupSymbolRuns(prog);
   p += sizes[2];
   prog->symbolNames.assign(p, p + sizes[3]);
   prog->debugged = true;

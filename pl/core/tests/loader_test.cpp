@@ -251,3 +251,38 @@ TEST_F(LoaderTest, SortIsByteWise) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+TEST_F(LoaderTest, SymbolRecordsAreGroupedByProcedure) {
+  WriteProgram("sym.epl", R"(
+stack 256
+source "sym.pls"
+proc MAIN 0 0
+  ret 0
+proc A 1 1
+  ret 0
+proc B 2 1
+  ret 0
+symbol V 0 0 2 0 0 0 0
+symbol E 0 0 0 0 0 0 0
+symbol V 0 0 3 0 0 0 0
+symbol T 0 0 3 0 0 0 0
+symbol V 0 0 1 0 0 0 0
+symname "count"
+)");
+  DebugNextPLLoad();
+  ASSERT_EQ(LoadPLProgram("sym.epl"), 1);
+  PLProgram* p = GetPLProgram(0);
+  ASSERT_EQ(p->symbols.size(), 40u);
+  EXPECT_EQ(p->procs[1].symbolFirst, 0);
+  EXPECT_EQ(p->procs[1].symbolEnd, 2);
+  // Records of the main body (first entry) stay in B's run.
+  EXPECT_EQ(p->procs[2].symbolFirst, 2);
+  EXPECT_EQ(p->procs[2].symbolEnd, 5);
+  EXPECT_EQ(p->symbolNames.size(), 6u);
+}
+
+}  // namespace
+}  // namespace pl

@@ -474,3 +474,22 @@ TEST_F(CallsTest, RenamedLoadCountsUsesAndCanBeDisabled) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+TEST_F(CallsTest, ProgramsDeclaringTheSameLibraryShareOneRange) {
+  const char* text = "stack 256\nxil plxtest.dll 13500 13503\nproc MAIN 0 0\n  ret 0\n";
+  ASSERT_EQ(Load("x1.epl", text), 1);
+  int ranges = XILRangeCount();
+  ASSERT_EQ(Load("x2.epl", text), 1);
+  EXPECT_EQ(XILRangeCount(), ranges);
+  EXPECT_GE(FindXILRange(13500, 13503), 0);
+  // The range stays after the programs are unloaded.
+  ASSERT_EQ(UnloadPLProgram("x1"), 1);
+  ASSERT_EQ(UnloadPLProgram("x2"), 1);
+  EXPECT_GE(FindXILRange(13500, 13503), 0);
+}
+
+}  // namespace
+}  // namespace pl

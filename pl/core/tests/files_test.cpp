@@ -167,3 +167,76 @@ proc MAIN 0 0
 
 }  // namespace
 }  // namespace pl
+
+#include "pl/core/pl_types.h"
+
+namespace pl {
+namespace {
+
+class FileIntrinsicsTest : public FilesTest {
+ protected:
+  void Run(int n, std::vector<void*> args, void* result) {
+    XILArgs r{};
+    for (size_t i = 0; i < args.size(); ++i) r.args[i] = args[i];
+    r.result = result;
+    XILCallbackFunction(&r, n);
+  }
+};
+
+TEST_F(FileIntrinsicsTest, DiskFileIntrinsicsSetIOResult) {
+  std::string missing = "missing.txt", data = "data.txt", moved = "moved.txt";
+  uint8_t exists = 1;
+  Run(40, {missing.data()}, &exists);
+  EXPECT_EQ(exists, 0);
+  int32_t size = 0;
+  Run(61, {missing.data()}, &size);
+  EXPECT_EQ(size, -1);
+  EXPECT_EQ(PLIOResult(), 1);
+  Run(41, {missing.data()}, nullptr);
+  EXPECT_EQ(PLIOResult(), 1);
+  Run(42, {missing.data(), moved.data()}, nullptr);
+  EXPECT_EQ(PLIOResult(), 12);
+
+  int32_t id = Buffer("0123456789", 10);
+  int32_t zero = 0, written = 0;
+  Run(76, {data.data(), &id, &zero}, &written);
+  EXPECT_EQ(written, 10);
+  Run(40, {data.data()}, &exists);
+  EXPECT_EQ(exists, 1);
+  Run(61, {data.data()}, &size);
+  EXPECT_EQ(size, 10);
+  Run(42, {data.data(), moved.data()}, nullptr);
+  EXPECT_EQ(PLIOResult(), 0);
+  int32_t small = Buffer("", 4), copied = 0;
+  Run(64, {moved.data(), &small}, &copied);
+  EXPECT_EQ(copied, 4);
+  EXPECT_EQ(BufferText(small), "0123");
+  int32_t bad = 1234;
+  Run(64, {moved.data(), &bad}, &copied);
+  EXPECT_EQ(copied, 0);
+  Run(41, {moved.data()}, nullptr);
+  EXPECT_EQ(PLIOResult(), 0);
+}
+
+TEST_F(FileIntrinsicsTest, StringReadAndWriteIntrinsics) {
+  int32_t id = Buffer("", 32);
+  int32_t f = OpenVirtual(id, "w");
+  std::string text = "line";
+  uint8_t eol = 1, ok = 0;
+  Run(73, {&f, text.data(), &eol}, &ok);
+  EXPECT_EQ(ok, 1);
+  ClosePLFileId(&f);
+  EXPECT_EQ(BufferText(id), "line\n");
+  f = OpenVirtual(id, "r");
+  int32_t capacity = 3;
+  char target[3] = "xx";
+  Run(72, {&f, &capacity, target, &eol}, &ok);
+  EXPECT_EQ(ok, 1);
+  EXPECT_STREQ(target, "li");
+  Run(73, {&f, text.data(), &eol}, &ok);
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(PLIOResult(), 6);
+}
+
+}  // namespace
+}  // namespace pl

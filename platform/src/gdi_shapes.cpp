@@ -193,6 +193,24 @@ void FillFigure(Mask& m, const Figure& f, double d) {
 // The path of the pen's centre for wide arcs, chords and pies.
 std::vector<DPoint> FigurePath(const Figure& f, double d) {
   std::vector<DPoint> pts;
+  if (f.shape == Shape::kRect || f.shape == Shape::kRoundRect) {
+    // Through the centres of the one-pixel outline, clockwise from the top
+    // left, corners rounded where the figure has radii.
+    double l = f.l - d, t = f.t - d, r = f.r + d, b = f.b + d;
+    double rx = std::clamp(f.rx, 0.0, (r - l) / 2), ry = std::clamp(f.ry, 0.0, (b - t) / 2);
+    struct Corner {
+      double cx, cy, a0;
+    } corners[] = {{r - rx, t + ry, kPi / 2}, {r - rx, b - ry, 0}, {l + rx, b - ry, -kPi / 2},
+                   {l + rx, t + ry, -kPi}};
+    for (const Corner& c : corners) {
+      int n = rx > 0 && ry > 0 ? 8 : 0;
+      for (int i = 0; i <= n; ++i) {
+        double a = c.a0 - (kPi / 2) * (n == 0 ? 0 : double(i) / n);
+        pts.push_back({c.cx + rx * std::cos(a), c.cy - ry * std::sin(a)});
+      }
+    }
+    return pts;
+  }
   double rx = (f.r - f.l) / 2, ry = (f.b - f.t) / 2;
   double sweep = Sweep(f);
   int n = int(std::clamp((rx + ry) * sweep / 2, 8.0, 2048.0));
@@ -262,6 +280,18 @@ BOOL DrawFigure(DcRecord* dc, Figure f, bool fill) {
           }
       if (ps.styled) StyleOutline(ring, f, ps.style, &outline, &gap);
       else outline = ring;
+    } else if (f.shape <= Shape::kEllipse && !ps.stroke.dashes.empty()) {
+      // A dashed geometric pen: the dashes follow the outline's path.
+      Figure g = f;
+      if (ps.inside_frame) {
+        double k = std::floor(w / 2);
+        g.l += k;
+        g.t += k;
+        g.r -= k;
+        g.b -= k;
+      }
+      if (g.shape == Shape::kEllipse) g.full = true;
+      StrokePath(outline, FigurePath(g, -0.5), true, ps.stroke);
     } else if (f.shape <= Shape::kEllipse) {
       Mask inner = outline;
       if (ps.inside_frame) {

@@ -197,6 +197,27 @@ TEST(GdiShapes, GeometricPenWithFlatCapsEndsAtItsPoints) {
   DeleteObject(round);
 }
 
+TEST(GdiShapes, DashedGeometricPensDashBoxFigures) {
+  LOGBRUSH lb = {BS_SOLID, kBlack, 0};
+  HPEN dash = ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 3, &lb, 0, nullptr);
+  for (int shape = 0; shape < 3; ++shape) {
+    Surface s(60, 40);
+    SelectObject(s.dc(), dash);
+    SelectObject(s.dc(), GetStockObject(NULL_BRUSH));
+    if (shape == 0) Rectangle(s.dc(), 5, 5, 55, 35);
+    if (shape == 1) Ellipse(s.dc(), 5, 5, 55, 35);
+    if (shape == 2) RoundRect(s.dc(), 5, 5, 55, 35, 10, 10);
+    // Along the top edge there are both dashes and gaps.
+    int inked = 0, clear = 0;
+    for (int x = 20; x < 40; ++x) (s.At(x, 5) == kBlack ? inked : clear)++;
+    EXPECT_GT(inked, 0) << shape;
+    EXPECT_GT(clear, 0) << shape;
+    EXPECT_EQ(s.At(30, 20), kWhite) << shape;
+    SelectObject(s.dc(), GetStockObject(BLACK_PEN));
+  }
+  DeleteObject(dash);
+}
+
 TEST(GdiBrushes, HatchesFillTheirCells) {
   struct Case {
     int hatch;

@@ -4,6 +4,10 @@
 #include "pl/core/pl_framework.h"
 
 #include "core/files/directories.h"
+#include "core/locale/country.h"
+#include "core/locale/date_time.h"
+#include "core/memory/global_handle.h"
+#include "core/memory/mem_convert.h"
 #include "pl/core/pl_message_box.h"
 #include "platform/profile.h"
 
@@ -12,7 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
 
 namespace pl {
 namespace {
@@ -64,25 +67,31 @@ void PLSetProfileStringForTest(const std::string& section, const std::string& ke
 void PLMessageBeep(int) {}
 bool PLFrameworkUserInterrupt() { return false; }
 
+namespace {
+std::string FromHandle(QELGlobalHandle h) {
+  char text[256] = "";
+  if (h != 0) {
+    qelGlobalHandleToStr(h, text, sizeof text - 1);
+    qelGlobalFree(h);
+  }
+  return text;
+}
+}  // namespace
+
 std::string PLTimeString() {
-  time_t now = time(nullptr);
-  struct tm t;
-  localtime_r(&now, &t);
-  char buf[32];
-  snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
-  return buf;
+  int32_t now = 0;
+  QELGetCurrentTime(&now);
+  return FromHandle(QELTimeString(now));
 }
 
 std::string PLDateString() {
-  time_t now = time(nullptr);
-  struct tm t;
-  localtime_r(&now, &t);
-  char buf[32];
-  snprintf(buf, sizeof buf, "%d/%d/%02d", t.tm_mon + 1, t.tm_mday, t.tm_year % 100);
-  return buf;
+  int32_t today = 0;
+  QELGetCurrentDate(&today);
+  return FromHandle(QELDateString(today));
 }
 
-int PLGetCountry() { return 1; }
+int PLGetCountry() { return QELGetCountry(); }
+
 
 void PLErrorWindow(const std::string& text) { PLMessageBox(text.c_str(), "Error", 0); }
 

@@ -46,7 +46,7 @@ bool DispatchRtlStrings(const RtlArgs& a, int number);
 bool DispatchRtlFiles(const RtlArgs& a, int number);
 bool DispatchRtlSystem(const RtlArgs& a, int number);
 
-// The ANSI (code page 1252) character tests and conversions of the library.
+// The character tests and conversions of the library (the system's rules).
 bool AnsiIsAlpha(uint8_t c);
 bool AnsiIsUpper(uint8_t c);
 bool AnsiIsLower(uint8_t c);

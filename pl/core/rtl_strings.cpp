@@ -1,10 +1,14 @@
 // Run-time library: characters, strings and numbers (intrinsics 0 to 35, 37).
-// Character tests use the fixed ANSI tables, never the process locale, so
-// results are the same on every machine.
+// Character tests are the system's code-page rules, never the process
+// locale, so results are the same on every machine.
+#include "core/locale/country.h"
+#include "core/strings/char_class.h"
+#include "core/strings/string_search.h"
 #include "pl/core/pl_errors.h"
 #include "pl/core/pl_format.h"
 #include "pl/core/pl_framework.h"
 #include "pl/core/rtl_args.h"
+#include "platform/charset.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,14 +29,12 @@ int NextRandom() {
   return static_cast<int>((g_seed >> 16) & 0x7FFF);
 }
 
-bool IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 std::string MapCase(const char* s, bool upper) {
   std::string out;
-  bool japanese = PLGetCountry() == 81;
+  bool japanese = QELGetCountry() == 81;
   for (size_t i = 0; s[i] != '\0'; ++i) {
     uint8_t c = static_cast<uint8_t>(s[i]);
-    if (japanese && IsLeadByte(c) && s[i + 1] != '\0') {
+    if (japanese && QELIsLeadByte(c) && s[i + 1] != '\0') {
       out += s[i];
       out += s[++i];
       continue;
@@ -162,36 +164,18 @@ void InsertStr(const char* source, int32_t capacity, char* dest, int32_t index) 
 
 }  // namespace
 
-bool AnsiIsUpper(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9F ||
-         (c >= 0xC0 && c <= 0xDE && c != 0xD7);
-}
-bool AnsiIsLower(uint8_t c) {
-  return (c >= 'a' && c <= 'z') || c == 0x9A || c == 0x9C || c == 0x9E || c == 0xAA ||
-         c == 0xB5 || c == 0xBA || (c >= 0xDF && c != 0xF7);
-}
-bool AnsiIsAlpha(uint8_t c) { return AnsiIsUpper(c) || AnsiIsLower(c) || c == 0x83; }
-uint8_t AnsiToUpper(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
-  if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<uint8_t>(c - 0x10);
-  if (c == 0xFF) return 0x9F;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<uint8_t>(c - 32);
-  return c;
-}
-uint8_t AnsiToLower(uint8_t c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c + 32);
-  if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<uint8_t>(c + 0x10);
-  if (c == 0x9F) return 0xFF;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<uint8_t>(c + 32);
-  return c;
-}
+bool AnsiIsUpper(uint8_t c) { return IsCharUpperA(static_cast<CHAR>(c)) != 0; }
+bool AnsiIsLower(uint8_t c) { return IsCharLowerA(static_cast<CHAR>(c)) != 0; }
+bool AnsiIsAlpha(uint8_t c) { return IsCharAlphaA(static_cast<CHAR>(c)) != 0; }
+uint8_t AnsiToUpper(uint8_t c) { return static_cast<uint8_t>(CharUpperChar(static_cast<char>(c))); }
+uint8_t AnsiToLower(uint8_t c) { return static_cast<uint8_t>(CharLowerChar(static_cast<char>(c))); }
 
 bool DispatchRtlStrings(const RtlArgs& a, int number) {
   switch (number) {
     case 0: a.SetBool(AnsiIsAlpha(a.Byte(0))); return true;
-    case 1: a.SetBool(AnsiIsAlpha(a.Byte(0)) || isdigit(a.Byte(0))); return true;
-    case 2: a.SetBool(isdigit(a.Byte(0)) != 0); return true;
-    case 3: a.SetBool(isspace(a.Byte(0)) != 0); return true;
+    case 1: a.SetBool(IsCharAlphaNumericA(static_cast<CHAR>(a.Byte(0))) != 0); return true;
+    case 2: a.SetBool(QELisdigit(a.Byte(0)) != 0); return true;
+    case 3: a.SetBool(QELisspace(a.Byte(0)) != 0); return true;
     case 4: a.SetBool(AnsiIsUpper(a.Byte(0))); return true;
     case 5: a.SetBool(AnsiIsLower(a.Byte(0))); return true;
     case 6: a.SetChar(AnsiToLower(a.Byte(0))); return true;
@@ -257,11 +241,7 @@ bool DispatchRtlStrings(const RtlArgs& a, int number) {
       return true;
     }
     case 22: a.SetInt(static_cast<int32_t>(strlen(a.Str(0)))); return true;
-    case 23: {
-      const char* hit = strstr(a.Str(1), a.Str(0));
-      a.SetInt(hit == nullptr ? 0 : static_cast<int32_t>(hit - a.Str(1)) + 1);
-      return true;
-    }
+    case 23: a.SetInt(QELindex(a.Str(1), a.Str(0)) + 1); return true;
     case 24: a.SetReal(std::fabs(a.Real(0))); return true;
     case 25: a.SetReal(std::atan(a.Real(0))); return true;
     case 26: a.SetReal(std::cos(a.Real(0))); return true;

@@ -297,3 +297,16 @@ TEST_F(RtlTest, DirectorySearch) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+TEST_F(RtlTest, TimeAndDateTexts) {
+  Run(55, {}, out_);
+  EXPECT_GE(strlen(out_), 5u);
+  Run(56, {}, out_);
+  EXPECT_GE(strlen(out_), 6u);
+}
+
+}  // namespace
+}  // namespace pl

@@ -131,6 +131,23 @@ int32_t AddArcThroughObj(Sketch* s, const SkRect& r, SkPoint p, SkPoint q) {
   return i;
 }
 
+int32_t AddCircArcObj(Sketch* s, const SkPoint points[3], const SkRect& rect) {
+  int32_t i = AddGeomObj(s, kObjCircArc, rect);
+  if (i < 0) return -1;
+  auto* g = SkRec<SkGraphicRec>(s, i);
+  for (int k = 0; k < 3; ++k) g->circArc[k] = points[k];
+  return i;
+}
+
+int32_t AddRLogicObj(Sketch* s, int32_t x, int32_t y, int32_t count, QELGlobalHandle table) {
+  int32_t i = AddGeomObj(s, kObjRLogic, {x, y, x, y});
+  if (i < 0) return -1;
+  SetRLogicTable(s, i, count, table);
+  SetDefaultFont(s, i);
+  CalcObjectBounds(s, i);
+  return i;
+}
+
 int32_t AddPolylineObj(Sketch* s, int closed, QELGlobalHandle points) {
   int32_t i = AddObjWithAttributes(s, closed ? kObjPolygon : kObjSpline);
   if (i >= 0) SkHeader(s, i)->typeWords[0] = static_cast<int32_t>(points);

@@ -18,6 +18,10 @@ int32_t AddRoundRectObj(Sketch* sketch, const SkRect& rect);
 int32_t AddBracketRectObj(Sketch* sketch, const SkRect& rect);
 int32_t AddArcObj(Sketch* sketch, const SkRect& rect, SkPoint p, SkPoint q, int32_t kind);
 int32_t AddArcThroughObj(Sketch* sketch, const SkRect& rect, SkPoint p, SkPoint q);
+// A circular arc through three points, with its bounding rectangle.
+int32_t AddCircArcObj(Sketch* sketch, const SkPoint points[3], const SkRect& rect);
+// An R-logic label at a point owning a table of count entries.
+int32_t AddRLogicObj(Sketch* sketch, int32_t x, int32_t y, int32_t count, QELGlobalHandle table);
 int32_t AddPolylineObj(Sketch* sketch, int closed, QELGlobalHandle points);
 int32_t AddSmoothSplineObj(Sketch* sketch, QELGlobalHandle points);
 int32_t AddTextObj(Sketch* sketch, const SkRect& rect, QELGlobalHandle text);

@@ -213,6 +213,7 @@ int TidySketchTreeEx(Sketch* s, int regroup) {
   for (int32_t i = 0; i < s->itemCount; ++i)
     if (Sketch* c = GetObjChildSketch(s, i)) c->parentSlot = &s->items[i];
   if (regroup) RegroupByParentType(s);
+  GroupSplitModelFragments(s);
   return FlattenNestedGroups(s);
 }
 

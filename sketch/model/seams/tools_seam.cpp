@@ -9,4 +9,5 @@ void EndCurrentToolAction() {}
 void DeselectUnselectable(Sketch*) {}
 void SetModalTool(int32_t) {}
 void MarkSubsketchHoldsStructure(Sketch*) {}
+void GroupSplitModelFragments(Sketch*) {}
 int UndoActiveTextEdit() { return 0; }

@@ -18,5 +18,8 @@ void EndCurrentToolAction();
 void DeselectUnselectable(Sketch* sketch);
 void SetModalTool(int32_t tool);
 void MarkSubsketchHoldsStructure(Sketch* child);
+// Groups again the fragments that were split off a 3D model (child
+// sketches carrying sketch flag 0x2000) and clears the flag.
+void GroupSplitModelFragments(Sketch* sketch);
 // 1 when an in-place text edit took the undo itself.
 int UndoActiveTextEdit();

@@ -7,6 +7,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/obj_links.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/model/tree_utils.h"
@@ -240,6 +241,23 @@ TEST(Grouping, SgroupMemberFragmentGetsItsOwnGroupAndComesBack) {
   ASSERT_EQ(g->natch, 1);
   EXPECT_EQ(s->items[SkSgroupSlots(g)[0].atom].type, kObjAtom);
   EXPECT_EQ(FindNextObjOfType(s, kObjMolGroup, 0), -1);
+}
+
+TEST(Grouping, UngroupWithoutAFreeTemporaryBitChangesNothing) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 2);
+  SetSketchStructureForm(s, kFormMolecule);
+  uint32_t bits[12];
+  for (auto& b : bits) b = AllocTempFlagBit();
+  EXPECT_EQ(UngroupMolGroup(s, 0), 0);
+  EXPECT_EQ(DissolveMolGroup(s, 0), 0);
+  Sketch* t = NewSketch(0);
+  EXPECT_EQ(MergeSketchMarked(t, s, 0, 0), 0);
+  EXPECT_EQ(t->itemCount, 0);
+  DisposeSketch(t);
+  for (auto b : bits) FreeTempFlagBit(b);
+  EXPECT_EQ(s->itemCount, 1);
+  EXPECT_NE(GetObjChildSketch(s, 0), nullptr);
 }
 
 TEST(Grouping, MarkFragmentGroupMakesAPlaceholder) {

@@ -105,8 +105,13 @@ TEST(Sketch, DuplicateGivesIndependentTextAndChild) {
   int32_t g = AddChildSketchObj(s, child);
   ASSERT_GE(g, 0);
   s->perceptionData = qelGlobalAlloc(16);
+  int matchData = 0;
+  s->atomOrderData = &matchData;
+  s->matchData = &matchData;
   Sketch* c = DuplicateSketch(s);
   ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->atomOrderData, nullptr);
+  EXPECT_EQ(c->matchData, nullptr);
   EXPECT_NE(GetTextObjText(c, t), GetTextObjText(s, t));
   EXPECT_NE(GetObjChildSketch(c, g), GetObjChildSketch(s, g));
   EXPECT_EQ(GetObjChildSketch(c, g)->parentSlot, &c->items[g]);
@@ -131,6 +136,21 @@ TEST(Sketch, DisposeFreesEveryBlock) {
   DisposeSketch(copy);
   DisposeSketch(s);
   EXPECT_EQ(VokaMemoryBlockCount(), before);
+}
+
+TEST(Sketch, FailedDuplicateLeavesNothingBehind) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 3);
+  ReserveSkObjIDs(100);
+  size_t before = VokaMemoryBlockCount();
+  for (int fail = 1; fail <= 4; ++fail) {
+    VokaFailNextAllocation(fail);
+    Sketch* c = DuplicateSketch(s);
+    VokaFailNextAllocation(0);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(VokaMemoryBlockCount(), before);
+  }
+  EXPECT_EQ(BondRec(s, 2)->atom2, 1);
 }
 
 TEST(Sketch, FailedInsertLeavesTheSketchAsItWas) {

@@ -1,0 +1,209 @@
+// The PDF printer: device capabilities, job files named from the document,
+// pages of the chosen paper size, abort procedures and escapes.
+#include "scratch_home.h"
+
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The page objects of a PDF file (cairo writes them uncompressed) and
+// their media boxes in points.
+struct PdfPages {
+  int count = 0;
+  std::vector<std::pair<double, double>> sizes;
+};
+
+PdfPages ReadPages(const std::string& path) {
+  PdfPages out;
+  std::string pdf = ReadAll(path);
+  std::regex page(R"(/Type\s*/Page\b(?!s))");
+  out.count = int(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+  std::regex box(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])");
+  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), box); it != std::sregex_iterator(); ++it)
+    out.sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  return out;
+}
+
+class Printer : public ScratchHome {
+ protected:
+  HDC Open(short paper, short orientation = DMORIENT_PORTRAIT, short scale = 100) {
+    DEVMODEA dm;
+    VokaDefaultDevMode(&dm);
+    dm.dmPaperSize = paper;
+    dm.dmOrientation = orientation;
+    dm.dmScale = scale;
+    return CreateDCA("pdf", "VOKA PDF", nullptr, &dm);
+  }
+  std::string PrintDir() { return VokaPrintDir(); }
+};
+
+TEST_F(Printer, CapabilitiesAreThoseOfA600DotPrinter) {
+  HDC dc = Open(DMPAPER_A4);
+  ASSERT_NE(dc, HDC(0));
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 600);
+  EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 4961);  // 210 mm
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 7016);  // 297 mm
+  EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 210);
+  DeleteDC(dc);
+  HDC land = Open(DMPAPER_LETTER, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(GetDeviceCaps(land, HORZRES), 6600);
+  EXPECT_EQ(GetDeviceCaps(land, VERTRES), 5100);
+  DeleteDC(land);
+  HDC ic = CreateICA("pdf", "VOKA PDF", nullptr, nullptr);
+  ASSERT_NE(ic, HDC(0));
+  EXPECT_EQ(GetDeviceCaps(ic, LOGPIXELSY), 600);
+  EXPECT_EQ(GetDeviceCaps(ic, HORZRES), 5100);  // Letter by default
+  // Text measured on the printer is in its dots.
+  HFONT f = CreateFontA(-100, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  SelectObject(ic, f);
+  TEXTMETRICA tm;
+  GetTextMetricsA(ic, &tm);
+  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 100);
+  SelectObject(ic, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+  DeleteDC(ic);
+  EXPECT_EQ(CreateDCA("nosuch", "Other Printer", nullptr, nullptr), HDC(0));
+}
+
+TEST_F(Printer, TwoPagesMakeOnePdfOfTwoPagesOfThePaperSize) {
+  HDC dc = Open(DMPAPER_A4);
+  DOCINFOA di = {sizeof(DOCINFOA), "VOKA/Draw:1", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_GT(StartPage(dc), 0);
+    Rectangle(dc, 600, 600, 3000, 1800);
+    TextOutA(dc, 700, 2000, "Page", 4);
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  std::string file = PrintDir() + "/VOKA_Draw_1.pdf";
+  ASSERT_TRUE(Exists(file));
+  char last[1024];
+  ASSERT_TRUE(VokaLastPrintFile(last, sizeof last));
+  EXPECT_EQ(file, last);
+  PdfPages pages = ReadPages(file);
+  EXPECT_EQ(pages.count, 2);
+  ASSERT_FALSE(pages.sizes.empty());
+  for (auto [w, h] : pages.sizes) {
+    EXPECT_NEAR(w, 595.28, 0.1);
+    EXPECT_NEAR(h, 841.89, 0.1);
+  }
+}
+
+TEST_F(Printer, RepeatedNamesAreNumbered) {
+  std::vector<std::string> want = {"a_b_c.pdf", "a_b_c-2.pdf", "a_b_c-3.pdf"};
+  for (const std::string& name : want) {
+    HDC dc = Open(DMPAPER_LETTER);
+    DOCINFOA di = {sizeof(DOCINFOA), "a/b:c", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    StartPage(dc);
+    EndPage(dc);
+    EndDoc(dc);
+    DeleteDC(dc);
+    EXPECT_TRUE(Exists(PrintDir() + "/" + name)) << name;
+  }
+}
+
+TEST_F(Printer, TheProfileNamesTheFolder) {
+  std::string folder = std::string(getenv("VOKA_HOME")) + "/elsewhere";
+  WriteProfileString("windows", "device", ("VOKA PDF,pdf," + folder).c_str());
+  char dev[64], drv[64], port[1024];
+  ASSERT_TRUE(VokaGetDefaultPrinter(dev, sizeof dev, drv, sizeof drv, port, sizeof port));
+  EXPECT_STREQ(dev, "VOKA PDF");
+  EXPECT_STREQ(drv, "pdf");
+  HDC dc = CreateDCA(drv, dev, nullptr, nullptr);
+  DOCINFOA di = {sizeof(DOCINFOA), "Job", nullptr, nullptr, 0};
+  StartDocA(dc, &di);
+  StartPage(dc);
+  EndPage(dc);
+  EndDoc(dc);
+  DeleteDC(dc);
+  EXPECT_TRUE(Exists(folder + "/Job.pdf"));
+  WriteProfileString("windows", "device", "broken");
+  EXPECT_FALSE(VokaGetDefaultPrinter(dev, sizeof dev, drv, sizeof drv, port, sizeof port));
+}
+
+int g_abort_calls = 0;
+BOOL CALLBACK StopAfterFirst(HDC, int) { return ++g_abort_calls < 1 ? TRUE : FALSE; }
+
+TEST_F(Printer, AnAbortProcedureEndsTheJobAndRemovesTheFile) {
+  HDC dc = Open(DMPAPER_LETTER);
+  SetAbortProc(dc, &StopAfterFirst);
+  DOCINFOA di = {sizeof(DOCINFOA), "Stopped", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  StartPage(dc);
+  EXPECT_EQ(EndPage(dc), SP_APPABORT);
+  EXPECT_EQ(g_abort_calls, 1);
+  EXPECT_EQ(EndDoc(dc), SP_ERROR);
+  EXPECT_FALSE(Exists(PrintDir() + "/Stopped.pdf"));
+  DeleteDC(dc);
+}
+
+TEST_F(Printer, EscapesOfTheOldInterface) {
+  HDC dc = Open(DMPAPER_LETTER);
+  int code = SETLINEJOIN;
+  EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof code, reinterpret_cast<LPCSTR>(&code), nullptr), 1);
+  code = 9999;
+  EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof code, reinterpret_cast<LPCSTR>(&code), nullptr), 0);
+  POINT offset = {5, 5}, size = {0, 0};
+  EXPECT_EQ(Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &offset), 1);
+  EXPECT_EQ(offset.x, 0);
+  EXPECT_EQ(Escape(dc, GETPHYSPAGESIZE, 0, nullptr, &size), 1);
+  EXPECT_EQ(size.x, 5100);
+  char tech[32] = {};
+  EXPECT_EQ(Escape(dc, GETTECHNOLOGY, 0, nullptr, tech), 1);
+  EXPECT_STREQ(tech, "PDF");
+  int join = 1, old = -1;
+  EXPECT_EQ(Escape(dc, SETLINEJOIN, sizeof join, reinterpret_cast<LPCSTR>(&join), &old), 1);
+  EXPECT_EQ(old, 0);
+  const char name[] = "Old style";
+  EXPECT_GT(Escape(dc, STARTDOC, sizeof name - 1, name, nullptr), 0);
+  EXPECT_GT(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
+  EXPECT_GT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(ReadPages(PrintDir() + "/Old style.pdf").count, 2);
+  DeleteDC(dc);
+}
+
+TEST_F(Printer, CallsOutOfOrderFail) {
+  HDC dc = Open(DMPAPER_LETTER);
+  EXPECT_EQ(StartPage(dc), SP_ERROR);
+  EXPECT_EQ(EndPage(dc), SP_ERROR);
+  EXPECT_EQ(EndDoc(dc), SP_ERROR);
+  EXPECT_EQ(StartDocA(dc, nullptr), SP_ERROR);
+  HDC screen = GetDC(0);
+  DOCINFOA di = {sizeof(DOCINFOA), "x", nullptr, nullptr, 0};
+  EXPECT_EQ(StartDocA(screen, &di), SP_ERROR);
+  ReleaseDC(0, screen);
+  // A DC deleted in the middle of a job leaves no half-written file.
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  StartPage(dc);
+  DeleteDC(dc);
+  EXPECT_FALSE(Exists(PrintDir() + "/x.pdf"));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
-// The framework services the interpreter uses. Directory codes and the
-// profile are the core services' and the platform's; the beep and the Esc
-// test stand in for the window framework until it is built.
+// The framework services the interpreter uses. Directory codes, the
+// profile, time and date texts and the beep are the core services' and the
+// platform's; the Esc test stands in for the window framework until it is
+// built.
 #include "pl/core/pl_framework.h"
 
 #include "core/files/directories.h"
@@ -10,6 +11,7 @@
 #include "core/memory/mem_convert.h"
 #include "pl/core/pl_message_box.h"
 #include "platform/profile.h"
+#include "platform/windows.h"
 
 #include <dirent.h>
 #include <fnmatch.h>
@@ -64,7 +66,7 @@ void PLSetProfileStringForTest(const std::string& section, const std::string& ke
   WriteProfileString(section.c_str(), key.c_str(), value.c_str());
 }
 
-void PLMessageBeep(int) {}
+void PLMessageBeep(int type) { MessageBeep(static_cast<UINT>(type)); }
 bool PLFrameworkUserInterrupt() { return false; }
 
 namespace {

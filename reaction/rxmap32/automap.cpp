@@ -92,9 +92,9 @@ extern "C" int32_t autoMap(int32_t level, RxMolRecord* mols, RxReactionRecord* r
   if (result == 0) {
     int32_t code = 0;
     if (std::strncmp(g_optionCentre, "QEL_CENTER", 10) == 0)
-      code = assembleResult(CentreVariant::Qel, maps, flags, neduct);
+      code = assembleResult(CentreVariant::Qel, mols, maps, flags, neduct);
     else if (std::strncmp(g_optionCentre, "PELVAREN_CENTER", 15) == 0)
-      code = assembleResult(CentreVariant::Pelvaren, maps, flags, neduct);
+      code = assembleResult(CentreVariant::Pelvaren, mols, maps, flags, neduct);
     if (code != 0) result = 2000 + code;
   }
   if (g_traceSwitch && traceLevel(1) != 0) {

@@ -2,6 +2,8 @@
 // turn the prepared reaction sides into map numbers and centre flags.
 #pragma once
 
+#include "reaction/rxmap32/rxmap32.h"
+
 #include <cstdint>
 
 namespace rxmap {
@@ -12,7 +14,15 @@ int32_t molcmp();
 enum class CentreVariant { Qel, Pelvaren };
 
 // Writes the committed pairs into the caller's map and flag slices for
-// records 0..neduct. 0 on success.
-int32_t assembleResult(CentreVariant variant, int16_t* maps, unsigned char* flags, int32_t neduct);
+// records 0..neduct (the caller's records give the bond rows to flag).
+// 0 on success; 99 when the symmetry spreading of the Qel variant did not
+// settle.
+int32_t assembleResult(CentreVariant variant, const RxMolRecord* mols, int16_t* maps,
+                       unsigned char* flags, int32_t neduct);
+
+// The atom that map number m denotes within its loaded educt; `component`
+// receives the educt's slot, or 0 with a result of 0 or less when no slot
+// holds m.
+int32_t mapAtom(int32_t m, int32_t& component);
 
 }  // namespace rxmap

@@ -22,17 +22,17 @@ TestMolecule withBondOrder(int order) {
 
 std::vector<RefusalCase> refusalCases() {
   std::vector<RefusalCase> cases;
-  cases.push_back({"educt of 70 atoms is accepted", chain(4), {chain(70)}, 1001});
+  cases.push_back({"educt of 70 atoms is accepted", chain(4), {chain(70)}, 0});
   cases.push_back({"educt of 71 atoms", chain(4), {chain(71)}, 111});
   cases.push_back({"product of 71 atoms", chain(71), {chain(4)}, 222});
   cases.push_back({"31 educts", chain(4), std::vector<TestMolecule>(31, chain(2)), 111});
-  cases.push_back({"30 educts are accepted", chain(4), std::vector<TestMolecule>(30, chain(2)), 1001});
+  cases.push_back({"30 educts are accepted", chain(4), std::vector<TestMolecule>(30, chain(2)), 0});
   cases.push_back({"bond order 6", chain(4), {withBondOrder(6)}, 8});
   cases.push_back({"bond order 5", chain(4), {withBondOrder(5)}, 8});
   cases.push_back({"bond order 10", chain(4), {withBondOrder(10)}, 8});
   cases.push_back({"bond order 0", chain(4), {withBondOrder(0)}, 9});
-  cases.push_back({"bond order 8 is single", chain(4), {withBondOrder(8)}, 1001});
-  cases.push_back({"bond order 9 removes the bond", chain(4), {withBondOrder(9)}, 1001});
+  cases.push_back({"bond order 8 is single", chain(4), {withBondOrder(8)}, 0});
+  cases.push_back({"bond order 9 removes the bond", chain(4), {withBondOrder(9)}, 0});
   TestMolecule element100 = chain(3);
   element100.elements[1] = 100;
   cases.push_back({"element 100", chain(4), {element100}, 6});
@@ -49,7 +49,7 @@ std::vector<RefusalCase> refusalCases() {
   return cases;
 }
 
-TEST(AutoMapEntry, RefusalsAndStubResult) {
+TEST(AutoMapEntry, RefusalsAndAcceptedInputs) {
   for (const RefusalCase& c : refusalCases()) {
     SCOPED_TRACE(c.name);
     TestReaction r(c.product, c.educts);
@@ -97,7 +97,7 @@ TEST(AutoMapEntry, CallerRecordsAreNotWritten) {
 TEST(AutoMapEntry, LongOptionNameIsTruncated) {
   EXPECT_EQ(setOptionCenter("PELVAREN_CENTER_WITH_A_VERY_LONG_TAIL"), 0);
   TestReaction r(chain(3), {chain(3)});
-  EXPECT_EQ(r.map(), 1001);
+  EXPECT_EQ(r.map(), 0);
   EXPECT_EQ(setOptionCenter("PELVAREN_CENTER"), 0);
 }
 

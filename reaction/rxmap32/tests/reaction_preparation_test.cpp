@@ -56,7 +56,7 @@ TEST(ReactionPreparation, OneWayBondTableIsCompletedAndSorted) {
   TestMolecule t = chain(4);
   t.oneWay = true;
   TestReaction r(chain(2), {t});
-  EXPECT_EQ(r.map(), 1001);
+  EXPECT_EQ(r.map(), 0);
   const RxMolRecord& w = rxmap::eductSide().mols[0];
   ASSERT_EQ(w.nbonds, 6);
   const int expected[6][2] = {{1, 2}, {2, 1}, {2, 3}, {3, 2}, {3, 4}, {4, 3}};
@@ -89,14 +89,14 @@ TEST(ReactionPreparation, ValenceAndPiElectronsFromBondOrders) {
 TEST(ReactionPreparation, SecondReactionGrowsTheSlots) {
   {
     TestReaction small(chain(3), {chain(3)});
-    EXPECT_EQ(small.map(), 1001);
+    EXPECT_EQ(small.map(), 0);
   }
   TestMolecule ring;
   ring.elements.assign(60, 6);
   for (int a = 1; a <= 60; ++a) ring.bonds.push_back({a, a % 60 + 1, 1});
   for (int a = 1; a + 2 <= 60; a += 3) ring.bonds.push_back({a, a + 2, 1});
   TestReaction large(chain(3), {ring});
-  EXPECT_EQ(large.map(), 1001);
+  EXPECT_EQ(large.map(), 0);
   EXPECT_EQ(rxmap::eductSide().mols[0].nbonds, 2 * static_cast<int>(ring.bonds.size()));
 }
 
@@ -105,7 +105,7 @@ TEST(RingDescriptors, AromaticClassesAndMarks) {
   pyridine.elements[0] = 7;
   pyridine.hydrogens[0] = 0;
   TestReaction r(chain(2), {benzeneKekule(), pyridine});
-  EXPECT_EQ(r.map(), 1001);
+  EXPECT_EQ(r.map(), 0);
   const rxmap::RxRingRecord& b = rxmap::eductSide().rings[0];
   EXPECT_EQ(b.aroClass[1], 3);
   for (int a = 1; a <= 6; ++a) EXPECT_EQ(b.aroAtom[a], 3);
@@ -126,7 +126,7 @@ TEST(RingDescriptors, LargeRingsGetNoDescriptors) {
   ring.hydrogens.assign(11, 2);
   for (int a = 1; a <= 11; ++a) ring.bonds.push_back({a, a % 11 + 1, 1});
   TestReaction r(chain(2), {ring});
-  EXPECT_EQ(r.map(), 1001);
+  EXPECT_EQ(r.map(), 0);
   const rxmap::RxRingRecord& rec = rxmap::eductSide().rings[0];
   ASSERT_EQ(rec.nRings, 1);
   EXPECT_EQ(rec.size[1], 11);

@@ -58,7 +58,7 @@ void writeFile(const char* path, const char* text) {
 TEST(TraceFile, LevelOneTracesOnlyTheEntry) {
   IN_CHILD(inTempDir([] {
     writeFile("trace.def", "Trace of the mapping\n1\n");
-    TestReaction r(chain(3), {chain(3)});
+    TestReaction r(chain(3, 7), {chain(3)});
     EXPECT_EQ(r.map(1), 1001);
     std::string trc = slurp("mapping.trc");
     EXPECT_NE(trc.find("13-Dec-2026 10:20:30 =============> Start Function #1  automap() \n"),
@@ -76,7 +76,7 @@ TEST(TraceFile, LevelOneTracesOnlyTheEntry) {
 
 TEST(TraceFile, MissingDefinitionWritesNothing) {
   IN_CHILD(inTempDir([] {
-    TestReaction r(chain(3), {chain(3)});
+    TestReaction r(chain(3, 7), {chain(3)});
     EXPECT_EQ(r.map(1), 1001);
     EXPECT_FALSE(std::filesystem::exists("mapping.trc"));
   }));
@@ -85,7 +85,7 @@ TEST(TraceFile, MissingDefinitionWritesNothing) {
 TEST(TraceFile, LettersSetLevelZeroAndFurtherFunctionsAreTraced) {
   IN_CHILD(inTempDir([] {
     writeFile("trace.def", "title\r\n1\r\nx\r\n1\r\n");
-    TestReaction r(chain(3), {chain(3)});
+    TestReaction r(chain(3, 7), {chain(3)});
     EXPECT_EQ(r.map(1), 1001);
     std::string trc = slurp("mapping.trc");
     EXPECT_EQ(trc.find("Function #2  prepRx()"), std::string::npos);
@@ -99,7 +99,7 @@ TEST(TraceFile, TraceFileIsNotWrittenThroughALink) {
     writeFile("trace.def", "title\n1\n");
     writeFile("victim", "keep me");
     ASSERT_EQ(symlink("victim", "mapping.trc"), 0);
-    TestReaction r(chain(3), {chain(3)});
+    TestReaction r(chain(3, 7), {chain(3)});
     EXPECT_EQ(r.map(1), 1001);
     EXPECT_EQ(slurp("victim"), "keep me");
   }));

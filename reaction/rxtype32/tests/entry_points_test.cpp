@@ -112,12 +112,13 @@ TEST(EntryPoints, FileEntriesWriteOneTextPerProduct) {
     rxfix::TempDir dir;
     std::string path = writeRdf(dir, 3);
     Texts t(3);
-    EXPECT_EQ(PVType(path.c_str(), nullptr, t.error.data(), t.c0.data(), t.c1.data(), t.c2.data()), 2001);
-    EXPECT_EQ(t.err(), "Error(s): 2001, 2001, 2001");
+    EXPECT_EQ(PVType(path.c_str(), nullptr, t.error.data(), t.c0.data(), t.c1.data(), t.c2.data()), 2);
+    // Ethanol to ethanol maps every atom and changes nothing: no centre.
+    EXPECT_EQ(t.err(), "Error(s): 2, 2, 2");
     for (int level = 0; level <= 2; ++level) EXPECT_EQ(t.code(level), kZero + " " + kZero + " " + kZero);
     Texts v2(3);
-    EXPECT_EQ(PVTypeV2(path.c_str(), "", v2.error.data(), v2.c0.data(), v2.c1.data(), v2.c2.data()), 2001);
-    EXPECT_EQ(v2.err(), "Error(s): 2001, 2001, 2001");
+    EXPECT_EQ(PVTypeV2(path.c_str(), "", v2.error.data(), v2.c0.data(), v2.c1.data(), v2.c2.data()), 0);
+    EXPECT_EQ(v2.err(), "Error(s): 0, 0, 0");
     EXPECT_EQ(v2.code(1), kZero + " " + kZero + " " + kZero);
   });
 }
@@ -127,9 +128,11 @@ TEST(EntryPoints, LaterReactionOverwritesTheTexts) {
     Texts t(2);
     EXPECT_EQ(PVType(rxfix::fixture("two-entries.rdf").c_str(), nullptr, t.error.data(), t.c0.data(),
                      t.c1.data(), t.c2.data()),
-              2001);
-    EXPECT_EQ(t.err(), "Error(s): 2001");
-    EXPECT_EQ(t.code(0), kZero);
+              0);
+    EXPECT_EQ(t.err(), "Error(s): 0");
+    // The second entry's reaction is mapped, so its centre hashes to a code.
+    EXPECT_NE(t.code(0), kZero);
+    EXPECT_EQ(t.code(0).size(), kZero.size());
   });
 }
 
@@ -139,13 +142,13 @@ TEST(EntryPoints, InMemoryEntries) {
     Texts t(1);
     EXPECT_EQ(PVTypeDirect(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(),
                            t.error.data(), t.c0.data(), t.c1.data(), t.c2.data()),
-              2001);
-    EXPECT_EQ(t.err(), "Error(s): 2001");
-    EXPECT_EQ(t.code(2), kZero);
+              0);
+    EXPECT_EQ(t.err(), "Error(s): 0");
+    EXPECT_NE(t.code(2), kZero);
     Texts ex(1);
     EXPECT_EQ(PVTypeEx(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(),
                        ex.error.data(), ex.c0.data(), 5),
-              2001);
+              0);
     EXPECT_EQ(ex.code(0), kZero);
   });
 }

@@ -14,9 +14,10 @@ TEST(LibraryExports, FileClassificationThroughTheSharedLibrary) {
   EXPECT_EQ(PVType("/nonexistent/file.rdf", nullptr, error.data(), c0.data(), c1.data(), c2.data()), 9999);
   EXPECT_STREQ(error.data(), "File Open Error");
   std::string fixture = std::string(VOKA_TEST_SOURCE_DIR) + "/data/two-entries.rdf";
-  EXPECT_EQ(PVTypeV2(fixture.c_str(), "", error.data(), c0.data(), c1.data(), c2.data()), 2001);
-  EXPECT_STREQ(error.data(), "Error(s): 2001");
-  EXPECT_STREQ(c2.data(), "000000000000000");
+  EXPECT_EQ(PVTypeV2(fixture.c_str(), "", error.data(), c0.data(), c1.data(), c2.data()), 0);
+  EXPECT_STREQ(error.data(), "Error(s): 0");
+  EXPECT_STRNE(c2.data(), "000000000000000");
+  EXPECT_EQ(std::string(c2.data()).size(), 15u);
   EXPECT_EQ(setOptionCenter("QEL_CENTER"), 0);
 }
 

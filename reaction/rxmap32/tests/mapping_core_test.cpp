@@ -1,0 +1,274 @@
+// The mapping search end to end through autoMap: which atoms are mapped,
+// the map numbers, the centre flags under both conventions, and the bond
+// edits that the maps imply for a few textbook reactions.
+#include "reaction/rxmap32/tests/test_molecules.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace rxtest;
+
+namespace {
+
+// Ethyl acetate: CH3(1)-C(2)(=O3)-O(4)-CH2(5)-CH3(6).
+TestMolecule ethylAcetate() {
+  TestMolecule t;
+  t.elements = {6, 6, 8, 8, 6, 6};
+  t.hydrogens = {3, 0, 0, 0, 2, 3};
+  t.bonds = {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}, {4, 5, 1}, {5, 6, 1}};
+  return t;
+}
+
+TestMolecule water() {
+  TestMolecule t;
+  t.elements = {8};
+  t.hydrogens = {2};
+  return t;
+}
+
+// Acetic acid: CH3(1)-C(2)(=O3)-OH(4).
+TestMolecule aceticAcid() {
+  TestMolecule t;
+  t.elements = {6, 6, 8, 8};
+  t.hydrogens = {3, 0, 0, 1};
+  t.bonds = {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}};
+  return t;
+}
+
+// Ethanol: CH3(1)-CH2(2)-OH(3).
+TestMolecule ethanol() {
+  TestMolecule t;
+  t.elements = {6, 6, 8};
+  t.hydrogens = {3, 2, 1};
+  t.bonds = {{1, 2, 1}, {2, 3, 1}};
+  return t;
+}
+
+int16_t mapOf(const TestReaction& r, int record, int atom) { return r.maps[300 * record + atom]; }
+
+// Flag of the row (a, b) of the caller's record.
+int rowFlag(const TestReaction& r, int record, int a, int b) {
+  const RxMolRecord& m = r.mols[static_cast<size_t>(record)];
+  for (int row = 1; row <= m.nbonds; ++row)
+    if (m.blist[0][row] == a && m.blist[1][row] == b) return r.flags[900 * record + 300 + row];
+  return -1;
+}
+
+int flaggedRows(const TestReaction& r, int record) {
+  int n = 0;
+  for (int row = 1; row <= r.mols[static_cast<size_t>(record)].nbonds; ++row)
+    if (r.flags[900 * record + 300 + row] != 0) ++n;
+  return n;
+}
+
+struct CentreOption {
+  explicit CentreOption(const char* name) { setOptionCenter(name); }
+  ~CentreOption() { setOptionCenter("PELVAREN_CENTER"); }
+};
+
+TEST(MappingCore, EsterHydrolysisAcidRecordMapsTheAcetoxyGroup) {
+  TestReaction r(aceticAcid(), {ethylAcetate(), water()});
+  ASSERT_EQ(r.map(), 0);
+  for (int a = 1; a <= 4; ++a) {
+    EXPECT_EQ(mapOf(r, 0, a), a) << a;
+    EXPECT_EQ(mapOf(r, 1, a), a) << a;
+  }
+  EXPECT_EQ(mapOf(r, 1, 5), 0);
+  EXPECT_EQ(mapOf(r, 1, 6), 0);
+  EXPECT_EQ(mapOf(r, 2, 1), 0) << "water stays unmapped";
+  EXPECT_EQ(rowFlag(r, 1, 4, 5), 1);
+  EXPECT_EQ(rowFlag(r, 1, 5, 4), 1);
+  EXPECT_EQ(flaggedRows(r, 1), 2);
+  EXPECT_EQ(flaggedRows(r, 0), 0);
+  EXPECT_EQ(r.flags[900 + 4], 1) << "the ester oxygen gains a hydrogen";
+}
+
+TEST(MappingCore, EsterHydrolysisAlcoholRecordMapsTheEthoxyGroup) {
+  TestReaction r(ethanol(), {ethylAcetate(), water()});
+  ASSERT_EQ(r.map(), 0);
+  EXPECT_EQ(mapOf(r, 0, 1), 6);
+  EXPECT_EQ(mapOf(r, 0, 2), 5);
+  EXPECT_EQ(mapOf(r, 0, 3), 4);
+  for (int a = 1; a <= 3; ++a) EXPECT_EQ(mapOf(r, 1, a), 0) << a;
+  EXPECT_EQ(rowFlag(r, 1, 2, 4), 1);
+  EXPECT_EQ(rowFlag(r, 1, 4, 2), 1);
+  EXPECT_EQ(flaggedRows(r, 1), 2);
+}
+
+TEST(MappingCore, QelCentreFlagsBothEsterBondsAndUnmapsTheOxygen) {
+  CentreOption qel("QEL_CENTER");
+  for (bool acidRecord : {true, false}) {
+    SCOPED_TRACE(acidRecord ? "acetic acid" : "ethanol");
+    TestReaction r(acidRecord ? aceticAcid() : ethanol(), {ethylAcetate(), water()});
+    ASSERT_EQ(r.map(), 0);
+    for (auto [a, b] : {std::pair{2, 4}, {4, 2}, {4, 5}, {5, 4}}) EXPECT_EQ(rowFlag(r, 1, a, b), 1) << a << "-" << b;
+    EXPECT_EQ(mapOf(r, 1, 4), 0);
+    int productOxygen = acidRecord ? 4 : 3;
+    EXPECT_EQ(mapOf(r, 0, productOxygen), 0);
+  }
+}
+
+TEST(MappingCore, QelMarksOrderChangesOfKeptBonds) {
+  // Propene to propane-like skeleton: the C=C becomes C-C (2 on the
+  // educt row, 3 on the product row); Pelvaren leaves the rows at 0.
+  TestMolecule propene;
+  propene.elements = {6, 6, 6};
+  propene.hydrogens = {3, 1, 2};
+  propene.bonds = {{1, 2, 1}, {2, 3, 2}};
+  TestMolecule propanol;
+  propanol.elements = {6, 6, 6, 8};
+  propanol.hydrogens = {3, 1, 3, 1};
+  propanol.bonds = {{1, 2, 1}, {2, 3, 1}, {2, 4, 1}};
+  {
+    CentreOption qel("QEL_CENTER");
+    TestReaction r(propanol, {propene, water()});
+    ASSERT_EQ(r.map(), 0);
+    EXPECT_EQ(rowFlag(r, 1, 2, 3), 2);
+    EXPECT_EQ(rowFlag(r, 0, 2, 3), 3);
+  }
+  TestReaction r(propanol, {propene, water()});
+  ASSERT_EQ(r.map(), 0);
+  EXPECT_EQ(rowFlag(r, 1, 2, 3), 0);
+  EXPECT_EQ(rowFlag(r, 0, 2, 3), 0);
+  EXPECT_EQ(rowFlag(r, 0, 2, 4), 1) << "the formed C-O bond";
+  EXPECT_EQ(r.flags[2], 1);
+}
+
+TEST(MappingCore, OneEductTwiceIsMappedThroughACopy) {
+  // Aldol addition: acetaldehyde CH3(1)-CH(2)=O(3), given once, gives
+  // 3-hydroxybutanal C1-C2(-O5)-C3-C4=O6.
+  TestMolecule acetaldehyde;
+  acetaldehyde.elements = {6, 6, 8};
+  acetaldehyde.hydrogens = {3, 1, 0};
+  acetaldehyde.bonds = {{1, 2, 1}, {2, 3, 2}};
+  TestMolecule aldol;
+  aldol.elements = {6, 6, 6, 6, 8, 8};
+  aldol.hydrogens = {3, 1, 2, 1, 1, 0};
+  aldol.bonds = {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 6, 2}, {2, 5, 1}};
+  TestReaction r(aldol, {acetaldehyde});
+  ASSERT_EQ(r.map(), 0);
+  std::multiset<int> numbers;
+  for (int a = 1; a <= 6; ++a) numbers.insert(mapOf(r, 0, a));
+  EXPECT_EQ(numbers, (std::multiset<int>{1, 1, 2, 2, 3, 3}));
+  // One half is the hydroxy end, the other the aldehyde end.
+  EXPECT_EQ(mapOf(r, 0, 1), mapOf(r, 0, 3));
+  EXPECT_EQ(mapOf(r, 0, 2), mapOf(r, 0, 4));
+  EXPECT_EQ(mapOf(r, 0, 5), mapOf(r, 0, 6));
+  for (int a = 1; a <= 3; ++a) EXPECT_EQ(mapOf(r, 1, a), a);
+}
+
+TEST(MappingCore, NoCommonSkeletonEndsWithOneThousandAndOne) {
+  TestReaction r(chain(4, 7), {chain(3, 6), water()});
+  EXPECT_EQ(r.map(), 1001);
+  for (int a = 1; a <= 4; ++a) EXPECT_EQ(mapOf(r, 0, a), 0);
+}
+
+// Bond edits implied by the maps of one product record: broken and formed
+// bonds as sorted element pairs, a bond to an unmapped atom included.
+struct Edits {
+  std::multiset<std::string> broken, formed;
+};
+
+std::string pairName(int za, int zb) {
+  static const char* names[] = {"?", "H", "He", "Li", "Be", "B", "C", "N", "O", "F", "Ne", "Na",
+                                "Mg", "Al", "Si", "P", "S", "Cl"};
+  auto name = [](int z) { return z == 35 ? std::string("Br") : std::string(z >= 0 && z <= 17 ? names[z] : "?"); };
+  std::string a = name(za), b = name(zb);
+  return a < b ? a + "-" + b : b + "-" + a;
+}
+
+bool bonded(const RxMolRecord& m, int a, int b) {
+  for (int row = 1; row <= m.nbonds; ++row)
+    if (m.blist[0][row] == a && m.blist[1][row] == b) return true;
+  return false;
+}
+
+Edits editsOf(const TestReaction& r) {
+  Edits e;
+  const RxMolRecord& P = r.mols[0];
+  auto productAtom = [&](int m) {
+    for (int a = 1; a <= P.natoms; ++a)
+      if (m > 0 && mapOf(r, 0, a) == m) return a;
+    return 0;
+  };
+  for (size_t c = 1; c < r.mols.size(); ++c) {
+    const RxMolRecord& E = r.mols[c];
+    for (int row = 1; row <= E.nbonds; ++row) {
+      int a = E.blist[0][row], b = E.blist[1][row];
+      if (a > b) continue;
+      int pa = productAtom(mapOf(r, static_cast<int>(c), a)), pb = productAtom(mapOf(r, static_cast<int>(c), b));
+      if (pa == 0 && pb == 0) continue;
+      if (pa == 0 || pb == 0 || !bonded(P, pa, pb)) e.broken.insert(pairName(E.attyp[a], E.attyp[b]));
+    }
+  }
+  for (int row = 1; row <= P.nbonds; ++row) {
+    int a = P.blist[0][row], b = P.blist[1][row];
+    if (a > b) continue;
+    int ma = mapOf(r, 0, a), mb = mapOf(r, 0, b);
+    bool kept = false;
+    for (size_t c = 1; c < r.mols.size() && ma > 0 && mb > 0; ++c) {
+      const RxMolRecord& E = r.mols[c];
+      int ea = 0, eb = 0;
+      for (int x = 1; x <= E.natoms; ++x) {
+        if (mapOf(r, static_cast<int>(c), x) == ma) ea = x;
+        if (mapOf(r, static_cast<int>(c), x) == mb) eb = x;
+      }
+      if (ea && eb && bonded(E, ea, eb)) kept = true;
+    }
+    if (!kept) e.formed.insert(pairName(P.attyp[a], P.attyp[b]));
+  }
+  return e;
+}
+
+struct EditCase {
+  const char* name;
+  TestMolecule product;
+  std::vector<TestMolecule> educts;
+  std::multiset<std::string> broken, formed;
+};
+
+TEST(MappingCore, TextbookReactionsGiveTheirBondEdits) {
+  TestMolecule butadiene;
+  butadiene.elements = {6, 6, 6, 6};
+  butadiene.hydrogens = {2, 1, 1, 2};
+  butadiene.bonds = {{1, 2, 2}, {2, 3, 1}, {3, 4, 2}};
+  TestMolecule ethene;
+  ethene.elements = {6, 6};
+  ethene.hydrogens = {2, 2};
+  ethene.bonds = {{1, 2, 2}};
+  TestMolecule cyclohexene;
+  cyclohexene.elements = {6, 6, 6, 6, 6, 6};
+  cyclohexene.hydrogens = {2, 1, 1, 2, 2, 2};
+  cyclohexene.bonds = {{1, 2, 1}, {2, 3, 2}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 1, 1}};
+  TestMolecule bromoethane;
+  bromoethane.elements = {6, 6, 35};
+  bromoethane.hydrogens = {3, 2, 0};
+  bromoethane.bonds = {{1, 2, 1}, {2, 3, 1}};
+  TestMolecule ethylAmine;
+  ethylAmine.elements = {6, 6, 7};
+  ethylAmine.hydrogens = {3, 2, 2};
+  ethylAmine.bonds = {{1, 2, 1}, {2, 3, 1}};
+  TestMolecule ammonia;
+  ammonia.elements = {7};
+  ammonia.hydrogens = {3};
+
+  std::vector<EditCase> cases = {
+      {"ester hydrolysis, alcohol", ethanol(), {ethylAcetate(), water()}, {"C-O"}, {}},
+      {"ester hydrolysis, acid", aceticAcid(), {ethylAcetate(), water()}, {"C-O"}, {}},
+      {"Diels-Alder", cyclohexene, {butadiene, ethene}, {}, {"C-C", "C-C"}},
+      {"substitution of bromide by ammonia", ethylAmine, {bromoethane, ammonia}, {"Br-C"}, {"C-N"}},
+      {"esterification", ethylAcetate(), {aceticAcid(), ethanol()}, {"C-O"}, {"C-O"}},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestReaction r(c.product, c.educts);
+    ASSERT_EQ(r.map(), 0);
+    Edits e = editsOf(r);
+    EXPECT_EQ(e.broken, c.broken);
+    EXPECT_EQ(e.formed, c.formed);
+  }
+}
+
+}  // namespace

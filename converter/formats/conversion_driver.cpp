@@ -144,6 +144,8 @@ int FyRecordClean(int16_t slot) { return CleanStep(slot, false); }
 int FyConvertOneFile(const char* input_path, std::string* output_name) {
   LoadFormats();
   g_state.input_name = input_path ? input_path : "";
+  // A single conversion belongs to no batch: its SD records start afresh.
+  g_state.collection.clear();
   FyConfigSave();
   HmTrace("FyConvertOneFile => FyConvertFile");
   int ok = FyConvertFile();

@@ -14,6 +14,9 @@
 #include "converter/formats/output_names.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/tgf.h"
+#include "converter/perception/clean.h"
+#include "converter/perception/connections.h"
+#include "converter/perception/geometry.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/file_utils.h"
 #include "converter/store/messages.h"
@@ -66,7 +69,13 @@ ReadOutcome SDRecords(FILE* in) {
     }
     FyStatusLine2("SD #%d => %s", n, st.output_name.c_str());
     FyRecordClean(1);
-    FyWriteSlot();
+    // A record that cannot be written fails the conversion with the
+    // writer's message; the records before it stay written.
+    if (!FyWriteSlot()) {
+      HbUnregister(b);
+      QvxSDRewind();
+      return {kReadFailed};
+    }
     if (QvxSDNextRecord(b) != 1) break;
   }
   QvxSDRewind();
@@ -173,6 +182,21 @@ ReadOutcome Sketch(FILE* in) {
   return r;
 }
 
+// A connection-table image: no test; always one molecule, laid out anew.
+ReadOutcome SlotImage(FILE* in) {
+  FileBuffer* b = HbRegisterFileBuffer(in, 1);
+  if (!b) return Failed("Input format not supported.");
+  QvxLoadSlot(b, 1, 1);
+  HbUnregister(b);
+  if (!QvxHeader(1)) return Failed("undefined error");
+  QvxFlipVertical(1);
+  QvxBuildConnections(1);
+  Findring(1);
+  QvxPerceiveAromatic(1);
+  QvxClean(1, 0);
+  return {kReadOne};
+}
+
 }  // namespace
 
 ReadOutcome ReadStep(FILE* in, uint16_t format) {
@@ -194,6 +218,8 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
       return Sketch(in);
     case FY_SD:
       return SDRecords(in);
+    case FY_QVX:
+      return SlotImage(in);
     default:
       return Failed("Input format not supported.");
   }

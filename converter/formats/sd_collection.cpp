@@ -44,7 +44,11 @@ int FyAppendRecord(const std::string& record_file) {
 int FyWriteSDRecord(const std::string& output_name) {
   // A single conversion names no collection: the record then goes to its
   // own output name, appended there.
-  if (FyState().collection.empty()) FyState().collection = output_name;
+  if (FyState().collection.empty()) {
+    FyState().collection = output_name;
+    fyfmt::OutFile start;
+    if (!start.Open(output_name.c_str(), false) || start.Close() != 0) return 0;
+  }
   // The record goes through a private temporary file, never a fixed name
   // beside the output that another program could have placed there.
   char temp[4096];

@@ -137,3 +137,32 @@ TEST_F(DriverTest, LoadTextStopsAt32000Bytes) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(DriverTest, ConnectionTableImageReads) {
+  std::string in = Write("e.mol", Ethanol());
+  FySetFreeSlot(0);
+  ASSERT_EQ(Convert(FY_MOL, FY_MOL, in), 1);
+  FILE* f = std::fopen(File("e.qvx").c_str(), "wb");
+  FileBuffer* w = HbRegisterFileBuffer(f, 0);
+  ASSERT_GT(QvxSaveSlot(w, 1, 1, 0), 0);
+  HbUnregister(w);
+  std::fclose(f);
+  QvxMemFree(1);
+  FySetFreeSlot(1);
+  EXPECT_EQ(Convert(FY_QVX, FY_MOL, File("e.qvx")), 1);
+  EXPECT_EQ(FyState().status, "A:   3 B:   2");
+  Write("bad.qvx", "xy");
+  EXPECT_EQ(Convert(FY_QVX, FY_MOL, File("bad.qvx")), 0);
+}
+}  // namespace
+
+namespace {
+TEST_F(DriverTest, RecordThatCannotBeWrittenFailsTheConversion) {
+  std::string in = Write("two.sdf", Ethanol("a") + "$$$$\n" + Ethanol("b") + "$$$$\n");
+  EXPECT_EQ(Convert(FY_SD, FY_SMI, in), 0);
+  EXPECT_EQ(FyState().status, "Output format not supported.");
+  std::string result;
+  EXPECT_EQ(FyConversionResult(&result), 0);
+}
+}  // namespace

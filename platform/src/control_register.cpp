@@ -1,0 +1,18 @@
+// Registers the system classes of dialogs, controls and menus when the
+// window layer first looks a class up.
+#include "control_internal.h"
+
+namespace {
+
+void RegisterAll() {
+  voka::RegisterDialogClass();
+  voka::RegisterButtonClass();
+  voka::RegisterStaticClass();
+  voka::RegisterEditClass();
+}
+
+struct Registrar {
+  Registrar() { VokaAddSystemClassRegistrar(RegisterAll); }
+} g_registrar;
+
+}  // namespace

@@ -1,0 +1,399 @@
+// Dialog windows: the "#32770" class, creation from a template, DefDlgProc,
+// EndDialog and the modal loop with its headless rule.
+#include "control_internal.h"
+#include "dialog_template.h"
+
+#include "platform/resources.h"
+#if __has_include("platform/menus.h")
+#include "platform/menus.h"
+#endif
+
+#include <cstdio>
+#include <strings.h>
+
+namespace voka {
+namespace {
+
+struct DialogState {
+  bool modal = false;
+  bool ended = false;
+  INT_PTR result = 0;
+  int def_id = 0;
+  HWND focus = 0;  // control that had the focus when the dialog lost it
+  HFONT font = 0;
+  int base_x = 6;   // pixels of 4 horizontal dialog units
+  int base_y = 13;  // pixels of 8 vertical dialog units
+};
+
+ControlStates<DialogState>& States() {
+  static ControlStates<DialogState> s;
+  return s;
+}
+
+DialogState* StateOf(HWND h) {
+  DialogState* s = States().Get(h);
+  if (s == nullptr && IsWindow(h)) s = States().Make(h);
+  return s;
+}
+
+bool ReturnsDirectly(UINT msg) {
+  switch (msg) {
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_QUERYDRAGICON:
+    case WM_INITDIALOG:
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT DialogDefault(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  DialogState* st = States().Get(h);
+  switch (msg) {
+    case DM_GETDEFID:
+      return st != nullptr && st->def_id != 0 ? MAKELRESULT(st->def_id, DC_HASDEFID) : 0;
+    case DM_SETDEFID:
+      DlgSetDefaultButton(h, static_cast<int>(wp));
+      return TRUE;
+    case DM_REPOSITION:
+      return 0;
+    case WM_GETFONT:
+      return st != nullptr ? static_cast<LRESULT>(st->font) : 0;
+    case WM_SETFONT:
+      if (st != nullptr) st->font = static_cast<HFONT>(wp);
+      return 0;
+    case WM_CLOSE: {
+      HWND cancel = GetDlgItem(h, IDCANCEL);
+      if (cancel != 0 && !IsWindowEnabled(cancel)) return 0;
+      PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), static_cast<LPARAM>(cancel));
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (st != nullptr && LOWORD(wp) == WA_INACTIVE) {
+        HWND f = GetFocus();
+        if (f != 0 && IsChild(h, f)) st->focus = f;
+      }
+      return 0;
+    case WM_SETFOCUS: {
+      HWND f = st != nullptr && IsWindow(st->focus) && IsChild(h, st->focus) ? st->focus
+                                                                               : GetNextDlgTabItem(h, 0, FALSE);
+      if (f != 0) DlgSetFocus(h, f);
+      return 0;
+    }
+    case WM_NEXTDLGCTL: {
+      HWND target;
+      if (LOWORD(lp) != 0) {
+        target = static_cast<HWND>(wp);
+      } else {
+        target = GetNextDlgTabItem(h, GetFocus(), wp != 0);
+      }
+      if (target != 0 && IsChild(h, target)) DlgSetFocus(h, target);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      States().Drop(h);
+      return DefWindowProcA(h, msg, wp, lp);
+    default:
+      return DefWindowProcA(h, msg, wp, lp);
+  }
+}
+
+int Scale(int v, int base, int div) {
+  long long p = static_cast<long long>(v) * base;
+  return static_cast<int>(p >= 0 ? (p + div / 2) / div : -((-p + div / 2) / div));
+}
+
+}  // namespace
+
+bool DlgIsDialog(HWND hwnd) {
+  return States().Get(hwnd) != nullptr;
+}
+
+void DlgSetDefaultButton(HWND dlg, int id) {
+  DialogState* st = StateOf(dlg);
+  if (st == nullptr) return;
+  HWND old = st->def_id != 0 ? GetDlgItem(dlg, st->def_id) : 0;
+  if (old != 0 && (CtlStyle(old) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+    SendMessageA(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  st->def_id = id;
+  HWND now = id != 0 ? GetDlgItem(dlg, id) : 0;
+  if (now != 0 && (CtlStyle(now) & BS_TYPEMASK) == BS_PUSHBUTTON &&
+      (SendMessageA(now, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+    SendMessageA(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
+void DlgSetFocus(HWND dlg, HWND ctl) {
+  (void)dlg;
+  if (ctl == 0) return;
+  SetFocus(ctl);
+  if (SendMessageA(ctl, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(ctl, EM_SETSEL, 0, -1);
+}
+
+void RegisterDialogClass() {
+  WNDCLASSA wc = {};
+  wc.style = CS_DBLCLKS | CS_SAVEBITS;
+  wc.lpfnWndProc = DefDlgProcA;
+  wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.hCursor = LoadCursorA(0, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = VOKA_DIALOG_CLASS;
+  VokaRegisterSystemClass(&wc);
+}
+
+void RunModalLoop(ModalLoop* loop) {
+  struct Ctx {
+    ModalLoop* loop;
+  } ctx{loop};
+  VokaPushIdleHandler(
+      [](void* c) {
+        ModalLoop* l = static_cast<Ctx*>(c)->loop;
+        if (l->on_idle) l->on_idle();
+        // Wake the loop so that it sees its end.
+        PostMessageA(l->dlg, WM_NULL, 0, 0);
+      },
+      &ctx);
+  while (!loop->done()) {
+    MSG m;
+    BOOL r = GetMessageA(&m, 0, 0, 0);
+    if (r == 0) {
+      loop->quit = true;
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (r == -1) break;
+    if (loop->dlg != 0 && IsWindow(loop->dlg) && IsDialogMessageA(loop->dlg, &m)) continue;
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  VokaPopIdleHandler();
+}
+
+HWND DlgCreateFromSpec(HINSTANCE inst, const DlgSpec& spec, HWND owner, DLGPROC proc, LPARAM param,
+                       bool modal) {
+  int bx = 6, by = 13;
+  if (spec.has_font && spec.point_size > 0 && spec.point_size != 8) {
+    bx = Scale(6, spec.point_size, 8);
+    by = Scale(13, spec.point_size, 8);
+  }
+  DWORD style = spec.style;
+  bool child = (style & WS_CHILD) != 0;
+  bool visible = (style & WS_VISIBLE) != 0;
+  style &= ~WS_VISIBLE;
+  HMENU menu = 0;
+#if __has_include("platform/menus.h")
+  if (!child && (spec.menu.is_number || !spec.menu.text.empty()))
+    menu = LoadMenuA(inst, spec.menu.is_number ? MAKEINTRESOURCE(spec.menu.number)
+                                               : spec.menu.text.c_str());
+#endif
+  RECT r = {0, 0, Scale(spec.cx, bx, 4), Scale(spec.cy, by, 8)};
+  if (!child) AdjustWindowRectEx(&r, style, menu != 0, spec.ex_style);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  int x = Scale(spec.x, bx, 4) + r.left, y = Scale(spec.y, by, 8) + r.top;
+  if (!child) {
+    if (spec.style & DS_CENTER || spec.style & DS_CENTERMOUSE) {
+      x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
+      y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+    } else if (owner != 0 && !(spec.style & DS_ABSALIGN)) {
+      POINT o = {0, 0};
+      ClientToScreen(owner, &o);
+      x += o.x;
+      y += o.y;
+    }
+  }
+  std::string cls = VOKA_DIALOG_CLASS;
+  if (spec.cls.is_number && spec.cls.number != 0) cls = "#" + std::to_string(spec.cls.number);
+  if (!spec.cls.is_number && !spec.cls.text.empty()) cls = spec.cls.text;
+  HWND dlg = CreateWindowExA(spec.ex_style, cls.c_str(), spec.title.c_str(), style, x, y, w, h,
+                             owner, child ? 0 : menu, inst, nullptr);
+  if (dlg == 0) return 0;
+  DialogState* st = StateOf(dlg);
+  st->modal = modal;
+  st->base_x = bx;
+  st->base_y = by;
+  SetWindowLongPtrA(dlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+  HFONT font = DialogFont();
+  if (font != 0) SendMessageA(dlg, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+  if (StateOf(dlg) != nullptr) StateOf(dlg)->font = font;
+  int def_id = 0;
+  for (const DlgItemSpec& it : spec.items) {
+    if (!IsWindow(dlg)) return 0;
+    std::string ccls;
+    if (it.cls.is_number) {
+      const char* n = DlgOrdinalClass(it.cls.number);
+      if (n == nullptr) continue;  // an unknown class number: the control is left out
+      ccls = n;
+    } else {
+      ccls = it.cls.text;
+    }
+    std::string text = it.title.is_number ? std::string() : it.title.text;
+    LPVOID data = it.data.empty() ? nullptr : const_cast<uint8_t*>(it.data.data());
+    HWND c = CreateWindowExA(it.ex_style | WS_EX_NOPARENTNOTIFY, ccls.c_str(), text.c_str(),
+                             it.style | WS_CHILD, Scale(it.x, bx, 4), Scale(it.y, by, 8),
+                             Scale(it.cx, bx, 4), Scale(it.cy, by, 8), dlg,
+                             static_cast<HMENU>(static_cast<UINT>(it.id) & 0xFFFFu), inst, data);
+    if (c == 0) continue;  // a class nobody registered: left out rather than failing the dialog
+    if (font != 0) SendMessageA(c, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+    if (it.title.is_number && strcasecmp(ccls.c_str(), "Static") == 0) {
+      DWORD t = it.style & SS_TYPEMASK;
+      if (t == SS_ICON) {
+        HICON ic = LoadIconA(inst, MAKEINTRESOURCE(it.title.number));
+        if (ic != 0) SendMessageA(c, STM_SETICON, static_cast<WPARAM>(ic), 0);
+      }
+    }
+    if (def_id == 0 && (SendMessageA(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+      def_id = it.id & 0xFFFF;
+  }
+  if (!IsWindow(dlg)) return 0;
+  if (DialogState* s = StateOf(dlg)) s->def_id = def_id;
+  HWND first = GetNextDlgTabItem(dlg, 0, FALSE);
+  LRESULT init = SendMessageA(dlg, WM_INITDIALOG, static_cast<WPARAM>(first), param);
+  if (!IsWindow(dlg)) return 0;
+  DialogState* s = States().Get(dlg);
+  bool ended = s != nullptr && s->ended;
+  if (!ended && (visible || modal)) ShowWindow(dlg, SW_SHOWNORMAL);
+  if (!ended && init != 0 && IsWindow(first) && IsWindowVisible(dlg)) DlgSetFocus(dlg, first);
+  return dlg;
+}
+
+INT_PTR DlgRunModal(HWND dlg, HWND owner, std::function<void()> on_idle) {
+  bool owner_enabled = owner != 0 && IsWindowEnabled(owner);
+  if (owner_enabled) EnableWindow(owner, FALSE);
+  bool cancel_sent = false;
+  ModalLoop loop;
+  loop.dlg = dlg;
+  loop.done = [dlg] {
+    DialogState* s = States().Get(dlg);
+    return s == nullptr || s->ended || !IsWindow(dlg);
+  };
+  loop.on_idle = [dlg, &cancel_sent] {
+    // Nobody can answer the dialog any more: it is cancelled, and ended
+    // with IDCANCEL's value when its procedure keeps it open.
+    if (!cancel_sent) {
+      cancel_sent = true;
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                   static_cast<LPARAM>(GetDlgItem(dlg, IDCANCEL)));
+    }
+    DialogState* s = States().Get(dlg);
+    if (s != nullptr && !s->ended) EndDialog(dlg, IDCANCEL);
+  };
+  if (on_idle) loop.on_idle = std::move(on_idle);
+  RunModalLoop(&loop);
+  DialogState* s = States().Get(dlg);
+  INT_PTR result = s != nullptr && s->ended ? s->result : (loop.quit ? 0 : -1);
+  if (owner_enabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+  if (IsWindow(dlg)) DestroyWindow(dlg);
+  if (owner != 0 && IsWindow(owner)) SetActiveWindow(owner);
+  return result;
+}
+
+}  // namespace voka
+
+using namespace voka;
+
+LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (!IsWindow(h)) return 0;
+  StateOf(h);
+  DLGPROC proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(h, DWLP_DLGPROC));
+  INT_PTR r = 0;
+  if (proc != nullptr) {
+    SetWindowLongPtrA(h, DWLP_MSGRESULT, 0);
+    r = proc(h, msg, wp, lp);
+    if (!IsWindow(h)) return ReturnsDirectly(msg) ? r : 0;
+  }
+  if (r != 0) return ReturnsDirectly(msg) ? r : GetWindowLongPtrA(h, DWLP_MSGRESULT);
+  if (msg == WM_INITDIALOG) return TRUE;
+  return DialogDefault(h, msg, wp, lp);
+}
+
+BOOL EndDialog(HWND hDlg, INT_PTR nResult) {
+  DialogState* st = States().Get(hDlg);
+  if (st == nullptr) return FALSE;
+  st->ended = true;
+  st->result = nResult;
+  if (IsWindowVisible(hDlg)) ShowWindow(hDlg, SW_HIDE);
+  PostMessageA(hDlg, WM_NULL, 0, 0);
+  return TRUE;
+}
+
+namespace {
+
+HWND OwnerOf(HWND parent) {
+  if (parent == 0 || !IsWindow(parent)) return 0;
+  HWND top = GetAncestor(parent, GA_ROOT);
+  return top != 0 ? top : parent;
+}
+
+bool FindTemplate(HINSTANCE inst, LPCSTR name, const void** data, size_t* size) {
+  HRSRC r = FindResourceA(inst, name, RT_DIALOG);
+  if (r == 0) return false;
+  HGLOBAL g = LoadResource(inst, r);
+  *data = LockResource(g);
+  *size = SizeofResource(inst, r);
+  return *data != nullptr;
+}
+
+}  // namespace
+
+INT_PTR VokaDialogBoxTemplate(HINSTANCE inst, const void* tmpl, size_t size, HWND parent,
+                              DLGPROC proc, LPARAM param) {
+  DlgSpec spec;
+  if (!ParseDialogTemplate(tmpl, size, &spec)) return -1;
+  spec.style &= ~WS_CHILD;
+  HWND owner = OwnerOf(parent);
+  HWND dlg = DlgCreateFromSpec(inst, spec, owner, proc, param, true);
+  if (dlg == 0) return -1;
+  return DlgRunModal(dlg, owner);
+}
+
+HWND VokaCreateDialogTemplate(HINSTANCE inst, const void* tmpl, size_t size, HWND parent,
+                              DLGPROC proc, LPARAM param) {
+  DlgSpec spec;
+  if (!ParseDialogTemplate(tmpl, size, &spec)) return 0;
+  HWND owner = (spec.style & WS_CHILD) ? parent : OwnerOf(parent);
+  return DlgCreateFromSpec(inst, spec, owner, proc, param, false);
+}
+
+INT_PTR DialogBoxParamA(HINSTANCE inst, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param) {
+  const void* data = nullptr;
+  size_t size = 0;
+  if (!FindTemplate(inst, name, &data, &size)) return -1;
+  return VokaDialogBoxTemplate(inst, data, size, parent, proc, param);
+}
+
+HWND CreateDialogParamA(HINSTANCE inst, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param) {
+  const void* data = nullptr;
+  size_t size = 0;
+  if (!FindTemplate(inst, name, &data, &size)) return 0;
+  return VokaCreateDialogTemplate(inst, data, size, parent, proc, param);
+}
+
+INT_PTR DialogBoxIndirectParamA(HINSTANCE inst, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc,
+                                LPARAM param) {
+  return VokaDialogBoxTemplate(inst, tmpl, 0x10000, parent, proc, param);
+}
+
+HWND CreateDialogIndirectParamA(HINSTANCE inst, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc,
+                                LPARAM param) {
+  return VokaCreateDialogTemplate(inst, tmpl, 0x10000, parent, proc, param);
+}
+
+BOOL MapDialogRect(HWND hDlg, LPRECT r) {
+  DialogState* st = States().Get(hDlg);
+  if (st == nullptr || r == nullptr) return FALSE;
+  r->left = Scale(r->left, st->base_x, 4);
+  r->right = Scale(r->right, st->base_x, 4);
+  r->top = Scale(r->top, st->base_y, 8);
+  r->bottom = Scale(r->bottom, st->base_y, 8);
+  return TRUE;
+}
+
+LONG GetDialogBaseUnits(void) { return MAKELONG(8, 16); }

@@ -1,0 +1,127 @@
+// Keyboard navigation in dialogs: tab order, groups, default button and
+// IsDialogMessage.
+#include "control_internal.h"
+
+#include <vector>
+
+using namespace voka;
+
+namespace {
+
+std::vector<HWND> Children(HWND dlg) {
+  std::vector<HWND> out;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+  return out;
+}
+
+bool Usable(HWND c) {
+  DWORD s = CtlStyle(c);
+  return (s & WS_VISIBLE) && !(s & WS_DISABLED);
+}
+
+int IndexOf(const std::vector<HWND>& v, HWND h) {
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i] == h) return static_cast<int>(i);
+  return -1;
+}
+
+// The direct child of dlg that holds ctl (ctl itself, or the control whose
+// inner window has the focus, as an edit inside a combo box).
+HWND DirectChild(HWND dlg, HWND ctl) {
+  while (ctl != 0 && GetParent(ctl) != dlg) ctl = GetParent(ctl);
+  return ctl;
+}
+
+void Press(HWND dlg, int id) {
+  HWND b = GetDlgItem(dlg, id);
+  if (b != 0 && !IsWindowEnabled(b)) return;
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(b));
+}
+
+}  // namespace
+
+HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL prev) {
+  std::vector<HWND> v = Children(hDlg);
+  if (v.empty()) return 0;
+  int n = static_cast<int>(v.size());
+  int start = hCtl != 0 ? IndexOf(v, DirectChild(hDlg, hCtl)) : -1;
+  if (start < 0) start = prev ? 0 : n - 1;  // so the first step lands on an end
+  for (int k = 1; k <= n; ++k) {
+    int i = prev ? ((start - k) % n + n) % n : (start + k) % n;
+    if ((CtlStyle(v[i]) & WS_TABSTOP) && Usable(v[i])) return v[i];
+  }
+  return hCtl;
+}
+
+HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL prev) {
+  std::vector<HWND> v = Children(hDlg);
+  if (v.empty()) return 0;
+  int at = IndexOf(v, DirectChild(hDlg, hCtl));
+  if (at < 0) at = 0;
+  int first = at;
+  while (first > 0 && !(CtlStyle(v[first]) & WS_GROUP)) --first;
+  int last = at + 1;
+  while (last < static_cast<int>(v.size()) && !(CtlStyle(v[last]) & WS_GROUP)) ++last;
+  int n = last - first;
+  for (int k = 1; k <= n; ++k) {
+    int rel = at - first;
+    int i = first + (prev ? ((rel - k) % n + n) % n : (rel + k) % n);
+    if (Usable(v[i])) return v[i];
+  }
+  return hCtl;
+}
+
+BOOL IsDialogMessageA(HWND hDlg, LPMSG m) {
+  if (m == nullptr || !IsWindow(hDlg)) return FALSE;
+  if (m->hwnd != hDlg && !IsChild(hDlg, m->hwnd)) return FALSE;
+  if (m->message == WM_KEYDOWN || m->message == WM_CHAR) {
+    LRESULT code = SendMessageA(m->hwnd, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m));
+    UINT vk = static_cast<UINT>(m->wParam);
+    bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    if (!(code & DLGC_WANTMESSAGE)) {
+      if (m->message == WM_CHAR) {
+        if ((vk == '\t' && !(code & DLGC_WANTTAB)) || vk == '\r' || vk == 0x1B) return TRUE;
+      } else {
+        switch (vk) {
+          case VK_TAB:
+            if (code & DLGC_WANTTAB) break;
+            DlgSetFocus(hDlg, GetNextDlgTabItem(hDlg, GetFocus(), shift));
+            return TRUE;
+          case VK_LEFT:
+          case VK_UP:
+          case VK_RIGHT:
+          case VK_DOWN: {
+            if (code & DLGC_WANTARROWS) break;
+            HWND next = GetNextDlgGroupItem(hDlg, GetFocus(), vk == VK_LEFT || vk == VK_UP);
+            if (next != 0) {
+              DlgSetFocus(hDlg, next);
+              if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)
+                SendMessageA(next, BM_CLICK, 0, 0);
+            }
+            return TRUE;
+          }
+          case VK_RETURN: {
+            HWND f = GetFocus();
+            LRESULT fc = f != 0 ? SendMessageA(f, WM_GETDLGCODE, 0, 0) : 0;
+            if (f != 0 && IsChild(hDlg, f) && (fc & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+              Press(hDlg, GetDlgCtrlID(f));
+            } else {
+              LRESULT def = SendMessageA(hDlg, DM_GETDEFID, 0, 0);
+              Press(hDlg, HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK);
+            }
+            return TRUE;
+          }
+          case VK_ESCAPE:
+            SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         static_cast<LPARAM>(GetDlgItem(hDlg, IDCANCEL)));
+            return TRUE;
+          default:
+            break;
+        }
+      }
+    }
+  }
+  TranslateMessage(m);
+  DispatchMessageA(m);
+  return TRUE;
+}

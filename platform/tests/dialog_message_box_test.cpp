@@ -1,0 +1,77 @@
+#include "dialog_test_support.h"
+
+using namespace dlgtest;
+
+namespace {
+
+class MessageBoxTest : public DialogTest {};
+
+TEST_F(MessageBoxTest, HeadlessAnswersTheDefaultButton) {
+  VokaTestAgentEnable(false);
+  struct Case {
+    UINT type;
+    int expected;
+  } cases[] = {
+      {MB_OK, IDOK},
+      {MB_YESNO, IDYES},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION, IDCANCEL},
+      {MB_RETRYCANCEL | MB_DEFBUTTON4, IDRETRY},  // no fourth button: the first
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+  };
+  int before = VokaMessageBoxHeadlessCount();
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(0, "Save changes?", "Voka", c.type), c.expected) << c.type;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Voka"), std::string::npos);
+    EXPECT_NE(err.find("Save changes?"), std::string::npos);
+  }
+  EXPECT_EQ(VokaMessageBoxHeadlessCount() - before, 6);
+  EXPECT_EQ(VokaIdleQuitCount(), 0);
+}
+
+TEST_F(MessageBoxTest, TheAgentPressesAButton) {
+  HWND owner = MakeTop("Owner");
+  std::string text;
+  VokaAgentWhenWindow("#32770", "Question", [&](HWND box) {
+    char buf[128];
+    GetDlgItemTextA(box, 0xFFFF, buf, sizeof buf);
+    text = buf;
+    Press(box, IDNO);
+  });
+  int before = VokaMessageBoxHeadlessCount();
+  EXPECT_EQ(MessageBoxA(owner, "Really?", "Question", MB_YESNOCANCEL), IDNO);
+  EXPECT_EQ(text, "Really?");
+  EXPECT_EQ(VokaMessageBoxHeadlessCount(), before);
+  // Escape answers Cancel where there is one, OK in a box with OK alone.
+  VokaAgentWhenWindow("#32770", "Q2", [](HWND) {
+    VokaAgentKey(VK_ESCAPE, true);
+    VokaAgentKey(VK_ESCAPE, false);
+  });
+  EXPECT_EQ(MessageBoxA(owner, "x", "Q2", MB_OKCANCEL), IDCANCEL);
+  VokaAgentWhenWindow("#32770", "Q3", [](HWND) {
+    VokaAgentKey(VK_ESCAPE, true);
+    VokaAgentKey(VK_ESCAPE, false);
+  });
+  EXPECT_EQ(MessageBoxA(owner, "x", "Q3", MB_OK), IDOK);
+  // A box without a caption is titled "Error".
+  VokaAgentWhenWindow("#32770", "Error", [](HWND box) { Press(box, IDOK); });
+  EXPECT_EQ(MessageBoxA(owner, "x", nullptr, MB_OK), IDOK);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(MessageBoxTest, WinHelpRecordsTheLastRequest) {
+  VokaResetHelpRequests();
+  VokaHelpRequest r;
+  EXPECT_FALSE(VokaLastHelpRequest(&r));
+  EXPECT_TRUE(WinHelpA(0, "voka.hlp", HELP_CONTEXT, 151));
+  EXPECT_TRUE(WinHelpA(0, "voka.hlp", HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>("bonds")));
+  ASSERT_TRUE(VokaLastHelpRequest(&r));
+  EXPECT_EQ(r.command, static_cast<UINT>(HELP_PARTIALKEY));
+  EXPECT_STREQ(r.key, "bonds");
+  EXPECT_STREQ(r.file, "voka.hlp");
+  EXPECT_EQ(VokaHelpRequestCount(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "dialog_test_support.h"
+
+#include <string>
+
+using namespace dlgtest;
+
+namespace {
+
+struct FormResult {
+  std::string name;
+  UINT bold = 0;
+  int color = 0;
+  BOOL count_ok = FALSE;
+  UINT count = 0;
+  int commands = 0;
+  HWND init_focus = 0;
+};
+
+INT_PTR CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  FormResult* r = reinterpret_cast<FormResult*>(GetWindowLongPtrA(h, DWLP_USER));
+  switch (msg) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrA(h, DWLP_USER, lp);
+      if (lp != 0) reinterpret_cast<FormResult*>(lp)->init_focus = static_cast<HWND>(wp);
+      CheckRadioButton(h, IDC_RED, IDC_BLUE, IDC_GREEN);
+      SetDlgItemTextA(h, IDC_NAME, "start");
+      return TRUE;
+    case WM_COMMAND:
+      if (r == nullptr) return FALSE;
+      ++r->commands;
+      if (LOWORD(wp) == IDOK) {
+        char buf[64];
+        GetDlgItemTextA(h, IDC_NAME, buf, sizeof buf);
+        r->name = buf;
+        r->bold = IsDlgButtonChecked(h, IDC_BOLD);
+        for (int id = IDC_RED; id <= IDC_BLUE; ++id)
+          if (IsDlgButtonChecked(h, id)) r->color = id;
+        r->count = GetDlgItemInt(h, IDC_COUNT, &r->count_ok, FALSE);
+        EndDialog(h, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wp) == IDCANCEL) {
+        EndDialog(h, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+class DialogModal : public DialogTest {};
+
+TEST_F(DialogModal, TheAgentFillsTheFormAndPressesOk) {
+  HWND owner = MakeTop("Owner");
+  FormResult r;
+  bool owner_was_disabled = false;
+  VokaAgentWhenWindow("#32770", "Form", [&](HWND dlg) {
+    owner_was_disabled = !IsWindowEnabled(owner);
+    SetFocus(GetDlgItem(dlg, IDC_NAME));
+    SendDlgItemMessageA(dlg, IDC_NAME, EM_SETSEL, 0, -1);
+    VokaAgentTypeText("Ada");
+    Press(dlg, IDC_BOLD);
+    Press(dlg, IDC_BLUE);
+    SetDlgItemTextA(dlg, IDC_COUNT, "42");
+    VokaAgentAddStep([dlg] { Press(dlg, IDOK); });
+  });
+  INT_PTR res = DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), owner, FormProc,
+                                reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(res, IDOK);
+  EXPECT_EQ(r.name, "Ada");
+  EXPECT_EQ(r.bold, static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(r.color, IDC_BLUE);  // the group's other buttons were cleared
+  EXPECT_TRUE(r.count_ok);
+  EXPECT_EQ(r.count, 42u);
+  EXPECT_TRUE(owner_was_disabled);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(VokaAgentFindWindow("#32770", "Form"), 0u);  // destroyed
+}
+
+TEST_F(DialogModal, WmInitDialogNamesTheFirstTabStop) {
+  FormResult r;
+  VokaAgentWhenWindow("#32770", "Form", [](HWND dlg) { Press(dlg, IDCANCEL); });
+  EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, FormProc, reinterpret_cast<LPARAM>(&r)),
+            IDCANCEL);
+  EXPECT_NE(r.init_focus, 0u);
+}
+
+INT_PTR CALLBACK StubbornProc(HWND, UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  return msg == WM_COMMAND;  // ignores every command, IDCANCEL too
+}
+
+TEST_F(DialogModal, HeadlessWithoutAnswerIsCancelled) {
+  // Nobody answers: the dialog gets IDCANCEL; FormProc ends with it.
+  VokaTestAgentEnable(false);
+  FormResult r;
+  EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, FormProc, reinterpret_cast<LPARAM>(&r)),
+            IDCANCEL);
+  EXPECT_GE(r.commands, 1);
+  // A procedure that stays open after IDCANCEL is ended with 2.
+  EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, StubbornProc, 0), 2);
+  EXPECT_EQ(VokaIdleQuitCount(), 0);  // no loop was told to quit
+}
+
+TEST_F(DialogModal, BadTemplatesAndUnknownIdsAreRefused) {
+  EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(9999), 0, FormProc, 0), -1);
+  // A template cut anywhere is refused as a whole.
+  HRSRC res = FindResourceA(0, MAKEINTRESOURCE(IDD_FORM), RT_DIALOG);
+  ASSERT_NE(res, 0u);
+  const unsigned char* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(0, res)));
+  DWORD size = SizeofResource(0, res);
+  for (DWORD cut : {0u, 5u, 18u, 40u, size / 2, size - 1}) {
+    std::vector<unsigned char> part(bytes, bytes + cut);
+    EXPECT_EQ(VokaCreateDialogTemplate(0, part.data(), part.size(), 0, FormProc, 0), 0u) << cut;
+  }
+  HWND dlg = VokaCreateDialogTemplate(0, bytes, size, 0, FormProc, 0);
+  ASSERT_NE(dlg, 0u);
+  EXPECT_EQ(SendDlgItemMessageA(dlg, 4242, WM_GETTEXTLENGTH, 0, 0), 0);
+  EXPECT_FALSE(SetDlgItemTextA(dlg, 4242, "x"));
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 4242), 0u);
+  DestroyWindow(dlg);
+}
+
+TEST_F(DialogModal, DialogUnitsComeFromTheFixedFont) {
+  HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, FormProc, 0);
+  ASSERT_NE(dlg, 0u);
+  RECT r = {4, 8, 184, 128};
+  ASSERT_TRUE(MapDialogRect(dlg, &r));
+  EXPECT_EQ(r.left, 6);
+  EXPECT_EQ(r.top, 13);
+  EXPECT_EQ(r.right, 276);
+  EXPECT_EQ(r.bottom, 208);
+  RECT c;
+  GetClientRect(dlg, &c);
+  EXPECT_EQ(c.right, 270);  // 180 units
+  EXPECT_EQ(c.bottom, 195);  // 120 units
+  RECT e;
+  GetWindowRect(GetDlgItem(dlg, IDC_NAME), &e);
+  POINT o = {0, 0};
+  ClientToScreen(dlg, &o);
+  EXPECT_EQ(e.left - o.x, 75);
+  EXPECT_EQ(e.bottom - e.top, 20);  // 12 units
+  RECT bad = {0, 0, 1, 1};
+  EXPECT_FALSE(MapDialogRect(MakeTop(), &bad));
+  DestroyWindow(dlg);
+}
+
+TEST_F(DialogModal, NumbersOfItems) {
+  HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, FormProc, 0);
+  ASSERT_NE(dlg, 0u);
+  struct Case {
+    const char* text;
+    BOOL is_signed;
+    BOOL ok;
+    UINT value;
+  } cases[] = {
+      {"17", FALSE, TRUE, 17},       {"  -5", TRUE, TRUE, static_cast<UINT>(-5)},
+      {"-5", FALSE, FALSE, 0},       {"12ab", FALSE, FALSE, 0},
+      {"", FALSE, FALSE, 0},         {"4294967295", FALSE, TRUE, 4294967295u},
+      {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0},
+  };
+  for (const Case& c : cases) {
+    SetDlgItemTextA(dlg, IDC_NAME, c.text);
+    BOOL ok = 2;
+    EXPECT_EQ(GetDlgItemInt(dlg, IDC_NAME, &ok, c.is_signed), c.value) << c.text;
+    EXPECT_EQ(ok, c.ok) << c.text;
+  }
+  SetDlgItemInt(dlg, IDC_NAME, static_cast<UINT>(-12), TRUE);
+  char buf[16];
+  GetDlgItemTextA(dlg, IDC_NAME, buf, sizeof buf);
+  EXPECT_STREQ(buf, "-12");
+  BOOL ok = TRUE;
+  EXPECT_EQ(GetDlgItemInt(dlg, 4242, &ok, TRUE), 0u);
+  EXPECT_FALSE(ok);
+  DestroyWindow(dlg);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "dialog_test_support.h"
+
+#include <vector>
+
+using namespace dlgtest;
+
+namespace {
+
+std::vector<int>& Commands() {
+  static std::vector<int> c;
+  return c;
+}
+
+INT_PTR CALLBACK NavProc(HWND, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
+    Commands().push_back(LOWORD(wp));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+class DialogModeless : public DialogTest {
+ protected:
+  // Runs the queue through IsDialogMessage, as a program's main loop does.
+  void PumpDialog(HWND dlg) {
+    MSG m;
+    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+      if (IsDialogMessageA(dlg, &m)) continue;
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+  void Key(HWND dlg, UINT vk, bool shift = false) {
+    if (shift) VokaAgentKey(VK_SHIFT, true);
+    VokaAgentKey(vk, true);
+    VokaAgentKey(vk, false);
+    if (shift) VokaAgentKey(VK_SHIFT, false);
+    PumpDialog(dlg);
+  }
+};
+
+TEST_F(DialogModeless, TabOrderSkipsNonStopsAndDisabledControls) {
+  Commands().clear();
+  HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_NAV), 0, NavProc, 0);
+  ASSERT_NE(dlg, 0u);
+  EXPECT_TRUE(IsWindowVisible(dlg));
+  PumpDialog(dlg);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_NAME));
+  std::vector<int> order;
+  for (int i = 0; i < 5; ++i) {
+    Key(dlg, VK_TAB);
+    order.push_back(GetDlgCtrlID(GetFocus()));
+  }
+  // Static text is no tab stop, the disabled Cancel is skipped, and the
+  // order wraps around.
+  EXPECT_EQ(order, (std::vector<int>{IDC_BOLD, IDC_COUNT, IDOK, IDC_NAME, IDC_BOLD}));
+  Key(dlg, VK_TAB, true);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_NAME);
+  EXPECT_EQ(GetNextDlgTabItem(dlg, GetDlgItem(dlg, IDC_NAME), TRUE), GetDlgItem(dlg, IDOK));
+  DestroyWindow(dlg);
+}
+
+TEST_F(DialogModeless, EnterPressesTheDefaultButtonOrTheFocusedOne) {
+  Commands().clear();
+  HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_NAV), 0, NavProc, 0);
+  ASSERT_NE(dlg, 0u);
+  PumpDialog(dlg);
+  EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
+  Key(dlg, VK_RETURN);  // focus in the edit field: the default button
+  SetFocus(GetDlgItem(dlg, IDC_COUNT));
+  Key(dlg, VK_RETURN);  // focus on a push button: that one
+  SendMessageA(dlg, DM_SETDEFID, IDC_COUNT, 0);
+  EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(IDC_COUNT, DC_HASDEFID));
+  EXPECT_EQ(GetWindowLongA(GetDlgItem(dlg, IDC_COUNT), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(GetWindowLongA(GetDlgItem(dlg, IDOK), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+  SetFocus(GetDlgItem(dlg, IDC_NAME));
+  Key(dlg, VK_RETURN);
+  Key(dlg, VK_ESCAPE);  // IDCANCEL even while its button is disabled
+  EXPECT_EQ(Commands(), (std::vector<int>{IDOK, IDC_COUNT, IDC_COUNT, IDCANCEL}));
+  // Typing reached the edit field, the Enter and Escape characters did not.
+  char buf[32];
+  GetDlgItemTextA(dlg, IDC_NAME, buf, sizeof buf);
+  EXPECT_STREQ(buf, "");
+  DestroyWindow(dlg);
+}
+
+TEST_F(DialogModeless, ArrowsMoveWithinARadioGroupAndCheckIt) {
+  HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, NavProc, 0);
+  ASSERT_NE(dlg, 0u);
+  ShowWindow(dlg, SW_SHOW);
+  SetFocus(GetDlgItem(dlg, IDC_RED));
+  Key(dlg, VK_DOWN);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_GREEN);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_GREEN), static_cast<UINT>(BST_CHECKED));
+  Key(dlg, VK_DOWN);
+  Key(dlg, VK_DOWN);  // wraps inside the group, never into the next one
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_RED);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_RED), static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_GREEN), 0u);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_BLUE), 0u);
+  DestroyWindow(dlg);
+}
+
+}  // namespace

@@ -1,13 +1,13 @@
 // Sketch ids from the object-ID registry, and PL coordinate units.
 #include "pl/host/object_handles.h"
 
+#include "core/memory/global_handle.h"
 #include "pl/core/pl_errors.h"
 #include "pl/core/pl_format.h"
+#include "sketch/model/obj_ids.h"
 
 namespace pl {
 namespace {
-
-constexpr int32_t kSketchItem = -5;
 
 struct Units {
   int kind = 3;
@@ -16,92 +16,117 @@ struct Units {
 };
 Units g_units;
 
-bool SketchEntry(int32_t id, PLSketchHandle* sketch, int32_t* parentId) {
-  int32_t item = 0;
-  return PLRegistryGet(id, sketch, &item, parentId) && item == kSketchItem && *sketch != 0;
+// The handle and parent id of a valid sketch id.
+bool SketchEntry(int32_t id, QELGlobalHandle* owner, int32_t* parentId) {
+  if (id < 1 || id >= GetSkObjIDTableSize()) return false;
+  const SkObjIDEntry& e = GetSkObjIDTable()[id];
+  if (e.owner == 0 || e.index != kPLSketchItemIndex) return false;
+  *owner = e.owner;
+  *parentId = e.link;
+  return true;
+}
+
+// Whether a sketch is locked now (without locking it).
+bool IsLocked(QELGlobalHandle handle) {
+  auto* s = static_cast<Sketch*>(QELGlobalLock(handle));
+  if (s == nullptr) return false;
+  bool locked = s->lockDepth > 0;
+  QELGlobalUnlock(handle);
+  return locked;
 }
 
 }  // namespace
 
-PLSketchHandle PLLockSketch(int32_t id) {
-  PLSketchHandle s = 0;
+Sketch* PLLockSketch(int32_t id) {
+  QELGlobalHandle owner = 0;
   int32_t parent = 0;
-  if (!SketchEntry(id, &s, &parent) || !PLModelLockSketch(s)) return 0;
-  return s;
+  if (!SketchEntry(id, &owner, &parent)) return nullptr;
+  return LockSketch(owner);
 }
 
-int32_t PLSketchID(PLSketchHandle sketch) {
-  if (sketch == 0) return 0;
-  int32_t id = PLModelGetOwnID(sketch);
-  if (id == 0) {
-    id = PLRegistryNew(sketch, kSketchItem, 0);
-    PLModelSetOwnID(sketch, id);
-  }
-  return id;
-}
+int32_t PLSketchID(Sketch* sketch) { return sketch == nullptr ? 0 : GetSketchID(sketch); }
 
-int32_t PLChildSketchID(PLSketchHandle parent, PLSketchHandle child) {
-  if (child == 0) return 0;
-  int32_t id = PLModelGetOwnID(child);
-  if (id == 0) {
+int32_t PLChildSketchID(Sketch* parent, Sketch* child) {
+  if (child == nullptr) return 0;
+  if (child->objectID == 0) {
     int32_t parentId = PLSketchID(parent);
-    id = PLRegistryNew(child, kSketchItem, parentId);
-    PLModelSetOwnID(child, id);
+    int32_t id = NewSkObjID(child->self, kPLSketchItemIndex, parentId);
+    if (id > 0) child->objectID = id;
   }
+  return child->objectID;
+}
+
+int32_t PLNewSketchID(int32_t capacity) {
+  Sketch* s = NewSketch(capacity);
+  if (s == nullptr) return 0;
+  int32_t id = GetSketchID(s);
+  UnlockSketch(s);
   return id;
 }
 
-int32_t PLNewSketchID(int capacity) {
-  PLSketchHandle s = PLModelNewSketch(capacity);
-  return s == 0 ? 0 : PLSketchID(s);
-}
-
-PLSketchHandle PLLockRootSketch(int32_t id) {
-  PLSketchHandle s = 0;
+Sketch* PLLockRootSketch(int32_t id) {
+  QELGlobalHandle owner = 0, root = 0;
   int32_t parent = 0;
-  if (!SketchEntry(id, &s, &parent)) return 0;
-  PLSketchHandle root = s;
+  if (!SketchEntry(id, &owner, &parent)) return nullptr;
+  root = owner;
   int guard = 0;
   while (parent != 0) {
-    if (++guard > 1000 || !SketchEntry(parent, &root, &parent)) return 0;
+    if (++guard > 10000 || !SketchEntry(parent, &root, &parent)) return nullptr;
   }
-  return PLModelLockSketch(root) ? root : 0;
+  Sketch* r = LockSketch(root);
+  if (r == nullptr) return nullptr;
+  // Locking the root locks the sketches of its container items; the given
+  // sketch must be one of them.
+  if (!IsLocked(owner)) {
+    UnlockSketch(r);
+    return nullptr;
+  }
+  return r;
 }
 
-PLSketchHandle PLLockSketchAndParent(int32_t id, PLSketchHandle* parent) {
-  *parent = 0;
-  PLSketchHandle child = 0, p = 0;
+Sketch* PLLockSketchAndParent(int32_t id, Sketch** parent) {
+  *parent = nullptr;
+  QELGlobalHandle child = 0, parentOwner = 0;
   int32_t parentId = 0, grand = 0;
-  if (!SketchEntry(id, &child, &parentId) || parentId == 0) return 0;
-  if (!SketchEntry(parentId, &p, &grand) || !PLModelLockSketch(p)) return 0;
-  if (!PLModelLockSketch(child)) {
-    PLModelUnlockSketch(p);
-    return 0;
+  if (!SketchEntry(id, &child, &parentId) || parentId == 0) return nullptr;
+  if (!SketchEntry(parentId, &parentOwner, &grand)) return nullptr;
+  Sketch* p = LockSketch(parentOwner);
+  if (p == nullptr) return nullptr;
+  if (IsLocked(child)) {
+    // The parent's lock reaches this child: it is not one for this call.
+    UnlockSketch(p);
+    return nullptr;
+  }
+  Sketch* c = LockSketch(child);
+  if (c == nullptr) {
+    UnlockSketch(p);
+    return nullptr;
   }
   *parent = p;
-  return child;
+  return c;
 }
 
-void PLUnlockSketches(PLSketchHandle a, PLSketchHandle b) {
-  if (a != 0) PLModelUnlockSketch(a);
-  if (b != 0) PLModelUnlockSketch(b);
+void PLUnlockSketches(Sketch* a, Sketch* b) {
+  if (a != nullptr) UnlockSketch(a);
+  if (b != nullptr) UnlockSketch(b);
 }
 
 bool PLDeleteSketch(int32_t id) {
-  PLSketchHandle s = 0;
+  QELGlobalHandle owner = 0;
   int32_t parent = 0;
-  if (!SketchEntry(id, &s, &parent) || !PLModelLockSketch(s)) {
+  Sketch* s = SketchEntry(id, &owner, &parent) ? LockSketch(owner) : nullptr;
+  if (s == nullptr) {
     ErrDiagMesWithType(3);
     return false;
   }
   // A child sketch belongs to its container, and a sketch that a window
   // still shows belongs to the window: neither may be freed by id.
-  if (parent != 0 || PLModelShownInWindow(s)) {
+  if (parent != 0 || s->ownerWindow != nullptr) {
     ErrDiagMesWithType(3);
-    PLModelUnlockSketch(s);
+    UnlockSketch(s);
     return false;
   }
-  PLModelDisposeSketch(s);
+  DisposeSketch(s);
   return true;
 }
 

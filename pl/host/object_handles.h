@@ -1,24 +1,35 @@
 // Chemistry object handles: the sketch and item ids through which PL
-// programs and automation clients name host objects, and the coordinate
-// units of the intrinsics.
+// programs and automation clients name host objects (entries of the sketch
+// model's object-ID registry), and the coordinate units of the intrinsics.
 #pragma once
 
-#include "pl/host/sketch_model.h"
+#include "sketch/model/sketch.h"
 
 #include <cstdint>
 
 namespace pl {
 
-// Locked sketch of a sketch id, or 0. The caller unlocks it.
-PLSketchHandle PLLockSketch(int32_t id);
-int32_t PLNewSketchID(int capacity);
-int32_t PLSketchID(PLSketchHandle sketch);
-int32_t PLChildSketchID(PLSketchHandle parent, PLSketchHandle child);
-PLSketchHandle PLLockRootSketch(int32_t id);
-PLSketchHandle PLLockSketchAndParent(int32_t id, PLSketchHandle* parent);
-void PLUnlockSketches(PLSketchHandle a, PLSketchHandle b);
-// Frees a top-level sketch; a child sketch, or one that a window still
-// shows, is refused with error 3 and left alone. True when freed.
+// Item index of a registry entry that names a sketch itself.
+inline constexpr int32_t kPLSketchItemIndex = -5;
+
+// The locked sketch of a sketch id, or null. The caller unlocks it.
+Sketch* PLLockSketch(int32_t id);
+// A new empty top-level sketch (room for capacity items) and its id; 0 on
+// failure.
+int32_t PLNewSketchID(int32_t capacity);
+// The id of a locked sketch, registered as top-level on first request.
+int32_t PLSketchID(Sketch* sketch);
+// The id of a child sketch, registered with its parent's id on first request.
+int32_t PLChildSketchID(Sketch* parent, Sketch* child);
+// The outermost sketch of the id's parent chain, locked, with the given
+// sketch locked through it; null otherwise.
+Sketch* PLLockRootSketch(int32_t id);
+// A child sketch that its parent's lock does not reach, locked, with its
+// parent locked in *parent; null otherwise.
+Sketch* PLLockSketchAndParent(int32_t id, Sketch** parent);
+void PLUnlockSketches(Sketch* a, Sketch* b);
+// Frees a top-level sketch. A child sketch, and a sketch that a window
+// still shows, are refused with error 3 and left alone. True when freed.
 bool PLDeleteSketch(int32_t id);
 
 void SetPLUnits(int kind);

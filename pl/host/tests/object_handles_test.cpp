@@ -1,6 +1,9 @@
 // Sketch ids and PL coordinate units.
 #include "pl/host/object_handles.h"
 
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_records.h"
+
 #include <gtest/gtest.h>
 
 namespace pl {
@@ -9,57 +12,70 @@ namespace {
 class ObjectHandlesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PLModelResetForTest();
     SetPLUnits(3);
     SetPLAngstromFactor(240.0);
   }
 };
 
-TEST_F(ObjectHandlesTest, IdsAreKeptAndFreedIdsReturn) {
+TEST_F(ObjectHandlesTest, IdsAreKeptAndFreedWithTheSketch) {
   int32_t id = PLNewSketchID(50);
   ASSERT_GT(id, 0);
-  PLSketchHandle s = PLLockSketch(id);
-  ASSERT_NE(s, 0u);
+  Sketch* s = PLLockSketch(id);
+  ASSERT_NE(s, nullptr);
   EXPECT_EQ(PLSketchID(s), id);
-  PLUnlockSketches(s, 0);
+  PLUnlockSketches(s, nullptr);
   EXPECT_TRUE(PLDeleteSketch(id));
-  EXPECT_EQ(PLLockSketch(id), 0u);
-  EXPECT_EQ(PLNewSketchID(10), id);
+  EXPECT_EQ(PLLockSketch(id), nullptr);
+  EXPECT_FALSE(PLDeleteSketch(id));
 }
 
 TEST_F(ObjectHandlesTest, InvalidIdsAreRefused) {
-  for (int32_t id : {0, -1, 99}) {
-    EXPECT_EQ(PLLockSketch(id), 0u) << id;
+  for (int32_t id : {0, -1, 99999}) {
+    EXPECT_EQ(PLLockSketch(id), nullptr) << id;
     EXPECT_FALSE(PLDeleteSketch(id)) << id;
   }
 }
 
 TEST_F(ObjectHandlesTest, ChildSketchIsNotDeletedByItsId) {
   int32_t parentId = PLNewSketchID(50);
-  PLSketchHandle parent = PLLockSketch(parentId);
-  PLSketchHandle child = PLModelNewChildForTest(parent);
-  int32_t childId = PLChildSketchID(parent, child);
-  PLUnlockSketches(parent, 0);
+  Sketch* parent = PLLockSketch(parentId);
+  ASSERT_NE(parent, nullptr);
+  Sketch* child = NewSketch(10);
+  ASSERT_NE(child, nullptr);
+  InsertObjOfType(child, kObjAtom);
+  int32_t item = AddChildSketchObj(parent, child);
+  ASSERT_GE(item, 0);
+  Sketch* held = SkRec<SkGraphicRec>(parent, item)->child;
+  ASSERT_NE(held, nullptr);
+  int32_t childId = PLChildSketchID(parent, held);
+  ASSERT_GT(childId, 0);
+  EXPECT_EQ(PLChildSketchID(parent, held), childId);
+  PLUnlockSketches(parent, nullptr);
+
   EXPECT_FALSE(PLDeleteSketch(childId));
-  EXPECT_EQ(PLModelLockCount(child), 0);
-  PLSketchHandle p = 0;
-  PLSketchHandle c = PLLockSketchAndParent(childId, &p);
-  EXPECT_EQ(c, child);
-  EXPECT_EQ(p, parent);
-  PLUnlockSketches(c, p);
-  PLSketchHandle root = PLLockRootSketch(childId);
-  EXPECT_EQ(root, parent);
-  PLUnlockSketches(root, 0);
+  // The parent's lock reaches a molecule group's contents.
+  Sketch* p = nullptr;
+  EXPECT_EQ(PLLockSketchAndParent(childId, &p), nullptr);
+  EXPECT_EQ(p, nullptr);
+  Sketch* root = PLLockRootSketch(childId);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(PLSketchID(root), parentId);
+  PLUnlockSketches(root, nullptr);
+  EXPECT_TRUE(PLDeleteSketch(parentId));
 }
 
 TEST_F(ObjectHandlesTest, SketchShownInAWindowIsNotFreed) {
   int32_t id = PLNewSketchID(50);
-  PLSketchHandle s = PLLockSketch(id);
-  PLUnlockSketches(s, 0);
-  PLModelSetShownForTest(s, true);
+  Sketch* s = PLLockSketch(id);
+  int window = 0;
+  s->ownerWindow = &window;
+  PLUnlockSketches(s, nullptr);
   EXPECT_FALSE(PLDeleteSketch(id));
-  EXPECT_NE(PLLockSketch(id), 0u);
-  PLUnlockSketches(s, 0);
+  s = PLLockSketch(id);
+  ASSERT_NE(s, nullptr);
+  s->ownerWindow = nullptr;
+  PLUnlockSketches(s, nullptr);
+  EXPECT_TRUE(PLDeleteSketch(id));
 }
 
 TEST_F(ObjectHandlesTest, Units) {

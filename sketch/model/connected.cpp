@@ -28,6 +28,7 @@ struct WalkState {
   int32_t peak = 0;
   bool skip = false;
   bool noBasis = false;
+  bool dataSgroups = false;  // the level being marked holds data S-groups
   SkConnectedFilter filter = nullptr;
   intptr_t user = 0;
 };
@@ -76,7 +77,7 @@ void WalkDependents(Sketch* s, int32_t i, uint32_t b, bool dataSgroups) {
     for (int32_t k = 0; k < s->itemCount; ++k)
       if (Is3DType(s->items[k].type) && !Carries(s, k, b) && UsesAsBasis(s, k, i)) Walk(s, k, b);
   }
-  if (dataSgroups) {
+  if (dataSgroups && g_walk.dataSgroups) {
     for (int32_t k = 0; k < s->itemCount; ++k)
       if (s->items[k].type == kObjDataSgroup && !Carries(s, k, b) && UsesAsBasis(s, k, i)) Walk(s, k, b);
   }
@@ -187,8 +188,15 @@ void MarkConnectedWithSgroups(Sketch* s, int32_t item, uint32_t b) {
     auto* g = SkRec<SkSgroup>(s, item);
     if (EntryCount(g) > 0 && SkValidItem(s, EntryAtom(g, 0))) item = EntryAtom(g, 0);
   }
+  // Looking for data S-groups that depend on an atom costs a pass over
+  // the level, so it is done only when the level holds any.
+  bool outer = g_walk.dataSgroups;
+  g_walk.dataSgroups = false;
+  for (int32_t i = 0; i < s->itemCount && !g_walk.dataSgroups; ++i)
+    g_walk.dataSgroups = s->items[i].type == kObjDataSgroup;
   RunMarking(s, item, b);
   if (!g_walk.skip && (s->flags & kSketchHasSgroups)) SgroupFollowUp(s, b);
+  g_walk.dataSgroups = outer;
 }
 
 void MarkConnected(Sketch* s, int32_t item, uint32_t b) {

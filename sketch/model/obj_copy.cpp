@@ -301,9 +301,7 @@ int32_t TransplantObjToSketch(Sketch* dst, Sketch* src, int32_t item) {
   int32_t offset = 0;
   void* rec = nullptr;
   if (from.recSize > 0 && from.rec) {
-    ReleaseSketchPool(dst);
-    number = AddPoolRecordAt(&dst->pool, from.rec, from.recSize, &rec, &serial, &offset);
-    RefreshRecordPointers(dst);
+    number = AddSketchRecord(dst, from.rec, from.recSize, &rec, &serial, &offset);
     if (!number) return -1;
   }
   int32_t idx = dst->itemCount;
@@ -318,8 +316,6 @@ int32_t TransplantObjToSketch(Sketch* dst, Sketch* src, int32_t item) {
     slot.rec = rec;
     slot.recBlock = serial;
     slot.recOffset = offset;
-    // The pool may have moved while the record was added.
-    RefreshRecordPointers(dst);
     dst->items[idx].rec = PoolRecordAddress(dst->poolBlock, serial, offset);
   }
   FixMovedObj(dst, idx, &dst->items[idx]);

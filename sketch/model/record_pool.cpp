@@ -336,27 +336,29 @@ uint32_t AddPoolRecord(QELGlobalHandle* pool, const void* src, int32_t length, v
   return AddPoolRecordAt(pool, src, length, out, nullptr, nullptr);
 }
 
-uint32_t AddPoolRecordAt(QELGlobalHandle* pool, const void* src, int32_t length, void** out,
-                         uint32_t* serial, int32_t* offset) {
+uint32_t AddHeldPoolRecord(QELGlobalHandle* pool, SkPoolBlock** first, const void* src, int32_t length,
+                           void** out, uint32_t* serial, int32_t* offset) {
   if (out) *out = nullptr;
-  if (!pool || !*pool || length < 0 || length > 0x7FFF0000) return 0;
-  SkPoolBlock* first = LockRecordPool(*pool);
-  if (!first) return 0;
-  if (first->nextNumber == 0) {  // all 2^32 - 1 numbers were handed out
-    UnlockRecordPool(first);
-    return 0;
-  }
-  uint32_t number = first->nextNumber++;
+  if (!pool || !*pool || !first || !*first || length < 0 || length > 0x7FFF0000) return 0;
+  if ((*first)->nextNumber == 0) return 0;  // all 2^32 - 1 numbers were handed out
+  uint32_t number = (*first)->nextNumber++;
   int32_t need = RecBytes(length);
-  SkPoolBlock* b = FirstFitting(first, need);
-  if (!b) b = MakeRoom(pool, &first, need);
-  if (!b) {
-    UnlockRecordPool(first);
-    return 0;
-  }
+  SkPoolBlock* b = FirstFitting(*first, need);
+  if (!b) b = MakeRoom(pool, first, need);
+  if (!b) return 0;
   if (serial) *serial = b->serial;
   if (offset) *offset = b->end;
   Place(b, number, src, length, out);
+  return number;
+}
+
+uint32_t AddPoolRecordAt(QELGlobalHandle* pool, const void* src, int32_t length, void** out,
+                         uint32_t* serial, int32_t* offset) {
+  if (out) *out = nullptr;
+  if (!pool || !*pool) return 0;
+  SkPoolBlock* first = LockRecordPool(*pool);
+  if (!first) return 0;
+  uint32_t number = AddHeldPoolRecord(pool, &first, src, length, out, serial, offset);
   UnlockRecordPool(first);
   return number;
 }

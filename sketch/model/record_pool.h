@@ -60,6 +60,11 @@ uint32_t AddPoolRecord(QELGlobalHandle* pool, const void* src, int32_t length, v
 // its offset in the block's record area.
 uint32_t AddPoolRecordAt(QELGlobalHandle* pool, const void* src, int32_t length, void** out,
                          uint32_t* serial, int32_t* offset);
+// The same on a pool whose whole chain the caller holds locked (as a
+// locked sketch does): blocks that grow are moved under the hold, *first
+// follows the first block and its moved flag tells that records moved.
+uint32_t AddHeldPoolRecord(QELGlobalHandle* pool, SkPoolBlock** first, const void* src, int32_t length,
+                           void** out, uint32_t* serial, int32_t* offset);
 // Releases a record known to lie in the block with the given serial.
 void FreeLockedPoolRecordIn(SkPoolBlock* first, uint32_t serial, uint32_t number);
 // The payload address of the record at an offset of a block, or null when

@@ -68,6 +68,12 @@ int CompactSketch(Sketch* sketch, int remap);
 
 // Pool hold.
 int RefreshRecordPointers(Sketch* sketch);
+// Recomputes slot pointers when the held pool moved; 1 when it did.
+int RecomputeRecordPointers(Sketch* sketch);
+// Carves a record from the sketch's pool (under its hold when it has one)
+// and keeps slot pointers valid; the record number or 0.
+uint32_t AddSketchRecord(Sketch* sketch, const void* src, int32_t size, void** rec, uint32_t* serial,
+                         int32_t* offset);
 void ReleaseSketchPool(Sketch* sketch);
 
 // Record access helpers (the caller knows the index is valid).

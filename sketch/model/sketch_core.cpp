@@ -36,6 +36,20 @@ void RelinkChildren(Sketch* s) {
 
 }  // namespace
 
+uint32_t AddSketchRecord(Sketch* s, const void* src, int32_t size, void** rec, uint32_t* serial,
+                         int32_t* offset) {
+  if (!s->poolBlock) {
+    uint32_t n = AddPoolRecordAt(&s->pool, src, size, rec, serial, offset);
+    RefreshRecordPointers(s);
+    return n;
+  }
+  // The sketch holds its pool: the record is carved under that hold, and
+  // slot pointers are recomputed only when blocks moved.
+  uint32_t n = AddHeldPoolRecord(&s->pool, &s->poolBlock, src, size, rec, serial, offset);
+  if (s->poolBlock && s->poolBlock->moved) RecomputeRecordPointers(s);
+  return n;
+}
+
 Sketch* NewSketch(int32_t capacity) {
   if (capacity < 0) capacity = 0;
   int64_t pool = static_cast<int64_t>(capacity) * 148;
@@ -149,6 +163,11 @@ int RefreshRecordPointers(Sketch* s) {
   SkPoolBlock* first = LockRecordPool(s->pool);
   if (s->poolBlock) UnlockRecordPool(s->poolBlock);  // keep one hold only
   s->poolBlock = first;
+  return RecomputeRecordPointers(s);
+}
+
+int RecomputeRecordPointers(Sketch* s) {
+  SkPoolBlock* first = s ? s->poolBlock : nullptr;
   if (!first || !first->moved) return 0;
   // Blocks that only moved keep their record offsets, so each slot's
   // address follows from its block's new place; only a squeeze, which
@@ -199,12 +218,8 @@ int32_t InsertObj(Sketch* s, int32_t type, int32_t size) {
   int32_t offset = 0;
   void* rec = nullptr;
   if (size > 0) {
-    ReleaseSketchPool(s);
-    number = AddPoolRecordAt(&s->pool, nullptr, size, &rec, &serial, &offset);
-    if (!number) {
-      RefreshRecordPointers(s);
-      return -1;
-    }
+    number = AddSketchRecord(s, nullptr, size, &rec, &serial, &offset);
+    if (!number) return -1;
   }
   int32_t idx = s->itemCount;
   SkObjSlot& slot = s->items[idx];
@@ -217,7 +232,6 @@ int32_t InsertObj(Sketch* s, int32_t type, int32_t size) {
     slot.recSize = size;
     slot.recBlock = serial;
     slot.recOffset = offset;
-    RefreshRecordPointers(s);
   }
   if (!s->items[idx].rec) return idx;
   SkObjHeader* h = SkHeader(s, idx);
@@ -261,23 +275,18 @@ int ResizeObjRecord(Sketch* s, int32_t item, int32_t newSize) {
   if (slot.rec && old > 0) std::memcpy(bytes, slot.rec, static_cast<size_t>(old));
   uint32_t oldNumber = slot.recNumber;
   uint32_t oldBlock = slot.recBlock;
-  ReleaseSketchPool(s);
   void* rec = nullptr;
   uint32_t serial = 0;
   int32_t offset = 0;
-  uint32_t number = AddPoolRecordAt(&s->pool, bytes, newSize, &rec, &serial, &offset);
+  uint32_t number = AddSketchRecord(s, bytes, newSize, &rec, &serial, &offset);
   QELGlobalUnlock(tmp);
   qelGlobalFree(tmp);
-  if (!number) {
-    RefreshRecordPointers(s);
-    return 0;
-  }
+  if (!number) return 0;
   s->items[item].recNumber = number;
   s->items[item].rec = rec;
   s->items[item].recSize = newSize;
   s->items[item].recBlock = serial;
   s->items[item].recOffset = offset;
-  RefreshRecordPointers(s);
   if (oldNumber) FreeLockedPoolRecordIn(s->poolBlock, oldBlock, oldNumber);
   return 1;
 }

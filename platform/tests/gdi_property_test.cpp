@@ -1,6 +1,7 @@
-// Any figure drawn twice in an inverting mode leaves the pixels as they
-// were, whatever pen, brush, mapping and clip are in force: each pixel of
-// a figure is touched exactly once per call.
+// Properties over random figures, whatever pen, brush, mapping and clip
+// are in force: drawn twice in an inverting mode they leave the pixels as
+// they were (each pixel of a figure is touched once per call), and they
+// never reach outside the clip.
 #include "gdi_test_support.h"
 
 #include <random>
@@ -89,6 +90,46 @@ TEST(GdiXorProperty, RandomFiguresDrawnTwiceVanish) {
     DeleteObject(brush);
   }
   DeleteObject(tile);
+}
+
+TEST(GdiClipProperty, RandomFiguresStayInsideTheClip) {
+  std::mt19937 rng(7);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  Surface s(40, 40);
+  gditest::Scribble(s);
+  HDC dc = s.dc();
+  for (int round = 0; round < 300; ++round) {
+    RECT clip = {pick(0, 20), pick(0, 20), pick(20, 40), pick(20, 40)};
+    std::vector<COLORREF> before = s.Pixels();
+    SaveDC(dc);
+    IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+    HPEN pen = CreatePen(PS_SOLID, pick(0, 9), RGB(pick(0, 255), 0, 0));
+    HBRUSH brush = CreateHatchBrush(pick(0, 5), RGB(0, pick(0, 255), 0));
+    SelectObject(dc, pen);
+    SelectObject(dc, brush);
+    int a = pick(-30, 70), b = pick(-30, 70), c = pick(-30, 70), d = pick(-30, 70);
+    switch (pick(0, 5)) {
+      case 0: Ellipse(dc, a, b, c, d); break;
+      case 1: Rectangle(dc, a, b, c, d); break;
+      case 2: Pie(dc, a, b, c, d, c, b, a, d); break;
+      case 3:
+        MoveToEx(dc, a, b, nullptr);
+        LineTo(dc, c, d);
+        break;
+      case 4: PatBlt(dc, a, b, c - a, d - b, PATINVERT); break;
+      default: BitBlt(dc, a, b, 30, 30, dc, c, d, SRCCOPY); break;
+    }
+    RestoreDC(dc, -1);
+    std::vector<COLORREF> after = s.Pixels();
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        POINT p = {x, y};
+        if (PtInRect(&clip, p)) continue;
+        ASSERT_EQ(after[y * 40 + x], before[y * 40 + x]) << "round " << round << " at " << x << "," << y;
+      }
+    DeleteObject(pen);
+    DeleteObject(brush);
+  }
 }
 
 }  // namespace

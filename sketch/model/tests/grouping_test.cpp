@@ -114,6 +114,39 @@ TEST(Grouping, PlaceholderGathersItsFragment) {
   EXPECT_EQ(AtomsIn(GetObjChildSketch(s, 0)), 3);
 }
 
+TEST(Grouping, ChiralFlagsGoIntoTheirOwnGroups) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 2);
+  AddChain(s, 2, 0, 900);
+  int32_t c1 = AddChiralObj(s, 10, 10);
+  int32_t c2 = AddChiralObj(s, 10, 910);
+  SetObjMolIndex(s, c1, MarkFragmentGroup(s, 0));
+  SetObjMolIndex(s, c2, MarkFragmentGroup(s, 3));
+  SetSketchStructureForm(s, kFormMolecule);
+  ASSERT_EQ(s->itemCount, 2);
+  for (int32_t g = 0; g < 2; ++g) {
+    Sketch* c = GetObjChildSketch(s, g);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(AtomsIn(c), 2);
+    EXPECT_EQ(FindNextObjOfType(c, kObjChiral, 0) >= 0, true) << g;
+  }
+  EXPECT_EQ(GetRootSketch(GetObjChildSketch(s, 1)), s.s);
+  EXPECT_EQ(GetRootSketch(s), s.s);
+  EXPECT_EQ(GetParentSlotIndex(s), -1);
+  EXPECT_EQ(GetParentSlotIndex(GetObjChildSketch(s, 1)), 1);
+  EXPECT_EQ(IsAncestorSketch(s, GetObjChildSketch(s, 1)), 1);
+}
+
+TEST(Grouping, PlaceholderChainGoesWithIt) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 2);
+  int32_t ph = AddChildSketchObj(s, nullptr);
+  AddRxnArrowObj(s, ph, -1, nullptr);
+  SetSketchStructureForm(s, kFormMolecule);
+  EXPECT_EQ(s->itemCount, 1);
+  EXPECT_EQ(FindNextObjOfType(s, kObjRxnArrow, 0), -1);
+}
+
 TEST(Grouping, EmptyPlaceholderIsDeleted) {
   SketchHolder s(NewSketch(0));
   AddChain(s, 2);

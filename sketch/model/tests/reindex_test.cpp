@@ -69,6 +69,16 @@ TEST(Reindex, ChainNeighbourNotMovedBecomesMinusOne) {
   EXPECT_EQ(GetObjLink(d, 0, 2), -1);
 }
 
+TEST(Reindex, ItemsMadeAfterTheLastRenumberingAreNotReferenced) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 2);
+  SkHeader(s, 1)->oldIndex = -1;
+  ReindexSketch(s, 0, 1);
+  // The bond named its second atom by an index no item claims any more.
+  EXPECT_EQ(s->bondCount, 0);
+  EXPECT_EQ(s->atomCount, 2);
+}
+
 TEST(Reindex, SgroupTidyRules) {
   SketchHolder s(NewSketch(0));
   auto atoms = AddChain(s, 3);

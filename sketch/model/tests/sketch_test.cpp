@@ -138,6 +138,26 @@ TEST(Sketch, DisposeFreesEveryBlock) {
   EXPECT_EQ(VokaMemoryBlockCount(), before);
 }
 
+TEST(Sketch, SqueezedPoolKeepsEverySlotOnItsRecord) {
+  SketchHolder s(NewSketch(0));
+  for (int32_t i = 0; i < 60; ++i) {
+    int32_t r = AddRectObj(s, {i, i, i + 1, i + 1});
+    SkHeader(s, r)->penWidth = 1000 + i;
+  }
+  for (int32_t i = 5; i < 40; ++i) s->items[i].flags |= kItemDeleted;
+  CompactSketch(s, 0);
+  ASSERT_EQ(s->itemCount, 25);
+  for (int32_t i = 0; i < 25; ++i) {
+    int32_t was = i < 5 ? i : i + 35;
+    EXPECT_EQ(SkHeader(s, i)->penWidth, 1000 + was) << i;
+  }
+  // New records still land where they belong after the squeeze.
+  int32_t r = AddRectObj(s, {0, 0, 1, 1});
+  SkHeader(s, r)->penWidth = 7;
+  EXPECT_EQ(SkHeader(s, 24)->penWidth, 1059);
+  EXPECT_EQ(SkHeader(s, r)->penWidth, 7);
+}
+
 TEST(Sketch, FailedDuplicateLeavesNothingBehind) {
   SketchHolder s(NewSketch(0));
   AddChain(s, 3);

@@ -135,19 +135,13 @@ int32_t comske(int32_t eductSlot) {
   const RxMolRecord& P = pr.mols[0];
   Grower g(E, P, ed.work[eductSlot], pr.work[0]);
 
-  // A pair already inside an earlier correspondence would grow it again.
-  size_t width = static_cast<size_t>(P.natoms) + 1;
-  std::vector<uint8_t> covered((static_cast<size_t>(E.natoms) + 1) * width, 0);
   std::vector<Candidate> best;
   size_t bestSize = 2;  // a solution needs at least two pairs
   for (int a = 1; a <= E.natoms; ++a) {
     if (!isFree(E, ed.work[eductSlot], a)) continue;
     for (int p = 1; p <= P.natoms; ++p) {
       if (!isFree(P, pr.work[0], p) || !g.compatible(a, p)) continue;
-      if (covered[static_cast<size_t>(a) * width + static_cast<size_t>(p)]) continue;
       g.grow(a, p);
-      for (size_t i = 0; i < g.ea.size(); ++i)
-        covered[static_cast<size_t>(g.ea[i]) * width + static_cast<size_t>(g.pa[i])] = 1;
       if (g.ea.size() < bestSize) continue;
       if (g.ea.size() > bestSize) {
         best.clear();

@@ -282,9 +282,8 @@ int32_t AddRGroupLabelObj(Sketch* s, int32_t number, int32_t mol) {
   if (SkValidItem(s, mol)) start = SkHeader(s, mol)->bounds;
   char label[16];
   std::snprintf(label, sizeof label, "R%d=", number);
-  // Without the font metrics of the view, a label character is taken as
-  // 60 units wide and 120 high.
-  int32_t w = 60 * static_cast<int32_t>(std::strlen(label)), h = 120;
+  int32_t w = 0, h = 0;
+  GetDefaultLabelExtent(label, &w, &h);
   int32_t mid = (start.top + start.bottom) / 2;
   SkRect box = {start.left - w, mid - h / 2, start.left, mid + h / 2};
   SetObjBounds(s, i, box);

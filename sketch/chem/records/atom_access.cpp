@@ -3,6 +3,7 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/seams/shell_seam.h"
@@ -10,6 +11,7 @@
 
 #include <initializer_list>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -422,4 +424,71 @@ int GetItemMidPoint(Sketch* s, int32_t i, SkPoint* out) {
   *out = {static_cast<int32_t>((static_cast<int64_t>(r.left) + r.right) / 2),
           static_cast<int32_t>((static_cast<int64_t>(r.top) + r.bottom) / 2)};
   return 1;
+}
+
+int32_t FindAtomNearPoint(Sketch* s, SkPoint p) {
+  if (!s) return -1;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    SkAtom* a = Atom(s, i);
+    if (!a || (s->items[i].flags & kItemDeleted)) continue;
+    int64_t dx = static_cast<int64_t>(a->xInt) - p.x, dy = static_cast<int64_t>(a->yInt) - p.y;
+    if (dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2) return i;
+  }
+  return -1;
+}
+
+namespace {
+double BondLength(Sketch* s, SkBond* b) {
+  SkAtom* a1 = Atom(s, b->atom1);
+  SkAtom* a2 = Atom(s, b->atom2);
+  if (!a1 || !a2) return -1;
+  double dx = SkJoinCoord(a1->xInt, a1->xFrac) - SkJoinCoord(a2->xInt, a2->xFrac);
+  double dy = SkJoinCoord(a1->yInt, a1->yFrac) - SkJoinCoord(a2->yInt, a2->yFrac);
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+bool IsAttachmentAtom(SkAtom* a) { return a && ((a->flags >> 6) & 3) != 0; }
+
+void SumBonds(Sketch* s, uint32_t mask, bool skipAttachments, double* sum, int32_t* n) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (Sketch* c = GetObjChildSketch(s, i)) SumBonds(c, mask, skipAttachments, sum, n);
+    SkBond* b = Bond(s, i);
+    if (!b || (s->items[i].flags & kItemDeleted) || !SkPassesFilter(s->items[i].flags, mask)) continue;
+    if (skipAttachments && (SkBondIsStub(b) || IsAttachmentAtom(Atom(s, b->atom1)) || IsAttachmentAtom(Atom(s, b->atom2))))
+      continue;
+    double l = BondLength(s, b);
+    if (l < 0) continue;
+    *sum += l;
+    ++*n;
+  }
+}
+}  // namespace
+
+double GetAtomBondLength(Sketch* s, int32_t i, int* irregular) {
+  if (irregular) *irregular = 0;
+  SkAtom* a = Atom(s, i);
+  if (!a) return GetStdBondLength();
+  double first = -1;
+  for (int32_t k = 0; k < a->bondCount; ++k) {
+    SkBond* b = Bond(s, SkAtomBondList(a)[k]);
+    if (!b) continue;
+    SkAtom* a1 = Atom(s, b->atom1);
+    SkAtom* a2 = Atom(s, b->atom2);
+    if (a1 && a2 && a1->element == kElemResidue && a2->element == kElemResidue) continue;
+    double l = BondLength(s, b);
+    if (l < 0) continue;
+    if (first < 0)
+      first = l;
+    else if (std::fabs(l - first) > 0.5 && irregular)
+      *irregular = 1;
+  }
+  return first < 0 ? GetStdBondLength() : first;
+}
+
+double GetAverageBondLength(Sketch* s, uint32_t mask) {
+  double sum = 0;
+  int32_t n = 0;
+  SumBonds(s, mask, true, &sum, &n);
+  if (n == 0) SumBonds(s, mask, false, &sum, &n);
+  return n ? sum / n : GetStdBondLength();
 }

@@ -65,3 +65,15 @@ Sketch* SkLockAtomSubSketch(Sketch* sketch, int32_t atom);
 void SkUnlockAtomSubSketch(Sketch* sketch, int32_t atom, Sketch* child);
 
 int GetItemMidPoint(Sketch* sketch, int32_t item, SkPoint* out);
+
+// The first atom of the level lying within the selection-handle square
+// of size 2 around the point; -1 when none.
+int32_t FindAtomNearPoint(Sketch* sketch, SkPoint point);
+// The common length of an atom's bonds (bonds between two residue atoms
+// left out); the standard bond length without bonds; irregular = 1 when
+// the lengths differ.
+double GetAtomBondLength(Sketch* sketch, int32_t atom, int* irregular);
+// The mean length of the bonds of the tree passing the mask, bonds to
+// attachment atoms left out unless there are no others; the standard bond
+// length without bonds.
+double GetAverageBondLength(Sketch* sketch, uint32_t mask);

@@ -45,6 +45,15 @@ void ActivateSketchWindow(void* window) {
 void SetSgroupUpdateFlag() {}
 int32_t GetDefaultFontIndex() { return 0; }
 int32_t GetSelectionHandleSize() { return 3; }
+double GetStdBondLength() { return 198.4248; }
+
+void GetDefaultLabelExtent(const char* text, int32_t* width, int32_t* height) {
+  // Without font metrics a character counts as 60 units wide, 120 high.
+  int32_t n = 0;
+  while (text && text[n]) ++n;
+  if (width) *width = 60 * n;
+  if (height) *height = 120;
+}
 
 void CalcObjectBounds(Sketch* s, int32_t item) {
   if (!SkValidItem(s, item) || !s->items[item].rec) return;

@@ -25,6 +25,10 @@ void CalcObjectBounds(Sketch* sketch, int32_t item);
 int32_t GetDefaultFontIndex();
 // Half the selection-handle size added around repaint areas.
 int32_t GetSelectionHandleSize();
+// The standard bond length in virtual units.
+double GetStdBondLength();
+// Width and height of a label text in the default font.
+void GetDefaultLabelExtent(const char* text, int32_t* width, int32_t* height);
 
 // Test and stand-in control of the headless stub.
 // Makes a window known with its sketch and current; null forgets them all.

@@ -90,6 +90,24 @@ TEST(AtomData, DefaultsForOldAndNewFiles) {
   EXPECT_EQ(mid.x, 120);
 }
 
+TEST(AtomData, BondLengths) {
+  Holder h;
+  int32_t a = AddAtomObj(h.s, {0, 0});
+  int irregular = 5;
+  EXPECT_NEAR(GetAtomBondLength(h.s, a, &irregular), 198.4248, 1e-9);
+  EXPECT_EQ(irregular, 0);
+  EXPECT_NEAR(GetAverageBondLength(h.s, 0), 198.4248, 1e-9);
+  int32_t b = AddAtomObj(h.s, {300, 400});
+  int32_t c = AddAtomObj(h.s, {-100, 0});
+  AddBondObj(h.s, 1, a, b);
+  AddBondObj(h.s, 1, a, c);
+  EXPECT_NEAR(GetAtomBondLength(h.s, a, &irregular), 500, 1e-9);
+  EXPECT_EQ(irregular, 1);
+  EXPECT_NEAR(GetAverageBondLength(h.s, 0), 300, 1e-9);
+  EXPECT_EQ(FindAtomNearPoint(h.s, {301, 398}), b);
+  EXPECT_EQ(FindAtomNearPoint(h.s, {304, 400}), -1);
+}
+
 TEST(DataSgroups, MembersAndAttachedGroups) {
   Holder h;
   int32_t a = AddAtomObj(h.s, {0, 0});

@@ -18,6 +18,9 @@
 #include "sketch/model/seams/view_seam.h"
 #include "sketch/model/tree_utils.h"
 
+#include <cstring>
+#include <vector>
+
 namespace {
 Sketch* Child(Sketch* s, int32_t i) { return GetObjChildSketch(s, i); }
 
@@ -127,6 +130,48 @@ void AdoptSketchItems(Sketch* t, Sketch* src) {
   ClaimItems(t);
   for (int32_t i = 0; i < t->itemCount; ++i)
     if (Sketch* c = GetObjChildSketch(t, i)) c->parentSlot = &t->items[i];
+}
+
+int PrependSketchItems(Sketch* t, Sketch* src) {
+  if (!t || !src) return 0;
+  int32_t n = t->itemCount, m = src->itemCount;
+  if (!GrowSketchItems(src, n)) return 0;
+  // Carve every record first, so that a failure leaves both as they were.
+  std::vector<SkObjSlot> carved(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) {
+    SkObjSlot slot = t->items[k];
+    if (slot.recNumber && slot.rec) {
+      void* rec = nullptr;
+      uint32_t serial = 0;
+      int32_t offset = 0;
+      uint32_t num = AddSketchRecord(src, slot.rec, slot.recSize, &rec, &serial, &offset);
+      if (!num) {
+        for (int32_t j = 0; j < k; ++j)
+          if (carved[static_cast<size_t>(j)].recNumber)
+            FreeLockedPoolRecordIn(src->poolBlock, carved[static_cast<size_t>(j)].recBlock,
+                                   carved[static_cast<size_t>(j)].recNumber);
+        return 0;
+      }
+      slot.recNumber = num;
+      slot.rec = nullptr;
+      slot.recBlock = serial;
+      slot.recOffset = offset;
+    }
+    carved[static_cast<size_t>(k)] = slot;
+  }
+  std::memmove(src->items + n, src->items, sizeof(SkObjSlot) * static_cast<size_t>(m));
+  for (int32_t k = 0; k < n; ++k) src->items[k] = carved[static_cast<size_t>(k)];
+  src->itemCount = n + m;
+  for (int32_t k = 0; k < n; ++k)
+    if (src->items[k].recNumber)
+      src->items[k].rec = PoolRecordAddress(src->poolBlock, src->items[k].recBlock, src->items[k].recOffset);
+  for (int32_t k = 0; k < n + m; ++k) {
+    if (k < n) FixMovedObj(src, k, &src->items[k]);
+    if (Sketch* c = GetObjChildSketch(src, k)) c->parentSlot = &src->items[k];
+  }
+  src->atomCount += t->atomCount;
+  src->bondCount += t->bondCount;
+  return 1;
 }
 
 void SwapSketchItems(Sketch* a, Sketch* b) {
@@ -449,13 +494,25 @@ int32_t MoveChildItemsUp(Sketch* s, Sketch* c, uint32_t bit) {
 
 int UngroupMolGroup(Sketch* s, int32_t item) {
   Sketch* c = Child(s, item);
-  if (!c || !GrowSketchItems(s, c->itemCount)) return 0;
+  if (!c) return 0;
+  bool childLarger = c->itemCount > s->itemCount;
+  if (!(childLarger ? GrowSketchItems(c, s->itemCount) : GrowSketchItems(s, c->itemCount))) return 0;
   uint32_t bit = AllocClearedTempFlag(s, 0);
   if (!bit) return 0;
   int32_t sgroupLink = GetObjSgroupLink(s, item);
   SetObjChildSketch(s, item, nullptr);
   SkHeader(s, item)->bounds = {0, 0, 0, 0};
-  MoveChildItemsUp(s, c, bit);
+  for (int32_t i = 0; i < c->itemCount; ++i) {
+    c->items[i].flags |= bit;
+    if (c->items[i].rec) SkHeader(c, i)->oldIndex = i;
+  }
+  if (childLarger && PrependSketchItems(s, c)) {
+    // The larger array stays where it is: the sketch takes it over.
+    SwapSketchItems(s, c);
+  } else {
+    MoveChildItemsUp(s, c, bit);
+  }
+  c->itemCount = 0;
   if (IsModelState(c->modelState)) s->modelState = c->modelState;
   DisposeSketch(c);
   ReindexSketch(s, bit, 1);

@@ -35,6 +35,11 @@ int32_t FindNextLiveObjOfType(Sketch* sketch, int32_t type, int32_t start);
 Sketch* CloneSketchHeader(Sketch* sketch);
 int ResetSketchItems(Sketch* sketch, int32_t capacity);
 void AdoptSketchItems(Sketch* target, Sketch* source);
+// Puts the target's items in front of the source's items inside the
+// source's array (which has room for both); the target keeps stale slots
+// and must hand its array over or be emptied. 1, or 0 when a record
+// cannot be carved (nothing is then moved).
+int PrependSketchItems(Sketch* target, Sketch* source);
 void SwapSketchItems(Sketch* a, Sketch* b);
 
 // Moves the items carrying `bit` into a new sketch (keep mask, renumbered);

@@ -79,6 +79,35 @@ TEST(Grouping, SingleFragmentMovesItsWholeArray) {
   EXPECT_GE(AddRectObj(s, {0, 0, 1, 1}), 0);
 }
 
+TEST(Grouping, UngroupingALargerChildTakesOverItsArray) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 10);
+  SetSketchStructureForm(s, kFormMolecule);
+  ASSERT_EQ(s->itemCount, 1);
+  int32_t groupID = GetObjID(s, 0);
+  int32_t atomID = GetObjID(GetObjChildSketch(s, 0), 2);
+  ASSERT_EQ(UngroupMolGroup(s, 0), 1);
+  ASSERT_EQ(s->itemCount, 20);
+  EXPECT_EQ(s->items[0].type, kObjMolGroup);
+  EXPECT_EQ(GetObjChildSketch(s, 0), nullptr);
+  EXPECT_EQ(GetObjIndexFromID(s, groupID), 0);
+  EXPECT_EQ(GetObjIndexFromID(s, atomID), 3);
+  EXPECT_EQ(s->atomCount, 10);
+  EXPECT_EQ(s->bondCount, 9);
+  ExpectConsistent(s);
+  for (int32_t i = 1; i < s->itemCount; ++i) {
+    EXPECT_EQ(SkHeader(s, i)->owner, s.s);
+    EXPECT_EQ(SkHeader(s, i)->ownIndex, i);
+    if (s->items[i].type == kObjAtom) {
+      EXPECT_EQ(GetObjMolIndex(s, i), 0);
+    }
+  }
+  // Grouping again gathers the fragment into the placeholder.
+  SetSketchStructureForm(s, kFormMolecule);
+  ASSERT_EQ(s->itemCount, 1);
+  EXPECT_EQ(AtomsIn(GetObjChildSketch(s, 0)), 10);
+}
+
 TEST(Grouping, UngroupedFormDissolvesEveryGroup) {
   SketchHolder s(NewSketch(0));
   AddChain(s, 4);

@@ -9,6 +9,7 @@ void RegisterAll() {
   voka::RegisterButtonClass();
   voka::RegisterStaticClass();
   voka::RegisterEditClass();
+  voka::RegisterMenuClass();
 }
 
 struct Registrar {

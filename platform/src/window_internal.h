@@ -133,6 +133,9 @@ void WinInvalidateTree(Window* w, bool erase);
 // filter window (0: any).
 HWND PaintFindPending(HWND filter);
 void PaintNonClient(Window* w);
+// Draws a window's menu bar into bar (window coordinates) once the frame
+// is painted; set by the menus area.
+extern void (*g_menu_bar_painter)(HWND hwnd, HMENU menu, RECT bar);
 void PaintReleaseWindowDcs(HWND hwnd);
 
 // ---- message_queue.cpp

@@ -208,8 +208,11 @@ bool EraseBackground(HWND hwnd, HDC hdc) {
 
 // The frame, caption, menu bar and scroll bars in the classic look. The
 // caption's title is not drawn: text belongs to the font layer.
+void (*g_menu_bar_painter)(HWND hwnd, HMENU menu, RECT bar) = nullptr;
+
 void PaintNonClient(Window* w) {
   w->nc_dirty = false;
+  RECT bar = {0, 0, 0, 0};
   if (w->parent == 0) return;
   cairo_surface_t* s = WinSurface(w);
   if (s == nullptr) return;
@@ -255,6 +258,7 @@ void PaintNonClient(Window* w) {
   }
   if (WinHasMenuBar(w)) {
     FillBox(cr, b, y, W - 2 * b, GetSystemMetrics(SM_CYMENU), GetSysColor(COLOR_MENU));
+    bar = {b, y, W - b, y + GetSystemMetrics(SM_CYMENU)};
     y += GetSystemMetrics(SM_CYMENU);
   }
   if (w->ex_style & WS_EX_CLIENTEDGE) {
@@ -281,6 +285,7 @@ void PaintNonClient(Window* w) {
   if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL))
     FillBox(cr, c.right, c.bottom, sb, sb, GetSysColor(COLOR_BTNFACE));
   cairo_destroy(cr);
+  if (bar.right > bar.left && g_menu_bar_painter != nullptr) g_menu_bar_painter(w->hwnd, w->menu, bar);
 }
 
 }  // namespace voka

@@ -220,9 +220,9 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
       AtomRec* atom = QvxAtom(slot, h->atom_count);
       *atom = rec;
       ApplyChargeCode(atom, ColumnInt(line, 37, 39));
-      atom->x = static_cast<int32_t>(ColumnReal(line, 1, 10) * 10000);
-      atom->y = static_cast<int32_t>(ColumnReal(line, 11, 20) * 10000);
-      atom->z = static_cast<int32_t>(ColumnReal(line, 21, 30) * 10000);
+      atom->x = fyfmt::StoreCoord(ColumnReal(line, 1, 10), 10000);
+      atom->y = fyfmt::StoreCoord(ColumnReal(line, 11, 20), 10000);
+      atom->z = fyfmt::StoreCoord(ColumnReal(line, 21, 30), 10000);
       if (h->atom_count >= a) state = b > 0 ? kBonds : after_bonds();
       continue;
     }

@@ -130,9 +130,9 @@ int QvxReadMolfileV3000(FileBuffer* buffer, int16_t slot) {
       QvxSetCharge(a, charge);
       QvxSetRadical(a, rad);
       a->mass = static_cast<uint8_t>(mass);
-      if (t.size() > 4) a->x = static_cast<int32_t>(fyfmt::LeadingReal(t[4].c_str()) * 10000);
-      if (t.size() > 5) a->y = static_cast<int32_t>(fyfmt::LeadingReal(t[5].c_str()) * 10000);
-      if (t.size() > 6) a->z = static_cast<int32_t>(fyfmt::LeadingReal(t[6].c_str()) * 10000);
+      if (t.size() > 4) a->x = fyfmt::StoreCoord(fyfmt::LeadingReal(t[4].c_str()), 10000);
+      if (t.size() > 5) a->y = fyfmt::StoreCoord(fyfmt::LeadingReal(t[5].c_str()), 10000);
+      if (t.size() > 6) a->z = fyfmt::StoreCoord(fyfmt::LeadingReal(t[6].c_str()), 10000);
     } else if (block == kBonds && DigitToken(t, 2) && t.size() > 5) {
       if (h->bond_count >= bonds) continue;
       int a1 = QvxFindAtomKey(slot, static_cast<uint16_t>(fyfmt::LeadingInt(t[4].c_str())));

@@ -1,6 +1,7 @@
 // Post-read steps shared by the readers.
 #include "converter/formats/post_read.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "converter/perception/alias_expansion.h"
@@ -47,12 +48,25 @@ void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags) {
   }
 }
 
+// Scales to the bond length unless the drawing would then leave the
+// coordinate range (a few very short bonds in a wide drawing): such a
+// molecule keeps its coordinates.
+void ScaleWithinRange(int16_t slot, int32_t bond_length) {
+  int32_t box[4] = {0, 0, 0, 0};
+  QvxBoundingBox(slot, box);
+  double extent = std::max(static_cast<double>(box[2]) - box[0], static_cast<double>(box[3]) - box[1]);
+  int32_t mean = QvxMeanBondLength(slot);
+  double factor = static_cast<double>(bond_length) / (mean > 0 ? mean : 10000);
+  if (extent * factor > 1e9) return;
+  QvxScaleToBondLength(slot, bond_length);
+}
+
 int MolPostRead(int16_t slot, int expand_aliases) {
   if (TooLarge(slot)) return 0;
   if (expand_aliases) ExpandAliasLabels(slot, 0);
   QvxRemoveHydrogens(slot);
   QvxMoveHiddenLast(slot);
-  QvxScaleToBondLength(slot, 10000);
+  ScaleWithinRange(slot, 10000);
   QvxBuildConnections(slot);
   Findring(slot);
   QvxCountElements(slot);

@@ -9,6 +9,7 @@
 #include "converter/formats/post_read.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/sketch_records.h"
+#include "converter/formats/text_columns.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/geometry.h"
@@ -27,7 +28,7 @@ using fyfmt::Word;
 namespace {
 constexpr uint16_t kAliasAtomCode = 0x8110;
 
-int32_t FileToStore(double v) { return static_cast<int32_t>(v / 180.0 * 10000.0); }
+int32_t FileToStore(double v) { return fyfmt::StoreCoord(v / 180.0, 10000.0); }
 
 int FontClass(const char* name) {
   std::string n;
@@ -147,7 +148,7 @@ struct Reader {
   void Polyline(const SketchRecord& r) {
     int n = Short(r, 2);
     if (n < 0) n = 0;
-    int max_points = (r.kept - 4) / 4;
+    int max_points = r.kept >= 4 ? (r.kept - 4) / 4 : 0;
     if (n > max_points) n = max_points;
     std::vector<int32_t> xs(n), ys(n);
     for (int k = 0; k < n; ++k) {

@@ -40,6 +40,14 @@ double LeadingReal(const char* p) {
   return v;
 }
 
+int32_t StoreCoord(double value, double scale) {
+  double v = value * scale;
+  if (!(v == v)) return 0;
+  if (v > 1e9) v = 1e9;
+  if (v < -1e9) v = -1e9;
+  return static_cast<int32_t>(v);
+}
+
 static std::string Slice(const std::string& line, size_t a, size_t b) {
   std::string s;
   for (size_t c = a; c <= b; ++c) s.push_back(Column(line, c));

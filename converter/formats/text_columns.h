@@ -2,6 +2,7 @@
 // Columns are numbered from 1; columns past the end of a line are blanks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ bool StartsWith(const std::string& line, const char* prefix);
 // Integer at the start of a text, the same way.
 int LeadingInt(const char* text);
 double LeadingReal(const char* text);
+// A coordinate in store units from a file value and its scale, kept within
+// +-1e9 so that differences of two coordinates still fit 32 bits.
+int32_t StoreCoord(double value, double scale);
 // Tokens separated by characters of code 32 or below and the given extra
 // separators.
 std::vector<std::string> Tokens(const std::string& line, const char* separators);

@@ -78,7 +78,7 @@ std::string Text(FileBuffer* b) {
   return t;
 }
 
-int32_t FileToStore(double v) { return static_cast<int32_t>(v / 180.0 * 10000.0); }
+int32_t FileToStore(double v) { return fyfmt::StoreCoord(v / 180.0, 10000.0); }
 
 bool Count(FileBuffer* b, int* atoms, int* bonds) {
   HbSeek(b, 0, 0);

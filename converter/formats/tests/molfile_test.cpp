@@ -221,3 +221,17 @@ TEST_F(MolfileWriterTest, RoundTripKeepsChargesAndIsotopes) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(MolfileTest, ExtremeCoordinatesStayInRange) {
+  // Very short bonds in a very wide drawing, and numbers beyond any field.
+  std::string mol = Molfile("wide", {AtomLine(0, 0, "C"), AtomLine(0.0001, 0, "C"), AtomLine(99999, 0, "O")},
+                            {BondLine(1, 2, 1), BondLine(2, 3, 1)});
+  ASSERT_EQ(Read(mol), 1);
+  for (int i = 1; i <= 3; ++i) EXPECT_LE(std::abs(QvxAtom(1, i)->x), 1000000000);
+  std::string big = "big\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                    "9999999999-999999999    0.0000 C   0  0\nM  END\n";
+  ASSERT_EQ(Read(big), 1);
+  EXPECT_LE(std::abs(QvxAtom(1, 1)->x), 1000000000);
+}
+}  // namespace

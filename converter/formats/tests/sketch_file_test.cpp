@@ -355,3 +355,13 @@ TEST_F(SketchTest, MacSketchConvertsToPcOrder) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(SketchTest, ShortPolylineRecordIsHarmless) {
+  SketchBytes sk;
+  sk.Header().Rec(3, SketchBytes::B(5)).Rec(17, std::string("\x05", 1));
+  sk.Rec(3, SketchBytes::B(4)).Rec(17, std::string("\x00\x00\xff\x7f", 4)).End();
+  EXPECT_EQ(ReadBytes(sk.str()), 1);
+  EXPECT_EQ(QvxGraphicCount(1), 1);  // the line object begun by the type-4 start
+}
+}  // namespace

@@ -73,7 +73,8 @@ void BM_GroupIntoMolecules(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-// 100 fragments of 100 atoms, and one fragment of 10,000 atoms.
-BENCHMARK(BM_GroupIntoMolecules)->Arg(100)->Arg(kAtoms)->Unit(benchmark::kMillisecond);
+// 100 fragments of 100 atoms, fragments of 9,000 and 1,000 atoms, and one
+// fragment of 10,000 atoms.
+BENCHMARK(BM_GroupIntoMolecules)->Arg(100)->Arg(9000)->Arg(kAtoms)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -84,10 +84,13 @@ std::string AtomLabel(int16_t slot, int n) {
   QvxAtomText(slot, n, text);
   label += text;
   int charge = QvxGetCharge(a);
-  if (charge < 0) {
-    label += "\x02-\x02" + std::to_string(-charge);
-  } else if (charge > 0) {
-    label += "\x02" + std::to_string(charge);
+  if (charge != 0) {
+    label.push_back('\x02');
+    if (charge < 0) {
+      label.push_back('-');
+      label.push_back('\x02');
+    }
+    label += std::to_string(charge < 0 ? -charge : charge);
   }
   return label;
 }

@@ -122,7 +122,13 @@ void WriteAtom(Writer& w, int16_t slot, int i, int version) {
       }
     } else if (n > 0) {
       std::string text(label);
-      if (QvxLabelLeftOfNeighbours(slot, i)) text.insert(text.size() - 1, "^");
+      if (QvxLabelLeftOfNeighbours(slot, i)) {
+        // The bonds attach at the label's last character.
+        std::string marked(text, 0, n - 1);
+        marked.push_back('^');
+        marked.push_back(label[n - 1]);
+        text = marked;
+      }
       w.Head(25, static_cast<int>(text.size()) + 3);
       w.out().Byte(static_cast<int>(text.size()));
       w.out().Write(text.data(), text.size());

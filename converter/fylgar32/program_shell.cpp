@@ -1,6 +1,7 @@
 // Program shell of fylgar32.
 #include "converter/fylgar32/program_shell.h"
 
+#include <chrono>
 #include <map>
 
 #include "converter/depiction/font_metrics.h"
@@ -111,8 +112,16 @@ std::vector<std::pair<int, std::string>> FyStatusLines() {
 
 void FyShellRepaintStatus() {
   if (!g_main) return;
-  InvalidateRect(g_main, nullptr, TRUE);
-  UpdateWindow(g_main);
+  // The status changes several times per record; painting each change
+  // would cost more than the conversion. The window is brought up to date
+  // at most twenty times a second, and the message loop paints the rest.
+  static std::chrono::steady_clock::time_point last;
+  InvalidateRect(g_main, nullptr, FALSE);
+  auto now = std::chrono::steady_clock::now();
+  if (now - last >= std::chrono::milliseconds(50)) {
+    UpdateWindow(g_main);
+    last = now;
+  }
 }
 
 int FyDefineFormat(uint16_t code) {

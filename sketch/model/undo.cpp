@@ -1,6 +1,7 @@
 // Undo snapshot.
 #include "sketch/model/undo.h"
 
+#include "sketch/model/grouping.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/model/seams/geometry_seam.h"
@@ -47,10 +48,12 @@ void SaveUndoSnapshot() {
   // made that sketch.
   if (copy) copy->ownerWindow = window;
   g_snapshot = copy ? UnlockSketch(copy) : 0;
+  NoteUndoSnapshotTaken(s);
 }
 
 void RestoreUndoSnapshot() {
   if (UndoActiveTextEdit()) return;
+  if (AttachDataToolUndo(GetWindowSketch(GetSketchWindow()))) return;
   if (!g_snapshot) return;
   Sketch* snap = LockSketch(g_snapshot);
   if (!snap) return;
@@ -74,7 +77,14 @@ void RestoreUndoSnapshot() {
   SetTransferChanged(owner);
   InvalidateSketchWindow(owner);
   Reenter3DTool(snap);
+  SketchStructureChanged(snap, GetEffectiveTool());
+  int32_t tool = GetCurrentTool();
+  if (tool == 1108 || tool == 1109) {
+    if (tool == 1109) SketchTreeObjOp(snap, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1);
+    if (!CheckMapAfterUndo(snap, tool)) SelectPaletteTool(15);
+  }
   SetSgroupUpdateFlag();
+  RestoreToolStatesAfterUndo();
   NotifyOle1ServerDoc(owner, 5);
 }
 

@@ -34,6 +34,7 @@ void NumberReactionComponents(Sketch* s, int32_t arrow) {
   s->productCount = n - reactants;
 }
 
+int CheckMapAfterUndo(Sketch*, int32_t) { return 1; }
 void SaveMapToolUndoState() {}
 void SwapMapToolUndoState() {}
 void FreeMapToolUndoState() {}

@@ -12,6 +12,9 @@ int IsLeavingGroup(Sketch* sketch, int32_t item);
 void CompactResidueBondList(Sketch* sketch, int32_t atom);
 void FixResidueLinks(Sketch* sketch);
 void NumberReactionComponents(Sketch* sketch, int32_t arrow);
+// 1 when the restored sketch passes the map tool's check (or no map
+// tool is current); the tool otherwise shows its dialog and answers 0.
+int CheckMapAfterUndo(Sketch* sketch, int32_t tool);
 void SaveMapToolUndoState();
 void SwapMapToolUndoState();
 void FreeMapToolUndoState();

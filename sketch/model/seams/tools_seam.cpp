@@ -8,6 +8,10 @@ void ApplyPendingAtomAttributes(Sketch*, int32_t) {}
 void EndCurrentToolAction() {}
 void DeselectUnselectable(Sketch*) {}
 void SetModalTool(int32_t) {}
+void SelectPaletteTool(int32_t) {}
 void MarkSubsketchHoldsStructure(Sketch*) {}
 void GroupSplitModelFragments(Sketch*) {}
 int UndoActiveTextEdit() { return 0; }
+int AttachDataToolUndo(Sketch*) { return 0; }
+void NoteUndoSnapshotTaken(Sketch*) {}
+void RestoreToolStatesAfterUndo() {}

@@ -17,9 +17,20 @@ void EndCurrentToolAction();
 // Deselects items the current tool may not select.
 void DeselectUnselectable(Sketch* sketch);
 void SetModalTool(int32_t tool);
+// Makes the tool shown on a palette button current again.
+void SelectPaletteTool(int32_t button);
 void MarkSubsketchHoldsStructure(Sketch* child);
 // Groups again the fragments that were split off a 3D model (child
 // sketches carrying sketch flag 0x2000) and clears the flag.
 void GroupSplitModelFragments(Sketch* sketch);
 // 1 when an in-place text edit took the undo itself.
 int UndoActiveTextEdit();
+// 1 when the Attach Data tool has a pending attachment in the sketch and
+// undid its last step itself.
+int AttachDataToolUndo(Sketch* sketch);
+// Beside a new undo snapshot: a pending bracket edit ends, the Attach Data
+// tool remembers its pending attachment, the blink state is kept aside.
+void NoteUndoSnapshotTaken(Sketch* sketch);
+// After an undo: the blink, bracket edit and Attach Data tool states are
+// put back.
+void RestoreToolStatesAfterUndo();

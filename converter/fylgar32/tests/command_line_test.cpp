@@ -97,3 +97,26 @@ TEST(CommandLine, SdOutputCollectsEveryFileInOne) {
 }
 
 }  // namespace
+
+namespace {
+TEST(CommandLine, SdFilesCollectIntoTheFirstFilesName) {
+  ProgramDir p;
+  p.Write(p.Data("a.sdf"), Molfile("one") + "$$$$\n" + Molfile("two") + "$$$$\n");
+  p.Write(p.Data("b.sdf"), Molfile("three") + "$$$$\n");
+  EXPECT_EQ(p.Run({"/I:SD", "/O:SD", "/F:" + p.Data("*.sdf")}), 0);
+  std::string sd = ProgramDir::Read(p.Data("a.SDF"));
+  size_t records = 0;
+  for (size_t at = sd.find("$$$$\n"); at != std::string::npos; at = sd.find("$$$$\n", at + 1)) ++records;
+  EXPECT_EQ(records, 3u);
+  EXPECT_NE(sd.find("three\n"), std::string::npos);
+}
+
+TEST(CommandLine, DataPathOnAFloppyDriveFallsBackToTheProgramFolder) {
+  ProgramDir p;
+  p.Write(p.Prog("FY.CFG"), std::string("INPUT=4129\nOUTPUT=4130\nOVERWRITE=1\nPROGPATH=") +
+                                p.root() + "/prog\nDATAPATH=B:\\DATA\n" + std::string(1, '\0'));
+  p.Write(p.Prog("here.mol"), Molfile("here"));
+  EXPECT_EQ(p.Run({"/F:*.mol"}), 0);
+  EXPECT_TRUE(std::filesystem::exists(p.Prog("here.SKC")));
+}
+}  // namespace

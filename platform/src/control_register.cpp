@@ -10,6 +10,8 @@ void RegisterAll() {
   voka::RegisterStaticClass();
   voka::RegisterEditClass();
   voka::RegisterMenuClass();
+  voka::RegisterListBoxClass();
+  voka::RegisterComboBoxClass();
 }
 
 struct Registrar {

@@ -1,0 +1,333 @@
+// The "ComboBox" class: a field (editable, or showing the selection) over
+// a list that drops down. The list is kept inside the control; dropping it
+// down and closing it send the documented notifications.
+#include "control_internal.h"
+#include "control_list_items.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace voka;
+
+namespace {
+
+struct ComboState {
+  ListItems list;
+  int cur = -1;
+  std::string text;
+  bool dropped = false;
+  bool focus = false;
+  int item_height = 0;
+  size_t limit = 0x7FFFFFFE;
+  DWORD sel = 0;
+  HFONT font = 0;
+};
+
+ControlStates<ComboState>& States() {
+  static ControlStates<ComboState> s;
+  return s;
+}
+
+DWORD Kind(HWND h) { return CtlStyle(h) & 3; }
+bool OwnerDraw(HWND h) { return (CtlStyle(h) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+
+void SetCur(HWND h, ComboState* s, int i) {
+  s->cur = s->list.Valid(i) ? i : -1;
+  s->text = s->cur >= 0 && s->list.has_strings ? s->list.items[static_cast<size_t>(s->cur)].text : std::string();
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void Drop(HWND h, ComboState* s, bool down, bool ok) {
+  if (Kind(h) == CBS_SIMPLE || s->dropped == down) return;
+  if (down) {
+    CtlNotify(h, CBN_DROPDOWN);
+    s->dropped = true;
+  } else {
+    s->dropped = false;
+    CtlNotify(h, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    CtlNotify(h, CBN_CLOSEUP);
+  }
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void Paint(HWND h, HDC dc, ComboState* s) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  int bw = GetSystemMetrics(SM_CXVSCROLL);
+  HBRUSH bg = CtlColorBrush(h, dc, WM_CTLCOLOREDIT, COLOR_WINDOW);
+  FillRect(dc, &rc, bg);
+  CtlEdge(dc, rc, false);
+  RECT face = {rc.left + 2, rc.top + 2, rc.right - 2 - (Kind(h) == CBS_SIMPLE ? 0 : bw), rc.bottom - 2};
+  if (Kind(h) != CBS_SIMPLE) {
+    RECT b = {face.right, rc.top + 2, rc.right - 2, rc.bottom - 2};
+    CtlFill(dc, b, GetSysColor(COLOR_BTNFACE));
+    CtlEdge(dc, b, !s->dropped);
+    int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2 - 1;
+    for (int k = 0; k < 4; ++k) CtlFill(dc, {cx - 3 + k, cy + k, cx + 4 - k, cy + k + 1}, GetSysColor(COLOR_BTNTEXT));
+  }
+  if (OwnerDraw(h) && Kind(h) == CBS_DROPDOWNLIST) {
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_COMBOBOX;
+    dis.CtlID = static_cast<UINT>(CtlId(h));
+    dis.itemID = static_cast<UINT>(s->cur);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = ODS_COMBOBOXEDIT | (s->focus ? ODS_FOCUS | ODS_SELECTED : 0);
+    dis.hwndItem = h;
+    dis.hDC = dc;
+    dis.rcItem = face;
+    dis.itemData = s->list.Valid(s->cur) ? s->list.items[static_cast<size_t>(s->cur)].data : 0;
+    SendMessageA(GetParent(h), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    return;
+  }
+  bool hil = s->focus && Kind(h) == CBS_DROPDOWNLIST;
+  if (hil) CtlFill(dc, face, GetSysColor(COLOR_HIGHLIGHT));
+  RECT t = {face.left + 2, face.top, face.right, face.bottom};
+  CtlText(h, dc, s->text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+          GetSysColor(hil ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+}
+
+LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  ComboState* s = States().Get(h);
+  if (s == nullptr && msg != WM_NCDESTROY) s = States().Make(h);
+  auto text_of = [](LPARAM l) { return l != 0 ? std::string(reinterpret_cast<const char*>(l)) : std::string(); };
+  switch (msg) {
+    case WM_CREATE:
+      s->list.has_strings = !OwnerDraw(h) || (CtlStyle(h) & CBS_HASSTRINGS);
+      if (OwnerDraw(h)) {
+        MEASUREITEMSTRUCT mis = {};
+        mis.CtlType = ODT_COMBOBOX;
+        mis.CtlID = static_cast<UINT>(CtlId(h));
+        mis.itemID = static_cast<UINT>(-1);
+        mis.itemHeight = static_cast<UINT>(CtlLineHeight(h));
+        SendMessageA(GetParent(h), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        mis.itemID = 0;
+        SendMessageA(GetParent(h), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        s->item_height = static_cast<int>(mis.itemHeight);
+      }
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (Kind(h) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0);
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+      std::string t = s->list.has_strings ? text_of(lp) : std::string();
+      ULONG_PTR data = s->list.has_strings ? 0 : static_cast<ULONG_PTR>(lp);
+      int at = msg == CB_ADDSTRING ? ((CtlStyle(h) & CBS_SORT) && s->list.has_strings ? s->list.SortedIndex(t) : -1)
+                                   : static_cast<int>(wp);
+      if (msg == CB_INSERTSTRING && (at < -1 || at > s->list.Count())) return CB_ERR;
+      int i = s->list.Insert(at, t, data);
+      if (s->cur >= i) ++s->cur;
+      return i;
+    }
+    case CB_DELETESTRING: {
+      int i = static_cast<int>(wp);
+      if (!s->list.Valid(i)) return CB_ERR;
+      s->list.items.erase(s->list.items.begin() + i);
+      if (s->cur == i) SetCur(h, s, -1);
+      else if (s->cur > i) --s->cur;
+      return s->list.Count();
+    }
+    case CB_RESETCONTENT:
+      s->list.items.clear();
+      s->cur = -1;
+      if (Kind(h) == CBS_DROPDOWNLIST) s->text.clear();
+      InvalidateRect(h, nullptr, TRUE);
+      return CB_OKAY;
+    case CB_GETCOUNT:
+      return s->list.Count();
+    case CB_GETCURSEL:
+      return s->cur;
+    case CB_SETCURSEL: {
+      int i = static_cast<int>(wp);
+      SetCur(h, s, i);
+      return s->list.Valid(i) ? i : CB_ERR;
+    }
+    case CB_GETLBTEXT: {
+      int i = static_cast<int>(wp);
+      if (!s->list.Valid(i) || lp == 0) return CB_ERR;
+      const ListItem& it = s->list.items[static_cast<size_t>(i)];
+      if (!s->list.has_strings) {
+        memcpy(reinterpret_cast<void*>(lp), &it.data, sizeof it.data);
+        return sizeof it.data;
+      }
+      memcpy(reinterpret_cast<char*>(lp), it.text.c_str(), it.text.size() + 1);
+      return static_cast<LRESULT>(it.text.size());
+    }
+    case CB_GETLBTEXTLEN: {
+      int i = static_cast<int>(wp);
+      if (!s->list.Valid(i)) return CB_ERR;
+      return s->list.has_strings ? static_cast<LRESULT>(s->list.items[static_cast<size_t>(i)].text.size())
+                                 : static_cast<LRESULT>(sizeof(ULONG_PTR));
+    }
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+      return s->list.Find(static_cast<int>(wp), text_of(lp), msg == CB_FINDSTRINGEXACT);
+    case CB_SELECTSTRING: {
+      int i = s->list.Find(static_cast<int>(wp), text_of(lp), false);
+      if (i < 0) return CB_ERR;
+      SetCur(h, s, i);
+      return i;
+    }
+    case CB_GETITEMDATA: {
+      int i = static_cast<int>(wp);
+      return s->list.Valid(i) ? static_cast<LRESULT>(s->list.items[static_cast<size_t>(i)].data) : CB_ERR;
+    }
+    case CB_SETITEMDATA: {
+      int i = static_cast<int>(wp);
+      if (!s->list.Valid(i)) return CB_ERR;
+      s->list.items[static_cast<size_t>(i)].data = static_cast<ULONG_PTR>(lp);
+      return CB_OKAY;
+    }
+    case CB_SHOWDROPDOWN:
+      Drop(h, s, wp != 0, true);
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return s->dropped;
+    case CB_GETDROPPEDCONTROLRECT:
+      if (lp != 0) {
+        GetWindowRect(h, reinterpret_cast<RECT*>(lp));
+        reinterpret_cast<RECT*>(lp)->bottom += std::min(s->list.Count(), 8) * std::max(s->item_height, CtlLineHeight(h));
+      }
+      return CB_OKAY;
+    case CB_GETITEMHEIGHT:
+      return s->item_height > 0 ? s->item_height : CtlLineHeight(h);
+    case CB_SETITEMHEIGHT:
+      if (lp <= 0 || lp > 255) return CB_ERR;
+      s->item_height = static_cast<int>(lp);
+      return 0;
+    case CB_LIMITTEXT:
+      s->limit = wp == 0 ? 0x7FFFFFFE : static_cast<size_t>(wp);
+      return TRUE;
+    case CB_GETEDITSEL:
+      if (Kind(h) == CBS_DROPDOWNLIST) return CB_ERR;
+      if (wp != 0) *reinterpret_cast<DWORD*>(wp) = LOWORD(s->sel);
+      if (lp != 0) *reinterpret_cast<DWORD*>(lp) = HIWORD(s->sel);
+      return static_cast<LRESULT>(s->sel);
+    case CB_SETEDITSEL:
+      if (Kind(h) == CBS_DROPDOWNLIST) return CB_ERR;
+      s->sel = static_cast<DWORD>(lp);
+      return TRUE;
+    case CB_SETEXTENDEDUI:
+    case CB_GETEXTENDEDUI:
+    case CB_SETDROPPEDWIDTH:
+    case CB_GETDROPPEDWIDTH:
+    case CB_SETHORIZONTALEXTENT:
+    case CB_GETHORIZONTALEXTENT:
+    case CB_INITSTORAGE:
+      return 0;
+    case CB_GETTOPINDEX:
+      return 0;
+    case CB_DIR:
+      return CB_ERR;
+    case WM_SETTEXT:
+      if (Kind(h) == CBS_DROPDOWNLIST) {
+        int i = s->list.Find(-1, text_of(lp), true);
+        if (i < 0) return CB_ERR;
+        SetCur(h, s, i);
+        return TRUE;
+      }
+      s->text = text_of(lp).substr(0, s->limit);
+      s->cur = s->list.Find(-1, s->text, true);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    case WM_GETTEXT: {
+      if (wp == 0 || lp == 0) return 0;
+      size_t n = std::min(s->text.size(), static_cast<size_t>(wp) - 1);
+      memcpy(reinterpret_cast<char*>(lp), s->text.data(), n);
+      reinterpret_cast<char*>(lp)[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(s->text.size());
+    case WM_CHAR: {
+      if (Kind(h) == CBS_DROPDOWNLIST) {
+        int i = s->list.Find(s->cur, std::string(1, static_cast<char>(wp)), false);
+        if (i >= 0 && i != s->cur) {
+          SetCur(h, s, i);
+          CtlNotify(h, CBN_SELCHANGE);
+        }
+        return 0;
+      }
+      if (wp == 8) {
+        if (!s->text.empty()) s->text.pop_back();
+      } else if (wp >= ' ' && s->text.size() < s->limit) {
+        s->text += static_cast<char>(wp);
+      } else {
+        return 0;
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      CtlNotify(h, CBN_EDITUPDATE);
+      CtlNotify(h, CBN_EDITCHANGE);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      int n = s->list.Count();
+      if (wp == VK_F4 || ((wp == VK_DOWN || wp == VK_UP) && (GetKeyState(VK_MENU) & 0x8000))) {
+        Drop(h, s, !s->dropped, true);
+        return 0;
+      }
+      if (wp == VK_RETURN || wp == VK_ESCAPE) {
+        Drop(h, s, false, wp == VK_RETURN);
+        return 0;
+      }
+      if (n == 0 || (wp != VK_DOWN && wp != VK_UP && wp != VK_HOME && wp != VK_END)) return 0;
+      int i = s->cur;
+      if (wp == VK_DOWN) i = std::min(n - 1, i + 1);
+      else if (wp == VK_UP) i = std::max(0, i - 1);
+      else if (wp == VK_HOME) i = 0;
+      else i = n - 1;
+      if (i != s->cur) {
+        SetCur(h, s, i);
+        CtlNotify(h, CBN_SELCHANGE);
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      if (GetFocus() != h) SetFocus(h);
+      Drop(h, s, !s->dropped, true);
+      return 0;
+    case WM_SETFOCUS:
+      s->focus = true;
+      InvalidateRect(h, nullptr, FALSE);
+      CtlNotify(h, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      s->focus = false;
+      Drop(h, s, false, false);
+      InvalidateRect(h, nullptr, FALSE);
+      CtlNotify(h, CBN_KILLFOCUS);
+      return 0;
+    case WM_SETFONT:
+      s->font = static_cast<HFONT>(wp);
+      if (lp) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return static_cast<LRESULT>(s->font);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      if (dc != 0) Paint(h, dc, s);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      States().Drop(h);
+      return DefWindowProcA(h, msg, wp, lp);
+    default:
+      return DefWindowProcA(h, msg, wp, lp);
+  }
+}
+
+}  // namespace
+
+namespace voka {
+void RegisterComboBoxClass() {
+  WNDCLASSA wc = {};
+  wc.style = CS_DBLCLKS | CS_PARENTDC;
+  wc.lpfnWndProc = ComboProc;
+  wc.hCursor = LoadCursorA(0, IDC_ARROW);
+  wc.lpszClassName = "ComboBox";
+  VokaRegisterSystemClass(&wc);
+}
+}  // namespace voka

@@ -1,0 +1,35 @@
+// The item list that list boxes and combo boxes share: texts (or item
+// data alone for owner-drawn lists without strings), sorted insertion and
+// the two documented searches.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <string>
+#include <vector>
+
+namespace voka {
+
+struct ListItem {
+  std::string text;
+  ULONG_PTR data = 0;
+  bool selected = false;
+};
+
+class ListItems {
+ public:
+  std::vector<ListItem> items;
+  bool has_strings = true;
+
+  int Count() const { return static_cast<int>(items.size()); }
+  bool Valid(int i) const { return i >= 0 && i < Count(); }
+  // Sorted place for text (case-insensitive, stable: after equal items).
+  int SortedIndex(const std::string& text) const;
+  // Inserts at index (-1: the end); returns the index.
+  int Insert(int index, const std::string& text, ULONG_PTR data);
+  // First item from after start (wrapping) whose text begins with (prefix)
+  // or equals (exact) s, case-insensitively; -1 when none.
+  int Find(int start, const std::string& s, bool exact) const;
+};
+
+}  // namespace voka

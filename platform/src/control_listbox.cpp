@@ -1,0 +1,392 @@
+// The "ListBox" class: single, multiple and extended selection, sorted
+// lists, owner-drawn items (fixed height), item data and the LB_ searches.
+#include "control_internal.h"
+#include "control_list_items.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace voka;
+
+namespace {
+
+struct ListBoxState {
+  ListItems list;
+  int cur = -1;     // the selection (single) or the caret (multiple)
+  int top = 0;
+  int anchor = -1;
+  int item_height = 0;
+  int extent = 0;
+  bool focus = false;
+  HFONT font = 0;
+};
+
+ControlStates<ListBoxState>& States() {
+  static ControlStates<ListBoxState> s;
+  return s;
+}
+
+DWORD Style(HWND h) { return CtlStyle(h); }
+bool Multi(HWND h) { return (Style(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+bool OwnerDraw(HWND h) { return (Style(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+
+int Height(HWND h, ListBoxState* s) {
+  if (s->item_height <= 0) s->item_height = CtlLineHeight(h);
+  return s->item_height;
+}
+
+void Notify(HWND h, int code) {
+  if (Style(h) & LBS_NOTIFY) CtlNotify(h, code);
+}
+
+void DeleteNotice(HWND h, ListBoxState* s, int i) {
+  if (!OwnerDraw(h) && s->list.has_strings) return;
+  DELETEITEMSTRUCT d = {};
+  d.CtlType = ODT_LISTBOX;
+  d.CtlID = static_cast<UINT>(CtlId(h));
+  d.itemID = static_cast<UINT>(i);
+  d.hwndItem = h;
+  d.itemData = s->list.items[static_cast<size_t>(i)].data;
+  SendMessageA(GetParent(h), WM_DELETEITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+}
+
+void Paint(HWND h, HDC dc, ListBoxState* s) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  HBRUSH bg = CtlColorBrush(h, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW);
+  FillRect(dc, &rc, bg);
+  int ih = Height(h, s);
+  for (int i = s->top, y = 0; i < s->list.Count() && y < rc.bottom; ++i, y += ih) {
+    RECT r = {0, y, rc.right, y + ih};
+    const ListItem& it = s->list.items[static_cast<size_t>(i)];
+    bool sel = Multi(h) ? it.selected : i == s->cur;
+    if (OwnerDraw(h)) {
+      DRAWITEMSTRUCT dis = {};
+      dis.CtlType = ODT_LISTBOX;
+      dis.CtlID = static_cast<UINT>(CtlId(h));
+      dis.itemID = static_cast<UINT>(i);
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = (sel ? ODS_SELECTED : 0) | (s->focus && i == s->cur ? ODS_FOCUS : 0);
+      dis.hwndItem = h;
+      dis.hDC = dc;
+      dis.rcItem = r;
+      dis.itemData = it.data;
+      SendMessageA(GetParent(h), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+      continue;
+    }
+    if (sel) CtlFill(dc, r, GetSysColor(COLOR_HIGHLIGHT));
+    RECT t = {r.left + 2, r.top, r.right, r.bottom};
+    CtlText(h, dc, it.text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS,
+            GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    if (s->focus && i == s->cur) DrawFocusRect(dc, &r);
+  }
+}
+
+void Select(HWND h, ListBoxState* s, int i, bool notify) {
+  if (!s->list.Valid(i)) return;
+  if (Multi(h)) {
+    ListItem& it = s->list.items[static_cast<size_t>(i)];
+    if (Style(h) & LBS_MULTIPLESEL) {
+      it.selected = !it.selected;
+    } else {
+      for (ListItem& o : s->list.items) o.selected = false;
+      it.selected = true;
+    }
+  } else if (s->cur == i) {
+    return;
+  }
+  s->cur = i;
+  InvalidateRect(h, nullptr, TRUE);
+  if (notify) Notify(h, LBN_SELCHANGE);
+}
+
+LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  ListBoxState* s = States().Get(h);
+  if (s == nullptr && msg != WM_NCDESTROY) s = States().Make(h);
+  auto text_of = [](LPARAM l) { return l != 0 ? std::string(reinterpret_cast<const char*>(l)) : std::string(); };
+  switch (msg) {
+    case WM_CREATE: {
+      s->list.has_strings = !OwnerDraw(h) || (Style(h) & LBS_HASSTRINGS);
+      if (OwnerDraw(h)) {
+        MEASUREITEMSTRUCT mis = {};
+        mis.CtlType = ODT_LISTBOX;
+        mis.CtlID = static_cast<UINT>(CtlId(h));
+        mis.itemHeight = static_cast<UINT>(CtlLineHeight(h));
+        SendMessageA(GetParent(h), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        s->item_height = static_cast<int>(mis.itemHeight);
+      }
+      return 0;
+    }
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING: {
+      std::string t = s->list.has_strings ? text_of(lp) : std::string();
+      ULONG_PTR data = s->list.has_strings ? 0 : static_cast<ULONG_PTR>(lp);
+      int at;
+      if (msg == LB_ADDSTRING) at = (Style(h) & LBS_SORT) && s->list.has_strings ? s->list.SortedIndex(t) : -1;
+      else at = static_cast<int>(wp);
+      if (msg == LB_INSERTSTRING && (at < -1 || at > s->list.Count())) return LB_ERR;
+      int i = s->list.Insert(at, t, data);
+      if (!Multi(h) && s->cur >= i) ++s->cur;
+      InvalidateRect(h, nullptr, TRUE);
+      return i;
+    }
+    case LB_DELETESTRING: {
+      int i = static_cast<int>(wp);
+      if (!s->list.Valid(i)) return LB_ERR;
+      DeleteNotice(h, s, i);
+      s->list.items.erase(s->list.items.begin() + i);
+      if (s->cur == i) s->cur = -1;
+      else if (s->cur > i) --s->cur;
+      InvalidateRect(h, nullptr, TRUE);
+      return s->list.Count();
+    }
+    case LB_RESETCONTENT:
+      for (int i = 0; i < s->list.Count(); ++i) DeleteNotice(h, s, i);
+      s->list.items.clear();
+      s->cur = -1;
+      s->top = 0;
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case LB_GETCOUNT:
+      return s->list.Count();
+    case LB_SETCURSEL: {
+      int i = static_cast<int>(wp);
+      if (Multi(h)) return LB_ERR;
+      s->cur = s->list.Valid(i) ? i : -1;
+      InvalidateRect(h, nullptr, TRUE);
+      return s->list.Valid(i) ? i : LB_ERR;
+    }
+    case LB_GETCURSEL:
+      return s->cur;
+    case LB_GETTEXT: {
+      int i = static_cast<int>(wp);
+      if (!s->list.Valid(i) || lp == 0) return LB_ERR;
+      const ListItem& it = s->list.items[static_cast<size_t>(i)];
+      if (!s->list.has_strings) {
+        memcpy(reinterpret_cast<void*>(lp), &it.data, sizeof it.data);
+        return sizeof it.data;
+      }
+      memcpy(reinterpret_cast<char*>(lp), it.text.c_str(), it.text.size() + 1);
+      return static_cast<LRESULT>(it.text.size());
+    }
+    case LB_GETTEXTLEN: {
+      int i = static_cast<int>(wp);
+      if (!s->list.Valid(i)) return LB_ERR;
+      return s->list.has_strings ? static_cast<LRESULT>(s->list.items[static_cast<size_t>(i)].text.size())
+                                 : static_cast<LRESULT>(sizeof(ULONG_PTR));
+    }
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+      return s->list.Find(static_cast<int>(wp), text_of(lp), msg == LB_FINDSTRINGEXACT);
+    case LB_SELECTSTRING: {
+      int i = s->list.Find(static_cast<int>(wp), text_of(lp), false);
+      if (i < 0) return LB_ERR;
+      if (Multi(h)) return LB_ERR;
+      s->cur = i;
+      InvalidateRect(h, nullptr, TRUE);
+      return i;
+    }
+    case LB_GETITEMDATA: {
+      int i = static_cast<int>(wp);
+      return s->list.Valid(i) ? static_cast<LRESULT>(s->list.items[static_cast<size_t>(i)].data) : LB_ERR;
+    }
+    case LB_SETITEMDATA: {
+      int i = static_cast<int>(wp);
+      if (!s->list.Valid(i)) return LB_ERR;
+      s->list.items[static_cast<size_t>(i)].data = static_cast<ULONG_PTR>(lp);
+      return TRUE;
+    }
+    case LB_SETSEL: {
+      if (!Multi(h)) return LB_ERR;
+      int i = static_cast<int>(lp);
+      if (i == -1) {
+        for (ListItem& it : s->list.items) it.selected = wp != 0;
+      } else if (s->list.Valid(i)) {
+        s->list.items[static_cast<size_t>(i)].selected = wp != 0;
+        s->cur = i;
+      } else {
+        return LB_ERR;
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case LB_GETSEL: {
+      int i = static_cast<int>(wp);
+      if (!s->list.Valid(i)) return LB_ERR;
+      return Multi(h) ? s->list.items[static_cast<size_t>(i)].selected : i == s->cur;
+    }
+    case LB_GETSELCOUNT: {
+      if (!Multi(h)) return LB_ERR;
+      return std::count_if(s->list.items.begin(), s->list.items.end(), [](const ListItem& i) { return i.selected; });
+    }
+    case LB_GETSELITEMS: {
+      if (!Multi(h) || lp == 0) return LB_ERR;
+      int* out = reinterpret_cast<int*>(lp);
+      int n = 0;
+      for (int i = 0; i < s->list.Count() && n < static_cast<int>(wp); ++i)
+        if (s->list.items[static_cast<size_t>(i)].selected) out[n++] = i;
+      return n;
+    }
+    case LB_SELITEMRANGE:
+    case LB_SELITEMRANGEEX: {
+      if (!Multi(h)) return LB_ERR;
+      int a = msg == LB_SELITEMRANGE ? LOWORD(lp) : static_cast<int>(wp);
+      int b = msg == LB_SELITEMRANGE ? HIWORD(lp) : static_cast<int>(lp);
+      bool on = msg == LB_SELITEMRANGE ? wp != 0 : a <= b;
+      for (int i = std::min(a, b); i <= std::max(a, b); ++i)
+        if (s->list.Valid(i)) s->list.items[static_cast<size_t>(i)].selected = on;
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case LB_GETTOPINDEX:
+      return s->top;
+    case LB_SETTOPINDEX:
+      if (!s->list.Valid(static_cast<int>(wp)) && wp != 0) return LB_ERR;
+      s->top = static_cast<int>(wp);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case LB_GETCARETINDEX:
+      return s->cur;
+    case LB_SETCARETINDEX:
+      if (!s->list.Valid(static_cast<int>(wp))) return LB_ERR;
+      s->cur = static_cast<int>(wp);
+      return 0;
+    case LB_GETANCHORINDEX:
+      return s->anchor;
+    case LB_SETANCHORINDEX:
+      s->anchor = static_cast<int>(wp);
+      return 0;
+    case LB_GETITEMHEIGHT:
+      return Height(h, s);
+    case LB_SETITEMHEIGHT:
+      if (LOWORD(lp) == 0 || LOWORD(lp) > 255) return LB_ERR;
+      s->item_height = LOWORD(lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case LB_GETITEMRECT: {
+      int i = static_cast<int>(wp);
+      if (!s->list.Valid(i) || lp == 0) return LB_ERR;
+      RECT rc;
+      GetClientRect(h, &rc);
+      int ih = Height(h, s);
+      *reinterpret_cast<RECT*>(lp) = {0, (i - s->top) * ih, rc.right, (i - s->top + 1) * ih};
+      return 0;
+    }
+    case LB_ITEMFROMPOINT: {
+      int ih = Height(h, s);
+      int y = GET_Y_LPARAM(lp);
+      int i = s->top + (y >= 0 ? y / ih : -1);
+      RECT rc;
+      GetClientRect(h, &rc);
+      bool outside = y < 0 || y >= rc.bottom || !s->list.Valid(i);
+      if (!s->list.Valid(i)) i = std::max(0, s->list.Count() - 1);
+      return MAKELRESULT(i, outside ? 1 : 0);
+    }
+    case LB_GETHORIZONTALEXTENT:
+      return s->extent;
+    case LB_SETHORIZONTALEXTENT:
+      s->extent = static_cast<int>(wp);
+      return 0;
+    case LB_SETTABSTOPS:
+    case LB_SETCOLUMNWIDTH:
+      return TRUE;
+    case LB_INITSTORAGE:
+      s->list.items.reserve(s->list.items.size() + std::min<size_t>(wp, 100000));
+      return s->list.Count() + static_cast<LRESULT>(std::min<size_t>(wp, 100000));
+    case LB_SETCOUNT:
+    case LB_DIR:
+    case LB_ADDFILE:
+      return LB_ERR;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (GetFocus() != h) SetFocus(h);
+      int i = s->top + GET_Y_LPARAM(lp) / Height(h, s);
+      if (!s->list.Valid(i)) return 0;
+      if (msg == WM_LBUTTONDBLCLK) {
+        Notify(h, LBN_DBLCLK);
+        return 0;
+      }
+      Select(h, s, i, true);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      int n = s->list.Count();
+      if (n == 0) return 0;
+      int i = s->cur;
+      switch (wp) {
+        case VK_UP: i = std::max(0, i - 1); break;
+        case VK_DOWN: i = std::min(n - 1, i + 1); break;
+        case VK_HOME: i = 0; break;
+        case VK_END: i = n - 1; break;
+        default: return 0;
+      }
+      if (Multi(h) && (Style(h) & LBS_MULTIPLESEL)) {
+        s->cur = i;
+        InvalidateRect(h, nullptr, FALSE);
+        return 0;
+      }
+      Select(h, s, i, true);
+      return 0;
+    }
+    case WM_CHAR:
+      if (Multi(h) && (Style(h) & LBS_MULTIPLESEL) && wp == ' ') {
+        Select(h, s, s->cur, true);
+        return 0;
+      }
+      if (s->list.has_strings && wp > ' ') {
+        int i = s->list.Find(s->cur, std::string(1, static_cast<char>(wp)), false);
+        if (i >= 0) Select(h, s, i, true);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      s->focus = true;
+      InvalidateRect(h, nullptr, FALSE);
+      Notify(h, LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      s->focus = false;
+      InvalidateRect(h, nullptr, FALSE);
+      Notify(h, LBN_KILLFOCUS);
+      return 0;
+    case WM_SETFONT:
+      s->font = static_cast<HFONT>(wp);
+      if (!OwnerDraw(h)) s->item_height = 0;
+      if (lp) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return static_cast<LRESULT>(s->font);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      if (dc != 0) Paint(h, dc, s);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_DESTROY:
+      for (int i = 0; i < s->list.Count(); ++i) DeleteNotice(h, s, i);
+      s->list.items.clear();
+      return 0;
+    case WM_NCDESTROY:
+      States().Drop(h);
+      return DefWindowProcA(h, msg, wp, lp);
+    default:
+      return DefWindowProcA(h, msg, wp, lp);
+  }
+}
+
+}  // namespace
+
+namespace voka {
+void RegisterListBoxClass() {
+  WNDCLASSA wc = {};
+  wc.style = CS_DBLCLKS | CS_PARENTDC;
+  wc.lpfnWndProc = ListBoxProc;
+  wc.hCursor = LoadCursorA(0, IDC_ARROW);
+  wc.lpszClassName = "ListBox";
+  VokaRegisterSystemClass(&wc);
+}
+}  // namespace voka

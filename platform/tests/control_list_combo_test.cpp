@@ -1,0 +1,227 @@
+#include "dialog_test_support.h"
+
+#include <string>
+#include <vector>
+
+using namespace dlgtest;
+
+namespace {
+
+class Lists : public DialogTest {
+ protected:
+  HWND Make(const char* cls, DWORD style, int id) {
+    if (parent_ == 0) parent_ = MakeTop("Parent", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+    HWND h = CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, 10 + 130 * count_++, 10, 120, 100,
+                             parent_, static_cast<HMENU>(id), 0, nullptr);
+    return h;
+  }
+  std::vector<int> Notes(int id) {
+    std::vector<int> out;
+    for (const wintest::Received& r : wintest::Log())
+      if (r.hwnd == parent_ && r.msg == WM_COMMAND && LOWORD(r.wp) == id) out.push_back(static_cast<short>(HIWORD(r.wp)));
+    return out;
+  }
+  static LPARAM S(const char* s) { return reinterpret_cast<LPARAM>(s); }
+  HWND parent_ = 0;
+  int count_ = 0;
+};
+
+std::string ItemText(HWND lb, int i, UINT get = LB_GETTEXT) {
+  char buf[64] = {};
+  SendMessageA(lb, get, i, reinterpret_cast<LPARAM>(buf));
+  return buf;
+}
+
+TEST_F(Lists, ListBoxMessagesOnATable) {
+  HWND lb = Make("ListBox", LBS_NOTIFY | LBS_SORT, 1);
+  for (const char* s : {"pear", "Apple", "fig", "apple"}) SendMessageA(lb, LB_ADDSTRING, 0, S(s));
+  EXPECT_EQ(ItemText(lb, 0), "Apple");
+  EXPECT_EQ(ItemText(lb, 1), "apple");  // equal texts keep their order
+  EXPECT_EQ(ItemText(lb, 3), "pear");
+  struct Case {
+    UINT msg;
+    WPARAM wp;
+    const char* text;
+    LRESULT expected;
+  } cases[] = {
+      {LB_GETCOUNT, 0, nullptr, 4},
+      {LB_FINDSTRING, static_cast<WPARAM>(-1), "AP", 0},
+      {LB_FINDSTRING, 0, "ap", 1},          // searching after item 0
+      {LB_FINDSTRING, 1, "ap", 0},          // wraps around
+      {LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), "FIG", 2},
+      {LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), "fi", LB_ERR},
+      {LB_GETTEXTLEN, 3, nullptr, 4},
+      {LB_GETTEXTLEN, 9, nullptr, LB_ERR},
+      {LB_GETCURSEL, 0, nullptr, LB_ERR},
+      {LB_SETCURSEL, 2, nullptr, 2},
+      {LB_GETCURSEL, 0, nullptr, 2},
+      {LB_SETCURSEL, 7, nullptr, LB_ERR},   // out of range clears the selection
+      {LB_GETCURSEL, 0, nullptr, LB_ERR},
+      {LB_SELECTSTRING, static_cast<WPARAM>(-1), "pe", 3},
+      {LB_GETCURSEL, 0, nullptr, 3},
+      {LB_INSERTSTRING, 1, "zz", 1},        // insertion ignores the sorting
+      {LB_GETCURSEL, 0, nullptr, 4},        // the selection moved with its item
+      {LB_INSERTSTRING, 99, "bad", LB_ERR},
+      {LB_DELETESTRING, 1, nullptr, 4},
+      {LB_DELETESTRING, 4, nullptr, LB_ERR},
+      {LB_SETITEMDATA, 0, reinterpret_cast<const char*>(77), TRUE},
+      {LB_GETITEMDATA, 0, nullptr, 77},
+      {LB_GETITEMDATA, 8, nullptr, LB_ERR},
+      {LB_SETHORIZONTALEXTENT, 300, nullptr, 0},
+      {LB_GETHORIZONTALEXTENT, 0, nullptr, 300},
+      {LB_GETSELCOUNT, 0, nullptr, LB_ERR},  // not a multiple-selection list
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SendMessageA(lb, c.msg, c.wp, reinterpret_cast<LPARAM>(c.text)), c.expected)
+        << std::hex << c.msg << " " << (c.text != nullptr && reinterpret_cast<uintptr_t>(c.text) > 1000 ? c.text : "");
+  SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(Lists, ListBoxUserSelectionNotifies) {
+  HWND lb = Make("ListBox", LBS_NOTIFY, 2);
+  for (const char* s : {"one", "two", "three"}) SendMessageA(lb, LB_ADDSTRING, 0, S(s));
+  Pump();
+  int ih = static_cast<int>(SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(ih, 0);
+  wintest::Log().clear();
+  VokaAgentClick(lb, 5, ih + 2, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 1);
+  VokaAgentDoubleClick(lb, 5, ih + 2, VOKA_BUTTON_LEFT);
+  Pump();
+  SendMessageA(lb, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessageA(lb, WM_KEYDOWN, VK_DOWN, 0);  // already at the end: no change
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Notes(2), (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_DBLCLK, LBN_SELCHANGE}));
+  SendMessageA(lb, LB_SETCURSEL, 0, 0);  // a program's change is not notified
+  EXPECT_EQ(Notes(2).size(), 4u);
+}
+
+TEST_F(Lists, MultipleSelection) {
+  HWND lb = Make("ListBox", LBS_MULTIPLESEL, 3);
+  for (int i = 0; i < 5; ++i) SendMessageA(lb, LB_ADDSTRING, 0, S("x"));
+  SendMessageA(lb, LB_SETSEL, TRUE, 1);
+  SendMessageA(lb, LB_SETSEL, TRUE, 3);
+  EXPECT_EQ(SendMessageA(lb, LB_GETSELCOUNT, 0, 0), 2);
+  int items[4] = {};
+  EXPECT_EQ(SendMessageA(lb, LB_GETSELITEMS, 4, reinterpret_cast<LPARAM>(items)), 2);
+  EXPECT_EQ(items[0], 1);
+  EXPECT_EQ(items[1], 3);
+  EXPECT_EQ(SendMessageA(lb, LB_GETSELITEMS, 1, reinterpret_cast<LPARAM>(items)), 1);  // room for one
+  SendMessageA(lb, LB_SETSEL, FALSE, -1);
+  EXPECT_EQ(SendMessageA(lb, LB_GETSELCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(lb, LB_SETCURSEL, 1, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(lb, LB_SETSEL, TRUE, 42), LB_ERR);
+}
+
+TEST_F(Lists, OwnerDrawnListAsksTheParent) {
+  int measured = 0, deleted = 0;
+  std::vector<ULONG_PTR> drawn;
+  HWND parent = MakeTop("OD", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+  wintest::Handlers()[parent] = [&](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT* r) {
+    if (msg == WM_MEASUREITEM) {
+      ++measured;
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = 24;
+    } else if (msg == WM_DRAWITEM) {
+      drawn.push_back(reinterpret_cast<DRAWITEMSTRUCT*>(lp)->itemData);
+    } else if (msg == WM_DELETEITEM) {
+      ++deleted;
+    } else {
+      return false;
+    }
+    *r = TRUE;
+    return true;
+  };
+  HWND lb = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED, 0, 0, 100, 100, parent,
+                            static_cast<HMENU>(5), 0, nullptr);
+  EXPECT_EQ(measured, 1);
+  EXPECT_EQ(SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0), 24);
+  SendMessageA(lb, LB_ADDSTRING, 0, 111);  // no strings: the value is item data
+  SendMessageA(lb, LB_ADDSTRING, 0, 222);
+  EXPECT_EQ(SendMessageA(lb, LB_GETITEMDATA, 1, 0), 222);
+  UpdateWindow(lb);
+  EXPECT_EQ(drawn, (std::vector<ULONG_PTR>{111, 222}));
+  SendMessageA(lb, LB_DELETESTRING, 0, 0);
+  DestroyWindow(lb);
+  EXPECT_EQ(deleted, 2);
+}
+
+TEST_F(Lists, ComboBoxMessagesAndNotifications) {
+  HWND cb = Make("ComboBox", CBS_DROPDOWNLIST | CBS_SORT, 7);
+  for (const char* s : {"Carbon", "Argon", "Boron"}) SendMessageA(cb, CB_ADDSTRING, 0, S(s));
+  EXPECT_EQ(ItemText(cb, 0, CB_GETLBTEXT), "Argon");
+  EXPECT_EQ(SendMessageA(cb, CB_GETLBTEXTLEN, 2, 0), 6);
+  EXPECT_EQ(SendMessageA(cb, CB_GETLBTEXTLEN, 3, 0), CB_ERR);
+  EXPECT_EQ(SendMessageA(cb, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), S("boron")), 1);
+  EXPECT_EQ(SendMessageA(cb, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), S("bor")), CB_ERR);
+  EXPECT_EQ(SendMessageA(cb, CB_SELECTSTRING, static_cast<WPARAM>(-1), S("c")), 2);
+  char buf[32];
+  GetWindowTextA(cb, buf, sizeof buf);
+  EXPECT_STREQ(buf, "Carbon");
+  EXPECT_EQ(SendMessageA(cb, CB_SETCURSEL, 9, 0), CB_ERR);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), CB_ERR);
+  GetWindowTextA(cb, buf, sizeof buf);
+  EXPECT_STREQ(buf, "");
+  wintest::Log().clear();
+  SetFocus(cb);
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  SendMessageA(cb, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessageA(cb, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(Notes(7), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  // The field of a drop-down list takes only texts of its items.
+  EXPECT_EQ(SendMessageA(cb, WM_SETTEXT, 0, S("Neon")), CB_ERR);
+  EXPECT_TRUE(SendMessageA(cb, WM_SETTEXT, 0, S("boron")));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(cb, CB_DELETESTRING, 1, 0), 2);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), CB_ERR);
+}
+
+TEST_F(Lists, EditableComboTypes) {
+  HWND cb = Make("ComboBox", CBS_DROPDOWN, 8);
+  SendMessageA(cb, CB_ADDSTRING, 0, S("alpha"));
+  SetFocus(cb);
+  wintest::Log().clear();
+  VokaAgentTypeText("ab");
+  Pump();
+  char buf[32];
+  GetWindowTextA(cb, buf, sizeof buf);
+  EXPECT_STREQ(buf, "ab");
+  EXPECT_EQ(Notes(8), (std::vector<int>{CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE}));
+  SendMessageA(cb, CB_LIMITTEXT, 3, 0);
+  SetWindowTextA(cb, "toolong");
+  GetWindowTextA(cb, buf, sizeof buf);
+  EXPECT_STREQ(buf, "too");
+}
+
+TEST_F(Lists, OwnerDrawnComboDrawsItsSelection) {
+  HWND parent = MakeTop("OD", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+  std::vector<UINT> measured_ids;
+  UINT edit_state = 0;
+  wintest::Handlers()[parent] = [&](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT* r) {
+    if (msg == WM_MEASUREITEM) {
+      measured_ids.push_back(reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemID);
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = 18;
+    } else if (msg == WM_DRAWITEM) {
+      edit_state = reinterpret_cast<DRAWITEMSTRUCT*>(lp)->itemState;
+    } else {
+      return false;
+    }
+    *r = TRUE;
+    return true;
+  };
+  HWND cb = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 0, 0,
+                            100, 24, parent, static_cast<HMENU>(9), 0, nullptr);
+  EXPECT_EQ(measured_ids, (std::vector<UINT>{static_cast<UINT>(-1), 0}));
+  EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, 0, 0), 18);
+  SendMessageA(cb, CB_ADDSTRING, 0, 5);
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  UpdateWindow(cb);
+  EXPECT_TRUE(edit_state & ODS_COMBOBOXEDIT);
+}
+
+}  // namespace

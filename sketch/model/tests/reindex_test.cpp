@@ -4,6 +4,7 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_copy.h"
 #include "sketch/model/obj_links.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,23 @@ TEST(Reindex, ItemsMadeAfterTheLastRenumberingAreNotReferenced) {
   // The bond named its second atom by an index no item claims any more.
   EXPECT_EQ(s->bondCount, 0);
   EXPECT_EQ(s->atomCount, 2);
+}
+
+TEST(Reindex, SuperatomMemberFollowsItsFragmentWhenDeleted) {
+  SketchHolder s(NewSketch(0));
+  auto atoms = AddChain(s, 3);  // atoms 0, 1, 3; bonds 2, 4
+  int32_t sup = AddSgroupObj(s);
+  SkSgroupSetType(SkRec<SkSgroup>(s, sup), kSgroupSuperatom);
+  SkAddSgroupMemberAtom(s, sup, atoms[0]);
+  s->items[sup].flags &= ~kItemChanged;
+  s->items[atoms[0]].flags |= kItemDeleted;
+  CompactSketch(s, 1);
+  int32_t sg = FindNextObjOfKind(s, kObjSgroup, 0, 0);
+  ASSERT_GE(sg, 0);
+  int32_t member = SkGetSgroupEntryAtom(s, sg, 0);
+  ASSERT_GE(member, 0);
+  EXPECT_EQ(s->items[member].type, kObjAtom);
+  EXPECT_NE(s->items[sg].flags & kItemChanged, 0u);
 }
 
 TEST(Reindex, SgroupTidyRules) {

@@ -6,7 +6,15 @@ int FyClipTextToFile(const char*) { return 0; }
 int FyFileToClipText(const char*) { return 0; }
 void FyCheckMenuItem(HWND, int, int) {}
 void FyRedrawMenuBar(HWND) {}
-int FyFormatDefinitionDialog(HWND, std::string*, std::string*) { return 0; }
+namespace {
+FyFormatDefinitionAnswer g_definition_answer = nullptr;
+}
+
+void FySetFormatDefinitionAnswer(FyFormatDefinitionAnswer answer) { g_definition_answer = answer; }
+
+int FyFormatDefinitionDialog(HWND, std::string* extension, std::string* directory) {
+  return g_definition_answer ? g_definition_answer(extension, directory) : 0;
+}
 void FyAboutBox(HWND) {}
 void FyShowSplash(HWND, int) {}
 

@@ -24,6 +24,10 @@ void FyCheckMenuItem(HWND main, int id, int checked);
 void FyRedrawMenuBar(HWND main);
 // The "FMTDEF" dialog: IDOK with the edited texts, or 0.
 int FyFormatDefinitionDialog(HWND main, std::string* extension, std::string* directory);
+// Tests answer the dialog with this (null: nobody answers, so it is
+// cancelled).
+typedef int (*FyFormatDefinitionAnswer)(std::string* extension, std::string* directory);
+void FySetFormatDefinitionAnswer(FyFormatDefinitionAnswer answer);
 void FyAboutBox(HWND main);
 void FyShowSplash(HWND main, int milliseconds);
 void FyPaintStatusLines(HWND main, HDC dc, const std::vector<std::pair<int, std::string>>& lines);

@@ -187,3 +187,34 @@ TEST_F(ShellTest, ChangeDirectory) {
 }
 
 }  // namespace
+
+#include "converter/fylgar32/shell_seams.h"
+
+namespace {
+std::string g_seen_ext, g_seen_dir;
+int AnswerDefinition(std::string* ext, std::string* dir) {
+  g_seen_ext = *ext;
+  g_seen_dir = *dir;
+  *ext = "wmx";
+  *dir = "";
+  return IDOK;
+}
+
+TEST_F(ShellTest, DefineFormatStoresExtensionAndDirectory) {
+  FySetFormatDestDir(FY_WMFILE, "/old/place");
+  FySetFormatDefinitionAnswer(AnswerDefinition);
+  FyMenuCommand(13221);
+  FySetFormatDefinitionAnswer(nullptr);
+  EXPECT_EQ(g_seen_ext, ".WMF");
+  EXPECT_EQ(g_seen_dir, "/old/place");
+  char text[64];
+  ASSERT_EQ(FyConfigGetString("@WMFEXT", text, sizeof text), 1);
+  EXPECT_STREQ(text, ".wmx");
+  ASSERT_EQ(FyConfigGetString("@DIR20F2", text, sizeof text), 1);
+  EXPECT_STREQ(text, ";");
+  // Nobody answers: the settings stay.
+  FyMenuCommand(13221);
+  FyConfigGetString("@WMFEXT", text, sizeof text);
+  EXPECT_STREQ(text, ".wmx");
+}
+}  // namespace

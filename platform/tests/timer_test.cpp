@@ -71,7 +71,9 @@ TEST_F(Timers, DestroyingTheWindowEndsItsTimers) {
   HWND w = MakeTop();
   Pump();
   SetTimer(w, 1, 10, nullptr);
-  EXPECT_EQ(SetTimer(static_cast<HWND>(0x01000005), 1, 10, nullptr), 0u);
+  HWND gone = MakeTop();
+  DestroyWindow(gone);
+  EXPECT_EQ(SetTimer(gone, 1, 10, nullptr), 0u);
   DestroyWindow(w);
   DWORD now = GetTickCount();
   MSG m;

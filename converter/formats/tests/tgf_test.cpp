@@ -112,3 +112,16 @@ TEST_F(TgfTest, WriteAndReadBackKeepsZ) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(TgfTest, NestingDeeperThanFortyIsRefused) {
+  std::string deep = "$Version: 1\n";
+  for (int i = 0; i < 41; ++i) deep += "$Begsketch:\n";
+  deep += "$Obj: atom\n";
+  EXPECT_EQ(ReadText(deep), 0);
+  std::string ok = "$Version: 1\n";
+  for (int i = 0; i < 40; ++i) ok += "$Begsketch:\n";
+  ok += "$Obj: atom\n";
+  EXPECT_EQ(ReadText(ok), 1);
+}
+}  // namespace

@@ -12,6 +12,7 @@ void RegisterAll() {
   voka::RegisterMenuClass();
   voka::RegisterListBoxClass();
   voka::RegisterComboBoxClass();
+  voka::RegisterScrollBarClass();
 }
 
 struct Registrar {

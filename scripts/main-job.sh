@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: fylgar32 converts the sample molfiles and SD file to sketch
-# files and the sketch files back to molfiles, headless from its command
-# line. Usage: scripts/main-job.sh OUTDIR (after a Debug build).
+# files and the sketch files (with a Macintosh one from samples/) back to
+# molfiles, headless from its command line.
+# Usage: scripts/main-job.sh OUTDIR (after a Debug build).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 out="${1:?usage: main-job.sh OUTDIR}"
@@ -35,7 +36,9 @@ step() {  # name, switches...
 step mol-to-sketch /I:MOL /O:SKC "/F:$out/sketch/*.mol"
 step sd-to-sketch /I:SD /O:SKC "/F:$out/sketch/*.sdf"
 cp "$out"/sketch/*.SKC "$out/back/"
-step sketch-to-mol /I:??? /O:MOL "/F:$out/back/*.SKC"
+# A sketch written on a Macintosh (big-endian records) goes back as well.
+cp "$VOKA_ROOT"/samples/*.skc "$out/back/"
+step sketch-to-mol /I:??? /O:MOL "/F:$out/back/*.skc"
 
 echo
 echo "main-job: sketch files in $out/sketch"

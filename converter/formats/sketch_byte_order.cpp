@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter/formats/sketch_file.h"
+#include "converter/formats/sketch_records.h"
 #include "converter/store/file_buffer.h"
 #include "platform/byte_order.h"
 
@@ -78,15 +79,6 @@ std::vector<uint8_t> Font(const std::vector<uint8_t>& d) {
   return o;
 }
 
-const char* FontName(int style) {
-  switch (style & 7) {
-    case 2: return "Courier";
-    case 3: return "Times";
-    case 4: return "Symbol";
-    default: return "Arial";
-  }
-}
-
 std::vector<uint8_t> Text(const std::vector<uint8_t>& all) {
   std::vector<uint8_t> d(all.begin(), all.begin() + (all.size() < kMacTextMax ? all.size() : kMacTextMax));
   auto at = [&](size_t i) -> int { return i < d.size() ? d[i] : 0; };
@@ -152,7 +144,7 @@ std::vector<uint8_t> Text(const std::vector<uint8_t>& all) {
   voka::PutLE16(o.data() + 26, 17);
   for (int k = 0; k < n; ++k) {
     uint8_t e[35] = {0};
-    std::snprintf(reinterpret_cast<char*>(e), 32, "%s", FontName(pc_style[k]));
+    std::snprintf(reinterpret_cast<char*>(e), 32, "%s", fyfmt::SketchFontName(pc_style[k]));
     int st = pc_style[k], flags = 0;
     if (st & 0x10) flags |= 1;
     if (st & 0x20) flags |= 2;

@@ -32,6 +32,15 @@ bool NextSketchRecord(FileBuffer* b, bool* header_seen, bool* yx_swapped, Sketch
   return true;
 }
 
+const char* SketchFontName(int style) {
+  switch (style & 7) {
+    case 2: return "Courier";
+    case 3: return "Times";
+    case 4: return "Symbol";
+    default: return "Arial";
+  }
+}
+
 int Word(const SketchRecord& r, int i) {
   return i + 2 <= r.kept ? voka::GetLE16(r.data + i) : 0;
 }

@@ -22,6 +22,9 @@ struct SketchRecord {
 bool NextSketchRecord(FileBuffer* b, bool* header_seen, bool* yx_swapped, SketchRecord* r);
 
 inline int Byte(const SketchRecord& r, int i) { return i < r.kept ? r.data[i] : 0; }
+// Font name written for a style byte's typeface class (low three bits).
+const char* SketchFontName(int style);
+
 int Word(const SketchRecord& r, int i);      // unsigned 16-bit LE
 int Short(const SketchRecord& r, int i);     // signed 16-bit LE
 float Float(const SketchRecord& r, int i);   // 32-bit IEEE LE

@@ -5,6 +5,7 @@
 
 #include "converter/formats/out_file.h"
 #include "converter/formats/sketch_file.h"
+#include "converter/formats/sketch_records.h"
 #include "converter/perception/geometry.h"
 #include "converter/perception/hydrogens.h"
 #include "converter/store/element_table.h"
@@ -179,15 +180,6 @@ void WriteBond(Writer& w, int16_t slot, int i) {
   }
 }
 
-const char* FontName(int style) {
-  switch (style & 7) {
-    case 2: return "Courier";
-    case 3: return "Times";
-    case 4: return "Symbol";
-    default: return "Arial";
-  }
-}
-
 void WriteText(Writer& w, const uint8_t* obj, int length) {
   int32_t box[4];
   QvxTextObjectExtent(obj, length, box);
@@ -217,7 +209,7 @@ void WriteText(Writer& w, const uint8_t* obj, int length) {
   voka::PutLE16(d.data() + 26, 17);
   for (int k = 0; k < runs; ++k) {
     uint8_t e[35] = {0};
-    std::snprintf(reinterpret_cast<char*>(e), 32, "%s", FontName(styles[k]));
+    std::snprintf(reinterpret_cast<char*>(e), 32, "%s", fyfmt::SketchFontName(styles[k]));
     int st = styles[k], flags = 0;
     if (st & 0x10) flags |= 1;
     if (st & 0x20) flags |= 2;

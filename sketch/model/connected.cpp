@@ -392,14 +392,14 @@ int SelectConnected(Sketch* s, int drawMarks, int includeSgroups) {
 }
 
 int ConnectedSetHasDeleted(Sketch* s, int32_t item) {
-  uint32_t t = AllocTempFlagBit();
-  if (!t) return 0;
-  ClearAndMarkConnectedNoSgroups(s, item, t);
+  if (!SkValidItem(s, item)) return 0;
+  // The compaction's own scratch bit: no temporary bit is needed, so the
+  // answer never depends on one being free.
+  ClearAndMarkConnectedNoSgroups(s, item, kItemScratch800);
   int found = 0;
   for (int32_t i = 0; i < s->itemCount; ++i)
-    if ((s->items[i].flags & t) && (s->items[i].flags & kItemDeleted)) found = 1;
-  SketchFlagsOp(s, kOpAndFlags, 0, ~t);
-  FreeTempFlagBit(t);
+    if ((s->items[i].flags & kItemScratch800) && (s->items[i].flags & kItemDeleted)) found = 1;
+  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch800);
   return found;
 }
 

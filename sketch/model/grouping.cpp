@@ -422,6 +422,9 @@ void DissolveSgroupMolGroups(Sketch* s) {
   for (int32_t i = 0; i < s->itemCount && !any; ++i)
     any = s->items[i].type == kObjMolGroup && GetMolType(s, i) == kMolTypeSgroupMember;
   if (!any) return;
+  // One temporary bit serves every entry; without one nothing changes.
+  uint32_t t = AllocTempFlagBit();
+  if (!t) return;
   UngroupSketchTree(s);
   for (int32_t i = 0; i < s->itemCount; ++i) {
     if (!LiveSgroup(s, i)) continue;
@@ -433,8 +436,7 @@ void DissolveSgroupMolGroups(Sketch* s) {
       int32_t grp = e.atom;
       if (!(e.slotFlags & kSlotMemberEntry) || !SkValidItem(s, grp) || s->items[grp].type != kObjMolGroup)
         continue;
-      uint32_t t = AllocClearedTempFlag(s, 0);
-      if (!t) return;
+      SketchFlagsOp(s, kOpAndFlags, 0, ~t);
       bool first = true;
       for (int32_t a = 0; a < s->itemCount; ++a) {
         if (s->items[a].type != kObjAtom || GetObjMolIndex(s, a) != grp || (s->items[a].flags & t)) continue;
@@ -448,11 +450,13 @@ void DissolveSgroupMolGroups(Sketch* s) {
         MarkConnected(s, a, t);
       }
       SketchFlagsOp(s, kOpAndFlags, 0, ~t);
-      FreeTempFlagBit(t);
     }
   }
+  FreeTempFlagBit(t);
+  // Only placeholders go: a group that could not be ungrouped keeps its
+  // fragment.
   for (int32_t i = 0; i < s->itemCount; ++i)
-    if (s->items[i].type == kObjMolGroup && GetMolType(s, i) == kMolTypeSgroupMember)
+    if (s->items[i].type == kObjMolGroup && GetMolType(s, i) == kMolTypeSgroupMember && !Child(s, i))
       s->items[i].flags |= kItemDeleted;
   FreeDeletedObjResources(s);
   CompactSketch(s, 1);

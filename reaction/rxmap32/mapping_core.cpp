@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 namespace rxmap {
 
@@ -254,7 +256,7 @@ int32_t molcmp() {
     }
     int16_t changes = static_cast<int16_t>(committedChanges - rec.committedChanges);
     int32_t remaining = changes;
-    int32_t accept = stepRes(mapped, changes, committedMapped, committedChanges, step, slot);
+    int32_t accept = stepRes(mapped, changes, committedMapped, committedChanges, step, slot, 0);
     if (!accept) {
       rec.currentPairs = rec.committedPairs;
       code = pending;

@@ -13,6 +13,7 @@ void RegisterAll() {
   voka::RegisterListBoxClass();
   voka::RegisterComboBoxClass();
   voka::RegisterScrollBarClass();
+  voka::RegisterQelCtlClasses();
 }
 
 struct Registrar {

@@ -1,0 +1,238 @@
+// "HTabs": a row of tabs over a page area. The tab labels come from the
+// window text, separated by '|' ("General|Atoms|Bonds").
+//
+// The control keeps a record of 32-bit words in its window word 0 (a
+// pointer-sized slot): 0 the tab count, 1 the selected tab, 2 the text
+// colour, 3 and 5 the face colours, 4 flags. A click on another tab first
+// reports code 3 (about to change) with bit 0x1000 of the flags cleared;
+// the change goes ahead only when the dialog set that bit while it handled
+// the report. Then the tab is selected and code 2 (changed) is reported.
+// Selecting a tab with request 1036 reports nothing.
+#include "control_internal.h"
+#include "qelctl32_internal.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace voka;
+
+namespace {
+
+constexpr int kRowHeight = 20;
+
+struct TabsState {
+  int32_t record[8] = {};
+  std::vector<std::string> labels;
+  std::vector<bool> enabled;
+  HFONT font = 0;
+  bool focus = false;
+  WPARAM pass_wp = 0;
+  LPARAM pass_lp = 0;
+};
+
+ControlStates<TabsState>& States() {
+  static ControlStates<TabsState> s;
+  return s;
+}
+
+int Count(const TabsState* s) { return static_cast<int>(s->labels.size()); }
+
+void SetLabels(TabsState* s, const char* text) {
+  s->labels.clear();
+  std::string t = text != nullptr ? text : "";
+  size_t p = 0;
+  while (!t.empty() && p <= t.size()) {
+    size_t q = t.find('|', p);
+    s->labels.push_back(t.substr(p, q == std::string::npos ? std::string::npos : q - p));
+    if (q == std::string::npos) break;
+    p = q + 1;
+  }
+  s->enabled.assign(s->labels.size(), true);
+  s->record[0] = Count(s);
+  s->record[1] = Count(s) > 0 ? std::clamp(s->record[1], 0, Count(s) - 1) : -1;
+}
+
+// Header rectangles, left to right.
+std::vector<RECT> Headers(HWND h, const TabsState* s) {
+  std::vector<RECT> out;
+  int x = 2;
+  for (const std::string& l : s->labels) {
+    int w = CtlTextWidth(h, l) + 16;
+    out.push_back({x, 2, x + w, kRowHeight});
+    x += w;
+  }
+  return out;
+}
+
+void Report(HWND h, WORD code) {
+  HWND parent = GetParent(h);
+  if (parent != 0)
+    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(CtlId(h), code), static_cast<LPARAM>(h));
+}
+
+void UserSelect(HWND h, TabsState* s, int i) {
+  if (i < 0 || i >= Count(s) || i == s->record[1] || !s->enabled[static_cast<size_t>(i)]) return;
+  s->record[4] &= ~kTabChangeAllowed;
+  Report(h, kTabChanging);
+  s = States().Get(h);
+  if (s == nullptr || !(s->record[4] & kTabChangeAllowed)) return;
+  s->record[1] = i;
+  InvalidateRect(h, nullptr, TRUE);
+  Report(h, kTabChanged);
+}
+
+void Paint(HWND h, HDC dc, TabsState* s) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  CtlFill(dc, rc, static_cast<COLORREF>(s->record[3]));
+  RECT page = {0, kRowHeight, rc.right, rc.bottom};
+  CtlEdge(dc, page, true);
+  std::vector<RECT> hs = Headers(h, s);
+  for (size_t i = 0; i < hs.size(); ++i) {
+    RECT r = hs[i];
+    bool sel = static_cast<int>(i) == s->record[1];
+    if (sel) InflateRect(&r, 2, 2);
+    r.bottom = kRowHeight + (sel ? 1 : 0);
+    CtlFill(dc, r, static_cast<COLORREF>(s->record[sel ? 3 : 5]));
+    CtlFill(dc, {r.left, r.top, r.right, r.top + 1}, GetSysColor(COLOR_BTNHIGHLIGHT));
+    CtlFill(dc, {r.left, r.top, r.left + 1, r.bottom}, GetSysColor(COLOR_BTNHIGHLIGHT));
+    CtlFill(dc, {r.right - 1, r.top, r.right, r.bottom}, GetSysColor(COLOR_3DDKSHADOW));
+    COLORREF tc = s->enabled[i] ? static_cast<COLORREF>(s->record[2]) : GetSysColor(COLOR_GRAYTEXT);
+    CtlText(h, dc, s->labels[i], r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, tc);
+    if (sel && s->focus) {
+      RECT f = r;
+      InflateRect(&f, -3, -3);
+      DrawFocusRect(dc, &f);
+    }
+  }
+}
+
+LRESULT CALLBACK TabsProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  TabsState* s = States().Get(h);
+  if (s == nullptr && msg != WM_NCDESTROY) {
+    s = States().Make(h);
+    s->record[2] = static_cast<int32_t>(GetSysColor(COLOR_BTNTEXT));
+    s->record[3] = static_cast<int32_t>(GetSysColor(COLOR_BTNFACE));
+    s->record[5] = static_cast<int32_t>(GetSysColor(COLOR_BTNFACE));
+    SetWindowLongPtrA(h, 0, reinterpret_cast<LONG_PTR>(s->record));
+  }
+  switch (msg) {
+    case WM_CREATE: {
+      const CREATESTRUCTA* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
+      SetLabels(s, cs != nullptr ? cs->lpszName : nullptr);
+      return 0;
+    }
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProcA(h, msg, wp, lp);
+      SetLabels(s, reinterpret_cast<const char*>(lp));
+      InvalidateRect(h, nullptr, TRUE);
+      return r;
+    }
+    case kTabGetCur:
+      return s->record[1];
+    case kTabSetCur: {
+      int i = static_cast<int>(wp);
+      if (i < 0 || i >= Count(s)) return -1;
+      int old = s->record[1];
+      s->record[1] = i;
+      InvalidateRect(h, nullptr, TRUE);
+      return old;
+    }
+    case kTabGetCount:
+      return Count(s);
+    case kTabPass1:
+    case kTabPass2:
+      s->pass_wp = wp;
+      s->pass_lp = lp;
+      return 0;
+    case kTabEnable: {
+      int i = static_cast<int>(wp);
+      if (i < 0 || i >= Count(s)) return 0;
+      s->enabled[static_cast<size_t>(i)] = lp != 0;
+      InvalidateRect(h, nullptr, TRUE);
+      return 1;
+    }
+    case kTabFaceColor:
+      s->record[3] = static_cast<int32_t>(lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return 1;
+    case kTabTextColor:
+      s->record[2] = static_cast<int32_t>(lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return 1;
+    case kTabFaceColor2:
+      s->record[5] = static_cast<int32_t>(lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return 1;
+    case kTabDisplayRect: {
+      if (lp == 0) return 0;
+      RECT rc;
+      GetClientRect(h, &rc);
+      *reinterpret_cast<RECT*>(lp) = {4, kRowHeight + 4, std::max<LONG>(4, rc.right - 4), std::max<LONG>(kRowHeight + 4, rc.bottom - 4)};
+      return 1;
+    }
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN: {
+      if (GetFocus() != h) SetFocus(h);
+      POINT p = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      std::vector<RECT> hs = Headers(h, s);
+      for (size_t i = 0; i < hs.size(); ++i)
+        if (PtInRect(&hs[i], p)) UserSelect(h, s, static_cast<int>(i));
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      int n = Count(s);
+      if (n == 0) return 0;
+      int dir = wp == VK_RIGHT ? 1 : wp == VK_LEFT ? -1 : 0;
+      if (dir == 0) return 0;
+      for (int k = 1; k < n; ++k) {
+        int i = ((s->record[1] + dir * k) % n + n) % n;
+        if (s->enabled[static_cast<size_t>(i)]) {
+          UserSelect(h, s, i);
+          break;
+        }
+      }
+      return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      s->focus = msg == WM_SETFOCUS;
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case WM_SETFONT:
+      s->font = static_cast<HFONT>(wp);
+      return 0;
+    case WM_GETFONT:
+      return static_cast<LRESULT>(s->font);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      if (dc != 0) Paint(h, dc, s);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      SetWindowLongPtrA(h, 0, 0);
+      States().Drop(h);
+      return DefWindowProcA(h, msg, wp, lp);
+    default:
+      return DefWindowProcA(h, msg, wp, lp);
+  }
+}
+
+}  // namespace
+
+namespace voka {
+void RegisterTabsClass() {
+  WNDCLASSA wc = {};
+  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+  wc.lpfnWndProc = TabsProc;
+  wc.cbWndExtra = 8;
+  wc.hCursor = LoadCursorA(0, IDC_ARROW);
+  wc.lpszClassName = "HTabs";
+  VokaRegisterSystemClass(&wc);
+}
+}  // namespace voka

@@ -1,0 +1,191 @@
+#include "dialog_test_support.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace dlgtest;
+
+namespace {
+
+constexpr UINT kSpinGetMax = 1083, kSpinSetMax = 1084, kSpinGetMin = 1085, kSpinGetFormat = 1126,
+               kSpinSetFormat = 1127, kSpinGetKind = 1132, kSpinGetType = 1134, kSpinSteppedUp = 1475,
+               kSpinGetInc = 1476, kSpinStepUp = 1204;
+constexpr UINT kTabGetCur = 1035, kTabSetCur = 1036, kTabGetCount = 1037, kTabEnable = 1044,
+               kTabDisplayRect = 1076;
+
+class QelCtl : public DialogTest {
+ protected:
+  HWND Spin(HWND parent, const char* text, int id = IDC_SPIN) {
+    return CreateWindowExA(0, "HSpin", text, WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, parent,
+                           static_cast<HMENU>(id), 0, nullptr);
+  }
+  void Arrow(HWND spin, bool up) {
+    SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(75, up ? 2 : 18));
+    SendMessageA(spin, WM_LBUTTONUP, 0, MAKELPARAM(75, up ? 2 : 18));
+  }
+  static std::string Text(HWND h) {
+    char buf[64];
+    GetWindowTextA(h, buf, sizeof buf);
+    return buf;
+  }
+};
+
+TEST_F(QelCtl, SpinFieldStepsWithinItsBounds) {
+  HWND top = MakeTop("Top");
+  HWND spin = Spin(top, "%nI|1;200;1|");
+  ASSERT_NE(spin, 0u);
+  EXPECT_EQ(Text(spin), "");
+  Arrow(spin, true);  // an empty field starts one step in from its minimum
+  EXPECT_EQ(Text(spin), "2");
+  Arrow(spin, true);
+  EXPECT_EQ(Text(spin), "3");
+  SetWindowTextA(spin, "");
+  Arrow(spin, false);
+  EXPECT_EQ(Text(spin), "199");
+  SetWindowTextA(spin, "200");
+  Arrow(spin, true);
+  EXPECT_EQ(Text(spin), "200");  // clamped
+  SetWindowTextA(spin, "-40");
+  Arrow(spin, false);
+  EXPECT_EQ(Text(spin), "1");
+  SetWindowTextA(spin, "abc");  // letters: not a number, starts afresh
+  Arrow(spin, true);
+  EXPECT_EQ(Text(spin), "2");
+}
+
+TEST_F(QelCtl, SpinFieldAnswersItsRequests) {
+  HWND top = MakeTop("Top");
+  HWND real = Spin(top, "%nD|0.0;10;0.02|0.000", 5);
+  EXPECT_EQ(SendMessageA(real, kSpinGetKind, 0, 0), 'n');
+  EXPECT_EQ(SendMessageA(real, kSpinGetType, 0, 0), 'D');
+  double d = 0;
+  SendMessageA(real, kSpinGetInc, 8, reinterpret_cast<LPARAM>(&d));
+  EXPECT_DOUBLE_EQ(d, 0.02);
+  int32_t i = 0;
+  SendMessageA(real, kSpinGetMax, 4, reinterpret_cast<LPARAM>(&i));
+  EXPECT_EQ(i, 10);
+  char text[16] = {};
+  uint32_t cap = sizeof text;
+  memcpy(text, &cap, 4);
+  SendMessageA(real, kSpinGetMin, 3, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "0.0");
+  char fmt[20];
+  SendMessageA(real, kSpinGetFormat, sizeof fmt, reinterpret_cast<LPARAM>(fmt));
+  EXPECT_STREQ(fmt, "0.000");
+  SetWindowTextA(real, "9.99");
+  Arrow(real, true);
+  EXPECT_EQ(Text(real), "10.000");
+  double big = 20.0;
+  SendMessageA(real, kSpinSetMax, 0, reinterpret_cast<LPARAM>(&big));
+  SendMessageA(real, kSpinSetFormat, 1, reinterpret_cast<LPARAM>("0.0"));
+  Arrow(real, true);
+  EXPECT_EQ(Text(real), "10.0");
+  // After the dialog answered a step, the field settles what it holds.
+  SetWindowTextA(real, "55");
+  EXPECT_EQ(SendMessageA(real, kSpinSteppedUp, 0, 0), 1);
+  EXPECT_EQ(Text(real), "20.0");
+}
+
+TEST_F(QelCtl, SpinFieldAsksItsDialogWhenEmpty) {
+  HWND top = MakeTop("Top");
+  std::vector<UINT> asked;
+  wintest::Handlers()[top] = [&](HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* r) {
+    if (msg == kSpinStepUp) {
+      asked.push_back(static_cast<UINT>(wp));
+      HWND f = static_cast<HWND>(lp);
+      SetWindowTextA(f, "7");
+      SendMessageA(f, kSpinSteppedUp, 0, 0);
+      *r = 1;
+      return true;
+    }
+    return false;
+  };
+  HWND spin = Spin(top, "%nI|1;5;1|");
+  Arrow(spin, true);
+  EXPECT_EQ(asked, (std::vector<UINT>{IDC_SPIN}));
+  EXPECT_EQ(Text(spin), "5");  // the dialog's 7 was brought within bounds
+  Arrow(spin, false);           // a number: stepped by the field itself
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(Text(spin), "4");
+}
+
+int32_t& TabFlags(HWND tabs) { return reinterpret_cast<int32_t*>(GetWindowLongPtrA(tabs, 0))[4]; }
+
+TEST_F(QelCtl, TabControlSelectionAndNotifications) {
+  HWND top = MakeTop("Top", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+  bool allow = false;
+  std::vector<int> codes;
+  HWND tabs = 0;
+  wintest::Handlers()[top] = [&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT*) {
+    if (msg == WM_COMMAND && LOWORD(wp) == IDC_TABS) {
+      codes.push_back(HIWORD(wp));
+      if (HIWORD(wp) == 3 && allow) TabFlags(tabs) |= 0x1000;
+    }
+    return false;
+  };
+  tabs = CreateWindowExA(0, "HTabs", "One|Two|Three", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, top,
+                         static_cast<HMENU>(IDC_TABS), 0, nullptr);
+  ASSERT_NE(tabs, 0u);
+  EXPECT_EQ(SendMessageA(tabs, kTabGetCount, 0, 0), 3);
+  EXPECT_EQ(SendMessageA(tabs, kTabGetCur, 0, 0), 0);
+  EXPECT_EQ(reinterpret_cast<int32_t*>(GetWindowLongPtrA(tabs, 0))[0], 3);
+  SetFocus(tabs);
+  SendMessageA(tabs, WM_KEYDOWN, VK_RIGHT, 0);  // the dialog did not allow it
+  EXPECT_EQ(SendMessageA(tabs, kTabGetCur, 0, 0), 0);
+  allow = true;
+  SendMessageA(tabs, WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_EQ(SendMessageA(tabs, kTabGetCur, 0, 0), 1);
+  EXPECT_EQ(codes, (std::vector<int>{3, 3, 2}));
+  codes.clear();
+  SendMessageA(tabs, kTabEnable, 2, FALSE);
+  SendMessageA(tabs, WM_KEYDOWN, VK_RIGHT, 0);  // skips the disabled tab, wraps to the first
+  EXPECT_EQ(SendMessageA(tabs, kTabGetCur, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(tabs, kTabSetCur, 2, 1), 0);  // the program selects: no report
+  EXPECT_EQ(SendMessageA(tabs, kTabSetCur, 9, 1), -1);
+  EXPECT_EQ(SendMessageA(tabs, kTabGetCur, 0, 0), 2);
+  EXPECT_EQ(codes, (std::vector<int>{3, 2}));
+  RECT area = {};
+  SendMessageA(tabs, kTabDisplayRect, 0, reinterpret_cast<LPARAM>(&area));
+  EXPECT_GT(area.top, 0);
+  EXPECT_LT(area.bottom, 200);
+  EXPECT_LT(area.right, 300);
+}
+
+TEST_F(QelCtl, ModulesAnswerByOrdinal) {
+  HMODULE q = LoadLibraryA("QELCTL32.DLL");
+  ASSERT_NE(q, 0u);
+  FARPROC start = GetProcAddress(q, MAKEINTRESOURCE(75));
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start(), 1);
+  HMODULE c = LoadLibraryA("ctl3d32.dll");
+  ASSERT_NE(c, 0u);
+  FARPROC enabled = GetProcAddress(c, MAKEINTRESOURCE(5));
+  ASSERT_NE(enabled, nullptr);
+  EXPECT_EQ(enabled(), 1);
+  EXPECT_NE(GetProcAddress(c, MAKEINTRESOURCE(21)), nullptr);
+  EXPECT_NE(GetProcAddress(c, MAKEINTRESOURCE(3)), nullptr);
+  FreeLibrary(c);
+  FreeLibrary(q);
+}
+
+TEST_F(QelCtl, TemplateDialogHoldsEveryControlKind) {
+  HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_ALL), 0, nullptr, 0);
+  ASSERT_NE(dlg, 0u);
+  struct Want {
+    int id;
+    const char* cls;
+  } want[] = {{IDC_NAME, "Edit"},     {IDC_GROUP, "Button"},   {IDC_LIST, "ListBox"},
+              {IDC_COMBO, "ComboBox"}, {IDC_SCROLL, "ScrollBar"}, {IDC_SPIN, "HSpin"},
+              {IDC_TABS, "HTabs"},     {IDC_LABEL, "Static"}};
+  for (const Want& w : want) {
+    char cls[32] = {};
+    GetClassNameA(GetDlgItem(dlg, w.id), cls, sizeof cls);
+    EXPECT_STREQ(cls, w.cls) << w.id;
+  }
+  EXPECT_EQ(SendDlgItemMessageA(dlg, IDC_TABS, kTabGetCount, 0, 0), 3);
+  EXPECT_EQ(SendDlgItemMessageA(dlg, IDC_SPIN, kSpinGetType, 0, 0), 'I');
+  DestroyWindow(dlg);
+}
+
+}  // namespace

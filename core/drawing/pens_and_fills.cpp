@@ -1,0 +1,193 @@
+// Pens, fills, background and colours of the drawing state. Objects are
+// made only when their description changes and stay selected until the
+// next one replaces them.
+#include "core/drawing/drawing_state.h"
+
+#include "core/files/platform_info.h"
+#include "core/stubs/dialogs_menus_controls.h"
+
+namespace {
+
+const int kHatches[8] = {0, 0, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS, HS_FDIAGONAL,
+                         HS_HORIZONTAL, HS_VERTICAL};
+
+void RealizePen() {
+  QELDrawingState& s = qelDrawing();
+  HPEN pen = 0;
+  bool nt = QELIsWindowsNT() != 0;
+  if (nt && QELIsPrintingOn()) {
+    LOGBRUSH solid{BS_SOLID, s.pen.lopnColor, 0};
+    pen = ExtCreatePen(s.pen.lopnStyle | PS_GEOMETRIC, static_cast<DWORD>(s.pen.lopnWidth.x),
+                       &solid, 0, nullptr);
+  }
+  if (pen == 0) {
+    // Thin pens on the screen are drawn one pixel wide.
+    if (nt && s.pen.lopnWidth.x >= 1 && s.pen.lopnWidth.x <= 9) s.pen.lopnWidth.x = 1;
+    pen = CreatePenIndirect(&s.pen);
+  }
+  if (pen == 0) {
+    if (s.realized_pen != 0 && s.drawing_dc != 0 && s.default_pen != 0) {
+      SelectObject(s.drawing_dc, s.default_pen);
+    }
+    if (s.realized_pen != 0) DeleteObject(s.realized_pen);
+    s.realized_pen = 0;
+    return;
+  }
+  if (s.drawing_dc != 0) SelectObject(s.drawing_dc, pen);
+  if (s.realized_pen != 0) DeleteObject(s.realized_pen);
+  s.realized_pen = pen;
+}
+
+void RealizeBrush() {
+  QELDrawingState& s = qelDrawing();
+  HBRUSH brush = CreateBrushIndirect(&s.brush);
+  if (brush == 0) {
+    if (s.realized_brush != 0 && s.drawing_dc != 0 && s.hollow_brush != 0) {
+      SelectObject(s.drawing_dc, s.hollow_brush);
+    }
+    if (s.realized_brush != 0) DeleteObject(s.realized_brush);
+    s.realized_brush = 0;
+    return;
+  }
+  if (s.drawing_dc != 0) SelectObject(s.drawing_dc, brush);
+  if (s.realized_brush != 0) DeleteObject(s.realized_brush);
+  s.realized_brush = brush;
+}
+
+}  // namespace
+
+void QELPenSize(int32_t width) {
+  QELDrawingState& s = qelDrawing();
+  if (s.realized_pen != 0 && s.pen.lopnWidth.x == width) return;
+  s.pen.lopnWidth.x = width;
+  RealizePen();
+}
+
+void QELPenStyle(uint32_t style) {
+  QELDrawingState& s = qelDrawing();
+  if (s.realized_pen != 0 && s.pen.lopnStyle == style) return;
+  s.pen.lopnStyle = style;
+  RealizePen();
+}
+
+void QELSetPenColor(const COLORREF* colour) {
+  if (colour == nullptr) return;
+  QELDrawingState& s = qelDrawing();
+  if (s.drawing_dc != 0) SetTextColor(s.drawing_dc, *colour);
+  if (s.realized_pen != 0 && s.pen.lopnColor == *colour) return;
+  s.pen.lopnColor = *colour;
+  RealizePen();
+}
+
+void QELPenAttribute(int32_t width, const COLORREF* colour, uint32_t style) {
+  if (colour == nullptr) return;
+  QELDrawingState& s = qelDrawing();
+  if (s.drawing_dc != 0) SetTextColor(s.drawing_dc, *colour);
+  if (s.realized_pen != 0 && s.pen.lopnWidth.x == width && s.pen.lopnColor == *colour &&
+      s.pen.lopnStyle == style) {
+    return;
+  }
+  s.pen.lopnWidth.x = width;
+  s.pen.lopnColor = *colour;
+  s.pen.lopnStyle = style;
+  RealizePen();
+}
+
+void QELDefaultPenColor() { QELSetPenColor(&qelDrawing().default_text); }
+
+void QELGetPenState(QELPenState* state) {
+  if (state == nullptr) return;
+  const QELDrawingState& s = qelDrawing();
+  state->width = s.pen.lopnWidth.x;
+  state->style = s.pen.lopnStyle;
+  state->colour = s.pen.lopnColor;
+}
+
+void QELSetPen(const QELPenState* state) {
+  if (state != nullptr) QELPenAttribute(state->width, &state->colour, state->style);
+}
+
+int32_t QELGetPenSize() { return qelDrawing().pen.lopnWidth.x; }
+
+void QELGetPenColor(COLORREF* colour) {
+  if (colour != nullptr) *colour = qelDrawing().pen.lopnColor;
+}
+
+void QELFillStyle(int32_t index) {
+  if (index < 0) return;
+  QELDrawingState& s = qelDrawing();
+  if (s.realized_brush != 0 && s.fill_index == index && s.brush.lbColor == s.fill_colour) return;
+  s.brush.lbColor = s.fill_colour;
+  if (index == 0) {
+    s.brush.lbStyle = BS_NULL;
+    s.brush.lbHatch = 0;
+  } else if (index == 1) {
+    s.brush.lbStyle = BS_SOLID;
+    s.brush.lbHatch = 0;
+  } else if (index <= 7) {
+    s.brush.lbStyle = BS_HATCHED;
+    s.brush.lbHatch = static_cast<ULONG_PTR>(kHatches[index]);
+  }
+  s.fill_index = index;
+  RealizeBrush();
+}
+
+void QELSetFillColor(const COLORREF* colour) {
+  if (colour == nullptr) return;
+  QELDrawingState& s = qelDrawing();
+  s.fill_colour = *colour;
+  s.brush.lbColor = *colour;
+  RealizeBrush();
+}
+
+void QELFillAttribute(int32_t index, const COLORREF* colour) {
+  if (colour == nullptr) return;
+  qelDrawing().fill_colour = *colour;
+  QELFillStyle(index);
+}
+
+void QELGetFillColor(COLORREF* colour) {
+  if (colour != nullptr) *colour = qelDrawing().fill_colour;
+}
+
+void QELGetBackground(COLORREF* colour) {
+  if (colour != nullptr) *colour = qelDrawing().background;
+}
+
+void QELSetBackground(const COLORREF* colour) {
+  if (colour == nullptr) return;
+  QELDrawingState& s = qelDrawing();
+  if (*colour == s.background && s.background_brush != 0) return;
+  HBRUSH brush = CreateSolidBrush(*colour);
+  HPEN pen = CreatePen(PS_SOLID, 0, *colour);
+  if (s.background_brush != 0) DeleteObject(s.background_brush);
+  if (s.background_pen != 0) DeleteObject(s.background_pen);
+  s.background_brush = brush;
+  s.background_pen = pen;
+  s.background = *colour;
+  if (s.drawing_dc != 0) SetBkColor(s.drawing_dc, *colour);
+}
+
+COLORREF QELGetWorkspaceColor(COLORREF* colour) {
+  COLORREF c = GetSysColor(COLOR_APPWORKSPACE);
+  if (colour != nullptr) *colour = c;
+  return c;
+}
+
+void QELSetOpaque(int opaque) {
+  QELDrawingState& s = qelDrawing();
+  if (opaque == s.opaque) return;
+  s.opaque = opaque;
+  if (s.drawing_dc != 0) SetBkMode(s.drawing_dc, opaque ? OPAQUE : TRANSPARENT);
+}
+
+void QELMakeRGBColor(COLORREF* colour, int32_t red, int32_t green, int32_t blue) {
+  if (colour != nullptr) *colour = RGB(red & 0xFF, green & 0xFF, blue & 0xFF);
+}
+
+void QELGetRGB(const COLORREF* colour, int32_t* red, int32_t* green, int32_t* blue) {
+  if (colour == nullptr) return;
+  if (red != nullptr) *red = GetRValue(*colour);
+  if (green != nullptr) *green = GetGValue(*colour);
+  if (blue != nullptr) *blue = GetBValue(*colour);
+}

@@ -1,0 +1,31 @@
+// Releasing the core services after the main loop, in their fixed order.
+#include "core/drawing/drawing_layer.h"
+#include "core/files/directories.h"
+#include "core/framework/startup.h"
+#include "core/framework/test_agent_link.h"
+#include "core/framework/window_ops.h"
+#include "core/locale/locale_settings.h"
+#include "core/shell/shell_services.h"
+#include "core/stubs/dialogs_menus_controls.h"
+#include "core/stubs/fonts_and_bitmaps.h"
+#include "core/stubs/styled_text.h"
+
+int32_t QELShutdown(int32_t exit_code, int32_t result) {
+  if (qelTestAgentActive()) TerminateTestAgent(exit_code);
+  qelUnloadTestAgent();
+  QELDDEShutdown();
+  CloseAutomation();
+  QELFreeMenuGraphics();
+  QELFreeResourceModule("-ALL-");
+  QELPopupFreeDefs();
+  QELDeleteDefaultObjects();
+  QELResetPrinter();
+  QELFreeFontCache();
+  QELEditTextFreeIME();
+  QELFreeFontDlgBitmaps();
+  QELFreeFontLists();
+  QELFreeDirectories();
+  QELFreeDateStrings();
+  QELFreeStartFiles();
+  return result;
+}

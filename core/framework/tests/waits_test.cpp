@@ -1,0 +1,121 @@
+// Timers, the yield and the double-click test on a clock that the test
+// drives: none of them waits for real time.
+#include "core/framework/tests/framework_fixture.h"
+
+#include "core/framework/input_and_timers.h"
+
+namespace {
+
+struct Fired {
+  HWND hwnd;
+  DWORD tick;
+};
+
+std::vector<Fired>& FiredTimers() {
+  static std::vector<Fired> fired;
+  return fired;
+}
+
+void CALLBACK RecordTimer(HWND hwnd, UINT, UINT_PTR, DWORD) {
+  FiredTimers().push_back({hwnd, GetTickCount()});
+  if (FiredTimers().size() == 5) PostQuitMessage(0);
+}
+
+class WaitsTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+};
+
+TEST_F(WaitsTest, TimersFireInOrderAsTheClockAdvances) {
+  FiredTimers().clear();
+  QELWindowRecord* fast = NewChild();
+  QELWindowRecord* slow = NewChild();
+  ASSERT_TRUE(fast && slow);
+  DWORD start = GetTickCount();
+  QELActivateTimer(fast, 100, RecordTimer);
+  QELActivateTimer(slow, 250, RecordTimer);
+  EXPECT_EQ(QELMainLoop(), 0);
+  ASSERT_EQ(FiredTimers().size(), 5u);
+  const DWORD expected[] = {100, 200, 250, 300, 400};
+  const HWND who[] = {fast->window, fast->window, slow->window, fast->window, fast->window};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(FiredTimers()[i].tick - start, expected[i]) << i;
+    EXPECT_EQ(FiredTimers()[i].hwnd, who[i]) << i;
+  }
+  EXPECT_EQ(QELDeactivateTimer(fast, 0), 0);
+}
+
+TEST_F(WaitsTest, YieldEndsOnTheFramesTimerAndSwallowsClicks) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  // Another timer that would fire first must not end the wait.
+  SetTimer(child->window, 7, 50, nullptr);
+  PumpMessages();
+  RecordedEvents().clear();
+  VokaAgentClick(child->window, 10, 10, VOKA_BUTTON_LEFT);
+  DWORD start = GetTickCount();
+  QELYield(2000);
+  EXPECT_GE(GetTickCount() - start, 2000u);
+  const MSG& ended = qelLastYieldMessage();
+  EXPECT_EQ(ended.message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(ended.hwnd, QELGetFrameHandle());
+  EXPECT_EQ(ended.wParam, 1u);
+  PumpMessages();
+  EXPECT_EQ(CountEvents(QELM_MOUSEDOWN), 0);
+  // The frame's own procedure is back.
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(QELGetFrameHandle(), GWLP_WNDPROC)),
+            &QELWMainProc);
+}
+
+TEST_F(WaitsTest, DoubleClickTestEndsAfterTheDoubleClickTime) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  PumpMessages();
+  DWORD start = GetTickCount();
+  EXPECT_EQ(QELTestDblClick(), 0);
+  EXPECT_GE(GetTickCount() - start, GetDoubleClickTime());
+
+  PostMessageA(child->window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 4));
+  start = GetTickCount();
+  EXPECT_EQ(QELTestDblClick(), 1);
+  EXPECT_LT(GetTickCount() - start, GetDoubleClickTime());
+}
+
+TEST_F(WaitsTest, EscInTheQueueInterruptsAndOtherKeysDoNot) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  PumpMessages();
+  EXPECT_EQ(QELUserInterrupt(), 0);
+  PostMessageA(child->window, WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(QELUserInterrupt(), 0);
+  PostMessageA(child->window, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageA(child->window, WM_KEYDOWN, 'B', 0);
+  EXPECT_EQ(QELUserInterrupt(), 1);
+  // The key after the Esc stays queued.
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>('B'));
+  QELSetInterrupt();
+  EXPECT_EQ(QELInterruptPending(), 1);
+  EXPECT_EQ(QELUserInterrupt(), 1);
+  EXPECT_EQ(QELInterruptPending(), 0);
+}
+
+TEST_F(WaitsTest, CursorChangesCanBeSwitchedOff) {
+  QELResetCursor();
+  HCURSOR arrow = GetCursor();
+  QELAllowCursorChanges(0);
+  QELWaitCursor();
+  QELIBeamCursor();
+  EXPECT_EQ(GetCursor(), arrow);
+  QELAllowCursorChanges(1);
+  SetActiveWindow(QELGetFrameHandle());
+  QELWaitCursor();
+  EXPECT_EQ(VokaCursorId(GetCursor()), 32514);
+  EXPECT_EQ(qelFramework().current_cursor, GetCursor());
+}
+
+}  // namespace

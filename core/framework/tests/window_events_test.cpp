@@ -1,0 +1,261 @@
+// Window records and the events that the framework's window procedures
+// hand to callbacks.
+#include "core/framework/tests/framework_fixture.h"
+
+#include "core/framework/input_and_timers.h"
+
+namespace {
+
+class WindowEventsTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+};
+
+TEST_F(WindowEventsTest, CreateWindowMakesAnMdiChildInAFreeEntry) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->index, 1);
+  EXPECT_EQ(child->flags & kQELMDIChild, kQELMDIChild);
+  EXPECT_EQ(GetParent(child->window), qelFramework().mdi_client);
+  char cls[32] = {};
+  GetClassNameA(child->window, cls, sizeof cls);
+  EXPECT_STREQ(cls, "VLTR_CHILD");
+  EXPECT_EQ(CountEvents(QELM_CREATED, child), 1);
+  EXPECT_EQ(qelFramework().open_children, 1);
+  EXPECT_EQ(QELFindWindowRecord(child->window), 1);
+  EXPECT_EQ(QELGetActiveWindow(), child);
+}
+
+TEST_F(WindowEventsTest, UntitledWindowsAreNumberedPastTitledOnes) {
+  QELWindowRecord* a = NewChild();
+  QELWindowRecord* b = NewChild(RecordingCallback, "named");
+  QELWindowRecord* c = NewChild();
+  ASSERT_TRUE(a && b && c);
+  char title[32];
+  QELGetWindowTitle(a, title, sizeof title);
+  EXPECT_STREQ(title, "Untitled 1");
+  QELGetWindowTitle(b, title, sizeof title);
+  EXPECT_STREQ(title, "named");
+  QELGetWindowTitle(c, title, sizeof title);
+  EXPECT_STREQ(title, "Untitled 2");
+}
+
+TEST_F(WindowEventsTest, NineWindowsFillTheTableAndClosingOneFreesItsEntry) {
+  std::vector<QELWindowRecord*> records;
+  for (int i = 0; i < 9; ++i) {
+    QELWindowRecord* r = NewChild();
+    ASSERT_NE(r, nullptr) << i;
+    records.push_back(r);
+  }
+  EXPECT_EQ(NewChild(), nullptr);
+  EXPECT_EQ(QELCreateWindow("popup", nullptr, 0, RecordingCallback), nullptr);
+  QELDestroyWindow(records[4]);
+  EXPECT_EQ(records[4]->window, 0u);
+  QELWindowRecord* again = NewChild();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again, records[4]);
+}
+
+TEST_F(WindowEventsTest, PressesBecomeMouseDownExceptTheRightButtonInAChild) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  struct Case {
+    int button;
+    uint32_t expected;
+  };
+  for (Case c : {Case{VOKA_BUTTON_LEFT, QELM_MOUSEDOWN}, Case{VOKA_BUTTON_MIDDLE, QELM_MOUSEDOWN},
+                 Case{VOKA_BUTTON_RIGHT, WM_RBUTTONDOWN}}) {
+    RecordedEvents().clear();
+    ASSERT_TRUE(VokaAgentMouseDown(child->window, 20, 30, c.button));
+    PumpMessages();
+    VokaAgentMouseUp(child->window, 20, 30, c.button);
+    PumpMessages();
+    ASSERT_FALSE(RecordedEvents().empty());
+    bool seen = false;
+    for (const RecordedEvent& e : RecordedEvents()) {
+      if (e.message == c.expected) {
+        seen = true;
+        EXPECT_EQ(GET_X_LPARAM(e.lparam), 20);
+        EXPECT_EQ(GET_Y_LPARAM(e.lparam), 30);
+      }
+    }
+    EXPECT_TRUE(seen) << c.button;
+    if (c.button == VOKA_BUTTON_RIGHT) {
+      EXPECT_EQ(CountEvents(QELM_MOUSEDOWN), 0);
+    }
+  }
+  EXPECT_EQ(qelFramework().mouse_down, 0);
+}
+
+TEST_F(WindowEventsTest, EveryPressInAPopupIsMouseDown) {
+  RECT r{100, 100, 299, 249};
+  QELWindowRecord* popup = QELCreateWindow("popup", &r, 0, RecordingCallback);
+  ASSERT_NE(popup, nullptr);
+  for (int button : {VOKA_BUTTON_LEFT, VOKA_BUTTON_RIGHT, VOKA_BUTTON_MIDDLE}) {
+    RecordedEvents().clear();
+    ASSERT_TRUE(VokaAgentMouseDown(popup->window, 10, 10, button));
+    PumpMessages();
+    EXPECT_EQ(CountEvents(QELM_MOUSEDOWN, popup), 1) << button;
+    VokaAgentMouseUp(popup->window, 10, 10, button);
+    PumpMessages();
+  }
+  RECT client{};
+  GetClientRect(popup->window, &client);
+  EXPECT_GT(client.right, 0);
+}
+
+TEST_F(WindowEventsTest, ReleaseOutsideThePressedButtonGivesNoEvent) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  // A press on a push button of the window's list started tracking.
+  QELButtonTracking& t = qelFramework().window_tracking;
+  t.tracking = 1;
+  t.button_list = 1;
+  t.hit_index = 0;
+  t.hit_id = 42;
+  t.hit_kind = 102;
+  t.rect = RECT{10, 10, 29, 29};
+  SetCapture(child->window);
+  RecordedEvents().clear();
+  ASSERT_TRUE(VokaAgentMouseUp(child->window, 60, 60, VOKA_BUTTON_LEFT));
+  PumpMessages();
+  EXPECT_EQ(CountEvents(QELM_MOUSEUP), 0);
+  EXPECT_EQ(CountEvents(QELM_BUTTON), 0);
+  EXPECT_EQ(t.tracking, 0);
+  EXPECT_EQ(GetCapture(), 0u);
+
+  // Inside the rectangle the same release is the button's click.
+  t.tracking = 1;
+  SetCapture(child->window);
+  VokaAgentMouseUp(child->window, 15, 15, VOKA_BUTTON_LEFT);
+  PumpMessages();
+  EXPECT_EQ(CountEvents(QELM_BUTTON, child), 1);
+  EXPECT_EQ(CountEvents(QELM_MOUSEUP), 0);
+}
+
+TEST_F(WindowEventsTest, ReleaseDuringAPressIsKeptForTheTrackingLoop) {
+  QELWindowRecord* child = NewChild([](QELEvent* event) -> int32_t {
+    if (event->message == QELM_MOUSEDOWN) {
+      // A tracking loop: the release arrives while the press is handled.
+      VokaAgentMouseUp(event->record->window, 25, 35, VOKA_BUTTON_LEFT);
+      MSG msg;
+      while (PeekMessageA(&msg, 0, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) DispatchMessageA(&msg);
+      POINT p{};
+      RecordedEvents().push_back({event->record, QELGetMouseMessage(&p), 0, MAKELPARAM(p.x, p.y)});
+      RecordedEvents().push_back({event->record, QELGetMouseMessage(&p), 0, 0});
+    }
+    return QELDefaultWindowProc(event);
+  });
+  ASSERT_NE(child, nullptr);
+  VokaAgentMouseDown(child->window, 20, 30, VOKA_BUTTON_LEFT);
+  PumpMessages();
+  ASSERT_EQ(RecordedEvents().size(), 2u);
+  EXPECT_EQ(RecordedEvents()[0].message, QELM_MOUSEUP);
+  EXPECT_EQ(GET_X_LPARAM(RecordedEvents()[0].lparam), 25);
+  EXPECT_EQ(GET_Y_LPARAM(RecordedEvents()[0].lparam), 35);
+  EXPECT_EQ(RecordedEvents()[1].message, QELM_NOMOUSE);
+}
+
+TEST_F(WindowEventsTest, ClosingTheFrameWhenEveryChildAgreesEndsTheLoop) {
+  QELWindowRecord* a = NewChild(AgreeingCallback);
+  QELWindowRecord* b = NewChild(AgreeingCallback);
+  ASSERT_TRUE(a && b);
+  HWND wa = a->window, wb = b->window;
+  QELSetMenuMessageProc(RecordingCallback);
+  PostMessageA(QELGetFrameHandle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(QELMainLoop(), 0);
+  EXPECT_FALSE(IsWindow(wa));
+  EXPECT_FALSE(IsWindow(wb));
+  EXPECT_EQ(QELGetFrameHandle(), 0u);
+  EXPECT_EQ(CountEvents(QELM_CLOSE), 2);
+  EXPECT_EQ(CountEvents(WM_QUIT), 1);
+  EXPECT_EQ(QELMasterWindow()->window, 0u);
+}
+
+TEST_F(WindowEventsTest, ARefusingChildKeepsEverythingOpen) {
+  QELWindowRecord* a = NewChild(AgreeingCallback);
+  QELWindowRecord* b = NewChild(RefusingCallback);
+  ASSERT_TRUE(a && b);
+  QELSetMenuMessageProc(RecordingCallback);
+  EXPECT_EQ(SendMessageA(QELGetFrameHandle(), WM_CLOSE, 0, 0), 0);
+  // The refusing child is on top and is asked first; nothing else is asked.
+  EXPECT_TRUE(IsWindow(b->window));
+  EXPECT_TRUE(IsWindow(a->window));
+  EXPECT_EQ(CountEvents(QELM_CLOSE), 1);
+  EXPECT_EQ(CountEvents(WM_QUIT), 0);
+  EXPECT_TRUE(IsWindow(QELGetFrameHandle()));
+}
+
+TEST_F(WindowEventsTest, ClosingTheFrameDuringAModalDialogOnlyActivatesIt) {
+  RECT r{50, 50, 249, 199};
+  QELWindowRecord* dialog = QELCreateWindow("dialog", &r, 0, RecordingCallback);
+  ASSERT_NE(dialog, nullptr);
+  dialog->flags |= kQELModalDialog;
+  SetActiveWindow(QELGetFrameHandle());
+  EXPECT_EQ(SendMessageA(QELGetFrameHandle(), WM_CLOSE, 0, 0), 0);
+  EXPECT_TRUE(IsWindow(QELGetFrameHandle()));
+  EXPECT_EQ(GetActiveWindow(), dialog->window);
+}
+
+TEST_F(WindowEventsTest, CommandsCarryTheActiveChildsRecord) {
+  QELSetMenuMessageProc(RecordingCallback);
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 600, 0);
+  ASSERT_EQ(CountEvents(WM_COMMAND), 1);
+  EXPECT_EQ(RecordedEvents().back().record, QELMasterWindow());
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  RecordedEvents().clear();
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 600, 0);
+  ASSERT_EQ(CountEvents(WM_COMMAND), 1);
+  EXPECT_EQ(RecordedEvents().back().record, child);
+  // The Window menu's commands are the frame's own.
+  RecordedEvents().clear();
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 0xFF01, 0);
+  EXPECT_EQ(CountEvents(WM_COMMAND), 0);
+}
+
+TEST_F(WindowEventsTest, ActivationIsReportedToTheChildren) {
+  QELWindowRecord* a = NewChild();
+  QELWindowRecord* b = NewChild();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(qelFramework().active_child, b->window);
+  RecordedEvents().clear();
+  QELMakeWindowActive(a);
+  EXPECT_EQ(qelFramework().active_child, a->window);
+  ASSERT_EQ(CountEvents(QELM_ACTIVATE, b), 1);
+  ASSERT_EQ(CountEvents(QELM_ACTIVATE, a), 1);
+  for (const RecordedEvent& e : RecordedEvents()) {
+    if (e.message == QELM_ACTIVATE) {
+      EXPECT_EQ(e.wparam, e.record == a ? 1u : 0u);
+    }
+  }
+}
+
+TEST_F(WindowEventsTest, ClosingTheLastMaximizedChildMaximizesTheNext) {
+  QELWindowRecord* a = NewChild(AgreeingCallback);
+  ASSERT_NE(a, nullptr);
+  ShowWindow(a->window, SW_MAXIMIZE);
+  SendMessageA(a->window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(qelFramework().open_children, 0);
+  QELWindowRecord* b = NewChild();
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(IsZoomed(b->window));
+}
+
+TEST_F(WindowEventsTest, MessagesToADestroyedWindowAreIgnored) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  HWND gone = child->window;
+  QELDestroyWindow(child);
+  EXPECT_EQ(QELFindWindowRecord(gone), -1);
+  EXPECT_EQ(SendMessageA(gone, QELM_CLOSE, 0, 0), 0);
+  EXPECT_EQ(QELSendMessage(child, WM_COMMAND, 1, 0), 0);
+  QELDestroyWindow(child);
+  QELDestroyWindow(nullptr);
+  EXPECT_EQ(QELGetWindowData(child, 0), 0);
+}
+
+}  // namespace

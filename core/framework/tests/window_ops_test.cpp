@@ -1,0 +1,155 @@
+// Window operations: titles, the window list, data slots, sizes and the
+// table of libraries loaded by name.
+#include "core/framework/tests/framework_fixture.h"
+
+#include "core/framework/test_agent_module.h"
+
+namespace {
+
+class WindowOpsTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+};
+
+TEST_F(WindowOpsTest, TitlesLoseOneTrailingDot) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  struct Case {
+    const char* given;
+    const char* shown;
+  };
+  for (Case c : {Case{"name.", "name"}, Case{"name..", "name."}, Case{"name", "name"},
+                 Case{".", ""}}) {
+    QELSetWindowTitle(child, c.given);
+    char title[32] = {};
+    QELGetWindowTitle(child, title, sizeof title);
+    EXPECT_STREQ(title, c.shown) << c.given;
+  }
+}
+
+TEST_F(WindowOpsTest, NextWindowWalksTheUsedEntries) {
+  EXPECT_EQ(QELGetNextWindow(nullptr), QELMasterWindow());
+  QELWindowRecord* a = NewChild();
+  QELWindowRecord* b = NewChild();
+  QELWindowRecord* c = NewChild();
+  ASSERT_TRUE(a && b && c);
+  QELDestroyWindow(b);
+  EXPECT_EQ(QELGetNextWindow(QELMasterWindow()), a);
+  EXPECT_EQ(QELGetNextWindow(a), c);
+  EXPECT_EQ(QELGetNextWindow(c), nullptr);
+  EXPECT_EQ(qelNextModelessDialog(nullptr), nullptr);
+  c->flags |= kQELModelessDialog;
+  EXPECT_EQ(qelNextModelessDialog(nullptr), c);
+  EXPECT_EQ(qelNextModelessDialog(c), nullptr);
+}
+
+TEST_F(WindowOpsTest, DataSlotsStartClearAndKeepValues) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  for (int32_t slot = 0; slot < 5; ++slot) EXPECT_EQ(QELGetWindowData(child, slot), 0);
+  QELSetWindowData(child, -77, 4);
+  QELSetWindowData(child, 5, 0);
+  EXPECT_EQ(QELGetWindowData(child, 4), -77);
+  EXPECT_EQ(QELGetWindowData(child, 0), 5);
+  // Slots outside 0 to 4 are not there.
+  QELSetWindowData(child, 9, 5);
+  EXPECT_EQ(QELGetWindowData(child, 5), 0);
+  EXPECT_EQ(QELGetWindowData(child, -1), 0);
+}
+
+TEST_F(WindowOpsTest, PopupWithDefaultRightGetsTheSystemsDefaultSize) {
+  RECT r{10, 20, CW_USEDEFAULT, 119};
+  QELWindowRecord* popup = QELCreateWindow("p", &r, 0, RecordingCallback);
+  ASSERT_NE(popup, nullptr);
+  HWND plain = CreateWindowExA(0, "VLTR_NON_ALIGNED", "q", GetWindowLongA(popup->window, GWL_STYLE),
+                               10, 20, CW_USEDEFAULT, 99, 0, 0, GetModuleHandleA(nullptr), nullptr);
+  RECT w{}, expected{};
+  GetWindowRect(popup->window, &w);
+  GetWindowRect(plain, &expected);
+  EXPECT_EQ(w.left, 10);
+  EXPECT_EQ(w.top, 20);
+  EXPECT_EQ(w.right - w.left, expected.right - expected.left);
+  EXPECT_EQ(w.bottom - w.top, expected.bottom - expected.top);
+  EXPECT_EQ(CountEvents(QELM_CREATED, popup), 1);
+  DestroyWindow(plain);
+}
+
+TEST_F(WindowOpsTest, PopupTakesItsRectangleInclusively) {
+  RECT r{10, 20, 209, 119};
+  QELWindowRecord* popup = QELCreateWindow("p", &r, kQELSizingBorder, RecordingCallback);
+  ASSERT_NE(popup, nullptr);
+  RECT w{};
+  GetWindowRect(popup->window, &w);
+  EXPECT_EQ(w.left, 10);
+  EXPECT_EQ(w.right - w.left, 200);
+  EXPECT_EQ(w.bottom - w.top, 100);
+}
+
+TEST_F(WindowOpsTest, ScrollFlagsFollowTheBar) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  child->flags &= ~(kQELVScroll | kQELHScroll);
+  QELSetScrollFlag(child, 1);
+  EXPECT_EQ(child->flags & kQELVScroll, kQELVScroll);
+  QELSetScrollFlag(child, 0);
+  EXPECT_EQ(child->flags & kQELHScroll, kQELHScroll);
+  QELEvent v{child, WM_VSCROLL, 0, 0};
+  QELEvent h{child, WM_HSCROLL, 0, 0};
+  QELClearScrollFlag(child, 1);
+  EXPECT_EQ(QELHasScrollFlag(&v), 0u);
+  EXPECT_NE(QELHasScrollFlag(&h), 0u);
+}
+
+TEST_F(WindowOpsTest, CloseAllStopsAtTheFirstRefusal) {
+  QELWindowRecord* bottom = NewChild(AgreeingCallback);
+  QELWindowRecord* middle = NewChild(RefusingCallback);
+  QELWindowRecord* top = NewChild(AgreeingCallback);
+  ASSERT_TRUE(bottom && middle && top);
+  HWND top_window = top->window;
+  EXPECT_EQ(QELCloseAllWindows(), 0);
+  EXPECT_FALSE(IsWindow(top_window));
+  EXPECT_TRUE(IsWindow(middle->window));
+  EXPECT_TRUE(IsWindow(bottom->window));
+  EXPECT_EQ(CountEvents(QELM_CLOSE, bottom), 0);
+}
+
+TEST_F(WindowOpsTest, SameLibraryInAnotherCaseIsLoadedOnce) {
+  qelRegisterTestAgentModule();
+  HINSTANCE a = QELLoadResourceModule("assist.dll");
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(QELLoadResourceModule("ASSIST.DLL"), a);
+  QELFreeResourceModule("Assist.dll");
+  EXPECT_EQ(GetModuleHandleA("assist.dll"), 0u);
+  EXPECT_EQ(QELLoadResourceModule("no-such-library.dll"), 0u);
+  EXPECT_EQ(QELLoadResourceModule(nullptr), 0u);
+}
+
+TEST_F(WindowOpsTest, DefaultChildSizeIsInsetByAFifteenth) {
+  RECT work{};
+  QELWorkSize(QELMasterWindow(), &work);
+  RECT r{};
+  QELGetDefaultChildWindowSize(&r);
+  int32_t dx = (work.right - work.left) / 15;
+  int32_t dy = (work.bottom - work.top) / 15;
+  EXPECT_EQ(r.left, work.left + dx);
+  EXPECT_EQ(r.right, work.right - dx);
+  EXPECT_EQ(r.top, work.top + dy);
+  EXPECT_EQ(r.bottom, work.bottom - dy);
+}
+
+TEST_F(WindowOpsTest, HugeOrZeroSizesAreRefusedOrClamped) {
+  RECT huge{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  QELWindowRecord* popup = QELCreateWindow("p", &huge, 0, RecordingCallback);
+  if (popup != nullptr) QELDestroyWindow(popup);
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(QELSetWindowSize2(child, &huge, 1), 0);
+  RECT zero{5, 5, 5, 5};
+  EXPECT_EQ(QELSetWindowSize2(child, &zero, 1), 1);
+  EXPECT_EQ(QELSetWindowSize2(nullptr, &zero, 1), 0);
+}
+
+}  // namespace

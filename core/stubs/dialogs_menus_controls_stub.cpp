@@ -1,0 +1,68 @@
+// Stand-ins for the dialogs, menus, controls, palettes and printing until
+// they are built: nothing to show, no buttons, no printer; message boxes
+// follow the headless rule.
+#include "core/stubs/dialogs_menus_controls.h"
+
+#include <cstdio>
+
+int QELIsModelessDialogMessage(MSG*) { return 0; }
+
+int32_t qelShowMessageBox(HWND, const char* text, const char* caption, UINT style) {
+  std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "",
+               text != nullptr ? text : "");
+  // The button Enter would press: the first of the style's set.
+  switch (style & 0xFu) {
+    case 3:  // Yes/No/Cancel
+    case 4:  // Yes/No
+      return IDYES;
+    case 2:  // Abort/Retry/Ignore
+      return IDABORT;
+    case 5:  // Retry/Cancel
+      return IDRETRY;
+    default:
+      return IDOK;
+  }
+}
+
+int qelTakeTerminateRequest() { return 0; }
+HWND qelCreateSplashDialog(HWND) { return 0; }
+INT_PTR CALLBACK QELSplashProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+void QELInitMenuTable() {}
+void QELFreeMenuGraphics() {}
+int32_t qelMenuBarOffset() { return 0; }
+int32_t QELDrawMenuItem(LPARAM) { return 0; }
+int32_t QELMeasureMenuItem(LPARAM) { return 0; }
+void qelDestroyMenuTree(HMENU) {}
+
+void QELQuitHelp(HWND) {}
+
+void QELPopupInitDefs() {}
+void QELPopupFreeDefs() {}
+LRESULT CALLBACK QELPopupMenuProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProc(hwnd, message, wparam, lparam);
+}
+
+int32_t QELButtonHit(uint32_t, POINT) { return -1; }
+int32_t QELGetButtonState(uint32_t, int32_t) { return 0; }
+int32_t QELGetButtonID(uint32_t, int32_t) { return 0; }
+int32_t QELGetButtonKind(uint32_t, int32_t) { return 0; }
+void QELGetButtonRect(uint32_t, int32_t, RECT* rect) {
+  if (rect != nullptr) *rect = RECT{0, 0, -1, -1};
+}
+void QELDrawPushedButton(QELWindowRecord*, uint32_t, int32_t) {}
+void QELRedrawButton(QELWindowRecord*, uint32_t, int32_t) {}
+int QELSetActiveRadio(QELWindowRecord*, uint32_t, int32_t) { return 0; }
+void QELToggleListButton(QELWindowRecord*, uint32_t, int32_t) {}
+int QELRegisterToggleButtonClass(HINSTANCE) { return 1; }
+void QELInitButtonColors() {}
+
+int QELRegisterPaletteButtonClass(HINSTANCE) { return 1; }
+int QELRegisterPaletteClasses(HINSTANCE) { return 1; }
+int32_t QELDrawPaletteButton(LPARAM) { return 0; }
+
+void QELInitializePrinterSettings() {}
+void QELCheckDefaultPrinter() {}
+void QELResetPrinter() {}
+int QELIsPrintingOn() { return 0; }
+HDC QELGetPrinterDC() { return 0; }

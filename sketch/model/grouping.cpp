@@ -499,6 +499,14 @@ int32_t MoveChildItemsUp(Sketch* s, Sketch* c, uint32_t bit) {
 int UngroupMolGroup(Sketch* s, int32_t item) {
   Sketch* c = Child(s, item);
   if (!c) return 0;
+  for (int32_t i = 0; i < c->itemCount; ++i) {
+    if (c->items[i].type != kObjAtom || !c->items[i].rec) continue;
+    auto* a = SkRec<SkAtom>(c, i);
+    if (a->element != kElemResidue || !a->subSketch) continue;
+    Sketch* sub = LockSketch(a->subSketch);
+    DissolveSgroupMolGroups(sub);
+    SkRec<SkAtom>(c, i)->subSketch = UnlockSketch(sub);
+  }
   bool childLarger = c->itemCount > s->itemCount;
   if (!(childLarger ? GrowSketchItems(c, s->itemCount) : GrowSketchItems(s, c->itemCount))) return 0;
   uint32_t bit = AllocClearedTempFlag(s, 0);
@@ -578,6 +586,8 @@ void UngroupSketchTree(Sketch* s) {
         if (c->items[k].type == kObjMolGroup) c->items[k].flags |= kItemDeleted;
       FreeDeletedObjResources(c);
       CompactSketch(c, 1);
+    } else if (GetMolType(s, i) == kMolTypePlain || GetMolType(s, i) == kMolTypeSgroupMember) {
+      DissolveSgroupMolGroups(c);
     }
     UngroupMolGroup(s, i);
   }

@@ -42,6 +42,9 @@
 #if __has_include("platform/gdi.h")
 #include "platform/gdi.h"
 #endif
+#if __has_include("platform/bitmaps.h")
+#include "platform/bitmaps.h"
+#endif
 #if __has_include("platform/fonts.h")
 #include "platform/fonts.h"
 #endif

@@ -1,6 +1,7 @@
 // The mapping search end to end through autoMap: which atoms are mapped,
 // the map numbers, the centre flags under both conventions, and the bond
 // edits that the maps imply for a few textbook reactions.
+#include "reaction/rxmap32/mapping_tables.h"
 #include "reaction/rxmap32/tests/test_molecules.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,11 @@ TEST(MappingCore, OneEductTwiceIsMappedThroughACopy) {
   EXPECT_EQ(mapOf(r, 0, 2), mapOf(r, 0, 4));
   EXPECT_EQ(mapOf(r, 0, 5), mapOf(r, 0, 6));
   for (int a = 1; a <= 3; ++a) EXPECT_EQ(mapOf(r, 1, a), a);
+  // The educt took one half, its copy (slot 1) the other.
+  ASSERT_GE(rxmap::eductSide().inUse, 2);
+  EXPECT_EQ(rxmap::mappingState().origin[1], 0);
+  EXPECT_EQ(rxmap::mappingState().pairs[0].currentPairs, 3);
+  EXPECT_EQ(rxmap::mappingState().pairs[1].currentPairs, 3);
 }
 
 TEST(MappingCore, NoCommonSkeletonEndsWithOneThousandAndOne) {
@@ -269,6 +275,21 @@ TEST(MappingCore, TextbookReactionsGiveTheirBondEdits) {
     EXPECT_EQ(e.broken, c.broken);
     EXPECT_EQ(e.formed, c.formed);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MappingCore, MapNumbersCountTheAtomsOfEarlierEducts) {
+  TestReaction r(ethanol(), {chain(12, 7), chain(7, 16), ethanol()});
+  ASSERT_EQ(r.map(), 0);
+  for (int a = 1; a <= 3; ++a) {
+    EXPECT_EQ(mapOf(r, 3, a), 19 + a);
+    EXPECT_EQ(mapOf(r, 0, a), 19 + a);
+  }
+  for (int c = 1; c <= 2; ++c)
+    for (int a = 1; a <= r.mols[static_cast<size_t>(c)].natoms; ++a) EXPECT_EQ(mapOf(r, c, a), 0);
 }
 
 }  // namespace

@@ -121,14 +121,18 @@ void Walk(Sketch* l, uint32_t filter, int move, Sketch** r, int remap, Sketch** 
     if (f > 1 && !*g) *g = NewPart(l, f);
   }
   Sketch* c = (passing > 0 && f <= 1) ? NewPart(l, passing) : nullptr;
+  // Items this level puts into the pending group are renumbered among
+  // themselves afterwards, so that none keeps an index of this level.
+  uint32_t gbit = 0;
   auto take = [&](int32_t i) {
     Sketch* into = c ? c : *g;
     if (!into) return;
     SkHeader(l, i)->oldIndex = i;
-    if (move) {
-      if (MoveObjToSketch(into, l, i) >= 0) l->flags |= kSketchModified;
-    } else {
-      CopyObjToSketch(into, l, i);
+    int32_t k = move ? MoveObjToSketch(into, l, i) : CopyObjToSketch(into, l, i);
+    if (k >= 0 && move) l->flags |= kSketchModified;
+    if (k >= 0 && into == *g) {
+      if (!gbit) gbit = AllocClearedTempFlag(*g, 0);
+      if (gbit) into->items[k].flags |= gbit;
     }
   };
   for (int32_t i = 0; i < count; ++i) {
@@ -156,6 +160,11 @@ void Walk(Sketch* l, uint32_t filter, int move, Sketch** r, int remap, Sketch** 
       if (Sketch* cc = GetObjChildSketch(into, before))
         for (int32_t k = 0; k < cc->itemCount; ++k) cc->items[k].flags &= ~kItemSelected;
     }
+  }
+  if (gbit) {
+    ReindexSketch(*g, gbit, remap);
+    SketchFlagsOp(*g, kOpAndFlags, 0, ~gbit);
+    FreeTempFlagBit(gbit);
   }
   if (c) Place(l, c, r, g, remap);
   if (f < 2) return;

@@ -1,8 +1,12 @@
 // Random edit sequences over a sketch tree, checking after each tidy-up
 // that every reference between items is right.
 #include "sketch/model/change_tracking.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/model/obj_chains.h"
+#include "sketch/model/obj_links.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_types.h"
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -64,6 +68,26 @@ void CheckLevel(Sketch* s, int depth) {
         ASSERT_TRUE(listed);
       }
     }
+    if (t == kObjSgroup) {
+      auto* g = SkRec<SkSgroup>(s, i);
+      ASSERT_LE(g->natch, SkSgroupCapacity(g));
+      for (int32_t k = 0; k < g->natch; ++k) {
+        const SkSgroupSlot& e = SkSgroupSlots(g)[k];
+        ASSERT_TRUE(SkValidItem(s, e.atom));
+        int32_t et = s->items[e.atom].type;
+        ASSERT_TRUE(et == kObjAtom || et == kObjMolGroup);
+        if (e.bond >= 0 && !(e.slotFlags & kSlotMemberEntry)) {
+          ASSERT_TRUE(SkValidItem(s, e.bond));
+          ASSERT_EQ(s->items[e.bond].type, kObjBond);
+        }
+      }
+    }
+    if (IsChainObjType(t)) {
+      for (int n = 1; n <= 2; ++n) {
+        int32_t l = GetObjLink(s, i, n);
+        ASSERT_TRUE(l == -1 || SkValidItem(s, l));
+      }
+    }
     if (Sketch* c = GetObjChildSketch(s, i)) {
       ASSERT_EQ(c->parentSlot, &s->items[i]);
       ASSERT_EQ(GetParentSketch(c), s);
@@ -93,7 +117,7 @@ TEST_P(Invariants, RandomEditsKeepEveryReference) {
   int32_t maxItems = 0;
   for (int step = 0; step < 150; ++step) {
     Sketch* level = AnyLevel(root, r);
-    switch (r.Below(10)) {
+    switch (r.Below(13)) {
       case 0:
       case 1:
         AddChain(level, 1 + r.Below(5), r.Below(3000), r.Below(3000));
@@ -138,6 +162,23 @@ TEST_P(Invariants, RandomEditsKeepEveryReference) {
       case 8:
         if (level->itemCount) GetObjID(level, r.Below(level->itemCount));
         break;
+      case 10: {
+        int32_t a = FindNextObjOfKind(level, kObjAtom, 0, r.Below(level->itemCount + 1));
+        if (a >= 0 && !(level->items[a].flags & kItemDeleted)) {
+          int32_t sg = AddSgroupObj(level);
+          if (sg >= 0) SgroupAddEntry(level, sg, -1, a);
+          if (r.Below(2)) GroupSgroupFragments(level, 0);
+        }
+        break;
+      }
+      case 11: {
+        if (FindNextObjOfType(root, kObjRxnArrow, 0) < 0) CreateEmptyReaction(root);
+        Sketch* m = NewSketch(0);
+        AddChain(m, 1 + r.Below(3));
+        AddReactionComponent(root, m, 1 + r.Below(2));
+        if (r.Below(3) == 0) GroupReactionChains(root);
+        break;
+      }
       default:
         if (root->itemCount) UngroupMolGroup(root, r.Below(root->itemCount));
         break;

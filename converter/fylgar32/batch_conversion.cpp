@@ -17,6 +17,7 @@
 #include "converter/store/config.h"
 #include "converter/store/file_utils.h"
 #include "converter/store/messages.h"
+#include "platform/files.h"
 
 namespace {
 struct Search {
@@ -56,12 +57,12 @@ void FyBatchCounts(int* tried, int* converted) {
 
 int FyChangeDirectory(std::string* path) {
   std::string& p = *path;
-  std::replace(p.begin(), p.end(), '\\', '/');
-  if (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.size() > 1 && (p.back() == '/' || p.back() == '\\')) p.pop_back();
   if (p.empty()) return 0;
   // There are no drives here; a drive letter alone changes nothing.
   if (IsDriveOnly(p)) return 1;
-  return chdir(p.c_str()) == 0 ? 1 : 0;
+  // Windows forms (backslashes, a drive letter for the root) are accepted.
+  return chdir(VokaTranslatePath(p.c_str()).c_str()) == 0 ? 1 : 0;
 }
 
 int FyBeginFileSearch(const char* mask) {
@@ -70,7 +71,7 @@ int FyBeginFileSearch(const char* mask) {
   size_t slash = m.rfind('/');
   std::string pattern = slash == std::string::npos ? m : m.substr(slash + 1);
   if (slash != std::string::npos) {
-    std::string dir = slash == 0 ? "/" : m.substr(0, slash);
+    std::string dir = slash == 0 ? "/" : VokaTranslatePath(m.substr(0, slash).c_str());
     if (chdir(dir.c_str()) != 0) {
       // The directory is not there: nothing matches.
       g_search = Search{};

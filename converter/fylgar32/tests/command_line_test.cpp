@@ -120,3 +120,16 @@ TEST(CommandLine, DataPathOnAFloppyDriveFallsBackToTheProgramFolder) {
   EXPECT_TRUE(std::filesystem::exists(p.Prog("here.SKC")));
 }
 }  // namespace
+
+namespace {
+TEST(CommandLine, WindowsFormOfTheMaskIsAccepted) {
+  ProgramDir p;
+  p.Write(p.Data("w.mol"), Molfile("w"));
+  std::string mask = "C:" + p.Data("*.MOL");
+  for (char& c : mask) {
+    if (c == '/') c = '\\';
+  }
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + mask}), 0);
+  EXPECT_TRUE(std::filesystem::exists(p.Data("w.SKC")));
+}
+}  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -184,6 +185,12 @@ TEST_F(ShellTest, ChangeDirectory) {
   EXPECT_EQ(FyChangeDirectory(&drive), 1);
   std::string missing = dir_ + "/nothing";
   EXPECT_EQ(FyChangeDirectory(&missing), 0);
+  // A Windows form: drive letter for the root, backslashes.
+  fs::current_path("/");
+  std::string windows = "C:" + dir_;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  EXPECT_EQ(FyChangeDirectory(&windows), 1);
+  EXPECT_EQ(fs::current_path(), fs::path(dir_));
 }
 
 }  // namespace

@@ -149,8 +149,26 @@ void Paint(HWND h, HDC dc) {
   int bx = left_text ? rc.right - box : rc.left;
   RECT b = {bx, by, bx + box, by + box};
   bool indeterminate = st->check == BST_INDETERMINATE;
-  CtlFill(dc, b, GetSysColor(st->pushed || indeterminate || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));
-  CtlEdge(dc, b, false);
+  COLORREF well = GetSysColor(st->pushed || indeterminate || !enabled ? COLOR_BTNFACE : COLOR_WINDOW);
+  if (IsRadio(kind)) {
+    // A round well: shadow above and left, highlight below and right.
+    auto disc = [&](int inset, COLORREF pen_c, COLORREF fill_c) {
+      HPEN pen = CreatePen(PS_SOLID, 1, pen_c);
+      HBRUSH br = CreateSolidBrush(fill_c);
+      HGDIOBJ op = SelectObject(dc, pen), ob = SelectObject(dc, br);
+      Ellipse(dc, b.left + inset, b.top + inset, b.right - inset, b.bottom - inset);
+      SelectObject(dc, op);
+      SelectObject(dc, ob);
+      DeleteObject(pen);
+      DeleteObject(br);
+    };
+    disc(0, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    disc(1, GetSysColor(COLOR_3DDKSHADOW), well);
+    if (st->check == BST_CHECKED) disc(4, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOWTEXT));
+  } else {
+    CtlFill(dc, b, well);
+    CtlEdge(dc, b, false);
+  }
   if (IsCheck(kind) && st->check != BST_UNCHECKED) {
     COLORREF mark = GetSysColor(indeterminate || !enabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
     for (int i = 0; i < 7; ++i) {  // the tick
@@ -159,8 +177,6 @@ void Paint(HWND h, HDC dc) {
       CtlFill(dc, {x, y, x + 1, y + 3}, mark);
     }
   }
-  if (IsRadio(kind) && st->check == BST_CHECKED)
-    CtlFill(dc, {b.left + 4, b.top + 4, b.right - 4, b.bottom - 4}, GetSysColor(COLOR_WINDOWTEXT));
   RECT t = left_text ? RECT{rc.left, rc.top, bx - 4, rc.bottom}
                      : RECT{bx + box + 4, rc.top, rc.right, rc.bottom};
   CtlText(h, dc, label, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE, text);

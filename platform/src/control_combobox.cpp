@@ -20,6 +20,7 @@ struct ComboState {
   int item_height = 0;
   size_t limit = 0x7FFFFFFE;
   DWORD sel = 0;
+  int drop_height = 0;
   HFONT font = 0;
 };
 
@@ -91,7 +92,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (s == nullptr && msg != WM_NCDESTROY) s = States().Make(h);
   auto text_of = [](LPARAM l) { return l != 0 ? std::string(reinterpret_cast<const char*>(l)) : std::string(); };
   switch (msg) {
-    case WM_CREATE:
+    case WM_CREATE: {
+      const CREATESTRUCTA* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
       s->list.has_strings = !OwnerDraw(h) || (CtlStyle(h) & CBS_HASSTRINGS);
       if (OwnerDraw(h)) {
         MEASUREITEMSTRUCT mis = {};
@@ -104,7 +106,16 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SendMessageA(GetParent(h), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
         s->item_height = static_cast<int>(mis.itemHeight);
       }
+      // The height given is that of the dropped list; the window itself
+      // is the field.
+      if (Kind(h) != CBS_SIMPLE && cs != nullptr) {
+        s->drop_height = cs->cy;
+        int face = (s->item_height > 0 ? s->item_height : CtlLineHeight(h)) + 8;
+        if (cs->cy > face)
+          SetWindowPos(h, 0, 0, 0, cs->cx, face, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
       return 0;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS | (Kind(h) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0);
     case CB_ADDSTRING:
@@ -184,8 +195,9 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return s->dropped;
     case CB_GETDROPPEDCONTROLRECT:
       if (lp != 0) {
-        GetWindowRect(h, reinterpret_cast<RECT*>(lp));
-        reinterpret_cast<RECT*>(lp)->bottom += std::min(s->list.Count(), 8) * std::max(s->item_height, CtlLineHeight(h));
+        RECT* r = reinterpret_cast<RECT*>(lp);
+        GetWindowRect(h, r);
+        r->bottom = std::max<LONG>(r->bottom, r->top + s->drop_height);
       }
       return CB_OKAY;
     case CB_GETITEMHEIGHT:

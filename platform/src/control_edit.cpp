@@ -133,12 +133,15 @@ void Paint(HWND h, HDC dc) {
   UINT fmt = DT_NOPREFIX | DT_SINGLELINE | (align == ES_CENTER ? DT_CENTER : align == ES_RIGHT ? DT_RIGHT : DT_LEFT);
   if (!Multi(h)) {
     // The selection is shown inverted while the field has the focus.
-    if (s->focus && SelMin(s) != SelMax(s)) {
+    CtlText(h, dc, shown, area, fmt, color);
+    if (s->focus && SelMin(s) != SelMax(s) && align == ES_LEFT) {
       int x0 = area.left + CtlTextWidth(h, shown.substr(0, SelMin(s)));
       int x1 = area.left + CtlTextWidth(h, shown.substr(0, SelMax(s)));
-      CtlFill(dc, {x0, area.top, x1, area.top + lh}, GetSysColor(COLOR_HIGHLIGHT));
+      RECT sel = {x0, area.top, x1, area.top + lh};
+      CtlFill(dc, sel, GetSysColor(COLOR_HIGHLIGHT));
+      RECT t = {x0, area.top, area.right, area.bottom};
+      CtlText(h, dc, shown.substr(SelMin(s), SelMax(s) - SelMin(s)), t, fmt, GetSysColor(COLOR_HIGHLIGHTTEXT));
     }
-    CtlText(h, dc, shown, area, fmt, color);
   } else {
     std::vector<size_t> starts = LineStarts(shown);
     int y = area.top;

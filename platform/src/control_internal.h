@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace voka {
 
@@ -92,6 +93,9 @@ void RegisterQelCtlClasses();
 
 // Dialog internals the controls use.
 bool DlgIsDialog(HWND hwnd);
+// The controls of a window in tab order: a dialog's in template order
+// (then any added later), another window's in z-order.
+std::vector<HWND> DlgControlOrder(HWND dlg);
 // Makes id the default push button (styles of the old and new one).
 void DlgSetDefaultButton(HWND dlg, int id);
 

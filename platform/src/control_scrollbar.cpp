@@ -138,9 +138,19 @@ void Paint(HWND h, HDC dc) {
     return Vertical(h) ? RECT{0, at, rc.right, at + len} : RECT{at, 0, at + len, rc.bottom};
   };
   RECT a1 = box(0, l.arrow), a2 = box(l.len - l.arrow, l.arrow), th = box(l.thumb_at, l.thumb_len);
+  bool first = true;
   for (RECT r : {a1, a2}) {
     CtlFill(dc, r, GetSysColor(COLOR_BTNFACE));
     CtlEdge(dc, r, true);
+    // The arrow: a small triangle pointing away from the track.
+    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    COLORREF c = GetSysColor(IsWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    for (int k = 0; k < 4; ++k) {
+      int d = first ? k - 2 : 1 - k;
+      if (Vertical(h)) CtlFill(dc, {cx - k, cy + d, cx + k + 1, cy + d + 1}, c);
+      else CtlFill(dc, {cx + d, cy - k, cx + d + 1, cy + k + 1}, c);
+    }
+    first = false;
   }
   if (s->max > s->min && IsWindowEnabled(h)) {
     CtlFill(dc, th, GetSysColor(COLOR_BTNFACE));

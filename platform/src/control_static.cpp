@@ -41,6 +41,8 @@ void Paint(HWND h, HDC dc) {
   GetClientRect(h, &rc);
   DWORD style = CtlStyle(h);
   DWORD t = style & SS_TYPEMASK;
+  if (t >= SS_BLACKFRAME && t <= SS_WHITEFRAME) FillRect(dc, &rc, CtlColorBrush(h, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE));
+  if (t >= SS_ETCHEDHORZ && t <= SS_ETCHEDFRAME) FillRect(dc, &rc, CtlColorBrush(h, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE));
   switch (t) {
     case SS_BLACKRECT: CtlFill(dc, rc, GetSysColor(COLOR_WINDOWFRAME)); return;
     case SS_GRAYRECT: CtlFill(dc, rc, GetSysColor(COLOR_BTNSHADOW)); return;

@@ -3,12 +3,12 @@
 #include "control_internal.h"
 #include "dialog_template.h"
 
-#include "platform/resources.h"
-#if __has_include("platform/menus.h")
 #include "platform/menus.h"
-#endif
+#include "platform/resources.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <vector>
 #include <strings.h>
 
 namespace voka {
@@ -21,6 +21,7 @@ struct DialogState {
   int def_id = 0;
   HWND focus = 0;  // control that had the focus when the dialog lost it
   HFONT font = 0;
+  std::vector<HWND> order;  // controls in template order: the tab order
   int base_x = 6;   // pixels of 4 horizontal dialog units
   int base_y = 13;  // pixels of 8 vertical dialog units
 };
@@ -114,6 +115,21 @@ int Scale(int v, int base, int div) {
 
 }  // namespace
 
+std::vector<HWND> DlgControlOrder(HWND dlg) {
+  std::vector<HWND> out;
+  DialogState* st = States().Get(dlg);
+  if (st == nullptr || st->order.empty()) {
+    for (HWND c = GetWindow(dlg, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+    return out;
+  }
+  for (HWND c : st->order)
+    if (IsWindow(c) && GetParent(c) == dlg) out.push_back(c);
+  // Controls the program added later follow, in z-order.
+  for (HWND c = GetWindow(dlg, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT))
+    if (std::find(st->order.begin(), st->order.end(), c) == st->order.end()) out.push_back(c);
+  return out;
+}
+
 bool DlgIsDialog(HWND hwnd) {
   return States().Get(hwnd) != nullptr;
 }
@@ -189,11 +205,9 @@ HWND DlgCreateFromSpec(HINSTANCE inst, const DlgSpec& spec, HWND owner, DLGPROC 
   bool visible = (style & WS_VISIBLE) != 0;
   style &= ~WS_VISIBLE;
   HMENU menu = 0;
-#if __has_include("platform/menus.h")
   if (!child && (spec.menu.is_number || !spec.menu.text.empty()))
     menu = LoadMenuA(inst, spec.menu.is_number ? MAKEINTRESOURCE(spec.menu.number)
                                                : spec.menu.text.c_str());
-#endif
   RECT r = {0, 0, Scale(spec.cx, bx, 4), Scale(spec.cy, by, 8)};
   if (!child) AdjustWindowRectEx(&r, style, menu != 0, spec.ex_style);
   int w = r.right - r.left, h = r.bottom - r.top;
@@ -251,6 +265,18 @@ HWND DlgCreateFromSpec(HINSTANCE inst, const DlgSpec& spec, HWND owner, DLGPROC 
     }
     if (def_id == 0 && (SendMessageA(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
       def_id = it.id & 0xFFFF;
+    if (DialogState* s = StateOf(dlg)) s->order.push_back(c);
+  }
+  // Windows are pictures of their own here, so a group box would hide the
+  // controls inside it: it goes below them (the tab order stays as the
+  // template gives it).
+  if (DialogState* s = StateOf(dlg)) {
+    for (HWND c : s->order) {
+      char cls[16] = {};
+      GetClassNameA(c, cls, sizeof cls);
+      if (strcasecmp(cls, "Button") == 0 && (CtlStyle(c) & BS_TYPEMASK) == BS_GROUPBOX)
+        SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
   }
   if (!IsWindow(dlg)) return 0;
   if (DialogState* s = StateOf(dlg)) s->def_id = def_id;

@@ -8,11 +8,7 @@ using namespace voka;
 
 namespace {
 
-std::vector<HWND> Children(HWND dlg) {
-  std::vector<HWND> out;
-  for (HWND c = GetWindow(dlg, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
-  return out;
-}
+std::vector<HWND> Children(HWND dlg) { return DlgControlOrder(dlg); }
 
 bool Usable(HWND c) {
   DWORD s = CtlStyle(c);

@@ -13,6 +13,8 @@
 #include "sketch/model/tree_extract.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
+#include "sketch/model/seams/pl_seam.h"
+#include "sketch/model/seams/view_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -114,10 +116,12 @@ class Invariants : public ::testing::TestWithParam<uint64_t> {};
 TEST_P(Invariants, RandomEditsKeepEveryReference) {
   Rng r{GetParam()};
   SketchHolder root(NewSketch(0));
+  int window = 0;
+  StubRegisterPLWindow(31012, &window);
   int32_t maxItems = 0;
   for (int step = 0; step < 150; ++step) {
     Sketch* level = AnyLevel(root, r);
-    switch (r.Below(13)) {
+    switch (r.Below(15)) {
       case 0:
       case 1:
         AddChain(level, 1 + r.Below(5), r.Below(3000), r.Below(3000));
@@ -177,6 +181,32 @@ TEST_P(Invariants, RandomEditsKeepEveryReference) {
         AddChain(m, 1 + r.Below(3));
         AddReactionComponent(root, m, 1 + r.Below(2));
         if (r.Below(3) == 0) GroupReactionChains(root);
+        break;
+      }
+      case 12: {
+        // The bond tool between atoms of two groups: join, then bond.
+        Sketch* a = AnyLevel(root, r);
+        Sketch* b = AnyLevel(root, r);
+        int32_t ia = FindNextObjOfKind(a, kObjAtom, 0, r.Below(a->itemCount + 1));
+        int32_t ib = FindNextObjOfKind(b, kObjAtom, 0, r.Below(b->itemCount + 1));
+        if (ia < 0 || ib < 0 || ((a->items[ia].flags | b->items[ib].flags) & kItemDeleted)) break;
+        int wrapped = 0;
+        Sketch* j = JoinSketchesEx(a, &ia, b, &ib, &wrapped);
+        if (j && ia != ib && SkValidItem(j, ia) && SkValidItem(j, ib)) AddBondObj(j, 1, ia, ib);
+        break;
+      }
+      case 13: {
+        StubSetSketchWindow(&window, root.s);
+        SaveUndoSnapshot();
+        AddChain(root, 2, r.Below(1000), 0);
+        RestoreUndoSnapshot();
+        root.s = GetWindowSketch(&window);
+        if (r.Below(2)) {
+          RestoreUndoSnapshot();
+          root.s = GetWindowSketch(&window);
+        }
+        FreeUndoSnapshot();
+        StubSetSketchWindow(nullptr, nullptr);
         break;
       }
       default:

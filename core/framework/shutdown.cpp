@@ -1,6 +1,7 @@
 // Releasing the core services after the main loop, in their fixed order.
 #include "core/drawing/drawing_layer.h"
 #include "core/files/directories.h"
+#include "core/framework/ctl3d_link.h"
 #include "core/framework/startup.h"
 #include "core/framework/test_agent_link.h"
 #include "core/framework/window_ops.h"
@@ -27,5 +28,6 @@ int32_t QELShutdown(int32_t exit_code, int32_t result) {
   QELFreeDirectories();
   QELFreeDateStrings();
   QELFreeStartFiles();
+  qelCtl3dUnregister(QELGetInstance());
   return result;
 }

@@ -8,6 +8,7 @@
 #include "core/files/directories.h"
 #include "core/files/file_ops.h"
 #include "core/files/resource_strings.h"
+#include "core/framework/ctl3d_link.h"
 #include "core/framework/input_and_timers.h"
 #include "core/framework/test_agent_link.h"
 #include "core/framework/window_ops.h"
@@ -199,6 +200,7 @@ int32_t QELInitialize(HINSTANCE instance, HINSTANCE previous, char* command_line
       return kQELInitClassFailed;
     }
   }
+  qelCtl3dRegister(instance);
   CallControlLibraryStart();
   QELInitDeviceInfo(0);
   QELPopupInitDefs();

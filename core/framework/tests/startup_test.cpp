@@ -32,6 +32,11 @@ TEST_F(StartupTest, HeadlessProgramStartsRunsAndShutsDown) {
   EXPECT_EQ(QELMasterWindow()->callback, &QELDefaultWindowProc);
   EXPECT_EQ(QELFindWindowRecord(frame), 0);
 
+  // The outside control library started and the 3-D controls registered.
+  WNDCLASSA spin{};
+  EXPECT_TRUE(GetClassInfoA(0, "HSpin", &spin));
+  EXPECT_NE(GetModuleHandleA("ctl3d32"), 0u);
+
   QELSetMenuMessageProc(RecordingCallback);
   // Nothing else happens: the headless loop ends when the queue runs dry.
   EXPECT_EQ(QELMainLoop(), 0);
@@ -39,6 +44,7 @@ TEST_F(StartupTest, HeadlessProgramStartsRunsAndShutsDown) {
   EXPECT_EQ(RecordedEvents().front().message, QELM_STARTUP);
   EXPECT_EQ(RecordedEvents().front().record, QELMasterWindow());
   EXPECT_EQ(QELShutdown(0, 7), 7);
+  EXPECT_EQ(GetModuleHandleA("ctl3d32"), 0u);
 }
 
 TEST_F(StartupTest, MissingApplicationNameFailsWithThree) {

@@ -62,7 +62,7 @@ bool CreateFrameAndClient(HINSTANCE instance, const char* cls, const char* title
     RECT area{};
     GetClientRect(frame, &area);
     CLIENTCREATESTRUCT ccs{};
-    ccs.hWindowMenu = 0;  // the Window menu comes with the menus
+    ccs.hWindowMenu = menu != 0 ? GetSubMenu(menu, qelGetWindowMenuPosition()) : 0;
     ccs.idFirstChild = kFirstChildId;
     st.mdi_client = CreateWindowExA(
         0, "mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0,
@@ -190,6 +190,7 @@ int32_t QELInitialize(HINSTANCE instance, HINSTANCE previous, char* command_line
   LoadAppName(su.app_name, sizeof su.app_name);
   if (su.app_name[0] == '\0') return kQELInitNoAppName;
   su.dde_start = Contains(command_line, "/dde") ? 1 : 0;
+  su.frame_menu = LoadMenuA(instance, su.app_name);
   su.icon = LoadIconA(QELGetResourceModule(), su.app_name);
   qelLoadFrameworkCursors(instance);
   QELWaitCursor();

@@ -182,3 +182,15 @@ int32_t qelGetWindowMenuPosition() {
   QELFreeResource(block);
   return position;
 }
+
+void qelDestroyMenuTree(HMENU menu) {
+  if (menu == 0) return;
+  for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+    HMENU sub = GetSubMenu(menu, i);
+    if (sub == 0) continue;
+    // Taken out first, so that the parent no longer names a destroyed menu.
+    RemoveMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    qelDestroyMenuTree(sub);
+  }
+  DestroyMenu(menu);
+}

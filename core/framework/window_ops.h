@@ -51,6 +51,8 @@ void QELScreenToClientRect(QELWindowRecord* record, RECT* rect);
 void qelRememberEventWindow(const QELEvent* event);
 void qelActivateRememberedWindow();
 int32_t qelGetWindowMenuPosition();
+// Destroys every submenu (deepest first) and then the menu.
+void qelDestroyMenuTree(HMENU menu);
 
 // Tool tips.
 int QELInitTooltips(QELWindowRecord* record);

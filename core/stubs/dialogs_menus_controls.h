@@ -28,8 +28,6 @@ int32_t qelMenuBarOffset();
 // Owner-drawn menu items; 1 when the item was one of the menu graphics.
 int32_t QELDrawMenuItem(LPARAM draw_item);
 int32_t QELMeasureMenuItem(LPARAM measure_item);
-// Destroys every submenu (deepest first) and then the menu.
-void qelDestroyMenuTree(HMENU menu);
 
 // Help viewer.
 void QELQuitHelp(HWND frame);

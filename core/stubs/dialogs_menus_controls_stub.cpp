@@ -33,7 +33,6 @@ void QELFreeMenuGraphics() {}
 int32_t qelMenuBarOffset() { return 0; }
 int32_t QELDrawMenuItem(LPARAM) { return 0; }
 int32_t QELMeasureMenuItem(LPARAM) { return 0; }
-void qelDestroyMenuTree(HMENU) {}
 
 void QELQuitHelp(HWND) {}
 

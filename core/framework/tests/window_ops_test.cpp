@@ -153,3 +153,23 @@ TEST_F(WindowOpsTest, HugeOrZeroSizesAreRefusedOrClamped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuTreeTest, DestroysSubmenusDeepestFirstAndTheMenu) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  HMENU recent = CreatePopupMenu();
+  AppendMenuA(recent, MF_STRING, 11, "one");
+  AppendMenuA(file, MF_POPUP, static_cast<UINT_PTR>(recent), "Recent");
+  AppendMenuA(file, MF_STRING, 10, "Open");
+  AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(file), "File");
+  AppendMenuA(bar, MF_STRING, 20, "Help");
+  qelDestroyMenuTree(bar);
+  EXPECT_FALSE(IsMenu(bar));
+  EXPECT_FALSE(IsMenu(file));
+  EXPECT_FALSE(IsMenu(recent));
+  qelDestroyMenuTree(0);
+}
+
+}  // namespace

@@ -66,12 +66,16 @@ void QELInitDeviceInfo(HDC dc) {
   s.vert_tenths = GetDeviceCaps(info, VERTSIZE) * 100 / 254;
   int colours = GetDeviceCaps(info, NUMCOLORS);
   s.colours = colours == -1 ? 32000 : colours;
-  // The system font's average width and height; the font layer refines
-  // them when it measures the real face.
+  // The system font's average width and height.
   s.char_width = 8;
   s.char_height = 16;
   if (s.system_font != 0) {
     HGDIOBJ old = SelectObject(info, s.system_font);
+    TEXTMETRICA tm{};
+    if (GetTextMetricsA(info, &tm) && tm.tmAveCharWidth > 0 && tm.tmHeight > 0) {
+      s.char_width = tm.tmAveCharWidth;
+      s.char_height = tm.tmHeight;
+    }
     if (old != 0) SelectObject(info, old);
   }
   if (dc == 0) DeleteDC(info);

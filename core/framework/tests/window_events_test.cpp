@@ -3,6 +3,9 @@
 #include "core/framework/tests/framework_fixture.h"
 
 #include "core/framework/input_and_timers.h"
+#include "core/shell/shell_services.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -256,6 +259,79 @@ TEST_F(WindowEventsTest, MessagesToADestroyedWindowAreIgnored) {
   QELDestroyWindow(child);
   QELDestroyWindow(nullptr);
   EXPECT_EQ(QELGetWindowData(child, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t ThrowingMaster(QELEvent* event) {
+  if (event->message == WM_COMMAND) throw std::runtime_error("callback failed");
+  return QELDefaultWindowProc(event);
+}
+
+int g_objects = 0;
+int g_automation = 0;
+
+class FrameRulesTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    g_objects = 0;
+    g_automation = 0;
+    QELShellServices services{};
+    services.automation_object_count = [] { return static_cast<int32_t>(g_objects); };
+    services.is_automation_active = [] { return g_automation; };
+    QELSetShellServices(&services);
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+  void TearDown() override {
+    QELSetShellServices(nullptr);
+    FrameworkTest::TearDown();
+  }
+};
+
+TEST_F(FrameRulesTest, AFailingCallbackEndsTheFrameWithAMessage) {
+  QELSetMenuMessageProc(ThrowingMaster);
+  testing::internal::CaptureStderr();
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 600, 0);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Fatal error"), std::string::npos);
+  EXPECT_EQ(QELMasterWindow()->window, 0u);
+}
+
+TEST_F(FrameRulesTest, LiveAutomationObjectsKeepTheFrameOpen) {
+  g_objects = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SendMessageA(QELGetFrameHandle(), WM_CLOSE, 0, 0), 0);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("OLE Automation"), std::string::npos);
+  EXPECT_TRUE(IsWindow(QELGetFrameHandle()));
+  g_objects = 0;
+}
+
+TEST_F(FrameRulesTest, AnAutomationServerTreatsTheMasterAsActive) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(QELGetActiveWindow(), child);
+  g_automation = 1;
+  EXPECT_EQ(QELGetActiveWindow(), QELMasterWindow());
+}
+
+TEST_F(FrameRulesTest, DeleteKeyInAChildIsTheDeleteCommand) {
+  QELSetMenuMessageProc(RecordingCallback);
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  RecordedEvents().clear();
+  SendMessageA(child->window, WM_KEYDOWN, VK_DELETE, 0);
+  ASSERT_EQ(CountEvents(WM_COMMAND), 1);
+  EXPECT_EQ(RecordedEvents()[0].wparam, 774u);
+  EXPECT_EQ(RecordedEvents()[0].record, child);
+  EXPECT_EQ(CountEvents(WM_KEYDOWN, child), 1);
+  SendMessageA(child->window, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(QELInterruptPending(), 1);
+  SendMessageA(child->window, WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(QELInterruptPending(), 0);
 }
 
 }  // namespace

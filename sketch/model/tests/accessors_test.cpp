@@ -44,6 +44,16 @@ TEST(Accessors, ArrowsAndFonts) {
   GetObjArrowSize(s, l, &len, &wid);
   EXPECT_EQ(len, 30);
   EXPECT_EQ(wid, 75);
+  SetObjArrowSize(s, l, 40, 20);
+  ScaleArrowheads(s, l, 0.5, 1);
+  GetObjArrowSize(s, l, &len, &wid);
+  EXPECT_EQ(len, 40);
+  EXPECT_EQ(wid, 20);
+  SetObjArrowSize(s, l, 40, 100);
+  ScaleArrowheads(s, l, 0.5, 0);
+  GetObjArrowSize(s, l, &len, &wid);
+  EXPECT_EQ(len, 20);
+  EXPECT_EQ(wid, 50);
   EXPECT_EQ(GetObjFontIndex(s, l), -1);
   int32_t b = AddBondObj(s, 1, -1, -1);
   SetObjFontIndex(s, b, 0x1FF);

@@ -14,6 +14,8 @@ void RegisterAll() {
   voka::RegisterComboBoxClass();
   voka::RegisterScrollBarClass();
   voka::RegisterQelCtlClasses();
+  voka::RegisterTreeViewClass();
+  voka::RegisterToolTipClass();
 }
 
 struct Registrar {

@@ -12,6 +12,13 @@ class DialogTest : public wintest::WindowTest {
     WindowTest::SetUp();
     VokaTestAgentEnable(true);
   }
+  // Handlers often hold a test's locals: they go before the windows are
+  // destroyed (which still sends messages).
+  void TearDown() override {
+    wintest::Handlers().clear();
+    wintest::ClassHandler() = nullptr;
+    WindowTest::TearDown();
+  }
 };
 
 // Presses a dialog's button the way a user does: a click on it.

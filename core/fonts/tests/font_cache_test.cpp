@@ -1,0 +1,236 @@
+#include "core/drawing/drawing_layer.h"
+#include "core/files/tests/temp_home.h"
+#include "core/fonts/font_cache.h"
+#include "core/fonts/font_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A fresh cache and font list with a 300 x 100 bitmap as the target.
+class FontCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dc_ = CreateCompatibleDC(0);
+    bm_ = CreateBitmap(300, 100, 1, 32, nullptr);
+    old_ = SelectObject(dc_, bm_);
+    PatBlt(dc_, 0, 0, 300, 100, WHITENESS);
+    QELSetTargetDC(dc_);
+    QELBuildFontList();
+  }
+  void TearDown() override {
+    QELSetFontPrinterIC(0);
+    QELSetPrinterMetrics(0);
+    QELResetMapping();
+    QELFreeFontCache();
+    QELFreeFontLists();
+    QELClearTarget();
+    SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+    SelectObject(dc_, old_);
+    DeleteObject(bm_);
+    DeleteDC(dc_);
+  }
+  int32_t RefCount(HFONT f) {
+    int32_t i = -1;
+    for (int32_t k = 0; k < qelFontCacheCount(); ++k)
+      if (qelFontCacheEntryAt(k)->font == f && f != 0) i = k;
+    return i < 0 ? -1 : qelFontCacheEntryAt(i)->ref_count;
+  }
+  void MapVirtual() {
+    RECT local = {0, 0, 299, 99}, virt = {0, 0, 2249, 749};  // 96 dpi, 1/720 inch
+    QELSetMapping(&local, &virt);
+  }
+  TempHome home_;
+  HDC dc_ = 0;
+  HBITMAP bm_ = 0;
+  HGDIOBJ old_ = 0;
+};
+
+TEST_F(FontCache, EqualRequestsShareOneFontUntilTheLastDelete) {
+  HFONT a = QELLoadFontName("Arial", 20, kQELBold);
+  HFONT b = QELLoadFontName("arial", 20, kQELBold);
+  ASSERT_NE(a, HFONT(0));
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(RefCount(a), 2);
+  QELDeleteFont(a);
+  EXPECT_EQ(GetObjectType(a), DWORD(OBJ_FONT));
+  QELDeleteFont(b);
+  EXPECT_EQ(GetObjectType(a), 0u);
+  int32_t index = -1;
+  // The entry keeps its name: the same request revives it with a new font.
+  ASSERT_EQ(QELFindFontCacheEntry("Arial", 20, kQELBold, &index), 1);
+  HFONT c = QELLoadFontName("Arial", 20, kQELBold);
+  EXPECT_NE(c, HFONT(0));
+  EXPECT_EQ(QELFontCacheFont(index), c);
+  EXPECT_EQ(RefCount(c), 1);
+  QELDeleteFont(c);
+  // A font given back too often changes nothing.
+  QELDeleteFont(c);
+  EXPECT_EQ(qelFontCacheEntryAt(index)->ref_count, 0);
+}
+
+TEST_F(FontCache, StylesSizesAndMappingMakeSeparateEntries) {
+  HFONT plain = QELLoadFontName("Arial", 20, 0);
+  HFONT italic = QELLoadFontName("Arial", 20, kQELItalic);
+  HFONT bigger = QELLoadFontName("Arial", 22, 0);
+  MapVirtual();
+  HFONT mapped = QELLoadFontName("Arial", 20, 0);
+  std::vector<HFONT> all = {plain, italic, bigger, mapped};
+  for (size_t i = 0; i < all.size(); ++i)
+    for (size_t j = i + 1; j < all.size(); ++j) EXPECT_NE(all[i], all[j]);
+  for (HFONT f : all) QELDeleteFont(f);
+}
+
+TEST_F(FontCache, TheKeepMarkIsNotAReference) {
+  HFONT f = QELLoadFontName("Times New Roman", 16, 0);
+  QELKeepFont(f, 1);
+  EXPECT_EQ(RefCount(f), 0x8001);
+  QELKeepFont(f, 0);
+  EXPECT_EQ(GetObjectType(f), DWORD(OBJ_FONT));  // still referenced once
+  QELKeepFont(f, 1);
+  QELDeleteFont(f);  // clears the mark and gives the reference back
+  EXPECT_EQ(GetObjectType(f), 0u);
+}
+
+TEST_F(FontCache, UnreferencedEntriesAreReusedRatherThanGrown) {
+  for (int i = 0; i < 60; ++i) QELDeleteFont(QELLoadFontName("Arial", 8 + i, 0));
+  EXPECT_LE(qelFontCacheCount(), 21);
+}
+
+TEST_F(FontCache, CurrentFontMetricsAndWidths) {
+  HFONT f = QELLoadFontName("Arial", 16, 0);
+  QELSetFont(f);
+  TEXTMETRICA tm;
+  GetTextMetricsA(dc_, &tm);
+  EXPECT_EQ(QELAscent(), tm.tmAscent);
+  EXPECT_EQ(QELDescent(), tm.tmDescent);
+  EXPECT_EQ(QELYSize(2), 2 * tm.tmHeight);
+  SIZE sz;
+  GetTextExtentPoint32A(dc_, "Benzene", 7, &sz);
+  EXPECT_EQ(QELStringWidth("Benzene"), sz.cx);
+  EXPECT_EQ(QELTextWidth("Benzene", 1, 3), QELStringWidth("en"));
+  int32_t w[3];
+  QELCharWidths('a', 'c', w);
+  EXPECT_EQ(w[0] + w[1] + w[2], QELStringWidth("abc"));
+  const QELFontCacheEntry* e = QELFindFontEntry(f);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->screen_ascent, tm.tmAscent);
+  EXPECT_EQ(e->screen_widths['W' - 32], QELStringWidth("W"));
+  EXPECT_EQ(QELFontDataValue(), 150);  // TrueType
+  QELDeleteFont(f);
+  EXPECT_EQ(QELGetFont(), HFONT(0));
+  QELSetFont(QELSystemFont());
+  EXPECT_EQ(QELFontDataValue(), 45);  // the raster system face
+}
+
+TEST_F(FontCache, PrinterMetricsSumThePrinterWidths) {
+  MapVirtual();
+  QELSetFontPrinterIC(CreateICA("pdf", "VOKA PDF", nullptr, nullptr));
+  QELSetPrinterMetrics(1);
+  HFONT f = QELLoadFontName("Arial", 120, 0);
+  QELSetFont(f);
+  int32_t w[256];
+  QELCharWidths(0, 255, w);
+  EXPECT_EQ(QELStringWidth("ab"), w['a'] + w['b'] - QELOverhang());
+  EXPECT_GT(w[255], 0);
+  // In virtual units: a 12-point "M" is about 0.8 of 120.
+  EXPECT_NEAR(w['M'], 100, 5);
+  // The screen measures the same text in whole pixels, rounded apart.
+  QELSetPrinterMetrics(0);
+  QELRefreshFontMetrics();
+  EXPECT_NEAR(QELStringWidth("ab"), w['a'] + w['b'], 16);
+  QELDeleteFont(f);
+}
+
+TEST_F(FontCache, ConvertedSizesRoundToWholePoints) {
+  EXPECT_EQ(qelRoundConvertedSize(114), 110);
+  EXPECT_EQ(qelRoundConvertedSize(115), 120);
+  QELFreeFontCache();
+  WriteProfileString("VOKA", "RoundConvertedFont", "nO");
+  QELInitFontCache();
+  EXPECT_EQ(qelRoundConvertedSize(114), 114);
+  // A 12-point cell loses its internal leading.
+  int32_t h = QELSubtractInternalLeading("Arial", 120, 0);
+  EXPECT_GT(h, 90);
+  EXPECT_LT(h, 120);
+}
+
+TEST_F(FontCache, TransparentTextLeavesTheBackgroundAndRestoresTheMode) {
+  HFONT f = QELLoadFontName("Arial", 20, 0);
+  QELSetFont(f);
+  QELSetOpaque(1);
+  QELDrawText(10, 10, "X", 1);
+  EXPECT_EQ(GetBkMode(dc_), OPAQUE);
+  EXPECT_EQ(GetPixel(dc_, 1, 1), RGB(255, 255, 255));
+  QELDrawText(10, 40, "Xylene", 0);
+  QELDeleteFont(f);
+}
+
+TEST_F(FontCache, SymbolStringsInTheAnsiCodePage) {
+  EXPECT_STREQ(QELAngstromString(), "\xC5");
+  EXPECT_STREQ(QELDegreeString(), "\xB0");
+  EXPECT_STREQ(QELMiddleDotString(), "\xB7");
+}
+
+TEST_F(FontCache, TheFaceListSkipsSystemAndSortsByName) {
+  int32_t count = 0;
+  HGLOBAL list = QELGetFontList(&count);
+  ASSERT_NE(list, HGLOBAL(0));
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < count; ++i) {
+    char name[40];
+    QELGetFontListName(list, i, name, sizeof name);
+    names.push_back(name);
+    EXPECT_NE(strcasecmp(name, "system"), 0);
+  }
+  ASSERT_GE(names.size(), 7u);
+  for (size_t i = 1; i < names.size(); ++i) EXPECT_LE(strcasecmp(names[i - 1].c_str(), names[i].c_str()), 0);
+  QELFontListEntry e;
+  EXPECT_EQ(QELFindFont("times new roman", &e), 1);
+  EXPECT_STREQ(e.face, "Times New Roman");
+  EXPECT_EQ(QELIsTrueTypeFont("Arial"), 1);
+  EXPECT_EQ(QELIsDeviceFont("Arial"), 0);
+  EXPECT_EQ(QELFindFont("System", &e), 0);
+  char def[16];
+  QELDefaultFontName(def);
+  EXPECT_STREQ(def, "system");
+}
+
+TEST_F(FontCache, TrueTypeFacesOfferTheNineStandardSizes) {
+  int32_t sizes[4];
+  int32_t total = QELGetFontSizes("Arial", sizes, 4);
+  EXPECT_EQ(total, 9);
+  EXPECT_EQ(sizes[0], 60);
+  EXPECT_EQ(sizes[3], 120);
+  int32_t all[9];
+  QELGetFontSizes("Courier New", all, 9);
+  EXPECT_EQ(all[8], 480);
+}
+
+TEST_F(FontCache, RasterSizesKeepOneStyleClassInOrder) {
+  QELGetFontSizes("nothing", nullptr, 0);
+  QELAddFontSize(4, 16);
+  QELAddFontSize(4, 13);
+  QELAddFontSize(4, 16);
+  int32_t total = QELGetFontSizes("System", nullptr, 0);
+  EXPECT_EQ(total, 1);  // the raster System face has one size
+}
+
+TEST_F(FontCache, AFaceListedByDisplayAndPrinterOnce) {
+  WriteProfileString("windows", "device", "VOKA PDF,pdf,print");
+  QELBuildFontList();
+  int32_t with_printer = 0;
+  QELGetFontList(&with_printer);
+  int32_t count = 0;
+  QELFreeFontLists();
+  WriteProfileString("windows", "device", "");
+  QELBuildFontList();
+  QELGetFontList(&count);
+  EXPECT_EQ(with_printer, count);
+  EXPECT_EQ(QELCreateDefaultPrinterIC(), HDC(0));
+}
+
+}  // namespace

@@ -277,19 +277,3 @@ void QELWriteSizeSettings() {
     WriteProfileString(app, "ClientSize", IsZoomed(st.frame) ? "Maximized" : "Normal");
   }
 }
-
-void QELShowSplash() {
-  QELStartupState& su = qelStartup();
-  su.splash = qelCreateSplashDialog(qelFramework().frame);
-  if (su.splash != 0) EnableWindow(su.splash, FALSE);
-}
-
-void QELCloseSplash() {
-  QELStartupState& su = qelStartup();
-  if (su.splash == 0) return;
-  if (IsWindow(su.splash)) {
-    EnableWindow(su.splash, TRUE);
-    DestroyWindow(su.splash);
-  }
-  su.splash = 0;
-}

@@ -38,6 +38,7 @@ void QELSetMenuMessageProc(QELEventProc callback);
 int32_t QELShutdown(int32_t exit_code, int32_t result);
 void QELShowSplash();
 void QELCloseSplash();
+INT_PTR CALLBACK QELSplashProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 const char* QELGetAppName();
 HINSTANCE QELGetInstance();
 void QELSetInstance(HINSTANCE instance);

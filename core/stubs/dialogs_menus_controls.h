@@ -16,10 +16,6 @@ int QELIsModelessDialogMessage(MSG* msg);
 int32_t qelShowMessageBox(HWND owner, const char* text, const char* caption, UINT style);
 // The About box's terminate-server request, cleared by reading it.
 int qelTakeTerminateRequest();
-// The splash dialog (template 156); 0 when it cannot be made.
-HWND qelCreateSplashDialog(HWND owner);
-// The splash dialog's procedure (it shows the bitmap "SPLASH_BITMAP").
-INT_PTR CALLBACK QELSplashProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Menus.
 void QELInitMenuTable();

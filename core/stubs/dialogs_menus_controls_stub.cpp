@@ -25,8 +25,6 @@ int32_t qelShowMessageBox(HWND, const char* text, const char* caption, UINT styl
 }
 
 int qelTakeTerminateRequest() { return 0; }
-HWND qelCreateSplashDialog(HWND) { return 0; }
-INT_PTR CALLBACK QELSplashProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 void QELInitMenuTable() {}
 void QELFreeMenuGraphics() {}

@@ -155,7 +155,35 @@ BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT rc) {
 }
 
 namespace {
-struct BarPainter {
-  BarPainter() { voka::g_menu_bar_painter = voka::PaintMenuBar; }
-} g_bar_painter;
+
+// A press on the bar: a popup item opens its menu under it, a plain item
+// is chosen at once.
+void PressMenuBar(HWND hwnd, POINT p) {
+  using namespace voka;
+  HMENU bar = GetMenu(hwnd);
+  Menu* m = MenuGet(bar);
+  if (m == nullptr) return;
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    RECT r;
+    if (!GetMenuItemRect(hwnd, bar, static_cast<UINT>(i), &r) || !PtInRect(&r, p)) continue;
+    MenuItem it = m->items[i];
+    if (it.state & (MF_GRAYED | MF_DISABLED)) return;
+    if (it.sub != 0) {
+      UINT id = MenuTrack(it.sub, 0, r.left, r.bottom, hwnd, bar, static_cast<int>(i));
+      if (id != 0 && IsWindow(hwnd)) PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    } else if (!(it.type & MFT_SEPARATOR)) {
+      SendMessageA(hwnd, WM_INITMENU, static_cast<WPARAM>(bar), 0);
+      PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(it.id, 0), 0);
+    }
+    return;
+  }
+}
+
+struct BarHooks {
+  BarHooks() {
+    voka::g_menu_bar_painter = voka::PaintMenuBar;
+    voka::g_menu_bar_press = PressMenuBar;
+  }
+} g_bar_hooks;
+
 }  // namespace

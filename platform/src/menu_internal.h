@@ -36,4 +36,8 @@ SIZE MenuItemSize(HWND owner, HMENU menu, int index, bool bar);
 // Draws one item at rc on dc.
 void MenuDrawItem(HWND owner, HMENU menu, int index, HDC dc, const RECT& rc, bool bar, bool hilite);
 
+// Tracks a popup (from a bar: the bar and the item's position); the
+// chosen command or 0.
+UINT MenuTrack(HMENU popup, UINT flags, int x, int y, HWND owner, HMENU bar, int pos);
+
 }  // namespace voka

@@ -156,14 +156,18 @@ BOOL VokaMenuChoose(HWND h, UINT id) {
   return TRUE;
 }
 
-BOOL TrackPopupMenu(HMENU hMenu, UINT flags, int x, int y, int, HWND hWnd, const RECT*) {
+namespace voka {
+
+// Tracks a popup; from a menu bar the bar had its WM_INITMENU and the
+// popup is the bar's item at position pos.
+UINT MenuTrack(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, HMENU bar, int pos) {
   Menu* m = MenuGet(hMenu);
-  if (m == nullptr || !IsWindow(hWnd)) return FALSE;
-  SendMessageA(hWnd, WM_ENTERMENULOOP, TRUE, 0);
-  SendMessageA(hWnd, WM_INITMENU, static_cast<WPARAM>(hMenu), 0);
-  SendMessageA(hWnd, WM_INITMENUPOPUP, static_cast<WPARAM>(hMenu), MAKELPARAM(0, FALSE));
+  if (m == nullptr || !IsWindow(hWnd)) return 0;
+  SendMessageA(hWnd, WM_ENTERMENULOOP, bar == 0, 0);
+  SendMessageA(hWnd, WM_INITMENU, static_cast<WPARAM>(bar != 0 ? bar : hMenu), 0);
+  SendMessageA(hWnd, WM_INITMENUPOPUP, static_cast<WPARAM>(hMenu), MAKELPARAM(pos, FALSE));
   m = MenuGet(hMenu);
-  if (m == nullptr) return FALSE;
+  if (m == nullptr) return 0;
   int w = 60, h = 4;
   for (size_t i = 0; i < m->items.size(); ++i) {
     SIZE sz = MenuItemSize(hWnd, hMenu, static_cast<int>(i), false);
@@ -181,7 +185,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT flags, int x, int y, int, HWND hWnd, const
   t.owner = hWnd;
   HWND win = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "#32768", "", WS_POPUP | WS_BORDER, x, y, w,
                              h, hWnd, 0, 0, nullptr);
-  if (win == 0) return FALSE;
+  if (win == 0) return 0;
   *States().Make(win) = &t;
   ShowWindow(win, SW_SHOWNA);
   HWND old_focus = GetFocus();
@@ -199,8 +203,15 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT flags, int x, int y, int, HWND hWnd, const
   if (IsWindow(win)) DestroyWindow(win);
   if (old_focus != 0 && IsWindow(old_focus)) SetFocus(old_focus);
   (void)old_capture;
-  SendMessageA(hWnd, WM_EXITMENULOOP, TRUE, 0);
-  UINT chosen = t.chosen;
+  SendMessageA(hWnd, WM_EXITMENULOOP, bar == 0, 0);
+  return t.chosen;
+}
+
+}  // namespace voka
+
+BOOL TrackPopupMenu(HMENU hMenu, UINT flags, int x, int y, int, HWND hWnd, const RECT*) {
+  if (MenuGet(hMenu) == nullptr || !IsWindow(hWnd)) return FALSE;
+  UINT chosen = MenuTrack(hMenu, flags, x, y, hWnd, 0, 0);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
   if (chosen != 0 && !(flags & TPM_NONOTIFY) && IsWindow(hWnd))
     PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);

@@ -209,6 +209,7 @@ bool EraseBackground(HWND hwnd, HDC hdc) {
 // The frame, caption, menu bar and scroll bars in the classic look. The
 // caption's title is not drawn: text belongs to the font layer.
 void (*g_menu_bar_painter)(HWND hwnd, HMENU menu, RECT bar) = nullptr;
+void (*g_menu_bar_press)(HWND hwnd, POINT screen) = nullptr;
 
 void PaintNonClient(Window* w) {
   w->nc_dirty = false;

@@ -219,6 +219,30 @@ TEST_F(Menus, MenuBarOfAWindow) {
   EXPECT_FALSE(GetMenuItemRect(w, bar, 5, &item0));
   UpdateWindow(w);
   EXPECT_TRUE(VokaAgentCommand(w, IDM_NEW));
+  // A press on "File" in the bar opens its popup; the agent chooses Open.
+  HMENU init_menu = 0;
+  int init_pos = -1;
+  wintest::Handlers()[w] = [&](HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT*) {
+    if (msg == WM_INITMENU) init_menu = static_cast<HMENU>(wp);
+    if (msg == WM_INITMENUPOPUP) init_pos = LOWORD(lp);
+    return false;
+  };
+  POINT o = {0, 0};
+  ClientToScreen(w, &o);
+  VokaAgentWhenWindow("#32768", nullptr, [bar](HWND t) {
+    EXPECT_EQ(VokaTrackedMenu(t), GetSubMenu(bar, 1));
+    VokaMenuChoose(t, IDM_ITALIC);
+  });
+  VokaAgentClick(w, (item1.left + item1.right) / 2 - o.x, (item1.top + item1.bottom) / 2 - o.y, VOKA_BUTTON_LEFT);
+  wintest::Log().clear();
+  Pump();
+  std::vector<UINT> cmds;
+  for (const wintest::Received& r : wintest::Log())
+    if (r.hwnd == w && r.msg == WM_COMMAND) cmds.push_back(LOWORD(r.wp));
+  EXPECT_EQ(cmds, (std::vector<UINT>{IDM_NEW, IDM_ITALIC}));  // the posted command came first
+  EXPECT_EQ(init_menu, bar);
+  EXPECT_EQ(init_pos, 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
   SetMenu(w, 0);
   DestroyMenu(bar);
 }

@@ -133,3 +133,12 @@ TEST(CommandLine, WindowsFormOfTheMaskIsAccepted) {
   EXPECT_TRUE(std::filesystem::exists(p.Data("w.SKC")));
 }
 }  // namespace
+
+namespace {
+TEST(CommandLine, WithoutAMaskTheProgramStartsAndEndsHeadless) {
+  ProgramDir p;
+  EXPECT_EQ(p.Run({"-F:*.MOL", "/X:1", "/F*.MOL"}), 0);
+  EXPECT_TRUE(std::filesystem::exists(p.Prog("FY.CFG")));
+  EXPECT_FALSE(std::filesystem::exists(p.Prog("fy.log")));
+}
+}  // namespace

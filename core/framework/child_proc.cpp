@@ -5,11 +5,11 @@
 #include "core/framework/window_procs.h"
 #include "core/stubs/dialogs_menus_controls.h"
 
+#include "platform/controls.h"
+
 namespace {
 
 constexpr UINT kOwnerDrawButton = 4;  // ODT_BUTTON
-constexpr UINT kTooltipActivate = WM_USER + 1;
-constexpr UINT kTooltipRelay = WM_USER + 7;
 constexpr UINT kEndScroll = 8;  // SB_ENDSCROLL
 constexpr WPARAM kDeleteKey = 46;
 constexpr WPARAM kDeleteCommand = 774;
@@ -42,7 +42,7 @@ LRESULT NewChild(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 void TooltipOff() {
   QELWindowRecord* active = QELGetActiveWindow();
   if (active != nullptr && active->tooltip != 0) {
-    SendMessageA(active->tooltip, kTooltipActivate, FALSE, 0);
+    SendMessageA(active->tooltip, TTM_ACTIVATE, FALSE, 0);
   }
 }
 
@@ -112,8 +112,8 @@ LRESULT MouseMove(QELWindowRecord* record, HWND hwnd, UINT message, WPARAM wpara
   if (st.current_cursor != 0) SetCursor(st.current_cursor);
   if (record->tooltip != 0) {
     MSG relay{hwnd, message, wparam, lparam, static_cast<DWORD>(GetMessageTime()), {}};
-    SendMessageA(record->tooltip, kTooltipActivate, TRUE, 0);
-    SendMessageA(record->tooltip, kTooltipRelay, 0, reinterpret_cast<LPARAM>(&relay));
+    SendMessageA(record->tooltip, TTM_ACTIVATE, TRUE, 0);
+    SendMessageA(record->tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
   }
   QELButtonTracking& t = st.window_tracking;
   if (t.tracking) {

@@ -4,6 +4,8 @@
 
 #include "core/framework/test_agent_module.h"
 
+#include "platform/controls.h"
+
 namespace {
 
 class WindowOpsTest : public FrameworkTest {
@@ -170,6 +172,65 @@ TEST(MenuTreeTest, DestroysSubmenusDeepestFirstAndTheMenu) {
   EXPECT_FALSE(IsMenu(file));
   EXPECT_FALSE(IsMenu(recent));
   qelDestroyMenuTree(0);
+}
+
+}  // namespace
+
+namespace {
+
+class TooltipTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+};
+
+TEST_F(TooltipTest, ToolsAreAddedToTheWindowsTipControl) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  RECT r{0, 0, 19, 19};
+  // Without a control every tool is taken as added.
+  EXPECT_EQ(QELAddToolTipRect(child, 5, &r, 0), 1);
+  ASSERT_EQ(QELInitTooltips(child), 1);
+  ASSERT_NE(child->tooltip, 0u);
+  EXPECT_EQ(QELAddToolTipRect(child, 5, &r, 0xFFFF), 1);  // offset -1
+  EXPECT_EQ(QELAddToolTipWindow(child, QELGetFrameHandle(), &r, 1), 1);
+  EXPECT_EQ(SendMessageA(child->tooltip, TTM_GETTOOLCOUNT, 0, 0), 2);
+  TOOLINFOA info{};
+  info.cbSize = sizeof info;
+  info.hwnd = child->window;
+  info.uId = 4;
+  EXPECT_NE(SendMessageA(child->tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info)),
+            0);
+}
+
+TEST_F(TooltipTest, TreeNotificationsBecomeCommands) {
+  QELSetMenuMessageProc(RecordingCallback);
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  HWND tree = CreateWindowExA(0, "button", "", WS_CHILD | 0x2, 0, 0, 10, 10, child->window,
+                              static_cast<HMENU>(77), GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(tree, 0u);
+  NMHDR header{tree, 77, static_cast<UINT>(-402)};
+  QELEvent event{child, WM_NOTIFY, 77, reinterpret_cast<LPARAM>(&header)};
+  RecordedEvents().clear();
+  EXPECT_EQ(qelTranslateTreeNotify(&event), 1);
+  ASSERT_EQ(CountEvents(WM_COMMAND, child), 1);
+  header.code = static_cast<UINT>(-3);
+  EXPECT_EQ(qelTranslateTreeNotify(&event), 1);
+  header.code = static_cast<UINT>(-5);
+  EXPECT_EQ(qelTranslateTreeNotify(&event), 0);
+  int commands = 0;
+  for (const RecordedEvent& e : RecordedEvents()) {
+    if (e.message == WM_COMMAND) {
+      EXPECT_EQ(LOWORD(e.wparam), 77);
+      EXPECT_EQ(HIWORD(e.wparam), ++commands);
+    }
+  }
+  SetWindowLongA(tree, GWL_STYLE, WS_CHILD);
+  header.code = static_cast<UINT>(-402);
+  EXPECT_EQ(qelTranslateTreeNotify(&event), 0);
 }
 
 }  // namespace

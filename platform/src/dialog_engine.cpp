@@ -113,6 +113,11 @@ int Scale(int v, int base, int div) {
   return static_cast<int>(p >= 0 ? (p + div / 2) / div : -((-p + div / 2) / div));
 }
 
+// Sizes from a template are kept within what a screen can show, so a
+// damaged template cannot ask for pictures of gigabytes.
+constexpr int kMaxExtent = 4096;
+int Extent(int v, int base, int div) { return std::clamp(Scale(v, base, div), 0, kMaxExtent); }
+
 }  // namespace
 
 std::vector<HWND> DlgControlOrder(HWND dlg) {
@@ -196,7 +201,7 @@ void RunModalLoop(ModalLoop* loop) {
 HWND DlgCreateFromSpec(HINSTANCE inst, const DlgSpec& spec, HWND owner, DLGPROC proc, LPARAM param,
                        bool modal) {
   int bx = 6, by = 13;
-  if (spec.has_font && spec.point_size > 0 && spec.point_size != 8) {
+  if (spec.has_font && spec.point_size > 0 && spec.point_size != 8 && spec.point_size <= 72) {
     bx = Scale(6, spec.point_size, 8);
     by = Scale(13, spec.point_size, 8);
   }
@@ -208,7 +213,7 @@ HWND DlgCreateFromSpec(HINSTANCE inst, const DlgSpec& spec, HWND owner, DLGPROC 
   if (!child && (spec.menu.is_number || !spec.menu.text.empty()))
     menu = LoadMenuA(inst, spec.menu.is_number ? MAKEINTRESOURCE(spec.menu.number)
                                                : spec.menu.text.c_str());
-  RECT r = {0, 0, Scale(spec.cx, bx, 4), Scale(spec.cy, by, 8)};
+  RECT r = {0, 0, Extent(spec.cx, bx, 4), Extent(spec.cy, by, 8)};
   if (!child) AdjustWindowRectEx(&r, style, menu != 0, spec.ex_style);
   int w = r.right - r.left, h = r.bottom - r.top;
   int x = Scale(spec.x, bx, 4) + r.left, y = Scale(spec.y, by, 8) + r.top;
@@ -252,7 +257,7 @@ HWND DlgCreateFromSpec(HINSTANCE inst, const DlgSpec& spec, HWND owner, DLGPROC 
     LPVOID data = it.data.empty() ? nullptr : const_cast<uint8_t*>(it.data.data());
     HWND c = CreateWindowExA(it.ex_style | WS_EX_NOPARENTNOTIFY, ccls.c_str(), text.c_str(),
                              it.style | WS_CHILD, Scale(it.x, bx, 4), Scale(it.y, by, 8),
-                             Scale(it.cx, bx, 4), Scale(it.cy, by, 8), dlg,
+                             Extent(it.cx, bx, 4), Extent(it.cy, by, 8), dlg,
                              static_cast<HMENU>(static_cast<UINT>(it.id) & 0xFFFFu), inst, data);
     if (c == 0) continue;  // a class nobody registered: left out rather than failing the dialog
     if (font != 0) SendMessageA(c, WM_SETFONT, static_cast<WPARAM>(font), FALSE);

@@ -178,3 +178,46 @@ TEST_F(DialogModal, NumbersOfItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged resources: bytes of the fixtures changed at random places (fixed
+// seed) are read without faults; whatever is made is closed again.
+TEST_F(DialogModal, DamagedTemplatesNeverFault) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  struct Source {
+    LPCSTR name;
+    LPCSTR type;
+  } sources[] = {{MAKEINTRESOURCE(IDD_ALL), RT_DIALOG},
+                 {MAKEINTRESOURCE(IDD_FORM), RT_DIALOG},
+                 {MAKEINTRESOURCE(IDM_MAIN), RT_MENU}};
+  int made = 0;
+  for (const Source& src : sources) {
+    HRSRC r = FindResourceA(0, src.name, src.type);
+    ASSERT_NE(r, 0u);
+    const unsigned char* p = static_cast<const unsigned char*>(LockResource(LoadResource(0, r)));
+    std::vector<unsigned char> base(p, p + SizeofResource(0, r));
+    for (int round = 0; round < 300; ++round) {
+      std::vector<unsigned char> bytes = base;
+      int changes = 1 + static_cast<int>(next() % 4);
+      for (int k = 0; k < changes; ++k) bytes[next() % bytes.size()] = static_cast<unsigned char>(next());
+      if (next() % 3 == 0) bytes.resize(next() % bytes.size());
+      if (src.type == RT_MENU) {
+        HMENU m = VokaLoadMenuTemplate(bytes.data(), bytes.size());
+        if (m != 0) ++made;
+        DestroyMenu(m);
+      } else {
+        HWND d = VokaCreateDialogTemplate(0, bytes.data(), bytes.size(), 0, nullptr, 0);
+        if (d != 0) ++made;
+        if (IsWindow(d)) DestroyWindow(d);
+      }
+    }
+  }
+  EXPECT_GT(made, 0);
+}
+
+}  // namespace

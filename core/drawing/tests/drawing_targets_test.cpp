@@ -284,4 +284,75 @@ TEST_F(DrawingTest, ClipAreaSaveAndRestoreKeepTheRealizedObjects) {
   EXPECT_EQ(QELSetClipArea(nullptr), 0);
 }
 
+TEST_F(DrawingTest, InvertingTwiceRestoresTheImage) {
+  ASSERT_EQ(QELPushWindow(window_), 1);
+  Clear();
+  COLORREF red = kRed;
+  QELFillAttribute(1, &red);
+  RECT block{5, 5, 30, 20};
+  QELFillRect(&block);
+  std::vector<COLORREF> before = Pixels(48);
+  RECT oval{0, 0, 40, 30};
+  RECT box{10, 10, 44, 44};
+  QELInvertOval(&oval);
+  QELInvertRect(&box);
+  EXPECT_NE(Pixels(48), before);
+  EXPECT_EQ(GetROP2(QELGetTargetDC()), R2_COPYPEN);
+  QELInvertRect(&box);
+  QELInvertOval(&oval);
+  EXPECT_EQ(Pixels(48), before);
+  QELPopWindow();
+}
+
+TEST_F(DrawingTest, ScrollingMovesThePixelsByVirtualUnits) {
+  ASSERT_EQ(QELPushWindow(window_), 1);
+  Clear();
+  COLORREF red = kRed;
+  QELFillAttribute(1, &red);
+  RECT dot{10, 10, 13, 13};
+  QELFillRect(&dot);
+  RECT all{0, 0, 99, 99};
+  QELScrollRect(&all, 20, 5);
+  EXPECT_EQ(Pixel(31, 16), kRed);
+  // What was uncovered waits for the window's next paint.
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(window_->window, &update, FALSE));
+  QELPopWindow();
+}
+
+TEST_F(DrawingTest, PaintGivesTheInclusivePaintRectangle) {
+  UpdateWindow(window_->window);
+  RECT dirty{10, 20, 30, 40};
+  InvalidateRect(window_->window, &dirty, FALSE);
+  RECT area{};
+  QELBeginPaint(window_, &area);
+  EXPECT_EQ(qelCurrentTarget(), window_);
+  EXPECT_EQ(area.left, 10);
+  EXPECT_EQ(area.top, 20);
+  EXPECT_EQ(area.right, 29);
+  EXPECT_EQ(area.bottom, 39);
+  EXPECT_NE(QELGetTargetDC(), 0u);
+  QELEndPaint(window_);
+  EXPECT_EQ(qelCurrentTarget(), nullptr);
+  EXPECT_EQ(window_->current_dc, 0u);
+  EXPECT_EQ(window_->paint_dc, 0u);
+}
+
+TEST_F(DrawingTest, BackgroundAndFillColoursAreKept) {
+  ASSERT_EQ(QELPushWindow(window_), 1);
+  COLORREF grey = RGB(10, 20, 30);
+  QELSetBackground(&grey);
+  COLORREF got{};
+  QELGetBackground(&got);
+  EXPECT_EQ(got, grey);
+  EXPECT_EQ(GetBkColor(QELGetTargetDC()), grey);
+  COLORREF fill = RGB(1, 2, 3);
+  QELFillAttribute(4, &fill);
+  QELGetFillColor(&got);
+  EXPECT_EQ(got, fill);
+  QELSetOpaque(0);
+  EXPECT_EQ(GetBkMode(QELGetTargetDC()), TRANSPARENT);
+  QELPopWindow();
+}
+
 }  // namespace

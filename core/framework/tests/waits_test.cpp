@@ -119,3 +119,61 @@ TEST_F(WaitsTest, CursorChangesCanBeSwitchedOff) {
 }
 
 }  // namespace
+
+namespace {
+
+class MouseQueryTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+};
+
+TEST_F(MouseQueryTest, PeekedMouseMessagesAreNamedByKind) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  PumpMessages();
+  struct Case {
+    UINT message;
+    uint32_t code;
+  };
+  const Case cases[] = {{WM_RBUTTONDOWN, QELM_MOUSEDOWN}, {WM_MBUTTONUP, QELM_MOUSEUP},
+                        {WM_LBUTTONDBLCLK, QELM_DBLCLK},  {WM_MOUSEMOVE, WM_MOUSEMOVE}};
+  for (const Case& c : cases) {
+    PostMessageA(child->window, c.message, 0, MAKELPARAM(-3 & 0xFFFF, 9));
+    POINT p{};
+    EXPECT_EQ(qelPeekMouseMessage(&p, child->window), c.code);
+    EXPECT_EQ(p.x, -3);
+    EXPECT_EQ(p.y, 9);
+  }
+  POINT p{};
+  EXPECT_EQ(qelPeekMouseMessage(&p, child->window), static_cast<uint32_t>(QELM_NOMOUSE));
+}
+
+TEST_F(MouseQueryTest, MousePositionIsInTheFrontWindowsClientUnits) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  PumpMessages();
+  VokaAgentMouseMove(child->window, 17, 23);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, child->window, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+  ASSERT_EQ(QELGetFrontWindow(), child->window);
+  POINT p{};
+  QELGetMousePos(&p);
+  EXPECT_EQ(p.x, 17);
+  EXPECT_EQ(p.y, 23);
+}
+
+TEST_F(MouseQueryTest, PlainWindowsAreAskedToCloseAfterTheChildren) {
+  RECT r{10, 10, 109, 109};
+  QELWindowRecord* plain = QELCreateWindow("plain", &r, kQELPlainWindow, AgreeingCallback);
+  QELWindowRecord* other = QELCreateWindow("other", &r, 0, AgreeingCallback);
+  ASSERT_TRUE(plain && other);
+  HWND plain_window = plain->window;
+  EXPECT_EQ(QELCloseAllWindows(), 1);
+  EXPECT_FALSE(IsWindow(plain_window));
+  EXPECT_TRUE(IsWindow(other->window));
+}
+
+}  // namespace

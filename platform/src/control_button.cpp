@@ -119,7 +119,17 @@ void Paint(HWND h, HDC dc) {
     }
     RECT t = r;
     if (pressed) OffsetRect(&t, 1, 1);
-    CtlText(h, dc, label, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE, text);
+    BITMAP bm = {};
+    if ((CtlStyle(h) & BS_BITMAP) && st->image != 0 && GetObjectA(st->image, sizeof bm, &bm) != 0) {
+      HDC mem = CreateCompatibleDC(dc);
+      HGDIOBJ old = SelectObject(mem, st->image);
+      BitBlt(dc, (t.left + t.right - bm.bmWidth) / 2, (t.top + t.bottom - bm.bmHeight) / 2, bm.bmWidth,
+             bm.bmHeight, mem, 0, 0, SRCCOPY);
+      SelectObject(mem, old);
+      DeleteDC(mem);
+    } else {
+      CtlText(h, dc, label, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE, text);
+    }
     if (st->focus) {
       RECT f = r;
       InflateRect(&f, -4, -4);

@@ -3,6 +3,7 @@
 #include "control_internal.h"
 #include "dialog_template.h"
 
+#include "platform/bitmaps.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
 
@@ -72,6 +73,16 @@ LRESULT DialogDefault(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFONT:
       if (st != nullptr) st->font = static_cast<HFONT>(wp);
       return 0;
+    case WM_ERASEBKGND: {
+      // The dialog procedure may give its own background brush.
+      HDC dc = static_cast<HDC>(wp);
+      HBRUSH b = static_cast<HBRUSH>(SendMessageA(h, WM_CTLCOLORDLG, wp, static_cast<LPARAM>(h)));
+      if (b == 0 || GetObjectType(b) == 0) b = GetSysColorBrush(COLOR_BTNFACE);
+      RECT rc;
+      GetClientRect(h, &rc);
+      FillRect(dc, &rc, b);
+      return 1;
+    }
     case WM_CLOSE: {
       HWND cancel = GetDlgItem(h, IDCANCEL);
       if (cancel != 0 && !IsWindowEnabled(cancel)) return 0;
@@ -253,7 +264,11 @@ HWND DlgCreateFromSpec(HINSTANCE inst, const DlgSpec& spec, HWND owner, DLGPROC 
     } else {
       ccls = it.cls.text;
     }
-    std::string text = it.title.is_number ? std::string() : it.title.text;
+    bool is_static = strcasecmp(ccls.c_str(), "Static") == 0;
+    DWORD image_kind = is_static ? (it.style & SS_TYPEMASK) : 0;
+    bool image = image_kind == SS_ICON || image_kind == SS_BITMAP;
+    // The text of an icon or bitmap control names its picture.
+    std::string text = it.title.is_number || image ? std::string() : it.title.text;
     LPVOID data = it.data.empty() ? nullptr : const_cast<uint8_t*>(it.data.data());
     HWND c = CreateWindowExA(it.ex_style | WS_EX_NOPARENTNOTIFY, ccls.c_str(), text.c_str(),
                              it.style | WS_CHILD, Scale(it.x, bx, 4), Scale(it.y, by, 8),
@@ -261,11 +276,14 @@ HWND DlgCreateFromSpec(HINSTANCE inst, const DlgSpec& spec, HWND owner, DLGPROC 
                              static_cast<HMENU>(static_cast<UINT>(it.id) & 0xFFFFu), inst, data);
     if (c == 0) continue;  // a class nobody registered: left out rather than failing the dialog
     if (font != 0) SendMessageA(c, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
-    if (it.title.is_number && strcasecmp(ccls.c_str(), "Static") == 0) {
-      DWORD t = it.style & SS_TYPEMASK;
-      if (t == SS_ICON) {
-        HICON ic = LoadIconA(inst, MAKEINTRESOURCE(it.title.number));
+    if (image && (it.title.is_number || !it.title.text.empty())) {
+      LPCSTR name = it.title.is_number ? MAKEINTRESOURCE(it.title.number) : it.title.text.c_str();
+      if (image_kind == SS_ICON) {
+        HICON ic = LoadIconA(inst, name);
         if (ic != 0) SendMessageA(c, STM_SETICON, static_cast<WPARAM>(ic), 0);
+      } else {
+        HBITMAP bm = LoadBitmapA(inst, name);
+        if (bm != 0) SendMessageA(c, STM_SETIMAGE, IMAGE_BITMAP, static_cast<LPARAM>(bm));
       }
     }
     if (def_id == 0 && (SendMessageA(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))

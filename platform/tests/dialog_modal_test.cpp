@@ -221,3 +221,40 @@ TEST_F(DialogModal, DamagedTemplatesNeverFault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogModal, UnknownClassesAreLeftOutAndPicturesLoaded) {
+  int drawn = 0;
+  struct Ctx {
+    int* drawn;
+  } ctx{&drawn};
+  DLGPROC proc = [](HWND h, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
+    if (msg == WM_INITDIALOG) {
+      SetWindowLongPtrA(h, DWLP_USER, lp);
+      return TRUE;
+    }
+    if (msg == WM_DRAWITEM) {
+      auto* c = reinterpret_cast<Ctx*>(GetWindowLongPtrA(h, DWLP_USER));
+      const DRAWITEMSTRUCT* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (c != nullptr && dis->CtlType == ODT_BUTTON && dis->CtlID == 6) ++*c->drawn;
+      return TRUE;
+    }
+    return FALSE;
+  };
+  // The program's own handle: instance 0 would mean the system's pictures.
+  HWND dlg = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDD_ODD), 0, proc,
+                                reinterpret_cast<LPARAM>(&ctx));
+  ASSERT_NE(dlg, 0u);
+  EXPECT_EQ(GetDlgItem(dlg, 5), 0u);
+  HWND pic = GetDlgItem(dlg, 7);
+  ASSERT_NE(pic, 0u);
+  HBITMAP bm = static_cast<HBITMAP>(SendMessageA(pic, STM_GETIMAGE, IMAGE_BITMAP, 0));
+  EXPECT_NE(bm, 0u);
+  ShowWindow(dlg, SW_SHOW);
+  UpdateWindow(dlg);
+  EXPECT_GE(drawn, 1);
+  DestroyWindow(dlg);
+}
+
+}  // namespace

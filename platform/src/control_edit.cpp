@@ -309,8 +309,11 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s->can_undo = false;
       s->first_line = 0;
       InvalidateRect(h, nullptr, TRUE);
-      CtlNotify(h, EN_UPDATE);
-      CtlNotify(h, EN_CHANGE);
+      // As documented, a multi-line field reports no change for WM_SETTEXT.
+      if (!Multi(h)) {
+        CtlNotify(h, EN_UPDATE);
+        CtlNotify(h, EN_CHANGE);
+      }
       return TRUE;
     }
     case WM_GETTEXT: {

@@ -72,9 +72,10 @@ bool FindByCommand(HMENU h, UINT id, HMENU* found, int* index, int depth) {
   for (size_t i = 0; i < m->items.size(); ++i) {
     if (m->items[i].sub != 0 && FindByCommand(m->items[i].sub, id, found, index, depth + 1)) return true;
   }
-  // A popup item may be named by its submenu handle, as the classic calls allow.
+  // A popup item is named by its submenu handle, as the classic calls
+  // allow, or by an id given to it with SetMenuItemInfo.
   for (size_t i = 0; i < m->items.size(); ++i) {
-    if (m->items[i].sub != 0 && m->items[i].sub == id) {
+    if (m->items[i].sub != 0 && (m->items[i].sub == id || m->items[i].id == id)) {
       *found = h;
       *index = static_cast<int>(i);
       return true;
@@ -251,12 +252,13 @@ BOOL ModifyMenuA(HMENU h, UINT pos, UINT flags, UINT_PTR id, LPCSTR item) {
   MenuItem it;
   if (!ItemFromFlags(flags, id, item, &it)) return FALSE;
   MenuItem& old = MenuGet(f)->items[static_cast<size_t>(i)];
-  // A changed popup item that names no new submenu keeps its old one.
-  if (!(flags & MF_POPUP) && old.sub != 0 && static_cast<UINT>(id) == old.id) it.sub = old.sub;
+  // As documented, a submenu the item no longer opens is destroyed; a
+  // renamed popup item that names its own submenu again keeps it.
   it.checked_bmp = old.checked_bmp;
   it.unchecked_bmp = old.unchecked_bmp;
-  if (it.sub != 0 && old.sub != 0 && it.sub != old.sub) DestroyMenu(old.sub);
+  HMENU dropped = old.sub != 0 && it.sub != old.sub ? old.sub : 0;
   old = it;
+  if (dropped != 0) DestroyMenu(dropped);
   Changed(f);
   return TRUE;
 }

@@ -132,6 +132,11 @@ TEST_F(Controls, EditStylesAndLines) {
   EXPECT_STREQ(buf, "MIXED CASE");
   HWND ml = Make("Edit", ES_MULTILINE | ES_WANTRETURN, 12, "one\r\ntwo two\r\nthree");
   EXPECT_EQ(SendMessageA(ml, EM_GETLINECOUNT, 0, 0), 3);
+  wintest::Log().clear();
+  SetWindowTextA(ml, "one\r\ntwo two\r\nthree");  // a multi-line field reports no change for this
+  SetWindowTextA(up, "again");                       // a single-line one does
+  EXPECT_TRUE(Notes(12).empty());
+  EXPECT_EQ(Notes(11), (std::vector<int>{EN_UPDATE, EN_CHANGE}));
   EXPECT_EQ(SendMessageA(ml, EM_LINEINDEX, 1, 0), 5);
   EXPECT_EQ(SendMessageA(ml, EM_LINELENGTH, 5, 0), 7);
   EXPECT_EQ(SendMessageA(ml, EM_LINEFROMCHAR, 15, 0), 2);

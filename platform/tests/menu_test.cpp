@@ -87,6 +87,8 @@ TEST_F(Menus, InsertAppendModifyDeleteByCommandAndPosition) {
   EXPECT_TRUE(ModifyMenuA(m, 2, MF_BYPOSITION | MF_POPUP, static_cast<UINT_PTR>(sub), "Renamed"));
   EXPECT_EQ(GetSubMenu(m, 2), sub);
   EXPECT_EQ(Text(m, 2, MF_BYPOSITION), "Renamed");
+  // Found by its submenu handle too.
+  EXPECT_EQ(GetMenuState(m, static_cast<UINT>(sub), MF_BYCOMMAND) & MF_POPUP, static_cast<UINT>(MF_POPUP));
   EXPECT_TRUE(ModifyMenuA(m, 1, MF_BYCOMMAND | MF_STRING, 5, "Five"));
   EXPECT_EQ(GetMenuItemID(m, 1), 5u);
   EXPECT_FALSE(ModifyMenuA(m, 1, MF_BYCOMMAND, 5, "gone"));
@@ -95,6 +97,13 @@ TEST_F(Menus, InsertAppendModifyDeleteByCommandAndPosition) {
   AppendMenuA(m, MF_POPUP, static_cast<UINT_PTR>(sub2), "Sub2");
   EXPECT_TRUE(RemoveMenu(m, 4, MF_BYPOSITION));
   EXPECT_TRUE(IsMenu(sub2));
+  // Made a plain item, a popup item's submenu is gone.
+  HMENU sub3 = CreatePopupMenu();
+  AppendMenuA(m, MF_POPUP, static_cast<UINT_PTR>(sub3), "Sub3");
+  EXPECT_TRUE(ModifyMenuA(m, 4, MF_BYPOSITION | MF_STRING, 9, "Plain"));
+  EXPECT_FALSE(IsMenu(sub3));
+  EXPECT_EQ(GetMenuItemID(m, 4), 9u);
+  RemoveMenu(m, 4, MF_BYPOSITION);
   EXPECT_TRUE(DeleteMenu(m, 2, MF_BYPOSITION));
   EXPECT_FALSE(IsMenu(sub));
   EXPECT_TRUE(DeleteMenu(m, 5, MF_BYCOMMAND));

@@ -54,6 +54,9 @@ void QELInitDeviceInfo(HDC dc) {
   if (s.hollow_brush == 0) {
     s.hollow_brush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     QELCreateDefaultObjects();
+  } else if (s.default_pen == 0) {
+    // A start-up after a shut-down in the same process.
+    QELCreateDefaultObjects();
   }
   s.system_font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   s.system_fixed_font = static_cast<HFONT>(GetStockObject(SYSTEM_FIXED_FONT));

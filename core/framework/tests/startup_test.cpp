@@ -1,6 +1,7 @@
 // Start-up, the main loop and shut-down of a headless framework program.
 #include "core/framework/tests/framework_fixture.h"
 
+#include "core/drawing/drawing_state.h"
 #include "core/framework/test_agent_link.h"
 #include "core/shell/shell_services.h"
 
@@ -165,6 +166,23 @@ TEST(FPHandlerTest, RaisedSignalIsReportedAndTheProgramGoesOn) {
   // Floating-point exceptions stay masked: a division by zero is infinity.
   volatile double zero = 0.0;
   EXPECT_TRUE(std::isinf(1.0 / zero));
+}
+
+}  // namespace
+
+namespace {
+
+class RestartTest : public FrameworkTest {};
+
+TEST_F(RestartTest, StartingAgainAfterShutDownRemakesTheDefaultObjects) {
+  ASSERT_EQ(Start(), kQELInitOk);
+  EXPECT_NE(qelDrawing().default_pen, 0u);
+  DestroyWindow(QELGetFrameHandle());
+  QELShutdown(0, 0);
+  EXPECT_EQ(qelDrawing().default_pen, 0u);
+  ASSERT_EQ(Start(), kQELInitOk);
+  EXPECT_NE(qelDrawing().default_pen, 0u);
+  EXPECT_NE(qelDrawing().background_brush, 0u);
 }
 
 }  // namespace

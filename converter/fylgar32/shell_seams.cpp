@@ -17,8 +17,3 @@ int FyFormatDefinitionDialog(HWND, std::string* extension, std::string* director
 }
 void FyAboutBox(HWND) {}
 void FyShowSplash(HWND, int) {}
-
-void FyPaintStatusLines(HWND main, HDC dc, const std::vector<std::pair<int, std::string>>&) {
-  RECT r;
-  if (dc && GetClientRect(main, &r)) FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-}

@@ -21,6 +21,7 @@ struct ComboState {
   size_t limit = 0x7FFFFFFE;
   DWORD sel = 0;
   int drop_height = 0;
+  HWND edit = 0;  // the field of an editable combo box (id 1001)
   HFONT font = 0;
 };
 
@@ -32,10 +33,27 @@ ControlStates<ComboState>& States() {
 DWORD Kind(HWND h) { return CtlStyle(h) & 3; }
 bool OwnerDraw(HWND h) { return (CtlStyle(h) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
 
+constexpr int kEditId = 1001;
+
 void SetCur(HWND h, ComboState* s, int i) {
   s->cur = s->list.Valid(i) ? i : -1;
   s->text = s->cur >= 0 && s->list.has_strings ? s->list.items[static_cast<size_t>(s->cur)].text : std::string();
+  if (s->edit != 0 && s->cur >= 0) {
+    HWND e = s->edit;
+    std::string t = s->text;
+    s->edit = 0;  // the field's own change report is not the user's edit
+    SetWindowTextA(e, t.c_str());
+    if (ComboState* again = States().Get(h)) again->edit = e;
+  }
   InvalidateRect(h, nullptr, TRUE);
+}
+
+void PlaceEdit(HWND h, ComboState* s) {
+  if (s->edit == 0) return;
+  RECT rc;
+  GetClientRect(h, &rc);
+  int bw = Kind(h) == CBS_SIMPLE ? 0 : GetSystemMetrics(SM_CXVSCROLL);
+  MoveWindow(s->edit, 3, 3, std::max<int>(0, rc.right - 6 - bw), std::max<int>(0, rc.bottom - 6), TRUE);
 }
 
 void Drop(HWND h, ComboState* s, bool down, bool ok) {
@@ -80,6 +98,7 @@ void Paint(HWND h, HDC dc, ComboState* s) {
     SendMessageA(GetParent(h), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
     return;
   }
+  if (s->edit != 0) return;  // the field shows the text
   bool hil = s->focus && Kind(h) == CBS_DROPDOWNLIST;
   if (hil) CtlFill(dc, face, GetSysColor(COLOR_HIGHLIGHT));
   RECT t = {face.left + 2, face.top, face.right, face.bottom};
@@ -106,6 +125,14 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SendMessageA(GetParent(h), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
         s->item_height = static_cast<int>(mis.itemHeight);
       }
+      if (Kind(h) != CBS_DROPDOWNLIST) {
+        DWORD es = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
+        if (CtlStyle(h) & CBS_UPPERCASE) es |= ES_UPPERCASE;
+        if (CtlStyle(h) & CBS_LOWERCASE) es |= ES_LOWERCASE;
+        HWND e = CreateWindowExA(0, "Edit", "", es, 0, 0, 10, 10, h, static_cast<HMENU>(kEditId), 0, nullptr);
+        if ((s = States().Get(h)) == nullptr) return -1;
+        s->edit = e;
+      }
       // The height given is that of the dropped list; the window itself
       // is the field.
       if (Kind(h) != CBS_SIMPLE && cs != nullptr) {
@@ -114,8 +141,35 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (cs->cy > face)
           SetWindowPos(h, 0, 0, 0, cs->cx, face, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
+      if ((s = States().Get(h)) != nullptr) PlaceEdit(h, s);
       return 0;
     }
+    case WM_SIZE:
+      PlaceEdit(h, s);
+      return 0;
+    case WM_COMMAND:
+      // The field's reports become the combo box's own.
+      if (s->edit != 0 && static_cast<HWND>(lp) == s->edit) {
+        switch (HIWORD(wp)) {
+          case EN_UPDATE: CtlNotify(h, CBN_EDITUPDATE); break;
+          case EN_CHANGE: {
+            char buf[1024];
+            GetWindowTextA(s->edit, buf, sizeof buf);
+            if ((s = States().Get(h)) == nullptr) return 0;
+            s->text = buf;
+            CtlNotify(h, CBN_EDITCHANGE);
+            break;
+          }
+          case EN_SETFOCUS: s->focus = true; CtlNotify(h, CBN_SETFOCUS); break;
+          case EN_KILLFOCUS:
+            s->focus = false;
+            Drop(h, s, false, false);
+            CtlNotify(h, CBN_KILLFOCUS);
+            break;
+          default: break;
+        }
+      }
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS | (Kind(h) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0);
     case CB_ADDSTRING:
@@ -208,14 +262,21 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case CB_LIMITTEXT:
       s->limit = wp == 0 ? 0x7FFFFFFE : static_cast<size_t>(wp);
+      if (s->edit != 0) SendMessageA(s->edit, EM_LIMITTEXT, wp, 0);
       return TRUE;
     case CB_GETEDITSEL:
       if (Kind(h) == CBS_DROPDOWNLIST) return CB_ERR;
+      if (s->edit != 0) return SendMessageA(s->edit, EM_GETSEL, wp, lp);
       if (wp != 0) *reinterpret_cast<DWORD*>(wp) = LOWORD(s->sel);
       if (lp != 0) *reinterpret_cast<DWORD*>(lp) = HIWORD(s->sel);
       return static_cast<LRESULT>(s->sel);
     case CB_SETEDITSEL:
       if (Kind(h) == CBS_DROPDOWNLIST) return CB_ERR;
+      if (s->edit != 0) {
+        SendMessageA(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<int>(static_cast<SHORT>(LOWORD(lp)))),
+                     static_cast<LPARAM>(static_cast<SHORT>(HIWORD(lp))));
+        return TRUE;
+      }
       s->sel = static_cast<DWORD>(lp);
       return TRUE;
     case CB_SETEXTENDEDUI:
@@ -237,8 +298,15 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SetCur(h, s, i);
         return TRUE;
       }
-      s->text = text_of(lp).substr(0, s->limit);
+      s->text = text_of(lp);  // the limit is the user's
       s->cur = s->list.Find(-1, s->text, true);
+      if (s->edit != 0) {
+        HWND e = s->edit;
+        std::string t = s->text;
+        s->edit = 0;
+        SetWindowTextA(e, t.c_str());
+        if ((s = States().Get(h)) != nullptr) s->edit = e;
+      }
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     case WM_GETTEXT: {
@@ -298,11 +366,17 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Drop(h, s, !s->dropped, true);
       return 0;
     case WM_SETFOCUS:
+      if (s->edit != 0) {
+        SetFocus(s->edit);
+        SendMessageA(s->edit, EM_SETSEL, 0, -1);
+        return 0;
+      }
       s->focus = true;
       InvalidateRect(h, nullptr, FALSE);
       CtlNotify(h, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      if (s->edit != 0) return 0;  // the field reports its own focus
       s->focus = false;
       Drop(h, s, false, false);
       InvalidateRect(h, nullptr, FALSE);
@@ -310,6 +384,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SETFONT:
       s->font = static_cast<HFONT>(wp);
+      if (s->edit != 0) SendMessageA(s->edit, WM_SETFONT, wp, lp);
       if (lp) InvalidateRect(h, nullptr, TRUE);
       return 0;
     case WM_GETFONT:

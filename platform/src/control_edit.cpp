@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 
 using namespace voka;
 
@@ -302,7 +303,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SETTEXT: {
       std::string t = lp != 0 ? Filter(h, reinterpret_cast<const char*>(lp)) : std::string();
-      if (t.size() > s->limit && s->limit < kDefaultLimit) t.resize(s->limit);
+      // The limit is the user's: a program's text goes in whole.
       s->text = t;
       s->anchor = s->caret = 0;
       s->modified = false;
@@ -469,9 +470,20 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CHAR:
       Char(h, s, static_cast<unsigned char>(wp));
       return 0;
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
+      // The field of a combo box leaves the list keys to its combo box.
+      HWND parent = GetParent(h);
+      char cls[16] = {};
+      if ((wp == VK_UP || wp == VK_DOWN || wp == VK_F4 || wp == VK_RETURN || wp == VK_ESCAPE ||
+           wp == VK_PRIOR || wp == VK_NEXT) &&
+          parent != 0 && GetDlgCtrlID(h) == 1001 && GetClassNameA(parent, cls, sizeof cls) > 0 &&
+          strcasecmp(cls, "ComboBox") == 0) {
+        SendMessageA(parent, WM_KEYDOWN, wp, lp);
+        return 0;
+      }
       Key(h, s, static_cast<UINT>(wp));
       return 0;
+    }
     case WM_LBUTTONDOWN: {
       if (GetFocus() != h) SetFocus(h);
       // The caret goes to the character nearest the click (one line).

@@ -193,9 +193,24 @@ TEST_F(Lists, EditableComboTypes) {
   EXPECT_STREQ(buf, "ab");
   EXPECT_EQ(Notes(8), (std::vector<int>{CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE}));
   SendMessageA(cb, CB_LIMITTEXT, 3, 0);
-  SetWindowTextA(cb, "toolong");
+  VokaAgentTypeText("cdef");  // the limit stops typing at three characters
+  Pump();
   GetWindowTextA(cb, buf, sizeof buf);
-  EXPECT_STREQ(buf, "too");
+  EXPECT_STREQ(buf, "abc");
+  SetWindowTextA(cb, "toolong");  // but not a program's text
+  GetWindowTextA(cb, buf, sizeof buf);
+  EXPECT_STREQ(buf, "toolong");
+  // The field is a child edit control with the documented id, and the
+  // list keys reach the combo box through it.
+  HWND field = GetDlgItem(cb, 1001);
+  ASSERT_NE(field, 0u);
+  EXPECT_EQ(GetFocus(), field);
+  wintest::Log().clear();
+  SendMessageA(field, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 0);
+  GetWindowTextA(field, buf, sizeof buf);
+  EXPECT_STREQ(buf, "alpha");
+  EXPECT_EQ(Notes(8), (std::vector<int>{CBN_SELCHANGE}));
 }
 
 TEST_F(Lists, OwnerDrawnComboDrawsItsSelection) {

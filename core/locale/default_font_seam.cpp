@@ -1,25 +1,16 @@
-// Keeps the default text font until the styled-text code takes it over:
-// this is the one place that code fills in.
+// The country's default text font goes straight into the styled-text
+// default style.
 #include "core/locale/default_font_seam.h"
 
 #include "core/strings/string_copy.h"
-
-namespace {
-
-struct DefaultFont {
-  char face[32] = {};
-  int32_t size = 0;
-};
-
-DefaultFont g_default_font;
-
-}  // namespace
+#include "core/styledtext/edit_text_internal.h"
 
 void QELSetDefaultTextFontEntry(const char* face, int32_t size) {
-  g_default_font = DefaultFont{};
-  QELstrncpy(g_default_font.face, face, 31);
-  g_default_font.size = size;
+  EditTextFont& d = qelEditTextDefaultStyle();
+  d = EditTextFont{};
+  QELstrncpy(d.face, face, 31);
+  d.size = static_cast<int16_t>(size > INT16_MAX ? INT16_MAX : size < INT16_MIN ? INT16_MIN : size);
 }
 
-const char* QELGetDefaultTextFontFace() { return g_default_font.face; }
-int32_t QELGetDefaultTextFontSize() { return g_default_font.size; }
+const char* QELGetDefaultTextFontFace() { return qelEditTextDefaultStyle().face; }
+int32_t QELGetDefaultTextFontSize() { return qelEditTextDefaultStyle().size; }

@@ -1,0 +1,50 @@
+// Font metrics for styled-text layout, from the font cache unless a test
+// installed its own source.
+#include "core/styledtext/edit_text_measure.h"
+
+#include "core/fonts/font_cache.h"
+
+#include <cstring>
+
+namespace {
+
+int CacheLoad(const char* face, int32_t pixel_height, uint8_t style, EditTextFontMetrics* out,
+              HFONT* font) {
+  HFONT f = QELLoadFontName(face, pixel_height, style & 7u);
+  if (f == 0) return 0;
+  if (!QELGetCachedFontMetrics(f, &out->ascent, &out->descent, &out->overhang, out->widths)) {
+    QELDeleteFont(f);
+    return 0;
+  }
+  *font = f;
+  return 1;
+}
+
+void CacheRelease(HFONT font) { QELDeleteFont(font); }
+
+const EditTextMetricsSource kCache{CacheLoad, CacheRelease};
+const EditTextMetricsSource* g_source = &kCache;
+
+}  // namespace
+
+void qelEditTextSetMetricsSource(const EditTextMetricsSource* source) {
+  g_source = source != nullptr ? source : &kCache;
+}
+
+int32_t qelEditTextDrawHeight(const EditTextFont& entry) {
+  if (entry.style & (kEditTextSuperscript | kEditTextSubscript)) return entry.pixel_size * 2 / 3;
+  return entry.pixel_size;
+}
+
+bool qelEditTextLoadMetrics(const EditTextFont& entry, EditTextFontMetrics* out, HFONT* font) {
+  std::memset(out, 0, sizeof *out);
+  *font = 0;
+  char face[32];
+  std::memcpy(face, entry.face, 32);
+  face[31] = 0;
+  return g_source->load(face, qelEditTextDrawHeight(entry), entry.style, out, font) != 0;
+}
+
+void qelEditTextReleaseFont(HFONT font) {
+  if (font != 0) g_source->release(font);
+}

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace dlgtest;
 
@@ -309,6 +310,47 @@ TEST_F(CommonDialogs, ChooseColorAnsweredByTheAgent) {
   VokaTestAgentEnable(false);
   EXPECT_FALSE(ChooseColorA(&cc));  // nobody answers: unchanged
   EXPECT_EQ(cc.rgbResult, RGB(200, 100, 50));
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the common dialogs, for people to look at (the setting
+// VOKA_DIALOG_PNG_DIR names a folder that keeps them).
+TEST_F(CommonDialogs, PicturesOfTheDialogs) {
+  std::vector<std::string> written;
+  auto shoot = [&written](HWND dlg, const char* name) {
+    for (std::string folder : {VokaHomeDir(), std::string(getenv("VOKA_DIALOG_PNG_DIR") ? getenv("VOKA_DIALOG_PNG_DIR") : "")}) {
+      if (folder.empty()) continue;
+      std::string path = folder + "/" + name;
+      if (VokaWriteWindowPng(dlg, path.c_str())) written.push_back(path);
+    }
+    Press(dlg, IDCANCEL);
+  };
+  OPENFILENAMEA o = Ofn(OFN_HIDEREADONLY | OFN_NOCHANGEDIR);
+  VokaAgentWhenWindow("#32770", "Open", [&](HWND dlg) { shoot(dlg, "open.png"); });
+  EXPECT_FALSE(GetOpenFileNameA(&o));
+  PRINTDLGA pd = {};
+  pd.lStructSize = sizeof pd;
+  pd.nMinPage = pd.nFromPage = 1;
+  pd.nMaxPage = pd.nToPage = 3;
+  VokaAgentWhenWindow("#32770", "Print", [&](HWND dlg) { shoot(dlg, "print.png"); });
+  EXPECT_FALSE(PrintDlgA(&pd));
+  CHOOSECOLORA cc = {};
+  COLORREF custom[16] = {RGB(255, 0, 0), RGB(0, 128, 0)};
+  cc.lStructSize = sizeof cc;
+  cc.lpCustColors = custom;
+  VokaAgentWhenWindow("#32770", "Color", [&](HWND dlg) { shoot(dlg, "color.png"); });
+  EXPECT_FALSE(ChooseColorA(&cc));
+  EXPECT_GE(written.size(), 3u);
+  for (const std::string& p : written) {
+    FILE* f = fopen(p.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << p;
+    fseek(f, 0, SEEK_END);
+    EXPECT_GT(ftell(f), 500) << p;
+    fclose(f);
+  }
 }
 
 }  // namespace

@@ -19,9 +19,12 @@
 #pragma once
 
 #include "dc_draw_state.h"
+#include "platform/metafile.h"
 #include "platform/win_types.h"
 
 #include <cairo.h>
+
+#include <initializer_list>
 
 #include <memory>
 #include <vector>
@@ -91,5 +94,22 @@ bool DcDelete(HDC hdc);
 // The drawing target of a DC now. False (and *target empty) for a DC whose
 // window is gone or that has nothing to draw on.
 bool DcResolveTarget(const DcRecord* record, DcTarget* target);
+
+}  // namespace voka
+
+namespace voka {
+
+// Metafile DCs record the calls made on them (the metafile files define
+// these). Each drawing and state call passes its arguments in the call's
+// order before it goes on; for other DCs nothing happens.
+bool MetaRecordCall(DcRecord* dc, uint16_t function, std::initializer_list<int32_t> args);
+bool MetaRecordPoints(DcRecord* dc, uint16_t function, const POINT* points, int count);
+bool MetaRecordPolyPolygon(DcRecord* dc, const POINT* points, const INT* counts, int polygons);
+bool MetaRecordSelect(DcRecord* dc, HGDIOBJ object);
+bool MetaRecordBlit(DcRecord* dc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw,
+                    int sh, DWORD rop);
+bool MetaRecordFill(DcRecord* dc, const RECT* rect, HBRUSH brush, DWORD rop);
+// A deleted object leaves the object tables of the metafile DCs.
+void MetaObjectDeleted(HGDIOBJ object);
 
 }  // namespace voka

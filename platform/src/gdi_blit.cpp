@@ -51,6 +51,7 @@ bool BrushFromHandle(const DcRecord* dc, HBRUSH hbr, bool mono, Source* out) {
 BOOL FillLogicalRect(HDC hdc, const RECT* rc, HBRUSH hbr, uint8_t rop) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr || rc == nullptr) return FALSE;
+  MetaRecordFill(dc, rc, hbr, rop == 0xF0 ? PATCOPY : rop == 0x55 ? DSTINVERT : DWORD(rop) << 16);
   Canvas c;
   if (!CanvasOpenAny(dc, &c)) return FALSE;
   Source s;
@@ -309,6 +310,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_PATBLT, {x, y, w, h, int32_t(rop)});
   uint8_t r = uint8_t(rop >> 16);
   if (Rop3UsesSource(r)) return FALSE;
   Canvas c;
@@ -326,6 +328,7 @@ BOOL StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, int xs,
                 int hs, DWORD rop) {
   DcRecord* dd = DcGet(hdcDest);
   if (dd == nullptr) return FALSE;
+  MetaRecordBlit(dd, xd, yd, wd, hd, hdcSrc, xs, ys, ws, hs, rop);
   DcRecord* sd = DcGet(hdcSrc);
   BlitArgs a;
   Pt64 d0 = ToDevice(dd->draw, xd, yd), d1 = ToDevice(dd->draw, int64_t(xd) + wd, int64_t(yd) + hd);
@@ -382,6 +385,7 @@ BOOL MaskBlt(HDC hdcDest, int xd, int yd, int w, int h, HDC hdcSrc, int xs, int 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return CLR_INVALID;
+  MetaRecordCall(dc, META_SETPIXEL, {x, y, int32_t(color & 0x00FFFFFFu)});
   Canvas c;
   if (!CanvasOpenAny(dc, &c)) return CLR_INVALID;
   Pt64 d = ToDevice(dc->draw, x, y);

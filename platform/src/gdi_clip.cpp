@@ -127,6 +127,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {
 int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return ERROR;
+  MetaRecordCall(dc, META_INTERSECTCLIPRECT, {l, t, r, b});
   RECT d = RectToDevice(dc->draw, RECT{l, t, r, b});
   std::vector<RECT> cur = dc->draw.has_clip ? dc->draw.clip : WholeDc(dc);
   return SetClip(dc, RegionCombineRects(cur, {d}, RGN_AND));
@@ -135,6 +136,7 @@ int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
 int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return ERROR;
+  MetaRecordCall(dc, META_EXCLUDECLIPRECT, {l, t, r, b});
   RECT d = RectToDevice(dc->draw, RECT{l, t, r, b});
   std::vector<RECT> cur = dc->draw.has_clip ? dc->draw.clip : WholeDc(dc);
   return SetClip(dc, RegionCombineRects(cur, {d}, RGN_DIFF));

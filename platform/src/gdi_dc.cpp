@@ -121,6 +121,7 @@ int GetDeviceCaps(HDC hdc, int index) {
 int SaveDC(HDC hdc) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr || dc->saved.size() >= kMaxSavedStates) return 0;
+  MetaRecordCall(dc, META_SAVEDC, {});
   dc->saved.push_back(dc->draw);
   return int(dc->saved.size());
 }
@@ -128,6 +129,7 @@ int SaveDC(HDC hdc) {
 BOOL RestoreDC(HDC hdc, int level) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_RESTOREDC, {level});
   int64_t count = int64_t(dc->saved.size());
   int64_t target = level < 0 ? count + level + 1 : level;
   if (level == 0 || target < 1 || target > count) return FALSE;
@@ -162,6 +164,7 @@ T Read(HDC hdc, T fail, F field) {
 }  // namespace
 
 COLORREF SetBkColor(HDC hdc, COLORREF c) {
+  MetaRecordCall(DcGet(hdc), META_SETBKCOLOR, {int32_t(c & 0x00FFFFFFu)});
   return Swap<COLORREF>(hdc, CLR_INVALID, [](DcDrawState& s) -> COLORREF& { return s.bk_color; },
                         c & 0x00FFFFFFu);
 }
@@ -170,12 +173,14 @@ COLORREF GetBkColor(HDC hdc) {
 }
 int SetBkMode(HDC hdc, int mode) {
   if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+  MetaRecordCall(DcGet(hdc), META_SETBKMODE, {mode});
   return Swap<int>(hdc, 0, [](DcDrawState& s) -> int& { return s.bk_mode; }, mode);
 }
 int GetBkMode(HDC hdc) {
   return Read<int>(hdc, 0, [](DcDrawState& s) { return s.bk_mode; });
 }
 COLORREF SetTextColor(HDC hdc, COLORREF c) {
+  MetaRecordCall(DcGet(hdc), META_SETTEXTCOLOR, {int32_t(c & 0x00FFFFFFu)});
   return Swap<COLORREF>(hdc, CLR_INVALID, [](DcDrawState& s) -> COLORREF& { return s.text_color; },
                         c & 0x00FFFFFFu);
 }
@@ -183,6 +188,7 @@ COLORREF GetTextColor(HDC hdc) {
   return Read<COLORREF>(hdc, CLR_INVALID, [](DcDrawState& s) { return s.text_color; });
 }
 UINT SetTextAlign(HDC hdc, UINT align) {
+  MetaRecordCall(DcGet(hdc), META_SETTEXTALIGN, {int32_t(align & 0xFFFF)});
   return Swap<UINT>(hdc, GDI_ERROR, [](DcDrawState& s) -> UINT& { return s.text_align; }, align);
 }
 UINT GetTextAlign(HDC hdc) {
@@ -190,6 +196,7 @@ UINT GetTextAlign(HDC hdc) {
 }
 int SetROP2(HDC hdc, int rop2) {
   if (rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
+  MetaRecordCall(DcGet(hdc), META_SETROP2, {rop2});
   return Swap<int>(hdc, 0, [](DcDrawState& s) -> int& { return s.rop2; }, rop2);
 }
 int GetROP2(HDC hdc) {
@@ -197,6 +204,7 @@ int GetROP2(HDC hdc) {
 }
 int SetPolyFillMode(HDC hdc, int mode) {
   if (mode != ALTERNATE && mode != WINDING) return 0;
+  MetaRecordCall(DcGet(hdc), META_SETPOLYFILLMODE, {mode});
   return Swap<int>(hdc, 0, [](DcDrawState& s) -> int& { return s.poly_fill_mode; }, mode);
 }
 int GetPolyFillMode(HDC hdc) {
@@ -204,6 +212,7 @@ int GetPolyFillMode(HDC hdc) {
 }
 int SetStretchBltMode(HDC hdc, int mode) {
   if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  MetaRecordCall(DcGet(hdc), META_SETSTRETCHBLTMODE, {mode});
   return Swap<int>(hdc, 0, [](DcDrawState& s) -> int& { return s.stretch_mode; }, mode);
 }
 int GetStretchBltMode(HDC hdc) {

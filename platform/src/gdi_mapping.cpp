@@ -81,6 +81,7 @@ using namespace voka;
 int SetMapMode(HDC hdc, int mode) {
   DcRecord* dc = Dc(hdc);
   if (dc == nullptr || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  MetaRecordCall(dc, META_SETMAPMODE, {mode});
   DcDrawState& s = dc->draw;
   int old = s.map_mode;
   s.map_mode = mode;
@@ -115,6 +116,7 @@ int GetMapMode(HDC hdc) {
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   DcRecord* dc = Dc(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_SETWINDOWORG, {x, y});
   if (old != nullptr) *old = dc->draw.window_org;
   dc->draw.window_org = {x, y};
   return TRUE;
@@ -130,6 +132,7 @@ BOOL GetWindowOrgEx(HDC hdc, LPPOINT pt) {
 BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   DcRecord* dc = Dc(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_OFFSETWINDOWORG, {x, y});
   if (old != nullptr) *old = dc->draw.window_org;
   dc->draw.window_org.x = Clamp32(int64_t(dc->draw.window_org.x) + x);
   dc->draw.window_org.y = Clamp32(int64_t(dc->draw.window_org.y) + y);
@@ -139,6 +142,7 @@ BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   DcRecord* dc = Dc(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_SETVIEWPORTORG, {x, y});
   if (old != nullptr) *old = dc->draw.viewport_org;
   dc->draw.viewport_org = {x, y};
   return TRUE;
@@ -154,6 +158,7 @@ BOOL GetViewportOrgEx(HDC hdc, LPPOINT pt) {
 BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   DcRecord* dc = Dc(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_OFFSETVIEWPORTORG, {x, y});
   if (old != nullptr) *old = dc->draw.viewport_org;
   dc->draw.viewport_org.x = Clamp32(int64_t(dc->draw.viewport_org.x) + x);
   dc->draw.viewport_org.y = Clamp32(int64_t(dc->draw.viewport_org.y) + y);
@@ -163,6 +168,7 @@ BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE old) {
   DcRecord* dc = Dc(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_SETWINDOWEXT, {x, y});
   if (old != nullptr) *old = dc->draw.window_ext;
   if (!Scalable(dc->draw)) return TRUE;  // fixed modes ignore it
   if (x == 0 || y == 0) return FALSE;
@@ -181,6 +187,7 @@ BOOL GetWindowExtEx(HDC hdc, LPSIZE sz) {
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE old) {
   DcRecord* dc = Dc(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_SETVIEWPORTEXT, {x, y});
   if (old != nullptr) *old = dc->draw.viewport_ext;
   if (!Scalable(dc->draw)) return TRUE;
   if (x == 0 || y == 0) return FALSE;

@@ -422,16 +422,19 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   DcDrawState& s = dc->draw;
   switch (HandleKindOf(h)) {
     case HandleKind::Pen: {
+      MetaRecordSelect(dc, h);
       HGDIOBJ old = PenGet(s.pen) != nullptr ? s.pen : StockHandle(BLACK_PEN);
       s.pen = h;
       return old;
     }
     case HandleKind::Brush: {
+      MetaRecordSelect(dc, h);
       HGDIOBJ old = BrushGet(s.brush) != nullptr ? s.brush : StockHandle(WHITE_BRUSH);
       s.brush = h;
       return old;
     }
     case HandleKind::Font: {
+      MetaRecordSelect(dc, h);
       HGDIOBJ old = HandleKindOf(s.font) == HandleKind::Font ? s.font : StockHandle(SYSTEM_FONT);
       s.font = h;
       return old;
@@ -457,6 +460,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
 BOOL DeleteObject(HGDIOBJ h) {
   if (h == 0) return FALSE;
   if (StockId(h)) return TRUE;
+  MetaObjectDeleted(h);
   switch (HandleKindOf(h)) {
     case HandleKind::Pen: {
       GdiPen* p = PenGet(h);

@@ -363,6 +363,7 @@ using namespace voka;
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_MOVETO, {x, y});
   if (old != nullptr) *old = dc->draw.position;
   dc->draw.position = {x, y};
   return TRUE;
@@ -371,6 +372,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
 BOOL LineTo(HDC hdc, int x, int y) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_LINETO, {x, y});
   std::vector<Pt64> pts = {ToDevice(dc->draw, dc->draw.position.x, dc->draw.position.y),
                            ToDevice(dc->draw, x, y)};
   dc->draw.position = {x, y};
@@ -380,6 +382,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 BOOL Polyline(HDC hdc, const POINT* apt, int n) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr || apt == nullptr || n < 2) return FALSE;
+  MetaRecordPoints(dc, META_POLYLINE, apt, n);
   return DrawLines(dc, DevicePoints(dc, apt, n), false);
 }
 
@@ -397,12 +400,14 @@ BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD n) {
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_RECTANGLE, {l, t, r, b});
   return DrawFigure(dc, BoxFigure(dc, Shape::kRect, l, t, r, b), true);
 }
 
 BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int w, int h) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_ROUNDRECT, {l, t, r, b, w, h});
   Figure f = BoxFigure(dc, Shape::kRoundRect, l, t, r, b);
   f.rx = std::fabs(w * ScaleX(dc->draw)) / 2;
   f.ry = std::fabs(h * ScaleY(dc->draw)) / 2;
@@ -412,12 +417,14 @@ BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int w, int h) {
 BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_ELLIPSE, {l, t, r, b});
   return DrawFigure(dc, BoxFigure(dc, Shape::kEllipse, l, t, r, b), true);
 }
 
 BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_ARC, {l, t, r, b, xs, ys, xe, ye});
   return DrawFigure(dc, ArcFigure(dc, Shape::kArc, l, t, r, b, xs, ys, xe, ye), false);
 }
 
@@ -442,12 +449,14 @@ BOOL ArcTo(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) 
 BOOL Chord(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_CHORD, {l, t, r, b, xs, ys, xe, ye});
   return DrawFigure(dc, ArcFigure(dc, Shape::kChord, l, t, r, b, xs, ys, xe, ye), true);
 }
 
 BOOL Pie(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
+  MetaRecordCall(dc, META_PIE, {l, t, r, b, xs, ys, xe, ye});
   return DrawFigure(dc, ArcFigure(dc, Shape::kPie, l, t, r, b, xs, ys, xe, ye), true);
 }
 
@@ -514,6 +523,7 @@ BOOL DrawPolygons(DcRecord* dc, const POINT* apt, const INT* counts, int npolys)
 BOOL Polygon(HDC hdc, const POINT* apt, int n) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr || apt == nullptr || n < 2) return FALSE;
+  MetaRecordPoints(dc, META_POLYGON, apt, n);
   INT count = n;
   return DrawPolygons(dc, apt, &count, 1);
 }
@@ -521,5 +531,6 @@ BOOL Polygon(HDC hdc, const POINT* apt, int n) {
 BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* counts, int n) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr || apt == nullptr || counts == nullptr || n < 1) return FALSE;
+  MetaRecordPolyPolygon(dc, apt, counts, n);
   return DrawPolygons(dc, apt, counts, n);
 }

@@ -90,6 +90,11 @@ HDC MakePrinter(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devmode, 
 }
 
 bool PrinterCaps(DcRecord* dc, int index, int* value) {
+  // Metafile DCs answer as the display does, except for what they are.
+  if (dc->kind == DcKind::Metafile && index == TECHNOLOGY) {
+    *value = DT_METAFILE;
+    return true;
+  }
   auto* p = dynamic_cast<PrinterDc*>(dc);
   if (p == nullptr) return false;
   int v = 0;

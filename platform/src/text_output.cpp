@@ -8,6 +8,7 @@
 #include "font_internal.h"
 #include "gdi_mapping.h"
 #include "gdi_raster.h"
+#include "metafile_internal.h"
 
 #include "platform/gdi.h"
 #include "platform/windows.h"
@@ -109,6 +110,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
   if (text == nullptr) count = 0;
+  MetaRecordText(dc, x, y, options, rect, text, count, dx);
   size_t n = std::min<size_t>(count, kMaxRun);
   const FontObject* f = FontOfDc(dc);
   const SizedFont& sf = FontSized(f, dc);

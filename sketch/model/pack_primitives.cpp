@@ -743,6 +743,8 @@ int PackSkipData() {
   return 1;
 }
 
+int32_t UnpackPayloadSize() { return g_state.payload; }
+
 int32_t GetPackTextStatus() { return g_state.textStatus; }
 int GetPackRangeError() { return g_rangeError; }
 void ClearPackRangeError() { g_rangeError = 0; }

@@ -79,6 +79,8 @@ void PackMarkDataLength();
 int PackDataLength();
 int32_t UnpackDataLength();
 int PackSkipData();
+// Payload bytes of the record last opened for reading (binary forms).
+int32_t UnpackPayloadSize();
 
 // Text-form status of the last read: 1 read, 0 nothing numeric, -1 end.
 int32_t GetPackTextStatus();

@@ -3,36 +3,11 @@
 // follow the headless rule.
 #include "core/stubs/dialogs_menus_controls.h"
 
-#include <cstdio>
-
-int QELIsModelessDialogMessage(MSG*) { return 0; }
-
-int32_t qelShowMessageBox(HWND, const char* text, const char* caption, UINT style) {
-  std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "",
-               text != nullptr ? text : "");
-  // The button Enter would press: the first of the style's set.
-  switch (style & 0xFu) {
-    case 3:  // Yes/No/Cancel
-    case 4:  // Yes/No
-      return IDYES;
-    case 2:  // Abort/Retry/Ignore
-      return IDABORT;
-    case 5:  // Retry/Cancel
-      return IDRETRY;
-    default:
-      return IDOK;
-  }
-}
-
-int qelTakeTerminateRequest() { return 0; }
-
 void QELInitMenuTable() {}
 void QELFreeMenuGraphics() {}
 int32_t qelMenuBarOffset() { return 0; }
 int32_t QELDrawMenuItem(LPARAM) { return 0; }
 int32_t QELMeasureMenuItem(LPARAM) { return 0; }
-
-void QELQuitHelp(HWND) {}
 
 void QELPopupInitDefs() {}
 void QELPopupFreeDefs() {}

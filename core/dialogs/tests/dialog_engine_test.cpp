@@ -1,0 +1,371 @@
+// The dialog engine, message boxes, prompts and tab pages, driven by the
+// test agent.
+#include "core/controls/spin_fields.h"
+#include "core/dialogs/dialog_engine.h"
+#include "core/dialogs/message_boxes.h"
+#include "core/dialogs/pl_dialog_hooks.h"
+#include "core/dialogs/tab_pages.h"
+#include "core/dialogs/tests/dialog_test_templates.h"
+#include "core/files/directories.h"
+#include "core/framework/tests/framework_fixture.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+constexpr uint16_t kModal = 700;
+constexpr uint16_t kSpin = 701;
+constexpr uint16_t kTabs = 710;
+
+// Registers a string block (ids 16 * (block - 1) .. + 15) while it lives.
+class StringBlock {
+ public:
+  StringBlock(uint16_t block, const std::vector<std::pair<int, std::string>>& strings) {
+    for (int i = 0; i < 16; ++i) {
+      std::string text;
+      for (const auto& s : strings) {
+        if (s.first == (block - 1) * 16 + i) text = s.second;
+      }
+      Put16(static_cast<uint16_t>(text.size()));
+      for (unsigned char c : text) Put16(c);
+    }
+    entry_ = VokaResourceEntry{nullptr, 6, nullptr, block, bytes_.data(),
+                               static_cast<uint32_t>(bytes_.size())};
+    VokaRegisterResources("", &entry_, 1);
+  }
+  ~StringBlock() { VokaUnregisterResources(&entry_); }
+
+ private:
+  void Put16(uint16_t v) {
+    bytes_.push_back(static_cast<unsigned char>(v & 0xFF));
+    bytes_.push_back(static_cast<unsigned char>(v >> 8));
+  }
+  std::vector<unsigned char> bytes_;
+  VokaResourceEntry entry_{};
+};
+
+int32_t EndOnOk(QELEvent* event) {
+  RecordedEvents().push_back({event->record, event->message, event->wparam, event->lparam});
+  if (event->message == WM_COMMAND && LOWORD(event->wparam) == IDOK) {
+    QELEndDialog(event->record, 7);
+    return 1;
+  }
+  return 0;
+}
+
+class DialogEngineTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+  void TearDown() override {
+    QELSetPLDialogHost(nullptr);
+    VokaAgentReset();
+    FrameworkTest::TearDown();
+  }
+  TestDialogResource modal_{kModal,
+                            "Modal",
+                            {{"Button", "Go", 300, BS_PUSHBUTTON, 10, 10, 40, 14},
+                             {"Button", "OK", IDOK, BS_DEFPUSHBUTTON, 60, 10, 40, 14},
+                             {"Edit", "", 301, ES_AUTOHSCROLL, 10, 30, 80, 12}}};
+};
+
+TEST_F(DialogEngineTest, EveryCommandReachesTheCallbackAfterPrecommand) {
+  VokaAgentWhenWindow("#32770", "Modal", [](HWND dialog) {
+    VokaAgentCommand(dialog, 300);
+    VokaAgentCommand(dialog, IDOK);
+  });
+  EXPECT_EQ(QELDialogBox(nullptr, kModal, EndOnOk), 7);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  const auto& events = RecordedEvents();
+  int commands = 0;
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (events[i].message != WM_COMMAND) continue;
+    ++commands;
+    ASSERT_GT(i, 0u);
+    EXPECT_EQ(events[i - 1].message, QELM_PRECOMMAND);
+    EXPECT_EQ(events[i - 1].wparam, events[i].wparam);
+  }
+  EXPECT_EQ(commands, 2);
+  EXPECT_EQ(CountEvents(QELM_INITDIALOG), 1);
+  // The entry is free again once the dialog returned.
+  for (int i = 1; i < kQELWindowTableSize; ++i) EXPECT_EQ(QELGetWindowRecord(i)->window, 0u);
+}
+
+TEST_F(DialogEngineTest, ModalDialogWithoutAnswerEndsHeadless) {
+  VokaTestAgentEnable(false);
+  // Cancel reaches the callback, which ignores it; the platform then ends
+  // the dialog with 2.
+  EXPECT_EQ(QELDialogBox(nullptr, kModal, EndOnOk), 2);
+  EXPECT_EQ(CountEvents(QELM_PRECOMMAND), 1);
+}
+
+TEST_F(DialogEngineTest, ModelessDialogIsCentredThenReopensWhereItWasLeft) {
+  QELWindowRecord* record = QELModelessDialogBox(nullptr, kModal, RecordingCallback);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(qelModelessDialogCount(), 1);
+  RECT first{};
+  GetWindowRect(record->window, &first);
+  int width = first.right - first.left;
+  int height = first.bottom - first.top;
+  EXPECT_LE(std::abs((GetSystemMetrics(SM_CXSCREEN) - width) / 2 - first.left), 1);
+  EXPECT_LE(std::abs((GetSystemMetrics(SM_CYSCREEN) - height) / 2 - first.top), 1);
+  SetWindowPos(record->window, 0, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  QELEndModelessDialog(record);
+  EXPECT_EQ(qelModelessDialogCount(), 0);
+
+  char value[32] = {0};
+  char section[300] = {0};
+  qelLayoutSection(QELGetInstance(), section, sizeof section);
+  GetPrivateProfileString(section, "Dialog700", "", value, sizeof value, "VOKA.INI");
+  EXPECT_STREQ(value, "40 30");
+
+  record = QELModelessDialogBox(nullptr, kModal, RecordingCallback);
+  ASSERT_NE(record, nullptr);
+  RECT second{};
+  GetWindowRect(record->window, &second);
+  EXPECT_EQ(second.left, 30);
+  EXPECT_EQ(second.top, 40);
+  EXPECT_EQ(second.right - second.left, width);
+  EXPECT_EQ(second.bottom - second.top, height);
+  QELEndModelessDialog(record);
+}
+
+TEST_F(DialogEngineTest, LayoutSettingsOfOtherKindsDoNothing) {
+  QELWindowRecord* record = QELModelessDialogBox(nullptr, kModal, RecordingCallback);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(QELWriteLayoutSetting(record, 2, "Key", "5"), 0);
+  EXPECT_EQ(QELWriteLayoutSetting(record, 1, "Key", "5"), 1);
+  EXPECT_EQ(QELReadLayoutInt(record, 1, "Key"), 5);
+  EXPECT_EQ(QELReadLayoutInt(record, 2, "Key"), 0);
+  EXPECT_EQ(QELReadLayoutInt(record, 1, "Missing"), 0);
+  QELEndModelessDialog(record);
+}
+
+TEST_F(DialogEngineTest, SpinFieldStepsFromItsBounds) {
+  TestDialogResource spin(kSpin, "Spin",
+                          {{"HSpin", "%nI|1;200;1|", 311, WS_TABSTOP, 10, 10, 50, 12}});
+  QELWindowRecord* record = QELModelessDialogBox(nullptr, kSpin, RecordingCallback);
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(GetDlgItem(record->window, 311), 0u);
+  char text[32] = {0};
+  EXPECT_EQ(SendMessageA(record->window, QELM_SPINSTEPUP, 311, 0), 1);
+  GetDlgItemTextA(record->window, 311, text, sizeof text);
+  EXPECT_STREQ(text, "2");
+  EXPECT_EQ(SendMessageA(record->window, QELM_SPINSTEPDOWN, 311, 0), 1);
+  GetDlgItemTextA(record->window, 311, text, sizeof text);
+  EXPECT_STREQ(text, "199");
+  // An unknown field id does nothing.
+  EXPECT_EQ(SendMessageA(record->window, QELM_SPINSTEPUP, 999, 0), 1);
+  EXPECT_EQ(CountEvents(QELM_SPINSTEPUP), 0);
+  QELEndModelessDialog(record);
+}
+
+class TabDialogTest : public DialogEngineTest {
+ protected:
+  static int32_t InitTabs(QELEvent* event) {
+    RecordedEvents().push_back({event->record, event->message, event->wparam, event->lparam});
+    if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, page_ids_, 1);
+    if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
+    return 0;
+  }
+  void MakeHelpFile() {
+    char directory[MAX_PATH + 1] = {0};
+    QELGetDirStr(directory, kQELDirHelp);
+    std::ofstream(std::string(directory) + "vokadesk.hlp") << "help";
+  }
+  void Select(QELWindowRecord* record, int page) {
+    HWND tabs = GetDlgItem(record->window, kQELTabControl);
+    SendMessageA(tabs, kQELTabSetCurrent, static_cast<WPARAM>(page), 1);
+    SendMessageA(record->window, WM_COMMAND, MAKEWPARAM(kQELTabControl, 2),
+                 static_cast<LPARAM>(tabs));
+  }
+  static const int32_t* page_ids_;
+  TestDialogResource tabs_{kTabs,
+                           "Tabs",
+                           {{"HTabs", "A|B|C", kQELTabControl, WS_TABSTOP, 4, 4, 150, 80},
+                            {"Button", "Help", 98, BS_PUSHBUTTON, 4, 86, 40, 14}},
+                           160,
+                           104};
+  TestDialogResource a_{711, "", {{"Edit", "a", 401, ES_AUTOHSCROLL, 4, 4, 60, 12}}, 150, 60,
+                        WS_CHILD};
+  TestDialogResource b_{712, "", {{"Button", "b", 402, BS_CHECKBOX, 4, 4, 60, 12}}, 150, 60,
+                        WS_CHILD};
+  TestDialogResource c_{713, "", {{"Static", "c", 403, 0, 4, 4, 60, 12}}, 150, 60, WS_CHILD};
+};
+const int32_t* TabDialogTest::page_ids_ = nullptr;
+
+TEST_F(TabDialogTest, OnlyTheCurrentPageHasControlsAndHelpAsksForIt) {
+  static const int32_t ids[] = {711, 712, 713};
+  page_ids_ = ids;
+  MakeHelpFile();
+  QELWindowRecord* record = QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  ASSERT_NE(record, nullptr);
+  HWND dialog = record->window;
+  EXPECT_EQ(GetDlgItem(dialog, 401), 0u);
+  EXPECT_NE(GetDlgItem(dialog, 402), 0u);
+  EXPECT_EQ(GetDlgItem(dialog, 403), 0u);
+  EXPECT_EQ(QELGetCurrentTabPage(record), 1);
+
+  VokaResetHelpRequests();
+  SendMessageA(dialog, WM_COMMAND, kQELHelpButton, 0);
+  VokaHelpRequest request{};
+  ASSERT_TRUE(VokaLastHelpRequest(&request));
+  EXPECT_EQ(request.command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(request.data, 712u);
+
+  Select(record, 2);
+  EXPECT_EQ(CountEvents(QELM_TABSELECT, record), 1);
+  EXPECT_EQ(GetDlgItem(dialog, 402), 0u);
+  EXPECT_NE(GetDlgItem(dialog, 403), 0u);
+  EXPECT_EQ(qelTabPageControlCount(record), 1);
+
+  // The override wins until the next dialog starts.
+  QELSetDialogHelpID(4242);
+  SendMessageA(dialog, WM_COMMAND, kQELHelpButton, 0);
+  ASSERT_TRUE(VokaLastHelpRequest(&request));
+  EXPECT_EQ(request.data, 4242u);
+  QELSetDialogHelpID(0);
+  QELEndModelessDialog(record);
+}
+
+TEST_F(TabDialogTest, ATabWithoutTemplateKeepsTheCurrentPage) {
+  static const int32_t ids[] = {711, 712, 719};  // 719 does not exist
+  page_ids_ = ids;
+  QELWindowRecord* record = QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(QELShowTabPage(record, 2), 0);
+  EXPECT_NE(GetDlgItem(record->window, 402), 0u);
+  EXPECT_EQ(QELGetTabPageHelpID(record), 712);
+  // Another page still opens afterwards.
+  EXPECT_EQ(QELShowTabPage(record, 0), 1);
+  EXPECT_NE(GetDlgItem(record->window, 401), 0u);
+  QELEndModelessDialog(record);
+}
+
+TEST_F(TabDialogTest, DialogWithoutTabControlHasPageZero) {
+  QELWindowRecord* record = QELModelessDialogBox(nullptr, kModal, RecordingCallback);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(QELGetCurrentTabPage(record), 0);
+  EXPECT_EQ(QELGetTabPageHelpID(record), 0);
+  QELEndModelessDialog(record);
+}
+
+// ------------------------------------------------------------ message boxes
+
+struct TriggerCalls {
+  int count = 0;
+  int32_t string_id = 0;
+  std::string text;
+  int32_t code = -1;
+  int32_t answer = 0;
+};
+TriggerCalls g_trigger;
+
+int32_t Trigger(int32_t string_id, const char* text, int32_t code) {
+  ++g_trigger.count;
+  g_trigger.string_id = string_id;
+  g_trigger.text = text;
+  g_trigger.code = code;
+  return g_trigger.answer;
+}
+
+class QELMessageBoxTest : public DialogEngineTest {
+ protected:
+  void SetUp() override {
+    DialogEngineTest::SetUp();
+    g_trigger = TriggerCalls{};
+  }
+  StringBlock strings_{251, {{4001, "Unable to open file: %Fs"}, {4002, "Keep %s and %s?"}}};
+};
+
+TEST_F(QELMessageBoxTest, TriggerAnswersWithoutABox) {
+  QELPLDialogHost host{};
+  host.message_trigger = Trigger;
+  QELSetPLDialogHost(&host);
+  g_trigger.answer = 6;
+  int headless = VokaMessageBoxHeadlessCount();
+  EXPECT_EQ(QELYesNo(nullptr, 4002, "a", "b"), 1);
+  EXPECT_EQ(g_trigger.count, 1);
+  EXPECT_EQ(g_trigger.string_id, 4002);
+  EXPECT_EQ(g_trigger.text, "a|b");
+  EXPECT_EQ(g_trigger.code, 4);
+  EXPECT_EQ(VokaMessageBoxHeadlessCount(), headless);
+}
+
+TEST_F(QELMessageBoxTest, AgentAnswersWhenTheTriggerDoesNot) {
+  QELPLDialogHost host{};
+  host.message_trigger = Trigger;
+  QELSetPLDialogHost(&host);
+  g_trigger.answer = 0;
+  std::string shown;
+  VokaAgentWhenWindow("#32770", "VOKA/Draw Message", [&shown](HWND box) {
+    char text[256] = {0};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    shown = text;
+    VokaAgentCommand(box, IDNO);
+  });
+  EXPECT_EQ(QELYesNoCancel(nullptr, 4001, "a.skc", nullptr), IDNO);
+  EXPECT_EQ(g_trigger.count, 1);
+  EXPECT_EQ(g_trigger.code, 3);
+  EXPECT_EQ(shown, "Unable to open file: a.skc");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(QELMessageBoxTest, HeadlessWithoutAnswerGivesTheDefault) {
+  VokaTestAgentEnable(false);
+  int headless = VokaMessageBoxHeadlessCount();
+  EXPECT_EQ(QELErrorWindow(nullptr, 4001, "x", nullptr), IDOK);
+  EXPECT_EQ(QELYesNo(nullptr, 4002, "a", "b"), 1);
+  EXPECT_EQ(VokaMessageBoxHeadlessCount(), headless + 2);
+}
+
+TEST_F(QELMessageBoxTest, MissingStringCancelsWithoutBox) {
+  int headless = VokaMessageBoxHeadlessCount();
+  EXPECT_EQ(QELMessageDialog(nullptr, 4009, nullptr, nullptr, MB_OK), IDCANCEL);
+  EXPECT_EQ(QELYesNo(nullptr, 4009, nullptr, nullptr), 0);
+  EXPECT_EQ(VokaMessageBoxHeadlessCount(), headless);
+}
+
+TEST_F(QELMessageBoxTest, PromptKeepsAtMostSizeMinusOneCharacters) {
+  VokaAgentWhenWindow("#32770", "Enter", [](HWND dialog) {
+    SetDlgItemTextA(dialog, kQELPromptEdit, "abcdefghijkl");
+    VokaAgentCommand(dialog, kQELPromptOk);
+  });
+  char buffer[10] = "start";
+  EXPECT_EQ(QELPromptBox(nullptr, 4001, buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "abcdefghi");
+}
+
+TEST_F(QELMessageBoxTest, CancelledPromptKeepsTheInitialText) {
+  VokaAgentWhenWindow("#32770", "Enter", [](HWND dialog) {
+    SetDlgItemTextA(dialog, kQELPromptEdit, "changed");
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  char buffer[10] = "initial12";
+  EXPECT_EQ(QELPromptBox(nullptr, 4001, buffer, 6), 0);
+  EXPECT_STREQ(buffer, "initi");
+}
+
+TEST_F(QELMessageBoxTest, EnterInTheMultiLinePromptMakesANewLine) {
+  std::string text;
+  VokaAgentWhenWindow("#32770", "Enter", [&text](HWND dialog) {
+    SetDlgItemTextA(dialog, kQELPromptEdit, "one");
+    SendDlgItemMessageA(dialog, kQELPromptEdit, EM_SETSEL, 3, 3);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(IsWindow(dialog));
+    char buffer[64] = {0};
+    GetDlgItemTextA(dialog, kQELPromptEdit, buffer, sizeof buffer);
+    text = buffer;
+    VokaAgentCommand(dialog, kQELPromptOk);
+  });
+  char buffer[64] = "";
+  EXPECT_EQ(QELPromptBoxMultiLine(nullptr, 4001, buffer, sizeof buffer), 1);
+  EXPECT_NE(text.find('\n'), std::string::npos);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // Menu objects and the calls that build, read and change them.
 #include "menu_internal.h"
+#include "window_internal.h"
 
 #include "platform/handles.h"
 
@@ -381,3 +382,9 @@ BOOL SetMenuItemBitmaps(HMENU h, UINT pos, UINT flags, HBITMAP unchecked, HBITMA
 LONG GetMenuCheckMarkDimensions(void) { return MAKELONG(13, 13); }
 
 HMENU GetSystemMenu(HWND, BOOL) { return 0; }
+
+namespace {
+struct WindowMenuHook {
+  WindowMenuHook() { voka::g_window_menu_destroy = DestroyMenu; }
+} g_window_menu_hook;
+}  // namespace

@@ -55,6 +55,12 @@ void SendDestroyTree(HWND hwnd) {
   }
 }
 
+}  // namespace
+
+BOOL (*g_window_menu_destroy)(HMENU menu) = nullptr;
+
+namespace {
+
 void FinishTree(HWND hwnd) {
   Window* w = WinGet(hwnd);
   if (w == nullptr) return;
@@ -67,6 +73,11 @@ void FinishTree(HWND hwnd) {
   TimersKillWindow(hwnd);
   QueueRemoveWindow(hwnd);
   PaintReleaseWindowDcs(hwnd);
+  if (!w->IsChildStyle() && w->menu != 0 && g_window_menu_destroy != nullptr) {
+    HMENU menu = w->menu;
+    w->menu = 0;
+    g_window_menu_destroy(menu);
+  }
   if (Window* p = WinGet(w->parent)) {
     auto& v = p->children;
     v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());

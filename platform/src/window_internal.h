@@ -136,6 +136,9 @@ void PaintNonClient(Window* w);
 // Draws a window's menu bar into bar (window coordinates) once the frame
 // is painted; set by the menus area.
 extern void (*g_menu_bar_painter)(HWND hwnd, HMENU menu, RECT bar);
+// Destroys the menu of a top-level window that is being destroyed, as
+// documented; set by the menus area.
+extern BOOL (*g_window_menu_destroy)(HMENU menu);
 // A press on a window's menu bar (screen point); set by the menus area.
 extern void (*g_menu_bar_press)(HWND hwnd, POINT screen);
 void PaintReleaseWindowDcs(HWND hwnd);

@@ -252,8 +252,19 @@ TEST_F(Menus, MenuBarOfAWindow) {
   EXPECT_EQ(init_menu, bar);
   EXPECT_EQ(init_pos, 1);
   EXPECT_EQ(VokaAgentFailures(), 0);
+  // A window takes its menu along when it is destroyed; a menu taken off
+  // before stays.
+  HMENU kept = CreateMenu();
+  SetMenu(w, kept);
   SetMenu(w, 0);
-  DestroyMenu(bar);
+  DestroyWindow(w);
+  EXPECT_TRUE(IsMenu(kept));
+  EXPECT_TRUE(IsMenu(bar));
+  HWND w2 = MakeTop("Second");
+  SetMenu(w2, bar);
+  DestroyWindow(w2);
+  EXPECT_FALSE(IsMenu(bar));
+  DestroyMenu(kept);
 }
 
 }  // namespace

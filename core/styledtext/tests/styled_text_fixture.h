@@ -59,9 +59,9 @@ class StyledText : public ::testing::Test {
     return h;
   }
   static std::string Plain(EditTextHandle h) {
-    char buffer[512];
-    QELEditTextToStr(h, buffer, sizeof buffer);
-    return buffer;
+    std::string buffer(size_t(QELEditTextStrSize(h) + 1), 0);
+    QELEditTextToStr(h, buffer.data(), int32_t(buffer.size()));
+    return buffer.c_str();
   }
   // The font entry of character i.
   static EditTextFont Entry(EditTextHandle h, int32_t i) {

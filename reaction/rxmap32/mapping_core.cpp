@@ -214,7 +214,13 @@ int32_t molcmp() {
       st.solutionSize = 0;
       int32_t pending = 0;
       if (skeletonAtoms(true, e) > 1 && skeletonAtoms(false, 0) > 1) {
-        pending = comske(e);
+        int32_t prep = prepareSkeletons(e);
+        if (prep != 0) {
+          traceError("molcmp()", prep);
+          traceEnd(5, "molcmp()");
+          return prep;
+        }
+        pending = skeletonRoots(true) > 1 && skeletonRoots(false) > 1 ? comske(e) : 1;
         st.solutionSize = table.count > 0 ? table.end[0] : 0;
       }
       if (pending != 0) continue;

@@ -11,4 +11,10 @@ inline int16_t wrap16(int32_t v) {
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xFFFFu));
 }
 
+// The low 32 bits of v as a signed value: sums and products of the tree
+// descriptors wrap like the 32-bit fields that hold them.
+inline int32_t wrap32(int64_t v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v) & 0xFFFFFFFFu));
+}
+
 }  // namespace rxmap

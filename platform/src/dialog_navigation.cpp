@@ -2,6 +2,7 @@
 // IsDialogMessage.
 #include "control_internal.h"
 
+#include <cctype>
 #include <vector>
 
 using namespace voka;
@@ -32,6 +33,50 @@ void Press(HWND dlg, int id) {
   HWND b = GetDlgItem(dlg, id);
   if (b != 0 && !IsWindowEnabled(b)) return;
   SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(b));
+}
+
+// The mnemonic of a control's text: the character after a single '&'.
+char Mnemonic(HWND c) {
+  char buf[256];
+  int n = GetWindowTextA(c, buf, sizeof buf);
+  for (int i = 0; i + 1 < n; ++i) {
+    if (buf[i] != '&') continue;
+    if (buf[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<char>(tolower(static_cast<unsigned char>(buf[i + 1])));
+  }
+  return 0;
+}
+
+// Alt+letter (or the letter where the focus takes no characters): the
+// control marked with it is pressed or focused; a label hands the focus to
+// the control after it.
+bool RunMnemonic(HWND dlg, char ch) {
+  ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+  std::vector<HWND> v = Children(dlg);
+  if (v.empty() || ch == 0) return false;
+  int n = static_cast<int>(v.size());
+  int start = IndexOf(v, DirectChild(dlg, GetFocus()));
+  for (int k = 1; k <= n; ++k) {
+    HWND c = v[static_cast<size_t>(((start < 0 ? -1 : start) + k) % n)];
+    if (!Usable(c) || Mnemonic(c) != ch) continue;
+    LRESULT code = SendMessageA(c, WM_GETDLGCODE, 0, 0);
+    if (code & DLGC_STATIC) {
+      HWND next = GetNextDlgTabItem(dlg, c, FALSE);
+      if (next != 0 && next != c) DlgSetFocus(dlg, next);
+      return true;
+    }
+    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+      SendMessageA(c, BM_CLICK, 0, 0);
+      return true;
+    }
+    DlgSetFocus(dlg, c);
+    if (code & DLGC_BUTTON) SendMessageA(c, BM_CLICK, 0, 0);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -70,6 +115,7 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL prev) {
 BOOL IsDialogMessageA(HWND hDlg, LPMSG m) {
   if (m == nullptr || !IsWindow(hDlg)) return FALSE;
   if (m->hwnd != hDlg && !IsChild(hDlg, m->hwnd)) return FALSE;
+  if (m->message == WM_SYSCHAR && RunMnemonic(hDlg, static_cast<char>(m->wParam))) return TRUE;
   if (m->message == WM_KEYDOWN || m->message == WM_CHAR) {
     LRESULT code = SendMessageA(m->hwnd, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m));
     UINT vk = static_cast<UINT>(m->wParam);
@@ -77,6 +123,7 @@ BOOL IsDialogMessageA(HWND hDlg, LPMSG m) {
     if (!(code & DLGC_WANTMESSAGE)) {
       if (m->message == WM_CHAR) {
         if ((vk == '\t' && !(code & DLGC_WANTTAB)) || vk == '\r' || vk == 0x1B) return TRUE;
+        if (!(code & DLGC_WANTCHARS) && vk > ' ' && RunMnemonic(hDlg, static_cast<char>(vk))) return TRUE;
       } else {
         switch (vk) {
           case VK_TAB:

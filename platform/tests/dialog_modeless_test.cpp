@@ -1,5 +1,6 @@
 #include "dialog_test_support.h"
 
+#include <cctype>
 #include <vector>
 
 using namespace dlgtest;
@@ -99,6 +100,34 @@ TEST_F(DialogModeless, ArrowsMoveWithinARadioGroupAndCheckIt) {
   EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_RED), static_cast<UINT>(BST_CHECKED));
   EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_GREEN), 0u);
   EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_BLUE), 0u);
+  DestroyWindow(dlg);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogModeless, MnemonicsPressAndFocus) {
+  Commands().clear();
+  HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, NavProc, 0);
+  ASSERT_NE(dlg, 0u);
+  ShowWindow(dlg, SW_SHOW);
+  SetFocus(GetDlgItem(dlg, IDOK));
+  auto alt = [&](char c) {
+    VokaAgentKey(VK_MENU, true);
+    VokaAgentKey(static_cast<UINT>(toupper(c)), true);
+    VokaAgentKey(static_cast<UINT>(toupper(c)), false);
+    VokaAgentKey(VK_MENU, false);
+    PumpDialog(dlg);
+  };
+  alt('b');  // "&Bold": focused and checked
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_BOLD);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_BOLD), static_cast<UINT>(BST_CHECKED));
+  alt('n');  // the label "&Name:" hands the focus to the field after it
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_NAME);
+  SetFocus(GetDlgItem(dlg, IDOK));
+  Key(dlg, 'B');  // a button takes no characters: the letter alone will do
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_BOLD), 0u);
   DestroyWindow(dlg);
 }
 

@@ -22,6 +22,7 @@ struct ComboState {
   DWORD sel = 0;
   int drop_height = 0;
   HWND edit = 0;  // the field of an editable combo box (id 1001)
+  HWND drop_win = 0;  // the dropped list, a popup window of its own
   HFONT font = 0;
 };
 
@@ -45,6 +46,7 @@ void SetCur(HWND h, ComboState* s, int i) {
     SetWindowTextA(e, t.c_str());
     if (ComboState* again = States().Get(h)) again->edit = e;
   }
+  if (ComboState* again = States().Get(h); again != nullptr && again->drop_win != 0) InvalidateRect(again->drop_win, nullptr, FALSE);
   InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -56,13 +58,37 @@ void PlaceEdit(HWND h, ComboState* s) {
   MoveWindow(s->edit, 3, 3, std::max<int>(0, rc.right - 6 - bw), std::max<int>(0, rc.bottom - 6), TRUE);
 }
 
+int RowHeight(HWND h, ComboState* s) { return s->item_height > 0 ? s->item_height : CtlLineHeight(h) + 2; }
+
+void OpenList(HWND h, ComboState* s) {
+  RECT r;
+  GetWindowRect(h, &r);
+  int rows = std::clamp(s->list.Count(), 1, 8);
+  int height = rows * RowHeight(h, s) + 2;
+  if (s->drop_height > r.bottom - r.top) height = std::min(height, s->drop_height - static_cast<int>(r.bottom - r.top));
+  height = std::max(height, RowHeight(h, s) + 2);
+  HWND list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", WS_POPUP | WS_BORDER, r.left,
+                              r.bottom, r.right - r.left, height, h, 0, 0, nullptr);
+  if ((s = States().Get(h)) == nullptr) return;
+  s->drop_win = list;
+  if (list != 0) {
+    SetWindowLongPtrA(list, GWLP_USERDATA, static_cast<LONG_PTR>(h));
+    ShowWindow(list, SW_SHOWNA);
+  }
+}
+
 void Drop(HWND h, ComboState* s, bool down, bool ok) {
   if (Kind(h) == CBS_SIMPLE || s->dropped == down) return;
   if (down) {
     CtlNotify(h, CBN_DROPDOWN);
+    if ((s = States().Get(h)) == nullptr) return;
     s->dropped = true;
+    OpenList(h, s);
   } else {
     s->dropped = false;
+    HWND list = s->drop_win;
+    s->drop_win = 0;
+    if (list != 0 && IsWindow(list)) DestroyWindow(list);
     CtlNotify(h, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
     CtlNotify(h, CBN_CLOSEUP);
   }
@@ -255,7 +281,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return CB_OKAY;
     case CB_GETITEMHEIGHT:
-      return s->item_height > 0 ? s->item_height : CtlLineHeight(h);
+      return RowHeight(h, s);
     case CB_SETITEMHEIGHT:
       if (lp <= 0 || lp > 255) return CB_ERR;
       s->item_height = static_cast<int>(lp);
@@ -398,6 +424,11 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(h, &ps);
       return 0;
     }
+    case WM_DESTROY:
+      if (s->drop_win != 0 && IsWindow(s->drop_win)) DestroyWindow(s->drop_win);
+      s = States().Get(h);
+      if (s != nullptr) s->drop_win = 0;
+      return 0;
     case WM_NCDESTROY:
       States().Drop(h);
       return DefWindowProcA(h, msg, wp, lp);
@@ -406,10 +437,78 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// The dropped list: it shows the items and a click chooses one.
+LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  HWND combo = static_cast<HWND>(GetWindowLongPtrA(w, GWLP_USERDATA));
+  ComboState* s = combo != 0 ? States().Get(combo) : nullptr;
+  switch (msg) {
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      if (dc != 0 && s != nullptr) {
+        RECT rc;
+        GetClientRect(w, &rc);
+        CtlFill(dc, rc, GetSysColor(COLOR_WINDOW));
+        int ih = RowHeight(combo, s);
+        for (int i = 0, y = 0; i < s->list.Count() && y < rc.bottom; ++i, y += ih) {
+          RECT r = {0, y, rc.right, y + ih};
+          const ListItem& it = s->list.items[static_cast<size_t>(i)];
+          bool sel = i == s->cur;
+          if (OwnerDraw(combo)) {
+            DRAWITEMSTRUCT dis = {};
+            dis.CtlType = ODT_COMBOBOX;
+            dis.CtlID = static_cast<UINT>(CtlId(combo));
+            dis.itemID = static_cast<UINT>(i);
+            dis.itemAction = ODA_DRAWENTIRE;
+            dis.itemState = sel ? ODS_SELECTED : 0;
+            dis.hwndItem = combo;
+            dis.hDC = dc;
+            dis.rcItem = r;
+            dis.itemData = it.data;
+            SendMessageA(GetParent(combo), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+            if ((s = States().Get(combo)) == nullptr) break;
+            continue;
+          }
+          if (sel) CtlFill(dc, r, GetSysColor(COLOR_HIGHLIGHT));
+          CtlText(combo, dc, it.text, {r.left + 2, r.top, r.right, r.bottom},
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                  GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        }
+      }
+      EndPaint(w, &ps);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      if (s == nullptr) return 0;
+      int i = GET_Y_LPARAM(lp) / std::max(1, RowHeight(combo, s));
+      if (s->list.Valid(i)) {
+        if (i != s->cur) {
+          SetCur(combo, s, i);
+          CtlNotify(combo, CBN_SELCHANGE);
+        }
+        if ((s = States().Get(combo)) != nullptr) Drop(combo, s, false, true);
+      }
+      return 0;
+    }
+    default:
+      return DefWindowProcA(w, msg, wp, lp);
+  }
+}
+
 }  // namespace
 
 namespace voka {
 void RegisterComboBoxClass() {
+  WNDCLASSA lc = {};
+  lc.style = CS_SAVEBITS | CS_DBLCLKS;
+  lc.lpfnWndProc = DropListProc;
+  lc.hCursor = LoadCursorA(0, IDC_ARROW);
+  lc.lpszClassName = "ComboLBox";
+  VokaRegisterSystemClass(&lc);
   WNDCLASSA wc = {};
   wc.style = CS_DBLCLKS | CS_PARENTDC;
   wc.lpfnWndProc = ComboProc;

@@ -240,3 +240,29 @@ TEST_F(Lists, OwnerDrawnComboDrawsItsSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lists, DroppedListIsAWindowToClick) {
+  HWND cb = Make("ComboBox", CBS_DROPDOWNLIST, 12);
+  for (const char* s : {"one", "two", "three"}) SendMessageA(cb, CB_ADDSTRING, 0, S(s));
+  Pump();
+  wintest::Log().clear();
+  VokaAgentClick(cb, 5, 5, VOKA_BUTTON_LEFT);
+  Pump();
+  HWND list = VokaAgentFindWindow("ComboLBox", nullptr);
+  ASSERT_NE(list, 0u);
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  int row = static_cast<int>(SendMessageA(cb, CB_GETITEMHEIGHT, 0, 0));
+  RECT lr;
+  GetClientRect(list, &lr);
+  EXPECT_GE(lr.bottom, 3 * row);
+  VokaAgentClick(list, 5, row + row / 2, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_FALSE(IsWindow(list));
+  EXPECT_EQ(Notes(12), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+}
+
+}  // namespace

@@ -145,6 +145,9 @@ int32_t skeRes();
 // (k rows each); returns the count.
 int32_t kSubsets(int32_t k, int32_t first, int32_t last, std::vector<int16_t>& out);
 
+// Skeleton value of an atom of element z and absolute mass m.
+double skeletonAtomValue(int z, int m);
+
 // Parent of atom a in a tree (first atom of its joining row), 0 when none.
 int16_t treeParent(const GGSAtomData& g, const GGSTree& t, int a);
 

@@ -63,15 +63,15 @@ int32_t kSubsets(int32_t k, int32_t first, int32_t last, std::vector<int16_t>& o
   return count;
 }
 
-namespace {
-
 // Value of an atom of element z and absolute mass m: between the first and
 // the sixth prime value of the element, nearer the sixth for heavier isotopes.
-double atomValue(int z, int m) {
+double skeletonAtomValue(int z, int m) {
   double r1 = elementValue(z - 1, 0), r6 = elementValue(z - 1, 5);
   if (m == 0) return r6;
   return r6 - (static_cast<double>(z) / static_cast<double>(m)) * (r6 - r1);
 }
+
+namespace {
 
 void sizeTrees(GGSAtomData& g) {
   size_t n = static_cast<size_t>(g.natoms) + 2;
@@ -144,7 +144,7 @@ int32_t buildSkeleton(GGSAtomData& g, RxSide& side, int32_t slot) {
     g.nhydro[static_cast<size_t>(n)] = m.nhydro[a];
     g.npiel[static_cast<size_t>(n)] = m.npiel[a];
     g.val[static_cast<size_t>(n)] = m.val ? m.val[a] : 0;
-    g.value[static_cast<size_t>(n)] = atomValue(m.attyp[a], m.mass[a]);
+    g.value[static_cast<size_t>(n)] = skeletonAtomValue(m.attyp[a], m.mass[a]);
   }
   for (int r = 1; r <= rows; ++r) {
     g.blist[0][static_cast<size_t>(r)] = renum[static_cast<size_t>(g.blist[0][static_cast<size_t>(r)])];

@@ -2,11 +2,12 @@
 // mapped. With more, the two of the highest score (a loaded educt before a
 // copy of nearly equal score) are compared block by block: the pair of
 // blocks that share no product atom and have the best values decides which
-// block is mapped. When every pair of blocks overlaps, the first
-// combination keeps its best block.
+// block is mapped. When every pair of blocks overlaps, the swap tests decide
+// which combination keeps the shared product atoms.
 #include "reaction/rxmap32/best_combination.h"
 
 #include "reaction/rxmap32/mapping_tables.h"
+#include "reaction/rxmap32/swap_tests.h"
 #include "reaction/rxmap32/trace.h"
 
 #include <algorithm>
@@ -61,6 +62,15 @@ bool appendBlock(const CombinationEntry& c, int k) {
   }
   rec.currentPairs = static_cast<int16_t>(n);
   return true;
+}
+
+SwapPairs swapPairs(const CombinationEntry& c, int k) {
+  PairList l = freePairs(c, k);
+  SwapPairs s;
+  s.eductSlot = c.eductSlot;
+  s.educt = l.educt;
+  s.product = l.product;
+  return s;
 }
 
 int cheapestBlock(const CombinationEntry& c) {
@@ -147,9 +157,49 @@ int32_t BestComb(int16_t& chosen, int32_t& value) {
           }
         }
       }
+      if (pickComb < 0 && F >= 0) {
+        // Every pair of blocks overlaps: among A's best blocks the one with
+        // the least overlap meets B's best partner, and the swap tests
+        // decide who keeps the shared product atoms.
+        int least = 10000, Pstar = -1, Fbest = F;
+        float bestPartner = -10000.0f;
+        for (int K2 = F; K2 < ca.blocks; ++K2) {
+          if (K2 != F && blockValue(ca, K2) < m) continue;
+          PairList listA = freePairs(ca, K2);
+          for (int P = 0; P < cb.blocks; ++P) {
+            float b = blockValue(cb, P);
+            if (b < bestPartner) continue;
+            if (b > bestPartner) {
+              Pstar = P;
+              bestPartner = b;
+            }
+            int lap = overlap(listA, cb, P);
+            if (lap < least) {
+              Pstar = P;
+              bestPartner = b;
+              Fbest = K2;
+              least = lap;
+            }
+          }
+        }
+        F = Fbest;
+        int decision = 1, contained = 0;
+        if (Pstar >= 0) {
+          SwapPairs sa = swapPairs(ca, F), sb = swapPairs(cb, Pstar);
+          // Blocks without a shared product atom (B's block may have no
+          // free pair left) leave the choice with A.
+          if (SWPTAB1(sa, sb, decision, contained) == 0 && decision == 2 && contained == 0)
+            SWPTAB0(sa, sb, decision);
+        }
+        if (decision == 2) {
+          pickComb = B;
+          pickBlock = Pstar;
+        } else {
+          pickComb = A;
+          pickBlock = F;
+        }
+      }
       if (pickComb < 0) {
-        // Every pair of blocks overlaps: the first combination keeps its
-        // best block.
         pickComb = A;
         pickBlock = F >= 0 ? F : 0;
       }

@@ -5,7 +5,6 @@
 int RegisterTextEditClass(HINSTANCE) { return 1; }
 void QELEditTextInitIME(HWND) {}
 void QELEditTextFreeIME() {}
-void ResetEditTextMargins() {}
 int QELSetFocusToEditWindow() { return 0; }
 HWND qelInPlaceEditWindow() { return 0; }
 void QELLoadFontDlgBitmaps() {}

@@ -2,6 +2,7 @@
 // installed its own source.
 #include "core/styledtext/edit_text_measure.h"
 
+#include "core/drawing/drawing_layer.h"
 #include "core/fonts/font_cache.h"
 
 #include <cstring>
@@ -32,8 +33,9 @@ void qelEditTextSetMetricsSource(const EditTextMetricsSource* source) {
 }
 
 int32_t qelEditTextDrawHeight(const EditTextFont& entry) {
-  if (entry.style & (kEditTextSuperscript | kEditTextSubscript)) return entry.pixel_size * 2 / 3;
-  return entry.pixel_size;
+  int32_t size = QELIsVirtualOn() ? entry.size : entry.pixel_size;
+  if (entry.style & (kEditTextSuperscript | kEditTextSubscript)) size = (size * 4 + 3) / 6;
+  return size;
 }
 
 bool qelEditTextLoadMetrics(const EditTextFont& entry, EditTextFontMetrics* out, HFONT* font) {

@@ -26,7 +26,8 @@ struct EditTextMetricsSource {
 // Installs a source; null restores the font cache.
 void qelEditTextSetMetricsSource(const EditTextMetricsSource* source);
 
-// The pixel height an entry is drawn at: two thirds for super- and
+// The height an entry's font is loaded at: its size in decipoints under
+// virtual mapping, else its pixel size; two thirds for super- and
 // subscripts.
 int32_t qelEditTextDrawHeight(const EditTextFont& entry);
 

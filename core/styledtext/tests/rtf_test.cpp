@@ -60,7 +60,7 @@ class StyledRtf : public StyledText {
 };
 
 // Font numbers are the handles the fixture's source gives: 1000 + pixel
-// height, 16 pixels for 12 points and two thirds of that for the subscript.
+// height, 16 pixels for 12 points and (16 x 4 + 3) / 6 for the subscript.
 TEST_F(StyledRtf, WriterEmitsTheExactText) {
   EditTextHandle h = Make("CO2");
   QELEditTextRestyleRange(h, 2, 3, "", -1, kEditTextSubscript, kEditTextSubscript);
@@ -68,12 +68,12 @@ TEST_F(StyledRtf, WriterEmitsTheExactText) {
             "\n{\\rtf1\\defformat\\pc \n"
             "{\\fonttbl \n"
             "   {\\f1016\\nil Arial;}\n"
-            "   {\\f1010\\nil Arial;}\n"
+            "   {\\f1011\\nil Arial;}\n"
             "}\n"
             "\\plain \n"
             "\\f1016\\fs24 CO"
             "\n\\plain \n"
-            "\\f1010\\fs24\\dn6 2"
+            "\\f1011\\fs24\\dn6 2"
             "\n}");
 }
 

@@ -4,6 +4,7 @@
 // descriptor, highest degree first.
 #include "reaction/rxmap32/skeleton_data.h"
 
+#include "reaction/rxmap32/skeleton_trace.h"
 #include "reaction/rxmap32/trace.h"
 
 #include <algorithm>
@@ -266,11 +267,19 @@ void combTre(int d) {
     if (traceOn(15)) tracePrintf("\n----------- CMBTRE ----------- DEGREE:%d\n\n", d);
     gtLevCmb(E, d);
     gtLevCmb(P, d);
+    if (traceOn(15)) {
+      traceConnectTrees(E, "EDUCT", "---");
+      traceConnectTrees(P, "PRODUCT", "---");
+    }
     gtAdjCmb(E, d);
     gtAdjCmb(P, d);
     ISOCMB(E.adjCount, E.cmbDescr, E.cmbSvInd, P.adjCount, P.cmbDescr, P.cmbSvInd, 15);
     if (E.storeCount < kTreeStore) stoTre(E);
     if (P.storeCount < kTreeStore) stoTre(P);
+    if (traceOn(15)) {
+      traceConnectTrees(E, "EDUCT", "+++++");
+      traceConnectTrees(P, "PRODUCT", "+++++");
+    }
   }
 }
 
@@ -281,6 +290,10 @@ int32_t conectTre() {
   GGSAtomData& P = ggsProduct();
   gtCmbTre(E);
   gtCmbTre(P);
+  if (traceOn(15)) {
+    traceConnectTrees(E, "EDUCT", "++-");
+    traceConnectTrees(P, "PRODUCT", "++-");
+  }
   combTre(std::min(E.LEVMAX, P.LEVMAX));
   return 0;
 }

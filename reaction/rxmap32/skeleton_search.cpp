@@ -9,6 +9,7 @@
 #include "reaction/rxmap32/mapping_tables.h"
 #include "reaction/rxmap32/reaction_sides.h"
 #include "reaction/rxmap32/skeleton_data.h"
+#include "reaction/rxmap32/skeleton_trace.h"
 #include "reaction/rxmap32/trace.h"
 
 #include <algorithm>
@@ -264,6 +265,10 @@ int32_t getRoot() {
   GGSAtomData& P = ggsProduct();
   getNVRo(E);
   getNVRo(P);
+  if (traceOn(8)) {
+    traceSkeleton(E, "EDUCT", "+-+--");
+    traceSkeleton(P, "PRODUCT", "+-+--");
+  }
   int32_t r = 3;
   if (E.nivCount > 0 && P.nivCount > 0) {
     ISOCMB(E.nivCount, E.nivDesc, E.nivSvInd, P.nivCount, P.nivDesc, P.nivSvInd, 8);
@@ -271,6 +276,10 @@ int32_t getRoot() {
     redNVRo(P);
     r = treRoo(E);
     if (r == 0) r = treRoo(P);
+    if (traceOn(8)) {
+      traceSkeleton(E, "EDUCT", "+--+--");
+      traceSkeleton(P, "PRODUCT", "+--+--");
+    }
   }
   if (r != 0) traceError("getRoot()", r);
   return r;
@@ -309,6 +318,10 @@ int32_t comske(int32_t eductSlot) {
     r = gtbnds(ggsEduct(), wE.atomMark, wE.word2, pass, ed.highDegree);
     if (r == 0) r = gtbnds(ggsProduct(), wP.atomMark, wP.word2, pass, pr.highDegree);
     if (r != 0) break;
+    if (traceOn(7)) {
+      traceSkeleton(ggsEduct(), "EDUCT", "++----");
+      traceSkeleton(ggsProduct(), "PRODUCT", "++----");
+    }
     bool flag = ed.highDegree != 0 || pr.highDegree != 0;
     r = getRoot();
     if (r != 0) {

@@ -4,6 +4,7 @@
 // the largest common size.
 #include "reaction/rxmap32/skeleton_data.h"
 
+#include "reaction/rxmap32/skeleton_trace.h"
 #include "reaction/rxmap32/trace.h"
 #include "reaction/rxmap32/wrap_arithmetic.h"
 
@@ -477,6 +478,7 @@ int32_t getEnd() {
     uniSol(E);
     uniSol(P);
   }
+  if (traceOn(14)) traceSolutionTrees();
   return 0;
 }
 
@@ -501,6 +503,10 @@ int32_t treeSphere() {
       tracePrintf("\n treeSphere - ================================ - NEW SPHAERE: %d\n", st.sphere);
     getNVSp(E);
     getNVSp(P);
+    if (traceOn(10)) {
+      traceSkeleton(E, "EDUCT", "+--++");
+      traceSkeleton(P, "PRODUCT", "+--++");
+    }
     if (getEnd() == 1 || E.nivCount == 0 || P.nivCount == 0) break;
     ISOCMB(E.nivCount, E.nivDesc, E.nivSvInd, P.nivCount, P.nivDesc, P.nivSvInd, 10);
     redNVSp(E);
@@ -508,6 +514,10 @@ int32_t treeSphere() {
     conectTre();
     newTrSp(E);
     newTrSp(P);
+  }
+  if (traceOn(10)) {
+    traceSkeleton(E, "EDUCT", "+--++");
+    traceSkeleton(P, "PRODUCT", "+--++");
   }
   int32_t r = skeRes();
   if (r != 0) traceError("treeSphere()", r);

@@ -146,3 +146,25 @@ TEST(TraceFile, VectorDumpInLinesOfFive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TraceFile, SkeletonSearchDumpsRootsSolutionTreesAndConnectTrees) {
+  IN_CHILD(inTempDir([] {
+    std::string def = "title\n";
+    for (int fn = 1; fn <= 16; ++fn) def += "1\n";
+    writeFile("trace.def", def.c_str());
+    TestReaction r(chain(5), {chain(5)});
+    EXPECT_EQ(r.map(1), 0);
+    std::string trc = slurp("mapping.trc");
+    EXPECT_NE(trc.find("---  GGSAtomData EDUCT   nGGSRoots=VALCNT:5  ---\n"), std::string::npos) << trc;
+    EXPECT_NE(trc.find(" #0   GGSRoot(VLDAT):1   adjCount:1  lastTree:"), std::string::npos) << trc;
+    EXPECT_NE(trc.find("end GGSAtoOut\n\n"), std::string::npos);
+    EXPECT_NE(trc.find("-- Educt Solution Trees: "), std::string::npos);
+    EXPECT_NE(trc.find("-- Product Solution Trees: "), std::string::npos);
+    EXPECT_NE(trc.find("EDUCT Connect Tree Data: CMBNUM:"), std::string::npos);
+    EXPECT_NE(trc.find("Ausgabe Tree Store : "), std::string::npos);
+  }));
+}
+
+}  // namespace

@@ -3,14 +3,8 @@
 // follow the headless rule.
 #include "core/stubs/dialogs_menus_controls.h"
 
-void QELInitMenuTable() {}
-void QELFreeMenuGraphics() {}
 int32_t qelMenuBarOffset() { return 0; }
-int32_t QELDrawMenuItem(LPARAM) { return 0; }
-int32_t QELMeasureMenuItem(LPARAM) { return 0; }
 
-void QELPopupInitDefs() {}
-void QELPopupFreeDefs() {}
 LRESULT CALLBACK QELPopupMenuProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProc(hwnd, message, wparam, lparam);
 }

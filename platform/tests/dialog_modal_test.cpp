@@ -258,3 +258,23 @@ TEST_F(DialogModal, UnknownClassesAreLeftOutAndPicturesLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogModal, EndedDuringInitIsNeverShown) {
+  bool shown = false;
+  wintest::ClassHandler() = nullptr;
+  DLGPROC proc = [](HWND h, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+    if (msg == WM_INITDIALOG) {
+      EndDialog(h, 42);
+      return TRUE;
+    }
+    return FALSE;
+  };
+  VokaAgentWhenWindow("#32770", "Form", [&](HWND) { shown = true; });
+  EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, proc, 0), 42);
+  EXPECT_FALSE(shown);
+  VokaAgentReset();
+}
+
+}  // namespace

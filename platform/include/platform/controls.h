@@ -614,5 +614,23 @@ typedef struct tagNMTTDISPINFOA {
   LPARAM lParam;
 } NMTTDISPINFOA, NMTTDISPINFO, TOOLTIPTEXTA, TOOLTIPTEXT, *LPTOOLTIPTEXTA, *LPTOOLTIPTEXT;
 
+// ------------------------------------------------------ qelctl32 controls
+// The module "qelctl32" (built in; start-up entry ordinal 75) provides two
+// classes that dialog templates name:
+//  "HSpin": a number field with arrows; its creation text is
+//    "%" kind type "|" minimum ";" maximum ";" increment "|" display format.
+//    A field holding a number steps itself and writes the result through
+//    its dialog (1202); an empty or unreadable field asks its dialog to
+//    step (1204 up, 1205 down) and settles the dialog's text on 1475/1474;
+//    a parent that answers 0 gets the same done by the field.
+//  "HTabs": a tab control whose labels are its text separated by '|'
+//    ("General|Atoms|Bonds"); window word 0 (pointer-sized) points to its
+//    record of 32-bit words: tab count, selected tab, text colour, face
+//    colour, flags (bit 0x1000: the dialog let a change happen), second
+//    face colour. A user's change reports code 3 first and goes ahead only
+//    when the dialog set bit 0x1000 meanwhile; then code 2.
+// The module "ctl3d32" answers that it is enabled (ordinal 5); its other
+// entries succeed and do nothing.
+
 // The tip a tool-tip control shows now ("" when none); for tests.
 int VokaToolTipShownText(HWND hwndTip, LPSTR buffer, int size);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace rxmap {
 
@@ -284,6 +285,15 @@ void combTre(int d) {
 }
 
 }  // namespace
+
+std::vector<std::string> levelPatterns(int n, int L) {
+  GGSAtomData& g = ggsEduct();
+  int32_t running = 0;
+  nxtLevCmb(g, n, L, running);
+  std::vector<std::string> out;
+  for (int i = 0; i < running; ++i) out.emplace_back(g.levComb[i].pattern);
+  return out;
+}
 
 int32_t conectTre() {
   GGSAtomData& E = ggsEduct();

@@ -7,6 +7,7 @@
 #include "reaction/rxmap32/rxmap32.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace rxmap {
@@ -147,6 +148,12 @@ int32_t kSubsets(int32_t k, int32_t first, int32_t last, std::vector<int16_t>& o
 
 // Skeleton value of an atom of element z and absolute mass m.
 double skeletonAtomValue(int z, int m);
+
+// Trees taken from one descriptor block of a side in the solution step.
+int32_t skeletonBlockLimit(int32_t roots, int32_t atoms, int32_t solutionTrees, int32_t msizge);
+
+// The n-of-L level patterns one combination tree offers, in order.
+std::vector<std::string> levelPatterns(int n, int L);
 
 // Parent of atom a in a tree (first atom of its joining row), 0 when none.
 int16_t treeParent(const GGSAtomData& g, const GGSTree& t, int a);

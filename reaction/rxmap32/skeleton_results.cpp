@@ -227,20 +227,24 @@ int32_t treMap(const GGSAtomData& E, const GGSAtomData& P, const GGSRoot& re, co
 }
 
 int32_t blockLimit(const GGSAtomData& g, int msizge) {
-  if (g.VLCNT < 1) return 31;
+  return skeletonBlockLimit(g.VLCNT, g.natoms, g.solTreeCount, msizge);
+}
+
+}  // namespace
+
+int32_t skeletonBlockLimit(int32_t roots, int32_t atoms, int32_t solutionTrees, int32_t msizge) {
+  if (roots < 1) return 31;
   int32_t limit = std::max(120 / std::max(msizge, 1), 1);
   if (msizge < 20) {
-    int n = msizge < g.VLCNT ? g.VLCNT : g.natoms;
+    int n = msizge < roots ? roots : atoms;
     float fre = static_cast<float>(msizge) / static_cast<float>(std::max(n, 1));
     float frefac = fre >= 0.6f ? 1.0f - std::sqrt(fre) : 1.0f - fre * fre;
-    int32_t solfre = static_cast<int32_t>(static_cast<float>(g.solTreeCount) * frefac);
+    int32_t solfre = static_cast<int32_t>(static_cast<float>(solutionTrees) * frefac);
     if (solfre >= limit) limit = solfre;
   }
   if (limit > 30) limit = 31;
   return limit;
 }
-
-}  // namespace
 
 int32_t skeRes() {
   traceStart(16, "skeRes()");

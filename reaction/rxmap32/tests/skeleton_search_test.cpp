@@ -155,3 +155,30 @@ TEST(SkeletonSearch, HighDegreeAtomIsMappedThroughTheFixedPairLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkeletonResults, BlockLimitsFollowTheFreeShare) {
+  struct Case {
+    int roots, atoms, trees, msizge, limit;
+  };
+  const Case cases[] = {
+      {10, 10, 5, 7, 17},   // FREE 0.7: FREFAC 0.163, SOLFRE 0
+      {10, 10, 60, 2, 31},  // 120 / 2 = 60, capped at 31
+      {50, 50, 28, 5, 27},  // FREE 0.1: SOLFRE 27 beats 120 / 5 = 24
+      {40, 40, 3, 20, 6},   // 20 or more: 120 / 20
+      {70, 70, 3, 61, 1},
+      {0, 0, 3, 5, 31},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(rxmap::skeletonBlockLimit(c.roots, c.atoms, c.trees, c.msizge), c.limit) << c.msizge;
+}
+
+TEST(ConnectionTrees, LevelPatternsInLexicographicOrder) {
+  EXPECT_EQ(rxmap::levelPatterns(2, 4),
+            (std::vector<std::string>{"1100", "1010", "1001", "0110", "0101", "0011"}));
+  EXPECT_EQ(rxmap::levelPatterns(3, 3), (std::vector<std::string>{"111"}));
+  EXPECT_EQ(rxmap::levelPatterns(3, 7).size(), 35u);
+}
+
+}  // namespace

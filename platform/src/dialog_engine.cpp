@@ -189,8 +189,10 @@ void RunModalLoop(ModalLoop* loop) {
       [](void* c) {
         ModalLoop* l = static_cast<Ctx*>(c)->loop;
         if (l->on_idle) l->on_idle();
-        // Wake the loop so that it sees its end.
-        PostMessageA(l->dlg, WM_NULL, 0, 0);
+        // Wake the loop so that it sees its end (and the loops around it
+        // are not asked in its place).
+        if (l->dlg == 0 || !PostMessageA(l->dlg, WM_NULL, 0, 0))
+          PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
       },
       &ctx);
   while (!loop->done()) {

@@ -278,3 +278,40 @@ TEST_F(DialogModal, EndedDuringInitIsNeverShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// An inner dialog that destroys itself instead of ending never cancels the
+// dialog around it.
+TEST_F(DialogModal, AnInnerDialogDestroyedByItsProcedureLeavesTheOuterOne) {
+  VokaTestAgentEnable(false);
+  static int outer_commands;
+  outer_commands = 0;
+  // Cancelled by the headless rule, the inner dialog destroys itself.
+  DLGPROC inner = [](HWND h, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
+    if (msg == WM_INITDIALOG) return TRUE;
+    if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
+      DestroyWindow(h);
+      return TRUE;
+    }
+    return FALSE;
+  };
+  static DLGPROC s_inner;
+  s_inner = inner;
+  DLGPROC outer = [](HWND h, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
+    if (msg == WM_INITDIALOG) {
+      PostMessageA(h, WM_USER + 8, 0, 0);
+      return TRUE;
+    }
+    if (msg == WM_USER + 8) {
+      INT_PTR r = DialogBoxParamA(0, MAKEINTRESOURCE(IDD_NAV), h, s_inner, 0);
+      EndDialog(h, r == -1 && outer_commands == 0 ? 77 : 0);
+      return TRUE;
+    }
+    if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) ++outer_commands;  // a cancel
+    return FALSE;
+  };
+  EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, outer, 0), 77);
+}
+
+}  // namespace

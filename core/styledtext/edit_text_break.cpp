@@ -74,7 +74,7 @@ int BreakEditTextLines(EditTextContext* c, int32_t start, int32_t stop) {
     }
     int32_t adv;
     if (code == 10)
-      adv = (japanese && attr == kEditTextInsertedBreak) ? 0 : 0;
+      adv = 0;
     else if (japanese)
       adv = qelJapaneseBreakAdvance(c, i);
     else
@@ -119,7 +119,12 @@ int BreakEditTextLines(EditTextContext* c, int32_t start, int32_t stop) {
       new_line(adv);
     } else if (japanese) {
       int32_t carry = adv;
-      if (qelJapaneseBreak(c, i, avail, &carry)) changed = true;
+      int broke = qelJapaneseBreak(c, i, avail, &carry);
+      if (broke < 0) {
+        ++i;  // the line keeps the byte for now
+        continue;
+      }
+      if (broke > 0) changed = true;
       new_line(carry);
     } else {
       if (EditTextContextInsert(c, i, 1)) {  // shifts i on

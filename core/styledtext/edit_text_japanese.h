@@ -12,5 +12,6 @@ bool qelJapaneseText();
 int32_t qelJapaneseBreakAdvance(EditTextContext* c, int32_t i);
 // Breaks before the overflowing byte f, moved by the line-start and
 // line-end prohibitions; carry receives the width that goes to the next
-// line. True when the text changed.
-bool qelJapaneseBreak(EditTextContext* c, int32_t f, int32_t avail, int32_t* carry);
+// line. 1 when a break was inserted, 0 when none could be, -1 when the
+// line keeps the byte (a lead byte leaves the decision to its second byte).
+int qelJapaneseBreak(EditTextContext* c, int32_t f, int32_t avail, int32_t* carry);

@@ -23,7 +23,19 @@ int CacheLoad(const char* face, int32_t pixel_height, uint8_t style, EditTextFon
 
 void CacheRelease(HFONT font) { QELDeleteFont(font); }
 
-const EditTextMetricsSource kCache{CacheLoad, CacheRelease};
+int32_t CacheDoubleWidth(const char* face, int32_t pixel_height, uint8_t style, uint8_t lead,
+                         uint8_t trail) {
+  HFONT f = QELLoadFontName(face, pixel_height, style & 7u);
+  HFONT previous = QELGetFont();
+  QELSetFont(f);
+  const char text[3] = {static_cast<char>(lead), static_cast<char>(trail), 0};
+  int32_t w = QELStringWidth(text);
+  QELSetFont(previous);
+  QELDeleteFont(f);
+  return w;
+}
+
+const EditTextMetricsSource kCache{CacheLoad, CacheRelease, CacheDoubleWidth};
 const EditTextMetricsSource* g_source = &kCache;
 
 }  // namespace
@@ -49,4 +61,13 @@ bool qelEditTextLoadMetrics(const EditTextFont& entry, EditTextFontMetrics* out,
 
 void qelEditTextReleaseFont(HFONT font) {
   if (font != 0) g_source->release(font);
+}
+
+int32_t qelEditTextDoubleWidth(const EditTextFont& entry, uint8_t lead, uint8_t trail) {
+  char face[32];
+  std::memcpy(face, entry.face, 32);
+  face[31] = 0;
+  if (g_source->double_width != nullptr)
+    return g_source->double_width(face, qelEditTextDrawHeight(entry), entry.style, lead, trail);
+  return entry.widths != nullptr ? 2 * entry.widths['a' - 32] : 0;
 }

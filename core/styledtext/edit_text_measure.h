@@ -21,6 +21,9 @@ struct EditTextMetricsSource {
   int (*load)(const char* face, int32_t pixel_height, uint8_t style, EditTextFontMetrics* out,
               HFONT* font);
   void (*release)(HFONT font);
+  // Width of one double-byte character in that font.
+  int32_t (*double_width)(const char* face, int32_t pixel_height, uint8_t style, uint8_t lead,
+                          uint8_t trail);
 };
 
 // Installs a source; null restores the font cache.
@@ -35,6 +38,8 @@ int32_t qelEditTextDrawHeight(const EditTextFont& entry);
 // metrics are then zero).
 bool qelEditTextLoadMetrics(const EditTextFont& entry, EditTextFontMetrics* out, HFONT* font);
 void qelEditTextReleaseFont(HFONT font);
+// Width of the double-byte character (lead, trail) in an entry's font.
+int32_t qelEditTextDoubleWidth(const EditTextFont& entry, uint8_t lead, uint8_t trail);
 
 // Advance of a code in an entry's metrics (0 below 32).
 inline int32_t qelEditTextAdvance(const EditTextFontMetrics& m, uint8_t code) {

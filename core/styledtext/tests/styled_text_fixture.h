@@ -28,13 +28,15 @@ inline int FixedLoad(const char*, int32_t h, uint8_t, EditTextFontMetrics* out, 
   return 1;
 }
 inline void FixedRelease(HFONT) {}
+// Double-byte characters are as wide as the font is high.
+inline int32_t FixedDouble(const char*, int32_t h, uint8_t, uint8_t, uint8_t) { return h; }
 
 class StyledText : public ::testing::Test {
  protected:
   void SetUp() override {
     QELQueryRes(&res_x_, &res_y_);
     QELSetRes(96, 96);
-    static const EditTextMetricsSource source{FixedLoad, FixedRelease};
+    static const EditTextMetricsSource source{FixedLoad, FixedRelease, FixedDouble};
     qelEditTextSetMetricsSource(&source);
     saved_default_ = qelEditTextDefaultStyle();
     saved_current_ = qelEditTextCurrentStyle();

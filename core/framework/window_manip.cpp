@@ -161,7 +161,12 @@ void QELScreenToClientRect(QELWindowRecord* record, RECT* rect) {
 
 void qelRememberEventWindow(const QELEvent* event) {
   if (event == nullptr) return;
-  g_remembered = qelRecordOfWindow(static_cast<HWND>(HIWORD(event->lparam)));
+  // Window handles are 32 bits wide: the activation messages carry the
+  // whole handle; the high word alone names one only for 16-bit handles.
+  QELWindowRecord* record =
+      qelRecordOfWindow(static_cast<HWND>(static_cast<uint32_t>(event->lparam)));
+  if (record == nullptr) record = qelRecordOfWindow(static_cast<HWND>(HIWORD(event->lparam)));
+  g_remembered = record;
 }
 
 void qelActivateRememberedWindow() {

@@ -2,9 +2,12 @@
 // table of libraries loaded by name.
 #include "core/framework/tests/framework_fixture.h"
 
+#include "core/drawing/drawing_layer.h"
 #include "core/framework/test_agent_module.h"
 
 #include "platform/controls.h"
+
+#include <cstring>
 
 namespace {
 
@@ -231,6 +234,52 @@ TEST_F(TooltipTest, TreeNotificationsBecomeCommands) {
   SetWindowLongA(tree, GWL_STYLE, WS_CHILD);
   header.code = static_cast<UINT>(-402);
   EXPECT_EQ(qelTranslateTreeNotify(&event), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class PushButtonTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+};
+
+TEST_F(PushButtonTest, ButtonIsAsWideAsItsTextAndAligned) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  int32_t width = QELSysXSize(static_cast<int32_t>(std::strlen("Untitled %d")) + 3);
+  RECT left{10, 10, 500, 29};
+  ASSERT_EQ(QELAddPushButton(child, 14, 301, &left, 0, 0), 1);
+  EXPECT_EQ(left.right, 10 + width);
+  HWND button = GetDlgItem(child->window, 301);
+  ASSERT_NE(button, 0u);
+  char text[48] = {};
+  GetWindowTextA(button, text, sizeof text);
+  EXPECT_STREQ(text, "Untitled %d");
+  RECT r{};
+  GetWindowRect(button, &r);
+  EXPECT_EQ(r.bottom - r.top, 20);
+  RECT right{10, 40, 500, 59};
+  ASSERT_EQ(QELAddPushButton(child, 14, 302, &right, 1, 0), 1);
+  EXPECT_EQ(right.left, 500 - width);
+  EXPECT_EQ(GetFocus(), child->window);
+  RECT missing{0, 0, 10, 10};
+  EXPECT_EQ(QELAddPushButton(child, 9999, 303, &missing, 0, 0), 0);
+}
+
+TEST_F(PushButtonTest, RememberedWindowIsActivatedLater) {
+  QELWindowRecord* a = NewChild();
+  QELWindowRecord* b = NewChild();
+  ASSERT_TRUE(a && b);
+  QELEvent event{b, WM_ACTIVATE, 0, static_cast<LPARAM>(a->window)};
+  qelRememberEventWindow(&event);
+  EXPECT_EQ(qelFramework().active_child, b->window);
+  qelActivateRememberedWindow();
+  EXPECT_EQ(qelFramework().active_child, a->window);
 }
 
 }  // namespace

@@ -91,6 +91,35 @@ TEST_F(Offscreen, ColourBitmapsStartInTheBackgroundColour) {
   QELFreeOffscreen(b);
 }
 
+TEST_F(Offscreen, AVirtualDiagonalLandsOnTheBitmapsDiagonalWhateverTheZoom) {
+  for (int zoom : {1, 2, 4}) {
+    RECT local = {0, 0, 199, 149}, virt = {0, 0, 200 * zoom - 1, 150 * zoom - 1};
+    QELSetMapping(&local, &virt);
+    RECT area = {10 * zoom, 10 * zoom, 10 * zoom + 80 * zoom - 1, 10 * zoom + 40 * zoom - 1};
+    HGLOBAL mask = QELNewOffscreenMask(&area);
+    ASSERT_NE(mask, HGLOBAL(0)) << zoom;
+    EXPECT_EQ(QELOffscreenPixelWidth(mask), 80) << zoom;
+    QELBeginBitmapPaint(mask);
+    QELMoveTo(area.left, area.top);
+    QELLineTo(area.right, area.bottom);
+    QELEndBitmapPaint(mask);
+    HDC mem = qelOffscreenDC(mask);
+    SaveDC(mem);
+    SetMapMode(mem, MM_TEXT);
+    SetWindowOrgEx(mem, 0, 0, nullptr);
+    for (int x = 0; x < 78; x += 7) {
+      int y = x / 2;
+      bool ink = false;
+      for (int dy = -1; dy <= 1; ++dy) ink |= GetPixel(mem, x, y + dy) == RGB(0, 0, 0);
+      EXPECT_TRUE(ink) << "zoom " << zoom << " x " << x;
+    }
+    EXPECT_EQ(GetPixel(mem, 70, 5), RGB(255, 255, 255));
+    RestoreDC(mem, -1);
+    QELFreeOffscreen(mask);
+    QELResetMapping();
+  }
+}
+
 TEST_F(Offscreen, ImpossibleSizesFailCleanly) {
   RECT huge = {0, 0, 2000000000, 2000000000};
   EXPECT_EQ(QELNewOffscreenBitmap(&huge), HGLOBAL(0));

@@ -5,6 +5,7 @@
 
 #include "reaction/rxmap32/best_combination.h"
 #include "reaction/rxmap32/mapping_tables.h"
+#include "reaction/rxmap32/ring_matching.h"
 #include "reaction/rxmap32/skeleton_search.h"
 #include "reaction/rxmap32/step_judgement.h"
 #include "reaction/rxmap32/trace.h"
@@ -208,11 +209,20 @@ int32_t molcmp() {
         tracePrintf("\n    Combi: MOLNUME:%d   MOLNUMP:%d \n", e, 0);
         traceDashes(50);
       }
+      // Rings kept from educt to product are matched first so that the
+      // skeleton search maps each of them as a whole.
+      int32_t ringSwitch = 1, run = 1;
+      if (traceOn(5))
+        tracePrintf("\n    ---- RUNCNT: %d   RingProtect: %d------\n\n", run, ringSwitch);
+      int32_t pending = ringProt(e, ringSwitch, run);
+      if (pending == -1) {
+        if (traceOn(5)) tracePrintf("     ringCommon Protection canceled: RUNCNT \n");
+        pending = 0;
+      }
       RxSolutionTable& table = currentSolutions();
       table.count = 0;
       table.end[0] = 0;
       st.solutionSize = 0;
-      int32_t pending = 0;
       if (skeletonAtoms(true, e) > 1 && skeletonAtoms(false, 0) > 1) {
         int32_t prep = prepareSkeletons(e);
         if (prep != 0) {

@@ -5,6 +5,7 @@
 
 #include "reaction/rxmap32/best_combination.h"
 #include "reaction/rxmap32/mapping_tables.h"
+#include "reaction/rxmap32/repeat_decision.h"
 #include "reaction/rxmap32/ring_matching.h"
 #include "reaction/rxmap32/skeleton_search.h"
 #include "reaction/rxmap32/step_judgement.h"
@@ -210,28 +211,74 @@ int32_t molcmp() {
         traceDashes(50);
       }
       // Rings kept from educt to product are matched first so that the
-      // skeleton search maps each of them as a whole.
-      int32_t ringSwitch = 1, run = 1;
-      if (traceOn(5))
-        tracePrintf("\n    ---- RUNCNT: %d   RingProtect: %d------\n\n", run, ringSwitch);
-      int32_t pending = ringProt(e, ringSwitch, run);
-      if (pending == -1) {
-        if (traceOn(5)) tracePrintf("     ringCommon Protection canceled: RUNCNT \n");
-        pending = 0;
-      }
-      RxSolutionTable& table = currentSolutions();
-      table.count = 0;
-      table.end[0] = 0;
-      st.solutionSize = 0;
-      if (skeletonAtoms(true, e) > 1 && skeletonAtoms(false, 0) > 1) {
-        int32_t prep = prepareSkeletons(e);
-        if (prep != 0) {
-          traceError("molcmp()", prep);
-          traceEnd(5, "molcmp()");
-          return prep;
+      // skeleton search maps each of them as a whole. When the best block of
+      // the first run tears rings apart, a second run with those rings
+      // protected may replace it.
+      int32_t ringSwitch = 1, run = 1, pending = 0;
+      int32_t firstSize = 0, firstCost = 0;
+      for (;;) {
+        if (traceOn(5))
+          tracePrintf("\n    ---- RUNCNT: %d   RingProtect: %d------\n\n", run, ringSwitch);
+        pending = ringProt(e, ringSwitch, run);
+        if (pending == -1) {
+          if (traceOn(5)) tracePrintf("     ringCommon Protection canceled: RUNCNT \n");
+          run = 3;
+          pending = 0;
         }
-        pending = skeletonRoots(true) > 1 && skeletonRoots(false) > 1 ? comske(e) : 1;
-        st.solutionSize = table.count > 0 ? table.end[0] : 0;
+        bool searched = true;
+        if (ringSwitch == 0) {
+          // Matching by equal descriptors found no more rings than the run
+          // before: nothing to protect, so the first run stands.
+          pending = 0;
+          RxRingRecord& re = ed.rings[e];
+          RxRingRecord& rp = pr.rings[0];
+          if (run >= 1 && run <= 4 &&
+              re.runMatched[run - 1] + rp.runMatched[run - 1] >=
+                  re.runMatched[run] + rp.runMatched[run]) {
+            re.matchCount = rp.matchCount = 0;
+            if (run > 1) searched = false;
+          }
+        }
+        RxSolutionTable& table = currentSolutions();
+        if (searched) {
+          table.count = 0;
+          table.end[0] = 0;
+          st.solutionSize = 0;
+          if (skeletonAtoms(true, e) > 1 && skeletonAtoms(false, 0) > 1) {
+            int32_t prep = prepareSkeletons(e);
+            if (prep != 0) {
+              traceError("molcmp()", prep);
+              traceEnd(5, "molcmp()");
+              return prep;
+            }
+            pending = skeletonRoots(true) > 1 && skeletonRoots(false) > 1 ? comske(e) : 1;
+            st.solutionSize = table.count > 0 ? table.end[0] : 0;
+          }
+        }
+        int32_t keep = 1;
+        if (run == 1) {
+          int32_t protect = ringSwitch;
+          int32_t repeat = repRun(e, protect, table);
+          if (traceOn(5)) tracePrintf("\n    ---- repRun Repeat %d ------\n\n", repeat);
+          if (repeat != 0) {
+            firstSize = st.solutionSize;
+            firstCost = st.solutionCost;
+            ringSwitch = protect;
+            st.currentTable = 1;
+            ++run;
+            continue;
+          }
+        } else if (run == 2) {
+          keep = searched ? repRes(ringSwitch, firstSize, firstCost, st.solutionSize, st.solutionCost) : 0;
+          if (traceOn(5)) tracePrintf("\n    ---- repRes Improve %d ------\n\n", keep);
+        }
+        if (keep == 0) {
+          st.currentTable = 0;
+          st.solutionSize = static_cast<int16_t>(firstSize);
+          st.solutionCost = static_cast<int16_t>(firstCost);
+          pending = 0;
+        }
+        break;
       }
       if (pending != 0) continue;
       if (evaluate(c, e) && t.count >= kMaxCombinations) {

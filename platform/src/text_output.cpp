@@ -180,13 +180,18 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr || rect == nullptr || text == nullptr) return 0;
   std::string s = count < 0 ? std::string(text) : std::string(text, size_t(count));
+  // The character after a single "&" is the mnemonic, underlined in
+  // single-line text; "&&" shows one ampersand.
+  size_t mnemonic = std::string::npos;
   if (!(format & DT_NOPREFIX)) {
-    // "&&" shows one ampersand; a single one marks the mnemonic (not drawn
-    // underlined here).
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
       if (s[i] == '&') {
-        if (i + 1 < s.size() && s[i + 1] == '&') out += '&', ++i;
+        if (i + 1 < s.size() && s[i + 1] == '&') {
+          out += '&', ++i;
+        } else if (i + 1 < s.size() && mnemonic == std::string::npos) {
+          mnemonic = out.size();
+        }
         continue;
       }
       out += s[i];
@@ -270,6 +275,16 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     else if (format & DT_RIGHT) x = rect->right - w;
     UINT opts = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
     ExtTextOutA(hdc, x, y, opts, rect, l.data(), UINT(l.size()), nullptr);
+    if ((format & DT_SINGLELINE) && mnemonic < l.size() && !(format & DT_EXPANDTABS)) {
+      SIZE before = {0, 0}, ch = {0, 0};
+      GetTextExtentPoint32A(hdc, l.data(), int(mnemonic), &before);
+      GetTextExtentPoint32A(hdc, l.data() + mnemonic, 1, &ch);
+      RECT under = {x + before.cx, y + tm.tmAscent + 1, x + before.cx + ch.cx, y + tm.tmAscent + 2};
+      if (!(format & DT_NOCLIP)) IntersectRect(&under, &under, rect);
+      HBRUSH pen = CreateSolidBrush(GetTextColor(hdc));
+      if (!IsRectEmpty(&under)) FillRect(hdc, &under, pen);
+      DeleteObject(pen);
+    }
     y += line_h;
   }
   SetTextAlign(hdc, old_align);

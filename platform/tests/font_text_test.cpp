@@ -241,6 +241,24 @@ TEST(FontText, DrawTextCentresASingleLine) {
   RECT ink = s.Ink();
   EXPECT_NEAR((ink.left + ink.right) / 2, 100, 3);
   EXPECT_NEAR((ink.top + ink.bottom) / 2, 25, 4);
+  // The mnemonic is underlined just below the baseline; "&&" is one "&".
+  Surface plain(200, 50), marked(200, 50);
+  for (Surface* m : {&plain, &marked}) {
+    SelectObject(m->dc(), f);
+    SetBkMode(m->dc(), TRANSPARENT);
+  }
+  RECT box = {0, 0, 200, 50};
+  DrawTextA(plain.dc(), "Save", -1, &box, DT_SINGLELINE);
+  DrawTextA(marked.dc(), "&Save", -1, &box, DT_SINGLELINE);
+  EXPECT_GT(marked.Ink().bottom, plain.Ink().bottom);
+  EXPECT_EQ(marked.Ink().left, plain.Ink().left);
+  Surface amp(200, 50), amp2(200, 50);
+  SelectObject(amp.dc(), f);
+  SelectObject(amp2.dc(), f);
+  DrawTextA(amp.dc(), "A&&B", -1, &box, DT_SINGLELINE);
+  DrawTextA(amp2.dc(), "A&B", -1, &box, DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(amp.Pixels(), amp2.Pixels());
+  for (Surface* m : {&plain, &marked, &amp, &amp2}) SelectObject(m->dc(), GetStockObject(SYSTEM_FONT));
   RECT calc = {0, 0, 0, 0};
   DrawTextA(s.dc(), "OK", -1, &calc, DT_CALCRECT | DT_SINGLELINE);
   SIZE sz;

@@ -159,3 +159,36 @@ TEST(RingMatching, AKeptRingIsMappedOntoItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// The candidate marks of the repeat decision choose which rings a second run
+// takes; a first run starts without them.
+TEST(RingMatching, CandidateMarksOfASecondRunSelectTheRings) {
+  struct Case {
+    int32_t type, run;
+    int16_t preset;  // state given to the benzene ring on both sides
+    int16_t matched;  // per-run count of the educt
+  };
+  const Case cases[] = {
+      {2, 2, 101, 1},  // protect: the marked aromatic ring is taken
+      {4, 2, 101, 0},  // ring systems only: the aromatic mark is not read
+      {0, 2, 105, 1},  // equal descriptors: the marked ring is taken
+      {0, 1, 0, 0},    // no marks: an unsubstituted ring has no unique pair
+      {1, 1, 105, 1},  // a first run drops the mark and pairs the ring anyway
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " run " << c.run);
+    TestReaction r(benzeneKekule(), {benzeneKekule()});
+    prepare(r);
+    rxmap::eductSide().rings[0].matchState[1] = c.preset;
+    rxmap::productSide().rings[0].matchState[1] = c.preset;
+    ASSERT_EQ(rxmap::ringProt(0, c.type, c.run), 0);
+    const rxmap::RxRingRecord& re = rxmap::eductSide().rings[0];
+    EXPECT_EQ(re.runMatched[c.run], c.matched);
+    EXPECT_EQ(re.matchState[1], c.matched);
+    EXPECT_EQ(re.matchCount, c.matched ? 6 : 0);
+  }
+}
+
+}  // namespace

@@ -27,8 +27,3 @@ int QELRegisterPaletteButtonClass(HINSTANCE) { return 1; }
 int QELRegisterPaletteClasses(HINSTANCE) { return 1; }
 int32_t QELDrawPaletteButton(LPARAM) { return 0; }
 
-void QELInitializePrinterSettings() {}
-void QELCheckDefaultPrinter() {}
-void QELResetPrinter() {}
-int QELIsPrintingOn() { return 0; }
-HDC QELGetPrinterDC() { return 0; }

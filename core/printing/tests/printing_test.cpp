@@ -1,0 +1,139 @@
+// Page sizes, the page set-up code and a print job on the PDF printer.
+#include "core/framework/tests/framework_fixture.h"
+#include "core/printing/printing.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TEST(PageCodeTest, CodesOfPaperAndOrientation) {
+  struct Case {
+    int32_t paper;
+    int32_t orientation;
+    uint8_t code[4];
+  } cases[] = {
+      {9, 2, {'A', '4', 'L', 0}}, {9, 1, {'A', '4', 'P', 0}},  {1, 1, {'L', 'T', 'P', 0}},
+      {5, 2, {'L', 'G', 'L', 0}}, {13, 1, {'B', '5', 'P', 0}}, {70, 1, {70, 0, 'P', 0}},
+      {300, 2, {44, 1, 'L', 0}},
+  };
+  for (const Case& c : cases) {
+    uint8_t code[4] = {9, 9, 9, 9};
+    qelPageCode(c.paper, c.orientation, code);
+    EXPECT_EQ(0, std::memcmp(code, c.code, 4)) << c.paper;
+    int32_t paper = 0;
+    int32_t orientation = 0;
+    qelPageFromCode(c.code, &paper, &orientation);
+    EXPECT_EQ(paper, c.paper);
+    EXPECT_EQ(orientation, c.orientation);
+  }
+  // Anything but 'L' reads as portrait.
+  const uint8_t odd[4] = {'A', '4', 'x', 0};
+  int32_t orientation = 0;
+  qelPageFromCode(odd, nullptr, &orientation);
+  EXPECT_EQ(orientation, 1);
+}
+
+TEST(PageCodeTest, PaperSizesInTenthsOfAnInch) {
+  struct Case {
+    int32_t paper;
+    int32_t width;
+    int32_t height;
+  } cases[] = {{9, 83, 117}, {1, 85, 110}, {8, 117, 165}, {11, 58, 83}, {4, 170, 110},
+               {999, 85, 110}, {0, 85, 110}};
+  for (const Case& c : cases) {
+    int32_t w = 0;
+    int32_t h = 0;
+    qelPaperTenths(c.paper, &w, &h);
+    EXPECT_EQ(w, c.width) << c.paper;
+    EXPECT_EQ(h, c.height) << c.paper;
+  }
+}
+
+class PrintJobTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+  void TearDown() override {
+    QELClosePrinter();
+    QELResetPrinter();
+    FrameworkTest::TearDown();
+  }
+  std::vector<std::filesystem::path> PdfFiles() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path())) {
+      if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+    }
+    return files;
+  }
+};
+
+TEST_F(PrintJobTest, NoDialogJobMakesATwoPagePdfNamedFromTheDocument) {
+  QELDisableOpenPrintDialog(1);
+  ASSERT_EQ(QELOpenPrinter(), 1);
+  EXPECT_EQ(QELIsPrintingOn(), 1);
+  EXPECT_NE(QELGetPrinterDC(), 0u);
+  ASSERT_EQ(QELStartPrinter(), 1);
+  EXPECT_EQ(QELEjectPage(), 1);
+  QELClosePrinter();
+  EXPECT_EQ(QELIsPrintingOn(), 0);
+  EXPECT_GT(QELGetPrintStatus(), 0);
+  auto files = PdfFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename().string(), "VOKA_Draw_1.pdf");
+  std::ifstream in(files[0], std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string pdf = text.str();
+  size_t pages = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+       at = pdf.find("/Type /Page", at + 1)) {
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  }
+  EXPECT_EQ(pages, 2u);
+  EXPECT_EQ(qelPrintJobCounter(), 2);
+}
+
+TEST_F(PrintJobTest, StartingWithoutAnOpenPrinterFails) {
+  EXPECT_EQ(QELStartPrinter(), 0);
+  EXPECT_EQ(QELEjectPage(), 0);
+  QELClosePrinter();
+  EXPECT_EQ(QELIsPrintingOn(), 0);
+}
+
+TEST_F(PrintJobTest, SettingsFollowThePageCode) {
+  const uint8_t a4_landscape[4] = {'A', '4', 'L', 0};
+  QELSetPrintSettingsFromStruct(a4_landscape);
+  int32_t w = 0;
+  int32_t h = 0;
+  QELGetPaperSize(&w, &h);
+  EXPECT_EQ(w, 117);
+  EXPECT_EQ(h, 83);
+  uint8_t code[4] = {0};
+  QELGetPrintSettingsToStruct(code);
+  EXPECT_EQ(0, std::memcmp(code, a4_landscape, 4));
+  int32_t orientation = 0;
+  QELGetPaperOrientation(&orientation);
+  EXPECT_EQ(orientation, 2);
+}
+
+TEST_F(PrintJobTest, PrinterSizeIsMeasuredOnTheDefaultPrinter) {
+  QELInitializePrinterSettings();
+  int32_t w = 0;
+  int32_t h = 0;
+  QELGetPrinterSize(&w, &h);
+  EXPECT_GT(w, 0);
+  EXPECT_LE(w, 444);
+  EXPECT_GT(h, 0);
+  EXPECT_LE(h, 444);
+  RECT rect{};
+  QELGetPrintableRect(&rect);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_GT(rect.right, 0);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "platform/byte_order.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -444,14 +445,21 @@ int PackFloat(double v) {
   return 1;
 }
 
+// A value that is not a finite number reads as 0: every caller stores
+// coordinates and sizes that must stay representable.
 double UnpackFloat() {
-  if (g_state.mode == kPackModeText) return ReadTextReal();
-  uint8_t b[4];
-  RawRead(b, 4);
-  uint32_t bits = voka::GetLE32(b);
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return static_cast<double>(f);
+  double v;
+  if (g_state.mode == kPackModeText) {
+    v = ReadTextReal();
+  } else {
+    uint8_t b[4];
+    RawRead(b, 4);
+    uint32_t bits = voka::GetLE32(b);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    v = static_cast<double>(f);
+  }
+  return std::isfinite(v) ? v : 0.0;
 }
 
 int PackRect(int32_t l, int32_t t, int32_t r, int32_t b) {

@@ -588,12 +588,10 @@ Sketch* ReadRecord(Sketch* s, int32_t i, int32_t tag) {
       return s;
     }
     case 230: {
-      double sp = UnpackFloat();
-      int32_t u = UnpackNumberOrSymbol(1, UnitSymbols());
-      if (item && (t == kObjLine || t == kObjRxnArrow)) {
-        h->lengthUnitWord = (h->lengthUnitWord & 0xFu) | (static_cast<uint32_t>(sp * 16) << 8);
-        h->widthUnitWord = (h->widthUnitWord & ~0xF0u) | ((static_cast<uint32_t>(u) & 0xF) << 4);
-      }
+      // Curved arrows are drawn by the view, which keeps their shaft
+      // spacing; the record is read and left for it.
+      UnpackFloat();
+      UnpackNumberOrSymbol(1, UnitSymbols());
       return s;
     }
     case 8:

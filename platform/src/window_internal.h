@@ -188,6 +188,8 @@ bool RegistryPoll(int timeout_ms);
 bool RegistryIsProxy(HWND hwnd);
 LRESULT RegistrySend(HWND proxy, UINT msg, WPARAM wp, LPARAM lp, bool post, bool* ok);
 bool RegistryProxyText(HWND proxy, std::string* text);
+// Draws a window's title into its caption bar (left aligned, one line).
+void PaintCaptionTitle(HWND hwnd, RECT caption, const std::string& text, bool active);
 HWND RegistryFindRemote(LPCSTR cls, LPCSTR title);
 
 // ---- test_agent.cpp

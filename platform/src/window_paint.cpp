@@ -206,14 +206,15 @@ bool EraseBackground(HWND hwnd, HDC hdc) {
   return true;
 }
 
-// The frame, caption, menu bar and scroll bars in the classic look. The
-// caption's title is not drawn: text belongs to the font layer.
+// The frame, caption, menu bar and scroll bars in the classic look; the
+// caption's title is drawn through the font layer once the shapes are done.
 void (*g_menu_bar_painter)(HWND hwnd, HMENU menu, RECT bar) = nullptr;
 void (*g_menu_bar_press)(HWND hwnd, POINT screen) = nullptr;
 
 void PaintNonClient(Window* w) {
   w->nc_dirty = false;
   RECT bar = {0, 0, 0, 0};
+  RECT title = {0, 0, 0, 0};
   if (w->parent == 0) return;
   cairo_surface_t* s = WinSurface(w);
   if (s == nullptr) return;
@@ -255,6 +256,7 @@ void PaintNonClient(Window* w) {
       x -= bs;
     }
     if (w->style & WS_MINIMIZEBOX) RaisedBox(cr, x, y + 2, bs, bs - 2);
+    title = {b + 4, y, x - 4, y + ch - 1};
     y += ch;
   }
   if (WinHasMenuBar(w)) {
@@ -286,6 +288,8 @@ void PaintNonClient(Window* w) {
   if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL))
     FillBox(cr, c.right, c.bottom, sb, sb, GetSysColor(COLOR_BTNFACE));
   cairo_destroy(cr);
+  if (title.right > title.left && !w->text.empty())
+    PaintCaptionTitle(w->hwnd, title, w->text, w->active_look);
   if (bar.right > bar.left && g_menu_bar_painter != nullptr) g_menu_bar_painter(w->hwnd, w->menu, bar);
 }
 

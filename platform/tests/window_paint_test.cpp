@@ -219,7 +219,14 @@ TEST_F(WindowPaint, DemoFrameWithTwoMdiChildren) {
   std::string path = dir_ + "/demo-frame.png";
   ASSERT_TRUE(VokaWriteWindowPng(frame, path.c_str()));
   int w = 0, h = 0;
-  EXPECT_EQ(Pixel(path, 10, 10, &w, &h), 0x000080);  // active caption of the frame
+  // Active caption of the frame, right of its title "Demo Frame".
+  EXPECT_EQ(Pixel(path, 300, 10, &w, &h), 0x000080);
+  // The title itself is drawn in the caption text colour (white).
+  int light = 0;
+  for (int x = 6; x < 80; ++x)
+    for (int y = 4; y < 18; ++y)
+      if (Pixel(path, x, y) == 0xFFFFFF) ++light;
+  EXPECT_GT(light, 20);
   EXPECT_EQ(w, 480);
   EXPECT_EQ(h, 360);
   // The rectangle's blue frame inside the first child.

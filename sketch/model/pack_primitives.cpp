@@ -675,10 +675,19 @@ int PackNumberOrSymbol(int32_t v, int32_t width, const uint8_t* table) {
 int32_t UnpackNumberOrSymbol(int32_t width, const uint8_t* table) {
   if (g_state.mode == kPackModeText) {
     if (!table) return static_cast<int32_t>(ReadTextInt(10));
-    char word[61];
+    char word[62];
     ReadTextWord(word, 60);
     int32_t code = FindPackSymbolCode(table, word);
     if (code != kPackNoSymbol) return code;
+    // A stored symbol may end with a blank, which a word never holds.
+    size_t n = std::strlen(word);
+    if (n > 0 && n < 60) {
+      word[n] = ' ';
+      word[n + 1] = 0;
+      code = FindPackSymbolCode(table, word);
+      word[n] = 0;
+      if (code != kPackNoSymbol) return code;
+    }
     // A value without a symbol is written as a decimal: take it back.
     char* end = nullptr;
     long v = word[0] ? std::strtol(word, &end, 10) : 0;

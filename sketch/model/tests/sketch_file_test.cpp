@@ -5,6 +5,7 @@
 #include "core/files/directories.h"
 #include "core/files/tests/temp_home.h"
 #include "core/memory/small_alloc.h"
+#include "platform/resources.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"
@@ -400,6 +401,29 @@ TEST(SketchFile, MetafileBytesRoundTripAndAreLostInText) {
   SketchHolder t(ReadSketchText(tgf.c_str()));
   ASSERT_NE(t.s, nullptr);
   EXPECT_EQ(FindNextObjOfType(t, kObjMeta, 0), -1);
+}
+
+TEST(SketchFile, RecordWithTrailingBlankSymbolMatchesInText) {
+  TempHome home;
+  SketchHolder s(NewSketch(2));
+  int32_t a = AddAtomObj(s, {100, 100});
+  AtomRec(s, a)->element = kElemRGroup;
+  AtomRec(s, a)->extraWord1 |= 1u << 5;  // R-group attachment low flag
+  std::string tgf = home.path() + "/r.tgf";
+  ASSERT_EQ(WriteSketchText(s, tgf.c_str()), 1);
+  auto raw = ReadAll(tgf);
+  std::string text(raw.begin(), raw.end());
+  EXPECT_NE(text.find("$Atom_rgroupAtLow:  1 "), std::string::npos);
+  SketchHolder t(ReadSketchText(tgf.c_str()));
+  ASSERT_NE(t.s, nullptr);
+  Sketch* level = nullptr;
+  int32_t k = FindObjInTree(t, kObjAtom, 0, &level);
+  ASSERT_GE(k, 0);
+  EXPECT_NE(AtomRec(level, k)->extraWord1 & (1u << 5), 0u);
+}
+
+TEST(SketchFile, ModelCoordinateDialogsAreResources) {
+  for (int id : {2031, 2032}) EXPECT_NE(FindResourceA(0, MAKEINTRESOURCE(id), RT_DIALOG), static_cast<HRSRC>(0)) << id;
 }
 
 }  // namespace

@@ -137,4 +137,22 @@ TEST(ControlPoints, InsertAndDeletePolygonPoints) {
   EXPECT_EQ(GetObjPointCount(s, poly), 3);
 }
 
+TEST(Transforms, CopyGeometryPutsARotatedRectangleBack) {
+  SketchHolder s(NewSketch(4));
+  int32_t rect = AddRectObj(s, {0, 0, 200, 100});
+  int32_t a = AddAtomObj(s, {50, 60});
+  SketchHolder before(DuplicateSketch(s));
+  SkTransform t;
+  MakeRotationTransform(&t, {0, 0}, 45);
+  t.scale = 1;
+  TransformObj(s, rect, &t);
+  TransformObj(s, a, &t);
+  ASSERT_EQ(s->items[rect].type, kObjPolygon);
+  for (int32_t i = 0; i < s->itemCount; ++i) CopyObjGeometry(s, i, before);
+  EXPECT_EQ(GetPolyPoint(s, rect, 2).x, 200);
+  EXPECT_EQ(GetPolyPoint(s, rect, 2).y, 100);
+  EXPECT_EQ(AtomRec(s, a)->xInt, 50);
+  EXPECT_EQ(AtomRec(s, a)->yInt, 60);
+}
+
 }  // namespace

@@ -1,0 +1,67 @@
+// The open and save dialogs answered by the test agent.
+#include "core/dialogs/file_dialogs.h"
+#include "core/files/directories.h"
+#include "core/framework/tests/framework_fixture.h"
+#include "platform/common_dialogs.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class FileDialogTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+    ASSERT_EQ(Start(), kQELInitOk);
+    folder_ = home_.Folder("work");
+    std::ofstream(folder_ + "/a.skc") << "sketch";
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    FrameworkTest::TearDown();
+  }
+  std::string folder_;
+};
+
+TEST_F(FileDialogTest, ConfirmedFileGivesItsNameAndDirectory) {
+  std::string typed = folder_ + "/a.skc";
+  VokaAgentWhenWindow("#32770", nullptr, [typed](HWND dialog) {
+    SetDlgItemTextA(dialog, 1152, typed.c_str());
+    VokaAgentCommand(dialog, IDOK);
+  });
+  char name[260] = "old";
+  EXPECT_EQ(QELGetFile(nullptr, 30, 0, name, 0, -1, nullptr), 1);
+  EXPECT_STREQ(name, "a.skc");
+  char directory[MAX_PATH + 1] = {0};
+  QELGetDirStr(directory, kQELDirDocument);
+  EXPECT_EQ(std::filesystem::path(directory), std::filesystem::path(folder_ + "/"));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(FileDialogTest, CancelledOpenLeavesAnEmptyName) {
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND dialog) { VokaAgentCommand(dialog, IDCANCEL); });
+  char name[260] = "old";
+  EXPECT_EQ(QELGetFile(nullptr, 30, 0, name, 0, -1, nullptr), 0);
+  EXPECT_STREQ(name, "");
+}
+
+TEST(FileFilterTest, AllFilesTwiceForTheAllPattern) {
+  char filter[256];
+  char ext[16];
+  qelBuildFileFilter(40, filter, sizeof filter, ext, sizeof ext);
+  EXPECT_STREQ(ext, "");
+  EXPECT_STREQ(filter + std::strlen(filter) + 1, "*.*");
+  qelBuildFileFilter(30, filter, sizeof filter, ext, sizeof ext);
+  EXPECT_STREQ(ext, "skc");
+  const char* second = filter + std::strlen(filter) + 1;
+  EXPECT_STREQ(second, "*.skc");
+  const char* third = second + std::strlen(second) + 1;
+  EXPECT_STREQ(third, "All Files (*.*)");
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "core/fonts/font_cache.h"
 #include "core/styledtext/edit_text_internal.h"
 #include "core/styledtext/edit_text_layout.h"
+#include "core/textedit/text_edit.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ void DrawEditTextLines(EditTextContext* c, int32_t x0, int32_t y, const RECT* cl
 }
 
 int QELDrawFormattedText(EditTextHandle text, const RECT* rect) {
-  if (text == 0 || rect == nullptr) return 0;
+  // The edit window draws the text it holds itself.
+  if (text == 0 || rect == nullptr || text == qelTextEditHeldText()) return 0;
   uint32_t flags = QELEditTextGetFlags(text);
   QELGetClipArea(nullptr);
   if (!(flags & kEditTextAutoSize)) QELClipRect(rect);

@@ -1,0 +1,220 @@
+// Editing operations of the rich text edit window on its layout context:
+// typing, deleting, selections, undo and the clipboard.
+#include "core/dialogs/message_boxes.h"
+#include "core/styledtext/edit_text_internal.h"
+#include "core/textedit/clipboard_text.h"
+#include "core/textedit/text_edit.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+int32_t Length(const EditTextContext* c) { return c->header->length; }
+
+bool IsInsertedBreak(const EditTextContext* c, int32_t i) {
+  return i >= 0 && i < Length(c) && c->chars[2 * i] == 10 &&
+         (c->chars[2 * i + 1] & kEditTextInsertedBreak);
+}
+
+void Relayout(EditTextContext* c, int32_t first, int32_t kind) {
+  RelayoutEditText(c, first < 0 ? 0 : first, -1, kind);
+}
+
+// Inserts code at the caret in the current style.
+void InsertAtCaret(EditTextContext* c, uint8_t code) {
+  int32_t at = c->caret;
+  // The font table may grow: the context's locks are given up meanwhile.
+  QELGlobalUnlock(c->header->chars);
+  QELGlobalUnlock(c->header->fonts);
+  int32_t index;
+  {
+    EditTextLock t(c->text);
+    index = qelEditTextStyleIndex(t);
+    if (index < 0) index = at > 0 ? qelEditTextFontOf(t, t.chars[2 * (at - 1) + 1]) : 0;
+  }
+  c->chars = static_cast<uint8_t*>(QELGlobalLock(c->header->chars));
+  c->fonts = static_cast<EditTextFont*>(QELGlobalLock(c->header->fonts));
+  c->header->char_ptr = c->chars;
+  c->header->font_ptr = c->fonts;
+  LoadEditTextFonts(c->header, c->fonts, 1);
+  if (!EditTextContextInsert(c, at, 1)) return;
+  c->chars[2 * at] = code;
+  c->chars[2 * at + 1] = static_cast<uint8_t>(index | (code == 10 ? kEditTextHardBreak : 0));
+  c->caret = at + 1;
+  c->moving_end = c->caret;
+}
+
+}  // namespace
+
+void EditTextSelectRange(EditTextContext* c, int32_t anchor, int32_t moving_end) {
+  c->anchor = anchor;
+  c->moving_end = moving_end;
+  c->caret = moving_end;
+  c->selection = anchor != moving_end;
+}
+
+void EditTextSaveUndo(EditTextContext* c) {
+  int32_t bytes = 8 + 2 * c->header->capacity;
+  QELGlobalHandle copy = c->undo_copy != 0 ? qelGlobalReAlloc(c->undo_copy, bytes)
+                                           : qelGlobalAlloc(bytes);
+  if (copy == 0) return;
+  c->undo_copy = copy;
+  auto* b = static_cast<uint8_t*>(QELGlobalLock(copy));
+  std::memcpy(b, &c->header->length, 4);
+  std::memcpy(b + 4, &c->header->capacity, 4);
+  std::memcpy(b + 8, c->chars, 2 * size_t(c->header->capacity));
+  QELGlobalUnlock(copy);
+  c->undo_caret = c->caret;
+}
+
+void EditTextUndo(EditTextContext* c) {
+  if (c->undo_copy == 0) return;
+  int32_t saved_caret = c->undo_caret;
+  QELGlobalHandle old = c->undo_copy;
+  c->undo_copy = 0;
+  int32_t caret = c->caret;
+  EditTextSaveUndo(c);  // the current characters become the new undo copy
+  c->undo_caret = caret;
+  auto* b = static_cast<uint8_t*>(QELGlobalLock(old));
+  int32_t length = 0, capacity = 0;
+  std::memcpy(&length, b, 4);
+  std::memcpy(&capacity, b + 4, 4);
+  EditTextContextRemove(c, 0, Length(c));
+  if (length > 0 && EditTextContextInsert(c, 0, length))
+    std::memcpy(c->chars, b + 8, 2 * size_t(length));
+  QELGlobalUnlock(old);
+  qelGlobalFree(old);
+  c->anchor = c->moving_end = 0;
+  c->selection = 0;
+  c->caret = Length(c) == 0 ? 0 : (saved_caret <= Length(c) ? saved_caret : Length(c));
+  Relayout(c, 0, 0);
+}
+
+void EditTextDeleteSelection(EditTextContext* c) {
+  if (!c->selection) return;
+  int32_t start = c->anchor < c->moving_end ? c->anchor : c->moving_end;
+  int32_t end = c->anchor < c->moving_end ? c->moving_end : c->anchor;
+  c->undo_caret = start;
+  EditTextContextRemove(c, start, end - start);
+  c->caret = c->anchor = c->moving_end = start;
+  c->selection = 0;
+  Relayout(c, start, 2);
+}
+
+void EditTextTypeChar(EditTextContext* c, uint8_t code, int from_char_message) {
+  if (code < 32 && !(code == 10 && !(c->header->flags & kEditTextSingleLine))) return;
+  EditTextFont& current = qelEditTextCurrentStyle();
+  if (from_char_message && (current.style & kEditTextFormula)) {
+    if (code >= '0' && code <= '9')
+      current.style = static_cast<uint8_t>((current.style | kEditTextSubscript) &
+                                           ~kEditTextSuperscript);
+    else
+      current.style = static_cast<uint8_t>(current.style & ~kEditTextSubscript);
+  }
+  EditTextDeleteSelection(c);
+  int32_t at = c->caret;
+  InsertAtCaret(c, code);
+  Relayout(c, at, 1);
+}
+
+void EditTextBackspace(EditTextContext* c) {
+  if (c->selection) {
+    EditTextDeleteSelection(c);
+    return;
+  }
+  if (c->caret <= 0) return;
+  int32_t at = c->caret - 1;
+  int32_t n = 1;
+  // An inserted break is no character: the one before it goes with it.
+  if (IsInsertedBreak(c, at) && at > 0) {
+    at -= 1;
+    n = 2;
+  }
+  EditTextContextRemove(c, at, n);
+  c->caret = at;
+  Relayout(c, at, 2);
+}
+
+void EditTextDeleteForward(EditTextContext* c) {
+  if (c->selection) {
+    EditTextDeleteSelection(c);
+    return;
+  }
+  if (c->caret >= Length(c)) return;
+  int32_t n = IsInsertedBreak(c, c->caret + 1) ? 2 : 1;
+  EditTextContextRemove(c, c->caret, n);
+  Relayout(c, c->caret, 2);
+}
+
+void EditTextInsertPlain(EditTextContext* c, const char* text, int32_t size) {
+  EditTextDeleteSelection(c);
+  int32_t first = c->caret;
+  int32_t i = 0;
+  // Up to the first line feed that follows no carriage return, each
+  // carriage return is a line end and a line feed after it is skipped.
+  for (; i < size && text[i] != 0; ++i) {
+    char ch = text[i];
+    if (ch == '\n') break;
+    if (ch == '\r') {
+      InsertAtCaret(c, 10);
+      if (i + 1 < size && text[i + 1] == '\n') ++i;
+      continue;
+    }
+    if (static_cast<uint8_t>(ch) >= 32) InsertAtCaret(c, static_cast<uint8_t>(ch));
+  }
+  for (; i < size && text[i] != 0; ++i) {
+    uint8_t ch = static_cast<uint8_t>(text[i]);
+    if (ch >= 32 || ch == 10) InsertAtCaret(c, ch);
+  }
+  Relayout(c, first, 1);
+}
+
+bool EditTextPaste(EditTextContext* c, HWND window) {
+  if (!OpenClipboard(0)) return false;
+  HANDLE data = GetClipboardData(CF_TEXT);
+  int64_t block = data != 0 ? int64_t(GlobalSize(data)) : 0;
+  CloseClipboard();
+  if (data == 0) return false;
+  // The limit is taken from the clipboard's block, not from the text cut
+  // from it, so that the character block never passes 32000 bytes.
+  if (2 * (block + Length(c)) > kQELMaxClipboardText) {
+    QELWindowRecord* record = nullptr;
+    (void)window;
+    QELErrorWindow(record, kQELTooMuchToPaste, nullptr, nullptr);
+    return false;
+  }
+  QELGlobalHandle text = QELGetClipboardText();
+  if (text == 0) return false;
+  EditTextSaveUndo(c);
+  const char* p = static_cast<const char*>(QELGlobalLock(text));
+  EditTextInsertPlain(c, p, QELGlobalSize(text));
+  QELGlobalUnlock(text);
+  qelGlobalFree(text);
+  return true;
+}
+
+bool EditTextCopy(EditTextContext* c) {
+  if (!c->selection) return false;
+  int32_t start = c->anchor < c->moving_end ? c->anchor : c->moving_end;
+  int32_t end = c->anchor < c->moving_end ? c->moving_end : c->anchor;
+  std::string plain;
+  for (int32_t i = start; i < end; ++i) {
+    uint8_t code = c->chars[2 * i], attr = c->chars[2 * i + 1];
+    if (code == 10) {
+      if (attr & kEditTextHardBreak)
+        plain.push_back('\n');
+      else if (!(attr & kEditTextInsertedBreak))
+        plain.push_back(' ');
+    } else {
+      plain.push_back(static_cast<char>(code));
+    }
+  }
+  QELGlobalHandle block = qelGlobalAlloc(static_cast<int32_t>(plain.size()));
+  if (block == 0) return false;
+  std::memcpy(QELGlobalLock(block), plain.data(), plain.size());
+  QELGlobalUnlock(block);
+  int ok = QELCopyTextToClipboard(block);
+  qelGlobalFree(block);
+  return ok != 0;
+}

@@ -641,6 +641,7 @@ Sketch* ReadSgroup(Sketch* s, int32_t i, int32_t tag) {
         e[k].atom = -1;
       }
       g->natch = g->numXBonds = n;
+      g->reserved1 |= 1;  // the entries wait for conversion after reading
       c.sgroupConversion = 1;
       return s;
     }

@@ -2,6 +2,7 @@
 // sketch into tagged records and back.
 #include "core/files/resource_data.h"
 #include "platform/byte_order.h"
+#include "sketch/chem/records/sgroup.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
@@ -59,7 +60,45 @@ SkPropHandler HandlerOf(int32_t group) {
   }
 }
 
+// S-groups of old files hold a flat list of item numbers: a crossing bond
+// followed by its inner atom becomes one entry, an atom alone a member
+// entry.
+void ConvertOldSgroupEntries(Sketch* s) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjSgroup || !s->items[i].rec) continue;
+    auto* g = SkRec<SkSgroup>(s, i);
+    if (!(g->reserved1 & 1)) continue;
+    g->reserved1 &= ~1;
+    int32_t n = g->natch < SkSgroupCapacity(g) ? g->natch : SkSgroupCapacity(g);
+    SkSgroupSlot* e = SkSgroupSlots(g);
+    int32_t w = 0, crossing = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      int32_t item = e[k].bond;
+      bool bond = SkValidItem(s, item) && s->items[item].type == kObjBond;
+      bool atom = SkValidItem(s, item) && s->items[item].type == kObjAtom;
+      SkSgroupSlot out{};
+      if (bond && k + 1 < n && SkValidItem(s, e[k + 1].bond) && s->items[e[k + 1].bond].type == kObjAtom) {
+        out.bond = item;
+        out.atom = e[k + 1].bond;
+        ++k;
+        ++crossing;
+      } else if (atom) {
+        out.bond = -1;
+        out.atom = item;
+        out.slotFlags = kSlotMemberEntry;
+      } else {
+        continue;
+      }
+      e[w++] = out;
+    }
+    // Crossing-bond entries stand first, as every S-group keeps them.
+    g->natch = w;
+    g->numXBonds = crossing;
+  }
+}
+
 void FinishReadSketch(Sketch* s, int groupFragments) {
+  if (g_ctx.sgroupConversion) ConvertOldSgroupEntries(s);
   DropOrphanExtObjs(s);
   ReindexSketch(s, 0, 1);
   s->flags &= ~kSketchValenceExceeded;

@@ -426,4 +426,29 @@ TEST(SketchFile, ModelCoordinateDialogsAreResources) {
   for (int id : {2031, 2032}) EXPECT_NE(FindResourceA(0, MAKEINTRESOURCE(id), RT_DIALOG), static_cast<HRSRC>(0)) << id;
 }
 
+TEST(SketchFile, OldSgroupEntryListIsConverted) {
+  // A chain of three atoms and an S-group listing (bond, atom, atom): the
+  // bond from the outer atom, its inner atom, and one more member atom.
+  std::vector<uint8_t> v = Record(1, {3});
+  for (auto r : {Record(3, {33}), Record(3, {33}), Record(3, {33}), Record(3, {32}), Record(39, {0, 0, 1, 0}),
+                 Record(3, {32}), Record(39, {1, 0, 2, 0}), Record(3, {34}), Record(54, {3}),
+                 Record(51, {3, 3, 0, 1, 0, 2, 0})})
+    v.insert(v.end(), r.begin(), r.end());
+  auto end = Record(20, {});
+  v.insert(v.end(), end.begin(), end.end());
+  SketchHolder s(ReadBytes(v));
+  ASSERT_NE(s.s, nullptr);
+  Sketch* level = nullptr;
+  int32_t g = FindObjInTree(s, kObjSgroup, 0, &level);
+  ASSERT_GE(g, 0);
+  // Unconverted, the flat entries name no atom and would all be dropped;
+  // grouping the fragment may drop the crossing entry, not the member.
+  auto* sg = SkRec<SkSgroup>(level, g);
+  ASSERT_GE(sg->natch, 1);
+  const SkSgroupSlot& last = SkSgroupSlots(sg)[sg->natch - 1];
+  EXPECT_EQ(last.bond, -1);
+  EXPECT_EQ(last.slotFlags & kSlotMemberEntry, kSlotMemberEntry);
+  EXPECT_GE(last.atom, 0);
+}
+
 }  // namespace

@@ -5,9 +5,6 @@
 
 int32_t qelMenuBarOffset() { return 0; }
 
-LRESULT CALLBACK QELPopupMenuProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProc(hwnd, message, wparam, lparam);
-}
 
 int32_t QELButtonHit(uint32_t, POINT) { return -1; }
 int32_t QELGetButtonState(uint32_t, int32_t) { return 0; }

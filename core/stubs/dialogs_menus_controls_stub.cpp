@@ -20,7 +20,4 @@ void QELToggleListButton(QELWindowRecord*, uint32_t, int32_t) {}
 int QELRegisterToggleButtonClass(HINSTANCE) { return 1; }
 void QELInitButtonColors() {}
 
-int QELRegisterPaletteButtonClass(HINSTANCE) { return 1; }
-int QELRegisterPaletteClasses(HINSTANCE) { return 1; }
-int32_t QELDrawPaletteButton(LPARAM) { return 0; }
 

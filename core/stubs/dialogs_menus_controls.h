@@ -44,7 +44,8 @@ void QELGetButtonRect(uint32_t list, int32_t index, RECT* rect);
 void QELDrawPushedButton(QELWindowRecord* record, uint32_t list, int32_t index);
 void QELRedrawButton(QELWindowRecord* record, uint32_t list, int32_t index);
 int QELSetActiveRadio(QELWindowRecord* record, uint32_t list, int32_t index);
-void QELToggleListButton(QELWindowRecord* record, uint32_t list, int32_t index);
+// 1 when the button is now down.
+int QELToggleListButton(QELWindowRecord* record, uint32_t list, int32_t index);
 int QELRegisterToggleButtonClass(HINSTANCE instance);
 void QELInitButtonColors();
 

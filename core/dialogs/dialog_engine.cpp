@@ -2,6 +2,7 @@
 #include "core/dialogs/dialog_engine.h"
 
 #include "core/controls/spin_fields.h"
+#include "core/controls/toggle_buttons.h"
 #include "core/dialogs/help.h"
 #include "core/dialogs/pl_dialog_hooks.h"
 #include "core/dialogs/tab_pages.h"
@@ -329,6 +330,15 @@ INT_PTR CALLBACK QELDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM 
     case WM_NOTIFY: {
       int32_t command = qelTranslateTreeNotify(&event);
       (void)command;
+      result = call();
+      break;
+    }
+    case WM_DRAWITEM: {
+      const DRAWITEMSTRUCT* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (d != nullptr && d->CtlType == ODT_BUTTON) {
+        QELDrawToggleButton(d->hwndItem, lparam);
+        return 1;
+      }
       result = call();
       break;
     }

@@ -57,15 +57,7 @@ void ShiftAfterDelete(int32_t parent, int32_t position1) {
   }
 }
 
-int32_t BarPosition(int32_t position) {
-  HMENU bar = FrameMenu();
-  int32_t offset = 0;
-  if (bar != 0 && GetMenuItemCount(bar) > 0) {
-    char text[8] = {0};
-    if (GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION) == 0) offset = 1;
-  }
-  return position - 1 + offset;
-}
+int32_t BarPosition(int32_t position) { return position - 1 + qelMenuBarOffset(); }
 
 // The identifier under which a submenu stands in its parent, or 255.
 int32_t SubmenuItemNumber(HMENU menu) {
@@ -84,6 +76,15 @@ int32_t InsertPosition(HMENU menu, int32_t position) {
 }
 
 }  // namespace
+
+int32_t qelMenuBarOffset() {
+  // The system menu of a maximized document window stands first, without
+  // text.
+  HMENU bar = FrameMenu();
+  if (bar == 0 || GetMenuItemCount(bar) <= 0) return 0;
+  char text[8] = {0};
+  return GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION) == 0 ? 1 : 0;
+}
 
 void qelResetMenuTable() {
   g_entries.clear();

@@ -29,6 +29,8 @@ const QELMenuEntry* qelMenuEntry(int32_t index);
 // position when the identifier names a submenu, else 0.
 HMENU qelGetMenuOfCommand(QELCommandId id, int32_t* position);
 int qelIsMenuTopLevel(int32_t key, int32_t* position);
+// 1 while the frame's menu bar starts with an item without text.
+int32_t qelMenuBarOffset();
 int32_t qelNextMenuItemNumber(QELCommandId id);
 int32_t qelNewMenuNumber();
 void qelRemoveMenuEntry(QELCommandId id);

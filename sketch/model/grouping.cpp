@@ -349,6 +349,18 @@ bool HasMemberAtomEntry(Sketch* s) {
   }
   return false;
 }
+
+// Whether a crossing-bond entry of the S-group names a bond carrying the bit.
+bool CrossesMarkedBond(Sketch* s, int32_t sgroup, uint32_t bit) {
+  auto* g = SkRec<SkSgroup>(s, sgroup);
+  int32_t n = g->natch < SkSgroupCapacity(g) ? g->natch : SkSgroupCapacity(g);
+  for (int32_t k = 0; k < n; ++k) {
+    const SkSgroupSlot& e = SkSgroupSlots(g)[k];
+    if (!(e.slotFlags & kSlotMemberEntry) && SkValidItem(s, e.bond) && (s->items[e.bond].flags & bit))
+      return true;
+  }
+  return false;
+}
 }  // namespace
 
 int GroupSgroupFragments(Sketch* s, uint32_t bit) {
@@ -390,6 +402,15 @@ int GroupSgroupFragments(Sketch* s, uint32_t bit) {
         for (int32_t d = 0; d < s->itemCount; ++d)
           if (s->items[d].type == kObjDataSgroup && (s->items[d].flags & t) && UsesAsBasis(s, d, top))
             s->items[d].flags &= ~t;
+        if (CrossesMarkedBond(s, top, t)) {
+          // The S-group meets the rest of this fragment through a crossing
+          // bond, so its members are only part of the fragment: moving the
+          // fragment away would leave the crossing entries naming bonds of
+          // another sketch, and renumbering would drop them.
+          SketchFlagsOp(s, kOpAndFlags, 0, ~t);
+          FreeTempFlagBit(t);
+          continue;
+        }
         Sketch* c = MoveMarkedToNewSketch(s, t);
         SketchFlagsOp(s, kOpAndFlags, 0, ~t);
         FreeTempFlagBit(t);

@@ -305,6 +305,76 @@ TEST(Grouping, SgroupMemberFragmentGetsItsOwnGroupAndComesBack) {
   EXPECT_EQ(FindNextObjOfType(s, kObjMolGroup, 0), -1);
 }
 
+// A repeating unit over the middle of a chain: its crossing bonds join
+// its members to outer atoms of the same fragment. Grouping must keep both
+// crossing entries, each still naming the bond between its inner atom and
+// the same outer atom, and every member entry.
+TEST(Grouping, SruCrossingBondsSurviveFragmentGrouping) {
+  SketchHolder s(NewSketch(0));
+  auto atoms = AddChain(s, 5);
+  auto bondBetween = [](Sketch* k, int32_t a, int32_t b) {
+    for (int32_t i = 0; i < k->itemCount; ++i) {
+      if (k->items[i].type != kObjBond) continue;
+      SkBond* r = BondRec(k, i);
+      if ((r->atom1 == a && r->atom2 == b) || (r->atom1 == b && r->atom2 == a)) return i;
+    }
+    return -1;
+  };
+  // Atoms are told apart by their x coordinate, which survives renumbering.
+  std::vector<int32_t> x;
+  for (int32_t a : atoms) x.push_back(AtomRec(s, a)->xInt);
+  ASSERT_NE(x[0], x[4]);
+  int32_t left = bondBetween(s, atoms[0], atoms[1]);
+  int32_t right = bondBetween(s, atoms[3], atoms[4]);
+  ASSERT_GE(left, 0);
+  ASSERT_GE(right, 0);
+  int32_t sg = AddSgroupObj(s);
+  SkSgroupSetType(SkRec<SkSgroup>(s, sg), 3);
+  for (int32_t k = 1; k <= 3; ++k) ASSERT_GE(SgroupAddEntry(s, sg, -1, atoms[k]), 0);
+  ASSERT_EQ(SgroupAddEntry(s, sg, left, atoms[1]), 0);
+  ASSERT_EQ(SgroupAddEntry(s, sg, right, atoms[3]), 1);
+
+  ASSERT_EQ(GroupSketchFragments(s), 1);
+  ASSERT_EQ(s->itemCount, 1);
+  Sketch* m = GetObjChildSketch(s, 0);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(AtomsIn(m), 5);
+  ExpectConsistent(m);
+  int32_t sgi = FindNextObjOfType(m, kObjSgroup, 0);
+  ASSERT_GE(sgi, 0);
+  auto* g = SkRec<SkSgroup>(m, sgi);
+  ASSERT_EQ(g->numXBonds, 2);
+  ASSERT_EQ(g->natch, 5);
+  const int32_t inner[2] = {1, 3}, outer[2] = {0, 4};
+  for (int32_t k = 0; k < 2; ++k) {
+    const SkSgroupSlot& e = SkSgroupSlots(g)[k];
+    EXPECT_EQ(e.slotFlags & kSlotMemberEntry, 0u);
+    ASSERT_TRUE(SkValidItem(m, e.bond));
+    ASSERT_EQ(m->items[e.bond].type, kObjBond);
+    ASSERT_TRUE(SkValidItem(m, e.atom));
+    ASSERT_EQ(m->items[e.atom].type, kObjAtom);
+    EXPECT_EQ(AtomRec(m, e.atom)->xInt, x[static_cast<size_t>(inner[k])]);
+    SkBond* b = BondRec(m, e.bond);
+    ASSERT_TRUE(b->atom1 == e.atom || b->atom2 == e.atom);
+    int32_t other = b->atom1 == e.atom ? b->atom2 : b->atom1;
+    EXPECT_EQ(AtomRec(m, other)->xInt, x[static_cast<size_t>(outer[k])]);
+  }
+  for (int32_t k = 2; k < 5; ++k) {
+    const SkSgroupSlot& e = SkSgroupSlots(g)[k];
+    EXPECT_NE(e.slotFlags & kSlotMemberEntry, 0u);
+    EXPECT_EQ(e.bond, -1);
+    ASSERT_TRUE(SkValidItem(m, e.atom));
+    ASSERT_EQ(m->items[e.atom].type, kObjAtom);
+    EXPECT_EQ(AtomRec(m, e.atom)->xInt, x[static_cast<size_t>(k - 1)]);
+  }
+  // Ungrouping gives the same S-group back.
+  DissolveSgroupMolGroups(m);
+  sgi = FindNextObjOfType(m, kObjSgroup, 0);
+  ASSERT_GE(sgi, 0);
+  EXPECT_EQ(SkRec<SkSgroup>(m, sgi)->numXBonds, 2);
+  EXPECT_EQ(SkRec<SkSgroup>(m, sgi)->natch, 5);
+}
+
 TEST(Grouping, UngroupWithoutAFreeTemporaryBitChangesNothing) {
   SketchHolder s(NewSketch(0));
   AddChain(s, 2);

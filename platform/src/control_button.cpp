@@ -199,6 +199,8 @@ void Paint(HWND h, HDC dc) {
 LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   ButtonState* st = States().Get(h);
   if (st == nullptr && msg != WM_NCDESTROY) st = States().Make(h);
+  LRESULT common = 0;
+  if (st != nullptr && CtlCommonMessage(h, msg, wp, lp, &st->font, Paint, &common)) return common;
   switch (msg) {
     case WM_GETDLGCODE: {
       DWORD k = Kind(h);
@@ -254,29 +256,6 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       st->image = static_cast<HANDLE>(lp);
       InvalidateRect(h, nullptr, TRUE);
       return static_cast<LRESULT>(old);
-    }
-    case WM_SETFONT:
-      st->font = static_cast<HFONT>(wp);
-      if (lp) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(st->font);
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcA(h, msg, wp, lp);
-      InvalidateRect(h, nullptr, TRUE);
-      return r;
-    }
-    case WM_ENABLE:
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc != 0) Paint(h, dc);
-      EndPaint(h, &ps);
-      return 0;
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

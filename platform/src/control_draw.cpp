@@ -140,4 +140,42 @@ HBRUSH CtlColorBrush(HWND ctl, HDC hdc, UINT msg, int default_color) {
   return b;
 }
 
+LRESULT CtlPaintMessage(HWND h, void (*paint)(HWND, HDC)) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (dc != 0) paint(h, dc);
+  EndPaint(h, &ps);
+  return 0;
+}
+
+bool CtlCommonMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, HFONT* font,
+                      void (*paint)(HWND, HDC), LRESULT* result) {
+  switch (msg) {
+    case WM_SETFONT:
+      *font = static_cast<HFONT>(wp);
+      if (lp) InvalidateRect(h, nullptr, TRUE);
+      *result = 0;
+      return true;
+    case WM_GETFONT:
+      *result = static_cast<LRESULT>(*font);
+      return true;
+    case WM_SETTEXT:
+      *result = DefWindowProcA(h, msg, wp, lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return true;
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, TRUE);
+      *result = 0;
+      return true;
+    case WM_ERASEBKGND:
+      *result = 1;
+      return true;
+    case WM_PAINT:
+      *result = CtlPaintMessage(h, paint);
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace voka

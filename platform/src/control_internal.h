@@ -76,6 +76,13 @@ HBRUSH CtlColorBrush(HWND ctl, HDC hdc, UINT msg, int default_color);
 // The dialog font: "MS Sans Serif" 8 mapped to the fixed face (0 while the
 // font layer is not there).
 HFONT DialogFont();
+// WM_PAINT through a control's own painter.
+LRESULT CtlPaintMessage(HWND h, void (*paint)(HWND, HDC));
+// The messages simple controls answer alike: their font, a repaint after a
+// new text or enabled state, no separate background erase, and painting
+// through the control's painter. True, with *result set, when it took msg.
+bool CtlCommonMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, HFONT* font,
+                      void (*paint)(HWND, HDC), LRESULT* result);
 
 // Registration of the system classes of this area (the dialog, the
 // controls, the menu popup window).

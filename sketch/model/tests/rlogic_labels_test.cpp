@@ -1,6 +1,6 @@
 // The R-logic table, occurrence texts and the label piece list.
 #include "platform/byte_order.h"
-#include "sketch/model/label_pieces.h"
+#include "sketch/model/label_part_list.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_records.h"

@@ -1,5 +1,5 @@
 // The program-wide label piece list.
-#include "sketch/model/label_pieces.h"
+#include "sketch/model/label_part_list.h"
 
 namespace {
 SkRect g_pieces[kMaxLabelPieces];

@@ -232,23 +232,10 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetCur(h, s, i);
       return s->list.Valid(i) ? i : CB_ERR;
     }
-    case CB_GETLBTEXT: {
-      int i = static_cast<int>(wp);
-      if (!s->list.Valid(i) || lp == 0) return CB_ERR;
-      const ListItem& it = s->list.items[static_cast<size_t>(i)];
-      if (!s->list.has_strings) {
-        memcpy(reinterpret_cast<void*>(lp), &it.data, sizeof it.data);
-        return sizeof it.data;
-      }
-      memcpy(reinterpret_cast<char*>(lp), it.text.c_str(), it.text.size() + 1);
-      return static_cast<LRESULT>(it.text.size());
-    }
-    case CB_GETLBTEXTLEN: {
-      int i = static_cast<int>(wp);
-      if (!s->list.Valid(i)) return CB_ERR;
-      return s->list.has_strings ? static_cast<LRESULT>(s->list.items[static_cast<size_t>(i)].text.size())
-                                 : static_cast<LRESULT>(sizeof(ULONG_PTR));
-    }
+    case CB_GETLBTEXT:
+      return s->list.CopyText(static_cast<int>(wp), lp);  // -1 is CB_ERR
+    case CB_GETLBTEXTLEN:
+      return s->list.TextLength(static_cast<int>(wp));
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
       return s->list.Find(static_cast<int>(wp), text_of(lp), msg == CB_FINDSTRINGEXACT);

@@ -1,5 +1,7 @@
 #include "control_list_items.h"
 
+#include <cstring>
+
 #include <strings.h>
 
 namespace voka {
@@ -31,6 +33,23 @@ int ListItems::Find(int start, const std::string& s, bool exact) const {
       return i;
   }
   return -1;
+}
+
+LRESULT ListItems::CopyText(int i, LPARAM dest) const {
+  if (!Valid(i) || dest == 0) return -1;
+  const ListItem& it = items[static_cast<size_t>(i)];
+  if (!has_strings) {
+    memcpy(reinterpret_cast<void*>(dest), &it.data, sizeof it.data);
+    return sizeof it.data;
+  }
+  memcpy(reinterpret_cast<char*>(dest), it.text.c_str(), it.text.size() + 1);
+  return static_cast<LRESULT>(it.text.size());
+}
+
+LRESULT ListItems::TextLength(int i) const {
+  if (!Valid(i)) return -1;
+  return has_strings ? static_cast<LRESULT>(items[static_cast<size_t>(i)].text.size())
+                     : static_cast<LRESULT>(sizeof(ULONG_PTR));
 }
 
 }  // namespace voka

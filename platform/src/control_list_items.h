@@ -30,6 +30,12 @@ class ListItems {
   // First item from after start (wrapping) whose text begins with (prefix)
   // or equals (exact) s, case-insensitively; -1 when none.
   int Find(int start, const std::string& s, bool exact) const;
+  // Copies item i's text (or its item data, in lists without strings) to
+  // dest and answers its length; -1 for a bad index or no buffer.
+  LRESULT CopyText(int i, LPARAM dest) const;
+  // Length of item i's text (the item data's size without strings); -1 for
+  // a bad index.
+  LRESULT TextLength(int i) const;
 };
 
 }  // namespace voka

@@ -160,23 +160,10 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case LB_GETCURSEL:
       return s->cur;
-    case LB_GETTEXT: {
-      int i = static_cast<int>(wp);
-      if (!s->list.Valid(i) || lp == 0) return LB_ERR;
-      const ListItem& it = s->list.items[static_cast<size_t>(i)];
-      if (!s->list.has_strings) {
-        memcpy(reinterpret_cast<void*>(lp), &it.data, sizeof it.data);
-        return sizeof it.data;
-      }
-      memcpy(reinterpret_cast<char*>(lp), it.text.c_str(), it.text.size() + 1);
-      return static_cast<LRESULT>(it.text.size());
-    }
-    case LB_GETTEXTLEN: {
-      int i = static_cast<int>(wp);
-      if (!s->list.Valid(i)) return LB_ERR;
-      return s->list.has_strings ? static_cast<LRESULT>(s->list.items[static_cast<size_t>(i)].text.size())
-                                 : static_cast<LRESULT>(sizeof(ULONG_PTR));
-    }
+    case LB_GETTEXT:
+      return s->list.CopyText(static_cast<int>(wp), lp);  // -1 is LB_ERR
+    case LB_GETTEXTLEN:
+      return s->list.TextLength(static_cast<int>(wp));
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
       return s->list.Find(static_cast<int>(wp), text_of(lp), msg == LB_FINDSTRINGEXACT);

@@ -36,6 +36,14 @@ constexpr int kShiftHShow = 14;       // 2 bits
 constexpr int kShiftNPos = 16;        // 4 bits
 constexpr uint32_t kAtomTplAttach = 0x20;  // slot flag
 
+// A byte property is written only when it is set; the file stores it with
+// the offset that keeps negative values (charges, mass differences) positive.
+void PackByteIfSet(int tag, int32_t value, int32_t offset) {
+  if (value == 0) return;
+  PackTag(tag);
+  PackByte(value + offset);
+}
+
 const char* const kElements[] = {
     "",   "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si",
     "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu",
@@ -154,40 +162,22 @@ void WriteAtom(Sketch* s, int32_t i, int32_t tag) {
       }
       return;
     case 27:
-      if (a->chg) {
-        PackTag(27);
-        PackByte(a->chg + 16);
-      }
+      PackByteIfSet(27, a->chg, 16);
       return;
     case 28:
-      if (a->rad) {
-        PackTag(28);
-        PackByte(a->rad);
-      }
+      PackByteIfSet(28, a->rad, 0);
       return;
     case 29:
-      if (a->msdif) {
-        PackTag(29);
-        PackByte(a->msdif + 19);
-      }
+      PackByteIfSet(29, a->msdif, 19);
       return;
     case 30:
-      if (a->valence) {
-        PackTag(30);
-        PackByte(a->valence);
-      }
+      PackByteIfSet(30, a->valence, 0);
       return;
     case 31:
-      if (a->rbcount) {
-        PackTag(31);
-        PackByte(a->rbcount + 3);
-      }
+      PackByteIfSet(31, a->rbcount, 3);
       return;
     case 32:
-      if (a->substcount) {
-        PackTag(32);
-        PackByte(a->substcount + 3);
-      }
+      PackByteIfSet(32, a->substcount, 3);
       return;
     case 34: if (x & kAtomQH0) PackTag(34); return;
     case 35: if (x & kAtomQUnsat) PackTag(35); return;

@@ -1,5 +1,6 @@
 #include "core/menus/menu_table.h"
 
+#include "core/bitmaps/transparent_bitmaps.h"
 #include "core/files/resource_data.h"
 #include "core/files/resource_strings.h"
 #include "core/framework/window_table.h"
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+constexpr COLORREF kPictureClear = RGB(0, 0, 255);
 
 std::vector<QELMenuEntry> g_entries;
 bool g_reserved[kQELMenuTableSize] = {};
@@ -494,6 +497,23 @@ int32_t QELGetMenuPosFromString(QELCommandId id, const char* text) {
   return 0;
 }
 
+void QELCheckMenuItemByString(QELCommandId first, const char* text) {
+  int32_t key = first & 0xFF00;
+  int32_t count = QELGetMenuItemCount(first);
+  if (count < 0) return;
+  QELCommandId last = key + count;
+  for (QELCommandId id = first; id <= last; ++id) QELCheckMenuItem(id, 0);
+  if (text == nullptr) return;
+  for (QELCommandId id = key + 1; id <= last; ++id) {
+    if (id < first) continue;
+    char item[80] = {0};
+    if (QELGetMenuString(id, item) > 0 && strcasecmp(item, text) == 0) {
+      QELCheckMenuItem(id, 1);
+      return;
+    }
+  }
+}
+
 int QELSetOwnerDrawMenuItem(QELCommandId id) {
   HMENU menu = qelGetMenuOfCommand(id, nullptr);
   if (menu == 0) return 0;
@@ -568,11 +588,13 @@ int32_t QELDrawMenuItem(LPARAM draw_item) {
                   static_cast<UINT>(item->length), nullptr);
     }
     if (item->bitmap != 0) {
-      HDC memory = CreateCompatibleDC(d->hDC);
-      HGDIOBJ old = SelectObject(memory, item->bitmap);
-      BitBlt(d->hDC, r.left, r.top, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-      SelectObject(memory, old);
-      DeleteDC(memory);
+      // Pure blue is the picture's see-through colour; the text's
+      // background shows there.
+      if (grayed) {
+        QELDrawDimmedBitmap(d->hDC, r.left, r.top, item->bitmap, kPictureClear, 0, 0);
+      } else {
+        QELDrawTransparentBitmap(d->hDC, r.left, r.top, item->bitmap, kPictureClear, 0, 0);
+      }
     }
     SetTextColor(d->hDC, old_text);
     SetBkColor(d->hDC, old_back);

@@ -62,6 +62,9 @@ void QELDeleteMenuCommand(QELCommandId id);
 int32_t QELInsertHierMenu(int32_t key, int32_t position, const char* popup_text,
                           QELCommandId* item_id_out, const char* first_text);
 int32_t QELGetMenuPosFromString(QELCommandId id, const char* text);
+// Unchecks first .. the menu's key + its item count, then checks the first
+// of them whose text equals text without regard to case.
+void QELCheckMenuItemByString(QELCommandId first, const char* text);
 
 // Owner-drawn items: at most ten; 1 when the item became owner-drawn.
 int QELSetOwnerDrawMenuItem(QELCommandId id);

@@ -25,3 +25,9 @@ LRESULT CALLBACK QELPopupMenuProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
 // row_height on a screen of that height.
 RECT qelPopupDropRect(const RECT& control, int32_t count, int32_t row_height,
                       int32_t screen_height);
+// The system's drop arrow and check mark that the controls draw: loaded
+// with the popup definitions, freed with them.
+void qelPopupLoadSystemBitmaps();
+void qelPopupFreeSystemBitmaps();
+// The width of the drop button: the arrow's width + 6, or 21 without it.
+int32_t qelPopupButtonWidth();

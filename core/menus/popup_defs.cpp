@@ -2,6 +2,7 @@
 
 #include "core/files/resource_data.h"
 #include "core/files/resource_strings.h"
+#include "core/menus/popup_control.h"
 #include "platform/bitmaps.h"
 #include "platform/byte_order.h"
 
@@ -169,11 +170,13 @@ void QELPopupInitDefs() {
     QELUnlockResource(records_handle);
   }
   QELFreeResource(records_handle);
+  qelPopupLoadSystemBitmaps();
 }
 
 void QELPopupFreeDefs() {
   for (QELPopupDef& d : g_defs) FreeItems(&d);
   g_defs.clear();
+  qelPopupFreeSystemBitmaps();
 }
 
 int32_t qelPopupDefCount() { return static_cast<int32_t>(g_defs.size()); }

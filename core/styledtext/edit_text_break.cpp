@@ -5,6 +5,7 @@
 #include "core/styledtext/edit_text_internal.h"
 #include "core/styledtext/edit_text_japanese.h"
 #include "core/styledtext/edit_text_layout.h"
+#include "core/textedit/text_edit.h"
 
 namespace {
 
@@ -109,7 +110,10 @@ int BreakEditTextLines(EditTextContext* c, int32_t start, int32_t stop) {
       continue;
     }
     if (wrap >= 0) {
+      // The line keeps the end it had: past the edited lines nothing
+      // after it can change.
       new_line(since_wrap);
+      if (i >= c->stop) break;
     } else if (blank >= 0) {
       Code(c, blank) = 10;
       Attr(c, blank) &= kEditTextFontMask;
@@ -117,6 +121,7 @@ int BreakEditTextLines(EditTextContext* c, int32_t start, int32_t stop) {
       new_line(since_blank);
     } else if (IsInsertedBreak(c, i - 1)) {
       new_line(adv);
+      if (i >= c->stop) break;
     } else if (japanese) {
       int32_t carry = adv;
       int broke = qelJapaneseBreak(c, i, avail, &carry);
@@ -144,17 +149,36 @@ int BreakEditTextLines(EditTextContext* c, int32_t start, int32_t stop) {
 int RelayoutEditText(EditTextContext* c, int32_t first, int32_t last, int32_t kind) {
   c->edit_kind = kind;
   int32_t length = Length(c);
+  if (first < 0) first = 0;
+  if (first > length) first = length;
   int32_t start = EditTextLineStart(c, first);
-  if (kind == 1 && first >= 0 && first < length - 1 && Code(c, first) == 10 &&
+  if (kind == 1 && first < length - 1 && Code(c, first) == 10 &&
       (Attr(c, first) & kEditTextHardBreak))
     start = first + 1;
-  if (c->header->flags & kEditTextAutoSize) return 0;
+  if (c->header->flags & kEditTextAutoSize) {
+    // An auto-size text is not wrapped: its window grows instead.
+    qelTextEditAfterRelayout(c, start, first, 0);
+    return 0;
+  }
   int32_t stop = last == -1 ? first : last;
+  if (stop > length) stop = length;
   if (kind == 1 && stop >= 0 && stop < length && Code(c, stop) == 10 &&
       (Attr(c, stop) & kEditTextHardBreak))
     ++stop;
   stop = EditTextLineEnd(c, stop);
-  // The line before can take up a word that now fits.
-  if (start > 0) start = EditTextLineStart(c, start - 1);
-  return BreakEditTextLines(c, start, stop);
+  // Text can move up into the line before when a wrap point ends it; a
+  // letter typed in a word cannot make that happen.
+  bool plain_typing = kind == 1 && last == -1 && first < length && Code(c, first) != ' ' &&
+                      Code(c, first) != 10;
+  if (!plain_typing) {
+    for (int32_t i = first - 1; i >= 0; --i) {
+      if (Code(c, i) > 32) continue;
+      if (Code(c, i) == 10 && !(Attr(c, i) & (kEditTextHardBreak | kEditTextInsertedBreak)))
+        start = EditTextLineStart(c, i);
+      break;
+    }
+  }
+  int changed = BreakEditTextLines(c, start, stop);
+  qelTextEditAfterRelayout(c, start, first, changed);
+  return changed;
 }

@@ -2,6 +2,7 @@
 // characters, appending with the formula rule, copying and freeing.
 #include "core/memory/byte_ops.h"
 #include "core/styledtext/edit_text_internal.h"
+#include "core/textedit/in_place_edit.h"
 
 #include <cstring>
 
@@ -191,6 +192,8 @@ void QELEditTextDelete(EditTextHandle text) {
 }
 
 int QELEditTextIsEmpty(EditTextHandle text) {
+  // The edit window holding the text changes it as the user types.
+  if (const EditTextContext* c = qelInPlaceEditContextOf(text)) return c->header->length == 0;
   EditTextLock t(text);
   return !t.ok() || t.rec->length == 0;
 }

@@ -3,6 +3,7 @@
 #include "core/fonts/font_cache.h"
 #include "core/styledtext/edit_text_internal.h"
 #include "core/styledtext/edit_text_layout.h"
+#include "core/textedit/in_place_edit.h"
 #include "core/textedit/text_edit.h"
 
 namespace {
@@ -113,6 +114,11 @@ void QELEditTextSizeFromHdl(EditTextHandle text, int32_t* size) {
   if (size == nullptr) return;
   size[0] = size[1] = 0;
   if (text == 0) return;
+  // The edit window knows the size of the text it holds.
+  if (qelInPlaceEditContextOf(text) != nullptr) {
+    QELEditTextSize(size);
+    return;
+  }
   EditTextContext* c = OpenEditTextContext(text, 0, nullptr, 0, 1);
   if (c == nullptr) return;
   const EditTextMargins& m = qelEditTextMargins();

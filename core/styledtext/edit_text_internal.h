@@ -37,6 +37,11 @@ class EditTextLock {
 // above the font count).
 int32_t qelEditTextFontOf(const EditTextLock& t, uint8_t attribute);
 
+// Common style of the characters first <= i < end; skip_breaks takes the
+// reference from the first character that is neither a line feed nor 0.
+void qelEditTextCommonStyle(const EditTextLock& t, int32_t first, int32_t end, bool skip_breaks,
+                            char* face, int32_t* size, uint8_t* mask, uint8_t* style);
+
 // A new empty text: 10 characters of room, one font entry copied from the
 // current style.
 EditTextHandle qelEditTextNew(uint32_t flags, uint32_t align);

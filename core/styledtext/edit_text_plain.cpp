@@ -1,5 +1,6 @@
 // Plain-text output of a styled text and replacing characters in place.
 #include "core/styledtext/edit_text_internal.h"
+#include "core/textedit/in_place_edit.h"
 
 #include <cstring>
 
@@ -7,10 +8,14 @@ void QELEditTextToStr(EditTextHandle text, char* buffer, int32_t size) {
   if (buffer == nullptr || size <= 0) return;
   int32_t written = 0;
   EditTextLock t(text);
-  if (t.ok()) {
-    for (int32_t i = 0; i < t.rec->length && written < size - 1; ++i) {
-      uint8_t code = t.chars[2 * i];
-      uint8_t attribute = t.chars[2 * i + 1];
+  // The edit window holding the text reads its live copy.
+  const EditTextContext* live = qelInPlaceEditContextOf(text);
+  const uint8_t* chars = live != nullptr ? live->chars : t.chars;
+  int32_t length = live != nullptr ? live->header->length : t.ok() ? t.rec->length : 0;
+  if (t.ok() || live != nullptr) {
+    for (int32_t i = 0; i < length && written < size - 1; ++i) {
+      uint8_t code = chars[2 * i];
+      uint8_t attribute = chars[2 * i + 1];
       if (code == 10) {
         if (attribute & kEditTextHardBreak) {
           buffer[written++] = '\n';
@@ -42,6 +47,11 @@ int32_t QELEditTextStrSize(EditTextHandle text) {
 
 void QELEditTextReplaceString(EditTextHandle text, int32_t index, int32_t count,
                               const char* string) {
+  // In the edit window the replacement is typed over a selection.
+  if (qelInPlaceEditContextOf(text) != nullptr) {
+    qelInPlaceEditReplace(index, count, string);
+    return;
+  }
   EditTextLock t(text);
   if (!t.ok()) return;
   int32_t length = t.rec->length;

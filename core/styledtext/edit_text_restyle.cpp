@@ -3,15 +3,14 @@
 #include "core/fonts/font_cache.h"
 #include "core/strings/string_search.h"
 #include "core/styledtext/edit_text_internal.h"
+#include "core/textedit/in_place_edit.h"
 
 #include "platform/charset.h"
 
 #include <cstring>
 
-namespace {
-
-void CommonStyle(const EditTextLock& t, int32_t first, int32_t end, bool skip_breaks,
-                 char* face, int32_t* size, uint8_t* mask, uint8_t* style) {
+void qelEditTextCommonStyle(const EditTextLock& t, int32_t first, int32_t end, bool skip_breaks,
+                            char* face, int32_t* size, uint8_t* mask, uint8_t* style) {
   EditTextFont reference = qelEditTextCurrentStyle();
   bool found = false;
   for (int32_t i = first; i < end && !found; ++i) {
@@ -38,6 +37,8 @@ void CommonStyle(const EditTextLock& t, int32_t first, int32_t end, bool skip_br
   if (mask != nullptr) *mask = m;
   if (style != nullptr) *style = static_cast<uint8_t>(reference.style);
 }
+
+namespace {
 
 // Restyles first <= i < end; leaves the default style at the last look
 // given.
@@ -79,6 +80,11 @@ void Restyle(EditTextHandle text, int32_t first, int32_t end, const char* face, 
 }  // namespace
 
 void QELEditTextGetStyle(char* face, int32_t* size, uint8_t* mask, uint8_t* style) {
+  // A selection in the edit window answers for itself.
+  if (QELEditTextSelection()) {
+    QELEditTextGetSelStyle(face, size, mask, style);
+    return;
+  }
   const EditTextFont& c = qelEditTextCurrentStyle();
   if (face != nullptr) {
     std::memcpy(face, c.face, 32);
@@ -91,9 +97,13 @@ void QELEditTextGetStyle(char* face, int32_t* size, uint8_t* mask, uint8_t* styl
 
 void QELEditTextGetStyleFromHdl(EditTextHandle text, char* face, int32_t* size, uint8_t* mask,
                                 uint8_t* style) {
+  if (qelInPlaceEditContextOf(text) != nullptr) {
+    QELEditTextGetEditStyle(face, size, mask, style);
+    return;
+  }
   EditTextLock t(text);
   if (!t.ok()) return;
-  CommonStyle(t, 0, t.rec->length, false, face, size, mask, style);
+  qelEditTextCommonStyle(t, 0, t.rec->length, false, face, size, mask, style);
 }
 
 void QELEditTextGetRangeStyle(EditTextHandle text, int32_t first, int32_t end, char* face,
@@ -104,7 +114,7 @@ void QELEditTextGetRangeStyle(EditTextHandle text, int32_t first, int32_t end, c
   if (first < 0) first = 0;
   if (end > t.rec->length) end = t.rec->length;
   if (first >= end) return;
-  CommonStyle(t, first, end, true, face, size, mask, style);
+  qelEditTextCommonStyle(t, first, end, true, face, size, mask, style);
 }
 
 void QELEditTextRestyleRange(EditTextHandle text, int32_t first, int32_t end, const char* face,

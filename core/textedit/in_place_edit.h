@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/styledtext/edit_text.h"
+#include "core/styledtext/edit_text_layout.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -12,11 +13,12 @@ struct QELWindowRecord;
 
 constexpr int32_t kQELInPlaceEditId = 999;
 
-// Creates the edit window over owner at box (device units of the owner),
-// or gives the existing one the focus. A given text brings its own
-// alignment and flags.
-HWND CreateInPlaceTextEdit(HWND owner, const RECT* box, EditTextHandle text, uint32_t align,
-                           uint32_t flags);
+// Creates the edit window over the owner at box (a program rectangle in
+// the owner's current units, virtual when its mapping is on), or gives the
+// existing one the focus. A given text brings its own alignment and flags.
+// Answers the edit window.
+HWND CreateInPlaceTextEdit(QELWindowRecord* owner, const RECT* box, EditTextHandle text,
+                           uint32_t align, uint32_t flags);
 void EndInPlaceTextEdit();
 int QELEditTextActive();
 EditTextHandle QELEditTextBuffer();
@@ -34,3 +36,14 @@ int QELEditTextCanUndo();
 void QELEditTextPokeChar(int32_t code);
 void QELEditTextInsStr(const char* text);
 int32_t QELEditTextSize(int32_t* size);
+void QELEditTextRestyleSelection(const char* face, int32_t size, uint8_t mask, uint8_t style);
+void QELEditTextGetSelStyle(char* face, int32_t* size, uint8_t* mask, uint8_t* style);
+void QELEditTextGetEditStyle(char* face, int32_t* size, uint8_t* mask, uint8_t* style);
+// When the owner used virtual mapping, applies its saved mapping to the
+// drawing context and clips to the edit window's inner box.
+void QELEditTextApplyMapping();
+// The context of the edit window when it holds text, else null.
+EditTextContext* qelInPlaceEditContextOf(EditTextHandle text);
+// Selects [index, index + count) in the edit window and inserts string
+// there as typed (the window holds text).
+void qelInPlaceEditReplace(int32_t index, int32_t count, const char* string);

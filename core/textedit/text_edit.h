@@ -62,6 +62,12 @@ void EditTextInsertPlain(EditTextContext* c, const char* text, int32_t size);
 bool EditTextPaste(EditTextContext* c, HWND window);
 bool EditTextCopy(EditTextContext* c);
 
+// After re-breaking a context: when an edit window holds it, grows the
+// window (flags 0x100 and 0x4000) and, when the text changed, places the
+// caret, scrolls it into view and repaints from the first re-broken line.
+void qelTextEditAfterRelayout(EditTextContext* c, int32_t first_line, int32_t changed_index,
+                              int changed);
+
 // The text the next edit window set up takes (0: a new text from the set-up
 // bits); the in-place edit hands it over.
 void qelTextEditHandOver(EditTextHandle text);

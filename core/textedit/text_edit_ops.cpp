@@ -1,9 +1,12 @@
 // Editing operations of the rich text edit window on its layout context:
 // typing, deleting, selections, undo and the clipboard.
 #include "core/dialogs/message_boxes.h"
+#include "core/strings/char_class.h"
 #include "core/styledtext/edit_text_internal.h"
+#include "core/styledtext/edit_text_japanese.h"
 #include "core/textedit/clipboard_text.h"
 #include "core/textedit/text_edit.h"
+#include "core/textedit/text_edit_internal.h"
 
 #include <cstring>
 #include <string>
@@ -19,6 +22,17 @@ bool IsInsertedBreak(const EditTextContext* c, int32_t i) {
 
 void Relayout(EditTextContext* c, int32_t first, int32_t kind) {
   RelayoutEditText(c, first < 0 ? 0 : first, -1, kind);
+}
+
+// Repaints after an edit at the caret line: from its top to the bottom of
+// the box when lines below move, else that line alone.
+void RepaintEdit(EditTextContext* c, bool below) {
+  int32_t h = 0;
+  int32_t top = EditTextLineTop(c, c->first_visible, c->caret, &h);
+  if (below)
+    TextEditRepaintFrom(c, top);
+  else
+    TextEditRepaintLine(c, top, h);
 }
 
 // Inserts code at the caret in the current style.
@@ -88,18 +102,26 @@ void EditTextUndo(EditTextContext* c) {
   c->anchor = c->moving_end = 0;
   c->selection = 0;
   c->caret = Length(c) == 0 ? 0 : (saved_caret <= Length(c) ? saved_caret : Length(c));
-  Relayout(c, 0, 0);
+  c->first_visible = 0;
+  c->scroll = 0;
+  RelayoutEditText(c, 0, Length(c), 0);
+  TextEditRepaintFrom(c, 0);
+  TextEditScrollToCaret(c);
+  TextEditPlaceCaret(c);
 }
 
 void EditTextDeleteSelection(EditTextContext* c) {
   if (!c->selection) return;
-  int32_t start = c->anchor < c->moving_end ? c->anchor : c->moving_end;
-  int32_t end = c->anchor < c->moving_end ? c->moving_end : c->anchor;
+  int32_t start = 0, end = 0;
+  TextEditSelectionEnds(c, &start, &end);
   c->undo_caret = start;
   EditTextContextRemove(c, start, end - start);
   c->caret = c->anchor = c->moving_end = start;
   c->selection = 0;
+  TextEditScrollToCaret(c);
   Relayout(c, start, 2);
+  TextEditRepaintFrom(c, 0);
+  TextEditPlaceCaret(c);
 }
 
 void EditTextTypeChar(EditTextContext* c, uint8_t code, int from_char_message) {
@@ -112,10 +134,26 @@ void EditTextTypeChar(EditTextContext* c, uint8_t code, int from_char_message) {
     else
       current.style = static_cast<uint8_t>(current.style & ~kEditTextSubscript);
   }
+  bool& typing = qelTextEditTyping();
+  typing = true;
   EditTextDeleteSelection(c);
+  int32_t ascent = 0, descent = 0;
+  EditTextLineMetrics(c, EditTextLineStart(c, c->caret), &ascent, &descent);
   int32_t at = c->caret;
   InsertAtCaret(c, code);
+  typing = false;
+  // A line feed or a taller character moves the lines below.
+  bool below = code == 10 || (c->caret > at && (EditTextCharAscent(c, at) > ascent ||
+                                                EditTextCharDescent(c, at) > descent));
+  HWND window = qelTextEditWindowOf(c);
+  if (window != 0) HideCaret(window);
+  c->caret = at;
+  RepaintEdit(c, below);
+  c->caret = at + 1 <= Length(c) ? at + 1 : Length(c);
   Relayout(c, at, 1);
+  if (window != 0) ShowCaret(window);
+  TextEditScrollToCaret(c);
+  TextEditPlaceCaret(c);
 }
 
 void EditTextBackspace(EditTextContext* c) {
@@ -124,16 +162,19 @@ void EditTextBackspace(EditTextContext* c) {
     return;
   }
   if (c->caret <= 0) return;
-  int32_t at = c->caret - 1;
-  int32_t n = 1;
+  int32_t end = c->caret;
+  int32_t at = TextEditBackStep(c, end);
   // An inserted break is no character: the one before it goes with it.
   if (IsInsertedBreak(c, at) && at > 0) {
-    at -= 1;
-    n = 2;
+    end = at + 1;
+    at = TextEditBackStep(c, at);
   }
-  EditTextContextRemove(c, at, n);
+  EditTextContextRemove(c, at, end - at);
   c->caret = at;
+  TextEditScrollToCaret(c);
+  RepaintEdit(c, true);
   Relayout(c, at, 2);
+  TextEditPlaceCaret(c);
 }
 
 void EditTextDeleteForward(EditTextContext* c) {
@@ -142,9 +183,15 @@ void EditTextDeleteForward(EditTextContext* c) {
     return;
   }
   if (c->caret >= Length(c)) return;
-  int32_t n = IsInsertedBreak(c, c->caret + 1) ? 2 : 1;
+  int32_t n = 1;
+  if (IsInsertedBreak(c, c->caret + 1) || TextEditVoicedPair(c, c->caret) ||
+      (qelJapaneseText() && QELIsLeadByte(c->chars[2 * c->caret]) &&
+       !TextEditSecondByte(c, c->caret) && c->caret + 1 < Length(c)))
+    n = 2;
   EditTextContextRemove(c, c->caret, n);
+  RepaintEdit(c, true);
   Relayout(c, c->caret, 2);
+  TextEditPlaceCaret(c);
 }
 
 void EditTextInsertPlain(EditTextContext* c, const char* text, int32_t size) {
@@ -167,7 +214,10 @@ void EditTextInsertPlain(EditTextContext* c, const char* text, int32_t size) {
     uint8_t ch = static_cast<uint8_t>(text[i]);
     if (ch >= 32 || ch == 10) InsertAtCaret(c, ch);
   }
-  Relayout(c, first, 1);
+  RelayoutEditText(c, first, c->caret > first ? c->caret - 1 : first, 1);
+  TextEditRepaintFrom(c, 0);
+  TextEditScrollToCaret(c);
+  TextEditPlaceCaret(c);
 }
 
 bool EditTextPaste(EditTextContext* c, HWND window) {
@@ -196,8 +246,11 @@ bool EditTextPaste(EditTextContext* c, HWND window) {
 
 bool EditTextCopy(EditTextContext* c) {
   if (!c->selection) return false;
-  int32_t start = c->anchor < c->moving_end ? c->anchor : c->moving_end;
-  int32_t end = c->anchor < c->moving_end ? c->moving_end : c->anchor;
+  int32_t start = 0, end = 0;
+  TextEditSelectionEnds(c, &start, &end);
+  // Neither end may cut a double-byte character.
+  if (TextEditSecondByte(c, start)) ++start;
+  if (TextEditSecondByte(c, end)) --end;
   std::string plain;
   for (int32_t i = start; i < end; ++i) {
     uint8_t code = c->chars[2 * i], attr = c->chars[2 * i + 1];

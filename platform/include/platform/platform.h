@@ -48,6 +48,9 @@
 #if __has_include("platform/fonts.h")
 #include "platform/fonts.h"
 #endif
+#if __has_include("platform/imm.h")
+#include "platform/imm.h"
+#endif
 #if __has_include("platform/metafile.h")
 #include "platform/metafile.h"
 #endif

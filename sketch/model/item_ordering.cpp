@@ -1,18 +1,27 @@
 // Item ordering for connection tables and the finish of read sketches.
 #include "sketch/model/item_ordering.h"
 
+#include "core/files/text_files.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/sgroup.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/reindex.h"
+#include "sketch/model/seams/bracket_seam.h"
+#include "sketch/model/seams/molfile_seam.h"
+#include "sketch/model/seams/reaction_seam.h"
 #include "sketch/model/sketch.h"
+
+#include <cstdio>
 
 #include <utility>
 
 namespace {
 
 constexpr uint32_t kBondStereoCare = 1u << 31;
+constexpr int32_t kExtMolfile = 33;
+constexpr int32_t kDirMolfile = 91;
 
 bool Live(Sketch* s, int32_t i) { return s->items[i].rec != nullptr; }
 
@@ -111,4 +120,40 @@ int IsMoleculeSketch(Sketch* s) {
     if (t == kObjRxnArrow) arrow = true;
   }
   return molGroup && !arrow;
+}
+
+int SaveSketchAsMolfile(Sketch* s, const char* name) {
+  FILE* f = QELOpenAsciiFile(name, "w", kExtMolfile, kDirMolfile);
+  if (!f) return 0;
+  WriteMolfileStream(s, f, GetBracketUpdateFlag());
+  // A write that did not reach the disk is reported like a failed close.
+  bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+  QELCloseAsciiFile(f);
+  return flushed ? 1 : 0;
+}
+
+void RemoveLeavingGroupHydrogens(Sketch* s) {
+  if (!s) return;
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  int32_t counted = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjSgroup || !Live(s, i) || (s->items[i].flags & kItemDeleted)) continue;
+    if (!IsLeavingGroup(s, i)) continue;
+    auto* g = SkRec<SkSgroup>(s, i);
+    if (g->natch < 1) continue;
+    const SkSgroupSlot& e = SkSgroupSlots(g)[0];
+    int32_t atom = e.atom, bond = e.bond;
+    if (!SkValidItem(s, atom) || s->items[atom].type != kObjAtom || !Live(s, atom)) continue;
+    if (SkRec<SkAtom>(s, atom)->element != kElemHydrogen) continue;
+    if (!SkValidItem(s, bond) || s->items[bond].type != kObjBond || !Live(s, bond)) continue;
+    s->items[atom].flags |= kItemSelected;
+    s->items[bond].flags |= kItemSelected;
+    s->items[i].flags |= kItemSelected;
+    ++counted;
+  }
+  if (counted == 0) return;
+  // The selection is removed; compaction counts the atoms and bonds left.
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].flags & kItemSelected) DeleteObjDeferred(s, i);
+  CompactSketch(s, 1);
 }

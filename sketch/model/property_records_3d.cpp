@@ -1,10 +1,10 @@
 // Property handler of 3D query features and of the member lists of data
 // S-groups.
 #include "core/memory/global_handle.h"
+#include "core/memory/mem_convert.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/pack_primitives.h"
-#include "sketch/model/seams/text_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_file_context.h"
 #include "sketch/model/tagged_sketch_file.h"
@@ -60,7 +60,7 @@ void ReadList(int32_t count, QELGlobalHandle list) {
 void WriteString(int32_t tag, QELGlobalHandle text) {
   if (!text) return;
   char buf[82];
-  EditTextToStr(text, buf, sizeof buf);
+  qelGlobalHandleToStr(text, buf, sizeof buf - 1);
   PackTag(tag);
   PackString(buf);
 }
@@ -118,8 +118,8 @@ Sketch* Read3D(Sketch* s, int32_t i, int32_t tag) {
       char buf[62];
       UnpackStringOrSkip(buf, tag == 69 ? 30 : 60);
       HGLOBAL& h = tag == 69 ? f->name : f->queryText;
-      if (h) EditTextDelete(h);
-      h = buf[0] ? EditTextFromStr(buf) : 0;
+      if (h) qelGlobalFree(h);
+      h = buf[0] ? qelStrToGlobalHandle(buf) : 0;
       return s;
     }
     case 70: f->low = UnpackFloat(); f->valueFlag = 1; return s;

@@ -1,19 +1,23 @@
 // Property handlers of atoms, bonds, S-groups, mol groups and the field
 // records of data S-groups.
 #include "core/memory/global_handle.h"
+#include "core/memory/mem_convert.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/atom_list_text.h"
+#include "sketch/model/element_symbols.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/pack_primitives.h"
-#include "sketch/model/seams/text_seam.h"
+#include "sketch/model/seams/sgroup_class_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_file_context.h"
+#include "sketch/model/sketch_file_conversions.h"
 #include "sketch/model/sketch_file_symbols.h"
 #include "sketch/model/tagged_sketch_file.h"
 
@@ -44,36 +48,11 @@ void PackByteIfSet(int tag, int32_t value, int32_t offset) {
   PackByte(value + offset);
 }
 
-const char* const kElements[] = {
-    "",   "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si",
-    "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu",
-    "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru",
-    "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr",
-    "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",
-    "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac",
-    "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr"};
-constexpr int32_t kElementCount = static_cast<int32_t>(sizeof kElements / sizeof kElements[0]);
+const char* KindSymbol(int32_t kind) { return AtomicNumberToSymbol(kind); }
+int32_t SymbolKind(const char* text) { return SymbolToAtomicNumber(text); }
 
-const char* KindSymbol(int32_t kind) {
-  if (kind > 0 && kind < kElementCount) return kElements[kind];
-  switch (kind) {
-    case kElemQ: return "Q";
-    case kElemA: return "A";
-    case kElemStar: return "*";
-    case kElemLonePair: return "LP";
-    default: return nullptr;
-  }
-}
-
-int32_t SymbolKind(const char* text) {
-  for (int32_t k = 1; k < kElementCount; ++k)
-    if (std::strcmp(kElements[k], text) == 0) return k;
-  if (!std::strcmp(text, "Q")) return kElemQ;
-  if (!std::strcmp(text, "A")) return kElemA;
-  if (!std::strcmp(text, "*")) return kElemStar;
-  if (!std::strcmp(text, "LP")) return kElemLonePair;
-  return 0;
-}
+// R-group numbers of an R# atom; others are read and dropped.
+constexpr int32_t kMaxRGroupNumber = 32;
 
 uint32_t Field(uint32_t w, int shift, uint32_t mask) { return (w >> shift) & mask; }
 void SetField(uint32_t* w, int shift, uint32_t mask, int32_t v) {
@@ -119,12 +98,24 @@ void WriteAtom(Sketch* s, int32_t i, int32_t tag) {
       }
       return;
     case 23:
-      if (a->element != kElemCarbon && a->element != kElemRGroup) {
+      if (a->element != kElemCarbon) {
         PackTag(23);
         PackWord(a->element);
+        if (a->element == kElemRGroup) {
+          int32_t n = SkGetAtomListCount(s, i);
+          PackWord(n);
+          for (int32_t k = 1; k <= n; ++k) PackWord(SkGetAtomListElement(s, i, k));
+        }
       }
       return;
     case 232: {
+      if (a->element == kElemList || a->element == kElemNotList) {
+        char buf[256];
+        FormatAtomList(s, i, buf, sizeof buf);
+        PackTag(232);
+        PackString(buf);
+        return;
+      }
       if (a->element == kElemRGroup || SkAtomHasAlias(s, i)) return;
       const char* sym = KindSymbol(a->element);
       if (!sym) return;
@@ -132,6 +123,15 @@ void WriteAtom(Sketch* s, int32_t i, int32_t tag) {
       PackString(sym);
       return;
     }
+    case 24:
+      if (a->element == kElemList || a->element == kElemNotList) {
+        int32_t n = SkGetAtomListCount(s, i);
+        if (n > 255) n = 255;
+        PackTag(24);
+        PackByte(n);
+        for (int32_t k = 1; k <= n; ++k) PackWord(SkGetAtomListElement(s, i, k));
+      }
+      return;
     case 25: {
       if (!SkAtomHasAlias(s, i)) return;
       char buf[82];
@@ -184,7 +184,7 @@ void WriteAtom(Sketch* s, int32_t i, int32_t tag) {
     case 36: {
       if (!a->value) return;
       char buf[82];
-      EditTextToStr(a->value, buf, sizeof buf);
+      SkGetAtomValueText(s, i, buf, sizeof buf);
       PackTag(36);
       PackString(buf);
       return;
@@ -265,6 +265,9 @@ Sketch* ReadAtom(Sketch* s, int32_t i, int32_t tag) {
       SkGetAtomXYZ(s, i, v);
       v[2] = UnpackFloat();
       SkSetAtomXYZ(s, i, v);
+      // The first formats kept no original coordinates: the drawn
+      // position stands in for them.
+      if (PackContext().version < 4) SketchToModelCoords(SkRec<SkAtom>(s, i)->origCoords, v);
       return s;
     }
     case 223:
@@ -274,11 +277,15 @@ Sketch* ReadAtom(Sketch* s, int32_t i, int32_t tag) {
       int32_t kind = UnpackWord();
       if (kind == kElemRGroup) {
         int32_t n = UnpackWord();
-        if (n < 0 || !HasBudget(int64_t{n} * 2) || n > 32767) {
+        if (n < 0 || !HasBudget(int64_t{n} * 2)) {
           SetSketchReadFailed();
           return s;
         }
-        for (int32_t k = 0; k < n; ++k) UnpackWord();  // R-group numbers kept with the lists
+        bool list = SkNewAtomList(s, i) != 0;
+        for (int32_t k = 0; k < n; ++k) {
+          int32_t number = UnpackWord();
+          if (list && number >= 1 && number <= kMaxRGroupNumber) SkAddAtomListElement(s, i, number);
+        }
       }
       if (kind > 0) SkRec<SkAtom>(s, i)->element = kind;
       return s;
@@ -286,14 +293,27 @@ Sketch* ReadAtom(Sketch* s, int32_t i, int32_t tag) {
     case 232: {
       char buf[82];
       UnpackStringOrSkip(buf, 80);
+      if (buf[0] == '[' || !std::strncmp(buf, "NOT", 3)) {
+        if (SkParseAtomListText(s, i, buf, nullptr)) return s;
+      }
       int32_t k = SymbolKind(buf);
       if (k > 0) a->element = k;
       return s;
     }
     case 24: {
       int32_t n = UnpackByte();
-      for (int32_t k = 0; k < n; ++k) UnpackWord();
+      if (!HasBudget(int64_t{n} * 2)) {
+        SetSketchReadFailed();
+        return s;
+      }
       if (a->element != kElemList && a->element != kElemNotList) a->element = kElemList;
+      // A list already built from the symbol record stands; this one is
+      // then read and dropped.
+      bool keep = SkGetAtomListCount(s, i) == 0 && SkNewAtomList(s, i);
+      for (int32_t k = 0; k < n; ++k) {
+        int32_t e = UnpackWord();
+        if (keep) SkAddAtomListElement(s, i, e);
+      }
       return s;
     }
     case 25: {
@@ -335,8 +355,7 @@ Sketch* ReadAtom(Sketch* s, int32_t i, int32_t tag) {
     case 36: {
       char buf[82];
       UnpackStringOrSkip(buf, 80);
-      if (a->value) EditTextDelete(a->value);
-      SkRec<SkAtom>(s, i)->value = EditTextFromStr(buf);
+      SkSetAtomValueText(s, i, buf);
       return s;
     }
     case 37: {
@@ -536,7 +555,7 @@ void WriteSgroup(Sketch* s, int32_t i, int32_t tag) {
     case 52:
       if (type == kSgroupSuperatom && g->label) {
         char buf[82];
-        EditTextToStr(g->label, buf, sizeof buf);
+        qelGlobalHandleToStr(g->label, buf, sizeof buf - 1);
         PackTag(52);
         PackString(buf);
       }
@@ -545,6 +564,14 @@ void WriteSgroup(Sketch* s, int32_t i, int32_t tag) {
       PackTag(54);
       PackByte(type);
       return;
+    case 202: {
+      char buf[82];
+      if (GetSgroupClassName(s, i, buf, sizeof buf) > 0) {
+        PackTag(202);
+        PackString(buf);
+      }
+      return;
+    }
     case 61: if (s->items[i].flags & 0x20) PackTag(61); return;
     case 249:
       PackTag(249);
@@ -666,8 +693,8 @@ Sketch* ReadSgroup(Sketch* s, int32_t i, int32_t tag) {
       char buf[82];
       UnpackStringOrSkip(buf, 80);
       auto* g = SkRec<SkSgroup>(s, i);
-      if (g->label) EditTextDelete(g->label);
-      SkRec<SkSgroup>(s, i)->label = EditTextFromStr(buf);
+      if (g->label) qelGlobalFree(g->label);
+      SkRec<SkSgroup>(s, i)->label = qelStrToGlobalHandle(buf);
       return s;
     }
     case 54: SkSgroupSetType(SkRec<SkSgroup>(s, i), UnpackByte()); return s;
@@ -675,7 +702,8 @@ Sketch* ReadSgroup(Sketch* s, int32_t i, int32_t tag) {
     case 55: SkRec<SkSgroup>(s, i)->linkValue = UnpackByte(); return s;
     case 202: {
       char buf[82];
-      UnpackStringOrSkip(buf, 80);  // classes are kept by the residue code
+      UnpackStringOrSkip(buf, 80);
+      SetSgroupClassName(s, i, buf);
       return s;
     }
     case 226: UnpackWord(); return s;

@@ -2,7 +2,11 @@
 // that every kind of item shares: item creation, pen and fill, arrowheads,
 // fonts, geometry, point arrays, texts, R-group records, external objects,
 // no-structure labels, chain links and nested child sketches.
+#include "core/fonts/font_cache.h"
 #include "core/memory/global_handle.h"
+#include "core/memory/mem_convert.h"
+#include "core/styledtext/edit_text.h"
+#include "core/styledtext/edit_text_rtf.h"
 #include "platform/byte_order.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
@@ -20,6 +24,7 @@
 #include "sketch/model/seams/view_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_file_context.h"
+#include "sketch/model/sketch_file_conversions.h"
 #include "sketch/model/sketch_file_symbols.h"
 #include "sketch/model/tagged_sketch_file.h"
 
@@ -37,6 +42,9 @@ constexpr int32_t kMaxTextFormBlob = 1 << 24;
 constexpr int32_t kMsgLaterVersion = 1070;
 constexpr int32_t kMsgNoMemoryObject = 1072;
 constexpr int32_t kMsgNoMemoryWrite = 1091;
+// Sizes beyond ten inches are not measured: a damaged file must not make
+// the font layer build giant faces.
+constexpr int32_t kMaxLeadingSize = 7200;
 
 // R-logic entry fields.
 constexpr int32_t kRLogicNumber = 148;
@@ -156,8 +164,13 @@ void ReadFont(Sketch* s, int32_t i) {
   SkFontSpec f;
   std::memset(&f, 0, sizeof f);
   UnpackStringOrSkip(f.face, 32);
+  // A face named in a text file may not be installed here.
+  if (IsAsciiPackMode()) QELTranslateFontName(f.face, f.face);
   f.size = UnpackWord();
   f.style = UnpackByte();
+  // Files of the first formats measured sizes with the internal leading.
+  if (PackContext().version <= 2 && f.size > 0 && f.size <= kMaxLeadingSize)
+    f.size = QELSubtractInternalLeading(f.face, f.size, static_cast<uint32_t>(f.style));
   int32_t index = AddFontToTable(f);
   if (i < 0)
     PackContext().defaultFont = index;
@@ -186,66 +199,108 @@ void WriteItemFont(Sketch* s, int32_t i) {
 
 // Texts ------------------------------------------------------------------
 
+// Offsets in the serialised form of a styled text of the counts that only
+// describe spare room in memory.
+constexpr int32_t kSerialLength = 12;
+constexpr int32_t kSerialCapacity = 14;
+constexpr int32_t kSerialFonts = 16;
+constexpr int32_t kSerialFontCapacity = 18;
+
+// The stored form does not depend on the room a text happens to have in
+// memory: the capacities are written as a text read back would have them,
+// so a text read and written again gives the same bytes.
+void NormaliseSerialisedText(uint8_t* b, int32_t n) {
+  if (n < kSerialFontCapacity + 2) return;
+  int32_t length = voka::GetLE16s(b + kSerialLength);
+  int32_t fonts = voka::GetLE16s(b + kSerialFonts);
+  voka::PutLE16(b + kSerialCapacity, static_cast<uint16_t>(length + 1));
+  voka::PutLE16(b + kSerialFontCapacity, static_cast<uint16_t>(fonts > 0 ? fonts : 1));
+}
+
 void WriteText(Sketch* s, int32_t i) {
   QELGlobalHandle text = GetTextObjText(s, i);
-  int32_t n = EditTextByteCount(text);
+  if (!text) return;
+  if (IsAsciiPackMode()) {
+    FILE* f = GetPackUnpackAsciiFilePtr();
+    PackTag(21);
+    PackByte((QELEditTextGetFlags(text) & 0xC000) ? 1 : 0);
+    PackWord(static_cast<int32_t>(QELEditTextGetAlign(text) & 0xFFFF));
+    QELEditTextWriteRtf(text, f);
+    return;
+  }
+  int32_t n = QELEditTextByteCount(text);
   if (n <= 0) return;
   std::vector<uint8_t> buf;
   try {
-    buf.resize(static_cast<size_t>(n));
+    buf.resize(static_cast<size_t>(n), 0);
   } catch (...) {
     ShowSketchFileMessage(kMsgNoMemoryWrite);
     return;
   }
-  if (!EditTextWriteToBuffer(text, buf.data(), n)) return;
+  QELEditTextWriteToBuffer(text, buf.data());
+  NormaliseSerialisedText(buf.data(), n);
   PackTag(21);
-  if (IsAsciiPackMode()) {
-    PackByte(0);
-    PackWord(0);
-    PackLong(n);
-    PackCR();
-    PackPtr(buf.data(), n);
-    return;
-  }
-  // A serialised text over the signed word is not written wrapped.
+  // A serialised text over the signed word is not written wrapped: the
+  // word write raises the range error and the whole write fails.
   PackWord(n);
   if (n <= kMaxTextBytes) PackPtr(buf.data(), n);
 }
 
-Sketch* ReadText(Sketch* s, int32_t i) {
-  int32_t n;
-  if (IsAsciiPackMode()) {
-    UnpackByte();
-    UnpackWord();
-    n = UnpackLong();
-  } else {
-    n = UnpackWord();
-  }
-  if (!CountFits(n, kMaxTextBytes) || n > kMaxTextBytes) {
-    SetSketchReadFailed();
-    return s;
-  }
-  bool applies = SkValidItem(s, i) && (s->items[i].type == kObjText || s->items[i].type == kObjDataSgroup);
-  if (!applies) {
-    UnpackPtrSkip(n);
-    return s;
-  }
-  if (n == 0) {
-    ShowSketchFileMessage(kMsgNoMemoryObject);
-    DeleteObjDeferred(s, i);
-    return s;
-  }
-  std::vector<uint8_t> buf(static_cast<size_t>(n));
-  UnpackPtr(buf.data(), n);
-  QELGlobalHandle text = EditTextReadFromBuffer(buf.data(), n);
+// Gives the current text item or data S-group the text read, or drops the
+// item when none could be made.
+Sketch* AttachReadText(Sketch* s, int32_t i, QELGlobalHandle text) {
   if (!text) {
     ShowSketchFileMessage(kMsgNoMemoryObject);
     DeleteObjDeferred(s, i);
     return s;
   }
+  if (PackContext().version <= 2) QELEditTextSubtractIntLeading(text);
   if (QELGlobalHandle old = GetTextObjText(s, i)) EditTextDelete(old);
   SetTextObjText(s, i, text);
   return s;
+}
+
+Sketch* ReadText(Sketch* s, int32_t i) {
+  bool applies = SkValidItem(s, i) && s->items[i].rec &&
+                 (s->items[i].type == kObjText || s->items[i].type == kObjDataSgroup);
+  if (IsAsciiPackMode()) {
+    int32_t flagged = UnpackByte();
+    int32_t align = UnpackWord();
+    PackSkipData();
+    SkRect r = {0, 0, 0, 0};
+    if (applies) GetObjBounds(s, i, &r);
+    RECT box = {r.left, r.top, r.right + 1, r.bottom + 1};
+    QELGlobalHandle text = QELEditTextReadRtf(GetPackUnpackAsciiFilePtr(), &box);
+    if (!applies) {
+      if (text) QELEditTextDelete(text);
+      return s;
+    }
+    if (text) {
+      QELEditTextSetFlags(text, flagged ? 0xC000 : 0x2000);
+      QELEditTextSetAlign(text, static_cast<uint32_t>(align & 0xFFFF));
+    }
+    return AttachReadText(s, i, text);
+  }
+  int32_t n = UnpackWord();
+  if (!CountFits(n, kMaxTextBytes)) {
+    SetSketchReadFailed();
+    return s;
+  }
+  if (!applies) {
+    UnpackPtrSkip(n);
+    return s;
+  }
+  if (n == 0) return AttachReadText(s, i, 0);
+  std::vector<uint8_t> buf;
+  try {
+    buf.resize(static_cast<size_t>(n));
+  } catch (...) {
+    UnpackPtrSkip(n);
+    return AttachReadText(s, i, 0);
+  }
+  UnpackPtr(buf.data(), n);
+  int32_t used = 0;
+  return AttachReadText(s, i, QELEditTextReadFromBuffer(buf.data(), n, &used));
 }
 
 // Point arrays ------------------------------------------------------------
@@ -567,7 +622,12 @@ Sketch* ReadRecord(Sketch* s, int32_t i, int32_t tag) {
     }
     case 57: {
       int32_t v = UnpackByte();
-      if (item && v > 0 && (HasArrowheads(t) || t == kObj3DNormal)) SetObjArrowStyle(s, i, v);
+      if (item && v > 0 && (HasArrowheads(t) || t == kObj3DNormal)) {
+        if (c.version >= 4)
+          SetObjArrowStyle(s, i, v);
+        else
+          ConvertOldArrowStyle(s, i, v);
+      }
       return s;
     }
     case 229: {
@@ -646,6 +706,7 @@ Sketch* ReadRecord(Sketch* s, int32_t i, int32_t tag) {
       if (item && t == kObjArc) {
         SkRec<SkGraphicRec>(s, i)->arcEnds[0] = a;
         SkRec<SkGraphicRec>(s, i)->arcEnds[1] = b;
+        SetArcKind(s, i, ArcEndQuadrant(a, b));
       }
       return s;
     }
@@ -691,7 +752,7 @@ Sketch* ReadRecord(Sketch* s, int32_t i, int32_t tag) {
       if (item && t == kObjNoStruct) {
         auto* g = SkRec<SkGraphicRec>(s, i);
         if (g->texts[0]) qelGlobalFree(g->texts[0]);
-        g->texts[0] = EditTextFromStr(buf);
+        g->texts[0] = qelStrToGlobalHandle(buf);
       }
       return s;
     }
@@ -941,7 +1002,7 @@ void WriteRecord(Sketch* s, int32_t i, int32_t tag) {
     case 203:
       if (t == kObjNoStruct && SkRec<SkGraphicRec>(s, i)->texts[0]) {
         char buf[256];
-        EditTextToStr(SkRec<SkGraphicRec>(s, i)->texts[0], buf, sizeof buf);
+        qelGlobalHandleToStr(SkRec<SkGraphicRec>(s, i)->texts[0], buf, sizeof buf - 1);
         PackTag(203);
         PackString(buf);
       }

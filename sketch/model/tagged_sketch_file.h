@@ -30,8 +30,14 @@ Sketch* ReadSketchText(const char* name);
 // Buffers and handles (no settings block).
 uint8_t* PackSketchToBuffer(Sketch* sketch, int32_t* length);
 QELGlobalHandle PackSketch(Sketch* sketch, int32_t* length);
+// As PackSketch, in a block that can be handed to the clipboard.
+QELGlobalHandle PackSketchShared(Sketch* sketch, int32_t* length);
 Sketch* UnpackSketchFromBuffer(const void* data, int32_t length);
 Sketch* UnpackSketchFromHandle(QELGlobalHandle handle, int32_t length);
+// A block from the clipboard or DDE (the shareable twins of lock/unlock).
+Sketch* UnpackSketchFromRawHandle(QELGlobalHandle handle, int32_t length);
+// A loaded resource holding packed bytes; length is the resource's size.
+Sketch* UnpackSketchFromResource(HGLOBAL resource, int32_t length);
 Sketch* UnpackSketchFileImage(QELGlobalHandle image, int32_t length);
 
 // Writer and reader cores.

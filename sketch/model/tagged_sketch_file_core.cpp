@@ -8,7 +8,10 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/pack_primitives.h"
 #include "sketch/model/reindex.h"
+#include "sketch/model/seams/bracket_seam.h"
 #include "sketch/model/seams/sketch_file_seam.h"
+#include "sketch/model/seams/structure_perception_seam.h"
+#include "sketch/model/seams/view_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_file_context.h"
 #include "sketch/model/tagged_sketch_file.h"
@@ -97,10 +100,16 @@ void ConvertOldSgroupEntries(Sketch* s) {
   }
 }
 
+int UpdateHydrogensOfAtom(Sketch* s, int32_t item) { return UpdateAtomHydrogens(s, item); }
+
 void FinishReadSketch(Sketch* s, int groupFragments) {
   if (g_ctx.sgroupConversion) ConvertOldSgroupEntries(s);
+  ConvertBracketRects(s);
   DropOrphanExtObjs(s);
   ReindexSketch(s, 0, 1);
+  PerceiveRings(s, 0);
+  ForEachObj(s, UpdateHydrogensOfAtom, 0, 1);
+  // A file may hold atoms over their valence; that is no error of reading.
   s->flags &= ~kSketchValenceExceeded;
   DissolveChainGroups(s);
   if (groupFragments) {
@@ -278,6 +287,11 @@ int PackSketchRecords(Sketch* s) {
 }
 
 int PackSketchBody(Sketch* s) {
+  // Brackets are stored where they are drawn: a pending layout runs first.
+  if (GetWindowSketch(GetSketchWindow()) == s)
+    UpdateDocumentBrackets(0);
+  else
+    RelayoutBrackets(s, 0);
   int r = PackSketchRecords(s);
   g_ctx.keepChainLinks = 0;
   return r;

@@ -1,7 +1,9 @@
 // Entry points of the sketch file: binary files (through a memory buffer,
 // with a streamed fallback), the text form, packed buffers and handles.
 #include "core/files/binary_files.h"
+#include "core/files/resource_data.h"
 #include "core/files/text_files.h"
+#include "core/memory/mem_convert.h"
 #include "core/memory/small_alloc.h"
 #include "sketch/model/pack_primitives.h"
 #include "sketch/model/seams/sketch_file_seam.h"
@@ -80,6 +82,17 @@ QELGlobalHandle PackSketch(Sketch* s, int32_t* length) {
   return h;
 }
 
+QELGlobalHandle PackSketchShared(Sketch* s, int32_t* length) {
+  int32_t n = 0;
+  uint8_t* data = PackSketchToBuffer(s, &n);
+  if (length) *length = 0;
+  if (!data) return 0;
+  QELGlobalHandle h = qelBufferToGlobalHandle2(data, n);
+  if (h && length) *length = n;
+  qelfree(data);
+  return h;
+}
+
 Sketch* UnpackSketchFromBuffer(const void* data, int32_t length) {
   return UnpackLocked(data, length);
 }
@@ -90,6 +103,24 @@ Sketch* UnpackSketchFromHandle(QELGlobalHandle handle, int32_t length) {
   if (length > have) length = have;
   Sketch* s = UnpackLocked(QELGlobalLock(handle), length);
   QELGlobalUnlock(handle);
+  return s;
+}
+
+Sketch* UnpackSketchFromRawHandle(QELGlobalHandle handle, int32_t length) {
+  if (!handle) return nullptr;
+  // The length comes with the handle from another program: never read
+  // beyond the block.
+  int32_t have = QELGlobalSize(handle);
+  if (length > have) length = have;
+  Sketch* s = UnpackLocked(QELGlobalLock2(handle), length);
+  QELGlobalUnlock2(handle);
+  return s;
+}
+
+Sketch* UnpackSketchFromResource(HGLOBAL resource, int32_t length) {
+  if (!resource) return nullptr;
+  Sketch* s = UnpackLocked(QELLockResource(resource), length);
+  QELUnlockResource(resource);
   return s;
 }
 

@@ -1,11 +1,18 @@
 // Headless stand-in of residues and reactions: no residues and no map
-// tool; reaction components are numbered along the arrow's chain.
+// tool; leaving groups are S-groups of class "LGRP"; reaction components
+// are numbered along the arrow's chain.
 #include "sketch/model/seams/reaction_seam.h"
 
 #include "sketch/model/obj_links.h"
+#include "sketch/model/seams/sgroup_class_seam.h"
 #include "sketch/model/sketch.h"
 
-int IsLeavingGroup(Sketch*, int32_t) { return 0; }
+#include <cstring>
+
+int IsLeavingGroup(Sketch* s, int32_t item) {
+  char name[16];
+  return GetSgroupClassName(s, item, name, sizeof name) > 0 && std::strcmp(name, "LGRP") == 0;
+}
 void CompactResidueBondList(Sketch*, int32_t) {}
 void FixResidueLinks(Sketch*) {}
 

@@ -1,6 +1,6 @@
-// Stand-ins for the drawing settings, fonts, molfile header, messages,
-// styled texts and external objects the sketch file meets. Serialised texts
-// and objects are kept as their bytes: a handle of n + 1 bytes holds n.
+// Stand-ins for the drawing settings, fonts, molfile header, messages and
+// external objects the sketch file meets. Objects are kept as their bytes:
+// a handle of n + 1 bytes holds n.
 #include "sketch/model/seams/sketch_file_seam.h"
 
 #include "platform/byte_order.h"
@@ -21,26 +21,6 @@ int32_t HandleBytes(QELGlobalHandle h) {
   if (!h) return 0;
   int32_t n = QELGlobalSize(h);
   return n > 0 ? n - 1 : 0;
-}
-
-// A styled text of the stand-in is its plain bytes up to the first NUL.
-int32_t TextBytes(QELGlobalHandle h) {
-  int32_t cap = HandleBytes(h) + 1;
-  if (cap <= 0) return 0;
-  const char* p = static_cast<const char*>(QELGlobalLock(h));
-  int32_t n = 0;
-  while (n < cap && p[n]) ++n;
-  QELGlobalUnlock(h);
-  return n;
-}
-
-QELGlobalHandle FromBytes(const void* buffer, int32_t size) {
-  if (size <= 0) return 0;
-  QELGlobalHandle h = qelGlobalAlloc(size);
-  if (!h) return 0;
-  std::memcpy(QELGlobalLock(h), buffer, static_cast<size_t>(size));
-  QELGlobalUnlock(h);
-  return h;
 }
 
 }  // namespace
@@ -99,17 +79,6 @@ void ShowSketchFileMessage(int32_t id) {
 }
 int32_t StubLastSketchFileMessage() { return g_lastMessage; }
 int32_t StubSketchFileMessageCount() { return g_messageCount; }
-
-int32_t EditTextByteCount(QELGlobalHandle text) { return text ? TextBytes(text) : 0; }
-int EditTextWriteToBuffer(QELGlobalHandle text, void* buffer, int32_t size) {
-  if (!text || !buffer || size != TextBytes(text)) return 0;
-  std::memcpy(buffer, QELGlobalLock(text), static_cast<size_t>(size));
-  QELGlobalUnlock(text);
-  return 1;
-}
-QELGlobalHandle EditTextReadFromBuffer(const void* buffer, int32_t size) {
-  return FromBytes(buffer, size);
-}
 
 // An object block: a 32-bit byte count, then the bytes.
 int32_t ExtObjectByteCount(QELGlobalHandle object) {

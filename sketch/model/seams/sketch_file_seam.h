@@ -1,6 +1,5 @@
 // What the sketch file needs of the drawing settings, the font table, the
-// molfile header, message boxes, the serialised form of styled texts and
-// the metafile and OLE objects. The stand-ins keep the file's bytes
+// molfile header, message boxes and the metafile and OLE objects. The stand-ins keep the file's bytes
 // exactly so that everything read is written back the same.
 #pragma once
 
@@ -33,11 +32,6 @@ const char* GetMolfileComment();
 void ShowSketchFileMessage(int32_t id);
 int32_t StubLastSketchFileMessage();
 int32_t StubSketchFileMessageCount();
-
-// Styled texts in their binary serialised form.
-int32_t EditTextByteCount(QELGlobalHandle text);
-int EditTextWriteToBuffer(QELGlobalHandle text, void* buffer, int32_t size);
-QELGlobalHandle EditTextReadFromBuffer(const void* buffer, int32_t size);
 
 // Metafile pictures and OLE objects as blocks of bytes.
 int32_t ExtObjectByteCount(QELGlobalHandle object);

@@ -1,45 +1,30 @@
-// Stand-in styled texts: a block of plain bytes, NUL-terminated.
+// Styled texts of text items, data S-groups and reaction labels are the
+// toolkit's styled texts: released, copied and made from plain strings by
+// the styled-text engine.
 #include "sketch/model/seams/text_seam.h"
+
+#include "core/styledtext/edit_text.h"
 
 #include <cstring>
 
 void EditTextDelete(EditTextHandle text) {
-  if (text) qelGlobalFree(text);
+  if (text) QELEditTextDelete(text);
 }
 
 EditTextHandle EditTextCopyBuffer(EditTextHandle text) {
-  if (!text) return 0;
-  int32_t n = QELGlobalSize(text);
-  EditTextHandle c = qelGlobalAlloc(n > 0 ? n - 1 : 0);
-  if (!c) return 0;
-  std::memcpy(QELGlobalLock(c), QELGlobalLock(text), static_cast<size_t>(n > 0 ? n - 1 : 0));
-  QELGlobalUnlock(text);
-  QELGlobalUnlock(c);
-  return c;
+  return text ? QELEditTextCopyBuffer(text) : 0;
 }
 
 int32_t EditTextToStr(EditTextHandle text, char* dst, int32_t size) {
   if (!dst || size <= 0) return 0;
   dst[0] = 0;
   if (!text) return 0;
-  const char* src = static_cast<const char*>(QELGlobalLock(text));
-  int32_t cap = QELGlobalSize(text);
-  int32_t n = 0;
-  while (n < size - 1 && n < cap && src[n]) {
-    dst[n] = src[n];
-    ++n;
-  }
-  dst[n] = 0;
-  QELGlobalUnlock(text);
-  return n;
+  QELEditTextToStr(text, dst, size);
+  return static_cast<int32_t>(std::strlen(dst));
 }
 
 EditTextHandle EditTextFromStr(const char* text) {
   if (!text) return 0;
-  int32_t n = static_cast<int32_t>(std::strlen(text));
-  EditTextHandle h = qelGlobalAlloc(n);
-  if (!h) return 0;
-  std::memcpy(QELGlobalLock(h), text, static_cast<size_t>(n));
-  QELGlobalUnlock(h);
-  return h;
+  RECT box;
+  return QELEditTextFromStr(text, &box, 0, 0);
 }

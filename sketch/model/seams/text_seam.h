@@ -1,6 +1,5 @@
 // What the sketch model needs of styled texts: release, copy and the plain
-// text. The stub treats a styled text as a block of plain bytes; the styled
-// text code replaces text_seam.cpp.
+// text. The styled-text engine of the toolkit answers them.
 #pragma once
 
 #include "core/memory/global_handle.h"

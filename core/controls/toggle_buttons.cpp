@@ -1,36 +1,49 @@
 #include "core/controls/toggle_buttons.h"
 
+#include "core/controls/button_lists.h"
 #include "core/files/resource_strings.h"
-
-#include <map>
 
 namespace {
 
 constexpr char kToggleClass[] = "QELToggleButton";
 
-struct Toggle {
-  HBITMAP bitmap = 0;
-  int32_t state = 1;  // 0 plain push button, 1 released, 2 pressed
-};
-
-// Keyed by window; the system button's extra bytes stay its own.
-std::map<HWND, Toggle> g_toggles;
 WNDPROC g_button_proc = nullptr;
-bool g_colours_set = false;
+int g_extra = 0;  // where the toggle's two slots start
+
+int BitmapSlot() { return g_extra; }
+int StateSlot() { return g_extra + 4; }
+
+bool IsToggle(HWND hwnd) {
+  if (hwnd == 0 || !IsWindow(hwnd)) return false;
+  char name[32] = {0};
+  GetClassNameA(hwnd, name, sizeof name);
+  return lstrcmpiA(name, kToggleClass) == 0;
+}
+
+HBITMAP BitmapOf(HWND hwnd) { return static_cast<HBITMAP>(static_cast<uint32_t>(GetWindowLongA(hwnd, BitmapSlot()))); }
+void SetBitmap(HWND hwnd, HBITMAP bitmap) { SetWindowLongA(hwnd, BitmapSlot(), static_cast<LONG>(bitmap)); }
+int32_t StateOf(HWND hwnd) { return GetWindowLongA(hwnd, StateSlot()); }
+void SetState(HWND hwnd, int32_t state) { SetWindowLongA(hwnd, StateSlot(), state); }
+
+HBITMAP LoadById(int32_t id) {
+  if (id <= 0 || id > 0xFFFF) return 0;
+  return LoadBitmapA(QELGetResourceModule(), MAKEINTRESOURCE(id));
+}
 
 HWND Control(QELWindowRecord* record, int32_t id) {
-  return record != nullptr && record->window != 0 ? GetDlgItem(record->window, id) : 0;
+  HWND control = record != nullptr && record->window != 0 ? GetDlgItem(record->window, id) : 0;
+  return IsToggle(control) ? control : 0;
 }
 
 }  // namespace
-
-void QELInitButtonColors() { g_colours_set = true; }
 
 int QELRegisterToggleButtonClass(HINSTANCE instance) {
   WNDCLASSA wc{};
   if (!GetClassInfoA(0, "button", &wc)) return 0;
   g_button_proc = wc.lpfnWndProc;
+  g_extra = wc.cbWndExtra;
   wc.lpfnWndProc = QELToggleButtonProc;
+  wc.cbWndExtra += 8;
   wc.hInstance = instance;
   wc.lpszClassName = kToggleClass;
   RegisterClassA(&wc);
@@ -39,25 +52,20 @@ int QELRegisterToggleButtonClass(HINSTANCE instance) {
 
 LRESULT CALLBACK QELToggleButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_CREATE: {
-      Toggle& t = g_toggles[hwnd];
-      int id = GetDlgCtrlID(hwnd);
-      t.bitmap = id != 0 ? LoadBitmapA(QELGetResourceModule(), MAKEINTRESOURCE(id)) : 0;
-      t.state = 1;
+    case WM_CREATE:
+      SetBitmap(hwnd, LoadById(GetDlgCtrlID(hwnd)));
+      SetState(hwnd, kQELToggleReleased);
       break;
-    }
     case WM_DESTROY: {
-      auto it = g_toggles.find(hwnd);
-      if (it != g_toggles.end()) {
-        if (it->second.bitmap != 0) DeleteObject(it->second.bitmap);
-        g_toggles.erase(it);
-      }
+      HBITMAP bitmap = BitmapOf(hwnd);
+      if (bitmap != 0) DeleteObject(bitmap);
+      SetBitmap(hwnd, 0);
       break;
     }
     case WM_ERASEBKGND:
       return 0;
     case QELM_ISTOGGLED:
-      return QELToggleButtonOn(hwnd);
+      return StateOf(hwnd) == kQELTogglePressed ? 1 : 0;
     default:
       break;
   }
@@ -67,67 +75,67 @@ LRESULT CALLBACK QELToggleButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPA
 
 void QELDrawToggleButton(HWND button, LPARAM draw_item) {
   const DRAWITEMSTRUCT* d = reinterpret_cast<const DRAWITEMSTRUCT*>(draw_item);
-  if (d == nullptr) return;
-  Toggle& t = g_toggles[button];
+  if (d == nullptr || d->hDC == 0 || !IsToggle(button)) return;
+  HDC dc = d->hDC;
   const RECT& r = d->rcItem;
   if ((d->itemAction & ODA_DRAWENTIRE) != 0) {
     char text[81] = {0};
     GetWindowTextA(button, text, sizeof text);
-    FillRect(d->hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+    // The face colour first, so that a bitmap smaller than the button
+    // leaves no stale pixels around it.
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     if (text[0] != 0) {
-      int mode = SetBkMode(d->hDC, TRANSPARENT);
+      int mode = SetBkMode(dc, TRANSPARENT);
       RECT tr = r;
-      DrawTextA(d->hDC, text, -1, &tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      SetBkMode(d->hDC, mode);
+      DrawTextA(dc, text, -1, &tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      SetBkMode(dc, mode);
     } else {
-      if (t.bitmap == 0) {
-        t.bitmap = LoadBitmapA(QELGetResourceModule(), MAKEINTRESOURCE(GetDlgCtrlID(button)));
+      HBITMAP bitmap = BitmapOf(button);
+      if (bitmap == 0) {
+        bitmap = LoadById(GetDlgCtrlID(button));
+        SetBitmap(button, bitmap);
       }
       BITMAP info{};
-      if (t.bitmap != 0 && GetObjectA(t.bitmap, sizeof info, &info) != 0) {
-        HDC memory = CreateCompatibleDC(d->hDC);
-        HGDIOBJ old = SelectObject(memory, t.bitmap);
-        BitBlt(d->hDC, r.left + (r.right - r.left - info.bmWidth) / 2,
+      if (bitmap != 0 && GetObjectA(bitmap, sizeof info, &info) != 0) {
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(dc, r.left + (r.right - r.left - info.bmWidth) / 2,
                r.top + (r.bottom - r.top - info.bmHeight) / 2, info.bmWidth, info.bmHeight,
                memory, 0, 0, SRCCOPY);
         SelectObject(memory, old);
         DeleteDC(memory);
       }
+      if ((d->itemState & ODS_DISABLED) != 0 || !IsWindowEnabled(button)) {
+        qelOverlayDisabledPattern(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
+      }
     }
   }
-  if ((d->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0) {
-    bool selected = (d->itemState & ODS_SELECTED) != 0;
-    bool sunken = false;
-    if (t.state == 0) {
-      sunken = selected;
-    } else if (t.state == 1) {
-      sunken = selected;
-      if (selected) t.state = 2;
-    } else {
-      sunken = !selected;
-      if (selected) t.state = 1;
-    }
-    int ul = sunken ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
-    int lr = sunken ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW;
-    for (int i = 1; i <= 2; ++i) {
-      RECT top{r.left + i, r.top + i, r.right - i, r.top + i + 1};
-      RECT left{r.left + i, r.top + i, r.left + i + 1, r.bottom - i};
-      RECT bottom{r.left + i, r.bottom - i - 1, r.right - i, r.bottom - i};
-      RECT right{r.right - i - 1, r.top + i, r.right - i, r.bottom - i};
-      FillRect(d->hDC, &top, GetSysColorBrush(ul));
-      FillRect(d->hDC, &left, GetSysColorBrush(ul));
-      FillRect(d->hDC, &bottom, GetSysColorBrush(lr));
-      FillRect(d->hDC, &right, GetSysColorBrush(lr));
-    }
-    FrameRect(d->hDC, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  if ((d->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0) return;
+  bool selected = (d->itemState & ODS_SELECTED) != 0;
+  int32_t state = StateOf(button);
+  bool sunken = false;
+  if (state == kQELTogglePlain) {
+    sunken = selected;
+  } else if (state == kQELToggleReleased) {
+    sunken = selected;
+    if (selected) SetState(button, kQELTogglePressed);
+  } else {
+    sunken = !selected;
+    if (selected) SetState(button, kQELToggleReleased);
   }
+  HPEN highlight = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+  HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  HPEN upper_left = sunken ? shadow : highlight;
+  HPEN lower_right = sunken ? highlight : shadow;
+  qelDrawButtonRings(dc, r, upper_left, lower_right);
+  DeleteObject(highlight);
+  DeleteObject(shadow);
 }
 
 void QELSetToggleButton(QELWindowRecord* record, int32_t id, int pressed, int redraw) {
   HWND button = Control(record, id);
-  auto it = g_toggles.find(button);
-  if (button == 0 || it == g_toggles.end()) return;
-  it->second.state = pressed ? 2 : 1;
+  if (button == 0) return;
+  SetState(button, pressed ? kQELTogglePressed : kQELToggleReleased);
   if (redraw) {
     InvalidateRect(button, nullptr, FALSE);
     UpdateWindow(button);
@@ -139,11 +147,23 @@ int QELIsToggleButtonOn(QELWindowRecord* record, int32_t id) {
 }
 
 int QELToggleButtonOn(HWND button) {
-  auto it = g_toggles.find(button);
-  return button != 0 && it != g_toggles.end() && it->second.state == 2 ? 1 : 0;
+  return IsToggle(button) && StateOf(button) == kQELTogglePressed ? 1 : 0;
 }
 
 void QELMakePushButton(QELWindowRecord* record, int32_t id) {
-  auto it = g_toggles.find(Control(record, id));
-  if (it != g_toggles.end()) it->second.state = 0;
+  HWND button = Control(record, id);
+  if (button != 0) SetState(button, kQELTogglePlain);
 }
+
+int QELSetToggleBitmap(QELWindowRecord* record, int32_t id, int32_t bitmap_id) {
+  HWND button = Control(record, id);
+  if (button == 0) return 0;
+  HBITMAP bitmap = LoadById(bitmap_id);
+  if (bitmap == 0) return 0;
+  HBITMAP old = BitmapOf(button);
+  if (old != 0) DeleteObject(old);
+  SetBitmap(button, bitmap);
+  return 1;
+}
+
+void QELReleaseToggleButton(QELWindowRecord*, int32_t) {}

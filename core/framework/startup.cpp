@@ -104,7 +104,7 @@ void StartServices(const char* command_line) {
   QELPushWindow(QELMasterWindow());
   QELPopWindow();
   QELInitMenuTable();
-  if (QELInitCountry() != 1) QELEditTextInitIME(qelFramework().frame);
+  if (QELInitCountry() == 1) QELEditTextInitIME(qelFramework().frame);
 }
 
 }  // namespace

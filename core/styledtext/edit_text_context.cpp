@@ -2,7 +2,9 @@
 // advances, range measuring and the mapping between indexes and points.
 #include "core/drawing/drawing_layer.h"
 #include "core/memory/small_alloc.h"
+#include "core/strings/char_class.h"
 #include "core/styledtext/edit_text_internal.h"
+#include "core/styledtext/edit_text_japanese.h"
 #include "core/styledtext/edit_text_layout.h"
 #include "core/styledtext/edit_text_measure.h"
 
@@ -241,10 +243,27 @@ int32_t EditTextLineTop(const EditTextContext* c, int32_t first_line, int32_t in
   return y;
 }
 
+namespace {
+
+// On a Japanese system: the run of lead-byte values just before i has odd
+// length, so i is the second byte of a double-byte character.
+bool AfterLead(const EditTextContext* c, int32_t i) {
+  int32_t run = 0;
+  for (int32_t k = i - 1; k >= 0 && QELIsLeadByte(Code(c, k)); --k) ++run;
+  return (run & 1) != 0;
+}
+
+}  // namespace
+
 int32_t EditTextAdvance(const EditTextContext* c, int32_t i) {
   uint8_t code = Code(c, i);
   if (code < 32) return 0;
   const EditTextFont& f = EntryAt(c, i);
+  if (qelJapaneseText()) {
+    // A double-byte character is measured whole at its second byte.
+    if (AfterLead(c, i)) return qelEditTextDoubleWidth(f, Code(c, i - 1), code);
+    if (QELIsLeadByte(code) && i + 1 < Length(c) && Code(c, i + 1) >= 32) return 0;
+  }
   int32_t w = f.widths != nullptr ? f.widths[code - 32] : 0;
   if (i + 1 < Length(c) && FontOf(c, i + 1) == FontOf(c, i) && Code(c, i + 1) != 10 &&
       Code(c, i + 1) != 0)
@@ -300,14 +319,21 @@ void EditTextIndexAtX(const EditTextContext* c, int32_t line_start, int32_t x, i
                       int32_t* x_out) {
   int32_t pos = EditTextAlignedStart(c, line_start);
   int32_t i = line_start;
-  int32_t last = 0;
+  int32_t last = 0, step = 0;
+  const bool japanese = qelJapaneseText();
   while (pos < x && i < Length(c) && Code(c, i) != 10) {
     last = EditTextAdvance(c, i);
+    step = 1;
+    // A double-byte character is passed whole.
+    if (japanese && QELIsLeadByte(Code(c, i)) && i + 1 < Length(c) && Code(c, i + 1) >= 32) {
+      last += EditTextAdvance(c, i + 1);
+      step = 2;
+    }
     pos += last;
-    ++i;
+    i += step;
   }
   if (pos > x && pos - x > last / 2 && i > line_start) {
-    --i;
+    i -= step;
     pos -= last;
   }
   if (index != nullptr) *index = i;

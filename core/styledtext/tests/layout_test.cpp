@@ -107,6 +107,32 @@ TEST_F(StyledLayout, BreakingStopsAtTheFirstParagraphEndAtOrAfterStop) {
   CloseEditTextContext(c);
 }
 
+TEST_F(StyledLayout, ReBreakingAfterAnEditStopsWhereALineKeepsItsEnd) {
+  // "ccc d" would fit on one line: only a break of the whole text joins it.
+  EditTextHandle h = Make("aaa bbb ccc d");
+  QELEditTextSetFlags(h, 0);
+  EditTextContext* c = Open(h, 50);
+  for (int32_t i : {3, 7, 11}) c->chars[2 * i] = 10;
+  ASSERT_EQ(Shown(h), "aaa/bbb/ccc/d");
+  RelayoutEditText(c, 0, 0, 3);
+  EXPECT_EQ(Shown(h), "aaa/bbb/ccc/d");
+  RelayoutEditText(c, 0, 13, 0);
+  EXPECT_EQ(Shown(h), "aaa/bbb/ccc d");
+  CloseEditTextContext(c);
+}
+
+TEST_F(StyledLayout, TextMovesUpIntoTheLineThatAWrapPointEnds) {
+  EditTextHandle h = Make("aa bbb");
+  QELEditTextSetFlags(h, 0);
+  EditTextContext* c = Open(h, 50);
+  BreakEditTextLines(c, 0, 6);
+  ASSERT_EQ(Shown(h), "aa/bbb");
+  EditTextContextRemove(c, 3, 1);
+  EXPECT_TRUE(RelayoutEditText(c, 3, -1, 2));
+  CloseEditTextContext(c);
+  EXPECT_EQ(Shown(h), "aa bb");
+}
+
 TEST_F(StyledLayout, AutoSizeTextsAreNotReBroken) {
   EditTextHandle h = Make("abcdefghij");
   EditTextContext* c = Open(h, 50);

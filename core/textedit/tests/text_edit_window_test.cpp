@@ -237,6 +237,29 @@ TEST_F(EditWindow, TheEditDrawsAtTheOwnersScale) {
   ResetEditTextMargins();
 }
 
+TEST_F(EditWindow, SelectAllInCentredTextInvertsFromTheStartOfTheText) {
+  EditTextHandle h = Make("ab");
+  QELEditTextSetFlags(h, kEditTextNoBorder);
+  QELEditTextSetAlign(h, kEditTextCentre);
+  RECT box{0, 0, 199, 39};
+  HWND w = CreateInPlaceTextEdit(&record_, &box, h, 0, 0);
+  ASSERT_NE(w, HWND(0));
+  QELEditTextSelectAll();
+  UpdateWindow(w);
+  // The line is 19 wide with its margin: it starts at 1 + (200 - 19) / 2.
+  HDC dc = GetDC(w);
+  EXPECT_EQ(GetPixel(dc, 91, 16) & 0xFFFFFF, 0u);
+  EXPECT_EQ(GetPixel(dc, 89, 16) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(GetPixel(dc, 91, 30) & 0xFFFFFF, 0xFFFFFFu);  // below the line
+  ReleaseDC(w, dc);
+  // Taking the selection away paints it back.
+  SendMessage(w, WM_KEYDOWN, VK_LEFT, 0);
+  UpdateWindow(w);
+  dc = GetDC(w);
+  EXPECT_EQ(GetPixel(dc, 91, 16) & 0xFFFFFF, 0xFFFFFFu);
+  ReleaseDC(w, dc);
+}
+
 TEST_F(EditWindow, OperationsOnTheEditedTextGoThroughTheWindow) {
   EditTextContext* c = Edit("hello world", 300);
   EditTextHandle h = QELEditTextBuffer();

@@ -1,8 +1,14 @@
 // The controls of framework dialogs, named by the dialog's record and the
 // control id. An unknown control id does nothing and answers 0 (or the
-// value stated).
+// value stated). The headers included here hold the families of controls.
 #pragma once
 
+#include "core/controls/combo_boxes.h"
+#include "core/controls/control_placement.h"
+#include "core/controls/edit_selection.h"
+#include "core/controls/list_boxes.h"
+#include "core/controls/scroll_bars.h"
+#include "core/controls/tree_lists.h"
 #include "core/framework/window_table.h"
 
 #include <cstdint>
@@ -37,36 +43,3 @@ void QELShowControl(QELWindowRecord* record, int32_t id);
 void QELHideControl(QELWindowRecord* record, int32_t id);
 int32_t QELGetDlgItemRect(QELWindowRecord* record, int32_t id, RECT* rect);
 int32_t QELIsValidControlID(QELWindowRecord* record, int32_t id);
-
-// List boxes (0-based indices).
-void QELLBoxSetCurrent(QELWindowRecord* record, int32_t id, int32_t index);
-int32_t QELLBoxGetCurrent(QELWindowRecord* record, int32_t id);
-int32_t QELLBoxGetTotal(QELWindowRecord* record, int32_t id);
-int32_t QELLBoxInsertString(QELWindowRecord* record, int32_t id, int32_t index, const char* text);
-int32_t QELLBoxAddString(QELWindowRecord* record, int32_t id, const char* text);
-// The entry's text, at most size - 1 characters and a NUL; 1, 0 on error
-// (an entry that does not fit is cut).
-int32_t QELLBoxGetContents(QELWindowRecord* record, int32_t id, int32_t index, char* buffer,
-                           int32_t size);
-int32_t QELLBoxDeleteEntry(QELWindowRecord* record, int32_t id, int32_t index);
-int32_t QELLBoxClearList(QELWindowRecord* record, int32_t id);
-
-// Combo boxes (1-based indices, 0 none).
-int32_t QELComboBoxClearList(QELWindowRecord* record, int32_t id);
-int32_t QELComboBoxGetTotal(QELWindowRecord* record, int32_t id);
-int32_t QELComboBoxAddString(QELWindowRecord* record, int32_t id, const char* text);
-int32_t QELComboBoxInsertStringAt(QELWindowRecord* record, int32_t id, const char* text,
-                                  int32_t position);
-int32_t QELComboBoxDeleteEntry(QELWindowRecord* record, int32_t id, int32_t index);
-int32_t QELComboBoxFindString(QELWindowRecord* record, int32_t id, const char* text);
-int32_t QELComboBoxSelectString(QELWindowRecord* record, int32_t id, const char* text);
-int32_t QELComboBoxGetCurrent(QELWindowRecord* record, int32_t id);
-int32_t QELComboBoxSetCurrent(QELWindowRecord* record, int32_t id, int32_t index);
-// Fills the buffer with length blanks and a NUL, then copies at most
-// length characters of the selected entry; its length, -1 when none.
-int32_t QELComboBoxGetSelectedString(QELWindowRecord* record, int32_t id, char* buffer,
-                                     int32_t length);
-
-// The new scroll position for a scroll event, clamped to min..max.
-int32_t QELAdjustScroll(const QELEvent* event, int32_t position, int32_t step, int32_t line,
-                        int32_t page, int32_t min, int32_t max);

@@ -21,3 +21,19 @@ int32_t QELGetFile(QELWindowRecord* record, int32_t extension_id, int32_t direct
 int32_t QELSaveFile(QELWindowRecord* record, int32_t ignored, int32_t extension_id,
                     int32_t directory_code, char* name, int32_t title_id, int32_t template_id,
                     QELEventProc callback);
+
+// The directory chooser: 1 when confirmed; the buffer (260 bytes) then
+// holds the chosen directory with a final separator. With an instruction
+// (a string id above 0) the chooser shows it above its controls.
+int32_t QELGetDirectory(QELWindowRecord* record, int32_t instruction_id, int32_t extension_id,
+                        int32_t directory_code, char* directory);
+// The same in the explorer style (explorer non-zero) or the classic one.
+int32_t qelRunDirectoryChooser(QELWindowRecord* record, int32_t instruction_id,
+                               int32_t extension_id, int32_t directory_code, char* directory,
+                               int explorer);
+// The directory typed into the name field of a running chooser whose
+// callback got record: a text holding a separator or a colon as it is,
+// otherwise joined to the directory the chooser shows. At most 259
+// characters and a NUL (buffer of 260 bytes); 1 when that directory is
+// known.
+int32_t QELGetTypedDirectory(QELWindowRecord* record, char* buffer);

@@ -402,6 +402,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_GETFONT:
       return static_cast<LRESULT>(s->font);
+    case WM_CTLCOLORLISTBOX:  // from the dropped list: the parent chooses
+      return GetParent(h) != 0 ? SendMessageA(GetParent(h), msg, wp, lp) : 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
@@ -437,9 +439,17 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(w, &ps);
       if (dc != 0 && s != nullptr) {
+        // The combo box hears of the list's painting first (it may resize it).
+        HBRUSH bg = static_cast<HBRUSH>(SendMessageA(combo, WM_CTLCOLORLISTBOX, static_cast<WPARAM>(dc),
+                                                     static_cast<LPARAM>(w)));
+        if (bg == 0 || GetObjectType(bg) == 0) bg = GetSysColorBrush(COLOR_WINDOW);
+        if ((s = States().Get(combo)) == nullptr) {
+          EndPaint(w, &ps);
+          return 0;
+        }
         RECT rc;
         GetClientRect(w, &rc);
-        CtlFill(dc, rc, GetSysColor(COLOR_WINDOW));
+        FillRect(dc, &rc, bg);
         int ih = RowHeight(combo, s);
         for (int i = 0, y = 0; i < s->list.Count() && y < rc.bottom; ++i, y += ih) {
           RECT r = {0, y, rc.right, y + ih};

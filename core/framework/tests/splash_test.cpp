@@ -3,76 +3,76 @@
 
 namespace {
 
-void Put16(std::vector<unsigned char>* out, uint32_t v) {
-  out->push_back(static_cast<unsigned char>(v & 0xFF));
-  out->push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+constexpr int kBitmapWidth = 320;
+constexpr int kBitmapHeight = 200;
+const COLORREF kFrame = RGB(0, 0, 0);
+const COLORREF kField = RGB(32, 64, 160);
+const COLORREF kBand = RGB(96, 144, 208);
+
+COLORREF PixelAt(HWND window, int x, int y) {
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  COLORREF colour = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return colour;
 }
-
-void Put32(std::vector<unsigned char>* out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-// Dialog 156 (an empty bordered popup) and a 40 x 30 red "SPLASH_BITMAP".
-class SplashResources {
- public:
-  SplashResources() {
-    Put32(&dialog_, WS_POPUP | WS_BORDER | WS_VISIBLE);
-    Put32(&dialog_, 0);
-    Put16(&dialog_, 0);                     // no controls
-    for (int i = 0; i < 4; ++i) Put16(&dialog_, i < 2 ? 0 : 20);  // x, y, cx, cy
-    for (int i = 0; i < 3; ++i) Put16(&dialog_, 0);  // no menu, class or title
-    Put32(&bitmap_, 40);
-    Put32(&bitmap_, 40);
-    Put32(&bitmap_, 30);
-    Put16(&bitmap_, 1);
-    Put16(&bitmap_, 24);
-    for (int i = 0; i < 6; ++i) Put32(&bitmap_, 0);
-    for (int i = 0; i < 40 * 30; ++i) {
-      bitmap_.push_back(0);
-      bitmap_.push_back(0);
-      bitmap_.push_back(255);
-    }
-    entries_[0] = VokaResourceEntry{nullptr, 5, nullptr, 156, dialog_.data(),
-                                    static_cast<uint32_t>(dialog_.size())};
-    entries_[1] = VokaResourceEntry{nullptr, 2, "SPLASH_BITMAP", 0, bitmap_.data(),
-                                    static_cast<uint32_t>(bitmap_.size())};
-    VokaRegisterResources("", entries_, 2);
-  }
-  ~SplashResources() { VokaUnregisterResources(entries_); }
-
- private:
-  std::vector<unsigned char> dialog_;
-  std::vector<unsigned char> bitmap_;
-  VokaResourceEntry entries_[2];
-};
 
 class SplashTest : public FrameworkTest {};
 
-TEST_F(SplashTest, ShownAtStartSizedToItsBitmapAndClosedByTheLoop) {
-  SplashResources resources;
+TEST_F(SplashTest, OpensFromItsTemplateSizedToItsPicture) {
   ASSERT_EQ(Start(), kQELInitOk);
   HWND splash = qelStartup().splash;
   ASSERT_NE(splash, 0u);
+  EXPECT_TRUE(IsWindowVisible(splash));
   EXPECT_FALSE(IsWindowEnabled(splash));
   RECT w{};
   GetWindowRect(splash, &w);
-  EXPECT_EQ(w.right - w.left, 42);
-  EXPECT_EQ(w.bottom - w.top, 32);
-  InvalidateRect(splash, nullptr, TRUE);
-  UpdateWindow(splash);
-  HDC dc = GetDC(splash);
-  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(255, 0, 0));
-  ReleaseDC(splash, dc);
+  EXPECT_EQ(w.right - w.left, kBitmapWidth + 2);
+  EXPECT_EQ(w.bottom - w.top, kBitmapHeight + 2);
+  // The picture unscaled at the window's origin.
+  EXPECT_EQ(PixelAt(splash, 1, 1), kFrame);
+  EXPECT_EQ(PixelAt(splash, 10, 10), kField);
+  EXPECT_EQ(PixelAt(splash, 10, kBitmapHeight - 10), kBand);
   QELMainLoop();
   EXPECT_EQ(qelStartup().splash, 0u);
   EXPECT_FALSE(IsWindow(splash));
 }
 
-TEST_F(SplashTest, NoTemplateMeansNoSplash) {
+TEST_F(SplashTest, SmallerWindowShowsThePictureStretched) {
   ASSERT_EQ(Start(), kQELInitOk);
-  EXPECT_EQ(qelStartup().splash, 0u);
+  HWND splash = qelStartup().splash;
+  ASSERT_NE(splash, 0u);
+  SetWindowPos(splash, 0, 0, 0, 102, 62, SWP_NOMOVE | SWP_NOZORDER);
+  RECT client{};
+  GetClientRect(splash, &client);
+  ASSERT_EQ(client.right, 100);
+  ASSERT_EQ(client.bottom, 60);
+  // Stretched to the window less five pixels each way.
+  EXPECT_EQ(PixelAt(splash, 50, 10), kField);
+  EXPECT_EQ(PixelAt(splash, 50, 52), kBand);
+  EXPECT_NE(PixelAt(splash, 97, 57), kBand);
   QELCloseSplash();
+  EXPECT_FALSE(IsWindow(splash));
+  QELCloseSplash();
+}
+
+TEST_F(SplashTest, NoneWhenEmbeddedOrWithoutTheTemplate) {
+  ASSERT_EQ(Start("VOKA/Draw", "-embedding"), kQELInitOk);
+  EXPECT_EQ(qelStartup().splash, 0u);
+  // A module that holds no dialog 156 gives no splash window.
+  HINSTANCE program = QELGetInstance();
+  HMODULE other = LoadLibraryA("qelctl32");
+  ASSERT_NE(other, 0u);
+  QELSetInstance(other);
+  QELShowSplash();
+  EXPECT_EQ(qelStartup().splash, 0u);
+  QELSetInstance(program);
+  FreeLibrary(other);
+  QELShowSplash();
+  EXPECT_NE(qelStartup().splash, 0u);
+  QELCloseSplash();
+  EXPECT_EQ(qelStartup().splash, 0u);
 }
 
 }  // namespace

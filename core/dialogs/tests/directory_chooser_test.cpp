@@ -1,0 +1,155 @@
+// The directory chooser in both styles and the directory typed into a
+// running file dialog, answered by the test agent.
+#include "core/dialogs/file_dialogs.h"
+#include "core/files/directories.h"
+#include "core/framework/tests/framework_fixture.h"
+#include "platform/common_dialogs.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int32_t kLocateHelp = 29;  // an instruction the program holds
+constexpr int32_t kHelpFiles = 50;   // "*.hlp"
+constexpr int32_t kAllFiles = 40;
+
+// A descendant of window with that id, 0 when none.
+HWND FindById(HWND window, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, 0};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM p) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(p);
+        if (GetDlgCtrlID(child) != s->id) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string TextOf(HWND window) {
+  char text[256] = {0};
+  if (window != 0) GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+class DirectoryChooserTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+    ASSERT_EQ(Start(), kQELInitOk);
+    folder_ = home_.Folder("work");
+    home_.Folder("work/sub");
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    FrameworkTest::TearDown();
+  }
+  // Goes into the folder "sub", then confirms the proposed name; records
+  // what the chooser showed.
+  void NavigateIntoSub() {
+    VokaAgentWhenWindow("#32770", nullptr, [this](HWND dialog) {
+      dialog_ = dialog;
+      instruction_ = TextOf(FindById(dialog, 103));
+      proposed_ = TextOf(GetDlgItem(dialog, 1152));
+      title_ = TextOf(dialog);
+      SetDlgItemTextA(dialog, 1152, (folder_ + "/sub").c_str());
+      VokaAgentCommand(dialog, IDOK);
+    });
+    VokaAgentAddStep([this]() {
+      SetDlgItemTextA(dialog_, 1152, proposed_.c_str());
+      VokaAgentCommand(dialog_, IDOK);
+    });
+  }
+  std::string folder_;
+  HWND dialog_ = 0;
+  std::string instruction_;
+  std::string proposed_;
+  std::string title_;
+};
+
+TEST_F(DirectoryChooserTest, ExplorerStyleShowsTheInstructionAndGivesTheDirectory) {
+  NavigateIntoSub();
+  char directory[260] = "unchanged";
+  ASSERT_EQ(qelRunDirectoryChooser(nullptr, kLocateHelp, kHelpFiles, 0, directory, 1), 1);
+  EXPECT_EQ(std::filesystem::path(directory), std::filesystem::path(folder_ + "/sub/"));
+  EXPECT_EQ(instruction_, "Locate the file VOKADESK.HLP, and then click Open.");
+  EXPECT_EQ(proposed_, "hlp.hlp");
+  EXPECT_EQ(title_, "Directory Navigator");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(DirectoryChooserTest, ClassicStyleUsesItsOwnTemplate) {
+  NavigateIntoSub();
+  char directory[260] = "";
+  ASSERT_EQ(qelRunDirectoryChooser(nullptr, kLocateHelp, kHelpFiles, 0, directory, 0), 1);
+  EXPECT_EQ(std::filesystem::path(directory), std::filesystem::path(folder_ + "/sub/"));
+  EXPECT_EQ(instruction_, "Locate the file VOKADESK.HLP, and then click Open.");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(DirectoryChooserTest, WithoutInstructionThePlainDialogStartsInTheCodesDirectory) {
+  QELSetDirStr((folder_ + "/sub/").c_str(), kQELDirTemplate);
+  std::string title;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND dialog) {
+    proposed_ = TextOf(GetDlgItem(dialog, 1152));
+    title = TextOf(dialog);
+    EXPECT_EQ(FindById(dialog, 103), 0u);
+    VokaAgentCommand(dialog, IDOK);
+  });
+  char directory[260] = "";
+  ASSERT_EQ(QELGetDirectory(nullptr, 0, kAllFiles, kQELDirTemplate, directory), 1);
+  EXPECT_EQ(proposed_, "any.any");
+  EXPECT_EQ(title, "Directory Navigator");
+  EXPECT_EQ(std::filesystem::path(directory), std::filesystem::path(folder_ + "/sub/"));
+}
+
+TEST_F(DirectoryChooserTest, CancelLeavesTheBuffer) {
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND dialog) { VokaAgentCommand(dialog, IDCANCEL); });
+  char directory[260] = "unchanged";
+  EXPECT_EQ(QELGetDirectory(nullptr, kLocateHelp, kHelpFiles, 0, directory), 0);
+  EXPECT_STREQ(directory, "unchanged");
+}
+
+QELWindowRecord* g_callback_record = nullptr;
+
+int32_t KeepRecord(QELEvent* event) {
+  if (event->message == WM_INITDIALOG) g_callback_record = event->record;
+  return 0;
+}
+
+TEST_F(DirectoryChooserTest, TypedDirectoryJoinsTheShownOne) {
+  QELSetDirStr((folder_ + "/").c_str(), kQELDirTemplate);
+  std::string relative;
+  std::string absolute;
+  int32_t answer = 0;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND dialog) {
+    char typed[260];
+    SetDlgItemTextA(dialog, 1152, "sub");
+    answer = QELGetTypedDirectory(g_callback_record, typed);
+    relative = typed;
+    SetDlgItemTextA(dialog, 1152, "/elsewhere/x");
+    QELGetTypedDirectory(g_callback_record, typed);
+    absolute = typed;
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  char name[260];
+  EXPECT_EQ(QELGetFile(nullptr, kAllFiles, kQELDirTemplate, name, 0, -1, KeepRecord), 0);
+  ASSERT_NE(g_callback_record, nullptr);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(std::filesystem::path(relative), std::filesystem::path(folder_ + "/sub"));
+  EXPECT_EQ(absolute, "/elsewhere/x");
+  char typed[260] = "x";
+  EXPECT_EQ(QELGetTypedDirectory(nullptr, typed), 0);
+  EXPECT_STREQ(typed, "");
+}
+
+}  // namespace

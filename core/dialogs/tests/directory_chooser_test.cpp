@@ -1,7 +1,10 @@
 // The directory chooser in both styles and the directory typed into a
 // running file dialog, answered by the test agent.
+#include "core/dialogs/common_dialog_hook.h"
+#include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/file_dialogs.h"
 #include "core/files/directories.h"
+#include "core/locale/country.h"
 #include "core/framework/tests/framework_fixture.h"
 #include "platform/common_dialogs.h"
 
@@ -117,6 +120,56 @@ TEST_F(DirectoryChooserTest, CancelLeavesTheBuffer) {
   char directory[260] = "unchanged";
   EXPECT_EQ(QELGetDirectory(nullptr, kLocateHelp, kHelpFiles, 0, directory), 0);
   EXPECT_STREQ(directory, "unchanged");
+}
+
+// On a Japanese system the chooser is the plain open dialog, without the
+// instruction.
+TEST_F(DirectoryChooserTest, JapaneseSystemsGetThePlainDialog) {
+  WriteProfileString("intl", "iCountry", "81");
+  QELInitCountry();
+  ASSERT_EQ(QELGetCountry(), 81);
+  bool instruction_shown = true;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND dialog) {
+    instruction_shown = FindById(dialog, 103) != 0;
+    SetDlgItemTextA(dialog, 1152, (folder_ + "/hlp.hlp").c_str());
+    VokaAgentCommand(dialog, IDOK);
+  });
+  char directory[260] = "";
+  ASSERT_EQ(QELGetDirectory(nullptr, kLocateHelp, kHelpFiles, 0, directory), 1);
+  EXPECT_FALSE(instruction_shown);
+  EXPECT_EQ(std::filesystem::path(directory), std::filesystem::path(folder_ + "/"));
+  WriteProfileString("intl", "iCountry", nullptr);
+  QELInitCountry();
+}
+
+OPENFILENAMEA g_hooked{};
+
+int32_t RunHookedOpen(void*) { return GetOpenFileNameA(&g_hooked) ? 1 : 0; }
+
+// A common dialog hooked by the framework's own hook procedure takes the
+// window-table entry the runner set up.
+TEST_F(DirectoryChooserTest, CommonDialogHookBindsTheWaitingEntry) {
+  char name[260] = "";
+  g_hooked = OPENFILENAMEA{};
+  g_hooked.lStructSize = sizeof g_hooked;
+  g_hooked.lpstrFile = name;
+  g_hooked.nMaxFile = sizeof name;
+  g_hooked.Flags = OFN_ENABLEHOOK;
+  g_hooked.lpfnHook = qelCommonDialogHook;
+  QELWindowRecord* bound = nullptr;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND dialog) {
+    bound = qelRecordOfWindow(dialog);
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(QELRunCommonDialog(RunHookedOpen, 0, nullptr, RecordingCallback), 0);
+  ASSERT_NE(bound, nullptr);
+  EXPECT_EQ(bound->window, 0u);  // cleared once the dialog ended
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  // The three-dimensional controls library is active after start-up.
+  HWND window = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  EXPECT_EQ(qelCommonDialogHook(window, WM_INITDIALOG, 0, 0), 1u);
+  EXPECT_EQ(qelCommonDialogHook(window, WM_COMMAND, 0, 0), 0u);
+  DestroyWindow(window);
 }
 
 QELWindowRecord* g_callback_record = nullptr;

@@ -166,15 +166,7 @@ void PressMenuBar(HWND hwnd, POINT p) {
   for (size_t i = 0; i < m->items.size(); ++i) {
     RECT r;
     if (!GetMenuItemRect(hwnd, bar, static_cast<UINT>(i), &r) || !PtInRect(&r, p)) continue;
-    MenuItem it = m->items[i];
-    if (it.state & (MF_GRAYED | MF_DISABLED)) return;
-    if (it.sub != 0) {
-      UINT id = MenuTrack(it.sub, 0, r.left, r.bottom, hwnd, bar, static_cast<int>(i));
-      if (id != 0 && IsWindow(hwnd)) PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    } else if (!(it.type & MFT_SEPARATOR)) {
-      SendMessageA(hwnd, WM_INITMENU, static_cast<WPARAM>(bar), 0);
-      PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(it.id, 0), 0);
-    }
+    MenuBarLoop(hwnd, static_cast<int>(i), false, true);
     return;
   }
 }

@@ -36,8 +36,27 @@ SIZE MenuItemSize(HWND owner, HMENU menu, int index, bool bar);
 // Draws one item at rc on dc.
 void MenuDrawItem(HWND owner, HMENU menu, int index, HDC dc, const RECT& rc, bool bar, bool hilite);
 
+// How a popup tracked from a menu bar was opened and left.
+struct MenuTrackOptions {
+  bool keyboard = false;  // in: opened by a key, its first item lit
+  int bar_step = 0;       // out: -1 or 1 when Left or Right asked for the next menu of the bar
+  bool escaped = false;   // out: Esc closed it (the bar stays selected)
+};
+
 // Tracks a popup (from a bar: the bar and the item's position); the
 // chosen command or 0.
-UINT MenuTrack(HMENU popup, UINT flags, int x, int y, HWND owner, HMENU bar, int pos);
+UINT MenuTrack(HMENU popup, UINT flags, int x, int y, HWND owner, HMENU bar, int pos,
+               MenuTrackOptions* options = nullptr);
+
+// The mnemonic of an item text (the character after a single "&"), in
+// lower case; -1 when it has none.
+int MenuMnemonic(const std::string& text);
+
+// The menu bar worked from the keyboard: Alt or F10 selects the bar, an
+// Alt+letter opens the menu of that mnemonic.
+void RegisterMenuKeysClass();
+// A press on a window's menu bar at item index, or a key (the item of
+// that mnemonic, or 0: select the bar's first item).
+void MenuBarLoop(HWND hwnd, int index, bool keyboard, bool open_now);
 
 }  // namespace voka

@@ -130,6 +130,9 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
+        case SC_KEYMENU:
+          if (g_menu_key_hook != nullptr) g_menu_key_hook(hWnd, Msg, wParam, lParam);
+          break;
         case SC_CLOSE:
           SendMessageA(hWnd, WM_CLOSE, 0, 0);
           break;
@@ -146,7 +149,12 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
           break;
       }
       return 0;
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      if (g_menu_key_hook != nullptr) g_menu_key_hook(hWnd, Msg, wParam, lParam);
+      return 0;
     case WM_SYSKEYDOWN:
+      if (g_menu_key_hook != nullptr && g_menu_key_hook(hWnd, Msg, wParam, lParam)) return 0;
       // Alt+F4 closes the top-level window.
       if (wParam == VK_F4 && (lParam & (1 << 29))) {
         HWND top = hWnd;

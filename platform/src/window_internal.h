@@ -141,6 +141,9 @@ extern void (*g_menu_bar_painter)(HWND hwnd, HMENU menu, RECT bar);
 extern BOOL (*g_window_menu_destroy)(HMENU menu);
 // A press on a window's menu bar (screen point); set by the menus area.
 extern void (*g_menu_bar_press)(HWND hwnd, POINT screen);
+// The keys that work the menu bar (WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR
+// and WM_SYSCOMMAND SC_KEYMENU); true when the menus used the message.
+extern bool (*g_menu_key_hook)(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 void PaintReleaseWindowDcs(HWND hwnd);
 
 // ---- message_queue.cpp

@@ -3,6 +3,15 @@
 // gray states, owner-drawn and bitmap items, TrackPopupMenu, and the menu
 // bars that windows draw in their frames.
 //
+// Keyboard: Alt (pressed and released alone) or F10 selects the menu bar of
+// the top-level window; Left and Right move along it, Down, Up or Enter
+// open the selected menu, a letter opens the menu of that mnemonic (the
+// character after "&"), Esc leaves. Alt+letter opens that menu at once.
+// In an open menu Up and Down move, Enter or the mnemonic chooses, Right
+// opens a submenu (or steps to the next menu of the bar), Left closes a
+// submenu (or steps back along the bar) and Esc closes one level. A
+// submenu also opens when its item is pointed at or clicked.
+//
 // Headless: a TrackPopupMenu that nobody answers ends as if the user had
 // clicked beside the menu (0, no command). A test answers it with
 // VokaMenuChoose on the tracking window (class "#32768"), or clicks an

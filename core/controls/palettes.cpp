@@ -227,14 +227,20 @@ HWND QELCreateTextPaletteButton(QELWindowRecord* record, const RECT* rect, int32
   return button;
 }
 
-void QELDestroyPaletteButton(HWND button) {
+void qelReleasePaletteRecord(HWND button) {
   QELPaletteButton* p = qelPaletteRecord(button);
   if (p == nullptr || p->self != button) return;
   QELClosePalette(button);
   DeleteStrip(p);
   qelSetPaletteRecord(button, nullptr);
-  DestroyWindow(button);
   FreeRecord(p);
+}
+
+void QELDestroyPaletteButton(HWND button) {
+  QELPaletteButton* p = qelPaletteRecord(button);
+  if (p == nullptr || p->self != button) return;
+  qelReleasePaletteRecord(button);
+  DestroyWindow(button);
 }
 
 int QELSetPaletteBitmap(HWND button, int32_t bitmap_id, HICON icon) {

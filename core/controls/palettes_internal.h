@@ -43,6 +43,9 @@ void qelSetPaletteRecord(HWND hwnd, QELPaletteButton* record);
 // value is not an item.
 int32_t qelPaletteIndex(const QELPaletteButton* p, int32_t value);
 WNDPROC qelSystemButtonProc();
+// Closes the palette and frees the button's record and strip; the window
+// stays.
+void qelReleasePaletteRecord(HWND button);
 int qelPaletteHelpOn();
 int32_t qelPaletteDelay();
 

@@ -100,6 +100,12 @@ LRESULT CALLBACK QELPaletteButtonProc(HWND hwnd, UINT message, WPARAM wparam, LP
       break;
     case WM_ERASEBKGND:
       return 0;
+    case WM_NCDESTROY:
+      // Destroyed with its parent rather than through
+      // QELDestroyPaletteButton: the record goes with the window.
+      KillTimer(hwnd, kHoldTimer);
+      qelReleasePaletteRecord(hwnd);
+      break;
     case WM_LBUTTONUP:
     case kClose: {
       if (message == WM_LBUTTONUP && !p->pressed) break;

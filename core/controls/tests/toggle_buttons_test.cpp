@@ -1,5 +1,6 @@
 // Toggle-button controls in a dialog.
 #include "core/controls/toggle_buttons.h"
+#include "core/controls/tests/button_lists_test_bitmaps.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tests/dialog_test_templates.h"
 #include "core/framework/tests/framework_fixture.h"
@@ -12,6 +13,8 @@ class ToggleButtonTest : public FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
+    bitmaps_.AddSolid(7501, 10, 10, RGB(255, 0, 0));
+    bitmaps_.Register();
     ASSERT_EQ(Start(), kQELInitOk);
     record_ = QELModelessDialogBox(nullptr, kToggles, RecordingCallback);
     ASSERT_NE(record_, nullptr);
@@ -30,6 +33,17 @@ class ToggleButtonTest : public FrameworkTest {
   }
   TestDialogResource template_{
       kToggles, "Toggles", {{"QELToggleButton", "", 401, BS_OWNERDRAW, 4, 4, 30, 20}}, 80, 40};
+  COLORREF At(int x, int y) {
+    HDC dc = GetDC(button_);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(button_, dc);
+    return c;
+  }
+  void Redraw() {
+    InvalidateRect(button_, nullptr, FALSE);
+    UpdateWindow(button_);
+  }
+  TestBitmapResources bitmaps_;
   QELWindowRecord* record_ = nullptr;
   HWND button_ = 0;
 };
@@ -50,6 +64,49 @@ TEST_F(ToggleButtonTest, OwnerSetsTheStateAndPushButtonsStayPlain) {
   Press();
   EXPECT_EQ(QELIsToggleButtonOn(record_, 401), 0);
   EXPECT_EQ(QELIsToggleButtonOn(record_, 999), 0);
+}
+
+TEST_F(ToggleButtonTest, RingsShowTheStateRaisedOrSunken) {
+  RECT r{};
+  GetClientRect(button_, &r);
+  const int mid = r.bottom / 2;
+  const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  struct Case {
+    int pressed;
+    COLORREF upper_left, lower_right;
+  } cases[] = {{0, highlight, shadow}, {1, shadow, highlight}};
+  for (const Case& c : cases) {
+    QELSetToggleButton(record_, 401, c.pressed, 1);
+    EXPECT_EQ(At(0, mid), RGB(0, 0, 0));
+    EXPECT_EQ(At(r.right - 1, mid), RGB(0, 0, 0));
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_EQ(At(i, mid), c.upper_left) << c.pressed << " ring " << i;
+      EXPECT_EQ(At(mid, i), c.upper_left) << c.pressed << " ring " << i;
+      EXPECT_EQ(At(r.right - 1 - i, mid), c.lower_right) << c.pressed << " ring " << i;
+      EXPECT_EQ(At(mid, r.bottom - 1 - i), c.lower_right) << c.pressed << " ring " << i;
+    }
+  }
+}
+
+TEST_F(ToggleButtonTest, BitmapIsCentredAndCheckeredWhenDisabled) {
+  EXPECT_EQ(QELSetToggleBitmap(record_, 401, 7501), 1);
+  EXPECT_EQ(QELSetToggleBitmap(record_, 401, 9999), 0);
+  EXPECT_EQ(QELSetToggleBitmap(record_, 999, 7501), 0);
+  Redraw();
+  RECT r{};
+  GetClientRect(button_, &r);
+  const int left = (r.right - 10) / 2, top = (r.bottom - 10) / 2;
+  EXPECT_EQ(At(left + 4, top + 4), RGB(255, 0, 0));
+  EXPECT_EQ(At(left + 5, top + 4), RGB(255, 0, 0));
+  EnableWindow(button_, FALSE);
+  Redraw();
+  EXPECT_NE(At(left + 4, top + 4), At(left + 5, top + 4));
+  int white = 0;
+  for (int x = left + 3; x < left + 7; ++x) white += At(x, top + 4) == RGB(255, 255, 255) ? 1 : 0;
+  EXPECT_EQ(white, 2);
+  QELReleaseToggleButton(record_, 401);
+  EXPECT_EQ(SendMessageA(button_, QELM_ISTOGGLED, 0, 0), 0);
 }
 
 }  // namespace

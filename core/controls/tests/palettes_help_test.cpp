@@ -294,4 +294,66 @@ TEST_F(PaletteHelpTest, TheButtonShowsItsChoiceWithATriangleAndRaisedOrSunkenRin
   QELDestroyPaletteButton(button);
 }
 
+TEST_F(PaletteHelpTest, PaletteAndHelpWindowPlacement) {
+  struct Case {
+    uint32_t placement;
+    int palette_x, palette_y, help_x, help_y;
+  } cases[] = {
+      {0, 33 + 5, 10, 33 + 4, 10 + 48 - 1},
+      {kQELPaletteAtLeft, 10, 10, 10, 10 + 48 - 1},
+      {kQELPaletteBelow, 33 + 5, 33 + 8, 33 + 4, 33 + 3},
+      {kQELPaletteAtLeft | kQELPaletteBelow, 10, 33 + 8, 10, 33 + 3},
+  };
+  auto origin = [this](HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(window_->window, &p);
+    return p;
+  };
+  for (const Case& c : cases) {
+    RECT rect{10, 10, 33, 33};
+    HWND button = QELCreatePaletteButton(window_, &rect, 1, 4, c.placement, 7201, 2, 2, 11,
+                                         kValues, kHelpIds, nullptr);
+    ASSERT_NE(button, 0u);
+    QELOpenPalette(button);
+    QELPaletteButton* p = qelPaletteRecord(button);
+    QELPlacePalette(p);
+    QELPlacePaletteHelp(p);
+    ASSERT_NE(p->palette, 0u);
+    EXPECT_TRUE(IsWindowVisible(p->palette));
+    POINT at = origin(p->palette);
+    EXPECT_EQ(at.x, c.palette_x) << c.placement;
+    EXPECT_EQ(at.y, c.palette_y) << c.placement;
+    at = origin(p->help);
+    EXPECT_EQ(at.x, c.help_x) << c.placement;
+    EXPECT_EQ(at.y, c.help_y) << c.placement;
+    QELClosePalette(button);
+    EXPECT_EQ(qelPaletteWindow(button), 0u);
+    QELDestroyPaletteButton(button);
+  }
+}
+
+TEST_F(PaletteHelpTest, DraggingOutOfTheButtonOpensThePaletteAtOnce) {
+  HWND button = Make(1);
+  ASSERT_NE(button, 0u);
+  QELPaletteButton* p = qelPaletteRecord(button);
+  SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(p->hold, 1);
+  SendMessageA(button, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 5));
+  EXPECT_EQ(p->hold, 1);  // still within the stored right edge
+  // Past it: the palette opens without waiting; the release far outside
+  // (already queued) closes it without a choice.
+  PostMessageA(window_->window, WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
+  SendMessageA(button, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 5));
+  EXPECT_EQ(p->hold, 0);
+  EXPECT_EQ(p->open, 0);
+  EXPECT_EQ(qelPaletteWindow(button), 0u);
+  EXPECT_EQ(Reports(), 0);
+  EXPECT_EQ(QELGetPaletteChoice(button), 11);
+  // Released outside: a mode 1 button takes back the look it had.
+  EXPECT_FALSE(Pushed(button));
+  QELDestroyPaletteButton(button);
+}
+
 }  // namespace

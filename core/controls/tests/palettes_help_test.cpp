@@ -356,4 +356,23 @@ TEST_F(PaletteHelpTest, DraggingOutOfTheButtonOpensThePaletteAtOnce) {
   QELDestroyPaletteButton(button);
 }
 
+TEST_F(PaletteHelpTest, TextButtonReleasedFarOutsideClosesWithoutAReport) {
+  HFONT font = QELLoadFontName("Arial", 14, 0);
+  RECT rect{20, 40, 80, 60};
+  HWND button = QELCreateTextPaletteButton(window_, &rect, 1, 0, "Ring", font);
+  ASSERT_NE(button, 0u);
+  QELPaletteButton* p = qelPaletteRecord(button);
+  SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  // The button holds the capture, so the release comes to it, far from it.
+  PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(400, 400));
+  SendMessageA(button, WM_TIMER, 1, 0);
+  EXPECT_EQ(p->open, 0);
+  EXPECT_EQ(p->pressed, 0);
+  EXPECT_EQ(qelPaletteHelpWindow(button), 0u);
+  EXPECT_EQ(Reports(), 0);
+  EXPECT_FALSE(Pushed(button));
+  QELDestroyPaletteButton(button);
+  QELDeleteFont(font);
+}
+
 }  // namespace

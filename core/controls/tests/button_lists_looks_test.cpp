@@ -199,4 +199,30 @@ TEST_F(ButtonLooksTest, TextButtonsSizeThemselvesFromTheText) {
   QELDeleteFont(font);
 }
 
+TEST_F(ButtonLooksTest, BackgroundIsLightGreyAndLeavesPenAndFillAsTheyWere) {
+  ASSERT_TRUE(QELPushWindow(window_));
+  COLORREF red = kRed;
+  QELSetFillColor(&red);
+  QELSetPenColor(&red);
+  RECT area{100, 100, 119, 109};
+  QELPaintButtonBackgroundRect(&area);
+  COLORREF fill = 0, pen = 0;
+  QELGetFillColor(&fill);
+  QELGetPenColor(&pen);
+  EXPECT_EQ(fill, kRed);
+  EXPECT_EQ(pen, kRed);
+  QELSetButtonBackgroundColor(1);
+  COLORREF background = 0;
+  QELGetBackground(&background);
+  EXPECT_EQ(background, kLight);
+  QELSetButtonBackgroundColor(0);
+  QELGetBackground(&background);
+  EXPECT_NE(background, kLight);
+  QELPopWindow();
+  for (POINT p : {POINT{100, 100}, POINT{119, 109}, POINT{110, 105}}) {
+    EXPECT_EQ(At(p.x, p.y), kLight) << p.x << "," << p.y;
+  }
+  EXPECT_NE(At(120, 105), kLight);
+}
+
 }  // namespace

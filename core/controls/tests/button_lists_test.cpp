@@ -92,4 +92,17 @@ TEST_F(ButtonListTest, HitTestingLeavesOutTheEdgeAndEmbeddedKinds) {
   EXPECT_EQ(QELButtonHit(0, POINT{12, 12}), -1);
 }
 
+TEST_F(ButtonListTest, RadioButtonsByIdentifierAndClearingAGroup) {
+  EXPECT_EQ(QELGetActiveRadioButton(record_, 1), 501);
+  EXPECT_EQ(QELSetActiveRadioButton(record_, 502), 1);
+  EXPECT_EQ(QELGetActiveRadioButton(record_, 1), 502);
+  EXPECT_EQ(State(501), 0);
+  EXPECT_EQ(QELSetActiveRadioButton(record_, 502), 0);  // already down
+  EXPECT_EQ(QELSetActiveRadioButton(record_, 999), 0);
+  QELClearActiveRadioButton(record_, 1);
+  EXPECT_EQ(State(502), 0);
+  EXPECT_EQ(QELGetActiveRadioButton(record_, 1), 0);
+  EXPECT_EQ(QELGetActiveRadioButton(record_, 2), 0);
+}
+
 }  // namespace

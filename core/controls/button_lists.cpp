@@ -9,6 +9,7 @@
 #include "core/strings/string_copy.h"
 
 #include <cstring>
+#include <exception>
 #include <map>
 
 namespace {
@@ -16,6 +17,9 @@ namespace {
 std::map<uint32_t, QELButtonListData> g_lists;
 uint32_t g_next_list = 1;
 HMODULE g_secondary_module = 0;
+// No tool bar comes near this; a larger request is refused rather than
+// tried.
+constexpr int64_t kMaxButtons = 65536;
 
 QELButton* ById(uint32_t list, int32_t id) {
   return qelButtonAt(list, QELFindButtonNumberFromId(list, id));
@@ -91,9 +95,13 @@ uint32_t QELGrowButtonList(uint32_t list, int32_t n) {
   QELButtonListData* data = qelButtonListOf(list);
   if (data == nullptr || n <= 0) return list;
   int64_t wanted = static_cast<int64_t>(data->buttons.size()) + n;
-  if (wanted >= data->capacity && wanted <= INT32_MAX) {
-    data->capacity = static_cast<int32_t>(wanted);
-    data->buttons.reserve(static_cast<size_t>(wanted));
+  if (wanted >= data->capacity && wanted <= kMaxButtons) {
+    // Memory that cannot be had leaves the list as it was.
+    try {
+      data->buttons.reserve(static_cast<size_t>(wanted));
+      data->capacity = static_cast<int32_t>(wanted);
+    } catch (const std::exception&) {
+    }
   }
   return list;
 }
@@ -115,7 +123,12 @@ uint32_t QELAddBitmapButton(uint32_t list, POINT position, uint32_t placement, i
   if (up != 0) GetObjectA(up, sizeof info, &info);
   b.rect = RECT{0, 0, info.bmWidth, info.bmHeight};
   MSToQELRect(&b.rect);
-  data->buttons.push_back(b);
+  if (data->buttons.size() >= static_cast<size_t>(kMaxButtons)) return list;
+  try {
+    data->buttons.push_back(b);
+  } catch (const std::exception&) {
+    return list;
+  }
   int32_t count = static_cast<int32_t>(data->buttons.size());
   QELButton& added = data->buttons.back();
   int32_t dx = position.x;

@@ -143,6 +143,10 @@ TEST_F(ButtonListModelTest, GrowingMakesRoomForExactlyTheButtonsAsked) {
   for (int32_t id = 1; id <= 40; ++id) Add(id, POINT{id, 0});
   EXPECT_EQ(qelButtonCount(list_), 40);
   EXPECT_EQ(QELFindButtonNumberFromId(list_, 40), 39);
+  // A request for room beyond any tool bar is refused, and the list stays.
+  EXPECT_EQ(QELGrowButtonList(list_, INT32_MAX), list_);
+  Add(41);
+  EXPECT_EQ(qelButtonCount(list_), 41);
   QELWindowRecord record{};
   QELSetWindowsButtonList(&record, list_);
   EXPECT_EQ(QELGetWindowsButtonList(&record), list_);

@@ -2,6 +2,7 @@
 // polygons, splines and S-group brackets.
 #include "sketch/model/control_points.h"
 
+#include "core/geometry/splines.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/point_array.h"
@@ -141,6 +142,56 @@ int DeletePolyPoint(Sketch* s, int32_t i, int32_t n) {
   QELGlobalUnlock(h);
   ResizePoints(s, i, c - 1);  // a failed shrink keeps the larger block
   return 1;
+}
+
+int DeletePolyPointAt(Sketch* s, int32_t i, int32_t k) {
+  int32_t c = GetObjPointCount(s, i);
+  if (k > c - 1) k = c - 1;
+  if (k < 0) return 0;
+  return DeletePolyPoint(s, i, k + 1);
+}
+
+int GetPolyBounds(Sketch* s, int32_t i, SkRect* out) {
+  if (!out) return 0;
+  QELGlobalHandle h = GetObjPoints(s, i);
+  if (!h) return 0;
+  int32_t n = 0;
+  SkPoint* p = LockObjPoints(h, &n);
+  if (!p || n <= 0) {
+    if (p) QELGlobalUnlock(h);
+    return 0;
+  }
+  SkRect r = {p[0].x, p[0].y, p[0].x, p[0].y};
+  for (int32_t k = 1; k < n; ++k) r = SkUnionRect(r, {p[k].x, p[k].y, p[k].x, p[k].y});
+  if (n >= 3 && n <= 50) {
+    POINT pts[50];
+    for (int32_t k = 0; k < n; ++k) pts[k] = {p[k].x, p[k].y};
+    RECT b = {r.left, r.top, r.right, r.bottom};
+    GetSplineBounds(&b, pts, n, s->items[i].type != kObjSpline ? 1 : 0);
+    r = {static_cast<int32_t>(b.left), static_cast<int32_t>(b.top), static_cast<int32_t>(b.right),
+         static_cast<int32_t>(b.bottom)};
+  }
+  QELGlobalUnlock(h);
+  *out = r;
+  return 1;
+}
+
+namespace {
+QELGlobalHandle g_lockedPoints = 0;
+}  // namespace
+
+SkPoint* LockObjPoints(Sketch* s, int32_t i) {
+  UnlockObjPoints();
+  QELGlobalHandle h = GetObjPoints(s, i);
+  if (!h) return nullptr;
+  SkPoint* p = LockObjPoints(h, nullptr);
+  if (p) g_lockedPoints = h;
+  return p;
+}
+
+void UnlockObjPoints() {
+  if (g_lockedPoints) QELGlobalUnlock(g_lockedPoints);
+  g_lockedPoints = 0;
 }
 
 int32_t GetObjNumCtrlPoints(Sketch* s, int32_t i) {

@@ -1,11 +1,16 @@
 // Model-coordinate state copies between sketches.
 #include "sketch/model/model_state.h"
 
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/model/tree_utils.h"
 
 int IsModelState(int32_t state) { return state == kModel || state == kModelRotated; }
+
+int IsModelSketch(Sketch* s) { return s && IsModelState(s->modelState) ? 1 : 0; }
 
 namespace {
 void CopyStateValue(Sketch* target, int32_t source, bool onlyFromModel) {
@@ -19,7 +24,8 @@ void CopyStateValue(Sketch* target, int32_t source, bool onlyFromModel) {
 }
 
 Sketch* ChildOf(Sketch* s, int32_t item) {
-  if (!SkValidItem(s, item) || !IsContainerType(s->items[item].type) || !s->items[item].rec)
+  if (!SkValidItem(s, item) || !IsContainerType(s->items[item].type) || !s->items[item].rec ||
+      (s->items[item].flags & kItemDeleted))
     return nullptr;
   return SkRec<SkGraphicRec>(s, item)->child;
 }
@@ -59,4 +65,285 @@ void ClearChildModelStates(Sketch* s) {
     Sketch* c = ChildOf(s, i);
     if (c && IsModelState(c->modelState)) c->modelState = 0;
   }
+}
+
+namespace {
+
+// The first model of a subtree: the sketch itself, else the first model
+// below its containers.
+Sketch* FirstModelIn(Sketch* s) {
+  if (!s) return nullptr;
+  if (IsModelSketch(s)) return s;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (Sketch* m = FirstModelIn(ChildOf(s, i))) return m;
+  return nullptr;
+}
+
+template <typename F>
+void ForEachSketchIn(Sketch* s, F&& f) {
+  if (!s) return;
+  f(s);
+  for (int32_t i = 0; i < s->itemCount; ++i) ForEachSketchIn(ChildOf(s, i), f);
+}
+
+bool AnyRotated(Sketch* s) {
+  bool any = false;
+  ForEachSketchIn(s, [&](Sketch* c) { any = any || c->modelState == kModelRotated; });
+  return any;
+}
+
+bool LevelHasPassing(Sketch* s, uint32_t filter) {
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].rec && SkPassesFilter(s->items[i].flags, filter)) return true;
+  return false;
+}
+
+bool TreeHasNonZeroZ(Sketch* s) {
+  if (!s) return false;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!s->items[i].rec) continue;
+    if (s->items[i].type == kObjAtom) {
+      auto* a = SkRec<SkAtom>(s, i);
+      if (a->zInt != 0 || a->zFrac != 0) return true;
+    } else if (TreeHasNonZeroZ(ChildOf(s, i))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int HasThreeDCoordinates(Sketch* s) {
+  if (!s) return 0;
+  return (s->flags & kSketch3DSource) || TreeHasNonZeroZ(s) ? 1 : 0;
+}
+
+void MarkSketchAsModel(Sketch* s) {
+  if (HasThreeDCoordinates(s)) s->modelState = kModel;
+}
+
+int IsParentSketchModel(Sketch* s, int* rotated) {
+  if (rotated) *rotated = 0;
+  Sketch* p = s ? GetParentSketch(s) : nullptr;
+  if (!IsModelSketch(p)) return 0;
+  if (rotated) *rotated = p->modelState == kModelRotated;
+  return 1;
+}
+
+void SetModelRotatedFlag(Sketch* s, int on) {
+  if (!IsModelSketch(s)) return;
+  if (on)
+    s->modelState |= 0x11;
+  else
+    s->modelState &= 1;
+}
+
+void SetModelRotated(Sketch* s, int32_t item, int on) {
+  Sketch* c = ChildOf(s, item);
+  if (!c) return;
+  if (IsModelSketch(c)) {
+    SetModelRotatedFlag(c, on);
+    return;
+  }
+  for (int32_t k = 0; k < c->itemCount; ++k) SetModelRotated(c, k, on);
+}
+
+void MarkSelectedModelsRotated(Sketch* s, uint32_t filter) {
+  if (!s) return;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    Sketch* c = ChildOf(s, i);
+    if (!c) continue;
+    if (SkPassesFilter(s->items[i].flags, filter))
+      SetModelRotated(s, i, 1);
+    else
+      MarkSelectedModelsRotated(c, filter);
+  }
+}
+
+int HasRotatedModel(Sketch* s, uint32_t filter) {
+  if (!s) return 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    Sketch* c = ChildOf(s, i);
+    if (!c) continue;
+    if (SkPassesFilter(s->items[i].flags, filter) ? AnyRotated(c) : HasRotatedModel(c, filter)) return 1;
+  }
+  return 0;
+}
+
+Sketch* FindSelectedModel(Sketch* s, uint32_t filter) {
+  if (!s) return nullptr;
+  if (IsModelSketch(s) && LevelHasPassing(s, filter)) return s;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    Sketch* c = ChildOf(s, i);
+    if (!c) continue;
+    Sketch* m = SkPassesFilter(s->items[i].flags, filter) ? FirstModelIn(c) : FindSelectedModel(c, filter);
+    if (m) return m;
+  }
+  return nullptr;
+}
+
+void ClearSelectedModels(Sketch* s, uint32_t filter) {
+  if (!s) return;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    Sketch* c = ChildOf(s, i);
+    if (!c) continue;
+    if (SkPassesFilter(s->items[i].flags, filter))
+      ForEachSketchIn(c, [](Sketch* m) {
+        if (IsModelSketch(m)) m->modelState = 0;
+      });
+    else
+      ClearSelectedModels(c, filter);
+  }
+}
+
+void PropagateModelState(Sketch* s) {
+  if (!s) return;
+  if (IsModelSketch(s)) {
+    for (int32_t i = 0; i < s->itemCount; ++i)
+      if (Sketch* c = ChildOf(s, i)) {
+        c->modelState = s->modelState;
+        PropagateModelState(c);
+      }
+    return;
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    Sketch* c = ChildOf(s, i);
+    if (IsModelSketch(c)) {
+      PropagateModelState(c);
+      return;
+    }
+  }
+}
+
+int ShareModel(Sketch* a, Sketch* b) {
+  if (!a || !b) return 1;
+  if (IsModelSketch(a) || IsModelSketch(b)) return 0;
+  Sketch* pa = GetParentSketch(a);
+  Sketch* pb = GetParentSketch(b);
+  if (!pa || !pb) return 1;
+  if (!IsModelSketch(pa) && !IsModelSketch(pb)) return 1;
+  return pa == pb ? 1 : 0;
+}
+
+namespace {
+void CollectSelectedChildren(Sketch* s, Sketch** first, bool* shared) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    Sketch* c = ChildOf(s, i);
+    if (!c) continue;
+    if (!(s->items[i].flags & kItemSelected)) {
+      CollectSelectedChildren(c, first, shared);
+    } else if (!*first) {
+      *first = c;
+    } else if (!ShareModel(*first, c)) {
+      *shared = false;
+    }
+  }
+}
+
+// Coverage counts: items with all the bits, items without.
+void Coverage(Sketch* s, uint32_t bits, int32_t* with, int32_t* without, bool* partly) {
+  for (int32_t i = 0; i < s->itemCount && !*partly; ++i) {
+    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
+    Sketch* c = ChildOf(s, i);
+    if ((s->items[i].flags & bits) == bits) {
+      ++*with;
+    } else if (c) {
+      int32_t r = GetFlagCoverage(c, bits);
+      if (r == 1) *partly = true;
+      (r == 2 ? *with : *without) += 1;
+    } else {
+      ++*without;
+    }
+  }
+}
+
+void ForEachPartlySelectedModel(Sketch* s, bool (*f)(Sketch*)) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    Sketch* c = ChildOf(s, i);
+    if (!c || (s->items[i].flags & kItemSelected)) continue;
+    bool stop = false;
+    ForEachSketchIn(c, [&](Sketch* m) {
+      if (!stop && IsModelSketch(m) && GetSelectionCoverage(m) == 1) stop = f(m);
+    });
+    if (stop) return;
+  }
+}
+}  // namespace
+
+int SelectedGroupsShareModel(Sketch* s, Sketch** first) {
+  Sketch* f = nullptr;
+  bool shared = true;
+  if (s) CollectSelectedChildren(s, &f, &shared);
+  if (first) *first = f;
+  return shared ? 1 : 0;
+}
+
+int32_t GetFlagCoverage(Sketch* s, uint32_t bits) {
+  if (!s || !bits) return 0;
+  int32_t with = 0, without = 0;
+  bool partly = false;
+  Coverage(s, bits, &with, &without, &partly);
+  if (partly || (with && without)) return 1;
+  return with ? 2 : 0;
+}
+
+int32_t GetSelectionCoverage(Sketch* s) { return GetFlagCoverage(s, kItemSelected); }
+
+int HasPartlySelectedModel(Sketch* s) {
+  static bool found;
+  found = false;
+  if (s)
+    ForEachPartlySelectedModel(s, [](Sketch*) {
+      found = true;
+      return true;
+    });
+  return found ? 1 : 0;
+}
+
+void ClearPartlySelectedModels(Sketch* s) {
+  if (!s) return;
+  ForEachPartlySelectedModel(s, [](Sketch* m) {
+    m->modelState = 0;
+    return false;
+  });
+}
+
+int32_t CountModels(Sketch* s) {
+  if (!s) return 0;
+  if (IsModelSketch(s)) return 1;
+  int32_t n = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) n += CountModels(ChildOf(s, i));
+  return n;
+}
+
+void ClearAllModelStates(Sketch* s) {
+  ForEachSketchIn(s, [](Sketch* m) {
+    if (IsModelSketch(m)) m->modelState = 0;
+  });
+}
+
+int MergeModelFragments(Sketch* s) {
+  if (!IsModelSketch(s)) return 0;
+  int32_t first = -1, count = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].type == kObjMolGroup && ChildOf(s, i) && !(s->items[i].flags & kItemDeleted)) {
+      if (first < 0) first = i;
+      ++count;
+    }
+  if (count < 2) return 0;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (IsContainerType(s->items[i].type) && ChildOf(s, i)) s->items[i].flags |= kItemSelected;
+  Sketch* target = ChildOf(s, first);
+  for (int32_t i = first + 1; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjMolGroup || (s->items[i].flags & kItemDeleted)) continue;
+    Sketch* c = ChildOf(s, i);
+    if (!c) continue;
+    if (!MergeSketchMarked(target, c, 0, 0)) return 0;
+    SkRect b = SkHeader(s, i)->bounds;
+    SkHeader(s, first)->bounds = SkUnionRect(SkHeader(s, first)->bounds, b);
+    DeleteObj(s, i);
+  }
+  MarkObjChanged(s, first);
+  return 1;
 }

@@ -1,20 +1,27 @@
 // Rectangle-to-rectangle scaling of every item type and attribute scaling.
 #include "sketch/model/scaling.h"
 
+#include "core/styledtext/edit_text.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/model/connected.h"
 #include "sketch/model/control_points.h"
+#include "sketch/model/display_reset.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
+#include "sketch/model/seams/scaling_seam.h"
 #include "sketch/model/sketch.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
+
+constexpr uint32_t kFixedBoxFlags = 0x2000;
+constexpr int32_t kMinPlusSize = 80;
 
 bool HasRec(Sketch* s, int32_t i) { return SkValidItem(s, i) && s->items[i].rec; }
 int32_t Height(const SkRect& r) { return r.bottom - r.top + 1; }
@@ -42,6 +49,30 @@ void MapBrackets(SkSgroup* g, const SkRect& from, const SkRect& to) {
     e[2] = b.x;
     e[3] = b.y;
   }
+}
+
+// The largest font size of a styled text (decipoints), 0 when none.
+int32_t LargestTextSize(QELGlobalHandle text) {
+  int32_t size = -1;
+  QELEditTextGetStyleFromHdl(text, nullptr, &size, nullptr, nullptr);
+  return size > 0 ? size : 0;
+}
+
+void ScaleItemText(Sketch* s, int32_t i, const SkRect& from, const SkRect& to, const SkScaleSpec& spec) {
+  QELGlobalHandle text = GetTextObjText(s, i);
+  if (!text) return;
+  if (!spec.scaleText) {
+    // An unscaled text keeps the box it was given.
+    QELEditTextSetFlags(text, kFixedBoxFlags);
+    return;
+  }
+  if (!spec.scaleAttributes || Height(from) == 0) return;
+  double f = static_cast<double>(Height(to)) / Height(from);
+  if (spec.keepMinimum && s->items[i].type == kObjText && IsTextPlusSign(s, i)) {
+    int32_t size = LargestTextSize(text);
+    if (size > 0 && size * f < kMinPlusSize) f = static_cast<double>(kMinPlusSize) / size;
+  }
+  QELEditTextScaleFromHdl(text, static_cast<int32_t>(std::ceil(f * 1000 - 1e-9)));
 }
 
 bool HasArrowPosition(Sketch* s, int32_t i) {
@@ -76,8 +107,15 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
     return;
   MarkObjChanged(s, i);
   double factor = spec.factor ? *spec.factor : 1.0;
-  if (spec.scaleAttributes && ((spec.scaleText && HasArrowPosition(s, i)) || t == kObjRxnArrow || t == kObj3DNormal))
-    ScaleArrowheads(s, i, factor, spec.keepMinimum);
+  const bool attrs = spec.scaleAttributes != 0;
+  const bool attrsText = attrs && spec.scaleText;
+  if (attrs) {
+    if ((spec.scaleText && HasArrowPosition(s, i)) || t == kObjRxnArrow || t == kObj3DNormal)
+      ScaleArrowheads(s, i, factor, spec.keepMinimum);
+  } else if (GetInteractiveScale(nullptr)) {
+    // The drawing code previews arrowheads at the dragged size.
+    SetInteractiveScaleFactor(factor);
+  }
   SkObjHeader* h = SkHeader(s, i);
   switch (t) {
     case 3:
@@ -108,18 +146,22 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
     }
     case 9:
     case 35: {
+      // A text's geometry is its bounding rectangle: mapped once.
       SkRect r;
       GetObjBounds(s, i, &r);
       SetObjBounds(s, i, MapRect(r, from, to, true));
-      if (t == 9) h->bounds = MapRect(h->bounds, from, to, true);
+      ScaleItemText(s, i, from, to, spec);
       break;
     }
     case 10: case 12: case 22: case 23: {
       if (Sketch* c = GetObjChildSketch(s, i)) {
         SkScaleSpec child = spec;
         child.has3D = 0;
+        if (attrsText && factor != 1.0 && CountAtomsInTree(c, 0, 0))
+          child.has3D = Make3DScaleBoxes(c, factor, &child.zSource, &child.zDestination);
         for (int32_t k = 0; k < c->itemCount; ++k) ScaleObj(c, k, child);
       }
+      h = SkHeader(s, i);
       if (!(t == 12 && SkRectIsZero(h->bounds))) h->bounds = MapRect(h->bounds, from, to, true);
       break;
     }
@@ -127,6 +169,15 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
     case 15:
       h->bounds = MapRect(h->bounds, from, to, true);
       break;
+    case 17:
+    case 19:
+    case 20: {
+      SkRect r;
+      GetObjBounds(s, i, &r);
+      SetObjBounds(s, i, MapRect(r, from, to, true));
+      if (attrsText) ScaleObjFont(s, i, factor);
+      break;
+    }
     case 24: {
       auto* g = SkRec<SkGraphicRec>(s, i);
       SkRect m = MapRect(g->geom, from, to, false);
@@ -138,27 +189,56 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
       if (flipX != flipY) std::swap(g->circArc[0], g->circArc[1]);
       break;
     }
+    case kObjNoStruct: {
+      SkRect r;
+      GetObjBounds(s, i, &r);
+      SkRect mapped = MapRect(r, from, to, true);
+      SetObjBounds(s, i, mapped);
+      if (attrsText) {
+        ScaleObjFont(s, i, factor);
+        SizeNostructBox(s, i);
+        SkRect sized;
+        GetObjBounds(s, i, &sized);
+        // The label box keeps its size and is centred where the mapped
+        // box lies.
+        int32_t w = sized.right - sized.left, hh = sized.bottom - sized.top;
+        int32_t left = mapped.left + ((mapped.right - mapped.left) - w) / 2;
+        int32_t top = mapped.top + ((mapped.bottom - mapped.top) - hh) / 2;
+        SetObjBounds(s, i, {left, top, left + w, top + hh});
+      }
+      break;
+    }
     case kObjBond:
+      if (attrsText) ScaleBondAttributes(s, i, factor);
       break;
     case kObjAtom: {
       auto* a = SkRec<SkAtom>(s, i);
       SkPoint p = MapPointBetweenRects({a->xInt, a->yInt}, from, to);
       SkSetAtomPoint(s, i, p);
-      if (spec.has3D) {
-        SkPoint z = MapPointBetweenRects({a->zInt, 0}, spec.zSource, spec.zDestination);
-        SkRec<SkAtom>(s, i)->zInt = z.x;
+      if (attrsText) {
+        if (GetDisplayResetMode() != 0) ScaleAtomAttributes(s, i, factor);
+        if (Sketch* f = SkLockAtomSubSketch(s, i)) {
+          SkScaleSpec child = spec;
+          child.has3D = Make3DScaleBoxes(f, factor, &child.zSource, &child.zDestination);
+          for (int32_t k = 0; k < f->itemCount; ++k) ScaleObj(f, k, child);
+          SkUnlockAtomSubSketch(s, i, f);
+        } else if (spec.has3D) {
+          ScaleAtomZ(s, i, spec.zSource, spec.zDestination);
+        }
       }
       break;
     }
     case kObjSgroup: {
       auto* g = SkRec<SkSgroup>(s, i);
       if (SkSgroupTypeOf(g) >= 3) MapBrackets(g, from, to);
-      if (spec.scaleAttributes && spec.scaleText)
-        g->crossMarkLength = static_cast<int32_t>(g->crossMarkLength * factor);
+      if (attrsText) ScaleSgroupAttributes(s, i, factor);
       break;
     }
     default: {
-      if (t >= kObjFirst3D && t <= kObjLast3D) break;
+      if (t >= kObjFirst3D && t <= kObjLast3D) {
+        if (attrsText) Scale3DAttributes(s, i, factor);
+        break;
+      }
       SkRect r;
       GetObjBounds(s, i, &r);
       SetObjBounds(s, i, MapRect(r, from, to, t != kObjLine && t != kObjRxnArrow));
@@ -172,31 +252,38 @@ void ScaleObjRect(Sketch* s, int32_t i, const void* spec) {
   if (spec) ScaleObj(s, i, *static_cast<const SkScaleSpec*>(spec));
 }
 
-void ScaleObjAttributes(Sketch* s, int32_t i, double factor) {
-  if (!HasRec(s, i) || !(factor > 0)) return;
-  if (HasArrowPosition(s, i)) ScaleArrowheads(s, i, factor, 0);
-  int32_t t = s->items[i].type;
-  if (t == kObjSgroup) {
-    auto* g = SkRec<SkSgroup>(s, i);
-    g->crossMarkLength = static_cast<int32_t>(g->crossMarkLength * factor);
-  } else if (t == kObjBond) {
-    auto* b = SkRec<SkBond>(s, i);
-    b->spacing = static_cast<int32_t>(b->spacing * factor);
-    b->hashSpacing = static_cast<int32_t>(b->hashSpacing * factor);
-  } else if (t == kObjAtom) {
-    auto* a = SkRec<SkAtom>(s, i);
-    a->marginWidth = static_cast<int32_t>(a->marginWidth * factor);
-    a->attachLen = static_cast<int32_t>(a->attachLen * factor);
-    a->dotWidth = static_cast<int32_t>(a->dotWidth * factor);
-  }
-}
-
 void ScaleSketchAround(Sketch* s, int32_t cx, int32_t cy, int32_t to, int32_t from, uint32_t filter) {
   if (!s) return;
   SkRect src = {cx - from, cy - from, cx + from, cy + from};
   SkRect dst = {cx - to, cy - to, cx + to, cy + to};
   double factor = ScaleFactorOf(dst, src);
   SkScaleSpec spec{&src, &dst, 1, 1, &factor, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
+  if (CountAtomsInTree(s, 0, 0)) spec.has3D = Make3DScaleBoxes(s, factor, &spec.zSource, &spec.zDestination);
   for (int32_t i = 0; i < s->itemCount; ++i)
     if (SkPassesFilter(s->items[i].flags, filter)) ScaleObj(s, i, spec);
+}
+
+void ScaleObjToRect(Sketch* s, int32_t i, const SkRect& source, const SkRect& destination, int scaleAttributes) {
+  if (!HasRec(s, i)) return;
+  double factor = ScaleFactorOf(destination, source);
+  SkScaleSpec spec{&source, &destination, scaleAttributes, 1, &factor, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
+  spec.has3D = Make3DScaleBoxes(s, factor, &spec.zSource, &spec.zDestination);
+  ScaleObj(s, i, spec);
+}
+
+void ScaleSelection(Sketch* s, int32_t, int32_t percent) {
+  if (!s) return;
+  SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemScratch8), 1, 0);
+  MarkBondAtoms(s, kItemSelected, kItemScratch8);
+  SkRect r = {0, 0, 0, 0};
+  if (SketchObjOp(s, kOpUnionBounds, kItemSelected | kItemScratch8, reinterpret_cast<intptr_t>(&r), 1, 0) > 0)
+    ScaleSketchAround(s, (r.left + r.right) / 2, (r.top + r.bottom) / 2, percent, 100, kItemSelected | kItemScratch8);
+  SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemScratch8), 1, 0);
+}
+
+void ScaleSelectionDeep(Sketch* s, int32_t percent) {
+  if (!s) return;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (Sketch* c = GetObjChildSketch(s, i)) ScaleSelectionDeep(c, percent);
+  ScaleSelection(s, 0, percent);
 }

@@ -12,6 +12,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
+#include "sketch/model/scaling.h"
 #include "sketch/model/sketch.h"
 
 #include <cmath>
@@ -137,6 +138,38 @@ void MoveAtomXY(Sketch* s, int32_t i, double dx, double dy) {
   SkRealPoint p = SkGetAtomXY(s, i);
   SkSetAtomXY(s, i, {p.x + dx, p.y + dy});
   Offset(&SkHeader(s, i)->bounds, static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+}
+
+void MoveAtom3D(Sketch* s, int32_t i, const double v[3]) {
+  if (!HasRec(s, i) || s->items[i].type != kObjAtom || !v) return;
+  MarkObjChanged(s, i);
+  if (Sketch* f = AtomFragment(s, i)) {
+    for (int32_t k = 0; k < f->itemCount; ++k) MoveObj3D(f, k, v);
+    ReleaseFragment(s, i, f);
+  }
+  double p[3];
+  SkGetAtomXYZ(s, i, p);
+  for (int k = 0; k < 3; ++k) p[k] += v[k];
+  SkSetAtomXYZ(s, i, p);
+  Offset(&SkHeader(s, i)->bounds, static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]));
+}
+
+void MoveObj3D(Sketch* s, int32_t i, const double v[3]) {
+  if (!HasRec(s, i) || !v) return;
+  int32_t t = s->items[i].type;
+  if (IsContainer(t)) {
+    MarkObjChanged(s, i);
+    if (Sketch* c = GetObjChildSketch(s, i))
+      for (int32_t k = 0; k < c->itemCount; ++k) MoveObj3D(c, k, v);
+  } else if (t == kObjAtom) {
+    MoveAtom3D(s, i, v);
+  } else {
+    // MoveObj moves the crop rectangle itself.
+    MoveObj(s, i, static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]));
+    return;
+  }
+  if (s->items[i].flags & kItemHasCrop)
+    Offset(&SkHeader(s, i)->crop, static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]));
 }
 
 void MoveObjReal(Sketch* s, int32_t i, double dx, double dy) {
@@ -318,6 +351,32 @@ void RotateSketchObjs(Sketch* s, SkPoint p0, SkPoint p1, SkPoint p2, int keepMod
   TransformWalk::Go(s, t);
 }
 
+void RotateSketchObjsD(Sketch* s, SkRealPoint p0, SkRealPoint p1, SkRealPoint p2, int keepModel) {
+  if (!s) return;
+  SkTransform t;
+  MakeTransformFromDPoints(&t, p0, p1, p2);
+  t.keepModel = keepModel;
+  TransformWalk::Go(s, t);
+}
+
+void RotateScaleSketchObjs(Sketch* s, SkPoint p0, SkPoint p1, SkPoint p2, int interactive, int scaleAttributes) {
+  if (!s) return;
+  SkTransform t;
+  MakeTransformFromPoints(&t, p0, p1, p2);
+  t.keepModel = interactive;
+  if (scaleAttributes) {
+    if (interactive) {
+      SetInteractiveScaleFactor(t.scale);
+    } else {
+      SkAttrScaleSpec spec{t.scale, 1, 0, {0, 0, 0, 0}, {0, 0, 0, 0}};
+      ScaleAttributesDeep(s, kItemScratch8, &spec);
+    }
+  } else {
+    t.scale = 1;
+  }
+  TransformWalk::Go(s, t);
+}
+
 int AlignBondAxis(Sketch* s, int32_t bond, int axis) {
   if (!HasRec(s, bond) || s->items[bond].type != kObjBond) return 0;
   ClearAndMarkConnected(s, bond, kItemScratch8);
@@ -334,11 +393,7 @@ int AlignBondAxis(Sketch* s, int32_t bond, int axis) {
     int32_t g = q.x == m.x ? -100 : 100;
     target = q.y < m.y ? SkPoint{m.x, m.y - g} : SkPoint{m.x, m.y + g};
   }
-  SkTransform t;
-  MakeTransformFromPoints(&t, m, q, target);
-  t.scale = 1;
-  t.keepModel = 0;
-  TransformWalk::Go(s, t);
+  RotateScaleSketchObjs(s, m, q, target, 0, 0);
   for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemScratch8;
   return 1;
 }

@@ -155,4 +155,93 @@ TEST(Transforms, CopyGeometryPutsARotatedRectangleBack) {
   EXPECT_EQ(AtomRec(s, a)->yInt, 60);
 }
 
+TEST(Transforms, MoveObj3DMovesACroppedRectangleAndItsCropOnce) {
+  SketchHolder s(NewSketch(2));
+  int32_t r = AddRectObj(s, {0, 0, 100, 100});
+  s->items[r].flags |= kItemHasCrop;
+  SetObjCropRect(s, r, {10, 10, 90, 90});
+  const double v[3] = {12.9, -7.8, 50};
+  MoveObj3D(s, r, v);
+  SkRect g, crop;
+  GetObjBounds(s, r, &g);
+  GetObjCropRect(s, r, &crop);
+  EXPECT_EQ(g.left, 12);
+  EXPECT_EQ(g.top, -7);
+  EXPECT_EQ(crop.left, 22);
+  EXPECT_EQ(crop.top, 3);
+}
+
+TEST(Transforms, MoveObj3DMovesAtomsInsideGroupsInXYAndZ) {
+  SketchHolder s(NewSketch(2));
+  Sketch* child = NewSketch(4);
+  int32_t a = AddAtomObj(child, {100, 200});
+  int32_t g = AddChildSketchObj(s, child);
+  ASSERT_GE(g, 0);
+  const double v[3] = {0.5, 10.25, -3.5};
+  MoveObj3D(s, g, v);
+  double xyz[3];
+  SkGetAtomXYZ(GetObjChildSketch(s, g), a, xyz);
+  EXPECT_NEAR(xyz[0], 100.5, 1e-4);
+  EXPECT_NEAR(xyz[1], 210.25, 1e-4);
+  EXPECT_NEAR(xyz[2], -3.5, 1e-4);
+}
+
+TEST(Transforms, RotateSketchObjsDTurnsOnlyMarkedItems) {
+  SketchHolder s(NewSketch(4));
+  int32_t a = AddAtomObj(s, {100, 0});
+  int32_t b = AddAtomObj(s, {200, 0});
+  s->items[a].flags |= kItemScratch8;
+  // A quarter turn about the origin, clockwise on the screen.
+  RotateSketchObjsD(s, {0, 0}, {100, 0}, {0, 100}, 0);
+  SkRealPoint pa = SkGetAtomXY(s, a);
+  EXPECT_NEAR(pa.x, 0, 1e-3);
+  EXPECT_NEAR(pa.y, 100, 1e-3);
+  EXPECT_EQ(AtomRec(s, b)->xInt, 200);
+}
+
+TEST(Transforms, RotateScaleScalesGeometryOnlyWhenAskedAndMarksModelsRotated) {
+  struct Case {
+    int scaleAttributes;
+    int interactive;
+    double wantX;
+    int32_t wantState;
+  };
+  const Case cases[] = {{0, 0, 200, kModelRotated}, {1, 0, 400, kModelRotated}, {1, 1, 400, kModel}};
+  for (const Case& c : cases) {
+    SketchHolder s(NewSketch(2));
+    Sketch* child = NewSketch(4);
+    int32_t a = AddAtomObj(child, {200, 0});
+    child->modelState = kModel;
+    int32_t g = AddChildSketchObj(s, child);
+    s->items[g].flags |= kItemScratch8;
+    SetInteractiveScaling(c.interactive);
+    RotateScaleSketchObjs(s, {0, 0}, {100, 0}, {200, 0}, c.interactive, c.scaleAttributes);
+    double f = 0;
+    GetInteractiveScale(&f);
+    SetInteractiveScaling(0);
+    Sketch* ch = GetObjChildSketch(s, g);
+    EXPECT_NEAR(SkGetAtomXY(ch, a).x, c.wantX, 1e-3) << c.scaleAttributes << c.interactive;
+    EXPECT_EQ(ch->modelState, c.wantState);
+    // While dragging, the scale is only remembered for the preview.
+    if (c.interactive) {
+      EXPECT_DOUBLE_EQ(f, 2.0);
+    }
+  }
+}
+
+TEST(Transforms, AligningAHorizontalBondTurnsItHalfRound) {
+  SketchHolder s(NewSketch(4));
+  auto atoms = AddChain(s, 3, 0, 0);  // atoms at x 0, 240, 480
+  int32_t bond = 2;  // the bond between the first two atoms
+  ASSERT_EQ(s->items[bond].type, kObjBond);
+  AlignBondAxis(s, bond, 0);
+  // The bond between 0 and 240 has its midpoint at 120: atom 0 goes to 240,
+  // atom 1 to 0, atom 2 to -240.
+  EXPECT_NEAR(SkGetAtomXY(s, atoms[0]).x, 240, 1e-3);
+  EXPECT_NEAR(SkGetAtomXY(s, atoms[1]).x, 0, 1e-3);
+  EXPECT_NEAR(SkGetAtomXY(s, atoms[2]).x, -240, 1e-3);
+  EXPECT_NEAR(SkGetAtomXY(s, atoms[2]).y, 0, 1e-3);
+  for (int32_t i = 0; i < s->itemCount; ++i) EXPECT_FALSE(s->items[i].flags & kItemScratch8);
+}
+
 }  // namespace

@@ -1,0 +1,110 @@
+// Connection-table text in memory buffers.
+#include "sketch/model/ct_buffers.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/pack_primitives.h"
+#include "sketch/model/seams/ct_text_seam.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+
+#include "core/memory/small_alloc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A block of packed lines.
+QELGlobalHandle Lines(const std::vector<std::string>& lines, int32_t* length) {
+  PackBufferInit();
+  for (const auto& l : lines) WriteCTLine(l.c_str());
+  int32_t n = 0;
+  uint8_t* bytes = PackGetBuffer(&n);
+  QELGlobalHandle h = qelGlobalAlloc(n);
+  std::memcpy(QELGlobalLock(h), bytes, static_cast<size_t>(n));
+  QELGlobalUnlock(h);
+  qelfree(bytes);
+  *length = n;
+  return h;
+}
+
+std::vector<std::string> ReadAll(QELGlobalHandle h, int32_t length, int32_t size) {
+  std::vector<std::string> out;
+  UnpackBufferInit(QELGlobalLock(h), length);
+  std::vector<char> buffer(static_cast<size_t>(size));
+  while (ReadCTLine(buffer.data(), size)) out.emplace_back(buffer.data());
+  UnpackBufferEnd();
+  QELGlobalUnlock(h);
+  return out;
+}
+
+TEST(CTBuffers, AMoleculeIsWrittenAsPackedMolfileLines) {
+  SketchHolder s(NewSketch(4));
+  AddChain(s, 3);
+  int32_t length = 0;
+  QELGlobalHandle h = WriteSketchCTText(s, &length);
+  ASSERT_NE(h, 0u);
+  auto lines = ReadAll(h, length, 256);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[3].substr(0, 6), "  3  2");
+  EXPECT_EQ(lines.back(), "M  END");
+  const uint8_t* bytes = static_cast<const uint8_t*>(QELGlobalLock(h));
+  EXPECT_EQ(bytes[0], 0);  // the empty name line: a length byte alone
+  QELGlobalUnlock(h);
+  EXPECT_EQ(IsMolfileMemoryTextMode(), 0);
+  qelGlobalFree(h);
+}
+
+TEST(CTBuffers, ASketchWithAReactionArrowIsWrittenAsAnRxnfile) {
+  SketchHolder s(NewSketch(4));
+  SkRect r = {0, 0, 100, 0};
+  AddRxnArrowObj(s, -1, -1, &r);
+  int32_t length = 0;
+  QELGlobalHandle h = WriteSketchCTText(s, &length);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(ReadAll(h, length, 256).front(), "$RXN");
+  qelGlobalFree(h);
+}
+
+TEST(CTBuffers, ALowerCaseRxnTagStillReadsAsAReaction) {
+  int32_t length = 0;
+  QELGlobalHandle h = Lines({"$rxn", "", "  VOKA", "", "  0  0"}, &length);
+  Sketch* s = ReadSketchCTText(h, length);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(StubLastMolfileReader(), 2);
+  DisposeSketch(s);
+  qelGlobalFree(h);
+}
+
+TEST(CTBuffers, AMolfileIsWrappedAsAGroupOfANewSketch) {
+  int32_t length = 0;
+  QELGlobalHandle h = Lines({"name", "  VOKA", "", "  0  0  0  0  0  0  0  0  0  0999 V2000", "M  END"}, &length);
+  Sketch* s = ReadSketchCTText(h, length);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(StubLastMolfileReader(), 1);
+  EXPECT_EQ(StubMolfileLinesRead(), 5);
+  ASSERT_EQ(s->itemCount, 1);
+  EXPECT_EQ(s->items[0].type, kObjMolGroup);
+  EXPECT_NE(GetObjChildSketch(s, 0), nullptr);
+  DisposeSketch(s);
+  // A length beyond the block is cut to the block.
+  Sketch* t = ReadSketchCTText(h, length + 1000);
+  ASSERT_NE(t, nullptr);
+  DisposeSketch(t);
+  qelGlobalFree(h);
+  EXPECT_EQ(ReadSketchCTText(0, 10), nullptr);
+}
+
+TEST(CTBuffers, ALineLongerThanTheBufferIsSkippedAndTheNextOneRead) {
+  int32_t length = 0;
+  QELGlobalHandle h = Lines({"short", std::string(40, 'x'), "after"}, &length);
+  auto lines = ReadAll(h, length, 16);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "short");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "after");
+  qelGlobalFree(h);
+}
+
+}  // namespace

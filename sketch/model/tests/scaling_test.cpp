@@ -273,6 +273,45 @@ TEST_F(ScalingTest, NormalizingAPlusSignGivesItThePlusSizeAndTheAutomaticFlags) 
   EXPECT_EQ(NormalizeAttrSizes(s, plain, 1.0), 0);
 }
 
+TEST_F(ScalingTest, AtomsRectangleStartsAtTheOriginUnitSquare) {
+  SketchHolder s(NewSketch(4));
+  int32_t a = AddAtomObj(s, {100, 100});
+  int32_t b = AddAtomObj(s, {300, 200});
+  const double oa[3] = {-1, 0.5, 0}, ob[3] = {2, 1, 0};
+  SkSetAtomFileXYZ(s, a, oa);
+  SkSetAtomFileXYZ(s, b, ob);
+  SkRect r;
+  GetAtomsRect(s, &r, 0);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 300);
+  EXPECT_EQ(r.bottom, 200);
+  GetAtomsRect(s, &r, 1);  // 240 sketch units a molfile unit
+  EXPECT_EQ(r.left, -240);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 480);
+  EXPECT_EQ(r.bottom, 240);
+}
+
+TEST_F(ScalingTest, DeepAttributeScalingReachesOnlyGroupsPassingTheFilter) {
+  SketchHolder s(NewSketch(4));
+  Sketch* a = NewSketch(4);
+  AddChain(a, 2);
+  Sketch* b = NewSketch(4);
+  AddChain(b, 2, 1000);
+  int32_t g1 = AddChildSketchObj(s, a);
+  int32_t g2 = AddChildSketchObj(s, b);
+  Sketch* c1 = GetObjChildSketch(s, g1);
+  Sketch* c2 = GetObjChildSketch(s, g2);
+  AtomRec(c1, 0)->dotWidth = 30;
+  AtomRec(c2, 0)->dotWidth = 30;
+  s->items[g1].flags |= kItemScratch8;
+  SkAttrScaleSpec spec{2.0, 1, 0, {0, 0, 0, 0}, {0, 0, 0, 0}};
+  ScaleAttributesDeep(s, kItemScratch8, &spec);
+  EXPECT_EQ(AtomRec(c1, 0)->dotWidth, 60);
+  EXPECT_EQ(AtomRec(c2, 0)->dotWidth, 30);
+}
+
 TEST_F(ScalingTest, PlusSignSizeFollowsTheStandardBondLength) { EXPECT_NEAR(GetPlusSignSize(), 180, 1e-9); }
 
 }  // namespace

@@ -379,12 +379,13 @@ void RotateScaleSketchObjs(Sketch* s, SkPoint p0, SkPoint p1, SkPoint p2, int in
 
 int AlignBondAxis(Sketch* s, int32_t bond, int axis) {
   if (!HasRec(s, bond) || s->items[bond].type != kObjBond) return 0;
-  ClearAndMarkConnected(s, bond, kItemScratch8);
   auto* b = SkRec<SkBond>(s, bond);
-  if (!HasRec(s, b->atom1) || !HasRec(s, b->atom2)) return 0;
+  if (!HasRec(s, b->atom1) || s->items[b->atom1].type != kObjAtom || !HasRec(s, b->atom2)) return 0;
+  ClearAndMarkConnected(s, bond, kItemScratch8);
+  SkPoint m = {0, 0};
+  GetItemMidPoint(s, bond, &m);
+  b = SkRec<SkBond>(s, bond);
   SkPoint q = {SkRec<SkAtom>(s, b->atom1)->xInt, SkRec<SkAtom>(s, b->atom1)->yInt};
-  SkPoint r = {SkRec<SkAtom>(s, b->atom2)->xInt, SkRec<SkAtom>(s, b->atom2)->yInt};
-  SkPoint m = {(q.x + r.x) / 2, (q.y + r.y) / 2};
   SkPoint target;
   if (axis == 0) {
     int32_t g = q.y == m.y ? -100 : 100;

@@ -173,10 +173,11 @@ class TabDialogTest : public DialogEngineTest {
     if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
     return 0;
   }
+  // A help file in a folder of the test's own, made the help directory.
   void MakeHelpFile() {
-    char directory[MAX_PATH + 1] = {0};
-    QELGetDirStr(directory, kQELDirHelp);
-    std::ofstream(std::string(directory) + "vokadesk.hlp") << "help";
+    std::string directory = home_.Folder("help") + "/";
+    std::ofstream(directory + "vokadesk.hlp") << "help";
+    QELSetDirStr(directory.c_str(), kQELDirHelp);
   }
   void Select(QELWindowRecord* record, int page) {
     HWND tabs = GetDlgItem(record->window, kQELTabControl);

@@ -8,6 +8,7 @@
 #include "core/framework/tests/framework_fixture.h"
 #include "platform/common_dialogs.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -36,6 +37,12 @@ HWND FindById(HWND window, int id) {
   return search.found;
 }
 
+// With VOKA_PNG_DIR set, a picture of the window is kept there.
+void KeepPicture(HWND window, const char* name) {
+  const char* folder = std::getenv("VOKA_PNG_DIR");
+  if (folder != nullptr) VokaWriteWindowPng(window, (std::string(folder) + "/" + name).c_str());
+}
+
 std::string TextOf(HWND window) {
   char text[256] = {0};
   if (window != 0) GetWindowTextA(window, text, sizeof text);
@@ -61,6 +68,7 @@ class DirectoryChooserTest : public FrameworkTest {
   void NavigateIntoSub() {
     VokaAgentWhenWindow("#32770", nullptr, [this](HWND dialog) {
       dialog_ = dialog;
+      KeepPicture(dialog, explorer_ ? "directory_chooser.png" : "directory_chooser_classic.png");
       instruction_ = TextOf(FindById(dialog, 103));
       proposed_ = TextOf(GetDlgItem(dialog, 1152));
       title_ = TextOf(dialog);
@@ -77,6 +85,7 @@ class DirectoryChooserTest : public FrameworkTest {
   std::string instruction_;
   std::string proposed_;
   std::string title_;
+  bool explorer_ = true;
 };
 
 TEST_F(DirectoryChooserTest, ExplorerStyleShowsTheInstructionAndGivesTheDirectory) {
@@ -91,6 +100,7 @@ TEST_F(DirectoryChooserTest, ExplorerStyleShowsTheInstructionAndGivesTheDirector
 }
 
 TEST_F(DirectoryChooserTest, ClassicStyleUsesItsOwnTemplate) {
+  explorer_ = false;
   NavigateIntoSub();
   char directory[260] = "";
   ASSERT_EQ(qelRunDirectoryChooser(nullptr, kLocateHelp, kHelpFiles, 0, directory, 0), 1);

@@ -20,6 +20,8 @@ class HelpTest : public FrameworkTest {
     ASSERT_EQ(Start(), kQELInitOk);
     folder_ = home_.Folder("help");
     std::ofstream(folder_ + "/vokadesk.hlp") << "help";
+    // The help directory starts as a folder without the help file.
+    QELSetDirStr((home_.Folder("empty") + "/").c_str(), kQELDirHelp);
     char directory[MAX_PATH + 1] = {0};
     QELGetDirStr(directory, kQELDirHelp);
     help_before_ = directory;

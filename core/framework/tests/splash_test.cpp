@@ -1,6 +1,9 @@
 // The splash window from the program's dialog 156 and its bitmap.
 #include "core/framework/tests/framework_fixture.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 constexpr int kBitmapWidth = 320;
@@ -34,6 +37,9 @@ TEST_F(SplashTest, OpensFromItsTemplateSizedToItsPicture) {
   EXPECT_EQ(PixelAt(splash, 1, 1), kFrame);
   EXPECT_EQ(PixelAt(splash, 10, 10), kField);
   EXPECT_EQ(PixelAt(splash, 10, kBitmapHeight - 10), kBand);
+  if (const char* folder = std::getenv("VOKA_PNG_DIR")) {
+    VokaWriteWindowPng(splash, (std::string(folder) + "/splash.png").c_str());
+  }
   QELMainLoop();
   EXPECT_EQ(qelStartup().splash, 0u);
   EXPECT_FALSE(IsWindow(splash));

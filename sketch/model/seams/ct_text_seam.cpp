@@ -1,10 +1,11 @@
-// Stand-in molfile writer and reader for memory text mode.
+// Memory text mode of the molfile writer, and a stand-in reader.
 #include "sketch/model/seams/ct_text_seam.h"
 
-#include "sketch/model/obj_records.h"
+#include "sketch/model/seams/molfile_seam.h"
 #include "sketch/model/sketch.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -12,17 +13,6 @@ CTLineOutput g_out = nullptr;
 CTLineInput g_in = nullptr;
 int32_t g_linesRead = 0;
 int32_t g_lastReader = 0;
-
-int32_t CountType(Sketch* s, int32_t type) {
-  if (!s) return 0;
-  int32_t n = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
-    if (s->items[i].type == type) ++n;
-    if (s->items[i].type == kObjMolGroup) n += CountType(static_cast<SkGraphicRec*>(s->items[i].rec)->child, type);
-  }
-  return n;
-}
 
 int Put(const char* line) { return g_out ? g_out(line) : 0; }
 
@@ -47,10 +37,30 @@ void SetMolfileMemoryTextMode(CTLineOutput output, CTLineInput input) {
 int IsMolfileMemoryTextMode() { return g_out || g_in ? 1 : 0; }
 
 int WriteMolfileText(Sketch* s) {
-  char counts[64];
-  std::snprintf(counts, sizeof counts, "%3d%3d  0  0  0  0  0  0  0  0999 V2000",
-                static_cast<int>(CountType(s, kObjAtom)), static_cast<int>(CountType(s, kObjBond)));
-  return Put("") && Put("  VOKA") && Put("") && Put(counts) && Put("M  END");
+  // The connection table is written by the molfile writer into memory and
+  // handed on line by line.
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&text, &size);
+  if (!f) return 0;
+  int ok = WriteMolfileStream(s, f, 1);
+  ok = (std::fclose(f) == 0) && ok;
+  if (ok && text) {
+    char* line = text;
+    char* end = text + size;
+    while (ok && line < end) {
+      char* nl = static_cast<char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
+      char* stop = nl ? nl : end;
+      if (stop > line && stop[-1] == '\r') --stop;
+      char saved = *stop;
+      *stop = 0;
+      ok = Put(line);
+      *stop = saved;
+      line = nl ? nl + 1 : end;
+    }
+  }
+  std::free(text);
+  return ok;
 }
 
 int WriteRxnfileText(Sketch*) { return Put("$RXN") && Put("") && Put("  VOKA") && Put("") && Put("  0  0"); }

@@ -1,10 +1,11 @@
 // What the connection-table buffers need of the molfile and rxnfile
 // writer and reader: a switch to memory text mode, in which every line
 // goes through the given line output or comes from the given line input,
-// and the writers and readers themselves. The stand-in writes a header, a
-// counts line and "M  END" (rxnfiles: the "$RXN" header and an empty
-// counts line) and reads lines until "M  END", recording what it read;
-// the molfile code replaces ct_text_seam.cpp.
+// and the writers and readers themselves. Molfiles come from the molfile
+// writer; the stand-in rxnfile writer gives the "$RXN" header and an empty
+// counts line, and the stand-in readers read lines until "M  END" (or the
+// end), recording what they read, and give an empty sketch; the molfile
+// code replaces ct_text_seam.cpp.
 #pragma once
 
 #include "sketch/model/sketch_types.h"

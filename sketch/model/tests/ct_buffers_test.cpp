@@ -46,8 +46,9 @@ TEST(CTBuffers, AMoleculeIsWrittenAsPackedMolfileLines) {
   QELGlobalHandle h = WriteSketchCTText(s, &length);
   ASSERT_NE(h, 0u);
   auto lines = ReadAll(h, length, 256);
-  ASSERT_GE(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 3u + 1u + 3u + 2u + 1u);  // header, counts, atoms, bonds, end
   EXPECT_EQ(lines[3].substr(0, 6), "  3  2");
+  EXPECT_EQ(lines[4].substr(31, 1), "C");
   EXPECT_EQ(lines.back(), "M  END");
   const uint8_t* bytes = static_cast<const uint8_t*>(QELGlobalLock(h));
   EXPECT_EQ(bytes[0], 0);  // the empty name line: a length byte alone

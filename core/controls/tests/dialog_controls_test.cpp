@@ -3,6 +3,7 @@
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tests/dialog_test_templates.h"
 #include "core/framework/tests/framework_fixture.h"
+#include "core/locale/locale_settings.h"
 
 #include <climits>
 #include <cstring>
@@ -61,6 +62,24 @@ TEST_F(DialogControlsTest, NumbersReadWholeOrNotAtAll) {
   int32_t i = 0;
   SetDlgItemTextA(record_->window, 301, "letters");
   EXPECT_EQ(QELGetDlgItemInt(record_, 301, &i), 0);
+}
+
+TEST_F(DialogControlsTest, CommaLocaleShowsAndReadsNumbersItsWay) {
+  WriteProfileString("Intl", "sDecimal", ",");
+  QELReadNumberFormat();
+  QELSetDlgItemDouble(record_, 301, 2.5, 2);
+  char shown[16] = {0};
+  GetDlgItemTextA(record_->window, 301, shown, sizeof shown);
+  EXPECT_STREQ(shown, "2,50");
+  double d = 0;
+  EXPECT_EQ(QELGetDlgItemDouble(record_, 301, &d), 1);
+  EXPECT_DOUBLE_EQ(d, 2.5);
+  // Not a number as a whole: not converted, read up to the comma.
+  SetDlgItemTextA(record_->window, 301, "2,5x");
+  EXPECT_EQ(QELGetDlgItemDouble(record_, 301, &d), 0);
+  EXPECT_DOUBLE_EQ(d, 2.0);
+  WriteProfileString("Intl", "sDecimal", nullptr);
+  QELReadNumberFormat();
 }
 
 TEST_F(DialogControlsTest, UnknownControlsDoNothing) {

@@ -1,12 +1,18 @@
 // Memory text mode of the molfile writer, and a stand-in reader.
 #include "sketch/model/seams/ct_text_seam.h"
 
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/model/element_symbols.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/model/seams/molfile_seam.h"
 #include "sketch/model/sketch.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 CTLineOutput g_out = nullptr;
@@ -16,14 +22,106 @@ int32_t g_lastReader = 0;
 
 int Put(const char* line) { return g_out ? g_out(line) : 0; }
 
+bool NextLine(char* line, int32_t size) {
+  if (!g_in(line, size)) return false;
+  ++g_linesRead;
+  return true;
+}
+
+// The field of a fixed-column line from start, width characters, blanks
+// trimmed; empty past the line's end.
+void Field(const char* line, size_t start, size_t width, char* out, size_t size) {
+  size_t len = std::strlen(line);
+  size_t n = 0;
+  for (size_t k = start; k < start + width && k < len && n + 1 < size; ++k)
+    if (line[k] != ' ') out[n++] = line[k];
+  out[n] = 0;
+}
+
+int32_t IntField(const char* line, size_t start, size_t width) {
+  char f[16];
+  Field(line, start, width, f, sizeof f);
+  return static_cast<int32_t>(std::strtol(f, nullptr, 10));
+}
+
+double RealField(const char* line, size_t start, size_t width) {
+  char f[24];
+  Field(line, start, width, f, sizeof f);
+  double v = std::strtod(f, nullptr);
+  return std::isfinite(v) && std::fabs(v) < 1e6 ? v : 0.0;
+}
+
+int8_t ChargeOf(int32_t code) {
+  switch (code) {
+    case 1: return 3;
+    case 2: return 2;
+    case 3: return 1;
+    case 5: return -1;
+    case 6: return -2;
+    case 7: return -3;
+    default: return 0;
+  }
+}
+
+// Reads a V2000 connection table: header, counts, atoms and bonds, then
+// lines up to "M  END". Atoms take their element, position and charge,
+// bonds their type; a bond naming an atom outside the table is left out.
+Sketch* ReadConnectionTable() {
+  char line[256];
+  for (int k = 0; k < 3; ++k)
+    if (!NextLine(line, sizeof line)) return nullptr;
+  if (!NextLine(line, sizeof line)) return nullptr;
+  int32_t atoms = IntField(line, 0, 3), bonds = IntField(line, 3, 3);
+  if (atoms < 0 || bonds < 0) return nullptr;
+  Sketch* s = NewSketch(atoms + bonds > 0 ? atoms + bonds : 4);
+  if (!s) return nullptr;
+  std::vector<int32_t> items;
+  bool ok = true;
+  for (int32_t k = 0; k < atoms && ok; ++k) {
+    if (!NextLine(line, sizeof line)) {
+      ok = false;
+      break;
+    }
+    double v[3] = {(RealField(line, 0, 10) + 6.0) * 240.0, (4.0 - RealField(line, 10, 10)) * 240.0,
+                   RealField(line, 20, 10) * 240.0};
+    int32_t a = AddAtomObjXY(s, {v[0], v[1]});
+    if (a < 0) {
+      ok = false;
+      break;
+    }
+    SkSetAtomXYZ(s, a, v);
+    char sym[8];
+    Field(line, 31, 3, sym, sizeof sym);
+    int32_t element = SymbolToAtomicNumber(sym);
+    if (element > 0) SkRec<SkAtom>(s, a)->element = element;
+    SkRec<SkAtom>(s, a)->chg = ChargeOf(IntField(line, 36, 3));
+    items.push_back(a);
+  }
+  for (int32_t k = 0; k < bonds && ok; ++k) {
+    if (!NextLine(line, sizeof line)) {
+      ok = false;
+      break;
+    }
+    int32_t a1 = IntField(line, 0, 3), a2 = IntField(line, 3, 3), type = IntField(line, 6, 3);
+    if (a1 < 1 || a2 < 1 || a1 > atoms || a2 > atoms || a1 == a2) continue;
+    AddBondObj(s, type >= 1 && type <= 8 ? type : 1, items[a1 - 1], items[a2 - 1]);
+  }
+  while (ok && NextLine(line, sizeof line))
+    if (std::strncmp(line, "M  END", 6) == 0) break;
+  if (!ok) {
+    DisposeSketch(s);
+    return nullptr;
+  }
+  return s;
+}
+
 Sketch* ReadUntilEnd(int32_t reader) {
   if (!g_in) return nullptr;
   g_lastReader = reader;
   g_linesRead = 0;
+  if (reader == 1) return ReadConnectionTable();
   char line[256];
-  while (g_in(line, sizeof line)) {
-    ++g_linesRead;
-    if (reader == 1 && std::strncmp(line, "M  END", 6) == 0) break;
+  while (NextLine(line, sizeof line)) {
   }
   return NewSketch(4);
 }

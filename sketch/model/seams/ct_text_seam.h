@@ -3,9 +3,10 @@
 // goes through the given line output or comes from the given line input,
 // and the writers and readers themselves. Molfiles come from the molfile
 // writer; the stand-in rxnfile writer gives the "$RXN" header and an empty
-// counts line, and the stand-in readers read lines until "M  END" (or the
-// end), recording what they read, and give an empty sketch; the molfile
-// code replaces ct_text_seam.cpp.
+// counts line. The stand-in molfile reader takes atoms (element, position,
+// charge) and bonds (type) of a V2000 table; the rxnfile reader reads to
+// the end and gives an empty sketch. The molfile code replaces
+// ct_text_seam.cpp.
 #pragma once
 
 #include "sketch/model/sketch_types.h"

@@ -1,4 +1,5 @@
 // Connection-table text in memory buffers.
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/model/ct_buffers.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/pack_primitives.h"
@@ -95,6 +96,55 @@ TEST(CTBuffers, AMolfileIsWrappedAsAGroupOfANewSketch) {
   DisposeSketch(t);
   qelGlobalFree(h);
   EXPECT_EQ(ReadSketchCTText(0, 10), nullptr);
+}
+
+TEST(CTBuffers, AMoleculeComesBackWithItsAtomsBondsAndCharges) {
+  SketchHolder s(NewSketch(4));
+  auto atoms = AddChain(s, 3, 480, 720);
+  AtomRec(s, atoms[2])->chg = -1;
+  AtomRec(s, atoms[1])->element = 7;
+  int32_t length = 0;
+  QELGlobalHandle h = WriteSketchCTText(s, &length);
+  ASSERT_NE(h, 0u);
+  Sketch* back = ReadSketchCTText(h, length);
+  ASSERT_NE(back, nullptr);
+  Sketch* mol = GetObjChildSketch(back, 0);
+  ASSERT_NE(mol, nullptr);
+  ASSERT_EQ(mol->itemCount, 5);
+  int32_t k = 0, bonds = 0;
+  for (int32_t i = 0; i < mol->itemCount; ++i) {
+    if (mol->items[i].type == kObjBond) {
+      ++bonds;
+      continue;
+    }
+    SkRealPoint p = SkGetAtomXY(mol, i);
+    EXPECT_NEAR(p.x, 480 + 240 * k, 0.05);
+    EXPECT_NEAR(p.y, 720, 0.05);
+    ++k;
+  }
+  EXPECT_EQ(bonds, 2);
+  EXPECT_EQ(AtomRec(mol, 1)->element, 7);
+  EXPECT_EQ(AtomRec(mol, 2)->chg, -1);  // atoms come first, then bonds
+  DisposeSketch(back);
+  qelGlobalFree(h);
+}
+
+TEST(CTBuffers, ACraftedTableLosesBadBondsAndAShortOneReadsNothing) {
+  int32_t length = 0;
+  QELGlobalHandle h = Lines({"", "", "", "  2  2  0  0  0  0  0  0  0  0999 V2000",
+                             "    0.0000    0.0000    0.0000 C   0  0", "    1.0000    0.0000    0.0000 O   0  0",
+                             "  1  2  2  0", "  1  9  1  0", "M  END"},
+                            &length);
+  Sketch* s = ReadSketchCTText(h, length);
+  ASSERT_NE(s, nullptr);
+  Sketch* mol = GetObjChildSketch(s, 0);
+  ASSERT_NE(mol, nullptr);
+  EXPECT_EQ(mol->itemCount, 3);
+  DisposeSketch(s);
+  qelGlobalFree(h);
+  QELGlobalHandle shortTable = Lines({"", "", "", "  5  0", "    0.0000    0.0000    0.0000 C"}, &length);
+  EXPECT_EQ(ReadSketchCTText(shortTable, length), nullptr);
+  qelGlobalFree(shortTable);
 }
 
 TEST(CTBuffers, ALineLongerThanTheBufferIsSkippedAndTheNextOneRead) {

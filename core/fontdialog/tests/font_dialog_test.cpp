@@ -9,6 +9,7 @@
 #include "core/fonts/font_list.h"
 #include "core/framework/framework_messages.h"
 #include "core/framework/tests/framework_fixture.h"
+#include "core/textedit/in_place_edit.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -435,6 +436,45 @@ TEST_F(FontDialogTest, SampleIsDrawnInTheSampleColour) {
     VokaAgentCommand(dialog, IDCANCEL);
   });
   EXPECT_GT(inked, 20);
+}
+
+TEST_F(FontDialogTest, DrawSampleUsesTheGivenColourAndLeavesNoSampleBehind) {
+  QELFontDlgInfo info = Info("Times New Roman", 200, 1);
+  int red = 0;
+  Run(&info, [&](HWND dialog) {
+    QELFontDlgDrawSample(nullptr, RGB(255, 0, 0));
+    HWND sample = GetDlgItem(dialog, kQELFontSample);
+    RECT client{};
+    GetClientRect(sample, &client);
+    HDC dc = GetDC(sample);
+    for (int y = 2; y < client.bottom - 2; ++y)
+      for (int x = 2; x < client.right - 2; ++x)
+        if (GetPixel(dc, x, y) == RGB(255, 0, 0)) ++red;
+    ReleaseDC(sample, dc);
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  EXPECT_GT(red, 20);
+}
+
+TEST_F(FontDialogTest, AlignmentIsOffWhileAnInPlaceEditHoldsAMultipleSelection) {
+  QELWindowRecord* owner = NewChild();
+  ASSERT_NE(owner, nullptr);
+  RECT bounds{};
+  EditTextHandle text = QELEditTextFromStr("abc", &bounds, 0, 0);
+  RECT box{0, 0, 99, 29};
+  ASSERT_NE(CreateInPlaceTextEdit(owner, &box, text, 0, 0), 0u);
+  for (int32_t multiple : {1, 0}) {
+    QELFontDlgInfo info = Info("Arial", 120, 0, 0x3F, 1 | 16, multiple);
+    int enabled = 0;
+    Run(&info, [&](HWND dialog) {
+      for (int id = kQELFontLeft; id <= kQELFontBottom; ++id)
+        enabled += IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0;
+      VokaAgentCommand(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(enabled, multiple ? 0 : 6) << multiple;
+  }
+  EndInPlaceTextEdit();
+  QELEditTextDelete(text);
 }
 
 TEST_F(FontDialogTest, ValuesAreStoredAndComparedAsGiven) {

@@ -4,6 +4,7 @@
 #include "core/framework/tests/framework_fixture.h"
 #include "platform/common_dialogs.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,23 @@ TEST_F(FileDialogTest, CancelledOpenLeavesAnEmptyName) {
   char name[260] = "old";
   EXPECT_EQ(QELGetFile(nullptr, 30, 0, name, 0, -1, nullptr), 0);
   EXPECT_STREQ(name, "");
+}
+
+TEST_F(FileDialogTest, CancelledSaveStillKeepsTheProposedDirectory) {
+  std::string proposed_name;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND dialog) {
+    char text[260] = {0};
+    GetDlgItemTextA(dialog, 1152, text, sizeof text);
+    proposed_name = text;
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  char name[260] = {0};
+  std::snprintf(name, sizeof name, "%s/b.skc", folder_.c_str());
+  EXPECT_EQ(QELSaveFile(nullptr, 0, 30, 0, name, 0, -1, nullptr), 0);
+  EXPECT_EQ(proposed_name, "b.skc");
+  char directory[MAX_PATH + 1] = {0};
+  QELGetDirStr(directory, kQELDirDocument);
+  EXPECT_EQ(std::filesystem::path(directory), std::filesystem::path(folder_ + "/"));
 }
 
 TEST(FileFilterTest, AllFilesTwiceForTheAllPattern) {

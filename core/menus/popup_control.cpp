@@ -303,17 +303,17 @@ int32_t TrackStringList(HWND hwnd, HDC dc, QELPopupDef* d, int32_t def, const RE
       first_move = false;
       break;
     }
-    if (msg.hwnd != hwnd) {
-      // Other windows' paint and timer messages still run; their input
-      // waits until the list closes.
-      if (msg.message == WM_PAINT || msg.message == WM_TIMER) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-      }
-      if (msg.message != WM_KEYDOWN &&
-          !(msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)) {
-        continue;
-      }
+    // Paint and timer messages still run (the control's own too, or its
+    // paint would come back for ever); other windows' input waits until
+    // the list closes.
+    if (msg.message == WM_PAINT || msg.message == WM_TIMER) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+      continue;
+    }
+    if (msg.hwnd != hwnd && msg.message != WM_KEYDOWN &&
+        !(msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)) {
+      continue;
     }
     UINT m = msg.message;
     if (m == WM_KEYDOWN) {
@@ -517,6 +517,11 @@ LRESULT CALLBACK QELPopupMenuProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     // box and ignores its input.
     SetWindowLongA(hwnd, kDefWord, def);
     QELPopupDef* d = qelPopupDef(def);
+    // A border given by the template is dropped: the control draws its own.
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    SetWindowPos(hwnd, 0, 0, 0, client.right - client.left, client.bottom - client.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (d != nullptr) {
       d->flags &= ~kQELPopupDisabled;
       SetCurrent(hwnd, d->kind == kQELPopupStringList ? 0 : static_cast<int32_t>(d->menu_number + 1));

@@ -104,3 +104,52 @@ TEST(PopupDropRectTest, OpensUpwardsLowOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The open list of a control, as the control lays it out on the screen.
+RECT OpenListRect(HWND control, int32_t count, int32_t* row) {
+  TEXTMETRICA tm{};
+  HDC screen = GetDC(0);
+  GetTextMetricsA(screen, &tm);
+  ReleaseDC(0, screen);
+  *row = tm.tmHeight > 0 ? tm.tmHeight : 16;
+  RECT window{};
+  GetWindowRect(control, &window);
+  return qelPopupDropRect(window, count, *row, GetSystemMetrics(SM_CYSCREEN));
+}
+
+COLORREF ScreenPixel(int x, int y) {
+  HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  COLORREF c = GetPixel(display, x, y);
+  DeleteDC(display);
+  return c;
+}
+
+TEST_F(PopupControlTest, TheOpenListLightsTheRowTheKeysReach) {
+  VokaTestAgentEnable(true);
+  int32_t row = 0;
+  RECT list = OpenListRect(strings_, 3, &row);
+  COLORREF first = 0;
+  COLORREF second = 0;
+  VokaAgentAddStep([] {
+    VokaAgentKey(VK_DOWN, true);
+    VokaAgentKey(VK_DOWN, false);
+  });
+  VokaAgentAddStep([&] {
+    int x = list.right - 4;
+    first = ScreenPixel(x, list.top + row / 2);
+    second = ScreenPixel(x, list.top + row + row / 2);
+    VokaAgentKey(VK_ESCAPE, true);
+    VokaAgentKey(VK_ESCAPE, false);
+  });
+  SendMessageA(strings_, WM_LBUTTONDOWN, 0, MAKELPARAM(3, 3));
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(first, GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(second, GetSysColor(COLOR_HIGHLIGHT));
+  // Esc announced the current item again.
+  EXPECT_EQ(Choices(0x6101), 1);
+}
+
+}  // namespace

@@ -31,6 +31,26 @@ SystemBitmaps& System() {
   return g_system;
 }
 
+// Whether the three-dimensional controls library says it is on: its
+// "enabled" entry (ordinal 5), when the program loaded it.
+bool Ctl3dEnabled() {
+  HMODULE library = GetModuleHandleA("ctl3d32");
+  if (library == 0) return false;
+  FARPROC proc = GetProcAddress(library, MAKEINTRESOURCE(5));
+  if (proc == nullptr) return false;
+  auto enabled = reinterpret_cast<BOOL (*)()>(reinterpret_cast<void (*)()>(proc));
+  return enabled() != 0;
+}
+
+// The drop-down rectangle of the control on the screen.
+RECT DropRect(HWND hwnd, int32_t count, int32_t row) {
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  RECT r = qelPopupDropRect(window, count, row, GetSystemMetrics(SM_CYSCREEN));
+  if (Ctl3dEnabled()) OffsetRect(&r, 0, 2);
+  return r;
+}
+
 SIZE BitmapSize(HBITMAP bitmap) {
   BITMAP info{};
   if (bitmap == 0 || GetObjectA(bitmap, sizeof info, &info) == 0) return SIZE{0, 0};
@@ -93,8 +113,11 @@ void DrawButton(HDC dc, const RECT& b, bool pressed) {
 }
 
 void DrawFrame(HDC dc, const RECT& c) {
-  Edge(dc, c, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-  Edge(dc, Shrink(c, 1), RGB(0, 0, 0), GetSysColor(COLOR_3DLIGHT));
+  bool three_d = Ctl3dEnabled();
+  COLORREF window = GetSysColor(COLOR_WINDOW);
+  Edge(dc, c, three_d ? GetSysColor(COLOR_BTNSHADOW) : window,
+       three_d ? GetSysColor(COLOR_BTNHIGHLIGHT) : window);
+  Edge(dc, Shrink(c, 1), RGB(0, 0, 0), three_d ? GetSysColor(COLOR_3DLIGHT) : RGB(0, 0, 0));
   DrawButton(dc, ButtonArea(c), false);
 }
 
@@ -407,10 +430,8 @@ int32_t TrackStringList(HWND hwnd, HDC dc, QELPopupDef* d, int32_t def, const RE
 
 void OpenStringList(HWND hwnd, QELPopupDef* d, int32_t def, POINT start) {
   if (d->count <= 0) return;
-  RECT window{};
-  GetWindowRect(hwnd, &window);
   int32_t row = RowHeight();
-  RECT list = qelPopupDropRect(window, d->count, row, GetSystemMetrics(SM_CYSCREEN));
+  RECT list = DropRect(hwnd, d->count, row);
   HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   if (display == 0) return;
   int width = list.right - list.left + 1;
@@ -458,10 +479,7 @@ void DropMenu(HWND hwnd, QELPopupDef* d, POINT start) {
   if (menu == 0) return;
   d->visible_flag = 0;
   d->visible[0] = 0;
-  RECT window{};
-  GetWindowRect(hwnd, &window);
-  RECT drop = qelPopupDropRect(window, d->count, RowHeight() * 3 / 2,
-                               GetSystemMetrics(SM_CYSCREEN));
+  RECT drop = DropRect(hwnd, d->count, RowHeight() * 3 / 2);
   TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, drop.left, drop.top, 0, hwnd, nullptr);
   InvalidateRect(hwnd, nullptr, TRUE);
 }

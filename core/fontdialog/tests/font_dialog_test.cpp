@@ -406,6 +406,10 @@ TEST_F(FontDialogTest, FaceListRowsCarryTheTrueTypeMark) {
       mark_pixel = GetPixel(list_dc, 1, 2);
       ground_pixel = GetPixel(list_dc, 0, 0);
       ReleaseDC(list, list_dc);
+      if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+        std::string png = std::string(keep) + "/font_dialog_faces.png";
+        EXPECT_TRUE(VokaWriteWindowPng(0, png.c_str()));
+      }
       SendMessageA(faces, CB_SHOWDROPDOWN, FALSE, 0);
       VokaAgentCommand(dialog, IDCANCEL);
     });

@@ -4,7 +4,10 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/element_symbols.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/seams/geometry_seam.h"
+#include "sketch/model/seams/view_seam.h"
 #include "sketch/model/seams/molfile_seam.h"
 #include "sketch/model/sketch.h"
 
@@ -115,16 +118,68 @@ Sketch* ReadConnectionTable() {
   return s;
 }
 
+// Reads the "$MOL" blocks of an rxnfile after its header: each component
+// becomes a mol group, laid out from left to right with an arrow between
+// the reactants and the products.
+Sketch* ReadReactionTables() {
+  char line[256];
+  for (int k = 0; k < 4; ++k)
+    if (!NextLine(line, sizeof line)) return nullptr;
+  if (!NextLine(line, sizeof line)) return nullptr;
+  int32_t reactants = IntField(line, 0, 3), products = IntField(line, 3, 3);
+  if (reactants < 0 || products < 0) return nullptr;
+  Sketch* s = NewSketch(reactants + products + 1);
+  if (!s) return nullptr;
+  constexpr int32_t kGap = 480;
+  int32_t x = 0, arrowX = 0;
+  for (int32_t k = 0; k < reactants + products; ++k) {
+    bool found = false;
+    while (!found && NextLine(line, sizeof line)) found = std::strncmp(line, "$MOL", 4) == 0;
+    Sketch* mol = found ? ReadConnectionTable() : nullptr;
+    if (!mol) {
+      DisposeSketch(s);
+      return nullptr;
+    }
+    int32_t g = AddChildSketchObj(s, mol);
+    if (g < 0) {
+      DisposeSketch(mol);
+      DisposeSketch(s);
+      return nullptr;
+    }
+    if (k == reactants) {
+      arrowX = x;
+      x += 2 * kGap;
+    }
+    CalcObjectBounds(s, g);
+    SkRect b = SkHeader(s, g)->bounds;
+    MoveObj(s, g, x - b.left, -b.top);
+    CalcObjectBounds(s, g);
+    x = SkHeader(s, g)->bounds.right + kGap;
+  }
+  if (reactants + products == 0 || products == 0) arrowX = x;
+  SkRect arrow = {arrowX, 0, arrowX + kGap, 0};
+  AddRxnArrowObj(s, -1, -1, &arrow);
+  return s;
+}
+
 Sketch* ReadUntilEnd(int32_t reader) {
   if (!g_in) return nullptr;
   g_lastReader = reader;
   g_linesRead = 0;
-  if (reader == 1) return ReadConnectionTable();
-  char line[256];
-  while (NextLine(line, sizeof line)) {
-  }
-  return NewSketch(4);
+  return reader == 1 ? ReadConnectionTable() : ReadReactionTables();
 }
+
+// The mol groups of the level on the tail side of the first reaction
+// arrow are the reactants, the others the products.
+bool IsReactant(Sketch* s, int32_t group, int32_t arrow) {
+  SkRect a;
+  GetObjBounds(s, arrow, &a);
+  const SkRect& b = SkHeader(s, group)->bounds;
+  int32_t mid = (a.left + a.right) / 2;
+  int32_t centre = (b.left + b.right) / 2;
+  return a.left <= a.right ? centre < mid : centre > mid;
+}
+
 }  // namespace
 
 void SetMolfileMemoryTextMode(CTLineOutput output, CTLineInput input) {
@@ -161,7 +216,25 @@ int WriteMolfileText(Sketch* s) {
   return ok;
 }
 
-int WriteRxnfileText(Sketch*) { return Put("$RXN") && Put("") && Put("  VOKA") && Put("") && Put("  0  0"); }
+int WriteRxnfileText(Sketch* s) {
+  if (!s) return 0;
+  int32_t arrow = -1;
+  for (int32_t i = 0; i < s->itemCount && arrow < 0; ++i)
+    if (s->items[i].type == kObjRxnArrow && s->items[i].rec && !(s->items[i].flags & kItemDeleted)) arrow = i;
+  std::vector<int32_t> reactants, products;
+  for (int32_t i = 0; arrow >= 0 && i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjMolGroup || !s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
+    if (!GetObjChildSketch(s, i)) continue;
+    (IsReactant(s, i, arrow) ? reactants : products).push_back(i);
+  }
+  char counts[16];
+  std::snprintf(counts, sizeof counts, "%3d%3d", static_cast<int>(reactants.size() % 1000),
+                static_cast<int>(products.size() % 1000));
+  int ok = Put("$RXN") && Put("") && Put("  VOKA") && Put("") && Put(counts);
+  for (const auto* list : {&reactants, &products})
+    for (int32_t g : *list) ok = ok && Put("$MOL") && WriteMolfileText(GetObjChildSketch(s, g));
+  return ok;
+}
 
 Sketch* ReadMolfileText() { return ReadUntilEnd(1); }
 Sketch* ReadRxnfileText() { return ReadUntilEnd(2); }

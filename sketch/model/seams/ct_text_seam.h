@@ -2,11 +2,12 @@
 // writer and reader: a switch to memory text mode, in which every line
 // goes through the given line output or comes from the given line input,
 // and the writers and readers themselves. Molfiles come from the molfile
-// writer; the stand-in rxnfile writer gives the "$RXN" header and an empty
-// counts line. The stand-in molfile reader takes atoms (element, position,
-// charge) and bonds (type) of a V2000 table; the rxnfile reader reads to
-// the end and gives an empty sketch. The molfile code replaces
-// ct_text_seam.cpp.
+// writer. The stand-ins: the rxnfile writer takes the mol groups on the
+// tail side of the first reaction arrow as reactants and the others as
+// products; the molfile reader takes atoms (element, position, charge) and
+// bonds (type) of a V2000 table; the rxnfile reader lays its components
+// out left to right with an arrow between reactants and products. The
+// molfile and reaction code replace ct_text_seam.cpp.
 #pragma once
 
 #include "sketch/model/sketch_types.h"

@@ -1,6 +1,8 @@
 // Connection-table text in memory buffers.
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/model/change_tracking.h"
 #include "sketch/model/ct_buffers.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/pack_primitives.h"
 #include "sketch/model/seams/ct_text_seam.h"
@@ -66,6 +68,41 @@ TEST(CTBuffers, ASketchWithAReactionArrowIsWrittenAsAnRxnfile) {
   QELGlobalHandle h = WriteSketchCTText(s, &length);
   ASSERT_NE(h, 0u);
   EXPECT_EQ(ReadAll(h, length, 256).front(), "$RXN");
+  qelGlobalFree(h);
+}
+
+TEST(CTBuffers, AReactionComesBackWithItsReactantsAndProductsAroundAnArrow) {
+  SketchHolder s(NewSketch(4));
+  Sketch* left = NewSketch(4);
+  AddChain(left, 2, 0, 0);
+  Sketch* right = NewSketch(4);
+  AddChain(right, 3, 3000, 0);
+  AddChildSketchObj(s, right);  // the product comes first in the sketch
+  AddChildSketchObj(s, left);
+  SkRect r = {1000, 0, 2000, 0};
+  AddRxnArrowObj(s, -1, -1, &r);
+  RecalcChangedBounds(s);
+  int32_t length = 0;
+  QELGlobalHandle h = WriteSketchCTText(s, &length);
+  ASSERT_NE(h, 0u);
+  auto lines = ReadAll(h, length, 256);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[4], "  1  1");
+  EXPECT_EQ(lines[5], "$MOL");
+  Sketch* back = ReadSketchCTText(h, length);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(StubLastMolfileReader(), 2);
+  ASSERT_EQ(back->itemCount, 3);
+  EXPECT_EQ(back->items[0].type, kObjMolGroup);
+  EXPECT_EQ(back->items[1].type, kObjMolGroup);
+  EXPECT_EQ(back->items[2].type, kObjRxnArrow);
+  EXPECT_EQ(CountAtomsInTree(GetObjChildSketch(back, 0), 0, 1), 2);
+  EXPECT_EQ(CountAtomsInTree(GetObjChildSketch(back, 1), 0, 1), 3);
+  SkRect arrow;
+  GetObjBounds(back, 2, &arrow);
+  EXPECT_GT(arrow.left, SkHeader(back, 0)->bounds.right);
+  EXPECT_LT(arrow.right, SkHeader(back, 1)->bounds.left);
+  DisposeSketch(back);
   qelGlobalFree(h);
 }
 

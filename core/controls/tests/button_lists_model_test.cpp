@@ -156,4 +156,27 @@ TEST_F(ButtonListModelTest, GrowingMakesRoomForExactlyTheButtonsAsked) {
   EXPECT_EQ(QELGetWindowsButtonList(nullptr), 0u);
 }
 
+TEST_F(ButtonListModelTest, TheSecondaryModuleIsSearchedFirst) {
+  TestBitmapResources module_bitmaps;
+  module_bitmaps.AddSolid(7101, 30, 12, RGB(0, 0, 0));
+  module_bitmaps.Register("btntestres");
+  HMODULE module = LoadLibraryA("btntestres.dll");
+  ASSERT_NE(module, 0u);
+  auto width_of = [](int32_t id) {
+    HBITMAP bitmap = QELLoadButtonBitmap(id);
+    BITMAP info{};
+    int width = bitmap != 0 && GetObjectA(bitmap, sizeof info, &info) != 0 ? info.bmWidth : 0;
+    if (bitmap != 0) DeleteObject(bitmap);
+    return width;
+  };
+  EXPECT_EQ(width_of(7101), 16);
+  QELSetSecondaryButtonInstModule(module);
+  EXPECT_EQ(width_of(7101), 30);
+  EXPECT_EQ(width_of(7102), 16);  // only the program has it
+  EXPECT_EQ(width_of(0), 0);
+  QELSetSecondaryButtonInstModule(0);
+  EXPECT_EQ(width_of(7101), 16);
+  FreeLibrary(module);
+}
+
 }  // namespace

@@ -19,13 +19,14 @@ class TestBitmapResources {
   TestBitmapResources(const TestBitmapResources&) = delete;
   TestBitmapResources& operator=(const TestBitmapResources&) = delete;
 
-  // Registers everything added so far (once).
-  void Register() {
+  // Registers everything added so far (once), as resources of the program
+  // or of the named module.
+  void Register(const char* module = "") {
     for (size_t i = 0; i < data_.size(); ++i) {
       entries_.push_back(VokaResourceEntry{nullptr, 2, nullptr, ids_[i], data_[i]->data(),
                                            static_cast<uint32_t>(data_[i]->size())});
     }
-    VokaRegisterResources("", entries_.data(), entries_.size());
+    VokaRegisterResources(module, entries_.data(), entries_.size());
   }
 
   void AddSolid(uint16_t id, int32_t width, int32_t height, COLORREF c) {

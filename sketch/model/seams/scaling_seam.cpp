@@ -1,6 +1,16 @@
 // Headless stand-ins for the view, settings and reaction services that
-// scaling calls.
+// scaling calls. The no-structure box is sized to its label in the default
+// label font.
 #include "sketch/model/seams/scaling_seam.h"
+
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_records.h"
+#include "sketch/model/seams/text_seam.h"
+#include "sketch/model/seams/view_seam.h"
+#include "sketch/model/sketch.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 SkRect g_visible = {0, 0, 7200, 5400};
@@ -18,7 +28,25 @@ void OfferSettingsScale(Sketch*, double factor) {
   g_offered = factor;
   ++g_offerCount;
 }
-void SizeNostructBox(Sketch*, int32_t) {}
+void SizeNostructBox(Sketch* s, int32_t i) {
+  if (!SkValidItem(s, i) || !s->items[i].rec || s->items[i].type != kObjNoStruct) return;
+  auto* g = SkRec<SkGraphicRec>(s, i);
+  char label[256];
+  EditTextToStr(g->texts[0], label, sizeof label);
+  int32_t w = 0, h = 0;
+  GetDefaultLabelExtent(label, &w, &h);
+  if (g->regNumber) {
+    char reg[24];
+    std::snprintf(reg, sizeof reg, "[%lu]", static_cast<unsigned long>(static_cast<uint32_t>(g->regNumber)));
+    int32_t w2 = 0, h2 = 0;
+    GetDefaultLabelExtent(reg, &w2, &h2);
+    w = std::max(w, w2);
+    h += h2;
+  }
+  SkRect r;
+  GetObjBounds(s, i, &r);
+  SetObjBounds(s, i, {r.left, r.top, r.left + w, r.top + h});
+}
 
 int32_t GetSettingsArrowLength() { return 0; }
 void GetArrowheadTableRow(int32_t row, int32_t* length, int32_t* width) {

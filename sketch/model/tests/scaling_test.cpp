@@ -12,6 +12,7 @@
 #include "sketch/model/seams/scaling_seam.h"
 #include "sketch/model/seams/sketch_file_seam.h"
 #include "sketch/model/seams/text_seam.h"
+#include "sketch/model/seams/view_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +311,25 @@ TEST_F(ScalingTest, DeepAttributeScalingReachesOnlyGroupsPassingTheFilter) {
   ScaleAttributesDeep(s, kItemScratch8, &spec);
   EXPECT_EQ(AtomRec(c1, 0)->dotWidth, 60);
   EXPECT_EQ(AtomRec(c2, 0)->dotWidth, 30);
+}
+
+TEST_F(ScalingTest, ANoStructureBoxIsSizedToItsLabelAndCentredWhereItWasMapped) {
+  SketchHolder s(NewSketch(2));
+  int32_t n = InsertObjOfType(s, kObjNoStruct);
+  ASSERT_GE(n, 0);
+  SkRec<SkGraphicRec>(s, n)->texts[0] = EditTextFromStr("ABC");
+  SetObjBounds(s, n, {0, 0, 100, 100});
+  SkRect from = {0, 0, 100, 100}, to = {0, 0, 400, 400};
+  double f = ScaleFactorOf(to, from);
+  ScaleObj(s, n, Spec(&from, &to, &f, 1, 1, 0));
+  int32_t w = 0, h = 0;
+  GetDefaultLabelExtent("ABC", &w, &h);
+  SkRect r;
+  GetObjBounds(s, n, &r);
+  EXPECT_EQ(r.right - r.left, w);
+  EXPECT_EQ(r.bottom - r.top, h);
+  EXPECT_EQ((r.left + r.right) / 2, 200);
+  EXPECT_EQ((r.top + r.bottom) / 2, 200);
 }
 
 TEST_F(ScalingTest, PlusSignSizeFollowsTheStandardBondLength) { EXPECT_NEAR(GetPlusSignSize(), 180, 1e-9); }

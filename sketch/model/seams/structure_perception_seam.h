@@ -9,9 +9,11 @@
 #include <cstdint>
 
 // Marks every bond of the level as ring (1) or chain (2) bond in bits
-// 20-21 of its type word and clears its ring-closure mark; mode 1 sets
-// the mark on the bonds that close a ring of the breadth-first spanning
-// forest. The aromatic marks are left as they are. Answers 1.
+// 20-21 of its type word and clears its ring-closure mark. Mode 0 also
+// marks the atoms of three-membered rings (atom flag 0x10) and sets the
+// aromatic mark (bits 22-23: 1 aromatic, 2 not) of the bonds of six-rings
+// drawn with alternating double bonds; mode 1 instead marks the bonds
+// that close a ring of the breadth-first spanning forest. Answers 1.
 int PerceiveRings(Sketch* sketch, int mode);
 // The valence of an atom by the electron-count rule of the main-group
 // elements (an explicit valence code wins; 0 for metals, R# and kinds

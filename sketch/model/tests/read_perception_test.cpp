@@ -66,6 +66,72 @@ TEST(ReadPerception, RingAndChainBondsWithRingClosures) {
   EXPECT_EQ(PerceiveRings(nullptr, 0), 1);
 }
 
+int32_t AromState(Sketch* s, int32_t bond) { return static_cast<int32_t>((BondRec(s, bond)->typeWord >> 22) & 3); }
+
+// A ring of n atoms whose bonds have the given types in ring order.
+std::vector<int32_t> AddRing(Sketch* s, const std::vector<int32_t>& types, int32_t y = 0) {
+  std::vector<int32_t> atoms, bonds;
+  for (size_t k = 0; k < types.size(); ++k) atoms.push_back(AddAtomObj(s, {static_cast<int32_t>(240 * k), y}));
+  for (size_t k = 0; k < types.size(); ++k) bonds.push_back(AddBondObj(s, types[k], atoms[k], atoms[(k + 1) % atoms.size()]));
+  return bonds;
+}
+
+TEST(ReadPerception, AromaticSixRingsAndThreeRings) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> types;
+    int32_t aromatic;
+  } cases[] = {{"benzene", {2, 1, 2, 1, 2, 1}, 6},
+               {"cyclohexane", {1, 1, 1, 1, 1, 1}, 0},
+               {"aromatic type", {4, 4, 4, 4, 4, 4}, 0},
+               {"cyclooctatetraene", {2, 1, 2, 1, 2, 1, 2, 1}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SketchHolder s(NewSketch(20));
+    auto bonds = AddRing(s, c.types);
+    PerceiveRings(s, 0);
+    int32_t aromatic = 0;
+    for (int32_t b : bonds) {
+      EXPECT_EQ(RingState(s, b), 1);
+      aromatic += AromState(s, b) == 1;
+      EXPECT_NE(AromState(s, b), 0);
+    }
+    EXPECT_EQ(aromatic, c.aromatic);
+  }
+  // Mode 1 keeps the aromatic marks and marks one closure per ring.
+  SketchHolder s(NewSketch(20));
+  auto bonds = AddRing(s, {2, 1, 2, 1, 2, 1});
+  PerceiveRings(s, 0);
+  PerceiveRings(s, 1);
+  int32_t closures = 0;
+  for (int32_t b : bonds) {
+    EXPECT_EQ(AromState(s, b), 1);
+    closures += BondRec(s, b)->ringClosure;
+  }
+  EXPECT_EQ(closures, 1);
+  // Cyclopropane atoms are marked in mode 0 and lose the mark in mode 1.
+  SketchHolder t(NewSketch(8));
+  AddRing(t, {1, 1, 1});
+  PerceiveRings(t, 0);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(AtomRec(t, i)->flags & 0x10u, 0x10u);
+  PerceiveRings(t, 1);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(AtomRec(t, i)->flags & 0x10u, 0u);
+}
+
+TEST(ReadPerception, FusedRingBecomesAromaticInALaterPass) {
+  // Naphthalene in a Kekule form whose shared bond is single.
+  SketchHolder s(NewSketch(32));
+  std::vector<int32_t> a;
+  for (int k = 0; k < 10; ++k) a.push_back(AddAtomObj(s, {240 * k, 0}));
+  int32_t ring1[6][3] = {{0, 1, 1}, {1, 2, 2}, {2, 3, 1}, {3, 4, 2}, {4, 5, 1}, {5, 0, 2}};
+  int32_t ring2[5][3] = {{4, 6, 1}, {6, 7, 2}, {7, 8, 1}, {8, 9, 2}, {9, 5, 1}};
+  std::vector<int32_t> bonds;
+  for (auto& e : ring1) bonds.push_back(AddBondObj(s, e[2], a[static_cast<size_t>(e[0])], a[static_cast<size_t>(e[1])]));
+  for (auto& e : ring2) bonds.push_back(AddBondObj(s, e[2], a[static_cast<size_t>(e[0])], a[static_cast<size_t>(e[1])]));
+  PerceiveRings(s, 0);
+  for (int32_t b : bonds) EXPECT_EQ(AromState(s, b), 1);
+}
+
 TEST(ReadPerception, ValenceByElectronCount) {
   SketchHolder s(NewSketch(4));
   int32_t a = AddAtomObj(s, {0, 0});

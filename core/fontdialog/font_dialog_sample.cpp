@@ -8,6 +8,7 @@ namespace {
 
 constexpr char kSampleText[] = "(NH3)2CHOH";
 constexpr uint8_t kAllStyleBits = 0x3F;
+constexpr int32_t kDefaultSize = 120;
 
 EditTextHandle NewSample(const QELFontDlgInfo& v) {
   RECT bounds{};
@@ -19,7 +20,9 @@ EditTextHandle NewSample(const QELFontDlgInfo& v) {
 }
 
 void Restyle(EditTextHandle sample, const QELFontDlgInfo& v) {
-  QELEditTextRestyleFromHdl(sample, v.face, v.size, kAllStyleBits,
+  // A size of 0 stands for 12 points, as the size field shows it.
+  int32_t size = v.size == 0 ? kDefaultSize : v.size;
+  QELEditTextRestyleFromHdl(sample, v.face, size, kAllStyleBits,
                             static_cast<uint8_t>(v.style & kAllStyleBits));
   QELEditTextSetAlign(sample, v.align);
 }

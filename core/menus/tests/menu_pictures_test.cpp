@@ -2,6 +2,7 @@
 // items with a picture beside their text. Set VOKA_PNG_DIR to keep a
 // picture of the owner-drawn items, plain, selected and disabled.
 #include "core/drawing/drawing_layer.h"
+#include "core/files/resource_strings.h"
 #include "core/framework/tests/framework_fixture.h"
 #include "core/menus/menu_graphics.h"
 #include "core/menus/menu_table.h"
@@ -218,6 +219,21 @@ TEST_F(MenuPicturesTest, PictureOfOwnerDrawnItemsInAnOpenMenu) {
   TrackPopupMenu(file_, TPM_RETURNCMD, 20, 20, 0, QELGetFrameHandle(), nullptr);
   EXPECT_TRUE(written);
   EXPECT_GT(std::filesystem::file_size(path), 100u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuPicturesTest, AGraphicThatCannotBeMadeIsReported) {
+  char text[80];
+  ASSERT_GT(QELLoadString(260, text, sizeof text), 0);
+  EXPECT_STREQ(text, "Unable to create menu");
+  // Headless, the message box takes its default answer.
+  VokaTestAgentEnable(false);
+  RECT empty{5, 5, 4, 4};
+  EXPECT_EQ(QELOpenMenuGraphic(&empty), HGLOBAL(0));
+  EXPECT_EQ(QELOpenMenuGraphic(nullptr), HGLOBAL(0));
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ int32_t SuperscriptRise(const EditTextFont& e) { return (e.ascent + e.descent) *
 int32_t SubscriptDrop(const EditTextFont& e) { return (e.ascent + e.descent) * 3 / 8; }
 
 void LoadEditTextFonts(EditTextRecord* header, EditTextFont* fonts, int widths) {
+  bool needed = false;
+  for (int32_t i = 0; i < header->font_count; ++i) needed = needed || fonts[i].font == 0;
+  if (!needed) return;
   for (int32_t i = 0; i < header->font_count; ++i) {
     EditTextFont& f = fonts[i];
     if (f.font != 0) continue;

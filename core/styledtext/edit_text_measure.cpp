@@ -3,6 +3,7 @@
 #include "core/styledtext/edit_text_measure.h"
 
 #include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
 #include "core/fonts/font_cache.h"
 
 #include <cstring>
@@ -35,6 +36,36 @@ int32_t CacheDoubleWidth(const char* face, int32_t pixel_height, uint8_t style, 
   return w;
 }
 
+// Fonts are measured on the drawing target: with none (no window, print
+// job or caller's context being drawn into), the master window is the
+// target for the load, or the screen when the program has no frame yet.
+class MeasuringTarget {
+ public:
+  MeasuringTarget() {
+    if (QELGetTargetDC() != 0) return;
+    QELWindowRecord* master = QELMasterWindow();
+    if (master != nullptr && master->window != 0 && QELPushWindow(master)) {
+      pushed_ = true;
+      return;
+    }
+    screen_ = GetDC(0);
+    if (screen_ != 0) QELSetTargetDC(screen_);
+  }
+  ~MeasuringTarget() {
+    if (pushed_) QELPopWindow();
+    if (screen_ != 0) {
+      QELClearTarget();
+      ReleaseDC(0, screen_);
+    }
+  }
+  MeasuringTarget(const MeasuringTarget&) = delete;
+  MeasuringTarget& operator=(const MeasuringTarget&) = delete;
+
+ private:
+  bool pushed_ = false;
+  HDC screen_ = 0;
+};
+
 const EditTextMetricsSource kCache{CacheLoad, CacheRelease, CacheDoubleWidth};
 const EditTextMetricsSource* g_source = &kCache;
 
@@ -56,7 +87,9 @@ bool qelEditTextLoadMetrics(const EditTextFont& entry, EditTextFontMetrics* out,
   char face[32];
   std::memcpy(face, entry.face, 32);
   face[31] = 0;
-  return g_source->load(face, qelEditTextDrawHeight(entry), entry.style, out, font) != 0;
+  int32_t height = qelEditTextDrawHeight(entry);
+  MeasuringTarget target;
+  return g_source->load(face, height, entry.style, out, font) != 0;
 }
 
 void qelEditTextReleaseFont(HFONT font) {
@@ -67,7 +100,10 @@ int32_t qelEditTextDoubleWidth(const EditTextFont& entry, uint8_t lead, uint8_t 
   char face[32];
   std::memcpy(face, entry.face, 32);
   face[31] = 0;
-  if (g_source->double_width != nullptr)
-    return g_source->double_width(face, qelEditTextDrawHeight(entry), entry.style, lead, trail);
+  if (g_source->double_width != nullptr) {
+    int32_t height = qelEditTextDrawHeight(entry);
+    MeasuringTarget target;
+    return g_source->double_width(face, height, entry.style, lead, trail);
+  }
   return entry.widths != nullptr ? 2 * entry.widths['a' - 32] : 0;
 }

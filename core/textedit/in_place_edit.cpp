@@ -123,7 +123,9 @@ void QELEditTextApplyMapping() {
   s.local = g_edit.local;
   s.virt = g_edit.virt;
   QELApplyMapping();
-  if (g_edit.clip) QELClipRect(&g_edit.inner);
+  // Within what the context already clips to (a paint context keeps its
+  // update region).
+  if (g_edit.clip) QELIntersectClipRect(&g_edit.inner);
 }
 
 int QELEditTextActive() { return g_edit.window != 0 ? 1 : 0; }

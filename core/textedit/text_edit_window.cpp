@@ -117,6 +117,7 @@ void Paint(HWND window, EditTextContext* c) {
     QELTextAlign(TA_BASELINE | TA_LEFT);
     const EditTextMargins& m = qelEditTextMargins();
     RECT clip{m.left, m.top, c->width - m.right, c->height - m.bottom};
+    QELIntersectClipRect(&clip);
     int32_t line = c->caret_line;
     DrawEditTextLines(c, m.left, m.top, &clip, c->align);
     if (c->anchor != c->moving_end && (c->selection || c->dragging))

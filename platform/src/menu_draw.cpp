@@ -103,6 +103,11 @@ void MenuDrawItem(HWND owner, HMENU menu, int index, HDC dc, const RECT& rc, boo
     return;
   }
   COLORREF tc = GetSysColor(gray ? COLOR_GRAYTEXT : hilite ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+  if (!bar && it.sub != 0) {
+    // A submenu's item points to where its menu opens.
+    int cy = (rc.top + rc.bottom) / 2;
+    for (int i = 0; i < 4; ++i) CtlFill(dc, {rc.right - 12 + i, cy - 3 + i, rc.right - 11 + i, cy + 4 - i}, tc);
+  }
   std::string text = it.text;
   std::string accel;
   size_t tab = text.find('\t');

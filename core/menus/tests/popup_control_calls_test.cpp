@@ -8,6 +8,9 @@
 #include "core/menus/popup_defs.h"
 #include "core/menus/tests/test_menu_resource.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -211,6 +214,38 @@ TEST_F(PopupCallsTest, RunTimeControlsFeedTheToolTips) {
   DestroyWindow(control);
   DestroyWindow(tip);
   QELPopupRemoveMenuDef(0x7A00);
+}
+
+}  // namespace
+
+namespace {
+
+// Set VOKA_PNG_DIR to keep the picture of the intended-use popup with one
+// of its submenus open.
+TEST_F(PopupCallsTest, PictureOfAMenuPopupWithASubmenuOpen) {
+  const char* keep = std::getenv("VOKA_PNG_DIR");
+  std::string path = std::string(keep != nullptr ? keep : home_.path()) + "/popup_menu_open.png";
+  bool written = false;
+  auto key = [](UINT vk) {
+    VokaAgentAddStep([vk] {
+      VokaAgentKey(vk, true);
+      VokaAgentKey(vk, false);
+    });
+  };
+  key(VK_DOWN);   // Local Database
+  key(VK_DOWN);   // Host Database
+  key(VK_RIGHT);  // opens it with its first item lit
+  key(VK_DOWN);   // Molecule Registration
+  VokaAgentAddStep([&] {
+    written = VokaWriteWindowPng(0, path.c_str()) != 0;
+    VokaAgentKey(VK_RETURN, true);
+    VokaAgentKey(VK_RETURN, false);
+  });
+  SendMessageA(uses_, WM_LBUTTONDOWN, 0, MAKELPARAM(3, 3));
+  PumpMessages();
+  EXPECT_TRUE(written);
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+  EXPECT_EQ(Choices(7174), 1);
 }
 
 }  // namespace

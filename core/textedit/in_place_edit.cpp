@@ -94,11 +94,8 @@ HWND CreateInPlaceTextEdit(QELWindowRecord* owner, const RECT* box, EditTextHand
     SendMessage(g_edit.window, QELM_TEXTINIT, 0, LPARAM(align | flags));
     UpdateWindow(g_edit.window);
     EditTextContext* c = qelTextEditContext(g_edit.window);
-    if (c != nullptr && !(flags & kEditTextAutoSize)) {
-      const EditTextMargins& m = qelEditTextMargins();
-      g_edit.inner = RECT{m.left, m.top, c->width - m.left, c->height - m.top};
-      g_edit.clip = true;
-    }
+    g_edit.clip = c != nullptr && !(flags & kEditTextAutoSize);
+    qelInPlaceEditUpdateInnerBox();
     if (c != nullptr && QELIsJapanese()) qelImeUseTextFont(c->fonts[0]);
   }
   if (g_edit.window != 0) SetFocus(g_edit.window);
@@ -115,6 +112,13 @@ void EndInPlaceTextEdit() {
   qelTextEditHandOver(0);
   if (g_edit.focus_before != 0 && IsWindow(g_edit.focus_before)) SetFocus(g_edit.focus_before);
   g_edit = InPlaceEdit{};
+}
+
+void qelInPlaceEditUpdateInnerBox() {
+  EditTextContext* c = qelTextEditContext(g_edit.window);
+  if (!g_edit.clip || c == nullptr) return;
+  const EditTextMargins& m = qelEditTextMargins();
+  g_edit.inner = RECT{m.left, m.top, c->width - m.left, c->height - m.top};
 }
 
 void QELEditTextApplyMapping() {

@@ -42,6 +42,9 @@ void QELEditTextGetEditStyle(char* face, int32_t* size, uint8_t* mask, uint8_t* 
 // When the owner used virtual mapping, applies its saved mapping to the
 // drawing context and clips to the edit window's inner box.
 void QELEditTextApplyMapping();
+// Takes the edit window's box again as the clip of its drawing, after the
+// window grew.
+void qelInPlaceEditUpdateInnerBox();
 // The context of the edit window when it holds text, else null.
 EditTextContext* qelInPlaceEditContextOf(EditTextHandle text);
 // Selects [index, index + count) in the edit window and inserts string

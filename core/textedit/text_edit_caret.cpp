@@ -219,6 +219,8 @@ void TextEditGrow(EditTextContext* c, int32_t changed) {
     grown = true;
   }
   if (!grown) return;
+  // A window that grows draws into its new part too.
+  qelInPlaceEditUpdateInnerBox();
   RECT client = ClientRect(window);
   int32_t frame_w = (mine.right - mine.left) - client.right;
   int32_t frame_h = (mine.bottom - mine.top) - client.bottom;

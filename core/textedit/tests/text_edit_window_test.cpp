@@ -260,6 +260,37 @@ TEST_F(EditWindow, SelectAllInCentredTextInvertsFromTheStartOfTheText) {
   ReleaseDC(w, dc);
 }
 
+TEST_F(EditWindow, AGrownWindowDrawsIntoItsNewPartUnderTheOwnersMapping) {
+  HDC dc = GetDC(owner_);
+  QELSetTargetDC(dc);
+  RECT local{0, 0, 399, 299}, virt{0, 0, 8000, 6000};
+  QELSetMapping(&local, &virt);
+  RECT box{200, 400, 200 + 20 * 99, 400 + 20 * 19};
+  EditTextHandle h = Make("a");
+  QELEditTextSetFlags(h, kEditTextNoBorder | kEditTextHeightFollows);
+  HWND w = CreateInPlaceTextEdit(&record_, &box, h, 0, 0);
+  ASSERT_NE(w, HWND(0));
+  EditTextContext* c = qelTextEditContext(w);
+  int32_t before = c->height;
+  Key(VK_END);
+  for (int i = 0; i < 4; ++i) {
+    Key(VK_RETURN);
+    QELEditTextPokeChar('b');
+  }
+  ASSERT_GT(c->height, before);
+  {
+    TextEditDC scope(w);
+    RECT clip{};
+    QELGetClipBox(&clip);
+    EXPECT_GE(clip.bottom, c->height - 2 * qelEditTextMargins().top);
+  }
+  EndInPlaceTextEdit();
+  QELResetMapping();
+  QELClearTarget();
+  ReleaseDC(owner_, dc);
+  ResetEditTextMargins();
+}
+
 TEST_F(EditWindow, OperationsOnTheEditedTextGoThroughTheWindow) {
   EditTextContext* c = Edit("hello world", 300);
   EditTextHandle h = QELEditTextBuffer();

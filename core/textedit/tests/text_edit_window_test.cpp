@@ -291,6 +291,31 @@ TEST_F(EditWindow, AGrownWindowDrawsIntoItsNewPartUnderTheOwnersMapping) {
   ResetEditTextMargins();
 }
 
+TEST_F(EditWindow, InsertingAStringReplacesTheSelectionAndEndingGivesTheFocusBack) {
+  SetFocus(owner_);
+  EditTextContext* c = Edit("one two", 300);
+  EXPECT_EQ(GetFocus(), Window());
+  EditTextSelectRange(c, 4, 7);
+  QELEditTextInsStr("three\nfour");
+  EXPECT_EQ(Shown(c), "one three#four");
+  EXPECT_EQ(c->caret, 14);
+  EXPECT_FALSE(QELEditTextSelection());
+  int32_t size[2] = {0, 0}, plain[2] = {0, 0};
+  SendMessage(Window(), QELM_TEXTGETSIZE, 0, LPARAM(plain));
+  EXPECT_EQ(QELEditTextSize(size), plain[0] + 2);
+  EndInPlaceTextEdit();
+  EXPECT_EQ(GetFocus(), owner_);
+  // Without an edit window the style queries answer empty.
+  char face[32] = "x";
+  int32_t points = 5;
+  uint8_t mask = 5, style = 5;
+  QELEditTextGetSelStyle(face, &points, &mask, &style);
+  EXPECT_STREQ(face, "");
+  EXPECT_EQ(points, 0);
+  EXPECT_EQ(mask, 0);
+  EXPECT_EQ(style, 0);
+}
+
 TEST_F(EditWindow, OperationsOnTheEditedTextGoThroughTheWindow) {
   EditTextContext* c = Edit("hello world", 300);
   EditTextHandle h = QELEditTextBuffer();

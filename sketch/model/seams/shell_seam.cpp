@@ -5,7 +5,8 @@
 #include <cstring>
 
 namespace {
-const SkDrawSettings kSettings = {30, 6, 30, 18, 25, 0, 0};
+const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0};
+SkDrawSettings g_settings = kBuiltIn;
 int32_t g_notifications = 0;
 
 QELGlobalHandle CopyBlock(QELGlobalHandle h) {
@@ -23,7 +24,7 @@ QELGlobalHandle CopyBlock(QELGlobalHandle h) {
 }
 }  // namespace
 
-const SkDrawSettings* GetDrawSettings() { return &kSettings; }
+const SkDrawSettings* GetDrawSettings() { return &g_settings; }
 QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture) { return CopyBlock(picture); }
 void DeleteMetafilePicture(QELGlobalHandle picture) {
   if (picture) qelGlobalFree(picture);
@@ -40,3 +41,4 @@ int NotifyOle1ServerDoc(void*, int32_t) {
 }
 void SetTransferChanged(void*) {}
 int32_t StubOleNotifyCount() { return g_notifications; }
+void StubSetDrawSettings(const SkDrawSettings* settings) { g_settings = settings ? *settings : kBuiltIn; }

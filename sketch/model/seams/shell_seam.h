@@ -32,3 +32,6 @@ int NotifyOle1ServerDoc(void* window, int32_t event);
 void SetTransferChanged(void* window);
 
 int32_t StubOleNotifyCount();
+// Replaces the stand-in's drawing settings (tests of settings-dependent
+// behaviour); null puts the built-in ones back.
+void StubSetDrawSettings(const SkDrawSettings* settings);

@@ -1,0 +1,109 @@
+// What the chemistry drawing tools need of the sketch view, the editing
+// tools, the atom and perception services and the residue code: rubber-band
+// and snap feedback, the grid and angle constraint, the sprout direction,
+// atom fusion, double-bond layout, the other tools a press is handed to,
+// and the dialogs the tools open. The headless stub records the feedback
+// calls (tests read them back) and answers as a plain window with no grid;
+// the view, tools and chemistry code replace chem_tool_seam.cpp.
+#pragma once
+
+#include "core/memory/global_handle.h"
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+#include <string>
+
+// Rubber-band and marker feedback of the view.
+void XorLine(SkPoint a, SkPoint b);
+// Draws a text inverted at a point; drawing it again erases it.
+void DrawXorText(int32_t x, int32_t y, const char* text);
+void ShowSnapMarker(int on, SkPoint point);
+void HideSnapMarker();
+void TrackRulerCursor(int32_t markSet, SkPoint point);
+void HideRulerCursor();
+void SetToolCursor(int32_t kind);
+void UpdateToolCursor(Sketch* sketch, SkPoint point, int32_t tool);
+// Rubber-band mode: mouse captured, drawing inverted.
+void BeginRubberBand();
+void EndRubberBand();
+// 1 when the window scrolled to keep the point in view.
+int AutoScrollToPoint(SkPoint* point);
+// The sketch position of the last mouse message (the press of a tool).
+SkPoint GetToolPressPoint();
+// Draws (again: erases) the selection marks of one item.
+void DrawSelectionMarks(Sketch* sketch, int32_t item);
+// Redraws the items carrying the bits, marks the sketch modified, clears
+// their change flags and tells the OLE 1 document.
+void RedrawMarkedObjs(Sketch* sketch, uint32_t bits);
+
+// Grid and angle constraint of the drawing tools.
+int IsGridOn();
+void SnapPoint(SkPoint* point);
+int IsAngleConstraintActive();
+void ConstrainToBondLength(SkPoint start, SkPoint* end, double length);
+// Snaps the direction of start->end to steps of `degrees` from the base
+// angle (degrees), keeping the segment's length.
+void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double baseAngle);
+
+// Tools a press is handed to.
+void DoTemplateTool(Sketch* sketch, int32_t tool, SkPoint point);
+void DoChainTool(Sketch* sketch, SkPoint point);
+void DoAtomTool(Sketch* sketch, SkPoint point, int shift, int ctrl);
+
+// Chemistry services.
+// The direction (a vector of the given length) in which a new bond of the
+// order leaves the atom.
+void ComputeSproutPoint(Sketch* sketch, int32_t atom, SkRealPoint* vector, int32_t order, double length);
+// Fuses atoms lying on each other near the atom (anywhere with -1).
+void FuseOverlappingAtoms(Sketch* sketch, int32_t atom);
+void RelayDoubleBondsAtAtom(Sketch* sketch, int32_t atom);
+// Non-zero when the bond's stored drawn end points changed.
+int UpdateBondDrawnEnds(Sketch* sketch, int32_t bond);
+void UpdateBondEndsAtAtom(Sketch* sketch, int32_t atom);
+// Gives the selected atoms of the tree consecutive numbers.
+void NumberNewAtoms(Sketch* sketch);
+// 1 when both atoms of a bond still carry implicit hydrogens.
+int BondAtomsHaveHydrogens(Sketch* sketch, int32_t bond);
+// Marks changed the S-groups that touch changed items.
+void MarkSgroupsTouchingChanged(Sketch* sketch);
+void HideReactionLabels();
+
+// Residues: the residue bond code, the leaving-group test and the
+// attachment question (dialog 2033; -1 when none is chosen).
+int DrawResidueBond(Sketch* sketch, SkPoint start, SkPoint end, Sketch* startSketch, int32_t startAtom,
+                    Sketch* endSketch, int32_t endAtom, int32_t descriptor, int32_t templateBond);
+int32_t AskResidueAttachment(Sketch* sketch, int32_t residueAtom);
+// Adds the chosen attachment between the residue atom and the inner atom.
+void AddResidueAttachment(Sketch* sketch, int32_t residueAtom, int32_t attachment, int32_t innerAtom);
+
+// The default text style's size in tenths of a point (styled text).
+int32_t GetDefaultTextSize();
+void SetDefaultTextSize(int32_t size);
+// A styled text of plain text in the default text style; its box size in
+// virtual units.
+QELGlobalHandle MakeDefaultStyleText(const char* text, int32_t* width, int32_t* height);
+
+// Dialog 2065 "Edit Objects" opened on a page in a mode; its result.
+int32_t RunEditObjectsDialog(void* window, int32_t page, int32_t mode);
+
+// Test control and read-back of the headless stub.
+struct ChemToolFeedback {
+  int32_t xorLines;
+  int32_t xorTexts;
+  std::string lastXorText;
+  SkPoint lastXorTextAt;
+  int32_t snapMarkerShows;
+  int32_t templateCalls;
+  int32_t chainCalls;
+  int32_t atomToolCalls;
+  int32_t lastTool;
+  int32_t editObjectsPage;
+  int32_t editObjectsMode;
+  int32_t cursorKind;
+};
+ChemToolFeedback& StubChemToolFeedback();
+void StubResetChemToolFeedback();
+void StubSetGrid(int on, int32_t spacing);
+void StubSetAngleConstraint(int on);
+void StubSetToolPressPoint(SkPoint point);
+void StubSetDefaultTextSize(int32_t size);

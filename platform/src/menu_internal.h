@@ -41,12 +41,18 @@ struct MenuTrackOptions {
   bool keyboard = false;  // in: opened by a key, its first item lit
   int bar_step = 0;       // out: -1 or 1 when Left or Right asked for the next menu of the bar
   bool escaped = false;   // out: Esc closed it (the bar stays selected)
+  int switch_to = -1;     // out: a press on the bar asked for the menu at that position
 };
 
 // Tracks a popup (from a bar: the bar and the item's position); the
 // chosen command or 0.
 UINT MenuTrack(HMENU popup, UINT flags, int x, int y, HWND owner, HMENU bar, int pos,
                MenuTrackOptions* options = nullptr);
+
+// While a popup of hwnd's menu bar is open: closes it, asking its bar for
+// the menu at index instead (the same index: none). False when no popup of
+// that bar is open.
+bool MenuTrackSwitchBar(HWND hwnd, int index);
 
 // The mnemonic of an item text (the character after a single "&"), in
 // lower case; -1 when it has none.

@@ -206,6 +206,7 @@ void RegisterMenuKeysClass() {
 
 void MenuBarLoop(HWND hwnd, int index, bool keyboard, bool open_now) {
   HMENU bar = GetMenu(hwnd);
+  if (MenuTrackSwitchBar(hwnd, index)) return;
   if (g_selection != nullptr) {
     // The bar is selected already: a press opens the menu it hit.
     g_selection->index = index;
@@ -239,6 +240,13 @@ void MenuBarLoop(HWND hwnd, int index, bool keyboard, bool open_now) {
       if (id != 0) {
         if (IsWindow(hwnd)) PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
         return;
+      }
+      if (options.switch_to >= 0) {
+        // A press on the open menu's own title closes it.
+        if (options.switch_to == index) return;
+        index = options.switch_to;
+        keyboard = false;
+        continue;
       }
       if (options.bar_step != 0) {
         index = NextBarItem(bar, index, options.bar_step);

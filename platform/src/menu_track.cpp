@@ -29,7 +29,10 @@ struct Tracking {
   bool cancel_all = false;  // the whole menu is left, not one level
   int bar_step = 0;         // Left or Right in a popup of the menu bar
   bool escaped = false;
+  int switch_to = -1;       // a press on another menu of the bar
 };
+
+Tracking* g_bar_popup = nullptr;  // the open popup of a menu bar
 
 ControlStates<Tracking*>& States() {
   static ControlStates<Tracking*> s;
@@ -376,13 +379,26 @@ UINT MenuTrack(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, HMENU bar, int 
   Tracking t;
   t.from_bar = bar != 0;
   bool keyboard = options != nullptr && options->keyboard;
+  Tracking* outer = g_bar_popup;
+  if (bar != 0) g_bar_popup = &t;
   UINT chosen = TrackLevel(hMenu, flags, x, y, hWnd, nullptr, keyboard, &t);
+  g_bar_popup = outer;
   if (options != nullptr) {
     options->bar_step = t.bar_step;
     options->escaped = t.escaped && !t.cancel_all;
+    options->switch_to = t.switch_to;
   }
   if (IsWindow(hWnd)) SendMessageA(hWnd, WM_EXITMENULOOP, bar == 0, 0);
   return chosen;
+}
+
+bool MenuTrackSwitchBar(HWND hwnd, int index) {
+  Tracking* t = g_bar_popup;
+  if (t == nullptr || t->owner != hwnd) return false;
+  t->switch_to = index;
+  t->done = true;
+  for (Tracking* c = t->child; c != nullptr; c = c->child) c->done = true;
+  return true;
 }
 
 }  // namespace voka

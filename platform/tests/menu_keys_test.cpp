@@ -179,3 +179,35 @@ TEST_F(Cascades, PointingAtASubmenuOpensItBesideItsItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuKeys, APressOnTheBarWhileAMenuIsOpenSwitchesToThatMenu) {
+  RECT file{}, style{};
+  ASSERT_TRUE(GetMenuItemRect(w_, bar_, 0, &file));
+  ASSERT_TRUE(GetMenuItemRect(w_, bar_, 1, &style));
+  POINT o = {0, 0};
+  ClientToScreen(w_, &o);
+  auto click = [this, o](const RECT& r) {
+    VokaAgentClick(w_, (r.left + r.right) / 2 - o.x, (r.top + r.bottom) / 2 - o.y, VOKA_BUTTON_LEFT);
+  };
+  std::vector<HMENU> tracked;
+  VokaAgentAddStep([&] { click(file); });
+  VokaAgentAddStep([&] {
+    for (const VokaWindowInfo& info : VokaAgentListWindows(0))
+      if (info.cls == "#32768") tracked.push_back(VokaTrackedMenu(info.hwnd));
+    click(style);
+  });
+  VokaAgentAddStep([&] {
+    for (const VokaWindowInfo& info : VokaAgentListWindows(0))
+      if (info.cls == "#32768") tracked.push_back(VokaTrackedMenu(info.hwnd));
+  });
+  // Opened by the mouse, no item is lit yet.
+  KeyStep(VK_DOWN);  // Bold
+  KeyStep(VK_DOWN);  // Italic
+  KeyStep(VK_RETURN);
+  EXPECT_EQ(Commands(), (std::vector<UINT>{IDM_ITALIC}));
+  EXPECT_EQ(tracked, (std::vector<HMENU>{GetSubMenu(bar_, 0), GetSubMenu(bar_, 1)}));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "core/framework/window_table.h"
 
 #include <cstdio>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -94,7 +95,20 @@ void QELFillFontNameMenu(int32_t key, const char* current) {
 
 void QELCheckFontNameMenu(int32_t key, const char* name) {
   if (g_names.ids.empty() || g_names.key != (key & 0xFF00)) return;
-  QELCheckMenuItemByString(g_names.ids.front(), name);
+  if (g_names.ids.back() >= g_names.ids.front()) {
+    QELCheckMenuItemByString(g_names.ids.front(), name);
+    return;
+  }
+  // Names appended to an emptied menu are numbered from 255 down, so the
+  // range from the first name on misses them: they are walked one by one.
+  bool found = false;
+  for (QELCommandId id : g_names.ids) {
+    char text[80] = {0};
+    bool match = !found && name != nullptr && QELGetMenuString(id, text) > 0 &&
+                 strcasecmp(text, name) == 0;
+    QELCheckMenuItem(id, match);
+    found = found || match;
+  }
 }
 
 int32_t qelFontSizeMenuSizes(int32_t* sizes, int32_t max) {

@@ -117,3 +117,25 @@ TEST_F(FontMenusTest, FontNamesFollowTheMenusOwnItemsAndAreReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FontMenusTest, NamesInAnEmptyRealMenuAreCheckedAndReplaced) {
+  int32_t fonts = 0;
+  HGLOBAL list = QELGetFontList(&fonts);
+  ASSERT_GT(fonts, 2);
+  char third[32];
+  QELGetFontListName(list, 2, third, sizeof third);
+  // The Edit menu is empty: its names are numbered from 255 down.
+  QELFillFontNameMenu(0x0300, third);
+  EXPECT_EQ(qelFirstFontNameItem(), 0x03FF);
+  EXPECT_EQ(GetMenuItemCount(edit_), fonts);
+  for (int p = 0; p < fonts; ++p) {
+    UINT state = GetMenuState(edit_, static_cast<UINT>(p), MF_BYPOSITION);
+    EXPECT_EQ((state & MF_CHECKED) != 0, p == 2) << p;
+  }
+  QELFillFontNameMenu(0x0300, nullptr);
+  EXPECT_EQ(GetMenuItemCount(edit_), fonts);
+}
+
+}  // namespace

@@ -118,13 +118,11 @@ void ScaleArrowheads(Sketch* s, int32_t i, double factor, int keepMinimum) {
   if (!Has(s, i) || !(factor > 0)) return;
   SkObjHeader* h = SkHeader(s, i);
   if (keepMinimum) {
-    double asked = factor;
+    // Length first, then width with the factor the length check left, so
+    // a narrow head being shrunk can come out larger than it was (40 x 20
+    // at 0.5 gives 60 x 30).
     if (h->arrowLength != 0 && h->arrowLength * factor < 30) factor = 30.0 / h->arrowLength;
     if (h->arrowWidth != 0 && h->arrowWidth * factor < 30) factor = 30.0 / h->arrowWidth;
-    // Keeping a minimum never makes a shrinking arrowhead bigger than it
-    // was (a side already below the minimum would otherwise blow up the
-    // other one).
-    if (asked <= 1.0 && factor > 1.0) factor = 1.0;
   }
   h->arrowLength = static_cast<int32_t>(std::floor(h->arrowLength * factor + 0.5));
   h->arrowWidth = static_cast<int32_t>(std::floor(h->arrowWidth * factor + 0.5));

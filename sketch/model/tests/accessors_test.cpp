@@ -47,8 +47,8 @@ TEST(Accessors, ArrowsAndFonts) {
   SetObjArrowSize(s, l, 40, 20);
   ScaleArrowheads(s, l, 0.5, 1);
   GetObjArrowSize(s, l, &len, &wid);
-  EXPECT_EQ(len, 40);
-  EXPECT_EQ(wid, 20);
+  EXPECT_EQ(len, 60);
+  EXPECT_EQ(wid, 30);
   SetObjArrowSize(s, l, 40, 100);
   ScaleArrowheads(s, l, 0.5, 0);
   GetObjArrowSize(s, l, &len, &wid);

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +120,31 @@ TEST_F(MultiBondTool, ShiftMakesTheStepFollowTheMouse) {
   EXPECT_GE(Count(d, kObjBond), 3);
   for (int32_t i = 0; i < d->itemCount; ++i) {
     if (d->items[i].type == kObjBond) { EXPECT_NEAR(BondLength(d, i), 300, 1.5); }
+  }
+}
+
+TEST_F(MultiBondTool, AZigzagBackOntoItsStartClosesARing) {
+  // The mouse walks the corners of a hexagon whose sides turn by 60
+  // degrees and comes back to the start.
+  const double L = 198.4248;
+  std::vector<SkPoint> track;
+  double x = 1000, y = 1000;
+  for (int k = 0; k < 6; ++k) {
+    double r = k * M_PI / 3;
+    x += L * std::cos(r);
+    y += L * std::sin(r);
+    track.push_back({static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))});
+  }
+  track.back() = {1000, 1000};
+  SketchHolder s(NewSketch(4));
+  StubSetMouseTrack(track);
+  DoMultiBondTool(s, {1000, 1000});
+  Sketch* c = GetObjChildSketch(s, 0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(Count(c, kObjAtom), 6);
+  EXPECT_EQ(Count(c, kObjBond), 6);
+  for (int32_t i = 0; i < c->itemCount; ++i) {
+    if (c->items[i].type == kObjAtom) { EXPECT_EQ(AtomRec(c, i)->bondCount, 2); }
   }
 }
 

@@ -10,6 +10,8 @@
 #include "core/framework/startup.h"
 #include "core/shell/shell_services.h"
 #include "core/framework/window_ops.h"
+#include "core/locale/country.h"
+#include "core/textedit/text_edit_ime.h"
 #include "core/stubs/dialogs_menus_controls.h"
 #include "core/stubs/styled_text.h"
 
@@ -59,6 +61,8 @@ QELWindowRecord* BindDialog(HWND dialog) {
 
 int32_t RunModal(QELWindowRecord* parent, int32_t template_id, QELEventProc callback,
                  HINSTANCE module, LPARAM param) {
+  const bool japanese = QELIsJapanese() != 0;
+  if (japanese) SetIMEOpen(OwnerOf(parent), FALSE);
   QELWindowRecord* record = qelFreeEntry();
   if (record == nullptr) return 0;
   int32_t taken = 0;
@@ -84,6 +88,7 @@ int32_t RunModal(QELWindowRecord* parent, int32_t template_id, QELEventProc call
   QELSetFocusToEditWindow();
   if (pl_context) PopPLDialogContext();
   ReactivateIfServer(active_before);
+  if (japanese) SetIMEOpen(OwnerOf(parent), FALSE);
   return static_cast<int32_t>(result);
 }
 

@@ -136,6 +136,14 @@ void QELEditTextFreeIME() {
   s = ImeState{};
 }
 
+int32_t SetIMEOpen(HWND window, BOOL open) {
+  HIMC context = ImmGetContext(window);
+  if (context == 0) return 0;
+  ImmSetOpenStatus(context, open);
+  ImmReleaseContext(window, context);
+  return 1;
+}
+
 int32_t qelImeMode() { return Ime().mode; }
 bool qelImePresent() { return Ime().present; }
 UINT qelImeClipboardFormat() { return Ime().clipboard_format; }

@@ -11,6 +11,10 @@
 
 void QELEditTextInitIME(HWND frame);
 void QELEditTextFreeIME();
+// Opens or closes the input method of a window (a modal dialog closes its
+// parent's so that typing in the dialog does not start a composition in
+// the window behind it). 1 when the window has an input context.
+int32_t SetIMEOpen(HWND window, BOOL open);
 
 // 0 no input method, 1 composition window at a point, 2 in a rectangle.
 int32_t qelImeMode();

@@ -8,6 +8,9 @@
 #include "core/dialogs/tests/dialog_test_templates.h"
 #include "core/files/directories.h"
 #include "core/framework/tests/framework_fixture.h"
+#include "core/locale/country.h"
+
+#include "platform/imm.h"
 
 #include <cstdio>
 #include <fstream>
@@ -102,6 +105,38 @@ TEST_F(DialogEngineTest, ModalDialogWithoutAnswerEndsHeadless) {
   // the dialog with 2.
   EXPECT_EQ(QELDialogBox(nullptr, kModal, EndOnOk), 2);
   EXPECT_EQ(CountEvents(QELM_PRECOMMAND), 1);
+}
+
+bool g_ime_open_in_dialog = true;
+
+int32_t NoteImeAndEnd(QELEvent* event) {
+  if (event->message == QELM_INITDIALOG) {
+    HIMC context = ImmGetContext(event->record->window);
+    g_ime_open_in_dialog = ImmGetOpenStatus(context) != FALSE;
+    ImmReleaseContext(event->record->window, context);
+  }
+  return EndOnOk(event);
+}
+
+TEST_F(DialogEngineTest, ModalDialogClosesTheInputMethodOnlyOnJapaneseSystems) {
+  VokaInputMethod ime{"Test input method", TRUE, 0, 0};
+  for (const char* country : {"1", "81"}) {
+    SCOPED_TRACE(country);
+    VokaImeInstall(&ime);
+    WriteProfileString("intl", "iCountry", country);
+    QELInitCountry();
+    g_ime_open_in_dialog = true;
+    VokaAgentWhenWindow("#32770", "Modal", [](HWND dialog) { VokaAgentCommand(dialog, IDOK); });
+    EXPECT_EQ(QELDialogBox(nullptr, kModal, NoteImeAndEnd), 7);
+    HIMC context = ImmGetContext(qelFramework().frame);
+    const bool japanese = country[0] == '8';
+    EXPECT_EQ(g_ime_open_in_dialog, !japanese);
+    EXPECT_EQ(ImmGetOpenStatus(context) != FALSE, !japanese);
+    ImmReleaseContext(qelFramework().frame, context);
+  }
+  VokaImeRemove();
+  WriteProfileString("intl", nullptr, nullptr);
+  QELInitCountry();
 }
 
 TEST_F(DialogEngineTest, ModelessDialogIsCentredThenReopensWhereItWasLeft) {

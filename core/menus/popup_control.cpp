@@ -600,7 +600,19 @@ LRESULT CALLBACK QELPopupMenuProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       std::strncpy(d->visible, text != nullptr ? text : "", kQELPopupTextMax);
       d->visible[kQELPopupTextMax] = 0;
       d->visible_flag = 1;
-      InvalidateRect(hwnd, nullptr, TRUE);
+      // Shown at once in the look asked for; a later repaint follows the
+      // focus.
+      if (HDC dc = GetDC(hwnd)) {
+        RECT c{};
+        GetClientRect(hwnd, &c);
+        RECT t = TextArea(c);
+        RECT clip = Shrink(t, 2);
+        int saved = SaveDC(dc);
+        IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+        DrawVisible(dc, d, t, wparam != 0);
+        RestoreDC(dc, saved);
+        ReleaseDC(hwnd, dc);
+      }
       return 0;
     }
     case QELM_POPUPSETCUR: {

@@ -48,6 +48,10 @@ class PopupCallsTest : public FrameworkTest {
   std::vector<COLORREF> TextArea(HWND control) {
     InvalidateRect(control, nullptr, TRUE);
     UpdateWindow(control);
+    return ShownTextArea(control);
+  }
+  // What the text area shows now, without a repaint.
+  std::vector<COLORREF> ShownTextArea(HWND control) {
     RECT c{};
     GetClientRect(control, &c);
     HDC dc = GetDC(control);
@@ -143,6 +147,18 @@ TEST_F(PopupCallsTest, ADisabledControlIsGrayedOver) {
   EXPECT_GT(ink(enabled), ink(disabled));
   EnableWindow(uses_, TRUE);
   EXPECT_EQ(TextArea(uses_), enabled);
+}
+
+TEST_F(PopupCallsTest, AVisibleStringIsShownInTheLookAskedForUntilRepainted) {
+  SetFocus(pictures_);
+  UpdateWindow(empty_);
+  QELPopupSetVisibleString(empty_, 0, "Shown");
+  std::vector<COLORREF> plain = ShownTextArea(empty_);
+  QELPopupSetVisibleString(empty_, 1, "Shown");
+  std::vector<COLORREF> focused = ShownTextArea(empty_);
+  EXPECT_NE(plain, focused);
+  // A repaint draws the unfocused control plainly again.
+  EXPECT_EQ(TextArea(empty_), plain);
 }
 
 // Messages that reach a stand-in tool tip window.

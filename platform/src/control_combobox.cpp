@@ -24,6 +24,13 @@ struct ComboState {
   HWND edit = 0;  // the field of an editable combo box (id 1001)
   HWND drop_win = 0;  // the dropped list, a popup window of its own
   HFONT font = 0;
+  int top = 0;            // first row shown in the dropped list
+  int rows = 1;           // rows the dropped list shows
+  int min_visible = 30;   // CB_SETMINVISIBLE
+  bool min_visible_set = false;
+  bool dragging = false;  // the scroll box is being dragged
+  int drag_offset = 0;    // pointer to the scroll box's top while dragging
+  bool bar_press = false;  // the press went to the scroll bar, not a row
 };
 
 ControlStates<ComboState>& States() {
@@ -36,8 +43,23 @@ bool OwnerDraw(HWND h) { return (CtlStyle(h) & (CBS_OWNERDRAWFIXED | CBS_OWNERDR
 
 constexpr int kEditId = 1001;
 
+// The dropped list's top row kept within the items.
+void ClampTop(ComboState* s) {
+  s->top = std::clamp(s->top, 0, std::max(0, s->list.Count() - s->rows));
+}
+
+// Scrolls the dropped list so that the current item shows.
+void ShowCur(ComboState* s) {
+  if (s->cur >= 0) {
+    if (s->cur < s->top) s->top = s->cur;
+    else if (s->cur >= s->top + s->rows) s->top = s->cur - s->rows + 1;
+  }
+  ClampTop(s);
+}
+
 void SetCur(HWND h, ComboState* s, int i) {
   s->cur = s->list.Valid(i) ? i : -1;
+  ShowCur(s);
   s->text = s->cur >= 0 && s->list.has_strings ? s->list.items[static_cast<size_t>(s->cur)].text : std::string();
   if (s->edit != 0 && s->cur >= 0) {
     HWND e = s->edit;
@@ -60,13 +82,27 @@ void PlaceEdit(HWND h, ComboState* s) {
 
 int RowHeight(HWND h, ComboState* s) { return s->item_height > 0 ? s->item_height : CtlLineHeight(h) + 2; }
 
+// How many rows the dropped list may show: CB_SETMINVISIBLE's number once
+// sent, else what the height given at creation leaves below the field
+// (eight rows when it leaves nothing).
+int RowsAllowed(HWND h, ComboState* s) {
+  if (s->min_visible_set) return s->min_visible;
+  RECT r;
+  GetWindowRect(h, &r);
+  int field = static_cast<int>(r.bottom - r.top);
+  if (s->drop_height > field) return std::max(1, (s->drop_height - field - 2) / RowHeight(h, s));
+  return 8;
+}
+
+bool HasBar(ComboState* s) { return s->list.Count() > s->rows; }
+
 void OpenList(HWND h, ComboState* s) {
   RECT r;
   GetWindowRect(h, &r);
-  int rows = std::clamp(s->list.Count(), 1, 8);
-  int height = rows * RowHeight(h, s) + 2;
-  if (s->drop_height > r.bottom - r.top) height = std::min(height, s->drop_height - static_cast<int>(r.bottom - r.top));
-  height = std::max(height, RowHeight(h, s) + 2);
+  s->rows = std::clamp(s->list.Count(), 1, std::max(1, RowsAllowed(h, s)));
+  int height = s->rows * RowHeight(h, s) + 2;
+  s->top = 0;
+  ShowCur(s);
   HWND list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", WS_POPUP | WS_BORDER, r.left,
                               r.bottom, r.right - r.left, height, h, 0, 0, nullptr);
   if ((s = States().Get(h)) == nullptr) return;
@@ -86,6 +122,9 @@ void Drop(HWND h, ComboState* s, bool down, bool ok) {
     OpenList(h, s);
   } else {
     s->dropped = false;
+    if (s->dragging) ReleaseCapture();
+    s->dragging = false;
+    s->bar_press = false;
     HWND list = s->drop_win;
     s->drop_win = 0;
     if (list != 0 && IsWindow(list)) DestroyWindow(list);
@@ -130,6 +169,64 @@ void Paint(HWND h, HDC dc, ComboState* s) {
   RECT t = {face.left + 2, face.top, face.right, face.bottom};
   CtlText(h, dc, s->text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
           GetSysColor(hil ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+}
+
+// The dropped list's scroll bar, at its right edge, when the items are
+// more than its rows: arrows at both ends, a box sized to the share shown.
+struct BarGeometry {
+  RECT bar;
+  int track_top, track_bottom;  // between the arrows
+  int thumb_top, thumb_len;
+};
+
+BarGeometry BarOf(const RECT& rc, const ComboState* s) {
+  BarGeometry g;
+  int bw = GetSystemMetrics(SM_CXVSCROLL);
+  g.bar = {rc.right - bw, rc.top, rc.right, rc.bottom};
+  int arrow = std::min(bw, static_cast<int>(rc.bottom - rc.top) / 3);
+  g.track_top = rc.top + arrow;
+  g.track_bottom = rc.bottom - arrow;
+  int track = std::max(0, g.track_bottom - g.track_top);
+  int n = std::max(1, s->list.Count());
+  g.thumb_len = std::min(track, std::max(8, track * s->rows / n));
+  int range = s->list.Count() - s->rows;
+  g.thumb_top = g.track_top + (range > 0 ? (track - g.thumb_len) * s->top / range : 0);
+  return g;
+}
+
+void DrawBar(HDC dc, const RECT& rc, const ComboState* s) {
+  BarGeometry g = BarOf(rc, s);
+  CtlFill(dc, g.bar, GetSysColor(COLOR_SCROLLBAR));
+  COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  RECT up = {g.bar.left, g.bar.top, g.bar.right, g.track_top};
+  RECT down = {g.bar.left, g.track_bottom, g.bar.right, g.bar.bottom};
+  RECT thumb = {g.bar.left, g.thumb_top, g.bar.right, g.thumb_top + g.thumb_len};
+  for (const RECT& b : {up, down, thumb}) {
+    CtlFill(dc, b, GetSysColor(COLOR_BTNFACE));
+    CtlEdge(dc, b, true);
+  }
+  int cx = (up.left + up.right) / 2;
+  for (int k = 0; k < 3; ++k) {
+    int uy = (up.top + up.bottom) / 2 - 1 + k;
+    CtlFill(dc, {cx - k, uy, cx + k + 1, uy + 1}, ink);
+    int dy = (down.top + down.bottom) / 2 + 1 - k;
+    CtlFill(dc, {cx - k, dy, cx + k + 1, dy + 1}, ink);
+  }
+}
+
+void ScrollList(ComboState* s, int top) {
+  int old = s->top;
+  s->top = top;
+  ClampTop(s);
+  if (s->top != old && s->drop_win != 0) InvalidateRect(s->drop_win, nullptr, FALSE);
+}
+
+// A wheel notch scrolls the dropped list three rows.
+void Wheel(ComboState* s, WPARAM wp) {
+  int delta = static_cast<SHORT>(HIWORD(wp));
+  int notches = delta / 120;
+  if (notches == 0) notches = delta > 0 ? 1 : delta < 0 ? -1 : 0;
+  ScrollList(s, s->top - 3 * notches);
 }
 
 LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -301,6 +398,25 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_INITSTORAGE:
       return 0;
     case CB_GETTOPINDEX:
+      return s->top;
+    case CB_SETTOPINDEX:
+      if (!s->list.Valid(static_cast<int>(wp))) return CB_ERR;
+      ScrollList(s, static_cast<int>(wp));
+      return CB_OKAY;
+    case CB_SETMINVISIBLE:
+      if (static_cast<int>(wp) <= 0) return FALSE;
+      s->min_visible = std::min(static_cast<int>(wp), 1000);
+      s->min_visible_set = true;
+      return TRUE;
+    case CB_GETMINVISIBLE:
+      return s->min_visible;
+    case WM_MOUSEWHEEL:
+      // Dropped, the wheel scrolls the list; closed, it steps the choice.
+      if (s->dropped) {
+        Wheel(s, wp);
+      } else if (s->list.Count() > 0 && static_cast<SHORT>(HIWORD(wp)) != 0) {
+        SendMessageA(h, WM_KEYDOWN, static_cast<SHORT>(HIWORD(wp)) > 0 ? VK_UP : VK_DOWN, 0);
+      }
       return 0;
     case CB_DIR:
       return CB_ERR;
@@ -362,10 +478,16 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Drop(h, s, false, wp == VK_RETURN);
         return 0;
       }
-      if (n == 0 || (wp != VK_DOWN && wp != VK_UP && wp != VK_HOME && wp != VK_END)) return 0;
+      if (n == 0 || (wp != VK_DOWN && wp != VK_UP && wp != VK_HOME && wp != VK_END && wp != VK_PRIOR &&
+                     wp != VK_NEXT))
+        return 0;
       int i = s->cur;
+      // A page is the dropped list's rows less one (one row when closed).
+      int page = s->dropped ? std::max(1, s->rows - 1) : 1;
       if (wp == VK_DOWN) i = std::min(n - 1, i + 1);
       else if (wp == VK_UP) i = std::max(0, i - 1);
+      else if (wp == VK_NEXT) i = std::min(n - 1, i < 0 ? page - 1 : i + page);
+      else if (wp == VK_PRIOR) i = std::max(0, i - page);
       else if (wp == VK_HOME) i = 0;
       else i = n - 1;
       if (i != s->cur) {
@@ -451,7 +573,11 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         GetClientRect(w, &rc);
         FillRect(dc, &rc, bg);
         int ih = RowHeight(combo, s);
-        for (int i = 0, y = 0; i < s->list.Count() && y < rc.bottom; ++i, y += ih) {
+        if (HasBar(s)) {
+          DrawBar(dc, rc, s);
+          rc.right -= GetSystemMetrics(SM_CXVSCROLL);
+        }
+        for (int i = s->top, y = 0; i < s->list.Count() && y < rc.bottom; ++i, y += ih) {
           RECT r = {0, y, rc.right, y + ih};
           const ListItem& it = s->list.items[static_cast<size_t>(i)];
           bool sel = i == s->cur;
@@ -479,9 +605,56 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(w, &ps);
       return 0;
     }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (s == nullptr) return 0;
+      s->bar_press = false;
+      RECT rc;
+      GetClientRect(w, &rc);
+      if (!HasBar(s) || GET_X_LPARAM(lp) < rc.right - GetSystemMetrics(SM_CXVSCROLL)) return 0;
+      s->bar_press = true;
+      BarGeometry g = BarOf(rc, s);
+      int y = GET_Y_LPARAM(lp);
+      if (y < g.track_top) ScrollList(s, s->top - 1);
+      else if (y >= g.track_bottom) ScrollList(s, s->top + 1);
+      else if (y < g.thumb_top) ScrollList(s, s->top - (s->rows - 1));
+      else if (y >= g.thumb_top + g.thumb_len) ScrollList(s, s->top + (s->rows - 1));
+      else {
+        s->dragging = true;
+        s->drag_offset = y - g.thumb_top;
+        SetCapture(w);
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      if (s == nullptr || !s->dragging) return 0;
+      RECT rc;
+      GetClientRect(w, &rc);
+      BarGeometry g = BarOf(rc, s);
+      int span = g.track_bottom - g.track_top - g.thumb_len;
+      int range = s->list.Count() - s->rows;
+      if (span > 0 && range > 0) {
+        int pos = GET_Y_LPARAM(lp) - s->drag_offset - g.track_top;
+        ScrollList(s, (pos * range + span / 2) / span);
+      }
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      if (s != nullptr) Wheel(s, wp);
+      return 0;
     case WM_LBUTTONUP: {
       if (s == nullptr) return 0;
-      int i = GET_Y_LPARAM(lp) / std::max(1, RowHeight(combo, s));
+      if (s->dragging) {
+        s->dragging = false;
+        ReleaseCapture();
+        s->bar_press = false;
+        return 0;
+      }
+      if (s->bar_press) {
+        s->bar_press = false;
+        return 0;
+      }
+      int i = s->top + GET_Y_LPARAM(lp) / std::max(1, RowHeight(combo, s));
       if (s->list.Valid(i)) {
         if (i != s->cur) {
           SetCur(combo, s, i);

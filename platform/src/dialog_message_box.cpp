@@ -34,7 +34,20 @@ struct BoxState {
   std::vector<BoxButton> buttons;
   int def_id = IDOK;
   int escape_id = 0;  // 0: Escape and closing do nothing
+  HWND owner = 0;     // hears WM_HELP
 };
+
+// The Help button: the owner is told, the box stays open.
+void SendHelp(HWND box, const BoxState* st) {
+  HELPINFO hi = {};
+  hi.cbSize = sizeof hi;
+  hi.iContextType = HELPINFO_WINDOW;
+  hi.iCtrlId = IDHELP;
+  hi.hItemHandle = box;
+  GetCursorPos(&hi.MousePos);
+  HWND to = st->owner != 0 && IsWindow(st->owner) ? st->owner : 0;
+  if (to != 0) SendMessageA(to, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+}
 
 INT_PTR CALLBACK BoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -52,12 +65,22 @@ INT_PTR CALLBACK BoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto* st = reinterpret_cast<BoxState*>(GetWindowLongPtrA(h, DWLP_USER));
       int id = LOWORD(wp);
       if (st == nullptr) return FALSE;
+      if (id == IDHELP && GetDlgItem(h, IDHELP) != 0) {
+        SendHelp(h, st);
+        return TRUE;
+      }
       if (id == IDCANCEL && GetDlgItem(h, IDCANCEL) == 0) {
         if (st->escape_id != 0) EndDialog(h, st->escape_id);
         return TRUE;
       }
       for (const BoxButton& b : st->buttons)
         if (b.id == id) EndDialog(h, id);
+      return TRUE;
+    }
+    case WM_HELP: {  // F1 in the box
+      auto* st = reinterpret_cast<BoxState*>(GetWindowLongPtrA(h, DWLP_USER));
+      if (st != nullptr && GetDlgItem(h, IDHELP) != 0) SendHelp(h, st);
+      SetWindowLongPtrA(h, DWLP_MSGRESULT, TRUE);
       return TRUE;
     }
     default:
@@ -82,6 +105,8 @@ int MessageBoxA(HWND hWnd, LPCSTR text, LPCSTR caption, UINT type) {
   for (const BoxButton& b : st.buttons)
     if (b.id == IDCANCEL) st.escape_id = IDCANCEL;
   if ((type & MB_TYPEMASK) == MB_OK) st.escape_id = IDOK;
+  // Help goes last and never answers the box, so it is not a default.
+  if (type & MB_HELP) st.buttons.push_back({IDHELP, "Help"});
 
   // Layout in dialog units.
   std::vector<std::string> lines;
@@ -153,6 +178,7 @@ int MessageBoxA(HWND hWnd, LPCSTR text, LPCSTR caption, UINT type) {
     spec.items.push_back(b);
   }
   HWND owner = hWnd != 0 && IsWindow(hWnd) ? GetAncestor(hWnd, GA_ROOT) : 0;
+  st.owner = hWnd != 0 && IsWindow(hWnd) ? hWnd : 0;
   HWND dlg = DlgCreateFromSpec(0, spec, owner, BoxProc, reinterpret_cast<LPARAM>(&st), true);
   if (dlg == 0) return 0;
   // Nobody answers: say what the box said and take its default button.

@@ -84,6 +84,11 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow(hWnd);
       return 0;
+    case WM_SETREDRAW:
+      // Switching redraw on again paints nothing by itself: the caller
+      // invalidates what changed meanwhile.
+      w->no_redraw = wParam == 0;
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hWnd, &ps);

@@ -71,6 +71,9 @@ struct Window {
   bool update_erase = false;
   bool nc_dirty = true;
   RECT update = {0, 0, 0, 0};  // client coordinates
+  // WM_SETREDRAW FALSE: this window and its children take no
+  // invalidation and are not painted until redraw is switched on again.
+  bool no_redraw = false;
 
   cairo_surface_t* surface = nullptr;  // whole window; made on first use
 

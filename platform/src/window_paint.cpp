@@ -56,8 +56,15 @@ DcRecord* NewWindowDc(HWND hwnd, DcKind kind, HDC* out) {
   return *out != 0 ? raw : nullptr;
 }
 
+// Redraw switched off for this window or one of its ancestors.
+bool RedrawOff(const Window* w) {
+  for (; w != nullptr; w = w->IsChildStyle() ? WinGet(w->parent) : nullptr)
+    if (w->no_redraw) return true;
+  return false;
+}
+
 bool PendingIn(Window* w, HWND filter, HWND* found) {
-  if (w == nullptr || !(w->style & WS_VISIBLE)) return false;
+  if (w == nullptr || !(w->style & WS_VISIBLE) || w->no_redraw) return false;
   if (w->has_update && (filter == 0 || w->hwnd == filter || IsChild(filter, w->hwnd))) {
     *found = w->hwnd;
     return true;
@@ -305,6 +312,7 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   }
   Window* w = WinGet(hWnd);
   if (w == nullptr || w->parent == 0) return w != nullptr;
+  if (RedrawOff(w)) return TRUE;
   RECT client = {0, 0, w->ClientWidth(), w->ClientHeight()};
   RECT r = lpRect ? Intersect(*lpRect, client) : client;
   if (RectEmpty(r)) return TRUE;
@@ -362,7 +370,7 @@ BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
 BOOL UpdateWindow(HWND hWnd) {
   Window* w = WinGet(hWnd);
   if (w == nullptr) return FALSE;
-  if (!WinIsVisible(w)) return TRUE;
+  if (!WinIsVisible(w) || RedrawOff(w)) return TRUE;
   if (w->nc_dirty) SendMessageA(hWnd, WM_NCPAINT, 1, 0);
   if ((w = WinGet(hWnd)) == nullptr) return TRUE;
   if (w->has_update) SendMessageA(hWnd, WM_PAINT, 0, 0);

@@ -266,3 +266,89 @@ TEST_F(Lists, DroppedListIsAWindowToClick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lists, DroppedListScrollsWhenItHoldsMoreThanItShows) {
+  HWND cb = Make("ComboBox", CBS_DROPDOWNLIST, 13);  // 100 pixels given for field and list
+  char name[16];
+  for (int i = 0; i < 20; ++i) {
+    snprintf(name, sizeof name, "item %02d", i);
+    SendMessageA(cb, CB_ADDSTRING, 0, S(name));
+  }
+  EXPECT_EQ(SendMessageA(cb, CB_GETMINVISIBLE, 0, 0), 30);
+  Pump();
+  SetFocus(cb);
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  Pump();
+  HWND list = VokaAgentFindWindow("ComboLBox", nullptr);
+  ASSERT_NE(list, 0u);
+  int row = static_cast<int>(SendMessageA(cb, CB_GETITEMHEIGHT, 0, 0));
+  RECT lr;
+  GetClientRect(list, &lr);
+  int rows = lr.bottom / row;
+  ASSERT_GE(rows, 3);  // the template's height, not all twenty
+  ASSERT_LT(rows, 20);
+  EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 0);
+  // The keys move the choice and the list follows it.
+  struct Step {
+    UINT vk;
+    int cur, top;
+  } steps[] = {
+      {VK_END, 19, 20 - rows},
+      {VK_PRIOR, 19 - (rows - 1), 20 - rows},
+      {VK_PRIOR, 19 - 2 * (rows - 1), 19 - 2 * (rows - 1)},
+      {VK_HOME, 0, 0},
+      {VK_NEXT, rows - 1, 0},
+      {VK_DOWN, rows, 1},
+  };
+  for (const Step& st : steps) {
+    SendMessageA(cb, WM_KEYDOWN, st.vk, 0);
+    EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), st.cur) << st.vk;
+    EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), st.top) << st.vk;
+  }
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  // One wheel notch towards the user scrolls three rows; the choice stays.
+  SendMessageA(cb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 4);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), rows);
+  // The lower arrow of the scroll bar scrolls one row and chooses nothing.
+  VokaAgentClick(list, lr.right - 3, lr.bottom - 3, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 5);
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  // Dragging the scroll box to the bottom shows the last rows.
+  int bw = GetSystemMetrics(SM_CXVSCROLL);
+  SendMessageA(cb, CB_SETTOPINDEX, 0, 0);
+  UpdateWindow(list);
+  EXPECT_TRUE(VokaAgentMouseDown(list, lr.right - bw / 2, std::min(bw, static_cast<int>(lr.bottom) / 3) + 2,
+                                 VOKA_BUTTON_LEFT));
+  Pump();  // the press takes the pointer; the rest comes to the list
+  VokaAgentMouseMove(list, lr.right - bw / 2, lr.bottom + 40);
+  VokaAgentMouseUp(list, lr.right - bw / 2, lr.bottom + 40, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 20 - rows);
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  // A click on a row chooses the item shown there.
+  VokaAgentClick(list, 5, row / 2, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 20 - rows);
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  // CB_SETMINVISIBLE decides the rows from then on.
+  EXPECT_TRUE(SendMessageA(cb, CB_SETMINVISIBLE, 12, 0));
+  EXPECT_FALSE(SendMessageA(cb, CB_SETMINVISIBLE, 0, 0));
+  EXPECT_EQ(SendMessageA(cb, CB_GETMINVISIBLE, 0, 0), 12);
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  list = VokaAgentFindWindow("ComboLBox", nullptr);
+  ASSERT_NE(list, 0u);
+  GetClientRect(list, &lr);
+  EXPECT_EQ(lr.bottom, 12 * row);
+  // The chosen item shows in the reopened list.
+  int top = static_cast<int>(SendMessageA(cb, CB_GETTOPINDEX, 0, 0));
+  int cur = static_cast<int>(SendMessageA(cb, CB_GETCURSEL, 0, 0));
+  EXPECT_LE(top, cur);
+  EXPECT_GT(top + 12, cur);
+  SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+}  // namespace

@@ -61,6 +61,48 @@ TEST_F(MessageBoxTest, TheAgentPressesAButton) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+TEST_F(MessageBoxTest, HelpButtonTellsTheOwnerAndLeavesTheBoxOpen) {
+  HWND owner = MakeTop("Owner");
+  int helps = 0;
+  HELPINFO seen = {};
+  wintest::Handlers()[owner] = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT* r) {
+    if (m != WM_HELP) return false;
+    ++helps;
+    seen = *reinterpret_cast<const HELPINFO*>(l);
+    *r = TRUE;
+    return true;
+  };
+  HWND box_seen = 0;
+  bool open_after_help = false;
+  VokaAgentWhenWindow("#32770", "Helpful", [&](HWND box) {
+    box_seen = box;
+    char label[32] = {};
+    GetDlgItemTextA(box, IDHELP, label, sizeof label);
+    EXPECT_STREQ(label, "Help");
+    Press(box, IDHELP);
+  });
+  VokaAgentAddStep([&] {
+    open_after_help = IsWindow(box_seen) && IsWindowVisible(box_seen);
+    if (IsWindow(box_seen)) Press(box_seen, IDNO);
+  });
+  EXPECT_EQ(MessageBoxA(owner, "Continue?", "Helpful", MB_YESNO | MB_HELP), IDNO);
+  EXPECT_TRUE(open_after_help);
+  EXPECT_EQ(helps, 1);
+  EXPECT_EQ(seen.cbSize, sizeof(HELPINFO));
+  EXPECT_EQ(seen.iContextType, HELPINFO_WINDOW);
+  EXPECT_EQ(seen.iCtrlId, IDHELP);
+  EXPECT_EQ(seen.hItemHandle, box_seen);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  // Headless the box still answers its default; a default naming the Help
+  // button takes the first one.
+  VokaTestAgentEnable(false);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(owner, "x", "H", MB_OKCANCEL | MB_HELP | MB_DEFBUTTON2), IDCANCEL);
+  EXPECT_EQ(MessageBoxA(owner, "x", "H", MB_OKCANCEL | MB_HELP | MB_DEFBUTTON3), IDOK);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(helps, 1);
+}
+
 TEST_F(MessageBoxTest, WinHelpRecordsTheLastRequest) {
   VokaResetHelpRequests();
   VokaHelpRequest r;

@@ -264,3 +264,43 @@ TEST_F(WindowPaint, PicturesAreWrittenAtExitWhenAsked) {
 }
 
 }  // namespace
+
+TEST_F(WindowPaint, RedrawOffDropsInvalidationUntilTheCallerInvalidatesAgain) {
+  HWND w = MakeTop("R", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+  HWND child = MakeChild(w, 5, 10, 10, 50, 40);
+  HWND list = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE, 80, 10, 100, 80, w,
+                              static_cast<HMENU>(6), 0, nullptr);
+  ASSERT_NE(list, 0u);
+  Pump();
+  Log().clear();
+  // A plain window: its own and its children's invalidation is dropped.
+  EXPECT_EQ(SendMessageA(w, WM_SETREDRAW, FALSE, 0), 0);
+  InvalidateRect(w, nullptr, TRUE);
+  InvalidateRect(child, nullptr, TRUE);
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+  EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(list, nullptr, FALSE));
+  UpdateWindow(w);
+  Pump();
+  EXPECT_TRUE(MessagesOf(w, {WM_PAINT}).empty());
+  EXPECT_TRUE(MessagesOf(child, {WM_PAINT}).empty());
+  // Switched on again nothing paints by itself; the caller invalidates.
+  SendMessageA(w, WM_SETREDRAW, TRUE, 0);
+  Pump();
+  EXPECT_TRUE(MessagesOf(w, {WM_PAINT}).empty());
+  InvalidateRect(w, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(MessagesOf(w, {WM_PAINT}).size(), 1u);
+  // A control with redraw off keeps its items but does not repaint; the
+  // rest of the window goes on painting.
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  EXPECT_EQ(SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two")), 1);
+  EXPECT_FALSE(GetUpdateRect(list, nullptr, FALSE));
+  InvalidateRect(child, nullptr, TRUE);
+  EXPECT_TRUE(GetUpdateRect(child, nullptr, FALSE));
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  EXPECT_TRUE(GetUpdateRect(list, nullptr, FALSE));
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+}

@@ -290,6 +290,24 @@
 #define CB_GETDROPPEDWIDTH 0x015F
 #define CB_SETDROPPEDWIDTH 0x0160
 #define CB_INITSTORAGE 0x0161
+// The dropped list shows at most this many rows (default 30) and scrolls
+// beyond them; until it is sent, the template's list height decides.
+#define CB_SETMINVISIBLE 0x1701
+#define CB_GETMINVISIBLE 0x1702
+
+// LB_DIR / CB_DIR / DlgDirList attributes: DDL_READWRITE lists plain
+// files; the others add read-only, hidden, system and archive files,
+// folders ("[name]") and drives (none on this system); DDL_EXCLUSIVE lists
+// only the kinds named.
+#define DDL_READWRITE 0x0000
+#define DDL_READONLY 0x0001
+#define DDL_HIDDEN 0x0002
+#define DDL_SYSTEM 0x0004
+#define DDL_DIRECTORY 0x0010
+#define DDL_ARCHIVE 0x0020
+#define DDL_POSTMSGS 0x2000
+#define DDL_DRIVES 0x4000
+#define DDL_EXCLUSIVE 0x8000
 
 #define CBN_ERRSPACE (-1)
 #define CBN_SELCHANGE 1

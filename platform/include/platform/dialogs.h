@@ -185,13 +185,28 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 
 // The box is a "#32770" window titled with the caption ("Error" when none)
 // holding a static text (id 0xFFFF) and buttons with the IDOK... ids, so a
-// test-agent step can find it and press one.
+// test-agent step can find it and press one. With MB_HELP a "Help" button
+// (IDHELP) follows the others; pressing it sends WM_HELP with a
+// HELPINFO to the owner and leaves the box open. Help is never the answer:
+// a default-button choice naming it takes the first button instead.
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 inline int MessageBox(HWND h, LPCSTR t, LPCSTR c, UINT f) { return MessageBoxA(h, t, c, f); }
 // How many message boxes were answered by the headless rule (for tests).
 int VokaMessageBoxHeadlessCount(void);
 
 // ------------------------------------------------------------------- help
+// WM_HELP's lParam: what help was asked for.
+#define HELPINFO_WINDOW 0x0001
+#define HELPINFO_MENUITEM 0x0002
+typedef struct tagHELPINFO {
+  UINT cbSize;
+  int iContextType;  // HELPINFO_WINDOW or HELPINFO_MENUITEM
+  int iCtrlId;       // the control (or menu item) id
+  HANDLE hItemHandle;  // the window (or menu) asked about
+  DWORD_PTR dwContextId;
+  POINT MousePos;  // the pointer, screen coordinates
+} HELPINFO, *LPHELPINFO;
+
 #define HELP_CONTEXT 0x0001L
 #define HELP_QUIT 0x0002L
 #define HELP_INDEX 0x0003L

@@ -418,8 +418,17 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SendMessageA(h, WM_KEYDOWN, static_cast<SHORT>(HIWORD(wp)) > 0 ? VK_UP : VK_DOWN, 0);
       }
       return 0;
-    case CB_DIR:
-      return CB_ERR;
+    case CB_DIR: {
+      std::vector<std::string> names;
+      if (!DirectoryListing(static_cast<UINT>(wp), reinterpret_cast<const char*>(lp), &names)) return CB_ERR;
+      LRESULT last = CB_ERR;
+      for (const std::string& n : names) {
+        LRESULT i = SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+        if (i < 0) return i;
+        last = i;
+      }
+      return last;
+    }
     case WM_SETTEXT:
       if (Kind(h) == CBS_DROPDOWNLIST) {
         int i = s->list.Find(-1, text_of(lp), true);

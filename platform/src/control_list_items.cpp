@@ -1,5 +1,8 @@
 #include "control_list_items.h"
 
+#include "platform/controls.h"
+#include "platform/files.h"
+
 #include <cstring>
 
 #include <strings.h>
@@ -50,6 +53,47 @@ LRESULT ListItems::TextLength(int i) const {
   if (!Valid(i)) return -1;
   return has_strings ? static_cast<LRESULT>(items[static_cast<size_t>(i)].text.size())
                      : static_cast<LRESULT>(sizeof(ULONG_PTR));
+}
+
+// A file is listed when every special attribute it has (read-only,
+// hidden, system) was asked for. With DDL_EXCLUSIVE only files having one
+// of the attributes asked for are, or plain files when no attribute and no
+// folders are asked for. Folders need DDL_DIRECTORY.
+bool DirectoryListing(UINT attributes, const char* spec, std::vector<std::string>* names) {
+  if (names == nullptr) return false;
+  names->clear();
+  std::string pattern = spec != nullptr && *spec != '\0' ? spec : "*.*";
+  if (pattern.back() == '/' || pattern.back() == '\\') pattern += "*.*";
+  const DWORD kSpecial = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  const DWORD kKinds = kSpecial | FILE_ATTRIBUTE_ARCHIVE;
+  bool exclusive = (attributes & DDL_EXCLUSIVE) != 0;
+  DWORD asked = attributes & kKinds;
+  std::vector<std::string> folders;
+  WIN32_FIND_DATA fd;
+  HANDLE f = FindFirstFile(pattern.c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) {
+    // A folder that exists but holds nothing matching is an empty listing.
+    std::string folder = pattern;
+    size_t slash = folder.find_last_of("/\\");
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
+    DWORD a = GetFileAttributes(folder.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  do {
+    std::string name = fd.cFileName;
+    DWORD a = fd.dwFileAttributes;
+    if (a & FILE_ATTRIBUTE_DIRECTORY) {
+      if (name != "." && (attributes & DDL_DIRECTORY)) folders.push_back("[" + name + "]");
+      continue;
+    }
+    bool take;
+    if (exclusive) take = (a & asked) != 0 || (asked == 0 && (attributes & DDL_DIRECTORY) == 0 && (a & kSpecial) == 0);
+    else take = (a & kSpecial & ~asked) == 0;
+    if (take) names->push_back(name);
+  } while (FindNextFile(f, &fd));
+  FindClose(f);
+  names->insert(names->end(), folders.begin(), folders.end());
+  return true;
 }
 
 }  // namespace voka

@@ -38,4 +38,10 @@ class ListItems {
   LRESULT TextLength(int i) const;
 };
 
+// The names LB_DIR and CB_DIR add for a path with wildcards and DDL_*
+// attributes: matching files, then matching folders as "[name]" (no "."
+// entry); there are no drives to add. False when the folder cannot be
+// read (or the path is missing).
+bool DirectoryListing(UINT attributes, const char* spec, std::vector<std::string>* names);
+
 }  // namespace voka

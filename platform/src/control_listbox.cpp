@@ -282,9 +282,22 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_INITSTORAGE:
       s->list.items.reserve(s->list.items.size() + std::min<size_t>(wp, 100000));
       return s->list.Count() + static_cast<LRESULT>(std::min<size_t>(wp, 100000));
-    case LB_SETCOUNT:
-    case LB_DIR:
+    case LB_DIR: {
+      // The names go in as added strings, so a sorted list sorts them.
+      std::vector<std::string> names;
+      if (!DirectoryListing(static_cast<UINT>(wp), reinterpret_cast<const char*>(lp), &names)) return LB_ERR;
+      LRESULT last = LB_ERR;
+      for (const std::string& n : names) {
+        LRESULT i = SendMessageA(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+        if (i < 0) return i;
+        last = i;
+      }
+      return last;
+    }
     case LB_ADDFILE:
+      if (lp == 0 || !s->list.has_strings) return LB_ERR;
+      return SendMessageA(h, LB_ADDSTRING, 0, lp);
+    case LB_SETCOUNT:
       return LB_ERR;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {

@@ -1,5 +1,9 @@
 #include "dialog_test_support.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -349,6 +353,85 @@ TEST_F(Lists, DroppedListScrollsWhenItHoldsMoreThanItShows) {
   EXPECT_LE(top, cur);
   EXPECT_GT(top + 12, cur);
   SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class DirLists : public Lists {
+ protected:
+  void SetUp() override {
+    Lists::SetUp();
+    char tmpl[] = "/tmp/voka-dirlist-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    for (const char* n : {"a.txt", "B.txt", "c.dat", "ro.txt"}) {
+      FILE* f = fopen((dir_ + "/" + n).c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      fclose(f);
+    }
+    chmod((dir_ + "/ro.txt").c_str(), 0444);
+    mkdir((dir_ + "/docs").c_str(), 0755);
+    mkdir((dir_ + "/old.txt").c_str(), 0755);
+  }
+  void TearDown() override {
+    Lists::TearDown();
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    (void)!system(cmd.c_str());
+  }
+  std::vector<std::string> Items(HWND h, UINT count_msg = LB_GETCOUNT, UINT get = LB_GETTEXT) {
+    std::vector<std::string> out;
+    int n = static_cast<int>(SendMessageA(h, count_msg, 0, 0));
+    for (int i = 0; i < n; ++i) out.push_back(ItemText(h, i, get));
+    return out;
+  }
+  std::string dir_;
+};
+
+TEST_F(DirLists, ListBoxListsAFolderByPatternAndAttributes) {
+  using V = std::vector<std::string>;
+  struct Case {
+    UINT attrs;
+    const char* pattern;
+    V names;
+  } cases[] = {
+      {DDL_READWRITE, "*.txt", {"a.txt", "B.txt"}},
+      {DDL_READONLY, "*.txt", {"a.txt", "B.txt", "ro.txt"}},
+      {DDL_READONLY | DDL_EXCLUSIVE, "*.*", {"ro.txt"}},
+      {DDL_DIRECTORY, "*.txt", {"a.txt", "B.txt", "[old.txt]"}},
+      {DDL_DIRECTORY, "*.*", {"a.txt", "B.txt", "c.dat", "[..]", "[docs]", "[old.txt]"}},
+      {DDL_DIRECTORY | DDL_EXCLUSIVE, "*", {"[..]", "[docs]", "[old.txt]"}},
+      {DDL_DRIVES, "*.dat", {"c.dat"}},  // no drives here
+      {DDL_READWRITE, "*.none", {}},
+  };
+  for (const Case& c : cases) {
+    HWND lb = CreateWindowExA(0, "ListBox", "", WS_CHILD, 0, 0, 100, 100, MakeTop(), 0, 0, nullptr);
+    std::string spec = dir_ + "/" + c.pattern;
+    LRESULT last = SendMessageA(lb, LB_DIR, c.attrs, reinterpret_cast<LPARAM>(spec.c_str()));
+    EXPECT_EQ(Items(lb), c.names) << c.attrs << " " << c.pattern;
+    EXPECT_EQ(last, static_cast<LRESULT>(c.names.size()) - 1) << c.pattern;  // -1 is LB_ERR
+    DestroyWindow(lb);
+  }
+  // Names join what the list holds; a sorted list sorts them in.
+  HWND sorted = Make("ListBox", LBS_SORT, 20);
+  SendMessageA(sorted, LB_ADDSTRING, 0, S("b.dat"));
+  std::string spec = dir_ + "/*.txt";
+  EXPECT_EQ(SendMessageA(sorted, LB_DIR, DDL_READWRITE, reinterpret_cast<LPARAM>(spec.c_str())), 2);
+  EXPECT_EQ(Items(sorted), (V{"a.txt", "b.dat", "B.txt"}));
+  EXPECT_EQ(SendMessageA(sorted, LB_ADDFILE, 0, S("c.txt")), 3);
+  // A folder that does not exist is an error and adds nothing.
+  std::string missing = dir_ + "/nowhere/*.*";
+  EXPECT_EQ(SendMessageA(sorted, LB_DIR, DDL_DIRECTORY, reinterpret_cast<LPARAM>(missing.c_str())), LB_ERR);
+  EXPECT_EQ(SendMessageA(sorted, LB_GETCOUNT, 0, 0), 4);
+}
+
+TEST_F(DirLists, ComboBoxListsAFolderToo) {
+  HWND cb = Make("ComboBox", CBS_DROPDOWNLIST, 21);
+  std::string spec = dir_ + "/*.txt";
+  EXPECT_EQ(SendMessageA(cb, CB_DIR, DDL_DIRECTORY, reinterpret_cast<LPARAM>(spec.c_str())), 2);
+  EXPECT_EQ(Items(cb, CB_GETCOUNT, CB_GETLBTEXT), (std::vector<std::string>{"a.txt", "B.txt", "[old.txt]"}));
+  std::string missing = dir_ + "/nowhere/*.txt";
+  EXPECT_EQ(SendMessageA(cb, CB_DIR, 0, reinterpret_cast<LPARAM>(missing.c_str())), CB_ERR);
 }
 
 }  // namespace

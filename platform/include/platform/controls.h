@@ -295,10 +295,13 @@
 #define CB_SETMINVISIBLE 0x1701
 #define CB_GETMINVISIBLE 0x1702
 
-// LB_DIR / CB_DIR / DlgDirList attributes: DDL_READWRITE lists plain
-// files; the others add read-only, hidden, system and archive files,
-// folders ("[name]") and drives (none on this system); DDL_EXCLUSIVE lists
-// only the kinds named.
+// LB_DIR / CB_DIR (wParam) attributes. lParam is a path with wildcards;
+// matching files go in, then matching folders as "[name]", each as an added
+// string (sorted in a sorted list); the answer is the index of the last one
+// added, or LB_ERR when nothing was (or the folder cannot be read).
+// DDL_READWRITE lists plain files; the others add read-only, hidden and
+// system files and folders; there are no drives on this system.
+// DDL_EXCLUSIVE lists only the kinds named.
 #define DDL_READWRITE 0x0000
 #define DDL_READONLY 0x0001
 #define DDL_HIDDEN 0x0002

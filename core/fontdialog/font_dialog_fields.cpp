@@ -4,6 +4,7 @@
 #include "core/dialogs/message_boxes.h"
 #include "core/fontdialog/font_dialog_internal.h"
 #include "core/fonts/font_list.h"
+#include "core/strings/string_copy.h"
 #include "core/textedit/in_place_edit.h"
 
 #include <cstdio>
@@ -181,7 +182,7 @@ void QELFontDlgRead(QELWindowRecord* record) {
   GetDlgItemTextA(dialog, kQELFontFace, face, sizeof face);
   qelFontDlgSelectText(dialog, kQELFontFace, face);
   std::memset(s.working.face, 0, sizeof s.working.face);
-  std::strncpy(s.working.face, face, kFaceChars);
+  QELstrncpy(s.working.face, face, kFaceChars);
 
   char size[kSizeChars + 1] = {};
   QELGetDlgItemText(record, kQELFontSize, size, kSizeChars);
@@ -214,7 +215,7 @@ int32_t QELFontDlgValidate(QELWindowRecord* record) {
     if (page) {
       if (!multiple) error = kQELFontFace;
     } else {
-      std::strncpy(face, s.working.face, kFaceChars);
+      QELstrncpy(face, s.working.face, kFaceChars);
       qelFontDlgSelectText(dialog, kQELFontFace, face);
       keep_face = face[0] == 0;
     }

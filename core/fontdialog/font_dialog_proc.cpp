@@ -6,6 +6,7 @@
 #include "core/fontdialog/font_dialog_internal.h"
 #include "core/fonts/font_list.h"
 #include "core/framework/framework_messages.h"
+#include "core/strings/string_copy.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,7 +38,7 @@ bool FaceChosen(QELWindowRecord* record) {
   face[32] = 0;
   qelFontDlgSelectText(record->window, kQELFontFace, face);
   std::memset(s.working.face, 0, sizeof s.working.face);
-  std::strncpy(s.working.face, face, 32);
+  QELstrncpy(s.working.face, face, 32);
   char former[20] = {};
   GetDlgItemTextA(record->window, kQELFontSize, former, sizeof former);
   qelFontDlgFillSizes(record->window, face);

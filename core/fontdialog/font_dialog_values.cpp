@@ -2,6 +2,7 @@
 // visit and read back after it, and the modal run itself.
 #include "core/dialogs/dialog_engine.h"
 #include "core/fontdialog/font_dialog_internal.h"
+#include "core/strings/string_copy.h"
 
 #include <cstring>
 
@@ -10,8 +11,8 @@ namespace {
 constexpr size_t kStoredFaceChars = 33;
 
 void CopyFace(char* to, const char* from) {
-  std::strncpy(to, from, kStoredFaceChars);
-  to[kStoredFaceChars] = 0;
+  std::memset(to, 0, kStoredFaceChars + 1);
+  QELstrncpy(to, from, kStoredFaceChars);
 }
 
 }  // namespace

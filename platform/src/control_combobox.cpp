@@ -82,6 +82,37 @@ void PlaceEdit(HWND h, ComboState* s) {
 
 int RowHeight(HWND h, ComboState* s) { return s->item_height > 0 ? s->item_height : CtlLineHeight(h) + 2; }
 
+bool Variable(HWND h) { return (CtlStyle(h) & CBS_OWNERDRAWVARIABLE) != 0; }
+
+// Row i of the dropped list: its own height in a list of variable height.
+int RowHeightOf(HWND h, ComboState* s, int i) {
+  if (Variable(h) && s->list.Valid(i) && s->list.items[static_cast<size_t>(i)].height > 0)
+    return s->list.items[static_cast<size_t>(i)].height;
+  return RowHeight(h, s);
+}
+
+// The row of the dropped list at y, from its top row.
+int RowAt(HWND h, ComboState* s, int y) {
+  int i = s->top;
+  for (int bottom = RowHeightOf(h, s, i); y >= bottom && i < s->list.Count(); bottom += RowHeightOf(h, s, i)) ++i;
+  return i;
+}
+
+// Asks the parent for a new item's height in a list of variable height.
+void MeasureRow(HWND h, ComboState* s, int i) {
+  if (!Variable(h) || !s->list.Valid(i)) return;
+  const ListItem& it = s->list.items[static_cast<size_t>(i)];
+  MEASUREITEMSTRUCT mis = {};
+  mis.CtlType = ODT_COMBOBOX;
+  mis.CtlID = static_cast<UINT>(CtlId(h));
+  mis.itemID = static_cast<UINT>(i);
+  mis.itemHeight = static_cast<UINT>(RowHeight(h, s));
+  mis.itemData = s->list.has_strings ? reinterpret_cast<ULONG_PTR>(it.text.c_str()) : it.data;
+  SendMessageA(GetParent(h), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+  if ((s = States().Get(h)) == nullptr || !s->list.Valid(i)) return;
+  s->list.items[static_cast<size_t>(i)].height = std::clamp(static_cast<int>(mis.itemHeight), 1, 255);
+}
+
 // How many rows the dropped list may show: CB_SETMINVISIBLE's number once
 // sent, else what the height given at creation leaves below the field
 // (eight rows when it leaves nothing).
@@ -100,7 +131,8 @@ void OpenList(HWND h, ComboState* s) {
   RECT r;
   GetWindowRect(h, &r);
   s->rows = std::clamp(s->list.Count(), 1, std::max(1, RowsAllowed(h, s)));
-  int height = s->rows * RowHeight(h, s) + 2;
+  int height = 2;
+  for (int i = 0; i < s->rows; ++i) height += RowHeightOf(h, s, i);
   s->top = 0;
   ShowCur(s);
   HWND list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", WS_POPUP | WS_BORDER, r.left,
@@ -244,8 +276,11 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         mis.itemID = static_cast<UINT>(-1);
         mis.itemHeight = static_cast<UINT>(CtlLineHeight(h));
         SendMessageA(GetParent(h), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        // A list of variable height asks for each item as it comes; the
+        // field's height stands for rows not yet measured.
         mis.itemID = 0;
-        SendMessageA(GetParent(h), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        if (!Variable(h)) SendMessageA(GetParent(h), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        if ((s = States().Get(h)) == nullptr) return -1;
         s->item_height = static_cast<int>(mis.itemHeight);
       }
       if (Kind(h) != CBS_DROPDOWNLIST) {
@@ -304,6 +339,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (msg == CB_INSERTSTRING && (at < -1 || at > s->list.Count())) return CB_ERR;
       int i = s->list.Insert(at, t, data);
       if (s->cur >= i) ++s->cur;
+      MeasureRow(h, s, i);
       return i;
     }
     case CB_DELETESTRING: {
@@ -365,9 +401,19 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return CB_OKAY;
     case CB_GETITEMHEIGHT:
+      // -1 is the field; an index names a row of a list of variable height.
+      if (Variable(h) && static_cast<int>(wp) != -1) {
+        if (!s->list.Valid(static_cast<int>(wp))) return CB_ERR;
+        return RowHeightOf(h, s, static_cast<int>(wp));
+      }
       return RowHeight(h, s);
     case CB_SETITEMHEIGHT:
       if (lp <= 0 || lp > 255) return CB_ERR;
+      if (Variable(h) && static_cast<int>(wp) != -1) {
+        if (!s->list.Valid(static_cast<int>(wp))) return CB_ERR;
+        s->list.items[wp].height = static_cast<int>(lp);
+        return 0;
+      }
       s->item_height = static_cast<int>(lp);
       return 0;
     case CB_LIMITTEXT:
@@ -586,7 +632,8 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
           DrawBar(dc, rc, s);
           rc.right -= GetSystemMetrics(SM_CXVSCROLL);
         }
-        for (int i = s->top, y = 0; i < s->list.Count() && y < rc.bottom; ++i, y += ih) {
+        for (int i = s->top, y = 0; i < s->list.Count() && y < rc.bottom; y += ih, ++i) {
+          ih = RowHeightOf(combo, s, i);
           RECT r = {0, y, rc.right, y + ih};
           const ListItem& it = s->list.items[static_cast<size_t>(i)];
           bool sel = i == s->cur;
@@ -663,7 +710,7 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         s->bar_press = false;
         return 0;
       }
-      int i = s->top + GET_Y_LPARAM(lp) / std::max(1, RowHeight(combo, s));
+      int i = RowAt(combo, s, GET_Y_LPARAM(lp));
       if (s->list.Valid(i)) {
         if (i != s->cur) {
           SetCur(combo, s, i);

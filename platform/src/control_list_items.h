@@ -14,6 +14,7 @@ struct ListItem {
   std::string text;
   ULONG_PTR data = 0;
   bool selected = false;
+  int height = 0;  // rows of variable height: this row's (0: the list's)
 };
 
 class ListItems {

@@ -1,5 +1,6 @@
 // The "ListBox" class: single, multiple and extended selection, sorted
-// lists, owner-drawn items (fixed height), item data and the LB_ searches.
+// lists, owner-drawn items (of fixed or variable height), item data and
+// the LB_ searches.
 #include "control_internal.h"
 #include "control_list_items.h"
 
@@ -35,6 +36,50 @@ int Height(HWND h, ListBoxState* s) {
   return s->item_height;
 }
 
+bool Variable(HWND h) { return (Style(h) & LBS_OWNERDRAWVARIABLE) != 0; }
+
+// The height of row i: its own in a list of variable height.
+int RowHeight(HWND h, ListBoxState* s, int i) {
+  if (Variable(h) && s->list.Valid(i) && s->list.items[static_cast<size_t>(i)].height > 0)
+    return s->list.items[static_cast<size_t>(i)].height;
+  return Height(h, s);
+}
+
+// The top of row i relative to the client area (rows above the top one
+// are above it, at negative offsets).
+int RowTop(HWND h, ListBoxState* s, int i) {
+  int y = 0;
+  for (int k = s->top; k < i; ++k) y += RowHeight(h, s, k);
+  for (int k = i; k < s->top; ++k) y -= RowHeight(h, s, k);
+  return y;
+}
+
+// The row at client y (may be past the last item); y below 0 gives top - 1.
+int RowAt(HWND h, ListBoxState* s, int y) {
+  if (y < 0) return s->top - 1;
+  int i = s->top;
+  for (int bottom = RowHeight(h, s, i); y >= bottom; bottom += RowHeight(h, s, i)) {
+    ++i;
+    if (i >= s->list.Count()) return i + (y - bottom) / std::max(1, Height(h, s));
+  }
+  return i;
+}
+
+// Asks the parent for a new row's height in a list of variable height.
+void MeasureRow(HWND h, ListBoxState* s, int i) {
+  if (!Variable(h) || !s->list.Valid(i)) return;
+  ListItem& it = s->list.items[static_cast<size_t>(i)];
+  MEASUREITEMSTRUCT mis = {};
+  mis.CtlType = ODT_LISTBOX;
+  mis.CtlID = static_cast<UINT>(CtlId(h));
+  mis.itemID = static_cast<UINT>(i);
+  mis.itemHeight = static_cast<UINT>(Height(h, s));
+  mis.itemData = s->list.has_strings ? reinterpret_cast<ULONG_PTR>(it.text.c_str()) : it.data;
+  SendMessageA(GetParent(h), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+  if ((s = States().Get(h)) == nullptr || !s->list.Valid(i)) return;
+  s->list.items[static_cast<size_t>(i)].height = std::clamp(static_cast<int>(mis.itemHeight), 1, 255);
+}
+
 void Notify(HWND h, int code) {
   if (Style(h) & LBS_NOTIFY) CtlNotify(h, code);
 }
@@ -55,9 +100,8 @@ void Paint(HWND h, HDC dc, ListBoxState* s) {
   GetClientRect(h, &rc);
   HBRUSH bg = CtlColorBrush(h, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW);
   FillRect(dc, &rc, bg);
-  int ih = Height(h, s);
-  for (int i = s->top, y = 0; i < s->list.Count() && y < rc.bottom; ++i, y += ih) {
-    RECT r = {0, y, rc.right, y + ih};
+  for (int i = s->top, y = 0; i < s->list.Count() && y < rc.bottom; y += RowHeight(h, s, i), ++i) {
+    RECT r = {0, y, rc.right, y + RowHeight(h, s, i)};
     const ListItem& it = s->list.items[static_cast<size_t>(i)];
     bool sel = Multi(h) ? it.selected : i == s->cur;
     if (OwnerDraw(h)) {
@@ -107,7 +151,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE: {
       s->list.has_strings = !OwnerDraw(h) || (Style(h) & LBS_HASSTRINGS);
-      if (OwnerDraw(h)) {
+      // A list of variable height asks for each row as it comes.
+      if (OwnerDraw(h) && !Variable(h)) {
         MEASUREITEMSTRUCT mis = {};
         mis.CtlType = ODT_LISTBOX;
         mis.CtlID = static_cast<UINT>(CtlId(h));
@@ -129,6 +174,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (msg == LB_INSERTSTRING && (at < -1 || at > s->list.Count())) return LB_ERR;
       int i = s->list.Insert(at, t, data);
       if (!Multi(h) && s->cur >= i) ++s->cur;
+      MeasureRow(h, s, i);
+      if ((s = States().Get(h)) == nullptr) return LB_ERR;
       InvalidateRect(h, nullptr, TRUE);
       return i;
     }
@@ -246,10 +293,20 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s->anchor = static_cast<int>(wp);
       return 0;
     case LB_GETITEMHEIGHT:
+      // wParam names the row in a list of variable height.
+      if (Variable(h)) {
+        if (!s->list.Valid(static_cast<int>(wp))) return s->list.Count() == 0 ? Height(h, s) : LB_ERR;
+        return RowHeight(h, s, static_cast<int>(wp));
+      }
       return Height(h, s);
     case LB_SETITEMHEIGHT:
       if (LOWORD(lp) == 0 || LOWORD(lp) > 255) return LB_ERR;
-      s->item_height = LOWORD(lp);
+      if (Variable(h)) {
+        if (!s->list.Valid(static_cast<int>(wp))) return LB_ERR;
+        s->list.items[wp].height = LOWORD(lp);
+      } else {
+        s->item_height = LOWORD(lp);
+      }
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     case LB_GETITEMRECT: {
@@ -257,14 +314,13 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!s->list.Valid(i) || lp == 0) return LB_ERR;
       RECT rc;
       GetClientRect(h, &rc);
-      int ih = Height(h, s);
-      *reinterpret_cast<RECT*>(lp) = {0, (i - s->top) * ih, rc.right, (i - s->top + 1) * ih};
+      int y = RowTop(h, s, i);
+      *reinterpret_cast<RECT*>(lp) = {0, y, rc.right, y + RowHeight(h, s, i)};
       return 0;
     }
     case LB_ITEMFROMPOINT: {
-      int ih = Height(h, s);
       int y = GET_Y_LPARAM(lp);
-      int i = s->top + (y >= 0 ? y / ih : -1);
+      int i = RowAt(h, s, y);
       RECT rc;
       GetClientRect(h, &rc);
       bool outside = y < 0 || y >= rc.bottom || !s->list.Valid(i);
@@ -302,7 +358,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (GetFocus() != h) SetFocus(h);
-      int i = s->top + GET_Y_LPARAM(lp) / Height(h, s);
+      int i = RowAt(h, s, GET_Y_LPARAM(lp));
       if (!s->list.Valid(i)) return 0;
       if (msg == WM_LBUTTONDBLCLK) {
         Notify(h, LBN_DBLCLK);

@@ -435,3 +435,73 @@ TEST_F(DirLists, ComboBoxListsAFolderToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lists, RowsOfVariableHeightAreMeasuredOneByOne) {
+  HWND parent = MakeTop("Var", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+  std::vector<std::pair<int, ULONG_PTR>> measured;  // (control, item) asked
+  std::vector<RECT> drawn;
+  wintest::Handlers()[parent] = [&](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT* r) {
+    if (msg == WM_MEASUREITEM) {
+      auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+      measured.push_back({static_cast<int>(m->itemID), m->itemData});
+      m->itemHeight = m->itemID == static_cast<UINT>(-1) ? 20 : 10 + 5 * m->itemID;
+    } else if (msg == WM_DRAWITEM) {
+      auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+      if (d->CtlType == ODT_LISTBOX) drawn.push_back(d->rcItem);
+    } else {
+      return false;
+    }
+    *r = TRUE;
+    return true;
+  };
+  HWND lb = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE, 0, 0, 100, 200,
+                            parent, static_cast<HMENU>(30), 0, nullptr);
+  EXPECT_TRUE(measured.empty());  // nothing to measure yet
+  for (ULONG_PTR d : {100u, 101u, 102u, 103u}) SendMessageA(lb, LB_ADDSTRING, 0, static_cast<LPARAM>(d));
+  EXPECT_EQ(measured, (std::vector<std::pair<int, ULONG_PTR>>{{0, 100}, {1, 101}, {2, 102}, {3, 103}}));
+  EXPECT_EQ(SendMessageA(lb, LB_GETITEMHEIGHT, 2, 0), 20);
+  RECT r;
+  ASSERT_EQ(SendMessageA(lb, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r)), 0);
+  EXPECT_EQ(r.top, 25);
+  EXPECT_EQ(r.bottom, 45);
+  EXPECT_EQ(LOWORD(SendMessageA(lb, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 30))), 2);
+  EXPECT_EQ(LOWORD(SendMessageA(lb, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 24))), 1);
+  UpdateWindow(lb);
+  ASSERT_EQ(drawn.size(), 4u);
+  EXPECT_EQ(drawn[3].top, 45);
+  EXPECT_EQ(drawn[3].bottom, 70);
+  // A click lands on the row under it, whatever the rows above measure.
+  VokaAgentClick(lb, 5, 44, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 2);
+  // One row's new height moves the rows below it.
+  EXPECT_EQ(SendMessageA(lb, LB_SETITEMHEIGHT, 1, MAKELPARAM(30, 0)), 0);
+  SendMessageA(lb, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.top, 40);
+  EXPECT_EQ(SendMessageA(lb, LB_SETITEMHEIGHT, 9, MAKELPARAM(30, 0)), LB_ERR);
+  // The rows scroll by whole items.
+  SendMessageA(lb, LB_SETTOPINDEX, 2, 0);
+  SendMessageA(lb, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.top, 20);
+
+  // A combo box of variable height asks for its field, then for each item.
+  measured.clear();
+  HWND cb = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE,
+                            120, 0, 100, 200, parent, static_cast<HMENU>(31), 0, nullptr);
+  for (ULONG_PTR d : {200u, 201u, 202u}) SendMessageA(cb, CB_ADDSTRING, 0, static_cast<LPARAM>(d));
+  EXPECT_EQ(measured, (std::vector<std::pair<int, ULONG_PTR>>{{-1, 0}, {0, 200}, {1, 201}, {2, 202}}));
+  EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 20);
+  EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, 1, 0), 15);
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  HWND list = VokaAgentFindWindow("ComboLBox", nullptr);
+  ASSERT_NE(list, 0u);
+  GetClientRect(list, &r);
+  EXPECT_EQ(r.bottom, 10 + 15 + 20);
+  VokaAgentClick(list, 5, 27, VOKA_BUTTON_LEFT);  // in the third row (25..45)
+  Pump();
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 2);
+}
+
+}  // namespace

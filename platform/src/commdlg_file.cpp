@@ -137,13 +137,110 @@ std::string Title(FileDlg* fd) {
   return fd->save ? "Save As" : "Open";
 }
 
+bool MultiSelect(const FileDlg* fd) { return (fd->ofn->Flags & OFN_ALLOWMULTISELECT) != 0; }
+
+// The names of a field holding several quoted names ("a.skc" "b.skc");
+// empty when the field holds one name (quoted or not). A name with a
+// folder part is refused (empty).
+std::vector<std::string> QuotedNames(const std::string& text) {
+  std::vector<std::string> names;
+  size_t p = 0;
+  while (true) {
+    p = text.find_first_not_of(' ', p);
+    if (p == std::string::npos) break;
+    if (text[p] != '"') return {};
+    size_t q = text.find('"', p + 1);
+    if (q == std::string::npos) return {};
+    std::string n = text.substr(p + 1, q - p - 1);
+    if (n.empty() || n.find_first_of("/\\") != std::string::npos) return {};
+    names.push_back(n);
+    p = q + 1;
+  }
+  return names.size() >= 2 ? names : std::vector<std::string>();
+}
+
+// Several files chosen at once: the buffer gets the folder, a NUL, each
+// name followed by a NUL, and one more NUL; nFileOffset points at the first
+// name.
+void AcceptSeveral(HWND dlg, FileDlg* fd, const std::vector<std::string>& names) {
+  OPENFILENAMEA* ofn = fd->ofn;
+  std::string title = Title(fd);
+  for (const std::string& n : names) {
+    if ((ofn->Flags & OFN_FILEMUSTEXIST) && !Exists(Join(fd->dir, n))) {
+      MessageBoxA(dlg, (n + "\nFile not found.\nCheck the file name and try again.").c_str(), title.c_str(),
+                  MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+  }
+  std::string out = fd->dir;
+  out.push_back('\0');
+  for (const std::string& n : names) {
+    out += n;
+    out.push_back('\0');
+  }
+  out.push_back('\0');
+  if (fd->explorer) {
+    if (NotifyChild(fd, dlg, CDN_FILEOK, out.c_str()) != 0) return;
+  } else if (fd->fileok_msg != 0 && CallHook(fd, dlg, fd->fileok_msg, 0, reinterpret_cast<LPARAM>(ofn)) != 0) {
+    return;
+  }
+  if (ofn->lpstrFile == nullptr || out.size() > ofn->nMaxFile) {
+    if (ofn->lpstrFile != nullptr && ofn->nMaxFile >= 2) {
+      WORD need = static_cast<WORD>(std::min<size_t>(out.size(), 0xFFFF));
+      memcpy(ofn->lpstrFile, &need, 2);
+    }
+    fd->too_small = true;
+    EndDialog(dlg, IDCANCEL);
+    return;
+  }
+  memcpy(ofn->lpstrFile, out.data(), out.size());
+  ofn->nFileOffset = static_cast<WORD>(std::min<size_t>(fd->dir.size() + 1, 0xFFFF));
+  ofn->nFileExtension = 0;
+  if (ofn->lpstrFileTitle != nullptr && ofn->nMaxFileTitle > 0) ofn->lpstrFileTitle[0] = '\0';
+  if (IsDlgButtonChecked(dlg, chx1)) ofn->Flags |= OFN_READONLY;
+  else ofn->Flags &= ~static_cast<DWORD>(OFN_READONLY);
+  if (!(ofn->Flags & OFN_NOCHANGEDIR)) SetCurrentDirectory(fd->dir.c_str());
+  EndDialog(dlg, IDOK);
+}
+
+// The field shows what is chosen in the file list: one name as it is,
+// several quoted.
+void ShowChosen(HWND dlg) {
+  HWND lb = GetDlgItem(dlg, lst1);
+  int n = static_cast<int>(SendMessageA(lb, LB_GETSELCOUNT, 0, 0));
+  if (n <= 0) return;
+  std::vector<int> sel(static_cast<size_t>(n));
+  n = static_cast<int>(SendMessageA(lb, LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(sel.data())));
+  std::string text;
+  for (int k = 0; k < n; ++k) {
+    int i = sel[static_cast<size_t>(k)];
+    if (SendMessageA(lb, LB_GETTEXTLEN, i, 0) >= MAX_PATH) continue;
+    char name[MAX_PATH];
+    SendMessageA(lb, LB_GETTEXT, i, reinterpret_cast<LPARAM>(name));
+    if (n == 1) text = name;
+    else text += (text.empty() ? "\"" : " \"") + std::string(name) + "\"";
+  }
+  SetDlgItemTextA(dlg, edt1, text.c_str());
+}
+
 void Accept(HWND dlg, FileDlg* fd) {
   OPENFILENAMEA* ofn = fd->ofn;
-  char buf[MAX_PATH * 2] = {};
+  char buf[MAX_PATH * 8] = {};
   GetDlgItemTextA(dlg, edt1, buf, sizeof buf);
   std::string text = buf;
   while (!text.empty() && text.back() == ' ') text.pop_back();
   if (text.empty()) return;
+  if (MultiSelect(fd) && !fd->save && text.find('"') != std::string::npos) {
+    std::vector<std::string> names = QuotedNames(text);
+    if (!names.empty()) {
+      AcceptSeveral(dlg, fd, names);
+      return;
+    }
+    // One quoted name is that name.
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"' &&
+        text.find('"', 1) == text.size() - 1)
+      text = text.substr(1, text.size() - 2);
+  }
   if (text.find_first_of("*?") != std::string::npos) {  // a pattern: list by it
     fd->pattern = text;
     Refill(dlg, fd);
@@ -289,6 +386,12 @@ INT_PTR CALLBACK FileProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Accept(h, fd);
       } else if (id == IDCANCEL) {
         EndDialog(h, IDCANCEL);
+      } else if (id == lst1 && code == LBN_SELCHANGE && MultiSelect(fd) && !fd->save) {
+        ShowChosen(h);
+        NotifyChild(fd, h, CDN_SELCHANGE, nullptr);
+      } else if (id == lst1 && code == LBN_DBLCLK && MultiSelect(fd) && !fd->save) {
+        ShowChosen(h);
+        Accept(h, fd);
       } else if (id == lst1 && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
         char name[MAX_PATH];
         int i = static_cast<int>(SendDlgItemMessageA(h, lst1, LB_GETCURSEL, 0, 0));
@@ -347,7 +450,9 @@ DlgSpec StandardLayout(FileDlg* fd) {
   DlgSpec d = CdDialog(Title(fd), 280, 164);
   d.items.push_back(CdItem(0x82, SS_LEFT, 6, 6, 90, 9, stc3, "File &name:"));
   d.items.push_back(CdItem(0x81, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 6, 16, 90, 12, edt1));
-  d.items.push_back(CdItem(0x83, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 6, 32, 90, 68, lst1));
+  DWORD files_style = WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY;
+  if ((fd->ofn->Flags & OFN_ALLOWMULTISELECT) && !fd->save) files_style |= LBS_EXTENDEDSEL;
+  d.items.push_back(CdItem(0x83, files_style, 6, 32, 90, 68, lst1));
   d.items.push_back(CdItem(0x82, SS_LEFT, 110, 6, 50, 9, -1, "&Folders:"));
   d.items.push_back(CdItem(0x82, SS_LEFT | SS_NOPREFIX, 110, 16, 92, 9, stc1));
   d.items.push_back(CdItem(0x83, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 110, 32, 92, 68, lst2));

@@ -364,6 +364,26 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Notify(h, LBN_DBLCLK);
         return 0;
       }
+      if ((Style(h) & LBS_EXTENDEDSEL) && (wp & (MK_SHIFT | MK_CONTROL))) {
+        // Ctrl toggles one item; Shift takes the run from the anchor (and
+        // keeps the rest with Ctrl too).
+        if (wp & MK_SHIFT) {
+          int a = s->list.Valid(s->anchor) ? s->anchor : i;
+          if (!(wp & MK_CONTROL))
+            for (ListItem& it : s->list.items) it.selected = false;
+          for (int k = std::min(a, i); k <= std::max(a, i); ++k) s->list.items[static_cast<size_t>(k)].selected = true;
+          s->anchor = a;
+        } else {
+          ListItem& it = s->list.items[static_cast<size_t>(i)];
+          it.selected = !it.selected;
+          s->anchor = i;
+        }
+        s->cur = i;
+        InvalidateRect(h, nullptr, TRUE);
+        Notify(h, LBN_SELCHANGE);
+        return 0;
+      }
+      if (Style(h) & LBS_EXTENDEDSEL) s->anchor = i;
       Select(h, s, i, true);
       return 0;
     }

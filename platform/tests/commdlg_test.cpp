@@ -354,3 +354,82 @@ TEST_F(CommonDialogs, PicturesOfTheDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommonDialogs, OpenWithSeveralFilesChosen) {
+  Touch("d.skc");
+  OPENFILENAMEA o = Ofn(OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
+  // Clicks in the file list: one, then Shift to the third, Ctrl off the second.
+  std::string field;
+  VokaAgentWhenWindow("#32770", "Open", [&](HWND dlg) {
+    HWND lb = GetDlgItem(dlg, lst1);
+    ASSERT_EQ(SendMessageA(lb, LB_GETCOUNT, 0, 0), 3);  // a, b, d
+    RECT r;
+    SendMessageA(lb, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    int row = r.bottom - r.top;
+    VokaAgentClick(lb, 5, row / 2, VOKA_BUTTON_LEFT);
+    VokaAgentKey(VK_SHIFT, true);
+    VokaAgentClick(lb, 5, 2 * row + row / 2, VOKA_BUTTON_LEFT);
+    VokaAgentKey(VK_SHIFT, false);
+    VokaAgentKey(VK_CONTROL, true);
+    VokaAgentClick(lb, 5, row + row / 2, VOKA_BUTTON_LEFT);
+    VokaAgentKey(VK_CONTROL, false);
+    VokaAgentAddStep([&, dlg] {
+      char buf[256];
+      GetDlgItemTextA(dlg, edt1, buf, sizeof buf);
+      field = buf;
+      Press(dlg, IDOK);
+    });
+  });
+  ASSERT_TRUE(GetOpenFileNameA(&o));
+  EXPECT_EQ(field, "\"a.skc\" \"d.skc\"");
+  // The folder, a NUL, the names each with a NUL, and a second NUL.
+  std::string expected = dir_ + std::string("\0a.skc\0d.skc\0\0", 15);
+  EXPECT_EQ(std::string(file_, expected.size()), expected);
+  EXPECT_EQ(o.nFileOffset, dir_.size() + 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+
+  // Typed names work as well; one name alone comes back as one path.
+  o = Ofn(OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_NOCHANGEDIR);
+  VokaAgentWhenWindow("#32770", "Open", [](HWND dlg) {
+    SetDlgItemTextA(dlg, edt1, "\"b.skc\"");
+    Press(dlg, IDOK);
+  });
+  ASSERT_TRUE(GetOpenFileNameA(&o));
+  EXPECT_EQ(std::string(file_), dir_ + "/b.skc");
+  EXPECT_STREQ(file_ + o.nFileOffset, "b.skc");
+}
+
+TEST_F(CommonDialogs, SeveralFilesRefusedWhenOneIsMissingOrTheBufferIsSmall) {
+  OPENFILENAMEA o = Ofn(OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
+  bool warned = false;
+  VokaAgentWhenWindow("#32770", "Open", [&](HWND dlg) {
+    SetDlgItemTextA(dlg, edt1, "\"a.skc\" \"gone.skc\"");
+    Press(dlg, IDOK);
+    VokaAgentAddStep([&, dlg] {
+      HWND box = GetActiveWindow();
+      ASSERT_NE(box, dlg);
+      char text[256];
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      warned = strstr(text, "gone.skc") != nullptr;
+      Press(box, IDOK);
+      VokaAgentAddStep([dlg] { Press(dlg, IDCANCEL); });
+    });
+  });
+  EXPECT_FALSE(GetOpenFileNameA(&o));
+  EXPECT_TRUE(warned);
+  o = Ofn(OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_NOCHANGEDIR);
+  o.nMaxFile = static_cast<DWORD>(dir_.size() + 8);  // room for the folder, not the names
+  VokaAgentWhenWindow("#32770", "Open", [](HWND dlg) {
+    SetDlgItemTextA(dlg, edt1, "\"a.skc\" \"b.skc\"");
+    Press(dlg, IDOK);
+  });
+  EXPECT_FALSE(GetOpenFileNameA(&o));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+  WORD need;
+  memcpy(&need, file_, 2);
+  EXPECT_EQ(need, dir_.size() + 1 + 6 + 6 + 1);
+}
+
+}  // namespace

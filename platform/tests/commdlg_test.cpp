@@ -312,6 +312,47 @@ TEST_F(CommonDialogs, ChooseColorAnsweredByTheAgent) {
   EXPECT_EQ(cc.rgbResult, RGB(200, 100, 50));
 }
 
+TEST_F(CommonDialogs, ChooseColorSwatchesAreClickable) {
+  COLORREF custom[16] = {};
+  custom[3] = RGB(10, 20, 30);
+  CHOOSECOLORA cc = {};
+  cc.lStructSize = sizeof cc;
+  cc.lpCustColors = custom;
+  std::vector<std::string> fields;
+  auto read = [&fields](HWND dlg) {
+    std::string v;
+    for (int id : {COLOR_RED_FIELD, COLOR_GREEN_FIELD, COLOR_BLUE_FIELD}) {
+      char buf[8];
+      GetDlgItemTextA(dlg, id, buf, sizeof buf);
+      v += std::string(buf) + " ";
+    }
+    fields.push_back(v);
+  };
+  VokaAgentWhenWindow("#32770", "Color", [&](HWND dlg) {
+    Press(dlg, 787);  // the last basic colour: white
+    VokaAgentAddStep([&, dlg] {
+      read(dlg);
+      Press(dlg, 780);  // the first grey: black
+      VokaAgentAddStep([&, dlg] {
+        read(dlg);
+        Press(dlg, 723);  // a custom colour
+        VokaAgentAddStep([&, dlg] {
+          read(dlg);
+          Press(dlg, 742);  // a basic colour, then OK
+          Press(dlg, IDOK);
+        });
+      });
+    });
+  });
+  ASSERT_TRUE(ChooseColorA(&cc));
+  EXPECT_EQ(fields, (std::vector<std::string>{"255 255 255 ", "0 0 0 ", "10 20 30 "}));
+  // The basic colours differ from one another and from the greys.
+  EXPECT_NE(cc.rgbResult, RGB(10, 20, 30));
+  EXPECT_NE(GetRValue(cc.rgbResult) == GetGValue(cc.rgbResult) && GetGValue(cc.rgbResult) == GetBValue(cc.rgbResult),
+            true);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 }  // namespace
 
 namespace {

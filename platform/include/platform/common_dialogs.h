@@ -145,6 +145,9 @@ typedef struct _OFNOTIFYA {
 #define COLOR_GREEN_FIELD 707
 #define COLOR_BLUE_FIELD 708
 #define COLOR_ADD_CUSTOM 712
+// The colour dialog's swatches are owner-drawn buttons: the custom colours
+// are 720-735, the basic colours (eight columns, six rows, the last greys
+// from black to white) 740-787.
 
 typedef struct tagCHOOSECOLORA {
   DWORD lStructSize;

@@ -1,5 +1,6 @@
 // The tree view ("SysTreeView32"): items in a tree, expanded and
-// collapsed, one selected, with the TVN_ notifications to the parent.
+// collapsed, one selected, labels edited in place, with the TVN_
+// notifications to the parent.
 // Item handles are numbers of this control's items, never addresses.
 #include "control_internal.h"
 
@@ -32,7 +33,14 @@ struct TreeState {
   int indent = 16;
   HFONT font = 0;
   bool focus = false;
+  HWND edit = 0;           // the label being edited
+  uintptr_t edit_item = 0;
+  bool ending = false;     // the edit is being ended (no second end)
+  WNDPROC edit_proc = nullptr;  // the field's own procedure
 };
+
+constexpr UINT_PTR kEditTimer = 0x7E01;
+constexpr int kEditId = 1;
 
 ControlStates<TreeState>& States() {
   static ControlStates<TreeState> s;
@@ -301,6 +309,120 @@ uintptr_t ItemAtY(HWND h, TreeState* s, int y) {
   return i < v.size() ? v[i] : 0;
 }
 
+int LabelX(HWND h, TreeState* s, uintptr_t id) {
+  return 2 + (Depth(s, id) + ((CtlStyle(h) & TVS_LINESATROOT) ? 1 : 0)) * s->indent;
+}
+
+// The item's row from the top of the client area; -1 when not shown.
+int RowOf(TreeState* s, uintptr_t id) {
+  std::vector<uintptr_t> v = VisibleList(s);
+  auto pos = std::find(v.begin(), v.end(), id);
+  if (pos == v.end()) return -1;
+  auto start = std::find(v.begin(), v.end(), s->first_visible);
+  long row = static_cast<long>(pos - v.begin()) - (start == v.end() ? 0 : static_cast<long>(start - v.begin()));
+  return row < 0 ? -1 : static_cast<int>(row);
+}
+
+LRESULT LabelNotify(HWND h, TreeState* s, UINT code, uintptr_t id, const char* text) {
+  NMTVDISPINFOA di = {};
+  FillItem(s, id, &di.item);
+  di.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_TEXT;
+  std::string copy = text != nullptr ? text : "";
+  di.item.pszText = text != nullptr ? copy.data() : nullptr;
+  di.item.cchTextMax = static_cast<int>(copy.size() + 1);
+  return CtlNotifyHdr(h, code, &di.hdr);
+}
+
+// Ends the edit: the parent hears the new text (null when cancelled) and
+// the label takes it when the parent agrees.
+void EndEdit(HWND h, bool cancel) {
+  TreeState* s = States().Get(h);
+  if (s == nullptr || s->edit == 0 || s->ending) return;
+  s->ending = true;
+  HWND edit = s->edit;
+  uintptr_t id = s->edit_item;
+  int n = GetWindowTextLengthA(edit);
+  std::string text(static_cast<size_t>(std::max(0, n)) + 1, '\0');
+  GetWindowTextA(edit, text.data(), n + 1);
+  text.resize(strlen(text.c_str()));
+  LRESULT keep = LabelNotify(h, s, TVN_ENDLABELEDITA, id, cancel ? nullptr : text.c_str());
+  if ((s = States().Get(h)) == nullptr) return;
+  Node* node = Find(s, id);
+  if (!cancel && keep != 0 && node != nullptr) {
+    node->text = text;
+    node->text_callback = false;
+  }
+  s->edit = 0;
+  s->edit_item = 0;
+  bool had_focus = GetFocus() == edit;
+  if (IsWindow(edit)) DestroyWindow(edit);
+  if ((s = States().Get(h)) == nullptr) return;
+  s->ending = false;
+  if (had_focus && IsWindow(h)) SetFocus(h);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+// The field of an edit: Enter keeps the text, Escape cancels, and leaving
+// the field keeps it.
+LRESULT CALLBACK EditFieldProc(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
+  HWND tree = GetParent(e);
+  TreeState* s = States().Get(tree);
+  WNDPROC base = s != nullptr && s->edit_proc != nullptr ? s->edit_proc : DefWindowProcA;
+  switch (msg) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS | CallWindowProcA(base, e, msg, wp, lp);
+    case WM_KEYDOWN:
+      if (wp == VK_RETURN || wp == VK_ESCAPE) {
+        EndEdit(tree, wp == VK_ESCAPE);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wp == '\r' || wp == 27) return 0;
+      break;
+    case WM_KILLFOCUS: {
+      LRESULT r = CallWindowProcA(base, e, msg, wp, lp);
+      EndEdit(tree, false);
+      return r;
+    }
+    default:
+      break;
+  }
+  return CallWindowProcA(base, e, msg, wp, lp);
+}
+
+// Starts editing an item's label: the parent may refuse; the field sits
+// over the label with its text selected and the focus.
+HWND BeginEdit(HWND h, uintptr_t id) {
+  TreeState* s = States().Get(h);
+  if (s == nullptr || Find(s, id) == nullptr) return 0;
+  if (s->edit != 0) EndEdit(h, false);
+  if ((s = States().Get(h)) == nullptr || Find(s, id) == nullptr) return 0;
+  // The item is shown before its label can be edited.
+  SendMessageA(h, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(Handle(id)));
+  if ((s = States().Get(h)) == nullptr) return 0;
+  std::string text = TextOf(h, s, id);
+  if (LabelNotify(h, s, TVN_BEGINLABELEDITA, id, text.c_str()) != 0) return 0;
+  if ((s = States().Get(h)) == nullptr || Find(s, id) == nullptr) return 0;
+  int row = std::max(0, RowOf(s, id));
+  int ih = ItemHeight(h);
+  RECT rc;
+  GetClientRect(h, &rc);
+  int x = LabelX(h, s, id);
+  int w = std::max<int>(CtlTextWidth(h, text) + 24, 40);
+  w = std::min<int>(w, std::max<int>(20, rc.right - x));
+  HWND e = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, x, row * ih, w, ih,
+                           h, static_cast<HMENU>(kEditId), 0, nullptr);
+  if (e == 0 || (s = States().Get(h)) == nullptr) return 0;
+  if (s->font != 0) SendMessageA(e, WM_SETFONT, static_cast<WPARAM>(s->font), 0);
+  s->edit = e;
+  s->edit_item = id;
+  s->edit_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditFieldProc)));
+  SetFocus(e);
+  SendMessageA(e, EM_SETSEL, 0, -1);
+  return e;
+}
+
 LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   TreeState* s = States().Get(h);
   if (s == nullptr && msg != WM_NCDESTROY) s = States().Make(h);
@@ -309,6 +431,10 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return static_cast<LRESULT>(Insert(h, s, reinterpret_cast<const TVINSERTSTRUCTA*>(lp)));
     case TVM_DELETEITEM: {
       HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+      if (s->edit != 0) {  // an edit never outlives its item
+        EndEdit(h, true);
+        if ((s = States().Get(h)) == nullptr) return FALSE;
+      }
       if (item == TVI_ROOT || item == nullptr) {
         std::vector<uintptr_t> roots = s->roots;
         for (uintptr_t r : roots) {
@@ -419,6 +545,19 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     }
+    case TVM_EDITLABELA:
+      return static_cast<LRESULT>(BeginEdit(h, Id(reinterpret_cast<HTREEITEM>(lp))));
+    case TVM_GETEDITCONTROL:
+      return static_cast<LRESULT>(s->edit);
+    case TVM_ENDEDITLABELNOW:
+      if (s->edit == 0) return FALSE;
+      EndEdit(h, wp != 0);
+      return TRUE;
+    case WM_TIMER:
+      if (wp != kEditTimer) return DefWindowProcA(h, msg, wp, lp);
+      KillTimer(h, kEditTimer);
+      if (s->caret != 0 && (CtlStyle(h) & TVS_EDITLABELS) && GetFocus() == h) BeginEdit(h, s->caret);
+      return 0;
     case TVM_GETINDENT:
       return s->indent;
     case TVM_SETINDENT:
@@ -432,12 +571,23 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-      if (GetFocus() != h) SetFocus(h);
+      KillTimer(h, kEditTimer);
+      bool had_focus = GetFocus() == h;
+      if (!had_focus) SetFocus(h);
+      if ((s = States().Get(h)) == nullptr) return 0;
       uintptr_t id = ItemAtY(h, s, GET_Y_LPARAM(lp));
       if (id == 0) return 0;
-      int x = 2 + (Depth(s, id) + ((CtlStyle(h) & TVS_LINESATROOT) ? 1 : 0)) * s->indent;
+      int x = LabelX(h, s, id);
       if (msg == WM_LBUTTONDBLCLK || GET_X_LPARAM(lp) < x) {
         Expand(h, s, id, TVE_TOGGLE);
+        return 0;
+      }
+      // A click on the label of the item already selected edits it, once
+      // no second click has made it a double click.
+      bool on_label = GET_X_LPARAM(lp) < x + CtlTextWidth(h, TextOf(h, s, id)) + 4;
+      if ((s = States().Get(h)) == nullptr) return 0;
+      if (had_focus && id == s->caret && on_label && (CtlStyle(h) & TVS_EDITLABELS)) {
+        SetTimer(h, kEditTimer, GetDoubleClickTime(), nullptr);
         return 0;
       }
       Select(h, s, id, TVC_BYMOUSE);
@@ -486,6 +636,9 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_DESTROY: {
+      KillTimer(h, kEditTimer);
+      if (s->edit != 0) EndEdit(h, true);
+      if ((s = States().Get(h)) == nullptr) return 0;
       std::vector<uintptr_t> roots = s->roots;
       for (uintptr_t r : roots) {
         if ((s = States().Get(h)) == nullptr) break;

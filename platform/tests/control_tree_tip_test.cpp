@@ -182,3 +182,87 @@ TEST_F(TreeAndTips, ToolTipShowsTextAfterTheDelay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TreeAndTips, LabelsAreEditedInPlace) {
+  HWND top = MakeTop("Top");
+  HWND tree = Tree(top, TVS_EDITLABELS | TVS_SHOWSELALWAYS);
+  HTREEITEM argon = Add(tree, TVI_ROOT, "Argon", TVI_LAST, 18);
+  HTREEITEM neon = Add(tree, TVI_ROOT, "Neon", TVI_LAST, 10);
+  struct Seen {
+    UINT code;
+    std::string text;  // "(null)" for a null pszText
+    LPARAM param;
+  };
+  std::vector<Seen> seen;
+  bool refuse_begin = false, accept_end = true;
+  wintest::Handlers()[top] = [&](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT* r) {
+    if (msg != WM_NOTIFY) return false;
+    auto* di = reinterpret_cast<NMTVDISPINFOA*>(lp);
+    if (di->hdr.code != TVN_BEGINLABELEDIT && di->hdr.code != TVN_ENDLABELEDIT) return false;
+    seen.push_back({di->hdr.code, di->item.pszText != nullptr ? di->item.pszText : "(null)", di->item.lParam});
+    *r = di->hdr.code == TVN_BEGINLABELEDIT ? refuse_begin : accept_end;
+    return true;
+  };
+  // The parent may refuse an edit.
+  refuse_begin = true;
+  EXPECT_EQ(SendMessageA(tree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(argon)), 0);
+  EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+  refuse_begin = false;
+  // Enter keeps the typed text.
+  HWND edit = static_cast<HWND>(SendMessageA(tree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(argon)));
+  ASSERT_NE(edit, 0u);
+  EXPECT_EQ(static_cast<HWND>(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0)), edit);
+  EXPECT_EQ(GetFocus(), edit);
+  VokaAgentTypeText("Xenon");  // replaces the selected text
+  VokaAgentKey(VK_RETURN, true);
+  VokaAgentKey(VK_RETURN, false);
+  Pump();
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_EQ(Text(tree, argon), "Xenon");
+  EXPECT_EQ(GetFocus(), tree);
+  // Escape cancels: the parent hears a null text and the label stays.
+  edit = static_cast<HWND>(SendMessageA(tree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(neon)));
+  ASSERT_NE(edit, 0u);
+  VokaAgentTypeText("Krypton");
+  VokaAgentKey(VK_ESCAPE, true);
+  VokaAgentKey(VK_ESCAPE, false);
+  Pump();
+  EXPECT_EQ(Text(tree, neon), "Neon");
+  // A parent answering FALSE at the end keeps the old label.
+  accept_end = false;
+  SendMessageA(tree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(neon));
+  SetWindowTextA(static_cast<HWND>(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0)), "Radon");
+  EXPECT_TRUE(SendMessageA(tree, TVM_ENDEDITLABELNOW, FALSE, 0));
+  EXPECT_EQ(Text(tree, neon), "Neon");
+  EXPECT_FALSE(SendMessageA(tree, TVM_ENDEDITLABELNOW, FALSE, 0));  // nothing to end
+  std::vector<std::string> texts;
+  for (const Seen& s : seen) texts.push_back(std::to_string(static_cast<int>(s.code)) + ":" + s.text);
+  const int b = static_cast<int>(TVN_BEGINLABELEDIT), e = static_cast<int>(TVN_ENDLABELEDIT);
+  EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(b) + ":Argon", std::to_string(b) + ":Argon",
+                                             std::to_string(e) + ":Xenon", std::to_string(b) + ":Neon",
+                                             std::to_string(e) + ":(null)", std::to_string(b) + ":Neon",
+                                             std::to_string(e) + ":Radon"}));
+  EXPECT_EQ(seen[2].param, 18);
+  // A click on the selected item's label starts an edit once the
+  // double-click time has passed; leaving the field keeps its text.
+  accept_end = true;
+  SetFocus(tree);
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(neon));
+  RECT r;
+  memcpy(&r, &neon, sizeof neon);
+  ASSERT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+  VokaAgentClick(tree, r.left + 3, (r.top + r.bottom) / 2, VOKA_BUTTON_LEFT);
+  Pump();  // the timer comes due
+  Pump();
+  edit = static_cast<HWND>(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(edit, 0u);
+  SetWindowTextA(edit, "Helium");
+  SetFocus(top);
+  EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+  EXPECT_EQ(Text(tree, neon), "Helium");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+}  // namespace

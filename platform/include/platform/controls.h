@@ -536,8 +536,12 @@ typedef struct tagTVINSERTSTRUCTA {
 #define TVM_GETITEM TVM_GETITEMA
 #define TVM_SETITEMA (TV_FIRST + 13)
 #define TVM_SETITEM TVM_SETITEMA
+#define TVM_EDITLABELA (TV_FIRST + 14)
+#define TVM_EDITLABEL TVM_EDITLABELA
+#define TVM_GETEDITCONTROL (TV_FIRST + 15)
 #define TVM_GETVISIBLECOUNT (TV_FIRST + 16)
 #define TVM_ENSUREVISIBLE (TV_FIRST + 20)
+#define TVM_ENDEDITLABELNOW (TV_FIRST + 22)
 
 #define TVE_COLLAPSE 0x0001
 #define TVE_EXPAND 0x0002
@@ -560,6 +564,10 @@ typedef struct tagTVINSERTSTRUCTA {
 #define TVN_ITEMEXPANDINGA (TVN_FIRST - 5)
 #define TVN_ITEMEXPANDEDA (TVN_FIRST - 6)
 #define TVN_DELETEITEMA (TVN_FIRST - 9)
+#define TVN_BEGINLABELEDITA (TVN_FIRST - 10)
+#define TVN_ENDLABELEDITA (TVN_FIRST - 11)
+#define TVN_BEGINLABELEDIT TVN_BEGINLABELEDITA
+#define TVN_ENDLABELEDIT TVN_ENDLABELEDITA
 #define TVN_SELCHANGING TVN_SELCHANGINGA
 #define TVN_SELCHANGED TVN_SELCHANGEDA
 #define TVN_ITEMEXPANDING TVN_ITEMEXPANDINGA
@@ -576,6 +584,17 @@ typedef struct tagNMTREEVIEWA {
   TVITEMA itemNew;
   POINT ptDrag;
 } NMTREEVIEWA, NMTREEVIEW, NM_TREEVIEW, *LPNMTREEVIEWA, *LPNMTREEVIEW;
+
+// Label editing: TVN_BEGINLABELEDIT carries the item with its text (a
+// nonzero answer refuses the edit); TVN_ENDLABELEDIT carries the new text,
+// or a null pszText when the edit was cancelled, and the label takes the
+// text only when the answer is nonzero. With TVS_EDITLABELS a click on the
+// selected item's label starts an edit once the double-click time has
+// passed; Enter or leaving the field keeps the text, Escape cancels.
+typedef struct tagNMTVDISPINFOA {
+  NMHDR hdr;
+  TVITEMA item;
+} NMTVDISPINFOA, NMTVDISPINFO, TV_DISPINFO, *LPNMTVDISPINFOA, *LPNMTVDISPINFO;
 
 // Tool tips.
 #define TOOLTIPS_CLASS "tooltips_class32"

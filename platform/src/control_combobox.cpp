@@ -348,11 +348,16 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s->list.items.erase(s->list.items.begin() + i);
       if (s->cur == i) SetCur(h, s, -1);
       else if (s->cur > i) --s->cur;
+      if ((s = States().Get(h)) == nullptr) return CB_ERR;
+      ClampTop(s);
+      if (s->drop_win != 0) InvalidateRect(s->drop_win, nullptr, FALSE);
       return s->list.Count();
     }
     case CB_RESETCONTENT:
       s->list.items.clear();
       s->cur = -1;
+      s->top = 0;
+      if (s->drop_win != 0) InvalidateRect(s->drop_win, nullptr, FALSE);
       if (Kind(h) == CBS_DROPDOWNLIST) s->text.clear();
       InvalidateRect(h, nullptr, TRUE);
       return CB_OKAY;

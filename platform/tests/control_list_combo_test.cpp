@@ -352,6 +352,12 @@ TEST_F(Lists, DroppedListScrollsWhenItHoldsMoreThanItShows) {
   int cur = static_cast<int>(SendMessageA(cb, CB_GETCURSEL, 0, 0));
   EXPECT_LE(top, cur);
   EXPECT_GT(top + 12, cur);
+  // Items taken away while the list is open never leave it scrolled past
+  // its end.
+  SendMessageA(cb, CB_SETTOPINDEX, 8, 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 8);
+  for (int i = 0; i < 10; ++i) SendMessageA(cb, CB_DELETESTRING, 0, 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 0);
   SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
 }
 

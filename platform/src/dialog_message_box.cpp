@@ -49,11 +49,30 @@ void SendHelp(HWND box, const BoxState* st) {
   if (to != 0) SendMessageA(to, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
 }
 
+// The box's buttons hear F1 and ask the box for help; the button's own
+// procedure is kept in its user data.
+LRESULT CALLBACK BoxButtonProc(HWND b, UINT msg, WPARAM wp, LPARAM lp) {
+  auto base = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(b, GWLP_USERDATA));
+  if (msg == WM_KEYDOWN && wp == VK_F1) {
+    SendMessageA(GetParent(b), WM_COMMAND, MAKEWPARAM(IDHELP, BN_CLICKED), 0);
+    return 0;
+  }
+  return base != nullptr ? CallWindowProcA(base, b, msg, wp, lp) : DefWindowProcA(b, msg, wp, lp);
+}
+
 INT_PTR CALLBACK BoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: {
       auto* st = reinterpret_cast<BoxState*>(lp);
       SetWindowLongPtrA(h, DWLP_USER, lp);
+      if (GetDlgItem(h, IDHELP) != 0) {
+        for (const BoxButton& bb : st->buttons) {
+          HWND b = GetDlgItem(h, bb.id);
+          if (b == 0) continue;
+          LONG_PTR base = SetWindowLongPtrA(b, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxButtonProc));
+          SetWindowLongPtrA(b, GWLP_USERDATA, base);
+        }
+      }
       HWND def = GetDlgItem(h, st->def_id);
       if (def != 0) {
         SendMessageA(h, DM_SETDEFID, static_cast<WPARAM>(st->def_id), 0);

@@ -83,11 +83,15 @@ TEST_F(MessageBoxTest, HelpButtonTellsTheOwnerAndLeavesTheBoxOpen) {
   });
   VokaAgentAddStep([&] {
     open_after_help = IsWindow(box_seen) && IsWindowVisible(box_seen);
-    if (IsWindow(box_seen)) Press(box_seen, IDNO);
+    VokaAgentKey(VK_F1, true);  // F1 on the focused button asks too
+    VokaAgentKey(VK_F1, false);
+    VokaAgentAddStep([&] {
+      if (IsWindow(box_seen)) Press(box_seen, IDNO);
+    });
   });
   EXPECT_EQ(MessageBoxA(owner, "Continue?", "Helpful", MB_YESNO | MB_HELP), IDNO);
   EXPECT_TRUE(open_after_help);
-  EXPECT_EQ(helps, 1);
+  EXPECT_EQ(helps, 2);
   EXPECT_EQ(seen.cbSize, sizeof(HELPINFO));
   EXPECT_EQ(seen.iContextType, HELPINFO_WINDOW);
   EXPECT_EQ(seen.iCtrlId, IDHELP);
@@ -100,7 +104,7 @@ TEST_F(MessageBoxTest, HelpButtonTellsTheOwnerAndLeavesTheBoxOpen) {
   EXPECT_EQ(MessageBoxA(owner, "x", "H", MB_OKCANCEL | MB_HELP | MB_DEFBUTTON2), IDCANCEL);
   EXPECT_EQ(MessageBoxA(owner, "x", "H", MB_OKCANCEL | MB_HELP | MB_DEFBUTTON3), IDOK);
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(helps, 1);
+  EXPECT_EQ(helps, 2);
 }
 
 TEST_F(MessageBoxTest, WinHelpRecordsTheLastRequest) {

@@ -186,7 +186,7 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 // The box is a "#32770" window titled with the caption ("Error" when none)
 // holding a static text (id 0xFFFF) and buttons with the IDOK... ids, so a
 // test-agent step can find it and press one. With MB_HELP a "Help" button
-// (IDHELP) follows the others; pressing it sends WM_HELP with a
+// (IDHELP) follows the others; pressing it (or F1) sends WM_HELP with a
 // HELPINFO to the owner and leaves the box open. Help is never the answer:
 // a default-button choice naming it takes the first button instead.
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);

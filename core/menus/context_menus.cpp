@@ -57,8 +57,12 @@ void QELTrackPopupMenuAt(QELWindowRecord* record, int32_t menu_id, POINT point, 
   HMENU sub = GetSubMenu(menu, 0);
   if (sub != 0) {
     ClientToScreen(window, &point);
-    RECT area{point.x, point.y, point.x + width, point.y + height};
-    TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, 0, window, &area);
+    // The menu drops below the area (or above it near the screen's end)
+    // and never covers it.
+    TPMPARAMS params{};
+    params.cbSize = sizeof params;
+    params.rcExclude = RECT{point.x, point.y, point.x + width, point.y + height};
+    TrackPopupMenuEx(sub, TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_VERTICAL, point.x, point.y, window, &params);
   }
   DestroyMenu(menu);
 }

@@ -13,8 +13,8 @@
 // the choice as WM_COMMAND.
 void QELHandleContextMenu(QELWindowRecord* record, int32_t menu_id, POINT point);
 // Shows the first submenu of the MENU resource at a point of the window's
-// client area, tracking the left button; the rectangle point .. point +
-// (width, height) goes along. Nothing happens when the resource is
-// missing.
+// client area, tracking the left button; the menu does not cover the
+// rectangle point .. point + (width, height): it opens below it, or above
+// it where the screen ends. Nothing happens when the resource is missing.
 void QELTrackPopupMenuAt(QELWindowRecord* record, int32_t menu_id, POINT point, int32_t width,
                          int32_t height);

@@ -3,6 +3,7 @@
 
 #include "platform/menus.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,16 @@ void MenuDrawItem(HWND owner, HMENU menu, int index, HDC dc, const RECT& rc, boo
 // How a popup tracked from a menu bar was opened and left.
 struct MenuTrackOptions {
   bool keyboard = false;  // in: opened by a key, its first item lit
+  bool system = false;    // in: the window menu
+  const RECT* exclude = nullptr;  // in: a screen rectangle the menu must not cover
   int bar_step = 0;       // out: -1 or 1 when Left or Right asked for the next menu of the bar
   bool escaped = false;   // out: Esc closed it (the bar stays selected)
   int switch_to = -1;     // out: a press on the bar asked for the menu at that position
 };
 
 // Tracks a popup (from a bar: the bar and the item's position); the
-// chosen command or 0.
+// chosen command or 0. Without a bar the menu mode starts and ends here;
+// from a bar, MenuBarLoop starts and ends it.
 UINT MenuTrack(HMENU popup, UINT flags, int x, int y, HWND owner, HMENU bar, int pos,
                MenuTrackOptions* options = nullptr);
 
@@ -64,5 +68,28 @@ void RegisterMenuKeysClass();
 // A press on a window's menu bar at item index, or a key (the item of
 // that mnemonic, or 0: select the bar's first item).
 void MenuBarLoop(HWND hwnd, int index, bool keyboard, bool open_now);
+
+// What a menu loop does with a mouse message: the usual, drop it, or end
+// the loop leaving it queued.
+enum class MenuMouse { kDispatch, kEat, kLeave };
+// The modal loop of a menu: runs until done() answers true; mouse messages
+// pass through mouse() before they are taken from the queue. WM_QUIT, or
+// nothing left to happen (the headless rule), calls cancel().
+void MenuRunLoop(const std::function<bool()>& done, const std::function<void()>& cancel,
+                 const std::function<MenuMouse(const MSG&)>& mouse);
+bool MenuIsPress(UINT msg);
+// The screen point of a mouse message.
+POINT MenuScreenPoint(const MSG& m);
+// The item of hwnd's bar under a screen point, -1 when none.
+int MenuBarItemAt(HWND hwnd, HMENU bar, POINT p);
+
+// WM_MENUSELECT to the owner for item index of menu (lit), and the one that
+// says the menu mode ended.
+void MenuSendSelect(HWND owner, HMENU menu, int index, bool mouse, bool system);
+void MenuSendSelectEnd(HWND owner);
+
+// The window menu of hwnd tracked from the keyboard; the choice goes to
+// hwnd as WM_SYSCOMMAND.
+void MenuSystemLoop(HWND hwnd);
 
 }  // namespace voka

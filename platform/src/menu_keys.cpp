@@ -19,7 +19,7 @@ constexpr char kKeysClass[] = "VokaMenuBarKeys";
 struct BarSelection {
   HMENU bar = 0;
   int index = 0;
-  enum Action { kNone, kMove, kOpen, kLeave } action = kNone;
+  enum Action { kNone, kMove, kOpen, kSelect, kLeave } action = kNone;
   int direction = 0;
   bool done = false;
 };
@@ -47,6 +47,46 @@ int NextBarItem(HMENU bar, int index, int direction) {
     if (!(m->items[static_cast<size_t>(i)].type & MFT_SEPARATOR)) return i;
   }
   return index;
+}
+
+// A typed character that is no mnemonic of the bar: the window says what
+// it means (an item to open or to select, close, or nothing).
+int AskMenuChar(HWND hwnd, HMENU bar, int c, int* action) {
+  LRESULT r = SendMessageA(hwnd, WM_MENUCHAR, MAKEWPARAM(c & 0xFF, 0), static_cast<LPARAM>(bar));
+  *action = HIWORD(r);
+  int i = static_cast<int>(LOWORD(r));
+  Menu* m = MenuGet(bar);
+  if ((*action == MNC_EXECUTE || *action == MNC_SELECT) &&
+      (m == nullptr || static_cast<size_t>(i) >= m->items.size() ||
+       (m->items[static_cast<size_t>(i)].type & MFT_SEPARATOR))) {
+    *action = MNC_IGNORE;
+  }
+  return i;
+}
+
+void BarMenuChar(BarSelection* s, HWND hwnd, int c) {
+  int action = MNC_IGNORE;
+  int i = AskMenuChar(hwnd, s->bar, c, &action);
+  if (s->done) return;
+  switch (action) {
+    case MNC_CLOSE:
+      s->action = BarSelection::kLeave;
+      s->done = true;
+      break;
+    case MNC_EXECUTE:
+      s->index = i;
+      s->action = BarSelection::kOpen;
+      s->done = true;
+      break;
+    case MNC_SELECT:
+      s->index = i;
+      s->action = BarSelection::kSelect;
+      s->done = true;
+      break;
+    default:
+      MessageBeep(0);
+      break;
+  }
 }
 
 LRESULT CALLBACK KeysProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -85,6 +125,8 @@ LRESULT CALLBACK KeysProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         s->index = i;
         s->action = BarSelection::kOpen;
         s->done = true;
+      } else if (wp >= 0x20 && wp != 0x7F) {
+        BarMenuChar(s, GetParent(h), static_cast<int>(wp));
       }
       return 0;
     }
@@ -112,16 +154,17 @@ BarSelection WaitOnBar(HWND hwnd, HMENU bar, int index) {
   g_selection = &s;
   HWND old_focus = GetFocus();
   SetFocus(keys);
-  ModalLoop loop;
-  loop.dlg = 0;
-  loop.done = [&s] { return s.done; };
-  loop.on_idle = [&s, keys] {
-    // Nobody answers: the bar is left.
+  auto leave = [&s] {
     s.action = BarSelection::kLeave;
     s.done = true;
-    PostMessageA(keys, WM_NULL, 0, 0);
   };
-  RunModalLoop(&loop);
+  // A press on the bar opens its menu (through the window's own press
+  // handling); a press anywhere else leaves the bar and goes on.
+  MenuRunLoop([&s] { return s.done; }, leave, [&](const MSG& m) {
+    if (!MenuIsPress(m.message) || MenuBarItemAt(hwnd, bar, MenuScreenPoint(m)) >= 0) return MenuMouse::kDispatch;
+    leave();
+    return MenuMouse::kLeave;
+  });
   g_selection = outer;
   DestroyWindow(keys);
   if (old_focus != 0 && IsWindow(old_focus)) SetFocus(old_focus);
@@ -146,11 +189,25 @@ HWND TopLevel(HWND hwnd) {
 }
 
 void KeyMenu(HWND hwnd, int c) {
+  if (c == ' ') {
+    MenuSystemLoop(hwnd);
+    return;
+  }
   HMENU bar = GetMenu(hwnd);
   if (MenuGet(bar) == nullptr || GetMenuItemCount(bar) <= 0) return;
   if (c != 0) {
     int i = BarMnemonic(bar, c);
-    if (i >= 0) MenuBarLoop(hwnd, i, true, true);
+    if (i < 0) {
+      int action = MNC_IGNORE;
+      i = AskMenuChar(hwnd, bar, c, &action);
+      if (action == MNC_EXECUTE || action == MNC_SELECT) {
+        MenuBarLoop(hwnd, i, true, action == MNC_EXECUTE);
+      } else if (action == MNC_IGNORE) {
+        MessageBeep(0);
+      }
+      return;
+    }
+    MenuBarLoop(hwnd, i, true, true);
     return;
   }
   MenuBarLoop(hwnd, NextBarItem(bar, -1, 1), true, false);
@@ -181,7 +238,6 @@ bool MenuKeyHook(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return false;
     case WM_SYSCHAR:
       g_alt_alone = false;
-      if (wp == ' ') return false;  // the system menu is not kept
       SendMessageA(TopLevel(hwnd), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wp & 0xFF));
       return true;
     case WM_SYSCOMMAND:
@@ -204,17 +260,15 @@ void RegisterMenuKeysClass() {
   VokaRegisterSystemClass(&wc);
 }
 
-void MenuBarLoop(HWND hwnd, int index, bool keyboard, bool open_now) {
-  HMENU bar = GetMenu(hwnd);
-  if (MenuTrackSwitchBar(hwnd, index)) return;
-  if (g_selection != nullptr) {
-    // The bar is selected already: a press opens the menu it hit.
-    g_selection->index = index;
-    g_selection->action = BarSelection::kOpen;
-    g_selection->done = true;
-    return;
-  }
-  bool open = open_now;
+namespace {
+
+void BarSelect(HWND hwnd, HMENU bar, int index, bool mouse) {
+  MenuSendSelect(hwnd, bar, index, mouse, false);
+}
+
+// The bar's part of the menu mode: the item at index lit or its menu open,
+// until a command is chosen or the bar is left.
+void BarLoop(HWND hwnd, HMENU bar, int index, bool keyboard, bool open) {
   for (;;) {
     Menu* m = MenuGet(bar);
     if (m == nullptr || !IsWindow(hwnd) || GetMenu(hwnd) != bar || index < 0 ||
@@ -225,8 +279,8 @@ void MenuBarLoop(HWND hwnd, int index, bool keyboard, bool open_now) {
     bool gray = (it.state & (MF_GRAYED | MF_DISABLED)) != 0;
     if (open && !gray) {
       if (it.type & MFT_SEPARATOR) return;
+      BarSelect(hwnd, bar, index, !keyboard);
       if (it.sub == 0) {
-        SendMessageA(hwnd, WM_INITMENU, static_cast<WPARAM>(bar), 0);
         PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(it.id, 0), 0);
         return;
       }
@@ -235,7 +289,8 @@ void MenuBarLoop(HWND hwnd, int index, bool keyboard, bool open_now) {
       Hilite(hwnd, bar, index, true);
       MenuTrackOptions options;
       options.keyboard = keyboard;
-      UINT id = MenuTrack(it.sub, 0, r.left, r.bottom, hwnd, bar, index, &options);
+      options.exclude = &r;
+      UINT id = MenuTrack(it.sub, TPM_VERTICAL, r.left, r.bottom, hwnd, bar, index, &options);
       Hilite(hwnd, bar, index, false);
       if (id != 0) {
         if (IsWindow(hwnd)) PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
@@ -259,6 +314,7 @@ void MenuBarLoop(HWND hwnd, int index, bool keyboard, bool open_now) {
     }
     if (open && !keyboard) return;  // a press on a grayed menu
     Hilite(hwnd, bar, index, true);
+    BarSelect(hwnd, bar, index, false);
     BarSelection s = WaitOnBar(hwnd, bar, index);
     Hilite(hwnd, bar, index, false);
     switch (s.action) {
@@ -270,9 +326,39 @@ void MenuBarLoop(HWND hwnd, int index, bool keyboard, bool open_now) {
         index = s.index;
         open = true;
         break;
+      case BarSelection::kSelect:
+        index = s.index;
+        open = false;
+        break;
       default:
         return;
     }
+  }
+}
+
+}  // namespace
+
+void MenuBarLoop(HWND hwnd, int index, bool keyboard, bool open_now) {
+  HMENU bar = GetMenu(hwnd);
+  if (MenuTrackSwitchBar(hwnd, index)) return;
+  if (g_selection != nullptr) {
+    // The bar is selected already: a press opens the menu it hit.
+    g_selection->index = index;
+    g_selection->action = BarSelection::kOpen;
+    g_selection->done = true;
+    return;
+  }
+  Menu* m = MenuGet(bar);
+  if (m == nullptr || !IsWindow(hwnd) || index < 0 || static_cast<size_t>(index) >= m->items.size()) return;
+  const MenuItem& it = m->items[static_cast<size_t>(index)];
+  // A press on a grayed menu or a separator starts nothing.
+  if (open_now && !keyboard && ((it.state & (MF_GRAYED | MF_DISABLED)) || (it.type & MFT_SEPARATOR))) return;
+  SendMessageA(hwnd, WM_ENTERMENULOOP, FALSE, 0);
+  SendMessageA(hwnd, WM_INITMENU, static_cast<WPARAM>(bar), 0);
+  BarLoop(hwnd, bar, index, keyboard, open_now);
+  if (IsWindow(hwnd)) {
+    MenuSendSelectEnd(hwnd);
+    SendMessageA(hwnd, WM_EXITMENULOOP, FALSE, 0);
   }
 }
 

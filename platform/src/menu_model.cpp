@@ -381,8 +381,6 @@ BOOL SetMenuItemBitmaps(HMENU h, UINT pos, UINT flags, HBITMAP unchecked, HBITMA
 
 LONG GetMenuCheckMarkDimensions(void) { return MAKELONG(13, 13); }
 
-HMENU GetSystemMenu(HWND, BOOL) { return 0; }
-
 namespace {
 struct WindowMenuHook {
   WindowMenuHook() { voka::g_window_menu_destroy = DestroyMenu; }

@@ -2,7 +2,10 @@
 // "#32768" and a modal loop runs until an item is chosen or the menu is
 // left. A submenu opens in a tracking window of its own beside its item
 // (pointed at, clicked, or Right, Enter or its mnemonic), with a loop
-// nested in its parent's.
+// nested in its parent's. The loop looks at each mouse message before it
+// is taken from the queue: inside a menu it goes on as usual, on the
+// menu bar it switches menus, and a press anywhere else ends the menu and
+// stays queued for the window under the pointer.
 #include "control_internal.h"
 #include "menu_internal.h"
 
@@ -30,7 +33,28 @@ struct Tracking {
   int bar_step = 0;         // Left or Right in a popup of the menu bar
   bool escaped = false;
   int switch_to = -1;       // a press on another menu of the bar
+  int pending_click = -1;   // an item clicked while a submenu was open
+  bool system = false;      // the window menu
+  HMENU bar = 0;            // the bar this popup belongs to
+  int bar_pos = -1;         // and its position there
 };
+
+Tracking* Root(Tracking* t) {
+  while (t->parent != nullptr) t = t->parent;
+  return t;
+}
+
+// Ends every level of the menu, without a command.
+void CancelAll(Tracking* t) {
+  for (Tracking* l = t; l != nullptr; l = l->parent) {
+    l->done = true;
+    l->cancel_all = true;
+  }
+  for (Tracking* c = t->child; c != nullptr; c = c->child) {
+    c->done = true;
+    c->cancel_all = true;
+  }
+}
 
 Tracking* g_bar_popup = nullptr;  // the open popup of a menu bar
 
@@ -89,14 +113,16 @@ int FirstSelectable(HMENU menu) {
   return -1;
 }
 
-void SetHot(Tracking* t, int index) {
+void SetHot(Tracking* t, int index, bool mouse = false) {
   if (index == t->hot) return;
   t->hot = index;
   if (t->win != 0) InvalidateRect(t->win, nullptr, FALSE);
+  if (index >= 0) MenuSendSelect(t->owner, t->menu, index, mouse, Root(t)->system);
 }
 
 UINT TrackLevel(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, Tracking* parent, bool keyboard,
-                Tracking* out);
+                Tracking* out, const RECT* exclude);
+void Choose(Tracking* t, int index, bool keyboard);
 
 // Opens the submenu of item index beside it and tracks it; again for a
 // submenu pointed at meanwhile.
@@ -108,12 +134,16 @@ void OpenChild(Tracking* t, int index, bool keyboard) {
     RECT wr{};
     GetWindowRect(t->win, &wr);
     int top = ItemTop(t, index);
+    int item_h = MenuItemSize(t->owner, t->menu, index, false).cy;
+    // Beside its item, on the other side when the screen ends.
+    RECT item = {wr.left + 3, wr.top + top, wr.right - 3, wr.top + top + item_h};
     Tracking child;
     t->child = &child;
     t->child_index = index;
     t->pending_open = -1;
+    t->pending_click = -1;
     SendMessageA(t->owner, WM_INITMENUPOPUP, static_cast<WPARAM>(sub), MAKELPARAM(index, FALSE));
-    UINT chosen = TrackLevel(sub, 0, wr.right - 3, wr.top + top, t->owner, t, keyboard, &child);
+    UINT chosen = TrackLevel(sub, 0, wr.right - 3, wr.top + top, t->owner, t, keyboard, &child, &item);
     t->child = nullptr;
     t->child_index = -1;
     if (chosen != 0 && !t->done) {
@@ -128,6 +158,15 @@ void OpenChild(Tracking* t, int index, bool keyboard) {
     SetFocus(t->win);
     index = t->pending_open;
     keyboard = false;
+    if (t->pending_click >= 0) {
+      int clicked = t->pending_click;
+      t->pending_click = -1;
+      if (!OpensSubmenu(t, clicked)) {
+        Choose(t, clicked, false);
+        return;
+      }
+      index = clicked;
+    }
   }
 }
 
@@ -200,6 +239,34 @@ void KeyDown(Tracking* t, WPARAM key) {
   }
 }
 
+// A typed character no item has for its mnemonic: the owner says what it
+// means.
+void MenuChar(Tracking* t, int c) {
+  WORD flags = static_cast<WORD>(MF_POPUP | (Root(t)->system ? MF_SYSMENU : 0));
+  LRESULT r = SendMessageA(t->owner, WM_MENUCHAR, MAKEWPARAM(c & 0xFF, flags),
+                           static_cast<LPARAM>(t->menu));
+  if (t->done) return;
+  int pos = static_cast<int>(LOWORD(r));
+  const MenuItem* it = ItemOf(t, pos);
+  switch (HIWORD(r)) {
+    case MNC_CLOSE:
+      CancelAll(t);
+      break;
+    case MNC_EXECUTE:
+      if (it != nullptr && Selectable(*it)) {
+        SetHot(t, pos);
+        Choose(t, pos, true);
+      }
+      break;
+    case MNC_SELECT:
+      if (it != nullptr && Selectable(*it)) SetHot(t, pos);
+      break;
+    default:
+      MessageBeep(0);
+      break;
+  }
+}
+
 LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Tracking* t = Of(h);
   switch (msg) {
@@ -231,17 +298,29 @@ LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           // Pointing at another item closes the open submenu.
           if (i == t->child_index) return 0;
           t->child->done = true;
-          SetHot(t, i);
+          SetHot(t, i, true);
           t->pending_open = OpensSubmenu(t, i) ? i : -1;
           return 0;
         }
-        SetHot(t, i);
+        SetHot(t, i, true);
         if (OpensSubmenu(t, i)) OpenChild(t, i, false);
       }
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-      if (t != nullptr && t->child == nullptr) Choose(t, ItemAt(t, GET_Y_LPARAM(lp)), false);
+      if (t != nullptr) {
+        int i = ItemAt(t, GET_Y_LPARAM(lp));
+        if (t->child == nullptr) {
+          SetHot(t, i, true);
+          Choose(t, i, false);
+        } else if (i >= 0 && i != t->child_index) {
+          // An item of this menu clicked while a submenu is open: the
+          // submenu closes first.
+          t->child->done = true;
+          for (Tracking* c = t->child->child; c != nullptr; c = c->child) c->done = true;
+          t->pending_click = i;
+        }
+      }
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -254,9 +333,13 @@ LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (i >= 0) {
           SetHot(t, i);
           Choose(t, i, true);
+        } else if (wp >= 0x20 && wp != 0x7F) {
+          MenuChar(t, static_cast<int>(wp));
         }
       }
       return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;  // a menu never takes the activation
     case kChoose:
       if (t != nullptr) {
         t->chosen = static_cast<UINT>(wp);
@@ -272,10 +355,86 @@ LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// The menu loop sees every mouse message first, as the menu holds the
+// mouse while it is open.
+MenuMouse FilterMouse(Tracking* t, const MSG& m) {
+  POINT p = MenuScreenPoint(m);
+  for (Tracking* l = t; l != nullptr; l = l->parent) {
+    RECT r;
+    if (l->win != 0 && GetWindowRect(l->win, &r) && PtInRect(&r, p)) return MenuMouse::kDispatch;
+  }
+  Tracking* root = Root(t);
+  bool press = MenuIsPress(m.message);
+  if (root->bar != 0) {
+    int i = MenuBarItemAt(root->owner, root->bar, p);
+    if (i >= 0) {
+      const Menu* bm = MenuGet(root->bar);
+      const MenuItem& it = bm->items[static_cast<size_t>(i)];
+      bool opens = it.sub != 0 && Selectable(it);
+      // A press on the bar switches to its menu (or closes the open one);
+      // pointing switches only to another menu that opens.
+      bool move = m.message == WM_NCMOUSEMOVE || m.message == WM_MOUSEMOVE;
+      if (press || (move && opens && i != root->bar_pos)) MenuTrackSwitchBar(root->owner, i);
+      return MenuMouse::kEat;
+    }
+  }
+  if (press) {
+    // Outside every menu: the menu closes and the press goes on to the
+    // window under it.
+    CancelAll(t);
+    return MenuMouse::kLeave;
+  }
+  return MenuMouse::kEat;
+}
+
+// The modal loop of one level: runs until the level is done.
+void RunMenuLoop(Tracking* t) {
+  MenuRunLoop([t] { return t->done || !IsWindow(t->win); }, [t] { CancelAll(t); },
+              [t](const MSG& m) { return FilterMouse(t, m); });
+}
+
+bool Overlaps(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Where a menu of w x h goes: aligned to (x, y) as the flags ask, kept on
+// the screen, and moved off the excluded rectangle — first along the axis
+// the flags name, else along the other.
+POINT PlaceMenu(int x, int y, int w, int h, UINT flags, const RECT* exclude) {
+  if (flags & TPM_CENTERALIGN) x -= w / 2;
+  else if (flags & TPM_RIGHTALIGN) x -= w;
+  if (flags & TPM_VCENTERALIGN) y -= h / 2;
+  else if (flags & TPM_BOTTOMALIGN) y -= h;
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  x = std::clamp(x, 0, std::max(0, sw - w));
+  y = std::clamp(y, 0, std::max(0, sh - h));
+  if (exclude == nullptr || !Overlaps({x, y, x + w, y + h}, *exclude)) return {x, y};
+  const RECT& ex = *exclude;
+  auto vertical = [&](POINT* out) {
+    if (ex.bottom + h <= sh) *out = {x, static_cast<int>(ex.bottom)};
+    else if (ex.top - h >= 0) *out = {x, static_cast<int>(ex.top) - h};
+    else return false;
+    return true;
+  };
+  auto horizontal = [&](POINT* out) {
+    if (ex.right + w <= sw) *out = {static_cast<int>(ex.right), y};
+    else if (ex.left - w >= 0) *out = {static_cast<int>(ex.left) - w, y};
+    else return false;
+    return true;
+  };
+  POINT p = {x, y};
+  if (flags & TPM_VERTICAL) {
+    if (!vertical(&p)) horizontal(&p);
+  } else {
+    if (!horizontal(&p)) vertical(&p);
+  }
+  return p;
+}
+
 // Shows one level in a tracking window and runs its loop; the chosen id
 // or 0. out holds the level's state.
 UINT TrackLevel(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, Tracking* parent, bool keyboard,
-                Tracking* out) {
+                Tracking* out, const RECT* exclude) {
   Menu* m = MenuGet(hMenu);
   if (m == nullptr) return 0;
   int w = 60, h = 4;
@@ -284,36 +443,22 @@ UINT TrackLevel(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, Tracking* pare
     w = std::max<int>(w, sz.cx + 4);
     h += sz.cy;
   }
-  if (flags & TPM_CENTERALIGN) x -= w / 2;
-  else if (flags & TPM_RIGHTALIGN) x -= w;
-  if (flags & TPM_VCENTERALIGN) y -= h / 2;
-  else if (flags & TPM_BOTTOMALIGN) y -= h;
-  x = std::clamp(x, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - w));
-  y = std::clamp(y, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - h));
+  POINT at = PlaceMenu(x, y, w, h, flags, exclude);
   Tracking& t = *out;
   t.menu = hMenu;
   t.owner = hWnd;
   t.parent = parent;
-  if (keyboard) t.hot = FirstSelectable(hMenu);
   HWND owner_window = parent != nullptr ? parent->win : hWnd;
-  HWND win = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "#32768", "", WS_POPUP | WS_BORDER, x, y, w,
-                             h, owner_window, 0, 0, nullptr);
+  HWND win = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "#32768", "", WS_POPUP | WS_BORDER, at.x, at.y,
+                             w, h, owner_window, 0, 0, nullptr);
   if (win == 0) return 0;
   t.win = win;
   *States().Make(win) = &t;
+  if (keyboard) SetHot(&t, FirstSelectable(hMenu));
   ShowWindow(win, SW_SHOWNA);
   HWND old_focus = GetFocus();
   SetFocus(win);
-  ModalLoop loop;
-  loop.dlg = 0;
-  loop.done = [&t, win] { return t.done || !IsWindow(win); };
-  loop.on_idle = [&t, win] {
-    // Nobody chooses: the menu is left without a command.
-    t.done = true;
-    t.cancel_all = true;
-    PostMessageA(win, WM_NULL, 0, 0);
-  };
-  RunModalLoop(&loop);
+  RunMenuLoop(&t);
   if (IsWindow(win)) DestroyWindow(win);
   t.win = 0;
   if (parent == nullptr && old_focus != 0 && IsWindow(old_focus)) SetFocus(old_focus);
@@ -321,6 +466,68 @@ UINT TrackLevel(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, Tracking* pare
 }
 
 }  // namespace
+
+bool MenuIsPress(UINT msg) {
+  switch (msg) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+POINT MenuScreenPoint(const MSG& m) {
+  POINT p = {GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+  if (m.message >= WM_MOUSEMOVE && m.hwnd != 0) ClientToScreen(m.hwnd, &p);
+  return p;
+}
+
+int MenuBarItemAt(HWND hwnd, HMENU bar, POINT p) {
+  Menu* m = MenuGet(bar);
+  if (m == nullptr || !IsWindow(hwnd) || GetMenu(hwnd) != bar) return -1;
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    RECT r;
+    if (GetMenuItemRect(hwnd, bar, static_cast<UINT>(i), &r) && PtInRect(&r, p)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void MenuRunLoop(const std::function<bool()>& done, const std::function<void()>& cancel,
+                 const std::function<MenuMouse(const MSG&)>& mouse) {
+  struct Ctx {
+    const std::function<void()>* cancel;
+  } ctx{&cancel};
+  VokaPushIdleHandler(
+      [](void* c) {
+        // Nobody answers: the menu is left without a command.
+        (*static_cast<Ctx*>(c)->cancel)();
+        PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
+      },
+      &ctx);
+  while (!done()) {
+    MSG m;
+    if (!PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    if (m.message == WM_QUIT) {
+      cancel();  // left queued for the loops outside
+      break;
+    }
+    bool is_mouse = (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK) ||
+                    (m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK);
+    MenuMouse a = is_mouse ? mouse(m) : MenuMouse::kDispatch;
+    if (a == MenuMouse::kLeave) break;
+    PeekMessageA(&m, 0, 0, 0, PM_REMOVE);
+    if (a == MenuMouse::kEat) continue;
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  VokaPopIdleHandler();
+}
 
 void RegisterMenuClass() {
   WNDCLASSA wc = {};
@@ -367,29 +574,56 @@ BOOL VokaMenuChoose(HWND h, UINT id) {
 
 namespace voka {
 
-// Tracks a popup; from a menu bar the bar had its WM_INITMENU and the
-// popup is the bar's item at position pos.
+// Tracks a popup; from a menu bar the menu mode is the bar loop's, and
+// the popup is the bar's item at position pos.
 UINT MenuTrack(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, HMENU bar, int pos,
                MenuTrackOptions* options) {
   Menu* m = MenuGet(hMenu);
   if (m == nullptr || !IsWindow(hWnd)) return 0;
-  SendMessageA(hWnd, WM_ENTERMENULOOP, bar == 0, 0);
-  SendMessageA(hWnd, WM_INITMENU, static_cast<WPARAM>(bar != 0 ? bar : hMenu), 0);
-  SendMessageA(hWnd, WM_INITMENUPOPUP, static_cast<WPARAM>(hMenu), MAKELPARAM(pos, FALSE));
+  bool system = options != nullptr && options->system;
+  if (bar == 0) {
+    SendMessageA(hWnd, WM_ENTERMENULOOP, !system, 0);
+    SendMessageA(hWnd, WM_INITMENU, static_cast<WPARAM>(hMenu), 0);
+  }
+  SendMessageA(hWnd, WM_INITMENUPOPUP, static_cast<WPARAM>(hMenu), MAKELPARAM(pos, system));
   Tracking t;
   t.from_bar = bar != 0;
+  t.bar = bar;
+  t.bar_pos = bar != 0 ? pos : -1;
+  t.system = system;
   bool keyboard = options != nullptr && options->keyboard;
   Tracking* outer = g_bar_popup;
   if (bar != 0) g_bar_popup = &t;
-  UINT chosen = TrackLevel(hMenu, flags, x, y, hWnd, nullptr, keyboard, &t);
+  UINT chosen = TrackLevel(hMenu, flags, x, y, hWnd, nullptr, keyboard, &t,
+                           options != nullptr ? options->exclude : nullptr);
   g_bar_popup = outer;
   if (options != nullptr) {
     options->bar_step = t.bar_step;
     options->escaped = t.escaped && !t.cancel_all;
     options->switch_to = t.switch_to;
   }
-  if (IsWindow(hWnd)) SendMessageA(hWnd, WM_EXITMENULOOP, bar == 0, 0);
+  if (bar == 0 && IsWindow(hWnd)) {
+    MenuSendSelectEnd(hWnd);
+    SendMessageA(hWnd, WM_EXITMENULOOP, !system, 0);
+  }
   return chosen;
+}
+
+void MenuSendSelect(HWND owner, HMENU menu, int index, bool mouse, bool system) {
+  Menu* m = MenuGet(menu);
+  if (m == nullptr || index < 0 || static_cast<size_t>(index) >= m->items.size() || !IsWindow(owner)) return;
+  const MenuItem& it = m->items[static_cast<size_t>(index)];
+  UINT flags = (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) |
+               (it.type & (MF_BITMAP | MF_OWNERDRAW | MF_SEPARATOR)) | MF_HILITE;
+  if (it.sub != 0) flags |= MF_POPUP;
+  if (mouse) flags |= MF_MOUSESELECT;
+  if (system) flags |= MF_SYSMENU;
+  UINT item = it.sub != 0 ? static_cast<UINT>(index) : it.id;
+  SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(item, flags), static_cast<LPARAM>(menu));
+}
+
+void MenuSendSelectEnd(HWND owner) {
+  if (IsWindow(owner)) SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
 }
 
 bool MenuTrackSwitchBar(HWND hwnd, int index) {
@@ -403,15 +637,18 @@ bool MenuTrackSwitchBar(HWND hwnd, int index) {
 
 }  // namespace voka
 
+// The rectangle of the classic call is not used, as documented.
 BOOL TrackPopupMenu(HMENU hMenu, UINT flags, int x, int y, int, HWND hWnd, const RECT*) {
+  return TrackPopupMenuEx(hMenu, flags, x, y, hWnd, nullptr);
+}
+
+BOOL TrackPopupMenuEx(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, LPTPMPARAMS params) {
   if (MenuGet(hMenu) == nullptr || !IsWindow(hWnd)) return FALSE;
-  UINT chosen = MenuTrack(hMenu, flags, x, y, hWnd, 0, 0);
+  MenuTrackOptions options;
+  if (params != nullptr && params->cbSize >= sizeof(TPMPARAMS)) options.exclude = &params->rcExclude;
+  UINT chosen = MenuTrack(hMenu, flags, x, y, hWnd, 0, 0, &options);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
   if (chosen != 0 && !(flags & TPM_NONOTIFY) && IsWindow(hWnd))
     PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   return chosen != 0;
-}
-
-BOOL TrackPopupMenuEx(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, LPTPMPARAMS) {
-  return TrackPopupMenu(hMenu, flags, x, y, 0, hWnd, nullptr);
 }

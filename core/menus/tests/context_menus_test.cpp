@@ -132,8 +132,9 @@ TEST_F(ContextMenusTest, AMenuTrackedAtAPointSendsItsChoice) {
   EXPECT_EQ(Count(QELM_CONTEXTMENU), 0);
   ASSERT_EQ(Count(WM_COMMAND), 1);
   EXPECT_EQ(LOWORD(Log()[0].wparam), 0x7A01);
+  // The menu opens below the rectangle handed along, not over it.
   EXPECT_EQ(at.left, expected_at.x);
-  EXPECT_EQ(at.top, expected_at.y);
+  EXPECT_EQ(at.top, expected_at.y + 14);
 }
 
 }  // namespace

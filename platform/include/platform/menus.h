@@ -12,6 +12,17 @@
 // submenu (or steps back along the bar) and Esc closes one level. A
 // submenu also opens when its item is pointed at or clicked.
 //
+// Mouse: a press outside every open menu closes the menu without a
+// command and stays in the queue for the window under the pointer; while
+// a menu of the bar is open, pointing at another menu of the bar opens
+// that one. Alt+Space opens the window menu of the top-level window.
+//
+// The owner hears WM_ENTERMENULOOP and WM_INITMENU once when the menu mode
+// starts, WM_INITMENUPOPUP before each popup opens, WM_MENUSELECT as the
+// lit item changes (0xFFFF in the high word and lParam 0 when the menu mode
+// ends), WM_MENUCHAR for a typed character that is no item's mnemonic, and
+// WM_EXITMENULOOP at the end.
+//
 // Headless: a TrackPopupMenu that nobody answers ends as if the user had
 // clicked beside the menu (0, no command). A test answers it with
 // VokaMenuChoose on the tracking window (class "#32768"), or clicks an
@@ -90,6 +101,12 @@
 #define TPM_NONOTIFY 0x0080L
 #define TPM_RETURNCMD 0x0100L
 
+// WM_MENUCHAR answers (high word of the result).
+#define MNC_IGNORE 0
+#define MNC_CLOSE 1
+#define MNC_EXECUTE 2
+#define MNC_SELECT 3
+
 typedef struct tagMENUITEMINFOA {
   UINT cbSize;
   UINT fMask;
@@ -152,6 +169,9 @@ inline BOOL InsertMenuItem(HMENU m, UINT i, BOOL p, LPCMENUITEMINFOA x) { return
 BOOL SetMenuItemBitmaps(HMENU hMenu, UINT uPosition, UINT uFlags, HBITMAP hBitmapUnchecked,
                         HBITMAP hBitmapChecked);
 LONG GetMenuCheckMarkDimensions(void);
+// The window menu of a window with WS_SYSMENU (Restore, Move, Size,
+// Minimize, Maximize, Close): the window's own copy, made on first use;
+// bRevert drops the copy and answers 0.
 HMENU GetSystemMenu(HWND hWnd, BOOL bRevert);
 BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem);
 
@@ -161,6 +181,8 @@ BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem);
 // item was chosen.
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
                     const RECT* prcRect);
+// As TrackPopupMenu; a menu that would cover lptpm->rcExclude moves off
+// it: first up or down with TPM_VERTICAL, first to the side otherwise.
 BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hWnd, LPTPMPARAMS lptpm);
 // The menu a tracking window ("#32768") shows; 0 for another window.
 HMENU VokaTrackedMenu(HWND hwndTracking);

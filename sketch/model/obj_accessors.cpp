@@ -6,6 +6,7 @@
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
@@ -339,7 +340,7 @@ int ObjCanBeFilled(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i)) return 0;
   int32_t t = s->items[i].type;
   if (t == 2 || t == 3 || t == 5 || t == 6 || t == 8 || t == 25) return 1;
-  return IsLineOrArrowType(t) && GetObjArrowStyle(s, i) == 3;
+  return IsLineOrArrowType(t) && IsBroadArrow(s, i);
 }
 int ObjHasPenStyle(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i)) return 0;

@@ -163,6 +163,13 @@ void SetObjComponentNo(Sketch* s, int32_t i, int32_t n) {
   else if (t == kObjAtom) SkAtomSetComponentNumber(SkRec<SkAtom>(s, i), n);
 }
 
+void SetObjComponentNoDeep(Sketch* s, int32_t i, int32_t n) {
+  SetObjComponentNo(s, i, n);
+  if (Has(s, i) && s->items[i].type == kObjMolGroup)
+    if (Sketch* c = SkRec<SkGraphicRec>(s, i)->child)
+      for (int32_t k = 0; k < c->itemCount; ++k) SetObjComponentNoDeep(c, k, n);
+}
+
 int32_t GetRGroupNo(Sketch* s, int32_t i) {
   return Has(s, i) && s->items[i].type == kObjRGroupLabel ? SkRec<SkGraphicRec>(s, i)->rgroupNumber : 0;
 }

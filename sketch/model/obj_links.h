@@ -20,6 +20,8 @@ void SetObjSelectOrder(Sketch* sketch, int32_t item, int32_t n);
 void SetObjSelectOrderDeep(Sketch* sketch, int32_t item, int32_t n);
 int32_t GetObjComponentNo(Sketch* sketch, int32_t item);
 void SetObjComponentNo(Sketch* sketch, int32_t item, int32_t n);
+// For a mol group also every item of its child sketch, recursively.
+void SetObjComponentNoDeep(Sketch* sketch, int32_t item, int32_t n);
 int32_t GetRGroupNo(Sketch* sketch, int32_t item);
 void SetRGroupNo(Sketch* sketch, int32_t item, int32_t n);
 QELGlobalHandle GetRLogicTable(Sketch* sketch, int32_t item, int32_t* count);

@@ -57,6 +57,11 @@ struct SkGraphicRec {
   int32_t selectOrder32;
   int32_t componentNumber32;
   SkAnchor anchors[2];
+  // Lines and reaction arrows: the distance between the two shafts of a
+  // curved arrow and its unit (0..15).
+  double shaftSpacing;
+  int32_t shaftSpacingUnit;
+  int32_t reserved1;
 };
 
 static_assert(sizeof(SkGraphicRec) % 8 == 0, "records stay 8-byte aligned");

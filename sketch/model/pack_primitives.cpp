@@ -6,7 +6,9 @@
 #include "core/memory/small_alloc.h"
 #include "platform/byte_order.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -436,6 +438,10 @@ int32_t UnpackHexWord() {
 
 int PackFloat(double v) {
   if (g_state.mode == kPackModeText) return TextPrintf("%.5lf ", v);
+  // A double beyond the float range has no float value; it is written as
+  // the nearest finite one, and a value that is no number as 0.
+  if (std::isnan(v)) v = 0.0;
+  v = std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
   float f = static_cast<float>(v);
   uint32_t bits;
   std::memcpy(&bits, &f, 4);
@@ -460,6 +466,15 @@ double UnpackFloat() {
     v = static_cast<double>(f);
   }
   return std::isfinite(v) ? v : 0.0;
+}
+
+int PackFloatPoint(double x, double y) { return PackFloat(x) && PackFloat(y); }
+
+void UnpackFloatPoint(double* x, double* y) {
+  double a = UnpackFloat();
+  double b = UnpackFloat();
+  if (x) *x = a;
+  if (y) *y = b;
 }
 
 int PackRect(int32_t l, int32_t t, int32_t r, int32_t b) {

@@ -48,6 +48,9 @@ int PackHexWord(int32_t v);
 int32_t UnpackHexWord();
 int PackFloat(double v);
 double UnpackFloat();
+// Two floats, x then y.
+int PackFloatPoint(double x, double y);
+void UnpackFloatPoint(double* x, double* y);
 int PackRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void UnpackRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
 int PackPoint(int32_t x, int32_t y);

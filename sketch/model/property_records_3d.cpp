@@ -141,7 +141,7 @@ Sketch* Read3D(Sketch* s, int32_t i, int32_t tag) {
 
 }  // namespace
 
-Sketch* Pack3DProp(Sketch* s, int32_t i, int32_t tag, int reading) {
+Sketch* Pack3DObjectTag(Sketch* s, int32_t i, int32_t tag, int reading) {
   bool data = SkValidItem(s, i) && s->items[i].rec && s->items[i].type == kObjDataSgroup;
   if (!reading) {
     if (data && tag == 250) {

@@ -8,6 +8,7 @@
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/atom_list_text.h"
 #include "sketch/model/element_symbols.h"
 #include "sketch/model/obj_accessors.h"
@@ -368,6 +369,7 @@ Sketch* ReadAtom(Sketch* s, int32_t i, int32_t tag) {
                 : tag == 80 ? kShiftRxnStereo : kShiftRGroupAtch;
       uint32_t mask = (tag == 38 || tag == 62) ? 0xF : 3;
       SetField(&x, shift, mask, UnpackByte());
+      if (tag == 53) SetDefaultArrowheads(s, i);
       return s;
     }
     case 63: a->aamapNum = a->number; return s;

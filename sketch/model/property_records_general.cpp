@@ -2,6 +2,7 @@
 // that every kind of item shares: item creation, pen and fill, arrowheads,
 // fonts, geometry, point arrays, texts, R-group records, external objects,
 // no-structure labels, chain links and nested child sketches.
+#include "core/drawing/drawing_layer.h"
 #include "core/fonts/font_cache.h"
 #include "core/memory/global_handle.h"
 #include "core/memory/mem_convert.h"
@@ -12,6 +13,7 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/grouping.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
@@ -144,7 +146,10 @@ Sketch* ReadObj(Sketch* s) {
         SetObjLink(s, i, k, -1);
         SetObjLink2(s, i, k, -1);
       }
-    if (type == kObjRxnArrow) s->flags |= kSketchOldArrows;
+    if (type == kObjRxnArrow) {
+      SetDefaultArrowheads(s, i);
+      s->flags |= kSketchOldArrows;
+    }
   }
   if (plus) SetTextPlusFlag(s, i, 1);
   ApplyReadDefaults(s, i);
@@ -171,6 +176,7 @@ void ReadFont(Sketch* s, int32_t i) {
   // Files of the first formats measured sizes with the internal leading.
   if (PackContext().version <= 2 && f.size > 0 && f.size <= kMaxLeadingSize)
     f.size = QELSubtractInternalLeading(f.face, f.size, static_cast<uint32_t>(f.style));
+  f.deviceSize = QELYLocal(f.size);
   int32_t index = AddFontToTable(f);
   if (i < 0)
     PackContext().defaultFont = index;
@@ -305,7 +311,7 @@ Sketch* ReadText(Sketch* s, int32_t i) {
 
 // Point arrays ------------------------------------------------------------
 
-void WritePoints(Sketch* s, int32_t i) {
+void PackPointArray(Sketch* s, int32_t i) {
   QELGlobalHandle h = static_cast<QELGlobalHandle>(SkHeader(s, i)->typeWords[0]);
   int32_t n = 0;
   SkPoint* p = h ? LockObjPoints(h, &n) : nullptr;
@@ -329,7 +335,7 @@ void WritePoints(Sketch* s, int32_t i) {
   if (h) QELGlobalUnlock(h);
 }
 
-Sketch* ReadPoints(Sketch* s, int32_t i) {
+Sketch* UnpackPointArray(Sketch* s, int32_t i) {
   if (!IsAsciiPackMode()) UnpackWord();
   int32_t n = UnpackWord();
   if (!CountFits(int64_t{n} * (IsAsciiPackMode() ? 1 : 4), 32767 * 4) || n < 0) {
@@ -648,10 +654,11 @@ Sketch* ReadRecord(Sketch* s, int32_t i, int32_t tag) {
       return s;
     }
     case 230: {
-      // Curved arrows are drawn by the view, which keeps their shaft
-      // spacing; the record is read and left for it.
-      UnpackFloat();
-      UnpackNumberOrSymbol(1, UnitSymbols());
+      double v = UnpackFloat();
+      int32_t unit = UnpackNumberOrSymbol(1, UnitSymbols());
+      // A spacing or unit out of range is dropped; the read goes on.
+      if (item && (t == kObjLine || t == kObjRxnArrow))
+        SetArrowShaftSpacing(s, i, v, unit == kPackNoSymbol ? 0 : unit);
       return s;
     }
     case 8:
@@ -711,7 +718,7 @@ Sketch* ReadRecord(Sketch* s, int32_t i, int32_t tag) {
       return s;
     }
     case 17:
-      return ReadPoints(s, i);
+      return UnpackPointArray(s, i);
     case 18:
       if (item && (t == kObjPolygon || t == kObjSpline)) s->items[i].flags |= kItemSmoothed;
       return s;
@@ -901,11 +908,21 @@ void WriteRecord(Sketch* s, int32_t i, int32_t tag) {
         PackByte(static_cast<int32_t>((h->arrowWord >> 16) & 0xFF));
       }
       return;
+    case 230: {
+      int32_t unit = 0;
+      double v = GetArrowShaftSpacing(s, i, &unit);
+      if (IsCurvedArrow(s, i) && v > 0) {
+        PackTag(230);
+        PackFloat(v);
+        PackNumberOrSymbol(unit, 1, UnitSymbols());
+      }
+      return;
+    }
     case 8:
       if (ObjHasOpacity(s, i) && !(flags & kItemOpaque)) PackTag(8);
       return;
     case 9:
-      if (ObjCanBeFilled(s, i) && h->fillStyle != 1) {
+      if (ObjCanBeFilled(s, i) && (h->fillStyle != 1 || IsCurvedArrow(s, i))) {
         PackTag(9);
         PackByte(h->fillStyle);
       }
@@ -965,7 +982,7 @@ void WriteRecord(Sketch* s, int32_t i, int32_t tag) {
       }
       return;
     case 17:
-      if (IsPointArrayType(t)) WritePoints(s, i);
+      if (IsPointArrayType(t)) PackPointArray(s, i);
       return;
     case 18:
       if (flags & kItemSmoothed) PackTag(18);

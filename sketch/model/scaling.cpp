@@ -6,6 +6,7 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/connected.h"
 #include "sketch/model/control_points.h"
 #include "sketch/model/display_reset.h"
@@ -242,6 +243,7 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
       SkRect r;
       GetObjBounds(s, i, &r);
       SetObjBounds(s, i, MapRect(r, from, to, t != kObjLine && t != kObjRxnArrow));
+      if (attrsText && IsCurvedArrow(s, i)) ScaleArrowShaftSpacing(s, i, factor);
       break;
     }
   }

@@ -5,6 +5,7 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/model_coords.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
@@ -211,6 +212,7 @@ void ScaleObjAttributesSpec(Sketch* s, int32_t i, const SkAttrScaleSpec& spec) {
   double f = spec.factor;
   int32_t t = s->items[i].type;
   if (HasArrowhead(s, i)) ScaleArrowheads(s, i, f, 0);
+  if (IsCurvedArrow(s, i)) ScaleArrowShaftSpacing(s, i, f);
   if (t == 17) {
     ScaleObjFont(s, i, f);
   } else if (t == kObjBond) {

@@ -3,6 +3,7 @@
 // setting.
 #include "core/styledtext/edit_text.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/display_reset.h"
 #include "sketch/model/obj_accessors.h"
@@ -151,9 +152,14 @@ int NormalizeAttrSizes(Sketch* s, int32_t i, double factor) {
     int32_t setting = GetSettingsArrowLength();
     double length = (setting > 0 ? setting : L * 397 / kStdLengthBase) * factor;
     if (t == kObjLine || t == kObjRxnArrow) SetLineLength(s, i, length);
-    // Curved arrows keep their shaft spacing where their shape is kept;
-    // straight ones take the default head of the arrowhead table.
-    if (t != 7 && t != 24) {
+    // Curved arrows take the table's shaft spacing, every other arrow its
+    // default head.
+    if (IsCurvedArrow(s, i)) {
+      int32_t spacing = 0, unit = 0;
+      GetArrowheadTableRow(15, &spacing, nullptr);
+      GetArrowShaftSpacing(s, i, &unit);
+      SetArrowShaftSpacing(s, i, std::round(spacing * r * factor), unit);
+    } else {
       int32_t hl = 0, hw = 0;
       GetArrowheadTableRow(1, &hl, &hw);
       SetObjArrowSize(s, i, Trunc(std::lround(hl * r)), Trunc(std::lround(hw * r)));

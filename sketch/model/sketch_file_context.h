@@ -63,7 +63,7 @@ Sketch* PackAtomProp(Sketch* sketch, int32_t item, int32_t tag, int reading);
 Sketch* PackBondProp(Sketch* sketch, int32_t item, int32_t tag, int reading);
 Sketch* PackSgroupProp(Sketch* sketch, int32_t item, int32_t tag, int reading);
 Sketch* PackSettingsProp(Sketch* sketch, int32_t item, int32_t tag, int reading);
-Sketch* Pack3DProp(Sketch* sketch, int32_t item, int32_t tag, int reading);
+Sketch* Pack3DObjectTag(Sketch* sketch, int32_t item, int32_t tag, int reading);
 
 // True when the current item exists and has the type; handlers use it to
 // leave records for another kind of item unapplied.

@@ -9,6 +9,7 @@
 #include "sketch/model/pack_primitives.h"
 #include "sketch/model/reindex.h"
 #include "sketch/model/seams/bracket_seam.h"
+#include "sketch/model/seams/drawing_seam.h"
 #include "sketch/model/seams/sketch_file_seam.h"
 #include "sketch/model/seams/structure_perception_seam.h"
 #include "sketch/model/seams/view_seam.h"
@@ -58,7 +59,7 @@ SkPropHandler HandlerOf(int32_t group) {
     case 2: return PackBondProp;
     case 3: return PackSgroupProp;
     case 4: return PackSettingsProp;
-    case 5: return Pack3DProp;
+    case 5: return Pack3DObjectTag;
     default: return nullptr;
   }
 }
@@ -111,11 +112,15 @@ void FinishReadSketch(Sketch* s, int groupFragments) {
   ForEachObj(s, UpdateHydrogensOfAtom, 0, 1);
   // A file may hold atoms over their valence; that is no error of reading.
   s->flags &= ~kSketchValenceExceeded;
+  // Grouping computes bounds, which needs a drawing context.
+  const bool open = !IsVirtualDrawingOn();
+  if (open) BeginSketchDrawing();
   DissolveChainGroups(s);
   if (groupFragments) {
     GroupSketchFragments(s);
     GroupRGroupChains(s);
   }
+  if (open) EndSketchDrawing();
   for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags |= kItemChanged;
 }
 

@@ -1,5 +1,7 @@
 // Fuzz target of the sketch reader: the input is read as a packed binary
-// sketch and, when its first byte is odd, also as the text form.
+// sketch and, when its first byte is odd, also as the text form. Seeds are
+// in fuzz/corpus; a text-form seed starts with a tab, which is odd and
+// blank to the text reader.
 #include "sketch/model/sketch.h"
 #include "sketch/model/tagged_sketch_file.h"
 

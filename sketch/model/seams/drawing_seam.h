@@ -10,6 +10,11 @@
 
 // 1 while a drawing context of the current sketch window is set up.
 int IsVirtualDrawingOn();
+// Opens a drawing context on the current sketch window (drawing target,
+// virtual mapping, clipping, handle size); EndSketchDrawing closes it.
+// Callers open one only when IsVirtualDrawingOn answers 0.
+void BeginSketchDrawing();
+void EndSketchDrawing();
 // Invalidates an inclusive rectangle of virtual units on the current
 // sketch window, with erasing, clipped to the drawing context.
 void InvalidateSketchArea(const SkRect& area);
@@ -18,5 +23,8 @@ void InvalidateSketchWindow(void* window);
 
 // Control and read-back of the headless stub.
 void StubSetVirtualDrawing(int on);
+// Contexts opened and closed through BeginSketchDrawing/EndSketchDrawing.
+int32_t StubBeginDrawingCount();
+int32_t StubEndDrawingCount();
 int32_t StubInvalidateCount();
 SkRect StubLastInvalidated();

@@ -48,3 +48,12 @@ void FreeMapToolUndoState() {}
 int IsTypingSequence() { return 0; }
 void EndSequenceTyping() {}
 void RebuildSgroupBondLinks(Sketch*, uint32_t, int, int) {}
+
+namespace {
+int32_t g_prepareCount = 0;
+}  // namespace
+
+// Without residues and with superatoms kept as they are, nothing needs
+// preparing; the request is counted.
+void PrepareSgroupsAndResiduesForOutput(Sketch*) { ++g_prepareCount; }
+int32_t StubPrepareForOutputCount() { return g_prepareCount; }

@@ -20,4 +20,10 @@ void SwapMapToolUndoState();
 void FreeMapToolUndoState();
 int IsTypingSequence();
 void EndSequenceTyping();
+// Brings superatom S-groups and residue atoms into the form the molfile
+// writer numbers, before the items of a level are put in export order.
+void PrepareSgroupsAndResiduesForOutput(Sketch* sketch);
 void RebuildSgroupBondLinks(Sketch* sketch, uint32_t filter, int sgroups, int residues);
+
+// Read-back of the headless stub: how often output preparation was asked.
+int32_t StubPrepareForOutputCount();

@@ -12,6 +12,9 @@ struct SkFontSpec {
   char face[33];
   int32_t size;
   int32_t style;
+  // The size in device units of the drawing context current when the font
+  // was read; fonts compare equal without it.
+  int32_t deviceSize;
 };
 
 // The program's current drawing attributes.

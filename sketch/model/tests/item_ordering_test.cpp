@@ -2,6 +2,7 @@
 #include "sketch/model/item_ordering.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/reindex.h"
+#include "sketch/model/seams/reaction_seam.h"
 #include "sketch/model/seams/text_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
@@ -26,6 +27,19 @@ TEST(ItemOrdering, AtomsThenBondsKeepTheirReferences) {
   EXPECT_EQ(AreAtomsBondsFirst(s), 1);
   auto* b = BondRec(s, 2);
   EXPECT_EQ(AtomRec(s, b->atom1)->xInt + AtomRec(s, b->atom2)->xInt, 240);
+}
+
+TEST(ItemOrdering, BothOrderingsPrepareSgroupsAndResiduesFirst) {
+  SketchHolder s(NewSketch(4));
+  AddChain(s, 2);
+  int32_t before = StubPrepareForOutputCount();
+  // Even a level already in order is prepared.
+  SortAtomsBondsFirst(s);
+  EXPECT_EQ(StubPrepareForOutputCount(), before + 1);
+  SortSketchForExport(s);
+  EXPECT_EQ(StubPrepareForOutputCount(), before + 2);
+  SortAtomsBondsFirst(nullptr);
+  EXPECT_EQ(StubPrepareForOutputCount(), before + 2);
 }
 
 TEST(ItemOrdering, StereoCarePairsMoveToTheirBond) {

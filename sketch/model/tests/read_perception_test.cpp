@@ -10,7 +10,9 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/item_ordering.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/grouping.h"
 #include "sketch/model/seams/bracket_seam.h"
+#include "sketch/model/seams/drawing_seam.h"
 #include "sketch/model/seams/sgroup_class_seam.h"
 #include "sketch/model/seams/sketch_file_seam.h"
 #include "sketch/model/seams/structure_perception_seam.h"
@@ -181,6 +183,27 @@ TEST(ReadPerception, ReadSketchHasRingMarksAndHydrogens) {
   // The tail atom and the four outer atoms of the crowded carbon, plus the
   // second atom of its chain.
   EXPECT_EQ(methyl, 6);
+}
+
+TEST(ReadPerception, GroupingRunsInsideADrawingContextOpenedOnlyWhenNoneIs) {
+  SketchHolder s(NewSketch(4));
+  AddChain(s, 3);
+  int32_t n = 0;
+  uint8_t* p = PackSketchToBuffer(s, &n);
+  ASSERT_NE(p, nullptr);
+  for (int open : {0, 1}) {
+    SCOPED_TRACE(open);
+    StubSetVirtualDrawing(open);
+    int32_t begins = StubBeginDrawingCount(), ends = StubEndDrawingCount();
+    SketchHolder r(UnpackSketchFromBuffer(p, n));
+    ASSERT_NE(r.s, nullptr);
+    EXPECT_GE(FindNextObjOfType(r, kObjMolGroup, 0), 0);
+    EXPECT_EQ(StubBeginDrawingCount() - begins, open ? 0 : 1);
+    EXPECT_EQ(StubEndDrawingCount() - ends, open ? 0 : 1);
+    EXPECT_EQ(IsVirtualDrawingOn(), open);
+  }
+  StubSetVirtualDrawing(1);
+  qelfree(p);
 }
 
 TEST(ReadPerception, BracketRectanglesBecomeGenericSgroups) {

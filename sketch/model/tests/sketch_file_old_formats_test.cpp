@@ -2,6 +2,7 @@
 // leading, positions without original coordinates), the orientation of
 // elliptical arcs from their end points, and the shareable, raw and
 // resource forms of packed sketches.
+#include "core/drawing/drawing_layer.h"
 #include "core/files/resource_data.h"
 #include "core/files/resource_strings.h"
 #include "core/fonts/font_cache.h"
@@ -9,8 +10,12 @@
 #include "core/memory/global_handle.h"
 #include "core/memory/small_alloc.h"
 #include "platform/resources.h"
+#include "sketch/model/arrow_accessors.h"
+#include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
+#include "sketch/model/seams/scaling_seam.h"
 #include "sketch/model/seams/sketch_file_seam.h"
 #include "sketch/model/sketch_file_conversions.h"
 #include "sketch/model/tagged_sketch_file.h"
@@ -101,6 +106,53 @@ TEST(SketchFileOldFormats, OldArrowStyleNumbersBecomeHeads) {
   SketchHolder s(Read(st.End()));
   ASSERT_NE(s.s, nullptr);
   EXPECT_EQ(GetObjArrowStyle(s, 0), 6);
+}
+
+TEST(SketchFileOldFormats, OldReactionArrowsAndRGroupAttachmentsGetTheDefaultHeads) {
+  int32_t length = 0, width = 0;
+  GetArrowheadTableRow(1, &length, &width);
+  for (int version : {3, 4}) {
+    SCOPED_TRACE(version);
+    Stream st;
+    st.Tag(1).Byte(version).Tag(2).Word(2).Tag(3).Byte(14).Tag(13).Word(0).Word(0).Word(500).Word(0);
+    st.Tag(3).Byte(33).Tag(53).Byte(1);
+    SketchHolder s(Read(st.End()));
+    ASSERT_NE(s.s, nullptr);
+    int32_t arrow = FindNextObjOfType(s, kObjRxnArrow, 0);
+    ASSERT_GE(arrow, 0);
+    int32_t len = -1, wid = -1;
+    GetObjArrowSize(s, arrow, &len, &wid);
+    EXPECT_EQ(GetObjArrowStyle(s, arrow), version < 4 ? 4 : 0);
+    EXPECT_EQ(GetObjArrowDir(s, arrow), version < 4 ? 1 : 0);
+    EXPECT_EQ(len, version < 4 ? length : 0);
+    EXPECT_EQ(wid, version < 4 ? width : 0);
+    EXPECT_EQ((s->flags & kSketchOldArrows) != 0, version < 4);
+    Sketch* level = nullptr;
+    int32_t atom = FindObjInTree(s, kObjAtom, 0, &level);
+    ASSERT_GE(atom, 0);
+    EXPECT_EQ(GetObjArrowStyle(level, atom), 4);
+  }
+}
+
+TEST(SketchFileOldFormats, AReadFontKeepsItsSizeInDeviceUnits) {
+  // One pixel is 7.5 units: a 14-point font is 140 units, 19 pixels high.
+  RECT local{0, 0, 959, 959};
+  RECT virt{0, 0, 7200, 7200};
+  QELSetMapping(&local, &virt);
+  Stream st;
+  st.Tag(1).Byte(4).Tag(2).Word(1).Tag(11).Str("DeviceSizeFace").Word(140).Byte(0);
+  st.Tag(3).Byte(33);
+  SketchHolder s(Read(st.End()));
+  QELResetMapping();
+  ASSERT_NE(s.s, nullptr);
+  Sketch* level = nullptr;
+  int32_t atom = FindObjInTree(s, kObjAtom, 0, &level);
+  ASSERT_GE(atom, 0);
+  SkFontSpec f{};
+  ASSERT_EQ(GetTableFont(GetObjFontIndex(level, atom), &f), 1);
+  EXPECT_STREQ(f.face, "DeviceSizeFace");
+  EXPECT_EQ(f.size, 140);
+  EXPECT_EQ(f.deviceSize, 19);
 }
 
 TEST(SketchFileOldFormats, ArcOrientationComesFromItsEndPoints) {

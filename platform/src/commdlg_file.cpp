@@ -159,9 +159,10 @@ std::vector<std::string> QuotedNames(const std::string& text) {
   return names.size() >= 2 ? names : std::vector<std::string>();
 }
 
-// Several files chosen at once: the buffer gets the folder, a NUL, each
-// name followed by a NUL, and one more NUL; nFileOffset points at the first
-// name.
+// Several files chosen at once: in the explorer form the buffer gets the
+// folder, a NUL, each name followed by a NUL, and one more NUL; in the old
+// form the folder and the names separated by blanks. nFileOffset points at
+// the first name.
 void AcceptSeveral(HWND dlg, FileDlg* fd, const std::vector<std::string>& names) {
   OPENFILENAMEA* ofn = fd->ofn;
   std::string title = Title(fd);
@@ -173,10 +174,14 @@ void AcceptSeveral(HWND dlg, FileDlg* fd, const std::vector<std::string>& names)
     }
   }
   std::string out = fd->dir;
-  out.push_back('\0');
-  for (const std::string& n : names) {
-    out += n;
+  if (fd->explorer) {
     out.push_back('\0');
+    for (const std::string& n : names) {
+      out += n;
+      out.push_back('\0');
+    }
+  } else {
+    for (const std::string& n : names) out += " " + n;
   }
   out.push_back('\0');
   if (fd->explorer) {

@@ -440,6 +440,15 @@ TEST_F(CommonDialogs, OpenWithSeveralFilesChosen) {
   ASSERT_TRUE(GetOpenFileNameA(&o));
   EXPECT_EQ(std::string(file_), dir_ + "/b.skc");
   EXPECT_STREQ(file_ + o.nFileOffset, "b.skc");
+  // The old form separates folder and names by blanks.
+  o = Ofn(OFN_ALLOWMULTISELECT | OFN_NOCHANGEDIR);
+  VokaAgentWhenWindow("#32770", "Open", [](HWND dlg) {
+    SetDlgItemTextA(dlg, edt1, "\"a.skc\" \"c.mol\"");
+    Press(dlg, IDOK);
+  });
+  ASSERT_TRUE(GetOpenFileNameA(&o));
+  EXPECT_EQ(std::string(file_), dir_ + " a.skc c.mol");
+  EXPECT_STREQ(file_ + o.nFileOffset, "a.skc c.mol");
 }
 
 TEST_F(CommonDialogs, SeveralFilesRefusedWhenOneIsMissingOrTheBufferIsSmall) {

@@ -33,7 +33,8 @@ typedef UINT_PTR(CALLBACK* LPSETUPHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
 #define OFN_NOVALIDATE 0x00000100
 // In the open dialog: Shift and Ctrl choose several files; the field shows
 // them quoted and the buffer comes back as folder, NUL, names each ending
-// in NUL, and a final NUL (one file alone comes back as one path).
+// in NUL, and a final NUL (without OFN_EXPLORER: folder and names separated
+// by blanks); one file alone comes back as one path.
 #define OFN_ALLOWMULTISELECT 0x00000200
 #define OFN_EXTENSIONDIFFERENT 0x00000400
 #define OFN_PATHMUSTEXIST 0x00000800

@@ -50,8 +50,19 @@ void SizeNostructBox(Sketch* s, int32_t i) {
 
 int32_t GetSettingsArrowLength() { return 0; }
 void GetArrowheadTableRow(int32_t row, int32_t* length, int32_t* width) {
-  // Row 1 is the default head; row 15 the curved arrows' shaft spacing.
-  int32_t l = row == 15 ? 20 : 60, w = row == 15 ? 0 : 30;
+  // The view's arrowhead size table: head length, head width and shaft
+  // spacing per row. Row 1 is the default head; row 15 serves curved
+  // arrows, whose caller wants the spacing.
+  static constexpr int32_t kRows[17][3] = {
+      {0, 0, 0},      {75, 34, 28},   {75, 34, 28},   {75, 34, 28},  {112, 51, 28},
+      {112, 51, 40},  {112, 51, 40},  {150, 68, 51},  {150, 68, 60}, {150, 68, 60},
+      {150, 68, 40},  {150, 68, 40},  {150, 68, 40},  {150, 68, 40}, {150, 68, 40},
+      {62, 108, 51},  {93, 162, 76}};
+  int32_t l = 0, w = 0;
+  if (row >= 0 && row < 17) {
+    l = row == 15 ? kRows[row][2] : kRows[row][0];
+    w = row == 15 ? 0 : kRows[row][1];
+  }
   if (length) *length = l;
   if (width) *width = w;
 }

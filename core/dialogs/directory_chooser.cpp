@@ -68,17 +68,9 @@ int32_t qelRunDirectoryChooser(QELWindowRecord* record, int32_t instruction_id,
     QELGetDirStr(initial, directory_code);
     QELRemoveBackslash(initial);
   }
-  OPENFILENAMEA o{};
-  o.lStructSize = sizeof o;
-  o.hwndOwner = record != nullptr ? record->window : 0;
-  o.hInstance = QELGetInstance();
-  o.lpstrFilter = filter;
-  o.nFilterIndex = 1;
-  o.lpstrFile = name;
-  o.nMaxFile = kNameSize;
-  o.lpstrInitialDir = directory_code != 0 ? initial : nullptr;
+  OPENFILENAMEA o;
+  qelFillFileDialog(&o, record, filter, name, directory_code != 0 ? initial : nullptr, default_ext);
   o.lpstrTitle = "Directory Navigator";
-  o.lpstrDefExt = default_ext[0] != 0 ? default_ext : nullptr;
   o.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (explorer) o.Flags |= OFN_EXPLORER;
   bool plain = instruction_id <= 0 || (QELIsWindowsNT() && QELGetCountry() == kJapan);

@@ -44,16 +44,9 @@ int32_t Run(QELWindowRecord* record, bool save, int32_t extension_id, int32_t di
   FileDialog d{};
   d.save = save;
   OPENFILENAMEA& o = d.ofn;
-  o.lStructSize = sizeof o;
-  o.hwndOwner = record != nullptr ? record->window : 0;
-  o.hInstance = QELGetInstance();
-  o.lpstrFilter = filter;
-  o.nFilterIndex = 1;
-  o.lpstrFile = name;
-  o.nMaxFile = kNameSize;
-  o.lpstrInitialDir = directory_code != 0 ? directory : nullptr;
+  qelFillFileDialog(&o, record, filter, name, directory_code != 0 ? directory : nullptr,
+                    default_ext);
   if (title_id != 0 && QELLoadString(title_id, title, sizeof title) > 0) o.lpstrTitle = title;
-  o.lpstrDefExt = default_ext[0] != 0 ? default_ext : nullptr;
   o.Flags = save ? (OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST)
                  : (OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
   if (QELIsExplorerStyleSupported()) o.Flags |= OFN_EXPLORER;
@@ -81,6 +74,20 @@ int32_t Run(QELWindowRecord* record, bool save, int32_t extension_id, int32_t di
 }
 
 }  // namespace
+
+void qelFillFileDialog(OPENFILENAMEA* o, QELWindowRecord* record, const char* filter, char* name,
+                       const char* initial_dir, const char* default_ext) {
+  *o = OPENFILENAMEA{};
+  o->lStructSize = sizeof *o;
+  o->hwndOwner = record != nullptr ? record->window : 0;
+  o->hInstance = QELGetInstance();
+  o->lpstrFilter = filter;
+  o->nFilterIndex = 1;
+  o->lpstrFile = name;
+  o->nMaxFile = kNameSize;
+  o->lpstrInitialDir = initial_dir;
+  o->lpstrDefExt = default_ext != nullptr && default_ext[0] != 0 ? default_ext : nullptr;
+}
 
 int32_t qelBuildFileFilter(int32_t extension_id, char* filter, int32_t size, char* default_ext,
                            int32_t ext_size) {

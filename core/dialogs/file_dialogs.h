@@ -14,6 +14,12 @@ constexpr int32_t kQELDirectoryExplorerTemplate = 161;
 // pairs, each NUL-ended, an empty string last.
 int32_t qelBuildFileFilter(int32_t extension_id, char* filter, int32_t size, char* default_ext,
                            int32_t ext_size);
+// The fields every file dialog of the program fills alike: owner, instance,
+// the filter with its first entry chosen, the 260-byte name buffer, the
+// initial folder (null for none) and the default extension (none when
+// empty).
+void qelFillFileDialog(OPENFILENAMEA* o, QELWindowRecord* record, const char* filter, char* name,
+                       const char* initial_dir, const char* default_ext);
 // 1 when the user confirmed; the buffer (260 bytes) then holds the bare
 // file name.
 int32_t QELGetFile(QELWindowRecord* record, int32_t extension_id, int32_t directory_code,

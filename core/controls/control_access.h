@@ -17,6 +17,11 @@ inline HWND qelControlOf(const QELWindowRecord* record, int32_t id) {
   return dialog != 0 ? GetDlgItem(dialog, id) : 0;
 }
 
+// The width of text in the font the control draws with; average_width
+// (may be null) receives that font's average character width. -1 when the
+// control has no device context.
+int32_t qelControlTextWidth(HWND control, const char* text, int32_t* average_width);
+
 inline LRESULT qelSendToControl(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
   return control != 0 ? SendMessageA(control, message, wparam, lparam) : 0;
 }

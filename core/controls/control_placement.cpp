@@ -55,16 +55,28 @@ void QELDestroyControl(QELWindowRecord* record, int32_t id) {
 int32_t QELTextFitsControl(QELWindowRecord* record, int32_t id, const char* text) {
   HWND control = qelControlOf(record, id);
   if (control == 0 || text == nullptr) return 0;
-  HDC dc = GetDC(control);
-  if (dc == 0) return 0;
   // Measured in the font the control draws with.
+  int32_t width = qelControlTextWidth(control, text, nullptr);
+  if (width < 0) return 0;
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  return rect.right - rect.left >= width ? 1 : 0;
+}
+
+int32_t qelControlTextWidth(HWND control, const char* text, int32_t* average_width) {
+  if (average_width != nullptr) *average_width = 0;
+  HDC dc = GetDC(control);
+  if (dc == 0) return -1;
   HGDIOBJ font = static_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0));
   HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
   SIZE extent{0, 0};
   GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
+  if (average_width != nullptr) {
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    *average_width = metrics.tmAveCharWidth;
+  }
   if (old != 0) SelectObject(dc, old);
   ReleaseDC(control, dc);
-  RECT rect{};
-  GetWindowRect(control, &rect);
-  return rect.right - rect.left >= extent.cx ? 1 : 0;
+  return extent.cx;
 }

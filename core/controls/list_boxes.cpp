@@ -11,17 +11,9 @@ namespace {
 constexpr int32_t kMeasuredEntry = 260;
 
 int32_t TextExtent(HWND control, const char* text) {
-  HDC dc = GetDC(control);
-  if (dc == 0) return 0;
-  HGDIOBJ font = static_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0));
-  HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
-  SIZE extent{0, 0};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(dc, &metrics);
-  if (old != 0) SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return extent.cx + metrics.tmAveCharWidth;
+  int32_t average = 0;
+  int32_t width = qelControlTextWidth(control, text, &average);
+  return width < 0 ? 0 : width + average;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/menus/popup_defs.h"
 
 #include "core/bitmaps/transparent_bitmaps.h"
+#include "core/drawing/drawing_layer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,14 +58,15 @@ SIZE BitmapSize(HBITMAP bitmap) {
   return SIZE{info.bmWidth, info.bmHeight};
 }
 
-int32_t RowHeight() {
-  TEXTMETRICA tm{};
-  HDC dc = GetDC(0);
-  if (dc != 0) {
-    GetTextMetricsA(dc, &tm);
-    ReleaseDC(0, dc);
-  }
-  return tm.tmHeight > 0 ? tm.tmHeight : 16;
+// Rows of the open string list are one system character high; a dropped
+// menu is estimated at one and a half.
+int32_t ListRowHeight() {
+  int32_t h = QELSysYSize(1);
+  return h > 0 ? h : 16;
+}
+int32_t MenuRowHeight() {
+  int32_t h = QELSysYSize(3) / 2;
+  return h > 0 ? h : 24;
 }
 
 RECT TextArea(const RECT& c) {
@@ -248,12 +250,23 @@ void Paint(HWND hwnd) {
   EndPaint(hwnd, &paint);
 }
 
+// Where the rows' text starts: after the check-mark column when any row
+// carries a mark, so that the mark never covers the text.
+int32_t TextLeft(QELPopupDef* d, const RECT& list) {
+  int32_t mark = System().check != 0 ? System().check_size.cx : 0;
+  for (int32_t i = 0; mark > 0 && i < d->count && static_cast<size_t>(i) < d->items.size(); ++i) {
+    if ((d->items[static_cast<size_t>(i)].flags & kQELPopupChecked) != 0) return list.left + 1 + mark + 1;
+  }
+  return list.left + 2;
+}
+
 // Row i of the open string list, plain or highlighted.
 void DrawRow(HDC dc, QELPopupDef* d, int32_t def, const RECT& list, int32_t row, int32_t i,
              bool highlighted) {
   if (i < 0 || i >= d->count || static_cast<size_t>(i) >= d->items.size()) return;
   const QELPopupItem& item = d->items[static_cast<size_t>(i)];
   int32_t y = list.top + i * row;
+  int32_t x = TextLeft(d, list);
   int saved = SaveDC(dc);
   IntersectClipRect(dc, list.left + 1, list.top + 1, list.right - 1, list.bottom - 1);
   if (item.kind == kQELPopupItemSeparator) {
@@ -264,10 +277,18 @@ void DrawRow(HDC dc, QELPopupDef* d, int32_t def, const RECT& list, int32_t row,
     bool lit = highlighted && !disabled;
     Fill(dc, RECT{list.left + 1, y + 1, list.right - 1, y + row + 1},
          GetSysColor(lit ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    COLORREF old_text = SetTextColor(
-        dc, GetSysColor(disabled ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    DrawTextLine(dc, d, item.text, RECT{list.left + 2, y, list.right - 1, y + row});
-    SetTextColor(dc, old_text);
+    if (disabled) {
+      // Grayed with the dark-gray brush, from the row's top.
+      HGDIOBJ old = d->font != 0 ? SelectObject(dc, d->font) : HGDIOBJ(0);
+      GrayStringA(dc, static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH)), nullptr,
+                  reinterpret_cast<LPARAM>(item.text), 0, x, y, 0, 0);
+      if (old != 0) SelectObject(dc, old);
+    } else {
+      COLORREF old_text =
+          SetTextColor(dc, GetSysColor(lit ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      DrawTextLine(dc, d, item.text, RECT{x, y, list.right - 1, y + row});
+      SetTextColor(dc, old_text);
+    }
   }
   if ((item.flags & kQELPopupChecked) != 0 && System().check != 0) {
     QELDrawTransparentBitmap(dc, list.left + 1, y, System().check, 0, 0, 0);
@@ -430,7 +451,7 @@ int32_t TrackStringList(HWND hwnd, HDC dc, QELPopupDef* d, int32_t def, const RE
 
 void OpenStringList(HWND hwnd, QELPopupDef* d, int32_t def, POINT start) {
   if (d->count <= 0) return;
-  int32_t row = RowHeight();
+  int32_t row = ListRowHeight();
   RECT list = DropRect(hwnd, d->count, row);
   HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   if (display == 0) return;
@@ -479,7 +500,7 @@ void DropMenu(HWND hwnd, QELPopupDef* d, POINT start) {
   if (menu == 0) return;
   d->visible_flag = 0;
   d->visible[0] = 0;
-  RECT drop = DropRect(hwnd, d->count, RowHeight() * 3 / 2);
+  RECT drop = DropRect(hwnd, d->count, MenuRowHeight());
   TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, drop.left, drop.top, 0, hwnd, nullptr);
   InvalidateRect(hwnd, nullptr, TRUE);
 }

@@ -291,10 +291,16 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   return total_h;
 }
 
-BOOL GrayStringA(HDC hdc, HBRUSH, GRAYSTRINGPROC proc, LPARAM data, int count, int x, int y, int,
-                 int) {
+BOOL GrayStringA(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, LPARAM data, int count, int x, int y,
+                 int, int) {
   if (DcGet(hdc) == nullptr) return FALSE;
-  COLORREF old_color = SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+  // A solid brush given grays the text in its colour; without one the
+  // system's gray-text colour is used.
+  COLORREF gray = GetSysColor(COLOR_GRAYTEXT);
+  LOGBRUSH lb{};
+  if (brush != 0 && GetObjectA(brush, sizeof lb, &lb) == int(sizeof lb) && lb.lbStyle == BS_SOLID)
+    gray = lb.lbColor;
+  COLORREF old_color = SetTextColor(hdc, gray);
   int old_mode = SetBkMode(hdc, TRANSPARENT);
   BOOL ok = TRUE;
   if (proc != nullptr) {

@@ -1,9 +1,12 @@
 // The popup-menu control in a dialog.
 #include "core/dialogs/dialog_engine.h"
+#include "core/drawing/drawing_layer.h"
 #include "core/dialogs/tests/dialog_test_templates.h"
 #include "core/framework/tests/framework_fixture.h"
 #include "core/menus/popup_control.h"
 #include "core/menus/popup_defs.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -109,11 +112,7 @@ namespace {
 
 // The open list of a control, as the control lays it out on the screen.
 RECT OpenListRect(HWND control, int32_t count, int32_t* row) {
-  TEXTMETRICA tm{};
-  HDC screen = GetDC(0);
-  GetTextMetricsA(screen, &tm);
-  ReleaseDC(0, screen);
-  *row = tm.tmHeight > 0 ? tm.tmHeight : 16;
+  *row = QELSysYSize(1) > 0 ? QELSysYSize(1) : 16;
   RECT window{};
   GetWindowRect(control, &window);
   return qelPopupDropRect(window, count, *row, GetSystemMetrics(SM_CYSCREEN));
@@ -150,6 +149,99 @@ TEST_F(PopupControlTest, TheOpenListLightsTheRowTheKeysReach) {
   EXPECT_EQ(second, GetSysColor(COLOR_HIGHLIGHT));
   // Esc announced the current item again.
   EXPECT_EQ(Choices(0x6101), 1);
+}
+
+// The ink of a band of screen rows: the leftmost column that is not the
+// window colour and the darkest red level met (text is smoothed, so only
+// its darkest pixels show the colour it was drawn in).
+struct RowInk {
+  int leftmost = -1;
+  int darkest = 256;
+};
+
+RowInk InkOfRows(int x0, int x1, int y0, int y1) {
+  RowInk ink;
+  HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  for (int x = x0; x < x1; ++x) {
+    for (int y = y0; y < y1; ++y) {
+      COLORREF c = GetPixel(display, x, y);
+      if (c == GetSysColor(COLOR_WINDOW)) continue;
+      if (ink.leftmost < 0) ink.leftmost = x;
+      ink.darkest = std::min<int>(ink.darkest, GetRValue(c));
+    }
+  }
+  DeleteDC(display);
+  return ink;
+}
+
+TEST_F(PopupControlTest, DisabledRowsAreDarkGrayAndTextClearsTheCheckMark) {
+  int32_t def = QELPopupFindDef(0x6100);
+  QELPopupCheckItem(def, 1, 1);
+  QELPopupDisableItem(def, 3);
+  HBITMAP check = LoadBitmapA(0, MAKEINTRESOURCE(OBM_CHECK));
+  BITMAP mark{};
+  ASSERT_NE(GetObjectA(check, sizeof mark, &mark), 0);
+  DeleteObject(check);
+  VokaTestAgentEnable(true);
+  int32_t row = 0;
+  RECT list = OpenListRect(strings_, 3, &row);
+  // The first row is lit (the current item); the second and third are
+  // plain, the third disabled.
+  RowInk plain;
+  RowInk disabled;
+  VokaAgentAddStep([&] {
+    // Bands kept clear of the rows' edges (the list may sit 2 pixels lower
+    // with three-dimensional controls).
+    plain = InkOfRows(list.left + 1, list.right - 1, list.top + row + 3, list.top + 2 * row);
+    disabled = InkOfRows(list.left + 1, list.right - 1, list.top + 2 * row + 3, list.top + 3 * row);
+    VokaAgentKey(VK_ESCAPE, true);
+    VokaAgentKey(VK_ESCAPE, false);
+  });
+  SendMessageA(strings_, WM_LBUTTONDOWN, 0, MAKELPARAM(3, 3));
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  // With a marked row in the list, every row's text starts after the mark.
+  ASSERT_GE(plain.leftmost, 0);
+  EXPECT_GT(plain.leftmost, list.left + mark.bmWidth);
+  ASSERT_GE(disabled.leftmost, 0);
+  EXPECT_GT(disabled.leftmost, list.left + mark.bmWidth);
+  // Dark gray (64), neither the gray-text colour nor black; smoothing
+  // leaves the darkest pixels a few levels lighter than the ink.
+  EXPECT_GE(disabled.darkest, 60);
+  EXPECT_LE(disabled.darkest, 80);
+  EXPECT_LT(disabled.darkest, GetRValue(GetSysColor(COLOR_GRAYTEXT)) - 30);
+  EXPECT_LE(plain.darkest, 20);
+}
+
+TEST_F(PopupControlTest, OpenListRowsAreOneSystemCharacterHigh) {
+  // Down from the current row lights the second row, whose band lies one
+  // system character height below the first.
+  VokaTestAgentEnable(true);
+  int32_t row = 0;
+  RECT list = OpenListRect(strings_, 3, &row);
+  ASSERT_EQ(row, QELSysYSize(1));
+  int lit = 0;
+  int first_lit = -1;
+  VokaAgentAddStep([] {
+    VokaAgentKey(VK_DOWN, true);
+    VokaAgentKey(VK_DOWN, false);
+  });
+  VokaAgentAddStep([&] {
+    int x = list.right - 4;
+    for (int y = list.top; y < list.top + 3 * row + 4; ++y) {
+      if (ScreenPixel(x, y) != GetSysColor(COLOR_HIGHLIGHT)) continue;
+      if (first_lit < 0) first_lit = y;
+      ++lit;
+    }
+    VokaAgentKey(VK_ESCAPE, true);
+    VokaAgentKey(VK_ESCAPE, false);
+  });
+  SendMessageA(strings_, WM_LBUTTONDOWN, 0, MAKELPARAM(3, 3));
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(lit, row);
+  EXPECT_GE(first_lit, list.top + row);
+  EXPECT_LE(first_lit, list.top + row + 3);
 }
 
 }  // namespace

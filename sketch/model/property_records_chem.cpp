@@ -816,38 +816,34 @@ Sketch* ReadDataSgroup(Sketch* s, int32_t i, int32_t tag) {
 // the record's own layout where known, else by its length.
 void SkipRecord() { PackSkipData(); }
 
+// A record of one item type: written only for an item of that type, read
+// only into a valid item and skipped when it names an item of another type.
+Sketch* PackTypedProp(Sketch* s, int32_t i, int32_t tag, int reading, int32_t type,
+                      void (*write)(Sketch*, int32_t, int32_t),
+                      Sketch* (*read)(Sketch*, int32_t, int32_t)) {
+  if (!reading) {
+    if (CurrentIs(s, i, type)) write(s, i, tag);
+    return s;
+  }
+  if (i < 0 || !SkValidItem(s, i)) {
+    SetSketchReadFailed();
+    return s;
+  }
+  if (!CurrentIs(s, i, type)) {
+    SkipRecord();
+    return s;
+  }
+  return read(s, i, tag);
+}
+
 }  // namespace
 
 Sketch* PackAtomProp(Sketch* s, int32_t i, int32_t tag, int reading) {
-  if (!reading) {
-    if (CurrentIs(s, i, kObjAtom)) WriteAtom(s, i, tag);
-    return s;
-  }
-  if (i < 0 || !SkValidItem(s, i)) {
-    SetSketchReadFailed();
-    return s;
-  }
-  if (!CurrentIs(s, i, kObjAtom)) {
-    SkipRecord();
-    return s;
-  }
-  return ReadAtom(s, i, tag);
+  return PackTypedProp(s, i, tag, reading, kObjAtom, WriteAtom, ReadAtom);
 }
 
 Sketch* PackBondProp(Sketch* s, int32_t i, int32_t tag, int reading) {
-  if (!reading) {
-    if (CurrentIs(s, i, kObjBond)) WriteBond(s, i, tag);
-    return s;
-  }
-  if (i < 0 || !SkValidItem(s, i)) {
-    SetSketchReadFailed();
-    return s;
-  }
-  if (!CurrentIs(s, i, kObjBond)) {
-    SkipRecord();
-    return s;
-  }
-  return ReadBond(s, i, tag);
+  return PackTypedProp(s, i, tag, reading, kObjBond, WriteBond, ReadBond);
 }
 
 Sketch* PackSgroupProp(Sketch* s, int32_t i, int32_t tag, int reading) {

@@ -142,6 +142,9 @@ void OpenList(HWND h, ComboState* s) {
   if (list != 0) {
     SetWindowLongPtrA(list, GWLP_USERDATA, static_cast<LONG_PTR>(h));
     ShowWindow(list, SW_SHOWNA);
+    // The open list holds the pointer, so that a click anywhere else
+    // closes it.
+    SetCapture(list);
   }
 }
 
@@ -154,12 +157,13 @@ void Drop(HWND h, ComboState* s, bool down, bool ok) {
     OpenList(h, s);
   } else {
     s->dropped = false;
-    if (s->dragging) ReleaseCapture();
     s->dragging = false;
     s->bar_press = false;
     HWND list = s->drop_win;
     s->drop_win = 0;
+    if (list != 0 && GetCapture() == list) ReleaseCapture();
     if (list != 0 && IsWindow(list)) DestroyWindow(list);
+    if ((s = States().Get(h)) == nullptr) return;
     CtlNotify(h, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
     CtlNotify(h, CBN_CLOSEUP);
   }
@@ -608,6 +612,32 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// Whether a pointer position in the list's client coordinates lies on it.
+bool PressInside(HWND w, LPARAM lp) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  POINT p = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  return PtInRect(&rc, p) != 0;
+}
+
+// A press outside the open list: on the combo box it goes there as before
+// (the left button closes the list again); anywhere else it closes the
+// list without a choice.
+void PressOutside(HWND combo, ComboState* s, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  POINT p = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  ClientToScreen(w, &p);
+  RECT cr;
+  GetWindowRect(combo, &cr);
+  if (PtInRect(&cr, p)) {
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+      ScreenToClient(combo, &p);
+      SendMessageA(combo, WM_LBUTTONDOWN, wp, MAKELPARAM(p.x, p.y));
+    }
+    return;
+  }
+  Drop(combo, s, false, false);
+}
+
 // The dropped list: it shows the items and a click chooses one.
 LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   HWND combo = static_cast<HWND>(GetWindowLongPtrA(w, GWLP_USERDATA));
@@ -666,9 +696,24 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(w, &ps);
       return 0;
     }
+    case WM_CAPTURECHANGED:
+      // Losing the pointer to another window closes the list unchosen.
+      if (s != nullptr && s->dropped && s->drop_win == w && static_cast<HWND>(lp) != w)
+        Drop(combo, s, false, false);
+      return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      if (s != nullptr && !PressInside(w, lp)) PressOutside(combo, s, w, msg, wp, lp);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (s == nullptr) return 0;
+      if (!PressInside(w, lp)) {
+        PressOutside(combo, s, w, msg, wp, lp);
+        return 0;
+      }
       s->bar_press = false;
       RECT rc;
       GetClientRect(w, &rc);
@@ -683,7 +728,6 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       else {
         s->dragging = true;
         s->drag_offset = y - g.thumb_top;
-        SetCapture(w);
       }
       return 0;
     }
@@ -707,7 +751,6 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (s == nullptr) return 0;
       if (s->dragging) {
         s->dragging = false;
-        ReleaseCapture();
         s->bar_press = false;
         return 0;
       }
@@ -715,6 +758,9 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         s->bar_press = false;
         return 0;
       }
+      // A release outside the rows (the end of the click that opened the
+      // list) chooses nothing.
+      if (!PressInside(w, lp)) return 0;
       int i = RowAt(combo, s, GET_Y_LPARAM(lp));
       if (s->list.Valid(i)) {
         if (i != s->cur) {

@@ -269,6 +269,70 @@ TEST_F(Lists, DroppedListIsAWindowToClick) {
   EXPECT_EQ(Notes(12), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
 }
 
+TEST_F(Lists, OpenListHoldsThePointerAndAClickElsewhereClosesIt) {
+  HWND cb = Make("ComboBox", CBS_DROPDOWNLIST, 14);
+  for (const char* s : {"one", "two", "three"}) SendMessageA(cb, CB_ADDSTRING, 0, S(s));
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  Pump();
+  wintest::Log().clear();
+  // Press on the field, release there: the list opens and stays open.
+  VokaAgentMouseDown(cb, 5, 5, VOKA_BUTTON_LEFT);
+  Pump();
+  HWND list = VokaAgentFindWindow("ComboLBox", nullptr);
+  ASSERT_NE(list, 0u);
+  EXPECT_EQ(GetCapture(), list);
+  VokaAgentMouseUp(cb, 5, 5, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  // A click on the parent, away from field and list, closes the list and
+  // chooses nothing; the same for the right button.
+  for (int button : {VOKA_BUTTON_LEFT, VOKA_BUTTON_RIGHT}) {
+    wintest::Log().clear();
+    SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    list = VokaAgentFindWindow("ComboLBox", nullptr);
+    ASSERT_NE(list, 0u);
+    wintest::Log().clear();
+    VokaAgentClick(parent_, 390, 290, button);
+    Pump();
+    EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0)) << button;
+    EXPECT_FALSE(IsWindow(list)) << button;
+    EXPECT_EQ(GetCapture(), 0u) << button;
+    EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 0) << button;
+    EXPECT_EQ(Notes(14), (std::vector<int>{CBN_SELENDCANCEL, CBN_CLOSEUP})) << button;
+    // The closing click reaches no window.
+    for (const wintest::Received& r : wintest::Log())
+      EXPECT_FALSE(r.msg == WM_LBUTTONDOWN || r.msg == WM_RBUTTONDOWN) << r.msg;
+  }
+  // Press on the field, drag onto the second row and release there: that
+  // row is chosen.
+  VokaAgentMouseDown(cb, 5, 5, VOKA_BUTTON_LEFT);
+  Pump();
+  list = VokaAgentFindWindow("ComboLBox", nullptr);
+  ASSERT_NE(list, 0u);
+  int row = static_cast<int>(SendMessageA(cb, CB_GETITEMHEIGHT, 0, 0));
+  wintest::Log().clear();
+  VokaAgentMouseMove(list, 5, row + row / 2);
+  VokaAgentMouseUp(list, 5, row + row / 2, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(Notes(14), (std::vector<int>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  // A click on the field of an open list closes it as before.
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  wintest::Log().clear();
+  VokaAgentClick(cb, 5, 5, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(Notes(14), (std::vector<int>{CBN_SELENDOK, CBN_CLOSEUP}));
+  // Another window taking the pointer closes the list unchosen.
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  wintest::Log().clear();
+  SetCapture(parent_);
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(Notes(14), (std::vector<int>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+  ReleaseCapture();
+}
+
 }  // namespace
 
 namespace {

@@ -180,6 +180,7 @@ struct BarHooks {
   BarHooks() {
     voka::g_menu_bar_painter = voka::PaintMenuBar;
     voka::g_menu_bar_press = PressMenuBar;
+    voka::g_system_menu_press = [](HWND hwnd) { voka::MenuSystemLoop(hwnd, false); };
   }
 } g_bar_hooks;
 

@@ -88,8 +88,9 @@ int MenuBarItemAt(HWND hwnd, HMENU bar, POINT p);
 void MenuSendSelect(HWND owner, HMENU menu, int index, bool mouse, bool system);
 void MenuSendSelectEnd(HWND owner);
 
-// The window menu of hwnd tracked from the keyboard; the choice goes to
-// hwnd as WM_SYSCOMMAND.
-void MenuSystemLoop(HWND hwnd);
+// The window menu of hwnd below its caption's window-menu square, opened
+// by a key (its first item lit) or a press; the choice goes to hwnd as
+// WM_SYSCOMMAND.
+void MenuSystemLoop(HWND hwnd, bool keyboard = true);
 
 }  // namespace voka

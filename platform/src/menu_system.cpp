@@ -55,7 +55,7 @@ void UpdateStates(HWND hwnd, HMENU m) {
 
 }  // namespace
 
-void MenuSystemLoop(HWND hwnd) {
+void MenuSystemLoop(HWND hwnd, bool keyboard) {
   HMENU m = GetSystemMenu(hwnd, FALSE);
   if (m == 0) return;
   UpdateStates(hwnd, m);
@@ -65,7 +65,7 @@ void MenuSystemLoop(HWND hwnd) {
   int b = (style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : (style & WS_DLGFRAME) ? GetSystemMetrics(SM_CXDLGFRAME) : 1;
   int cap = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
   MenuTrackOptions options;
-  options.keyboard = true;
+  options.keyboard = keyboard;
   options.system = true;
   UINT id = MenuTrack(m, 0, wr.left + b, wr.top + b + cap, hwnd, 0, 0, &options);
   if (id != 0 && IsWindow(hwnd)) PostMessageA(hwnd, WM_SYSCOMMAND, id, 0);

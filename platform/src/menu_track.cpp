@@ -37,6 +37,7 @@ struct Tracking {
   bool system = false;      // the window menu
   HMENU bar = 0;            // the bar this popup belongs to
   int bar_pos = -1;         // and its position there
+  bool silent = false;      // TPM_NONOTIFY: the owner hears nothing of the menu
 };
 
 Tracking* Root(Tracking* t) {
@@ -117,7 +118,7 @@ void SetHot(Tracking* t, int index, bool mouse = false) {
   if (index == t->hot) return;
   t->hot = index;
   if (t->win != 0) InvalidateRect(t->win, nullptr, FALSE);
-  if (index >= 0) MenuSendSelect(t->owner, t->menu, index, mouse, Root(t)->system);
+  if (index >= 0 && !Root(t)->silent) MenuSendSelect(t->owner, t->menu, index, mouse, Root(t)->system);
 }
 
 UINT TrackLevel(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, Tracking* parent, bool keyboard,
@@ -142,7 +143,8 @@ void OpenChild(Tracking* t, int index, bool keyboard) {
     t->child_index = index;
     t->pending_open = -1;
     t->pending_click = -1;
-    SendMessageA(t->owner, WM_INITMENUPOPUP, static_cast<WPARAM>(sub), MAKELPARAM(index, FALSE));
+    if (!Root(t)->silent)
+      SendMessageA(t->owner, WM_INITMENUPOPUP, static_cast<WPARAM>(sub), MAKELPARAM(index, FALSE));
     UINT chosen = TrackLevel(sub, 0, wr.right - 3, wr.top + top, t->owner, t, keyboard, &child, &item);
     t->child = nullptr;
     t->child_index = -1;
@@ -243,8 +245,10 @@ void KeyDown(Tracking* t, WPARAM key) {
 // means.
 void MenuChar(Tracking* t, int c) {
   WORD flags = static_cast<WORD>(MF_POPUP | (Root(t)->system ? MF_SYSMENU : 0));
-  LRESULT r = SendMessageA(t->owner, WM_MENUCHAR, MAKEWPARAM(c & 0xFF, flags),
-                           static_cast<LPARAM>(t->menu));
+  // A silent menu answers for its owner: the character means nothing.
+  LRESULT r = Root(t)->silent ? 0
+                              : SendMessageA(t->owner, WM_MENUCHAR, MAKEWPARAM(c & 0xFF, flags),
+                                             static_cast<LPARAM>(t->menu));
   if (t->done) return;
   int pos = static_cast<int>(LOWORD(r));
   const MenuItem* it = ItemOf(t, pos);
@@ -581,12 +585,14 @@ UINT MenuTrack(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, HMENU bar, int 
   Menu* m = MenuGet(hMenu);
   if (m == nullptr || !IsWindow(hWnd)) return 0;
   bool system = options != nullptr && options->system;
-  if (bar == 0) {
+  bool notify = !(flags & TPM_NONOTIFY);
+  if (bar == 0 && notify) {
     SendMessageA(hWnd, WM_ENTERMENULOOP, !system, 0);
     SendMessageA(hWnd, WM_INITMENU, static_cast<WPARAM>(hMenu), 0);
   }
-  SendMessageA(hWnd, WM_INITMENUPOPUP, static_cast<WPARAM>(hMenu), MAKELPARAM(pos, system));
+  if (notify) SendMessageA(hWnd, WM_INITMENUPOPUP, static_cast<WPARAM>(hMenu), MAKELPARAM(pos, system));
   Tracking t;
+  t.silent = !notify;
   t.from_bar = bar != 0;
   t.bar = bar;
   t.bar_pos = bar != 0 ? pos : -1;
@@ -602,7 +608,7 @@ UINT MenuTrack(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, HMENU bar, int 
     options->escaped = t.escaped && !t.cancel_all;
     options->switch_to = t.switch_to;
   }
-  if (bar == 0 && IsWindow(hWnd)) {
+  if (bar == 0 && notify && IsWindow(hWnd)) {
     MenuSendSelectEnd(hWnd);
     SendMessageA(hWnd, WM_EXITMENULOOP, !system, 0);
   }

@@ -1,5 +1,6 @@
 // The default window procedure: window text, closing, painting and
 // erasing, activation, cursors, hit testing and the system commands.
+#include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "window_internal.h"
 
@@ -132,6 +133,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
       if (wParam == HTMENU && g_menu_bar_press != nullptr)
         g_menu_bar_press(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      else if (wParam == HTSYSMENU && g_system_menu_press != nullptr)
+        g_system_menu_press(hWnd);
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
@@ -149,6 +152,10 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
           break;
         case SC_RESTORE:
           ShowWindow(hWnd, SW_RESTORE);
+          break;
+        case SC_MOVE:
+        case SC_SIZE:
+          WinKeyboardMoveSize(hWnd, (wParam & 0xFFF0) == SC_SIZE);
           break;
         default:
           break;
@@ -170,6 +177,27 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       return 0;
+    case WM_KEYDOWN:
+      // F1 asks for help on the window with the focus; menus and their
+      // tracking windows answer F1 themselves.
+      if (wParam == VK_F1 && !(GetKeyState(VK_CONTROL) & 0x8000) && w->cls != nullptr &&
+          w->cls->name != "#32768") {
+        HELPINFO hi = {};
+        hi.cbSize = sizeof hi;
+        hi.iContextType = HELPINFO_WINDOW;
+        hi.iCtrlId = w->IsChildStyle() ? GetDlgCtrlID(hWnd) : 0;
+        hi.hItemHandle = hWnd;
+        GetCursorPos(&hi.MousePos);
+        SendMessageA(hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+      }
+      return 0;
+    case WM_HELP: {
+      // Unanswered, help goes to the parent of a child window or the owner
+      // of a top-level one.
+      HWND next = w->IsChildStyle() ? w->parent : w->owner;
+      if (next != 0 && IsWindow(next)) return SendMessageA(next, Msg, wParam, lParam);
+      return TRUE;
+    }
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
       if (w->IsChildStyle()) return SendMessageA(w->parent, Msg, wParam, lParam);

@@ -124,6 +124,11 @@ POINT WinOriginOnScreen(const Window* w);  // window's top-left
 bool WinIsVisible(const Window* w);  // this and every ancestor visible
 void WinMinMaxInfo(Window* w, MINMAXINFO* info);
 
+// ---- window_move_size.cpp
+// The window menu's Move (size false) or Size: arrow keys move the window
+// or its edges until Enter keeps or Escape restores the old rectangle.
+void WinKeyboardMoveSize(HWND hwnd, bool size);
+
 // ---- window_focus.cpp
 void FocusWindowDestroyed(HWND hwnd);
 HWND FocusActivate(HWND hwnd, bool set_focus, bool by_click);
@@ -147,6 +152,9 @@ extern void (*g_menu_bar_press)(HWND hwnd, POINT screen);
 // The keys that work the menu bar (WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR
 // and WM_SYSCOMMAND SC_KEYMENU); true when the menus used the message.
 extern bool (*g_menu_key_hook)(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// A press on a window's window-menu square opens the window menu below
+// it; set by the menus area.
+extern void (*g_system_menu_press)(HWND hwnd);
 void PaintReleaseWindowDcs(HWND hwnd);
 
 // ---- message_queue.cpp

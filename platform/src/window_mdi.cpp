@@ -348,6 +348,12 @@ LRESULT DefFrameProcA(HWND hWnd, HWND hWndMDIClient, UINT uMsg, WPARAM wParam, L
       if (m != nullptr && WinGet(m->active) != nullptr) SendMessageA(m->active, WM_NCACTIVATE, wParam, 0);
       break;
     case WM_SYSCOMMAND:
+      // Alt+hyphen: the window menu of the active child.
+      if (m != nullptr && (wParam & 0xFFF0) == SC_KEYMENU && (lParam & 0xFF) == '-' && IsWindow(m->active) &&
+          (GetWindowLongA(m->active, GWL_STYLE) & WS_SYSMENU)) {
+        SendMessageA(m->active, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        return 0;
+      }
       if (m != nullptr && (wParam & 0xFFF0) == SC_NEXTWINDOW) {
         SendMessageA(hWndMDIClient, WM_MDINEXT, 0, 0);
         return 0;

@@ -217,6 +217,7 @@ bool EraseBackground(HWND hwnd, HDC hdc) {
 // caption's title is drawn through the font layer once the shapes are done.
 void (*g_menu_bar_painter)(HWND hwnd, HMENU menu, RECT bar) = nullptr;
 void (*g_menu_bar_press)(HWND hwnd, POINT screen) = nullptr;
+void (*g_system_menu_press)(HWND hwnd) = nullptr;
 
 void PaintNonClient(Window* w) {
   w->nc_dirty = false;

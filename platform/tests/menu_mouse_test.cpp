@@ -407,3 +407,34 @@ TEST_F(MenuMouse, AltSpaceOpensTheWindowMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuMouse, NoNotifyKeepsEveryMenuMessageFromTheOwner) {
+  wintest::Handlers()[w_] = [](HWND, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+    if (msg != WM_MENUCHAR) return false;
+    *r = MAKELRESULT(2, MNC_EXECUTE);  // would choose Close if it were asked
+    return true;
+  };
+  VokaAgentWhenWindow("#32768", nullptr, [](HWND) {});
+  KeyStep(VK_DOWN);   // New
+  KeyStep(VK_DOWN);   // Import
+  KeyStep(VK_RIGHT);  // Molfile
+  CharStep("z");      // no item has it
+  KeyStep(VK_RETURN);
+  wintest::Log().clear();
+  EXPECT_EQ(TrackPopupMenu(popup_, TPM_NONOTIFY | TPM_RETURNCMD, 20, 60, 0, w_, nullptr), 21);
+  EXPECT_TRUE(wintest::MessagesOf(w_, {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT,
+                                       WM_MENUCHAR, WM_EXITMENULOOP, WM_COMMAND})
+                  .empty());
+  // Without TPM_RETURNCMD the choice is not sent either.
+  VokaAgentWhenWindow("#32768", nullptr, [](HWND) {});
+  KeyStep(VK_DOWN);
+  KeyStep(VK_RETURN);
+  EXPECT_TRUE(TrackPopupMenu(popup_, TPM_NONOTIFY, 20, 60, 0, w_, nullptr));
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_TRUE(Selects().empty());
+  wintest::Handlers().erase(w_);
+}
+
+}  // namespace

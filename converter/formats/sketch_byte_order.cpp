@@ -7,6 +7,7 @@
 
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/sketch_records.h"
+#include "converter/formats/sketch_text_record.h"
 #include "converter/store/file_buffer.h"
 #include "platform/byte_order.h"
 
@@ -134,36 +135,8 @@ std::vector<uint8_t> Text(const std::vector<uint8_t>& all) {
     }
     run_of[i] = static_cast<int>(pc_style.size()) - 1;
   }
-  int n = static_cast<int>(pc_style.size());
-  int t = 28 + 35 * n + 2 * c;
-  std::vector<uint8_t> o(28, 0);
-  voka::PutLE16(o.data(), static_cast<uint16_t>(t - 2));
-  voka::PutLE16(o.data() + 14, static_cast<uint16_t>(c));
-  voka::PutLE16(o.data() + 18, static_cast<uint16_t>(n));
-  voka::PutLE32(o.data() + 22, 0xC000);
-  voka::PutLE16(o.data() + 26, 17);
-  for (int k = 0; k < n; ++k) {
-    uint8_t e[35] = {0};
-    std::snprintf(reinterpret_cast<char*>(e), 32, "%s", fyfmt::SketchFontName(pc_style[k]));
-    int st = pc_style[k], flags = 0;
-    if (st & 0x10) flags |= 1;
-    if (st & 0x20) flags |= 2;
-    if (st & 0x40) flags |= 4;
-    if (st & 0x80) flags |= 0x10;
-    if (st & 0x08) flags |= 0x08;
-    e[32] = static_cast<uint8_t>(flags);
-    voka::PutLE16(e + 33, static_cast<uint16_t>(text_size * 10));
-    o.insert(o.end(), e, e + 35);
-  }
-  for (int i = 0; i < c; ++i) {
-    if (chars[i] == 13) {
-      o.push_back(10);
-      o.push_back(static_cast<uint8_t>(run_of[i] | 0x80));
-    } else {
-      o.push_back(chars[i]);
-      o.push_back(static_cast<uint8_t>(run_of[i]));
-    }
-  }
+  std::vector<uint8_t> o = fyfmt::SketchTextRecordHead(c, pc_style, text_size * 10);
+  for (int i = 0; i < c; ++i) fyfmt::AppendSketchTextChar(&o, chars[i], run_of[i]);
   return o;
 }
 }  // namespace

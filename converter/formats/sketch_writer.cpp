@@ -6,6 +6,7 @@
 #include "converter/formats/out_file.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/sketch_records.h"
+#include "converter/formats/sketch_text_record.h"
 #include "converter/perception/geometry.h"
 #include "converter/perception/hydrogens.h"
 #include "converter/store/element_table.h"
@@ -200,26 +201,7 @@ void WriteText(Writer& w, const uint8_t* obj, int length) {
     starts[k] = s;
     styles[k] = st;
   }
-  int t = 28 + 35 * runs + 2 * c;
-  std::vector<uint8_t> d(28, 0);
-  voka::PutLE16(d.data(), static_cast<uint16_t>(t - 2));
-  voka::PutLE16(d.data() + 14, static_cast<uint16_t>(c));
-  voka::PutLE16(d.data() + 18, static_cast<uint16_t>(runs));
-  voka::PutLE32(d.data() + 22, 0xC000);
-  voka::PutLE16(d.data() + 26, 17);
-  for (int k = 0; k < runs; ++k) {
-    uint8_t e[35] = {0};
-    std::snprintf(reinterpret_cast<char*>(e), 32, "%s", fyfmt::SketchFontName(styles[k]));
-    int st = styles[k], flags = 0;
-    if (st & 0x10) flags |= 1;
-    if (st & 0x20) flags |= 2;
-    if (st & 0x40) flags |= 4;
-    if (st & 0x80) flags |= 0x10;
-    if (st & 0x08) flags |= 0x08;
-    e[32] = static_cast<uint8_t>(flags);
-    voka::PutLE16(e + 33, static_cast<uint16_t>(size));
-    d.insert(d.end(), e, e + 35);
-  }
+  std::vector<uint8_t> d = fyfmt::SketchTextRecordHead(c, styles, size);
   const uint8_t* pairs = obj + gobj::kTextData;
   int avail = (length - gobj::kTextData) / 2;
   for (int i = 0; i < c && i < avail; ++i) {
@@ -229,13 +211,7 @@ void WriteText(Writer& w, const uint8_t* obj, int length) {
       if (i >= starts[k]) run = k;
     }
     if (ch == 9) ch = ' ';
-    if (ch == 13) {
-      d.push_back(10);
-      d.push_back(static_cast<uint8_t>(run | 0x80));
-    } else {
-      d.push_back(static_cast<uint8_t>(ch));
-      d.push_back(static_cast<uint8_t>(run));
-    }
+    fyfmt::AppendSketchTextChar(&d, ch, run);
   }
   w.Head(21, static_cast<int>(d.size()) + 2);
   w.out().Write(d.data(), d.size());

@@ -3,6 +3,7 @@
 // down and closing it send the documented notifications.
 #include "control_internal.h"
 #include "control_list_items.h"
+#include "control_owner_draw.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,16 +102,9 @@ int RowAt(HWND h, ComboState* s, int y) {
 // Asks the parent for a new item's height in a list of variable height.
 void MeasureRow(HWND h, ComboState* s, int i) {
   if (!Variable(h) || !s->list.Valid(i)) return;
-  const ListItem& it = s->list.items[static_cast<size_t>(i)];
-  MEASUREITEMSTRUCT mis = {};
-  mis.CtlType = ODT_COMBOBOX;
-  mis.CtlID = static_cast<UINT>(CtlId(h));
-  mis.itemID = static_cast<UINT>(i);
-  mis.itemHeight = static_cast<UINT>(RowHeight(h, s));
-  mis.itemData = s->list.has_strings ? reinterpret_cast<ULONG_PTR>(it.text.c_str()) : it.data;
-  SendMessageA(GetParent(h), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+  int height = AskItemHeight(h, ODT_COMBOBOX, s->list, i, RowHeight(h, s));
   if ((s = States().Get(h)) == nullptr || !s->list.Valid(i)) return;
-  s->list.items[static_cast<size_t>(i)].height = std::clamp(static_cast<int>(mis.itemHeight), 1, 255);
+  s->list.items[static_cast<size_t>(i)].height = height;
 }
 
 // How many rows the dropped list may show: CB_SETMINVISIBLE's number once
@@ -186,17 +180,8 @@ void Paint(HWND h, HDC dc, ComboState* s) {
     for (int k = 0; k < 4; ++k) CtlFill(dc, {cx - 3 + k, cy + k, cx + 4 - k, cy + k + 1}, GetSysColor(COLOR_BTNTEXT));
   }
   if (OwnerDraw(h) && Kind(h) == CBS_DROPDOWNLIST) {
-    DRAWITEMSTRUCT dis = {};
-    dis.CtlType = ODT_COMBOBOX;
-    dis.CtlID = static_cast<UINT>(CtlId(h));
-    dis.itemID = static_cast<UINT>(s->cur);
-    dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState = ODS_COMBOBOXEDIT | (s->focus ? ODS_FOCUS | ODS_SELECTED : 0);
-    dis.hwndItem = h;
-    dis.hDC = dc;
-    dis.rcItem = face;
-    dis.itemData = s->list.Valid(s->cur) ? s->list.items[static_cast<size_t>(s->cur)].data : 0;
-    SendMessageA(GetParent(h), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    SendDrawItem(h, ODT_COMBOBOX, s->cur, ODS_COMBOBOXEDIT | (s->focus ? ODS_FOCUS | ODS_SELECTED : 0), dc, face,
+                 s->list.Valid(s->cur) ? s->list.items[static_cast<size_t>(s->cur)].data : 0);
     return;
   }
   if (s->edit != 0) return;  // the field shows the text
@@ -473,17 +458,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SendMessageA(h, WM_KEYDOWN, static_cast<SHORT>(HIWORD(wp)) > 0 ? VK_UP : VK_DOWN, 0);
       }
       return 0;
-    case CB_DIR: {
-      std::vector<std::string> names;
-      if (!DirectoryListing(static_cast<UINT>(wp), reinterpret_cast<const char*>(lp), &names)) return CB_ERR;
-      LRESULT last = CB_ERR;
-      for (const std::string& n : names) {
-        LRESULT i = SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
-        if (i < 0) return i;
-        last = i;
-      }
-      return last;
-    }
+    case CB_DIR:
+      return AddDirectoryNames(h, CB_ADDSTRING, static_cast<UINT>(wp), reinterpret_cast<const char*>(lp), CB_ERR);
     case WM_SETTEXT:
       if (Kind(h) == CBS_DROPDOWNLIST) {
         int i = s->list.Find(-1, text_of(lp), true);
@@ -673,17 +649,7 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
           const ListItem& it = s->list.items[static_cast<size_t>(i)];
           bool sel = i == s->cur;
           if (OwnerDraw(combo)) {
-            DRAWITEMSTRUCT dis = {};
-            dis.CtlType = ODT_COMBOBOX;
-            dis.CtlID = static_cast<UINT>(CtlId(combo));
-            dis.itemID = static_cast<UINT>(i);
-            dis.itemAction = ODA_DRAWENTIRE;
-            dis.itemState = sel ? ODS_SELECTED : 0;
-            dis.hwndItem = combo;
-            dis.hDC = dc;
-            dis.rcItem = r;
-            dis.itemData = it.data;
-            SendMessageA(GetParent(combo), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+            SendDrawItem(combo, ODT_COMBOBOX, i, sel ? ODS_SELECTED : 0, dc, r, it.data);
             if ((s = States().Get(combo)) == nullptr) break;
             continue;
           }

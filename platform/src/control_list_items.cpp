@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/files.h"
+#include "platform/windows.h"
 
 #include <cstring>
 
@@ -94,6 +95,18 @@ bool DirectoryListing(UINT attributes, const char* spec, std::vector<std::string
   FindClose(f);
   names->insert(names->end(), folders.begin(), folders.end());
   return true;
+}
+
+LRESULT AddDirectoryNames(HWND h, UINT add_msg, UINT attributes, const char* spec, LRESULT error) {
+  std::vector<std::string> names;
+  if (!DirectoryListing(attributes, spec, &names)) return error;
+  LRESULT last = error;
+  for (const std::string& n : names) {
+    LRESULT i = SendMessageA(h, add_msg, 0, reinterpret_cast<LPARAM>(n.c_str()));
+    if (i < 0) return i;
+    last = i;
+  }
+  return last;
 }
 
 }  // namespace voka

@@ -45,4 +45,10 @@ class ListItems {
 // read (or the path is missing).
 bool DirectoryListing(UINT attributes, const char* spec, std::vector<std::string>* names);
 
+// LB_DIR and CB_DIR: adds those names through the control's own add
+// message (so a sorted list sorts them); the last name's index, the add
+// message's error as soon as one fails, or `error` when the folder cannot
+// be read or nothing is added.
+LRESULT AddDirectoryNames(HWND h, UINT add_msg, UINT attributes, const char* spec, LRESULT error);
+
 }  // namespace voka

@@ -3,6 +3,7 @@
 // the LB_ searches.
 #include "control_internal.h"
 #include "control_list_items.h"
+#include "control_owner_draw.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,16 +69,9 @@ int RowAt(HWND h, ListBoxState* s, int y) {
 // Asks the parent for a new row's height in a list of variable height.
 void MeasureRow(HWND h, ListBoxState* s, int i) {
   if (!Variable(h) || !s->list.Valid(i)) return;
-  ListItem& it = s->list.items[static_cast<size_t>(i)];
-  MEASUREITEMSTRUCT mis = {};
-  mis.CtlType = ODT_LISTBOX;
-  mis.CtlID = static_cast<UINT>(CtlId(h));
-  mis.itemID = static_cast<UINT>(i);
-  mis.itemHeight = static_cast<UINT>(Height(h, s));
-  mis.itemData = s->list.has_strings ? reinterpret_cast<ULONG_PTR>(it.text.c_str()) : it.data;
-  SendMessageA(GetParent(h), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+  int height = AskItemHeight(h, ODT_LISTBOX, s->list, i, Height(h, s));
   if ((s = States().Get(h)) == nullptr || !s->list.Valid(i)) return;
-  s->list.items[static_cast<size_t>(i)].height = std::clamp(static_cast<int>(mis.itemHeight), 1, 255);
+  s->list.items[static_cast<size_t>(i)].height = height;
 }
 
 void Notify(HWND h, int code) {
@@ -105,17 +99,8 @@ void Paint(HWND h, HDC dc, ListBoxState* s) {
     const ListItem& it = s->list.items[static_cast<size_t>(i)];
     bool sel = Multi(h) ? it.selected : i == s->cur;
     if (OwnerDraw(h)) {
-      DRAWITEMSTRUCT dis = {};
-      dis.CtlType = ODT_LISTBOX;
-      dis.CtlID = static_cast<UINT>(CtlId(h));
-      dis.itemID = static_cast<UINT>(i);
-      dis.itemAction = ODA_DRAWENTIRE;
-      dis.itemState = (sel ? ODS_SELECTED : 0) | (s->focus && i == s->cur ? ODS_FOCUS : 0);
-      dis.hwndItem = h;
-      dis.hDC = dc;
-      dis.rcItem = r;
-      dis.itemData = it.data;
-      SendMessageA(GetParent(h), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+      SendDrawItem(h, ODT_LISTBOX, i, (sel ? ODS_SELECTED : 0) | (s->focus && i == s->cur ? ODS_FOCUS : 0), dc, r,
+                   it.data);
       continue;
     }
     if (sel) CtlFill(dc, r, GetSysColor(COLOR_HIGHLIGHT));
@@ -338,18 +323,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_INITSTORAGE:
       s->list.items.reserve(s->list.items.size() + std::min<size_t>(wp, 100000));
       return s->list.Count() + static_cast<LRESULT>(std::min<size_t>(wp, 100000));
-    case LB_DIR: {
-      // The names go in as added strings, so a sorted list sorts them.
-      std::vector<std::string> names;
-      if (!DirectoryListing(static_cast<UINT>(wp), reinterpret_cast<const char*>(lp), &names)) return LB_ERR;
-      LRESULT last = LB_ERR;
-      for (const std::string& n : names) {
-        LRESULT i = SendMessageA(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
-        if (i < 0) return i;
-        last = i;
-      }
-      return last;
-    }
+    case LB_DIR:
+      return AddDirectoryNames(h, LB_ADDSTRING, static_cast<UINT>(wp), reinterpret_cast<const char*>(lp), LB_ERR);
     case LB_ADDFILE:
       if (lp == 0 || !s->list.has_strings) return LB_ERR;
       return SendMessageA(h, LB_ADDSTRING, 0, lp);

@@ -217,6 +217,33 @@ TEST_F(WindowKeys, MoveAndSizeFollowTheArrowKeys) {
   }
 }
 
+TEST_F(WindowKeys, MoveChosenFromTheWindowMenuMovesWithTheKeys) {
+  RECT before = Rect(w_);
+  VokaAgentAddStep([] {
+    VokaAgentKey(VK_MENU, true);
+    VokaAgentKey(VK_SPACE, true);
+    VokaAgentKey(VK_SPACE, false);
+    VokaAgentKey(VK_MENU, false);
+  });
+  VokaAgentAddStep([] { VokaAgentTypeText("m"); });
+  KeyStep(VK_DOWN);
+  KeyStep(VK_RETURN);
+  Pump();
+  RECT after = Rect(w_);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top + 8);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  // A quit request ends the loop, puts the window back and stays queued.
+  KeyStep(VK_RIGHT);
+  VokaAgentAddStep([] { PostQuitMessage(3); });
+  SendMessageA(w_, WM_SYSCOMMAND, SC_MOVE, 0);
+  EXPECT_EQ(Rect(w_).left, before.left);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+}
+
 TEST_F(WindowKeys, SizingStopsAtTheSmallestTrackingSizeAndNeedsASizingFrame) {
   MoveWindow(w_, 40, 30, GetSystemMetrics(SM_CXMINTRACK) + 4, 200, TRUE);
   RECT before = Rect(w_);

@@ -568,13 +568,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return GetParent(h) != 0 ? SendMessageA(GetParent(h), msg, wp, lp) : 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc != 0) Paint(h, dc, s);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return CtlPaintMessage(h, s, Paint);
     case WM_DESTROY:
       if (s->drop_win != 0 && IsWindow(s->drop_win)) DestroyWindow(s->drop_win);
       s = States().Get(h);

@@ -78,6 +78,15 @@ HBRUSH CtlColorBrush(HWND ctl, HDC hdc, UINT msg, int default_color);
 HFONT DialogFont();
 // WM_PAINT through a control's own painter.
 LRESULT CtlPaintMessage(HWND h, void (*paint)(HWND, HDC));
+// WM_PAINT through a painter that also takes the control's state.
+template <typename State>
+LRESULT CtlPaintMessage(HWND h, State* state, void (*paint)(HWND, HDC, State*)) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (dc != 0) paint(h, dc, state);
+  EndPaint(h, &ps);
+  return 0;
+}
 // The messages simple controls answer alike: their font, a repaint after a
 // new text or enabled state, no separate background erase, and painting
 // through the control's painter. True, with *result set, when it took msg.

@@ -410,13 +410,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return static_cast<LRESULT>(s->font);
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc != 0) Paint(h, dc, s);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return CtlPaintMessage(h, s, Paint);
     case WM_DESTROY:
       for (int i = 0; i < s->list.Count(); ++i) DeleteNotice(h, s, i);
       s->list.items.clear();

@@ -298,13 +298,8 @@ LRESULT CALLBACK SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc != 0) Paint(h, dc, s);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return CtlPaintMessage(h, s, Paint);
     case WM_NCDESTROY:
       States().Drop(h);
       return DefWindowProcA(h, msg, wp, lp);

@@ -207,13 +207,8 @@ LRESULT CALLBACK TabsProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return static_cast<LRESULT>(s->font);
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc != 0) Paint(h, dc, s);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return CtlPaintMessage(h, s, Paint);
     case WM_NCDESTROY:
       SetWindowLongPtrA(h, 0, 0);
       States().Drop(h);

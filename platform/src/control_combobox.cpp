@@ -747,11 +747,6 @@ void RegisterComboBoxClass() {
   lc.hCursor = LoadCursorA(0, IDC_ARROW);
   lc.lpszClassName = "ComboLBox";
   VokaRegisterSystemClass(&lc);
-  WNDCLASSA wc = {};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = ComboProc;
-  wc.hCursor = LoadCursorA(0, IDC_ARROW);
-  wc.lpszClassName = "ComboBox";
-  VokaRegisterSystemClass(&wc);
+  CtlRegisterClass("ComboBox", ComboProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
 }
 }  // namespace voka

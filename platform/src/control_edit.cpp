@@ -534,11 +534,6 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 namespace voka {
 void RegisterEditClass() {
-  WNDCLASSA wc = {};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = EditProc;
-  wc.hCursor = LoadCursorA(0, IDC_IBEAM);
-  wc.lpszClassName = "Edit";
-  VokaRegisterSystemClass(&wc);
+  CtlRegisterClass("Edit", EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM);
 }
 }  // namespace voka

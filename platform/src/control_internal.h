@@ -93,6 +93,9 @@ LRESULT CtlPaintMessage(HWND h, State* state, void (*paint)(HWND, HDC, State*)) 
 bool CtlCommonMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, HFONT* font,
                       void (*paint)(HWND, HDC), LRESULT* result);
 
+// Registers a control's system class: its window procedure, class
+// styles and cursor; no extra bytes and no background brush.
+void CtlRegisterClass(const char* name, WNDPROC proc, UINT style, LPCSTR cursor);
 // Registration of the system classes of this area (the dialog, the
 // controls, the menu popup window).
 void RegisterDialogClass();

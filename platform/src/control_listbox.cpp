@@ -428,11 +428,6 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 namespace voka {
 void RegisterListBoxClass() {
-  WNDCLASSA wc = {};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = ListBoxProc;
-  wc.hCursor = LoadCursorA(0, IDC_ARROW);
-  wc.lpszClassName = "ListBox";
-  VokaRegisterSystemClass(&wc);
+  CtlRegisterClass("ListBox", ListBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
 }
 }  // namespace voka

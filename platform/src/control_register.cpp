@@ -18,6 +18,19 @@ void RegisterAll() {
   voka::RegisterToolTipClass();
 }
 
+}  // namespace
+
+void voka::CtlRegisterClass(const char* name, WNDPROC proc, UINT style, LPCSTR cursor) {
+  WNDCLASSA wc = {};
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hCursor = LoadCursorA(0, cursor);
+  wc.lpszClassName = name;
+  VokaRegisterSystemClass(&wc);
+}
+
+namespace {
+
 struct Registrar {
   Registrar() { VokaAddSystemClassRegistrar(RegisterAll); }
 } g_registrar;

@@ -286,12 +286,7 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 namespace voka {
 void RegisterScrollBarClass() {
-  WNDCLASSA wc = {};
-  wc.style = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = ScrollBarProc;
-  wc.hCursor = LoadCursorA(0, IDC_ARROW);
-  wc.lpszClassName = "ScrollBar";
-  VokaRegisterSystemClass(&wc);
+  CtlRegisterClass("ScrollBar", ScrollBarProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
 }
 }  // namespace voka
 

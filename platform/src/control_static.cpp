@@ -133,11 +133,6 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 namespace voka {
 void RegisterStaticClass() {
-  WNDCLASSA wc = {};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = StaticProc;
-  wc.hCursor = LoadCursorA(0, IDC_ARROW);
-  wc.lpszClassName = "Static";
-  VokaRegisterSystemClass(&wc);
+  CtlRegisterClass("Static", StaticProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
 }
 }  // namespace voka

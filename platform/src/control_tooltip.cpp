@@ -277,12 +277,7 @@ LRESULT CALLBACK TipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 namespace voka {
 void RegisterToolTipClass() {
-  WNDCLASSA wc = {};
-  wc.style = CS_SAVEBITS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = TipProc;
-  wc.hCursor = LoadCursorA(0, IDC_ARROW);
-  wc.lpszClassName = TOOLTIPS_CLASS;
-  VokaRegisterSystemClass(&wc);
+  CtlRegisterClass(TOOLTIPS_CLASS, TipProc, CS_SAVEBITS | CS_GLOBALCLASS, IDC_ARROW);
 }
 }  // namespace voka
 

@@ -653,11 +653,6 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 namespace voka {
 void RegisterTreeViewClass() {
-  WNDCLASSA wc = {};
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = TreeProc;
-  wc.hCursor = LoadCursorA(0, IDC_ARROW);
-  wc.lpszClassName = WC_TREEVIEW;
-  VokaRegisterSystemClass(&wc);
+  CtlRegisterClass(WC_TREEVIEW, TreeProc, CS_DBLCLKS | CS_GLOBALCLASS, IDC_ARROW);
 }
 }  // namespace voka

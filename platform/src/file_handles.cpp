@@ -125,13 +125,7 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG* lpDistanceToMoveH
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
   }
-  off_t base = 0;
-  if (whence == SEEK_CUR) {
-    base = lseek(entry->fd, 0, SEEK_CUR);
-  } else if (whence == SEEK_END) {
-    struct stat st;
-    base = fstat(entry->fd, &st) == 0 ? st.st_size : -1;
-  }
+  off_t base = voka::files::SeekBase(entry->fd, whence);
   if (base < 0 || static_cast<int64_t>(base) + distance < 0) {
     SetLastError(ERROR_NEGATIVE_SEEK);
     return INVALID_SET_FILE_POINTER;

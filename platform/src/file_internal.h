@@ -78,6 +78,9 @@ struct OpenRequest {
 HANDLE OpenHostFile(const std::string& host_path, const OpenRequest& request);
 // The entry behind a file handle, null when it is not one.
 OpenFileEntry* FindOpenFile(HANDLE h);
+// Where a seek from whence (SEEK_SET, SEEK_CUR or SEEK_END) counts from on
+// fd: 0, the current position or the file's size; negative on failure.
+off_t SeekBase(int fd, int whence);
 // Closes a file handle. False when it is not one.
 bool CloseOpenFile(HANDLE h);
 // Whether the file at host_path is held by a handle that does not share

@@ -229,13 +229,7 @@ LONG _llseek(HFILE hFile, LONG lOffset, int iOrigin) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return HFILE_ERROR;
   }
-  off_t base = 0;
-  if (whence == SEEK_CUR) {
-    base = lseek(entry->fd, 0, SEEK_CUR);
-  } else if (whence == SEEK_END) {
-    struct stat st;
-    base = fstat(entry->fd, &st) == 0 ? st.st_size : -1;
-  }
+  off_t base = voka::files::SeekBase(entry->fd, whence);
   int64_t target = static_cast<int64_t>(base) + lOffset;
   if (base < 0 || target < 0 || target > 0x7FFFFFFF) {
     SetLastError(ERROR_NEGATIVE_SEEK);

@@ -227,6 +227,15 @@ HANDLE OpenHostFile(const std::string& host_path, const OpenRequest& request) {
 
 OpenFileEntry* FindOpenFile(HANDLE h) { return Table().Get(h); }
 
+off_t SeekBase(int fd, int whence) {
+  if (whence == SEEK_CUR) return lseek(fd, 0, SEEK_CUR);
+  if (whence == SEEK_END) {
+    struct stat st;
+    return fstat(fd, &st) == 0 ? st.st_size : -1;
+  }
+  return 0;
+}
+
 bool CloseOpenFile(HANDLE h) {
   std::unique_ptr<OpenFileEntry> entry;
   {

@@ -1,6 +1,7 @@
 // Moving and sizing a window from the keyboard (the window menu's Move and
 // Size): a modal loop in which the arrow keys move the window, or the
-// edges they picked, by a step; Enter or a click keeps the new rectangle
+// edges they picked, by a step (the window hears each step first and may
+// change it); Enter or a click keeps the new rectangle
 // and Escape puts the old one back. When nothing can arrive any more
 // (nobody at the keyboard) the loop ends as if Escape had been pressed.
 #include "platform/gdi.h"
@@ -67,14 +68,35 @@ RECT Step(MoveSize* s, UINT vk) {
   return r;
 }
 
+// The window hears where it is going (WM_MOVING, or WM_SIZING with the
+// edges that move) and may change it.
+RECT Ask(MoveSize* s, RECT r) {
+  Window* w = WinGet(s->hwnd);
+  POINT o = {0, 0};
+  if (w != nullptr && w->IsChildStyle()) ClientToScreen(w->parent, &o);
+  OffsetRect(&r, o.x, o.y);
+  WPARAM edge = 0;
+  if (s->size) {
+    edge = static_cast<WPARAM>((s->v_edge < 0 ? WMSZ_TOP : s->v_edge > 0 ? WMSZ_BOTTOM : 0) +
+                               (s->h_edge < 0 ? WMSZ_LEFT : s->h_edge > 0 ? WMSZ_RIGHT : 0));
+  }
+  SendMessageA(s->hwnd, s->size ? WM_SIZING : WM_MOVING, edge, reinterpret_cast<LPARAM>(&r));
+  OffsetRect(&r, -o.x, -o.y);
+  return r;
+}
+
 void Key(MoveSize* s, UINT vk) {
   switch (vk) {
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
-    case VK_DOWN:
-      Apply(s, Step(s, vk));
+    case VK_DOWN: {
+      RECT r = Step(s, vk);
+      if (EqualRect(&r, &s->rect)) break;  // an edge picked, nothing moved yet
+      r = Ask(s, r);
+      if (IsWindow(s->hwnd)) Apply(s, r);
       break;
+    }
     case VK_RETURN:
       s->keep = true;
       s->done = true;

@@ -244,6 +244,25 @@ TEST_F(WindowKeys, MoveChosenFromTheWindowMenuMovesWithTheKeys) {
   EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
 }
 
+TEST_F(WindowKeys, TheWindowHearsWhereItGoesAndMayChangeIt) {
+  RECT before = Rect(w_);
+  std::vector<WPARAM> edges;
+  wintest::Handlers()[w_] = [&](HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT*) {
+    auto* r = reinterpret_cast<RECT*>(lp);
+    if (msg == WM_MOVING && r->left > before.left + 8) OffsetRect(r, before.left + 8 - r->left, 0);
+    if (msg == WM_SIZING) edges.push_back(wp);
+    return false;
+  };
+  for (UINT k : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN}) KeyStep(k);
+  SendMessageA(w_, WM_SYSCOMMAND, SC_MOVE, 0);
+  RECT after = Rect(w_);
+  EXPECT_EQ(after.left, before.left + 8);
+  EXPECT_EQ(after.top, before.top + 8);
+  for (UINT k : {VK_UP, VK_UP, VK_RIGHT, VK_RIGHT, VK_RETURN}) KeyStep(k);
+  SendMessageA(w_, WM_SYSCOMMAND, SC_SIZE, 0);
+  EXPECT_EQ(edges, (std::vector<WPARAM>{WMSZ_TOP, WMSZ_TOPRIGHT}));
+}
+
 TEST_F(WindowKeys, SizingStopsAtTheSmallestTrackingSizeAndNeedsASizingFrame) {
   MoveWindow(w_, 40, 30, GetSystemMetrics(SM_CXMINTRACK) + 4, 200, TRUE);
   RECT before = Rect(w_);

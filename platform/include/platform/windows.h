@@ -165,6 +165,18 @@
 #define WM_MDIICONARRANGE 0x0228
 #define WM_MDIGETACTIVE 0x0229
 #define WM_MDISETMENU 0x0230
+// While a window is moved or sized: lParam a RECT (screen coordinates)
+// the window may change; WM_SIZING's wParam is the WMSZ_ edge.
+#define WM_SIZING 0x0214
+#define WM_MOVING 0x0216
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_TOPLEFT 4
+#define WMSZ_TOPRIGHT 5
+#define WMSZ_BOTTOM 6
+#define WMSZ_BOTTOMLEFT 7
+#define WMSZ_BOTTOMRIGHT 8
 #define WM_ENTERSIZEMOVE 0x0231
 #define WM_EXITSIZEMOVE 0x0232
 #define WM_DROPFILES 0x0233

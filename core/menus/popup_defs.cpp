@@ -220,48 +220,38 @@ int32_t QELPopupIsItemChecked(int32_t def, int32_t n) {
   return item != nullptr ? static_cast<int32_t>(item->flags & kQELPopupChecked) : 0;
 }
 
+// Sets or clears the checked or disabled state of item n (1-based): in a
+// definition backed by a menu through its first submenu, else in the
+// definition's own item list.
+static void SetItemState(int32_t def, int32_t n, uint32_t state, bool on) {
+  QELPopupDef* d = qelPopupDef(def);
+  if (d == nullptr) return;
+  if (IsMenuBacked(*d)) {
+    HMENU sub = FirstSubmenu(*d);
+    if (sub == 0 || n < 1) return;
+    const UINT position = static_cast<UINT>(n - 1);
+    if (state == kQELPopupChecked) {
+      CheckMenuItem(sub, position, MF_BYPOSITION | (on ? MF_CHECKED : MF_UNCHECKED));
+    } else {
+      EnableMenuItem(sub, position, MF_BYPOSITION | (on ? MF_GRAYED : MF_ENABLED));
+    }
+    return;
+  }
+  QELPopupItem* item = ItemOf(*d, n);
+  if (item == nullptr) return;
+  if (on) {
+    item->flags |= state;
+  } else {
+    item->flags &= ~state;
+  }
+}
+
 void QELPopupCheckItem(int32_t def, int32_t n, int check) {
-  QELPopupDef* d = qelPopupDef(def);
-  if (d == nullptr) return;
-  if (IsMenuBacked(*d)) {
-    HMENU sub = FirstSubmenu(*d);
-    if (sub != 0 && n >= 1) {
-      CheckMenuItem(sub, static_cast<UINT>(n - 1),
-                    MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
-    }
-    return;
-  }
-  QELPopupItem* item = ItemOf(*d, n);
-  if (item == nullptr) return;
-  if (check) {
-    item->flags |= kQELPopupChecked;
-  } else {
-    item->flags &= ~kQELPopupChecked;
-  }
+  SetItemState(def, n, kQELPopupChecked, check != 0);
 }
 
-static void SetDisabled(int32_t def, int32_t n, bool disabled) {
-  QELPopupDef* d = qelPopupDef(def);
-  if (d == nullptr) return;
-  if (IsMenuBacked(*d)) {
-    HMENU sub = FirstSubmenu(*d);
-    if (sub != 0 && n >= 1) {
-      EnableMenuItem(sub, static_cast<UINT>(n - 1),
-                     MF_BYPOSITION | (disabled ? MF_GRAYED : MF_ENABLED));
-    }
-    return;
-  }
-  QELPopupItem* item = ItemOf(*d, n);
-  if (item == nullptr) return;
-  if (disabled) {
-    item->flags |= kQELPopupDisabled;
-  } else {
-    item->flags &= ~kQELPopupDisabled;
-  }
-}
-
-void QELPopupEnableItem(int32_t def, int32_t n) { SetDisabled(def, n, false); }
-void QELPopupDisableItem(int32_t def, int32_t n) { SetDisabled(def, n, true); }
+void QELPopupEnableItem(int32_t def, int32_t n) { SetItemState(def, n, kQELPopupDisabled, false); }
+void QELPopupDisableItem(int32_t def, int32_t n) { SetItemState(def, n, kQELPopupDisabled, true); }
 
 int32_t QELPopupGetItemText(int32_t def, int32_t n, char* buffer) {
   if (buffer == nullptr) return 0;

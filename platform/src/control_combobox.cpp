@@ -373,15 +373,11 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return i;
     }
     case CB_GETITEMDATA: {
-      int i = static_cast<int>(wp);
-      return s->list.Valid(i) ? static_cast<LRESULT>(s->list.items[static_cast<size_t>(i)].data) : CB_ERR;
+      ULONG_PTR data = 0;
+      return s->list.GetData(static_cast<int>(wp), &data) ? static_cast<LRESULT>(data) : CB_ERR;
     }
-    case CB_SETITEMDATA: {
-      int i = static_cast<int>(wp);
-      if (!s->list.Valid(i)) return CB_ERR;
-      s->list.items[static_cast<size_t>(i)].data = static_cast<ULONG_PTR>(lp);
-      return CB_OKAY;
-    }
+    case CB_SETITEMDATA:
+      return s->list.SetData(static_cast<int>(wp), static_cast<ULONG_PTR>(lp)) ? CB_OKAY : CB_ERR;
     case CB_SHOWDROPDOWN:
       Drop(h, s, wp != 0, true);
       return TRUE;

@@ -24,6 +24,18 @@ class ListItems {
 
   int Count() const { return static_cast<int>(items.size()); }
   bool Valid(int i) const { return i >= 0 && i < Count(); }
+  // The application value of item i; false (nothing read or stored) for
+  // an index outside the list.
+  bool GetData(int i, ULONG_PTR* data) const {
+    if (!Valid(i)) return false;
+    *data = items[static_cast<size_t>(i)].data;
+    return true;
+  }
+  bool SetData(int i, ULONG_PTR data) {
+    if (!Valid(i)) return false;
+    items[static_cast<size_t>(i)].data = data;
+    return true;
+  }
   // Sorted place for text (case-insensitive, stable: after equal items).
   int SortedIndex(const std::string& text) const;
   // Inserts at index (-1: the end); returns the index.

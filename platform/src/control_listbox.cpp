@@ -208,15 +208,11 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return i;
     }
     case LB_GETITEMDATA: {
-      int i = static_cast<int>(wp);
-      return s->list.Valid(i) ? static_cast<LRESULT>(s->list.items[static_cast<size_t>(i)].data) : LB_ERR;
+      ULONG_PTR data = 0;
+      return s->list.GetData(static_cast<int>(wp), &data) ? static_cast<LRESULT>(data) : LB_ERR;
     }
-    case LB_SETITEMDATA: {
-      int i = static_cast<int>(wp);
-      if (!s->list.Valid(i)) return LB_ERR;
-      s->list.items[static_cast<size_t>(i)].data = static_cast<ULONG_PTR>(lp);
-      return TRUE;
-    }
+    case LB_SETITEMDATA:
+      return s->list.SetData(static_cast<int>(wp), static_cast<ULONG_PTR>(lp)) ? TRUE : LB_ERR;
     case LB_SETSEL: {
       if (!Multi(h)) return LB_ERR;
       int i = static_cast<int>(lp);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 using namespace rxmap;
 using namespace rxtest;
 
@@ -99,6 +101,54 @@ TEST_F(BestCombination, CompatibleBlockOfTheOtherCombinationWithHigherValue) {
   const PairRecord& rec = mappingState().pairs[1];
   ASSERT_EQ(rec.currentPairs, 2);
   EXPECT_EQ(rec.educt[0], 4);
+}
+
+// Blocks whose pairs are all mapped already (here: their product atoms are
+// marked) have nothing left to map. They are no partner of A's block and
+// cannot be chosen; the marks stand for pairs committed before.
+class BestCombinationWithMappedBlock : public BestCombination {
+ protected:
+  void markProduct(std::initializer_list<int> atoms) {
+    for (int a : atoms) productSide().work[0].atomMark[a] = 1;
+  }
+  void expectAsBlockMapped(int16_t chosen) {
+    EXPECT_EQ(chosen, 0);
+    const PairRecord& rec = mappingState().pairs[0];
+    ASSERT_EQ(rec.currentPairs, 2);
+    EXPECT_EQ(rec.educt[0], 1);
+    EXPECT_EQ(rec.product[1], 2);
+    EXPECT_EQ(mappingState().pairs[1].currentPairs, 0);
+  }
+};
+
+TEST_F(BestCombinationWithMappedBlock, IsNoCompatiblePartner) {
+  // A's block (1, 2) is worth 3. B's first block (5, 6) is worth 12 but
+  // fully mapped; its second block (3, 4), worth 2, is compatible with A's.
+  // Were the mapped block a partner, it would win the step and map nothing.
+  markProduct({5, 6});
+  add(0, 1000, 4500 * 12, {1}, {4});
+  add(1, 900, 4500 * 12, {5, 3}, {1, 6});
+  sortScores();
+  int16_t chosen = -1;
+  int32_t value = 0;
+  EXPECT_EQ(BestComb(chosen, value), 0);
+  expectAsBlockMapped(chosen);
+  EXPECT_EQ(value, 12);
+}
+
+TEST_F(BestCombinationWithMappedBlock, SwapTestWithoutSharedAtomsLeavesTheBlockWithA) {
+  // B's other block (1, 2) overlaps A's, so the swap tests decide; the
+  // mapped block, worth most and overlapping nothing, becomes the partner
+  // and the swap test finds no shared atom. A's block conflicts with
+  // nothing, so it is mapped instead of failing the step.
+  markProduct({5, 6});
+  add(0, 1000, 4500 * 12, {1}, {4});
+  add(1, 900, 4500 * 12, {1, 5}, {6, 1});
+  sortScores();
+  int16_t chosen = -1;
+  int32_t value = 0;
+  EXPECT_EQ(BestComb(chosen, value), 0);
+  expectAsBlockMapped(chosen);
 }
 
 }  // namespace

@@ -168,3 +168,34 @@ TEST(TraceFile, SkeletonSearchDumpsRootsSolutionTreesAndConnectTrees) {
 }
 
 }  // namespace
+
+namespace {
+
+// trace.def whose line n + 1 holds the level of function n, all 0 but `fn`.
+std::string onlyFunction(int fn) {
+  std::string def = "title\n";
+  for (int n = 1; n <= 20; ++n) def += n == fn ? "1\n" : "0\n";
+  return def;
+}
+
+TEST(TraceFile, SkeletonSearchDriverTracesAsFunctionSeven) {
+  IN_CHILD(inTempDir([] {
+    writeFile("trace.def", onlyFunction(7).c_str());
+    TestReaction r(chain(5), {chain(5)});
+    EXPECT_EQ(r.map(1), 0);
+    std::string trc = slurp("mapping.trc");
+    EXPECT_NE(trc.find("=============> Start Function #7  comske() \n"), std::string::npos) << trc;
+    EXPECT_NE(trc.find("<--------------- End Function #7  comske()\n"), std::string::npos) << trc;
+  }));
+  IN_CHILD(inTempDir([] {
+    // Function 16 is the skeleton results: it shows no driver lines.
+    writeFile("trace.def", onlyFunction(16).c_str());
+    TestReaction r(chain(5), {chain(5)});
+    EXPECT_EQ(r.map(1), 0);
+    std::string trc = slurp("mapping.trc");
+    EXPECT_NE(trc.find("Start Function #16  skeRes()"), std::string::npos) << trc;
+    EXPECT_EQ(trc.find("comske()"), std::string::npos) << trc;
+  }));
+}
+
+}  // namespace

@@ -179,23 +179,27 @@ std::string onlyFunction(int fn) {
 }
 
 TEST(TraceFile, SkeletonSearchDriverTracesAsFunctionSeven) {
-  IN_CHILD(inTempDir([] {
-    writeFile("trace.def", onlyFunction(7).c_str());
-    TestReaction r(chain(5), {chain(5)});
-    EXPECT_EQ(r.map(1), 0);
-    std::string trc = slurp("mapping.trc");
-    EXPECT_NE(trc.find("=============> Start Function #7  comske() \n"), std::string::npos) << trc;
-    EXPECT_NE(trc.find("<--------------- End Function #7  comske()\n"), std::string::npos) << trc;
-  }));
-  IN_CHILD(inTempDir([] {
-    // Function 16 is the skeleton results: it shows no driver lines.
-    writeFile("trace.def", onlyFunction(16).c_str());
-    TestReaction r(chain(5), {chain(5)});
-    EXPECT_EQ(r.map(1), 0);
-    std::string trc = slurp("mapping.trc");
-    EXPECT_NE(trc.find("Start Function #16  skeRes()"), std::string::npos) << trc;
-    EXPECT_EQ(trc.find("comske()"), std::string::npos) << trc;
-  }));
+  // Function 16 is the skeleton results: it shows no driver lines.
+  struct Case {
+    int fn;
+    const char* present;
+    const char* absent;
+  } cases[] = {
+      {7, "=============> Start Function #7  comske() \n", "skeRes()"},
+      {7, "<--------------- End Function #7  comske()\n", "Function #16"},
+      {16, "=============> Start Function #16  skeRes() \n", "comske()"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.present);
+    IN_CHILD(inTempDir([&c] {
+      writeFile("trace.def", onlyFunction(c.fn).c_str());
+      TestReaction r(chain(5), {chain(5)});
+      EXPECT_EQ(r.map(1), 0);
+      std::string trc = slurp("mapping.trc");
+      EXPECT_NE(trc.find(c.present), std::string::npos) << trc;
+      EXPECT_EQ(trc.find(c.absent), std::string::npos) << trc;
+    }));
+  }
 }
 
 }  // namespace

@@ -133,6 +133,9 @@ int32_t BestComb(int16_t& chosen, int32_t& value) {
         PairList listA = freePairs(ca, K);
         if (listA.educt.empty()) continue;
         for (int P = 0; P < cb.blocks; ++P) {
+          // A block of B whose pairs are all mapped already is no partner:
+          // it shares no product atom, but as a partner it could win the
+          // step with nothing to map while A's block is free to take.
           if (freePairs(cb, P).educt.empty() || overlap(listA, cb, P) != 0) continue;
           ++S;
           float b = blockValue(cb, P);
@@ -187,7 +190,8 @@ int32_t BestComb(int16_t& chosen, int32_t& value) {
         if (Pstar >= 0) {
           SwapPairs sa = swapPairs(ca, F), sb = swapPairs(cb, Pstar);
           // Blocks without a shared product atom (B's block may have no
-          // free pair left) leave the choice with A.
+          // free pair left) have nothing to swap: A keeps its block rather
+          // than the step failing.
           if (SWPTAB1(sa, sb, decision, contained) == 0 && decision == 2 && contained == 0)
             SWPTAB0(sa, sb, decision);
         }

@@ -300,7 +300,7 @@ int32_t prepareSkeletons(int32_t eductSlot) { return PRPSKE(eductSlot); }
 int32_t skeletonRoots(bool educt) { return educt ? ggsEduct().VLCNT : ggsProduct().VLCNT; }
 
 int32_t comske(int32_t eductSlot) {
-  traceStart(16, "comske()");
+  traceStart(7, "comske()");
   RxSide& ed = eductSide();
   RxSide& pr = productSide();
   RxWorkRecord& wE = ed.work[eductSlot];
@@ -352,7 +352,7 @@ int32_t comske(int32_t eductSlot) {
   }
   // Priority values belong to this pairing's loop only.
   ed.priorityCount = pr.priorityCount = 0;
-  traceEnd(16, "comske()");
+  traceEnd(7, "comske()");
   return r;
 }
 

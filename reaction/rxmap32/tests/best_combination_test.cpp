@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 using namespace rxmap;
 using namespace rxtest;
 
@@ -18,6 +21,10 @@ class BestCombination : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(r.map(), 0);
     ASSERT_EQ(eductSide().inUse, 3);
+    clear();
+  }
+  // No atom mapped, no pair listed, no combination.
+  void clear() {
     for (int s = 0; s < 3; ++s) {
       for (int a = 0; a <= 6; ++a) eductSide().work[s].atomMark[a] = 0;
       mappingState().pairs[s].currentPairs = 0;
@@ -99,6 +106,46 @@ TEST_F(BestCombination, CompatibleBlockOfTheOtherCombinationWithHigherValue) {
   const PairRecord& rec = mappingState().pairs[1];
   ASSERT_EQ(rec.currentPairs, 2);
   EXPECT_EQ(rec.educt[0], 4);
+}
+
+// A block whose pairs are all mapped already (here: its product atoms are
+// marked, as by an earlier commit) has nothing left to map. It is no partner
+// of A's block and is not chosen. In both cases A's block (1, 2) is worth 3
+// and B's mapped block (5, 6) is worth 12, more than anything else.
+TEST_F(BestCombination, BlockWithNothingLeftToMap) {
+  struct Case {
+    const char* what;
+    std::vector<int> firstOfB;
+    std::vector<int16_t> costsOfB;
+  } cases[] = {
+      // Beside the mapped block, B's block (3, 4), worth 2, is compatible
+      // with A's. Were the mapped block a partner too, it would win the
+      // step and map nothing.
+      {"compatible block beside it", {5, 3}, {1, 6}},
+      // B's other block (1, 2) overlaps A's, so the swap tests decide. The
+      // mapped block becomes the partner and the swap test finds no shared
+      // atom: A's block conflicts with nothing and is mapped rather than
+      // the step failing.
+      {"swap test without shared atoms", {1, 5}, {6, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    for (int a : {5, 6}) productSide().work[0].atomMark[a] = 1;
+    add(0, 1000, 4500 * 12, {1}, {4});
+    add(1, 900, 4500 * 12, c.firstOfB, c.costsOfB);
+    sortScores();
+    int16_t chosen = -1;
+    int32_t value = 0;
+    EXPECT_EQ(BestComb(chosen, value), 0);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(value, 12);
+    const PairRecord& rec = mappingState().pairs[0];
+    ASSERT_EQ(rec.currentPairs, 2);
+    EXPECT_EQ(rec.educt[0], 1);
+    EXPECT_EQ(rec.product[1], 2);
+    EXPECT_EQ(mappingState().pairs[1].currentPairs, 0);
+  }
 }
 
 }  // namespace

@@ -293,3 +293,53 @@ TEST(MappingCore, MapNumbersCountTheAtomsOfEarlierEducts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Methyl phenylacetate: CH3(1)-O(2)-C(3)(=O4)-CH2(5)-C6, ring C6..C11.
+TestMolecule methylPhenylacetate() {
+  TestMolecule t;
+  t.elements.assign(11, 6);
+  t.elements[1] = t.elements[3] = 8;
+  t.hydrogens = {3, 0, 0, 0, 2, 0, 1, 1, 1, 1, 1};
+  t.bonds = {{1, 2, 1}, {2, 3, 1}, {3, 4, 2}, {3, 5, 1}, {5, 6, 1}, {6, 7, 2},
+             {6, 11, 1}, {7, 8, 1}, {8, 9, 2}, {9, 10, 1}, {10, 11, 2}};
+  return t;
+}
+
+// The ester torn apart with its ring: methanol, ethane (from C9-C10),
+// methane (C8) and CH(3)(=O4)-CH2(5)-C6(=CH2 7)-CH3(11), atoms numbered as
+// in the ester.
+TestMolecule esterFragments() {
+  TestMolecule t;
+  t.elements.assign(11, 6);
+  t.elements[1] = t.elements[3] = 8;
+  t.hydrogens = {3, 1, 1, 0, 2, 0, 2, 4, 3, 3, 3};
+  t.bonds = {{1, 2, 1}, {3, 4, 2}, {3, 5, 1}, {5, 6, 1}, {6, 7, 2}, {6, 11, 1}, {9, 10, 1}};
+  return t;
+}
+
+TEST(MappingCore, PairsOfAnAcceptedStepSurviveALaterRejectedStep) {
+  // The ester is mapped in two accepted steps, the second with fewer
+  // changes than the first; a third step on the same educt is rejected.
+  // The rejection falls back to the pairs committed so far, which must
+  // include the second step's: its atoms are marked as mapped already.
+  TestReaction r(esterFragments(), {methylPhenylacetate()});
+  ASSERT_EQ(r.map(), 0);
+  const rxmap::RxWorkRecord& w = rxmap::eductSide().work[0];
+  int marked = 0, mapped = 0;
+  for (int a = 1; a <= 11; ++a) {
+    if (w.atomMark[a] > 0) {
+      ++marked;
+      EXPECT_NE(mapOf(r, 1, a), 0) << "atom " << a << " is marked but has no map number";
+    }
+    if (mapOf(r, 1, a) != 0) ++mapped;
+  }
+  EXPECT_EQ(marked, 5);
+  EXPECT_EQ(mapped, 5);
+  // The second step's pairs are the methoxy group, which ends as methanol.
+  EXPECT_EQ(mapOf(r, 0, 1), mapOf(r, 1, 1));
+  EXPECT_EQ(mapOf(r, 0, 2), mapOf(r, 1, 2));
+}
+
+}  // namespace

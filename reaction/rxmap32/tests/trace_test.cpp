@@ -168,3 +168,38 @@ TEST(TraceFile, SkeletonSearchDumpsRootsSolutionTreesAndConnectTrees) {
 }
 
 }  // namespace
+
+namespace {
+
+// trace.def whose line n + 1 holds the level of function n, all 0 but `fn`.
+std::string onlyFunction(int fn) {
+  std::string def = "title\n";
+  for (int n = 1; n <= 20; ++n) def += n == fn ? "1\n" : "0\n";
+  return def;
+}
+
+TEST(TraceFile, SkeletonSearchDriverTracesAsFunctionSeven) {
+  // Function 16 is the skeleton results: it shows no driver lines.
+  struct Case {
+    int fn;
+    const char* present;
+    const char* absent;
+  } cases[] = {
+      {7, "=============> Start Function #7  comske() \n", "skeRes()"},
+      {7, "<--------------- End Function #7  comske()\n", "Function #16"},
+      {16, "=============> Start Function #16  skeRes() \n", "comske()"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.present);
+    IN_CHILD(inTempDir([&c] {
+      writeFile("trace.def", onlyFunction(c.fn).c_str());
+      TestReaction r(chain(5), {chain(5)});
+      EXPECT_EQ(r.map(1), 0);
+      std::string trc = slurp("mapping.trc");
+      EXPECT_NE(trc.find(c.present), std::string::npos) << trc;
+      EXPECT_EQ(trc.find(c.absent), std::string::npos) << trc;
+    }));
+  }
+}
+
+}  // namespace

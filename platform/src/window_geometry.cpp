@@ -299,9 +299,16 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   if (w == nullptr || w->parent == 0) return FALSE;
   if (!(uFlags & SWP_NOZORDER) && hWndInsertAfter != hWnd) Reorder(w, hWndInsertAfter);
   if (uFlags & SWP_FRAMECHANGED) {
+    int old_w = w->ClientWidth(), old_h = w->ClientHeight();
     w->client = WinClientFromWindow(w->style, w->ex_style, WinHasMenuBar(w), w->Width(), w->Height());
     w->nc_dirty = true;
     InvalidateRect(hWnd, nullptr, TRUE);
+    // A new frame (a scroll bar shown or hidden) that changes the client
+    // area's size tells the window, as a resize does.
+    if (w->ClientWidth() != old_w || w->ClientHeight() != old_h) {
+      SendSizeMove(w, true, false);
+      if ((w = WinGet(hWnd)) == nullptr) return TRUE;
+    }
   }
   if (!(uFlags & SWP_NOMOVE) || !(uFlags & SWP_NOSIZE)) {
     RECT r = w->rect;

@@ -5,6 +5,7 @@
 #include "control_internal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <strings.h>
 
@@ -51,6 +52,30 @@ void Arrow(HDC dc, const RECT& r, bool vertical, bool toward_start, bool grey, i
   } else {
     draw(0, GetSysColor(COLOR_BTNTEXT));
   }
+}
+
+// Where the scroll-bar colour is the button face's own, the track is a
+// fine check of the face and the highlight, so the thumb stands out on it.
+// 0 when the given brush is to be used as it is.
+HBRUSH CheckedTrack(HBRUSH given) {
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  if (given != GetSysColorBrush(COLOR_SCROLLBAR) || GetSysColor(COLOR_SCROLLBAR) != face) return 0;
+  COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  uint8_t bits[8 * 8 * 4];
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      COLORREF c = (x + y) % 2 == 0 ? light : face;
+      uint8_t* p = bits + (y * 8 + x) * 4;
+      p[0] = GetBValue(c);
+      p[1] = GetGValue(c);
+      p[2] = GetRValue(c);
+      p[3] = 0;
+    }
+  }
+  HBITMAP bm = CreateBitmap(8, 8, 1, 32, bits);
+  HBRUSH b = bm != 0 ? CreatePatternBrush(bm) : 0;
+  if (bm != 0) DeleteObject(bm);
+  return b;
 }
 
 }  // namespace
@@ -163,7 +188,9 @@ bool ScrollPartWorks(HWND h, int bar, const ScrollState& s, ScrollPart part) {
 }
 
 void ScrollDraw(HDC dc, const ScrollGeometry& g, const ScrollState& s, bool enabled, HBRUSH background) {
-  FillRect(dc, &g.rect, background);
+  HBRUSH checked = CheckedTrack(background);
+  FillRect(dc, &g.rect, checked != 0 ? checked : background);
+  if (checked != 0) DeleteObject(checked);
   bool room = ScrollHasRoom(s);
   auto held = [&](ScrollPart part) { return s.tracking && s.pressed == part && s.pressed_shown; };
   for (ScrollPart part : {ScrollPart::LineUp, ScrollPart::LineDown}) {

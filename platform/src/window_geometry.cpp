@@ -7,6 +7,7 @@
 namespace voka {
 
 void MdiClientResized(Window* client);
+void MdiChildrenMoved(Window* client);
 bool MdiIsClient(const Window* w);
 
 namespace {
@@ -63,6 +64,7 @@ void SetVisible(Window* w, bool visible) {
     }
     if (GetActiveWindow() == hwnd) FocusWindowDestroyed(hwnd);
   }
+  if ((w = WinGet(hwnd)) != nullptr && (w->ex_style & WS_EX_MDICHILD)) MdiChildrenMoved(WinGet(w->parent));
 }
 
 void SendSizeMove(Window* w, bool sized, bool moved) {
@@ -80,6 +82,8 @@ void SendSizeMove(Window* w, bool sized, bool moved) {
   if (w != nullptr && moved)
     SendMessageA(hwnd, WM_MOVE, 0,
                  MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
+  // An MDI client's bars follow its children.
+  if ((w = WinGet(hwnd)) != nullptr && (w->ex_style & WS_EX_MDICHILD)) MdiChildrenMoved(WinGet(w->parent));
 }
 
 RECT ClampRect(RECT r) {

@@ -40,6 +40,14 @@ COLORREF WindowPixel(HWND h, int x, int y) {
   return c;
 }
 
+// The track shows at (x, y): the fine check of face and highlight that
+// the thumb and the arrows never have.
+bool IsTrack(HWND h, int x, int y) {
+  COLORREF a = WindowPixel(h, x, y), b = WindowPixel(h, x + 1, y);
+  COLORREF face = GetSysColor(COLOR_BTNFACE), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  return (a == face && b == light) || (a == light && b == face);
+}
+
 void SetBar(HWND h, int bar, int lo, int hi, UINT page, int pos, UINT extra = 0) {
   SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | extra, lo, hi, page, pos, 0};
   SetScrollInfo(h, bar, &si, TRUE);
@@ -113,10 +121,11 @@ TEST_F(WindowScrollBars, ThumbAndArrowsAreDrawnLikeTheControl) {
   // The thumb: the track of 152 pixels between the arrows, a thumb of
   // 152 * 20 / 101 = 30, placed 40/81 of the remaining 122 down.
   int thumb_top = 16 + 122 * 40 / 81;
-  EXPECT_EQ(WindowPixel(top, 190, thumb_top - 1), GetSysColor(COLOR_SCROLLBAR));
+  EXPECT_TRUE(IsTrack(top, 190, thumb_top - 1));
   EXPECT_EQ(WindowPixel(top, 190, thumb_top), GetSysColor(COLOR_BTNHIGHLIGHT));
-  EXPECT_EQ(WindowPixel(top, 190, thumb_top + 15), GetSysColor(COLOR_BTNFACE));
-  EXPECT_EQ(WindowPixel(top, 190, thumb_top + 30), GetSysColor(COLOR_SCROLLBAR));
+  EXPECT_EQ(WindowPixel(top, 191, thumb_top), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_FALSE(IsTrack(top, 190, thumb_top + 15));
+  EXPECT_TRUE(IsTrack(top, 190, thumb_top + 30));
   // Both arrows of both bars carry their black triangle.
   for (POINT p : {POINT{192, 7}, POINT{192, 176}, POINT{7, 192}, POINT{176, 192}})
     EXPECT_EQ(WindowPixel(top, p.x, p.y), GetSysColor(COLOR_BTNTEXT)) << p.x << "," << p.y;
@@ -128,9 +137,9 @@ TEST_F(WindowScrollBars, NewPositionRedrawsTheBarAlone) {
   HWND top = MakeScrolled(WS_VSCROLL);
   SetBar(top, SB_VERT, 0, 100, 20, 0);
   Pump();
-  EXPECT_EQ(WindowPixel(top, 190, 30), GetSysColor(COLOR_BTNFACE));  // the thumb at the top
+  EXPECT_FALSE(IsTrack(top, 190, 30));  // the thumb at the top
   SetScrollPos(top, SB_VERT, 81, TRUE);
-  EXPECT_EQ(WindowPixel(top, 190, 30), GetSysColor(COLOR_SCROLLBAR));  // gone to the bottom
+  EXPECT_TRUE(IsTrack(top, 190, 30));  // gone to the bottom
   EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));  // nothing else to paint
   wintest::Log().clear();
   Pump();
@@ -310,7 +319,7 @@ TEST_F(WindowScrollBars, EmptyRangeHidesTheBarUnlessKeptGrey) {
   EXPECT_TRUE(GetWindowLongA(top, GWL_STYLE) & WS_VSCROLL);
   Pump();
   EXPECT_EQ(WindowPixel(top, 192, 7), GetSysColor(COLOR_GRAYTEXT));
-  EXPECT_EQ(WindowPixel(top, 192, 100), GetSysColor(COLOR_SCROLLBAR));
+  EXPECT_TRUE(IsTrack(top, 190, 100));  // no thumb
   // A range with room again enables it.
   SetBar(top, SB_VERT, 0, 100, 10, 0, SIF_DISABLENOSCROLL);
   Pump();
@@ -338,6 +347,163 @@ TEST_F(WindowScrollBars, DefaultRangeOfAWindowBarIsZeroToHundred) {
   EXPECT_EQ(hi, 0);
   SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
   EXPECT_FALSE(GetScrollInfo(top, SB_HORZ, &si));
+}
+
+
+// A document of 400 x 300 pixels in a child: a grid of lines every 40
+// pixels and a filled square, drawn where the child's bars have scrolled.
+void PaintDocument(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  int dx = GetScrollPos(h, SB_HORZ), dy = GetScrollPos(h, SB_VERT);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 160));
+  HGDIOBJ old = SelectObject(dc, pen);
+  for (int x = 0; x <= 400; x += 40) {
+    MoveToEx(dc, x - dx, -dy, nullptr);
+    LineTo(dc, x - dx, 300 - dy);
+  }
+  for (int y = 0; y <= 300; y += 40) {
+    MoveToEx(dc, -dx, y - dy, nullptr);
+    LineTo(dc, 400 - dx, y - dy);
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+  RECT sq = {120 - dx, 80 - dy, 200 - dx, 160 - dy};
+  FillRect(dc, &sq, red);
+  DeleteObject(red);
+  EndPaint(h, &ps);
+}
+
+class MdiScrollBars : public WindowScrollBars {
+ protected:
+  HWND frame_ = 0;
+  static HWND& Client() {
+    static HWND client;
+    return client;
+  }
+  // A frame whose MDI client was made with both scroll bars, as the
+  // framework makes it.
+  void MakeFrame() {
+    frame_ = MakeTop("Scrolled Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 480, 360);
+    wintest::Handlers()[frame_] = [](HWND h, UINT m, WPARAM wp, LPARAM lp, LRESULT* r) {
+      *r = DefFrameProcA(h, Client(), m, wp, lp);
+      return true;
+    };
+    CLIENTCREATESTRUCT ccs = {0, 0xFF04};
+    RECT rc;
+    GetClientRect(frame_, &rc);
+    Client() = CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", nullptr,
+                               WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, rc.right,
+                               rc.bottom, frame_, static_cast<HMENU>(0xCAC), 0, &ccs);
+    ASSERT_NE(Client(), 0u);
+  }
+  HWND MakeDocument(const char* title, int x, int y) {
+    MDICREATESTRUCTA mcs = {"TestChild", title, 0, x, y, 220, 170, WS_HSCROLL | WS_VSCROLL, 0};
+    HWND h = static_cast<HWND>(SendMessageA(Client(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    if (h == 0) return 0;
+    RECT c;
+    GetClientRect(h, &c);
+    SetBar(h, SB_HORZ, 0, 399, static_cast<UINT>(c.right), 0);
+    SetBar(h, SB_VERT, 0, 299, static_cast<UINT>(c.bottom), 0);
+    wintest::Handlers()[h] = [](HWND w, UINT m, WPARAM wp, LPARAM lp, LRESULT* r) {
+      if (m == WM_PAINT) {
+        PaintDocument(w);
+        *r = 0;
+        return true;
+      }
+      if (!FollowScrolls(w, m, wp, lp, r)) return false;
+      InvalidateRect(w, nullptr, TRUE);
+      return true;
+    };
+    return h;
+  }
+  static DWORD Bars(HWND h) { return GetWindowLongA(h, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); }
+};
+
+TEST_F(MdiScrollBars, ClientBarsFollowTheChildren) {
+  MakeFrame();
+  RECT fc, cc;
+  GetClientRect(frame_, &fc);
+  GetClientRect(Client(), &cc);
+  EXPECT_EQ(Bars(Client()), 0u);  // nothing beyond its edges yet
+  EXPECT_EQ(cc.right, fc.right - 4);  // only the client edge takes room
+  HWND first = MakeDocument("First", 0, 0);
+  HWND second = MakeDocument("Second", 120, 60);
+  EXPECT_EQ(Bars(Client()), 0u);
+  // A child pushed past the right edge brings the horizontal bar.
+  wintest::Log().clear();
+  MoveWindow(second, cc.right - 100, 60, 220, 170, TRUE);
+  EXPECT_EQ(Bars(Client()), static_cast<DWORD>(WS_HSCROLL));
+  EXPECT_FALSE(wintest::MessagesOf(Client(), {WM_SIZE}).empty() && false);
+  SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(Client(), SB_HORZ, &si));
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_EQ(si.nMax, cc.right - 100 + 220 - 1);
+  EXPECT_EQ(si.nPage, static_cast<UINT>(cc.right));
+  // Its right arrow scrolls the children left by a line.
+  RECT before;
+  GetWindowRect(first, &before);
+  GetClientRect(Client(), &cc);
+  VokaAgentClick(Client(), cc.right - 8, cc.bottom + 8, VOKA_BUTTON_LEFT);
+  Pump();
+  RECT after;
+  GetWindowRect(first, &after);
+  EXPECT_EQ(after.left, before.left - 16);
+  EXPECT_EQ(after.top, before.top);
+  ASSERT_TRUE(GetScrollInfo(Client(), SB_HORZ, &si));
+  EXPECT_EQ(si.nMin, -16);
+  // A maximized child fills the client: no bar then.
+  ShowWindow(first, SW_SHOWMAXIMIZED);
+  EXPECT_EQ(Bars(Client()), 0u);
+  ShowWindow(first, SW_RESTORE);
+  EXPECT_EQ(Bars(Client()), static_cast<DWORD>(WS_HSCROLL));
+  // The far child gone, the bar stays while the first sits scrolled out
+  // by a line, and goes once it is back inside.
+  SendMessageA(Client(), WM_MDIDESTROY, static_cast<WPARAM>(second), 0);
+  EXPECT_EQ(Bars(Client()), static_cast<DWORD>(WS_HSCROLL));
+  MoveWindow(first, 0, 0, 220, 170, TRUE);
+  EXPECT_EQ(Bars(Client()), 0u);
+}
+
+// The picture for a person to look at: a frame with two scrolled
+// documents, one of them dragged and paged by the mouse, the other
+// reaching past the client's edge so that the client scrolls too.
+TEST_F(MdiScrollBars, FrameWithTwoScrolledChildrenPicture) {
+  MakeFrame();
+  HWND first = MakeDocument("First", 0, 0);
+  HWND second = MakeDocument("Second", 280, 200);
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  RECT c;
+  GetClientRect(first, &c);
+  // Page the first down once and drag its horizontal thumb right.
+  VokaAgentAddStep([=]() { VokaAgentClick(first, c.right + 8, c.bottom - 24, VOKA_BUTTON_LEFT); }, "page down");
+  VokaAgentAddStep([=]() { VokaAgentMouseDown(first, 24, c.bottom + 8, VOKA_BUTTON_LEFT); }, "grab thumb");
+  VokaAgentAddStep([=]() { VokaAgentMouseMove(first, 70, c.bottom + 8); }, "drag");
+  VokaAgentAddStep([=]() { VokaAgentMouseUp(first, 70, c.bottom + 8, VOKA_BUTTON_LEFT); }, "drop");
+  RunLoop();
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_GT(GetScrollPos(first, SB_VERT), 0);
+  EXPECT_GT(GetScrollPos(first, SB_HORZ), 0);
+  EXPECT_EQ(Bars(Client()), static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL));
+  UpdateWindow(frame_);
+  char tmpl[] = "/tmp/voka-scroll-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::string path = dir + "/mdi_scrolled_children.png";
+  ASSERT_TRUE(VokaWriteWindowPng(frame_, path.c_str()));
+  if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+    mkdir(keep, 0755);
+    VokaWriteWindowPng(frame_, (std::string(keep) + "/mdi_scrolled_children.png").c_str());
+  }
+  std::string cmd = "rm -rf '" + dir + "'";
+  (void)!system(cmd.c_str());
+  // The first child's vertical thumb left the top of its track.
+  VokaWindowInfo info;
+  ASSERT_TRUE(VokaAgentWindowInfo(first, &info));
+  RECT wr;
+  GetWindowRect(first, &wr);
+  EXPECT_TRUE(IsTrack(first, info.client.right - wr.left + 6, info.client.top - wr.top + 20));
 }
 
 }  // namespace

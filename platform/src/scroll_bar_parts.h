@@ -72,6 +72,10 @@ void ScrollDraw(HDC dc, const ScrollGeometry& g, const ScrollState& s, bool enab
 // drags the thumb, and ends with SB_ENDSCROLL when the button is
 // released. Runs its own message loop until then.
 void ScrollTrackPress(HWND h, int bar, POINT p);
+// A window that holds the pointer hears presses on its own bars as client
+// messages (client coordinates beyond its client area): such a press
+// starts the bar's gesture. False when the point is on neither bar.
+bool ScrollPressOwnBar(HWND h, POINT client);
 
 // Redraws one bar after its state changed: a control repaints itself, a
 // window's own bar is drawn again in its frame, nothing else.

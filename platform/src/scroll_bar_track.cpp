@@ -6,6 +6,7 @@
 // gesture ends with SB_ENDSCROLL. The bar never moves itself: whoever
 // hears the messages sets the new position.
 #include "platform/clock.h"
+#include "platform/gdi.h"
 #include "platform/test_agent.h"
 #include "scroll_bar_parts.h"
 
@@ -106,7 +107,7 @@ bool IsKey(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
 
 void Run(Gesture& g, UINT_PTR timer) {
   for (;;) {
-    if (GetCapture() != g.h || !IsWindow(g.h)) return;
+    if (GetCapture() != g.h || !IsWindow(g.h)) return;  // taken away: the gesture ends
     if (NobodyCanRelease()) return;
     MSG m;
     if (!PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
@@ -153,6 +154,8 @@ void ScrollTrackPress(HWND h, int bar, POINT p) {
   ScrollGeometry geo = ScrollGeometryOf(r, vertical, *s, ScrollBarEnabled(h, bar, *s));
   ScrollPart part = ScrollPartAt(geo, p);
   if (!ScrollPartWorks(h, bar, *s, part)) return;
+  // A window that already holds the pointer (a dropped list) keeps it.
+  bool held = GetCapture() == h;
   Gesture g{h, bar, bar == SB_CTL ? GetParent(h) : h, static_cast<UINT>(vertical ? WM_VSCROLL : WM_HSCROLL),
             bar == SB_CTL ? static_cast<LPARAM>(h) : 0, part, p};
   SetCapture(h);
@@ -170,7 +173,7 @@ void ScrollTrackPress(HWND h, int bar, POINT p) {
   }
   Run(g, timer);
   if (timer != 0) KillTimer(0, timer);
-  if (GetCapture() == h) ReleaseCapture();
+  if (!held && GetCapture() == h) ReleaseCapture();
   // The track position stays readable (SIF_TRACKPOS) while the thumb
   // lands.
   if (part == ScrollPart::Thumb) {
@@ -184,6 +187,19 @@ void ScrollTrackPress(HWND h, int bar, POINT p) {
     ScrollRedraw(h, bar);
   }
   Send(g, SB_ENDSCROLL, 0);
+}
+
+bool ScrollPressOwnBar(HWND h, POINT client) {
+  POINT p = client;
+  ClientToScreen(h, &p);
+  for (int bar : {SB_VERT, SB_HORZ}) {
+    RECT r;
+    bool vertical;
+    if (!ScrollPlace(h, bar, &r, &vertical) || !PtInRect(&r, p)) continue;
+    ScrollTrackPress(h, bar, p);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace voka

@@ -21,6 +21,9 @@ struct ListBoxState {
   int extent = 0;
   bool focus = false;
   HFONT font = 0;
+  bool bar = false;  // made with a vertical scroll bar
+  bool syncing = false;  // the bar is being set (measuring sends messages)
+  SCROLLINFO shown = {};  // what the bar was last told
 };
 
 ControlStates<ListBoxState>& States() {
@@ -72,6 +75,76 @@ void MeasureRow(HWND h, ListBoxState* s, int i) {
   int height = AskItemHeight(h, ODT_LISTBOX, s->list, i, Height(h, s));
   if ((s = States().Get(h)) == nullptr || !s->list.Valid(i)) return;
   s->list.items[static_cast<size_t>(i)].height = height;
+}
+
+// Whole rows that fit in the client area from the top row (at least one).
+int RowsShown(HWND h, ListBoxState* s) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  int n = 0;
+  for (int i = s->top, y = 0; i < s->list.Count(); ++i) {
+    y += RowHeight(h, s, i);
+    if (y > rc.bottom) break;
+    ++n;
+  }
+  if (s->top + n >= s->list.Count()) n += std::max(0, (static_cast<int>(rc.bottom) - RowTop(h, s, s->list.Count())) / Height(h, s));
+  return std::max(1, n);
+}
+
+// The list's own scroll bar follows its rows: the items are the range,
+// the rows shown the page and the top row the position. With every item
+// in view it goes (or greys, with LBS_DISABLENOSCROLL).
+void SyncBar(HWND h, ListBoxState* s) {
+  if (!s->bar || s->syncing) return;
+  s->syncing = true;
+  SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, s->list.Count() - 1),
+                   static_cast<UINT>(RowsShown(h, s)), s->top, 0};
+  if ((s = States().Get(h)) == nullptr) return;
+  if (Style(h) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
+  bool same = si.nMax == s->shown.nMax && si.nPage == s->shown.nPage && si.nPos == s->shown.nPos &&
+              si.fMask == s->shown.fMask;
+  s->shown = si;
+  if (!same) SetScrollInfo(h, SB_VERT, &si, TRUE);
+  if ((s = States().Get(h)) != nullptr) s->syncing = false;
+}
+
+void SetTop(HWND h, ListBoxState* s, int top) {
+  int last = std::max(0, s->list.Count() - RowsShown(h, s));
+  top = std::clamp(top, 0, std::max(last, 0));
+  if (top == s->top) return;
+  s->top = top;
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+// Scrolls so that row i shows.
+void ShowRow(HWND h, ListBoxState* s, int i) {
+  if (!s->list.Valid(i)) return;
+  if (i < s->top) {
+    s->top = i;
+    InvalidateRect(h, nullptr, TRUE);
+    return;
+  }
+  int rows = RowsShown(h, s);
+  if (i >= s->top + rows) SetTop(h, s, i - rows + 1);
+}
+
+void Scroll(HWND h, ListBoxState* s, int code) {
+  int rows = RowsShown(h, s);
+  switch (code) {
+    case SB_LINEUP: SetTop(h, s, s->top - 1); break;
+    case SB_LINEDOWN: SetTop(h, s, s->top + 1); break;
+    case SB_PAGEUP: SetTop(h, s, s->top - std::max(1, rows - 1)); break;
+    case SB_PAGEDOWN: SetTop(h, s, s->top + std::max(1, rows - 1)); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si = {sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+      if (GetScrollInfo(h, SB_VERT, &si)) SetTop(h, s, si.nTrackPos);
+      break;
+    }
+    case SB_TOP: SetTop(h, s, 0); break;
+    case SB_BOTTOM: SetTop(h, s, s->list.Count()); break;
+    default: break;
+  }
 }
 
 void Notify(HWND h, int code) {
@@ -129,12 +202,13 @@ void Select(HWND h, ListBoxState* s, int i, bool notify) {
   if (notify) Notify(h, LBN_SELCHANGE);
 }
 
-LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   ListBoxState* s = States().Get(h);
   if (s == nullptr && msg != WM_NCDESTROY) s = States().Make(h);
   auto text_of = [](LPARAM l) { return l != 0 ? std::string(reinterpret_cast<const char*>(l)) : std::string(); };
   switch (msg) {
     case WM_CREATE: {
+      s->bar = (Style(h) & WS_VSCROLL) != 0;
       s->list.has_strings = !OwnerDraw(h) || (Style(h) & LBS_HASSTRINGS);
       // A list of variable height asks for each row as it comes.
       if (OwnerDraw(h) && !Variable(h)) {
@@ -187,6 +261,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       int i = static_cast<int>(wp);
       if (Multi(h)) return LB_ERR;
       s->cur = s->list.Valid(i) ? i : -1;
+      ShowRow(h, s, s->cur);
       InvalidateRect(h, nullptr, TRUE);
       return s->list.Valid(i) ? i : LB_ERR;
     }
@@ -369,6 +444,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case VK_END: i = n - 1; break;
         default: return 0;
       }
+      ShowRow(h, s, i);
       if (Multi(h) && (Style(h) & LBS_MULTIPLESEL)) {
         s->cur = i;
         InvalidateRect(h, nullptr, FALSE);
@@ -377,6 +453,9 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Select(h, s, i, true);
       return 0;
     }
+    case WM_VSCROLL:
+      if (lp == 0) Scroll(h, s, LOWORD(wp));
+      return 0;
     case WM_CHAR:
       if (Multi(h) && (Style(h) & LBS_MULTIPLESEL) && wp == ' ') {
         Select(h, s, s->cur, true);
@@ -418,6 +497,15 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     default:
       return DefWindowProcA(h, msg, wp, lp);
   }
+}
+
+// Whatever a message changed (items, heights, the top row, the size),
+// the bar follows afterwards.
+LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r = ListBoxMessage(h, msg, wp, lp);
+  if (msg != WM_DESTROY && msg != WM_NCDESTROY)
+    if (ListBoxState* s = States().Get(h)) SyncBar(h, s);
+  return r;
 }
 
 }  // namespace

@@ -375,6 +375,55 @@ void PaintDocument(HWND h) {
   EndPaint(h, &ps);
 }
 
+// A list box made with WS_VSCROLL scrolls through its own bar: the bar
+// comes with more items than rows, its arrow and thumb move the rows,
+// and LBS_DISABLENOSCROLL keeps it grey when everything shows.
+TEST_F(WindowScrollBars, ListBoxScrollsThroughItsOwnBar) {
+  HWND top = MakeTop("Lists", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+  HWND lb = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 120, 100, top,
+                            static_cast<HMENU>(6), 0, nullptr);
+  HWND kept = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_DISABLENOSCROLL, 150, 0,
+                              120, 100, top, static_cast<HMENU>(7), 0, nullptr);
+  EXPECT_FALSE(GetWindowLongA(lb, GWL_STYLE) & WS_VSCROLL);  // empty: nothing to scroll
+  EXPECT_TRUE(GetWindowLongA(kept, GWL_STYLE) & WS_VSCROLL);
+  SendMessageA(kept, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("only"));
+  char name[16];
+  for (int i = 0; i < 30; ++i) {
+    snprintf(name, sizeof name, "item %02d", i);
+    SendMessageA(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+  }
+  ASSERT_TRUE(GetWindowLongA(lb, GWL_STYLE) & WS_VSCROLL);
+  RECT c;
+  GetClientRect(lb, &c);
+  EXPECT_EQ(c.right, 120 - GetSystemMetrics(SM_CXVSCROLL));
+  int rows = static_cast<int>(c.bottom) / static_cast<int>(SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0));
+  SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(lb, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 29);
+  EXPECT_EQ(si.nPage, static_cast<UINT>(rows));
+  Pump();
+  // The down arrow scrolls a row.
+  VokaAgentClick(lb, c.right + 8, c.bottom - 4, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 1);
+  EXPECT_EQ(GetScrollPos(lb, SB_VERT), 1);
+  // The thumb dragged to the bottom shows the last rows.
+  VokaAgentAddStep([=]() { VokaAgentMouseDown(lb, c.right + 8, 20, VOKA_BUTTON_LEFT); }, "grab");
+  VokaAgentAddStep([=]() { VokaAgentMouseMove(lb, c.right + 8, c.bottom + 60); }, "drag");
+  VokaAgentAddStep([=]() { VokaAgentMouseUp(lb, c.right + 8, c.bottom + 60, VOKA_BUTTON_LEFT); }, "drop");
+  RunLoop();
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 30 - rows);
+  // Choosing a row by the keyboard brings it into view, and the thumb along.
+  SetFocus(lb);
+  SendMessageA(lb, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 0);
+  EXPECT_EQ(GetScrollPos(lb, SB_VERT), 0);
+  // Emptied, the bar goes.
+  SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+  EXPECT_FALSE(GetWindowLongA(lb, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_TRUE(GetWindowLongA(kept, GWL_STYLE) & WS_VSCROLL);
+}
+
 class MdiScrollBars : public WindowScrollBars {
  protected:
   HWND frame_ = 0;

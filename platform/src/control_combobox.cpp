@@ -47,9 +47,7 @@ constexpr int kEditId = 1001;
 void ClampTop(ComboState* s) {
   s->top = std::clamp(s->top, 0, std::max(0, s->list.Count() - s->rows));
   if (s->drop_win == 0 || !(GetWindowLongA(s->drop_win, GWL_STYLE) & WS_VSCROLL)) return;
-  SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, s->list.Count() - 1),
-                   static_cast<UINT>(s->rows), s->top, 0};
-  SetScrollInfo(s->drop_win, SB_VERT, &si, TRUE);
+  ScrollShowRows(s->drop_win, SB_VERT, s->list.Count(), s->rows, s->top, false, nullptr);
 }
 
 // Scrolls the dropped list so that the current item shows.
@@ -630,25 +628,8 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_VSCROLL: {
       // The list's own bar (the list holds the pointer, so presses on the
       // bar come here as client presses and start its gesture there).
-      if (s == nullptr || lp != 0) return 0;
-      int top = s->top;
-      switch (LOWORD(wp)) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= std::max(1, s->rows - 1); break;
-        case SB_PAGEDOWN: top += std::max(1, s->rows - 1); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-          SCROLLINFO si = {sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-          GetScrollInfo(w, SB_VERT, &si);
-          top = si.nTrackPos;
-          break;
-        }
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = s->list.Count(); break;
-        default: return 0;
-      }
-      ScrollList(s, top);
+      if (s == nullptr || lp != 0 || LOWORD(wp) == SB_ENDSCROLL) return 0;
+      ScrollList(s, ScrollCodeTarget(w, SB_VERT, LOWORD(wp), 1, std::max(1, s->rows - 1)));
       return 0;
     }
     case WM_MOUSEWHEEL:

@@ -4,6 +4,7 @@
 #include "control_internal.h"
 #include "control_list_items.h"
 #include "control_owner_draw.h"
+#include "scroll_bar_parts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,14 +98,9 @@ int RowsShown(HWND h, ListBoxState* s) {
 void SyncBar(HWND h, ListBoxState* s) {
   if (!s->bar || s->syncing) return;
   s->syncing = true;
-  SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, s->list.Count() - 1),
-                   static_cast<UINT>(RowsShown(h, s)), s->top, 0};
+  int rows = RowsShown(h, s);
   if ((s = States().Get(h)) == nullptr) return;
-  if (Style(h) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
-  bool same = si.nMax == s->shown.nMax && si.nPage == s->shown.nPage && si.nPos == s->shown.nPos &&
-              si.fMask == s->shown.fMask;
-  s->shown = si;
-  if (!same) SetScrollInfo(h, SB_VERT, &si, TRUE);
+  ScrollShowRows(h, SB_VERT, s->list.Count(), rows, s->top, (Style(h) & LBS_DISABLENOSCROLL) != 0, &s->shown);
   if ((s = States().Get(h)) != nullptr) s->syncing = false;
 }
 
@@ -128,24 +124,6 @@ void ShowRow(HWND h, ListBoxState* s, int i) {
   if (i >= s->top + rows) SetTop(h, s, i - rows + 1);
 }
 
-void Scroll(HWND h, ListBoxState* s, int code) {
-  int rows = RowsShown(h, s);
-  switch (code) {
-    case SB_LINEUP: SetTop(h, s, s->top - 1); break;
-    case SB_LINEDOWN: SetTop(h, s, s->top + 1); break;
-    case SB_PAGEUP: SetTop(h, s, s->top - std::max(1, rows - 1)); break;
-    case SB_PAGEDOWN: SetTop(h, s, s->top + std::max(1, rows - 1)); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO si = {sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-      if (GetScrollInfo(h, SB_VERT, &si)) SetTop(h, s, si.nTrackPos);
-      break;
-    }
-    case SB_TOP: SetTop(h, s, 0); break;
-    case SB_BOTTOM: SetTop(h, s, s->list.Count()); break;
-    default: break;
-  }
-}
 
 void Notify(HWND h, int code) {
   if (Style(h) & LBS_NOTIFY) CtlNotify(h, code);
@@ -454,7 +432,8 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_VSCROLL:
-      if (lp == 0) Scroll(h, s, LOWORD(wp));
+      if (lp == 0 && LOWORD(wp) != SB_ENDSCROLL)
+        SetTop(h, s, ScrollCodeTarget(h, SB_VERT, LOWORD(wp), 1, std::max(1, RowsShown(h, s) - 1)));
       return 0;
     case WM_CHAR:
       if (Multi(h) && (Style(h) & LBS_MULTIPLESEL) && wp == ' ') {

@@ -210,4 +210,33 @@ void ScrollDraw(HDC dc, const ScrollGeometry& g, const ScrollState& s, bool enab
   CtlEdge(dc, th, true);
 }
 
+int ScrollCodeTarget(HWND h, int bar, int code, int line, int page) {
+  SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(h, bar, &si)) return 0;
+  switch (code) {
+    case SB_LINEUP: return si.nPos - line;
+    case SB_LINEDOWN: return si.nPos + line;
+    case SB_PAGEUP: return si.nPos - page;
+    case SB_PAGEDOWN: return si.nPos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return si.nTrackPos;
+    case SB_TOP: return si.nMin;
+    case SB_BOTTOM: return si.nMax;
+    default: return si.nPos;
+  }
+}
+
+void ScrollShowRows(HWND h, int bar, int count, int page, int pos, bool keep, SCROLLINFO* last) {
+  SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count - 1),
+                   static_cast<UINT>(std::max(1, page)), pos, 0};
+  if (keep) si.fMask |= SIF_DISABLENOSCROLL;
+  if (last != nullptr) {
+    if (last->cbSize == si.cbSize && last->fMask == si.fMask && last->nMax == si.nMax && last->nPage == si.nPage &&
+        last->nPos == si.nPos)
+      return;
+    *last = si;
+  }
+  SetScrollInfo(h, bar, &si, TRUE);
+}
+
 }  // namespace voka

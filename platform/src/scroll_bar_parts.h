@@ -77,6 +77,17 @@ void ScrollTrackPress(HWND h, int bar, POINT p);
 // starts the bar's gesture. False when the point is on neither bar.
 bool ScrollPressOwnBar(HWND h, POINT client);
 
+// What the windows that scroll through their own bars share:
+// The position a scroll code asks for on a bar: a line or a page either
+// way, the thumb's track position, or either end of the range. Other
+// codes (SB_ENDSCROLL) leave the position as it is.
+int ScrollCodeTarget(HWND h, int bar, int code, int line, int page);
+// Sets a bar that runs over count rows with page of them shown and the
+// first shown at pos; keep greys it (SIF_DISABLENOSCROLL) rather than
+// hiding it when all rows show. Nothing is sent when the values are those
+// last set (kept in *last).
+void ScrollShowRows(HWND h, int bar, int count, int page, int pos, bool keep, SCROLLINFO* last);
+
 // Redraws one bar after its state changed: a control repaints itself, a
 // window's own bar is drawn again in its frame, nothing else.
 void ScrollRedraw(HWND h, int bar);

@@ -3,6 +3,7 @@
 // keyboard commands of MDI children.
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "scroll_bar_parts.h"
 #include "window_internal.h"
 
 #include <algorithm>
@@ -121,17 +122,8 @@ void ScrollClient(HWND client, bool vertical, int code) {
   SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
   if (!GetScrollInfo(client, bar, &si)) return;
   int page = static_cast<int>(si.nPage);
-  int to = si.nPos;
-  switch (code) {
-    case SB_LINEUP: to -= kLine; break;
-    case SB_LINEDOWN: to += kLine; break;
-    case SB_PAGEUP: to -= page; break;
-    case SB_PAGEDOWN: to += page; break;
-    case SB_THUMBPOSITION: to = si.nTrackPos; break;
-    case SB_TOP: to = si.nMin; break;
-    case SB_BOTTOM: to = si.nMax; break;
-    default: return;
-  }
+  if (code == SB_THUMBTRACK || code == SB_ENDSCROLL) return;
+  int to = ScrollCodeTarget(client, bar, code, kLine, page);
   to = std::clamp(to, si.nMin, std::max(si.nMin, si.nMax - std::max(page - 1, 0)));
   int delta = to - si.nPos;
   MdiClient* m = ClientState(client);

@@ -629,7 +629,7 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       // The list's own bar (the list holds the pointer, so presses on the
       // bar come here as client presses and start its gesture there).
       if (s == nullptr || lp != 0 || LOWORD(wp) == SB_ENDSCROLL) return 0;
-      ScrollList(s, ScrollCodeTarget(w, SB_VERT, LOWORD(wp), 1, std::max(1, s->rows - 1)));
+      ScrollList(s, ScrollCodeTarget(w, SB_VERT, LOWORD(wp), s->top, 1, std::max(1, s->rows - 1), 0, s->list.Count()));
       return 0;
     }
     case WM_MOUSEWHEEL:

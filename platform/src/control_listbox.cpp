@@ -433,7 +433,8 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_VSCROLL:
       if (lp == 0 && LOWORD(wp) != SB_ENDSCROLL)
-        SetTop(h, s, ScrollCodeTarget(h, SB_VERT, LOWORD(wp), 1, std::max(1, RowsShown(h, s) - 1)));
+        SetTop(h, s, ScrollCodeTarget(h, SB_VERT, LOWORD(wp), s->top, 1, std::max(1, RowsShown(h, s) - 1), 0,
+                                      s->list.Count()));
       return 0;
     case WM_CHAR:
       if (Multi(h) && (Style(h) & LBS_MULTIPLESEL) && wp == ' ') {

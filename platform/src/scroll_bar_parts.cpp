@@ -210,19 +210,20 @@ void ScrollDraw(HDC dc, const ScrollGeometry& g, const ScrollState& s, bool enab
   CtlEdge(dc, th, true);
 }
 
-int ScrollCodeTarget(HWND h, int bar, int code, int line, int page) {
-  SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-  if (!GetScrollInfo(h, bar, &si)) return 0;
+int ScrollCodeTarget(HWND h, int bar, int code, int pos, int line, int page, int first, int last) {
   switch (code) {
-    case SB_LINEUP: return si.nPos - line;
-    case SB_LINEDOWN: return si.nPos + line;
-    case SB_PAGEUP: return si.nPos - page;
-    case SB_PAGEDOWN: return si.nPos + page;
+    case SB_LINEUP: return pos - line;
+    case SB_LINEDOWN: return pos + line;
+    case SB_PAGEUP: return pos - page;
+    case SB_PAGEDOWN: return pos + page;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: return si.nTrackPos;
-    case SB_TOP: return si.nMin;
-    case SB_BOTTOM: return si.nMax;
-    default: return si.nPos;
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si = {sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+      return GetScrollInfo(h, bar, &si) ? si.nTrackPos : pos;
+    }
+    case SB_TOP: return first;
+    case SB_BOTTOM: return last;
+    default: return pos;
   }
 }
 

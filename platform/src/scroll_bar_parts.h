@@ -78,10 +78,10 @@ void ScrollTrackPress(HWND h, int bar, POINT p);
 bool ScrollPressOwnBar(HWND h, POINT client);
 
 // What the windows that scroll through their own bars share:
-// The position a scroll code asks for on a bar: a line or a page either
-// way, the thumb's track position, or either end of the range. Other
-// codes (SB_ENDSCROLL) leave the position as it is.
-int ScrollCodeTarget(HWND h, int bar, int code, int line, int page);
+// The position a scroll code asks for, from pos: a line or a page either
+// way, the thumb's track position on the bar, or either end (first,
+// last). Other codes (SB_ENDSCROLL) leave pos as it is.
+int ScrollCodeTarget(HWND h, int bar, int code, int pos, int line, int page, int first, int last);
 // Sets a bar that runs over count rows with page of them shown and the
 // first shown at pos; keep greys it (SIF_DISABLENOSCROLL) rather than
 // hiding it when all rows show. Nothing is sent when the values are those

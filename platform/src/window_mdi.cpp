@@ -123,7 +123,7 @@ void ScrollClient(HWND client, bool vertical, int code) {
   if (!GetScrollInfo(client, bar, &si)) return;
   int page = static_cast<int>(si.nPage);
   if (code == SB_THUMBTRACK || code == SB_ENDSCROLL) return;
-  int to = ScrollCodeTarget(client, bar, code, kLine, page);
+  int to = ScrollCodeTarget(client, bar, code, si.nPos, kLine, page, si.nMin, si.nMax);
   to = std::clamp(to, si.nMin, std::max(si.nMin, si.nMax - std::max(page - 1, 0)));
   int delta = to - si.nPos;
   MdiClient* m = ClientState(client);

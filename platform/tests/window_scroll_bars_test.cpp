@@ -424,6 +424,71 @@ TEST_F(WindowScrollBars, ListBoxScrollsThroughItsOwnBar) {
   EXPECT_TRUE(GetWindowLongA(kept, GWL_STYLE) & WS_VSCROLL);
 }
 
+// A multi-line field and a tree view made with WS_VSCROLL scroll through
+// their own bars too: a field keeps its bar, greyed, while all its lines
+// show; a tree's bar goes then.
+TEST_F(WindowScrollBars, FieldAndTreeScrollThroughTheirOwnBars) {
+  struct Case {
+    const char* cls;
+    DWORD style;
+    bool kept_when_all_show;
+  };
+  const Case cases[] = {
+      {"Edit", ES_MULTILINE | ES_AUTOVSCROLL, true},
+      {"SysTreeView32", 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.cls);
+    HWND top = MakeTop("Holder", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+    HWND w = CreateWindowExA(0, k.cls, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | k.style, 0, 0, 150, 100, top,
+                             static_cast<HMENU>(8), 0, nullptr);
+    ASSERT_NE(w, 0u);
+    auto first_shown = [&]() -> int {
+      if (k.kept_when_all_show) return static_cast<int>(SendMessageA(w, EM_GETFIRSTVISIBLELINE, 0, 0));
+      HTREEITEM first = reinterpret_cast<HTREEITEM>(SendMessageA(w, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+      int n = 0;
+      for (HTREEITEM it = reinterpret_cast<HTREEITEM>(SendMessageA(w, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+           it != nullptr && it != first; ++n)
+        it = reinterpret_cast<HTREEITEM>(SendMessageA(w, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(it)));
+      return n;
+    };
+    auto fill = [&](int n) {
+      if (k.kept_when_all_show) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += "line " + std::to_string(i) + (i + 1 < n ? "\r\n" : "");
+        SetWindowTextA(w, text.c_str());
+        return;
+      }
+      SendMessageA(w, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+      for (int i = 0; i < n; ++i) {
+        std::string t = "item " + std::to_string(i);
+        TVINSERTSTRUCTA ins = {};
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT;
+        ins.item.pszText = t.data();
+        SendMessageA(w, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins));
+      }
+    };
+    fill(2);
+    EXPECT_EQ((GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL) != 0, k.kept_when_all_show);
+    fill(40);
+    ASSERT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL);
+    RECT c;
+    GetClientRect(w, &c);
+    Pump();
+    VokaAgentClick(w, c.right + 8, c.bottom - 4, VOKA_BUTTON_LEFT);  // the down arrow
+    Pump();
+    EXPECT_EQ(first_shown(), 1);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 1);
+    POINT below = {c.right + 8, c.bottom - 24};  // the track below the thumb
+    VokaAgentClick(w, below.x, below.y, VOKA_BUTTON_LEFT);
+    Pump();
+    EXPECT_GT(first_shown(), 2);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), first_shown());
+    DestroyWindow(top);
+  }
+}
+
 class MdiScrollBars : public WindowScrollBars {
  protected:
   HWND frame_ = 0;

@@ -158,7 +158,8 @@ void ScrollTrackPress(HWND h, int bar, POINT p) {
   bool held = GetCapture() == h;
   Gesture g{h, bar, bar == SB_CTL ? GetParent(h) : h, static_cast<UINT>(vertical ? WM_VSCROLL : WM_HSCROLL),
             bar == SB_CTL ? static_cast<LPARAM>(h) : 0, part, p};
-  SetCapture(h);
+  SetCapture(h);  // the window that held the pointer hears of it and may act
+  if ((s = ScrollStateOf(h, bar, false)) == nullptr || GetCapture() != h) return;
   s->tracking = true;
   s->pressed = part;
   s->pressed_shown = true;

@@ -4,6 +4,7 @@
 #include "control_internal.h"
 #include "control_list_items.h"
 #include "control_owner_draw.h"
+#include "scroll_bar_parts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,9 +30,6 @@ struct ComboState {
   int rows = 1;           // rows the dropped list shows
   int min_visible = 30;   // CB_SETMINVISIBLE
   bool min_visible_set = false;
-  bool dragging = false;  // the scroll box is being dragged
-  int drag_offset = 0;    // pointer to the scroll box's top while dragging
-  bool bar_press = false;  // the press went to the scroll bar, not a row
 };
 
 ControlStates<ComboState>& States() {
@@ -44,9 +42,12 @@ bool OwnerDraw(HWND h) { return (CtlStyle(h) & (CBS_OWNERDRAWFIXED | CBS_OWNERDR
 
 constexpr int kEditId = 1001;
 
-// The dropped list's top row kept within the items.
+// The dropped list's top row kept within the items, and its scroll bar
+// (there when the items are more than its rows) showing where it is.
 void ClampTop(ComboState* s) {
   s->top = std::clamp(s->top, 0, std::max(0, s->list.Count() - s->rows));
+  if (s->drop_win == 0 || !(GetWindowLongA(s->drop_win, GWL_STYLE) & WS_VSCROLL)) return;
+  ScrollShowRows(s->drop_win, SB_VERT, s->list.Count(), s->rows, s->top, false, nullptr);
 }
 
 // Scrolls the dropped list so that the current item shows.
@@ -129,12 +130,14 @@ void OpenList(HWND h, ComboState* s) {
   for (int i = 0; i < s->rows; ++i) height += RowHeightOf(h, s, i);
   s->top = 0;
   ShowCur(s);
-  HWND list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", WS_POPUP | WS_BORDER, r.left,
-                              r.bottom, r.right - r.left, height, h, 0, 0, nullptr);
+  DWORD style = WS_POPUP | WS_BORDER | (HasBar(s) ? WS_VSCROLL : 0);
+  HWND list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", style, r.left, r.bottom,
+                              r.right - r.left, height, h, 0, 0, nullptr);
   if ((s = States().Get(h)) == nullptr) return;
   s->drop_win = list;
   if (list != 0) {
     SetWindowLongPtrA(list, GWLP_USERDATA, static_cast<LONG_PTR>(h));
+    ClampTop(s);
     ShowWindow(list, SW_SHOWNA);
     // The open list holds the pointer, so that a click anywhere else
     // closes it.
@@ -151,8 +154,6 @@ void Drop(HWND h, ComboState* s, bool down, bool ok) {
     OpenList(h, s);
   } else {
     s->dropped = false;
-    s->dragging = false;
-    s->bar_press = false;
     HWND list = s->drop_win;
     s->drop_win = 0;
     if (list != 0 && GetCapture() == list) ReleaseCapture();
@@ -190,49 +191,6 @@ void Paint(HWND h, HDC dc, ComboState* s) {
   RECT t = {face.left + 2, face.top, face.right, face.bottom};
   CtlText(h, dc, s->text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
           GetSysColor(hil ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-}
-
-// The dropped list's scroll bar, at its right edge, when the items are
-// more than its rows: arrows at both ends, a box sized to the share shown.
-struct BarGeometry {
-  RECT bar;
-  int track_top, track_bottom;  // between the arrows
-  int thumb_top, thumb_len;
-};
-
-BarGeometry BarOf(const RECT& rc, const ComboState* s) {
-  BarGeometry g;
-  int bw = GetSystemMetrics(SM_CXVSCROLL);
-  g.bar = {rc.right - bw, rc.top, rc.right, rc.bottom};
-  int arrow = std::min(bw, static_cast<int>(rc.bottom - rc.top) / 3);
-  g.track_top = rc.top + arrow;
-  g.track_bottom = rc.bottom - arrow;
-  int track = std::max(0, g.track_bottom - g.track_top);
-  int n = std::max(1, s->list.Count());
-  g.thumb_len = std::min(track, std::max(8, track * s->rows / n));
-  int range = s->list.Count() - s->rows;
-  g.thumb_top = g.track_top + (range > 0 ? (track - g.thumb_len) * s->top / range : 0);
-  return g;
-}
-
-void DrawBar(HDC dc, const RECT& rc, const ComboState* s) {
-  BarGeometry g = BarOf(rc, s);
-  CtlFill(dc, g.bar, GetSysColor(COLOR_SCROLLBAR));
-  COLORREF ink = GetSysColor(COLOR_BTNTEXT);
-  RECT up = {g.bar.left, g.bar.top, g.bar.right, g.track_top};
-  RECT down = {g.bar.left, g.track_bottom, g.bar.right, g.bar.bottom};
-  RECT thumb = {g.bar.left, g.thumb_top, g.bar.right, g.thumb_top + g.thumb_len};
-  for (const RECT& b : {up, down, thumb}) {
-    CtlFill(dc, b, GetSysColor(COLOR_BTNFACE));
-    CtlEdge(dc, b, true);
-  }
-  int cx = (up.left + up.right) / 2;
-  for (int k = 0; k < 3; ++k) {
-    int uy = (up.top + up.bottom) / 2 - 1 + k;
-    CtlFill(dc, {cx - k, uy, cx + k + 1, uy + 1}, ink);
-    int dy = (down.top + down.bottom) / 2 + 1 - k;
-    CtlFill(dc, {cx - k, dy, cx + k + 1, dy + 1}, ink);
-  }
 }
 
 void ScrollList(ComboState* s, int top) {
@@ -630,10 +588,6 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         GetClientRect(w, &rc);
         FillRect(dc, &rc, bg);
         int ih = RowHeight(combo, s);
-        if (HasBar(s)) {
-          DrawBar(dc, rc, s);
-          rc.right -= GetSystemMetrics(SM_CXVSCROLL);
-        }
         for (int i = s->top, y = 0; i < s->list.Count() && y < rc.bottom; y += ih, ++i) {
           ih = RowHeightOf(combo, s, i);
           RECT r = {0, y, rc.right, y + ih};
@@ -667,38 +621,15 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (s == nullptr) return 0;
-      if (!PressInside(w, lp)) {
-        PressOutside(combo, s, w, msg, wp, lp);
-        return 0;
-      }
-      s->bar_press = false;
-      RECT rc;
-      GetClientRect(w, &rc);
-      if (!HasBar(s) || GET_X_LPARAM(lp) < rc.right - GetSystemMetrics(SM_CXVSCROLL)) return 0;
-      s->bar_press = true;
-      BarGeometry g = BarOf(rc, s);
-      int y = GET_Y_LPARAM(lp);
-      if (y < g.track_top) ScrollList(s, s->top - 1);
-      else if (y >= g.track_bottom) ScrollList(s, s->top + 1);
-      else if (y < g.thumb_top) ScrollList(s, s->top - (s->rows - 1));
-      else if (y >= g.thumb_top + g.thumb_len) ScrollList(s, s->top + (s->rows - 1));
-      else {
-        s->dragging = true;
-        s->drag_offset = y - g.thumb_top;
-      }
+      if (ScrollPressOwnBar(w, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) return 0;
+      if (!PressInside(w, lp)) PressOutside(combo, s, w, msg, wp, lp);
       return 0;
     }
-    case WM_MOUSEMOVE: {
-      if (s == nullptr || !s->dragging) return 0;
-      RECT rc;
-      GetClientRect(w, &rc);
-      BarGeometry g = BarOf(rc, s);
-      int span = g.track_bottom - g.track_top - g.thumb_len;
-      int range = s->list.Count() - s->rows;
-      if (span > 0 && range > 0) {
-        int pos = GET_Y_LPARAM(lp) - s->drag_offset - g.track_top;
-        ScrollList(s, (pos * range + span / 2) / span);
-      }
+    case WM_VSCROLL: {
+      // The list's own bar (the list holds the pointer, so presses on the
+      // bar come here as client presses and start its gesture there).
+      if (s == nullptr || lp != 0 || LOWORD(wp) == SB_ENDSCROLL) return 0;
+      ScrollList(s, ScrollCodeTarget(w, SB_VERT, LOWORD(wp), s->top, 1, std::max(1, s->rows - 1), 0, s->list.Count()));
       return 0;
     }
     case WM_MOUSEWHEEL:
@@ -706,15 +637,6 @@ LRESULT CALLBACK DropListProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_LBUTTONUP: {
       if (s == nullptr) return 0;
-      if (s->dragging) {
-        s->dragging = false;
-        s->bar_press = false;
-        return 0;
-      }
-      if (s->bar_press) {
-        s->bar_press = false;
-        return 0;
-      }
       // A release outside the rows (the end of the click that opened the
       // list) chooses nothing.
       if (!PressInside(w, lp)) return 0;

@@ -1,6 +1,7 @@
 // The "Edit" class: single- and multi-line text fields with a selection,
 // a text limit, one level of undo and the clipboard commands.
 #include "control_internal.h"
+#include "scroll_bar_parts.h"
 
 #include "platform/byte_order.h"
 #include "platform/clipboard.h"
@@ -32,6 +33,9 @@ struct EditState {
   HFONT font = 0;
   RECT format = {0, 0, 0, 0};
   bool has_format = false;
+  bool bar = false;  // a multi-line field made with a vertical scroll bar
+  bool syncing = false;
+  SCROLLINFO shown = {};  // what the bar was last told
 };
 
 ControlStates<EditState>& States() {
@@ -279,7 +283,47 @@ void Char(HWND h, EditState* s, unsigned char ch) {
   if (!Replace(h, s, std::string(1, static_cast<char>(ch)), true, true)) MessageBeep(0);
 }
 
+// Lines of a multi-line field that fit in its formatting rectangle.
+int LinesShown(HWND h, EditState* s) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  RECT area = s->has_format ? s->format : RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1};
+  return std::max(1, static_cast<int>(area.bottom - area.top) / std::max(1, CtlLineHeight(h)));
+}
+
+int LineCount(EditState* s) { return static_cast<int>(LineStarts(s->text).size()); }
+
+// Scrolls to first line top, as far as the last line can come up; the
+// number of lines moved.
+int ScrollTo(HWND h, EditState* s, int top) {
+  int old = s->first_line;
+  s->first_line = std::clamp(top, 0, std::max(0, LineCount(s) - LinesShown(h, s)));
+  if (s->first_line != old) InvalidateRect(h, nullptr, TRUE);
+  return s->first_line - old;
+}
+
+// The field's own bar runs over its lines; it stays, greyed, while all of
+// them show.
+void SyncBar(HWND h, EditState* s) {
+  if (!s->bar || s->syncing) return;
+  s->syncing = true;
+  int shown = LinesShown(h, s);
+  if ((s = States().Get(h)) == nullptr) return;
+  ScrollShowRows(h, SB_VERT, LineCount(s), shown, s->first_line, true, &s->shown);
+  if ((s = States().Get(h)) != nullptr) s->syncing = false;
+}
+
+LRESULT EditMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+// Whatever a message changed, the bar follows afterwards.
 LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r = EditMessage(h, msg, wp, lp);
+  if (msg != WM_NCDESTROY)
+    if (EditState* s = States().Get(h)) SyncBar(h, s);
+  return r;
+}
+
+LRESULT EditMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   EditState* s = States().Get(h);
   if (s == nullptr && msg != WM_NCDESTROY) s = States().Make(h);
   switch (msg) {
@@ -287,6 +331,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       const CREATESTRUCTA* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
       if (cs != nullptr && cs->lpszName != nullptr) s->text = Filter(h, cs->lpszName);
       if (cs != nullptr && (cs->style & ES_PASSWORD)) s->password = '*';
+      s->bar = Multi(h) && (CtlStyle(h) & WS_VSCROLL);
       return 0;
     }
     case WM_GETDLGCODE: {
@@ -434,6 +479,15 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return Multi(h);
     case EM_SCROLLCARET:
       return TRUE;
+    case EM_SCROLL:
+    case WM_VSCROLL: {
+      if (!Multi(h) || (msg == WM_VSCROLL && lp != 0)) return msg == EM_SCROLL ? FALSE : 0;
+      int code = LOWORD(wp);
+      if (msg == EM_SCROLL && code != SB_LINEUP && code != SB_LINEDOWN && code != SB_PAGEUP && code != SB_PAGEDOWN)
+        return FALSE;
+      int moved = ScrollTo(h, s, ScrollCodeTarget(h, SB_VERT, code, s->first_line, 1, LinesShown(h, s), 0, LineCount(s)));
+      return msg == EM_SCROLL ? MAKELRESULT(static_cast<WORD>(moved), TRUE) : 0;
+    }
     case EM_GETRECT:
       if (lp != 0) {
         RECT rc;

@@ -4,6 +4,7 @@
 #include "control_internal.h"
 #include "control_list_items.h"
 #include "control_owner_draw.h"
+#include "scroll_bar_parts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,9 @@ struct ListBoxState {
   int extent = 0;
   bool focus = false;
   HFONT font = 0;
+  bool bar = false;  // made with a vertical scroll bar
+  bool syncing = false;  // the bar is being set (measuring sends messages)
+  SCROLLINFO shown = {};  // what the bar was last told
 };
 
 ControlStates<ListBoxState>& States() {
@@ -73,6 +77,53 @@ void MeasureRow(HWND h, ListBoxState* s, int i) {
   if ((s = States().Get(h)) == nullptr || !s->list.Valid(i)) return;
   s->list.items[static_cast<size_t>(i)].height = height;
 }
+
+// Whole rows that fit in the client area from the top row (at least one).
+int RowsShown(HWND h, ListBoxState* s) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  int n = 0;
+  for (int i = s->top, y = 0; i < s->list.Count(); ++i) {
+    y += RowHeight(h, s, i);
+    if (y > rc.bottom) break;
+    ++n;
+  }
+  if (s->top + n >= s->list.Count()) n += std::max(0, (static_cast<int>(rc.bottom) - RowTop(h, s, s->list.Count())) / Height(h, s));
+  return std::max(1, n);
+}
+
+// The list's own scroll bar follows its rows: the items are the range,
+// the rows shown the page and the top row the position. With every item
+// in view it goes (or greys, with LBS_DISABLENOSCROLL).
+void SyncBar(HWND h, ListBoxState* s) {
+  if (!s->bar || s->syncing) return;
+  s->syncing = true;
+  int rows = RowsShown(h, s);
+  if ((s = States().Get(h)) == nullptr) return;
+  ScrollShowRows(h, SB_VERT, s->list.Count(), rows, s->top, (Style(h) & LBS_DISABLENOSCROLL) != 0, &s->shown);
+  if ((s = States().Get(h)) != nullptr) s->syncing = false;
+}
+
+void SetTop(HWND h, ListBoxState* s, int top) {
+  int last = std::max(0, s->list.Count() - RowsShown(h, s));
+  top = std::clamp(top, 0, std::max(last, 0));
+  if (top == s->top) return;
+  s->top = top;
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+// Scrolls so that row i shows.
+void ShowRow(HWND h, ListBoxState* s, int i) {
+  if (!s->list.Valid(i)) return;
+  if (i < s->top) {
+    s->top = i;
+    InvalidateRect(h, nullptr, TRUE);
+    return;
+  }
+  int rows = RowsShown(h, s);
+  if (i >= s->top + rows) SetTop(h, s, i - rows + 1);
+}
+
 
 void Notify(HWND h, int code) {
   if (Style(h) & LBS_NOTIFY) CtlNotify(h, code);
@@ -129,12 +180,13 @@ void Select(HWND h, ListBoxState* s, int i, bool notify) {
   if (notify) Notify(h, LBN_SELCHANGE);
 }
 
-LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   ListBoxState* s = States().Get(h);
   if (s == nullptr && msg != WM_NCDESTROY) s = States().Make(h);
   auto text_of = [](LPARAM l) { return l != 0 ? std::string(reinterpret_cast<const char*>(l)) : std::string(); };
   switch (msg) {
     case WM_CREATE: {
+      s->bar = (Style(h) & WS_VSCROLL) != 0;
       s->list.has_strings = !OwnerDraw(h) || (Style(h) & LBS_HASSTRINGS);
       // A list of variable height asks for each row as it comes.
       if (OwnerDraw(h) && !Variable(h)) {
@@ -187,6 +239,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       int i = static_cast<int>(wp);
       if (Multi(h)) return LB_ERR;
       s->cur = s->list.Valid(i) ? i : -1;
+      ShowRow(h, s, s->cur);
       InvalidateRect(h, nullptr, TRUE);
       return s->list.Valid(i) ? i : LB_ERR;
     }
@@ -369,6 +422,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case VK_END: i = n - 1; break;
         default: return 0;
       }
+      ShowRow(h, s, i);
       if (Multi(h) && (Style(h) & LBS_MULTIPLESEL)) {
         s->cur = i;
         InvalidateRect(h, nullptr, FALSE);
@@ -377,6 +431,11 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Select(h, s, i, true);
       return 0;
     }
+    case WM_VSCROLL:
+      if (lp == 0 && LOWORD(wp) != SB_ENDSCROLL)
+        SetTop(h, s, ScrollCodeTarget(h, SB_VERT, LOWORD(wp), s->top, 1, std::max(1, RowsShown(h, s) - 1), 0,
+                                      s->list.Count()));
+      return 0;
     case WM_CHAR:
       if (Multi(h) && (Style(h) & LBS_MULTIPLESEL) && wp == ' ') {
         Select(h, s, s->cur, true);
@@ -418,6 +477,15 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     default:
       return DefWindowProcA(h, msg, wp, lp);
   }
+}
+
+// Whatever a message changed (items, heights, the top row, the size),
+// the bar follows afterwards.
+LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r = ListBoxMessage(h, msg, wp, lp);
+  if (msg != WM_DESTROY && msg != WM_NCDESTROY)
+    if (ListBoxState* s = States().Get(h)) SyncBar(h, s);
+  return r;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // notifications to the parent.
 // Item handles are numbers of this control's items, never addresses.
 #include "control_internal.h"
+#include "scroll_bar_parts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,6 +38,9 @@ struct TreeState {
   uintptr_t edit_item = 0;
   bool ending = false;     // the edit is being ended (no second end)
   WNDPROC edit_proc = nullptr;  // the field's own procedure
+  bool bar = false;  // made with a vertical scroll bar
+  bool syncing = false;
+  SCROLLINFO shown = {};  // what the bar was last told
 };
 
 constexpr UINT_PTR kEditTimer = 0x7E01;
@@ -423,10 +427,66 @@ HWND BeginEdit(HWND h, uintptr_t id) {
   return e;
 }
 
+// The rows the tree shows: its visible items, the first one shown, and
+// how many fit.
+struct Rows {
+  std::vector<uintptr_t> items;
+  int first;
+  int fit;
+};
+
+Rows RowsOf(HWND h, TreeState* s) {
+  Rows r{VisibleList(s), 0, 1};
+  auto at = std::find(r.items.begin(), r.items.end(), s->first_visible);
+  r.first = at == r.items.end() ? 0 : static_cast<int>(at - r.items.begin());
+  RECT rc;
+  GetClientRect(h, &rc);
+  r.fit = std::max(1, static_cast<int>(rc.bottom) / std::max(1, ItemHeight(h)));
+  return r;
+}
+
+// The tree's own bar runs over its visible items; it goes while they all
+// show.
+void SyncBar(HWND h, TreeState* s) {
+  if (!s->bar || s->syncing) return;
+  s->syncing = true;
+  Rows r = RowsOf(h, s);
+  if ((s = States().Get(h)) == nullptr) return;
+  ScrollShowRows(h, SB_VERT, static_cast<int>(r.items.size()), r.fit, r.first, false, &s->shown);
+  if ((s = States().Get(h)) != nullptr) s->syncing = false;
+}
+
+void Scroll(HWND h, TreeState* s, int code) {
+  Rows r = RowsOf(h, s);
+  int n = static_cast<int>(r.items.size());
+  int to = ScrollCodeTarget(h, SB_VERT, code, r.first, 1, std::max(1, r.fit - 1), 0, n);
+  to = std::clamp(to, 0, std::max(0, n - r.fit));
+  if (to == r.first || n == 0) return;
+  s->first_visible = r.items[static_cast<size_t>(to)];
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+LRESULT TreeMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+// Whatever a message changed (items, expansion, the first item shown, the
+// size), the bar follows afterwards.
 LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r = TreeMessage(h, msg, wp, lp);
+  if (msg != WM_NCDESTROY && msg != WM_DESTROY)
+    if (TreeState* s = States().Get(h)) SyncBar(h, s);
+  return r;
+}
+
+LRESULT TreeMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   TreeState* s = States().Get(h);
   if (s == nullptr && msg != WM_NCDESTROY) s = States().Make(h);
   switch (msg) {
+    case WM_CREATE:
+      s->bar = (CtlStyle(h) & WS_VSCROLL) != 0;
+      return 0;
+    case WM_VSCROLL:
+      if (lp == 0 && LOWORD(wp) != SB_ENDSCROLL) Scroll(h, s, LOWORD(wp));
+      return 0;
     case TVM_INSERTITEMA:
       return static_cast<LRESULT>(Insert(h, s, reinterpret_cast<const TVINSERTSTRUCTA*>(lp)));
     case TVM_DELETEITEM: {

@@ -1,6 +1,7 @@
 // Making and destroying windows; the desktop window; the records of
 // destroyed windows kept until no message call can still be reading them.
 #include "platform/errors.h"
+#include "scroll_bar_parts.h"
 #include "window_internal.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ void FinishTree(HWND hwnd) {
   if (w == nullptr) return;
   FocusWindowDestroyed(hwnd);
   TimersKillWindow(hwnd);
+  ScrollForgetWindow(hwnd);
   QueueRemoveWindow(hwnd);
   PaintReleaseWindowDcs(hwnd);
   if (!w->IsChildStyle() && w->menu != 0 && g_window_menu_destroy != nullptr) {

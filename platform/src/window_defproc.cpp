@@ -2,6 +2,7 @@
 // erasing, activation, cursors, hit testing and the system commands.
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
+#include "scroll_bar_parts.h"
 #include "window_internal.h"
 
 #include <cstring>
@@ -131,6 +132,14 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
       return HitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      // A press on a scroll bar starts its gesture through the window
+      // menu's command, as documented, so a window can take it over.
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+        SendMessageA(hWnd, WM_SYSCOMMAND, (wParam == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | wParam, lParam);
+        return 0;
+      }
+      if (Msg == WM_NCLBUTTONDBLCLK) return 0;
       if (wParam == HTMENU && g_menu_bar_press != nullptr)
         g_menu_bar_press(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       else if (wParam == HTSYSMENU && g_system_menu_press != nullptr)
@@ -152,6 +161,11 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
           break;
         case SC_RESTORE:
           ShowWindow(hWnd, SW_RESTORE);
+          break;
+        case SC_VSCROLL:
+        case SC_HSCROLL:
+          ScrollTrackPress(hWnd, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                           POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
           break;
         case SC_MOVE:
         case SC_SIZE:

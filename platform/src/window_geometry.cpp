@@ -7,6 +7,7 @@
 namespace voka {
 
 void MdiClientResized(Window* client);
+void MdiChildrenMoved(Window* client);
 bool MdiIsClient(const Window* w);
 
 namespace {
@@ -63,6 +64,7 @@ void SetVisible(Window* w, bool visible) {
     }
     if (GetActiveWindow() == hwnd) FocusWindowDestroyed(hwnd);
   }
+  if ((w = WinGet(hwnd)) != nullptr && (w->ex_style & WS_EX_MDICHILD)) MdiChildrenMoved(WinGet(w->parent));
 }
 
 void SendSizeMove(Window* w, bool sized, bool moved) {
@@ -80,6 +82,8 @@ void SendSizeMove(Window* w, bool sized, bool moved) {
   if (w != nullptr && moved)
     SendMessageA(hwnd, WM_MOVE, 0,
                  MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
+  // An MDI client's bars follow its children.
+  if ((w = WinGet(hwnd)) != nullptr && (w->ex_style & WS_EX_MDICHILD)) MdiChildrenMoved(WinGet(w->parent));
 }
 
 RECT ClampRect(RECT r) {
@@ -299,9 +303,16 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   if (w == nullptr || w->parent == 0) return FALSE;
   if (!(uFlags & SWP_NOZORDER) && hWndInsertAfter != hWnd) Reorder(w, hWndInsertAfter);
   if (uFlags & SWP_FRAMECHANGED) {
+    int old_w = w->ClientWidth(), old_h = w->ClientHeight();
     w->client = WinClientFromWindow(w->style, w->ex_style, WinHasMenuBar(w), w->Width(), w->Height());
     w->nc_dirty = true;
     InvalidateRect(hWnd, nullptr, TRUE);
+    // A new frame (a scroll bar shown or hidden) that changes the client
+    // area's size tells the window, as a resize does.
+    if (w->ClientWidth() != old_w || w->ClientHeight() != old_h) {
+      SendSizeMove(w, true, false);
+      if ((w = WinGet(hWnd)) == nullptr) return TRUE;
+    }
   }
   if (!(uFlags & SWP_NOMOVE) || !(uFlags & SWP_NOSIZE)) {
     RECT r = w->rect;

@@ -48,6 +48,8 @@ struct MdiClient {
   std::vector<HWND> children;  // in creation order; ids follow this order
   bool maximized = false;      // the active child is maximized
   int cascade_slot = 0;
+  DWORD bars = 0;  // WS_HSCROLL/WS_VSCROLL the client was made with
+  bool placing = false;  // its bars or children are being set
 };
 
 struct Window {

@@ -1,6 +1,9 @@
 // The multiple-document interface: the "MDIClient" system class and its
 // messages, the default procedures of frames and MDI children, and the
 // keyboard commands of MDI children.
+#include "platform/controls.h"
+#include "platform/gdi.h"
+#include "scroll_bar_parts.h"
 #include "window_internal.h"
 
 #include <algorithm>
@@ -68,6 +71,75 @@ void Activate(HWND client, HWND child) {
     top = t->parent;
   }
   if (GetActiveWindow() == top && !IsIconic(child)) SetFocus(child);
+}
+
+// The client's bars show when children reach beyond its client area: each
+// runs over the union of the client area and the children, with the
+// client area as the page at position 0. A maximized child fills the
+// client, so no bar shows then.
+void PlaceBars(HWND client) {
+  Window* cw = WinGet(client);
+  MdiClient* m = ClientState(client);
+  if (cw == nullptr || m == nullptr || m->bars == 0 || m->placing) return;
+  m->placing = true;
+  bool maximized = false;
+  RECT kids = {0, 0, 0, 0};
+  for (HWND h : m->children) {
+    Window* c = WinGet(h);
+    if (c == nullptr || c->destroying || !(c->style & WS_VISIBLE)) continue;
+    if (c->state == ShowState::Maximized) maximized = true;
+    UnionRect(&kids, &kids, &c->rect);
+  }
+  // Showing or hiding one bar changes the room the other runs along: set
+  // them again until neither comes or goes.
+  for (int round = 0; round < 3; ++round) {
+    if ((cw = WinGet(client)) == nullptr) return;
+    DWORD shown = cw->style & (WS_HSCROLL | WS_VSCROLL);
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      if ((cw = WinGet(client)) == nullptr) return;
+      if (!(m->bars & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL))) continue;
+      RECT all = {0, 0, cw->ClientWidth(), cw->ClientHeight()};
+      UnionRect(&all, &all, &kids);
+      SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+      if (!maximized) {
+        si.nMin = bar == SB_HORZ ? all.left : all.top;
+        si.nMax = (bar == SB_HORZ ? all.right : all.bottom) - 1;
+        si.nPage = static_cast<UINT>(bar == SB_HORZ ? cw->ClientWidth() : cw->ClientHeight());
+      }
+      SetScrollInfo(client, bar, &si, TRUE);
+    }
+    if ((cw = WinGet(client)) == nullptr) return;
+    if ((cw->style & (WS_HSCROLL | WS_VSCROLL)) == shown) break;
+  }
+  if ((m = ClientState(client)) != nullptr) m->placing = false;
+}
+
+// A scroll message moves the children the other way; the bars then follow
+// the children's new places. The thumb lands before the client scrolls.
+void ScrollClient(HWND client, bool vertical, int code) {
+  constexpr int kLine = 16;  // pixels a line scrolls
+  int bar = vertical ? SB_VERT : SB_HORZ;
+  SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(client, bar, &si)) return;
+  int page = static_cast<int>(si.nPage);
+  if (code == SB_THUMBTRACK || code == SB_ENDSCROLL) return;
+  int to = ScrollCodeTarget(client, bar, code, si.nPos, kLine, page, si.nMin, si.nMax);
+  to = std::clamp(to, si.nMin, std::max(si.nMin, si.nMax - std::max(page - 1, 0)));
+  int delta = to - si.nPos;
+  MdiClient* m = ClientState(client);
+  if (delta == 0 || m == nullptr) return;
+  m->placing = true;
+  for (HWND h : std::vector<HWND>(m->children)) {
+    RECT r;
+    if (!GetWindowRect(h, &r)) continue;
+    POINT at = {r.left, r.top};
+    ScreenToClient(client, &at);
+    SetWindowPos(h, 0, at.x - (vertical ? 0 : delta), at.y - (vertical ? delta : 0), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if ((m = ClientState(client)) == nullptr) return;
+  m->placing = false;
+  PlaceBars(client);
 }
 
 void Tile(HWND client, UINT how) {
@@ -172,8 +244,14 @@ LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         w->mdi->window_menu = ccs->hWindowMenu;
         w->mdi->first_child_id = ccs->idFirstChild;
       }
+      if (cs != nullptr) w->mdi->bars = static_cast<DWORD>(cs->style) & (WS_HSCROLL | WS_VSCROLL);
+      PlaceBars(hwnd);
       return 0;
     }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (lp == 0) ScrollClient(hwnd, msg == WM_VSCROLL, LOWORD(wp));
+      return 0;
     case WM_MDICREATE:
       return static_cast<LRESULT>(CreateChild(hwnd, reinterpret_cast<const MDICREATESTRUCTA*>(lp)));
     case WM_MDIDESTROY:
@@ -261,6 +339,7 @@ void MdiChildCreated(HWND client, HWND child, DWORD style) {
     ShowWindow(child, (style & WS_MINIMIZE) ? SW_SHOWMINNOACTIVE : SW_SHOW);
   }
   Activate(client, child);
+  PlaceBars(client);
 }
 
 void MdiChildDestroying(HWND client, HWND child) {
@@ -287,11 +366,17 @@ void MdiChildDestroying(HWND client, HWND child) {
   m->children.erase(std::remove(m->children.begin(), m->children.end(), child), m->children.end());
   if (m->active == child) m->active = 0;
   Renumber(m);
+  PlaceBars(client);
+}
+
+void MdiChildrenMoved(Window* client) {
+  if (client != nullptr && client->mdi != nullptr) PlaceBars(client->hwnd);
 }
 
 void MdiClientResized(Window* client) {
   if (client->mdi == nullptr) return;
-  for (HWND h : client->mdi->children) {
+  HWND hwnd = client->hwnd;
+  for (HWND h : std::vector<HWND>(client->mdi->children)) {
     Window* c = WinGet(h);
     if (c == nullptr || c->state != ShowState::Maximized) continue;
     MINMAXINFO mmi = {};
@@ -300,6 +385,7 @@ void MdiClientResized(Window* client) {
                        mmi.ptMaxPosition.y + mmi.ptMaxSize.y},
                true, true);
   }
+  PlaceBars(hwnd);
 }
 
 }  // namespace voka

@@ -6,6 +6,7 @@
 // a little more than was invalidated is harmless, and no window system
 // guarantees less.
 #include "dc_internal.h"
+#include "scroll_bar_parts.h"
 #include "window_internal.h"
 
 #include <algorithm>
@@ -282,20 +283,8 @@ void PaintNonClient(Window* w) {
     FillBox(cr, r.left, r.bottom - 1, r.right - r.left, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
     FillBox(cr, r.right - 1, r.top, 1, r.bottom - r.top, GetSysColor(COLOR_BTNHIGHLIGHT));
   }
-  int sb = GetSystemMetrics(SM_CXVSCROLL);
-  if (w->style & WS_VSCROLL) {
-    FillBox(cr, c.right, c.top, sb, c.bottom - c.top, GetSysColor(COLOR_SCROLLBAR));
-    RaisedBox(cr, c.right, c.top, sb, sb);
-    RaisedBox(cr, c.right, c.bottom - sb, sb, sb);
-  }
-  if (w->style & WS_HSCROLL) {
-    FillBox(cr, c.left, c.bottom, c.right - c.left, sb, GetSysColor(COLOR_SCROLLBAR));
-    RaisedBox(cr, c.left, c.bottom, sb, sb);
-    RaisedBox(cr, c.right - sb, c.bottom, sb, sb);
-  }
-  if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL))
-    FillBox(cr, c.right, c.bottom, sb, sb, GetSysColor(COLOR_BTNFACE));
   cairo_destroy(cr);
+  ScrollPaintWindowBars(w->hwnd);
   if (title.right > title.left && !w->text.empty())
     PaintCaptionTitle(w->hwnd, title, w->text, w->active_look);
   if (bar.right > bar.left && g_menu_bar_painter != nullptr) g_menu_bar_painter(w->hwnd, w->menu, bar);

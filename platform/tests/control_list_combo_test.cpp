@@ -380,21 +380,28 @@ TEST_F(Lists, DroppedListScrollsWhenItHoldsMoreThanItShows) {
   SendMessageA(cb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
   EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 4);
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), rows);
+  // The list's scroll bar lies beside its rows, in its frame.
+  int bw = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL);
+  RECT wr;
+  GetWindowRect(list, &wr);
+  EXPECT_EQ(wr.right - wr.left, lr.right + bw + 2);
   // The lower arrow of the scroll bar scrolls one row and chooses nothing.
-  VokaAgentClick(list, lr.right - 3, lr.bottom - 3, VOKA_BUTTON_LEFT);
+  VokaAgentClick(list, lr.right + bw / 2, lr.bottom - 3, VOKA_BUTTON_LEFT);
   Pump();
   EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 5);
   EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  SCROLLINFO si = {sizeof si, SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(list, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 5);  // the thumb follows the list
   // Dragging the scroll box to the bottom shows the last rows.
-  int bw = GetSystemMetrics(SM_CXVSCROLL);
   SendMessageA(cb, CB_SETTOPINDEX, 0, 0);
   UpdateWindow(list);
-  EXPECT_TRUE(VokaAgentMouseDown(list, lr.right - bw / 2, std::min(bw, static_cast<int>(lr.bottom) / 3) + 2,
-                                 VOKA_BUTTON_LEFT));
-  Pump();  // the press takes the pointer; the rest comes to the list
-  VokaAgentMouseMove(list, lr.right - bw / 2, lr.bottom + 40);
-  VokaAgentMouseUp(list, lr.right - bw / 2, lr.bottom + 40, VOKA_BUTTON_LEFT);
-  Pump();
+  int thumb_y = std::min(bw, static_cast<int>(lr.bottom) / 2) + 2;
+  VokaAgentAddStep([=]() { VokaAgentMouseDown(list, lr.right + bw / 2, thumb_y, VOKA_BUTTON_LEFT); }, "grab");
+  VokaAgentAddStep([=]() { VokaAgentMouseMove(list, lr.right + bw / 2, lr.bottom + 40); }, "drag");
+  VokaAgentAddStep([=]() { VokaAgentMouseUp(list, lr.right + bw / 2, lr.bottom + 40, VOKA_BUTTON_LEFT); }, "drop");
+  while (VokaAgentPendingSteps() > 0) Pump();
   EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 20 - rows);
   EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
   // A click on a row chooses the item shown there.

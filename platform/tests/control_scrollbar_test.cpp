@@ -39,7 +39,11 @@ TEST_F(ScrollBars, RangePageAndPositionRules) {
     EXPECT_EQ(hi, 100);
     EXPECT_FALSE(SetScrollRange(h, bar, 5, 1, FALSE));
   }
-  // A window's bar shows while its range is not empty.
+  // A window's bar shows while its range leaves room to scroll: the page
+  // of 101 covers all of 0-100 and hid it; a smaller page shows it again.
+  EXPECT_FALSE(GetWindowLongA(top, GWL_STYLE) & WS_VSCROLL);
+  SCROLLINFO page = {sizeof page, SIF_PAGE, 0, 0, 10, 0, 0};
+  SetScrollInfo(top, SB_VERT, &page, TRUE);
   EXPECT_TRUE(GetWindowLongA(top, GWL_STYLE) & WS_VSCROLL);
   SetScrollRange(top, SB_VERT, 0, 0, TRUE);
   EXPECT_FALSE(GetWindowLongA(top, GWL_STYLE) & WS_VSCROLL);

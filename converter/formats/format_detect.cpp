@@ -7,7 +7,9 @@
 #include "converter/formats/format_table.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
+#include "converter/formats/pdb.h"
 #include "converter/formats/sketch_file.h"
+#include "converter/formats/smiles.h"
 #include "converter/formats/tgf.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/file_utils.h"
@@ -30,10 +32,14 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = FY_SKM;
     } else if (QvxBufferIsMPG(b)) {
       code = FY_MPG;
+    } else if (QvxBufferIsPDB(b)) {
+      code = FY_PDB;
     } else if (QvxBufferIsMolfile(b)) {
       code = QvxBufferIsSDfile(b) ? FY_SD : FY_MOL;
     } else if (QvxBufferIsTGF(b)) {
       code = FY_TGF;
+    } else if (int lines = QvxBufferIsSmiles(b)) {
+      code = lines == 1 ? FY_SMI : FY_SMM;
     }
     HbUnregister(b);
   }

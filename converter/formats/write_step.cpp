@@ -7,6 +7,7 @@
 #include "converter/formats/mpg.h"
 #include "converter/formats/sd_collection.h"
 #include "converter/formats/sketch_file.h"
+#include "converter/formats/smiles.h"
 #include "converter/formats/tgf.h"
 
 namespace {
@@ -34,6 +35,13 @@ int FyWriteSlot() {
     case FY_SD:
       return Written(FyWriteSDRecord(st.output_name) ? 0 : -1,
                      "Error writing the temp file for SD file.");
+    case FY_SMI: return Written(QvxWriteSmiles(1, out, 0), "Error writing the SMILES file.");
+    case FY_SMM: {
+      // A single conversion names no collection: the line goes to the
+      // output file itself.
+      const std::string& to = st.collection.empty() ? st.output_name : st.collection;
+      return Written(QvxWriteSmiles(1, to.c_str(), 1), "Error writing the Multi-SMILES file.");
+    }
     default: return Written(-1, "Output format not supported.");
   }
 }

@@ -16,6 +16,7 @@ namespace {
 
 constexpr uint8_t kAromaticAtom = 0x10;
 constexpr long kStepLimit = 200000;
+constexpr char kNone = 0, kMay = 1, kMust = 2;
 
 class Kekule {
  public:
@@ -39,7 +40,7 @@ class Kekule {
       }
     }
     need_.assign(na_ + 1, 0);
-    for (int a = 1; a <= na_; ++a) need_[a] = Aromatic(a) && NeedsDouble(a);
+    for (int a = 1; a <= na_; ++a) need_[a] = Aromatic(a) ? Need(a) : kNone;
     match_.assign(na_ + 1, 0);
   }
 
@@ -67,6 +68,18 @@ class Kekule {
 
  private:
   bool Aromatic(int a) const { return QvxAtom(slot_, a)->ring_flags & kAromaticAtom; }
+
+  // A terminal O or S on aromatic bonds (a carboxylate or carboxyl group as
+  // MOL2 writers mark it) may take the double bond but need not.
+  char Need(int a) const {
+    if (NeedsDouble(a)) return kMust;
+    const AtomRec* r = QvxAtom(slot_, a);
+    if (!has_double_[a] && degree_[a] == 1 && (r->atom_code == kCodeO || r->atom_code == kCodeS) &&
+        QvxGetCharge(r) <= 0) {
+      return kMay;
+    }
+    return kNone;
+  }
 
   bool NeedsDouble(int a) const {
     if (has_double_[a]) return false;
@@ -100,7 +113,7 @@ class Kekule {
   bool Solve(const std::vector<int>& system) {
     int best = 0, fewest = INT_MAX;
     for (int a : system) {
-      if (!need_[a] || match_[a]) continue;
+      if (need_[a] != kMust || match_[a]) continue;
       int c = FreePartners(a);
       if (c < fewest) {
         best = a;
@@ -124,20 +137,22 @@ class Kekule {
     if (Solve(system)) return true;
     std::vector<int> candidates;
     for (int a : system) {
-      if (need_[a] && QvxAtom(slot_, a)->atom_code == kCodeN && degree_[a] == 2) candidates.push_back(a);
+      if (need_[a] == kMust && QvxAtom(slot_, a)->atom_code == kCodeN && degree_[a] == 2) {
+        candidates.push_back(a);
+      }
     }
     for (int a : candidates) {
-      need_[a] = 0;
+      need_[a] = kNone;
       steps_ = 0;
       if (Solve(system)) return true;
-      need_[a] = 1;
+      need_[a] = kMust;
     }
     for (std::size_t i = 0; i < candidates.size(); ++i) {
       for (std::size_t j = i + 1; j < candidates.size(); ++j) {
-        need_[candidates[i]] = need_[candidates[j]] = 0;
+        need_[candidates[i]] = need_[candidates[j]] = kNone;
         steps_ = 0;
         if (Solve(system)) return true;
-        need_[candidates[i]] = need_[candidates[j]] = 1;
+        need_[candidates[i]] = need_[candidates[j]] = kMust;
       }
     }
     return false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "converter/formats/format_table.h"
+#include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
 #include "converter/formats/pdb.h"
@@ -32,6 +33,8 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = FY_SKM;
     } else if (QvxBufferIsMPG(b)) {
       code = FY_MPG;
+    } else if (QvxBufferIsSybyl(b)) {
+      code = FY_SY2;
     } else if (QvxBufferIsPDB(b)) {
       code = FY_PDB;
     } else if (QvxBufferIsMolfile(b)) {

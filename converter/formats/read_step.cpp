@@ -10,6 +10,7 @@
 
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
 #include "converter/formats/pdb.h"
@@ -267,6 +268,9 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
       return SDRecords(in);
     case FY_QVX:
       return SlotImage(in);
+    case FY_SY2:
+      return BufferFormat(in, QvxBufferIsSybyl, QvxReadSybyl, "File is not in Sybyl MOL2 format.",
+                          "Sybyl MOL2 file too large.");
     case FY_PDB:
       return BufferFormat(in, QvxBufferIsPDB, QvxReadPDB, "File is not in Brookhaven PDB format.",
                           "PDB file too large.");

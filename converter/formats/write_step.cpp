@@ -3,6 +3,7 @@
 
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
 #include "converter/formats/sd_collection.h"
@@ -35,6 +36,8 @@ int FyWriteSlot() {
     case FY_SD:
       return Written(FyWriteSDRecord(st.output_name) ? 0 : -1,
                      "Error writing the temp file for SD file.");
+    case FY_SY2:
+      return Written(QvxWriteSybyl(1, out), ("Error writing Sybyl MOL2 " + st.output_name).c_str());
     case FY_SMI: return Written(QvxWriteSmiles(1, out, 0), "Error writing the SMILES file.");
     case FY_SMM: {
       // A single conversion names no collection: the line goes to the

@@ -59,12 +59,21 @@ def parse(kind, text):
     return Chem.MolFromMolBlock(text, sanitize=False, removeHs=False)
 
 
-def sanitized(mol):
+def sanitized(mol, charges):
     try:
         Chem.SanitizeMol(mol)
         return mol, False
     except Exception:
         pass
+    if not charges:
+        # Without charges a nitro group reads as pentavalent nitrogen: the
+        # valence check is left out, the graph is still compared.
+        try:
+            trial = Chem.Mol(mol)
+            Chem.SanitizeMol(trial, Chem.SANITIZE_ALL ^ Chem.SANITIZE_PROPERTIES)
+            return trial, False
+        except Exception:
+            pass
     nitrogens = [a.GetIdx() for a in mol.GetAtoms()
                  if a.GetSymbol() == "N" and a.GetIsAromatic() and a.GetDegree() == 2]
     for k in range(1, min(len(nitrogens), 3) + 1):
@@ -84,7 +93,7 @@ def graph(kind, text, charges):
     mol = parse(kind, text)
     if mol is None:
         return None, False
-    mol, mended = sanitized(mol)
+    mol, mended = sanitized(mol, charges)
     if mol is None:
         return None, False
     mol = Chem.RemoveHs(mol, sanitize=False)

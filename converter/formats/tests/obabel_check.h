@@ -1,0 +1,39 @@
+// Runs Open Babel (Debian openbabel) for the format tests that compare
+// with an independent program.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+constexpr const char* kObabel = "/usr/bin/obabel";
+
+inline int RunObabel(const std::string& args, std::string* report) {
+  std::string cmd = std::string(kObabel) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) *report += buf;
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The NCI records with empty name lines, so that the converter names its
+// outputs SD0001, SD0002, ... in record order.
+inline std::string UnnamedRecords(const std::string& sd) {
+  std::string out;
+  size_t start = 0;
+  while (start < sd.size()) {
+    size_t end = sd.find("$$$$\n", start);
+    if (end == std::string::npos) end = sd.size();
+    std::string record = sd.substr(start, end - start);
+    size_t line = record.find('\n');
+    if (line != std::string::npos) out += "\n" + record.substr(line + 1);
+    if (end < sd.size()) out += "$$$$\n";
+    start = end + 5;
+  }
+  return out;
+}

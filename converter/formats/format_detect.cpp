@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "converter/formats/alchemy.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/hin.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
@@ -37,10 +39,14 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = FY_SY2;
     } else if (QvxBufferIsPDB(b)) {
       code = FY_PDB;
+    } else if (QvxBufferIsHIN(b)) {
+      code = FY_HIN;
     } else if (QvxBufferIsMolfile(b)) {
       code = QvxBufferIsSDfile(b) ? FY_SD : FY_MOL;
     } else if (QvxBufferIsTGF(b)) {
       code = FY_TGF;
+    } else if (QvxBufferIsAlchemy(b)) {
+      code = FY_ALC;
     } else if (int lines = QvxBufferIsSmiles(b)) {
       code = lines == 1 ? FY_SMI : FY_SMM;
     }

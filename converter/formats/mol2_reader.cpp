@@ -1,7 +1,6 @@
 // MOL2 reader. Section lines are compared upper-cased, atom types as
 // written ("Cl" is chlorine, "CL" no element). Aromatic ("ar") bonds are
 // given a Kekule form before perception, as the line notations' are.
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "converter/formats/mol2.h"
 #include "converter/formats/pdb.h"
 #include "converter/formats/post_read.h"
+#include "converter/formats/text_columns.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/hydrogens.h"
 #include "converter/store/element_table.h"
@@ -31,19 +31,11 @@ std::string Upper(const char* line) {
   return s;
 }
 
-bool Starts(const std::string& s, const char* prefix) {
-  return s.compare(0, std::strlen(prefix), prefix) == 0;
-}
+using fyfmt::StartsWith;
 
 std::string Text(const TextField& f) { return std::string(f.begin, f.length); }
-
-double Real(const TextField& f) {
-  double v = std::strtod(Text(f).c_str(), nullptr);
-  if (!(v > -200000 && v < 200000)) v = 0;  // 1/10000 Angstrom in 32 bits
-  return v;
-}
-
-long Integer(const TextField& f) { return std::strtol(Text(f).c_str(), nullptr, 10); }
+double Real(const TextField& f) { return fyfmt::LeadingReal(Text(f).c_str()); }
+long Integer(const TextField& f) { return fyfmt::LeadingInt(Text(f).c_str()); }
 
 bool AtomLine(const char* line, int16_t slot) {
   TextField f[10];
@@ -60,9 +52,9 @@ bool AtomLine(const char* line, int16_t slot) {
     type[k] = c;
   }
   a->atom_code = QvxElementCode(type);
-  a->x = static_cast<int32_t>(Real(f[2]) * 10000);
-  a->y = static_cast<int32_t>(Real(f[3]) * 10000);
-  a->z = static_cast<int32_t>(Real(f[4]) * 10000);
+  a->x = fyfmt::StoreCoord(Real(f[2]), 10000);
+  a->y = fyfmt::StoreCoord(Real(f[3]), 10000);
+  a->z = fyfmt::StoreCoord(Real(f[4]), 10000);
   a->partial_charge = n >= 9 ? static_cast<float>(Real(f[8])) : 0.0f;
   return true;
 }
@@ -83,7 +75,7 @@ bool BondLine(const char* line, int16_t slot) {
   r->bond_type = kBondSingle;
   if (type[0] == '2') r->bond_type = kBondDouble;
   if (type[0] == '3') r->bond_type = kBondTriple;
-  if (Starts(type, "AR")) {
+  if (StartsWith(type, "AR")) {
     r->bond_type = kBondAromSingle;
     QvxAtom(slot, a)->ring_flags |= 0x10;
     QvxAtom(slot, b)->ring_flags |= 0x10;
@@ -99,7 +91,7 @@ int QvxBufferIsSybyl(FileBuffer* b) {
   int found = 0;
   for (int n = 0; n < kTestLines && !found; ++n) {
     if (HbReadLine(b, line, kLineChars) < 0) break;
-    found = Starts(Upper(line), "@<TRIPOS>");
+    found = StartsWith(Upper(line), "@<TRIPOS>");
   }
   HbSeek(b, 0, 0);
   return found;
@@ -111,7 +103,7 @@ int QvxReadSybyl(FileBuffer* b, int16_t slot) {
   long atoms = 0, bonds = 0;
   bool molecule = false;
   while (!molecule && HbReadLine(b, line, kLineChars) >= 0) {
-    molecule = Starts(Upper(line), "@<TRIPOS>MOLECULE");
+    molecule = StartsWith(Upper(line), "@<TRIPOS>MOLECULE");
   }
   if (!molecule) return 0;
   if (HbReadLine(b, line, kLineChars) < 0 || HbReadLine(b, line, kLineChars) < 0) return 0;
@@ -129,13 +121,13 @@ int QvxReadSybyl(FileBuffer* b, int16_t slot) {
   while (HbReadLine(b, line, kLineChars) >= 0) {
     std::string u = Upper(line);
     // The next molecule of a multi-molecule file is not this one's.
-    if (Starts(u, "@<TRIPOS>MOLECULE")) break;
-    if (Starts(u, "@<TRIPOS>ATOM") && !atoms_read) {
+    if (StartsWith(u, "@<TRIPOS>MOLECULE")) break;
+    if (StartsWith(u, "@<TRIPOS>ATOM") && !atoms_read) {
       for (long i = 0; i < atoms; ++i) {
         if (HbReadLine(b, line, kLineChars) < 0 || !AtomLine(line, slot)) return 0;
       }
       atoms_read = true;
-    } else if (Starts(u, "@<TRIPOS>BOND") && atoms_read && !bonds_read) {
+    } else if (StartsWith(u, "@<TRIPOS>BOND") && atoms_read && !bonds_read) {
       for (long i = 0; i < bonds; ++i) {
         if (HbReadLine(b, line, kLineChars) < 0 || !BondLine(line, slot)) return 0;
       }

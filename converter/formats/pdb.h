@@ -30,13 +30,4 @@ struct ResidueBond {
 const ResidueAtom* ResidueAtoms();
 const ResidueBond* ResidueBonds();
 
-// Fields of a text line, separated by blanks, control characters, ',' and
-// ':', with the offset at which each begins.
-struct TextField {
-  int offset;
-  const char* begin;
-  int length;
-};
-int SplitFields(const char* line, TextField* out, int max);
-
 }  // namespace fyfmt

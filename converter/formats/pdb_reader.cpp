@@ -1,13 +1,12 @@
 // PDB reader: only "ATOM " records are read; an atom is kept when the
 // residue dictionary knows its name in its residue, and the dictionary
 // gives its element and the bonds inside the residue.
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "converter/formats/pdb.h"
 #include "converter/formats/post_read.h"
+#include "converter/formats/text_columns.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/hydrogens.h"
 #include "converter/store/element_table.h"
@@ -56,16 +55,11 @@ bool ParseAtom(const char* line, AtomLine* out) {
   Name(out->residue, f[3]);
   int k = 4;
   while (k < n && f[k].offset < kResidueColumn) ++k;
-  if (k < n) out->number = static_cast<int32_t>(std::strtol(std::string(f[k].begin, f[k].length).c_str(), nullptr, 10));
+  if (k < n) out->number = fyfmt::LeadingInt(std::string(f[k].begin, f[k].length).c_str());
   k = 4;
   while (k < n && f[k].offset < kCoordinateColumn) ++k;
   for (int c = 0; c < 3 && k < n; ++c, ++k) {
-    double v = std::strtod(std::string(f[k].begin, f[k].length).c_str(), nullptr);
-    // Store units are 1/10000 Angstrom in 32 bits.
-    if (!std::isfinite(v)) v = 0;
-    if (v > 200000) v = 200000;
-    if (v < -200000) v = -200000;
-    out->xyz[c] = v;
+    out->xyz[c] = fyfmt::LeadingReal(std::string(f[k].begin, f[k].length).c_str());
     out->coordinates = c + 1;
   }
   return true;
@@ -93,9 +87,9 @@ class Builder {
       *r = AtomRec{};
       r->atom_code = kCodeC;
       if (uint16_t code = QvxElementCode(e->symbol)) r->atom_code = code;
-      r->x = static_cast<int32_t>(a.xyz[0] * 10000);
-      r->y = static_cast<int32_t>(a.xyz[1] * 10000);
-      r->z = static_cast<int32_t>(a.xyz[2] * 10000);
+      r->x = fyfmt::StoreCoord(a.xyz[0], 10000);
+      r->y = fyfmt::StoreCoord(a.xyz[1], 10000);
+      r->z = fyfmt::StoreCoord(a.xyz[2], 10000);
       if (e->number >= 0 && e->number < kMapSize) map_[e->number] = static_cast<uint16_t>(n);
       if (std::strcmp(a.name, "C") == 0) {
         last_c_ = n;

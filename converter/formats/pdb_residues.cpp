@@ -2,9 +2,11 @@
 // name its atoms (numbered from 1 in their order) with their elements, B
 // lines give bonds between atom numbers with the store's bond types.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "converter/formats/pdb.h"
+#include "converter/formats/text_columns.h"
 #include "converter/store/config.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/file_utils.h"
@@ -23,35 +25,9 @@ void CopyName(char out[4], const TextField& f) {
   std::memcpy(out, f.begin, n);
 }
 
-int32_t FieldInt(const TextField& f) {
-  int32_t v = 0;
-  bool negative = false;
-  int i = 0;
-  if (f.length > 0 && (f.begin[0] == '-' || f.begin[0] == '+')) negative = f.begin[i++] == '-';
-  for (; i < f.length && f.begin[i] >= '0' && f.begin[i] <= '9'; ++i) {
-    if (v < 100000000) v = v * 10 + (f.begin[i] - '0');
-  }
-  return negative ? -v : v;
-}
+int32_t FieldInt(const TextField& f) { return LeadingInt(std::string(f.begin, f.length).c_str()); }
 
 }  // namespace
-
-bool IsFieldSeparator(char c) {
-  return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == ':';
-}
-
-int SplitFields(const char* line, TextField* out, int max) {
-  int n = 0;
-  const char* p = line;
-  while (*p && n < max) {
-    while (*p && IsFieldSeparator(*p)) ++p;
-    if (!*p) break;
-    const char* start = p;
-    while (*p && !IsFieldSeparator(*p)) ++p;
-    out[n++] = {static_cast<int>(start - line), start, static_cast<int>(p - start)};
-  }
-  return n;
-}
 
 const ResidueAtom* ResidueAtoms() { return loaded ? atoms.data() : nullptr; }
 const ResidueBond* ResidueBonds() { return loaded ? bonds.data() : nullptr; }

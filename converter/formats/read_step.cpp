@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "converter/formats/alchemy.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/hin.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
@@ -268,6 +270,12 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
       return SDRecords(in);
     case FY_QVX:
       return SlotImage(in);
+    case FY_HIN:
+      return BufferFormat(in, QvxBufferIsHIN, QvxReadHIN, "File is not in HIN format.",
+                          "HIN file too large.");
+    case FY_ALC:
+      return BufferFormat(in, QvxBufferIsAlchemy, QvxReadAlchemy,
+                          "File is not in Alchemy MOL format.", "Alchemy file too large.");
     case FY_SY2:
       return BufferFormat(in, QvxBufferIsSybyl, QvxReadSybyl, "File is not in Sybyl MOL2 format.",
                           "Sybyl MOL2 file too large.");

@@ -1,8 +1,10 @@
 // Write step dispatch: slot 1 to the output name in the output format.
 #include <string>
 
+#include "converter/formats/alchemy.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/hin.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
@@ -36,6 +38,9 @@ int FyWriteSlot() {
     case FY_SD:
       return Written(FyWriteSDRecord(st.output_name) ? 0 : -1,
                      "Error writing the temp file for SD file.");
+    case FY_HIN: return Written(QvxWriteHIN(1, out), "Error writing the HIN file.");
+    case FY_ALC:
+      return Written(QvxWriteAlchemy(1, out), ("Error writing Alchemy III " + st.output_name).c_str());
     case FY_SY2:
       return Written(QvxWriteSybyl(1, out), ("Error writing Sybyl MOL2 " + st.output_name).c_str());
     case FY_SMI: return Written(QvxWriteSmiles(1, out, 0), "Error writing the SMILES file.");

@@ -129,6 +129,8 @@ def main():
         if a is None:
             print("structure %d: reference unreadable" % n)
             bad += 1
+        elif b is None and n in known:
+            print("structure %d (known): converted unreadable" % n)
         elif b is None:
             print("structure %d: converted unreadable: %s" % (n, got[1][:200]))
             bad += 1

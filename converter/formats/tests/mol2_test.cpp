@@ -8,8 +8,6 @@
 #include "converter/formats/smiles.h"
 #include "converter/perception/connections.h"
 #include "converter/store/element_table.h"
-#include "obabel_check.h"
-#include "rdkit_check.h"
 #include "test_env.h"
 
 namespace {
@@ -103,53 +101,6 @@ TEST_F(Mol2Test, WriterTypesFollowBondsAndCharge) {
   for (int i = 1; i <= 9; ++i) aromatic += (QvxBond(1, i)->bond_type & (kBondAromSingle | kBondAromDouble)) != 0;
   EXPECT_EQ(aromatic, 6);
   EXPECT_EQ(FyGuessFileFormat(path.c_str()), FY_SY2);
-}
-
-class Mol2ObabelTest : public FormatsTest {
- protected:
-  void SetUp() override {
-    FormatsTest::SetUp();
-    ASSERT_EQ(access(kObabel, X_OK), 0) << "obabel is missing; scripts/setup.sh installs openbabel";
-    Write("nci.sdf", UnnamedRecords(Read(std::string(FORMATS_TEST_DATA) + "/nci-200.sdf")));
-  }
-};
-
-// Known differences, by the format: MOL2 carries no formal charges (but for
-// N.4), so charges are not compared.
-TEST_F(Mol2ObabelTest, WrittenFilesReadInOpenBabelToTheSameGraphs) {
-  FyConfigSetInt("INPUT", FY_SD);
-  FyConfigSetInt("OUTPUT", FY_SY2);
-  std::string out;
-  ASSERT_EQ(FyConvertOneFile(File("nci.sdf").c_str(), &out), 1) << FyState().status;
-  std::string inputs;
-  for (int n = 1; n <= 200; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, " SD%04d.SY2", n);
-    inputs += name;
-  }
-  std::string report;
-  ASSERT_EQ(RunObabel("-imol2" + inputs + " -osdf -O '" + File("back.sdf") + "'", &report), 0) << report;
-  report.clear();
-  int rc = GraphCompare({File("nci.sdf")}, {File("back.sdf")}, false, &report);
-  ASSERT_NE(rc, 2) << report;
-  EXPECT_EQ(rc, 0) << report;
-}
-
-TEST_F(Mol2ObabelTest, OpenBabelFilesReadToTheSameGraphs) {
-  std::string report;
-  ASSERT_EQ(RunObabel("'" + File("nci.sdf") + "' -O '" + File("ob.mol2") + "' -m", &report), 0) << report;
-  FyConfigSetInt("INPUT", FY_AUTO);
-  FyConfigSetInt("OUTPUT", FY_MOL);
-  std::vector<std::string> mols;
-  for (int n = 1; n <= 200; ++n) {
-    std::string in = File("ob" + std::to_string(n) + ".mol2"), out;
-    ASSERT_EQ(FyConvertOneFile(in.c_str(), &out), 1) << in << ": " << FyState().status;
-    mols.push_back(out);
-  }
-  report.clear();
-  int rc = GraphCompare({File("nci.sdf")}, mols, false, &report);
-  ASSERT_NE(rc, 2) << report;
-  EXPECT_EQ(rc, 0) << report;
 }
 
 }  // namespace

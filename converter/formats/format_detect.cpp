@@ -5,11 +5,13 @@
 #include <cstdio>
 
 #include "converter/formats/alchemy.h"
+#include "converter/formats/biocad.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
+#include "converter/formats/pcmodel.h"
 #include "converter/formats/pdb.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/smiles.h"
@@ -39,6 +41,10 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = FY_SY2;
     } else if (QvxBufferIsPDB(b)) {
       code = FY_PDB;
+    } else if (QvxBufferIsBioCAD(b)) {
+      code = FY_TPL;
+    } else if (QvxBufferIsPCModel(b)) {
+      code = FY_PCM;
     } else if (QvxBufferIsHIN(b)) {
       code = FY_HIN;
     } else if (QvxBufferIsMolfile(b)) {

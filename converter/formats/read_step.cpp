@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "converter/formats/alchemy.h"
+#include "converter/formats/biocad.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
+#include "converter/formats/pcmodel.h"
 #include "converter/formats/pdb.h"
 #include "converter/formats/output_names.h"
 #include "converter/formats/sketch_file.h"
@@ -276,6 +278,12 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
     case FY_ALC:
       return BufferFormat(in, QvxBufferIsAlchemy, QvxReadAlchemy,
                           "File is not in Alchemy MOL format.", "Alchemy file too large.");
+    case FY_TPL:
+      return BufferFormat(in, QvxBufferIsBioCAD, QvxReadBioCAD, "File is not in BioCAD TPL format.",
+                          "TPL file too large.");
+    case FY_PCM:
+      return BufferFormat(in, QvxBufferIsPCModel, QvxReadPCModel, "File is not in PCMODEL format.",
+                          "PCMODEL file too large.");
     case FY_SY2:
       return BufferFormat(in, QvxBufferIsSybyl, QvxReadSybyl, "File is not in Sybyl MOL2 format.",
                           "Sybyl MOL2 file too large.");

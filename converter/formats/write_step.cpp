@@ -2,12 +2,14 @@
 #include <string>
 
 #include "converter/formats/alchemy.h"
+#include "converter/formats/biocad.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
+#include "converter/formats/pcmodel.h"
 #include "converter/formats/sd_collection.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/smiles.h"
@@ -41,6 +43,9 @@ int FyWriteSlot() {
     case FY_HIN: return Written(QvxWriteHIN(1, out), "Error writing the HIN file.");
     case FY_ALC:
       return Written(QvxWriteAlchemy(1, out), ("Error writing Alchemy III " + st.output_name).c_str());
+    case FY_PCM:
+      return Written(QvxWritePCModel(1, out), ("Error writing PCMODEL file " + st.output_name).c_str());
+    case FY_TPL: return Written(QvxWriteBioCAD(1, out), "Error writing the BioCAD TPL file.");
     case FY_SY2:
       return Written(QvxWriteSybyl(1, out), ("Error writing Sybyl MOL2 " + st.output_name).c_str());
     case FY_SMI: return Written(QvxWriteSmiles(1, out, 0), "Error writing the SMILES file.");

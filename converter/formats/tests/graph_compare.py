@@ -5,7 +5,8 @@ stereo are not compared; formal charges only with --charges.
 Usage: graph_compare.py [--charges] [--known=N,N...] REFERENCE CONVERTED [CONVERTED ...]
 Each argument is an SD file (its records), a SMILES file (one structure per
 line: the first word, the trailing NUL byte of a single SMILES file and a
-leading '.' removed) or a molfile; the structures of the converted files, in
+leading '.' removed), a BioCAD TPL file (read by RDKit's MolFromTPLFile) or
+a molfile; the structures of the converted files, in
 order, belong to those of the reference.
 
 A SMILES carries no hydrogen counts, so an aromatic N-H comes back as a bare
@@ -50,12 +51,16 @@ def structures(path):
             if word:
                 out.append(("smi", word[1:] if word.startswith(".") else word))
         return out
+    if low.endswith(".tpl"):
+        return [("tpl", path)]
     return [("mol", data)]
 
 
 def parse(kind, text):
     if kind == "smi":
         return Chem.MolFromSmiles(text, sanitize=False)
+    if kind == "tpl":
+        return Chem.MolFromTPLFile(text, sanitize=False)
     return Chem.MolFromMolBlock(text, sanitize=False, removeHs=False)
 
 

@@ -11,7 +11,8 @@
 // Open Babel does not serve as the reader of this converter's HIN and
 // Alchemy files: it takes HIN atoms without hydrogen lines as radicals and
 // then drops the aromatic bond orders ("a"), and its Alchemy types know no
-// aromatic atom ("CAR", "NAR"). Those files are read back here instead.
+// aromatic atom ("CAR", "NAR"); its PCMODEL reader takes every MMX type as
+// carbon, its own files' too. Those files are read back here instead.
 #include <string>
 #include <vector>
 
@@ -120,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Format{FY_HIN, "HIN", "hin", false, false, false, "", ""},
                       // 48 and 78: Open Babel's Alchemy writer types copper "Du".
                       Format{FY_ALC, "ALC", "alc", true, false, false, "", "48,78"},
-                      Format{FY_SMI, "SMI", "smi", true, true, true, "", ""}),
+                      Format{FY_SMI, "SMI", "smi", true, true, true, "", ""},
+                      // Copper (48, 78) has no MMX type: written as 58, read as
+                      // carbon. Open Babel writes elements without an MMX type
+                      // by symbol (Cu, Si: 48, 78, 107, 118), which reads as the
+                      // pseudo atom of type 0.
+                      Format{FY_PCM, "PCM", "pcm", false, false, false, "48,78", "48,78,107,118"}),
     [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.extension); });
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "converter/formats/alchemy.h"
+#include "converter/formats/biocad.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/mol2.h"
+#include "converter/formats/pcmodel.h"
 #include "converter/formats/pdb.h"
 #include "converter/formats/smiles.h"
 #include "test_env.h"
@@ -76,6 +78,12 @@ TEST_F(ReaderRobustnessTest, ReadersSurviveCutAndAlteredFiles) {
   });
   Each("alchemy", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsAlchemy(b)) QvxReadAlchemy(b, 1);
+  });
+  Each("pcmodel", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsPCModel(b)) QvxReadPCModel(b, 1);
+  });
+  Each("biocad", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsBioCAD(b)) QvxReadBioCAD(b, 1);
   });
 }
 

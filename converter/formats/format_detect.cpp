@@ -16,6 +16,7 @@
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/smiles.h"
 #include "converter/formats/tgf.h"
+#include "converter/formats/xray.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/file_utils.h"
 #include "converter/store/messages.h"
@@ -55,6 +56,10 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = FY_ALC;
     } else if (int lines = QvxBufferIsSmiles(b)) {
       code = lines == 1 ? FY_SMI : FY_SMM;
+    } else if (QvxBufferIsTGF(b)) {
+      code = FY_TGF;
+    } else if (QvxBufferIsXRay(b)) {
+      code = FY_XRA;
     }
     HbUnregister(b);
   }

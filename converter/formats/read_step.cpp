@@ -22,6 +22,7 @@
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/smiles.h"
 #include "converter/formats/tgf.h"
+#include "converter/formats/xray.h"
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/geometry.h"
@@ -290,6 +291,9 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
     case FY_PDB:
       return BufferFormat(in, QvxBufferIsPDB, QvxReadPDB, "File is not in Brookhaven PDB format.",
                           "PDB file too large.");
+    case FY_XRA:
+      return BufferFormat(in, QvxBufferIsXRay, QvxReadXRay, "File is not in X-Ray format.",
+                          "X_Ray data not readable.");
     case FY_SMI:
       return TextFormat(in, QvxPointerIsSmiles, QvxReadSmiles, "File is not in SMILES format.",
                         "SMILES syntax error.");

@@ -12,6 +12,7 @@
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/pdb.h"
 #include "converter/formats/smiles.h"
+#include "converter/formats/xray.h"
 #include "test_env.h"
 
 namespace {
@@ -84,6 +85,9 @@ TEST_F(ReaderRobustnessTest, ReadersSurviveCutAndAlteredFiles) {
   });
   Each("biocad", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsBioCAD(b)) QvxReadBioCAD(b, 1);
+  });
+  Each("xray", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsXRay(b)) QvxReadXRay(b, 1);
   });
 }
 

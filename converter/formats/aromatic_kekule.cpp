@@ -39,6 +39,8 @@ class Kekule {
         adj_[b->atom2].push_back({b->atom1, i});
       }
     }
+    // A hydrogen count that the notation gave (SLN's "NH") counts as a bond.
+    for (int a = 1; a <= na_; ++a) degree_[a] += QvxAtom(slot, a)->hydrogens >> 4;
     need_.assign(na_ + 1, 0);
     for (int a = 1; a <= na_; ++a) need_[a] = Aromatic(a) ? Need(a) : kNone;
     match_.assign(na_ + 1, 0);

@@ -14,6 +14,7 @@
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/pdb.h"
 #include "converter/formats/sketch_file.h"
+#include "converter/formats/sln.h"
 #include "converter/formats/smiles.h"
 #include "converter/formats/tgf.h"
 #include "converter/formats/xray.h"
@@ -56,6 +57,8 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = FY_ALC;
     } else if (int lines = QvxBufferIsSmiles(b)) {
       code = lines == 1 ? FY_SMI : FY_SMM;
+    } else if (QvxBufferIsSLN(b)) {
+      code = FY_SLN;
     } else if (QvxBufferIsTGF(b)) {
       code = FY_TGF;
     } else if (QvxBufferIsXRay(b)) {

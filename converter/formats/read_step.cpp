@@ -20,6 +20,7 @@
 #include "converter/formats/pdb.h"
 #include "converter/formats/output_names.h"
 #include "converter/formats/sketch_file.h"
+#include "converter/formats/sln.h"
 #include "converter/formats/smiles.h"
 #include "converter/formats/tgf.h"
 #include "converter/formats/xray.h"
@@ -299,6 +300,8 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
                         "SMILES syntax error.");
     case FY_SMM:
       return SmilesLines(in);
+    case FY_SLN:
+      return TextFormat(in, QvxPointerIsSLN, QvxReadSLN, "File is not in SLN format.", "SLN syntax error.");
     default:
       return Failed("Input format not supported.");
   }

@@ -12,6 +12,7 @@
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/sd_collection.h"
 #include "converter/formats/sketch_file.h"
+#include "converter/formats/sln.h"
 #include "converter/formats/smiles.h"
 #include "converter/formats/tgf.h"
 
@@ -48,6 +49,8 @@ int FyWriteSlot() {
     case FY_TPL: return Written(QvxWriteBioCAD(1, out), "Error writing the BioCAD TPL file.");
     case FY_SY2:
       return Written(QvxWriteSybyl(1, out), ("Error writing Sybyl MOL2 " + st.output_name).c_str());
+    case FY_SLN:
+      return Written(QvxWriteSln(1, out), ("Error writing Sybyl Line Notation " + st.output_name).c_str());
     case FY_SMI: return Written(QvxWriteSmiles(1, out, 0), "Error writing the SMILES file.");
     case FY_SMM: {
       // A single conversion names no collection: the line goes to the

@@ -11,6 +11,7 @@
 #include "converter/formats/mol2.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/pdb.h"
+#include "converter/formats/sln.h"
 #include "converter/formats/smiles.h"
 #include "converter/formats/xray.h"
 #include "test_env.h"
@@ -85,6 +86,9 @@ TEST_F(ReaderRobustnessTest, ReadersSurviveCutAndAlteredFiles) {
   });
   Each("biocad", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsBioCAD(b)) QvxReadBioCAD(b, 1);
+  });
+  Each("sln", [](FileBuffer* b, const std::string& v) {
+    if (QvxBufferIsSLN(b)) QvxReadSLN(v.c_str(), 1);
   });
   Each("xray", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsXRay(b)) QvxReadXRay(b, 1);

@@ -13,6 +13,7 @@
 #include "converter/formats/mpg.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/pdb.h"
+#include "converter/formats/rosdal.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/sln.h"
 #include "converter/formats/smiles.h"
@@ -61,6 +62,8 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = FY_SLN;
     } else if (QvxBufferIsTGF(b)) {
       code = FY_TGF;
+    } else if (QvxBufferIsRosdal(b)) {
+      code = FY_ROS;
     } else if (QvxBufferIsXRay(b)) {
       code = FY_XRA;
     }

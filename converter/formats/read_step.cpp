@@ -19,6 +19,7 @@
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/pdb.h"
 #include "converter/formats/output_names.h"
+#include "converter/formats/rosdal.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/sln.h"
 #include "converter/formats/smiles.h"
@@ -300,6 +301,9 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
                         "SMILES syntax error.");
     case FY_SMM:
       return SmilesLines(in);
+    case FY_ROS:
+      return TextFormat(in, QvxPointerIsRosdal, QvxReadRosdal, "File is not in ROSDAL format.",
+                        "ROSDAL syntax error.");
     case FY_SLN:
       return TextFormat(in, QvxPointerIsSLN, QvxReadSLN, "File is not in SLN format.", "SLN syntax error.");
     default:

@@ -10,6 +10,8 @@
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
 #include "converter/formats/pcmodel.h"
+#include "converter/formats/query_key.h"
+#include "converter/formats/rosdal.h"
 #include "converter/formats/sd_collection.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/sln.h"
@@ -49,6 +51,9 @@ int FyWriteSlot() {
     case FY_TPL: return Written(QvxWriteBioCAD(1, out), "Error writing the BioCAD TPL file.");
     case FY_SY2:
       return Written(QvxWriteSybyl(1, out), ("Error writing Sybyl MOL2 " + st.output_name).c_str());
+    case FY_ROS: return Written(QvxWriteRosdal(1, out), "Error writing the ROSDAL file.");
+    case FY_QRY: return Written(QvxWriteQueryKey(1, out, 1), "Error writing the query string.");
+    case FY_QRX: return Written(QvxWriteQueryKey(1, out, 0), "Error writing the search index.");
     case FY_SLN:
       return Written(QvxWriteSln(1, out), ("Error writing Sybyl Line Notation " + st.output_name).c_str());
     case FY_SMI: return Written(QvxWriteSmiles(1, out, 0), "Error writing the SMILES file.");

@@ -77,4 +77,28 @@ TEST_F(SmilesRdkitTest, RingSystemsRoundTripThroughTheWriter) {
   EXPECT_EQ(rc, 0) << report << Read(out);
 }
 
+// Saturated bridges between aromatic rings stay saturated; fused carbon
+// rings that are not aromatic stay as they are.
+TEST_F(SmilesRdkitTest, SaturatedBridgesStaySaturatedInMolfiles) {
+  const char* cases[] = {"C1Cc2ccccc2-c2ccccc21", "C1Nc2ccccc2-c2ccccc21", "C1c2ccccc2-c2ccccc21",
+                         "C1Cc2ccccc2C1", "C1CCc2ccccc2C1"};
+  std::string text;
+  for (const char* c : cases) text += std::string(c) + "\n";
+  std::string in = Write("bridges.smi", text);
+  FyConfigSetInt("INPUT", FY_SMM);
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  std::string out;
+  ASSERT_EQ(FyConvertOneFile(in.c_str(), &out), 1) << FyState().status;
+  std::vector<std::string> mols;
+  for (int n = 1; n <= 5; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "SMI%04d.MOL", n);
+    mols.push_back(File(name));
+  }
+  std::string report;
+  int rc = GraphCompare({in}, mols, true, &report);
+  ASSERT_NE(rc, 2) << report;
+  EXPECT_EQ(rc, 0) << report;
+}
+
 }  // namespace

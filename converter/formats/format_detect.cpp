@@ -8,6 +8,7 @@
 #include "converter/formats/biocad.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
+#include "converter/formats/kekule.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
@@ -48,6 +49,8 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = FY_TPL;
     } else if (QvxBufferIsPCModel(b)) {
       code = FY_PCM;
+    } else if (QvxBufferIsKekule(b)) {
+      code = FY_STR;
     } else if (QvxBufferIsHIN(b)) {
       code = FY_HIN;
     } else if (QvxBufferIsMolfile(b)) {

@@ -13,6 +13,7 @@
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
+#include "converter/formats/kekule.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
@@ -281,6 +282,9 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
     case FY_ALC:
       return BufferFormat(in, QvxBufferIsAlchemy, QvxReadAlchemy,
                           "File is not in Alchemy MOL format.", "Alchemy file too large.");
+    case FY_STR:
+      return BufferFormat(in, QvxBufferIsKekule, QvxReadKekule, "File is not in Kekule STR format.",
+                          "Kekule file too large.");
     case FY_TPL:
       return BufferFormat(in, QvxBufferIsBioCAD, QvxReadBioCAD, "File is not in BioCAD TPL format.",
                           "TPL file too large.");

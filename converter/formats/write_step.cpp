@@ -6,6 +6,7 @@
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
+#include "converter/formats/kekule.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
@@ -48,6 +49,8 @@ int FyWriteSlot() {
       return Written(QvxWriteAlchemy(1, out), ("Error writing Alchemy III " + st.output_name).c_str());
     case FY_PCM:
       return Written(QvxWritePCModel(1, out), ("Error writing PCMODEL file " + st.output_name).c_str());
+    case FY_STR:
+      return Written(QvxWriteKekule(1, out), ("Error writing Kekule STR file " + st.output_name).c_str());
     case FY_TPL: return Written(QvxWriteBioCAD(1, out), "Error writing the BioCAD TPL file.");
     case FY_SY2:
       return Written(QvxWriteSybyl(1, out), ("Error writing Sybyl MOL2 " + st.output_name).c_str());

@@ -8,6 +8,7 @@
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
 #include "converter/formats/hin.h"
+#include "converter/formats/kekule.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/rosdal.h"
@@ -93,6 +94,9 @@ TEST_F(ReaderRobustnessTest, ReadersSurviveCutAndAlteredFiles) {
   });
   Each("rosdal", [](FileBuffer* b, const std::string& v) {
     if (QvxBufferIsRosdal(b)) QvxReadRosdal(v.c_str(), 1);
+  });
+  Each("kekule", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsKekule(b)) QvxReadKekule(b, 1);
   });
   Each("xray", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsXRay(b)) QvxReadXRay(b, 1);

@@ -6,6 +6,7 @@
 
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
+#include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/kekule.h"
@@ -63,6 +64,8 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = lines == 1 ? FY_SMI : FY_SMM;
     } else if (QvxBufferIsSLN(b)) {
       code = FY_SLN;
+    } else if (QvxBufferIsCDT(b)) {
+      code = FY_CDT;
     } else if (QvxBufferIsTGF(b)) {
       code = FY_TGF;
     } else if (QvxBufferIsRosdal(b)) {

@@ -10,6 +10,7 @@
 
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
+#include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
@@ -282,6 +283,9 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
     case FY_ALC:
       return BufferFormat(in, QvxBufferIsAlchemy, QvxReadAlchemy,
                           "File is not in Alchemy MOL format.", "Alchemy file too large.");
+    case FY_CDT:
+      return BufferFormat(in, QvxBufferIsCDT, QvxReadCDT, "File is not in ChemDraw CT format.",
+                          "ChemDraw CT file too large.");
     case FY_STR:
       return BufferFormat(in, QvxBufferIsKekule, QvxReadKekule, "File is not in Kekule STR format.",
                           "Kekule file too large.");

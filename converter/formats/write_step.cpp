@@ -3,6 +3,7 @@
 
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
+#include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
@@ -49,6 +50,7 @@ int FyWriteSlot() {
       return Written(QvxWriteAlchemy(1, out), ("Error writing Alchemy III " + st.output_name).c_str());
     case FY_PCM:
       return Written(QvxWritePCModel(1, out), ("Error writing PCMODEL file " + st.output_name).c_str());
+    case FY_CDT: return Written(QvxWriteCDT(1, out), "Error writing the ChemDraw CT file.");
     case FY_STR:
       return Written(QvxWriteKekule(1, out), ("Error writing Kekule STR file " + st.output_name).c_str());
     case FY_TPL: return Written(QvxWriteBioCAD(1, out), "Error writing the BioCAD TPL file.");

@@ -7,6 +7,7 @@
 
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
+#include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/kekule.h"
 #include "converter/formats/mol2.h"
@@ -97,6 +98,9 @@ TEST_F(ReaderRobustnessTest, ReadersSurviveCutAndAlteredFiles) {
   });
   Each("kekule", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsKekule(b)) QvxReadKekule(b, 1);
+  });
+  Each("chemdraw_ct", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsCDT(b)) QvxReadCDT(b, 1);
   });
   Each("xray", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsXRay(b)) QvxReadXRay(b, 1);

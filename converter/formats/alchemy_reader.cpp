@@ -120,17 +120,7 @@ int QvxReadAlchemy(FileBuffer* b, int16_t slot) {
     r->bond_type = kBondSingle;
     if (type == "DOUBLE") r->bond_type = kBondDouble;
     if (type == "TRIPLE") r->bond_type = kBondTriple;
-    if (type == "AROMATIC") {
-      r->bond_type = kBondAromSingle;
-      QvxAtom(slot, a1)->ring_flags |= 0x10;
-      QvxAtom(slot, a2)->ring_flags |= 0x10;
-    }
+    if (type == "AROMATIC") r->bond_type = kBondAromSingle;
   }
-  if (fyfmt::TooLarge(slot)) return 0;
-  fyfmt::KekulizeAromatic(slot);
-  QvxRemoveHydrogens(slot);
-  QvxBuildConnections(slot);
-  Findring(slot);
-  QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::FinishRead(slot, fyfmt::kReadAromaticBonds);
 }

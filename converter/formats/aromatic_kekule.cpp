@@ -186,4 +186,24 @@ class Kekule {
 
 void KekulizeAromatic(int16_t slot) { Kekule(slot).Run(); }
 
+void KekulizeAromaticBonds(int16_t slot) {
+  int na = QvxAtomCount(slot);
+  for (int i = 1; i <= QvxBondCount(slot); ++i) {
+    const BondRec* b = QvxBond(slot, i);
+    if (b->bond_type != kBondAromSingle) continue;
+    if (b->atom1 >= 1 && b->atom1 <= na) QvxAtom(slot, b->atom1)->ring_flags |= kAromaticAtom;
+    if (b->atom2 >= 1 && b->atom2 <= na) QvxAtom(slot, b->atom2)->ring_flags |= kAromaticAtom;
+  }
+  KekulizeAromatic(slot);
+}
+
+void DemoteChainAromaticBonds(int16_t slot) {
+  for (int i = 1; i <= QvxBondCount(slot); ++i) {
+    BondRec* b = QvxBond(slot, i);
+    if (b->bond_ring & 1) continue;
+    if (b->bond_type == kBondAromDouble) b->bond_type = kBondDouble;
+    if (b->bond_type == kBondAromSingle) b->bond_type = kBondSingle;
+  }
+}
+
 }  // namespace fyfmt

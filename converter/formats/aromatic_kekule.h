@@ -12,5 +12,11 @@ namespace fyfmt {
 // exists keeps its aromatic bonds. Atoms and bonds are used as read, before
 // hydrogens are folded and connections built.
 void KekulizeAromatic(int16_t slot);
+// The same for files that mark bonds, not atoms, as aromatic: the atoms of
+// every aromatic bond are marked first.
+void KekulizeAromaticBonds(int16_t slot);
+// Aromatic bond types outside rings (a biaryl link read as aromatic) become
+// plain single and double bonds; run after the rings are found.
+void DemoteChainAromaticBonds(int16_t slot);
 
 }  // namespace fyfmt

@@ -100,17 +100,6 @@ int QvxReadBioCAD(FileBuffer* b, int16_t slot) {
     if (r > 1.2) bond->bond_type = kBondAromSingle;
     if (r > 1.7) bond->bond_type = kBondDouble;
     if (r > 2.5) bond->bond_type = kBondTriple;
-    if (bond->bond_type == kBondAromSingle) {
-      QvxAtom(slot, a1)->ring_flags |= 0x10;
-      QvxAtom(slot, a2)->ring_flags |= 0x10;
-    }
   }
-  if (fyfmt::TooLarge(slot)) return 0;
-  fyfmt::KekulizeAromatic(slot);
-  QvxRemoveHydrogens(slot);
-  QvxMoveHiddenLast(slot);
-  QvxBuildConnections(slot);
-  Findring(slot);
-  QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::FinishRead(slot, fyfmt::kReadAromaticBonds | fyfmt::kReadMoveHidden);
 }

@@ -188,13 +188,7 @@ int QvxReadCDT(FileBuffer* b, int16_t slot) {
     }
     QvxClean(slot, 1);
   }
-  if (fyfmt::TooLarge(slot)) return 0;
-  QvxRemoveHydrogens(slot);
-  QvxMoveHiddenLast(slot);
-  QvxBuildConnections(slot);
-  Findring(slot);
-  QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::FinishRead(slot, fyfmt::kReadMoveHidden);
 }
 
 int QvxChemDrawLabel(int16_t slot, AtomRec* atom, int n, char* out) {

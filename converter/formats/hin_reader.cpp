@@ -108,10 +108,6 @@ struct Reader {
       r->atom1 = static_cast<uint16_t>(own);
       r->atom2 = static_cast<uint16_t>(p);
       r->bond_type = BondType(t[12 + 2 * i]);
-      if (r->bond_type == kBondAromSingle) {
-        QvxAtom(slot, own)->ring_flags |= 0x10;
-        QvxAtom(slot, p)->ring_flags |= 0x10;
-      }
     }
     return true;
   }
@@ -166,7 +162,7 @@ int QvxReadHIN(FileBuffer* b, int16_t slot) {
   }
   if (fyfmt::TooLarge(slot)) return 0;
   // Aromatic bonds are given as such, without a Kekule pattern.
-  fyfmt::KekulizeAromatic(slot);
+  fyfmt::KekulizeAromaticBonds(slot);
   QvxRemoveHydrogens(slot);
   QvxBuildConnections(slot);
   HmTrace("QVXRDHIN after MakeLinks() A:%4d B:%4d", QvxAtomCount(slot), QvxBondCount(slot));

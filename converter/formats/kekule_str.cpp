@@ -172,13 +172,8 @@ int QvxReadKekule(FileBuffer* b, int16_t slot) {
     if (QvxAtom(slot, i)->atom_code == kPlaceholder) QvxDeleteAtom(slot, i);
     else ++i;
   }
-  if (fyfmt::TooLarge(slot)) return 0;
   QvxFlipVertical(slot);
-  QvxRemoveHydrogens(slot);
-  QvxBuildConnections(slot);
-  Findring(slot);
-  QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::FinishRead(slot, 0);
 }
 
 namespace {

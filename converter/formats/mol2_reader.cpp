@@ -75,11 +75,7 @@ bool BondLine(const char* line, int16_t slot) {
   r->bond_type = kBondSingle;
   if (type[0] == '2') r->bond_type = kBondDouble;
   if (type[0] == '3') r->bond_type = kBondTriple;
-  if (StartsWith(type, "AR")) {
-    r->bond_type = kBondAromSingle;
-    QvxAtom(slot, a)->ring_flags |= 0x10;
-    QvxAtom(slot, b)->ring_flags |= 0x10;
-  }
+  if (StartsWith(type, "AR")) r->bond_type = kBondAromSingle;
   return true;
 }
 
@@ -137,12 +133,5 @@ int QvxReadSybyl(FileBuffer* b, int16_t slot) {
   // A file cut short inside its atom or bond block is refused, not read
   // as a smaller molecule.
   if (!atoms_read || !bonds_read) return 0;
-  if (fyfmt::TooLarge(slot)) return 0;
-  fyfmt::KekulizeAromatic(slot);
-  QvxRemoveHydrogens(slot);
-  QvxMoveHiddenLast(slot);
-  QvxBuildConnections(slot);
-  Findring(slot);
-  QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::FinishRead(slot, fyfmt::kReadAromaticBonds | fyfmt::kReadMoveHidden);
 }

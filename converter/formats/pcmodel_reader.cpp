@@ -125,10 +125,5 @@ int QvxReadPCModel(FileBuffer* b, int16_t slot) {
     const BondRec* r = QvxBond(slot, i);
     if (r->atom2 < 1 || r->atom2 > QvxAtomCount(slot)) return 0;
   }
-  if (fyfmt::TooLarge(slot)) return 0;
-  QvxRemoveHydrogens(slot);
-  QvxBuildConnections(slot);
-  Findring(slot);
-  QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::FinishRead(slot, 0);
 }

@@ -370,26 +370,14 @@ int QvxReadSLN(const char* text, int16_t slot) {
     if (!p) break;
   }
   HmTrace("QvxReadSLN: Done reading.");
-  // Aromatic bonds (":") come without a Kekule pattern; their atoms are
-  // marked so that one can be found.
-  for (int i = 1; i <= QvxBondCount(slot); ++i) {
-    BondRec* b = QvxBond(slot, i);
-    if (b->bond_type != kBondAromSingle) continue;
-    QvxAtom(slot, b->atom1)->ring_flags |= 0x10;
-    QvxAtom(slot, b->atom2)->ring_flags |= 0x10;
-  }
-  fyfmt::KekulizeAromatic(slot);
+  // Aromatic bonds (":") come without a Kekule pattern.
+  fyfmt::KekulizeAromaticBonds(slot);
   QvxRemoveHydrogens(slot);
   if (FyConfigGetInt("KEEPH") & 1) QvxAddExplicitHydrogens(slot);
   QvxBuildConnections(slot);
   QvxCountElements(slot);
   Findring(slot);
-  for (int i = 1; i <= QvxBondCount(slot); ++i) {
-    BondRec* b = QvxBond(slot, i);
-    if (b->bond_ring & 1) continue;
-    if (b->bond_type == kBondAromDouble) b->bond_type = kBondDouble;
-    if (b->bond_type == kBondAromSingle) b->bond_type = kBondSingle;
-  }
+  fyfmt::DemoteChainAromaticBonds(slot);
   QvxPerceiveAromatic(slot);
   HmTrace("QvxReadSLN: About to read coords.");
   // SLN numbers are done with; the clean keeps its own marks in the word.

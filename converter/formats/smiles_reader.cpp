@@ -256,13 +256,7 @@ void Finish(int16_t slot) {
   QvxBuildConnections(slot);
   QvxCountElements(slot);
   Findring(slot);
-  int nb = QvxBondCount(slot);
-  for (int i = 1; i <= nb; ++i) {
-    BondRec* b = QvxBond(slot, i);
-    if (b->bond_ring & 1) continue;
-    if (b->bond_type == kBondAromDouble) b->bond_type = kBondDouble;
-    if (b->bond_type == kBondAromSingle) b->bond_type = kBondSingle;
-  }
+  fyfmt::DemoteChainAromaticBonds(slot);
   QvxPerceiveAromatic(slot);
   QvxClean(slot, 0);
   QvxStereoSet(slot);

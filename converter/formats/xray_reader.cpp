@@ -208,17 +208,7 @@ int QvxReadXRay(FileBuffer* b, int16_t slot) {
       r->atom1 = static_cast<uint16_t>(i + 1);
       r->atom2 = static_cast<uint16_t>(j + 1);
       r->bond_type = static_cast<uint16_t>(t);
-      if (t == kBondAromSingle) {
-        QvxAtom(slot, i + 1)->ring_flags |= 0x10;
-        QvxAtom(slot, j + 1)->ring_flags |= 0x10;
-      }
     }
   }
-  if (fyfmt::TooLarge(slot)) return 0;
-  fyfmt::KekulizeAromatic(slot);
-  QvxRemoveHydrogens(slot);
-  QvxBuildConnections(slot);
-  Findring(slot);
-  QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::FinishRead(slot, fyfmt::kReadAromaticBonds);
 }

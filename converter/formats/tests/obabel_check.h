@@ -9,16 +9,12 @@
 #include <cstdio>
 #include <string>
 
+#include "rdkit_check.h"
+
 constexpr const char* kObabel = "/usr/bin/obabel";
 
 inline int RunObabel(const std::string& args, std::string* report) {
-  std::string cmd = std::string(kObabel) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) *report += buf;
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return RunCaptured(std::string(kObabel) + " " + args, report);
 }
 
 // The NCI records with empty name lines, so that the converter names its

@@ -8,6 +8,16 @@
 #include <string>
 #include <vector>
 
+// Runs a shell command, its output into *report; its exit status or -1.
+inline int RunCaptured(const std::string& cmd, std::string* report) {
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) *report += buf;
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 inline int GraphCompare(const std::vector<std::string>& reference,
                         const std::vector<std::string>& converted, bool charges,
                         std::string* report, const std::string& known = "") {
@@ -16,11 +26,5 @@ inline int GraphCompare(const std::vector<std::string>& reference,
   if (!known.empty()) cmd += " --known=" + known;
   for (auto& r : reference) cmd += " '" + r + "'";
   for (auto& c : converted) cmd += " '" + c + "'";
-  cmd += " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) *report += buf;
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return RunCaptured(cmd, report);
 }

@@ -306,6 +306,9 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
       if (StartsWith(line, "M  ") && props >= p) break;
     }
   }
+  // A record whose atom or bond block ends early is a broken record, not a
+  // smaller molecule.
+  if (state == kHeader || state == kAtoms || state == kBonds) return 0;
   return fyfmt::MolPostRead(slot, expand);
 }
 

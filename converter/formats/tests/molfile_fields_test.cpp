@@ -71,4 +71,18 @@ TEST_F(MolfileFieldsTest, ValenceFieldAndNumberedColumns) {
   EXPECT_STREQ(buf, "Cl[I]Cl\n");
 }
 
+TEST_F(MolfileFieldsTest, SdRecordCutShortFailsTheConversion) {
+  std::string whole = Oxime();
+  std::string cut = whole.substr(0, whole.find("    3.9000"));
+  std::string in = Write("cut.sdf", whole + "$$$$\n" + cut);
+  FyConfigSetInt("INPUT", FY_SD);
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  std::string out;
+  EXPECT_EQ(FyConvertOneFile(in.c_str(), &out), 0);
+  EXPECT_EQ(FyState().status, "QEL SDfile molecule too large.");
+  QvxMemFree(1);
+  MemBuffer b(cut);
+  EXPECT_EQ(QvxReadMolfile(b.get(), 1), 0);
+}
+
 }  // namespace

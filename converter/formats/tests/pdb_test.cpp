@@ -106,6 +106,21 @@ TEST_F(PdbTest, MissingDictionaryAndBadLinesFailCleanly) {
   }
 }
 
+// Beyond what the perception holds the file fails whole, never read in part.
+TEST_F(PdbTest, LargeFilesFailAsTooLarge) {
+  std::string text = "HEADER\n";
+  for (int r = 1; r <= 300; ++r) {
+    text += Atom(4 * r - 3, "N", "GLY", r, r * 3.8) + Atom(4 * r - 2, "CA", "GLY", r, r * 3.8 + 1) +
+            Atom(4 * r - 1, "C", "GLY", r, r * 3.8 + 2) + Atom(4 * r, "O", "GLY", r, r * 3.8 + 2);
+  }
+  std::string in = Write("big.pdb", text);
+  FyConfigSetInt("INPUT", FY_PDB);
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  std::string out;
+  EXPECT_EQ(FyConvertOneFile(in.c_str(), &out), 0);
+  EXPECT_EQ(FyState().status, "PDB file too large.");
+}
+
 TEST_F(PdbTest, DetectionPutsPdbBeforeMolfiles) {
   std::string path = Write("p.pdb", "HEADER\n" + Atom(1, "N", "GLY", 1));
   EXPECT_EQ(FyGuessFileFormat(path.c_str()), FY_PDB);

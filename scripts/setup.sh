@@ -10,6 +10,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   libsqlite3-dev libpq-dev
   python3-rdkit      # reference values in tests that compare with another toolkit
+  openbabel          # an independent reader and writer of MOL2 and SMILES in format tests
   poppler-utils      # pdfinfo, to check the pages of printed PDF files in tests
 )
 

@@ -4,11 +4,23 @@
 
 #include <cstdio>
 
+#include "converter/formats/alchemy.h"
+#include "converter/formats/biocad.h"
+#include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/hin.h"
+#include "converter/formats/kekule.h"
+#include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
+#include "converter/formats/pcmodel.h"
+#include "converter/formats/pdb.h"
+#include "converter/formats/rosdal.h"
 #include "converter/formats/sketch_file.h"
+#include "converter/formats/sln.h"
+#include "converter/formats/smiles.h"
 #include "converter/formats/tgf.h"
+#include "converter/formats/xray.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/file_utils.h"
 #include "converter/store/messages.h"
@@ -30,10 +42,36 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = FY_SKM;
     } else if (QvxBufferIsMPG(b)) {
       code = FY_MPG;
+    } else if (QvxBufferIsSybyl(b)) {
+      code = FY_SY2;
+    } else if (QvxBufferIsPDB(b)) {
+      code = FY_PDB;
+    } else if (QvxBufferIsBioCAD(b)) {
+      code = FY_TPL;
+    } else if (QvxBufferIsPCModel(b)) {
+      code = FY_PCM;
+    } else if (QvxBufferIsKekule(b)) {
+      code = FY_STR;
+    } else if (QvxBufferIsHIN(b)) {
+      code = FY_HIN;
     } else if (QvxBufferIsMolfile(b)) {
       code = QvxBufferIsSDfile(b) ? FY_SD : FY_MOL;
     } else if (QvxBufferIsTGF(b)) {
       code = FY_TGF;
+    } else if (QvxBufferIsAlchemy(b)) {
+      code = FY_ALC;
+    } else if (int lines = QvxBufferIsSmiles(b)) {
+      code = lines == 1 ? FY_SMI : FY_SMM;
+    } else if (QvxBufferIsSLN(b)) {
+      code = FY_SLN;
+    } else if (QvxBufferIsCDT(b)) {
+      code = FY_CDT;
+    } else if (QvxBufferIsTGF(b)) {
+      code = FY_TGF;
+    } else if (QvxBufferIsRosdal(b)) {
+      code = FY_ROS;
+    } else if (QvxBufferIsXRay(b)) {
+      code = FY_XRA;
     }
     HbUnregister(b);
   }

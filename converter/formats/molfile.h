@@ -6,6 +6,17 @@
 #include <cstdint>
 
 struct FileBuffer;
+struct AtomRec;
+struct BondRec;
+
+// What a molfile says beyond the store's own fields, kept in spare bytes of
+// the records so that it is written back: a double bond drawn "either" (the
+// crossed bond of an unknown configuration) and the valence field of an
+// atom line (0 none, 15 zero valence, else the valence).
+bool QvxBondIsEither(const BondRec* bond);
+void QvxSetBondEither(BondRec* bond, bool either);
+int QvxMolfileValence(const AtomRec* atom);
+void QvxSetMolfileValence(AtomRec* atom, int field);
 
 int QvxBufferIsMolfile(FileBuffer* buffer);
 int QvxBufferIsSDfile(FileBuffer* buffer);

@@ -220,6 +220,7 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
       AtomRec* atom = QvxAtom(slot, h->atom_count);
       *atom = rec;
       ApplyChargeCode(atom, ColumnInt(line, 37, 39));
+      QvxSetMolfileValence(atom, ColumnInt(line, 49, 51));
       atom->x = fyfmt::StoreCoord(ColumnReal(line, 1, 10), 10000);
       atom->y = fyfmt::StoreCoord(ColumnReal(line, 11, 20), 10000);
       atom->z = fyfmt::StoreCoord(ColumnReal(line, 21, 30), 10000);
@@ -236,7 +237,9 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
         bond->atom1 = static_cast<uint16_t>(a1);
         bond->atom2 = static_cast<uint16_t>(a2);
         bond->bond_type = MapBondType(ColumnInt(line, 7, 9));
-        bond->bond_stereo = MapBondStereo(ColumnInt(line, 10, 12));
+        int stereo = ColumnInt(line, 10, 12);
+        bond->bond_stereo = MapBondStereo(stereo);
+        if (bond->bond_type == kBondDouble && stereo == 3) QvxSetBondEither(bond, true);
       }
       if (--b <= 0) state = after_bonds();
       continue;
@@ -303,5 +306,17 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
       if (StartsWith(line, "M  ") && props >= p) break;
     }
   }
+  // A record whose atom or bond block ends early is a broken record, not a
+  // smaller molecule.
+  if (state == kHeader || state == kAtoms || state == kBonds) return 0;
   return fyfmt::MolPostRead(slot, expand);
+}
+
+bool QvxBondIsEither(const BondRec* bond) { return bond->reserved1 & 0x01; }
+void QvxSetBondEither(BondRec* bond, bool either) {
+  bond->reserved1 = static_cast<uint8_t>(either ? bond->reserved1 | 0x01 : bond->reserved1 & ~0x01);
+}
+int QvxMolfileValence(const AtomRec* atom) { return atom->reserved1[0]; }
+void QvxSetMolfileValence(AtomRec* atom, int field) {
+  atom->reserved1[0] = static_cast<uint8_t>(field >= 1 && field <= 15 ? field : 0);
 }

@@ -123,6 +123,7 @@ int QvxReadMolfileV3000(FileBuffer* buffer, int16_t slot) {
       int charge = 0, rad = 0, mass = 0;
       for (size_t i = 7; i < t.size(); ++i) {
         int v;
+        if (Item(t[i], "VAL", &v)) QvxSetMolfileValence(a, v == -1 ? 15 : v);
         if (Item(t[i], "CHG", &v)) charge = v;
         if (Item(t[i], "RAD", &v)) rad = v;
         if (Item(t[i], "MASS", &v)) mass = v;
@@ -148,7 +149,10 @@ int QvxReadMolfileV3000(FileBuffer* buffer, int16_t slot) {
       b->bond_type = MapType(fyfmt::LeadingInt(t[3].c_str()));
       for (size_t i = 6; i < t.size(); ++i) {
         int v;
-        if (Item(t[i], "CFG", &v)) b->bond_stereo = MapCfg(v);
+        if (Item(t[i], "CFG", &v)) {
+          b->bond_stereo = MapCfg(v);
+          if (b->bond_type == kBondDouble && v == 2) QvxSetBondEither(b, true);
+        }
       }
     }
   }

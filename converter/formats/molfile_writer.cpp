@@ -48,7 +48,11 @@ BondOut MapBond(const BondRec* b) {
       return o;
     }
     case kBondDouble:
-    case kBondAromDouble: return {2, 0, 0};
+    case kBondAromDouble:
+      // A double bond of unknown configuration keeps its crossed form, so
+      // that readers do not take E or Z from the coordinates.
+      if (QvxBondIsEither(b)) return {2, 3, 2};
+      return {2, 0, 0};
     case kBondTriple: return {3, 0, 0};
     default: return {1, 0, 0};
   }
@@ -103,8 +107,10 @@ int QvxWriteMolfile(int16_t slot, const char* path) {
                   : ' ';
     int charge = QvxGetCharge(a);
     int code = charge >= -3 && charge <= 3 && charge ? 4 - charge : 0;
-    out.Printf("%10.4f%10.4f%10.4f %c%c%c 0%3d  0  0  0  0  0  0  0         \n", a->x / 10000.0,
-               a->y / 10000.0, a->z / 10000.0, c1, c2, c3, code);
+    // Every field as the number the format defines (0 when absent): some
+    // readers take a blank field for a value.
+    out.Printf("%10.4f%10.4f%10.4f %c%c%c 0%3d  0  0  0%3d  0  0  0  0  0  0\n", a->x / 10000.0,
+               a->y / 10000.0, a->z / 10000.0, c1, c2, c3, code, QvxMolfileValence(a));
   }
   for (int i = 1; i <= nb; ++i) {
     const BondRec* b = QvxBond(slot, i);
@@ -159,6 +165,7 @@ int QvxWriteMolfileV3000(int16_t slot, const char* path) {
                a->y / 10000.0, a->z / 10000.0);
     if (QvxGetCharge(a)) out.Printf(" CHG=%d", QvxGetCharge(a));
     if (a->mass) out.Printf(" MASS=%d", a->mass);
+    if (int v = QvxMolfileValence(a)) out.Printf(" VAL=%d", v == 15 ? -1 : v);
     out.Printf("\n");
   }
   out.Printf("M  V30 END ATOM\n");

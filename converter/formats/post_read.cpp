@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "converter/formats/aromatic_kekule.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
@@ -145,6 +146,17 @@ void SettleGroups(int16_t slot) {
       }
     }
   }
+}
+
+int FinishRead(int16_t slot, unsigned steps) {
+  if (TooLarge(slot)) return 0;
+  if (steps & kReadAromaticBonds) KekulizeAromaticBonds(slot);
+  QvxRemoveHydrogens(slot);
+  if (steps & kReadMoveHidden) QvxMoveHiddenLast(slot);
+  QvxBuildConnections(slot);
+  Findring(slot);
+  QvxPerceiveAromatic(slot);
+  return QvxPerceptionTooLarge(slot) ? 0 : 1;
 }
 
 }  // namespace fyfmt

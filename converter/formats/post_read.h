@@ -22,4 +22,12 @@ void SettleGroups(int16_t slot);
 // 1 when the slot is too large for the perception that follows reading.
 int TooLarge(int16_t slot);
 
+// What the text readers do once a slot is filled: hydrogens folded,
+// connections, rings and aromaticity; 0 when the molecule is beyond what
+// the perception holds. kReadAromaticBonds: the file gave aromatic bonds
+// without a Kekule pattern; kReadMoveHidden: hidden atoms go last.
+constexpr unsigned kReadAromaticBonds = 1;
+constexpr unsigned kReadMoveHidden = 2;
+int FinishRead(int16_t slot, unsigned steps);
+
 }  // namespace fyfmt

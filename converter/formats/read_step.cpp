@@ -4,16 +4,29 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "converter/formats/alchemy.h"
+#include "converter/formats/biocad.h"
+#include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/hin.h"
+#include "converter/formats/kekule.h"
+#include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
+#include "converter/formats/pcmodel.h"
+#include "converter/formats/pdb.h"
 #include "converter/formats/output_names.h"
+#include "converter/formats/rosdal.h"
 #include "converter/formats/sketch_file.h"
+#include "converter/formats/sln.h"
+#include "converter/formats/smiles.h"
 #include "converter/formats/tgf.h"
+#include "converter/formats/xray.h"
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/geometry.h"
@@ -43,6 +56,50 @@ ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuf
   }
   HbUnregister(b);
   return r;
+}
+
+// Text, test, reader: the line notations, read from the whole file.
+ReadOutcome TextFormat(FILE* in, int (*test)(const char*), int (*read)(const char*, int16_t),
+                       const char* not_format, const char* not_read) {
+  std::unique_ptr<char[]> text(FyLoadText(in));
+  if (!text) return {kReadFailed};
+  if (!test(text.get())) return Failed(not_format);
+  if (!read(text.get(), 1)) return Failed(not_read);
+  return {kReadOne};
+}
+
+ReadOutcome SmilesLines(FILE* in) {
+  ConversionState& st = FyState();
+  std::unique_ptr<char[]> text(FyLoadText(in));
+  if (!text) return {kReadFailed};
+  constexpr size_t kLineBytes = 2000;
+  std::string line;
+  int n = 0;
+  for (const char* p = text.get();;) {
+    while (*p && static_cast<unsigned char>(*p) < 32) ++p;
+    line.clear();
+    while (static_cast<unsigned char>(*p) >= 32) {
+      // A longer line is not cut to a different molecule: it is refused.
+      if (line.size() + 1 >= kLineBytes) return Failed("SMILES syntax error.");
+      line.push_back(*p++);
+    }
+    if (line.empty()) break;
+    if (!QvxReadSmiles(line.c_str(), 1)) return Failed("SMILES syntax error.");
+    ++n;
+    // Every line of a multi-SMILES output goes to the file named after the
+    // first record.
+    if (!(st.output_format == FY_SMM && n > 1)) {
+      st.output_name = FyRecordOutputName(st.output_format, "SMI", n);
+      if (st.output_format == FY_SMM) st.collection = st.output_name;
+    }
+    FyStatusLine2("SMI #%d => %s", n, st.output_name.c_str());
+    FyRecordClean(1);
+    if (!FyWriteSlot()) return {kReadFailed};
+  }
+  char summary[80];
+  std::snprintf(summary, sizeof summary, "Multi-SMILES File converted %d molecules.", n);
+  st.status = summary;
+  return {kReadDone};
 }
 
 ReadOutcome SDRecords(FILE* in) {
@@ -220,6 +277,43 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
       return SDRecords(in);
     case FY_QVX:
       return SlotImage(in);
+    case FY_HIN:
+      return BufferFormat(in, QvxBufferIsHIN, QvxReadHIN, "File is not in HIN format.",
+                          "HIN file too large.");
+    case FY_ALC:
+      return BufferFormat(in, QvxBufferIsAlchemy, QvxReadAlchemy,
+                          "File is not in Alchemy MOL format.", "Alchemy file too large.");
+    case FY_CDT:
+      return BufferFormat(in, QvxBufferIsCDT, QvxReadCDT, "File is not in ChemDraw CT format.",
+                          "ChemDraw CT file too large.");
+    case FY_STR:
+      return BufferFormat(in, QvxBufferIsKekule, QvxReadKekule, "File is not in Kekule STR format.",
+                          "Kekule file too large.");
+    case FY_TPL:
+      return BufferFormat(in, QvxBufferIsBioCAD, QvxReadBioCAD, "File is not in BioCAD TPL format.",
+                          "TPL file too large.");
+    case FY_PCM:
+      return BufferFormat(in, QvxBufferIsPCModel, QvxReadPCModel, "File is not in PCMODEL format.",
+                          "PCMODEL file too large.");
+    case FY_SY2:
+      return BufferFormat(in, QvxBufferIsSybyl, QvxReadSybyl, "File is not in Sybyl MOL2 format.",
+                          "Sybyl MOL2 file too large.");
+    case FY_PDB:
+      return BufferFormat(in, QvxBufferIsPDB, QvxReadPDB, "File is not in Brookhaven PDB format.",
+                          "PDB file too large.");
+    case FY_XRA:
+      return BufferFormat(in, QvxBufferIsXRay, QvxReadXRay, "File is not in X-Ray format.",
+                          "X_Ray data not readable.");
+    case FY_SMI:
+      return TextFormat(in, QvxPointerIsSmiles, QvxReadSmiles, "File is not in SMILES format.",
+                        "SMILES syntax error.");
+    case FY_SMM:
+      return SmilesLines(in);
+    case FY_ROS:
+      return TextFormat(in, QvxPointerIsRosdal, QvxReadRosdal, "File is not in ROSDAL format.",
+                        "ROSDAL syntax error.");
+    case FY_SLN:
+      return TextFormat(in, QvxPointerIsSLN, QvxReadSLN, "File is not in SLN format.", "SLN syntax error.");
     default:
       return Failed("Input format not supported.");
   }

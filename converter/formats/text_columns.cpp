@@ -82,4 +82,18 @@ std::vector<std::string> Tokens(const std::string& line, const char* separators)
   return out;
 }
 
+int SplitFields(const char* line, TextField* out, int max) {
+  auto separator = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == ':'; };
+  int n = 0;
+  const char* p = line;
+  while (*p && n < max) {
+    while (*p && separator(*p)) ++p;
+    if (!*p) break;
+    const char* start = p;
+    while (*p && !separator(*p)) ++p;
+    out[n++] = {static_cast<int>(start - line), start, static_cast<int>(p - start)};
+  }
+  return n;
+}
+
 }  // namespace fyfmt

@@ -24,4 +24,13 @@ int32_t StoreCoord(double value, double scale);
 // separators.
 std::vector<std::string> Tokens(const std::string& line, const char* separators);
 
+// Fields of a text line, separated by characters of code 32 or below, ','
+// and ':', with the offset at which each begins; at most max of them.
+struct TextField {
+  int offset;
+  const char* begin;
+  int length;
+};
+int SplitFields(const char* line, TextField* out, int max);
+
 }  // namespace fyfmt

@@ -1,12 +1,23 @@
 // Write step dispatch: slot 1 to the output name in the output format.
 #include <string>
 
+#include "converter/formats/alchemy.h"
+#include "converter/formats/biocad.h"
+#include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/hin.h"
+#include "converter/formats/kekule.h"
+#include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
+#include "converter/formats/pcmodel.h"
+#include "converter/formats/query_key.h"
+#include "converter/formats/rosdal.h"
 #include "converter/formats/sd_collection.h"
 #include "converter/formats/sketch_file.h"
+#include "converter/formats/sln.h"
+#include "converter/formats/smiles.h"
 #include "converter/formats/tgf.h"
 
 namespace {
@@ -34,6 +45,29 @@ int FyWriteSlot() {
     case FY_SD:
       return Written(FyWriteSDRecord(st.output_name) ? 0 : -1,
                      "Error writing the temp file for SD file.");
+    case FY_HIN: return Written(QvxWriteHIN(1, out), "Error writing the HIN file.");
+    case FY_ALC:
+      return Written(QvxWriteAlchemy(1, out), ("Error writing Alchemy III " + st.output_name).c_str());
+    case FY_PCM:
+      return Written(QvxWritePCModel(1, out), ("Error writing PCMODEL file " + st.output_name).c_str());
+    case FY_CDT: return Written(QvxWriteCDT(1, out), "Error writing the ChemDraw CT file.");
+    case FY_STR:
+      return Written(QvxWriteKekule(1, out), ("Error writing Kekule STR file " + st.output_name).c_str());
+    case FY_TPL: return Written(QvxWriteBioCAD(1, out), "Error writing the BioCAD TPL file.");
+    case FY_SY2:
+      return Written(QvxWriteSybyl(1, out), ("Error writing Sybyl MOL2 " + st.output_name).c_str());
+    case FY_ROS: return Written(QvxWriteRosdal(1, out), "Error writing the ROSDAL file.");
+    case FY_QRY: return Written(QvxWriteQueryKey(1, out, 1), "Error writing the query string.");
+    case FY_QRX: return Written(QvxWriteQueryKey(1, out, 0), "Error writing the search index.");
+    case FY_SLN:
+      return Written(QvxWriteSln(1, out), ("Error writing Sybyl Line Notation " + st.output_name).c_str());
+    case FY_SMI: return Written(QvxWriteSmiles(1, out, 0), "Error writing the SMILES file.");
+    case FY_SMM: {
+      // A single conversion names no collection: the line goes to the
+      // output file itself.
+      const std::string& to = st.collection.empty() ? st.output_name : st.collection;
+      return Written(QvxWriteSmiles(1, to.c_str(), 1), "Error writing the Multi-SMILES file.");
+    }
     default: return Written(-1, "Output format not supported.");
   }
 }

@@ -2,8 +2,24 @@
 // Kekule-hinted aromatic bond types (16 where a double bond stood, 8 for
 // the others); the scan restarts after each success so that fused rings
 // that depend on a neighbour are found too.
+#include <initializer_list>
+
 #include "converter/perception/connections.h"
 #include "converter/store/mol_store.h"
+
+namespace {
+bool HasSaturatedAtom(int16_t slot, const int* bonds, int n) {
+  for (int k = 0; k < n; ++k) {
+    if (!bonds[k] || !QvxBondIsValid(slot, bonds[k])) continue;
+    const BondRec* b = QvxBond(slot, bonds[k]);
+    for (int atom : {static_cast<int>(b->atom1), static_cast<int>(b->atom2)}) {
+      if (QvxAtom(slot, atom)->ring_flags & 0x10) continue;
+      if (QvxAtomBondTypes(slot, atom) == kBondSingle) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
 
 int QvxRingIsAromatic(int16_t slot, int ring) {
   int bonds[kLargestRing * 2];
@@ -21,6 +37,10 @@ int QvxRingIsAromatic(int16_t slot, int ring) {
     if (b->bond_type & kBondDouble) ++d;
   }
   if (a >= n - 1) return 1;
+  // A six-ring with a saturated atom (only single bonds, not aromatic) is
+  // no aromatic ring, whatever its neighbours: the bridge of
+  // 9,10-dihydrophenanthrene would otherwise get a double bond.
+  if (n == 6 && HasSaturatedAtom(slot, bonds, n)) return 0;
   int score = 3 * a + 2 * s + 4 * d;
   if (n == 6) return score > 16 && score <= 20;
   if (n == 5) return score > 13 && score <= 15;

@@ -43,7 +43,7 @@ TEST_F(DriverTest, FailuresCarryTheirMessages) {
   } cases[] = {
       {FY_MOL, FY_SKC, "a.mol", "not a molfile\n", "File is not in QEL MOL format."},
       {FY_AUTO, FY_SKC, "b.txt", "plain words\n", "Cannot detect the chemical file format"},
-      {FY_SMI, FY_MOL, "c.smi", "CCO\n", "Input format not supported."},
+      {FY_MM2, FY_MOL, "c.mm2", "CCO\n", "Input format not supported."},
       {FY_MOL, FY_PDB, "d.mol", Ethanol(), "Output format not supported."},
       {FY_SKC, FY_MOL, "e.skc", "xyz", "File is not in SKC format."},
       {FY_SD, FY_MOL, "f.sdf", Ethanol(), "File is not in QEL SDFile format."},
@@ -160,7 +160,7 @@ TEST_F(DriverTest, ConnectionTableImageReads) {
 namespace {
 TEST_F(DriverTest, RecordThatCannotBeWrittenFailsTheConversion) {
   std::string in = Write("two.sdf", Ethanol("a") + "$$$$\n" + Ethanol("b") + "$$$$\n");
-  EXPECT_EQ(Convert(FY_SD, FY_SMI, in), 0);
+  EXPECT_EQ(Convert(FY_SD, FY_MM2, in), 0);
   EXPECT_EQ(FyState().status, "Output format not supported.");
   std::string result;
   EXPECT_EQ(FyConversionResult(&result), 0);

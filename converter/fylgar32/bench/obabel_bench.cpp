@@ -1,6 +1,6 @@
 // Whole-process conversion of the NCI sample (200 SD records to one
-// molfile each): fylgar32 from its command line beside obabel doing the
-// same. The obabel run says so and stops when obabel is not installed.
+// molfile each, and to one multi-SMILES file): fylgar32 from its command
+// line beside obabel doing the same. The obabel run says so and stops when obabel is not installed.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -96,7 +96,37 @@ void BM_ObabelSdToMolfiles(benchmark::State& state) {
   }
 }
 
+void BM_Fylgar32SdToSmiles(benchmark::State& state) {
+  Work w;
+  std::string mask = "/F:" + (w.root / "data/*.sdf").string();
+  for (auto _ : state) {
+    if (Run({(w.root / "prog/fylgar32").string(), "/I:SD", "/O:SMI", mask}, w.root) != 0) {
+      state.SkipWithError("fylgar32 failed");
+      return;
+    }
+    state.PauseTiming();
+    w.Clean();
+    state.ResumeTiming();
+  }
+}
+
+void BM_ObabelSdToSmiles(benchmark::State& state) {
+  if (!HaveObabel()) {
+    state.SkipWithError("obabel is not installed (Debian package openbabel): no comparison");
+    return;
+  }
+  Work w;
+  for (auto _ : state) {
+    Run({"obabel", "-isdf", "data/nci.sdf", "-osmi", "-xn", "-O", "data/out.smi"}, w.root.string());
+    state.PauseTiming();
+    w.Clean();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_Fylgar32SdToMolfiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_ObabelSdToMolfiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_Fylgar32SdToSmiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ObabelSdToSmiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace

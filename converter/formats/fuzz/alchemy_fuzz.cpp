@@ -1,0 +1,9 @@
+#include "converter/formats/fuzz/fuzz_common.h"
+#include "converter/formats/alchemy.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzReader(data, size, [](FileBuffer* b) {
+    if (QvxBufferIsAlchemy(b)) QvxReadAlchemy(b, 1);
+  });
+  return 0;
+}

@@ -1,0 +1,174 @@
+// HIN reader. Tokens are split at blanks only. Serial numbers restart in
+// every molecule, so an atom's key is its serial plus the atoms read up to
+// the previous "endmol". A bond is made once, when the second of its two
+// atoms is read.
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "converter/formats/aromatic_kekule.h"
+#include "converter/formats/hin.h"
+#include "converter/formats/post_read.h"
+#include "converter/formats/text_columns.h"
+#include "converter/perception/connections.h"
+#include "converter/perception/hydrogens.h"
+#include "converter/store/element_table.h"
+#include "converter/store/file_buffer.h"
+#include "converter/store/messages.h"
+#include "converter/store/mol_store.h"
+#include "converter/store/text_fields.h"
+
+namespace {
+
+constexpr int kLineChars = 119;
+constexpr size_t kTokens = 32;
+
+std::vector<std::string> BlankTokens(const char* line) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (const char* p = line;; ++p) {
+    if (*p == ' ' || !*p) {
+      if (!cur.empty() && out.size() < kTokens) out.push_back(cur);
+      cur.clear();
+      if (!*p) break;
+    } else {
+      cur.push_back(*p);
+    }
+  }
+  return out;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+// Lines up to the first empty one, without comments.
+bool NextLine(FileBuffer* b, char* line) {
+  for (;;) {
+    if (HbReadLine(b, line, kLineChars) <= 0) return false;
+    if (line[0] != ';') return true;
+  }
+}
+
+uint16_t BondType(const std::string& letter) {
+  switch (letter.empty() ? 's' : Lower(letter)[0]) {
+    case 'a': return kBondAromSingle;
+    case 'd': return kBondDouble;
+    case 't': return kBondTriple;
+    default: return kBondSingle;
+  }
+}
+
+struct Reader {
+  int16_t slot = 0;
+  std::vector<long> keys{0};  // by atom number
+  std::set<std::pair<int, int>> bonded;
+  long offset = 0;
+
+  int FindKey(long key) const {
+    for (size_t i = 1; i < keys.size(); ++i) {
+      if (keys[i] == key) return static_cast<int>(i);
+    }
+    return 0;
+  }
+
+  bool Atom(const std::vector<std::string>& t) {
+    MolHeader* h = QvxHeader(slot);
+    if (h->atom_count >= QvxSlot(slot)->atom_capacity) return false;
+    int n = ++h->atom_count;
+    AtomRec* a = QvxAtom(slot, n);
+    *a = AtomRec{};
+    auto token = [&t](size_t i) { return i < t.size() ? t[i].c_str() : ""; };
+    keys.push_back(fyfmt::LeadingInt(token(1)) + offset);
+    if (uint16_t code = QvxElementCode(token(3))) {
+      a->atom_code = code;
+      a->hydrogens = static_cast<uint8_t>(QvxElementValence(a) & 0x0F);
+    }
+    double charge = fyfmt::LeadingReal(token(6));
+    a->partial_charge = static_cast<float>(charge);
+    QvxSetCharge(a, static_cast<int>(charge));
+    a->x = fyfmt::StoreCoord(fyfmt::LeadingReal(token(7)), 10000);
+    a->y = fyfmt::StoreCoord(fyfmt::LeadingReal(token(8)), 10000);
+    a->z = fyfmt::StoreCoord(fyfmt::LeadingReal(token(9)), 10000);
+    // Partners beyond the line's tokens are not guessed at.
+    long partners = fyfmt::LeadingInt(token(10));
+    int own = FindKey(keys.back());
+    for (long i = 0; i < partners && 12 + 2 * i < static_cast<long>(t.size()); ++i) {
+      int p = FindKey(fyfmt::LeadingInt(t[11 + 2 * i].c_str()) + offset);
+      if (!own || !p || own == p) continue;
+      if (!bonded.insert({std::min(own, p), std::max(own, p)}).second) continue;
+      if (h->bond_count >= QvxSlot(slot)->bond_capacity && !QvxMemGrow(slot, 0, 32)) return false;
+      h = QvxHeader(slot);
+      BondRec* r = QvxBond(slot, ++h->bond_count);
+      *r = BondRec{};
+      r->atom1 = static_cast<uint16_t>(own);
+      r->atom2 = static_cast<uint16_t>(p);
+      r->bond_type = BondType(t[12 + 2 * i]);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+int QvxBufferIsHIN(FileBuffer* b) {
+  if (!QvxBufferIsText(b)) return 0;
+  HbSeek(b, 0, 0);
+  char line[kLineChars + 1];
+  bool mol = false, atom = false;
+  while (!(mol && atom) && HbReadLine(b, line, kLineChars) > 0) {
+    std::string l = Lower(line);
+    if (fyfmt::StartsWith(l, "mol ")) mol = true;
+    if (fyfmt::StartsWith(l, "atom ")) atom = true;
+  }
+  HbSeek(b, 0, 0);
+  return mol && atom;
+}
+
+int QvxReadHIN(FileBuffer* b, int16_t slot) {
+  HbSeek(b, 0, 0);
+  char line[kLineChars + 1];
+  long atoms = 0, listings = 2;
+  while (NextLine(b, line)) {
+    std::vector<std::string> t = BlankTokens(line);
+    if (t.empty() || Lower(t[0]) != "atom") continue;
+    ++atoms;
+    if (t.size() > 10) {
+      long n = fyfmt::LeadingInt(t[10].c_str());
+      if (n > 0) listings += n;
+    }
+  }
+  if (atoms == 0 || atoms > QvxMaxAtoms(1)) return 0;
+  long bonds = listings / 2;
+  if (bonds > QvxMaxBonds(1)) bonds = QvxMaxBonds(1);
+  if (!QvxMem(slot, 1, atoms, bonds)) return 0;
+  HmTrace("QVXRDHIN allocated A:%4ld B:%4ld", atoms, listings);
+  MolHeader* h = QvxHeader(slot);
+  h->atom_count = 0;
+  h->bond_count = 0;
+  HbSeek(b, 0, 0);
+  Reader r;
+  r.slot = slot;
+  while (NextLine(b, line)) {
+    std::vector<std::string> t = BlankTokens(line);
+    if (t.empty()) continue;
+    std::string first = Lower(t[0]);
+    if (first == "endmol") r.offset = QvxAtomCount(slot);
+    if (first == "atom" && !r.Atom(t)) return 0;
+  }
+  if (fyfmt::TooLarge(slot)) return 0;
+  // Aromatic bonds are given as such, without a Kekule pattern.
+  fyfmt::KekulizeAromaticBonds(slot);
+  QvxRemoveHydrogens(slot);
+  QvxBuildConnections(slot);
+  HmTrace("QVXRDHIN after MakeLinks() A:%4d B:%4d", QvxAtomCount(slot), QvxBondCount(slot));
+  Findring(slot);
+  HmTrace("QVXRDHIN after FindAllRings() A:%4d B:%4d", QvxAtomCount(slot), QvxBondCount(slot));
+  QvxPerceiveAromatic(slot);
+  HmTrace("QVXRDHIN after ResolveAromaticity() A:%4d B:%4d", QvxAtomCount(slot), QvxBondCount(slot));
+  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+}

@@ -1,0 +1,129 @@
+// PCMODEL reader. Atoms are numbered by their "AT" lines; a bond to an atom
+// whose line comes later is made at once and found again when that line
+// lists it back.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "converter/formats/pcmodel.h"
+#include "converter/formats/post_read.h"
+#include "converter/formats/text_columns.h"
+#include "converter/perception/connections.h"
+#include "converter/perception/hydrogens.h"
+#include "converter/store/element_table.h"
+#include "converter/store/file_buffer.h"
+#include "converter/store/mol_store.h"
+#include "converter/store/text_fields.h"
+
+namespace {
+
+using fyfmt::TextField;
+
+constexpr int kLineChars = 119;
+constexpr int kFields = 64;
+
+struct Line {
+  char text[kLineChars + 1];
+  TextField f[kFields];
+  int n = 0;
+  std::string Field(int k) const { return k >= 1 && k <= n ? std::string(f[k - 1].begin, f[k - 1].length) : ""; }
+  bool Digit(int k) const { return k >= 1 && k <= n && f[k - 1].begin[0] >= '0' && f[k - 1].begin[0] <= '9'; }
+  bool IsAtom() const { return Field(1) == "AT"; }
+};
+
+bool ReadLine(FileBuffer* b, Line* l) {
+  if (HbReadLine(b, l->text, kLineChars) <= 0) return false;
+  l->n = fyfmt::SplitFields(l->text, l->f, kFields);
+  return true;
+}
+
+// Orders 1, 2 and 3 are the file's; anything else is taken as single
+// rather than stored as bits that mean another bond type.
+uint16_t BondType(int order) {
+  if (order == 2) return kBondDouble;
+  if (order == 3) return kBondTriple;
+  return kBondSingle;
+}
+
+bool Bonded(int16_t slot, int a, int b) {
+  for (int i = 1; i <= QvxBondCount(slot); ++i) {
+    const BondRec* r = QvxBond(slot, i);
+    if ((r->atom1 == a && r->atom2 == b) || (r->atom1 == b && r->atom2 == a)) return true;
+  }
+  return false;
+}
+
+bool AtomLine(const Line& l, int16_t slot) {
+  MolHeader* h = QvxHeader(slot);
+  if (h->atom_count >= QvxSlot(slot)->atom_capacity) return false;
+  int n = ++h->atom_count;
+  AtomRec* a = QvxAtom(slot, n);
+  *a = AtomRec{};
+  a->atom_code = QvxPcmTypeToElement(static_cast<int16_t>(fyfmt::LeadingInt(l.Field(3).c_str())));
+  a->hydrogens = static_cast<uint8_t>(QvxElementValence(a) & 0x0F);
+  a->x = fyfmt::StoreCoord(fyfmt::LeadingReal(l.Field(4).c_str()), 10000);
+  a->y = fyfmt::StoreCoord(fyfmt::LeadingReal(l.Field(5).c_str()), 10000);
+  a->z = fyfmt::StoreCoord(fyfmt::LeadingReal(l.Field(6).c_str()), 10000);
+  int k = 7;
+  if (!l.Field(7).empty() && l.Field(7)[0] == 'B') {
+    for (k = 8; l.Digit(k); k += 2) {
+      int p = fyfmt::LeadingInt(l.Field(k).c_str());
+      if (p == n || Bonded(slot, n, p)) continue;
+      if (h->bond_count >= QvxSlot(slot)->bond_capacity && !QvxMemGrow(slot, 0, 32)) return false;
+      h = QvxHeader(slot);
+      BondRec* r = QvxBond(slot, ++h->bond_count);
+      *r = BondRec{};
+      r->atom1 = static_cast<uint16_t>(n);
+      r->atom2 = static_cast<uint16_t>(p < 0 || p > 0xFFFF ? 0 : p);
+      r->bond_type = BondType(fyfmt::LeadingInt(l.Field(k + 1).c_str()));
+    }
+  }
+  a = QvxAtom(slot, n);
+  while (k <= l.n) {
+    if (l.Field(k) == "C") {
+      a->partial_charge = static_cast<float>(fyfmt::LeadingReal(l.Field(k + 1).c_str()));
+      k += 2;
+    } else {
+      ++k;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int QvxBufferIsPCModel(FileBuffer* b) {
+  if (!QvxBufferIsText(b)) return 0;
+  HbSeek(b, 0, 0);
+  char line[kLineChars + 1];
+  int n = HbReadLine(b, line, kLineChars);
+  HbSeek(b, 0, 0);
+  return n >= 4 && std::strncmp(line, "{PCM", 4) == 0;
+}
+
+int QvxReadPCModel(FileBuffer* b, int16_t slot) {
+  HbSeek(b, 0, 0);
+  Line l;
+  long atoms = 0, t = 2;
+  while (ReadLine(b, &l)) {
+    if (!l.IsAtom()) continue;
+    ++atoms;
+    for (int k = 8; k <= 14; k += 2) t += l.Digit(k) ? 2 : 0;
+  }
+  if (atoms == 0 || atoms > QvxMaxAtoms(1)) return 0;
+  long bonds = t / 2 > QvxMaxBonds(1) ? QvxMaxBonds(1) : t / 2;
+  if (!QvxMem(slot, 1, atoms, bonds)) return 0;
+  MolHeader* h = QvxHeader(slot);
+  h->atom_count = 0;
+  h->bond_count = 0;
+  HbSeek(b, 0, 0);
+  while (ReadLine(b, &l)) {
+    if (l.IsAtom() && !AtomLine(l, slot)) return 0;
+  }
+  // A partner that names no atom of the file makes the file a broken one.
+  for (int i = 1; i <= QvxBondCount(slot); ++i) {
+    const BondRec* r = QvxBond(slot, i);
+    if (r->atom2 < 1 || r->atom2 > QvxAtomCount(slot)) return 0;
+  }
+  return fyfmt::FinishRead(slot, 0);
+}

@@ -1,0 +1,33 @@
+// Brookhaven PDB: residue atoms ("ATOM" records) made into a molecule with
+// the bonds of the residue dictionary "pdbres.dat" and peptide bonds from
+// each residue's C to the next residue's N. There is no writer.
+#pragma once
+
+#include <cstdint>
+
+struct FileBuffer;
+
+// Non-zero when the dictionary is loaded (now or before), 0 when
+// "pdbres.dat" cannot be opened in the program folder.
+int QvxLoadResidues();
+// Forgets the loaded dictionary, so that the next read loads it again.
+void QvxFreeResidues();
+int QvxBufferIsPDB(FileBuffer* buffer);
+int QvxReadPDB(FileBuffer* buffer, int16_t slot);
+
+namespace fyfmt {
+
+struct ResidueAtom {
+  char residue[4], name[4], symbol[4];
+  int32_t number;
+};
+struct ResidueBond {
+  char residue[4];
+  int32_t a, b, type;
+};
+// The loaded tables, each closed by an entry whose first text is "end";
+// null before loading.
+const ResidueAtom* ResidueAtoms();
+const ResidueBond* ResidueBonds();
+
+}  // namespace fyfmt

@@ -1,0 +1,206 @@
+// PDB reader: only "ATOM " records are read; an atom is kept when the
+// residue dictionary knows its name in its residue, and the dictionary
+// gives its element and the bonds inside the residue.
+#include <cstring>
+#include <string>
+
+#include "converter/formats/pdb.h"
+#include "converter/formats/post_read.h"
+#include "converter/formats/text_columns.h"
+#include "converter/perception/connections.h"
+#include "converter/perception/hydrogens.h"
+#include "converter/store/element_table.h"
+#include "converter/store/file_buffer.h"
+#include "converter/store/messages.h"
+#include "converter/store/mol_store.h"
+#include "converter/store/text_fields.h"
+
+namespace {
+
+using fyfmt::TextField;
+
+constexpr int kLineChars = 255;
+constexpr int kMapSize = 100;
+constexpr int kResidueColumn = 22;
+constexpr int kCoordinateColumn = 30;
+
+struct AtomLine {
+  char name[4] = {0}, residue[4] = {0};
+  int32_t number = 0;
+  double xyz[3] = {0, 0, 0};
+  int coordinates = 0;
+};
+
+bool ReadLine(FileBuffer* b, char* line) {
+  if (HbReadLine(b, line, kLineChars) < 0) return false;
+  for (char* p = line; *p; ++p) {
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+  }
+  return true;
+}
+
+void Name(char out[4], const TextField& f) {
+  std::memset(out, 0, 4);
+  // Longer names match no dictionary entry, which holds three characters.
+  if (f.length <= 3) std::memcpy(out, f.begin, f.length);
+  else std::memcpy(out, "???", 3);
+}
+
+bool ParseAtom(const char* line, AtomLine* out) {
+  if (std::strncmp(line, "ATOM ", 5) != 0) return false;
+  TextField f[24];
+  int n = fyfmt::SplitFields(line, f, 24);
+  if (n < 4) return true;
+  Name(out->name, f[2]);
+  Name(out->residue, f[3]);
+  int k = 4;
+  while (k < n && f[k].offset < kResidueColumn) ++k;
+  if (k < n) out->number = fyfmt::LeadingInt(std::string(f[k].begin, f[k].length).c_str());
+  k = 4;
+  while (k < n && f[k].offset < kCoordinateColumn) ++k;
+  for (int c = 0; c < 3 && k < n; ++c, ++k) {
+    out->xyz[c] = fyfmt::LeadingReal(std::string(f[k].begin, f[k].length).c_str());
+    out->coordinates = c + 1;
+  }
+  return true;
+}
+
+class Builder {
+ public:
+  explicit Builder(int16_t slot) : slot_(slot) { std::memset(map_, 0, sizeof map_); }
+
+  bool Line(const AtomLine& a) {
+    if (a.number != previous_ && started_) {
+      if (!EndResidue()) return false;
+      ++residue_index_;
+    }
+    started_ = true;
+    previous_ = a.number;
+    std::memcpy(residue_, a.residue, 4);
+    for (const fyfmt::ResidueAtom* e = fyfmt::ResidueAtoms(); std::strcmp(e->residue, "end"); ++e) {
+      if (std::strcmp(e->residue, a.residue) || std::strcmp(e->name, a.name)) continue;
+      MolHeader* h = QvxHeader(slot_);
+      if (h->atom_count >= QvxSlot(slot_)->atom_capacity && !QvxMemGrow(slot_, 16, 0)) return false;
+      h = QvxHeader(slot_);
+      int n = ++h->atom_count;
+      AtomRec* r = QvxAtom(slot_, n);
+      *r = AtomRec{};
+      r->atom_code = kCodeC;
+      if (uint16_t code = QvxElementCode(e->symbol)) r->atom_code = code;
+      r->x = fyfmt::StoreCoord(a.xyz[0], 10000);
+      r->y = fyfmt::StoreCoord(a.xyz[1], 10000);
+      r->z = fyfmt::StoreCoord(a.xyz[2], 10000);
+      if (e->number >= 0 && e->number < kMapSize) map_[e->number] = static_cast<uint16_t>(n);
+      if (std::strcmp(a.name, "C") == 0) {
+        last_c_ = n;
+        last_c_residue_ = residue_index_;
+      }
+      // The peptide bond joins a C to the N of a later residue; within one
+      // residue whose C comes before its N it would close a false ring.
+      if (std::strcmp(a.name, "N") == 0 && last_c_ && last_c_residue_ != residue_index_) {
+        if (!AddBond(last_c_, n, kBondSingle)) return false;
+        last_c_ = 0;
+      }
+    }
+    return true;
+  }
+
+  bool EndResidue() {
+    for (const fyfmt::ResidueBond* e = fyfmt::ResidueBonds(); std::strcmp(e->residue, "end"); ++e) {
+      if (std::strcmp(e->residue, residue_)) continue;
+      if (e->a < 0 || e->a >= kMapSize || e->b < 0 || e->b >= kMapSize) continue;
+      int a = map_[e->a], b = map_[e->b];
+      // Only the store's own bond types; anything else is not guessed at.
+      bool known = e->type == kBondSingle || e->type == kBondDouble || e->type == kBondTriple ||
+                   e->type == kBondAromSingle;
+      if (a && b && a != b && known && !AddBond(a, b, static_cast<uint16_t>(e->type))) return false;
+    }
+    std::memset(map_, 0, sizeof map_);
+    return true;
+  }
+
+ private:
+  // Ring residues have more bonds than atoms: the bond store grows.
+  bool AddBond(int a, int b, uint16_t type) {
+    MolHeader* h = QvxHeader(slot_);
+    if (h->bond_count >= QvxSlot(slot_)->bond_capacity && !QvxMemGrow(slot_, 0, 64)) return false;
+    h = QvxHeader(slot_);
+    int n = ++h->bond_count;
+    BondRec* r = QvxBond(slot_, n);
+    *r = BondRec{};
+    r->atom1 = static_cast<uint16_t>(a);
+    r->atom2 = static_cast<uint16_t>(b);
+    r->bond_type = type;
+    return true;
+  }
+
+  int16_t slot_;
+  uint16_t map_[kMapSize];
+  int32_t previous_ = 0;
+  bool started_ = false;
+  char residue_[4] = "@@@";
+  int last_c_ = 0;
+  int residue_index_ = 0, last_c_residue_ = 0;
+};
+
+void Step(const char* text) {
+  FySetStatusText(text);
+  FyRepaintStatus();
+}
+
+}  // namespace
+
+int QvxBufferIsPDB(FileBuffer* b) {
+  if (!QvxBufferIsText(b)) return 0;
+  HbSeek(b, 0, 0);
+  char line[kLineChars + 1];
+  int n = HbReadLine(b, line, kLineChars);
+  HbSeek(b, 0, 0);
+  if (n < 6) return 0;
+  return std::strncmp(line, "HEADER", 6) == 0 || std::strncmp(line, "COMPND", 6) == 0;
+}
+
+int QvxReadPDB(FileBuffer* b, int16_t slot) {
+  if (!QvxLoadResidues()) return 0;
+  HbSeek(b, 0, 0);
+  char line[kLineChars + 1];
+  int32_t atoms = 0, residues = 0, previous = 0;
+  while (ReadLine(b, line)) {
+    AtomLine a;
+    if (!ParseAtom(line, &a)) continue;
+    ++atoms;
+    if (a.number != previous) ++residues;
+    previous = a.number;
+  }
+  if (atoms == 0) return 0;
+  if (atoms > QvxMaxAtoms(1)) return 0;
+  int32_t bonds = atoms + residues + 10;
+  if (bonds > QvxMaxBonds(1)) bonds = QvxMaxBonds(1);
+  if (!QvxMem(slot, 1, atoms, bonds)) return 0;
+  MolHeader* h = QvxHeader(slot);
+  h->atom_count = 0;
+  h->bond_count = 0;
+  h->group_count = 0;
+  HbSeek(b, 0, 0);
+  Builder build(slot);
+  while (ReadLine(b, line)) {
+    AtomLine a;
+    if (!ParseAtom(line, &a)) continue;
+    if (!build.Line(a)) return 0;
+  }
+  if (!build.EndResidue()) return 0;
+  // Beyond what the perception holds the molecule is refused, not
+  // perceived in part.
+  if (fyfmt::TooLarge(slot)) return 0;
+  Step("Remove hydrogen...");
+  QvxRemoveHydrogens(slot);
+  Step("Make links...");
+  QvxBuildConnections(slot);
+  Step("Find rings...");
+  Findring(slot);
+  Step("Count atoms...");
+  QvxCountElements(slot);
+  Step("Resolve aromaticity...");
+  QvxPerceiveAromatic(slot);
+  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+}

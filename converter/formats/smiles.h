@@ -1,0 +1,26 @@
+// SMILES: the format test, the tokenizer and reader of this converter's
+// dialect, and the writer (single string or one line of a multi-SMILES
+// file).
+#pragma once
+
+#include <cstdint>
+
+struct AtomRec;
+struct FileBuffer;
+
+// 0 not SMILES, 1 one line, more than 1 several lines.
+int QvxBufferIsSmiles(FileBuffer* buffer);
+int QvxPointerIsSmiles(const char* text);
+// 1 read, 0 syntax error (or a molecule beyond the store's limits).
+int QvxReadSmiles(const char* text, int16_t slot);
+// Token codes: 1 atom, 0 end of the SMILES, -1 syntax error, otherwise the
+// symbol character. Returns the position after the token, null at the end
+// of the text.
+const char* QvxSmilesToken(const char* position, AtomRec* atom, int16_t* code);
+
+// 0 written, -1 failure. multi 0: the file holds the SMILES and a NUL byte;
+// otherwise one line (SMILES, name) is appended.
+int QvxWriteSmiles(int16_t slot, const char* path, int multi);
+// Whether the start atom of a component may be chosen as the first pseudo
+// atom X before any other rule (on by default; troval32 turns it off).
+void QvxSmilesSetXStart(int on);

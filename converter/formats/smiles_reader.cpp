@@ -1,0 +1,382 @@
+// SMILES reader: this converter's own dialect. Hydrogen counts are read and
+// dropped, an implied carbon stands where ring digits follow a bond symbol
+// or ')', and ten ring-closure numbers (0 to 9) are usable at a time.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "converter/formats/aromatic_kekule.h"
+#include "converter/formats/smiles.h"
+#include "converter/perception/clean.h"
+#include "converter/perception/connections.h"
+#include "converter/perception/hydrogens.h"
+#include "converter/perception/stereo.h"
+#include "converter/store/element_table.h"
+#include "converter/store/file_buffer.h"
+#include "converter/store/messages.h"
+#include "converter/store/mol_store.h"
+#include "converter/store/text_fields.h"
+
+namespace {
+
+constexpr int kTestBytes = 4000;
+constexpr int kBranchDepth = 100;
+constexpr int kRingNumbers = 10;  // closure numbers 0 to 9 make ring bonds
+constexpr uint8_t kAromaticBit = 0x10;
+
+// Set after a bond symbol or ')': a digit that follows starts an implied
+// carbon instead of being an error.
+bool bond_follows = false;
+
+uint16_t RingBit(long n) { return n >= 0 && n < 15 ? static_cast<uint16_t>(1u << n) : 0; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+
+void SetSymbol(AtomRec* atom, const char sym[3]) {
+  uint16_t code = QvxElementCode(sym);
+  if (code) {
+    atom->atom_code = code;
+    atom->hydrogens = static_cast<uint8_t>(QvxElementValence(atom) & 0x0F);
+  } else {
+    atom->atom_code = static_cast<uint16_t>(static_cast<uint8_t>(sym[0]) |
+                                            (static_cast<uint8_t>(sym[1]) << 8));
+    atom->hydrogens = 0;
+  }
+}
+
+const char* RingDigits(const char* p, AtomRec* atom) {
+  while (IsDigit(*p)) atom->mark = static_cast<int16_t>(atom->mark | RingBit(*p++ - '0'));
+  return p;
+}
+
+const char* Bracket(const char* p, AtomRec* atom, int16_t* code) {
+  long mass = 0;
+  for (int n = 0; IsDigit(*p); ++p) {
+    if (n++ < 11) mass = mass * 10 + (*p - '0');
+  }
+  atom->mass = static_cast<uint8_t>(mass % 256);
+  if (!*p) {
+    *code = -1;
+    return nullptr;
+  }
+  char sym[3] = {*p++, 0, 0};
+  if (IsLower(sym[0])) {
+    atom->ring_flags |= kAromaticBit;
+    sym[0] = static_cast<char>(sym[0] - 'a' + 'A');
+  }
+  if (IsLower(*p)) sym[1] = *p++;
+  SetSymbol(atom, sym);
+  while (*p != ']') {
+    char c = *p;
+    if (!c) {
+      *code = -1;
+      return nullptr;
+    }
+    ++p;
+    if (c == '@') {
+      atom->parity = atom->parity == 0 ? 2 : 1;
+    } else if (c == '+' || c == '-') {
+      int sign = c == '+' ? 1 : -1;
+      int value = 1;
+      if (IsDigit(*p)) {
+        value = *p - '0';
+        while (IsDigit(*p)) ++p;
+      } else if (*p == c) {
+        value = 2;
+        ++p;
+      }
+      QvxSetCharge(atom, sign * value);
+    } else if (c == 'H') {
+      if (IsDigit(*p)) ++p;  // the count is not kept
+    }
+  }
+  ++p;
+  if (*p == '%') {
+    ++p;
+    long n = 0;
+    for (int k = 0; IsDigit(*p); ++p) {
+      if (k++ < 11) n = n * 10 + (*p - '0');
+    }
+    atom->mark = static_cast<int16_t>(atom->mark | RingBit(n));
+  } else {
+    p = RingDigits(p, atom);
+  }
+  *code = 1;
+  return p;
+}
+
+}  // namespace
+
+const char* QvxSmilesToken(const char* p, AtomRec* atom, int16_t* code) {
+  if (!p) {
+    *code = 0;
+    return nullptr;
+  }
+  char c = *p;
+  if (!IsDigit(c)) bond_follows = false;
+  atom->ring_flags = 0;
+  atom->mark = 0;
+  atom->mass = 0;
+  atom->parity = 0;
+  QvxSetCharge(atom, 0);
+  char sym[3] = {0, 0, 0};
+  switch (c) {
+    case 'B': case 'C': case 'N': case 'O': case 'P': case 'S': case 'F': case 'I':
+      sym[0] = *p++;
+      if (sym[0] == 'B' && *p == 'r') sym[1] = *p++;
+      if ((sym[0] == 'C' || sym[0] == 'B') && *p == 'l') sym[1] = *p++;
+      SetSymbol(atom, sym);
+      *code = 1;
+      return RingDigits(p, atom);
+    case 'c': case 'n': case 'o': case 'p': case 's':
+      sym[0] = static_cast<char>(*p++ - 'a' + 'A');
+      atom->ring_flags |= kAromaticBit;
+      SetSymbol(atom, sym);
+      *code = 1;
+      return RingDigits(p, atom);
+    case '[':
+      return Bracket(p + 1, atom, code);
+    case '-': case '=': case '#': case ':': case '/': case '\\': case ')':
+      bond_follows = true;
+      *code = c;
+      return p + 1;
+    case '(': case '.':
+      *code = c;
+      return p + 1;
+    case ' ':
+      while (*p && *p != '\r' && *p != '\n') ++p;
+      *code = 0;
+      if (!*p) return nullptr;
+      return p + 1;
+    case '\r': case '\n':
+      *code = 0;
+      return p + 1;
+    case 0: case 26:
+      *code = 0;
+      return nullptr;
+    default:
+      break;
+  }
+  if (IsDigit(c) && bond_follows) {
+    bond_follows = false;
+    sym[0] = 'C';
+    SetSymbol(atom, sym);
+    *code = 1;
+    return RingDigits(p, atom);
+  }
+  *code = -1;
+  return p + 1;
+}
+
+int QvxPointerIsSmiles(const char* text) {
+  if (!text) return 0;
+  HmTrace("QvxPointerIsSmiles: %.15s", text);
+  bool bracket = false;
+  for (const char* p = text; static_cast<unsigned char>(*p) > ' '; ++p) {
+    if (*p == '[') {
+      if (bracket) return 0;
+      bracket = true;
+      const char* q = p + 1;
+      while (static_cast<unsigned char>(*q) > ' ' && *q != ']') ++q;
+      if (*q != ']') return 0;
+    } else if (*p == ']') {
+      bracket = false;
+    } else if (!bracket && (*p == '@' || *p == 'H')) {
+      return 0;
+    }
+  }
+  AtomRec scratch{};
+  bond_follows = false;
+  int tokens = 0, lines = 0;
+  bool after_end = false;
+  const char* p = text;
+  while (p) {
+    int16_t code = 0;
+    p = QvxSmilesToken(p, &scratch, &code);
+    if (code == 0) {
+      after_end = true;
+      continue;
+    }
+    if (code == -1 && !after_end) return 0;
+    if (after_end) ++lines;
+    after_end = false;
+    ++tokens;
+  }
+  return tokens ? lines + 1 : 0;
+}
+
+int QvxBufferIsSmiles(FileBuffer* b) {
+  if (!QvxBufferIsText(b)) {
+    HmTrace("QvxBufferIsSmiles: Buffer not ASCII");
+    return 0;
+  }
+  HbSeek(b, 0, 0);
+  std::vector<char> text(kTestBytes + 96, 0);
+  int n = 0;
+  for (int c; n < kTestBytes && (c = HbGetByte(b)) != -1; ++n) text[n] = static_cast<char>(c);
+  HmTrace("QvxBufferIsSmiles: Buffer size %d, %02x", n, static_cast<unsigned char>(text[0]));
+  return QvxPointerIsSmiles(text.data());
+}
+
+namespace {
+
+struct Builder {
+  int16_t slot;
+  int max_atoms, max_bonds;
+
+  bool Bonded(int a, int b) const {
+    int nb = QvxBondCount(slot);
+    for (int i = 1; i <= nb; ++i) {
+      const BondRec* r = QvxBond(slot, i);
+      if ((r->atom1 == a && r->atom2 == b) || (r->atom1 == b && r->atom2 == a)) return true;
+    }
+    return false;
+  }
+  bool AddBond(int a, int b, uint16_t type, uint16_t marks) {
+    MolHeader* h = QvxHeader(slot);
+    if (h->bond_count >= max_bonds) return false;
+    ++h->bond_count;
+    BondRec* r = QvxBond(slot, h->bond_count);
+    *r = BondRec{};
+    r->atom1 = static_cast<uint16_t>(a);
+    r->atom2 = static_cast<uint16_t>(b);
+    r->bond_type = type;
+    r->db_marks = marks;
+    return true;
+  }
+  bool Aromatic(int a) const { return QvxAtom(slot, a)->ring_flags & kAromaticBit; }
+};
+
+void Finish(int16_t slot) {
+  // Aromatic input gets its double bonds back before perception, which
+  // would otherwise place them by a rule that fits only carbon rings.
+  fyfmt::KekulizeAromatic(slot);
+  QvxRemoveHydrogens(slot);
+  QvxBuildConnections(slot);
+  QvxCountElements(slot);
+  Findring(slot);
+  fyfmt::DemoteChainAromaticBonds(slot);
+  QvxPerceiveAromatic(slot);
+  QvxClean(slot, 0);
+  QvxStereoSet(slot);
+}
+
+void StoreName(const char* text, int16_t slot) {
+  const char* p = text;
+  while (static_cast<unsigned char>(*p) > ' ') ++p;
+  char name[kMolNameSize] = {0};
+  if (*p == ' ') {
+    ++p;
+    int n = 0;
+    while (n < kMolNameSize - 1 && static_cast<unsigned char>(p[n]) >= 32) {
+      name[n] = p[n];
+      ++n;
+    }
+  }
+  QvxSetName(slot, name);
+}
+
+}  // namespace
+
+int QvxReadSmiles(const char* text, int16_t slot) {
+  if (!text) return 0;
+  AtomRec scratch{};
+  bond_follows = false;
+  int atoms = 0, bonds = 0;
+  for (const char* p = text; p;) {
+    int16_t code = 0;
+    p = QvxSmilesToken(p, &scratch, &code);
+    if (code == 0 || code == -1) break;
+    if (code == 1) {
+      ++atoms;
+      bonds += scratch.mark ? 2 : 1;
+    }
+  }
+  if (atoms > kMaxPerceivedAtoms) return 0;
+  if (!QvxMem(slot, 1, atoms, bonds)) return 0;
+  MolHeader* h = QvxHeader(slot);
+  h->atom_count = 0;
+  h->bond_count = 0;
+  QvxClearAtomMarks(slot);
+  Builder build{slot, atoms, bonds};
+  scratch = AtomRec{};
+  bond_follows = false;
+  int previous = 0;
+  uint16_t pending = 0, marks = 0;
+  std::vector<int> branches;
+  for (const char* p = text; p;) {
+    int16_t code = 0;
+    p = QvxSmilesToken(p, &scratch, &code);
+    if (code == -1) return 0;
+    if (code == 0) break;
+    switch (code) {
+      case 1: {
+        // The counting pass saw the same tokens, so the atom fits.
+        if (h->atom_count >= atoms) return 0;
+        uint16_t closures = static_cast<uint16_t>(scratch.mark);
+        int n = ++h->atom_count;
+        AtomRec* a = QvxAtom(slot, n);
+        *a = scratch;
+        a->mark = 0;
+        if (previous) {
+          uint16_t type = pending;
+          if (!type) type = build.Aromatic(previous) && build.Aromatic(n) ? kBondAromSingle : kBondSingle;
+          build.AddBond(previous, n, type, marks);
+        }
+        pending = 0;
+        marks = 0;
+        previous = n;
+        for (int d = 0; d < kRingNumbers; ++d) {
+          uint16_t bit = RingBit(d);
+          if (!(closures & bit)) continue;
+          int other = 0;
+          for (int k = 1; k < n && !other; ++k) {
+            if (QvxAtom(slot, k)->mark & bit) other = k;
+          }
+          if (!other) {
+            a->mark = static_cast<int16_t>(a->mark | bit);
+            continue;
+          }
+          AtomRec* o = QvxAtom(slot, other);
+          o->mark = static_cast<int16_t>(o->mark & ~bit);
+          // A closure onto an atom already bonded to this one would give a
+          // second bond between the same pair.
+          if (build.Bonded(other, n)) continue;
+          build.AddBond(n, other, build.Aromatic(n) && build.Aromatic(other) ? kBondAromSingle
+                                                                           : kBondSingle, 0);
+        }
+        break;
+      }
+      case '-': pending = kBondSingle; break;
+      case '=': pending = kBondDouble; break;
+      case '#': pending = kBondTriple; break;
+      case ':': pending = kBondAromSingle; break;
+      case '/': marks |= 2; break;
+      case '\\': marks |= 1; break;
+      case '(':
+        if (branches.size() >= kBranchDepth) return 0;
+        branches.push_back(previous);
+        break;
+      case ')':
+        if (!branches.empty()) {
+          previous = branches.back();
+          branches.pop_back();
+        }
+        break;
+      case '.':
+        previous = 0;
+        pending = 0;
+        marks = 0;
+        branches.clear();
+        break;
+      default: break;
+    }
+  }
+  // Closure numbers left open make no bond; their bits must not reach the
+  // clean, which keeps its own marks in the same word.
+  QvxClearAtomMarks(slot);
+  Finish(slot);
+  StoreName(text, slot);
+  return 1;
+}

@@ -1,0 +1,126 @@
+#include <string>
+
+#include "converter/formats/alchemy.h"
+#include "converter/formats/format_detect.h"
+#include "converter/formats/format_table.h"
+#include "converter/formats/hin.h"
+#include "converter/formats/smiles.h"
+#include "converter/perception/connections.h"
+#include "converter/store/element_table.h"
+#include "test_env.h"
+
+namespace {
+
+class HinAlchemyTest : public FormatsTest {
+ protected:
+  int Read(int (*test)(FileBuffer*), int (*read)(FileBuffer*, int16_t), const std::string& text) {
+    MemBuffer b(text);
+    if (!test(b.get())) return -1;
+    return read(b.get(), 1);
+  }
+  int ReadHin(const std::string& text) { return Read(QvxBufferIsHIN, QvxReadHIN, text); }
+  int ReadAlc(const std::string& text) { return Read(QvxBufferIsAlchemy, QvxReadAlchemy, text); }
+};
+
+TEST_F(HinAlchemyTest, HinMoleculesShareTheSlotWithOffsetSerials) {
+  std::string mol =
+      "atom 1 - C ** - 0.0 0 0 0 1 2 s\n"
+      "atom 2 - O ** - -0.7 1.4 0 0 1 1 s\n";
+  std::string text = "; comment\nmol 1 a\n" + mol + "endmol 1\nmol 2 b\n" + mol + "endmol 2\n";
+  ASSERT_EQ(ReadHin(text), 1);
+  EXPECT_EQ(QvxAtomCount(1), 4);
+  ASSERT_EQ(QvxBondCount(1), 2);
+  EXPECT_EQ(QvxBond(1, 2)->atom1 + QvxBond(1, 2)->atom2, 7);
+  EXPECT_FLOAT_EQ(QvxAtom(1, 2)->partial_charge, -0.7f);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 2)), 0);
+  EXPECT_EQ(QvxAtom(1, 2)->x, 14000);
+  // An empty line ends the data; upper-case ATOM lines count; "CL" is no element.
+  ASSERT_EQ(ReadHin("mol 1\nATOM 1 - CL ** - 1.0 0 0 0 0\n\natom 2 - C ** - 0 0 0 0 0\n"), 1);
+  EXPECT_EQ(QvxAtomCount(1), 1);
+  EXPECT_EQ(QvxAtom(1, 1)->atom_code, 0);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), 1);
+  EXPECT_EQ(ReadHin("\nmol 1\natom 1 - C ** - 0 0 0 0 0\n"), -1);
+  // Partners announced beyond the line, or unknown, make no bond.
+  ASSERT_EQ(ReadHin("mol 1\natom 1 - C ** - 0 0 0 0 9 2\natom 2 - C ** - 0 0 0 0 3 1 x 7 s 1 a\n"), 1);
+  EXPECT_EQ(QvxBondCount(1), 1);
+  EXPECT_EQ(QvxBond(1, 1)->bond_type, kBondSingle);
+}
+
+TEST_F(HinAlchemyTest, HinWriterGivesEachFragmentItsBlock) {
+  ASSERT_EQ(QvxReadSmiles("CC=O.N", 1), 1);
+  std::string path = File("two.hin");
+  ASSERT_EQ(QvxWriteHIN(1, path.c_str()), 0);
+  std::string text = FormatsTest::Read(path);
+  EXPECT_NE(text.find("mol 1 " + path + "\natom   1 -  C ** -  0 "), std::string::npos);
+  EXPECT_NE(text.find("endmol 1\nmol 2 " + path + "\natom   1 -  N ** -  0 "), std::string::npos);
+  EXPECT_NE(text.find(" 1 2 d \n"), std::string::npos);
+  EXPECT_EQ(FyGuessFileFormat(path.c_str()), FY_HIN);
+  ASSERT_EQ(ReadHin(text), 1);
+  EXPECT_EQ(QvxAtomCount(1), 4);
+  EXPECT_EQ(QvxBondCount(1), 2);
+}
+
+TEST_F(HinAlchemyTest, AlchemyTypesChargesAndBonds) {
+  std::string text =
+      "    5 ATOMS,     4 BONDS,     0 CHARGES\n"
+      "    1 C3       -1.0000   0.0000   0.0000    -0.4000     0.1000\n"
+      "    2 NPL3   -100.0000   0.0000   0.0000    -1.0000     0.0000\n"
+      "    3 CL        0.0000   0.0000   0.0000     0.0000     0.0000\n"
+      "    4 COOH      0.0000   0.0000   0.0000\n"
+      "    5 N3+       0.0000   0.0000   0.0000     0.0000     0.0000\n"
+      "     1    1     2  DOUBLE\n"
+      "     2    2     3  aromatic\n"
+      "     3    3     4  AMIDE\n"
+      "     4    4     5  TRIPLE\n";
+  ASSERT_EQ(ReadAlc(text), 1);
+  EXPECT_EQ(QvxAtom(1, 1)->atom_code, kCodeC);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), 0);
+  EXPECT_FLOAT_EQ(QvxAtom(1, 1)->partial_charge, 0.1f);
+  EXPECT_EQ(QvxAtom(1, 2)->atom_code, kCodeN);
+  EXPECT_EQ(QvxAtom(1, 2)->x, -1000000);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 2)), -1);
+  EXPECT_EQ(QvxAtom(1, 3)->atom_code, QvxElementCode("Cl"));
+  EXPECT_EQ(QvxAtom(1, 4)->atom_code, QvxElementCode("Co"));
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 5)), 1);
+  EXPECT_EQ(QvxBond(1, 1)->bond_type, kBondDouble);
+  EXPECT_EQ(QvxBond(1, 3)->bond_type, kBondSingle);
+  EXPECT_EQ(QvxBond(1, 4)->bond_type, kBondTriple);
+  EXPECT_EQ(ReadAlc("    5 ATOM,      4 BONDS,     0 CHARGES\n"), -1);
+  // Fewer lines than counted, or a bond to no atom, is a broken file.
+  EXPECT_EQ(ReadAlc("    2 ATOMS,     0 BONDS,     0 CHARGES\n    1 C3  0 0 0\n"), 0);
+  EXPECT_EQ(ReadAlc("    1 ATOMS,     1 BONDS,     0 CHARGES\n    1 C3  0 0 0\n     1    1     9  SINGLE\n"), 0);
+}
+
+TEST_F(HinAlchemyTest, AlchemyWriterTypes) {
+  struct Case {
+    const char* smiles;
+    const char* types;
+  } cases[] = {
+      {"c1ccsc1", "Car |Car |Car |S2  |Car |"},
+      {"C[N+](C)(C)C", "C3  |N3+ |C3  |C3  |C3  |"},
+      {"CP(C)C", "C3  |P3  |C3  |C3  |"},
+      {"ClC#N", "Cl  |C1  |N1  |"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(QvxReadSmiles(c.smiles, 1), 1);
+    QvxBuildNeighbours(1);
+    std::string types;
+    for (int i = 1; i <= QvxAtomCount(1); ++i) {
+      char t[5];
+      QvxAlchemyAtomType(QvxAtom(1, i), t);
+      types += std::string(t) + "|";
+    }
+    EXPECT_EQ(types, c.types) << c.smiles;
+  }
+  ASSERT_EQ(QvxReadSmiles("C[N+](C)(C)c1ccccc1", 1), 1);
+  std::string path = File("q.alc");
+  ASSERT_EQ(QvxWriteAlchemy(1, path.c_str()), 0);
+  std::string text = FormatsTest::Read(path);
+  EXPECT_EQ(text.substr(0, 43), "   10 ATOMS,    10 BONDS,     0 CHARGES, Fy");
+  EXPECT_EQ(FyGuessFileFormat(path.c_str()), FY_ALC);
+  ASSERT_EQ(ReadAlc(text), 1);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 2)), 1);
+  EXPECT_EQ(QvxBondCount(1), 10);
+}
+
+}  // namespace

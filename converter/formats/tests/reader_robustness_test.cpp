@@ -1,0 +1,110 @@
+// Every reader of outside input over cut and altered copies of its seed
+// files (the fuzz corpora): each must end with a result, never a crash or
+// a sanitizer report. A deterministic stand-in for the fuzz targets.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "converter/formats/alchemy.h"
+#include "converter/formats/biocad.h"
+#include "converter/formats/chemdraw_ct.h"
+#include "converter/formats/hin.h"
+#include "converter/formats/kekule.h"
+#include "converter/formats/mol2.h"
+#include "converter/formats/pcmodel.h"
+#include "converter/formats/rosdal.h"
+#include "converter/formats/pdb.h"
+#include "converter/formats/sln.h"
+#include "converter/formats/smiles.h"
+#include "converter/formats/xray.h"
+#include "test_env.h"
+
+namespace {
+
+class ReaderRobustnessTest : public FormatsTest {
+ protected:
+  void SetUp() override {
+    FormatsTest::SetUp();
+    QvxFreeResidues();
+    std::filesystem::copy_file(VOKA_PDBRES, File("pdbres.dat"));
+  }
+  void TearDown() override {
+    QvxFreeResidues();
+    FormatsTest::TearDown();
+  }
+  static std::vector<std::string> Seeds(const std::string& corpus) {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(std::string(FORMATS_FUZZ_CORPUS) + "/" + corpus)) {
+      out.push_back(Read(e.path().string()));
+    }
+    return out;
+  }
+  // Prefixes and single-byte changes of each seed.
+  static std::vector<std::string> Variants(const std::vector<std::string>& seeds) {
+    std::vector<std::string> out;
+    const char bytes[] = {'\0', '\n', ' ', '9', '(', '[', '\xff'};
+    for (const std::string& s : seeds) {
+      size_t step = s.size() / 41 + 1;
+      for (size_t n = 0; n <= s.size(); n += step) out.push_back(s.substr(0, n));
+      for (size_t i = 0; i < s.size(); i += step) {
+        for (char c : bytes) {
+          std::string v = s;
+          v[i] = c;
+          out.push_back(v);
+        }
+      }
+    }
+    return out;
+  }
+  template <typename F>
+  void Each(const char* corpus, F read) {
+    auto variants = Variants(Seeds(corpus));
+    ASSERT_GT(variants.size(), 10u);
+    for (const std::string& v : variants) {
+      MemBuffer b(v);
+      read(b.get(), v);
+      QvxMemFree(1);
+    }
+  }
+};
+
+TEST_F(ReaderRobustnessTest, ReadersSurviveCutAndAlteredFiles) {
+  Each("smiles", [](FileBuffer* b, const std::string& v) {
+    if (QvxBufferIsSmiles(b)) QvxReadSmiles(v.c_str(), 1);
+  });
+  Each("pdb", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsPDB(b)) QvxReadPDB(b, 1);
+  });
+  Each("mol2", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsSybyl(b)) QvxReadSybyl(b, 1);
+  });
+  Each("hin", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsHIN(b)) QvxReadHIN(b, 1);
+  });
+  Each("alchemy", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsAlchemy(b)) QvxReadAlchemy(b, 1);
+  });
+  Each("pcmodel", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsPCModel(b)) QvxReadPCModel(b, 1);
+  });
+  Each("biocad", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsBioCAD(b)) QvxReadBioCAD(b, 1);
+  });
+  Each("sln", [](FileBuffer* b, const std::string& v) {
+    if (QvxBufferIsSLN(b)) QvxReadSLN(v.c_str(), 1);
+  });
+  Each("rosdal", [](FileBuffer* b, const std::string& v) {
+    if (QvxBufferIsRosdal(b)) QvxReadRosdal(v.c_str(), 1);
+  });
+  Each("kekule", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsKekule(b)) QvxReadKekule(b, 1);
+  });
+  Each("chemdraw_ct", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsCDT(b)) QvxReadCDT(b, 1);
+  });
+  Each("xray", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsXRay(b)) QvxReadXRay(b, 1);
+  });
+}
+
+}  // namespace

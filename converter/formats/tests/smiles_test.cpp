@@ -1,0 +1,217 @@
+#include "converter/formats/smiles.h"
+
+#include <string>
+#include <vector>
+
+#include "converter/formats/format_detect.h"
+#include "converter/formats/format_table.h"
+#include "converter/perception/connections.h"
+#include "converter/store/element_table.h"
+#include "test_env.h"
+
+namespace {
+
+class SmilesTest : public FormatsTest {
+ protected:
+  std::string WriteBack(int multi = 0) {
+    std::string path = File(multi ? "out.smm" : "out.smi");
+    EXPECT_EQ(QvxWriteSmiles(1, path.c_str(), multi), 0);
+    return Read(path);
+  }
+  // Bond types by atom pair, whatever the order of the bond's ends.
+  int BondType(int a, int b) {
+    for (int i = 1; i <= QvxBondCount(1); ++i) {
+      const BondRec* r = QvxBond(1, i);
+      if ((r->atom1 == a && r->atom2 == b) || (r->atom1 == b && r->atom2 == a)) return r->bond_type;
+    }
+    return -1;
+  }
+  // A slot built by hand: atoms by element number, bonds as (a, b, type).
+  void Build(const std::vector<int>& elements, const std::vector<std::vector<int>>& bonds) {
+    ASSERT_TRUE(QvxMem(1, 1, static_cast<int32_t>(elements.size()), static_cast<int32_t>(bonds.size())));
+    MolHeader* h = QvxHeader(1);
+    h->atom_count = static_cast<uint16_t>(elements.size());
+    h->bond_count = static_cast<uint16_t>(bonds.size());
+    for (size_t i = 0; i < elements.size(); ++i) {
+      *QvxAtom(1, static_cast<int32_t>(i + 1)) = AtomRec{};
+      QvxAtom(1, static_cast<int32_t>(i + 1))->atom_code = static_cast<uint16_t>(0x8000 | elements[i]);
+    }
+    for (size_t i = 0; i < bonds.size(); ++i) {
+      BondRec* b = QvxBond(1, static_cast<int32_t>(i + 1));
+      *b = BondRec{};
+      b->atom1 = static_cast<uint16_t>(bonds[i][0]);
+      b->atom2 = static_cast<uint16_t>(bonds[i][1]);
+      b->bond_type = static_cast<uint16_t>(bonds[i][2]);
+    }
+    QvxBuildConnections(1);
+    Findring(1);
+  }
+};
+
+TEST_F(SmilesTest, FormatTestCountsLinesAndRefusesWhatIsNotSmiles) {
+  struct Case {
+    const char* text;
+    int result;
+  } cases[] = {
+      {"CCO", 1},
+      {"CCO\nc1ccccc1\nCC(=O)O\n", 3},
+      {"CCO ethanol\n\n", 1},
+      {"CC@C", 0},
+      {"CHC", 0},
+      {"C[C", 0},
+      {"[NH4+].[Cl-]", 1},
+      {"", 0},
+      // A TAB is no blank to this tokenizer: a name after a TAB is refused.
+      {"CCO\tethanol", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QvxPointerIsSmiles(c.text), c.result) << c.text;
+}
+
+TEST_F(SmilesTest, ReaderBuildsAtomsBondsRingsAndBranches) {
+  struct Case {
+    const char* text;
+    int atoms, bonds;
+  } cases[] = {
+      {"CCO", 3, 2},
+      {"C(C)(C)C", 4, 3},
+      {"C)C", 2, 1},
+      {"C.C", 2, 0},
+      {"C1CCCCC12CCCC2", 10, 11},
+      // The digits after '=' start an implied carbon: seven carbons.
+      {"C=1CCCCC1", 7, 7},
+      {"[NH4+]%01CC1", 3, 3},
+      {"[C]%12CC2", 3, 2},
+      // A digit right after ')' starts an implied carbon.
+      {"C(C)1CC1", 5, 5},
+      {"C1C1", 2, 1},
+      {"CC1CC1 name with 1 digit", 4, 4},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(QvxReadSmiles(c.text, 1), 1) << c.text;
+    EXPECT_EQ(QvxAtomCount(1), c.atoms) << c.text;
+    EXPECT_EQ(QvxBondCount(1), c.bonds) << c.text;
+    for (int i = 1; i <= QvxBondCount(1); ++i) EXPECT_NE(QvxBond(1, i)->atom1, QvxBond(1, i)->atom2);
+  }
+  for (const char* bad : {"C(1CC1", "CC%1", "C[C", "CH"}) EXPECT_EQ(QvxReadSmiles(bad, 1), 0) << bad;
+}
+
+TEST_F(SmilesTest, AromaticBondsStayAromaticOnlyInRings) {
+  ASSERT_EQ(QvxReadSmiles("c1ccccc1c1ccccc1", 1), 1);
+  int link = BondType(6, 7);
+  EXPECT_EQ(link, kBondSingle);
+  int aromatic = 0;
+  for (int i = 1; i <= QvxBondCount(1); ++i) {
+    aromatic += (QvxBond(1, i)->bond_type & (kBondAromSingle | kBondAromDouble)) != 0;
+  }
+  EXPECT_EQ(aromatic, 12);
+}
+
+TEST_F(SmilesTest, BracketAtomsKeepMassChargeAndParityButNoHydrogenCount) {
+  ASSERT_EQ(QvxReadSmiles("[13CH3+]", 1), 1);
+  const AtomRec* a = QvxAtom(1, 1);
+  EXPECT_EQ(a->atom_code, kCodeC);
+  EXPECT_EQ(a->mass, 13);
+  EXPECT_EQ(QvxGetCharge(a), 1);
+  EXPECT_EQ(a->hydrogens >> 4, 0);
+  ASSERT_EQ(QvxReadSmiles("[C@@H](F)(Cl)Br", 1), 1);
+  EXPECT_EQ(QvxAtom(1, 1)->parity & 3, 1);
+  ASSERT_EQ(QvxReadSmiles("[C@H](F)(Cl)Br", 1), 1);
+  EXPECT_EQ(QvxAtom(1, 1)->parity & 3, 2);
+  ASSERT_EQ(QvxReadSmiles("[O--]", 1), 1);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), -2);
+}
+
+TEST_F(SmilesTest, NameFollowsTheFirstBlank) {
+  ASSERT_EQ(QvxReadSmiles("CCO ethanol", 1), 1);
+  char name[kMolNameSize + 1] = {0};
+  QvxGetName(1, name);
+  EXPECT_STREQ(name, "ethanol");
+  ASSERT_EQ(QvxReadSmiles("CCO", 1), 1);
+  QvxGetName(1, name);
+  EXPECT_STREQ(name, "");
+}
+
+TEST_F(SmilesTest, WriterFollowsItsWalk) {
+  ASSERT_EQ(QvxReadSmiles("CCO", 1), 1);
+  EXPECT_EQ(WriteBack(), std::string("CCO") + '\0');
+  // Acetic acid numbered methyl, carboxyl, carbonyl O, hydroxyl O.
+  Build({6, 6, 8, 8}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}});
+  EXPECT_EQ(WriteBack(), std::string("CC(=O)O") + '\0');
+  ASSERT_EQ(QvxReadSmiles("c1ccccc1", 1), 1);
+  EXPECT_EQ(WriteBack(), std::string("c1ccccc1") + '\0');
+  ASSERT_EQ(QvxReadSmiles("C", 1), 1);
+  EXPECT_EQ(WriteBack(), std::string(".C") + '\0');
+  ASSERT_EQ(QvxReadSmiles("CCO.[Na+].CC", 1), 1);
+  EXPECT_EQ(WriteBack(), std::string("CCO.CC.[Na+]") + '\0');
+  ASSERT_EQ(QvxReadSmiles("[2H]C#N", 1), 1);
+  EXPECT_EQ(WriteBack(), std::string("[2H]C#N") + '\0');
+}
+
+TEST_F(SmilesTest, MultiModeAppendsOneLinePerMolecule) {
+  ASSERT_EQ(QvxReadSmiles("CC(=O)Oc1ccccc1C(=O)O aspirin", 1), 1);
+  WriteBack(1);
+  ASSERT_EQ(QvxReadSmiles("CCO", 1), 1);
+  std::string text = WriteBack(1);
+  EXPECT_EQ(text.substr(text.find(' ')), " aspirin\nCCO\n");
+}
+
+TEST_F(SmilesTest, LargeRingsAndManyClosuresKeepEveryBond) {
+  std::string ring = "C1" + std::string(22, 'C') + "C1";
+  ASSERT_EQ(QvxReadSmiles(ring.c_str(), 1), 1);
+  ASSERT_EQ(QvxBondCount(1), 24);
+  std::string text = WriteBack();
+  ASSERT_EQ(QvxReadSmiles(text.c_str(), 1), 1) << text;
+  EXPECT_EQ(QvxAtomCount(1), 24);
+  EXPECT_EQ(QvxBondCount(1), 24);
+  // Eleven closures open at once: refused rather than written as a chain.
+  std::vector<int> elements(23, 6);
+  std::vector<std::vector<int>> bonds;
+  for (int i = 1; i < 12; ++i) bonds.push_back({i, i + 1, 1});
+  for (int i = 1; i <= 11; ++i) bonds.push_back({i, 12 + i, 1});
+  for (int i = 13; i <= 23; ++i) bonds.push_back({i, 12, 1});
+  Build(elements, bonds);
+  EXPECT_EQ(QvxWriteSmiles(1, File("many.smi").c_str(), 0), -1);
+  EXPECT_FALSE(Exists(File("many.smi")));
+}
+
+TEST_F(SmilesTest, ComponentWithoutStartAtomIsAWriteError) {
+  std::vector<std::vector<int>> bonds;
+  for (int a = 1; a <= 6; ++a) {
+    for (int b = a + 1; b <= 6; ++b) bonds.push_back({a, b, 1});
+  }
+  Build({6, 6, 6, 6, 6, 6}, bonds);
+  EXPECT_EQ(QvxWriteSmiles(1, File("k6.smi").c_str(), 0), -1);
+}
+
+TEST_F(SmilesTest, DriverReadsSingleAndMultiSmiles) {
+  FyConfigSetInt("INPUT", FY_SMI);
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  std::string name;
+  EXPECT_EQ(FyConvertOneFile(Write("a.smi", "c1ccccc1O phenol\n").c_str(), &name), 1);
+  EXPECT_EQ(FyConvertOneFile(Write("b.smi", "C[C").c_str(), &name), 0);
+  EXPECT_EQ(FyState().status, "File is not in SMILES format.");
+  // Branches deeper than the reader's stack pass the test but not the reader.
+  std::string deep = "C";
+  for (int i = 0; i < 101; ++i) deep += "(C";
+  EXPECT_EQ(FyConvertOneFile(Write("c.smi", deep).c_str(), &name), 0);
+  EXPECT_EQ(FyState().status, "SMILES syntax error.");
+  EXPECT_EQ(FyGuessFileFormat(File("a.smi").c_str()), FY_SMI);
+  std::string in = Write("m.smi", "CCO ethanol\nCC\n" + deep + "\nCCC\n");
+  EXPECT_EQ(FyGuessFileFormat(in.c_str()), FY_SMM);
+  FyConfigSetInt("INPUT", FY_SMM);
+  EXPECT_EQ(FyConvertOneFile(in.c_str(), &name), 0);
+  EXPECT_EQ(FyState().status, "SMILES syntax error.");
+  EXPECT_TRUE(Exists(File("ethanol.MOL")));
+  EXPECT_TRUE(Exists(File("SMI0002.MOL")));
+}
+
+TEST_F(SmilesTest, SdFileBecomesOneMultiSmilesFile) {
+  std::string in = Write("two.sdf", Ethanol("first") + "$$$$\n" + Ethanol("second") + "$$$$\n");
+  FyConfigSetInt("INPUT", FY_SD);
+  FyConfigSetInt("OUTPUT", FY_SMI);
+  std::string name;
+  EXPECT_EQ(FyConvertOneFile(in.c_str(), &name), 1);
+  EXPECT_EQ(Read(File("first.SMI")), "CCO first\nCCO second\n");
+}
+
+}  // namespace

@@ -6,5 +6,8 @@
 
 int FyStartCollection(const std::string& name);
 int FyAppendRecord(const std::string& record_file);
-// The write step of FY_SD: slot 1 appended to the collection file.
-int FyWriteSDRecord(const std::string& output_name);
+
+enum SDRecordResult { kSDRecordWritten = 0, kSDTempFailed = 1, kSDAppendFailed = 2 };
+// The write step of FY_SD: slot 1 appended to the collection file. Tells
+// which step failed: the record's temporary molfile or the append.
+SDRecordResult FyWriteSDRecord(const std::string& output_name);

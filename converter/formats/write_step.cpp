@@ -5,11 +5,14 @@
 #include "converter/formats/format_table.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
+#include "converter/formats/output_guard.h"
 #include "converter/formats/sd_collection.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/tgf.h"
 
 namespace {
+int WriteStep();
+
 int Written(int writer_result, const char* message) {
   if (writer_result == 0) return 1;
   ConversionState& st = FyState();
@@ -22,6 +25,17 @@ int Written(int writer_result, const char* message) {
 
 int FyWriteSlot() {
   ConversionState& st = FyState();
+  bool collects = st.output_format == FY_SD || st.output_format == FY_SMM;
+  std::string target = collects && !st.collection.empty() ? st.collection : st.output_name;
+  if (!FyOutputAllowed(target)) return 0;
+  int ok = WriteStep();
+  if (ok) FyNoteWritten(collects ? st.collection : target);
+  return ok;
+}
+
+namespace {
+int WriteStep() {
+  ConversionState& st = FyState();
   const char* out = st.output_name.c_str();
   switch (st.output_format) {
     case FY_MPG: return Written(QvxWriteMPG(1, out), "Error writing the MPG file.");
@@ -32,8 +46,12 @@ int FyWriteSlot() {
       return Written(QvxWriteSketch(1, out, 1), "Error writing the QEL SKC 1.x file.");
     case FY_TGF: return Written(QvxWriteTGF(1, out), "Error writing the QEL TGF file.");
     case FY_SD:
-      return Written(FyWriteSDRecord(st.output_name) ? 0 : -1,
-                     "Error writing the temp file for SD file.");
+      switch (FyWriteSDRecord(st.output_name)) {
+        case kSDRecordWritten: return 1;
+        case kSDTempFailed: return Written(-1, "Error writing the temp file for SD file.");
+        default: return Written(-1, "Error writing the SD file.");
+      }
     default: return Written(-1, "Output format not supported.");
   }
 }
+}  // namespace

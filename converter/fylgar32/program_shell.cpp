@@ -2,6 +2,7 @@
 #include "converter/fylgar32/program_shell.h"
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 
 #include "converter/depiction/font_metrics.h"
@@ -57,6 +58,21 @@ const OptionItem kOptions[] = {
     {kFyCmdCleanChain, "Always clean chain bonds?", "CLEANCHAIN", true},
 };
 const char* const kCleanKeys[] = {"CLEAN3D2D", "CLEANALL", "CLEANCHAIN"};
+
+// A headless batch that did not convert everything says why on standard
+// error, besides its exit status and the log.
+void ReportBatchFailure() {
+  const FyBatchSummary& s = FyLastBatch();
+  if (!s.problem.empty()) {
+    std::fprintf(stderr, "fylgar32: %s\n", s.problem.c_str());
+    return;
+  }
+  std::fprintf(stderr,
+               "fylgar32: converted %d of %d files; records: %d read, %d written, %d failed "
+               "(see fy.log)\n",
+               s.converted, s.tried, s.records_read, s.records_written,
+               s.records_read - s.records_written);
+}
 
 void ClipboardConversion() {
   std::string transfer = FyProgramDir() + "/$clipbrd.fy";
@@ -252,13 +268,16 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
     FyChangeDirectory(&d);
   }
   std::string mask;
-  bool batch = FyParseCommandLine(words, &mask) != 0;
+  std::string problem;
+  bool batch = FyParseCommandLine(words, &mask, &problem) != 0;
   int exit_value = 1;
-  if (batch) {
+  if (batch && !problem.empty()) {
+    std::fprintf(stderr, "fylgar32: %s Nothing converted.\n", problem.c_str());
+    PostQuitMessage(exit_value);
+  } else if (batch) {
     FyConvertBatch(mask.c_str(), 1);
-    int tried = 0, converted = 0;
-    FyBatchCounts(&tried, &converted);
-    exit_value = converted == tried ? 0 : 1;
+    exit_value = FyBatchSucceeded() ? 0 : 1;
+    if (exit_value) ReportBatchFailure();
     PostQuitMessage(exit_value);
   } else if (g_main && !IsIconic(g_main)) {
     FyShowSplash(g_main, 3000);

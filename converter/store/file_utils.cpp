@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -33,10 +34,10 @@ FILE* FILE_open(const char* path, int flags) {
 }
 
 int FILE_exists(const char* path) {
-  FILE* f = FILE_open(path, kFileRead);
-  if (!f) return 0;
-  std::fclose(f);
-  return 1;
+  // A file that exists but cannot be read still exists: it must not be
+  // taken for a free name.
+  struct stat st;
+  return path && *path && stat(path, &st) == 0 ? 1 : 0;
 }
 
 int FILE_copy(FILE* source, FILE* target, long count) {

@@ -13,6 +13,15 @@
 
 extern char** environ;
 
+// A three-atom molfile named `name` whose third atom is `second`.
+inline std::string SmallMolfile(const std::string& name, const char* second = "O") {
+  return name + "\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n" +
+         "    0.0000    0.0000    0.0000 C   0  0\n" +
+         "    1.5000    0.0000    0.0000 C   0  0\n" +
+         "    2.2500    1.3000    0.0000 " + second + "   0  0\n" +
+         "  1  2  1  0\n  2  3  1  0\nM  END\n";
+}
+
 class ProgramDir {
  public:
   ProgramDir() {

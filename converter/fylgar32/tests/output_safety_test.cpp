@@ -194,4 +194,29 @@ TEST_F(BatchTest, CollectionKeptWhenNobodyAnswersGetsTheRecordsAppended) {
             std::string::npos);
 }
 
+TEST_F(BatchTest, TwoInputsWithOneStemGoToTwoOutputs) {
+  Write("a.mol", SmallMolfile("a"));
+  ASSERT_EQ(Batch(FY_MOL, FY_TGF, "a.mol"), 1);
+  fs::rename(File("a.TGF"), File("a.tgf"));
+  Write("a.MOL", SmallMolfile("A", "N"));
+  EXPECT_EQ(Batch(FY_AUTO, FY_SKC, "a.*"), 1);
+  EXPECT_EQ(FyLastBatch().converted, 3);
+  EXPECT_TRUE(fs::exists(File("a.SKC")));
+  EXPECT_TRUE(fs::exists(File("a1.SKC")));
+  EXPECT_TRUE(fs::exists(File("a2.SKC")));
+  std::string log = Read("fy.log");
+  EXPECT_NE(log.find("        => " + File("a1.SKC") + "\r\n"), std::string::npos);
+  EXPECT_NE(log.find("        => " + File("a2.SKC") + "\r\n"), std::string::npos);
+}
+
+TEST_F(BatchTest, LogNamesTheFileOfEachRecordAndCountsThem) {
+  Write("two.sdf", Records(2, "same"));
+  EXPECT_EQ(Batch(FY_SD, FY_MOL, "two.sdf"), 1);
+  std::string log = Read("fy.log");
+  EXPECT_NE(log.find("        SD #1 => same.MOL\r\n        SD #2 => same1.MOL\r\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("Converted 1 of 1 files; records: 2 read, 2 written, 0 failed."),
+            std::string::npos);
+}
+
 }  // namespace

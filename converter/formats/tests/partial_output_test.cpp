@@ -145,3 +145,38 @@ TEST_F(PartialOutputTest, HydrogenThatCarriesStereoIsKept) {
   }
 }
 }  // namespace
+
+namespace {
+// A chain of n carbon atoms laid out in rows of twenty.
+std::string Chain(int n) {
+  std::vector<std::string> atoms, bonds;
+  for (int i = 0; i < n; ++i) atoms.push_back(AtomLine(1.3 * (i % 20), 2.0 * (i / 20), "C"));
+  for (int i = 1; i < n; ++i) bonds.push_back(BondLine(i, i + 1, 1));
+  return Molfile("chain", atoms, bonds);
+}
+
+TEST_F(PartialOutputTest, CutOffInputsAreNotReadAsSmallerMolecules) {
+  std::string in = Write("chain.mol", Chain(200));
+  struct Case {
+    uint16_t format;
+    const char* ext;
+    const char* message;
+  } cases[] = {{FY_SKC, "SKC", "SKC not readable."},
+               {FY_TGF, "TGF", "TGF not readable."},
+               {FY_MPG, "MPG", "MPG file too large."}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Convert(FY_MOL, c.format, in), 1) << c.ext;
+    std::string whole = Read(File(std::string("chain.") + c.ext));
+    std::string copy = Write(std::string("whole.") + c.ext, whole);
+    ASSERT_EQ(Convert(c.format, FY_MOL, copy), 1) << c.ext;
+    EXPECT_EQ(FyState().status, "A: 200 B: 199") << c.ext;
+    for (size_t cut : {size_t{4}, whole.size() / 4, whole.size() / 2, size_t{4096},
+                       whole.size() - 40}) {
+      if (cut >= whole.size()) continue;
+      std::string part = Write(std::string("part.") + c.ext, whole.substr(0, cut));
+      EXPECT_EQ(Convert(c.format, FY_MOL, part), 0) << c.ext << " cut at " << cut;
+      EXPECT_NE(FyState().status.rfind("A:", 0), 0u) << c.ext << " cut at " << cut;
+    }
+  }
+}
+}  // namespace

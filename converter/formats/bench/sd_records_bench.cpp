@@ -53,11 +53,11 @@ void Convert(benchmark::State& state, bool one_name) {
   std::ofstream(input, std::ios::binary) << sd;
   for (auto _ : state) {
     state.PauseTiming();
-    fs::remove_all(dir / "out");
-    fs::create_directories(dir / "out");
+    // The outputs go to the current folder: empty it, keep it.
+    for (auto& e : fs::directory_iterator(dir / "out")) fs::remove(e.path());
     state.ResumeTiming();
     std::string out;
-    if (!FyConvertOneFile(input.c_str(), &out)) state.SkipWithError("conversion failed");
+    if (!FyConvertOneFile(input.c_str(), &out)) state.SkipWithError(FyState().status.c_str());
   }
   state.SetItemsProcessed(state.iterations() * records);
   fs::current_path(old);

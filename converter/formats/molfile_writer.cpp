@@ -76,9 +76,6 @@ void EntryLines(fyfmt::OutFile& out, const char* tag, int16_t slot, int count,
 
 int QvxWriteMolfile(int16_t slot, const char* path) {
   MolHeader* h = QvxHeader(slot);
-  if (h && h->atom_count > 999) return QvxWriteMolfileV3000(slot, path);
-  fyfmt::OutFile out;
-  if (!out.Open(path, false)) return -1;
   int na = h ? h->atom_count : 0, nb = h ? h->bond_count : 0, ng = h ? h->group_count : 0;
   int k = 0, m = 0, aliases = 0;
   for (int i = 1; i <= na; ++i) {
@@ -88,6 +85,12 @@ int QvxWriteMolfile(int16_t slot, const char* path) {
     if (a->atom_flags & kAtomAlias) ++aliases;
   }
   int p = (k + 7) / 8 + (m + 7) / 8 + 2 * ng + 2 * aliases;
+  // Every count of the fixed-column counts line has three columns: a
+  // molecule with more bonds or property lines than that is written in the
+  // extended table too, so no count runs into the next.
+  if (na > 999 || nb > 999 || p > 999) return QvxWriteMolfileV3000(slot, path);
+  fyfmt::OutFile out;
+  if (!out.Open(path, false)) return -1;
   out.Printf("%s\n", NameLine(slot, path).c_str());
   out.Printf("  -++-    \n");
   out.Printf("\n");

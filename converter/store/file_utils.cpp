@@ -5,10 +5,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
@@ -106,6 +106,32 @@ int FILE_printf(FILE* f, const char* format, ...) {
 }
 
 namespace {
+// A name against a mask of "*" (any run) and "?" (any one character),
+// without regard to case; every other character, "[" included, stands for
+// itself, as in the platform's file search.
+bool MaskMatches(const char* mask, const char* name) {
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*name) {
+    if (*mask == '*') {
+      star = mask++;
+      resume = name;
+    } else if (*mask == '?' ||
+               (*mask && std::tolower(static_cast<unsigned char>(*mask)) ==
+                             std::tolower(static_cast<unsigned char>(*name)))) {
+      ++mask;
+      ++name;
+    } else if (star) {
+      mask = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*mask == '*') ++mask;
+  return *mask == 0;
+}
+
 struct FindState {
   std::vector<std::string> names;
   size_t next = 0;
@@ -124,7 +150,7 @@ int FILE_findfirst(const char* pattern, char* name, size_t name_size) {
   if (!d) return -1;
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (fnmatch(mask.c_str(), e->d_name, FNM_CASEFOLD) == 0) g_find.names.push_back(e->d_name);
+    if (MaskMatches(mask.c_str(), e->d_name)) g_find.names.push_back(e->d_name);
   }
   closedir(d);
   if (g_find.names.empty()) return -1;

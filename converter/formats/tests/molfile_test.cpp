@@ -227,6 +227,21 @@ TEST_F(MolfileWriterTest, MoreThan999BondsUseTheExtendedTable) {
   EXPECT_EQ(QvxBondCount(1), n + chords);
 }
 
+TEST_F(MolfileWriterTest, RadicalsAreWrittenBack) {
+  // A methyl radical and a triplet carbene: both radicals survive a round
+  // trip through the fixed-column and the extended table.
+  std::string text = Molfile("radicals", {AtomLine(0, 0, "C"), AtomLine(1.5, 0, "C")},
+                             {BondLine(1, 2, 1)}, "M  RAD  2   1   2   2   3\nM  END\n");
+  MemBuffer in(text);
+  ASSERT_EQ(QvxReadMolfile(in.get(), 1), 1);
+  ASSERT_EQ(QvxWriteMolfile(1, File("r.mol").c_str()), 0);
+  EXPECT_NE(Read(File("r.mol")).find("M  RAD  2   1   2   2   3\n"), std::string::npos);
+  ASSERT_EQ(QvxWriteMolfileV3000(1, File("r3.mol").c_str()), 0);
+  std::string v3 = Read(File("r3.mol"));
+  EXPECT_NE(v3.find(" RAD=2"), std::string::npos);
+  EXPECT_NE(v3.find(" RAD=3"), std::string::npos);
+}
+
 TEST_F(MolfileWriterTest, WriteFailuresAreReported) {
   Chain(3);
   EXPECT_EQ(QvxWriteMolfile(1, File("no/dir/x.mol").c_str()), -1);

@@ -1,6 +1,9 @@
 // Program shell of fylgar32.
 #include "converter/fylgar32/program_shell.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -251,7 +254,14 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
                          instance, nullptr);
   if (g_main) ShowWindow(g_main, show);
 
+  // Where the user started the program: relative command-line paths mean
+  // this folder, not the data folder of an earlier run.
+  std::vector<char> caller(4096);
+  bool have_caller = getcwd(caller.data(), caller.size()) != nullptr;
   if (FyConfigOpen("FY.CFG") == 0) FyConfigSave();
+  // A copied or moved program keeps its files (log, font metrics) beside
+  // itself, not in the folder an old FY.CFG names.
+  FyConfigSetString("PROGPATH", FyProgramDir().c_str());
   char path[4096] = {0};
   if (FyConfigGetString("PROGPATH", path, sizeof path) && path[0]) {
     std::string p = path;
@@ -269,6 +279,12 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
   }
   std::string mask;
   std::string problem;
+  bool switches = std::any_of(words.begin(), words.end(), [](const std::string& w) {
+    return w.size() >= 3 && w[0] == '/' && (w[1] == 'F' || w[1] == 'f') && w[2] == ':';
+  });
+  if (switches && have_caller && chdir(caller.data()) != 0) {
+    // The caller's folder is gone: paths stay relative to the data folder.
+  }
   bool batch = FyParseCommandLine(words, &mask, &problem) != 0;
   int exit_value = 1;
   if (batch && !problem.empty()) {

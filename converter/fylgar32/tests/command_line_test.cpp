@@ -121,8 +121,38 @@ TEST(CommandLine, DataPathOnAFloppyDriveFallsBackToTheProgramFolder) {
   p.Write(p.Prog("FY.CFG"), std::string("INPUT=4129\nOUTPUT=4130\nOVERWRITE=1\nPROGPATH=") +
                                 p.root() + "/prog\nDATAPATH=B:\\DATA\n" + std::string(1, '\0'));
   p.Write(p.Prog("here.mol"), Molfile("here"));
-  EXPECT_EQ(p.Run({"/F:*.mol"}), 0);
+  EXPECT_EQ(p.Run({"/F:*.mol"}, p.Prog("")), 0);
   EXPECT_TRUE(std::filesystem::exists(p.Prog("here.SKC")));
+}
+
+TEST(CommandLine, RelativeMaskMeansTheCallersFolder) {
+  ProgramDir p;
+  std::filesystem::create_directories(p.root() + "/work/sub");
+  p.Write(p.root() + "/work/sub/mine.mol", Molfile("mine"));
+  p.Write(p.Data("other.mol"), Molfile("other"));
+  // An earlier run left its data folder in FY.CFG.
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("*.mol")}), 0);
+  std::filesystem::remove(p.Data("other.SKC"));
+  EXPECT_EQ(p.Run({"/F:sub/*.mol"}, p.root() + "/work"), 0);
+  EXPECT_TRUE(std::filesystem::exists(p.root() + "/work/sub/mine.SKC"));
+  EXPECT_FALSE(std::filesystem::exists(p.Data("other.SKC")));
+  EXPECT_EQ(p.Run({"/F:sub", "/F:*.mol"}, p.root() + "/work"), 0);
+}
+
+TEST(CommandLine, ACopiedProgramKeepsItsLogBesideItself) {
+  ProgramDir p;
+  p.Write(p.Data("c.mol"), Molfile("c"));
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("c.mol")}), 0);
+  std::filesystem::create_directories(p.root() + "/copy");
+  for (const char* f : {"fylgar32", "FY.CFG"}) {
+    std::filesystem::copy_file(p.Prog(f), p.root() + "/copy/" + f);
+  }
+  std::filesystem::remove(p.Prog("fy.log"));
+  EXPECT_EQ(ProgramDir::RunProgram({p.root() + "/copy/fylgar32", "/F:" + p.Data("c.mol")}), 0);
+  EXPECT_TRUE(std::filesystem::exists(p.root() + "/copy/fy.log"));
+  EXPECT_FALSE(std::filesystem::exists(p.Prog("fy.log")));
+  EXPECT_NE(ProgramDir::Read(p.root() + "/copy/FY.CFG").find("PROGPATH=" + p.root() + "/copy\n"),
+            std::string::npos);
 }
 }  // namespace
 

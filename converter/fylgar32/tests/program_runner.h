@@ -52,14 +52,24 @@ class ProgramDir {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   // Exit status of the program, or -1 when it could not run or crashed.
-  int Run(const std::vector<std::string>& args) const {
+  // `cwd`, when given, is the folder the program is started in.
+  int Run(const std::vector<std::string>& args, const std::string& cwd = "") const {
     std::vector<std::string> all = {Prog("fylgar32")};
     all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(all, cwd);
+  }
+  // Runs all[0] with the rest as its arguments.
+  static int RunProgram(const std::vector<std::string>& all, const std::string& cwd = "") {
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

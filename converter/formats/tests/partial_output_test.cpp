@@ -180,3 +180,18 @@ TEST_F(PartialOutputTest, CutOffInputsAreNotReadAsSmallerMolecules) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(PartialOutputTest, WideMoleculeKeepsEveryAtomInMpg) {
+  // 200 atoms in one row, 260 bond lengths wide: more than the file's
+  // 16-bit coordinates hold at their usual scale.
+  std::vector<std::string> atoms, bonds;
+  for (int i = 0; i < 200; ++i) atoms.push_back(AtomLine(1.3 * i, (i % 2) * 0.75, "C"));
+  for (int i = 1; i < 200; ++i) bonds.push_back(BondLine(i, i + 1, 1));
+  std::string in = Write("wide.mol", Molfile("wide", atoms, bonds));
+  ASSERT_EQ(Convert(FY_MOL, FY_MPG, in), 1);
+  std::string mpg = Write("wide.mpg", Read(File("wide.MPG")));
+  ASSERT_EQ(Convert(FY_MPG, FY_MOL, mpg), 1);
+  EXPECT_EQ(FyState().status, "A: 200 B: 199");
+}
+}  // namespace

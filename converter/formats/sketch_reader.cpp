@@ -260,6 +260,12 @@ struct Reader {
     }
     if (a->atom_flags & (kAtomHAbove | kAtomHBelow | kAtomHRight | kAtomHLeft)) a->label[19] = 0;
     a->atom_flags |= kAtomAlias | kAtomTerminalLabel;
+    // An element after radium has no element code in the file, only its
+    // symbol as the label: it is that element, not a carbon with a text.
+    if (a->atom_code == kCodeC && QvxIsHeavyElementSymbol(a->label)) {
+      a->atom_code = 0;
+      a->atom_flags = static_cast<uint16_t>(a->atom_flags & ~(kAtomAlias | kAtomTerminalLabel));
+    }
   }
 
   void AtomRecord(const SketchRecord& r) {

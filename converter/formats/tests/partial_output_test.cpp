@@ -195,3 +195,21 @@ TEST_F(PartialOutputTest, WideMoleculeKeepsEveryAtomInMpg) {
   EXPECT_EQ(FyState().status, "A: 200 B: 199");
 }
 }  // namespace
+
+namespace {
+TEST_F(PartialOutputTest, ElementsAfterRadiumComeBackFromSketchFiles) {
+  std::string in = Write("u.mol", Molfile("uranyl",
+                                          {AtomLine(0, 0, "U"), AtomLine(1.5, 0, "O"),
+                                           AtomLine(-1.5, 0, "Og"), AtomLine(0, 1.5, "Ra")},
+                                          {BondLine(1, 2, 2), BondLine(1, 3, 1), BondLine(1, 4, 1)}));
+  ASSERT_EQ(Convert(FY_MOL, FY_SKC, in), 1);
+  std::string skc = Write("back.skc", Read(File("u.SKC")));
+  ASSERT_EQ(Convert(FY_SKC, FY_MOL, skc), 1);
+  std::string out = Read(File("back.MOL"));
+  for (const char* sym : {" U   0", " Og  0", " Ra  0", " O   0"}) {
+    EXPECT_NE(out.find(sym), std::string::npos) << sym << "\n" << out;
+  }
+  EXPECT_EQ(out.find(" C   0"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\nA  "), std::string::npos) << out;
+}
+}  // namespace

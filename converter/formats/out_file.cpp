@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdarg>
-#include <random>
 #include <vector>
 
 #include "converter/store/file_utils.h"
@@ -28,21 +27,6 @@ bool Allowed(size_t size) {
   return true;
 }
 
-// A new file beside `path`, named so that no other output takes it.
-int CreateBeside(const std::string& path, std::string* temp) {
-  static std::mt19937 rng(std::random_device{}());
-  size_t slash = path.find_last_of('/');
-  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(rng()));
-    *temp = dir + "." + file + suffix + ".$TM";
-    int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
 }  // namespace
 
 void SetWriteLimit(long bytes) { g_write_limit = bytes; }
@@ -86,7 +70,7 @@ bool OutFile::Open(const char* path, bool binary, bool append) {
     struct stat st;
     old_size_ = fstat(fileno(f_), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
   } else {
-    int fd = CreateBeside(path_, &temp_);
+    int fd = FILE_create_beside(path_, &temp_);
     if (fd < 0) return false;
     // A replaced file keeps its permissions.
     struct stat st;

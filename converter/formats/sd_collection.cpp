@@ -1,6 +1,8 @@
 // SD collection file.
 #include "converter/formats/sd_collection.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,20 +15,43 @@
 #include "converter/store/file_utils.h"
 #include "converter/store/messages.h"
 
+namespace {
+int g_collection_lock = -1;
+}  // namespace
+
+void FyEndCollection() {
+  if (g_collection_lock >= 0) close(g_collection_lock);
+  g_collection_lock = -1;
+}
+
 int FyStartCollection(const std::string& name) {
+  FyEndCollection();
   FyState().collection = name;
+  bool keep = false;
   if (!(FyConfigGetInt("OVERWRITE") & 1) && FILE_exists(name.c_str())) {
     // Nobody may be there to answer: the box's default keeps the file.
-    if (!FyAskDefaultNo("Overwrite %s?", name.c_str())) {
-      FyState().status = "File not overwritten.";
-      FyLogNote("        %s kept: not overwritten; the records are appended.", name.c_str());
-      // From here on the batch writes to it: no further question.
-      FyNoteWritten(name);
-      return 0;
-    }
+    keep = !FyAskDefaultNo("Overwrite %s?", name.c_str());
   }
-  fyfmt::OutFile out;
-  if (!out.Open(name.c_str(), false) || out.Close() != 0) return 0;
+  // Records of two runs must never interleave: the file is held locked
+  // for the whole batch, and one that another run holds is left alone.
+  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    char text[4200];
+    std::snprintf(text, sizeof text, "The SD file %s is in use by another conversion.",
+                  name.c_str());
+    FyState().status = text;
+    return -1;
+  }
+  g_collection_lock = fd;
+  if (keep) {
+    FyState().status = "File not overwritten.";
+    FyLogNote("        %s kept: not overwritten; the records are appended.", name.c_str());
+    // From here on the batch writes to it: no further question.
+    FyNoteWritten(name);
+    return 0;
+  }
+  if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
   FyNoteWritten(name);
   return 1;
 }

@@ -4,7 +4,12 @@
 
 #include <string>
 
+// 1 when the collection starts empty, 0 when an existing one is kept (its
+// records stay and new ones are appended), -1 when another run is writing
+// it (status says so). The collection stays locked against other runs
+// until FyEndCollection.
 int FyStartCollection(const std::string& name);
+void FyEndCollection();
 int FyAppendRecord(const std::string& record_file);
 
 enum SDRecordResult { kSDRecordWritten = 0, kSDTempFailed = 1, kSDAppendFailed = 2 };

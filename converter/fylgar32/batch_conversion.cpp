@@ -1,6 +1,8 @@
 // Batch conversion and the conversion log.
 #include "converter/fylgar32/batch_conversion.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,16 +67,33 @@ std::vector<std::string> MatchedFiles() {
 }
 
 // The collection file of an SD-file or multi-SMILES output: named after the
-// first file, unless that name is one of the batch's own inputs.
-void StartCollection(ConversionState& st, const std::string& input) {
+// first file, unless that name is one of the batch's own inputs. False when
+// another run is writing it.
+bool StartCollection(ConversionState& st, const std::string& input) {
   std::string name = FyOutputName(st.output_format, input);
   if (FyIsBatchInput(name)) name = FyFreeDashedName(name);
-  if (st.output_format == FY_SD) {
-    FyStartCollection(name);
-  } else {
-    st.collection = name;
-    std::remove(name.c_str());
+  if (st.output_format == FY_SD) return FyStartCollection(name) >= 0;
+  st.collection = name;
+  std::remove(name.c_str());
+  return true;
+}
+
+// The conversion log, rewritten by every batch and locked while it runs;
+// null (with *problem set) when another run is writing it, null alone when
+// it cannot be made (the batch then runs without it).
+FILE* OpenLog(std::string* problem) {
+  char path[4096];
+  FyMakePath("PROGPATH", "fy.log", path, sizeof path);
+  int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    *problem = std::string("The conversion log ") + path + " is in use by another conversion.";
+    return nullptr;
   }
+  FILE* f = ftruncate(fd, 0) == 0 ? fdopen(fd, "wb") : nullptr;
+  if (!f) close(fd);
+  return f;
 }
 }  // namespace
 
@@ -153,11 +172,15 @@ int FyConvertBatch(const char* mask, int quiet) {
   FyBeginFileSearch(mask);
   FyConfigSave();
   g_summary = FyBatchSummary{};
+  FILE* log = OpenLog(&g_summary.problem);
+  if (!g_summary.problem.empty()) {
+    if (!quiet) FyErrorBox("%s", g_summary.problem.c_str());
+    return 1;
+  }
   // Every matched file is known before the first output is written, so
   // that no output of the batch replaces one of its inputs.
   FyBatchBegin(MatchedFiles());
   bool first = true;
-  FILE* log = FyOpenInProgDir("fy.log", kFileWrite | kFileBinary);
   g_log = log;
   FySetLogNote(LogNote);
   char from[512], to[512];
@@ -173,8 +196,11 @@ int FyConvertBatch(const char* mask, int quiet) {
     FyRepaintStatus();
     ++g_summary.tried;
     if ((st.output_format == FY_SD || st.output_format == FY_SMM) && first) {
-      StartCollection(st, input);
       first = false;
+      if (!StartCollection(st, input)) {
+        g_summary.problem = st.status;
+        break;
+      }
     }
     st.input_name = input;
     int ok = FyConvertFile();
@@ -208,6 +234,7 @@ int FyConvertBatch(const char* mask, int quiet) {
   }
   FySetLogNote(nullptr);
   g_log = nullptr;
+  FyEndCollection();
   if (!quiet) {
     if (!g_summary.problem.empty()) FyErrorBox("%s", g_summary.problem.c_str());
     FyNotify("Converted %d of %d files", g_summary.converted, g_summary.tried);

@@ -5,8 +5,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <errno.h>
 
 #include <cctype>
 #include <cstdarg>
@@ -91,6 +94,36 @@ FILE* FILE_temp(char* path, size_t path_size, int flags) {
   }
   HmError("HFILEUTL: Cannot create temporary file.");
   return nullptr;
+}
+
+int FILE_create_beside(const std::string& path, std::string* temp) {
+  static std::mt19937 rng(std::random_device{}());
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(rng()));
+    *temp = dir + "." + file + suffix + ".$TM";
+    int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+FolderLock::FolderLock(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Without the lock the file is still replaced whole, only not in turn.
+  if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) close(fd_);
 }
 
 int FILE_printf(FILE* f, const char* format, ...) {

@@ -60,6 +60,10 @@ class ProgramDir {
   }
   // Runs all[0] with the rest as its arguments.
   static int RunProgram(const std::vector<std::string>& all, const std::string& cwd = "") {
+    return Wait(Start(all, cwd));
+  }
+  // Starts all[0] without waiting for it; -1 when it could not start.
+  static pid_t Start(const std::vector<std::string>& all, const std::string& cwd = "") {
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -69,9 +73,12 @@ class ProgramDir {
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    return spawned == 0 ? pid : -1;
+  }
+  // Exit status of a started program, or -1 when it crashed.
+  static int Wait(pid_t pid) {
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 

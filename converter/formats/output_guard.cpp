@@ -26,6 +26,16 @@ bool Identify(const std::string& path, FileId* id) {
   return true;
 }
 
+void Add(std::set<FileId>* files, const std::string& path) {
+  FileId id;
+  if (Identify(path, &id)) files->insert(id);
+}
+
+int Holds(const std::set<FileId>& files, const std::string& path) {
+  FileId id;
+  return Identify(path, &id) && files.count(id) ? 1 : 0;
+}
+
 size_t FilePart(const std::string& name) {
   size_t slash = name.find_last_of("/\\");
   return slash == std::string::npos ? 0 : slash + 1;
@@ -37,25 +47,10 @@ void FyBatchBegin(const std::vector<std::string>& inputs) {
   for (const std::string& in : inputs) FyProtectInput(in);
 }
 
-void FyProtectInput(const std::string& path) {
-  FileId id;
-  if (Identify(path, &id)) g_batch.inputs.insert(id);
-}
-
-int FyIsBatchInput(const std::string& path) {
-  FileId id;
-  return Identify(path, &id) && g_batch.inputs.count(id) ? 1 : 0;
-}
-
-void FyNoteWritten(const std::string& path) {
-  FileId id;
-  if (Identify(path, &id)) g_batch.written.insert(id);
-}
-
-int FyWrittenByBatch(const std::string& path) {
-  FileId id;
-  return Identify(path, &id) && g_batch.written.count(id) ? 1 : 0;
-}
+void FyProtectInput(const std::string& path) { Add(&g_batch.inputs, path); }
+int FyIsBatchInput(const std::string& path) { return Holds(g_batch.inputs, path); }
+void FyNoteWritten(const std::string& path) { Add(&g_batch.written, path); }
+int FyWrittenByBatch(const std::string& path) { return Holds(g_batch.written, path); }
 
 int FyNextNumber(const std::string& key) {
   auto it = g_batch.next_number.find(key);

@@ -11,12 +11,8 @@
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
 #include "converter/fylgar32/batch_conversion.h"
-#include "converter/store/config.h"
-#include "converter/store/file_buffer.h"
-#include "converter/store/mem_manager.h"
+#include "converter/formats/tests/test_env.h"
 #include "converter/store/message_box_seam.h"
-#include "converter/store/mol_store.h"
-#include "converter/store/program_dir.h"
 #include "program_runner.h"
 
 namespace {
@@ -76,49 +72,24 @@ int Box(const char* title, const char* text, unsigned) {
   return g_answer;
 }
 
-class BatchTest : public ::testing::Test {
+class BatchTest : public FormatsTest {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "fysafe-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    dir_ = buf.data();
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    HMemInit();
-    HbClearAll();
-    FyConfigReset();
-    HConfigCloseAll();
-    FySetProgramDir(dir_);
-    FyConfigOpen("FY.CFG");
-    FyResetConversionState();
+    FormatsTest::SetUp();
     g_boxes.clear();
     g_answer = 0;
   }
   void TearDown() override {
     FySetBoxAnswer(nullptr);
-    for (int s = 1; s <= 4; ++s) QvxMemFree(static_cast<int16_t>(s));
-    FyConfigReset();
-    HbClearAll();
-    std::error_code ec;
-    fs::current_path(old_, ec);
-    fs::remove_all(dir_, ec);
+    FormatsTest::TearDown();
   }
-  std::string File(const std::string& name) const { return dir_ + "/" + name; }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(File(name), std::ios::binary) << bytes;
-    return File(name);
-  }
-  std::string Read(const std::string& name) const { return ProgramDir::Read(File(name)); }
+  std::string Read(const std::string& name) const { return FormatsTest::Read(File(name)); }
   int Batch(uint16_t in, uint16_t out, const std::string& mask) {
     FyConfigSetInt("INPUT", in);
     FyConfigSetInt("OUTPUT", out);
     FyConvertBatch(File(mask).c_str(), 1);
     return FyBatchSucceeded();
   }
-  std::string dir_;
-  fs::path old_;
 };
 
 TEST_F(BatchTest, SdToSdThroughTheBatchEntryPointKeepsTheInput) {

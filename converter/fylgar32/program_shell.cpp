@@ -261,8 +261,9 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
   if (FyConfigOpen("FY.CFG") == 0) FyConfigSave();
   // A copied or moved program keeps its files (log, font metrics) beside
   // itself, not in the folder an old FY.CFG names.
-  FyConfigSetString("PROGPATH", FyProgramDir().c_str());
   char path[4096] = {0};
+  FyConfigGetString("PROGPATH", path, sizeof path);
+  if (FyProgramDir() != path) FyConfigSetString("PROGPATH", FyProgramDir().c_str());
   if (FyConfigGetString("PROGPATH", path, sizeof path) && path[0]) {
     std::string p = path;
     FyChangeDirectory(&p);

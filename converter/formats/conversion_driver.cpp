@@ -9,6 +9,7 @@
 
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/output_guard.h"
 #include "converter/formats/output_names.h"
 #include "converter/formats/read_step.h"
 #include "converter/perception/alias_expansion.h"
@@ -22,6 +23,7 @@
 
 namespace {
 ConversionState g_state;
+void (*g_log_note)(const char* line) = nullptr;
 
 int Fail(const std::string& message) {
   g_state.status = message;
@@ -56,6 +58,28 @@ void FyStatusLine2(const char* format, ...) {
   va_end(args);
   FySetStatusText(text);
   FyRepaintStatus();
+}
+
+void FySetLogNote(void (*note)(const char* line)) { g_log_note = note; }
+
+void FyLogNote(const char* format, ...) {
+  if (!g_log_note) return;
+  char text[4096];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  g_log_note(text);
+}
+
+int FyOutputAllowed(const std::string& path) {
+  if (FyIsBatchInput(path)) return Fail("Output file is the input file.");
+  if (!(FyConfigGetInt("OVERWRITE") & 1) && FILE_exists(path.c_str()) &&
+      !FyWrittenByBatch(path) && !FyAskDefaultNo("Overwrite %s?", path.c_str())) {
+    FyLogNote("        %s kept: not overwritten.", path.c_str());
+    return Fail("File not overwritten.");
+  }
+  return 1;
 }
 
 int FySetFreeSlot(int on) {
@@ -144,8 +168,9 @@ int FyRecordClean(int16_t slot) { return CleanStep(slot, false); }
 int FyConvertOneFile(const char* input_path, std::string* output_name) {
   LoadFormats();
   g_state.input_name = input_path ? input_path : "";
-  // A single conversion belongs to no batch: its SD records start afresh.
+  // A single conversion is a batch of its own: its SD records start afresh.
   g_state.collection.clear();
+  FyBatchBegin({g_state.input_name});
   FyConfigSave();
   HmTrace("FyConvertOneFile => FyConvertFile");
   int ok = FyConvertFile();
@@ -162,6 +187,9 @@ int FyConvertOneFile(const char* input_path, std::string* output_name) {
 int FyConvertFile() {
   QvxSetKeepHydrogens(FyConfigGetInt("KEEPH") & 1);
   QvxSetExpandAliases(FyConfigGetInt("EXPALIAS") & 1);
+  g_state.records_read = g_state.records_written = 0;
+  // Whoever called, the file being read is never an output.
+  FyProtectInput(g_state.input_name);
   g_state.output_name = FyOutputName(g_state.output_format, g_state.input_name);
   if (g_state.temp_extension) {
     g_state.output_name = FyReplaceExtension(g_state.output_name, ".$$$");
@@ -174,6 +202,12 @@ int FyConvertFile() {
       g_state.output_name = FyOutputName(g_state.output_format, g_state.explicit_name);
     }
     g_state.explicit_on = 0;
+  }
+  // A batch never replaces what it wrote: two inputs that differ only in
+  // their extension or case go to two outputs.
+  if (FyWrittenByBatch(g_state.output_name)) {
+    g_state.output_name = FyUnusedOutputName(g_state.output_name);
+    FyLogNote("        => %s", g_state.output_name.c_str());
   }
   // Names keep the case they were given: the file system tells case apart.
   HmTrace("FyConvertFile: Input = %s", g_state.input_name.c_str());
@@ -209,10 +243,12 @@ int FyConvertFile() {
             outcome.result == fyfmt::kReadFailed ? "read failed" : g_state.status.c_str());
   }
   if (outcome.result == fyfmt::kReadFailed) {
+    if (g_state.records_read == 0) g_state.records_read = 1;
     g_state.result_ok = false;
     g_state.result = g_state.status;
     return 0;
   }
+  if (outcome.result == fyfmt::kReadOne) g_state.records_read = 1;
   if (outcome.result == fyfmt::kReadDone) {
     // The step finished the conversion itself (records, Mac sketch).
     if (g_state.free_slot) QvxMemFree(1);
@@ -236,6 +272,7 @@ int FyConvertFile() {
     Fail("Error writing the QEL SKC ver 1.x file.");
   }
   if (ok) {
+    g_state.records_written = 1;
     g_state.status = Counts(1);
     g_state.result_ok = true;
     g_state.result = g_state.output_name;

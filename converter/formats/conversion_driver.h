@@ -27,6 +27,10 @@ struct ConversionState {
   std::string result;
   // Receives every record of an SD-file or multi-SMILES output.
   std::string collection;
+  // Records of the last conversion: met in the input, and written (the
+  // rest failed). A single molecule counts as one record.
+  int records_read = 0;
+  int records_written = 0;
 };
 
 ConversionState& FyState();
@@ -38,6 +42,14 @@ int FyConvertFile();
 int FyWriteSlot();
 int FyRecordClean(int16_t slot);
 int FyConversionResult(std::string* out);
+// 1 when `path` may receive the output: it is not a file the batch reads,
+// and an existing file may be replaced ("OVERWRITE", or Yes to the
+// question). Else 0 with the reason as the conversion's failure.
+int FyOutputAllowed(const std::string& path);
+// Lines for the conversion log that the driver has to tell (which file a
+// record went to, a file kept); the batch installs the receiver.
+void FySetLogNote(void (*note)(const char* line));
+void FyLogNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 int FySetFreeSlot(int on);
 int FySetOutputName(int on, const char* name);

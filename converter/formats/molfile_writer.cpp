@@ -80,18 +80,22 @@ void EntryLines(fyfmt::OutFile& out, const char* tag, int16_t slot, int count,
 
 int QvxWriteMolfile(int16_t slot, const char* path) {
   MolHeader* h = QvxHeader(slot);
-  if (h && h->atom_count > 999) return QvxWriteMolfileV3000(slot, path);
-  fyfmt::OutFile out;
-  if (!out.Open(path, false)) return -1;
   int na = h ? h->atom_count : 0, nb = h ? h->bond_count : 0, ng = h ? h->group_count : 0;
-  int k = 0, m = 0, aliases = 0;
+  int k = 0, m = 0, r = 0, aliases = 0;
   for (int i = 1; i <= na; ++i) {
     const AtomRec* a = QvxAtom(slot, i);
     if (QvxGetCharge(a)) ++k;
     if (a->mass) ++m;
+    if (QvxGetRadical(a)) ++r;
     if (a->atom_flags & kAtomAlias) ++aliases;
   }
-  int p = (k + 7) / 8 + (m + 7) / 8 + 2 * ng + 2 * aliases;
+  int p = (k + 7) / 8 + (m + 7) / 8 + (r + 7) / 8 + 2 * ng + 2 * aliases;
+  // Every count of the fixed-column counts line has three columns: a
+  // molecule with more bonds or property lines than that is written in the
+  // extended table too, so no count runs into the next.
+  if (na > 999 || nb > 999 || p > 999) return QvxWriteMolfileV3000(slot, path);
+  fyfmt::OutFile out;
+  if (!out.Open(path, false)) return -1;
   out.Printf("%s\n", NameLine(slot, path).c_str());
   out.Printf("  -++-    \n");
   out.Printf("\n");
@@ -135,6 +139,9 @@ int QvxWriteMolfile(int16_t slot, const char* path) {
              [](const AtomRec* a) { return QvxGetCharge(a); });
   EntryLines(out, "ISO", slot, m, [](const AtomRec* a) { return a->mass != 0; },
              [](const AtomRec* a) { return static_cast<int>(a->mass); });
+  // Radicals the reader took from "M  RAD" go back out the same way.
+  EntryLines(out, "RAD", slot, r, [](const AtomRec* a) { return QvxGetRadical(a) != 0; },
+             [](const AtomRec* a) { return QvxGetRadical(a); });
   for (int i = 1; i <= na; ++i) {
     const AtomRec* a = QvxAtom(slot, i);
     if (!(a->atom_flags & kAtomAlias)) continue;
@@ -166,6 +173,7 @@ int QvxWriteMolfileV3000(int16_t slot, const char* path) {
     if (QvxGetCharge(a)) out.Printf(" CHG=%d", QvxGetCharge(a));
     if (a->mass) out.Printf(" MASS=%d", a->mass);
     if (int v = QvxMolfileValence(a)) out.Printf(" VAL=%d", v == 15 ? -1 : v);
+    if (QvxGetRadical(a)) out.Printf(" RAD=%d", QvxGetRadical(a));
     out.Printf("\n");
   }
   out.Printf("M  V30 END ATOM\n");

@@ -51,18 +51,19 @@ struct Item {
   std::string text;
 };
 
-// All items of the file in file order.
-std::vector<Item> Walk(FileBuffer* b, int version) {
-  std::vector<Item> items;
+// All items of the file in file order; false when the data ends before the
+// record or the empty entry that closes each list (a cut-off file).
+bool Walk(FileBuffer* b, int version, std::vector<Item>* out) {
+  std::vector<Item>& items = *out;
   if (version >= 50) {
     HbSeek(b, 0, kRecordHeader);
     uint8_t head[12];
     while (Get(b, 12, head)) {
       int type = voka::GetLE16(head);
-      if (type == 32 || type == 0) break;
+      if (type == 32 || type == 0) return true;
       if (type == 1 || type == 2) {
         uint8_t body[18];
-        if (!Get(b, 18, body)) break;
+        if (!Get(b, 18, body)) return false;
         Item it;
         it.kind = type == 1 ? Item::kBond : Item::kGraphic;
         it.x1 = S16(body + 0);
@@ -80,20 +81,22 @@ std::vector<Item> Walk(FileBuffer* b, int version) {
         items.push_back(it);
       } else if (type == 16) {
         uint8_t body[8];
-        if (!Get(b, 8, body)) break;
+        if (!Get(b, 8, body)) return false;
         Item it;
         it.kind = Item::kText;
         it.x1 = S16(head + 6);
         it.y1 = S16(head + 8);
-        if (!GetText(b, &it.text)) break;
+        if (!GetText(b, &it.text)) return false;
         items.push_back(it);
       }
     }
-    return items;
+    return false;
   }
   HbSeek(b, 0, kListHeader);
   uint8_t rec[32];
-  while (Get(b, 32, rec) && rec[0] != 0) {
+  for (;;) {
+    if (!Get(b, 32, rec)) return false;
+    if (rec[0] == 0) break;
     int c = S16(rec + 2), s = S16(rec + 4);
     if (c >= 16 || s == 5) continue;
     Item it;
@@ -106,13 +109,17 @@ std::vector<Item> Walk(FileBuffer* b, int version) {
     it.y2 = S16(rec + 14);
     items.push_back(it);
   }
+  // The text list may end with the data, but not inside an entry.
   uint8_t text_rec[18];
-  while (Get(b, 18, text_rec) && text_rec[1] != 0) {
+  for (;;) {
+    if (HbTell(b) == HbLength(b)) return true;
+    if (!Get(b, 18, text_rec)) return false;
+    if (text_rec[1] == 0) return true;
     Item it;
     it.kind = Item::kText;
     it.x1 = S16(text_rec + 14);
     it.y1 = S16(text_rec + 16);
-    if (!GetText(b, &it.text)) break;
+    if (!GetText(b, &it.text)) return false;
     if (version < 42) {
       for (char& ch : it.text) {
         unsigned char u = static_cast<unsigned char>(ch);
@@ -123,7 +130,6 @@ std::vector<Item> Walk(FileBuffer* b, int version) {
     }
     items.push_back(it);
   }
-  return items;
 }
 
 void AddFreeText(int16_t slot, const Item& it) {
@@ -212,7 +218,8 @@ int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
   HbSeek(buffer, 0, 0);
   if (!Get(buffer, kRecordHeader, head)) return 0;
   int version = (head[3] - 48) * 10 + (head[5] - 48);
-  std::vector<Item> items = Walk(buffer, version);
+  std::vector<Item> items;
+  if (!Walk(buffer, version, &items)) return 0;
   int n = 0;
   for (const Item& it : items) n += it.kind == Item::kBond;
   if (!QvxMem(slot, 1, n > 0 ? 2 * n : 1, n > 0 ? n : 1)) return 0;

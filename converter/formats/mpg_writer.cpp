@@ -1,4 +1,5 @@
 // MPG writer (version 5.0 record layout).
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -20,6 +21,23 @@ int16_t FileCoord(int32_t v) {
   if (d > 32767) d = 32767;
   if (d < -32768) d = -32768;
   return static_cast<int16_t>(d);
+}
+
+// The file holds 16-bit coordinates at 200 units per bond length, which
+// covers about 160 bond lengths. A wider drawing is scaled down to fit
+// (clamped coordinates would put atoms on top of each other); false when
+// its bonds would then be too short for a reader to tell their ends apart.
+bool FitFileRange(int16_t slot) {
+  constexpr double kLimit = (32767.0 - 200.0) / 200.0 * 10000.0;
+  int32_t box[4];
+  QvxBoundingBox(slot, box);
+  if (box[0] > box[2]) return true;
+  double extent = std::max(static_cast<double>(box[2]), static_cast<double>(box[3]));
+  if (extent <= kLimit) return true;
+  double mean = QvxMeanBondLength(slot) * (kLimit / extent);
+  if (mean < 2500) return false;
+  QvxScaleToBondLength(slot, static_cast<int32_t>(mean));
+  return true;
 }
 
 struct Record {
@@ -101,6 +119,7 @@ int QvxWriteMPG(int16_t slot, const char* path) {
   if (!out.Open(path, true)) return -1;
   QvxFlipVertical(slot);
   QvxMoveToOrigin(slot);
+  if (!FitFileRange(slot)) return -1;
   uint8_t header[92] = {};
   std::memcpy(header, "MPG5.0", 6);
   voka::PutLE16(header + 10, 50);

@@ -1,33 +1,116 @@
 // Checked output files.
 #include "converter/formats/out_file.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdarg>
+#include <vector>
 
 #include "converter/store/file_utils.h"
 
 namespace fyfmt {
+namespace {
+long g_write_limit = -1;
 
-OutFile::~OutFile() {
-  if (f_) std::fclose(f_);
+// Takes `size` bytes from the injected limit; false when they do not fit.
+bool Allowed(size_t size) {
+  if (g_write_limit < 0) return true;
+  if (static_cast<unsigned long>(g_write_limit) < size) {
+    g_write_limit = 0;
+    errno = ENOSPC;
+    return false;
+  }
+  g_write_limit -= static_cast<long>(size);
+  return true;
+}
+
+}  // namespace
+
+void SetWriteLimit(long bytes) { g_write_limit = bytes; }
+
+OutFile::~OutFile() { Abandon(); }
+
+void OutFile::Abandon() {
+  if (!f_) return;
+  std::fclose(f_);
+  f_ = nullptr;
+  Discard();
+}
+
+void OutFile::Discard() {
+  if (append_) {
+    if (old_size_ >= 0 && truncate(path_.c_str(), old_size_) != 0) failed_ = true;
+  } else if (!temp_.empty()) {
+    unlink(temp_.c_str());
+  }
 }
 
 bool OutFile::Open(const char* path, bool binary, bool append) {
-  int flags = (append ? kFileAppend : kFileWrite) | (binary ? kFileBinary : 0);
-  f_ = FILE_open(path, flags);
-  failed_ = f_ == nullptr;
-  return f_ != nullptr;
+  Abandon();
+  failed_ = true;
+  append_ = append;
+  temp_.clear();
+  path_ = path ? path : "";
+  if (path_.empty()) return false;
+  // Only a plain file is replaced through a new file: a device, a pipe or
+  // a link is written where it is, as it always was.
+  struct stat target;
+  bool in_place = lstat(path, &target) == 0 && !S_ISREG(target.st_mode);
+  if (in_place && !append) {
+    f_ = FILE_open(path, kFileWrite | (binary ? kFileBinary : 0));
+    if (!f_) return false;
+    append_ = false;
+    temp_.clear();
+  } else if (append) {
+    f_ = FILE_open(path, kFileAppend | (binary ? kFileBinary : 0));
+    if (!f_) return false;
+    struct stat st;
+    old_size_ = fstat(fileno(f_), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+  } else {
+    int fd = FILE_create_beside(path_, &temp_);
+    if (fd < 0) return false;
+    // A replaced file keeps its permissions.
+    struct stat st;
+    if (stat(path, &st) == 0) fchmod(fd, st.st_mode & 07777);
+    f_ = fdopen(fd, binary ? "wb" : "w");
+    if (!f_) {
+      close(fd);
+      unlink(temp_.c_str());
+      return false;
+    }
+  }
+  failed_ = false;
+  return true;
 }
 
 void OutFile::Printf(const char* format, ...) {
   if (!f_) return;
   va_list args;
   va_start(args, format);
-  if (std::vfprintf(f_, format, args) < 0) failed_ = true;
+  char small[512];
+  int n = std::vsnprintf(small, sizeof small, format, args);
   va_end(args);
+  if (n < 0) {
+    failed_ = true;
+    return;
+  }
+  if (static_cast<size_t>(n) < sizeof small) {
+    Write(small, static_cast<size_t>(n));
+    return;
+  }
+  std::vector<char> big(static_cast<size_t>(n) + 1);
+  va_start(args, format);
+  std::vsnprintf(big.data(), big.size(), format, args);
+  va_end(args);
+  Write(big.data(), static_cast<size_t>(n));
 }
 
 void OutFile::Write(const void* data, size_t size) {
-  if (f_ && size && std::fwrite(data, 1, size, f_) != size) failed_ = true;
+  if (!f_ || !size) return;
+  if (!Allowed(size) || std::fwrite(data, 1, size, f_) != size) failed_ = true;
 }
 
 void OutFile::Byte(int c) {
@@ -43,10 +126,24 @@ void OutFile::Word(unsigned v) {
 
 int OutFile::Close() {
   if (!f_) return -1;
-  if (std::ferror(f_)) failed_ = true;
-  if (std::fclose(f_) != 0) failed_ = true;
+  if (std::fflush(f_) != 0 || std::ferror(f_)) failed_ = true;
+  if (failed_) {
+    Abandon();
+    return -1;
+  }
+  bool closed = std::fclose(f_) == 0;
   f_ = nullptr;
-  return failed_ ? -1 : 0;
+  if (!closed) {
+    failed_ = true;
+    Discard();
+    return -1;
+  }
+  if (!append_ && !temp_.empty() && std::rename(temp_.c_str(), path_.c_str()) != 0) {
+    unlink(temp_.c_str());
+    failed_ = true;
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace fyfmt

@@ -6,6 +6,7 @@
 
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/output_guard.h"
 #include "converter/store/file_utils.h"
 #include "converter/store/mol_store.h"
 
@@ -64,13 +65,41 @@ std::string FyRecordBaseName(const char* prefix, int n) {
   return base;
 }
 
+namespace {
+// k worked into base: the 8-character rule up to 999, then a longer number
+// for as long as it takes, so no name is ever used twice.
+std::string Numbered(const std::string& base, int k) {
+  std::string out;
+  if (FyNumberedName(base, k, &out)) return out;
+  std::string digits = std::to_string(k);
+  size_t keep = digits.size() < 8 ? 8 - digits.size() : 1;
+  return base.substr(0, base.size() < keep ? base.size() : keep) + digits;
+}
+
+// The first name make(k) that names no file. The batch remembers where the
+// search for `key` stopped, so a run of equal names stays linear.
+template <typename Make>
+std::string FirstFree(const std::string& key, Make make) {
+  int k = FyNextNumber(key);
+  std::string name = make(k);
+  while (FILE_exists(name.c_str())) name = make(++k);
+  FySetNextNumber(key, k + 1);
+  return name;
+}
+}  // namespace
+
 std::string FyRecordOutputName(uint16_t format, const char* prefix, int n) {
   std::string base = FyRecordBaseName(prefix, n);
   std::string name = FyOutputName(format, base);
-  for (int k = 1; FILE_exists(name.c_str()) && k <= 999; ++k) {
-    std::string numbered;
-    FyNumberedName(base, k, &numbered);
-    name = FyOutputName(format, numbered);
-  }
-  return name;
+  if (!FILE_exists(name.c_str())) return name;
+  return FirstFree(name, [&](int k) { return FyOutputName(format, Numbered(base, k)); });
+}
+
+std::string FyUnusedOutputName(const std::string& name) {
+  size_t start = FilePart(name);
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot <= start) dot = name.size();
+  std::string dir = name.substr(0, start), ext = name.substr(dot);
+  std::string base = name.substr(start, dot - start);
+  return FirstFree(name, [&](int k) { return dir + Numbered(base, k) + ext; });
 }

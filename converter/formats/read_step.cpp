@@ -18,6 +18,8 @@
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
+#include "converter/formats/out_file.h"
+#include "converter/formats/output_guard.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/pdb.h"
 #include "converter/formats/output_names.h"
@@ -113,34 +115,48 @@ ReadOutcome SDRecords(FILE* in) {
   QvxSDRewind();
   if (st.output_format == FY_SMI) st.output_format = FY_SMM;
   int n = 0;
+  std::string first_failure;
+  // A record that cannot be read or written is counted as failed and the
+  // loop goes on with the next one: one bad record loses no other.
   for (;;) {
-    if (!QvxReadMolfile(b, 1)) {
-      HbUnregister(b);
-      QvxSDRewind();
-      return Failed("QEL SDfile molecule too large.");
-    }
     ++n;
-    if (!(st.output_format == FY_SMM && n > 1)) {
-      st.output_name = FyRecordOutputName(st.output_format, "SD", n);
-      if (st.output_format == FY_SMM) st.collection = st.output_name;
+    st.records_read = n;
+    bool ok = QvxReadMolfile(b, 1) != 0;
+    if (!ok) {
+      st.status = "QEL SDfile molecule too large.";
+    } else {
+      if (!(st.output_format == FY_SMM && st.records_written > 0)) {
+        st.output_name = FyRecordOutputName(st.output_format, "SD", n);
+        if (st.output_format == FY_SMM) st.collection = st.output_name;
+      }
+      FyStatusLine2("SD #%d => %s", n, st.output_name.c_str());
+      FyRecordClean(1);
+      ok = FyWriteSlot() != 0;
+      if (ok) {
+        ++st.records_written;
+        if (st.output_format != FY_SD && st.output_format != FY_SMM) {
+          FyLogNote("        SD #%d => %s", n, st.output_name.c_str());
+        }
+      }
     }
-    FyStatusLine2("SD #%d => %s", n, st.output_name.c_str());
-    FyRecordClean(1);
-    // A record that cannot be written fails the conversion with the
-    // writer's message; the records before it stay written.
-    if (!FyWriteSlot()) {
-      HbUnregister(b);
-      QvxSDRewind();
-      return {kReadFailed};
+    if (!ok) {
+      FyLogNote("        SD #%d failed: %s", n, st.status.c_str());
+      if (first_failure.empty()) first_failure = st.status;
     }
     if (QvxSDNextRecord(b) != 1) break;
   }
   QvxSDRewind();
   HbUnregister(b);
-  char summary[80];
-  std::snprintf(summary, sizeof summary, "SD File converted %d molecules.", n);
+  char summary[256];
+  int failed = st.records_read - st.records_written;
+  if (failed == 0) {
+    std::snprintf(summary, sizeof summary, "SD File converted %d molecules.", st.records_written);
+  } else {
+    std::snprintf(summary, sizeof summary, "SD File converted %d molecules; %d failed (%s)",
+                  st.records_written, failed, first_failure.c_str());
+  }
   st.status = summary;
-  return {kReadDone};
+  return {failed == 0 ? kReadDone : kReadFailed};
 }
 
 // A private file in the input's folder, so that the rename that puts it in
@@ -202,19 +218,26 @@ ReadOutcome Sketch(FILE* in) {
     }
     st.output_name = st.input_name;
     st.result = st.input_name;
+    st.records_read = st.records_written = 1;
     st.status = "Converted Mac -> PC format in-place";
     return {kReadDone};
   }
   if (st.output_format == FY_SKC) {
-    FILE* out = FILE_open(st.output_name.c_str(), kFileWrite | kFileBinary);
-    if (!out) {
+    if (!FyOutputAllowed(st.output_name)) {
+      HbUnregister(b);
+      return {kReadFailed};
+    }
+    OutFile out;
+    if (!out.Open(st.output_name.c_str(), true)) {
       HbUnregister(b);
       return Failed("Cannot create SKC swap file.");
     }
-    bool ok = Convert(b, out);
+    bool ok = Convert(b, out.file());
     HbUnregister(b);
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) return Failed("Error writing the QEL SKC file.");
+    // An unfinished conversion is abandoned, never put in place.
+    if (!ok || out.Close() != 0) return Failed("Error writing the QEL SKC file.");
+    FyNoteWritten(st.output_name);
+    st.records_read = st.records_written = 1;
     st.status = "Sketch converted from MAC to PC";
     return {kReadDone};
   }

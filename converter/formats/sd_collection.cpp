@@ -1,6 +1,8 @@
 // SD collection file.
 #include "converter/formats/sd_collection.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,21 +10,50 @@
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/out_file.h"
+#include "converter/formats/output_guard.h"
 #include "converter/store/config.h"
 #include "converter/store/file_utils.h"
 #include "converter/store/messages.h"
 
+namespace {
+int g_collection_lock = -1;
+}  // namespace
+
+void FyEndCollection() {
+  if (g_collection_lock >= 0) close(g_collection_lock);
+  g_collection_lock = -1;
+}
+
 int FyStartCollection(const std::string& name) {
+  FyEndCollection();
   FyState().collection = name;
+  bool keep = false;
   if (!(FyConfigGetInt("OVERWRITE") & 1) && FILE_exists(name.c_str())) {
-    if (!FyAsk("Overwrite %s?", name.c_str())) {
-      FyState().status = "File not overwritten.";
-      return 0;
-    }
+    // Nobody may be there to answer: the box's default keeps the file.
+    keep = !FyAskDefaultNo("Overwrite %s?", name.c_str());
   }
-  fyfmt::OutFile out;
-  if (!out.Open(name.c_str(), false)) return 0;
-  return out.Close() == 0 ? 1 : 0;
+  // Records of two runs must never interleave: the file is held locked
+  // for the whole batch, and one that another run holds is left alone.
+  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    char text[4200];
+    std::snprintf(text, sizeof text, "The SD file %s is in use by another conversion.",
+                  name.c_str());
+    FyState().status = text;
+    return -1;
+  }
+  g_collection_lock = fd;
+  if (keep) {
+    FyState().status = "File not overwritten.";
+    FyLogNote("        %s kept: not overwritten; the records are appended.", name.c_str());
+    // From here on the batch writes to it: no further question.
+    FyNoteWritten(name);
+    return 0;
+  }
+  if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
+  FyNoteWritten(name);
+  return 1;
 }
 
 int FyAppendRecord(const std::string& record_file) {
@@ -41,22 +72,26 @@ int FyAppendRecord(const std::string& record_file) {
   return out.Close() == 0 ? 1 : 0;
 }
 
-int FyWriteSDRecord(const std::string& output_name) {
+SDRecordResult FyWriteSDRecord(const std::string& output_name) {
   // A single conversion names no collection: the record then goes to its
   // own output name, appended there.
   if (FyState().collection.empty()) {
-    FyState().collection = output_name;
     fyfmt::OutFile start;
-    if (!start.Open(output_name.c_str(), false) || start.Close() != 0) return 0;
+    if (!start.Open(output_name.c_str(), false) || start.Close() != 0) return kSDAppendFailed;
+    FyState().collection = output_name;
   }
   // The record goes through a private temporary file, never a fixed name
   // beside the output that another program could have placed there.
   char temp[4096];
   FILE* f = FILE_temp(temp, sizeof temp, kFileWrite);
-  if (!f) return 0;
+  if (!f) return kSDTempFailed;
   std::fclose(f);
-  int ok = QvxWriteMolfile(1, temp) == 0;
-  if (ok) ok = FyAppendRecord(temp);
+  SDRecordResult r = kSDRecordWritten;
+  if (QvxWriteMolfile(1, temp) != 0) {
+    r = kSDTempFailed;
+  } else if (!FyAppendRecord(temp)) {
+    r = kSDAppendFailed;
+  }
   unlink(temp);
-  return ok;
+  return r;
 }

@@ -4,7 +4,15 @@
 
 #include <string>
 
+// 1 when the collection starts empty, 0 when an existing one is kept (its
+// records stay and new ones are appended), -1 when another run is writing
+// it (status says so). The collection stays locked against other runs
+// until FyEndCollection.
 int FyStartCollection(const std::string& name);
+void FyEndCollection();
 int FyAppendRecord(const std::string& record_file);
-// The write step of FY_SD: slot 1 appended to the collection file.
-int FyWriteSDRecord(const std::string& output_name);
+
+enum SDRecordResult { kSDRecordWritten = 0, kSDTempFailed = 1, kSDAppendFailed = 2 };
+// The write step of FY_SD: slot 1 appended to the collection file. Tells
+// which step failed: the record's temporary molfile or the append.
+SDRecordResult FyWriteSDRecord(const std::string& output_name);

@@ -260,6 +260,12 @@ struct Reader {
     }
     if (a->atom_flags & (kAtomHAbove | kAtomHBelow | kAtomHRight | kAtomHLeft)) a->label[19] = 0;
     a->atom_flags |= kAtomAlias | kAtomTerminalLabel;
+    // An element after radium has no element code in the file, only its
+    // symbol as the label: it is that element, not a carbon with a text.
+    if (a->atom_code == kCodeC && QvxIsHeavyElementSymbol(a->label)) {
+      a->atom_code = 0;
+      a->atom_flags = static_cast<uint16_t>(a->atom_flags & ~(kAtomAlias | kAtomTerminalLabel));
+    }
   }
 
   void AtomRecord(const SketchRecord& r) {
@@ -462,22 +468,31 @@ struct Reader {
   }
 };
 
-// Atoms and bonds of the whole stream; false for nesting beyond the limit.
+// Atoms and bonds of the whole stream; false for nesting beyond the limit
+// and for a stream that ends early: one that stops before the record that
+// closes its top level is whole only when it ends between two records
+// after as many objects as its count record gives.
 bool Count(FileBuffer* buf, int* atoms, int* bonds, int* version) {
   HbSeek(buf, 0, 0);
   bool header = false, swapped = false;
   fyfmt::SketchRecord r;
-  int depth = 0;
+  int depth = 0, objects = 0, expected = -1;
+  bool closed = false;
   *atoms = *bonds = 0;
   while (fyfmt::NextSketchRecord(buf, &header, &swapped, &r)) {
     if (!header) continue;
     if (r.tag == 1 && !*version) *version = fyfmt::Byte(r, 0);
+    if (r.tag == 2 && expected < 0) expected = fyfmt::Word(r, 0);
+    if (r.tag == 3) ++objects;
     if (r.tag == 3 && fyfmt::Byte(r, 0) == 33) ++*atoms;
     if (r.tag == 3 && fyfmt::Byte(r, 0) == 32) ++*bonds;
     if (r.tag == 19 && ++depth > kSketchMaxDepth) return false;
-    if (r.tag == 20 && --depth < 0) break;
+    if (r.tag == 20 && --depth < 0) {
+      closed = true;
+      break;
+    }
   }
-  return true;
+  return closed || (!r.cut && expected >= 0 && objects >= expected);
 }
 }  // namespace
 

@@ -9,8 +9,12 @@
 namespace fyfmt {
 
 bool NextSketchRecord(FileBuffer* b, bool* header_seen, bool* yx_swapped, SketchRecord* r) {
+  r->cut = true;
   int tag = HbGetByte(b);
-  if (tag < 0) return false;
+  if (tag < 0) {
+    r->cut = false;  // the data ends between two records
+    return false;
+  }
   int lo = HbGetByte(b);
   int hi = HbGetByte(b);
   if (lo < 0 || hi < 0) return false;
@@ -23,6 +27,7 @@ bool NextSketchRecord(FileBuffer* b, bool* header_seen, bool* yx_swapped, Sketch
   if (size < 0) size = 0;
   uint32_t left = HbLength(b) - HbTell(b);
   if (static_cast<uint32_t>(size) > left) return false;  // cut off
+  r->cut = false;
   r->tag = tag;
   r->size = size;
   r->kept = size < kSketchRecordData ? size : kSketchRecordData;

@@ -13,6 +13,7 @@ struct SketchRecord {
   int tag = 0;
   int32_t size = 0;  // data bytes the record holds
   int kept = 0;      // data bytes read into `data` (at most 1024)
+  bool cut = false;  // after the last record: the data ended inside a record
   uint8_t data[kSketchRecordData];
 };
 

@@ -80,24 +80,32 @@ std::string Text(FileBuffer* b) {
 
 int32_t FileToStore(double v) { return fyfmt::StoreCoord(v / 180.0, 10000.0); }
 
+// Atoms and bonds of the whole text; false for nesting beyond the limit and
+// for a text that ends early: before the "$endsketch:" that closes its top
+// level, or before the number of objects its "$totobjs:" gives.
 bool Count(FileBuffer* b, int* atoms, int* bonds) {
   HbSeek(b, 0, 0);
   *atoms = *bonds = 0;
-  int depth = 0;
+  int depth = 0, objects = 0, expected = -1;
+  bool closed = false;
   std::string t;
-  for (Token k; (k = NextToken(b, &t)) != kEnd;) {
+  for (Token k; !closed && (k = NextToken(b, &t)) != kEnd;) {
     if (k != kKeyword) continue;
     if (t == "$obj:") {
+      ++objects;
       std::string w = Word(b);
       if (w == "atom") ++*atoms;
       if (w == "bond") ++*bonds;
+      if (w == "sgroup") closed = true;  // the reading ends there
+    } else if (t == "$totobjs:") {
+      if (expected < 0) expected = Integer(b);
     } else if (t == "$begsketch:") {
       if (++depth > kSketchMaxDepth) return false;
     } else if (t == "$endsketch:") {
-      if (--depth < 0) break;
+      if (--depth < 0) closed = true;
     }
   }
-  return true;
+  return closed && objects >= expected;
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
+#include "converter/formats/output_guard.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/query_key.h"
 #include "converter/formats/rosdal.h"
@@ -21,6 +22,8 @@
 #include "converter/formats/tgf.h"
 
 namespace {
+int WriteStep();
+
 int Written(int writer_result, const char* message) {
   if (writer_result == 0) return 1;
   ConversionState& st = FyState();
@@ -33,6 +36,17 @@ int Written(int writer_result, const char* message) {
 
 int FyWriteSlot() {
   ConversionState& st = FyState();
+  bool collects = st.output_format == FY_SD || st.output_format == FY_SMM;
+  std::string target = collects && !st.collection.empty() ? st.collection : st.output_name;
+  if (!FyOutputAllowed(target)) return 0;
+  int ok = WriteStep();
+  if (ok) FyNoteWritten(collects ? st.collection : target);
+  return ok;
+}
+
+namespace {
+int WriteStep() {
+  ConversionState& st = FyState();
   const char* out = st.output_name.c_str();
   switch (st.output_format) {
     case FY_MPG: return Written(QvxWriteMPG(1, out), "Error writing the MPG file.");
@@ -43,8 +57,11 @@ int FyWriteSlot() {
       return Written(QvxWriteSketch(1, out, 1), "Error writing the QEL SKC 1.x file.");
     case FY_TGF: return Written(QvxWriteTGF(1, out), "Error writing the QEL TGF file.");
     case FY_SD:
-      return Written(FyWriteSDRecord(st.output_name) ? 0 : -1,
-                     "Error writing the temp file for SD file.");
+      switch (FyWriteSDRecord(st.output_name)) {
+        case kSDRecordWritten: return 1;
+        case kSDTempFailed: return Written(-1, "Error writing the temp file for SD file.");
+        default: return Written(-1, "Error writing the SD file.");
+      }
     case FY_HIN: return Written(QvxWriteHIN(1, out), "Error writing the HIN file.");
     case FY_ALC:
       return Written(QvxWriteAlchemy(1, out), ("Error writing Alchemy III " + st.output_name).c_str());
@@ -71,3 +88,4 @@ int FyWriteSlot() {
     default: return Written(-1, "Output format not supported.");
   }
 }
+}  // namespace

@@ -1,6 +1,8 @@
 // Batch conversion and the conversion log.
 #include "converter/fylgar32/batch_conversion.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/output_guard.h"
 #include "converter/formats/output_names.h"
 #include "converter/formats/sd_collection.h"
 #include "converter/store/config.h"
@@ -25,7 +28,8 @@ struct Search {
   size_t next = 0;
 };
 Search g_search;
-int g_tried = 0, g_converted = 0;
+FyBatchSummary g_summary;
+FILE* g_log = nullptr;
 
 std::string CurrentDir() {
   std::vector<char> buf(4096);
@@ -48,11 +52,64 @@ bool IsRegularFile(const std::string& path) {
 void Log(FILE* log, const char* format, const std::string& a, const std::string& b = "") {
   if (log) std::fprintf(log, format, a.c_str(), b.c_str());
 }
+
+void LogNote(const char* line) {
+  if (g_log) std::fprintf(g_log, "%s\r\n", line);
+}
+
+// Every file the search matched, in the order the batch converts them.
+std::vector<std::string> MatchedFiles() {
+  std::vector<std::string> all;
+  std::string path;
+  while (FyNextFile(&path) == 0) all.push_back(path);
+  g_search.next = 0;
+  return all;
+}
+
+// The collection file of an SD-file or multi-SMILES output: named after the
+// first file, unless that name is one of the batch's own inputs. False when
+// another run is writing it.
+bool StartCollection(ConversionState& st, const std::string& input) {
+  std::string name = FyOutputName(st.output_format, input);
+  if (FyIsBatchInput(name)) name = FyFreeDashedName(name);
+  if (st.output_format == FY_SD) return FyStartCollection(name) >= 0;
+  st.collection = name;
+  std::remove(name.c_str());
+  return true;
+}
+
+// The conversion log, rewritten by every batch and locked while it runs;
+// null (with *problem set) when another run is writing it, null alone when
+// it cannot be made (the batch then runs without it).
+FILE* OpenLog(std::string* problem) {
+  char path[4096];
+  FyMakePath("PROGPATH", "fy.log", path, sizeof path);
+  int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    *problem = std::string("The conversion log ") + path + " is in use by another conversion.";
+    return nullptr;
+  }
+  FILE* f = ftruncate(fd, 0) == 0 ? fdopen(fd, "wb") : nullptr;
+  if (!f) close(fd);
+  return f;
+}
 }  // namespace
 
 void FyBatchCounts(int* tried, int* converted) {
-  *tried = g_tried;
-  *converted = g_converted;
+  *tried = g_summary.tried;
+  *converted = g_summary.converted;
+}
+
+const FyBatchSummary& FyLastBatch() { return g_summary; }
+
+int FyBatchSucceeded() {
+  const FyBatchSummary& s = g_summary;
+  return s.problem.empty() && s.tried > 0 && s.converted == s.tried &&
+                 s.records_written == s.records_read
+             ? 1
+             : 0;
 }
 
 int FyChangeDirectory(std::string* path) {
@@ -114,9 +171,18 @@ int FyConvertBatch(const char* mask, int quiet) {
   st.output_ext = ext;
   FyBeginFileSearch(mask);
   FyConfigSave();
-  g_tried = g_converted = 0;
+  g_summary = FyBatchSummary{};
+  FILE* log = OpenLog(&g_summary.problem);
+  if (!g_summary.problem.empty()) {
+    if (!quiet) FyErrorBox("%s", g_summary.problem.c_str());
+    return 1;
+  }
+  // Every matched file is known before the first output is written, so
+  // that no output of the batch replaces one of its inputs.
+  FyBatchBegin(MatchedFiles());
   bool first = true;
-  FILE* log = FyOpenInProgDir("fy.log", kFileWrite | kFileBinary);
+  g_log = log;
+  FySetLogNote(LogNote);
   char from[512], to[512];
   FyFormatName("INPUT", from, sizeof from);
   FyFormatName("OUTPUT", to, sizeof to);
@@ -128,31 +194,50 @@ int FyConvertBatch(const char* mask, int quiet) {
     FySetStatusFile(input.c_str());
     FySetStatusText("Converting...");
     FyRepaintStatus();
-    ++g_tried;
+    ++g_summary.tried;
     if ((st.output_format == FY_SD || st.output_format == FY_SMM) && first) {
-      std::string name = FyOutputName(st.output_format, input);
-      if (st.output_format == FY_SD) {
-        FyStartCollection(name);
-      } else {
-        st.collection = name;
-        std::remove(name.c_str());
-      }
       first = false;
+      if (!StartCollection(st, input)) {
+        g_summary.problem = st.status;
+        break;
+      }
     }
     st.input_name = input;
-    if (FyConvertFile()) {
-      ++g_converted;
-      if (log) std::fprintf(log, "%3d.  %s  (%s)\r\n", g_converted, input.c_str(), st.status.c_str());
+    int ok = FyConvertFile();
+    g_summary.records_read += st.records_read;
+    g_summary.records_written += st.records_written;
+    if (ok) {
+      ++g_summary.converted;
+      if (log) {
+        std::fprintf(log, "%3d.  %s  (%s)\r\n", g_summary.converted, input.c_str(),
+                     st.status.c_str());
+      }
     } else {
       Log(log, "=>   (%s) %s\r\n", input, st.status);
     }
   }
+  if (g_summary.tried == 0) {
+    g_summary.problem = std::string("No file matches ") + (mask ? mask : "") + ".";
+  }
+  bool collects = st.output_format == FY_SD || st.output_format == FY_SMM;
   if (log) {
+    if (!g_summary.problem.empty()) std::fprintf(log, "%s\r\n", g_summary.problem.c_str());
+    if (collects && !st.collection.empty()) {
+      std::fprintf(log, "\r\n%s%s\r\n", st.output_format == FY_SD ? "SD File: " : "Multi-SMILES File: ",
+                   st.collection.c_str());
+    }
+    std::fprintf(log, "\r\nConverted %d of %d files; records: %d read, %d written, %d failed.\r\n",
+                 g_summary.converted, g_summary.tried, g_summary.records_read,
+                 g_summary.records_written, g_summary.records_read - g_summary.records_written);
     std::fprintf(log, "\r\n*** End of conversion ***\r\n");
     std::fclose(log);
   }
+  FySetLogNote(nullptr);
+  g_log = nullptr;
+  FyEndCollection();
   if (!quiet) {
-    FyNotify("Converted %d of %d files", g_converted, g_tried);
+    if (!g_summary.problem.empty()) FyErrorBox("%s", g_summary.problem.c_str());
+    FyNotify("Converted %d of %d files", g_summary.converted, g_summary.tried);
     if (st.output_format == FY_SD) FyNotify("SD File: %s", st.collection.c_str());
     if (st.output_format == FY_SMM) FyNotify("Multi-SMILES File: %s", st.collection.c_str());
   }

@@ -7,6 +7,18 @@
 int FyConvertBatch(const char* mask, int quiet);
 // Files tried and converted by the last batch.
 void FyBatchCounts(int* tried, int* converted);
+// What the last batch did, record by record.
+struct FyBatchSummary {
+  int tried = 0;
+  int converted = 0;
+  int records_read = 0;
+  int records_written = 0;
+  // Why the batch as a whole failed (no file matched ...), else empty.
+  std::string problem;
+};
+const FyBatchSummary& FyLastBatch();
+// 1 when the last batch converted every file and every record it met.
+int FyBatchSucceeded();
 int FyAskFileMask(std::string* mask);
 // 1 when the path is a directory (now the current one) or a drive.
 int FyChangeDirectory(std::string* path);

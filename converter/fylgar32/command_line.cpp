@@ -16,7 +16,8 @@ std::string Upper(std::string s) {
 }
 }  // namespace
 
-int FyParseCommandLine(const std::vector<std::string>& words, std::string* mask) {
+int FyParseCommandLine(const std::vector<std::string>& words, std::string* mask,
+                       std::string* problem) {
   int found = 0;
   for (const std::string& word : words) {
     if (word.size() < 3 || word[0] != '/' || word[2] != ':') continue;
@@ -24,7 +25,11 @@ int FyParseCommandLine(const std::vector<std::string>& words, std::string* mask)
     std::string rest = word.substr(3);
     if (letter == 'I' || letter == 'O') {
       uint16_t code = FyFormatFromKey(Upper(rest).c_str());
-      if (code) FyConfigSetInt(letter == 'I' ? "INPUT" : "OUTPUT", code);
+      if (code) {
+        FyConfigSetInt(letter == 'I' ? "INPUT" : "OUTPUT", code);
+      } else if (problem) {
+        *problem = "Unknown format key " + rest + ".";
+      }
     } else if (letter == 'F') {
       std::string path = rest;
       if (!FyChangeDirectory(&path)) {

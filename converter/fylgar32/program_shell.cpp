@@ -1,7 +1,11 @@
 // Program shell of fylgar32.
 #include "converter/fylgar32/program_shell.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 
 #include "converter/depiction/font_metrics.h"
@@ -57,6 +61,21 @@ const OptionItem kOptions[] = {
     {kFyCmdCleanChain, "Always clean chain bonds?", "CLEANCHAIN", true},
 };
 const char* const kCleanKeys[] = {"CLEAN3D2D", "CLEANALL", "CLEANCHAIN"};
+
+// A headless batch that did not convert everything says why on standard
+// error, besides its exit status and the log.
+void ReportBatchFailure() {
+  const FyBatchSummary& s = FyLastBatch();
+  if (!s.problem.empty()) {
+    std::fprintf(stderr, "fylgar32: %s\n", s.problem.c_str());
+    return;
+  }
+  std::fprintf(stderr,
+               "fylgar32: converted %d of %d files; records: %d read, %d written, %d failed "
+               "(see fy.log)\n",
+               s.converted, s.tried, s.records_read, s.records_written,
+               s.records_read - s.records_written);
+}
 
 void ClipboardConversion() {
   std::string transfer = FyProgramDir() + "/$clipbrd.fy";
@@ -235,8 +254,16 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
                          instance, nullptr);
   if (g_main) ShowWindow(g_main, show);
 
+  // Where the user started the program: relative command-line paths mean
+  // this folder, not the data folder of an earlier run.
+  std::vector<char> caller(4096);
+  bool have_caller = getcwd(caller.data(), caller.size()) != nullptr;
   if (FyConfigOpen("FY.CFG") == 0) FyConfigSave();
+  // A copied or moved program keeps its files (log, font metrics) beside
+  // itself, not in the folder an old FY.CFG names.
   char path[4096] = {0};
+  FyConfigGetString("PROGPATH", path, sizeof path);
+  if (FyProgramDir() != path) FyConfigSetString("PROGPATH", FyProgramDir().c_str());
   if (FyConfigGetString("PROGPATH", path, sizeof path) && path[0]) {
     std::string p = path;
     FyChangeDirectory(&p);
@@ -252,13 +279,22 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
     FyChangeDirectory(&d);
   }
   std::string mask;
-  bool batch = FyParseCommandLine(words, &mask) != 0;
+  std::string problem;
+  bool switches = std::any_of(words.begin(), words.end(), [](const std::string& w) {
+    return w.size() >= 3 && w[0] == '/' && (w[1] == 'F' || w[1] == 'f') && w[2] == ':';
+  });
+  if (switches && have_caller && chdir(caller.data()) != 0) {
+    // The caller's folder is gone: paths stay relative to the data folder.
+  }
+  bool batch = FyParseCommandLine(words, &mask, &problem) != 0;
   int exit_value = 1;
-  if (batch) {
+  if (batch && !problem.empty()) {
+    std::fprintf(stderr, "fylgar32: %s Nothing converted.\n", problem.c_str());
+    PostQuitMessage(exit_value);
+  } else if (batch) {
     FyConvertBatch(mask.c_str(), 1);
-    int tried = 0, converted = 0;
-    FyBatchCounts(&tried, &converted);
-    exit_value = converted == tried ? 0 : 1;
+    exit_value = FyBatchSucceeded() ? 0 : 1;
+    if (exit_value) ReportBatchFailure();
     PostQuitMessage(exit_value);
   } else if (g_main && !IsIconic(g_main)) {
     FyShowSplash(g_main, 3000);

@@ -38,6 +38,11 @@ void Compact(int16_t slot, int kept, int bond_limit) {
   }
   h->bond_count = static_cast<uint16_t>(out - 1);
 }
+
+// Wedge (3, 7) and hash (4, 1) marks; 6 ("either") fixes no configuration.
+bool IsWedgeOrHash(uint16_t stereo) {
+  return stereo == 1 || stereo == 3 || stereo == 4 || stereo == 7;
+}
 }  // namespace
 
 int QvxSetKeepHydrogens(int value) { return g_keep_hydrogens = value; }
@@ -74,12 +79,15 @@ int QvxRemoveHydrogens(int16_t slot) {
     bool fits = true;
     for (int bond : bonds_of[i]) {
       BondRec* b = QvxBond(slot, bond);
+      // A hydrogen on a wedge or hash carries the configuration of its
+      // centre: without it the centre would lose its stereo.
+      if (IsWedgeOrHash(b->bond_stereo)) fits = false;
       int other = b->atom1 == i ? b->atom2 : b->atom1;
       if (other < 1 || other > na) continue;
       if (ImplicitCount(QvxAtom(slot, other)) >= kMaxImplicitHydrogens) fits = false;
     }
     if (!fits) {
-      ++kept;  // a sixteenth hydrogen stays explicit
+      ++kept;  // a sixteenth hydrogen, or one that holds stereo, stays explicit
       continue;
     }
     a->atom_code = 0;

@@ -7,8 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "converter/store/config.h"
+#include "converter/store/file_utils.h"
 #include "converter/store/messages.h"
 
 namespace {
@@ -16,6 +21,10 @@ struct ConfigBlock {
   bool used = false;
   std::string text;
   std::string file;
+  // Keys this program set or removed since the file was read, oldest
+  // first: a save writes only these over what the file holds by then, so
+  // another run's keys are not lost.
+  std::vector<std::string> changed;
 };
 ConfigBlock g_blocks[kHConfigBlocks];
 
@@ -93,9 +102,44 @@ int16_t HConfigLoad(const char* name, const char* search_variable) {
 int16_t HConfigCreate(const char* name) {
   int16_t h = FreeHandle();
   if (h < 0) return -1;
-  g_blocks[h] = ConfigBlock{true, std::string(), name ? name : ""};
+  g_blocks[h] = ConfigBlock{true, std::string(), name ? name : "", {}};
   return h;
 }
+
+namespace {
+int NextIn(const std::string& t, size_t* cursor, std::string* key, std::string* value);
+void SetIn(std::string* text, const char* key, int type, const void* value);
+
+// The value text of `key` in `text`; false when the key is not there.
+bool ValueOf(const std::string& text, const std::string& key, std::string* value) {
+  bool found = false;
+  size_t cursor = 0;
+  std::string k, v;
+  while (NextIn(text, &cursor, &k, &v)) {
+    if (Upper(k) == key) {
+      *value = v;
+      found = true;
+    }
+  }
+  return found;
+}
+
+// The text to save: the file as it is now, with this program's changes.
+std::string Merged(const ConfigBlock& b, const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return b.text;
+  std::string text;
+  bool read = ReadWhole(f, &text);
+  std::fclose(f);
+  if (!read) return b.text;
+  for (const std::string& key : b.changed) {
+    std::string value;
+    bool set = ValueOf(b.text, key, &value);
+    SetIn(&text, key.c_str(), kConfigText, set ? value.c_str() : nullptr);
+  }
+  return text;
+}
+}  // namespace
 
 int HConfigSave(int16_t handle, const char* name, int release) {
   ConfigBlock* b = Block(handle);
@@ -104,15 +148,29 @@ int HConfigSave(int16_t handle, const char* name, int release) {
     return 0;
   }
   std::string path = name && *name ? name : b->file;
-  FILE* f = std::fopen(path.c_str(), "wb");
+  // Runs that share the file replace it one at a time, each through a new
+  // file renamed into place: a reader never meets a half-written file.
+  FolderLock lock(path);
+  std::string text = Merged(*b, path);
+  std::string temp;
+  int fd = FILE_create_beside(path, &temp);
+  FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!f) {
+    if (fd >= 0) close(fd);
+    if (!temp.empty()) unlink(temp.c_str());
     HmError("HCONFIG: Cannot create %s", path.c_str());
     return 0;
   }
-  size_t want = b->text.size() + 1;  // the terminator is part of the file
-  size_t put = std::fwrite(b->text.c_str(), 1, want, f);
+  size_t want = text.size() + 1;  // the terminator is part of the file
+  size_t put = std::fwrite(text.c_str(), 1, want, f);
   bool ok = put == want && std::fflush(f) == 0;
   ok = std::fclose(f) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(temp.c_str());
+  if (ok) {
+    b->text = text;
+    b->changed.clear();
+  }
   if (release) *b = ConfigBlock{};
   if (!ok) {
     HmError("HCONFIG: Cannot create %s", path.c_str());
@@ -124,7 +182,11 @@ int HConfigSave(int16_t handle, const char* name, int release) {
 int HConfigNext(size_t* cursor, int16_t handle, std::string* key, std::string* value) {
   ConfigBlock* b = Block(handle);
   if (!b) return 0;
-  const std::string& t = b->text;
+  return NextIn(b->text, cursor, key, value);
+}
+
+namespace {
+int NextIn(const std::string& t, size_t* cursor, std::string* key, std::string* value) {
   size_t i = *cursor;
   key->clear();
   value->clear();
@@ -158,6 +220,8 @@ int HConfigNext(size_t* cursor, int16_t handle, std::string* key, std::string* v
   return 1;
 }
 
+}  // namespace
+
 int HConfigGet(int16_t handle, char* key, int type, void* out, size_t out_size) {
   Upper(key);
   if (!Block(handle)) return 0;
@@ -177,14 +241,14 @@ int HConfigGet(int16_t handle, char* key, int type, void* out, size_t out_size) 
   return 0;
 }
 
-int HConfigSet(int16_t handle, char* key, int type, const void* value) {
-  Upper(key);
-  ConfigBlock* b = Block(handle);
-  if (!b) return 1;
+namespace {
+// `key` (upper case) set to the value, or removed for none, and moved to
+// the end of `text`.
+void SetIn(std::string* text, const char* key, int type, const void* value) {
   std::string work;
   size_t cursor = 0;
   std::string k, v;
-  while (HConfigNext(&cursor, handle, &k, &v)) {
+  while (NextIn(*text, &cursor, &k, &v)) {
     std::string uk = Upper(k);
     if (uk == key) continue;
     work += uk + "=" + v + "\n";
@@ -204,7 +268,23 @@ int HConfigSet(int16_t handle, char* key, int type, const void* value) {
     }
     work += "\n";
   }
-  b->text = work;
+  *text = work;
+}
+}  // namespace
+
+int HConfigSet(int16_t handle, char* key, int type, const void* value) {
+  Upper(key);
+  ConfigBlock* b = Block(handle);
+  if (!b) return 1;
+  SetIn(&b->text, key, type, value);
+  std::string k = key;
+  for (auto it = b->changed.begin(); it != b->changed.end(); ++it) {
+    if (*it == k) {
+      b->changed.erase(it);
+      break;
+    }
+  }
+  b->changed.push_back(k);
   return 1;
 }
 

@@ -155,6 +155,17 @@ uint16_t QvxElementCode(const char* text) {
   return 0;
 }
 
+int QvxIsHeavyElementSymbol(const char* text) {
+  static const char* const kHeavy[] = {
+      "Ac", "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr",
+      "Rf", "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og"};
+  if (!text) return 0;
+  for (const char* s : kHeavy) {
+    if (std::strcmp(s, text) == 0) return 1;
+  }
+  return 0;
+}
+
 int QvxElementSymbol(const AtomRec* atom, char* out) {
   out[0] = out[1] = out[2] = 0;
   if (atom->atom_code & 0x8000) {

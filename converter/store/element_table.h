@@ -29,6 +29,9 @@ const ElementRow* QvxElementRow(uint16_t atom_code);
 
 int QvxAtomText(int16_t slot, int32_t n, char* out);  // out holds 20 characters
 uint16_t QvxElementCode(const char* text);
+// 1 when `text` is exactly the symbol of an element after radium, which the
+// table does not hold: such an atom is kept by its symbol (code 0).
+int QvxIsHeavyElementSymbol(const char* text);
 int QvxElementSymbol(const AtomRec* atom, char* out);  // out holds 4 characters
 int QvxElementValence(const AtomRec* atom);
 int QvxElementSignedValence(const AtomRec* atom);

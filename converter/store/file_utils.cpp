@@ -5,9 +5,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <errno.h>
+
+#include <cctype>
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
@@ -33,10 +37,10 @@ FILE* FILE_open(const char* path, int flags) {
 }
 
 int FILE_exists(const char* path) {
-  FILE* f = FILE_open(path, kFileRead);
-  if (!f) return 0;
-  std::fclose(f);
-  return 1;
+  // A file that exists but cannot be read still exists: it must not be
+  // taken for a free name.
+  struct stat st;
+  return path && *path && stat(path, &st) == 0 ? 1 : 0;
 }
 
 int FILE_copy(FILE* source, FILE* target, long count) {
@@ -92,6 +96,36 @@ FILE* FILE_temp(char* path, size_t path_size, int flags) {
   return nullptr;
 }
 
+int FILE_create_beside(const std::string& path, std::string* temp) {
+  static std::mt19937 rng(std::random_device{}());
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(rng()));
+    *temp = dir + "." + file + suffix + ".$TM";
+    int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+FolderLock::FolderLock(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Without the lock the file is still replaced whole, only not in turn.
+  if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) close(fd_);
+}
+
 int FILE_printf(FILE* f, const char* format, ...) {
   char text[kFilePrintfSize];
   va_list args;
@@ -105,6 +139,32 @@ int FILE_printf(FILE* f, const char* format, ...) {
 }
 
 namespace {
+// A name against a mask of "*" (any run) and "?" (any one character),
+// without regard to case; every other character, "[" included, stands for
+// itself, as in the platform's file search.
+bool MaskMatches(const char* mask, const char* name) {
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*name) {
+    if (*mask == '*') {
+      star = mask++;
+      resume = name;
+    } else if (*mask == '?' ||
+               (*mask && std::tolower(static_cast<unsigned char>(*mask)) ==
+                             std::tolower(static_cast<unsigned char>(*name)))) {
+      ++mask;
+      ++name;
+    } else if (star) {
+      mask = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*mask == '*') ++mask;
+  return *mask == 0;
+}
+
 struct FindState {
   std::vector<std::string> names;
   size_t next = 0;
@@ -123,7 +183,7 @@ int FILE_findfirst(const char* pattern, char* name, size_t name_size) {
   if (!d) return -1;
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (fnmatch(mask.c_str(), e->d_name, FNM_CASEFOLD) == 0) g_find.names.push_back(e->d_name);
+    if (MaskMatches(mask.c_str(), e->d_name)) g_find.names.push_back(e->d_name);
   }
   closedir(d);
   if (g_find.names.empty()) return -1;

@@ -22,6 +22,22 @@ int FILE_copy(FILE* source, FILE* target, long count);
 FILE* FILE_temp(char* path, size_t path_size, int flags);
 // The temporary directory with a trailing "/"; 0 and "" when there is none.
 int FILE_tempdir(char* out, size_t out_size);
+// Creates a new file in the folder of `path` under a name no other file
+// has, for writing a replacement that is renamed over `path` once whole.
+// Returns the descriptor (and the name in *temp), or -1.
+int FILE_create_beside(const std::string& path, std::string* temp);
+// Holds an exclusive lock on the folder of `path` while it lives, so that
+// runs of the program replace a shared file one at a time.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 int FILE_printf(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // One directory search at a time; the pattern may hold * and ? in its last
 // component, matched without regard to case.

@@ -15,7 +15,8 @@ void FySetPromptAnswer(FyPromptAnswer answer) { g_prompt_answer = answer; }
 int FyShowMessageBox(const char* title, const char* text, unsigned style) {
   if (g_box_answer) return g_box_answer(title, text, style);
   std::fprintf(stderr, "%s: %s\n", title, text);
-  return (style & 0x0F) == kFyBoxYesNo ? kFyIdYes : kFyIdOk;
+  if ((style & 0x0F) != kFyBoxYesNo) return kFyIdOk;
+  return (style & kFyDefaultSecond) ? kFyIdNo : kFyIdYes;
 }
 
 int FyShowPromptDialog(const char* prompt, const char* initial, char* reply, int reply_size) {

@@ -7,6 +7,7 @@
 constexpr unsigned kFyBoxOk = 0x00;       // MB_OK
 constexpr unsigned kFyBoxYesNo = 0x04;    // MB_YESNO
 constexpr unsigned kFyIconQuestion = 0x20;
+constexpr unsigned kFyDefaultSecond = 0x100;  // MB_DEFBUTTON2
 constexpr unsigned kFyIconWarning = 0x30;
 constexpr unsigned kFyIconInformation = 0x40;
 constexpr int kFyIdOk = 1;

@@ -63,6 +63,15 @@ int FyAsk(const char* format, ...) {
   return FyShowMessageBox("Question", g_message, kFyBoxYesNo | kFyIconQuestion) == kFyIdYes;
 }
 
+int FyAskDefaultNo(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  FormatMessage(format, args);
+  va_end(args);
+  return FyShowMessageBox("Question", g_message,
+                          kFyBoxYesNo | kFyIconQuestion | kFyDefaultSecond) == kFyIdYes;
+}
+
 int FyErrorHandler(const char* text) {
   CopyCut(g_message, text, sizeof g_message);
   return FyShowMessageBox("Error", g_message, kFyBoxOk | kFyIconWarning);

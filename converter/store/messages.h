@@ -13,6 +13,9 @@ constexpr int kFyStatusSize = 80;
 void FyErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void FyNotify(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int FyAsk(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A question whose safe answer is No ("Overwrite ...?"): No is the default
+// button, so a box that nobody can answer keeps what the user has.
+int FyAskDefaultNo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int FyErrorHandler(const char* text);
 
 // Error reports of the memory manager, files, buffers and configuration.

@@ -69,7 +69,8 @@ TEST_F(DriverTest, UnwritableOutputIsReportedAsFailure) {
                {FY_MOL, "Error writing the QEL MOL file."},
                {FY_TGF, "Error writing the QEL TGF file."},
                {FY_MPG, "Error writing the MPG file."},
-               {FY_SD, "Error writing the temp file for SD file."}};
+               // The record's own molfile is fine: the SD file is what fails.
+               {FY_SD, "Error writing the SD file."}};
   for (const Case& c : cases) {
     FyResetConversionState();
     FySetFormatDestDir(c.out, (dir_ + "/no/such/dir").c_str());
@@ -161,7 +162,7 @@ namespace {
 TEST_F(DriverTest, RecordThatCannotBeWrittenFailsTheConversion) {
   std::string in = Write("two.sdf", Ethanol("a") + "$$$$\n" + Ethanol("b") + "$$$$\n");
   EXPECT_EQ(Convert(FY_SD, FY_MM2, in), 0);
-  EXPECT_EQ(FyState().status, "Output format not supported.");
+  EXPECT_EQ(FyState().status, "SD File converted 0 molecules; 2 failed (Output format not supported.)");
   std::string result;
   EXPECT_EQ(FyConversionResult(&result), 0);
 }

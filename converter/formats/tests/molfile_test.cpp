@@ -195,6 +195,53 @@ TEST_F(MolfileWriterTest, LargeMoleculesUseTheExtendedTable) {
   EXPECT_EQ(text.rfind("M  END\n"), text.size() - 7);
 }
 
+TEST_F(MolfileWriterTest, MoreThan999BondsUseTheExtendedTable) {
+  // A ring of 990 atoms with 20 chords: 1,010 bonds, which three columns
+  // cannot hold.
+  const int n = 990, chords = 20;
+  ASSERT_TRUE(QvxMem(1, 1, n, n + chords));
+  MolHeader* h = QvxHeader(1);
+  for (int i = 1; i <= n; ++i) {
+    AtomRec* a = QvxAtom(1, i);
+    std::memset(a, 0, sizeof *a);
+    a->atom_code = kCodeC;
+    a->x = static_cast<int32_t>(3000000 * std::cos(i * 2 * M_PI / n));
+    a->y = static_cast<int32_t>(3000000 * std::sin(i * 2 * M_PI / n));
+  }
+  h->atom_count = n;
+  for (int i = 1; i <= n + chords; ++i) {
+    BondRec* b = QvxBond(1, i);
+    std::memset(b, 0, sizeof *b);
+    b->atom1 = static_cast<uint16_t>(i <= n ? i : (i - n) * 40);
+    b->atom2 = static_cast<uint16_t>(i < n ? i + 1 : i == n ? 1 : (i - n) * 40 + 20);
+    b->bond_type = kBondSingle;
+  }
+  h->bond_count = n + chords;
+  ASSERT_EQ(QvxWriteMolfile(1, File("ring.mol").c_str()), 0);
+  std::string text = Read(File("ring.mol"));
+  EXPECT_NE(text.find("M  V30 COUNTS 990 1010 "), std::string::npos);
+  QvxMemFree(1);
+  MemBuffer b(text);
+  ASSERT_EQ(QvxReadMolfile(b.get(), 1), 1);
+  EXPECT_EQ(QvxAtomCount(1), n);
+  EXPECT_EQ(QvxBondCount(1), n + chords);
+}
+
+TEST_F(MolfileWriterTest, RadicalsAreWrittenBack) {
+  // A methyl radical and a triplet carbene: both radicals survive a round
+  // trip through the fixed-column and the extended table.
+  std::string text = Molfile("radicals", {AtomLine(0, 0, "C"), AtomLine(1.5, 0, "C")},
+                             {BondLine(1, 2, 1)}, "M  RAD  2   1   2   2   3\nM  END\n");
+  MemBuffer in(text);
+  ASSERT_EQ(QvxReadMolfile(in.get(), 1), 1);
+  ASSERT_EQ(QvxWriteMolfile(1, File("r.mol").c_str()), 0);
+  EXPECT_NE(Read(File("r.mol")).find("M  RAD  2   1   2   2   3\n"), std::string::npos);
+  ASSERT_EQ(QvxWriteMolfileV3000(1, File("r3.mol").c_str()), 0);
+  std::string v3 = Read(File("r3.mol"));
+  EXPECT_NE(v3.find(" RAD=2"), std::string::npos);
+  EXPECT_NE(v3.find(" RAD=3"), std::string::npos);
+}
+
 TEST_F(MolfileWriterTest, WriteFailuresAreReported) {
   Chain(3);
   EXPECT_EQ(QvxWriteMolfile(1, File("no/dir/x.mol").c_str()), -1);

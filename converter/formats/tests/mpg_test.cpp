@@ -94,18 +94,22 @@ TEST_F(MpgTest, BondEndsMeetInAtomsAndTextsLabelThem) {
   EXPECT_EQ(t[gobj::kTextData + 8], 't');  // the control character was dropped
 }
 
-TEST_F(MpgTest, FileWithoutEndRecordOrBondsStillEnds) {
+TEST_F(MpgTest, FileCutBeforeItsEndRecordIsNotRead) {
   MpgBytes m;
   m.Bond(0, 0, 100, 0);
-  std::string cut = m.str() + std::string("\x01\x00\x00", 3);
-  EXPECT_EQ(ReadBytes(cut), 1);
+  std::string whole = m.str();
+  // Without the end record, or cut inside a record, the file is not whole.
+  EXPECT_EQ(ReadBytes(whole + std::string("\x01\x00\x00", 3)), 0);
+  EXPECT_EQ(ReadBytes(whole), 0);
+  m.End();
+  EXPECT_EQ(ReadBytes(m.str()), 1);
   EXPECT_EQ(QvxBondCount(1), 1);
+  for (size_t n = 0; n < whole.size() + 12; n += 5) EXPECT_NE(ReadBytes(m.str().substr(0, n)), 1) << n;
   MpgBytes texts;
-  texts.Text(10, 10, "hello");
+  texts.Text(10, 10, "hello").End();
   EXPECT_EQ(ReadBytes(texts.str()), 1);
   EXPECT_EQ(QvxAtomCount(1), 0);
   EXPECT_EQ(QvxGraphicCount(1), 1);
-  for (size_t n = 0; n < cut.size(); n += 5) ReadBytes(cut.substr(0, n));
 }
 
 TEST_F(MpgTest, OldListLayout) {

@@ -152,10 +152,12 @@ TEST_F(SketchTest, ClosedPolylineGivesOneLinePerSide) {
 TEST_F(SketchTest, CutOffAndDeeplyNestedStreamsEnd) {
   SketchBytes sk;
   sk.Header().Atom(0, 0).Atom(180, 0).Bond(0, 1);
-  // No closing tag: the passes end with the data.
+  // Without its closing tag (and no count to meet) the stream is cut off.
+  EXPECT_EQ(ReadBytes(sk.str()), 0);
+  for (size_t n = 0; n < sk.str().size(); ++n) EXPECT_EQ(ReadBytes(sk.str().substr(0, n)), 0);
+  sk.End();
   ASSERT_EQ(ReadBytes(sk.str()), 1);
   EXPECT_EQ(QvxBondCount(1), 1);
-  for (size_t n = 0; n < sk.str().size(); ++n) ReadBytes(sk.str().substr(0, n));
   SketchBytes deep;
   deep.Header();
   for (int i = 0; i < 41; ++i) deep.Rec(19, "");

@@ -62,9 +62,13 @@ TEST_F(TgfTest, QuotedAliasTextIsReadWhole) {
 
 TEST_F(TgfTest, NoAtomAndCutOffInput) {
   EXPECT_EQ(ReadText("$Version: 1\n$Endsketch:\n"), 0);
+  // Cut off before the closing "$Endsketch:": not read.
   std::string text = "$Version: 1\n$Obj: atom\n$Atom_coords: 3";
-  EXPECT_EQ(ReadText(text), 1);
-  EXPECT_EQ(ReadText("$Version: 1\n$Obj: atom\n$Atom_alias: \"never closed"), 1);
+  EXPECT_EQ(ReadText(text), 0);
+  EXPECT_EQ(ReadText("$Version: 1\n$Obj: atom\n$Atom_alias: \"never closed"), 0);
+  EXPECT_EQ(ReadText(text + " 4\n$Endsketch:\n"), 1);
+  // Fewer objects than "$Totobjs:" announces.
+  EXPECT_EQ(ReadText("$Version: 1\n$Totobjs: 2\n$Obj: atom\n$Endsketch:\n"), 0);
 }
 
 TEST_F(TgfTest, WriteAndReadBackKeepsZ) {
@@ -118,10 +122,12 @@ TEST_F(TgfTest, NestingDeeperThanFortyIsRefused) {
   std::string deep = "$Version: 1\n";
   for (int i = 0; i < 41; ++i) deep += "$Begsketch:\n";
   deep += "$Obj: atom\n";
+  for (int i = 0; i < 42; ++i) deep += "$Endsketch:\n";
   EXPECT_EQ(ReadText(deep), 0);
   std::string ok = "$Version: 1\n";
   for (int i = 0; i < 40; ++i) ok += "$Begsketch:\n";
   ok += "$Obj: atom\n";
+  for (int i = 0; i < 41; ++i) ok += "$Endsketch:\n";
   EXPECT_EQ(ReadText(ok), 1);
 }
 }  // namespace

@@ -6,11 +6,7 @@
 namespace {
 
 std::string Molfile(const std::string& name, const char* second = "O") {
-  return name + "\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n" +
-         "    0.0000    0.0000    0.0000 C   0  0\n" +
-         "    1.5000    0.0000    0.0000 C   0  0\n" +
-         "    2.2500    1.3000    0.0000 " + second + "   0  0\n" +
-         "  1  2  1  0\n  2  3  1  0\nM  END\n";
+  return SmallMolfile(name, second);
 }
 
 TEST(CommandLine, BatchConvertsEveryMatchingFileAndLogs) {
@@ -28,6 +24,7 @@ TEST(CommandLine, BatchConvertsEveryMatchingFileAndLogs) {
     expected += "  " + std::to_string(k++) + ".  " + p.Data(std::string(n) + ".MOL") +
                 "  (A:   3 B:   2)\r\n";
   }
+  expected += "\r\nConverted 4 of 4 files; records: 4 read, 4 written, 0 failed.\r\n";
   expected += "\r\n*** End of conversion ***\r\n";
   EXPECT_EQ(log, expected);
   std::string cfg = ProgramDir::Read(p.Prog("FY.CFG"));
@@ -59,12 +56,18 @@ TEST(CommandLine, FailedFileIsLoggedAndTheBatchGoesOn) {
             std::string::npos);
 }
 
-TEST(CommandLine, UnknownKeysAndIgnoredWordsChangeNothing) {
+TEST(CommandLine, IgnoredWordsChangeNothingAndAnUnknownKeyStopsTheBatch) {
   ProgramDir p;
   p.Write(p.Data("x.mol"), Molfile("x"));
-  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("none.*")}), 0);
-  EXPECT_EQ(p.Run({"/O:XYZ", "-F:*.MOL", "/X:1", "/F*.MOL", "/F:" + p.Data("*.mol")}), 0);
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("x.mol")}), 0);
+  std::filesystem::remove(p.Data("x.SKC"));
+  EXPECT_EQ(p.Run({"-F:*.MOL", "/X:1", "/F*.MOL", "/F:" + p.Data("*.mol")}), 0);
   EXPECT_TRUE(std::filesystem::exists(p.Data("x.SKC")));
+  // A key the program does not know would convert into the format of an
+  // earlier run: nothing is converted, and the run fails.
+  std::filesystem::remove(p.Data("x.SKC"));
+  EXPECT_EQ(p.Run({"/O:XYZ", "/F:" + p.Data("*.mol")}), 1);
+  EXPECT_FALSE(std::filesystem::exists(p.Data("x.SKC")));
   EXPECT_NE(ProgramDir::Read(p.Prog("FY.CFG")).find("OUTPUT=4130\n"), std::string::npos);
 }
 
@@ -75,11 +78,13 @@ TEST(CommandLine, DirectoryThenRelativeMask) {
   EXPECT_TRUE(std::filesystem::exists(p.Data("r.SKC")));
 }
 
-TEST(CommandLine, EmptyMatchGivesHeadAndEndLines) {
+TEST(CommandLine, EmptyMatchFailsWithAMessage) {
   ProgramDir p;
-  EXPECT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("*.MOL")}), 0);
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("*.MOL")}), 1);
   std::string log = ProgramDir::Read(p.Prog("fy.log"));
-  std::string tail = "(.SKC)\r\n\r\n\r\n*** End of conversion ***\r\n";
+  std::string tail = "(.SKC)\r\n\r\nNo file matches " + p.Data("*.MOL") +
+                     ".\r\n\r\nConverted 0 of 0 files; records: 0 read, 0 written, 0 failed.\r\n"
+                     "\r\n*** End of conversion ***\r\n";
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
 }
@@ -116,8 +121,38 @@ TEST(CommandLine, DataPathOnAFloppyDriveFallsBackToTheProgramFolder) {
   p.Write(p.Prog("FY.CFG"), std::string("INPUT=4129\nOUTPUT=4130\nOVERWRITE=1\nPROGPATH=") +
                                 p.root() + "/prog\nDATAPATH=B:\\DATA\n" + std::string(1, '\0'));
   p.Write(p.Prog("here.mol"), Molfile("here"));
-  EXPECT_EQ(p.Run({"/F:*.mol"}), 0);
+  EXPECT_EQ(p.Run({"/F:*.mol"}, p.Prog("")), 0);
   EXPECT_TRUE(std::filesystem::exists(p.Prog("here.SKC")));
+}
+
+TEST(CommandLine, RelativeMaskMeansTheCallersFolder) {
+  ProgramDir p;
+  std::filesystem::create_directories(p.root() + "/work/sub");
+  p.Write(p.root() + "/work/sub/mine.mol", Molfile("mine"));
+  p.Write(p.Data("other.mol"), Molfile("other"));
+  // An earlier run left its data folder in FY.CFG.
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("*.mol")}), 0);
+  std::filesystem::remove(p.Data("other.SKC"));
+  EXPECT_EQ(p.Run({"/F:sub/*.mol"}, p.root() + "/work"), 0);
+  EXPECT_TRUE(std::filesystem::exists(p.root() + "/work/sub/mine.SKC"));
+  EXPECT_FALSE(std::filesystem::exists(p.Data("other.SKC")));
+  EXPECT_EQ(p.Run({"/F:sub", "/F:*.mol"}, p.root() + "/work"), 0);
+}
+
+TEST(CommandLine, ACopiedProgramKeepsItsLogBesideItself) {
+  ProgramDir p;
+  p.Write(p.Data("c.mol"), Molfile("c"));
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("c.mol")}), 0);
+  std::filesystem::create_directories(p.root() + "/copy");
+  for (const char* f : {"fylgar32", "FY.CFG"}) {
+    std::filesystem::copy_file(p.Prog(f), p.root() + "/copy/" + f);
+  }
+  std::filesystem::remove(p.Prog("fy.log"));
+  EXPECT_EQ(ProgramDir::RunProgram({p.root() + "/copy/fylgar32", "/F:" + p.Data("c.mol")}), 0);
+  EXPECT_TRUE(std::filesystem::exists(p.root() + "/copy/fy.log"));
+  EXPECT_FALSE(std::filesystem::exists(p.Prog("fy.log")));
+  EXPECT_NE(ProgramDir::Read(p.root() + "/copy/FY.CFG").find("PROGPATH=" + p.root() + "/copy\n"),
+            std::string::npos);
 }
 }  // namespace
 

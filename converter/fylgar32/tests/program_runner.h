@@ -13,6 +13,15 @@
 
 extern char** environ;
 
+// A three-atom molfile named `name` whose third atom is `second`.
+inline std::string SmallMolfile(const std::string& name, const char* second = "O") {
+  return name + "\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n" +
+         "    0.0000    0.0000    0.0000 C   0  0\n" +
+         "    1.5000    0.0000    0.0000 C   0  0\n" +
+         "    2.2500    1.3000    0.0000 " + second + "   0  0\n" +
+         "  1  2  1  0\n  2  3  1  0\nM  END\n";
+}
+
 class ProgramDir {
  public:
   ProgramDir() {
@@ -43,16 +52,33 @@ class ProgramDir {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   // Exit status of the program, or -1 when it could not run or crashed.
-  int Run(const std::vector<std::string>& args) const {
+  // `cwd`, when given, is the folder the program is started in.
+  int Run(const std::vector<std::string>& args, const std::string& cwd = "") const {
     std::vector<std::string> all = {Prog("fylgar32")};
     all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(all, cwd);
+  }
+  // Runs all[0] with the rest as its arguments.
+  static int RunProgram(const std::vector<std::string>& all, const std::string& cwd = "") {
+    return Wait(Start(all, cwd));
+  }
+  // Starts all[0] without waiting for it; -1 when it could not start.
+  static pid_t Start(const std::vector<std::string>& all, const std::string& cwd = "") {
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+  }
+  // Exit status of a started program, or -1 when it crashed.
+  static int Wait(pid_t pid) {
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 

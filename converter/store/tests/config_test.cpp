@@ -163,3 +163,28 @@ TEST_F(ConfigTest, SetIntKeepsFifteenBits) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ConfigTest, TwoRunsSavingOneFileKeepEachOthersKeys) {
+  std::string path = dir_.File("FY.CFG");
+  dir_.Write("FY.CFG", std::string("INPUT=4129\nOUTPUT=4130\n") + std::string(1, '\0'));
+  int16_t first = HConfigLoad(path.c_str(), nullptr);
+  int16_t second = HConfigLoad(path.c_str(), nullptr);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  HConfigSetInt(first, "KEEPH", 1);
+  HConfigSetInt(second, "OUTPUT", 4097);
+  char datapath[] = "DATAPATH";
+  HConfigSet(second, datapath, kConfigText, "/data");
+  ASSERT_EQ(HConfigSave(second, nullptr, 0), 1);
+  char input[] = "INPUT";
+  HConfigSet(first, input, kConfigText, nullptr);  // removed by the first run
+  ASSERT_EQ(HConfigSave(first, nullptr, 0), 1);
+  std::string saved = TestDir::Read(path);
+  EXPECT_EQ(saved, std::string("OUTPUT=4097\nDATAPATH=/data\nKEEPH=1\n") + std::string(1, '\0'));
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+}  // namespace

@@ -70,6 +70,31 @@ TEST(FileUtils, FindFilesMatchesWithoutRegardToCase) {
   EXPECT_EQ(FILE_findfirst((dir.path() + "/*.xyz").c_str(), name, sizeof name), -1);
 }
 
+TEST(FileUtils, MasksKnowOnlyStarAndQuestionMark) {
+  TestDir dir;
+  for (const char* n : {"x1.mol", "x[1].mol", "xy.mol", "x.mol", "ab.cd.mol"}) dir.Write(n, "1");
+  struct Case {
+    const char* mask;
+    std::set<std::string> names;
+  } cases[] = {
+      {"x[1].mol", {"x[1].mol"}},
+      {"x?.MOL", {"x1.mol", "xy.mol"}},
+      {"x*.mol", {"x1.mol", "x[1].mol", "xy.mol", "x.mol"}},
+      {"*.cd.*", {"ab.cd.mol"}},
+      {"*", {"x1.mol", "x[1].mol", "xy.mol", "x.mol", "ab.cd.mol"}},
+      {"x??.mol", {}},
+  };
+  for (const Case& c : cases) {
+    char name[256];
+    std::set<std::string> names;
+    if (FILE_findfirst((dir.path() + "/" + c.mask).c_str(), name, sizeof name) == 0) {
+      names.insert(name);
+      while (FILE_findnext(name, sizeof name) == 0) names.insert(name);
+    }
+    EXPECT_EQ(names, c.names) << c.mask;
+  }
+}
+
 TEST(FileUtils, PrintfAndExists) {
   TestDir dir;
   std::string path = dir.File("p.txt");

@@ -1,0 +1,27 @@
+// The files a batch reads and the files it has written, known by device
+// and inode so that another spelling, a link or a case-insensitive lookup
+// of the same file is caught. No output may replace an input, and a batch
+// never replaces a file it wrote itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Starts a batch: forgets what the last one read and wrote, and protects
+// every file of `inputs`.
+void FyBatchBegin(const std::vector<std::string>& inputs);
+// Protects one more file (the one a conversion is about to read).
+void FyProtectInput(const std::string& path);
+// 1 when `path` names a protected input.
+int FyIsBatchInput(const std::string& path);
+// Remembers that the batch wrote `path`.
+void FyNoteWritten(const std::string& path);
+// 1 when the batch wrote `path`.
+int FyWrittenByBatch(const std::string& path);
+// The next number to try for names built from `key` in this batch, and its
+// update, so that a run of records with one name probes each name once.
+int FyNextNumber(const std::string& key);
+void FySetNextNumber(const std::string& key, int k);
+// `name` with "-1", "-2" ... before its extension: the first such name that
+// names no existing file and no input.
+std::string FyFreeDashedName(const std::string& name);

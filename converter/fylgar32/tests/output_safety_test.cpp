@@ -1,0 +1,193 @@
+// No conversion writes over a file it reads, and a batch never replaces a
+// file it wrote itself: through the program's command line and through
+// the batch entry point that the menus and the DDE "file" command call.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "converter/formats/conversion_driver.h"
+#include "converter/formats/format_table.h"
+#include "converter/fylgar32/batch_conversion.h"
+#include "converter/formats/tests/test_env.h"
+#include "converter/store/message_box_seam.h"
+#include "program_runner.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string Records(int n, const std::string& name) {
+  std::string sd;
+  for (int i = 0; i < n; ++i) sd += SmallMolfile(name) + "$$$$\n";
+  return sd;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(OutputSafety, SdToSdOverOneFileKeepsTheInputAndCollectsBeside) {
+  ProgramDir p;
+  std::string input = Records(3, "cs");
+  p.Write(p.Data("CS.SDF"), input);
+  EXPECT_EQ(p.Run({"/I:SD", "/O:SD", "/F:" + p.Data("CS.SDF")}), 0);
+  EXPECT_EQ(ProgramDir::Read(p.Data("CS.SDF")), input);
+  std::string collection = ProgramDir::Read(p.Data("CS-1.SDF"));
+  EXPECT_EQ(Count(collection, "$$$$\n"), 3u);
+  EXPECT_NE(ProgramDir::Read(p.Prog("fy.log")).find("SD File: " + p.Data("CS-1.SDF")),
+            std::string::npos);
+  // The first free name is taken; the file already there is left alone.
+  fs::remove(p.Data("CS-1.SDF"));
+  p.Write(p.Data("CS-1.SDF"), "earlier work\n");
+  EXPECT_EQ(p.Run({"/I:SD", "/O:SD", "/F:" + p.Data("CS.SDF")}), 0);
+  EXPECT_EQ(ProgramDir::Read(p.Data("CS.SDF")), input);
+  EXPECT_EQ(ProgramDir::Read(p.Data("CS-1.SDF")), "earlier work\n");
+  EXPECT_EQ(Count(ProgramDir::Read(p.Data("CS-2.SDF")), "$$$$\n"), 3u);
+}
+
+TEST(OutputSafety, MolToMolOverOneFileFailsAndKeepsTheInput) {
+  ProgramDir p;
+  std::string aspirin = SmallMolfile("aspirin");
+  p.Write(p.Data("ASPIRIN.MOL"), aspirin);
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:MOL", "/F:" + p.Data("ASPIRIN.MOL")}), 1);
+  EXPECT_EQ(ProgramDir::Read(p.Data("ASPIRIN.MOL")), aspirin);
+  EXPECT_NE(ProgramDir::Read(p.Prog("fy.log"))
+                .find("=>   (" + p.Data("ASPIRIN.MOL") + ") Output file is the input file.\r\n"),
+            std::string::npos);
+  std::vector<std::string> left;
+  for (auto& e : fs::directory_iterator(p.Data(""))) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"ASPIRIN.MOL"});
+}
+
+// The same batch run in-process, as the menus and the DDE server run it,
+// with the boxes answered by the test.
+int g_answer = 0;
+std::vector<std::string> g_boxes;
+int Box(const char* title, const char* text, unsigned) {
+  g_boxes.push_back(std::string(title) + ": " + text);
+  return g_answer;
+}
+
+class BatchTest : public FormatsTest {
+ protected:
+  void SetUp() override {
+    FormatsTest::SetUp();
+    g_boxes.clear();
+    g_answer = 0;
+  }
+  void TearDown() override {
+    FySetBoxAnswer(nullptr);
+    FormatsTest::TearDown();
+  }
+  std::string Read(const std::string& name) const { return FormatsTest::Read(File(name)); }
+  int Batch(uint16_t in, uint16_t out, const std::string& mask) {
+    FyConfigSetInt("INPUT", in);
+    FyConfigSetInt("OUTPUT", out);
+    FyConvertBatch(File(mask).c_str(), 1);
+    return FyBatchSucceeded();
+  }
+};
+
+TEST_F(BatchTest, SdToSdThroughTheBatchEntryPointKeepsTheInput) {
+  std::string input = Records(2, "x");
+  Write("CS.SDF", input);
+  EXPECT_EQ(Batch(FY_SD, FY_SD, "CS.SDF"), 1);
+  EXPECT_EQ(Read("CS.SDF"), input);
+  EXPECT_EQ(FyState().collection, File("CS-1.SDF"));
+  EXPECT_EQ(Count(Read("CS-1.SDF"), "$$$$\n"), 2u);
+}
+
+TEST_F(BatchTest, SameFileUnderAnotherSpellingIsNotWrittenOver) {
+  // "b.MOL" resolves to "b.mol", as a case-insensitive lookup would; a
+  // mask matching "a.mol" and "A.MOL" reads both.
+  std::string b = SmallMolfile("b"), a = SmallMolfile("a"), upper = SmallMolfile("A", "N");
+  Write("b.mol", b);
+  fs::create_symlink("b.mol", File("b.MOL"));
+  EXPECT_EQ(Batch(FY_MOL, FY_MOL, "b.mol"), 0);
+  EXPECT_EQ(Read("b.mol"), b);
+  EXPECT_TRUE(fs::is_symlink(File("b.MOL")));
+  fs::remove(File("b.MOL"));
+  fs::remove(File("b.mol"));
+
+  Write("a.mol", a);
+  Write("A.MOL", upper);
+  EXPECT_EQ(Batch(FY_MOL, FY_MOL, "*.mol"), 0);
+  EXPECT_EQ(Read("a.mol"), a);
+  EXPECT_EQ(Read("A.MOL"), upper);
+  EXPECT_EQ(FyLastBatch().tried, 2);
+}
+
+TEST_F(BatchTest, ExistingOutputFollowsOverwriteAndTheAnswer) {
+  Write("x.mol", SmallMolfile("x"));
+  ASSERT_EQ(Batch(FY_MOL, FY_SKC, "x.mol"), 1);
+  fs::remove(File("x.mol"));
+  struct Case {
+    int overwrite;
+    bool box;  // false: nobody answers
+    int answer;
+    bool replaced;
+  } cases[] = {
+      {1, true, kFyIdNo, true},    // OVERWRITE=1 asks nothing
+      {0, true, kFyIdYes, true},
+      {0, true, kFyIdNo, false},
+      {0, false, 0, false},        // headless: the safe default keeps it
+  };
+  for (const Case& c : cases) {
+    Write("x.MOL", "the user's own file\n");
+    FyConfigSetInt("OVERWRITE", c.overwrite);
+    g_boxes.clear();
+    g_answer = c.answer;
+    FySetBoxAnswer(c.box ? Box : nullptr);
+    int ok = Batch(FY_SKC, FY_MOL, "x.SKC");
+    EXPECT_EQ(ok, c.replaced ? 1 : 0);
+    EXPECT_EQ(Read("x.MOL") == "the user's own file\n", !c.replaced) << c.overwrite << c.answer;
+    EXPECT_EQ(g_boxes.size(), c.box && c.overwrite == 0 ? 1u : 0u);
+    if (!c.replaced) {
+      EXPECT_NE(Read("fy.log").find(File("x.MOL") + " kept: not overwritten."),
+                std::string::npos);
+      EXPECT_NE(Read("fy.log").find(") File not overwritten."), std::string::npos);
+    }
+  }
+}
+
+TEST_F(BatchTest, CollectionKeptWhenNobodyAnswersGetsTheRecordsAppended) {
+  Write("first.mol", SmallMolfile("one"));
+  Write("first.SDF", "old record\n$$$$\n");
+  FyConfigSetInt("OVERWRITE", 0);
+  EXPECT_EQ(Batch(FY_MOL, FY_SD, "*.mol"), 1);
+  std::string sd = Read("first.SDF");
+  EXPECT_EQ(sd.rfind("old record\n$$$$\none\n", 0), 0u);
+  EXPECT_NE(Read("fy.log").find("kept: not overwritten; the records are appended."),
+            std::string::npos);
+}
+
+TEST_F(BatchTest, TwoInputsWithOneStemGoToTwoOutputs) {
+  Write("a.mol", SmallMolfile("a"));
+  ASSERT_EQ(Batch(FY_MOL, FY_TGF, "a.mol"), 1);
+  fs::rename(File("a.TGF"), File("a.tgf"));
+  Write("a.MOL", SmallMolfile("A", "N"));
+  EXPECT_EQ(Batch(FY_AUTO, FY_SKC, "a.*"), 1);
+  EXPECT_EQ(FyLastBatch().converted, 3);
+  EXPECT_TRUE(fs::exists(File("a.SKC")));
+  EXPECT_TRUE(fs::exists(File("a1.SKC")));
+  EXPECT_TRUE(fs::exists(File("a2.SKC")));
+  std::string log = Read("fy.log");
+  EXPECT_NE(log.find("        => " + File("a1.SKC") + "\r\n"), std::string::npos);
+  EXPECT_NE(log.find("        => " + File("a2.SKC") + "\r\n"), std::string::npos);
+}
+
+TEST_F(BatchTest, LogNamesTheFileOfEachRecordAndCountsThem) {
+  Write("two.sdf", Records(2, "same"));
+  EXPECT_EQ(Batch(FY_SD, FY_MOL, "two.sdf"), 1);
+  std::string log = Read("fy.log");
+  EXPECT_NE(log.find("        SD #1 => same.MOL\r\n        SD #2 => same1.MOL\r\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("Converted 1 of 1 files; records: 2 read, 2 written, 0 failed."),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// Two runs of fylgar32 at once, in one data folder or with one program
+// folder: the second run never interleaves its output with the first's and
+// never meets a half-written FY.CFG. The test itself is the first run where
+// it holds a lock; the runs are synchronised by the locks, never by time.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// An exclusive lock on a file, as another run holds it while writing.
+class HeldBy {
+ public:
+  explicit HeldBy(const std::string& path) {
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT, 0666);
+    locked_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~HeldBy() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  int fd_ = -1;
+  bool locked_ = false;
+};
+
+TEST(TwoRuns, LogOfAnotherRunIsLeftAloneAndNothingIsConverted) {
+  ProgramDir p;
+  p.Write(p.Data("a.mol"), SmallMolfile("a"));
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("none.mol")}), 1);  // FY.CFG exists
+  p.Write(p.Prog("fy.log"), "the other run's log\n");
+  HeldBy other(p.Prog("fy.log"));
+  ASSERT_TRUE(other.locked());
+  EXPECT_EQ(p.Run({"/F:" + p.Data("*.mol")}), 1);
+  EXPECT_EQ(ProgramDir::Read(p.Prog("fy.log")), "the other run's log\n");
+  EXPECT_FALSE(fs::exists(p.Data("a.SKC")));
+}
+
+TEST(TwoRuns, CollectionOfAnotherRunIsLeftAlone) {
+  ProgramDir p;
+  p.Write(p.Data("first.mol"), SmallMolfile("one"));
+  p.Write(p.Data("first.SDF"), "a record of the other run\n$$$$\n");
+  HeldBy other(p.Data("first.SDF"));
+  ASSERT_TRUE(other.locked());
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:SD", "/F:" + p.Data("*.mol")}), 1);
+  EXPECT_EQ(ProgramDir::Read(p.Data("first.SDF")), "a record of the other run\n$$$$\n");
+  EXPECT_NE(ProgramDir::Read(p.Prog("fy.log"))
+                .find("The SD file " + p.Data("first.SDF") + " is in use by another conversion."),
+            std::string::npos);
+}
+
+TEST(TwoRuns, ConfigurationIsNeverSeenHalfWritten) {
+  ProgramDir p;
+  const int runs = 4;
+  for (int i = 0; i < runs; ++i) {
+    fs::create_directories(p.root() + "/d" + std::to_string(i));
+    p.Write(p.root() + "/d" + std::to_string(i) + "/x.mol", SmallMolfile("x"));
+  }
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.root() + "/d0/x.mol"}), 0);
+  std::vector<pid_t> started;
+  for (int i = 0; i < runs; ++i) {
+    started.push_back(ProgramDir::Start(
+        {p.Prog("fylgar32"), "/O:TGF", "/F:" + p.root() + "/d" + std::to_string(i) + "/*.mol"}));
+  }
+  // Read FY.CFG for as long as the runs are writing it: each read is a
+  // whole file, ending with its terminator and holding every key.
+  int reads = 0;
+  bool running = true;
+  std::vector<int> exits(runs, -1);
+  while (running) {
+    std::string cfg = ProgramDir::Read(p.Prog("FY.CFG"));
+    ASSERT_FALSE(cfg.empty());
+    ASSERT_EQ(cfg.back(), '\0') << cfg;
+    for (const char* key : {"INPUT=", "OUTPUT=", "OVERWRITE=", "PROGPATH=", "DATAPATH="}) {
+      ASSERT_NE(cfg.find(key), std::string::npos) << key << " in " << cfg;
+    }
+    ++reads;
+    running = false;
+    for (int i = 0; i < runs; ++i) {
+      if (started[i] <= 0 || exits[i] >= 0) continue;
+      int status = 0;
+      pid_t done = waitpid(started[i], &status, WNOHANG);
+      if (done == 0) {
+        running = true;
+      } else if (done == started[i] && WIFEXITED(status)) {
+        exits[i] = WEXITSTATUS(status);
+      }
+    }
+  }
+  EXPECT_GT(reads, 0);
+  // They share one log: a run that found it in use converted nothing and
+  // said so; the others converted their file.
+  std::string log = ProgramDir::Read(p.Prog("fy.log"));
+  EXPECT_EQ(log.rfind("Converting all files matching ", 0), 0u);
+  EXPECT_EQ(log.substr(log.size() - 29), "\r\n*** End of conversion ***\r\n");
+  int converted = 0;
+  for (int i = 0; i < runs; ++i) {
+    bool made = fs::exists(p.root() + "/d" + std::to_string(i) + "/x.TGF");
+    EXPECT_EQ(exits[i], made ? 0 : 1) << i;
+    converted += made;
+  }
+  EXPECT_GE(converted, 1);
+}
+
+}  // namespace

@@ -22,9 +22,18 @@ function(voka_library name)
   endif()
 endfunction()
 
+# Files from other programs that tests, benchmarks and reference scripts
+# read (see testdata/README.md for their origin and licence).
+set(VOKA_TEST_DATA ${CMAKE_SOURCE_DIR}/testdata)
+
 # voka_tests(NAME [SOURCES ...] DEPS ...)
-# One GoogleTest binary from tests/*.cpp; each test case becomes a CTest test
-# that runs with its own settings root under the build folder.
+# One GoogleTest binary from tests/*.cpp. CTest gets one entry per test suite
+# ("NAME:Suite", split into shards "NAME:Suite#2" beyond VOKA_TEST_SHARD
+# tests), listed when CTest starts; every entry runs with the binary's
+# settings root under the build folder. A test therefore shares its process
+# with the rest of its suite and must set up all it needs itself.
+set(VOKA_TEST_SHARD 0 CACHE STRING "Tests per CTest entry before a suite is split (0: never)")
+set(VOKA_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VokaTestSuites.cmake)
 function(voka_tests name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SOURCES)
@@ -37,12 +46,32 @@ function(voka_tests name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     VOKA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
-    VOKA_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data"
+    VOKA_TEST_DATA_DIR="${VOKA_TEST_DATA}"
     VOKA_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "VOKA_HOME=${CMAKE_CURRENT_BINARY_DIR}/home-${name}")
+
+  # CTest reads this file before it runs anything; it lists the binary's
+  # suites again only when the binary is newer than the entries.
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  file(GENERATE OUTPUT ${base}_suites_include.cmake CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${name}>]==])
+  if(NOT EXISTS [==[${base}_suites.cmake]==] OR
+     NOT [==[${base}_suites.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${name}>]==] OR
+     NOT [==[${base}_suites.cmake]==] IS_NEWER_THAN [==[${VOKA_TEST_SUITES_SCRIPT}]==] OR
+     NOT [==[${base}_suites.cmake]==] IS_NEWER_THAN [==[${base}_suites_include.cmake]==])
+    set(VOKA_TEST_BINARY [==[$<TARGET_FILE:${name}>]==])
+    set(VOKA_TEST_NAME [==[${name}]==])
+    set(VOKA_TEST_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+    set(VOKA_TEST_HOME [==[${CMAKE_CURRENT_BINARY_DIR}/home-${name}]==])
+    set(VOKA_CTEST_FILE [==[${base}_suites.cmake]==])
+    set(VOKA_TEST_SHARD [==[${VOKA_TEST_SHARD}]==])
+    include([==[${VOKA_TEST_SUITES_SCRIPT}]==])
+  endif()
+  include([==[${base}_suites.cmake]==])
+else()
+  add_test([==[${name}:not-built]==] [==[${name}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_suites_include.cmake)
 endfunction()
 
 # voka_bench(NAME SOURCES ... DEPS ...): Google Benchmark, only with VOKA_BENCH.
@@ -56,6 +85,7 @@ function(voka_bench name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE VOKA_TEST_DATA_DIR="${VOKA_TEST_DATA}")
 endfunction()
 
 # voka_fuzz(NAME SOURCES ... DEPS ...): libFuzzer target, only with VOKA_FUZZ.

@@ -11,6 +11,8 @@ bash "$VOKA_ROOT/scripts/setup.sh"
 bash "$VOKA_ROOT/scripts/build.sh" Debug
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Known leaks of the font library are suppressed; the list of them is noise.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-print_suppressions=0}"
 dir="$VOKA_ROOT/build/debug"
 filter="${1:-}"
 

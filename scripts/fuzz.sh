@@ -67,7 +67,11 @@ for m in "${makers[@]}"; do
 done
 
 export VOKA_HOME="$dir/home"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-print_suppressions=0}"
+# The font library's own leaks, as the platform suppresses them in the tests
+# (clang links the sanitizer into each target, which then does not see the
+# platform's built-in list).
+printf 'leak:libfontconfig.so\n' > "$dir/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$dir/lsan.supp:print_suppressions=0}"
 summary=()
 crashes=0
 for t in "${targets[@]}"; do

@@ -2,15 +2,16 @@
 # The main job: fylgar32 converts the sample molfiles and SD file to sketch
 # files and the sketch files (with a Macintosh one from samples/) back to
 # molfiles, headless from its command line.
-# Usage: scripts/main-job.sh OUTDIR (after a Debug build).
+# Usage: scripts/main-job.sh OUTDIR (after a Release build; VOKA_FYLGAR32
+# names another fylgar32).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 out="${1:?usage: main-job.sh OUTDIR}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
-bin="${VOKA_FYLGAR32:-$VOKA_ROOT/build/debug/bin/fylgar32}"
+bin="${VOKA_FYLGAR32:-$VOKA_ROOT/build/release/bin/fylgar32}"
 if [ ! -x "$bin" ]; then
-  echo "main-job: $bin is not built (run scripts/build.sh Debug first)" >&2
+  echo "main-job: $bin is not built (run scripts/build.sh Release first)" >&2
   exit 1
 fi
 
@@ -25,10 +26,12 @@ export VOKA_HOME="$out/home"
 cp "$VOKA_ROOT"/samples/*.mol "$VOKA_ROOT"/samples/*.sdf "$out/sketch/"
 
 status=0
+steps=()
 step() {  # name, switches...
   local name="$1"; shift
   if ! "$prog/fylgar32" "$@"; then status=1; fi
   cp "$prog/fy.log" "$out/logs/$name.log"
+  steps+=("$name")
   echo "--- $name: $*"
   tr -d '\r' < "$prog/fy.log"
 }
@@ -40,8 +43,32 @@ cp "$out"/sketch/*.SKC "$out/back/"
 cp "$VOKA_ROOT"/samples/*.skc "$out/back/"
 step sketch-to-mol /I:??? /O:MOL "/F:$out/back/*.skc"
 
+# The summary, from each run's log: "  N.  FILE  (result)" for a converted
+# file, "=>   (FILE) reason" for one that failed.
 echo
-echo "main-job: sketch files in $out/sketch"
-echo "main-job: molfiles converted back in $out/back"
-echo "main-job: fy.log of the last run is $prog/fy.log (each run's log in $out/logs)"
+echo "=== main job summary ==="
+failures=()
+for name in "${steps[@]}"; do
+  log="$out/logs/$name.log"
+  done_count=$(tr -d '\r' < "$log" | grep -cE '^ *[0-9]+\.  ' || true)
+  failed_count=$(tr -d '\r' < "$log" | grep -c '^=>' || true)
+  printf '  %-14s %d of %d files converted\n' "$name" "$done_count" $((done_count + failed_count))
+  while IFS= read -r line; do failures+=("$name: $line"); done \
+    < <(tr -d '\r' < "$log" | sed -nE 's/^=> +\((.*)\) (.*)$/\1: \2/p')
+  if ! tr -d '\r' < "$log" | grep -q '^\*\*\* End of conversion'; then
+    failures+=("$name: the run ended before its log was complete")
+  fi
+done
+echo "  sketch files:  $out/sketch"
+echo "  molfiles back: $out/back"
+echo "  logs:          $out/logs"
+if ((${#failures[@]})); then
+  status=1
+  echo "  FAILED:"
+  printf '    %s\n' "${failures[@]}"
+elif ((status)); then
+  echo "  FAILED: fylgar32 reported an error (see the logs)"
+else
+  echo "  no failures"
+fi
 exit $status

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the programs
 # need, only when some are missing, so a fresh machine needs nothing else.
+# The one place that installs packages: later needs go into the list below.
+# Usage: scripts/setup.sh [--fuzz]   (--fuzz: also what scripts/fuzz.sh needs)
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,10 @@ packages=(
   openbabel          # an independent reader and writer of MOL2 and SMILES in format tests
   poppler-utils      # pdfinfo, to check the pages of printed PDF files in tests
 )
+
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang)  # libFuzzer and its sanitizers, for scripts/fuzz.sh only
+fi
 
 missing=()
 for p in "${packages[@]}"; do

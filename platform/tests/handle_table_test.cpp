@@ -81,6 +81,9 @@ TEST(HandleTable, TypedTableOwnsItsObjects) {
 }
 
 TEST(HandleTable, TwoThreadsIssueAndReleaseConcurrently) {
+  // Windows or files that other tests of the process left open stay counted.
+  const size_t windows = voka::HandleCount(HandleKind::Window);
+  const size_t files = voka::HandleCount(HandleKind::File);
   auto work = [](HandleKind kind) {
     int x = 0;
     for (int i = 0; i < 2000; ++i) {
@@ -93,6 +96,6 @@ TEST(HandleTable, TwoThreadsIssueAndReleaseConcurrently) {
   std::thread t2(work, HandleKind::File);
   t1.join();
   t2.join();
-  EXPECT_EQ(voka::HandleCount(HandleKind::Window), 0u);
-  EXPECT_EQ(voka::HandleCount(HandleKind::File), 0u);
+  EXPECT_EQ(voka::HandleCount(HandleKind::Window), windows);
+  EXPECT_EQ(voka::HandleCount(HandleKind::File), files);
 }

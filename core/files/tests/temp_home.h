@@ -1,6 +1,8 @@
 // A settings root of its own for a test that writes files or the profile:
 // a fresh folder under the system's temporary directory, named in
 // VOKA_HOME while the object lives, removed with everything in it after.
+// The process's current folder is put back too: a test that moved into the
+// root must not leave the tests after it in a removed folder.
 #pragma once
 
 #include "platform/platform.h"
@@ -21,15 +23,18 @@ class TempHome {
     if (made != nullptr) path_ = made;
     setenv("VOKA_HOME", path_.c_str(), 1);
     VokaHomeReset();
+    std::error_code ignored;
+    cwd_ = std::filesystem::current_path(ignored);
   }
   ~TempHome() {
+    std::error_code ignored;
+    if (!cwd_.empty()) std::filesystem::current_path(cwd_, ignored);
     if (had_old_) {
       setenv("VOKA_HOME", old_.c_str(), 1);
     } else {
       unsetenv("VOKA_HOME");
     }
     VokaHomeReset();
-    std::error_code ignored;
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
   }
   TempHome(const TempHome&) = delete;
@@ -46,6 +51,7 @@ class TempHome {
 
  private:
   std::string path_;
+  std::filesystem::path cwd_;
   std::string old_;
   bool had_old_ = false;
 };

@@ -65,15 +65,14 @@ void FrameworkTest::TearDown() {
   name_.reset();
 }
 
-int32_t FrameworkTest::Start(const char* app_name, const char* command_line) {
+int32_t FrameworkTest::Start(const char* app_name, const char* command_line, int show) {
   name_ = std::make_unique<AppNameResource>(app_name);
   command_line_ = command_line;
   // Classes stay registered for the process: later starts name a previous
   // instance, as a second start of the program would.
   static bool registered = false;
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  int32_t result = QELInitialize(instance, registered ? instance : 0, command_line_.data(),
-                                 SW_SHOWNORMAL);
+  int32_t result = QELInitialize(instance, registered ? instance : 0, command_line_.data(), show);
   if (result == kQELInitOk) registered = true;
   return result;
 }

@@ -66,8 +66,10 @@ class FrameworkTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Starts the program with that name; the QELInitialize result.
-  int32_t Start(const char* app_name = "VOKA/Draw", const char* command_line = "");
+  // Starts the program with that name and show command; the QELInitialize
+  // result.
+  int32_t Start(const char* app_name = "VOKA/Draw", const char* command_line = "",
+                int show = SW_SHOWNORMAL);
   QELWindowRecord* NewChild(QELEventProc callback = RecordingCallback, const char* title = nullptr);
 
   TempHome home_;

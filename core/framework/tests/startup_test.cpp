@@ -88,11 +88,7 @@ TEST_F(StartupTest, MaximizedClientSizeMaximizesOnlyNormalShowCommands) {
   };
   for (Case c : {Case{SW_SHOWNORMAL, true}, Case{SW_SHOWNOACTIVATE, true}, Case{SW_SHOW, true},
                  Case{SW_SHOWMINIMIZED, false}}) {
-    name_ = std::make_unique<AppNameResource>("VOKA/Draw");
-    std::string line;
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    ASSERT_EQ(QELInitialize(instance, c.show == SW_SHOWNORMAL ? 0 : instance, line.data(), c.show),
-              kQELInitOk);
+    ASSERT_EQ(Start("VOKA/Draw", "", c.show), kQELInitOk);
     EXPECT_EQ(IsZoomed(QELGetFrameHandle()) != 0, c.maximized) << c.show;
     DestroyWindow(QELGetFrameHandle());
     QELShutdown(0, 0);

@@ -33,17 +33,19 @@ TEST_F(WindowEventsTest, CreateWindowMakesAnMdiChildInAFreeEntry) {
 }
 
 TEST_F(WindowEventsTest, UntitledWindowsAreNumberedPastTitledOnes) {
+  // The count runs for the life of the process; earlier tests moved it on.
+  const int32_t first = qelUntitledCounter();
   QELWindowRecord* a = NewChild();
   QELWindowRecord* b = NewChild(RecordingCallback, "named");
   QELWindowRecord* c = NewChild();
   ASSERT_TRUE(a && b && c);
   char title[32];
   QELGetWindowTitle(a, title, sizeof title);
-  EXPECT_STREQ(title, "Untitled 1");
+  EXPECT_EQ(std::string(title), "Untitled " + std::to_string(first));
   QELGetWindowTitle(b, title, sizeof title);
   EXPECT_STREQ(title, "named");
   QELGetWindowTitle(c, title, sizeof title);
-  EXPECT_STREQ(title, "Untitled 2");
+  EXPECT_EQ(std::string(title), "Untitled " + std::to_string(first + 1));
 }
 
 TEST_F(WindowEventsTest, NineWindowsFillTheTableAndClosingOneFreesItsEntry) {

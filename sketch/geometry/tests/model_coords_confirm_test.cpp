@@ -71,9 +71,10 @@ TEST_F(ModelConfirm, AScriptedAnswerStandsInForTheDialogAndIsCounted) {
   SketchHolder s(NewSketch(4));
   s->modelState = kModel;
   StubSetLostCoordsAnswer(1);
+  const int32_t asked = StubLostCoordsDialogCount();  // counts for the process
   EXPECT_EQ(ConfirmModelEdit(s), 0);
   EXPECT_EQ(s->modelState, kModelPlain);
-  EXPECT_EQ(StubLostCoordsDialogCount(), 1);
+  EXPECT_EQ(StubLostCoordsDialogCount(), asked + 1);
 }
 
 TEST_F(ModelConfirm, UnansweredQuestionsChangeNoState) {

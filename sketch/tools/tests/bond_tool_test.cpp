@@ -157,6 +157,7 @@ TEST_F(BondTool, RingBondAndCyclingByDrag) {
 
 TEST_F(BondTool, DragOntoAnotherMoleculeJoinsThem) {
   SketchHolder s(NewSketch(4));
+  const int32_t asked = StubLostCoordsDialogCount();  // counts for the process
   StubSetMouseTrack({{300, 100}});
   ASSERT_EQ(DoBondTool(s, {100, 100}, 1), 1);
   StubSetMouseTrack({{300, 600}});
@@ -169,7 +170,7 @@ TEST_F(BondTool, DragOntoAnotherMoleculeJoinsThem) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(Count(c, kObjAtom), 4);
   EXPECT_EQ(Count(c, kObjBond), 3);
-  EXPECT_EQ(StubLostCoordsDialogCount(), 0);
+  EXPECT_EQ(StubLostCoordsDialogCount(), asked);
 }
 
 TEST_F(BondTool, LockedAtomsTakeNoBond) {

@@ -56,6 +56,7 @@ TEST_F(GroupCommands, GroupMergesTheSelectedGroupsIntoANestingGroup) {
   ASSERT_EQ(Count(s, kObjMolGroup), 3);
   s->items[0].flags |= kItemSelected;
   s->items[2].flags |= kItemSelected;
+  const int32_t asked = StubLostCoordsDialogCount();  // counts for the process
   int32_t g = GroupSelectedMolGroups(s);
   ASSERT_EQ(g, 0);
   EXPECT_EQ(Count(s, kObjMolGroup), 2);
@@ -67,7 +68,7 @@ TEST_F(GroupCommands, GroupMergesTheSelectedGroupsIntoANestingGroup) {
   EXPECT_EQ(Count(c, kObjAtom), 0);
   EXPECT_EQ(AtomsBelow(c), 7);
   EXPECT_EQ(AtomsBelow(s), 9);
-  EXPECT_EQ(StubLostCoordsDialogCount(), 0);
+  EXPECT_EQ(StubLostCoordsDialogCount(), asked);
 }
 
 TEST_F(GroupCommands, OneSelectedGroupIsRegroupedAndAnswered) {

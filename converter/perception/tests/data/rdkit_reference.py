@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Reference values for the converter's perception tests, computed once
-with RDKit (Debian python3-rdkit) from the shared NCI test structures.
+with RDKit (Debian python3-rdkit) from the NCI test structures in testdata/.
 
-Usage: rdkit_reference.py nci-200.sdf > nci-200-rdkit.txt
+Usage: rdkit_reference.py testdata/molecules/nci-200.sdf > nci-200-rdkit.txt
 
 One block per record of the SD file:
   mol <record number from 1> <smallest set of smallest rings: count>

@@ -2,7 +2,7 @@
 """Writes the hydrogen count of every atom of every molecule of an RDfile as
 RDKit computes it, as a reference for the reader's hydrogen completion.
 
-Usage: make_reference.py INPUT.rdf OUTPUT.txt
+Usage: make_reference.py testdata/reactions/mapped-300.rdf OUTPUT.txt
 
 Each output line is "<entry> <R|P> <molecule> <h1> <h2> ...": entries and
 molecules count from 1 in file order, R for a reactant, P for a product, and

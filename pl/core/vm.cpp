@@ -194,17 +194,9 @@ int RunPLNested() {
 }
 
 int RecomputePLLevel(int32_t fp) {
-  int level = 0;
-  int32_t frame = fp;
-  PLProgram* p = g_vm.prog;
-  for (;;) {
-    if (frame < 12 || frame > p->stackSize) PLStopRun(kErrStackCorrupted);
-    int32_t link = voka::GetLE32s(p->stack.data() + frame - 11);
-    if (link == 0) return level;
-    if (link < 0 || link > p->stackSize || link >= frame) PLStopRun(kErrStackCorrupted);
-    frame = link;
-    ++level;
-  }
+  int level = FrameLevel(g_vm.prog->stack.data(), g_vm.prog->stackSize, fp);
+  if (level < 0) PLStopRun(kErrStackCorrupted);
+  return level;
 }
 
 bool EnterPLProcedure(int number) {
@@ -215,19 +207,15 @@ bool EnterPLProcedure(int number) {
   int d = g_vm.level - proc.level;
   if (d < -1) PLStopRunNumber(kErrLexicalLevel, d);
   int32_t link = g_vm.fp;
-  if (d >= 0) {
-    for (int i = 0; i <= d; ++i) {
-      if (link < 12 || link > g_vm.prog->stackSize) PLStopRun(kErrStackUnderflow);
-      link = voka::GetLE32s(g_vm.prog->stack.data() + link - 11);
-    }
-  }
+  if (d >= 0 && !FollowStaticLinks(g_vm.prog->stack.data(), g_vm.prog->stackSize, &link, d + 1))
+    PLStopRun(kErrStackUnderflow);
   g_vm.level = proc.level;
   if (static_cast<int64_t>(g_vm.top) + 4 > static_cast<int64_t>(g_vm.prog->stackSize) - 16)
     PLStopRun(kErrStackOverflow);
-  PushInt(number);
-  PushInt(link);
-  PushInt(g_vm.fp);
-  PushInt(g_vm.pc);
+  if (g_vm.top < 0) PLStopRun(kErrStackUnderflow);
+  // The check above leaves room for the 16 bytes of the header.
+  PutFrameHeader(g_vm.prog->stack.data() + g_vm.top + 1, number, link, g_vm.fp, g_vm.pc);
+  g_vm.top += 16;
   g_vm.fp = g_vm.top;
   g_vm.pc = proc.entry;
   // A leading "reserve locals" runs as part of the call.

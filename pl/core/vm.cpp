@@ -25,6 +25,14 @@ uint8_t* StackBytes(int32_t address, uint32_t n) {
   return p->stack.data() + address;
 }
 
+// The n bytes a push writes, above the stack top, and the n bytes a pop
+// takes, ending at it (the checks stop the run).
+uint8_t* PushArea(uint32_t n) { return StackBytes(g_vm.top + 1, n); }
+uint8_t* PopArea(uint32_t n) {
+  if (g_vm.top < static_cast<int32_t>(n)) PLStopRun(kErrStackUnderflow);
+  return StackBytes(g_vm.top - static_cast<int32_t>(n) + 1, n);
+}
+
 }  // namespace
 
 [[noreturn]] void PLEndLoop() { throw PLLoopEnd{}; }
@@ -274,54 +282,48 @@ void SavePLRestingState() {
 
 void PushBytes(const void* bytes, uint32_t n) {
   if (n == 0) return;
-  uint8_t* dst = StackBytes(g_vm.top + 1, n);
-  memcpy(dst, bytes, n);
+  memcpy(PushArea(n), bytes, n);
   g_vm.top += static_cast<int32_t>(n);
 }
 
 void PushInt(int32_t v) {
-  uint8_t b[4];
-  voka::PutLE32(b, static_cast<uint32_t>(v));
-  PushBytes(b, 4);
+  PutInt(PushArea(4), v);
+  g_vm.top += 4;
 }
 
 void PushReal(double v) {
-  uint64_t bits;
-  memcpy(&bits, &v, 8);
-  uint8_t b[8];
-  voka::PutLE64(b, bits);
-  PushBytes(b, 8);
+  PutReal(PushArea(8), v);
+  g_vm.top += 8;
 }
 
-void PushByte(uint8_t v) { PushBytes(&v, 1); }
+void PushByte(uint8_t v) {
+  *PushArea(1) = v;
+  g_vm.top += 1;
+}
 
 void PopBytes(void* out, uint32_t n) {
   if (n == 0) return;
-  if (g_vm.top < static_cast<int32_t>(n)) PLStopRun(kErrStackUnderflow);
-  uint8_t* src = StackBytes(g_vm.top - static_cast<int32_t>(n) + 1, n);
+  uint8_t* src = PopArea(n);
   if (out != nullptr) memcpy(out, src, n);
   g_vm.top -= static_cast<int32_t>(n);
 }
 
 int32_t PopInt() {
-  uint8_t b[4];
-  PopBytes(b, 4);
-  return voka::GetLE32s(b);
+  int32_t v = GetInt(PopArea(4));
+  g_vm.top -= 4;
+  return v;
 }
 
 double PopReal() {
-  uint8_t b[8];
-  PopBytes(b, 8);
-  uint64_t bits = voka::GetLE64(b);
-  double v;
-  memcpy(&v, &bits, 8);
+  double v = GetReal(PopArea(8));
+  g_vm.top -= 8;
   return v;
 }
 
 uint8_t PopByte() {
-  uint8_t b;
-  PopBytes(&b, 1);
-  return b;
+  uint8_t v = *PopArea(1);
+  g_vm.top -= 1;
+  return v;
 }
 
 double StackReal(int32_t address) { return LoadReal(address - 7); }

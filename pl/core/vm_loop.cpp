@@ -76,7 +76,6 @@ bool CheckBeforeInstruction() {
 // the instructions that run on them alone. Each instruction answers false,
 // having changed nothing, when it must go out of line.
 struct Registers {
-  PLProgram* prog = nullptr;
   const uint8_t* code = nullptr;
   uint32_t codeSize = 0;
   uint8_t* stack = nullptr;  // byte a is PL address a
@@ -88,10 +87,7 @@ struct Registers {
   // A program counter below this leaves room for the longest instruction
   // (0 while every instruction goes out of line).
   uint32_t fastEnd = 0;
-  int32_t pc = 0, top = 0, fp = 0, level = 0;
-  // The return that ends a callback run (out of line).
-  bool callbackSet = false;
-  int32_t callbackStop = 0, callbackFP = 0;
+  int32_t pc = 0, top = 0, fp = 0;
   // Every instruction goes out of line: the program is debugged, or a
   // shared-variable prefix waits for its instruction.
   bool outOfLine = false;
@@ -101,7 +97,6 @@ struct Registers {
   bool Load() {
     PLProgram* p = g_vm.prog;
     if (p == nullptr) return false;
-    prog = p;
     code = p->code.data();
     codeSize = static_cast<uint32_t>(p->code.size());
     stack = p->stack.data();
@@ -111,10 +106,6 @@ struct Registers {
     pc = g_vm.pc;
     top = g_vm.top;
     fp = g_vm.fp;
-    level = g_vm.level;
-    callbackSet = g_vm.callbackSet;
-    callbackStop = g_vm.callbackStop;
-    callbackFP = g_vm.callbackFP;
     outOfLine = p->debugged || g_vm.sharedPrefix >= 0;
     fastEnd = outOfLine || codeSize < kLongestInstruction ? 0 : codeSize - kLongestInstruction;
     return true;
@@ -124,7 +115,6 @@ struct Registers {
     g_vm.pc = pc;
     g_vm.top = top;
     g_vm.fp = fp;
-    g_vm.level = level;
     g_vm.instructions += executed;
     executed = 0;
   }
@@ -290,12 +280,14 @@ struct Registers {
   }
 
   // 80: the call of a procedure of this program (a traced one out of line).
+  // The lexical level, the program and the callback stop are read from g_vm
+  // where calls and returns need them, which keeps the loop's locals few.
   [[gnu::always_inline]] bool Call(int32_t number) {
     int index = FindPLProcIndex(number);
     if (index < 0) return false;
-    const PLProcInfo& proc = prog->procs[static_cast<size_t>(index)];
+    const PLProcInfo& proc = g_vm.prog->procs[static_cast<size_t>(index)];
     if (proc.entry < 0 || proc.trace) return false;
-    int d = level - proc.level;
+    int d = g_vm.level - proc.level;
     if (d < -1) return false;
     int32_t link = fp;
     if (d >= 0 && !FollowStaticLinks(stack, stackSize, &link, d + 1)) return false;
@@ -312,7 +304,7 @@ struct Registers {
     memset(stack + frame + 1, 0, static_cast<size_t>(locals));
     fp = frame;
     top = frame + locals;
-    level = proc.level;
+    g_vm.level = proc.level;
     pc = entry;
     return true;
   }
@@ -323,7 +315,8 @@ struct Registers {
     if (fp < 16 || fp > stackSize) return false;
     int32_t returnAddress = GetInt(stack + fp - 3);
     int32_t savedFP = GetInt(stack + fp - 7);
-    if (callbackSet ? returnAddress == callbackStop && fp == callbackFP : returnAddress < 0)
+    if (g_vm.callbackSet ? returnAddress == g_vm.callbackStop && fp == g_vm.callbackFP
+                         : returnAddress < 0)
       return false;
     int32_t newTop = Sub(Sub(fp, 16), p);
     if (newTop < 0 || newTop > stackSize - 4 || savedFP < 8 || savedFP > stackSize) return false;
@@ -332,7 +325,7 @@ struct Registers {
     top = newTop;
     pc = returnAddress;
     fp = savedFP;
-    level = newLevel;
+    g_vm.level = newLevel;
     return true;
   }
 

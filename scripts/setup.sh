@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the programs
 # need, only when some are missing, so a fresh machine needs nothing else.
+#   --with-lua  also Lua 5.4, which only the PL machine's comparison
+#               benchmark (pl/core/bench/compare_lua.sh) runs
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,12 @@ packages=(
   python3-rdkit      # reference values in tests that compare with another toolkit
   poppler-utils      # pdfinfo, to check the pages of printed PDF files in tests
 )
+for arg in "$@"; do
+  case "$arg" in
+    --with-lua) packages+=(lua5.4) ;;
+    *) echo "setup: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,9 @@
 -- Runs one of the programs beside this file several times and prints the
--- shortest processor time in milliseconds: lua5.4 bench.lua NAME [RUNS]
+-- shortest processor time in milliseconds: lua5.4 bench.lua NAME [RUNS].
+-- NAME "empty" runs nothing (the start-up cost of an instruction count).
 local name, runs = arg[1], tonumber(arg[2] or "5")
 local dir = arg[0]:match("^(.*)/") or "."
-local program = dofile(dir .. "/" .. name .. ".lua")
+local program = name == "empty" and function() end or dofile(dir .. "/" .. name .. ".lua")
 local best = math.huge
 for _ = 1, runs do
   local t0 = os.clock()

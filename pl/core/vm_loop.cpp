@@ -332,7 +332,7 @@ struct Registers {
   // The instruction at the program counter; false (nothing changed) when it
   // goes out of line. It and every helper above are inlined into the loop,
   // so that the registers stay in machine registers.
-  [[gnu::always_inline]] bool Execute(int op) {
+  [[gnu::always_inline]] bool Execute(uint8_t op) {
     const uint8_t* operand = code + pc + 1;
     switch (op) {
       case 1: return ByteBinary([](uint8_t l, uint8_t r) { return l != 0 && r != 0; });
@@ -468,39 +468,73 @@ struct Registers {
   }
 };
 
+// The opcodes Registers::Execute serves (any other goes out of line).
+#define PL_FAST_OPCODES(X)                                                                   \
+  X(1) X(2) X(3) X(4) X(5) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17)    \
+  X(19) X(20) X(21) X(23) X(24) X(25) X(27) X(29) X(30) X(32) X(33) X(34) X(35) X(36) X(37) \
+  X(38) X(39) X(40) X(41) X(42) X(43) X(44) X(46) X(48) X(49) X(50) X(51) X(52) X(53) X(54)  \
+  X(55) X(59) X(60) X(66) X(70) X(71) X(72) X(74) X(75) X(76) X(78) X(79) X(80) X(82) X(84)  \
+  X(85) X(109) X(113) X(114) X(115) X(116) X(117) X(118) X(119) X(120)
+
+// GCC's labels as values: each instruction dispatches the next one itself,
+// through a table of 256 places in the loop (an indirect jump of its own
+// for each instruction predicts far better than one shared switch).
+#define PL_LABEL(label) &&label
+#define PL_DISPATCH(targets, op) goto* (targets)[op]
+
 int RunInstructions() {
+  static void* targets[256];
+  static bool targetsSet = false;
+  if (!targetsSet) {
+    for (void*& t : targets) t = PL_LABEL(outOfLine);
+#define PL_TARGET(n) targets[n] = PL_LABEL(op##n);
+    PL_FAST_OPCODES(PL_TARGET)
+#undef PL_TARGET
+    targetsSet = true;
+  }
   Registers r;
   if (!r.Load()) return 0;
-  for (;;) {
-    // An instruction with every check before it: fetch its opcode byte and
-    // dispatch it here when the whole instruction lies in the code.
-    r.Save();
-    if (!CheckBeforeInstruction()) return 0;
-    int op = r.code[r.pc];
-    ++r.executed;
-    if (!r.outOfLine && kOperandBytes[static_cast<size_t>(op)] < r.codeSize - static_cast<uint32_t>(r.pc) &&
-        r.Execute(op)) {
-      // Then the instructions that follow, as long as they run here; far
-      // enough from the end of the code, every instruction fits.
-      while (static_cast<uint32_t>(r.pc) < r.fastEnd && static_cast<uint32_t>(r.top) < r.topLimit) {
-        op = r.code[r.pc];
-        if (!r.Execute(op)) break;
-        ++r.executed;
-      }
-      continue;
-    }
-    // Out of line.
-    ++r.pc;
-    r.Save();
-    ExecuteInstruction(op);
-    if (g_vm.halt) {
-      if (g_vm.prog != nullptr && g_vm.prog->debugged) DebMesStr("Program Halted.\n");
-      g_vm.halt = false;
-      return 0;
-    }
-    if (!r.Load()) return 0;
+  uint8_t op = 0;
+
+checks:
+  // Fetch with every check before the instruction; dispatch it here when
+  // the whole instruction lies in the code.
+  r.Save();
+  if (!CheckBeforeInstruction()) return 0;
+  op = r.code[r.pc];
+  ++r.executed;
+  if (r.outOfLine || kOperandBytes[op] >= r.codeSize - static_cast<uint32_t>(r.pc)) goto outOfLine;
+  PL_DISPATCH(targets, op);
+
+  // Each instruction that runs here, then the fetch and dispatch of the
+  // next one: far enough from the end of the code every instruction fits,
+  // and the stack top is checked against its margins.
+#define PL_FAST(n)                                                                          \
+  op##n : if (!r.Execute(n)) goto outOfLine;                                                \
+  if (static_cast<uint32_t>(r.pc) >= r.fastEnd || static_cast<uint32_t>(r.top) >= r.topLimit) \
+    goto checks;                                                                            \
+  op = r.code[r.pc];                                                                        \
+  ++r.executed;                                                                             \
+  PL_DISPATCH(targets, op);
+  PL_FAST_OPCODES(PL_FAST)
+#undef PL_FAST
+
+outOfLine:
+  ++r.pc;
+  r.Save();
+  ExecuteInstruction(op);
+  if (g_vm.halt) {
+    if (g_vm.prog != nullptr && g_vm.prog->debugged) DebMesStr("Program Halted.\n");
+    g_vm.halt = false;
+    return 0;
   }
+  if (!r.Load()) return 0;
+  goto checks;
 }
+
+#undef PL_DISPATCH
+#undef PL_LABEL
+#undef PL_FAST_OPCODES
 
 }  // namespace
 

@@ -262,10 +262,21 @@ struct Registers {
     memmove(stack + a, stack + top + 1, len);
     return Next(1);
   }
+  // n zero bytes above the stack top (the result slots of calls are
+  // mostly 4 or 8 bytes: no call of memset for them).
+  [[gnu::always_inline]] void Clear(uint8_t* at, int32_t n) {
+    if (n == 4) {
+      PutInt(at, 0);
+    } else if (n == 8) {
+      PutReal(at, 0.0);
+    } else if (n > 0) {
+      memset(at, 0, static_cast<size_t>(n));
+    }
+  }
   [[gnu::always_inline]] bool Reserve(int32_t n) {
     int64_t newTop = static_cast<int64_t>(top) + n;
     if (newTop > stackSize || newTop < 0) return false;
-    if (n > 0) memset(stack + top + 1, 0, static_cast<size_t>(n));
+    Clear(stack + top + 1, n);
     top = static_cast<int32_t>(newTop);
     return Next(5);
   }
@@ -283,7 +294,7 @@ struct Registers {
   // The lexical level, the program and the callback stop are read from g_vm
   // where calls and returns need them, which keeps the loop's locals few.
   [[gnu::always_inline]] bool Call(int32_t number) {
-    int index = FindPLProcIndex(number);
+    int index = FindProcIndexIn(*g_vm.prog, number);
     if (index < 0) return false;
     const PLProcInfo& proc = g_vm.prog->procs[static_cast<size_t>(index)];
     if (proc.entry < 0 || proc.trace) return false;
@@ -301,7 +312,7 @@ struct Registers {
       entry += 5;
     }
     PutFrameHeader(stack + top + 1, number, link, fp, pc + 5);
-    memset(stack + frame + 1, 0, static_cast<size_t>(locals));
+    Clear(stack + frame + 1, locals);
     fp = frame;
     top = frame + locals;
     g_vm.level = proc.level;

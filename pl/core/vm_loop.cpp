@@ -155,47 +155,35 @@ struct Registers {
     return true;
   }
 
-  template <typename F>
-  [[gnu::always_inline]] bool IntBinary(F f) {
-    if (top < 8) return false;
-    uint8_t* s = stack + top;
-    PutInt(s - 7, f(GetInt(s - 7), GetInt(s - 3)));
-    top -= 4;
+  // Two integers (T int32_t) or reals (T double) on top, the left one
+  // below, replaced by f's value or by a boolean.
+  template <typename T, typename F>
+  [[gnu::always_inline]] bool Binary(F f) {
+    constexpr int32_t n = sizeof(T);
+    if (top < 2 * n) return false;
+    uint8_t* left = stack + top - 2 * n + 1;
+    PutValue<T>(left, f(GetValue<T>(left), GetValue<T>(left + n)));
+    top -= n;
+    return Next(1);
+  }
+  template <typename T, typename F>
+  [[gnu::always_inline]] bool Compare(F f) {
+    constexpr int32_t n = sizeof(T);
+    if (top < 2 * n) return false;
+    uint8_t* left = stack + top - 2 * n + 1;
+    *left = f(GetValue<T>(left), GetValue<T>(left + n)) ? 1 : 0;
+    top -= 2 * n - 1;
     return Next(1);
   }
   template <typename F>
   [[gnu::always_inline]] bool IntDivision(F f) {
     if (top < 8 || GetInt(stack + top - 3) == 0) return false;
-    return IntBinary(f);
-  }
-  template <typename F>
-  [[gnu::always_inline]] bool IntCompare(F f) {
-    if (top < 8) return false;
-    uint8_t* s = stack + top;
-    s[-7] = f(GetInt(s - 7), GetInt(s - 3)) ? 1 : 0;
-    top -= 7;
-    return Next(1);
+    return Binary<int32_t>(f);
   }
   template <typename F>
   [[gnu::always_inline]] bool IntUnary(F f) {
     if (top < 4) return false;
     PutInt(stack + top - 3, f(GetInt(stack + top - 3)));
-    return Next(1);
-  }
-  template <typename F>
-  [[gnu::always_inline]] bool RealBinary(F f) {
-    if (top < 16) return false;
-    uint8_t* s = stack + top;
-    PutReal(s - 15, f(GetReal(s - 15), GetReal(s - 7)));
-    top -= 8;
-    return Next(1);
-  }
-  template <typename F>
-  [[gnu::always_inline]] bool RealCompare(F f) {
-    if (top < 16) return false;
-    uint8_t* s = stack + top;
-    s[-15] = f(GetReal(s - 15), GetReal(s - 7)) ? 1 : 0;
-    top -= 15;
     return Next(1);
   }
   template <typename F>
@@ -348,30 +336,30 @@ struct Registers {
     switch (op) {
       case 1: return ByteBinary([](uint8_t l, uint8_t r) { return l != 0 && r != 0; });
       case 2: return ByteBinary([](uint8_t l, uint8_t r) { return l != 0 || r != 0; });
-      case 3: return IntBinary([](int32_t l, int32_t r) { return Add(l, r); });
-      case 4: return RealBinary([](double l, double r) { return l + r; });
+      case 3: return Binary<int32_t>([](int32_t l, int32_t r) { return Add(l, r); });
+      case 4: return Binary<double>([](double l, double r) { return l + r; });
       case 5: return ByteBinary([](uint8_t l, uint8_t r) { return l + r; });
       case 7: {
         int32_t k = GetInt(operand);
         return IntUnary([k](int32_t v) { return Add(v, k); }) && Next(4);
       }
-      case 8: return IntBinary([](int32_t l, int32_t r) { return Sub(l, r); });
-      case 9: return RealBinary([](double l, double r) { return l - r; });
+      case 8: return Binary<int32_t>([](int32_t l, int32_t r) { return Sub(l, r); });
+      case 9: return Binary<double>([](double l, double r) { return l - r; });
       case 10: return ByteBinary([](uint8_t l, uint8_t r) { return l - r; });
-      case 11: return IntBinary([](int32_t l, int32_t r) { return Mul(l, r); });
-      case 12: return RealBinary([](double l, double r) { return l * r; });
+      case 11: return Binary<int32_t>([](int32_t l, int32_t r) { return Mul(l, r); });
+      case 12: return Binary<double>([](double l, double r) { return l * r; });
       case 13: return IntDivision([](int32_t l, int32_t r) { return Div(l, r); });
       case 14:
         if (top < 16 || GetReal(stack + top - 7) == 0.0) return false;
-        return RealBinary([](double l, double r) { return l / r; });
-      case 15: return IntCompare([](int32_t l, int32_t r) { return l == r; });
-      case 16: return RealCompare([](double l, double r) { return l == r; });
+        return Binary<double>([](double l, double r) { return l / r; });
+      case 15: return Compare<int32_t>([](int32_t l, int32_t r) { return l == r; });
+      case 16: return Compare<double>([](double l, double r) { return l == r; });
       case 17: return ByteBinary([](uint8_t l, uint8_t r) { return l == r; });
-      case 19: return IntCompare([](int32_t l, int32_t r) { return l < r; });
-      case 20: return RealCompare([](double l, double r) { return l < r; });
+      case 19: return Compare<int32_t>([](int32_t l, int32_t r) { return l < r; });
+      case 20: return Compare<double>([](double l, double r) { return l < r; });
       case 21: return ByteBinary([](uint8_t l, uint8_t r) { return l < r; });
-      case 23: return IntCompare([](int32_t l, int32_t r) { return l > r; });
-      case 24: return RealCompare([](double l, double r) { return l > r; });
+      case 23: return Compare<int32_t>([](int32_t l, int32_t r) { return l > r; });
+      case 24: return Compare<double>([](double l, double r) { return l > r; });
       case 25: return ByteBinary([](uint8_t l, uint8_t r) { return l > r; });
       case 27: return IntDivision([](int32_t l, int32_t r) { return Mod(l, r); });
       case 29:
@@ -469,11 +457,11 @@ struct Registers {
         return Next(5);
       }
       case 115: return IntUnary([](int32_t v) { return static_cast<int32_t>(~static_cast<uint32_t>(v)); });
-      case 116: return IntBinary([](int32_t l, int32_t r) { return l & r; });
-      case 117: return IntBinary([](int32_t l, int32_t r) { return l | r; });
-      case 118: return IntBinary([](int32_t l, int32_t r) { return l ^ r; });
-      case 119: return IntBinary([](int32_t l, int32_t r) { return ShiftLeft(l, r); });
-      case 120: return IntBinary([](int32_t l, int32_t r) { return ShiftRight(l, r); });
+      case 116: return Binary<int32_t>([](int32_t l, int32_t r) { return l & r; });
+      case 117: return Binary<int32_t>([](int32_t l, int32_t r) { return l | r; });
+      case 118: return Binary<int32_t>([](int32_t l, int32_t r) { return l ^ r; });
+      case 119: return Binary<int32_t>([](int32_t l, int32_t r) { return ShiftLeft(l, r); });
+      case 120: return Binary<int32_t>([](int32_t l, int32_t r) { return ShiftRight(l, r); });
       default: return false;
     }
   }

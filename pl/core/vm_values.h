@@ -47,6 +47,24 @@ inline void PutReal(uint8_t* p, double v) {
   }
 }
 
+// An integer or a real by its C++ type.
+template <typename T>
+T GetValue(const uint8_t* p) {
+  if constexpr (sizeof(T) == 8) {
+    return GetReal(p);
+  } else {
+    return GetInt(p);
+  }
+}
+template <typename T>
+void PutValue(uint8_t* p, T v) {
+  if constexpr (sizeof(T) == 8) {
+    PutReal(p, v);
+  } else {
+    PutInt(p, v);
+  }
+}
+
 inline int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 inline int32_t Add(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));

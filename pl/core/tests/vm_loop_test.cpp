@@ -143,24 +143,15 @@ proc G 2 1 result int 4
   EXPECT_EQ(g, 12);
 }
 
-// A countdown of 3 in a loop that passes a forced breakpoint on every turn.
-const char* kBreakLoop = R"(
-proc F 1 1 result int 4
-  pushi 3
-  storei 1 1
-top:
-  brk
-  decv 1 1
-  loadi 1 1
-  pushi 0
-  gti
-  jf done
-  jmp top
-done:
-  loadi 1 1
-  storei 0 -19
-  ret 0
-)";
+// F counts a global down from n; with brk, each turn passes a forced
+// breakpoint. 2 instructions before the loop, n - 1 turns of 6 (7 with
+// brk), a last turn of 5 (6), and 3 to answer the global.
+std::string Countdown(int n, bool brk) {
+  return "proc F 1 1 result int 4\n  pushi " + std::to_string(n) +
+         "\n  storei 1 1\ntop:\n" + (brk ? "  brk\n" : "") +
+         "  decv 1 1\n  loadi 1 1\n  pushi 0\n  gti\n  jf done\n  jmp top\n"
+         "done:\n  loadi 1 1\n  storei 0 -19\n  ret 0\n";
+}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -169,8 +160,8 @@ size_t Count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(VmLoopTest, DebuggedProgramMeetsItsBreakpointOnEveryTurnOfAHotLoop) {
-  WriteProgram("dbg.epl", std::string("source \"dbg.pls\"\nstack 256\nproc MAIN 0 0\n"
-                                      "  reserve 8\n  ret 0\n") + kBreakLoop);
+  WriteProgram("dbg.epl", "source \"dbg.pls\"\nstack 256\nproc MAIN 0 0\n  reserve 8\n  ret 0\n" +
+                              Countdown(3, true));
   DebugNextPLLoad();
   ASSERT_EQ(LoadPLProgram("dbg.epl"), 1);
   ASSERT_TRUE(GetPLProgram(FindPLProgram("dbg.epl"))->debugged);
@@ -182,31 +173,17 @@ TEST_F(VmLoopTest, DebuggedProgramMeetsItsBreakpointOnEveryTurnOfAHotLoop) {
 }
 
 TEST_F(VmLoopTest, ProgramNotDebuggedPassesItsBreakpointsSilently) {
-  EXPECT_EQ(CallF(kBreakLoop), 0);
+  EXPECT_EQ(CallF(Countdown(3, true)), 0);
   EXPECT_EQ(Count(PLDebugOutputForTest(), "Forced breakpoint"), 0u);
 }
 
 TEST_F(VmLoopTest, CountsEveryInstructionExecuted) {
-  // 2 before the loop, 999 turns of 6, a last turn of 5, the return.
-  const char* procs = R"(
-proc F 1 1 result int 4
-  pushi 1000
-  storei 1 1
-top:
-  decv 1 1
-  loadi 1 1
-  pushi 0
-  gti
-  jf done
-  jmp top
-done:
-  ret 0
-)";
-  CallF(procs);
+  CallF(Countdown(1000, false));
   uint64_t before = PLInstructionCount();
-  int32_t r = 0;
+  int32_t r = -1;
   EXPECT_EQ(CallPLIntFunctionByName("F", &r), 0);
-  EXPECT_EQ(PLInstructionCount() - before, 2u + 999u * 6u + 5u + 1u);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(PLInstructionCount() - before, 2u + 999u * 6u + 5u + 3u);
 }
 
 TEST_F(VmLoopTest, DeepRecursionStopsWithStackOverflow) {

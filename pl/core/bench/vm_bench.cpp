@@ -183,16 +183,16 @@ b2done:
 
 double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-// The interpreter starts once per process (it cannot start again after it
-// closed), with the benchmark program loaded; false when it cannot load.
-bool StartOnce(std::string* error) {
-  static bool loaded = [error] {
-    pl::InitPLInterpreter();
-    std::vector<uint8_t> bytes = plasm::Assemble(kPrograms, error);
-    return !bytes.empty() &&
-           pl::LoadPLProgramFromBytes("bench.epl", bytes.data(), bytes.size()) == 1;
-  }();
-  return loaded;
+// A fresh interpreter with the benchmark program loaded; false when it
+// cannot load. Each benchmark starts afresh: the memory table hands out
+// addresses from a running total that a long string benchmark would use up
+// for the ones after it.
+bool Start(std::string* error) {
+  pl::ResetPLInterpreterForTest();
+  pl::InitPLInterpreter();
+  std::vector<uint8_t> bytes = plasm::Assemble(kPrograms, error);
+  return !bytes.empty() &&
+         pl::LoadPLProgramFromBytes("bench.epl", bytes.data(), bytes.size()) == 1;
 }
 
 // Runs the function name of the benchmark program; its result must be the
@@ -200,7 +200,7 @@ bool StartOnce(std::string* error) {
 // does not pass for a faster one.
 void RunProgram(benchmark::State& state, const char* name, int32_t expected) {
   std::string error;
-  if (!StartOnce(&error)) {
+  if (!Start(&error)) {
     state.SkipWithError(("cannot load: " + error).c_str());
     return;
   }
@@ -240,7 +240,7 @@ BENCHMARK(BM_Buffer)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Mi
 
 void BM_LoadOneMegabyte(benchmark::State& state) {
   std::string error;
-  if (!StartOnce(&error)) {
+  if (!Start(&error)) {
     state.SkipWithError(("cannot load: " + error).c_str());
     return;
   }

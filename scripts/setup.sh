@@ -2,7 +2,10 @@
 # Installs the Debian packages that the build, the tests and the programs
 # need, only when some are missing, so a fresh machine needs nothing else.
 # The one place that installs packages: later needs go into the list below.
-# Usage: scripts/setup.sh [--fuzz]   (--fuzz: also what scripts/fuzz.sh needs)
+# Usage: scripts/setup.sh [--fuzz] [--with-lua]
+#   --fuzz      also what scripts/fuzz.sh needs (clang)
+#   --with-lua  also Lua 5.4, which only the PL machine's comparison
+#               benchmark (pl/core/bench/compare_lua.sh) runs
 set -euo pipefail
 
 packages=(
@@ -15,10 +18,13 @@ packages=(
   openbabel          # an independent reader and writer of MOL2 and SMILES in format tests
   poppler-utils      # pdfinfo, to check the pages of printed PDF files in tests
 )
-
-if [ "${1:-}" = --fuzz ]; then
-  packages+=(clang)  # libFuzzer and its sanitizers, for scripts/fuzz.sh only
-fi
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) packages+=(clang) ;;       # libFuzzer and its sanitizers, for scripts/fuzz.sh only
+    --with-lua) packages+=(lua5.4) ;;
+    *) echo "setup: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -52,15 +52,16 @@ bool RunCallback(int slot, int index, uint32_t resultSize, const std::vector<uin
     PushBytes(argument.data(), static_cast<uint32_t>(argument.size()));
   });
   result->assign(resultSize, 0);
-  if (resultAt >= 0 && g_vm.prog == GetPLProgram(slot)) {
+  // The program is found by its record, not its slot: the run may have
+  // unloaded an earlier program, which moves this one down the table.
+  if (resultAt >= 0 && g_vm.prog == prog) {
     if (resultSize > 0) {
       uint8_t* m = PLPeekAddress(resultAt, resultSize);
       if (m != nullptr) memcpy(result->data(), m, resultSize);
     }
     g_vm.top = resultAt - 1;
   }
-  prog = GetPLProgram(slot);
-  if (prog != nullptr) Trace(proc.resultType != 0 ? "function" : "procedure", proc, *prog, true);
+  Trace(proc.resultType != 0 ? "function" : "procedure", proc, *prog, true);
   if (pushContext) PopPLProgramContext();
   return true;
 }

@@ -217,6 +217,7 @@ void CallIntrinsic(int32_t n) {
   // reading up to the terminator never runs past the PL area.
   std::string texts[8];
   int32_t refAddress[8] = {};
+  bool byReference = false;  // only then the passes over the references
   for (int i = 7; i >= 0; --i) {
     uint8_t c = codes[i];
     if (c == kArgNone) continue;
@@ -243,6 +244,7 @@ void CallIntrinsic(int32_t n) {
       case kArgRealRef:
       case kArgStrRef:
         refAddress[i] = PopInt();
+        byReference = true;
         break;
       default: PLStopRun(kErrBadArgType);
     }
@@ -254,7 +256,7 @@ void CallIntrinsic(int32_t n) {
   int32_t refInts[8] = {};
   double refReals[8] = {};
   uint8_t refBytes[8] = {};
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; byReference && i < 8; ++i) {
     uint32_t len = 0;
     switch (codes[i]) {
       case kArgBoolRef:
@@ -310,7 +312,7 @@ void CallIntrinsic(int32_t n) {
     PLEndLoop();
   }
   if (PLTakeAbortPending()) PLEndLoop();
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; byReference && i < 8; ++i) {
     uint8_t c = codes[i];
     if (c != kArgBoolRef && c != kArgCharRef && c != kArgIntRef && c != kArgRealRef) continue;
     uint8_t* m = PLPeekAddress(refAddress[i], c == kArgIntRef ? 4 : c == kArgRealRef ? 8 : 1);

@@ -350,13 +350,7 @@ int ProcArgInfo(int slot, int index, int k, int* type, int* size) {
 
 int FindPLProcIndex(int number) {
   PLProgram* p = CurrentPLProgram();
-  if (p == nullptr) return -1;
-  if (number >= 0 && number < static_cast<int>(p->procs.size()) &&
-      p->procs[static_cast<size_t>(number)].number == number)
-    return number;
-  for (size_t i = 0; i < p->procs.size(); ++i)
-    if (p->procs[i].number == number) return static_cast<int>(i);
-  return -1;
+  return p == nullptr ? -1 : FindProcIndexIn(*p, number);
 }
 
 const PLProcInfo* GetPLProcInfo(int number, int* index) {

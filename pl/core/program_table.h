@@ -126,6 +126,17 @@ int SetCurrentPLProgram(int slot);
 void FreePLProgramSlot(int slot);
 void CountPLProcs(int* programs, int* procedures);
 
+// The index of procedure number in a program's table, -1 when it has none.
+// Numbers are mostly their own index; the search covers the others.
+inline int FindProcIndexIn(const PLProgram& p, int number) {
+  if (number >= 0 && static_cast<size_t>(number) < p.procs.size() &&
+      p.procs[static_cast<size_t>(number)].number == number)
+    return number;
+  for (size_t i = 0; i < p.procs.size(); ++i)
+    if (p.procs[i].number == number) return static_cast<int>(i);
+  return -1;
+}
+
 // The stack-size limit of the loader: larger stacks are refused.
 inline constexpr int32_t kMaxPLStackSize = 16 * 1024 * 1024;
 

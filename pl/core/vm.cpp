@@ -25,6 +25,14 @@ uint8_t* StackBytes(int32_t address, uint32_t n) {
   return p->stack.data() + address;
 }
 
+// The n bytes a push writes, above the stack top, and the n bytes a pop
+// takes, ending at it (the checks stop the run).
+uint8_t* PushArea(uint32_t n) { return StackBytes(g_vm.top + 1, n); }
+uint8_t* PopArea(uint32_t n) {
+  if (g_vm.top < static_cast<int32_t>(n)) PLStopRun(kErrStackUnderflow);
+  return StackBytes(g_vm.top - static_cast<int32_t>(n) + 1, n);
+}
+
 }  // namespace
 
 [[noreturn]] void PLEndLoop() { throw PLLoopEnd{}; }
@@ -194,17 +202,9 @@ int RunPLNested() {
 }
 
 int RecomputePLLevel(int32_t fp) {
-  int level = 0;
-  int32_t frame = fp;
-  PLProgram* p = g_vm.prog;
-  for (;;) {
-    if (frame < 12 || frame > p->stackSize) PLStopRun(kErrStackCorrupted);
-    int32_t link = voka::GetLE32s(p->stack.data() + frame - 11);
-    if (link == 0) return level;
-    if (link < 0 || link > p->stackSize || link >= frame) PLStopRun(kErrStackCorrupted);
-    frame = link;
-    ++level;
-  }
+  int level = FrameLevel(g_vm.prog->stack.data(), g_vm.prog->stackSize, fp);
+  if (level < 0) PLStopRun(kErrStackCorrupted);
+  return level;
 }
 
 bool EnterPLProcedure(int number) {
@@ -215,19 +215,15 @@ bool EnterPLProcedure(int number) {
   int d = g_vm.level - proc.level;
   if (d < -1) PLStopRunNumber(kErrLexicalLevel, d);
   int32_t link = g_vm.fp;
-  if (d >= 0) {
-    for (int i = 0; i <= d; ++i) {
-      if (link < 12 || link > g_vm.prog->stackSize) PLStopRun(kErrStackUnderflow);
-      link = voka::GetLE32s(g_vm.prog->stack.data() + link - 11);
-    }
-  }
+  if (d >= 0 && !FollowStaticLinks(g_vm.prog->stack.data(), g_vm.prog->stackSize, &link, d + 1))
+    PLStopRun(kErrStackUnderflow);
   g_vm.level = proc.level;
   if (static_cast<int64_t>(g_vm.top) + 4 > static_cast<int64_t>(g_vm.prog->stackSize) - 16)
     PLStopRun(kErrStackOverflow);
-  PushInt(number);
-  PushInt(link);
-  PushInt(g_vm.fp);
-  PushInt(g_vm.pc);
+  if (g_vm.top < 0) PLStopRun(kErrStackUnderflow);
+  // The check above leaves room for the 16 bytes of the header.
+  PutFrameHeader(g_vm.prog->stack.data() + g_vm.top + 1, number, link, g_vm.fp, g_vm.pc);
+  g_vm.top += 16;
   g_vm.fp = g_vm.top;
   g_vm.pc = proc.entry;
   // A leading "reserve locals" runs as part of the call.
@@ -286,54 +282,48 @@ void SavePLRestingState() {
 
 void PushBytes(const void* bytes, uint32_t n) {
   if (n == 0) return;
-  uint8_t* dst = StackBytes(g_vm.top + 1, n);
-  memcpy(dst, bytes, n);
+  memcpy(PushArea(n), bytes, n);
   g_vm.top += static_cast<int32_t>(n);
 }
 
 void PushInt(int32_t v) {
-  uint8_t b[4];
-  voka::PutLE32(b, static_cast<uint32_t>(v));
-  PushBytes(b, 4);
+  PutInt(PushArea(4), v);
+  g_vm.top += 4;
 }
 
 void PushReal(double v) {
-  uint64_t bits;
-  memcpy(&bits, &v, 8);
-  uint8_t b[8];
-  voka::PutLE64(b, bits);
-  PushBytes(b, 8);
+  PutReal(PushArea(8), v);
+  g_vm.top += 8;
 }
 
-void PushByte(uint8_t v) { PushBytes(&v, 1); }
+void PushByte(uint8_t v) {
+  *PushArea(1) = v;
+  g_vm.top += 1;
+}
 
 void PopBytes(void* out, uint32_t n) {
   if (n == 0) return;
-  if (g_vm.top < static_cast<int32_t>(n)) PLStopRun(kErrStackUnderflow);
-  uint8_t* src = StackBytes(g_vm.top - static_cast<int32_t>(n) + 1, n);
+  uint8_t* src = PopArea(n);
   if (out != nullptr) memcpy(out, src, n);
   g_vm.top -= static_cast<int32_t>(n);
 }
 
 int32_t PopInt() {
-  uint8_t b[4];
-  PopBytes(b, 4);
-  return voka::GetLE32s(b);
+  int32_t v = GetInt(PopArea(4));
+  g_vm.top -= 4;
+  return v;
 }
 
 double PopReal() {
-  uint8_t b[8];
-  PopBytes(b, 8);
-  uint64_t bits = voka::GetLE64(b);
-  double v;
-  memcpy(&v, &bits, 8);
+  double v = GetReal(PopArea(8));
+  g_vm.top -= 8;
   return v;
 }
 
 uint8_t PopByte() {
-  uint8_t b;
-  PopBytes(&b, 1);
-  return b;
+  uint8_t v = *PopArea(1);
+  g_vm.top -= 1;
+  return v;
 }
 
 double StackReal(int32_t address) { return LoadReal(address - 7); }

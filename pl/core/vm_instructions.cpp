@@ -1,7 +1,8 @@
-// The instruction loop: fetch, decode and execute every instruction of the
-// PL machine. Operands are read byte-wise from the code hunk, every stack
-// and memory access is checked, and integer arithmetic wraps in 32 bits
-// through unsigned arithmetic.
+// Every instruction of the PL machine, each with all of its checks, on the
+// registers in g_vm: operands are fetched through a bounds check of their
+// own, and every stack and memory access goes through the checked pushes,
+// pops and PLResolve. The instruction loop (vm_loop.cpp) runs here every
+// instruction its own fast path does not serve.
 #include "pl/core/opcode_table.h"
 #include "pl/core/pl_debugger.h"
 #include "pl/core/pl_errors.h"
@@ -11,6 +12,7 @@
 #include "pl/core/shared_vars.h"
 #include "pl/core/vm.h"
 #include "pl/core/vm_state.h"
+#include "pl/core/vm_values.h"
 #include "platform/byte_order.h"
 
 #include <cmath>
@@ -59,33 +61,9 @@ int32_t VarAddress(bool sharedAware, uint32_t len) {
     return a;
   }
   int32_t frame = M.fp;
-  for (int i = 0; i < levels; ++i) {
-    if (frame < 12 || frame > M.prog->stackSize) PLStopRun(kErrStackUnderflow);
-    frame = voka::GetLE32s(M.prog->stack.data() + frame - 11);
-  }
-  if (frame < 0) PLStopRun(kErrStackUnderflow);
+  if (!FollowStaticLinks(M.prog->stack.data(), M.prog->stackSize, &frame, levels) || frame < 0)
+    PLStopRun(kErrStackUnderflow);
   return static_cast<int32_t>(static_cast<uint32_t>(frame) + static_cast<uint32_t>(offset));
-}
-
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-int32_t Add(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t Sub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-int32_t Mul(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-// Quotient and remainder of the smallest integer by -1 wrap instead of
-// trapping: the quotient is the smallest integer again, the remainder 0.
-int32_t Div(int32_t a, int32_t b) {
-  if (b == -1) return Wrap(-static_cast<int64_t>(a));
-  return a / b;
-}
-int32_t Mod(int32_t a, int32_t b) {
-  if (b == -1) return 0;
-  return a % b;
 }
 
 struct StrRef {
@@ -223,7 +201,9 @@ void ProcedureValueCall() {
   EnterPLProcedure(number);
 }
 
-void Execute(int op) {
+}  // namespace
+
+void ExecuteInstruction(int op) {
   switch (op) {
     case 1: { uint8_t r = PopByte(), l = PopByte(); PushByte((l != 0 && r != 0) ? 1 : 0); break; }
     case 2: { uint8_t r = PopByte(), l = PopByte(); PushByte((l != 0 || r != 0) ? 1 : 0); break; }
@@ -419,12 +399,8 @@ void Execute(int op) {
     case 116: { int32_t r = PopInt(), l = PopInt(); PushInt(l & r); break; }
     case 117: { int32_t r = PopInt(), l = PopInt(); PushInt(l | r); break; }
     case 118: { int32_t r = PopInt(), l = PopInt(); PushInt(l ^ r); break; }
-    case 119: {
-      int32_t r = PopInt(), l = PopInt();
-      PushInt(static_cast<int32_t>(static_cast<uint32_t>(l) << (r & 31)));
-      break;
-    }
-    case 120: { int32_t r = PopInt(), l = PopInt(); PushInt(l >> (r & 31)); break; }
+    case 119: { int32_t r = PopInt(), l = PopInt(); PushInt(ShiftLeft(l, r)); break; }
+    case 120: { int32_t r = PopInt(), l = PopInt(); PushInt(ShiftRight(l, r)); break; }
     case 75: Return(FetchI32()); break;
     case 76: {
       // A negative amount gives bytes back (the stack top grows by n).
@@ -540,36 +516,6 @@ void Execute(int op) {
     default: PLStopRunNumber(kErrBadInstruction, op);
   }
   M.sharedPrefix = -1;
-}
-
-}  // namespace
-
-int ExecutePL() {
-  PLTakeAbortPending();
-  if (M.prog == nullptr) return 0;
-  try {
-    for (;;) {
-      if (PLTakeAbortPending()) return 0;
-      PLProgram* prog = M.prog;
-      if (M.pc < 0 || static_cast<size_t>(M.pc) >= prog->code.size())
-        PLStopRunNumber(kErrIllegalPC, M.pc);
-      if (static_cast<int64_t>(M.top) + 4 >= static_cast<int64_t>(prog->stackSize) - 32)
-        PLStopRun(kErrStackOverflow);
-      if (M.top < 0) PLStopRun(kErrStackUnderflow);
-      ReleaseQueuedTemps();
-      int op = prog->code[static_cast<size_t>(M.pc)];
-      ++M.pc;
-      ++M.instructions;
-      Execute(op);
-      if (M.halt) {
-        if (M.prog->debugged) DebMesStr("Program Halted.\n");
-        M.halt = false;
-        return 0;
-      }
-    }
-  } catch (const PLLoopEnd&) {
-    return 0;
-  }
 }
 
 }  // namespace pl

@@ -13,7 +13,7 @@ namespace {
 
 const std::vector<std::vector<std::string>>& Records() {
   static const auto records =
-      ReadSdRecords(std::string(VOKA_SOURCE_ROOT) + "/../shared/data/molecules/nci-200.sdf");
+      ReadSdRecords(std::string(VOKA_SOURCE_ROOT) + "/testdata/molecules/nci-200.sdf");
   return records;
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 TEST(NciClean, BondsKeepTheirLengthAndAtomsStayApart) {
-  auto records = ReadSdRecords(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf");
+  auto records = ReadSdRecords(std::string(VOKA_SOURCE_ROOT) + "/testdata/molecules/nci-200.sdf");
   ASSERT_EQ(records.size(), 200u);
   int bonds = 0, standard = 0, clashes = 0;
   for (size_t m = 0; m < records.size(); ++m) {

@@ -17,13 +17,14 @@ P At(int16_t slot, int atom) {
 
 double Turn(P a, P b, P c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
 
-// Proper crossings only: touching ends and collinear runs are the
-// overlap test's business.
-bool Cross(P a, P b, P c, P d) {
+bool Cross(P a, P b, P c, P d) { return QvxSegmentsCross(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y); }
+}  // namespace
+
+bool QvxSegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
+  P a{ax, ay}, b{bx, by}, c{cx, cy}, d{dx, dy};
   double d1 = Turn(c, d, a), d2 = Turn(c, d, b), d3 = Turn(a, b, c), d4 = Turn(a, b, d);
   return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
 }
-}  // namespace
 
 LayoutFaults QvxLayoutFaults(int16_t slot) {
   LayoutFaults f;

@@ -10,3 +10,7 @@ struct LayoutFaults {
 };
 
 LayoutFaults QvxLayoutFaults(int16_t slot);
+
+// True when segments a-b and c-d cross at a point inside both; touching
+// ends and collinear runs do not count.
+bool QvxSegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);

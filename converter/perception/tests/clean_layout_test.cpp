@@ -54,6 +54,43 @@ struct Mol {
   }
 };
 
+// Atoms in the order a line-notation reader numbers them, from a plain
+// SMILES subset: C N O, "=" and "#", branches, ring-closure digits.
+Mol FromSmiles(const char* text) {
+  Mol m;
+  std::vector<int> branches;
+  int open[10] = {};
+  int prev = 0, type = 1;
+  for (const char* c = text; *c; ++c) {
+    switch (*c) {
+      case '(': branches.push_back(prev); break;
+      case ')': prev = branches.back(); branches.pop_back(); break;
+      case '=': type = 2; break;
+      case '#': type = 4; break;
+      default:
+        if (*c >= '0' && *c <= '9') {
+          int d = *c - '0';
+          if (open[d]) {
+            m.bond(open[d], prev, type);
+            open[d] = 0;
+          } else {
+            open[d] = prev;
+          }
+        } else {
+          int a = m.add(*c == 'N' ? N : *c == 'O' ? O : C);
+          if (prev) m.bond(prev, a, type);
+          prev = a;
+        }
+        type = 1;
+    }
+  }
+  return m;
+}
+
+Mol TristearinAsWritten() {
+  return FromSmiles("CCCCCCCCCCCCCCCCCC(=O)OCC(COC(=O)CCCCCCCCCCCCCCCCC)OC(=O)CCCCCCCCCCCCCCCCC");
+}
+
 Mol Tristearin() {
   Mol m;
   int g1 = m.chain(0, 3) - 2;
@@ -108,6 +145,13 @@ Mol BenzoBicyclooctane() {
   return m;
 }
 
+Mol SpiroAsWritten() { return FromSmiles("C1CCC2(CC1)CCCC2"); }
+Mol BenzoBicyclooctaneAsWritten() { return FromSmiles("C1CC2CCC1C1=CC=CC=C12"); }
+Mol PhenylCyclohexadecaneAsWritten() { return FromSmiles("C1CCCCCCCC(CCCCCCC1)C1=CC=CC=C1"); }
+
+Mol FusedNineRings() { return FromSmiles("C1CCCCCCCC2CCCCCCCC12"); }
+Mol FusedSixteenRings() { return FromSmiles("C1CCCCCCCCCCCCCC2CCCCCCCCCCCCCC12"); }
+
 Mol PhenylCyclohexadecane() {
   Mol m;
   int r = m.ring(0, 16);
@@ -140,23 +184,38 @@ double Dist(int a, int b) {
 struct Case {
   const char* name;
   Mol (*make)();
+  // A bridge spans its ring as a shortened zig-zag: its atoms' bonds and
+  // the rings through it are neither standard nor regular.
+  std::vector<int> bridge = {};
 };
+
+bool InBridge(const std::vector<int>& bridge, int atom) {
+  for (int b : bridge) {
+    if (b == atom) return true;
+  }
+  return false;
+}
 
 class CleanLayout : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CleanLayout, NoOverlapNoCrossingStandardBondsRegularRings) {
-  Lay(GetParam().make());
+  const Case& c = GetParam();
+  Lay(c.make());
   LayoutFaults f = QvxLayoutFaults(1);
   EXPECT_EQ(f.overlaps, 0);
   EXPECT_EQ(f.crossings, 0);
   for (int i = 1; i <= QvxBondCount(1); ++i) {
     BondRec* b = QvxBond(1, i);
+    if (InBridge(c.bridge, b->atom1) || InBridge(c.bridge, b->atom2)) continue;
     EXPECT_NEAR(Dist(b->atom1, b->atom2), 10000, 500) << "bond " << b->atom1 << "-" << b->atom2;
   }
   for (int r = 1; r <= QvxMaxRingNumber(1); ++r) {
     int atoms[20];
     int n = QvxRingAtoms(1, r, atoms);
     if (n < 3) continue;
+    bool bridged = false;
+    for (int i = 0; i < n; ++i) bridged |= InBridge(c.bridge, atoms[i]);
+    if (bridged) continue;
     double sx = 0, sy = 0;
     for (int i = 0; i < n; ++i) {
       sx += QvxAtom(1, atoms[i])->x;
@@ -172,24 +231,27 @@ TEST_P(CleanLayout, NoOverlapNoCrossingStandardBondsRegularRings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, CleanLayout,
-    ::testing::Values(Case{"Tristearin", Tristearin}, Case{"OctadecylCyclohexane", OctadecylCyclohexane},
+    ::testing::Values(Case{"Tristearin", Tristearin}, Case{"TristearinAsWritten", TristearinAsWritten}, Case{"OctadecylCyclohexane", OctadecylCyclohexane},
                       Case{"Hexaamminecobalt", Hexaamminecobalt}, Case{"Spiro45Decane", Spiro45Decane},
-                      Case{"BenzoBicyclooctane", BenzoBicyclooctane},
+                      Case{"SpiroAsWritten", SpiroAsWritten},
+                      Case{"BenzoBicyclooctaneAsWritten", BenzoBicyclooctaneAsWritten, {1, 2}},
+                      Case{"PhenylCyclohexadecaneAsWritten", PhenylCyclohexadecaneAsWritten},
+                      Case{"FusedNineRings", FusedNineRings}, Case{"FusedSixteenRings", FusedSixteenRings},
+                      Case{"BenzoBicyclooctane", BenzoBicyclooctane, {7, 8}},
                       Case{"PhenylCyclohexadecane", PhenylCyclohexadecane},
                       Case{"Bicyclohexadecyl", Bicyclohexadecyl}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-// Chains of 11 to 15 carbons, alone and with a methyl on each atom in
-// turn: the zig-zag never folds back onto itself.
+// Chains of 11 to 15 carbons as written, alone and with a methyl branch
+// on each atom in turn: the zig-zag never folds back onto itself.
 TEST(CleanLayoutChains, BranchedChainsStayOpen) {
   for (int n = 11; n <= 15; ++n) {
-    for (int at = 0; at <= n; ++at) {
-      Mol m;
-      m.chain(0, n);
-      if (at) m.bond(at, m.add(C));
-      Lay(m);
+    for (int at = 0; at < n; ++at) {
+      std::string smiles;
+      for (int i = 1; i <= n; ++i) smiles += i == at ? "C(C)" : "C";
+      Lay(FromSmiles(smiles.c_str()));
       LayoutFaults f = QvxLayoutFaults(1);
-      EXPECT_EQ(f.overlaps + f.crossings, 0) << n << " carbons, methyl on " << at;
+      EXPECT_EQ(f.overlaps + f.crossings, 0) << smiles;
     }
   }
 }

@@ -87,14 +87,15 @@ constexpr double kFifteen = 0.2617993877991494;
 // nearest placed atom, less a bond length when the new bond would cross a
 // placed one. At least kClearance means the spot can be taken.
 double Room(int16_t slot, int from, QvxPoint pt) {
-  double room = 1e18;
+  double least = 1e36;
   const int na = QvxAtomCount(slot);
   for (int i = 1; i <= na; ++i) {
     AtomRec* a = QvxAtom(slot, i);
     if (!a->mark || i == from) continue;
-    double d = std::hypot(static_cast<double>(a->x) - pt.x, static_cast<double>(a->y) - pt.y);
-    if (d < room) room = d;
+    double dx = static_cast<double>(a->x) - pt.x, dy = static_cast<double>(a->y) - pt.y;
+    least = std::min(least, dx * dx + dy * dy);
   }
+  double room = std::sqrt(least);
   if (!from) return room;
   AtomRec* f = QvxAtom(slot, from);
   const int nb = QvxBondCount(slot);

@@ -3,6 +3,7 @@
 // long fragment never mistakes its own atoms for fixed ones.
 #include "converter/perception/clean.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "converter/perception/connections.h"
 #include "converter/perception/geometry.h"
 #include "converter/perception/hydrogens.h"
+#include "converter/perception/layout_check.h"
 #include "converter/store/mol_store.h"
 
 namespace {
@@ -77,6 +79,63 @@ bool HasRingNumber(const BondRec* b, int ring) {
   return false;
 }
 
+// Closer than this to a placed atom, a new atom would be drawn on top of it.
+constexpr double kClearance = 5000.0;
+constexpr double kFifteen = 0.2617993877991494;
+
+// How free a spot for an atom bonded to `from` is: the distance to the
+// nearest placed atom, less a bond length when the new bond would cross a
+// placed one. At least kClearance means the spot can be taken.
+double Room(int16_t slot, int from, QvxPoint pt) {
+  double least = 1e36;
+  const int na = QvxAtomCount(slot);
+  for (int i = 1; i <= na; ++i) {
+    AtomRec* a = QvxAtom(slot, i);
+    if (!a->mark || i == from) continue;
+    double dx = static_cast<double>(a->x) - pt.x, dy = static_cast<double>(a->y) - pt.y;
+    least = std::min(least, dx * dx + dy * dy);
+  }
+  double room = std::sqrt(least);
+  if (!from) return room;
+  AtomRec* f = QvxAtom(slot, from);
+  const int nb = QvxBondCount(slot);
+  for (int i = 1; i <= nb; ++i) {
+    if (!QvxBondIsValid(slot, i)) continue;
+    BondRec* b = QvxBond(slot, i);
+    if (b->atom1 == from || b->atom2 == from) continue;
+    AtomRec* p = QvxAtom(slot, b->atom1);
+    AtomRec* q = QvxAtom(slot, b->atom2);
+    if (!p->mark || !q->mark) continue;
+    if (QvxSegmentsCross(f->x, f->y, pt.x, pt.y, p->x, p->y, q->x, q->y)) return room - 10000.0;
+  }
+  return room;
+}
+
+// Where the usual rule would put an atom onto a placed one or its bond
+// across a placed bond, the atom turns away: first to `alternative` when
+// given (the other side of a zig-zag), then by 15-degree steps either way
+// around its neighbour; the freest spot wins when none is free.
+QvxPoint Clear(int16_t slot, int from, QvxPoint p, QvxPoint chosen, const QvxPoint* alternative) {
+  double best_room = Room(slot, from, chosen);
+  if (best_room >= kClearance) return chosen;
+  QvxPoint best = chosen;
+  auto consider = [&](QvxPoint pt) {
+    double r = Room(slot, from, pt);
+    if (r > best_room + 1.0) {
+      best_room = r;
+      best = pt;
+    }
+    return r >= kClearance;
+  };
+  if (alternative && consider(*alternative)) return best;
+  double theta0 = QvxPointBearing(p, chosen);
+  for (int i = 1; i <= 12; ++i) {
+    if (consider(QvxPointAt(p, theta0 + i * kFifteen, 10000.0))) return best;
+    if (consider(QvxPointAt(p, theta0 - i * kFifteen, 10000.0))) return best;
+  }
+  return best;
+}
+
 // Ring placement of a winning ring; true when anything was placed.
 bool PlaceRing(int ring) {
   int bonds[kLargestRing * 2];
@@ -132,7 +191,11 @@ bool PlaceRing(int ring) {
     QvxPoint m{static_cast<int32_t>((static_cast<int64_t>(p1.x) + p2.x) / 2),
                static_cast<int32_t>((static_cast<int64_t>(p1.y) + p2.y) / 2)};
     double theta = QvxPointBearing(q, m);
-    QvxPoint c = QvxPointAt(m, theta, 10000.0 * std::cos(kQvxPi / k));
+    // Up to six atoms the centre keeps its customary distance from the
+    // shared bond; a larger ring needs its real apothem, which grows with
+    // its size, or it would be laid over the ring it is fused to.
+    double apothem = k > 6 ? 5000.0 / std::tan(M_PI / k) : 10000.0 * std::cos(kQvxPi / k);
+    QvxPoint c = QvxPointAt(m, theta, apothem);
     double phi0 = QvxPointBearing(c, p1);
     QvxRegularPolygon(k, phi0, c.x, c.y, poly);
     int cycle[20];
@@ -160,22 +223,64 @@ bool PlaceRing(int ring) {
   }
   int bl[64];
   int nbl = QvxAtomBonds(g.slot, anchor, bl, 64);
-  int neighbour = 0;
+  int neighbour = 0, neighbours = 0;
+  int64_t sx = 0, sy = 0;
   for (int i = 0; i < nbl; ++i) {
     if (!BondValid(bl[i])) continue;
     BondRec* b = Bond(bl[i]);
-    if (b->mark && Placed(Other(b, anchor)) && !HasRingNumber(b, ring)) neighbour = Other(b, anchor);
+    if (b->mark && Placed(Other(b, anchor)) && !HasRingNumber(b, ring)) {
+      neighbour = Other(b, anchor);
+      sx += Atom(neighbour)->x;
+      sy += Atom(neighbour)->y;
+      ++neighbours;
+    }
   }
   QvxPoint a = Pos(anchor);
   double theta = neighbour ? QvxPointBearing(Pos(neighbour), a) : 0.0;
-  // The centre lies one circumradius beyond the anchor, so that the anchor
-  // is a vertex and its bond keeps its length whatever the ring size.
-  QvxPoint c = QvxPointAt(a, theta, QvxPolygonRadius(k));
-  double phi0 = QvxPointBearing(c, a);
-  QvxRegularPolygon(k, phi0, c.x, c.y, poly);
+  // An anchor already inside a ring (a spiro atom) or with several placed
+  // neighbours opens the new ring on the free side, opposite their middle;
+  // leaving from one bond would lay the ring over the first.
+  if (neighbours > 1) {
+    QvxPoint mid{static_cast<int32_t>(sx / neighbours), static_cast<int32_t>(sy / neighbours)};
+    if (mid.x != a.x || mid.y != a.y) theta = QvxPointBearing(mid, a);
+  }
   int cycle[20];
   int n = CycleFrom(ring, anchor, 0, cycle);
   if (n != k) return false;
+  // The centre lies one circumradius beyond the anchor, so that the anchor
+  // is a vertex and its bond keeps its length whatever the ring size.
+  auto lay = [&](double bearing) {
+    QvxPoint c = QvxPointAt(a, bearing, QvxPolygonRadius(k));
+    QvxRegularPolygon(k, QvxPointBearing(c, a), c.x, c.y, poly);
+  };
+  // The room of the ring's new atoms: the nearest placed atom that is not
+  // in the ring.
+  auto room = [&]() {
+    double least = 1e18;
+    for (int i = 1; i < k; ++i) {
+      if (Fixed(cycle[i])) continue;
+      least = std::min(least, Room(g.slot, 0, QvxPoint{poly[i][0], poly[i][1]}));
+    }
+    return least;
+  };
+  lay(theta);
+  double best_room = room();
+  if (best_room < kClearance) {
+    // A crowded ring swings about its anchor to the freest side.
+    double best = theta;
+    for (int i = 1; i <= 12 && best_room < kClearance; ++i) {
+      for (double turn : {theta + i * kFifteen, theta - i * kFifteen}) {
+        lay(turn);
+        double r = room();
+        if (r > best_room + 1.0) {
+          best_room = r;
+          best = turn;
+        }
+        if (best_room >= kClearance) break;
+      }
+    }
+    lay(best);
+  }
   for (int i = 0; i < k; ++i) {
     if (!Fixed(cycle[i])) {
       Put(cycle[i], poly[i][0], poly[i][1], g.step);
@@ -344,6 +449,46 @@ bool Step(bool first) {
   }
   return ChainPhase(false);
 }
+// A centre with five or more bonds spreads them evenly, 360/n degrees
+// apart, starting from the neighbour it was reached from: the next bond
+// takes the first direction no placed bond holds.
+void StarPlacement(int16_t slot, int centre, int n, int32_t out[2]) {
+  int bl[64];
+  int nbl = QvxAtomBonds(slot, centre, bl, 64);
+  AtomRec* c = QvxAtom(slot, centre);
+  QvxPoint p{c->x, c->y};
+  std::vector<double> taken;
+  int first = 0, first_mark = 1 << 30;
+  for (int i = 0; i < nbl; ++i) {
+    if (!QvxBondIsValid(slot, bl[i])) continue;
+    BondRec* b = QvxBond(slot, bl[i]);
+    AtomRec* o = QvxAtom(slot, b->atom1 == centre ? b->atom2 : b->atom1);
+    if (!b->mark || !o->mark) continue;
+    taken.push_back(QvxPointBearing(p, QvxPoint{o->x, o->y}));
+    int mark = o->mark == kMarkFixed ? 0 : o->mark;
+    if (mark < first_mark) {
+      first_mark = mark;
+      first = static_cast<int>(taken.size());
+    }
+  }
+  double ref = taken[first - 1];
+  double step = 2.0 * M_PI / n;
+  QvxPoint result = QvxPointAt(p, ref + step, 10000.0);
+  for (int j = 1; j < n; ++j) {
+    double want = ref + j * step;
+    bool free = true;
+    for (double t : taken) {
+      double d = std::remainder(want - t, 2.0 * M_PI);
+      free &= std::fabs(d) > step / 3;
+    }
+    if (free) {
+      result = QvxPointAt(p, want, 10000.0);
+      break;
+    }
+  }
+  out[0] = result.x;
+  out[1] = result.y;
+}
 }  // namespace
 
 // The polygon uses the exact pi so that a hexagon's vertices land on whole
@@ -423,9 +568,13 @@ int QvxPlaceNextAtom(int16_t slot, int placed, int unplaced, int32_t out[2], int
       kr += b->bond_ring & 1;
     }
   }
-  if (total_placed > 3) return 0;
   AtomRec* pa = QvxAtom(slot, placed);
   QvxPoint p{pa->x, pa->y};
+  if (nbl >= 5 && total_placed >= 1 && !(pa->ring_flags & 1)) {
+    StarPlacement(slot, placed, nbl, out);
+    return 1;
+  }
+  if (total_placed > 3) return 0;
   auto other_of = [&](int bond) {
     BondRec* b = QvxBond(slot, bond);
     return static_cast<int>(b->atom1 == placed ? b->atom2 : b->atom1);
@@ -434,6 +583,8 @@ int QvxPlaceNextAtom(int16_t slot, int placed, int unplaced, int32_t out[2], int
   bool u_ring = QvxAtom(slot, unplaced)->ring_flags & 1;
   bool p_ring = pa->ring_flags & 1;
   QvxPoint result = p;
+  QvxPoint other_side = p;
+  bool has_other = false;
   if (g_count >= 1 && nbl == 4 && (!p_ring || (kr == 3 && !u_ring))) {
     int ref = pb[0];
     int g_eff = g_count;
@@ -475,6 +626,12 @@ int QvxPlaceNextAtom(int16_t slot, int placed, int unplaced, int32_t out[2], int
       if (db_marks & 2) side = 1;
       if (db_marks & 1) side = 2;
       result = side == 1 ? c1 : c2;
+      // A double bond's marks fix the side; otherwise a crowded side may
+      // give way to the other.
+      if (!(db_marks & 3)) {
+        other_side = side == 1 ? c2 : c1;
+        has_other = true;
+      }
     }
   } else if (g_count == 2) {
     QvxPoint a = pos_of(other_of(pb[0])), b = pos_of(other_of(pb[1]));
@@ -507,6 +664,7 @@ int QvxPlaceNextAtom(int16_t slot, int placed, int unplaced, int32_t out[2], int
       result = QvxPointAt(p, (i % 2 == 0) ? theta0 + delta : theta0 - delta, 10000.0);
     }
   }
+  if (g.slot == slot) result = Clear(slot, placed, p, result, has_other ? &other_side : nullptr);
   out[0] = result.x;
   out[1] = result.y;
   return 1;

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "converter/perception/clean.h"
+#include "converter/perception/layout_check.h"
 #include "converter/store/mol_store.h"
 #include "sd_test_reader.h"
 
 namespace {
 
 TEST(NciClean, BondsKeepTheirLengthAndAtomsStayApart) {
-  auto records = ReadSdRecords(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf");
+  auto records = ReadSdRecords(std::string(VOKA_SOURCE_ROOT) + "/testdata/molecules/nci-200.sdf");
   ASSERT_EQ(records.size(), 200u);
   int bonds = 0, standard = 0, clashes = 0;
   for (size_t m = 0; m < records.size(); ++m) {
@@ -41,6 +44,46 @@ TEST(NciClean, BondsKeepTheirLengthAndAtomsStayApart) {
   // of other length, 6 close pairs when this was written).
   EXPECT_GE(standard, bonds - 10);
   EXPECT_LE(clashes, 10);
+}
+
+// The mends for crowded layouts only act where the usual rules would put
+// atoms together or bonds across bonds: every structure that was laid out
+// without such a fault before keeps its coordinates exactly (written by
+// the clean report's --kept before the mends), and the share of
+// structures with a fault is at most RDKit's (5 of 200).
+TEST(NciClean, FaultlessLayoutsKeepTheirCoordinates) {
+  auto records = ReadSdRecords(std::string(VOKA_SOURCE_ROOT) + "/testdata/molecules/nci-200.sdf");
+  ASSERT_EQ(records.size(), 200u);
+  std::ifstream kept(std::string(VOKA_TEST_SOURCE_DIR) + "/data/nci-200-clean-kept.txt");
+  ASSERT_TRUE(kept.is_open());
+  std::string word;
+  size_t record = 0;
+  int atoms = 0, compared = 0;
+  while (kept >> word >> record >> atoms) {
+    ASSERT_EQ(word, "mol");
+    ASSERT_TRUE(record >= 1 && record <= records.size());
+    ASSERT_TRUE(LoadMolfile(1, records[record - 1]));
+    PerceiveSlot(1);
+    ASSERT_EQ(QvxClean(1, 0), 1);
+    ASSERT_EQ(QvxAtomCount(1), atoms) << "record " << record;
+    for (int i = 1; i <= atoms; ++i) {
+      int32_t x = 0, y = 0;
+      kept >> x >> y;
+      EXPECT_EQ(QvxAtom(1, i)->x, x) << "record " << record << " atom " << i;
+      EXPECT_EQ(QvxAtom(1, i)->y, y) << "record " << record << " atom " << i;
+    }
+    ++compared;
+  }
+  EXPECT_EQ(compared, 182);
+  int faulty = 0;
+  for (const auto& r : records) {
+    ASSERT_TRUE(LoadMolfile(1, r));
+    PerceiveSlot(1);
+    QvxClean(1, 0);
+    LayoutFaults f = QvxLayoutFaults(1);
+    faulty += f.overlaps + f.crossings > 0;
+  }
+  EXPECT_LE(faulty, 5);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The display back end as the rest of the platform sees it. Headless (the
+// default) every call here does nothing; with DISPLAY set and the setting
+// VOKA_DISPLAY=x11 the windows also appear on that X server and its input
+// becomes the platform's messages.
+#pragma once
+
+#include "platform/windows.h"
+
+#include <string>
+
+namespace voka {
+
+// True once the X back end runs; opens the connection on the first call.
+bool DisplayActive();
+// The descriptor that message waits poll beside their own (-1 headless).
+int DisplayFd();
+// Brings the X windows in step with the platform's windows, shows what was
+// drawn and turns the X events that arrived into queued messages. True
+// when it queued something.
+bool DisplayPump();
+// Shows what was drawn outside the message waits (ReleaseDC, EndPaint).
+void DisplayFlush();
+
+// ---- clipboard (text only; other formats stay the suite's own store)
+// The process has put CF_TEXT (in the code page) on the clipboard: it
+// takes the X CLIPBOARD selection.
+void DisplayClipboardTextSet(const std::string& text);
+// Text of another X program that owns the selection; false when the
+// suite itself (or nobody) owns it.
+bool DisplayClipboardForeignText(std::string* text);
+
+// ---- foreign windows
+// Handle of the active X window of another program, 0 when the active X
+// window is ours or there is none.
+HWND DisplayForeignForeground();
+// Handle of another X program that owns CLIPBOARD, 0 otherwise.
+HWND DisplayForeignClipboardOwner();
+// Title of a foreign window handle; false when hwnd is not one.
+bool DisplayForeignTitle(HWND hwnd, std::string* title);
+bool DisplayIsForeign(HWND hwnd);
+
+}  // namespace voka

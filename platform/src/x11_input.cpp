@@ -123,6 +123,10 @@ bool Button(XButtonEvent* ev, bool down) {
 }
 
 void Configured(XConfigureEvent* ev) {
+  // Without a window manager only the platform moves its windows; the
+  // events of its own moves may come after a later move and must not
+  // take the window back.
+  if (!X().has_wm) return;
   HWND h = XHwndOf(ev->window);
   auto it = X().windows.find(h);
   if (h == 0 || it->second.override_redirect) return;

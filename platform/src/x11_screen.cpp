@@ -27,11 +27,16 @@ RECT ChangedBox(cairo_surface_t* s, const std::vector<uint8_t>& base) {
     if (memcmp(row, was, static_cast<size_t>(w) * 4) == 0) continue;
     const uint32_t* a = reinterpret_cast<const uint32_t*>(row);
     const uint32_t* b = reinterpret_cast<const uint32_t*>(was);
+    // The top byte of a pixel is no colour: the raster operations may set
+    // it where cairo left it clear.
+    bool any = false;
     for (int x = 0; x < w; ++x) {
-      if (a[x] == b[x]) continue;
+      if (((a[x] ^ b[x]) & 0xFFFFFF) == 0) continue;
+      any = true;
       box.left = std::min<LONG>(box.left, x);
       box.right = std::max<LONG>(box.right, x + 1);
     }
+    if (!any) continue;
     box.top = std::min<LONG>(box.top, y);
     box.bottom = y + 1;
   }

@@ -1,5 +1,5 @@
 // What X shows equals the pictures the headless back end writes, and
-// drawing on the screen DC shows over the windows.
+// drawing on the screen DC shows over the windows until it is undone.
 #include "fixtures/dialog_ids.h"
 #include "x11_test_support.h"
 
@@ -86,14 +86,15 @@ TEST_F(XPictures, ScreenshotEqualsTheHeadlessPicture) {
   DestroyWindow(dlg);
 }
 
-TEST_F(XPictures, ScreenDrawingShowsOverWindows) {
+TEST_F(XPictures, ScreenDrawingShowsOverWindowsUntilUndone) {
   HWND dlg = ShowDialog();
   ASSERT_NE(Shown(dlg), 0u);
   PumpUntil([] { return false; }, 200);
+  POINT probe = {50, 40};
+  ClientToScreen(dlg, &probe);
   RECT r = {0, 0, 60, 40};
-  POINT at = {20, 20};
-  ClientToScreen(dlg, &at);
-  OffsetRect(&r, at.x, at.y);
+  OffsetRect(&r, probe.x - 30, probe.y - 20);
+  uint32_t before = ScreenPixel(probe.x, probe.y);
   // Save the bits, draw a list on the screen, copy the bits back: as the
   // popup list of a dialog does.
   HDC screen = GetDC(0);
@@ -104,7 +105,12 @@ TEST_F(XPictures, ScreenDrawingShowsOverWindows) {
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
   FillRect(screen, &r, red);
   ReleaseDC(0, screen);
-  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(at.x + 30, at.y + 20) == 0xFF0000; }));
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(probe.x, probe.y) == 0xFF0000; }));
+  screen = GetDC(0);
+  BitBlt(screen, r.left, r.top, 60, 40, mem, 0, 0, SRCCOPY);
+  ReleaseDC(0, screen);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(probe.x, probe.y) == before; }))
+      << std::hex << before << " " << ScreenPixel(probe.x, probe.y);
   SelectObject(mem, old);
   DeleteObject(saved);
   DeleteObject(red);

@@ -25,9 +25,10 @@ void DisplayFlush();
 // The process has put CF_TEXT (in the code page) on the clipboard: it
 // takes the X CLIPBOARD selection.
 void DisplayClipboardTextSet(const std::string& text);
-// Text of another X program that owns the selection; false when the
-// suite itself (or nobody) owns it.
-bool DisplayClipboardForeignText(std::string* text);
+// The clipboard was opened: when another X program has taken the
+// selection since the last look, the suite's clipboard is emptied and
+// holds that program's text as CF_TEXT.
+void DisplayClipboardOpened();
 
 // ---- foreign windows
 // Handle of the active X window of another program, 0 when the active X
@@ -38,5 +39,7 @@ HWND DisplayForeignClipboardOwner();
 // Title of a foreign window handle; false when hwnd is not one.
 bool DisplayForeignTitle(HWND hwnd, std::string* title);
 bool DisplayIsForeign(HWND hwnd);
+// The thread id such a handle reports: no thread of the suite has it.
+constexpr DWORD kForeignThreadId = 0xFFFF0001u;
 
 }  // namespace voka

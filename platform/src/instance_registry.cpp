@@ -421,6 +421,8 @@ DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
   } else if (RegistryIsProxy(hWnd)) {
     pid = RegistryProxyProcess(hWnd);
     tid = pid;  // the peer's user-interface thread is its main thread
+  } else if (DisplayIsForeign(hWnd)) {
+    tid = kForeignThreadId;
   }
   if (lpdwProcessId != nullptr) *lpdwProcessId = pid;
   return tid;

@@ -77,6 +77,9 @@ bool Open() {
   x.wm_state = Intern("WM_STATE");
   x.net_wm_pid = Intern("_NET_WM_PID");
   x.has_wm = HasWindowManager();
+  XSetWindowAttributes attr;
+  attr.event_mask = PropertyChangeMask;
+  x.helper = XCreateWindow(dpy, x.root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attr);
   // Focus changes of other programs, for the foreground window.
   XSelectInput(dpy, x.root, PropertyChangeMask);
   VokaSetScreenSize(DisplayWidth(dpy, x.screen), DisplayHeight(dpy, x.screen));

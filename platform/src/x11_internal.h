@@ -50,6 +50,10 @@ struct X11 {
   cairo_surface_t* overlay_target = nullptr;
   RECT overlay_area = {0, 0, 0, 0};
   std::vector<uint8_t> screen_base;  // the screen image before drawing
+  XID helper = 0;                    // unmapped window that owns and asks for selections
+  std::string selection_utf8;        // the text we offer while we own CLIPBOARD
+  bool own_selection = false;
+  XID imported_owner = 0;            // foreign owner whose text the suite holds
   Atom wm_protocols = 0, wm_delete = 0, net_wm_name = 0, utf8 = 0, motif_hints = 0,
        net_active = 0, net_check = 0, net_workarea = 0, clipboard = 0, targets = 0,
        voka_sel = 0, wm_state = 0, net_wm_pid = 0;

@@ -166,6 +166,7 @@ void VokaDisplayClose(void) {
     XForgetForeign();
     XForgetScreenOverlay();
     XForgetWindows();
+    XForgetCursors();
     if (!X().lost) XCloseDisplay(X().dpy);
     X() = X11();
   }

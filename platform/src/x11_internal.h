@@ -33,6 +33,7 @@ struct XShown {
   cairo_surface_t* target = nullptr;  // cairo's Xlib surface on xid
   std::vector<uint8_t> shown;         // last pixels put, to skip repeats
   bool exposed = true;
+  bool cursor_set = false;
 };
 
 struct X11 {
@@ -44,8 +45,8 @@ struct X11 {
   std::map<HWND, XShown> windows;
   std::vector<HWND> order;  // last stacking given to X, topmost first
   HWND active = 0;          // last activation given to or taken from X
-  HWND capture = 0;         // window holding the pointer grab
-  bool grabbed = false;
+  bool grabbed = false;     // the pointer grab is ours
+  XID grab_xid = 0;
   XID overlay = 0;          // the screen DC's changed area
   cairo_surface_t* overlay_target = nullptr;
   RECT overlay_area = {0, 0, 0, 0};
@@ -77,6 +78,7 @@ void XForgetScreenOverlay();
 
 // ---- x11_cursor.cpp
 void XSyncPointer();
+void XForgetCursors();
 
 // ---- x11_clipboard.cpp
 bool XHandleSelectionEvent(XEvent* ev);

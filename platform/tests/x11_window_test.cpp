@@ -146,3 +146,50 @@ TEST_F(XWindows, CloseFromXEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(XWindows, WheelOverAnOpenComboListScrollsIt) {
+  HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_ALL), 0, nullptr, 0);
+  ASSERT_NE(dlg, 0u);
+  HWND combo = GetDlgItem(dlg, IDC_COMBO);
+  for (int i = 0; i < 30; ++i) {
+    std::string item = "Item " + std::to_string(i);
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  }
+  ShowWindow(dlg, SW_SHOW);
+  ASSERT_NE(Shown(dlg), 0u);
+  SetFocus(combo);
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_EQ(SendMessageA(combo, CB_GETTOPINDEX, 0, 0), 0);
+  RECT r;
+  GetWindowRect(combo, &r);
+  // Wheel down one step, below the box, where the list hangs.
+  XTestFakeMotionEvent(dpy_, 0, r.left + 10, r.bottom + 20, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 5, True, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 5, False, CurrentTime);
+  XFlush(dpy_);
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageA(combo, CB_GETTOPINDEX, 0, 0) > 0; }));
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  DestroyWindow(dlg);
+}
+
+TEST_F(XWindows, CaptureHoldsThePointerGrabUntilReleased) {
+  HWND top = MakeTop("Tracker");
+  ASSERT_NE(Shown(top), 0u);
+  ::Window probe = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(dpy_, probe);
+  XSync(dpy_, False);
+  auto others_can_grab = [&] {
+    int r = XGrabPointer(dpy_, probe, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (r == GrabSuccess) XUngrabPointer(dpy_, CurrentTime);
+    XSync(dpy_, False);
+    return r == GrabSuccess;
+  };
+  SetCapture(top);
+  EXPECT_TRUE(PumpUntil([&] { return !others_can_grab(); }));
+  ReleaseCapture();
+  EXPECT_TRUE(PumpUntil([&] { return others_can_grab(); }));
+}
+
+}  // namespace

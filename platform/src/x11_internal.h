@@ -6,6 +6,7 @@
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "window_internal.h"
+#include "x11_text.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -86,15 +87,6 @@ void XForgetClipboard();
 
 // ---- x11_foreign.cpp
 void XForgetForeign();
-
-// ---- x11_text.cpp (no X here, so the fuzz target can reach it)
-// X text (UTF8_STRING, or STRING in Latin-1 when latin1) to the code page;
-// characters outside it become '?'; a NUL ends the text.
-std::string XTextToCodePage(const std::string& bytes, bool latin1);
-// One character to the code page; empty when the code page lacks it.
-std::string XCharToCodePage(char32_t cp);
-// Code-page text as Latin-1 (the STRING type), '?' for what it lacks.
-std::string XTextLatin1FromCodePage(const std::string& text);
 
 // ---- window_png.cpp
 void WinCompose(Window* w, cairo_t* cr, int x, int y);

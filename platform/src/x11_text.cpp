@@ -2,7 +2,9 @@
 // (UTF8_STRING) or Latin-1 (STRING); the suite keeps text in its code
 // page, so characters it lacks become '?'. Nothing here calls X, so the
 // conversion can be fuzzed on its own.
-#include "x11_internal.h"
+#include "x11_text.h"
+
+#include "platform/charset.h"
 
 namespace voka {
 

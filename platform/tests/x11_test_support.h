@@ -108,6 +108,7 @@ class XTest : public wintest::WindowTest {
   void SetUp() override {
     std::string why;
     if (!server_.Start(&why)) GTEST_SKIP() << why;
+    started_ = true;
     setenv("DISPLAY", server_.Name().c_str(), 1);
     setenv("VOKA_DISPLAY", "x11", 1);
     VokaDisplayClose();
@@ -117,7 +118,7 @@ class XTest : public wintest::WindowTest {
     ASSERT_NE(dpy_, nullptr);
   }
   void TearDown() override {
-    if (dpy_ == nullptr && !VokaDisplayIsX11()) return;  // skipped
+    if (!started_) return;  // skipped
     WindowTest::TearDown();
     VokaDisplayClose();
     if (dpy_ != nullptr) XCloseDisplay(dpy_);
@@ -158,6 +159,7 @@ class XTest : public wintest::WindowTest {
   }
 
   XServer server_;
+  bool started_ = false;
   Display* dpy_ = nullptr;
 };
 

@@ -2,10 +2,14 @@
 // appears with its title and geometry, takes clicks and keys sent through
 // XTEST, and ends when X asks it to close.
 #include "fixtures/dialog_ids.h"
+#include "process_test_support.h"
 #include "x11_test_support.h"
+
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 using namespace wintest;
 using namespace xtest;
@@ -190,6 +194,52 @@ TEST_F(XWindows, CaptureHoldsThePointerGrabUntilReleased) {
   EXPECT_TRUE(PumpUntil([&] { return !others_can_grab(); }));
   ReleaseCapture();
   EXPECT_TRUE(PumpUntil([&] { return others_can_grab(); }));
+}
+
+}  // namespace
+
+namespace {
+
+// The title of a top-level X window, by either name property.
+bool HasTitle(Display* dpy, ::Window w, const char* title) {
+  char* name = nullptr;
+  bool yes = XFetchName(dpy, w, &name) && name != nullptr && std::string(name) == title;
+  if (name != nullptr) XFree(name);
+  return yes;
+}
+
+TEST_F(XWindows, MessageBoxWaitsForThePerson) {
+  // The person, on a thread and connection of their own: when the box is
+  // on the screen, Escape.
+  std::string display = server_.Name();
+  std::thread person([display] {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return;
+    bool seen = proctest::WaitFor([&] {
+      ::Window root, parent, *children = nullptr;
+      unsigned n = 0;
+      bool found = false;
+      if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && !found; ++i) {
+          XWindowAttributes a;
+          found = HasTitle(dpy, children[i], "Question") && XGetWindowAttributes(dpy, children[i], &a) &&
+                  a.map_state == IsViewable;
+        }
+        if (children != nullptr) XFree(children);
+      }
+      return found;
+    });
+    if (seen) {
+      KeyCode esc = XKeysymToKeycode(dpy, XK_Escape);
+      XTestFakeKeyEvent(dpy, esc, True, CurrentTime);
+      XTestFakeKeyEvent(dpy, esc, False, CurrentTime);
+    }
+    XCloseDisplay(dpy);
+  });
+  // Headless, nobody answering, the box would take its default (OK).
+  int r = MessageBoxA(0, "Save the changes?", "Question", MB_OKCANCEL);
+  person.join();
+  EXPECT_EQ(r, IDCANCEL);
 }
 
 }  // namespace

@@ -18,6 +18,25 @@ Choice g_choice = Choice::Unknown;
 
 Atom Intern(const char* name) { return XInternAtom(X().dpy, name, False); }
 
+struct AtomName {
+  Atom X11::*field;
+  const char* name;
+};
+
+const AtomName kAtoms[] = {
+    {&X11::wm_protocols, "WM_PROTOCOLS"},
+    {&X11::wm_delete, "WM_DELETE_WINDOW"},
+    {&X11::net_wm_name, "_NET_WM_NAME"},
+    {&X11::utf8, "UTF8_STRING"},
+    {&X11::motif_hints, "_MOTIF_WM_HINTS"},
+    {&X11::net_active, "_NET_ACTIVE_WINDOW"},
+    {&X11::net_check, "_NET_SUPPORTING_WM_CHECK"},
+    {&X11::clipboard, "CLIPBOARD"},
+    {&X11::targets, "TARGETS"},
+    {&X11::voka_sel, "VOKA_SELECTION"},
+    {&X11::net_wm_pid, "_NET_WM_PID"},
+};
+
 // Errors of single requests (a foreign window that went away meanwhile)
 // are expected; they must not end the program as Xlib's default does.
 int OnXError(Display*, XErrorEvent* e) {
@@ -63,19 +82,7 @@ bool Open() {
   x.root = RootWindow(dpy, x.screen);
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXIoError);
-  x.wm_protocols = Intern("WM_PROTOCOLS");
-  x.wm_delete = Intern("WM_DELETE_WINDOW");
-  x.net_wm_name = Intern("_NET_WM_NAME");
-  x.utf8 = Intern("UTF8_STRING");
-  x.motif_hints = Intern("_MOTIF_WM_HINTS");
-  x.net_active = Intern("_NET_ACTIVE_WINDOW");
-  x.net_check = Intern("_NET_SUPPORTING_WM_CHECK");
-  x.net_workarea = Intern("_NET_WORKAREA");
-  x.clipboard = Intern("CLIPBOARD");
-  x.targets = Intern("TARGETS");
-  x.voka_sel = Intern("VOKA_SELECTION");
-  x.wm_state = Intern("WM_STATE");
-  x.net_wm_pid = Intern("_NET_WM_PID");
+  for (const AtomName& a : kAtoms) x.*a.field = Intern(a.name);
   x.has_wm = HasWindowManager();
   XSetWindowAttributes attr;
   attr.event_mask = PropertyChangeMask;

@@ -85,17 +85,6 @@ bool Key(XKeyEvent* ev, bool down) {
   return true;
 }
 
-WPARAM WheelKeys() {
-  const BYTE* k = Input().async_keys;
-  WPARAM w = 0;
-  if (k[VK_LBUTTON] & 0x80) w |= MK_LBUTTON;
-  if (k[VK_RBUTTON] & 0x80) w |= MK_RBUTTON;
-  if (k[VK_MBUTTON] & 0x80) w |= MK_MBUTTON;
-  if (k[VK_SHIFT] & 0x80) w |= MK_SHIFT;
-  if (k[VK_CONTROL] & 0x80) w |= MK_CONTROL;
-  return w;
-}
-
 bool Button(XButtonEvent* ev, bool down) {
   HWND desk = WinDesktopHandle();
   int x = ev->x_root;
@@ -112,7 +101,7 @@ bool Button(XButtonEvent* ev, bool down) {
       if (target == 0) return false;
       int delta = ev->button == Button4 ? kWheelDelta : -kWheelDelta;
       Input().cursor = {x, y};
-      MSG m{target, WM_MOUSEWHEEL, MAKEWPARAM(WheelKeys(), static_cast<WORD>(delta)),
+      MSG m{target, WM_MOUSEWHEEL, MAKEWPARAM(InputMouseKeys(), static_cast<WORD>(delta)),
             MAKELPARAM(x, y), GetTickCount(), {x, y}};
       QueuePostInput(m);
       return true;

@@ -57,8 +57,8 @@ struct X11 {
   bool own_selection = false;
   XID imported_owner = 0;            // foreign owner whose text the suite holds
   Atom wm_protocols = 0, wm_delete = 0, net_wm_name = 0, utf8 = 0, motif_hints = 0,
-       net_active = 0, net_check = 0, net_workarea = 0, clipboard = 0, targets = 0,
-       voka_sel = 0, wm_state = 0, net_wm_pid = 0;
+       net_active = 0, net_check = 0, clipboard = 0, targets = 0,
+       voka_sel = 0, net_wm_pid = 0;
 };
 
 X11& X();

@@ -17,6 +17,11 @@ packages=(
   python3-rdkit      # reference values in tests that compare with another toolkit
   openbabel          # an independent reader and writer of MOL2 and SMILES in format tests
   poppler-utils      # pdfinfo, to check the pages of printed PDF files in tests
+  libx11-dev         # the X display back end (real windows with VOKA_DISPLAY=x11)
+  libxtst-dev        # XTEST, with which the display tests type and click on X
+  xvfb               # the X server each display test starts for itself
+  x11-utils          # xwininfo, which the display tests ask for window geometry
+  x11-apps           # xwd, to take screenshots of windows on X
 )
 for arg in "$@"; do
   case "$arg" in

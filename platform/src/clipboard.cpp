@@ -8,6 +8,7 @@
 // The process keeps the handles it gave or handed out, tagged with the
 // token they belong to; when the token in the store changes (another
 // process emptied the clipboard) they are freed.
+#include "display_backend.h"
 #include "platform/clipboard.h"
 
 #include "platform/clock.h"
@@ -295,6 +296,7 @@ BOOL OpenClipboard(HWND hWndNewOwner) {
   c.open = true;
   c.open_hwnd = hWndNewOwner;
   Sync(c);
+  DisplayClipboardOpened();
   return TRUE;
 }
 
@@ -360,6 +362,7 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
   }
   c.entries.push_back(e);
   Touch(dir, c.owner, c.token);
+  if (uFormat == CF_TEXT && e.owned) DisplayClipboardTextSet(BlockBytes(hMem));
   return hMem;
 }
 
@@ -424,6 +427,7 @@ int GetClipboardFormatNameA(UINT format, LPSTR lpszFormatName, int cchMaxCount) 
 }
 
 HWND GetClipboardOwner(void) {
+  if (HWND foreign = DisplayForeignClipboardOwner()) return foreign;
   Clip& c = C();
   Sync(c);
   return c.owner != 0 && WinGet(c.owner) != nullptr ? c.owner : 0;

@@ -16,6 +16,7 @@
 // are removed by whoever finds them.
 #include "platform/byte_order.h"
 #include "platform/voka_home.h"
+#include "display_backend.h"
 #include "instance_files.h"
 #include "window_internal.h"
 
@@ -287,11 +288,13 @@ void RegistryPublishChanged() {
 
 bool RegistryPoll(int timeout_ms) {
   Registry& r = R();
-  pollfd fds[2];
+  pollfd fds[3];
   int n = 0;
   if (r.listen_fd >= 0) fds[n++] = {r.listen_fd, POLLIN, 0};
   int wake = QueueWakeFd();
   if (wake >= 0) fds[n++] = {wake, POLLIN, 0};
+  int display = DisplayFd();
+  if (display >= 0) fds[n++] = {display, POLLIN, 0};
   if (n == 0) return false;
   int rc = poll(fds, static_cast<nfds_t>(n), timeout_ms);
   if (rc <= 0) return false;
@@ -301,6 +304,8 @@ bool RegistryPoll(int timeout_ms) {
     if (fds[i].fd == wake) {
       QueueDrainWake();
       any = true;
+    } else if (fds[i].fd == display) {
+      any = true;  // read by the next DisplayPump
     } else if (AcceptAll()) {
       any = true;
     }
@@ -416,6 +421,8 @@ DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
   } else if (RegistryIsProxy(hWnd)) {
     pid = RegistryProxyProcess(hWnd);
     tid = pid;  // the peer's user-interface thread is its main thread
+  } else if (DisplayIsForeign(hWnd)) {
+    tid = kForeignThreadId;
   }
   if (lpdwProcessId != nullptr) *lpdwProcessId = pid;
   return tid;

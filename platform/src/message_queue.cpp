@@ -4,6 +4,7 @@
 // wake-up descriptor that lets another thread's PostMessage end a wait.
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "display_backend.h"
 #include "window_internal.h"
 
 #include <sys/eventfd.h>
@@ -121,6 +122,7 @@ void JumpClockTo(uint64_t due) {
 // One round of everything that can make a message appear, without taking
 // one. Returns false when nothing can ever arrive (the idle rule applies).
 bool MakeProgress(HWND hwnd, UINT min, UINT max) {
+  if (DisplayPump()) return true;
   if (RegistryPoll(0)) return true;
   bool pending = false;
   if (AgentIdle(&pending)) return true;
@@ -140,6 +142,9 @@ bool MakeProgress(HWND hwnd, UINT min, UINT max) {
   }
   if (AgentGiveUp()) return true;
   int wait = IdleWait();
+  // A person at the display can always bring input: wait for it, unless
+  // the test harness drives the program.
+  if (DisplayActive() && !AgentActive()) wait = -1;
   if (wait != 0 && RegistryPoll(wait)) return true;
   if (wait == -1) return true;
   return false;
@@ -285,6 +290,7 @@ BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
     // move on; and when it could take a timer message, a clock that the
     // test or the agent drives moves to the next timer, so a loop that
     // waits for a timer by peeking ends without real waiting.
+    DisplayPump();
     RegistryPoll(0);
     bool pending = false;
     if (!AgentIdle(&pending)) {

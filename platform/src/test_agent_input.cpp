@@ -21,7 +21,9 @@ enum class Mouse { Move, Down, Up };
 const UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
 const UINT kVk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
 
-WPARAM MouseKeys() {
+}  // namespace
+
+WPARAM InputMouseKeys() {
   const BYTE* k = Input().async_keys;
   WPARAM w = 0;
   if (k[VK_LBUTTON] & 0x80) w |= MK_LBUTTON;
@@ -31,6 +33,8 @@ WPARAM MouseKeys() {
   if (k[VK_CONTROL] & 0x80) w |= MK_CONTROL;
   return w;
 }
+
+namespace {
 
 Window* TopLevelOf(Window* w) {
   while (w != nullptr && !WinIsTopLevel(w)) w = WinGet(w->parent);
@@ -113,7 +117,7 @@ BOOL Inject(HWND hwnd, int x, int y, int button, Mouse kind) {
     POINT c = pt;
     ScreenToClient(target, &c);
     m.message = msg;
-    m.wParam = MouseKeys();
+    m.wParam = InputMouseKeys();
     m.lParam = MAKELPARAM(c.x, c.y);
   } else {
     m.message = msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;

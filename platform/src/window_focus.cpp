@@ -1,5 +1,6 @@
 // The keyboard focus, the active top-level window, mouse capture and the
 // enabled state, with the messages that announce each change.
+#include "display_backend.h"
 #include "window_internal.h"
 
 namespace voka {
@@ -135,7 +136,10 @@ BOOL SetForegroundWindow(HWND hWnd) {
   return TRUE;
 }
 
-HWND GetForegroundWindow(void) { return GetActiveWindow(); }
+HWND GetForegroundWindow(void) {
+  if (HWND foreign = DisplayForeignForeground()) return foreign;
+  return GetActiveWindow();
+}
 
 HWND SetCapture(HWND hWnd) {
   FocusState& s = State();

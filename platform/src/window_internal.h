@@ -193,6 +193,8 @@ struct InputState {
   UINT double_click_ms = 500;
 };
 InputState& Input();
+// The MK_ flags of the buttons and keys held now (test_agent_input.cpp).
+WPARAM InputMouseKeys();
 // Applies the key or button change of an input message being taken.
 void InputApplyRetrieved(const MSG& msg);
 

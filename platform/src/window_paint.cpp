@@ -5,6 +5,7 @@
 // The update area of a window is kept as one bounding rectangle: painting
 // a little more than was invalidated is harmless, and no window system
 // guarantees less.
+#include "display_backend.h"
 #include "dc_internal.h"
 #include "scroll_bar_parts.h"
 #include "window_internal.h"
@@ -430,6 +431,7 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   if (lpPaint == nullptr) return FALSE;
   DcRecord* rec = DcGet(lpPaint->hdc);
   if (rec == nullptr || rec->hwnd != hWnd) return TRUE;
+  DisplayFlush();
   if (rec->own_dc) {
     rec->painting = false;
     return TRUE;
@@ -468,6 +470,7 @@ HDC GetWindowDC(HWND hWnd) {
 int ReleaseDC(HWND, HDC hDC) {
   DcRecord* rec = DcGet(hDC);
   if (rec == nullptr) return 0;
+  DisplayFlush();
   if (rec->own_dc) return 1;
   if (rec->kind != DcKind::Window && rec->kind != DcKind::WindowFrame && rec->kind != DcKind::Screen)
     return 0;

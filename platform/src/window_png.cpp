@@ -76,6 +76,8 @@ void ExitHook() { PngWriteExitPictures(); }
 
 }  // namespace
 
+void WinCompose(Window* w, cairo_t* cr, int x, int y) { Compose(w, cr, x, y); }
+
 void PngInstallExitHook() {
   if (g_exit_hook_installed) return;
   g_exit_hook_installed = true;

@@ -1,5 +1,6 @@
 // Window words (the documented negative indexes and the class's extra
 // bytes) and window text.
+#include "display_backend.h"
 #include "platform/errors.h"
 #include "window_internal.h"
 
@@ -178,7 +179,7 @@ int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
   lpString[0] = '\0';
   if (WinGet(hWnd) == nullptr) {
     std::string remote;
-    if (!RegistryProxyText(hWnd, &remote)) return 0;
+    if (!RegistryProxyText(hWnd, &remote) && !DisplayForeignTitle(hWnd, &remote)) return 0;
     size_t n = std::min(remote.size(), static_cast<size_t>(nMaxCount - 1));
     memcpy(lpString, remote.data(), n);
     lpString[n] = '\0';
@@ -191,7 +192,8 @@ int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
 int GetWindowTextLengthA(HWND hWnd) {
   if (WinGet(hWnd) == nullptr) {
     std::string remote;
-    return RegistryProxyText(hWnd, &remote) ? static_cast<int>(remote.size()) : 0;
+    bool known = RegistryProxyText(hWnd, &remote) || DisplayForeignTitle(hWnd, &remote);
+    return known ? static_cast<int>(remote.size()) : 0;
   }
   return static_cast<int>(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0));
 }

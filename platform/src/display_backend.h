@@ -1,0 +1,45 @@
+// The display back end as the rest of the platform sees it. Headless (the
+// default) every call here does nothing; with DISPLAY set and the setting
+// VOKA_DISPLAY=x11 the windows also appear on that X server and its input
+// becomes the platform's messages.
+#pragma once
+
+#include "platform/windows.h"
+
+#include <string>
+
+namespace voka {
+
+// True once the X back end runs; opens the connection on the first call.
+bool DisplayActive();
+// The descriptor that message waits poll beside their own (-1 headless).
+int DisplayFd();
+// Brings the X windows in step with the platform's windows, shows what was
+// drawn and turns the X events that arrived into queued messages. True
+// when it queued something.
+bool DisplayPump();
+// Shows what was drawn outside the message waits (ReleaseDC, EndPaint).
+void DisplayFlush();
+
+// ---- clipboard (text only; other formats stay the suite's own store)
+// The process has put CF_TEXT (in the code page) on the clipboard: it
+// takes the X CLIPBOARD selection.
+void DisplayClipboardTextSet(const std::string& text);
+// The clipboard was opened: when another X program has taken the
+// selection since the last look, the suite's clipboard is emptied and
+// holds that program's text as CF_TEXT.
+void DisplayClipboardOpened();
+
+// ---- foreign windows
+// Handle of the active X window of another program, 0 when the active X
+// window is ours or there is none.
+HWND DisplayForeignForeground();
+// Handle of another X program that owns CLIPBOARD, 0 otherwise.
+HWND DisplayForeignClipboardOwner();
+// Title of a foreign window handle; false when hwnd is not one.
+bool DisplayForeignTitle(HWND hwnd, std::string* title);
+bool DisplayIsForeign(HWND hwnd);
+// The thread id such a handle reports: no thread of the suite has it.
+constexpr DWORD kForeignThreadId = 0xFFFF0001u;
+
+}  // namespace voka

@@ -1,0 +1,181 @@
+// The X connection: opened when the settings ask for it, polled by every
+// message wait, and ended cleanly (as a session end) when the server goes.
+#include "platform/display.h"
+#include "x11_internal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace voka {
+
+void ClockTakeOver();
+
+namespace {
+
+enum class Choice { Unknown, Headless, X };
+Choice g_choice = Choice::Unknown;
+
+Atom Intern(const char* name) { return XInternAtom(X().dpy, name, False); }
+
+struct AtomName {
+  Atom X11::*field;
+  const char* name;
+};
+
+const AtomName kAtoms[] = {
+    {&X11::wm_protocols, "WM_PROTOCOLS"},
+    {&X11::wm_delete, "WM_DELETE_WINDOW"},
+    {&X11::net_wm_name, "_NET_WM_NAME"},
+    {&X11::utf8, "UTF8_STRING"},
+    {&X11::motif_hints, "_MOTIF_WM_HINTS"},
+    {&X11::net_active, "_NET_ACTIVE_WINDOW"},
+    {&X11::net_check, "_NET_SUPPORTING_WM_CHECK"},
+    {&X11::clipboard, "CLIPBOARD"},
+    {&X11::targets, "TARGETS"},
+    {&X11::voka_sel, "VOKA_SELECTION"},
+    {&X11::net_wm_pid, "_NET_WM_PID"},
+};
+
+// Errors of single requests (a foreign window that went away meanwhile)
+// are expected; they must not end the program as Xlib's default does.
+int OnXError(Display*, XErrorEvent* e) {
+  if (getenv("VOKA_X11_DEBUG") != nullptr)
+    fprintf(stderr, "voka: X error %d on request %d\n", e->error_code, e->request_code);
+  return 0;
+}
+
+// The server went away. Xlib must not be called again; the program ends
+// as a session end ends it, so windows can keep what they must, rather
+// than through Xlib's default, which exits without that.
+int OnXIoError(Display*) {
+  X().lost = true;
+  fprintf(stderr, "voka: the X display went away; ending\n");
+  for (HWND h : WinTopLevels()) SendMessageA(h, WM_ENDSESSION, TRUE, 0);
+  VokaWindowsShutdown();
+  exit(0);
+}
+
+bool HasWindowManager() {
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool yes = XGetWindowProperty(X().dpy, X().root, X().net_check, 0, 1, False, AnyPropertyType, &type,
+                                &format, &n, &after, &data) == Success &&
+             n == 1;
+  if (data != nullptr) XFree(data);
+  return yes;
+}
+
+bool Open() {
+  const char* name = getenv("DISPLAY");
+  Display* dpy = XOpenDisplay(name);
+  if (dpy == nullptr) {
+    fprintf(stderr, "voka: cannot open X display \"%s\"; windows stay off screen\n", name);
+    return false;
+  }
+  X11& x = X();
+  x = X11();
+  x.dpy = dpy;
+  x.screen = DefaultScreen(dpy);
+  x.root = RootWindow(dpy, x.screen);
+  XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnXIoError);
+  for (const AtomName& a : kAtoms) x.*a.field = Intern(a.name);
+  x.has_wm = HasWindowManager();
+  XSetWindowAttributes attr;
+  attr.event_mask = PropertyChangeMask;
+  x.helper = XCreateWindow(dpy, x.root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attr);
+  // Focus changes of other programs, for the foreground window.
+  XSelectInput(dpy, x.root, PropertyChangeMask);
+  VokaSetScreenSize(DisplayWidth(dpy, x.screen), DisplayHeight(dpy, x.screen));
+  // Dialogs and message boxes wait for a person now, on a real clock.
+  return true;
+}
+
+}  // namespace
+
+X11& X() {
+  static X11 x;
+  return x;
+}
+
+HWND XHwndOf(XID xid) {
+  for (auto& [h, s] : X().windows)
+    if (s.xid == xid) return h;
+  return 0;
+}
+
+bool DisplayActive() {
+  if (g_choice == Choice::Unknown) {
+    const char* want = getenv("VOKA_DISPLAY");
+    const char* disp = getenv("DISPLAY");
+    g_choice = Choice::Headless;
+    if (want != nullptr && strcmp(want, "x11") == 0 && disp != nullptr && *disp != '\0' && Open())
+      g_choice = Choice::X;
+  }
+  return g_choice == Choice::X && XUp();
+}
+
+int DisplayFd() { return DisplayActive() ? ConnectionNumber(X().dpy) : -1; }
+
+bool DisplayPump() {
+  if (!DisplayActive()) return false;
+  X11& x = X();
+  bool queued = false;
+  // Events first, so the windows follow what the user did before they
+  // follow the program.
+  while (XUp() && XPending(x.dpy) > 0) {
+    XEvent ev;
+    XNextEvent(x.dpy, &ev);
+    if (XHandleSelectionEvent(&ev)) continue;
+    if (XHandleEvent(&ev)) queued = true;
+  }
+  if (!XUp()) return queued;
+  XSyncWindows();
+  XSyncScreenOverlay();
+  XSyncPointer();
+  XFlush(x.dpy);
+  return queued;
+}
+
+void DisplayFlush() {
+  if (g_choice != Choice::X || !XUp()) return;
+  XSyncWindows();
+  XSyncScreenOverlay();
+  XFlush(X().dpy);
+}
+
+}  // namespace voka
+
+using namespace voka;
+
+bool VokaDisplayIsX11(void) { return DisplayActive(); }
+
+bool VokaDisplayWait(int timeout_ms) {
+  if (DisplayPump() || !QueueIsEmpty()) return true;
+  // The poll of the message waits includes the X connection.
+  RegistryPoll(timeout_ms);
+  return DisplayPump() || !QueueIsEmpty();
+}
+
+unsigned long VokaDisplayXWindow(HWND hWnd) {
+  if (!DisplayActive()) return 0;
+  DisplayPump();
+  auto it = X().windows.find(hWnd);
+  return it != X().windows.end() && it->second.mapped ? it->second.xid : 0;
+}
+
+void VokaDisplayClose(void) {
+  if (g_choice == Choice::X && X().dpy != nullptr) {
+    XForgetClipboard();
+    XForgetForeign();
+    XForgetScreenOverlay();
+    XForgetWindows();
+    XForgetCursors();
+    if (!X().lost) XCloseDisplay(X().dpy);
+    X() = X11();
+  }
+  g_choice = Choice::Unknown;
+}

@@ -1,0 +1,183 @@
+// X events become the platform's input, queued as the test agent's input
+// is (through the same delivery: capture, hit test, activation, double
+// clicks by class style and the double-click time), with the platform's
+// clock and screen coordinates at the moment the event is read.
+#include "platform/test_agent.h"
+#include "x11_internal.h"
+
+#include <X11/keysym.h>
+
+namespace voka {
+
+bool KeyFromChar(unsigned char c, UINT* vk, bool* shift);
+void XWindowConfigured(HWND hwnd, int x_root, int y_root, int width, int height);
+
+namespace {
+
+constexpr int kWheelDelta = 120;
+
+struct KeyMap {
+  KeySym sym;
+  UINT vk;
+};
+
+const KeyMap kKeys[] = {
+    {XK_BackSpace, VK_BACK},   {XK_Tab, VK_TAB},           {XK_ISO_Left_Tab, VK_TAB},
+    {XK_Return, VK_RETURN},    {XK_KP_Enter, VK_RETURN},   {XK_Escape, VK_ESCAPE},
+    {XK_Shift_L, VK_SHIFT},    {XK_Shift_R, VK_SHIFT},     {XK_Control_L, VK_CONTROL},
+    {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},        {XK_Alt_R, VK_MENU},
+    {XK_Meta_L, VK_MENU},      {XK_Meta_R, VK_MENU},       {XK_Caps_Lock, VK_CAPITAL},
+    {XK_Pause, VK_PAUSE},      {XK_Prior, VK_PRIOR},       {XK_Next, VK_NEXT},
+    {XK_End, VK_END},          {XK_Home, VK_HOME},         {XK_Left, VK_LEFT},
+    {XK_Up, VK_UP},            {XK_Right, VK_RIGHT},       {XK_Down, VK_DOWN},
+    {XK_Insert, VK_INSERT},    {XK_Delete, VK_DELETE},     {XK_KP_Multiply, VK_MULTIPLY},
+    {XK_KP_Add, VK_ADD},       {XK_KP_Subtract, VK_SUBTRACT}, {XK_KP_Decimal, VK_DECIMAL},
+    {XK_KP_Divide, VK_DIVIDE},
+};
+
+// The platform's key for an X key (its unshifted symbol, so the key state
+// and the US layout make the character, as with the hardware); 0 when the
+// layout has no such key.
+UINT VkOf(KeySym sym) {
+  for (const KeyMap& k : kKeys)
+    if (k.sym == sym) return k.vk;
+  if (sym >= XK_F1 && sym <= XK_F24) return VK_F1 + static_cast<UINT>(sym - XK_F1);
+  if (sym >= XK_KP_0 && sym <= XK_KP_9) return VK_NUMPAD0 + static_cast<UINT>(sym - XK_KP_0);
+  if (sym >= 0x20 && sym < 0x7F) {
+    UINT vk = 0;
+    bool shift = false;
+    if (KeyFromChar(static_cast<unsigned char>(sym), &vk, &shift)) return vk;
+  }
+  return 0;
+}
+
+HWND KeyTarget() {
+  HWND target = GetFocus();
+  return target != 0 ? target : GetActiveWindow();
+}
+
+// A character of another layout that the US keys cannot make: typed as a
+// character when the code page has it; dropped otherwise.
+bool TypeForeignCharacter(XKeyEvent* ev) {
+  char buf[16];
+  KeySym sym = NoSymbol;
+  XLookupString(ev, buf, sizeof buf, &sym, nullptr);
+  char32_t cp = 0;
+  if (sym >= 0xA0 && sym <= 0xFF)
+    cp = static_cast<char32_t>(sym);
+  else if ((sym & 0xFF000000) == 0x01000000)
+    cp = static_cast<char32_t>(sym & 0x00FFFFFF);
+  std::string local = XCharToCodePage(cp);
+  if (local.empty()) return false;
+  HWND target = KeyTarget();
+  if (target == 0) return false;
+  MSG m{target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(local[0])), 1, GetTickCount(),
+        Input().cursor};
+  QueuePostInput(m);
+  return true;
+}
+
+bool Key(XKeyEvent* ev, bool down) {
+  KeySym sym = XLookupKeysym(ev, 0);
+  UINT vk = VkOf(sym);
+  if (vk == 0) return down && TypeForeignCharacter(ev);
+  VokaAgentKey(vk, down);
+  return true;
+}
+
+bool Button(XButtonEvent* ev, bool down) {
+  HWND desk = WinDesktopHandle();
+  int x = ev->x_root;
+  int y = ev->y_root;
+  switch (ev->button) {
+    case Button1: return down ? VokaAgentMouseDown(desk, x, y, VOKA_BUTTON_LEFT) : VokaAgentMouseUp(desk, x, y, VOKA_BUTTON_LEFT);
+    case Button2: return down ? VokaAgentMouseDown(desk, x, y, VOKA_BUTTON_MIDDLE) : VokaAgentMouseUp(desk, x, y, VOKA_BUTTON_MIDDLE);
+    case Button3: return down ? VokaAgentMouseDown(desk, x, y, VOKA_BUTTON_RIGHT) : VokaAgentMouseUp(desk, x, y, VOKA_BUTTON_RIGHT);
+    case Button4:
+    case Button5: {
+      // One wheel step, to the focus window as the hardware sends it.
+      if (!down) return false;
+      HWND target = KeyTarget();
+      if (target == 0) return false;
+      int delta = ev->button == Button4 ? kWheelDelta : -kWheelDelta;
+      Input().cursor = {x, y};
+      MSG m{target, WM_MOUSEWHEEL, MAKEWPARAM(InputMouseKeys(), static_cast<WORD>(delta)),
+            MAKELPARAM(x, y), GetTickCount(), {x, y}};
+      QueuePostInput(m);
+      return true;
+    }
+    default:
+      return false;  // sideways scrolling: nothing here handles it
+  }
+}
+
+void Configured(XConfigureEvent* ev) {
+  // Without a window manager only the platform moves its windows; the
+  // events of its own moves may come after a later move and must not
+  // take the window back.
+  if (!X().has_wm) return;
+  HWND h = XHwndOf(ev->window);
+  auto it = X().windows.find(h);
+  if (h == 0 || it->second.override_redirect) return;
+  int x = ev->x;
+  int y = ev->y;
+  if (!ev->send_event) {
+    // A real event gives the place within the parent (the window
+    // manager's frame): ask for the place on the screen.
+    XID child;
+    XTranslateCoordinates(X().dpy, ev->window, X().root, 0, 0, &x, &y, &child);
+  }
+  XWindowConfigured(h, x, y, ev->width, ev->height);
+}
+
+void FocusCame(XFocusChangeEvent* ev) {
+  if (ev->mode != NotifyNormal && ev->mode != NotifyWhileGrabbed) return;
+  if (ev->detail == NotifyPointer || ev->detail == NotifyInferior) return;
+  HWND h = XHwndOf(ev->window);
+  Window* w = WinGet(h);
+  if (w == nullptr || X().windows[h].override_redirect) return;
+  if (w->style & WS_DISABLED) {
+    X().active = 0;  // a modal window holds the activation: give it back
+    return;
+  }
+  X().active = h;
+  if (GetActiveWindow() != h) SetActiveWindow(h);
+}
+
+}  // namespace
+
+bool XHandleEvent(XEvent* ev) {
+  switch (ev->type) {
+    case KeyPress: return Key(&ev->xkey, true);
+    case KeyRelease: return Key(&ev->xkey, false);
+    case ButtonPress: return Button(&ev->xbutton, true);
+    case ButtonRelease: return Button(&ev->xbutton, false);
+    case MotionNotify: {
+      // Only the latest place matters.
+      XMotionEvent last = ev->xmotion;
+      XEvent later;
+      while (XCheckTypedEvent(X().dpy, MotionNotify, &later)) last = later.xmotion;
+      return VokaAgentMouseMove(WinDesktopHandle(), last.x_root, last.y_root) != FALSE;
+    }
+    case Expose: {
+      HWND h = XHwndOf(ev->xexpose.window);
+      if (h != 0) X().windows[h].exposed = true;
+      return false;
+    }
+    case ConfigureNotify: Configured(&ev->xconfigure); return false;
+    case FocusIn: FocusCame(&ev->xfocus); return false;
+    case MappingNotify: XRefreshKeyboardMapping(&ev->xmapping); return false;
+    case ClientMessage: {
+      HWND h = XHwndOf(ev->xclient.window);
+      if (h == 0 || ev->xclient.message_type != X().wm_protocols ||
+          static_cast<Atom>(ev->xclient.data.l[0]) != X().wm_delete)
+        return false;
+      // The close box of the window manager, as the window menu's Close.
+      if (IsWindowEnabled(h)) PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace voka

@@ -1,0 +1,94 @@
+// State shared by the X back end's files: the connection, the atoms, and
+// one record per top-level window shown on X.
+#pragma once
+
+#include "display_backend.h"
+#include "platform/charset.h"
+#include "platform/clock.h"
+#include "window_internal.h"
+#include "x11_text.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace voka {
+
+// X names its window type Window, as the platform does its record; the X
+// one is always spelled XID here.
+using XID = ::Window;
+
+struct XShown {
+  XID xid = 0;
+  bool override_redirect = false;
+  bool mapped = false;
+  RECT area = {0, 0, 0, 0};  // screen rectangle the X window covers
+  std::string title;
+  HWND owner = 0;
+  bool iconic = false;
+  cairo_surface_t* target = nullptr;  // cairo's Xlib surface on xid
+  std::vector<uint8_t> shown;         // last pixels put, to skip repeats
+  bool exposed = true;
+  bool cursor_set = false;
+};
+
+struct X11 {
+  Display* dpy = nullptr;
+  int screen = 0;
+  XID root = 0;
+  bool lost = false;
+  bool has_wm = false;
+  std::map<HWND, XShown> windows;
+  std::vector<HWND> order;  // last stacking given to X, topmost first
+  HWND active = 0;          // last activation given to or taken from X
+  bool grabbed = false;     // the pointer grab is ours
+  XID grab_xid = 0;
+  XID overlay = 0;          // the screen DC's changed area
+  cairo_surface_t* overlay_target = nullptr;
+  RECT overlay_area = {0, 0, 0, 0};
+  std::vector<uint8_t> screen_base;  // the screen image before drawing
+  XID helper = 0;                    // unmapped window that owns and asks for selections
+  std::string selection_utf8;        // the text we offer while we own CLIPBOARD
+  bool own_selection = false;
+  XID imported_owner = 0;            // foreign owner whose text the suite holds
+  Atom wm_protocols = 0, wm_delete = 0, net_wm_name = 0, utf8 = 0, motif_hints = 0,
+       net_active = 0, net_check = 0, clipboard = 0, targets = 0,
+       voka_sel = 0, net_wm_pid = 0;
+};
+
+X11& X();
+// True while the connection is usable.
+inline bool XUp() { return X().dpy != nullptr && !X().lost; }
+HWND XHwndOf(XID xid);
+
+// ---- x11_windows.cpp
+void XSyncWindows();
+void XForgetWindows();
+
+// ---- x11_input.cpp
+bool XHandleEvent(XEvent* ev);  // true when it queued input
+
+// ---- x11_screen.cpp
+void XSyncScreenOverlay();
+void XForgetScreenOverlay();
+
+// ---- x11_cursor.cpp
+void XSyncPointer();
+void XForgetCursors();
+
+// ---- x11_clipboard.cpp
+bool XHandleSelectionEvent(XEvent* ev);
+void XForgetClipboard();
+
+// ---- x11_foreign.cpp
+void XForgetForeign();
+
+// ---- window_png.cpp
+void WinCompose(Window* w, cairo_t* cr, int x, int y);
+
+}  // namespace voka

@@ -1,0 +1,304 @@
+// Top-level windows on X: each visible top-level window of the platform
+// is an X window that covers its menu bar and client area (the window
+// manager draws caption and frame) and shows the window's picture. Title,
+// place, size, show state, stacking and activation follow the platform's
+// windows in every message wait; what the user changes on X comes back
+// through the events (x11_input.cpp).
+#include "x11_internal.h"
+
+#include <X11/Xatom.h>
+#include <cairo-xlib.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace voka {
+
+namespace {
+
+bool Captioned(const Window* w) { return (w->style & WS_CAPTION) == WS_CAPTION; }
+
+// Menus, dropped lists and tool tips: the platform opens and closes them
+// itself, so no window manager may place or decorate them.
+bool PlatformPopup(const Window* w) {
+  if (Captioned(w) || !(w->style & WS_POPUP)) return false;
+  return (w->ex_style & WS_EX_TOPMOST) || NameEqualsNoCase(w->cls->name, "tooltips_class32");
+}
+
+// The part of a window that its X window covers, in window coordinates:
+// inside the caption and frame that the window manager draws instead.
+RECT Inner(const Window* w) {
+  if (!Captioned(w)) return {0, 0, w->Width(), w->Height()};
+  DWORD style = w->style & ~(WS_VSCROLL | WS_HSCROLL);
+  DWORD ex = w->ex_style & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE);
+  return WinClientFromWindow(style, ex, false, w->Width(), w->Height());
+}
+
+RECT AreaOnScreen(const Window* w) {
+  POINT o = WinOriginOnScreen(w);
+  RECT in = Inner(w);
+  return {o.x + in.left, o.y + in.top, o.x + in.right, o.y + in.bottom};
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+void SetTitle(XID xid, const std::string& text) {
+  X11& x = X();
+  std::string utf8 = VokaToUtf8(text);
+  XChangeProperty(x.dpy, xid, x.net_wm_name, x.utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+  std::string latin1 = XTextLatin1FromCodePage(text);
+  XChangeProperty(x.dpy, xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+}
+
+// No decorations for windows without a caption (the motif hints' flag
+// for decorations, with none of them asked for).
+void AskNoDecorations(XID xid) {
+  long hints[5] = {2, 0, 0, 0, 0};
+  XChangeProperty(X().dpy, xid, X().motif_hints, X().motif_hints, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+XShown& Create(Window* w) {
+  X11& x = X();
+  XShown& s = x.windows[w->hwnd];
+  RECT a = AreaOnScreen(w);
+  s.area = a;
+  s.override_redirect = PlatformPopup(w);
+  XSetWindowAttributes attr;
+  memset(&attr, 0, sizeof attr);
+  attr.override_redirect = s.override_redirect ? True : False;
+  attr.background_pixel = WhitePixel(x.dpy, x.screen);
+  attr.bit_gravity = NorthWestGravity;
+  attr.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                    KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+  int width = std::max(1, static_cast<int>(a.right - a.left));
+  int height = std::max(1, static_cast<int>(a.bottom - a.top));
+  s.xid = XCreateWindow(x.dpy, x.root, a.left, a.top, static_cast<unsigned>(width),
+                        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                        CWOverrideRedirect | CWBackPixel | CWBitGravity | CWEventMask, &attr);
+  XSetWMProtocols(x.dpy, s.xid, &x.wm_delete, 1);
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = USPosition | USSize | PPosition | PSize;
+  size->x = a.left;
+  size->y = a.top;
+  size->width = width;
+  size->height = height;
+  XSetWMNormalHints(x.dpy, s.xid, size);
+  XFree(size);
+  XWMHints* hints = XAllocWMHints();
+  hints->flags = InputHint | StateHint;
+  hints->input = True;
+  s.iconic = w->state == ShowState::Minimized;
+  hints->initial_state = s.iconic ? IconicState : NormalState;
+  XSetWMHints(x.dpy, s.xid, hints);
+  XFree(hints);
+  XClassHint cls;
+  char res_name[] = "voka";
+  char res_class[] = "Voka";
+  cls.res_name = res_name;
+  cls.res_class = res_class;
+  XSetClassHint(x.dpy, s.xid, &cls);
+  long pid = static_cast<long>(getpid());
+  XChangeProperty(x.dpy, s.xid, x.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
+  if (!Captioned(w)) AskNoDecorations(s.xid);
+  s.title = w->text;
+  SetTitle(s.xid, s.title);
+  s.target = cairo_xlib_surface_create(x.dpy, s.xid, DefaultVisual(x.dpy, x.screen), width, height);
+  return s;
+}
+
+void Destroy(XShown& s) {
+  if (s.target != nullptr) cairo_surface_destroy(s.target);
+  s.target = nullptr;
+  if (XUp() && s.xid != 0) XDestroyWindow(X().dpy, s.xid);
+  s.xid = 0;
+}
+
+void FollowOwner(Window* w, XShown& s) {
+  HWND owner = w->owner;
+  if (owner == s.owner) return;
+  auto it = X().windows.find(owner);
+  if (owner != 0 && it == X().windows.end()) return;  // not shown yet; next round
+  s.owner = owner;
+  if (owner != 0)
+    XSetTransientForHint(X().dpy, s.xid, it->second.xid);
+  else
+    XDeleteProperty(X().dpy, s.xid, XA_WM_TRANSIENT_FOR);
+}
+
+// Shows the window's picture when it changed or X lost it.
+void Repaint(Window* w, XShown& s) {
+  int width = s.area.right - s.area.left;
+  int height = s.area.bottom - s.area.top;
+  if (width <= 0 || height <= 0 || !s.mapped) return;
+  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(img);
+  RECT in = Inner(w);
+  WinCompose(w, cr, -in.left, -in.top);
+  cairo_destroy(cr);
+  cairo_surface_flush(img);
+  const uint8_t* data = cairo_image_surface_get_data(img);
+  size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(img)) * static_cast<size_t>(height);
+  bool same = s.shown.size() == bytes && memcmp(s.shown.data(), data, bytes) == 0;
+  if (!same || s.exposed) {
+    s.shown.assign(data, data + bytes);
+    cairo_t* out = cairo_create(s.target);
+    cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(out, img, 0, 0);
+    cairo_paint(out);
+    cairo_destroy(out);
+    cairo_surface_flush(s.target);
+    s.exposed = false;
+  }
+  cairo_surface_destroy(img);
+}
+
+void FollowGeometry(Window* w, XShown& s) {
+  RECT a = AreaOnScreen(w);
+  if (SameRect(a, s.area)) return;
+  s.area = a;
+  int width = std::max(1, static_cast<int>(a.right - a.left));
+  int height = std::max(1, static_cast<int>(a.bottom - a.top));
+  XMoveResizeWindow(X().dpy, s.xid, a.left, a.top, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  cairo_xlib_surface_set_size(s.target, width, height);
+  s.exposed = true;
+}
+
+void FollowShowState(Window* w, XShown& s) {
+  X11& x = X();
+  bool iconic = w->state == ShowState::Minimized;
+  RECT a = s.area;
+  bool want = (w->style & WS_VISIBLE) && a.right > a.left && a.bottom > a.top;
+  // Without a window manager nobody shows icons: a minimised window is
+  // simply not on the screen.
+  if (iconic && !x.has_wm) want = false;
+  if (iconic && x.has_wm && s.mapped && !s.iconic) {
+    XIconifyWindow(x.dpy, s.xid, x.screen);
+    s.iconic = true;
+    return;
+  }
+  if (want && (!s.mapped || (s.iconic && !iconic))) {
+    XMapWindow(x.dpy, s.xid);
+    s.mapped = true;
+    s.iconic = iconic;
+    s.exposed = true;
+  } else if (!want && s.mapped && !(iconic && x.has_wm)) {
+    XUnmapWindow(x.dpy, s.xid);
+    s.mapped = false;
+  }
+}
+
+void FollowStacking(const std::vector<HWND>& tops) {
+  X11& x = X();
+  std::vector<HWND> order;
+  std::vector<XID> xids;
+  for (HWND h : tops) {
+    auto it = x.windows.find(h);
+    if (it == x.windows.end() || !it->second.mapped) continue;
+    order.push_back(h);
+    xids.push_back(it->second.xid);
+  }
+  if (order == x.order) return;
+  x.order = order;
+  if (xids.empty()) return;
+  if (x.has_wm)
+    XRaiseWindow(x.dpy, xids.front());
+  else
+    XRestackWindows(x.dpy, xids.data(), static_cast<int>(xids.size()));
+}
+
+void FollowActivation() {
+  X11& x = X();
+  HWND active = GetActiveWindow();
+  if (active == x.active) return;
+  auto it = x.windows.find(active);
+  if (it == x.windows.end() || !it->second.mapped || it->second.override_redirect) return;
+  x.active = active;
+  if (x.has_wm) {
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = it->second.xid;
+    ev.xclient.message_type = x.net_active;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 1;  // from an application
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x.dpy, x.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  } else {
+    // Nobody else gives the focus without a window manager.
+    XSetInputFocus(x.dpy, it->second.xid, RevertToParent, CurrentTime);
+  }
+}
+
+}  // namespace
+
+void XSyncWindows() {
+  X11& x = X();
+  std::vector<HWND> tops = WinTopLevels();
+  // X windows of windows that are gone.
+  for (auto it = x.windows.begin(); it != x.windows.end();) {
+    Window* w = WinGet(it->first);
+    if (w == nullptr || !WinIsTopLevel(w) || w->destroying) {
+      Destroy(it->second);
+      it = x.windows.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (HWND h : tops) {
+    Window* w = WinGet(h);
+    if (w == nullptr) continue;
+    auto it = x.windows.find(h);
+    if (it == x.windows.end()) {
+      if (!(w->style & WS_VISIBLE)) continue;
+      if (w->state == ShowState::Minimized && !x.has_wm) continue;
+      Create(w);
+      it = x.windows.find(h);
+    }
+    XShown& s = it->second;
+    if (s.title != w->text) {
+      s.title = w->text;
+      SetTitle(s.xid, s.title);
+    }
+    FollowOwner(w, s);
+    FollowGeometry(w, s);
+    FollowShowState(w, s);
+    Repaint(w, s);
+  }
+  FollowStacking(tops);
+  FollowActivation();
+}
+
+void XForgetWindows() {
+  for (auto& [h, s] : X().windows) Destroy(s);
+  X().windows.clear();
+  X().order.clear();
+}
+
+// The X window's place changed by the user or the window manager: the
+// platform's window follows, its frame around the new X geometry.
+void XWindowConfigured(HWND hwnd, int x_root, int y_root, int width, int height) {
+  auto it = X().windows.find(hwnd);
+  Window* w = WinGet(hwnd);
+  if (it == X().windows.end() || w == nullptr) return;
+  XShown& s = it->second;
+  RECT a = {x_root, y_root, x_root + width, y_root + height};
+  if (SameRect(a, s.area)) return;
+  RECT in = Inner(w);
+  int frame_w = w->Width() - (in.right - in.left);
+  int frame_h = w->Height() - (in.bottom - in.top);
+  s.area = a;
+  s.exposed = true;
+  SetWindowPos(hwnd, 0, x_root - in.left, y_root - in.top, width + frame_w, height + frame_h,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // The platform may keep a size of its own (minimum track size): show
+  // that one.
+  if (Window* again = WinGet(hwnd)) FollowGeometry(again, s);
+}
+
+}  // namespace voka

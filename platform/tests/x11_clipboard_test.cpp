@@ -1,0 +1,182 @@
+// Clipboard text between the suite and other X programs, and the window
+// of another X program as the foreground window.
+#include "x11_test_support.h"
+
+#include <X11/Xatom.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using namespace wintest;
+using namespace xtest;
+
+namespace {
+
+std::string ReadProperty(Display* dpy, ::Window w, Atom prop) {
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string out;
+  if (XGetWindowProperty(dpy, w, prop, 0, 65536, True, AnyPropertyType, &type, &format, &n, &after, &data) ==
+          Success &&
+      data != nullptr)
+    out.assign(reinterpret_cast<char*>(data), n);
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+// Xlib hands 32-bit items of a property over as longs.
+std::vector<Atom> ReadAtoms(Display* dpy, ::Window w, Atom prop) {
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<Atom> out;
+  if (XGetWindowProperty(dpy, w, prop, 0, 1024, True, XA_ATOM, &type, &format, &n, &after, &data) == Success &&
+      data != nullptr && format == 32)
+    for (unsigned long i = 0; i < n; ++i) out.push_back(reinterpret_cast<unsigned long*>(data)[i]);
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+void PutText(HWND owner, const char* text) {
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+  strcpy(static_cast<char*>(GlobalLock(h)), text);
+  GlobalUnlock(h);
+  EXPECT_NE(SetClipboardData(CF_TEXT, h), 0u);
+  UINT marker = RegisterClipboardFormatA("FyPrivate");
+  HGLOBAL m = GlobalAlloc(GMEM_MOVEABLE, 4);
+  EXPECT_NE(SetClipboardData(marker, m), 0u);
+  CloseClipboard();
+}
+
+// Another X program that owns CLIPBOARD and offers text, answering on a
+// thread and connection of its own while the suite's thread waits.
+class Offerer {
+ public:
+  Offerer(const std::string& display, std::string utf8) : text_(std::move(utf8)) {
+    dpy_ = XOpenDisplay(display.c_str());
+    win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
+    XSetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False), win_, CurrentTime);
+    XSync(dpy_, False);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~Offerer() {
+    stop_ = true;
+    thread_.join();
+    XCloseDisplay(dpy_);
+  }
+
+ private:
+  void Serve() {
+    Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+    while (!stop_) {
+      pollfd p = {ConnectionNumber(dpy_), POLLIN, 0};
+      poll(&p, 1, 20);
+      while (XPending(dpy_) > 0) {
+        XEvent ev;
+        XNextEvent(dpy_, &ev);
+        if (ev.type != SelectionRequest) continue;
+        XSelectionRequestEvent& r = ev.xselectionrequest;
+        XSelectionEvent reply = {};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = None;
+        if (r.target == utf8) {
+          XChangeProperty(dpy_, r.requestor, r.property, utf8, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(text_.data()), static_cast<int>(text_.size()));
+          reply.property = r.property;
+        }
+        XSendEvent(dpy_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(dpy_);
+      }
+    }
+  }
+  Display* dpy_;
+  ::Window win_;
+  std::string text_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class XClipboard : public XTest {};
+
+TEST_F(XClipboard, SuiteTextIsReadByAnXProgramAsUtf8) {
+  HWND top = MakeTop("Copier");
+  PutText(top, "Benz\xE8ne \x96 C6H6");
+  ::Window win = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
+  Atom prop = XInternAtom(dpy_, "TEST_PROP", False);
+  Atom clipboard = XInternAtom(dpy_, "CLIPBOARD", False);
+  XConvertSelection(dpy_, clipboard, XInternAtom(dpy_, "TARGETS", False), prop, win, CurrentTime);
+  XFlush(dpy_);
+  XEvent ev;
+  ASSERT_TRUE(PumpUntil([&] { return XCheckTypedWindowEvent(dpy_, win, SelectionNotify, &ev) != 0; }));
+  ASSERT_EQ(ev.xselection.property, prop);
+  std::vector<Atom> targets = ReadAtoms(dpy_, win, prop);
+  Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+  EXPECT_NE(std::find(targets.begin(), targets.end(), utf8), targets.end());
+  XConvertSelection(dpy_, clipboard, utf8, prop, win, CurrentTime);
+  XFlush(dpy_);
+  ASSERT_TRUE(PumpUntil([&] { return XCheckTypedWindowEvent(dpy_, win, SelectionNotify, &ev) != 0; }));
+  ASSERT_EQ(ev.xselection.property, prop);
+  EXPECT_EQ(ReadProperty(dpy_, win, prop), "Benz\xC3\xA8ne \xE2\x80\x93 C6H6");
+}
+
+TEST_F(XClipboard, XProgramTextReadsAsCodePageTextAndEmptiesTheSuiteClipboard) {
+  HWND top = MakeTop("Paster");
+  PutText(top, "old");
+  // An en dash and a-umlaut are in the code page; the smiling face is not;
+  // what follows a NUL is no text.
+  Offerer other(server_.Name(), std::string("Ethanol \xE2\x80\x93 \xC3\xA4 \xE2\x98\xBA\0tail", 19));
+  ASSERT_TRUE(OpenClipboard(top));
+  HGLOBAL h = GetClipboardData(CF_TEXT);
+  ASSERT_NE(h, 0u);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "Ethanol \x96 \xE4 ?");
+  GlobalUnlock(h);
+  // Taking the selection emptied the suite's clipboard: its marker went.
+  EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormatA("FyPrivate")));
+  CloseClipboard();
+  HWND owner = GetClipboardOwner();
+  EXPECT_NE(owner, 0u);
+  EXPECT_NE(owner, top);
+  EXPECT_FALSE(IsWindow(owner));
+}
+
+TEST_F(XClipboard, AnotherProgramsActiveWindowIsTheForegroundWindow) {
+  HWND top = MakeTop("Watcher");
+  ASSERT_NE(Shown(top), 0u);
+  ::Window win = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 300, 300, 100, 50, 0, 0, 0);
+  const char title[] = "FOREIGN TEST";
+  XStoreName(dpy_, win, title);
+  XChangeProperty(dpy_, win, XInternAtom(dpy_, "_NET_WM_NAME", False), XInternAtom(dpy_, "UTF8_STRING", False), 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(title), 12);
+  XMapWindow(dpy_, win);
+  XSync(dpy_, False);
+  ASSERT_TRUE(PumpUntil([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy_, win, &a) && a.map_state == IsViewable;
+  }));
+  XSetInputFocus(dpy_, win, RevertToParent, CurrentTime);
+  XSync(dpy_, False);
+  HWND fg = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (fg = GetForegroundWindow()) != top && fg != 0; }));
+  char text[64] = {};
+  EXPECT_EQ(GetWindowTextA(fg, text, sizeof text), 12);
+  EXPECT_STREQ(text, "FOREIGN TEST");
+  EXPECT_EQ(GetWindowTextLengthA(fg), 12);
+  EXPECT_EQ(GetParent(fg), 0u);
+  EXPECT_NE(GetWindowThreadProcessId(fg, nullptr), GetCurrentThreadId());
+  // No message ever goes to it.
+  EXPECT_FALSE(PostMessageA(fg, WM_USER, 0, 0));
+  EXPECT_EQ(SendMessageA(fg, WM_GETTEXTLENGTH, 0, 0), 0);
+}
+
+}  // namespace

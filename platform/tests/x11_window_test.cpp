@@ -1,0 +1,245 @@
+// Windows on a real X server: a frame with a menu bar and MDI children
+// appears with its title and geometry, takes clicks and keys sent through
+// XTEST, and ends when X asks it to close.
+#include "fixtures/dialog_ids.h"
+#include "process_test_support.h"
+#include "x11_test_support.h"
+
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+using namespace wintest;
+using namespace xtest;
+
+namespace {
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(command.c_str(), "r"), pclose);
+  if (!p) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p.get()) != nullptr) out += buf;
+  return out;
+}
+
+int Field(const std::string& text, const std::string& name) {
+  size_t at = text.find(name);
+  return at == std::string::npos ? -1 : atoi(text.c_str() + at + name.size());
+}
+
+class XWindows : public XTest {
+ protected:
+  HWND frame_ = 0, client_ = 0, child_ = 0;
+  void MakeFrame() {
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 100, "&File");
+    AppendMenuA(bar, MF_STRING, 101, "&Window");
+    frame_ = CreateWindowExA(0, "TestWindow", "Demo frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 30,
+                             640, 480, 0, bar, 0, nullptr);
+    ASSERT_NE(frame_, 0u);
+    Handlers()[frame_] = [this](HWND h, UINT m, WPARAM w, LPARAM l, LRESULT* r) {
+      if (m == WM_DESTROY) PostQuitMessage(0);
+      *r = DefFrameProcA(h, client_, m, w, l);
+      return true;
+    };
+    CLIENTCREATESTRUCT ccs = {0, 0xFF04};
+    RECT rc;
+    GetClientRect(frame_, &rc);
+    client_ = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
+                              rc.right, rc.bottom, frame_, static_cast<HMENU>(0xCAC), 0, &ccs);
+    ASSERT_NE(client_, 0u);
+    MDICREATESTRUCTA mcs = {"TestChild", "Picture", 0, 10, 10, 300, 200, 0, 0};
+    child_ = static_cast<HWND>(SendMessageA(client_, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    ASSERT_NE(child_, 0u);
+    ShowWindow(frame_, SW_SHOW);
+  }
+};
+
+TEST_F(XWindows, FrameAppearsWithTitleMenuBarAndClientArea) {
+  MakeFrame();
+  ::Window xid = Shown(frame_);
+  ASSERT_NE(xid, 0u);
+  char id[32];
+  snprintf(id, sizeof id, "0x%lx", xid);
+  std::string info = Shell("DISPLAY=" + server_.Name() + " xwininfo -id " + id);
+  EXPECT_NE(info.find("\"Demo frame\""), std::string::npos) << info;
+  RECT wr, cr;
+  GetWindowRect(frame_, &wr);
+  GetClientRect(frame_, &cr);
+  // The X window holds the menu bar and the client area.
+  EXPECT_EQ(Field(info, "Width: "), cr.right);
+  EXPECT_EQ(Field(info, "Height: "), cr.bottom + GetSystemMetrics(SM_CYMENU));
+  POINT origin = {0, 0};
+  ClientToScreen(frame_, &origin);
+  EXPECT_EQ(Field(info, "Absolute upper-left X: "), origin.x);
+  EXPECT_EQ(Field(info, "Absolute upper-left Y: "), origin.y - GetSystemMetrics(SM_CYMENU));
+  // Without a window manager the frame is what the platform says it is.
+  EXPECT_EQ(wr.right - wr.left, 640);
+}
+
+TEST_F(XWindows, ClickReachesTheChildAtItsPoint) {
+  MakeFrame();
+  ASSERT_NE(Shown(frame_), 0u);
+  POINT p = {37, 21};
+  ClientToScreen(child_, &p);
+  Log().clear();
+  Click(p.x, p.y);
+  bool seen = PumpUntil([&] {
+    for (const Received& r : Log())
+      if (r.hwnd == child_ && r.msg == WM_LBUTTONUP) return true;
+    return false;
+  });
+  ASSERT_TRUE(seen);
+  bool down = false;
+  for (const Received& r : Log()) {
+    if (r.hwnd != child_ || r.msg != WM_LBUTTONDOWN) continue;
+    down = true;
+    EXPECT_EQ(GET_X_LPARAM(r.lp), 37);
+    EXPECT_EQ(GET_Y_LPARAM(r.lp), 21);
+  }
+  EXPECT_TRUE(down);
+}
+
+TEST_F(XWindows, KeysTypedReachTheEditControl) {
+  HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_ALL), 0, nullptr, 0);
+  ASSERT_NE(dlg, 0u);
+  ShowWindow(dlg, SW_SHOW);
+  ASSERT_NE(Shown(dlg), 0u);
+  HWND edit = GetDlgItem(dlg, IDC_NAME);
+  SetFocus(edit);
+  Type("H2o");
+  char text[64] = {};
+  bool typed = PumpUntil([&] {
+    GetWindowTextA(edit, text, sizeof text);
+    return std::string(text) == "H2o";
+  });
+  EXPECT_TRUE(typed) << text;
+  DestroyWindow(dlg);
+}
+
+TEST_F(XWindows, CloseFromXEndsTheProgram) {
+  MakeFrame();
+  ::Window xid = Shown(frame_);
+  ASSERT_NE(xid, 0u);
+  // No window manager runs, so the test asks as one would.
+  XEvent ev = {};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = xid;
+  ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy_, xid, False, NoEventMask, &ev);
+  XFlush(dpy_);
+  bool quit = false;
+  PumpUntil([&] {
+    MSG m;
+    if (PeekMessageA(&m, 0, WM_QUIT, WM_QUIT, PM_REMOVE)) quit = true;
+    return quit;
+  });
+  EXPECT_TRUE(quit);
+  EXPECT_FALSE(IsWindow(frame_));
+  // Its X window went with it.
+  EXPECT_TRUE(PumpUntil([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy_, xid, &a) == 0;
+  }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(XWindows, WheelOverAnOpenComboListScrollsIt) {
+  HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_ALL), 0, nullptr, 0);
+  ASSERT_NE(dlg, 0u);
+  HWND combo = GetDlgItem(dlg, IDC_COMBO);
+  for (int i = 0; i < 30; ++i) {
+    std::string item = "Item " + std::to_string(i);
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  }
+  ShowWindow(dlg, SW_SHOW);
+  ASSERT_NE(Shown(dlg), 0u);
+  SetFocus(combo);
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_EQ(SendMessageA(combo, CB_GETTOPINDEX, 0, 0), 0);
+  RECT r;
+  GetWindowRect(combo, &r);
+  // Wheel down one step, below the box, where the list hangs.
+  XTestFakeMotionEvent(dpy_, 0, r.left + 10, r.bottom + 20, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 5, True, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 5, False, CurrentTime);
+  XFlush(dpy_);
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageA(combo, CB_GETTOPINDEX, 0, 0) > 0; }));
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  DestroyWindow(dlg);
+}
+
+TEST_F(XWindows, CaptureHoldsThePointerGrabUntilReleased) {
+  HWND top = MakeTop("Tracker");
+  ASSERT_NE(Shown(top), 0u);
+  ::Window probe = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(dpy_, probe);
+  XSync(dpy_, False);
+  auto others_can_grab = [&] {
+    int r = XGrabPointer(dpy_, probe, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (r == GrabSuccess) XUngrabPointer(dpy_, CurrentTime);
+    XSync(dpy_, False);
+    return r == GrabSuccess;
+  };
+  SetCapture(top);
+  EXPECT_TRUE(PumpUntil([&] { return !others_can_grab(); }));
+  ReleaseCapture();
+  EXPECT_TRUE(PumpUntil([&] { return others_can_grab(); }));
+}
+
+}  // namespace
+
+namespace {
+
+// The title of a top-level X window, by either name property.
+bool HasTitle(Display* dpy, ::Window w, const char* title) {
+  char* name = nullptr;
+  bool yes = XFetchName(dpy, w, &name) && name != nullptr && std::string(name) == title;
+  if (name != nullptr) XFree(name);
+  return yes;
+}
+
+TEST_F(XWindows, MessageBoxWaitsForThePerson) {
+  // The person, on a thread and connection of their own: when the box is
+  // on the screen, Escape.
+  std::string display = server_.Name();
+  std::thread person([display] {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return;
+    bool seen = proctest::WaitFor([&] {
+      ::Window root, parent, *children = nullptr;
+      unsigned n = 0;
+      bool found = false;
+      if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && !found; ++i) {
+          XWindowAttributes a;
+          found = HasTitle(dpy, children[i], "Question") && XGetWindowAttributes(dpy, children[i], &a) &&
+                  a.map_state == IsViewable;
+        }
+        if (children != nullptr) XFree(children);
+      }
+      return found;
+    });
+    if (seen) {
+      KeyCode esc = XKeysymToKeycode(dpy, XK_Escape);
+      XTestFakeKeyEvent(dpy, esc, True, CurrentTime);
+      XTestFakeKeyEvent(dpy, esc, False, CurrentTime);
+    }
+    XCloseDisplay(dpy);
+  });
+  // Headless, nobody answering, the box would take its default (OK).
+  int r = MessageBoxA(0, "Save the changes?", "Question", MB_OKCANCEL);
+  person.join();
+  EXPECT_EQ(r, IDCANCEL);
+}
+
+}  // namespace

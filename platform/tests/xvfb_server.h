@@ -1,0 +1,99 @@
+// An Xvfb of a test's own (its display number comes back through
+// -displayfd, so tests in parallel get distinct servers) and a wait for
+// messages and X input with a time-out.
+#pragma once
+
+#include "platform/display.h"
+#include "platform/windows.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace xtest {
+
+class XServer {
+ public:
+  // Starts Xvfb; false (with why) when it cannot.
+  bool Start(std::string* why) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return Fail(why, "no pipe");
+    pid_ = fork();
+    if (pid_ < 0) return Fail(why, "cannot fork");
+    if (pid_ == 0) {
+      dup2(fds[1], 3);
+      int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) dup2(devnull, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      deadline - std::chrono::steady_clock::now())
+                                      .count());
+      pollfd p = {fds[0], POLLIN, 0};
+      if (left <= 0 || poll(&p, 1, left) <= 0) break;
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+      Stop();
+      return Fail(why, "Xvfb did not start (is the xvfb package installed?)");
+    }
+    name_ = ":" + number;
+    return true;
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  const std::string& Name() const { return name_; }
+  ~XServer() { Stop(); }
+
+ private:
+  static bool Fail(std::string* why, const char* text) {
+    *why = text;
+    return false;
+  }
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// Dispatches the program's messages and waits for X input until cond holds
+// or limit_ms passed.
+inline bool PumpUntil(const std::function<bool()>& cond, int limit_ms = 10000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  for (;;) {
+    MSG m;
+    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(m.wParam));
+        break;
+      }
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    if (cond()) return true;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    VokaDisplayWait(static_cast<int>(std::min<long long>(left.count(), 100)));
+  }
+}
+
+}  // namespace xtest

@@ -11,6 +11,8 @@ packages=(
   libsqlite3-dev libpq-dev
   python3-rdkit      # reference values in tests that compare with another toolkit
   poppler-utils      # pdfinfo, to check the pages of printed PDF files in tests
+  ghostscript        # renders the converter's EPS pictures in its tests
+  libwmf-bin         # wmf2svg, reads the converter's Windows metafiles in its tests
 )
 
 missing=()

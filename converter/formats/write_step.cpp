@@ -3,6 +3,7 @@
 
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/graphics_output.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
 #include "converter/formats/sd_collection.h"
@@ -34,6 +35,11 @@ int FyWriteSlot() {
     case FY_SD:
       return Written(FyWriteSDRecord(st.output_name) ? 0 : -1,
                      "Error writing the temp file for SD file.");
-    default: return Written(-1, "Output format not supported.");
+    default:
+      if (FyIsGraphicsFormat(st.output_format)) {
+        const char* failure = FyWriteGraphics();
+        return Written(failure ? -1 : 0, failure);
+      }
+      return Written(-1, "Output format not supported.");
   }
 }

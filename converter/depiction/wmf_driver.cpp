@@ -235,16 +235,25 @@ HMETAFILE HwmfFreePicture() {
 
 const uint8_t* HwmfPlaceableHeader() { return g_header; }
 
-int HWMF_EmbedComment(HGLOBAL block) {
+HMETAFILE HwmfCommentFirst(const void* data, uint32_t size, HMETAFILE old) {
+  if (size > 0xFFFF) return 0;
   HDC dc = CreateMetaFileA(nullptr);
   if (!dc) return 0;
+  Escape(dc, MFCOMMENT, static_cast<int>(size), static_cast<const char*>(data), nullptr);
+  if (old) PlayMetaFile(dc, old);
+  return CloseMetaFile(dc);
+}
+
+int HWMF_EmbedComment(HGLOBAL block) {
   SIZE_T size = block ? GlobalSize(block) : 0;
-  const char* bytes = block ? static_cast<const char*>(GlobalLock(block)) : nullptr;
-  if (bytes && size <= 0xFFFF) Escape(dc, MFCOMMENT, static_cast<int>(size), bytes, nullptr);
+  const void* bytes = block ? GlobalLock(block) : nullptr;
+  HMETAFILE m = bytes ? HwmfCommentFirst(bytes, static_cast<uint32_t>(size), g_metafile) : 0;
   if (bytes) GlobalUnlock(block);
-  if (g_metafile) PlayMetaFile(dc, g_metafile);
-  HMETAFILE m = CloseMetaFile(dc);
-  if (!m) HmTrace("HWMF_EmbedComment: Null hRtn returned.");
+  if (!m) {
+    // The drawing stays as it was.
+    HmTrace("HWMF_EmbedComment: Null hRtn returned.");
+    return 0;
+  }
   if (g_metafile) DeleteMetaFile(g_metafile);
   g_metafile = m;
   StorePicture();

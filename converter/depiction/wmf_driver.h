@@ -26,6 +26,10 @@ const uint8_t* HwmfPlaceableHeader();
 int HWMF_EmbedNuvFile(const char* path);
 // Puts the block as one comment record in front of the finished drawing.
 int HWMF_EmbedComment(HGLOBAL block);
+// A new metafile: one comment record with the bytes, then the records of
+// the old metafile (which stays). 0 when the bytes do not fit one comment
+// or no metafile can be recorded.
+HMETAFILE HwmfCommentFirst(const void* data, uint32_t size, HMETAFILE old);
 // Largest input that fits one comment with its 20 bytes of head.
 constexpr long kHwmfMaxEmbed = 65515;
 // Non-zero while a finished drawing is held (not yet taken).

@@ -59,18 +59,16 @@ const OptionItem kOptions[] = {
 const char* const kCleanKeys[] = {"CLEAN3D2D", "CLEANALL", "CLEANCHAIN"};
 
 void ClipboardConversion() {
-  std::string transfer = FyProgramDir() + "/$clipbrd.fy";
-  if (FyClipTextToFile(transfer.c_str())) {
+  // The transfer file and the output beside it live in a private folder.
+  FyTransfer transfer;
+  if (FyTransferOpen(&transfer) && FyClipTextToFile(transfer.file.c_str())) {
     FySetStatusFile("Clipboard");
     FySetStatusText("Processing...");
     FyRepaintStatus();
     std::string out;
-    if (FyConvertOneFile(transfer.c_str(), &out)) {
-      FyFileToClipText(out.c_str());
-      std::remove(out.c_str());
-    }
-    std::remove(transfer.c_str());
+    if (FyConvertOneFile(transfer.file.c_str(), &out)) FyFileToClipText(out.c_str());
   }
+  FyTransferClose(&transfer);
   FySetStatusFile("Clipboard");
   FyRepaintStatus();
 }
@@ -233,6 +231,7 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
   if (!RegisterClassA(&wc)) return 0;
   g_main = CreateWindowA("FyMain", "Fylgar 3.1", WS_OVERLAPPEDWINDOW, 0, 0, 480, 160, 0, 0,
                          instance, nullptr);
+  FySetClipboardWindow(g_main);
   if (g_main) ShowWindow(g_main, show);
 
   if (FyConfigOpen("FY.CFG") == 0) FyConfigSave();

@@ -10,6 +10,7 @@
 #include "converter/formats/format_table.h"
 #include "converter/store/config.h"
 #include "platform/byte_order.h"
+#include "private_home.h"
 #include "test_env.h"
 
 namespace {
@@ -18,6 +19,7 @@ class GraphicsTest : public FormatsTest {
  protected:
   void SetUp() override {
     FormatsTest::SetUp();
+    UsePrivateHome(dir_);
     std::filesystem::copy_file(VOKA_EPS_PROLOG, File("eps.ini"));
     input_ = Write("aspirin.mol", Aspirin());
   }

@@ -205,6 +205,8 @@ bool RegistryProxyText(HWND proxy, std::string* text);
 // Draws a window's title into its caption bar (left aligned, one line).
 void PaintCaptionTitle(HWND hwnd, RECT caption, const std::string& text, bool active);
 HWND RegistryFindRemote(LPCSTR cls, LPCSTR title);
+// Sends to every top-level window of the user's other suite processes.
+void RegistryBroadcast(UINT msg, WPARAM wp, LPARAM lp);
 
 // ---- test_agent.cpp
 // Runs the next script step when the agent is on; true when it did

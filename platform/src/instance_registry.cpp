@@ -19,6 +19,7 @@
 #include "platform/byte_order.h"
 #include "platform/voka_home.h"
 #include "dde_transport.h"
+#include "platform/dde.h"
 #include "instance_files.h"
 #include "window_internal.h"
 
@@ -448,6 +449,21 @@ HWND RegistryFindRemote(LPCSTR cls, LPCSTR title) {
   return 0;
 }
 
+int RegistryProcessTopLevels(pid_t pid, HWND* out, int max) {
+  int n = 0;
+  if (pid == getpid()) {
+    for (HWND h : WinTopLevels())
+      if (IsOurTopLevel(h) && n < max) out[n++] = h;
+    return n;
+  }
+  std::string dir = VokaRuntimeDir();
+  std::vector<Entry> entries;
+  if (dir.empty() || !Alive(pid) || !ReadList(ListPath(dir, pid), &entries)) return 0;
+  for (const Entry& e : entries)
+    if (n < max) out[n++] = ProxyFor(pid, e.hwnd);
+  return n;
+}
+
 void RegistryBroadcast(UINT msg, WPARAM wp, LPARAM lp) {
   std::string dir = VokaRuntimeDir();
   if (dir.empty() || !Deliverable(msg)) return;
@@ -467,6 +483,10 @@ void RegistryBroadcast(UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace voka
 
 using namespace voka;
+
+int VokaProcessTopLevels(DWORD pid, HWND* out, int max) {
+  return out != nullptr && max > 0 ? RegistryProcessTopLevels(static_cast<pid_t>(pid), out, max) : 0;
+}
 
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
   DWORD pid = 0, tid = 0;

@@ -9,6 +9,7 @@
 #include "platform/handles.h"
 #include "platform/windows.h"
 
+#include <sys/types.h>
 #include <cairo.h>
 
 #include <cstdint>
@@ -207,6 +208,7 @@ void PaintCaptionTitle(HWND hwnd, RECT caption, const std::string& text, bool ac
 HWND RegistryFindRemote(LPCSTR cls, LPCSTR title);
 // Sends to every top-level window of the user's other suite processes.
 void RegistryBroadcast(UINT msg, WPARAM wp, LPARAM lp);
+int RegistryProcessTopLevels(pid_t pid, HWND* out, int max);
 
 // ---- test_agent.cpp
 // Runs the next script step when the agent is on; true when it did

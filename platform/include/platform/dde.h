@@ -53,3 +53,8 @@ UINT GlobalGetAtomNameA(ATOM atom, LPSTR buffer, int size);
 inline ATOM GlobalAddAtom(LPCSTR s) { return GlobalAddAtomA(s); }
 inline ATOM GlobalFindAtom(LPCSTR s) { return GlobalFindAtomA(s); }
 inline UINT GlobalGetAtomName(ATOM a, LPSTR b, int n) { return GlobalGetAtomNameA(a, b, n); }
+
+// The top-level windows of one of the user's suite processes (this one's
+// own handles, another's as proxies), at most max of them; their count.
+// A DDE server reports back to the process that asked it with these.
+int VokaProcessTopLevels(DWORD pid, HWND* out, int max);

@@ -449,6 +449,16 @@ HWND RegistryFindRemote(LPCSTR cls, LPCSTR title) {
   return 0;
 }
 
+HWND RegistryProxyFor(pid_t pid, HWND remote) { return pid == getpid() ? remote : ProxyFor(pid, remote); }
+
+bool RegistryProxyTarget(HWND proxy, pid_t* pid, HWND* remote) {
+  Proxy* p = ProxyOf(proxy);
+  if (p == nullptr) return false;
+  *pid = p->pid;
+  *remote = p->remote;
+  return true;
+}
+
 int RegistryProcessTopLevels(pid_t pid, HWND* out, int max) {
   int n = 0;
   if (pid == getpid()) {

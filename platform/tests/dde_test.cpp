@@ -4,6 +4,7 @@
 #include "platform/dde.h"
 #include "platform/voka_home.h"
 #include "process_test_support.h"
+#include "home_window_test.h"
 #include "window_test_support.h"
 
 #include <string>
@@ -99,22 +100,15 @@ TEST(DdeHelper, Server) {
   exit(static_cast<int>(m.wParam));
 }
 
-class Dde : public WindowTest {
+class Dde : public HomeWindowTest {
  protected:
-  std::string home_;
   void SetUp() override {
-    char tmpl[] = "/tmp/voka-dde-XXXXXX";
-    home_ = mkdtemp(tmpl);
-    setenv("VOKA_HOME", home_.c_str(), 1);
-    VokaHomeReset();
-    WindowTest::SetUp();
+    HomeWindowTest::SetUp();
     VokaSetIdleWait(10000);
   }
   void TearDown() override {
     VokaSetIdleWait(0);
-    WindowTest::TearDown();
-    std::string cmd = "rm -rf '" + home_ + "'";
-    (void)!system(cmd.c_str());
+    HomeWindowTest::TearDown();
   }
   // Pumps until the condition holds or the queue stays dry.
   static bool PumpUntil(const std::function<bool()>& done) {

@@ -2,6 +2,7 @@
 // another of the user's processes.
 #include "platform/voka_home.h"
 #include "process_test_support.h"
+#include "home_window_test.h"
 #include "window_test_support.h"
 
 using namespace wintest;
@@ -37,22 +38,7 @@ TEST(SessionHelper, Front) {
   exit(static_cast<int>(m.wParam));
 }
 
-class SessionForeground : public WindowTest {
- protected:
-  std::string home_;
-  void SetUp() override {
-    char tmpl[] = "/tmp/voka-front-XXXXXX";
-    home_ = mkdtemp(tmpl);
-    setenv("VOKA_HOME", home_.c_str(), 1);
-    VokaHomeReset();
-    WindowTest::SetUp();
-  }
-  void TearDown() override {
-    WindowTest::TearDown();
-    std::string cmd = "rm -rf '" + home_ + "'";
-    (void)!system(cmd.c_str());
-  }
-};
+class SessionForeground : public HomeWindowTest {};
 
 TEST_F(SessionForeground, AnotherProcessInFrontAndOwningTheClipboard) {
   HWND mine = MakeTop("Mine");

@@ -225,6 +225,8 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = FyMainWndProc;
   wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, "FY_Appl");
+  wc.hCursor = LoadCursorA(instance, MAKEINTRESOURCE(10101));
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszMenuName = "fy_main";
   wc.lpszClassName = "FyMain";

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@
 namespace {
 
 const std::vector<std::vector<std::string>>& Records() {
-  static const auto records =
-      ReadSdRecords(std::string(VOKA_SOURCE_ROOT) + "/../shared/data/molecules/nci-200.sdf");
+  // VOKA_DATA_DIR names the shared data folder when the tree stands
+  // elsewhere (a worktree).
+  const char* data = getenv("VOKA_DATA_DIR");
+  static const auto records = ReadSdRecords(
+      (data ? std::string(data) : std::string(VOKA_SOURCE_ROOT) + "/../shared/data") + "/molecules/nci-200.sdf");
   return records;
 }
 

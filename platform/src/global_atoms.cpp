@@ -40,19 +40,11 @@ std::vector<Row>& LocalRows() {
 
 std::vector<Row> Parse(const std::string& data) {
   std::vector<Row> rows;
-  size_t pos = 0;
-  while (pos < data.size()) {
-    size_t end = data.find('\n', pos);
-    if (end == std::string::npos) end = data.size();
-    std::string line = data.substr(pos, end - pos);
-    pos = end + 1;
-    size_t t1 = line.find('\t');
-    size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
-    if (t2 == std::string::npos) continue;
-    unsigned long atom = strtoul(line.substr(0, t1).c_str(), nullptr, 10);
-    unsigned long count = strtoul(line.substr(t1 + 1, t2 - t1 - 1).c_str(), nullptr, 10);
+  for (const auto& f : SplitThreeFields(data)) {
+    unsigned long atom = strtoul(f[0].c_str(), nullptr, 10);
+    unsigned long count = strtoul(f[1].c_str(), nullptr, 10);
     if (atom < 0xC000 || atom > 0xFFFF || count == 0) continue;
-    rows.push_back(Row{static_cast<ATOM>(atom), static_cast<uint32_t>(count), line.substr(t2 + 1)});
+    rows.push_back(Row{static_cast<ATOM>(atom), static_cast<uint32_t>(count), f[2]});
   }
   return rows;
 }

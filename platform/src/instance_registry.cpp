@@ -139,21 +139,8 @@ struct Entry {
 bool ReadList(const std::string& path, std::vector<Entry>* out) {
   std::string data;
   if (!ReadPrivateFile(path, &data, kMaxListSize)) return false;
-  size_t pos = 0;
-  while (pos < data.size()) {
-    size_t end = data.find('\n', pos);
-    if (end == std::string::npos) end = data.size();
-    std::string line = data.substr(pos, end - pos);
-    pos = end + 1;
-    size_t t1 = line.find('\t');
-    size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
-    if (t2 == std::string::npos) continue;
-    Entry e;
-    e.hwnd = static_cast<HWND>(strtoul(line.substr(0, t1).c_str(), nullptr, 10));
-    e.cls = line.substr(t1 + 1, t2 - t1 - 1);
-    e.title = line.substr(t2 + 1);
-    out->push_back(e);
-  }
+  for (const auto& f : SplitThreeFields(data))
+    out->push_back(Entry{static_cast<HWND>(strtoul(f[0].c_str(), nullptr, 10)), f[1], f[2]});
   return true;
 }
 

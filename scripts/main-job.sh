@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: fylgar32 converts the sample molfiles and SD file to sketch
 # files and the sketch files (with a Macintosh one from samples/) back to
-# molfiles, headless from its command line.
+# molfiles, headless from its command line, and draws the aspirin sample as
+# an EPS picture and a Windows metafile.
 # Usage: scripts/main-job.sh OUTDIR (after a Release build; VOKA_FYLGAR32
 # names another fylgar32).
 set -euo pipefail
@@ -18,10 +19,12 @@ fi
 # fylgar32 keeps FY.CFG and fy.log in its program folder: give this run one
 # of its own, so that the build tree's settings stay untouched.
 prog="$out/fylgar32"
-rm -rf "$prog" "$out/sketch" "$out/back" "$out/logs"
-mkdir -p "$prog" "$out/sketch" "$out/back" "$out/logs"
+rm -rf "$prog" "$out/sketch" "$out/back" "$out/logs" "$out/pictures"
+mkdir -p "$prog" "$out/sketch" "$out/back" "$out/logs" "$out/pictures"
 cp "$bin" "$prog/"
-[ -f "$(dirname "$bin")/fyfont1.mfm" ] && cp "$(dirname "$bin")/fyfont1.mfm" "$prog/"
+for f in fyfont1.mfm eps.ini; do
+  [ -f "$(dirname "$bin")/$f" ] && cp "$(dirname "$bin")/$f" "$prog/"
+done
 export VOKA_HOME="$out/home"
 cp "$VOKA_ROOT"/samples/*.mol "$VOKA_ROOT"/samples/*.sdf "$out/sketch/"
 
@@ -42,6 +45,10 @@ cp "$out"/sketch/*.SKC "$out/back/"
 # A sketch written on a Macintosh (big-endian records) goes back as well.
 cp "$VOKA_ROOT"/samples/*.skc "$out/back/"
 step sketch-to-mol /I:??? /O:MOL "/F:$out/back/*.skc"
+# Pictures of a sample structure: EPS and a placeable Windows metafile.
+cp "$VOKA_ROOT/samples/aspirin.mol" "$out/pictures/"
+step mol-to-eps /I:MOL /O:EPS "/F:$out/pictures/aspirin.mol"
+step mol-to-wmf /I:MOL /O:WMD "/F:$out/pictures/aspirin.mol"
 
 # The summary, from each run's log: "  N.  FILE  (result)" for a converted
 # file, "=>   (FILE) reason" for one that failed.
@@ -61,6 +68,7 @@ for name in "${steps[@]}"; do
 done
 echo "  sketch files:  $out/sketch"
 echo "  molfiles back: $out/back"
+echo "  pictures:      $out/pictures (EPS and WMF of aspirin)"
 echo "  logs:          $out/logs"
 if ((${#failures[@]})); then
   status=1

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "converter/perception/geometry.h"
+#include "converter/depiction/wmf_driver.h"
 #include "converter/store/mem_manager.h"
 
 namespace {
 HdGC* g_current = nullptr;
-int g_wmf_percent = 100;
 
 struct Slot {
   uint16_t device;
@@ -51,17 +51,13 @@ uint16_t HdDeviceFlagsOf(uint16_t device) {
 
 uint16_t HdDefaultResolution(uint16_t device) {
   switch (device) {
-    case HD_WMF: return static_cast<uint16_t>(2540 * g_wmf_percent / 100);
+    case HD_WMF: return static_cast<uint16_t>(HwmfUnitsPerInch());
     case HD_WPG: return 1200;
     case HD_EPS: return 720;
     case HD_CGM: return 1000;
     case HD_HPGL: return 1000;
     default: return 0;
   }
-}
-
-void HdSetMetafileScale(int percent) {
-  g_wmf_percent = percent > 0 && percent <= 2000 ? percent : 100;
 }
 
 HdGC* HdAllocGC() {

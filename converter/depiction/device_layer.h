@@ -63,8 +63,6 @@ const HdDriver* HdGetDriver(uint16_t device);
 // Device flags and default resolution of a device code (0 when unknown).
 uint16_t HdDeviceFlagsOf(uint16_t device);
 uint16_t HdDefaultResolution(uint16_t device);
-// The metafile resolution may be set as a percentage of 2540.
-void HdSetMetafileScale(int percent);
 
 HdGC* HdAllocGC();
 void HdFreeGC(HdGC* gc);

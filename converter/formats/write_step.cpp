@@ -6,6 +6,7 @@
 #include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/graphics_output.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/kekule.h"
 #include "converter/formats/mol2.h"
@@ -85,7 +86,12 @@ int WriteStep() {
       const std::string& to = st.collection.empty() ? st.output_name : st.collection;
       return Written(QvxWriteSmiles(1, to.c_str(), 1), "Error writing the Multi-SMILES file.");
     }
-    default: return Written(-1, "Output format not supported.");
+    default:
+      if (FyIsGraphicsFormat(st.output_format)) {
+        const char* failure = FyWriteGraphics();
+        return Written(failure ? -1 : 0, failure);
+      }
+      return Written(-1, "Output format not supported.");
   }
 }
 }  // namespace

@@ -78,18 +78,16 @@ void ReportBatchFailure() {
 }
 
 void ClipboardConversion() {
-  std::string transfer = FyProgramDir() + "/$clipbrd.fy";
-  if (FyClipTextToFile(transfer.c_str())) {
+  // The transfer file and the output beside it live in a private folder.
+  FyTransfer transfer;
+  if (FyTransferOpen(&transfer) && FyClipTextToFile(transfer.file.c_str())) {
     FySetStatusFile("Clipboard");
     FySetStatusText("Processing...");
     FyRepaintStatus();
     std::string out;
-    if (FyConvertOneFile(transfer.c_str(), &out)) {
-      FyFileToClipText(out.c_str());
-      std::remove(out.c_str());
-    }
-    std::remove(transfer.c_str());
+    if (FyConvertOneFile(transfer.file.c_str(), &out)) FyFileToClipText(out.c_str());
   }
+  FyTransferClose(&transfer);
   FySetStatusFile("Clipboard");
   FyRepaintStatus();
 }
@@ -246,12 +244,15 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = FyMainWndProc;
   wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, "FY_Appl");
+  wc.hCursor = LoadCursorA(instance, MAKEINTRESOURCE(10101));
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszMenuName = "fy_main";
   wc.lpszClassName = "FyMain";
   if (!RegisterClassA(&wc)) return 0;
   g_main = CreateWindowA("FyMain", "Fylgar 3.1", WS_OVERLAPPEDWINDOW, 0, 0, 480, 160, 0, 0,
                          instance, nullptr);
+  FySetClipboardWindow(g_main);
   if (g_main) ShowWindow(g_main, show);
 
   // Where the user started the program: relative command-line paths mean

@@ -1,9 +1,6 @@
 // Headless stand-ins for the menus, dialogs and clipboard text of the shell.
 #include "converter/fylgar32/shell_seams.h"
 
-LRESULT FyDdeServer(HWND, UINT, WPARAM, LPARAM) { return 1; }
-int FyClipTextToFile(const char*) { return 0; }
-int FyFileToClipText(const char*) { return 0; }
 void FyCheckMenuItem(HWND, int, int) {}
 void FyRedrawMenuBar(HWND) {}
 namespace {

@@ -8,18 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "converter/formats/clipboard.h"
+#include "converter/fylgar32/dde_server.h"
 #include "platform/platform.h"
 
-// DDE messages of the drawing program, with their documented values.
-constexpr UINT kFyDdeFirst = 0x03E0;  // WM_DDE_INITIATE
-constexpr UINT kFyDdeLast = 0x03E8;   // WM_DDE_EXECUTE
-constexpr UINT kFyDdeTerminate = 0x03E1;
-// The DDE server; it answers nothing until the DDE layer is there.
-LRESULT FyDdeServer(HWND main, UINT msg, WPARAM wparam, LPARAM lparam);
-
-// 1 when the clipboard's text was written to the file.
-int FyClipTextToFile(const char* path);
-int FyFileToClipText(const char* path);
 void FyCheckMenuItem(HWND main, int id, int checked);
 void FyRedrawMenuBar(HWND main);
 // The "FMTDEF" dialog: IDOK with the edited texts, or 0.

@@ -19,6 +19,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -430,7 +431,12 @@ HWND GetClipboardOwner(void) {
   if (HWND foreign = DisplayForeignClipboardOwner()) return foreign;
   Clip& c = C();
   Sync(c);
-  return c.owner != 0 && WinGet(c.owner) != nullptr ? c.owner : 0;
+  if (c.owner != 0 && WinGet(c.owner) != nullptr) return c.owner;
+  // The owner may be a window of another of the user's processes.
+  State s = ReadState(StoreDir());
+  if (s.pid > 0 && s.pid != getpid() && s.owner != 0 && kill(static_cast<pid_t>(s.pid), 0) == 0)
+    return RegistryProxyFor(static_cast<pid_t>(s.pid), s.owner);
+  return 0;
 }
 
 HWND GetOpenClipboardWindow(void) { return C().open ? C().open_hwnd : 0; }

@@ -47,4 +47,20 @@ bool ReadPrivateFile(const std::string& path, std::string* data, size_t max_byte
   return true;
 }
 
+std::vector<std::array<std::string, 3>> SplitThreeFields(const std::string& data) {
+  std::vector<std::array<std::string, 3>> rows;
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t end = data.find('\n', pos);
+    if (end == std::string::npos) end = data.size();
+    std::string line = data.substr(pos, end - pos);
+    pos = end + 1;
+    size_t t1 = line.find('\t');
+    size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+    if (t2 == std::string::npos) continue;
+    rows.push_back({line.substr(0, t1), line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)});
+  }
+  return rows;
+}
+
 }  // namespace voka

@@ -12,11 +12,15 @@
 // it inside its message waits (no thread), and only from a peer that runs
 // as the same user (SO_PEERCRED), only for one of its live top-level
 // windows and only private messages (WM_USER to 0xBFFF), whose parameters
-// arrive as plain numbers. Lists and sockets of processes that are gone
-// are removed by whoever finds them.
+// arrive as plain numbers, and DDE messages, whose sender window arrives as
+// a proxy and whose memory blocks travel as bytes (dde_transport.cpp). A
+// request with a block is followed by its length and bytes. Lists and
+// sockets of processes that are gone are removed by whoever finds them.
 #include "platform/byte_order.h"
 #include "platform/voka_home.h"
 #include "display_backend.h"
+#include "dde_transport.h"
+#include "platform/dde.h"
 #include "instance_files.h"
 #include "window_internal.h"
 
@@ -45,6 +49,8 @@ namespace {
 constexpr uint32_t kMagic = 0x4D574B56;  // "VKWM"
 constexpr uint32_t kPost = 1;
 constexpr uint32_t kSend = 2;
+constexpr uint32_t kHasBlock = 0x100;
+constexpr uint32_t kMaxBlock = 16u << 20;
 constexpr size_t kRequestSize = 32;
 constexpr size_t kReplySize = 16;
 constexpr int kPeerTimeoutMs = 1000;
@@ -134,21 +140,8 @@ struct Entry {
 bool ReadList(const std::string& path, std::vector<Entry>* out) {
   std::string data;
   if (!ReadPrivateFile(path, &data, kMaxListSize)) return false;
-  size_t pos = 0;
-  while (pos < data.size()) {
-    size_t end = data.find('\n', pos);
-    if (end == std::string::npos) end = data.size();
-    std::string line = data.substr(pos, end - pos);
-    pos = end + 1;
-    size_t t1 = line.find('\t');
-    size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
-    if (t2 == std::string::npos) continue;
-    Entry e;
-    e.hwnd = static_cast<HWND>(strtoul(line.substr(0, t1).c_str(), nullptr, 10));
-    e.cls = line.substr(t1 + 1, t2 - t1 - 1);
-    e.title = line.substr(t2 + 1);
-    out->push_back(e);
-  }
+  for (const auto& f : SplitThreeFields(data))
+    out->push_back(Entry{static_cast<HWND>(strtoul(f[0].c_str(), nullptr, 10)), f[1], f[2]});
   return true;
 }
 
@@ -164,10 +157,11 @@ HWND ProxyFor(pid_t pid, HWND remote) {
 
 Proxy* ProxyOf(HWND h) { return static_cast<Proxy*>(HandleResolve(h, kProxyKind)); }
 
-bool PeerIsUs(int fd) {
+bool PeerIsUs(int fd, pid_t* pid = nullptr) {
   ucred cred;
   socklen_t len = sizeof cred;
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) return false;
+  if (pid != nullptr) *pid = cred.pid;
   return cred.uid == geteuid();
 }
 
@@ -197,20 +191,37 @@ bool IsOurTopLevel(HWND h) {
   return w != nullptr && WinIsTopLevel(w) && !w->destroying;
 }
 
-bool Deliverable(UINT msg) { return msg >= WM_USER && msg < 0xC000; }
+bool Deliverable(UINT msg) { return (msg >= WM_USER && msg < 0xC000) || DdeIsMessage(msg); }
 
 // Takes one request from a connected peer.
 bool Serve(int fd) {
-  if (!PeerIsUs(fd)) return false;
+  pid_t peer = 0;
+  if (!PeerIsUs(fd, &peer)) return false;
   unsigned char req[kRequestSize];
   if (!Transfer(fd, req, sizeof req, true, kPeerTimeoutMs)) return false;
   if (GetLE32(req) != kMagic) return false;
   uint32_t kind = GetLE32(req + 4);
+  bool has_block = (kind & kHasBlock) != 0;
+  kind &= ~kHasBlock;
   HWND hwnd = GetLE32(req + 8);
   UINT msg = GetLE32(req + 12);
   WPARAM wp = static_cast<WPARAM>(GetLE64(req + 16));
   LPARAM lp = static_cast<LPARAM>(GetLE64(req + 24));
+  std::string block;
+  if (has_block) {
+    unsigned char len[4];
+    if (!Transfer(fd, len, 4, true, kPeerTimeoutMs) || GetLE32(len) > kMaxBlock) return false;
+    block.resize(GetLE32(len));
+    if (!block.empty() &&
+        !Transfer(fd, reinterpret_cast<unsigned char*>(block.data()), block.size(), true, kPeerTimeoutMs))
+      return false;
+  }
   bool ok = IsOurTopLevel(hwnd) && Deliverable(msg) && (kind == kPost || kind == kSend);
+  if (ok && DdeIsMessage(msg)) {
+    // The sender's window is one of the peer's: answer it through a proxy.
+    wp = wp != 0 ? ProxyFor(peer, static_cast<HWND>(wp)) : 0;
+    lp = DdeIncoming(peer, msg, lp, block, has_block);
+  }
   LRESULT result = 0;
   if (ok && kind == kPost) ok = PostMessageA(hwnd, msg, wp, lp) != FALSE;
   if (ok && kind == kSend) result = SendMessageA(hwnd, msg, wp, lp);
@@ -322,17 +333,27 @@ LRESULT RegistrySend(HWND proxy, UINT msg, WPARAM wp, LPARAM lp, bool post, bool
   *ok = false;
   Proxy* p = ProxyOf(proxy);
   if (p == nullptr || !Deliverable(msg)) return 0;
+  std::string block;
+  bool has_block = DdeIsMessage(msg) && DdeOutgoing(p->pid, msg, &lp, &block);
   int fd = ConnectTo(p->pid);
   if (fd < 0) return 0;
   unsigned char req[kRequestSize];
   PutLE32(req, kMagic);
-  PutLE32(req + 4, post ? kPost : kSend);
+  PutLE32(req + 4, (post ? kPost : kSend) | (has_block ? kHasBlock : 0));
   PutLE32(req + 8, p->remote);
   PutLE32(req + 12, msg);
   PutLE64(req + 16, static_cast<uint64_t>(wp));
   PutLE64(req + 24, static_cast<uint64_t>(lp));
   LRESULT result = 0;
-  if (Transfer(fd, req, sizeof req, false, kPeerTimeoutMs)) {
+  bool sent = Transfer(fd, req, sizeof req, false, kPeerTimeoutMs);
+  if (sent && has_block) {
+    unsigned char len[4];
+    PutLE32(len, static_cast<uint32_t>(block.size()));
+    sent = Transfer(fd, len, 4, false, kPeerTimeoutMs) &&
+           (block.empty() || Transfer(fd, reinterpret_cast<unsigned char*>(block.data()), block.size(),
+                                      false, kPeerTimeoutMs));
+  }
+  if (sent) {
     if (post) {
       *ok = true;
     } else {
@@ -376,12 +397,13 @@ DWORD RegistryProxyProcess(HWND proxy) {
   return p != nullptr ? static_cast<DWORD>(p->pid) : 0;
 }
 
-HWND RegistryFindRemote(LPCSTR cls, LPCSTR title) {
-  std::string dir = VokaRuntimeDir();
-  if (dir.empty()) return 0;
+namespace {
+// The other live processes that publish windows; lists of gone ones are
+// removed.
+std::vector<pid_t> PeerPids(const std::string& dir) {
+  std::vector<pid_t> pids, live;
   DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return 0;
-  std::vector<pid_t> pids;
+  if (d == nullptr) return pids;
   while (dirent* e = readdir(d)) {
     const char* name = e->d_name;
     size_t len = strlen(name);
@@ -398,6 +420,16 @@ HWND RegistryFindRemote(LPCSTR cls, LPCSTR title) {
       unlink(SockPath(dir, pid).c_str());
       continue;
     }
+    live.push_back(pid);
+  }
+  return live;
+}
+}  // namespace
+
+HWND RegistryFindRemote(LPCSTR cls, LPCSTR title) {
+  std::string dir = VokaRuntimeDir();
+  if (dir.empty()) return 0;
+  for (pid_t pid : PeerPids(dir)) {
     std::vector<Entry> entries;
     if (!ReadList(ListPath(dir, pid), &entries)) continue;
     for (const Entry& e : entries) {
@@ -409,9 +441,54 @@ HWND RegistryFindRemote(LPCSTR cls, LPCSTR title) {
   return 0;
 }
 
+HWND RegistryProxyFor(pid_t pid, HWND remote) { return pid == getpid() ? remote : ProxyFor(pid, remote); }
+
+bool RegistryProxyTarget(HWND proxy, pid_t* pid, HWND* remote) {
+  Proxy* p = ProxyOf(proxy);
+  if (p == nullptr) return false;
+  *pid = p->pid;
+  *remote = p->remote;
+  return true;
+}
+
+int RegistryProcessTopLevels(pid_t pid, HWND* out, int max) {
+  int n = 0;
+  if (pid == getpid()) {
+    for (HWND h : WinTopLevels())
+      if (IsOurTopLevel(h) && n < max) out[n++] = h;
+    return n;
+  }
+  std::string dir = VokaRuntimeDir();
+  std::vector<Entry> entries;
+  if (dir.empty() || !Alive(pid) || !ReadList(ListPath(dir, pid), &entries)) return 0;
+  for (const Entry& e : entries)
+    if (n < max) out[n++] = ProxyFor(pid, e.hwnd);
+  return n;
+}
+
+void RegistryBroadcast(UINT msg, WPARAM wp, LPARAM lp) {
+  std::string dir = VokaRuntimeDir();
+  if (dir.empty() || !Deliverable(msg)) return;
+  for (pid_t pid : PeerPids(dir)) {
+    std::vector<Entry> entries;
+    if (!ReadList(ListPath(dir, pid), &entries)) continue;
+    for (const Entry& e : entries) {
+      // A peer that does not answer in time is left for the others.
+      auto start = std::chrono::steady_clock::now();
+      bool ok = false;
+      RegistrySend(ProxyFor(pid, e.hwnd), msg, wp, lp, false, &ok);
+      if (!ok && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kSendTimeoutMs)) break;
+    }
+  }
+}
+
 }  // namespace voka
 
 using namespace voka;
+
+int VokaProcessTopLevels(DWORD pid, HWND* out, int max) {
+  return out != nullptr && max > 0 ? RegistryProcessTopLevels(static_cast<pid_t>(pid), out, max) : 0;
+}
 
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
   DWORD pid = 0, tid = 0;

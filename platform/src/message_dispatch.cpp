@@ -70,6 +70,7 @@ using namespace voka;
 LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (hWnd == HWND_BROADCAST) {
     for (HWND h : WinTopLevels()) SendMessageA(h, Msg, wParam, lParam);
+    RegistryBroadcast(Msg, wParam, lParam);
     return 0;
   }
   Window* w = WinGet(hWnd);

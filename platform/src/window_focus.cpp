@@ -3,6 +3,8 @@
 #include "display_backend.h"
 #include "window_internal.h"
 
+#include <unistd.h>
+
 namespace voka {
 namespace {
 
@@ -128,17 +130,32 @@ HWND SetActiveWindow(HWND hWnd) {
   return FocusActivate(hWnd, true, false);
 }
 
-HWND GetActiveWindow(void) { return WinGet(State().active) ? State().active : 0; }
+// While another process's window is in front of the session, no window of
+// this process is active for it.
+HWND GetActiveWindow(void) {
+  if (SessionForegroundElsewhere() != 0) return 0;
+  return WinGet(State().active) ? State().active : 0;
+}
 
+// The session's window in front may belong to any of the user's suite
+// processes; bringing one of ours forward also activates it here.
 BOOL SetForegroundWindow(HWND hWnd) {
+  pid_t pid = 0;
+  HWND remote = 0;
+  if (RegistryProxyTarget(hWnd, &pid, &remote)) {
+    SessionSetForeground(pid, remote);
+    return TRUE;
+  }
   if (WinGet(hWnd) == nullptr) return FALSE;
+  SessionSetForeground(getpid(), hWnd);
   FocusActivate(hWnd, true, false);
   return TRUE;
 }
 
 HWND GetForegroundWindow(void) {
   if (HWND foreign = DisplayForeignForeground()) return foreign;
-  return GetActiveWindow();
+  if (HWND other = SessionForegroundElsewhere()) return other;
+  return WinGet(State().active) ? State().active : 0;
 }
 
 HWND SetCapture(HWND hWnd) {

@@ -9,6 +9,7 @@
 #include "platform/handles.h"
 #include "platform/windows.h"
 
+#include <sys/types.h>
 #include <cairo.h>
 
 #include <cstdint>
@@ -209,6 +210,18 @@ bool RegistryProxyText(HWND proxy, std::string* text);
 // Draws a window's title into its caption bar (left aligned, one line).
 void PaintCaptionTitle(HWND hwnd, RECT caption, const std::string& text, bool active);
 HWND RegistryFindRemote(LPCSTR cls, LPCSTR title);
+// Sends to every top-level window of the user's other suite processes.
+void RegistryBroadcast(UINT msg, WPARAM wp, LPARAM lp);
+int RegistryProcessTopLevels(pid_t pid, HWND* out, int max);
+// The proxy of another process's window; the process and remote handle of
+// a proxy (false when it is none).
+HWND RegistryProxyFor(pid_t pid, HWND remote);
+bool RegistryProxyTarget(HWND proxy, pid_t* pid, HWND* remote);
+// ---- session_foreground.cpp
+// The window in front of the user's session when it belongs to another
+// live process (as a proxy); 0 when it is ours or nobody set one.
+HWND SessionForegroundElsewhere();
+void SessionSetForeground(pid_t pid, HWND hwnd);
 
 // ---- test_agent.cpp
 // Runs the next script step when the agent is on; true when it did

@@ -1,5 +1,6 @@
 #include "platform/voka_home.h"
 #include "process_test_support.h"
+#include "home_window_test.h"
 #include "window_test_support.h"
 
 #include <dirent.h>
@@ -47,22 +48,7 @@ TEST(InstanceRegistryHelper, Peer) {
   exit(static_cast<int>(m.wParam));
 }
 
-class InstanceRegistry : public WindowTest {
- protected:
-  std::string home_;
-  void SetUp() override {
-    char tmpl[] = "/tmp/voka-inst-XXXXXX";
-    home_ = mkdtemp(tmpl);
-    setenv("VOKA_HOME", home_.c_str(), 1);
-    VokaHomeReset();
-    WindowTest::SetUp();
-  }
-  void TearDown() override {
-    WindowTest::TearDown();
-    std::string cmd = "rm -rf '" + home_ + "'";
-    (void)!system(cmd.c_str());
-  }
-};
+class InstanceRegistry : public HomeWindowTest {};
 
 TEST_F(InstanceRegistry, FindsARunningInstanceAndPostsToIt) {
   pid_t pid = proctest::Spawn("InstanceRegistryHelper.Peer", "peer", home_);

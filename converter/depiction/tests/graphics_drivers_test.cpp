@@ -1,0 +1,305 @@
+// The five drivers' bytes, through a context over a temporary file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "converter/depiction/device_layer.h"
+#include "converter/depiction/eps_driver.h"
+#include "converter/depiction/graphics_drivers.h"
+#include "converter/depiction/wmf_driver.h"
+#include "converter/store/file_buffer.h"
+#include "converter/store/mem_manager.h"
+
+namespace {
+
+// A drawing of w x h device units on one device; one logical unit is one
+// device unit, so tests give device coordinates directly.
+class DriverFile {
+ public:
+  DriverFile(uint16_t device, int w, int h) {
+    HMemInit();
+    HbClearAll();
+    HdInstallDrivers();
+    EpsSetPrologPath("/nonexistent/eps.ini");
+    file_ = std::tmpfile();
+    gc_ = HdAllocGC();
+    HdSetCurrentGC(gc_);
+    gc_->device = device;
+    gc_->coord_width = 1;
+    gc_->device_flags = HdDeviceFlagsOf(device);
+    gc_->flip_y = device == HD_WMF ? 1 : 0;
+    HdDeviceResolution();
+    gc_->log_x2 = gc_->dev_x2 = static_cast<int16_t>(w);
+    gc_->log_y2 = gc_->dev_y2 = static_cast<int16_t>(h);
+    HdRecalcGC();
+    gc_->buffer = HbRegisterFileBuffer(file_, 0);
+    HdDrawInit();
+  }
+  ~DriverFile() {
+    if (gc_) Finish();
+    std::fclose(file_);
+  }
+  HdGC* gc() { return gc_; }
+  // Ends the drawing and gives every byte written.
+  std::string Finish() {
+    HdEndDraw();
+    HbUnregister(gc_->buffer);
+    HdSetCurrentGC(nullptr);
+    HdFreeGC(gc_);
+    gc_ = nullptr;
+    std::rewind(file_);
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) s.append(buf, n);
+    return s;
+  }
+
+ private:
+  FILE* file_;
+  HdGC* gc_;
+};
+
+std::string Bytes(std::initializer_list<int> v) {
+  std::string s;
+  for (int b : v) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+std::vector<std::string> Lines(const std::string& s) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t p; (p = s.find("\r\n", start)) != std::string::npos; start = p + 2)
+    out.push_back(s.substr(start, p - start));
+  return out;
+}
+
+TEST(EpsDriver, HeaderDeclaresThePictureInPoints) {
+  DriverFile f(HD_EPS, 900, 360);
+  std::vector<std::string> lines = Lines(f.Finish());
+  std::vector<std::string> want = {"%!PS-Adobe-2.0 EPSF-1.2", "%%BoundingBox: 0 0 90 36",
+                                   "%%Creator: EPS",          "%%Title:",
+                                   "%%EndComments",           "/EPx 90 def",
+                                   "/EPy 36 def",             "newpath"};
+  ASSERT_GE(lines.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]);
+}
+
+TEST(EpsDriver, PathRestartsAfterTwentySegments) {
+  DriverFile f(HD_EPS, 900, 360);
+  HdMoveTo(0, 0);
+  for (int i = 1; i <= 21; ++i) HdLineTo(i * 10, (i % 2) * 50);
+  std::vector<std::string> lines = Lines(f.Finish());
+  size_t last = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("lineto") != std::string::npos) last = i;
+  ASSERT_GE(last, 4u);
+  EXPECT_EQ(lines[last - 4], "currentpoint");
+  EXPECT_EQ(lines[last - 3], "stroke");
+  EXPECT_EQ(lines[last - 2], "newpath");
+  EXPECT_EQ(lines[last - 1], "moveto");
+}
+
+TEST(EpsDriver, ZeroLengthLineIsATenthOfAPoint) {
+  DriverFile f(HD_EPS, 900, 360);
+  HdMoveTo(100, 100);
+  HdLineTo(100, 100);
+  std::string s = f.Finish();
+  EXPECT_NE(s.find("10.0 10.0 moveto\r\n10.1 10.0 lineto\r\n"), std::string::npos);
+}
+
+TEST(EpsDriver, MinusAndPunctuationAreOctalEscapes) {
+  DriverFile f(HD_EPS, 900, 360);
+  HdChar(100, 100, '-');
+  HdText(200, 100, "a(b)");
+  std::string s = f.Finish();
+  EXPECT_NE(s.find("(\\261) "), std::string::npos);
+  EXPECT_NE(s.find("(a\\050b\\051) show"), std::string::npos);
+}
+
+TEST(EpsDriver, LongTextIsShownInPartsWithinTheLineLimit) {
+  DriverFile f(HD_EPS, 900, 360);
+  std::string text(150, 'x');
+  text += std::string(60, '.');
+  HdText(100, 100, text.c_str());
+  std::vector<std::string> lines = Lines(f.Finish());
+  std::string shown;
+  int shows = 0;
+  for (const std::string& l : lines) {
+    EXPECT_LE(l.size() + 2, 132u) << l;
+    if (l.size() > 6 && l.compare(l.size() - 5, 5, " show") == 0 && l[0] == '(') {
+      shown += l.substr(1, l.size() - 7);
+      ++shows;
+    }
+  }
+  EXPECT_GE(shows, 3);
+  std::string want(150, 'x');
+  for (int i = 0; i < 60; ++i) want += "\\056";
+  EXPECT_EQ(shown, want);
+}
+
+TEST(WmfDriver, PlaceableHeaderOfAQuarterByHalfInch) {
+  DriverFile f(HD_WMF, 635, 1270);
+  f.Finish();
+  std::string h(reinterpret_cast<const char*>(HwmfPlaceableHeader()), kPlaceableHeaderSize);
+  EXPECT_EQ(h, Bytes({0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0x7B, 0x02, 0xF6, 0x04, 0xEC, 0x09, 0,
+                      0, 0, 0, 0x70, 0x58}));
+  ASSERT_TRUE(HwmfHasPicture());
+  HMETAFILE mf = HwmfFreePicture();
+  EXPECT_NE(mf, 0u);
+  DeleteMetaFile(mf);
+}
+
+std::string MetafileBits() {
+  HGLOBAL pict = HwmfTakePicture();
+  if (!pict) return std::string();
+  auto* mp = static_cast<METAFILEPICT*>(GlobalLock(pict));
+  HMETAFILE mf = mp->hMF;
+  GlobalUnlock(pict);
+  GlobalFree(pict);
+  std::string bits(GetMetaFileBitsEx(mf, 0, nullptr), '\0');
+  GetMetaFileBitsEx(mf, static_cast<UINT>(bits.size()), bits.data());
+  DeleteMetaFile(mf);
+  return bits;
+}
+
+TEST(WmfDriver, TimesTextUsesTheOldFaceNameAndTheCommentComesFirst) {
+  DriverFile f(HD_WMF, 635, 1270);
+  HdTextSelect(100, 100, 3);
+  HdText(100, 100, "N");
+  f.Finish();
+  char path[] = "/tmp/wmfembedXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "CCO", 3), 3);
+  close(fd);
+  EXPECT_EQ(HWMF_EmbedNuvFile(path), 1);
+  unlink(path);
+  std::string bits = MetafileBits();
+  EXPECT_NE(bits.find("TmsRmn"), std::string::npos);
+  // The first record after the 18-byte header is the comment escape.
+  ASSERT_GT(bits.size(), 40u);
+  EXPECT_EQ(static_cast<uint8_t>(bits[22]), 0x26);
+  EXPECT_EQ(static_cast<uint8_t>(bits[23]), 0x06);
+  EXPECT_EQ(bits.find(std::string("NUVDATA\0\0" "1\0" "3\0CCO", 16)), 28u);
+}
+
+TEST(WmfDriver, InputTooLongForOneCommentIsLeftOutAndThePictureKept) {
+  DriverFile f(HD_WMF, 635, 1270);
+  HdMoveTo(0, 0);
+  HdLineTo(600, 600);
+  f.Finish();
+  char path[] = "/tmp/wmfbigXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::string big(65516, 'x');
+  ASSERT_EQ(write(fd, big.data(), big.size()), static_cast<ssize_t>(big.size()));
+  close(fd);
+  EXPECT_EQ(HWMF_EmbedNuvFile(path), 0);
+  unlink(path);
+  EXPECT_TRUE(HwmfHasPicture());
+  std::string bits = MetafileBits();
+  EXPECT_EQ(bits.find("NUVDATA"), std::string::npos);
+  EXPECT_GT(bits.size(), 18u);
+}
+
+TEST(WmfDriver, ScaleSetsTheUnitsPerInch) {
+  EXPECT_EQ(HwmfSetScale(50), 1270);
+  EXPECT_EQ(HdDefaultResolution(HD_WMF), 1270);
+  EXPECT_EQ(HwmfSetScale(201), 2540);
+  HwmfSetScale(50);
+  EXPECT_EQ(HwmfSetMappingMode(7), 7);
+  EXPECT_EQ(HwmfUnitsPerInch(), 2540);
+  HwmfSetMappingMode(8);
+}
+
+TEST(WpgDriver, StartRecordCarriesTheSize) {
+  DriverFile f(HD_WPG, 300, 600);
+  std::string s = f.Finish();
+  EXPECT_EQ(s.substr(0, 24), Bytes({0xFF, 0x57, 0x50, 0x43, 0x10, 0, 0, 0, 0x01, 0x16, 0x01, 0, 0, 0, 0,
+                                    0, 0x0F, 0x06, 0x01, 0, 0x2C, 0x01, 0x58, 0x02}));
+  EXPECT_EQ(s.size(), 34u + 7u + 1u);
+  EXPECT_EQ(s.back(), 0x10);
+}
+
+TEST(WpgDriver, TextEncodings) {
+  struct Case {
+    int style;
+    std::string text;
+    std::string encoded_tail;
+  } cases[] = {
+      {4, "a", Bytes({0xC0, 0x01, 0x08, 0xC0})},
+      {1, std::string("N\003H"), Bytes({'N', 0xC3, 0x0C, 0xC3, 'H', 0xC4, 0x0C, 0xC4})},
+      {1, std::string("H\0012O"), Bytes({'H', 0xC3, 0x06, 0xC3, '2', 0xC4, 0x06, 0xC4, 'O'})},
+  };
+  for (const Case& c : cases) {
+    DriverFile f(HD_WPG, 300, 600);
+    HdTextSelect(20, 30, c.style);
+    HdText(50, 50, c.text.c_str());
+    std::string s = f.Finish();
+    std::string before_end = s.substr(0, s.size() - 1);
+    ASSERT_GE(before_end.size(), c.encoded_tail.size());
+    EXPECT_EQ(before_end.substr(before_end.size() - c.encoded_tail.size()), c.encoded_tail)
+        << c.text;
+    size_t rec = s.find('\x18', 41 + 24);
+    ASSERT_NE(rec, std::string::npos);
+    EXPECT_EQ(static_cast<uint8_t>(s[rec + 1]), c.encoded_tail.size() + 70);
+  }
+}
+
+TEST(WpgDriver, LineWidthAndLongRecords) {
+  DriverFile f(HD_WPG, 300, 600);
+  HdSetLineWidth(2);
+  std::string text(185, 'C');
+  HdText(10, 10, text.c_str());
+  int32_t pts[64][2];
+  for (int i = 0; i < 64; ++i) pts[i][0] = pts[i][1] = i;
+  HdPolygon(64, pts, 1);
+  std::string s = f.Finish();
+  EXPECT_EQ(s.substr(41, 10), Bytes({0x01, 0x02, 0x01, 0x00, 0x02, 0x04, 0x01, 0x00, 0x03, 0x00}));
+  // Text of 185 bytes: 0xFF and the 16-bit length 255, then the data.
+  EXPECT_EQ(s.substr(51, 4), Bytes({0x18, 0xFF, 0xFF, 0x00}));
+  size_t poly = 51 + 4 + 255;
+  EXPECT_EQ(s.substr(poly, 6), Bytes({0x08, 0xFF, 0x02, 0x01, 0x40, 0x00}));
+  EXPECT_EQ(s.size(), poly + 4 + 258 + 1);
+}
+
+TEST(HpglDriver, FileFrameSizeAndMoves) {
+  DriverFile f(HD_HPGL, 1000, 1000);
+  f.gc()->log_x2 = 1000;
+  HdTextSelect(100, 200, 1);
+  HdMoveTo(0, 0);
+  HdLineTo(100, 0);
+  HdMoveTo(100, 0);
+  HdLineTo(100, 100);
+  std::string s = f.Finish();
+  EXPECT_EQ(s.rfind("IN;", 0), 0u);
+  EXPECT_EQ(s.substr(s.size() - 11), "SP0;PG1;IN;");
+  EXPECT_NE(s.find("SI0.150,0.300;SL0.0;DI1,0;"), std::string::npos);
+  EXPECT_NE(s.find("PU0,0;PD100,0;PU100,0;PD100,100;"), std::string::npos);
+}
+
+TEST(CgmDriver, ExtentPolygonAndTextForms) {
+  DriverFile f(HD_CGM, 900, 360);
+  int32_t pts[37][2] = {};
+  HdPolygon(37, pts, 0);
+  size_t polygon_at = 90 + 4 + 4;
+  HdText(0, 0, "ABCD");
+  std::string long_text(30, 'Z');
+  HdText(0, 0, long_text.c_str());
+  std::string s = f.Finish();
+  EXPECT_EQ(s.substr(76, 4), Bytes({0x05, 0x78, 0x03, 0x5C}));
+  EXPECT_EQ(s.substr(90, 4), Bytes({0x50, 0x62, 0x00, 0x01}));
+  EXPECT_EQ(s.substr(polygon_at, 4), Bytes({0x40, 0xFF, 0x00, 0x94}));
+  size_t text_at = polygon_at + 4 + 148;
+  EXPECT_EQ(s.substr(text_at, 2), Bytes({0x40, 0x8C}));
+  EXPECT_EQ(s.substr(text_at + 8, 6), Bytes({4, 'A', 'B', 'C', 'D', 0}));
+  size_t long_at = text_at + 14;
+  EXPECT_EQ(s.substr(long_at, 4), Bytes({0x40, 0x9F, 0x00, 37}));
+  EXPECT_EQ(static_cast<uint8_t>(s[long_at + 10]), 30);
+  EXPECT_EQ(s.substr(long_at + 11 + 30, 5), Bytes({0, 0x00, 0xA0, 0x00, 0x40}));
+}
+
+}  // namespace

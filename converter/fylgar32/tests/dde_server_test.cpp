@@ -1,0 +1,268 @@
+// The DDE server: its command parser, and fylgar32 itself in a second
+// process, driven by this process's window titled "vokadraw" as the
+// drawing program would.
+#include "converter/fylgar32/dde_server.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/platform.h"
+#include "platform/voka_home.h"
+#include "program_runner.h"
+
+namespace {
+
+TEST(DdeCommands, ParsedAsTheDrawingProgramWritesThem) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::string, std::string>> want;
+  } cases[] = {
+      {"[input(MOL)][Output(.SKC)] junk [voka]",
+       {{"input", "MOL"}, {"output", ".SKC"}, {"voka", ""}}},
+      {"[file(\"/tmp/My Data/a b.mol\")]", {{"file", "/tmp/My Data/a b.mol"}}},
+      {"[file(/tmp/x/*.mol)   ]", {{"file", "/tmp/x/*.mol"}}},
+      {"[ g o ]", {{"go", ""}}},
+      {"[via(C\x01)]", {{"via", "C"}}},
+      {"[label(\"a)]\")]", {{"label", "a)]"}}},
+      {"[unterminated(", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<FyDdeCommand> list;
+    ASSERT_EQ(FyDdeParseCommands(c.text, &list), static_cast<int>(c.want.size())) << c.text;
+    for (size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(list[i].name, c.want[i].first) << c.text;
+      EXPECT_EQ(list[i].argument, c.want[i].second) << c.text;
+    }
+  }
+  std::string many;
+  for (int i = 0; i < 15; ++i) many += "[temp]";
+  std::vector<FyDdeCommand> list;
+  EXPECT_EQ(FyDdeParseCommands(many.c_str(), &list), 12);
+  // Paths keep any length; other arguments stop at 79 characters.
+  std::string path = "/" + std::string(200, 'p');
+  FyDdeParseCommands(("[file(" + path + ")][label(" + std::string(100, 'T') + ")]").c_str(), &list);
+  EXPECT_EQ(list[0].argument, path);
+  EXPECT_EQ(list[1].argument.size(), 79u);
+}
+
+// What the "vokadraw" window receives.
+struct Received {
+  UINT msg;
+  HWND from;
+  LPARAM lp;
+  std::string text;  // report topic, EXECUTE commands or DATA bytes
+};
+std::vector<Received> g_seen;
+
+std::string AtomText(ATOM a) {
+  char buf[256] = {};
+  GlobalGetAtomNameA(a, buf, sizeof buf);
+  return buf;
+}
+
+std::string BlockBytes(HGLOBAL h) {
+  std::string s(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+  GlobalUnlock(h);
+  return s;
+}
+
+LRESULT CALLBACK DrawProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  HWND from = static_cast<HWND>(wp);
+  if (m < WM_DDE_FIRST || m > WM_DDE_LAST || from == h) return DefWindowProcA(h, m, wp, lp);
+  Received r{m, from, lp, {}};
+  if (m == WM_DDE_INITIATE) {
+    if (AtomText(LOWORD(lp)) != "vokadraw") return 0;
+    r.text = AtomText(HIWORD(lp));
+    SendMessageA(from, WM_DDE_ACK, h, lp);
+  } else if (m == WM_DDE_EXECUTE) {
+    std::string bytes = BlockBytes(static_cast<HGLOBAL>(lp));
+    r.text = bytes.c_str();
+    PostMessageA(from, WM_DDE_ACK, h, PackDDElParam(WM_DDE_ACK, DDE_FACK, static_cast<UINT_PTR>(lp)));
+  } else if (m == WM_DDE_DATA) {
+    UINT_PTR data = 0, item = 0;
+    UnpackDDElParam(m, lp, &data, &item);
+    r.text = BlockBytes(static_cast<HGLOBAL>(data));
+    GlobalFree(static_cast<HGLOBAL>(data));
+  }
+  g_seen.push_back(r);
+  return 0;
+}
+
+class DdeServerProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = prog_.root() + "/home";
+    setenv("VOKA_HOME", home_.c_str(), 1);
+    VokaHomeReset();
+    g_seen.clear();
+    // MOL in, TGF out before any EXECUTE.
+    prog_.Write(prog_.Prog("FY.CFG"), "INPUT=4129\nOUTPUT=4131\nOVERWRITE=1\nPROGPATH=" +
+                                          prog_.root() + "/prog\n");
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DrawProc;
+    wc.lpszClassName = "VokaDrawTest";
+    RegisterClassA(&wc);
+    draw_ = CreateWindowExA(0, "VokaDrawTest", "vokadraw", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0, 0,
+                            nullptr);
+    VokaSetIdleWait(15000);
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    DestroyWindow(draw_);
+    UnregisterClassA("VokaDrawTest", 0);
+    VokaSetIdleWait(0);
+  }
+  bool StartServer() {
+    std::string exe = prog_.Prog("fylgar32");
+    char* argv[] = {exe.data(), nullptr};
+    std::vector<std::string> env_text = {"VOKA_HOME=" + home_, "VOKA_IDLE_WAIT_MS=20000"};
+    for (char** e = environ; *e; ++e) {
+      if (strncmp(*e, "VOKA_HOME=", 10) && strncmp(*e, "VOKA_IDLE_WAIT_MS=", 18)) env_text.push_back(*e);
+    }
+    std::vector<char*> env;
+    for (auto& s : env_text) env.push_back(s.data());
+    env.push_back(nullptr);
+    if (posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv, env.data()) != 0) return false;
+    for (int waited = 0; waited < 20000; waited += 10) {
+      if (FindWindowA("FyMain", nullptr)) return true;
+      poll(nullptr, 0, 10);
+    }
+    return false;
+  }
+  // Pumps this process's messages until the condition holds.
+  static bool PumpUntil(const std::function<bool()>& done) {
+    MSG m;
+    while (!done()) {
+      if (!GetMessageA(&m, 0, 0, 0)) return false;
+      DispatchMessageA(&m);
+    }
+    return true;
+  }
+  static const Received* Last(UINT msg) {
+    for (auto it = g_seen.rbegin(); it != g_seen.rend(); ++it)
+      if (it->msg == msg) return &*it;
+    return nullptr;
+  }
+  HGLOBAL Commands(const std::string& text) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, text.size() + 1);
+    memcpy(GlobalLock(h), text.data(), text.size());
+    GlobalUnlock(h);
+    return h;
+  }
+  static std::string Molfile() {
+    return "ethanol\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+           "    2.2500    1.3000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+           "  1  2  1  0\n  2  3  1  0\nM  END\n";
+  }
+
+  ProgramDir prog_;
+  std::string home_;
+  pid_t pid_ = 0;
+  HWND draw_ = 0;
+};
+
+TEST_F(DdeServerProcess, ConvertsFilesReportsAndAnswersRequests) {
+  std::string dir = prog_.root() + "/data/lower case";
+  std::filesystem::create_directories(dir);
+  prog_.Write(dir + "/one.mol", Molfile());
+  prog_.Write(dir + "/two.MOL", Molfile());
+  ASSERT_TRUE(StartServer());
+  ATOM app = GlobalAddAtomA("fylgar"), topic = GlobalAddAtomA("system");
+  SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, draw_, MAKELPARAM(app, topic));
+  const Received* ack = Last(WM_DDE_ACK);
+  ASSERT_NE(ack, nullptr);
+  HWND server = ack->from;
+  // Atoms ignore case: the answer's names are the ones already known.
+  EXPECT_EQ(GlobalFindAtomA("FYLGAR"), LOWORD(ack->lp));
+  EXPECT_EQ(GlobalFindAtomA("SYSTEM"), HIWORD(ack->lp));
+
+  // A batch of the folder's molfiles, reported back to us.
+  g_seen.clear();
+  HGLOBAL commands = Commands("[input(MOL)][output(.SKC)][file(\"" + dir + "/*.MOL\")][voka]");
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(commands)));
+  ASSERT_TRUE(PumpUntil([] { return Last(WM_DDE_TERMINATE) != nullptr; }));
+  const Received* initiate = Last(WM_DDE_INITIATE);
+  ASSERT_NE(initiate, nullptr);
+  EXPECT_EQ(initiate->text, "NuvSuccess");
+  const Received* report = Last(WM_DDE_EXECUTE);
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(report->text == dir + "/one.SKC" || report->text == dir + "/two.SKC") << report->text;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/one.SKC"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/two.SKC"));
+  // Our EXECUTE was acknowledged with our own block.
+  UINT_PTR status = 0, returned = 0;
+  ASSERT_NE(Last(WM_DDE_ACK), nullptr);
+  UnpackDDElParam(WM_DDE_ACK, g_seen.front().lp, &status, &returned);
+  EXPECT_EQ(g_seen.front().msg, static_cast<UINT>(WM_DDE_ACK));
+  EXPECT_EQ(returned, static_cast<UINT_PTR>(commands));
+  GlobalFree(commands);
+  std::string cfg = ProgramDir::Read(prog_.Prog("FY.CFG"));
+  EXPECT_NE(cfg.find("INPUT=4129\n"), std::string::npos) << cfg;
+  EXPECT_NE(cfg.find("OUTPUT=4131\n"), std::string::npos) << cfg;
+
+  // A conversation again; a REQUEST without data is refused.
+  g_seen.clear();
+  SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, draw_, MAKELPARAM(app, topic));
+  ATOM item = GlobalAddAtomA("structure");
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_REQUEST, draw_, MAKELPARAM(CF_TEXT, item)));
+  ASSERT_TRUE(PumpUntil([] { return g_seen.size() >= 2; }));
+  UnpackDDElParam(WM_DDE_ACK, g_seen[1].lp, &status, &returned);
+  EXPECT_EQ(g_seen[1].msg, static_cast<UINT>(WM_DDE_ACK));
+  EXPECT_EQ(status, 0u);
+
+  // POKE a molfile, REQUEST it as TGF text.
+  std::string mol = Molfile();
+  HGLOBAL poke = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, 4 + mol.size());
+  auto* p = static_cast<uint8_t*>(GlobalLock(poke));
+  voka::PutLE16(p, DDE_FRELEASE);
+  voka::PutLE16(p + 2, CF_TEXT);
+  memcpy(p + 4, mol.data(), mol.size());
+  GlobalUnlock(poke);
+  g_seen.clear();
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_POKE, draw_, PackDDElParam(WM_DDE_POKE, poke, item)));
+  ASSERT_TRUE(PumpUntil([] { return !g_seen.empty(); }));
+  UnpackDDElParam(WM_DDE_ACK, g_seen[0].lp, &status, &returned);
+  EXPECT_EQ(status, static_cast<UINT_PTR>(DDE_FACK));
+  g_seen.clear();
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_REQUEST, draw_, MAKELPARAM(CF_TEXT, item)));
+  ASSERT_TRUE(PumpUntil([] { return !g_seen.empty(); }));
+  ASSERT_EQ(g_seen[0].msg, static_cast<UINT>(WM_DDE_DATA));
+  const std::string& data = g_seen[0].text;
+  ASSERT_GT(data.size(), 8u);
+  EXPECT_EQ(voka::GetLE16(data.data()), DDE_FRESPONSE | DDE_FRELEASE);
+  EXPECT_EQ(voka::GetLE16(data.data() + 2), CF_TEXT);
+  std::string tgf = data.c_str() + 4;
+  EXPECT_FALSE(tgf.empty());
+  EXPECT_EQ(tgf.rfind("$Version: 1", 0), 0u) << tgf;
+  EXPECT_NE(tgf.find("$Atom_type: 8"), std::string::npos) << tgf;  // the oxygen
+  EXPECT_NE(tgf.find("$Endsketch:"), std::string::npos) << tgf;
+  ASSERT_GT(data.size(), 4 + tgf.size());
+  EXPECT_EQ(data[4 + tgf.size()], '\0');
+
+  // [exit]: the program ends when we terminate.
+  g_seen.clear();
+  HGLOBAL bye = Commands("[exit]");
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(bye)));
+  ASSERT_TRUE(PumpUntil([] { return !g_seen.empty(); }));
+  GlobalFree(bye);
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_TERMINATE, draw_, 0));
+  int status_code = 0;
+  ASSERT_EQ(waitpid(pid_, &status_code, 0), pid_);
+  pid_ = 0;
+  ASSERT_TRUE(WIFEXITED(status_code));
+  EXPECT_EQ(WEXITSTATUS(status_code), 1);  // the quit value of an ended session
+  GlobalDeleteAtom(app);
+  GlobalDeleteAtom(topic);
+  GlobalDeleteAtom(item);
+}
+
+}  // namespace

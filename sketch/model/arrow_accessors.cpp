@@ -2,7 +2,7 @@
 
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_records.h"
-#include "sketch/model/seams/scaling_seam.h"
+#include "sketch/seams/scaling_seam.h"
 #include "sketch/model/sketch.h"
 
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/model/seams/shell_seam.h"
-#include "sketch/model/seams/drawing_seam.h"
-#include "sketch/model/seams/view_seam.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/seams/drawing_seam.h"
+#include "sketch/seams/view_seam.h"
 #include "sketch/model/tree_utils.h"
 
 namespace {

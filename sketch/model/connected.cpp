@@ -12,7 +12,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/model/seams/query3d_seam.h"
+#include "sketch/seams/query3d_seam.h"
 #include "sketch/model/sketch_iter.h"
 
 namespace {

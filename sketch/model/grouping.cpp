@@ -13,9 +13,9 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/model/seams/query3d_seam.h"
+#include "sketch/seams/query3d_seam.h"
 #include "sketch/model/reindex.h"
-#include "sketch/model/seams/view_seam.h"
+#include "sketch/seams/view_seam.h"
 #include "sketch/model/tree_utils.h"
 
 #include <cstring>

@@ -10,8 +10,8 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/model/seams/text_seam.h"
-#include "sketch/model/seams/view_seam.h"
+#include "sketch/seams/text_seam.h"
+#include "sketch/seams/view_seam.h"
 #include "sketch/model/tree_utils.h"
 
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/model/reindex.h"
-#include "sketch/model/seams/reaction_seam.h"
+#include "sketch/seams/reaction_seam.h"
 #include "sketch/model/tree_utils.h"
 
 #include <vector>

@@ -10,8 +10,8 @@
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/model/seams/shell_seam.h"
-#include "sketch/model/seams/text_seam.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/seams/text_seam.h"
 
 #include <cstring>
 

@@ -12,9 +12,9 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/model/point_array.h"
-#include "sketch/model/seams/tools_seam.h"
-#include "sketch/model/seams/view_seam.h"
+#include "sketch/geometry/point_array.h"
+#include "sketch/seams/tools_seam.h"
+#include "sketch/seams/view_seam.h"
 #include "sketch/model/tree_utils.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/model/seams/reaction_seam.h"
+#include "sketch/seams/reaction_seam.h"
 
 namespace {
 bool Has(Sketch* s, int32_t i) { return SkValidItem(s, i) && s->items[i].rec; }

@@ -15,9 +15,9 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/model/seams/query3d_seam.h"
-#include "sketch/model/seams/reaction_seam.h"
-#include "sketch/model/seams/shell_seam.h"
+#include "sketch/seams/query3d_seam.h"
+#include "sketch/seams/reaction_seam.h"
+#include "sketch/seams/shell_seam.h"
 
 namespace {
 struct Table {

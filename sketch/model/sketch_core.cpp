@@ -9,8 +9,8 @@
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/model/seams/perception_seam.h"
-#include "sketch/model/seams/view_seam.h"
+#include "sketch/seams/perception_seam.h"
+#include "sketch/seams/view_seam.h"
 
 #include <cstring>
 

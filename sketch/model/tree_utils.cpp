@@ -14,9 +14,9 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/model/reindex.h"
-#include "sketch/model/seams/perception_seam.h"
-#include "sketch/model/seams/tools_seam.h"
-#include "sketch/model/seams/view_seam.h"
+#include "sketch/seams/perception_seam.h"
+#include "sketch/seams/tools_seam.h"
+#include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch_iter.h"
 
 Sketch* GetParentSketch(Sketch* s) {

@@ -6,8 +6,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
-#include "sketch/model/seams/shell_seam.h"
-#include "sketch/model/seams/view_seam.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/seams/view_seam.h"
 
 #include <initializer_list>
 

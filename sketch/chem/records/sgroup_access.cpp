@@ -6,7 +6,7 @@
 #include "sketch/model/connected.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
-#include "sketch/model/seams/query3d_seam.h"
+#include "sketch/seams/query3d_seam.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/obj_ops.h"
 

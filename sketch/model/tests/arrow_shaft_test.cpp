@@ -7,10 +7,10 @@
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
-#include "sketch/model/scaling.h"
-#include "sketch/model/seams/geometry_seam.h"
-#include "sketch/model/seams/scaling_seam.h"
-#include "sketch/model/tagged_sketch_file.h"
+#include "sketch/geometry/scaling.h"
+#include "sketch/seams/geometry_seam.h"
+#include "sketch/seams/scaling_seam.h"
+#include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/model/point_array.h"
-#include "sketch/model/seams/text_seam.h"
+#include "sketch/geometry/point_array.h"
+#include "sketch/seams/text_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>

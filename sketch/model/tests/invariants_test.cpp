@@ -13,8 +13,8 @@
 #include "sketch/model/tree_extract.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
-#include "sketch/model/seams/pl_seam.h"
-#include "sketch/model/seams/view_seam.h"
+#include "sketch/seams/pl_seam.h"
+#include "sketch/seams/view_seam.h"
 
 #include <gtest/gtest.h>
 

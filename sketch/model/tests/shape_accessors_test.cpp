@@ -2,11 +2,11 @@
 // smoothed flag, and component numbers set through nested groups.
 #include "core/memory/global_handle.h"
 #include "core/memory/small_alloc.h"
-#include "sketch/model/control_points.h"
+#include "sketch/geometry/control_points.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
-#include "sketch/model/pack_primitives.h"
-#include "sketch/model/point_array.h"
+#include "sketch/file/pack_primitives.h"
+#include "sketch/geometry/point_array.h"
 #include "sketch/model/shape_accessors.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 

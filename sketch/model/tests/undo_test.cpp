@@ -1,8 +1,8 @@
 #include "sketch/model/undo.h"
 
 #include "sketch/model/obj_ops.h"
-#include "sketch/model/seams/pl_seam.h"
-#include "sketch/model/seams/view_seam.h"
+#include "sketch/seams/pl_seam.h"
+#include "sketch/seams/view_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>

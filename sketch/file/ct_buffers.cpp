@@ -1,0 +1,105 @@
+// Connection-table text packed into memory buffers.
+#include "sketch/file/ct_buffers.h"
+
+#include "core/memory/small_alloc.h"
+#include "sketch/model/grouping.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/file/pack_primitives.h"
+#include "sketch/seams/ct_text_seam.h"
+#include "sketch/model/sketch.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kCTLineSize = 256;
+
+bool HoldsReactionArrow(Sketch* s) {
+  if (!s) return false;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
+    if (s->items[i].type == kObjRxnArrow) return true;
+    if (HoldsReactionArrow(GetObjChildSketch(s, i))) return true;
+  }
+  return false;
+}
+
+bool StartsWithRxn(const uint8_t* data, int32_t length) {
+  // The first packed line: its length byte, then its bytes.
+  if (length < 5 || data[0] < 4 || data[0] > length - 1) return false;
+  const char* tag = "$RXN";
+  for (int k = 0; k < 4; ++k)
+    if (std::toupper(data[1 + k]) != tag[k]) return false;
+  return true;
+}
+
+}  // namespace
+
+int WriteCTLine(const char* text) {
+  PackString(text ? text : "");
+  return 1;
+}
+
+int ReadCTLine(char* buffer, int32_t size) {
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = 0;
+  if (UnpackAtEnd() || UnpackBytesLeft() <= 0) return 0;
+  UnpackStringOrSkip(buffer, size - 1);
+  return 1;
+}
+
+QELGlobalHandle WriteSketchCTText(Sketch* s, int32_t* length) {
+  if (length) *length = 0;
+  if (!s) return 0;
+  PackBufferInit();
+  SetMolfileMemoryTextMode(WriteCTLine, nullptr);
+  SketchStructureChanged(s, 0);
+  int ok = HoldsReactionArrow(s) ? WriteRxnfileText(s) : WriteMolfileText(s);
+  SetMolfileMemoryTextMode(nullptr, nullptr);
+  ClearPackRangeError();
+  int32_t n = 0;
+  uint8_t* bytes = PackGetBuffer(&n);
+  if (!bytes) return 0;
+  QELGlobalHandle h = ok ? qelGlobalAlloc(n) : 0;
+  if (h) {
+    std::memcpy(QELGlobalLock(h), bytes, static_cast<size_t>(n));
+    QELGlobalUnlock(h);
+    if (length) *length = n;
+  }
+  qelfree(bytes);
+  return h;
+}
+
+Sketch* ReadSketchCTText(QELGlobalHandle handle, int32_t length) {
+  if (!handle || length < 0) return nullptr;
+  // Never read past the block, whatever length the caller gives.
+  int32_t size = QELGlobalSize(handle);
+  if (length > size) length = size;
+  auto* data = static_cast<const uint8_t*>(QELGlobalLock(handle));
+  if (!data) return nullptr;
+  UnpackBufferInit(data, length);
+  SetMolfileMemoryTextMode(nullptr, ReadCTLine);
+  Sketch* result = nullptr;
+  if (StartsWithRxn(data, length)) {
+    result = ReadRxnfileText();
+  } else if (Sketch* mol = ReadMolfileText()) {
+    // A lone no-structure item is copied and its sketch disposed by the
+    // group maker, even when that fails.
+    bool copied = mol->itemCount == 1 && mol->items[0].type == kObjNoStruct;
+    result = NewSketch(4);
+    if (!result) {
+      DisposeSketch(mol);
+    } else if (AddChildSketchObj(result, mol) < 0) {
+      if (!copied) DisposeSketch(mol);
+      DisposeSketch(result);
+      result = nullptr;
+    }
+  }
+  UnpackBufferEnd();
+  SetMolfileMemoryTextMode(nullptr, nullptr);
+  QELGlobalUnlock(handle);
+  return result;
+}

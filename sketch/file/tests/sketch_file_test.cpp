@@ -1,0 +1,454 @@
+// The tagged sketch file: exact bytes of an empty sketch, round trips of a
+// molecule with graphics through the binary, buffer and text forms, and
+// the reader's handling of damaged and crafted streams.
+#include "core/files/binary_files.h"
+#include "core/files/directories.h"
+#include "core/files/tests/temp_home.h"
+#include "core/memory/small_alloc.h"
+#include "platform/resources.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/data_sgroup.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/grouping.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/geometry/point_array.h"
+#include "sketch/seams/sketch_file_seam.h"
+#include "sketch/seams/text_seam.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+std::vector<uint8_t> Pack(Sketch* s) {
+  int32_t n = 0;
+  uint8_t* p = PackSketchToBuffer(s, &n);
+  if (!p) return {};
+  std::vector<uint8_t> v(p, p + n);
+  qelfree(p);
+  return v;
+}
+
+// The bytes of the default font record: face, size word, style byte.
+std::vector<uint8_t> FontRecord() {
+  SkFontSpec f;
+  GetDefaultFontSpec(&f);
+  std::vector<uint8_t> v{0x0B};
+  std::string face = f.face;
+  int32_t len = 2 + 1 + static_cast<int32_t>(face.size()) + 2 + 1;
+  v.push_back(static_cast<uint8_t>(len));
+  v.push_back(0);
+  v.push_back(static_cast<uint8_t>(face.size()));
+  v.insert(v.end(), face.begin(), face.end());
+  v.push_back(static_cast<uint8_t>(f.size));
+  v.push_back(static_cast<uint8_t>(f.size >> 8));
+  v.push_back(static_cast<uint8_t>(f.style));
+  return v;
+}
+
+std::vector<uint8_t> EmptySketchBytes(bool buffer) {
+  SkFileAttributes a;
+  GetCurrentFileAttributes(&a);
+  std::vector<uint8_t> v{0x01, 0x03, 0x00, 0x04, 0x02, 0x04, 0x00, 0x00, 0x00};
+  if (buffer) v.insert(v.end(), {0x61, 0x03, 0x00, 0x00});
+  v.insert(v.end(), {0x58, 0x05, 0x00, static_cast<uint8_t>(a.penColor), static_cast<uint8_t>(a.penColor >> 8),
+                     static_cast<uint8_t>(a.penColor >> 16)});
+  v.insert(v.end(), {0x59, 0x05, 0x00, static_cast<uint8_t>(a.fillColor),
+                     static_cast<uint8_t>(a.fillColor >> 8), static_cast<uint8_t>(a.fillColor >> 16)});
+  auto font = FontRecord();
+  v.insert(v.end(), font.begin(), font.end());
+  v.insert(v.end(), {0x14, 0x02, 0x00});
+  return v;
+}
+
+TEST(SketchFile, EmptySketchBytesStreamedAndBuffered) {
+  TempHome home;
+  SketchHolder s(NewSketch(4));
+  SetMolfileName("");
+  SetMolfileComment("");
+  std::string path = home.path() + "/empty.skc";
+  ASSERT_EQ(SaveSketchFileStream(s, path.c_str()), 1);
+  EXPECT_EQ(ReadAll(path), EmptySketchBytes(false));
+  EXPECT_EQ(Pack(s), EmptySketchBytes(true));
+
+  SketchHolder a(ReadSketchFileEx(path.c_str(), kQELDirDocument));
+  ASSERT_NE(a.s, nullptr);
+  EXPECT_EQ(a->itemCount, 0);
+  auto bytes = Pack(s);
+  SketchHolder b(UnpackSketchFromBuffer(bytes.data(), static_cast<int32_t>(bytes.size())));
+  ASSERT_NE(b.s, nullptr);
+  EXPECT_EQ(b->itemCount, 0);
+}
+
+// A molecule with charged atoms, wedge and double bonds, an SRU S-group with
+// brackets, a data S-group, a text, a polygon and a nested mol group.
+Sketch* MakeRichSketch() {
+  Sketch* s = NewSketch(16);
+  auto atoms = AddChain(s, 4, 1000, 1000);
+  AtomRec(s, atoms[1])->chg = -3;
+  AtomRec(s, atoms[2])->element = 7;
+  AtomRec(s, atoms[2])->chg = 1;
+  AtomRec(s, atoms[3])->msdif = -2;
+  AtomRec(s, atoms[0])->rbcount = -1;
+  int32_t b0 = AtomRec(s, atoms[1])->bonds[0];
+  BondRec(s, b0)->typeWord |= 1u << 17;  // wedge up
+  int32_t b1 = SkGetBondBetweenAtoms(s, atoms[1], atoms[2]);
+  BondRec(s, b1)->typeWord = (BondRec(s, b1)->typeWord & ~0xFF00u) | (2u << 8);
+  int32_t b2 = SkGetBondBetweenAtoms(s, atoms[2], atoms[3]);
+  BondRec(s, b2)->typeWord |= 14u << 27;  // a reacting-centre code without a symbol
+  int32_t g = AddSgroupObj(s);
+  SkSgroupSetType(SkRec<SkSgroup>(s, g), 3);
+  SkAddSgroupEntry(s, g, b0, atoms[1]);
+  SkAddSgroupMemberAtom(s, g, atoms[2]);
+  auto* sg = SkRec<SkSgroup>(s, g);
+  sg->numBrackets = 2;
+  int32_t br[2][4] = {{900, 900, 900, 1100}, {1800, 900, 1800, 1100}};
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 4; ++j) SkSgroupSlots(sg)[k].bracket[j] = br[k][j];
+  sg->sruLabel = 'n';
+  int32_t d = AppendObjOfType(s, kObjDataSgroup);
+  auto* ds = SkRec<SkDataSgroup>(s, d);
+  std::strcpy(ds->fieldName, "MW");
+  std::strcpy(ds->units, "g/mol");
+  ds->fieldType = 1;
+  ds->tagAlign = 3;
+  ds->memberCount = 2;
+  ds->members = qelGlobalAlloc(8);
+  auto* m = static_cast<int32_t*>(QELGlobalLock(ds->members));
+  m[0] = atoms[0];
+  m[1] = atoms[1];
+  QELGlobalUnlock(ds->members);
+  SetTextObjText(s, d, EditTextFromStr("123.4"));
+  AddTextObj(s, {100, 100, 400, 200}, EditTextFromStr("Hello"));
+  QELGlobalHandle pts = NewPointArray(3);
+  SkPoint* p = LockObjPoints(pts, nullptr);
+  p[0] = {10, 10};
+  p[1] = {200, 30};
+  p[2] = {50, 300};
+  QELGlobalUnlock(pts);
+  int32_t poly = AddPolylineObj(s, 1, pts);
+  SkHeader(s, poly)->penColor = 0x0000FF;
+  Sketch* inner = NewSketch(4);
+  AddChain(inner, 2, 3000, 3000);
+  AddContainerObj(s, inner, kObjMolGroup);
+  return s;
+}
+
+void ExpectSameItems(Sketch* a, Sketch* b) {
+  ASSERT_EQ(a->itemCount, b->itemCount);
+  for (int32_t i = 0; i < a->itemCount; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(a->items[i].type, b->items[i].type);
+    int32_t t = a->items[i].type;
+    if (t == kObjAtom) {
+      auto* x = AtomRec(a, i);
+      auto* y = AtomRec(b, i);
+      EXPECT_EQ(x->element, y->element);
+      EXPECT_EQ(x->chg, y->chg);
+      EXPECT_EQ(x->msdif, y->msdif);
+      EXPECT_EQ(x->rbcount, y->rbcount);
+      EXPECT_EQ(x->xInt, y->xInt);
+      EXPECT_EQ(x->yInt, y->yInt);
+      EXPECT_EQ(x->attachLen, y->attachLen);
+    } else if (t == kObjBond) {
+      EXPECT_EQ(BondRec(a, i)->atom1, BondRec(b, i)->atom1);
+      EXPECT_EQ(BondRec(a, i)->atom2, BondRec(b, i)->atom2);
+      EXPECT_EQ(BondRec(a, i)->typeWord & 0xFFFFFF00u, BondRec(b, i)->typeWord & 0xFFFFFF00u);
+    } else if (t == kObjSgroup) {
+      auto* x = SkRec<SkSgroup>(a, i);
+      auto* y = SkRec<SkSgroup>(b, i);
+      EXPECT_EQ(SkSgroupTypeOf(x), SkSgroupTypeOf(y));
+      EXPECT_EQ(x->natch, y->natch);
+      EXPECT_EQ(x->numXBonds, y->numXBonds);
+      EXPECT_EQ(x->numBrackets, y->numBrackets);
+      EXPECT_EQ(x->sruLabel, y->sruLabel);
+      for (int32_t k = 0; k < x->natch; ++k) {
+        EXPECT_EQ(SkSgroupSlots(x)[k].bond, SkSgroupSlots(y)[k].bond);
+        EXPECT_EQ(SkSgroupSlots(x)[k].atom, SkSgroupSlots(y)[k].atom);
+      }
+      for (int32_t k = 0; k < x->numBrackets; ++k)
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(SkSgroupSlots(x)[k].bracket[j], SkSgroupSlots(y)[k].bracket[j]);
+    } else if (t == kObjDataSgroup) {
+      auto* x = SkRec<SkDataSgroup>(a, i);
+      auto* y = SkRec<SkDataSgroup>(b, i);
+      EXPECT_STREQ(x->fieldName, y->fieldName);
+      EXPECT_STREQ(x->units, y->units);
+      EXPECT_EQ(x->fieldType, y->fieldType);
+      EXPECT_EQ(x->tagAlign, y->tagAlign);
+      ASSERT_EQ(x->memberCount, y->memberCount);
+      char u[32], v[32];
+      EditTextToStr(GetTextObjText(a, i), u, 32);
+      EditTextToStr(GetTextObjText(b, i), v, 32);
+      EXPECT_STREQ(u, v);
+    } else if (t == kObjText) {
+      char u[32], v[32];
+      EditTextToStr(GetTextObjText(a, i), u, 32);
+      EditTextToStr(GetTextObjText(b, i), v, 32);
+      EXPECT_STREQ(u, v);
+    } else if (t == kObjPolygon) {
+      int32_t n1 = 0, n2 = 0;
+      auto h1 = static_cast<QELGlobalHandle>(SkHeader(a, i)->typeWords[0]);
+      auto h2 = static_cast<QELGlobalHandle>(SkHeader(b, i)->typeWords[0]);
+      SkPoint* p1 = LockObjPoints(h1, &n1);
+      SkPoint* p2 = LockObjPoints(h2, &n2);
+      ASSERT_EQ(n1, n2);
+      for (int32_t k = 0; k < n1; ++k) EXPECT_TRUE(p1[k].x == p2[k].x && p1[k].y == p2[k].y);
+      QELGlobalUnlock(h1);
+      QELGlobalUnlock(h2);
+      EXPECT_EQ(SkHeader(a, i)->penColor, SkHeader(b, i)->penColor);
+    } else if (t == kObjMolGroup) {
+      Sketch* c1 = GetObjChildSketch(a, i);
+      Sketch* c2 = GetObjChildSketch(b, i);
+      ASSERT_TRUE(c1 && c2);
+      ExpectSameItems(c1, c2);
+    }
+  }
+}
+
+TEST(SketchFile, RichSketchRoundTripsThroughEveryForm) {
+  TempHome home;
+  SketchHolder s(MakeRichSketch());
+  // Through a buffer.
+  auto bytes = Pack(s);
+  ASSERT_FALSE(bytes.empty());
+  SketchHolder a(UnpackSketchFromBuffer(bytes.data(), static_cast<int32_t>(bytes.size())));
+  ASSERT_NE(a.s, nullptr);
+  // Reading groups fragments: compare with the same grouping of the original.
+  auto again = Pack(a);
+  SketchHolder a2(UnpackSketchFromBuffer(again.data(), static_cast<int32_t>(again.size())));
+  ASSERT_NE(a2.s, nullptr);
+  ExpectSameItems(a, a2);
+  EXPECT_EQ(Pack(a2), again);
+  // Through a binary file and the text form.
+  std::string skc = home.path() + "/rich.skc";
+  std::string tgf = home.path() + "/rich.tgf";
+  ASSERT_EQ(SaveSketchFile(a, skc.c_str()), 1);
+  SketchHolder f(ReadSketchFileEx(skc.c_str(), kQELDirDocument));
+  ASSERT_NE(f.s, nullptr);
+  ExpectSameItems(a, f);
+  ASSERT_EQ(WriteSketchText(a, tgf.c_str()), 1);
+  SketchHolder t(ReadSketchText(tgf.c_str()));
+  ASSERT_NE(t.s, nullptr);
+  ExpectSameItems(a, t);
+}
+
+TEST(SketchFile, TextFormLayout) {
+  TempHome home;
+  SketchHolder s(NewSketch(4));
+  AddRectObj(s, {0, 0, 100, 100});
+  std::string tgf = home.path() + "/r.tgf";
+  ASSERT_EQ(WriteSketchText(s, tgf.c_str()), 1);
+  auto raw = ReadAll(tgf);
+  std::string text(raw.begin(), raw.end());
+  EXPECT_EQ(text.substr(0, 11), "\n$Version: ");
+  EXPECT_NE(text.find("\n\n$Obj: rect "), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 13), "$Endsketch: \n");
+}
+
+std::vector<uint8_t> Record(int tag, std::vector<uint8_t> payload) {
+  std::vector<uint8_t> v;
+  if (tag >= 255) {
+    v.push_back(255);
+    v.push_back(static_cast<uint8_t>(tag - 254));
+  } else {
+    v.push_back(static_cast<uint8_t>(tag));
+  }
+  size_t len = payload.size() + 2;
+  v.push_back(static_cast<uint8_t>(len));
+  v.push_back(static_cast<uint8_t>(len >> 8));
+  v.insert(v.end(), payload.begin(), payload.end());
+  return v;
+}
+
+Sketch* ReadBytes(const std::vector<uint8_t>& v) {
+  return UnpackSketchFromBuffer(v.data(), static_cast<int32_t>(v.size()));
+}
+
+TEST(SketchFile, UnknownRecordsUpToOneHundredAndOne) {
+  for (int count : {101, 102}) {
+    SCOPED_TRACE(count);
+    std::vector<uint8_t> v = Record(1, {4});
+    auto tot = Record(2, {0, 0});
+    v.insert(v.end(), tot.begin(), tot.end());
+    for (int k = 0; k < count; ++k) {
+      auto r = Record(99, {1, 2, 3});  // tag 99 has no row
+      v.insert(v.end(), r.begin(), r.end());
+    }
+    auto end = Record(20, {});
+    v.insert(v.end(), end.begin(), end.end());
+    SketchHolder s(ReadBytes(v));
+    EXPECT_EQ(s.s != nullptr, count == 101);
+  }
+}
+
+TEST(SketchFile, FirstRecordMustBeVersion) {
+  std::vector<uint8_t> v = Record(2, {0, 0});
+  SketchHolder s(ReadBytes(v));
+  EXPECT_EQ(s.s, nullptr);
+  EXPECT_EQ(GetSketchReadError(), kSkErrBadProperty);
+}
+
+TEST(SketchFile, PageSetupTagUsesTwoBytes) {
+  SetWritePageSetup(1);
+  SketchHolder s(NewSketch(1));
+  auto v = Pack(s);
+  std::vector<uint8_t> want = {255, 4, 8, 0, 4, 0};
+  EXPECT_NE(std::search(v.begin(), v.end(), want.begin(), want.end()), v.end());
+  EXPECT_EQ(GetWritePageSetup(), 0);
+  ClearReadPageSetup();
+  SketchHolder r(ReadBytes(v));
+  ASSERT_NE(r.s, nullptr);
+  EXPECT_EQ(GetReadPageSetup(), 1);
+}
+
+TEST(SketchFile, CoordinateOutsideSixteenBitsFailsTheWrite) {
+  TempHome home;
+  SketchHolder s(NewSketch(2));
+  AddRectObj(s, {0, 0, 40000, 10});
+  int before = StubSketchFileMessageCount();
+  int32_t n = 0;
+  EXPECT_EQ(PackSketchToBuffer(s, &n), nullptr);
+  EXPECT_GT(StubSketchFileMessageCount(), before);
+  std::string skc = home.path() + "/big.skc";
+  EXPECT_EQ(SaveSketchFile(s, skc.c_str()), 0);
+  EXPECT_EQ(SaveSketchFileStream(s, skc.c_str()), 0);
+  EXPECT_TRUE(ReadAll(skc).empty());
+}
+
+// Crafted counts: each stream ends the read without a crash or a large
+// allocation.
+TEST(SketchFile, CraftedCountsAreCheckedAgainstTheInput) {
+  auto head = [] {
+    std::vector<uint8_t> v = Record(1, {4});
+    auto obj = Record(3, {5});
+    v.insert(v.end(), obj.begin(), obj.end());
+    return v;
+  };
+  std::vector<std::vector<uint8_t>> payloads = {
+      Record(17, {0, 0, 0xFF, 0x7F}),                  // 32767 points, no bytes
+      Record(85, {0xFF, 0xFF, 0xFF, 0x7F}),             // a 2 GB metafile
+      Record(21, {0xFF, 0x7F}),                         // a text longer than the input
+  };
+  for (const auto& p : payloads) {
+    auto v = head();
+    v.insert(v.end(), p.begin(), p.end());
+    SketchHolder s(ReadBytes(v));
+    EXPECT_EQ(s.s, nullptr);
+  }
+  // Atom and S-group records with entry counts beyond the input.
+  std::vector<uint8_t> v = Record(1, {4});
+  for (auto r : {Record(3, {34}), Record(164, {200, 200, 1, 0})}) v.insert(v.end(), r.begin(), r.end());
+  SketchHolder s(ReadBytes(v));
+  EXPECT_EQ(s.s, nullptr);
+  // A chemistry record with no current item.
+  std::vector<uint8_t> w = Record(1, {4});
+  auto at = Record(26, {1, 0});
+  w.insert(w.end(), at.begin(), at.end());
+  SketchHolder t(ReadBytes(w));
+  EXPECT_EQ(t.s, nullptr);
+}
+
+TEST(SketchFile, DataSgroupMemberListStoresNoMoreThanItsRoom) {
+  std::vector<uint8_t> v = Record(1, {4});
+  for (auto r : {Record(3, {33}), Record(3, {35}), Record(250, {1, 0}), Record(251, {0, 0, 0, 0, 0, 0}),
+                 Record(3, {2})})
+    v.insert(v.end(), r.begin(), r.end());
+  auto end = Record(20, {});
+  v.insert(v.end(), end.begin(), end.end());
+  SketchHolder s(ReadBytes(v));
+  ASSERT_NE(s.s, nullptr);
+  Sketch* level = nullptr;
+  int32_t d = FindObjInTree(s, kObjDataSgroup, 0, &level);
+  ASSERT_GE(d, 0);
+  EXPECT_EQ(SkRec<SkDataSgroup>(level, d)->memberCount, 1);
+  // The extra words were consumed: the rectangle after them was read.
+  EXPECT_GE(FindNextObjOfType(s, kObjRect, 0), 0);
+}
+
+TEST(SketchFile, MetafileBytesRoundTripAndAreLostInText) {
+  TempHome home;
+  SketchHolder s(NewSketch(2));
+  QELGlobalHandle pic = ExtObjectFromBytes("\x01\x00\x02\x03", 4, 0);
+  AddMetaObj(s, {0, 0, 50, 50}, pic);
+  auto v = Pack(s);
+  SketchHolder r(ReadBytes(v));
+  ASSERT_NE(r.s, nullptr);
+  int32_t m = FindNextObjOfType(r, kObjMeta, 0);
+  ASSERT_GE(m, 0);
+  EXPECT_EQ(ExtObjectByteCount(GetObjExtHandle(r, m)), 4);
+  std::string tgf = home.path() + "/m.tgf";
+  ASSERT_EQ(WriteSketchText(s, tgf.c_str()), 1);
+  EXPECT_EQ(GetSketchTextLostCount(), 1);
+  SketchHolder t(ReadSketchText(tgf.c_str()));
+  ASSERT_NE(t.s, nullptr);
+  EXPECT_EQ(FindNextObjOfType(t, kObjMeta, 0), -1);
+}
+
+TEST(SketchFile, RecordWithTrailingBlankSymbolMatchesInText) {
+  TempHome home;
+  SketchHolder s(NewSketch(2));
+  int32_t a = AddAtomObj(s, {100, 100});
+  AtomRec(s, a)->element = kElemRGroup;
+  AtomRec(s, a)->extraWord1 |= 1u << 5;  // R-group attachment low flag
+  std::string tgf = home.path() + "/r.tgf";
+  ASSERT_EQ(WriteSketchText(s, tgf.c_str()), 1);
+  auto raw = ReadAll(tgf);
+  std::string text(raw.begin(), raw.end());
+  EXPECT_NE(text.find("$Atom_rgroupAtLow:  1 "), std::string::npos);
+  SketchHolder t(ReadSketchText(tgf.c_str()));
+  ASSERT_NE(t.s, nullptr);
+  Sketch* level = nullptr;
+  int32_t k = FindObjInTree(t, kObjAtom, 0, &level);
+  ASSERT_GE(k, 0);
+  EXPECT_NE(AtomRec(level, k)->extraWord1 & (1u << 5), 0u);
+}
+
+TEST(SketchFile, ModelCoordinateDialogsAreResources) {
+  for (int id : {2031, 2032}) EXPECT_NE(FindResourceA(0, MAKEINTRESOURCE(id), RT_DIALOG), static_cast<HRSRC>(0)) << id;
+}
+
+TEST(SketchFile, OldSgroupEntryListIsConverted) {
+  // A chain of three atoms and an S-group listing (bond, atom, atom): the
+  // bond from the outer atom, its inner atom, and one more member atom.
+  std::vector<uint8_t> v = Record(1, {3});
+  for (auto r : {Record(3, {33}), Record(3, {33}), Record(3, {33}), Record(3, {32}), Record(39, {0, 0, 1, 0}),
+                 Record(3, {32}), Record(39, {1, 0, 2, 0}), Record(3, {34}), Record(54, {3}),
+                 Record(51, {3, 3, 0, 1, 0, 2, 0})})
+    v.insert(v.end(), r.begin(), r.end());
+  auto end = Record(20, {});
+  v.insert(v.end(), end.begin(), end.end());
+  SketchHolder s(ReadBytes(v));
+  ASSERT_NE(s.s, nullptr);
+  Sketch* level = nullptr;
+  int32_t g = FindObjInTree(s, kObjSgroup, 0, &level);
+  ASSERT_GE(g, 0);
+  // Unconverted, the flat entries name no atom and would all be dropped;
+  // grouping the fragment may drop the crossing entry, not the member.
+  auto* sg = SkRec<SkSgroup>(level, g);
+  ASSERT_GE(sg->natch, 1);
+  const SkSgroupSlot& last = SkSgroupSlots(sg)[sg->natch - 1];
+  EXPECT_EQ(last.bond, -1);
+  EXPECT_EQ(last.slotFlags & kSlotMemberEntry, kSlotMemberEntry);
+  EXPECT_GE(last.atom, 0);
+}
+
+}  // namespace

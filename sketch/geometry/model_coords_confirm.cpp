@@ -1,0 +1,101 @@
+// The model-coordinate questions and their effects on the model states.
+#include "sketch/geometry/model_coords_confirm.h"
+
+#include "core/dialogs/dialog_engine.h"
+#include "core/framework/framework_messages.h"
+#include "sketch/model/model_state.h"
+#include "sketch/model/tree_utils.h"
+
+namespace {
+
+constexpr int32_t kLostCoordsDialog = 2031;
+constexpr int32_t kLoseCoordsDialog = 2032;
+constexpr int32_t kGoOn = 1;
+constexpr int32_t kCancelled = 2;
+
+int g_pendingUndo = 0;
+int g_scriptedLost = -1;
+int32_t g_lostAsked = 0;
+
+// Serves both dialogs: button 1 ends with 1, button 2 with 0.
+int32_t ModelCoordsEvent(QELEvent* event) {
+  if (event->message == QELM_INITDIALOG) return 1;
+  if (event->message == WM_COMMAND) {
+    int id = LOWORD(event->wparam);
+    if (id == 1 || id == 2) {
+      QELEndDialog(event->record, id == 1 ? 1 : 0);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+bool SelfOrParentModel(Sketch* s) { return IsModelSketch(s) || IsParentSketchModel(s, nullptr); }
+
+}  // namespace
+
+int GetPendingUndoRequest() { return g_pendingUndo; }
+void SetPendingUndoRequest(int on) { g_pendingUndo = on ? 1 : 0; }
+
+int AskLoseOriginalCoords(void* window) {
+  return QELDialogBox(static_cast<QELWindowRecord*>(window), kLoseCoordsDialog, ModelCoordsEvent) == 1 ? 1 : 0;
+}
+
+int LostOriginalCoordsDialog(void* window) {
+  ++g_lostAsked;
+  if (g_scriptedLost >= 0) return g_scriptedLost ? 1 : 0;
+  return QELDialogBox(static_cast<QELWindowRecord*>(window), kLostCoordsDialog, ModelCoordsEvent) == 1 ? 1 : 0;
+}
+
+void StubSetLostCoordsAnswer(int answer) { g_scriptedLost = answer < 0 ? -1 : (answer ? 1 : 0); }
+int32_t StubLostCoordsDialogCount() { return g_lostAsked; }
+
+int ConfirmModelEdit(Sketch* s) {
+  if (!s || !SelfOrParentModel(s)) return 0;
+  if (!LostOriginalCoordsDialog(nullptr)) return 1;
+  ClearModelState(s);
+  return 0;
+}
+
+int ConfirmJoinModels(Sketch* a, Sketch* b, int* asked) {
+  if (asked) *asked = 0;
+  if (!(a && SelfOrParentModel(a)) && !(b && SelfOrParentModel(b))) return g_pendingUndo;
+  if (asked) *asked = 1;
+  if (LostOriginalCoordsDialog(nullptr)) {
+    if (a) ClearModelState(a);
+    if (b && b != a) ClearModelState(b);
+  } else {
+    g_pendingUndo = 1;
+  }
+  return g_pendingUndo;
+}
+
+int32_t AskLoseCoordsPartlySelected(Sketch* s) {
+  if (!s || !HasPartlySelectedModel(s)) return kGoOn;
+  if (!AskLoseOriginalCoords(nullptr)) return kCancelled;
+  ClearPartlySelectedModels(s);
+  return kGoOn;
+}
+
+int32_t AskLoseCoordsSelected(Sketch* s, int onlyWhenMixed) {
+  if (!s) return kGoOn;
+  Sketch* model = FindSelectedModel(s, kItemSelected);
+  if (!model) return kGoOn;
+  if (onlyWhenMixed && SelectedGroupsShareModel(s, nullptr)) return kGoOn;
+  if (!AskLoseOriginalCoords(nullptr)) return kCancelled;
+  ClearSelectedModels(s, kItemSelected);
+  if (IsModelSketch(model)) model->modelState = 0;
+  return kGoOn;
+}
+
+int32_t AskLoseCoordsMultipleModels(Sketch* s) {
+  int32_t n = CountModels(s);
+  if (n == 0) return kGoOn;
+  if (n < 2) {
+    PropagateModelState(s);
+    return kGoOn;
+  }
+  if (!AskLoseOriginalCoords(nullptr)) return kCancelled;
+  ClearAllModelStates(s);
+  return kGoOn;
+}

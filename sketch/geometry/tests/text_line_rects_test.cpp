@@ -1,0 +1,105 @@
+// Text line rectangles, drawing label pieces and the label piece list.
+#include "core/drawing/drawing_layer.h"
+#include "core/files/tests/temp_home.h"
+#include "core/fonts/font_cache.h"
+#include "core/fonts/font_list.h"
+#include "sketch/geometry/label_part_list.h"
+#include "sketch/geometry/text_line_rects.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 300 x 100 white bitmap as the drawing target, Arial 20 current.
+class TextLines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dc_ = CreateCompatibleDC(0);
+    bm_ = CreateBitmap(300, 100, 1, 32, nullptr);
+    old_ = SelectObject(dc_, bm_);
+    PatBlt(dc_, 0, 0, 300, 100, WHITENESS);
+    QELSetTargetDC(dc_);
+    QELBuildFontList();
+    font_ = QELLoadFontName("Arial", 20, 0);
+    QELSetFont(font_);
+    ClearLabelPieces();
+    SetLabelPieceXor(0);
+    SetLabelPieceOpaque(0);
+  }
+  void TearDown() override {
+    ClearLabelPieces();
+    QELDeleteFont(font_);
+    QELFreeFontCache();
+    QELFreeFontLists();
+    QELClearTarget();
+    SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+    SelectObject(dc_, old_);
+    DeleteObject(bm_);
+    DeleteDC(dc_);
+  }
+  int DarkPixels(const SkRect& r) {
+    int n = 0;
+    for (int y = r.top; y <= r.bottom; ++y)
+      for (int x = r.left; x <= r.right; ++x)
+        if (GetPixel(dc_, x, y) != RGB(255, 255, 255)) ++n;
+    return n;
+  }
+  TempHome home_;
+  HDC dc_ = 0;
+  HBITMAP bm_ = 0;
+  HGDIOBJ old_ = 0;
+  HFONT font_ = 0;
+};
+
+TEST_F(TextLines, RightAndBaselineAlignedLineEndsAtTheAnchor) {
+  SkRect r;
+  GetTextRectAt(100, 200, "Xylene", kTextAlignRight | kTextAlignBaseline, 0, &r);
+  EXPECT_EQ(r.right, 100);
+  EXPECT_EQ(r.bottom, 200);
+  EXPECT_EQ(r.right - r.left, QELStringWidth("Xylene"));
+  EXPECT_EQ(r.bottom - r.top, QELAscent() + QELDescent() - QELInternalLeading());
+  GetTextRectAt(100, 200, "Xylene", kTextAlignCentre | kTextAlignTop, 0, &r);
+  EXPECT_EQ(r.top, 200);
+  EXPECT_EQ(r.left, 100 - QELStringWidth("Xylene") / 2);
+}
+
+TEST_F(TextLines, CentringOnACharacterPutsTheAnchorOnItsMiddle) {
+  SkRect r;
+  GetTextLineRect("OH", &r, 0, 1);
+  int32_t o = QELTextWidth("OH", 0, 1);
+  EXPECT_EQ(r.left, -(o / 2));
+  GetTextLineRect("OH", &r, 0, 2);
+  EXPECT_EQ(r.left, -((o + QELStringWidth("OH")) / 2));
+}
+
+TEST_F(TextLines, LabelPieceDrawsFromTheLeftEdgeOfItsRectangle) {
+  SkRect r;
+  GetTextRectAt(40, 20, "N", kTextAlignTop, 0, &r);
+  EXPECT_EQ(DrawLabelPiece(r, "N", 0), nullptr);
+  EXPECT_GT(DarkPixels(r), 0);
+  SkRect left = {0, 0, r.left - 3, 99};
+  SkRect right = {r.right + 3, 0, 299, 99};
+  EXPECT_EQ(DarkPixels(left), 0);
+  EXPECT_EQ(DarkPixels(right), 0);
+  // Drawn again in XOR the piece disappears.
+  SetLabelPieceXor(1);
+  DrawLabelPiece(r, "N", 0);
+  EXPECT_EQ(DarkPixels(r), 0);
+}
+
+TEST_F(TextLines, LabelPiecesAreRecordedUpToEighty) {
+  for (int32_t k = 0; k < kMaxLabelPieces; ++k) {
+    SkRect r = {k, 0, k + 10, 10};
+    SkRect* stored = DrawLabelPiece(r, "C", 1);
+    ASSERT_NE(stored, nullptr) << k;
+    EXPECT_EQ(stored->bottom, 10 + QELDescent());
+  }
+  EXPECT_EQ(DrawLabelPiece({0, 0, 5, 5}, "C", 1), nullptr);
+  EXPECT_EQ(GetLabelPieceCount(), kMaxLabelPieces);
+  SkRect u;
+  ASSERT_TRUE(GetLabelBounds(&u));
+  EXPECT_EQ(u.right, kMaxLabelPieces - 1 + 10);
+  EXPECT_EQ(DrawLabelPiece({0, 0, 5, 5}, "C", 2), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// Headless stand-in of residues and reactions: no residues and no map
+// tool; leaving groups are S-groups of class "LGRP"; reaction components
+// are numbered along the arrow's chain.
+#include "sketch/seams/reaction_seam.h"
+
+#include "sketch/model/obj_links.h"
+#include "sketch/seams/sgroup_class_seam.h"
+#include "sketch/model/sketch.h"
+
+#include <cstring>
+
+int IsLeavingGroup(Sketch* s, int32_t item) {
+  char name[16];
+  return GetSgroupClassName(s, item, name, sizeof name) > 0 && std::strcmp(name, "LGRP") == 0;
+}
+void CompactResidueBondList(Sketch*, int32_t) {}
+void FixResidueLinks(Sketch*) {}
+
+void NumberReactionComponents(Sketch* s, int32_t arrow) {
+  if (!SkValidItem(s, arrow)) return;
+  int32_t first = arrow;
+  for (int32_t guard = 0; guard <= s->itemCount; ++guard) {
+    int32_t p = GetObjLink(s, first, 1);
+    if (!SkValidItem(s, p) || p == arrow) break;
+    first = p;
+  }
+  int32_t n = 0, reactants = 0;
+  bool after = false;
+  for (int32_t cur = first, guard = 0; SkValidItem(s, cur) && guard <= s->itemCount; ++guard) {
+    if (cur == arrow) after = true;
+    int32_t t = s->items[cur].type;
+    if (t == kObjMolGroup || t == kObjNoStruct) {
+      SetObjSelectOrder(s, cur, ++n);
+      SetObjComponentNo(s, cur, n);
+      if (!after) ++reactants;
+    }
+    cur = GetObjLink(s, cur, 2);
+    if (cur == first) break;
+  }
+  s->reactantCount = reactants;
+  s->productCount = n - reactants;
+}
+
+int CheckMapAfterUndo(Sketch*, int32_t) { return 1; }
+void SaveMapToolUndoState() {}
+void SwapMapToolUndoState() {}
+void FreeMapToolUndoState() {}
+int IsTypingSequence() { return 0; }
+void EndSequenceTyping() {}
+void RebuildSgroupBondLinks(Sketch*, uint32_t, int, int) {}
+
+namespace {
+int32_t g_prepareCount = 0;
+}  // namespace
+
+// Without residues and with superatoms kept as they are, nothing needs
+// preparing; the request is counted.
+void PrepareSgroupsAndResiduesForOutput(Sketch*) { ++g_prepareCount; }
+int32_t StubPrepareForOutputCount() { return g_prepareCount; }

@@ -1,0 +1,44 @@
+// Headless stand-in of the shell services: built-in drawing settings and
+// metafile pictures and OLE objects treated as plain memory blocks.
+#include "sketch/seams/shell_seam.h"
+
+#include <cstring>
+
+namespace {
+const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0};
+SkDrawSettings g_settings = kBuiltIn;
+int32_t g_notifications = 0;
+
+QELGlobalHandle CopyBlock(QELGlobalHandle h) {
+  if (!h) return 0;
+  int32_t n = QELGlobalSize(h);
+  if (n <= 0) return 0;
+  QELGlobalHandle c = qelGlobalAlloc(n - 1);
+  if (!c) return 0;
+  void* src = QELGlobalLock(h);
+  void* dst = QELGlobalLock(c);
+  std::memcpy(dst, src, static_cast<size_t>(n - 1));
+  QELGlobalUnlock(c);
+  QELGlobalUnlock(h);
+  return c;
+}
+}  // namespace
+
+const SkDrawSettings* GetDrawSettings() { return &g_settings; }
+QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture) { return CopyBlock(picture); }
+void DeleteMetafilePicture(QELGlobalHandle picture) {
+  if (picture) qelGlobalFree(picture);
+}
+QELGlobalHandle CloneOleObject(QELGlobalHandle object) { return CopyBlock(object); }
+void DeleteOleObject(QELGlobalHandle object) {
+  if (object) qelGlobalFree(object);
+}
+void SetOleObjectItemID(QELGlobalHandle, int32_t) {}
+QELGlobalHandle DuplicateHandleString(QELGlobalHandle handle) { return CopyBlock(handle); }
+int NotifyOle1ServerDoc(void*, int32_t) {
+  ++g_notifications;
+  return 1;
+}
+void SetTransferChanged(void*) {}
+int32_t StubOleNotifyCount() { return g_notifications; }
+void StubSetDrawSettings(const SkDrawSettings* settings) { g_settings = settings ? *settings : kBuiltIn; }

@@ -1,0 +1,109 @@
+// Stand-ins for the drawing settings, fonts, molfile header, messages and
+// external objects the sketch file meets. Objects are kept as their bytes:
+// a handle of n + 1 bytes holds n.
+#include "sketch/seams/sketch_file_seam.h"
+
+#include "platform/byte_order.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+constexpr int32_t kMaxFonts = 255;
+SkFontSpec g_fonts[kMaxFonts];
+int32_t g_fontCount = 0;
+char g_molName[111];
+char g_molComment[111];
+int32_t g_lastMessage = 0;
+int32_t g_messageCount = 0;
+
+int32_t HandleBytes(QELGlobalHandle h) {
+  if (!h) return 0;
+  int32_t n = QELGlobalSize(h);
+  return n > 0 ? n - 1 : 0;
+}
+
+}  // namespace
+
+void GetCurrentFileAttributes(SkFileAttributes* out) {
+  out->mask = kAttrPenColor | kAttrFillColor | kAttrPenStyle | kAttrFillStyle | kAttrOpacity;
+  out->penStyle = 0;
+  out->fillStyle = 1;
+  out->opaque = 1;
+  out->penColor = 0x000000;
+  out->fillColor = 0xFFFFFF;
+}
+
+void GetDefaultFontSpec(SkFontSpec* out) {
+  std::memset(out, 0, sizeof *out);
+  std::strcpy(out->face, "Arial");
+  out->size = 10;
+  out->style = 0;
+}
+
+int32_t AddDefaultFont() {
+  SkFontSpec f;
+  GetDefaultFontSpec(&f);
+  return AddFontToTable(f);
+}
+
+int32_t AddFontToTable(const SkFontSpec& font) {
+  for (int32_t i = 0; i < g_fontCount; ++i)
+    if (std::strcmp(g_fonts[i].face, font.face) == 0 && g_fonts[i].size == font.size &&
+        g_fonts[i].style == font.style)
+      return i;
+  if (g_fontCount >= kMaxFonts) return -1;
+  g_fonts[g_fontCount] = font;
+  g_fonts[g_fontCount].face[32] = 0;
+  return g_fontCount++;
+}
+
+int GetTableFont(int32_t index, SkFontSpec* out) {
+  if (index < 0 || index >= g_fontCount) return 0;
+  *out = g_fonts[index];
+  return 1;
+}
+
+void SetMolfileName(const char* text) {
+  std::strncpy(g_molName, text ? text : "", sizeof g_molName - 1);
+}
+void SetMolfileComment(const char* text) {
+  std::strncpy(g_molComment, text ? text : "", sizeof g_molComment - 1);
+}
+const char* GetMolfileName() { return g_molName; }
+const char* GetMolfileComment() { return g_molComment; }
+
+void ShowSketchFileMessage(int32_t id) {
+  g_lastMessage = id;
+  ++g_messageCount;
+}
+int32_t StubLastSketchFileMessage() { return g_lastMessage; }
+int32_t StubSketchFileMessageCount() { return g_messageCount; }
+
+// An object block: a 32-bit byte count, then the bytes.
+int32_t ExtObjectByteCount(QELGlobalHandle object) {
+  if (!object || HandleBytes(object) < 4) return 0;
+  int32_t n = voka::GetLE32s(QELGlobalLock(object));
+  QELGlobalUnlock(object);
+  return n >= 0 && n <= HandleBytes(object) - 4 ? n : 0;
+}
+int ExtObjectWriteToBuffer(QELGlobalHandle object, void* buffer, int32_t size) {
+  if (size != ExtObjectByteCount(object) || !buffer) return 0;
+  std::memcpy(buffer, static_cast<const uint8_t*>(QELGlobalLock(object)) + 4, static_cast<size_t>(size));
+  QELGlobalUnlock(object);
+  return 1;
+}
+QELGlobalHandle ExtObjectFromBytes(const void* buffer, int32_t size, int) {
+  if (size <= 0 || size > INT32_MAX - 4) return 0;
+  QELGlobalHandle h = qelGlobalAlloc(size + 4);
+  if (!h) return 0;
+  auto* p = static_cast<uint8_t*>(QELGlobalLock(h));
+  voka::PutLE32(p, static_cast<uint32_t>(size));
+  std::memcpy(p + 4, buffer, static_cast<size_t>(size));
+  QELGlobalUnlock(h);
+  return h;
+}
+
+int SettingsTravelWithFile() { return 0; }
+int WriteSettingsBlock() { return 0; }
+int ReadSettingsBlock() { return 0; }

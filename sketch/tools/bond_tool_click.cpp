@@ -1,0 +1,199 @@
+// The click path of the bond tools: sprouting a bond from an atom and
+// applying the tool to a bond that was clicked.
+#include "sketch/tools/bond_tool_click.h"
+
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/tools/chem_drawing_tools.h"
+#include "sketch/geometry/model_coords_confirm.h"
+#include "sketch/model/model_state.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/seams/reaction_seam.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/seams/view_seam.h"
+#include "sketch/model/sketch.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr uint32_t kBondTypeMask = 0xFFu << 8;
+constexpr uint32_t kBondStereoMask = 7u << 17;
+constexpr uint32_t kBondStyleBit = 1u << 16;
+constexpr uint32_t kDoubleSideMask = 3u << 2;
+
+void SetBondTypeKeepingOrders(Sketch* s, int32_t bond, int32_t type) {
+  auto* b = SkRec<SkBond>(s, bond);
+  int32_t delta = BondTypeOrder(type) - BondTypeOrder(SkBondType(b));
+  b->typeWord = (b->typeWord & ~kBondTypeMask) | ((static_cast<uint32_t>(type) & 0xFF) << 8);
+  if (delta == 0) return;
+  for (int32_t a : {b->atom1, b->atom2}) {
+    if (!SkValidItem(s, a) || s->items[a].type != kObjAtom) continue;
+    auto* r = SkRec<SkAtom>(s, a);
+    int32_t sum = r->orderSum + delta;
+    r->orderSum = static_cast<uint8_t>(sum < 0 ? 0 : sum > 255 ? 255 : sum);
+  }
+}
+
+double SegmentDistance(SkPoint p, SkPoint a, SkPoint b) {
+  double dx = b.x - a.x, dy = b.y - a.y;
+  double len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+bool HighlightLastDrawn() {
+  const SkDrawSettings* d = GetDrawSettings();
+  return d && d->highlightLastDrawn;
+}
+
+}  // namespace
+
+void ApplyBondToolToBond(Sketch* s, int32_t bond, int32_t d) {
+  if (!SkValidItem(s, bond) || s->items[bond].type != kObjBond || !s->items[bond].rec) return;
+  auto* b = SkRec<SkBond>(s, bond);
+  int32_t type = SkBondType(b);
+  int32_t stereo = SkBondStereo(b);
+  if (d == 1) {
+    int32_t next = 1;
+    if (type == 1 && stereo == 0)
+      next = 2;
+    else if (type == 2)
+      next = BondAtomsHaveHydrogens(s, bond) ? 3 : 1;
+    SetBondTypeKeepingOrders(s, bond, next);
+    b = SkRec<SkBond>(s, bond);
+    b->typeWord &= ~(kBondStereoMask | kBondStyleBit);
+  } else {
+    int32_t wantType = d & 0xF, wantStereo = (d >> 4) & 7;
+    if (type == wantType && stereo == wantStereo) {
+      if (type == 2) {
+        // The double bond's side moves on to its next choice.
+        uint32_t side = ((b->displayWord & kDoubleSideMask) >> 2) + 1;
+        if (side > 2) side = 0;
+        b->displayWord = (b->displayWord & ~kDoubleSideMask) | (side << 2);
+      } else {
+        std::swap(b->atom1, b->atom2);
+        std::swap(b->endLink1, b->endLink2);
+        std::swap(b->drawnEnd1, b->drawnEnd2);
+        std::swap(b->endTrim1, b->endTrim2);
+      }
+    } else {
+      SetBondTypeKeepingOrders(s, bond, wantType);
+      b = SkRec<SkBond>(s, bond);
+      b->typeWord = (b->typeWord & ~(kBondStereoMask | kBondStyleBit)) |
+                    (static_cast<uint32_t>(wantStereo) << 17) | (((static_cast<uint32_t>(d) >> 8) & 1) << 16);
+      SetBondSpacingDefaults(s, bond, 0);
+    }
+  }
+  MarkObjChanged(s, bond);
+}
+
+int32_t FindBondInTree(Sketch* s, SkPoint p, Sketch** level) {
+  if (!s) return -1;
+  double tolerance = GetSelectionHandleSize() * 2;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].flags & kItemDeleted || !s->items[i].rec) continue;
+    if (s->items[i].type == kObjBond) {
+      auto* b = SkRec<SkBond>(s, i);
+      if (!SkValidItem(s, b->atom1) || !SkValidItem(s, b->atom2)) continue;
+      SkRealPoint a1 = SkGetAtomXY(s, b->atom1), a2 = SkGetAtomXY(s, b->atom2);
+      SkPoint q1 = {int32_t(std::lround(a1.x)), int32_t(std::lround(a1.y))};
+      SkPoint q2 = {int32_t(std::lround(a2.x)), int32_t(std::lround(a2.y))};
+      if (SegmentDistance(p, q1, q2) <= tolerance) {
+        if (level) *level = s;
+        return i;
+      }
+    } else if (s->items[i].type == kObjMolGroup) {
+      int32_t k = FindBondInTree(GetObjChildSketch(s, i), p, level);
+      if (k >= 0) return k;
+    }
+  }
+  return -1;
+}
+
+int ClickBondTool(Sketch* s, SkPoint p, int32_t descriptor) {
+  if (!s) return 0;
+  Sketch* level = nullptr;
+  int32_t a = FindAtomInTree(s, p, &level);
+  if (a >= 0) {
+    if (level->items[a].flags & kItemLocked) return 0;
+    return SproutBond(s, p, descriptor, 1);
+  }
+  int32_t b = FindBondInTree(s, p, &level);
+  if (b >= 0) {
+    if (level->items[b].flags & kItemLocked) return 0;
+    level->items[b].flags |= kItemSelected;
+    ApplyBondToolToBond(level, b, descriptor);
+    return 1;
+  }
+  return SproutBond(s, p, descriptor, 1);
+}
+
+int SproutBond(Sketch* s, SkPoint p, int32_t descriptor, int redraw) {
+  if (!s) return 0;
+  double length = GetStdBondLength();
+  Sketch* level = nullptr;
+  int32_t atom = FindSnapAtom(s, &p, &level);
+  int32_t tmpl = -1;
+  if (atom >= 0) {
+    auto* a = SkRec<SkAtom>(level, atom);
+    if (a->element == kElemStar && a->bondCount == 1) a->element = kElemCarbon;
+    tmpl = SkGetAtomLastBond(level, atom);
+    if (tmpl >= 0) length = GetAtomBondLength(level, atom, nullptr);
+  } else {
+    if (IsGridOn()) SnapPoint(&p);
+    level = NewMoleculeWithAtom(s, p, &atom);
+    if (!level) return 0;
+    level->items[atom].flags &= ~kItemSelected;
+  }
+  int32_t attachment = -1;
+  if (SkRec<SkAtom>(level, atom)->element == kElemResidue) {
+    if (IsLeavingGroup(level, atom)) {
+      SkRec<SkAtom>(level, atom)->element = kElemCarbon;
+      MarkObjChanged(level, atom);
+      return 0;
+    }
+    attachment = AskResidueAttachment(level, atom);
+    if (attachment < 0) return 0;
+  }
+  MarkObjChanged(level, atom);
+  int irregular = 0;
+  GetAtomBondLength(level, atom, &irregular);
+  SkRealPoint v;
+  ComputeSproutPoint(level, atom, &v, BondTypeOrder(descriptor & 0xF), length);
+  SkRealPoint from = SkGetAtomXY(level, atom);
+  int32_t added = AddAtomObjXY(level, {from.x + v.x, from.y + v.y});
+  if (added < 0) return 0;
+  CopyAtomExtraWords(level, added, atom);
+  if (IsModelOrModelChild(level)) SetAtomOriginalFromVector(level, added, atom, v);
+  if (attachment >= 0) AddResidueAttachment(level, atom, attachment, added);
+  int32_t bond = AddBondObj(level, descriptor, atom, added);
+  if (bond < 0) {
+    level->items[added].flags |= kItemDeleted;
+    return 0;
+  }
+  if (!irregular) {
+    if (tmpl >= 0) CopyBondDisplayAttrs(level, bond, tmpl);
+    CopyAtomDisplayAttrs(level, added, atom);
+  }
+  level->items[atom].flags |= kItemScratch10;
+  level->items[added].flags |= kItemScratch10;
+  FuseOverlappingAtoms(level, -1);
+  if (!GetPendingUndoRequest()) {
+    if (!HighlightLastDrawn())
+      for (int32_t i = 0; i < level->itemCount; ++i) level->items[i].flags &= ~kItemSelected;
+    MarkSgroupsTouchingChanged(level);
+    if (redraw) RedrawMarkedObjs(level, kItemChanged);
+    for (int32_t i = 0; i < level->itemCount; ++i)
+      if (level->items[i].type == kObjAtom && (level->items[i].flags & kItemScratch10)) RelayDoubleBondsAtAtom(level, i);
+  }
+  for (int32_t i = 0; i < level->itemCount; ++i) level->items[i].flags &= ~kItemScratch10;
+  if (descriptor != 1 && ConfirmModelEdit(level)) SetPendingUndoRequest(1);
+  return 1;
+}

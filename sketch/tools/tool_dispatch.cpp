@@ -1,0 +1,33 @@
+// The chemistry tool dispatcher.
+#include "sketch/tools/tool_dispatch.h"
+
+#include "sketch/tools/chem_drawing_tools.h"
+#include "sketch/tools/multi_bond_tool.h"
+#include "sketch/tools/plus_tool.h"
+#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/seams/mouse_track_seam.h"
+#include "sketch/model/undo.h"
+
+void DoChemToolAction(Sketch* s, int32_t tool, int shift, int ctrl, int) {
+  SkPoint p = GetToolPressPoint();
+  if (tool >= kToolFirstTemplate && tool <= kToolLastTemplate) {
+    DoTemplateTool(s, tool, p);
+  } else if (tool == kToolChain) {
+    DoChainTool(s, p);
+  } else if (tool == kToolMultiBond) {
+    DoMultiBondTool(s, p);
+  } else if (tool == kToolAtom) {
+    DoAtomTool(s, p, shift, ctrl);
+  } else if (tool == kToolPlus) {
+    SaveUndoSnapshot();
+    DoPlusTool(s, p);
+  } else if (int32_t d = BondDescriptorOfTool(tool)) {
+    DoBondTool(s, p, d);
+  } else {
+    // No bond kind belongs to this id: the press is let go unused.
+    SkPoint q;
+    while (NextTrackPoint(&q)) {
+    }
+  }
+  UpdateToolCursor(s, p, tool);
+}

@@ -146,7 +146,7 @@ void ReindexSketch(Sketch* s, uint32_t filter, int fixLinks) {
         for (int32_t end : {a1, a2}) {
           if (!SkValidItem(s, end) || s->items[end].type != kObjAtom) continue;
           if (SkRec<SkAtom>(s, end)->element == kElemResidue) continue;
-          AtomAppendBond(s, end, i, order);
+          SkAddAtomBond(s, end, i, order);
         }
       } else {
         DeleteObj(s, i);

@@ -25,20 +25,16 @@ SkBond* Bond(Sketch* s, int32_t i) {
 }
 }  // namespace
 
-int SkAddAtomBond(Sketch* s, int32_t atom, int32_t bond, int32_t order) {
-  return AtomAppendBond(s, atom, bond, order);
-}
-
 SkRealPoint SkGetAtomXY(Sketch* s, int32_t i) {
   SkAtom* a = Atom(s, i);
   if (!a) return {0, 0};
-  return {SkJoinCoord(a->xInt, a->xFrac), SkJoinCoord(a->yInt, a->yFrac)};
+  return {JoinFixed(a->xInt, a->xFrac), JoinFixed(a->yInt, a->yFrac)};
 }
 
 void SkSetAtomXY(Sketch* s, int32_t i, SkRealPoint p) {
   if (SkAtom* a = Atom(s, i)) {
-    SkSplitCoord(p.x, &a->xInt, &a->xFrac);
-    SkSplitCoord(p.y, &a->yInt, &a->yFrac);
+    SplitFixed(p.x, &a->xInt, &a->xFrac);
+    SplitFixed(p.y, &a->yInt, &a->yFrac);
   }
 }
 
@@ -46,21 +42,25 @@ void SkSetAtomPoint(Sketch* s, int32_t i, SkPoint p) {
   if (SkAtom* a = Atom(s, i)) {
     a->xInt = p.x;
     a->yInt = p.y;
+    // The fractions stay; a sign mark made for the old integer part 0 no
+    // longer applies.
+    a->xFrac &= ~kFixedNegativeMark;
+    a->yFrac &= ~kFixedNegativeMark;
   }
 }
 
 void SkGetAtomXYZ(Sketch* s, int32_t i, double out[3]) {
   SkAtom* a = Atom(s, i);
-  out[0] = a ? SkJoinCoord(a->xInt, a->xFrac) : 0;
-  out[1] = a ? SkJoinCoord(a->yInt, a->yFrac) : 0;
-  out[2] = a ? SkJoinCoord(a->zInt, a->zFrac) : 0;
+  out[0] = a ? JoinFixed(a->xInt, a->xFrac) : 0;
+  out[1] = a ? JoinFixed(a->yInt, a->yFrac) : 0;
+  out[2] = a ? JoinFixed(a->zInt, a->zFrac) : 0;
 }
 
 void SkSetAtomXYZ(Sketch* s, int32_t i, const double v[3]) {
   if (SkAtom* a = Atom(s, i)) {
-    SkSplitCoord(v[0], &a->xInt, &a->xFrac);
-    SkSplitCoord(v[1], &a->yInt, &a->yFrac);
-    SkSplitCoord(v[2], &a->zInt, &a->zFrac);
+    SplitFixed(v[0], &a->xInt, &a->xFrac);
+    SplitFixed(v[1], &a->yInt, &a->yFrac);
+    SplitFixed(v[2], &a->zInt, &a->zFrac);
   }
 }
 
@@ -330,12 +330,43 @@ void CopyBondDisplayAttrs(Sketch* s, int32_t t, int32_t f) {
   a->hdr.fillColor = b->hdr.fillColor;
 }
 
+// The chemistry and display flags a new atom takes over from the atom it
+// replaces; the drawn caches and perception marks stay its own.
+constexpr uint32_t kAtomCarriedFlags = kAtomH0 | kAtomUnsat | (3u << kAtomShiftRGroupAtch) | kAtomAtchOrder |
+                                       (3u << kAtomShiftRxnStereo) | (3u << kAtomShiftHShow) | kAtomExactChange |
+                                       kAtomCanReverse | kAtomFixedAtom | (0xFu << kAtomShiftHPos);
+
 void CopyAtomExtraWords(Sketch* s, int32_t t, int32_t f) {
   SkAtom* a = Atom(s, t);
   SkAtom* b = Atom(s, f);
-  if (!a || !b || !b->extraWord1) return;
-  a->extraWord1 = b->extraWord1;
-  a->extraWord2 = b->extraWord2;
+  uint32_t numberPos = b ? SkAtomField(b->displayInfo, kAtomShiftNumberPos, 0xF) : 0;
+  if (!a || !b || (!(b->flags & kAtomCarriedFlags) && !numberPos)) return;
+  a->flags = (a->flags & ~kAtomCarriedFlags) | (b->flags & kAtomCarriedFlags);
+  SkAtomSetField(&a->displayInfo, kAtomShiftNumberPos, 0xF, numberPos);
+}
+
+int32_t SkGetAtomDisplayFlags(Sketch* s, int32_t i) {
+  SkAtom* a = Atom(s, i);
+  if (!a) return 0;
+  int32_t code = 0;
+  if (a->flags & kAtomShowNumber) code |= 0x2;
+  if (!(a->flags & kAtomShowValence)) code |= 0x4;
+  if (!(a->flags & kAtomShowValue)) code |= 0x8;
+  if (a->flags & kAtomShowCarbon) code |= 0x20;
+  return code;
+}
+
+void SkSetAtomDisplayFlags(Sketch* s, int32_t i, int32_t code) {
+  SkAtom* a = Atom(s, i);
+  if (!a) return;
+  uint32_t f = a->flags & ~(kAtomShowNumber | kAtomShowValence | kAtomShowValue | kAtomShowCarbon);
+  if (code & 0x2) f |= kAtomShowNumber;
+  if (!(code & 0x4)) f |= kAtomShowValence;
+  if (!(code & 0x8)) f |= kAtomShowValue;
+  if (code & 0x20) f |= kAtomShowCarbon;
+  // A hydrogen display read later from the same file overrides this.
+  SkAtomSetField(&f, kAtomShiftHShow, 3, static_cast<uint32_t>(GetDrawSettings()->hydrogenDisplay));
+  a->flags = f;
 }
 
 void SetAtomLabelDefaults(Sketch* s, int32_t i, int oldFile) {
@@ -442,8 +473,8 @@ double BondLength(Sketch* s, SkBond* b) {
   SkAtom* a1 = Atom(s, b->atom1);
   SkAtom* a2 = Atom(s, b->atom2);
   if (!a1 || !a2) return -1;
-  double dx = SkJoinCoord(a1->xInt, a1->xFrac) - SkJoinCoord(a2->xInt, a2->xFrac);
-  double dy = SkJoinCoord(a1->yInt, a1->yFrac) - SkJoinCoord(a2->yInt, a2->yFrac);
+  double dx = JoinFixed(a1->xInt, a1->xFrac) - JoinFixed(a2->xInt, a2->xFrac);
+  double dy = JoinFixed(a1->yInt, a1->yFrac) - JoinFixed(a2->yInt, a2->yFrac);
   return std::sqrt(dx * dx + dy * dy);
 }
 

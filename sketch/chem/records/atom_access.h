@@ -3,11 +3,11 @@
 #pragma once
 
 #include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 
 #include <cstdint>
 
-int SkAddAtomBond(Sketch* sketch, int32_t atom, int32_t bond, int32_t order);
 SkRealPoint SkGetAtomXY(Sketch* sketch, int32_t atom);
 void SkSetAtomXY(Sketch* sketch, int32_t atom, SkRealPoint p);
 void SkSetAtomPoint(Sketch* sketch, int32_t atom, SkPoint p);
@@ -50,6 +50,13 @@ void FreeAtomResources(SkAtom* atom);
 void CopyAtomDisplayAttrs(Sketch* sketch, int32_t target, int32_t source);
 void CopyBondDisplayAttrs(Sketch* sketch, int32_t target, int32_t source);
 void CopyAtomExtraWords(Sketch* sketch, int32_t target, int32_t source);
+
+// The display-flags code of the sketch file: 0x2 number shown, 0x4 valence
+// not shown, 0x8 value not shown, 0x20 carbon label shown. Setting it also
+// resets the hydrogen display to the drawing settings'.
+constexpr int32_t kAtomDisplayFlagsNone = 0xC;
+int32_t SkGetAtomDisplayFlags(Sketch* sketch, int32_t atom);
+void SkSetAtomDisplayFlags(Sketch* sketch, int32_t atom, int32_t code);
 
 // Label geometry and bond spacing defaults: built in, or from the drawing
 // settings.

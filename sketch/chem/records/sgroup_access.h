@@ -2,6 +2,7 @@
 // their sketch.
 #pragma once
 
+#include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 
 #include <cstdint>
@@ -12,9 +13,6 @@ int SkGetSgroupEntry(Sketch* sketch, int32_t sgroup, int32_t i, int32_t* bond, i
 int32_t SkGetSgroupEntryAtom(Sketch* sketch, int32_t sgroup, int32_t i);
 int32_t SkGetSgroupEntryBond(Sketch* sketch, int32_t sgroup, int32_t i);
 int SkIsSgroupMemberEntry(Sketch* sketch, int32_t sgroup, int32_t i);
-int SkReserveSgroupEntries(Sketch* sketch, int32_t sgroup, int32_t n);
-int32_t SkAddSgroupEntry(Sketch* sketch, int32_t sgroup, int32_t bond, int32_t atom);
-int32_t SkAddSgroupMemberAtom(Sketch* sketch, int32_t sgroup, int32_t atom);
 int32_t SkGetSgroupType(Sketch* sketch, int32_t item);
 int SkGetDataSgroupFieldName(Sketch* sketch, int32_t item, char* dst, int32_t size);
 int SkSetDataSgroupFieldName(Sketch* sketch, int32_t item, const char* text);
@@ -31,8 +29,16 @@ void MarkDataSgroupMembers(Sketch* sketch, int32_t item, uint32_t bits);
 // ORs bits into every data S-group attached to the item; the count, and
 // the first one through first (-1 when none).
 int32_t MarkDataSgroupsOf(Sketch* sketch, int32_t item, uint32_t bits, int32_t* first);
-// The number a new S-group of the sketch's tree receives.
-int32_t GetNextSgroupNumber(Sketch* sketch);
+// The S-group number of an S-group or data S-group; others answer 0 and
+// are not changed.
+int GetSgroupNumber(Sketch* sketch, int32_t item);
+void SetSgroupNumber(Sketch* sketch, int32_t item, int32_t n);
+// The highest number of the unselected S-groups and data S-groups of the
+// sketch's root tree, 0 when none.
+int32_t GetMaxSgroupNumber(Sketch* sketch);
+// The number a new S-group or data S-group (item, of sketch) takes: one
+// above GetMaxSgroupNumber, or the next that no other one holds.
+int32_t NewSgroupNumber(Sketch* sketch, int32_t item);
 // ORs bits into the S-group, its crossing bonds and member groups, and
 // marks everything connected to its member atoms; nothing is cleared.
 void AddSgroupObjectMarks(Sketch* sketch, int32_t sgroup, uint32_t bits);

@@ -140,9 +140,10 @@ TEST(DataSgroups, NextNumberWalksTheTree) {
   Sketch* c = NewSketch(0);
   int32_t sg = AddSgroupObj(c);
   SkRec<SkSgroup>(c, sg)->sgroupNumber = 6;
+  c->items[sg].flags &= ~kItemSelected;
   AddChildSketchObj(h.s, c);
-  EXPECT_EQ(GetNextSgroupNumber(c), 7);
-  EXPECT_EQ(GetNextSgroupNumber(h.s), 7);
+  EXPECT_EQ(GetMaxSgroupNumber(c), 6);
+  EXPECT_EQ(GetMaxSgroupNumber(h.s), 6);
 }
 
 TEST(DataSgroups, SgroupObjectMarksReachMembersFragments) {

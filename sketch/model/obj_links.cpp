@@ -252,10 +252,11 @@ int HasSingleReactionArrow(Sketch* s) {
 
 int SkReserveAtomBondSlots(Sketch* s, int32_t atom, int32_t n) {
   if (!Has(s, atom) || s->items[atom].type != kObjAtom) return 0;
+  // The count and the extra slots are bytes: a 256th bond has no room,
+  // even where the record's last growth left some.
+  if (n > 255) return 0;
   auto* a = SkRec<SkAtom>(s, atom);
   if (n <= SkAtomBondCapacity(a)) return 1;
-  // The count and the extra slots are bytes: a 256th bond has no room.
-  if (n > 255) return 0;
   int32_t need = SkAtomRecordBytes(kAtomBuiltInBonds + n);
   if (need > s->items[atom].recSize && !ResizeObjRecord(s, atom, need)) return 0;
   SkRec<SkAtom>(s, atom)->bondExtra = static_cast<uint8_t>(n);

@@ -4,6 +4,7 @@
 #include "sketch/chem/records/sgroup_access.h"
 
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
@@ -199,11 +200,7 @@ int32_t AddAtomObj(Sketch* s, SkPoint p) {
   ApplyPendingAtomAttributes(s, i);
   a = SkRec<SkAtom>(s, i);
   a->sgroupIndex = -1;
-  a->attachLen = 180;
-  a->dotWidth = 30;
-  a->marginWidth = 30;
-  a->numSize = 6;
-  SetDefaultFont(s, i);
+  SkInitAtomDisplay(s, i);
   return i;
 }
 
@@ -247,10 +244,7 @@ int32_t AddBondObj(Sketch* s, int32_t d, int32_t a1, int32_t a2) {
     }
     JoinMolLinks(s, a1, a2);
   }
-  b = SkRec<SkBond>(s, i);
-  b->spacing = 18;
-  b->hashSpacing = 30;
-  SetDefaultFont(s, i);
+  InitBondStyle(s, i);
   return i;
 }
 

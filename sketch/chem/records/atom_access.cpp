@@ -369,7 +369,7 @@ void SkSetAtomDisplayFlags(Sketch* s, int32_t i, int32_t code) {
   a->flags = f;
 }
 
-void SetAtomLabelDefaults(Sketch* s, int32_t i, int oldFile) {
+void SkSetAtomDisplayDefaults(Sketch* s, int32_t i, int oldFile) {
   SkAtom* a = Atom(s, i);
   if (!a) return;
   const SkDrawSettings* d = GetDrawSettings();
@@ -379,12 +379,12 @@ void SetAtomLabelDefaults(Sketch* s, int32_t i, int oldFile) {
   a->numSize = oldFile ? 6 : d->numberSize;
 }
 
-void ResetAtomLabelGeometry(Sketch* s, int32_t i) {
-  SetAtomLabelDefaults(s, i, 1);
+void SkInitAtomDisplay(Sketch* s, int32_t i) {
+  SkSetAtomDisplayDefaults(s, i, 0);
   if (SkAtom* a = Atom(s, i)) SkAtomSetFontIndex(a, GetDefaultFontIndex());
 }
 
-void SetBondSpacingDefaults(Sketch* s, int32_t i, int oldFile) {
+void InitBondSpacing(Sketch* s, int32_t i, int oldFile) {
   SkBond* b = Bond(s, i);
   if (!b) return;
   bool wedge = SkIsWedgeBond(s, i);
@@ -398,8 +398,8 @@ void SetBondSpacingDefaults(Sketch* s, int32_t i, int oldFile) {
   b->spacing = wedge ? d->wedgeSpacing : d->bondSpacing;
 }
 
-void ResetBondSpacing(Sketch* s, int32_t i) {
-  SetBondSpacingDefaults(s, i, 1);
+void InitBondStyle(Sketch* s, int32_t i) {
+  InitBondSpacing(s, i, 0);
   if (SkBond* b = Bond(s, i))
     b->typeWord = (b->typeWord & ~0xFFu) | (static_cast<uint32_t>(GetDefaultFontIndex()) & 0xFF);
 }
@@ -411,7 +411,7 @@ int32_t Scaled(int32_t v, double f) {
 }
 }  // namespace
 
-void ScaleAtomAttributes(Sketch* s, int32_t i, double f) {
+void SkScaleAtomDisplay(Sketch* s, int32_t i, double f) {
   SkAtom* a = Atom(s, i);
   if (!a || !(f > 0)) return;
   a->numSize = Scaled(a->numSize ? a->numSize : GetDrawSettings()->numberSize, f);
@@ -419,7 +419,7 @@ void ScaleAtomAttributes(Sketch* s, int32_t i, double f) {
   a->attachLen = Scaled(a->attachLen ? a->attachLen : 180, f);
 }
 
-void ScaleBondAttributes(Sketch* s, int32_t i, double f) {
+void ScaleBondStyle(Sketch* s, int32_t i, double f) {
   SkBond* b = Bond(s, i);
   if (!b || !(f > 0)) return;
   b->hashSpacing = Scaled(b->hashSpacing ? b->hashSpacing : 20, f);

@@ -7,7 +7,7 @@
 #include "sketch/chem/perception/implicit_hydrogens.h"
 #include "sketch/chem/perception/ring_perception.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/ct_text_seam.h"
+#include "sketch/chem/perception/tests/nci_structures.h"
 
 #include <gtest/gtest.h>
 
@@ -52,30 +52,6 @@ std::map<int32_t, RefMol> ReadReference() {
   return out;
 }
 
-std::vector<std::string> g_lines;
-size_t g_next = 0;
-int NextLine(char* buf, int32_t size) {
-  if (g_next >= g_lines.size()) return 0;
-  std::strncpy(buf, g_lines[g_next++].c_str(), static_cast<size_t>(size) - 1);
-  buf[size - 1] = 0;
-  return 1;
-}
-
-std::vector<std::vector<std::string>> ReadRecords() {
-  std::ifstream in(VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf");
-  std::vector<std::vector<std::string>> out(1);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line == "$$$$")
-      out.emplace_back();
-    else
-      out.back().push_back(line);
-  }
-  if (out.back().empty()) out.pop_back();
-  return out;
-}
-
 // Atoms where the valence rule decides otherwise than RDKit, with why:
 // record number and molfile atom number. There are none in these 200
 // structures (charged atoms included).
@@ -83,19 +59,16 @@ const std::set<std::pair<int32_t, int32_t>> kKnownDifferences = {};
 
 TEST(NciReference, HydrogensAndRingsMatchRdkit) {
   auto reference = ReadReference();
-  auto records = ReadRecords();
+  auto records = nci::ReadRecords();
   ASSERT_EQ(records.size(), 200u);
   ASSERT_EQ(reference.size(), 200u);
-  SetMolfileMemoryTextMode(nullptr, NextLine);
   int checked = 0;
   std::vector<std::string> differences;
   for (size_t r = 0; r < records.size(); ++r) {
     int32_t number = static_cast<int32_t>(r + 1);
     const RefMol& ref = reference[number];
     if (ref.rings < 0) continue;
-    g_lines = records[r];
-    g_next = 0;
-    SketchHolder s(ReadMolfileText());
+    SketchHolder s(nci::ReadRecord(records[r]));
     ASSERT_NE(s.s, nullptr) << "record " << number;
     std::vector<int32_t> atoms;
     for (int32_t i = 0; i < s->itemCount; ++i)
@@ -124,7 +97,6 @@ TEST(NciReference, HydrogensAndRingsMatchRdkit) {
       ++checked;
     }
   }
-  SetMolfileMemoryTextMode(nullptr, nullptr);
   EXPECT_GT(checked, 2000);
   for (const std::string& d : differences) ADD_FAILURE() << d;
 }

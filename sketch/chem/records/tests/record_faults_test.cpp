@@ -17,6 +17,17 @@
 
 namespace {
 
+// The sketch written to a buffer and read back; its first atom in level.
+Sketch* RoundTrip(Sketch* s, Sketch** level, int32_t* atom) {
+  int32_t length = 0;
+  uint8_t* bytes = PackSketchToBuffer(s, &length);
+  if (!bytes) return nullptr;
+  Sketch* t = UnpackSketchFromBuffer(bytes, length);
+  qelfree(bytes);
+  *atom = t ? FindObjInTree(t, kObjAtom, 0, level) : -1;
+  return t;
+}
+
 TEST(AtomCoordinates, ValuesRoundTripWithTheirSign) {
   SketchHolder s(NewSketch(4));
   int32_t a = AddAtomObj(s, {0, 0});
@@ -45,14 +56,10 @@ TEST(AtomCoordinates, SketchFileRoundTripKeepsNegativeFractions) {
   SketchHolder s(NewSketch(4));
   int32_t a = AddAtomObj(s, {0, 0});
   SkSetAtomXY(s, a, {-0.5, -1.5});
-  int32_t length = 0;
-  uint8_t* bytes = PackSketchToBuffer(s, &length);
-  ASSERT_NE(bytes, nullptr);
-  SketchHolder t(UnpackSketchFromBuffer(bytes, length));
-  qelfree(bytes);
-  ASSERT_NE(t.s, nullptr);
   Sketch* level = nullptr;
-  int32_t k = FindObjInTree(t, kObjAtom, 0, &level);
+  int32_t k = -1;
+  SketchHolder t(RoundTrip(s, &level, &k));
+  ASSERT_NE(t.s, nullptr);
   ASSERT_GE(k, 0);
   EXPECT_DOUBLE_EQ(SkGetAtomXY(level, k).x, -0.5);
   EXPECT_DOUBLE_EQ(SkGetAtomXY(level, k).y, -1.5);
@@ -74,14 +81,10 @@ TEST(AtomFields, MovedFieldsRoundTripThroughTheSketchFile) {
   ASSERT_EQ(SkGetAtomDisplayFlags(s, a), 0x24);
   uint32_t moved = fields | kAtomShowNumber | kAtomShowValence | kAtomShowValue | kAtomShowCarbon;
   uint32_t want = AtomRec(s, a)->flags & moved;
-  int32_t length = 0;
-  uint8_t* bytes = PackSketchToBuffer(s, &length);
-  ASSERT_NE(bytes, nullptr);
-  SketchHolder t(UnpackSketchFromBuffer(bytes, length));
-  qelfree(bytes);
-  ASSERT_NE(t.s, nullptr);
   Sketch* level = nullptr;
-  int32_t k = FindObjInTree(t, kObjAtom, 0, &level);
+  int32_t k = -1;
+  SketchHolder t(RoundTrip(s, &level, &k));
+  ASSERT_NE(t.s, nullptr);
   ASSERT_GE(k, 0);
   EXPECT_EQ(AtomRec(level, k)->flags & moved, want);
   EXPECT_EQ(SkAtomField(AtomRec(level, k)->displayInfo, kAtomShiftNumberPos, 0xF), 9u);

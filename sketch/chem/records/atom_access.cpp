@@ -3,6 +3,7 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_record.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
@@ -94,9 +95,7 @@ int32_t SkGetAtomLastBond(Sketch* s, int32_t i) {
 
 int SkIsWedgeBond(Sketch* s, int32_t i) {
   SkBond* b = Bond(s, i);
-  if (!b || SkBondType(b) != 1) return 0;
-  int32_t st = SkBondStereo(b);
-  return st == 1 || st == 4 || st == 6;
+  return b ? IsWedgeStyle(BondStyleCode(b)) : 0;
 }
 
 int SkAtomHasMapNumber(Sketch* s, int32_t i) {

@@ -9,8 +9,8 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/arrow_accessors.h"
-#include "sketch/file/atom_list_text.h"
-#include "sketch/file/element_symbols.h"
+#include "sketch/chem/records/atom_list_text.h"
+#include "sketch/chem/perception/element_table.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
@@ -28,17 +28,6 @@ namespace {
 
 // Query and display settings of an atom that only the file and the
 // dialogs use, kept in the atom's first extra word.
-constexpr uint32_t kAtomQH0 = 1u << 0;
-constexpr uint32_t kAtomQUnsat = 1u << 1;
-constexpr uint32_t kAtomExactChange = 1u << 2;
-constexpr uint32_t kAtomCanReverse = 1u << 3;
-constexpr uint32_t kAtomFixed = 1u << 4;
-constexpr uint32_t kAtomRGroupLow = 1u << 5;
-constexpr int kShiftRGroupAtch = 6;   // 2 bits
-constexpr int kShiftRxnStereo = 8;    // 2 bits
-constexpr int kShiftHPos = 10;        // 4 bits
-constexpr int kShiftHShow = 14;       // 2 bits
-constexpr int kShiftNPos = 16;        // 4 bits
 constexpr uint32_t kAtomTplAttach = 0x20;  // slot flag
 
 // A byte property is written only when it is set; the file stores it with
@@ -49,7 +38,8 @@ void PackByteIfSet(int tag, int32_t value, int32_t offset) {
   PackByte(value + offset);
 }
 
-const char* KindSymbol(int32_t kind) { return AtomicNumberToSymbol(kind); }
+// The symbol written for an element or kind; null when it has none.
+const char* KindSymbol(int32_t kind, char* buf) { return *AtomicNumberToSymbol(kind, buf) ? buf : nullptr; }
 int32_t SymbolKind(const char* text) { return SymbolToAtomicNumber(text); }
 
 // R-group numbers of an R# atom; others are read and dropped.
@@ -58,6 +48,22 @@ constexpr int32_t kMaxRGroupNumber = 32;
 uint32_t Field(uint32_t w, int shift, uint32_t mask) { return (w >> shift) & mask; }
 void SetField(uint32_t* w, int shift, uint32_t mask, int32_t v) {
   *w = (*w & ~(mask << shift)) | ((static_cast<uint32_t>(v) & mask) << shift);
+}
+
+// The flag field of a byte-valued atom tag: its word, shift and mask.
+struct AtomField {
+  uint32_t* word;
+  int shift;
+  uint32_t mask;
+};
+AtomField FieldOfTag(SkAtom* a, int32_t tag) {
+  switch (tag) {
+    case 38: return {&a->flags, kAtomShiftHPos, 0xF};
+    case 98: return {&a->flags, kAtomShiftHShow, 3};
+    case 62: return {&a->displayInfo, kAtomShiftNumberPos, 0xF};
+    case 80: return {&a->flags, kAtomShiftRxnStereo, 3};
+    default: return {&a->flags, kAtomShiftRGroupAtch, 3};
+  }
 }
 
 bool HasBudget(int64_t bytes) { return bytes >= 0 && (IsAsciiPackMode() || bytes <= UnpackBytesLeft()); }
@@ -73,7 +79,7 @@ bool ModelSketch(Sketch* s) {
 
 void WriteAtom(Sketch* s, int32_t i, int32_t tag) {
   auto* a = SkRec<SkAtom>(s, i);
-  uint32_t x = a->extraWord1;
+  uint32_t x = a->flags;
   switch (tag) {
     case 22: {
       double v[3];
@@ -112,13 +118,15 @@ void WriteAtom(Sketch* s, int32_t i, int32_t tag) {
     case 232: {
       if (a->element == kElemList || a->element == kElemNotList) {
         char buf[256];
-        FormatAtomList(s, i, buf, sizeof buf);
+        buf[0] = 0;
+        SkFormatAtomList(s, i, buf, sizeof buf - 1);
         PackTag(232);
         PackString(buf);
         return;
       }
       if (a->element == kElemRGroup || SkAtomHasAlias(s, i)) return;
-      const char* sym = KindSymbol(a->element);
+      char symbol[8];
+      const char* sym = KindSymbol(a->element, symbol);
       if (!sym) return;
       PackTag(232);
       PackString(sym);
@@ -180,8 +188,8 @@ void WriteAtom(Sketch* s, int32_t i, int32_t tag) {
     case 32:
       PackByteIfSet(32, a->substcount, 3);
       return;
-    case 34: if (x & kAtomQH0) PackTag(34); return;
-    case 35: if (x & kAtomQUnsat) PackTag(35); return;
+    case 34: if (x & kAtomH0) PackTag(34); return;
+    case 35: if (x & kAtomUnsat) PackTag(35); return;
     case 36: {
       if (!a->value) return;
       char buf[82];
@@ -190,17 +198,18 @@ void WriteAtom(Sketch* s, int32_t i, int32_t tag) {
       PackString(buf);
       return;
     }
-    case 37:
-      if (a->displayInfo & 0xF00F) {
+    case 37: {
+      // An atom without display flags writes nothing, as before.
+      int32_t code = SkGetAtomDisplayFlags(s, i);
+      if (code != kAtomDisplayFlagsNone) {
         PackTag(37);
-        PackHexWord(static_cast<int32_t>(a->displayInfo & 0xF00F));
+        PackHexWord(code);
       }
       return;
+    }
     case 38: case 98: case 62: case 80: case 53: {
-      int shift = tag == 38 ? kShiftHPos : tag == 98 ? kShiftHShow : tag == 62 ? kShiftNPos
-                : tag == 80 ? kShiftRxnStereo : kShiftRGroupAtch;
-      uint32_t mask = (tag == 38 || tag == 62) ? 0xF : 3;
-      int32_t v = static_cast<int32_t>(Field(x, shift, mask));
+      AtomField f = FieldOfTag(a, tag);
+      int32_t v = static_cast<int32_t>(SkAtomField(*f.word, f.shift, f.mask));
       if (v) {
         PackTag(tag);
         PackByte(v);
@@ -235,13 +244,13 @@ void WriteAtom(Sketch* s, int32_t i, int32_t tag) {
     case 91: if (s->items[i].flags & kAtomTplAttach) PackTag(91); return;
     case 235: if (x & kAtomCanReverse) PackTag(235); return;
     case 257:
-      if (a->element == kElemRGroup && (x & kAtomRGroupLow)) {
+      if (a->element == kElemRGroup && (x & kAtomAtchOrder)) {
         PackTag(257);
         PackByte(1);
       }
       return;
     case 66:
-      if (x & kAtomFixed) {
+      if (x & kAtomFixedAtom) {
         PackTag(66);
         PackByte(1);
       }
@@ -253,7 +262,7 @@ void WriteAtom(Sketch* s, int32_t i, int32_t tag) {
 
 Sketch* ReadAtom(Sketch* s, int32_t i, int32_t tag) {
   auto* a = SkRec<SkAtom>(s, i);
-  uint32_t& x = a->extraWord1;
+  uint32_t& x = a->flags;
   switch (tag) {
     case 22: {
       double px = UnpackFloat();
@@ -351,8 +360,8 @@ Sketch* ReadAtom(Sketch* s, int32_t i, int32_t tag) {
     case 31: a->rbcount = static_cast<int8_t>(UnpackByte() - 3); return s;
     case 32: a->substcount = static_cast<int8_t>(UnpackByte() - 3); return s;
     case 33: return s;
-    case 34: x |= kAtomQH0; return s;
-    case 35: x |= kAtomQUnsat; return s;
+    case 34: x |= kAtomH0; return s;
+    case 35: x |= kAtomUnsat; return s;
     case 36: {
       char buf[82];
       UnpackStringOrSkip(buf, 80);
@@ -360,15 +369,12 @@ Sketch* ReadAtom(Sketch* s, int32_t i, int32_t tag) {
       return s;
     }
     case 37: {
-      int32_t v = UnpackHexWord();
-      a->displayInfo = (a->displayInfo & ~0xF00Fu) | (static_cast<uint32_t>(v) & 0xF00F);
+      SkSetAtomDisplayFlags(s, i, UnpackHexWord());
       return s;
     }
     case 38: case 98: case 62: case 80: case 53: {
-      int shift = tag == 38 ? kShiftHPos : tag == 98 ? kShiftHShow : tag == 62 ? kShiftNPos
-                : tag == 80 ? kShiftRxnStereo : kShiftRGroupAtch;
-      uint32_t mask = (tag == 38 || tag == 62) ? 0xF : 3;
-      SetField(&x, shift, mask, UnpackByte());
+      AtomField f = FieldOfTag(a, tag);
+      SkAtomSetField(f.word, f.shift, f.mask, static_cast<uint32_t>(UnpackByte()));
       if (tag == 53) SetDefaultArrowheads(s, i);
       return s;
     }
@@ -382,10 +388,10 @@ Sketch* ReadAtom(Sketch* s, int32_t i, int32_t tag) {
     case 91: s->items[i].flags |= kAtomTplAttach; return s;
     case 235: x |= kAtomCanReverse; return s;
     case 257:
-      if (UnpackByte() & 1) x |= kAtomRGroupLow; else x &= ~kAtomRGroupLow;
+      if (UnpackByte() & 1) x |= kAtomAtchOrder; else x &= ~kAtomAtchOrder;
       return s;
     case 66:
-      if (UnpackByte() & 1) x |= kAtomFixed; else x &= ~kAtomFixed;
+      if (UnpackByte() & 1) x |= kAtomFixedAtom; else x &= ~kAtomFixedAtom;
       return s;
     default:
       SetSketchReadFailed();
@@ -640,7 +646,7 @@ void WriteSgroup(Sketch* s, int32_t i, int32_t tag) {
 
 // Stores n entries after growing the record; false when it cannot grow.
 bool ReserveEntries(Sketch* s, int32_t i, int32_t n) {
-  return SkReserveSgroupEntries(s, i, n) != 0;
+  return SkEnsureSgroupSlots(s, i, n) != 0;
 }
 
 Sketch* ReadSgroup(Sketch* s, int32_t i, int32_t tag) {

@@ -11,7 +11,8 @@
 #include "sketch/seams/bracket_seam.h"
 #include "sketch/seams/drawing_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
-#include "sketch/seams/structure_perception_seam.h"
+#include "sketch/chem/perception/implicit_hydrogens.h"
+#include "sketch/chem/perception/ring_perception.h"
 #include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/file/sketch_file_context.h"
@@ -67,7 +68,7 @@ SkPropHandler HandlerOf(int32_t group) {
 // S-groups of old files hold a flat list of item numbers: a crossing bond
 // followed by its inner atom becomes one entry, an atom alone a member
 // entry.
-void ConvertOldSgroupEntries(Sketch* s) {
+void ConvertOldSgroupAttachments(Sketch* s) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
     if (s->items[i].type != kObjSgroup || !s->items[i].rec) continue;
     auto* g = SkRec<SkSgroup>(s, i);
@@ -104,7 +105,7 @@ void ConvertOldSgroupEntries(Sketch* s) {
 int UpdateHydrogensOfAtom(Sketch* s, int32_t item) { return UpdateAtomHydrogens(s, item); }
 
 void FinishReadSketch(Sketch* s, int groupFragments) {
-  if (g_ctx.sgroupConversion) ConvertOldSgroupEntries(s);
+  if (g_ctx.sgroupConversion) ConvertOldSgroupAttachments(s);
   ConvertBracketRects(s);
   DropOrphanExtObjs(s);
   ReindexSketch(s, 0, 1);

@@ -22,15 +22,15 @@ void ResetDisplayAttrs(Sketch* s, int32_t mode) {
     int32_t t = s->items[i].type;
     if (t == kObjBond) {
       if (mode == 1)
-        ResetBondSpacing(s, i);
+        InitBondStyle(s, i);
       else
-        SetBondSpacingDefaults(s, i, 0);
+        InitBondSpacing(s, i, 0);
       MarkObjChanged(s, i);
     } else if (t == kObjAtom) {
       if (mode == 1)
-        ResetAtomLabelGeometry(s, i);
+        SkInitAtomDisplay(s, i);
       else
-        SetAtomLabelDefaults(s, i, 0);
+        SkSetAtomDisplayDefaults(s, i, 0);
       SkRec<SkAtom>(s, i)->flags &= ~kAtomFlagBit16;
       MarkObjChanged(s, i);
     } else if (t == kObjMolGroup) {

@@ -210,14 +210,14 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
       break;
     }
     case kObjBond:
-      if (attrsText) ScaleBondAttributes(s, i, factor);
+      if (attrsText) ScaleBondStyle(s, i, factor);
       break;
     case kObjAtom: {
       auto* a = SkRec<SkAtom>(s, i);
       SkPoint p = MapPointBetweenRects({a->xInt, a->yInt}, from, to);
       SkSetAtomPoint(s, i, p);
       if (attrsText) {
-        if (GetDisplayResetMode() != 0) ScaleAtomAttributes(s, i, factor);
+        if (GetDisplayResetMode() != 0) SkScaleAtomDisplay(s, i, factor);
         if (Sketch* f = SkLockAtomSubSketch(s, i)) {
           SkScaleSpec child = spec;
           child.has3D = Make3DScaleBoxes(f, factor, &child.zSource, &child.zDestination);

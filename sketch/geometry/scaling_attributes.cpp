@@ -216,9 +216,9 @@ void ScaleObjAttributesSpec(Sketch* s, int32_t i, const SkAttrScaleSpec& spec) {
   if (t == 17) {
     ScaleObjFont(s, i, f);
   } else if (t == kObjBond) {
-    ScaleBondAttributes(s, i, f);
+    ScaleBondStyle(s, i, f);
   } else if (t == kObjAtom) {
-    ScaleAtomAttributes(s, i, f);
+    SkScaleAtomDisplay(s, i, f);
     if (Sketch* frag = SkLockAtomSubSketch(s, i)) {
       SkAttrScaleSpec child = spec;
       child.has3D = Make3DScaleBoxes(frag, f, &child.zSource, &child.zDestination);

@@ -466,7 +466,7 @@ void DissolveSgroupMolGroups(Sketch* s) {
           first = false;
         } else {
           // Another fragment of the group: an entry of its own.
-          SgroupAddEntry(s, i, -1, a);
+          SkAddSgroupMemberAtom(s, i, a);
         }
         MarkConnected(s, a, t);
       }

@@ -1,7 +1,10 @@
 // The item factory.
 #include "sketch/model/obj_factory.h"
 
+#include "sketch/chem/records/sgroup_access.h"
+
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
@@ -69,6 +72,13 @@ void PlaceBetween(Sketch* s, int32_t item) {
   SkRect box = {x - 50, y - 50, x + 50, y + 50};
   if (s->items[item].type == kObjText) SkHeader(s, item)->bounds = box;
   else SetObjBounds(s, item, box);
+}
+// A bond that could not enter both atoms' lists: it joins nothing and goes
+// with the next compaction.
+void RemoveUnmadeBond(Sketch* s, int32_t i) {
+  auto* b = SkRec<SkBond>(s, i);
+  b->atom1 = b->atom2 = -1;
+  s->items[i].flags |= kItemDeleted;
 }
 }  // namespace
 
@@ -190,11 +200,7 @@ int32_t AddAtomObj(Sketch* s, SkPoint p) {
   ApplyPendingAtomAttributes(s, i);
   a = SkRec<SkAtom>(s, i);
   a->sgroupIndex = -1;
-  a->attachLen = 180;
-  a->dotWidth = 30;
-  a->marginWidth = 30;
-  a->numSize = 6;
-  SetDefaultFont(s, i);
+  SkInitAtomDisplay(s, i);
   return i;
 }
 
@@ -202,8 +208,8 @@ int32_t AddAtomObjXY(Sketch* s, SkRealPoint p) {
   int32_t i = AddAtomObj(s, {static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)});
   if (i < 0) return -1;
   auto* a = SkRec<SkAtom>(s, i);
-  SkSplitCoord(p.x, &a->xInt, &a->xFrac);
-  SkSplitCoord(p.y, &a->yInt, &a->yFrac);
+  SplitFixed(p.x, &a->xInt, &a->xFrac);
+  SplitFixed(p.y, &a->yInt, &a->yFrac);
   return i;
 }
 
@@ -225,17 +231,20 @@ int32_t AddBondObj(Sketch* s, int32_t d, int32_t a1, int32_t a2) {
     b->atom1 = a1;
     b->atom2 = a2;
     int32_t order = BondTypeOrder(SkBondType(b));
-    if (!AtomAppendBond(s, a1, i, order) || !AtomAppendBond(s, a2, i, order)) {
-      // The bond list cannot grow: the bond is not added.
-      s->items[i].flags |= kItemDeleted;
+    int refused = 0;
+    SkAddAtomBond(s, a1, i, order, &refused);
+    if (!refused) {
+      SkAddAtomBond(s, a2, i, order, &refused);
+      // The first atom keeps no half of a bond that is not made.
+      if (refused) SkRemoveLastAtomBond(s, a1, i, order);
+    }
+    if (refused) {
+      RemoveUnmadeBond(s, i);
       return -1;
     }
     JoinMolLinks(s, a1, a2);
   }
-  b = SkRec<SkBond>(s, i);
-  b->spacing = 18;
-  b->hashSpacing = 30;
-  SetDefaultFont(s, i);
+  InitBondStyle(s, i);
   return i;
 }
 
@@ -246,24 +255,7 @@ int32_t AddSgroupObj(Sketch* s) {
   SetDefaultFont(s, i);
   auto* g = SkRec<SkSgroup>(s, i);
   g->parentSgroup = -1;
-  // The number is one above every unselected S-group of the root's tree.
-  int32_t largest = 0;
-  struct Walk {
-    static void Go(Sketch* k, int32_t* m) {
-      for (int32_t j = 0; j < k->itemCount; ++j) {
-        if (!k->items[j].rec || (k->items[j].flags & kItemSelected) == 0) {
-          if (k->items[j].type == kObjSgroup && k->items[j].rec && SkRec<SkSgroup>(k, j)->sgroupNumber > *m)
-            *m = SkRec<SkSgroup>(k, j)->sgroupNumber;
-          if (k->items[j].type == kObjDataSgroup && k->items[j].rec &&
-              SkRec<SkDataSgroup>(k, j)->sgroupNumber > *m)
-            *m = SkRec<SkDataSgroup>(k, j)->sgroupNumber;
-        }
-        if (Sketch* c = GetObjChildSketch(k, j)) Go(c, m);
-      }
-    }
-  };
-  Walk::Go(GetRootSketch(s), &largest);
-  SkRec<SkSgroup>(s, i)->sgroupNumber = largest + 1;
+  SkRec<SkSgroup>(s, i)->sgroupNumber = NewSgroupNumber(s, i);
   return i;
 }
 

@@ -9,6 +9,8 @@
 #include "sketch/model/obj_types.h"
 #include "sketch/seams/reaction_seam.h"
 
+#include <cstring>
+
 namespace {
 bool Has(Sketch* s, int32_t i) { return SkValidItem(s, i) && s->items[i].rec; }
 bool HasSecondPair(int32_t t) { return t == 4 || t == 9 || t == 14 || t == 12 || t == 26; }
@@ -81,7 +83,11 @@ void SetObjLink(Sketch* s, int32_t i, int32_t n, int32_t v) {
 
 int AppendObjLink(Sketch* s, int32_t i, int32_t v) {
   if (!Has(s, i)) return 0;
-  if (s->items[i].type == kObjAtom) return AtomAppendBond(s, i, v, 0);
+  if (s->items[i].type == kObjAtom) {
+    int refused = 0;
+    SkAddAtomBond(s, i, v, 0, &refused);
+    return !refused;
+  }
   int32_t n = GetObjNumLinks(s, i);
   SetObjLink(s, i, n, v);
   SetObjNumLinks(s, i, n + 1);
@@ -244,53 +250,94 @@ int HasSingleReactionArrow(Sketch* s) {
   return n == 1;
 }
 
-int AtomAppendBond(Sketch* s, int32_t atom, int32_t bond, int32_t order) {
+int SkReserveAtomBondSlots(Sketch* s, int32_t atom, int32_t n) {
   if (!Has(s, atom) || s->items[atom].type != kObjAtom) return 0;
+  // The count and the extra slots are bytes: a 256th bond has no room,
+  // even where the record's last growth left some.
+  if (n > 255) return 0;
   auto* a = SkRec<SkAtom>(s, atom);
-  int32_t count = a->bondCount;
-  if (count >= 255) return 0;
-  if (count + 1 > SkAtomBondCapacity(a)) {
-    int32_t extra = count + 1;
-    if (extra > 251) extra = 251;
-    int32_t need = SkAtomRecordBytes(kAtomBuiltInBonds + extra);
-    if (need > s->items[atom].recSize && !ResizeObjRecord(s, atom, need)) return 0;
-    a = SkRec<SkAtom>(s, atom);
-    a->bondExtra = static_cast<uint8_t>(extra);
+  if (n <= SkAtomBondCapacity(a)) return 1;
+  int32_t need = SkAtomRecordBytes(kAtomBuiltInBonds + n);
+  if (need > s->items[atom].recSize && !ResizeObjRecord(s, atom, need)) return 0;
+  SkRec<SkAtom>(s, atom)->bondExtra = static_cast<uint8_t>(n);
+  return 1;
+}
+
+uint8_t SkAddAtomBond(Sketch* s, int32_t atom, int32_t bond, int32_t order, int* refused) {
+  if (refused) *refused = 0;
+  if (!Has(s, atom) || s->items[atom].type != kObjAtom) {
+    if (refused) *refused = 1;
+    return 0;
   }
+  int32_t count = SkRec<SkAtom>(s, atom)->bondCount;
+  if (!SkReserveAtomBondSlots(s, atom, count + 1)) {
+    if (refused) *refused = 1;
+    return SkRec<SkAtom>(s, atom)->orderSum;
+  }
+  auto* a = SkRec<SkAtom>(s, atom);
   SkAtomBondList(a)[count] = bond;
   a->bondCount = static_cast<uint8_t>(count + 1);
   a->orderSum = static_cast<uint8_t>(a->orderSum + order);
-  return 1;
+  return a->orderSum;
 }
 
-int SgroupReserveEntries(Sketch* s, int32_t i, int32_t n) {
-  if (!Has(s, i) || s->items[i].type != kObjSgroup || n < 0 || n > 255 + kSgroupBuiltInSlots) return 0;
+void SkRemoveLastAtomBond(Sketch* s, int32_t atom, int32_t bond, int32_t order) {
+  if (!Has(s, atom) || s->items[atom].type != kObjAtom) return;
+  auto* a = SkRec<SkAtom>(s, atom);
+  if (a->bondCount == 0 || SkAtomBondList(a)[a->bondCount - 1] != bond) return;
+  --a->bondCount;
+  a->orderSum = static_cast<uint8_t>(a->orderSum - order);
+}
+
+int SkEnsureSgroupSlots(Sketch* s, int32_t i, int32_t n) {
+  if (!Has(s, i) || s->items[i].type != kObjSgroup || n < 0) return 0;
   if (n <= SkSgroupCapacity(SkRec<SkSgroup>(s, i))) return 1;
-  if (!ResizeObjRecord(s, i, SkSgroupRecordBytes(n))) return 0;
-  SkRec<SkSgroup>(s, i)->extraSlots = static_cast<uint32_t>(n - kSgroupBuiltInSlots);
+  // The extra-slot count is a byte: more slots than it can report are
+  // refused rather than hidden.
+  if (n > 255) return 0;
+  if (!ResizeObjRecord(s, i, SkSgroupRecordBytes(n + kSgroupBuiltInSlots))) return 0;
+  SkRec<SkSgroup>(s, i)->extraSlots = static_cast<uint32_t>(n);
   return 1;
 }
 
-int32_t SgroupAddEntry(Sketch* s, int32_t i, int32_t bond, int32_t atom) {
+namespace {
+int32_t AddSgroupSlotEntry(Sketch* s, int32_t i, int32_t bond, int32_t atom, uint32_t slotFlags) {
   if (!Has(s, i) || s->items[i].type != kObjSgroup) return -1;
   auto* g = SkRec<SkSgroup>(s, i);
   int32_t n = g->natch < SkSgroupCapacity(g) ? g->natch : SkSgroupCapacity(g);
   if (n < 0) n = 0;
-  if (!SgroupReserveEntries(s, i, n + 1)) return -1;
+  if (!SkEnsureSgroupSlots(s, i, n + 1)) return -1;
   g = SkRec<SkSgroup>(s, i);
   SkSgroupSlot* slots = SkSgroupSlots(g);
-  SkSgroupSlot e{};
-  e.bond = bond;
-  e.atom = atom;
   int32_t at = n;
   if (bond >= 0) {
+    // Crossing-bond entries come first; the entries behind them move up
+    // one slot while the brackets stay in theirs.
     at = g->numXBonds < 0 ? 0 : (g->numXBonds > n ? n : g->numXBonds);
-    for (int32_t k = n; k > at; --k) slots[k] = slots[k - 1];
+    for (int32_t k = n; k > at; --k) {
+      int32_t keep[4];
+      std::memcpy(keep, slots[k].bracket, sizeof keep);
+      slots[k] = slots[k - 1];
+      std::memcpy(slots[k].bracket, keep, sizeof keep);
+    }
     g->numXBonds = at + 1;
-  } else {
-    e.slotFlags = kSlotMemberEntry;
   }
-  slots[at] = e;
+  SkSgroupSlot& e = slots[at];
+  e.bond = bond;
+  e.atom = atom;
+  e.attachLabel = 0;
+  e.xbondBracket = 0;
+  e.attachSide = 0;
+  e.slotFlags = slotFlags;
   g->natch = n + 1;
   return at;
+}
+}  // namespace
+
+int32_t SkAddSgroupEntry(Sketch* s, int32_t i, int32_t bond, int32_t atom) {
+  return AddSgroupSlotEntry(s, i, bond, atom, 0);
+}
+
+int32_t SkAddSgroupMemberAtom(Sketch* s, int32_t i, int32_t atom) {
+  return AddSgroupSlotEntry(s, i, -1, atom, kSlotMemberEntry);
 }

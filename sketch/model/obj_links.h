@@ -33,10 +33,21 @@ int IsFusableObj(Sketch* sketch, int32_t item);
 // clearing it on the level.
 void MarkReactionChain(Sketch* sketch, int32_t item, uint32_t bit);
 int HasSingleReactionArrow(Sketch* sketch);
-// Appends a bond to an atom's bond list, growing the record when full.
-int AtomAppendBond(Sketch* sketch, int32_t atom, int32_t bond, int32_t order);
+// Makes room for n bonds in an atom's list: 1 when there is room; else the
+// record grows to n + 4 slots (the record moves). 0 when it cannot grow,
+// also for a 256th bond (count and extra slots are bytes).
+int SkReserveAtomBondSlots(Sketch* sketch, int32_t atom, int32_t n);
+// Appends a bond to an atom's bond list and adds order to its bond-order
+// sum (modulo 256); the new sum. When no room can be made nothing changes
+// and *refused (when given) is 1.
+uint8_t SkAddAtomBond(Sketch* sketch, int32_t atom, int32_t bond, int32_t order, int* refused = nullptr);
+// Takes back the last SkAddAtomBond when it added this bond.
+void SkRemoveLastAtomBond(Sketch* sketch, int32_t atom, int32_t bond, int32_t order);
 // Makes room for n entries in an S-group record; 1, or 0 when it cannot grow.
-int SgroupReserveEntries(Sketch* sketch, int32_t sgroup, int32_t n);
-// Adds an S-group entry: with a bond after the crossing-bond entries, else
-// appended as a member entry; the entry's index or -1.
-int32_t SgroupAddEntry(Sketch* sketch, int32_t sgroup, int32_t bond, int32_t atom);
+int SkEnsureSgroupSlots(Sketch* sketch, int32_t sgroup, int32_t n);
+// Adds an S-group entry: with a bond at the end of the crossing-bond
+// entries (the later entries move up, brackets stay in their slots), else
+// appended; the entry's index or -1 when the record cannot grow.
+int32_t SkAddSgroupEntry(Sketch* sketch, int32_t sgroup, int32_t bond, int32_t atom);
+// Appends a member entry (bond -1, member flag); its index or -1.
+int32_t SkAddSgroupMemberAtom(Sketch* sketch, int32_t sgroup, int32_t atom);

@@ -143,10 +143,22 @@ void ReindexSketch(Sketch* s, uint32_t filter, int fixLinks) {
         bd->atom1 = a1;
         bd->atom2 = a2;
         int32_t order = BondTypeOrder(SkBondType(bd));
+        int32_t listed = -1;
         for (int32_t end : {a1, a2}) {
           if (!SkValidItem(s, end) || s->items[end].type != kObjAtom) continue;
           if (SkRec<SkAtom>(s, end)->element == kElemResidue) continue;
-          AtomAppendBond(s, end, i, order);
+          int refused = 0;
+          SkAddAtomBond(s, end, i, order, &refused);
+          if (!refused) {
+            listed = end;
+            continue;
+          }
+          // An atom that cannot take the bond: the bond goes, from both
+          // atoms, rather than standing in one list only.
+          if (listed >= 0) SkRemoveLastAtomBond(s, listed, i, order);
+          DeleteObj(s, i);
+          deleted = true;
+          break;
         }
       } else {
         DeleteObj(s, i);

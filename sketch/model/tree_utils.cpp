@@ -341,7 +341,7 @@ int FlattenNestedGroups(Sketch* s) {
           s->items[m].flags &= ~bit;
           SkHeader(s, m)->oldIndex = m;
           if (link >= 0) {
-            SgroupAddEntry(s, link, -1, m);
+            SkAddSgroupMemberAtom(s, link, m);
             SetObjSgroupLink(s, m, link);
           }
         }

@@ -33,7 +33,7 @@ int32_t ConvertBracketRects(Sketch* s) {
     SkRect r;
     GetObjBounds(s, i, &r);
     int32_t g = AddSgroupObj(s);
-    if (g < 0 || !SkReserveSgroupEntries(s, g, 2)) continue;
+    if (g < 0 || !SkEnsureSgroupSlots(s, g, 2)) continue;
     auto* sg = SkRec<SkSgroup>(s, g);
     SkSgroupSetType(sg, kSgroupGeneric);
     // Each bracket has the rectangle's inside on its inner side.

@@ -3,7 +3,7 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
-#include "sketch/file/element_symbols.h"
+#include "sketch/chem/perception/element_table.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/seams/geometry_seam.h"
@@ -109,8 +109,23 @@ Sketch* ReadConnectionTable() {
     if (a1 < 1 || a2 < 1 || a1 > atoms || a2 > atoms || a1 == a2) continue;
     AddBondObj(s, type >= 1 && type <= 8 ? type : 1, items[a1 - 1], items[a2 - 1]);
   }
-  while (ok && NextLine(line, sizeof line))
+  bool chargesReset = false;
+  while (ok && NextLine(line, sizeof line)) {
     if (std::strncmp(line, "M  END", 6) == 0) break;
+    if (std::strncmp(line, "M  CHG", 6) == 0) {
+      // Charge lines replace every charge of the atom block.
+      if (!chargesReset)
+        for (int32_t a : items) SkRec<SkAtom>(s, a)->chg = 0;
+      chargesReset = true;
+      int32_t n = IntField(line, 6, 3);
+      for (int32_t k = 0; k < n && k < 8; ++k) {
+        int32_t atom = IntField(line, 9 + 8 * static_cast<size_t>(k), 4);
+        int32_t chg = IntField(line, 13 + 8 * static_cast<size_t>(k), 4);
+        if (atom >= 1 && atom <= static_cast<int32_t>(items.size()) && chg >= -15 && chg <= 15)
+          SkRec<SkAtom>(s, items[static_cast<size_t>(atom - 1)])->chg = static_cast<int8_t>(chg);
+      }
+    }
+  }
   if (!ok) {
     DisposeSketch(s);
     return nullptr;

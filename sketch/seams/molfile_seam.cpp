@@ -6,7 +6,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
-#include "sketch/file/element_symbols.h"
+#include "sketch/chem/perception/element_table.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/seams/bracket_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
@@ -81,9 +81,8 @@ int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
     double v[3], m[3];
     SkGetAtomXYZ(a.s, a.i, v);
     SketchToModelCoords(m, v);
-    const char* sym = AtomicNumberToSymbol(r->element);
-    if (r->element == kElemRGroup) sym = "R#";
-    if (r->element == kElemList || r->element == kElemNotList) sym = "L";
+    char symbol[8];
+    const char* sym = *AtomicNumberToSymbol(r->element, symbol) ? symbol : nullptr;
     line(std::fprintf(f, "%10.4f%10.4f%10.4f %-3.3s%2d%3d  0  0  0  0  0  0  0  0  0  0\n", m[0], m[1], m[2],
                       sym ? sym : "*", r->msdif >= -3 && r->msdif <= 4 ? r->msdif : 0, ChargeCode(r->chg)));
   }

@@ -17,6 +17,7 @@ struct SkDrawSettings {
   int32_t wedgeSpacing;
   int32_t highlightLastDrawn;
   int32_t extractAtomsWithAllBonds;
+  int32_t hydrogenDisplay;  // hShow of atoms read with display flags
 };
 
 const SkDrawSettings* GetDrawSettings();

@@ -88,7 +88,7 @@ void ApplyBondToolToBond(Sketch* s, int32_t bond, int32_t d) {
       b = SkRec<SkBond>(s, bond);
       b->typeWord = (b->typeWord & ~(kBondStereoMask | kBondStyleBit)) |
                     (static_cast<uint32_t>(wantStereo) << 17) | (((static_cast<uint32_t>(d) >> 8) & 1) << 16);
-      SetBondSpacingDefaults(s, bond, 0);
+      InitBondSpacing(s, bond, 0);
     }
   }
   MarkObjChanged(s, bond);

@@ -354,8 +354,8 @@ void ScaleDisplayToBondLength(Sketch* s, uint32_t filter) {
           continue;
         }
         if (!SkPassesFilter(s->items[i].flags, filter)) continue;
-        if (t == kObjBond) ScaleBondAttributes(s, i, f);
-        if (t == kObjAtom) ScaleAtomAttributes(s, i, f);
+        if (t == kObjBond) ScaleBondStyle(s, i, f);
+        if (t == kObjAtom) SkScaleAtomDisplay(s, i, f);
       }
     }
   };

@@ -3,6 +3,7 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_record.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
@@ -25,20 +26,16 @@ SkBond* Bond(Sketch* s, int32_t i) {
 }
 }  // namespace
 
-int SkAddAtomBond(Sketch* s, int32_t atom, int32_t bond, int32_t order) {
-  return AtomAppendBond(s, atom, bond, order);
-}
-
 SkRealPoint SkGetAtomXY(Sketch* s, int32_t i) {
   SkAtom* a = Atom(s, i);
   if (!a) return {0, 0};
-  return {SkJoinCoord(a->xInt, a->xFrac), SkJoinCoord(a->yInt, a->yFrac)};
+  return {JoinFixed(a->xInt, a->xFrac), JoinFixed(a->yInt, a->yFrac)};
 }
 
 void SkSetAtomXY(Sketch* s, int32_t i, SkRealPoint p) {
   if (SkAtom* a = Atom(s, i)) {
-    SkSplitCoord(p.x, &a->xInt, &a->xFrac);
-    SkSplitCoord(p.y, &a->yInt, &a->yFrac);
+    SplitFixed(p.x, &a->xInt, &a->xFrac);
+    SplitFixed(p.y, &a->yInt, &a->yFrac);
   }
 }
 
@@ -46,21 +43,25 @@ void SkSetAtomPoint(Sketch* s, int32_t i, SkPoint p) {
   if (SkAtom* a = Atom(s, i)) {
     a->xInt = p.x;
     a->yInt = p.y;
+    // The fractions stay; a sign mark made for the old integer part 0 no
+    // longer applies.
+    a->xFrac &= ~kFixedNegativeMark;
+    a->yFrac &= ~kFixedNegativeMark;
   }
 }
 
 void SkGetAtomXYZ(Sketch* s, int32_t i, double out[3]) {
   SkAtom* a = Atom(s, i);
-  out[0] = a ? SkJoinCoord(a->xInt, a->xFrac) : 0;
-  out[1] = a ? SkJoinCoord(a->yInt, a->yFrac) : 0;
-  out[2] = a ? SkJoinCoord(a->zInt, a->zFrac) : 0;
+  out[0] = a ? JoinFixed(a->xInt, a->xFrac) : 0;
+  out[1] = a ? JoinFixed(a->yInt, a->yFrac) : 0;
+  out[2] = a ? JoinFixed(a->zInt, a->zFrac) : 0;
 }
 
 void SkSetAtomXYZ(Sketch* s, int32_t i, const double v[3]) {
   if (SkAtom* a = Atom(s, i)) {
-    SkSplitCoord(v[0], &a->xInt, &a->xFrac);
-    SkSplitCoord(v[1], &a->yInt, &a->yFrac);
-    SkSplitCoord(v[2], &a->zInt, &a->zFrac);
+    SplitFixed(v[0], &a->xInt, &a->xFrac);
+    SplitFixed(v[1], &a->yInt, &a->yFrac);
+    SplitFixed(v[2], &a->zInt, &a->zFrac);
   }
 }
 
@@ -94,9 +95,7 @@ int32_t SkGetAtomLastBond(Sketch* s, int32_t i) {
 
 int SkIsWedgeBond(Sketch* s, int32_t i) {
   SkBond* b = Bond(s, i);
-  if (!b || SkBondType(b) != 1) return 0;
-  int32_t st = SkBondStereo(b);
-  return st == 1 || st == 4 || st == 6;
+  return b ? IsWedgeStyle(BondStyleCode(b)) : 0;
 }
 
 int SkAtomHasMapNumber(Sketch* s, int32_t i) {
@@ -330,15 +329,46 @@ void CopyBondDisplayAttrs(Sketch* s, int32_t t, int32_t f) {
   a->hdr.fillColor = b->hdr.fillColor;
 }
 
+// The chemistry and display flags a new atom takes over from the atom it
+// replaces; the drawn caches and perception marks stay its own.
+constexpr uint32_t kAtomCarriedFlags = kAtomH0 | kAtomUnsat | (3u << kAtomShiftRGroupAtch) | kAtomAtchOrder |
+                                       (3u << kAtomShiftRxnStereo) | (3u << kAtomShiftHShow) | kAtomExactChange |
+                                       kAtomCanReverse | kAtomFixedAtom | (0xFu << kAtomShiftHPos);
+
 void CopyAtomExtraWords(Sketch* s, int32_t t, int32_t f) {
   SkAtom* a = Atom(s, t);
   SkAtom* b = Atom(s, f);
-  if (!a || !b || !b->extraWord1) return;
-  a->extraWord1 = b->extraWord1;
-  a->extraWord2 = b->extraWord2;
+  uint32_t numberPos = b ? SkAtomField(b->displayInfo, kAtomShiftNumberPos, 0xF) : 0;
+  if (!a || !b || (!(b->flags & kAtomCarriedFlags) && !numberPos)) return;
+  a->flags = (a->flags & ~kAtomCarriedFlags) | (b->flags & kAtomCarriedFlags);
+  SkAtomSetField(&a->displayInfo, kAtomShiftNumberPos, 0xF, numberPos);
 }
 
-void SetAtomLabelDefaults(Sketch* s, int32_t i, int oldFile) {
+int32_t SkGetAtomDisplayFlags(Sketch* s, int32_t i) {
+  SkAtom* a = Atom(s, i);
+  if (!a) return 0;
+  int32_t code = 0;
+  if (a->flags & kAtomShowNumber) code |= 0x2;
+  if (!(a->flags & kAtomShowValence)) code |= 0x4;
+  if (!(a->flags & kAtomShowValue)) code |= 0x8;
+  if (a->flags & kAtomShowCarbon) code |= 0x20;
+  return code;
+}
+
+void SkSetAtomDisplayFlags(Sketch* s, int32_t i, int32_t code) {
+  SkAtom* a = Atom(s, i);
+  if (!a) return;
+  uint32_t f = a->flags & ~(kAtomShowNumber | kAtomShowValence | kAtomShowValue | kAtomShowCarbon);
+  if (code & 0x2) f |= kAtomShowNumber;
+  if (!(code & 0x4)) f |= kAtomShowValence;
+  if (!(code & 0x8)) f |= kAtomShowValue;
+  if (code & 0x20) f |= kAtomShowCarbon;
+  // A hydrogen display read later from the same file overrides this.
+  SkAtomSetField(&f, kAtomShiftHShow, 3, static_cast<uint32_t>(GetDrawSettings()->hydrogenDisplay));
+  a->flags = f;
+}
+
+void SkSetAtomDisplayDefaults(Sketch* s, int32_t i, int oldFile) {
   SkAtom* a = Atom(s, i);
   if (!a) return;
   const SkDrawSettings* d = GetDrawSettings();
@@ -348,12 +378,12 @@ void SetAtomLabelDefaults(Sketch* s, int32_t i, int oldFile) {
   a->numSize = oldFile ? 6 : d->numberSize;
 }
 
-void ResetAtomLabelGeometry(Sketch* s, int32_t i) {
-  SetAtomLabelDefaults(s, i, 1);
+void SkInitAtomDisplay(Sketch* s, int32_t i) {
+  SkSetAtomDisplayDefaults(s, i, 0);
   if (SkAtom* a = Atom(s, i)) SkAtomSetFontIndex(a, GetDefaultFontIndex());
 }
 
-void SetBondSpacingDefaults(Sketch* s, int32_t i, int oldFile) {
+void InitBondSpacing(Sketch* s, int32_t i, int oldFile) {
   SkBond* b = Bond(s, i);
   if (!b) return;
   bool wedge = SkIsWedgeBond(s, i);
@@ -367,8 +397,8 @@ void SetBondSpacingDefaults(Sketch* s, int32_t i, int oldFile) {
   b->spacing = wedge ? d->wedgeSpacing : d->bondSpacing;
 }
 
-void ResetBondSpacing(Sketch* s, int32_t i) {
-  SetBondSpacingDefaults(s, i, 1);
+void InitBondStyle(Sketch* s, int32_t i) {
+  InitBondSpacing(s, i, 0);
   if (SkBond* b = Bond(s, i))
     b->typeWord = (b->typeWord & ~0xFFu) | (static_cast<uint32_t>(GetDefaultFontIndex()) & 0xFF);
 }
@@ -380,7 +410,7 @@ int32_t Scaled(int32_t v, double f) {
 }
 }  // namespace
 
-void ScaleAtomAttributes(Sketch* s, int32_t i, double f) {
+void SkScaleAtomDisplay(Sketch* s, int32_t i, double f) {
   SkAtom* a = Atom(s, i);
   if (!a || !(f > 0)) return;
   a->numSize = Scaled(a->numSize ? a->numSize : GetDrawSettings()->numberSize, f);
@@ -388,7 +418,7 @@ void ScaleAtomAttributes(Sketch* s, int32_t i, double f) {
   a->attachLen = Scaled(a->attachLen ? a->attachLen : 180, f);
 }
 
-void ScaleBondAttributes(Sketch* s, int32_t i, double f) {
+void ScaleBondStyle(Sketch* s, int32_t i, double f) {
   SkBond* b = Bond(s, i);
   if (!b || !(f > 0)) return;
   b->hashSpacing = Scaled(b->hashSpacing ? b->hashSpacing : 20, f);
@@ -442,8 +472,8 @@ double BondLength(Sketch* s, SkBond* b) {
   SkAtom* a1 = Atom(s, b->atom1);
   SkAtom* a2 = Atom(s, b->atom2);
   if (!a1 || !a2) return -1;
-  double dx = SkJoinCoord(a1->xInt, a1->xFrac) - SkJoinCoord(a2->xInt, a2->xFrac);
-  double dy = SkJoinCoord(a1->yInt, a1->yFrac) - SkJoinCoord(a2->yInt, a2->yFrac);
+  double dx = JoinFixed(a1->xInt, a1->xFrac) - JoinFixed(a2->xInt, a2->xFrac);
+  double dy = JoinFixed(a1->yInt, a1->yFrac) - JoinFixed(a2->yInt, a2->yFrac);
   return std::sqrt(dx * dx + dy * dy);
 }
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 
 #include <cstdint>
 
-int SkAddAtomBond(Sketch* sketch, int32_t atom, int32_t bond, int32_t order);
 SkRealPoint SkGetAtomXY(Sketch* sketch, int32_t atom);
 void SkSetAtomXY(Sketch* sketch, int32_t atom, SkRealPoint p);
 void SkSetAtomPoint(Sketch* sketch, int32_t atom, SkPoint p);
@@ -51,14 +51,25 @@ void CopyAtomDisplayAttrs(Sketch* sketch, int32_t target, int32_t source);
 void CopyBondDisplayAttrs(Sketch* sketch, int32_t target, int32_t source);
 void CopyAtomExtraWords(Sketch* sketch, int32_t target, int32_t source);
 
-// Label geometry and bond spacing defaults: built in, or from the drawing
-// settings.
-void SetAtomLabelDefaults(Sketch* sketch, int32_t atom, int oldFile);
-void ResetAtomLabelGeometry(Sketch* sketch, int32_t atom);
-void SetBondSpacingDefaults(Sketch* sketch, int32_t bond, int oldFile);
-void ResetBondSpacing(Sketch* sketch, int32_t bond);
-void ScaleAtomAttributes(Sketch* sketch, int32_t atom, double factor);
-void ScaleBondAttributes(Sketch* sketch, int32_t bond, double factor);
+// The display-flags code of the sketch file: 0x2 number shown, 0x4 valence
+// not shown, 0x8 value not shown, 0x20 carbon label shown. Setting it also
+// resets the hydrogen display to the drawing settings'.
+constexpr int32_t kAtomDisplayFlagsNone = 0xC;
+int32_t SkGetAtomDisplayFlags(Sketch* sketch, int32_t atom);
+void SkSetAtomDisplayFlags(Sketch* sketch, int32_t atom, int32_t code);
+
+// Display defaults. SkSetAtomDisplayDefaults: attachment mark 180, dot 30;
+// legacy 0 takes label margin and number size from the drawing settings,
+// legacy 1 the fixed 30 and 6. SkInitAtomDisplay: legacy 0 and the default
+// font. InitBondSpacing: hash and line spacing, fixed (files of version 3
+// or lower) or from the drawing settings. InitBondStyle: InitBondSpacing
+// from the settings and the default font.
+void SkSetAtomDisplayDefaults(Sketch* sketch, int32_t atom, int legacy);
+void SkInitAtomDisplay(Sketch* sketch, int32_t atom);
+void InitBondSpacing(Sketch* sketch, int32_t bond, int fixed);
+void InitBondStyle(Sketch* sketch, int32_t bond);
+void SkScaleAtomDisplay(Sketch* sketch, int32_t atom, double factor);
+void ScaleBondStyle(Sketch* sketch, int32_t bond, double factor);
 
 // The contracted fragment of a residue or abbreviation atom.
 Sketch* SkLockAtomSubSketch(Sketch* sketch, int32_t atom);

@@ -10,6 +10,7 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/obj_ops.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -70,13 +71,6 @@ int SkIsSgroupMemberEntry(Sketch* s, int32_t i, int32_t k) {
   return (SkSgroupSlots(g)[k].slotFlags & kSlotMemberEntry) ? 1 : 0;
 }
 
-int SkReserveSgroupEntries(Sketch* s, int32_t i, int32_t n) { return SgroupReserveEntries(s, i, n); }
-
-int32_t SkAddSgroupEntry(Sketch* s, int32_t i, int32_t bond, int32_t atom) {
-  return SgroupAddEntry(s, i, bond, atom);
-}
-
-int32_t SkAddSgroupMemberAtom(Sketch* s, int32_t i, int32_t atom) { return SkAddSgroupEntry(s, i, -1, atom); }
 
 int32_t SkGetSgroupType(Sketch* s, int32_t i) {
   if (SkValidItem(s, i) && s->items[i].type == kObjDataSgroup) return 19;
@@ -185,21 +179,49 @@ int32_t MarkDataSgroupsOf(Sketch* s, int32_t item, uint32_t bits, int32_t* first
 }
 
 namespace {
-void LargestNumber(Sketch* s, int32_t* m) {
+// The S-group number of an S-group or data S-group item; 0 for others.
+int32_t NumberOf(Sketch* s, int32_t i) {
+  if (SkSgroup* g = Sg(s, i)) return g->sgroupNumber;
+  if (SkDataSgroup* d = Dg(s, i)) return d->sgroupNumber;
+  return 0;
+}
+
+void LargestNumber(Sketch* s, int32_t* m, bool skipSelected) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (SkSgroup* g = Sg(s, i))
-      if (g->sgroupNumber > *m) *m = g->sgroupNumber;
-    if (SkDataSgroup* d = Dg(s, i))
-      if (d->sgroupNumber > *m) *m = d->sgroupNumber;
-    LargestNumber(GetObjChildSketch(s, i), m);
+    if (!(skipSelected && (s->items[i].flags & kItemSelected)) && NumberOf(s, i) > *m) *m = NumberOf(s, i);
+    LargestNumber(GetObjChildSketch(s, i), m, skipSelected);
   }
+}
+
+bool NumberUsed(Sketch* s, int32_t n, int32_t except) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (i != except && NumberOf(s, i) == n) return true;
+    if (NumberUsed(GetObjChildSketch(s, i), n, -1)) return true;
+  }
+  return false;
 }
 }  // namespace
 
-int32_t GetNextSgroupNumber(Sketch* s) {
+int GetSgroupNumber(Sketch* s, int32_t i) { return NumberOf(s, i); }
+
+void SetSgroupNumber(Sketch* s, int32_t i, int32_t n) {
+  if (SkSgroup* g = Sg(s, i)) g->sgroupNumber = n;
+  if (SkDataSgroup* d = Dg(s, i)) d->sgroupNumber = n;
+}
+
+int32_t GetMaxSgroupNumber(Sketch* s) {
   int32_t m = 0;
-  LargestNumber(GetRootSketch(s), &m);
-  return m + 1;
+  LargestNumber(GetRootSketch(s), &m, true);
+  return m;
+}
+
+int32_t NewSgroupNumber(Sketch* s, int32_t item) {
+  Sketch* root = GetRootSketch(s);
+  int32_t n = GetMaxSgroupNumber(s) + 1;
+  // The largest number skips selected S-groups; a selected one may hold it
+  // already, and numbers stay unique.
+  while (n < INT32_MAX && NumberUsed(root, n, root == s ? item : -1)) ++n;
+  return n;
 }
 
 void AddSgroupObjectMarks(Sketch* s, int32_t i, uint32_t bits) {

@@ -2,6 +2,7 @@
 // their sketch.
 #pragma once
 
+#include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 
 #include <cstdint>
@@ -12,9 +13,6 @@ int SkGetSgroupEntry(Sketch* sketch, int32_t sgroup, int32_t i, int32_t* bond, i
 int32_t SkGetSgroupEntryAtom(Sketch* sketch, int32_t sgroup, int32_t i);
 int32_t SkGetSgroupEntryBond(Sketch* sketch, int32_t sgroup, int32_t i);
 int SkIsSgroupMemberEntry(Sketch* sketch, int32_t sgroup, int32_t i);
-int SkReserveSgroupEntries(Sketch* sketch, int32_t sgroup, int32_t n);
-int32_t SkAddSgroupEntry(Sketch* sketch, int32_t sgroup, int32_t bond, int32_t atom);
-int32_t SkAddSgroupMemberAtom(Sketch* sketch, int32_t sgroup, int32_t atom);
 int32_t SkGetSgroupType(Sketch* sketch, int32_t item);
 int SkGetDataSgroupFieldName(Sketch* sketch, int32_t item, char* dst, int32_t size);
 int SkSetDataSgroupFieldName(Sketch* sketch, int32_t item, const char* text);
@@ -31,11 +29,70 @@ void MarkDataSgroupMembers(Sketch* sketch, int32_t item, uint32_t bits);
 // ORs bits into every data S-group attached to the item; the count, and
 // the first one through first (-1 when none).
 int32_t MarkDataSgroupsOf(Sketch* sketch, int32_t item, uint32_t bits, int32_t* first);
-// The number a new S-group of the sketch's tree receives.
-int32_t GetNextSgroupNumber(Sketch* sketch);
+// The S-group number of an S-group or data S-group; others answer 0 and
+// are not changed.
+int GetSgroupNumber(Sketch* sketch, int32_t item);
+void SetSgroupNumber(Sketch* sketch, int32_t item, int32_t n);
+// The highest number of the unselected S-groups and data S-groups of the
+// sketch's root tree, 0 when none.
+int32_t GetMaxSgroupNumber(Sketch* sketch);
+// The number a new S-group or data S-group (item, of sketch) takes: one
+// above GetMaxSgroupNumber, or the next that no other one holds.
+int32_t NewSgroupNumber(Sketch* sketch, int32_t item);
 // ORs bits into the S-group, its crossing bonds and member groups, and
 // marks everything connected to its member atoms; nothing is cleared.
 void AddSgroupObjectMarks(Sketch* sketch, int32_t sgroup, uint32_t bits);
 // Marks a superatom changed when its members' connected set holds a
 // deleted item.
 void CheckSuperatomMembers(Sketch* sketch, int32_t sgroup);
+
+// The S-group record's own fields. Entry, bracket and crossing-bond
+// indices are checked against their counts and the record's slots: out of
+// range, setters do nothing and getters answer 0 or -1.
+struct SgroupProps {
+  int32_t type, sruLabel, configuration, bracketStyle, bracketWidth, repeatCount, componentOrder;
+};
+void SkSetSgroupType(Sketch* sketch, int32_t sgroup, int32_t type);
+// 0 without a label (dst untouched); else at most size characters and a NUL.
+int SkGetSgroupLabel(Sketch* sketch, int32_t sgroup, char* dst, int32_t size);
+// Null leaves no label.
+void SkSetSgroupLabel(Sketch* sketch, int32_t sgroup, const char* text);
+int32_t SkGetSgroupLinkValue(Sketch* sketch, int32_t sgroup);
+void SkSetSgroupLinkValue(Sketch* sketch, int32_t sgroup, int32_t value);
+int SkIsSgroupExpanded(Sketch* sketch, int32_t sgroup);
+void SkSetSgroupExpanded(Sketch* sketch, int32_t sgroup, int32_t on);
+int SkIsSgroupBeingEdited(Sketch* sketch, int32_t sgroup);
+void SkSetSgroupBeingEdited(Sketch* sketch, int32_t sgroup, int32_t on);
+int SkSgroupLacksAtchPt(Sketch* sketch, int32_t sgroup);
+void SkSetSgroupEntryCounts(Sketch* sketch, int32_t sgroup, int32_t n);
+void SkSetSgroupEntryBond(Sketch* sketch, int32_t sgroup, int32_t i, int32_t value);
+void SkSetSgroupEntryAtom(Sketch* sketch, int32_t sgroup, int32_t i, int32_t value);
+void SkSetSgroupEntryAttachLabel(Sketch* sketch, int32_t sgroup, int32_t i, int32_t value);
+void SkSetSgroupEntryAttachSide(Sketch* sketch, int32_t sgroup, int32_t i, int32_t value);
+int32_t SkGetSgroupEntryOuterAtom(Sketch* sketch, int32_t sgroup, int32_t i);
+int32_t SkFindSgroupEntry(Sketch* sketch, int32_t sgroup, int32_t item);
+int32_t SkGetSgroupXBondInnerAtom(Sketch* sketch, int32_t sgroup, int32_t bond);
+void SkDeleteSgroupEntry(Sketch* sketch, int32_t sgroup, int32_t i);
+void SkSwapSgroupEntries(Sketch* sketch, int32_t sgroup, int32_t i, int32_t j);
+int32_t SkGetSgroupBracketCount(Sketch* sketch, int32_t sgroup);
+// Bracket i as (x1, y1, x2, y2) in left, top, right, bottom.
+void SkGetSgroupBracket(Sketch* sketch, int32_t sgroup, int32_t i, SkRect* out);
+void SkSetSgroupBracket(Sketch* sketch, int32_t sgroup, int32_t i, const SkRect& bracket);
+int32_t SkAddSgroupBracket(Sketch* sketch, int32_t sgroup, const SkRect& bracket);
+void SkDeleteSgroupBracket(Sketch* sketch, int32_t sgroup, int32_t i);
+void OffsetSgroupBrackets(Sketch* sketch, int32_t sgroup, SkPoint delta);
+// Straightens brackets of bracket types within 10 units of an axis.
+void SnapSgroupBrackets(Sketch* sketch, int32_t sgroup);
+int32_t SkGetSgroupXBondBracket(Sketch* sketch, int32_t sgroup, int32_t i);
+void SkSetSgroupXBondBracket(Sketch* sketch, int32_t sgroup, int32_t i, int32_t bracket);
+int32_t SkGetSgroupHitBracket(Sketch* sketch, int32_t sgroup);
+void SkSetSgroupHitBracket(Sketch* sketch, int32_t sgroup, int32_t i);
+int SkGetSgroupProps(Sketch* sketch, int32_t sgroup, SgroupProps* out);
+void SkSetSgroupCorrespondence(Sketch* sketch, int32_t sgroup, int32_t item1, int32_t item2, int32_t item3,
+                               int32_t item4);
+void SkClearSgroupCorrespondence(Sketch* sketch, int32_t sgroup);
+int SkGetSgroupCorrespondence(Sketch* sketch, int32_t sgroup, int32_t* b1, int32_t* b2, int32_t* b3, int32_t* b4);
+int SkHasSgroupCorrespondence(Sketch* sketch, int32_t sgroup);
+int SgroupTypeListedFor(int32_t type, int32_t property);
+int SgroupTypeHasProperty(Sketch* sketch, int32_t item, int32_t property);
+int32_t SkGetBondEndLinkByEnd(Sketch* sketch, int32_t bond, int32_t end);

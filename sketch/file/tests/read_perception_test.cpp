@@ -15,7 +15,8 @@
 #include "sketch/seams/drawing_seam.h"
 #include "sketch/seams/sgroup_class_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
-#include "sketch/seams/structure_perception_seam.h"
+#include "sketch/chem/perception/implicit_hydrogens.h"
+#include "sketch/chem/perception/ring_perception.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
@@ -154,7 +155,7 @@ TEST(ReadPerception, ValenceByElectronCount) {
     r->rad = static_cast<uint8_t>(c.rad);
     r->valence = static_cast<uint8_t>(c.valence);
     r->orderSum = static_cast<uint8_t>(c.orderSum);
-    EXPECT_EQ(ComputeAtomValence(s, a), c.want);
+    EXPECT_EQ(ComputeAtomValence(AtomRec(s, a)), c.want);
   }
 }
 

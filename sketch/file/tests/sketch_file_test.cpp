@@ -408,7 +408,7 @@ TEST(SketchFile, RecordWithTrailingBlankSymbolMatchesInText) {
   SketchHolder s(NewSketch(2));
   int32_t a = AddAtomObj(s, {100, 100});
   AtomRec(s, a)->element = kElemRGroup;
-  AtomRec(s, a)->extraWord1 |= 1u << 5;  // R-group attachment low flag
+  AtomRec(s, a)->flags |= kAtomAtchOrder;
   std::string tgf = home.path() + "/r.tgf";
   ASSERT_EQ(WriteSketchText(s, tgf.c_str()), 1);
   auto raw = ReadAll(tgf);
@@ -419,7 +419,7 @@ TEST(SketchFile, RecordWithTrailingBlankSymbolMatchesInText) {
   Sketch* level = nullptr;
   int32_t k = FindObjInTree(t, kObjAtom, 0, &level);
   ASSERT_GE(k, 0);
-  EXPECT_NE(AtomRec(level, k)->extraWord1 & (1u << 5), 0u);
+  EXPECT_NE(AtomRec(level, k)->flags & kAtomAtchOrder, 0u);
 }
 
 TEST(SketchFile, ModelCoordinateDialogsAreResources) {

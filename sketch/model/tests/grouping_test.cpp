@@ -279,7 +279,7 @@ TEST(Grouping, SgroupMemberFragmentGetsItsOwnGroupAndComesBack) {
   auto atoms = AddChain(s, 3);
   int32_t sg = AddSgroupObj(s);
   SkSgroupSetType(SkRec<SkSgroup>(s, sg), 13);
-  ASSERT_EQ(SgroupAddEntry(s, sg, -1, atoms[1]), 0);
+  ASSERT_EQ(SkAddSgroupMemberAtom(s, sg, atoms[1]), 0);
   ASSERT_EQ(GroupSgroupFragments(s, 0), 1);
   ASSERT_EQ(s->itemCount, 2);
   int32_t sgi = s->items[0].type == kObjSgroup ? 0 : 1;
@@ -330,9 +330,9 @@ TEST(Grouping, SruCrossingBondsSurviveFragmentGrouping) {
   ASSERT_GE(right, 0);
   int32_t sg = AddSgroupObj(s);
   SkSgroupSetType(SkRec<SkSgroup>(s, sg), 3);
-  for (int32_t k = 1; k <= 3; ++k) ASSERT_GE(SgroupAddEntry(s, sg, -1, atoms[k]), 0);
-  ASSERT_EQ(SgroupAddEntry(s, sg, left, atoms[1]), 0);
-  ASSERT_EQ(SgroupAddEntry(s, sg, right, atoms[3]), 1);
+  for (int32_t k = 1; k <= 3; ++k) ASSERT_GE(SkAddSgroupMemberAtom(s, sg, atoms[k]), 0);
+  ASSERT_EQ(SkAddSgroupEntry(s, sg, left, atoms[1]), 0);
+  ASSERT_EQ(SkAddSgroupEntry(s, sg, right, atoms[3]), 1);
 
   ASSERT_EQ(GroupSketchFragments(s), 1);
   ASSERT_EQ(s->itemCount, 1);

@@ -170,7 +170,7 @@ TEST_P(Invariants, RandomEditsKeepEveryReference) {
         int32_t a = FindNextObjOfKind(level, kObjAtom, 0, r.Below(level->itemCount + 1));
         if (a >= 0 && !(level->items[a].flags & kItemDeleted)) {
           int32_t sg = AddSgroupObj(level);
-          if (sg >= 0) SgroupAddEntry(level, sg, -1, a);
+          if (sg >= 0) SkAddSgroupMemberAtom(level, sg, a);
           if (r.Below(2)) GroupSgroupFragments(level, 0);
         }
         break;

@@ -73,16 +73,16 @@ TEST(AtomData, DefaultsForOldAndNewFiles) {
   int32_t a = AddAtomObj(h.s, {0, 0});
   int32_t b = AddAtomObj(h.s, {240, 0});
   int32_t wedge = AddBondObj(h.s, 0x11, a, b);
-  SetBondSpacingDefaults(h.s, wedge, 1);
+  InitBondSpacing(h.s, wedge, 1);
   EXPECT_EQ(SkRec<SkBond>(h.s, wedge)->spacing, 25);
   EXPECT_EQ(SkRec<SkBond>(h.s, wedge)->hashSpacing, 20);
-  ScaleBondAttributes(h.s, wedge, 2.0);
+  ScaleBondStyle(h.s, wedge, 2.0);
   EXPECT_EQ(SkRec<SkBond>(h.s, wedge)->hashSpacing, 40);
   EXPECT_EQ(SkRec<SkBond>(h.s, wedge)->spacing, 50);
-  SetAtomLabelDefaults(h.s, a, 1);
+  SkSetAtomDisplayDefaults(h.s, a, 1);
   EXPECT_EQ(SkRec<SkAtom>(h.s, a)->numSize, 6);
   SkRec<SkAtom>(h.s, a)->dotWidth = 0;
-  ScaleAtomAttributes(h.s, a, 0.5);
+  SkScaleAtomDisplay(h.s, a, 0.5);
   EXPECT_EQ(SkRec<SkAtom>(h.s, a)->dotWidth, 15);
   EXPECT_EQ(SkRec<SkAtom>(h.s, a)->attachLen, 90);
   SkPoint mid;
@@ -140,9 +140,10 @@ TEST(DataSgroups, NextNumberWalksTheTree) {
   Sketch* c = NewSketch(0);
   int32_t sg = AddSgroupObj(c);
   SkRec<SkSgroup>(c, sg)->sgroupNumber = 6;
+  c->items[sg].flags &= ~kItemSelected;
   AddChildSketchObj(h.s, c);
-  EXPECT_EQ(GetNextSgroupNumber(c), 7);
-  EXPECT_EQ(GetNextSgroupNumber(h.s), 7);
+  EXPECT_EQ(GetMaxSgroupNumber(c), 6);
+  EXPECT_EQ(GetMaxSgroupNumber(h.s), 6);
 }
 
 TEST(DataSgroups, SgroupObjectMarksReachMembersFragments) {

@@ -90,7 +90,7 @@ TEST(Records, SgroupEntriesCrossingBondsFirstAndGrowth) {
   EXPECT_EQ(SkGetSgroupEntryBond(h.s, sg, 1), 9);
   EXPECT_EQ(SkIsSgroupMemberEntry(h.s, sg, 7), 1);
   EXPECT_EQ(SkGetSgroupEntry(h.s, sg, 8, &bond, &atom), 0);
-  EXPECT_EQ(SkReserveSgroupEntries(h.s, sg, 3), 1);
+  EXPECT_EQ(SkEnsureSgroupSlots(h.s, sg, 3), 1);
   EXPECT_EQ(SkGetSgroupType(h.s, sg), 0);
 }
 

@@ -3,7 +3,7 @@
 #include "core/files/tests/temp_home.h"
 #include "core/memory/small_alloc.h"
 #include "sketch/chem/records/atom_access.h"
-#include "sketch/file/atom_list_text.h"
+#include "sketch/chem/records/atom_list_text.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -47,8 +47,9 @@ int32_t MakeListAtom(Sketch* s, int32_t kind, std::vector<int32_t> elements) {
 }
 
 std::string Text(Sketch* s, int32_t a, int32_t size = 64) {
-  std::vector<char> buf(static_cast<size_t>(size));
-  FormatAtomList(s, a, buf.data(), size);
+  std::vector<char> buf(static_cast<size_t>(size) + 1, 'x');
+  buf[static_cast<size_t>(size)] = 0;
+  SkFormatAtomList(s, a, buf.data(), size);
   return buf.data();
 }
 
@@ -57,24 +58,44 @@ TEST(AtomListText, FormatsListsAndExcludedLists) {
   EXPECT_EQ(Text(s, MakeListAtom(s, kElemList, {7, 8, 16})), "[N,O,S]");
   EXPECT_EQ(Text(s, MakeListAtom(s, kElemNotList, {9, 17})), "NOT [F,Cl]");
   EXPECT_EQ(Text(s, MakeListAtom(s, kElemList, {})), "[]");
-  // A buffer too small for every symbol ends at the last whole one.
-  EXPECT_EQ(Text(s, MakeListAtom(s, kElemList, {7, 8, 16}), 7), "[N,O]");
+  // The text is cut at size characters.
+  EXPECT_EQ(Text(s, MakeListAtom(s, kElemList, {7, 8, 16}), 4), "[N,O");
+  // Without a list block nothing at all is written.
+  int32_t plain = AddAtomObj(s, {0, 0});
+  EXPECT_EQ(Text(s, plain, 3), "xxx");
+  char r[16] = "old";
+  FormatRGroupList(AtomRec(s, plain), r, 15);
+  EXPECT_STREQ(r, "");
+  FormatRGroupList(AtomRec(s, MakeListAtom(s, kElemRGroup, {1, 2})), r, 15);
+  EXPECT_STREQ(r, "R1R2");
 }
 
-TEST(AtomListText, ParsesBracketedListsOnly) {
+TEST(AtomListText, ParsesBracketedLists) {
   SketchHolder s(NewSketch(4));
   int32_t a = AddAtomObj(s, {0, 0});
-  int32_t kind = 0;
-  ASSERT_EQ(SkParseAtomListText(s, a, "NOT [ Br , I ]", &kind), 1);
-  EXPECT_EQ(kind, kElemNotList);
-  EXPECT_EQ(AtomRec(s, a)->element, kElemNotList);
-  EXPECT_EQ(ListOf(s, a), (std::vector<int32_t>{35, 53}));
   struct Case {
     const char* text;
-  } bad[] = {{"N"}, {"[N,Xx]"}, {"[N,O"}, {"[N,O] extra"}, {"NOT N"}};
-  for (const Case& c : bad) {
+    int32_t kind;
+    std::vector<int32_t> members;
+    int unknown;
+  } good[] = {
+      {"NOT [C,N]", kElemNotList, {6, 7}, 0},   {"not [ Br , I ]", kElemNotList, {35, 53}, 0},
+      {"[ C , N ]", kElemList, {6, 7}, 0},      {"[C,Xx]", kElemList, {6}, 1},
+      {"[]", kElemList, {}, 1},                 {"[c,CL,Gly]", kElemList, {6, 17, 108}, 0},
+      {"[C,Carbon]", kElemList, {6}, 1},
+  };
+  for (const Case& c : good) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(SkParseAtomListText(s, a, c.text, nullptr), 0);
+    int unknown = 0;
+    ASSERT_EQ(SkParseAtomListText(s, a, c.text, &unknown), 1);
+    EXPECT_EQ(AtomRec(s, a)->element, c.kind);
+    EXPECT_EQ(ListOf(s, a), c.members);
+    EXPECT_EQ(unknown, c.unknown);
+  }
+  ASSERT_EQ(SkParseAtomListText(s, a, "NOT [ Br , I ]", nullptr), 1);
+  for (const char* bad : {"N", "C,N", "[C,N", "[N,O] extra", "NOT N"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(SkParseAtomListText(s, a, bad, nullptr), 0);
     // A refused text leaves the atom as it was.
     EXPECT_EQ(AtomRec(s, a)->element, kElemNotList);
     EXPECT_EQ(ListOf(s, a), (std::vector<int32_t>{35, 53}));

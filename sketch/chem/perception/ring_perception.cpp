@@ -1,14 +1,15 @@
-// Ring and chain marks from a breadth-first spanning forest, and implicit
-// hydrogens by the valence-electron rule.
-#include "sketch/seams/structure_perception_seam.h"
+// Ring and chain marks from a breadth-first spanning forest, three-ring
+// atoms and aromatic six-rings. Only the connection table counts:
+// coordinates play no part. Each non-tree bond closes one ring; walking the
+// tree from both its ends to the root toggles a ring mark on the tree bonds
+// passed, so the stretch the two walks share ends unmarked.
+#include "sketch/chem/perception/ring_perception.h"
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/sketch.h"
-#include "sketch/model/tree_utils.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -16,8 +17,6 @@ namespace {
 constexpr uint32_t kRingStateMask = 3u << 20;
 constexpr uint32_t kRingBond = 1u << 20;
 constexpr uint32_t kChainBond = 2u << 20;
-constexpr int kShiftRGroupAtch = 6;  // first and second attachment point
-constexpr uint32_t kAtomInThreeRing = 0x10;
 
 bool Live(Sketch* s, int32_t i, int32_t type) {
   return SkValidItem(s, i) && s->items[i].rec && s->items[i].type == type &&
@@ -237,83 +236,5 @@ int PerceiveRings(Sketch* s, int mode) {
   for (int32_t b : bonds)
     if (IsRingBond(s, b)) SearchSmallRings(L, b, f, bondOrdinal, candidate, six, limit);
   MarkAromaticRings(s, six);
-  return 1;
-}
-
-int32_t ComputeAtomValence(Sketch* s, int32_t i) {
-  if (!Live(s, i, kObjAtom)) return 0;
-  const SkAtom* a = SkRec<SkAtom>(s, i);
-  if (a->valence != 0) return a->valence == 15 ? 0 : a->valence;
-  int32_t z0 = a->element;
-  int32_t q = a->chg;
-  int32_t r = a->rad;
-  int32_t sum = a->orderSum;
-  int32_t v = 0;
-  bool done = false;
-  if (z0 == kElemRGroup || z0 < 1 || z0 > 105) {
-    v = 0;
-    done = true;
-  } else if (z0 == kElemCarbon && q == 0 && r == 0) {
-    v = 4;
-    done = true;
-  } else if ((z0 >= 21 && z0 <= 30) || (z0 >= 39 && z0 <= 48) || (z0 >= 57 && z0 <= 80) ||
-             (z0 >= 89 && z0 <= 105)) {
-    v = 0;
-    done = true;
-  }
-  if (!done) {
-    int32_t z = z0;
-    if (z > 20) z -= z <= 38 ? 10 : z <= 56 ? 20 : z <= 88 ? 44 : 0;
-    int32_t e = std::abs((z - 2) % 8);
-    if (q != 0) {
-      int32_t t = e - q;
-      if (t < 0 || t > 8 || (e <= 2 && q < 0)) {
-        v = -1;
-        done = true;
-      } else if (z0 > 20 && e > 2 && t == 2) {
-        v = 0;
-        done = true;
-      } else {
-        e = t % 8;
-        z -= q;
-      }
-    }
-    if (!done) {
-      if (e == 7 && z <= 10) {
-        v = 1;
-      } else if (z == 8) {
-        v = 2;
-      } else if ((e == 4 && z0 <= 36) || (e <= 3 && z0 != 81)) {
-        v = e;
-      } else {
-        v = e;
-        // Compared without sign, so that it holds for every sum below 2.
-        if (static_cast<uint32_t>(sum) <= static_cast<uint32_t>(e - 2)) v = e - 2;
-        if (e == 6 && sum <= 2) v = 2;
-        if (e == 7 && sum <= 3) v = 3;
-        if (e == 7 && sum <= 1) v = 1;
-      }
-      if (r == 2) v -= 1;
-      if (r == 1 || r == 3) v -= 2;
-    }
-  }
-  uint32_t attach = (a->extraWord1 >> kShiftRGroupAtch) & 3;
-  if (attach & 1) --v;
-  if (attach & 2) --v;
-  return v > 0 ? v : 0;
-}
-
-int UpdateAtomHydrogens(Sketch* s, int32_t i) {
-  if (!Live(s, i, kObjAtom)) return 1;
-  auto* a = SkRec<SkAtom>(s, i);
-  if (a->element == kElemResidue) return 1;
-  int32_t v = ComputeAtomValence(s, i);
-  int32_t h = v > 0 ? v - a->orderSum : 0;
-  a = SkRec<SkAtom>(s, i);
-  a->implicitH = static_cast<int8_t>(h > 0 ? (h > 127 ? 127 : h) : 0);
-  if (h < 0) {
-    Sketch* root = GetRootSketch(s);
-    if (root) root->flags |= kSketchValenceExceeded;
-  }
   return 1;
 }

@@ -18,11 +18,8 @@
 namespace {
 
 const std::vector<std::vector<std::string>>& Records() {
-  // VOKA_DATA_DIR names the shared data folder when the tree stands
-  // elsewhere (a worktree).
-  const char* data = getenv("VOKA_DATA_DIR");
-  static const auto records = ReadSdRecords(
-      (data ? std::string(data) : std::string(VOKA_SOURCE_ROOT) + "/../shared/data") + "/molecules/nci-200.sdf");
+  static const auto records =
+      ReadSdRecords(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf");
   return records;
 }
 

@@ -5,6 +5,7 @@
 
 #include "vokalib/store/definition.h"
 #include "vokalib/store/store.h"
+#include "vokalib/store/vocabulary.h"
 
 #include <cstdint>
 #include <map>
@@ -63,4 +64,7 @@ struct Session {
   int32_t moveMode = 0;
   bool dirtyList = false;
   int32_t dupIdAction = 0;
+  int32_t dupStructAction = 0;
+  std::map<int32_t, Vocabulary> pendingVocabularies;
+  std::unique_ptr<Definition> batch;  // the definition being edited, inside one transaction
 };

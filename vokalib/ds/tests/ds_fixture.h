@@ -59,6 +59,8 @@ class DsTest : public ::testing::Test {
     DSSetCursorContext(0);
   }
 
+
+ public:
   static std::string Text(QELGlobalHandle handle) {
     if (!handle) return "<none>";
     std::string text(static_cast<const char*>(QELGlobalLock(handle)));
@@ -67,6 +69,7 @@ class DsTest : public ::testing::Test {
     return text;
   }
 
+ protected:
   static std::string ErrorText() {
     char buffer[260];
     int32_t major = 0, minor = 0;

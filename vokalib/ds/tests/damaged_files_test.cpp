@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -131,6 +133,59 @@ TEST_F(DamagedFiles, SevenDatabasesOpenAtOnce) {
   EXPECT_STREQ(qualified, "plain.db");
   DSQualifyDBName("dir.v2/name", qualified, sizeof qualified);
   EXPECT_STREQ(qualified, "dir.v2/name.db");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DamagedFiles, MutatedImagesNeverCrashTheOpenOrTheWalk) {
+  std::string good = CreateSample("seed.db");
+  ASSERT_GT(DSOpen(good.c_str()), 0);
+  AddRecord(1, 2);
+  ASSERT_EQ(DSWriteCurrentListToDB("L", "", 1), 1);
+  DSEnd();
+  std::string bytes = FileBytes(good);
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    std::string mutated = bytes;
+    for (int k = 0; k < 8; ++k) mutated[random() % mutated.size()] = static_cast<char>(random());
+    std::string path = Path("mutant.db");
+    WriteBytes(path, mutated);
+    DSInit(10, nullptr);
+    int32_t id = DSOpen(path.c_str());
+    if (id > 0) {
+      DSSetCursorContext(0);
+      for (int32_t i = 1; DSSetCursorIndex(i) == 1; ++i) {
+        qelGlobalFree(DSGetFormattedField(1, nullptr, 0));
+        DSSetCursorContext(2);
+        for (int32_t e = 1; DSSetCursorIndex(e) == 1; ++e) qelGlobalFree(DSGetFormattedField(3, nullptr, 0));
+        DSSetCursorContext(0);
+      }
+      DSReadCurrentListFromDB("L");
+    } else {
+      EXPECT_FALSE(ErrorText().empty());
+    }
+    DSEnd();
+  }
+}
+
+TEST_F(DamagedFiles, AReadOnlyFileIsWorkedOnAsAPrivateCopy) {
+  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+  std::string path = CreateSample();
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  AddRecord(1, 0);
+  DSEnd();
+  chmod(path.c_str(), 0444);
+  std::string before = FileBytes(path);
+  DSInit(10, nullptr);
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  EXPECT_EQ(DSLocalFileIsWriteable(), 0);
+  AddRecord(2, 0);
+  EXPECT_EQ(DSGetRootTot(0), 2);
+  DSEnd();
+  EXPECT_EQ(FileBytes(path), before);
+  chmod(path.c_str(), 0644);
 }
 
 }  // namespace

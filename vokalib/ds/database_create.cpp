@@ -7,6 +7,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/password_hash.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/ds/vocabulary_build.h"
 #include "vokalib/store/schema.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
 #include "vokalib/store/vocabulary.h"
@@ -125,46 +126,22 @@ int32_t WSCreateSetAlternateName(int32_t handle, int32_t field, const char* exte
 }
 
 int32_t WSCreateSetLongVocab(int32_t handle, int32_t field, int32_t intMin, int32_t intMax, int32_t allowOverride) {
-  Vocabulary vocabulary;
-  vocabulary.kind = kVocabLong;
-  vocabulary.low = intMin;
-  vocabulary.high = intMax;
-  vocabulary.allowOverride = allowOverride != 0;
-  return SetVocabulary(handle, field, vocabulary);
+  return SetVocabulary(handle, field, RangeVocabulary(kVocabLong, intMin, intMax, allowOverride));
 }
 
 int32_t WSCreateSetRealVocab(int32_t handle, int32_t field, double realMin, double realMax, int32_t allowOverride) {
-  Vocabulary vocabulary;
-  vocabulary.kind = kVocabReal;
-  vocabulary.low = realMin;
-  vocabulary.high = realMax;
-  vocabulary.allowOverride = allowOverride != 0;
-  return SetVocabulary(handle, field, vocabulary);
+  return SetVocabulary(handle, field, RangeVocabulary(kVocabReal, realMin, realMax, allowOverride));
 }
 
 int32_t WSCreateSetTextVocab(int32_t handle, int32_t field, QELSTable textList, int32_t textAttribute,
                              int32_t allowOverride) {
-  Vocabulary vocabulary;
-  vocabulary.kind = kVocabText;
-  vocabulary.attribute = textAttribute;
-  vocabulary.allowOverride = allowOverride != 0;
-  int32_t total = textList ? QELGetSTableTot(textList) : 0;
-  for (int32_t slot = 1; slot <= total; ++slot) {
-    char word[256];
-    QELGetSTableString(textList, slot, word, sizeof word);
-    if (word[0]) vocabulary.words.push_back(word);
-  }
-  return SetVocabulary(handle, field, vocabulary);
+  return SetVocabulary(handle, field, TextVocabulary(textList, textAttribute, allowOverride));
 }
 
 int32_t WSCreateSetDateVocab(int32_t handle, int32_t field, const int32_t* dateMin, const int32_t* dateMax,
                              int32_t allowOverride) {
-  Vocabulary vocabulary;
-  vocabulary.kind = kVocabDate;
-  vocabulary.low = dateMin ? *dateMin : 0;
-  vocabulary.high = dateMax ? *dateMax : 0;
-  vocabulary.allowOverride = allowOverride != 0;
-  return SetVocabulary(handle, field, vocabulary);
+  return SetVocabulary(handle, field,
+                       RangeVocabulary(kVocabDate, dateMin ? *dateMin : 0, dateMax ? *dateMax : 0, allowOverride));
 }
 
 int32_t WSCreateClose(int32_t handle) {

@@ -3,6 +3,7 @@
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/ds/vocabulary_build.h"
 
 #include <cstdio>
 
@@ -29,15 +30,6 @@ int32_t Queue(int32_t field, const Vocabulary& vocabulary) {
   }
   session->pendingVocabularies[field] = vocabulary;
   return 1;
-}
-
-Vocabulary Range(int32_t kind, double low, double high, int32_t allowOverride) {
-  Vocabulary vocabulary;
-  vocabulary.kind = kind;
-  vocabulary.low = low;
-  vocabulary.high = high;
-  vocabulary.allowOverride = allowOverride != 0;
-  return vocabulary;
 }
 
 }  // namespace
@@ -80,29 +72,21 @@ int32_t DSGetDateVocab(int32_t field, int32_t* dateMin, int32_t* dateMax, int32_
 }
 
 int32_t DSUpdateTextVocab(int32_t field, QELSTable textList, int32_t textAttribute, int32_t allowOverride) {
-  Vocabulary vocabulary;
-  vocabulary.kind = textList ? kVocabText : kVocabNone;
-  vocabulary.attribute = textAttribute;
-  vocabulary.allowOverride = allowOverride != 0;
-  int32_t total = textList ? QELGetSTableTot(textList) : 0;
-  for (int32_t slot = 1; slot <= total; ++slot) {
-    char word[256];
-    QELGetSTableString(textList, slot, word, sizeof word);
-    if (word[0]) vocabulary.words.push_back(word);
-  }
+  Vocabulary vocabulary = TextVocabulary(textList, textAttribute, allowOverride);
+  if (!textList) vocabulary.kind = kVocabNone;  // no list removes the vocabulary
   return Queue(field, vocabulary);
 }
 
 int32_t DSUpdateLongVocab(int32_t field, int32_t intMin, int32_t intMax, int32_t allowOverride) {
-  return Queue(field, Range(kVocabLong, intMin, intMax, allowOverride));
+  return Queue(field, RangeVocabulary(kVocabLong, intMin, intMax, allowOverride));
 }
 
 int32_t DSUpdateRealVocab(int32_t field, double realMin, double realMax, int32_t allowOverride) {
-  return Queue(field, Range(kVocabReal, realMin, realMax, allowOverride));
+  return Queue(field, RangeVocabulary(kVocabReal, realMin, realMax, allowOverride));
 }
 
 int32_t DSUpdateDateVocab(int32_t field, const int32_t* dateMin, const int32_t* dateMax, int32_t allowOverride) {
-  return Queue(field, Range(kVocabDate, dateMin ? *dateMin : 0, dateMax ? *dateMax : 0, allowOverride));
+  return Queue(field, RangeVocabulary(kVocabDate, dateMin ? *dateMin : 0, dateMax ? *dateMax : 0, allowOverride));
 }
 
 int32_t DSFlushVocabUpdates() {

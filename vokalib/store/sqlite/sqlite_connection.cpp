@@ -116,14 +116,17 @@ class SqliteConnection : public StoreConnection {
   void* context_ = nullptr;
 };
 
-StoreResult Configure(sqlite3* db, std::string* error) {
+// Configures an opened handle and hands it over as a connection; closes it
+// on failure.
+StoreResult Finish(sqlite3* db, std::unique_ptr<StoreConnection>* out, std::string* error) {
   // Foreign keys carry the cascading deletes of child entries.
   int code = sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
   if (code != SQLITE_OK) {
     *error = sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
     return MapCode(code);
   }
-  sqlite3_extended_result_codes(db, 0);
+  out->reset(new SqliteConnection(db));
   return kStoreOk;
 }
 
@@ -144,13 +147,7 @@ StoreResult OpenSqliteConnection(const char* path, SqliteOpenMode mode,
     sqlite3_close_v2(db);
     return MapCode(code);
   }
-  StoreResult result = Configure(db, error);
-  if (result != kStoreOk) {
-    sqlite3_close_v2(db);
-    return result;
-  }
-  out->reset(new SqliteConnection(db));
-  return kStoreOk;
+  return Finish(db, out, error);
 }
 
 StoreResult OpenSqliteImage(const void* bytes, int64_t size, std::unique_ptr<StoreConnection>* out,
@@ -176,11 +173,5 @@ StoreResult OpenSqliteImage(const void* bytes, int64_t size, std::unique_ptr<Sto
     sqlite3_close_v2(db);
     return MapCode(code);
   }
-  StoreResult result = Configure(db, error);
-  if (result != kStoreOk) {
-    sqlite3_close_v2(db);
-    return result;
-  }
-  out->reset(new SqliteConnection(db));
-  return kStoreOk;
+  return Finish(db, out, error);
 }

@@ -14,6 +14,7 @@ packages=(
   libcairo2-dev libfontconfig-dev libfreetype-dev
   fonts-liberation fonts-dejavu-core
   libsqlite3-dev libpq-dev
+  libssl-dev         # libcrypto's PBKDF2 for database password hashes
   python3-rdkit      # reference values in tests that compare with another toolkit
   openbabel          # an independent reader and writer of MOL2 and SMILES in format tests
   poppler-utils      # pdfinfo, to check the pages of printed PDF files in tests

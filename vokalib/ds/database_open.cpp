@@ -1,0 +1,236 @@
+// Opening and closing database files: checking that a file is ours before
+// anything is written to it, sharing one connection between ids that open
+// the same file, a private copy for a file the user may not write, the
+// password question and the durability setting.
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/password_hash.h"
+#include "vokalib/ds/session_state.h"
+#include "vokalib/store/schema.h"
+#include "vokalib/store/sqlite/sqlite_connection.h"
+
+#include "core/files/file_lock.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int32_t kStatusAskPassword = 11;
+constexpr int32_t kStatusBusy = 30;
+constexpr int32_t kStatusNewerDatabase = 50;
+
+// While another process holds the write lock the callback is polled; an
+// answer of 1 stops waiting.
+int BusyPoll(void*, int attempt) {
+  if (DSStatusCallback(kStatusBusy, attempt, 0) == 1) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return 1;
+}
+
+bool LooksLikeSqlite(const char* path) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  char header[16] = {};
+  size_t read = std::fread(header, 1, sizeof header, file);
+  std::fclose(file);
+  return read == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) return false;
+  FILE* out = std::fopen(to.c_str(), "wb");
+  bool ok = out != nullptr;
+  char buffer[65536];
+  size_t n;
+  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, n, out) == n;
+  std::fclose(in);
+  if (out && std::fclose(out) != 0) ok = false;
+  if (!ok) std::remove(to.c_str());
+  return ok;
+}
+
+void RemoveWorkingCopy(const std::string& path) {
+  std::remove(path.c_str());
+  std::remove((path + "-wal").c_str());
+  std::remove((path + "-shm").c_str());
+}
+
+bool AskPassword(StoreConnection* connection) {
+  std::string stored;
+  if (!GetMeta(connection, "password", &stored) || stored.empty()) return true;
+  int32_t answer = DSStatusCallback(kStatusAskPassword, 0, 0);
+  bool ok = answer == 1 && UserResponseGiven() && CheckDatabasePassword(UserResponse(), stored);
+  ClearUserResponse();
+  if (!ok) SetDSError(kDSErrRefused, 11, "The password is not correct.");
+  return ok;
+}
+
+std::shared_ptr<DatabaseFile> OpenFile(const std::string& canonical) {
+  auto file = std::make_shared<DatabaseFile>();
+  file->path = canonical;
+  file->workingPath = canonical;
+  if (QELFileLocked(canonical.c_str())) {
+    // A file the user may not write is used as a private temporary copy:
+    // changes live for the session and the file stays as it was.
+    char pattern[] = "/tmp/voka_dbXXXXXX";
+    int fd = mkstemp(pattern);
+    if (fd < 0) {
+      SetDSError(kDSErrFile, 3, "A working copy of the read-only database cannot be made.");
+      return nullptr;
+    }
+    close(fd);
+    if (!CopyFile(canonical, pattern)) {
+      std::remove(pattern);
+      SetDSError(kDSErrFile, 3, "A working copy of the read-only database cannot be made.");
+      return nullptr;
+    }
+    file->workingPath = pattern;
+    file->privateCopy = true;
+  }
+  std::string error;
+  if (OpenSqliteConnection(file->workingPath.c_str(), kSqliteOpenExisting, &file->connection, &error) !=
+      kStoreOk) {
+    SetDSError(kDSErrFile, 4, "The database cannot be opened: " + error);
+    if (file->privateCopy) RemoveWorkingCopy(file->workingPath);
+    return nullptr;
+  }
+  std::string why;
+  SchemaCheck check = LoadSchema(file->connection.get(), &file->definition, &file->version, &why);
+  if (check == kSchemaNewer) DSStatusCallback(kStatusNewerDatabase, 1, 0);
+  if (check != kSchemaOk || !AskPassword(file->connection.get())) {
+    if (check != kSchemaOk) SetDSError(kDSErrFile, 10 + check, "The database cannot be opened: " + why + ".");
+    file->connection.reset();
+    if (file->privateCopy) RemoveWorkingCopy(file->workingPath);
+    return nullptr;
+  }
+  file->originalVersion = file->version;
+  StoreConnection* connection = file->connection.get();
+  std::string logging;
+  bool full = GetMeta(connection, "logging", &logging) && logging == "1";
+  if (connection->Execute(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") != kStoreOk) {
+    EngineError(connection, 5, "The database cannot be opened");
+    return nullptr;
+  }
+  connection->SetBusyHandler(&BusyPoll, nullptr);
+  return file;
+}
+
+void LoadHitListOfAllRecords(Session* session) {
+  session->hitList.clear();
+  std::unique_ptr<StoreStatement> statement;
+  if (session->file->connection->Prepare("SELECT id FROM g0 ORDER BY pos, id", &statement) != kStoreOk) return;
+  while (statement->Step() == kStoreRow) session->hitList.push_back(statement->ColumnInt(0));
+  session->haveList = true;
+}
+
+}  // namespace
+
+void DSQualifyDBName(const char* name, char* path, int32_t size) {
+  std::string text = name ? name : "";
+  size_t slash = text.find_last_of('/');
+  std::string base = slash == std::string::npos ? text : text.substr(slash + 1);
+  if (!base.empty() && base.find('.') == std::string::npos) text += ".db";
+  CopyOut(path, size > 0 ? size : 260, text);
+}
+
+int32_t DSOpen(const char* path) {
+  ClearDSError();
+  if (!path || !*path) {
+    SetDSError(kDSErrArgument, 1, "No database file was named.");
+    return -1;
+  }
+  char resolved[PATH_MAX];
+  if (!realpath(path, resolved)) {
+    SetDSError(kDSErrFile, 1, std::string("The database file ") + path + " does not exist.");
+    return -1;
+  }
+  std::string canonical = resolved;
+  std::shared_ptr<DatabaseFile> file = SharedFileFor(canonical);
+  if (!file) {
+    if (!LooksLikeSqlite(canonical.c_str())) {
+      SetDSError(kDSErrFile, 2, "The file is not a database of this program.");
+      return -1;
+    }
+    file = OpenFile(canonical);
+    if (!file) return -1;
+    RememberSharedFile(file, canonical);
+  }
+  auto session = std::make_unique<Session>();
+  session->file = file;
+  ++file->users;
+  session->cursor[0] = 1;
+  LoadHitListOfAllRecords(session.get());
+  return RegisterSession(std::move(session));
+}
+
+int32_t DSClose(int32_t id) {
+  Session* session = FindSession(id);
+  if (!session) {
+    SetDSError(kDSErrArgument, 1, "That database is not open.");
+    return 0;
+  }
+  std::shared_ptr<DatabaseFile> file = session->file;
+  DropSession(id);
+  if (--file->users > 0) return 1;
+  ForgetSharedFile(file->path);
+  // The last close folds the write-ahead log back into the file.
+  if (file->connection) file->connection->Checkpoint();
+  file->connection.reset();
+  if (file->privateCopy) RemoveWorkingCopy(file->workingPath);
+  return 1;
+}
+
+void DSEnd() {
+  for (int32_t id : SessionIds()) DSClose(id);
+  DSInit(0, nullptr);
+}
+
+int32_t DSAlreadyOpen(const char* name) {
+  char resolved[PATH_MAX];
+  if (!name || !realpath(name, resolved)) return -1;
+  for (int32_t id : SessionIds())
+    if (FindSession(id)->file->path == resolved) return id;
+  return -1;
+}
+
+int32_t DSDBIsDuplicateOpen() {
+  Session* session = CurrentSession();
+  return session && session->file->users > 1 ? 1 : 0;
+}
+
+int32_t DSRemote() { return 0; }
+int32_t DSRemoteID() { return -1; }
+
+int32_t DSLocalFileIsWriteable() {
+  Session* session = CurrentSession();
+  return session && !session->file->privateCopy ? 1 : 0;
+}
+
+int32_t DSGetVersion() {
+  Session* session = CurrentSession();
+  return session ? session->file->version : 0;
+}
+
+int32_t DSGetOriginalVersion() {
+  Session* session = CurrentSession();
+  return session ? session->file->originalVersion : 0;
+}
+
+void DSGetDbName(char* buffer, int32_t size) {
+  Session* session = CurrentSession();
+  std::string name;
+  if (session) {
+    name = session->file->path;
+    size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+  }
+  CopyOut(buffer, size, name);
+}

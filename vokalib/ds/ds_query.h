@@ -1,0 +1,30 @@
+// Data-source calls of the query family: searches, query structures and the
+// per-field query slots. Until the query layer is built they answer "not
+// available" (query_unavailable.cpp).
+#pragma once
+
+#include "vokalib/ds/ds_types.h"
+
+int32_t DSSubStructureSearch(Sketch* query, int32_t field, int32_t reserved);  // 1 found
+int32_t DSSubsetRxn(Sketch* query, int32_t field);  // 1 found
+int32_t DSFindCurrent(Sketch* query, int32_t field, int32_t exact, int32_t isomers, int32_t tautomers, int32_t parent);  // 1 found
+int32_t DSFindCurrentPlus(Sketch* query, int32_t field, const char* switches);  // 1 found
+int32_t DSQueryStruct(Sketch* query, int32_t remote);  // non-zero when the query has query features
+int32_t DSSimilaritySearch(Sketch* query, int32_t field, int32_t kind, int32_t structureValue, int32_t centreValue);  // 1 found
+int32_t DSFormulaSearch(int32_t field, const char* formula, char* queryText, int32_t exact);  // 1 ok; queryText 256 bytes
+int32_t DSQueryFit(int32_t field, Sketch* target, Sketch* query);  // 1 when query maps onto target (hit marked)
+int32_t DSMakeQueryName(int32_t fieldType, Sketch* query, char* name);  // registers a query structure; name 16 bytes
+void DSResetQueryNames();
+int32_t DSFindQrySkID(Sketch* query);  // id, <0 none
+int32_t DSAddQrySk(Sketch* query);  // id, <0 fail
+void DSSetQrySkID(Sketch* query, int32_t field);  // registers a form's query sketch
+void DSDeleteQrySk(Sketch* query);  // releases it
+int32_t DSSendQuery(Sketch* query, int32_t id, int32_t field);  // 1 ok
+QELGlobalHandle DSGetFieldQryHandle(int32_t field);  // query slot text
+void DSSetFieldQryHandle(int32_t field, QELGlobalHandle handle);
+int32_t DSGetFieldQryBlocks(int32_t field);
+void DSSetFieldQryBlocks(int32_t field, int32_t blocks);
+QELGlobalHandle DSGrowFieldQryHandle(int32_t field, int32_t blocks, int32_t blockSize);
+void DSFreeFieldQryHandle(int32_t field);
+void DSFreeChildrenQueries(int32_t field);
+void DSFreeParentsQueries(int32_t field);

@@ -1,0 +1,63 @@
+// Data-source calls of remote databases: connection blocks, host errors and
+// notices, remote configuration and orientation settings. Until the remote
+// layer is built they answer "not available" (remote_unavailable.cpp).
+#pragma once
+
+#include "vokalib/ds/ds_types.h"
+
+typedef void* DSConnBlock;
+
+DSConnBlock DSAllocConnBlock();  // null when unavailable
+void DSFreeConnBlock(DSConnBlock block);
+void DSInitConnBlock(DSConnBlock block);
+void DSInitConnBlockATKRemoteProcessName(DSConnBlock block);
+int32_t DSGetConnBlock(DSConnBlock block, char* node, char* service, char* user, int32_t reserved);
+int32_t DSSetConnBlock(DSConnBlock block, int32_t type, const char* node, const char* service, const char* user, int32_t* status);
+int32_t DSSetConnBlockConfig(DSConnBlock block, int32_t config);
+int32_t DSSetConnBlockConnType(DSConnBlock block, int32_t type);
+int32_t DSGetConnBlockVersionOne(DSConnBlock block);
+void DSGetConnBlockATKRemoteProcessName(DSConnBlock block, char* text);
+void DSGetConnBlockATKRemoteProcessType(DSConnBlock block, char* text);
+void DSGetConnBlockATKRemoteProcessZone(DSConnBlock block, char* text);
+void DSSetConnBlockATKRemoteProcessName(DSConnBlock block, const char* text);
+void DSSetConnBlockATKRemoteProcessType(DSConnBlock block, const char* text);
+void DSSetConnBlockATKRemoteProcessZone(DSConnBlock block, const char* text);
+void DSGetConnBlockCacheSize(DSConnBlock block, char* text);
+void DSGetConnBlockPacketSize(DSConnBlock block, char* text);
+void DSGetConnBlockRecBuffSize(DSConnBlock block, char* text);
+int32_t DSGetConnBlockForceCnt(DSConnBlock block);
+void DSSetConnBlockCacheSize(DSConnBlock block, const char* text);
+void DSSetConnBlockPacketSize(DSConnBlock block, const char* text);
+void DSSetConnBlockRecBuffSize(DSConnBlock block, const char* text);
+void DSSetConnBlockForceCnt(DSConnBlock block, int32_t flag);
+void DSGetConnBlockTCPIPAddress(DSConnBlock block, char* text);
+void DSGetConnBlockTCPPort(DSConnBlock block, char* text);
+void DSGetConnBlockTCPSocketNumber(DSConnBlock block, char* text);
+void DSSetConnBlockTCPIPAddress(DSConnBlock block, const char* text);
+void DSSetConnBlockTCPPort(DSConnBlock block, const char* text);
+void DSSetConnBlockTCPSocketNumber(DSConnBlock block, const char* text);
+int32_t DSIsValidCacheSize(const char* text);
+int32_t DSIsValidPacketSize(const char* text);
+int32_t DSIsValidRecBuffSize(const char* text);
+int32_t DSStartConnectionQuick(DSConnBlock block);
+void DSStopConnectionQuick();
+QELSTable DSGetHViewList();  // Hview entries of the host
+int32_t DSGetHostErrorCount();
+int32_t DSGetHostError(int32_t number, char* text, char* type, int32_t* severity, char* detail);
+void DSFlushHostErrors();
+int32_t DSGetHostVersion();
+QELSTable DSGetCopyright(int32_t hostId);
+void DSSetCFSAvailability(int32_t id);
+int32_t DSIsCFSok();
+int32_t DSGetCFSOrient();
+void DSSaveCFSOrient(int32_t orientation);
+void DSSaveCFSOrientAll(int32_t orientation);
+int32_t DSSendCFSObjOrientation(int32_t orientation);
+int32_t DSSendCFSAllDB(int32_t orientation);
+int32_t DSFormatAndSendCFSCommand(void* a, void* b, void* c, void* d, int32_t hostId);
+int32_t DSGetRemoteConfig(const char* name, char* text, DSConnBlock block);
+int32_t DSSetRemoteConfig(const char* path, const char* text, DSConnBlock block);
+int32_t DSGetRemoteSQL(const char* name, char* text, char* accessName, DSConnBlock block);
+int32_t DSSetRemoteSQL(const char* path, const char* text, const char* accessName, DSConnBlock block);
+int32_t DSGetPublicRAFname(const char* path, char* name);
+int32_t DSSetPublicRAFname(const char* path, const char* name);

@@ -1,0 +1,112 @@
+// Session switches the program sets and reads back (data-dictionary flags,
+// batch-load actions, sort toggles, date format), and saving the search
+// state around a redisplay.
+#include "vokalib/ds/ds_import.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/session_state.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Switches {
+  int32_t ddFlags = 0;
+  int32_t inBatchLoad = 0;
+  int32_t batchAbort = 0;
+  int32_t sortToggle = 0;
+  int32_t sortCurrToggle = 0;
+  int32_t sortOnSearch = 0;
+  int32_t dateFormat = 0;
+  int32_t filterState = 0;
+  void* (*windowCallback)() = nullptr;
+};
+
+Switches& Get() {
+  static Switches switches;
+  return switches;
+}
+
+struct SearchState {
+  int32_t id;
+  std::vector<int64_t> hitList;
+  bool haveList;
+  std::map<int32_t, int32_t> cursor;
+  int32_t context;
+};
+
+std::map<QELGlobalHandle, SearchState>& SavedStates() {
+  static std::map<QELGlobalHandle, SearchState> states;
+  return states;
+}
+
+int32_t Swap(int32_t* slot, int32_t value) {
+  int32_t old = *slot;
+  *slot = value;
+  return old;
+}
+
+}  // namespace
+
+int32_t DSGetDDflag(int32_t mask) { return Get().ddFlags & mask; }
+
+void DSSetDDflag(int32_t mask, int32_t on) {
+  Get().ddFlags = on ? (Get().ddFlags | mask) : (Get().ddFlags & ~mask);
+}
+
+void DSLIBSetCurrentWindowCallback(void* (*callback)()) { Get().windowCallback = callback; }
+
+QELGlobalHandle DSSaveDBSearchState() {
+  Session* session = CurrentSession();
+  if (!session) return 0;
+  QELGlobalHandle token = qelGlobalAlloc(4);
+  if (!token) return 0;
+  SavedStates()[token] =
+      SearchState{session->id, session->hitList, session->haveList, session->cursor, session->context};
+  return token;
+}
+
+void DSRestoreDBSearchState(QELGlobalHandle state) {
+  auto it = SavedStates().find(state);
+  if (it == SavedStates().end()) return;
+  if (Session* session = FindSession(it->second.id)) {
+    session->hitList = it->second.hitList;
+    session->haveList = it->second.haveList;
+    session->cursor = it->second.cursor;
+    session->context = it->second.context;
+  }
+  SavedStates().erase(it);
+  qelGlobalFree(state);
+}
+
+int32_t DSGetInBatchLoad() { return Get().inBatchLoad; }
+void DSSetBatchAbortFlag(int32_t flag) { Get().batchAbort = flag; }
+
+void DSSetDupIDAction(int32_t action) {
+  if (Session* session = CurrentSession()) session->dupIdAction = action;
+}
+
+void DSSetDupStructAction(int32_t action) {
+  if (Session* session = CurrentSession()) session->dupStructAction = action;
+}
+
+void DSSetFloatText(void*, int32_t) {}
+
+int32_t DSSort(int32_t) {
+  // No sort is attached until the sort layer exists: the order stays.
+  return CurrentSession() ? 1 : 0;
+}
+
+int32_t DSGetSortToggle() { return Get().sortToggle; }
+int32_t DSSetSortToggle(int32_t on) { return Swap(&Get().sortToggle, on); }
+int32_t DSGetSortCurrToggle() { return Get().sortCurrToggle; }
+int32_t DSSetSortCurrToggle(int32_t on) { return Swap(&Get().sortCurrToggle, on); }
+int32_t DSGetSortOnSearch() { return Get().sortOnSearch; }
+int32_t DSToggleSortOnSearch() { return Get().sortOnSearch = !Get().sortOnSearch; }
+void DSSetFilterState(int32_t value, int32_t) { Get().filterState = value; }
+void DSSetDateFormat(int32_t code) {
+  if (code >= 0 && code <= 3) Get().dateFormat = code;
+}
+int32_t DSGetDateFormat() { return Get().dateFormat; }

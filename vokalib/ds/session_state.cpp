@@ -1,0 +1,186 @@
+// Open sessions, the current-database stack, errors and the callback flag.
+#include "vokalib/ds/session_state.h"
+
+#include "vokalib/ds/ds_session.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct LayerState {
+  std::map<int32_t, std::unique_ptr<Session>> sessions;
+  std::map<std::string, std::weak_ptr<DatabaseFile>> files;
+  int32_t nextId = 1;
+  int32_t current = -1;
+  std::vector<int32_t> stack;
+  int32_t errorMajor = 0;
+  int32_t errorMinor = 0;
+  std::string errorText;
+  DSStatusProc baseCallback = nullptr;
+  DSStatusProc callback = nullptr;
+  int32_t callbackDepth = 0;
+  std::string response;
+  bool responseGiven = false;
+};
+
+LayerState& State() {
+  static LayerState state;
+  return state;
+}
+
+}  // namespace
+
+Session* FindSession(int32_t id) {
+  auto it = State().sessions.find(id);
+  return it == State().sessions.end() ? nullptr : it->second.get();
+}
+
+Session* CurrentSession() {
+  Session* session = FindSession(State().current);
+  if (!session) SetDSError(kDSErrArgument, 1, "No database is open.");
+  return session;
+}
+
+void SetDSError(int32_t major, int32_t minor, const std::string& text) {
+  State().errorMajor = major;
+  State().errorMinor = minor;
+  State().errorText = text;
+}
+
+bool EngineError(StoreConnection* connection, int32_t minor, const char* what) {
+  SetDSError(kDSErrEngine, minor, std::string(what) + ": " + connection->ErrorText());
+  return false;
+}
+
+void ClearDSError() { SetDSError(0, 0, std::string()); }
+
+bool InStatusCallback() { return State().callbackDepth > 0; }
+
+bool WriteAllowed() {
+  if (!InStatusCallback()) return true;
+  SetDSError(kDSErrRefused, 2, "The database cannot be changed while a status message is answered.");
+  return false;
+}
+
+const std::string& UserResponse() { return State().response; }
+bool UserResponseGiven() { return State().responseGiven; }
+void ClearUserResponse() {
+  State().response.clear();
+  State().responseGiven = false;
+}
+
+void CopyOut(char* buffer, int32_t size, const std::string& text) {
+  if (!buffer) return;
+  if (size <= 0) size = 32;
+  size_t n = text.size();
+  if (n > static_cast<size_t>(size - 1)) {
+    n = static_cast<size_t>(size - 1);
+    // Never leave half a UTF-8 character at the end.
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  }
+  text.copy(buffer, n);
+  buffer[n] = '\0';
+}
+
+std::shared_ptr<DatabaseFile> SharedFileFor(const std::string& canonicalPath) {
+  auto it = State().files.find(canonicalPath);
+  return it == State().files.end() ? nullptr : it->second.lock();
+}
+
+void RememberSharedFile(const std::shared_ptr<DatabaseFile>& file, const std::string& canonicalPath) {
+  State().files[canonicalPath] = file;
+}
+
+void ForgetSharedFile(const std::string& canonicalPath) { State().files.erase(canonicalPath); }
+
+int32_t RegisterSession(std::unique_ptr<Session> session) {
+  int32_t id = State().nextId++;
+  session->id = id;
+  State().sessions[id] = std::move(session);
+  State().current = id;
+  return id;
+}
+
+void DropSession(int32_t id) {
+  State().sessions.erase(id);
+  if (State().current == id) State().current = -1;
+  for (int32_t& entry : State().stack)
+    if (entry == id) entry = -1;
+}
+
+std::vector<int32_t> SessionIds() {
+  std::vector<int32_t> ids;
+  for (const auto& entry : State().sessions) ids.push_back(entry.first);
+  return ids;
+}
+
+// ---- the calls of the session family that only touch this state ----
+
+int32_t DSInit(int32_t, DSStatusProc callback) {
+  State().baseCallback = callback;
+  State().callback = callback;
+  return 1;
+}
+
+int32_t DSPushDB(int32_t id) {
+  if (!FindSession(id)) {
+    SetDSError(kDSErrArgument, 1, "That database is not open.");
+    return 0;
+  }
+  State().stack.push_back(State().current);
+  State().current = id;
+  return 1;
+}
+
+int32_t DSPopDB() {
+  if (State().stack.empty()) return 0;
+  State().current = State().stack.back();
+  State().stack.pop_back();
+  return 1;
+}
+
+int32_t DSGetCurDBID() { return FindSession(State().current) ? State().current : -1; }
+
+int32_t DSPeekError() { return State().errorMajor != 0 ? 1 : 0; }
+
+int32_t DSGetErrorText(char* buffer, int32_t size, int32_t* major, int32_t* minor) {
+  if (major) *major = State().errorMajor;
+  if (minor) *minor = State().errorMinor;
+  bool hasText = !State().errorText.empty();
+  CopyOut(buffer, size, State().errorText);
+  ClearDSError();
+  return hasText ? 1 : 0;
+}
+
+int32_t DSStatusCallback(int32_t code, int32_t value, int32_t third) {
+  DSStatusProc callback = State().callback;
+  if (!callback) return 0;
+  ClearUserResponse();
+  ++State().callbackDepth;
+  int32_t answer = callback(code, value, third);
+  --State().callbackDepth;
+  // A text handed over while the user cancelled is not an answer.
+  if (answer != 1) ClearUserResponse();
+  return answer;
+}
+
+int32_t DSStatus(int32_t code, int32_t value) { return DSStatusCallback(code, value, 0); }
+int32_t DSStatus2(int32_t code, int32_t value, int32_t third) { return DSStatusCallback(code, value, third); }
+DSStatusProc DSGetStatusCallback() { return State().callback; }
+
+DSStatusProc DSSetStatusCallback(DSStatusProc callback) {
+  DSStatusProc previous = State().callback;
+  State().callback = callback;
+  return previous;
+}
+
+int32_t DSGetBaseStatusCallback(int32_t code, int32_t value, int32_t third) {
+  return State().baseCallback ? State().baseCallback(code, value, third) : 0;
+}
+
+void DSSetUserResponse(const char* text) {
+  State().response = text ? text : "";
+  State().responseGiven = true;
+}

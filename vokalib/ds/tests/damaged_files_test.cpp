@@ -1,0 +1,191 @@
+#include "ds_fixture.h"
+
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_objects.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <random>
+#include <sys/stat.h>
+
+namespace {
+
+using DamagedFiles = DsTest;
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+void RunSql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST_F(DamagedFiles, OpenFailsWithATextAndTheFileIsUnchanged) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+    int32_t expectStatus;
+  };
+  std::string good = FileBytes(CreateSample("good.db"));
+  const Case cases[] = {
+      {"random bytes", [](const std::string& p) { WriteBytes(p, std::string(4096, '\x5a')); }, 0},
+      {"empty", [](const std::string& p) { WriteBytes(p, ""); }, 0},
+      {"a foreign SQLite file",
+       [](const std::string& p) { RunSql(p, "CREATE TABLE people(name TEXT); INSERT INTO people VALUES('x');"); }, 0},
+      {"a parent loop",
+       [&](const std::string& p) {
+         WriteBytes(p, good);
+         RunSql(p, "UPDATE fields SET parent=3 WHERE id=2");
+       },
+       0},
+      {"an unknown type",
+       [&](const std::string& p) {
+         WriteBytes(p, good);
+         RunSql(p, "UPDATE fields SET type=77 WHERE id=3");
+       },
+       0},
+      {"a newer schema",
+       [&](const std::string& p) {
+         WriteBytes(p, good);
+         RunSql(p, "PRAGMA user_version=99");
+       },
+       50},
+      {"cut in half", [&](const std::string& p) { WriteBytes(p, good.substr(0, good.size() / 2)); }, 0},
+  };
+  static int32_t lastStatus;
+  DSInit(10, [](int32_t code, int32_t value, int32_t) -> int32_t {
+    if (code == 50 && value == 1) lastStatus = 50;
+    return 0;
+  });
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = Path(("bad" + std::to_string(n++) + ".db").c_str());
+    c.damage(path);
+    std::string before = FileBytes(path);
+    lastStatus = 0;
+    EXPECT_LT(DSOpen(path.c_str()), 0);
+    EXPECT_FALSE(ErrorText().empty());
+    EXPECT_EQ(lastStatus, c.expectStatus);
+    EXPECT_EQ(FileBytes(path), before);
+  }
+  EXPECT_LT(DSOpen(Path("missing.db").c_str()), 0);
+  EXPECT_FALSE(ErrorText().empty());
+}
+
+TEST_F(DamagedFiles, AStoredListWithAWrongCountIsRefused) {
+  std::string path = CreateSample();
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  AddRecord(1, 0);
+  ASSERT_EQ(DSPutObj(-2, "Bad", 0, "\xff\xff\xff\x7f", 4, ""), 1);
+  EXPECT_EQ(DSReadCurrentListFromDB("Bad"), 0);
+  EXPECT_FALSE(ErrorText().empty());
+}
+
+TEST_F(DamagedFiles, APasswordIsAskedAndOnlyItsHashIsStored) {
+  std::string path = CreateSample("secret.db", "Tr0ub4dor&3");
+  static const char* answer;
+  static int32_t asked;
+  DSInit(10, [](int32_t code, int32_t, int32_t) -> int32_t {
+    if (code != 11) return 0;
+    ++asked;
+    DSSetUserResponse(answer);
+    return 1;
+  });
+  answer = "wrong";
+  asked = 0;
+  EXPECT_LT(DSOpen(path.c_str()), 0);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(ErrorText().empty());
+  answer = "Tr0ub4dor&3";
+  EXPECT_GT(DSOpen(path.c_str()), 0);
+  DSEnd();
+  EXPECT_EQ(FileBytes(path).find("Tr0ub4dor"), std::string::npos);
+  // A cancelled question is not an answer, even with a text handed over.
+  DSInit(10, [](int32_t, int32_t, int32_t) -> int32_t {
+    DSSetUserResponse("Tr0ub4dor&3");
+    return 0;
+  });
+  EXPECT_LT(DSOpen(path.c_str()), 0);
+}
+
+TEST_F(DamagedFiles, SevenDatabasesOpenAtOnce) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 7; ++i) {
+    std::string name = "db" + std::to_string(i) + ".db";
+    ids.push_back(DSOpen(CreateSample(name.c_str()).c_str()));
+    ASSERT_GT(ids.back(), 0);
+    AddRecord(i + 1, 0);
+  }
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_EQ(DSPushDB(ids[i]), 1);
+    DSSetCursorContext(0);
+    EXPECT_EQ(Text(DSGetFormattedField(1, nullptr, 0)), std::to_string(i + 1));
+    DSPopDB();
+  }
+  char qualified[260];
+  DSQualifyDBName("plain", qualified, sizeof qualified);
+  EXPECT_STREQ(qualified, "plain.db");
+  DSQualifyDBName("dir.v2/name", qualified, sizeof qualified);
+  EXPECT_STREQ(qualified, "dir.v2/name.db");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DamagedFiles, MutatedImagesNeverCrashTheOpenOrTheWalk) {
+  std::string good = CreateSample("seed.db");
+  ASSERT_GT(DSOpen(good.c_str()), 0);
+  AddRecord(1, 2);
+  ASSERT_EQ(DSWriteCurrentListToDB("L", "", 1), 1);
+  DSEnd();
+  std::string bytes = FileBytes(good);
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    std::string mutated = bytes;
+    for (int k = 0; k < 8; ++k) mutated[random() % mutated.size()] = static_cast<char>(random());
+    std::string path = Path("mutant.db");
+    WriteBytes(path, mutated);
+    DSInit(10, nullptr);
+    int32_t id = DSOpen(path.c_str());
+    if (id > 0) {
+      DSSetCursorContext(0);
+      for (int32_t i = 1; DSSetCursorIndex(i) == 1; ++i) {
+        qelGlobalFree(DSGetFormattedField(1, nullptr, 0));
+        DSSetCursorContext(2);
+        for (int32_t e = 1; DSSetCursorIndex(e) == 1; ++e) qelGlobalFree(DSGetFormattedField(3, nullptr, 0));
+        DSSetCursorContext(0);
+      }
+      DSReadCurrentListFromDB("L");
+    } else {
+      EXPECT_FALSE(ErrorText().empty());
+    }
+    DSEnd();
+  }
+}
+
+TEST_F(DamagedFiles, AReadOnlyFileIsWorkedOnAsAPrivateCopy) {
+  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+  std::string path = CreateSample();
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  AddRecord(1, 0);
+  DSEnd();
+  chmod(path.c_str(), 0444);
+  std::string before = FileBytes(path);
+  DSInit(10, nullptr);
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  EXPECT_EQ(DSLocalFileIsWriteable(), 0);
+  AddRecord(2, 0);
+  EXPECT_EQ(DSGetRootTot(0), 2);
+  DSEnd();
+  EXPECT_EQ(FileBytes(path), before);
+  chmod(path.c_str(), 0644);
+}
+
+}  // namespace

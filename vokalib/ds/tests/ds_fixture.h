@@ -1,0 +1,86 @@
+// A temporary folder per test and the small sample database most tests
+// use: Root, ID (Integer, the key), PREP (Parent) with NAME (Fixed Text 20)
+// and MOL (Structure).
+#pragma once
+
+#include "vokalib/ds/ds_definition.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+class DsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/voka_ds_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    DSInit(10, nullptr);
+  }
+  void TearDown() override {
+    DSEnd();
+    std::string command = "rm -rf '" + folder_ + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  std::string Path(const char* name) const { return folder_ + "/" + name; }
+
+  // Root 0, ID 1, PREP 2, NAME 3, MOL 4.
+  std::string CreateSample(const char* name = "sample.db", const char* password = nullptr) {
+    std::string path = Path(name);
+    int32_t h = WSCreateOpen(path.c_str(), password);
+    EXPECT_GE(h, 0);
+    EXPECT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+    EXPECT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+    EXPECT_EQ(WSCreateAddField(h, "PREP", 8, 0, 0, -1), 2);
+    EXPECT_EQ(WSCreateAddField(h, "NAME", 1, 20, 2, -1), 3);
+    EXPECT_EQ(WSCreateAddField(h, "MOL", 9, 0, 2, -1), 4);
+    EXPECT_EQ(WSCreateClose(h), 1);
+    return path;
+  }
+
+  // Adds a root record with the given ID and n PREP entries named N1..Nn.
+  static void AddRecord(int32_t id, int32_t preps) {
+    ASSERT_EQ(DSSetCursorContext(0), 1);
+    ASSERT_EQ(DSNewEntry(), 1);
+    ASSERT_EQ(DSPutField(1, &id, sizeof id), 1);
+    for (int32_t k = 1; k <= preps; ++k) {
+      ASSERT_EQ(DSSetCursorContext(2), 1);
+      ASSERT_EQ(DSNewEntry(), 1);
+      std::string name = "N" + std::to_string(k);
+      ASSERT_EQ(DSPutField(3, name.c_str(), -1), 1);
+    }
+    ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+    DSSetCursorContext(0);
+  }
+
+
+ public:
+  static std::string Text(QELGlobalHandle handle) {
+    if (!handle) return "<none>";
+    std::string text(static_cast<const char*>(QELGlobalLock(handle)));
+    QELGlobalUnlock(handle);
+    qelGlobalFree(handle);
+    return text;
+  }
+
+ protected:
+  static std::string ErrorText() {
+    char buffer[260];
+    int32_t major = 0, minor = 0;
+    DSGetErrorText(buffer, sizeof buffer, &major, &minor);
+    return buffer;
+  }
+
+  static std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string folder_;
+};

@@ -1,0 +1,108 @@
+// Two programs on one file: a child process started from the test itself,
+// synchronised through pipes (never by sleeping).
+#include "ds_fixture.h"
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
+
+namespace {
+
+using TwoProcesses = DsTest;
+
+void WaitForByte(int fd) {
+  char byte = 0;
+  ASSERT_EQ(read(fd, &byte, 1), 1);
+}
+
+TEST_F(TwoProcesses, AKilledProgramLosesOnlyWhatItHadNotCommitted) {
+  std::string path = CreateSample();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    if (DSOpen(path.c_str()) <= 0) _exit(2);
+    int32_t a = 100;
+    DSSetCursorContext(0);
+    if (DSNewEntry() != 1 || DSPutField(1, &a, 4) != 1 || DSFlushPendingUpdates(nullptr) != 1) _exit(3);
+    int32_t b = 200;
+    if (DSPutField(1, &b, 4) != 1) _exit(4);  // B stays pending
+    char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(5);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  WaitForByte(ready[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  close(ready[0]);
+
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+  EXPECT_EQ(DSGetRootTot(0), 1);
+  DSSetCursorContext(0);
+  EXPECT_EQ(Text(DSGetFormattedField(1, nullptr, 0)), "100");
+  DSEnd();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* check = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+  sqlite3_finalize(check);
+  sqlite3_close(db);
+}
+
+TEST_F(TwoProcesses, WaitingForAnotherProgramsLockStopsWhenTheCallbackSaysSo) {
+  std::string path = CreateSample();
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  AddRecord(1, 0);
+  int locked[2];
+  int release[2];
+  ASSERT_EQ(pipe(locked), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(locked[0]);
+    close(release[1]);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) _exit(2);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
+    char byte = 1;
+    if (write(locked[1], &byte, 1) != 1) _exit(4);
+    if (read(release[0], &byte, 1) != 1) _exit(5);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    _exit(0);
+  }
+  close(locked[1]);
+  close(release[0]);
+  WaitForByte(locked[0]);
+  static int32_t polls;
+  polls = 0;
+  DSSetStatusCallback([](int32_t code, int32_t, int32_t) -> int32_t {
+    if (code != 30) return 0;
+    return ++polls >= 3 ? 1 : 0;
+  });
+  int32_t two = 2;
+  DSSetCursorContext(0);
+  ASSERT_EQ(DSPutField(1, &two, 4), 1);
+  EXPECT_EQ(DSFlushPendingUpdates(nullptr), 0);
+  EXPECT_EQ(polls, 3);
+  EXPECT_EQ(DSInUpdate(), 1);  // kept for another try
+  char byte = 1;
+  ASSERT_EQ(write(release[1], &byte, 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  EXPECT_EQ(Text(DSGetFormattedField(1, nullptr, 0)), "2");
+  DSSetStatusCallback(nullptr);
+}
+
+}  // namespace

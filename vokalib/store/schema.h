@@ -1,0 +1,34 @@
+// The tables of a database file: the marks that say the file is ours, the
+// fields, vocabularies, objects and meta tables, and a table per repeating
+// group with a column per scalar field and a side table per structure field.
+#pragma once
+
+#include "vokalib/store/definition.h"
+#include "vokalib/store/store.h"
+
+#include <cstdint>
+#include <string>
+
+constexpr int32_t kVokaApplicationId = 0x564F4B41;  // "VOKA"
+constexpr int32_t kVokaSchemaVersion = 1;
+
+enum SchemaCheck : int32_t {
+  kSchemaOk = 0,
+  kSchemaForeign = 1,   // not one of our files
+  kSchemaNewer = 2,     // written by a newer program
+  kSchemaDamaged = 3,   // ours, but its definition or tables are broken
+};
+
+// Inside a transaction: the fixed tables, the marks and the tables of every
+// field of the definition.
+StoreResult CreateSchema(StoreConnection* connection, const Definition& definition);
+// Inside a transaction: the tables one new field needs (a group table, a
+// column, or a side table), and its row in the fields table.
+StoreResult AddFieldSchema(StoreConnection* connection, const Definition& definition, const FieldDef& field);
+StoreResult DropFieldSchema(StoreConnection* connection, const Definition& definition, const FieldDef& field);
+// Reads the marks and the field tree; validates both.
+SchemaCheck LoadSchema(StoreConnection* connection, Definition* definition, int32_t* version,
+                       std::string* why);
+// Meta values (text) by key.
+StoreResult PutMeta(StoreConnection* connection, const char* key, const std::string& value);
+bool GetMeta(StoreConnection* connection, const char* key, std::string* value);

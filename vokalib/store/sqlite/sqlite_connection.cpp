@@ -1,0 +1,177 @@
+// SQLite statements and connections behind the storage interface. Every
+// sqlite3 call's result is checked and mapped to a StoreResult; the engine's
+// message is kept for the caller's error text.
+#include "vokalib/store/sqlite/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace {
+
+StoreResult MapCode(int code) {
+  switch (code & 0xff) {
+    case SQLITE_OK: return kStoreOk;
+    case SQLITE_ROW: return kStoreRow;
+    case SQLITE_DONE: return kStoreDone;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return kStoreBusy;
+    case SQLITE_CORRUPT: return kStoreCorrupt;
+    case SQLITE_NOTADB: return kStoreNotADatabase;
+    case SQLITE_CONSTRAINT: return kStoreConstraint;
+    default: return kStoreError;
+  }
+}
+
+class SqliteStatement : public StoreStatement {
+ public:
+  explicit SqliteStatement(sqlite3_stmt* statement) : statement_(statement) {}
+  ~SqliteStatement() override { sqlite3_finalize(statement_); }
+  StoreResult BindInt(int index, int64_t value) override {
+    return MapCode(sqlite3_bind_int64(statement_, index, value));
+  }
+  StoreResult BindReal(int index, double value) override {
+    return MapCode(sqlite3_bind_double(statement_, index, value));
+  }
+  StoreResult BindText(int index, const char* text, int32_t length) override {
+    return MapCode(sqlite3_bind_text(statement_, index, text, length, SQLITE_TRANSIENT));
+  }
+  StoreResult BindBlob(int index, const void* bytes, int32_t size) override {
+    return MapCode(sqlite3_bind_blob(statement_, index, size > 0 ? bytes : "", size, SQLITE_TRANSIENT));
+  }
+  StoreResult BindNull(int index) override { return MapCode(sqlite3_bind_null(statement_, index)); }
+  StoreResult Step() override { return MapCode(sqlite3_step(statement_)); }
+  StoreResult Reset() override {
+    sqlite3_clear_bindings(statement_);
+    return MapCode(sqlite3_reset(statement_));
+  }
+  StoreColumnType ColumnType(int column) override {
+    switch (sqlite3_column_type(statement_, column)) {
+      case SQLITE_INTEGER: return kStoreInteger;
+      case SQLITE_FLOAT: return kStoreReal;
+      case SQLITE_TEXT: return kStoreText;
+      case SQLITE_BLOB: return kStoreBlob;
+      default: return kStoreNull;
+    }
+  }
+  int64_t ColumnInt(int column) override { return sqlite3_column_int64(statement_, column); }
+  double ColumnReal(int column) override { return sqlite3_column_double(statement_, column); }
+  std::string ColumnText(int column) override {
+    const unsigned char* text = sqlite3_column_text(statement_, column);
+    int size = sqlite3_column_bytes(statement_, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), size) : std::string();
+  }
+  const void* ColumnBlob(int column, int32_t* size) override {
+    const void* bytes = sqlite3_column_blob(statement_, column);
+    *size = sqlite3_column_bytes(statement_, column);
+    return bytes;
+  }
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+class SqliteConnection : public StoreConnection {
+ public:
+  explicit SqliteConnection(sqlite3* db) : db_(db) {}
+  ~SqliteConnection() override { sqlite3_close_v2(db_); }
+  StoreResult Prepare(const std::string& sql, std::unique_ptr<StoreStatement>* out) override {
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (code != SQLITE_OK) {
+      sqlite3_finalize(statement);
+      return MapCode(code);
+    }
+    out->reset(new SqliteStatement(statement));
+    return kStoreOk;
+  }
+  StoreResult Execute(const std::string& sql) override {
+    return MapCode(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr));
+  }
+  StoreResult Begin() override { return Execute("BEGIN IMMEDIATE"); }
+  StoreResult Commit() override { return Execute("COMMIT"); }
+  StoreResult Rollback() override {
+    if (sqlite3_get_autocommit(db_)) return kStoreOk;
+    return Execute("ROLLBACK");
+  }
+  int64_t LastInsertId() override { return sqlite3_last_insert_rowid(db_); }
+  std::string ErrorText() override { return sqlite3_errmsg(db_); }
+  void SetBusyHandler(StoreBusyProc proc, void* context) override {
+    proc_ = proc;
+    context_ = context;
+    sqlite3_busy_handler(db_, proc ? &SqliteConnection::OnBusy : nullptr, this);
+  }
+  StoreResult Checkpoint() override {
+    return MapCode(sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr));
+  }
+  bool InTransaction() override { return !sqlite3_get_autocommit(db_); }
+
+ private:
+  static int OnBusy(void* self, int attempt) {
+    auto* connection = static_cast<SqliteConnection*>(self);
+    return connection->proc_(connection->context_, attempt);
+  }
+  sqlite3* db_;
+  StoreBusyProc proc_ = nullptr;
+  void* context_ = nullptr;
+};
+
+// Configures an opened handle and hands it over as a connection; closes it
+// on failure.
+StoreResult Finish(sqlite3* db, std::unique_ptr<StoreConnection>* out, std::string* error) {
+  // Foreign keys carry the cascading deletes of child entries.
+  int code = sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) {
+    *error = sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
+    return MapCode(code);
+  }
+  out->reset(new SqliteConnection(db));
+  return kStoreOk;
+}
+
+}  // namespace
+
+StoreResult StoreExecute(StoreConnection* connection, const std::string& sql) {
+  return connection->Execute(sql);
+}
+
+StoreResult OpenSqliteConnection(const char* path, SqliteOpenMode mode,
+                                 std::unique_ptr<StoreConnection>* out, std::string* error) {
+  sqlite3* db = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (mode == kSqliteCreate) flags |= SQLITE_OPEN_CREATE;
+  int code = sqlite3_open_v2(path, &db, flags, nullptr);
+  if (code != SQLITE_OK) {
+    *error = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close_v2(db);
+    return MapCode(code);
+  }
+  return Finish(db, out, error);
+}
+
+StoreResult OpenSqliteImage(const void* bytes, int64_t size, std::unique_ptr<StoreConnection>* out,
+                            std::string* error) {
+  sqlite3* db = nullptr;
+  int code = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (code != SQLITE_OK) {
+    *error = "out of memory";
+    sqlite3_close_v2(db);
+    return kStoreError;
+  }
+  auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(size > 0 ? size : 1));
+  if (!copy) {
+    sqlite3_close_v2(db);
+    *error = "out of memory";
+    return kStoreError;
+  }
+  if (size > 0) std::memcpy(copy, bytes, static_cast<size_t>(size));
+  code = sqlite3_deserialize(db, "main", copy, size, size,
+                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+  if (code != SQLITE_OK) {
+    *error = sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
+    return MapCode(code);
+  }
+  return Finish(db, out, error);
+}

@@ -1,0 +1,65 @@
+// The storage interface every database engine of the data-source layer
+// implements: prepared statements with bound values only, transactions and
+// the file's marks (application id, schema version). Everything above it is
+// written once for all engines. No exception crosses it; calls answer a
+// StoreResult and the connection keeps the engine's last error text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+enum StoreResult : int32_t {
+  kStoreOk = 0,
+  kStoreRow = 1,    // step produced a row
+  kStoreDone = 2,   // step finished
+  kStoreError = -1,
+  kStoreBusy = -2,  // another process holds the lock
+  kStoreCorrupt = -3,
+  kStoreNotADatabase = -4,
+  kStoreConstraint = -5,
+};
+
+enum StoreColumnType : int32_t { kStoreNull, kStoreInteger, kStoreReal, kStoreText, kStoreBlob };
+
+class StoreStatement {
+ public:
+  virtual ~StoreStatement() = default;
+  // Parameters are 1-based, as in the SQL text's "?" order.
+  virtual StoreResult BindInt(int index, int64_t value) = 0;
+  virtual StoreResult BindReal(int index, double value) = 0;
+  virtual StoreResult BindText(int index, const char* text, int32_t length) = 0;
+  virtual StoreResult BindBlob(int index, const void* bytes, int32_t size) = 0;
+  virtual StoreResult BindNull(int index) = 0;
+  virtual StoreResult Step() = 0;
+  virtual StoreResult Reset() = 0;
+  // Columns are 0-based.
+  virtual StoreColumnType ColumnType(int column) = 0;
+  virtual int64_t ColumnInt(int column) = 0;
+  virtual double ColumnReal(int column) = 0;
+  virtual std::string ColumnText(int column) = 0;
+  virtual const void* ColumnBlob(int column, int32_t* size) = 0;
+};
+
+// Called while the engine waits for another process's lock; answer 0 to
+// stop waiting (the call then fails with kStoreBusy).
+typedef int (*StoreBusyProc)(void* context, int attempt);
+
+class StoreConnection {
+ public:
+  virtual ~StoreConnection() = default;
+  virtual StoreResult Prepare(const std::string& sql, std::unique_ptr<StoreStatement>* out) = 0;
+  // SQL text without values (schema and pragmas only).
+  virtual StoreResult Execute(const std::string& sql) = 0;
+  virtual StoreResult Begin() = 0;  // takes the write lock at once
+  virtual StoreResult Commit() = 0;
+  virtual StoreResult Rollback() = 0;
+  virtual int64_t LastInsertId() = 0;
+  virtual std::string ErrorText() = 0;
+  virtual void SetBusyHandler(StoreBusyProc proc, void* context) = 0;
+  virtual StoreResult Checkpoint() = 0;
+  virtual bool InTransaction() = 0;
+};
+
+// Runs one statement with no result rows and no values.
+StoreResult StoreExecute(StoreConnection* connection, const std::string& sql);

@@ -36,8 +36,11 @@ TEST(XLostHelper, Child) {
 class XLost : public XTest {};
 
 TEST_F(XLost, LostServerEndsTheProgramAsASessionEnd) {
-  std::string home = Home() + "/child";
-  mkdir(home.c_str(), 0700);
+  // A folder of this run's own: a "ready" left by an earlier run would let
+  // the server go before the child has its window.
+  std::string templ = Home() + "/child-XXXXXX";
+  ASSERT_NE(mkdtemp(templ.data()), nullptr);
+  std::string home = templ;
   pid_t child = proctest::Spawn("XLostHelper.Child", "x11-lost", home);
   ASSERT_TRUE(proctest::WaitFor([&] { return access((home + "/ready").c_str(), F_OK) == 0; }, 20000));
   XCloseDisplay(dpy_);

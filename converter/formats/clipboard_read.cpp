@@ -12,6 +12,7 @@
 #include "converter/formats/mol2.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/rosdal.h"
+#include "converter/formats/scf.h"
 #include "converter/formats/sln.h"
 #include "converter/formats/smiles.h"
 #include "converter/formats/xray.h"
@@ -73,11 +74,12 @@ int TextTest(uint16_t code, FileBuffer* b) {
     case FY_SLN: return QvxBufferIsSLN(b);
     case FY_CDT: return QvxBufferIsCDT(b);
     case FY_TGF: return QvxBufferIsTGF(b);
+    case FY_SCF: return QvxBufferIsSCF(b);
     case FY_TPL: return QvxBufferIsBioCAD(b);
     case FY_SY2: return QvxBufferIsSybyl(b);
     case FY_ROS: return QvxBufferIsRosdal(b);
     case FY_XRA: return QvxBufferIsXRay(b);
-    default: return 0;  // SoftShell SCF has no reader yet
+    default: return 0;
   }
 }
 

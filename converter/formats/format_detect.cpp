@@ -15,6 +15,7 @@
 #include "converter/formats/mpg.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/pdb.h"
+#include "converter/formats/scf.h"
 #include "converter/formats/rosdal.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/sln.h"
@@ -60,6 +61,8 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = FY_TGF;
     } else if (QvxBufferIsAlchemy(b)) {
       code = FY_ALC;
+    } else if (QvxBufferIsSCF(b)) {
+      code = FY_SCF;
     } else if (int lines = QvxBufferIsSmiles(b)) {
       code = lines == 1 ? FY_SMI : FY_SMM;
     } else if (QvxBufferIsSLN(b)) {

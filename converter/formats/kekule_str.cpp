@@ -106,13 +106,8 @@ int QvxReadKekule(FileBuffer* b, int16_t slot) {
     ++atoms;
     if (l.Int(8) > 0) bonds += l.Int(8);
   }
-  if (atoms == 0 || atoms > QvxMaxAtoms(1)) return 0;
-  if (bonds > QvxMaxBonds(1)) bonds = QvxMaxBonds(1);
-  if (!QvxMem(slot, 1, atoms, bonds)) return 0;
-  MolHeader* h = QvxHeader(slot);
-  h->atom_count = 0;
-  h->bond_count = 0;
-  h->group_count = 0;
+  MolHeader* h = fyfmt::OpenCountedSlot(slot, atoms, bonds);
+  if (!h) return 0;
   ReadHeader(b, &last);
   for (long i = 0; i < atoms; ++i) {
     if (!ReadLine(b, &l)) return 0;

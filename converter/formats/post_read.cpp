@@ -24,6 +24,17 @@ int QvxFindAtomMark(int16_t slot, int value) {
 
 namespace fyfmt {
 
+MolHeader* OpenCountedSlot(int16_t slot, long atoms, long bonds) {
+  if (atoms <= 0 || atoms > QvxMaxAtoms(1)) return nullptr;
+  if (bonds > QvxMaxBonds(1)) bonds = QvxMaxBonds(1);
+  if (!QvxMem(slot, 1, atoms, bonds)) return nullptr;
+  MolHeader* h = QvxHeader(slot);
+  h->atom_count = 0;
+  h->bond_count = 0;
+  h->group_count = 0;
+  return h;
+}
+
 int TooLarge(int16_t slot) { return QvxAtomCount(slot) > kMaxPerceivedAtoms ? 1 : 0; }
 
 void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags) {

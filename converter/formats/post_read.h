@@ -3,10 +3,17 @@
 
 #include <cstdint>
 
+struct MolHeader;
+
 // Number of the first atom of the slot whose mark equals value; 0 when none.
 int QvxFindAtomMark(int16_t slot, int value);
 
 namespace fyfmt {
+
+// A slot for the atoms and bonds a reader has counted: none or more atoms
+// than the store holds gives nullptr, bonds beyond its limit are cut to
+// it; the header's counts start at 0.
+MolHeader* OpenCountedSlot(int16_t slot, long atoms, long bonds);
 
 // Alias expansion (when asked), hydrogens, hidden atoms last, bond length,
 // connections, rings, element counts, aromaticity and cumulated-double-bond

@@ -15,6 +15,7 @@
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/kekule.h"
+#include "converter/formats/scf.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
@@ -312,6 +313,9 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
     case FY_STR:
       return BufferFormat(in, QvxBufferIsKekule, QvxReadKekule, "File is not in Kekule STR format.",
                           "Kekule file too large.");
+    case FY_SCF:
+      return BufferFormat(in, QvxBufferIsSCF, QvxReadSCF, "File is not in SoftShell SCF format.",
+                          "SCF file too large.");
     case FY_TPL:
       return BufferFormat(in, QvxBufferIsBioCAD, QvxReadBioCAD, "File is not in BioCAD TPL format.",
                           "TPL file too large.");

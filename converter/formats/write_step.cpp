@@ -9,6 +9,7 @@
 #include "converter/formats/graphics_output.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/kekule.h"
+#include "converter/formats/scf.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
@@ -71,6 +72,7 @@ int WriteStep() {
     case FY_CDT: return Written(QvxWriteCDT(1, out), "Error writing the ChemDraw CT file.");
     case FY_STR:
       return Written(QvxWriteKekule(1, out), ("Error writing Kekule STR file " + st.output_name).c_str());
+    case FY_SCF: return Written(QvxWriteSCF(1, out), "Error writing the SoftShell SCF file.");
     case FY_TPL: return Written(QvxWriteBioCAD(1, out), "Error writing the BioCAD TPL file.");
     case FY_SY2:
       return Written(QvxWriteSybyl(1, out), ("Error writing Sybyl MOL2 " + st.output_name).c_str());

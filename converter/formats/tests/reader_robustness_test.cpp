@@ -13,6 +13,7 @@
 #include "converter/formats/mol2.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/rosdal.h"
+#include "converter/formats/scf.h"
 #include "converter/formats/pdb.h"
 #include "converter/formats/sln.h"
 #include "converter/formats/smiles.h"
@@ -104,6 +105,9 @@ TEST_F(ReaderRobustnessTest, ReadersSurviveCutAndAlteredFiles) {
   });
   Each("xray", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsXRay(b)) QvxReadXRay(b, 1);
+  });
+  Each("scf", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsSCF(b)) QvxReadSCF(b, 1);
   });
 }
 

@@ -1,0 +1,154 @@
+#include "converter/formats/scf.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "converter/formats/format_detect.h"
+#include "converter/formats/format_table.h"
+#include "converter/perception/alias_expansion.h"
+#include "converter/store/element_table.h"
+#include "converter/store/graphic_objects.h"
+#include "test_env.h"
+
+namespace {
+
+class ScfTest : public FormatsTest {
+ protected:
+  void SetUp() override {
+    FormatsTest::SetUp();
+    QvxSetExpandAliases(0);
+  }
+  int ReadText(const std::string& text) {
+    MemBuffer b(text);
+    if (!QvxBufferIsSCF(b.get())) return -1;
+    return QvxReadSCF(b.get(), 1);
+  }
+  static std::string Fixture() { return Read(std::string(FORMATS_TEST_DATA) + "/ring.scf"); }
+  static const char* kHead;
+};
+
+const char* ScfTest::kHead = "compound ;\nlinewidth 5 ;\nfont 0 \"Arial\" ;\n";
+
+struct Snapshot {
+  std::vector<std::string> atoms;  // element and charge per atom
+  std::vector<std::string> bonds;  // elements, type and stereo per bond
+  std::vector<int> graphics;       // kind and subtype per object
+  std::vector<std::string> labels; // of the atoms other than carbon
+};
+
+Snapshot Take() {
+  Snapshot s;
+  // Labels are left out: the writer labels carbons by their hydrogens
+  // ("CH3"), which read back as alias labels of the same carbon.
+  auto atom = [](int i) {
+    const AtomRec* a = QvxAtom(1, i);
+    return std::to_string(a->atom_code) + "/" + std::to_string(QvxGetCharge(a));
+  };
+  for (int i = 1; i <= QvxAtomCount(1); ++i) {
+    s.atoms.push_back(atom(i));
+    if (QvxAtom(1, i)->atom_code != kCodeC) s.labels.push_back(QvxAtom(1, i)->label);
+  }
+  for (int i = 1; i <= QvxBondCount(1); ++i) {
+    const BondRec* r = QvxBond(1, i);
+    std::string e1 = atom(r->atom1), e2 = atom(r->atom2);
+    if (e2 < e1) std::swap(e1, e2);
+    s.bonds.push_back(e1 + "-" + e2 + ":" + std::to_string(r->bond_type) + "/" + std::to_string(r->bond_stereo));
+  }
+  for (int n = 1; n <= QvxGraphicCount(1); ++n) s.graphics.push_back(QvxGraphic(1, n)[0] * 256 + QvxGraphic(1, n)[1]);
+  std::sort(s.atoms.begin(), s.atoms.end());
+  std::sort(s.bonds.begin(), s.bonds.end());
+  std::sort(s.labels.begin(), s.labels.end());
+  return s;
+}
+
+TEST_F(ScfTest, FixtureReadsKeysLabelsBondKindsAndShapes) {
+  std::string text = Fixture();
+  EXPECT_EQ(FyGuessFileFormat(Write("ring.scf", text).c_str()), FY_SCF);
+  ASSERT_EQ(ReadText(text), 1);
+  // Six ring atoms and three of the second compound; the arrow's two atoms
+  // are dropped.
+  ASSERT_EQ(QvxAtomCount(1), 9);
+  ASSERT_EQ(QvxBondCount(1), 7);
+  EXPECT_EQ(QvxAtom(1, 3)->atom_code, QvxElementCode("O"));
+  EXPECT_STREQ(QvxAtom(1, 3)->label, "OMe");
+  EXPECT_EQ(QvxAtom(1, 5)->atom_code, QvxElementCode("Cl"));
+  EXPECT_EQ(QvxAtom(1, 5)->atom_flags & kAtomAlias, 0);
+  // Atom 0 of the second compound is the first one so numbered: Fe+3.
+  EXPECT_EQ(QvxAtom(1, 7)->atom_code, QvxElementCode("Fe"));
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 7)), 3);
+  const BondRec* fe = QvxBond(1, 7);
+  EXPECT_TRUE((fe->atom1 == 7 && fe->atom2 == 8) || (fe->atom1 == 8 && fe->atom2 == 7));
+  struct Kind {
+    int bond;
+    uint16_t type, stereo;
+  };
+  for (Kind k : {Kind{1, kBondSingle, 0}, Kind{2, kBondDouble, 0}, Kind{3, kBondSingle, 3},
+                 Kind{4, kBondTriple, 0}, Kind{5, kBondSingle, 10}, Kind{6, kBondDouble, 0}}) {
+    EXPECT_EQ(QvxBond(1, k.bond)->bond_type & 0x1F, k.type) << k.bond;
+    EXPECT_EQ(QvxBond(1, k.bond)->bond_stereo, k.stereo) << k.bond;
+  }
+  ASSERT_EQ(QvxGraphicCount(1), 3);
+  EXPECT_EQ(QvxGraphic(1, 1)[0], kGraphicLine);
+  EXPECT_EQ(QvxGraphic(1, 1)[gobj::kArrowFlags], 1);
+  EXPECT_EQ(QvxGraphic(1, 2)[1], kShapeRectangle);
+  EXPECT_EQ(QvxGraphic(1, 3)[1], kShapeEllipse);
+}
+
+TEST_F(ScfTest, LabelsGiveElementChargeAndAlias) {
+  struct Case {
+    const char* label;
+    const char* element;
+    int charge;
+    const char* alias;
+  };
+  const Case cases[] = {
+      {"NH2", "N", 0, "NH2"},   {"Cl", "Cl", 0, ""},  {"OMe", "O", 0, "OMe"}, {"Fe+3", "Fe", 3, "Fe+3"},
+      {"NH3+", "N", 1, "NH3+"}, {"N+", "C", 1, "N+"}, {"OH-", "O", -1, "OH-"},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string(kHead) + "atom 0 1 1 \"\\f0 \\s10 " + c.label + "\" 0 0 ;\natom 1 2 1 ;\n" +
+                       "bond 0 1 ;\nbond 1 0 ;\n";
+    ASSERT_EQ(ReadText(text), 1) << c.label;
+    const AtomRec* a = QvxAtom(1, 1);
+    EXPECT_EQ(a->atom_code, QvxElementCode(c.element)) << c.label;
+    EXPECT_EQ(QvxGetCharge(a), c.charge) << c.label;
+    EXPECT_STREQ(a->label, c.alias) << c.label;
+  }
+}
+
+TEST_F(ScfTest, RoundTripKeepsAtomsBondsAndGraphics) {
+  ASSERT_EQ(ReadText(Fixture()), 1);
+  Snapshot before = Take();
+  std::string path = File("out.scf");
+  ASSERT_EQ(QvxWriteSCF(1, path.c_str()), 0);
+  std::string text = Read(path);
+  EXPECT_EQ(text.rfind("compound ;\nlinewidth 5 ;\nfont 0 \"Arial\" ;\nfont 1 \"Arial\" ;\n", 0), 0u) << text;
+  EXPECT_EQ(FyGuessFileFormat(path.c_str()), FY_SCF);
+  ASSERT_EQ(ReadText(text), 1) << text;
+  Snapshot after = Take();
+  EXPECT_EQ(after.atoms, before.atoms) << text;
+  EXPECT_EQ(after.bonds, before.bonds) << text;
+  EXPECT_EQ(after.graphics, before.graphics) << text;
+  EXPECT_EQ(after.labels, before.labels) << text;
+}
+
+TEST_F(ScfTest, CutShortFilesAreRefusedNeverReadInPart) {
+  std::string text = Fixture();
+  for (size_t n = 0; n < text.size(); ++n) {
+    std::string cut = text.substr(0, n);
+    int r = ReadText(cut);
+    size_t end = cut.find_last_not_of("\r\n ");
+    // A cut that falls on a statement's end is a whole (smaller) drawing.
+    if (end == std::string::npos || cut[end] != ';') {
+      EXPECT_LE(r, 0) << n;
+    }
+    QvxMemFree(1);
+  }
+  // Fewer than six statement lines is not an SCF file.
+  EXPECT_EQ(ReadText(std::string(kHead) + "atom 0 1 1 ;\n"), -1);
+  // No atom at all.
+  EXPECT_EQ(ReadText(std::string(kHead) + "text 1 1 \"a\" ;\nfont 1 \"Arial\" ;\nfont 2 \"Arial\" ;\n"), 0);
+}
+
+}  // namespace

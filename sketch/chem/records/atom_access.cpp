@@ -15,11 +15,13 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-SkAtom* Atom(Sketch* s, int32_t i) {
+SkAtom* SkAtomItem(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i) || s->items[i].type != kObjAtom || !s->items[i].rec) return nullptr;
   return SkRec<SkAtom>(s, i);
 }
+
+namespace {
+SkAtom* Atom(Sketch* s, int32_t i) { return SkAtomItem(s, i); }
 SkBond* Bond(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i) || s->items[i].type != kObjBond || !s->items[i].rec) return nullptr;
   return SkRec<SkBond>(s, i);

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// The atom record of an item; null for a bad index or an item that is no
+// atom.
+SkAtom* SkAtomItem(Sketch* sketch, int32_t item);
+
 SkRealPoint SkGetAtomXY(Sketch* sketch, int32_t atom);
 void SkSetAtomXY(Sketch* sketch, int32_t atom, SkRealPoint p);
 void SkSetAtomPoint(Sketch* sketch, int32_t atom, SkPoint p);

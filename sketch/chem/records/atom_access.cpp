@@ -109,8 +109,7 @@ void SkSetAtomMapNumber(Sketch* s, int32_t i, int32_t n) {
   if (SkAtom* a = Atom(s, i)) a->aamapNum = n;
 }
 
-int SkGetAtomAlias(Sketch* s, int32_t i, char* dst, int32_t size) {
-  SkAtom* a = Atom(s, i);
+int SkGetAtomRecAlias(const SkAtom* a, char* dst, int32_t size) {
   if (!dst || size <= 0) return 0;
   dst[0] = 0;
   if (!a) return 0;
@@ -126,6 +125,8 @@ int SkGetAtomAlias(Sketch* s, int32_t i, char* dst, int32_t size) {
   QELGlobalUnlock(a->alias);
   return 1;
 }
+
+int SkGetAtomAlias(Sketch* s, int32_t i, char* dst, int32_t size) { return SkGetAtomRecAlias(Atom(s, i), dst, size); }
 
 void SkSetAtomAlias(Sketch* s, int32_t i, const char* text) {
   SkAtom* a = Atom(s, i);
@@ -246,8 +247,7 @@ int SkNewAtomList(Sketch* s, int32_t i) {
   return 1;
 }
 
-int32_t SkGetAtomListCount(Sketch* s, int32_t i) {
-  SkAtom* a = Atom(s, i);
+int32_t SkGetAtomRecListCount(const SkAtom* a) {
   if (!a || !a->list) return 0;
   auto* v = static_cast<int32_t*>(QELGlobalLock(a->list));
   int32_t cap = (QELGlobalSize(a->list) - 1) / 4 - 1;
@@ -256,15 +256,18 @@ int32_t SkGetAtomListCount(Sketch* s, int32_t i) {
   return n;
 }
 
-int32_t SkGetAtomListElement(Sketch* s, int32_t i, int32_t k) {
-  int32_t n = SkGetAtomListCount(s, i);
+int32_t SkGetAtomRecListElement(const SkAtom* a, int32_t k) {
+  int32_t n = SkGetAtomRecListCount(a);
   if (k < 1 || k > n) return 0;
-  SkAtom* a = Atom(s, i);
   auto* v = static_cast<int32_t*>(QELGlobalLock(a->list));
   int32_t e = v[k];
   QELGlobalUnlock(a->list);
   return e;
 }
+
+int32_t SkGetAtomListCount(Sketch* s, int32_t i) { return SkGetAtomRecListCount(Atom(s, i)); }
+
+int32_t SkGetAtomListElement(Sketch* s, int32_t i, int32_t k) { return SkGetAtomRecListElement(Atom(s, i), k); }
 
 int SkAddAtomListElement(Sketch* s, int32_t i, int32_t number) {
   SkAtom* a = Atom(s, i);
@@ -290,6 +293,46 @@ void SkCopyAtomAlias(const SkAtom* src, SkAtom* dst) {
   if (!src || !dst) return;
   dst->alias = CopyBlock(src->alias);
   dst->flags = (dst->flags & ~kAtomBlankAlias) | (src->flags & kAtomBlankAlias);
+}
+
+void SkClearAtomAlias(SkAtom* a) {
+  if (!a) return;
+  if (a->alias) qelGlobalFree(a->alias);
+  a->alias = 0;
+  a->flags &= ~kAtomBlankAlias;
+}
+
+void SkFreeAtomValueText(SkAtom* a) {
+  if (!a) return;
+  if (a->value) qelGlobalFree(a->value);
+  a->value = 0;
+}
+
+void SkFreeAtomList(SkAtom* a) {
+  if (!a) return;
+  if (a->list) qelGlobalFree(a->list);
+  a->list = 0;
+}
+
+void SkCopyAtomValueText(const SkAtom* src, SkAtom* dst) {
+  if (src && dst && src->value) dst->value = CopyBlock(src->value);
+}
+
+void SkCopyAtomList(const SkAtom* src, SkAtom* dst) {
+  if (src && dst && src->list) dst->list = CopyBlock(src->list);
+}
+
+int SkSameAtomText(QELGlobalHandle x, QELGlobalHandle y) {
+  if (!x || !y) return !x && !y;
+  const char* p = static_cast<const char*>(QELGlobalLock(x));
+  const char* q = static_cast<const char*>(QELGlobalLock(y));
+  int32_t n = QELGlobalSize(x), m = QELGlobalSize(y);
+  int32_t i = 0;
+  while (i < n && i < m && p[i] && p[i] == q[i]) ++i;
+  int same = (i == n || !p[i]) && (i == m || !q[i]);
+  QELGlobalUnlock(x);
+  QELGlobalUnlock(y);
+  return same;
 }
 
 void SkCopyAtomExtraData(const SkAtom* src, SkAtom* dst) {

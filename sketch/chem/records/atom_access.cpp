@@ -8,6 +8,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/seams/tools_seam.h"
 #include "sketch/seams/view_seam.h"
 
 #include <initializer_list>
@@ -355,14 +356,27 @@ void FreeAtomResources(SkAtom* a) {
   a->subSketch = 0;
 }
 
+void CopyAtomLabelStyle(Sketch* ds, int32_t da, Sketch* ss, int32_t sa) {
+  SkAtom* a = Atom(ds, da);
+  SkAtom* b = Atom(ss, sa);
+  if (!a || !b) return;
+  a->attachLen = b->attachLen;
+  a->numSize = b->numSize;
+  a->dotWidth = b->dotWidth;
+  SetObjFontIndex(ds, da, GetObjFontIndex(ss, sa));
+  CopyPenAttrs(ds, da, ss, sa);
+}
+
 void CopyAtomDisplayAttrs(Sketch* s, int32_t t, int32_t f) {
   SkAtom* a = Atom(s, t);
   SkAtom* b = Atom(s, f);
   if (!a || !b) return;
-  SkAtomSetFontIndex(a, SkAtomFontIndex(b));
-  a->hdr.penColor = b->hdr.penColor;
-  a->hdr.fillColor = b->hdr.fillColor;
+  CopyAtomLabelStyle(s, t, s, f);
   a->sgroupIndex = b->sgroupIndex;
+}
+
+void SkMakeStarAtom(Sketch* s, int32_t i) {
+  if (SkAtom* a = Atom(s, i)) a->element = kElemStar;
 }
 
 void CopyBondDisplayAttrs(Sketch* s, int32_t t, int32_t f) {

@@ -66,7 +66,14 @@ void SkCopyAtomExtraData(const SkAtom* source, SkAtom* dest);
 void SkFreeAtomExtraData(SkAtom* atom);
 void FreeAtomResources(SkAtom* atom);
 
-// Display attributes copied between items of one type.
+// The label style of an atom: attachment mark, number size, dot width,
+// font and pen; the atoms may lie in two sketches.
+void CopyAtomLabelStyle(Sketch* destSketch, int32_t destAtom, Sketch* sourceSketch, int32_t sourceAtom);
+// Makes the atom a star (any-atom-or-attachment) atom.
+void SkMakeStarAtom(Sketch* sketch, int32_t atom);
+
+// Display attributes copied between items of one type: for atoms the label
+// style and the S-group index.
 void CopyAtomDisplayAttrs(Sketch* sketch, int32_t target, int32_t source);
 void CopyBondDisplayAttrs(Sketch* sketch, int32_t target, int32_t source);
 void CopyAtomExtraWords(Sketch* sketch, int32_t target, int32_t source);

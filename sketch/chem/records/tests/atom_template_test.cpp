@@ -3,6 +3,8 @@
 #include "sketch/chem/records/atom_template.h"
 
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/model/grouping.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,36 @@ TEST(AtomTemplate, CollectAndApplyTheSelection) {
   EXPECT_EQ(AtomRec(s, b)->element, 8);
   EXPECT_EQ(AtomRec(s, b)->chg, 2);  // not shared, not applied
   EXPECT_EQ(AtomRec(s, c)->element, kElemCarbon);
+}
+
+TEST(AtomTemplate, ApplyEntersMoleculeGroupsAndSkipsExcludedItems) {
+  SketchHolder s(NewSketch(16));
+  AddChain(s, 2);
+  AddChain(s, 2, 0, 960);
+  ASSERT_NE(SplitFragmentsIntoMolGroups(s), 0);
+  int32_t g1 = FindNextObjOfType(s, kObjMolGroup, 0);
+  ASSERT_GE(g1, 0);
+  int32_t g2 = FindNextObjOfType(s, kObjMolGroup, g1 + 1);
+  ASSERT_GE(g2, 0);
+  Template t;
+  t.t.element = 16;
+  t.t.attrMask = kAttrElement;
+  s->items[g2].flags |= kItemLocked;
+  EXPECT_EQ(ApplyAtomAttrsToItem(s, g1, &t.t), 1);
+  EXPECT_EQ(ApplyAtomAttrsToItem(s, g2, &t.t), 1);
+  EXPECT_EQ(ApplyAtomAttrsToItem(s, 999, &t.t), 1);
+  for (int32_t g : {g1, g2}) {
+    Sketch* child = GetObjChildSketch(s, g);
+    ASSERT_NE(child, nullptr);
+    int32_t atoms = 0;
+    for (int32_t i = 0; i < child->itemCount; ++i) {
+      if (SkAtom* a = SkAtomItem(child, i)) {
+        EXPECT_EQ(a->element, g == g1 ? 16 : kElemCarbon);
+        ++atoms;
+      }
+    }
+    EXPECT_EQ(atoms, 2);
+  }
 }
 
 TEST(AtomTemplate, CopiedRecordOwnsItsBlocksAndFreesTheOldOnes) {

@@ -1,6 +1,9 @@
 // Headless stand-in of the editing tools: no current tool, no attributes.
 #include "sketch/seams/tools_seam.h"
 
+#include "sketch/model/obj_header.h"
+#include "sketch/model/sketch.h"
+
 int32_t GetCurrentTool() { return 0; }
 int32_t GetEffectiveTool() { return 0; }
 void ApplyCurrentAttributes(Sketch*, int32_t) {}
@@ -15,3 +18,13 @@ int UndoActiveTextEdit() { return 0; }
 int AttachDataToolUndo(Sketch*) { return 0; }
 void NoteUndoSnapshotTaken(Sketch*) {}
 void RestoreToolStatesAfterUndo() {}
+
+void CopyPenAttrs(Sketch* ds, int32_t di, Sketch* ss, int32_t si) {
+  if (!SkValidItem(ds, di) || !SkValidItem(ss, si) || !ds->items[di].rec || !ss->items[si].rec) return;
+  SkObjHeader* d = SkRec<SkObjHeader>(ds, di);
+  const SkObjHeader* s = SkRec<SkObjHeader>(ss, si);
+  d->penWidth = s->penWidth;
+  d->penWidthUnit = s->penWidthUnit;
+  d->penStyle = s->penStyle;
+  d->penColor = s->penColor;
+}

@@ -17,6 +17,9 @@ void EndCurrentToolAction();
 // Deselects items the current tool may not select.
 void DeselectUnselectable(Sketch* sketch);
 void SetModalTool(int32_t tool);
+// Copies the pen width, its unit, the pen style and colour of one item's
+// header to another's (items of any type, possibly of two sketches).
+void CopyPenAttrs(Sketch* dest, int32_t destItem, Sketch* source, int32_t sourceItem);
 // Makes the tool shown on a palette button current again.
 void SelectPaletteTool(int32_t button);
 void MarkSubsketchHoldsStructure(Sketch* child);

@@ -8,6 +8,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/seams/tools_seam.h"
 #include "sketch/seams/view_seam.h"
 
 #include <initializer_list>
@@ -15,11 +16,13 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-SkAtom* Atom(Sketch* s, int32_t i) {
+SkAtom* SkAtomItem(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i) || s->items[i].type != kObjAtom || !s->items[i].rec) return nullptr;
   return SkRec<SkAtom>(s, i);
 }
+
+namespace {
+SkAtom* Atom(Sketch* s, int32_t i) { return SkAtomItem(s, i); }
 SkBond* Bond(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i) || s->items[i].type != kObjBond || !s->items[i].rec) return nullptr;
   return SkRec<SkBond>(s, i);
@@ -107,8 +110,7 @@ void SkSetAtomMapNumber(Sketch* s, int32_t i, int32_t n) {
   if (SkAtom* a = Atom(s, i)) a->aamapNum = n;
 }
 
-int SkGetAtomAlias(Sketch* s, int32_t i, char* dst, int32_t size) {
-  SkAtom* a = Atom(s, i);
+int SkGetAtomRecAlias(const SkAtom* a, char* dst, int32_t size) {
   if (!dst || size <= 0) return 0;
   dst[0] = 0;
   if (!a) return 0;
@@ -124,6 +126,8 @@ int SkGetAtomAlias(Sketch* s, int32_t i, char* dst, int32_t size) {
   QELGlobalUnlock(a->alias);
   return 1;
 }
+
+int SkGetAtomAlias(Sketch* s, int32_t i, char* dst, int32_t size) { return SkGetAtomRecAlias(Atom(s, i), dst, size); }
 
 void SkSetAtomAlias(Sketch* s, int32_t i, const char* text) {
   SkAtom* a = Atom(s, i);
@@ -244,8 +248,7 @@ int SkNewAtomList(Sketch* s, int32_t i) {
   return 1;
 }
 
-int32_t SkGetAtomListCount(Sketch* s, int32_t i) {
-  SkAtom* a = Atom(s, i);
+int32_t SkGetAtomRecListCount(const SkAtom* a) {
   if (!a || !a->list) return 0;
   auto* v = static_cast<int32_t*>(QELGlobalLock(a->list));
   int32_t cap = (QELGlobalSize(a->list) - 1) / 4 - 1;
@@ -254,15 +257,18 @@ int32_t SkGetAtomListCount(Sketch* s, int32_t i) {
   return n;
 }
 
-int32_t SkGetAtomListElement(Sketch* s, int32_t i, int32_t k) {
-  int32_t n = SkGetAtomListCount(s, i);
+int32_t SkGetAtomRecListElement(const SkAtom* a, int32_t k) {
+  int32_t n = SkGetAtomRecListCount(a);
   if (k < 1 || k > n) return 0;
-  SkAtom* a = Atom(s, i);
   auto* v = static_cast<int32_t*>(QELGlobalLock(a->list));
   int32_t e = v[k];
   QELGlobalUnlock(a->list);
   return e;
 }
+
+int32_t SkGetAtomListCount(Sketch* s, int32_t i) { return SkGetAtomRecListCount(Atom(s, i)); }
+
+int32_t SkGetAtomListElement(Sketch* s, int32_t i, int32_t k) { return SkGetAtomRecListElement(Atom(s, i), k); }
 
 int SkAddAtomListElement(Sketch* s, int32_t i, int32_t number) {
   SkAtom* a = Atom(s, i);
@@ -290,6 +296,46 @@ void SkCopyAtomAlias(const SkAtom* src, SkAtom* dst) {
   dst->flags = (dst->flags & ~kAtomBlankAlias) | (src->flags & kAtomBlankAlias);
 }
 
+void SkClearAtomAlias(SkAtom* a) {
+  if (!a) return;
+  if (a->alias) qelGlobalFree(a->alias);
+  a->alias = 0;
+  a->flags &= ~kAtomBlankAlias;
+}
+
+void SkFreeAtomValueText(SkAtom* a) {
+  if (!a) return;
+  if (a->value) qelGlobalFree(a->value);
+  a->value = 0;
+}
+
+void SkFreeAtomList(SkAtom* a) {
+  if (!a) return;
+  if (a->list) qelGlobalFree(a->list);
+  a->list = 0;
+}
+
+void SkCopyAtomValueText(const SkAtom* src, SkAtom* dst) {
+  if (src && dst && src->value) dst->value = CopyBlock(src->value);
+}
+
+void SkCopyAtomList(const SkAtom* src, SkAtom* dst) {
+  if (src && dst && src->list) dst->list = CopyBlock(src->list);
+}
+
+int SkSameAtomText(QELGlobalHandle x, QELGlobalHandle y) {
+  if (!x || !y) return !x && !y;
+  const char* p = static_cast<const char*>(QELGlobalLock(x));
+  const char* q = static_cast<const char*>(QELGlobalLock(y));
+  int32_t n = QELGlobalSize(x), m = QELGlobalSize(y);
+  int32_t i = 0;
+  while (i < n && i < m && p[i] && p[i] == q[i]) ++i;
+  int same = (i == n || !p[i]) && (i == m || !q[i]);
+  QELGlobalUnlock(x);
+  QELGlobalUnlock(y);
+  return same;
+}
+
 void SkCopyAtomExtraData(const SkAtom* src, SkAtom* dst) {
   if (src && dst) dst->extraData = CopyBlock(src->extraData);
 }
@@ -310,14 +356,27 @@ void FreeAtomResources(SkAtom* a) {
   a->subSketch = 0;
 }
 
+void CopyAtomLabelStyle(Sketch* ds, int32_t da, Sketch* ss, int32_t sa) {
+  SkAtom* a = Atom(ds, da);
+  SkAtom* b = Atom(ss, sa);
+  if (!a || !b) return;
+  a->attachLen = b->attachLen;
+  a->numSize = b->numSize;
+  a->dotWidth = b->dotWidth;
+  SetObjFontIndex(ds, da, GetObjFontIndex(ss, sa));
+  CopyPenAttrs(ds, da, ss, sa);
+}
+
 void CopyAtomDisplayAttrs(Sketch* s, int32_t t, int32_t f) {
   SkAtom* a = Atom(s, t);
   SkAtom* b = Atom(s, f);
   if (!a || !b) return;
-  SkAtomSetFontIndex(a, SkAtomFontIndex(b));
-  a->hdr.penColor = b->hdr.penColor;
-  a->hdr.fillColor = b->hdr.fillColor;
+  CopyAtomLabelStyle(s, t, s, f);
   a->sgroupIndex = b->sgroupIndex;
+}
+
+void SkMakeStarAtom(Sketch* s, int32_t i) {
+  if (SkAtom* a = Atom(s, i)) a->element = kElemStar;
 }
 
 void CopyBondDisplayAttrs(Sketch* s, int32_t t, int32_t f) {

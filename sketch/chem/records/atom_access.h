@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// The atom record of an item; null for a bad index or an item that is no
+// atom.
+SkAtom* SkAtomItem(Sketch* sketch, int32_t item);
+
 SkRealPoint SkGetAtomXY(Sketch* sketch, int32_t atom);
 void SkSetAtomXY(Sketch* sketch, int32_t atom, SkRealPoint p);
 void SkSetAtomPoint(Sketch* sketch, int32_t atom, SkPoint p);
@@ -20,6 +24,9 @@ int SkIsWedgeBond(Sketch* sketch, int32_t bond);
 int SkAtomHasMapNumber(Sketch* sketch, int32_t atom);
 void SkSetAtomMapNumber(Sketch* sketch, int32_t atom, int32_t n);
 int SkGetAtomAlias(Sketch* sketch, int32_t atom, char* dst, int32_t size);
+// With the blank mark copies "BLANK" and answers 1; else the alias text,
+// 1 when there is one.
+int SkGetAtomRecAlias(const SkAtom* atom, char* dst, int32_t size);
 void SkSetAtomAlias(Sketch* sketch, int32_t atom, const char* text);
 int SkAtomHasAlias(Sketch* sketch, int32_t atom);
 int HasNonZeroZ(Sketch* sketch);
@@ -39,14 +46,34 @@ int SkNewAtomList(Sketch* sketch, int32_t atom);
 int SkAddAtomListElement(Sketch* sketch, int32_t atom, int32_t number);
 int32_t SkGetAtomListCount(Sketch* sketch, int32_t atom);
 int32_t SkGetAtomListElement(Sketch* sketch, int32_t atom, int32_t i);
+// Record forms; members are 1-based, 0 outside 1..count.
+int32_t SkGetAtomRecListCount(const SkAtom* atom);
+int32_t SkGetAtomRecListElement(const SkAtom* atom, int32_t i);
 
 // Owned blocks of atom records.
 void SkCopyAtomAlias(const SkAtom* source, SkAtom* dest);
+// Record forms: the free forms leave the handle 0 (clearing the alias also
+// clears the blank mark); the copy forms give the destination its own
+// block when the source has one and leave the old handle alone.
+void SkClearAtomAlias(SkAtom* atom);
+void SkFreeAtomValueText(SkAtom* atom);
+void SkFreeAtomList(SkAtom* atom);
+void SkCopyAtomValueText(const SkAtom* source, SkAtom* dest);
+void SkCopyAtomList(const SkAtom* source, SkAtom* dest);
+// 1 when two text blocks hold the same text; two absent blocks agree.
+int SkSameAtomText(QELGlobalHandle a, QELGlobalHandle b);
 void SkCopyAtomExtraData(const SkAtom* source, SkAtom* dest);
 void SkFreeAtomExtraData(SkAtom* atom);
 void FreeAtomResources(SkAtom* atom);
 
-// Display attributes copied between items of one type.
+// The label style of an atom: attachment mark, number size, dot width,
+// font and pen; the atoms may lie in two sketches.
+void CopyAtomLabelStyle(Sketch* destSketch, int32_t destAtom, Sketch* sourceSketch, int32_t sourceAtom);
+// Makes the atom a star (any-atom-or-attachment) atom.
+void SkMakeStarAtom(Sketch* sketch, int32_t atom);
+
+// Display attributes copied between items of one type: for atoms the label
+// style and the S-group index.
 void CopyAtomDisplayAttrs(Sketch* sketch, int32_t target, int32_t source);
 void CopyBondDisplayAttrs(Sketch* sketch, int32_t target, int32_t source);
 void CopyAtomExtraWords(Sketch* sketch, int32_t target, int32_t source);

@@ -17,6 +17,7 @@
 #include "converter/store/config.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/mem_manager.h"
+#include "converter/store/message_boxes.h"
 #include "converter/store/messages.h"
 #include "converter/store/program_dir.h"
 
@@ -253,6 +254,7 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
   g_main = CreateWindowA("FyMain", "Fylgar 3.1", WS_OVERLAPPEDWINDOW, 0, 0, 480, 160, 0, 0,
                          instance, nullptr);
   FySetClipboardWindow(g_main);
+  FySetBoxOwner(g_main);
   if (g_main) ShowWindow(g_main, show);
 
   // Where the user started the program: relative command-line paths mean
@@ -307,6 +309,7 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
     DispatchMessage(&m);
   }
   QvxUnloadFontMetrics();
+  FySetBoxOwner(0);
   if (g_main) DestroyWindow(g_main);
   g_main = 0;
   return batch ? exit_value : static_cast<int>(m.wParam);

@@ -9,6 +9,7 @@
 #include "converter/store/config.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/mem_manager.h"
+#include "converter/store/message_boxes.h"
 #include "converter/store/messages.h"
 #include "converter/formats/clipboard.h"
 #include "converter/troval32/program_defs.h"
@@ -173,6 +174,7 @@ int QzWinMain(HINSTANCE instance, int show) {
   g_main = CreateWindowA("QZMain", "Trovaline 3.1", WS_OVERLAPPEDWINDOW | WS_MINIMIZE, 320, 0, 320, 120, 0, 0,
                          instance, nullptr);
   FySetClipboardWindow(g_main);
+  FySetBoxOwner(g_main);
   QzSetWatchWindow(g_main);
   if (g_main) ShowWindow(g_main, show);
   if (FyConfigOpen("QZ.CFG") == 0) FyConfigSave();
@@ -186,6 +188,7 @@ int QzWinMain(HINSTANCE instance, int show) {
     DispatchMessageA(&m);
   }
   QzResetWatcher();
+  FySetBoxOwner(0);
   if (g_main) DestroyWindow(g_main);
   g_main = 0;
   return static_cast<int>(m.wParam);

@@ -13,6 +13,7 @@
 #include "converter/formats/format_table.h"
 #include "converter/fylgar32/batch_conversion.h"
 #include "converter/fylgar32/command_line.h"
+#include "converter/fylgar32/menu_marks.h"
 #include "converter/fylgar32/shell_seams.h"
 #include "converter/store/config.h"
 #include "converter/store/file_buffer.h"

@@ -1,8 +1,6 @@
-// Headless stand-ins for the menus, dialogs and clipboard text of the shell.
+// Headless stand-ins for the dialogs and clipboard text of the shell.
 #include "converter/fylgar32/shell_seams.h"
 
-void FyCheckMenuItem(HWND, int, int) {}
-void FyRedrawMenuBar(HWND) {}
 namespace {
 FyFormatDefinitionAnswer g_definition_answer = nullptr;
 }

@@ -1,5 +1,5 @@
 // The places where the shell needs platform parts that are not there yet
-// (menus, dialogs, clipboard text, text drawing). Each follows the headless
+// (dialogs, clipboard text, text drawing). Each follows the headless
 // rule: a dialog nobody answers is cancelled, a clipboard without text
 // gives nothing, so every path of the program still runs from a script.
 #pragma once
@@ -12,8 +12,6 @@
 #include "converter/fylgar32/dde_server.h"
 #include "platform/platform.h"
 
-void FyCheckMenuItem(HWND main, int id, int checked);
-void FyRedrawMenuBar(HWND main);
 // The "FMTDEF" dialog: IDOK with the edited texts, or 0.
 int FyFormatDefinitionDialog(HWND main, std::string* extension, std::string* directory);
 // Tests answer the dialog with this (null: nobody answers, so it is

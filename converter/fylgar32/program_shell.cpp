@@ -15,6 +15,7 @@
 #include "converter/fylgar32/command_line.h"
 #include "converter/fylgar32/menu_marks.h"
 #include "converter/fylgar32/shell_seams.h"
+#include "converter/store/about_box.h"
 #include "converter/store/config.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/mem_manager.h"

@@ -10,5 +10,4 @@ void FySetFormatDefinitionAnswer(FyFormatDefinitionAnswer answer) { g_definition
 int FyFormatDefinitionDialog(HWND, std::string* extension, std::string* directory) {
   return g_definition_answer ? g_definition_answer(extension, directory) : 0;
 }
-void FyAboutBox(HWND) {}
 void FyShowSplash(HWND, int) {}

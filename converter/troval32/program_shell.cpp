@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "converter/store/about_box.h"
 #include "converter/store/config.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/mem_manager.h"
@@ -102,7 +103,9 @@ LRESULT QzCommand(int id) {
     case kQzCmdExit:
       if (FyAsk("Are you sure you want to exit?")) PostQuitMessage(1);
       return 1;
-    case kQzCmdAbout: return 1;  // the About box is not there yet
+    case kQzCmdAbout:
+      FyAboutBox(g_main);
+      return 1;
     case kQzCmdKeepH: ToggleOption("KEEPH", id); return 1;
     case kQzCmdExpandAliases: ToggleOption("EXPALIAS", id); return 1;
     case kQzCmdClean3D: ToggleClean("CLEAN3D2D"); return 1;

@@ -10,4 +10,3 @@ void FySetFormatDefinitionAnswer(FyFormatDefinitionAnswer answer) { g_definition
 int FyFormatDefinitionDialog(HWND, std::string* extension, std::string* directory) {
   return g_definition_answer ? g_definition_answer(extension, directory) : 0;
 }
-void FyShowSplash(HWND, int) {}

@@ -18,5 +18,4 @@ int FyFormatDefinitionDialog(HWND main, std::string* extension, std::string* dir
 // cancelled).
 typedef int (*FyFormatDefinitionAnswer)(std::string* extension, std::string* directory);
 void FySetFormatDefinitionAnswer(FyFormatDefinitionAnswer answer);
-void FyShowSplash(HWND main, int milliseconds);
 void FyPaintStatusLines(HWND main, HDC dc, const std::vector<std::pair<int, std::string>>& lines);

@@ -182,6 +182,7 @@ int QzWinMain(HINSTANCE instance, int show) {
   if (g_main) ShowWindow(g_main, show);
   if (FyConfigOpen("QZ.CFG") == 0) FyConfigSave();
   QzUpdateOptionMarks();
+  if (g_main && !IsIconic(g_main)) FyShowSplash(g_main, 1000);
   QzLoadPrograms();
   QzBuildProgramsMenu(g_main);
   if (g_main) SetTimer(g_main, kQzWatchTimer, 1000, nullptr);

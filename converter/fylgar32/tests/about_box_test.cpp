@@ -41,4 +41,35 @@ TEST(AboutBox, ShowsTheProgramsTemplateUntilOk) {
   DestroyWindow(main);
 }
 
+// The splash shows without waiting, closes itself when its time is up and
+// at OK, and a second splash replaces the first.
+TEST(AboutBox, SplashClosesAtItsTimeOrAtOk) {
+  VokaTestAgentEnable(true);
+  FyShowSplash(0, 3000);
+  HWND first = FySplashWindow();
+  ASSERT_NE(first, static_cast<HWND>(0));
+  EXPECT_TRUE(IsWindowVisible(first));
+  FyShowSplash(0, 1000);
+  HWND box = FySplashWindow();
+  EXPECT_FALSE(IsWindow(first));
+  VokaAgentAdvanceClock(1000);
+  MSG m;
+  while (IsWindow(box) && GetMessageA(&m, 0, 0, 0) > 0) DispatchMessageA(&m);
+  EXPECT_FALSE(IsWindow(box));
+  EXPECT_EQ(FySplashWindow(), static_cast<HWND>(0));
+
+  FyShowSplash(0, 1000);
+  box = FySplashWindow();
+  SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_FALSE(IsWindow(box));
+  EXPECT_EQ(FySplashWindow(), static_cast<HWND>(0));
+  // The killed timer fires no more: a later clock move is harmless.
+  VokaAgentAdvanceClock(2000);
+  VokaAgentAddStep([] { PostQuitMessage(0); });
+  while (GetMessageA(&m, 0, 0, 0) > 0) DispatchMessageA(&m);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+}
+
 }  // namespace

@@ -22,6 +22,8 @@ typedef int (*FyBoxAnswer)(const char* title, const char* text, unsigned style);
 int FyShowMessageBox(const char* title, const char* text, unsigned style);
 // The window that owns the boxes (the main window; 0 = none).
 void FySetBoxOwner(HWND owner);
+// That window while it exists, else 0.
+HWND FyBoxOwner();
 
 // Tests answer the boxes with this (null = the platform's box).
 void FySetBoxAnswer(FyBoxAnswer answer);

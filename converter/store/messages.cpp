@@ -8,7 +8,7 @@
 #include <string>
 
 #include "converter/store/message_boxes.h"
-#include "converter/store/prompt_seam.h"
+#include "converter/store/prompt_dialog.h"
 
 namespace {
 char g_message[kFyMessageSize];

@@ -16,7 +16,7 @@
 #include "converter/fylgar32/command_line.h"
 #include "converter/store/config.h"
 #include "converter/store/message_boxes.h"
-#include "converter/store/prompt_seam.h"
+#include "converter/store/prompt_dialog.h"
 #include "converter/store/messages.h"
 #include "converter/store/program_dir.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "converter/store/message_boxes.h"
-#include "converter/store/prompt_seam.h"
+#include "converter/store/prompt_dialog.h"
 #include "test_dir.h"
 
 namespace {

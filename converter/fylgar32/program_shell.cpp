@@ -9,12 +9,15 @@
 #include <map>
 
 #include "converter/depiction/font_metrics.h"
+#include "converter/formats/clipboard.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
 #include "converter/fylgar32/batch_conversion.h"
 #include "converter/fylgar32/command_line.h"
 #include "converter/fylgar32/menu_marks.h"
-#include "converter/fylgar32/shell_seams.h"
+#include "converter/fylgar32/dde_server.h"
+#include "converter/fylgar32/format_definition.h"
+#include "converter/fylgar32/status_window.h"
 #include "converter/store/about_box.h"
 #include "converter/store/config.h"
 #include "converter/store/file_buffer.h"

@@ -196,7 +196,7 @@ TEST_F(ShellTest, ChangeDirectory) {
 
 }  // namespace
 
-#include "converter/fylgar32/shell_seams.h"
+#include "converter/fylgar32/format_definition.h"
 
 namespace {
 std::string g_seen_ext, g_seen_dir;

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "converter/fylgar32/tests/dialog_script.h"
+
 namespace {
 
 struct Case {
   const char* what;
-  const char* ext_typed;  // null: left as shown
+  const char* ext_typed;
   std::string dir_typed;
   int press;  // 0: nobody answers
   int result;
@@ -25,35 +27,31 @@ TEST(FormatDefinitionDialog, OkCancelAndNobody) {
       {"ok long", ".WMFX", deep, IDOK, IDOK, ".WMF", deep},
       {"ok emptied", "", "", IDOK, IDOK, "", ""},
       {"cancel", "zz", "/x", IDCANCEL, 0, ".WMF", "/old/place"},
-      {"nobody", nullptr, "", 0, 0, ".WMF", "/old/place"},
+      {"nobody", "", "", 0, 0, ".WMF", "/old/place"},
   };
   for (const Case& c : cases) {
-    VokaTestAgentEnable(c.press != 0);
     std::string shown_ext, shown_dir;
+    std::function<void(HWND)> step;
     if (c.press != 0) {
-      VokaAgentWhenWindow("#32770", "Format Definition", [&](HWND dlg) {
-        char buf[64] = {0};
-        GetDlgItemTextA(dlg, 101, buf, sizeof buf);
-        shown_ext = buf;
-        GetDlgItemTextA(dlg, 102, buf, sizeof buf);
-        shown_dir = buf;
-        if (c.ext_typed) SetDlgItemTextA(dlg, 101, c.ext_typed);
+      step = [&](HWND dlg) {
+        shown_ext = ItemText(dlg, 101);
+        shown_dir = ItemText(dlg, 102);
+        SetDlgItemTextA(dlg, 101, c.ext_typed);
         SetDlgItemTextA(dlg, 102, c.dir_typed.c_str());
         SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(c.press, BN_CLICKED), 0);
-      });
+      };
     }
     std::string ext = ".WMF", dir = "/old/place";
-    EXPECT_EQ(FyFormatDefinitionDialog(0, &ext, &dir), c.result) << c.what;
+    RunAnswered("Format Definition", step, [&] {
+      EXPECT_EQ(FyFormatDefinitionDialog(0, &ext, &dir), c.result) << c.what;
+    });
     EXPECT_EQ(ext, c.want_ext) << c.what;
     EXPECT_EQ(dir, c.want_dir) << c.what;
     if (c.press != 0) {
       EXPECT_EQ(shown_ext, ".WMF") << c.what;
       EXPECT_EQ(shown_dir, "/old/place") << c.what;
-      EXPECT_EQ(VokaAgentFailures(), 0) << c.what;
     }
-    VokaAgentReset();
   }
-  VokaTestAgentEnable(false);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
+#include "converter/fylgar32/tests/dialog_script.h"
 #include "converter/store/messages.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -29,30 +28,26 @@ TEST(PromptDialog, OkCancelAndNobody) {
       {"nobody", nullptr, 0, 0, "*.sdf"},
   };
   for (const Case& c : cases) {
-    VokaTestAgentEnable(c.press != 0);
     std::string shown_prompt, shown_initial;
+    std::function<void(HWND)> step;
     if (c.press != 0) {
-      VokaAgentWhenWindow("#32770", nullptr, [&](HWND dlg) {
-        char buf[128] = {0};
-        GetDlgItemTextA(dlg, 100, buf, sizeof buf);
-        shown_prompt = buf;
-        GetDlgItemTextA(dlg, 1001, buf, sizeof buf);
-        shown_initial = buf;
+      step = [&](HWND dlg) {
+        shown_prompt = ItemText(dlg, 100);
+        shown_initial = ItemText(dlg, 1001);
         if (c.typed) SetDlgItemTextA(dlg, 1001, c.typed);
         SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(c.press, BN_CLICKED), 0);
-      });
+      };
     }
     char text[kFyPromptSize] = "*.sdf";
-    EXPECT_EQ(FyPrompt("File name or mask:", text), c.result) << c.what;
+    RunAnswered(nullptr, step, [&] {
+      EXPECT_EQ(FyPrompt("File name or mask:", text), c.result) << c.what;
+    });
     EXPECT_EQ(std::string(text), c.want) << c.what;
     if (c.press != 0) {
       EXPECT_EQ(shown_prompt, "File name or mask:") << c.what;
       EXPECT_EQ(shown_initial, "*.sdf") << c.what;
-      EXPECT_EQ(VokaAgentFailures(), 0) << c.what;
     }
-    VokaAgentReset();
   }
-  VokaTestAgentEnable(false);
 }
 
 }  // namespace

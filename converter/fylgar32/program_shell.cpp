@@ -9,14 +9,20 @@
 #include <map>
 
 #include "converter/depiction/font_metrics.h"
+#include "converter/formats/clipboard.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
 #include "converter/fylgar32/batch_conversion.h"
 #include "converter/fylgar32/command_line.h"
-#include "converter/fylgar32/shell_seams.h"
+#include "converter/fylgar32/menu_marks.h"
+#include "converter/fylgar32/dde_server.h"
+#include "converter/fylgar32/format_definition.h"
+#include "converter/fylgar32/status_window.h"
+#include "converter/store/about_box.h"
 #include "converter/store/config.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/mem_manager.h"
+#include "converter/store/message_boxes.h"
 #include "converter/store/messages.h"
 #include "converter/store/program_dir.h"
 
@@ -253,6 +259,7 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
   g_main = CreateWindowA("FyMain", "Fylgar 3.1", WS_OVERLAPPEDWINDOW, 0, 0, 480, 160, 0, 0,
                          instance, nullptr);
   FySetClipboardWindow(g_main);
+  FySetBoxOwner(g_main);
   if (g_main) ShowWindow(g_main, show);
 
   // Where the user started the program: relative command-line paths mean
@@ -307,6 +314,7 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
     DispatchMessage(&m);
   }
   QvxUnloadFontMetrics();
+  FySetBoxOwner(0);
   if (g_main) DestroyWindow(g_main);
   g_main = 0;
   return batch ? exit_value : static_cast<int>(m.wParam);

@@ -1,6 +1,6 @@
 // The status window: the chosen formats and the two progress lines, drawn
 // in the system's fixed font one line height apart.
-#include "converter/fylgar32/shell_seams.h"
+#include "converter/fylgar32/status_window.h"
 
 #include "platform/platform.h"
 

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "converter/store/message_box_seam.h"
+#include "converter/store/message_boxes.h"
+#include "converter/store/prompt_dialog.h"
 
 namespace {
 char g_message[kFyMessageSize];

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "converter/store/about_box.h"
 #include "converter/store/config.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/mem_manager.h"
+#include "converter/store/message_boxes.h"
 #include "converter/store/messages.h"
 #include "converter/formats/clipboard.h"
 #include "converter/troval32/program_defs.h"
@@ -101,7 +103,9 @@ LRESULT QzCommand(int id) {
     case kQzCmdExit:
       if (FyAsk("Are you sure you want to exit?")) PostQuitMessage(1);
       return 1;
-    case kQzCmdAbout: return 1;  // the About box is not there yet
+    case kQzCmdAbout:
+      FyAboutBox(g_main);
+      return 1;
     case kQzCmdKeepH: ToggleOption("KEEPH", id); return 1;
     case kQzCmdExpandAliases: ToggleOption("EXPALIAS", id); return 1;
     case kQzCmdClean3D: ToggleClean("CLEAN3D2D"); return 1;
@@ -173,10 +177,12 @@ int QzWinMain(HINSTANCE instance, int show) {
   g_main = CreateWindowA("QZMain", "Trovaline 3.1", WS_OVERLAPPEDWINDOW | WS_MINIMIZE, 320, 0, 320, 120, 0, 0,
                          instance, nullptr);
   FySetClipboardWindow(g_main);
+  FySetBoxOwner(g_main);
   QzSetWatchWindow(g_main);
   if (g_main) ShowWindow(g_main, show);
   if (FyConfigOpen("QZ.CFG") == 0) FyConfigSave();
   QzUpdateOptionMarks();
+  if (g_main && !IsIconic(g_main)) FyShowSplash(g_main, 1000);
   QzLoadPrograms();
   QzBuildProgramsMenu(g_main);
   if (g_main) SetTimer(g_main, kQzWatchTimer, 1000, nullptr);
@@ -186,6 +192,7 @@ int QzWinMain(HINSTANCE instance, int show) {
     DispatchMessageA(&m);
   }
   QzResetWatcher();
+  FySetBoxOwner(0);
   if (g_main) DestroyWindow(g_main);
   g_main = 0;
   return static_cast<int>(m.wParam);

@@ -12,7 +12,7 @@
 #include "converter/formats/format_table.h"
 #include "converter/fylgar32/batch_conversion.h"
 #include "converter/formats/tests/test_env.h"
-#include "converter/store/message_box_seam.h"
+#include "converter/store/message_boxes.h"
 #include "program_runner.h"
 
 namespace {

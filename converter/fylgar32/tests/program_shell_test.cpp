@@ -15,7 +15,8 @@
 #include "converter/fylgar32/batch_conversion.h"
 #include "converter/fylgar32/command_line.h"
 #include "converter/store/config.h"
-#include "converter/store/message_box_seam.h"
+#include "converter/store/message_boxes.h"
+#include "converter/store/prompt_dialog.h"
 #include "converter/store/messages.h"
 #include "converter/store/program_dir.h"
 
@@ -195,7 +196,7 @@ TEST_F(ShellTest, ChangeDirectory) {
 
 }  // namespace
 
-#include "converter/fylgar32/shell_seams.h"
+#include "converter/fylgar32/format_definition.h"
 
 namespace {
 std::string g_seen_ext, g_seen_dir;

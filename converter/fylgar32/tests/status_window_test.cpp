@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "converter/fylgar32/shell_seams.h"
+#include "converter/fylgar32/status_window.h"
 #include "platform/platform.h"
 
 namespace {

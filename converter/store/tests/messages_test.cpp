@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "converter/store/message_box_seam.h"
+#include "converter/store/message_boxes.h"
+#include "converter/store/prompt_dialog.h"
 #include "test_dir.h"
 
 namespace {
@@ -66,14 +67,69 @@ TEST_F(MessagesTest, AskIsYesOnlyForYes) {
   EXPECT_EQ(g_box.title, "Notification");
 }
 
+// Unanswered, the platform's box says what it asked on standard error and
+// takes its default button: the overwrite question must stay a No.
 TEST_F(MessagesTest, HeadlessBoxesGiveTheirDefaultButton) {
   FySetBoxAnswer(nullptr);
+  struct Case {
+    int (*show)();
+    int result;
+    const char* said;
+  } cases[] = {
+      {[] { return FyAsk("Keep explicit hydrogens?"); }, 1, "Question: Keep explicit hydrogens?"},
+      {[] { return FyAskDefaultNo("Overwrite %s?", "a.mol"); }, 0, "Question: Overwrite a.mol?"},
+      {[] { return FyErrorHandler("bad 1"); }, kFyIdOk, "Error: bad 1"},
+      {[] { FyNotify("done %d", 2); return 0; }, 0, "Notification: done 2"},
+  };
+  for (const Case& c : cases) {
+    int before = VokaMessageBoxHeadlessCount();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.show(), c.result) << c.said;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    EXPECT_EQ(VokaMessageBoxHeadlessCount(), before + 1) << c.said;
+  }
+}
+
+// The test agent presses the box's buttons: the answer is the button
+// pressed, whatever the default, and the box is owned by the main window.
+TEST_F(MessagesTest, BoxesAreThePlatformsAndOwnedByTheMainWindow) {
+  FySetBoxAnswer(nullptr);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "FyBoxOwnerTest";
+  RegisterClassA(&wc);
+  HWND main = CreateWindowA("FyBoxOwnerTest", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                            200, 100, 0, 0, 0, nullptr);
+  ASSERT_NE(main, static_cast<HWND>(0));
+  FySetBoxOwner(main);
+  VokaTestAgentEnable(true);
+  struct Case {
+    bool overwrite_question;
+    int press;
+    int result;
+  } cases[] = {{false, IDNO, 0}, {true, IDYES, 1}, {true, IDNO, 0}};
+  for (const Case& c : cases) {
+    HWND seen_owner = 0;
+    VokaAgentWhenWindow("#32770", "Question", [&](HWND box) {
+      seen_owner = GetWindow(box, GW_OWNER);
+      SendMessageA(box, WM_COMMAND, MAKEWPARAM(c.press, BN_CLICKED), 0);
+    });
+    int before = VokaMessageBoxHeadlessCount();
+    int got = c.overwrite_question ? FyAskDefaultNo("Overwrite?") : FyAsk("Keep?");
+    EXPECT_EQ(got, c.result);
+    EXPECT_EQ(seen_owner, main);
+    EXPECT_EQ(VokaMessageBoxHeadlessCount(), before);
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  DestroyWindow(main);
+  // A main window that is gone leaves the box unowned, not broken.
   testing::internal::CaptureStderr();
-  EXPECT_EQ(FyAsk("Keep explicit hydrogens?"), 1);
-  FyErrorBox("bad %d", 1);
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Question: Keep explicit hydrogens?"), std::string::npos);
-  EXPECT_NE(err.find("Error: bad 1"), std::string::npos);
+  EXPECT_EQ(FyAsk("still?"), 1);
+  testing::internal::GetCapturedStderr();
+  FySetBoxOwner(0);
 }
 
 TEST_F(MessagesTest, MessageTextIsCutAtItsBuffer) {

@@ -1,7 +1,7 @@
 #include "converter/troval32/program_defs.h"
 
 #include "converter/formats/format_table.h"
-#include "converter/store/message_box_seam.h"
+#include "converter/store/message_boxes.h"
 #include "troval_test_env.h"
 
 namespace {

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kTestBytes = 4000;
 constexpr int kUnit = 80;
 
 struct Token {
@@ -206,10 +205,7 @@ int QvxPointerIsRosdal(const char* text) {
 
 int QvxBufferIsRosdal(FileBuffer* b) {
   if (!QvxBufferIsText(b)) return 0;
-  HbSeek(b, 0, 0);
-  std::vector<char> text(kTestBytes + 96, 0);
-  int n = 0;
-  for (int c; n < kTestBytes && (c = HbGetByte(b)) != -1; ++n) text[n] = static_cast<char>(c);
+  std::vector<char> text = QvxBufferTextHead(b, nullptr);
   return QvxPointerIsRosdal(text.data());
 }
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kTestBytes = 4000;
 constexpr int kBranchDepth = 100;
 constexpr int kNameChars = 19;
 
@@ -224,10 +223,8 @@ int QvxBufferIsSLN(FileBuffer* b) {
     HmTrace("QvxBufferIsSLN: Buffer not ASCII");
     return 0;
   }
-  HbSeek(b, 0, 0);
-  std::vector<char> text(kTestBytes + 96, 0);
   int n = 0;
-  for (int c; n < kTestBytes && (c = HbGetByte(b)) != -1; ++n) text[n] = static_cast<char>(c);
+  std::vector<char> text = QvxBufferTextHead(b, &n);
   HmTrace("QvxBufferIsSLN: Buffer size %d", n);
   return QvxPointerIsSLN(text.data());
 }

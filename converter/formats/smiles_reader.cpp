@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kTestBytes = 4000;
 constexpr int kBranchDepth = 100;
 constexpr int kRingNumbers = 10;  // closure numbers 0 to 9 make ring bonds
 constexpr uint8_t kAromaticBit = 0x10;
@@ -211,10 +210,8 @@ int QvxBufferIsSmiles(FileBuffer* b) {
     HmTrace("QvxBufferIsSmiles: Buffer not ASCII");
     return 0;
   }
-  HbSeek(b, 0, 0);
-  std::vector<char> text(kTestBytes + 96, 0);
   int n = 0;
-  for (int c; n < kTestBytes && (c = HbGetByte(b)) != -1; ++n) text[n] = static_cast<char>(c);
+  std::vector<char> text = QvxBufferTextHead(b, &n);
   HmTrace("QvxBufferIsSmiles: Buffer size %d, %02x", n, static_cast<unsigned char>(text[0]));
   return QvxPointerIsSmiles(text.data());
 }

@@ -19,6 +19,16 @@ int QvxBufferIsText(FileBuffer* buffer) {
   return 1;
 }
 
+std::vector<char> QvxBufferTextHead(FileBuffer* buffer, int* length) {
+  constexpr int kHeadBytes = 4000;
+  HbSeek(buffer, 0, 0);
+  std::vector<char> text(kHeadBytes + 96, 0);
+  int n = 0;
+  for (int c; n < kHeadBytes && (c = HbGetByte(buffer)) != -1; ++n) text[n] = static_cast<char>(c);
+  if (length) *length = n;
+  return text;
+}
+
 namespace {
 bool IsSeparator(char c) {
   return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == ':';

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct FileBuffer;
 
 int QvxBufferIsText(FileBuffer* buffer);
+// The first 4,000 bytes of a buffer as a NUL-terminated text with room to
+// spare, which the line-notation tests scan; *length is how many were read.
+std::vector<char> QvxBufferTextHead(FileBuffer* buffer, int* length);
 // Field n (from 1) of a text; format "%d" "%hd" "%ld" (int32_t), "%f"
 // (float), "%lf" (double), "%x" (uint16_t) or "%s" (out_size bytes, cut
 // to fit; nothing is stored without a size).

@@ -12,13 +12,13 @@ int QvxAlchemyAtomType(const AtomRec* a, char* out) {
   char sym[4] = {0};
   QvxElementSymbol(a, sym);
   sym[3] = 0;
-  std::string suffix;
+  const char* suffix = "";
   if (a->atom_code == kCodeC || a->atom_code == kCodeN || a->atom_code == kCodeO || a->atom_code == kCodeS) {
     suffix = "3";
     if (a->n_double > 0) suffix = "2";
     if (a->n_aromatic > 0) suffix = a->atom_code == kCodeS ? "2" : "ar";
     if (a->n_triple > 0) suffix = "1";
-    if (a->atom_code == kCodeN && QvxGetCharge(a) == 1 && suffix == "3") suffix = "3+";
+    if (a->atom_code == kCodeN && QvxGetCharge(a) == 1 && std::strcmp(suffix, "3") == 0) suffix = "3+";
   } else if (a->atom_code == 0x800F) {
     suffix = "3";
   }

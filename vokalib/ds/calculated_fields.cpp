@@ -16,5 +16,3 @@ int32_t CalcObjWrite(QELGlobalHandle) {
   SetDSError(kDSErrNotAvailable, 4, "Calculated fields need a remote database.");
   return 0;
 }
-
-int32_t CalcGetDataType(int32_t, int32_t) { return 0; }

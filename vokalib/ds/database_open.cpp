@@ -5,6 +5,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/password_hash.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/ds/status_codes.h"
 #include "vokalib/store/schema.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
@@ -21,10 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int32_t kStatusAskPassword = 11;
-constexpr int32_t kStatusBusy = 30;
-constexpr int32_t kStatusNewerDatabase = 50;
 
 // While another process holds the write lock the callback is polled; an
 // answer of 1 stops waiting.

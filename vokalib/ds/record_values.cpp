@@ -7,6 +7,7 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/ds/status_codes.h"
 #include "vokalib/seams/chemistry_seam.h"
 #include "vokalib/store/vocabulary.h"
 
@@ -506,6 +507,7 @@ int32_t DSFlushPendingUpdates(int32_t* record) {
   }
   const Definition& definition = session->file->definition;
   std::map<std::pair<int32_t, int64_t>, bool> touched;
+  size_t written = 0;
   for (const auto& entry : session->pending) {
     const FieldDef* def = definition.Find(entry.first.second);
     int32_t group = definition.GroupOf(entry.first.second);
@@ -523,6 +525,11 @@ int32_t DSFlushPendingUpdates(int32_t* record) {
       return 0;
     }
     touched[{group, entry.first.first}] = true;
+    if (!ProgressGoesOn(static_cast<int32_t>(++written))) {
+      connection->Rollback();
+      SetDSError(kDSErrRefused, 3, "Saving was stopped; the changes are kept.");
+      return 0;
+    }
   }
   for (const auto& entry : touched) {
     if (BumpCounter(session, entry.first.first, entry.first.second) != kStoreOk) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct FileBuffer;
 
@@ -18,3 +19,10 @@ void ChpNoteWrittenPoint(int32_t x, int32_t y);
 // Reads the drawing into the slot: 1, or 0 when it has no atoms, is cut
 // short before its bonds and texts end, or the slot cannot be had.
 int ChpRead(FileBuffer* buffer, int16_t slot);
+// Writes the slot as ChemPrint text: 0, or -1 when the file cannot be made.
+// Centres and mirrors the slot's coordinates as it goes.
+int ChpWrite(int16_t slot, const char* path);
+struct AtomRec;
+// The escaped label text the writer puts on atom n (charge as superscript
+// signs, digits as subscripts); returns 1.
+int ChpAtomLabel(int16_t slot, AtomRec* atom, int n, std::string* out);

@@ -1,5 +1,6 @@
 #include "converter/formats/chemprint.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,10 @@ class ChemPrintTest : public FormatsTest {
     MemBuffer b(text);
     if (!ChpIsChemPrint(b.get())) return -1;
     return ChpRead(b.get(), 1);
+  }
+  static std::string WriteSlot(const std::string& path) {
+    EXPECT_EQ(ChpWrite(1, path.c_str()), 0);
+    return Read(path);
   }
   static std::string Fixture() { return Read(std::string(FORMATS_TEST_DATA) + "/ethanol_o.chp"); }
 };
@@ -163,6 +168,94 @@ TEST_F(ChemPrintTest, DriverReportsTheFormatsMessages) {
   FyConfigSetInt("INPUT", FY_CHP);
   std::string out;
   EXPECT_EQ(FyConvertOneFile(Write("ok.chp", Fixture()).c_str(), &out), 1) << FyState().status;
+}
+
+TEST_F(ChemPrintTest, FixtureRoundTripsWithBoundsAndLabels) {
+  ASSERT_EQ(ReadText(Fixture()), 1);
+  std::string text = WriteSlot(File("out.chp"));
+  EXPECT_EQ(text.compare(0, 37, "177 127 127 127 127\n0\n0\n0\n0\n0\n[V2]\n2\n"), 0) << text;
+  EXPECT_NE(text.find("\n@GArial@HOH\n"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - 4), "0\n0\n");
+  int32_t box[4];
+  ChpWrittenBounds(box);
+  // Centred at the origin: the two atoms lie 40 units apart on the x axis.
+  EXPECT_EQ(box[0], -20);
+  EXPECT_EQ(box[2], 20);
+  EXPECT_EQ(box[1], 0);
+  EXPECT_EQ(box[3], 0);
+  // The written "OH" is a label with its hydrogen: expanded on reading.
+  QvxSetExpandAliases(1);
+  ASSERT_EQ(ReadText(text), 1);
+  ASSERT_EQ(QvxAtomCount(1), 2);
+  EXPECT_EQ(QvxAtom(1, 2)->atom_code, QvxElementCode("O"));
+  EXPECT_EQ(QvxBondCount(1), 1);
+  EXPECT_EQ(FyGuessFileFormat(File("out.chp").c_str()), FY_CHP);
+}
+
+TEST_F(ChemPrintTest, WriterBondCodesAndChargeEscapes) {
+  // Benzene drawn with alternating bonds, a +1 nitrogen and a wedge.
+  std::string t = std::string(kHead) + "[V2]\n8\n";
+  const int xy[6][2] = {{0, 40}, {35, 20}, {35, -20}, {0, -40}, {-35, -20}, {-35, 20}};
+  for (const auto& p : xy) t += std::to_string(p[0]) + " " + std::to_string(p[1]) + " 0 0 0 0\n";
+  t += "80 40 0 0 0 1\n0 0\n1\n1\nN\n120 40 0 0 0 0\n8\n0 1 2 0\n1 2 1 0\n2 3 2 0\n3 4 1 0\n4 5 2 0\n5 0 1 0\n"
+       "1 6 1 0\n6 7 7 0\n0\n";
+  ASSERT_EQ(ReadText(t), 1);
+  for (int i = 1; i <= QvxAtomCount(1); ++i) {
+    if (QvxAtom(1, i)->atom_code == QvxElementCode("N")) QvxSetCharge(QvxAtom(1, i), 1);
+  }
+  std::string out = WriteSlot(File("b.chp"));
+  int ring_double = 0, plain = 0, wedge = 0;
+  size_t at = out.find("\n8\n", out.find("[V2]") + 6);
+  ASSERT_NE(at, std::string::npos) << out;
+  for (size_t p = at + 3, n = 0; n < 8; ++n) {
+    size_t e = out.find('\n', p);
+    int code = 0, a1 = 0, a2 = 0;
+    std::sscanf(out.substr(p, e - p).c_str(), "%d %d %d", &a1, &a2, &code);
+    ring_double += code == 4 || code == 5;
+    plain += code == 1;
+    wedge += code == 7;
+    p = e + 1;
+  }
+  EXPECT_EQ(ring_double, 3) << out;
+  EXPECT_EQ(plain, 4) << out;
+  EXPECT_EQ(wedge, 1) << out;
+  EXPECT_NE(out.find("@K+@L"), std::string::npos) << out;
+}
+
+TEST_F(ChemPrintTest, LabelDigitsAndNegativeChargeEscaped) {
+  ASSERT_EQ(ReadText(std::string(kHead) + "[V2]\n1\n0 0 0 0 0 1\n0 0\n1\n1\nO\n0\n0\n"), 1);
+  QvxSetCharge(QvxAtom(1, 1), -2);
+  std::string label;
+  ChpAtomLabel(1, QvxAtom(1, 1), 1, &label);
+  EXPECT_EQ(label.find("@K--@L"), label.size() - 6) << label;
+}
+
+TEST_F(ChemPrintTest, AliasLabelDigitsWrittenAsSubscripts) {
+  ASSERT_EQ(ReadText(std::string(kHead) +
+                     "[V2]\n2\n0 0 0 0 0 1\n0 0\n1\n10\n@GArial@HNH@I2@J\n40 0 0 0 0 0\n1\n0 1 1 0\n0\n"),
+            1);
+  std::string out = WriteSlot(File("a.chp"));
+  EXPECT_NE(out.find("\n@GArial@HNH@I2@J\n"), std::string::npos) << out;
+}
+
+TEST_F(ChemPrintTest, TwoLineTextObjectRoundTrips) {
+  std::string t = std::string(kHead) +
+                  "[V2]\n1\n0 0 0 0 0 0\n0\n1\n10 20 0 240 0 0 0 0\n2\n2\nab\n1\nc\n0\n0\n";
+  ASSERT_EQ(ReadText(t), 1);
+  std::string out = WriteSlot(File("t.chp"));
+  EXPECT_NE(out.find("0 0 0 0\n2\n2\nab\n1\nc\n"), std::string::npos) << out;
+  ASSERT_EQ(ReadText(out), 1);
+  ASSERT_EQ(QvxGraphicCount(1), 1);
+  const uint8_t* d = QvxGraphic(1, 1) + gobj::kTextData;
+  EXPECT_EQ(d[4], '\r');
+}
+
+TEST_F(ChemPrintTest, DriverWritesChemPrint) {
+  FyConfigSetInt("INPUT", FY_CHP);
+  FyConfigSetInt("OUTPUT", FY_CHP);
+  std::string out;
+  ASSERT_EQ(FyConvertOneFile(Write("in.chp", Fixture()).c_str(), &out), 1) << FyState().status;
+  EXPECT_EQ(FyGuessFileFormat(out.c_str()), FY_CHP) << out;
 }
 
 }  // namespace

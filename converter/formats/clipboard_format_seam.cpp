@@ -6,5 +6,3 @@ int QvxFindCDPInMetafile(const uint8_t*, uint32_t, uint32_t* offset) {
   if (offset) *offset = 0;
   return 0;
 }
-int ChpIsChemPrint(FileBuffer*) { return 0; }
-void ChpWrittenBounds(int32_t bounds[4]) { bounds[0] = bounds[1] = bounds[2] = bounds[3] = 0; }

@@ -1,5 +1,5 @@
 // Tests and values of formats whose readers and writers are not built yet
-// (ChemDraw clipboard image, ChemPrint).
+// (ChemDraw clipboard image).
 // Each answers "not this format" until its format is there.
 #pragma once
 
@@ -10,6 +10,3 @@ struct FileBuffer;
 int QvxBufferIsCDP(FileBuffer* buffer);
 // Non-zero when a ChemDraw image is inside; *offset is its signature's.
 int QvxFindCDPInMetafile(const uint8_t* data, uint32_t size, uint32_t* offset);
-int ChpIsChemPrint(FileBuffer* buffer);
-// Smallest x, smallest y, largest x, largest y of the last ChemPrint file.
-void ChpWrittenBounds(int32_t bounds[4]);

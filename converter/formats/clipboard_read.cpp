@@ -7,6 +7,7 @@
 #include "converter/formats/clipboard.h"
 #include "converter/formats/biocad.h"
 #include "converter/formats/chemdraw_ct.h"
+#include "converter/formats/chemprint.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/kekule.h"
 #include "converter/formats/mol2.h"

@@ -7,6 +7,7 @@
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
 #include "converter/formats/chemdraw_ct.h"
+#include "converter/formats/chemprint.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/kekule.h"
@@ -61,6 +62,8 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = FY_TGF;
     } else if (QvxBufferIsAlchemy(b)) {
       code = FY_ALC;
+    } else if (ChpIsChemPrint(b)) {
+      code = FY_CHP;
     } else if (QvxBufferIsSCF(b)) {
       code = FY_SCF;
     } else if (int lines = QvxBufferIsSmiles(b)) {

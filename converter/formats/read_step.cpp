@@ -11,6 +11,7 @@
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
 #include "converter/formats/chemdraw_ct.h"
+#include "converter/formats/chemprint.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
@@ -313,6 +314,9 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
     case FY_STR:
       return BufferFormat(in, QvxBufferIsKekule, QvxReadKekule, "File is not in Kekule STR format.",
                           "Kekule file too large.");
+    case FY_CHP:
+      return BufferFormat(in, ChpIsChemPrint, ChpRead, "File is not in Chemprint 2.0 format.",
+                          "ChemPrint file too large.");
     case FY_SCF:
       return BufferFormat(in, QvxBufferIsSCF, QvxReadSCF, "File is not in SoftShell SCF format.",
                           "SCF file too large.");

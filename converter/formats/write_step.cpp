@@ -4,6 +4,7 @@
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
 #include "converter/formats/chemdraw_ct.h"
+#include "converter/formats/chemprint.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/graphics_output.h"
@@ -72,6 +73,7 @@ int WriteStep() {
     case FY_CDT: return Written(QvxWriteCDT(1, out), "Error writing the ChemDraw CT file.");
     case FY_STR:
       return Written(QvxWriteKekule(1, out), ("Error writing Kekule STR file " + st.output_name).c_str());
+    case FY_CHP: return Written(ChpWrite(1, out), "Error writing the ChemPrint 2.0 file.");
     case FY_SCF: return Written(QvxWriteSCF(1, out), "Error writing the SoftShell SCF file.");
     case FY_TPL: return Written(QvxWriteBioCAD(1, out), "Error writing the BioCAD TPL file.");
     case FY_SY2:

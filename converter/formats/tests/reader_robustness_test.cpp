@@ -14,6 +14,7 @@
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/rosdal.h"
 #include "converter/formats/scf.h"
+#include "converter/formats/chemprint.h"
 #include "converter/formats/pdb.h"
 #include "converter/formats/sln.h"
 #include "converter/formats/smiles.h"
@@ -108,6 +109,9 @@ TEST_F(ReaderRobustnessTest, ReadersSurviveCutAndAlteredFiles) {
   });
   Each("scf", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsSCF(b)) QvxReadSCF(b, 1);
+  });
+  Each("chemprint", [](FileBuffer* b, const std::string&) {
+    if (ChpIsChemPrint(b)) ChpRead(b, 1);
   });
 }
 

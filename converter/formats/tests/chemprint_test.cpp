@@ -1,0 +1,261 @@
+#include "converter/formats/chemprint.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "converter/formats/conversion_driver.h"
+#include "converter/formats/format_detect.h"
+#include "converter/formats/format_table.h"
+#include "converter/perception/alias_expansion.h"
+#include "converter/store/element_table.h"
+#include "converter/store/graphic_objects.h"
+#include "converter/store/messages.h"
+#include "test_env.h"
+
+namespace {
+
+class ChemPrintTest : public FormatsTest {
+ protected:
+  void SetUp() override {
+    FormatsTest::SetUp();
+    QvxSetExpandAliases(0);
+  }
+  int ReadText(const std::string& text) {
+    MemBuffer b(text);
+    if (!ChpIsChemPrint(b.get())) return -1;
+    return ChpRead(b.get(), 1);
+  }
+  static std::string WriteSlot(const std::string& path) {
+    EXPECT_EQ(ChpWrite(1, path.c_str()), 0);
+    return Read(path);
+  }
+  static std::string Fixture() { return Read(std::string(FORMATS_TEST_DATA) + "/ethanol_o.chp"); }
+};
+
+const char kHead[] = "177 127 127 127 127\n0\n0\n0\n0\n0\n";
+
+TEST_F(ChemPrintTest, TestFindsVersionLineInFirstElevenLines) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int expected;
+  };
+  const std::string ten(10, '\n');
+  const Case cases[] = {
+      {"v2 first", "[V2]\n1\n", 1},
+      {"v3 after header", "177 127 127 127 127\r\n0\r\n[V3]\r\n", 1},
+      {"eleventh line", ten + "[V2]\n", 1},
+      {"twelfth line", ten + "\n[V2]\n", 0},
+      {"version not at line start", " [V2]\n", 0},
+      {"other version", "[V4]\n", 0},
+      {"cut short in the tag", "[V", 0},
+      {"empty", "", 0},
+      {"NUL in head allowed", std::string("a\0b\n[V2]\n", 9), 1},
+      {"tab in first 20 bytes", "\t\n[V2]\n", 0},
+      {"control byte after 20 bytes", std::string(20, 'x') + "\x01\n[V2]\n", 1},
+  };
+  for (const Case& c : cases) {
+    MemBuffer b(c.text);
+    EXPECT_EQ(ChpIsChemPrint(b.get()), c.expected) << c.name;
+  }
+}
+
+TEST_F(ChemPrintTest, FixtureDetectedBetweenAlchemyAndScf) {
+  std::string text = Read(std::string(FORMATS_TEST_DATA) + "/ethanol_o.chp");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(FyGuessFileFormat(Write("a.chp", text).c_str()), FY_CHP);
+  // The buffer is left at its start, so the next test in the order reads it whole.
+  MemBuffer b(text);
+  ASSERT_EQ(ChpIsChemPrint(b.get()), 1);
+  EXPECT_EQ(HbTell(b.get()), 0u);
+}
+
+TEST_F(ChemPrintTest, WrittenBoundsAlwaysHoldTheOrigin) {
+  int32_t box[4] = {9, 9, 9, 9};
+  ChpResetWrittenBounds();
+  ChpWrittenBounds(box);
+  EXPECT_EQ(box[0], 0); EXPECT_EQ(box[1], 0); EXPECT_EQ(box[2], 0); EXPECT_EQ(box[3], 0);
+  ChpNoteWrittenPoint(300, 5);
+  ChpNoteWrittenPoint(10, -12);
+  ChpWrittenBounds(box);
+  EXPECT_EQ(box[0], 0); EXPECT_EQ(box[1], -12); EXPECT_EQ(box[2], 300); EXPECT_EQ(box[3], 5);
+}
+
+TEST_F(ChemPrintTest, FixtureReadsAtomsLabelsAndBond) {
+  ASSERT_EQ(ReadText(Fixture()), 1);
+  ASSERT_EQ(QvxAtomCount(1), 2);
+  EXPECT_EQ(QvxAtom(1, 1)->atom_code, kCodeC);
+  EXPECT_EQ(QvxAtom(1, 2)->atom_code, QvxElementCode("O"));
+  ASSERT_EQ(QvxBondCount(1), 1);
+  EXPECT_EQ(QvxBond(1, 1)->bond_type, 1);
+  // File units are 1/32 of store units, y pointing the other way.
+  EXPECT_EQ(QvxAtom(1, 2)->x - QvxAtom(1, 1)->x, 40 * 32);
+}
+
+TEST_F(ChemPrintTest, VersionThreeTakesLabelCountFromEighthField) {
+  std::string v3 = std::string(kHead) +
+                   "[V3]\n2\n0 0 0 9 9 9 9 1\n0 0 0 0 0 0\n1\n1\nN\n40 0 0 0 0 1 0 0\n1\n0 1 1 0\n0\n";
+  ASSERT_EQ(ReadText(v3), 1);
+  ASSERT_EQ(QvxAtomCount(1), 2);
+  EXPECT_EQ(QvxAtom(1, 1)->atom_code, QvxElementCode("N"));
+  EXPECT_EQ(QvxAtom(1, 2)->atom_code, kCodeC);
+}
+
+TEST_F(ChemPrintTest, EscapedLabelBecomesAliasText) {
+  std::string t = std::string(kHead) +
+                  "[V2]\n2\n0 0 0 0 0 1\n0 0\n1\n10\n@GArial@HNH@I2@J\n40 0 0 0 0 0\n1\n0 1 7 0\n0\n";
+  ASSERT_EQ(ReadText(t), 1);
+  int alias = 0;
+  for (int i = 1; i <= QvxAtomCount(1); ++i) {
+    if (std::string(QvxAtom(1, i)->label) == "NH2") ++alias;
+  }
+  EXPECT_EQ(alias, 1);
+}
+
+TEST_F(ChemPrintTest, BondCodesGiveTypeAndStereo) {
+  struct Case {
+    int code, type, stereo;
+  } cases[] = {{1, 1, 0}, {2, 2, 0}, {3, 4, 0}, {4, 2, 0}, {5, 2, 0}, {6, 1, 4}, {7, 1, 3},
+               {8, 1, 1}, {9, 1, 0}, {10, 1, 7}, {11, 1, 6}, {0, 1, 0}, {12, 1, 0}, {-3, 1, 0}};
+  for (const Case& c : cases) {
+    std::string t = std::string(kHead) + "[V2]\n2\n0 0 0 0 0 0\n40 0 0 0 0 0\n1\n0 1 " +
+                    std::to_string(c.code) + " 0\n0\n";
+    ASSERT_EQ(ReadText(t), 1) << c.code;
+    ASSERT_EQ(QvxBondCount(1), 1) << c.code;
+    EXPECT_EQ(QvxBond(1, 1)->bond_type, c.type) << c.code;
+    EXPECT_EQ(QvxBond(1, 1)->bond_stereo, c.stereo) << c.code;
+  }
+}
+
+TEST_F(ChemPrintTest, TwoLineTextObjectJoinedByCarriageReturn) {
+  std::string t = std::string(kHead) +
+                  "[V2]\n1\n0 0 0 0 0 0\n0\n1\n10 20 0 240 0 0 0 0\n2\n2\n@Aab\n1\nc\n0\n0\n";
+  ASSERT_EQ(ReadText(t), 1);
+  ASSERT_EQ(QvxGraphicCount(1), 1);
+  const uint8_t* g = QvxGraphic(1, 1);
+  EXPECT_EQ(g[0], kGraphicText);
+  const uint8_t* d = g + gobj::kTextData;
+  // Italic from the first line stays on across the line break.
+  const uint8_t expected[] = {'a', 0x20, 'b', 0x20, '\r', 0x20, 'c', 0x20, 0, 0};
+  for (size_t i = 0; i < sizeof expected; ++i) EXPECT_EQ(d[i], expected[i]) << i;
+}
+
+TEST_F(ChemPrintTest, CutShortOrEmptyFilesAreRefused) {
+  const std::string whole = Fixture();
+  // Ends inside the label block, before the bond count, inside the bonds.
+  for (const char* stop : {"@GArial", "1 \n-10", "0\n0\n0\n0\n0\n[V2]\n2\n0 0 0 0 0 0 \n40", "\n1\n"}) {
+    size_t at = whole.rfind(stop);
+    ASSERT_NE(at, std::string::npos) << stop;
+    EXPECT_EQ(ReadText(whole.substr(0, at + std::strlen(stop))), 0) << stop;
+  }
+  EXPECT_EQ(ReadText(std::string(kHead) + "[V2]\n0\n0\n0\n0\n0\n"), 0);
+  EXPECT_EQ(ReadText(std::string(kHead) + "[V2]\n999999999\n0 0 0 0 0 0\n"), 0);
+}
+
+TEST_F(ChemPrintTest, DriverReportsTheFormatsMessages) {
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  struct Case {
+    std::string bytes, message;
+  } cases[] = {{"plain words\n", "File is not in Chemprint 2.0 format."},
+               {std::string(kHead) + "[V2]\n0\n0\n0\n0\n0\n", "ChemPrint file too large."}};
+  for (const Case& c : cases) {
+    FyConfigSetInt("INPUT", FY_CHP);
+    std::string out;
+    EXPECT_EQ(FyConvertOneFile(Write("x.chp", c.bytes).c_str(), &out), 0);
+    EXPECT_EQ(FyState().status, c.message);
+  }
+  FyConfigSetInt("INPUT", FY_CHP);
+  std::string out;
+  EXPECT_EQ(FyConvertOneFile(Write("ok.chp", Fixture()).c_str(), &out), 1) << FyState().status;
+}
+
+TEST_F(ChemPrintTest, FixtureRoundTripsWithBoundsAndLabels) {
+  ASSERT_EQ(ReadText(Fixture()), 1);
+  std::string text = WriteSlot(File("out.chp"));
+  EXPECT_EQ(text.compare(0, 37, "177 127 127 127 127\n0\n0\n0\n0\n0\n[V2]\n2\n"), 0) << text;
+  EXPECT_NE(text.find("\n@GArial@HOH\n"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - 4), "0\n0\n");
+  int32_t box[4];
+  ChpWrittenBounds(box);
+  // Centred at the origin: the two atoms lie 40 units apart on the x axis.
+  EXPECT_EQ(box[0], -20);
+  EXPECT_EQ(box[2], 20);
+  EXPECT_EQ(box[1], 0);
+  EXPECT_EQ(box[3], 0);
+  // The written "OH" is a label with its hydrogen: expanded on reading.
+  QvxSetExpandAliases(1);
+  ASSERT_EQ(ReadText(text), 1);
+  ASSERT_EQ(QvxAtomCount(1), 2);
+  EXPECT_EQ(QvxAtom(1, 2)->atom_code, QvxElementCode("O"));
+  EXPECT_EQ(QvxBondCount(1), 1);
+  EXPECT_EQ(FyGuessFileFormat(File("out.chp").c_str()), FY_CHP);
+}
+
+TEST_F(ChemPrintTest, WriterBondCodesAndChargeEscapes) {
+  // Benzene drawn with alternating bonds, a +1 nitrogen and a wedge.
+  std::string t = std::string(kHead) + "[V2]\n8\n";
+  const int xy[6][2] = {{0, 40}, {35, 20}, {35, -20}, {0, -40}, {-35, -20}, {-35, 20}};
+  for (const auto& p : xy) t += std::to_string(p[0]) + " " + std::to_string(p[1]) + " 0 0 0 0\n";
+  t += "80 40 0 0 0 1\n0 0\n1\n1\nN\n120 40 0 0 0 0\n8\n0 1 2 0\n1 2 1 0\n2 3 2 0\n3 4 1 0\n4 5 2 0\n5 0 1 0\n"
+       "1 6 1 0\n6 7 7 0\n0\n";
+  ASSERT_EQ(ReadText(t), 1);
+  for (int i = 1; i <= QvxAtomCount(1); ++i) {
+    if (QvxAtom(1, i)->atom_code == QvxElementCode("N")) QvxSetCharge(QvxAtom(1, i), 1);
+  }
+  std::string out = WriteSlot(File("b.chp"));
+  int ring_double = 0, plain = 0, wedge = 0;
+  size_t at = out.find("\n8\n", out.find("[V2]") + 6);
+  ASSERT_NE(at, std::string::npos) << out;
+  for (size_t p = at + 3, n = 0; n < 8; ++n) {
+    size_t e = out.find('\n', p);
+    int code = 0, a1 = 0, a2 = 0;
+    std::sscanf(out.substr(p, e - p).c_str(), "%d %d %d", &a1, &a2, &code);
+    ring_double += code == 4 || code == 5;
+    plain += code == 1;
+    wedge += code == 7;
+    p = e + 1;
+  }
+  EXPECT_EQ(ring_double, 3) << out;
+  EXPECT_EQ(plain, 4) << out;
+  EXPECT_EQ(wedge, 1) << out;
+  EXPECT_NE(out.find("@K+@L"), std::string::npos) << out;
+}
+
+TEST_F(ChemPrintTest, LabelDigitsAndNegativeChargeEscaped) {
+  ASSERT_EQ(ReadText(std::string(kHead) + "[V2]\n1\n0 0 0 0 0 1\n0 0\n1\n1\nO\n0\n0\n"), 1);
+  QvxSetCharge(QvxAtom(1, 1), -2);
+  std::string label;
+  ChpAtomLabel(1, QvxAtom(1, 1), 1, &label);
+  EXPECT_EQ(label.find("@K--@L"), label.size() - 6) << label;
+}
+
+TEST_F(ChemPrintTest, AliasLabelDigitsWrittenAsSubscripts) {
+  ASSERT_EQ(ReadText(std::string(kHead) +
+                     "[V2]\n2\n0 0 0 0 0 1\n0 0\n1\n10\n@GArial@HNH@I2@J\n40 0 0 0 0 0\n1\n0 1 1 0\n0\n"),
+            1);
+  std::string out = WriteSlot(File("a.chp"));
+  EXPECT_NE(out.find("\n@GArial@HNH@I2@J\n"), std::string::npos) << out;
+}
+
+TEST_F(ChemPrintTest, TwoLineTextObjectRoundTrips) {
+  std::string t = std::string(kHead) +
+                  "[V2]\n1\n0 0 0 0 0 0\n0\n1\n10 20 0 240 0 0 0 0\n2\n2\nab\n1\nc\n0\n0\n";
+  ASSERT_EQ(ReadText(t), 1);
+  std::string out = WriteSlot(File("t.chp"));
+  EXPECT_NE(out.find("0 0 0 0\n2\n2\nab\n1\nc\n"), std::string::npos) << out;
+  ASSERT_EQ(ReadText(out), 1);
+  ASSERT_EQ(QvxGraphicCount(1), 1);
+  const uint8_t* d = QvxGraphic(1, 1) + gobj::kTextData;
+  EXPECT_EQ(d[4], '\r');
+}
+
+TEST_F(ChemPrintTest, DriverWritesChemPrint) {
+  FyConfigSetInt("INPUT", FY_CHP);
+  FyConfigSetInt("OUTPUT", FY_CHP);
+  std::string out;
+  ASSERT_EQ(FyConvertOneFile(Write("in.chp", Fixture()).c_str(), &out), 1) << FyState().status;
+  EXPECT_EQ(FyGuessFileFormat(out.c_str()), FY_CHP) << out;
+}
+
+}  // namespace

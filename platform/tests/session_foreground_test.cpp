@@ -87,6 +87,13 @@ TEST_F(SessionForeground, OwnerOfAnotherProcessWindowInFront) {
   EXPECT_EQ(GetParent(owner), 0u);
   EXPECT_EQ(GetWindow(owner, GW_OWNER), 0u);
   EXPECT_EQ(GetWindow(front, GW_CHILD), 0u);
+  // The test agent brings a window of either process to the front by title.
+  EXPECT_TRUE(VokaAgentSetForeground(nullptr, "Owner Main"));
+  EXPECT_EQ(GetForegroundWindow(), owner);
+  EXPECT_TRUE(VokaAgentSetForeground(nullptr, "Mine"));
+  EXPECT_EQ(GetForegroundWindow(), mine);
+  EXPECT_FALSE(VokaAgentSetForeground(nullptr, "No Such Window"));
+  EXPECT_EQ(GetForegroundWindow(), mine);
   EXPECT_TRUE(PostMessageA(owner, kStop, 0, 0));
   EXPECT_EQ(proctest::Reap(pid), 0);
   // Gone, the proxy has no owner any more.

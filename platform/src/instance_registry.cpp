@@ -133,15 +133,28 @@ struct Entry {
   HWND hwnd;
   std::string cls;
   std::string title;
+  HWND owner;   // the window's owner in its process, 0 for none
+  HWND parent;  // what GetParent answers there: the owner of a pop-up, else 0
 };
+
+// The first field is "handle/owner/parent" so that owners can be walked
+// from another process; a bare handle reads as having none.
+Entry ParseEntry(const std::array<std::string, 3>& f) {
+  Entry e{0, f[1], f[2], 0, 0};
+  const char* p = f[0].c_str();
+  char* end = nullptr;
+  e.hwnd = static_cast<HWND>(strtoul(p, &end, 10));
+  if (*end == '/') e.owner = static_cast<HWND>(strtoul(end + 1, &end, 10));
+  if (*end == '/') e.parent = static_cast<HWND>(strtoul(end + 1, &end, 10));
+  return e;
+}
 
 // Reads a list file of another process; false when it is not a safe file
 // of ours.
 bool ReadList(const std::string& path, std::vector<Entry>* out) {
   std::string data;
   if (!ReadPrivateFile(path, &data, kMaxListSize)) return false;
-  for (const auto& f : SplitThreeFields(data))
-    out->push_back(Entry{static_cast<HWND>(strtoul(f[0].c_str(), nullptr, 10)), f[1], f[2]});
+  for (const auto& f : SplitThreeFields(data)) out->push_back(ParseEntry(f));
   return true;
 }
 
@@ -275,7 +288,8 @@ void RegistryPublishChanged() {
   for (HWND h : WinTopLevels()) {
     Window* w = WinGet(h);
     if (w == nullptr || w->destroying) continue;
-    list += std::to_string(h) + "\t" + Clean(w->cls->name) + "\t" + Clean(w->text) + "\n";
+    list += std::to_string(h) + "/" + std::to_string(w->owner) + "/" + std::to_string(GetParent(h)) + "\t" +
+            Clean(w->cls->name) + "\t" + Clean(w->text) + "\n";
   }
   // A test may move VOKA_HOME: publish in the folder of now.
   if (!r.dir.empty() && r.dir != VokaRuntimeDir()) {
@@ -390,6 +404,19 @@ bool RegistryProxyText(HWND proxy, std::string* text) {
     }
   }
   return false;
+}
+
+HWND RegistryProxyRelative(HWND proxy, bool parent) {
+  Proxy* p = ProxyOf(proxy);
+  std::string dir = VokaRuntimeDir();
+  std::vector<Entry> entries;
+  if (p == nullptr || dir.empty() || !ReadList(ListPath(dir, p->pid), &entries)) return 0;
+  for (const Entry& e : entries) {
+    if (e.hwnd != p->remote) continue;
+    HWND rel = parent ? e.parent : e.owner;
+    return rel != 0 ? ProxyFor(p->pid, rel) : 0;
+  }
+  return 0;
 }
 
 DWORD RegistryProxyProcess(HWND proxy) {

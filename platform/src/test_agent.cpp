@@ -180,3 +180,11 @@ std::vector<VokaWindowInfo> VokaAgentListWindows(HWND parent) {
 HWND VokaAgentFindWindow(const char* cls, const char* title) {
   return FindIn(WinTopLevels(), cls, title, false);
 }
+
+bool VokaAgentSetForeground(const char* cls, const char* title) {
+  HWND h = 0;
+  for (HWND top : WinTopLevels())
+    if (h == 0 && Matches(top, cls, title)) h = top;
+  if (h == 0) h = RegistryFindRemote(cls, title);
+  return h != 0 && SetForegroundWindow(h);
+}

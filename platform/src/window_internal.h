@@ -207,6 +207,9 @@ bool RegistryPoll(int timeout_ms);
 bool RegistryIsProxy(HWND hwnd);
 LRESULT RegistrySend(HWND proxy, UINT msg, WPARAM wp, LPARAM lp, bool post, bool* ok);
 bool RegistryProxyText(HWND proxy, std::string* text);
+// The proxy of a published window's owner (or, with parent, of what
+// GetParent answers for it in its process); 0 for none.
+HWND RegistryProxyRelative(HWND proxy, bool parent);
 // Draws a window's title into its caption bar (left aligned, one line).
 void PaintCaptionTitle(HWND hwnd, RECT caption, const std::string& text, bool active);
 HWND RegistryFindRemote(LPCSTR cls, LPCSTR title);

@@ -58,7 +58,7 @@ HWND GetDesktopWindow(void) { return WinDesktopHandle(); }
 
 HWND GetParent(HWND hWnd) {
   Window* w = WinGet(hWnd);
-  if (w == nullptr) return 0;
+  if (w == nullptr) return RegistryProxyRelative(hWnd, true);
   if (w->IsChildStyle()) return w->parent;
   return (w->style & WS_POPUP) ? w->owner : 0;
 }
@@ -92,7 +92,8 @@ BOOL IsChild(HWND hWndParent, HWND hWnd) {
 
 HWND GetWindow(HWND hWnd, UINT uCmd) {
   Window* w = WinGet(hWnd);
-  if (w == nullptr) return 0;
+  // Only top-level windows of other processes are known, so only their owner.
+  if (w == nullptr) return uCmd == GW_OWNER ? RegistryProxyRelative(hWnd, false) : 0;
   if (uCmd == GW_CHILD) return w->children.empty() ? 0 : w->children.front();
   if (uCmd == GW_OWNER) return w->IsChildStyle() ? 0 : w->owner;
   Window* p = WinGet(w->parent);

@@ -86,3 +86,7 @@ std::vector<VokaWindowInfo> VokaAgentListWindows(HWND parent);
 // The first window, depth first from the top-level windows, with that
 // class and title (either may be null).
 HWND VokaAgentFindWindow(const char* cls, const char* title);
+// Puts the top-level window with that class and title (either may be null)
+// in front of the session, looking in this process first and then in the
+// user's other suite processes; false when there is none.
+bool VokaAgentSetForeground(const char* cls, const char* title);

@@ -1010,6 +1010,7 @@ BOOL GetCursorPos(LPPOINT lpPoint);
 BOOL SetCursorPos(int X, int Y);
 BOOL DestroyCursor(HCURSOR hCursor);
 BOOL DestroyIcon(HICON hIcon);
+BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
 // The standard id a cursor handle of LoadCursor(0, ...) stands for; 0 for
 // another handle (lets tests see which cursor is shown).
 int VokaCursorId(HCURSOR hCursor);

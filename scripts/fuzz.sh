@@ -34,6 +34,9 @@ seeds_of() {
     converter_sketch_fuzz)        echo "converter/formats/fuzz/corpus/sketch samples/*.skc sketch/model/fuzz/corpus/*.skc" ;;
     converter_tgf_fuzz)           echo "converter/formats/fuzz/corpus/tgf sketch/model/fuzz/corpus/*.tgf" ;;
     converter_mpg_fuzz)           echo "converter/formats/fuzz/corpus/mpg" ;;
+    converter_chemdraw_ct_fuzz)   echo "converter/formats/fuzz/corpus/chemdraw_ct" ;;
+    converter_chemdraw_cdr_fuzz)  echo "converter/formats/fuzz/corpus/cdr" ;;
+    converter_chemdraw_cdp_fuzz)  echo "converter/formats/fuzz/corpus/cdp" ;;
     converter_slot_image_fuzz)    echo "make:converter_fuzz_seeds:*.slot" ;;
     converter_embedded_data_fuzz) echo "make:converter_fuzz_seeds:*.emb" ;;
     converter_config_fuzz)        echo "converter/store/fuzz/corpus/config" ;;

@@ -19,8 +19,8 @@ fi
 # fylgar32 keeps FY.CFG and fy.log in its program folder: give this run one
 # of its own, so that the build tree's settings stay untouched.
 prog="$out/fylgar32"
-rm -rf "$prog" "$out/sketch" "$out/back" "$out/logs" "$out/pictures"
-mkdir -p "$prog" "$out/sketch" "$out/back" "$out/logs" "$out/pictures"
+rm -rf "$prog" "$out/sketch" "$out/back" "$out/logs" "$out/pictures" "$out/chemdraw"
+mkdir -p "$prog" "$out/sketch" "$out/back" "$out/logs" "$out/pictures" "$out/chemdraw"
 cp "$bin" "$prog/"
 for f in fyfont1.mfm eps.ini; do
   [ -f "$(dirname "$bin")/$f" ] && cp "$(dirname "$bin")/$f" "$prog/"
@@ -49,6 +49,12 @@ step sketch-to-mol /I:??? /O:MOL "/F:$out/back/*.skc"
 cp "$VOKA_ROOT/samples/aspirin.mol" "$out/pictures/"
 step mol-to-eps /I:MOL /O:EPS "/F:$out/pictures/aspirin.mol"
 step mol-to-wmf /I:MOL /O:WMD "/F:$out/pictures/aspirin.mol"
+# ChemDraw documents and clipboard images, and back by detection.
+cp "$VOKA_ROOT"/samples/*.mol "$out/chemdraw/"
+step mol-to-cdr /I:MOL /O:CDR "/F:$out/chemdraw/*.mol"
+step mol-to-cdp /I:MOL /O:CDP "/F:$out/chemdraw/*.mol"
+rm "$out"/chemdraw/*.mol
+step chemdraw-to-mol /I:??? /O:MOL "/F:$out/chemdraw/*.cd?"
 
 # The summary, from each run's log: "  N.  FILE  (result)" for a converted
 # file, "=>   (FILE) reason" for one that failed.
@@ -59,7 +65,7 @@ for name in "${steps[@]}"; do
   log="$out/logs/$name.log"
   done_count=$(tr -d '\r' < "$log" | grep -cE '^ *[0-9]+\.  ' || true)
   failed_count=$(tr -d '\r' < "$log" | grep -c '^=>' || true)
-  printf '  %-14s %d of %d files converted\n' "$name" "$done_count" $((done_count + failed_count))
+  printf '  %-16s %d of %d files converted\n' "$name" "$done_count" $((done_count + failed_count))
   while IFS= read -r line; do failures+=("$name: $line"); done \
     < <(tr -d '\r' < "$log" | sed -nE 's/^=> +\((.*)\) (.*)$/\1: \2/p')
   if ! tr -d '\r' < "$log" | grep -q '^\*\*\* End of conversion'; then
@@ -69,6 +75,7 @@ done
 echo "  sketch files:  $out/sketch"
 echo "  molfiles back: $out/back"
 echo "  pictures:      $out/pictures (EPS and WMF of aspirin)"
+echo "  ChemDraw:      $out/chemdraw (documents, clipboard images, molfiles read back)"
 echo "  logs:          $out/logs"
 if ((${#failures[@]})); then
   status=1

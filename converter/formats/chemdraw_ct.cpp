@@ -193,7 +193,9 @@ int QvxReadCDT(FileBuffer* b, int16_t slot) {
 
 int QvxChemDrawLabel(int16_t slot, AtomRec* atom, int n, char* out) {
   char text[kLabelTextSize + 1] = {0};
-  if (QvxTextAtomLabel(slot, atom, n, text) < 0) text[0] = 0;
+  // A negative answer places the hydrogen above or below the symbol; the
+  // symbol itself is still the label (a ring NH must not lose its N).
+  QvxTextAtomLabel(slot, atom, n, text);
   std::string label = text;
   int charge = QvxGetCharge(atom);
   label += std::string(charge > 0 ? charge : -charge, charge > 0 ? '+' : '-');

@@ -17,7 +17,7 @@
 #include "converter/formats/sln.h"
 #include "converter/formats/smiles.h"
 #include "converter/formats/xray.h"
-#include "converter/formats/clipboard_format_seam.h"
+#include "converter/formats/chemdraw_binary.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/sketch_file.h"
@@ -235,10 +235,11 @@ int FyClipToFile(uint16_t code, const char* path) {
       Fetched pict(CF_METAFILEPICT);
       uint32_t at = 0;
       if (pict.ok() && QvxFindCDPInMetafile(pict.data(), pict.size(), &at) && at >= 1) {
-        // The image is taken from one byte before its signature, at most
-        // 5000 bytes and never past the metafile's end.
-        uint32_t from = at - 1, n = pict.size() - from;
-        return WriteTransfer(path, pict.data() + from, n < 5000 ? n : 5000, true);
+        // The image is taken from one byte before its signature to the
+        // metafile's end: an image of a large drawing runs past 5000 bytes,
+        // and the reader stops at the image's own end.
+        uint32_t from = at - 1;
+        return WriteTransfer(path, pict.data() + from, pict.size() - from, true);
       }
       // The same image as the drawing program puts it under its own name.
       Fetched cdp(FyClipFormat(kFyClipChemDraw));

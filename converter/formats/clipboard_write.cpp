@@ -14,7 +14,7 @@
 #include "converter/depiction/wmf_driver.h"
 #include "converter/formats/clipboard.h"
 #include "converter/formats/chemprint.h"
-#include "converter/formats/clipboard_format_seam.h"
+#include "converter/formats/chemdraw_binary.h"
 #include "converter/formats/format_table.h"
 #include "converter/store/embedded_data.h"
 #include "converter/store/file_buffer.h"

@@ -6,6 +6,7 @@
 
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
+#include "converter/formats/chemdraw_binary.h"
 #include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/chemprint.h"
 #include "converter/formats/format_table.h"
@@ -66,6 +67,10 @@ uint16_t FyGuessFileFormat(const char* path) {
       code = FY_CHP;
     } else if (QvxBufferIsSCF(b)) {
       code = FY_SCF;
+    } else if (QvxBufferIsCDR(b)) {
+      code = FY_CDR;
+    } else if (QvxBufferIsCDP(b) > 0) {
+      code = FY_CDP;
     } else if (int lines = QvxBufferIsSmiles(b)) {
       code = lines == 1 ? FY_SMI : FY_SMM;
     } else if (QvxBufferIsSLN(b)) {

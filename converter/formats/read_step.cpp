@@ -10,6 +10,7 @@
 
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
+#include "converter/formats/chemdraw_binary.h"
 #include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/chemprint.h"
 #include "converter/formats/conversion_driver.h"
@@ -311,6 +312,12 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
     case FY_CDT:
       return BufferFormat(in, QvxBufferIsCDT, QvxReadCDT, "File is not in ChemDraw CT format.",
                           "ChemDraw CT file too large.");
+    case FY_CDR:
+      return BufferFormat(in, QvxBufferIsCDR, RDCD2, "File is not in ChemDraw 2.0 or 2.1.3 format.",
+                          "ChemDraw file too large.");
+    case FY_CDP:
+      return BufferFormat(in, QvxBufferIsCDP, QvxReadCDPBuffer,
+                          "File is not in ChemDraw clipboard format.", "ChemDraw file too large.");
     case FY_STR:
       return BufferFormat(in, QvxBufferIsKekule, QvxReadKekule, "File is not in Kekule STR format.",
                           "Kekule file too large.");

@@ -3,6 +3,7 @@
 
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
+#include "converter/formats/chemdraw_binary.h"
 #include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/chemprint.h"
 #include "converter/formats/conversion_driver.h"
@@ -71,6 +72,9 @@ int WriteStep() {
     case FY_PCM:
       return Written(QvxWritePCModel(1, out), ("Error writing PCMODEL file " + st.output_name).c_str());
     case FY_CDT: return Written(QvxWriteCDT(1, out), "Error writing the ChemDraw CT file.");
+    case FY_CDR: return Written(QvxWriteCDR(1, out), "Error writing the ChemDraw file.");
+    case FY_CDP:
+      return Written(QvxWriteCDPFile(1, out), "Error writing the ChemDraw clipboard file.");
     case FY_STR:
       return Written(QvxWriteKekule(1, out), ("Error writing Kekule STR file " + st.output_name).c_str());
     case FY_CHP: return Written(ChpWrite(1, out), "Error writing the ChemPrint 2.0 file.");

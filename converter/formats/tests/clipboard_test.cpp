@@ -8,7 +8,9 @@
 #include <functional>
 
 #include "converter/depiction/wmf_driver.h"
+#include "converter/formats/chemdraw_binary.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/molfile.h"
 #include "converter/store/embedded_data.h"
 #include "sketch_bytes.h"
 #include "private_home.h"
@@ -113,6 +115,30 @@ TEST_F(ClipTest, FailedSketchDataDoesNotHideAPictureFromAnotherProcess) {
   EXPECT_EQ(FyClipHas(), FY_SKC);
   ASSERT_EQ(FyClipToFile(FY_SKC, File("c.skc").c_str()), 1);
   EXPECT_EQ(Read(File("c.skc")), sketch);
+}
+
+TEST_F(ClipTest, ChemDrawImageInsideAPictureIsTakenWhole) {
+  // A chain of 400 carbons folded into rows: its image is longer than
+  // 5000 bytes.
+  std::vector<std::string> atoms, bonds;
+  for (int i = 0; i < 400; ++i) atoms.push_back(AtomLine((i % 20) * 1.3, (i / 20) * 1.3, "C"));
+  for (int i = 1; i < 400; ++i) bonds.push_back(BondLine(i, i + 1, 1));
+  std::string mol = Molfile("chain", atoms, bonds);
+  {
+    MemBuffer b(mol);
+    ASSERT_EQ(QvxReadMolfile(b.get(), 1), 1);
+  }
+  ASSERT_EQ(QvxWriteCDPFile(1, File("chain.cdp").c_str()), 0);
+  QvxMemFree(1);
+  std::string image = Read(File("chain.cdp"));
+  ASSERT_GT(image.size(), 5000u);
+  InOtherProcess([&] { PutPicture(image); });
+  EXPECT_EQ(FyClipHas(), FY_CDP);
+  ASSERT_EQ(FyClipToFile(FY_CDP, File("c.cdp").c_str()), 1);
+  MemBuffer b(Read(File("c.cdp")));
+  ASSERT_EQ(QvxReadCDPBuffer(b.get(), 1), 1);
+  EXPECT_EQ(QvxAtomCount(1), 400);
+  EXPECT_EQ(QvxBondCount(1), 399);
 }
 
 TEST_F(ClipTest, SketchFileGoesUnderItsOwnNameWithAClosingByte) {

@@ -7,6 +7,7 @@
 
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
+#include "converter/formats/chemdraw_binary.h"
 #include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/kekule.h"
@@ -104,6 +105,10 @@ TEST_F(ReaderRobustnessTest, ReadersSurviveCutAndAlteredFiles) {
   Each("chemdraw_ct", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsCDT(b)) QvxReadCDT(b, 1);
   });
+  Each("cdr", [](FileBuffer* b, const std::string&) {
+    if (QvxBufferIsCDR(b)) RDCD2(b, 1);
+  });
+  Each("cdp", [](FileBuffer* b, const std::string&) { QvxReadCDPBuffer(b, 1); });
   Each("xray", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsXRay(b)) QvxReadXRay(b, 1);
   });

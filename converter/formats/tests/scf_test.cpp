@@ -9,6 +9,7 @@
 #include "converter/perception/alias_expansion.h"
 #include "converter/store/element_table.h"
 #include "converter/store/graphic_objects.h"
+#include "slot_snapshot.h"
 #include "test_env.h"
 
 namespace {
@@ -29,38 +30,6 @@ class ScfTest : public FormatsTest {
 };
 
 const char* ScfTest::kHead = "compound ;\nlinewidth 5 ;\nfont 0 \"Arial\" ;\n";
-
-struct Snapshot {
-  std::vector<std::string> atoms;  // element and charge per atom
-  std::vector<std::string> bonds;  // elements, type and stereo per bond
-  std::vector<int> graphics;       // kind and subtype per object
-  std::vector<std::string> labels; // of the atoms other than carbon
-};
-
-Snapshot Take() {
-  Snapshot s;
-  // Labels are left out: the writer labels carbons by their hydrogens
-  // ("CH3"), which read back as alias labels of the same carbon.
-  auto atom = [](int i) {
-    const AtomRec* a = QvxAtom(1, i);
-    return std::to_string(a->atom_code) + "/" + std::to_string(QvxGetCharge(a));
-  };
-  for (int i = 1; i <= QvxAtomCount(1); ++i) {
-    s.atoms.push_back(atom(i));
-    if (QvxAtom(1, i)->atom_code != kCodeC) s.labels.push_back(QvxAtom(1, i)->label);
-  }
-  for (int i = 1; i <= QvxBondCount(1); ++i) {
-    const BondRec* r = QvxBond(1, i);
-    std::string e1 = atom(r->atom1), e2 = atom(r->atom2);
-    if (e2 < e1) std::swap(e1, e2);
-    s.bonds.push_back(e1 + "-" + e2 + ":" + std::to_string(r->bond_type) + "/" + std::to_string(r->bond_stereo));
-  }
-  for (int n = 1; n <= QvxGraphicCount(1); ++n) s.graphics.push_back(QvxGraphic(1, n)[0] * 256 + QvxGraphic(1, n)[1]);
-  std::sort(s.atoms.begin(), s.atoms.end());
-  std::sort(s.bonds.begin(), s.bonds.end());
-  std::sort(s.labels.begin(), s.labels.end());
-  return s;
-}
 
 TEST_F(ScfTest, FixtureReadsKeysLabelsBondKindsAndShapes) {
   std::string text = Fixture();

@@ -28,13 +28,14 @@ void Check(int id, int on) {
     CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
-// The platform draws no icons yet: the animation steps, and the icon of
-// the step is loaded for when it can be drawn.
-void DrawNextIcon(HDC) {
+// One step of the minimised window's animation: the paused icon while
+// paused, else the next of the five colours.
+void DrawNextIcon(HDC dc) {
   if (kIcons[g_icon] == nullptr) g_icon = 1;
   if (QzPaused()) g_icon = 0;
   else if (g_icon == 0) g_icon = 1;
   if (!g_icon_cache[g_icon]) g_icon_cache[g_icon] = LoadIconA(GetModuleHandleA(nullptr), kIcons[g_icon]);
+  DrawIcon(dc, 0, 0, g_icon_cache[g_icon]);
   ++g_icon;
 }
 
@@ -139,6 +140,14 @@ LRESULT CALLBACK QzMainWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
         SetBkColor(dc, RGB(0xFF, 0xFF, 0xFF));
         QzPaintStatus(hwnd, dc);
       }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_PAINTICON: {
+      InvalidateRect(hwnd, nullptr, FALSE);
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      DrawNextIcon(dc);
       EndPaint(hwnd, &ps);
       return 0;
     }

@@ -1,6 +1,7 @@
 // Making and destroying windows; the desktop window; the records of
 // destroyed windows kept until no message call can still be reading them.
 #include "platform/errors.h"
+#include "platform/menus.h"
 #include "scroll_bar_parts.h"
 #include "window_internal.h"
 
@@ -227,6 +228,11 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
   w->owner = owner;
   w->proc = cls->proc;
   w->inst = hInstance;
+  // A top-level window created without a menu gets its class's menu.
+  if (hMenu == 0 && !(dwStyle & WS_CHILD) && (cls->menu_id != 0 || !cls->menu_name.empty())) {
+    HINSTANCE from = hInstance != 0 ? hInstance : cls->inst;
+    hMenu = LoadMenuA(from, cls->menu_id != 0 ? MAKEINTRESOURCE(cls->menu_id) : cls->menu_name.c_str());
+  }
   w->menu = hMenu;
   w->extra.assign(static_cast<size_t>(cls->wnd_extra), 0);
   w->rect = {X, Y, X + nWidth, Y + nHeight};

@@ -73,6 +73,8 @@ LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
       if (w->IsChildStyle()) return 0;  // use SetParent
       old = w->owner;
       w->owner = static_cast<HWND>(dwNewLong);
+      // Other processes see the owner in the published window list.
+      RegistryPublishChanged();
       return old;
     case GWLP_ID:
       old = static_cast<LONG_PTR>(w->menu);

@@ -10,9 +10,15 @@ using namespace wintest;
 namespace {
 
 constexpr UINT kStop = WM_USER + 7;
+constexpr UINT kReown = WM_USER + 8;
 
 LRESULT CALLBACK FrontProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   if (m == kStop) PostQuitMessage(0);
+  if (m == kReown) {
+    HWND other = FindWindowA(nullptr, "Other Main");
+    SetWindowLongPtrA(h, GWLP_HWNDPARENT, static_cast<LONG_PTR>(other));
+    return other != 0;
+  }
   return DefWindowProcA(h, m, wp, lp);
 }
 
@@ -50,10 +56,12 @@ TEST(SessionHelper, Front) {
   ServeUntilStopped();
 }
 
-// A main window and a pop-up it owns, the pop-up in front.
+// A main window and a pop-up it owns, the pop-up in front; a second main
+// window that the pop-up goes to when asked (kReown).
 TEST(SessionHelper, OwnedPopup) {
   if (proctest::Role() != "owned") GTEST_SKIP() << "runs only as a peer process";
   HWND main = PeerWindow("Owner Main", WS_OVERLAPPEDWINDOW, 0);
+  PeerWindow("Other Main", WS_OVERLAPPEDWINDOW, 0);
   HWND popup = PeerWindow("Owned Popup", WS_POPUP, main);
   ASSERT_NE(popup, 0u);
   SetForegroundWindow(popup);
@@ -94,6 +102,14 @@ TEST_F(SessionForeground, OwnerOfAnotherProcessWindowInFront) {
   EXPECT_EQ(GetForegroundWindow(), mine);
   EXPECT_FALSE(VokaAgentSetForeground(nullptr, "No Such Window"));
   EXPECT_EQ(GetForegroundWindow(), mine);
+  // An owner given after creation reaches this process too.
+  EXPECT_TRUE(PostMessageA(front, kReown, 0, 0));
+  ASSERT_TRUE(proctest::WaitFor([&] {
+    HWND o = GetWindow(front, GW_OWNER);
+    return o != 0 && o != owner;
+  }));
+  GetWindowTextA(GetWindow(front, GW_OWNER), title, sizeof title);
+  EXPECT_STREQ(title, "Other Main");
   EXPECT_TRUE(PostMessageA(owner, kStop, 0, 0));
   EXPECT_EQ(proctest::Reap(pid), 0);
   // Gone, the proxy has no owner any more.

@@ -1,0 +1,113 @@
+// The program as a user meets it: started minimised without a splash (or
+// normally, with one), its icon animation while minimised, its menus, the About box, a program added
+// through the "ProgDef" dialog, and the window's close ending it.
+#include "converter/troval32/program_shell.h"
+
+#include <string>
+
+#include "converter/formats/format_table.h"
+#include "converter/store/about_box.h"
+#include "converter/troval32/program_defs.h"
+#include "troval_test_env.h"
+
+namespace {
+
+std::string MenuText(HWND main, UINT id) {
+  char text[64] = {0};
+  GetMenuStringA(GetMenu(main), id, text, sizeof text, MF_BYCOMMAND);
+  return text;
+}
+
+BOOL CALLBACK CollectText(HWND child, LPARAM out) {
+  char text[128] = {0};
+  GetWindowTextA(child, text, sizeof text);
+  *reinterpret_cast<std::string*>(out) += std::string(text) + "|";
+  return TRUE;
+}
+
+class ShellTest : public TrovalTest {
+ protected:
+  // Each run registers the program's window class, as a new process would.
+  void TearDown() override {
+    UnregisterClassA("QZMain", GetModuleHandleA(nullptr));
+    TrovalTest::TearDown();
+  }
+};
+
+TEST_F(ShellTest, StartsMinimisedAndAnswersItsMenus) {
+  VokaTestAgentEnable(true);
+  HWND main = 0;
+  bool iconic = false, splash = true;
+  std::string pause_before, pause_after, about;
+  VokaAgentAddStep([&] {
+    main = QzMainWindow();
+    iconic = IsIconic(main);
+    splash = FySplashWindow() != 0;
+    pause_before = MenuText(main, kQzCmdPause);
+    // Minimised, a repaint steps the icon animation.
+    InvalidateRect(main, nullptr, TRUE);
+    UpdateWindow(main);
+    SendMessageA(main, WM_PAINTICON, 0, 0);
+    VokaAgentCommand(main, kQzCmdPause);
+  }, "start");
+  VokaAgentAddStep([&] {
+    pause_after = MenuText(main, kQzCmdPause);
+    UpdateWindow(main);
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND box) {
+      EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&about));
+      SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      VokaAgentAddStep([&] { PostMessageA(main, WM_CLOSE, 0, 0); }, "close");
+    });
+    VokaAgentCommand(main, kQzCmdAbout);
+  }, "about");
+  EXPECT_EQ(QzWinMain(GetModuleHandleA(nullptr), SW_SHOWMINNOACTIVE), 1);
+  EXPECT_TRUE(iconic);
+  EXPECT_FALSE(splash) << "a minimised start shows no splash";
+  EXPECT_EQ(pause_before, "&Pause");
+  EXPECT_EQ(pause_after, "Resume");
+  EXPECT_NE(about.find("Trovaline|"), std::string::npos) << about;
+  EXPECT_NE(about.find("Version 3.1|"), std::string::npos) << about;
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(QzMainWindow(), static_cast<HWND>(0));
+}
+
+TEST_F(ShellTest, ProgramAddedThroughTheDialogJoinsTheMenuAndTheFile) {
+  VokaTestAgentEnable(true);
+  HWND main = 0;
+  bool splash = false;
+  std::string caption, menu_item;
+  VokaAgentAddStep([&] {
+    main = QzMainWindow();
+    splash = FySplashWindow() != 0;
+    VokaAgentWhenWindow("#32770", "Define Program Format", [&](HWND dialog) {
+      char text[64] = {0};
+      GetWindowTextA(dialog, text, sizeof text);
+      caption = text;
+      SetDlgItemTextA(dialog, 103, "ChemWriter");
+      SendMessageA(GetDlgItem(dialog, 209), BM_CLICK, 0, 0);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      VokaAgentAddStep([&] {
+        menu_item = MenuText(main, kQzFirstProgramId);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+      }, "menu and close");
+    });
+    VokaAgentCommand(main, kQzAddProgramId);
+  }, "add");
+  EXPECT_EQ(QzWinMain(GetModuleHandleA(nullptr), SW_SHOWNORMAL), 1);
+  EXPECT_TRUE(splash) << "a normal start shows the About box as a splash";
+  EXPECT_EQ(caption, "Define Program Format");
+  EXPECT_EQ(menu_item, "Chemwriter");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  // The definition was saved: loading the file gives it back.
+  QzLoadPrograms();
+  ProgramDef* d = QzFindProgramByTitle("CHEMWRITER");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->format, FY_CDT);
+  EXPECT_EQ(d->kind, kQzKindClipboard);
+}
+
+}  // namespace

@@ -20,6 +20,7 @@ packages=(
   poppler-utils      # pdfinfo, to check the pages of printed PDF files in tests
   libx11-dev         # the X display back end (real windows with VOKA_DISPLAY=x11)
   libxtst-dev        # XTEST, with which the display tests type and click on X
+  libxfixes-dev      # XFixes, with which the display tests read the cursor shown on X
   xvfb               # the X server each display test starts for itself
   x11-utils          # xwininfo, which the display tests ask for window geometry
   x11-apps           # xwd, to take screenshots of windows on X

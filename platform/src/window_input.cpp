@@ -1,5 +1,6 @@
 // The input state: cursor position and shape, key states, and the key
 // layout (a US keyboard) that turns key codes into characters and back.
+#include "cursor_picture.h"
 #include "platform/resources.h"
 #include "window_internal.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 struct CursorRecord {
   int id;  // standard id, or 0 for a program cursor
+  bool has_picture = false;
+  VokaCursorPicture picture;  // a program cursor's own shape
 };
 
 struct Cursors {
@@ -171,12 +174,15 @@ bool KeyFromChar(unsigned char c, UINT* vk, bool* shift) {
   return false;
 }
 
-HCURSOR CursorLoad(HINSTANCE inst, const std::string& key, int id) {
+HCURSOR CursorLoad(HINSTANCE inst, const std::string& key, int id, LPCSTR name) {
   Cursors& c = TheCursors();
   auto k = std::make_pair(inst, key);
   auto it = c.loaded.find(k);
   if (it != c.loaded.end()) return it->second;
-  HCURSOR h = HandleIssue(HandleKind::Cursor, new CursorRecord{id});
+  auto* record = new CursorRecord;
+  record->id = id;
+  if (id == 0) record->has_picture = LoadCursorPicture(inst, name, &record->picture);
+  HCURSOR h = HandleIssue(HandleKind::Cursor, record);
   if (h != 0) c.loaded[k] = h;
   return h;
 }
@@ -204,14 +210,14 @@ HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
     if (!IS_INTRESOURCE(lpCursorName)) return 0;
     int id = static_cast<int>(reinterpret_cast<uintptr_t>(lpCursorName));
     if (!StandardCursorId(id)) return 0;
-    return CursorLoad(0, ResourceKey(lpCursorName), id);
+    return CursorLoad(0, ResourceKey(lpCursorName), id, lpCursorName);
   }
   // A program's cursor: a shape of its own, known by its handle, when its
   // module has the resource.
   if (FindResourceA(hInstance, lpCursorName, RT_GROUP_CURSOR) == 0 &&
       FindResourceA(hInstance, lpCursorName, RT_CURSOR) == 0)
     return 0;
-  return CursorLoad(hInstance, ResourceKey(lpCursorName), 0);
+  return CursorLoad(hInstance, ResourceKey(lpCursorName), 0, lpCursorName);
 }
 
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
@@ -236,6 +242,13 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
 int VokaCursorId(HCURSOR hCursor) {
   auto* r = static_cast<CursorRecord*>(HandleResolve(hCursor, HandleKind::Cursor));
   return r != nullptr ? r->id : 0;
+}
+
+BOOL VokaGetCursorPicture(HCURSOR hCursor, VokaCursorPicture* picture) {
+  auto* r = static_cast<CursorRecord*>(HandleResolve(hCursor, HandleKind::Cursor));
+  if (r == nullptr || !r->has_picture || picture == nullptr) return FALSE;
+  *picture = r->picture;
+  return TRUE;
 }
 
 HCURSOR SetCursor(HCURSOR hCursor) {

@@ -1,13 +1,18 @@
 // Cursors and the pointer grab on X. The platform's cursor (SetCursor,
 // class cursors through WM_SETCURSOR) shows on every window of the
 // program: the standard shapes from the X cursor font, nothing while
-// ShowCursor has hidden it, and the arrow for a program's own cursor.
+// ShowCursor has hidden it, and a program's own cursor drawn from its
+// picture (the arrow when it has none).
 // SetCapture, and an open menu or dropped list, hold the pointer grab, so
 // a press anywhere on the screen reaches the platform, which closes the
 // menu as it would headless.
 #include "x11_internal.h"
 
 #include <X11/cursorfont.h>
+
+#include "platform/cursor_picture.h"
+
+#include <vector>
 
 namespace voka {
 
@@ -29,6 +34,7 @@ const Shape kShapes[] = {
 
 struct CursorState {
   std::map<unsigned, Cursor> font;
+  std::map<HCURSOR, Cursor> pictures;
   Cursor blank = None;
   Cursor shown = None;
   bool shown_set = false;
@@ -58,6 +64,43 @@ Cursor Blank() {
   return S().blank;
 }
 
+// An X cursor of two colours from a program cursor's picture: black and
+// white pixels as they are, inverting ones black (X cursors cannot invert).
+Cursor PictureCursor(HCURSOR handle) {
+  auto it = S().pictures.find(handle);
+  if (it != S().pictures.end()) return it->second;
+  Cursor c = None;
+  VokaCursorPicture pic;
+  if (VokaGetCursorPicture(handle, &pic)) {
+    X11& x = X();
+    const int stride = (pic.width + 7) / 8;
+    std::vector<char> source(static_cast<size_t>(stride) * pic.height, 0);
+    std::vector<char> mask(source.size(), 0);
+    for (int y = 0; y < pic.height; ++y) {
+      for (int x0 = 0; x0 < pic.width; ++x0) {
+        uint8_t v = pic.pixels[static_cast<size_t>(y) * pic.width + x0];
+        size_t at = static_cast<size_t>(y) * stride + x0 / 8;
+        char bit = static_cast<char>(1 << (x0 % 8));  // X bitmaps: least significant bit first
+        if (v != 0) mask[at] = static_cast<char>(mask[at] | bit);
+        if (v == 1 || v == 3) source[at] = static_cast<char>(source[at] | bit);
+      }
+    }
+    Pixmap sp = XCreateBitmapFromData(x.dpy, x.root, source.data(), static_cast<unsigned>(pic.width),
+                                      static_cast<unsigned>(pic.height));
+    Pixmap mp = XCreateBitmapFromData(x.dpy, x.root, mask.data(), static_cast<unsigned>(pic.width),
+                                      static_cast<unsigned>(pic.height));
+    XColor black = {}, white = {};
+    white.red = white.green = white.blue = 0xFFFF;
+    white.flags = black.flags = DoRed | DoGreen | DoBlue;
+    c = XCreatePixmapCursor(x.dpy, sp, mp, &black, &white, static_cast<unsigned>(pic.hot_x),
+                            static_cast<unsigned>(pic.hot_y));
+    XFreePixmap(x.dpy, sp);
+    XFreePixmap(x.dpy, mp);
+  }
+  S().pictures[handle] = c;
+  return c;
+}
+
 Cursor Wanted() {
   const InputState& in = Input();
   if (in.cursor_count < 0) return Blank();
@@ -65,7 +108,8 @@ Cursor Wanted() {
   int id = VokaCursorId(in.current_cursor);
   for (const Shape& s : kShapes)
     if (s.id == id) return FontCursor(s.font_shape);
-  return FontCursor(XC_left_ptr);  // a program's own shape
+  if (Cursor own = PictureCursor(in.current_cursor); own != None) return own;
+  return FontCursor(XC_left_ptr);  // a program cursor without a picture
 }
 
 // The X window that should hold the pointer grab, 0 for none.
@@ -119,6 +163,8 @@ void XForgetCursors() {
   CursorState& s = S();
   if (XUp()) {
     for (auto& [shape, c] : s.font) XFreeCursor(X().dpy, c);
+    for (auto& [handle, c] : s.pictures)
+      if (c != None) XFreeCursor(X().dpy, c);
     if (s.blank != None) XFreeCursor(X().dpy, s.blank);
   }
   s = CursorState();

@@ -4,6 +4,9 @@
 #include "fixtures/dialog_ids.h"
 #include "process_test_support.h"
 #include "x11_test_support.h"
+#include "fixtures/resource_ids.h"
+
+#include <X11/extensions/Xfixes.h>
 
 #include <X11/keysym.h>
 
@@ -240,6 +243,42 @@ TEST_F(XWindows, MessageBoxWaitsForThePerson) {
   int r = MessageBoxA(0, "Save the changes?", "Question", MB_OKCANCEL);
   person.join();
   EXPECT_EQ(r, IDCANCEL);
+}
+
+}  // namespace
+
+namespace {
+
+// A program's own cursor shows on X with its picture and hot spot.
+TEST_F(XWindows, ProgramCursorShowsItsOwnPicture) {
+  HCURSOR own = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDR_CROSS_CURSOR));
+  ASSERT_NE(own, static_cast<HCURSOR>(0));
+  HWND top = MakeTop("Cursor");
+  Handlers()[top] = [own](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != WM_SETCURSOR) return false;
+    SetCursor(own);
+    *r = TRUE;
+    return true;
+  };
+  ASSERT_NE(Shown(top), 0u);
+  POINT p = {20, 20};
+  ClientToScreen(top, &p);
+  XFixesCursorImage* shown = nullptr;
+  bool seen = PumpUntil([&] {
+    XTestFakeMotionEvent(dpy_, 0, p.x, p.y, CurrentTime);
+    XFlush(dpy_);
+    if (shown != nullptr) XFree(shown);
+    shown = XFixesGetCursorImage(dpy_);
+    return shown != nullptr && shown->width == 32 && shown->xhot == 16;
+  });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(shown->height, 32);
+  EXPECT_EQ(shown->yhot, 15);
+  auto pixel = [shown](int x, int y) { return static_cast<uint32_t>(shown->pixels[y * shown->width + x]); };
+  EXPECT_EQ(pixel(0, 0), 0xFFFFFFFFu) << "white";
+  EXPECT_EQ(pixel(15, 3), 0xFF000000u) << "black";
+  EXPECT_EQ(pixel(3, 3) >> 24, 0u) << "transparent";
+  XFree(shown);
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+// The framework's demo program on a real X server (an Xvfb of the test's
+// own): the frame appears with its title, menu bar and client area, a
+// click sent through XTEST reaches a child's callback as a mouse-down at
+// its point, and closing the frame from X ends the program.
+#include "core/framework/tests/framework_fixture.h"
+#include "platform/display.h"
+#include "platform/tests/xvfb_server.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+// The number after a label in xwininfo's output; -1 when absent.
+int Field(const std::string& info, const std::string& label) {
+  size_t at = info.find(label);
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
+class DemoProgramOnX : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!server_.Start(&why)) GTEST_SKIP() << why;
+    started_ = true;
+    setenv("DISPLAY", server_.Name().c_str(), 1);
+    setenv("VOKA_DISPLAY", "x11", 1);
+    VokaDisplayClose();
+    FrameworkTest::SetUp();
+    ASSERT_TRUE(VokaDisplayIsX11());
+    dpy_ = XOpenDisplay(server_.Name().c_str());
+    ASSERT_NE(dpy_, nullptr);
+  }
+  void TearDown() override {
+    if (!started_) return;  // skipped
+    FrameworkTest::TearDown();
+    VokaDisplayClose();
+    if (dpy_ != nullptr) XCloseDisplay(dpy_);
+    unsetenv("VOKA_DISPLAY");
+    server_.Stop();
+  }
+  ::Window Shown(HWND hwnd) {
+    ::Window xid = 0;
+    xtest::PumpUntil([&] {
+      xid = VokaDisplayXWindow(hwnd);
+      if (xid == 0) return false;
+      XWindowAttributes a;
+      return XGetWindowAttributes(dpy_, xid, &a) && a.map_state == IsViewable;
+    });
+    return xid;
+  }
+
+  xtest::XServer server_;
+  bool started_ = false;
+  Display* dpy_ = nullptr;
+};
+
+TEST_F(DemoProgramOnX, FrameOpensTakesAClickAndClosesFromX) {
+  ASSERT_EQ(Start("VOKA/Draw"), kQELInitOk);
+  QELWindowRecord* first = NewChild(AgreeingCallback, "Sketch one");
+  QELWindowRecord* second = NewChild(AgreeingCallback, "Sketch two");
+  ASSERT_TRUE(first && second);
+  SendMessageA(qelFramework().mdi_client, WM_MDITILE, 0, 0);
+  HWND frame = QELGetFrameHandle();
+  ::Window xid = Shown(frame);
+  ASSERT_NE(xid, 0u);
+
+  char title[128] = {};
+  GetWindowTextA(frame, title, sizeof title);
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", xid);
+  std::string info = Shell("DISPLAY=" + server_.Name() + " xwininfo -id " + id);
+  EXPECT_NE(info.find(std::string("\"") + title + "\""), std::string::npos) << info;
+  RECT client;
+  GetClientRect(frame, &client);
+  EXPECT_EQ(Field(info, "Width: "), client.right) << info;
+  // The X window holds the menu bar (when the frame has one) and the
+  // client area.
+  int bar = GetMenu(frame) != 0 ? GetSystemMetrics(SM_CYMENU) : 0;
+  EXPECT_EQ(Field(info, "Height: "), client.bottom + bar) << info;
+
+  POINT p = {40, 30};
+  ClientToScreen(first->window, &p);
+  RecordedEvents().clear();
+  XTestFakeMotionEvent(dpy_, 0, p.x, p.y, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+  XFlush(dpy_);
+  ASSERT_TRUE(xtest::PumpUntil([&] { return CountEvents(QELM_MOUSEUP, first) > 0; }));
+  int downs = 0;
+  for (const RecordedEvent& e : RecordedEvents()) {
+    if (e.record != first || e.message != QELM_MOUSEDOWN) continue;
+    ++downs;
+    EXPECT_EQ(GET_X_LPARAM(e.lparam), 40);
+    EXPECT_EQ(GET_Y_LPARAM(e.lparam), 30);
+  }
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(CountEvents(QELM_MOUSEDOWN, second), 0);
+
+  // No window manager runs: the test asks for the close as one would.
+  XEvent ev = {};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = xid;
+  ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy_, xid, False, NoEventMask, &ev);
+  XFlush(dpy_);
+  bool quit = false;
+  xtest::PumpUntil([&] {
+    MSG m;
+    if (PeekMessageA(&m, 0, WM_QUIT, WM_QUIT, PM_REMOVE)) quit = true;
+    return quit || !IsWindow(frame);
+  });
+  EXPECT_FALSE(IsWindow(frame));
+}
+
+}  // namespace

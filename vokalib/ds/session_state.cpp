@@ -1,5 +1,6 @@
 // Open sessions, the current-database stack, errors and the callback flag.
 #include "vokalib/ds/session_state.h"
+#include "vokalib/ds/status_codes.h"
 
 #include "vokalib/ds/ds_session.h"
 
@@ -50,6 +51,13 @@ void SetDSError(int32_t major, int32_t minor, const std::string& text) {
 }
 
 bool EngineError(StoreConnection* connection, int32_t minor, const char* what) {
+  if (connection->LastFailureWasFull()) {
+    // The user hears of a full disk at once; the write that met it was
+    // rolled back or is about to be, so nothing half-written stays.
+    SetDSError(kDSErrEngine, minor, std::string(what) + ": the database or the disk is full");
+    DSStatusCallback(kStatusDatabaseFull, 100, 0);
+    return false;
+  }
   SetDSError(kDSErrEngine, minor, std::string(what) + ": " + connection->ErrorText());
   return false;
 }

@@ -18,6 +18,7 @@ enum StoreResult : int32_t {
   kStoreCorrupt = -3,
   kStoreNotADatabase = -4,
   kStoreConstraint = -5,
+  kStoreFull = -6,  // the database or the disk is full
 };
 
 enum StoreColumnType : int32_t { kStoreNull, kStoreInteger, kStoreReal, kStoreText, kStoreBlob };
@@ -56,6 +57,8 @@ class StoreConnection {
   virtual StoreResult Rollback() = 0;
   virtual int64_t LastInsertId() = 0;
   virtual std::string ErrorText() = 0;
+  // True when the last failure was a full database or disk.
+  virtual bool LastFailureWasFull() = 0;
   virtual void SetBusyHandler(StoreBusyProc proc, void* context) = 0;
   virtual StoreResult Checkpoint() = 0;
   virtual bool InTransaction() = 0;

@@ -1,6 +1,7 @@
 #include "ds_fixture.h"
 
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/store/sqlite/sqlite_connection.h"
 
 #include <vector>
 
@@ -60,6 +61,64 @@ TEST_F(StatusProgress, FlushReportsProgressAndStopsWhenTheUserInterrupts) {
   ASSERT_GT(DSOpen(path.c_str()), 0);
   EXPECT_EQ(DSIDCheck(1, "250"), 0);
   EXPECT_EQ(DSIDCheck(1, "251"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int32_t>* g_full = nullptr;
+
+int32_t RecordFull(int32_t code, int32_t value, int32_t) {
+  if (code == 13) g_full->push_back(value);
+  return code == 13 ? 0 : 1;
+}
+
+using FullDatabase = DsTest;
+
+// A database that cannot grow (as on a full disk) tells the user with
+// code 13 at 100 %, keeps the changes pending and loses nothing written
+// before; once there is room the same changes go in.
+TEST_F(FullDatabase, FullDiskIsReportedAndTheChangesAreKept) {
+  std::string path = CreateSample();
+  int32_t db = DSOpen(path.c_str());
+  ASSERT_GT(db, 0);
+  AddRecord(1, 2);
+  AddRecord(2, 1);
+  ASSERT_EQ(DSClose(db), 1);
+
+  // Reopened on a connection that may not grow the file any further.
+  SqliteSetPageLimit(1);
+  db = DSOpen(path.c_str());
+  SqliteSetPageLimit(0);
+  ASSERT_GT(db, 0);
+  std::vector<int32_t> reports;
+  g_full = &reports;
+  DSSetStatusCallback(RecordFull);
+  int32_t added = 0;
+  for (int32_t id = 3; id <= 400; ++id) {
+    if (DSNewEntry() != 1) break;
+    ++added;
+    if (DSPutField(1, &id, sizeof id) != 1) break;
+  }
+  int32_t flushed = DSFlushPendingUpdates(nullptr);
+  DSSetStatusCallback(nullptr);
+  g_full = nullptr;
+  EXPECT_EQ(flushed, 0);
+  EXPECT_EQ(DSInUpdate(), 1) << "the changes stay pending";
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.front(), 100);
+  EXPECT_NE(ErrorText().find("full"), std::string::npos) << ErrorText();
+  ASSERT_EQ(DSClose(db), 1);
+
+  // What was written before the disk filled is all there, and readable;
+  // the IDs of the failed flush are not.
+  db = DSOpen(path.c_str());
+  ASSERT_GT(db, 0);
+  EXPECT_EQ(DSIDCheck(1, "2"), 0);
+  EXPECT_EQ(DSIDCheck(1, "3"), 1);
+  ASSERT_EQ(DSSetCursorContext(2), 1);
+  EXPECT_EQ(DSGetCursorTot(2), 2);
 }
 
 }  // namespace

@@ -105,4 +105,64 @@ TEST_F(TwoProcesses, WaitingForAnotherProgramsLockStopsWhenTheCallbackSaysSo) {
   DSSetStatusCallback(nullptr);
 }
 
+// Two programs change the same entry: the one that marked it first and
+// saves last is refused with its change kept, and saves after marking
+// again; the other program's value is what it sees meanwhile.
+TEST_F(TwoProcesses, AChangeSavedByAnotherProgramRefusesTheStaleOne) {
+  std::string path = CreateSample();
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  AddRecord(1, 1);
+  DSEnd();
+  int marked[2], saved[2];
+  ASSERT_EQ(pipe(marked), 0);
+  ASSERT_EQ(pipe(saved), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(marked[0]);
+    close(saved[1]);
+    DSInit(10, nullptr);
+    if (DSOpen(path.c_str()) <= 0) _exit(2);
+    DSSetCursorContext(2);
+    if (DSMarkParentForUpdate(2) != 0) _exit(3);
+    if (DSPutField(3, "from the child", -1) != 1) _exit(4);
+    char byte = 1;
+    if (write(marked[1], &byte, 1) != 1) _exit(5);
+    if (read(saved[0], &byte, 1) != 1) _exit(6);
+    int32_t record = 0;
+    if (DSFlushPendingUpdates(&record) != 0) _exit(7);  // must be refused
+    char text[260];
+    int32_t major = 0, minor = 0;
+    DSGetErrorText(text, sizeof text, &major, &minor);
+    if (major != kDSErrConflict) _exit(8);
+    if (DSInUpdate() != 1) _exit(9);                // the change is kept
+    if (DSMarkParentForUpdate(2) != 1) _exit(10);   // and it was changed meanwhile
+    if (DSFlushPendingUpdates(nullptr) != 1) _exit(11);
+    DSEnd();
+    _exit(0);
+  }
+  close(marked[1]);
+  close(saved[0]);
+  WaitForByte(marked[0]);
+  DSInit(10, nullptr);
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  DSSetCursorContext(2);
+  ASSERT_EQ(DSMarkParentForUpdate(2), 0);
+  ASSERT_EQ(DSPutField(3, "from the parent", -1), 1);
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  char byte = 1;
+  ASSERT_EQ(write(saved[1], &byte, 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  close(marked[0]);
+  close(saved[1]);
+  DSEnd();
+  DSInit(10, nullptr);
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  DSSetCursorContext(2);
+  EXPECT_EQ(Text(DSGetFormattedField(3, nullptr, 0)), "from the child");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -19,6 +20,7 @@ StoreResult MapCode(int code) {
     case SQLITE_CORRUPT: return kStoreCorrupt;
     case SQLITE_NOTADB: return kStoreNotADatabase;
     case SQLITE_CONSTRAINT: return kStoreConstraint;
+    case SQLITE_FULL: return kStoreFull;
     default: return kStoreError;
   }
 }
@@ -96,6 +98,7 @@ class SqliteConnection : public StoreConnection {
   }
   int64_t LastInsertId() override { return sqlite3_last_insert_rowid(db_); }
   std::string ErrorText() override { return sqlite3_errmsg(db_); }
+  bool LastFailureWasFull() override { return (sqlite3_errcode(db_) & 0xff) == SQLITE_FULL; }
   void SetBusyHandler(StoreBusyProc proc, void* context) override {
     proc_ = proc;
     context_ = context;
@@ -116,11 +119,17 @@ class SqliteConnection : public StoreConnection {
   void* context_ = nullptr;
 };
 
+int64_t g_page_limit = 0;
+
 // Configures an opened handle and hands it over as a connection; closes it
 // on failure.
 StoreResult Finish(sqlite3* db, std::unique_ptr<StoreConnection>* out, std::string* error) {
   // Foreign keys carry the cascading deletes of child entries.
   int code = sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+  if (code == SQLITE_OK && g_page_limit > 0) {
+    std::string limit = "PRAGMA max_page_count=" + std::to_string(g_page_limit);
+    code = sqlite3_exec(db, limit.c_str(), nullptr, nullptr, nullptr);
+  }
   if (code != SQLITE_OK) {
     *error = sqlite3_errmsg(db);
     sqlite3_close_v2(db);
@@ -131,6 +140,8 @@ StoreResult Finish(sqlite3* db, std::unique_ptr<StoreConnection>* out, std::stri
 }
 
 }  // namespace
+
+void SqliteSetPageLimit(int64_t pages) { g_page_limit = pages > 0 ? pages : 0; }
 
 StoreResult StoreExecute(StoreConnection* connection, const std::string& sql) {
   return connection->Execute(sql);

@@ -20,3 +20,6 @@ StoreResult OpenSqliteConnection(const char* path, SqliteOpenMode mode,
 // damaged or untrusted images without touching any file).
 StoreResult OpenSqliteImage(const void* bytes, int64_t size, std::unique_ptr<StoreConnection>* out,
                             std::string* error);
+// Connections opened from now on may not grow a file beyond this many pages
+// (0: no limit): a database meets a full disk this way in tests.
+void SqliteSetPageLimit(int64_t pages);

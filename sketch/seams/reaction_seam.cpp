@@ -47,7 +47,7 @@ void SwapMapToolUndoState() {}
 void FreeMapToolUndoState() {}
 int IsTypingSequence() { return 0; }
 void EndSequenceTyping() {}
-void RebuildSgroupBondLinks(Sketch*, uint32_t, int, int) {}
+int IsResidueLinkBond(Sketch*, int32_t, int32_t) { return 0; }
 
 namespace {
 int32_t g_prepareCount = 0;

@@ -13,15 +13,18 @@
 #include <climits>
 #include <cstring>
 
-namespace {
-SkSgroup* Sg(Sketch* s, int32_t i) {
+SkSgroup* SkSgroupItem(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i) || s->items[i].type != kObjSgroup || !s->items[i].rec) return nullptr;
   return SkRec<SkSgroup>(s, i);
 }
-SkDataSgroup* Dg(Sketch* s, int32_t i) {
+SkDataSgroup* SkDataSgroupItem(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i) || s->items[i].type != kObjDataSgroup || !s->items[i].rec) return nullptr;
   return SkRec<SkDataSgroup>(s, i);
 }
+
+namespace {
+SkSgroup* Sg(Sketch* s, int32_t i) { return SkSgroupItem(s, i); }
+SkDataSgroup* Dg(Sketch* s, int32_t i) { return SkDataSgroupItem(s, i); }
 int32_t Count(const SkSgroup* g) {
   int32_t n = g->natch < SkSgroupCapacity(g) ? g->natch : SkSgroupCapacity(g);
   return n < 0 ? 0 : n;

@@ -66,14 +66,7 @@ int HasDataAttached(Sketch* s, int32_t i) {
 int32_t FindAttachedDataSgroups(Sketch* s, int32_t item, uint32_t bits, int32_t* first) {
   if (first) *first = -1;
   if (!CarriesDataAttachedBit(s, item)) return 0;
-  int32_t count = 0;
-  for (int32_t k = 0; k < s->itemCount; ++k) {
-    if (k == item || !SkDataSgroupItem(s, k) || (s->items[k].flags & kItemDeleted)) continue;
-    if (!UsesAsBasis(s, k, item)) continue;
-    s->items[k].flags |= bits;
-    if (count++ == 0 && first) *first = k;
-  }
-  return count;
+  return MarkDataSgroupsOf(s, item, bits, first);
 }
 
 int32_t MarkAttachedDataSgroups(Sketch* s, int32_t item, uint32_t bits, int32_t* first) {

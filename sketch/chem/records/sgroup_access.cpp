@@ -88,12 +88,13 @@ int SkGetDataSgroupFieldName(Sketch* s, int32_t i, char* dst, int32_t size) {
   return 1;
 }
 
+// The setters mark the item changed also when they refuse the value.
 int SkSetDataSgroupFieldName(Sketch* s, int32_t i, const char* text) {
   SkDataSgroup* d = Dg(s, i);
-  if (!d || !text) return 0;
-  CopyField(d->fieldName, text, 33);
+  if (!d) return 0;
+  if (text) CopyField(d->fieldName, text, 33);
   MarkObjChanged(s, i);
-  return 1;
+  return text ? 1 : 0;
 }
 
 int SkGetDataSgroupFieldType(Sketch* s, int32_t i, int32_t* type) {
@@ -105,10 +106,11 @@ int SkGetDataSgroupFieldType(Sketch* s, int32_t i, int32_t* type) {
 
 int SkSetDataSgroupFieldType(Sketch* s, int32_t i, int32_t type) {
   SkDataSgroup* d = Dg(s, i);
-  if (!d || type < 0 || type > 3) return 0;
-  d->fieldType = type;
+  if (!d) return 0;
+  bool ok = type >= 0 && type <= 3;
+  if (ok) d->fieldType = type;
   MarkObjChanged(s, i);
-  return 1;
+  return ok ? 1 : 0;
 }
 
 int SkGetDataSgroupTagAlign(Sketch* s, int32_t i, int32_t* n) {
@@ -136,10 +138,10 @@ int SkGetDataSgroupUnits(Sketch* s, int32_t i, char* dst, int32_t size) {
 
 int SkSetDataSgroupUnits(Sketch* s, int32_t i, const char* text) {
   SkDataSgroup* d = Dg(s, i);
-  if (!d || !text) return 0;
-  CopyField(d->units, text, 21);
+  if (!d) return 0;
+  if (text) CopyField(d->units, text, 21);
   MarkObjChanged(s, i);
-  return 1;
+  return text ? 1 : 0;
 }
 
 int SkGetDataSgroupDisplayRect(Sketch* s, int32_t i, SkRect* out) {
@@ -153,6 +155,7 @@ int SkSetDataSgroupDisplayRect(Sketch* s, int32_t i, const SkRect& r) {
   SkDataSgroup* d = Dg(s, i);
   if (!d) return 0;
   d->displayRect = r;
+  MarkObjChanged(s, i);
   return 1;
 }
 
@@ -174,7 +177,9 @@ int32_t MarkDataSgroupsOf(Sketch* s, int32_t item, uint32_t bits, int32_t* first
   if (t != kObjAtom && t != kObjBond && t != kObjSgroup) return 0;
   int32_t count = 0;
   for (int32_t k = 0; k < s->itemCount; ++k) {
-    if (s->items[k].type != kObjDataSgroup || !UsesAsBasis(s, k, item)) continue;
+    if (k == item || s->items[k].type != kObjDataSgroup || (s->items[k].flags & kItemDeleted) ||
+        !UsesAsBasis(s, k, item))
+      continue;
     s->items[k].flags |= bits;
     if (count++ == 0 && first) *first = k;
   }
@@ -225,22 +230,6 @@ int32_t NewSgroupNumber(Sketch* s, int32_t item) {
   // already, and numbers stay unique.
   while (n < INT32_MAX && NumberUsed(root, n, root == s ? item : -1)) ++n;
   return n;
-}
-
-void AddSgroupObjectMarks(Sketch* s, int32_t i, uint32_t bits) {
-  SkSgroup* g = Sg(s, i);
-  if (!g) return;
-  s->items[i].flags |= bits;
-  int32_t n = Count(g);
-  for (int32_t k = 0; k < n; ++k) {
-    SkSgroupSlot e = SkSgroupSlots(Sg(s, i))[k];
-    if (!(e.slotFlags & kSlotMemberEntry) && SkValidItem(s, e.bond)) s->items[e.bond].flags |= bits;
-    if (!SkValidItem(s, e.atom)) continue;
-    if (s->items[e.atom].type == kObjMolGroup)
-      s->items[e.atom].flags |= bits;
-    else if ((e.slotFlags & kSlotMemberEntry) && !(s->items[e.atom].flags & bits))
-      MarkConnected(s, e.atom, bits);
-  }
 }
 
 void CheckSuperatomMembers(Sketch* s, int32_t i) {

@@ -40,9 +40,6 @@ int32_t GetMaxSgroupNumber(Sketch* sketch);
 // The number a new S-group or data S-group (item, of sketch) takes: one
 // above GetMaxSgroupNumber, or the next that no other one holds.
 int32_t NewSgroupNumber(Sketch* sketch, int32_t item);
-// ORs bits into the S-group, its crossing bonds and member groups, and
-// marks everything connected to its member atoms; nothing is cleared.
-void AddSgroupObjectMarks(Sketch* sketch, int32_t sgroup, uint32_t bits);
 // Marks a superatom changed when its members' connected set holds a
 // deleted item.
 void CheckSuperatomMembers(Sketch* sketch, int32_t sgroup);

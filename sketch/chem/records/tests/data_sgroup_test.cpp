@@ -360,3 +360,45 @@ TEST(DataSgroupTags, MeasuringAndHitTesting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataSgroupAttach, TargetsInTwoSketchesMakeNothing) {
+  SketchHolder s(NewSketch(8));
+  Sketch* c1 = NewSketch(4);
+  Sketch* c2 = NewSketch(4);
+  AddAtomObj(c1, {0, 0});
+  AddAtomObj(c2, {500, 0});
+  AddChildSketchObj(s, c1);
+  AddChildSketchObj(s, c2);
+  Sketch* out = nullptr;
+  EXPECT_EQ(Attach(s, kItemSelected, &out), -1);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(FindObjInTree(s, kObjDataSgroup, 0, nullptr), -1);
+}
+
+TEST(DataSgroupFields, SettersMarkTheItemChangedAlsoWhenTheyRefuse) {
+  DataItem item("5");
+  struct Case {
+    const char* name;
+    int (*set)(Sketch*, int32_t);
+    int result;
+  } cases[] = {
+      {"type 7", [](Sketch* s, int32_t d) { return SkSetDataSgroupFieldType(s, d, 7); }, 0},
+      {"type 3", [](Sketch* s, int32_t d) { return SkSetDataSgroupFieldType(s, d, 3); }, 1},
+      {"no name", [](Sketch* s, int32_t d) { return SkSetDataSgroupFieldName(s, d, nullptr); }, 0},
+      {"position 11", [](Sketch* s, int32_t d) { return SkSetDataSgroupTagAlign(s, d, 11); }, 0},
+      {"rectangle", [](Sketch* s, int32_t d) { return SkSetDataSgroupDisplayRect(s, d, {1, 2, 3, 4}); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    item.s->items[item.d].flags &= ~kItemChanged;
+    EXPECT_EQ(c.set(item.s, item.d), c.result);
+    EXPECT_EQ(item.s->items[item.d].flags & kItemChanged, kItemChanged);
+  }
+  int32_t type = -1;
+  SkGetDataSgroupFieldType(item.s, item.d, &type);
+  EXPECT_EQ(type, 3);
+}
+
+}  // namespace

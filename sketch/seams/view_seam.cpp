@@ -6,11 +6,10 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/sketch_file_seam.h"
+#include "sketch/seams/pending_chemsgroup.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -63,46 +62,6 @@ void GetDefaultLabelExtent(const char* text, int32_t* width, int32_t* height) {
 
 int32_t GetStdBondLengthInt() { return static_cast<int32_t>(GetStdBondLength()); }
 
-int32_t AddSmallDefaultFont() {
-  SkFontSpec f;
-  GetDefaultFontSpec(&f);
-  f.size = f.size * 3 / 4;
-  int32_t n = AddFontToTable(f);
-  return n < 0 ? 0 : n;
-}
-
-int SegmentIntersection(SkPoint a1, SkPoint a2, SkPoint b1, SkPoint b2, SkPoint* out) {
-  int64_t dax = a2.x - int64_t{a1.x}, day = a2.y - int64_t{a1.y};
-  int64_t dbx = b2.x - int64_t{b1.x}, dby = b2.y - int64_t{b1.y};
-  int64_t wx = b1.x - int64_t{a1.x}, wy = b1.y - int64_t{a1.y};
-  int64_t den = dax * dby - day * dbx;
-  if (den == 0) return 0;
-  // Each parameter in thousandths; numerator and denominator are halved
-  // together until the numerator times 1000 stays in 32 bits.
-  auto perMille = [](int64_t num, int64_t d, int64_t* l) {
-    while (std::llabs(num) > 2147483) {
-      num /= 2;
-      d /= 2;
-    }
-    if (d == 0) return false;
-    *l = num * 1000 / d;
-    return true;
-  };
-  int64_t lb = 0, la = 0;
-  if (!perMille(wx * day - wy * dax, den, &lb) || !perMille(wx * dby - wy * dbx, den, &la)) return 0;
-  if (lb <= 0 || lb >= 1000 || la <= 0 || la >= 1000) return 0;
-  if (out) {
-    out->x = static_cast<int32_t>(b1.x + dbx * lb / 1000);
-    out->y = static_cast<int32_t>(b1.y + dby * lb / 1000);
-  }
-  return 1;
-}
-
-double VectorAngle(SkPoint a, SkPoint b) {
-  double t = std::atan2(static_cast<double>(a.y) - b.y, static_cast<double>(b.x) - a.x);
-  return t < 0 ? t + 6.283185308 : t;
-}
-
 int32_t FreeClockPositionOfAtom(Sketch* s, int32_t atom) {
   if (!SkValidItem(s, atom) || SkType(s, atom) != kObjAtom || !s->items[atom].rec) return 3;
   auto* a = SkRec<SkAtom>(s, atom);
@@ -134,8 +93,6 @@ int32_t FreeClockPositionOfAtom(Sketch* s, int32_t atom) {
   if (hour <= 0) hour += 12;
   return hour;
 }
-
-int IsBondCenterMarked(Sketch*, int32_t) { return 0; }
 
 void CalcObjectBounds(Sketch* s, int32_t item) {
   if (!SkValidItem(s, item) || !s->items[item].rec) return;

@@ -31,22 +31,10 @@ double GetStdBondLength();
 void GetDefaultLabelExtent(const char* text, int32_t* width, int32_t* height);
 // The standard bond length truncated to whole units.
 int32_t GetStdBondLengthInt();
-// The molecule-font table index of the default text font at three
-// quarters of its size (added when missing).
-int32_t AddSmallDefaultFont();
 
-// Plane geometry of the view.
-// 1 and the crossing point when the segments a1-a2 and b1-b2 cross
-// strictly inside both (positions in thousandths along each); 0 for
-// parallel segments and crossings at or beyond an end.
-int SegmentIntersection(SkPoint a1, SkPoint a2, SkPoint b1, SkPoint b2, SkPoint* out);
-// The angle of the vector from a to b in radians in [0, 2 pi), y up.
-double VectorAngle(SkPoint a, SkPoint b);
 // The clock direction 1-12 (12 up, 3 right) of the widest free sector
 // between an atom's bonds.
 int32_t FreeClockPositionOfAtom(Sketch* sketch, int32_t atom);
-// 1 when the bond shows a reacting-centre mark.
-int IsBondCenterMarked(Sketch* sketch, int32_t bond);
 
 // Test and stand-in control of the headless stub.
 // Makes a window known with its sketch and current; null forgets them all.

@@ -7,6 +7,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/sketch_file_seam.h"
+#include "sketch/seams/pending_chemsgroup.h"
 #include "sketch/seams/view_seam.h"
 
 #include <cctype>
@@ -49,9 +50,20 @@ void ReplaceValueText(Sketch* s, int32_t item, EditTextHandle fresh) {
   if (old && old != fresh) QELEditTextDelete(old);
 }
 
+// Rebuilding a value text goes through the default text style; the
+// user's default for new texts is given back afterwards.
+struct KeepDefaultStyle {
+  char face[40] = {};
+  int32_t size = 0;
+  uint8_t style = 0;
+  KeepDefaultStyle() { QELEditTextGetDefaultStyle(face, &size, &style); }
+  ~KeepDefaultStyle() { QELEditTextStyle(face, size, style); }
+};
+
 // A new value text in the old text's style when every character shares
 // it; null when the style is mixed.
 EditTextHandle RebuildInUniformStyle(EditTextHandle old, const std::string& plain) {
+  KeepDefaultStyle keep;
   char face[40] = {};
   int32_t size = 0;
   uint8_t mask = 0, style = 0;
@@ -238,6 +250,7 @@ int SetDataSgroupTag(Sketch* s, int32_t item, int32_t ch) {
   if (changed != plain) {
     EditTextHandle fresh = RebuildInUniformStyle(text, changed);
     if (!fresh) {
+      KeepDefaultStyle keep;
       RECT box;
       fresh = NewDataValueTextDefaultStyle(changed.c_str(), &box);
     }

@@ -5,6 +5,7 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/seams/pending_chemsgroup.h"
 #include "sketch/seams/view_seam.h"
 
 #include <utility>

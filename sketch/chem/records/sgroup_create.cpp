@@ -13,6 +13,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/reindex.h"
+#include "sketch/seams/pending_chemsgroup.h"
 #include "sketch/seams/view_seam.h"
 
 #include <initializer_list>

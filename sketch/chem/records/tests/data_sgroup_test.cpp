@@ -402,3 +402,33 @@ TEST(DataSgroupFields, SettersMarkTheItemChangedAlsoWhenTheyRefuse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataValueText, RebuildingKeepsTheTextsStyleAndTheUsersDefault) {
+  char face[40];
+  int32_t size = 0;
+  uint8_t style = 0;
+  QELEditTextGetDefaultStyle(face, &size, &style);
+  QELEditTextStyle("Courier New", 140, 0);
+  RECT box;
+  EditTextHandle text = NewDataValueText("k=2", &box);
+  QELEditTextStyle("Arial", 100, 0);
+  SketchHolder s(NewSketch(4));
+  int32_t d = NewDataSgroupObj(s, {0, 0, 10, 10}, text);
+  EXPECT_EQ(Plain(GetTextObjText(s, d)), "k = 2");
+  char got[40] = {};
+  int32_t gotSize = 0;
+  uint8_t mask = 0, gotStyle = 0;
+  QELEditTextGetStyleFromHdl(GetTextObjText(s, d), got, &gotSize, &mask, &gotStyle);
+  EXPECT_STREQ(got, "Courier New");
+  EXPECT_EQ(gotSize, 140);
+  char now[40] = {};
+  int32_t nowSize = 0;
+  QELEditTextGetDefaultStyle(now, &nowSize, &gotStyle);
+  EXPECT_STREQ(now, "Arial");
+  EXPECT_EQ(nowSize, 100);
+  QELEditTextStyle(face, size, style);
+}
+
+}  // namespace

@@ -353,3 +353,34 @@ TEST(SgroupNesting, BracketSgroupCuttingAnotherIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SgroupConnections, OuterAtomInsideWhenARingClosesAcrossTheBoundary) {
+  // A square a0-a1-a2-a3 whose S-group lists only the crossing bond
+  // a0-a1: the marking from a1 comes round to a0.
+  SketchHolder s(NewSketch(16));
+  std::vector<int32_t> a = {AddAtomObj(s, {0, 0}), AddAtomObj(s, {240, 0}), AddAtomObj(s, {240, 240}),
+                            AddAtomObj(s, {0, 240})};
+  for (int k = 0; k < 4; ++k) AddBondObj(s, 1, a[k], a[(k + 1) % 4]);
+  int32_t g = AddSgroupObj(s);
+  SkAddSgroupEntry(s, g, SkGetBondBetweenAtoms(s, a[0], a[1]), a[1]);
+  EXPECT_EQ(OuterAtomInsideSgroup(s, g), 1);
+  // With both crossing bonds listed the marking stays inside.
+  SkAddSgroupEntry(s, g, SkGetBondBetweenAtoms(s, a[3], a[0]), a[3]);
+  EXPECT_EQ(OuterAtomInsideSgroup(s, g), 0);
+  EXPECT_EQ(XBondsShareOuterAtom(s, g), 1);
+  EXPECT_EQ(XBondsSplitFragments(s, g), 0);
+  // No temporary bit stays taken.
+  std::vector<uint32_t> taken;
+  for (uint32_t bit = AllocTempFlagBit(); bit; bit = AllocTempFlagBit()) taken.push_back(bit);
+  EXPECT_EQ(taken.size(), 12u);
+  // With every bit taken the tests refuse rather than mark everything.
+  EXPECT_EQ(OuterAtomInsideSgroup(s, g), 0);
+  SelectAtoms(s, {a[1]});
+  EXPECT_EQ(CreateSgroupFromSelection(s, "Q", kSgroupSuperatom), -1);
+  EXPECT_EQ(CountSgroups(s), 1);
+  for (uint32_t bit : taken) FreeTempFlagBit(bit);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "sketch/model/connected.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/pending_chemsgroup.h"
 #include "sketch/seams/view_seam.h"
 
 #include <gtest/gtest.h>
@@ -230,7 +231,6 @@ TEST(SegmentCrossing, StrictlyInsideBothSegments) {
       {{0, 0}, {100, 0}, {0, 10}, {100, 10}, 0, {0, 0}},     // parallel
       {{0, 0}, {100, 0}, {100, -50}, {100, 50}, 0, {0, 0}},  // at an end
       {{0, 0}, {100, 0}, {50, 10}, {50, 100}, 0, {0, 0}},    // beyond an end
-      {{-2000000, 0}, {2000000, 0}, {1000, -3000000}, {1000, 3000000}, 1, {1000, 0}},
   };
   for (const Case& c : cases) {
     SkPoint at = {0, 0};

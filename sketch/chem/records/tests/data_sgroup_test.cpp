@@ -432,3 +432,54 @@ TEST(DataValueText, RebuildingKeepsTheTextsStyleAndTheUsersDefault) {
 }
 
 }  // namespace
+
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_create.h"
+#include "sketch/file/tagged_sketch_file.h"
+
+namespace {
+
+TEST(SgroupFileRoundTrip, SuperatomAndTaggedDataKeepTheirEntries) {
+  SketchHolder s(NewSketch(16));
+  std::vector<int32_t> c = AddChain(s, 4);
+  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemSelected);
+  for (int32_t k : {2, 3}) s->items[c[k]].flags |= kItemSelected;
+  s->items[SkGetBondBetweenAtoms(s, c[2], c[3])].flags |= kItemSelected;
+  int32_t g = CreateSgroupFromSelection(s, "Et", kSgroupSuperatom);
+  ASSERT_GE(g, 0);
+  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemSelected);
+  s->items[SkGetBondBetweenAtoms(s, c[0], c[1])].flags |= kItemSelected;
+  RECT box;
+  int32_t d = AttachDataSgroup(s, kItemSelected, "bp", 1, "C", NewDataValueText("x = > 5", &box), {0, 300, 200, 400},
+                               1, nullptr, 0);
+  ASSERT_GE(d, 0);
+
+  int32_t length = 0;
+  uint8_t* bytes = PackSketchToBuffer(s, &length);
+  ASSERT_NE(bytes, nullptr);
+  Sketch* t = UnpackSketchFromBuffer(bytes, length);
+  qelfree(bytes);
+  ASSERT_NE(t, nullptr);
+  SketchHolder back(t);
+  Sketch* level = nullptr;
+  int32_t g2 = FindObjInTree(back, kObjSgroup, 0, &level);
+  ASSERT_GE(g2, 0);
+  EXPECT_EQ(SkGetSgroupXBondCount(level, g2), 1);
+  EXPECT_EQ(SkGetSgroupEntryCount(level, g2), 1);
+  char label[8] = {};
+  SkGetSgroupLabel(level, g2, label, 7);
+  EXPECT_STREQ(label, "Et");
+  Sketch* dl = nullptr;
+  int32_t d2 = FindObjInTree(back, kObjDataSgroup, 0, &dl);
+  ASSERT_GE(d2, 0);
+  EXPECT_EQ(Plain(GetTextObjText(dl, d2)), "x = > 5");
+  EXPECT_EQ(GetDataSgroupTag(dl, d2), 'x');
+  EXPECT_EQ(SkGetDataSgroupQueryOp(dl, d2), 1);
+  EXPECT_EQ(MembersOf(dl, d2).size(), 3u);
+  EXPECT_EQ(GetDataTagPosition(dl, d2), 6);
+  // The removal of the tag, after the round trip.
+  EXPECT_EQ(SetDataSgroupTag(dl, d2, 0), 1);
+  EXPECT_EQ(Plain(GetTextObjText(dl, d2)), "5");
+}
+
+}  // namespace

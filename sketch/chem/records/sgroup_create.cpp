@@ -276,23 +276,24 @@ int32_t MakeBracketSgroupFromMarked(Sketch* s, int32_t sg, uint32_t filter, int3
   return ReindexKeeping(s, sg);
 }
 
-void MakeLinkNode(Sketch* s, int32_t atom, int32_t n1, int32_t n2, int32_t value) {
-  if (!IsLive(s, atom, kObjAtom)) return;
+int32_t MakeLinkNode(Sketch* s, int32_t atom, int32_t n1, int32_t n2, int32_t value) {
+  if (!IsLive(s, atom, kObjAtom)) return -1;
   SketchFlagsOp(s, kOpAndFlags, 0, ~kItemSelected);
   int32_t b1 = SkGetBondBetweenAtoms(s, atom, n1), b2 = SkGetBondBetweenAtoms(s, atom, n2);
-  if (b1 < 0 || b2 < 0) return;
+  if (b1 < 0 || b2 < 0) return -1;
   {
     // Everything reached from the atom without crossing the two bonds.
     TempBit t(s);
-    if (!t.bit) return;
+    if (!t.bit) return -1;
     s->items[b1].flags |= t.bit;
     s->items[b2].flags |= t.bit;
     MarkConnected(s, atom, t.bit);
     SketchFlagsOp(s, kOpOrFlags, t.bit, kItemSelected);
   }
   int32_t sg = CreateSgroupFromSelection(s, nullptr, kSgroupLinkNode);
-  if (sg < 0) return;
+  if (sg < 0) return -1;
   SkSetSgroupType(s, sg, kSgroupLinkNode);
   SkSetSgroupLinkValue(s, sg, value);
   SetCrossMarkLength(s, sg);
+  return sg;
 }

@@ -21,8 +21,9 @@ int32_t CreateSgroupFromSelection(Sketch* sketch, const char* label, int32_t typ
 // Makes (sgroup -1) or refills an S-group from the atoms and molecule
 // groups passing the filter; the S-group or -1.
 int32_t MakeBracketSgroupFromMarked(Sketch* sketch, int32_t sgroup, uint32_t filter, int32_t type);
-// A link node over the atom between its bonds to the two neighbours.
-void MakeLinkNode(Sketch* sketch, int32_t atom, int32_t neighbour1, int32_t neighbour2, int32_t value);
+// A link node over the atom between its bonds to the two neighbours; the
+// S-group (an existing one over the same atom included) or -1.
+int32_t MakeLinkNode(Sketch* sketch, int32_t atom, int32_t neighbour1, int32_t neighbour2, int32_t value);
 int32_t GetSgroupCreateStatus();
 void SetCrossMarkLength(Sketch* sketch, int32_t sgroup);
 

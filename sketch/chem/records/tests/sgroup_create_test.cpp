@@ -177,9 +177,9 @@ TEST(SgroupCreation, RingClosedOutsideIsRefused) {
 TEST(SgroupCreation, LinkNodeTwiceReturnsTheFirst) {
   SketchHolder s(NewSketch(16));
   std::vector<int32_t> c = AddChain(s, 3);
-  MakeLinkNode(s, c[1], c[0], c[2], 4);
+  int32_t g = MakeLinkNode(s, c[1], c[0], c[2], 4);
   ASSERT_EQ(CountSgroups(s), 1);
-  int32_t g = FindObjInTree(s, kObjSgroup, 0, nullptr);
+  EXPECT_EQ(g, FindObjInTree(s, kObjSgroup, 0, nullptr));
   EXPECT_EQ(SkGetSgroupType(s, g), kSgroupLinkNode);
   EXPECT_EQ(SkGetSgroupLinkValue(s, g), 4);
   EXPECT_EQ(SkGetSgroupXBondCount(s, g), 2);
@@ -192,7 +192,11 @@ TEST(SgroupCreation, LinkNodeTwiceReturnsTheFirst) {
   EXPECT_EQ(GetSgroupCreateStatus(), kSgroupStatusLinkNodeExists);
   EXPECT_EQ(s->itemCount, items);
   // Neighbours that are not bonded to the atom make nothing.
-  MakeLinkNode(s, c[0], c[2], c[1], 1);
+  EXPECT_EQ(MakeLinkNode(s, c[0], c[2], c[1], 1), -1);
+  EXPECT_EQ(CountSgroups(s), 1);
+  // Over the same atom again: the first, with its new value.
+  EXPECT_EQ(MakeLinkNode(s, c[1], c[0], c[2], 6), g);
+  EXPECT_EQ(SkGetSgroupLinkValue(s, g), 6);
   EXPECT_EQ(CountSgroups(s), 1);
 }
 

@@ -44,9 +44,13 @@ int32_t SkGetSgroupEntryCount(Sketch* s, int32_t i) {
   return g ? Count(g) : 0;
 }
 
+// Never more than the entries the record holds, so that callers walking
+// the crossing-bond entries stay inside the slots.
 int32_t SkGetSgroupXBondCount(Sketch* s, int32_t i) {
   SkSgroup* g = Sg(s, i);
-  return g ? g->numXBonds : 0;
+  if (!g) return 0;
+  int32_t n = g->numXBonds < Count(g) ? g->numXBonds : Count(g);
+  return n < 0 ? 0 : n;
 }
 
 int SkGetSgroupEntry(Sketch* s, int32_t i, int32_t k, int32_t* bond, int32_t* atom) {

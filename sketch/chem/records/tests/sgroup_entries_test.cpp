@@ -328,3 +328,25 @@ TEST(SgroupResidues, AttachmentPointSgroupOfAContractedFragment) {
 }
 
 }  // namespace
+
+#include "sketch/chem/records/sgroup_nesting.h"
+
+namespace {
+
+TEST(SgroupEntryCounts, DamagedCountsStayInsideTheSlots) {
+  SketchHolder s(NewSketch(8));
+  std::vector<int32_t> c = AddChain(s, 3);
+  int32_t g = MakeSgroup(s, {{SkGetBondBetweenAtoms(s, c[0], c[1]), c[1], false}}, 0);
+  SkSgroup* rec = SkRec<SkSgroup>(s, g);
+  rec->numXBonds = 200;
+  rec->natch = 300;
+  EXPECT_EQ(SkGetSgroupEntryCount(s, g), 4);
+  EXPECT_EQ(SkGetSgroupXBondCount(s, g), 4);
+  MarkSgroupObjects(s, g, kItemScratch20);
+  FixSgroupLinks(s, 0, 1, 0);
+  CleanSgroupEntries(s, g);
+  TouchSgroupIfEntriesPass(s, g, kItemSelected);
+  EXPECT_LE(SkGetSgroupEntryCount(s, g), 4);
+}
+
+}  // namespace

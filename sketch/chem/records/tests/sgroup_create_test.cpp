@@ -388,3 +388,26 @@ TEST(SgroupConnections, OuterAtomInsideWhenARingClosesAcrossTheBoundary) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SgroupOwners, ChildSketchItemsAreOwnedThroughTheirContainer) {
+  SketchHolder s(NewSketch(8));
+  Sketch* child = NewSketch(4);
+  int32_t atom = AddAtomObj(child, {0, 0});
+  int32_t group = AddChildSketchObj(s, child);
+  int32_t g = AddSgroupObj(s);
+  SkAddSgroupMemberAtom(s, g, group);
+  SetObjSgroupLink(s, group, g);
+  Sketch* out = nullptr;
+  EXPECT_EQ(GetOwnerSgroup(child, atom, &out), g);
+  EXPECT_EQ(out, s.s);
+  EXPECT_EQ(IsSgroupDescendant(child, atom, s, g), 1);
+  SetObjSgroupLink(child, atom, -1);
+  SetObjSgroupLink(s, group, -1);
+  EXPECT_EQ(GetOwnerSgroup(child, atom, &out), -1);
+  EXPECT_EQ(out, child);
+  EXPECT_EQ(IsSgroupDescendant(child, atom, s, g), 0);
+}
+
+}  // namespace

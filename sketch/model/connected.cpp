@@ -8,7 +8,9 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/feature3d.h"
+#include "sketch/chem/records/data_sgroup_ops.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_types.h"
@@ -156,28 +158,10 @@ void SgroupFollowUp(Sketch* s, uint32_t b) {
   bool changed = true;
   while (changed) {
     changed = false;
-    for (int32_t i = 0; i < s->itemCount; ++i) {
-      if (s->items[i].type != kObjSgroup || !s->items[i].rec || Carries(s, i, b)) continue;
-      auto* g = SkRec<SkSgroup>(s, i);
-      bool touches = false;
-      for (int32_t k = 0; k < EntryCount(g); ++k) {
-        int32_t a = EntryAtom(g, k);
-        if (SkValidItem(s, a) && Carries(s, a, b)) touches = true;
-      }
-      if (!touches) continue;
-      s->items[i].flags |= b;
-      changed = true;
-      for (int32_t k = 0; k < EntryCount(SkRec<SkSgroup>(s, i)); ++k) {
-        int32_t a = EntryAtom(SkRec<SkSgroup>(s, i), k);
-        if (SkValidItem(s, a) && !Carries(s, a, b)) RunMarking(s, a, b);
-      }
-    }
+    for (int32_t i = 0; i < s->itemCount; ++i)
+      if (s->items[i].type == kObjSgroup && SpreadMarkThroughSgroup(s, i, b)) changed = true;
   }
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (s->items[i].type != kObjSgroup || !Carries(s, i, b)) continue;
-    for (int32_t k = 0; k < s->itemCount; ++k)
-      if (s->items[k].type == kObjDataSgroup && UsesAsBasis(s, k, i)) s->items[k].flags |= b;
-  }
+  for (int32_t i = 0; i < s->itemCount; ++i) MarkDataSgroupsOfMarkedSgroup(s, i, b);
 }
 
 }  // namespace

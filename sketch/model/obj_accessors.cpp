@@ -1,6 +1,8 @@
 // Item accessors by type.
 #include "sketch/model/obj_accessors.h"
 
+#include "sketch/chem/records/data_value_text.h"
+
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"
@@ -253,7 +255,11 @@ void SetTextObjText(Sketch* s, int32_t i, QELGlobalHandle text) {
   int32_t t = s->items[i].type;
   if (t != kObjText && t != kObjDataSgroup) return;
   SkHeader(s, i)->typeWords[0] = static_cast<int32_t>(text);
-  if (t != kObjText) return;
+  if (t == kObjDataSgroup) {
+    // A data value text carries its tag and operator in a fixed form.
+    NormalizeDataValueText(s, i);
+    return;
+  }
   char buf[81];
   EditTextToStr(text, buf, sizeof buf);
   int plus = 0, other = 0;

@@ -1,6 +1,8 @@
 // Per-item operations, their drivers, walkers and finders.
 #include "sketch/model/obj_ops.h"
 
+#include "sketch/chem/records/data_sgroup_ops.h"
+
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"
@@ -86,22 +88,6 @@ bool HasBondDeep(Sketch* s, int32_t i) {
       for (int32_t k = 0; k < c->itemCount; ++k)
         if (HasBondDeep(c, k)) return true;
   return false;
-}
-
-// Marks the data S-groups whose members include the item changed.
-void RefreshAttachedData(Sketch* s, int32_t item) {
-  int32_t t = s->items[item].type;
-  bool attached = false;
-  if (t == kObjAtom) attached = (SkRec<SkAtom>(s, item)->flags & kAtomHasDependents) != 0;
-  if (t == kObjSgroup) {
-    auto* g = SkRec<SkSgroup>(s, item);
-    attached = SkSgroupTypeOf(g) > 2 && (g->stateWord & kSgroupDataAttached);
-  }
-  if (!attached) return;
-  for (int32_t k = 0; k < s->itemCount; ++k) {
-    if (s->items[k].type != kObjDataSgroup || k == item) continue;
-    if (UsesAsBasis(s, k, item)) MarkObjChanged(s, k);
-  }
 }
 
 }  // namespace
@@ -593,7 +579,7 @@ void MarkObjChanged(Sketch* s, int32_t item) {
   if (Is3DType(t))
     Refresh3DFeature(s, item);
   else if (s->items[item].rec)
-    RefreshAttachedData(s, item);
+    TouchTaggedDataSgroupsOf(s, item);
   if (s->parentSlot) {
     Sketch* p = GetParentSketch(s);
     int32_t pi = GetParentSlotIndex(s);

@@ -7,6 +7,8 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_nesting.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_copy.h"
@@ -34,18 +36,14 @@ void TidySgroup(Sketch* s, int32_t i, const Table& t, bool* deleted) {
   g->parentSgroup = t.Map(g->parentSgroup);
   SkSgroupSlot* slots = SkSgroupSlots(g);
   int32_t n = g->natch < SkSgroupCapacity(g) ? g->natch : SkSgroupCapacity(g);
-  int32_t w = 0, xb = 0;
   for (int32_t k = 0; k < n; ++k) {
-    SkSgroupSlot e = slots[k];
-    e.atom = t.Map(e.atom);
-    if (e.bond >= 0) e.bond = t.Map(e.bond);
-    bool member = (e.slotFlags & kSlotMemberEntry) != 0;
-    if (e.atom < 0 || (!member && e.bond < 0)) continue;
-    if (!member) ++xb;
-    slots[w++] = e;
+    slots[k].atom = t.Map(slots[k].atom);
+    if (slots[k].bond >= 0) slots[k].bond = t.Map(slots[k].bond);
   }
-  g->natch = w;
-  g->numXBonds = xb;
+  CleanSgroupEntries(s, i);
+  g = SkRec<SkSgroup>(s, i);
+  slots = SkSgroupSlots(g);
+  int32_t w = SkGetSgroupEntryCount(s, i);
   // Member groups are owned by the S-group that names them.
   for (int32_t k = 0; k < w; ++k) {
     int32_t a = slots[k].atom;
@@ -54,7 +52,7 @@ void TidySgroup(Sketch* s, int32_t i, const Table& t, bool* deleted) {
       SkRec<SkGraphicRec>(s, a)->sgroupLink = i;
   }
   int32_t type = SkSgroupTypeOf(g);
-  if (type == kSgroupLinkNode && xb != 2) {
+  if (type == kSgroupLinkNode && SkGetSgroupXBondCount(s, i) != 2) {
     DeleteObj(s, i);
     *deleted = true;
   } else if (w == 0) {
@@ -204,7 +202,7 @@ void ReindexSketch(Sketch* s, uint32_t filter, int fixLinks) {
     FreeDeletedObjResources(s);
     CompactSketch(s, 1);
   }
-  if (residues || sgroups) RebuildSgroupBondLinks(s, filter, sgroups, residues);
+  if (residues || sgroups) FixSgroupLinks(s, filter, sgroups && fixLinks, residues);
 }
 
 void ReindexSketchAll(Sketch* s, int fixLinks) { ReindexSketch(s, 0, fixLinks); }

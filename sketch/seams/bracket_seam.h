@@ -20,6 +20,13 @@ int GetBracketUpdateFlag();
 // rectangles are deleted and their levels compacted. The count converted.
 int32_t ConvertBracketRects(Sketch* sketch);
 
+// The rectangle of an S-group's bracket label and the bracket that
+// carries it (-1 none); non-zero when the rectangle is not empty.
+int GetSgroupLabelRect(Sketch* sketch, int32_t sgroup, int32_t* labelBracket, SkRect* rect);
+// 1 when the Create Brackets dialog has a pending edit working on this
+// S-group.
+int IsPendingBracketSgroup(Sketch* sketch, int32_t sgroup);
+
 // Read-back of the stand-in: how often each layout entry ran.
 int32_t StubDocumentBracketUpdates();
 int32_t StubBracketRelayouts();

@@ -3,6 +3,7 @@
 // are numbered along the arrow's chain.
 #include "sketch/seams/reaction_seam.h"
 
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/seams/sgroup_class_seam.h"
 #include "sketch/model/sketch.h"
@@ -47,7 +48,31 @@ void SwapMapToolUndoState() {}
 void FreeMapToolUndoState() {}
 int IsTypingSequence() { return 0; }
 void EndSequenceTyping() {}
-void RebuildSgroupBondLinks(Sketch*, uint32_t, int, int) {}
+namespace {
+// The sketch of the tree holding items with the bit: 1 while only one
+// does, 2 when several do.
+int FindMarkedSketch(Sketch* s, uint32_t bit, Sketch** found) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if ((s->items[i].flags & bit) && *found != s) {
+      if (*found) return 2;
+      *found = s;
+    }
+    if (FindMarkedSketch(GetObjChildSketch(s, i), bit, found) == 2) return 2;
+  }
+  return 1;
+}
+}  // namespace
+
+// Without the residue code nothing is moved: the marked items must lie in
+// one sketch already.
+Sketch* GatherMarkedIntoOneSketch(Sketch* s, uint32_t bit, Sketch* preferred) {
+  Sketch* found = nullptr;
+  if (!s || !bit || FindMarkedSketch(s, bit, &found) == 2) return nullptr;
+  if (!found) found = preferred ? preferred : s;
+  return found;
+}
+
+int IsResidueLinkBond(Sketch*, int32_t, int32_t) { return 0; }
 
 namespace {
 int32_t g_prepareCount = 0;

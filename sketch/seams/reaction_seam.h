@@ -23,7 +23,12 @@ void EndSequenceTyping();
 // Brings superatom S-groups and residue atoms into the form the molfile
 // writer numbers, before the items of a level are put in export order.
 void PrepareSgroupsAndResiduesForOutput(Sketch* sketch);
-void RebuildSgroupBondLinks(Sketch* sketch, uint32_t filter, int sgroups, int residues);
+// Moves the items carrying the bit into one sketch of the tree (the
+// preferred one when given) and returns it; null when it cannot.
+Sketch* GatherMarkedIntoOneSketch(Sketch* sketch, uint32_t bit, Sketch* preferred);
+// Mode 1: 1 when the bond joins two residues; mode 0: 1 when it is a
+// link of the residue chain.
+int IsResidueLinkBond(Sketch* sketch, int32_t bond, int32_t mode);
 
 // Read-back of the headless stub: how often output preparation was asked.
 int32_t StubPrepareForOutputCount();

@@ -6,6 +6,11 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
+#include "sketch/seams/pending_chemsgroup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 // Sketch windows the shell or a test made known, with their sketches.
@@ -53,6 +58,40 @@ void GetDefaultLabelExtent(const char* text, int32_t* width, int32_t* height) {
   while (text && text[n]) ++n;
   if (width) *width = 60 * n;
   if (height) *height = 120;
+}
+
+int32_t GetStdBondLengthInt() { return static_cast<int32_t>(GetStdBondLength()); }
+
+int32_t FreeClockPositionOfAtom(Sketch* s, int32_t atom) {
+  if (!SkValidItem(s, atom) || SkType(s, atom) != kObjAtom || !s->items[atom].rec) return 3;
+  auto* a = SkRec<SkAtom>(s, atom);
+  SkPoint p = {a->xInt, a->yInt};
+  std::vector<double> angles;
+  for (int32_t k = 0; k < a->bondCount; ++k) {
+    int32_t bd = SkAtomBondList(SkRec<SkAtom>(s, atom))[k];
+    if (!SkValidItem(s, bd) || SkType(s, bd) != kObjBond) continue;
+    auto* b = SkRec<SkBond>(s, bd);
+    int32_t o = b->atom1 == atom ? b->atom2 : b->atom1;
+    if (!SkValidItem(s, o) || SkType(s, o) != kObjAtom) continue;
+    auto* oa = SkRec<SkAtom>(s, o);
+    angles.push_back(VectorAngle(p, {oa->xInt, oa->yInt}));
+  }
+  if (angles.empty()) return 3;
+  std::sort(angles.begin(), angles.end());
+  double best = -1, mid = 0;
+  for (size_t k = 0; k < angles.size(); ++k) {
+    double from = angles[k];
+    double to = k + 1 < angles.size() ? angles[k + 1] : angles[0] + 6.283185308;
+    if (to - from > best) {
+      best = to - from;
+      mid = (from + to) / 2;
+    }
+  }
+  // Clock hours run clockwise from 12 at the top, 30 degrees each.
+  double deg = 90 - mid * 360 / 6.283185308;
+  int32_t hour = static_cast<int32_t>(std::lround(deg / 30)) % 12;
+  if (hour <= 0) hour += 12;
+  return hour;
 }
 
 void CalcObjectBounds(Sketch* s, int32_t item) {

@@ -29,6 +29,12 @@ int32_t GetSelectionHandleSize();
 double GetStdBondLength();
 // Width and height of a label text in the default font.
 void GetDefaultLabelExtent(const char* text, int32_t* width, int32_t* height);
+// The standard bond length truncated to whole units.
+int32_t GetStdBondLengthInt();
+
+// The clock direction 1-12 (12 up, 3 right) of the widest free sector
+// between an atom's bonds.
+int32_t FreeClockPositionOfAtom(Sketch* sketch, int32_t atom);
 
 // Test and stand-in control of the headless stub.
 // Makes a window known with its sketch and current; null forgets them all.

@@ -13,15 +13,18 @@
 #include <climits>
 #include <cstring>
 
-namespace {
-SkSgroup* Sg(Sketch* s, int32_t i) {
+SkSgroup* SkSgroupItem(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i) || s->items[i].type != kObjSgroup || !s->items[i].rec) return nullptr;
   return SkRec<SkSgroup>(s, i);
 }
-SkDataSgroup* Dg(Sketch* s, int32_t i) {
+SkDataSgroup* SkDataSgroupItem(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i) || s->items[i].type != kObjDataSgroup || !s->items[i].rec) return nullptr;
   return SkRec<SkDataSgroup>(s, i);
 }
+
+namespace {
+SkSgroup* Sg(Sketch* s, int32_t i) { return SkSgroupItem(s, i); }
+SkDataSgroup* Dg(Sketch* s, int32_t i) { return SkDataSgroupItem(s, i); }
 int32_t Count(const SkSgroup* g) {
   int32_t n = g->natch < SkSgroupCapacity(g) ? g->natch : SkSgroupCapacity(g);
   return n < 0 ? 0 : n;
@@ -41,9 +44,13 @@ int32_t SkGetSgroupEntryCount(Sketch* s, int32_t i) {
   return g ? Count(g) : 0;
 }
 
+// Never more than the entries the record holds, so that callers walking
+// the crossing-bond entries stay inside the slots.
 int32_t SkGetSgroupXBondCount(Sketch* s, int32_t i) {
   SkSgroup* g = Sg(s, i);
-  return g ? g->numXBonds : 0;
+  if (!g) return 0;
+  int32_t n = g->numXBonds < Count(g) ? g->numXBonds : Count(g);
+  return n < 0 ? 0 : n;
 }
 
 int SkGetSgroupEntry(Sketch* s, int32_t i, int32_t k, int32_t* bond, int32_t* atom) {
@@ -85,12 +92,13 @@ int SkGetDataSgroupFieldName(Sketch* s, int32_t i, char* dst, int32_t size) {
   return 1;
 }
 
+// The setters mark the item changed also when they refuse the value.
 int SkSetDataSgroupFieldName(Sketch* s, int32_t i, const char* text) {
   SkDataSgroup* d = Dg(s, i);
-  if (!d || !text) return 0;
-  CopyField(d->fieldName, text, 33);
+  if (!d) return 0;
+  if (text) CopyField(d->fieldName, text, 33);
   MarkObjChanged(s, i);
-  return 1;
+  return text ? 1 : 0;
 }
 
 int SkGetDataSgroupFieldType(Sketch* s, int32_t i, int32_t* type) {
@@ -102,10 +110,11 @@ int SkGetDataSgroupFieldType(Sketch* s, int32_t i, int32_t* type) {
 
 int SkSetDataSgroupFieldType(Sketch* s, int32_t i, int32_t type) {
   SkDataSgroup* d = Dg(s, i);
-  if (!d || type < 0 || type > 3) return 0;
-  d->fieldType = type;
+  if (!d) return 0;
+  bool ok = type >= 0 && type <= 3;
+  if (ok) d->fieldType = type;
   MarkObjChanged(s, i);
-  return 1;
+  return ok ? 1 : 0;
 }
 
 int SkGetDataSgroupTagAlign(Sketch* s, int32_t i, int32_t* n) {
@@ -133,10 +142,10 @@ int SkGetDataSgroupUnits(Sketch* s, int32_t i, char* dst, int32_t size) {
 
 int SkSetDataSgroupUnits(Sketch* s, int32_t i, const char* text) {
   SkDataSgroup* d = Dg(s, i);
-  if (!d || !text) return 0;
-  CopyField(d->units, text, 21);
+  if (!d) return 0;
+  if (text) CopyField(d->units, text, 21);
   MarkObjChanged(s, i);
-  return 1;
+  return text ? 1 : 0;
 }
 
 int SkGetDataSgroupDisplayRect(Sketch* s, int32_t i, SkRect* out) {
@@ -150,6 +159,7 @@ int SkSetDataSgroupDisplayRect(Sketch* s, int32_t i, const SkRect& r) {
   SkDataSgroup* d = Dg(s, i);
   if (!d) return 0;
   d->displayRect = r;
+  MarkObjChanged(s, i);
   return 1;
 }
 
@@ -171,7 +181,9 @@ int32_t MarkDataSgroupsOf(Sketch* s, int32_t item, uint32_t bits, int32_t* first
   if (t != kObjAtom && t != kObjBond && t != kObjSgroup) return 0;
   int32_t count = 0;
   for (int32_t k = 0; k < s->itemCount; ++k) {
-    if (s->items[k].type != kObjDataSgroup || !UsesAsBasis(s, k, item)) continue;
+    if (k == item || s->items[k].type != kObjDataSgroup || (s->items[k].flags & kItemDeleted) ||
+        !UsesAsBasis(s, k, item))
+      continue;
     s->items[k].flags |= bits;
     if (count++ == 0 && first) *first = k;
   }
@@ -222,22 +234,6 @@ int32_t NewSgroupNumber(Sketch* s, int32_t item) {
   // already, and numbers stay unique.
   while (n < INT32_MAX && NumberUsed(root, n, root == s ? item : -1)) ++n;
   return n;
-}
-
-void AddSgroupObjectMarks(Sketch* s, int32_t i, uint32_t bits) {
-  SkSgroup* g = Sg(s, i);
-  if (!g) return;
-  s->items[i].flags |= bits;
-  int32_t n = Count(g);
-  for (int32_t k = 0; k < n; ++k) {
-    SkSgroupSlot e = SkSgroupSlots(Sg(s, i))[k];
-    if (!(e.slotFlags & kSlotMemberEntry) && SkValidItem(s, e.bond)) s->items[e.bond].flags |= bits;
-    if (!SkValidItem(s, e.atom)) continue;
-    if (s->items[e.atom].type == kObjMolGroup)
-      s->items[e.atom].flags |= bits;
-    else if ((e.slotFlags & kSlotMemberEntry) && !(s->items[e.atom].flags & bits))
-      MarkConnected(s, e.atom, bits);
-  }
 }
 
 void CheckSuperatomMembers(Sketch* s, int32_t i) {

@@ -2,6 +2,7 @@
 // their sketch.
 #pragma once
 
+#include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 
@@ -39,9 +40,6 @@ int32_t GetMaxSgroupNumber(Sketch* sketch);
 // The number a new S-group or data S-group (item, of sketch) takes: one
 // above GetMaxSgroupNumber, or the next that no other one holds.
 int32_t NewSgroupNumber(Sketch* sketch, int32_t item);
-// ORs bits into the S-group, its crossing bonds and member groups, and
-// marks everything connected to its member atoms; nothing is cleared.
-void AddSgroupObjectMarks(Sketch* sketch, int32_t sgroup, uint32_t bits);
 // Marks a superatom changed when its members' connected set holds a
 // deleted item.
 void CheckSuperatomMembers(Sketch* sketch, int32_t sgroup);
@@ -96,3 +94,61 @@ int SkHasSgroupCorrespondence(Sketch* sketch, int32_t sgroup);
 int SgroupTypeListedFor(int32_t type, int32_t property);
 int SgroupTypeHasProperty(Sketch* sketch, int32_t item, int32_t property);
 int32_t SkGetBondEndLinkByEnd(Sketch* sketch, int32_t bond, int32_t end);
+
+// The S-group or data S-group record of an item; null for a bad index or
+// another kind of item.
+struct SkSgroup;
+struct SkDataSgroup;
+SkSgroup* SkSgroupItem(Sketch* sketch, int32_t item);
+SkDataSgroup* SkDataSgroupItem(Sketch* sketch, int32_t item);
+
+// Reclassifying entries. Entry i becomes a crossing-bond entry (placed
+// behind the others, whole slot); its new index.
+int32_t MakeSgroupEntryXBond(Sketch* sketch, int32_t sgroup, int32_t i);
+// Crossing-bond entry i moves behind the crossing-bond entries (whole
+// slot); its new index.
+int32_t MoveSgroupEntryAfterXBonds(Sketch* sketch, int32_t sgroup, int32_t i);
+// Crossing-bond entry i whose bond has gone: the only one becomes a member
+// entry, one with attachment data moves behind the crossing bonds, any
+// other is deleted.
+void ReleaseSgroupXBondEntry(Sketch* sketch, int32_t sgroup, int32_t i);
+
+// Head and tail pairs of the four crossing bonds (see the .cpp).
+int SkGetSgroupCorrespondencePairs(Sketch* sketch, int32_t sgroup, int32_t* p, int32_t* q, int32_t* r, int32_t* s,
+                                   int32_t* h1, int32_t* h2, int32_t* t1, int32_t* t2);
+// The two crossing bonds of bracket 0 (a1 nearer its first end) and of
+// bracket 1 (b1 nearer its second end); 0 unless the S-group has four
+// crossing bonds and two brackets, each bracket crossed by two of them.
+int SkGetSgroupBracketBonds(Sketch* sketch, int32_t sgroup, int32_t* a1, int32_t* a2, int32_t* b1, int32_t* b2);
+int SkGetSgroupCorrespondenceBonds(Sketch* sketch, int32_t sgroup, int32_t mode, int32_t connectivity, int32_t* p,
+                                   int32_t* q, int32_t* r, int32_t* s);
+// The correspondence mode the bracket dialogs show: 0 none, 1 or 2.
+int32_t SkGetSgroupCorrespondenceMode(Sketch* sketch, int32_t sgroup);
+// Stores a correspondence named by three crossing bonds (a molfile line),
+// making the fourth; nothing unless the S-group has four crossing bonds.
+void SkSetSgroupCorrespondenceFromTriple(Sketch* sketch, int32_t sgroup, int32_t a, int32_t b, int32_t c);
+
+// Marking. The bits are cleared on the level, then set on the crossing
+// bonds, member groups, everything connected to the entry atoms inside
+// the crossing bonds, and the S-group.
+void MarkSgroupObjects(Sketch* sketch, int32_t sgroup, uint32_t bits);
+// Marks changed an S-group one of whose entries reaches an item passing
+// the filter; 1 when it did.
+int TouchSgroupIfEntriesPass(Sketch* sketch, int32_t sgroup, uint32_t filter);
+// The same for every S-group of the level not yet due for recomputation.
+void TouchSelectedSgroups(Sketch* sketch, uint32_t filter);
+// The connected-marking flood's S-group pass: an S-group whose crossing or
+// member entry atoms carry the bits gets them and the flood goes on from
+// its other entry atoms; 1 when the S-group was marked.
+int SpreadMarkThroughSgroup(Sketch* sketch, int32_t sgroup, uint32_t bits);
+// The drag code's pass: a superatom or link node reached by an entry gets
+// the filter's flag (8 for filter 9).
+void FlagSgroupsReachedByEntries(Sketch* sketch, int32_t sgroup, uint32_t filter);
+
+// The S-group carrying the attachment-point mark on the level, -1.
+int32_t FindAtchPtSgroup(Sketch* sketch);
+// Locks the contracted fragment of a residue or abbreviation atom and
+// finds the S-group with the attachment-point mark in it; 0 (fragment
+// unlocked again) when there is none.
+int SkLockResidueSgroup(Sketch* sketch, int32_t atom, Sketch** subSketch, int32_t* sgroup);
+int SkLockAtomRecordSgroup(SkAtom* atom, Sketch** subSketch, int32_t* sgroup);

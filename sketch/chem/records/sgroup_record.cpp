@@ -16,10 +16,7 @@
 
 namespace {
 
-SkSgroup* Sg(Sketch* s, int32_t i) {
-  if (!SkValidItem(s, i) || s->items[i].type != kObjSgroup || !s->items[i].rec) return nullptr;
-  return SkRec<SkSgroup>(s, i);
-}
+SkSgroup* Sg(Sketch* s, int32_t i) { return SkSgroupItem(s, i); }
 
 int32_t Clamp(int32_t n, const SkSgroup* g) {
   int32_t cap = SkSgroupCapacity(g);
@@ -309,4 +306,50 @@ int32_t SkGetBondEndLinkByEnd(Sketch* s, int32_t bond, int32_t end) {
   if (!SkValidItem(s, bond) || s->items[bond].type != kObjBond || !s->items[bond].rec) return -1;
   const SkBond* b = SkRec<SkBond>(s, bond);
   return end == 1 ? b->endLink1 : (end == 2 ? b->endLink2 : -1);
+}
+
+int32_t MakeSgroupEntryXBond(Sketch* s, int32_t i, int32_t k) {
+  SkSgroup* g = Sg(s, i);
+  if (!g || k < 0 || k >= Entries(g)) return -1;
+  SkSgroupSlot* slots = SkSgroupSlots(g);
+  int32_t x = XBonds(g);
+  if (k >= x) {
+    // The whole slot travels, so a superatom's crossing mark stays with
+    // its entry.
+    SkSgroupSlot saved = slots[k];
+    for (int32_t j = k; j > x; --j) MoveEntryFields(slots[j], slots[j - 1]);
+    slots[x] = saved;
+    g->numXBonds = x + 1;
+    k = x;
+  }
+  slots[k].slotFlags &= ~kSlotMemberEntry;
+  return k;
+}
+
+int32_t MoveSgroupEntryAfterXBonds(Sketch* s, int32_t i, int32_t k) {
+  SkSgroup* g = Sg(s, i);
+  if (!g || k < 0 || k >= XBonds(g)) return k;
+  SkSgroupSlot* slots = SkSgroupSlots(g);
+  int32_t n = Entries(g);
+  g->numXBonds = XBonds(g) - 1;
+  if (k == g->numXBonds) return k;
+  SkSgroupSlot saved = slots[k];
+  for (int32_t j = k; j + 1 < n; ++j) MoveEntryFields(slots[j], slots[j + 1]);
+  slots[n - 1] = saved;
+  return n - 1;
+}
+
+void ReleaseSgroupXBondEntry(Sketch* s, int32_t i, int32_t k) {
+  SkSgroup* g = Sg(s, i);
+  if (!g || k < 0 || k >= XBonds(g)) return;
+  SkSgroupSlot& e = SkSgroupSlots(g)[k];
+  if (XBonds(g) == 1) {
+    g->numXBonds = 0;
+    e.bond = -1;
+    e.slotFlags |= kSlotMemberEntry;
+  } else if (e.attachLabel > 0 || e.attachSide != 0) {
+    MoveSgroupEntryAfterXBonds(s, i, k);
+  } else {
+    SkDeleteSgroupEntry(s, i, k);
+  }
 }

@@ -155,7 +155,7 @@ TEST(DataSgroups, SgroupObjectMarksReachMembersFragments) {
   int32_t sg = AddSgroupObj(h.s);
   SkAddSgroupMemberAtom(h.s, sg, a);
   for (int32_t i = 0; i < h.s->itemCount; ++i) h.s->items[i].flags &= ~kItemScratch20;
-  AddSgroupObjectMarks(h.s, sg, kItemScratch20);
+  MarkSgroupObjects(h.s, sg, kItemScratch20);
   EXPECT_NE(h.s->items[b].flags & kItemScratch20, 0u);
   EXPECT_NE(h.s->items[sg].flags & kItemScratch20, 0u);
   EXPECT_EQ(h.s->items[other].flags & kItemScratch20, 0u);

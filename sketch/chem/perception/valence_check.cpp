@@ -183,6 +183,7 @@ void ResolveAliasElement(SkAtom* a) {
 }
 
 int32_t ParseHydrideAlias(const char* text, int32_t* n) {
+  if (n) *n = 0;
   if (!text || !*text) return -1;
   return ParseHydrideAliasEx(text, IsLowerOrDigit(text) ? 0 : 1, n);
 }

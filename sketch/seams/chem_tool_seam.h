@@ -51,14 +51,10 @@ void DoChainTool(Sketch* sketch, SkPoint point);
 void DoAtomTool(Sketch* sketch, SkPoint point, int shift, int ctrl);
 
 // Chemistry services.
-// The direction (a vector of the given length) in which a new bond of the
-// order leaves the atom.
-void ComputeSproutPoint(Sketch* sketch, int32_t atom, SkRealPoint* vector, int32_t order, double length);
 // Fuses atoms lying on each other near the atom (anywhere with -1).
 void FuseOverlappingAtoms(Sketch* sketch, int32_t atom);
 // Non-zero when the bond's stored drawn end points changed.
 int UpdateBondDrawnEnds(Sketch* sketch, int32_t bond);
-void UpdateBondEndsAtAtom(Sketch* sketch, int32_t atom);
 // Gives the selected atoms of the tree consecutive numbers.
 void NumberNewAtoms(Sketch* sketch);
 // Marks changed the S-groups that touch changed items.

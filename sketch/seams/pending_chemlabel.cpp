@@ -1,6 +1,11 @@
 // Stand-ins until the view's geometry operations land.
 #include "sketch/seams/pending_chemlabel.h"
 
+#include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/chem/records/bond_record.h"
+#include "sketch/model/sketch.h"
+
 #include <cmath>
 
 int PointSideOfLine(SkPoint q, SkPoint a, SkPoint b) {
@@ -28,4 +33,12 @@ void ScaleVectorToLength(SkRealPoint* v, double length) {
   if (d == 0) return;
   v->x = v->x * length / d;
   v->y = v->y * length / d;
+}
+
+int32_t DoubleLineOffset(Sketch* s, int32_t bond) {
+  SkBond* b = SkBondItem(s, bond);
+  if (!b) return 0;
+  int32_t d = IsWedgeStyle(BondStyleCode(b)) ? b->spacing : static_cast<int32_t>(BondLength(s, bond) * b->spacing / 100);
+  int32_t pen = b->hdr.penWidth * 2 / 3;
+  return d > pen ? d : pen;
 }

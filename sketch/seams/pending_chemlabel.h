@@ -18,3 +18,8 @@ double DegToRad(double degrees);
 double RadToDeg(double radians);
 // Scales the vector to the length (a zero vector stays zero).
 void ScaleVectorToLength(SkRealPoint* vector, double length);
+
+// The distance of a bond's second line: a wedge's spacing, else the
+// spacing in percent of the bond's length; at least two thirds of the pen
+// width.
+int32_t DoubleLineOffset(Sketch* sketch, int32_t bond);

@@ -2,6 +2,7 @@
 // applying the tool to a bond that was clicked.
 #include "sketch/tools/bond_tool_click.h"
 
+#include "sketch/chem/perception/edit_geometry.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond_geometry.h"
@@ -15,6 +16,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/chem_tool_seam.h"
+#include "sketch/seams/pending_chemlabel.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/view_seam.h"
@@ -139,7 +141,8 @@ int SproutBond(Sketch* s, SkPoint p, int32_t descriptor, int redraw) {
   int irregular = 0;
   GetAtomBondLength(level, atom, &irregular);
   SkRealPoint v;
-  ComputeSproutPoint(level, atom, &v, BondTypeOrder(descriptor & 0xF), length);
+  ComputeSproutPoint(level, atom, &v, 0, BondTypeOrder(descriptor & 0xF), static_cast<int32_t>(length));
+  ScaleVectorToLength(&v, length);
   SkRealPoint from = SkGetAtomXY(level, atom);
   int32_t added = AddAtomObjXY(level, {from.x + v.x, from.y + v.y});
   if (added < 0) return 0;

@@ -3,6 +3,7 @@
 #include "sketch/tools/multi_bond_tool.h"
 
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/perception/edit_geometry.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/tools/bond_tool_click.h"
@@ -382,7 +383,7 @@ void DoMultiBondTool(Sketch* s, SkPoint point) {
   double base = 0;
   if (start >= 0) {
     SkRealPoint v;
-    ComputeSproutPoint(level, start, &v, 1, step);
+    ComputeSproutPoint(level, start, &v, 0, 1, static_cast<int32_t>(step));
     base = std::atan2(v.y, v.x) * 180.0 / M_PI;
   }
   double direction = base;

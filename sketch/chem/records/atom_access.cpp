@@ -527,13 +527,27 @@ Sketch* SkLockAtomSubSketch(Sketch* s, int32_t i) {
   SkAtom* a = Atom(s, i);
   if (!a || !a->subSketch) return nullptr;
   Sketch* c = LockSketch(a->subSketch);
-  if (c) c->parentSlot = &s->items[i];
+  if (!c) return nullptr;
+  // While locked the fragment is a sketch of its own: the atom holds no
+  // handle and the fragment has no parent.
+  a->subSketch = 0;
+  c->parentSlot = nullptr;
   return c;
 }
 
-void SkUnlockAtomSubSketch(Sketch* s, int32_t i, Sketch* child) {
+QELGlobalHandle SkUnlockAtomSubSketch(Sketch* s, int32_t i, Sketch* child) {
   SkAtom* a = Atom(s, i);
+  if (!a || !child) return 0;
+  // The parent slot is a pointer into the parent's movable slot array, so
+  // an unlocked fragment keeps none.
+  child->parentSlot = nullptr;
+  a->subSketch = UnlockSketch(child);
+  return a->subSketch;
+}
+
+void SkStoreAtomSubSketch(SkAtom* a, Sketch* child) {
   if (!a || !child) return;
+  child->parentSlot = nullptr;
   a->subSketch = UnlockSketch(child);
 }
 

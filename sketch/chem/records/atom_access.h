@@ -117,9 +117,14 @@ void InitBondStyle(Sketch* sketch, int32_t bond);
 void SkScaleAtomDisplay(Sketch* sketch, int32_t atom, double factor);
 void ScaleBondStyle(Sketch* sketch, int32_t bond, double factor);
 
-// The contracted fragment of a residue or abbreviation atom.
+// The contracted fragment of a residue or abbreviation atom. While it is
+// locked the atom holds no handle and the fragment no parent, so it acts
+// as a sketch of its own; unlocking stores the handle back (and answers
+// it). Null for other items and atoms without a fragment.
 Sketch* SkLockAtomSubSketch(Sketch* sketch, int32_t atom);
-void SkUnlockAtomSubSketch(Sketch* sketch, int32_t atom, Sketch* child);
+QELGlobalHandle SkUnlockAtomSubSketch(Sketch* sketch, int32_t atom, Sketch* child);
+// Unlocks a fragment into an atom record.
+void SkStoreAtomSubSketch(SkAtom* atom, Sketch* child);
 
 // The first atom of the level lying within the selection-handle square
 // of size 2 around the point; -1 when none.

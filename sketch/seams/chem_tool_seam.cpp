@@ -79,7 +79,6 @@ void DoTemplateTool(Sketch*, int32_t tool, SkPoint) {
   g_feedback.lastTool = tool;
 }
 void DoChainTool(Sketch*, SkPoint) { ++g_feedback.chainCalls; }
-void DoAtomTool(Sketch*, SkPoint, int, int) { ++g_feedback.atomToolCalls; }
 
 void FuseOverlappingAtoms(Sketch*, int32_t) {}
 int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }

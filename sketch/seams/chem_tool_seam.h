@@ -48,7 +48,6 @@ void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double baseAngl
 // Tools a press is handed to.
 void DoTemplateTool(Sketch* sketch, int32_t tool, SkPoint point);
 void DoChainTool(Sketch* sketch, SkPoint point);
-void DoAtomTool(Sketch* sketch, SkPoint point, int shift, int ctrl);
 
 // Chemistry services.
 // Fuses atoms lying on each other near the atom (anywhere with -1).
@@ -88,7 +87,6 @@ struct ChemToolFeedback {
   int32_t snapMarkerShows;
   int32_t templateCalls;
   int32_t chainCalls;
-  int32_t atomToolCalls;
   int32_t lastTool;
   int32_t editObjectsPage;
   int32_t editObjectsMode;

@@ -23,3 +23,9 @@ void ScaleVectorToLength(SkRealPoint* vector, double length);
 // spacing in percent of the bond's length; at least two thirds of the pen
 // width.
 int32_t DoubleLineOffset(Sketch* sketch, int32_t bond);
+
+// The atom's label as the text one would type to get it: the alias, or
+// the mass number, symbol and charge.
+void FormatAtomLabelText(Sketch* sketch, int32_t atom, char* dst, int32_t size);
+// A sketch point in the device units of the current sketch window.
+SkPoint VirtualToDevicePoint(SkPoint point);

@@ -419,12 +419,7 @@ void SkMakeStarAtom(Sketch* s, int32_t i) {
 }
 
 void CopyBondDisplayAttrs(Sketch* s, int32_t t, int32_t f) {
-  SkBond* a = Bond(s, t);
-  SkBond* b = Bond(s, f);
-  if (!a || !b) return;
-  a->typeWord = (a->typeWord & ~0xFFu) | (b->typeWord & 0xFF);
-  a->hdr.penColor = b->hdr.penColor;
-  a->hdr.fillColor = b->hdr.fillColor;
+  if (f >= 0 && Bond(s, t) && Bond(s, f)) CopyBondStyleBetween(s, t, s, f);
 }
 
 // The chemistry and display flags a new atom takes over from the atom it

@@ -1,4 +1,7 @@
 #include "sketch/chem/perception/ring_perception.h"
+#include "sketch/chem/perception/valence_check.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
@@ -216,6 +219,62 @@ TEST(BondGeometry, FlipExchangesSidesOrReverses) {
   b.typeWord = 1u << kBondShiftType;
   FlipDoubleBondSide(&b);
   EXPECT_EQ(b.atom1, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BondStyleCopy, SpacingConvertsBetweenWedgesAndPlainBonds) {
+  const SkDrawSettings* d = GetDrawSettings();
+  struct Case {
+    double length;  // of the destination wedge
+    int32_t want;
+  };
+  for (const Case& c : std::vector<Case>{{198.4248, d->wedgeSpacing},
+                                         {198.4248 * 1.2 + 0.01, static_cast<int32_t>(1.2 * d->wedgeSpacing)},
+                                         {198.4248 * 1.05, d->wedgeSpacing}}) {
+    Holder h;
+    int32_t single = AddBondObj(h.s, 1, h.Atom(0, 0), h.Atom(200, 0));
+    int32_t up = AddBondObj(h.s, 17, h.Atom(0, 500), h.Atom(c.length, 500));
+    h.B(single)->spacing = 33;
+    h.B(single)->hashSpacing = 44;
+    h.B(single)->hdr.penWidth = 7;
+    CopyBondStyleBetween(h.s, up, h.s, single);
+    EXPECT_EQ(h.B(up)->spacing, c.want) << c.length;
+    EXPECT_EQ(h.B(up)->hashSpacing, 44);
+    EXPECT_EQ(h.B(up)->hdr.penWidth, 7);
+    // Back onto a plain bond: the bond-spacing setting.
+    CopyBondSpacing(h.s, single, h.s, up);
+    EXPECT_EQ(h.B(single)->spacing, d->bondSpacing);
+  }
+}
+
+TEST(BondStyleCopy, TemplateReachesMoleculeBondsAndChecksValence) {
+  Holder h;
+  Sketch* child = NewSketch(0);
+  int32_t a = AddAtomObj(child, {0, 0});
+  int32_t b = AddAtomObj(child, {200, 0});
+  int32_t bond = AddBondObj(child, 1, a, b);
+  int32_t other = AddBondObj(child, 1, a, AddAtomObj(child, {0, 200}));
+  int32_t group = AddContainerObj(h.s, child, kObjMolGroup);
+  ASSERT_GE(group, 0);
+  SkBond tpl{};
+  tpl.typeWord = 3u << kBondShiftType;
+  tpl.ringClosure = static_cast<int32_t>(kBondAttrTypeStereo);
+  tpl.spacing = 21;
+  tpl.hashSpacing = 30;
+  ApplyBondAttrsToItem(h.s, group, &tpl);
+  Sketch* c = GetObjChildSketch(h.s, group);
+  EXPECT_EQ(SkBondType(SkBondItem(c, bond)), 3);
+  EXPECT_EQ(SkBondType(SkBondItem(c, other)), 3);
+  EXPECT_EQ(SkBondItem(c, bond)->spacing, 21);
+  EXPECT_EQ(SkAtomItem(c, a)->orderSum, 6);
+  EXPECT_EQ(SkAtomItem(c, a)->implicitH, -2);  // checked: two triple bonds on carbon
+  EXPECT_NE(h.s->flags & kSketchValenceExceeded, 0u);
+  ClearValenceWarning(h.s);
+  GetBondAttrs(c, bond, &tpl);
+  EXPECT_EQ(SkBondAttrMask(&tpl), 0xFFFFu);
 }
 
 }  // namespace

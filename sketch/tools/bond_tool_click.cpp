@@ -147,7 +147,7 @@ int SproutBond(Sketch* s, SkPoint p, int32_t descriptor, int redraw) {
   int32_t added = AddAtomObjXY(level, {from.x + v.x, from.y + v.y});
   if (added < 0) return 0;
   CopyAtomExtraWords(level, added, atom);
-  if (IsModelOrModelChild(level)) SetAtomOriginalFromVector(level, added, atom, v);
+  if (IsModelOrModelChild(level)) SkOffsetAtomFileXYZ(level, added, atom, v);
   if (attachment >= 0) AddResidueAttachment(level, atom, attachment, added);
   int32_t bond = AddBondObj(level, descriptor, atom, added);
   if (bond < 0) {

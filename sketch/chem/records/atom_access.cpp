@@ -160,7 +160,7 @@ int SkAtomHasAlias(Sketch* s, int32_t i) {
   return a && (a->alias || (a->flags & kAtomBlankAlias)) ? 1 : 0;
 }
 
-int HasNonZeroZ(Sketch* s) {
+int SkHasNonZeroZ(Sketch* s) {
   if (!s) return 0;
   for (int32_t i = 0; i < s->itemCount; ++i)
     if (SkAtom* a = Atom(s, i))
@@ -183,7 +183,7 @@ void SkGetAtomFileXYZInSketchUnits(Sketch* s, int32_t i, int perAxis, const doub
   for (int k = 0; k < 3; ++k) out[k] *= 240.0 * (perAxis && scale ? scale[k] : 1.0);
 }
 
-void SetAtomFileXYZFromSketchUnits(Sketch* s, int32_t i, const double v[3], int perAxis, const double scale[3]) {
+void SkSetAtomFileXYZFromSketchUnits(Sketch* s, int32_t i, const double v[3], int perAxis, const double scale[3]) {
   double f[3];
   for (int k = 0; k < 3; ++k) {
     double d = 240.0 * (perAxis && scale ? scale[k] : 1.0);
@@ -546,7 +546,7 @@ void SkStoreAtomSubSketch(SkAtom* a, Sketch* child) {
   a->subSketch = UnlockSketch(child);
 }
 
-int32_t FindAtomNearPoint(Sketch* s, SkPoint p) {
+int32_t SkFindAtomInHandle(Sketch* s, SkPoint p) {
   if (!s) return -1;
   for (int32_t i = 0; i < s->itemCount; ++i) {
     SkAtom* a = Atom(s, i);

@@ -38,14 +38,25 @@ int SkGetAtomRecAlias(const SkAtom* atom, char* dst, int32_t size);
 void SkSetAtomAlias(Sketch* sketch, int32_t atom, const char* text);
 void SkSetAtomRecAlias(SkAtom* atom, const char* text);
 int SkAtomHasAlias(Sketch* sketch, int32_t atom);
-int HasNonZeroZ(Sketch* sketch);
+int SkHasNonZeroZ(Sketch* sketch);
 
 // Original (file) coordinates in molfile units, and their conversion to
 // sketch units: 240 per molfile unit, times a per-axis scale when asked.
 void SkGetAtomFileXYZ(Sketch* sketch, int32_t atom, double out[3]);
 void SkSetAtomFileXYZ(Sketch* sketch, int32_t atom, const double v[3]);
 void SkGetAtomFileXYZInSketchUnits(Sketch* sketch, int32_t atom, int perAxis, const double scale[3], double out[3]);
-void SetAtomFileXYZFromSketchUnits(Sketch* sketch, int32_t atom, const double v[3], int perAxis, const double scale[3]);
+void SkSetAtomFileXYZFromSketchUnits(Sketch* sketch, int32_t atom, const double v[3], int perAxis, const double scale[3]);
+
+// The position in molfile units: X = x/240 - 6, Y = 4 - y/240, Z = z/240.
+void SkGetAtomMolfileXYZ(double out[3], Sketch* sketch, int32_t atom);
+void SkSetAtomMolfileXYZ(Sketch* sketch, int32_t atom, const double v[3]);
+// Copies the source's z when it is not 0.
+void SkCopyAtomZ(Sketch* sketch, int32_t atom, int32_t source);
+// A new atom of a 3-D model gets file coordinates from its drawn offset to
+// the anchor (divided by the model's drawing-to-file scale) added to the
+// anchor's; the z of the anchor is kept.
+void SkPlaceAtomFileXYZ(Sketch* sketch, int32_t atom, int32_t anchor);
+void SkOffsetAtomFileXYZ(Sketch* sketch, int32_t atom, int32_t anchor, SkRealPoint offset);
 
 int SkGetAtomValueText(Sketch* sketch, int32_t atom, char* dst, int32_t size);
 void SkSetAtomValueText(Sketch* sketch, int32_t atom, const char* text);
@@ -128,4 +139,4 @@ void SkStoreAtomSubSketch(SkAtom* atom, Sketch* child);
 
 // The first atom of the level lying within the selection-handle square
 // of size 2 around the point; -1 when none.
-int32_t FindAtomNearPoint(Sketch* sketch, SkPoint point);
+int32_t SkFindAtomInHandle(Sketch* sketch, SkPoint point);

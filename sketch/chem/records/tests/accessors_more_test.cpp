@@ -64,7 +64,7 @@ TEST(AtomData, FileCoordinatesInSketchUnits) {
   SkGetAtomFileXYZInSketchUnits(h.s, a, 1, scale, out);
   EXPECT_DOUBLE_EQ(out[0], 240.0);
   EXPECT_DOUBLE_EQ(out[1], -960.0);
-  SetAtomFileXYZFromSketchUnits(h.s, a, out, 1, scale);
+  SkSetAtomFileXYZFromSketchUnits(h.s, a, out, 1, scale);
   SkGetAtomFileXYZ(h.s, a, out);
   EXPECT_DOUBLE_EQ(out[1], -2.0);
 }
@@ -106,8 +106,8 @@ TEST(AtomData, BondLengths) {
   EXPECT_NEAR(GetAtomBondLength(h.s, a, &irregular), 198.4248, 1e-9);
   EXPECT_EQ(irregular, 1);
   EXPECT_NEAR(GetAverageBondLength(h.s, 0), 300, 1e-9);
-  EXPECT_EQ(FindAtomNearPoint(h.s, {301, 398}), b);
-  EXPECT_EQ(FindAtomNearPoint(h.s, {304, 400}), -1);
+  EXPECT_EQ(SkFindAtomInHandle(h.s, {301, 398}), b);
+  EXPECT_EQ(SkFindAtomInHandle(h.s, {304, 400}), -1);
 }
 
 TEST(DataSgroups, MembersAndAttachedGroups) {

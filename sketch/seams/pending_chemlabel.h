@@ -29,3 +29,13 @@ int32_t DoubleLineOffset(Sketch* sketch, int32_t bond);
 void FormatAtomLabelText(Sketch* sketch, int32_t atom, char* dst, int32_t size);
 // A sketch point in the device units of the current sketch window.
 SkPoint VirtualToDevicePoint(SkPoint point);
+
+// 1 and the crossing point when segment a1-a2 crosses b1-b2 strictly
+// inside both (positions in per mille of each segment); 0 otherwise,
+// parallel segments included.
+int SegmentIntersection(SkPoint a1, SkPoint a2, SkPoint b1, SkPoint b2, SkPoint* out);
+// 1 when reacting centres are shown by hashing.
+int IsRxnCenterHashMode();
+// The square in which a bond's query or reacting-centre mark is drawn,
+// centred on the point.
+void GetBondMarkRect(Sketch* sketch, int32_t bond, SkPoint point, SkRect* out);

@@ -1,7 +1,7 @@
 // The chemistry tool dispatcher.
 #include "sketch/tools/tool_dispatch.h"
 
-#include "sketch/tools/atom_label_tool.h"
+#include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/multi_bond_tool.h"
 #include "sketch/tools/plus_tool.h"

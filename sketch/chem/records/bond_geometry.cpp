@@ -9,11 +9,13 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
+#include "sketch/model/tree_utils.h"
 #include "sketch/seams/pending_chemlabel.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/view_seam.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -231,4 +233,66 @@ void FlipDoubleBondSide(SkBond* b) {
   uint32_t side = SideField(b, kBondShiftDblSide);
   if (side == 0) side = SideField(b, kBondShiftAutoDblSide);
   if (side == 1 || side == 2) SetSideField(b, kBondShiftDblSide, 3 - side);
+}
+
+namespace {
+
+bool RectsMeet(const SkRect& a, const SkRect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+int SearchCrossing(Sketch* level, Sketch* own, int32_t bond, const SkRect& bounds, SkPoint* out, SkPoint e1,
+                   SkPoint e2, int crossedOnly) {
+  for (int32_t i = 0; level && i < level->itemCount; ++i) {
+    if (level->items[i].flags & kItemDeleted) continue;
+    if (Sketch* child = GetObjChildSketch(level, i)) {
+      if (SearchCrossing(child, own, bond, bounds, out, e1, e2, crossedOnly)) return 1;
+      continue;
+    }
+    SkBond* b = SkBondItem(level, i);
+    if (!b || (level == own && i == bond)) continue;
+    if (crossedOnly && !(b->displayWord & kBondCrossed)) continue;
+    if (!RectsMeet(SkHeader(level, i)->bounds, bounds)) continue;
+    SkPoint hit;
+    if (SegmentIntersection(e1, e2, b->drawnEnd1, b->drawnEnd2, &hit)) {
+      if (out) *out = hit;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void CalcBondBounds(Sketch* s, int32_t bond) {
+  SkBond* b = SkBondItem(s, bond);
+  SkAtom* a1 = b ? SkAtomItem(s, b->atom1) : nullptr;
+  SkAtom* a2 = b ? SkAtomItem(s, b->atom2) : nullptr;
+  if (!a1 || !a2) return;
+  SkRect r = {std::min(a1->xInt, a2->xInt), std::min(a1->yInt, a2->yInt), std::max(a1->xInt, a2->xInt),
+              std::max(a1->yInt, a2->yInt)};
+  int32_t m = 40;
+  if (IsDecoratedBondStyle(BondStyleCode(b))) m = std::max(m, DoubleLineOffset(s, bond));
+  b = SkBondItem(s, bond);
+  uint32_t w = b->typeWord;
+  bool mark = (((w >> kBondShiftRxnCenter) & 0xF) && IsRxnCenterHashMode()) || ((w >> kBondShiftQueryTopology) & 7) ||
+              (w & kBondStereoCare);
+  if (mark) {
+    SkRect square;
+    GetBondMarkRect(s, bond, {0, 0}, &square);
+    m = std::max(m, square.right - square.left);
+  }
+  SkHeader(s, bond)->bounds = {r.left - m, r.top - m, r.right + m, r.bottom + m};
+}
+
+int FindBondCrossing(Sketch* s, int32_t bond, SkPoint* out, SkPoint e1, SkPoint e2, int crossedOnly) {
+  if (!SkBondItem(s, bond)) return 0;
+  return SearchCrossing(GetRootSketch(s), s, bond, SkHeader(s, bond)->bounds, out, e1, e2, crossedOnly);
+}
+
+int FindCrossedBondCrossing(Sketch* s, int32_t bond) {
+  SkBond* b = SkBondItem(s, bond);
+  if (!b) return 0;
+  SkPoint e1 = b->drawnEnd1, e2 = b->drawnEnd2;
+  return FindBondCrossing(s, bond, nullptr, e1, e2, 1);
 }

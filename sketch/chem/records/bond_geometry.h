@@ -35,6 +35,16 @@ int32_t GetAverageBondLengthInt(Sketch* sketch, uint32_t filter);
 // their bounds. 0 for a bad item.
 int GetItemMidPoint(Sketch* sketch, int32_t item, SkPoint* out);
 
+// Recomputes the bond's bounds: its atoms' points grown by 40 units, or by
+// the second line's offset or the mark square when they are larger.
+void CalcBondBounds(Sketch* sketch, int32_t bond);
+// The first bond of the whole tree (other than this one; with crossedOnly
+// only bonds flagged crossed) whose drawn segment crosses the segment
+// end1-end2 strictly inside both; 1 and the crossing point when found.
+int FindBondCrossing(Sketch* sketch, int32_t bond, SkPoint* out, SkPoint end1, SkPoint end2, int crossedOnly);
+// 1 when the bond's drawn segment crosses a bond flagged crossed.
+int FindCrossedBondCrossing(Sketch* sketch, int32_t bond);
+
 // 0, 1 or 2 (centred): the automatic side of the second line; the side code
 // is this value plus 1.
 int32_t AutoDoubleBondSide(Sketch* sketch, int32_t bond);

@@ -8,7 +8,7 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/tools/tool_dispatch.h"
 
-#include "sketch/tools/atom_label_tool.h"
+#include "sketch/chem/records/atom_label_editor.h"
 
 #include <gtest/gtest.h>
 

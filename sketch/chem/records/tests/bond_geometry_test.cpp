@@ -278,3 +278,47 @@ TEST(BondStyleCopy, TemplateReachesMoleculeBondsAndChecksValence) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bond with its drawn ends at its atoms and its bounds computed.
+int32_t LaidOutBond(Holder& h, SkPoint a, SkPoint b) {
+  int32_t bond = AddBondObj(h.s, 1, h.Atom(a.x, a.y), h.Atom(b.x, b.y));
+  h.B(bond)->drawnEnd1 = a;
+  h.B(bond)->drawnEnd2 = b;
+  CalcBondBounds(h.s, bond);
+  return bond;
+}
+
+TEST(BondBounds, MarginGrowsForMarks) {
+  Holder h;
+  int32_t bond = LaidOutBond(h, {0, 0}, {200, 100});
+  SkRect r = SkHeader(h.s, bond)->bounds;
+  EXPECT_EQ(r.left, -40);
+  EXPECT_EQ(r.bottom, 140);
+  h.B(bond)->typeWord |= 1u << kBondShiftQueryTopology;
+  CalcBondBounds(h.s, bond);
+  EXPECT_GT(SkHeader(h.s, bond)->bounds.right, 240);
+}
+
+TEST(BondCrossing, OnlyRealCrossingsCount) {
+  Holder h;
+  int32_t x = LaidOutBond(h, {0, 0}, {200, 200});
+  int32_t y = LaidOutBond(h, {0, 200}, {200, 0});
+  int32_t touching = LaidOutBond(h, {200, 200}, {400, 200});
+  int32_t far = LaidOutBond(h, {1000, 0}, {1200, 200});
+  SkPoint at;
+  ASSERT_EQ(FindBondCrossing(h.s, x, &at, {0, 0}, {200, 200}, 0), 1);
+  EXPECT_EQ(at.x, 100);
+  EXPECT_EQ(at.y, 100);
+  EXPECT_EQ(FindBondCrossing(h.s, touching, &at, {200, 200}, {400, 200}, 0), 0);
+  EXPECT_EQ(FindBondCrossing(h.s, far, &at, {1000, 0}, {1200, 200}, 0), 0);
+  // Crossed only: y must carry the crossed flag.
+  EXPECT_EQ(FindCrossedBondCrossing(h.s, x), 0);
+  h.B(y)->displayWord |= kBondCrossed;
+  EXPECT_EQ(FindCrossedBondCrossing(h.s, x), 1);
+  // The segment crosses far's line, but far's bounds do not meet x's.
+  EXPECT_EQ(FindBondCrossing(h.s, x, &at, {1000, 200}, {1200, 0}, 0), 0);
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
 // The atom tool and its in-place label editor.
-#include "sketch/tools/atom_label_tool.h"
+#include "sketch/chem/records/atom_label_editor.h"
 
 #include "core/controls/combo_boxes.h"
 #include "core/framework/window_table.h"

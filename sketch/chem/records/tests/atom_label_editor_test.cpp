@@ -1,4 +1,4 @@
-#include "sketch/tools/atom_label_tool.h"
+#include "sketch/chem/records/atom_label_editor.h"
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"

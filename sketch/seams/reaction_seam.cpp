@@ -5,6 +5,7 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/seams/sgroup_class_seam.h"
 #include "sketch/model/sketch.h"
@@ -24,18 +25,14 @@ int InResidueClass(Sketch* s, int32_t atom) {
   char name[16];
   return GetSgroupClassName(s, g, name, sizeof name) > 0;
 }
-SkBond* BondOf(Sketch* s, int32_t bond) {
-  if (!SkValidItem(s, bond) || s->items[bond].type != kObjBond || !s->items[bond].rec) return nullptr;
-  return SkRec<SkBond>(s, bond);
-}
 }  // namespace
 
 int IsBondBetweenResidueAtoms(Sketch* s, int32_t bond) {
-  SkBond* b = BondOf(s, bond);
+  SkBond* b = SkBondItem(s, bond);
   return b && InResidueClass(s, b->atom1) && InResidueClass(s, b->atom2) ? 1 : 0;
 }
 int IsBondAtResidueAtom(Sketch* s, int32_t bond) {
-  SkBond* b = BondOf(s, bond);
+  SkBond* b = SkBondItem(s, bond);
   return b && (InResidueClass(s, b->atom1) || InResidueClass(s, b->atom2)) ? 1 : 0;
 }
 

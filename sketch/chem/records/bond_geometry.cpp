@@ -213,26 +213,28 @@ int ResetBondSpacing(Sketch* s, int32_t bond) {
   return 1;
 }
 
-void CycleDoubleBondSide(SkBond* b) {
-  if (!b) return;
+namespace {
+// The side a double-line bond shows now (chosen, else the cached automatic
+// one); false after reversing a bond that has no second line.
+bool ShownSideOrReverse(SkBond* b, uint32_t* side) {
   if (!IsDoubleLineBondType(SkBondType(b))) {
     SkReverseBond(b);
-    return;
+    return false;
   }
-  uint32_t side = SideField(b, kBondShiftDblSide);
-  if (side == 0) side = SideField(b, kBondShiftAutoDblSide);
-  SetSideField(b, kBondShiftDblSide, side >= 3 ? 1 : side + 1);
+  *side = SideField(b, kBondShiftDblSide);
+  if (*side == 0) *side = SideField(b, kBondShiftAutoDblSide);
+  return true;
+}
+}  // namespace
+
+void CycleDoubleBondSide(SkBond* b) {
+  uint32_t side = 0;
+  if (b && ShownSideOrReverse(b, &side)) SetSideField(b, kBondShiftDblSide, side >= 3 ? 1 : side + 1);
 }
 
 void FlipDoubleBondSide(SkBond* b) {
-  if (!b) return;
-  if (!IsDoubleLineBondType(SkBondType(b))) {
-    SkReverseBond(b);
-    return;
-  }
-  uint32_t side = SideField(b, kBondShiftDblSide);
-  if (side == 0) side = SideField(b, kBondShiftAutoDblSide);
-  if (side == 1 || side == 2) SetSideField(b, kBondShiftDblSide, 3 - side);
+  uint32_t side = 0;
+  if (b && ShownSideOrReverse(b, &side) && (side == 1 || side == 2)) SetSideField(b, kBondShiftDblSide, 3 - side);
 }
 
 namespace {

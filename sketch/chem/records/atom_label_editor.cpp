@@ -2,6 +2,7 @@
 #include "sketch/chem/records/atom_label_editor.h"
 
 #include "core/controls/combo_boxes.h"
+#include "core/framework/input_and_timers.h"
 #include "core/framework/window_table.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
@@ -11,6 +12,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
+#include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/label_seam.h"
 #include "sketch/seams/pending_chemlabel.h"
 #include "sketch/seams/shell_seam.h"
@@ -142,11 +144,19 @@ int FinishAtomLabelEditEx(Sketch* s, int defaultCarbon) {
   if (!text.empty()) g_lastLabel = text;
   if (done.hasInitial && text == done.initial) return 1;
   if (!s) return 1;
+  QELWaitCursor();
   SaveUndoSnapshot();
   if (text.empty() && defaultCarbon) text = "C";
   if (Sketch* root = GetRootSketch(s)) root->flags |= kSketchModified;
   ApplyLabelText(s, done.point.x, done.point.y, text.c_str(), defaultCarbon);
+  QELResetCursor();
   return 1;
+}
+
+void AtomLabelEditorChoseMore(Sketch* s) {
+  if (!g_editor.open) return;
+  FinishAtomLabelEditEx(s, 1);
+  RunEditObjectsDialog(GetSketchWindow(), 0, 0);
 }
 
 void ApplyLabelText(Sketch* s, int32_t x, int32_t y, const char* text, int defaultCarbon) {

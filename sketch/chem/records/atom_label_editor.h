@@ -17,6 +17,9 @@ int OpenAtomLabelEditor(SkPoint point, const char* text, int32_t listStringId, i
 // the default-carbon flag an empty text means carbon.
 int FinishAtomLabelEdit(Sketch* sketch);
 int FinishAtomLabelEditEx(Sketch* sketch, int defaultCarbon);
+// "More..." chosen in the editor's list: the edit ends with the
+// default-carbon flag and the Edit Objects dialog opens on the result.
+void AtomLabelEditorChoseMore(Sketch* sketch);
 // Drops the editor without applying anything (its window went away).
 void ForgetAtomLabelEditor();
 int IsAtomLabelEditorOpen();

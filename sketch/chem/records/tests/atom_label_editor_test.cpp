@@ -6,6 +6,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/mouse_track_seam.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
@@ -172,6 +173,19 @@ TEST(AtomTool, ClickElsewhereFinishesTheOpenEdit) {
   Click(m.top.s, {3000, 3000});
   EXPECT_EQ(IsAtomLabelEditorOpen(), 0);
   EXPECT_EQ(m.A(0)->element, 16);
+}
+
+TEST(AtomTool, MoreFinishesWithCarbonAndOpensEditObjects) {
+  Molecule m(2);
+  m.A(0)->element = 8;
+  StubResetChemToolFeedback();
+  StubChemToolFeedback().editObjectsPage = 7;
+  Click(m.top.s, {0, 0});
+  SetAtomLabelEditorText("");
+  AtomLabelEditorChoseMore(m.top.s);
+  EXPECT_EQ(IsAtomLabelEditorOpen(), 0);
+  EXPECT_EQ(m.A(0)->element, 6);
+  EXPECT_EQ(StubChemToolFeedback().editObjectsPage, 0);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What the chemistry drawing tools need of the sketch view, the editing
 // tools, the atom and perception services and the residue code: rubber-band
-// and snap feedback, the grid and angle constraint, the sprout direction,
-// atom fusion, double-bond layout, the other tools a press is handed to,
-// and the dialogs the tools open. The headless stub records the feedback
+// and snap feedback, the grid and angle constraint, atom fusion, drawn bond
+// ends, the other tools a press is handed to, and the dialogs the tools
+// open. The headless stub records the feedback
 // calls (tests read them back) and answers as a plain window with no grid;
 // the view, tools and chemistry code replace chem_tool_seam.cpp.
 #pragma once

@@ -80,6 +80,30 @@ TEST(TypedLabel, RefusedTexts) {
   }
 }
 
+TEST(TypedLabel, ArbitraryTextsParseOrFailCleanly) {
+  // Texts made of the grammar's own characters, in a fixed pseudo-random
+  // order: each either parses into a known kind or fails leaving no blocks.
+  const char alphabet[] = "CNOSRrnot[],.()<>+-:^*us0123456789 \t\xe9";
+  uint32_t seed = 12345;
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    int len = 1 + static_cast<int>(seed % 12);
+    for (int k = 0; k < len; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      text += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+    }
+    Label l(text.c_str());
+    if (l.ok) {
+      EXPECT_TRUE(l.t.element > 0 && l.t.element < 300) << text;
+    } else {
+      EXPECT_EQ(l.t.list, 0u) << text;
+      EXPECT_EQ(l.t.value, 0u) << text;
+    }
+  }
+  Label longText(std::string(200, 'C').c_str());
+  EXPECT_EQ(longText.ok, 0);
+}
+
 TEST(TypedLabel, QueryReactionAndValueSuffixes) {
   Label q("C(r0,s*,u)");
   ASSERT_EQ(q.ok, 1);

@@ -213,6 +213,6 @@ void WriteBackModelCoords(Sketch* s) {
     }
     p[0] += sx;
     p[1] += sy;
-    SetAtomFileXYZFromSketchUnits(c, i, p, per, vec);
+    SkSetAtomFileXYZFromSketchUnits(c, i, p, per, vec);
   });
 }

@@ -1,7 +1,6 @@
 // Headless stand-in of the view, tool and chemistry services the drawing
 // tools call: feedback is counted, the grid and angle constraint are off
-// unless a test turns them on, and the sprout direction is computed from
-// the neighbours' positions alone.
+// unless a test turns them on.
 #include "sketch/seams/chem_tool_seam.h"
 
 #include "sketch/chem/records/atom.h"
@@ -80,47 +79,10 @@ void DoTemplateTool(Sketch*, int32_t tool, SkPoint) {
   g_feedback.lastTool = tool;
 }
 void DoChainTool(Sketch*, SkPoint) { ++g_feedback.chainCalls; }
-void DoAtomTool(Sketch*, SkPoint, int, int) { ++g_feedback.atomToolCalls; }
 
-void ComputeSproutPoint(Sketch* s, int32_t atom, SkRealPoint* v, int32_t, double length) {
-  // Away from the neighbours' mean; for one neighbour at 120 degrees to
-  // its bond; an atom without neighbours sprouts along +x at -30 degrees.
-  *v = {length * std::cos(Rad(-30)), length * std::sin(Rad(-30))};
-  if (!SkValidItem(s, atom) || s->items[atom].type != kObjAtom) return;
-  auto* a = SkRec<SkAtom>(s, atom);
-  int32_t n = a->bondCount;
-  if (n == 0) return;
-  SkRealPoint p = SkGetAtomXY(s, atom);
-  double sx = 0, sy = 0, first = 0;
-  for (int32_t k = 0; k < n; ++k) {
-    int32_t o = SkGetAtomNeighbor(s, atom, k);
-    if (!SkValidItem(s, o)) continue;
-    SkRealPoint q = SkGetAtomXY(s, o);
-    double d = std::hypot(q.x - p.x, q.y - p.y);
-    if (d == 0) continue;
-    if (k == 0) first = std::atan2(q.y - p.y, q.x - p.x);
-    sx += (q.x - p.x) / d;
-    sy += (q.y - p.y) / d;
-  }
-  double dir = (n == 1 || std::hypot(sx, sy) < 1e-6) ? first + Rad(120) : std::atan2(-sy, -sx);
-  *v = {length * std::cos(dir), length * std::sin(dir)};
-}
 void FuseOverlappingAtoms(Sketch*, int32_t) {}
-void RelayDoubleBondsAtAtom(Sketch*, int32_t) {}
 int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }
-void UpdateBondEndsAtAtom(Sketch*, int32_t) {}
 void NumberNewAtoms(Sketch*) {}
-int BondAtomsHaveHydrogens(Sketch* s, int32_t bond) {
-  // Without valence perception a carbon has hydrogens left while its bond
-  // orders sum to less than four.
-  auto* b = SkRec<SkBond>(s, bond);
-  for (int32_t a : {b->atom1, b->atom2}) {
-    if (!SkValidItem(s, a) || s->items[a].type != kObjAtom) return 0;
-    auto* r = SkRec<SkAtom>(s, a);
-    if (r->element != kElemCarbon || r->orderSum >= 4) return 0;
-  }
-  return 1;
-}
 void MarkSgroupsTouchingChanged(Sketch*) {}
 void HideReactionLabels() {}
 

@@ -1,8 +1,8 @@
 // What the chemistry drawing tools need of the sketch view, the editing
 // tools, the atom and perception services and the residue code: rubber-band
-// and snap feedback, the grid and angle constraint, the sprout direction,
-// atom fusion, double-bond layout, the other tools a press is handed to,
-// and the dialogs the tools open. The headless stub records the feedback
+// and snap feedback, the grid and angle constraint, atom fusion, drawn bond
+// ends, the other tools a press is handed to, and the dialogs the tools
+// open. The headless stub records the feedback
 // calls (tests read them back) and answers as a plain window with no grid;
 // the view, tools and chemistry code replace chem_tool_seam.cpp.
 #pragma once
@@ -48,22 +48,14 @@ void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double baseAngl
 // Tools a press is handed to.
 void DoTemplateTool(Sketch* sketch, int32_t tool, SkPoint point);
 void DoChainTool(Sketch* sketch, SkPoint point);
-void DoAtomTool(Sketch* sketch, SkPoint point, int shift, int ctrl);
 
 // Chemistry services.
-// The direction (a vector of the given length) in which a new bond of the
-// order leaves the atom.
-void ComputeSproutPoint(Sketch* sketch, int32_t atom, SkRealPoint* vector, int32_t order, double length);
 // Fuses atoms lying on each other near the atom (anywhere with -1).
 void FuseOverlappingAtoms(Sketch* sketch, int32_t atom);
-void RelayDoubleBondsAtAtom(Sketch* sketch, int32_t atom);
 // Non-zero when the bond's stored drawn end points changed.
 int UpdateBondDrawnEnds(Sketch* sketch, int32_t bond);
-void UpdateBondEndsAtAtom(Sketch* sketch, int32_t atom);
 // Gives the selected atoms of the tree consecutive numbers.
 void NumberNewAtoms(Sketch* sketch);
-// 1 when both atoms of a bond still carry implicit hydrogens.
-int BondAtomsHaveHydrogens(Sketch* sketch, int32_t bond);
 // Marks changed the S-groups that touch changed items.
 void MarkSgroupsTouchingChanged(Sketch* sketch);
 void HideReactionLabels();
@@ -95,7 +87,6 @@ struct ChemToolFeedback {
   int32_t snapMarkerShows;
   int32_t templateCalls;
   int32_t chainCalls;
-  int32_t atomToolCalls;
   int32_t lastTool;
   int32_t editObjectsPage;
   int32_t editObjectsMode;

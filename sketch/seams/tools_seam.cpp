@@ -1,7 +1,10 @@
 // Headless stand-in of the editing tools: no current tool, no attributes.
 #include "sketch/seams/tools_seam.h"
 
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
+#include "sketch/tools/bond_tool_click.h"
+#include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/model/sketch.h"
 
 int32_t GetCurrentTool() { return 0; }
@@ -28,3 +31,31 @@ void CopyPenAttrs(Sketch* ds, int32_t di, Sketch* ss, int32_t si) {
   d->penStyle = s->penStyle;
   d->penColor = s->penColor;
 }
+
+namespace {
+int32_t g_labelling = -1;
+void DeselectTree(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    s->items[i].flags &= ~kItemSelected;
+    if (Sketch* c = GetObjChildSketch(s, i)) DeselectTree(c);
+  }
+}
+}  // namespace
+
+int32_t FindSnapObject(Sketch* s, int32_t, int32_t kind, SkPoint* p, Sketch** level) {
+  if (!s || !p || kind != kObjAtom) return -1;
+  return FindSnapAtom(s, p, level);
+}
+int32_t FindBondAtPoint(Sketch* s, int32_t, SkPoint p, Sketch** level) { return FindBondInTree(s, p, level); }
+void DeselectAll(Sketch* s) { DeselectTree(s); }
+int SelectSketchObject(Sketch* s, int32_t i) {
+  if (!SkValidItem(s, i)) return 0;
+  s->items[i].flags |= kItemSelected;
+  return 1;
+}
+void ToggleSelection(Sketch* s, int32_t i) {
+  if (SkValidItem(s, i)) s->items[i].flags ^= kItemSelected;
+}
+void MarkAtomLabelling(Sketch*, int32_t atom) { g_labelling = atom; }
+void UnmarkAtomLabelling() { g_labelling = -1; }
+int32_t StubLabellingAtom() { return g_labelling; }

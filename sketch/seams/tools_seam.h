@@ -37,3 +37,19 @@ void NoteUndoSnapshotTaken(Sketch* sketch);
 // After an undo: the blink, bracket edit and Attach Data tool states are
 // put back.
 void RestoreToolStatesAfterUndo();
+
+// Selection and snapping of the editing tools. FindSnapObject: the object
+// of the kind (33 atoms) the point snaps to, searching inside groups; the
+// point moves onto it; its index and sketch, or -1. FindBondAtPoint: the
+// bond under the point, or -1. SelectSketchObject answers 1 when the item
+// is or was selected.
+int32_t FindSnapObject(Sketch* sketch, int32_t start, int32_t kind, SkPoint* point, Sketch** level);
+int32_t FindBondAtPoint(Sketch* sketch, int32_t start, SkPoint point, Sketch** level);
+void DeselectAll(Sketch* sketch);
+int SelectSketchObject(Sketch* sketch, int32_t item);
+void ToggleSelection(Sketch* sketch, int32_t item);
+// The atom whose label is being typed (hover marks leave it alone).
+void MarkAtomLabelling(Sketch* sketch, int32_t atom);
+void UnmarkAtomLabelling();
+// Read-back of the stand-in: the atom marked as being labelled, -1 none.
+int32_t StubLabellingAtom();

@@ -3,6 +3,7 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/tools/bond_tool_click.h"
@@ -52,7 +53,7 @@ bool InsideBounds(Sketch* s, int32_t i, SkPoint p) {
 // An atom whose position is near the point, else one whose bounds (its
 // label) hold it.
 int32_t FindAtomOnLevel(Sketch* s, SkPoint p) {
-  int32_t a = FindAtomNearPoint(s, p);
+  int32_t a = SkFindAtomInHandle(s, p);
   if (a >= 0) return a;
   for (int32_t i = 0; i < s->itemCount; ++i)
     if (s->items[i].type == kObjAtom && !(s->items[i].flags & kItemDeleted) && InsideBounds(s, i, p))
@@ -91,8 +92,8 @@ int JoinAtoms(Sketch* level, int32_t sa, int32_t ea, int32_t descriptor, int32_t
     }
   }
   if (UpdateBondDrawnEnds(level, b)) MarkObjChanged(level, b);
-  RelayDoubleBondsAtAtom(level, sa);
-  RelayDoubleBondsAtAtom(level, ea);
+  RefreshNeighbourDoubleBonds(level, sa);
+  RefreshNeighbourDoubleBonds(level, ea);
   if (!highlight) {
     level->items[b].flags &= ~kItemSelected;
     level->items[ea].flags &= ~kItemSelected;
@@ -123,27 +124,12 @@ int32_t AtomBeside(Sketch* level, int32_t existing, SkPoint p, bool deselect) {
   if (deselect) level->items[a].flags &= ~kItemSelected;
   if (IsModelOrModelChild(level)) {
     SkPoint e = AtomPoint(level, existing);
-    SetAtomOriginalFromVector(level, a, existing, {double(p.x - e.x), double(p.y - e.y)});
+    SkOffsetAtomFileXYZ(level, a, existing, {double(p.x - e.x), double(p.y - e.y)});
   }
   return a;
 }
 
 }  // namespace
-
-void SetAtomOriginalFromVector(Sketch* s, int32_t atom, int32_t ref, SkRealPoint d) {
-  if (!SkValidItem(s, atom) || !SkValidItem(s, ref)) return;
-  double scale = 1.0, vector[3] = {1.0, 1.0, 1.0};
-  int perAxis = 0;
-  // The model is the sketch itself or its parent, whose first two atoms
-  // give the scale.
-  Sketch* model = IsModelState(s->modelState) ? s : GetParentSketch(s);
-  if (!model || !GetModelScale(model, &scale, &perAxis, vector) || !(scale > 0)) scale = 1.0;
-  double v[3];
-  SkGetAtomFileXYZInSketchUnits(s, ref, perAxis, vector, v);
-  v[0] += d.x / scale;
-  v[1] -= d.y / scale;
-  SetAtomFileXYZFromSketchUnits(s, atom, v, perAxis, vector);
-}
 
 int IsModelOrModelChild(Sketch* s) {
   if (!s) return 0;

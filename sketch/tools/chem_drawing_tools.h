@@ -31,9 +31,5 @@ int32_t FindSnapAtom(Sketch* sketch, SkPoint* point, Sketch** level);
 // Scales bond spacing and atom label sizes of the matching items by the
 // ratio of their average bond length to the standard one.
 void ScaleDisplayToBondLength(Sketch* sketch, uint32_t filter);
-// Gives a new atom drawn into a model original coordinates: the reference
-// atom's original coordinates plus the drawn offset divided by the model's
-// scale (the drawn y axis points down, the original one up).
-void SetAtomOriginalFromVector(Sketch* sketch, int32_t atom, int32_t reference, SkRealPoint offset);
 // 1 when the sketch or its parent is a model.
 int IsModelOrModelChild(Sketch* sketch);

@@ -3,7 +3,9 @@
 #include "sketch/tools/multi_bond_tool.h"
 
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/perception/edit_geometry.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/tools/bond_tool_click.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/geometry/model_coords_confirm.h"
@@ -177,8 +179,8 @@ int GetPathSegmentAtoms(const SkBondPath* p, int32_t i, Sketch* s, int32_t* a, i
   if (a) *a = -1;
   if (b) *b = -1;
   if (!p || !s || i < 1 || i >= BondPathLength(p) || IsPathSegmentRetraced(p, i)) return 0;
-  int32_t x = FindAtomNearPoint(s, p->points[size_t(i - 1)]);
-  int32_t y = FindAtomNearPoint(s, p->points[size_t(i)]);
+  int32_t x = SkFindAtomInHandle(s, p->points[size_t(i - 1)]);
+  int32_t y = SkFindAtomInHandle(s, p->points[size_t(i)]);
   if (x < 0 || y < 0) return 0;
   if (a) *a = x;
   if (b) *b = y;
@@ -301,7 +303,7 @@ int BuildBondPathChain(Sketch* s, int32_t startAtom, Sketch* startSketch, const 
   for (size_t i = 1; i < p->points.size(); ++i) {
     int32_t a = -1;
     if (p->flags[i]) {
-      a = FindAtomNearPoint(level, p->points[i]);
+      a = SkFindAtomInHandle(level, p->points[i]);
       // A ring-closure point falls on a point of the path: its atom.
       if (a < 0)
         for (size_t k = 0; k < i && a < 0; ++k)
@@ -311,7 +313,7 @@ int BuildBondPathChain(Sketch* s, int32_t startAtom, Sketch* startSketch, const 
       if (a >= 0) {
         if (model) {
           SkPoint q = p->points[i - 1];
-          SetAtomOriginalFromVector(level, a, prev, {double(p->points[i].x - q.x), double(p->points[i].y - q.y)});
+          SkOffsetAtomFileXYZ(level, a, prev, {double(p->points[i].x - q.x), double(p->points[i].y - q.y)});
         }
         MarkObjChanged(level, a);
         CalcObjectBounds(level, a);
@@ -381,7 +383,7 @@ void DoMultiBondTool(Sketch* s, SkPoint point) {
   double base = 0;
   if (start >= 0) {
     SkRealPoint v;
-    ComputeSproutPoint(level, start, &v, 1, step);
+    ComputeSproutPoint(level, start, &v, 0, 1, static_cast<int32_t>(step));
     base = std::atan2(v.y, v.x) * 180.0 / M_PI;
   }
   double direction = base;

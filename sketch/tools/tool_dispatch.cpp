@@ -1,6 +1,7 @@
 // The chemistry tool dispatcher.
 #include "sketch/tools/tool_dispatch.h"
 
+#include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/multi_bond_tool.h"
 #include "sketch/tools/plus_tool.h"
@@ -17,7 +18,7 @@ void DoChemToolAction(Sketch* s, int32_t tool, int shift, int ctrl, int) {
   } else if (tool == kToolMultiBond) {
     DoMultiBondTool(s, p);
   } else if (tool == kToolAtom) {
-    DoAtomTool(s, p, shift, ctrl);
+    AtomToolClick(s, p, shift, ctrl);
   } else if (tool == kToolPlus) {
     SaveUndoSnapshot();
     DoPlusTool(s, p);

@@ -3,9 +3,16 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/chem/perception/valence_check.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/seams/tools_seam.h"
+#include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch.h"
 
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -169,10 +176,70 @@ void SkCopyBondAttrs(SkBond* b, const SkBond* t) {
   copy(kBondAttrStereoCare, &b->typeWord, t->typeWord, kBondStereoCare);
   copy(kBondAttrCrossed, &b->displayWord, t->displayWord, kBondCrossed);
   copy(kBondAttrAltStereo, &b->typeWord, t->typeWord, kBondAltStereo);
-  if (!(mask & kBondAttrFlip)) copy(kBondAttrDblSide, &b->displayWord, t->displayWord, 3u << kBondShiftDblSide);
+  if (mask & kBondAttrFlip)
+    FlipDoubleBondSide(b);
+  else
+    copy(kBondAttrDblSide, &b->displayWord, t->displayWord, 3u << kBondShiftDblSide);
   if ((mask & kBondAttrFixSide) && Get(b->displayWord, kBondShiftDblSide, 3) == 0)
     Put(&b->displayWord, kBondShiftDblSide, 3, Get(b->displayWord, kBondShiftAutoDblSide, 3));
   b->hashSpacing = t->hashSpacing;
   b->lengthUnits = t->lengthUnits;
   b->spacing = t->spacing;
+}
+
+void CopyBondSpacing(Sketch* ds, int32_t dest, Sketch* ss, int32_t source) {
+  SkBond* d = Bond(ds, dest);
+  SkBond* b = Bond(ss, source);
+  if (!d || !b) return;
+  bool toWedge = IsWedgeStyle(BondStyleCode(d)) != 0, fromWedge = IsWedgeStyle(BondStyleCode(b)) != 0;
+  const SkDrawSettings* settings = GetDrawSettings();
+  if (toWedge == fromWedge || !settings) {
+    if (toWedge == fromWedge) d->spacing = b->spacing;
+    return;
+  }
+  if (fromWedge) {
+    d->spacing = settings->bondSpacing;
+    return;
+  }
+  // A wedge made from a plain bond: the stereo width follows the
+  // destination's length when that differs from the standard one.
+  double g = BondLength(ds, dest) / GetStdBondLength();
+  double width = settings->wedgeSpacing;
+  d = Bond(ds, dest);
+  d->spacing = static_cast<int32_t>(std::fabs(g - 1) >= 0.1 ? g * width : width);
+}
+
+void CopyBondStyleBetween(Sketch* ds, int32_t dest, Sketch* ss, int32_t source) {
+  SkBond* d = Bond(ds, dest);
+  SkBond* b = Bond(ss, source);
+  if (!d || !b) return;
+  d->hashSpacing = b->hashSpacing;
+  CopyBondSpacing(ds, dest, ss, source);
+  CopyPenAttrs(ds, dest, ss, source);
+}
+
+void GetBondAttrs(Sketch* s, int32_t item, SkBond* tpl) {
+  if (SkBond* b = Bond(s, item)) SkGetBondAttrs(b, tpl);
+}
+
+void MergeBondAttrs(Sketch* s, int32_t item, SkBond* tpl) {
+  if (SkBond* b = Bond(s, item)) SkMergeBondAttrs(b, tpl);
+}
+
+int ApplyBondAttrsToItem(Sketch* s, int32_t item, void* data) {
+  auto* tpl = static_cast<const SkBond*>(data);
+  if (!SkValidItem(s, item) || !tpl || IsObjExcluded(s, item)) return 1;
+  if (s->items[item].type == kObjMolGroup) {
+    ForEachObjWithData(GetObjChildSketch(s, item), ApplyBondAttrsToItem, 0, data);
+    return 1;
+  }
+  SkBond* b = Bond(s, item);
+  if (!b) return 1;
+  MarkObjChanged(s, item);
+  b = Bond(s, item);
+  int32_t old = SkBondType(b);
+  SkCopyBondAttrs(b, tpl);
+  AdjustBondOrderSums(s, item, old, SkBondType(Bond(s, item)));
+  CheckBondAtomsValence(s, item);
+  return 1;
 }

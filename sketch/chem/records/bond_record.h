@@ -57,6 +57,23 @@ void ReverseBond(Sketch* sketch, int32_t bond);
 uint32_t SkBondAttrMask(const SkBond* tpl);
 void SkGetBondAttrs(const SkBond* bond, SkBond* tpl);
 void SkMergeBondAttrs(const SkBond* bond, SkBond* tpl);
-// Applies the masked attributes (not the flip, which belongs to the
-// double-bond side code) and always the spacings and length units.
+// Applies the masked attributes (the flip exchanges the double-bond side
+// or reverses a bond without a second line) and always the spacings and
+// length units.
 void SkCopyBondAttrs(SkBond* bond, const SkBond* tpl);
+
+// The spacing of one bond copied onto another (possibly of another
+// sketch), converted when exactly one of them is a wedge: a plain bond
+// takes the bond-spacing setting, a wedge the stereo width scaled by its
+// length against the standard one.
+void CopyBondSpacing(Sketch* destSketch, int32_t dest, Sketch* sourceSketch, int32_t source);
+// Hash spacing, spacing and pen attributes.
+void CopyBondStyleBetween(Sketch* destSketch, int32_t dest, Sketch* sourceSketch, int32_t source);
+// Item forms of the template operations; nothing for an item that is no
+// bond.
+void GetBondAttrs(Sketch* sketch, int32_t item, SkBond* tpl);
+void MergeBondAttrs(Sketch* sketch, int32_t item, SkBond* tpl);
+// Walk callback (data: the template): applies the template to a bond, or
+// to every bond of a molecule group, keeping the atoms' order sums and
+// checking their valence; excluded items are left alone.
+int ApplyBondAttrsToItem(Sketch* sketch, int32_t item, void* tpl);

@@ -8,6 +8,8 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/tools/tool_dispatch.h"
 
+#include "sketch/chem/records/atom_label_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -59,7 +61,9 @@ TEST(ToolDispatch, EachToolIdReachesItsTool) {
     const ChemToolFeedback& f = StubChemToolFeedback();
     EXPECT_EQ(f.templateCalls, row.templates) << row.tool;
     EXPECT_EQ(f.chainCalls, row.chains) << row.tool;
-    EXPECT_EQ(f.atomToolCalls, row.atoms) << row.tool;
+    // The atom tool opens its label editor.
+    EXPECT_EQ(IsAtomLabelEditorOpen(), row.atoms) << row.tool;
+    ForgetAtomLabelEditor();
     int32_t groups = 0, texts = 0;
     for (int32_t i = 0; i < s->itemCount; ++i) {
       groups += s->items[i].type == kObjMolGroup;

@@ -38,7 +38,7 @@ TEST(Records, CoordinatesKeepFractions) {
   EXPECT_EQ(SkRec<SkAtom>(h.s, a)->xInt, 7);
   double v[3] = {1.5, 2, -0.25};
   SkSetAtomXYZ(h.s, a, v);
-  EXPECT_EQ(HasNonZeroZ(h.s), 1);
+  EXPECT_EQ(SkHasNonZeroZ(h.s), 1);
 }
 
 TEST(Records, NeighboursAndBondsBetween) {

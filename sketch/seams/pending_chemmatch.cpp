@@ -1,0 +1,46 @@
+// Stand-in until the query-feature counts land: the atom and bond checks
+// of one item.
+#include "sketch/seams/pending_chemmatch.h"
+
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_record.h"
+#include "sketch/model/sketch.h"
+
+int32_t CountAtomItemQueryFeatures(Sketch* s, int32_t item, int withStereoCare, uint32_t filter,
+                                   int countAll) {
+  if (!SkValidItem(s, item) || s->items[item].type != kObjAtom || !s->items[item].rec) return 0;
+  if (!SkPassesFilter(s->items[item].flags, filter)) return 0;
+  const SkAtom* a = SkRec<SkAtom>(s, item);
+  const bool checks[] = {a->element == kElemList || a->element == kElemNotList || a->element == kElemA ||
+                             a->element == kElemQ || a->element == kElemRGroup,
+                         (a->flags & kAtomH0) != 0,
+                         withStereoCare && (a->flags & kAtomStereoCare) != 0,
+                         a->rbcount != 0,
+                         a->substcount != 0,
+                         (a->flags & kAtomUnsat) != 0,
+                         (a->flags & kAtomFixedAtom) != 0};
+  int32_t n = 0;
+  for (bool c : checks) {
+    if (!c) continue;
+    ++n;
+    if (!countAll) break;
+  }
+  return n;
+}
+
+int32_t CountBondItemQueryFeatures(Sketch* s, int32_t item, int withStereoCare, uint32_t filter,
+                                   int countAll) {
+  if (!SkValidItem(s, item) || s->items[item].type != kObjBond || !s->items[item].rec) return 0;
+  if (!SkPassesFilter(s->items[item].flags, filter)) return 0;
+  const SkBond* b = SkRec<SkBond>(s, item);
+  const bool checks[] = {SkBondType(b) >= 4, ((b->typeWord >> kBondShiftQueryTopology) & 7) != 0,
+                         withStereoCare && (b->typeWord & kBondStereoCare) != 0};
+  int32_t n = 0;
+  for (bool c : checks) {
+    if (!c) continue;
+    ++n;
+    if (!countAll) break;
+  }
+  return n;
+}

@@ -111,6 +111,15 @@ class Perception {
     pairs_[static_cast<size_t>(32 * a + b)] |= bit;
   }
   void Apply();
+  // The sort key: the invariant, with uncounted atoms after every counted
+  // one. A counted atom whose invariant is 0 (a lone methane, say) would
+  // otherwise share a class with the drawn hydrogens and take a position
+  // that depends on where the hydrogens were drawn, and the exact test
+  // would then depend on the drawing order.
+  int64_t OrderKey(int32_t a) const {
+    size_t i = static_cast<size_t>(a);
+    return isCounted_[i] ? ec_[i] : -1;
+  }
   const int8_t* Codes(int32_t a) const { return &codes_[static_cast<size_t>(a) * kMaxFeatureCodes]; }
   int32_t CodeCount(int32_t a) const { return codeCount_[static_cast<size_t>(a)]; }
   void AddCode(int32_t a, int32_t code) {
@@ -489,7 +498,7 @@ int Perception::Run() {
     for (int32_t i = 0; i < n_; ++i) perm_[static_cast<size_t>(i)] = i;
     for (int32_t i = 0; i < n_; ++i)
       for (int32_t j = i + 1; j < n_; ++j)
-        if (ec_[static_cast<size_t>(perm_[static_cast<size_t>(j)])] > ec_[static_cast<size_t>(perm_[static_cast<size_t>(i)])])
+        if (OrderKey(perm_[static_cast<size_t>(j)]) > OrderKey(perm_[static_cast<size_t>(i)]))
           std::swap(perm_[static_cast<size_t>(i)], perm_[static_cast<size_t>(j)]);
     if (mode_ == kMatchExact) {
       uint32_t sum = 0;
@@ -501,8 +510,8 @@ int Perception::Run() {
       classes->classLast.assign(static_cast<size_t>(n_), 0);
       for (int32_t i = 0; i < n_;) {
         int32_t j = i;
-        int32_t v = ec_[static_cast<size_t>(perm_[static_cast<size_t>(i)])];
-        while (j + 1 < n_ && ec_[static_cast<size_t>(perm_[static_cast<size_t>(j + 1)])] == v) ++j;
+        int64_t v = OrderKey(perm_[static_cast<size_t>(i)]);
+        while (j + 1 < n_ && OrderKey(perm_[static_cast<size_t>(j + 1)]) == v) ++j;
         for (int32_t k = i; k <= j; ++k) {
           classes->classFirst[static_cast<size_t>(k)] = i;
           classes->classLast[static_cast<size_t>(k)] = j;

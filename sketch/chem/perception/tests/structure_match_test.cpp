@@ -60,6 +60,12 @@ TEST(ExactMatch, IsAnIdentityTestInBothDirections) {
                              {{0, 1}, {1, 2, 2}, {1, 3}});
        },
        0},
+      {"methane with its hydrogens drawn first",
+       [] {
+         return drawn::Build({{"H", 240, 0}, {"H", -240, 0}, {"H", 0, 240}, {"H", 0, -240}, {"C", 0, 0}},
+                             {{4, 0}, {4, 1}, {4, 2}, {4, 3}});
+       },
+       [] { return drawn::Build({{"C", 0, 0}}, {}); }, 1},
       {"13C and 12C methanol",
        [] { return drawn::Build({{"C", 0, 0, 0, 1}, {"O", 240, 0}}, {{0, 1}}); },
        [] { return drawn::Build({{"C", 0, 0}, {"O", 240, 0}}, {{0, 1}}); }, 0},

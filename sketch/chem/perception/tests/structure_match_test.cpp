@@ -10,7 +10,10 @@
 #include "sketch/chem/perception/search_clock.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/perception/tests/drawn_molecules.h"
+#include "sketch/model/obj_chains.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/seams/pl_seam.h"
+#include "sketch/seams/scaling_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,28 @@ TEST_F(StoppedSearch, StoppedPerceptionMakesTheExactTestStopped) {
   EXPECT_EQ(DSQueryFit(0, a, q), nullptr);
   EXPECT_EQ(WasLastSearchStopped(), 1);
   EXPECT_EQ(GetMatchData(q), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReactionTests, ComponentsOfTheSchemeOnly) {
+  SketchHolder s(NewSketch(8));
+  ASSERT_EQ(CreateEmptyReaction(s), 1);
+  ASSERT_GE(AddReactionComponent(s, drawn::Build({{"C", 0, 0}}, {}), 1), 0);
+  ASSERT_GE(AddReactionComponent(s, drawn::Build({{"C", 0, 0}, {"O", 240, 0}}, {{0, 1}}), 2), 0);
+  EXPECT_EQ(IsSketchRxn(s), 1);
+  EXPECT_EQ(EnsureSketchReaction(s), 1);
+  // A third molecule outside the scheme: no longer a reaction.
+  ASSERT_GE(AddChildSketchObj(s, drawn::Build({{"N", 0, 2000}}, {})), 0);
+  EXPECT_EQ(IsSketchRxn(s), 0);
+  StubSetAnalyzeReactionResult(1);
+  EXPECT_EQ(EnsureSketchReaction(s), 0);
+  StubSetAnalyzeReactionResult(0);
+  EXPECT_EQ(EnsureSketchReaction(s), 1);
+  EXPECT_EQ(IsSketchRxn(nullptr), 0);
+  StubResetScalingSeam();
 }
 
 }  // namespace

@@ -7,6 +7,19 @@
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/sketch.h"
 
+namespace {
+// The number of checks that hold; 1 at most unless every one is counted.
+int32_t CountHolding(const bool* checks, int n, int countAll) {
+  int32_t count = 0;
+  for (int k = 0; k < n; ++k)
+    if (checks[k]) {
+      ++count;
+      if (!countAll) break;
+    }
+  return count;
+}
+}  // namespace
+
 int32_t CountAtomItemQueryFeatures(Sketch* s, int32_t item, int withStereoCare, uint32_t filter,
                                    int countAll) {
   if (!SkValidItem(s, item) || s->items[item].type != kObjAtom || !s->items[item].rec) return 0;
@@ -20,13 +33,7 @@ int32_t CountAtomItemQueryFeatures(Sketch* s, int32_t item, int withStereoCare, 
                          a->substcount != 0,
                          (a->flags & kAtomUnsat) != 0,
                          (a->flags & kAtomFixedAtom) != 0};
-  int32_t n = 0;
-  for (bool c : checks) {
-    if (!c) continue;
-    ++n;
-    if (!countAll) break;
-  }
-  return n;
+  return CountHolding(checks, static_cast<int>(sizeof checks / sizeof checks[0]), countAll);
 }
 
 int32_t CountBondItemQueryFeatures(Sketch* s, int32_t item, int withStereoCare, uint32_t filter,
@@ -36,11 +43,5 @@ int32_t CountBondItemQueryFeatures(Sketch* s, int32_t item, int withStereoCare, 
   const SkBond* b = SkRec<SkBond>(s, item);
   const bool checks[] = {SkBondType(b) >= 4, ((b->typeWord >> kBondShiftQueryTopology) & 7) != 0,
                          withStereoCare && (b->typeWord & kBondStereoCare) != 0};
-  int32_t n = 0;
-  for (bool c : checks) {
-    if (!c) continue;
-    ++n;
-    if (!countAll) break;
-  }
-  return n;
+  return CountHolding(checks, static_cast<int>(sizeof checks / sizeof checks[0]), countAll);
 }

@@ -166,13 +166,6 @@ int32_t BondClass(const SkBond* b, int mode) {
 
 bool IsAromaticBond(const SkBond* b) { return BondAromState(b) == 1 || SkBondType(b) == 4; }
 
-int32_t ListHydrogens(const SkAtom* a) {
-  int32_t h = 0;
-  for (int32_t k = 1; k <= SkGetAtomRecListCount(a); ++k)
-    if (SkGetAtomRecListElement(a, k) == kElemHydrogen) ++h;
-  return h;
-}
-
 void Perception::AtomValues() {
   size_t n = static_cast<size_t>(n_);
   all_.assign(n, {});
@@ -202,7 +195,7 @@ void Perception::AtomValues() {
     hetero_[static_cast<size_t>(i)] = IsHeteroForMatch(s_, i);
     if (a->element == kElemHydrogen && a->bondCount == 1) isCounted_[static_cast<size_t>(i)] = 0;
     if (a->element == kElemList && a->bondCount == 1) {
-      int32_t h = ListHydrogens(a);
+      int32_t h = AtomListHydrogens(a);
       if (h > 0) {
         isCounted_[static_cast<size_t>(i)] = 0;
         for (const Neighbour& nb : all_[static_cast<size_t>(i)]) {

@@ -3,9 +3,9 @@
 // allocation leaves the query unprepared rather than half prepared.
 #include "sketch/chem/perception/match_query.h"
 
-#include "core/geometry/plane_geometry.h"
 #include "sketch/chem/perception/match_perception.h"
 #include "sketch/chem/perception/perceived_fields.h"
+#include "sketch/chem/perception/stereo_perception.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_hydrogens.h"
 #include "sketch/seams/perception_seam.h"
@@ -20,20 +20,7 @@ int32_t BondNumber(Sketch* s, int32_t bondItem) {
   return (n >= 0 && n < s->bondCount) ? n : -1;
 }
 
-bool ListHoldsHydrogen(const SkAtom* a) {
-  for (int32_t k = 1; k <= SkGetAtomRecListCount(a); ++k)
-    if (SkGetAtomRecListElement(a, k) == kElemHydrogen) return true;
-  return false;
-}
-
-int32_t ListHydrogenCount(const SkAtom* a) {
-  int32_t h = 0;
-  for (int32_t k = 1; k <= SkGetAtomRecListCount(a); ++k)
-    if (SkGetAtomRecListElement(a, k) == kElemHydrogen) ++h;
-  return h;
-}
-
-bool IsHydrogenList(const SkAtom* a) { return a->element == kElemList && a->bondCount == 1 && ListHoldsHydrogen(a); }
+bool IsHydrogenList(const SkAtom* a) { return a->element == kElemList && a->bondCount == 1 && AtomListHydrogens(a) > 0; }
 
 int32_t CheckBits(const SkAtom* a, int32_t hydrogens) {
   int32_t c = 0;
@@ -57,19 +44,9 @@ int64_t Determinant(const int64_t r[3][3]) {
          r[2][0] * r[1][1] * r[0][2] - r[1][0] * r[0][1] * r[2][2] - r[0][0] * r[2][1] * r[1][2];
 }
 
-// The wedge height of the bond from the centre to a neighbour: the bond's
-// length when it is an up bond starting at the centre, minus it for a down
-// bond, else 0.
-int32_t WedgeHeight(Sketch* s, int32_t centre, int32_t neighbour) {
-  const SkAtom* c = LiveAtom(s, centre);
-  const SkAtom* n = LiveAtom(s, neighbour);
-  int32_t bond = SkGetBondBetweenAtoms(s, centre, neighbour);
-  const SkBond* b = LiveBond(s, bond);
-  if (!c || !n || !b || b->atom1 != centre) return 0;
-  int32_t st = SkBondStereo(b);
-  if (st != 1 && st != 6) return 0;
-  int32_t l = XYDistance(c->xInt, c->yInt, n->xInt, n->yInt);
-  return st == 1 ? l : -l;
+// The wedge height of the bond from the centre to a neighbour.
+int32_t WedgeHeightTo(Sketch* s, int32_t centre, int32_t neighbour) {
+  return WedgeHeight(s, centre, SkGetBondBetweenAtoms(s, centre, neighbour));
 }
 
 }  // namespace
@@ -119,7 +96,7 @@ int32_t StereoCentreParity(Sketch* q, Sketch* t, const int32_t* map, int32_t c) 
     if (na->element == kElemHydrogen) {
       if (centre->bondCount < 4 || skippedH) return 0;
       skippedH = true;
-      if (!mapped) hWedge = WedgeHeight(q, c, nb);
+      if (!mapped) hWedge = WedgeHeightTo(q, c, nb);
       continue;
     }
     int32_t g = nb;
@@ -129,7 +106,7 @@ int32_t StereoCentreParity(Sketch* q, Sketch* t, const int32_t* map, int32_t c) 
     }
     const SkBond* gb = LiveBond(geo, SkGetBondBetweenAtoms(geo, gc, g));
     if (!gb || SkBondType(gb) != 1) return 0;
-    heavy.push_back({g, WedgeHeight(geo, gc, g)});
+    heavy.push_back({g, WedgeHeightTo(geo, gc, g)});
   }
   if (heavy.size() < 3 || heavy.size() > 4) return 0;
   if (mapped && heavy.size() == 3) {
@@ -140,7 +117,7 @@ int32_t StereoCentreParity(Sketch* q, Sketch* t, const int32_t* map, int32_t c) 
       int32_t o = BondOtherAtom(b, gc);
       const SkAtom* oa = LiveAtom(geo, o);
       if (oa && oa->element == kElemHydrogen) {
-        hWedge = WedgeHeight(geo, gc, o);
+        hWedge = WedgeHeightTo(geo, gc, o);
         break;
       }
     }
@@ -228,7 +205,7 @@ void PrepareMatchQuery(Sketch* s, int exact) {
       md->hydrogens[ji] = exact ? SkGetAtomTotalHydrogens(s, j) : hn;
       if (IsHydrogenList(a)) {
         hydrogenList[ji] = 1;
-        int32_t h = ListHydrogenCount(a);
+        int32_t h = AtomListHydrogens(a);
         int32_t nb = SkGetAtomNeighbor(s, j, 0);
         if (nb >= 0 && nb < nA) {
           md->heavyDegree[static_cast<size_t>(nb)] -= h;

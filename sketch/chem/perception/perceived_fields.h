@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/sketch.h"
@@ -41,4 +42,11 @@ inline int32_t BondOtherAtom(const SkBond* b, int32_t atom) {
 inline int32_t AtomBondTotal(const SkAtom* a) {
   int32_t n = a->bondCount;
   return n < SkAtomBondCapacity(a) ? n : SkAtomBondCapacity(a);
+}
+// The hydrogen entries of an atom list.
+inline int32_t AtomListHydrogens(const SkAtom* a) {
+  int32_t h = 0;
+  for (int32_t k = 1; k <= SkGetAtomRecListCount(a); ++k)
+    if (SkGetAtomRecListElement(a, k) == kElemHydrogen) ++h;
+  return h;
 }

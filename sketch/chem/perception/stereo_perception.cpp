@@ -20,17 +20,6 @@ namespace {
 
 constexpr int32_t kMaxRanked = 5;
 
-double WedgeHeight(Sketch* s, int32_t centre, int32_t bond, int32_t neighbour) {
-  const SkBond* b = LiveBond(s, bond);
-  const SkAtom* c = LiveAtom(s, centre);
-  const SkAtom* n = LiveAtom(s, neighbour);
-  if (!b || !c || !n || b->atom1 != centre) return 0;
-  int32_t st = SkBondStereo(b);
-  if (st != 1 && st != 6) return 0;
-  double l = XYDistance(c->xInt, c->yInt, n->xInt, n->yInt);
-  return st == 1 ? l : -l;
-}
-
 StereoPoint AtomPoint(Sketch* s, int32_t atom, double z) {
   const SkAtom* a = LiveAtom(s, atom);
   if (!a) return {0, 0, 0};
@@ -47,37 +36,36 @@ bool StartsWedge(Sketch* s, int32_t atom) {
   return false;
 }
 
-int32_t SumPlainBondOrders(Sketch* s, int32_t atom) {
+// The neighbours other than lone pairs, and the orders of the bonds to
+// them (single 1, double 2, triple 3, other types 0).
+void NeighboursBesidesLonePairs(Sketch* s, int32_t atom, int32_t* count, int32_t* orders) {
   const SkAtom* a = LiveAtom(s, atom);
-  int32_t sum = 0;
+  *count = *orders = 0;
   const int32_t* list = SkAtomBondList(a);
   for (int32_t k = 0; k < AtomBondTotal(a); ++k) {
     const SkBond* b = LiveBond(s, list[k]);
-    if (!b) continue;
-    const SkAtom* o = LiveAtom(s, BondOtherAtom(b, atom));
+    const SkAtom* o = b ? LiveAtom(s, BondOtherAtom(b, atom)) : nullptr;
     if (!o || o->element == kElemLonePair) continue;
     int32_t t = SkBondType(b);
-    sum += (t >= 1 && t <= 3) ? t : 0;
+    ++*count;
+    *orders += (t >= 1 && t <= 3) ? t : 0;
   }
-  return sum;
-}
-
-int32_t NeighboursBesidesLonePairs(Sketch* s, int32_t atom) {
-  const SkAtom* a = LiveAtom(s, atom);
-  int32_t n = 0;
-  const int32_t* list = SkAtomBondList(a);
-  for (int32_t k = 0; k < AtomBondTotal(a); ++k) {
-    const SkBond* b = LiveBond(s, list[k]);
-    if (!b) continue;
-    const SkAtom* o = LiveAtom(s, BondOtherAtom(b, atom));
-    if (o && o->element != kElemLonePair) ++n;
-  }
-  return n;
 }
 
 double Distance(const StereoPoint& a, const StereoPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
+
+int32_t WedgeHeight(Sketch* s, int32_t centre, int32_t bond) {
+  const SkBond* b = LiveBond(s, bond);
+  if (!b || b->atom1 != centre) return 0;
+  const SkAtom* c = LiveAtom(s, centre);
+  const SkAtom* n = LiveAtom(s, b->atom2);
+  int32_t st = SkBondStereo(b);
+  if (!c || !n || (st != 1 && st != 6)) return 0;
+  int32_t l = XYDistance(c->xInt, c->yInt, n->xInt, n->yInt);
+  return st == 1 ? l : -l;
+}
 
 int32_t StereoElementElectrons(int32_t z, int32_t q) {
   if (!((z >= 6 && z <= 8) || (z >= 14 && z <= 16))) return -1;
@@ -107,11 +95,11 @@ int IsStereoDoubleBondCandidate(Sketch* s, int32_t bond) {
   for (int32_t end : {b->atom1, b->atom2}) {
     const SkAtom* a = LiveAtom(s, end);
     if (!a || StereoElementElectrons(a->element, a->chg) < 0) return 0;
-    int32_t neighbours = NeighboursBesidesLonePairs(s, end);
+    int32_t neighbours = 0, orders = 0;
+    NeighboursBesidesLonePairs(s, end, &neighbours, &orders);
     int32_t implicit = GetImplicitHydrogens(a);
     if (implicit < 0) implicit = 0;
     if (neighbours < 2 || SkGetAtomTotalHydrogens(s, end) >= 2 || neighbours + implicit >= 4) return 0;
-    int32_t orders = SumPlainBondOrders(s, end);
     if (orders != a->bondCount && orders != a->bondCount + 1) return 0;
   }
   return !IsStereoCentreCandidate(s, b->atom1) && !IsStereoCentreCandidate(s, b->atom2);
@@ -168,7 +156,7 @@ int32_t GetMolfileAtomParity(Sketch* s, int32_t atom) {
   std::sort(heavy.begin(), heavy.end(), [](const Near& a, const Near& b) { return a.ordinal < b.ordinal; });
   if (hydrogens) heavy.push_back(hydrogen);
   std::vector<StereoPoint> pts{AtomPoint(s, atom, 0)};
-  for (const Near& n : heavy) pts.push_back(AtomPoint(s, n.atom, WedgeHeight(s, atom, n.bond, n.atom)));
+  for (const Near& n : heavy) pts.push_back(AtomPoint(s, n.atom, WedgeHeight(s, atom, n.bond)));
   int32_t status = 0;
   int sign = SignedVolumeSign(static_cast<int32_t>(pts.size()), 5, pts.data(), &status);
   if (status != 0) return 3;
@@ -197,7 +185,7 @@ int32_t ComputeAtomStereoConfig(Sketch* s, int32_t atom) {
         const SkBond* b = LiveBond(s, list[k]);
         if (b && BondOtherAtom(b, atom) == atoms[i]) bond = list[k];
       }
-      pts.push_back(AtomPoint(s, atoms[i], WedgeHeight(s, atom, bond, atoms[i])));
+      pts.push_back(AtomPoint(s, atoms[i], WedgeHeight(s, atom, bond)));
     }
     int32_t status = 0;
     int sign = SignedVolumeSign(static_cast<int32_t>(pts.size()), 5, pts.data(), &status);

@@ -28,6 +28,11 @@ int32_t ComputeAtomStereoConfig(Sketch* sketch, int32_t atom);
 // substituent; 0 when no candidate, aromatic or tied; else -3 or -4.
 int32_t ComputeBondStereoConfig(Sketch* sketch, int32_t bond);
 
+// The height a wedge gives the far atom of a bond that starts at the
+// centre: the bond's length for an up bond, minus it for a down bond, 0 for
+// any other bond.
+int32_t WedgeHeight(Sketch* sketch, int32_t centre, int32_t bond);
+
 // Points: the centre, then its neighbours. 1 when, seen with the fourth
 // neighbour pointing away, the first three run clockwise; 0 otherwise.
 // status is 0 when evaluated, -1 when there are too few points.

@@ -103,8 +103,7 @@ Sketch* NormalizeSketchStructure(Sketch* s) {
 
 void DisposeSketchAndMatchData(Sketch* s) {
   if (!s) return;
-  FreeMatchClasses(s);
-  FreeMatchData(s);
+  UnPrepStructure(s);
   DisposeSketch(s);
 }
 

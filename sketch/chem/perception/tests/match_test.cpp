@@ -70,6 +70,13 @@ TEST(MatchPerception, ThreeRingsAndRenumbering) {
   ASSERT_EQ(PerceiveForMatch(benzene, kMatchSubstructure), 1);
   codes = LastMatchFeatureCodes(0);
   EXPECT_EQ(std::find(codes.begin(), codes.end(), 29), codes.end());
+  SketchHolder ring(drawn::Benzene());
+  PerceiveRings(ring, kPerceiveFull);
+  ASSERT_EQ(PerceiveForMatch(ring, kMatchExact), 1);
+  for (int32_t i = 0; i < 6; ++i) {  // six equal atoms share one class
+    EXPECT_EQ(GetMatchClasses(ring)->classFirst[static_cast<size_t>(i)], 0);
+    EXPECT_EQ(GetMatchClasses(ring)->classLast[static_cast<size_t>(i)], 5);
+  }
   EXPECT_FALSE(HasKey(benzene, 16 + 11));
   EXPECT_TRUE(HasKey(benzene, 16 + 16));  // aromatic atoms
   // Ethanol drawn O first: the renumbering puts the atom with the largest
@@ -132,6 +139,35 @@ TEST(QueryPreparation, ParityOfFarApartAtomsIsComputedWithoutOverflow) {
   EXPECT_EQ(StereoCentreParity(large, nullptr, nullptr, 0), p);
 }
 
+TEST(QueryPreparation, ParitiesOfWedgedHydrogenAndUnwedgedCentres) {
+  // Three heavy neighbours and a drawn hydrogen carrying the only wedge:
+  // the hydrogen's height lifts the centre row and gives a parity.
+  std::vector<Atom> atoms = {{"C", 0, 0}, {"Br", 0, -240}, {"Cl", -208, 120}, {"F", 208, 120}, {"H", 120, -208}};
+  SketchHolder wedgedH(drawn::Build(atoms, {{0, 1}, {0, 2}, {0, 3}, {0, 4, 1, 1}}));
+  EXPECT_NE(StereoCentreParity(wedgedH, nullptr, nullptr, 0), 0);
+  atoms[4].symbol = "O";
+  SketchHolder noWedge(drawn::Build(atoms, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}));
+  EXPECT_EQ(StereoCentreParity(noWedge, nullptr, nullptr, 0), 0);
+  PrepareMatchQuery(noWedge, 0);
+  EXPECT_EQ(QueryHasStereo(noWedge), 0);
+}
+
+TEST(Matcher, StereoDoubleBondWithStereoCare) {
+  auto butene = [](int32_t c4y, bool care) {
+    Sketch* s = drawn::Build({{"C", -120, 208}, {"C", 0, 0}, {"C", 240, 0}, {"C", 360, c4y}},
+                             {{0, 1}, {1, 2, 2}, {2, 3}});
+    if (care) BondRec(s, 5)->typeWord |= kBondStereoCare;
+    return s;
+  };
+  SketchHolder trans(butene(-208, false));
+  SketchHolder cis(butene(208, false));
+  SketchHolder query(butene(-208, true));
+  EXPECT_EQ(Substructure(query, trans), 1);
+  EXPECT_EQ(Substructure(query, cis), 0);
+  SketchHolder anyGeometry(butene(-208, false));
+  EXPECT_EQ(Substructure(anyGeometry, cis), 1);
+}
+
 TEST(Matcher, BondAndAtomTests) {
   struct Case {
     const char* name;
@@ -154,6 +190,8 @@ TEST(Matcher, BondAndAtomTests) {
       {"single-or-aromatic bond to a chain bond", drawn::Build({{"C", 0, 0}, {"C", 240, 0}}, {{0, 1, 6}}),
        drawn::Build(pa, pb), 1},
       {"13C against 12C", drawn::Build({{"C", 0, 0, 0, 1}}, {}), drawn::Build({{"C", 0, 0}}, {}), 0},
+      {"12C given as its nominal mass against plain carbon", drawn::Build({{"C", 0, 0, 0, -19}}, {}),
+       drawn::Build({{"C", 0, 0}}, {}), 1},
       {"19C against plain carbon", drawn::Build({{"C", 0, 0, 0, 7}}, {}), drawn::Build({{"C", 0, 0}}, {}), 0},
       {"19C against 19C", drawn::Build({{"C", 0, 0, 0, 7}}, {}), drawn::Build({{"C", 0, 0, 0, 7}}, {}), 1},
       {"charged N against neutral N", drawn::Build({{"N", 0, 0, 1}}, {}), drawn::Build({{"N", 0, 0}}, {}), 0},

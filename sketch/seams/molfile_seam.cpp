@@ -94,3 +94,4 @@ int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
   line(std::fprintf(f, "M  END\n"));
   return ok;
 }
+void RelayoutResidues(Sketch*) {}

@@ -11,3 +11,7 @@
 // Writes the sketch as a molfile to the open text file; 1 when every line
 // was written. The prepare flag asks for the bracket layout first.
 int WriteMolfileStream(Sketch* sketch, FILE* file, int prepare);
+
+// Lays residue atoms out again after a search regrouped their sketch; the
+// stand-in leaves them where they are.
+void RelayoutResidues(Sketch* sketch);

@@ -1,13 +1,4 @@
-// Headless stand-in of structure perception.
+// Headless stand-in of fusing overlapping atoms.
 #include "sketch/seams/perception_seam.h"
 
-#include "sketch/model/sketch.h"
-
-void FreePerceptionData(Sketch* sketch) {
-  if (!sketch) return;
-  if (sketch->perceptionData) qelGlobalFree(sketch->perceptionData);
-  sketch->perceptionData = 0;
-  sketch->atomOrderData = nullptr;
-  sketch->matchData = nullptr;
-}
 void FuseAllOverlappingAtoms(Sketch*) {}

@@ -13,3 +13,30 @@ void* PLIDToWindow(int32_t id) {
 void StubRegisterPLWindow(int32_t id, void* window) {
   if (id >= kPLFirstWindowID && id < kPLFirstWindowID + 10) g_windows[id - kPLFirstWindowID] = window;
 }
+
+namespace {
+int32_t g_hookAnswer = -1;
+int32_t g_hookCalls = 0;
+int32_t g_hookLastCode = 0;
+int32_t g_drawTargetDepth = 0;
+}  // namespace
+
+int32_t LongSearchHook(int32_t code, int32_t) {
+  ++g_hookCalls;
+  g_hookLastCode = code;
+  return g_hookAnswer;
+}
+
+void StubSetLongSearchHookAnswer(int32_t answer) { g_hookAnswer = answer; }
+int32_t StubLongSearchHookCalls() { return g_hookCalls; }
+int32_t StubLastLongSearchHookCode() { return g_hookLastCode; }
+void StubResetLongSearchHook() {
+  g_hookAnswer = -1;
+  g_hookCalls = 0;
+  g_hookLastCode = 0;
+}
+
+void PushPLDrawTarget() { ++g_drawTargetDepth; }
+void PopPLDrawTarget() {
+  if (g_drawTargetDepth > 0) --g_drawTargetDepth;
+}

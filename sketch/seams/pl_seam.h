@@ -10,3 +10,17 @@ constexpr int32_t kPLFirstWindowID = 31010;
 // The window registered under id 31010..31019, else null.
 void* PLIDToWindow(int32_t id);
 void StubRegisterPLWindow(int32_t id, void* window);
+
+// Asked by structure searches that run longer than 15 seconds (code 22
+// from match perception, 20 from the atom-by-atom matcher). The drawing
+// program answers -1; tests set another answer.
+int32_t LongSearchHook(int32_t code, int32_t argument);
+void StubSetLongSearchHookAnswer(int32_t answer);
+// Calls since the last reset, and the code of the last one.
+int32_t StubLongSearchHookCalls();
+int32_t StubLastLongSearchHookCode();
+void StubResetLongSearchHook();
+// Makes the procedure language's drawing target current around work that
+// may draw, and ends it; the stand-in only counts the nesting.
+void PushPLDrawTarget();
+void PopPLDrawTarget();

@@ -105,3 +105,6 @@ int32_t g_prepareCount = 0;
 // preparing; the request is counted.
 void PrepareSgroupsAndResiduesForOutput(Sketch*) { ++g_prepareCount; }
 int32_t StubPrepareForOutputCount() { return g_prepareCount; }
+
+void ContractUnexpandedSuperatoms(Sketch*) {}
+void SetContractMarkState(int, uint32_t, uint32_t) {}

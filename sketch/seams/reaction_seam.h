@@ -36,3 +36,10 @@ int IsResidueLinkBond(Sketch* sketch, int32_t bond, int32_t mode);
 
 // Read-back of the headless stub: how often output preparation was asked.
 int32_t StubPrepareForOutputCount();
+
+// Contracts the abbreviations of a level that were expanded for a search
+// and not by the user; while the contraction mark state is on, an
+// abbreviation whose atoms carried the search's mark gets the same pen
+// colour and collection bits. The stand-in has no abbreviations.
+void ContractUnexpandedSuperatoms(Sketch* sketch);
+void SetContractMarkState(int on, uint32_t collectionBits, uint32_t colour);

@@ -122,6 +122,9 @@ TEST(Sketch, DuplicateGivesIndependentTextAndChild) {
   EditTextToStr(GetTextObjText(s, t), buf, sizeof buf);
   EXPECT_STREQ(buf, "hello");
   EXPECT_EQ(GetObjChildSketch(s, g)->itemCount, 3);
+  // The stand-in blocks live on the stack: disposal must not free them.
+  s->atomOrderData = nullptr;
+  s->matchData = nullptr;
 }
 
 TEST(Sketch, DisposeFreesEveryBlock) {

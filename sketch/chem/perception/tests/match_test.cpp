@@ -1,0 +1,290 @@
+// Match perception, query preparation and the atom-by-atom matcher on
+// small drawings: feature codes and renumbering, the search order and its
+// demands, bond and atom tests, repeated matching, marking and stereo.
+#include "sketch/chem/perception/match_atom_by_atom.h"
+#include "sketch/chem/perception/match_perception.h"
+#include "sketch/chem/perception/match_query.h"
+#include "sketch/chem/perception/ring_perception.h"
+#include "sketch/chem/perception/structure_match.h"
+#include "sketch/chem/perception/tests/drawn_molecules.h"
+#include "sketch/chem/records/atom_access.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using drawn::Atom;
+using drawn::Bond;
+
+bool HasKey(Sketch* s, int32_t bit) {
+  uint8_t keys[kMatchKeyBytes];
+  return GetMatchKeys(s, keys) && (keys[bit / 8] >> (bit % 8)) & 1;
+}
+
+// Prepares a query as the substructure fit does.
+void Prepare(Sketch* q, int exact = 0) { PrepareQueryInPlace(q, exact); }
+
+int32_t Substructure(Sketch* query, Sketch* target) {
+  NormalizeSketchStructure(target);
+  PerceiveRings(target, kPerceiveFull);
+  if (!GetMatchData(query)) Prepare(query);
+  return MatchAtomByAtom(query, target, 0, kMarkTestOnly, 0);
+}
+
+Sketch* Cyclohexene() {
+  std::vector<Atom> a;
+  std::vector<Bond> b;
+  drawn::AddRing(&a, &b, {"C", "C", "C", "C", "C", "C"}, {2, 1, 1, 1, 1, 1});
+  return drawn::Build(a, b);
+}
+
+TEST(MatchPerception, EmptySketchAndExplicitHydrogens) {
+  SketchHolder empty(NewSketch(4));
+  EXPECT_EQ(PerceiveForMatch(empty, kMatchSubstructure), 0);
+  EXPECT_EQ(empty->perceptionData, 0u);
+  // Methane with four drawn hydrogens: only the carbon counts, and with no
+  // heavy neighbour it gets no code at all.
+  SketchHolder methane(drawn::Build({{"C", 0, 0}, {"H", 240, 0}, {"H", -240, 0}, {"H", 0, 240}, {"H", 0, -240}},
+                                    {{0, 1}, {0, 2}, {0, 3}, {0, 4}}));
+  ASSERT_EQ(PerceiveForMatch(methane, kMatchExact), 1);
+  EXPECT_TRUE(LastMatchFeatureCodes(0).empty());
+  uint8_t keys[kMatchKeyBytes];
+  ASSERT_TRUE(GetMatchKeys(methane, keys));
+  EXPECT_EQ(keys[0] | keys[1], 0);
+}
+
+TEST(MatchPerception, ThreeRingsAndRenumbering) {
+  std::vector<Atom> a;
+  std::vector<Bond> b;
+  drawn::AddRing(&a, &b, {"C", "C", "C"}, {1, 1, 1});
+  SketchHolder cyclopropane(drawn::Build(a, b));
+  PerceiveRings(cyclopropane, kPerceiveFull);
+  ASSERT_EQ(PerceiveForMatch(cyclopropane, kMatchSubstructure), 1);
+  std::vector<int32_t> codes = LastMatchFeatureCodes(0);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 29), codes.end());
+  EXPECT_TRUE(HasKey(cyclopropane, 16 + 11));
+  SketchHolder benzene(drawn::Benzene());
+  PerceiveRings(benzene, kPerceiveFull);
+  ASSERT_EQ(PerceiveForMatch(benzene, kMatchSubstructure), 1);
+  codes = LastMatchFeatureCodes(0);
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), 29), codes.end());
+  SketchHolder ring(drawn::Benzene());
+  PerceiveRings(ring, kPerceiveFull);
+  ASSERT_EQ(PerceiveForMatch(ring, kMatchExact), 1);
+  for (int32_t i = 0; i < 6; ++i) {  // six equal atoms share one class
+    EXPECT_EQ(GetMatchClasses(ring)->classFirst[static_cast<size_t>(i)], 0);
+    EXPECT_EQ(GetMatchClasses(ring)->classLast[static_cast<size_t>(i)], 5);
+  }
+  EXPECT_FALSE(HasKey(benzene, 16 + 11));
+  EXPECT_TRUE(HasKey(benzene, 16 + 16));  // aromatic atoms
+  // Ethanol drawn O first: the renumbering puts the atom with the largest
+  // invariant (the oxygen) first and keeps every bond on its atoms.
+  SketchHolder ethanol(drawn::Build({{"C", 0, 0}, {"C", 240, 0}, {"O", 480, 0}}, {{0, 1}, {1, 2}}));
+  PerceiveRings(ethanol, kPerceiveFull);
+  ASSERT_EQ(PerceiveForMatch(ethanol, kMatchExact), 1);
+  EXPECT_EQ(AtomRec(ethanol, 0)->element, 8);
+  for (int32_t i = 3; i < 5; ++i) {
+    SkBond* bond = BondRec(ethanol, i);
+    EXPECT_EQ(SkGetBondBetweenAtoms(ethanol, bond->atom1, bond->atom2), i);
+  }
+  const MatchClasses* c = GetMatchClasses(ethanol);
+  ASSERT_NE(c, nullptr);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(c->classFirst[static_cast<size_t>(i)], i);
+    EXPECT_EQ(c->classLast[static_cast<size_t>(i)], i);
+  }
+}
+
+TEST(QueryPreparation, OrderDemandsAndIsotopes) {
+  // Two fragments: a carbon with three drawn hydrogens bonded to an oxygen,
+  // and a lone chlorine.
+  SketchHolder q(drawn::Build(
+      {{"C", 0, 0}, {"H", -240, 0}, {"H", 0, 240}, {"H", 0, -240}, {"O", 240, 0}, {"Cl", 960, 0, 0, 7}},
+      {{0, 1}, {0, 2}, {0, 3}, {0, 4}}));
+  PerceiveRings(q, kPerceiveFull);
+  PrepareMatchQuery(q, 0);
+  MatchData* md = GetMatchData(q);
+  ASSERT_NE(md, nullptr);
+  std::vector<int32_t> order;
+  for (int32_t p = 0; md->order[static_cast<size_t>(p)] >= 0; ++p) order.push_back(md->order[static_cast<size_t>(p)]);
+  EXPECT_EQ(order, (std::vector<int32_t>{0, 4, 5}));
+  EXPECT_EQ(md->parentAtom[2], -1);  // the chlorine starts a component
+  EXPECT_EQ(md->hydrogens[0], 3);
+  EXPECT_EQ(md->heavyDegree[0], 1);
+  EXPECT_TRUE(md->checks[0] & kCheckHydrogens);
+  // An isotope of mass difference 7 asks for the same isotope.
+  EXPECT_TRUE(md->checks[2] & kCheckIsotope);
+  // A ring bond asked to be a chain bond can never match.
+  SketchHolder ring(Cyclohexene());
+  BondRec(ring, 6)->typeWord |= 2u << kBondShiftQueryTopology;
+  Prepare(ring);
+  EXPECT_EQ(GetMatchData(ring)->bondRing[0], 3);
+}
+
+TEST(QueryPreparation, ParityOfFarApartAtomsIsComputedWithoutOverflow) {
+  // A wedged centre whose neighbours lie 100,000 units away: the 32-bit
+  // determinant would overflow; the parity must equal that of the same
+  // drawing at normal size.
+  auto centre = [](int32_t scale) {
+    return drawn::Build({{"C", 0, 0}, {"Br", 0, -240 * scale}, {"Cl", -208 * scale, 120 * scale},
+                         {"F", 208 * scale, 120 * scale}, {"O", 120 * scale, -208 * scale}},
+                        {{0, 1, 1, 1}, {0, 2}, {0, 3}, {0, 4}});
+  };
+  SketchHolder small(centre(1));
+  SketchHolder large(centre(500));
+  int32_t p = StereoCentreParity(small, nullptr, nullptr, 0);
+  EXPECT_NE(p, 0);
+  EXPECT_EQ(StereoCentreParity(large, nullptr, nullptr, 0), p);
+}
+
+TEST(QueryPreparation, ParitiesOfWedgedHydrogenAndUnwedgedCentres) {
+  // Three heavy neighbours and a drawn hydrogen carrying the only wedge:
+  // the hydrogen's height lifts the centre row and gives a parity.
+  std::vector<Atom> atoms = {{"C", 0, 0}, {"Br", 0, -240}, {"Cl", -208, 120}, {"F", 208, 120}, {"H", 120, -208}};
+  SketchHolder wedgedH(drawn::Build(atoms, {{0, 1}, {0, 2}, {0, 3}, {0, 4, 1, 1}}));
+  EXPECT_NE(StereoCentreParity(wedgedH, nullptr, nullptr, 0), 0);
+  atoms[4].symbol = "O";
+  SketchHolder noWedge(drawn::Build(atoms, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}));
+  EXPECT_EQ(StereoCentreParity(noWedge, nullptr, nullptr, 0), 0);
+  PrepareMatchQuery(noWedge, 0);
+  EXPECT_EQ(QueryHasStereo(noWedge), 0);
+}
+
+TEST(Matcher, StereoDoubleBondWithStereoCare) {
+  auto butene = [](int32_t c4y, bool care) {
+    Sketch* s = drawn::Build({{"C", -120, 208}, {"C", 0, 0}, {"C", 240, 0}, {"C", 360, c4y}},
+                             {{0, 1}, {1, 2, 2}, {2, 3}});
+    if (care) BondRec(s, 5)->typeWord |= kBondStereoCare;
+    return s;
+  };
+  SketchHolder trans(butene(-208, false));
+  SketchHolder cis(butene(208, false));
+  SketchHolder query(butene(-208, true));
+  EXPECT_EQ(Substructure(query, trans), 1);
+  EXPECT_EQ(Substructure(query, cis), 0);
+  SketchHolder anyGeometry(butene(-208, false));
+  EXPECT_EQ(Substructure(anyGeometry, cis), 1);
+}
+
+TEST(Matcher, BondAndAtomTests) {
+  struct Case {
+    const char* name;
+    Sketch* query;
+    Sketch* target;
+    int32_t hit;
+  };
+  std::vector<Atom> pa;
+  std::vector<Bond> pb;
+  drawn::AddRing(&pa, &pb, {"C", "C", "C", "C", "C", "C"}, {1, 2, 1, 2, 1, 2});
+  pa.push_back({"C", 480, 0});
+  pb.push_back({0, 6, 1});  // a methyl on the ring
+  Case cases[] = {
+      {"C-C in a lone carbon", drawn::Build({{"C", 0, 0}, {"C", 240, 0}}, {{0, 1}}), drawn::Build({{"C", 0, 0}}, {}),
+       0},
+      {"benzene in cyclohexene", drawn::Benzene(), Cyclohexene(), 0},
+      {"benzene in benzene", drawn::Benzene(), drawn::Benzene(), 1},
+      {"single-or-aromatic bond to an aromatic bond", drawn::Build({{"C", 0, 0}, {"C", 240, 0}}, {{0, 1, 6}}),
+       drawn::Benzene(), 0},
+      {"single-or-aromatic bond to a chain bond", drawn::Build({{"C", 0, 0}, {"C", 240, 0}}, {{0, 1, 6}}),
+       drawn::Build(pa, pb), 1},
+      {"13C against 12C", drawn::Build({{"C", 0, 0, 0, 1}}, {}), drawn::Build({{"C", 0, 0}}, {}), 0},
+      {"12C given as its nominal mass against plain carbon", drawn::Build({{"C", 0, 0, 0, -19}}, {}),
+       drawn::Build({{"C", 0, 0}}, {}), 1},
+      {"19C against plain carbon", drawn::Build({{"C", 0, 0, 0, 7}}, {}), drawn::Build({{"C", 0, 0}}, {}), 0},
+      {"19C against 19C", drawn::Build({{"C", 0, 0, 0, 7}}, {}), drawn::Build({{"C", 0, 0, 0, 7}}, {}), 1},
+      {"charged N against neutral N", drawn::Build({{"N", 0, 0, 1}}, {}), drawn::Build({{"N", 0, 0}}, {}), 0},
+      {"two fragments", drawn::Build({{"O", 0, 0}, {"N", 480, 0}}, {}),
+       drawn::Build({{"C", 0, 0}, {"N", 240, 0}, {"C", 480, 0}, {"O", 720, 0}}, {{0, 1}, {1, 2}, {2, 3}}), 1},
+  };
+  for (Case& c : cases) {
+    EXPECT_EQ(Substructure(c.query, c.target), c.hit) << c.name;
+    DisposeSketch(c.query);
+    DisposeSketch(c.target);
+  }
+}
+
+TEST(Matcher, HydrogenListTakesAnImplicitHydrogen) {
+  // C bonded to a list [H, F]: in methane drawn without hydrogens the list
+  // takes one of the carbon's implicit hydrogens.
+  SketchHolder q(drawn::Build({{"C", 0, 0}, {"C", 240, 0}}, {{0, 1}}));
+  AtomRec(q, 1)->element = kElemList;
+  ASSERT_TRUE(SkNewAtomList(q, 1));
+  SkAddAtomListElement(q, 1, kElemHydrogen);
+  SkAddAtomListElement(q, 1, 9);
+  SketchHolder methane(drawn::Build({{"C", 0, 0}}, {}));
+  EXPECT_EQ(Substructure(q, methane), 1);
+  SketchHolder neon(drawn::Build({{"Ne", 0, 0}}, {}));
+  UnPrepStructure(q);
+  EXPECT_EQ(Substructure(q, neon), 0);
+}
+
+TEST(Matcher, RepeatedMatchingWithAndWithoutTheSymmetryFilter) {
+  for (int filter : {1, 0}) {
+    SketchHolder q(drawn::Benzene());
+    SketchHolder t(drawn::Benzene());
+    PerceiveRings(t, kPerceiveFull);
+    ASSERT_EQ(PrepStructForMultiple(t, q, filter), 1);
+    int hits = 0;
+    while (DSQueryFit(0, t, q) && hits < 100) ++hits;
+    EXPECT_EQ(hits, filter ? 1 : 12) << "filter " << filter;
+    EXPECT_EQ(DSQueryFit(0, t, q), nullptr);
+    UnPrepStructure(q);
+  }
+}
+
+TEST(Matcher, MapOfRepeatedMatchingOnly) {
+  SketchHolder q(drawn::Build({{"O", 0, 0}}, {}));
+  SketchHolder t(drawn::Build({{"C", 0, 0}, {"O", 240, 0}}, {{0, 1}}));
+  PerceiveRings(t, kPerceiveFull);
+  ASSERT_EQ(DSQueryFit(0, t, q), t.s);
+  EXPECT_EQ(MappedAtom(t, q, 1, 0), -1);
+  EXPECT_EQ(GetAtomIDOfOtherAtomInMap(t, q, 1, 0), 0);
+  UnPrepStructure(q);
+  ASSERT_EQ(PrepStructForMultiple(t, q, 1), 1);
+  ASSERT_EQ(DSQueryFit(0, t, q), t.s);
+  int32_t oxygen = AtomRec(t, 0)->element == 8 ? 0 : 1;
+  EXPECT_EQ(MappedAtom(t, q, 0, 0), oxygen);
+  EXPECT_EQ(MappedAtom(t, q, 1, oxygen), 0);
+  EXPECT_GT(GetAtomIDOfOtherAtomInMap(t, q, 0, 0), 0);
+  UnPrepStructure(q);
+}
+
+TEST(Matcher, HitIsMarkedWithColourAndCollection) {
+  SketchHolder q(drawn::Build({{"C", 0, 0}, {"O", 240, 0}}, {{0, 1}}));
+  SketchHolder t(drawn::Build({{"C", 0, 0}, {"C", 240, 0}, {"O", 480, 0}}, {{0, 1}, {1, 2}}));
+  PerceiveRings(t, kPerceiveFull);
+  uint32_t red = 0x0000FF;
+  uint32_t saved = GetSSSHitMarkColor(nullptr);
+  SetSSSHitMarkColor(&red);
+  SetSSSHitMarkCollection(3);
+  ASSERT_EQ(DSQueryFit(0, t, q), t.s);
+  int marked = 0;
+  for (int32_t i = 0; i < t->itemCount; ++i)
+    if (SkHeader(t, i)->penColor == red) {
+      ++marked;
+      EXPECT_EQ(SkHeader(t, i)->markBits & (1u << 3), 1u << 3);
+    }
+  EXPECT_EQ(marked, 3);  // C, O and their bond
+  SetSSSHitMarkColor(&saved);
+  SetSSSHitMarkCollection(0);
+}
+
+TEST(Matcher, ChiralFlagAsksForAbsoluteConfiguration) {
+  std::vector<Bond> bonds = {{0, 1, 1, 1}, {0, 2}, {0, 3}, {0, 4}};
+  auto centre = [&](int32_t mirror, bool chiral) {
+    return drawn::Build({{"C", 0, 0}, {"Br", 0, -240}, {"Cl", mirror * -208, 120}, {"F", mirror * 208, 120},
+                         {"O", mirror * 208, -120}},
+                        bonds, chiral);
+  };
+  for (bool chiral : {true, false}) {
+    SketchHolder q(centre(1, chiral));
+    SketchHolder same(centre(1, false));
+    SketchHolder mirror(centre(-1, false));
+    EXPECT_EQ(Substructure(q, same), 1) << chiral;
+    EXPECT_EQ(Substructure(q, mirror), chiral ? 0 : 1) << chiral;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The identity test and the substructure fit as the procedure language
+// and the database call them, and the two ways a long search stops: the
+// host's answer after the time limit and Esc. The platform's clock is
+// driven from the search's own clock readings, so nothing waits.
+#include "core/framework/window_table.h"
+#include "platform/platform.h"
+#include "sketch/chem/perception/match_atom_by_atom.h"
+#include "sketch/chem/perception/match_query.h"
+#include "sketch/chem/perception/ring_perception.h"
+#include "sketch/chem/perception/search_clock.h"
+#include "sketch/chem/perception/structure_match.h"
+#include "sketch/chem/perception/tests/drawn_molecules.h"
+#include "sketch/model/obj_chains.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/seams/pl_seam.h"
+#include "sketch/seams/scaling_seam.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using drawn::Atom;
+using drawn::Bond;
+
+Sketch* Ethanol(bool oxygenFirst) {
+  if (oxygenFirst) return drawn::Build({{"O", 480, 0}, {"C", 240, 0}, {"C", 0, 0}}, {{0, 1}, {1, 2}});
+  return drawn::Build({{"C", 0, 0}, {"C", 240, 0}, {"O", 480, 0}}, {{0, 1}, {1, 2}});
+}
+
+Sketch* EthanolWithHydrogens() {
+  return drawn::Build({{"C", 0, 0}, {"C", 240, 0}, {"O", 480, 0}, {"H", -240, 0}, {"H", 0, 240}, {"H", 0, -240}},
+                      {{0, 1}, {1, 2}, {0, 3}, {0, 4}, {0, 5}});
+}
+
+Sketch* BenzeneAndMethane() {
+  std::vector<Atom> a;
+  std::vector<Bond> b;
+  drawn::AddRing(&a, &b, {"C", "C", "C", "C", "C", "C"}, {1, 2, 1, 2, 1, 2});
+  a.push_back({"C", 960, 0});
+  return drawn::Build(a, b);
+}
+
+TEST(ExactMatch, IsAnIdentityTestInBothDirections) {
+  struct Case {
+    const char* name;
+    Sketch* (*a)();
+    Sketch* (*b)();
+    int expected;
+  };
+  const Case cases[] = {
+      {"ethanol in two atom orders", [] { return Ethanol(false); }, [] { return Ethanol(true); }, 1},
+      {"benzene and methane against benzene", BenzeneAndMethane, [] { return drawn::Benzene(); }, 0},
+      {"ethanol with drawn hydrogens", EthanolWithHydrogens, [] { return Ethanol(true); }, 1},
+      {"ethanol and dimethyl ether", [] { return Ethanol(false); },
+       [] { return drawn::Build({{"C", 0, 0}, {"O", 240, 0}, {"C", 480, 0}}, {{0, 1}, {1, 2}}); }, 0},
+      {"acetate and acetic acid",
+       [] {
+         return drawn::Build({{"C", 0, 0}, {"C", 240, 0}, {"O", 360, 208}, {"O", 360, -208, -1}},
+                             {{0, 1}, {1, 2, 2}, {1, 3}});
+       },
+       [] {
+         return drawn::Build({{"C", 0, 0}, {"C", 240, 0}, {"O", 360, 208}, {"O", 360, -208}},
+                             {{0, 1}, {1, 2, 2}, {1, 3}});
+       },
+       0},
+      {"methane with its hydrogens drawn first",
+       [] {
+         return drawn::Build({{"H", 240, 0}, {"H", -240, 0}, {"H", 0, 240}, {"H", 0, -240}, {"C", 0, 0}},
+                             {{4, 0}, {4, 1}, {4, 2}, {4, 3}});
+       },
+       [] { return drawn::Build({{"C", 0, 0}}, {}); }, 1},
+      {"13C and 12C methanol",
+       [] { return drawn::Build({{"C", 0, 0, 0, 1}, {"O", 240, 0}}, {{0, 1}}); },
+       [] { return drawn::Build({{"C", 0, 0}, {"O", 240, 0}}, {{0, 1}}); }, 0},
+  };
+  for (const Case& c : cases) {
+    SketchHolder a(c.a());
+    SketchHolder b(c.b());
+    EXPECT_EQ(ExactMatch(a, b), c.expected) << c.name;
+    EXPECT_EQ(ExactMatch(b, a), c.expected) << c.name << " (reversed)";
+  }
+}
+
+TEST(ExactMatch, LeavesBothSketchesAlone) {
+  SketchHolder a(Ethanol(false));
+  SketchHolder b(Ethanol(true));
+  ASSERT_EQ(ExactMatch(a, b), 1);
+  EXPECT_EQ(AtomRec(a, 2)->element, 8);
+  EXPECT_EQ(AtomRec(b, 0)->element, 8);
+  EXPECT_EQ(a->perceptionData, 0u);
+  EXPECT_EQ(b->matchData, nullptr);
+  EXPECT_EQ(ExactMatch(a, nullptr), 0);
+}
+
+TEST(DSQueryFit, PreparesTheQueryOnceAndReusesIt) {
+  SketchHolder q(drawn::Build({{"C", 0, 0}, {"O", 240, 0}}, {{0, 1}}));
+  SketchHolder t(Ethanol(false));
+  PerceiveRings(t, kPerceiveFull);
+  ASSERT_EQ(DSQueryFit(7, t, q), t.s);
+  MatchData* md = GetMatchData(q);
+  ASSERT_NE(md, nullptr);
+  SketchHolder other(drawn::Build({{"C", 0, 0}, {"N", 240, 0}}, {{0, 1}}));
+  EXPECT_EQ(DSQueryFit(7, other, q), nullptr);
+  EXPECT_EQ(GetMatchData(q), md);
+  EXPECT_EQ(WasLastSearchStopped(), 0);
+  EXPECT_EQ(DSQueryFit(7, nullptr, q), nullptr);
+}
+
+// The search's clock jumps 16 seconds at every reading.
+void JumpClock() { VokaClockAdvance(16000); }
+
+// Many chains of nine carbons, then (optionally) one of twelve: a chain of
+// ten carbons is searched through every short chain first.
+Sketch* ShortChains(int32_t chains, bool longChainLast) {
+  std::vector<Atom> a;
+  std::vector<Bond> b;
+  auto chain = [&](int32_t n, int32_t y) {
+    int32_t first = static_cast<int32_t>(a.size());
+    for (int32_t k = 0; k < n; ++k) {
+      a.push_back({"C", 240 * k, y});
+      if (k) b.push_back({first + k - 1, first + k});
+    }
+  };
+  for (int32_t c = 0; c < chains; ++c) chain(9, 480 * c);
+  if (longChainLast) chain(12, 480 * chains);
+  return drawn::Build(a, b);
+}
+
+Sketch* Decane() {
+  std::vector<Atom> a;
+  std::vector<Bond> b;
+  for (int32_t k = 0; k < 10; ++k) {
+    a.push_back({"C", 240 * k, 0});
+    if (k) b.push_back({k - 1, k});
+  }
+  return drawn::Build(a, b);
+}
+
+bool AnythingMarked(Sketch* s, uint32_t colour) {
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (SkHeader(s, i)->penColor == colour || SkHeader(s, i)->markBits != 0) return true;
+  return false;
+}
+
+class StoppedSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StubResetLongSearchHook();
+    SetSSSHitMarkColor(&mark_);
+    SetSSSHitMarkCollection(2);
+  }
+  void TearDown() override {
+    SetSearchClockProbe(nullptr);
+    StubResetLongSearchHook();
+    SetSSSHitMarkCollection(0);
+    uint32_t blue = 0x00FF0000;
+    SetSSSHitMarkColor(&blue);
+    VokaClockUseReal();
+    if (frame_) {
+      qelFramework().frame = 0;
+      DestroyWindow(frame_);
+    }
+  }
+  // A frame window whose queue the Esc poll reads.
+  void MakeFrame() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "StoppedSearchFrame";
+    RegisterClassA(&wc);
+    frame_ = CreateWindowExA(0, "StoppedSearchFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0, 0, nullptr);
+    ASSERT_NE(frame_, static_cast<HWND>(0));
+    qelFramework().frame = frame_;
+  }
+  uint32_t mark_ = 0x00123456;
+  HWND frame_ = 0;
+};
+
+TEST_F(StoppedSearch, TimeLimitWithTheHostSayingStopIsNoHit) {
+  SketchHolder q(Decane());
+  SketchHolder t(ShortChains(60, true));
+  PerceiveRings(t, kPerceiveFull);
+  PrepareQueryInPlace(q, 0);
+  // Unhindered, the long chain at the end holds a hit.
+  ASSERT_EQ(MatchAtomByAtom(q, t, 0, kMarkTestOnly, 0), 1);
+  StubSetLongSearchHookAnswer(0);
+  SetSearchClockProbe(JumpClock);
+  EXPECT_EQ(DSQueryFit(0, t, q), nullptr);
+  EXPECT_EQ(WasLastSearchStopped(), 1);
+  EXPECT_EQ(StubLongSearchHookCalls(), 1);
+  EXPECT_EQ(StubLastLongSearchHookCode(), 20);
+  EXPECT_FALSE(AnythingMarked(t, mark_));
+  EXPECT_EQ(MatchAtomByAtom(q, t, 0, kMarkHit, 0), -1);
+}
+
+TEST_F(StoppedSearch, EscAfterTheTimeLimitIsNoHit) {
+  MakeFrame();
+  SketchHolder q(Decane());
+  SketchHolder t(ShortChains(60, true));
+  PerceiveRings(t, kPerceiveFull);
+  PrepareQueryInPlace(q, 0);
+  SetSearchClockProbe(JumpClock);  // the hook answers -1: go on, and poll Esc
+  PostMessageA(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(DSQueryFit(0, t, q), nullptr);
+  EXPECT_EQ(WasLastSearchStopped(), 1);
+  EXPECT_EQ(StubLastLongSearchHookCode(), 20);
+  EXPECT_FALSE(AnythingMarked(t, mark_));
+  // Without Esc in the queue the same search finds the long chain.
+  EXPECT_EQ(DSQueryFit(0, t, q), t.s);
+  EXPECT_EQ(WasLastSearchStopped(), 0);
+  EXPECT_TRUE(AnythingMarked(t, mark_));
+}
+
+TEST_F(StoppedSearch, StoppedPerceptionMakesTheExactTestStopped) {
+  SketchHolder a(ShortChains(60, false));
+  SketchHolder b(ShortChains(60, false));
+  ASSERT_EQ(ExactMatch(a, b), 1);
+  SetSearchClockProbe(JumpClock);  // the hook answers -1: perception stops
+  EXPECT_EQ(ExactMatch(a, b), 0);
+  EXPECT_EQ(WasLastSearchStopped(), 1);
+  EXPECT_EQ(StubLastLongSearchHookCode(), 22);
+  // A substructure query whose perception stops is no hit either.
+  SketchHolder q(ShortChains(60, false));
+  EXPECT_EQ(DSQueryFit(0, a, q), nullptr);
+  EXPECT_EQ(WasLastSearchStopped(), 1);
+  EXPECT_EQ(GetMatchData(q), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReactionTests, ComponentsOfTheSchemeOnly) {
+  SketchHolder s(NewSketch(8));
+  ASSERT_EQ(CreateEmptyReaction(s), 1);
+  ASSERT_GE(AddReactionComponent(s, drawn::Build({{"C", 0, 0}}, {}), 1), 0);
+  ASSERT_GE(AddReactionComponent(s, drawn::Build({{"C", 0, 0}, {"O", 240, 0}}, {{0, 1}}), 2), 0);
+  EXPECT_EQ(IsSketchRxn(s), 1);
+  EXPECT_EQ(EnsureSketchReaction(s), 1);
+  // A third molecule outside the scheme: no longer a reaction.
+  ASSERT_GE(AddChildSketchObj(s, drawn::Build({{"N", 0, 2000}}, {})), 0);
+  EXPECT_EQ(IsSketchRxn(s), 0);
+  StubSetAnalyzeReactionResult(1);
+  EXPECT_EQ(EnsureSketchReaction(s), 0);
+  StubSetAnalyzeReactionResult(0);
+  EXPECT_EQ(EnsureSketchReaction(s), 1);
+  EXPECT_EQ(IsSketchRxn(nullptr), 0);
+  StubResetScalingSeam();
+}
+
+}  // namespace

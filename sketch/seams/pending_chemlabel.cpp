@@ -64,18 +64,7 @@ void FormatAtomLabelText(Sketch* s, int32_t atom, char* dst, int32_t size) {
 
 SkPoint VirtualToDevicePoint(SkPoint p) { return {p.x * 96 / 720, p.y * 96 / 720}; }
 
-int SegmentIntersection(SkPoint a1, SkPoint a2, SkPoint b1, SkPoint b2, SkPoint* out) {
-  int64_t rx = a2.x - static_cast<int64_t>(a1.x), ry = a2.y - static_cast<int64_t>(a1.y);
-  int64_t sx = b2.x - static_cast<int64_t>(b1.x), sy = b2.y - static_cast<int64_t>(b1.y);
-  int64_t den = rx * sy - ry * sx;
-  if (den == 0) return 0;
-  int64_t qx = b1.x - static_cast<int64_t>(a1.x), qy = b1.y - static_cast<int64_t>(a1.y);
-  int64_t onB = (qx * ry - qy * rx) * 1000 / den;
-  int64_t onA = (qx * sy - qy * sx) * 1000 / den;
-  if (onB <= 0 || onB >= 1000 || onA <= 0 || onA >= 1000) return 0;
-  if (out) *out = {static_cast<int32_t>(b1.x + sx * onB / 1000), static_cast<int32_t>(b1.y + sy * onB / 1000)};
-  return 1;
-}
+// SegmentIntersection: the stand-in of pending_chemsgroup.cpp serves both.
 
 int IsRxnCenterHashMode() { return 0; }
 

@@ -112,8 +112,11 @@ Sketch* ReadRxnfileStream(FILE* f, int wrap) {
   SetMolfileName(line);
   Sketch* s = nullptr;
   if (!ContainsNoCase(line, "$RXN")) {
-    // A whole reaction kept in one molfile.
-    s = ReadCtfileAfterLine(f, line);
+    // A whole reaction kept in one molfile, its atoms naming their
+    // components.
+    SetMolfileFirstLineRead(1);
+    s = ReadMolfileRecord(f, 1);
+    SetMolfileFirstLineRead(0);
     if (!s) return nullptr;
     if (!GroupSketchFragments(s)) {
       DisposeSketch(s);

@@ -289,6 +289,15 @@ int WriteCtfileRecord(Sketch* s, FILE* f, int allowV3000) {
   return WriteMolfileRecord(s, f, allowV3000);
 }
 
+Sketch* FlatTableCopy(Sketch* s, int32_t group) {
+  Sketch* c = GetObjChildSketch(s, group);
+  Sketch* copy = c ? DuplicateSketch(c) : nullptr;
+  if (!copy) return nullptr;
+  UngroupSketchTree(copy);
+  SortAtomsBondsFirst(copy);
+  return copy;
+}
+
 int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
   if (!s) return 0;
   if (prepare) RelayoutBrackets(s, 0);

@@ -205,16 +205,6 @@ int WriteRLogicLines(Sketch* s, FILE* f) {
 
 namespace {
 
-// A copy of a molecule group's table, flat and atoms first.
-Sketch* TableCopy(Sketch* s, int32_t g) {
-  Sketch* c = GetObjChildSketch(s, g);
-  Sketch* copy = c ? DuplicateSketch(c) : nullptr;
-  if (!copy) return nullptr;
-  UngroupSketchTree(copy);
-  SortAtomsBondsFirst(copy);
-  return copy;
-}
-
 bool InChain(Sketch* s, int32_t i) { return GetObjLink(s, i, 1) >= 0 || GetObjLink(s, i, 2) >= 0; }
 
 }  // namespace
@@ -229,7 +219,7 @@ int WriteRGfile(Sketch* s, FILE* f) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
     if (!Live(s, i) || s->items[i].type != kObjMolGroup || InChain(s, i) || GetMolType(s, i) == kMolTypeChain)
       continue;
-    Sketch* copy = TableCopy(s, i);
+    Sketch* copy = FlatTableCopy(s, i);
     if (!copy) continue;
     if (!root) {
       root = copy;
@@ -256,7 +246,7 @@ int WriteRGfile(Sketch* s, FILE* f) {
       cur = GetObjLink(s, cur, 2);
       if (!SkValidItem(s, cur) || !Live(s, cur)) break;
       if (s->items[cur].type != kObjMolGroup) continue;
-      if (Sketch* m = TableCopy(s, cur)) {
+      if (Sketch* m = FlatTableCopy(s, cur)) {
         extended = extended || NeedsExtendedCtab(m);
         g.members.push_back(m);
       }

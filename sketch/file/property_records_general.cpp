@@ -29,6 +29,7 @@
 #include "sketch/file/sketch_file_conversions.h"
 #include "sketch/file/sketch_file_symbols.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/molfile/molfile_io_state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -47,12 +48,6 @@ constexpr int32_t kMsgNoMemoryWrite = 1091;
 // Sizes beyond ten inches are not measured: a damaged file must not make
 // the font layer build giant faces.
 constexpr int32_t kMaxLeadingSize = 7200;
-
-// R-logic entry fields.
-constexpr int32_t kRLogicNumber = 148;
-constexpr int32_t kRLogicOccurrence = 152;
-constexpr int32_t kRLogicRestH = 212;
-constexpr int32_t kRLogicIfThen = 216;
 
 bool IsChainType(int32_t t) {
   return t == 4 || t == 9 || t == 12 || t == 13 || t == 14 || t == 17 || t == 26;

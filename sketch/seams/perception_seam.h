@@ -6,5 +6,8 @@
 
 #include "sketch/model/sketch_types.h"
 
+#include <cstdint>
+
 void FreePerceptionData(Sketch* sketch);
 void FuseAllOverlappingAtoms(Sketch* sketch);
+

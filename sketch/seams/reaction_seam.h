@@ -38,8 +38,19 @@ int IsResidueLinkBond(Sketch* sketch, int32_t bond, int32_t mode);
 int32_t StubPrepareForOutputCount();
 
 // Contracts the abbreviations of a level that were expanded for a search
-// and not by the user; while the contraction mark state is on, an
-// abbreviation whose atoms carried the search's mark gets the same pen
-// colour and collection bits. The stand-in has no abbreviations.
+// and not by the user, and after a molfile read the superatom S-groups not
+// marked expanded (multiple groups too); while the contraction mark state
+// is on, an abbreviation whose atoms carried the search's mark gets the
+// same pen colour and collection bits. The stand-in has no abbreviations
+// and leaves them expanded.
 void ContractUnexpandedSuperatoms(Sketch* sketch);
 void SetContractMarkState(int on, uint32_t collectionBits, uint32_t colour);
+// Assembles a reaction from the molecule groups of a sketch numbered 1..n
+// as components (select order): the first `reactants` are reactants; a
+// plus sign between neighbouring reactants and products, the reaction
+// arrow between the last reactant and the first product; laid out from
+// left to right. 1 when built.
+int BuildReactionFromComponents(Sketch* sketch, int32_t reactants);
+// Lays residue atoms out again after a search regrouped their sketch; the
+// stand-in leaves them where they are.
+void RelayoutResidues(Sketch* sketch);

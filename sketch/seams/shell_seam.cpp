@@ -5,7 +5,9 @@
 #include <cstring>
 
 namespace {
-const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 1};
+// The valence check starts off: headless, its warning would wait for an
+// answer nobody gives.
+const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0};
 int32_t g_showAtomMaps = 1;
 int32_t g_debugNumbering = 0;
 SkDrawSettings g_settings = kBuiltIn;

@@ -18,7 +18,7 @@ struct SkDrawSettings {
   int32_t highlightLastDrawn;
   int32_t extractAtomsWithAllBonds;
   int32_t hydrogenDisplay;  // hShow of atoms read with display flags
-  int32_t valenceCheck;     // warn after edits that exceed a valence
+  int32_t valenceCheck;     // "$$ValenceCheck:": warn after edits that exceed a valence
 };
 
 const SkDrawSettings* GetDrawSettings();

@@ -15,7 +15,6 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_ids.h"
-#include "sketch/seams/molfile_seam.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/scaling_seam.h"

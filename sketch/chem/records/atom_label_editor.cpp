@@ -18,6 +18,7 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/seams/view_seam.h"
+#include "sketch/view/window_stack.h"
 #include "sketch/tools/bond_tool_click.h"
 #include "sketch/tools/chem_drawing_tools.h"
 
@@ -45,12 +46,8 @@ std::string Cut(const std::string& t) { return t.substr(0, kMaxLabelText); }
 
 // The framework record of the current sketch window, when it is one.
 QELWindowRecord* HostRecord() {
-  void* w = GetSketchWindow();
-  for (int32_t k = 0; w && k < 10; ++k) {
-    QELWindowRecord* r = QELGetWindowRecord(k);
-    if (r == w && r->window) return r;
-  }
-  return nullptr;
+  QELWindowRecord* r = GetSketchWindow();
+  return r && r->window ? r : nullptr;
 }
 
 QELWindowRecord* CreateEditorBox(SkPoint labelPoint) {

@@ -12,13 +12,15 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/grouping.h"
 #include "sketch/seams/bracket_seam.h"
-#include "sketch/seams/drawing_seam.h"
+#include "core/drawing/drawing_targets.h"
+#include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/seams/sgroup_class_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/chem/perception/implicit_hydrogens.h"
 #include "sketch/chem/perception/ring_perception.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/molfile/molfile_io_state.h"
 
 #include <gtest/gtest.h>
 
@@ -192,18 +194,19 @@ TEST(ReadPerception, GroupingRunsInsideADrawingContextOpenedOnlyWhenNoneIs) {
   int32_t n = 0;
   uint8_t* p = PackSketchToBuffer(s, &n);
   ASSERT_NE(p, nullptr);
+  TestSketchWindow window;
   for (int open : {0, 1}) {
     SCOPED_TRACE(open);
-    StubSetVirtualDrawing(open);
-    int32_t begins = StubBeginDrawingCount(), ends = StubEndDrawingCount();
+    if (open) BeginSketchDrawing();
+    int32_t depth = qelTargetDepth();
     SketchHolder r(UnpackSketchFromBuffer(p, n));
     ASSERT_NE(r.s, nullptr);
     EXPECT_GE(FindNextObjOfType(r, kObjMolGroup, 0), 0);
-    EXPECT_EQ(StubBeginDrawingCount() - begins, open ? 0 : 1);
-    EXPECT_EQ(StubEndDrawingCount() - ends, open ? 0 : 1);
-    EXPECT_EQ(IsVirtualDrawingOn(), open);
+    // A context of its own is closed again; the caller's stays open.
+    EXPECT_EQ(qelTargetDepth(), depth);
+    EXPECT_EQ(IsVirtualDrawing(), open);
+    if (open) EndSketchDrawing();
   }
-  StubSetVirtualDrawing(1);
   qelfree(p);
 }
 
@@ -259,7 +262,7 @@ TEST(MolfilePreparation, SaveByNameTakesTheMolfileExtension) {
   EXPECT_NE(text.find("  2  1  0  0  0  0  0  0  0  0999 V2000"), std::string::npos);
   EXPECT_NE(text.find("    0.0000    0.0000    0.0000 C"), std::string::npos);
   EXPECT_NE(text.find(" O   0  5"), std::string::npos);
-  EXPECT_NE(text.find("  1  2  1  0\n"), std::string::npos);
+  EXPECT_NE(text.find("  1  2  1  0  0  0  0\n"), std::string::npos);
   EXPECT_NE(text.find("M  END"), std::string::npos);
   EXPECT_EQ(SaveSketchAsMolfile(s, (home.path() + "/missing/dir/x").c_str()), 0);
 }

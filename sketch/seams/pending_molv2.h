@@ -1,0 +1,29 @@
+// Calls into work that lands beside this branch; each is a stand-in until
+// it does.
+#pragma once
+
+#include "core/memory/global_handle.h"
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// Stand-in until the selection handles land: recomputes the handle sizes
+// for the current mapping (nothing to do without them).
+void RecomputeHandleUnit();
+// Stand-in until object bounds land: recomputes the bounds of the items of
+// the tree that pass the filter.
+void CalcMarkedBounds(Sketch* sketch, uint32_t filter);
+
+// Stand-ins until the V3000 bindings land: the V3000 body read into a
+// sketch (the file stands at the first body line), and a sketch written as
+// the V3000 counts line and body. Both fail cleanly: null with the format
+// error 3002, and 0.
+Sketch* ReadSketchV3000(FILE* file, uint32_t* missingFeatures, int32_t* error);
+int WriteSketchV3000(Sketch* sketch, FILE* file);
+
+// The S-group creation has landed: its headers stand here for the
+// callers that still include this file.
+#include "sketch/chem/records/data_sgroup_ops.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_create.h"

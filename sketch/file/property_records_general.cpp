@@ -48,12 +48,6 @@ constexpr int32_t kMsgNoMemoryWrite = 1091;
 // the font layer build giant faces.
 constexpr int32_t kMaxLeadingSize = 7200;
 
-// R-logic entry fields.
-constexpr int32_t kRLogicNumber = 148;
-constexpr int32_t kRLogicOccurrence = 152;
-constexpr int32_t kRLogicRestH = 212;
-constexpr int32_t kRLogicIfThen = 216;
-
 bool IsChainType(int32_t t) {
   return t == 4 || t == 9 || t == 12 || t == 13 || t == 14 || t == 17 || t == 26;
 }

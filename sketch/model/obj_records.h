@@ -66,5 +66,10 @@ struct SkGraphicRec {
 
 static_assert(sizeof(SkGraphicRec) % 8 == 0, "records stay 8-byte aligned");
 
-// One entry of an R-logic table.
+// One entry of an R-logic table and its fields (32-bit little-endian
+// numbers; the occurrence text is at most 59 characters and a zero byte).
 constexpr int32_t kRLogicEntrySize = 220;
+constexpr int32_t kRLogicNumber = 148;
+constexpr int32_t kRLogicOccurrence = 152;
+constexpr int32_t kRLogicRestH = 212;
+constexpr int32_t kRLogicIfThen = 216;

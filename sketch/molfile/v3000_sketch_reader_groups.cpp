@@ -1,0 +1,143 @@
+// S-groups and R-group blocks of the V3000 reading binding.
+#include "sketch/molfile/v3000_sketch_reader_state.h"
+#include "sketch/molfile/v3000_sketch.h"
+
+#include "core/memory/global_handle.h"
+#include "platform/byte_order.h"
+#include "sketch/model/obj_records.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/sketch.h"
+
+#include <cstring>
+
+namespace {
+
+V30ReadState* S(CtabV3000Ops* o) { return static_cast<V30ReadState*>(o->binding); }
+
+// S-groups are not staged yet: each is dropped and reported as missing.
+int32_t NewSgroup(CtabV3000Ops* o, const char*) {
+  S(o)->missing |= kV30MissingSgroupType;
+  return 0;
+}
+int SetSgroupInt(CtabV3000Ops*, int32_t, int32_t) { return 1; }
+int SetSgroupText(CtabV3000Ops*, int32_t, const char*) { return 1; }
+int SetSgroupList(CtabV3000Ops*, int32_t, int32_t, const int32_t*) { return 1; }
+
+int BeginRgroup(CtabV3000Ops* o, int32_t, int32_t*) {
+  V30ReadState* s = S(o);
+  if (!s->top) {
+    s->top = NewSketch(8);
+    if (!s->top) return 0;
+    if (s->table && AddChildSketchObj(s->top, s->table) >= 0) s->table = nullptr;
+    s->layout = {20, 20, 5760, 4320};
+  }
+  SketchObjOp(s->top, kOpAndFlags, 0, ~static_cast<intptr_t>(kItemSelected), 1, 0);
+  return 1;
+}
+
+int SetRLogic(CtabV3000Ops* o, int32_t rgroup, int32_t thenop, int32_t resth, const char* occurrence) {
+  std::string text = occurrence ? occurrence : "";
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.size() > 59) text.resize(59);
+  if (text.empty()) text = "> 0";
+  S(o)->rlogic.push_back({rgroup, thenop, resth, text});
+  return 1;
+}
+
+int BeginRgroupMember(CtabV3000Ops* o, int32_t, int32_t) {
+  S(o)->lastMemberGroup = -1;
+  return 1;
+}
+
+int EndRgroupMember(CtabV3000Ops* o, int32_t, int32_t member) {
+  V30ReadState* s = S(o);
+  Sketch* t = s->table;
+  s->table = nullptr;
+  if (!t) return 0;
+  if (t->atomCount == 0 && CountObjsOfKind(t, kObjAtom, 0) == 0) {
+    DisposeSketch(t);
+    return 1;
+  }
+  int32_t g = s->top ? AddChildSketchObj(s->top, t) : -1;
+  if (g < 0) {
+    DisposeSketch(t);
+    return 0;
+  }
+  s->top->items[g].flags |= kItemSelected;
+  (void)member;
+  s->lastMemberGroup = g;
+  return 1;
+}
+
+int EndRgroup(CtabV3000Ops*, int32_t) { return 1; }
+
+}  // namespace
+
+void FillV30ReadSgroupOps(CtabV3000Ops* ops) {
+  ops->NewSgroup = NewSgroup;
+  ops->EndSgroups = [](CtabV3000Ops*) { return 1; };
+  for (V30SetIntFn* f : {&ops->SetSgroupParent, &ops->SetSgroupExtIndex, &ops->SetSgroupMult,
+                         &ops->SetSgroupCompNo, &ops->SetSgroupBracketStyle})
+    *f = SetSgroupInt;
+  for (V30SetTextFn* f : {&ops->SetSgroupSubtype, &ops->SetSgroupConnect, &ops->SetSgroupLabel,
+                          &ops->SetSgroupEState, &ops->SetSgroupFieldName, &ops->SetSgroupFieldInfo,
+                          &ops->SetSgroupFieldDisp, &ops->SetSgroupQueryType, &ops->SetSgroupQueryOp,
+                          &ops->SetSgroupFieldData, &ops->SetSgroupClass})
+    *f = SetSgroupText;
+  for (V30SetListFn* f : {&ops->SetSgroupAtoms, &ops->SetSgroupXBonds, &ops->SetSgroupCBonds,
+                          &ops->SetSgroupPAtoms})
+    *f = SetSgroupList;
+  ops->SetSgroupXBHeadCorr = [](CtabV3000Ops*, int32_t, int32_t, const int32_t*, int32_t, const int32_t*) {
+    return 1;
+  };
+  ops->SetSgroupBrackets = [](CtabV3000Ops*, int32_t, int32_t, const double*) { return 1; };
+  ops->SetSgroupCStates = [](CtabV3000Ops*, int32_t, int32_t, const int32_t*, const double*) { return 1; };
+  ops->SetSgroupAttachPoints = [](CtabV3000Ops*, int32_t, int32_t, const int32_t*, const int32_t*,
+                                  const char*) { return 1; };
+}
+
+void FillV30ReadRgroupOps(CtabV3000Ops* ops) {
+  ops->BeginRgroup = BeginRgroup;
+  ops->SetRLogic = SetRLogic;
+  ops->BeginRgroupMember = BeginRgroupMember;
+  ops->EndRgroupMember = EndRgroupMember;
+  ops->EndRgroup = EndRgroup;
+}
+
+Sketch* FinishV30Rgroups(V30ReadState* s) {
+  if (!s->top) {
+    Sketch* t = s->table;
+    s->table = nullptr;
+    return t;
+  }
+  if (!s->rlogic.empty()) {
+    QELGlobalHandle h = qelGlobalAlloc(static_cast<int32_t>(s->rlogic.size()) * kRLogicEntrySize);
+    if (!h) return nullptr;
+    auto* p = static_cast<uint8_t*>(QELGlobalLock(h));
+    std::memset(p, 0, s->rlogic.size() * kRLogicEntrySize);
+    for (size_t k = 0; k < s->rlogic.size(); ++k) {
+      uint8_t* row = p + k * kRLogicEntrySize;
+      const V30RLogicEntry& r = s->rlogic[k];
+      voka::PutLE32(row + kRLogicNumber, static_cast<uint32_t>(r.rgroup));
+      std::memcpy(row + kRLogicOccurrence, r.occurrence.c_str(), r.occurrence.size() + 1);
+      voka::PutLE32(row + kRLogicRestH, static_cast<uint32_t>(r.resth));
+      voka::PutLE32(row + kRLogicIfThen, static_cast<uint32_t>(r.thenop));
+    }
+    QELGlobalUnlock(h);
+    if (AddRLogicObj(s->top, 5860, 20, static_cast<int32_t>(s->rlogic.size()), h) < 0) {
+      qelGlobalFree(h);
+      return nullptr;
+    }
+  }
+  Sketch* top = s->top;
+  s->top = nullptr;
+  return top;
+}
+
+void V30ReadState::Discard() {
+  if (table) DisposeSketch(table);
+  if (top) DisposeSketch(top);
+  table = top = nullptr;
+  rlogic.clear();
+}

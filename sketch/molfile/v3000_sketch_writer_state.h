@@ -1,0 +1,34 @@
+// The state of one V3000 write of a sketch, shared by the files of the
+// writing binding.
+#pragma once
+
+#include "sketch/model/sketch_types.h"
+#include "sketch/molfile/v3000_ops.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct V30WriteState {
+  FILE* file = nullptr;
+  Sketch* top = nullptr;    // the caller's sketch
+  Sketch* table = nullptr;  // the table being written
+  int32_t atomCount = 0, bondCount = 0;
+  int32_t rgroupCursor = -1;  // the R-group label item NextRgroup reached
+
+  // Makes the sketch the current table: atoms first, then bonds.
+  void SelectTable(Sketch* sketch);
+};
+
+void FillV30WriteOps(CtabV3000Ops* ops);
+void FillV30Write3DOps(CtabV3000Ops* ops);
+void FillV30WriteGroupOps(CtabV3000Ops* ops);
+int32_t Count3DFeatures(V30WriteState* state);
+int32_t CountWrittenSgroups(V30WriteState* state);
+bool SketchHasRgroups(V30WriteState* state);
+// Text and list results in the engine's inline buffer when they fit, else
+// in a block of their own that the engine frees.
+int V30PutList(const std::vector<int32_t>& values, int32_t* count, int32_t* buffer, int32_t capacity,
+               int32_t** out, int32_t* allocated);
+int V30PutText(const std::string& text, char* buffer, int32_t size, char** out, int32_t* allocated);

@@ -1,0 +1,42 @@
+// Stand-ins for operations that other work builds now; each is the
+// smallest form that lets the V3000 bindings run and is replaced when the
+// real one lands.
+#pragma once
+
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// stand-in until the connection-table line medium lands: one line from
+// the file without its line end (a longer line is cut to size - 1
+// characters and its rest skipped); 0 at the end of the file.
+int ReadTextLine(FILE* file, char* buffer, int32_t size);
+// stand-in until the connection-table line medium lands: the text and a
+// line feed; 1 when written.
+int WriteTextLine(FILE* file, const char* text);
+
+// stand-in until the display-unit conversions land: 1 when x + 6, 4 - y
+// or z lies outside -65 to 65.
+int IsOutsideModelRange(double x, double y, double z);
+// stand-in until the display-unit conversions land: 58 / m for each axis
+// when the largest extent m lies beyond 65, else 1.
+void ComputeModelScale(const double extents[3], double scale[3]);
+// stand-in until the display-unit conversions land: atom positions in
+// molfile units (240 sketch units each, origin at (1440, 960), y up).
+void SkGetAtomMolfileXYZ(double out[3], Sketch* sketch, int32_t atom);
+void SkSetAtomMolfileXYZ(Sketch* sketch, int32_t atom, const double v[3]);
+
+// stand-in until stereo perception lands: no parity.
+int32_t GetAtomParity(Sketch* sketch, int32_t atom);
+// stand-in until the structure-editing geometry lands: n hydrogen atoms
+// bonded to the atom, placed round it at the standard bond length.
+int AddExplicitHydrogens(Sketch* sketch, int32_t atom, int32_t n);
+// stand-in until S-group creation lands: -1 (no link node made).
+int32_t CreateLinkNodeSgroup(Sketch* sketch, int32_t atom, int32_t neighbour1, int32_t neighbour2,
+                             int32_t repeat);
+// stand-in until the shell's placement lands: with no current window the
+// sketch stays where it was read.
+void PlaceImportedSketch(Sketch* sketch);
+// stand-in until the residue services land: nothing to contract.
+void ContractUnexpandedSuperatoms(Sketch* sketch);

@@ -5,10 +5,16 @@
 #include "core/memory/global_handle.h"
 #include "platform/byte_order.h"
 #include "sketch/model/obj_records.h"
+#include "sketch/geometry/transforms.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
+#include "sketch/seams/pending_molv3.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -24,13 +30,42 @@ int SetSgroupInt(CtabV3000Ops*, int32_t, int32_t) { return 1; }
 int SetSgroupText(CtabV3000Ops*, int32_t, const char*) { return 1; }
 int SetSgroupList(CtabV3000Ops*, int32_t, int32_t, const int32_t*) { return 1; }
 
+// The union of the bounds of the sketch's live items (empty when none).
+SkRect SketchExtent(Sketch* s) {
+  RecalcChangedBounds(s);
+  SkRect r{0, 0, 0, 0};
+  bool any = false;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (SkFlags(s, i) & kItemDeleted) continue;
+    const SkRect& b = SkHeader(s, i)->bounds;
+    if (!any) {
+      r = b;
+      any = true;
+      continue;
+    }
+    r.left = std::min(r.left, b.left);
+    r.top = std::min(r.top, b.top);
+    r.right = std::max(r.right, b.right);
+    r.bottom = std::max(r.bottom, b.bottom);
+  }
+  return r;
+}
+
 int BeginRgroup(CtabV3000Ops* o, int32_t, int32_t*) {
   V30ReadState* s = S(o);
   if (!s->top) {
     s->top = NewSketch(8);
     if (!s->top) return 0;
-    if (s->table && AddChildSketchObj(s->top, s->table) >= 0) s->table = nullptr;
+    if (s->table) {
+      if (AddChildSketchObj(s->top, s->table) < 0) return 0;
+      s->table = nullptr;
+    }
+    // The root molecule goes to the top of the page; the R-groups follow
+    // below it.
     s->layout = {20, 20, 5760, 4320};
+    SkRect root = SketchExtent(s->top);
+    MoveSketchObjs(s->top, 0, 20 - root.top);
+    s->layout.top += root.bottom - root.top;
   }
   SketchObjOp(s->top, kOpAndFlags, 0, ~static_cast<intptr_t>(kItemSelected), 1, 0);
   return 1;
@@ -55,7 +90,7 @@ int EndRgroupMember(CtabV3000Ops* o, int32_t, int32_t member) {
   Sketch* t = s->table;
   s->table = nullptr;
   if (!t) return 0;
-  if (t->atomCount == 0 && CountObjsOfKind(t, kObjAtom, 0) == 0) {
+  if (CountObjsOfKind(t, kObjAtom, 0) == 0) {
     DisposeSketch(t);
     return 1;
   }
@@ -65,12 +100,22 @@ int EndRgroupMember(CtabV3000Ops* o, int32_t, int32_t member) {
     return 0;
   }
   s->top->items[g].flags |= kItemSelected;
-  (void)member;
+  SetObjSelectOrder(s->top, g, member + 1);
   s->lastMemberGroup = g;
   return 1;
 }
 
-int EndRgroup(CtabV3000Ops*, int32_t) { return 1; }
+int EndRgroup(CtabV3000Ops* o, int32_t rgroup) {
+  V30ReadState* s = S(o);
+  if (s->lastMemberGroup < 0 || !s->top) return 1;
+  int32_t group = BuildRGroupFromSelection(s->top, rgroup);
+  if (group < 0) return 1;
+  LayoutComponentsInRect(s->top, group, s->layout, 17);
+  RecalcChangedBounds(s->top);
+  s->layout.top = SkHeader(s->top, group)->bounds.bottom;
+  s->lastMemberGroup = -1;
+  return 1;
+}
 
 }  // namespace
 
@@ -125,7 +170,8 @@ Sketch* FinishV30Rgroups(V30ReadState* s) {
       voka::PutLE32(row + kRLogicIfThen, static_cast<uint32_t>(r.thenop));
     }
     QELGlobalUnlock(h);
-    if (AddRLogicObj(s->top, 5860, 20, static_cast<int32_t>(s->rlogic.size()), h) < 0) {
+    SkRect extent = SketchExtent(s->top);
+    if (AddRLogicObj(s->top, extent.right + 100, extent.top, static_cast<int32_t>(s->rlogic.size()), h) < 0) {
       qelGlobalFree(h);
       return nullptr;
     }

@@ -2,6 +2,7 @@
 // writing binding.
 #pragma once
 
+#include "core/memory/global_handle.h"
 #include "sketch/model/sketch_types.h"
 #include "sketch/molfile/v3000_ops.h"
 
@@ -15,7 +16,16 @@ struct V30WriteState {
   Sketch* top = nullptr;    // the caller's sketch
   Sketch* table = nullptr;  // the table being written
   int32_t atomCount = 0, bondCount = 0;
-  int32_t rgroupCursor = -1;  // the R-group label item NextRgroup reached
+  // The R-group labels of the tree and the one NextRgroup reached.
+  struct Label {
+    Sketch* sketch;
+    int32_t item;
+  };
+  std::vector<Label> labels;
+  int32_t rgroupCursor = -1;
+  // The R-logic table of the top sketch (entries of kRLogicEntrySize).
+  QELGlobalHandle rlogic = 0;
+  int32_t rlogicCount = 0;
 
   // Makes the sketch the current table: atoms first, then bonds.
   void SelectTable(Sketch* sketch);

@@ -40,3 +40,6 @@ int32_t CreateLinkNodeSgroup(Sketch* sketch, int32_t atom, int32_t neighbour1, i
 void PlaceImportedSketch(Sketch* sketch);
 // stand-in until the residue services land: nothing to contract.
 void ContractUnexpandedSuperatoms(Sketch* sketch);
+// stand-in until the reaction and R-group services land: the members
+// stay where they were read.
+void LayoutComponentsInRect(Sketch* sketch, int32_t item, const SkRect& rect, int32_t flags);

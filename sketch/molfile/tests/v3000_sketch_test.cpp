@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -210,6 +211,51 @@ TEST(V3000Sketch, ThousandAtomsRoundTrip) {
   ASSERT_NE(back, nullptr) << error;
   std::string diff = CompareAtomsAndBonds(s, back, 0.01);
   EXPECT_EQ(diff, "");
+  DisposeSketch(back);
+  DisposeSketch(s);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Member(const char* symbol) {
+  return std::string("M  V30 BEGIN CTAB\nM  V30 COUNTS 1 0 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 ") + symbol +
+         " 5 0 0 0 ATTCHPT=1\nM  V30 END ATOM\nM  V30 END CTAB\n";
+}
+
+TEST(V3000Sketch, RgroupQueryReadsIntoATopSketchAndWritesBack) {
+  std::string root = "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\n"
+                     "M  V30 1 C 0 0 0 0\nM  V30 2 R# 1 0 0 0 RGROUPS=(1 1)\nM  V30 END ATOM\n"
+                     "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 END BOND\nM  V30 END CTAB\n";
+  std::string empty = "M  V30 BEGIN CTAB\nM  V30 COUNTS 0 0 0 0 0\nM  V30 END CTAB\n";
+  std::string body = root + "M  V30 BEGIN RGROUP 1\nM  V30 RLOGIC 0 1 \"> 1\"\n" + Member("O") + empty + Member("N") +
+                     "M  V30 END RGROUP\nM  END\n";
+  int error = -1;
+  Sketch* s = ReadBody(body, &error);
+  ASSERT_NE(s, nullptr) << error;
+  int groups = 0, logic = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    groups += SkType(s, i) == kObjMolGroup;
+    logic += SkType(s, i) == kObjRLogic;
+  }
+  EXPECT_GE(groups, 2);  // the root molecule and the R-group's chain
+  EXPECT_EQ(logic, 1);
+  std::string text = WriteToText(s);
+  ASSERT_FALSE(text.empty());
+  // The empty member is dropped; the two others come back in order.
+  size_t begin = text.find("M  V30 BEGIN RGROUP 1\n");
+  ASSERT_NE(begin, std::string::npos) << text;
+  EXPECT_NE(text.find("M  V30 RLOGIC 0 1 \"> 1\"\n", begin), std::string::npos) << text;
+  size_t o = text.find("M  V30 1 O ", begin), n = text.find("M  V30 1 N ", begin);
+  EXPECT_NE(o, std::string::npos) << text;
+  EXPECT_NE(n, std::string::npos) << text;
+  EXPECT_LT(o, n);
+  EXPECT_NE(text.find("ATTCHPT=1", begin), std::string::npos) << text;
+  EXPECT_NE(text.find("RGROUPS=(1 1)"), std::string::npos) << text;
+  if (std::getenv("VOKA_SHOW_V3000")) std::fputs(text.c_str(), stderr);
+  Sketch* back = ReadBody(text.substr(text.find('\n') + 1), &error);
+  EXPECT_NE(back, nullptr) << error;
   DisposeSketch(back);
   DisposeSketch(s);
 }

@@ -31,8 +31,3 @@ int32_t ArcEndQuadrant(SkPoint first, SkPoint second) {
   return below ? 4 : 3;
 }
 
-void SketchToModelCoords(double out[3], const double v[3]) {
-  out[0] = v[0] / 240.0 - 6.0;
-  out[1] = 4.0 - v[1] / 240.0;
-  out[2] = v[2] / 240.0;
-}

@@ -1,6 +1,6 @@
 // Values the sketch file reader derives or converts: arrowheads of the old
-// numbered arrow styles, the orientation code of elliptical arcs from their
-// end points, and the model coordinates of a sketch position.
+// numbered arrow styles and the orientation code of elliptical arcs from
+// their end points.
 #pragma once
 
 #include "sketch/model/sketch_types.h"
@@ -14,5 +14,3 @@ void ConvertOldArrowStyle(Sketch* sketch, int32_t item, int32_t oldStyle);
 // 2 right and not below, 3 not right and not below, 4 not right and below
 // (y grows downwards).
 int32_t ArcEndQuadrant(SkPoint first, SkPoint second);
-// (x / 240 - 6, 4 - y / 240, z / 240).
-void SketchToModelCoords(double out[3], const double v[3]);

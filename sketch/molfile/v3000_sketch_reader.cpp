@@ -17,7 +17,9 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
+#include "sketch/molfile/ct_line_io.h"
 #include "sketch/seams/pending_molv3.h"
+#include "sketch/view/display_units.h"
 #include "core/memory/small_alloc.h"
 #include "sketch/model/obj_types.h"
 
@@ -231,7 +233,7 @@ void EndAtoms(CtabV3000Ops* o) {
   State* s = S(o);
   if (!s->outOfRange) return;
   double scale[3];
-  ComputeModelScale(s->extents, scale);
+  ComputeModelScale(s->extents[0], s->extents[1], s->extents[2], scale);
   for (int32_t i = 0; i <= s->atomCounter; ++i) {
     double v[3];
     if (s->table->items[i].flags & kItemScratch800) {

@@ -13,7 +13,9 @@
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/file/item_ordering.h"
 #include "sketch/model/sketch.h"
+#include "sketch/molfile/ct_line_io.h"
 #include "sketch/seams/pending_molv3.h"
+#include "sketch/view/display_units.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,55 +4,20 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/display_units.h"
 
 #include <cmath>
 #include <cstring>
 
-int ReadTextLine(FILE* file, char* buffer, int32_t size) {
-  if (!file || !buffer || size < 1) return 0;
-  int32_t n = 0;
-  int c = 0;
-  bool any = false;
-  while ((c = std::fgetc(file)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    if (c == '\r') {
-      int d = std::fgetc(file);
-      if (d != '\n' && d != EOF) std::ungetc(d, file);
-      break;
-    }
-    if (n < size - 1) buffer[n++] = static_cast<char>(c);
-  }
-  buffer[n] = 0;
-  return any ? 1 : 0;
-}
-
-int WriteTextLine(FILE* file, const char* text) {
-  return file && text && std::fputs(text, file) >= 0 && std::fputc('\n', file) != EOF ? 1 : 0;
-}
-
-int IsOutsideModelRange(double x, double y, double z) {
-  auto out = [](double v) { return v < -65 || v > 65; };
-  return out(x + 6) || out(4 - y) || out(z) ? 1 : 0;
-}
-
-void ComputeModelScale(const double e[3], double scale[3]) {
-  double m = e[0];
-  for (int k = 1; k < 3; ++k)
-    if (std::fabs(e[k]) > std::fabs(m)) m = e[k];
-  for (int k = 0; k < 3; ++k) scale[k] = (m > 65 || m < -65) ? 58 / m : 1;
-}
-
 void SkGetAtomMolfileXYZ(double out[3], Sketch* s, int32_t atom) {
   double v[3];
   SkGetAtomXYZ(s, atom, v);
-  out[0] = v[0] / 240 - 6;
-  out[1] = 4 - v[1] / 240;
-  out[2] = v[2] / 240;
+  SketchToModelCoords(out, v);
 }
 
 void SkSetAtomMolfileXYZ(Sketch* s, int32_t atom, const double m[3]) {
-  double v[3] = {(m[0] + 6) * 240, (4 - m[1]) * 240, m[2] * 240};
+  double v[3];
+  ModelToSketchCoords(v, m);
   SkSetAtomXYZ(s, atom, v);
 }
 

@@ -8,22 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// stand-in until the connection-table line medium lands: one line from
-// the file without its line end (a longer line is cut to size - 1
-// characters and its rest skipped); 0 at the end of the file.
-int ReadTextLine(FILE* file, char* buffer, int32_t size);
-// stand-in until the connection-table line medium lands: the text and a
-// line feed; 1 when written.
-int WriteTextLine(FILE* file, const char* text);
-
-// stand-in until the display-unit conversions land: 1 when x + 6, 4 - y
-// or z lies outside -65 to 65.
-int IsOutsideModelRange(double x, double y, double z);
-// stand-in until the display-unit conversions land: 58 / m for each axis
-// when the largest extent m lies beyond 65, else 1.
-void ComputeModelScale(const double extents[3], double scale[3]);
-// stand-in until the display-unit conversions land: atom positions in
-// molfile units (240 sketch units each, origin at (1440, 960), y up).
+// stand-in until the atom services land: atom positions in molfile units
+// (240 sketch units each, origin at (1440, 960), y up).
 void SkGetAtomMolfileXYZ(double out[3], Sketch* sketch, int32_t atom);
 void SkSetAtomMolfileXYZ(Sketch* sketch, int32_t atom, const double v[3]);
 

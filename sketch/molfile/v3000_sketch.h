@@ -18,7 +18,7 @@ constexpr int kV30MissingAtomType = 4;
 // Reads the body that follows a V3000 counts line from the file (null:
 // the memory medium) into a new sketch; null with *error set (the
 // engine's code) when it fails, every sketch made on the way freed.
-Sketch* ReadSketchV3000(FILE* file, int* missing, int* error);
+Sketch* ReadSketchV3000(FILE* file, uint32_t* missing, int32_t* error);
 // Writes the V3000 counts line and the body of the sketch; 1 when every
 // line was written.
 int WriteSketchV3000(Sketch* sketch, FILE* file);

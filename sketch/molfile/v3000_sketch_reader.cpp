@@ -19,6 +19,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/ct_line_io.h"
 #include "sketch/seams/pending_molv3.h"
+#include "sketch/seams/reaction_seam.h"
 #include "sketch/view/display_units.h"
 #include "core/memory/small_alloc.h"
 #include "sketch/model/obj_types.h"
@@ -376,13 +377,14 @@ void FillV30ReadOps(CtabV3000Ops* ops) {
   FillV30ReadRgroupOps(ops);
 }
 
-Sketch* ReadSketchV3000(FILE* file, int* missing, int* error) {
-  int spareError = 0, spareMissing = 0;
+Sketch* ReadSketchV3000(FILE* file, uint32_t* missing, int32_t* error) {
+  int32_t spareError = 0;
+  uint32_t spareMissing = 0;
   if (!error) error = &spareError;
   if (!missing) missing = &spareMissing;
   State state;
   state.file = file;
-  state.missing = *missing;
+  state.missing = static_cast<int>(*missing);
   CtabV3000Ops ops;
   ops.binding = &state;
   FillV30ReadOps(&ops);
@@ -395,6 +397,6 @@ Sketch* ReadSketchV3000(FILE* file, int* missing, int* error) {
     state.Discard();
     return nullptr;
   }
-  *missing = state.missing;
+  *missing = static_cast<uint32_t>(state.missing);
   return result;
 }

@@ -12,3 +12,4 @@ void RecomputeHandleUnit();
 // Stand-in until object bounds land: recomputes the bounds of the items of
 // the tree that pass the filter.
 void CalcMarkedBounds(Sketch* sketch, uint32_t filter);
+

@@ -40,6 +40,4 @@ int32_t CreateLinkNodeSgroup(Sketch*, int32_t, int32_t, int32_t, int32_t) { retu
 
 void PlaceImportedSketch(Sketch*) {}
 
-void ContractUnexpandedSuperatoms(Sketch*) {}
-
 void LayoutComponentsInRect(Sketch*, int32_t, const SkRect&, int32_t) {}

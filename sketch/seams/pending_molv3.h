@@ -24,8 +24,6 @@ int32_t CreateLinkNodeSgroup(Sketch* sketch, int32_t atom, int32_t neighbour1, i
 // stand-in until the shell's placement lands: with no current window the
 // sketch stays where it was read.
 void PlaceImportedSketch(Sketch* sketch);
-// stand-in until the residue services land: nothing to contract.
-void ContractUnexpandedSuperatoms(Sketch* sketch);
 // stand-in until the reaction and R-group services land: the members
 // stay where they were read.
 void LayoutComponentsInRect(Sketch* sketch, int32_t item, const SkRect& rect, int32_t flags);

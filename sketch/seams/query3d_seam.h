@@ -7,6 +7,7 @@
 #include "sketch/model/sketch_types.h"
 
 #include <cstdint>
+#include <cstdio>
 
 void Refresh3DFeature(Sketch* sketch, int32_t item);
 // Translates the basis list of a 3D feature or data S-group with an
@@ -26,3 +27,10 @@ int32_t GetSk3DObjectColor(Sketch* sketch, int32_t item);
 void SetSk3DObjectName(Sketch* sketch, int32_t item, const char* name);
 // The name, cut to size - 1 characters.
 void GetSk3DObjectName(Sketch* sketch, int32_t item, char* buffer, int32_t size);
+
+// The V2000 "M  $3D" block: reads count feature lines after the header
+// line into the sketch (1 when read), and writes the sketch's features
+// (1 when every line was written). Until the 3D code lands a file with 3D
+// features fails to read, and a sketch has none to write.
+int Read3DFeatureBlock(Sketch* sketch, FILE* file, int32_t count);
+int Write3DFeatureBlock(Sketch* sketch, FILE* file);

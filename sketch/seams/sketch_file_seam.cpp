@@ -12,8 +12,6 @@ namespace {
 constexpr int32_t kMaxFonts = 255;
 SkFontSpec g_fonts[kMaxFonts];
 int32_t g_fontCount = 0;
-char g_molName[111];
-char g_molComment[111];
 int32_t g_lastMessage = 0;
 int32_t g_messageCount = 0;
 
@@ -64,14 +62,6 @@ int GetTableFont(int32_t index, SkFontSpec* out) {
   return 1;
 }
 
-void SetMolfileName(const char* text) {
-  std::strncpy(g_molName, text ? text : "", sizeof g_molName - 1);
-}
-void SetMolfileComment(const char* text) {
-  std::strncpy(g_molComment, text ? text : "", sizeof g_molComment - 1);
-}
-const char* GetMolfileName() { return g_molName; }
-const char* GetMolfileComment() { return g_molComment; }
 
 void ShowSketchFileMessage(int32_t id) {
   g_lastMessage = id;

@@ -26,10 +26,6 @@ int32_t AddDefaultFont();
 int32_t AddFontToTable(const SkFontSpec& font);
 int GetTableFont(int32_t index, SkFontSpec* out);
 
-void SetMolfileName(const char* text);
-void SetMolfileComment(const char* text);
-const char* GetMolfileName();
-const char* GetMolfileComment();
 
 // A message box by string id (headless: recorded).
 void ShowSketchFileMessage(int32_t id);

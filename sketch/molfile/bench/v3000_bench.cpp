@@ -21,7 +21,8 @@ std::vector<std::string> Bodies() {
 
 Sketch* Read(const std::string& body) {
   FILE* f = fmemopen(const_cast<char*>(body.data()), body.size(), "r");
-  int error = 0, missing = 0;
+  int32_t error = 0;
+  uint32_t missing = 0;
   Sketch* s = ReadSketchV3000(f, &missing, &error);
   std::fclose(f);
   return s;

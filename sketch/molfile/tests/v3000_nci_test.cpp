@@ -24,13 +24,13 @@ namespace fs = std::filesystem;
 
 const char* kPython = "/usr/bin/python3";
 
-Sketch* ReadBodyFile(FILE* f, int* error) {
+Sketch* ReadBodyFile(FILE* f, int32_t* error) {
   char line[256];
   // Header lines and the counts line come before the body.
   for (int k = 0; k < 4; ++k) {
     if (!std::fgets(line, sizeof line, f)) return nullptr;
   }
-  int missing = 0;
+  uint32_t missing = 0;
   return ReadSketchV3000(f, &missing, error);
 }
 
@@ -48,7 +48,8 @@ TEST(V3000Nci, RecordsKeepTheirStructureThroughV3000) {
     FILE* in = std::tmpfile();
     std::fputs(body.c_str(), in);
     std::rewind(in);
-    int error = 0, missing = 0;
+    int32_t error = 0;
+    uint32_t missing = 0;
     Sketch* first = ReadSketchV3000(in, &missing, &error);
     std::fclose(in);
     ASSERT_NE(first, nullptr) << "record " << n + 1 << " error " << error;

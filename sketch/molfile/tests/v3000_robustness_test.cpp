@@ -81,7 +81,8 @@ TEST(V3000Robustness, DamagedSeedsReadOrFailCleanly) {
     for (const std::string& v : Variants(seed)) {
       FILE* f = fmemopen(const_cast<char*>(v.data()), v.size() ? v.size() : 1, "r");
       ASSERT_NE(f, nullptr);
-      int error = 0, missing = 0;
+      int32_t error = 0;
+      uint32_t missing = 0;
       Sketch* s = ReadSketchV3000(f, &missing, &error);
       std::fclose(f);
       if (s) {

@@ -22,11 +22,11 @@
 namespace {
 
 // The body after the counts line, read from a temporary file.
-Sketch* ReadBody(const std::string& body, int* error, int* missing = nullptr) {
+Sketch* ReadBody(const std::string& body, int32_t* error, uint32_t* missing = nullptr) {
   FILE* f = std::tmpfile();
   std::fputs(body.c_str(), f);
   std::rewind(f);
-  int spare = 0;
+  uint32_t spare = 0;
   Sketch* s = ReadSketchV3000(f, missing ? missing : &spare, error);
   std::fclose(f);
   return s;
@@ -47,7 +47,8 @@ int32_t CountAtoms(Sketch* s) {
 }
 
 TEST(V3000Sketch, AtomValuesMapOntoTheRecord) {
-  int error = -1, missing = 0;
+  int32_t error = -1;
+  uint32_t missing = 0;
   Sketch* s = ReadBody(Table("9 0 0 0 0", Atoms("M  V30 1 C 0 0 0 0 MASS=13 VAL=-1 HCOUNT=-1\n"
                                                 "M  V30 2 C 1 0 0 0 MASS=12 VAL=20 CHG=-2 RAD=2\n"
                                                 "M  V30 3 NOT[C,N] 2 0 0 0\n"
@@ -78,12 +79,12 @@ TEST(V3000Sketch, AtomValuesMapOntoTheRecord) {
   EXPECT_EQ(AtomAt(s, 7)->substcount, 0);
   EXPECT_EQ(AtomAt(s, 7)->rbcount, -2);
   EXPECT_TRUE(SkFlags(s, 8) & kItemDeleted);
-  EXPECT_EQ(missing, kV30MissingAtomType | kV30MissingStarType);
+  EXPECT_EQ(missing, static_cast<uint32_t>(kV30MissingAtomType | kV30MissingStarType));
   DisposeSketch(s);
 }
 
 TEST(V3000Sketch, HydrogenCountAddsHydrogensAfterTheBonds) {
-  int error = -1;
+  int32_t error = -1;
   Sketch* s = ReadBody(Table("2 1 0 0 0", Atoms("M  V30 1 C 0 0 0 0 HCOUNT=2\nM  V30 2 O 1 0 0 0\n") +
                                               "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 END BOND\n"),
                        &error);
@@ -95,7 +96,7 @@ TEST(V3000Sketch, HydrogenCountAddsHydrogensAfterTheBonds) {
 }
 
 TEST(V3000Sketch, BondConfigurationDependsOnTheType) {
-  int error = -1;
+  int32_t error = -1;
   Sketch* s = ReadBody(Table("3 2 0 0 0", Atoms("M  V30 1 C 0 0 0 0\nM  V30 2 C 1 0 0 0\nM  V30 3 C 2 0 0 0\n") +
                                               "M  V30 BEGIN BOND\nM  V30 1 2 1 2 CFG=2\nM  V30 2 1 2 3 CFG=2 "
                                               "TOPO=1 RXCTR=-1\nM  V30 END BOND\n"),
@@ -108,7 +109,7 @@ TEST(V3000Sketch, BondConfigurationDependsOnTheType) {
 }
 
 TEST(V3000Sketch, SparseAtomNumbersReadWithoutLargeTables) {
-  int error = -1;
+  int32_t error = -1;
   Sketch* s = ReadBody(Table("2 1 0 0 1", Atoms("M  V30 2000000000 C 0 0 0 0\nM  V30 3 O 1 0 0 0\n") +
                                               "M  V30 BEGIN BOND\nM  V30 1 2 3 2000000000\nM  V30 END BOND\n"),
                        &error);
@@ -128,14 +129,14 @@ TEST(V3000Sketch, SparseAtomNumbersReadWithoutLargeTables) {
 }
 
 TEST(V3000Sketch, CountsPromisingMoreThanTheBodyCostNothing) {
-  int error = -1;
+  int32_t error = -1;
   Sketch* s = ReadBody(Table("2000000000 0 0 0 0", Atoms("M  V30 1 C 0 0 0 0\n")), &error);
   EXPECT_EQ(s, nullptr);
   EXPECT_EQ(error, V30_ERR_FORMAT);
 }
 
 TEST(V3000Sketch, FarCoordinatesAreRescaledIntoTheModelRange) {
-  int error = -1;
+  int32_t error = -1;
   Sketch* s = ReadBody(Table("2 0 0 0 0", Atoms("M  V30 1 C 0 0 0 0\nM  V30 2 C 116 0 0 0\n")), &error);
   ASSERT_NE(s, nullptr) << error;
   double far[3];
@@ -147,7 +148,7 @@ TEST(V3000Sketch, FarCoordinatesAreRescaledIntoTheModelRange) {
 }
 
 TEST(V3000Sketch, ThreeDBlockWithoutThe3DSubsystemFailsButFixedAtomsRead) {
-  int error = -1;
+  int32_t error = -1;
   std::string atoms = Atoms("M  V30 1 C 0 0 0 0\nM  V30 2 C 1 0 0 0\n");
   Sketch* s = ReadBody(
       Table("2 0 0 1 0", atoms + "M  V30 BEGIN OBJ3D\nM  V30 1 -9 0 d 1 2 BASIS=(2 1 2)\nM  V30 END OBJ3D\n"),
@@ -206,7 +207,7 @@ TEST(V3000Sketch, ThousandAtomsRoundTrip) {
     AddBondObj(s, type | (type == 1 ? stereo << 4 : 0), k - 1, k);
   }
   std::string text = WriteToText(s);
-  int error = -1;
+  int32_t error = -1;
   Sketch* back = ReadBody(text.substr(text.find('\n') + 1), &error);
   ASSERT_NE(back, nullptr) << error;
   std::string diff = CompareAtomsAndBonds(s, back, 0.01);
@@ -231,7 +232,7 @@ TEST(V3000Sketch, RgroupQueryReadsIntoATopSketchAndWritesBack) {
   std::string empty = "M  V30 BEGIN CTAB\nM  V30 COUNTS 0 0 0 0 0\nM  V30 END CTAB\n";
   std::string body = root + "M  V30 BEGIN RGROUP 1\nM  V30 RLOGIC 0 1 \"> 1\"\n" + Member("O") + empty + Member("N") +
                      "M  V30 END RGROUP\nM  END\n";
-  int error = -1;
+  int32_t error = -1;
   Sketch* s = ReadBody(body, &error);
   ASSERT_NE(s, nullptr) << error;
   int groups = 0, logic = 0;

@@ -298,7 +298,11 @@ void EndBonds(CtabV3000Ops* o) {
 
 int AddLinkNode(CtabV3000Ops* o, int32_t minrep, int32_t maxrep, int32_t nbonds, const int32_t* pairs) {
   if (minrep != 1 || (nbonds != 1 && nbonds != 2)) return 0;
-  return CreateLinkNodeSgroup(S(o)->table, pairs[0], pairs[1], nbonds == 2 ? pairs[3] : -1, maxrep) >= 0;
+  // A link node the sketch cannot hold is a feature the read could not
+  // represent, as an S-group of an unknown type is.
+  if (CreateLinkNodeSgroup(S(o)->table, pairs[0], pairs[1], nbonds == 2 ? pairs[3] : -1, maxrep) < 0)
+    S(o)->missing |= kV30MissingSgroupType;
+  return 1;
 }
 
 void EndCtab(CtabV3000Ops* o) {

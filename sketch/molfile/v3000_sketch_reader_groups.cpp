@@ -156,6 +156,11 @@ Sketch* FinishV30Rgroups(V30ReadState* s) {
     s->table = nullptr;
     return t;
   }
+  if (s->table) {
+    // A table left over after the R-groups belongs to nothing.
+    DisposeSketch(s->table);
+    s->table = nullptr;
+  }
   if (!s->rlogic.empty()) {
     QELGlobalHandle h = qelGlobalAlloc(static_cast<int32_t>(s->rlogic.size()) * kRLogicEntrySize);
     if (!h) return nullptr;

@@ -9,6 +9,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
+#include "sketch/seams/pending_molv3.h"
 
 #include <cstring>
 
@@ -61,12 +62,21 @@ int SelectCtab(CtabV3000Ops* o, int32_t rgroup, int32_t member) {
   if (rgroup == 0) {
     SetSketchStructureForm(s->top, kFormMolecule);
     Sketch* t = s->top;
-    for (int32_t i = 0; i < t->itemCount && !table; ++i) {
-      if (SkType(t, i) == kObjMolGroup && !(SkFlags(t, i) & kItemDeleted) && !InChain(t, i) &&
-          GetMolType(t, i) != kMolTypeChain) {
-        table = GetObjChildSketch(t, i);
+    // The root is the first molecule group outside every chain; the other
+    // fragments of the root join it.
+    int32_t root = -1;
+    for (int32_t i = 0; i < t->itemCount; ++i) {
+      if (SkType(t, i) != kObjMolGroup || (SkFlags(t, i) & kItemDeleted) || InChain(t, i) ||
+          GetMolType(t, i) == kMolTypeChain || !GetObjChildSketch(t, i)) {
+        continue;
+      }
+      if (root < 0) {
+        root = i;
+      } else {
+        MergeMoleculeGroups(t, root, i);
       }
     }
+    table = root >= 0 ? GetObjChildSketch(t, root) : nullptr;
     s->rlogic = 0;
     s->rlogicCount = 0;
     for (int32_t i = 0; i < t->itemCount; ++i) {

@@ -4,6 +4,10 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/tree_utils.h"
+#include "sketch/model/change_tracking.h"
 #include "sketch/view/display_units.h"
 
 #include <cmath>
@@ -41,3 +45,11 @@ int32_t CreateLinkNodeSgroup(Sketch*, int32_t, int32_t, int32_t, int32_t) { retu
 void PlaceImportedSketch(Sketch*) {}
 
 void LayoutComponentsInRect(Sketch*, int32_t, const SkRect&, int32_t) {}
+
+int32_t MergeMoleculeGroups(Sketch* s, int32_t group, int32_t other) {
+  Sketch* a = GetObjChildSketch(s, group);
+  Sketch* b = GetObjChildSketch(s, other);
+  if (!a || !b || !MergeSketchMarked(a, b, 0, 0)) return -1;
+  DeleteObj(s, other);
+  return group;
+}

@@ -27,3 +27,7 @@ void PlaceImportedSketch(Sketch* sketch);
 // stand-in until the reaction and R-group services land: the members
 // stay where they were read.
 void LayoutComponentsInRect(Sketch* sketch, int32_t item, const SkRect& rect, int32_t flags);
+// stand-in until the sketch model's group merge lands: the other group's
+// items copied into the first group, the other group deleted; the first
+// group's index, -1 when they cannot be merged.
+int32_t MergeMoleculeGroups(Sketch* sketch, int32_t group, int32_t other);

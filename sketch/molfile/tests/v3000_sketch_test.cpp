@@ -226,8 +226,8 @@ std::string Member(const char* symbol) {
 }
 
 TEST(V3000Sketch, RgroupQueryReadsIntoATopSketchAndWritesBack) {
-  std::string root = "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\n"
-                     "M  V30 1 C 0 0 0 0\nM  V30 2 R# 1 0 0 0 RGROUPS=(1 1)\nM  V30 END ATOM\n"
+  std::string root = "M  V30 BEGIN CTAB\nM  V30 COUNTS 3 1 0 0 0\nM  V30 BEGIN ATOM\n"
+                     "M  V30 1 C 0 0 0 0\nM  V30 2 R# 1 0 0 0 RGROUPS=(1 1)\nM  V30 3 Cl 3 0 0 0\nM  V30 END ATOM\n"
                      "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 END BOND\nM  V30 END CTAB\n";
   std::string empty = "M  V30 BEGIN CTAB\nM  V30 COUNTS 0 0 0 0 0\nM  V30 END CTAB\n";
   std::string body = root + "M  V30 BEGIN RGROUP 1\nM  V30 RLOGIC 0 1 \"> 1\"\n" + Member("O") + empty + Member("N") +
@@ -254,11 +254,44 @@ TEST(V3000Sketch, RgroupQueryReadsIntoATopSketchAndWritesBack) {
   EXPECT_LT(o, n);
   EXPECT_NE(text.find("ATTCHPT=1", begin), std::string::npos) << text;
   EXPECT_NE(text.find("RGROUPS=(1 1)"), std::string::npos) << text;
+  // Both fragments of the root are written in its one table.
+  EXPECT_NE(text.find("M  V30 COUNTS 3 1 0 0 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" Cl "), std::string::npos) << text;
   if (std::getenv("VOKA_SHOW_V3000")) std::fputs(text.c_str(), stderr);
   Sketch* back = ReadBody(text.substr(text.find('\n') + 1), &error);
   EXPECT_NE(back, nullptr) << error;
   DisposeSketch(back);
   DisposeSketch(s);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(V3000Sketch, OddValuesReadWithoutHarm) {
+  struct Case {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"coordinates that are no finite number",
+       Table("3 0 0 0 0", Atoms("M  V30 1 C nan 0 0 0\nM  V30 2 C inf -inf 0 0\nM  V30 3 C 1e308 0 0 0\n"))},
+      {"a bond from an atom to itself and a bond given twice",
+       Table("2 3 0 0 0", Atoms("M  V30 1 C 0 0 0 0\nM  V30 2 C 1 0 0 0\n") +
+                              "M  V30 BEGIN BOND\nM  V30 1 1 1 1\nM  V30 2 1 1 2\nM  V30 3 2 2 1\nM  V30 END BOND\n")},
+      {"a bond type beyond eight bits and a huge hydrogen count",
+       Table("2 1 0 0 0", Atoms("M  V30 1 C 0 0 0 0 HCOUNT=2000000000\nM  V30 2 C 1 0 0 0\n") +
+                              "M  V30 BEGIN BOND\nM  V30 1 300 1 2\nM  V30 END BOND\n")},
+  };
+  for (const Case& c : cases) {
+    int32_t error = -1;
+    Sketch* s = ReadBody(c.body, &error);
+    EXPECT_TRUE(s != nullptr || error != 0) << c.name;
+    if (s) {
+      EXPECT_FALSE(WriteToText(s).empty()) << c.name;
+      EXPECT_LT(s->itemCount, 40) << c.name;
+      DisposeSketch(s);
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
+#include "sketch/molfile/molfile_reader.h"
+#include "sketch/molfile/molfile_writer.h"
 #include "sketch/molfile/tests/v3000_sketch_compare.h"
 #include "sketch/molfile/v3000_ops.h"
 #include "sketch/molfile/v3000_sketch.h"
@@ -191,7 +193,9 @@ TEST(V3000Sketch, WrittenValues) {
   DisposeSketch(s);
 }
 
-TEST(V3000Sketch, ThousandAtomsRoundTrip) {
+// A chain of 1,000 atoms with charges, isotopes, radicals, double bonds
+// and wedges.
+Sketch* ThousandAtoms() {
   Sketch* s = NewSketch(2100);
   for (int32_t k = 0; k < 1000; ++k) {
     int32_t a = AddAtomObjXY(s, {100.0 + 37.5 * (k % 40), 100.0 + 61.25 * (k / 40)});
@@ -206,6 +210,11 @@ TEST(V3000Sketch, ThousandAtomsRoundTrip) {
     int32_t stereo = k % 9 == 0 ? 1 : k % 10 == 3 ? 6 : 0;
     AddBondObj(s, type | (type == 1 ? stereo << 4 : 0), k - 1, k);
   }
+  return s;
+}
+
+TEST(V3000Sketch, ThousandAtomsRoundTrip) {
+  Sketch* s = ThousandAtoms();
   std::string text = WriteToText(s);
   int32_t error = -1;
   Sketch* back = ReadBody(text.substr(text.find('\n') + 1), &error);
@@ -213,6 +222,27 @@ TEST(V3000Sketch, ThousandAtomsRoundTrip) {
   std::string diff = CompareAtomsAndBonds(s, back, 0.01);
   EXPECT_EQ(diff, "");
   DisposeSketch(back);
+  DisposeSketch(s);
+}
+
+// The molfile writer chooses the V3000 form for 1,000 atoms and the
+// molfile reader hands the body to the V3000 reader.
+TEST(V3000Sketch, ThousandAtomsThroughTheMolfileReaderAndWriter) {
+  Sketch* s = ThousandAtoms();
+  Sketch* original = DuplicateSketch(s);
+  FILE* f = std::tmpfile();
+  ASSERT_EQ(WriteMolfileStream(s, f, 0), 1);
+  std::rewind(f);
+  char line[100] = {};
+  for (int k = 0; k < 4; ++k) ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+  EXPECT_EQ(std::string(line), std::string(kV3000CountsLine) + "\n");
+  std::rewind(f);
+  Sketch* back = ReadMolfileStream(f, 0);
+  std::fclose(f);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(CompareAtomsAndBonds(original, back, 0.01), "");
+  DisposeSketch(back);
+  DisposeSketch(original);
   DisposeSketch(s);
 }
 

@@ -1,6 +1,8 @@
 #include "sketch/molfile/molfile_fields.h"
 
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -98,4 +100,13 @@ int ContainsNoCase(const char* text, const char* word) {
   for (; *text; ++text)
     if (StartsWithNoCase(text, word)) return 1;
   return 0;
+}
+
+std::string FormatLine(const char* format, ...) {
+  char buffer[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Fills the line (a buffer of at least width + 1 bytes) with blanks to
 // width characters.
@@ -25,3 +26,5 @@ void TrimSpaces(char* text);
 int StartsWithNoCase(const char* text, const char* prefix);
 // 1 when text contains word anywhere, without regard to case.
 int ContainsNoCase(const char* text, const char* word);
+// printf into a line (at most 255 characters).
+std::string FormatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -15,6 +15,7 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/ct_line_io.h"
+#include "sketch/molfile/molfile_fields.h"
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/rgfile.h"
 #include "sketch/molfile/sgroup_lines.h"
@@ -25,7 +26,6 @@
 #include "sketch/seams/text_seam.h"
 #include "sketch/view/display_units.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -66,15 +66,6 @@ Table Collect(Sketch* s) {
 
 int Put(FILE* f, const std::string& line) { return WriteTextLine(f, line.c_str()); }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buffer[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
 
 int ChargeCode(const SkAtom* a) {
   if (a->chg != 0 && a->rad == 0) {
@@ -100,8 +91,8 @@ int PutValueLists(FILE* f, const char* name, const std::vector<std::pair<int32_t
   int ok = 1;
   for (size_t k = 0; k < entries.size(); k += 8) {
     size_t n = entries.size() - k < 8 ? entries.size() - k : 8;
-    std::string line = Format("M  %s%3d", name, static_cast<int>(n));
-    for (size_t e = k; e < k + n; ++e) line += Format("%4d%4d", entries[e].first, entries[e].second);
+    std::string line = FormatLine("M  %s%3d", name, static_cast<int>(n));
+    for (size_t e = k; e < k + n; ++e) line += FormatLine("%4d%4d", entries[e].first, entries[e].second);
     ok &= Put(f, line);
   }
   return ok;
@@ -152,7 +143,7 @@ int WriteMolfileHeader(Sketch* s, FILE* f) {
     second += "3D";
   } else {
     second += "2D";
-    if (reg > 0 && reg < 1000000) second += Format(" 0   0.00000     0.00000%6u", reg);
+    if (reg > 0 && reg < 1000000) second += FormatLine(" 0   0.00000     0.00000%6u", reg);
   }
   ok &= Put(f, second);
   ok &= Put(f, GetMolfileComment());
@@ -186,7 +177,7 @@ int WriteCtabV2000(Sketch* s, FILE* f) {
   for (int32_t i = 0; i < s->itemCount; ++i)
     if (IsLive(s, i) && s->items[i].type == kObjChiral) chiral = true;
   int32_t components = s->reactantCount + s->productCount > 0 ? s->reactantCount + s->productCount + 1 : 0;
-  int ok = Put(f, Format("%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d V2000", static_cast<int>(t.atoms.size()),
+  int ok = Put(f, FormatLine("%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d V2000", static_cast<int>(t.atoms.size()),
                          static_cast<int>(t.bonds.size()), static_cast<int>(lists.size()), 0, chiral ? 1 : 0, 0,
                          components, s->reactantCount, s->productCount, 0, 999));
   for (int32_t a : t.atoms) {
@@ -198,7 +189,7 @@ int WriteCtabV2000(Sketch* s, FILE* f) {
     int h0 = (r->flags & kAtomH0) ? 1 : 0;
     int number = components ? SkAtomComponentNumber(r) : 0;
     std::string line =
-        Format("%10.4f%10.4f%10.4f %-3s%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", m[0], m[1], m[2], symbol,
+        FormatLine("%10.4f%10.4f%10.4f %-3s%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", m[0], m[1], m[2], symbol,
                r->msdif >= -3 && r->msdif <= 4 ? r->msdif : 0, ChargeCode(r), 0, h0,
                (r->flags & kAtomStereoCare) ? 1 : 0, r->valence, h0, 0, number, r->aamapNum > 0 ? r->aamapNum : 0,
                static_cast<int>(SkAtomField(r->flags, kAtomShiftRxnStereo, 3)), (r->flags & kAtomExactChange) ? 1 : 0);
@@ -208,35 +199,35 @@ int WriteCtabV2000(Sketch* s, FILE* f) {
   for (int32_t b : t.bonds) {
     auto* r = SkRec<SkBond>(s, b);
     int32_t centre = SkBondRxnCenter(r);
-    ok &= Put(f, Format("%3d%3d%3d%3d%3d%3d%3d", t.number[static_cast<size_t>(r->atom1)],
+    ok &= Put(f, FormatLine("%3d%3d%3d%3d%3d%3d%3d", t.number[static_cast<size_t>(r->atom1)],
                         t.number[static_cast<size_t>(r->atom2)], SkBondType(r), SkBondStereo(r), 0,
                         static_cast<int>((r->typeWord >> kBondShiftQueryTopology) & 7), centre == 15 ? -1 : centre));
   }
   for (int32_t a : lists) {
     int32_t n = SkGetAtomListCount(s, a);
     int32_t shown = n < 5 ? n : 5;
-    std::string line = Format("%3d %c %4d", t.number[static_cast<size_t>(a)],
+    std::string line = FormatLine("%3d %c %4d", t.number[static_cast<size_t>(a)],
                               SkRec<SkAtom>(s, a)->element == kElemNotList ? 'T' : 'F', shown);
-    for (int32_t k = 1; k <= shown; ++k) line += Format("%4d", SkGetAtomListElement(s, a, k));
+    for (int32_t k = 1; k <= shown; ++k) line += FormatLine("%4d", SkGetAtomListElement(s, a, k));
     ok &= Put(f, line);
   }
   if (components) {
     // The component connectors need the reaction chain; a table of one
     // component has none, so every line names nothing.
     for (int32_t k = 0; k < components; ++k)
-      ok &= Put(f, Format("%3d%10.4f%10.4f%10.4f%10.4f", 0, 0.0, 0.0, 0.0, 0.0));
+      ok &= Put(f, FormatLine("%3d%10.4f%10.4f%10.4f%10.4f", 0, 0.0, 0.0, 0.0, 0.0));
   }
   if (aliases || values) {
     char text[kMolfileLineSize + 1];
     for (int32_t a : t.atoms) {
       if (SkAtomHasAlias(s, a) && SkGetAtomAlias(s, a, text, sizeof text)) {
-        ok &= Put(f, Format("A  %3d", t.number[static_cast<size_t>(a)]));
+        ok &= Put(f, FormatLine("A  %3d", t.number[static_cast<size_t>(a)]));
         ok &= Put(f, text);
       }
     }
     for (int32_t a : t.atoms) {
       if (SkRec<SkAtom>(s, a)->value && SkGetAtomValueText(s, a, text, sizeof text - 8))
-        ok &= Put(f, Format("V  %3d ", t.number[static_cast<size_t>(a)]) + text);
+        ok &= Put(f, FormatLine("V  %3d ", t.number[static_cast<size_t>(a)]) + text);
     }
   }
   ok &= PutValueLists(f, "CHG", chg);
@@ -250,12 +241,12 @@ int WriteCtabV2000(Sketch* s, FILE* f) {
   if (g_rlogicOutput) ok &= WriteRLogicLines(s, f);
   for (int32_t a : lists) {
     int32_t n = SkGetAtomListCount(s, a);
-    std::string line = Format("M  ALS %3d%3d %c ", t.number[static_cast<size_t>(a)], n,
+    std::string line = FormatLine("M  ALS %3d%3d %c ", t.number[static_cast<size_t>(a)], n,
                               SkRec<SkAtom>(s, a)->element == kElemNotList ? 'T' : 'F');
     for (int32_t k = 1; k <= n; ++k) {
       char symbol[8] = {};
       AtomicNumberToSymbol(SkGetAtomListElement(s, a, k), symbol);
-      line += Format("%-4s", symbol);
+      line += FormatLine("%-4s", symbol);
     }
     ok &= Put(f, line);
   }
@@ -265,12 +256,12 @@ int WriteCtabV2000(Sketch* s, FILE* f) {
     int32_t n1 = t.number[static_cast<size_t>(SkGetAtomNeighbor(s, a, 0))];
     int32_t n2 = t.number[static_cast<size_t>(SkGetAtomNeighbor(s, a, 1))];
     int32_t high = n1 > n2 ? n1 : n2, low = n1 > n2 ? n2 : n1;
-    ok &= Put(f, Format("M  AAL %3d%3d %3d %3d %3d %3d", t.number[static_cast<size_t>(a)], 2, high, 1, low, 2));
+    ok &= Put(f, FormatLine("M  AAL %3d%3d %3d %3d %3d %3d", t.number[static_cast<size_t>(a)], 2, high, 1, low, 2));
   }
   ok &= Write3DFeatureBlock(s, f);
   ok &= WriteSgroupLines(f, s, static_cast<int32_t>(t.atoms.size()));
   uint32_t reg = FirstNoStructureRegistry(s);
-  if (reg > 999999) ok &= Put(f, Format("M  REG %u", reg));
+  if (reg > 999999) ok &= Put(f, FormatLine("M  REG %u", reg));
   ok &= Put(f, "M  END");
   return ok;
 }

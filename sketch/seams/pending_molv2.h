@@ -2,6 +2,7 @@
 // it does.
 #pragma once
 
+#include "core/memory/global_handle.h"
 #include "sketch/model/sketch_types.h"
 
 #include <cstdint>
@@ -13,3 +14,17 @@ void RecomputeHandleUnit();
 // the tree that pass the filter.
 void CalcMarkedBounds(Sketch* sketch, uint32_t filter);
 
+// Stand-ins until the S-group creation lands (same signatures). A
+// superatom or other S-group over the selected atoms: crossing bonds as
+// entries with their inner atom, the other selected atoms as member
+// entries; the item or -1.
+int32_t CreateSgroupFromSelection(Sketch* sketch, const char* label, int32_t type);
+// A data S-group over the items passing the filter; the item or -1.
+int32_t AttachDataSgroup(Sketch* sketch, uint32_t filter, const char* fieldName, int32_t fieldType,
+                         const char* units, QELGlobalHandle valueText, const SkRect& displayRect, int32_t tagAlign,
+                         Sketch** outSketch, int32_t reserved);
+// Clears the bits everywhere and sets them on the S-group's member atoms:
+// its entry atoms and what they reach without crossing a crossing bond.
+void MarkSgroupObjects(Sketch* sketch, int32_t sgroup, uint32_t bits);
+// The member item indices of a data S-group (at most max); their count.
+int32_t GetDataSgroupMembers(Sketch* sketch, int32_t item, int32_t* dst, int32_t max);

@@ -18,6 +18,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/ct_line_io.h"
+#include "sketch/molfile/sgroup_lines.h"
 #include "sketch/seams/pending_molv3.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/view/display_units.h"
@@ -66,6 +67,9 @@ int BeginCtab(CtabV3000Ops* o, int32_t na, int32_t nb, int32_t, int32_t) {
   s->outOfRange = false;
   s->extents[0] = s->extents[1] = s->extents[2] = 0;
   s->stagedSgroups = 0;
+  s->stagedTypes.clear();
+  s->fieldNames.clear();
+  ResetSgroupStaging();
   s->hydrogens.clear();
   s->bondBase = 0;
   if (s->table) DisposeSketch(s->table);

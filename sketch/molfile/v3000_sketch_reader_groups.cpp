@@ -1,4 +1,4 @@
-// S-groups and R-group blocks of the V3000 reading binding.
+// R-group blocks of the V3000 reading binding.
 #include "sketch/molfile/v3000_sketch_reader_state.h"
 #include "sketch/molfile/v3000_sketch.h"
 
@@ -12,6 +12,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
+#include "sketch/molfile/sgroup_lines.h"
 #include "sketch/seams/pending_molv3.h"
 
 #include <algorithm>
@@ -20,15 +21,6 @@
 namespace {
 
 V30ReadState* S(CtabV3000Ops* o) { return static_cast<V30ReadState*>(o->binding); }
-
-// S-groups are not staged yet: each is dropped and reported as missing.
-int32_t NewSgroup(CtabV3000Ops* o, const char*) {
-  S(o)->missing |= kV30MissingSgroupType;
-  return 0;
-}
-int SetSgroupInt(CtabV3000Ops*, int32_t, int32_t) { return 1; }
-int SetSgroupText(CtabV3000Ops*, int32_t, const char*) { return 1; }
-int SetSgroupList(CtabV3000Ops*, int32_t, int32_t, const int32_t*) { return 1; }
 
 // The union of the bounds of the sketch's live items (empty when none).
 SkRect SketchExtent(Sketch* s) {
@@ -119,29 +111,6 @@ int EndRgroup(CtabV3000Ops* o, int32_t rgroup) {
 
 }  // namespace
 
-void FillV30ReadSgroupOps(CtabV3000Ops* ops) {
-  ops->NewSgroup = NewSgroup;
-  ops->EndSgroups = [](CtabV3000Ops*) { return 1; };
-  for (V30SetIntFn* f : {&ops->SetSgroupParent, &ops->SetSgroupExtIndex, &ops->SetSgroupMult,
-                         &ops->SetSgroupCompNo, &ops->SetSgroupBracketStyle})
-    *f = SetSgroupInt;
-  for (V30SetTextFn* f : {&ops->SetSgroupSubtype, &ops->SetSgroupConnect, &ops->SetSgroupLabel,
-                          &ops->SetSgroupEState, &ops->SetSgroupFieldName, &ops->SetSgroupFieldInfo,
-                          &ops->SetSgroupFieldDisp, &ops->SetSgroupQueryType, &ops->SetSgroupQueryOp,
-                          &ops->SetSgroupFieldData, &ops->SetSgroupClass})
-    *f = SetSgroupText;
-  for (V30SetListFn* f : {&ops->SetSgroupAtoms, &ops->SetSgroupXBonds, &ops->SetSgroupCBonds,
-                          &ops->SetSgroupPAtoms})
-    *f = SetSgroupList;
-  ops->SetSgroupXBHeadCorr = [](CtabV3000Ops*, int32_t, int32_t, const int32_t*, int32_t, const int32_t*) {
-    return 1;
-  };
-  ops->SetSgroupBrackets = [](CtabV3000Ops*, int32_t, int32_t, const double*) { return 1; };
-  ops->SetSgroupCStates = [](CtabV3000Ops*, int32_t, int32_t, const int32_t*, const double*) { return 1; };
-  ops->SetSgroupAttachPoints = [](CtabV3000Ops*, int32_t, int32_t, const int32_t*, const int32_t*,
-                                  const char*) { return 1; };
-}
-
 void FillV30ReadRgroupOps(CtabV3000Ops* ops) {
   ops->BeginRgroup = BeginRgroup;
   ops->SetRLogic = SetRLogic;
@@ -187,6 +156,7 @@ Sketch* FinishV30Rgroups(V30ReadState* s) {
 }
 
 void V30ReadState::Discard() {
+  ResetSgroupStaging();
   if (table) DisposeSketch(table);
   if (top) DisposeSketch(top);
   table = top = nullptr;

@@ -21,6 +21,8 @@ namespace {
 std::vector<std::string> Seeds() {
   std::vector<std::string> out;
   for (auto& e : std::filesystem::directory_iterator(std::string(VOKA_SOURCE_ROOT) + "/sketch/molfile/fuzz/corpus")) {
+    // The seeds of the V3000 reader; the folder also holds other readers'.
+    if (e.path().filename().string().rfind("v3000_", 0) != 0) continue;
     std::ifstream in(e.path());
     std::stringstream ss;
     ss << in.rdbuf();

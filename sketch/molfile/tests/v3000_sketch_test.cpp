@@ -6,6 +6,7 @@
 #include "sketch/chem/records/atom_list_text.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
+#include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/molfile_reader.h"
@@ -322,6 +323,49 @@ TEST(V3000Sketch, OddValuesReadWithoutHarm) {
       DisposeSketch(s);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(V3000Sketch, SgroupsAreStagedAndBuilt) {
+  std::string body = Table("4 3 3 0 0",
+                           Atoms("M  V30 1 C 0 0 0 0\nM  V30 2 O 1 0 0 0\nM  V30 3 C 2 0 0 0\nM  V30 4 N 3 0 0 0\n") +
+                               "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 2 1 2 3\nM  V30 3 1 3 4\nM  V30 END BOND\n"
+                               "M  V30 BEGIN SGROUP\n"
+                               "M  V30 1 SUP 0 ATOMS=(2 3 4) XBONDS=(1 2) LABEL=CN ESTATE=E\n"
+                               "M  V30 2 DAT 0 ATOMS=(1 1) FIELDNAME=pKa FIELDINFO=\"N units\" FIELDDATA=4.5\n"
+                               "M  V30 3 XYZ 0 ATOMS=(1 2)\n"
+                               "M  V30 END SGROUP\n");
+  int32_t error = -1;
+  uint32_t missing = 0;
+  Sketch* s = ReadBody(body, &error, &missing);
+  ASSERT_NE(s, nullptr) << error;
+  // The unknown type is dropped and reported.
+  EXPECT_EQ(missing, static_cast<uint32_t>(kV30MissingSgroupType));
+  int sup = 0, dat = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (SkFlags(s, i) & kItemDeleted) continue;
+    if (SkType(s, i) == kObjSgroup && SkGetSgroupType(s, i) == 2) {
+      ++sup;
+      char label[81] = {};
+      SkGetSgroupLabel(s, i, label, 80);
+      EXPECT_STREQ(label, "CN");
+      EXPECT_TRUE(SkIsSgroupExpanded(s, i));
+    }
+    if (SkType(s, i) == kObjDataSgroup) {
+      ++dat;
+      char name[40] = {}, units[40] = {};
+      SkGetDataSgroupFieldName(s, i, name, sizeof name);
+      SkGetDataSgroupUnits(s, i, units, sizeof units);
+      EXPECT_STREQ(name, "pKa");
+      EXPECT_STREQ(units, "units");
+    }
+  }
+  EXPECT_EQ(sup, 1);
+  EXPECT_EQ(dat, 1);
+  DisposeSketch(s);
 }
 
 }  // namespace

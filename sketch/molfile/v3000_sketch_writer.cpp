@@ -225,6 +225,7 @@ void FillV30WriteOps(CtabV3000Ops* ops) {
   ops->NotifyProgress = NotifyProgress;
   FillV30Write3DOps(ops);
   FillV30WriteGroupOps(ops);
+  FillV30WriteSgroupOps(ops);
 }
 
 int V30PutList(const std::vector<int32_t>& v, int32_t* count, int32_t* buffer, int32_t capacity, int32_t** out,

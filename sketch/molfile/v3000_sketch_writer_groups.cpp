@@ -153,9 +153,6 @@ int GetRLogic(CtabV3000Ops* o, int32_t rgroup, int32_t* thenop, int32_t* resth, 
 
 }  // namespace
 
-// S-groups other than link nodes are not written in this form yet.
-int32_t CountWrittenSgroups(V30WriteState*) { return 0; }
-
 bool SketchHasRgroups(V30WriteState* s) {
   std::vector<V30WriteState::Label> labels;
   CollectLabels(s->top, &labels);

@@ -16,6 +16,7 @@ struct V30WriteState {
   Sketch* top = nullptr;    // the caller's sketch
   Sketch* table = nullptr;  // the table being written
   int32_t atomCount = 0, bondCount = 0;
+  std::vector<int32_t> sgroups;  // the S-group items written, in order
   // The R-group labels of the tree and the one NextRgroup reached.
   struct Label {
     Sketch* sketch;
@@ -34,6 +35,7 @@ struct V30WriteState {
 void FillV30WriteOps(CtabV3000Ops* ops);
 void FillV30Write3DOps(CtabV3000Ops* ops);
 void FillV30WriteGroupOps(CtabV3000Ops* ops);
+void FillV30WriteSgroupOps(CtabV3000Ops* ops);
 int32_t Count3DFeatures(V30WriteState* state);
 int32_t CountWrittenSgroups(V30WriteState* state);
 bool SketchHasRgroups(V30WriteState* state);

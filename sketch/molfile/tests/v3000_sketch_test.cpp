@@ -365,6 +365,19 @@ TEST(V3000Sketch, SgroupsAreStagedAndBuilt) {
   }
   EXPECT_EQ(sup, 1);
   EXPECT_EQ(dat, 1);
+  // Written again, both come back with their members and values.
+  std::string text = WriteToText(s);
+  if (std::getenv("VOKA_SHOW_V3000")) std::fputs(text.c_str(), stderr);
+  EXPECT_NE(text.find("M  V30 COUNTS 4 3 2 0 0"), std::string::npos) << text;
+  EXPECT_NE(text.find("SUP 0 ATOMS=(2 3 4) XBONDS=(1 2) LABEL=CN ESTATE=E"), std::string::npos) << text;
+  EXPECT_NE(text.find("DAT 0 ATOMS=(1 1) FIELDNAME=pKa FIELDINFO=\"N units\" FIELDDATA=4.5"), std::string::npos)
+      << text;
+  missing = 0;
+  Sketch* back = ReadBody(text.substr(text.find('\n') + 1), &error, &missing);
+  ASSERT_NE(back, nullptr) << error;
+  EXPECT_EQ(missing, 0u);
+  EXPECT_EQ(WriteToText(back), text);
+  DisposeSketch(back);
   DisposeSketch(s);
 }
 

@@ -6,7 +6,10 @@
 #include "sketch/chem/records/atom_list_text.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
+#include "sketch/chem/records/feature3d.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "core/memory/global_handle.h"
+#include "core/memory/mem_convert.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/molfile_reader.h"
@@ -20,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -378,6 +382,59 @@ TEST(V3000Sketch, SgroupsAreStagedAndBuilt) {
   EXPECT_EQ(missing, 0u);
   EXPECT_EQ(WriteToText(back), text);
   DisposeSketch(back);
+  DisposeSketch(s);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(V3000Sketch, BracketsBeyondTheStagingRoomAreRefused) {
+  // Seven brackets, one continued line each.
+  std::string brackets;
+  for (int k = 0; k < 7; ++k)
+    brackets += " -\nM  V30 BRKXYZ=(9 " + std::to_string(k) + " 0 0 " + std::to_string(k) + " 1 0 0 0 0)";
+  std::string body = Table("2 1 1 0 0", Atoms("M  V30 1 C 0 0 0 0\nM  V30 2 C 1 0 0 0\n") +
+                                            "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 END BOND\n"
+                                            "M  V30 BEGIN SGROUP\nM  V30 1 SRU 0 ATOMS=(2 1 2)" +
+                                            brackets + "\nM  V30 END SGROUP\n");
+  int32_t error = -1;
+  Sketch* s = ReadBody(body, &error);
+  ASSERT_NE(s, nullptr) << error;
+  int found = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (SkType(s, i) != kObjSgroup || (SkFlags(s, i) & kItemDeleted)) continue;
+    ++found;
+    EXPECT_EQ(SkGetSgroupBracketCount(s, i), 5);
+  }
+  EXPECT_EQ(found, 1);
+  DisposeSketch(s);
+}
+
+// A data text longer than the engine's inline buffer travels whole.
+TEST(V3000Sketch, LongThreeDDataIsWrittenWhole) {
+  Sketch* s = NewSketch(8);
+  AddAtomObjXY(s, {1440, 960});
+  int32_t f = AddObjOfTypeFlagged(s, kObj3DAtomData, 0);
+  ASSERT_GE(f, 0);
+  auto* rec = SkRec<Sk3DObject>(s, f);
+  rec->basisList = qelGlobalAlloc(4);
+  *static_cast<int32_t*>(QELGlobalLock(rec->basisList)) = 0;
+  QELGlobalUnlock(rec->basisList);
+  rec->basisCount = 1;
+  std::string data(200, 'q');
+  rec->queryText = qelStrToGlobalHandle(data.c_str());
+  std::string text = WriteToText(s);
+  EXPECT_NE(text.find(data.substr(0, 60)), std::string::npos) << text;
+  // Joined again, the DATA value is the whole text.
+  std::string joined;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("M  V30 ", 0) != 0) continue;
+    std::string content = l.substr(7);
+    joined += content.back() == '-' ? content.substr(0, content.size() - 1) : content + "\n";
+  }
+  EXPECT_NE(joined.find("DATA=" + data + "\n"), std::string::npos) << joined;
   DisposeSketch(s);
 }
 

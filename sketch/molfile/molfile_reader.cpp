@@ -4,6 +4,7 @@
 #include "sketch/molfile/molfile_reader.h"
 
 #include "core/files/text_files.h"
+#include "platform/byte_order.h"
 #include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/perception/ring_perception.h"
 #include "sketch/chem/records/atom.h"
@@ -46,7 +47,6 @@ namespace {
 
 constexpr int32_t kExtMolfile = 33;
 constexpr SkPoint kFlagPoint = {100, 500};
-constexpr int32_t kRLogicEntryBytes = 80;
 
 int g_firstLineRead = 0;
 int g_nestedRead = 0;
@@ -205,9 +205,10 @@ struct Reader {
       if (valence >= 0 && valence <= 15) rec->valence = static_cast<uint8_t>(valence);
       if (ReadIntField(t + 51, 3) == 1 || h == 1) rec->flags |= kAtomH0;
       if (reactionFields) {
-        SkAtomSetField(&rec->displayInfo, 12, 0xFF, 0);
+        // The file counts components from 0; the atom's field from 1 (0 is
+        // no component), as the writer takes it back.
         int32_t number = ReadIntField(t + 57, 3);
-        if (number >= 0 && number <= 255) SkAtomSetComponentNumber(rec, number);
+        if (number >= 0 && number < 255) SkAtomSetComponentNumber(rec, number + 1);
       }
       int32_t map = ReadIntField(t + 60, 3);
       if (map > 0) rec->aamapNum = map;
@@ -320,7 +321,7 @@ struct Reader {
     // Atoms join the component their number names; one naming none stays
     // where it is.
     for (int32_t a : atoms) {
-      int32_t c = SkAtomComponentNumber(SkRec<SkAtom>(s, a));
+      int32_t c = SkAtomComponentNumber(SkRec<SkAtom>(s, a)) - 1;
       if (c >= 0 && c < n) SetObjMolIndex(s, a, groups[static_cast<size_t>(c)]);
     }
     if (ccc) {
@@ -436,15 +437,16 @@ struct Reader {
   void ReadRLogic(const char* t) {
     int32_t group = ReadIntField(t + 10, 3);
     if (group <= 0) return;
-    uint8_t e[kRLogicEntryBytes] = {};
-    int32_t fields[3] = {group, ReadIntField(t + 14, 3), ReadIntField(t + 18, 3)};
-    std::memcpy(e, fields, sizeof fields);
+    uint8_t e[kRLogicEntrySize] = {};
+    voka::PutLE32(e + kRLogicNumber, static_cast<uint32_t>(group));
+    voka::PutLE32(e + kRLogicIfThen, static_cast<uint32_t>(ReadIntField(t + 14, 3)));
+    voka::PutLE32(e + kRLogicRestH, static_cast<uint32_t>(ReadIntField(t + 18, 3)));
     char occurrence[64] = {};
     if (std::strlen(t) > 22) std::strncpy(occurrence, t + 22, 59);
     TrimSpaces(occurrence);
     if (!occurrence[0]) std::strcpy(occurrence, "> 0");
-    std::memcpy(e + sizeof fields, occurrence, 60);
-    rlogic.insert(rlogic.end(), e, e + kRLogicEntryBytes);
+    std::memcpy(e + kRLogicOccurrence, occurrence, std::strlen(occurrence) + 1);
+    rlogic.insert(rlogic.end(), e, e + kRLogicEntrySize);
     ++rlogicCount;
   }
 
@@ -452,7 +454,7 @@ struct Reader {
     SetMolfileStage(kStageProperties);
     bool clearedChg = false, clearedRad = false, clearedIso = false;
     for (int32_t count = 0; versioned || count < mmm; ++count) {
-      if (!NextLine(file, line)) return !versioned ? false : false;
+      if (!NextLine(file, line)) return false;
       char* t = line->text;
       if (StartsWithNoCase(t, "M  END")) {
         if (versioned) break;
@@ -568,6 +570,7 @@ struct Reader {
 }  // namespace
 
 void SetMolfileNestedRead(int on) { g_nestedRead = on ? 1 : 0; }
+void SetMolfileFirstLineRead(int on) { g_firstLineRead = on ? 1 : 0; }
 
 Sketch* ReadConnectionTable(FILE* file, int reactionFields, int is3D) {
   ClearMolfileMissingFeatures();
@@ -580,6 +583,8 @@ Sketch* ReadConnectionTable(FILE* file, int reactionFields, int is3D) {
   FinalizeReadSketch(r.s);
   PerceiveRings(r.s, 0);
   if (!r.ReadComponents(&line) || !r.ReadTexts(&line) || !r.ReadProperties(&line) || !r.Finish()) return r.Fail();
+  // Without a window (a procedure-language reader) the sketch stays where
+  // it was read.
   if (r.movedIntoRange && GetSketchWindow()) {
     RecalcChangedBounds(r.s);
     SkRect visible, bounds;
@@ -605,7 +610,7 @@ int ReadMolfileHeader(FILE* file, int* is3D) {
   uint32_t reg = 0;
   if (std::strlen(line.text) >= 47) {
     char field[7] = {};
-    std::strncpy(field, line.text + 46, 6);
+    std::memcpy(field, line.text + 46, strnlen(line.text + 46, 6));
     reg = static_cast<uint32_t>(std::strtoul(field, nullptr, 10));
   }
   SetMolfileRegistryNumber(reg);

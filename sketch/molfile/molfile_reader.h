@@ -25,6 +25,9 @@ Sketch* ReadConnectionTable(FILE* file, int reactionFields, int is3D);
 // While set (an rxnfile or RG-file body is read) a chiral flag gets no
 // molecule group of its own.
 void SetMolfileNestedRead(int on);
+// Set when the caller has read line 1 into the name buffer itself; the
+// next header read starts at line 2.
+void SetMolfileFirstLineRead(int on);
 // Rebuilds and lays out the brackets of polymer S-groups when an atom of
 // the tree (items passing the filter) is a residue.
 void RelayoutReadResidues(Sketch* sketch, uint32_t filter);

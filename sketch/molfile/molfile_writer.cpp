@@ -187,7 +187,7 @@ int WriteCtabV2000(Sketch* s, FILE* f) {
     char symbol[8] = {};
     if (!*AtomicNumberToSymbol(r->element, symbol)) std::strcpy(symbol, "*");
     int h0 = (r->flags & kAtomH0) ? 1 : 0;
-    int number = components ? SkAtomComponentNumber(r) : 0;
+    int number = components && SkAtomComponentNumber(r) > 0 ? SkAtomComponentNumber(r) - 1 : 0;
     std::string line =
         FormatLine("%10.4f%10.4f%10.4f %-3s%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", m[0], m[1], m[2], symbol,
                r->msdif >= -3 && r->msdif <= 4 ? r->msdif : 0, ChargeCode(r), 0, h0,
@@ -272,16 +272,38 @@ int WriteMolfileRecord(Sketch* s, FILE* f, int allowV3000) {
   return WriteCtabV2000(s, f) && ok;
 }
 
+namespace {
+bool HoldsRGroup(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!IsLive(s, i)) continue;
+    if (s->items[i].type == kObjRGroupLabel) return true;
+    if (s->items[i].type != kObjMolGroup && HoldsRGroup(GetObjChildSketch(s, i))) return true;
+  }
+  return false;
+}
+}  // namespace
+
 int WriteCtfileRecord(Sketch* s, FILE* f, int allowV3000) {
   if (!s) return 0;
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (IsLive(s, i) && s->items[i].type == kObjRGroupLabel) return WriteRGfile(s, f);
+  if (HoldsRGroup(s)) return WriteRGfile(s, f);
   return WriteMolfileRecord(s, f, allowV3000);
+}
+
+Sketch* FlatTableCopy(Sketch* s, int32_t group) {
+  Sketch* c = GetObjChildSketch(s, group);
+  Sketch* copy = c ? DuplicateSketch(c) : nullptr;
+  if (!copy) return nullptr;
+  UngroupSketchTree(copy);
+  SortAtomsBondsFirst(copy);
+  return copy;
 }
 
 int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
   if (!s) return 0;
   if (prepare) RelayoutBrackets(s, 0);
+  // An R-group query keeps its groups: the RG-file writer takes its root
+  // and members from them.
+  if (HoldsRGroup(s)) return WriteCtfileRecord(s, f, 1);
   UngroupSketchTree(s);
   SortSketchForExport(s);
   return WriteCtfileRecord(s, f, 1);

@@ -13,6 +13,9 @@
 // Prepares the sketch (brackets when asked, no nesting, export order; it is
 // changed in place) and writes it; 1 when every line was written.
 int WriteMolfileStream(Sketch* sketch, FILE* file, int prepare);
+// A copy of a molecule group's table ready to write: nesting dissolved,
+// atoms and bonds first; null when it cannot be made.
+Sketch* FlatTableCopy(Sketch* sketch, int32_t group);
 // An R-group query as an RG-file, anything else as a molfile.
 int WriteCtfileRecord(Sketch* sketch, FILE* file, int allowV3000);
 int WriteMolfileRecord(Sketch* sketch, FILE* file, int allowV3000);

@@ -112,8 +112,11 @@ Sketch* ReadRxnfileStream(FILE* f, int wrap) {
   SetMolfileName(line);
   Sketch* s = nullptr;
   if (!ContainsNoCase(line, "$RXN")) {
-    // A whole reaction kept in one molfile.
-    s = ReadCtfileAfterLine(f, line);
+    // A whole reaction kept in one molfile, its atoms naming their
+    // components.
+    SetMolfileFirstLineRead(1);
+    s = ReadMolfileRecord(f, 1);
+    SetMolfileFirstLineRead(0);
     if (!s) return nullptr;
     if (!GroupSketchFragments(s)) {
       DisposeSketch(s);
@@ -162,17 +165,6 @@ int32_t FindComponentByNumber(Sketch* s, int32_t n) {
   return -1;
 }
 
-// A component's table ready to write: a copy with nesting dissolved and
-// atoms and bonds first.
-Sketch* ComponentTable(Sketch* s, int32_t g) {
-  Sketch* c = GetObjChildSketch(s, g);
-  Sketch* copy = c ? DuplicateSketch(c) : nullptr;
-  if (!copy) return nullptr;
-  UngroupSketchTree(copy);
-  SortAtomsBondsFirst(copy);
-  return copy;
-}
-
 }  // namespace
 
 int WriteRxnfileComponents(FILE* f, Sketch* reaction, int32_t reactants, int32_t products) {
@@ -183,7 +175,7 @@ int WriteRxnfileComponents(FILE* f, Sketch* reaction, int32_t reactants, int32_t
   for (int32_t n = 1; ok; ++n) {
     int32_t g = FindComponentByNumber(reaction, n);
     if (g < 0) break;
-    Sketch* t = ComponentTable(reaction, g);
+    Sketch* t = FlatTableCopy(reaction, g);
     if (!t || NeedsExtendedCtab(t)) ok = 0;
     if (t) tables.push_back(t);
   }

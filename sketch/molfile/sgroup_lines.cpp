@@ -403,6 +403,29 @@ int PutNumberList(FILE* f, const char* name, int32_t number, const std::vector<i
 
 bool Live(Sketch* s, int32_t i) { return s->items[i].rec && !(s->items[i].flags & kItemDeleted); }
 
+// "M  SAP": the inner atoms of the crossing bonds with their identifier and
+// side, four to a line.
+int PutAttachPoints(FILE* f, Sketch* s, int32_t g, int32_t number, int32_t atomCount) {
+  std::vector<std::string> entries;
+  auto* sg = SkRec<SkSgroup>(s, g);
+  for (int32_t k = 0, n = SkGetSgroupXBondCount(s, g); k < n; ++k) {
+    int32_t atom = SkGetSgroupEntryAtom(s, g, k);
+    if (atom < 0 || atom >= atomCount) continue;
+    const SkSgroupSlot& e = SkSgroupSlots(sg)[k];
+    char id = e.attachLabel > ' ' ? static_cast<char>(e.attachLabel) : ' ';
+    char side = e.attachSide < 0 ? 'l' : e.attachSide > 0 ? 'r' : 'x';
+    entries.push_back(FormatLine("%4d%4d %c%c", atom + 1, 0, id, side));
+  }
+  int ok = 1;
+  for (size_t k = 0; k < entries.size(); k += 4) {
+    size_t n = entries.size() - k < 4 ? entries.size() - k : 4;
+    std::string line = FormatLine("M  SAP %3d%3d", number, static_cast<int>(n));
+    for (size_t e = k; e < k + n; ++e) line += entries[e];
+    ok &= WriteTextLine(f, line.c_str());
+  }
+  return ok;
+}
+
 std::string ValueText(Sketch* s, int32_t d) {
   char buffer[4096];
   EditTextHandle text = static_cast<EditTextHandle>(SkRec<SkDataSgroup>(s, d)->hdr.typeWords[0]);
@@ -526,8 +549,9 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
       }
       if (type == kTypeSuperatom) {
         char cls[72] = {};
-        if (GetSgroupClassName(s, w.item, cls, sizeof cls) > 0 && cls[0])
-          line &= WriteTextLine(f, FormatLine("M  SCL %3d %.69s", w.number, cls).c_str());
+        int32_t hasClass = GetSgroupClassName(s, w.item, cls, sizeof cls) > 0 && cls[0];
+        if (!hasClass || std::strcmp(cls, "LGRP") != 0) line &= PutAttachPoints(f, s, w.item, w.number, atomCount);
+        if (hasClass) line &= WriteTextLine(f, FormatLine("M  SCL %3d %.69s", w.number, cls).c_str());
         if (SkIsSgroupExpanded(s, w.item)) expanded.push_back(w.number);
       }
     }

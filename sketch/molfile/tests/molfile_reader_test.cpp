@@ -57,6 +57,7 @@ const char* const kFeatures[] = {
     "M  SAL   1  3   5   6   7",
     "M  SBL   1  1   4",
     "M  SMT   1 COOH",
+    "M  SAP   1  1   5   0 1r",
     "M  SAL   2  1   1",
     "M  SDT   2 note                          T",
     "M  SDD   2     0.5000    1.0000    DA    ALL  1       5",
@@ -142,7 +143,7 @@ TEST(MolfileReader, WrittenReadAndWrittenAgainGivesTheSameFile) {
     }
   // The features are in the written file.
   for (const char* line : {"M  CHG  1   3   1", "M  ISO  1   2  13", "M  RAD  1   1   2", "M  SMT   1 COOH",
-                           "M  SED   2 hello", "M  SDS EXP  1   1"})
+                           "M  SED   2 hello", "M  SDS EXP  1   1", "M  SAP   1  1   5   0 1r"})
     EXPECT_NE(a.find(line), std::string::npos) << line << "\n" << a;
   EXPECT_EQ(la[1].size(), 22u);
   EXPECT_EQ(la[1].substr(0, 10), "  -VOKA-  ");

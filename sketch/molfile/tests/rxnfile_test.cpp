@@ -90,6 +90,28 @@ TEST(Rxnfile, AMissingComponentFailsTheRead) {
   EXPECT_STREQ(GetMolfileName(), "");
 }
 
+TEST(Rxnfile, AMolfileWithComponentLinesReadsAsAReaction) {
+  std::string text = "one file\n\n\n  2  0  0  0  0  0  3  1  1  0999 V2000\n";
+  for (int a = 0; a < 2; ++a) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f C   0  0  0  0  0  0  0%3d%3d  0  0  0\n", a * 4.0, 0.0,
+                  0.0, a + 1, a);
+    text += line;
+  }
+  text += "  0    0.0000    0.0000    0.0000    0.0000\n"
+          "  2    1.0000    0.0000    3.0000    0.0000\n"
+          "  0    0.0000    0.0000    0.0000    0.0000\nM  END\n";
+  FILE* f = TextFile(text);
+  Sketch* s = ReadRxnfileStream(f, 1);
+  std::fclose(f);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Count(s, kObjMolGroup), 2);
+  EXPECT_EQ(Count(s, kObjRxnArrow), 1);
+  EXPECT_EQ(Count(s, kObjAtom), 0);  // each atom went into its component
+  EXPECT_STREQ(GetMolfileName(), "one file");
+  DisposeSketch(s);
+}
+
 // Element symbol and map number of each atom, per component.
 using Sequence = std::vector<std::pair<std::string, int32_t>>;
 

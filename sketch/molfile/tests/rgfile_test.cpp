@@ -1,0 +1,123 @@
+// RG-files: a query's root, its R-groups with their members and the
+// R-logic, read and written back; markers out of place fail the read.
+#include "sketch/model/grouping.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_links.h"
+#include "sketch/model/sketch.h"
+#include "sketch/molfile/molfile_io_state.h"
+#include "sketch/molfile/molfile_reader.h"
+#include "sketch/molfile/molfile_writer.h"
+#include "sketch/molfile/rgfile.h"
+#include "sketch/molfile/tests/molfile_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using molfile_test::ReadText;
+
+std::string Member(const char* symbol) {
+  return std::string("$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 ") + symbol +
+         "   0  0\nM  END\n$END CTAB\n";
+}
+
+std::string Query(const std::string& groups) {
+  return "$QEL  REV  1 0101261200\n$MOL\n$HDR\nquery\n  -VOKA-  0101261200\n\n$END HDR\n$CTAB\n"
+         "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+         "    0.0000    0.0000    0.0000 C   0  0\n    1.0000    0.0000    0.0000 R#  0  0\n  1  2  1  0\n"
+         "M  RGP  1   2   1\nM  LOG  1   1   0   0   > 0\nM  END\n$END CTAB\n" +
+         groups + "$END MOL\n";
+}
+
+struct Shape {
+  int32_t groups = 0, labels = 0, logic = 0, firstNumber = 0, members = 0;
+};
+
+Shape ShapeOf(Sketch* s) {
+  Shape out;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    int32_t t = s->items[i].type;
+    out.groups += t == kObjMolGroup;
+    out.logic += t == kObjRLogic;
+    if (t != kObjRGroupLabel) continue;
+    if (!out.labels++) out.firstNumber = GetRGroupNo(s, i);
+    for (int32_t cur = GetObjLink(s, i, 2); SkValidItem(s, cur); cur = GetObjLink(s, cur, 2)) ++out.members;
+  }
+  return out;
+}
+
+TEST(RGfile, RootGroupsAndLogicReadAndWriteBack) {
+  Sketch* s = ReadText(Query("$RGP\n   7\n" + Member("O") + Member("N") + "$END RGP\n"), 1);
+  ASSERT_NE(s, nullptr);
+  Shape first = ShapeOf(s);
+  EXPECT_EQ(first.groups, 3);
+  EXPECT_EQ(first.labels, 1);
+  EXPECT_EQ(first.firstNumber, 7);
+  EXPECT_EQ(first.members, 2);
+  EXPECT_EQ(first.logic, 1);
+  EXPECT_STREQ(GetMolfileName(), "query");
+
+  int ok = 0;
+  std::string text = molfile_test::WriteText(s, &ok);
+  DisposeSketch(s);
+  ASSERT_EQ(ok, 1) << text;
+  EXPECT_EQ(text.rfind("$QEL  REV  1 ", 0), 0u);
+  EXPECT_NE(text.find("M  LOG  1   1   0   0   > 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("$RGP\n   7\n$CTAB\n"), std::string::npos);
+  Sketch* back = ReadText(text, 1);
+  ASSERT_NE(back, nullptr) << text;
+  Shape second = ShapeOf(back);
+  EXPECT_EQ(second.groups, first.groups);
+  EXPECT_EQ(second.members, first.members);
+  EXPECT_EQ(second.firstNumber, 7);
+  DisposeSketch(back);
+}
+
+TEST(RGfile, EmptyMembersAreSkippedAndEmptyGroupsGetNoLabel) {
+  std::string empty = "$CTAB\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$END CTAB\n";
+  Sketch* s = ReadText(Query("$RGP\n   1\n" + empty + "$END RGP\n$RGP\n   2\n" + empty + Member("S") + "$END RGP\n"), 1);
+  ASSERT_NE(s, nullptr);
+  Shape shape = ShapeOf(s);
+  EXPECT_EQ(shape.labels, 1);
+  EXPECT_EQ(shape.firstNumber, 2);
+  EXPECT_EQ(shape.members, 1);
+  DisposeSketch(s);
+}
+
+TEST(RGfile, BadNumbersAndMarkersFailTheRead) {
+  struct Case {
+    std::string text;
+    int32_t stage;
+  } cases[] = {
+      {Query("$RGP\n  33\n" + Member("O") + "$END RGP\n"), 45},
+      {Query("$RGP\n   0\n$END RGP\n"), 45},
+      {Query("$RGP\n   1\n$MOL\n"), 46},
+      {"$QEL\n$HDR\n", 30},
+      {Query("$RGP\n   1\n" + Member("O")), 46},  // no "$END RGP" before "$END MOL"
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadText(c.text, 1), nullptr) << c.text;
+    int32_t stage = 0;
+    GetMolfileReadState(&stage);
+    EXPECT_EQ(stage, c.stage) << c.text;
+  }
+}
+
+TEST(RGfile, AQueryWithoutARootWritesNothing) {
+  Sketch* s = NewSketch(4);
+  Sketch* member = NewSketch(2);
+  int32_t g = AddChildSketchObj(s, member);
+  ASSERT_GE(g, 0);
+  ASSERT_GE(AddRGroupLabelObj(s, 1, g), 0);
+  FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(WriteRGfile(s, f), 0);
+  EXPECT_EQ(molfile_test::Slurp(f), "");
+  std::fclose(f);
+  DisposeSketch(s);
+}
+
+}  // namespace

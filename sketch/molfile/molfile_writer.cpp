@@ -21,7 +21,7 @@
 #include "sketch/molfile/sgroup_lines.h"
 #include "sketch/seams/bracket_seam.h"
 #include "sketch/seams/nostruct_seam.h"
-#include "sketch/seams/pending_molv2.h"
+#include "sketch/molfile/v3000_sketch.h"
 #include "sketch/seams/query3d_seam.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/view/display_units.h"

@@ -22,6 +22,7 @@
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/molfile_reader.h"
 #include "sketch/molfile/molfile_writer.h"
+#include "sketch/molfile/v3000_sketch.h"
 #include "sketch/seams/geometry_seam.h"
 #include "sketch/seams/pending_molv2.h"
 #include "sketch/seams/view_seam.h"

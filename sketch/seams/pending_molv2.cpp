@@ -28,11 +28,3 @@ void CalcMarkedBounds(Sketch* s, uint32_t filter) {
     if (SkPassesFilter(s->items[i].flags, filter)) CalcObjectBounds(s, i);
   }
 }
-
-// stand-in until the V3000 reading binding lands
-Sketch* ReadSketchV3000(FILE*, uint32_t*, int32_t* error) {
-  if (error) *error = 3002;
-  return nullptr;
-}
-// stand-in until the V3000 writing binding lands
-int WriteSketchV3000(Sketch*, FILE*) { return 0; }

@@ -15,12 +15,8 @@ void RecomputeHandleUnit();
 // the tree that pass the filter.
 void CalcMarkedBounds(Sketch* sketch, uint32_t filter);
 
-// Stand-ins until the V3000 bindings land: the V3000 body read into a
-// sketch (the file stands at the first body line), and a sketch written as
-// the V3000 counts line and body. Both fail cleanly: null with the format
-// error 3002, and 0.
-Sketch* ReadSketchV3000(FILE* file, uint32_t* missingFeatures, int32_t* error);
-int WriteSketchV3000(Sketch* sketch, FILE* file);
+// The V3000 bindings have landed.
+#include "sketch/molfile/v3000_sketch.h"
 
 // The S-group creation has landed: its headers stand here for the
 // callers that still include this file.

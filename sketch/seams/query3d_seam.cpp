@@ -5,6 +5,7 @@
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/sketch.h"
+#include "core/memory/mem_convert.h"
 
 namespace {
 bool BasisOf(Sketch* s, int32_t item, int32_t** count, QELGlobalHandle** list) {
@@ -69,6 +70,22 @@ int Is3DBasisCapable(Sketch* s, int32_t item) {
   if (t == kObjAtom) return 1;
   int32_t c = Sk3DClassOf(t);
   return (c == 3 || c == 4 || c == 7 || c == 8 || t == kObj3DCentroid) ? 1 : 0;
+}
+
+int32_t AddSk3DObject(Sketch*, int32_t, QELGlobalHandle, int32_t) { return -1; }
+void SetSk3DObjectColor(Sketch*, int32_t, int32_t) {}
+int32_t GetSk3DObjectColor(Sketch*, int32_t) { return 0; }
+void SetSk3DObjectName(Sketch* s, int32_t item, const char* name) {
+  if (!SkValidItem(s, item) || SkType(s, item) < kObjFirst3D || SkType(s, item) > kObjLast3D || !name) return;
+  auto* f = SkRec<Sk3DObject>(s, item);
+  if (f->name) qelGlobalFree(f->name);
+  f->name = qelStrToGlobalHandle(name);
+}
+void GetSk3DObjectName(Sketch* s, int32_t item, char* buffer, int32_t size) {
+  if (size < 1) return;
+  buffer[0] = 0;
+  if (!SkValidItem(s, item) || SkType(s, item) < kObjFirst3D || SkType(s, item) > kObjLast3D) return;
+  if (HGLOBAL h = SkRec<Sk3DObject>(s, item)->name) qelGlobalHandleToStr(h, buffer, size - 1);
 }
 
 int Read3DFeatureBlock(Sketch*, FILE*, int32_t) { return 0; }

@@ -3,6 +3,7 @@
 // translates basis lists itself; the 3D code replaces query3d_seam.cpp.
 #pragma once
 
+#include "core/memory/global_handle.h"
 #include "sketch/model/sketch_types.h"
 
 #include <cstdint>
@@ -16,6 +17,16 @@ void RemapBasisList(Sketch* sketch, int32_t item, const int32_t* table, int32_t 
                     int32_t* deleted);
 int UsesAsBasis(Sketch* sketch, int32_t item, int32_t basis);
 int Is3DBasisCapable(Sketch* sketch, int32_t item);
+
+// The 3D feature services the molfile code calls. AddSk3DObject adds a
+// feature item of type 48..65 owning the basis block; index or -1 (the
+// stand-in makes none, so a molfile with 3D features fails to read).
+int32_t AddSk3DObject(Sketch* sketch, int32_t type, QELGlobalHandle basis, int32_t count);
+void SetSk3DObjectColor(Sketch* sketch, int32_t item, int32_t color);
+int32_t GetSk3DObjectColor(Sketch* sketch, int32_t item);
+void SetSk3DObjectName(Sketch* sketch, int32_t item, const char* name);
+// The name, cut to size - 1 characters.
+void GetSk3DObjectName(Sketch* sketch, int32_t item, char* buffer, int32_t size);
 
 // The V2000 "M  $3D" block: reads count feature lines after the header
 // line into the sketch (1 when read), and writes the sketch's features

@@ -1,0 +1,294 @@
+// S-groups of the V3000 writing binding: the S-groups of the table (not
+// link nodes, which are LINKNODE lines, nor leaving groups), then its data
+// S-groups, in the order the S-group lines of the V2000 form take them.
+// An S-group's index is its item index.
+#include "sketch/molfile/v3000_sketch_writer_state.h"
+
+#include "core/memory/global_handle.h"
+#include "core/memory/small_alloc.h"
+#include "sketch/chem/records/data_sgroup.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/sketch.h"
+#include "sketch/molfile/sgroup_lines.h"
+#include "sketch/seams/pending_molv2.h"
+#include "sketch/seams/reaction_seam.h"
+#include "sketch/seams/sgroup_class_seam.h"
+#include "sketch/seams/text_seam.h"
+#include "sketch/view/display_units.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kTypeSuperatom = 2;
+constexpr int32_t kTypeSru = 3;
+constexpr int32_t kTypeMul = 16;
+
+V30WriteState* S(CtabV3000Ops* o) { return static_cast<V30WriteState*>(o->binding); }
+
+bool IsData(V30WriteState* s, int32_t item) { return SkType(s->table, item) == kObjDataSgroup; }
+int32_t TypeOf(V30WriteState* s, int32_t item) { return IsData(s, item) ? 19 : SkGetSgroupType(s->table, item); }
+
+int32_t NextSgroup(CtabV3000Ops* o, int32_t previous) {
+  V30WriteState* s = S(o);
+  auto it = previous < 0 ? s->sgroups.begin() : std::find(s->sgroups.begin(), s->sgroups.end(), previous);
+  if (previous >= 0 && it != s->sgroups.end()) ++it;
+  return it == s->sgroups.end() ? -1 : *it;
+}
+
+void GetType(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size) {
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", SgroupTypeName(TypeOf(S(o), sg)));
+}
+
+int GetParent(CtabV3000Ops* o, int32_t sg) {
+  V30WriteState* s = S(o);
+  if (IsData(s, sg)) return -1;
+  int32_t parent = SkRec<SkSgroup>(s->table, sg)->parentSgroup;
+  return std::find(s->sgroups.begin(), s->sgroups.end(), parent) != s->sgroups.end() ? parent : -1;
+}
+
+void GetSubtype(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size) {
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", SgroupSubtypeName(TypeOf(S(o), sg)));
+}
+
+// Head-to-head and either-unknown connectivities; head-to-tail is what a
+// reader assumes without one.
+void GetConnect(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size) {
+  V30WriteState* s = S(o);
+  uint32_t c = IsData(s, sg) ? 0 : SkRec<SkSgroup>(s->table, sg)->stateWord & 3;
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", c == 1 ? "HH" : c == 2 ? "EU" : "");
+}
+
+std::vector<int32_t> DataMembers(V30WriteState* s, int32_t sg, int32_t type) {
+  int32_t members[512];
+  int32_t n = GetDataSgroupMembers(s->table, sg, members, 512);
+  std::vector<int32_t> v;
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t m = members[k];
+    if (!SkValidItem(s->table, m) || SkType(s->table, m) != type) continue;
+    if (type == kObjAtom && m < s->atomCount) v.push_back(m);
+    if (type == kObjBond && m >= s->atomCount && m < s->atomCount + s->bondCount) v.push_back(m - s->atomCount);
+  }
+  return v;
+}
+
+int GetAtoms(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* buffer, int32_t capacity, int32_t** out,
+             int32_t* allocated) {
+  V30WriteState* s = S(o);
+  std::vector<int32_t> v;
+  if (IsData(s, sg)) {
+    v = DataMembers(s, sg, kObjAtom);
+  } else if (uint32_t mark = AllocTempFlagBit()) {
+    MarkSgroupObjects(s->table, sg, mark);
+    for (int32_t a = 0; a < s->atomCount; ++a)
+      if (s->table->items[a].flags & mark) v.push_back(a);
+    SketchFlagsOp(s->table, kOpAndFlags, 0, ~mark);
+    FreeTempFlagBit(mark);
+  }
+  return V30PutList(v, count, buffer, capacity, out, allocated);
+}
+
+int GetXBonds(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* buffer, int32_t capacity, int32_t** out,
+              int32_t* allocated) {
+  V30WriteState* s = S(o);
+  std::vector<int32_t> v;
+  if (!IsData(s, sg)) {
+    for (int32_t k = 0, n = SkGetSgroupXBondCount(s->table, sg); k < n; ++k) {
+      int32_t b = SkGetSgroupEntryBond(s->table, sg, k) - s->atomCount;
+      if (b >= 0 && b < s->bondCount) v.push_back(b);
+    }
+  }
+  return V30PutList(v, count, buffer, capacity, out, allocated);
+}
+
+int GetCBonds(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* buffer, int32_t capacity, int32_t** out,
+              int32_t* allocated) {
+  V30WriteState* s = S(o);
+  std::vector<int32_t> v;
+  if (IsData(s, sg)) v = DataMembers(s, sg, kObjBond);
+  return V30PutList(v, count, buffer, capacity, out, allocated);
+}
+
+int GetXBHeadCorr(CtabV3000Ops* o, int32_t sg, int32_t* headCount, int32_t* headBuffer, int32_t headCapacity,
+                  int32_t** head, int32_t* headAllocated, int32_t* corrCount, int32_t* corrBuffer,
+                  int32_t corrCapacity, int32_t** corr, int32_t* corrAllocated) {
+  V30WriteState* s = S(o);
+  std::vector<int32_t> h, c;
+  int32_t b[4] = {-1, -1, -1, -1};
+  if (!IsData(s, sg) && SkGetSgroupCorrespondence(s->table, sg, &b[0], &b[1], &b[2], &b[3])) {
+    for (int32_t& x : b) x = x >= s->atomCount && x < s->atomCount + s->bondCount ? x - s->atomCount : -1;
+    if (b[0] >= 0 && b[1] >= 0) {
+      h = {b[0], b[1]};
+      c = {b[0], b[2], b[1], b[3]};
+    }
+  }
+  return V30PutList(h, headCount, headBuffer, headCapacity, head, headAllocated) &&
+         V30PutList(c, corrCount, corrBuffer, corrCapacity, corr, corrAllocated);
+}
+
+int GetLabel(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  V30WriteState* s = S(o);
+  std::string text;
+  int32_t type = TypeOf(s, sg);
+  if (type == kTypeSuperatom) {
+    char label[96] = {};
+    if (SkGetSgroupLabel(s->table, sg, label, 81)) text = label;
+  } else if (type == kTypeSru) {
+    int8_t l = SkRec<SkSgroup>(s->table, sg)->sruLabel;
+    if (std::isalpha(static_cast<unsigned char>(l)) && l != 'n') text = std::string(1, static_cast<char>(l));
+  }
+  return V30PutText(text, buffer, size, out, allocated);
+}
+
+// The brackets of polymer-like S-groups: second corner, then first, in
+// molfile units, z and the third point zero.
+int GetBrackets(CtabV3000Ops* o, int32_t sg, int32_t* count, double* buffer, int32_t capacity, double** out,
+                int32_t* allocated) {
+  V30WriteState* s = S(o);
+  std::vector<double> v;
+  if (!IsData(s, sg) && TypeOf(s, sg) > kTypeSuperatom) {
+    for (int32_t k = 0, n = SkGetSgroupBracketCount(s->table, sg); k < n; ++k) {
+      SkRect b;
+      SkGetSgroupBracket(s->table, sg, k, &b);
+      SkPoint p[2] = {{b.right, b.bottom}, {b.left, b.top}};
+      SegmentToMolfileHundredths(p);
+      v.insert(v.end(), {p[0].x / 100.0, p[0].y / 100.0, 0, p[1].x / 100.0, p[1].y / 100.0, 0, 0, 0, 0});
+    }
+  }
+  *count = static_cast<int32_t>(v.size() / 9);
+  *allocated = 0;
+  double* dst = buffer;
+  if (*count > capacity) {
+    dst = static_cast<double*>(qelmalloc(static_cast<int32_t>(v.size() * sizeof(double))));
+    if (!dst) return 0;
+    *allocated = *count;
+  }
+  std::copy(v.begin(), v.end(), dst);
+  *out = dst;
+  return 1;
+}
+
+int GetEState(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  V30WriteState* s = S(o);
+  bool expanded = TypeOf(s, sg) == kTypeSuperatom && SkIsSgroupExpanded(s->table, sg);
+  return V30PutText(expanded ? "E" : "", buffer, size, out, allocated);
+}
+
+int GetBracketStyle(CtabV3000Ops* o, int32_t sg, int32_t* style) {
+  V30WriteState* s = S(o);
+  *style = IsData(s, sg) ? 0 : static_cast<int32_t>((SkRec<SkSgroup>(s->table, sg)->stateWord >> 2) & 3);
+  return 1;
+}
+
+int GetFieldName(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  V30WriteState* s = S(o);
+  std::string text = IsData(s, sg) ? SkRec<SkDataSgroup>(s->table, sg)->fieldName : "";
+  return V30PutText(text.substr(0, 33), buffer, size, out, allocated);
+}
+
+int GetFieldInfo(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  V30WriteState* s = S(o);
+  std::string text;
+  if (IsData(s, sg)) {
+    auto* d = SkRec<SkDataSgroup>(s->table, sg);
+    static const char kTypes[] = " NFT";
+    char info[32];
+    std::snprintf(info, sizeof info, "%c %-20.20s", kTypes[d->fieldType >= 0 && d->fieldType <= 3 ? d->fieldType : 0],
+                  d->units);
+    text = info;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  }
+  return V30PutText(text, buffer, size, out, allocated);
+}
+
+int GetFieldData(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  V30WriteState* s = S(o);
+  std::string text;
+  if (IsData(s, sg)) {
+    auto text32 = static_cast<EditTextHandle>(SkRec<SkDataSgroup>(s->table, sg)->hdr.typeWords[0]);
+    if (text32) {
+      std::vector<char> value(4096, 0);
+      EditTextToStr(text32, value.data(), static_cast<int32_t>(value.size()));
+      text = value.data();
+    }
+  }
+  return V30PutText(text, buffer, size, out, allocated);
+}
+
+int GetClass(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  V30WriteState* s = S(o);
+  char name[72] = {};
+  if (TypeOf(s, sg) == kTypeSuperatom) GetSgroupClassName(s->table, sg, name, sizeof name);
+  return V30PutText(name, buffer, size, out, allocated);
+}
+
+int NoText(CtabV3000Ops*, int32_t, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  return V30PutText("", buffer, size, out, allocated);
+}
+int NoList(CtabV3000Ops*, int32_t, int32_t* count, int32_t* buffer, int32_t capacity, int32_t** out,
+           int32_t* allocated) {
+  return V30PutList({}, count, buffer, capacity, out, allocated);
+}
+
+}  // namespace
+
+void CollectWrittenSgroups(V30WriteState* s) {
+  s->sgroups.clear();
+  Sketch* t = s->table;
+  for (int pass = 0; t && pass < 2; ++pass) {
+    for (int32_t i = 0; i < t->itemCount; ++i) {
+      if (!t->items[i].rec || (t->items[i].flags & kItemDeleted)) continue;
+      if (pass == 0 && SkType(t, i) == kObjSgroup) {
+        int32_t type = SkGetSgroupType(t, i);
+        // Multiple groups need their repeat unit's atoms, which are not
+        // taken apart here; they are left out rather than written
+        // unreadable.
+        if (type == kSgroupLinkNode || type == kTypeMul || IsLeavingGroup(t, i) || SkGetSgroupEntryCount(t, i) == 0)
+          continue;
+        s->sgroups.push_back(i);
+      } else if (pass == 1 && SkType(t, i) == kObjDataSgroup) {
+        s->sgroups.push_back(i);
+      }
+    }
+  }
+}
+
+int32_t CountWrittenSgroups(V30WriteState* s) {
+  CollectWrittenSgroups(s);
+  return static_cast<int32_t>(s->sgroups.size());
+}
+
+void FillV30WriteSgroupOps(CtabV3000Ops* ops) {
+  ops->NextSgroup = NextSgroup;
+  ops->GetSgroupType = GetType;
+  ops->GetSgroupParent = GetParent;
+  ops->GetSgroupExtIndex = [](CtabV3000Ops*, int32_t) { return 0; };
+  ops->GetSgroupSubtype = GetSubtype;
+  ops->GetSgroupConnect = GetConnect;
+  ops->GetSgroupAtoms = GetAtoms;
+  ops->GetSgroupXBonds = GetXBonds;
+  ops->GetSgroupCBonds = GetCBonds;
+  ops->GetSgroupPAtoms = NoList;
+  ops->GetSgroupMult = [](CtabV3000Ops*, int32_t) { return 0; };
+  ops->GetSgroupCompNo = [](CtabV3000Ops*, int32_t) { return -1; };
+  ops->GetSgroupXBHeadCorr = GetXBHeadCorr;
+  ops->GetSgroupLabel = GetLabel;
+  ops->GetSgroupBrackets = GetBrackets;
+  ops->GetSgroupEState = GetEState;
+  ops->GetSgroupBracketStyle = GetBracketStyle;
+  ops->GetSgroupFieldName = GetFieldName;
+  ops->GetSgroupFieldInfo = GetFieldInfo;
+  ops->GetSgroupFieldDisp = NoText;
+  ops->GetSgroupQueryType = NoText;
+  ops->GetSgroupQueryOp = NoText;
+  ops->GetSgroupFieldData = GetFieldData;
+  ops->GetSgroupClass = GetClass;
+}

@@ -6,6 +6,7 @@
 #include "sketch/chem/perception/compact_molecule.h"
 #include "sketch/chem/perception/ring_perception.h"
 #include "sketch/chem/perception/tests/molecule_builder.h"
+#include "sketch/chem/perception/tests/nci_structures.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -352,6 +353,28 @@ TEST(CompactCoding, UnpackRefusesInconsistentStreams) {
     for (int f = 0; f < flips; ++f) v[rng() % v.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
     int32_t length = static_cast<int32_t>(rng() % (v.size() + 1));
     if (Sketch* out = UnpackCompactMolecule(v.data(), length, static_cast<int>(rng() % 2))) DisposeSketch(out);
+  }
+}
+
+// Every NCI structure packs and unpacks to the same connection table,
+// elements and charges.
+TEST(CompactCoding, NciStructuresRoundTrip) {
+  auto records = nci::ReadRecords();
+  ASSERT_EQ(records.size(), 200u);
+  for (size_t r = 0; r < records.size(); ++r) {
+    SCOPED_TRACE(r + 1);
+    SketchHolder s(nci::ReadRecord(records[r]));
+    ASSERT_NE(s.s, nullptr);
+    PerceiveRings(s, kPerceiveFull);
+    SketchHolder back(RoundTrip(s));
+    ASSERT_NE(back.s, nullptr);
+    EXPECT_EQ(Table(back, true), Table(s, true));
+    std::vector<int32_t> a = AtomItems(s), b = AtomItems(back);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t k = 0; k < a.size(); ++k) {
+      EXPECT_EQ(AtomRec(back, b[k])->element, AtomRec(s, a[k])->element);
+      EXPECT_EQ(AtomRec(back, b[k])->chg, AtomRec(s, a[k])->chg);
+    }
   }
 }
 

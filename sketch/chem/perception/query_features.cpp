@@ -65,6 +65,20 @@ bool IsResidue(Sketch* s, int32_t i) {
 
 int16_t Clamp16(int32_t n) { return static_cast<int16_t>(n > 32767 ? 32767 : n); }
 
+// The per-item counts of the level's passing items, summed; stops at the
+// first feature when count all is 0.
+template <typename PerItem>
+int16_t SumOverLevel(Sketch* s, uint32_t f, int c, PerItem perItem) {
+  if (!s) return 0;
+  int32_t sum = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!Passing(s, i, f)) continue;
+    sum += perItem(i);
+    if (sum && !c) break;
+  }
+  return Clamp16(sum);
+}
+
 }  // namespace
 
 int16_t CountQueryFeatures(Sketch* s, int w, uint32_t f, int c) {
@@ -129,25 +143,11 @@ int16_t CountBondItemQueryFeatures(Sketch* s, int32_t i, int w, uint32_t f, int 
 }
 
 int16_t CountAtomQueryFeatures(Sketch* s, int w, uint32_t f, int c) {
-  if (!s) return 0;
-  int32_t sum = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!Passing(s, i, f)) continue;
-    sum += CountAtomItemQueryFeatures(s, i, w, f, c);
-    if (sum && !c) break;
-  }
-  return Clamp16(sum);
+  return SumOverLevel(s, f, c, [&](int32_t i) { return CountAtomItemQueryFeatures(s, i, w, f, c); });
 }
 
 int16_t CountBondQueryFeatures(Sketch* s, int w, uint32_t f, int c) {
-  if (!s) return 0;
-  int32_t sum = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!Passing(s, i, f)) continue;
-    sum += CountBondItemQueryFeatures(s, i, w, f, c);
-    if (sum && !c) break;
-  }
-  return Clamp16(sum);
+  return SumOverLevel(s, f, c, [&](int32_t i) { return CountBondItemQueryFeatures(s, i, w, f, c); });
 }
 
 int16_t Count3DQueryFeatures(Sketch* s, uint32_t f, int c) {

@@ -6,7 +6,9 @@
 #include "sketch/chem/perception/mol_values.h"
 #include "sketch/chem/perception/tests/molecule_builder.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/obj_links.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
@@ -200,6 +202,9 @@ TEST(MolValues, FragmentTextsAndRuns) {
          for (int k = 0; k < 3; ++k) BuildMolecule(s, {8}, {}, 4000 + 500 * k);
          BuildMolecule(s, {6, 6, 8}, {{0, 1, 1}, {1, 2, 1}});
        }, "C2H6O . 3 H2O", "46.07 3 18.02"},
+      {"only the first thirty fragments", [](Sketch* s) {
+         for (int k = 0; k < 31; ++k) BuildMolecule(s, {8}, {}, 500 * k);
+       }, "30 H2O", "30 18.02"},
       {"carbon monoxide and cobalt", [](Sketch* s) {
          std::vector<int32_t> co = BuildMolecule(s, {6, 8}, {{0, 1, 2}});
          AtomRec(s, co[0])->valence = 2;
@@ -215,6 +220,25 @@ TEST(MolValues, FragmentTextsAndRuns) {
     EXPECT_STREQ(f, c.formula);
     EXPECT_STREQ(w, c.weight);
   }
+}
+
+// A residue atom counts as the atoms of its contracted fragment, without
+// the outside neighbour that the fragment keeps for its crossing bond.
+TEST(MolValues, ResidueAtomCountsItsFragment) {
+  SketchHolder s(NewSketch(8));
+  std::vector<int32_t> a = BuildMolecule(s, {6, kElemResidue}, {{0, 1, 1}});
+  Sketch* child = NewSketch(8);
+  // O-C inside, the second carbon the outside neighbour.
+  std::vector<int32_t> c = BuildMolecule(child, {8, 6, 6}, {{0, 1, 1}, {1, 2, 1}});
+  int32_t g = AddSgroupObj(child);
+  SkSetSgroupType(child, g, kSgroupSuperatom);
+  int32_t crossing = SkGetBondBetweenAtoms(child, c[1], c[2]);
+  ASSERT_GE(SkAddSgroupEntry(child, g, crossing, c[1]), 0);
+  child->items[g].flags |= kItemScratch20;
+  AtomRec(s, a[1])->subSketch = UnlockSketch(child);
+  char formula[32];
+  CalcSketchComposition(s, formula, 31, nullptr, 0, 0);
+  EXPECT_STREQ(formula, "C2H6O");
 }
 
 TEST(MolValues, PrecisionIsClamped) {

@@ -2,12 +2,15 @@
 #include "sketch/seams/pl_seam.h"
 
 namespace {
-void* g_windows[10] = {};
 int g_compactCoordsOptional = 1;
 }
 
 int CompactCoordsOptional() { return g_compactCoordsOptional; }
 void StubSetCompactCoordsOptional(int answer) { g_compactCoordsOptional = answer; }
+
+namespace {
+void* g_windows[10] = {};
+}
 
 void* PLIDToWindow(int32_t id) {
   if (id < kPLFirstWindowID || id >= kPLFirstWindowID + 10) return nullptr;

@@ -10,6 +10,7 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/pl_seam.h"
 
 #include "core/memory/small_alloc.h"
 #include "platform/memory.h"
@@ -96,6 +97,23 @@ TEST(CompactCoding, EthaneIsFourBytes) {
   ASSERT_NE(back.s, nullptr);
   EXPECT_EQ(AtomItems(back).size(), 2u);
   EXPECT_EQ(Table(back), Table(s));
+}
+
+// A host that wants coordinates always gets them, also for ethane.
+TEST(CompactCoding, CoordinatesOnRequestOfTheHost) {
+  SketchHolder s(NewSketch(8));
+  std::vector<int32_t> a = BuildMolecule(s, {6, 6}, {{0, 1, 1}});
+  AtomRec(s, a[1])->yInt = -300;
+  StubSetCompactCoordsOptional(0);
+  Stream st(s);
+  StubSetCompactCoordsOptional(1);
+  ASSERT_NE(st.data, nullptr);
+  EXPECT_GT(st.length, 4);
+  SketchHolder back(UnpackCompactMolecule(st.data, st.length, 1));
+  ASSERT_NE(back.s, nullptr);
+  std::vector<int32_t> b = AtomItems(back);
+  EXPECT_EQ(AtomRec(back, b[1])->xInt, AtomRec(s, a[1])->xInt);
+  EXPECT_EQ(AtomRec(back, b[1])->yInt, -300);
 }
 
 TEST(CompactCoding, BenzeneKeepsAromaticCodesAndCoordinates) {

@@ -27,6 +27,7 @@ seeds_of() {
     core_convert_stable_fuzz)     echo "core/stables/fuzz/corpus" ;;
     core_text_readers_fuzz)       echo "converter/formats/fuzz/corpus/tgf sketch/model/fuzz/corpus/*.tgf" ;;
     sketch_reader_fuzz)           echo "sketch/model/fuzz/corpus samples/*.skc converter/formats/fuzz/corpus/sketch" ;;
+    sketch_compact_unpack_fuzz)   echo "sketch/chem/perception/fuzz/corpus" ;;
     pl_epl_loader_fuzz)           echo "make:pl_fuzz_seeds:*.epl" ;;
     rxtype32_rdf_fuzz)            echo "reaction/rxtype32/tests/data/*.rdf" ;;
     rxtype32_mol_fuzz)            echo "samples/*.mol converter/formats/fuzz/corpus/molfile/*.mol" ;;

@@ -2,6 +2,13 @@
 #include "sketch/seams/pl_seam.h"
 
 namespace {
+int g_compactCoordsOptional = 1;
+}
+
+int CompactCoordsOptional() { return g_compactCoordsOptional; }
+void StubSetCompactCoordsOptional(int answer) { g_compactCoordsOptional = answer; }
+
+namespace {
 void* g_windows[10] = {};
 }
 

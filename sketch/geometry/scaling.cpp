@@ -14,6 +14,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/tools/nostruct_drawing.h"
 #include "sketch/model/sketch.h"
 
 #include <cmath>
@@ -197,7 +198,7 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
       SetObjBounds(s, i, mapped);
       if (attrsText) {
         ScaleObjFont(s, i, factor);
-        SizeNostructBox(s, i);
+        MeasureNoStruct(s, i);
         SkRect sized;
         GetObjBounds(s, i, &sized);
         // The label box keeps its size and is centred where the mapped

@@ -11,6 +11,8 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/geometry/scaling.h"
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/view/arrowhead_table.h"
+#include "sketch/view/arrowhead_table.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch.h"
@@ -156,12 +158,12 @@ int NormalizeAttrSizes(Sketch* s, int32_t i, double factor) {
     // default head.
     if (IsCurvedArrow(s, i)) {
       int32_t spacing = 0, unit = 0;
-      GetArrowheadTableRow(15, &spacing, nullptr);
+      GetArrowSizeRow(15, 1.0, nullptr, nullptr, &spacing, nullptr, nullptr);
       GetArrowShaftSpacing(s, i, &unit);
       SetArrowShaftSpacing(s, i, std::round(spacing * r * factor), unit);
     } else {
       int32_t hl = 0, hw = 0;
-      GetArrowheadTableRow(1, &hl, &hw);
+      GetArrowSizeRowSize(1, &hl, &hw);
       SetObjArrowSize(s, i, Trunc(std::lround(hl * r)), Trunc(std::lround(hw * r)));
     }
     ScaleArrowheads(s, i, factor, 1);

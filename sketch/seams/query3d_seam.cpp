@@ -70,3 +70,5 @@ int Is3DBasisCapable(Sketch* s, int32_t item) {
   int32_t c = Sk3DClassOf(t);
   return (c == 3 || c == 4 || c == 7 || c == 8 || t == kObj3DCentroid) ? 1 : 0;
 }
+
+void Draw3DFeature(Sketch*, int32_t, int32_t) {}

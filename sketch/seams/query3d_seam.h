@@ -15,3 +15,6 @@ void RemapBasisList(Sketch* sketch, int32_t item, const int32_t* table, int32_t 
                     int32_t* deleted);
 int UsesAsBasis(Sketch* sketch, int32_t item, int32_t basis);
 int Is3DBasisCapable(Sketch* sketch, int32_t item);
+
+// Draws a 3D feature (types 48 to 65) through its class's draw operation.
+void Draw3DFeature(Sketch* sketch, int32_t item, int32_t mode);

@@ -57,3 +57,17 @@ int32_t g_prepareCount = 0;
 // preparing; the request is counted.
 void PrepareSgroupsAndResiduesForOutput(Sketch*) { ++g_prepareCount; }
 int32_t StubPrepareForOutputCount() { return g_prepareCount; }
+
+namespace {
+int g_labelsShown = 0;
+void (*g_onLabels)(Sketch*) = nullptr;
+}  // namespace
+int HasResidueClass(Sketch*, int32_t) { return 0; }
+int GetReactionLabelsShown() { return g_labelsShown; }
+void DrawReactionLabels(Sketch* sketch) {
+  if (g_onLabels) g_onLabels(sketch);
+}
+void StubSetReactionLabelsShown(int shown, void (*onDraw)(Sketch*)) {
+  g_labelsShown = shown;
+  g_onLabels = onDraw;
+}

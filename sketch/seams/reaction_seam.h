@@ -27,3 +27,10 @@ void RebuildSgroupBondLinks(Sketch* sketch, uint32_t filter, int sgroups, int re
 
 // Read-back of the headless stub: how often output preparation was asked.
 int32_t StubPrepareForOutputCount();
+
+// Residue classes and the reaction component labels of the current window.
+int HasResidueClass(Sketch* sketch, int32_t atom);
+int GetReactionLabelsShown();
+void DrawReactionLabels(Sketch* sketch);
+// Stub control: whether labels are shown, and a hook told of each drawing.
+void StubSetReactionLabelsShown(int shown, void (*onDraw)(Sketch*));

@@ -16,6 +16,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/view/arrowhead_table.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/file/sketch_file_conversions.h"
 #include "sketch/file/tagged_sketch_file.h"
@@ -110,7 +111,7 @@ TEST(SketchFileOldFormats, OldArrowStyleNumbersBecomeHeads) {
 
 TEST(SketchFileOldFormats, OldReactionArrowsAndRGroupAttachmentsGetTheDefaultHeads) {
   int32_t length = 0, width = 0;
-  GetArrowheadTableRow(1, &length, &width);
+  GetArrowSizeRowSize(1, &length, &width);
   for (int version : {3, 4}) {
     SCOPED_TRACE(version);
     Stream st;

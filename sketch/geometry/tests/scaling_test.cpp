@@ -1,6 +1,7 @@
 // Rectangle scaling with attributes, texts and z, fitting to the window or
 // a box, bond-length normalisation and the form-box setting.
 #include "core/drawing/drawing_layer.h"
+#include "core/fonts/font_cache.h"
 #include "core/styledtext/edit_text.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/feature3d.h"
@@ -314,6 +315,11 @@ TEST_F(ScalingTest, DeepAttributeScalingReachesOnlyGroupsPassingTheFilter) {
 }
 
 TEST_F(ScalingTest, ANoStructureBoxIsSizedToItsLabelAndCentredWhereItWasMapped) {
+  // Text is measured on a drawing target.
+  HDC dc = CreateCompatibleDC(0);
+  HBITMAP bm = CreateBitmap(50, 50, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bm);
+  QELSetTargetDC(dc);
   SketchHolder s(NewSketch(2));
   int32_t n = InsertObjOfType(s, kObjNoStruct);
   ASSERT_GE(n, 0);
@@ -322,14 +328,19 @@ TEST_F(ScalingTest, ANoStructureBoxIsSizedToItsLabelAndCentredWhereItWasMapped) 
   SkRect from = {0, 0, 100, 100}, to = {0, 0, 400, 400};
   double f = ScaleFactorOf(to, from);
   ScaleObj(s, n, Spec(&from, &to, &f, 1, 1, 0));
-  int32_t w = 0, h = 0;
-  GetDefaultLabelExtent("ABC", &w, &h);
+  QELSetFont(QELSystemFont());
+  int32_t w = QELStringWidth("ABC"), h = QELYSize(1);
   SkRect r;
   GetObjBounds(s, n, &r);
+  EXPECT_GT(w, 0);
   EXPECT_EQ(r.right - r.left, w);
   EXPECT_EQ(r.bottom - r.top, h);
   EXPECT_EQ((r.left + r.right) / 2, 200);
   EXPECT_EQ((r.top + r.bottom) / 2, 200);
+  QELClearTarget();
+  SelectObject(dc, old);
+  DeleteObject(bm);
+  DeleteDC(dc);
 }
 
 TEST_F(ScalingTest, PlusSignSizeFollowsTheStandardBondLength) { EXPECT_NEAR(GetPlusSignSize(), 180, 1e-9); }

@@ -24,13 +24,6 @@ void ConvertOldArrowStyle(Sketch* s, int32_t item, int32_t oldStyle) {
   SetObjArrowUnits(s, item, 1, 1);
 }
 
-int32_t ArcEndQuadrant(SkPoint first, SkPoint second) {
-  bool right = second.x > first.x;
-  bool below = second.y > first.y;
-  if (right) return below ? 1 : 2;
-  return below ? 4 : 3;
-}
-
 void SketchToModelCoords(double out[3], const double v[3]) {
   out[0] = v[0] / 240.0 - 6.0;
   out[1] = 4.0 - v[1] / 240.0;

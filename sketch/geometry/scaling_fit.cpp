@@ -18,6 +18,8 @@
 #include "sketch/model/sketch.h"
 #include "sketch/geometry/transforms.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/molecule_font_table.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -46,7 +48,11 @@ bool LevelBounds(Sketch* s, uint32_t filter, SkRect* out) {
 SkRect Inset(SkRect r, int32_t d) { return {r.left + d, r.top + d, r.right - d, r.bottom - d}; }
 
 SkRect FitTarget(const SkRect& area, const SkRect& bounds) {
-  return RectFixAspect(Inset(RectFixAspect(area, bounds), kFitInset), bounds);
+  SkRect r = area;
+  RectFixAspect(&r, bounds);
+  r = Inset(r, kFitInset);
+  RectFixAspect(&r, bounds);
+  return r;
 }
 
 // Scales every item from the bounds onto the target, at most three
@@ -95,24 +101,6 @@ int NormalizeProc(Sketch* s, int32_t i) {
 }
 
 }  // namespace
-
-SkRect RectFixAspect(const SkRect& rect, const SkRect& reference) {
-  int32_t rw = W(reference), rh = H(reference);
-  int32_t w = W(rect), h = H(rect);
-  if (rw <= 0 || rh <= 0 || w <= 0 || h <= 0) return rect;
-  SkRect out = rect;
-  // Shrink whichever side is too long for the reference's ratio.
-  if (static_cast<int64_t>(w) * rh > static_cast<int64_t>(h) * rw) {
-    int32_t nw = static_cast<int32_t>(static_cast<int64_t>(h) * rw / rh);
-    out.left = rect.left + (w - nw) / 2;
-    out.right = out.left + nw;
-  } else {
-    int32_t nh = static_cast<int32_t>(static_cast<int64_t>(w) * rh / rw);
-    out.top = rect.top + (h - nh) / 2;
-    out.bottom = out.top + nh;
-  }
-  return out;
-}
 
 int32_t FitSketchIfUnbounded(Sketch* s) {
   if (!s) return 0;

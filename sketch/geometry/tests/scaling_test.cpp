@@ -12,6 +12,8 @@
 #include "sketch/geometry/scaling.h"
 #include "sketch/seams/scaling_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/seams/view_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -129,16 +131,16 @@ TEST_F(ScalingTest, AttributeScalersOfFontsAndThreeDFeatures) {
   SketchHolder s(NewSketch(4));
   int32_t chiral = AddChiralObj(s, 10, 10);
   AddDefaultFont();  // index 0 stands for the default font
-  SkFontSpec font{};
-  std::snprintf(font.face, sizeof font.face, "%s", "Arial");
-  font.size = 100;
-  int32_t idx = AddFontToTable(font);
+  FontSpec font{};
+  std::snprintf(font.faceName, sizeof font.faceName, "%s", "Arial");
+  font.fontSize = 100;
+  int32_t idx = AddFontToTable(&font);
   ASSERT_GE(idx, 1);
   SetObjFontIndex(s, chiral, idx);
   int32_t scaled = ScaleObjFont(s, chiral, 1.5);
-  SkFontSpec got{};
+  FontSpec got{};
   ASSERT_TRUE(GetTableFont(scaled, &got));
-  EXPECT_EQ(got.size, 150);
+  EXPECT_EQ(got.fontSize, 150);
   EXPECT_EQ(GetObjFontIndex(s, chiral), scaled);
 
   int32_t point = InsertObjOfType(s, 48);

@@ -3,6 +3,7 @@
 // setting.
 #include "core/styledtext/edit_text.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/model/arrow_accessors.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/geometry/display_reset.h"

@@ -4,6 +4,7 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/connected.h"

@@ -106,21 +106,9 @@ void ComputeSproutPoint(Sketch* s, int32_t atom, SkRealPoint* v, int32_t, double
   *v = {length * std::cos(dir), length * std::sin(dir)};
 }
 void FuseOverlappingAtoms(Sketch*, int32_t) {}
-void RelayDoubleBondsAtAtom(Sketch*, int32_t) {}
 int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }
 void UpdateBondEndsAtAtom(Sketch*, int32_t) {}
 void NumberNewAtoms(Sketch*) {}
-int BondAtomsHaveHydrogens(Sketch* s, int32_t bond) {
-  // Without valence perception a carbon has hydrogens left while its bond
-  // orders sum to less than four.
-  auto* b = SkRec<SkBond>(s, bond);
-  for (int32_t a : {b->atom1, b->atom2}) {
-    if (!SkValidItem(s, a) || s->items[a].type != kObjAtom) return 0;
-    auto* r = SkRec<SkAtom>(s, a);
-    if (r->element != kElemCarbon || r->orderSum >= 4) return 0;
-  }
-  return 1;
-}
 void MarkSgroupsTouchingChanged(Sketch*) {}
 void HideReactionLabels() {}
 

@@ -56,14 +56,11 @@ void DoAtomTool(Sketch* sketch, SkPoint point, int shift, int ctrl);
 void ComputeSproutPoint(Sketch* sketch, int32_t atom, SkRealPoint* vector, int32_t order, double length);
 // Fuses atoms lying on each other near the atom (anywhere with -1).
 void FuseOverlappingAtoms(Sketch* sketch, int32_t atom);
-void RelayDoubleBondsAtAtom(Sketch* sketch, int32_t atom);
 // Non-zero when the bond's stored drawn end points changed.
 int UpdateBondDrawnEnds(Sketch* sketch, int32_t bond);
 void UpdateBondEndsAtAtom(Sketch* sketch, int32_t atom);
 // Gives the selected atoms of the tree consecutive numbers.
 void NumberNewAtoms(Sketch* sketch);
-// 1 when both atoms of a bond still carry implicit hydrogens.
-int BondAtomsHaveHydrogens(Sketch* sketch, int32_t bond);
 // Marks changed the S-groups that touch changed items.
 void MarkSgroupsTouchingChanged(Sketch* sketch);
 void HideReactionLabels();

@@ -3,6 +3,8 @@
 // are numbered along the arrow's chain.
 #include "sketch/seams/reaction_seam.h"
 
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/seams/sgroup_class_seam.h"
 #include "sketch/model/sketch.h"
@@ -13,6 +15,30 @@ int IsLeavingGroup(Sketch* s, int32_t item) {
   char name[16];
   return GetSgroupClassName(s, item, name, sizeof name) > 0 && std::strcmp(name, "LGRP") == 0;
 }
+namespace {
+// 1 when the atom's owning S-group has a class.
+int InResidueClass(Sketch* s, int32_t atom) {
+  if (!SkValidItem(s, atom) || s->items[atom].type != kObjAtom || !s->items[atom].rec) return 0;
+  int32_t g = SkRec<SkAtom>(s, atom)->sgroupIndex;
+  if (!SkValidItem(s, g) || s->items[g].type != kObjSgroup) return 0;
+  char name[16];
+  return GetSgroupClassName(s, g, name, sizeof name) > 0;
+}
+SkBond* BondOf(Sketch* s, int32_t bond) {
+  if (!SkValidItem(s, bond) || s->items[bond].type != kObjBond || !s->items[bond].rec) return nullptr;
+  return SkRec<SkBond>(s, bond);
+}
+}  // namespace
+
+int IsBondBetweenResidueAtoms(Sketch* s, int32_t bond) {
+  SkBond* b = BondOf(s, bond);
+  return b && InResidueClass(s, b->atom1) && InResidueClass(s, b->atom2) ? 1 : 0;
+}
+int IsBondAtResidueAtom(Sketch* s, int32_t bond) {
+  SkBond* b = BondOf(s, bond);
+  return b && (InResidueClass(s, b->atom1) || InResidueClass(s, b->atom2)) ? 1 : 0;
+}
+
 void CompactResidueBondList(Sketch*, int32_t) {}
 void FixResidueLinks(Sketch*) {}
 

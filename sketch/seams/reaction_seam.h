@@ -9,6 +9,10 @@
 #include <cstdint>
 
 int IsLeavingGroup(Sketch* sketch, int32_t item);
+// 1 when both atoms of the bond (IsBondBetweenResidueAtoms) or either of
+// them (IsBondAtResidueAtom) belong to S-groups with a residue class.
+int IsBondBetweenResidueAtoms(Sketch* sketch, int32_t bond);
+int IsBondAtResidueAtom(Sketch* sketch, int32_t bond);
 void CompactResidueBondList(Sketch* sketch, int32_t atom);
 void FixResidueLinks(Sketch* sketch);
 void NumberReactionComponents(Sketch* sketch, int32_t arrow);

@@ -5,7 +5,9 @@
 #include <cstring>
 
 namespace {
-const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0};
+const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 1};
+int32_t g_showAtomMaps = 1;
+int32_t g_debugNumbering = 0;
 SkDrawSettings g_settings = kBuiltIn;
 int32_t g_notifications = 0;
 
@@ -40,5 +42,8 @@ int NotifyOle1ServerDoc(void*, int32_t) {
   return 1;
 }
 void SetTransferChanged(void*) {}
+int32_t* GetShowAtomMapsPtr() { return &g_showAtomMaps; }
+int32_t GetDebugNumberingMode() { return g_debugNumbering; }
+void StubSetDebugNumberingMode(int32_t mode) { g_debugNumbering = mode; }
 int32_t StubOleNotifyCount() { return g_notifications; }
 void StubSetDrawSettings(const SkDrawSettings* settings) { g_settings = settings ? *settings : kBuiltIn; }

@@ -18,6 +18,7 @@ struct SkDrawSettings {
   int32_t highlightLastDrawn;
   int32_t extractAtomsWithAllBonds;
   int32_t hydrogenDisplay;  // hShow of atoms read with display flags
+  int32_t valenceCheck;     // warn after edits that exceed a valence
 };
 
 const SkDrawSettings* GetDrawSettings();
@@ -32,7 +33,13 @@ QELGlobalHandle DuplicateHandleString(QELGlobalHandle handle);
 int NotifyOle1ServerDoc(void* window, int32_t event);
 void SetTransferChanged(void* window);
 
+// The program-wide flag that shows atom-atom map numbers.
+int32_t* GetShowAtomMapsPtr();
+// The renderer's debug numbering mode (0 off).
+int32_t GetDebugNumberingMode();
+
 int32_t StubOleNotifyCount();
+void StubSetDebugNumberingMode(int32_t mode);
 // Replaces the stand-in's drawing settings (tests of settings-dependent
 // behaviour); null puts the built-in ones back.
 void StubSetDrawSettings(const SkDrawSettings* settings);

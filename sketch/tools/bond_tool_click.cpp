@@ -4,7 +4,10 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_record.h"
+#include "sketch/chem/perception/implicit_hydrogens.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/model/model_state.h"
@@ -18,27 +21,8 @@
 #include "sketch/model/sketch.h"
 
 #include <cmath>
-#include <utility>
 
 namespace {
-
-constexpr uint32_t kBondTypeMask = 0xFFu << 8;
-constexpr uint32_t kBondStereoMask = 7u << 17;
-constexpr uint32_t kBondStyleBit = 1u << 16;
-constexpr uint32_t kDoubleSideMask = 3u << 2;
-
-void SetBondTypeKeepingOrders(Sketch* s, int32_t bond, int32_t type) {
-  auto* b = SkRec<SkBond>(s, bond);
-  int32_t delta = BondTypeOrder(type) - BondTypeOrder(SkBondType(b));
-  b->typeWord = (b->typeWord & ~kBondTypeMask) | ((static_cast<uint32_t>(type) & 0xFF) << 8);
-  if (delta == 0) return;
-  for (int32_t a : {b->atom1, b->atom2}) {
-    if (!SkValidItem(s, a) || s->items[a].type != kObjAtom) continue;
-    auto* r = SkRec<SkAtom>(s, a);
-    int32_t sum = r->orderSum + delta;
-    r->orderSum = static_cast<uint8_t>(sum < 0 ? 0 : sum > 255 ? 255 : sum);
-  }
-}
 
 double SegmentDistance(SkPoint p, SkPoint a, SkPoint b) {
   double dx = b.x - a.x, dy = b.y - a.y;
@@ -56,40 +40,29 @@ bool HighlightLastDrawn() {
 }  // namespace
 
 void ApplyBondToolToBond(Sketch* s, int32_t bond, int32_t d) {
-  if (!SkValidItem(s, bond) || s->items[bond].type != kObjBond || !s->items[bond].rec) return;
-  auto* b = SkRec<SkBond>(s, bond);
-  int32_t type = SkBondType(b);
-  int32_t stereo = SkBondStereo(b);
+  SkBond* b = SkBondItem(s, bond);
+  if (!b) return;
+  int32_t style = BondStyleCode(b);
   if (d == 1) {
     int32_t next = 1;
-    if (type == 1 && stereo == 0)
+    if (style == 1) {
       next = 2;
-    else if (type == 2)
-      next = BondAtomsHaveHydrogens(s, bond) ? 3 : 1;
-    SetBondTypeKeepingOrders(s, bond, next);
-    b = SkRec<SkBond>(s, bond);
-    b->typeWord &= ~(kBondStereoMask | kBondStyleBit);
-  } else {
-    int32_t wantType = d & 0xF, wantStereo = (d >> 4) & 7;
-    if (type == wantType && stereo == wantStereo) {
-      if (type == 2) {
-        // The double bond's side moves on to its next choice.
-        uint32_t side = ((b->displayWord & kDoubleSideMask) >> 2) + 1;
-        if (side > 2) side = 0;
-        b->displayWord = (b->displayWord & ~kDoubleSideMask) | (side << 2);
-      } else {
-        std::swap(b->atom1, b->atom2);
-        std::swap(b->endLink1, b->endLink2);
-        std::swap(b->drawnEnd1, b->drawnEnd2);
-        std::swap(b->endTrim1, b->endTrim2);
-      }
-    } else {
-      SetBondTypeKeepingOrders(s, bond, wantType);
-      b = SkRec<SkBond>(s, bond);
-      b->typeWord = (b->typeWord & ~(kBondStereoMask | kBondStyleBit)) |
-                    (static_cast<uint32_t>(wantStereo) << 17) | (((static_cast<uint32_t>(d) >> 8) & 1) << 16);
-      InitBondSpacing(s, bond, 0);
+    } else if (style == 2) {
+      SkAtom* a1 = SkAtomItem(s, b->atom1);
+      SkAtom* a2 = SkAtomItem(s, b->atom2);
+      if (a1 && a2 && GetImplicitHydrogens(a1) > 0 && GetImplicitHydrogens(a2) > 0) next = 3;
     }
+    SkSetBondType(s, bond, next);
+    ResetBondSpacing(s, bond);
+  } else if (d == style + ((b->typeWord & kBondAltStereo) ? 256 : 0)) {
+    CycleDoubleBondSide(b);
+  } else {
+    const SkDrawSettings* settings = GetDrawSettings();
+    if (settings) b->spacing = settings->bondSpacing;
+    SkSetBondType(s, bond, d);
+    b = SkBondItem(s, bond);
+    uint32_t alt = (static_cast<uint32_t>(d) >> 8) & 1;
+    b->typeWord = (b->typeWord & ~kBondAltStereo) | (alt ? kBondAltStereo : 0);
   }
   MarkObjChanged(s, bond);
 }
@@ -191,7 +164,7 @@ int SproutBond(Sketch* s, SkPoint p, int32_t descriptor, int redraw) {
     MarkSgroupsTouchingChanged(level);
     if (redraw) RedrawMarkedObjs(level, kItemChanged);
     for (int32_t i = 0; i < level->itemCount; ++i)
-      if (level->items[i].type == kObjAtom && (level->items[i].flags & kItemScratch10)) RelayDoubleBondsAtAtom(level, i);
+      if (level->items[i].type == kObjAtom && (level->items[i].flags & kItemScratch10)) RefreshNeighbourDoubleBonds(level, i);
   }
   for (int32_t i = 0; i < level->itemCount; ++i) level->items[i].flags &= ~kItemScratch10;
   if (descriptor != 1 && ConfirmModelEdit(level)) SetPendingUndoRequest(1);

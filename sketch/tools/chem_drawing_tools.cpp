@@ -3,6 +3,7 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/tools/bond_tool_click.h"
@@ -91,8 +92,8 @@ int JoinAtoms(Sketch* level, int32_t sa, int32_t ea, int32_t descriptor, int32_t
     }
   }
   if (UpdateBondDrawnEnds(level, b)) MarkObjChanged(level, b);
-  RelayDoubleBondsAtAtom(level, sa);
-  RelayDoubleBondsAtAtom(level, ea);
+  RefreshNeighbourDoubleBonds(level, sa);
+  RefreshNeighbourDoubleBonds(level, ea);
   if (!highlight) {
     level->items[b].flags &= ~kItemSelected;
     level->items[ea].flags &= ~kItemSelected;

@@ -4,6 +4,7 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/tools/bond_tool_click.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/geometry/model_coords_confirm.h"

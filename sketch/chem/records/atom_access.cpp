@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 SkAtom* SkAtomItem(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i) || s->items[i].type != kObjAtom || !s->items[i].rec) return nullptr;
@@ -110,6 +111,24 @@ void SkSetAtomMapNumber(Sketch* s, int32_t i, int32_t n) {
   if (SkAtom* a = Atom(s, i)) a->aamapNum = n;
 }
 
+int32_t SkGetAtomMapNumber(Sketch* s, int32_t i) {
+  SkAtom* a = Atom(s, i);
+  return a ? a->aamapNum : 0;
+}
+
+namespace {
+int32_t g_mapNumberDisplay = -1;
+}
+
+void SetMapNumberDisplay(int32_t mode) { g_mapNumberDisplay = mode; }
+
+int SkAtomMapNumberShown(const SkAtom* a) {
+  if (!a || a->aamapNum <= 0) return 0;
+  if (g_mapNumberDisplay >= 0) return g_mapNumberDisplay > 0 ? 1 : 0;
+  const int32_t* view = GetShowAtomMapsPtr();
+  return view && *view ? 1 : 0;
+}
+
 int SkGetAtomRecAlias(const SkAtom* a, char* dst, int32_t size) {
   if (!dst || size <= 0) return 0;
   dst[0] = 0;
@@ -132,21 +151,8 @@ int SkGetAtomAlias(Sketch* s, int32_t i, char* dst, int32_t size) { return SkGet
 void SkSetAtomAlias(Sketch* s, int32_t i, const char* text) {
   SkAtom* a = Atom(s, i);
   if (!a) return;
-  if (a->alias) qelGlobalFree(a->alias);
-  a->alias = 0;
-  a->flags &= ~kAtomBlankAlias;
-  if (!text || !*text) return;
-  if (std::strcmp(text, "BLANK") == 0) {
-    a->flags |= kAtomBlankAlias;
-    return;
-  }
-  int32_t n = static_cast<int32_t>(std::strlen(text));
-  QELGlobalHandle h = qelGlobalAlloc(n);
-  if (!h) return;
-  std::memcpy(QELGlobalLock(h), text, static_cast<size_t>(n));
-  QELGlobalUnlock(h);
-  a->alias = h;
-  MarkObjChanged(s, i);
+  SkSetAtomRecAlias(a, text);
+  if (a->alias) MarkObjChanged(s, i);
 }
 
 int SkAtomHasAlias(Sketch* s, int32_t i) {
@@ -231,21 +237,38 @@ int SkGetAtomValueText(Sketch* s, int32_t i, char* dst, int32_t size) {
   return a && a->value ? CopyText(a->value, dst, size) : (dst && size > 0 ? (dst[0] = 0, 0) : 0);
 }
 
-void SkSetAtomValueText(Sketch* s, int32_t i, const char* text) {
-  SkAtom* a = Atom(s, i);
+void SkSetAtomValueText(Sketch* s, int32_t i, const char* text) { SkSetAtomRecValueText(Atom(s, i), text); }
+
+void SkSetAtomRecValueText(SkAtom* a, const char* text) {
   if (!a) return;
   if (a->value) qelGlobalFree(a->value);
   a->value = TextBlock(text);
 }
 
-int SkNewAtomList(Sketch* s, int32_t i) {
-  SkAtom* a = Atom(s, i);
+void SkSetAtomRecAlias(SkAtom* a, const char* text) {
+  if (!a) return;
+  SkClearAtomAlias(a);
+  if (!text) return;
+  // Blanks around the text do not count (" BLANK " is the blank mark).
+  while (*text == ' ' || *text == '\t') ++text;
+  std::string t(text);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r')) t.pop_back();
+  if (t.empty()) return;
+  if (t == "BLANK") {
+    a->flags |= kAtomBlankAlias;
+    return;
+  }
+  a->alias = TextBlock(t.c_str());
+}
+
+int SkNewAtomList(Sketch* s, int32_t i) { return SkNewAtomRecList(Atom(s, i)); }
+
+int SkNewAtomRecList(SkAtom* a) {
   if (!a) return 0;
-  QELGlobalHandle h = qelGlobalAlloc(6 * 4);
-  if (!h) return 0;
   if (a->list) qelGlobalFree(a->list);
-  a->list = h;
-  return 1;
+  a->list = qelGlobalAlloc(6 * 4);
+  if (a->list) std::memset(QELGlobalLock(a->list), 0, 6 * 4), QELGlobalUnlock(a->list);
+  return a->list ? 1 : 0;
 }
 
 int32_t SkGetAtomRecListCount(const SkAtom* a) {
@@ -270,13 +293,13 @@ int32_t SkGetAtomListCount(Sketch* s, int32_t i) { return SkGetAtomRecListCount(
 
 int32_t SkGetAtomListElement(Sketch* s, int32_t i, int32_t k) { return SkGetAtomRecListElement(Atom(s, i), k); }
 
-int SkAddAtomListElement(Sketch* s, int32_t i, int32_t number) {
-  SkAtom* a = Atom(s, i);
+int SkAddAtomListElement(Sketch* s, int32_t i, int32_t number) { return SkAddAtomRecListElement(Atom(s, i), number); }
+
+int SkAddAtomRecListElement(SkAtom* a, int32_t number) {
   if (!a) return 0;
-  if (!a->list && !SkNewAtomList(s, i)) return 0;
-  int32_t n = SkGetAtomListCount(s, i);
-  for (int32_t k = 1; k <= n; ++k)
-    if (SkGetAtomListElement(s, i, k) == number) return 0;
+  if (!a->list && !SkNewAtomRecList(a)) return 0;
+  if (SkFindAtomRecListElement(a, number) > 0) return 0;
+  int32_t n = SkGetAtomRecListCount(a);
   int32_t cap = (QELGlobalSize(a->list) - 1) / 4 - 1;
   if (n + 1 > cap) {
     QELGlobalHandle h = qelGlobalReAlloc(a->list, (n + 2) * 4);
@@ -288,6 +311,22 @@ int SkAddAtomListElement(Sketch* s, int32_t i, int32_t number) {
   v[0] = n + 1;
   QELGlobalUnlock(a->list);
   return 1;
+}
+
+int32_t SkFindAtomRecListElement(const SkAtom* a, int32_t value) {
+  int32_t n = SkGetAtomRecListCount(a);
+  for (int32_t k = 1; k <= n; ++k)
+    if (SkGetAtomRecListElement(a, k) == value) return k;
+  return 0;
+}
+
+void SkRemoveAtomRecListElement(SkAtom* a, int32_t position) {
+  int32_t n = SkGetAtomRecListCount(a);
+  if (position < 1 || position > n) return;
+  auto* v = static_cast<int32_t*>(QELGlobalLock(a->list));
+  for (int32_t k = position; k < n; ++k) v[k] = v[k + 1];
+  v[0] = n - 1;
+  QELGlobalUnlock(a->list);
 }
 
 void SkCopyAtomAlias(const SkAtom* src, SkAtom* dst) {
@@ -498,23 +537,6 @@ void SkUnlockAtomSubSketch(Sketch* s, int32_t i, Sketch* child) {
   a->subSketch = UnlockSketch(child);
 }
 
-int GetItemMidPoint(Sketch* s, int32_t i, SkPoint* out) {
-  if (!SkValidItem(s, i) || !s->items[i].rec || !out) return 0;
-  if (SkBond* b = Bond(s, i)) {
-    SkAtom* a1 = Atom(s, b->atom1);
-    SkAtom* a2 = Atom(s, b->atom2);
-    if (a1 && a2) {
-      *out = {static_cast<int32_t>((static_cast<int64_t>(a1->xInt) + a2->xInt) / 2),
-              static_cast<int32_t>((static_cast<int64_t>(a1->yInt) + a2->yInt) / 2)};
-      return 1;
-    }
-  }
-  const SkRect& r = SkHeader(s, i)->bounds;
-  *out = {static_cast<int32_t>((static_cast<int64_t>(r.left) + r.right) / 2),
-          static_cast<int32_t>((static_cast<int64_t>(r.top) + r.bottom) / 2)};
-  return 1;
-}
-
 int32_t FindAtomNearPoint(Sketch* s, SkPoint p) {
   if (!s) return -1;
   for (int32_t i = 0; i < s->itemCount; ++i) {
@@ -526,58 +548,3 @@ int32_t FindAtomNearPoint(Sketch* s, SkPoint p) {
   return -1;
 }
 
-namespace {
-double BondLength(Sketch* s, SkBond* b) {
-  SkAtom* a1 = Atom(s, b->atom1);
-  SkAtom* a2 = Atom(s, b->atom2);
-  if (!a1 || !a2) return -1;
-  double dx = JoinFixed(a1->xInt, a1->xFrac) - JoinFixed(a2->xInt, a2->xFrac);
-  double dy = JoinFixed(a1->yInt, a1->yFrac) - JoinFixed(a2->yInt, a2->yFrac);
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-bool IsAttachmentAtom(SkAtom* a) { return a && ((a->flags >> 6) & 3) != 0; }
-
-void SumBonds(Sketch* s, uint32_t mask, bool skipAttachments, double* sum, int32_t* n) {
-  for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (Sketch* c = GetObjChildSketch(s, i)) SumBonds(c, mask, skipAttachments, sum, n);
-    SkBond* b = Bond(s, i);
-    if (!b || (s->items[i].flags & kItemDeleted) || !SkPassesFilter(s->items[i].flags, mask)) continue;
-    if (skipAttachments && (SkBondIsStub(b) || IsAttachmentAtom(Atom(s, b->atom1)) || IsAttachmentAtom(Atom(s, b->atom2))))
-      continue;
-    double l = BondLength(s, b);
-    if (l < 0) continue;
-    *sum += l;
-    ++*n;
-  }
-}
-}  // namespace
-
-double GetAtomBondLength(Sketch* s, int32_t i, int* irregular) {
-  if (irregular) *irregular = 0;
-  SkAtom* a = Atom(s, i);
-  if (!a) return GetStdBondLength();
-  double first = -1;
-  for (int32_t k = 0; k < a->bondCount; ++k) {
-    SkBond* b = Bond(s, SkAtomBondList(a)[k]);
-    if (!b) continue;
-    SkAtom* a1 = Atom(s, b->atom1);
-    SkAtom* a2 = Atom(s, b->atom2);
-    if (a1 && a2 && a1->element == kElemResidue && a2->element == kElemResidue) continue;
-    double l = BondLength(s, b);
-    if (l < 0) continue;
-    if (first < 0)
-      first = l;
-    else if (std::fabs(l - first) > 0.5 && irregular)
-      *irregular = 1;
-  }
-  return first < 0 ? GetStdBondLength() : first;
-}
-
-double GetAverageBondLength(Sketch* s, uint32_t mask) {
-  double sum = 0;
-  int32_t n = 0;
-  SumBonds(s, mask, true, &sum, &n);
-  if (n == 0) SumBonds(s, mask, false, &sum, &n);
-  return n ? sum / n : GetStdBondLength();
-}

@@ -23,11 +23,20 @@ int32_t SkGetAtomLastBond(Sketch* sketch, int32_t atom);
 int SkIsWedgeBond(Sketch* sketch, int32_t bond);
 int SkAtomHasMapNumber(Sketch* sketch, int32_t atom);
 void SkSetAtomMapNumber(Sketch* sketch, int32_t atom, int32_t n);
+int32_t SkGetAtomMapNumber(Sketch* sketch, int32_t atom);
+// The program-wide map-number display: -1 (initially) follows the view's
+// map display switch, 0 never shows them, above 0 always.
+void SetMapNumberDisplay(int32_t mode);
+// 1 when the atom has a map number and map numbers are displayed.
+int SkAtomMapNumberShown(const SkAtom* atom);
 int SkGetAtomAlias(Sketch* sketch, int32_t atom, char* dst, int32_t size);
 // With the blank mark copies "BLANK" and answers 1; else the alias text,
 // 1 when there is one.
 int SkGetAtomRecAlias(const SkAtom* atom, char* dst, int32_t size);
+// Blanks around the text are dropped; "BLANK" sets the blank mark and
+// stores no text; an empty text leaves no alias.
 void SkSetAtomAlias(Sketch* sketch, int32_t atom, const char* text);
+void SkSetAtomRecAlias(SkAtom* atom, const char* text);
 int SkAtomHasAlias(Sketch* sketch, int32_t atom);
 int HasNonZeroZ(Sketch* sketch);
 
@@ -40,6 +49,7 @@ void SetAtomFileXYZFromSketchUnits(Sketch* sketch, int32_t atom, const double v[
 
 int SkGetAtomValueText(Sketch* sketch, int32_t atom, char* dst, int32_t size);
 void SkSetAtomValueText(Sketch* sketch, int32_t atom, const char* text);
+void SkSetAtomRecValueText(SkAtom* atom, const char* text);
 
 // The atom list: element or R-group numbers, unique, in the order added.
 int SkNewAtomList(Sketch* sketch, int32_t atom);
@@ -49,6 +59,15 @@ int32_t SkGetAtomListElement(Sketch* sketch, int32_t atom, int32_t i);
 // Record forms; members are 1-based, 0 outside 1..count.
 int32_t SkGetAtomRecListCount(const SkAtom* atom);
 int32_t SkGetAtomRecListElement(const SkAtom* atom, int32_t i);
+// A new empty block (the old one freed); 0 when out of memory.
+int SkNewAtomRecList(SkAtom* atom);
+// 0 when the value is a member already or the block cannot grow.
+int SkAddAtomRecListElement(SkAtom* atom, int32_t number);
+// 1-based position of the value, 0 when absent.
+int32_t SkFindAtomRecListElement(const SkAtom* atom, int32_t value);
+// Removes the member at the 1-based position (nothing outside 1..count);
+// later members move down.
+void SkRemoveAtomRecListElement(SkAtom* atom, int32_t position);
 
 // Owned blocks of atom records.
 void SkCopyAtomAlias(const SkAtom* source, SkAtom* dest);
@@ -102,16 +121,6 @@ void ScaleBondStyle(Sketch* sketch, int32_t bond, double factor);
 Sketch* SkLockAtomSubSketch(Sketch* sketch, int32_t atom);
 void SkUnlockAtomSubSketch(Sketch* sketch, int32_t atom, Sketch* child);
 
-int GetItemMidPoint(Sketch* sketch, int32_t item, SkPoint* out);
-
 // The first atom of the level lying within the selection-handle square
 // of size 2 around the point; -1 when none.
 int32_t FindAtomNearPoint(Sketch* sketch, SkPoint point);
-// The common length of an atom's bonds (bonds between two residue atoms
-// left out); the standard bond length without bonds; irregular = 1 when
-// the lengths differ.
-double GetAtomBondLength(Sketch* sketch, int32_t atom, int* irregular);
-// The mean length of the bonds of the tree passing the mask, bonds to
-// attachment atoms left out unless there are no others; the standard bond
-// length without bonds.
-double GetAverageBondLength(Sketch* sketch, uint32_t mask);

@@ -3,6 +3,7 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 
@@ -169,7 +170,10 @@ void SkCopyBondAttrs(SkBond* b, const SkBond* t) {
   copy(kBondAttrStereoCare, &b->typeWord, t->typeWord, kBondStereoCare);
   copy(kBondAttrCrossed, &b->displayWord, t->displayWord, kBondCrossed);
   copy(kBondAttrAltStereo, &b->typeWord, t->typeWord, kBondAltStereo);
-  if (!(mask & kBondAttrFlip)) copy(kBondAttrDblSide, &b->displayWord, t->displayWord, 3u << kBondShiftDblSide);
+  if (mask & kBondAttrFlip)
+    FlipDoubleBondSide(b);
+  else
+    copy(kBondAttrDblSide, &b->displayWord, t->displayWord, 3u << kBondShiftDblSide);
   if ((mask & kBondAttrFixSide) && Get(b->displayWord, kBondShiftDblSide, 3) == 0)
     Put(&b->displayWord, kBondShiftDblSide, 3, Get(b->displayWord, kBondShiftAutoDblSide, 3));
   b->hashSpacing = t->hashSpacing;

@@ -57,6 +57,7 @@ void ReverseBond(Sketch* sketch, int32_t bond);
 uint32_t SkBondAttrMask(const SkBond* tpl);
 void SkGetBondAttrs(const SkBond* bond, SkBond* tpl);
 void SkMergeBondAttrs(const SkBond* bond, SkBond* tpl);
-// Applies the masked attributes (not the flip, which belongs to the
-// double-bond side code) and always the spacings and length units.
+// Applies the masked attributes (the flip exchanges the double-bond side
+// or reverses a bond without a second line) and always the spacings and
+// length units.
 void SkCopyBondAttrs(SkBond* bond, const SkBond* tpl);

@@ -81,10 +81,11 @@ TEST_F(BondTool, ClickOnAnAtomSproutsFromIt) {
   ASSERT_EQ(DoBondTool(s, {300, 100}, 1), 1);
   EXPECT_EQ(Count(c, kObjAtom), 3);
   EXPECT_EQ(Count(c, kObjBond), 2);
-  // The sprouted atom lies one bond length (that of the atom) away.
+  // The atom's bond of 200 lies within 10 of the standard length, so the
+  // sprouted atom lies the standard length away.
   ASSERT_EQ(c->items[3].type, kObjAtom);
   SkRealPoint p = SkGetAtomXY(c, 1), q = SkGetAtomXY(c, 3);
-  EXPECT_NEAR(std::hypot(p.x - q.x, p.y - q.y), 200, 1.0);
+  EXPECT_NEAR(std::hypot(p.x - q.x, p.y - q.y), 198.4248, 1.0);
 }
 
 TEST_F(BondTool, ClickOnABondCyclesItOrSetsTheToolsKind) {

@@ -1,5 +1,6 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
@@ -101,7 +102,8 @@ TEST(AtomData, BondLengths) {
   int32_t c = AddAtomObj(h.s, {-100, 0});
   AddBondObj(h.s, 1, a, b);
   AddBondObj(h.s, 1, a, c);
-  EXPECT_NEAR(GetAtomBondLength(h.s, a, &irregular), 500, 1e-9);
+  // Bonds of 500 and 100 disagree: new bonds get the standard length.
+  EXPECT_NEAR(GetAtomBondLength(h.s, a, &irregular), 198.4248, 1e-9);
   EXPECT_EQ(irregular, 1);
   EXPECT_NEAR(GetAverageBondLength(h.s, 0), 300, 1e-9);
   EXPECT_EQ(FindAtomNearPoint(h.s, {301, 398}), b);

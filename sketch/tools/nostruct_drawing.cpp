@@ -7,7 +7,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/pending_viewb.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/seams/text_seam.h"
 
 #include <cinttypes>

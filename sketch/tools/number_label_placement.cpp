@@ -8,6 +8,7 @@
 #include "core/fonts/font_cache.h"
 #include "sketch/geometry/label_part_list.h"
 #include "sketch/seams/pending_viewb.h"
+#include "sketch/view/geometry_ops.h"
 #include "sketch/view/clock_positions.h"
 
 #include <cstdlib>
@@ -24,14 +25,14 @@ bool Meets(const SkRect& a, const SkRect& b) {
 void PlaceNumberLabel(SkAtom* atom, SkRect* box) {
   if (!atom || !box) return;
   int32_t descent = QELDescent();
-  POINT near{atom->xInt, atom->yInt};
+  SkPoint near{atom->xInt, atom->yInt};
   if (GetLabelPieceCount() == 0) {
     SkRect own;
-    MakeHandleRect(&own, SkPoint{near.x, near.y}, 0);
+    MakeHandleRect(&own, near, 0);
     AddLabelPiece(own, -descent);
   }
   int32_t clock = static_cast<int32_t>(atom->displayInfo & 0xF);
-  POINT far = PolarOffset(near, ClockToRadians(clock), kRayLength);
+  SkPoint far = PolarOffset(near, ClockToRadians(clock), kRayLength);
   SkRect b = *box;
   b.bottom -= descent;
   b = SkRect{b.left + kShrink, b.top + kShrink, b.right - kShrink, b.bottom - kShrink};
@@ -39,9 +40,9 @@ void PlaceNumberLabel(SkAtom* atom, SkRect* box) {
   int32_t tx = QELXSize(1), ty = QELYSize(1);
   if (tx <= 55) tx = 5;
   if (ty <= 120) ty = 5;
-  auto centredOn = [&](POINT c) { return SkRect{c.x - w / 2, c.y - h / 2, c.x - w / 2 + w, c.y - h / 2 + h}; };
+  auto centredOn = [&](SkPoint c) { return SkRect{c.x - w / 2, c.y - h / 2, c.x - w / 2 + w, c.y - h / 2 + h}; };
   while (std::abs(near.x - far.x) > tx || std::abs(near.y - far.y) > ty) {
-    POINT m{(near.x + far.x) / 2, (near.y + far.y) / 2};
+    SkPoint m{(near.x + far.x) / 2, (near.y + far.y) / 2};
     SkRect at = centredOn(m);
     bool hits = false;
     for (int32_t k = 0, n = GetLabelPieceCount(); k < n && !hits; ++k) {

@@ -6,7 +6,8 @@
 
 #include "core/drawing/drawing_layer.h"
 #include "core/geometry/plane_geometry.h"
-#include "sketch/seams/pending_viewb.h"
+#include "sketch/view/drawing_points.h"
+#include "sketch/view/geometry_ops.h"
 #include "sketch/view/arrow_drawing.h"
 #include "sketch/view/arrowhead_table.h"
 
@@ -241,10 +242,10 @@ void DrawPolylineEndHeads(int32_t style, int32_t position, const POINT* points, 
   // A smooth curve leaves an end that runs exactly along +x at a fixed
   // slant, so the head follows the curve rather than the chord.
   auto endSource = [&](POINT p, POINT q, POINT first, POINT second, double angle) {
-    if (!smooth || VectorAngle(first, second) != 0.0) return p;
+    if (!smooth || VectorAngle(ToSkPoint(first), ToSkPoint(second)) != 0.0) return p;
     int32_t h = ArrowDistance(p, q);
     int32_t d = h <= 200 ? h : (h <= 400 ? h / 2 : h / 4);
-    return PolarOffset(q, angle * 6.283185308 / 360.0, d);
+    return ToDrawPoint(PolarOffset(ToSkPoint(q), DegToRad(angle), d));
   };
   if (position & kHeadAtFinish) {
     POINT p = points[count - 2], q = points[count - 1];

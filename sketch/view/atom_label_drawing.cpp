@@ -16,6 +16,11 @@
 #include "sketch/geometry/text_line_rects.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pending_viewb.h"
+#include "sketch/chem/records/atom_labels.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/view/drawing_points.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
@@ -102,14 +107,11 @@ void MinusBar(const Label& l, int32_t x, int32_t y, SkRect* r, int32_t e) {
     UnionLabelBounds(m);
     AddLabelPiece(m, 0);
   } else {
-    SkFontSpec f{};
-    int32_t t;
-    if (GetTableFont(l.font, &f)) {
-      t = (f.style == 1 || f.style == 3 || f.style == 5 || f.style == 7) ? std::abs(e) : std::abs(e / 2);
-    } else {
-      t = std::abs(e / 2);
-    }
-    if (t <= 5 && !(f.style & 1)) t = 0;
+    FontSpec f{};
+    bool bold = GetTableFont(l.font, &f) && (f.fontStyle == 1 || f.fontStyle == 3 || f.fontStyle == 5 ||
+                                             f.fontStyle == 7);
+    int32_t t = bold ? std::abs(e) : std::abs(e / 2);
+    if (!bold && t <= 5) t = 0;
     for (int32_t k = 0; k <= t; ++k) {
       QELMoveTo(x + 10, y + k);
       QELLineTo(x + length - 10, y + k);

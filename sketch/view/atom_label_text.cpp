@@ -9,6 +9,11 @@
 #include "sketch/chem/records/atom_list_text.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pending_viewb.h"
+#include "sketch/chem/records/atom_labels.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/view/drawing_points.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/view/atom_label_internal.h"
 #include "sketch/view/clock_positions.h"
 

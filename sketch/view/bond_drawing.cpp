@@ -11,6 +11,11 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pending_viewb.h"
+#include "sketch/chem/records/atom_labels.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/view/drawing_points.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/view/object_drawing.h"
 
@@ -54,9 +59,9 @@ void CentredText(POINT at, const char* text, int transparent) {
 
 void DrawTopologyText(Sketch* sketch, int32_t bond, SkBond* b, int32_t kind) {
   const char* text = Topology(b) == 1 ? "Rn" : "Ch";
-  SkFontSpec f{};
+  FontSpec f{};
   int32_t points = 0;
-  if (GetTableFont(FontIndex(b), &f)) points = static_cast<int32_t>(0.066 * f.size);
+  if (GetTableFont(FontIndex(b), &f)) points = static_cast<int32_t>(0.066 * f.fontSize);
   SelectTableFontAtSize(FontIndex(b), points);
   POINT m = MarkCentre(sketch, bond, b);
   if (kind == 17) {

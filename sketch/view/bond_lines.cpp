@@ -11,6 +11,11 @@
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pending_viewb.h"
+#include "sketch/chem/records/atom_labels.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/view/drawing_points.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/view/bond_units.h"
 #include "sketch/view/object_drawing.h"
 
@@ -74,7 +79,7 @@ int32_t TrimEnd(Sketch* sketch, int32_t bond, int32_t atom, POINT* a, POINT b) {
     SkBond* ob = BondOf(sketch, other);
     if (!StopsInnerLine(ob)) continue;
     POINT x;
-    if (SegmentIntersection(*a, b, AtomPoint(sketch, ob->atom1), AtomPoint(sketch, ob->atom2), &x)) {
+    if (SegmentsCrossAt(*a, b, AtomPoint(sketch, ob->atom1), AtomPoint(sketch, ob->atom2), &x)) {
       t = PointDistance(x, *a);
       *a = Along(*a, t + t * 5 / 10, b);
     }
@@ -115,7 +120,7 @@ void FitEnd(Sketch* sketch, int32_t bond, int32_t atom, POINT* end, POINT other)
   for (int32_t k = 0; k < 2; ++k) {
     SkBond* s = BondOf(sketch, singles[k]);
     POINT x;
-    if (SegmentIntersection(other, far, POINT{s->drawnEnd1.x, s->drawnEnd1.y}, POINT{s->drawnEnd2.x, s->drawnEnd2.y},
+    if (SegmentsCrossAt(other, far, POINT{s->drawnEnd1.x, s->drawnEnd1.y}, POINT{s->drawnEnd2.x, s->drawnEnd2.y},
                             &x)) {
       *end = Along(x, pixel, other);
       return;

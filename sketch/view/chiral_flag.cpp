@@ -7,6 +7,11 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pending_viewb.h"
+#include "sketch/chem/records/atom_labels.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/view/drawing_points.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
 
 namespace {

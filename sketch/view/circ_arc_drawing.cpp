@@ -5,7 +5,7 @@
 
 #include "core/drawing/drawing_layer.h"
 #include "core/geometry/plane_geometry.h"
-#include "sketch/seams/pending_viewb.h"
+#include "sketch/view/geometry_ops.h"
 #include "sketch/view/arrowheads.h"
 
 namespace {
@@ -18,7 +18,7 @@ int IsArcStraight(const SkGraphicRec* arc) {
 }
 
 int32_t CircArcTurn(const SkGraphicRec* arc) {
-  return SegmentTurnSign(P(arc->circArc[0]), P(arc->circArc[1]), P(arc->corner), P(arc->circArc[2]));
+  return SegmentTurnSign(arc->circArc[0], arc->circArc[1], arc->corner, arc->circArc[2]);
 }
 
 void CircArcToArcParams(const SkGraphicRec* arc, RECT* rect, POINT* start, POINT* end) {

@@ -7,17 +7,16 @@
 #include "sketch/chem/perception/implicit_hydrogens.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
-#include "sketch/seams/pending_viewb.h"
+#include "sketch/chem/records/atom_labels.h"
+#include "sketch/view/geometry_ops.h"
 #include "sketch/seams/reaction_seam.h"
 
 #include <cmath>
 
 namespace {
-constexpr double kTwoPi = 6.283185308;
-
-POINT AtomPoint(Sketch* sketch, int32_t atom) {
+SkPoint AtomPoint(Sketch* sketch, int32_t atom) {
   const SkAtom* a = SkAtomItem(sketch, atom);
-  return a ? POINT{a->xInt, a->yInt} : POINT{0, 0};
+  return a ? SkPoint{a->xInt, a->yInt} : SkPoint{0, 0};
 }
 
 int32_t SideToClock(int32_t side) {
@@ -59,7 +58,7 @@ int32_t FindLargestFreeGap(Sketch* sketch, int32_t atom, int withPieces, int32_t
       taken[SideToClock(side) - 1] = true;
     }
   }
-  POINT here = AtomPoint(sketch, atom);
+  SkPoint here = AtomPoint(sketch, atom);
   int32_t last = 0;
   int32_t n = a->bondCount;
   for (int32_t k = 0; k < n; ++k) {
@@ -110,7 +109,7 @@ int32_t ChooseHydrogenSide(Sketch* sketch, int32_t atom) {
   if (!a || a->bondCount == 0) return kHydrogenRight;
   if (a->bondCount == 1) {
     int32_t other = SkGetAtomNeighbor(sketch, atom, 0);
-    POINT here = AtomPoint(sketch, atom), there = AtomPoint(sketch, other);
+    SkPoint here = AtomPoint(sketch, atom), there = AtomPoint(sketch, other);
     int64_t dx = int64_t(there.x) - here.x, dy = int64_t(there.y) - here.y;
     if (dy < 0) dy = -dy;
     return (dx > 0 && dy <= 7 * dx) ? kHydrogenLeft : kHydrogenRight;

@@ -7,7 +7,7 @@
 #include "core/files/resource_strings.h"
 #include "core/fonts/font_list.h"
 #include "core/styledtext/edit_text.h"
-#include "sketch/seams/pending_viewa.h"
+#include "sketch/tools/font_merge.h"
 
 #include <cstring>
 

@@ -10,6 +10,11 @@
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pending_viewb.h"
+#include "sketch/chem/records/atom_labels.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/view/drawing_points.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/view/bond_units.h"
 
 #include <cmath>
@@ -55,7 +60,7 @@ void FillStereoPolygon(const POINT* points, int32_t count) {
 // Extends the segment from -> to by d beyond `to`.
 POINT Beyond(POINT from, POINT to, int32_t d) { return Along(to, -d, from); }
 
-bool Cross(POINT a, POINT b, POINT c, POINT d, POINT* x) { return SegmentIntersection(a, b, c, d, x) != 0; }
+bool Cross(POINT a, POINT b, POINT c, POINT d, POINT* x) { return SegmentsCrossAt(a, b, c, d, x); }
 
 // A neighbour at the wide end E that is itself wide there.
 bool WideAt(Sketch* sketch, int32_t other, int32_t atomE) {

@@ -5,7 +5,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
-#include "sketch/seams/pending_viewb.h"
+#include "sketch/view/geometry_ops.h"
 
 namespace {
 bool Meets(const SkRect& a, const SkRect& b) {
@@ -27,10 +27,9 @@ int FindBondCrossing(Sketch* sketch, int32_t bond, SkPoint p, SkPoint q, SkPoint
     if (level->items[i].flags & kItemDeleted) continue;
     SkBond* b = SkRec<SkBond>(level, i);
     if (!Meets(b->hdr.bounds, own)) continue;
-    POINT x;
-    if (SegmentIntersection(POINT{p.x, p.y}, POINT{q.x, q.y}, POINT{b->drawnEnd1.x, b->drawnEnd1.y},
-                            POINT{b->drawnEnd2.x, b->drawnEnd2.y}, &x)) {
-      if (at) *at = SkPoint{x.x, x.y};
+    SkPoint x;
+    if (SegmentIntersection(p, q, b->drawnEnd1, b->drawnEnd2, &x)) {
+      if (at) *at = x;
       found = 1;
       break;
     }

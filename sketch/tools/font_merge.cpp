@@ -1,10 +1,11 @@
-// Stand-ins for operations built elsewhere; weak, so the real ones win.
-#include "sketch/seams/pending_viewa.h"
+// Font descriptions from dialogs and menus carry only what the user set:
+// an empty face and size -1 mean "keep", and the mask says which style
+// bits are meant.
+#include "sketch/tools/font_merge.h"
 
 #include <cstring>
 
-// Stand-in until the font merging of the selection attributes lands.
-__attribute__((weak)) void MergeFontSpecInto(FontSpec* dst, const FontSpec* src) {
+void MergeFontSpecInto(FontSpec* dst, const FontSpec* src) {
   if (!dst || !src) return;
   if (src->faceName[0]) {
     std::strncpy(dst->faceName, src->faceName, 32);

@@ -11,3 +11,6 @@ void FreePerceptionData(Sketch* sketch) {
   sketch->matchData = nullptr;
 }
 void FuseAllOverlappingAtoms(Sketch*) {}
+
+int CanReduceExcessValence(Sketch*) { return 0; }
+void ReduceExcessBondOrders(Sketch*) {}

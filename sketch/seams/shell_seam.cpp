@@ -5,7 +5,7 @@
 #include <cstring>
 
 namespace {
-const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 1};
+const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 1, 0};
 int32_t g_showAtomMaps = 1;
 int32_t g_debugNumbering = 0;
 SkDrawSettings g_settings = kBuiltIn;

@@ -19,6 +19,7 @@ struct SkDrawSettings {
   int32_t extractAtomsWithAllBonds;
   int32_t hydrogenDisplay;  // hShow of atoms read with display flags
   int32_t valenceCheck;     // warn after edits that exceed a valence
+  int32_t showValenceWarning;  // Show "Valence exceeded" message
 };
 
 const SkDrawSettings* GetDrawSettings();

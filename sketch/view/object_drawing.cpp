@@ -24,7 +24,7 @@
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/query3d_seam.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/seams/view_seam.h"
 #include "sketch/tools/nostruct_drawing.h"
 #include "sketch/view/arrow_drawing.h"

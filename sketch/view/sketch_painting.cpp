@@ -21,6 +21,7 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/view_seam.h"
 #include "sketch/view/bond_rendering.h"
+#include "sketch/view/window_stack.h"
 
 namespace {
 int g_metafileDrawing = 0;

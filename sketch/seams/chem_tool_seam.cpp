@@ -107,7 +107,6 @@ void ComputeSproutPoint(Sketch* s, int32_t atom, SkRealPoint* v, int32_t, double
 }
 void FuseOverlappingAtoms(Sketch*, int32_t) {}
 int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }
-void UpdateBondEndsAtAtom(Sketch*, int32_t) {}
 void NumberNewAtoms(Sketch*) {}
 void MarkSgroupsTouchingChanged(Sketch*) {}
 void HideReactionLabels() {}

@@ -58,7 +58,6 @@ void ComputeSproutPoint(Sketch* sketch, int32_t atom, SkRealPoint* vector, int32
 void FuseOverlappingAtoms(Sketch* sketch, int32_t atom);
 // Non-zero when the bond's stored drawn end points changed.
 int UpdateBondDrawnEnds(Sketch* sketch, int32_t bond);
-void UpdateBondEndsAtAtom(Sketch* sketch, int32_t atom);
 // Gives the selected atoms of the tree consecutive numbers.
 void NumberNewAtoms(Sketch* sketch);
 // Marks changed the S-groups that touch changed items.

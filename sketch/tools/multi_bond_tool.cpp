@@ -11,6 +11,7 @@
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/chem/perception/bond_ends.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/mouse_track_seam.h"
 #include "sketch/seams/view_seam.h"

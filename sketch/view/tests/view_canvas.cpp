@@ -17,11 +17,12 @@ ViewCanvas::ViewCanvas(Sketch* sketch, int width, int height, double zoom, int32
   QELBuildFontList();
   InitMoleculeFontTable();
   QELWindowRecord* r = window_->record();
-  r->local_rect = RECT{0, 0, width - 1, height - 1};
+  RECT local{0, 0, width - 1, height - 1};
   double unitsPerPixel = 7.5 / zoom;
-  r->virtual_rect = RECT{originX, originY, originX + static_cast<int32_t>(std::lround(width * unitsPerPixel)) - 1,
-                         originY + static_cast<int32_t>(std::lround(height * unitsPerPixel)) - 1};
-  window_->data()->drawingRect = r->virtual_rect;
+  RECT virt{originX, originY, originX + static_cast<int32_t>(std::lround(width * unitsPerPixel)) - 1,
+            originY + static_cast<int32_t>(std::lround(height * unitsPerPixel)) - 1};
+  QELSetVirtualCoords(r, &local, &virt);
+  window_->data()->drawingRect = virt;
   Clear();
   BeginSketchDrawing();
   ClearDefaultMoleculeFonts();

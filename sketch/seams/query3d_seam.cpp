@@ -72,3 +72,6 @@ int Is3DBasisCapable(Sketch* s, int32_t item) {
 }
 
 void Draw3DFeature(Sketch*, int32_t, int32_t) {}
+
+int Read3DFeatureBlock(Sketch*, FILE*, int32_t) { return 0; }
+int Write3DFeatureBlock(Sketch*, FILE*) { return 1; }

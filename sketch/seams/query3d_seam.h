@@ -6,6 +6,7 @@
 #include "sketch/model/sketch_types.h"
 
 #include <cstdint>
+#include <cstdio>
 
 void Refresh3DFeature(Sketch* sketch, int32_t item);
 // Translates the basis list of a 3D feature or data S-group with an
@@ -18,3 +19,10 @@ int Is3DBasisCapable(Sketch* sketch, int32_t item);
 
 // Draws a 3D feature (types 48 to 65) through its class's draw operation.
 void Draw3DFeature(Sketch* sketch, int32_t item, int32_t mode);
+
+// The V2000 "M  $3D" block: reads count feature lines after the header
+// line into the sketch (1 when read), and writes the sketch's features
+// (1 when every line was written). Until the 3D code lands a file with 3D
+// features fails to read, and a sketch has none to write.
+int Read3DFeatureBlock(Sketch* sketch, FILE* file, int32_t count);
+int Write3DFeatureBlock(Sketch* sketch, FILE* file);

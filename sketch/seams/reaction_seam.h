@@ -38,3 +38,14 @@ int GetReactionLabelsShown();
 void DrawReactionLabels(Sketch* sketch);
 // Stub control: whether labels are shown, and a hook told of each drawing.
 void StubSetReactionLabelsShown(int shown, void (*onDraw)(Sketch*));
+
+// After a molfile read: superatom S-groups not marked expanded are
+// contracted into abbreviations, multiple groups contracted. The stand-in
+// leaves them expanded.
+void ContractUnexpandedSuperatoms(Sketch* sketch);
+// Assembles a reaction from the molecule groups of a sketch numbered 1..n
+// as components (select order): the first `reactants` are reactants; a
+// plus sign between neighbouring reactants and products, the reaction
+// arrow between the last reactant and the first product; laid out from
+// left to right. 1 when built.
+int BuildReactionFromComponents(Sketch* sketch, int32_t reactants);

@@ -11,10 +11,6 @@
 // The program's current drawing attributes.
 void GetCurrentFileAttributes(SkFileAttributes* out);
 
-void SetMolfileName(const char* text);
-void SetMolfileComment(const char* text);
-const char* GetMolfileName();
-const char* GetMolfileComment();
 
 // A message box by string id (headless: recorded).
 void ShowSketchFileMessage(int32_t id);

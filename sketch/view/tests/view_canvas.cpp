@@ -4,7 +4,13 @@
 #include "core/drawing/drawing_targets.h"
 #include "core/fonts/font_cache.h"
 #include "core/fonts/font_list.h"
+#include "sketch/chem/perception/bond_ends.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/atom_label_drawing.h"
+#include "sketch/view/bond_rendering.h"
 #include "sketch/view/molecule_font_table.h"
 
 #include <cmath>
@@ -16,6 +22,18 @@ ViewCanvas::ViewCanvas(Sketch* sketch, int width, int height, double zoom, int32
   QELCreateDefaultObjects();
   QELBuildFontList();
   InitMoleculeFontTable();
+  // A plain frame: the picture shows only the drawing area.
+  SetWindowLongA(window(), GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE));
+  Frame(width, height, zoom, originX, originY);
+  BeginSketchDrawing();
+  ClearDefaultMoleculeFonts();
+  VokaDrawRecorderStart(window());
+}
+
+void ViewCanvas::Frame(int width, int height, double zoom, int32_t originX, int32_t originY) {
+  width_ = width;
+  height_ = height;
+  SetWindowPos(window(), 0, 0, 0, width, height, SWP_NOZORDER | SWP_FRAMECHANGED);
   QELWindowRecord* r = window_->record();
   RECT local{0, 0, width - 1, height - 1};
   double unitsPerPixel = 7.5 / zoom;
@@ -23,7 +41,14 @@ ViewCanvas::ViewCanvas(Sketch* sketch, int width, int height, double zoom, int32
             originY + static_cast<int32_t>(std::lround(height * unitsPerPixel)) - 1};
   QELSetVirtualCoords(r, &local, &virt);
   window_->data()->drawingRect = virt;
+  window_->data()->clientRect = local;
   Clear();
+}
+
+void ViewCanvas::Reframe(int width, int height, double zoom, int32_t originX, int32_t originY) {
+  VokaDrawRecorderStop();
+  EndSketchDrawing();
+  Frame(width, height, zoom, originX, originY);
   BeginSketchDrawing();
   ClearDefaultMoleculeFonts();
   VokaDrawRecorderStart(window());
@@ -65,4 +90,46 @@ std::vector<LoggedLine> LoggedLines(const std::vector<VokaDrawRecord>& log) {
     }
   }
   return out;
+}
+
+namespace {
+SkRect LayOutLevel(Sketch* s, bool* any) {
+  SkRect all{0, 0, 0, 0};
+  auto add = [&](const SkRect& r) {
+    all = *any ? SkUnionRect(all, r) : r;
+    *any = true;
+  };
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!s->items[i].rec || s->items[i].type != kObjAtom) continue;
+    UpdateAtomBounds(s, i);
+    UpdateBondEndsAtAtom(s, i);
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!s->items[i].rec) continue;
+    s->items[i].flags &= ~kItemChanged;
+    if (s->items[i].type == kObjBond) {
+      SkBond* b = SkRec<SkBond>(s, i);
+      int32_t grow = GetWedgeWideWidth(s, i) + GetBondLineSpacing(s, i);
+      SkRect r = SkNormalRect(SkRect{b->drawnEnd1.x, b->drawnEnd1.y, b->drawnEnd2.x, b->drawnEnd2.y});
+      b->hdr.bounds = SkRect{r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
+      add(b->hdr.bounds);
+    } else if (s->items[i].type == kObjAtom) {
+      add(SkHeader(s, i)->bounds);
+    } else if (Sketch* child = GetObjChildSketch(s, i)) {
+      bool inner = false;
+      SkRect r = LayOutLevel(child, &inner);
+      if (inner) {
+        SkHeader(s, i)->bounds = r;
+        add(r);
+      }
+    }
+  }
+  return all;
+}
+}  // namespace
+
+SkRect LayOutSketchForDrawing(Sketch* sketch) {
+  bool any = false;
+  SkRect r = sketch ? LayOutLevel(sketch, &any) : SkRect{0, 0, 0, 0};
+  return any ? r : SkRect{0, 0, 0, 0};
 }

@@ -22,6 +22,8 @@ class ViewCanvas {
   ViewCanvas& operator=(const ViewCanvas&) = delete;
 
   Sketch* sketch();
+  // Gives the window another size and framing; the log starts anew.
+  void Reframe(int width, int height, double zoom, int32_t originX, int32_t originY);
   HWND window() { return window_->record()->window; }
   // Fills the client area white (not logged).
   void Clear();
@@ -31,9 +33,15 @@ class ViewCanvas {
   bool WritePng(const std::string& path);
 
  private:
+  void Frame(int width, int height, double zoom, int32_t originX, int32_t originY);
   std::unique_ptr<TestSketchWindow> window_;
   int width_, height_;
 };
+
+// Lays out a sketch tree as bounds computation does before painting: the
+// labels of its atoms measured and their bonds ended at them, bounds of
+// bonds and containers from them; the union of everything.
+SkRect LayOutSketchForDrawing(Sketch* sketch);
 
 // Lines of a log, drawn between two points (virtual units), in order.
 struct LoggedLine {

@@ -43,7 +43,6 @@ void BeginRubberBand() {}
 void EndRubberBand() {}
 int AutoScrollToPoint(SkPoint*) { return 0; }
 SkPoint GetToolPressPoint() { return g_press; }
-void DrawSelectionMarks(Sketch*, int32_t) {}
 void RedrawMarkedObjs(Sketch* s, uint32_t) { UpdateChangedObjsModified(s); }
 
 int IsGridOn() { return g_grid; }

@@ -30,8 +30,6 @@ void EndRubberBand();
 int AutoScrollToPoint(SkPoint* point);
 // The sketch position of the last mouse message (the press of a tool).
 SkPoint GetToolPressPoint();
-// Draws (again: erases) the selection marks of one item.
-void DrawSelectionMarks(Sketch* sketch, int32_t item);
 // Redraws the items carrying the bits, marks the sketch modified, clears
 // their change flags and tells the OLE 1 document.
 void RedrawMarkedObjs(Sketch* sketch, uint32_t bits);

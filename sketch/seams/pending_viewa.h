@@ -8,3 +8,8 @@
 // alignment. Stand-in until the font merging of the selection attributes
 // lands.
 void MergeFontSpecInto(FontSpec* dst, const FontSpec* src);
+
+struct SkAtom;
+// Non-zero when the atom's symbol is drawn. Stand-in until the atom label
+// rules land.
+int AtomRecLabelShown(const SkAtom* atom);

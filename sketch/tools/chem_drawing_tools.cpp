@@ -1,4 +1,5 @@
 // The bond tools and their mouse loop.
+#include "sketch/tools/selection_handles.h"
 #include "sketch/tools/chem_drawing_tools.h"
 
 #include "sketch/chem/records/atom.h"

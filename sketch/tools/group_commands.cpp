@@ -1,4 +1,5 @@
 // The Group and Ungroup commands.
+#include "sketch/tools/selection_handles.h"
 #include "sketch/tools/group_commands.h"
 
 #include "sketch/model/change_tracking.h"

@@ -2,6 +2,7 @@
 // sketch into tagged records and back.
 #include "core/files/resource_data.h"
 #include "platform/byte_order.h"
+#include "sketch/tools/current_attributes.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"

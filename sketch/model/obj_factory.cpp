@@ -1,4 +1,6 @@
 // The item factory.
+#include "sketch/tools/current_attributes.h"
+#include "sketch/tools/default_atom.h"
 #include "sketch/model/obj_factory.h"
 
 #include "sketch/chem/records/sgroup_access.h"
@@ -197,7 +199,7 @@ int32_t AddAtomObj(Sketch* s, SkPoint p) {
   a->yInt = p.y;
   a->element = kElemCarbon;
   a->molIndex = -1;
-  ApplyPendingAtomAttributes(s, i);
+  InitNewAtom(s, i);
   a = SkRec<SkAtom>(s, i);
   a->sgroupIndex = -1;
   SkInitAtomDisplay(s, i);

@@ -1,7 +1,10 @@
 // Stand-ins for operations built elsewhere; weak, so the real ones win.
 #include "sketch/seams/pending_viewa.h"
 
+#include "core/styledtext/edit_text.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
 
 #include <cstring>
 
@@ -21,4 +24,21 @@ __attribute__((weak)) void MergeFontSpecInto(FontSpec* dst, const FontSpec* src)
 __attribute__((weak)) int AtomRecLabelShown(const SkAtom* atom) {
   if (!atom) return 0;
   return atom->element != kElemCarbon || atom->bondCount == 0 || atom->alias || (atom->flags & kAtomShowCarbon) ? 1 : 0;
+}
+
+namespace {
+void SetAlignBits(Sketch* s, int32_t item, uint32_t keep, uint32_t bits) {
+  if (!SkValidItem(s, item) || !s->items[item].rec) return;
+  EditTextHandle t = GetTextObjText(s, item);
+  if (!t) return;
+  QELEditTextSetAlign(t, (QELEditTextGetAlign(t) & keep) | bits);
+}
+}  // namespace
+
+// Stand-ins until the text styles of the selection attributes land.
+__attribute__((weak)) void SetTextObjHAlign(Sketch* s, int32_t item, int32_t align) {
+  SetAlignBits(s, item, ~7u, static_cast<uint32_t>(align) & 7u);
+}
+__attribute__((weak)) void SetTextObjVAlign(Sketch* s, int32_t item, int32_t align) {
+  SetAlignBits(s, item, ~0x70u, static_cast<uint32_t>(align) & 0x70u);
 }

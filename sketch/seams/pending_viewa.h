@@ -13,3 +13,11 @@ struct SkAtom;
 // Non-zero when the atom's symbol is drawn. Stand-in until the atom label
 // rules land.
 int AtomRecLabelShown(const SkAtom* atom);
+
+#include "sketch/model/sketch_types.h"
+
+// The horizontal (1, 2, 4) and vertical (16, 32, 64) alignment of a text
+// or data S-group's styled text. Stand-ins until the text styles of the
+// selection attributes land: they set the styled text's alignment word.
+void SetTextObjHAlign(Sketch* sketch, int32_t item, int32_t align);
+void SetTextObjVAlign(Sketch* sketch, int32_t item, int32_t align);

@@ -8,9 +8,6 @@
 
 #include <cstdint>
 
-// The program's current drawing attributes.
-void GetCurrentFileAttributes(SkFileAttributes* out);
-
 void SetMolfileName(const char* text);
 void SetMolfileComment(const char* text);
 const char* GetMolfileName();

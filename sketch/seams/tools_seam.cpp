@@ -6,8 +6,6 @@
 
 int32_t GetCurrentTool() { return 0; }
 int32_t GetEffectiveTool() { return 0; }
-void ApplyCurrentAttributes(Sketch*, int32_t) {}
-void ApplyPendingAtomAttributes(Sketch*, int32_t) {}
 void EndCurrentToolAction() {}
 void DeselectUnselectable(Sketch*) {}
 void SetModalTool(int32_t) {}

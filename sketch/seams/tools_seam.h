@@ -10,8 +10,6 @@
 
 int32_t GetCurrentTool();
 int32_t GetEffectiveTool();
-void ApplyCurrentAttributes(Sketch* sketch, int32_t item);
-void ApplyPendingAtomAttributes(Sketch* sketch, int32_t item);
 // Ends the pending action of the current tool (before an undo).
 void EndCurrentToolAction();
 // Deselects items the current tool may not select.

@@ -12,6 +12,8 @@
 #include "sketch/seams/molfile_seam.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/window_stack.h"
+#include "sketch/view/window_data_access.h"
 
 #include <cstdio>
 

@@ -21,6 +21,7 @@
 #include "sketch/file/sketch_file_conversions.h"
 #include "sketch/file/sketch_file_symbols.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/view/display_units.h"
 
 #include <cstring>
 

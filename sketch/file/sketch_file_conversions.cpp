@@ -24,8 +24,3 @@ void ConvertOldArrowStyle(Sketch* s, int32_t item, int32_t oldStyle) {
   SetObjArrowUnits(s, item, 1, 1);
 }
 
-void SketchToModelCoords(double out[3], const double v[3]) {
-  out[0] = v[0] / 240.0 - 6.0;
-  out[1] = 4.0 - v[1] / 240.0;
-  out[2] = v[2] / 240.0;
-}

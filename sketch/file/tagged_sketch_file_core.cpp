@@ -10,7 +10,6 @@
 #include "sketch/file/pack_primitives.h"
 #include "sketch/model/reindex.h"
 #include "sketch/seams/bracket_seam.h"
-#include "sketch/seams/drawing_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/chem/perception/implicit_hydrogens.h"
 #include "sketch/chem/perception/ring_perception.h"
@@ -18,6 +17,8 @@
 #include "sketch/model/sketch.h"
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/view/window_stack.h"
+#include "sketch/view/window_data_access.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -115,7 +116,7 @@ void FinishReadSketch(Sketch* s, int groupFragments) {
   // A file may hold atoms over their valence; that is no error of reading.
   s->flags &= ~kSketchValenceExceeded;
   // Grouping computes bounds, which needs a drawing context.
-  const bool open = !IsVirtualDrawingOn();
+  const bool open = !IsVirtualDrawing();
   if (open) BeginSketchDrawing();
   DissolveChainGroups(s);
   if (groupFragments) {

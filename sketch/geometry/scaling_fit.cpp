@@ -18,6 +18,8 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/molecule_font_table.h"
+#include "sketch/view/window_stack.h"
+#include "sketch/view/window_data_access.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -110,7 +112,9 @@ int32_t FitSketchIfUnbounded(Sketch* s) {
 }
 
 void FitSketchToWindow(Sketch* s) {
-  if (!s) return;
+  // Without a window (a procedure-language reader) the sketch stays where
+  // it was read.
+  if (!s || !GetSketchWindow()) return;
   RecalcChangedBounds(s);
   SkRect p;
   if (!LevelBounds(s, 0, &p) || H(p) <= 0 || W(p) <= 0) return;

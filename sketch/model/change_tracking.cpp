@@ -6,9 +6,11 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/drawing_seam.h"
 #include "sketch/seams/view_seam.h"
 #include "sketch/model/tree_utils.h"
+#include "core/drawing/drawing_targets.h"
+#include "sketch/view/window_stack.h"
+#include "sketch/view/window_data_access.h"
 
 namespace {
 Sketch* Child(Sketch* s, int32_t i) {
@@ -64,13 +66,13 @@ void UpdateLevel(Sketch* s, bool boundsOnly) {
   }
   if (modified) {
     s->flags |= kSketchModified;
-    SetSgroupUpdateFlag();
+    SetBracketUpdateFlag(1);
   }
 }
 }  // namespace
 
 void UpdateChangedObjs(Sketch* s) {
-  if (!s || !IsVirtualDrawingOn()) return;
+  if (!s || !IsVirtualDrawing()) return;
   UpdateLevel(s, false);
 }
 
@@ -93,7 +95,8 @@ int RefreshSketch(Sketch* s) {
   r.top -= m;
   r.right += m;
   r.bottom += m;
-  InvalidateSketchArea(r);
+  RECT area{r.left, r.top, r.right, r.bottom};
+  QELInvalidateRect(&area, 1);
   ClearRepaintRect(s);
   if (!(s->flags & kSketchModified)) return 0;
   return NotifyOle1ServerDoc(GetSketchWindow(), 5);

@@ -11,6 +11,8 @@
 #include "sketch/model/obj_types.h"
 #include "sketch/seams/perception_seam.h"
 #include "sketch/seams/view_seam.h"
+#include "sketch/view/window_stack.h"
+#include "sketch/view/window_data_access.h"
 
 #include <cstring>
 

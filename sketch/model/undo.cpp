@@ -9,9 +9,10 @@
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/tools_seam.h"
-#include "sketch/seams/drawing_seam.h"
 #include "sketch/seams/view_seam.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/view/window_stack.h"
+#include "sketch/view/window_data_access.h"
 
 namespace {
 QELGlobalHandle g_snapshot = 0;
@@ -38,7 +39,7 @@ void RestoreGeometryLevel(Sketch* s, Sketch* snap, uint32_t filter) {
 }  // namespace
 
 void SaveUndoSnapshot() {
-  void* window = GetSketchWindow();
+  QELWindowRecord* window = GetSketchWindow();
   Sketch* s = GetWindowSketch(window);
   if (!s) return;
   FreeUndoSnapshot();
@@ -57,7 +58,7 @@ void RestoreUndoSnapshot() {
   if (!g_snapshot) return;
   Sketch* snap = LockSketch(g_snapshot);
   if (!snap) return;
-  void* owner = snap->ownerWindow;
+  auto* owner = static_cast<QELWindowRecord*>(snap->ownerWindow);
   if (!owner || !WindowStillOpen(owner)) {
     UnlockSketch(snap);
     return;
@@ -75,7 +76,7 @@ void RestoreUndoSnapshot() {
   g_snapshot = UnlockSketch(current);
   SetWindowSketch(owner, snap);
   SetTransferChanged(owner);
-  InvalidateSketchWindow(owner);
+  InvalidateSketchArea();
   Reenter3DTool(snap);
   SketchStructureChanged(snap, GetEffectiveTool());
   int32_t tool = GetCurrentTool();
@@ -83,7 +84,7 @@ void RestoreUndoSnapshot() {
     if (tool == 1109) SketchTreeObjOp(snap, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1);
     if (!CheckMapAfterUndo(snap, tool)) SelectPaletteTool(15);
   }
-  SetSgroupUpdateFlag();
+  SetBracketUpdateFlag(1);
   RestoreToolStatesAfterUndo();
   NotifyOle1ServerDoc(owner, 5);
 }

@@ -17,7 +17,6 @@ constexpr int32_t kSgroupGeneric = 17;
 
 void UpdateDocumentBrackets(uint32_t) { ++g_documentUpdates; }
 void RelayoutBrackets(Sketch*, uint32_t) { ++g_relayouts; }
-int GetBracketUpdateFlag() { return 0; }
 int32_t StubDocumentBracketUpdates() { return g_documentUpdates; }
 int32_t StubBracketRelayouts() { return g_relayouts; }
 

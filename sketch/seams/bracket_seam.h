@@ -13,8 +13,6 @@
 void UpdateDocumentBrackets(uint32_t mask);
 // Recomputes the brackets of the polymer S-groups passing the mask.
 void RelayoutBrackets(Sketch* sketch, uint32_t mask);
-// Whether the current window asked for its S-group layout pass.
-int GetBracketUpdateFlag();
 // Every bracket rectangle of the tree becomes a generic S-group with one
 // bracket on the rectangle's left edge and one on its right edge; the
 // rectangles are deleted and their levels compacted. The count converted.

@@ -11,7 +11,7 @@
 #include "sketch/seams/bracket_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/model/sketch.h"
-#include "sketch/file/sketch_file_conversions.h"
+#include "sketch/view/display_units.h"
 
 #include <map>
 #include <vector>

@@ -11,3 +11,11 @@ void FreePerceptionData(Sketch* sketch) {
   sketch->matchData = nullptr;
 }
 void FuseAllOverlappingAtoms(Sketch*) {}
+
+namespace {
+uint32_t g_valenceMarkBit = 0;
+}
+int CanReduceExcessValence(Sketch*) { return 0; }
+void ReduceExcessBondOrders(Sketch*) {}
+uint32_t GetValenceMarkBit() { return g_valenceMarkBit; }
+void SetValenceMarkBit(uint32_t bit) { g_valenceMarkBit = bit; }

@@ -5,5 +5,16 @@
 
 #include "sketch/model/sketch_types.h"
 
+#include <cstdint>
+
 void FreePerceptionData(Sketch* sketch);
 void FuseAllOverlappingAtoms(Sketch* sketch);
+
+// The valence cure of an edit that left atoms over their valence (atoms
+// marked with the valence mark bit): whether lowering multiple bonds can
+// cure every marked atom, and lowering them. The temporary item flag bit
+// the implicit-hydrogen pass marks such atoms with, 0 when none.
+int CanReduceExcessValence(Sketch* sketch);
+void ReduceExcessBondOrders(Sketch* sketch);
+uint32_t GetValenceMarkBit();
+void SetValenceMarkBit(uint32_t bit);

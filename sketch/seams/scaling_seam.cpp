@@ -13,7 +13,6 @@
 #include <cstdio>
 
 namespace {
-SkRect g_visible = {0, 0, 7200, 5400};
 double g_offered = 0;
 int32_t g_offerCount = 0;
 int32_t g_analyze = 0;
@@ -21,9 +20,6 @@ int32_t g_chiral = 0;
 int32_t g_layout = 0;
 }  // namespace
 
-void GetVisibleSketchRect(SkRect* out) {
-  if (out) *out = g_visible;
-}
 void OfferSettingsScale(Sketch*, double factor) {
   g_offered = factor;
   ++g_offerCount;
@@ -71,14 +67,12 @@ int32_t AnalyzeReaction(Sketch*, uint32_t, int) { return g_analyze; }
 void PlaceChiralFlags(Sketch*, uint32_t) { ++g_chiral; }
 void LayoutReaction(Sketch*, const SkRect&, int) { ++g_layout; }
 
-void StubSetVisibleSketchRect(const SkRect& rect) { g_visible = rect; }
 double StubLastOfferedSettingsScale() { return g_offered; }
 int32_t StubOfferSettingsScaleCount() { return g_offerCount; }
 void StubSetAnalyzeReactionResult(int32_t status) { g_analyze = status; }
 int32_t StubPlaceChiralFlagsCount() { return g_chiral; }
 int32_t StubLayoutReactionCount() { return g_layout; }
 void StubResetScalingSeam() {
-  g_visible = {0, 0, 7200, 5400};
   g_offered = 0;
   g_offerCount = 0;
   g_analyze = 0;

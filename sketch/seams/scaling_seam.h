@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-// The visible part of the page in sketch units.
-void GetVisibleSketchRect(SkRect* out);
 // After a fit: offers to scale the drawing settings by the factor.
 void OfferSettingsScale(Sketch* sketch, double factor);
 // Sizes a no-structure item's geometry rectangle to its label.
@@ -27,7 +25,6 @@ void PlaceChiralFlags(Sketch* sketch, uint32_t mask);
 void LayoutReaction(Sketch* sketch, const SkRect& area, int flag);
 
 // Stub control and read-back.
-void StubSetVisibleSketchRect(const SkRect& rect);
 double StubLastOfferedSettingsScale();
 int32_t StubOfferSettingsScaleCount();
 void StubSetAnalyzeReactionResult(int32_t status);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 namespace {
-const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0};
+const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0};
 SkDrawSettings g_settings = kBuiltIn;
 int32_t g_notifications = 0;
 

@@ -18,6 +18,7 @@ struct SkDrawSettings {
   int32_t highlightLastDrawn;
   int32_t extractAtomsWithAllBonds;
   int32_t hydrogenDisplay;  // hShow of atoms read with display flags
+  int32_t showValenceWarning;  // Show "Valence exceeded" message
 };
 
 const SkDrawSettings* GetDrawSettings();

@@ -4,8 +4,6 @@
 #include "sketch/model/obj_header.h"
 #include "sketch/model/sketch.h"
 
-int32_t GetCurrentTool() { return 0; }
-int32_t GetEffectiveTool() { return 0; }
 void EndCurrentToolAction() {}
 void DeselectUnselectable(Sketch*) {}
 void SetModalTool(int32_t) {}

@@ -1,5 +1,5 @@
-// What the sketch model needs of the editing tools: the current tool and
-// the effective tool, the current drawing attributes and the pending atom
+// What the sketch model needs of the editing tools: the current drawing
+// attributes and the pending atom
 // attributes applied to new items, and a few tool hooks around undo. The
 // stub keeps no tool; the tools code replaces tools_seam.cpp.
 #pragma once
@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-int32_t GetCurrentTool();
-int32_t GetEffectiveTool();
 // Ends the pending action of the current tool (before an undo).
 void EndCurrentToolAction();
 // Deselects items the current tool may not select.

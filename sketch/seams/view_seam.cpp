@@ -1,5 +1,5 @@
-// Headless stand-in of the sketch view: the sketch windows a shell or a
-// test made known, and bounds from the records' own geometry.
+// Headless stand-in of the sketch view: bounds from the records' own
+// geometry.
 #include "sketch/seams/view_seam.h"
 
 #include "sketch/chem/records/atom.h"
@@ -7,42 +7,6 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
 
-namespace {
-// Sketch windows the shell or a test made known, with their sketches.
-struct WindowEntry {
-  void* window;
-  Sketch* sketch;
-};
-WindowEntry g_windows[16] = {};
-void* g_window = nullptr;
-
-WindowEntry* Entry(void* window, bool add) {
-  if (!window) return nullptr;
-  for (auto& e : g_windows)
-    if (e.window == window) return &e;
-  if (!add) return nullptr;
-  for (auto& e : g_windows)
-    if (!e.window) {
-      e.window = window;
-      e.sketch = nullptr;
-      return &e;
-    }
-  return nullptr;
-}
-}  // namespace
-
-void* GetSketchWindow() { return g_window; }
-Sketch* GetWindowSketch(void* window) {
-  WindowEntry* e = Entry(window, false);
-  return e ? e->sketch : nullptr;
-}
-void SetWindowSketch(void* window, Sketch* sketch) {
-  if (WindowEntry* e = Entry(window, true)) e->sketch = sketch;
-}
-void ActivateSketchWindow(void* window) {
-  if (Entry(window, false)) g_window = window;
-}
-void SetSgroupUpdateFlag() {}
 int32_t GetDefaultFontIndex() { return 0; }
 int32_t GetSelectionHandleSize() { return 3; }
 double GetStdBondLength() { return 198.4248; }
@@ -104,14 +68,4 @@ void CalcObjectBounds(Sketch* s, int32_t item) {
       break;
   }
   s->items[item].flags &= ~kItemBoundsDirty;
-}
-
-void StubSetSketchWindow(void* window, Sketch* sketch) {
-  if (!window) {
-    for (auto& e : g_windows) e = {nullptr, nullptr};
-    g_window = nullptr;
-    return;
-  }
-  SetWindowSketch(window, sketch);
-  g_window = window;
 }

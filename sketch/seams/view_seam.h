@@ -1,24 +1,13 @@
-// What the sketch model needs of the sketch view: the current sketch
-// window and its sketch, bounds computation and a few display settings.
-// The stub answers for a headless model; the view code replaces
-// view_seam.cpp. Invalidation is in drawing_seam.h.
+// What the sketch model needs of the sketch view: bounds computation and a
+// few display settings. The stub answers for a headless model; the view
+// code replaces view_seam.cpp. The current sketch window and its sketch are
+// in sketch/view/window_stack.h.
 #pragma once
 
-#include "sketch/seams/drawing_seam.h"
 #include "sketch/model/sketch_types.h"
 
 #include <cstdint>
 
-// The framework window that is the current sketch window, or null.
-void* GetSketchWindow();
-// The sketch shown in a sketch window (locked), or null.
-Sketch* GetWindowSketch(void* window);
-// Hands a window a new locked sketch (the window keeps it).
-void SetWindowSketch(void* window, Sketch* sketch);
-// Makes the window active and the current sketch window.
-void ActivateSketchWindow(void* window);
-// Asks the S-group layout pass of the current window to run.
-void SetSgroupUpdateFlag();
 // Recomputes an item's bounds and clears its flag 0x8000.
 void CalcObjectBounds(Sketch* sketch, int32_t item);
 // The default font index of new items.
@@ -29,7 +18,3 @@ int32_t GetSelectionHandleSize();
 double GetStdBondLength();
 // Width and height of a label text in the default font.
 void GetDefaultLabelExtent(const char* text, int32_t* width, int32_t* height);
-
-// Test and stand-in control of the headless stub.
-// Makes a window known with its sketch and current; null forgets them all.
-void StubSetSketchWindow(void* window, Sketch* sketch);

@@ -13,6 +13,8 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/window_stack.h"
+#include "sketch/view/window_data_access.h"
 
 namespace {
 

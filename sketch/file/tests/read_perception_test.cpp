@@ -12,7 +12,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/grouping.h"
 #include "sketch/seams/bracket_seam.h"
-#include "sketch/seams/drawing_seam.h"
+#include "core/drawing/drawing_targets.h"
+#include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/seams/sgroup_class_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/chem/perception/implicit_hydrogens.h"
@@ -192,18 +193,19 @@ TEST(ReadPerception, GroupingRunsInsideADrawingContextOpenedOnlyWhenNoneIs) {
   int32_t n = 0;
   uint8_t* p = PackSketchToBuffer(s, &n);
   ASSERT_NE(p, nullptr);
+  TestSketchWindow window;
   for (int open : {0, 1}) {
     SCOPED_TRACE(open);
-    StubSetVirtualDrawing(open);
-    int32_t begins = StubBeginDrawingCount(), ends = StubEndDrawingCount();
+    if (open) BeginSketchDrawing();
+    int32_t depth = qelTargetDepth();
     SketchHolder r(UnpackSketchFromBuffer(p, n));
     ASSERT_NE(r.s, nullptr);
     EXPECT_GE(FindNextObjOfType(r, kObjMolGroup, 0), 0);
-    EXPECT_EQ(StubBeginDrawingCount() - begins, open ? 0 : 1);
-    EXPECT_EQ(StubEndDrawingCount() - ends, open ? 0 : 1);
-    EXPECT_EQ(IsVirtualDrawingOn(), open);
+    // A context of its own is closed again; the caller's stays open.
+    EXPECT_EQ(qelTargetDepth(), depth);
+    EXPECT_EQ(IsVirtualDrawing(), open);
+    if (open) EndSketchDrawing();
   }
-  StubSetVirtualDrawing(1);
   qelfree(p);
 }
 

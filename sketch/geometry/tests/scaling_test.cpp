@@ -17,6 +17,8 @@
 #include "sketch/seams/view_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
+#include "sketch/view/tests/test_sketch_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,20 +174,38 @@ TEST_F(ScalingTest, InteractiveScalingRecordsTheFactorOfGeometryOnlyScalings) {
 }
 
 TEST_F(ScalingTest, FitToWindowFillsTheInsetVisibleAreaAndOffersTheFactor) {
+  // A window showing 7200 x 5400 virtual units on 720 x 540 pixels; the
+  // visible area starts one pixel in.
+  TestSketchWindow window;
+  window.record()->local_rect = {0, 0, 720, 540};
+  window.record()->virtual_rect = {0, 0, 7200, 5400};
+  window.data()->clientRect = {0, 0, 720, 540};
+  window.data()->pageRect = {0, 0, 7200, 5400};
   SketchHolder s(NewSketch(2));
   int32_t r = AddRectObj(s, {0, 0, 1000, 500});
   RecalcChangedBounds(s);
   FitSketchToWindow(s);
   SkRect g;
   GetObjBounds(s, r, &g);
-  // The visible 7200 x 5400 brought to 2:1, inset by 45, 2:1 again; the
-  // factor is 3511 / 501 in thousandths.
-  EXPECT_EQ(g.left, 90);
-  EXPECT_EQ(g.top, 945);
-  EXPECT_EQ(g.right, 7110);
-  EXPECT_EQ(g.bottom, 4455);
+  // The visible (10, 10)-(7200, 5390) brought to 2:1, inset by 45, 2:1
+  // again; the factor is 3501 / 501 in thousandths.
+  EXPECT_EQ(g.left, 100);
+  EXPECT_EQ(g.top, 950);
+  EXPECT_EQ(g.right, 7100);
+  EXPECT_EQ(g.bottom, 4450);
   EXPECT_EQ(StubOfferSettingsScaleCount(), 1);
-  EXPECT_NEAR(StubLastOfferedSettingsScale(), 7.007, 1e-9);
+  EXPECT_NEAR(StubLastOfferedSettingsScale(), 6.988, 1e-9);
+}
+
+TEST_F(ScalingTest, FitToWindowLeavesTheSketchAloneWithoutAWindow) {
+  SketchHolder s(NewSketch(2));
+  int32_t r = AddRectObj(s, {0, 0, 1000, 500});
+  RecalcChangedBounds(s);
+  FitSketchToWindow(s);
+  SkRect g;
+  GetObjBounds(s, r, &g);
+  EXPECT_EQ(g.right, 1000);
+  EXPECT_EQ(StubOfferSettingsScaleCount(), 0);
 }
 
 TEST_F(ScalingTest, FitIntoRectOnlyShrinks) {

@@ -4,24 +4,33 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/view_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(ChangeTracking, NothingWithoutADrawingContext) {
+// Changes are tracked inside a drawing context of a sketch window.
+class ChangeTracking : public ::testing::Test {
+ protected:
+  void SetUp() override { BeginSketchDrawing(); }
+  void TearDown() override { EndSketchDrawing(); }
+  TestSketchWindow window_;
+};
+
+TEST_F(ChangeTracking, NothingWithoutADrawingContext) {
   SketchHolder s(NewSketch(0));
   int32_t a = AddAtomObj(s, {10, 10});
-  StubSetVirtualDrawing(0);
+  EndSketchDrawing();
   UpdateChangedObjs(s);
-  StubSetVirtualDrawing(1);
+  BeginSketchDrawing();
   EXPECT_EQ(s->items[a].flags & kItemChanged, kItemChanged);
   UpdateChangedObjs(s);
   EXPECT_EQ(s->items[a].flags & kItemChanged, 0u);
   EXPECT_NE(s->flags & kSketchModified, 0u);
 }
 
-TEST(ChangeTracking, ChangeInsideAGroupReachesTheRoot) {
+TEST_F(ChangeTracking, ChangeInsideAGroupReachesTheRoot) {
   SketchHolder s(NewSketch(0));
   Sketch* c = NewSketch(0);
   int32_t a = AddAtomObj(c, {100, 200});
@@ -36,7 +45,7 @@ TEST(ChangeTracking, ChangeInsideAGroupReachesTheRoot) {
   EXPECT_EQ(UpdateChangedObjsModified(s), 1);
 }
 
-TEST(ChangeTracking, RepaintOnlyItemDoesNotModify) {
+TEST_F(ChangeTracking, RepaintOnlyItemDoesNotModify) {
   SketchHolder s(NewSketch(0));
   int32_t r = AddRectObj(s, {0, 0, 10, 10});
   UpdateChangedObjs(s);
@@ -49,21 +58,22 @@ TEST(ChangeTracking, RepaintOnlyItemDoesNotModify) {
   EXPECT_EQ(GetRepaintRect(s, &area), 1);
 }
 
-TEST(ChangeTracking, RefreshWithNothingToRepaintSendsNothing) {
+TEST_F(ChangeTracking, RefreshWithNothingToRepaintSendsNothing) {
   SketchHolder s(NewSketch(0));
   s->flags |= kSketchModified;
   int32_t before = StubOleNotifyCount();
   EXPECT_EQ(RefreshSketch(s), 0);
   EXPECT_EQ(StubOleNotifyCount(), before);
   AddRectObj(s, {0, 0, 10, 10});
-  int32_t inv = StubInvalidateCount();
+  ValidateRect(window_.record()->window, nullptr);
   EXPECT_NE(RefreshSketch(s), 0);
-  EXPECT_EQ(StubInvalidateCount(), inv + 1);
+  RECT dirty;
+  EXPECT_NE(GetUpdateRect(window_.record()->window, &dirty, FALSE), 0);
   SkRect r;
   EXPECT_EQ(GetRepaintRect(s, &r), 0);
 }
 
-TEST(ChangeTracking, DeleteKeepsTheSlotUntilCompaction) {
+TEST_F(ChangeTracking, DeleteKeepsTheSlotUntilCompaction) {
   SketchHolder s(NewSketch(0));
   AddRectObj(s, {0, 0, 1, 1});
   DeleteObj(s, 0);
@@ -74,7 +84,7 @@ TEST(ChangeTracking, DeleteKeepsTheSlotUntilCompaction) {
   EXPECT_EQ(IsSketchEmpty(nullptr), 1);
 }
 
-TEST(ChangeTracking, LockSelectedReachesInsideSelectedGroups) {
+TEST_F(ChangeTracking, LockSelectedReachesInsideSelectedGroups) {
   SketchHolder s(NewSketch(0));
   Sketch* c = NewSketch(0);
   AddChain(c, 2);

@@ -15,6 +15,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/view_seam.h"
+#include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,6 @@ class Invariants : public ::testing::TestWithParam<uint64_t> {};
 TEST_P(Invariants, RandomEditsKeepEveryReference) {
   Rng r{GetParam()};
   SketchHolder root(NewSketch(0));
-  int window = 0;
-  StubRegisterPLWindow(31012, &window);
   int32_t maxItems = 0;
   for (int step = 0; step < 150; ++step) {
     Sketch* level = AnyLevel(root, r);
@@ -196,17 +195,15 @@ TEST_P(Invariants, RandomEditsKeepEveryReference) {
         break;
       }
       case 13: {
-        StubSetSketchWindow(&window, root.s);
+        TestSketchWindow window(root.s);
+        StubRegisterPLWindow(31012, window.record());
         SaveUndoSnapshot();
         AddChain(root, 2, r.Below(1000), 0);
         RestoreUndoSnapshot();
-        root.s = GetWindowSketch(&window);
-        if (r.Below(2)) {
-          RestoreUndoSnapshot();
-          root.s = GetWindowSketch(&window);
-        }
+        if (r.Below(2)) RestoreUndoSnapshot();
         FreeUndoSnapshot();
-        StubSetSketchWindow(nullptr, nullptr);
+        StubRegisterPLWindow(31012, nullptr);
+        root.s = window.TakeSketch();
         break;
       }
       default:

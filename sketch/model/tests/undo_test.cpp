@@ -4,28 +4,27 @@
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/view_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A stand-in sketch window: the view stub's current window, registered
-// under a PL window id.
+// The current sketch window, registered under a PL window id by each test.
 class Undo : public ::testing::Test {
  protected:
-  int window = 0;
-  void SetUp() override {
+  static Sketch* Chain() {
     Sketch* s = NewSketch(0);
     AddChain(s, 2);
-    StubSetSketchWindow(&window, s);
+    return s;
   }
+  TestSketchWindow win{Chain()};
+  QELWindowRecord* window = win.record();
   void TearDown() override {
     FreeUndoSnapshot();
-    DisposeSketch(GetWindowSketch(&window));
-    StubSetSketchWindow(nullptr, nullptr);
     for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 10; ++id) StubRegisterPLWindow(id, nullptr);
   }
-  Sketch* Current() { return GetWindowSketch(&window); }
+  Sketch* Current() { return GetWindowSketch(window); }
   // The edit: one more atom.
   void Edit() {
     SaveUndoSnapshot();
@@ -34,7 +33,7 @@ class Undo : public ::testing::Test {
 };
 
 TEST_F(Undo, TwoUndosRestoreTheEditedState) {
-  StubRegisterPLWindow(31010, &window);
+  StubRegisterPLWindow(31010, window);
   Edit();
   ASSERT_EQ(Current()->itemCount, 4);
   ASSERT_EQ(HasUndoSnapshot(), 1);
@@ -46,17 +45,17 @@ TEST_F(Undo, TwoUndosRestoreTheEditedState) {
 }
 
 TEST_F(Undo, OnlyTheFirstSixWindowIdsCount) {
-  StubRegisterPLWindow(31016, &window);
+  StubRegisterPLWindow(31016, window);
   Edit();
   RestoreUndoSnapshot();
   EXPECT_EQ(Current()->itemCount, 4);
-  StubRegisterPLWindow(31015, &window);
+  StubRegisterPLWindow(31015, window);
   RestoreUndoSnapshot();
   EXPECT_EQ(Current()->itemCount, 3);
 }
 
 TEST_F(Undo, NothingWithoutASnapshotOrAfterTheWindowClosed) {
-  StubRegisterPLWindow(31010, &window);
+  StubRegisterPLWindow(31010, window);
   RestoreUndoSnapshot();
   EXPECT_EQ(Current()->itemCount, 3);
   Edit();
@@ -66,22 +65,20 @@ TEST_F(Undo, NothingWithoutASnapshotOrAfterTheWindowClosed) {
 }
 
 TEST_F(Undo, UndoGoesBackToTheEditedWindow) {
-  StubRegisterPLWindow(31010, &window);
-  int other = 0;
+  StubRegisterPLWindow(31010, window);
   Sketch* b = NewSketch(0);
-  StubRegisterPLWindow(31011, &other);
   Edit();
-  StubSetSketchWindow(&other, b);
-  ASSERT_EQ(GetSketchWindow(), &other);
+  TestSketchWindow other(b);
+  StubRegisterPLWindow(31011, other.record());
+  ASSERT_EQ(GetSketchWindow(), other.record());
   RestoreUndoSnapshot();
-  EXPECT_EQ(GetSketchWindow(), &window);
+  EXPECT_EQ(GetSketchWindow(), window);
   EXPECT_EQ(Current()->itemCount, 3);
-  EXPECT_EQ(GetWindowSketch(&other), b);
-  DisposeSketch(b);
+  EXPECT_EQ(GetWindowSketch(other.record()), b);
 }
 
 TEST_F(Undo, CancelledDragGoesBack) {
-  StubRegisterPLWindow(31010, &window);
+  StubRegisterPLWindow(31010, window);
   SaveUndoSnapshot();
   Sketch* s = Current();
   for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;

@@ -1,0 +1,55 @@
+// The document record of a sketch window. The drawing program's shell
+// creates it in a movable block whose handle is the window's slot 0; the
+// view, tools and readers reach it only through the lock operations of
+// window_stack.h. Pointers and handles are pointer-sized or handle fields,
+// never 32-bit words.
+#pragma once
+
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include "sketch/model/sketch_types.h"
+#include "sketch/view/grid_settings.h"
+
+#include <cstdint>
+
+constexpr int32_t kSketchWindowFileNameMax = 260;
+
+struct SketchWindowData {
+  char fileName[kSketchWindowFileNameMax + 1];
+  int32_t toolId;               // current tool of the window
+  // View geometry: the page in tenths of an inch, in virtual units and in
+  // device units at the current zoom; the window's client area (device);
+  // the visible part of the page (virtual, shifted by the scroll
+  // position), its size and the scroll position; the zoom index 1 to 7.
+  int32_t pageWidth;
+  int32_t pageHeight;
+  RECT pageRect;
+  RECT pageDeviceRect;
+  RECT clientRect;
+  RECT drawingRect;
+  int32_t viewWidth;
+  int32_t viewHeight;
+  int32_t originX;
+  int32_t originY;
+  int32_t zoomIndex;
+  Sketch* sketch;               // locked while the record is locked with it
+  QELGlobalHandle sketchHandle;
+  QELGlobalHandle templateSketch;
+  // 1..50 template tools, -2 a template picked in a template window;
+  // -1 after set-up and 0 after FreeToolTemplate both mean none.
+  int32_t templateNumber;
+  GridSettings grid;
+  RulerState ruler;
+  int32_t showInvRetMarks;      // "Show &Inv/Ret Mark"
+  int32_t showAtomMaps;         // "Show Atom &Maps"
+  int32_t rxnCenterDisplay;     // 0 Off, 1 Color, 2 Thicken, 3 Hash
+  int32_t inUse;                // keeps an untitled empty window from reuse
+  int32_t rotate3D;             // tool 1001 acts as 3D rotate
+  int32_t lassoMode;
+  int32_t blinkOn;
+  RECT paletteRect;             // device units
+  RECT topBarRect;
+  uint32_t buttonList;          // framework button list, 0 when none
+  QELWindowRecord* residueEditOwner;  // window whose residue this one edits
+  int32_t bracketUpdate;        // the bracket pass must run first
+};

@@ -13,7 +13,6 @@
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/chem/perception/implicit_hydrogens.h"
 #include "sketch/chem/perception/ring_perception.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/file/tagged_sketch_file.h"

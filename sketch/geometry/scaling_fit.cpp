@@ -2,6 +2,7 @@
 // standard bond length, and tidying a sketch that arrives with a form-box
 // setting.
 #include "core/styledtext/edit_text.h"
+#include "sketch/view/grid.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/arrow_accessors.h"
 #include "sketch/model/change_tracking.h"
@@ -12,7 +13,7 @@
 #include "sketch/geometry/scaling.h"
 #include "sketch/seams/scaling_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
 #include "sketch/geometry/transforms.h"
 #include "sketch/model/tree_utils.h"

@@ -7,7 +7,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/seams/geometry_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/seams/molfile_seam.h"
 #include "sketch/model/sketch.h"
 

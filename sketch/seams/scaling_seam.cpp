@@ -2,11 +2,11 @@
 // scaling calls. The no-structure box is sized to its label in the default
 // label font.
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/view/default_text_font.h"
 
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/seams/text_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch.h"
 
 #include <algorithm>

@@ -148,6 +148,11 @@ void RecomputeHandleUnit() {
   SetUnit(QELXVirtual(2 * w / 5));
 }
 
+void ResetHandleUnit() {
+  g_handleUnit = kInitialHandleUnit;
+  g_smallHandleUnit = kInitialHandleUnit;
+}
+
 void SetDoubleHandleUnit(int on) {
   if (on) {
     SetUnit(Clamp32(static_cast<int64_t>(g_handleUnit) * 2));

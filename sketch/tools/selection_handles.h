@@ -16,6 +16,8 @@ int32_t GetSmallHandleUnit();
 // H = the virtual length of trunc(2 w / 5) device pixels, w the system
 // font's average character width.
 void RecomputeHandleUnit();
+// Puts H back to its value before the first drawing (30).
+void ResetHandleUnit();
 // Doubles H for one search; off recomputes it.
 void SetDoubleHandleUnit(int on);
 

@@ -20,6 +20,7 @@ class Handles : public ::testing::Test {
     VokaDrawRecorderStop();
     VokaDrawRecorderClear();
     SetHoverMarkMode(0);
+    ResetHandleUnit();
   }
   TempHome home_;
   BitmapTarget target_{200, 200};

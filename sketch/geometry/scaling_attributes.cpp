@@ -1,6 +1,7 @@
 // Scaling of drawing attributes alone (fonts, label metrics, arrowheads,
 // S-group and 3D feature sizes), the z coordinates of atoms, the 3D boxes
 // that z is scaled between, and the interactive scale factor.
+#include "sketch/view/grid.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/feature3d.h"
@@ -14,7 +15,6 @@
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/geometry_ops.h"
 

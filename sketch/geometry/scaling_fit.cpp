@@ -2,6 +2,7 @@
 // standard bond length, and tidying a sketch that arrives with a form-box
 // setting.
 #include "core/styledtext/edit_text.h"
+#include "sketch/view/grid.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/model/arrow_accessors.h"
@@ -15,7 +16,7 @@
 #include "sketch/view/arrowhead_table.h"
 #include "sketch/view/arrowhead_table.h"
 #include "sketch/seams/sketch_file_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
 #include "sketch/geometry/transforms.h"
 #include "sketch/model/tree_utils.h"

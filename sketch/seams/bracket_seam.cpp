@@ -47,6 +47,3 @@ int32_t ConvertBracketRects(Sketch* s) {
   if (deleted) CompactSketch(s, 1);
   return converted;
 }
-
-void DrawSgroup(Sketch*, int32_t, int32_t) {}
-void CalcSgroupBounds(Sketch*, int32_t) {}

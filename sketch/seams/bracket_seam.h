@@ -21,7 +21,3 @@ int32_t ConvertBracketRects(Sketch* sketch);
 // Read-back of the stand-in: how often each layout entry ran.
 int32_t StubDocumentBracketUpdates();
 int32_t StubBracketRelayouts();
-
-// Drawing and bounds of an S-group's brackets and labels.
-void DrawSgroup(Sketch* sketch, int32_t item, int32_t mode);
-void CalcSgroupBounds(Sketch* sketch, int32_t item);

@@ -8,10 +8,6 @@
 
 #include <cstdint>
 
-// stand-in until the selection handles land
-void InflateByHandle(SkRect* rect);
-void MakeHandleRect(SkRect* out, SkPoint point, int32_t size);
-
 // stand-in until the sketch model's structure scaling lands
 int GetStructureScaling(double* factor);
 
@@ -19,7 +15,5 @@ int GetStructureScaling(double* factor);
 // S-curve from its two ends (points 0 and 3).
 void ComputeSCurvePoints(POINT points[4]);
 
-// stand-in until the current drawing attributes land
-COLORREF GetCurrentPenColor();
 // stand-in until the colour table lands
 COLORREF GetPaletteColor(int32_t entry);

@@ -8,7 +8,9 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/seams/geometry_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/seams/sgroup_class_seam.h"
 #include "sketch/model/sketch.h"
 

@@ -1,11 +1,11 @@
 // Headless stand-ins for the view, settings and reaction services that
 // scaling calls.
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/view/default_text_font.h"
 
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/seams/text_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch.h"
 
 #include <algorithm>

@@ -20,15 +20,6 @@ int32_t HandleBytes(QELGlobalHandle h) {
 
 }  // namespace
 
-void GetCurrentFileAttributes(SkFileAttributes* out) {
-  out->mask = kAttrPenColor | kAttrFillColor | kAttrPenStyle | kAttrFillStyle | kAttrOpacity;
-  out->penStyle = 0;
-  out->fillStyle = 1;
-  out->opaque = 1;
-  out->penColor = 0x000000;
-  out->fillColor = 0xFFFFFF;
-}
-
 
 void ShowSketchFileMessage(int32_t id) {
   g_lastMessage = id;

@@ -8,9 +8,6 @@
 
 #include <cstdint>
 
-// The program's current drawing attributes.
-void GetCurrentFileAttributes(SkFileAttributes* out);
-
 
 // A message box by string id (headless: recorded).
 void ShowSketchFileMessage(int32_t id);

@@ -4,8 +4,6 @@
 #include "sketch/model/obj_header.h"
 #include "sketch/model/sketch.h"
 
-void ApplyCurrentAttributes(Sketch*, int32_t) {}
-void ApplyPendingAtomAttributes(Sketch*, int32_t) {}
 void EndCurrentToolAction() {}
 void DeselectUnselectable(Sketch*) {}
 void SetModalTool(int32_t) {}

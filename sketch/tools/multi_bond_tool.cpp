@@ -1,5 +1,9 @@
 // The multi-bond tool's path, zigzag steps, count display and chain
 // building.
+#include "sketch/view/rulers.h"
+#include "sketch/view/page_zoom.h"
+#include "sketch/view/grid.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/tools/multi_bond_tool.h"
 
 #include "sketch/chem/records/atom.h"
@@ -14,7 +18,7 @@
 #include "sketch/chem/perception/bond_ends.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/mouse_track_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 
@@ -57,7 +61,7 @@ SkPoint Round(SkRealPoint p) {
 SkRealPoint Real(SkPoint p) { return {double(p.x), double(p.y)}; }
 
 bool Near(SkPoint a, SkPoint b) {
-  int32_t h = GetSelectionHandleSize() * 2;
+  int32_t h = GetHandleUnit() * 2;
   return std::abs(a.x - b.x) <= h && std::abs(a.y - b.y) <= h;
 }
 
@@ -262,7 +266,7 @@ void ShowPathCount(SkBondPath* p, const SkPoint* at) {
   }
   if (!at) return;
   // Beside the point: a little right of and above it.
-  int32_t offset = GetSelectionHandleSize() * 4;
+  int32_t offset = GetHandleUnit() * 4;
   p->countAt = {at->x + offset, at->y - offset};
   p->countValue = BondPathCount(p);
   std::snprintf(text, sizeof text, "%d", p->countValue);

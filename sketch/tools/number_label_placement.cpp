@@ -7,7 +7,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/fonts/font_cache.h"
 #include "sketch/geometry/label_part_list.h"
-#include "sketch/seams/pending_viewb.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/clock_positions.h"
 
@@ -28,7 +28,7 @@ void PlaceNumberLabel(SkAtom* atom, SkRect* box) {
   SkPoint near{atom->xInt, atom->yInt};
   if (GetLabelPieceCount() == 0) {
     SkRect own;
-    MakeHandleRect(&own, near, 0);
+    MakeHandleRect(&own, near.x, near.y, 0);
     AddLabelPiece(own, -descent);
   }
   int32_t clock = static_cast<int32_t>(atom->displayInfo & 0xF);

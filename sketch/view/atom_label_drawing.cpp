@@ -25,6 +25,7 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/tools/number_label_placement.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/view/atom_label_internal.h"
 #include "sketch/view/attachment_marks.h"
 #include "sketch/view/clock_positions.h"
@@ -234,9 +235,13 @@ void LayOutHydrogens(Label& l, SkRect* R, SkRect* E, const SkRect* isotope) {
       break;
     }
     case kHydrogenLeft: {
+      // The count stands right of the H; a single hydrogen leaves its place
+      // empty only beside an isotope, whose mass it must not touch.
+      bool placeCount = n > 1 || isotope;
       Small(l);
       C = RectAt(R->left, R->bottom + shiftC, count, kTextAlignBaseline | kTextAlignRight);
       if (isotope && isotope->left < C.right) C = Offset(C, isotope->left - C.right, 0);
+      if (!placeCount) C = SkRect{R->left, C.top, R->left, C.bottom};
       Normal(l);
       H = RectAt(C.left, R->bottom, "H", kTextAlignBaseline | kTextAlignRight);
       R->left = C.left;
@@ -529,7 +534,7 @@ void DrawAtom(Sketch* sketch, int32_t atom, int32_t mode) {
   if (mode & 4) {
     if (a->bondCount > 0 || !SkAtomHasAnnotations(a)) return;
     SkRect r;
-    CalcAtomLabelRect(a, &r);
+    GetAtomRect(sketch, atom, &r);
     if (mode == 20) {
       int32_t px = QELXVirtual(2);
       r.left += px;
@@ -574,7 +579,7 @@ void UpdateAtomBounds(Sketch* sketch, int32_t atom) {
     SkRect marks;
     if (GetAtomMarksRect(sketch, atom, &marks)) r = SkUnionRect(r, marks);
   } else if (SkFlags(sketch, atom) & kItemSelected) {
-    MakeHandleRect(&r, SkPoint{a->xInt, a->yInt}, 1);
+    MakeHandleRect(&r, a->xInt, a->yInt, 1);
   }
   a = SkAtomItem(sketch, atom);
   a->hdr.bounds = r;

@@ -18,7 +18,10 @@
 #include "sketch/view/drawing_points.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/molecule_font_table.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/view/arrowheads.h"
 #include "sketch/view/atom_label_drawing.h"
 

@@ -8,6 +8,9 @@
 #include "core/fonts/font_list.h"
 #include "core/styledtext/edit_text.h"
 #include "sketch/tools/font_merge.h"
+#include "core/fonts/font_cache.h"
+#include "sketch/seams/pending_viewa.h"
+#include "sketch/view/molecule_font_table.h"
 
 #include <cstring>
 
@@ -89,4 +92,20 @@ void InitFontSpecForMerge(FontSpec* out) {
   std::memset(out, 0, sizeof *out);
   out->fontSize = -1;
   out->fontStyleMask = kFontAllStyleBits;
+}
+
+void GetDefaultLabelExtent(const char* text, int32_t* width, int32_t* height) {
+  int32_t n = 0;
+  while (text && text[n]) ++n;
+  if (QELIsVirtualOn()) {
+    HFONT was = QELGetFont();
+    if (SelectTableFont(AddDefaultFont())) {
+      if (width) *width = QELStringWidth(text ? text : "");
+      if (height) *height = QELAscent() + QELDescent();
+      QELSetFont(was);
+      return;
+    }
+  }
+  if (width) *width = 60 * n;
+  if (height) *height = 120;
 }

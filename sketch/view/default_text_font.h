@@ -7,6 +7,8 @@
 
 #include "sketch/view/font_spec.h"
 
+#include <cstdint>
+
 // Copies the default text font (set up from InitDefaultFontSpec on first
 // use).
 void GetDefaultFontSpec(FontSpec* out);
@@ -20,3 +22,7 @@ int InitDefaultFontSpec(FontSpec* out);
 void InitDefaultTextFont();
 // A merge source that changes nothing: empty face, size -1, no style.
 void InitFontSpecForMerge(FontSpec* out);
+// Width and height of a label text in the default font, measured when a
+// drawing target with virtual mapping is open, else estimated (60 by 120
+// units a character).
+void GetDefaultLabelExtent(const char* text, int32_t* width, int32_t* height);

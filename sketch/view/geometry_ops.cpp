@@ -9,6 +9,7 @@
 #include "sketch/geometry/control_points.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_records.h"
+#include "sketch/view/display_units.h"
 
 #include <algorithm>
 #include <climits>
@@ -475,4 +476,8 @@ int32_t RectCenterAngle(const SkRect& r, int32_t* out, SkPoint p) {
   int32_t a = static_cast<int32_t>(RadToDeg(VectorAngle(c, p)) * 10);
   if (out) *out = a;
   return a;
+}
+
+int32_t FixedDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  return DoubleToFixed(CoordDistance(x1, y1, x2, y2) / kFixedOne);
 }

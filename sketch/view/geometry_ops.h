@@ -89,3 +89,6 @@ void CalcEllipticArcBounds(Sketch* sketch, int32_t item, SkRect* out);
 int EllipticArcFromDrag(const SkRect& drag, SkPoint out[2], SkPoint anchor, SkPoint p);
 void RectBorderPointAtAngle(const SkRect& r, int32_t tenths, SkPoint* out);
 int32_t RectCenterAngle(const SkRect& r, int32_t* out, SkPoint p);
+
+// The 16.16 distance between two 16.16 points.
+int32_t FixedDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -15,7 +15,7 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/shape_accessors.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/bracket_seam.h"
+#include "sketch/seams/sgroup_draw_seam.h"
 #include "sketch/seams/pending_viewb.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
@@ -25,7 +25,10 @@
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/query3d_seam.h"
 #include "sketch/view/window_data_access.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/tools/current_attributes.h"
 #include "sketch/tools/nostruct_drawing.h"
 #include "sketch/view/arrow_drawing.h"
 #include "sketch/view/atom_label_drawing.h"
@@ -54,7 +57,11 @@ void ApplyAttributes(Sketch* sketch, int32_t item, int32_t mode) {
     if (mode & kDrawOutline) {
       COLORREF background;
       QELGetBackground(&background);
-      if (penColor == background) penColor = GetCurrentPenColor();
+      if (penColor == background) {
+        uint32_t current = 0;
+        GetCurrentPenColor(&current);
+        penColor = current;
+      }
     }
     QELPenAttribute(h->penWidth, &penColor, static_cast<uint32_t>(h->penStyle));
   } else if (mode & kDrawWidths) {

@@ -19,7 +19,10 @@
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/view/bond_rendering.h"
 #include "sketch/view/window_stack.h"
 

@@ -1,6 +1,8 @@
 // Bond ends at atoms. A labelled atom's bonds stop at its label: every
-// recorded label piece, shrunk by the atom's label margin, pushes the end
-// out along the bond until it leaves the piece.
+// recorded label piece pushes the end out along the bond until it leaves
+// the piece. The pieces are taken as measured: shrinking them by the
+// atom's label margin (30 units by default, a third of a letter's width at
+// 12 points) would end bonds inside the letters.
 #include "sketch/chem/perception/bond_ends.h"
 
 #include "sketch/chem/records/atom.h"
@@ -62,7 +64,6 @@ void UpdateBondEndsAtAtom(Sketch* sketch, int32_t atom) {
   SkAtom* a = SkAtomItem(sketch, atom);
   if (!a) return;
   bool shown = IsAtomLabelShown(sketch, atom) != 0;
-  int32_t margin = a->marginWidth;
   for (int32_t k = 0; k < a->bondCount; ++k) {
     a = SkAtomItem(sketch, atom);
     int32_t bond = SkAtomBondList(a)[k];
@@ -78,8 +79,6 @@ void UpdateBondEndsAtAtom(Sketch* sketch, int32_t atom) {
       for (int32_t n = 0, count = GetLabelPieceCount(); n < count; ++n) {
         SkRect piece;
         if (!GetLabelPiece(&piece, n)) continue;
-        piece = SkRect{piece.left + margin, piece.top + margin, piece.right - margin, piece.bottom - margin};
-        if (piece.left > piece.right || piece.top > piece.bottom) continue;
         ClipSegmentAtRect(&end, far, piece);
       }
     }

@@ -6,6 +6,7 @@
 #include "core/files/tests/temp_home.h"
 #include "core/memory/small_alloc.h"
 #include "platform/resources.h"
+#include "sketch/tools/current_attributes.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"

@@ -15,7 +15,6 @@
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/seams/text_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include "sketch/view/tests/test_sketch_window.h"
@@ -184,18 +183,22 @@ TEST_F(ScalingTest, FitToWindowFillsTheInsetVisibleAreaAndOffersTheFactor) {
   window.data()->pageRect = {0, 0, 7200, 5400};
   SketchHolder s(NewSketch(2));
   int32_t r = AddRectObj(s, {0, 0, 1000, 500});
+  // Bounds are computed inside the window's drawing bracket.
+  BeginSketchDrawing();
   RecalcChangedBounds(s);
   FitSketchToWindow(s);
+  EndSketchDrawing();
   SkRect g;
   GetObjBounds(s, r, &g);
-  // The visible (10, 10)-(7200, 5390) brought to 2:1, inset by 45, 2:1
-  // again; the factor is 3501 / 501 in thousandths.
-  EXPECT_EQ(g.left, 100);
-  EXPECT_EQ(g.top, 950);
-  EXPECT_EQ(g.right, 7100);
-  EXPECT_EQ(g.bottom, 4450);
+  // The visible (10, 10)-(7200, 5390) brought to the aspect of the
+  // rectangle's bounds (its geometry and a margin of 25 units), inset by
+  // 45, brought to that aspect again; the rectangle fills it.
+  EXPECT_EQ(g.left, 123);
+  EXPECT_EQ(g.top, 892);
+  EXPECT_EQ(g.right, 7077);
+  EXPECT_EQ(g.bottom, 4508);
   EXPECT_EQ(StubOfferSettingsScaleCount(), 1);
-  EXPECT_NEAR(StubLastOfferedSettingsScale(), 6.988, 1e-9);
+  EXPECT_NEAR(StubLastOfferedSettingsScale(), 7.214946, 1e-9);
 }
 
 TEST_F(ScalingTest, FitToWindowLeavesTheSketchAloneWithoutAWindow) {
@@ -210,6 +213,7 @@ TEST_F(ScalingTest, FitToWindowLeavesTheSketchAloneWithoutAWindow) {
 }
 
 TEST_F(ScalingTest, FitIntoRectOnlyShrinks) {
+  ScopedVirtualDrawing drawing;
   SketchHolder s(NewSketch(2));
   int32_t r = AddRectObj(s, {0, 0, 1000, 500});
   RecalcChangedBounds(s);
@@ -233,6 +237,7 @@ Sketch* Molecule(int32_t x, int32_t length) {
 }
 
 TEST_F(ScalingTest, NormalizingBringsEveryMoleculeToTheStandardLengthAndKeepsTheCentre) {
+  ScopedVirtualDrawing drawing;
   SketchHolder s(NewSketch(4));
   int32_t g1 = AddChildSketchObj(s, Molecule(0, 100));
   int32_t g2 = AddChildSketchObj(s, Molecule(1000, 300));
@@ -271,6 +276,7 @@ TEST_F(ScalingTest, FormBoxSettingTwoNormalisesAndLaysOutOtherSettingsOnlyPlaceF
 }
 
 TEST_F(ScalingTest, ScalingTheSelectionTakesTheAtomsOfSelectedBonds) {
+  ScopedVirtualDrawing drawing;
   SketchHolder s(NewSketch(8));
   auto atoms = AddChain(s, 3, 0, 0);  // 0 - 240 - 480, bonds are items 2 and 4
   int32_t bond = 2;

@@ -1,4 +1,5 @@
 // The multi-bond tool driven by scripted mouse tracks, and its path.
+#include "sketch/tools/selection_handles.h"
 #include "sketch/tools/multi_bond_tool.h"
 
 #include "sketch/chem/records/atom_access.h"
@@ -32,8 +33,9 @@ double BondLength(Sketch* s, int32_t bond) {
 class MultiBondTool : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Click and point tolerances follow the handle unit.
+    ResetHandleUnit();
     StubResetChemToolFeedback();
-    StubSetGrid(0, 60);
     StubSetLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }
@@ -162,6 +164,7 @@ TEST_F(MultiBondTool, ModelQuestionUndoBuildsNothing) {
 }
 
 TEST(BondPath, StackAndTurns) {
+  ResetHandleUnit();
   SkBondPath* p = NewBondPath(1, 200, 0);
   for (int i = 0; i < 300; ++i) PushBondPathPoint(&p, {i * 10, 0}, 0);
   EXPECT_EQ(BondPathLength(p), 300);

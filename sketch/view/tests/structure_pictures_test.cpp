@@ -8,8 +8,8 @@
 // anew instead (look at them before committing).
 #include "sketch/chem/perception/tests/nci_structures.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/shell_seam.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/tests/view_canvas.h"
 
@@ -23,7 +23,9 @@
 
 namespace {
 
-// Share of pixels that may differ (antialiased text on another machine).
+// Share of the drawn pixels (not white in either picture) that may differ
+// clearly: room for antialiased text on another machine, too little for a
+// moved line.
 constexpr double kMaxDifferentPixels = 0.01;
 constexpr int kMargin = 24;
 
@@ -61,10 +63,12 @@ std::string OutputDir() {
   return dir;
 }
 
-std::string FixturePath(const std::string& file) { return std::string(VOKA_TEST_SOURCE_DIR) + "/pictures/" + file; }
+std::string FixturePath(const std::string& file) {
+  return std::string(VOKA_SOURCE_ROOT) + "/sketch/view/tests/pictures/" + file;
+}
 
-// The share of pixels of two pictures of one size that differ clearly;
-// -1 when either cannot be read or the sizes differ.
+// The share of the drawn pixels of two pictures of one size that differ
+// clearly; -1 when either cannot be read or the sizes differ.
 double DifferentPixels(const std::string& a, const std::string& b) {
   cairo_surface_t* sa = cairo_image_surface_create_from_png(a.c_str());
   cairo_surface_t* sb = cairo_image_surface_create_from_png(b.c_str());
@@ -78,35 +82,40 @@ double DifferentPixels(const std::string& a, const std::string& b) {
     int strideA = cairo_image_surface_get_stride(sa), strideB = cairo_image_surface_get_stride(sb);
     const unsigned char* da = cairo_image_surface_get_data(sa);
     const unsigned char* db = cairo_image_surface_get_data(sb);
-    long differ = 0;
+    long differ = 0, drawn = 0;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
         const unsigned char* pa = da + y * strideA + 4 * x;
         const unsigned char* pb = db + y * strideB + 4 * x;
+        bool ink = false, different = false;
         for (int c = 0; c < 3; ++c) {
-          if (std::abs(int(pa[c]) - int(pb[c])) > 64) {
-            ++differ;
-            break;
-          }
+          ink = ink || pa[c] < 200 || pb[c] < 200;
+          different = different || std::abs(int(pa[c]) - int(pb[c])) > 64;
         }
+        drawn += ink ? 1 : 0;
+        differ += different ? 1 : 0;
       }
     }
-    result = static_cast<double>(differ) / (static_cast<double>(w) * h);
+    result = static_cast<double>(differ) / static_cast<double>(drawn > 0 ? drawn : 1);
   }
   cairo_surface_destroy(sa);
   cairo_surface_destroy(sb);
   return result;
 }
 
+void PrepareForPicture(Sketch* s) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!s->items[i].rec) continue;
+    // Read structures come in selected, as new items do; the pictures show
+    // them unselected.
+    s->items[i].flags &= ~kItemSelected;
+    if (s->items[i].type == kObjAtom) SkAtomSetField(&SkRec<SkAtom>(s, i)->flags, kAtomShiftHShow, 3, 1);
+    if (Sketch* c = GetObjChildSketch(s, i)) PrepareForPicture(c);
+  }
+}
+
 class StructurePictures : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // Hydrogens are written on hetero atoms, as the drawing settings have it.
-    SkDrawSettings settings = *GetDrawSettings();
-    settings.hydrogenDisplay = 1;
-    StubSetDrawSettings(&settings);
-  }
-  void TearDown() override { StubSetDrawSettings(nullptr); }
   TempHome home_;
 };
 
@@ -116,10 +125,11 @@ TEST_F(StructurePictures, PaintedStructuresMatchTheCommittedPictures) {
   bool update = std::getenv("VOKA_UPDATE_PICTURES") != nullptr;
   std::string out = OutputDir();
   for (const Picture& p : kPictures) {
-    for (int zoom : {1, 2, 4}) {
-      if (zoom == 4 && !std::getenv("VOKA_DEBUG_ZOOM")) continue;
+    for (int zoom : {1, 2}) {
       Sketch* s = nci::ReadRecord(p.record < 0 ? kOwnStructure : records[static_cast<size_t>(p.record)]);
       ASSERT_NE(s, nullptr) << p.name;
+      // Hydrogens are written on hetero atoms, as the drawing settings say.
+      PrepareForPicture(s);
       ViewCanvas canvas(s, 200, 200, zoom);
       // Bounds are measured with the fonts of the zoom drawn at.
       SkRect extent = LayOutSketchForDrawing(canvas.sketch());

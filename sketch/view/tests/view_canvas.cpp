@@ -4,13 +4,8 @@
 #include "core/drawing/drawing_targets.h"
 #include "core/fonts/font_cache.h"
 #include "core/fonts/font_list.h"
-#include "sketch/chem/perception/bond_ends.h"
-#include "sketch/chem/records/atom.h"
-#include "sketch/chem/records/bond.h"
-#include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
-#include "sketch/view/atom_label_drawing.h"
-#include "sketch/view/bond_rendering.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/view/molecule_font_table.h"
 
 #include <cmath>
@@ -92,44 +87,16 @@ std::vector<LoggedLine> LoggedLines(const std::vector<VokaDrawRecord>& log) {
   return out;
 }
 
-namespace {
-SkRect LayOutLevel(Sketch* s, bool* any) {
+SkRect LayOutSketchForDrawing(Sketch* sketch) {
+  if (!sketch) return SkRect{0, 0, 0, 0};
+  CalcSketchBounds(sketch);
+  bool any = false;
   SkRect all{0, 0, 0, 0};
-  auto add = [&](const SkRect& r) {
-    all = *any ? SkUnionRect(all, r) : r;
-    *any = true;
-  };
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!s->items[i].rec || s->items[i].type != kObjAtom) continue;
-    UpdateAtomBounds(s, i);
-    UpdateBondEndsAtAtom(s, i);
-  }
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!s->items[i].rec) continue;
-    s->items[i].flags &= ~kItemChanged;
-    if (s->items[i].type == kObjBond) {
-      SkBond* b = SkRec<SkBond>(s, i);
-      int32_t grow = GetWedgeWideWidth(s, i) + GetBondLineSpacing(s, i);
-      SkRect r = SkNormalRect(SkRect{b->drawnEnd1.x, b->drawnEnd1.y, b->drawnEnd2.x, b->drawnEnd2.y});
-      b->hdr.bounds = SkRect{r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
-      add(b->hdr.bounds);
-    } else if (s->items[i].type == kObjAtom) {
-      add(SkHeader(s, i)->bounds);
-    } else if (Sketch* child = GetObjChildSketch(s, i)) {
-      bool inner = false;
-      SkRect r = LayOutLevel(child, &inner);
-      if (inner) {
-        SkHeader(s, i)->bounds = r;
-        add(r);
-      }
-    }
+  for (int32_t i = 0; i < sketch->itemCount; ++i) {
+    if (!sketch->items[i].rec || (sketch->items[i].flags & kItemDeleted)) continue;
+    const SkRect& r = SkHeader(sketch, i)->bounds;
+    all = any ? SkUnionRect(all, r) : r;
+    any = true;
   }
   return all;
-}
-}  // namespace
-
-SkRect LayOutSketchForDrawing(Sketch* sketch) {
-  bool any = false;
-  SkRect r = sketch ? LayOutLevel(sketch, &any) : SkRect{0, 0, 0, 0};
-  return any ? r : SkRect{0, 0, 0, 0};
 }

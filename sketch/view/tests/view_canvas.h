@@ -38,9 +38,8 @@ class ViewCanvas {
   int width_, height_;
 };
 
-// Lays out a sketch tree as bounds computation does before painting: the
-// labels of its atoms measured and their bonds ended at them, bounds of
-// bonds and containers from them; the union of everything.
+// The bounds of every item of the sketch (labels measured, bonds ended at
+// them) as painting needs them; the union of the top level's boxes.
 SkRect LayOutSketchForDrawing(Sketch* sketch);
 
 // Lines of a log, drawn between two points (virtual units), in order.

@@ -181,3 +181,122 @@ TEST(BondRendering, AWedgeWithoutNeighboursIsAPlainTriangle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two bonds crossing at (1500, 1500): a horizontal one marked crossed and a
+// vertical one; the bonds' bounds and ends as layout leaves them.
+struct Crossing {
+  Sketch* s;
+  int32_t crossed, other;
+};
+Crossing MakeCrossing(int32_t descriptor) {
+  Sketch* s = NewSketch(8);
+  int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {2000, 1500});
+  int32_t c = AddAtomObj(s, {1500, 1000}), d = AddAtomObj(s, {1500, 2000});
+  int32_t crossed = AddBondObj(s, descriptor, a, b);
+  int32_t other = AddBondObj(s, 1, c, d);
+  LayOutBondEnds(s);
+  BondRec(s, crossed)->displayWord |= kBondCrossed;
+  BondRec(s, crossed)->hdr.bounds = {1000, 1460, 2000, 1540};
+  BondRec(s, other)->hdr.bounds = {1460, 1000, 1540, 2000};
+  return {s, crossed, other};
+}
+
+TEST(BondRendering, ACrossedBondLeavesAGapOfOneHundredAroundTheCrossing) {
+  Crossing x = MakeCrossing(1);
+  ViewCanvas canvas(x.s, 400, 400, 1.0);
+  canvas.Take();
+  DrawBond(x.s, x.crossed, kDrawNormal);
+  std::vector<LoggedLine> lines = LoggedLines(canvas.Take());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].a.x, 1000);
+  EXPECT_EQ(lines[0].b.x, 1450);
+  EXPECT_EQ(lines[1].a.x, 1550);
+  EXPECT_EQ(lines[1].b.x, 2000);
+}
+
+TEST(BondRendering, ACrossedWavyBondDrawsOneWaveWithAGap) {
+  Crossing x = MakeCrossing(1 | (4 << 4));
+  ViewCanvas canvas(x.s, 400, 400, 1.0);
+  canvas.Take();
+  DrawBond(x.s, x.crossed, kDrawNormal);
+  std::vector<LoggedLine> lines = LoggedLines(canvas.Take());
+  ASSERT_FALSE(lines.empty());
+  double drawn = 0;
+  for (const LoggedLine& l : lines) {
+    double from = std::min(l.a.x, l.b.x), to = std::max(l.a.x, l.b.x);
+    // Nothing of the wave lies in the gap.
+    EXPECT_FALSE(from < 1450 && to > 1450 + 1) << from << " " << to;
+    EXPECT_FALSE(from < 1550 - 1 && to > 1550) << from << " " << to;
+    drawn += to - from;
+  }
+  // The wave is drawn once: its pieces cover the bond but for the gap.
+  EXPECT_NEAR(drawn, 1000 - 100, 4);
+}
+
+TEST(BondRendering, ThickenedReactingCentresAndHashMarks) {
+  struct Case {
+    int32_t penWidth, drawnWidth;
+  } widths[] = {{5, 19}, {20, 40}};
+  for (const Case& c : widths) {
+    Sketch* s = NewSketch(4);
+    int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {1400, 1500});
+    int32_t bond = AddBondObj(s, 1, a, b);
+    LayOutBondEnds(s);
+    BondRec(s, bond)->typeWord |= 1u << 27;  // reacting centre
+    ViewCanvas canvas(s, 400, 400, 1.0);
+    SetRxnCenterDisplayOverride(kRxnCenterThicken);
+    COLORREF black = RGB(0, 0, 0);
+    QELPenAttribute(c.penWidth, &black, PS_SOLID);
+    BondRec(s, bond)->hdr.penWidth = c.penWidth;
+    canvas.Take();
+    DrawBond(s, bond, kDrawNormal);
+    SetRxnCenterDisplayOverride(-1);
+    std::vector<VokaDrawRecord> log = canvas.Take();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].pen_width, c.drawnWidth) << c.penWidth;
+  }
+  // Hash mode: code 4 two marks across the bond, 8 one, 12 three, 2 none.
+  struct Marks {
+    int32_t code, marks;
+  } marks[] = {{4, 2}, {8, 1}, {12, 3}, {2, 0}};
+  for (const Marks& m : marks) {
+    Sketch* s = NewSketch(4);
+    int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {1400, 1500});
+    int32_t bond = AddBondObj(s, 1, a, b);
+    LayOutBondEnds(s);
+    BondRec(s, bond)->typeWord |= static_cast<uint32_t>(m.code) << 27;
+    ViewCanvas canvas(s, 400, 400, 1.0);
+    SetRxnCenterDisplayOverride(kRxnCenterHash);
+    canvas.Take();
+    DrawBond(s, bond, kDrawNormal);
+    SetRxnCenterDisplayOverride(-1);
+    int32_t across = 0;
+    for (const LoggedLine& l : LoggedLines(canvas.Take())) across += (l.a.x == l.b.x && l.a.y != l.b.y) ? 1 : 0;
+    EXPECT_EQ(across, m.marks) << m.code;
+  }
+}
+
+TEST(BondRendering, HashedWedgesSpaceTheirHashesAndAShortOneDrawsNone) {
+  Sketch* s = NewSketch(4);
+  int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {1300, 1500});
+  int32_t bond = AddBondObj(s, 1 | (6 << 4), a, b);
+  LayOutBondEnds(s);
+  BondRec(s, bond)->spacing = 60;
+  BondRec(s, bond)->hashSpacing = 30;
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  canvas.Take();
+  DrawBond(s, bond, kDrawNormal);
+  std::vector<LoggedLine> hashes = LoggedLines(canvas.Take());
+  ASSERT_GE(hashes.size(), 5u);
+  // Across the bond, growing from the narrow end to the wide one.
+  for (const LoggedLine& h : hashes) EXPECT_NEAR(h.a.x, h.b.x, 8);
+  EXPECT_LT(std::abs(hashes.front().a.y - hashes.front().b.y), std::abs(hashes.back().a.y - hashes.back().b.y));
+  EXPECT_LT(hashes.front().a.x, hashes.back().a.x);
+  // A wedge shorter than half a step shows no hash.
+  DrawHashedWedge(POINT{1000, 1500}, POINT{1010, 1500}, 0, 60, 30);
+  EXPECT_TRUE(LoggedLines(canvas.Take()).empty());
+}
+
+}  // namespace

@@ -24,11 +24,6 @@ double Rad(double deg) { return deg * M_PI / 180.0; }
 }  // namespace
 
 void XorLine(SkPoint, SkPoint) { ++g_feedback.xorLines; }
-void DrawXorText(int32_t x, int32_t y, const char* text) {
-  ++g_feedback.xorTexts;
-  g_feedback.lastXorText = text ? text : "";
-  g_feedback.lastXorTextAt = {x, y};
-}
 void ShowSnapMarker(int on, SkPoint) {
   if (on) ++g_feedback.snapMarkerShows;
 }

@@ -15,8 +15,6 @@
 
 // Rubber-band and marker feedback of the view.
 void XorLine(SkPoint a, SkPoint b);
-// Draws a text inverted at a point; drawing it again erases it.
-void DrawXorText(int32_t x, int32_t y, const char* text);
 void ShowSnapMarker(int on, SkPoint point);
 void HideSnapMarker();
 void SetToolCursor(int32_t kind);
@@ -77,9 +75,6 @@ int32_t RunEditObjectsDialog(void* window, int32_t page, int32_t mode);
 // Test control and read-back of the headless stub.
 struct ChemToolFeedback {
   int32_t xorLines;
-  int32_t xorTexts;
-  std::string lastXorText;
-  SkPoint lastXorTextAt;
   int32_t snapMarkerShows;
   int32_t templateCalls;
   int32_t chainCalls;

@@ -15,5 +15,3 @@ int GetStructureScaling(double* factor);
 // S-curve from its two ends (points 0 and 3).
 void ComputeSCurvePoints(POINT points[4]);
 
-// stand-in until the colour table lands
-COLORREF GetPaletteColor(int32_t entry);

@@ -17,6 +17,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/chem/perception/bond_ends.h"
 #include "sketch/seams/chem_tool_seam.h"
+#include "sketch/view/xor_text.h"
 #include "sketch/seams/mouse_track_seam.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
@@ -261,7 +262,7 @@ void ShowPathCount(SkBondPath* p, const SkPoint* at) {
   char text[16];
   if (p->countShown) {
     std::snprintf(text, sizeof text, "%d", p->countValue);
-    DrawXorText(p->countAt.x, p->countAt.y, text);
+    DrawXorText(p->countAt.x, p->countAt.y, text, 1);
     p->countShown = false;
   }
   if (!at) return;
@@ -270,7 +271,7 @@ void ShowPathCount(SkBondPath* p, const SkPoint* at) {
   p->countAt = {at->x + offset, at->y - offset};
   p->countValue = BondPathCount(p);
   std::snprintf(text, sizeof text, "%d", p->countValue);
-  DrawXorText(p->countAt.x, p->countAt.y, text);
+  DrawXorText(p->countAt.x, p->countAt.y, text, 1);
   p->countShown = true;
 }
 

@@ -30,16 +30,6 @@
 #include <vector>
 
 namespace {
-POINT Along(POINT p, int32_t d, POINT q) {
-  POINT out;
-  PointAlongLine(p, d, q, &out);
-  return out;
-}
-POINT Across(POINT p, int32_t d, POINT q) {
-  POINT out;
-  PointPerpendicularToLine(p, d, q, &out);
-  return out;
-}
 POINT ToPoint(SkPoint p) { return POINT{p.x, p.y}; }
 
 void LineEnds(Sketch* sketch, int32_t item, POINT* a, POINT* b) {
@@ -83,8 +73,8 @@ void ShortenShaftForHeads(POINT* a, POINT* b, int32_t style, int32_t position, d
   if (style == 3 || style == 14) return;
   int32_t d = static_cast<int32_t>(length);
   POINT oa = *a, ob = *b;
-  if (position & kHeadAtFinish) *b = Along(ob, d, oa);
-  if (position & kHeadAtStart) *a = Along(oa, d, ob);
+  if (position & kHeadAtFinish) *b = AlongLine(ob, d, oa);
+  if (position & kHeadAtStart) *a = AlongLine(oa, d, ob);
 }
 
 int ComputeArrowControlPoints(POINT a, POINT* b, ArrowParams* p, int snap) {
@@ -104,14 +94,14 @@ int ComputeArrowControlPoints(POINT a, POINT* b, ArrowParams* p, int snap) {
     int32_t want = GetDefaultArrowLength();
     int32_t d = PointDistance(a, *b);
     if (d != want && d - want <= 100 && want - d <= 100 && d > 0) {
-      *b = Along(a, want, *b);
+      *b = AlongLine(a, want, *b);
       snapped = 1;
     }
   }
   if (p->type >= kArrowDoubleShaft && p->type <= kArrowEquilibrium) {
     int32_t s = static_cast<int32_t>(p->shaftSpacing);
-    p->ctrlA = Across(a, -s, *b);
-    p->ctrlB = Across(*b, s, a);
+    p->ctrlA = AcrossLine(a, -s, *b);
+    p->ctrlB = AcrossLine(*b, s, a);
   }
   return snapped;
 }
@@ -226,8 +216,8 @@ void MoveHeadedEnds(Sketch* sketch, int32_t item, POINT* a, POINT* b, int32_t si
   GetObjArrowSize(sketch, item, &length, &width);
   int32_t position = GetObjArrowDir(sketch, item);
   POINT oa = *a, ob = *b;
-  if (position & kHeadAtStart) *a = Along(oa, -sign * length, ob);
-  if (position & kHeadAtFinish) *b = Along(ob, -sign * length, oa);
+  if (position & kHeadAtStart) *a = AlongLine(oa, -sign * length, ob);
+  if (position & kHeadAtFinish) *b = AlongLine(ob, -sign * length, oa);
 }
 }  // namespace
 
@@ -240,17 +230,17 @@ void CurvedArrowCorners(Sketch* sketch, int32_t item, POINT corners[4]) {
   POINT a, b;
   LineEnds(sketch, item, &a, &b);
   MoveHeadedEnds(sketch, item, &a, &b, 1);
-  corners[0] = Across(a, h, b);
-  corners[3] = Across(b, -h, a);
-  corners[1] = Across(corners[0], -(s + 2 * h), corners[3]);
-  corners[2] = Across(corners[3], s + 2 * h, corners[0]);
+  corners[0] = AcrossLine(a, h, b);
+  corners[3] = AcrossLine(b, -h, a);
+  corners[1] = AcrossLine(corners[0], -(s + 2 * h), corners[3]);
+  corners[2] = AcrossLine(corners[3], s + 2 * h, corners[0]);
 }
 
 void CurvedArrowEndMidpoints(Sketch* sketch, int32_t item, POINT* start, POINT* finish) {
   POINT c[4];
   CurvedArrowCorners(sketch, item, c);
-  if (start) *start = Along(c[0], (PointDistance(c[0], c[1]) + 1) / 2, c[1]);
-  if (finish) *finish = Along(c[3], (PointDistance(c[3], c[2]) + 1) / 2, c[2]);
+  if (start) *start = AlongLine(c[0], (PointDistance(c[0], c[1]) + 1) / 2, c[1]);
+  if (finish) *finish = AlongLine(c[3], (PointDistance(c[3], c[2]) + 1) / 2, c[2]);
 }
 
 void CurvedArrowMidLine(SkRect* out, Sketch* sketch, int32_t item, POINT a, POINT b) {
@@ -258,7 +248,7 @@ void CurvedArrowMidLine(SkRect* out, Sketch* sketch, int32_t item, POINT a, POIN
   MoveHeadedEnds(sketch, item, &a, &b, -1);
   int32_t half = (static_cast<int32_t>(GetArrowShaftSpacing(sketch, item, nullptr)) + 1) / 2;
   // The second shaft lies on the -n side of A->B (see the control points).
-  POINT ma = Across(a, -half, b);
-  POINT mb = Across(b, half, a);
+  POINT ma = AcrossLine(a, -half, b);
+  POINT mb = AcrossLine(b, half, a);
   *out = {ma.x, ma.y, mb.x, mb.y};
 }

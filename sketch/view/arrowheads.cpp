@@ -21,16 +21,6 @@ bool IsLineHead(int32_t style) { return style == 3 || style == 14; }
 bool IsHalfHead(int32_t style) { return style == 10 || style == 11 || style == 12 || style == 13 || style == 14; }
 bool IsFilledHead(int32_t style) { return style == 1 || style == 4 || style == 10 || style == 11; }
 
-POINT Along(POINT p, int32_t d, POINT q) {
-  POINT out;
-  PointAlongLine(p, d, q, &out);
-  return out;
-}
-POINT Across(POINT p, int32_t d, POINT q) {
-  POINT out;
-  PointPerpendicularToLine(p, d, q, &out);
-  return out;
-}
 
 void Line(POINT a, POINT b) {
   QELMoveTo(a.x, a.y);
@@ -75,15 +65,15 @@ void DrawHeadAtTip(POINT tip, POINT from, int32_t sign, int32_t style, double le
   if (style <= 0) return;
   int32_t l, h, notch;
   HeadSizes(style, length, width, &l, &h, &notch);
-  POINT b = Along(tip, l, from);
-  POINT c1 = Across(b, h * sign, from);
-  POINT c2 = Across(b, -h * sign, from);
+  POINT b = AlongLine(tip, l, from);
+  POINT c1 = AcrossLine(b, h * sign, from);
+  POINT c2 = AcrossLine(b, -h * sign, from);
   if (IsLineHead(style)) {
     HeadLines(c1, tip, c2, style);
     return;
   }
   if (IsSweptBack(style)) {
-    POINT n = Along(tip, notch, from);
+    POINT n = AlongLine(tip, notch, from);
     if (IsHalfHead(style)) {
       POINT p[5] = {b, n, c1, tip, n};
       HeadPolygon(p, 5, style);
@@ -107,13 +97,13 @@ void DrawHeadPastEnd(POINT end, POINT from, int32_t sign, int32_t style, double 
   int32_t l, h, notch;
   HeadSizes(style, length, width, &l, &h, &notch);
   // "Beyond" leads away from O for sign -1 and towards it for sign +1.
-  auto beyond = [&](POINT p, int32_t d) { return Along(p, sign * d, from); };
+  auto beyond = [&](POINT p, int32_t d) { return AlongLine(p, sign * d, from); };
   if (IsSweptBack(style)) {
     POINT n = beyond(end, notch);
     // B lies L back from N along the shaft: 0.3 L behind P.
     POINT b = beyond(end, notch - l);
-    POINT c1 = Across(b, h * sign, from);
-    POINT c2 = Across(b, -h * sign, from);
+    POINT c1 = AcrossLine(b, h * sign, from);
+    POINT c2 = AcrossLine(b, -h * sign, from);
     if (IsHalfHead(style)) {
       POINT p[4] = {c1, n, end, c1};
       HeadPolygon(p, 4, style);
@@ -125,11 +115,11 @@ void DrawHeadPastEnd(POINT end, POINT from, int32_t sign, int32_t style, double 
   }
   if (IsLineHead(style)) {
     POINT b = beyond(end, -l);
-    HeadLines(Across(b, h * sign, from), end, Across(b, -h * sign, from), style);
+    HeadLines(AcrossLine(b, h * sign, from), end, AcrossLine(b, -h * sign, from), style);
     return;
   }
-  POINT c1 = Across(end, h * sign, from);
-  POINT c2 = Across(end, -h * sign, from);
+  POINT c1 = AcrossLine(end, h * sign, from);
+  POINT c2 = AcrossLine(end, -h * sign, from);
   POINT t = beyond(end, l);
   if (IsHalfHead(style)) {
     POINT p[4] = {c1, t, end, c1};
@@ -163,10 +153,10 @@ void DoubleShaftHeads(POINT a, POINT b, const ArrowParams& p) {
   int32_t h = RoundHalfUp(p.headWidth / 2);
   QELPenStyle(static_cast<uint32_t>(p.penStyle));
   auto head = [&](POINT e, POINT f) {
-    POINT tip = Along(e, -len, f);
-    POINT base = Along(e, len, f);
-    Line(tip, Across(base, h, e));
-    Line(tip, Across(base, -h, e));
+    POINT tip = AlongLine(e, -len, f);
+    POINT base = AlongLine(e, len, f);
+    Line(tip, AcrossLine(base, h, e));
+    Line(tip, AcrossLine(base, -h, e));
   };
   if (p.position & kHeadAtFinish) head(mb, ma);
   if (p.position & kHeadAtStart) head(ma, mb);
@@ -181,18 +171,18 @@ void BroadArrowOutline(POINT a, POINT b, const ArrowParams& p) {
   int32_t back = len - notch;
   POINT ma = Mid(p.ctrlA, a), mb = Mid(b, p.ctrlB);
   bool atStart = (p.position & kHeadAtStart) != 0, atFinish = (p.position & kHeadAtFinish) != 0;
-  POINT tipS = Along(ma, -back, mb), tipF = Along(mb, -back, ma);
+  POINT tipS = AlongLine(ma, -back, mb), tipF = AlongLine(mb, -back, ma);
   POINT pts[11];
   int32_t n = 0;
   if (atStart && !atFinish) {
-    POINT list[] = {tipS, Along(ma, -h, p.ctrlA), a, b, p.ctrlB, p.ctrlA, Along(ma, -h, a)};
+    POINT list[] = {tipS, AlongLine(ma, -h, p.ctrlA), a, b, p.ctrlB, p.ctrlA, AlongLine(ma, -h, a)};
     for (POINT q : list) pts[n++] = q;
   } else if (atFinish && !atStart) {
-    POINT list[] = {a, b, Along(mb, -h, p.ctrlB), tipF, Along(mb, -h, b), p.ctrlB, p.ctrlA};
+    POINT list[] = {a, b, AlongLine(mb, -h, p.ctrlB), tipF, AlongLine(mb, -h, b), p.ctrlB, p.ctrlA};
     for (POINT q : list) pts[n++] = q;
   } else if (atStart && atFinish) {
-    POINT list[] = {tipS, Along(ma, -h, p.ctrlA), a,          b,          Along(mb, -h, p.ctrlB),
-                    tipF, Along(mb, -h, b),       p.ctrlB,    p.ctrlA,    Along(ma, -h, a)};
+    POINT list[] = {tipS, AlongLine(ma, -h, p.ctrlA), a,          b,          AlongLine(mb, -h, p.ctrlB),
+                    tipF, AlongLine(mb, -h, b),       p.ctrlB,    p.ctrlA,    AlongLine(ma, -h, a)};
     for (POINT q : list) pts[n++] = q;
   } else {
     POINT list[] = {a, b, p.ctrlB, p.ctrlA};
@@ -264,8 +254,8 @@ void DrawArcEndHeads(int32_t style, int32_t position, int32_t sign, int32_t, POI
   int32_t r = ArrowDistance(p1, centre);
   double l, w;
   GetHeadSize(style, length, width, &l, &w);
-  if (position & kHeadAtFinish) DrawHeadPastEnd(p1, Across(p1, r * sign, centre), -1, style, l, w);
-  if (position & kHeadAtStart) DrawHeadPastEnd(p2, Across(p2, r * sign, centre), 1, style, l, w);
+  if (position & kHeadAtFinish) DrawHeadPastEnd(p1, AcrossLine(p1, r * sign, centre), -1, style, l, w);
+  if (position & kHeadAtStart) DrawHeadPastEnd(p2, AcrossLine(p2, r * sign, centre), 1, style, l, w);
 }
 
 void DrawEllipticArcWithHeads(int32_t style, int32_t position, int32_t, const RECT& rect, POINT start, POINT end,
@@ -278,6 +268,6 @@ void DrawEllipticArcWithHeads(int32_t style, int32_t position, int32_t, const RE
   int32_t r = ArrowDistance(start, centre);
   // A head extends along the arc's tangent: from the start along +u, from
   // the end along -u, u at right angles to the point's radius.
-  if (position & kHeadAtFinish) DrawHeadPastEnd(start, Across(start, -r, centre), -1, style, l, w);
-  if (position & kHeadAtStart) DrawHeadPastEnd(end, Across(end, r, centre), -1, style, l, w);
+  if (position & kHeadAtFinish) DrawHeadPastEnd(start, AcrossLine(start, -r, centre), -1, style, l, w);
+  if (position & kHeadAtStart) DrawHeadPastEnd(end, AcrossLine(end, r, centre), -1, style, l, w);
 }

@@ -15,7 +15,6 @@
 #include "sketch/geometry/label_part_list.h"
 #include "sketch/geometry/text_line_rects.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/pending_viewb.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/view/drawing_points.h"

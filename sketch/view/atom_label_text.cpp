@@ -8,7 +8,6 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_list_text.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/pending_viewb.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/view/drawing_points.h"

@@ -12,7 +12,6 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/pending_viewb.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/view/drawing_points.h"
@@ -33,11 +32,6 @@ constexpr const char* kFirstMark = "*";
 constexpr const char* kSecondMark = "*\"";
 constexpr const char* kOrderMark = "\"";
 
-POINT Along(POINT p, int32_t d, POINT q) {
-  POINT out;
-  PointAlongLine(p, d, q, &out);
-  return out;
-}
 
 bool Inside(const SkRect& r, POINT p) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
 
@@ -71,12 +65,12 @@ SkRect CentredTextRect(POINT at, const char* text) {
 
 void DrawAttachmentMark(int32_t point, const AttachmentSegment& s, int32_t headLength, int32_t headWidth,
                         int32_t length) {
-  POINT from = Along(s.start, length / 6, s.end);
+  POINT from = AlongLine(s.start, length / 6, s.end);
   DrawLineWithHeads(1, 1, from, s.end, headLength, headWidth);
   int32_t d = PointDistance(s.start, s.end);
   int32_t avg = QELXSize(1);
   d += (point == 1 ? 3 * avg / 4 : avg) + 2 * headWidth;
-  CentredText(Along(s.start, d, s.end), point == 1 ? kFirstMark : kSecondMark);
+  CentredText(AlongLine(s.start, d, s.end), point == 1 ? kFirstMark : kSecondMark);
 }
 }  // namespace
 
@@ -99,14 +93,14 @@ void GetAttachmentSegments(Sketch* sketch, int32_t atom, int32_t which, Attachme
   if (shown) CalcAtomLabelRect(a, &label);
   POINT q = pointAt(v.x, v.y, 4 * length);
   POINT p = shown ? ClipAtLabel(label, here, q) : here;
-  if (first) *first = AttachmentSegment{p, Along(p, length, q)};
+  if (first) *first = AttachmentSegment{p, AlongLine(p, length, q)};
   if (which == 3 && second) {
     // 30 degrees counter-clockwise on the screen (y down).
     double c = std::cos(0.5235987756), s = std::sin(0.5235987756);
     double rx = v.x * c + v.y * s, ry = -v.x * s + v.y * c;
     POINT q2 = pointAt(rx, ry, 3 * length);
     POINT p2 = shown ? ClipAtLabel(label, here, q2) : here;
-    *second = AttachmentSegment{p2, Along(p2, length, q2)};
+    *second = AttachmentSegment{p2, AlongLine(p2, length, q2)};
   }
 }
 
@@ -159,7 +153,7 @@ int GetRGroupOrderMarkRect(Sketch* sketch, int32_t atom, SkRect* out) {
                                 : POINT{bond->drawnEnd2.x, bond->drawnEnd2.y};
   if (SkFlags(sketch, best) & kItemChanged) f = POINT{a->xInt, a->yInt};
   POINT mid{m.x, m.y};
-  POINT at = Along(f, 3 * PointDistance(f, mid) / 4, mid);
+  POINT at = AlongLine(f, 3 * PointDistance(f, mid) / 4, mid);
   if (out) *out = CentredTextRect(at, kOrderMark);
   return 1;
 }

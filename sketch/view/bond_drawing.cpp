@@ -2,6 +2,8 @@
 // and the texts and marks at its midpoint.
 #include "sketch/view/bond_rendering.h"
 
+#include "sketch/view/bond_items.h"
+
 #include "core/drawing/drawing_layer.h"
 #include "core/fonts/font_cache.h"
 #include "core/geometry/plane_geometry.h"
@@ -10,7 +12,6 @@
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/pending_viewb.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/view/drawing_points.h"
@@ -27,24 +28,12 @@ namespace {
 int32_t g_rxnMode = kRxnCenterHash;
 int32_t g_rxnOverride = -1;
 
-SkBond* BondOf(Sketch* sketch, int32_t bond) {
-  if (!SkValidItem(sketch, bond) || sketch->items[bond].type != kObjBond) return nullptr;
-  return SkRec<SkBond>(sketch, bond);
-}
-SkAtom* AtomOf(Sketch* sketch, int32_t atom) {
-  if (!SkValidItem(sketch, atom) || sketch->items[atom].type != kObjAtom) return nullptr;
-  return SkRec<SkAtom>(sketch, atom);
-}
-POINT AtomPoint(Sketch* sketch, int32_t atom) {
-  SkAtom* a = AtomOf(sketch, atom);
-  return a ? POINT{a->xInt, a->yInt} : POINT{0, 0};
-}
 int32_t FontIndex(const SkBond* b) { return static_cast<int32_t>(b->typeWord & 0xFF); }
 int32_t Topology(const SkBond* b) { return static_cast<int32_t>((b->typeWord >> 24) & 7); }
 
 POINT MarkCentre(Sketch* sketch, int32_t bond, const SkBond* b) {
   if (SkFlags(sketch, bond) & kItemBoundsDirty) {
-    POINT p = AtomPoint(sketch, b->atom1), q = AtomPoint(sketch, b->atom2);
+    POINT p = AtomDrawPoint(sketch, b->atom1), q = AtomDrawPoint(sketch, b->atom2);
     return POINT{(p.x + q.x) / 2, (p.y + q.y) / 2};
   }
   return POINT{(b->drawnEnd1.x + b->drawnEnd2.x) / 2, (b->drawnEnd1.y + b->drawnEnd2.y) / 2};
@@ -111,21 +100,21 @@ void SetRxnCenterDisplayMode(int32_t mode) { g_rxnMode = mode; }
 void SetRxnCenterDisplayOverride(int32_t mode) { g_rxnOverride = mode; }
 
 int IsBondCenterMarked(Sketch* sketch, int32_t bond) {
-  SkBond* b = BondOf(sketch, bond);
+  SkBond* b = BondItemOf(sketch, bond);
   if (!b) return 0;
   int32_t code = SkBondRxnCenter(b);
   return Topology(b) != 0 || ((code == 1 || code == 15) && GetRxnCenterDisplayMode() == kRxnCenterHash);
 }
 
 int32_t GetBondLineSpacing(Sketch* sketch, int32_t bond) {
-  SkBond* b = BondOf(sketch, bond);
+  SkBond* b = BondItemOf(sketch, bond);
   if (!b) return 0;
   int32_t kind = BondStyleCode(b);
   int32_t s;
   if (kind == 17 || kind == 65 || kind == 97) {
     s = b->spacing;
   } else {
-    POINT p = AtomPoint(sketch, b->atom1), q = AtomPoint(sketch, b->atom2);
+    POINT p = AtomDrawPoint(sketch, b->atom1), q = AtomDrawPoint(sketch, b->atom2);
     double len = std::sqrt(double(q.x - p.x) * (q.x - p.x) + double(q.y - p.y) * (q.y - p.y));
     s = static_cast<int32_t>(b->spacing * len / 100.0);
   }
@@ -133,13 +122,13 @@ int32_t GetBondLineSpacing(Sketch* sketch, int32_t bond) {
 }
 
 int32_t GetWedgeWideWidth(Sketch* sketch, int32_t bond) {
-  SkBond* b = BondOf(sketch, bond);
+  SkBond* b = BondItemOf(sketch, bond);
   return b ? b->spacing + b->hdr.penWidth : 0;
 }
 int32_t GetBoldBondWidth(Sketch* sketch, int32_t bond) { return GetWedgeWideWidth(sketch, bond); }
 
 void GetBondMarkRect(Sketch* sketch, int32_t bond, SkPoint c, SkRect* out) {
-  SkBond* b = BondOf(sketch, bond);
+  SkBond* b = BondItemOf(sketch, bond);
   if (!b || !out) return;
   SelectTableFont(FontIndex(b));
   int32_t side = static_cast<int32_t>(0.8 * QELAscent());
@@ -148,27 +137,27 @@ void GetBondMarkRect(Sketch* sketch, int32_t bond, SkPoint c, SkRect* out) {
 }
 
 void MarkNeighbourBondsChanged(Sketch* sketch, int32_t bond) {
-  SkBond* b = BondOf(sketch, bond);
+  SkBond* b = BondItemOf(sketch, bond);
   if (!b) return;
   int32_t type = SkBondType(b);
   if (type == 3 || IsDoubleLineBondType(type)) return;
   for (int32_t atom : {b->atom1, b->atom2}) {
-    SkAtom* a = AtomOf(sketch, atom);
+    SkAtom* a = AtomItemOf(sketch, atom);
     if (!a || a->bondCount <= 1) continue;
     for (int32_t k = 0; k < a->bondCount; ++k) {
       int32_t other = SkAtomBondList(a)[k];
       if (other != bond) MarkObjChanged(sketch, other);
-      a = AtomOf(sketch, atom);
+      a = AtomItemOf(sketch, atom);
     }
   }
 }
 
 void DrawBond(Sketch* sketch, int32_t bond, int32_t mode) {
-  SkBond* b = BondOf(sketch, bond);
+  SkBond* b = BondItemOf(sketch, bond);
   if (!b) return;
   if (mode != kDrawBlink) QELPenStyle((b->displayWord & kBondDotted) ? PS_DOT : PS_SOLID);
   if (mode & kDrawOutline) {
-    POINT p = AtomPoint(sketch, b->atom1), q = AtomPoint(sketch, b->atom2);
+    POINT p = AtomDrawPoint(sketch, b->atom1), q = AtomDrawPoint(sketch, b->atom2);
     QELMoveTo(p.x, p.y);
     QELLineTo(q.x, q.y);
     return;
@@ -178,7 +167,7 @@ void DrawBond(Sketch* sketch, int32_t bond, int32_t mode) {
   POINT start{b->drawnEnd1.x, b->drawnEnd1.y}, end{b->drawnEnd2.x, b->drawnEnd2.y};
   if ((kind == 17 || kind == 97) && !alt) {
     // The narrow end of a wedge is always at the first atom.
-    POINT a1 = AtomPoint(sketch, b->atom1), a2 = AtomPoint(sketch, b->atom2);
+    POINT a1 = AtomDrawPoint(sketch, b->atom1), a2 = AtomDrawPoint(sketch, b->atom2);
     int64_t dot = int64_t(start.x - end.x) * (a1.x - a2.x) + int64_t(start.y - end.y) * (a1.y - a2.y);
     if (dot < 0) std::swap(start, end);
   }
@@ -194,7 +183,7 @@ void DrawBond(Sketch* sketch, int32_t bond, int32_t mode) {
   }
   DrawBondLines(sketch, bond, kind, start, end);
   QELPenStyle(PS_SOLID);
-  b = BondOf(sketch, bond);
+  b = BondItemOf(sketch, bond);
   if (Topology(b) > 0) DrawTopologyText(sketch, bond, b, kind);
   if (b->typeWord & kBondStereoCare) {
     POINT m = MarkCentre(sketch, bond, b);

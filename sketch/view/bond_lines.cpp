@@ -3,6 +3,8 @@
 // junctions, triple, crossed double, wavy and dashed bonds.
 #include "sketch/view/bond_rendering.h"
 
+#include "sketch/view/bond_items.h"
+
 #include "core/drawing/drawing_layer.h"
 #include "core/geometry/plane_geometry.h"
 #include "sketch/chem/records/atom.h"
@@ -10,7 +12,6 @@
 #include "sketch/chem/records/bond_crossing.h"
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/pending_viewb.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/view/drawing_points.h"
@@ -29,31 +30,17 @@ namespace {
 constexpr int kMaxSplitDepth = 64;
 constexpr int32_t kCrossingGap = 50;
 
-SkBond* BondOf(Sketch* sketch, int32_t bond) { return SkRec<SkBond>(sketch, bond); }
-SkAtom* AtomOf(Sketch* sketch, int32_t atom) {
-  if (!SkValidItem(sketch, atom) || sketch->items[atom].type != kObjAtom) return nullptr;
-  return SkRec<SkAtom>(sketch, atom);
-}
-POINT AtomPoint(Sketch* sketch, int32_t atom) {
-  SkAtom* a = AtomOf(sketch, atom);
-  return a ? POINT{a->xInt, a->yInt} : POINT{0, 0};
-}
-POINT Along(POINT p, int32_t d, POINT q) {
-  POINT out;
-  PointAlongLine(p, d, q, &out);
-  return out;
-}
 POINT Add(POINT a, POINT b) { return POINT{a.x + b.x, a.y + b.y}; }
 POINT Sub(POINT a, POINT b) { return POINT{a.x - b.x, a.y - b.y}; }
 
 void SegmentPieces(Sketch* sketch, int32_t bond, POINT p, POINT q, int depth) {
-  SkBond* b = BondOf(sketch, bond);
+  SkBond* b = BondItemOf(sketch, bond);
   SkPoint x;
   if (depth < kMaxSplitDepth && (b->displayWord & kBondCrossed) &&
       FindBondCrossing(sketch, bond, SkPoint{p.x, p.y}, SkPoint{q.x, q.y}, &x)) {
     POINT c{x.x, x.y};
-    if (PointDistance(c, p) > kCrossingGap) SegmentPieces(sketch, bond, p, Along(c, kCrossingGap, p), depth + 1);
-    if (PointDistance(c, q) > kCrossingGap) SegmentPieces(sketch, bond, Along(c, kCrossingGap, q), q, depth + 1);
+    if (PointDistance(c, p) > kCrossingGap) SegmentPieces(sketch, bond, p, AlongLine(c, kCrossingGap, p), depth + 1);
+    if (PointDistance(c, q) > kCrossingGap) SegmentPieces(sketch, bond, AlongLine(c, kCrossingGap, q), q, depth + 1);
     return;
   }
   QELMoveTo(p.x, p.y);
@@ -70,18 +57,18 @@ bool StopsInnerLine(const SkBond* other) {
 // Trims the end `a` (at `atom`) of the line a-b, in virtual units, where
 // the atom's other bonds cross it; the last crossing distance, 0 if none.
 int32_t TrimEnd(Sketch* sketch, int32_t bond, int32_t atom, POINT* a, POINT b) {
-  SkAtom* at = AtomOf(sketch, atom);
+  SkAtom* at = AtomItemOf(sketch, atom);
   if (!at || at->bondCount <= 1) return 0;
   int32_t t = 0;
   for (int32_t k = 0; k < at->bondCount; ++k) {
     int32_t other = SkAtomBondList(at)[k];
     if (other == bond || !SkValidItem(sketch, other) || sketch->items[other].type != kObjBond) continue;
-    SkBond* ob = BondOf(sketch, other);
+    SkBond* ob = BondItemOf(sketch, other);
     if (!StopsInnerLine(ob)) continue;
     POINT x;
-    if (SegmentsCrossAt(*a, b, AtomPoint(sketch, ob->atom1), AtomPoint(sketch, ob->atom2), &x)) {
+    if (SegmentsCrossAt(*a, b, AtomDrawPoint(sketch, ob->atom1), AtomDrawPoint(sketch, ob->atom2), &x)) {
       t = PointDistance(x, *a);
-      *a = Along(*a, t + t * 5 / 10, b);
+      *a = AlongLine(*a, t + t * 5 / 10, b);
     }
   }
   return t;
@@ -90,7 +77,7 @@ int32_t TrimEnd(Sketch* sketch, int32_t bond, int32_t atom, POINT* a, POINT b) {
 // Trims both ends of a line given in the units in use; the trim distances
 // come back in the same units.
 void TrimInnerLineEnds(Sketch* sketch, int32_t bond, POINT* a, POINT* b, int32_t* ta, int32_t* tb) {
-  SkBond* bd = BondOf(sketch, bond);
+  SkBond* bd = BondItemOf(sketch, bond);
   int32_t atom1 = bd->atom1, atom2 = bd->atom2;
   POINT va = BondFromUnits(*a), vb = BondFromUnits(*b);
   int32_t t1 = TrimEnd(sketch, bond, atom1, &va, vb);
@@ -105,31 +92,31 @@ void TrimInnerLineEnds(Sketch* sketch, int32_t bond, POINT* a, POINT* b, int32_t
 // three-bond atom at a fork: each line is carried on to where it meets the
 // first of them it crosses.
 void FitEnd(Sketch* sketch, int32_t bond, int32_t atom, POINT* end, POINT other) {
-  SkAtom* a = AtomOf(sketch, atom);
+  SkAtom* a = AtomItemOf(sketch, atom);
   if (!a || a->bondCount != 3 || IsAtomLabelShown(sketch, atom)) return;
   int32_t singles[3], n = 0;
   for (int32_t k = 0; k < 3; ++k) {
     int32_t o = SkAtomBondList(a)[k];
     if (o != bond && SkValidItem(sketch, o) && sketch->items[o].type == kObjBond &&
-        BondStyleCode(BondOf(sketch, o)) == 1)
+        BondStyleCode(BondItemOf(sketch, o)) == 1)
       singles[n++] = o;
   }
   if (n != 2) return;
-  POINT far = Along(*end, -720, other);
+  POINT far = AlongLine(*end, -720, other);
   int32_t pixel = BondDeviceUnits() ? std::max(QELXVirtual(1), 1) : 1;
   for (int32_t k = 0; k < 2; ++k) {
-    SkBond* s = BondOf(sketch, singles[k]);
+    SkBond* s = BondItemOf(sketch, singles[k]);
     POINT x;
     if (SegmentsCrossAt(other, far, POINT{s->drawnEnd1.x, s->drawnEnd1.y}, POINT{s->drawnEnd2.x, s->drawnEnd2.y},
                             &x)) {
-      *end = Along(x, pixel, other);
+      *end = AlongLine(x, pixel, other);
       return;
     }
   }
 }
 
 void FitCentredDoubleBondEnds(Sketch* sketch, int32_t bond, POINT* p, POINT* q) {
-  SkBond* b = BondOf(sketch, bond);
+  SkBond* b = BondItemOf(sketch, bond);
   POINT op = *p, oq = *q;
   FitEnd(sketch, bond, b->atom1, p, oq);
   FitEnd(sketch, bond, b->atom2, q, op);
@@ -141,11 +128,11 @@ void DrawDoubleBond(Sketch* sketch, int32_t bond, int32_t kind, POINT start, POI
   POINT off;
   PointPerpendicularToLine(us, s, ue, &off);
   POINT d = Sub(off, us);
-  SkBond* b = BondOf(sketch, bond);
+  SkBond* b = BondItemOf(sketch, bond);
   int32_t position = static_cast<int32_t>((b->displayWord >> kBondShiftDblSide) & 3);
   if (position == 0) {
     position = AutoDoubleBondSide(sketch, bond) + 1;
-    b = BondOf(sketch, bond);
+    b = BondItemOf(sketch, bond);
     b->displayWord = (b->displayWord & ~3u) | (static_cast<uint32_t>(position) & 3);
   }
   if (position == 3) {
@@ -164,11 +151,11 @@ void DrawDoubleBond(Sketch* sketch, int32_t bond, int32_t kind, POINT start, POI
   int32_t ta = 0, tb = 0;
   TrimInnerLineEnds(sketch, bond, &is, &ie, &ta, &tb);
   if (position != 3) {
-    b = BondOf(sketch, bond);
+    b = BondItemOf(sketch, bond);
     int32_t m = 2 * s / 3;
     POINT oa = is, ob = ie;
-    if (b->endTrim1 && ta < m) is = Along(oa, m - ta, ob);
-    if (b->endTrim2 && tb < m) ie = Along(ob, m - tb, oa);
+    if (b->endTrim1 && ta < m) is = AlongLine(oa, m - ta, ob);
+    if (b->endTrim2 && tb < m) ie = AlongLine(ob, m - tb, oa);
   }
   if (kind == 4) QELPenStyle(PS_DASH);
   if (kind == 6) QELPenStyle(PS_DASHDOT);
@@ -237,15 +224,15 @@ void WavePiece(POINT start, POINT end, double from, double to, int32_t b, int32_
 
 void WavyPieces(Sketch* sketch, int32_t bond, POINT start, POINT end, POINT p, POINT q, int32_t b, int32_t c,
                 int depth) {
-  SkBond* bd = BondOf(sketch, bond);
+  SkBond* bd = BondItemOf(sketch, bond);
   SkPoint x;
   if (depth < kMaxSplitDepth && (bd->displayWord & kBondCrossed) &&
       FindBondCrossing(sketch, bond, SkPoint{p.x, p.y}, SkPoint{q.x, q.y}, &x)) {
     POINT cpt{x.x, x.y};
     if (PointDistance(cpt, p) > kCrossingGap)
-      WavyPieces(sketch, bond, start, end, p, Along(cpt, kCrossingGap, p), b, c, depth + 1);
+      WavyPieces(sketch, bond, start, end, p, AlongLine(cpt, kCrossingGap, p), b, c, depth + 1);
     if (PointDistance(cpt, q) > kCrossingGap)
-      WavyPieces(sketch, bond, start, end, Along(cpt, kCrossingGap, q), q, b, c, depth + 1);
+      WavyPieces(sketch, bond, start, end, AlongLine(cpt, kCrossingGap, q), q, b, c, depth + 1);
     return;
   }
   WavePiece(start, end, PointDistanceReal(start, p), PointDistanceReal(start, q), b, c);
@@ -263,19 +250,19 @@ void DrawWavyBond(Sketch* sketch, int32_t bond, POINT start, POINT end) {
 }
 
 void DrawDashedBond(Sketch* sketch, int32_t bond, POINT start, POINT end) {
-  SkBond* b = BondOf(sketch, bond);
+  SkBond* b = BondItemOf(sketch, bond);
   int32_t dash = std::max(b->hashSpacing / 2, 20), gap = std::max(b->hashSpacing, 0);
   int32_t len = PointDistance(start, end);
   for (int32_t pos = 0; pos < len; pos += dash + gap) {
     int32_t stop = std::min(pos + dash, len);
-    POINT a = Along(start, pos, end), e = Along(start, stop, end);
+    POINT a = AlongLine(start, pos, end), e = AlongLine(start, stop, end);
     QELMoveTo(a.x, a.y);
     QELLineTo(e.x, e.y);
   }
 }
 
 void DrawBondLines(Sketch* sketch, int32_t bond, int32_t kind, POINT start, POINT end) {
-  SkBond* b = BondOf(sketch, bond);
+  SkBond* b = BondItemOf(sketch, bond);
   bool alt = (b->typeWord & kBondAltStereo) != 0;
   if (IsDoubleLineBondType(kind)) {
     DrawDoubleBond(sketch, bond, kind, start, end);

@@ -16,7 +16,6 @@
 #include "sketch/model/shape_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/sgroup_draw_seam.h"
-#include "sketch/seams/pending_viewb.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/view/drawing_points.h"

@@ -11,7 +11,6 @@
 #include "sketch/model/sketch_iter.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/hover_seam.h"
-#include "sketch/seams/pending_viewb.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/view/drawing_points.h"

@@ -2,6 +2,8 @@
 // hashed wedges whose hashes are spaced in device pixels, and bold bonds.
 #include "sketch/view/bond_rendering.h"
 
+#include "sketch/view/bond_items.h"
+
 #include "core/drawing/drawing_layer.h"
 #include "core/geometry/plane_geometry.h"
 #include "sketch/chem/records/atom.h"
@@ -9,7 +11,6 @@
 #include "sketch/chem/records/bond_crossing.h"
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/pending_viewb.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/view/drawing_points.h"
@@ -23,25 +24,6 @@ namespace {
 constexpr int kMaxSplitDepth = 64;
 constexpr int32_t kCrossingGap = 50;
 
-SkBond* BondOf(Sketch* sketch, int32_t bond) { return SkRec<SkBond>(sketch, bond); }
-SkAtom* AtomOf(Sketch* sketch, int32_t atom) {
-  if (!SkValidItem(sketch, atom) || sketch->items[atom].type != kObjAtom) return nullptr;
-  return SkRec<SkAtom>(sketch, atom);
-}
-POINT AtomPoint(Sketch* sketch, int32_t atom) {
-  SkAtom* a = AtomOf(sketch, atom);
-  return a ? POINT{a->xInt, a->yInt} : POINT{0, 0};
-}
-POINT Along(POINT p, int32_t d, POINT q) {
-  POINT out;
-  PointAlongLine(p, d, q, &out);
-  return out;
-}
-POINT Across(POINT p, int32_t d, POINT q) {
-  POINT out;
-  PointPerpendicularToLine(p, d, q, &out);
-  return out;
-}
 int32_t RoundHalfUp(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
 
 // Stereo shapes: a one-unit outline in the pen colour, filled with it.
@@ -58,13 +40,13 @@ void FillStereoPolygon(const POINT* points, int32_t count) {
 }
 
 // Extends the segment from -> to by d beyond `to`.
-POINT Beyond(POINT from, POINT to, int32_t d) { return Along(to, -d, from); }
+POINT Beyond(POINT from, POINT to, int32_t d) { return AlongLine(to, -d, from); }
 
 bool Cross(POINT a, POINT b, POINT c, POINT d, POINT* x) { return SegmentsCrossAt(a, b, c, d, x); }
 
 // A neighbour at the wide end E that is itself wide there.
 bool WideAt(Sketch* sketch, int32_t other, int32_t atomE) {
-  SkBond* o = BondOf(sketch, other);
+  SkBond* o = BondItemOf(sketch, other);
   int32_t kind = BondStyleCode(o);
   bool alt = (o->typeWord & kBondAltStereo) != 0;
   if (kind == 17 && alt && o->atom1 == atomE) return true;
@@ -73,15 +55,15 @@ bool WideAt(Sketch* sketch, int32_t other, int32_t atomE) {
 
 void DrawWedge(Sketch* sketch, int32_t bond, POINT s, POINT e, int32_t narrow, int32_t wide, bool atAtom) {
   int32_t w = narrow / 2, h = wide / 2;
-  POINT a = Across(s, w, e), b = Across(s, -w, e);
-  POINT c = Across(e, -h, s), d = Across(e, h, s);
-  // Across() from E measures its normal against E->S, which is the
+  POINT a = AcrossLine(s, w, e), b = AcrossLine(s, -w, e);
+  POINT c = AcrossLine(e, -h, s), d = AcrossLine(e, h, s);
+  // AcrossLine() from E measures its normal against E->S, which is the
   // reverse of S->E: swap to keep D on the +n side of S->E.
   POINT tmp = c;
   c = d;
   d = tmp;
-  int32_t atomE = BondOf(sketch, bond)->atom2;
-  SkAtom* at = AtomOf(sketch, atomE);
+  int32_t atomE = BondItemOf(sketch, bond)->atom2;
+  SkAtom* at = AtomItemOf(sketch, atomE);
   if (atAtom && at && at->bondCount > 1) {
     int32_t r = RoundHalfUp(PointDistance(s, e) * 0.25);
     POINT d2 = Beyond(s, d, r), c2 = Beyond(s, c, r);
@@ -94,8 +76,8 @@ void DrawWedge(Sketch* sketch, int32_t bond, POINT s, POINT e, int32_t narrow, i
         joined = true;
         break;
       }
-      SkBond* ob = BondOf(sketch, other);
-      POINT far = AtomPoint(sketch, ob->atom1 == atomE ? ob->atom2 : ob->atom1);
+      SkBond* ob = BondItemOf(sketch, other);
+      POINT far = AtomDrawPoint(sketch, ob->atom1 == atomE ? ob->atom2 : ob->atom1);
       POINT x;
       if (n1 < 0 && (Cross(s, d, e, far, &x) || Cross(s, d2, e, far, &x)))
         n1 = other;
@@ -104,8 +86,8 @@ void DrawWedge(Sketch* sketch, int32_t bond, POINT s, POINT e, int32_t narrow, i
     }
     if (!joined) {
       auto farOf = [&](int32_t other) {
-        SkBond* ob = BondOf(sketch, other);
-        return AtomPoint(sketch, ob->atom1 == atomE ? ob->atom2 : ob->atom1);
+        SkBond* ob = BondItemOf(sketch, other);
+        return AtomDrawPoint(sketch, ob->atom1 == atomE ? ob->atom2 : ob->atom1);
       };
       POINT nd = d, nc = c;
       if (n1 >= 0) {
@@ -134,15 +116,15 @@ void DrawWedge(Sketch* sketch, int32_t bond, POINT s, POINT e, int32_t narrow, i
 
 void DrawBoldBond(POINT s, POINT e, int32_t width) {
   int32_t r = width / 2;
-  POINT p1 = Across(s, r, e), p3 = Across(s, -r, e);
-  POINT p4 = Across(e, r, s), p6 = Across(e, -r, s);
+  POINT p1 = AcrossLine(s, r, e), p3 = AcrossLine(s, -r, e);
+  POINT p4 = AcrossLine(e, r, s), p6 = AcrossLine(e, -r, s);
   POINT poly[6] = {p1, s, p3, p4, e, p6};
   FillStereoPolygon(poly, 6);
 }
 
 void StereoPieces(Sketch* sketch, int32_t bond, int32_t kind, POINT s, POINT e, POINT p, POINT q, int32_t narrow,
                   int32_t wide, int depth) {
-  SkBond* b = BondOf(sketch, bond);
+  SkBond* b = BondItemOf(sketch, bond);
   int32_t total = PointDistance(s, e);
   auto widthAt = [&](POINT x) {
     return total > 0 ? narrow + static_cast<int32_t>(int64_t(wide - narrow) * PointDistance(x, s) / total) : narrow;
@@ -152,11 +134,11 @@ void StereoPieces(Sketch* sketch, int32_t bond, int32_t kind, POINT s, POINT e, 
       FindBondCrossing(sketch, bond, SkPoint{p.x, p.y}, SkPoint{q.x, q.y}, &x)) {
     POINT c{x.x, x.y};
     if (PointDistance(c, p) > kCrossingGap) {
-      POINT m = Along(c, kCrossingGap, p);
+      POINT m = AlongLine(c, kCrossingGap, p);
       StereoPieces(sketch, bond, kind, s, e, p, m, narrow, wide, depth + 1);
     }
     if (PointDistance(c, q) > kCrossingGap) {
-      POINT m = Along(c, kCrossingGap, q);
+      POINT m = AlongLine(c, kCrossingGap, q);
       StereoPieces(sketch, bond, kind, s, e, m, q, narrow, wide, depth + 1);
     }
     return;
@@ -178,8 +160,8 @@ void DrawStereoBond(Sketch* sketch, int32_t bond, int32_t kind, POINT start, POI
 }
 
 void DrawHashedWedge(POINT s, POINT e, int32_t narrow, int32_t wide, int32_t spacing) {
-  POINT a = Across(s, narrow / 2, e), b = Across(s, -(narrow / 2), e);
-  POINT c = Across(e, wide / 2, s), d = Across(e, -(wide / 2), s);
+  POINT a = AcrossLine(s, narrow / 2, e), b = AcrossLine(s, -(narrow / 2), e);
+  POINT c = AcrossLine(e, wide / 2, s), d = AcrossLine(e, -(wide / 2), s);
   a = BondToUnits(a);
   b = BondToUnits(b);
   c = BondToUnits(c);
@@ -191,7 +173,7 @@ void DrawHashedWedge(POINT s, POINT e, int32_t narrow, int32_t wide, int32_t spa
   bool device = BondDeviceUnits();
   bool flat = (d.x - c.x) != 0 ? (d.y - c.y) / (d.x - c.x) == 0 : false;
   for (int32_t t = step / 2; t <= f; t += step) {
-    POINT p = Along(a, t, d), q = Along(b, t, c);
+    POINT p = AlongLine(a, t, d), q = AlongLine(b, t, c);
     if (device && p.x == q.x && p.y == q.y) {
       // A hash that collapsed to a point still shows as a dot.
       if (flat)

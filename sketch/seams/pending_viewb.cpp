@@ -11,3 +11,5 @@ __attribute__((weak)) void ComputeSCurvePoints(POINT pts[4]) {
   pts[2] = pts[3];
 }
 
+
+__attribute__((weak)) COLORREF GetPaletteColor(int32_t) { return RGB(0, 0, 0); }

@@ -15,3 +15,6 @@ int GetStructureScaling(double* factor);
 // S-curve from its two ends (points 0 and 3).
 void ComputeSCurvePoints(POINT points[4]);
 
+
+// stand-in until the colour table lands: entry n of the program's colours
+COLORREF GetPaletteColor(int32_t entry);

@@ -5,6 +5,7 @@
 #include "sketch/view/object_drawing.h"
 
 #include "core/drawing/drawing_layer.h"
+#include "core/bitmaps/offscreen_bitmaps.h"
 #include "core/fonts/font_cache.h"
 #include "core/geometry/splines.h"
 #include "sketch/geometry/control_points.h"
@@ -21,6 +22,7 @@
 #include "sketch/view/drawing_points.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/molecule_font_table.h"
+#include "sketch/seams/pending_viewb.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/query3d_seam.h"
 #include "sketch/view/window_data_access.h"
@@ -34,6 +36,7 @@
 #include "sketch/view/bond_rendering.h"
 #include "sketch/view/chiral_flag.h"
 #include "sketch/view/circ_arc_drawing.h"
+#include "sketch/view/display_units.h"
 
 #include <vector>
 
@@ -231,6 +234,18 @@ int DrawObject(Sketch* sketch, int32_t item, int32_t mode) {
   if (mode == kDrawNormal && (sketch->items[item].flags & kItemBoundsDirty)) {
     CalcObjectBounds(sketch, item);
     sketch->items[item].flags &= ~kItemBoundsDirty;
+  }
+  if (HGLOBAL image = SkHeader(sketch, item)->savedScreen) {
+    // While the item is dragged its picture stands for it, inverted onto
+    // the screen at a device pixel.
+    SkRect g;
+    GetObjBounds(sketch, item, &g);
+    SkPoint at{g.left, g.top};
+    SnapPointToDevice(&at);
+    COLORREF mark = GetPaletteColor(2);
+    QELSetPenColor(&mark);
+    QELBlitOffscreen(at.x, at.y, image, SRCINVERT);
+    return 1;
   }
   ApplyAttributes(sketch, item, mode);
   bool cropped = !(mode & kDrawIgnoreCrop) && (SkFlags(sketch, item) & kItemHasCrop);

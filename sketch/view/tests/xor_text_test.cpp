@@ -5,7 +5,9 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
+#include "sketch/chem/records/atom.h"
 #include "sketch/view/chiral_flag.h"
+#include "sketch/view/drag_images.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/tests/view_canvas.h"
@@ -70,6 +72,42 @@ TEST(ChiralFlag, SizedToItsWordAndNotDrawnInCropFreeOutlineModes) {
   bool frame = false;
   for (const VokaDrawRecord& rec : canvas.Take()) frame = frame || rec.kind != VOKA_DRAW_TEXT;
   EXPECT_TRUE(frame);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DragImages, AFreeAtomIsDraggedAsItsPictureAnAtomWithABondIsNot) {
+  ViewCanvas canvas(nullptr, 400, 300, 1.0);
+  Sketch* s = canvas.sketch();
+  int32_t free = AddAtomObj(s, {600, 600});
+  SkRec<SkAtom>(s, free)->element = 7;
+  int32_t a = AddAtomObj(s, {1200, 600});
+  int32_t b = AddAtomObj(s, {1400, 600});
+  AddBondObj(s, 1, a, b);
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  LayOutSketchForDrawing(s);
+  EXPECT_EQ(HasDragImage(s, free), 1);
+  EXPECT_EQ(HasDragImage(s, a), 0);
+  CacheObjectImage(s, free);
+  CacheObjectImage(s, a);
+  ASSERT_NE(SkHeader(s, free)->savedScreen, HGLOBAL(0));
+  EXPECT_EQ(SkHeader(s, a)->savedScreen, HGLOBAL(0));
+  // Drawn while dragged: one inverting copy, no text.
+  std::vector<COLORREF> before = Pixels(canvas.window(), 400, 300);
+  canvas.Take();
+  DrawObject(s, free, kDrawNormal);
+  std::vector<VokaDrawRecord> log = canvas.Take();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].kind, VOKA_DRAW_BLIT);
+  EXPECT_EQ(log[0].rop, DWORD(SRCINVERT));
+  EXPECT_NE(Pixels(canvas.window(), 400, 300), before);
+  // Copied again it is gone.
+  DrawObject(s, free, kDrawNormal);
+  EXPECT_EQ(Pixels(canvas.window(), 400, 300), before);
+  FreeObjectImage(s, free);
+  EXPECT_EQ(SkHeader(s, free)->savedScreen, HGLOBAL(0));
 }
 
 }  // namespace

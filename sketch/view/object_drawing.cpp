@@ -37,6 +37,7 @@
 #include "sketch/view/chiral_flag.h"
 #include "sketch/view/circ_arc_drawing.h"
 #include "sketch/view/display_units.h"
+#include "sketch/view/rlogic_drawing.h"
 
 #include <vector>
 
@@ -170,7 +171,7 @@ void DrawByKind(Sketch* sketch, int32_t item, int32_t mode, const SkRect& geom) 
       DrawChiralFlag(sketch, item, mode);
       break;
     case kObjRLogic:
-      if (outline) QELFrameRect(&r);
+      DrawRLogicObj(sketch, item, mode);
       break;
     case kObjBracketRect:
       DrawBracketRect(geom, GetObjCornerCurve(sketch, item).x);

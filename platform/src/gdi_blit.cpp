@@ -1,6 +1,7 @@
 // Area operations: FillRect, FrameRect, InvertRect, DrawFocusRect, PatBlt,
 // BitBlt, StretchBlt and MaskBlt with the general ternary raster
 // operation, single pixels, and filling regions.
+#include "draw_recorder_internal.h"
 #include "gdi_mapping.h"
 #include "gdi_raster.h"
 #include "gdi_region_ops.h"
@@ -52,6 +53,7 @@ BOOL FillLogicalRect(HDC hdc, const RECT* rc, HBRUSH hbr, uint8_t rop) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr || rc == nullptr) return FALSE;
   MetaRecordFill(dc, rc, hbr, rop == 0xF0 ? PATCOPY : rop == 0x55 ? DSTINVERT : DWORD(rop) << 16);
+  if (DrawRecorderWants()) DrawRecordRect(dc, VOKA_DRAW_FILL_RECT, *rc, DWORD(rop) << 16, hbr);
   Canvas c;
   if (!CanvasOpenAny(dc, &c)) return FALSE;
   Source s;
@@ -311,6 +313,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
   MetaRecordCall(dc, META_PATBLT, {x, y, w, h, int32_t(rop)});
+  if (DrawRecorderWants()) DrawRecordRect(dc, VOKA_DRAW_BLIT, RECT{x, y, x + w, y + h}, rop, 0);
   uint8_t r = uint8_t(rop >> 16);
   if (Rop3UsesSource(r)) return FALSE;
   Canvas c;
@@ -329,6 +332,7 @@ BOOL StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, int xs,
   DcRecord* dd = DcGet(hdcDest);
   if (dd == nullptr) return FALSE;
   MetaRecordBlit(dd, xd, yd, wd, hd, hdcSrc, xs, ys, ws, hs, rop);
+  if (DrawRecorderWants()) DrawRecordRect(dd, VOKA_DRAW_BLIT, RECT{xd, yd, xd + wd, yd + hd}, rop, 0);
   DcRecord* sd = DcGet(hdcSrc);
   BlitArgs a;
   Pt64 d0 = ToDevice(dd->draw, xd, yd), d1 = ToDevice(dd->draw, int64_t(xd) + wd, int64_t(yd) + hd);
@@ -359,6 +363,7 @@ BOOL MaskBlt(HDC hdcDest, int xd, int yd, int w, int h, HDC hdcSrc, int xs, int 
   const GdiBitmap* mask = BitmapGet(hbmMask);
   DcRecord* dd = DcGet(hdcDest);
   if (dd == nullptr || mask == nullptr || mask->bits_pixel != 1) return FALSE;
+  if (DrawRecorderWants()) DrawRecordRect(dd, VOKA_DRAW_BLIT, RECT{xd, yd, xd + w, yd + h}, rop, 0);
   DcRecord* sd = DcGet(hdcSrc);
   BlitArgs a;
   Pt64 d0 = ToDevice(dd->draw, xd, yd), d1 = ToDevice(dd->draw, int64_t(xd) + w, int64_t(yd) + h);
@@ -386,6 +391,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return CLR_INVALID;
   MetaRecordCall(dc, META_SETPIXEL, {x, y, int32_t(color & 0x00FFFFFFu)});
+  if (DrawRecorderWants()) DrawRecordPixel(dc, x, y, color);
   Canvas c;
   if (!CanvasOpenAny(dc, &c)) return CLR_INVALID;
   Pt64 d = ToDevice(dc->draw, x, y);
@@ -428,6 +434,14 @@ BOOL RegionOp(HDC hdc, HRGN hrgn, HBRUSH hbr, bool use_selected, uint8_t rop) {
   DcRecord* dc = DcGet(hdc);
   GdiRegion* rg = RegionGet(hrgn);
   if (dc == nullptr || rg == nullptr) return FALSE;
+  if (DrawRecorderWants()) {
+    RECT box = {0, 0, 0, 0};
+    if (!rg->rects.empty()) {
+      box = rg->rects[0];
+      for (const RECT& r : rg->rects) UnionRect(&box, &box, &r);
+    }
+    DrawRecordRect(dc, VOKA_DRAW_REGION, box, DWORD(rop) << 16, use_selected ? 0 : hbr);
+  }
   Canvas c;
   if (!CanvasOpenAny(dc, &c)) return FALSE;
   Source s;

@@ -1,6 +1,7 @@
 // Lines and shapes: MoveToEx, LineTo, Polyline, Polygon, Rectangle,
 // RoundRect, Ellipse, Arc, Chord and Pie, drawn into masks and painted
 // with the DC's pen, brush and ROP2 mode.
+#include "draw_recorder_internal.h"
 #include "gdi_mapping.h"
 #include "gdi_raster.h"
 
@@ -373,6 +374,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
   MetaRecordCall(dc, META_LINETO, {x, y});
+  if (DrawRecorderWants())
+    DrawRecordCoords(dc, VOKA_DRAW_LINE, {dc->draw.position.x, dc->draw.position.y, x, y});
   std::vector<Pt64> pts = {ToDevice(dc->draw, dc->draw.position.x, dc->draw.position.y),
                            ToDevice(dc->draw, x, y)};
   dc->draw.position = {x, y};
@@ -383,6 +386,7 @@ BOOL Polyline(HDC hdc, const POINT* apt, int n) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr || apt == nullptr || n < 2) return FALSE;
   MetaRecordPoints(dc, META_POLYLINE, apt, n);
+  if (DrawRecorderWants()) DrawRecordPoints(dc, VOKA_DRAW_POLYLINE, apt, n);
   return DrawLines(dc, DevicePoints(dc, apt, n), false);
 }
 
@@ -390,6 +394,11 @@ BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD n) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr || apt == nullptr) return FALSE;
   if (n == 0) return TRUE;
+  if (DrawRecorderWants()) {
+    std::vector<POINT> all = {dc->draw.position};
+    all.insert(all.end(), apt, apt + n);
+    DrawRecordPoints(dc, VOKA_DRAW_POLYLINE, all.data(), int(all.size()));
+  }
   std::vector<Pt64> pts = {ToDevice(dc->draw, dc->draw.position.x, dc->draw.position.y)};
   std::vector<Pt64> more = DevicePoints(dc, apt, n);
   pts.insert(pts.end(), more.begin(), more.end());
@@ -401,6 +410,7 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
   MetaRecordCall(dc, META_RECTANGLE, {l, t, r, b});
+  if (DrawRecorderWants()) DrawRecordCoords(dc, VOKA_DRAW_RECTANGLE, {l, t, r, b});
   return DrawFigure(dc, BoxFigure(dc, Shape::kRect, l, t, r, b), true);
 }
 
@@ -408,6 +418,7 @@ BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int w, int h) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
   MetaRecordCall(dc, META_ROUNDRECT, {l, t, r, b, w, h});
+  if (DrawRecorderWants()) DrawRecordCoords(dc, VOKA_DRAW_ROUNDRECT, {l, t, r, b, w, h});
   Figure f = BoxFigure(dc, Shape::kRoundRect, l, t, r, b);
   f.rx = std::fabs(w * ScaleX(dc->draw)) / 2;
   f.ry = std::fabs(h * ScaleY(dc->draw)) / 2;
@@ -418,6 +429,7 @@ BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
   MetaRecordCall(dc, META_ELLIPSE, {l, t, r, b});
+  if (DrawRecorderWants()) DrawRecordCoords(dc, VOKA_DRAW_ELLIPSE, {l, t, r, b});
   return DrawFigure(dc, BoxFigure(dc, Shape::kEllipse, l, t, r, b), true);
 }
 
@@ -425,12 +437,14 @@ BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
   MetaRecordCall(dc, META_ARC, {l, t, r, b, xs, ys, xe, ye});
+  if (DrawRecorderWants()) DrawRecordCoords(dc, VOKA_DRAW_ARC, {l, t, r, b, xs, ys, xe, ye});
   return DrawFigure(dc, ArcFigure(dc, Shape::kArc, l, t, r, b, xs, ys, xe, ye), false);
 }
 
 BOOL ArcTo(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
+  if (DrawRecorderWants()) DrawRecordCoords(dc, VOKA_DRAW_ARC, {l, t, r, b, xs, ys, xe, ye});
   Figure f = ArcFigure(dc, Shape::kArc, l, t, r, b, xs, ys, xe, ye);
   bool clockwise = dc->draw.arc_direction == AD_CLOCKWISE;
   // A line from the current position to the arc's start, then the arc;
@@ -450,6 +464,7 @@ BOOL Chord(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) 
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
   MetaRecordCall(dc, META_CHORD, {l, t, r, b, xs, ys, xe, ye});
+  if (DrawRecorderWants()) DrawRecordCoords(dc, VOKA_DRAW_CHORD, {l, t, r, b, xs, ys, xe, ye});
   return DrawFigure(dc, ArcFigure(dc, Shape::kChord, l, t, r, b, xs, ys, xe, ye), true);
 }
 
@@ -457,6 +472,7 @@ BOOL Pie(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr) return FALSE;
   MetaRecordCall(dc, META_PIE, {l, t, r, b, xs, ys, xe, ye});
+  if (DrawRecorderWants()) DrawRecordCoords(dc, VOKA_DRAW_PIE, {l, t, r, b, xs, ys, xe, ye});
   return DrawFigure(dc, ArcFigure(dc, Shape::kPie, l, t, r, b, xs, ys, xe, ye), true);
 }
 
@@ -524,6 +540,7 @@ BOOL Polygon(HDC hdc, const POINT* apt, int n) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr || apt == nullptr || n < 2) return FALSE;
   MetaRecordPoints(dc, META_POLYGON, apt, n);
+  if (DrawRecorderWants()) DrawRecordPoints(dc, VOKA_DRAW_POLYGON, apt, n);
   INT count = n;
   return DrawPolygons(dc, apt, &count, 1);
 }
@@ -532,5 +549,6 @@ BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* counts, int n) {
   DcRecord* dc = DcGet(hdc);
   if (dc == nullptr || apt == nullptr || counts == nullptr || n < 1) return FALSE;
   MetaRecordPolyPolygon(dc, apt, counts, n);
+  if (DrawRecorderWants()) DrawRecordPolyPolygon(dc, apt, counts, n);
   return DrawPolygons(dc, apt, counts, n);
 }

@@ -5,6 +5,7 @@
 // positions (so the widths the program measured are the widths drawn),
 // then blended into the DC's pixels within its clip: antialiased on colour
 // surfaces, thresholded on monochrome bitmaps.
+#include "draw_recorder_internal.h"
 #include "font_internal.h"
 #include "gdi_mapping.h"
 #include "gdi_raster.h"
@@ -111,6 +112,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
   if (dc == nullptr) return FALSE;
   if (text == nullptr) count = 0;
   MetaRecordText(dc, x, y, options, rect, text, count, dx);
+  if (DrawRecorderWants()) DrawRecordText(dc, x, y, text, count);
   size_t n = std::min<size_t>(count, kMaxRun);
   const FontObject* f = FontOfDc(dc);
   const SizedFont& sf = FontSized(f, dc);

@@ -9,6 +9,7 @@
 #include "core/styledtext/edit_text.h"
 #include "core/styledtext/edit_text_rtf.h"
 #include "platform/byte_order.h"
+#include "sketch/view/grid.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup.h"
@@ -21,14 +22,16 @@
 #include "sketch/file/pack_primitives.h"
 #include "sketch/geometry/point_array.h"
 #include "sketch/seams/sketch_file_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/seams/tools_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/file/sketch_file_conversions.h"
 #include "sketch/file/sketch_file_symbols.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/view/geometry_ops.h"
 #include "sketch/molfile/molfile_io_state.h"
 
 #include <cstdlib>
@@ -153,26 +156,26 @@ Sketch* ReadObj(Sketch* s) {
 }
 
 void WriteFont(int32_t index) {
-  SkFontSpec f;
+  FontSpec f;
   if (!GetTableFont(index, &f)) GetDefaultFontSpec(&f);
-  PackString(f.face);
-  PackWord(f.size);
-  PackByte(f.style);
+  PackString(f.faceName);
+  PackWord(f.fontSize);
+  PackByte(f.fontStyle);
 }
 
 void ReadFont(Sketch* s, int32_t i) {
-  SkFontSpec f;
+  FontSpec f;
   std::memset(&f, 0, sizeof f);
-  UnpackStringOrSkip(f.face, 32);
+  UnpackStringOrSkip(f.faceName, 32);
   // A face named in a text file may not be installed here.
-  if (IsAsciiPackMode()) QELTranslateFontName(f.face, f.face);
-  f.size = UnpackWord();
-  f.style = UnpackByte();
+  if (IsAsciiPackMode()) QELTranslateFontName(f.faceName, f.faceName);
+  f.fontSize = UnpackWord();
+  f.fontStyle = UnpackByte();
   // Files of the first formats measured sizes with the internal leading.
-  if (PackContext().version <= 2 && f.size > 0 && f.size <= kMaxLeadingSize)
-    f.size = QELSubtractInternalLeading(f.face, f.size, static_cast<uint32_t>(f.style));
-  f.deviceSize = QELYLocal(f.size);
-  int32_t index = AddFontToTable(f);
+  if (PackContext().version <= 2 && f.fontSize > 0 && f.fontSize <= kMaxLeadingSize)
+    f.fontSize = QELSubtractInternalLeading(f.faceName, f.fontSize, static_cast<uint32_t>(f.fontStyle));
+  f.fontDeviceSize = QELYLocal(f.fontSize);
+  int32_t index = AddFontToTable(&f);
   if (i < 0)
     PackContext().defaultFont = index;
   else if (index >= 0)
@@ -582,8 +585,8 @@ Sketch* ReadRecord(Sketch* s, int32_t i, int32_t tag) {
       return ReadColorRecord(s, i, tag);
     case 11:
       if (i >= 0 && !item) {
-        SkFontSpec f;
-        UnpackStringOrSkip(f.face, 32);
+        FontSpec f;
+        UnpackStringOrSkip(f.faceName, 32);
         UnpackWord();
         UnpackByte();
         return s;
@@ -708,7 +711,7 @@ Sketch* ReadRecord(Sketch* s, int32_t i, int32_t tag) {
       if (item && t == kObjArc) {
         SkRec<SkGraphicRec>(s, i)->arcEnds[0] = a;
         SkRec<SkGraphicRec>(s, i)->arcEnds[1] = b;
-        SetArcKind(s, i, ArcEndQuadrant(a, b));
+        SetArcKind(s, i, ArcEndQuadrant(s, i));
       }
       return s;
     }
@@ -827,12 +830,12 @@ void WriteRecord(Sketch* s, int32_t i, int32_t tag) {
       case 11:
         if (c.depth == 0) {
           c.defaultFont = AddDefaultFont();
-          SkFontSpec f;
+          FontSpec f;
           GetDefaultFontSpec(&f);
           PackTag(11);
-          PackString(f.face);
-          PackWord(f.size);
-          PackByte(f.style);
+          PackString(f.faceName);
+          PackWord(f.fontSize);
+          PackByte(f.fontStyle);
         }
         return;
       default:

@@ -24,10 +24,3 @@ void ConvertOldArrowStyle(Sketch* s, int32_t item, int32_t oldStyle) {
   SetObjArrowUnits(s, item, 1, 1);
 }
 
-int32_t ArcEndQuadrant(SkPoint first, SkPoint second) {
-  bool right = second.x > first.x;
-  bool below = second.y > first.y;
-  if (right) return below ? 1 : 2;
-  return below ? 4 : 3;
-}
-

@@ -10,7 +10,3 @@
 // Style, head length and width of an old arrow style number (units 1 and
 // 1); numbers outside 0..9 give style 0 and size 0.
 void ConvertOldArrowStyle(Sketch* sketch, int32_t item, int32_t oldStyle);
-// Where the second end point lies from the first: 1 right and below,
-// 2 right and not below, 3 not right and not below, 4 not right and below
-// (y grows downwards).
-int32_t ArcEndQuadrant(SkPoint first, SkPoint second);

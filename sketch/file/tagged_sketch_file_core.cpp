@@ -2,6 +2,7 @@
 // sketch into tagged records and back.
 #include "core/files/resource_data.h"
 #include "platform/byte_order.h"
+#include "sketch/tools/current_attributes.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
@@ -12,7 +13,6 @@
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/chem/perception/implicit_hydrogens.h"
 #include "sketch/chem/perception/ring_perception.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/file/tagged_sketch_file.h"

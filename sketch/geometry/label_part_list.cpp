@@ -1,8 +1,12 @@
 // The program-wide label piece list.
 #include "sketch/geometry/label_part_list.h"
 
+#include <vector>
+
 namespace {
-SkRect g_pieces[kMaxLabelPieces];
+// A label may have more pieces than the classic 80 (long aliases, query
+// texts): every piece is kept, so bonds end at all of them.
+std::vector<SkRect> g_pieces;
 int32_t g_count = 0;
 SkRect g_union = {0, 0, 0, 0};
 bool g_hasUnion = false;
@@ -17,11 +21,13 @@ void ClearLabelPieces() {
 }
 
 SkRect* AddLabelPiece(const SkRect& rect, int32_t descent) {
-  if (g_count >= kMaxLabelPieces) return nullptr;
   SkRect r = rect;
   r.bottom += descent;
-  g_pieces[g_count] = r;
-  return &g_pieces[g_count++];
+  if (static_cast<size_t>(g_count) < g_pieces.size())
+    g_pieces[static_cast<size_t>(g_count)] = r;
+  else
+    g_pieces.push_back(r);
+  return &g_pieces[static_cast<size_t>(g_count++)];
 }
 
 int GetLabelPiece(SkRect* out, int32_t n) {
@@ -31,6 +37,9 @@ int GetLabelPiece(SkRect* out, int32_t n) {
 }
 
 int32_t GetLabelPieceCount() { return g_count; }
+void TruncateLabelPieces(int32_t n) {
+  if (n >= 0 && n < g_count) g_count = n;
+}
 void SetLabelPieceXor(int on) { g_xor = on; }
 void SetLabelPieceOpaque(int on) { g_opaque = on; }
 int GetLabelPieceXor() { return g_xor; }

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
-constexpr int32_t kMaxLabelPieces = 80;
-
 void ClearLabelPieces();
-// The stored entry, or null when 80 are held; its bottom is raised by the
-// font descent given.
+// The stored entry (valid until the next piece is added); its bottom is
+// raised by the font descent given. The list grows as needed.
 SkRect* AddLabelPiece(const SkRect& rect, int32_t descent);
+// Drops the pieces past the first n (a number box measured after them).
+void TruncateLabelPieces(int32_t n);
 int GetLabelPiece(SkRect* out, int32_t n);
 int32_t GetLabelPieceCount();
 void SetLabelPieceXor(int on);

@@ -10,10 +10,12 @@
 #include "sketch/model/connected.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/geometry/display_reset.h"
+#include "sketch/view/geometry_ops.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/tools/nostruct_drawing.h"
 #include "sketch/model/sketch.h"
 
 #include <cmath>
@@ -28,13 +30,10 @@ bool HasRec(Sketch* s, int32_t i) { return SkValidItem(s, i) && s->items[i].rec;
 int32_t Height(const SkRect& r) { return r.bottom - r.top + 1; }
 int32_t Width(const SkRect& r) { return r.right - r.left + 1; }
 
-int32_t RoundHalfAway(double v) {
-  return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
 
 SkRect MapRect(const SkRect& r, const SkRect& from, const SkRect& to, bool order) {
-  SkPoint a = MapPointBetweenRects({r.left, r.top}, from, to);
-  SkPoint b = MapPointBetweenRects({r.right, r.bottom}, from, to);
+  SkPoint a = MappedBetweenRects({r.left, r.top}, from, to);
+  SkPoint b = MappedBetweenRects({r.right, r.bottom}, from, to);
   SkRect m = {a.x, a.y, b.x, b.y};
   return order ? SkNormalRect(m) : m;
 }
@@ -43,8 +42,8 @@ void MapBrackets(SkSgroup* g, const SkRect& from, const SkRect& to) {
   int32_t nb = g->numBrackets < 0 ? 0 : (g->numBrackets > SkSgroupCapacity(g) ? SkSgroupCapacity(g) : g->numBrackets);
   for (int32_t k = 0; k < nb; ++k) {
     int32_t* e = SkSgroupSlots(g)[k].bracket;
-    SkPoint a = MapPointBetweenRects({e[0], e[1]}, from, to);
-    SkPoint b = MapPointBetweenRects({e[2], e[3]}, from, to);
+    SkPoint a = MappedBetweenRects({e[0], e[1]}, from, to);
+    SkPoint b = MappedBetweenRects({e[2], e[3]}, from, to);
     e[0] = a.x;
     e[1] = a.y;
     e[2] = b.x;
@@ -90,13 +89,6 @@ double ScaleFactorOf(const SkRect& d, const SkRect& s) {
   return static_cast<double>(static_cast<int64_t>(Height(d)) * 1000 / hs) / 1000.0;
 }
 
-SkPoint MapPointBetweenRects(SkPoint p, const SkRect& from, const SkRect& to) {
-  double fw = from.right - from.left, fh = from.bottom - from.top;
-  double tw = to.right - to.left, th = to.bottom - to.top;
-  double x = fw == 0 ? to.left + (p.x - from.left) : to.left + (p.x - from.left) * tw / fw;
-  double y = fh == 0 ? to.top + (p.y - from.top) : to.top + (p.y - from.top) * th / fh;
-  return {RoundHalfAway(x), RoundHalfAway(y)};
-}
 
 void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
   if (!HasRec(s, i) || !spec.source || !spec.destination) return;
@@ -132,7 +124,7 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
     }
     case 5: case 8: case 25: {
       int32_t n = GetObjPointCount(s, i);
-      for (int32_t k = 0; k < n; ++k) SetPolyPoint(s, i, k, MapPointBetweenRects(GetPolyPoint(s, i, k), from, to));
+      for (int32_t k = 0; k < n; ++k) SetPolyPoint(s, i, k, MappedBetweenRects(GetPolyPoint(s, i, k), from, to));
       break;
     }
     case 7: {
@@ -141,7 +133,7 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
       bool flipX = (m.right < m.left) != (g->geom.right < g->geom.left);
       bool flipY = (m.bottom < m.top) != (g->geom.bottom < g->geom.top);
       g->geom = SkNormalRect(m);
-      for (auto& p : g->arcEnds) p = MapPointBetweenRects(p, from, to);
+      for (auto& p : g->arcEnds) p = MappedBetweenRects(p, from, to);
       if (flipX != flipY) std::swap(g->arcEnds[0], g->arcEnds[1]);
       break;
     }
@@ -185,8 +177,8 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
       bool flipX = (m.right < m.left) != (g->geom.right < g->geom.left);
       bool flipY = (m.bottom < m.top) != (g->geom.bottom < g->geom.top);
       g->geom = SkNormalRect(m);
-      for (auto& p : g->circArc) p = MapPointBetweenRects(p, from, to);
-      g->corner = MapPointBetweenRects(g->corner, from, to);
+      for (auto& p : g->circArc) p = MappedBetweenRects(p, from, to);
+      g->corner = MappedBetweenRects(g->corner, from, to);
       if (flipX != flipY) std::swap(g->circArc[0], g->circArc[1]);
       break;
     }
@@ -197,7 +189,7 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
       SetObjBounds(s, i, mapped);
       if (attrsText) {
         ScaleObjFont(s, i, factor);
-        SizeNostructBox(s, i);
+        MeasureNoStruct(s, i);
         SkRect sized;
         GetObjBounds(s, i, &sized);
         // The label box keeps its size and is centred where the mapped
@@ -214,7 +206,7 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
       break;
     case kObjAtom: {
       auto* a = SkRec<SkAtom>(s, i);
-      SkPoint p = MapPointBetweenRects({a->xInt, a->yInt}, from, to);
+      SkPoint p = MappedBetweenRects({a->xInt, a->yInt}, from, to);
       SkSetAtomPoint(s, i, p);
       if (attrsText) {
         if (GetDisplayResetMode() != 0) SkScaleAtomDisplay(s, i, factor);

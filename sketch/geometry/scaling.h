@@ -33,7 +33,6 @@ struct SkAttrScaleSpec {
 // The factor of a rectangle scaling: the inclusive height ratio in
 // thousandths.
 double ScaleFactorOf(const SkRect& destination, const SkRect& source);
-SkPoint MapPointBetweenRects(SkPoint p, const SkRect& source, const SkRect& destination);
 void ScaleObj(Sketch* sketch, int32_t item, const SkScaleSpec& spec);
 void ScaleObjToRect(Sketch* sketch, int32_t item, const SkRect& source, const SkRect& destination,
                     int scaleAttributes);
@@ -72,9 +71,6 @@ void SetInteractiveScaleFactor(double factor);
 int32_t FitSketchIfUnbounded(Sketch* sketch);
 void FitSketchToWindow(Sketch* sketch);
 int FitSketchIntoRect(Sketch* sketch, const SkRect& rect);
-// The rectangle brought to the aspect ratio of the reference, about its
-// centre, by shrinking the longer side.
-SkRect RectFixAspect(const SkRect& rect, const SkRect& reference);
 
 // Bond-length normalisation.
 void NormalizeBondLength(Sketch* sketch, uint32_t filter, int32_t mode);

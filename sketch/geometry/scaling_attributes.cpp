@@ -1,6 +1,7 @@
 // Scaling of drawing attributes alone (fonts, label metrics, arrowheads,
 // S-group and 3D feature sizes), the z coordinates of atoms, the 3D boxes
 // that z is scaled between, and the interactive scale factor.
+#include "sketch/view/grid.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/feature3d.h"
@@ -12,8 +13,10 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/geometry/scaling.h"
 #include "sketch/seams/sketch_file_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/geometry_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,10 +108,10 @@ int32_t ScaleObjFont(Sketch* s, int32_t i, double factor) {
   if (!HasRec(s, i)) return -1;
   int32_t index = GetObjFontIndex(s, i);
   if (index < 0) return -1;
-  SkFontSpec font{};
+  FontSpec font{};
   if (index == 0 || !GetTableFont(index, &font)) GetDefaultFontSpec(&font);
-  font.size = Trunc(font.size * factor);
-  int32_t n = AddFontToTable(font);
+  font.fontSize = Trunc(font.fontSize * factor);
+  int32_t n = AddFontToTable(&font);
   if (n < 0) return index;  // a full table keeps the old font
   SetObjFontIndex(s, i, n);
   return n;
@@ -145,7 +148,7 @@ void ScaleAtomZ(Sketch* s, int32_t i, const SkRect& zs, const SkRect& zd) {
   if (!HasRec(s, i) || s->items[i].type != kObjAtom) return;
   double p[3];
   SkGetAtomXYZ(s, i, p);
-  SkPoint z = MapPointBetweenRects({Trunc(p[2]), 0}, zs, zd);
+  SkPoint z = MappedBetweenRects({Trunc(p[2]), 0}, zs, zd);
   p[2] = z.x;
   SkSetAtomXYZ(s, i, p);
 }
@@ -161,10 +164,10 @@ void ScaleAtomsAround(Sketch* s, double factor, SkPoint point, const double a[3]
     MarkObjChanged(c, i);
     double p[3];
     SkGetAtomXYZ(c, i, p);
-    SkPoint q = MapPointBetweenRects({Trunc(p[0]), Trunc(p[1])}, from, to);
+    SkPoint q = MappedBetweenRects({Trunc(p[0]), Trunc(p[1])}, from, to);
     p[0] = q.x;
     p[1] = q.y;
-    if (withZ) p[2] = MapPointBetweenRects({Trunc(p[2]), 0}, zs, zd).x;
+    if (withZ) p[2] = MappedBetweenRects({Trunc(p[2]), 0}, zs, zd).x;
     SkSetAtomXYZ(c, i, p);
   });
 }

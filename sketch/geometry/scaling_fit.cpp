@@ -2,6 +2,7 @@
 // standard bond length, and tidying a sketch that arrives with a form-box
 // setting.
 #include "core/styledtext/edit_text.h"
+#include "sketch/view/grid.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/model/arrow_accessors.h"
@@ -12,11 +13,15 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/geometry/scaling.h"
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/view/arrowhead_table.h"
+#include "sketch/view/arrowhead_table.h"
 #include "sketch/seams/sketch_file_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
 #include "sketch/geometry/transforms.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
 
@@ -47,7 +52,11 @@ bool LevelBounds(Sketch* s, uint32_t filter, SkRect* out) {
 SkRect Inset(SkRect r, int32_t d) { return {r.left + d, r.top + d, r.right - d, r.bottom - d}; }
 
 SkRect FitTarget(const SkRect& area, const SkRect& bounds) {
-  return RectFixAspect(Inset(RectFixAspect(area, bounds), kFitInset), bounds);
+  SkRect r = area;
+  RectFixAspect(&r, bounds);
+  r = Inset(r, kFitInset);
+  RectFixAspect(&r, bounds);
+  return r;
 }
 
 // Scales every item from the bounds onto the target, at most three
@@ -97,24 +106,6 @@ int NormalizeProc(Sketch* s, int32_t i) {
 
 }  // namespace
 
-SkRect RectFixAspect(const SkRect& rect, const SkRect& reference) {
-  int32_t rw = W(reference), rh = H(reference);
-  int32_t w = W(rect), h = H(rect);
-  if (rw <= 0 || rh <= 0 || w <= 0 || h <= 0) return rect;
-  SkRect out = rect;
-  // Shrink whichever side is too long for the reference's ratio.
-  if (static_cast<int64_t>(w) * rh > static_cast<int64_t>(h) * rw) {
-    int32_t nw = static_cast<int32_t>(static_cast<int64_t>(h) * rw / rh);
-    out.left = rect.left + (w - nw) / 2;
-    out.right = out.left + nw;
-  } else {
-    int32_t nh = static_cast<int32_t>(static_cast<int64_t>(w) * rh / rw);
-    out.top = rect.top + (h - nh) / 2;
-    out.bottom = out.top + nh;
-  }
-  return out;
-}
-
 int32_t FitSketchIfUnbounded(Sketch* s) {
   if (!s) return 0;
   RecalcChangedBounds(s);
@@ -161,12 +152,12 @@ int NormalizeAttrSizes(Sketch* s, int32_t i, double factor) {
     // default head.
     if (IsCurvedArrow(s, i)) {
       int32_t spacing = 0, unit = 0;
-      GetArrowheadTableRow(15, &spacing, nullptr);
+      GetArrowSizeRow(15, 1.0, nullptr, nullptr, &spacing, nullptr, nullptr);
       GetArrowShaftSpacing(s, i, &unit);
       SetArrowShaftSpacing(s, i, std::round(spacing * r * factor), unit);
     } else {
       int32_t hl = 0, hw = 0;
-      GetArrowheadTableRow(1, &hl, &hw);
+      GetArrowSizeRowSize(1, &hl, &hw);
       SetObjArrowSize(s, i, Trunc(std::lround(hl * r)), Trunc(std::lround(hw * r)));
     }
     ScaleArrowheads(s, i, factor, 1);

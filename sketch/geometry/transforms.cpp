@@ -60,8 +60,6 @@ void MoveByCentre(Sketch* s, int32_t i, const SkRect& r, const SkTransform& t) {
 
 }  // namespace
 
-SkPoint DPointToPoint(SkRealPoint p) { return {static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)}; }
-
 void MoveObj(Sketch* s, int32_t i, int32_t dx, int32_t dy) {
   if (!HasRec(s, i)) return;
   MarkObjChanged(s, i);

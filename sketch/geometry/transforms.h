@@ -5,6 +5,7 @@
 
 #include "sketch/seams/geometry_seam.h"
 #include "sketch/model/sketch_types.h"
+#include "sketch/view/geometry_ops.h"
 
 #include <cstdint>
 
@@ -19,8 +20,6 @@ struct SkTransform {
   int32_t keepModel;
 };
 
-inline SkRealPoint PointToDPoint(SkPoint p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
-SkPoint DPointToPoint(SkRealPoint p);
 
 void MoveSketchObjs(Sketch* sketch, int32_t dx, int32_t dy);
 void MoveSketchObjsFiltered(Sketch* sketch, uint32_t filter, int32_t dx, int32_t dy);

@@ -2,7 +2,7 @@
 
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_records.h"
-#include "sketch/seams/scaling_seam.h"
+#include "sketch/view/arrowhead_table.h"
 #include "sketch/model/sketch.h"
 
 #include <cmath>
@@ -36,7 +36,7 @@ void SetObjArrowType(Sketch* s, int32_t i, int32_t type) {
 void SetDefaultArrowheads(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i) || !s->items[i].rec) return;
   int32_t length = 0, width = 0;
-  GetArrowheadTableRow(1, &length, &width);
+  GetArrowSizeRowSize(1, &length, &width);
   SetObjArrowSize(s, i, length, width);
   SetObjArrowUnits(s, i, 0, 0);
   SetObjArrowDir(s, i, 1);

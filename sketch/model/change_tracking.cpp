@@ -1,4 +1,5 @@
 // Change tracking and repaint areas.
+#include "sketch/tools/selection_handles.h"
 #include "sketch/model/change_tracking.h"
 
 #include "sketch/model/obj_copy.h"
@@ -6,7 +7,7 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/model/tree_utils.h"
 #include "core/drawing/drawing_targets.h"
 #include "sketch/view/window_stack.h"
@@ -90,7 +91,7 @@ int RefreshSketch(Sketch* s) {
   UpdateChangedObjs(s);
   SkRect r;
   if (!GetRepaintRect(s, &r)) return 0;
-  int32_t m = GetSelectionHandleSize();
+  int32_t m = GetHandleUnit();
   r.left -= m;
   r.top -= m;
   r.right += m;

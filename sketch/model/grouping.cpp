@@ -15,7 +15,7 @@
 #include "sketch/model/obj_types.h"
 #include "sketch/seams/query3d_seam.h"
 #include "sketch/model/reindex.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/model/tree_utils.h"
 
 #include <cstring>

@@ -1,4 +1,8 @@
 // The item factory.
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/molecule_font_table.h"
+#include "sketch/tools/current_attributes.h"
+#include "sketch/tools/default_atom.h"
 #include "sketch/model/obj_factory.h"
 
 #include "sketch/chem/records/sgroup_access.h"
@@ -17,7 +21,7 @@
 #include "sketch/model/obj_types.h"
 #include "sketch/geometry/point_array.h"
 #include "sketch/seams/tools_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/model/tree_utils.h"
 
 #include <cstdio>
@@ -32,7 +36,7 @@ void InitChain(Sketch* s, int32_t i) {
 }
 
 void SetDefaultFont(Sketch* s, int32_t i) {
-  int32_t f = GetDefaultFontIndex();
+  int32_t f = AddDefaultFont();
   int32_t t = s->items[i].type;
   if (t == kObjBond) {
     auto* b = SkRec<SkBond>(s, i);
@@ -197,7 +201,7 @@ int32_t AddAtomObj(Sketch* s, SkPoint p) {
   a->yInt = p.y;
   a->element = kElemCarbon;
   a->molIndex = -1;
-  ApplyPendingAtomAttributes(s, i);
+  InitNewAtom(s, i);
   a = SkRec<SkAtom>(s, i);
   a->sgroupIndex = -1;
   SkInitAtomDisplay(s, i);

@@ -18,7 +18,6 @@
 #include "sketch/seams/geometry_seam.h"
 #include "sketch/seams/query3d_seam.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
 

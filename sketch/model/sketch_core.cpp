@@ -10,7 +10,6 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/seams/perception_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
 

@@ -16,7 +16,7 @@
 #include "sketch/model/reindex.h"
 #include "sketch/seams/perception_seam.h"
 #include "sketch/seams/tools_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch_iter.h"
 
 Sketch* GetParentSketch(Sketch* s) {

@@ -9,7 +9,6 @@
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/tools_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"

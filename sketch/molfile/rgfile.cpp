@@ -25,7 +25,9 @@
 #include "sketch/molfile/v3000_sketch.h"
 #include "sketch/seams/geometry_seam.h"
 #include "sketch/seams/pending_molv2.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/clock_positions.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/tools/rlogic_table.h"
 
 #include <cstring>

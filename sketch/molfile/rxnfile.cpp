@@ -16,7 +16,9 @@
 #include "sketch/molfile/molfile_reader.h"
 #include "sketch/molfile/molfile_writer.h"
 #include "sketch/seams/reaction_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
 
 #include <algorithm>
 #include <cstring>

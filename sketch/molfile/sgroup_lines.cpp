@@ -19,7 +19,9 @@
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/sgroup_class_seam.h"
 #include "sketch/seams/text_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/view/display_units.h"
 
 #include <cstdio>

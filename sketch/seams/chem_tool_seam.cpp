@@ -15,8 +15,6 @@
 
 namespace {
 ChemToolFeedback g_feedback{};
-int g_grid = 0;
-int32_t g_gridSpacing = 60;
 int g_constraint = 0;
 SkPoint g_press = {0, 0};
 int32_t g_textSize = 120;
@@ -25,36 +23,17 @@ double Rad(double deg) { return deg * M_PI / 180.0; }
 }  // namespace
 
 void XorLine(SkPoint, SkPoint) { ++g_feedback.xorLines; }
-void DrawXorText(int32_t x, int32_t y, const char* text) {
-  ++g_feedback.xorTexts;
-  g_feedback.lastXorText = text ? text : "";
-  g_feedback.lastXorTextAt = {x, y};
-}
 void ShowSnapMarker(int on, SkPoint) {
   if (on) ++g_feedback.snapMarkerShows;
 }
 void HideSnapMarker() {}
-void TrackRulerCursor(int32_t, SkPoint) {}
-void HideRulerCursor() {}
 void SetToolCursor(int32_t kind) { g_feedback.cursorKind = kind; }
 void UpdateToolCursor(Sketch*, SkPoint, int32_t tool) { g_feedback.lastTool = tool; }
 void BeginRubberBand() {}
 void EndRubberBand() {}
-int AutoScrollToPoint(SkPoint*) { return 0; }
 SkPoint GetToolPressPoint() { return g_press; }
-void DrawSelectionMarks(Sketch*, int32_t) {}
 void RedrawMarkedObjs(Sketch* s, uint32_t) { UpdateChangedObjsModified(s); }
 
-int IsGridOn() { return g_grid; }
-void SnapPoint(SkPoint* p) {
-  if (!p || g_gridSpacing <= 0) return;
-  auto snap = [](int32_t v) {
-    double q = std::floor(static_cast<double>(v) / g_gridSpacing + 0.5);
-    return static_cast<int32_t>(q * g_gridSpacing);
-  };
-  p->x = snap(p->x);
-  p->y = snap(p->y);
-}
 int IsAngleConstraintActive() { return g_constraint; }
 void ConstrainToBondLength(SkPoint start, SkPoint* end, double length) {
   SnapAngleSteps(start, end, 30, 0);
@@ -108,10 +87,6 @@ int32_t RunEditObjectsDialog(void*, int32_t page, int32_t mode) {
 
 ChemToolFeedback& StubChemToolFeedback() { return g_feedback; }
 void StubResetChemToolFeedback() { g_feedback = ChemToolFeedback{}; }
-void StubSetGrid(int on, int32_t spacing) {
-  g_grid = on;
-  g_gridSpacing = spacing;
-}
 void StubSetAngleConstraint(int on) { g_constraint = on; }
 void StubSetToolPressPoint(SkPoint p) { g_press = p; }
 void StubSetDefaultTextSize(int32_t size) { g_textSize = size; }

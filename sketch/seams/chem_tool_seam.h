@@ -15,30 +15,20 @@
 
 // Rubber-band and marker feedback of the view.
 void XorLine(SkPoint a, SkPoint b);
-// Draws a text inverted at a point; drawing it again erases it.
-void DrawXorText(int32_t x, int32_t y, const char* text);
 void ShowSnapMarker(int on, SkPoint point);
 void HideSnapMarker();
-void TrackRulerCursor(int32_t markSet, SkPoint point);
-void HideRulerCursor();
 void SetToolCursor(int32_t kind);
 void UpdateToolCursor(Sketch* sketch, SkPoint point, int32_t tool);
 // Rubber-band mode: mouse captured, drawing inverted.
 void BeginRubberBand();
 void EndRubberBand();
-// 1 when the window scrolled to keep the point in view.
-int AutoScrollToPoint(SkPoint* point);
 // The sketch position of the last mouse message (the press of a tool).
 SkPoint GetToolPressPoint();
-// Draws (again: erases) the selection marks of one item.
-void DrawSelectionMarks(Sketch* sketch, int32_t item);
 // Redraws the items carrying the bits, marks the sketch modified, clears
 // their change flags and tells the OLE 1 document.
 void RedrawMarkedObjs(Sketch* sketch, uint32_t bits);
 
-// Grid and angle constraint of the drawing tools.
-int IsGridOn();
-void SnapPoint(SkPoint* point);
+// Angle constraint of the drawing tools.
 int IsAngleConstraintActive();
 void ConstrainToBondLength(SkPoint start, SkPoint* end, double length);
 // Snaps the direction of start->end to steps of `degrees` from the base
@@ -81,9 +71,6 @@ int32_t RunEditObjectsDialog(void* window, int32_t page, int32_t mode);
 // Test control and read-back of the headless stub.
 struct ChemToolFeedback {
   int32_t xorLines;
-  int32_t xorTexts;
-  std::string lastXorText;
-  SkPoint lastXorTextAt;
   int32_t snapMarkerShows;
   int32_t templateCalls;
   int32_t chainCalls;
@@ -94,7 +81,6 @@ struct ChemToolFeedback {
 };
 ChemToolFeedback& StubChemToolFeedback();
 void StubResetChemToolFeedback();
-void StubSetGrid(int on, int32_t spacing);
 void StubSetAngleConstraint(int on);
 void StubSetToolPressPoint(SkPoint point);
 void StubSetDefaultTextSize(int32_t size);

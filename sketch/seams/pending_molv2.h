@@ -8,12 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 
-// Stand-in until the selection handles land: recomputes the handle sizes
-// for the current mapping (nothing to do without them).
-void RecomputeHandleUnit();
-// Stand-in until object bounds land: recomputes the bounds of the items of
-// the tree that pass the filter.
-void CalcMarkedBounds(Sketch* sketch, uint32_t filter);
 
 // The V3000 bindings have landed.
 #include "sketch/molfile/v3000_sketch.h"

@@ -87,6 +87,7 @@ void GetSk3DObjectName(Sketch* s, int32_t item, char* buffer, int32_t size) {
   if (!SkValidItem(s, item) || SkType(s, item) < kObjFirst3D || SkType(s, item) > kObjLast3D) return;
   if (HGLOBAL h = SkRec<Sk3DObject>(s, item)->name) qelGlobalHandleToStr(h, buffer, size - 1);
 }
+void Draw3DFeature(Sketch*, int32_t, int32_t) {}
 
 int Read3DFeatureBlock(Sketch*, FILE*, int32_t) { return 0; }
 int Write3DFeatureBlock(Sketch*, FILE*) { return 1; }

@@ -27,6 +27,8 @@ int32_t GetSk3DObjectColor(Sketch* sketch, int32_t item);
 void SetSk3DObjectName(Sketch* sketch, int32_t item, const char* name);
 // The name, cut to size - 1 characters.
 void GetSk3DObjectName(Sketch* sketch, int32_t item, char* buffer, int32_t size);
+// Draws a 3D feature (types 48 to 65) through its class's draw operation.
+void Draw3DFeature(Sketch* sketch, int32_t item, int32_t mode);
 
 // The V2000 "M  $3D" block: reads count feature lines after the header
 // line into the sketch (1 when read), and writes the sketch's features

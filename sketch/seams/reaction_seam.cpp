@@ -10,7 +10,9 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/seams/geometry_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/seams/sgroup_class_seam.h"
 #include "sketch/model/sketch.h"
 
@@ -109,6 +111,20 @@ int32_t g_prepareCount = 0;
 // preparing; the request is counted.
 void PrepareSgroupsAndResiduesForOutput(Sketch*) { ++g_prepareCount; }
 int32_t StubPrepareForOutputCount() { return g_prepareCount; }
+
+namespace {
+int g_labelsShown = 0;
+void (*g_onLabels)(Sketch*) = nullptr;
+}  // namespace
+int HasResidueClass(Sketch*, int32_t) { return 0; }
+int GetReactionLabelsShown() { return g_labelsShown; }
+void DrawReactionLabels(Sketch* sketch) {
+  if (g_onLabels) g_onLabels(sketch);
+}
+void StubSetReactionLabelsShown(int shown, void (*onDraw)(Sketch*)) {
+  g_labelsShown = shown;
+  g_onLabels = onDraw;
+}
 
 void ContractUnexpandedSuperatoms(Sketch*) {}
 void SetContractMarkState(int, uint32_t, uint32_t) {}

@@ -37,6 +37,13 @@ int IsResidueLinkBond(Sketch* sketch, int32_t bond, int32_t mode);
 // Read-back of the headless stub: how often output preparation was asked.
 int32_t StubPrepareForOutputCount();
 
+// Residue classes and the reaction component labels of the current window.
+int HasResidueClass(Sketch* sketch, int32_t atom);
+int GetReactionLabelsShown();
+void DrawReactionLabels(Sketch* sketch);
+// Stub control: whether labels are shown, and a hook told of each drawing.
+void StubSetReactionLabelsShown(int shown, void (*onDraw)(Sketch*));
+
 // Contracts the abbreviations of a level that were expanded for a search
 // and not by the user, and after a molfile read the superatom S-groups not
 // marked expanded (multiple groups too); while the contraction mark state

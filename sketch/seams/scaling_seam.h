@@ -1,5 +1,5 @@
 // What scaling and bond-length normalisation need of the view, the drawing
-// settings, the no-structure label and the reaction layout. The headless
+// settings and the reaction layout. The headless
 // stub answers with fixed values and records what it was asked; the view,
 // settings and reaction code replace scaling_seam.cpp.
 #pragma once
@@ -10,14 +10,9 @@
 
 // After a fit: offers to scale the drawing settings by the factor.
 void OfferSettingsScale(Sketch* sketch, double factor);
-// Sizes a no-structure item's geometry rectangle to its label.
-void SizeNostructBox(Sketch* sketch, int32_t item);
 
 // The drawing settings' arrow length; 0 when not set.
 int32_t GetSettingsArrowLength();
-// Head length and width of a row of the arrowhead table; for row 15 the
-// length is the shaft spacing of curved arrows.
-void GetArrowheadTableRow(int32_t row, int32_t* length, int32_t* width);
 
 // Reaction analysis and layout: status bits (low 4 bits errors).
 int32_t AnalyzeReaction(Sketch* sketch, uint32_t mask, int apply);

@@ -1,4 +1,4 @@
-// Stand-ins for the drawing settings, fonts, molfile header, messages and
+// Stand-ins for the drawing settings, molfile header, messages and
 // external objects the sketch file meets. Objects are kept as their bytes:
 // a handle of n + 1 bytes holds n.
 #include "sketch/seams/sketch_file_seam.h"
@@ -9,9 +9,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t kMaxFonts = 255;
-SkFontSpec g_fonts[kMaxFonts];
-int32_t g_fontCount = 0;
 int32_t g_lastMessage = 0;
 int32_t g_messageCount = 0;
 
@@ -22,45 +19,6 @@ int32_t HandleBytes(QELGlobalHandle h) {
 }
 
 }  // namespace
-
-void GetCurrentFileAttributes(SkFileAttributes* out) {
-  out->mask = kAttrPenColor | kAttrFillColor | kAttrPenStyle | kAttrFillStyle | kAttrOpacity;
-  out->penStyle = 0;
-  out->fillStyle = 1;
-  out->opaque = 1;
-  out->penColor = 0x000000;
-  out->fillColor = 0xFFFFFF;
-}
-
-void GetDefaultFontSpec(SkFontSpec* out) {
-  std::memset(out, 0, sizeof *out);
-  std::strcpy(out->face, "Arial");
-  out->size = 10;
-  out->style = 0;
-}
-
-int32_t AddDefaultFont() {
-  SkFontSpec f;
-  GetDefaultFontSpec(&f);
-  return AddFontToTable(f);
-}
-
-int32_t AddFontToTable(const SkFontSpec& font) {
-  for (int32_t i = 0; i < g_fontCount; ++i)
-    if (std::strcmp(g_fonts[i].face, font.face) == 0 && g_fonts[i].size == font.size &&
-        g_fonts[i].style == font.style)
-      return i;
-  if (g_fontCount >= kMaxFonts) return -1;
-  g_fonts[g_fontCount] = font;
-  g_fonts[g_fontCount].face[32] = 0;
-  return g_fontCount++;
-}
-
-int GetTableFont(int32_t index, SkFontSpec* out) {
-  if (index < 0 || index >= g_fontCount) return 0;
-  *out = g_fonts[index];
-  return 1;
-}
 
 
 void ShowSketchFileMessage(int32_t id) {

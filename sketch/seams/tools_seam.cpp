@@ -7,8 +7,6 @@
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/model/sketch.h"
 
-void ApplyCurrentAttributes(Sketch*, int32_t) {}
-void ApplyPendingAtomAttributes(Sketch*, int32_t) {}
 void EndCurrentToolAction() {}
 void DeselectUnselectable(Sketch*) {}
 void SetModalTool(int32_t) {}

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-void ApplyCurrentAttributes(Sketch* sketch, int32_t item);
-void ApplyPendingAtomAttributes(Sketch* sketch, int32_t item);
 // Ends the pending action of the current tool (before an undo).
 void EndCurrentToolAction();
 // Deselects items the current tool may not select.

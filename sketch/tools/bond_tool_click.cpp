@@ -1,5 +1,7 @@
 // The click path of the bond tools: sprouting a bond from an atom and
 // applying the tool to a bond that was clicked.
+#include "sketch/view/grid.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/tools/bond_tool_click.h"
 
 #include "sketch/chem/perception/edit_geometry.h"
@@ -19,7 +21,6 @@
 #include "sketch/seams/pending_chemlabel.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch.h"
 
 #include <cmath>
@@ -71,7 +72,7 @@ void ApplyBondToolToBond(Sketch* s, int32_t bond, int32_t d) {
 
 int32_t FindBondInTree(Sketch* s, SkPoint p, Sketch** level) {
   if (!s) return -1;
-  double tolerance = GetSelectionHandleSize() * 2;
+  double tolerance = GetHandleUnit() * 2;
   for (int32_t i = 0; i < s->itemCount; ++i) {
     if (s->items[i].flags & kItemDeleted || !s->items[i].rec) continue;
     if (s->items[i].type == kObjBond) {

@@ -1,4 +1,8 @@
 // The bond tools and their mouse loop.
+#include "sketch/view/rulers.h"
+#include "sketch/view/page_zoom.h"
+#include "sketch/view/grid.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/tools/chem_drawing_tools.h"
 
 #include "sketch/chem/records/atom.h"
@@ -16,7 +20,7 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/mouse_track_seam.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
@@ -26,7 +30,7 @@
 namespace {
 
 bool WithinHandle(SkPoint a, SkPoint b) {
-  int32_t h = GetSelectionHandleSize() * 2;
+  int32_t h = GetHandleUnit() * 2;
   return std::abs(a.x - b.x) <= h && std::abs(a.y - b.y) <= h;
 }
 

@@ -1,4 +1,5 @@
 // The Group and Ungroup commands.
+#include "sketch/tools/selection_handles.h"
 #include "sketch/tools/group_commands.h"
 
 #include "sketch/model/change_tracking.h"
@@ -10,7 +11,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/reindex.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"

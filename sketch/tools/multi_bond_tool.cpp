@@ -1,5 +1,9 @@
 // The multi-bond tool's path, zigzag steps, count display and chain
 // building.
+#include "sketch/view/rulers.h"
+#include "sketch/view/page_zoom.h"
+#include "sketch/view/grid.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/tools/multi_bond_tool.h"
 
 #include "sketch/chem/records/atom.h"
@@ -12,9 +16,11 @@
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/chem/perception/edit_geometry.h"
 #include "sketch/seams/chem_tool_seam.h"
+#include "sketch/view/xor_text.h"
 #include "sketch/seams/mouse_track_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 
@@ -57,7 +63,7 @@ SkPoint Round(SkRealPoint p) {
 SkRealPoint Real(SkPoint p) { return {double(p.x), double(p.y)}; }
 
 bool Near(SkPoint a, SkPoint b) {
-  int32_t h = GetSelectionHandleSize() * 2;
+  int32_t h = GetHandleUnit() * 2;
   return std::abs(a.x - b.x) <= h && std::abs(a.y - b.y) <= h;
 }
 
@@ -257,16 +263,16 @@ void ShowPathCount(SkBondPath* p, const SkPoint* at) {
   char text[16];
   if (p->countShown) {
     std::snprintf(text, sizeof text, "%d", p->countValue);
-    DrawXorText(p->countAt.x, p->countAt.y, text);
+    DrawXorText(p->countAt.x, p->countAt.y, text, 1);
     p->countShown = false;
   }
   if (!at) return;
   // Beside the point: a little right of and above it.
-  int32_t offset = GetSelectionHandleSize() * 4;
+  int32_t offset = GetHandleUnit() * 4;
   p->countAt = {at->x + offset, at->y - offset};
   p->countValue = BondPathCount(p);
   std::snprintf(text, sizeof text, "%d", p->countValue);
-  DrawXorText(p->countAt.x, p->countAt.y, text);
+  DrawXorText(p->countAt.x, p->countAt.y, text, 1);
   p->countShown = true;
 }
 

@@ -1,4 +1,5 @@
 // The Plus tool.
+#include "sketch/view/grid.h"
 #include "sketch/tools/plus_tool.h"
 
 #include "sketch/model/obj_factory.h"
@@ -6,7 +7,6 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/mouse_track_seam.h"
 #include "sketch/seams/text_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/sketch.h"
 
 int32_t PlusSignTextSize(double bondLength) {

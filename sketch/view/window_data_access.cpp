@@ -13,7 +13,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/seams/palette_seam.h"
-#include "sketch/seams/pending_molv2.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/seams/perception_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/window_stack.h"

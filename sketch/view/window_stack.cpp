@@ -6,7 +6,7 @@
 #include "core/framework/window_ops.h"
 #include "core/records/record_stack.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/pending_molv2.h"
+#include "sketch/tools/selection_handles.h"
 
 namespace {
 

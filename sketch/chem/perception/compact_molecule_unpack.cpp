@@ -16,6 +16,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/display_units.h"
 
 #include <vector>
 

@@ -14,7 +14,9 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pending_chemlabel.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/clock_positions.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +27,6 @@ namespace {
 
 int32_t g_zigzag = 1;
 
-constexpr double kTwoPi = 6.283185308;
 constexpr int32_t kSnap = 10;
 constexpr int32_t kMaxPropagation = 100;
 

@@ -1,4 +1,6 @@
 // Atom and bond accessors.
+#include "sketch/view/grid.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/chem/records/atom_access.h"
 
 #include "sketch/chem/records/atom.h"
@@ -9,7 +11,6 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/tools_seam.h"
-#include "sketch/seams/view_seam.h"
 
 #include <initializer_list>
 
@@ -473,7 +474,7 @@ void SkSetAtomDisplayDefaults(Sketch* s, int32_t i, int oldFile) {
 
 void SkInitAtomDisplay(Sketch* s, int32_t i) {
   SkSetAtomDisplayDefaults(s, i, 0);
-  if (SkAtom* a = Atom(s, i)) SkAtomSetFontIndex(a, GetDefaultFontIndex());
+  if (SkAtom* a = Atom(s, i)) SkAtomSetFontIndex(a, AddDefaultFont());
 }
 
 void InitBondSpacing(Sketch* s, int32_t i, int oldFile) {
@@ -493,7 +494,7 @@ void InitBondSpacing(Sketch* s, int32_t i, int oldFile) {
 void InitBondStyle(Sketch* s, int32_t i) {
   InitBondSpacing(s, i, 0);
   if (SkBond* b = Bond(s, i))
-    b->typeWord = (b->typeWord & ~0xFFu) | (static_cast<uint32_t>(GetDefaultFontIndex()) & 0xFF);
+    b->typeWord = (b->typeWord & ~0xFFu) | (static_cast<uint32_t>(AddDefaultFont()) & 0xFF);
 }
 
 namespace {

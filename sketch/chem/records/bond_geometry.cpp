@@ -13,7 +13,9 @@
 #include "sketch/seams/pending_chemlabel.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
 
 #include <algorithm>
 #include <cmath>

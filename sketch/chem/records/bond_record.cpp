@@ -9,7 +9,9 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/tools_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/clock_positions.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
 
 #include <cmath>

@@ -15,6 +15,7 @@
 #include "sketch/seams/query3d_seam.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/tools_seam.h"
+#include "sketch/tools/current_attributes.h"
 
 #include <initializer_list>
 #include <vector>

@@ -8,9 +8,15 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/seams/bracket_seam.h"
-#include "sketch/seams/pending_chemsgroup.h"
+#include "sketch/tools/selection_handles.h"
+#include "sketch/view/bond_rendering.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/seams/sketch_file_seam.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/view/clock_positions.h"
+#include "sketch/view/molecule_font_table.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
 #include "core/fonts/font_cache.h"
 
 #include <cmath>
@@ -32,7 +38,8 @@ bool IsType(Sketch* s, int32_t i, int32_t t) { return SkValidItem(s, i) && s->it
 int32_t AutoPosition(Sketch* s, int32_t member) {
   if (IsType(s, member, kObjBond)) return IsBondCenterMarked(s, member) ? 2 : 6;
   if (IsType(s, member, kObjAtom) && SkRec<SkAtom>(s, member)->bondCount > 0) {
-    switch (FreeClockPositionOfAtom(s, member)) {
+    int32_t gap = 0;
+    switch (FindLargestFreeGap(s, member, 0, &gap)) {
       case 1: case 2: return 4;
       case 3: return 7;
       case 4: case 5: return 10;
@@ -199,11 +206,11 @@ int DrawDataSgroupTags(Sketch* s, int32_t item, int32_t mode, SkRect* rect, SkPo
   uint8_t mask = 0, style = 0;
   if (EditTextHandle text = GetTextObjText(s, item)) QELEditTextGetStyleFromHdl(text, face, &size, &mask, &style);
   if (!face[0] || size <= 0 || mask != 63) {
-    SkFontSpec f;
+    FontSpec f;
     if (GetTableFont(AddSmallDefaultFont(), &f)) {
-      std::snprintf(face, sizeof face, "%s", f.face);
-      size = f.size * 10;
-      style = static_cast<uint8_t>(f.style);
+      std::snprintf(face, sizeof face, "%s", f.faceName);
+      size = f.fontSize;
+      style = static_cast<uint8_t>(f.fontStyle);
     }
   }
   HFONT font = face[0] ? QELLoadFontName(face, size, style) : 0;

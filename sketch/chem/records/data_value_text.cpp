@@ -7,8 +7,14 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/sketch_file_seam.h"
-#include "sketch/seams/pending_chemsgroup.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/tools/selection_handles.h"
+#include "sketch/view/bond_rendering.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/molecule_font_table.h"
+#include "sketch/view/clock_positions.h"
+#include "sketch/view/molecule_font_table.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
 
 #include <cctype>
 #include <cstring>
@@ -200,8 +206,8 @@ EditTextHandle NewDataValueText(const char* text, RECT* rect) {
 }
 
 EditTextHandle NewDataValueTextDefaultStyle(const char* text, RECT* rect) {
-  SkFontSpec f;
-  if (GetTableFont(AddSmallDefaultFont(), &f)) QELEditTextStyle(f.face, f.size * 10, static_cast<uint8_t>(f.style));
+  FontSpec f;
+  if (GetTableFont(AddSmallDefaultFont(), &f)) QELEditTextStyle(f.faceName, f.fontSize, static_cast<uint8_t>(f.fontStyle));
   return NewDataValueText(text, rect);
 }
 

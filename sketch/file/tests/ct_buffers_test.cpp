@@ -72,6 +72,7 @@ TEST(CTBuffers, ASketchWithAReactionArrowIsWrittenAsAnRxnfile) {
 }
 
 TEST(CTBuffers, AReactionComesBackWithItsReactantsAndProductsAroundAnArrow) {
+  ScopedVirtualDrawing drawing;
   SketchHolder s(NewSketch(4));
   Sketch* left = NewSketch(4);
   AddChain(left, 2, 0, 0);

@@ -16,7 +16,10 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/view/arrowhead_table.h"
 #include "sketch/seams/sketch_file_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/file/sketch_file_conversions.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -110,7 +113,7 @@ TEST(SketchFileOldFormats, OldArrowStyleNumbersBecomeHeads) {
 
 TEST(SketchFileOldFormats, OldReactionArrowsAndRGroupAttachmentsGetTheDefaultHeads) {
   int32_t length = 0, width = 0;
-  GetArrowheadTableRow(1, &length, &width);
+  GetArrowSizeRowSize(1, &length, &width);
   for (int version : {3, 4}) {
     SCOPED_TRACE(version);
     Stream st;
@@ -148,11 +151,11 @@ TEST(SketchFileOldFormats, AReadFontKeepsItsSizeInDeviceUnits) {
   Sketch* level = nullptr;
   int32_t atom = FindObjInTree(s, kObjAtom, 0, &level);
   ASSERT_GE(atom, 0);
-  SkFontSpec f{};
+  FontSpec f{};
   ASSERT_EQ(GetTableFont(GetObjFontIndex(level, atom), &f), 1);
-  EXPECT_STREQ(f.face, "DeviceSizeFace");
-  EXPECT_EQ(f.size, 140);
-  EXPECT_EQ(f.deviceSize, 19);
+  EXPECT_STREQ(f.faceName, "DeviceSizeFace");
+  EXPECT_EQ(f.fontSize, 140);
+  EXPECT_EQ(f.fontDeviceSize, 19);
 }
 
 TEST(SketchFileOldFormats, ArcOrientationComesFromItsEndPoints) {
@@ -163,7 +166,6 @@ TEST(SketchFileOldFormats, ArcOrientationComesFromItsEndPoints) {
                {{100, 0}, {0, 100}, 4}, {{0, 0}, {0, 0}, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    EXPECT_EQ(ArcEndQuadrant(c.a, c.b), c.kind);
     Stream st;
     st.Tag(1).Byte(4).Tag(2).Word(1).Tag(3).Byte(7).Tag(13).Word(0).Word(0).Word(200).Word(200);
     st.Tag(16).Word(c.a.x).Word(c.a.y).Word(c.b.x).Word(c.b.y);
@@ -219,9 +221,9 @@ TEST(SketchFileOldFormats, FontSizesOfTheFirstFormatsLoseTheirLeading) {
     st.Tag(1).Byte(version).Tag(2).Word(1).Tag(3).Byte(19).Tag(11).Str("Arial").Word(size).Byte(0);
     SketchHolder s(Read(st.End()));
     ASSERT_NE(s.s, nullptr);
-    SkFontSpec f;
+    FontSpec f;
     ASSERT_EQ(GetTableFont(GetObjFontIndex(s, 0), &f), 1);
-    EXPECT_EQ(f.size, version == 2 ? leadless : size);
+    EXPECT_EQ(f.fontSize, version == 2 ? leadless : size);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/files/tests/temp_home.h"
 #include "core/memory/small_alloc.h"
 #include "platform/resources.h"
+#include "sketch/tools/current_attributes.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"
@@ -18,6 +19,8 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/geometry/point_array.h"
 #include "sketch/seams/sketch_file_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -51,18 +54,18 @@ std::vector<uint8_t> Pack(Sketch* s) {
 
 // The bytes of the default font record: face, size word, style byte.
 std::vector<uint8_t> FontRecord() {
-  SkFontSpec f;
+  FontSpec f;
   GetDefaultFontSpec(&f);
   std::vector<uint8_t> v{0x0B};
-  std::string face = f.face;
+  std::string face = f.faceName;
   int32_t len = 2 + 1 + static_cast<int32_t>(face.size()) + 2 + 1;
   v.push_back(static_cast<uint8_t>(len));
   v.push_back(0);
   v.push_back(static_cast<uint8_t>(face.size()));
   v.insert(v.end(), face.begin(), face.end());
-  v.push_back(static_cast<uint8_t>(f.size));
-  v.push_back(static_cast<uint8_t>(f.size >> 8));
-  v.push_back(static_cast<uint8_t>(f.style));
+  v.push_back(static_cast<uint8_t>(f.fontSize));
+  v.push_back(static_cast<uint8_t>(f.fontSize >> 8));
+  v.push_back(static_cast<uint8_t>(f.fontStyle));
   return v;
 }
 

@@ -39,6 +39,7 @@ TEST(ModelCoords, ScaleIsFoundOnlyWhenTheDistancesDiffer) {
 }
 
 TEST(ModelCoords, RestoringWithoutRescaleStillRecentres) {
+  ScopedVirtualDrawing drawing;
   SketchHolder s(Model({1000, 1000}, {1000, 1240}, kModelRotated));
   RestoreModelCoords(s, 0);  // a level without containers restores nothing
   EXPECT_EQ(s->modelState, kModelRotated);
@@ -51,6 +52,7 @@ TEST(ModelCoords, RestoringWithoutRescaleStillRecentres) {
 }
 
 TEST(ModelCoords, RestoringKeepsTheDrawnSize) {
+  ScopedVirtualDrawing drawing;
   SketchHolder s(Model({1000, 1000}, {1000, 1480}, kModelRotated));
   RestoreOriginalCoords(s);
   EXPECT_EQ(AtomRec(s, 1)->xInt - AtomRec(s, 0)->xInt, 480);

@@ -1,6 +1,7 @@
 // Rectangle scaling with attributes, texts and z, fitting to the window or
 // a box, bond-length normalisation and the form-box setting.
 #include "core/drawing/drawing_layer.h"
+#include "core/fonts/font_cache.h"
 #include "core/styledtext/edit_text.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/feature3d.h"
@@ -11,8 +12,9 @@
 #include "sketch/geometry/scaling.h"
 #include "sketch/seams/scaling_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/seams/text_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include "sketch/view/tests/test_sketch_window.h"
@@ -130,16 +132,16 @@ TEST_F(ScalingTest, AttributeScalersOfFontsAndThreeDFeatures) {
   SketchHolder s(NewSketch(4));
   int32_t chiral = AddChiralObj(s, 10, 10);
   AddDefaultFont();  // index 0 stands for the default font
-  SkFontSpec font{};
-  std::snprintf(font.face, sizeof font.face, "%s", "Arial");
-  font.size = 100;
-  int32_t idx = AddFontToTable(font);
+  FontSpec font{};
+  std::snprintf(font.faceName, sizeof font.faceName, "%s", "Arial");
+  font.fontSize = 100;
+  int32_t idx = AddFontToTable(&font);
   ASSERT_GE(idx, 1);
   SetObjFontIndex(s, chiral, idx);
   int32_t scaled = ScaleObjFont(s, chiral, 1.5);
-  SkFontSpec got{};
+  FontSpec got{};
   ASSERT_TRUE(GetTableFont(scaled, &got));
-  EXPECT_EQ(got.size, 150);
+  EXPECT_EQ(got.fontSize, 150);
   EXPECT_EQ(GetObjFontIndex(s, chiral), scaled);
 
   int32_t point = InsertObjOfType(s, 48);
@@ -181,18 +183,22 @@ TEST_F(ScalingTest, FitToWindowFillsTheInsetVisibleAreaAndOffersTheFactor) {
   window.data()->pageRect = {0, 0, 7200, 5400};
   SketchHolder s(NewSketch(2));
   int32_t r = AddRectObj(s, {0, 0, 1000, 500});
+  // Bounds are computed inside the window's drawing bracket.
+  BeginSketchDrawing();
   RecalcChangedBounds(s);
   FitSketchToWindow(s);
+  EndSketchDrawing();
   SkRect g;
   GetObjBounds(s, r, &g);
-  // The visible (10, 10)-(7200, 5390) brought to 2:1, inset by 45, 2:1
-  // again; the factor is 3501 / 501 in thousandths.
-  EXPECT_EQ(g.left, 100);
-  EXPECT_EQ(g.top, 950);
-  EXPECT_EQ(g.right, 7100);
-  EXPECT_EQ(g.bottom, 4450);
+  // The visible (10, 10)-(7200, 5390) brought to the aspect of the
+  // rectangle's bounds (its geometry and a margin of 25 units), inset by
+  // 45, brought to that aspect again; the rectangle fills it.
+  EXPECT_EQ(g.left, 123);
+  EXPECT_EQ(g.top, 892);
+  EXPECT_EQ(g.right, 7077);
+  EXPECT_EQ(g.bottom, 4508);
   EXPECT_EQ(StubOfferSettingsScaleCount(), 1);
-  EXPECT_NEAR(StubLastOfferedSettingsScale(), 6.988, 1e-9);
+  EXPECT_NEAR(StubLastOfferedSettingsScale(), 7.214946, 1e-9);
 }
 
 TEST_F(ScalingTest, FitToWindowLeavesTheSketchAloneWithoutAWindow) {
@@ -207,6 +213,7 @@ TEST_F(ScalingTest, FitToWindowLeavesTheSketchAloneWithoutAWindow) {
 }
 
 TEST_F(ScalingTest, FitIntoRectOnlyShrinks) {
+  ScopedVirtualDrawing drawing;
   SketchHolder s(NewSketch(2));
   int32_t r = AddRectObj(s, {0, 0, 1000, 500});
   RecalcChangedBounds(s);
@@ -230,6 +237,7 @@ Sketch* Molecule(int32_t x, int32_t length) {
 }
 
 TEST_F(ScalingTest, NormalizingBringsEveryMoleculeToTheStandardLengthAndKeepsTheCentre) {
+  ScopedVirtualDrawing drawing;
   SketchHolder s(NewSketch(4));
   int32_t g1 = AddChildSketchObj(s, Molecule(0, 100));
   int32_t g2 = AddChildSketchObj(s, Molecule(1000, 300));
@@ -268,6 +276,7 @@ TEST_F(ScalingTest, FormBoxSettingTwoNormalisesAndLaysOutOtherSettingsOnlyPlaceF
 }
 
 TEST_F(ScalingTest, ScalingTheSelectionTakesTheAtomsOfSelectedBonds) {
+  ScopedVirtualDrawing drawing;
   SketchHolder s(NewSketch(8));
   auto atoms = AddChain(s, 3, 0, 0);  // 0 - 240 - 480, bonds are items 2 and 4
   int32_t bond = 2;
@@ -334,6 +343,11 @@ TEST_F(ScalingTest, DeepAttributeScalingReachesOnlyGroupsPassingTheFilter) {
 }
 
 TEST_F(ScalingTest, ANoStructureBoxIsSizedToItsLabelAndCentredWhereItWasMapped) {
+  // Text is measured on a drawing target.
+  HDC dc = CreateCompatibleDC(0);
+  HBITMAP bm = CreateBitmap(50, 50, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bm);
+  QELSetTargetDC(dc);
   SketchHolder s(NewSketch(2));
   int32_t n = InsertObjOfType(s, kObjNoStruct);
   ASSERT_GE(n, 0);
@@ -342,14 +356,19 @@ TEST_F(ScalingTest, ANoStructureBoxIsSizedToItsLabelAndCentredWhereItWasMapped) 
   SkRect from = {0, 0, 100, 100}, to = {0, 0, 400, 400};
   double f = ScaleFactorOf(to, from);
   ScaleObj(s, n, Spec(&from, &to, &f, 1, 1, 0));
-  int32_t w = 0, h = 0;
-  GetDefaultLabelExtent("ABC", &w, &h);
+  QELSetFont(QELSystemFont());
+  int32_t w = QELStringWidth("ABC"), h = QELYSize(1);
   SkRect r;
   GetObjBounds(s, n, &r);
+  EXPECT_GT(w, 0);
   EXPECT_EQ(r.right - r.left, w);
   EXPECT_EQ(r.bottom - r.top, h);
   EXPECT_EQ((r.left + r.right) / 2, 200);
   EXPECT_EQ((r.top + r.bottom) / 2, 200);
+  QELClearTarget();
+  SelectObject(dc, old);
+  DeleteObject(bm);
+  DeleteDC(dc);
 }
 
 TEST_F(ScalingTest, PlusSignSizeFollowsTheStandardBondLength) { EXPECT_NEAR(GetPlusSignSize(), 180, 1e-9); }

@@ -87,18 +87,21 @@ TEST_F(TextLines, LabelPieceDrawsFromTheLeftEdgeOfItsRectangle) {
   EXPECT_EQ(DarkPixels(r), 0);
 }
 
-TEST_F(TextLines, LabelPiecesAreRecordedUpToEighty) {
-  for (int32_t k = 0; k < kMaxLabelPieces; ++k) {
+TEST_F(TextLines, LabelPiecesAreRecordedPastEighty) {
+  constexpr int32_t kPieces = 100;
+  for (int32_t k = 0; k < kPieces; ++k) {
     SkRect r = {k, 0, k + 10, 10};
     SkRect* stored = DrawLabelPiece(r, "C", 1);
     ASSERT_NE(stored, nullptr) << k;
     EXPECT_EQ(stored->bottom, 10 + QELDescent());
   }
-  EXPECT_EQ(DrawLabelPiece({0, 0, 5, 5}, "C", 1), nullptr);
-  EXPECT_EQ(GetLabelPieceCount(), kMaxLabelPieces);
+  EXPECT_EQ(GetLabelPieceCount(), kPieces);
+  SkRect last;
+  ASSERT_TRUE(GetLabelPiece(&last, kPieces - 1));
+  EXPECT_EQ(last.left, kPieces - 1);
   SkRect u;
   ASSERT_TRUE(GetLabelBounds(&u));
-  EXPECT_EQ(u.right, kMaxLabelPieces - 1 + 10);
+  EXPECT_EQ(u.right, kPieces - 1 + 10);
   EXPECT_EQ(DrawLabelPiece({0, 0, 5, 5}, "C", 2), nullptr);
 }
 

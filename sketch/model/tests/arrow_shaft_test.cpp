@@ -10,6 +10,7 @@
 #include "sketch/geometry/scaling.h"
 #include "sketch/seams/geometry_seam.h"
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/view/arrowhead_table.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
@@ -179,7 +180,7 @@ TEST(ArrowShaft, NormalizingACurvedArrowTakesTheTableSpacing) {
   SketchHolder s(NewSketch(4));
   int32_t curved = AddArrow(s, 4, 3, 45, 3);
   int32_t spacing = 0;
-  GetArrowheadTableRow(15, &spacing, nullptr);
+  GetArrowSizeRow(15, 1.0, nullptr, nullptr, &spacing, nullptr, nullptr);
   SetObjArrowSize(s, curved, 11, 7);
   EXPECT_EQ(NormalizeAttrSizes(s, curved, 2.0), 1);
   int32_t unit = 0;

@@ -2,7 +2,6 @@
 
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
@@ -41,7 +40,12 @@ TEST_F(ChangeTracking, ChangeInsideAGroupReachesTheRoot) {
   UpdateChangedObjs(s);
   EXPECT_NE(s->flags & kSketchModified, 0u);
   EXPECT_EQ(c->flags & kSketchModified, 0u);
-  EXPECT_EQ(SkHeader(s, g)->bounds.left, 100);
+  // The new atom is selected and shows nothing: its box is the small
+  // selection handle square around its position.
+  SkRect box = SkHeader(s, g)->bounds;
+  EXPECT_LE(box.left, 100);
+  EXPECT_GE(box.right, 100);
+  EXPECT_LE(box.right - box.left, 20);
   EXPECT_EQ(UpdateChangedObjsModified(s), 1);
 }
 

@@ -14,7 +14,6 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
 #include "sketch/seams/pl_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Small sketches built for the model's tests.
 #pragma once
 
+#include "core/drawing/drawing_layer.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_factory.h"
@@ -20,6 +21,18 @@ inline std::vector<int32_t> AddChain(Sketch* s, int32_t n, int32_t x0 = 0, int32
 
 inline SkAtom* AtomRec(Sketch* s, int32_t i) { return SkRec<SkAtom>(s, i); }
 inline SkBond* BondRec(Sketch* s, int32_t i) { return SkRec<SkBond>(s, i); }
+
+// A drawing target's virtual mapping (one virtual unit a pixel) for the
+// length of a test: object bounds are only computed while one is open.
+struct ScopedVirtualDrawing {
+  ScopedVirtualDrawing() {
+    RECT unit{0, 0, 9999, 9999};
+    QELSetMapping(&unit, &unit);
+  }
+  ~ScopedVirtualDrawing() { QELResetMapping(); }
+  ScopedVirtualDrawing(const ScopedVirtualDrawing&) = delete;
+  ScopedVirtualDrawing& operator=(const ScopedVirtualDrawing&) = delete;
+};
 
 // Disposes a sketch when the test ends.
 struct SketchHolder {

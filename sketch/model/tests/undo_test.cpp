@@ -2,7 +2,6 @@
 
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/pl_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/tests/test_sketch_window.h"
 

@@ -1,5 +1,10 @@
 // The bond tools driven by scripted mouse tracks: drags, clicks, joining
 // molecules, locked atoms and the model question.
+#include "sketch/tools/selection_handles.h"
+#include "sketch/view/display_units.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/tools/bond_tool_click.h"
 #include "sketch/tools/chem_drawing_tools.h"
@@ -33,8 +38,9 @@ int32_t FirstOfType(Sketch* s, int32_t type) {
 class BondTool : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Click and point tolerances follow the handle unit.
+    ResetHandleUnit();
     StubResetChemToolFeedback();
-    StubSetGrid(0, 60);
     StubSetAngleConstraint(0);
     StubSetLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
@@ -242,7 +248,16 @@ TEST_F(BondTool, HighlightLastDrawnKeepsTheNewBondAndEndAtomSelected) {
 
 TEST_F(BondTool, GridSnapsAFreeEnd) {
   SketchHolder s(NewSketch(4));
-  StubSetGrid(1, 100);
+  // A window with a square grid of 100 units shown.
+  TestSketchWindow window;
+  GridSettings g = {};
+  g.gridKind = 1;
+  g.gridShown = 1;
+  g.gridUnits = kUnitsVirtual;
+  g.gridVectorX = 100 * kFixedOne;
+  g.gridLength = 100 * kFixedOne;
+  SetGridSettings(&g);
+  ApplyGridSettings(&g);
   StubSetMouseTrack({{290, 130}});
   ASSERT_EQ(DoBondTool(s, {95, 105}, 1), 1);
   Sketch* c = GetObjChildSketch(s, 0);
@@ -250,6 +265,8 @@ TEST_F(BondTool, GridSnapsAFreeEnd) {
   EXPECT_EQ(AtomRec(c, 0)->yInt, 100);
   EXPECT_EQ(AtomRec(c, 1)->xInt, 300);
   EXPECT_EQ(AtomRec(c, 1)->yInt, 100);
+  // The grid carried the standard bond length; the default comes back.
+  SetStdBondLength(0);
 }
 
 TEST(BondToolTable, Descriptors) {

@@ -8,7 +8,6 @@
 #include "sketch/model/obj_ids.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/text_seam.h"
-#include "sketch/seams/view_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // The multi-bond tool driven by scripted mouse tracks, and its path.
+#include "sketch/tools/selection_handles.h"
 #include "sketch/tools/multi_bond_tool.h"
 
 #include "sketch/chem/records/atom_access.h"
@@ -9,10 +10,12 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/mouse_track_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/tests/view_canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,18 +32,33 @@ double BondLength(Sketch* s, int32_t bond) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// The text last drawn in XOR: the atom count beside the mouse, drawn into
+// an off-screen image and inverted onto the window.
+std::string LastXorText() {
+  std::string last;
+  for (const VokaDrawRecord& r : VokaDrawRecorderTake())
+    if (r.kind == VOKA_DRAW_TEXT) last = r.text;
+  return last;
+}
+
 class MultiBondTool : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A window to draw the feedback on; every DC logged.
+    canvas_ = std::make_unique<ViewCanvas>(nullptr, 400, 400, 1.0);
+    VokaDrawRecorderStart(0);
+    // Click and point tolerances follow the handle unit.
+    ResetHandleUnit();
     StubResetChemToolFeedback();
-    StubSetGrid(0, 60);
     StubSetLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }
   void TearDown() override {
     SetPendingUndoRequest(0);
     StubSetLostCoordsAnswer(-1);
+    canvas_.reset();
   }
+  std::unique_ptr<ViewCanvas> canvas_;
 };
 
 TEST_F(MultiBondTool, ZigzagFollowsTheMouseAndBacktrackingRemovesBonds) {
@@ -54,7 +72,7 @@ TEST_F(MultiBondTool, ZigzagFollowsTheMouseAndBacktrackingRemovesBonds) {
   EXPECT_EQ(Count(c, kObjAtom), bondsOut + 1);
   // The count shown last (and erased at the release) counts the new atoms:
   // from empty space the start atom too.
-  EXPECT_EQ(StubChemToolFeedback().lastXorText, std::to_string(bondsOut + 1));
+  EXPECT_EQ(LastXorText(), std::to_string(bondsOut + 1));
   // Every line drawn was erased again.
   EXPECT_EQ(StubChemToolFeedback().xorLines % 2, 0);
   for (int32_t i = 0; i < c->itemCount; ++i) {
@@ -97,7 +115,7 @@ TEST_F(MultiBondTool, FromAnAtomTheChainGrowsItsMolecule) {
     if (c->items[i].type == kObjBond) { EXPECT_NEAR(BondLength(c, i), 240, 1.5); }
   }
   // The count of a chain from an existing atom is its number of bonds.
-  EXPECT_EQ(StubChemToolFeedback().lastXorText, std::to_string(Count(c, kObjBond) - 1));
+  EXPECT_EQ(LastXorText(), std::to_string(Count(c, kObjBond) - 1));
 }
 
 TEST_F(MultiBondTool, ShiftMakesTheStepFollowTheMouse) {
@@ -162,6 +180,7 @@ TEST_F(MultiBondTool, ModelQuestionUndoBuildsNothing) {
 }
 
 TEST(BondPath, StackAndTurns) {
+  ResetHandleUnit();
   SkBondPath* p = NewBondPath(1, 200, 0);
   for (int i = 0; i < 300; ++i) PushBondPathPoint(&p, {i * 10, 0}, 0);
   EXPECT_EQ(BondPathLength(p), 300);

@@ -53,13 +53,16 @@ TEST(RLogicTable, OccurrenceTexts) {
   for (const auto& c : cases) EXPECT_EQ(IsValidOccurrenceText(c.text), c.valid) << c.text;
 }
 
-TEST(LabelPieces, EightyFirstIsNotStored) {
+TEST(LabelPieces, EightyFirstIsStoredToo) {
   ClearLabelPieces();
-  for (int32_t i = 0; i < kMaxLabelPieces; ++i) ASSERT_NE(AddLabelPiece({i, 0, i + 10, 10}, 2), nullptr);
-  EXPECT_EQ(AddLabelPiece({0, 0, 1, 1}, 2), nullptr);
+  for (int32_t i = 0; i < 80; ++i) ASSERT_NE(AddLabelPiece({i, 0, i + 10, 10}, 2), nullptr);
+  ASSERT_NE(AddLabelPiece({0, 0, 1, 1}, 2), nullptr);
+  EXPECT_EQ(GetLabelPieceCount(), 81);
   SkRect r;
   ASSERT_TRUE(GetLabelPiece(&r, 3));
   EXPECT_EQ(r.bottom, 12);
+  ASSERT_TRUE(GetLabelPiece(&r, 80));
+  EXPECT_EQ(r.right, 1);
   ClearLabelPieces();
 }
 

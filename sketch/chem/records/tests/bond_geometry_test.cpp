@@ -8,6 +8,7 @@
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/view/tests/view_canvas.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/bond_tool_click.h"
 
@@ -291,6 +292,9 @@ int32_t LaidOutBond(Holder& h, SkPoint a, SkPoint b) {
 }
 
 TEST(BondBounds, MarginGrowsForMarks) {
+  // A mark's size comes from the bond's font, measured in a sketch
+  // window's drawing bracket.
+  ViewCanvas canvas(nullptr, 400, 400, 1.0);
   Holder h;
   int32_t bond = LaidOutBond(h, {0, 0}, {200, 100});
   SkRect r = SkHeader(h.s, bond)->bounds;

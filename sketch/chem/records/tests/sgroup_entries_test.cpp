@@ -8,8 +8,13 @@
 #include "sketch/model/connected.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/pending_chemsgroup.h"
-#include "sketch/seams/view_seam.h"
+#include "sketch/tools/selection_handles.h"
+#include "sketch/view/bond_rendering.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/molecule_font_table.h"
+#include "sketch/view/clock_positions.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,8 @@
+// Stand-ins of the editing hooks the view calls.
+#include "sketch/seams/view_edit_seam.h"
+
+void EndTextEdit(int) {}
+void FinishAtomLabelEdit() {}
+void SetSequenceTypingFocus(int) {}
+int RelayoutTextCB(Sketch*, int32_t) { return 1; }
+void RelayoutTextObj(Sketch*, int32_t, int) {}

@@ -1,0 +1,40 @@
+// Selection handles and marks: the handle unit that keeps handles one
+// screen size at every zoom, handle squares, and the exclusive-or marks
+// that show which objects are selected (drawing them twice erases them).
+// While the hover-mark mode is on, marks are grey outlines instead.
+#pragma once
+
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+
+constexpr int32_t kInitialHandleUnit = 30;
+
+// H, the half side of a size-1 handle, and five eighths of it for size 0.
+int32_t GetHandleUnit();
+int32_t GetSmallHandleUnit();
+// H = the virtual length of trunc(2 w / 5) device pixels, w the system
+// font's average character width.
+void RecomputeHandleUnit();
+// Puts H back to its value before the first drawing (30).
+void ResetHandleUnit();
+// Doubles H for one search; off recomputes it.
+void SetDoubleHandleUnit(int on);
+
+void SetHoverMarkMode(int on);
+int IsHoverMarkMode();
+
+void MakeHandleRect(SkRect* out, int32_t x, int32_t y, int32_t n);
+int PtInHandle(SkPoint p, int32_t x, int32_t y, int32_t n);
+void InflateByHandle(SkRect* rect);
+void DrawHandle(int32_t x, int32_t y, int32_t n);
+void DrawHandleAtPoint(SkPoint p);
+void DrawRectHandles(const SkRect& rect, int middles);
+// The selection mark of a small rectangle (a data tag): its corner handles.
+void DrawRectSelectionMark(const SkRect& rect);
+void DrawSegmentMark(SkPoint a, SkPoint b);
+void DrawLabelMark(Sketch* sketch, int32_t item);
+// 0 for the types that show no edge-middle handles.
+int HasMiddleHandles(int32_t type);
+void GetAtomRect(Sketch* sketch, int32_t atom, SkRect* out);
+void DrawSelectionMarks(Sketch* sketch, int32_t item);

@@ -1,0 +1,133 @@
+// Selection handles: the handle unit follows the zoom so that handles keep
+// their screen size, small objects get smaller handles and no control
+// point handles, and marks drawn twice leave the pixels as they were.
+#include "core/files/tests/temp_home.h"
+#include "platform/draw_recorder.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/geometry/control_points.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/tools/selection_handles.h"
+#include "sketch/view/tests/bitmap_target.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Handles : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    VokaDrawRecorderStop();
+    VokaDrawRecorderClear();
+    SetHoverMarkMode(0);
+    ResetHandleUnit();
+  }
+  TempHome home_;
+  BitmapTarget target_{200, 200};
+  SketchHolder s_{NewSketch(32)};
+};
+
+TEST_F(Handles, UnitKeepsOneScreenSizeAtEveryZoom) {
+  RecomputeHandleUnit();
+  int32_t at100 = GetHandleUnit();
+  EXPECT_GT(at100, 0);
+  EXPECT_EQ(GetSmallHandleUnit(), at100 * 5 / 8);
+  int32_t pixels = QELXLocal(at100);
+  target_.Map(1500);  // 50 %: twice the virtual units a pixel
+  RecomputeHandleUnit();
+  EXPECT_NEAR(GetHandleUnit(), 2 * at100, 1);
+  EXPECT_EQ(QELXLocal(GetHandleUnit()), pixels);
+  SetDoubleHandleUnit(1);
+  EXPECT_EQ(QELXLocal(GetHandleUnit()), 2 * pixels);
+  SetDoubleHandleUnit(0);
+  EXPECT_EQ(QELXLocal(GetHandleUnit()), pixels);
+}
+
+TEST_F(Handles, HandleSquaresAndGrowing) {
+  RecomputeHandleUnit();
+  int32_t h = GetHandleUnit();
+  SkRect r;
+  MakeHandleRect(&r, 100, 200, 2);
+  EXPECT_EQ(r.left, 100 - 2 * h);
+  EXPECT_EQ(r.bottom, 200 + 2 * h);
+  MakeHandleRect(&r, 100, 200, 0);
+  EXPECT_EQ(r.right, 100 + GetSmallHandleUnit());
+  EXPECT_TRUE(PtInHandle({100 + h, 200 - h}, 100, 200, 1));
+  EXPECT_FALSE(PtInHandle({100 + h + 1, 200}, 100, 200, 1));
+  SkRect box = {0, 0, 10, 10};
+  InflateByHandle(&box);
+  EXPECT_EQ(box.left, -h);
+  EXPECT_EQ(box.bottom, 10 + h);
+}
+
+TEST_F(Handles, MarksDrawnTwiceLeaveThePixelsAsTheyWere) {
+  RecomputeHandleUnit();
+  std::vector<int32_t> items = {AddRectObj(s_, {150, 150, 900, 600}),
+                                AddLineObj(s_, {100, 1200, 1300, 1400}),
+                                AddRoundRectObj(s_, {300, 700, 1000, 1100})};
+  std::vector<int32_t> chain = AddChain(s_, 3, 200, 100);
+  items.insert(items.end(), chain.begin(), chain.end());
+  for (int32_t i = 0; i < s_->itemCount; ++i)
+    if (SkType(s_, i) == kObjBond) items.push_back(i);
+  std::vector<COLORREF> before = target_.Pixels();
+  for (int32_t i : items) DrawSelectionMarks(s_, i);
+  EXPECT_NE(target_.Pixels(), before);
+  for (int32_t i : items) DrawSelectionMarks(s_, i);
+  EXPECT_EQ(target_.Pixels(), before);
+  // Hover marks are grey outlines, also removed by a second drawing.
+  SetHoverMarkMode(1);
+  for (int32_t i : items) DrawSelectionMarks(s_, i);
+  EXPECT_NE(target_.Pixels(), before);
+  for (int32_t i : items) DrawSelectionMarks(s_, i);
+  EXPECT_EQ(target_.Pixels(), before);
+}
+
+TEST_F(Handles, SmallObjectsGetSmallerHandlesAndNoControlPointHandles) {
+  RecomputeHandleUnit();
+  ASSERT_GT(GetHandleUnit(), 5);
+  // Smaller side 40 units (41 inclusive): handles of 5 units.
+  int32_t rr = AddRoundRectObj(s_, {100, 100, 400, 140});
+  SkHeader(s_, rr)->bounds = {100, 100, 400, 140};
+  VokaDrawRecorderStart(0);
+  DrawSelectionMarks(s_, rr);
+  std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+  ASSERT_EQ(log.size(), 8u);  // corners and middles only
+  for (const VokaDrawRecord& r : log) {
+    EXPECT_EQ(r.kind, VOKA_DRAW_FILL_RECT);
+    // 5 units on each side of its point, inclusive: one device pixel
+    // more in the platform's exclusive form.
+    EXPECT_EQ(r.logical[1].x - r.logical[0].x, 10 + QELXVirtual(1));
+  }
+  EXPECT_EQ(log[0].logical[0].x, 95);
+  // The unit is back afterwards.
+  EXPECT_GT(GetHandleUnit(), 5);
+  // A large one shows its control point handles and the eight others.
+  int32_t big = AddRoundRectObj(s_, {100, 300, 1500, 1500});
+  SkHeader(s_, big)->bounds = {100, 300, 1500, 1500};
+  DrawSelectionMarks(s_, big);
+  EXPECT_EQ(VokaDrawRecorderTake().size(), 8u + static_cast<size_t>(GetObjNumCtrlPoints(s_, big)));
+}
+
+TEST_F(Handles, AtomRectangleFollowsItsLabel) {
+  int32_t c = AddAtomObj(s_, {500, 500});
+  auto* a = SkRec<SkAtom>(s_, c);
+  a->hdr.bounds = {450, 440, 560, 560};
+  SkRect r;
+  // A lone carbon shows its label: its box.
+  GetAtomRect(s_, c, &r);
+  EXPECT_EQ(r.left, 450);
+  EXPECT_EQ(r.bottom, 560);
+  // A carbon inside a chain shows none: the half sizes measured for it.
+  std::vector<int32_t> chain = AddChain(s_, 3, 0, 1000);
+  auto* mid = SkRec<SkAtom>(s_, chain[1]);
+  mid->labelMarginX = 40;
+  mid->labelMarginY = 60;
+  GetAtomRect(s_, chain[1], &r);
+  EXPECT_EQ(r.left, mid->xInt - 40);
+  EXPECT_EQ(r.top, mid->yInt - 60);
+  mid->labelMarginX = 0;
+  GetAtomRect(s_, chain[1], &r);
+  EXPECT_EQ(r.right, mid->xInt + GetSmallHandleUnit());
+}
+
+}  // namespace

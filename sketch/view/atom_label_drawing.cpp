@@ -1,0 +1,585 @@
+// Atom labels, drawn and measured by one routine. Pieces are laid out from
+// the symbol's rectangle R: the isotope at its top left, hydrogens on
+// their side with their count lowered, then charge (raised), radical,
+// valence, value and query texts to the right. In measuring mode each
+// piece grows the measuring rectangle and joins the list of label pieces,
+// which ends the atom's bonds at the label.
+#include "sketch/view/atom_label_drawing.h"
+
+#include "core/drawing/drawing_layer.h"
+#include "core/fonts/font_cache.h"
+#include "sketch/chem/perception/element_table.h"
+#include "sketch/chem/perception/implicit_hydrogens.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/geometry/label_part_list.h"
+#include "sketch/geometry/text_line_rects.h"
+#include "sketch/model/sketch.h"
+#include "sketch/chem/records/atom_labels.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/view/drawing_points.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/molecule_font_table.h"
+#include "sketch/seams/reaction_seam.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/seams/sketch_file_seam.h"
+#include "sketch/tools/number_label_placement.h"
+#include "sketch/tools/selection_handles.h"
+#include "sketch/view/atom_label_internal.h"
+#include "sketch/view/attachment_marks.h"
+#include "sketch/view/clock_positions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int32_t kMaxLabel = 80;
+
+struct Label {
+  SkAtom* atom;
+  Sketch* sketch;
+  int32_t item;
+  int32_t mode;  // 0 draw, 1 measure
+  bool preview;
+  int32_t font;
+  SkPoint anchor;
+  int32_t side;
+  int32_t dn, hn;
+};
+
+int32_t HydrogenPosition(const SkAtom* a) { return static_cast<int32_t>(SkAtomField(a->flags, kAtomShiftHPos, 0xF)); }
+int32_t AutoHydrogenSide(const SkAtom* a) { return static_cast<int32_t>(SkAtomField(a->flags, kAtomShiftHSide, 0xF)); }
+
+void Normal(const Label& l) { SelectTableFont(l.font); }
+void Small(const Label& l) { SelectTableFontSmall(l.font); }
+int32_t LineHeight() { return QELAscent() + QELDescent(); }
+
+SkRect RectAt(int32_t x, int32_t y, const char* text, uint32_t flags, int32_t charNumber = 0) {
+  SkRect r;
+  GetTextRectAt(x, y, text, flags, charNumber, &r);
+  return r;
+}
+
+void Piece(const Label& l, const SkRect& r, const char* text) { DrawLabelPiece(r, text, l.mode == 1 ? 1 : 0); }
+
+SkRect Offset(SkRect r, int32_t dx, int32_t dy) { return SkRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+// The label anchor: the atom's point, its x or y aligned with a neighbour
+// of lower index that lies within 10 units of it, so that short vertical
+// and horizontal bonds stay straight.
+SkPoint LabelAnchor(Sketch* sketch, int32_t atom) {
+  SkAtom* a = SkAtomItem(sketch, atom);
+  SkPoint p{a->xInt, a->yInt};
+  for (int32_t k = 0; k < a->bondCount; ++k) {
+    int32_t other = SkGetAtomNeighbor(sketch, atom, k);
+    SkAtom* o = SkAtomItem(sketch, other);
+    if (!o || other > atom) continue;
+    if (p.x != o->xInt && std::abs(p.x - o->xInt) <= 10) p.x = o->xInt;
+    if (p.y != o->yInt && std::abs(p.y - o->yInt) <= 10) p.y = o->yInt;
+  }
+  return p;
+}
+
+void DrawDot(const Label& l, const SkRect& r, bool filled) {
+  if (l.mode == 1) {
+    UnionLabelBounds(r);
+    AddLabelPiece(r, 0);
+    return;
+  }
+  RECT rr{r.left, r.top, r.right, r.bottom};
+  QELPenState pen;
+  QELGetPenState(&pen);
+  COLORREF fill;
+  QELGetFillColor(&fill);
+  QELFillAttribute(filled ? 1 : 0, &pen.colour);
+  QELPaintOval(&rr);
+  QELFillAttribute(0, &fill);
+}
+
+void MinusBar(const Label& l, int32_t x, int32_t y, SkRect* r, int32_t e) {
+  int32_t length = (2 * QELXSize(1) + 1) / 3 + 40;
+  if (l.mode == 1) {
+    int32_t half = LineHeight() / 2;
+    SkRect m{x, y - half, x + length, y + half};
+    UnionLabelBounds(m);
+    AddLabelPiece(m, 0);
+  } else {
+    FontSpec f{};
+    bool bold = GetTableFont(l.font, &f) && (f.fontStyle == 1 || f.fontStyle == 3 || f.fontStyle == 5 ||
+                                             f.fontStyle == 7);
+    int32_t t = bold ? std::abs(e) : std::abs(e / 2);
+    if (!bold && t <= 5) t = 0;
+    for (int32_t k = 0; k <= t; ++k) {
+      QELMoveTo(x + 10, y + k);
+      QELLineTo(x + length - 10, y + k);
+    }
+  }
+  r->right = x + length;
+}
+
+// Value and query texts: after the symbol, or centred on the anchor when
+// there is none (from then on they follow it).
+void TrailingText(Label& l, SkRect* R, bool* symbolDrawn, const char* text, bool queryText) {
+  Small(l);
+  SkRect r;
+  if (*symbolDrawn) {
+    r = RectAt(R->right, l.anchor.y, text, kTextAlignMiddle);
+  } else {
+    r = RectAt(l.anchor.x, l.anchor.y, text, (queryText ? 0 : kTextAlignCentre) | kTextAlignMiddle);
+    *symbolDrawn = true;
+    *R = r;
+  }
+  Piece(l, r, text);
+  R->right = r.right;
+}
+
+int32_t NumberPoints(const SkAtom* a) {
+  if (a->numSize > 0) return a->numSize;
+  const SkDrawSettings* s = GetDrawSettings();
+  return s && s->numberSize > 0 ? s->numberSize : 6;
+}
+
+void DrawNumbers(Label& l) {
+  SkAtom* a = l.atom;
+  bool showMap = a->aamapNum > 0;
+  if (!showMap && !(a->flags & kAtomShowNumber)) return;
+  char text[kMaxLabel + 1];
+  if (showMap)
+    std::snprintf(text, sizeof text, ".%d.", a->aamapNum);
+  else
+    std::snprintf(text, sizeof text, "%d", a->number);
+  SelectTableFontAtSize(l.font, NumberPoints(a));
+  int32_t pieces = GetLabelPieceCount();
+  SkRect box = RectAt(l.anchor.x, l.anchor.y, text, kTextAlignCentre | kTextAlignTop);
+  if (l.mode == 1) {
+    PlaceNumberLabel(a, &box);
+    a->numberOffsetX = box.left - l.anchor.x;
+    a->numberOffsetY = box.top - l.anchor.y;
+  } else {
+    box = Offset(RectAt(l.anchor.x, l.anchor.y, text, kTextAlignTop), a->numberOffsetX, a->numberOffsetY);
+  }
+  Piece(l, box, text);
+  // Bonds run under the number: it is no label piece.
+  TruncateLabelPieces(pieces);
+}
+
+void LayOutAlias(Label& l, const char* alias) {
+  SkAtom* a = l.atom;
+  std::string text = alias;
+  int32_t points = 0;
+  if (l.sketch && l.item >= 0 && a->element == kElemResidue && IsLeavingGroup(l.sketch, l.item))
+    points = NumberPoints(a);
+  if (l.side == kHydrogenLeft && text.find('^') == std::string::npos) {
+    if (a->flags & kAtomCanReverse)
+      text = ReverseLabelGroups(text);
+    else if (text.size() > 79)
+      text.resize(79);
+    // The last character stands on the atom.
+    if (!text.empty()) text.insert(text.size() - 1, "^");
+  }
+  SkRect r;
+  int32_t anchorChar = DrawLabelText(l.anchor, text.c_str(), &r, l.font, l.mode, points);
+  Normal(l);
+  std::string plain;
+  for (char c : text)
+    if (c != '^') plain += c;
+  size_t from = static_cast<size_t>(anchorChar > 0 ? anchorChar - 1 : 0);
+  if (from > plain.size()) from = plain.size();
+  a->labelMarginX = QELStringWidth(plain.substr(from).c_str());
+  a->labelMarginY = l.hn / 3;
+}
+
+void LayOutHydrogens(Label& l, SkRect* R, SkRect* E, const SkRect* isotope) {
+  SkAtom* a = l.atom;
+  int32_t hpos = HydrogenPosition(a);
+  if (a->flags & kAtomH0) {
+    Normal(l);
+    SkRect h = RectAt(R->right, l.anchor.y, "(H", kTextAlignMiddle);
+    Piece(l, h, "(H");
+    Small(l);
+    SkRect z = RectAt(h.right, (R->top + R->bottom) / 2, "0", kTextAlignTop);
+    Piece(l, z, "0");
+    Normal(l);
+    SkRect c = RectAt(z.right, l.anchor.y, ")", kTextAlignMiddle);
+    Piece(l, c, ")");
+    R->right = c.right;
+    return;
+  }
+  if (!ShowsImplicitHydrogens(a) || hpos >= 5) return;
+  int32_t n = GetImplicitHydrogens(a);
+  if (n <= 0) return;
+  int32_t p = hpos != 0 ? hpos : AutoHydrogenSide(a);
+  if (p < 1 || p > 4) p = kHydrogenRight;
+  char count[16];
+  std::snprintf(count, sizeof count, "%d", n);
+  bool chargeOrValence = a->chg != 0 || a->valence != 0;
+  bool measureCount = n > 1 || a->msdif != 0 || (p == kHydrogenUp && chargeOrValence);
+  Small(l);
+  int32_t ds = QELDescent(), as = QELAscent();
+  SkRect C = RectAt(0, 0, count, kTextAlignBaseline);
+  int32_t hc = C.bottom - C.top;
+  int32_t dc = measureCount ? ds : (Normal(l), QELDescent());
+  Normal(l);
+  SkRect H = RectAt(0, 0, "H", kTextAlignBaseline);
+  int32_t shiftC = hc / 2 + ds - l.dn;
+  switch (p) {
+    case kHydrogenRight: {
+      H = RectAt(R->right, R->bottom, "H", kTextAlignBaseline);
+      C = RectAt(H.right, R->bottom + shiftC, count, kTextAlignBaseline);
+      R->right = H.right;
+      *E = C;
+      break;
+    }
+    case kHydrogenLeft: {
+      // The count stands right of the H; a single hydrogen leaves its place
+      // empty only beside an isotope, whose mass it must not touch.
+      bool placeCount = n > 1 || isotope;
+      Small(l);
+      C = RectAt(R->left, R->bottom + shiftC, count, kTextAlignBaseline | kTextAlignRight);
+      if (isotope && isotope->left < C.right) C = Offset(C, isotope->left - C.right, 0);
+      if (!placeCount) C = SkRect{R->left, C.top, R->left, C.bottom};
+      Normal(l);
+      H = RectAt(C.left, R->bottom, "H", kTextAlignBaseline | kTextAlignRight);
+      R->left = C.left;
+      R->left = H.left;
+      break;
+    }
+    case kHydrogenUp: {
+      int32_t lift = chargeOrValence ? 3 * as / 5 : 0;
+      H = RectAt(l.anchor.x, R->top + dc - 4 - lift, "H", kTextAlignBaseline | kTextAlignCentre);
+      C = RectAt(H.right, R->top + dc + hc / 2 - 3 * as / 5 + ds - l.dn - lift, count, kTextAlignBaseline);
+      R->right = H.right;
+      *E = n > 1 ? C : *R;
+      break;
+    }
+    default: {
+      int32_t hh = H.bottom - H.top;
+      H = RectAt(l.anchor.x, R->bottom + hh - dc + 4, "H", kTextAlignBaseline | kTextAlignCentre);
+      R->bottom = H.bottom;
+      R->right = H.right;
+      C = RectAt(H.right, R->bottom + shiftC, count, kTextAlignBaseline);
+      R->bottom = C.bottom;
+      *E = C;
+      break;
+    }
+  }
+  Normal(l);
+  Piece(l, H, "H");
+  if (n > 1) {
+    Small(l);
+    Piece(l, C, count);
+    Normal(l);
+  }
+}
+
+void LayOutRadical(Label& l, SkRect* R, const SkRect& E) {
+  SkAtom* a = l.atom;
+  Normal(l);
+  if (a->rad == 1) {
+    R->right = std::max(R->right, E.right);
+    SkRect sp = RectAt(R->right, l.anchor.y, "  ", kTextAlignMiddle);
+    int32_t w = (sp.right - sp.left) / 3;
+    int32_t top = sp.top + (w / 2) * 3 / 2;
+    SkRect d1{sp.left + w, top, sp.left + 2 * w, top + w};
+    DrawDot(l, d1, true);
+    DrawDot(l, Offset(d1, 0, 2 * w), true);
+    R->right = sp.right;
+  } else if (a->rad == 2) {
+    SkRect sp = RectAt(R->right, R->top, "  ", kTextAlignTop);
+    int32_t w = std::max((sp.right - sp.left) / 3, 20);
+    int32_t top = (sp.top + sp.bottom) / 2;
+    DrawDot(l, SkRect{sp.left + w, top, sp.left + 2 * w, top + w}, true);
+    R->right = sp.right;
+  } else if (a->rad == 3) {
+    SkRect r = RectAt(R->right, l.anchor.y, "^^", kTextAlignMiddle);
+    Piece(l, r, "^^");
+    R->right = r.right;
+  }
+}
+
+void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
+  SkAtom* a = l.atom;
+  char symbol[kMaxLabel + 1];
+  FormatAtomSymbol(a, symbol, sizeof symbol);
+  Normal(l);
+  int32_t len = static_cast<int32_t>(std::strlen(symbol));
+  SkRect R = RectAt(l.anchor.x, l.anchor.y, symbol, kTextAlignMiddle, l.side == kHydrogenLeft && len > 0 ? len : 1);
+  if (a->element == kElemStar) R.bottom += a->bondCount == 0 ? 2 * l.dn : l.dn;
+  Piece(l, R, symbol);
+  char anchorChar[2] = {symbol[l.side == kHydrogenLeft && len > 0 ? len - 1 : 0], 0};
+  a->labelMarginX = QELStringWidth(anchorChar[0] ? anchorChar : "W") / 2;
+  a->labelMarginY = (l.hn - l.dn) / 2;
+  *symbolDrawn = true;
+
+  SkRect isotope{};
+  bool hasIsotope = a->msdif != 0;
+  if (hasIsotope) {
+    char mass[16];
+    std::snprintf(mass, sizeof mass, "%d", GetElementNominalMass(a->element) + (a->msdif == -19 ? 0 : a->msdif));
+    Small(l);
+    isotope = RectAt(R.left, R.top, mass, kTextAlignRight | kTextAlignMiddle);
+    Piece(l, isotope, mass);
+    Normal(l);
+  }
+  SkRect E = R;
+  LayOutHydrogens(l, &R, &E, hasIsotope ? &isotope : nullptr);
+  R.top -= l.hn / 8;
+  Small(l);
+  int32_t ds = QELDescent();
+  if (a->chg == -1) {
+    MinusBar(l, R.right, R.top, &R, ds - l.dn);
+  } else if (a->chg != 0) {
+    const char* text = FormatChargeText(a->chg);
+    SkRect c = RectAt(R.right, R.top + ds - l.dn, text, kTextAlignMiddle);
+    Piece(l, c, text);
+    R.right = c.right;
+  }
+  if (a->rad == 1) {
+    LayOutRadical(l, &R, E);
+  } else if (a->rad == 2 || a->rad == 3) {
+    LayOutRadical(l, &R, R);
+  }
+  if (a->valence != 0) {
+    Small(l);
+    const char* text = GetValenceNumeral(a->valence);
+    SkRect v = RectAt(R.right, R.top, text, kTextAlignMiddle);
+    Piece(l, v, text);
+    R.right = v.right;
+  }
+  R.right = std::max(R.right, E.right);
+  if (a->value && (a->flags & kAtomShowValue) && l.sketch && l.item >= 0) {
+    char value[80];
+    if (SkGetAtomValueText(l.sketch, l.item, value, sizeof value)) {
+      std::string t = std::string("<") + value + ">";
+      TrailingText(l, &R, symbolDrawn, t.c_str(), false);
+    }
+  }
+  char query[kMaxLabel + 1];
+  FormatAtomQueryText(a, query, sizeof query);
+  if (query[0]) TrailingText(l, &R, symbolDrawn, query, true);
+  if (a->flags & kAtomFixedAtom) TrailingText(l, &R, symbolDrawn, "(F)", true);
+}
+}  // namespace
+
+int DrawAtomLabel(SkAtom* atom, int32_t mode) {
+  if (!atom) return 0;
+  ClearLabelPieces();
+  Label l{};
+  l.atom = atom;
+  l.preview = mode == kLabelPreview;
+  l.mode = mode == kLabelMeasure ? 1 : 0;
+  l.font = SkAtomFontIndex(atom);
+  l.sketch = atom->hdr.owner;
+  l.item = atom->hdr.ownIndex;
+  if (l.sketch && SkAtomItem(l.sketch, l.item) == atom) {
+    l.anchor = LabelAnchor(l.sketch, l.item);
+    l.side = GetLabelHydrogenSide(l.sketch, l.item);
+  } else {
+    l.sketch = nullptr;
+    l.item = -1;
+    l.anchor = SkPoint{atom->xInt, atom->yInt};
+    l.side = kHydrogenRight;
+  }
+  atom = l.atom = l.sketch ? SkAtomItem(l.sketch, l.item) : atom;
+  Normal(l);
+  l.dn = QELDescent();
+  l.hn = LineHeight();
+  char alias[kMaxLabel + 1];
+  bool symbolDrawn = false;
+  if (SkGetAtomRecAlias(atom, alias, sizeof alias) && !(atom->flags & kAtomBlankAlias)) {
+    LayOutAlias(l, alias);
+  } else if (AtomRecLabelShown(atom) || l.preview) {
+    LayOutSymbolLabel(l, &symbolDrawn);
+  } else {
+    char query[kMaxLabel + 1];
+    SkRect R{l.anchor.x, l.anchor.y, l.anchor.x, l.anchor.y};
+    FormatAtomQueryText(atom, query, sizeof query);
+    if (query[0]) TrailingText(l, &R, &symbolDrawn, query, true);
+  }
+  DrawNumbers(l);
+  int32_t hpos = HydrogenPosition(atom);
+  if (hpos == 5 || hpos == 6) {
+    int32_t d = atom->dotWidth;
+    SkRect r{l.anchor.x - d / 2, l.anchor.y - d / 2, l.anchor.x - d / 2 + d, l.anchor.y - d / 2 + d};
+    DrawDot(l, r, hpos == 5);
+  }
+  QELSetFont(QELSystemFont());
+  return 1;
+}
+
+void CalcAtomLabelRect(SkAtom* atom, SkRect* out) {
+  if (!atom || !out) return;
+  ClearLabelPieces();
+  UnionLabelBounds(SkRect{atom->xInt, atom->yInt, atom->xInt, atom->yInt});
+  DrawAtomLabel(atom, kLabelMeasure);
+  // The measuring rectangle starts at the atom; DrawAtomLabel cleared the
+  // list but the rectangle keeps growing from the pieces it recorded.
+  SkRect r{atom->xInt, atom->yInt, atom->xInt, atom->yInt};
+  for (int32_t k = 0, n = GetLabelPieceCount(); k < n; ++k) {
+    SkRect p;
+    if (GetLabelPiece(&p, k)) r = SkUnionRect(r, p);
+  }
+  SkRect u;
+  if (GetLabelBounds(&u)) r = SkUnionRect(r, u);
+  *out = r;
+}
+
+void DrawAtomLabelAt(SkAtom* atom, SkPoint point) {
+  if (!atom || !SkAtomHasAnnotations(atom)) return;
+  atom->xInt = point.x;
+  atom->yInt = point.y;
+  DrawAtomLabel(atom, kLabelDraw);
+}
+
+void DrawAtomPreview(SkAtom* atom) { DrawAtomLabel(atom, kLabelPreview); }
+
+int32_t DrawLabelText(SkPoint anchor, const char* text, SkRect* out, int32_t font, int32_t mode, int32_t points) {
+  struct Glyph {
+    std::string text;
+    int kind;  // 0 normal, 1 superscript, 2 subscript
+  };
+  std::vector<Glyph> glyphs;
+  int32_t anchorIndex = 0;
+  int state = 0;  // 0 default, 1 super, 2 sub, 3 plain
+  bool mark = false;
+  const char* p = text ? text : "";
+  while (*p) {
+    if (*p == '^') {
+      mark = true;
+      ++p;
+      continue;
+    }
+    if (*p == '\\' && p[1]) {
+      char c = p[1];
+      if (c == 'S' || c == 's' || c == 'n') {
+        state = c == 'S' ? 1 : (c == 's' ? 2 : 3);
+        p += 2;
+        continue;
+      }
+    }
+    Glyph g;
+    g.text = std::string(1, *p);
+    bool digit = *p >= '0' && *p <= '9';
+    g.kind = state == 1 ? 1 : ((state == 2 || (digit && state != 3)) ? 2 : 0);
+    if (mark) {
+      anchorIndex = static_cast<int32_t>(glyphs.size()) + 1;
+      mark = false;
+    }
+    glyphs.push_back(g);
+    ++p;
+  }
+  auto select = [&](int kind) {
+    if (points > 0)
+      SelectTableFontAtSize(font, points);
+    else if (kind == 0)
+      SelectTableFont(font);
+    else
+      SelectTableFontSmall(font);
+  };
+  select(0);
+  int32_t f = LineHeight() - QELInternalLeading() - QELDescent();
+  int32_t baseline = anchor.y + f / 2;
+  struct Placed {
+    SkRect rect;
+    int kind;
+  };
+  std::vector<Placed> placed;
+  int32_t x = 0;
+  for (const Glyph& g : glyphs) {
+    select(g.kind);
+    int32_t w = QELStringWidth(g.text.c_str());
+    int32_t base = baseline;
+    if (g.kind == 1) base -= 6 * f / 8;
+    if (g.kind == 2 && points <= 0) base += (LineHeight() - QELInternalLeading()) / 2;
+    int32_t height = LineHeight() - QELInternalLeading();
+    int32_t bottom = base + QELDescent();
+    placed.push_back({SkRect{x, bottom - height, x + w, bottom}, g.kind});
+    x += w;
+  }
+  int32_t centreOn = anchorIndex > 0 ? anchorIndex - 1 : 0;
+  int32_t shift = anchor.x;
+  if (!placed.empty()) shift -= (placed[centreOn].rect.left + placed[centreOn].rect.right) / 2;
+  SkRect end{anchor.x, anchor.y, anchor.x, anchor.y};
+  for (size_t k = 0; k < placed.size(); ++k) {
+    select(placed[k].kind);
+    SkRect r = Offset(placed[k].rect, shift, 0);
+    DrawLabelPiece(r, glyphs[k].text.c_str(), mode == 1 ? 1 : 0);
+    end = r;
+  }
+  if (out) *out = end;
+  return anchorIndex > 0 ? anchorIndex : 1;
+}
+
+void MeasureLabelText(SkPoint point, const char* text, int32_t font, SkRect* out) {
+  ClearLabelPieces();
+  DrawLabelText(point, text, nullptr, font, 1, 0);
+  SkRect r{point.x, point.y, point.x, point.y};
+  if (!GetLabelBounds(&r)) r = SkRect{point.x, point.y, point.x, point.y};
+  if (out) *out = r;
+}
+
+int DrawCrosslinkNumbers(Sketch*, int32_t, SkRect*, char* buffer, int32_t) {
+  if (buffer) buffer[0] = 0;
+  return 0;
+}
+
+void DrawAtom(Sketch* sketch, int32_t atom, int32_t mode) {
+  SkAtom* a = SkAtomItem(sketch, atom);
+  if (!a) return;
+  SetLabelPieceOpaque(0);
+  if (mode & 4) {
+    if (a->bondCount > 0 || !SkAtomHasAnnotations(a)) return;
+    SkRect r;
+    GetAtomRect(sketch, atom, &r);
+    if (mode == 20) {
+      int32_t px = QELXVirtual(2);
+      r.left += px;
+      r.top += px;
+      r.right -= px;
+      r.bottom -= px;
+    }
+    RECT rr{r.left, r.top, r.right, r.bottom};
+    QELFrameRect(&rr);
+    return;
+  }
+  if (!SkAtomHasAnnotations(a)) return;
+  DrawAtomLabel(a, kLabelDraw);
+  a = SkAtomItem(sketch, atom);
+  DrawAtomMarks(sketch, atom);
+}
+
+void UpdateAtomBounds(Sketch* sketch, int32_t atom) {
+  SkAtom* a = SkAtomItem(sketch, atom);
+  if (!a) return;
+  UpdateAtomHydrogens(sketch, atom);
+  a = SkAtomItem(sketch, atom);
+  a->labelMarginX = a->labelMarginY = 0;
+  SkRect r{a->xInt, a->yInt, a->xInt, a->yInt};
+  if (SkAtomHasAnnotations(a)) {
+    uint32_t savedDirection = a->displayInfo & 0xF;
+    bool placeNumber = ((a->flags & kAtomShowNumber) && savedDirection == 0) ||
+                       (!(a->flags & kAtomShowNumber) && a->aamapNum > 0);
+    if (placeNumber) {
+      int32_t dir = GetAtomFreeDirection(sketch, atom);
+      a = SkAtomItem(sketch, atom);
+      a->displayInfo = (a->displayInfo & ~0xFu) | (static_cast<uint32_t>(dir) & 0xF);
+    }
+    if (ShowsImplicitHydrogens(a) && HydrogenPosition(a) == 0) {
+      int32_t side = ChooseHydrogenSide(sketch, atom);
+      a = SkAtomItem(sketch, atom);
+      SkAtomSetField(&a->flags, kAtomShiftHSide, 0xF, static_cast<uint32_t>(side));
+    }
+    CalcAtomLabelRect(a, &r);
+    a = SkAtomItem(sketch, atom);
+    if (placeNumber) a->displayInfo = (a->displayInfo & ~0xFu) | savedDirection;
+    SkRect marks;
+    if (GetAtomMarksRect(sketch, atom, &marks)) r = SkUnionRect(r, marks);
+  } else if (SkFlags(sketch, atom) & kItemSelected) {
+    MakeHandleRect(&r, a->xInt, a->yInt, 1);
+  }
+  a = SkAtomItem(sketch, atom);
+  a->hdr.bounds = r;
+}

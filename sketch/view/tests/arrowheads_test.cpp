@@ -1,0 +1,226 @@
+// Arrowheads: the size table and minimums, where heads and shafts end,
+// and the shapes of the styles, read from the log of drawing calls.
+#include "core/drawing/drawing_layer.h"
+#include "sketch/model/arrow_accessors.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/arrow_drawing.h"
+#include "sketch/view/arrowhead_table.h"
+#include "sketch/view/arrowheads.h"
+#include "sketch/view/circ_arc_drawing.h"
+#include "sketch/view/tests/view_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<VokaDrawRecord> OfKind(const std::vector<VokaDrawRecord>& log, VokaDrawKind kind) {
+  std::vector<VokaDrawRecord> out;
+  for (const VokaDrawRecord& r : log)
+    if (r.kind == kind) out.push_back(r);
+  return out;
+}
+
+TEST(Arrowheads, SizeTableMinimumsAndLegacyCodes) {
+  int32_t l, w, sp, notch, fill;
+  EXPECT_EQ(GetArrowSizeRow(7, 1.5, &l, &w, &sp, &notch, &fill), 1);
+  EXPECT_EQ(l, 225);
+  EXPECT_EQ(w, 68);
+  EXPECT_EQ(sp, 51);
+  EXPECT_EQ(notch, 5);
+  EXPECT_EQ(fill, 1);
+  // A row from outside the table reads as no head.
+  EXPECT_EQ(GetArrowSizeRow(17, 1.0, &l, &w, &sp, &notch, &fill), 0);
+  EXPECT_EQ(l, 0);
+  EXPECT_EQ(GetArrowSizeRow(-1, 1.0, &l, &w, &sp, &notch, &fill), 0);
+  EXPECT_EQ(GetArrowSizeRowWidth(16), 162);
+  double hl, hw;
+  GetHeadSize(1, 20, 100, &hl, &hw);
+  EXPECT_EQ(hl, 33);
+  EXPECT_EQ(hw, 100);
+  GetHeadSize(14, 0, 0, &hl, &hw);
+  EXPECT_EQ(hl, 63);
+  EXPECT_EQ(hw, 59);
+  GetHeadSize(15, 5, 6, &hl, &hw);
+  EXPECT_EQ(hl, 5);
+  EXPECT_EQ(hw, 6);
+
+  SketchHolder s(NewSketch(2));
+  int32_t line = AddLineObj(s, {0, 0, 100, 0});
+  SetArrowFromLegacyCode(s, line, 6);
+  EXPECT_EQ(GetObjArrowStyle(s, line), 3);
+  GetObjArrowSize(s, line, &l, &w);
+  EXPECT_EQ(l, 100);
+  EXPECT_EQ(w, 70);
+  int32_t lu, wu;
+  GetObjArrowUnits(s, line, &lu, &wu);
+  EXPECT_EQ(lu, 1);
+  EXPECT_EQ(wu, 1);
+  SetArrowFromLegacyCode(s, line, 10);
+  EXPECT_EQ(GetObjArrowStyle(s, line), 0);
+}
+
+TEST(Arrowheads, AShortHeadTakesTheMinimumButTheShaftLosesOnlyTheGivenLength) {
+  ViewCanvas canvas(nullptr, 400, 400, 1.0);
+  canvas.Take();
+  DrawLineWithHeads(1, 1, POINT{100, 500}, POINT{1100, 500}, 20, 16);
+  std::vector<VokaDrawRecord> log = canvas.Take();
+  std::vector<LoggedLine> lines = LoggedLines(log);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].a.x, 100);
+  EXPECT_EQ(lines[0].b.x, 1080);
+  std::vector<VokaDrawRecord> heads = OfKind(log, VOKA_DRAW_POLYGON);
+  ASSERT_EQ(heads.size(), 1u);
+  // Base centre, barb, tip, barb, base: the tip at B, the base 33 back.
+  const std::vector<POINT>& p = heads[0].logical;
+  ASSERT_EQ(p.size(), 5u);
+  EXPECT_EQ(p[2].x, 1100);
+  EXPECT_EQ(p[0].x, 1100 - 33);
+  EXPECT_EQ(heads[0].brush_style, UINT(BS_SOLID));
+}
+
+TEST(Arrowheads, VHeadsKeepTheWholeShaft) {
+  for (int32_t style : {3, 14}) {
+    ViewCanvas canvas(nullptr, 400, 400, 1.0);
+    canvas.Take();
+    DrawLineWithHeads(style, 1, POINT{100, 500}, POINT{1100, 500}, 75, 34);
+    std::vector<LoggedLine> lines = LoggedLines(canvas.Take());
+    // The shaft to the end, then one barb (half V) or two.
+    ASSERT_EQ(lines.size(), style == 3 ? 3u : 2u) << style;
+    EXPECT_EQ(lines[0].b.x, 1100) << style;
+    EXPECT_EQ(lines[1].b.x, 1100) << style;
+  }
+}
+
+TEST(Arrowheads, ASweptBackHeadHasItsNotchSeventyPercentBack) {
+  ViewCanvas canvas(nullptr, 400, 400, 1.0);
+  canvas.Take();
+  DrawHeadAtTip(POINT{1000, 500}, POINT{0, 500}, -1, 4, 100, 60);
+  std::vector<VokaDrawRecord> heads = OfKind(canvas.Take(), VOKA_DRAW_POLYGON);
+  ASSERT_EQ(heads.size(), 1u);
+  // B, N, C1, T, C2, N.
+  const std::vector<POINT>& p = heads[0].logical;
+  ASSERT_EQ(p.size(), 6u);
+  EXPECT_EQ(p[0].x, 900);
+  EXPECT_EQ(p[1].x, 930);
+  EXPECT_EQ(p[3].x, 1000);
+  EXPECT_EQ(std::abs(p[2].y - 500), 30);
+  EXPECT_EQ(p[2].y, 1000 - p[4].y);
+}
+
+TEST(Arrowheads, HalfHeadsKeepTheirBarbOnTheSignsSide) {
+  auto barbY = [](int32_t sign) {
+    ViewCanvas canvas(nullptr, 400, 400, 1.0);
+    canvas.Take();
+    DrawHeadAtTip(POINT{1000, 500}, POINT{0, 500}, sign, 11, 100, 60);
+    std::vector<VokaDrawRecord> heads = OfKind(canvas.Take(), VOKA_DRAW_POLYGON);
+    return heads.size() == 1 && heads[0].logical.size() == 4 ? heads[0].logical[1].y : 0;
+  };
+  int32_t minus = barbY(-1), plus = barbY(1);
+  // Pointing right along +x, sign -1 puts the barb on the left of the
+  // direction: above on the screen.
+  EXPECT_EQ(minus, 470);
+  EXPECT_EQ(plus, 530);
+}
+
+TEST(Arrowheads, ABroadArrowWithFullNotchHasItsTipAtTheShaftsMidpoint) {
+  ArrowParams p{};
+  p.type = kArrowBroad;
+  p.style = 3;  // row 3: fill kind 2
+  p.position = kHeadAtFinish;
+  p.headLength = 75;
+  p.headWidth = 34;
+  p.shaftSpacing = 40;
+  ViewCanvas canvas(nullptr, 400, 400, 1.0);
+  canvas.Take();
+  DrawArrowFromParams(POINT{100, 500}, POINT{1100, 500}, p);
+  std::vector<VokaDrawRecord> log = canvas.Take();
+  std::vector<VokaDrawRecord> outline = OfKind(log, VOKA_DRAW_POLYLINE);
+  ASSERT_EQ(outline.size(), 1u);
+  // A, B, Mb moved out, tip, Mb moved out, control B, control A, back to A.
+  const std::vector<POINT>& q = outline[0].logical;
+  ASSERT_EQ(q.size(), 8u);
+  EXPECT_EQ(q[3].x, 1100);
+  EXPECT_EQ(q[3].y, (q[1].y + q[5].y) / 2);
+  EXPECT_EQ(q.front().x, q.back().x);
+  EXPECT_EQ(q.front().y, q.back().y);
+}
+
+TEST(Arrowheads, EquilibriumArrowsHeadTheirShaftsAtOppositeEnds) {
+  ArrowParams p{};
+  p.type = kArrowEquilibrium;
+  p.style = 10;
+  p.position = kHeadEquilibrium;
+  p.headLength = 75;
+  p.headWidth = 34;
+  p.shaftSpacing = 40;
+  ViewCanvas canvas(nullptr, 400, 400, 1.0);
+  canvas.Take();
+  DrawArrowFromParams(POINT{100, 500}, POINT{1100, 500}, p);
+  std::vector<VokaDrawRecord> log = canvas.Take();
+  std::vector<LoggedLine> lines = LoggedLines(log);
+  std::vector<VokaDrawRecord> heads = OfKind(log, VOKA_DRAW_POLYGON);
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(heads.size(), 2u);
+  // The first shaft is shortened at its finish, the second (40 away, on
+  // the -n side) at its start.
+  EXPECT_EQ(lines[0].a.x, 100);
+  EXPECT_EQ(lines[0].b.x, 1025);
+  EXPECT_EQ(std::abs(lines[1].a.y - 500), 40);
+  EXPECT_EQ(lines[1].a.x, 175);
+  EXPECT_EQ(lines[1].b.x, 1100);
+}
+
+TEST(Arrowheads, CurvedArrowBandSurroundsBothShaftsAndHeads) {
+  SketchHolder s(NewSketch(2));
+  int32_t line = AddLineObj(s, {100, 500, 1100, 500});
+  SetObjArrowType(s, line, kArrowDoubleShaft);
+  SetObjArrowDir(s, line, kHeadAtFinish);
+  SetObjArrowStyle(s, line, 3);
+  SetObjArrowSize(s, line, 75, 34);
+  ASSERT_EQ(SetArrowShaftSpacing(s, line, 40, 0), 1);
+  POINT c[4];
+  CurvedArrowCorners(s, line, c);
+  // The head end moves out by the head length; the band is the spacing
+  // plus a head width wide.
+  EXPECT_EQ(c[0].x, 100);
+  EXPECT_EQ(c[3].x, 1175);
+  EXPECT_EQ(std::abs(c[0].y - c[1].y), 40 + 2 * 17);
+  EXPECT_EQ(std::abs(c[3].y - c[2].y), 40 + 2 * 17);
+  SkRect mid;
+  CurvedArrowMidLine(&mid, s, line, POINT{100, 500}, POINT{1100, 500});
+  // Half-way between the shafts, the headed end pulled in.
+  EXPECT_EQ(mid.right, 1025);
+  EXPECT_EQ(std::abs(mid.top - 500), 20);
+  EXPECT_EQ(mid.top, mid.bottom);
+}
+
+TEST(Arrowheads, CircularArcsHandTheirBulgeSideToTheArcPrimitive) {
+  SkGraphicRec arc{};
+  arc.circArc[0] = {0, 0};
+  arc.circArc[1] = {200, 0};
+  arc.corner = {100, 0};
+  arc.geom = {0, -100, 200, 100};
+  // Bulging up (y smaller) and down: the ends are handed over in the order
+  // that puts the bulge on the counter-clockwise side.
+  arc.circArc[2] = {100, -100};
+  RECT r;
+  POINT from, to;
+  CircArcToArcParams(&arc, &r, &from, &to);
+  POINT upFrom = from;
+  arc.circArc[2] = {100, 100};
+  CircArcToArcParams(&arc, &r, &from, &to);
+  EXPECT_NE(upFrom.x, from.x);
+  EXPECT_EQ(IsArcStraight(&arc), 0);
+  arc.plusFlag = 1;
+  EXPECT_EQ(IsArcStraight(&arc), 1);
+  arc.plusFlag = 0;
+  arc.corner = arc.circArc[2];
+  EXPECT_EQ(IsArcStraight(&arc), 1);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Atom labels on screen: where the pieces of a label go, read from the
+// log of drawing calls, and the plain-text pieces.
+#include "core/drawing/drawing_layer.h"
+#include "core/fonts/font_cache.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/geometry/label_part_list.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/atom_label_drawing.h"
+#include "sketch/view/molecule_font_table.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/tests/view_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+struct Glyph {
+  POINT at;  // the text's reference point: baseline centre
+  int32_t width;
+};
+
+// The label's texts by their characters, measured in the fonts they were
+// drawn in.
+std::map<std::string, Glyph> Texts(const std::vector<VokaDrawRecord>& log) {
+  std::map<std::string, Glyph> out;
+  for (const VokaDrawRecord& r : log) {
+    if (r.kind != VOKA_DRAW_TEXT || r.logical.empty()) continue;
+    out[r.text] = Glyph{r.logical[0], 0};
+  }
+  return out;
+}
+
+void ShowHydrogens(SkAtom* a) { SkAtomSetField(&a->flags, kAtomShiftHShow, 3, 1); }
+
+TEST(AtomLabels, AmmoniumPutsHydrogensRightWithTheCountLoweredAndTheChargeRaised) {
+  Sketch* s = NewSketch(4);
+  int32_t n = AddAtomObj(s, {1500, 1500});
+  SkAtom* a = AtomRec(s, n);
+  a->element = 7;
+  a->chg = 1;
+  ShowHydrogens(a);
+  s->items[n].flags &= ~kItemSelected;
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  UpdateAtomBounds(s, n);
+  canvas.Take();
+  DrawAtom(s, n, kDrawNormal);
+  std::map<std::string, Glyph> t = Texts(canvas.Take());
+  ASSERT_EQ(t.count("N"), 1u);
+  ASSERT_EQ(t.count("H"), 1u);
+  ASSERT_EQ(t.count("4"), 1u);
+  ASSERT_EQ(t.count("+"), 1u);
+  int32_t font = SkAtomFontIndex(AtomRec(s, n));
+  SelectTableFont(font);
+  int32_t wN = QELStringWidth("N"), wH = QELStringWidth("H");
+  SelectTableFontSmall(font);
+  int32_t w4 = QELStringWidth("4"), wPlus = QELStringWidth("+");
+  // N on the atom, H to its right on the same baseline.
+  EXPECT_NEAR(t["N"].at.x, 1500, 1);
+  EXPECT_EQ(t["H"].at.y, t["N"].at.y);
+  EXPECT_NEAR(t["H"].at.x - wH / 2, t["N"].at.x + wN / 2, 2);
+  // The 4 starts at the H's right edge, lowered.
+  EXPECT_NEAR(t["4"].at.x - w4 / 2, t["H"].at.x + wH / 2, 2);
+  EXPECT_GT(t["4"].at.y, t["H"].at.y);
+  // The + starts there too, raised above the H and the 4.
+  EXPECT_NEAR(t["+"].at.x - wPlus / 2, t["H"].at.x + wH / 2, 2);
+  EXPECT_LT(t["+"].at.y, t["H"].at.y);
+  EXPECT_LT(t["+"].at.y, t["4"].at.y);
+}
+
+TEST(AtomLabels, ATerminalCarbonWithItsBondToTheRightReadsH3C) {
+  Sketch* s = NewSketch(4);
+  int32_t c = AddAtomObj(s, {1500, 1500});
+  int32_t o = AddAtomObj(s, {1700, 1500});
+  AddBondObj(s, 1, c, o);
+  // The carbon shows its label (terminal carbons with hydrogens shown).
+  SkAtomSetField(&AtomRec(s, c)->flags, kAtomShiftHShow, 3, 2);
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  UpdateAtomBounds(s, c);
+  canvas.Take();
+  DrawAtom(s, c, kDrawNormal);
+  std::map<std::string, Glyph> t = Texts(canvas.Take());
+  ASSERT_EQ(t.count("C"), 1u);
+  ASSERT_EQ(t.count("H"), 1u);
+  ASSERT_EQ(t.count("3"), 1u);
+  // C stands on the atom; H and its count go to the left.
+  EXPECT_NEAR(t["C"].at.x, 1500, 1);
+  EXPECT_LT(t["H"].at.x, t["3"].at.x);
+  EXPECT_LT(t["3"].at.x, t["C"].at.x);
+  EXPECT_GT(t["3"].at.y, t["H"].at.y);
+}
+
+TEST(AtomLabels, TextPieces) {
+  SkAtom a{};
+  a.rbcount = -2;
+  a.substcount = -1;
+  a.flags = kAtomUnsat;
+  char text[64];
+  FormatAtomQueryCounts(&a, text, sizeof text);
+  EXPECT_STREQ(text, "(r*,s0,u)");
+  a.rbcount = 3;
+  a.substcount = 0;
+  a.flags = 0;
+  FormatAtomQueryCounts(&a, text, sizeof text);
+  EXPECT_STREQ(text, "(r3)");
+  a.flags = kAtomRxnInversion | kAtomExactChange;
+  FormatAtomReactionFlags(&a, text, sizeof text);
+  EXPECT_STREQ(text, ".inv,ext.");
+  a.flags = kAtomRxnRetention;
+  FormatAtomReactionFlags(&a, text, sizeof text);
+  EXPECT_STREQ(text, ".ret.");
+  // A buffer too small is cut, never overrun.
+  char small[4];
+  a.rbcount = -2;
+  a.substcount = -2;
+  a.flags = kAtomUnsat;
+  FormatAtomQueryCounts(&a, small, sizeof small);
+  EXPECT_LT(std::strlen(small), sizeof small);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// Bonds on screen: the second line of ring double bonds, the mitres of
+// wedges, hashes, crossings and the marks on a bond, read from the log of
+// drawing calls.
+#include "core/drawing/drawing_layer.h"
+#include "sketch/chem/perception/ring_perception.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_record.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/bond_rendering.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/tests/view_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kBondLength = 198.4248;
+
+struct Vec {
+  double x, y;
+};
+Vec V(POINT p) { return {double(p.x), double(p.y)}; }
+Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+double Cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
+double Len(Vec a) { return std::sqrt(Dot(a, a)); }
+
+POINT AtomPoint(Sketch* s, int32_t atom) { return POINT{AtomRec(s, atom)->xInt, AtomRec(s, atom)->yInt}; }
+
+// Bonds drawn from atom to atom, their junction bytes set as the bond-end
+// layout sets them: at an atom without a label that has more than one bond,
+// for bonds that are not single.
+void LayOutBondEnds(Sketch* s) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjBond) continue;
+    SkBond* b = BondRec(s, i);
+    b->drawnEnd1 = SkPoint{AtomRec(s, b->atom1)->xInt, AtomRec(s, b->atom1)->yInt};
+    b->drawnEnd2 = SkPoint{AtomRec(s, b->atom2)->xInt, AtomRec(s, b->atom2)->yInt};
+    bool multiple = SkBondType(b) != 1;
+    b->endTrim1 = multiple && AtomRec(s, b->atom1)->bondCount > 1;
+    b->endTrim2 = multiple && AtomRec(s, b->atom2)->bondCount > 1;
+    s->items[i].flags &= ~kItemChanged;
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~(kItemSelected | kItemChanged);
+}
+
+// A ring of n atoms about a centre; bonds k -> k+1 with the given types.
+std::vector<int32_t> Ring(Sketch* s, POINT centre, const std::vector<int32_t>& types) {
+  size_t n = types.size();
+  double r = kBondLength / (2 * std::sin(M_PI / n));
+  std::vector<int32_t> atoms;
+  for (size_t k = 0; k < n; ++k) {
+    double a = M_PI / 2 + 2 * M_PI * k / n;
+    atoms.push_back(AddAtomObj(s, {centre.x + int32_t(std::lround(r * std::cos(a))),
+                                   centre.y - int32_t(std::lround(r * std::sin(a)))}));
+  }
+  for (size_t k = 0; k < n; ++k) AddBondObj(s, types[k], atoms[k], atoms[(k + 1) % n]);
+  return atoms;
+}
+
+TEST(BondRendering, RingDoubleBondsDrawTheirSecondLineInsideTheRingTrimmedAtBothEnds) {
+  Sketch* s = NewSketch(16);
+  const POINT centre{1500, 1500};
+  Ring(s, centre, {2, 1, 2, 1, 2, 1});
+  PerceiveRings(s, kPerceiveFull);
+  LayOutBondEnds(s);
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  PaintSketch(s, kDrawNormal, nullptr);
+  std::vector<LoggedLine> lines = LoggedLines(canvas.Take());
+  int32_t checked = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjBond || SkBondType(BondRec(s, i)) != 2) continue;
+    SkBond* b = BondRec(s, i);
+    POINT p = AtomPoint(s, b->atom1), q = AtomPoint(s, b->atom2);
+    POINT dp = p, dq = q;
+    QELVirtualToLocalPoint(&dp);
+    QELVirtualToLocalPoint(&dq);
+    int32_t spacing = QELXLocal(GetBondLineSpacing(s, i));
+    ASSERT_GT(spacing, 1);
+    Vec axis = Sub(V(dq), V(dp));
+    double length = Len(axis);
+    Vec unit{axis.x / length, axis.y / length};
+    // The inner line: parallel to the bond at about the spacing, in device
+    // pixels.
+    const LoggedLine* inner = nullptr;
+    for (const LoggedLine& l : lines) {
+      double d1 = Cross(unit, Sub(V(l.da), V(dp))), d2 = Cross(unit, Sub(V(l.db), V(dp)));
+      if (std::fabs(std::fabs(d1) - spacing) <= 1.5 && std::fabs(std::fabs(d2) - spacing) <= 1.5 &&
+          d1 * d2 > 0) {
+        double t1 = Dot(unit, Sub(V(l.da), V(dp))), t2 = Dot(unit, Sub(V(l.db), V(dp)));
+        if (t1 > -1 && t1 < length + 1 && t2 > -1 && t2 < length + 1) inner = &l;
+      }
+    }
+    ASSERT_NE(inner, nullptr) << "bond " << i;
+    // Inside the ring: its middle is nearer the centre than the bond's.
+    POINT mid{(inner->a.x + inner->b.x) / 2, (inner->a.y + inner->b.y) / 2};
+    POINT bondMid{(p.x + q.x) / 2, (p.y + q.y) / 2};
+    EXPECT_LT(Len(Sub(V(mid), V(centre))), Len(Sub(V(bondMid), V(centre)))) << "bond " << i;
+    // Trimmed at both ends by at least 2/3 of the spacing.
+    double t1 = Dot(unit, Sub(V(inner->da), V(dp))), t2 = Dot(unit, Sub(V(inner->db), V(dp)));
+    double near = std::min(t1, t2), far = std::max(t1, t2);
+    EXPECT_GE(near, 2.0 * spacing / 3 - 0.5) << "bond " << i;
+    EXPECT_GE(length - far, 2.0 * spacing / 3 - 0.5) << "bond " << i;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3);
+}
+
+// Distance of a point from the line through a and b.
+double LineDistance(POINT p, POINT a, POINT b) {
+  Vec ab = Sub(V(b), V(a));
+  return std::fabs(Cross(ab, Sub(V(p), V(a)))) / Len(ab);
+}
+
+std::vector<VokaDrawRecord> Polygons(const std::vector<VokaDrawRecord>& log) {
+  std::vector<VokaDrawRecord> out;
+  for (const VokaDrawRecord& r : log)
+    if (r.kind == VOKA_DRAW_POLYGON) out.push_back(r);
+  return out;
+}
+
+TEST(BondRendering, AWedgeMeetingTwoBondsAtItsWideEndIsMitredAlongThem) {
+  Sketch* s = NewSketch(8);
+  int32_t narrow = AddAtomObj(s, {1000, 1500});
+  int32_t wide = AddAtomObj(s, {1200, 1500});
+  int32_t up = AddAtomObj(s, {1300, 1327});
+  int32_t down = AddAtomObj(s, {1300, 1673});
+  int32_t wedge = AddBondObj(s, 1 | (1 << 4), narrow, wide);
+  AddBondObj(s, 1, wide, up);
+  AddBondObj(s, 1, wide, down);
+  LayOutBondEnds(s);
+  BondRec(s, wedge)->spacing = 60;
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  DrawBond(s, wedge, kDrawNormal);
+  std::vector<VokaDrawRecord> polys = Polygons(canvas.Take());
+  ASSERT_EQ(polys.size(), 1u);
+  const std::vector<POINT>& p = polys[0].logical;
+  ASSERT_EQ(p.size(), 5u);  // A, B, C, E, D
+  POINT e = AtomPoint(s, wide), n1 = AtomPoint(s, up), n2 = AtomPoint(s, down);
+  EXPECT_EQ(p[3].x, e.x);
+  EXPECT_EQ(p[3].y, e.y);
+  // Both wide corners lie on the neighbour bonds, beyond the plain corners
+  // at E +- half the width: the wedge is cut along the two bonds.
+  POINT c = p[2], d = p[4];
+  POINT onUp = c.y < d.y ? c : d, onDown = c.y < d.y ? d : c;
+  EXPECT_LE(LineDistance(onUp, e, n1), 2.0);
+  EXPECT_LE(LineDistance(onDown, e, n2), 2.0);
+  EXPECT_GT(onUp.x, e.x);
+  EXPECT_GT(onDown.x, e.x);
+  // The narrow end keeps its width.
+  EXPECT_NEAR(Len(Sub(V(p[0]), V(p[1]))), BondRec(s, wedge)->hdr.penWidth, 2.0);
+  // Filled in the pen colour.
+  EXPECT_EQ(polys[0].brush_style, UINT(BS_SOLID));
+  EXPECT_EQ(polys[0].brush_color, polys[0].pen_color);
+}
+
+TEST(BondRendering, AWedgeWithoutNeighboursIsAPlainTriangle) {
+  Sketch* s = NewSketch(4);
+  int32_t a = AddAtomObj(s, {1000, 1500});
+  int32_t b = AddAtomObj(s, {1200, 1500});
+  int32_t wedge = AddBondObj(s, 1 | (1 << 4), a, b);
+  LayOutBondEnds(s);
+  BondRec(s, wedge)->spacing = 60;
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  DrawBond(s, wedge, kDrawNormal);
+  std::vector<VokaDrawRecord> polys = Polygons(canvas.Take());
+  ASSERT_EQ(polys.size(), 1u);
+  const std::vector<POINT>& p = polys[0].logical;
+  ASSERT_EQ(p.size(), 5u);
+  int32_t half = GetWedgeWideWidth(s, wedge) / 2;
+  EXPECT_EQ(p[2].x, 1200);
+  EXPECT_EQ(p[4].x, 1200);
+  EXPECT_EQ(std::abs(p[2].y - 1500), half);
+  EXPECT_EQ(std::abs(p[4].y - 1500), half);
+}
+
+}  // namespace
+
+namespace {
+
+// Two bonds crossing at (1500, 1500): a horizontal one marked crossed and a
+// vertical one; the bonds' bounds and ends as layout leaves them.
+struct Crossing {
+  Sketch* s;
+  int32_t crossed, other;
+};
+Crossing MakeCrossing(int32_t descriptor) {
+  Sketch* s = NewSketch(8);
+  int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {2000, 1500});
+  int32_t c = AddAtomObj(s, {1500, 1000}), d = AddAtomObj(s, {1500, 2000});
+  int32_t crossed = AddBondObj(s, descriptor, a, b);
+  int32_t other = AddBondObj(s, 1, c, d);
+  LayOutBondEnds(s);
+  BondRec(s, crossed)->displayWord |= kBondCrossed;
+  BondRec(s, crossed)->hdr.bounds = {1000, 1460, 2000, 1540};
+  BondRec(s, other)->hdr.bounds = {1460, 1000, 1540, 2000};
+  return {s, crossed, other};
+}
+
+TEST(BondRendering, ACrossedBondLeavesAGapOfOneHundredAroundTheCrossing) {
+  Crossing x = MakeCrossing(1);
+  ViewCanvas canvas(x.s, 400, 400, 1.0);
+  canvas.Take();
+  DrawBond(x.s, x.crossed, kDrawNormal);
+  std::vector<LoggedLine> lines = LoggedLines(canvas.Take());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].a.x, 1000);
+  EXPECT_EQ(lines[0].b.x, 1450);
+  EXPECT_EQ(lines[1].a.x, 1550);
+  EXPECT_EQ(lines[1].b.x, 2000);
+}
+
+TEST(BondRendering, ACrossedWavyBondDrawsOneWaveWithAGap) {
+  Crossing x = MakeCrossing(1 | (4 << 4));
+  ViewCanvas canvas(x.s, 400, 400, 1.0);
+  canvas.Take();
+  DrawBond(x.s, x.crossed, kDrawNormal);
+  std::vector<LoggedLine> lines = LoggedLines(canvas.Take());
+  ASSERT_FALSE(lines.empty());
+  double drawn = 0;
+  for (const LoggedLine& l : lines) {
+    double from = std::min(l.a.x, l.b.x), to = std::max(l.a.x, l.b.x);
+    // Nothing of the wave lies in the gap.
+    EXPECT_FALSE(from < 1450 && to > 1450 + 1) << from << " " << to;
+    EXPECT_FALSE(from < 1550 - 1 && to > 1550) << from << " " << to;
+    drawn += to - from;
+  }
+  // The wave is drawn once: its pieces cover the bond but for the gap.
+  EXPECT_NEAR(drawn, 1000 - 100, 4);
+}
+
+TEST(BondRendering, ThickenedReactingCentresAndHashMarks) {
+  struct Case {
+    int32_t penWidth, drawnWidth;
+  } widths[] = {{5, 19}, {20, 40}};
+  for (const Case& c : widths) {
+    Sketch* s = NewSketch(4);
+    int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {1400, 1500});
+    int32_t bond = AddBondObj(s, 1, a, b);
+    LayOutBondEnds(s);
+    BondRec(s, bond)->typeWord |= 1u << 27;  // reacting centre
+    ViewCanvas canvas(s, 400, 400, 1.0);
+    SetRxnCenterDisplayOverride(kRxnCenterThicken);
+    COLORREF black = RGB(0, 0, 0);
+    QELPenAttribute(c.penWidth, &black, PS_SOLID);
+    BondRec(s, bond)->hdr.penWidth = c.penWidth;
+    canvas.Take();
+    DrawBond(s, bond, kDrawNormal);
+    SetRxnCenterDisplayOverride(-1);
+    std::vector<VokaDrawRecord> log = canvas.Take();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].pen_width, c.drawnWidth) << c.penWidth;
+  }
+  // Hash mode: code 4 two marks across the bond, 8 one, 12 three, 2 none.
+  struct Marks {
+    int32_t code, marks;
+  } marks[] = {{4, 2}, {8, 1}, {12, 3}, {2, 0}};
+  for (const Marks& m : marks) {
+    Sketch* s = NewSketch(4);
+    int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {1400, 1500});
+    int32_t bond = AddBondObj(s, 1, a, b);
+    LayOutBondEnds(s);
+    BondRec(s, bond)->typeWord |= static_cast<uint32_t>(m.code) << 27;
+    ViewCanvas canvas(s, 400, 400, 1.0);
+    SetRxnCenterDisplayOverride(kRxnCenterHash);
+    canvas.Take();
+    DrawBond(s, bond, kDrawNormal);
+    SetRxnCenterDisplayOverride(-1);
+    int32_t across = 0;
+    for (const LoggedLine& l : LoggedLines(canvas.Take())) across += (l.a.x == l.b.x && l.a.y != l.b.y) ? 1 : 0;
+    EXPECT_EQ(across, m.marks) << m.code;
+  }
+}
+
+TEST(BondRendering, HashedWedgesSpaceTheirHashesAndAShortOneDrawsNone) {
+  Sketch* s = NewSketch(4);
+  int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {1300, 1500});
+  int32_t bond = AddBondObj(s, 1 | (6 << 4), a, b);
+  LayOutBondEnds(s);
+  BondRec(s, bond)->spacing = 60;
+  BondRec(s, bond)->hashSpacing = 30;
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  canvas.Take();
+  DrawBond(s, bond, kDrawNormal);
+  std::vector<LoggedLine> hashes = LoggedLines(canvas.Take());
+  ASSERT_GE(hashes.size(), 5u);
+  // Across the bond, growing from the narrow end to the wide one.
+  for (const LoggedLine& h : hashes) EXPECT_NEAR(h.a.x, h.b.x, 8);
+  EXPECT_LT(std::abs(hashes.front().a.y - hashes.front().b.y), std::abs(hashes.back().a.y - hashes.back().b.y));
+  EXPECT_LT(hashes.front().a.x, hashes.back().a.x);
+  // A wedge shorter than half a step shows no hash.
+  DrawHashedWedge(POINT{1000, 1500}, POINT{1010, 1500}, 0, 60, 30);
+  EXPECT_TRUE(LoggedLines(canvas.Take()).empty());
+}
+
+}  // namespace

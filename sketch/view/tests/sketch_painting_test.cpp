@@ -1,0 +1,153 @@
+// Painting a sketch: which objects a clip rectangle lets through, and the
+// order of the final pass (selection marks, reaction labels, hover mark)
+// over the objects; the small renderers of the dispatch.
+#include "core/drawing/drawing_layer.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/hover_seam.h"
+#include "sketch/seams/reaction_seam.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/tests/view_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The log as painting goes on, cut into phases by the final-pass hooks.
+std::vector<VokaDrawRecord> g_log;
+std::vector<std::string> g_phases;
+void Cut(const char* phase) {
+  std::vector<VokaDrawRecord> more = VokaDrawRecorderTake();
+  g_log.insert(g_log.end(), more.begin(), more.end());
+  g_phases.push_back(std::string(phase) + ":" + std::to_string(g_log.size()));
+}
+void OnLabels(Sketch*) { Cut("labels"); }
+void OnHover(Sketch*) { Cut("hover"); }
+
+bool IsRect(const VokaDrawRecord& r, const SkRect& want) {
+  return r.kind == VOKA_DRAW_RECTANGLE && r.logical.size() == 2 && r.logical[0].x == want.left &&
+         r.logical[0].y == want.top;
+}
+
+class SketchPainting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log.clear();
+    g_phases.clear();
+    StubSetReactionLabelsShown(1, OnLabels);
+    StubSetHoverRedrawHook(OnHover);
+  }
+  void TearDown() override {
+    StubSetReactionLabelsShown(0, nullptr);
+    StubSetHoverRedrawHook(nullptr);
+  }
+};
+
+TEST_F(SketchPainting, AClipRectangleLetsThroughWhatMeetsItThenMarksLabelsAndHover) {
+  Sketch* s = NewSketch(8);
+  const SkRect inside{100, 100, 400, 300}, outside{2000, 2000, 2300, 2200}, crossing{550, 150, 900, 400};
+  int32_t a = AddRectObj(s, inside);
+  int32_t b = AddRectObj(s, outside);
+  int32_t c = AddRectObj(s, crossing);
+  // A molecule that reaches into the rectangle is drawn whole.
+  Sketch* mol = NewSketch(4);
+  AddChain(mol, 4, 500, 900);
+  int32_t g = AddChildSketchObj(s, mol);
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  s->items[a].flags |= kItemSelected;
+  ViewCanvas canvas(s, 600, 600, 1.0);
+  LayOutSketchForDrawing(s);
+  const SkRect clip{0, 0, 600, 900};
+  ASSERT_LE(SkHeader(s, g)->bounds.top, clip.bottom);
+  ASSERT_GT(SkHeader(s, g)->bounds.right, 600);
+  canvas.Take();
+  PaintSketch(s, kDrawNormal, &clip);
+  Cut("end");
+  ASSERT_EQ(g_phases.size(), 3u);
+  EXPECT_EQ(g_phases[0].substr(0, 7), "labels:");
+  EXPECT_EQ(g_phases[1].substr(0, 6), "hover:");
+  size_t labelsAt = std::stoul(g_phases[0].substr(7));
+  // The objects: both rectangles meeting the clip and the whole chain (its
+  // three bonds), never the far rectangle.
+  size_t lastObject = 0;
+  int32_t rects = 0, bonds = 0;
+  for (size_t k = 0; k < labelsAt; ++k) {
+    const VokaDrawRecord& r = g_log[k];
+    EXPECT_FALSE(IsRect(r, outside)) << k;
+    if (IsRect(r, inside) || IsRect(r, crossing)) {
+      ++rects;
+      lastObject = k;
+    }
+    if (r.kind == VOKA_DRAW_LINE && r.logical.size() == 2 && r.logical[0].y == 900 && r.logical[1].y == 900 &&
+        r.logical[0].x >= 500) {
+      ++bonds;
+      lastObject = k;
+    }
+  }
+  EXPECT_EQ(rects, 2);
+  EXPECT_EQ(bonds, 3);
+  // The selection marks of the selected rectangle come after every object
+  // and before the reaction labels; the hover mark comes last.
+  EXPECT_GT(labelsAt, lastObject + 1);
+  (void)b;
+  (void)c;
+}
+
+TEST_F(SketchPainting, WithoutAClipEvenAnEmptyBoxIsDrawnButWithOneItIsNot) {
+  Sketch* s = NewSketch(4);
+  int32_t line = AddLineObj(s, {300, 300, 300, 600});
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~(kItemSelected | kItemChanged);
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  // A vertical line's box has inclusive width 1; forced to 0 it never
+  // passes a clip test.
+  SkHeader(s, line)->bounds = SkRect{300, 300, 299, 600};
+  const SkRect clip{0, 0, 3000, 3000};
+  canvas.Take();
+  PaintSketch(s, kDrawNormal, &clip);
+  Cut("end");
+  int32_t lines = 0;
+  for (const VokaDrawRecord& r : g_log) lines += r.kind == VOKA_DRAW_LINE ? 1 : 0;
+  EXPECT_EQ(lines, 0);
+  g_log.clear();
+  canvas.Take();
+  PaintSketch(s, kDrawNormal, nullptr);
+  Cut("end");
+  lines = 0;
+  for (const VokaDrawRecord& r : g_log) lines += r.kind == VOKA_DRAW_LINE ? 1 : 0;
+  EXPECT_EQ(lines, 1);
+}
+
+TEST_F(SketchPainting, APlusSignIsSymmetricToThePixel) {
+  struct Case {
+    int32_t widthPixels, heightPixels;
+    int32_t strokeLength, crossAt;
+  } cases[] = {{7, 10, 7, 3}, {8, 10, 9, 4}};
+  for (const Case& c : cases) {
+    Sketch* s = NewSketch(4);
+    // 7.5 virtual units a pixel at 100 %.
+    SkRect box{750, 750, 750 + static_cast<int32_t>(c.widthPixels * 7.5), 750 + static_cast<int32_t>(c.heightPixels * 7.5)};
+    int32_t plus = AddRxnPlusObj(s, -1, -1, &box);
+    ASSERT_GE(plus, 0);
+    ViewCanvas canvas(s, 400, 400, 1.0);
+    canvas.Take();
+    DrawRxnPlus(s, plus, kDrawNormal);
+    std::vector<LoggedLine> lines = LoggedLines(canvas.Take());
+    ASSERT_EQ(lines.size(), 2u) << c.widthPixels;
+    const LoggedLine& v = lines[0];
+    const LoggedLine& h = lines[1];
+    EXPECT_EQ(v.da.x, v.db.x);
+    EXPECT_EQ(h.da.y, h.db.y);
+    EXPECT_EQ(v.db.y - v.da.y, c.strokeLength) << c.widthPixels;
+    EXPECT_EQ(h.db.x - h.da.x, c.strokeLength) << c.widthPixels;
+    EXPECT_EQ(v.da.x - h.da.x, c.crossAt) << c.widthPixels;
+    EXPECT_EQ(h.da.y - v.da.y, c.crossAt) << c.widthPixels;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Pictures of structures as the sketch window paints them: four of the NCI
+// structures (a fused ring system, a charged nitro compound, a long chain,
+// an "either" double bond) and a small structure of our own (wedge, hashed
+// wedge, wavy bond, an atom with isotope, charge and hydrogens), each at
+// 100 % and 200 %. Every picture is written for a person to look at (into
+// VOKA_PNG_DIR when set) and compared with the committed picture in
+// tests/pictures/; VOKA_UPDATE_PICTURES=1 writes the committed pictures
+// anew instead (look at them before committing).
+#include "sketch/chem/perception/tests/nci_structures.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/tests/view_canvas.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Share of the drawn pixels (not white in either picture) that may differ
+// clearly: room for antialiased text on another machine, too little for a
+// moved line.
+constexpr double kMaxDifferentPixels = 0.01;
+constexpr int kMargin = 24;
+
+const std::vector<std::string> kOwnStructure = {
+    "Handmade stereo and label fixture",
+    "  voka",
+    "",
+    "  6  5  0  0  0  0  0  0  0  0999 V2000",
+    "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0",
+    "   -0.8250   -0.4760    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0",
+    "    0.0000    0.9530    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0",
+    "    0.8250   -0.4760    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0",
+    "    1.6500    0.0000    0.0000 N   1  3  0  0  0  0  0  0  0  0  0  0",
+    "   -1.6500    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0",
+    "  1  2  1  0",
+    "  1  3  1  1",
+    "  1  4  1  6",
+    "  4  5  1  0",
+    "  2  6  1  4",
+    "M  END",
+};
+
+struct Picture {
+  const char* name;
+  int record;  // of the SD file; -1 our own structure
+};
+const Picture kPictures[] = {
+    {"fused_rings", 127}, {"charged_nitro", 2}, {"long_chain", 16}, {"either_double_bond", 69}, {"stereo_and_labels", -1}};
+
+std::string OutputDir() {
+  const char* keep = std::getenv("VOKA_PNG_DIR");
+  if (keep && *keep) return keep;
+  std::string dir = (std::filesystem::temp_directory_path() / "voka_structure_pictures").string();
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::string FixturePath(const std::string& file) {
+  return std::string(VOKA_SOURCE_ROOT) + "/sketch/view/tests/pictures/" + file;
+}
+
+// The share of the drawn pixels of two pictures of one size that differ
+// clearly; -1 when either cannot be read or the sizes differ.
+double DifferentPixels(const std::string& a, const std::string& b) {
+  cairo_surface_t* sa = cairo_image_surface_create_from_png(a.c_str());
+  cairo_surface_t* sb = cairo_image_surface_create_from_png(b.c_str());
+  double result = -1;
+  if (cairo_surface_status(sa) == CAIRO_STATUS_SUCCESS && cairo_surface_status(sb) == CAIRO_STATUS_SUCCESS &&
+      cairo_image_surface_get_width(sa) == cairo_image_surface_get_width(sb) &&
+      cairo_image_surface_get_height(sa) == cairo_image_surface_get_height(sb)) {
+    cairo_surface_flush(sa);
+    cairo_surface_flush(sb);
+    int w = cairo_image_surface_get_width(sa), h = cairo_image_surface_get_height(sa);
+    int strideA = cairo_image_surface_get_stride(sa), strideB = cairo_image_surface_get_stride(sb);
+    const unsigned char* da = cairo_image_surface_get_data(sa);
+    const unsigned char* db = cairo_image_surface_get_data(sb);
+    long differ = 0, drawn = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const unsigned char* pa = da + y * strideA + 4 * x;
+        const unsigned char* pb = db + y * strideB + 4 * x;
+        bool ink = false, different = false;
+        for (int c = 0; c < 3; ++c) {
+          ink = ink || pa[c] < 200 || pb[c] < 200;
+          different = different || std::abs(int(pa[c]) - int(pb[c])) > 64;
+        }
+        drawn += ink ? 1 : 0;
+        differ += different ? 1 : 0;
+      }
+    }
+    result = static_cast<double>(differ) / static_cast<double>(drawn > 0 ? drawn : 1);
+  }
+  cairo_surface_destroy(sa);
+  cairo_surface_destroy(sb);
+  return result;
+}
+
+void PrepareForPicture(Sketch* s) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!s->items[i].rec) continue;
+    // Read structures come in selected, as new items do; the pictures show
+    // them unselected.
+    s->items[i].flags &= ~kItemSelected;
+    if (s->items[i].type == kObjAtom) SkAtomSetField(&SkRec<SkAtom>(s, i)->flags, kAtomShiftHShow, 3, 1);
+    if (Sketch* c = GetObjChildSketch(s, i)) PrepareForPicture(c);
+  }
+}
+
+class StructurePictures : public ::testing::Test {
+ protected:
+  TempHome home_;
+};
+
+TEST_F(StructurePictures, PaintedStructuresMatchTheCommittedPictures) {
+  std::vector<std::vector<std::string>> records = nci::ReadRecords();
+  ASSERT_GE(records.size(), 200u);
+  bool update = std::getenv("VOKA_UPDATE_PICTURES") != nullptr;
+  std::string out = OutputDir();
+  for (const Picture& p : kPictures) {
+    for (int zoom : {1, 2}) {
+      Sketch* s = nci::ReadRecord(p.record < 0 ? kOwnStructure : records[static_cast<size_t>(p.record)]);
+      ASSERT_NE(s, nullptr) << p.name;
+      // Hydrogens are written on hetero atoms, as the drawing settings say.
+      PrepareForPicture(s);
+      ViewCanvas canvas(s, 200, 200, zoom);
+      // Bounds are measured with the fonts of the zoom drawn at.
+      SkRect extent = LayOutSketchForDrawing(canvas.sketch());
+      double unitsPerPixel = 7.5 / zoom;
+      int width = static_cast<int>((extent.right - extent.left) / unitsPerPixel) + 2 * kMargin;
+      int height = static_cast<int>((extent.bottom - extent.top) / unitsPerPixel) + 2 * kMargin;
+      canvas.Reframe(width, height, zoom, extent.left - static_cast<int32_t>(kMargin * unitsPerPixel),
+                     extent.top - static_cast<int32_t>(kMargin * unitsPerPixel));
+      PaintSketch(canvas.sketch(), kDrawNormal, nullptr);
+      std::string file = std::string(p.name) + "_" + std::to_string(zoom * 100) + ".png";
+      std::string written = out + "/" + file;
+      ASSERT_TRUE(canvas.WritePng(written)) << written;
+      if (update) {
+        std::filesystem::copy_file(written, FixturePath(file), std::filesystem::copy_options::overwrite_existing);
+        continue;
+      }
+      double differ = DifferentPixels(written, FixturePath(file));
+      EXPECT_GE(differ, 0) << file << ": no committed picture of this size (VOKA_UPDATE_PICTURES=1 makes one)";
+      EXPECT_LE(differ, kMaxDifferentPixels) << file << " differs from the committed picture; see " << written;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "sketch/view/tests/view_canvas.h"
+
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/fonts/font_cache.h"
+#include "core/fonts/font_list.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/view/molecule_font_table.h"
+
+#include <cmath>
+
+ViewCanvas::ViewCanvas(Sketch* sketch, int width, int height, double zoom, int32_t originX, int32_t originY)
+    : width_(width), height_(height) {
+  if (!sketch) sketch = NewSketch(8);
+  window_ = std::make_unique<TestSketchWindow>(sketch, width, height);
+  QELCreateDefaultObjects();
+  QELBuildFontList();
+  InitMoleculeFontTable();
+  // A plain frame: the picture shows only the drawing area.
+  SetWindowLongA(window(), GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE));
+  Frame(width, height, zoom, originX, originY);
+  BeginSketchDrawing();
+  ClearDefaultMoleculeFonts();
+  VokaDrawRecorderStart(window());
+}
+
+void ViewCanvas::Frame(int width, int height, double zoom, int32_t originX, int32_t originY) {
+  width_ = width;
+  height_ = height;
+  SetWindowPos(window(), 0, 0, 0, width, height, SWP_NOZORDER | SWP_FRAMECHANGED);
+  QELWindowRecord* r = window_->record();
+  RECT local{0, 0, width - 1, height - 1};
+  double unitsPerPixel = 7.5 / zoom;
+  RECT virt{originX, originY, originX + static_cast<int32_t>(std::lround(width * unitsPerPixel)) - 1,
+            originY + static_cast<int32_t>(std::lround(height * unitsPerPixel)) - 1};
+  QELSetVirtualCoords(r, &local, &virt);
+  window_->data()->drawingRect = virt;
+  window_->data()->clientRect = local;
+  Clear();
+}
+
+void ViewCanvas::Reframe(int width, int height, double zoom, int32_t originX, int32_t originY) {
+  VokaDrawRecorderStop();
+  EndSketchDrawing();
+  Frame(width, height, zoom, originX, originY);
+  BeginSketchDrawing();
+  ClearDefaultMoleculeFonts();
+  VokaDrawRecorderStart(window());
+}
+
+ViewCanvas::~ViewCanvas() {
+  VokaDrawRecorderStop();
+  VokaDrawRecorderClear();
+  ClearDefaultMoleculeFonts();
+  QELSetFont(QELSystemFont());
+  EndSketchDrawing();
+  window_.reset();
+}
+
+Sketch* ViewCanvas::sketch() { return window_->data()->sketch; }
+
+void ViewCanvas::Clear() {
+  bool on = VokaDrawRecorderIsOn();
+  if (on) VokaDrawRecorderStop();
+  HDC dc = GetDC(window());
+  RECT all{0, 0, width_, height_};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(window(), dc);
+  if (on) VokaDrawRecorderStart(window());
+}
+
+std::vector<VokaDrawRecord> ViewCanvas::Take() { return VokaDrawRecorderTake(); }
+
+bool ViewCanvas::WritePng(const std::string& path) { return VokaWriteWindowPng(window(), path.c_str()) != 0; }
+
+std::vector<LoggedLine> LoggedLines(const std::vector<VokaDrawRecord>& log) {
+  std::vector<LoggedLine> out;
+  for (const VokaDrawRecord& r : log) {
+    if (r.kind == VOKA_DRAW_LINE && r.logical.size() == 2) {
+      out.push_back({r.logical[0], r.logical[1], r.device[0], r.device[1], r.pen_style});
+    } else if (r.kind == VOKA_DRAW_POLYLINE) {
+      for (size_t k = 1; k < r.logical.size(); ++k)
+        out.push_back({r.logical[k - 1], r.logical[k], r.device[k - 1], r.device[k], r.pen_style});
+    }
+  }
+  return out;
+}
+
+SkRect LayOutSketchForDrawing(Sketch* sketch) {
+  if (!sketch) return SkRect{0, 0, 0, 0};
+  CalcSketchBounds(sketch);
+  bool any = false;
+  SkRect all{0, 0, 0, 0};
+  for (int32_t i = 0; i < sketch->itemCount; ++i) {
+    if (!sketch->items[i].rec || (sketch->items[i].flags & kItemDeleted)) continue;
+    const SkRect& r = SkHeader(sketch, i)->bounds;
+    all = any ? SkUnionRect(all, r) : r;
+    any = true;
+  }
+  return all;
+}

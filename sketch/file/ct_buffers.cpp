@@ -7,7 +7,10 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/file/pack_primitives.h"
-#include "sketch/seams/ct_text_seam.h"
+#include "sketch/molfile/ct_line_io.h"
+#include "sketch/molfile/molfile_reader.h"
+#include "sketch/molfile/molfile_writer.h"
+#include "sketch/molfile/rxnfile.h"
 #include "sketch/model/sketch.h"
 
 #include <cctype>
@@ -55,10 +58,17 @@ QELGlobalHandle WriteSketchCTText(Sketch* s, int32_t* length) {
   if (length) *length = 0;
   if (!s) return 0;
   PackBufferInit();
-  SetMolfileMemoryTextMode(WriteCTLine, nullptr);
+  SetMemoryLineMode(1);
   SketchStructureChanged(s, 0);
-  int ok = HoldsReactionArrow(s) ? WriteRxnfileText(s) : WriteMolfileText(s);
-  SetMolfileMemoryTextMode(nullptr, nullptr);
+  int ok = 0;
+  if (HoldsReactionArrow(s)) {
+    ok = WriteRxnFile(s, nullptr);
+  } else if (Sketch* copy = DuplicateSketch(s)) {
+    // The writer puts the sketch into export order in place.
+    ok = WriteMolfileStream(copy, nullptr, 1);
+    DisposeSketch(copy);
+  }
+  SetMemoryLineMode(0);
   ClearPackRangeError();
   int32_t n = 0;
   uint8_t* bytes = PackGetBuffer(&n);
@@ -81,25 +91,10 @@ Sketch* ReadSketchCTText(QELGlobalHandle handle, int32_t length) {
   auto* data = static_cast<const uint8_t*>(QELGlobalLock(handle));
   if (!data) return nullptr;
   UnpackBufferInit(data, length);
-  SetMolfileMemoryTextMode(nullptr, ReadCTLine);
-  Sketch* result = nullptr;
-  if (StartsWithRxn(data, length)) {
-    result = ReadRxnfileText();
-  } else if (Sketch* mol = ReadMolfileText()) {
-    // A lone no-structure item is copied and its sketch disposed by the
-    // group maker, even when that fails.
-    bool copied = mol->itemCount == 1 && mol->items[0].type == kObjNoStruct;
-    result = NewSketch(4);
-    if (!result) {
-      DisposeSketch(mol);
-    } else if (AddChildSketchObj(result, mol) < 0) {
-      if (!copied) DisposeSketch(mol);
-      DisposeSketch(result);
-      result = nullptr;
-    }
-  }
+  SetMemoryLineMode(1);
+  Sketch* result = StartsWithRxn(data, length) ? ReadRxnfileStream(nullptr, 1) : ReadMolfileStream(nullptr, 1);
   UnpackBufferEnd();
-  SetMolfileMemoryTextMode(nullptr, nullptr);
+  SetMemoryLineMode(0);
   QELGlobalUnlock(handle);
   return result;
 }

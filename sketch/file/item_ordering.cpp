@@ -9,7 +9,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/reindex.h"
 #include "sketch/seams/bracket_seam.h"
-#include "sketch/seams/molfile_seam.h"
+#include "sketch/molfile/molfile_writer.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"

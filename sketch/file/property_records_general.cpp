@@ -32,6 +32,7 @@
 #include "sketch/file/sketch_file_symbols.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/view/geometry_ops.h"
+#include "sketch/molfile/molfile_io_state.h"
 
 #include <cstdlib>
 #include <cstring>

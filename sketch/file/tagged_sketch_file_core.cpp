@@ -18,6 +18,7 @@
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/molfile/molfile_io_state.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -8,6 +8,7 @@
 
 #include "core/files/directories.h"
 #include "core/files/text_files.h"
+#include "sketch/molfile/ct_line_io.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -54,35 +55,21 @@ FILE* OpenInDirectory(const char* name, int32_t code) {
 
 }  // namespace
 
-int ReadElementFileLine(FILE* f, char* line) {
-  int32_t n = 0;
-  int c = std::getc(f);
-  if (c == EOF) {
-    line[0] = 0;
-    return 0;
-  }
-  while (c != EOF && c != '\r' && c != '\n') {
-    if (n < kElementFileLineMax) line[n++] = static_cast<char>(c);
-    c = std::getc(f);
-  }
-  line[n] = 0;
-  if (c == '\r' || c == '\n') {
-    // CR LF and LF CR end one line together.
-    int next = std::getc(f);
-    if (next != EOF && !((next == '\n' || next == '\r') && next != c)) std::ungetc(next, f);
-  }
-  return 1;
+const char* SkipCharsOf(const char* text, const char* set) {
+  if (!text) return text;
+  while (*text && set && std::strchr(set, *text)) ++text;
+  return text;
 }
 
-int ApplyElementTableText(ElementRec* table, FILE* f) {
+int ReadElementTableLines(ElementRec* table, FILE* f) {
   char line[kElementFileLineMax + 1];
   int32_t origin = -1;
-  while (origin < 0 && ReadElementFileLine(f, line)) origin = HeaderOrigin(line);
-  if (origin < 0) return 1;
+  while (origin < 0 && ReadTextLine(f, line, sizeof line)) origin = HeaderOrigin(line);
+  if (origin < 0) return 0;
   int32_t entry = 1;
   do {
     ApplyLine(&table[entry], line, origin);
-  } while (++entry < kElementTableEntries && ReadElementFileLine(f, line));
+  } while (++entry < kElementTableEntries && ReadTextLine(f, line, sizeof line));
   return 1;
 }
 
@@ -91,7 +78,7 @@ int ReadElementTableFile(ElementRec* table, const char* name) {
   FILE* f = OpenInDirectory(name, kQELDirWindows);
   if (!f) f = OpenInDirectory(name, kQELDirProgram);
   if (!f) return 0;
-  int ok = ApplyElementTableText(table, f);
+  int ok = ReadElementTableLines(table, f);
   QELCloseAsciiFile(f);
   return ok;
 }

@@ -11,15 +11,14 @@
 // is skipped.
 constexpr int32_t kElementFileLineMax = 109;
 
-// Reads one line of at most kElementFileLineMax characters into line
-// (kElementFileLineMax + 1 bytes) without its end (CR, LF, CR LF or LF CR);
-// 0 at the end of the file.
-int ReadElementFileLine(FILE* file, char* line);
 
 // Applies the text file name, looked for first in the Windows directory
 // and then in the program directory (nowhere else), to the 256 entries of
 // table; 1 when a file was found and read, else 0. A file without a header
-// line changes nothing.
+// line changes nothing and answers 0.
 int ReadElementTableFile(ElementRec* table, const char* name);
-// The same on an open stream.
-int ApplyElementTableText(ElementRec* table, FILE* file);
+// The same on an open stream, read through the connection-table line
+// source; 0 when it holds no header line.
+int ReadElementTableLines(ElementRec* table, FILE* file);
+// The first character of text that is not in set (the end when all are).
+const char* SkipCharsOf(const char* text, const char* set);

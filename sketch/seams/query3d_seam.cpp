@@ -70,3 +70,6 @@ int Is3DBasisCapable(Sketch* s, int32_t item) {
   int32_t c = Sk3DClassOf(t);
   return (c == 3 || c == 4 || c == 7 || c == 8 || t == kObj3DCentroid) ? 1 : 0;
 }
+
+int Read3DFeatureBlock(Sketch*, FILE*, int32_t) { return 0; }
+int Write3DFeatureBlock(Sketch*, FILE*) { return 1; }

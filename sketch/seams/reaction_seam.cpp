@@ -3,11 +3,15 @@
 // are numbered along the arrow's chain.
 #include "sketch/seams/reaction_seam.h"
 
+#include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
+#include "sketch/seams/geometry_seam.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/seams/sgroup_class_seam.h"
 #include "sketch/model/sketch.h"
 
 #include <cstring>
+#include <vector>
 
 int IsLeavingGroup(Sketch* s, int32_t item) {
   char name[16];
@@ -57,3 +61,45 @@ int32_t g_prepareCount = 0;
 // preparing; the request is counted.
 void PrepareSgroupsAndResiduesForOutput(Sketch*) { ++g_prepareCount; }
 int32_t StubPrepareForOutputCount() { return g_prepareCount; }
+
+void ContractUnexpandedSuperatoms(Sketch*) {}
+
+int BuildReactionFromComponents(Sketch* s, int32_t reactants) {
+  if (!s) return 0;
+  std::vector<int32_t> order;
+  for (int32_t n = 1;; ++n) {
+    int32_t found = -1;
+    for (int32_t i = 0; i < s->itemCount && found < 0; ++i)
+      if (s->items[i].rec && s->items[i].type == kObjMolGroup && GetObjSelectOrder(s, i) == n) found = i;
+    if (found < 0) break;
+    order.push_back(found);
+  }
+  constexpr int32_t kGap = 480;
+  int32_t x = 0;
+  int32_t previous = -1;
+  bool arrowDone = false;
+  for (size_t k = 0; k < order.size(); ++k) {
+    int32_t g = order[k];
+    s->items[g].flags &= ~kItemSelected;
+    SetObjSelectOrder(s, g, 0);
+    if (k > 0) {
+      bool arrow = static_cast<int32_t>(k) == reactants;
+      SkRect r = {x, 0, x + (arrow ? 2 * kGap : kGap / 2), arrow ? 0 : kGap / 2};
+      int32_t link = arrow ? AddRxnArrowObj(s, previous, g, &r) : AddRxnPlusObj(s, previous, g, &r);
+      if (link < 0) return 0;
+      arrowDone = arrowDone || arrow;
+      x = r.right + kGap;
+    }
+    CalcObjectBounds(s, g);
+    SkRect b = SkHeader(s, g)->bounds;
+    MoveObj(s, g, x - b.left, -b.top);
+    CalcObjectBounds(s, g);
+    x = SkHeader(s, g)->bounds.right + kGap;
+    previous = g;
+  }
+  if (!arrowDone) {
+    SkRect r = {x, 0, x + 2 * kGap, 0};
+    if (AddRxnArrowObj(s, previous, -1, &r) < 0) return 0;
+  }
+  return 1;
+}

@@ -27,3 +27,14 @@ void RebuildSgroupBondLinks(Sketch* sketch, uint32_t filter, int sgroups, int re
 
 // Read-back of the headless stub: how often output preparation was asked.
 int32_t StubPrepareForOutputCount();
+
+// After a molfile read: superatom S-groups not marked expanded are
+// contracted into abbreviations, multiple groups contracted. The stand-in
+// leaves them expanded.
+void ContractUnexpandedSuperatoms(Sketch* sketch);
+// Assembles a reaction from the molecule groups of a sketch numbered 1..n
+// as components (select order): the first `reactants` are reactants; a
+// plus sign between neighbouring reactants and products, the reaction
+// arrow between the last reactant and the first product; laid out from
+// left to right. 1 when built.
+int BuildReactionFromComponents(Sketch* sketch, int32_t reactants);

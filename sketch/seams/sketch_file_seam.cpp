@@ -9,8 +9,6 @@
 #include <cstring>
 
 namespace {
-char g_molName[111];
-char g_molComment[111];
 int32_t g_lastMessage = 0;
 int32_t g_messageCount = 0;
 
@@ -22,14 +20,6 @@ int32_t HandleBytes(QELGlobalHandle h) {
 
 }  // namespace
 
-void SetMolfileName(const char* text) {
-  std::strncpy(g_molName, text ? text : "", sizeof g_molName - 1);
-}
-void SetMolfileComment(const char* text) {
-  std::strncpy(g_molComment, text ? text : "", sizeof g_molComment - 1);
-}
-const char* GetMolfileName() { return g_molName; }
-const char* GetMolfileComment() { return g_molComment; }
 
 void ShowSketchFileMessage(int32_t id) {
   g_lastMessage = id;

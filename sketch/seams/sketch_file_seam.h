@@ -8,10 +8,6 @@
 
 #include <cstdint>
 
-void SetMolfileName(const char* text);
-void SetMolfileComment(const char* text);
-const char* GetMolfileName();
-const char* GetMolfileComment();
 
 // A message box by string id (headless: recorded).
 void ShowSketchFileMessage(int32_t id);

@@ -5,7 +5,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/file/pack_primitives.h"
-#include "sketch/seams/ct_text_seam.h"
+#include "sketch/molfile/ct_line_io.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include "core/memory/small_alloc.h"
@@ -56,7 +56,7 @@ TEST(CTBuffers, AMoleculeIsWrittenAsPackedMolfileLines) {
   const uint8_t* bytes = static_cast<const uint8_t*>(QELGlobalLock(h));
   EXPECT_EQ(bytes[0], 0);  // the empty name line: a length byte alone
   QELGlobalUnlock(h);
-  EXPECT_EQ(IsMolfileMemoryTextMode(), 0);
+  EXPECT_EQ(IsMemoryLineMode(), 0);
   qelGlobalFree(h);
 }
 
@@ -92,7 +92,6 @@ TEST(CTBuffers, AReactionComesBackWithItsReactantsAndProductsAroundAnArrow) {
   EXPECT_EQ(lines[5], "$MOL");
   Sketch* back = ReadSketchCTText(h, length);
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(StubLastMolfileReader(), 2);
   ASSERT_EQ(back->itemCount, 3);
   EXPECT_EQ(back->items[0].type, kObjMolGroup);
   EXPECT_EQ(back->items[1].type, kObjMolGroup);
@@ -112,21 +111,17 @@ TEST(CTBuffers, ALowerCaseRxnTagStillReadsAsAReaction) {
   QELGlobalHandle h = Lines({"$rxn", "", "  VOKA", "", "  0  0"}, &length);
   Sketch* s = ReadSketchCTText(h, length);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(StubLastMolfileReader(), 2);
   DisposeSketch(s);
   qelGlobalFree(h);
 }
 
-TEST(CTBuffers, AMolfileIsWrappedAsAGroupOfANewSketch) {
+TEST(CTBuffers, AnEmptyTableReadsAsANoStructureItem) {
   int32_t length = 0;
   QELGlobalHandle h = Lines({"name", "  VOKA", "", "  0  0  0  0  0  0  0  0  0  0999 V2000", "M  END"}, &length);
   Sketch* s = ReadSketchCTText(h, length);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(StubLastMolfileReader(), 1);
-  EXPECT_EQ(StubMolfileLinesRead(), 5);
   ASSERT_EQ(s->itemCount, 1);
-  EXPECT_EQ(s->items[0].type, kObjMolGroup);
-  EXPECT_NE(GetObjChildSketch(s, 0), nullptr);
+  EXPECT_EQ(s->items[0].type, kObjNoStruct);
   DisposeSketch(s);
   // A length beyond the block is cut to the block.
   Sketch* t = ReadSketchCTText(h, length + 1000);
@@ -167,18 +162,13 @@ TEST(CTBuffers, AMoleculeComesBackWithItsAtomsBondsAndCharges) {
   qelGlobalFree(h);
 }
 
-TEST(CTBuffers, ACraftedTableLosesBadBondsAndAShortOneReadsNothing) {
+TEST(CTBuffers, ATableNamingAMissingAtomOrCutShortReadsNothing) {
   int32_t length = 0;
   QELGlobalHandle h = Lines({"", "", "", "  2  2  0  0  0  0  0  0  0  0999 V2000",
                              "    0.0000    0.0000    0.0000 C   0  0", "    1.0000    0.0000    0.0000 O   0  0",
                              "  1  2  2  0", "  1  9  1  0", "M  END"},
                             &length);
-  Sketch* s = ReadSketchCTText(h, length);
-  ASSERT_NE(s, nullptr);
-  Sketch* mol = GetObjChildSketch(s, 0);
-  ASSERT_NE(mol, nullptr);
-  EXPECT_EQ(mol->itemCount, 3);
-  DisposeSketch(s);
+  EXPECT_EQ(ReadSketchCTText(h, length), nullptr);
   qelGlobalFree(h);
   QELGlobalHandle shortTable = Lines({"", "", "", "  5  0", "    0.0000    0.0000    0.0000 C"}, &length);
   EXPECT_EQ(ReadSketchCTText(shortTable, length), nullptr);

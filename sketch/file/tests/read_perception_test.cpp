@@ -20,6 +20,7 @@
 #include "sketch/chem/perception/ring_perception.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/molfile/molfile_io_state.h"
 
 #include <gtest/gtest.h>
 
@@ -261,7 +262,7 @@ TEST(MolfilePreparation, SaveByNameTakesTheMolfileExtension) {
   EXPECT_NE(text.find("  2  1  0  0  0  0  0  0  0  0999 V2000"), std::string::npos);
   EXPECT_NE(text.find("    0.0000    0.0000    0.0000 C"), std::string::npos);
   EXPECT_NE(text.find(" O   0  5"), std::string::npos);
-  EXPECT_NE(text.find("  1  2  1  0\n"), std::string::npos);
+  EXPECT_NE(text.find("  1  2  1  0  0  0  0\n"), std::string::npos);
   EXPECT_NE(text.find("M  END"), std::string::npos);
   EXPECT_EQ(SaveSketchAsMolfile(s, (home.path() + "/missing/dir/x").c_str()), 0);
 }

@@ -24,6 +24,7 @@
 #include "sketch/seams/text_seam.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/molfile/molfile_io_state.h"
 
 #include <gtest/gtest.h>
 

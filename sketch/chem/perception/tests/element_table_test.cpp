@@ -3,6 +3,7 @@
 #include "core/files/directories.h"
 #include "core/files/tests/temp_home.h"
 #include "sketch/chem/perception/element_table.h"
+#include "sketch/molfile/ct_line_io.h"
 #include "sketch/molfile/element_table_file.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +199,7 @@ TEST(ElementFileLines, LineEndsAndLongLines) {
   std::rewind(f);
   char line[kElementFileLineMax + 1];
   std::string got;
-  while (ReadElementFileLine(f, line)) got += std::string(line) + "|";
+  while (ReadTextLine(f, line, sizeof line)) got += std::string(line) + "|";
   std::fclose(f);
   EXPECT_EQ(got, "a|b|c|d|" + std::string(109, 'x') + "|e|");
 }

@@ -4,29 +4,15 @@
 #pragma once
 
 #include "sketch/model/sketch.h"
-#include "sketch/seams/ct_text_seam.h"
+#include "sketch/molfile/molfile_reader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace nci {
-
-inline std::vector<std::string>& Lines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-inline size_t& Next() {
-  static size_t next = 0;
-  return next;
-}
-inline int NextLine(char* buf, int32_t size) {
-  if (Next() >= Lines().size()) return 0;
-  std::strncpy(buf, Lines()[Next()++].c_str(), static_cast<size_t>(size) - 1);
-  buf[size - 1] = 0;
-  return 1;
-}
 
 // The records of the SD file as lines, without their "$$$$" ends.
 inline std::vector<std::vector<std::string>> ReadRecords() {
@@ -46,11 +32,12 @@ inline std::vector<std::vector<std::string>> ReadRecords() {
 
 // One record read into a new sketch; null when the reader refuses it.
 inline Sketch* ReadRecord(const std::vector<std::string>& record) {
-  Lines() = record;
-  Next() = 0;
-  SetMolfileMemoryTextMode(nullptr, NextLine);
-  Sketch* s = ReadMolfileText();
-  SetMolfileMemoryTextMode(nullptr, nullptr);
+  std::string text;
+  for (const std::string& line : record) text += line + "\n";
+  FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  if (!f) return nullptr;
+  Sketch* s = ReadMolfileStream(f, 0);
+  std::fclose(f);
   return s;
 }
 

@@ -1,0 +1,45 @@
+// The process-wide state of the connection-table readers and writers: the
+// molfile name and comment of the last header read (or the next one
+// written), the registry number, the stage the last read reached, and the
+// features it met but could not represent. One read or write at a time.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kMolfileLineSize = 110;  // a line: 109 characters and NUL
+
+// Stages of a read; 0 after a complete connection table.
+enum MolfileStage : int32_t {
+  kStageDone = 0,
+  kStageHeader = 1,
+  kStageCounts = 2,
+  kStageCountsTaken = 3,
+  kStageAtoms = 4,
+  kStageBonds = 6,
+  kStageAtomLists = 7,
+  kStageComponents = 8,
+  kStageTexts = 9,
+  kStageProperties = 10,
+};
+
+// Missing-features bits.
+constexpr uint32_t kMissingPropertyLine = 1;
+constexpr uint32_t kMissingStarSymbol = 2;
+constexpr uint32_t kMissingSymbol = 4;
+
+const char* GetMolfileName();
+const char* GetMolfileComment();
+// Copy at most 110 characters.
+void SetMolfileName(const char* text);
+void SetMolfileComment(const char* text);
+uint32_t GetMolfileRegistryNumber();
+void SetMolfileRegistryNumber(uint32_t number);
+
+// The line buffer, and the stage of the last read through stage.
+char* GetMolfileReadState(int32_t* stage);
+void SetMolfileStage(int32_t stage);
+int32_t GetMolfileStage();
+
+int SkMolFileHadMissingFeatures(uint32_t mask);
+void ClearMolfileMissingFeatures();
+void AddMolfileMissingFeatures(uint32_t bits);

@@ -1,0 +1,332 @@
+// The V2000 molfile writer.
+#include "sketch/molfile/molfile_writer.h"
+
+#include "sketch/chem/perception/element_table.h"
+#include "sketch/chem/perception/ring_perception.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_record.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/file/item_ordering.h"
+#include "sketch/model/grouping.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_records.h"
+#include "sketch/model/sketch.h"
+#include "sketch/molfile/ct_line_io.h"
+#include "sketch/molfile/molfile_fields.h"
+#include "sketch/molfile/molfile_io_state.h"
+#include "sketch/molfile/rgfile.h"
+#include "sketch/molfile/sgroup_lines.h"
+#include "sketch/seams/bracket_seam.h"
+#include "sketch/seams/nostruct_seam.h"
+#include "sketch/seams/pending_molv2.h"
+#include "sketch/seams/query3d_seam.h"
+#include "sketch/seams/text_seam.h"
+#include "sketch/view/display_units.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_rlogicOutput = 0;
+constexpr int32_t kV2000Limit = 1000;
+
+bool IsLive(Sketch* s, int32_t i) { return s->items[i].rec && !(s->items[i].flags & kItemDeleted); }
+
+// The atoms and bonds of a table in file order, and each atom item's
+// number.
+struct Table {
+  std::vector<int32_t> atoms, bonds;
+  std::vector<int32_t> number;  // item -> atom number (0 none)
+};
+
+Table Collect(Sketch* s) {
+  Table t;
+  t.number.assign(static_cast<size_t>(s->itemCount), 0);
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!IsLive(s, i) || s->items[i].type != kObjAtom) continue;
+    t.atoms.push_back(i);
+    t.number[static_cast<size_t>(i)] = static_cast<int32_t>(t.atoms.size());
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!IsLive(s, i) || s->items[i].type != kObjBond) continue;
+    auto* b = SkRec<SkBond>(s, i);
+    if (SkValidItem(s, b->atom1) && SkValidItem(s, b->atom2) && t.number[static_cast<size_t>(b->atom1)] &&
+        t.number[static_cast<size_t>(b->atom2)])
+      t.bonds.push_back(i);
+  }
+  return t;
+}
+
+int Put(FILE* f, const std::string& line) { return WriteTextLine(f, line.c_str()); }
+
+
+int ChargeCode(const SkAtom* a) {
+  if (a->chg != 0 && a->rad == 0) {
+    int c = 4 - a->chg;
+    return c >= 0 && c <= 7 ? c : 0;
+  }
+  return a->rad == 2 && a->chg == 0 ? 4 : 0;
+}
+
+void ModelCoords(Sketch* s, int32_t a, double m[3]) {
+  if (s->modelState == kModel || s->modelState == kModelRotated) {
+    for (int k = 0; k < 3; ++k) m[k] = SkRec<SkAtom>(s, a)->origCoords[k];
+    return;
+  }
+  double v[3];
+  SkGetAtomXYZ(s, a, v);
+  SketchToModelCoords(m, v);
+}
+
+// One atom-value list kind: the atoms that carry it and their values,
+// eight to a line.
+int PutValueLists(FILE* f, const char* name, const std::vector<std::pair<int32_t, int32_t>>& entries) {
+  int ok = 1;
+  for (size_t k = 0; k < entries.size(); k += 8) {
+    size_t n = entries.size() - k < 8 ? entries.size() - k : 8;
+    std::string line = FormatLine("M  %s%3d", name, static_cast<int>(n));
+    for (size_t e = k; e < k + n; ++e) line += FormatLine("%4d%4d", entries[e].first, entries[e].second);
+    ok &= Put(f, line);
+  }
+  return ok;
+}
+
+uint32_t FirstNoStructureRegistry(Sketch* s) {
+  return s->itemCount > 0 && s->items[0].type == kObjNoStruct ? GetNoStructureRegistryNumber(s, 0) : 0;
+}
+
+}  // namespace
+
+void SetRLogicOutput(int on) { g_rlogicOutput = on ? 1 : 0; }
+
+void FormatMolfileProgramLine(char* out, int32_t size) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::snprintf(out, static_cast<size_t>(size), "  -VOKA-  %02d%02d%02d%02d%02d", local.tm_mon + 1, local.tm_mday,
+                local.tm_year % 100, local.tm_hour, local.tm_min);
+}
+
+int NeedsExtendedCtab(Sketch* s) {
+  if (!s) return 0;
+  int32_t atoms = 0, bonds = 0, features = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!IsLive(s, i)) continue;
+    int32_t t = s->items[i].type;
+    if (t == kObjAtom) {
+      ++atoms;
+      auto* a = SkRec<SkAtom>(s, i);
+      if ((a->element == kElemList || a->element == kElemNotList) && SkGetAtomListCount(s, i) >= 6) return 1;
+    }
+    if (t == kObjBond) ++bonds;
+    if (t >= kObjFirst3D && t <= kObjLast3D) ++features;
+    if (t == kObjSgroup && SkGetSgroupType(s, i) == kSgroupLinkNode && SkGetSgroupLinkValue(s, i) >= kV2000Limit)
+      return 1;
+  }
+  return atoms >= kV2000Limit || bonds >= kV2000Limit || atoms + features >= kV2000Limit ? 1 : 0;
+}
+
+int WriteMolfileHeader(Sketch* s, FILE* f) {
+  int ok = Put(f, GetMolfileName());
+  char line[96];
+  FormatMolfileProgramLine(line, sizeof line);
+  std::string second = line;
+  uint32_t reg = s ? FirstNoStructureRegistry(s) : 0;
+  if (s && HasNonZeroZ(s)) {
+    second += "3D";
+  } else {
+    second += "2D";
+    if (reg > 0 && reg < 1000000) second += FormatLine(" 0   0.00000     0.00000%6u", reg);
+  }
+  ok &= Put(f, second);
+  ok &= Put(f, GetMolfileComment());
+  return ok;
+}
+
+int WriteCtabV2000(Sketch* s, FILE* f) {
+  if (!s) return 1;
+  Table t = Collect(s);
+  // The count columns hold three digits.
+  if (t.atoms.size() >= kV2000Limit || t.bonds.size() >= kV2000Limit) return 0;
+  std::vector<int32_t> lists;
+  std::vector<std::pair<int32_t, int32_t>> chg, rad, iso, rbc, sub, uns, rgp, apo;
+  bool aliases = false, values = false, chiral = false;
+  for (int32_t a : t.atoms) {
+    auto* r = SkRec<SkAtom>(s, a);
+    int32_t n = t.number[static_cast<size_t>(a)];
+    if (r->element == kElemList || r->element == kElemNotList) lists.push_back(a);
+    if (r->chg) chg.push_back({n, r->chg});
+    if (r->rad) rad.push_back({n, r->rad});
+    if (r->msdif) iso.push_back({n, GetElementNominalMass(r->element) + (r->msdif == -19 ? 0 : r->msdif)});
+    if (r->rbcount) rbc.push_back({n, r->rbcount});
+    if (r->substcount) sub.push_back({n, r->substcount});
+    if (r->flags & kAtomUnsat) uns.push_back({n, 1});
+    if (r->element == kElemRGroup)
+      for (int32_t k = 1, c = SkGetAtomListCount(s, a); k <= c; ++k) rgp.push_back({n, SkGetAtomListElement(s, a, k)});
+    if (uint32_t p = SkAtomField(r->flags, kAtomShiftRGroupAtch, 3)) apo.push_back({n, static_cast<int32_t>(p)});
+    if (SkAtomHasAlias(s, a)) aliases = true;
+    if (r->value) values = true;
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (IsLive(s, i) && s->items[i].type == kObjChiral) chiral = true;
+  int32_t components = s->reactantCount + s->productCount > 0 ? s->reactantCount + s->productCount + 1 : 0;
+  int ok = Put(f, FormatLine("%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d V2000", static_cast<int>(t.atoms.size()),
+                         static_cast<int>(t.bonds.size()), static_cast<int>(lists.size()), 0, chiral ? 1 : 0, 0,
+                         components, s->reactantCount, s->productCount, 0, 999));
+  for (int32_t a : t.atoms) {
+    auto* r = SkRec<SkAtom>(s, a);
+    double m[3];
+    ModelCoords(s, a, m);
+    char symbol[8] = {};
+    if (!*AtomicNumberToSymbol(r->element, symbol)) std::strcpy(symbol, "*");
+    int h0 = (r->flags & kAtomH0) ? 1 : 0;
+    int number = components ? SkAtomComponentNumber(r) : 0;
+    std::string line =
+        FormatLine("%10.4f%10.4f%10.4f %-3s%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", m[0], m[1], m[2], symbol,
+               r->msdif >= -3 && r->msdif <= 4 ? r->msdif : 0, ChargeCode(r), 0, h0,
+               (r->flags & kAtomStereoCare) ? 1 : 0, r->valence, h0, 0, number, r->aamapNum > 0 ? r->aamapNum : 0,
+               static_cast<int>(SkAtomField(r->flags, kAtomShiftRxnStereo, 3)), (r->flags & kAtomExactChange) ? 1 : 0);
+    // The atom block stops at its first failed line.
+    if (!Put(f, line)) return 0;
+  }
+  for (int32_t b : t.bonds) {
+    auto* r = SkRec<SkBond>(s, b);
+    int32_t centre = SkBondRxnCenter(r);
+    ok &= Put(f, FormatLine("%3d%3d%3d%3d%3d%3d%3d", t.number[static_cast<size_t>(r->atom1)],
+                        t.number[static_cast<size_t>(r->atom2)], SkBondType(r), SkBondStereo(r), 0,
+                        static_cast<int>((r->typeWord >> kBondShiftQueryTopology) & 7), centre == 15 ? -1 : centre));
+  }
+  for (int32_t a : lists) {
+    int32_t n = SkGetAtomListCount(s, a);
+    int32_t shown = n < 5 ? n : 5;
+    std::string line = FormatLine("%3d %c %4d", t.number[static_cast<size_t>(a)],
+                              SkRec<SkAtom>(s, a)->element == kElemNotList ? 'T' : 'F', shown);
+    for (int32_t k = 1; k <= shown; ++k) line += FormatLine("%4d", SkGetAtomListElement(s, a, k));
+    ok &= Put(f, line);
+  }
+  if (components) {
+    // The component connectors need the reaction chain; a table of one
+    // component has none, so every line names nothing.
+    for (int32_t k = 0; k < components; ++k)
+      ok &= Put(f, FormatLine("%3d%10.4f%10.4f%10.4f%10.4f", 0, 0.0, 0.0, 0.0, 0.0));
+  }
+  if (aliases || values) {
+    char text[kMolfileLineSize + 1];
+    for (int32_t a : t.atoms) {
+      if (SkAtomHasAlias(s, a) && SkGetAtomAlias(s, a, text, sizeof text)) {
+        ok &= Put(f, FormatLine("A  %3d", t.number[static_cast<size_t>(a)]));
+        ok &= Put(f, text);
+      }
+    }
+    for (int32_t a : t.atoms) {
+      if (SkRec<SkAtom>(s, a)->value && SkGetAtomValueText(s, a, text, sizeof text - 8))
+        ok &= Put(f, FormatLine("V  %3d ", t.number[static_cast<size_t>(a)]) + text);
+    }
+  }
+  ok &= PutValueLists(f, "CHG", chg);
+  ok &= PutValueLists(f, "RAD", rad);
+  ok &= PutValueLists(f, "ISO", iso);
+  ok &= PutValueLists(f, "RBC", rbc);
+  ok &= PutValueLists(f, "SUB", sub);
+  ok &= PutValueLists(f, "UNS", uns);
+  ok &= PutValueLists(f, "RGP", rgp);
+  ok &= PutValueLists(f, "APO", apo);
+  if (g_rlogicOutput) ok &= WriteRLogicLines(s, f);
+  for (int32_t a : lists) {
+    int32_t n = SkGetAtomListCount(s, a);
+    std::string line = FormatLine("M  ALS %3d%3d %c ", t.number[static_cast<size_t>(a)], n,
+                              SkRec<SkAtom>(s, a)->element == kElemNotList ? 'T' : 'F');
+    for (int32_t k = 1; k <= n; ++k) {
+      char symbol[8] = {};
+      AtomicNumberToSymbol(SkGetAtomListElement(s, a, k), symbol);
+      line += FormatLine("%-4s", symbol);
+    }
+    ok &= Put(f, line);
+  }
+  for (int32_t a : t.atoms) {
+    auto* r = SkRec<SkAtom>(s, a);
+    if (!(r->flags & kAtomAtchOrder) || r->bondCount != 2) continue;
+    int32_t n1 = t.number[static_cast<size_t>(SkGetAtomNeighbor(s, a, 0))];
+    int32_t n2 = t.number[static_cast<size_t>(SkGetAtomNeighbor(s, a, 1))];
+    int32_t high = n1 > n2 ? n1 : n2, low = n1 > n2 ? n2 : n1;
+    ok &= Put(f, FormatLine("M  AAL %3d%3d %3d %3d %3d %3d", t.number[static_cast<size_t>(a)], 2, high, 1, low, 2));
+  }
+  ok &= Write3DFeatureBlock(s, f);
+  ok &= WriteSgroupLines(f, s, static_cast<int32_t>(t.atoms.size()));
+  uint32_t reg = FirstNoStructureRegistry(s);
+  if (reg > 999999) ok &= Put(f, FormatLine("M  REG %u", reg));
+  ok &= Put(f, "M  END");
+  return ok;
+}
+
+int WriteMolfileRecord(Sketch* s, FILE* f, int allowV3000) {
+  int ok = WriteMolfileHeader(s, f);
+  if (allowV3000 && NeedsExtendedCtab(s)) return WriteSketchV3000(s, f) && ok;
+  return WriteCtabV2000(s, f) && ok;
+}
+
+int WriteCtfileRecord(Sketch* s, FILE* f, int allowV3000) {
+  if (!s) return 0;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (IsLive(s, i) && s->items[i].type == kObjRGroupLabel) return WriteRGfile(s, f);
+  return WriteMolfileRecord(s, f, allowV3000);
+}
+
+int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
+  if (!s) return 0;
+  if (prepare) RelayoutBrackets(s, 0);
+  UngroupSketchTree(s);
+  SortSketchForExport(s);
+  return WriteCtfileRecord(s, f, 1);
+}
+
+uint32_t CollectLostFeatures(Sketch* s, int reaction, uint32_t filter) {
+  uint32_t mask = 0;
+  if (!s) return 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!IsLive(s, i)) continue;
+    int32_t t = s->items[i].type;
+    uint32_t own = 0;
+    if (Sketch* c = GetObjChildSketch(s, i)) {
+      if (t == kObjMolGroup) {
+        mask |= CollectLostFeatures(c, reaction, filter);
+        if (!reaction && GetMolType(s, i) == kMolTypeNesting && SkPassesFilter(s->items[i].flags, filter))
+          own |= 0x20000;
+      } else if (SkPassesFilter(s->items[i].flags, filter)) {
+        own |= 0x4;
+      }
+    } else if (SkPassesFilter(s->items[i].flags, filter)) {
+      switch (t) {
+        case kObjRect: case kObjRoundRect: case kObjBracketRect: case kObjLine: case kObjPolygon:
+        case kObjEllipse: case kObjArc: case kObjSpline: case kObjCircArc: case kObjSmoothSpline:
+        case kObjMeta: case kObjOle: case kObjText:
+          own |= 0x4;
+          break;
+        case kObjBond: {
+          auto* b = SkRec<SkBond>(s, i);
+          if (b->typeWord & kBondAltStereo) own |= 0x2000;
+          if (b->displayWord & kBondCrossed) own |= 0x4000;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    SkHeader(s, i)->markWords[2] = own;
+    mask |= own;
+  }
+  return mask;
+}
+
+int ShowConversionWarning(uint32_t mask, int, int) {
+  // The conversion-warning setting enables no bits, so nothing is asked.
+  (void)mask;
+  return 1;
+}

@@ -1,0 +1,35 @@
+// The molfile writer: a sketch as a molfile through the current line
+// target. A structure beyond the V2000 columns goes out with the V3000
+// body where that is allowed, and is refused where it is not: a V2000
+// table with 1,000 or more atoms or bonds would overflow its count columns
+// and is never written.
+#pragma once
+
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// Prepares the sketch (brackets when asked, no nesting, export order; it is
+// changed in place) and writes it; 1 when every line was written.
+int WriteMolfileStream(Sketch* sketch, FILE* file, int prepare);
+// An R-group query as an RG-file, anything else as a molfile.
+int WriteCtfileRecord(Sketch* sketch, FILE* file, int allowV3000);
+int WriteMolfileRecord(Sketch* sketch, FILE* file, int allowV3000);
+// 1 when the structure does not fit the V2000 columns.
+int NeedsExtendedCtab(Sketch* sketch);
+int WriteMolfileHeader(Sketch* sketch, FILE* file);
+// From the counts line to "M  END"; 0 (nothing written) for a table that
+// does not fit V2000.
+int WriteCtabV2000(Sketch* sketch, FILE* file);
+// The program line of a molfile header without its dimension code:
+// "  -VOKA-  " and the local date and time as MMDDYYHHmm.
+void FormatMolfileProgramLine(char* out, int32_t size);
+// While on, the V2000 writer puts out the R-logic lines.
+void SetRLogicOutput(int on);
+
+// Features a connection table cannot carry, as a bit set; each item's own
+// bits go to its inspector mark slot 2.
+uint32_t CollectLostFeatures(Sketch* sketch, int reaction, uint32_t filter);
+// 1 to go on with a conversion that loses the features of the mask.
+int ShowConversionWarning(uint32_t mask, int clipboard, int reaction);

@@ -1,0 +1,33 @@
+// Rxnfiles: a reaction as a header and one molfile per reactant and
+// product. Components are always written with V2000 tables, so a
+// component of 1,000 or more atoms or bonds makes the write answer 0
+// before its first line.
+#pragma once
+
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr int32_t kStageRxnHeader = 13;
+constexpr int32_t kStageRxnCounts = 14;
+constexpr int32_t kStageRxnSketch = 15;
+constexpr int32_t kStageRxnMarker = 16;
+constexpr int32_t kStageRxnComponent = 17;
+constexpr int32_t kStageRxnPlaced = 18;
+
+Sketch* ReadRxnFileByName(const char* name);
+// An rxnfile, or a molfile holding a whole reaction in its component
+// fields when line 1 lacks "$RXN".
+Sketch* ReadRxnfileStream(FILE* file, int wrap);
+Sketch* ReadRxnfileBody(FILE* file);
+// The components of a reaction sketch, numbered 1.. by select order, the
+// first `reactants` of them reactants.
+int WriteRxnfileComponents(FILE* file, Sketch* reaction, int32_t reactants, int32_t products);
+int WriteRxnfileHeader(FILE* file, int32_t reactants, int32_t products);
+// "      VOKA     " and the local date and time as MMDDYYYYHHmm.
+void FormatRxnfileProgramLine(char* out, int32_t size);
+// The least reaction writer: finds the reaction arrow, numbers the
+// molecule groups on its tail side as reactants and the others as
+// products (each side from left to right) and writes the components.
+int WriteRxnFile(Sketch* sketch, FILE* file);

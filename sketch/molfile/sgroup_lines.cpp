@@ -1,0 +1,548 @@
+// S-group property lines. Every line only records what it says about an
+// S-group number; after "M  END" the staged S-groups are built in number
+// order. S-group numbers are four-digit fields, so the table never passes
+// 10,000 records; atom and bond numbers the table does not have are
+// dropped from the staged lists, and brackets beyond a record's room are
+// refused. S-group lines never fail a read.
+#include "sketch/molfile/sgroup_lines.h"
+
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/data_sgroup.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/sketch.h"
+#include "sketch/molfile/ct_line_io.h"
+#include "sketch/molfile/molfile_fields.h"
+#include "sketch/seams/pending_molv2.h"
+#include "sketch/seams/reaction_seam.h"
+#include "sketch/seams/sgroup_class_seam.h"
+#include "sketch/seams/text_seam.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/display_units.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kPrefixes[] = {"M  STY", "M  SST", "M  SLB", "M  SCN", "M  SDS", "M  SAL", "M  SPA", "M  SBL",
+                                 "M  SMT", "M  SDI", "M  SBV", "M  SAP", "M  SCL", "M  PXA", "M  CRS", "M  SPL",
+                                 "M  SNC", "M  SBT", "M  SDT", "M  SDD", "M  SCD", "M  SED"};
+
+const char* const kTypeNames[] = {"",    "",    "SUP", "SRU", "MON", "MER", "COP", "COP", "COP", "COP",
+                                  "CRO", "GRA", "MOD", "COM", "MIX", "FOR", "MUL", "GEN", "ANY", "DAT"};
+const char* const kSubtypes[] = {"", "ALT", "RAN", "BLO"};
+const char* const kConnectivities[] = {"HT", "HH", "EU"};
+const char* const kFieldTypes[] = {" ", "N", "F", "T"};
+
+constexpr int32_t kTypeSuperatom = 2;
+constexpr int32_t kTypeSru = 3;
+constexpr int32_t kTypeCop = 6;
+constexpr int32_t kTypeMul = 16;
+constexpr int32_t kTypeData = 19;
+constexpr uint32_t kStagedExpanded = 1;
+constexpr uint32_t kStagedDefined = 2;
+constexpr uint32_t kStagedRelative = 0x40;
+
+struct AttachPoint {
+  int32_t atom, leaving, identifier, side;
+};
+
+struct Staged {
+  std::string label;
+  uint32_t flags = 0;
+  int32_t component = 0, multiplier = 0, type = 0, parent = 0, built = 0;
+  std::string className;
+  std::vector<int32_t> atoms, parentAtoms, bonds;
+  std::vector<SkRect> brackets;
+  std::vector<AttachPoint> attach;
+  std::string fieldName, units;
+  int32_t fieldType = 0;
+  SkPoint display = {0, 0};
+  int32_t tag = 0, placement = 0, attachPosition = 0;
+  std::string value;
+};
+
+std::vector<Staged> g_table;
+bool g_any = false;
+
+int32_t Field(const char* line, int32_t column, int32_t width) {
+  return static_cast<int32_t>(std::strlen(line)) > column ? ReadIntField(line + column, width) : 0;
+}
+
+std::string Text(const char* line, int32_t column, size_t maxLength) {
+  if (static_cast<int32_t>(std::strlen(line)) <= column) return "";
+  std::string t(line + column, strnlen(line + column, maxLength));
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.pop_back();
+  return t;
+}
+
+Staged* Record(int32_t number, bool create) {
+  if (number < 1 || number > kMaxStagedSgroup) return nullptr;
+  if (static_cast<size_t>(number) >= g_table.size()) {
+    if (!create) return nullptr;
+    g_table.resize(static_cast<size_t>(number) + 1);
+  }
+  Staged* r = &g_table[static_cast<size_t>(number)];
+  return create || (r->flags & kStagedDefined) ? r : nullptr;
+}
+
+// The entries of a keyword line: count at columns 6-8 (1 to 8), entry k's
+// number at 10 + 8k and the three characters from 14 + 8k.
+template <typename F>
+void ForEntries(const char* t, F apply) {
+  int32_t n = Field(t, 6, 3);
+  if (n < 1 || n > 8) return;
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t number = Field(t, 10 + 8 * k, 4);
+    char name[4] = {};
+    if (static_cast<int32_t>(std::strlen(t)) > 14 + 8 * k) std::strncpy(name, t + 14 + 8 * k, 3);
+    apply(number, name, Field(t, 14 + 8 * k, 3));
+  }
+}
+
+// A number list ("M  SAL", "M  SPA", "M  SBL"): the record at 7-9, the
+// count at 10-12 (1 to 15), the numbers from 14 + 4k; numbers outside
+// 1..limit are dropped.
+void ReadList(const char* t, std::vector<int32_t>* (*pick)(Staged*), int32_t limit) {
+  Staged* r = Record(Field(t, 7, 3), false);
+  int32_t n = Field(t, 10, 3);
+  if (!r || n < 1 || n > 15) return;
+  std::vector<int32_t>* list = pick(r);
+  if (!list) return;
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t v = Field(t, 14 + 4 * k, 4);
+    if (v >= 1 && v <= limit) list->push_back(v - 1);
+  }
+}
+
+void ReadDisplay(Staged* r, const char* t) {
+  // t starts at column 11 of the line.
+  size_t len = std::strlen(t);
+  SkPoint p = {ReadHundredthsField(t), len > 10 ? ReadHundredthsField(t + 10) : 0};
+  r->display = MolfileHundredthsToSketch(p);
+  if (len > 25 && t[24] == 'D' && t[25] == 'R') r->flags |= kStagedRelative;
+  bool tagged = len > 40 && t[40] != ' ';
+  if (tagged) r->tag = static_cast<unsigned char>(t[40]);
+  if (len > 43 && t[43] >= '0' && t[43] <= '9') {
+    if (tagged) r->placement = t[43] - '0' + 1;
+    else if (t[24] == 'A') r->attachPosition = t[43] - '0';
+  }
+}
+
+}  // namespace
+
+int32_t LookupSgroupKeyword(const char* text, int32_t table) {
+  if (!text) return -1;
+  const char* const* names = nullptr;
+  int32_t n = 0;
+  switch (table) {
+    case 1: names = kTypeNames; n = 20; break;
+    case 2: names = kSubtypes; n = 4; break;
+    case 5: names = kConnectivities; n = 3; break;
+    case 9: names = kFieldTypes; n = 4; break;
+    default: return -1;
+  }
+  for (int32_t k = 0; k < n; ++k)
+    if (names[k][0] && std::strcmp(names[k], text) == 0) return k;
+  return -1;
+}
+
+const char* SgroupTypeName(int32_t type) { return type >= 2 && type <= 19 ? kTypeNames[type] : ""; }
+const char* SgroupSubtypeName(int32_t type) { return type >= 7 && type <= 9 ? kSubtypes[type - 6] : ""; }
+
+int ReadSgroupLine(Sketch*, const char* t, int32_t atoms, int32_t bonds, int* unknownType) {
+  const char* prefix = nullptr;
+  for (const char* p : kPrefixes)
+    if (StartsWithNoCase(t, p)) prefix = p;
+  if (!prefix) return 0;
+  g_any = true;
+  std::string kind = prefix + 3;
+  if (kind == "STY") {
+    ForEntries(t, [&](int32_t number, const char* name, int32_t) {
+      int32_t type = LookupSgroupKeyword(name, 1);
+      if (type <= 0) {
+        if (unknownType) *unknownType = 1;
+        return;
+      }
+      if (Staged* r = Record(number, true)) {
+        r->flags |= kStagedDefined;
+        r->type = type;
+      }
+    });
+  } else if (kind == "SST") {
+    ForEntries(t, [&](int32_t number, const char* name, int32_t) {
+      Staged* r = Record(number, false);
+      int32_t sub = LookupSgroupKeyword(name, 2);
+      if (r && r->type == kTypeCop && sub > 0) r->type += sub;
+    });
+  } else if (kind == "SCN") {
+    ForEntries(t, [&](int32_t number, const char* name, int32_t) {
+      Staged* r = Record(number, false);
+      if (!r) return;
+      char two[3] = {name[0], name[1], 0};
+      int32_t c = LookupSgroupKeyword(two, 5);
+      r->flags = (r->flags & ~0xCu) | (static_cast<uint32_t>(c + 1) & 3) << 2;
+    });
+  } else if (kind == "SPL" || kind == "SNC" || kind == "SBT") {
+    ForEntries(t, [&](int32_t number, const char*, int32_t value) {
+      Staged* r = Record(number, false);
+      if (!r) return;
+      if (kind == "SPL") r->parent = value;
+      else if (kind == "SNC") r->component = value;
+      else r->flags = (r->flags & ~0x30u) | (static_cast<uint32_t>(value) & 3) << 4;
+    });
+  } else if (kind == "SDS") {
+    int32_t n = Field(t, 10, 3);
+    if (n >= 1 && n <= 15)
+      for (int32_t k = 0; k < n; ++k)
+        if (Staged* r = Record(Field(t, 14 + 4 * k, 4), false)) r->flags |= kStagedExpanded;
+  } else if (kind == "SAL") {
+    ReadList(t, [](Staged* r) { return &r->atoms; }, atoms);
+  } else if (kind == "SPA") {
+    ReadList(t, [](Staged* r) { return &r->parentAtoms; }, atoms);
+  } else if (kind == "SBL") {
+    ReadList(t, [](Staged* r) { return r->type == kTypeData ? &r->bonds : nullptr; }, bonds);
+  } else if (kind == "SMT") {
+    if (Staged* r = Record(Field(t, 7, 3), false)) {
+      std::string text = Text(t, 11, 80);
+      if (r->type == kTypeMul) r->multiplier = std::atoi(text.c_str());
+      else r->label = text;
+    }
+  } else if (kind == "SDI") {
+    Staged* r = Record(Field(t, 7, 3), false);
+    // Room for five brackets; further ones are refused.
+    if (r && r->type >= kTypeSru && r->brackets.size() < kStagedBrackets && std::strlen(t) > 14) {
+      SkPoint p[2] = {{ReadHundredthsField(t + 14), std::strlen(t) > 24 ? ReadHundredthsField(t + 24) : 0},
+                      {std::strlen(t) > 34 ? ReadHundredthsField(t + 34) : 0,
+                       std::strlen(t) > 44 ? ReadHundredthsField(t + 44) : 0}};
+      SegmentFromMolfileHundredths(p);
+      r->brackets.push_back({p[1].x, p[1].y, p[0].x, p[0].y});
+    }
+  } else if (kind == "SAP") {
+    Staged* r = Record(Field(t, 7, 3), false);
+    int32_t n = Field(t, 10, 3);
+    if (r && n >= 1 && n <= kStagedAttachPoints) {
+      size_t len = std::strlen(t);
+      for (int32_t k = 0; k < n && r->attach.size() < kStagedAttachPoints; ++k) {
+        int32_t c = 14 + 11 * k;
+        int32_t atom = Field(t, c, 4), leaving = Field(t, c + 4, 4);
+        if (atom < 1 || atom > atoms || leaving < 0 || leaving > atoms) continue;
+        char id = len > static_cast<size_t>(c + 8) ? t[c + 8] : ' ';
+        char side = len > static_cast<size_t>(c + 9) ? t[c + 9] : ' ';
+        r->attach.push_back({atom - 1, leaving - 1, id == ' ' ? 0 : id, side == 'l' ? -1 : side == 'r' ? 1 : 0});
+      }
+    }
+  } else if (kind == "SCL") {
+    if (Staged* r = Record(Field(t, 7, 3), false)) r->className = Text(t, 11, 69);
+  } else if (kind == "SDT") {
+    if (Staged* r = Record(Field(t, 7, 3), false)) {
+      size_t len = std::strlen(t);
+      r->fieldName = Text(t, 11, 30);
+      if (len > 41) r->fieldType = std::max<int32_t>(0, LookupSgroupKeyword(std::string(1, t[41]).c_str(), 9));
+      if (len > 43) {
+        r->units = Text(t, 43, 20);
+        TrimSpaces(r->units.data());
+        r->units.resize(std::strlen(r->units.c_str()));
+      }
+    }
+  } else if (kind == "SDD") {
+    if (Staged* r = Record(Field(t, 7, 3), false))
+      if (std::strlen(t) > 11) ReadDisplay(r, t + 11);
+  } else if (kind == "SCD" || kind == "SED") {
+    if (Staged* r = Record(Field(t, 7, 3), false)) r->value += Text(t, 11, 200);
+  }
+  // "M  SLB", "M  SBV", "M  CRS" and "M  PXA" are taken and not kept.
+  return 1;
+}
+
+namespace {
+
+void SelectStaged(Sketch* s, const Staged& r, int32_t atomCount) {
+  SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1, 0);
+  for (int32_t a : r.atoms)
+    if (a < s->itemCount) s->items[a].flags |= kItemSelected;
+  for (int32_t b : r.bonds)
+    if (b + atomCount < s->itemCount) s->items[b + atomCount].flags |= kItemSelected;
+}
+
+int32_t BuildData(Sketch* s, Staged& r) {
+  // The file gives the text's display point, three quarters of its
+  // height below the top of its rectangle.
+  constexpr int32_t kTextHeight = 120;
+  int32_t width = 60 * static_cast<int32_t>(r.value.size());
+  int32_t top = r.display.y - kTextHeight * 3 / 4;
+  SkRect rect = {r.display.x, top, r.display.x + width, top + kTextHeight};
+  EditTextHandle text = EditTextFromStr(r.value.c_str());
+  Sketch* out = nullptr;
+  int32_t d = AttachDataSgroup(s, kItemSelected, r.fieldName.c_str(), r.fieldType, r.units.c_str(), text, rect,
+                               r.placement, &out, 0);
+  if (d < 0) {
+    if (text) EditTextDelete(text);
+    return -1;
+  }
+  if (r.tag) SkRec<SkDataSgroup>(s, d)->tagChar = static_cast<int8_t>(r.tag);
+  return d;
+}
+
+int32_t BuildSgroup(Sketch* s, Staged& r) {
+  int32_t g = CreateSgroupFromSelection(s, r.type == kTypeSuperatom ? r.label.c_str() : nullptr,
+                                        r.type < kTypeSru ? kTypeSuperatom : r.type);
+  if (g < 0) return -1;
+  auto* sg = SkRec<SkSgroup>(s, g);
+  sg->bracketWidth = static_cast<int32_t>(GetStdBondLength() / 2);
+  if (r.type <= kTypeSuperatom) {
+    if (r.flags & kStagedExpanded) SkSetSgroupExpanded(s, g, 1);
+    if (!r.className.empty()) SetSgroupClassName(s, g, r.className.c_str());
+    for (const AttachPoint& p : r.attach) {
+      int32_t k = SkFindSgroupEntry(s, g, p.atom);
+      if (k < 0) continue;
+      SkSetSgroupEntryAttachLabel(s, g, k, p.identifier);
+      SkSetSgroupEntryAttachSide(s, g, k, p.side);
+    }
+    return g;
+  }
+  for (const SkRect& b : r.brackets) SkAddSgroupBracket(s, g, b);
+  sg = SkRec<SkSgroup>(s, g);
+  uint32_t style = (r.flags >> 4) & 3;
+  uint32_t connectivity = (r.flags >> 2) & 3;
+  uint32_t config = connectivity ? connectivity - 1 : 2;  // EU when not given
+  if (!SgroupTypeListedFor(r.type, 0)) config = 0;
+  sg->stateWord = (sg->stateWord & ~0xFu) | config | style << 2;
+  if (r.component > 0) sg->componentOrder = r.component;
+  if (r.type == kTypeSru) {
+    char c = r.label.empty() ? 'n' : r.label[0];
+    sg->sruLabel = static_cast<int8_t>(std::isalpha(static_cast<unsigned char>(c)) ? c : 'n');
+  }
+  if (r.type == kTypeMul) sg->repeatCount = r.multiplier;
+  return g;
+}
+
+}  // namespace
+
+void BuildStagedSgroups(Sketch* s) {
+  if (!s || g_table.empty()) {
+    ResetSgroupStaging();
+    return;
+  }
+  int32_t atomCount = 0;
+  for (int32_t i = 0; i < s->itemCount && s->items[i].type == kObjAtom; ++i) ++atomCount;
+  for (size_t n = 1; n < g_table.size(); ++n) {
+    Staged& r = g_table[n];
+    if (!(r.flags & kStagedDefined)) continue;
+    if (r.atoms.empty() && !(r.type == kTypeData && r.parent)) continue;
+    SelectStaged(s, r, atomCount);
+    int32_t item = -1;
+    if (r.type == kTypeData) {
+      if (r.atoms.empty()) {
+        Staged* parent = Record(r.parent, false);
+        if (parent && parent->built > 0) s->items[parent->built - 1].flags |= kItemSelected;
+      }
+      item = BuildData(s, r);
+    } else {
+      item = BuildSgroup(s, r);
+    }
+    r.built = item + 1;
+  }
+  // Nesting: each S-group's parent, as built.
+  for (size_t n = 1; n < g_table.size(); ++n) {
+    Staged& r = g_table[n];
+    if (r.built <= 0 || r.type == kTypeData || !r.parent) continue;
+    Staged* parent = Record(r.parent, false);
+    if (parent && parent->built > 0 && s->items[r.built - 1].type == kObjSgroup)
+      SkRec<SkSgroup>(s, r.built - 1)->parentSgroup = parent->built - 1;
+  }
+  SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1, 0);
+  ResetSgroupStaging();
+}
+
+void ResetSgroupStaging() {
+  g_table.clear();
+  g_table.shrink_to_fit();
+  g_any = false;
+}
+
+int HasStagedSgroups() { return g_any ? 1 : 0; }
+
+namespace {
+
+
+struct Written {
+  int32_t item;
+  int32_t number;
+  bool data;
+};
+
+// Keyword lines over all written S-groups, `perLine` entries to a line.
+int PutKeywordLines(FILE* f, const char* name, const std::vector<std::string>& entries, size_t perLine) {
+  int ok = 1;
+  for (size_t k = 0; k < entries.size(); k += perLine) {
+    size_t n = entries.size() - k < perLine ? entries.size() - k : perLine;
+    std::string line = FormatLine("M  %s%3d", name, static_cast<int>(n));
+    for (size_t e = k; e < k + n; ++e) line += entries[e];
+    ok &= WriteTextLine(f, line.c_str());
+  }
+  return ok;
+}
+
+int PutNumberList(FILE* f, const char* name, int32_t number, const std::vector<int32_t>& values) {
+  int ok = 1;
+  for (size_t k = 0; k < values.size(); k += 15) {
+    size_t n = values.size() - k < 15 ? values.size() - k : 15;
+    std::string line = FormatLine("M  %s %3d%3d", name, number, static_cast<int>(n));
+    for (size_t e = k; e < k + n; ++e) line += FormatLine("%4d", values[e]);
+    ok &= WriteTextLine(f, line.c_str());
+  }
+  return ok;
+}
+
+bool Live(Sketch* s, int32_t i) { return s->items[i].rec && !(s->items[i].flags & kItemDeleted); }
+
+std::string ValueText(Sketch* s, int32_t d) {
+  char buffer[4096];
+  EditTextHandle text = static_cast<EditTextHandle>(SkRec<SkDataSgroup>(s, d)->hdr.typeWords[0]);
+  if (!text) return "";
+  EditTextToStr(text, buffer, sizeof buffer);
+  return buffer;
+}
+
+}  // namespace
+
+int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
+  if (!s) return 1;
+  std::vector<Written> list;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int32_t i = 0; i < s->itemCount; ++i) {
+      if (!Live(s, i)) continue;
+      if (pass == 0 && s->items[i].type == kObjSgroup) {
+        int32_t type = SkGetSgroupType(s, i);
+        if (type == kSgroupLinkNode || IsLeavingGroup(s, i) || SkGetSgroupEntryCount(s, i) == 0) continue;
+        list.push_back({i, 0, false});
+      } else if (pass == 1 && s->items[i].type == kObjDataSgroup) {
+        list.push_back({i, 0, true});
+      }
+    }
+  if (list.empty()) return 1;
+  for (size_t k = 0; k < list.size(); ++k) list[k].number = static_cast<int32_t>(k + 1);
+  auto numberOf = [&](int32_t item) {
+    for (const Written& w : list)
+      if (w.item == item) return w.number;
+    return 0;
+  };
+  std::vector<std::string> sty, slb, sst, scn, spl, sbt;
+  for (const Written& w : list) {
+    int32_t type = w.data ? kTypeData : SkGetSgroupType(s, w.item);
+    sty.push_back(FormatLine("%4d %s", w.number, SgroupTypeName(type)));
+    slb.push_back(FormatLine("%4d %3d", w.number, w.number));
+    if (w.data) continue;
+    auto* sg = SkRec<SkSgroup>(s, w.item);
+    if (type >= 7 && type <= 9) sst.push_back(FormatLine("%4d %s", w.number, SgroupSubtypeName(type)));
+    if (SgroupTypeListedFor(type, 0))
+      scn.push_back(FormatLine("%4d %s ", w.number, kConnectivities[(sg->stateWord & 3) < 3 ? sg->stateWord & 3 : 2]));
+    if (sg->parentSgroup >= 0 && numberOf(sg->parentSgroup))
+      spl.push_back(FormatLine("%4d%4d", w.number, numberOf(sg->parentSgroup)));
+    if ((sg->stateWord >> 2) & 3) sbt.push_back(FormatLine("%4d%4d", w.number, static_cast<int>((sg->stateWord >> 2) & 3)));
+  }
+  int ok = PutKeywordLines(f, "STY", sty, 8);
+  ok &= PutKeywordLines(f, "SLB", slb, 8);
+  ok &= PutKeywordLines(f, "SST", sst, 8);
+  ok &= PutKeywordLines(f, "SCN", scn, 8);
+  ok &= PutKeywordLines(f, "SPL", spl, 8);
+  ok &= PutKeywordLines(f, "SBT", sbt, 8);
+  uint32_t mark = AllocTempFlagBit();
+  std::vector<int32_t> expanded;
+  for (const Written& w : list) {
+    int line = 1;
+    if (w.data) {
+      int32_t members[512];
+      int32_t n = GetDataSgroupMembers(s, w.item, members, 512);
+      std::vector<int32_t> atoms, bonds;
+      for (int32_t k = 0; k < n; ++k) {
+        int32_t m = members[k];
+        if (!SkValidItem(s, m)) continue;
+        if (s->items[m].type == kObjAtom && m < atomCount) atoms.push_back(m + 1);
+        if (s->items[m].type == kObjBond) bonds.push_back(m - atomCount + 1);
+      }
+      line &= PutNumberList(f, "SAL", w.number, atoms);
+      line &= PutNumberList(f, "SBL", w.number, bonds);
+      auto* d = SkRec<SkDataSgroup>(s, w.item);
+      char type[2] = {kFieldTypes[d->fieldType >= 0 && d->fieldType <= 3 ? d->fieldType : 0][0], 0};
+      line &= WriteTextLine(f, FormatLine("M  SDT %3d %-30.30s%1s %-20.20s", w.number, d->fieldName, type, d->units).c_str());
+      SkRect r = d->displayRect;
+      int32_t height = r.bottom - r.top;
+      SkPoint p = SketchToMolfileHundredths({r.left, r.top + height * 3 / 4});
+      std::string sdd = FormatLine("M  SDD %3d %10.4f%10.4f    DA    ALL  1    ", w.number, p.x / 100.0, p.y / 100.0);
+      if (d->tagChar) {
+        sdd += static_cast<char>(d->tagChar);
+        if (d->tagAlign >= 2 && d->tagAlign <= 10) sdd += FormatLine("  %d", d->tagAlign - 1);
+      } else {
+        sdd += "   5";
+      }
+      line &= WriteTextLine(f, sdd.c_str());
+      std::string value = ValueText(s, w.item);
+      for (size_t k = 0; k < value.size(); k += 69) {
+        bool last = k + 69 >= value.size();
+        line &= WriteTextLine(
+            f, FormatLine("M  %s %3d %.69s", last ? "SED" : "SCD", w.number, value.substr(k, 69).c_str()).c_str());
+      }
+    } else {
+      int32_t type = SkGetSgroupType(s, w.item);
+      std::vector<int32_t> atoms, bonds;
+      if (mark) {
+        MarkSgroupObjects(s, w.item, mark);
+        for (int32_t a = 0; a < atomCount; ++a)
+          if (s->items[a].flags & mark) atoms.push_back(a + 1);
+      }
+      for (int32_t k = 0, n = SkGetSgroupXBondCount(s, w.item); k < n; ++k) {
+        int32_t b = SkGetSgroupEntryBond(s, w.item, k);
+        if (SkValidItem(s, b) && s->items[b].type == kObjBond) bonds.push_back(b - atomCount + 1);
+      }
+      line &= PutNumberList(f, "SAL", w.number, atoms);
+      line &= PutNumberList(f, "SBL", w.number, bonds);
+      if (type > kTypeSuperatom) {
+        for (int32_t k = 0, n = SkGetSgroupBracketCount(s, w.item); k < n; ++k) {
+          SkRect b;
+          SkGetSgroupBracket(s, w.item, k, &b);
+          SkPoint p[2] = {{b.right, b.bottom}, {b.left, b.top}};
+          SegmentToMolfileHundredths(p);
+          line &= WriteTextLine(f, FormatLine("M  SDI %3d%3d%10.4f%10.4f%10.4f%10.4f", w.number, 4, p[0].x / 100.0,
+                                          p[0].y / 100.0, p[1].x / 100.0, p[1].y / 100.0)
+                                       .c_str());
+        }
+      }
+      auto* sg = SkRec<SkSgroup>(s, w.item);
+      char label[96] = {};
+      if (type == kTypeMul) {
+        line &= WriteTextLine(f, FormatLine("M  SMT %3d %d", w.number, sg->repeatCount).c_str());
+      } else if (type == kTypeSru) {
+        line &= WriteTextLine(f, FormatLine("M  SMT %3d %c", w.number, sg->sruLabel ? sg->sruLabel : 'n').c_str());
+      } else if (SkGetSgroupLabel(s, w.item, label, 81) && label[0]) {
+        line &= WriteTextLine(f, FormatLine("M  SMT %3d %.80s", w.number, label).c_str());
+      }
+      if (type == kTypeSuperatom) {
+        char cls[72] = {};
+        if (GetSgroupClassName(s, w.item, cls, sizeof cls) > 0 && cls[0])
+          line &= WriteTextLine(f, FormatLine("M  SCL %3d %.69s", w.number, cls).c_str());
+        if (SkIsSgroupExpanded(s, w.item)) expanded.push_back(w.number);
+      }
+    }
+    ok &= line;
+    if (!line) break;
+  }
+  if (mark) {
+    SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~mark & 0xFFFFFFFFu), 1, 0);
+    FreeTempFlagBit(mark);
+  }
+  for (size_t k = 0; k < expanded.size(); k += 15) {
+    size_t n = expanded.size() - k < 15 ? expanded.size() - k : 15;
+    std::string line = FormatLine("M  SDS EXP%3d", static_cast<int>(n));
+    for (size_t e = k; e < k + n; ++e) line += FormatLine("%4d", expanded[e]);
+    ok &= WriteTextLine(f, line.c_str());
+  }
+  return ok;
+}

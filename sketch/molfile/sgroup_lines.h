@@ -1,0 +1,34 @@
+// S-group property lines of the V2000 property block ("M  STY" to
+// "M  SED", "M  CRS", "M  PXA"). Reading records what each line says about
+// an S-group number in a staging table; after "M  END" the staged
+// S-groups are built in one pass, since their lines come in any order.
+#pragma once
+
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// Largest S-group number a V2000 line can carry (four-digit fields).
+constexpr int32_t kMaxStagedSgroup = 9999;
+constexpr int32_t kStagedBrackets = 5;
+constexpr int32_t kStagedAttachPoints = 6;
+
+// 1 when the line is an S-group line (taken, or taken and ignored); the
+// unknown-type flag is set when an "M  STY" entry names no known type.
+// Atom and bond numbers the table does not have (atoms, bonds) are dropped.
+int ReadSgroupLine(Sketch* sketch, const char* line, int32_t atoms, int32_t bonds, int* unknownType);
+// Builds what was staged and frees the table.
+void BuildStagedSgroups(Sketch* sketch);
+// Drops the table without building (a failed read).
+void ResetSgroupStaging();
+int HasStagedSgroups();
+// All S-group lines of one connection table; atoms are numbered by their
+// item index + 1, bonds by item index - atom count + 1.
+int WriteSgroupLines(FILE* file, Sketch* sketch, int32_t atomCount);
+
+// Name tables: 1 S-group types, 2 subtypes, 5 connectivities, 9 data field
+// types; exact comparison. The index, -1 when not found.
+int32_t LookupSgroupKeyword(const char* text, int32_t table);
+const char* SgroupTypeName(int32_t type);
+const char* SgroupSubtypeName(int32_t type);

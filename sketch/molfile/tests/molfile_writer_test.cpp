@@ -1,0 +1,139 @@
+// The V2000 writer: atom block codes, atom-value lists, header registry
+// numbers and the tables too large for V2000.
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/data_sgroup.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_links.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/molfile/molfile_io_state.h"
+#include "sketch/molfile/molfile_writer.h"
+#include "sketch/molfile/rxnfile.h"
+#include "sketch/molfile/tests/molfile_test_support.h"
+#include "sketch/seams/nostruct_seam.h"
+#include "sketch/seams/pending_molv2.h"
+#include "sketch/seams/text_seam.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using molfile_test::ReadText;
+using molfile_test::SplitLines;
+using molfile_test::WriteText;
+
+std::string AtomLine(const std::string& text, int n) { return SplitLines(text)[static_cast<size_t>(3 + n)]; }
+
+TEST(MolfileWriter, ChargeAndRadicalCodes) {
+  struct Case {
+    int chg, rad;
+    const char* code;  // columns 36-38
+    const char* list;  // a line the property block holds, or ""
+  } cases[] = {{-1, 0, "  5", "M  CHG  1   1  -1"}, {4, 0, "  0", "M  CHG  1   1   4"},
+               {0, 2, "  4", "M  RAD  1   1   2"},  {1, 2, "  0", "M  RAD  1   1   2"},
+               {3, 0, "  1", "M  CHG  1   1   3"},  {0, 0, "  0", ""}};
+  for (const auto& c : cases) {
+    SketchHolder s(NewSketch(2));
+    auto atoms = AddChain(s, 1, 1440, 960);
+    AtomRec(s, atoms[0])->chg = static_cast<int8_t>(c.chg);
+    AtomRec(s, atoms[0])->rad = static_cast<uint8_t>(c.rad);
+    std::string text = WriteText(s);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(AtomLine(text, 1).substr(36, 3), c.code);
+    if (c.list[0]) EXPECT_NE(text.find(c.list), std::string::npos);
+    else EXPECT_EQ(text.find("M  CHG"), std::string::npos);
+  }
+}
+
+TEST(MolfileWriter, NineChargedAtomsTakeTwoChargeLines) {
+  SketchHolder s(NewSketch(20));
+  auto atoms = AddChain(s, 9, 0, 0);
+  for (int32_t a : atoms) AtomRec(s, a)->chg = 1;
+  std::string text = WriteText(s);
+  EXPECT_NE(text.find("M  CHG  8   1   1   2   1   3   1   4   1   5   1   6   1   7   1   8   1\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("M  CHG  1   9   1\n"), std::string::npos);
+}
+
+TEST(MolfileWriter, TheNominalMassMarkerWritesTheMassInTheIsotopeList) {
+  SketchHolder s(NewSketch(2));
+  auto atoms = AddChain(s, 1, 0, 0);
+  AtomRec(s, atoms[0])->msdif = -19;
+  std::string text = WriteText(s);
+  EXPECT_EQ(AtomLine(text, 1).substr(34, 2), " 0");
+  EXPECT_NE(text.find("M  ISO  1   1  12"), std::string::npos) << text;
+}
+
+TEST(MolfileWriter, RegistryNumbersGoToTheHeaderOrToARegistryLine) {
+  for (uint32_t reg : {123u, 1234567u}) {
+    SketchHolder s(NewSketch(2));
+    ASSERT_EQ(AddNoStructureObj(s, nullptr, reg, {0, 0}), 0);
+    std::string text = WriteText(s);
+    auto lines = SplitLines(text);
+    if (reg < 1000000) {
+      ASSERT_EQ(lines[1].size(), 52u);
+      EXPECT_EQ(lines[1].substr(46), "   123");
+      EXPECT_EQ(text.find("M  REG"), std::string::npos);
+    } else {
+      EXPECT_EQ(lines[1].size(), 22u);
+      EXPECT_NE(text.find("M  REG 1234567"), std::string::npos);
+    }
+    Sketch* back = ReadText(text);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(GetNoStructureRegistryNumber(back, 0), reg);
+    DisposeSketch(back);
+  }
+}
+
+// 1,000 atoms do not fit the V2000 count columns: no V2000 table is
+// written, and an rxnfile, whose components must be V2000, is refused
+// before its first line.
+TEST(MolfileWriter, ThousandAtomsNeverGoOutAsAV2000Table) {
+  SketchHolder s(NewSketch(2100));
+  AddChain(s, 1000, 0, 0);
+  EXPECT_EQ(NeedsExtendedCtab(s), 1);
+  FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(WriteCtabV2000(s, f), 0);
+  EXPECT_EQ(molfile_test::Slurp(f), "");
+  std::fclose(f);
+
+  SketchHolder reaction(NewSketch(4));
+  Sketch* big = DuplicateSketch(s);
+  int32_t g = AddChildSketchObj(reaction, big);
+  ASSERT_GE(g, 0);
+  SetObjSelectOrder(reaction, g, 1);
+  f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(WriteRxnfileComponents(f, reaction, 1, 0), 0);
+  EXPECT_EQ(molfile_test::Slurp(f), "");
+  std::fclose(f);
+}
+
+TEST(MolfileWriter, ADataValueOf138CharactersTakesOneContinuedAndOneLastLine) {
+  SketchHolder s(NewSketch(4));
+  auto atoms = AddChain(s, 1, 0, 0);
+  s->items[atoms[0]].flags |= kItemSelected;
+  std::string value = std::string(69, 'x') + std::string(69, 'y');
+  ASSERT_GE(AttachDataSgroup(s, kItemSelected, "field", 3, "", EditTextFromStr(value.c_str()), {0, 0, 100, 120}, 1,
+                             nullptr, 0),
+            0);
+  std::string text = WriteText(s);
+  EXPECT_NE(text.find("M  SCD   1 " + std::string(69, 'x') + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("M  SED   1 " + std::string(69, 'y') + "\n"), std::string::npos);
+  Sketch* back = ReadText(text);
+  ASSERT_NE(back, nullptr);
+  int32_t d = -1;
+  for (int32_t i = 0; i < back->itemCount; ++i)
+    if (back->items[i].type == kObjDataSgroup) d = i;
+  ASSERT_GE(d, 0) << text;
+  char got[200] = {};
+  EditTextToStr(static_cast<EditTextHandle>(SkRec<SkDataSgroup>(back, d)->hdr.typeWords[0]), got, sizeof got);
+  EXPECT_EQ(std::string(got), value);
+  DisposeSketch(back);
+}
+
+}  // namespace

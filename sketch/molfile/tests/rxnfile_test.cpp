@@ -1,0 +1,186 @@
+// Rxnfiles: the reaction a file describes, and the reactions of the
+// mapped test set read, written and read again with their atom maps.
+#include "sketch/chem/perception/element_table.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/grouping.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/molfile/molfile_io_state.h"
+#include "sketch/molfile/rxnfile.h"
+#include "sketch/molfile/tests/molfile_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using molfile_test::Slurp;
+using molfile_test::SplitLines;
+using molfile_test::TextFile;
+
+std::string Molfile(const char* name, int atoms) {
+  std::string text = std::string(name) + "\n  -VOKA-\n\n";
+  char counts[64];
+  std::snprintf(counts, sizeof counts, "%3d%3d  0  0  0  0  0  0  0  0999 V2000\n", atoms, atoms - 1);
+  text += counts;
+  for (int a = 0; a < atoms; ++a) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f C   0  0  0  0  0  0  0  0  0%3d  0  0\n", a * 1.0, 0.0, 0.0,
+                  a + 1);
+    text += line;
+  }
+  for (int b = 1; b < atoms; ++b) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%3d%3d  1  0\n", b, b + 1);
+    text += line;
+  }
+  return text + "M  END\n";
+}
+
+int32_t Count(Sketch* s, int32_t type) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) n += s->items[i].type == type;
+  return n;
+}
+
+TEST(Rxnfile, TwoReactantsAndOneProductMakeAReaction) {
+  std::string text = "$RXN\nreaction\n      VOKA     010120261200\n\n  2  1\n$MOL\n" + Molfile("first", 2) +
+                     "$MOL\n" + Molfile("second", 3) + "$MOL\n" + Molfile("last", 5);
+  FILE* f = TextFile(text);
+  Sketch* s = ReadRxnfileStream(f, 1);
+  std::fclose(f);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Count(s, kObjMolGroup), 3);
+  EXPECT_EQ(Count(s, kObjText), 1);  // the plus sign
+  EXPECT_EQ(Count(s, kObjRxnArrow), 1);
+  EXPECT_EQ(s->reactantCount, 2);
+  EXPECT_EQ(s->productCount, 1);
+  EXPECT_STREQ(GetMolfileName(), "last");  // the last component's name
+
+  // Written back: empty component names, the program line's length.
+  SetMolfileName("again");
+  FILE* out = std::tmpfile();
+  ASSERT_EQ(WriteRxnFile(s, out), 1);
+  auto lines = SplitLines(Slurp(out));
+  std::fclose(out);
+  ASSERT_GT(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "$RXN");
+  EXPECT_EQ(lines[1], "again");
+  EXPECT_EQ(lines[2].size(), 27u);
+  EXPECT_EQ(lines[4], "  2  1");
+  EXPECT_EQ(lines[5], "$MOL");
+  EXPECT_EQ(lines[6], "");
+  EXPECT_STREQ(GetMolfileName(), "");
+  DisposeSketch(s);
+}
+
+TEST(Rxnfile, AMissingComponentFailsTheRead) {
+  std::string text = "$RXN\nreaction\n\n\n  2  0\n$MOL\n" + Molfile("first", 2) + "$MOL\n";
+  FILE* f = TextFile(text);
+  EXPECT_EQ(ReadRxnfileStream(f, 1), nullptr);
+  std::fclose(f);
+  int32_t stage = 0;
+  GetMolfileReadState(&stage);
+  EXPECT_EQ(stage, kStageHeader);  // inside the second component's header
+  EXPECT_STREQ(GetMolfileName(), "");
+}
+
+// Element symbol and map number of each atom, per component.
+using Sequence = std::vector<std::pair<std::string, int32_t>>;
+
+void CollectAtoms(Sketch* s, Sequence* out) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
+    if (Sketch* c = GetObjChildSketch(s, i)) CollectAtoms(c, out);
+    if (s->items[i].type != kObjAtom) continue;
+    char symbol[8] = {};
+    AtomicNumberToSymbol(SkRec<SkAtom>(s, i)->element, symbol);
+    out->push_back({symbol, SkRec<SkAtom>(s, i)->aamapNum});
+  }
+}
+
+std::vector<Sequence> ReadComponents(Sketch* s) {
+  std::vector<Sequence> out;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjMolGroup) continue;
+    out.emplace_back();
+    CollectAtoms(GetObjChildSketch(s, i), &out.back());
+  }
+  return out;
+}
+
+// The sequences the file gives: per "$MOL" block, symbol and map column.
+std::vector<Sequence> FileComponents(const std::vector<std::string>& lines) {
+  std::vector<Sequence> out;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k] != "$MOL" || k + 4 >= lines.size()) continue;
+    int atoms = std::stoi(lines[k + 4].substr(0, 3));
+    out.emplace_back();
+    for (int a = 0; a < atoms; ++a) {
+      const std::string& l = lines[k + 5 + static_cast<size_t>(a)];
+      std::string symbol = l.substr(31, 3);
+      while (!symbol.empty() && symbol.back() == ' ') symbol.pop_back();
+      out.back().push_back({symbol, std::stoi(l.substr(60, 3))});
+    }
+  }
+  return out;
+}
+
+// The rxnfiles of an RDfile without its wrapper lines and data fields.
+std::vector<std::string> Reactions(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("$RXN", 0) == 0) {
+      out.emplace_back();
+      inside = true;
+    } else if (line.rfind("$DTYPE", 0) == 0 || line.rfind("$RFMT", 0) == 0 || line.rfind("$DATUM", 0) == 0) {
+      inside = false;
+    }
+    if (inside) out.back() += line + "\n";
+  }
+  return out;
+}
+
+TEST(Rxnfile, MappedReactionsKeepTheirMapsThroughReadingAndWriting) {
+  auto reactions = Reactions(std::string(VOKA_TEST_DATA_DIR) + "/reactions/mapped-300.rdf");
+  ASSERT_EQ(reactions.size(), 300u);
+  int failures = 0;
+  for (size_t n = 0; n < reactions.size() && failures < 5; ++n) {
+    SCOPED_TRACE("reaction " + std::to_string(n + 1));
+    auto expected = FileComponents(SplitLines(reactions[n]));
+    FILE* f = TextFile(reactions[n]);
+    Sketch* s = ReadRxnfileStream(f, 1);
+    std::fclose(f);
+    if (!s) {
+      ADD_FAILURE() << "not read";
+      ++failures;
+      continue;
+    }
+    EXPECT_EQ(ReadComponents(s), expected);
+    FILE* out = std::tmpfile();
+    EXPECT_EQ(WriteRxnFile(s, out), 1);
+    std::rewind(out);
+    Sketch* back = ReadRxnfileStream(out, 1);
+    std::fclose(out);
+    if (!back) {
+      ADD_FAILURE() << "written file not read";
+      ++failures;
+    } else {
+      if (ReadComponents(back) != expected) ++failures;
+      EXPECT_EQ(ReadComponents(back), expected);
+      DisposeSketch(back);
+    }
+    DisposeSketch(s);
+  }
+}
+
+}  // namespace

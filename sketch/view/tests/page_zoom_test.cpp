@@ -5,6 +5,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/files/tests/temp_home.h"
 #include "core/printing/printing.h"
+#include "core/drawing/drawing_targets.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -107,6 +108,39 @@ TEST_F(PageZoom, WholeVisiblePageDoesNotScroll) {
   EXPECT_EQ(p.y, 0);
   SkPoint inside = {100, 100};
   EXPECT_EQ(AutoScrollToPoint(&inside), 0);
+}
+
+TEST_F(PageZoom, ScrollBarsMoveTheOriginWithinThePage) {
+  TestSketchWindow w(nullptr, 400, 300);
+  w.record()->flags |= kQELVScroll | kQELHScroll;
+  SketchWindowData* d = w.data();
+  d->clientRect = {0, 0, 399, 299};
+  d->zoomIndex = 1;
+  UpdateViewGeometry(d);
+  ASSERT_GT(QELHeightRect(&d->pageRect), d->viewHeight);
+  int32_t top = d->drawingRect.top;
+  QELEvent down = {w.record(), WM_VSCROLL, SB_LINEDOWN, 0};
+  ScrollSketchVertical(&down);
+  EXPECT_NEAR(d->originY, 72, 8);  // a line, in whole device pixels
+  EXPECT_EQ(d->drawingRect.top - top, d->originY);
+  QELEvent bottom = {w.record(), WM_VSCROLL, SB_BOTTOM, 0};
+  ScrollSketchVertical(&bottom);
+  // The end, rounded to whole device pixels (7.5 units at 100 %).
+  EXPECT_LE(d->originY, QELHeightRect(&d->pageRect) - d->viewHeight + 8);
+  EXPECT_GT(d->originY, 72);
+  QELEvent back = {w.record(), WM_VSCROLL, SB_TOP, 0};
+  ScrollSketchVertical(&back);
+  EXPECT_EQ(d->originY, 0);
+  // A zoom that shows the whole page takes the scroll position back to 0.
+  QELEvent right = {w.record(), WM_HSCROLL, SB_LINEDOWN, 0};
+  ScrollSketchHorizontal(&right);
+  EXPECT_GT(d->originX, 0);
+  SetZoom(2);
+  w.data()->clientRect = {0, 0, 399, 299};
+  UpdateViewGeometry(d);
+  if (QELWidthRect(&d->pageRect) <= d->viewWidth) {
+    EXPECT_EQ(d->originX, 0);
+  }
 }
 
 TEST_F(PageZoom, PrintsOnOnePdfPageAndRestoresTheScreen) {

@@ -17,7 +17,6 @@ namespace {
 ChemToolFeedback g_feedback{};
 int g_constraint = 0;
 SkPoint g_press = {0, 0};
-int32_t g_textSize = 120;
 
 double Rad(double deg) { return deg * M_PI / 180.0; }
 }  // namespace
@@ -69,16 +68,6 @@ int DrawResidueBond(Sketch*, SkPoint, SkPoint, Sketch*, int32_t, Sketch*, int32_
 int32_t AskResidueAttachment(Sketch*, int32_t) { return -1; }
 void AddResidueAttachment(Sketch*, int32_t, int32_t, int32_t) {}
 
-int32_t GetDefaultTextSize() { return g_textSize; }
-void SetDefaultTextSize(int32_t size) { g_textSize = size; }
-QELGlobalHandle MakeDefaultStyleText(const char* text, int32_t* w, int32_t* h) {
-  // Without font metrics a character is 0.6 of the size wide.
-  int32_t n = text ? static_cast<int32_t>(std::strlen(text)) : 0;
-  if (w) *w = g_textSize * 6 * n / 10;
-  if (h) *h = g_textSize;
-  return EditTextFromStr(text ? text : "");
-}
-
 int32_t RunEditObjectsDialog(void*, int32_t page, int32_t mode) {
   g_feedback.editObjectsPage = page;
   g_feedback.editObjectsMode = mode;
@@ -89,4 +78,3 @@ ChemToolFeedback& StubChemToolFeedback() { return g_feedback; }
 void StubResetChemToolFeedback() { g_feedback = ChemToolFeedback{}; }
 void StubSetAngleConstraint(int on) { g_constraint = on; }
 void StubSetToolPressPoint(SkPoint p) { g_press = p; }
-void StubSetDefaultTextSize(int32_t size) { g_textSize = size; }

@@ -58,12 +58,6 @@ int32_t AskResidueAttachment(Sketch* sketch, int32_t residueAtom);
 // Adds the chosen attachment between the residue atom and the inner atom.
 void AddResidueAttachment(Sketch* sketch, int32_t residueAtom, int32_t attachment, int32_t innerAtom);
 
-// The default text style's size in tenths of a point (styled text).
-int32_t GetDefaultTextSize();
-void SetDefaultTextSize(int32_t size);
-// A styled text of plain text in the default text style; its box size in
-// virtual units.
-QELGlobalHandle MakeDefaultStyleText(const char* text, int32_t* width, int32_t* height);
 
 // Dialog 2065 "Edit Objects" opened on a page in a mode; its result.
 int32_t RunEditObjectsDialog(void* window, int32_t page, int32_t mode);
@@ -83,4 +77,3 @@ ChemToolFeedback& StubChemToolFeedback();
 void StubResetChemToolFeedback();
 void StubSetAngleConstraint(int on);
 void StubSetToolPressPoint(SkPoint point);
-void StubSetDefaultTextSize(int32_t size);

@@ -51,3 +51,4 @@ __attribute__((weak)) void CurvedArrowCorners(Sketch* s, int32_t item, POINT cor
   corners[3] = {g.right, g.bottom};
 }
 __attribute__((weak)) void DrawSketchObjects(Sketch*, int32_t, const SkRect*) {}
+__attribute__((weak)) void DrawMatchingObjects(Sketch*, uint32_t, int32_t, const SkRect*, int) {}

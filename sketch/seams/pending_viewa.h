@@ -35,3 +35,7 @@ void CurvedArrowCorners(Sketch* sketch, int32_t item, POINT corners[4]);
 // Draws the sketch's objects (mode 3: normal) meeting the clip rectangle
 // (null: all). Stand-in until painting lands: nothing is drawn.
 void DrawSketchObjects(Sketch* sketch, int32_t mode, const SkRect* clip);
+// Draws the objects of the sketch that carry the filter's bits in a mode
+// (20: outline forms in the caller's colours). Stand-in until painting
+// lands: nothing is drawn.
+void DrawMatchingObjects(Sketch* sketch, uint32_t filter, int32_t mode, const SkRect* clip, int finalPass);

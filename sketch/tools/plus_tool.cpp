@@ -1,5 +1,4 @@
 // The Plus tool.
-#include "sketch/view/grid.h"
 #include "sketch/tools/plus_tool.h"
 
 #include "sketch/model/obj_factory.h"
@@ -8,6 +7,8 @@
 #include "sketch/seams/mouse_track_seam.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/grid.h"
 
 int32_t PlusSignTextSize(double bondLength) {
   double size = bondLength * 180.0 / 198.4248;
@@ -21,8 +22,9 @@ int32_t DoPlusTool(Sketch* s, SkPoint p) {
   while (NextTrackPoint(&q)) {
   }
   if (!s) return -1;
-  // The sign is built in the default text style at its own size; the
-  // default style keeps its size.
+  // The sign is built in the default text style at its own size and
+  // measured with the fonts of the drawing target; the default style
+  // keeps its size.
   int32_t saved = GetDefaultTextSize();
   SetDefaultTextSize(PlusSignTextSize(GetStdBondLength()));
   int32_t w = 0, h = 0;

@@ -109,3 +109,24 @@ void GetDefaultLabelExtent(const char* text, int32_t* width, int32_t* height) {
   if (width) *width = 60 * n;
   if (height) *height = 120;
 }
+
+int32_t GetDefaultTextSize() {
+  int32_t size = 0;
+  QELEditTextGetDefaultStyle(nullptr, &size, nullptr);
+  return size;
+}
+
+void SetDefaultTextSize(int32_t size) {
+  char face[40] = {};
+  uint8_t style = 0;
+  QELEditTextGetDefaultStyle(face, nullptr, &style);
+  QELEditTextStyle(face, size, style);
+}
+
+QELGlobalHandle MakeDefaultStyleText(const char* text, int32_t* width, int32_t* height) {
+  RECT r = {0, 0, 0, 0};
+  EditTextHandle t = QELEditTextFromStr(text ? text : "", &r, 0, 0);
+  if (width) *width = r.right - r.left;
+  if (height) *height = r.bottom - r.top;
+  return t;
+}

@@ -5,6 +5,7 @@
 // and top alignment.
 #pragma once
 
+#include "core/memory/global_handle.h"
 #include "sketch/view/font_spec.h"
 
 #include <cstdint>
@@ -26,3 +27,10 @@ void InitFontSpecForMerge(FontSpec* out);
 // drawing target with virtual mapping is open, else estimated (60 by 120
 // units a character).
 void GetDefaultLabelExtent(const char* text, int32_t* width, int32_t* height);
+// The size of the default style of new styled texts (virtual units), and
+// setting it with the face and style kept.
+int32_t GetDefaultTextSize();
+void SetDefaultTextSize(int32_t size);
+// A styled text of the string in the default style, measured with the
+// fonts of the current drawing target: its box width and height.
+QELGlobalHandle MakeDefaultStyleText(const char* text, int32_t* width, int32_t* height);

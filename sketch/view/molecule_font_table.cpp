@@ -136,54 +136,49 @@ int GetTableFont(int32_t index, FontSpec* out) {
   return 1;
 }
 
-int SelectTableFont(int32_t index) {
+namespace {
+
+// Selects the font make gives for an entry, or the system font for an
+// index outside the table; 0 and nothing selected without virtual mapping.
+template <typename Make>
+int SelectEntryFont(int32_t index, Make make) {
   if (!QELIsVirtualOn()) return 0;
   EnsureTable();
   Entries e;
   FontSpec* f = SettledEntry(e, index);
-  if (!f) {
-    QELSetFont(QELSystemFont());
-    return 1;
-  }
-  if (f->fontNormal == 0) f->fontNormal = QELLoadFontName(f->faceName, f->fontSize, static_cast<uint32_t>(f->fontStyle));
-  QELSetFont(f->fontNormal);
+  QELSetFont(f ? make(index, *f) : QELSystemFont());
   return 1;
+}
+
+HFONT Load(const FontSpec& f, int32_t size) {
+  return QELLoadFontName(f.faceName, size, static_cast<uint32_t>(f.fontStyle));
+}
+
+}  // namespace
+
+int SelectTableFont(int32_t index) {
+  return SelectEntryFont(index, [](int32_t, FontSpec& f) {
+    if (f.fontNormal == 0) f.fontNormal = Load(f, f.fontSize);
+    return f.fontNormal;
+  });
 }
 
 int SelectTableFontSmall(int32_t index) {
-  if (!QELIsVirtualOn()) return 0;
-  EnsureTable();
-  Entries e;
-  FontSpec* f = SettledEntry(e, index);
-  if (!f) {
-    QELSetFont(QELSystemFont());
-    return 1;
-  }
-  if (f->fontSmall == 0)
-    f->fontSmall = QELLoadFontName(f->faceName, f->fontSize * 2 / 3, static_cast<uint32_t>(f->fontStyle));
-  QELSetFont(f->fontSmall);
-  return 1;
+  return SelectEntryFont(index, [](int32_t, FontSpec& f) {
+    if (f.fontSmall == 0) f.fontSmall = Load(f, f.fontSize * 2 / 3);
+    return f.fontSmall;
+  });
 }
 
 int SelectTableFontAtSize(int32_t index, int32_t points) {
-  if (!QELIsVirtualOn()) return 0;
-  EnsureTable();
-  Entries e;
-  FontSpec* f = SettledEntry(e, index);
-  if (!f) {
-    QELSetFont(QELSystemFont());
-    return 1;
-  }
-  if (index == 0) {
+  return SelectEntryFont(index, [points](int32_t i, FontSpec& f) {
     // The system entry keeps the system font; an explicit size of it is
-    // made and selected without being cached.
-    QELSetFont(QELLoadFontName(f->faceName, points * 10, static_cast<uint32_t>(f->fontStyle)));
-    return 1;
-  }
-  DropFont(&f->fontExplicit);
-  f->fontExplicit = QELLoadFontName(f->faceName, points * 10, static_cast<uint32_t>(f->fontStyle));
-  QELSetFont(f->fontExplicit);
-  return 1;
+    // made without being cached.
+    if (i == 0) return Load(f, points * 10);
+    DropFont(&f.fontExplicit);
+    f.fontExplicit = Load(f, points * 10);
+    return f.fontExplicit;
+  });
 }
 
 void ClearDefaultMoleculeFonts() {

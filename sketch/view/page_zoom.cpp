@@ -292,9 +292,12 @@ int DoPrintSetup() {
 
 int PrintSketch(Sketch* s, const RECT* page, int32_t pageWidth, int32_t pageHeight) {
   if (!s || !page) return 0;
-  EndSketchDrawing();
+  // The screen bracket the caller holds is closed for the printer and
+  // opened again afterwards.
+  bool screen = IsVirtualDrawing() != 0;
+  if (screen) EndSketchDrawing();
   if (!QELOpenPrinter()) {
-    BeginSketchDrawing();
+    if (screen) BeginSketchDrawing();
     return 0;
   }
   uint32_t savedFlags = s->flags;
@@ -324,6 +327,7 @@ int PrintSketch(Sketch* s, const RECT* page, int32_t pageWidth, int32_t pageHeig
   for (int32_t i = 0; i < s->itemCount; ++i)
     if (s->items[i].rec && !(s->items[i].flags & kItemDeleted)) MarkObjChanged(s, i);
   UpdateChangedObjs(s);
+  if (!screen) EndSketchDrawing();
   s->flags = savedFlags;
   return printed;
 }

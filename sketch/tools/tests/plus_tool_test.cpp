@@ -7,6 +7,12 @@
 #include "sketch/seams/text_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/tools/tool_dispatch.h"
+#include "core/files/tests/temp_home.h"
+#include "core/styledtext/edit_text.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/display_units.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/tests/bitmap_target.h"
 
 #include "sketch/chem/records/atom_label_editor.h"
 
@@ -23,23 +29,48 @@ TEST(PlusTool, TextSizeFollowsTheBondLengthWithAMinimum) {
   EXPECT_EQ(PlusSignTextSize(0), 80);
 }
 
-TEST(PlusTool, AddsAPlusTextCentredOnThePress) {
-  SketchHolder s(NewSketch(2));
-  StubSetDefaultTextSize(120);
-  StubSetMouseTrack({{1000, 1000}, {1010, 1010}});
-  int32_t i = DoPlusTool(s, {500, 400});
-  ASSERT_GE(i, 0);
-  ASSERT_EQ(s->items[i].type, kObjText);
-  char text[8] = {};
-  EditTextToStr(GetTextObjText(s, i), text, sizeof text);
-  EXPECT_STREQ(text, "+");
-  SkRect r = SkHeader(s, i)->bounds;
-  // The stand-in measures a character 0.6 of the size wide: 108 x 180.
-  EXPECT_EQ(r.right - r.left + 1, 108);
-  EXPECT_EQ(r.bottom - r.top + 1, 180);
-  EXPECT_EQ((r.left + r.right + 1) / 2, 500);
-  EXPECT_EQ((r.top + r.bottom + 1) / 2, 400);
-  EXPECT_EQ(GetDefaultTextSize(), 120);
+// The sign's size follows the standard bond length, and its box is the
+// measured "+" in that size, centred on the press.
+TEST(PlusTool, SignSizeAndBoxFollowTheBondLength) {
+  TempHome home;
+  BitmapTarget target(20, 20);
+  QELEditTextStyle("Arial", 120, 0);
+  struct Case {
+    int32_t fixedLength;
+    int32_t size;
+  } cases[] = {{0, 180}, {397 * kFixedOne, 360}};
+  int32_t heights[2] = {0, 0};
+  int k = 0;
+  for (const Case& c : cases) {
+    SetStdBondLength(c.fixedLength);
+    SketchHolder s(NewSketch(2));
+    StubSetMouseTrack({{1000, 1000}, {1010, 1010}});
+    int32_t i = DoPlusTool(s, {500, 400});
+    ASSERT_GE(i, 0);
+    ASSERT_EQ(s->items[i].type, kObjText);
+    QELGlobalHandle text = GetTextObjText(s, i);
+    char plain[8] = {};
+    EditTextToStr(text, plain, sizeof plain);
+    EXPECT_STREQ(plain, "+");
+    int32_t size = 0;
+    QELEditTextGetStyleFromHdl(text, nullptr, &size, nullptr, nullptr);
+    EXPECT_EQ(size, c.size);
+    // The box is what the font measures for "+" at that size.
+    SkRect r = SkHeader(s, i)->bounds;
+    int32_t w = 0, h = 0;
+    SetDefaultTextSize(c.size);
+    EditTextDelete(MakeDefaultStyleText("+", &w, &h));
+    SetDefaultTextSize(120);
+    EXPECT_EQ(r.right - r.left + 1, w);
+    EXPECT_EQ(r.bottom - r.top + 1, h);
+    EXPECT_NEAR((r.left + r.right + 1) / 2, 500, 1);
+    EXPECT_NEAR((r.top + r.bottom + 1) / 2, 400, 1);
+    heights[k++] = h;
+    EXPECT_EQ(GetDefaultTextSize(), 120);
+  }
+  // Twice the bond length, twice the sign.
+  EXPECT_NEAR(heights[1], 2 * heights[0], 16);
+  SetStdBondLength(0);
 }
 
 TEST(ToolDispatch, EachToolIdReachesItsTool) {

@@ -1,0 +1,20 @@
+// Saving the drawing settings: to the alternate settings file name when
+// one is set, in the settings directory, else to "vokadraw.cfg" where it
+// was found at start-up. The settings directory comes from the template
+// configuration file, which is outside input: it is used only when it is
+// the directory the settings file was found in or lies under the settings
+// root, and the alternate name never leaves that directory.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kSettingsDirCode = 97;
+constexpr int32_t kSavedDirCode = 91;
+constexpr int32_t kSettingsNameMax = 260;
+
+// The alternate settings file name (empty when none).
+char* GetAltSettingsFileName();
+// The directory remembered around the save.
+char* GetSavedDirectory();
+// The writer's result.
+int SaveDrawSettingsFile();

@@ -90,16 +90,18 @@ bool ReadNamedList(Session* session, const std::string& name, std::vector<int64_
   return true;
 }
 
-void MakeCurrent(Session* session, const std::vector<int64_t>& ids) {
+}  // namespace
+
+void MakeCurrentList(Session* session, const std::vector<int64_t>& ids) {
   session->hitList = ids;
   session->haveList = true;
   session->cursor.clear();
   session->cursor[0] = 1;
   session->context = 0;
   session->dirtyList = true;
+  session->groupFilter.clear();
+  session->groupRank.clear();
 }
-
-}  // namespace
 
 bool GetMetaValue(Session* session, const char* key, std::string* value) {
   return GetMeta(session->file->connection.get(), key, value);
@@ -122,7 +124,7 @@ int32_t DSFindAll() {
     std::set<int64_t> domain(session->domain.begin(), session->domain.end());
     std::erase_if(ids, [&](int64_t id) { return !domain.count(id); });
   }
-  MakeCurrent(session, ids);
+  MakeCurrentList(session, ids);
   return 1;
 }
 
@@ -140,7 +142,7 @@ int32_t DSSetCurrentList(QELGlobalHandle list) {
   Session* session = CurrentSession();
   std::vector<int64_t> ids;
   if (!session || !ListFromHandle(list, &ids)) return 0;
-  MakeCurrent(session, ExistingRoots(session, ids));
+  MakeCurrentList(session, ExistingRoots(session, ids));
   return 1;
 }
 
@@ -161,7 +163,7 @@ int32_t DSReadCurrentListFromDB(const char* name) {
   Session* session = CurrentSession();
   std::vector<int64_t> ids;
   if (!session || !name || !ReadNamedList(session, name, &ids)) return 0;
-  MakeCurrent(session, ExistingRoots(session, ids));
+  MakeCurrentList(session, ExistingRoots(session, ids));
   return 1;
 }
 
@@ -262,7 +264,7 @@ int32_t DSTwoListLogic(const char* name1, const char* name2, int32_t op) {
   if (op == 0)
     for (int64_t id : b)
       if (seen.insert(id).second) result.push_back(id);
-  MakeCurrent(session, ExistingRoots(session, result));
+  MakeCurrentList(session, ExistingRoots(session, result));
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "vokalib/ds/object_store.h"
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/sort/srt_layer.h"
 #include "vokalib/store/schema.h"
 
 #include <algorithm>
@@ -125,6 +126,7 @@ int32_t DSFindAll() {
     std::erase_if(ids, [&](int64_t id) { return !domain.count(id); });
   }
   MakeCurrentList(session, ids);
+  if (DSGetSortOnSearch() && SrtKeyCnt(SrtGetAttached()) > 0) return DSSort(0);
   return 1;
 }
 

@@ -95,11 +95,6 @@ void DSSetDupStructAction(int32_t action) {
 
 void DSSetFloatText(void*, int32_t) {}
 
-int32_t DSSort(int32_t) {
-  // No sort is attached until the sort layer exists: the order stays.
-  return CurrentSession() ? 1 : 0;
-}
-
 int32_t DSGetSortToggle() { return Get().sortToggle; }
 int32_t DSSetSortToggle(int32_t on) { return Swap(&Get().sortToggle, on); }
 int32_t DSGetSortCurrToggle() { return Get().sortCurrToggle; }

@@ -6,7 +6,7 @@
 #include "vokalib/ds/object_store.h"
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
-#include "vokalib/sort/srt_layer.h"
+#include "vokalib/sort/hit_list_sort.h"
 #include "vokalib/store/schema.h"
 
 #include <algorithm>
@@ -126,8 +126,7 @@ int32_t DSFindAll() {
     std::erase_if(ids, [&](int64_t id) { return !domain.count(id); });
   }
   MakeCurrentList(session, ids);
-  if (DSGetSortOnSearch() && SrtKeyCnt(SrtGetAttached()) > 0) return DSSort(0);
-  return 1;
+  return SortNewHitList();
 }
 
 int32_t DSHaveList() {
@@ -206,16 +205,6 @@ int32_t DSSaveAutoListAsList(const char* newName, const char* description, const
   }
   return StoreObject(session, kDSObjList, newName ? newName : "", false, ref.object.bytes,
                      description ? description : "");
-}
-
-int32_t DSReadCurrentListFromFile(const char*, int32_t) {
-  SetDSError(kDSErrNotAvailable, 2, "Lists cannot be read from files yet.");
-  return 0;
-}
-
-int32_t DSWriteCurrentListToFile(const char*) {
-  SetDSError(kDSErrNotAvailable, 2, "Lists cannot be written to files yet.");
-  return 0;
 }
 
 int32_t DSMoveCurrentToList(const char* name, const char* description, int32_t create, int32_t keep,

@@ -5,8 +5,7 @@
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/search/search_internal.h"
-#include "vokalib/ds/ds_lists.h"
-#include "vokalib/sort/srt_layer.h"
+#include "vokalib/sort/hit_list_sort.h"
 
 #include <set>
 
@@ -67,6 +66,5 @@ int32_t QSearch(QParsed* search) {
     session->groupFilter.clear();
     return EngineError(session->file->connection.get(), 21, "The search filter failed");
   }
-  if (DSGetSortOnSearch() && SrtKeyCnt(SrtGetAttached()) > 0) return DSSort(0);
-  return 1;
+  return SortNewHitList();
 }

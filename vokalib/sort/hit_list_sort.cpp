@@ -5,6 +5,7 @@
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/sort/hit_list_sort.h"
 #include "vokalib/sort/sort_object.h"
 #include "vokalib/sort/srt_layer.h"
 
@@ -123,3 +124,5 @@ int32_t DSSort(int32_t) {
   }
   return 1;
 }
+
+int32_t SortNewHitList() { return DSGetSortOnSearch() && SrtKeyCnt(SrtGetAttached()) > 0 ? DSSort(0) : 1; }

@@ -37,7 +37,8 @@ int32_t QValid(const char* text, int32_t mode) {
 
 int32_t QSearch(QParsed* search) {
   if (!search || !search->root || search->mode != 0) {
-    SetQError(kQErrSyntax, "There is no search to run.");
+    // A text that did not parse keeps its own error for the message.
+    if (search || QGetError(nullptr, 0) == kQErrNone) SetQError(kQErrSyntax, "There is no search to run.");
     ReportQueryError();
     return 0;
   }

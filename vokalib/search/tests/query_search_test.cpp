@@ -95,6 +95,13 @@ TEST_F(QuerySearch, BadQueriesAreRefusedAndKeepTheHitList) {
     EXPECT_EQ(HitIds(), (Ids{1, 2})) << c.text;
   }
   EXPECT_EQ(QValid("NAME = \"a\"", 0), 1);
+  // The program runs what QParse gave; after a failed parse the parse error stays.
+  Statuses().clear();
+  QParsed* parsed = QParse("ID = (", 0);
+  EXPECT_EQ(QSearch(parsed), 0);
+  EXPECT_EQ(QGetError(nullptr, 0), kQErrMissingValue);
+  EXPECT_EQ(Statuses(), (std::vector<int32_t>{14}));
+  EXPECT_EQ(HitIds(), (Ids{1, 2}));
 }
 
 TEST_F(QuerySearch, QuotedValuesNeverBecomeSql) {

@@ -25,9 +25,17 @@ int32_t ChildNamed(const Definition& definition, int32_t parent, const std::stri
   return -1;
 }
 
+bool ResolvePath(const Definition& definition, const std::string& path, int32_t* field);
+
+// "*fmla_NAME": the formula of the structure field NAME.
+bool ResolveFormulaPath(const Definition& definition, const std::string& path, int32_t* field) {
+  if (!ResolvePath(definition, path.substr(6), field)) return false;
+  if (!IsStructureFieldType(definition.Find(*field)->type))
+    return Fail(kQErrOperator, path.substr(6) + " holds no structures, so it has no formula.");
+  return true;
+}
+
 bool ResolvePath(const Definition& definition, const std::string& path, int32_t* field) {
-  if (StartsWithNoCase(path, "*fmla_"))
-    return Fail(kQErrNotAvailable, "Formula conditions are not available yet: " + path + ".");
   if (path[0] == '*' || path[0] == '#') {
     std::string name = path.substr(1);
     for (const FieldDef& def : definition.fields)
@@ -92,10 +100,20 @@ bool ConvertValue(const FieldDef& def, const QValueText& value, SqlValue* out) {
 bool ResolveCondition(const Definition& definition, const QNode& node, ResolvedSearch* out) {
   ResolvedCondition condition;
   condition.node = &node;
+  int32_t op = node.op;
+  if (StartsWithNoCase(node.path, "*fmla_")) {
+    if (!ResolveFormulaPath(definition, node.path, &condition.field)) return false;
+    if (op == kOpLike || op == kOpSss || op == kOpRss || op == kOpBetween)
+      return Fail(kQErrOperator, "A formula is compared with =, >= and the other comparisons.");
+    condition.type = definition.Find(condition.field)->type;
+    condition.group = definition.GroupOf(condition.field);
+    condition.chemistry = true;
+    out->conditions.push_back(condition);
+    return true;
+  }
   if (!ResolvePath(definition, node.path, &condition.field)) return false;
   const FieldDef* def = definition.Find(condition.field);
   condition.type = def->type;
-  int32_t op = node.op;
   if (def->type == 8) {
     if (op != kOpExists) return Fail(kQErrOperator, def->name + " is a group: only exists applies to it.");
     condition.group = definition.GroupOf(def->parent);
@@ -106,7 +124,10 @@ bool ResolveCondition(const Definition& definition, const QNode& node, ResolvedS
   bool structure = IsStructureFieldType(def->type);
   if (op == kOpSss || op == kOpRss || (structure && op == kOpEqual)) {
     if (!structure) return Fail(kQErrOperator, def->name + " holds no structures.");
-    return Fail(kQErrNotAvailable, "Structure searches are not available yet.");
+    if (node.values.empty() || node.values[0].text.empty()) return Fail(kQErrStructure, "A structure name is missing.");
+    condition.chemistry = true;
+    out->conditions.push_back(condition);
+    return true;
   }
   if (op == kOpExists) {
     out->conditions.push_back(condition);

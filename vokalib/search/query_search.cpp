@@ -53,6 +53,12 @@ int32_t QSearch(QParsed* search) {
     ReportQueryError();
     return 0;
   }
+  for (const ResolvedCondition& condition : resolved.conditions)
+    if (condition.chemistry) {
+      SetQError(kQErrNotAvailable, "Structure and formula searches are not available yet.");
+      ReportQueryError();
+      return 0;
+    }
   std::vector<int64_t> ids;
   if (!RunSearch(session, resolved, *search->root, &ids)) {
     SetQError(kQErrNotAvailable, "The search failed: " + session->file->connection->ErrorText());

@@ -29,6 +29,7 @@ struct ResolvedCondition {
   int32_t group = 0;   // where its value lives
   std::vector<SqlValue> values;
   double range[2] = {0, 0};  // range fields: the condition's interval
+  bool chemistry = false;    // a structure term or a formula: met by the chemistry code
 };
 
 struct ResolvedScope {

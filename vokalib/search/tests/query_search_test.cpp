@@ -104,6 +104,29 @@ TEST_F(QuerySearch, BadQueriesAreRefusedAndKeepTheHitList) {
   EXPECT_EQ(HitIds(), (Ids{1, 2}));
 }
 
+TEST_F(QuerySearch, StructureAndFormulaTermsAreValidButNotRunYet) {
+  for (const char* text : {"MOL sss query", "MOL rss \"1abc\" \"second\"", "MOL = query", "*fmla_MOL = \"C6H6\"",
+                           "*fmla_MOL >= C6"})
+    EXPECT_EQ(QValid(text, 0), 1) << text;
+  struct Case {
+    const char* text;
+    int32_t error;
+  } refused[] = {{"TITLE sss query", kQErrOperator}, {"*fmla_TITLE = C6", kQErrOperator},
+                 {"*fmla_MOL like C6", kQErrOperator}, {"MOL = \"\"", kQErrStructure}};
+  for (const Case& c : refused) {
+    EXPECT_EQ(QValid(c.text, 0), 0) << c.text;
+    EXPECT_EQ(QGetError(nullptr, 0), c.error) << c.text;
+  }
+  ASSERT_EQ(Search("ID <= 2"), (Ids{1, 2}));
+  Statuses().clear();
+  EXPECT_EQ(Search("MOL sss query or ID = 3"), (Ids{-2}));
+  EXPECT_EQ(QGetError(nullptr, 0), kQErrNotAvailable);
+  EXPECT_EQ(Statuses(), (std::vector<int32_t>{14}));
+  EXPECT_EQ(HitIds(), (Ids{1, 2}));
+  EXPECT_EQ(Search("MOL exists"), (Ids{}));
+  EXPECT_EQ(Search("not MOL exists"), (Ids{1, 2, 3, 4}));
+}
+
 TEST_F(QuerySearch, QuotedValuesNeverBecomeSql) {
   EXPECT_EQ(Search("NAME = \"x\"\" OR 1=1 --\""), (Ids{3}));
   EXPECT_EQ(Search("TITLE = \"x\"\" OR 1=1 --\""), (Ids{3}));

@@ -12,7 +12,7 @@
 #include <vector>
 
 // Root 0, ID 1, TITLE 2, PREP 3 (NAME 4, YIELD 5), MP 6 (Real), SPAN 7
-// (Range), MADE 8 (Date).
+// (Range), MADE 8 (Date), MOL 9 (Structure, left empty).
 class QuerySearch : public DsTest {
  protected:
   static std::vector<int32_t>& Statuses() {
@@ -38,6 +38,7 @@ class QuerySearch : public DsTest {
     ASSERT_EQ(WSCreateAddField(h, "MP", 4, 0, 0, -1), 6);
     ASSERT_EQ(WSCreateAddField(h, "SPAN", 5, 0, 0, -1), 7);
     ASSERT_EQ(WSCreateAddField(h, "MADE", 6, 0, 0, -1), 8);
+    ASSERT_EQ(WSCreateAddField(h, "MOL", 9, 0, 0, -1), 9);
     ASSERT_EQ(WSCreateClose(h), 1);
     ASSERT_GE(DSOpen(path.c_str()), 0);
     ASSERT_EQ(DSChangeFieldName(2, nullptr, "ttl"), 1);

@@ -51,6 +51,7 @@ bool ParseDateValue(const std::string& text, int32_t* out) {
 
 bool ParseRangeValue(const std::string& text, double* lo, double* hi) {
   std::string t = Trimmed(text);
+  if (t.size() > 100) return false;  // no two numbers are that long; keeps the split search short
   if (ParseRealValue(t, lo)) {
     *hi = *lo;
     return true;

@@ -6,6 +6,7 @@
 #include "vokalib/ds/object_store.h"
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/sort/hit_list_sort.h"
 #include "vokalib/store/schema.h"
 
 #include <algorithm>
@@ -90,16 +91,18 @@ bool ReadNamedList(Session* session, const std::string& name, std::vector<int64_
   return true;
 }
 
-void MakeCurrent(Session* session, const std::vector<int64_t>& ids) {
+}  // namespace
+
+void MakeCurrentList(Session* session, const std::vector<int64_t>& ids) {
   session->hitList = ids;
   session->haveList = true;
   session->cursor.clear();
   session->cursor[0] = 1;
   session->context = 0;
   session->dirtyList = true;
+  session->groupFilter.clear();
+  session->groupRank.clear();
 }
-
-}  // namespace
 
 bool GetMetaValue(Session* session, const char* key, std::string* value) {
   return GetMeta(session->file->connection.get(), key, value);
@@ -122,8 +125,8 @@ int32_t DSFindAll() {
     std::set<int64_t> domain(session->domain.begin(), session->domain.end());
     std::erase_if(ids, [&](int64_t id) { return !domain.count(id); });
   }
-  MakeCurrent(session, ids);
-  return 1;
+  MakeCurrentList(session, ids);
+  return SortNewHitList();
 }
 
 int32_t DSHaveList() {
@@ -140,7 +143,7 @@ int32_t DSSetCurrentList(QELGlobalHandle list) {
   Session* session = CurrentSession();
   std::vector<int64_t> ids;
   if (!session || !ListFromHandle(list, &ids)) return 0;
-  MakeCurrent(session, ExistingRoots(session, ids));
+  MakeCurrentList(session, ExistingRoots(session, ids));
   return 1;
 }
 
@@ -161,7 +164,7 @@ int32_t DSReadCurrentListFromDB(const char* name) {
   Session* session = CurrentSession();
   std::vector<int64_t> ids;
   if (!session || !name || !ReadNamedList(session, name, &ids)) return 0;
-  MakeCurrent(session, ExistingRoots(session, ids));
+  MakeCurrentList(session, ExistingRoots(session, ids));
   return 1;
 }
 
@@ -202,16 +205,6 @@ int32_t DSSaveAutoListAsList(const char* newName, const char* description, const
   }
   return StoreObject(session, kDSObjList, newName ? newName : "", false, ref.object.bytes,
                      description ? description : "");
-}
-
-int32_t DSReadCurrentListFromFile(const char*, int32_t) {
-  SetDSError(kDSErrNotAvailable, 2, "Lists cannot be read from files yet.");
-  return 0;
-}
-
-int32_t DSWriteCurrentListToFile(const char*) {
-  SetDSError(kDSErrNotAvailable, 2, "Lists cannot be written to files yet.");
-  return 0;
 }
 
 int32_t DSMoveCurrentToList(const char* name, const char* description, int32_t create, int32_t keep,
@@ -262,7 +255,7 @@ int32_t DSTwoListLogic(const char* name1, const char* name2, int32_t op) {
   if (op == 0)
     for (int64_t id : b)
       if (seen.insert(id).second) result.push_back(id);
-  MakeCurrent(session, ExistingRoots(session, result));
+  MakeCurrentList(session, ExistingRoots(session, result));
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/search/search_internal.h"
 
 #include <map>
 #include <memory>
@@ -20,7 +21,7 @@ struct Switches {
   int32_t sortCurrToggle = 0;
   int32_t sortOnSearch = 0;
   int32_t dateFormat = 0;
-  int32_t filterState = 0;
+  int32_t filterState = 1;  // a search filters the groups it constrained
   void* (*windowCallback)() = nullptr;
 };
 
@@ -94,18 +95,18 @@ void DSSetDupStructAction(int32_t action) {
 
 void DSSetFloatText(void*, int32_t) {}
 
-int32_t DSSort(int32_t) {
-  // No sort is attached until the sort layer exists: the order stays.
-  return CurrentSession() ? 1 : 0;
-}
-
 int32_t DSGetSortToggle() { return Get().sortToggle; }
 int32_t DSSetSortToggle(int32_t on) { return Swap(&Get().sortToggle, on); }
 int32_t DSGetSortCurrToggle() { return Get().sortCurrToggle; }
 int32_t DSSetSortCurrToggle(int32_t on) { return Swap(&Get().sortCurrToggle, on); }
 int32_t DSGetSortOnSearch() { return Get().sortOnSearch; }
 int32_t DSToggleSortOnSearch() { return Get().sortOnSearch = !Get().sortOnSearch; }
-void DSSetFilterState(int32_t value, int32_t) { Get().filterState = value; }
+void DSSetFilterState(int32_t value, int32_t) {
+  Get().filterState = value;
+  if (Session* session = value || DSGetCurDBID() < 0 ? nullptr : CurrentSession()) session->groupFilter.clear();
+}
+
+bool SearchFilterOn() { return Get().filterState != 0; }
 void DSSetDateFormat(int32_t code) {
   if (code >= 0 && code <= 3) Get().dateFormat = code;
 }

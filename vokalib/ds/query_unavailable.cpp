@@ -1,5 +1,6 @@
-// The query family until the query layer is built: every call answers
-// "not available" with an error pending, and finds nothing.
+// The structure searches and query structures until they are joined to the
+// chemistry matcher: every call answers "not available" with an error
+// pending, and finds nothing.
 #include "vokalib/ds/ds_query.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/seams/chemistry_seam.h"
@@ -79,39 +80,4 @@ void DSDeleteQrySk(Sketch*) {
 int32_t DSSendQuery(Sketch*, int32_t, int32_t) {
   NotAvailable();
   return 0;
-}
-
-QELGlobalHandle DSGetFieldQryHandle(int32_t) {
-  NotAvailable();
-  return 0;
-}
-
-void DSSetFieldQryHandle(int32_t, QELGlobalHandle) {
-  NotAvailable();
-}
-
-int32_t DSGetFieldQryBlocks(int32_t) {
-  NotAvailable();
-  return 0;
-}
-
-void DSSetFieldQryBlocks(int32_t, int32_t) {
-  NotAvailable();
-}
-
-QELGlobalHandle DSGrowFieldQryHandle(int32_t, int32_t, int32_t) {
-  NotAvailable();
-  return 0;
-}
-
-void DSFreeFieldQryHandle(int32_t) {
-  NotAvailable();
-}
-
-void DSFreeChildrenQueries(int32_t) {
-  NotAvailable();
-}
-
-void DSFreeParentsQueries(int32_t) {
-  NotAvailable();
 }

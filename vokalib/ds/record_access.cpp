@@ -1,6 +1,8 @@
 // Entries named by cursor positions.
 #include "vokalib/ds/record_access.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 std::vector<int32_t> GroupChain(const Definition& definition, int32_t group) {
@@ -28,7 +30,22 @@ bool GroupEntries(Session* session, int32_t group, int64_t parentEntry, std::vec
   statement->BindInt(1, parentEntry);
   StoreResult step;
   while ((step = statement->Step()) == kStoreRow) ids->push_back(statement->ColumnInt(0));
-  return step == kStoreDone;
+  if (step != kStoreDone) return false;
+  ApplyGroupOrderAndFilter(session, group, ids);
+  return true;
+}
+
+void ApplyGroupOrderAndFilter(Session* session, int32_t group, std::vector<int64_t>* ids) {
+  auto filter = session->groupFilter.find(group);
+  if (filter != session->groupFilter.end())
+    std::erase_if(*ids, [&](int64_t id) { return !filter->second.count(id); });
+  auto rank = session->groupRank.find(group);
+  if (rank == session->groupRank.end()) return;
+  auto rankOf = [&](int64_t id) {
+    auto it = rank->second.find(id);
+    return it == rank->second.end() ? INT64_MAX : it->second;
+  };
+  std::stable_sort(ids->begin(), ids->end(), [&](int64_t a, int64_t b) { return rankOf(a) < rankOf(b); });
 }
 
 namespace {

@@ -12,6 +12,12 @@
 std::vector<int32_t> GroupChain(const Definition& definition, int32_t group);
 // Entries of group under parentEntry (the hit list for the root), in order.
 bool GroupEntries(Session* session, int32_t group, int64_t parentEntry, std::vector<int64_t>* ids);
+// The seam searches and sorts fill: drops entries a search's filter left
+// out of a group and puts the rest in the group's sorted order.
+void ApplyGroupOrderAndFilter(Session* session, int32_t group, std::vector<int64_t>* ids);
+// The hit list becomes ids; cursors go to the first record and the
+// filters and deeper orders of the previous list are dropped.
+void MakeCurrentList(Session* session, const std::vector<int64_t>& ids);
 // The entry the indices name at group; 0 when there is none (an index past
 // the end, or an entry another process deleted).
 int64_t ResolveEntry(Session* session, int32_t group, const std::map<int32_t, int32_t>& indices);

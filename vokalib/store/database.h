@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -67,4 +68,8 @@ struct Session {
   int32_t dupStructAction = 0;
   std::map<int32_t, Vocabulary> pendingVocabularies;
   std::unique_ptr<Definition> batch;  // the definition being edited, inside one transaction
+  // Per repeating group: the entries a search's filter lets through, and
+  // the rank a sort gave each entry (entries without a rank come after).
+  std::map<int32_t, std::set<int64_t>> groupFilter;
+  std::map<int32_t, std::map<int64_t, int64_t>> groupRank;
 };

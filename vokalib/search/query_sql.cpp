@@ -1,0 +1,269 @@
+// Writing a resolved search as SQL. A condition on a field of a repeating
+// group holds for a record when some entry of that group (reached through
+// the groups above it) meets it; a scope PATH( ... ) fixes one entry of
+// PATH for everything inside. Each condition is "IS 1" so that a missing
+// value is false and "not" is the complement.
+#include "vokalib/ds/record_access.h"
+#include "vokalib/search/search_internal.h"
+
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace {
+
+// The entries fixed so far, from the root down: group and its alias.
+using Context = std::vector<std::pair<int32_t, std::string>>;
+
+const char* SqlOperator(int32_t op) {
+  switch (op) {
+    case kOpLessEqual: return "<=";
+    case kOpGreaterEqual: return ">=";
+    case kOpNotEqual:
+    case kOpNotEqualBang: return "<>";
+    case kOpLess: return "<";
+    case kOpGreater: return ">";
+    default: return "=";
+  }
+}
+
+// like: "*" any run, "?" one character; SQL's own wildcards are escaped.
+std::string LikePattern(const std::string& text) {
+  std::string pattern;
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') {
+      pattern += '\\';
+      pattern += c;
+    } else if (c == '*') {
+      pattern += '%';
+    } else if (c == '?') {
+      pattern += '_';
+    } else {
+      pattern += c;
+    }
+  }
+  return pattern;
+}
+
+class Compiler {
+ public:
+  Compiler(const Definition& definition, const ResolvedSearch& resolved, SqlText* out)
+      : definition_(definition), resolved_(resolved), out_(out) {}
+
+  std::string Node(const QNode& node, const Context& context) {
+    switch (node.kind) {
+      case QNode::kAll:
+        return "1";
+      case QNode::kAnd:
+      case QNode::kOr: {
+        std::string a = Node(*node.children[0], context);
+        std::string b = Node(*node.children[1], context);
+        return "(" + a + (node.kind == QNode::kAnd ? " AND " : " OR ") + b + ")";
+      }
+      case QNode::kNot:
+        return "(NOT " + Node(*node.children[0], context) + ")";
+      case QNode::kScope: {
+        const ResolvedScope* scope = resolved_.ScopeOf(&node);
+        return Descend(context, scope->group, [&](const Context& inner) { return Node(*node.children[0], inner); });
+      }
+      case QNode::kCondition: {
+        const ResolvedCondition* condition = resolved_.ConditionOf(&node);
+        return Descend(context, condition->group,
+                       [&](const Context& inner) { return Leaf(*condition, inner.back().second); });
+      }
+      default:
+        return "0";
+    }
+  }
+
+  // The entries of group reached from the deepest entry the context shares
+  // with group's chain: inline when the context is at group already, else
+  // an EXISTS over the groups between.
+  template <typename Inner>
+  std::string Descend(const Context& context, int32_t group, Inner inner) {
+    std::vector<int32_t> chain = GroupChain(definition_, group);
+    size_t shared = 0;
+    while (shared < context.size() && shared < chain.size() && context[shared].first == chain[shared]) ++shared;
+    Context scoped(context.begin(), context.begin() + static_cast<long>(shared));
+    if (shared == chain.size()) return inner(scoped);
+    std::string from, where;
+    std::string above = scoped.back().second;
+    for (size_t k = shared; k < chain.size(); ++k) {
+      std::string alias = "a" + std::to_string(++aliases_);
+      from += (from.empty() ? "" : ", ") + GroupTable(chain[k]) + " " + alias;
+      where += (where.empty() ? "" : " AND ") + alias + ".parent=" + above + ".id";
+      scoped.emplace_back(chain[k], alias);
+      above = alias;
+    }
+    std::string body = inner(scoped);
+    return "EXISTS (SELECT 1 FROM " + from + " WHERE " + where + " AND " + body + ")";
+  }
+
+  std::string Leaf(const ResolvedCondition& condition, const std::string& alias) {
+    const QNode& node = *condition.node;
+    std::string column = alias + "." + FieldColumn(condition.field);
+    bool text = condition.type == 1 || condition.type == 2 || condition.type == 11;
+    if (node.op == kOpExists) {
+      if (condition.type == 8)
+        return "EXISTS (SELECT 1 FROM " + GroupTable(condition.field) + " WHERE parent=" + alias + ".id)";
+      if (IsStructureFieldType(condition.type))
+        return "EXISTS (SELECT 1 FROM " + SideTable(condition.field) + " WHERE entry=" + alias + ".id)";
+      return text ? "(" + column + " IS NOT NULL AND " + column + "<>'')" : "(" + column + " IS NOT NULL)";
+    }
+    if (condition.type == 5) {
+      // Ranges are compared in the layer; their hits wait in a temporary table.
+      SqlValue leaf;
+      leaf.integer = static_cast<int64_t>(&condition - resolved_.conditions.data());
+      out_->values.push_back(leaf);
+      return "(" + alias + ".id IN (SELECT id FROM temp.voka_qhit WHERE leaf=?))";
+    }
+    if (text) column += " COLLATE NOCASE";
+    if (node.op == kOpLike) {
+      SqlValue pattern = condition.values[0];
+      pattern.text = LikePattern(pattern.text);
+      out_->values.push_back(pattern);
+      return "((" + column + " LIKE ? ESCAPE '\\') IS 1)";
+    }
+    if (node.op == kOpBetween) {
+      out_->values.push_back(condition.values[0]);
+      out_->values.push_back(condition.values[1]);
+      return "((" + column + " BETWEEN ? AND ?) IS 1)";
+    }
+    out_->values.push_back(condition.values[0]);
+    return "((" + column + SqlOperator(node.op) + "?) IS 1)";
+  }
+
+ private:
+  const Definition& definition_;
+  const ResolvedSearch& resolved_;
+  SqlText* out_;
+  int aliases_ = 0;
+};
+
+bool RangeMeets(const ResolvedCondition& condition, double lo, double hi) {
+  double a = condition.range[0], b = condition.range[1];
+  switch (condition.node->op) {
+    case kOpLess: return lo < a;
+    case kOpLessEqual: return lo <= b;
+    case kOpGreater: return hi > b;
+    case kOpGreaterEqual: return hi >= a;
+    case kOpNotEqual:
+    case kOpNotEqualBang: return hi < a || lo > b;
+    default: return lo <= b && hi >= a;  // = and between: the ranges overlap
+  }
+}
+
+// Range conditions are met in the layer; their entries go into a
+// temporary table the statement reads.
+bool FillRangeHits(Session* session, const ResolvedSearch& resolved) {
+  StoreConnection* connection = session->file->connection.get();
+  bool any = false;
+  for (const ResolvedCondition& condition : resolved.conditions) any |= condition.type == 5 && condition.node->op != kOpExists;
+  if (!any) return true;
+  if (connection->Execute("CREATE TEMP TABLE IF NOT EXISTS voka_qhit(leaf INTEGER, id INTEGER)") != kStoreOk ||
+      connection->Execute("DELETE FROM temp.voka_qhit") != kStoreOk)
+    return false;
+  std::unique_ptr<StoreStatement> insert;
+  if (connection->Prepare("INSERT INTO temp.voka_qhit(leaf, id) VALUES(?,?)", &insert) != kStoreOk) return false;
+  for (size_t k = 0; k < resolved.conditions.size(); ++k) {
+    const ResolvedCondition& condition = resolved.conditions[k];
+    if (condition.type != 5 || condition.node->op == kOpExists) continue;
+    std::unique_ptr<StoreStatement> read;
+    if (connection->Prepare("SELECT id, " + FieldColumn(condition.field) + " FROM " + GroupTable(condition.group),
+                            &read) != kStoreOk)
+      return false;
+    while (read->Step() == kStoreRow) {
+      int32_t size = 0;
+      const void* bytes = read->ColumnBlob(1, &size);
+      if (size != 16 || !bytes) continue;
+      double range[2];
+      std::memcpy(range, bytes, 16);
+      if (!RangeMeets(condition, range[0], range[1])) continue;
+      insert->Reset();
+      insert->BindInt(1, static_cast<int64_t>(k));
+      insert->BindInt(2, read->ColumnInt(0));
+      if (insert->Step() != kStoreDone) return false;
+    }
+  }
+  return true;
+}
+
+bool CollectIds(StoreConnection* connection, const SqlText& text, std::vector<int64_t>* ids) {
+  std::unique_ptr<StoreStatement> statement;
+  if (connection->Prepare(text.sql, &statement) != kStoreOk || !BindAll(statement.get(), text.values)) return false;
+  StoreResult step;
+  while ((step = statement->Step()) == kStoreRow) ids->push_back(statement->ColumnInt(0));
+  return step == kStoreDone;
+}
+
+// Terms that constrain a group and are not negated: conditions by the group
+// their value lives in, scopes by their group.
+void CollectFilterTerms(const ResolvedSearch& resolved, const QNode& node, bool negated,
+                        std::map<int32_t, std::vector<const QNode*>>* terms) {
+  switch (node.kind) {
+    case QNode::kNot:
+      CollectFilterTerms(resolved, *node.children[0], !negated, terms);
+      return;
+    case QNode::kAnd:
+    case QNode::kOr:
+      for (const auto& child : node.children) CollectFilterTerms(resolved, *child, negated, terms);
+      return;
+    case QNode::kScope:
+      if (!negated) (*terms)[resolved.ScopeOf(&node)->group].push_back(&node);
+      return;
+    case QNode::kCondition:
+      if (!negated && resolved.ConditionOf(&node)->group != 0) (*terms)[resolved.ConditionOf(&node)->group].push_back(&node);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+bool BindAll(StoreStatement* statement, const std::vector<SqlValue>& values) {
+  for (size_t k = 0; k < values.size(); ++k) {
+    const SqlValue& value = values[k];
+    int index = static_cast<int>(k + 1);
+    StoreResult result = value.kind == SqlValue::kText
+                             ? statement->BindText(index, value.text.c_str(), static_cast<int32_t>(value.text.size()))
+                         : value.kind == SqlValue::kReal ? statement->BindReal(index, value.real)
+                                                         : statement->BindInt(index, value.integer);
+    if (result != kStoreOk) return false;
+  }
+  return true;
+}
+
+bool RunSearch(Session* session, const ResolvedSearch& resolved, const QNode& root, std::vector<int64_t>* ids) {
+  if (!FillRangeHits(session, resolved)) return false;
+  SqlText text;
+  Compiler compiler(session->file->definition, resolved, &text);
+  std::string where = compiler.Node(root, Context{{0, "t0"}});
+  text.sql = "SELECT t0.id FROM g0 t0 WHERE " + where + " ORDER BY t0.pos, t0.id";
+  return CollectIds(session->file->connection.get(), text, ids);
+}
+
+bool BuildGroupFilters(Session* session, const ResolvedSearch& resolved, const QNode& root) {
+  std::map<int32_t, std::vector<const QNode*>> terms;
+  CollectFilterTerms(resolved, root, false, &terms);
+  const Definition& definition = session->file->definition;
+  for (const auto& [group, nodes] : terms) {
+    std::vector<int32_t> chain = GroupChain(definition, group);
+    Context context{{0, "t0"}};
+    std::string from = "g0 t0";
+    for (size_t k = 1; k < chain.size(); ++k) {
+      std::string alias = "f" + std::to_string(k);
+      from += " JOIN " + GroupTable(chain[k]) + " " + alias + " ON " + alias + ".parent=" + context.back().second + ".id";
+      context.emplace_back(chain[k], alias);
+    }
+    SqlText text;
+    Compiler compiler(definition, resolved, &text);
+    std::string where;
+    for (const QNode* node : nodes) where += (where.empty() ? "" : " OR ") + compiler.Node(*node, context);
+    text.sql = "SELECT " + context.back().second + ".id FROM " + from + " WHERE " + where;
+    std::vector<int64_t> ids;
+    if (!CollectIds(session->file->connection.get(), text, &ids)) return false;
+    session->groupFilter[group] = std::set<int64_t>(ids.begin(), ids.end());
+  }
+  return true;
+}

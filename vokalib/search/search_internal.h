@@ -1,0 +1,67 @@
+// How a parsed search becomes SQL: conditions resolved against a
+// database's fields with their values converted, then each scalar subtree
+// written as one statement whose values are all bound and whose names are
+// only our own table and column identifiers. Internal to vokalib.
+#pragma once
+
+#include "vokalib/query/query_tree.h"
+#include "vokalib/store/database.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int32_t kStatusQueryError = 14;  // value 0; the program asks QGetError
+
+// A value bound to one "?" of a statement.
+struct SqlValue {
+  enum Kind : int32_t { kInteger, kReal, kText } kind = kInteger;
+  int64_t integer = 0;
+  double real = 0;
+  std::string text;
+};
+
+// What a condition means once its path is resolved.
+struct ResolvedCondition {
+  const QNode* node = nullptr;
+  int32_t field = -1;
+  int32_t type = 0;
+  int32_t group = 0;   // where its value lives
+  std::vector<SqlValue> values;
+  double range[2] = {0, 0};  // range fields: the condition's interval
+  bool chemistry = false;    // a structure term or a formula: met by the chemistry code
+};
+
+struct ResolvedScope {
+  const QNode* node = nullptr;
+  int32_t group = 0;
+};
+
+// A search tree checked against a definition.
+struct ResolvedSearch {
+  std::vector<ResolvedCondition> conditions;  // in tree order
+  std::vector<ResolvedScope> scopes;
+  const ResolvedCondition* ConditionOf(const QNode* node) const;
+  const ResolvedScope* ScopeOf(const QNode* node) const;
+};
+
+// False with the language's error set (QGetError) when a path names no
+// field or the value does not suit the field.
+bool ResolveSearch(const Definition& definition, const QNode& root, ResolvedSearch* out);
+
+// One statement text with its values in "?" order.
+struct SqlText {
+  std::string sql;
+  std::vector<SqlValue> values;
+};
+
+// The root ids the search finds, in record order; false on an engine error.
+// Conditions evaluated outside SQL (ranges) go through a temporary table.
+bool RunSearch(Session* session, const ResolvedSearch& resolved, const QNode& root, std::vector<int64_t>* ids);
+// After a search: per group its conditions constrained, the entries that
+// met them.
+bool BuildGroupFilters(Session* session, const ResolvedSearch& resolved, const QNode& root);
+
+bool BindAll(StoreStatement* statement, const std::vector<SqlValue>& values);
+// Whether the layer's search filter is on (on until the program says 0).
+bool SearchFilterOn();

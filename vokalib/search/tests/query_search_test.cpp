@@ -1,0 +1,146 @@
+#include "search_fixture.h"
+
+#include "core/locale/date_time.h"
+#include "vokalib/ds/ds_lists.h"
+
+namespace {
+
+TEST_F(QuerySearch, ConditionsByTypeAndLogic) {
+  std::string made2020 = Text(QELDateString(20200115));
+  std::string made2021 = Text(QELDateString(20210301));
+  struct Case {
+    std::string text;
+    Ids ids;
+  } cases[] = {
+      {"TITLE = \"BENZENE\"", {1}},
+      {"TITLE like \"benz*\"", {1, 2}},
+      {"TITLE like \"?enzene\"", {1}},
+      {"TITLE like \"100%_*\"", {4}},
+      {"TITLE like \"1%\"", {}},  // % and _ are no wildcards of ours
+      {"TITLE like \"1__\"", {}},
+      {"TITLE > \"b\" and TITLE < \"c\"", {1, 2}},
+      {"TITLE between \"a\" \"c\"", {1, 2}},
+      {"#ttl = benzene", {1}},
+      {"MP < 100", {1}},
+      {"MP between 100 200", {2}},
+      {"MP between \"100 - 200\"", {2}},
+      {"MP exists", {1, 2}},
+      {"not MP exists", {3, 4}},
+      {"not MP > 100", {1, 3, 4}},
+      {"ID >= 3", {3, 4}},
+      {"ID <> 2 and ID != 3", {1, 4}},
+      {"ID = 2 or ID = 4 and TITLE exists", {2, 4}},
+      {"(ID = 2 or ID = 4) and MP exists", {2}},
+      {"PREP exists", {1, 2, 3}},
+      {"not PREP exists", {4}},
+      {"NAME = \"B\"", {1}},
+      {"YIELD > 80", {1, 2}},
+      {"ALL", {1, 2, 3, 4}},
+      {"SPAN = 2", {1}},
+      {"SPAN = \"4 - 6\"", {2}},
+      {"SPAN between 2.5 6", {1, 2}},
+      {"SPAN > 4", {2}},
+      {"SPAN < 2", {1}},
+      {"SPAN <> 2", {2}},
+      {"MADE = " + made2020, {1}},
+      {"MADE >= " + made2021, {2}},
+      {"MADE between " + made2020 + " " + made2021, {1, 2}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Search(c.text), c.ids) << c.text;
+  EXPECT_TRUE(Statuses().empty());
+}
+
+TEST_F(QuerySearch, GroupScopeHoldsInOneEntry) {
+  EXPECT_EQ(Search("PREP>NAME = \"a\" AND PREP>YIELD > 80"), (Ids{1, 2}));
+  EXPECT_EQ(Search("PREP( PREP>NAME = \"a\" AND PREP>YIELD > 80 )"), (Ids{2}));
+  EXPECT_EQ(Search("PREP (NAME = \"a\" AND YIELD < 60) and ID = 1"), (Ids{1}));
+  EXPECT_EQ(Search("not PREP( NAME = \"a\" AND YIELD > 80 )"), (Ids{1, 3, 4}));
+}
+
+TEST_F(QuerySearch, FilterShowsOnlyEntriesThatMetTheConditions) {
+  ASSERT_EQ(Search("PREP>YIELD > 80"), (Ids{1, 2}));
+  EXPECT_EQ(PrepNames(), (std::vector<std::string>{"b"}));
+  DSSetFilterState(0, 0);
+  EXPECT_EQ(PrepNames(), (std::vector<std::string>{"a", "b"}));
+  ASSERT_EQ(Search("PREP>YIELD > 80"), (Ids{1, 2}));  // off: every entry
+  EXPECT_EQ(PrepNames(), (std::vector<std::string>{"a", "b"}));
+  DSSetFilterState(1, 0);
+  ASSERT_EQ(Search("PREP( NAME = \"b\" OR YIELD < 60 ) and ID = 1"), (Ids{1}));
+  EXPECT_EQ(PrepNames(), (std::vector<std::string>{"a", "b"}));
+  ASSERT_EQ(Search("ID = 1 and not YIELD > 60"), (Ids{}));  // not: no entry above 60
+  ASSERT_EQ(DSFindAll(), 1);
+  EXPECT_EQ(PrepNames(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(QuerySearch, BadQueriesAreRefusedAndKeepTheHitList) {
+  ASSERT_EQ(Search("ID = 1 or ID = 2"), (Ids{1, 2}));
+  struct Case {
+    const char* text;
+    int32_t error;
+  } cases[] = {
+      {"(ID = 1", kQErrParenthesis},
+      {"FOO = 1", kQErrUnknownField},
+      {"ID = abc", kQErrBadValue},
+      {"MADE = yesterday", kQErrBadValue},
+      {"MP like \"1*\"", kQErrOperator},
+      {"PREP = 3", kQErrOperator},
+      {"ID( ID = 1 )", kQErrOperator},
+  };
+  for (const Case& c : cases) {
+    Statuses().clear();
+    EXPECT_EQ(QValid(c.text, 0), 0) << c.text;
+    EXPECT_EQ(QGetError(nullptr, 0), c.error) << c.text;
+    EXPECT_EQ(Statuses(), (std::vector<int32_t>{14})) << c.text;
+    EXPECT_LT(Search(c.text)[0], 0) << c.text;
+    EXPECT_EQ(HitIds(), (Ids{1, 2})) << c.text;
+  }
+  EXPECT_EQ(QValid("NAME = \"a\"", 0), 1);
+  // The program runs what QParse gave; after a failed parse the parse error stays.
+  Statuses().clear();
+  QParsed* parsed = QParse("ID = (", 0);
+  EXPECT_EQ(QSearch(parsed), 0);
+  EXPECT_EQ(QGetError(nullptr, 0), kQErrMissingValue);
+  EXPECT_EQ(Statuses(), (std::vector<int32_t>{14}));
+  EXPECT_EQ(HitIds(), (Ids{1, 2}));
+}
+
+TEST_F(QuerySearch, StructureAndFormulaTermsAreValidButNotRunYet) {
+  for (const char* text : {"MOL sss query", "MOL rss \"1abc\" \"second\"", "MOL = query", "*fmla_MOL = \"C6H6\"",
+                           "*fmla_MOL >= C6"})
+    EXPECT_EQ(QValid(text, 0), 1) << text;
+  struct Case {
+    const char* text;
+    int32_t error;
+  } refused[] = {{"TITLE sss query", kQErrOperator}, {"*fmla_TITLE = C6", kQErrOperator},
+                 {"*fmla_MOL like C6", kQErrOperator}, {"MOL = \"\"", kQErrStructure}};
+  for (const Case& c : refused) {
+    EXPECT_EQ(QValid(c.text, 0), 0) << c.text;
+    EXPECT_EQ(QGetError(nullptr, 0), c.error) << c.text;
+  }
+  ASSERT_EQ(Search("ID <= 2"), (Ids{1, 2}));
+  Statuses().clear();
+  EXPECT_EQ(Search("MOL sss query or ID = 3"), (Ids{-2}));
+  EXPECT_EQ(QGetError(nullptr, 0), kQErrNotAvailable);
+  EXPECT_EQ(Statuses(), (std::vector<int32_t>{14}));
+  EXPECT_EQ(HitIds(), (Ids{1, 2}));
+  EXPECT_EQ(Search("MOL exists"), (Ids{}));
+  EXPECT_EQ(Search("not MOL exists"), (Ids{1, 2, 3, 4}));
+}
+
+TEST_F(QuerySearch, QuotedValuesNeverBecomeSql) {
+  EXPECT_EQ(Search("NAME = \"x\"\" OR 1=1 --\""), (Ids{3}));
+  EXPECT_EQ(Search("TITLE = \"x\"\" OR 1=1 --\""), (Ids{3}));
+  EXPECT_EQ(Search("TITLE = \"'; DROP TABLE g0; --\""), (Ids{}));
+  EXPECT_EQ(Search("ALL"), (Ids{1, 2, 3, 4}));
+}
+
+TEST_F(QuerySearch, SearchesStayInsideTheDomain) {
+  ASSERT_EQ(Search("ID <= 2"), (Ids{1, 2}));
+  ASSERT_EQ(DSSetDomain(), 1);
+  EXPECT_EQ(Search("ALL"), (Ids{1, 2}));
+  EXPECT_EQ(Search("ID >= 2"), (Ids{2}));
+  DSClearDomain();
+  EXPECT_EQ(Search("ID >= 2"), (Ids{2, 3, 4}));
+}
+
+}  // namespace

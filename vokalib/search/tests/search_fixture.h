@@ -1,0 +1,124 @@
+// A database with a root level and one repeating group, four records and
+// a status callback that records the codes it is given.
+#pragma once
+
+#include "../../ds/tests/ds_fixture.h"
+
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/query/q_language.h"
+
+#include <cstdio>
+#include <vector>
+
+// Root 0, ID 1, TITLE 2, PREP 3 (NAME 4, YIELD 5), MP 6 (Real), SPAN 7
+// (Range), MADE 8 (Date), MOL 9 (Structure, left empty).
+class QuerySearch : public DsTest {
+ protected:
+  static std::vector<int32_t>& Statuses() {
+    static std::vector<int32_t> statuses;
+    return statuses;
+  }
+  static int32_t Record(int32_t code, int32_t, int32_t) {
+    Statuses().push_back(code);
+    return 1;
+  }
+
+  void SetUp() override {
+    DsTest::SetUp();
+    std::string path = Path("search.db");
+    int32_t h = WSCreateOpen(path.c_str(), nullptr);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+    ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+    ASSERT_EQ(WSCreateAddField(h, "TITLE", 1, 40, 0, -1), 2);
+    ASSERT_EQ(WSCreateAddField(h, "PREP", 8, 0, 0, -1), 3);
+    ASSERT_EQ(WSCreateAddField(h, "NAME", 1, 20, 3, -1), 4);
+    ASSERT_EQ(WSCreateAddField(h, "YIELD", 3, 0, 3, -1), 5);
+    ASSERT_EQ(WSCreateAddField(h, "MP", 4, 0, 0, -1), 6);
+    ASSERT_EQ(WSCreateAddField(h, "SPAN", 5, 0, 0, -1), 7);
+    ASSERT_EQ(WSCreateAddField(h, "MADE", 6, 0, 0, -1), 8);
+    ASSERT_EQ(WSCreateAddField(h, "MOL", 9, 0, 0, -1), 9);
+    ASSERT_EQ(WSCreateClose(h), 1);
+    ASSERT_GE(DSOpen(path.c_str()), 0);
+    ASSERT_EQ(DSChangeFieldName(2, nullptr, "ttl"), 1);
+    Add(1, "Benzene", {{"a", 50}, {"b", 90}}, 5.5, 1, 3, 20200115);
+    Add(2, "benzoic acid", {{"a", 85}}, 122, 5, 10, 20210301);
+    Add(3, "x\" OR 1=1 --", {{"x\" OR 1=1 --", 10}}, -1, 0, 0, 0);
+    Add(4, "100%_pure", {}, -1, 0, 0, 0);
+    ASSERT_EQ(DSFindAll(), 1);
+    Statuses().clear();
+    DSSetStatusCallback(Record);
+  }
+
+  static void Add(int32_t id, const char* title, std::vector<std::pair<const char*, int32_t>> preps, double mp,
+                  double lo, double hi, int32_t made) {
+    ASSERT_EQ(DSSetCursorContext(0), 1);
+    ASSERT_EQ(DSNewEntry(), 1);
+    ASSERT_EQ(DSPutField(1, &id, sizeof id), 1);
+    ASSERT_EQ(DSPutField(2, title, -1), 1);
+    if (mp >= 0) {
+      ASSERT_EQ(DSPutField(6, &mp, sizeof mp), 1);
+    }
+    if (hi > 0) {
+      double span[2] = {lo, hi};
+      ASSERT_EQ(DSPutField(7, span, sizeof span), 1);
+    }
+    if (made) {
+      ASSERT_EQ(DSPutField(8, &made, sizeof made), 1);
+    }
+    for (auto [name, yield] : preps) {
+      ASSERT_EQ(DSSetCursorContext(3), 1);
+      ASSERT_EQ(DSNewEntry(), 1);
+      ASSERT_EQ(DSPutField(4, name, -1), 1);
+      ASSERT_EQ(DSPutField(5, &yield, sizeof yield), 1);
+    }
+    ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+    DSSetCursorContext(0);
+  }
+
+  // The ID values of the hit list, in order.
+  static std::vector<int32_t> HitIds() {
+    std::vector<int32_t> ids;
+    DSSetCursorContext(0);
+    int32_t total = DSGetCursorTot(1);
+    for (int32_t i = 1; i <= total; ++i) {
+      DSSetCursorContext(0);
+      DSSetCursorIndex(i);
+      ids.push_back(std::stoi(Text(DSGetFormattedField(1, "%g", 0))));
+    }
+    DSSetCursorContext(0);
+    DSSetCursorIndex(1);
+    return ids;
+  }
+
+  static std::vector<int32_t> Search(const std::string& text) {
+    QParsed* parsed = QParse(text.c_str(), 0);
+    if (!parsed) return {-1};
+    int32_t ok = QSearch(parsed);
+    QFree(parsed);
+    if (!ok) {
+      char message[300];
+      QGetError(message, sizeof message);
+      std::printf("%s: %s\n", text.c_str(), message);
+      return {-2};
+    }
+    return HitIds();
+  }
+
+  // PREP NAMEs the current record shows.
+  static std::vector<std::string> PrepNames() {
+    std::vector<std::string> names;
+    DSSetCursorContext(3);
+    int32_t total = DSGetCursorTot(1);
+    for (int32_t i = 1; i <= total; ++i) {
+      DSSetCursorContext(3);
+      DSSetCursorIndex(i);
+      names.push_back(Text(DSGetFormattedField(4, nullptr, 0)));
+    }
+    DSSetCursorContext(0);
+    return names;
+  }
+};
+
+using Ids = std::vector<int32_t>;

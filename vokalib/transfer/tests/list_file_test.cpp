@@ -1,0 +1,37 @@
+#include "../../search/tests/search_fixture.h"
+
+#include <fstream>
+
+namespace {
+
+using ListFiles = QuerySearch;
+
+TEST_F(ListFiles, HitListRoundTripsThroughKeyLines) {
+  ASSERT_EQ(Search("ID = 4 or ID = 2"), (Ids{2, 4}));
+  std::string path = Path("hits.lst");
+  ASSERT_EQ(DSWriteCurrentListToFile(path.c_str()), 1);
+  EXPECT_EQ(FileBytes(path), "2\n4\n");
+  ASSERT_EQ(DSFindAll(), 1);
+  ASSERT_EQ(DSReadCurrentListFromFile(path.c_str(), 1), 1);
+  EXPECT_EQ(HitIds(), (Ids{2, 4}));
+  EXPECT_EQ(DSPeekError(), 0);
+}
+
+TEST_F(ListFiles, BadLinesAreReportedAndTheRestIsRead) {
+  std::string path = Path("mixed.lst");
+  std::ofstream(path) << "3\r\nabc\n\n99\n1\n3\n" << std::string(5000, '7') << "\n";
+  ASSERT_EQ(DSReadCurrentListFromFile(path.c_str(), 1), 1);
+  EXPECT_EQ(HitIds(), (Ids{3, 1}));  // file order, a repeated key once
+  std::string error = ErrorText();
+  EXPECT_NE(error.find("2, 4, 7"), std::string::npos) << error;
+}
+
+TEST_F(ListFiles, AnUnreadableFileKeepsTheHitList) {
+  ASSERT_EQ(Search("ID <= 2"), (Ids{1, 2}));
+  EXPECT_EQ(DSReadCurrentListFromFile(Path("missing.lst").c_str(), 1), 0);
+  EXPECT_FALSE(ErrorText().empty());
+  EXPECT_EQ(HitIds(), (Ids{1, 2}));
+  EXPECT_EQ(DSWriteCurrentListToFile(Path("no/such/folder/x.lst").c_str()), 0);
+}
+
+}  // namespace

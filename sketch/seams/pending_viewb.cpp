@@ -1,15 +1,15 @@
 // Stand-ins for the sketch view's renderers (see the header).
 #include "sketch/seams/pending_viewb.h"
 
-__attribute__((weak)) int GetStructureScaling(double* factor) {
+int GetStructureScaling(double* factor) {
   if (factor) *factor = 1.0;
   return 0;
 }
 
-__attribute__((weak)) void ComputeSCurvePoints(POINT pts[4]) {
+void ComputeSCurvePoints(POINT pts[4]) {
   pts[1] = pts[0];
   pts[2] = pts[3];
 }
 
 
-__attribute__((weak)) COLORREF GetPaletteColor(int32_t) { return RGB(0, 0, 0); }
+COLORREF GetPaletteColor(int32_t) { return RGB(0, 0, 0); }

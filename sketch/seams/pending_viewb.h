@@ -1,6 +1,6 @@
-// Stand-ins for what the sketch view's renderers call of work that other
-// branches are building now; each goes when that work lands. They are
-// weak, so the real ones win.
+// Stand-ins for what the sketch view's renderers call of work not built
+// yet (the structure scaling, the shape tools, the colour table); each
+// goes when that work lands.
 #pragma once
 
 #include "platform/platform.h"

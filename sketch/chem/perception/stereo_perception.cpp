@@ -10,7 +10,7 @@
 #include "sketch/chem/perception/ring_perception.h"
 #include "sketch/chem/perception/stereo_ranking.h"
 #include "sketch/chem/records/atom_hydrogens.h"
-#include "sketch/seams/pending_chemmatch.h"
+#include "sketch/chem/perception/query_features.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/perception/implicit_hydrogens.h"
 #include "sketch/chem/perception/perceived_fields.h"
-#include "sketch/seams/pending_chemmatch.h"
+#include "sketch/chem/perception/query_features.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // pending, and finds nothing.
 #include "vokalib/ds/ds_query.h"
 #include "vokalib/ds/session_state.h"
-#include "vokalib/seams/chemistry_seam.h"
+#include "vokalib/ds/structure_keys.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/status_codes.h"
-#include "vokalib/seams/chemistry_seam.h"
+#include "vokalib/ds/structure_keys.h"
 #include "vokalib/store/vocabulary.h"
 
 #include "core/locale/date_time.h"

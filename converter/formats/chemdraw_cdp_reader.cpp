@@ -125,13 +125,7 @@ void ReadCaption(WordReader* r, int version, int length, int16_t slot) {
       run.face = r->Word();
       r->Word();
     } else {
-      r->Word();
-      run.start = r->Word();
-      r->Skip(4);
-      run.font = r->Word();
-      run.face = r->Word();
-      run.size = r->Word();
-      r->Skip(6);
+      run = fyfmt::chemdraw::ReadTenWordRun(r);
     }
     if (k < fyfmt::chemdraw::kCaptionRuns) runs.push_back(run);
   }

@@ -114,11 +114,7 @@ int QvxWriteCDPFile(int16_t slot, const char* path) {
   }
 
   for (int i = 1; i <= bonds; ++i) {
-    const BondRec* b = QvxBond(slot, i);
-    w.Word(b->atom1 - 1);
-    w.Word(b->atom2 - 1);
-    w.Byte(fyfmt::chemdraw::OrderByte(b->bond_type));
-    w.Byte(fyfmt::chemdraw::DisplayByte(b->bond_stereo));
+    fyfmt::chemdraw::WriteBond(&w, QvxBond(slot, i));
     w.Word(object++);
   }
   w.Word(kEnd);

@@ -116,17 +116,7 @@ void ReadCaption(WordReader* r, int version, int count, int16_t slot) {
     x = r->Word();
     r->Skip(2);
     int nruns = r->Byte();
-    for (int k = 0; k < nruns && !r->ended(); ++k) {
-      CaptionRun run{};
-      r->Word();
-      run.start = r->Word();
-      r->Skip(4);
-      run.font = r->Word();
-      run.face = r->Word();
-      run.size = r->Word();
-      r->Skip(6);
-      keep(run);
-    }
+    for (int k = 0; k < nruns && !r->ended(); ++k) keep(fyfmt::chemdraw::ReadTenWordRun(r));
   }
   if (count < 0) return;  // a version-Y caption without characters
   std::string chars;

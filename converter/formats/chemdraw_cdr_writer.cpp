@@ -90,13 +90,7 @@ int QvxWriteCDR(int16_t slot, const char* path) {
     w.Bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   }
   w.Word(bonds);
-  for (int i = 1; i <= bonds; ++i) {
-    const BondRec* b = QvxBond(slot, i);
-    w.Word(b->atom1 - 1);
-    w.Word(b->atom2 - 1);
-    w.Byte(fyfmt::chemdraw::OrderByte(b->bond_type));
-    w.Byte(fyfmt::chemdraw::DisplayByte(b->bond_stereo));
-  }
+  for (int i = 1; i <= bonds; ++i) fyfmt::chemdraw::WriteBond(&w, QvxBond(slot, i));
   w.Word(0);
 
   std::vector<Symbol> symbols;

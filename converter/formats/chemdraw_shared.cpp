@@ -294,6 +294,25 @@ int DisplayByte(uint16_t stereo) {
   }
 }
 
+void WriteBond(WordWriter* w, const BondRec* b) {
+  w->Word(b->atom1 - 1);
+  w->Word(b->atom2 - 1);
+  w->Byte(OrderByte(b->bond_type));
+  w->Byte(DisplayByte(b->bond_stereo));
+}
+
+CaptionRun ReadTenWordRun(WordReader* r) {
+  CaptionRun run{};
+  r->Word();
+  run.start = r->Word();
+  r->Skip(4);
+  run.font = r->Word();
+  run.face = r->Word();
+  run.size = r->Word();
+  r->Skip(6);
+  return run;
+}
+
 int RunStyle(const CaptionRun& run, bool clipboard_bits, bool* formula) {
   int face = 1;
   switch (run.font) {

@@ -10,6 +10,7 @@
 #include "converter/formats/out_file.h"
 
 struct AtomRec;
+struct BondRec;
 struct FileBuffer;
 
 namespace fyfmt::chemdraw {
@@ -94,9 +95,11 @@ void PrepareSlot(int16_t slot, int* atoms, int* bonds);
 // The label text the writers write for atom n ("C" for a plain carbon).
 std::string LabelText(int16_t slot, int n);
 
-// Bond bytes as both writers write them.
+// Bond bytes as both writers write them, and a bond's record: its atoms
+// counted from 0, then the order and display bytes.
 int OrderByte(uint16_t bond_type);
 int DisplayByte(uint16_t bond_stereo);
+void WriteBond(WordWriter* w, const BondRec* bond);
 
 // A caption as read: characters and style runs, at most 519 characters
 // and 19 runs kept.
@@ -108,6 +111,10 @@ struct CaptionRun {
 };
 constexpr int kCaptionChars = 519;
 constexpr int kCaptionRuns = 19;
+// A style run of ten words (the clipboard image's version 2 and the
+// document's versions J and Q): start, font, face and size among ignored
+// words.
+CaptionRun ReadTenWordRun(WordReader* r);
 // The text style byte of a run. `clipboard_bits`: the clipboard image also
 // maps face bits 0x20 and 0x40 and takes only both together as a formula.
 int RunStyle(const CaptionRun& run, bool clipboard_bits, bool* formula);

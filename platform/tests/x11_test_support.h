@@ -20,11 +20,8 @@ class XTest : public wintest::WindowTest {
  protected:
   void SetUp() override {
     std::string why;
-    if (!server_.Start(&why)) GTEST_SKIP() << why;
+    if (!UseOwnXServer(&server_, &why)) GTEST_SKIP() << why;
     started_ = true;
-    setenv("DISPLAY", server_.Name().c_str(), 1);
-    setenv("VOKA_DISPLAY", "x11", 1);
-    VokaDisplayClose();
     WindowTest::SetUp();
     ASSERT_TRUE(VokaDisplayIsX11());
     dpy_ = XOpenDisplay(server_.Name().c_str());
@@ -33,23 +30,12 @@ class XTest : public wintest::WindowTest {
   void TearDown() override {
     if (!started_) return;  // skipped
     WindowTest::TearDown();
-    VokaDisplayClose();
-    if (dpy_ != nullptr) XCloseDisplay(dpy_);
-    unsetenv("VOKA_DISPLAY");
-    server_.Stop();
+    LeaveOwnXServer(&server_, dpy_);
+    dpy_ = nullptr;
   }
 
   // Waits until the window is on the X screen; its X window.
-  ::Window Shown(HWND hwnd) {
-    ::Window xid = 0;
-    PumpUntil([&] {
-      xid = VokaDisplayXWindow(hwnd);
-      if (xid == 0) return false;
-      XWindowAttributes a;
-      return XGetWindowAttributes(dpy_, xid, &a) && a.map_state == IsViewable;
-    });
-    return xid;
-  }
+  ::Window Shown(HWND hwnd) { return WaitShown(dpy_, hwnd); }
   void Click(int x, int y, unsigned button = 1) {
     XTestFakeMotionEvent(dpy_, 0, x, y, CurrentTime);
     XTestFakeButtonEvent(dpy_, button, True, CurrentTime);

@@ -128,15 +128,7 @@ TEST_F(XWindows, CloseFromXEndsTheProgram) {
   ::Window xid = Shown(frame_);
   ASSERT_NE(xid, 0u);
   // No window manager runs, so the test asks as one would.
-  XEvent ev = {};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = xid;
-  ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy_, xid, False, NoEventMask, &ev);
-  XFlush(dpy_);
+  AskToClose(dpy_, xid);
   bool quit = false;
   PumpUntil([&] {
     MSG m;

@@ -6,6 +6,8 @@
 #include "platform/display.h"
 #include "platform/windows.h"
 
+#include <X11/Xlib.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <cstdlib>
 #include <string>
 
 namespace xtest {
@@ -94,6 +97,51 @@ inline bool PumpUntil(const std::function<bool()>& cond, int limit_ms = 10000) {
     if (left.count() <= 0) return false;
     VokaDisplayWait(static_cast<int>(std::min<long long>(left.count(), 100)));
   }
+}
+
+// Starts the test's own X server and switches the platform's display to
+// it; false (with why) when the server cannot start.
+inline bool UseOwnXServer(XServer* server, std::string* why) {
+  if (!server->Start(why)) return false;
+  setenv("DISPLAY", server->Name().c_str(), 1);
+  setenv("VOKA_DISPLAY", "x11", 1);
+  VokaDisplayClose();
+  return true;
+}
+
+// Back to the headless display; the test's own connection closed.
+inline void LeaveOwnXServer(XServer* server, Display* dpy) {
+  VokaDisplayClose();
+  if (dpy != nullptr) XCloseDisplay(dpy);
+  unsetenv("VOKA_DISPLAY");
+  server->Stop();
+}
+
+// Waits until the window is on the X screen; its X window (0 when it did
+// not come).
+inline ::Window WaitShown(Display* dpy, HWND hwnd) {
+  ::Window xid = 0;
+  PumpUntil([&] {
+    xid = VokaDisplayXWindow(hwnd);
+    if (xid == 0) return false;
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy, xid, &a) && a.map_state == IsViewable;
+  });
+  return xid;
+}
+
+// What a window manager sends when the user closes a window (none runs
+// beside the tests).
+inline void AskToClose(Display* dpy, ::Window xid) {
+  XEvent ev = {};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = xid;
+  ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, xid, False, NoEventMask, &ev);
+  XFlush(dpy);
 }
 
 }  // namespace xtest

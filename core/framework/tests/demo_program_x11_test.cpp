@@ -35,11 +35,8 @@ class DemoProgramOnX : public FrameworkTest {
  protected:
   void SetUp() override {
     std::string why;
-    if (!server_.Start(&why)) GTEST_SKIP() << why;
+    if (!xtest::UseOwnXServer(&server_, &why)) GTEST_SKIP() << why;
     started_ = true;
-    setenv("DISPLAY", server_.Name().c_str(), 1);
-    setenv("VOKA_DISPLAY", "x11", 1);
-    VokaDisplayClose();
     FrameworkTest::SetUp();
     ASSERT_TRUE(VokaDisplayIsX11());
     dpy_ = XOpenDisplay(server_.Name().c_str());
@@ -48,20 +45,8 @@ class DemoProgramOnX : public FrameworkTest {
   void TearDown() override {
     if (!started_) return;  // skipped
     FrameworkTest::TearDown();
-    VokaDisplayClose();
-    if (dpy_ != nullptr) XCloseDisplay(dpy_);
-    unsetenv("VOKA_DISPLAY");
-    server_.Stop();
-  }
-  ::Window Shown(HWND hwnd) {
-    ::Window xid = 0;
-    xtest::PumpUntil([&] {
-      xid = VokaDisplayXWindow(hwnd);
-      if (xid == 0) return false;
-      XWindowAttributes a;
-      return XGetWindowAttributes(dpy_, xid, &a) && a.map_state == IsViewable;
-    });
-    return xid;
+    xtest::LeaveOwnXServer(&server_, dpy_);
+    dpy_ = nullptr;
   }
 
   xtest::XServer server_;
@@ -76,7 +61,7 @@ TEST_F(DemoProgramOnX, FrameOpensTakesAClickAndClosesFromX) {
   ASSERT_TRUE(first && second);
   SendMessageA(qelFramework().mdi_client, WM_MDITILE, 0, 0);
   HWND frame = QELGetFrameHandle();
-  ::Window xid = Shown(frame);
+  ::Window xid = xtest::WaitShown(dpy_, frame);
   ASSERT_NE(xid, 0u);
 
   char title[128] = {};
@@ -112,15 +97,7 @@ TEST_F(DemoProgramOnX, FrameOpensTakesAClickAndClosesFromX) {
   EXPECT_EQ(CountEvents(QELM_MOUSEDOWN, second), 0);
 
   // No window manager runs: the test asks for the close as one would.
-  XEvent ev = {};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = xid;
-  ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy_, xid, False, NoEventMask, &ev);
-  XFlush(dpy_);
+  xtest::AskToClose(dpy_, xid);
   bool quit = false;
   xtest::PumpUntil([&] {
     MSG m;

@@ -25,6 +25,8 @@
 #include "sketch/molfile/molfile_fields.h"
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/rgfile.h"
+#include "sketch/chem/perception/edit_geometry.h"
+#include "sketch/chem/records/sgroup_create.h"
 #include "sketch/molfile/sgroup_lines.h"
 #include "sketch/seams/bracket_seam.h"
 #include "sketch/seams/nostruct_seam.h"
@@ -358,6 +360,28 @@ struct Reader {
   }
 
   // An atom-value list; false fails the read.
+  // "M  LIN": one to four link nodes (atom, repeat count, the two
+  // neighbours); a line with a bad count or atom number is ignored, and a
+  // link node whose neighbours are not bonded to its atom is not made.
+  void ReadLinkNodes(const char* t) {
+    int32_t n = ReadIntField(t + 6, 3);
+    if (n < 1 || n > 4) return;
+    struct Entry {
+      int32_t atom, repeat, first, second;
+    };
+    std::vector<Entry> entries;
+    for (int32_t k = 0; k < n; ++k) {
+      Entry e{};
+      e.repeat = ReadIntField(t + 13 + 16 * k, 4);
+      if (!AtomIndex(ReadIntField(t + 9 + 16 * k, 4), &e.atom) ||
+          !AtomIndex(ReadIntField(t + 17 + 16 * k, 4), &e.first) ||
+          !AtomIndex(ReadIntField(t + 21 + 16 * k, 4), &e.second))
+        return;
+      entries.push_back(e);
+    }
+    for (const Entry& e : entries) MakeLinkNode(s, e.atom, e.first, e.second, e.repeat);
+  }
+
   bool ReadValueList(const char* t, const char* name, bool* cleared) {
     int32_t n = ReadIntField(t + 6, 3);
     if (n < 1 || n > 8) return false;
@@ -493,8 +517,7 @@ struct Reader {
       } else if (StartsWithNoCase(t, "M  LOG")) {
         ReadRLogic(t);
       } else if (StartsWithNoCase(t, "M  LIN")) {
-        // Link nodes need the S-group code; the line is noted as lost.
-        AddMolfileMissingFeatures(kMissingPropertyLine);
+        ReadLinkNodes(t);
       } else if (StartsWithNoCase(t, "M  $3D")) {
         if (seen3D) return false;
         seen3D = true;
@@ -517,19 +540,14 @@ struct Reader {
     return true;
   }
 
+  // The hydrogens the atom block's H field asks for, placed as the editing
+  // geometry sprouts new bonds.
   bool AddHydrogens() {
     for (size_t k = 0; k < hydrogens.size(); ++k) {
-      for (int32_t n = 0; n < hydrogens[k]; ++n) {
-        int32_t a = atoms[k];
-        double v[3];
-        SkGetAtomXYZ(s, a, v);
-        // Spread around the atom at the standard bond length.
-        double angle = 6.283185308 * (n + 0.25) / hydrogens[k];
-        int32_t h = AddAtomObjXY(s, {v[0] + 198.4248 * std::cos(angle), v[1] + 198.4248 * std::sin(angle)});
-        if (h < 0) return false;
-        SkRec<SkAtom>(s, h)->element = kElemHydrogen;
-        if (AddBondObj(s, 1, a, h) < 0) return false;
-      }
+      if (hydrogens[k] < 1) continue;
+      int32_t before = s->itemCount;
+      AddExplicitHydrogens(s, atoms[k], hydrogens[k]);
+      if (s->itemCount - before < 2 * hydrogens[k]) return false;
     }
     return true;
   }

@@ -3,6 +3,7 @@
 
 #include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/perception/ring_perception.h"
+#include "sketch/chem/perception/stereo_perception.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
@@ -190,7 +191,7 @@ int WriteCtabV2000(Sketch* s, FILE* f) {
     int number = components && SkAtomComponentNumber(r) > 0 ? SkAtomComponentNumber(r) - 1 : 0;
     std::string line =
         FormatLine("%10.4f%10.4f%10.4f %-3s%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", m[0], m[1], m[2], symbol,
-               r->msdif >= -3 && r->msdif <= 4 ? r->msdif : 0, ChargeCode(r), 0, h0,
+               r->msdif >= -3 && r->msdif <= 4 ? r->msdif : 0, ChargeCode(r), GetMolfileAtomParity(s, a), h0,
                (r->flags & kAtomStereoCare) ? 1 : 0, r->valence, h0, 0, number, r->aamapNum > 0 ? r->aamapNum : 0,
                static_cast<int>(SkAtomField(r->flags, kAtomShiftRxnStereo, 3)), (r->flags & kAtomExactChange) ? 1 : 0);
     // The atom block stops at its first failed line.

@@ -8,6 +8,7 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_record.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
@@ -438,8 +439,34 @@ std::string ValueText(Sketch* s, int32_t d) {
 
 }  // namespace
 
+namespace {
+// "M  LIN": per link node its atom, repeat count and the two neighbours
+// its repeated unit is joined through; four entries a line.
+int WriteLinkNodeLines(FILE* f, Sketch* s, int32_t atomCount) {
+  std::vector<std::string> entries;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!Live(s, i) || s->items[i].type != kObjSgroup || SkGetSgroupType(s, i) != kSgroupLinkNode) continue;
+    int32_t atom = SkGetSgroupEntryAtom(s, i, 0);
+    if (SkGetSgroupXBondCount(s, i) < 2 || atom < 0 || atom >= atomCount) continue;
+    int32_t n1 = SkGetBondOtherAtom(s, SkGetSgroupEntryBond(s, i, 0), atom);
+    int32_t n2 = SkGetBondOtherAtom(s, SkGetSgroupEntryBond(s, i, 1), atom);
+    if (n1 < 0 || n2 < 0 || n1 >= atomCount || n2 >= atomCount) continue;
+    entries.push_back(FormatLine("%4d%4d%4d%4d", atom + 1, SkGetSgroupLinkValue(s, i), n1 + 1, n2 + 1));
+  }
+  int ok = 1;
+  for (size_t k = 0; k < entries.size(); k += 4) {
+    size_t n = std::min<size_t>(4, entries.size() - k);
+    std::string line = FormatLine("M  LIN%3d", static_cast<int>(n));
+    for (size_t j = 0; j < n; ++j) line += entries[k + j];
+    ok &= WriteTextLine(f, line.c_str());
+  }
+  return ok;
+}
+}  // namespace
+
 int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
   if (!s) return 1;
+  if (!WriteLinkNodeLines(f, s, atomCount)) return 0;
   std::vector<Written> list;
   for (int pass = 0; pass < 2; ++pass)
     for (int32_t i = 0; i < s->itemCount; ++i) {

@@ -2,6 +2,8 @@
 // numbers and the tables too large for V2000.
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/data_sgroup.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
@@ -134,6 +136,88 @@ TEST(MolfileWriter, ADataValueOf138CharactersTakesOneContinuedAndOneLastLine) {
   EditTextToStr(static_cast<EditTextHandle>(SkRec<SkDataSgroup>(back, d)->hdr.typeWords[0]), got, sizeof got);
   EXPECT_EQ(std::string(got), value);
   DisposeSketch(back);
+}
+
+// A link node comes in from "M  LIN" and goes out the same way; a line
+// naming an atom the table lacks is ignored, and a neighbour not bonded to
+// the link atom makes no link node.
+TEST(MolfileWriter, LinkNodesTravelAsLinkLines) {
+  const std::string head = "link\n  test\n\n  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+                           "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "    1.5000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "    3.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "    4.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\n";
+  auto linkNodes = [](Sketch* s, int32_t* value) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < s->itemCount; ++i) {
+      if (s->items[i].type != kObjSgroup || SkGetSgroupType(s, i) != kSgroupLinkNode) continue;
+      ++n;
+      *value = SkGetSgroupLinkValue(s, i);
+    }
+    return n;
+  };
+  struct Case {
+    const char* name;
+    const char* line;
+    int32_t nodes;
+  };
+  const Case cases[] = {
+      {"atom 2 between 1 and 3, up to 4 times", "M  LIN  1   2   4   1   3", 1},
+      {"an atom the table lacks", "M  LIN  1   9   4   1   3", 0},
+      {"a neighbour not bonded to the link atom", "M  LIN  1   2   4   1   4", 0},
+      {"a count of 5", "M  LIN  5   2   4   1   3", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sketch* s = ReadText(head + c.line + "\nM  END\n");
+    ASSERT_NE(s, nullptr);
+    int32_t value = 0;
+    EXPECT_EQ(linkNodes(s, &value), c.nodes);
+    if (c.nodes == 1) {
+      EXPECT_EQ(value, 4);
+      std::string text = WriteText(s);
+      // The neighbours may come in either order.
+      bool written = text.find("M  LIN  1   2   4   1   3\n") != std::string::npos ||
+                     text.find("M  LIN  1   2   4   3   1\n") != std::string::npos;
+      EXPECT_TRUE(written) << text;
+      Sketch* back = ReadText(text);
+      ASSERT_NE(back, nullptr);
+      int32_t again = 0;
+      EXPECT_EQ(linkNodes(back, &again), 1);
+      EXPECT_EQ(again, 4);
+      DisposeSketch(back);
+    }
+    DisposeSketch(s);
+  }
+}
+
+// A wedged stereocentre's parity is written in the atom block (columns
+// 40-42) and comes out the same after a read; its mirror image has the
+// other parity.
+TEST(MolfileWriter, StereoParityOfAWedgedCentre) {
+  auto molfile = [](int wedge) {
+    return "chbrclf\n  test\n\n  5  4  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+           "    0.0000    1.5000    0.0000 Br  0  0  0  0  0  0  0  0  0  0  0  0\n"
+           "    1.3000   -0.7500    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+           "   -1.3000   -0.7500    0.0000 F   0  0  0  0  0  0  0  0  0  0  0  0\n"
+           "    0.5000    0.5000    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+           "  1  2  1  0\n  1  3  1  0\n  1  4  1  0\n  1  5  1  " +
+           std::to_string(wedge) + "\nM  END\n";
+  };
+  int parity[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    SketchHolder s(ReadText(molfile(k == 0 ? 1 : 6)));
+    ASSERT_NE(s.s, nullptr);
+    std::string text = WriteText(s);
+    parity[k] = std::stoi(AtomLine(text, 1).substr(39, 3));
+    SketchHolder back(ReadText(text));
+    ASSERT_NE(back.s, nullptr);
+    EXPECT_EQ(std::stoi(AtomLine(WriteText(back), 1).substr(39, 3)), parity[k]) << text;
+  }
+  EXPECT_TRUE((parity[0] == 1 && parity[1] == 2) || (parity[0] == 2 && parity[1] == 1))
+      << parity[0] << " " << parity[1];
 }
 
 }  // namespace

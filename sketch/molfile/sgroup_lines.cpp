@@ -10,6 +10,7 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/chem/records/data_sgroup.h"
+#include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_ops.h"
@@ -281,7 +282,23 @@ int32_t BuildData(Sketch* s, Staged& r) {
   int32_t width = 60 * static_cast<int32_t>(r.value.size());
   int32_t top = r.display.y - kTextHeight * 3 / 4;
   SkRect rect = {r.display.x, top, r.display.x + width, top + kTextHeight};
-  EditTextHandle text = EditTextFromStr(r.value.c_str());
+  // "like %v%" reads back as "contains v".
+  std::string value = r.value;
+  DataValueParts parts;
+  ParseDataValue(value.c_str(), &parts);
+  if (parts.opCode == kQueryOpLike && parts.op >= 0 && parts.value >= 0) {
+    std::string v = value.substr(static_cast<size_t>(parts.value));
+    int32_t code = parts.opCode;
+    std::vector<char> buffer(v.begin(), v.end());
+    buffer.push_back(0);
+    LikeToContains(&code, buffer.data());
+    if (code == kQueryOpContains) {
+      char name[16] = {};
+      GetQueryOpName(kQueryOpContains, name, sizeof name);
+      value = value.substr(0, static_cast<size_t>(parts.op)) + name + " " + buffer.data();
+    }
+  }
+  EditTextHandle text = EditTextFromStr(value.c_str());
   Sketch* out = nullptr;
   int32_t d = AttachDataSgroup(s, kItemSelected, r.fieldName.c_str(), r.fieldType, r.units.c_str(), text, rect,
                                r.placement, &out, 0);
@@ -429,12 +446,22 @@ int PutAttachPoints(FILE* f, Sketch* s, int32_t g, int32_t number, int32_t atomC
   return ok;
 }
 
+// The value as the file carries it: "contains v" goes out as "like %v%"
+// (the sketch itself keeps its text).
 std::string ValueText(Sketch* s, int32_t d) {
   char buffer[4096];
   EditTextHandle text = static_cast<EditTextHandle>(SkRec<SkDataSgroup>(s, d)->hdr.typeWords[0]);
   if (!text) return "";
   EditTextToStr(text, buffer, sizeof buffer);
-  return buffer;
+  std::string value = buffer;
+  DataValueParts p;
+  ParseDataValue(value.c_str(), &p);
+  if (p.opCode == kQueryOpContains && p.op >= 0 && p.value >= 0) {
+    char like[16] = {};
+    GetQueryOpName(kQueryOpLike, like, sizeof like);
+    value = value.substr(0, static_cast<size_t>(p.op)) + like + " %" + value.substr(static_cast<size_t>(p.value)) + "%";
+  }
+  return value;
 }
 
 }  // namespace

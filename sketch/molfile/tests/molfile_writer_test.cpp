@@ -220,4 +220,30 @@ TEST(MolfileWriter, StereoParityOfAWedgedCentre) {
       << parity[0] << " " << parity[1];
 }
 
+// A "contains" value goes out as "like" with the value between percent
+// signs and reads back as "contains"; the sketch written keeps its text.
+TEST(MolfileWriter, ContainsTravelsAsLike) {
+  SketchHolder s(NewSketch(4));
+  auto atoms = AddChain(s, 1, 0, 0);
+  s->items[atoms[0]].flags |= kItemSelected;
+  int32_t d = AttachDataSgroup(s, kItemSelected, "name", 3, "", EditTextFromStr("contains benz"), {0, 0, 100, 120}, 1,
+                               nullptr, 0);
+  ASSERT_GE(d, 0);
+  std::string text = WriteText(s);
+  EXPECT_NE(text.find("M  SED   1 like %benz%\n"), std::string::npos) << text;
+  auto value = [](Sketch* sk, int32_t item) {
+    char got[200] = {};
+    EditTextToStr(static_cast<EditTextHandle>(SkRec<SkDataSgroup>(sk, item)->hdr.typeWords[0]), got, sizeof got);
+    return std::string(got);
+  };
+  EXPECT_EQ(value(s, d), "contains benz");
+  SketchHolder back(ReadText(text));
+  ASSERT_NE(back.s, nullptr);
+  int32_t e = -1;
+  for (int32_t i = 0; i < back->itemCount; ++i)
+    if (back->items[i].type == kObjDataSgroup) e = i;
+  ASSERT_GE(e, 0);
+  EXPECT_EQ(value(back, e), "contains benz");
+}
+
 }  // namespace

@@ -28,6 +28,9 @@ seeds_of() {
     core_text_readers_fuzz)       echo "converter/formats/fuzz/corpus/tgf sketch/model/fuzz/corpus/*.tgf" ;;
     sketch_reader_fuzz)           echo "sketch/model/fuzz/corpus samples/*.skc converter/formats/fuzz/corpus/sketch" ;;
     sketch_compact_unpack_fuzz)   echo "sketch/chem/perception/fuzz/corpus" ;;
+    sketch_molfile_reader_fuzz)   echo "sketch/molfile/fuzz/corpus/*.mol samples/*.mol" ;;
+    sketch_rxnfile_reader_fuzz)   echo "sketch/molfile/fuzz/corpus/*.rxn" ;;
+    sketch_v3000_reader_fuzz)     echo "sketch/molfile/fuzz/corpus/v3000_*" ;;
     pl_epl_loader_fuzz)           echo "make:pl_fuzz_seeds:*.epl" ;;
     rxtype32_rdf_fuzz)            echo "reaction/rxtype32/tests/data/*.rdf" ;;
     rxtype32_mol_fuzz)            echo "samples/*.mol converter/formats/fuzz/corpus/molfile/*.mol" ;;

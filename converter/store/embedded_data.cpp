@@ -139,7 +139,8 @@ namespace {
 // The scanner over the fast reader of one buffer.
 class Scanner {
  public:
-  explicit Scanner(FileBuffer* b) : b_(b) {}
+  // The buffer must be the one HbBeginFast was called on.
+  explicit Scanner(FileBuffer*) {}
   int Get() { return HbFastGetByte(); }
 
   // Record end of a form: 0 in binary forms, a line feed in text forms.
@@ -238,9 +239,6 @@ class Scanner {
       }
     }
   }
-
- private:
-  FileBuffer* b_;
 };
 
 int32_t Search(FileBuffer* b, const std::string& wanted, int n, FileBuffer* target) {

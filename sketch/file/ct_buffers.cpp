@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t kCTLineSize = 256;
-
 bool HoldsReactionArrow(Sketch* s) {
   if (!s) return false;
   for (int32_t i = 0; i < s->itemCount; ++i) {

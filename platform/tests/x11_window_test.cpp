@@ -210,7 +210,7 @@ TEST_F(XWindows, MessageBoxWaitsForThePerson) {
   std::thread person([display] {
     Display* dpy = XOpenDisplay(display.c_str());
     if (dpy == nullptr) return;
-    bool seen = proctest::WaitFor([&] {
+    auto boxShown = [dpy] {
       ::Window root, parent, *children = nullptr;
       unsigned n = 0;
       bool found = false;
@@ -223,11 +223,17 @@ TEST_F(XWindows, MessageBoxWaitsForThePerson) {
         if (children != nullptr) XFree(children);
       }
       return found;
-    });
-    if (seen) {
+    };
+    // A key pressed before the box has the focus goes elsewhere, so the
+    // person presses Escape again until the box is gone.
+    if (proctest::WaitFor(boxShown)) {
       KeyCode esc = XKeysymToKeycode(dpy, XK_Escape);
-      XTestFakeKeyEvent(dpy, esc, True, CurrentTime);
-      XTestFakeKeyEvent(dpy, esc, False, CurrentTime);
+      for (int attempt = 0; attempt < 50 && boxShown(); ++attempt) {
+        XTestFakeKeyEvent(dpy, esc, True, CurrentTime);
+        XTestFakeKeyEvent(dpy, esc, False, CurrentTime);
+        XFlush(dpy);
+        proctest::WaitFor([&] { return !boxShown(); }, 200);
+      }
     }
     XCloseDisplay(dpy);
   });

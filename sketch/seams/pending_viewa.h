@@ -11,7 +11,7 @@
 #include "sketch/view/atom_label_drawing.h"
 #include "sketch/view/chiral_flag.h"
 #include "sketch/view/circ_arc_drawing.h"
-#include "sketch/view/font_spec.h"
+#include "sketch/view/font_description.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/rlogic_drawing.h"
 

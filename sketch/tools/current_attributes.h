@@ -6,7 +6,7 @@
 
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/model/sketch_types.h"
-#include "sketch/view/font_spec.h"
+#include "sketch/view/font_description.h"
 
 #include <cstdint>
 

@@ -3,6 +3,6 @@
 // leaves the rest of the destination alone.
 #pragma once
 
-#include "sketch/view/font_spec.h"
+#include "sketch/view/font_description.h"
 
 void MergeFontSpecInto(FontSpec* dst, const FontSpec* src);

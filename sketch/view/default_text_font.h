@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/memory/global_handle.h"
-#include "sketch/view/font_spec.h"
+#include "sketch/view/font_description.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 // cache is emptied whenever the mapping changes.
 #pragma once
 
-#include "sketch/view/font_spec.h"
+#include "sketch/view/font_description.h"
 
 #include <cstdint>
 

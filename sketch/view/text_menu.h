@@ -4,7 +4,7 @@
 // attributes.
 #pragma once
 
-#include "sketch/view/font_spec.h"
+#include "sketch/view/font_description.h"
 
 #include <cstdint>
 

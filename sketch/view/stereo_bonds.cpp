@@ -17,6 +17,7 @@
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/bond_units.h"
+#include "sketch/view/stereo_shapes.h"
 
 #include <cmath>
 
@@ -26,32 +27,8 @@ constexpr int32_t kCrossingGap = 50;
 
 int32_t RoundHalfUp(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
 
-// Stereo shapes: a one-unit outline in the pen colour, filled with it.
-void FillStereoPolygon(const POINT* points, int32_t count) {
-  QELPenState pen;
-  QELGetPenState(&pen);
-  COLORREF fill;
-  QELGetFillColor(&fill);
-  QELPenSize(1);
-  QELFillAttribute(1, &pen.colour);
-  QELPaintPolygon(points, count);
-  QELFillAttribute(0, &fill);
-  QELSetPen(&pen);
-}
-
-// Extends the segment from -> to by d beyond `to`.
-POINT Beyond(POINT from, POINT to, int32_t d) { return AlongLine(to, -d, from); }
-
 bool Cross(POINT a, POINT b, POINT c, POINT d, POINT* x) { return SegmentsCrossAt(a, b, c, d, x); }
-
-// A neighbour at the wide end E that is itself wide there.
-bool WideAt(Sketch* sketch, int32_t other, int32_t atomE) {
-  SkBond* o = BondItemOf(sketch, other);
-  int32_t kind = BondStyleCode(o);
-  bool alt = (o->typeWord & kBondAltStereo) != 0;
-  if (kind == 17 && alt && o->atom1 == atomE) return true;
-  return (kind == 17 || kind == 65 || kind == 97) && !alt && o->atom2 == atomE;
-}
+POINT Beyond(POINT from, POINT to, int32_t d) { return PointBeyond(from, to, d); }
 
 void DrawWedge(Sketch* sketch, int32_t bond, POINT s, POINT e, int32_t narrow, int32_t wide, bool atAtom) {
   int32_t w = narrow / 2, h = wide / 2;
@@ -68,27 +45,27 @@ void DrawWedge(Sketch* sketch, int32_t bond, POINT s, POINT e, int32_t narrow, i
     int32_t r = RoundHalfUp(PointDistance(s, e) * 0.25);
     POINT d2 = Beyond(s, d, r), c2 = Beyond(s, c, r);
     int32_t n1 = -1, n2 = -1;
-    bool joined = false;
+    int32_t joined = -1;
     for (int32_t k = 0; k < at->bondCount && !(n1 >= 0 && n2 >= 0); ++k) {
       int32_t other = SkAtomBondList(at)[k];
       if (other == bond || !SkValidItem(sketch, other) || sketch->items[other].type != kObjBond) continue;
-      if (WideAt(sketch, other, atomE)) {
-        joined = true;
+      if (IsBondWideAtAtom(sketch, other, atomE)) {
+        joined = other;
         break;
       }
-      SkBond* ob = BondItemOf(sketch, other);
-      POINT far = AtomDrawPoint(sketch, ob->atom1 == atomE ? ob->atom2 : ob->atom1);
+      POINT far = AtomDrawPoint(sketch, FarAtomOf(sketch, other, atomE));
       POINT x;
       if (n1 < 0 && (Cross(s, d, e, far, &x) || Cross(s, d2, e, far, &x)))
         n1 = other;
       else if (n2 < 0 && (Cross(s, c, e, far, &x) || Cross(s, c2, e, far, &x)))
         n2 = other;
     }
-    if (!joined) {
-      auto farOf = [&](int32_t other) {
-        SkBond* ob = BondItemOf(sketch, other);
-        return AtomDrawPoint(sketch, ob->atom1 == atomE ? ob->atom2 : ob->atom1);
-      };
+    if (joined >= 0) {
+      DrawJoinedWedge(sketch, joined, s, e, h);
+      return;
+    }
+    {
+      auto farOf = [&](int32_t other) { return AtomDrawPoint(sketch, FarAtomOf(sketch, other, atomE)); };
       POINT nd = d, nc = c;
       if (n1 >= 0) {
         POINT f = farOf(n1), x;
@@ -114,14 +91,6 @@ void DrawWedge(Sketch* sketch, int32_t bond, POINT s, POINT e, int32_t narrow, i
   FillStereoPolygon(poly, 5);
 }
 
-void DrawBoldBond(POINT s, POINT e, int32_t width) {
-  int32_t r = width / 2;
-  POINT p1 = AcrossLine(s, r, e), p3 = AcrossLine(s, -r, e);
-  POINT p4 = AcrossLine(e, r, s), p6 = AcrossLine(e, -r, s);
-  POINT poly[6] = {p1, s, p3, p4, e, p6};
-  FillStereoPolygon(poly, 6);
-}
-
 void StereoPieces(Sketch* sketch, int32_t bond, int32_t kind, POINT s, POINT e, POINT p, POINT q, int32_t narrow,
                   int32_t wide, int depth) {
   SkBond* b = BondItemOf(sketch, bond);
@@ -145,10 +114,11 @@ void StereoPieces(Sketch* sketch, int32_t bond, int32_t kind, POINT s, POINT e, 
   }
   int32_t wp = widthAt(p), wq = widthAt(q);
   bool atAtom = q.x == e.x && q.y == e.y;
+  bool atStart = p.x == s.x && p.y == s.y;
   if (kind == 97)
     DrawHashedWedge(p, q, wp, wq, b->hashSpacing);
   else if (b->typeWord & kBondAltStereo)
-    DrawBoldBond(p, q, wq);
+    DrawBoldBond(sketch, bond, p, q, wq, atStart, atAtom);
   else
     DrawWedge(sketch, bond, p, q, wp, wq, atAtom);
 }

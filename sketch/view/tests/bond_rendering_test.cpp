@@ -300,3 +300,114 @@ TEST(BondRendering, HashedWedgesSpaceTheirHashesAndAShortOneDrawsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int32_t kWedge = 1 | (1 << 4);
+
+// Distance of p from the line through a and b, in doubles.
+double OffLine(POINT p, POINT a, POINT b) { return LineDistance(p, a, b); }
+
+// A wedge from (1000,1500) to its wide end at (1200,1500), and a second
+// bond at that atom whose far atom is `far`.
+struct WideJoin {
+  Sketch* s;
+  int32_t wedge, other, narrow, wide, far;
+};
+WideJoin MakeWideJoin(POINT far, int32_t otherType, bool otherStartsAtJoin) {
+  Sketch* s = NewSketch(8);
+  int32_t narrow = AddAtomObj(s, {1000, 1500});
+  int32_t wide = AddAtomObj(s, {1200, 1500});
+  int32_t f = AddAtomObj(s, {far.x, far.y});
+  int32_t wedge = AddBondObj(s, kWedge, narrow, wide);
+  int32_t other = otherStartsAtJoin ? AddBondObj(s, otherType, wide, f) : AddBondObj(s, otherType, f, wide);
+  LayOutBondEnds(s);
+  BondRec(s, wedge)->spacing = 60;
+  BondRec(s, other)->spacing = 60;
+  return {s, wedge, other, narrow, wide, f};
+}
+
+// The canvas owns the sketch: it lives as long as the test.
+std::vector<POINT> DrawnPolygon(ViewCanvas& canvas, Sketch* s, int32_t bond) {
+  canvas.Take();
+  DrawBond(s, bond, kDrawNormal);
+  std::vector<VokaDrawRecord> polys = Polygons(canvas.Take());
+  return polys.size() == 1 ? polys[0].logical : std::vector<POINT>{};
+}
+
+TEST(StereoJoins, AWedgeMeetingAnotherWedgesWideEndInLineIsAPlainTriangle) {
+  WideJoin j = MakeWideJoin({1400, 1500}, kWedge, false);
+  ViewCanvas canvas(j.s, 400, 400, 1.0);
+  std::vector<POINT> p = DrawnPolygon(canvas, j.s, j.wedge);
+  ASSERT_EQ(p.size(), 3u);  // W1, S, W2: no notch towards the other wedge
+  int32_t half = GetWedgeWideWidth(j.s, j.wedge) / 2;
+  EXPECT_EQ(p[1].x, 1000);
+  EXPECT_EQ(p[1].y, 1500);
+  for (POINT w : {p[0], p[2]}) {
+    EXPECT_EQ(w.x, 1200);
+    EXPECT_EQ(std::abs(w.y - 1500), half);
+  }
+  EXPECT_NE(p[0].y, p[2].y);
+}
+
+TEST(StereoJoins, AWedgeMeetingAnotherWedgesWideEndAtAnAngleIsCutAlongItsEdges) {
+  WideJoin j = MakeWideJoin({1300, 1327}, kWedge, false);
+  ViewCanvas canvas(j.s, 400, 400, 1.0);
+  std::vector<POINT> p = DrawnPolygon(canvas, j.s, j.wedge);
+  ASSERT_EQ(p.size(), 4u);  // V1, S, V3, K1
+  POINT s = AtomPoint(j.s, j.narrow), e = AtomPoint(j.s, j.wide), n = AtomPoint(j.s, j.far);
+  EXPECT_EQ(p[1].x, s.x);
+  EXPECT_EQ(p[1].y, s.y);
+  // V1 lies on the wedge's own edge towards the neighbour and on the
+  // neighbour's near edge (E + 30 m to N).
+  int32_t h = GetWedgeWideWidth(j.s, j.wedge) / 2;
+  POINT w1{e.x, e.y - h};
+  EXPECT_LE(OffLine(p[0], w1, s), 1.5);
+  double len = Len(Sub(V(n), V(e)));
+  POINT k2{int32_t(std::lround(e.x + 30 * (n.y - e.y) / len)), int32_t(std::lround(e.y - 30 * (n.x - e.x) / len))};
+  EXPECT_LE(OffLine(p[0], k2, n), 1.5);
+  // The far corner is the neighbour's corner on the other side of E, and
+  // V3 lies on the neighbour's far edge.
+  POINT k1{2 * e.x - k2.x, 2 * e.y - k2.y};
+  EXPECT_LE(Len(Sub(V(p[3]), V(k1))), 1.5);
+  EXPECT_LE(OffLine(p[2], k1, n), 1.5);
+  EXPECT_GT(p[2].y, e.y);
+}
+
+TEST(StereoJoins, ABoldBondIsMitredAlongAPlainNeighbour) {
+  WideJoin j = MakeWideJoin({1300, 1327}, 1, true);
+  BondRec(j.s, j.wedge)->typeWord |= kBondAltStereo;
+  ViewCanvas canvas(j.s, 400, 400, 1.0);
+  std::vector<POINT> p = DrawnPolygon(canvas, j.s, j.wedge);
+  ASSERT_EQ(p.size(), 6u);  // P1, S, P3, P4, E, P6
+  POINT s = AtomPoint(j.s, j.narrow), e = AtomPoint(j.s, j.wide), n = AtomPoint(j.s, j.far);
+  // Both corners at E lie on the line through E and the neighbour's atom.
+  EXPECT_LE(OffLine(p[3], e, n), 1.5);
+  EXPECT_LE(OffLine(p[5], e, n), 1.5);
+  // The corners at S (no neighbour there) keep the bond's width.
+  int32_t width = GetBoldBondWidth(j.s, j.wedge);
+  EXPECT_NEAR(Len(Sub(V(p[0]), V(p[2]))), width - width % 2, 1.5);
+  EXPECT_EQ(p[0].x, s.x);
+}
+
+TEST(StereoJoins, TwoBoldBondsMeetWithoutANotch) {
+  WideJoin j = MakeWideJoin({1300, 1327}, kWedge, true);
+  BondRec(j.s, j.wedge)->typeWord |= kBondAltStereo;
+  BondRec(j.s, j.other)->typeWord |= kBondAltStereo;
+  ViewCanvas canvas(j.s, 400, 400, 1.0);
+  std::vector<POINT> p = DrawnPolygon(canvas, j.s, j.wedge);
+  ASSERT_EQ(p.size(), 6u);
+  POINT s = AtomPoint(j.s, j.narrow), e = AtomPoint(j.s, j.wide), n = AtomPoint(j.s, j.far);
+  int32_t r = GetBoldBondWidth(j.s, j.wedge) / 2;
+  // The inner corner (towards the neighbour, the upper side) is on the
+  // neighbour's centre line; the outer corner is where the two bonds' outer
+  // edges meet: r from this bond's line and 30 (half the neighbour's
+  // spacing) from the neighbour's.
+  POINT inner = p[3].y < p[5].y ? p[3] : p[5], outer = p[3].y < p[5].y ? p[5] : p[3];
+  EXPECT_LE(OffLine(inner, e, n), 1.5);
+  EXPECT_NEAR(OffLine(outer, s, e), r, 1.5);
+  EXPECT_NEAR(OffLine(outer, e, n), 30, 1.5);
+  EXPECT_GT(outer.x, e.x);
+}
+
+}  // namespace

@@ -75,7 +75,14 @@ int CheckMapAfterUndo(Sketch*, int32_t) { return 1; }
 void SaveMapToolUndoState() {}
 void SwapMapToolUndoState() {}
 void FreeMapToolUndoState() {}
-int IsTypingSequence() { return 0; }
+namespace {
+int g_typingSequence = 0;
+int32_t g_sequenceFont = 0;
+}  // namespace
+int IsTypingSequence() { return g_typingSequence; }
+int32_t GetSequenceFontIndex() { return g_sequenceFont; }
+void SetSequenceFontIndex(int32_t index) { g_sequenceFont = index; }
+void StubSetTypingSequence(int typing) { g_typingSequence = typing; }
 void EndSequenceTyping() {}
 namespace {
 // The sketch of the tree holding items with the bit: 1 while only one

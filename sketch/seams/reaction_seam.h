@@ -23,6 +23,11 @@ void SaveMapToolUndoState();
 void SwapMapToolUndoState();
 void FreeMapToolUndoState();
 int IsTypingSequence();
+// The molecule font table index of the sequence being typed.
+int32_t GetSequenceFontIndex();
+void SetSequenceFontIndex(int32_t index);
+// Stand-in control: whether a sequence is being typed.
+void StubSetTypingSequence(int typing);
 void EndSequenceTyping();
 // Brings superatom S-groups and residue atoms into the form the molfile
 // writer numbers, before the items of a level are put in export order.

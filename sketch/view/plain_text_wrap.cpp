@@ -1,6 +1,7 @@
 // Plain-text wrapping and line helpers.
 #include "sketch/view/plain_text_wrap.h"
 
+#include "core/controls/scroll_bars.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/fonts/font_cache.h"
 
@@ -119,4 +120,18 @@ const char* CopyPlainTextLine(char* buffer, int32_t size, const char* line) {
   if (!*p) return nullptr;
   p = SkipBreak(p);
   return *p ? p : nullptr;
+}
+
+void SetPlainTextScrollBar(QELWindowRecord* window, int32_t bar, int32_t first, int32_t last, int32_t lineCount,
+                           int32_t position) {
+  if (!window) return;
+  int32_t shown = last >= first ? last - first + 1 : 0;
+  if (lineCount <= shown || shown <= 0) {
+    QELDisableScrollBar(window, bar);
+    return;
+  }
+  int32_t end = lineCount - shown;
+  QELSetScrollRange(window, bar, 0, end, 0);
+  QELSetScrollPos(window, bar, position < 0 ? 0 : position > end ? end : position, 1);
+  QELSetScrollThumbPercent(window, shown, lineCount, bar);
 }

@@ -4,6 +4,7 @@
 // old soft breaks first.
 #pragma once
 
+#include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 #include "platform/win_types.h"
 
@@ -26,3 +27,10 @@ int32_t CountPlainTextLines(QELGlobalHandle text);
 const char* FindPlainTextLine(const char* text, int32_t n);
 // Copies one line without its break; the start of the next line or null.
 const char* CopyPlainTextLine(char* buffer, int32_t size, const char* line);
+
+// The scroll bar of a box showing lines first..last of a text of
+// lineCount lines: enabled over the first lines the box can start at, at
+// the position (kept inside that range), when the text is longer than
+// the box; else disabled with the range 0.
+void SetPlainTextScrollBar(QELWindowRecord* window, int32_t bar, int32_t first, int32_t last, int32_t lineCount,
+                           int32_t position);

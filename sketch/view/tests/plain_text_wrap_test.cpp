@@ -3,6 +3,7 @@
 // and re-wrapping drops the old soft breaks first.
 #include "core/files/tests/temp_home.h"
 #include "sketch/view/plain_text_wrap.h"
+#include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/tests/bitmap_target.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,34 @@ TEST(PlainTextLines, CountsBreaksOnce) {
   }
   EXPECT_EQ(FindPlainTextLine("a\nb", 2), nullptr);
   EXPECT_STREQ(FindPlainTextLine("a\r\nb", 1), "b");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlainTextScrollBar, EnabledOnlyWhileTheTextIsLongerThanTheBox) {
+  TestSketchWindow window;
+  HWND w = window.record()->window;
+  struct Case {
+    int32_t first, last, lines, position;
+    int wantMax, wantPos;
+  } cases[] = {
+      {0, 9, 25, 4, 15, 4},    // ten lines shown of 25: the box starts at 0..15
+      {0, 9, 25, 40, 15, 15},  // a position past the end is kept inside
+      {0, 9, 10, 3, 0, 0},     // all fits: no range
+      {5, 4, 10, 3, 0, 0},     // an empty box scrolls nothing
+  };
+  for (const Case& c : cases) {
+    SetPlainTextScrollBar(window.record(), 1, c.first, c.last, c.lines, c.position);
+    int lo = -1, hi = -1;
+    GetScrollRange(w, SB_VERT, &lo, &hi);
+    EXPECT_EQ(lo, 0) << c.lines;
+    EXPECT_EQ(hi, c.wantMax) << c.lines << " " << c.position;
+    if (c.wantMax > 0) {
+      EXPECT_EQ(GetScrollPos(w, SB_VERT), c.wantPos) << c.position;
+    }
+  }
 }
 
 }  // namespace

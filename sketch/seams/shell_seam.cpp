@@ -7,7 +7,8 @@
 namespace {
 // The valence check starts off: headless, its warning would wait for an
 // answer nobody gives.
-const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0};
+// The default text font changes nothing but the alignment when merged.
+const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0, 0, 0, 0, {"", 0, 0, -1, 0, 0x11, 0, 0, 0}};
 int32_t g_showAtomMaps = 1;
 int32_t g_debugNumbering = 0;
 SkDrawSettings g_settings = kBuiltIn;
@@ -28,7 +29,7 @@ QELGlobalHandle CopyBlock(QELGlobalHandle h) {
 }
 }  // namespace
 
-const SkDrawSettings* GetDrawSettings() { return &g_settings; }
+SkDrawSettings* GetDrawSettings() { return &g_settings; }
 QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture) { return CopyBlock(picture); }
 void DeleteMetafilePicture(QELGlobalHandle picture) {
   if (picture) qelGlobalFree(picture);

@@ -6,6 +6,7 @@
 
 #include "core/memory/global_handle.h"
 #include "sketch/model/sketch_types.h"
+#include "sketch/view/font_description.h"
 
 #include <cstdint>
 
@@ -19,9 +20,13 @@ struct SkDrawSettings {
   int32_t extractAtomsWithAllBonds;
   int32_t hydrogenDisplay;  // hShow of atoms read with display flags
   int32_t valenceCheck;     // "$$ValenceCheck:": warn after edits that exceed a valence
+  int32_t textAlignHor;     // "$$Text_Align_Hor": 0 left, 1 centre, 2 right
+  int32_t textAlignVer;     // "$$Text_Align_Ver": 0 top, 1 centre, 2 bottom
+  int32_t ctfileToClip;     // "$$CTfileToClip": copy structures as molfiles too
+  FontSpec defaultTextFont;  // with its alignment word
 };
 
-const SkDrawSettings* GetDrawSettings();
+SkDrawSettings* GetDrawSettings();
 QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture);
 void DeleteMetafilePicture(QELGlobalHandle picture);
 QELGlobalHandle CloneOleObject(QELGlobalHandle object);

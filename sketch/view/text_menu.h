@@ -1,7 +1,6 @@
 // The Text menu's style commands: the font record a command hands on (the
 // current font with the command's change) and the menu's check marks.
-// Applying the record to the selection comes with the selection
-// attributes.
+// text_menu_commands.h runs the commands.
 #pragma once
 
 #include "sketch/view/font_description.h"

@@ -26,7 +26,16 @@ void ShowSnapMarker(int on, SkPoint) {
   if (on) ++g_feedback.snapMarkerShows;
 }
 void HideSnapMarker() {}
-void SetToolCursor(int32_t kind) { g_feedback.cursorKind = kind; }
+namespace {
+int32_t g_lastToolCursor = 16;
+}  // namespace
+void SetToolCursor(int32_t kind) {
+  g_feedback.cursorKind = kind;
+  ++g_feedback.cursorSets;
+  if (kind != 16 && kind != 18) g_lastToolCursor = kind;
+}
+int32_t GetCurrentCursorKind() { return g_feedback.cursorKind; }
+int32_t GetLastToolCursorKind() { return g_lastToolCursor; }
 void UpdateToolCursor(Sketch*, SkPoint, int32_t tool) { g_feedback.lastTool = tool; }
 void BeginRubberBand() {}
 void EndRubberBand() {}

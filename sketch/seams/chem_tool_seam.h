@@ -18,6 +18,10 @@ void XorLine(SkPoint a, SkPoint b);
 void ShowSnapMarker(int on, SkPoint point);
 void HideSnapMarker();
 void SetToolCursor(int32_t kind);
+// The cursor kind set last, and the last one other than the cross-hair
+// (16) and the I-beam (18): the one the current tool shows.
+int32_t GetCurrentCursorKind();
+int32_t GetLastToolCursorKind();
 void UpdateToolCursor(Sketch* sketch, SkPoint point, int32_t tool);
 // Rubber-band mode: mouse captured, drawing inverted.
 void BeginRubberBand();
@@ -72,6 +76,7 @@ struct ChemToolFeedback {
   int32_t editObjectsPage;
   int32_t editObjectsMode;
   int32_t cursorKind;
+  int32_t cursorSets;
 };
 ChemToolFeedback& StubChemToolFeedback();
 void StubResetChemToolFeedback();

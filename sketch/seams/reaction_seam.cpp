@@ -83,6 +83,22 @@ int IsTypingSequence() { return g_typingSequence; }
 int32_t GetSequenceFontIndex() { return g_sequenceFont; }
 void SetSequenceFontIndex(int32_t index) { g_sequenceFont = index; }
 void StubSetTypingSequence(int typing) { g_typingSequence = typing; }
+namespace {
+int32_t g_showFields[14] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+}  // namespace
+int32_t GetSequenceShowField(int32_t option) { return option >= 1 && option <= 13 ? g_showFields[option] : 0; }
+void StubSetSequenceShowField(int32_t option, int32_t value) {
+  if (option >= 1 && option <= 13) g_showFields[option] = value;
+}
+int IsSequenceBond(Sketch* s, int32_t bond) {
+  if (!SkValidItem(s, bond) || s->items[bond].type != kObjBond) return 0;
+  const SkBond* b = SkRec<SkBond>(s, bond);
+  for (int32_t atom : {b->atom1, b->atom2}) {
+    if (!SkValidItem(s, atom) || s->items[atom].type != kObjAtom) return 0;
+    if (SkRec<SkAtom>(s, atom)->element != kElemResidue || IsLeavingGroup(s, atom)) return 0;
+  }
+  return 1;
+}
 void EndSequenceTyping() {}
 namespace {
 // The sketch of the tree holding items with the bit: 1 while only one

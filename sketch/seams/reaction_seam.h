@@ -28,6 +28,14 @@ int32_t GetSequenceFontIndex();
 void SetSequenceFontIndex(int32_t index);
 // Stand-in control: whether a sequence is being typed.
 void StubSetTypingSequence(int typing);
+// A sequence display option: 1 Show Sequence Bonds, 2 Show Crosslink
+// Bonds, 3 Show Residue Brackets, 4 Show Leaving Groups (the stand-in
+// shows everything unless a test says otherwise).
+int32_t GetSequenceShowField(int32_t option);
+void StubSetSequenceShowField(int32_t option, int32_t value);
+// 1 when both atoms are residue atoms of no leaving group and the bond
+// links consecutive residues (the stand-in takes every such bond).
+int IsSequenceBond(Sketch* sketch, int32_t bond);
 void EndSequenceTyping();
 // Brings superatom S-groups and residue atoms into the form the molfile
 // writer numbers, before the items of a level are put in export order.

@@ -2,6 +2,7 @@
 // metafile pictures and OLE objects treated as plain memory blocks.
 #include "sketch/seams/shell_seam.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -50,3 +51,7 @@ int32_t GetDebugNumberingMode() { return g_debugNumbering; }
 void StubSetDebugNumberingMode(int32_t mode) { g_debugNumbering = mode; }
 int32_t StubOleNotifyCount() { return g_notifications; }
 void StubSetDrawSettings(const SkDrawSettings* settings) { g_settings = settings ? *settings : kBuiltIn; }
+
+void FormatItemDebugLabel(Sketch*, int32_t item, char* buffer, int32_t size) {
+  if (buffer && size > 0) std::snprintf(buffer, static_cast<size_t>(size), "%d", item);
+}

@@ -12,6 +12,14 @@
 #include "sketch/seams/hover_seam.h"
 #include "sketch/seams/pending_viewa.h"
 #include "sketch/seams/sgroup_draw_seam.h"
+#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/seams/pending_viewrest.h"
+#include "sketch/seams/reaction_seam.h"
+#include "sketch/view/bond_rendering.h"
+#include "sketch/view/circ_arc_drawing.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,6 +30,11 @@ namespace {
 int32_t g_handleUnit = kInitialHandleUnit;
 int32_t g_smallHandleUnit = kInitialHandleUnit;
 int g_hoverMarks = 0;
+
+constexpr int32_t kTextTool = 1010;
+constexpr int32_t kTextBeamCursor = 18;
+
+void DrawObjectMarks(Sketch* s, int32_t item);
 
 int32_t Clamp32(int64_t v) {
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
@@ -78,6 +91,17 @@ bool HasControlPointHandles(int32_t type) {
   }
 }
 
+// The two ends of a straight line: size-1 handles, or its band while
+// hovering.
+void SegmentEndMarks(SkPoint a, SkPoint b) {
+  if (g_hoverMarks) {
+    DrawSegmentMark(a, b);
+    return;
+  }
+  DrawHandle(a.x, a.y, 1);
+  DrawHandle(b.x, b.y, 1);
+}
+
 void LineMarks(Sketch* s, int32_t item) {
   SkPoint a = {0, 0}, b = {0, 0};
   GetObjCtrlPoint(s, item, 1, &a);
@@ -91,12 +115,7 @@ void LineMarks(Sketch* s, int32_t item) {
     }
     return;
   }
-  if (g_hoverMarks) {
-    DrawSegmentMark(a, b);
-    return;
-  }
-  DrawHandle(a.x, a.y, 1);
-  DrawHandle(b.x, b.y, 1);
+  SegmentEndMarks(a, b);
 }
 
 void BondMarks(Sketch* s, int32_t item) {
@@ -253,8 +272,51 @@ void GetAtomRect(Sketch* s, int32_t item, SkRect* out) {
   MakeHandleRect(out, a->xInt, a->yInt, 0);
 }
 
+namespace {
+
+// A hidden sequence bond shows while it is selected: drawn once more in
+// exclusive-or (the outline mode does not consult the sequence display).
+void SequenceBondMark(Sketch* s, int32_t item) {
+  if (GetSequenceShowField(kShowSequenceBonds) || !IsSequenceBond(s, item)) return;
+  int was = QELXOR(1);
+  DrawBond(s, item, kDrawOwnPen | kDrawOutline);
+  QELXOR(was);
+}
+
+void SgroupMarks(Sketch* s, int32_t item) {
+  if (IsLeavingGroup(s, item)) return;
+  DrawSgroupBracketMarks(s, item);
+  if (g_hoverMarks && IsSgroupHidden(s, item)) {
+    int was = QELXOR(1);
+    DrawSgroup(s, item, kDrawNormal);
+    QELXOR(was);
+  }
+}
+
+// The canvas cursor follows the marked object: the I-beam for a text with
+// the Text tool, else the tool's own cursor; set only when it changes.
+void MarkCursor(Sketch* s, int32_t item) {
+  if (!GetSketchWindow()) return;
+  int32_t type = SkType(s, item);
+  bool text = type == kObjText || type == kObjDataSgroup;
+  int32_t kind = GetCurrentTool() == kTextTool && text ? kTextBeamCursor : GetLastToolCursorKind();
+  if (kind != GetCurrentCursorKind()) SetToolCursor(kind);
+}
+
+bool IsStraightCircArc(Sketch* s, int32_t item) {
+  return SkType(s, item) == kObjCircArc && IsArcStraight(SkRec<SkGraphicRec>(s, item));
+}
+
+}  // namespace
+
 void DrawSelectionMarks(Sketch* s, int32_t item) {
   if (!SkValidItem(s, item) || !s->items[item].rec) return;
+  DrawObjectMarks(s, item);
+  MarkCursor(s, item);
+}
+
+namespace {
+void DrawObjectMarks(Sketch* s, int32_t item) {
   int32_t type = SkType(s, item);
   uint32_t flags = s->items[item].flags;
   if (flags & kItemCropMode) {
@@ -262,7 +324,8 @@ void DrawSelectionMarks(Sketch* s, int32_t item) {
     return;
   }
   SkRect box = SkHeader(s, item)->bounds;
-  if (HasControlPointHandles(type) && !g_hoverMarks) {
+  bool straightArc = IsStraightCircArc(s, item);
+  if (HasControlPointHandles(type) && !straightArc && !g_hoverMarks) {
     SmallObjectUnit unit(box);
     if (!unit.shrunk()) {
       int32_t n = GetObjNumCtrlPoints(s, item);
@@ -273,18 +336,25 @@ void DrawSelectionMarks(Sketch* s, int32_t item) {
       }
     }
   }
+  if (straightArc) {
+    SkRect g;
+    GetObjBounds(s, item, &g);
+    SegmentEndMarks(SkPoint{g.left, g.top}, SkPoint{g.right, g.bottom});
+    return;
+  }
   switch (type) {
     case kObjLine: case kObjRxnArrow:
       LineMarks(s, item);
       return;
     case kObjBond:
       BondMarks(s, item);
+      SequenceBondMark(s, item);
       return;
     case kObjAtom:
       AtomMarks(s, item);
       return;
     case kObjSgroup:
-      DrawSgroupBracketMarks(s, item);
+      SgroupMarks(s, item);
       return;
     case kObjDataSgroup: {
       SkRect g;
@@ -311,9 +381,12 @@ void DrawSelectionMarks(Sketch* s, int32_t item) {
       return;
     }
     default:
-      // 3D features draw their own marks through their class.
-      if (type >= kObjFirst3D) return;
+      if (type >= kObjFirst3D) {
+        Draw3DMarks(s, item);
+        return;
+      }
       DrawRectHandles(box, HasMiddleHandles(type));
       return;
   }
 }
+}  // namespace

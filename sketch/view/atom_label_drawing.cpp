@@ -26,6 +26,7 @@
 #include "sketch/tools/number_label_placement.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/atom_label_internal.h"
+#include "sketch/view/bond_rendering.h"
 #include "sketch/view/attachment_marks.h"
 #include "sketch/view/clock_positions.h"
 
@@ -145,9 +146,12 @@ int32_t NumberPoints(const SkAtom* a) {
 void DrawNumbers(Label& l) {
   SkAtom* a = l.atom;
   bool showMap = a->aamapNum > 0;
-  if (!showMap && !(a->flags & kAtomShowNumber)) return;
+  bool debug = l.sketch && GetDebugNumberingMode();
+  if (!debug && !showMap && !(a->flags & kAtomShowNumber)) return;
   char text[kMaxLabel + 1];
-  if (showMap)
+  if (debug)
+    FormatItemDebugLabel(l.sketch, l.item, text, sizeof text);
+  else if (showMap)
     std::snprintf(text, sizeof text, ".%d.", a->aamapNum);
   else
     std::snprintf(text, sizeof text, "%d", a->number);
@@ -308,7 +312,29 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
   int32_t len = static_cast<int32_t>(std::strlen(symbol));
   SkRect R = RectAt(l.anchor.x, l.anchor.y, symbol, kTextAlignMiddle, l.side == kHydrogenLeft && len > 0 ? len : 1);
   if (a->element == kElemStar) R.bottom += a->bondCount == 0 ? 2 * l.dn : l.dn;
-  Piece(l, R, symbol);
+  if (l.preview && !((a->attrMask & kPreviewElementDetermined) && AtomRecLabelShown(a))) {
+    // The Atom page shows an element that is not common to the atoms
+    // edited as a grey box, and a common one it does not show in grey.
+    QELPenState pen;
+    QELGetPenState(&pen);
+    COLORREF grey = RGB(192, 192, 192);
+    QELSetPenColor(&grey);
+    if (a->attrMask & kPreviewElementDetermined) {
+      Piece(l, R, symbol);
+    } else if (l.mode == 0) {
+      COLORREF fill;
+      QELGetFillColor(&fill);
+      QELFillAttribute(1, &grey);
+      RECT box{R.left, R.top, R.right, R.bottom};
+      QELPaintRect(&box);
+      QELFillAttribute(0, &fill);
+    } else {
+      Piece(l, R, symbol);
+    }
+    QELSetPen(&pen);
+  } else {
+    Piece(l, R, symbol);
+  }
   char anchorChar[2] = {symbol[l.side == kHydrogenLeft && len > 0 ? len - 1 : 0], 0};
   a->labelMarginX = QELStringWidth(anchorChar[0] ? anchorChar : "W") / 2;
   a->labelMarginY = (l.hn - l.dn) / 2;
@@ -529,6 +555,7 @@ int DrawCrosslinkNumbers(Sketch*, int32_t, SkRect*, char* buffer, int32_t) {
 void DrawAtom(Sketch* sketch, int32_t atom, int32_t mode) {
   SkAtom* a = SkAtomItem(sketch, atom);
   if (!a) return;
+  if (a->element == kElemResidue && !GetSequenceShowField(kShowLeavingGroups) && IsLeavingGroup(sketch, atom)) return;
   SetLabelPieceOpaque(0);
   if (mode & 4) {
     if (a->bondCount > 0 || !SkAtomHasAnnotations(a)) return;
@@ -561,7 +588,7 @@ void UpdateAtomBounds(Sketch* sketch, int32_t atom) {
   if (SkAtomHasAnnotations(a)) {
     uint32_t savedDirection = a->displayInfo & 0xF;
     bool placeNumber = ((a->flags & kAtomShowNumber) && savedDirection == 0) ||
-                       (!(a->flags & kAtomShowNumber) && a->aamapNum > 0);
+                       (!(a->flags & kAtomShowNumber) && a->aamapNum > 0) || GetDebugNumberingMode();
     if (placeNumber) {
       int32_t dir = GetAtomFreeDirection(sketch, atom);
       a = SkAtomItem(sketch, atom);

@@ -14,6 +14,9 @@
 constexpr int32_t kLabelDraw = 0;
 constexpr int32_t kLabelMeasure = 1;
 constexpr int32_t kLabelPreview = 2;
+// In the Atom page's preview record, the attribute mask's bit 0 says the
+// element is common to the atoms edited.
+constexpr uint32_t kPreviewElementDetermined = 1;
 
 void DrawAtom(Sketch* sketch, int32_t atom, int32_t mode);
 int DrawAtomLabel(SkAtom* atom, int32_t mode);

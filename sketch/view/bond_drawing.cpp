@@ -17,6 +17,8 @@
 #include "sketch/view/drawing_points.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/molecule_font_table.h"
+#include "sketch/seams/reaction_seam.h"
+#include "sketch/seams/shell_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/view/object_drawing.h"
 
@@ -47,7 +49,12 @@ void CentredText(POINT at, const char* text, int transparent) {
 }
 
 void DrawTopologyText(Sketch* sketch, int32_t bond, SkBond* b, int32_t kind) {
+  char debug[81] = {0};
   const char* text = Topology(b) == 1 ? "Rn" : "Ch";
+  if (GetDebugNumberingMode()) {
+    FormatItemDebugLabel(sketch, bond, debug, sizeof debug);
+    text = debug;
+  }
   FontSpec f{};
   int32_t points = 0;
   if (GetTableFont(FontIndex(b), &f)) points = static_cast<int32_t>(0.066 * f.fontSize);
@@ -94,6 +101,17 @@ void DrawRxnCenterHashMarks(Sketch* sketch, int32_t bond, SkBond* b, int32_t kin
   QELSetFont(QELSystemFont());
 }
 }  // namespace
+
+int IsBondHiddenBySequenceDisplay(Sketch* sketch, int32_t bond) {
+  SkBond* b = BondItemOf(sketch, bond);
+  if (!b) return 0;
+  SkAtom* a1 = AtomItemOf(sketch, b->atom1);
+  SkAtom* a2 = AtomItemOf(sketch, b->atom2);
+  if (!GetSequenceShowField(kShowLeavingGroups) && a1 && a2 && a1->element == kElemResidue &&
+      a2->element == kElemResidue && (IsLeavingGroup(sketch, b->atom1) || IsLeavingGroup(sketch, b->atom2)))
+    return 1;
+  return !GetSequenceShowField(kShowCrosslinkBonds) && b->crosslinkNumber >= 1;
+}
 
 int32_t GetRxnCenterDisplayMode() { return g_rxnOverride >= 0 ? g_rxnOverride : g_rxnMode; }
 void SetRxnCenterDisplayMode(int32_t mode) { g_rxnMode = mode; }
@@ -154,7 +172,7 @@ void MarkNeighbourBondsChanged(Sketch* sketch, int32_t bond) {
 
 void DrawBond(Sketch* sketch, int32_t bond, int32_t mode) {
   SkBond* b = BondItemOf(sketch, bond);
-  if (!b) return;
+  if (!b || IsBondHiddenBySequenceDisplay(sketch, bond)) return;
   if (mode != kDrawBlink) QELPenStyle((b->displayWord & kBondDotted) ? PS_DOT : PS_SOLID);
   if (mode & kDrawOutline) {
     POINT p = AtomDrawPoint(sketch, b->atom1), q = AtomDrawPoint(sketch, b->atom2);
@@ -162,6 +180,7 @@ void DrawBond(Sketch* sketch, int32_t bond, int32_t mode) {
     QELLineTo(q.x, q.y);
     return;
   }
+  if (!GetSequenceShowField(kShowSequenceBonds) && IsSequenceBond(sketch, bond)) return;
   int32_t kind = BondStyleCode(b);
   bool alt = (b->typeWord & kBondAltStereo) != 0;
   POINT start{b->drawnEnd1.x, b->drawnEnd1.y}, end{b->drawnEnd2.x, b->drawnEnd2.y};
@@ -184,7 +203,7 @@ void DrawBond(Sketch* sketch, int32_t bond, int32_t mode) {
   DrawBondLines(sketch, bond, kind, start, end);
   QELPenStyle(PS_SOLID);
   b = BondItemOf(sketch, bond);
-  if (Topology(b) > 0) DrawTopologyText(sketch, bond, b, kind);
+  if (Topology(b) > 0 || GetDebugNumberingMode()) DrawTopologyText(sketch, bond, b, kind);
   if (b->typeWord & kBondStereoCare) {
     POINT m = MarkCentre(sketch, bond, b);
     SkRect r;

@@ -19,7 +19,16 @@ constexpr int32_t kRxnCenterColor = 1;
 constexpr int32_t kRxnCenterThicken = 2;
 constexpr int32_t kRxnCenterHash = 3;
 
+// The sequence display options the renderers read.
+constexpr int32_t kShowSequenceBonds = 1;
+constexpr int32_t kShowCrosslinkBonds = 2;
+constexpr int32_t kShowResidueBrackets = 3;
+constexpr int32_t kShowLeavingGroups = 4;
+
 void DrawBond(Sketch* sketch, int32_t bond, int32_t mode);
+// 1 when the sequence display hides the bond: a bond into a leaving group
+// while leaving groups are hidden, a crosslink while crosslinks are.
+int IsBondHiddenBySequenceDisplay(Sketch* sketch, int32_t bond);
 int IsBondCenterMarked(Sketch* sketch, int32_t bond);
 int32_t GetRxnCenterDisplayMode();
 // The global mode the Reacting Centres menu sets.

@@ -38,6 +38,9 @@ void CalcRGroupLabelBounds(Sketch* sketch, int32_t item);
 void DrawObjLabelText(Sketch* sketch, int32_t item, const char* text, int32_t mode, int transparent);
 int IsObjDrawSuppressed(Sketch* sketch, int32_t item, int32_t mode);
 int ShouldDrawSgroup(Sketch* sketch, int32_t item);
+// Neither open in a residue window nor drawn in ordinary painting: the
+// selection marks then show it while it is hovered.
+int IsSgroupHidden(Sketch* sketch, int32_t item);
 int PenIsBackground();
 int IsMetafileDrawing();
 void SetMetafileDrawing(int on);

@@ -19,6 +19,7 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/view/bond_rendering.h"
 
 #include <cstdio>
 #include <vector>
@@ -113,6 +114,10 @@ void CalcRGroupLabelBounds(Sketch* sketch, int32_t item) {
 
 int ShouldDrawSgroup(Sketch* sketch, int32_t item) {
   if (IsLinkNodeSgroup(sketch, item)) return 1;
-  if (IsLeavingGroup(sketch, item)) return 0;
-  return HasResidueClass(sketch, item) ? 0 : 1;
+  if (SkIsSgroupBeingEdited(sketch, item) || IsLeavingGroup(sketch, item)) return 0;
+  return GetSequenceShowField(kShowResidueBrackets) || !HasResidueClass(sketch, item) ? 1 : 0;
+}
+
+int IsSgroupHidden(Sketch* sketch, int32_t item) {
+  return !SkIsSgroupBeingEdited(sketch, item) && !ShouldDrawSgroup(sketch, item) ? 1 : 0;
 }

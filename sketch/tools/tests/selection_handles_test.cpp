@@ -5,9 +5,15 @@
 #include "platform/draw_recorder.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/geometry/control_points.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_records.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/seams/reaction_seam.h"
 #include "sketch/tools/selection_handles.h"
+#include "sketch/view/bond_rendering.h"
+#include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/tests/bitmap_target.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +134,72 @@ TEST_F(Handles, AtomRectangleFollowsItsLabel) {
   mid->labelMarginX = 0;
   GetAtomRect(s_, chain[1], &r);
   EXPECT_EQ(r.right, mid->xInt + GetSmallHandleUnit());
+}
+
+TEST_F(Handles, AStraightCircularArcShowsItsTwoEndsOnly) {
+  RecomputeHandleUnit();
+  SkPoint pts[3] = {{200, 100}, {0, 100}, {100, 0}};
+  int32_t arc = AddCircArcObj(s_, pts, {0, 0, 200, 200});
+  SkHeader(s_, arc)->bounds = {0, 0, 1200, 1200};
+  VokaDrawRecorderStart(0);
+  DrawSelectionMarks(s_, arc);
+  // Curved: its control points and four corner handles.
+  EXPECT_EQ(VokaDrawRecorderTake().size(), 4u + static_cast<size_t>(GetObjNumCtrlPoints(s_, arc)));
+  SkRec<SkGraphicRec>(s_, arc)->plusFlag = 1;
+  DrawSelectionMarks(s_, arc);
+  std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+  ASSERT_EQ(log.size(), 2u);
+  SkRect g;
+  GetObjBounds(s_, arc, &g);
+  int32_t h = GetHandleUnit();
+  EXPECT_EQ(log[0].logical[0].x, g.left - h);
+  EXPECT_EQ(log[0].logical[0].y, g.top - h);
+  EXPECT_EQ(log[1].logical[0].x, g.right - h);
+  EXPECT_EQ(log[1].logical[0].y, g.bottom - h);
+}
+
+TEST_F(Handles, AHiddenSequenceBondShowsWhileSelected) {
+  RecomputeHandleUnit();
+  int32_t a = AddAtomObj(s_, {300, 300}), b = AddAtomObj(s_, {900, 300});
+  SkRec<SkAtom>(s_, a)->element = kElemResidue;
+  SkRec<SkAtom>(s_, b)->element = kElemResidue;
+  int32_t bond = AddBondObj(s_, 1, a, b);
+  auto lines = [&]() {
+    int32_t n = 0;
+    for (const VokaDrawRecord& r : VokaDrawRecorderTake()) n += r.kind == VOKA_DRAW_LINE ? 1 : 0;
+    return n;
+  };
+  VokaDrawRecorderStart(0);
+  DrawSelectionMarks(s_, bond);
+  EXPECT_EQ(lines(), 0);  // shown anyway: only the midpoint handle
+  StubSetSequenceShowField(kShowSequenceBonds, 0);
+  std::vector<COLORREF> before = target_.Pixels();
+  DrawSelectionMarks(s_, bond);
+  EXPECT_EQ(lines(), 1);
+  EXPECT_NE(target_.Pixels(), before);
+  DrawSelectionMarks(s_, bond);
+  EXPECT_EQ(target_.Pixels(), before);
+  StubSetSequenceShowField(kShowSequenceBonds, 1);
+}
+
+TEST_F(Handles, TheCursorTurnsToTheTextBeamOverATextWithTheTextTool) {
+  TestSketchWindow window;
+  int32_t rect = AddRectObj(s_, {100, 100, 900, 600});
+  int32_t text = AddTextObj(s_, {100, 700, 900, 900}, 0);
+  SetToolCursor(3);  // the tool's own cursor
+  window.data()->toolId = 1010;
+  StubResetChemToolFeedback();
+  DrawSelectionMarks(s_, text);
+  EXPECT_EQ(GetCurrentCursorKind(), 18);
+  DrawSelectionMarks(s_, text);
+  EXPECT_EQ(StubChemToolFeedback().cursorSets, 1);  // set only when it changes
+  DrawSelectionMarks(s_, rect);
+  EXPECT_EQ(GetCurrentCursorKind(), 3);
+  // Another tool keeps its own cursor over a text.
+  window.data()->toolId = 1003;
+  DrawSelectionMarks(s_, text);
+  EXPECT_EQ(GetCurrentCursorKind(), 3);
+  EXPECT_EQ(StubChemToolFeedback().cursorSets, 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/shell_seam.h"
 #include "sketch/view/atom_label_drawing.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
@@ -123,6 +124,71 @@ TEST(AtomLabels, TextPieces) {
   a.flags = kAtomUnsat;
   FormatAtomQueryCounts(&a, small, sizeof small);
   EXPECT_LT(std::strlen(small), sizeof small);
+}
+
+}  // namespace
+
+namespace {
+
+// The Atom page preview: an element common to the atoms edited but not
+// shown on them in grey, an element that differs as a grey box.
+TEST(AtomLabels, ThePreviewShowsWhatIsNotCommonInGrey) {
+  Sketch* s = NewSketch(4);
+  int32_t n = AddAtomObj(s, {1500, 1500});
+  s->items[n].flags &= ~kItemSelected;
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  const COLORREF grey = RGB(192, 192, 192);
+  struct Case {
+    int32_t element;
+    uint8_t bonds;
+    uint32_t mask;
+    const char* text;  // null: a grey box instead
+    bool greyText;
+  } cases[] = {
+      {7, 0, kPreviewElementDetermined, "N", false},  // common and shown
+      {6, 2, kPreviewElementDetermined, "C", true},   // common, not shown on a chain carbon
+      {7, 0, 0, nullptr, false},                      // not common
+  };
+  for (const Case& c : cases) {
+    SkAtom preview = *AtomRec(s, n);
+    preview.hdr.owner = nullptr;
+    preview.element = c.element;
+    preview.bondCount = c.bonds;
+    preview.attrMask = c.mask;
+    canvas.Take();
+    DrawAtomPreview(&preview);
+    std::vector<VokaDrawRecord> log = canvas.Take();
+    const VokaDrawRecord* text = nullptr;
+    bool greyBox = false;
+    for (const VokaDrawRecord& r : log) {
+      if (r.kind == VOKA_DRAW_TEXT && r.text == (c.text ? c.text : "N")) text = &r;
+      if (r.kind != VOKA_DRAW_TEXT && r.brush_style == BS_SOLID && r.brush_color == grey) greyBox = true;
+    }
+    if (!c.text) {
+      EXPECT_EQ(text, nullptr);
+      EXPECT_TRUE(greyBox);
+      continue;
+    }
+    ASSERT_NE(text, nullptr) << c.text;
+    EXPECT_EQ(text->text_color == grey, c.greyText) << c.text;
+    EXPECT_FALSE(greyBox);
+  }
+}
+
+TEST(AtomLabels, DebugNumberingWritesTheAtomsLabel) {
+  Sketch* s = NewSketch(4);
+  int32_t n = AddAtomObj(s, {1500, 1500});
+  AtomRec(s, n)->element = 7;
+  s->items[n].flags &= ~kItemSelected;
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  StubSetDebugNumberingMode(1);
+  UpdateAtomBounds(s, n);
+  canvas.Take();
+  DrawAtom(s, n, kDrawNormal);
+  StubSetDebugNumberingMode(0);
+  std::map<std::string, Glyph> t = Texts(canvas.Take());
+  EXPECT_EQ(t.count("N"), 1u);
+  EXPECT_EQ(t.count(std::to_string(n)), 1u);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/reaction_seam.h"
+#include "sketch/seams/shell_seam.h"
 #include "sketch/view/bond_rendering.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/tests/view_canvas.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -408,6 +411,73 @@ TEST(StereoJoins, TwoBoldBondsMeetWithoutANotch) {
   EXPECT_NEAR(OffLine(outer, s, e), r, 1.5);
   EXPECT_NEAR(OffLine(outer, e, n), 30, 1.5);
   EXPECT_GT(outer.x, e.x);
+}
+
+}  // namespace
+
+namespace {
+
+// A bond between two residue atoms of a sequence, marked as a crosslink
+// when asked.
+struct ResidueBond {
+  Sketch* s;
+  int32_t bond;
+};
+ResidueBond MakeResidueBond(int32_t crosslink) {
+  Sketch* s = NewSketch(4);
+  int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {1400, 1500});
+  AtomRec(s, a)->element = kElemResidue;
+  AtomRec(s, b)->element = kElemResidue;
+  int32_t bond = AddBondObj(s, 1, a, b);
+  LayOutBondEnds(s);
+  BondRec(s, bond)->crosslinkNumber = crosslink;
+  return {s, bond};
+}
+
+TEST(BondRendering, TheSequenceDisplayHidesSequenceAndCrosslinkBonds) {
+  struct Case {
+    int32_t option, crosslink, mode;
+    size_t lines;
+  } cases[] = {
+      {kShowSequenceBonds, 0, kDrawNormal, 0},
+      {kShowSequenceBonds, 0, kDrawOwnPen | kDrawOutline, 1},  // feedback still shows it
+      {kShowCrosslinkBonds, 1, kDrawNormal, 0},
+      {kShowCrosslinkBonds, 1, kDrawOwnPen | kDrawOutline, 0},
+      {kShowCrosslinkBonds, 0, kDrawNormal, 1},
+  };
+  for (const Case& c : cases) {
+    ResidueBond r = MakeResidueBond(c.crosslink);
+    ViewCanvas canvas(r.s, 400, 400, 1.0);
+    canvas.Take();
+    DrawBond(r.s, r.bond, kDrawNormal);
+    EXPECT_EQ(LoggedLines(canvas.Take()).size(), 1u) << "shown while the option is on";
+    StubSetSequenceShowField(c.option, 0);
+    DrawBond(r.s, r.bond, c.mode);
+    StubSetSequenceShowField(c.option, 1);
+    EXPECT_EQ(LoggedLines(canvas.Take()).size(), c.lines) << c.option << " " << c.crosslink << " " << c.mode;
+  }
+}
+
+TEST(BondRendering, DebugNumberingWritesTheBondsLabelAtItsMidpoint) {
+  Sketch* s = NewSketch(4);
+  int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {1400, 1500});
+  int32_t bond = AddBondObj(s, 1, a, b);
+  LayOutBondEnds(s);
+  BondRec(s, bond)->typeWord |= 1u << 24;  // ring topology: "Rn" without debug numbers
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  auto texts = [&]() {
+    std::vector<std::string> out;
+    for (const VokaDrawRecord& r : canvas.Take())
+      if (r.kind == VOKA_DRAW_TEXT) out.push_back(r.text);
+    return out;
+  };
+  canvas.Take();
+  DrawBond(s, bond, kDrawNormal);
+  EXPECT_EQ(texts(), std::vector<std::string>{"Rn"});
+  StubSetDebugNumberingMode(1);
+  DrawBond(s, bond, kDrawNormal);
+  StubSetDebugNumberingMode(0);
+  EXPECT_EQ(texts(), std::vector<std::string>{std::to_string(bond)});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // metafile pictures and OLE objects treated as plain memory blocks.
 #include "sketch/seams/shell_seam.h"
 
+#include "core/drawing/drawing_layer.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -55,3 +57,16 @@ void StubSetDrawSettings(const SkDrawSettings* settings) { g_settings = settings
 void FormatItemDebugLabel(Sketch*, int32_t item, char* buffer, int32_t size) {
   if (buffer && size > 0) std::snprintf(buffer, static_cast<size_t>(size), "%d", item);
 }
+
+namespace {
+int32_t g_pictureDraws = 0;
+void FramePicture(const RECT* rect) {
+  ++g_pictureDraws;
+  if (!rect) return;
+  RECT r = *rect;
+  QELFrameRect(&r);
+}
+}  // namespace
+void QELDrawMetafile(QELGlobalHandle, const RECT* rect) { FramePicture(rect); }
+void QELDrawOleObject(QELGlobalHandle, const RECT* rect) { FramePicture(rect); }
+int32_t StubPictureDrawCount() { return g_pictureDraws; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/memory/global_handle.h"
+#include "platform/platform.h"
 #include "sketch/model/sketch_types.h"
 #include "sketch/view/font_description.h"
 
@@ -45,6 +46,13 @@ int32_t GetDebugNumberingMode();
 // The debug label of an atom, bond or S-group, cut to size - 1
 // characters (the stand-in writes the item index).
 void FormatItemDebugLabel(Sketch* sketch, int32_t item, char* buffer, int32_t size);
+
+// Plays a metafile picture into a rectangle, and draws an embedded OLE
+// object there (virtual units of the current target). The stand-ins frame
+// the rectangle and count the calls.
+void QELDrawMetafile(QELGlobalHandle metafile, const RECT* rect);
+void QELDrawOleObject(QELGlobalHandle object, const RECT* rect);
+int32_t StubPictureDrawCount();
 
 int32_t StubOleNotifyCount();
 void StubSetDebugNumberingMode(int32_t mode);

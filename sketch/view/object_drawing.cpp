@@ -25,6 +25,7 @@
 #include "sketch/seams/pending_viewb.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/query3d_seam.h"
+#include "sketch/seams/shell_seam.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"
@@ -152,11 +153,15 @@ void DrawByKind(Sketch* sketch, int32_t item, int32_t mode, const SkRect& geom) 
       break;
     case kObjMeta:
     case kObjOle:
-      // Metafile and OLE playback belong to the shell; the frame stands in
-      // for them in every mode.
       if (outline) {
         QELFrameRect(&r);
-      } else if (mode != kDrawNormal) {
+      } else if (mode == kDrawNormal) {
+        QELGlobalHandle picture = GetObjExtHandle(sketch, item);
+        if (SkType(sketch, item) == kObjMeta)
+          QELDrawMetafile(picture, &r);
+        else
+          QELDrawOleObject(picture, &r);
+      } else {
         EraseObject(sketch, item);
       }
       break;

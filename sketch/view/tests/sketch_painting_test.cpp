@@ -9,6 +9,8 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/hover_seam.h"
 #include "sketch/seams/reaction_seam.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/tests/view_canvas.h"
 
@@ -150,4 +152,30 @@ TEST_F(SketchPainting, APlusSignIsSymmetricToThePixel) {
   }
 }
 
+TEST_F(SketchPainting, MetafilesArePlayedOnlyInTheNormalMode) {
+  Sketch* s = NewSketch(4);
+  const SkRect box{300, 300, 900, 700};
+  int32_t meta = AddMetaObj(s, box, 0);
+  s->items[meta].flags &= ~kItemSelected;
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  struct Case {
+    int32_t mode, plays;
+  } cases[] = {{kDrawNormal, 1}, {kDrawOwnPen | kDrawOutline, 0}, {kDrawWidths, 0}};
+  for (const Case& c : cases) {
+    int32_t before = StubPictureDrawCount();
+    ResetHandleUnit();
+    canvas.Take();
+    DrawObject(s, meta, c.mode);
+    std::vector<VokaDrawRecord> log = canvas.Take();
+    EXPECT_EQ(StubPictureDrawCount() - before, c.plays) << c.mode;
+    ASSERT_FALSE(log.empty()) << c.mode;
+    if (c.mode == kDrawWidths) {
+      // Taken off the screen: its box and a handle unit around it erased.
+      EXPECT_EQ(log.back().logical[0].x, box.left - GetHandleUnit()) << c.mode;
+      EXPECT_EQ(log.back().logical[0].y, box.top - GetHandleUnit()) << c.mode;
+    }
+  }
+}
+
 }  // namespace
+

@@ -547,9 +547,36 @@ void MeasureLabelText(SkPoint point, const char* text, int32_t font, SkRect* out
   if (out) *out = r;
 }
 
-int DrawCrosslinkNumbers(Sketch*, int32_t, SkRect*, char* buffer, int32_t) {
+int DrawCrosslinkNumbers(Sketch* sketch, int32_t atom, SkRect* out, char* buffer, int32_t pointSize) {
   if (buffer) buffer[0] = 0;
-  return 0;
+  SkAtom* a = SkAtomItem(sketch, atom);
+  if (!a || !buffer) return 0;
+  std::string text;
+  for (int32_t k = 0; k < a->bondCount; ++k) {
+    int32_t bond = SkAtomBondList(a)[k];
+    if (!SkValidItem(sketch, bond) || SkType(sketch, bond) != kObjBond) continue;
+    int32_t number = SkRec<SkBond>(sketch, bond)->crosslinkNumber;
+    if (number <= 0) continue;
+    text += (text.empty() ? "x" : ",") + std::to_string(number);
+  }
+  if (text.empty()) return 0;
+  if (text.size() >= static_cast<size_t>(kCrosslinkTextSize)) text.resize(kCrosslinkTextSize - 1);
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  // Measuring the label again must not move what the last layout placed.
+  int32_t keep[4] = {a->numberOffsetX, a->numberOffsetY, a->labelMarginX, a->labelMarginY};
+  SkRect label;
+  CalcAtomLabelRect(a, &label);
+  a = SkAtomItem(sketch, atom);
+  a->numberOffsetX = keep[0];
+  a->numberOffsetY = keep[1];
+  a->labelMarginX = keep[2];
+  a->labelMarginY = keep[3];
+  SelectTableFontAtSize(SkAtomFontIndex(a), pointSize > 0 ? pointSize : NumberPoints(a));
+  int32_t w = QELStringWidth(buffer), h = LineHeight();
+  int32_t left = (label.left + label.right) / 2 - w / 2;
+  if (out) *out = SkRect{left, label.top - h, left + w, label.top};
+  QELSetFont(QELSystemFont());
+  return 1;
 }
 
 void DrawAtom(Sketch* sketch, int32_t atom, int32_t mode) {
@@ -576,6 +603,17 @@ void DrawAtom(Sketch* sketch, int32_t atom, int32_t mode) {
   DrawAtomLabel(a, kLabelDraw);
   a = SkAtomItem(sketch, atom);
   DrawAtomMarks(sketch, atom);
+  a = SkAtomItem(sketch, atom);
+  char crosslinks[kCrosslinkTextSize];
+  SkRect r;
+  if ((a->flags & kAtomSeqNumbers) && !GetSequenceShowField(kShowCrosslinkBonds) &&
+      DrawCrosslinkNumbers(sketch, atom, &r, crosslinks, 0)) {
+    a = SkAtomItem(sketch, atom);
+    SelectTableFontAtSize(SkAtomFontIndex(a), NumberPoints(a));
+    QELTextAlign(TA_TOP | TA_LEFT);
+    QELDrawText(r.left, r.top, crosslinks, 1);
+    QELSetFont(QELSystemFont());
+  }
 }
 
 void UpdateAtomBounds(Sketch* sketch, int32_t atom) {
@@ -604,6 +642,11 @@ void UpdateAtomBounds(Sketch* sketch, int32_t atom) {
     if (placeNumber) a->displayInfo = (a->displayInfo & ~0xFu) | savedDirection;
     SkRect marks;
     if (GetAtomMarksRect(sketch, atom, &marks)) r = SkUnionRect(r, marks);
+    a = SkAtomItem(sketch, atom);
+    char crosslinks[kCrosslinkTextSize];
+    if ((a->flags & kAtomSeqNumbers) && !GetSequenceShowField(kShowCrosslinkBonds) &&
+        DrawCrosslinkNumbers(sketch, atom, &marks, crosslinks, 0))
+      r = SkUnionRect(r, marks);
   } else if (SkFlags(sketch, atom) & kItemSelected) {
     MakeHandleRect(&r, a->xInt, a->yInt, 1);
   }

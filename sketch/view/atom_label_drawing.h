@@ -37,4 +37,9 @@ void AppendHydrogenText(Sketch* sketch, int32_t atom, char* buffer, int32_t size
 void FormatAtomQueryText(const SkAtom* atom, char* buffer, int32_t size);
 void FormatAtomQueryCounts(const SkAtom* atom, char* buffer, int32_t size);
 void FormatAtomReactionFlags(const SkAtom* atom, char* buffer, int32_t size);
+// The numbers of the atom's crosslink bonds ("x1,3") in a buffer of at
+// least kCrosslinkTextSize bytes, and their line centred over the label;
+// 0 when the atom has no crosslink bond. Point size 0 takes the atom's
+// number size.
+constexpr int32_t kCrosslinkTextSize = 81;
 int DrawCrosslinkNumbers(Sketch* sketch, int32_t atom, SkRect* out, char* buffer, int32_t pointSize);

@@ -8,7 +8,10 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/view/bond_rendering.h"
+#include "sketch/chem/records/bond.h"
 #include "sketch/view/atom_label_drawing.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
@@ -191,4 +194,43 @@ TEST(AtomLabels, DebugNumberingWritesTheAtomsLabel) {
   EXPECT_EQ(t.count(std::to_string(n)), 1u);
 }
 
+TEST(AtomLabels, CrosslinkNumbersStandOverTheLabelWhileCrosslinksAreHidden) {
+  Sketch* s = NewSketch(8);
+  int32_t n = AddAtomObj(s, {1500, 1500});
+  int32_t a = AddAtomObj(s, {1500, 1800}), b = AddAtomObj(s, {1800, 1500}), c = AddAtomObj(s, {1200, 1500});
+  AddBondObj(s, 1, n, a);
+  int32_t x1 = AddBondObj(s, 1, n, b), x3 = AddBondObj(s, 1, n, c);
+  AtomRec(s, n)->element = 7;
+  AtomRec(s, n)->flags |= kAtomSeqNumbers;
+  BondRec(s, x1)->crosslinkNumber = 1;
+  BondRec(s, x3)->crosslinkNumber = 3;
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  char text[kCrosslinkTextSize];
+  SkRect r;
+  ASSERT_EQ(DrawCrosslinkNumbers(s, n, &r, text, 0), 1);
+  EXPECT_STREQ(text, "x1,3");
+  SkRect label;
+  CalcAtomLabelRect(AtomRec(s, n), &label);
+  EXPECT_EQ(r.bottom, label.top);
+  EXPECT_NEAR((r.left + r.right) / 2.0, (label.left + label.right) / 2.0, 1.0);
+  // Drawn only while the crosslink bonds themselves are hidden.
+  for (int32_t show : {1, 0}) {
+    StubSetSequenceShowField(kShowCrosslinkBonds, show);
+    UpdateAtomBounds(s, n);
+    canvas.Take();
+    DrawAtom(s, n, kDrawNormal);
+    std::map<std::string, Glyph> t = Texts(canvas.Take());
+    EXPECT_EQ(t.count("x1,3"), show ? 0u : 1u);
+    if (!show) {
+      EXPECT_LE(AtomRec(s, n)->hdr.bounds.top, r.top);
+    }
+  }
+  StubSetSequenceShowField(kShowCrosslinkBonds, 1);
+  // An atom without crosslink bonds has no numbers.
+  EXPECT_EQ(DrawCrosslinkNumbers(s, a, &r, text, 0), 0);
+  EXPECT_STREQ(text, "");
+}
+
 }  // namespace
+

@@ -5,6 +5,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/data_sgroup_ops.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_accessors.h"
@@ -360,6 +361,8 @@ void DrawObjectMarks(Sketch* s, int32_t item) {
       SkRect g;
       GetObjBounds(s, item, &g);
       DrawRectHandles(g, 0);
+      // And the marks of the value's tags at its members.
+      DrawDataSgroupTags(s, item, 0, nullptr, SkPoint{0, 0});
       return;
     }
     case kObjChiral: case kObjRGroupLabel:

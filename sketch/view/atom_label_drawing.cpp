@@ -586,6 +586,10 @@ void DrawAtom(Sketch* sketch, int32_t atom, int32_t mode) {
   SetLabelPieceOpaque(0);
   if (mode & 4) {
     if (a->bondCount > 0 || !SkAtomHasAnnotations(a)) return;
+    if (Is3DRotateRedraw()) {
+      DrawAtomLabel(a, kLabelDraw);
+      return;
+    }
     SkRect r;
     GetAtomRect(sketch, atom, &r);
     if (mode == 20) {

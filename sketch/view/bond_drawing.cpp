@@ -17,6 +17,7 @@
 #include "sketch/view/drawing_points.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/molecule_font_table.h"
+#include "sketch/seams/pl_seam.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
@@ -29,6 +30,7 @@
 namespace {
 int32_t g_rxnMode = kRxnCenterHash;
 int32_t g_rxnOverride = -1;
+int g_rotateRedraw = 0;
 
 int32_t FontIndex(const SkBond* b) { return static_cast<int32_t>(b->typeWord & 0xFF); }
 int32_t Topology(const SkBond* b) { return static_cast<int32_t>((b->typeWord >> 24) & 7); }
@@ -113,6 +115,9 @@ int IsBondHiddenBySequenceDisplay(Sketch* sketch, int32_t bond) {
   return !GetSequenceShowField(kShowCrosslinkBonds) && b->crosslinkNumber >= 1;
 }
 
+void Set3DRotateRedraw(int on) { g_rotateRedraw = on ? 1 : 0; }
+int Is3DRotateRedraw() { return g_rotateRedraw; }
+
 int32_t GetRxnCenterDisplayMode() { return g_rxnOverride >= 0 ? g_rxnOverride : g_rxnMode; }
 void SetRxnCenterDisplayMode(int32_t mode) { g_rxnMode = mode; }
 void SetRxnCenterDisplayOverride(int32_t mode) { g_rxnOverride = mode; }
@@ -176,6 +181,20 @@ void DrawBond(Sketch* sketch, int32_t bond, int32_t mode) {
   if (mode != kDrawBlink) QELPenStyle((b->displayWord & kBondDotted) ? PS_DOT : PS_SOLID);
   if (mode & kDrawOutline) {
     POINT p = AtomDrawPoint(sketch, b->atom1), q = AtomDrawPoint(sketch, b->atom2);
+    SkAtom* a1 = AtomItemOf(sketch, b->atom1);
+    SkAtom* a2 = AtomItemOf(sketch, b->atom2);
+    if (g_rotateRedraw && GetRotationColorByAtoms() && a1 && a2) {
+      // Each half in its atom's colour, meeting at the middle.
+      POINT m{static_cast<int32_t>((int64_t(p.x) + q.x) / 2), static_cast<int32_t>((int64_t(p.y) + q.y) / 2)};
+      COLORREF c1 = a1->hdr.penColor, c2 = a2->hdr.penColor;
+      QELSetPenColor(&c1);
+      QELMoveTo(p.x, p.y);
+      QELLineTo(m.x, m.y);
+      QELSetPenColor(&c2);
+      QELMoveTo(q.x, q.y);
+      QELLineTo(m.x, m.y);
+      return;
+    }
     QELMoveTo(p.x, p.y);
     QELLineTo(q.x, q.y);
     return;
@@ -184,6 +203,10 @@ void DrawBond(Sketch* sketch, int32_t bond, int32_t mode) {
   int32_t kind = BondStyleCode(b);
   bool alt = (b->typeWord & kBondAltStereo) != 0;
   POINT start{b->drawnEnd1.x, b->drawnEnd1.y}, end{b->drawnEnd2.x, b->drawnEnd2.y};
+  if (g_rotateRedraw) {
+    start = AtomDrawPoint(sketch, b->atom1);
+    end = AtomDrawPoint(sketch, b->atom2);
+  }
   if ((kind == 17 || kind == 97) && !alt) {
     // The narrow end of a wedge is always at the first atom.
     POINT a1 = AtomDrawPoint(sketch, b->atom1), a2 = AtomDrawPoint(sketch, b->atom2);

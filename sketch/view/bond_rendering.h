@@ -30,6 +30,11 @@ void DrawBond(Sketch* sketch, int32_t bond, int32_t mode);
 // while leaving groups are hidden, a crosslink while crosslinks are.
 int IsBondHiddenBySequenceDisplay(Sketch* sketch, int32_t bond);
 int IsBondCenterMarked(Sketch* sketch, int32_t bond);
+// Set while the 3D-rotate tool redraws the sketch during a drag: bonds run
+// between the atom positions, and the outline feedback may colour each
+// half in its atom's colour.
+void Set3DRotateRedraw(int on);
+int Is3DRotateRedraw();
 int32_t GetRxnCenterDisplayMode();
 // The global mode the Reacting Centres menu sets.
 void SetRxnCenterDisplayMode(int32_t mode);

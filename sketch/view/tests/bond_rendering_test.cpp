@@ -9,6 +9,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/pl_seam.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/bond_rendering.h"
@@ -478,6 +479,50 @@ TEST(BondRendering, DebugNumberingWritesTheBondsLabelAtItsMidpoint) {
   DrawBond(s, bond, kDrawNormal);
   StubSetDebugNumberingMode(0);
   EXPECT_EQ(texts(), std::vector<std::string>{std::to_string(bond)});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BondRendering, TheThreeDRotateRedrawRunsBondsBetweenAtomsColouredByThem) {
+  Sketch* s = NewSketch(4);
+  int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {1400, 1500});
+  int32_t bond = AddBondObj(s, 1, a, b);
+  LayOutBondEnds(s);
+  // Ends as a label would leave them, short of the atoms.
+  BondRec(s, bond)->drawnEnd1 = SkPoint{1060, 1500};
+  BondRec(s, bond)->drawnEnd2 = SkPoint{1340, 1500};
+  AtomRec(s, a)->hdr.penColor = RGB(200, 0, 0);
+  AtomRec(s, b)->hdr.penColor = RGB(0, 0, 200);
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  canvas.Take();
+  Set3DRotateRedraw(1);
+  SetRotationDrawOptions(1, 0);
+  DrawBond(s, bond, kDrawIgnoreCrop | kDrawOutline);
+  std::vector<VokaDrawRecord> log = canvas.Take();
+  std::vector<VokaDrawRecord> halves;
+  for (const VokaDrawRecord& r : log)
+    if (r.kind == VOKA_DRAW_LINE) halves.push_back(r);
+  ASSERT_EQ(halves.size(), 2u);
+  EXPECT_EQ(halves[0].pen_color, RGB(200, 0, 0));
+  EXPECT_EQ(halves[0].logical[0].x, 1000);
+  EXPECT_EQ(halves[0].logical[1].x, 1200);
+  EXPECT_EQ(halves[1].pen_color, RGB(0, 0, 200));
+  EXPECT_EQ(halves[1].logical[0].x, 1400);
+  EXPECT_EQ(halves[1].logical[1].x, 1200);
+  // The normal drawing of the redraw joins the atoms, not the laid-out ends.
+  DrawBond(s, bond, kDrawNormal);
+  std::vector<LoggedLine> lines = LoggedLines(canvas.Take());
+  SetRotationDrawOptions(0, 0);
+  Set3DRotateRedraw(0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(std::min(lines[0].a.x, lines[0].b.x), 1000);
+  EXPECT_EQ(std::max(lines[0].a.x, lines[0].b.x), 1400);
+  DrawBond(s, bond, kDrawNormal);
+  lines = LoggedLines(canvas.Take());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(std::min(lines[0].a.x, lines[0].b.x), 1060);
 }
 
 }  // namespace

@@ -7,20 +7,15 @@
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
 
+#include "sketch/view/tests/font_spec_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
 
-FontSpec Spec(const char* face, int32_t size, int32_t style) {
-  FontSpec f;
-  std::memset(&f, 0, sizeof f);
-  std::strcpy(f.faceName, face);
-  f.fontSize = size;
-  f.fontStyle = style;
-  return f;
-}
+FontSpec Spec(const char* face, int32_t size, int32_t style) { return MakeFontSpec(face, size, style); }
 
 // A bitmap drawing target mapped at 7.5 virtual units a pixel (96 dpi).
 class FontTable : public ::testing::Test {

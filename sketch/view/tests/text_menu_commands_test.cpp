@@ -11,6 +11,7 @@
 #include "sketch/seams/selection_attrs_seam.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
+#include "sketch/view/tests/font_spec_fixture.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/text_menu.h"
 #include "sketch/view/text_menu_commands.h"
@@ -21,13 +22,7 @@
 namespace {
 
 FontSpec Font(const char* face, int32_t size, int32_t style) {
-  FontSpec f;
-  std::memset(&f, 0, sizeof f);
-  std::strcpy(f.faceName, face);
-  f.fontSize = size;
-  f.fontStyle = style;
-  f.fontStyleMask = kFontAllStyleBits;
-  return f;
+  return MakeFontSpec(face, size, style, kFontAllStyleBits);
 }
 
 // The program's menu bar with the Text menu as menu 6, and a sketch window

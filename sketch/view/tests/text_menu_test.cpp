@@ -1,6 +1,7 @@
 // Text menu style commands: toggles of one bit, the exclusive text
 // positions, Regular and the default font.
 #include "sketch/view/default_text_font.h"
+#include "sketch/view/tests/font_spec_fixture.h"
 #include "sketch/view/text_menu.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,7 @@
 
 namespace {
 
-FontSpec Font(int32_t style) {
-  FontSpec f;
-  std::memset(&f, 0, sizeof f);
-  std::strcpy(f.faceName, "Times New Roman");
-  f.fontSize = 140;
-  f.fontStyle = style;
-  f.fontStyleMask = 63;
-  return f;
-}
+FontSpec Font(int32_t style) { return MakeFontSpec("Times New Roman", 140, style, kFontAllStyleBits); }
 
 TEST(TextMenu, StyleCommandsChangeOnlyTheirBits) {
   struct Case {

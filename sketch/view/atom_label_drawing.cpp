@@ -29,6 +29,7 @@
 #include "sketch/view/bond_rendering.h"
 #include "sketch/view/attachment_marks.h"
 #include "sketch/view/clock_positions.h"
+#include "sketch/view/highlight_blink.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -579,13 +580,29 @@ int DrawCrosslinkNumbers(Sketch* sketch, int32_t atom, SkRect* out, char* buffer
   return 1;
 }
 
+namespace {
+bool AnyBondBlinks(Sketch* sketch, int32_t atom) {
+  uint32_t bit = static_cast<uint32_t>(GetBlinkFlag());
+  SkAtom* a = SkAtomItem(sketch, atom);
+  if (!bit || !a) return false;
+  for (int32_t k = 0; k < a->bondCount; ++k) {
+    int32_t bond = SkAtomBondList(a)[k];
+    if (SkValidItem(sketch, bond) && (sketch->items[bond].flags & bit)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void DrawAtom(Sketch* sketch, int32_t atom, int32_t mode) {
   SkAtom* a = SkAtomItem(sketch, atom);
   if (!a) return;
   if (a->element == kElemResidue && !GetSequenceShowField(kShowLeavingGroups) && IsLeavingGroup(sketch, atom)) return;
   SetLabelPieceOpaque(0);
   if (mode & 4) {
-    if (a->bondCount > 0 || !SkAtomHasAnnotations(a)) return;
+    // While blinking, an atom none of whose bonds blinks is outlined alone.
+    bool alone = mode == 20 && !AnyBondBlinks(sketch, atom);
+    if (!alone && (a->bondCount > 0 || !SkAtomHasAnnotations(a))) return;
+    a = SkAtomItem(sketch, atom);
     if (Is3DRotateRedraw()) {
       DrawAtomLabel(a, kLabelDraw);
       return;

@@ -11,6 +11,8 @@
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/bond_rendering.h"
+#include "sketch/view/highlight_blink.h"
+#include "sketch/view/window_stack.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/view/atom_label_drawing.h"
 #include "sketch/view/molecule_font_table.h"
@@ -230,6 +232,38 @@ TEST(AtomLabels, CrosslinkNumbersStandOverTheLabelWhileCrosslinksAreHidden) {
   // An atom without crosslink bonds has no numbers.
   EXPECT_EQ(DrawCrosslinkNumbers(s, a, &r, text, 0), 0);
   EXPECT_STREQ(text, "");
+}
+
+TEST(AtomLabels, WhileBlinkingAnAtomWhoseBondsDoNotBlinkIsOutlinedAlone) {
+  Sketch* s = NewSketch(4);
+  int32_t n = AddAtomObj(s, {1500, 1500}), c = AddAtomObj(s, {1800, 1500});
+  int32_t bond = AddBondObj(s, 1, n, c);
+  AtomRec(s, n)->element = 7;
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  UpdateAtomBounds(s, n);
+  uint32_t bit = GetBlinkBit(s, 1);
+  ASSERT_NE(bit, 0u);
+  LockSketchWindowDataNoSketch()->blinkOn = 1;
+  UnlockSketchWindowData();
+  auto frames = [&]() {
+    int32_t count = 0;
+    for (const VokaDrawRecord& r : canvas.Take()) count += r.kind == VOKA_DRAW_FILL_RECT || r.kind == VOKA_DRAW_RECTANGLE;
+    return count;
+  };
+  canvas.Take();
+  DrawAtom(s, n, kDrawBlink);
+  EXPECT_GT(frames(), 0);
+  // With its bond blinking too, the bond's outline stands for it.
+  s->items[bond].flags |= bit;
+  DrawAtom(s, n, kDrawBlink);
+  EXPECT_EQ(frames(), 0);
+  // Other outline modes never outline an atom with bonds.
+  s->items[bond].flags &= ~bit;
+  DrawAtom(s, n, kDrawOwnPen | kDrawOutline);
+  EXPECT_EQ(frames(), 0);
+  LockSketchWindowDataNoSketch()->blinkOn = 0;
+  UnlockSketchWindowData();
+  KillBlinkTimer();
 }
 
 }  // namespace

@@ -81,13 +81,7 @@ Sketch* NormalizeSketchStructure(Sketch* s) {
   if (!s) return s;
   if (IsSketchRxn(s)) {
     SetSketchStructureForm(s, kFormMolecule);
-    int32_t group = FirstOfType(s, kObjMolGroup);
-    if (group >= 0) {
-      int32_t arrow = FirstOfType(s, kObjRxnArrow);
-      NumberReactionComponents(s, arrow >= 0 ? arrow : group);
-      UngroupSketchTree(s);
-      SortSketchForExport(s);
-    }
+    FlattenNumberedReaction(s);
     return s;
   }
   int32_t group = FirstOfType(s, kObjMolGroup);
@@ -98,6 +92,16 @@ Sketch* NormalizeSketchStructure(Sketch* s) {
     SortSketchForExport(s);
   }
   return s;
+}
+
+void FlattenNumberedReaction(Sketch* s) {
+  if (!s) return;
+  int32_t group = FirstOfType(s, kObjMolGroup);
+  if (group < 0) return;
+  int32_t arrow = FirstOfType(s, kObjRxnArrow);
+  NumberReactionComponents(s, arrow >= 0 ? arrow : group);
+  UngroupSketchTree(s);
+  SortSketchForExport(s);
 }
 
 void DisposeSketchAndMatchData(Sketch* s) {

@@ -308,7 +308,12 @@ void CalcSketchMolValues(Sketch* sketch, char* formula, int32_t size, char* weig
   WorkingCopy copy(sketch);
   if (!copy.s) return;
   int reaction = IsSketchRxn(copy.s);
-  if (!reaction) reaction = (AnalyzeReaction(copy.s, 0, 0) & 0xF) == 0 ? 1 : 0;
+  if (!reaction && (AnalyzeReaction(copy.s, 0, 0) & 0xF) == 0) {
+    // The analysis linked the reaction: its chain is completed before the
+    // regrouping so that the texts follow it.
+    reaction = 1;
+    GroupReactionChains(copy.s);
+  }
   SetSketchStructureForm(copy.s, reaction ? kFormMolecule : kFormReaction);
   BuildMolValueStrings(copy.s, filter, formula, size, weight, mass, 1);
 }

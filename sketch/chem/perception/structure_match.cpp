@@ -15,8 +15,11 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_ids.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/tree_utils.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/reaction_seam.h"
+#include "sketch/seams/residue_seam.h"
 #include "sketch/seams/scaling_seam.h"
 
 namespace {
@@ -230,6 +233,14 @@ int32_t GetAtomIDOfOtherAtomInMap(Sketch* target, Sketch* query, int fromTarget,
   if (m < 0 || m >= owner->atomCount) return 0;
   int32_t id = GetObjID(owner, m);
   return id > 0 ? id : 0;
+}
+
+void ExpandSketchResidues(Sketch* s) {
+  if (!s) return;
+  SketchTreeObjOp(s, kOpOrFlags, 0, kItemSelected, 1);
+  ForEachMolGroupSketch(s, ExpandSelectedResidues);
+  ExpandSelectedResidues(s);
+  SketchTreeObjOp(s, kOpAndFlags, 0, ~static_cast<intptr_t>(kItemSelected), 1);
 }
 
 void ReContractMolfileSGroups(Sketch* s, int mark, const uint32_t* colour, uint32_t bits) {

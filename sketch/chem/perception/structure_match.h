@@ -23,6 +23,10 @@ Sketch* NormalizeSketchStructure(Sketch* sketch);
 // Nothing happens without a molecule group.
 void FlattenNumberedReaction(Sketch* sketch);
 void DisposeSketchAndMatchData(Sketch* sketch);
+// Expands the residue atoms of the whole tree into their atoms: every
+// item is selected, the residue atoms of each molecule group's sketch and
+// of the sketch itself are expanded, and everything is deselected.
+void ExpandSketchResidues(Sketch* sketch);
 void UpdateSketchHandle(Sketch* sketch);
 int IsSketchRxn(Sketch* sketch);
 int EnsureSketchReaction(Sketch* sketch);

@@ -120,7 +120,11 @@ void UpdateSketchHandle(Sketch* s) {
 int IsSketchRxn(Sketch* s) {
   if (!s) return 0;
   if (FirstOfType(s, kObjSchemeGroup) >= 0) return 1;
-  if (FirstOfType(s, kObjRxnArrow) >= 0) {
+  if (int32_t arrow = FirstOfType(s, kObjRxnArrow); arrow >= 0) {
+    // A host's stricter test takes one arrow only.
+    if (HostMatchFlag())
+      for (int32_t i = arrow + 1; i < s->itemCount; ++i)
+        if (LiveOfType(s, i, kObjRxnArrow)) return 0;
     int32_t components = CountRxnComponents(s);
     int32_t groups = 0;
     for (int32_t i = 0; i < s->itemCount; ++i)
@@ -162,9 +166,13 @@ void PrepareQueryInPlace(Sketch* s, int exact) {
   PrepareMatchQuery(s, exact);
 }
 
-Sketch* DSQueryFit(int32_t, Sketch* target, Sketch* query) {
+Sketch* DSQueryFit(int32_t fieldNumber, Sketch* target, Sketch* query) {
   ClearSearchStopped();
   if (!target || !query) return nullptr;
+  // A host with its own fit takes every query that is not being matched
+  // repeatedly.
+  if (HostMatchFlag() && !IsPreparedForMultiple(query))
+    return HostQueryFit(HostSourceId(), fieldNumber, query, target);
   NormalizeSketchStructure(target);
   if (!GetMatchData(query)) {
     NormalizeSketchStructure(query);

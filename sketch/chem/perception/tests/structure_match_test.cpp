@@ -287,3 +287,31 @@ TEST(ExpandSketchResidues, AsksEveryMoleculeLevelWithEverythingSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host with its own fit (the drawing program has none) takes the query
+// unless it is being matched repeatedly, and accepts one reaction arrow
+// only.
+TEST(HostMatch, HostFitAndStricterReactionTest) {
+  SketchHolder target(Ethanol(false));
+  SketchHolder query(drawn::Build({{"N", 0, 0}}, {}));
+  StubSetHostMatchFlag(1);
+  EXPECT_EQ(DSQueryFit(3, target, query), target.s);  // the host's answer
+  EXPECT_EQ(StubHostQueryFitCalls(), 1);
+  EXPECT_EQ(GetMatchData(query), nullptr);            // not prepared here
+
+  SketchHolder rxn(NewSketch(8));
+  ASSERT_EQ(CreateEmptyReaction(rxn), 1);
+  ASSERT_GE(AddReactionComponent(rxn, drawn::Build({{"C", 0, 0}}, {}), 1), 0);
+  ASSERT_GE(AddReactionComponent(rxn, drawn::Build({{"O", 0, 0}}, {}), 2), 0);
+  SkRect r = {0, 3000, 900, 3000};
+  ASSERT_GE(AddRxnArrowObj(rxn, -1, -1, &r), 0);
+  EXPECT_EQ(IsSketchRxn(rxn), 0);
+  StubSetHostMatchFlag(0);
+  EXPECT_EQ(IsSketchRxn(rxn), 1);
+  EXPECT_EQ(DSQueryFit(3, target, query), nullptr);  // no nitrogen in ethanol
+  EXPECT_EQ(StubHostQueryFitCalls(), 0);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -193,6 +194,39 @@ TEST(CompactReaction, ChiralFlagsFindTheirGroups) {
     for (int32_t a : LiveItems(back, kObjAtom)) EXPECT_EQ(GetObjMolIndex(back, a), groups[0]);
     EXPECT_NE(back.s->flags & kSketchChiral, 0u);
   }
+}
+
+// Damaged reaction streams (components that share a fragment, numbers
+// out of range, roles that are neither reactant nor product): no crash,
+// and every atom of what comes back names a live molecule group or none.
+TEST(CompactReaction, DamagedReactionStreamsStayWhole) {
+  ScopedVirtualDrawing drawing;
+  Esterification r;
+  r.s.s->flags |= kSketchChiral;
+  Wedge(r.s, r.ester[4], r.ester[5]);
+  SetObjSelectOrder(r.s, AddChiralObj(r.s, 0, 0), 2);
+  int32_t length = 0;
+  uint8_t* data = PackCompactMolecule(r.s, &length);
+  ASSERT_NE(data, nullptr);
+  std::vector<uint8_t> good(data, data + length);
+  qelfree(data);
+  std::mt19937 rng(26);
+  int32_t regrouped = 0;
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<uint8_t> v = good;
+    int flips = 1 + static_cast<int>(rng() % 3);
+    for (int f = 0; f < flips; ++f) v[rng() % v.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+    SketchHolder back(UnpackCompactMolecule(v.data(), static_cast<int32_t>(v.size()), 1));
+    if (!back.s) continue;
+    for (int32_t a : LiveItems(back, kObjAtom)) {
+      int32_t g = GetObjMolIndex(back, a);
+      ASSERT_TRUE(g == -1 || (SkValidItem(back, g) && back.s->items[g].type == kObjMolGroup &&
+                              !(back.s->items[g].flags & kItemDeleted)))
+          << "round " << round << " atom " << a << " names " << g;
+    }
+    regrouped += LiveItems(back, kObjRxnArrow).empty() ? 0 : 1;
+  }
+  EXPECT_GT(regrouped, 100);  // most damage leaves a reaction to regroup
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/seams/pending_chemrest.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/residue_seam.h"
@@ -151,7 +152,7 @@ int EnsureSketchReaction(Sketch* s) {
   int32_t status = AnalyzeReaction(s, 0, 0);
   int result = 0;
   if ((status & 0xF) == 0) {
-    GroupReactionChains(s);
+    StoreReactionAttachments(s, 0);
     result = 1;
   }
   PopPLDrawTarget();

@@ -58,3 +58,19 @@ void SetRotationDrawOptions(int colorByAtoms, int structureOnly) {
 }
 int GetRotationColorByAtoms() { return g_colorByAtoms; }
 int GetRotationStructureOnly() { return g_structureOnly; }
+
+namespace {
+int g_hostMatchFlag = 0;
+int32_t g_hostFits = 0;
+}  // namespace
+int HostMatchFlag() { return g_hostMatchFlag; }
+int32_t HostSourceId() { return -1; }
+Sketch* HostQueryFit(int32_t, int32_t, Sketch*, Sketch* target) {
+  ++g_hostFits;
+  return target;
+}
+void StubSetHostMatchFlag(int flag) {
+  g_hostMatchFlag = flag;
+  g_hostFits = 0;
+}
+int32_t StubHostQueryFitCalls() { return g_hostFits; }

@@ -3,6 +3,8 @@
 // table that tests and the shell fill; the PL host replaces pl_seam.cpp.
 #pragma once
 
+#include "sketch/model/sketch_types.h"
+
 #include <cstdint>
 
 constexpr int32_t kPLFirstWindowID = 31010;
@@ -26,6 +28,15 @@ void StubSetLongSearchHookAnswer(int32_t answer);
 int32_t StubLongSearchHookCalls();
 int32_t StubLastLongSearchHookCode();
 void StubResetLongSearchHook();
+// A host that does its own structure fits: HostMatchFlag answers non-zero
+// (the drawing program: 0), HostSourceId names its data source (-1), and
+// HostQueryFit fits the query in the target there (the drawing program's
+// answers the target unchanged). Tests may set the flag.
+int HostMatchFlag();
+int32_t HostSourceId();
+Sketch* HostQueryFit(int32_t source, int32_t fieldNumber, Sketch* query, Sketch* target);
+void StubSetHostMatchFlag(int flag);
+int32_t StubHostQueryFitCalls();
 // Makes the procedure language's drawing target current around work that
 // may draw, and ends it; the stand-in only counts the nesting.
 void PushPLDrawTarget();

@@ -32,6 +32,8 @@ uint8_t* PackCompactMolecule(Sketch* sketch, int32_t* length);
 // A new sketch from a stream of the given length in bytes. No stream gives
 // an empty sketch; a stream whose indices or counts do not fit its header
 // gives null. The rebuild flag asks for coordinates and reaction
-// components even when no stereo record or double bond demands them.
+// components even when no stereo record or double bond demands them: a
+// reaction then comes back flattened, its atoms naming one molecule group
+// per component, the groups chained as a reaction scheme and numbered.
 Sketch* UnpackCompactMolecule(const uint8_t* stream, int32_t length, int rebuild);
 CompactCodingStatus CompactCodingLastStatus();

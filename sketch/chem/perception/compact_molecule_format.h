@@ -13,6 +13,8 @@ extern CompactCodingStatus g_status;
 // The largest element code the stream carries (the lone pair).
 constexpr int32_t kLastSpecialKind = 276;
 constexpr int32_t kMaxIndexWidth = 13;
+// Reaction component numbers 0..49 take part in the regrouping.
+constexpr int32_t kMaxComponents = 50;
 
 // The index width for n = max(atoms, bonds + chiral items) + 1: the
 // smallest k of 1..13 with 2^k > n; 0 when there is none.
@@ -41,5 +43,17 @@ struct Field {
     }
   }
 };
+
+// After unpacking a reaction: one molecule group per component, role 1
+// (reactants) before role 2 (products), each in number order, chained as a
+// reaction scheme and numbered; roleOf[n] is the role of component n (0
+// when no atom has it). The reactant and product counts are set. With the
+// sketch's chiral flag every group gets a chiral-flag item of its own;
+// without it the chiral flags read from the stream join the group of their
+// component. False when memory ran out.
+bool RegroupReactionComponents(Sketch* sketch, const int32_t (&roleOf)[kMaxComponents]);
+// A chiral molecule that is no reaction: one selected, empty molecule
+// group that every atom and one new chiral-flag item name.
+bool GroupChiralMolecule(Sketch* sketch);
 
 }  // namespace compact

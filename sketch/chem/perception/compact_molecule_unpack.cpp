@@ -87,9 +87,9 @@ class Decoder {
       uint32_t role = ReadBits(6), number = ReadBits(8);
       a->displayInfo = (a->displayInfo & ~0x0FFFF000u) | (role << 20) | (number << 12);
       // The first atom seen of a component number decides its role.
-      if (number < 50 && roleOf_[number] == 0 && (role == 1 || role == 2)) {
-        roleOf_[number] = static_cast<int32_t>(role);
-        ++(role == 1 ? reactants_ : products_);
+      if (number < compact::kMaxComponents && !seen_[number]) {
+        seen_[number] = true;
+        if (role == 1 || role == 2) roleOf_[number] = static_cast<int32_t>(role);
       }
     }
     return !BitReaderOverrun();
@@ -198,8 +198,7 @@ class Decoder {
     return true;
   }
 
-  int32_t reactants() const { return reactants_; }
-  int32_t products() const { return products_; }
+  const int32_t (&roleOf() const)[compact::kMaxComponents] { return roleOf_; }
 
  private:
   bool Atom(int32_t i) const { return i >= 0 && i < h_.atoms; }
@@ -229,8 +228,8 @@ class Decoder {
   Sketch* s_;
   Header h_;
   std::vector<int32_t> degree_;
-  int32_t reactants_ = 0, products_ = 0;
-  int32_t roleOf_[50] = {};
+  int32_t roleOf_[compact::kMaxComponents] = {};
+  bool seen_[compact::kMaxComponents] = {};
 };
 
 Sketch* Refuse(Sketch* s, CompactCodingStatus why) {
@@ -292,14 +291,13 @@ Sketch* UnpackCompactMolecule(const uint8_t* stream, int32_t length, int rebuild
   if (stereoRead || doubleCode || rebuild) {
     if (!d.Coordinates()) return Refuse(s, kCompactBadStream);
   }
-  // With the rebuild flag the components are counted by role; their
-  // regrouping into molecule groups is left to the reaction code.
-  if (h.reaction && rebuild && (d.reactants() > 0 || d.products() > 0)) {
-    s->reactantCount = d.reactants();
-    s->productCount = d.products();
-  }
-  // A chiral flag without a record of its own becomes one chiral-flag item.
-  if ((s->flags & kSketchChiral) && !chiralRecord && AddChiralObj(s, 100, 100) < 0)
-    return Refuse(s, kCompactNoMemory);
+  // The rebuild flag asks for the reaction's components as molecule
+  // groups; otherwise a chiral flag of the sketch gets one group of its own.
+  bool grouped = true;
+  if (h.reaction && rebuild)
+    grouped = compact::RegroupReactionComponents(s, d.roleOf());
+  else if (s->flags & kSketchChiral)
+    grouped = compact::GroupChiralMolecule(s);
+  if (!grouped) return Refuse(s, kCompactNoMemory);
   return s;
 }

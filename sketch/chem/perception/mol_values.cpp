@@ -21,6 +21,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pending_chemformula.h"
+#include "sketch/seams/pending_chemrest.h"
 #include "sketch/seams/scaling_seam.h"
 
 #include <algorithm>
@@ -308,7 +309,12 @@ void CalcSketchMolValues(Sketch* sketch, char* formula, int32_t size, char* weig
   WorkingCopy copy(sketch);
   if (!copy.s) return;
   int reaction = IsSketchRxn(copy.s);
-  if (!reaction) reaction = (AnalyzeReaction(copy.s, 0, 0) & 0xF) == 0 ? 1 : 0;
+  if (!reaction && (AnalyzeReaction(copy.s, 0, 0) & 0xF) == 0) {
+    // The analysis linked the reaction: its chain is kept and its
+    // components merged before the regrouping, so that the texts follow it.
+    reaction = 1;
+    StoreReactionAttachments(copy.s, 0);
+  }
   SetSketchStructureForm(copy.s, reaction ? kFormMolecule : kFormReaction);
   BuildMolValueStrings(copy.s, filter, formula, size, weight, mass, 1);
 }

@@ -15,8 +15,12 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_ids.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/tree_utils.h"
+#include "sketch/seams/pending_chemrest.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/reaction_seam.h"
+#include "sketch/seams/residue_seam.h"
 #include "sketch/seams/scaling_seam.h"
 
 namespace {
@@ -81,13 +85,7 @@ Sketch* NormalizeSketchStructure(Sketch* s) {
   if (!s) return s;
   if (IsSketchRxn(s)) {
     SetSketchStructureForm(s, kFormMolecule);
-    int32_t group = FirstOfType(s, kObjMolGroup);
-    if (group >= 0) {
-      int32_t arrow = FirstOfType(s, kObjRxnArrow);
-      NumberReactionComponents(s, arrow >= 0 ? arrow : group);
-      UngroupSketchTree(s);
-      SortSketchForExport(s);
-    }
+    FlattenNumberedReaction(s);
     return s;
   }
   int32_t group = FirstOfType(s, kObjMolGroup);
@@ -98,6 +96,16 @@ Sketch* NormalizeSketchStructure(Sketch* s) {
     SortSketchForExport(s);
   }
   return s;
+}
+
+void FlattenNumberedReaction(Sketch* s) {
+  if (!s) return;
+  int32_t group = FirstOfType(s, kObjMolGroup);
+  if (group < 0) return;
+  int32_t arrow = FirstOfType(s, kObjRxnArrow);
+  NumberReactionComponents(s, arrow >= 0 ? arrow : group);
+  UngroupSketchTree(s);
+  SortSketchForExport(s);
 }
 
 void DisposeSketchAndMatchData(Sketch* s) {
@@ -113,7 +121,11 @@ void UpdateSketchHandle(Sketch* s) {
 int IsSketchRxn(Sketch* s) {
   if (!s) return 0;
   if (FirstOfType(s, kObjSchemeGroup) >= 0) return 1;
-  if (FirstOfType(s, kObjRxnArrow) >= 0) {
+  if (int32_t arrow = FirstOfType(s, kObjRxnArrow); arrow >= 0) {
+    // A host's stricter test takes one arrow only.
+    if (HostMatchFlag())
+      for (int32_t i = arrow + 1; i < s->itemCount; ++i)
+        if (LiveOfType(s, i, kObjRxnArrow)) return 0;
     int32_t components = CountRxnComponents(s);
     int32_t groups = 0;
     for (int32_t i = 0; i < s->itemCount; ++i)
@@ -140,7 +152,7 @@ int EnsureSketchReaction(Sketch* s) {
   int32_t status = AnalyzeReaction(s, 0, 0);
   int result = 0;
   if ((status & 0xF) == 0) {
-    GroupReactionChains(s);
+    StoreReactionAttachments(s, 0);
     result = 1;
   }
   PopPLDrawTarget();
@@ -155,9 +167,13 @@ void PrepareQueryInPlace(Sketch* s, int exact) {
   PrepareMatchQuery(s, exact);
 }
 
-Sketch* DSQueryFit(int32_t, Sketch* target, Sketch* query) {
+Sketch* DSQueryFit(int32_t fieldNumber, Sketch* target, Sketch* query) {
   ClearSearchStopped();
   if (!target || !query) return nullptr;
+  // A host with its own fit takes every query that is not being matched
+  // repeatedly.
+  if (HostMatchFlag() && !IsPreparedForMultiple(query))
+    return HostQueryFit(HostSourceId(), fieldNumber, query, target);
   NormalizeSketchStructure(target);
   if (!GetMatchData(query)) {
     NormalizeSketchStructure(query);
@@ -226,6 +242,14 @@ int32_t GetAtomIDOfOtherAtomInMap(Sketch* target, Sketch* query, int fromTarget,
   if (m < 0 || m >= owner->atomCount) return 0;
   int32_t id = GetObjID(owner, m);
   return id > 0 ? id : 0;
+}
+
+void ExpandSketchResidues(Sketch* s) {
+  if (!s) return;
+  SketchTreeObjOp(s, kOpOrFlags, 0, kItemSelected, 1);
+  ForEachMolGroupSketch(s, ExpandSelectedResidues);
+  ExpandSelectedResidues(s);
+  SketchTreeObjOp(s, kOpAndFlags, 0, ~static_cast<intptr_t>(kItemSelected), 1);
 }
 
 void ReContractMolfileSGroups(Sketch* s, int mark, const uint32_t* colour, uint32_t bits) {

@@ -17,7 +17,16 @@ Sketch* CopySketchForMatch(Sketch* sketch);
 // Ungroups and sorts the sketch (atoms, then bonds) the way the tests
 // expect; answers the sketch.
 Sketch* NormalizeSketchStructure(Sketch* sketch);
+// A sketch grouped into molecule groups whose reaction chain is complete:
+// numbers the components along the chain (from its arrow, else from the
+// first group), dissolves the grouping and puts atoms, then bonds first.
+// Nothing happens without a molecule group.
+void FlattenNumberedReaction(Sketch* sketch);
 void DisposeSketchAndMatchData(Sketch* sketch);
+// Expands the residue atoms of the whole tree into their atoms: every
+// item is selected, the residue atoms of each molecule group's sketch and
+// of the sketch itself are expanded, and everything is deselected.
+void ExpandSketchResidues(Sketch* sketch);
 void UpdateSketchHandle(Sketch* sketch);
 int IsSketchRxn(Sketch* sketch);
 int EnsureSketchReaction(Sketch* sketch);

@@ -4,6 +4,7 @@
 #include "core/controls/combo_boxes.h"
 #include "core/framework/input_and_timers.h"
 #include "core/framework/window_table.h"
+#include "core/textedit/text_edit.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_labels.h"
@@ -40,6 +41,9 @@ struct LabelEditor {
   SkPoint point = {0, 0};
   bool hasInitial = false;
   std::string initial;
+  // What the user typed or picked as a label: choosing "More..." from the
+  // list puts that entry in the field, but the edit ends with this text.
+  std::string typed;
 };
 LabelEditor g_editor;
 std::string g_lastLabel;
@@ -66,7 +70,30 @@ QELWindowRecord* CreateEditorBox(SkPoint labelPoint) {
   }
   SkPoint d = VirtualToDevicePoint(labelPoint);
   POINT corner = {d.x - cw, d.y - ch * 3 / 4};
-  return QELCreateComboBox(host, 0, CBS_DROPDOWN, corner, cw * 11, ch * 13);
+  QELWindowRecord* box = QELCreateComboBox(host, 0, CBS_DROPDOWN, corner, cw * 11, ch * 13);
+  if (box && box->window) SendMessageA(box->window, CB_LIMITTEXT, kMaxLabelText, 0);
+  return box;
+}
+
+HWND BoxWindow() { return g_editor.combo ? g_editor.combo->window : 0; }
+
+std::string FieldText() {
+  char buf[kMaxLabelText + 1] = {0};
+  if (g_editor.combo) QELComboBoxGetText(g_editor.combo, -1, buf, sizeof buf);
+  return buf;
+}
+
+// Whether the field shows the list's last entry, "More...".
+bool FieldShowsMore() {
+  HWND box = BoxWindow();
+  if (!box) return false;
+  LRESULT last = SendMessageA(box, CB_GETCOUNT, 0, 0) - 1;
+  if (last < 0) return false;
+  LRESULT length = SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(last), 0);
+  if (length < 0 || length > kMaxLabelText) return false;
+  char entry[kMaxLabelText + 1] = {0};
+  SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(last), reinterpret_cast<LPARAM>(entry));
+  return FieldText() == entry;
 }
 
 // Every item of the tree, depth first.
@@ -93,6 +120,7 @@ int IsAtomLabelEditorOpen() { return g_editor.open ? 1 : 0; }
 void SetAtomLabelEditorText(const char* text) {
   if (!g_editor.open) return;
   g_editor.text = Cut(text ? text : "");
+  g_editor.typed = g_editor.text;
   if (g_editor.combo) QELComboBoxSetText(g_editor.combo, -1, g_editor.text.c_str());
 }
 
@@ -113,6 +141,7 @@ int OpenAtomLabelEditor(SkPoint point, const char* text, int32_t listStringId, i
   g_editor.open = true;
   g_editor.point = point;
   g_editor.text = Cut(text ? text : "");
+  g_editor.typed = g_editor.text;
   g_editor.combo = CreateEditorBox(point);
   if (g_editor.combo) {
     QELComboBoxLoadList(g_editor.combo, -1, listStringId);
@@ -128,6 +157,45 @@ int OpenAtomLabelEditor(SkPoint point, const char* text, int32_t listStringId, i
 }
 
 void ForgetAtomLabelEditor() { g_editor = LabelEditor{}; }
+
+int CancelAtomLabelEdit() {
+  if (!g_editor.open) return 0;
+  UnmarkAtomLabelling();
+  if (g_editor.combo) QELDestroyComboBox(g_editor.combo, -1);
+  g_editor = LabelEditor{};
+  return 1;
+}
+
+int AtomLabelEditorEvent(Sketch* s, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!g_editor.open) return 0;
+  switch (message) {
+    case QELM_TEXTENTER:
+      // Enter on the "More..." entry chooses it, as a click on it does.
+      if (FieldShowsMore())
+        AtomLabelEditorChoseMore(s);
+      else
+        FinishAtomLabelEdit(s);
+      return 1;
+    case QELM_TEXTESCAPE:
+      return CancelAtomLabelEdit();
+    case WM_COMMAND: {
+      HWND box = BoxWindow();
+      if (!box || static_cast<HWND>(lparam) != box) return 0;
+      int32_t code = HIWORD(wparam);
+      if (code == CBN_SELENDOK && FieldShowsMore()) {
+        // The box is still reporting; it goes when this Enter arrives.
+        PostMessageA(GetParent(box), QELM_TEXTENTER, 0, 0);
+      } else if (code == CBN_EDITCHANGE || code == CBN_SELENDOK) {
+        // Typing, or an entry picked from the dropped list; stepping
+        // through the entries with the arrow keys only shows them.
+        if (!FieldShowsMore()) g_editor.typed = FieldText();
+      }
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
 
 int FinishAtomLabelEdit(Sketch* s) { return FinishAtomLabelEditEx(s, 0); }
 
@@ -154,6 +222,7 @@ int FinishAtomLabelEditEx(Sketch* s, int defaultCarbon) {
 
 void AtomLabelEditorChoseMore(Sketch* s) {
   if (!g_editor.open) return;
+  SetAtomLabelEditorText(g_editor.typed.c_str());
   FinishAtomLabelEditEx(s, 1);
   RunEditObjectsDialog(GetSketchWindow(), 0, 0);
 }

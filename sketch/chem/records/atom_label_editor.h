@@ -3,6 +3,7 @@
 // selected atoms (or to a new atom).
 #pragma once
 
+#include "platform/platform.h"
 #include "sketch/model/sketch_types.h"
 
 #include <cstdint>
@@ -22,6 +23,17 @@ int FinishAtomLabelEditEx(Sketch* sketch, int defaultCarbon);
 void AtomLabelEditorChoseMore(Sketch* sketch);
 // Drops the editor without applying anything (its window went away).
 void ForgetAtomLabelEditor();
+// Escape: closes the editor and applies nothing; the last label text stays
+// as it was. 1 when an editor was open.
+int CancelAtomLabelEdit();
+// What the sketch window receives from the editor's box, handed on by its
+// event procedure: Enter (QELM_TEXTENTER) finishes the edit, Escape
+// (QELM_TEXTESCAPE) cancels it, and the box's notifications (WM_COMMAND)
+// follow what is typed or picked; picking "More..." finishes with carbon
+// as the default and opens Edit Objects. The field itself edits the text
+// (Backspace, Delete, arrows, Home, End; at most 79 characters). 1 when the
+// message was the editor's.
+int AtomLabelEditorEvent(Sketch* sketch, UINT message, WPARAM wparam, LPARAM lparam);
 int IsAtomLabelEditorOpen();
 // The editor's text (what the user typed).
 void SetAtomLabelEditorText(const char* text);

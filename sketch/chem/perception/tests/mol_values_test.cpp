@@ -11,6 +11,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/scaling_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,48 @@ TEST_F(ExactMassFile, SodiumOnTheTenthLineFails) {
   ElementCounts c{};
   c[6] = 1;
   EXPECT_EQ(FormulaExactMass(c, 0), 12.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A molecule group holding the molecule the builder draws.
+int32_t AddMolecule(Sketch* s, const std::vector<int32_t>& elements, const std::vector<BondSpec>& bonds,
+                    int32_t x0) {
+  Sketch* child = NewSketch(16);
+  BuildMolecule(child, elements, bonds, x0);
+  return AddChildSketchObj(s, child);
+}
+
+// Ethanol -> acetaldehyde linked by the arrow, and a water drawn beside it
+// that belongs to no chain: not a reaction until the analysis says so.
+TEST(MolValues, ReactionAnalysisDecidesTheLayout) {
+  ScopedVirtualDrawing drawing;
+  struct Case {
+    int32_t analysis;
+    const char* formula;
+    const char* weight;
+  };
+  const Case cases[] = {
+      {0, "C2H6O -> C2H4O", "46.07 -> 44.05"},
+      {0x8, "C2H6O -> C2H4O . H2O", "46.07 -> 44.05 18.02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.analysis);
+    SketchHolder s(NewSketch(16));
+    int32_t ethanol = AddMolecule(s, {6, 6, 8}, {{0, 1, 1}, {1, 2, 1}}, 0);
+    int32_t aldehyde = AddMolecule(s, {6, 6, 8}, {{0, 1, 1}, {1, 2, 2}}, 3000);
+    AddMolecule(s, {8}, {}, 6000);
+    SkRect r = {1000, 0, 2000, 0};
+    ASSERT_GE(AddRxnArrowObj(s, ethanol, aldehyde, &r), 0);
+    StubSetAnalyzeReactionResult(c.analysis);
+    char f[128], w[128], m[128];
+    CalcSketchMolValues(s, f, 127, w, m, 0);
+    StubSetAnalyzeReactionResult(0);
+    EXPECT_STREQ(f, c.formula);
+    EXPECT_STREQ(w, c.weight);
+  }
 }
 
 }  // namespace

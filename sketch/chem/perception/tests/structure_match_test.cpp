@@ -10,9 +10,11 @@
 #include "sketch/chem/perception/search_clock.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/perception/tests/drawn_molecules.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/seams/pl_seam.h"
+#include "sketch/seams/residue_seam.h"
 #include "sketch/seams/scaling_seam.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +247,93 @@ TEST(ReactionTests, ComponentsOfTheSchemeOnly) {
   EXPECT_EQ(EnsureSketchReaction(s), 1);
   EXPECT_EQ(IsSketchRxn(nullptr), 0);
   StubResetScalingSeam();
+}
+
+// An accepted analysis keeps the reaction where it was drawn: its chain is
+// kept and its components merged, but it is not moved into a chain group
+// of its own (which is the molecule tools' regrouping, not the test's).
+TEST(ReactionTests, AcceptedAnalysisLeavesTheSchemeInPlace) {
+  SketchHolder s(NewSketch(8));
+  int32_t left = AddChildSketchObj(s, drawn::Build({{"C", 0, 0}}, {}));
+  int32_t right = AddChildSketchObj(s, drawn::Build({{"O", 0, 0}}, {}));
+  ASSERT_GE(AddChildSketchObj(s, drawn::Build({{"N", 0, 2000}}, {})), 0);
+  SkRect r = {300, 0, 900, 0};
+  int32_t arrow = AddRxnArrowObj(s, left, right, &r);
+  ASSERT_GE(arrow, 0);
+  ASSERT_EQ(IsSketchRxn(s), 0);
+  StubSetAnalyzeReactionResult(0);
+  EXPECT_EQ(EnsureSketchReaction(s), 1);
+  StubResetScalingSeam();
+  EXPECT_EQ(s.s->items[arrow].type, kObjRxnArrow);
+  for (int32_t i = 0; i < s.s->itemCount; ++i) {
+    int32_t type = s.s->items[i].type == kObjMolGroup ? GetMolType(s, i) : -1;
+    EXPECT_NE(type, kMolTypeChain) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Residue atoms are expanded level by level with the whole tree selected:
+// in the sketch of each top molecule group (a group's sketch is one level,
+// whatever groups it holds) and in the sketch itself; nothing stays
+// selected.
+TEST(ExpandSketchResidues, AsksEveryMoleculeLevelWithEverythingSelected) {
+  SketchHolder s(NewSketch(8));
+  int32_t loose = AddAtomObj(s, {0, 5000});
+  int32_t first = AddChildSketchObj(s, drawn::Build({{"C", 0, 0}, {"O", 240, 0}}, {{0, 1}}));
+  Sketch* outer = NewSketch(4);
+  int32_t inner = AddChildSketchObj(outer, drawn::Build({{"N", 0, 0}}, {}));
+  int32_t nest = AddChildSketchObj(s, outer);
+  ASSERT_GE(loose, 0);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(inner, 0);
+  ASSERT_GE(nest, 0);
+  Sketch* firstLevel = GetObjChildSketch(s, first);
+  Sketch* innerLevel = GetObjChildSketch(GetObjChildSketch(s, nest), inner);
+  StubResetResidueSeam();
+  ExpandSketchResidues(s);
+  ASSERT_EQ(StubResidueExpansionCount(), 3);
+  // The walk meets the groups in item order; the sketch itself comes last.
+  const Sketch* expected[] = {firstLevel, GetObjChildSketch(s, nest), s.s};
+  const int32_t selected[] = {3, 1, 3};
+  for (int32_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(StubResidueExpansionCall(k).level, expected[k]);
+    EXPECT_EQ(StubResidueExpansionCall(k).selected, selected[k]);
+  }
+  for (Sketch* level : {s.s, firstLevel, GetObjChildSketch(s, nest), innerLevel})
+    for (int32_t i = 0; i < level->itemCount; ++i) EXPECT_EQ(level->items[i].flags & kItemSelected, 0u);
+  StubResetResidueSeam();
+}
+
+}  // namespace
+
+namespace {
+
+// A host with its own fit (the drawing program has none) takes the query
+// unless it is being matched repeatedly, and accepts one reaction arrow
+// only.
+TEST(HostMatch, HostFitAndStricterReactionTest) {
+  SketchHolder target(Ethanol(false));
+  SketchHolder query(drawn::Build({{"N", 0, 0}}, {}));
+  StubSetHostMatchFlag(1);
+  EXPECT_EQ(DSQueryFit(3, target, query), target.s);  // the host's answer
+  EXPECT_EQ(StubHostQueryFitCalls(), 1);
+  EXPECT_EQ(GetMatchData(query), nullptr);            // not prepared here
+
+  SketchHolder rxn(NewSketch(8));
+  ASSERT_EQ(CreateEmptyReaction(rxn), 1);
+  ASSERT_GE(AddReactionComponent(rxn, drawn::Build({{"C", 0, 0}}, {}), 1), 0);
+  ASSERT_GE(AddReactionComponent(rxn, drawn::Build({{"O", 0, 0}}, {}), 2), 0);
+  SkRect r = {0, 3000, 900, 3000};
+  ASSERT_GE(AddRxnArrowObj(rxn, -1, -1, &r), 0);
+  EXPECT_EQ(IsSketchRxn(rxn), 0);
+  StubSetHostMatchFlag(0);
+  EXPECT_EQ(IsSketchRxn(rxn), 1);
+  EXPECT_EQ(DSQueryFit(3, target, query), nullptr);  // no nitrogen in ethanol
+  EXPECT_EQ(StubHostQueryFitCalls(), 0);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ bool ReadNumber(const std::string& text, size_t* at, int32_t* value) {
     if (n > 100000) return false;
     ++*at;
   }
+  if (*at == start) return false;
   *value = static_cast<int32_t>(n);
-  return *at > start;
+  return true;
 }
 
 void SkipBlanks(const std::string& text, size_t* at) {

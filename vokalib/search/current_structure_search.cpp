@@ -54,7 +54,12 @@ int32_t FindCurrentByRules(Sketch* query, int32_t field, const CompareRules& rul
         if (rules.charges == 1 && NetCharge(target.get()) != charge) return 0;
         OwnedSketch normalTarget = NormalisedCopy(target.get(), rules);
         if (!normalTarget) return 0;
-        if (ExactMatch(normalTarget.get(), normal.get()) == 1) return 1;
+        // The identity test asks the target for the stereo its query draws;
+        // asked both ways, a structure drawn without stereo is not the same
+        // as one drawn with it.
+        if (ExactMatch(normalTarget.get(), normal.get()) == 1 &&
+            (!rules.stereo || ExactMatch(normal.get(), normalTarget.get()) == 1))
+          return 1;
         return WasLastSearchStopped() ? -1 : 0;
       },
       &entries);

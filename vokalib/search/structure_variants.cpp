@@ -207,7 +207,7 @@ OwnedSketch NormalisedCopy(Sketch* sketch, const CompareRules& rules) {
     }
   }
   Finish(s);
-  if (!rules.metalBonds || !rules.salts) DropSalts(s);
+  if (!rules.salts) DropSalts(s);
   if (!rules.fragments) LargestOnly(s);
   Finish(s);
   return copy;

@@ -74,6 +74,16 @@ TEST_F(QuerySearch, FilterShowsOnlyEntriesThatMetTheConditions) {
   EXPECT_EQ(PrepNames(), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(QuerySearch, ASavedSearchStateBringsBackTheFilter) {
+  ASSERT_EQ(Search("PREP>YIELD > 80"), (Ids{1, 2}));
+  QELGlobalHandle state = DSSaveDBSearchState();
+  ASSERT_NE(state, 0);
+  ASSERT_EQ(Search("ID = 4"), (Ids{4}));
+  DSRestoreDBSearchState(state);
+  EXPECT_EQ(HitIds(), (Ids{1, 2}));
+  EXPECT_EQ(PrepNames(), (std::vector<std::string>{"b"}));
+}
+
 TEST_F(QuerySearch, BadQueriesAreRefusedAndKeepTheHitList) {
   ASSERT_EQ(Search("ID = 1 or ID = 2"), (Ids{1, 2}));
   struct Case {

@@ -9,6 +9,7 @@
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/ds/structure_keys.h"
+#include "vokalib/ds/value_store.h"
 #include "vokalib/store/vocabulary.h"
 
 #include "core/locale/date_time.h"
@@ -220,6 +221,8 @@ void MarkEntry(Session* session, int32_t group, int64_t entry) {
   session->marked[{group, entry}] = ChangeCounter(session, group, entry);
 }
 
+}  // namespace
+
 StoreResult WriteValue(Session* session, const FieldDef& def, int64_t entry, const PendingValue& value) {
   StoreConnection* connection = session->file->connection.get();
   std::unique_ptr<StoreStatement> statement;
@@ -273,8 +276,6 @@ StoreResult BumpCounter(Session* session, int32_t group, int64_t entry) {
   result = statement->Step();
   return result == kStoreDone ? kStoreOk : result;
 }
-
-}  // namespace
 
 QELGlobalHandle DSGetFormattedField(int32_t field, const char* format, int32_t) {
   Session* session = CurrentSession();

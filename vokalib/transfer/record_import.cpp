@@ -161,9 +161,10 @@ bool Importer::ResolveName(const std::string& name, Target* target) {
   int32_t at = 0;
   size_t first = 0;
   // RDfiles name the root "RXN" or "MOL" in paths such as "RXN:CATALYST(1):NAME".
-  if (parts.size() > 1 && (NamesEqualIgnoringCase(parts[0], "RXN") || NamesEqualIgnoringCase(parts[0], "MOL")) &&
-      !find(parts[0], 0))
-    first = 1;
+  if (parts.size() > 1 && (NamesEqualIgnoringCase(parts[0], "RXN") || NamesEqualIgnoringCase(parts[0], "MOL"))) {
+    const FieldDef* named = find(parts[0], 0);
+    if (!named || named->type != 8) first = 1;
+  }
   for (size_t k = first; k + 1 < parts.size(); ++k) {
     std::string part;
     int32_t index = 1;

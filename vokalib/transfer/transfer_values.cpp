@@ -63,6 +63,22 @@ std::string RealText(double value) {
   return buffer;
 }
 
+// "1,001" as "1001": files written for people group the digits of whole
+// numbers. Only groups of exactly three digits after the first count, so
+// no decimal comma is read as a group mark.
+std::string WithoutDigitGroups(const std::string& text) {
+  size_t comma = text.find(',');
+  if (comma == std::string::npos || comma == 0) return text;
+  std::string digits = text.substr(0, comma);
+  for (size_t at = comma; at < text.size(); at += 4) {
+    if (text[at] != ',' || at + 4 > text.size()) return text;
+    std::string group = text.substr(at + 1, 3);
+    if (group.find_first_not_of("0123456789") != std::string::npos) return text;
+    digits += group;
+  }
+  return digits;
+}
+
 std::string Trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return std::string();
@@ -84,7 +100,7 @@ TransferValueResult ConvertTransferValue(const FieldDef& def, const std::string&
       return kValueOk;
     case 3: {
       int32_t whole = 0;
-      if (!ParseIntegerValue(trimmed, &whole)) return kValueMismatch;
+      if (!ParseIntegerValue(WithoutDigitGroups(trimmed), &whole)) return kValueMismatch;
       out->integer = whole;
       return kValueOk;
     }

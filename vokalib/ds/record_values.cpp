@@ -74,6 +74,8 @@ QELGlobalHandle BytesHandle(const std::vector<unsigned char>& bytes) {
   return handle;
 }
 
+}  // namespace
+
 bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingValue* value) {
   StoreConnection* connection = session->file->connection.get();
   std::unique_ptr<StoreStatement> statement;
@@ -117,6 +119,8 @@ bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingVal
   }
   return true;
 }
+
+namespace {
 
 bool ValueAt(Session* session, const FieldDef& def, int64_t entry, PendingValue* value) {
   auto it = session->pending.find({entry, def.id});

@@ -1,10 +1,13 @@
-// Writing one stored value and marking an entry changed, for the layer's
-// own writers that run their own transactions (imports). Internal to
-// vokalib.
+// Reading and writing one stored value and marking an entry changed, for
+// the layer's own readers and writers that run their own transactions
+// (imports and exports). Internal to vokalib.
 #pragma once
 
 #include "vokalib/store/database.h"
 
+// The stored value of def at entry (pending changes not looked at); a
+// missing value comes back clear. False with an error on an engine failure.
+bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingValue* value);
 // Inside a transaction: stores the value of def at entry (a structure with
 // its keys), or clears it.
 StoreResult WriteValue(Session* session, const FieldDef& def, int64_t entry, const PendingValue& value);

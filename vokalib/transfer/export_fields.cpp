@@ -3,7 +3,6 @@
 
 #include "vokalib/ds/ds_fields.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -56,52 +55,6 @@ bool StoredGroupEntries(StoreConnection* connection, int32_t group, int64_t pare
   StoreResult step;
   while ((step = statement->Step()) == kStoreRow) ids->push_back(statement->ColumnInt(0));
   return step == kStoreDone;
-}
-
-bool ReadExportValue(StoreConnection* connection, const Definition& definition, const FieldDef& def, int64_t entry,
-                     PendingValue* value) {
-  *value = PendingValue();
-  value->type = def.type;
-  value->clear = true;
-  bool structure = IsStructureFieldType(def.type);
-  std::unique_ptr<StoreStatement> statement;
-  std::string sql = structure ? "SELECT sketch FROM " + SideTable(def.id) + " WHERE entry=?"
-                              : "SELECT " + FieldColumn(def.id) + " FROM " + GroupTable(definition.GroupOf(def.id)) +
-                                    " WHERE id=?";
-  if (connection->Prepare(sql, &statement) != kStoreOk) return false;
-  statement->BindInt(1, entry);
-  StoreResult step = statement->Step();
-  if (step == kStoreDone) return true;
-  if (step != kStoreRow) return false;
-  if (statement->ColumnType(0) == kStoreNull) return true;
-  int32_t size = 0;
-  value->clear = false;
-  switch (def.type) {
-    case 3: case 6:
-      value->integer = statement->ColumnInt(0);
-      break;
-    case 4:
-      value->real[0] = statement->ColumnReal(0);
-      break;
-    case 5: {
-      const void* bytes = statement->ColumnBlob(0, &size);
-      if (size != 16) {
-        value->clear = true;
-        break;
-      }
-      std::memcpy(value->real, bytes, 16);
-      break;
-    }
-    default:
-      if (structure) {
-        const auto* bytes = static_cast<const unsigned char*>(statement->ColumnBlob(0, &size));
-        value->bytes.assign(bytes, bytes + size);
-        value->clear = value->bytes.empty();
-      } else {
-        value->text = statement->ColumnText(0);
-      }
-  }
-  return true;
 }
 
 std::string ExportName(const FieldDef& def) { return def.externalName.empty() ? def.name : def.externalName; }

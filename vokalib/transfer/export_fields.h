@@ -18,8 +18,5 @@ std::vector<int32_t> ChosenChildGroups(const Definition& definition, const std::
                                        int32_t group);
 // Entries of group under parent in stored order (the root: not used).
 bool StoredGroupEntries(StoreConnection* connection, int32_t group, int64_t parent, std::vector<int64_t>* ids);
-// The stored value of def at entry; a missing value comes back clear.
-bool ReadExportValue(StoreConnection* connection, const Definition& definition, const FieldDef& def, int64_t entry,
-                     PendingValue* value);
 // The name a file gives the field: its external name, else its name.
 std::string ExportName(const FieldDef& def);

@@ -84,7 +84,7 @@ class LocalExport {
         return 0;
       }
       PendingValue keyValue;
-      if (!ReadExportValue(source_->file->connection.get(), definition_, *keyDef, entry, &keyValue)) break;
+      if (!ReadStored(source_, *keyDef, entry, &keyValue)) break;
       if (keyValue.clear) continue;  // a record without an ID cannot be told apart
       std::string text = TransferValueText(keyValue, 2);
       if (keyDef->type == 1 || keyDef->type == 2) {
@@ -137,7 +137,8 @@ class LocalExport {
     const Definition& targetDefinition = target_->file->definition;
     for (const FieldDef* def : copied_) {
       if (definition_.GroupOf(def->id) != group) continue;
-      if (!ReadExportValue(source_->file->connection.get(), definition_, *def, from, &value)) return false;
+      value = PendingValue();
+      if (!ReadStored(source_, *def, from, &value)) return false;
       if (value.clear) continue;
       const FieldDef* into = targetDefinition.Find(newId_[def->id]);
       if (!into || WriteValue(target_, *into, to, value) != kStoreOk) return false;

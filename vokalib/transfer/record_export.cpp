@@ -6,6 +6,7 @@
 // when complete, so a failed export leaves no half file.
 #include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/ds/value_store.h"
 #include "vokalib/transfer/export_fields.h"
 #include "vokalib/transfer/transfer_values.h"
 
@@ -41,7 +42,7 @@ class RecordWriter {
 
   bool Record(int64_t entry) {
     PendingValue structure;
-    if (recordStructure_ && !ReadExportValue(connection_, definition_, *recordStructure_, entry, &structure))
+    if (recordStructure_ && !ReadStored(session_, *recordStructure_, entry, &structure))
       return false;
     bool reaction = recordStructure_ && recordStructure_->type == 10 && !structure.clear;
     if (rdfile_ && std::fputs(reaction ? "$RFMT\n" : "$MFMT\n", file_) < 0) return false;
@@ -90,7 +91,8 @@ class RecordWriter {
       bool structureItem = IsStructureFieldType(def->type);
       // SDfiles carry one structure per record; RDfiles take more as molfiles.
       if (structureItem && (!rdfile_ || def->type != 9)) continue;
-      if (!ReadExportValue(connection_, definition_, *def, entry, &value)) return false;
+      value = PendingValue();
+      if (!ReadStored(session_, *def, entry, &value)) return false;
       if (value.clear) continue;
       if (!Item(prefix + ExportName(*def), value, structureItem)) return false;
     }

@@ -204,6 +204,8 @@ bool MakeValue(const FieldDef& def, const void* value, int32_t length, PendingVa
   }
 }
 
+}  // namespace
+
 bool VocabularyAllows(Session* session, const FieldDef& def, const PendingValue& value) {
   Vocabulary vocabulary;
   if (!ReadVocabulary(session->file->connection.get(), def.id, &vocabulary)) return true;
@@ -219,6 +221,8 @@ bool VocabularyAllows(Session* session, const FieldDef& def, const PendingValue&
   if (!ok) SetDSError(kDSErrRefused, 5, "The value is not allowed by the vocabulary of " + def.name + ".");
   return ok;
 }
+
+namespace {
 
 void MarkEntry(Session* session, int32_t group, int64_t entry) {
   if (session->marked.count({group, entry})) return;

@@ -205,7 +205,11 @@ bool Importer::ConvertValue(const FieldDef& def, const std::string& text, const 
   *keep = false;
   switch (ConvertTransferValue(def, text, DSGetDateFormat(), out)) {
     case kValueOk:
-      *keep = true;
+      *keep = VocabularyAllows(session_, def, *out);
+      if (!*keep) {
+        ClearDSError();
+        log_.Add(kLogTypeMismatch, record.number, line, def.name + " \"" + text.substr(0, 80) + "\" (not in its vocabulary)");
+      }
       return true;
     case kValueEmpty:
       return true;

@@ -8,6 +8,8 @@
 #include "core/locale/date_time.h"
 
 #include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
 
 namespace {
 
@@ -229,5 +231,54 @@ INSTANTIATE_TEST_SUITE_P(Orders, SdDates,
                                            DateCase{2, "2026-12-13", "20261213"}, DateCase{3, "2026.13.12", "20261213"},
                                            DateCase{1, "20261213", "20261213"}, DateCase{0, "13/12/2026", ""},
                                            DateCase{0, "12/13", ""}, DateCase{0, "soon", ""}));
+
+TEST_F(SdImport, KilledAtRecord150LeavesTheFirstHundredWhole) {
+  CreateNci();
+  std::string file = Data("molecules/nci-200.sdf");
+  std::string database = Path("nci.db");
+  DSEnd();  // the child opens the file itself
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    DSInit(10, [](int32_t code, int32_t value, int32_t) -> int32_t {
+      if (code == kStatusRecordNumber && value == 150) raise(SIGKILL);
+      return 1;
+    });
+    if (DSOpen(database.c_str()) < 0) _exit(2);
+    DSLoadSDFile(file.c_str(), 1, 1, 1);
+    _exit(3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  DSInit(10, nullptr);
+  ASSERT_GE(DSOpen(database.c_str()), 0) << ErrorText();
+  ASSERT_EQ(RecordCount(), 100);
+  for (int32_t i = 1; i <= 100; ++i) {
+    ASSERT_EQ(Value(i, 1), std::to_string(i));
+    ASSERT_EQ(Value(i, 2), "<structure>");
+    ASSERT_FALSE(Value(i, 3).empty());
+  }
+  // The log says how far the killed import got.
+  EXPECT_NE(FileBytes(file + ".log").find("Record 149 ("), std::string::npos);
+}
+
+TEST_F(SdImport, ValuesOutsideAVocabularyAreLeftOutAndLogged) {
+  std::string path = Path("vocab.db");
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+  ASSERT_EQ(WSCreateAddField(h, "RINGS", 3, 0, 0, -1), 2);
+  ASSERT_EQ(WSCreateSetLongVocab(h, 2, 0, 5, 0), 1);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  ASSERT_GE(DSOpen(path.c_str()), 0);
+  std::string file = WriteFile("v.sdf", ChainMolfile(2) + ">  <ID>\n1\n\n>  <RINGS>\n9\n\n$$$$\n" + ChainMolfile(3) +
+                                            ">  <ID>\n2\n\n>  <RINGS>\n4\n\n$$$$\n");
+  ASSERT_EQ(DSLoadSDFile(file.c_str(), 1, 1, 1), 1);
+  ASSERT_EQ(RecordCount(), 2);
+  EXPECT_EQ(Value(1, 2), "");
+  EXPECT_EQ(Value(2, 2), "4");
+  EXPECT_NE(FileBytes(file + ".log").find("RINGS \"9\" (not in its vocabulary)"), std::string::npos);
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Session switches the program sets and reads back (data-dictionary flags,
 // batch-load actions, sort toggles, date format), and saving the search
 // state around a redisplay.
+#include "vokalib/ds/batch_load.h"
 #include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_records.h"
@@ -92,6 +93,13 @@ void DSRestoreDBSearchState(QELGlobalHandle state) {
 
 int32_t DSGetInBatchLoad() { return Get().inBatchLoad; }
 void DSSetBatchAbortFlag(int32_t flag) { Get().batchAbort = flag; }
+
+void SetInBatchLoad(bool on) {
+  Get().inBatchLoad = on ? 1 : 0;
+  Get().batchAbort = 0;
+}
+
+bool BatchAbortRequested() { return Get().batchAbort != 0; }
 
 void DSSetDupIDAction(int32_t action) {
   if (Session* session = CurrentSession()) session->dupIdAction = action;

@@ -12,6 +12,7 @@
 #include "vokalib/ds/ds_query.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
+#include "sketch/chem/perception/structure_match.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/search/structure_scan.h"
 

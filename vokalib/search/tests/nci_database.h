@@ -1,7 +1,7 @@
 // A database of the 200 NCI structures of the test data: Root, ID (the
-// record's number in the file, the key), AMW (Real) and MOL (Structure),
-// loaded through the molfile reader and the store calls. It is built once
-// per test program and copied for each test.
+// registry number, the record's number in the file, the key), AMW (Real)
+// and MOL (Structure), loaded by DSLoadSDFile. It is built once per test
+// program and copied for each test.
 #pragma once
 
 #include "../../ds/tests/ds_fixture.h"
@@ -9,6 +9,7 @@
 #include "sketch/chem/perception/tests/nci_structures.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_query.h"
 
@@ -48,21 +49,12 @@ class NciSearch : public DsTest {
     ASSERT_EQ(WSCreateAddField(h, "MOL", 9, 0, 0, -1), kNciMol);
     ASSERT_EQ(WSCreateClose(h), 1);
     ASSERT_GE(DSOpen(path.c_str()), 0);
-    for (size_t i = 0; i < Records().size(); ++i) {
-      Sketch* s = nci::ReadRecord(Records()[i]);
-      ASSERT_NE(s, nullptr);
-      int32_t id = static_cast<int32_t>(i + 1);
-      double weight = DataValue(Records()[i], "AMW");
-      ASSERT_EQ(DSSetCursorContext(0), 1);
-      ASSERT_EQ(DSNewEntry(), 1);
-      ASSERT_EQ(DSPutField(kNciId, &id, sizeof id), 1);
-      ASSERT_EQ(DSPutField(kNciWeight, &weight, sizeof weight), 1);
-      ASSERT_EQ(DSPutField(kNciMol, s, -1), 1);
-      DisposeSketch(s);
-      if (id % 50 == 0) {
-        ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
-      }
-    }
+    // The import writes its log beside the file, so it reads a copy.
+    std::string copy = "cp '" VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf' '" + BuiltFolder() + "/nci-200.sdf'";
+    ASSERT_EQ(std::system(copy.c_str()), 0);
+    ASSERT_EQ(DSLoadSDFile((BuiltFolder() + "/nci-200.sdf").c_str(), 1, 1, 1), 1);
+    ASSERT_EQ(DSFindAll(), 1);
+    ASSERT_EQ(DSGetCursorTot(1), 200);
     DSEnd();
   }
 
@@ -77,12 +69,6 @@ class NciSearch : public DsTest {
     ASSERT_EQ(std::system(copy.c_str()), 0);
     ASSERT_GE(DSOpen(Path("nci.db").c_str()), 0);
     ASSERT_EQ(DSFindAll(), 1);
-  }
-
-  static double DataValue(const std::vector<std::string>& record, const std::string& name) {
-    for (size_t k = 0; k + 1 < record.size(); ++k)
-      if (record[k].rfind(">  <" + name + ">", 0) == 0) return std::atof(record[k + 1].c_str());
-    return 0;
   }
 
   // Record i's structure (1-based), read again from the file.

@@ -2,7 +2,7 @@
 // alanine as L, D and without stereo, as a hydrochloride, zwitterion and
 // 13C isotopomer; 2-hydroxypyridine and 2-pyridone; acetic acid and
 // sodium acetate.
-#include "../../ds/tests/ds_fixture.h"
+#include "search_test_support.h"
 
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/perception/tests/nci_structures.h"
@@ -57,16 +57,7 @@ class CurrentStructure : public DsTest {
   }
   Sketch* Mol(int32_t id) { return sketches_[static_cast<size_t>(id - 1)]; }
 
-  static std::set<int32_t> Hits() {
-    std::set<int32_t> ids;
-    DSSetCursorContext(0);
-    int32_t total = DSGetCursorTot(1);
-    for (int32_t i = 1; i <= total; ++i) {
-      DSSetCursorIndex(i);
-      ids.insert(std::stoi(Text(DSGetFormattedField(1, "%g", 0))));
-    }
-    return ids;
-  }
+  static std::set<int32_t> Hits() { return HitKeySet(); }
 
   std::vector<Sketch*> sketches_;
 };

@@ -8,14 +8,6 @@
 
 namespace {
 
-struct SketchOwner {
-  Sketch* s;
-  explicit SketchOwner(Sketch* p) : s(p) {}
-  ~SketchOwner() { DisposeSketch(s); }
-  SketchOwner(const SketchOwner&) = delete;
-  SketchOwner& operator=(const SketchOwner&) = delete;
-};
-
 // RDKit's formulas of the 200 records: record number -> element counts.
 std::map<int32_t, std::map<std::string, int32_t>> RdkitFormulas() {
   std::map<int32_t, std::map<std::string, int32_t>> out;

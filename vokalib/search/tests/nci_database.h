@@ -4,7 +4,7 @@
 // program and copied for each test.
 #pragma once
 
-#include "../../ds/tests/ds_fixture.h"
+#include "search_test_support.h"
 
 #include "sketch/chem/perception/tests/nci_structures.h"
 #include "sketch/chem/perception/structure_match.h"
@@ -74,24 +74,8 @@ class NciSearch : public DsTest {
   // Record i's structure (1-based), read again from the file.
   static Sketch* RecordSketch(int32_t id) { return nci::ReadRecord(Records()[static_cast<size_t>(id - 1)]); }
 
-  // The ID values of the hit list, in order.
-  static std::vector<int32_t> HitIds() {
-    std::vector<int32_t> ids;
-    DSSetCursorContext(0);
-    int32_t total = DSGetCursorTot(1);
-    for (int32_t i = 1; i <= total; ++i) {
-      DSSetCursorContext(0);
-      DSSetCursorIndex(i);
-      ids.push_back(std::stoi(Text(DSGetFormattedField(kNciId, "%g", 0))));
-    }
-    DSSetCursorContext(0);
-    return ids;
-  }
-
-  static std::set<int32_t> HitSet() {
-    std::vector<int32_t> ids = HitIds();
-    return std::set<int32_t>(ids.begin(), ids.end());
-  }
+  static std::vector<int32_t> HitIds() { return HitKeys(); }
+  static std::set<int32_t> HitSet() { return HitKeySet(); }
 };
 
 // Query molfiles and reference hits of the chemistry tests.

@@ -2,7 +2,7 @@
 // test data, a molecule query in any component, a reaction as a subset
 // reaction, and similarity; screened searches must find what fitting every
 // reaction finds.
-#include "../../ds/tests/ds_fixture.h"
+#include "search_test_support.h"
 
 #include "sketch/chem/perception/ring_perception.h"
 #include "sketch/chem/perception/structure_match.h"
@@ -67,16 +67,7 @@ class ReactionSearch : public DsTest {
     DsTest::TearDown();
   }
 
-  static std::set<int32_t> Hits() {
-    std::set<int32_t> ids;
-    DSSetCursorContext(0);
-    int32_t total = DSGetCursorTot(1);
-    for (int32_t i = 1; i <= total; ++i) {
-      DSSetCursorIndex(i);
-      ids.insert(std::stoi(Text(DSGetFormattedField(1, "%g", 0))));
-    }
-    return ids;
-  }
+  static std::set<int32_t> Hits() { return HitKeySet(); }
 
   // Every stored reaction fitted, unscreened.
   std::set<int32_t> Unscreened(Sketch* query) {

@@ -11,14 +11,6 @@
 
 namespace {
 
-struct SketchOwner {
-  Sketch* s;
-  explicit SketchOwner(Sketch* p) : s(p) {}
-  ~SketchOwner() { DisposeSketch(s); }
-  SketchOwner(const SketchOwner&) = delete;
-  SketchOwner& operator=(const SketchOwner&) = delete;
-};
-
 Sketch* FromMolfile(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

@@ -1,6 +1,6 @@
 // Query structures. Names are "qsN" and restart after DSResetQueryNames;
-// ids only grow for the life of the process, so that a stale id never
-// names another structure. A sketch registered by pointer is remembered by
+// ids only grow until the layer ends (DSEnd), so that a stale id never
+// names another structure while the program runs. A sketch registered by pointer is remembered by
 // its address only to find its id again; the layer reads it only when it
 // is registered or sent.
 #include "vokalib/search/query_structures.h"
@@ -141,3 +141,5 @@ bool ResolveQueryStructure(const std::string& name, bool quoted, std::vector<uns
 }
 
 int32_t RegisterQueryStructure(const std::vector<unsigned char>& packed) { return Register(nullptr, "", packed); }
+
+void ForgetQueryStructures() { Queries() = Registry(); }

@@ -15,3 +15,5 @@ bool ResolveQueryStructure(const std::string& name, bool quoted, std::vector<uns
 // Registers packed bytes as a query structure without a name or sketch;
 // its id.
 int32_t RegisterQueryStructure(const std::vector<unsigned char>& packed);
+// Drops every query structure; names and ids start again (the layer's end).
+void ForgetQueryStructures();

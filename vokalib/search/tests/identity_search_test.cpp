@@ -182,6 +182,14 @@ TEST_F(NciSearch, QueryStructuresByIdAndTheAutomationSearches) {
   EXPECT_EQ(HitIds(), (std::vector<int32_t>{12, 3, 7}));
   EXPECT_EQ(ExecuteIDQuery("4 x"), 0);
   EXPECT_EQ(HitIds(), (std::vector<int32_t>{12, 3, 7}));
+  // The layer's end forgets every query structure.
+  DSEnd();
+  DSInit(10, nullptr);
+  ASSERT_GE(DSOpen(Path("nci.db").c_str()), 0);
+  EXPECT_EQ(ExecuteMolSearch(saved, kNciMol, 10), 0);
+  char name[16];
+  ASSERT_EQ(DSMakeQueryName(9, seventh.s, name), 1);
+  EXPECT_STREQ(name, "qs1");
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ seeds_of() {
     converter_slot_image_fuzz)    echo "make:converter_fuzz_seeds:*.slot" ;;
     converter_embedded_data_fuzz) echo "make:converter_fuzz_seeds:*.emb" ;;
     converter_config_fuzz)        echo "converter/store/fuzz/corpus/config" ;;
+    vokalib_sd_import_fuzz)       echo "vokalib/transfer/fuzz/corpus/sd" ;;
+    vokalib_rd_import_fuzz)       echo "vokalib/transfer/fuzz/corpus/rd" ;;
     *)                            echo "" ;;
   esac
 }

@@ -5,6 +5,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/password_hash.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/search/query_structures.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/store/schema.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
@@ -187,6 +188,7 @@ int32_t DSClose(int32_t id) {
 
 void DSEnd() {
   for (int32_t id : SessionIds()) DSClose(id);
+  ForgetQueryStructures();
   DSInit(0, nullptr);
 }
 

@@ -56,6 +56,7 @@ enum DSErrorMajor : int32_t {
   kDSErrConflict = 6,
   kDSErrNotAvailable = 7,
   kDSErrBusy = 8,
+  kDSErrInterrupted = 9,  // the user stopped a long search
 };
 
 constexpr int32_t kDSMaxFields = 1000;

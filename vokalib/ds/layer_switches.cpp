@@ -1,6 +1,7 @@
 // Session switches the program sets and reads back (data-dictionary flags,
 // batch-load actions, sort toggles, date format), and saving the search
 // state around a redisplay.
+#include "vokalib/ds/batch_load.h"
 #include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_records.h"
@@ -9,6 +10,7 @@
 #include "vokalib/search/search_internal.h"
 
 #include <map>
+#include <set>
 #include <memory>
 
 namespace {
@@ -36,6 +38,10 @@ struct SearchState {
   bool haveList;
   std::map<int32_t, int32_t> cursor;
   int32_t context;
+  // What the last search's filter let through and the deeper sort orders:
+  // the records shown after a restore are those the hit list showed.
+  std::map<int32_t, std::set<int64_t>> groupFilter;
+  std::map<int32_t, std::map<int64_t, int64_t>> groupRank;
 };
 
 std::map<QELGlobalHandle, SearchState>& SavedStates() {
@@ -65,7 +71,8 @@ QELGlobalHandle DSSaveDBSearchState() {
   QELGlobalHandle token = qelGlobalAlloc(4);
   if (!token) return 0;
   SavedStates()[token] =
-      SearchState{session->id, session->hitList, session->haveList, session->cursor, session->context};
+      SearchState{session->id,     session->hitList,     session->haveList, session->cursor,
+                  session->context, session->groupFilter, session->groupRank};
   return token;
 }
 
@@ -77,6 +84,8 @@ void DSRestoreDBSearchState(QELGlobalHandle state) {
     session->haveList = it->second.haveList;
     session->cursor = it->second.cursor;
     session->context = it->second.context;
+    session->groupFilter = it->second.groupFilter;
+    session->groupRank = it->second.groupRank;
   }
   SavedStates().erase(it);
   qelGlobalFree(state);
@@ -84,6 +93,13 @@ void DSRestoreDBSearchState(QELGlobalHandle state) {
 
 int32_t DSGetInBatchLoad() { return Get().inBatchLoad; }
 void DSSetBatchAbortFlag(int32_t flag) { Get().batchAbort = flag; }
+
+void SetInBatchLoad(bool on) {
+  Get().inBatchLoad = on ? 1 : 0;
+  Get().batchAbort = 0;
+}
+
+bool BatchAbortRequested() { return Get().batchAbort != 0; }
 
 void DSSetDupIDAction(int32_t action) {
   if (Session* session = CurrentSession()) session->dupIdAction = action;

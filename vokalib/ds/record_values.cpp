@@ -9,6 +9,7 @@
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/ds/structure_keys.h"
+#include "vokalib/ds/value_store.h"
 #include "vokalib/store/vocabulary.h"
 
 #include "core/locale/date_time.h"
@@ -73,6 +74,8 @@ QELGlobalHandle BytesHandle(const std::vector<unsigned char>& bytes) {
   return handle;
 }
 
+}  // namespace
+
 bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingValue* value) {
   StoreConnection* connection = session->file->connection.get();
   std::unique_ptr<StoreStatement> statement;
@@ -116,6 +119,8 @@ bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingVal
   }
   return true;
 }
+
+namespace {
 
 bool ValueAt(Session* session, const FieldDef& def, int64_t entry, PendingValue* value) {
   auto it = session->pending.find({entry, def.id});
@@ -199,6 +204,8 @@ bool MakeValue(const FieldDef& def, const void* value, int32_t length, PendingVa
   }
 }
 
+}  // namespace
+
 bool VocabularyAllows(Session* session, const FieldDef& def, const PendingValue& value) {
   Vocabulary vocabulary;
   if (!ReadVocabulary(session->file->connection.get(), def.id, &vocabulary)) return true;
@@ -215,10 +222,14 @@ bool VocabularyAllows(Session* session, const FieldDef& def, const PendingValue&
   return ok;
 }
 
+namespace {
+
 void MarkEntry(Session* session, int32_t group, int64_t entry) {
   if (session->marked.count({group, entry})) return;
   session->marked[{group, entry}] = ChangeCounter(session, group, entry);
 }
+
+}  // namespace
 
 StoreResult WriteValue(Session* session, const FieldDef& def, int64_t entry, const PendingValue& value) {
   StoreConnection* connection = session->file->connection.get();
@@ -273,8 +284,6 @@ StoreResult BumpCounter(Session* session, int32_t group, int64_t entry) {
   result = statement->Step();
   return result == kStoreDone ? kStoreOk : result;
 }
-
-}  // namespace
 
 QELGlobalHandle DSGetFormattedField(int32_t field, const char* format, int32_t) {
   Session* session = CurrentSession();

@@ -9,6 +9,16 @@ constexpr int32_t kStatusAskPassword = 11;   // answer 1 after DSSetUserResponse
 constexpr int32_t kStatusDatabaseFull = 13;  // value: fill percentage, 100 = full
 constexpr int32_t kStatusBusy = 30;          // value: attempt; answer 1 = stop waiting
 constexpr int32_t kStatusNewerDatabase = 50; // value: 1 when the file cannot be opened at all
+// Imports and exports.
+constexpr int32_t kStatusDuplicateStructure = 7;  // answer: the duplicate action (DSGetDupSketch)
+constexpr int32_t kStatusDuplicateId = 8;         // answer: the duplicate action (DSGetDupText)
+constexpr int32_t kStatusLogStrings = 18;         // answer: the string id before the load log's texts
+constexpr int32_t kStatusTypeMismatch = 27;       // value: field; answer 1 = go on loading
+constexpr int32_t kStatusRecordNumber = 34;       // value: record number; answer 0 = stop
+constexpr int32_t kStatusExportOpen = 36;
+constexpr int32_t kStatusExportClose = 37;
+constexpr int32_t kStatusExportLevel = 38;        // value: sublevel (0 = root)
+constexpr int32_t kStatusExportTotal = 39;        // value: records of the level
 
 // How many items a long write handles between two progress reports.
 constexpr int32_t kProgressStep = 100;

@@ -1,32 +1,36 @@
 // The exact key is a hash of the structure's formula (hydrogens counted,
 // so drawn and implicit hydrogens agree), which every structure the exact
 // comparison calls identical shares; the comparison itself is the
-// chemistry's identity test. The screening bits stay empty: the match
-// perception's keys lose hits of queries drawn with hydrogens, and an
-// empty screen only costs time.
+// chemistry's identity test. The screening bits are the match
+// perception's substructure keys of the stored structure; a query's keys
+// come from a screening copy (see QueryScreenKeys), because the keys of a
+// query drawn with hydrogens would ask for hydrogens the stored structures
+// do not draw.
 #include "vokalib/ds/structure_keys.h"
 
+#include "core/memory/global_handle.h"
 #include "core/memory/small_alloc.h"
 #include "sketch/chem/perception/compact_molecule.h"
 #include "sketch/chem/perception/formula_counts.h"
+#include "sketch/chem/perception/match_perception.h"
 #include "sketch/chem/perception/packed_formula.h"
 #include "sketch/chem/perception/query_features.h"
+#include "sketch/chem/perception/ring_perception.h"
 #include "sketch/chem/perception/structure_match.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/sketch.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/file/item_ordering.h"
 #include "sketch/file/tagged_sketch_file.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
 
-struct SketchDeleter {
-  void operator()(Sketch* s) const { DisposeSketchAndMatchData(s); }
-};
-using SketchPtr = std::unique_ptr<Sketch, SketchDeleter>;
+using SketchPtr = OwnedSketch;
 
-SketchPtr Unpack(const std::vector<unsigned char>& bytes) {
-  if (bytes.empty()) return nullptr;
-  return SketchPtr(UnpackSketchFromBuffer(bytes.data(), static_cast<int32_t>(bytes.size())));
-}
+SketchPtr Unpack(const std::vector<unsigned char>& bytes) { return UnpackStructure(bytes); }
 
 int64_t ByteHash(const std::vector<unsigned char>& bytes) {
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
@@ -37,7 +41,124 @@ int64_t ByteHash(const std::vector<unsigned char>& bytes) {
   return static_cast<int64_t>(hash & 0x7fffffffffffffffull);
 }
 
+// Perceives a normalised copy in substructure mode and packs the key
+// block into four little-endian words; false when perception failed.
+bool PerceivedKeys(Sketch* copy, uint8_t block[kMatchKeyBytes]) {
+  std::memset(block, 0, kMatchKeyBytes);
+  if (!copy || copy->atomCount == 0) return false;
+  PerceiveRings(copy, kPerceiveFull);
+  return PerceiveForMatch(copy, kMatchSubstructure) && GetMatchKeys(copy, block);
+}
+
+void PackWords(const uint8_t block[kMatchKeyBytes], uint64_t out[4]) {
+  for (int w = 0; w < 4; ++w) {
+    out[w] = 0;
+    for (int b = 7; b >= 0; --b) out[w] = (out[w] << 8) | block[8 * w + b];
+  }
+}
+
+bool IsDrawnHydrogen(Sketch* s, int32_t item) {
+  if (s->items[item].type != kObjAtom || (s->items[item].flags & kItemDeleted)) return false;
+  const SkAtom* atom = SkRec<SkAtom>(s, item);
+  return atom->element == kElemHydrogen && atom->bondCount == 1;
+}
+
+// Drawn hydrogens with one bond leave with their bonds; isotope -19
+// ("any") becomes none.
+void MakeScreeningCopy(Sketch* s) {
+  bool removed = false;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type == kObjAtom && !(s->items[i].flags & kItemDeleted)) {
+      SkAtom* atom = SkRec<SkAtom>(s, i);
+      if (atom->msdif == -19) atom->msdif = 0;
+    }
+    if (s->items[i].type != kObjBond || (s->items[i].flags & kItemDeleted)) continue;
+    const SkBond* bond = SkRec<SkBond>(s, i);
+    for (int32_t end : {bond->atom1, bond->atom2}) {
+      if (end < 0 || end >= s->itemCount || !IsDrawnHydrogen(s, end)) continue;
+      s->items[end].flags |= kItemDeleted;
+      s->items[i].flags |= kItemDeleted;
+      removed = true;
+      break;
+    }
+  }
+  if (!removed) return;
+  CompactSketch(s, 1);
+  FinalizeReadSketch(s);
+}
+
+void CountElements(Sketch* sketch, ElementCounts* counts) {
+  counts->fill(0);
+  SketchPtr normal(CopySketchForMatch(sketch));
+  if (!normal) return;
+  NormalizeSketchStructure(normal.get());
+  CountTreeElements(normal.get(), counts, nullptr, 0, 1);
+}
+
 }  // namespace
+
+int64_t FormulaExactKey(const int32_t* counts) {
+  return (static_cast<int64_t>(static_cast<uint32_t>(FormulaHash(counts))) << 8) | 1;
+}
+
+bool PackedFormulaCounts(const unsigned char* packed, int32_t size, int32_t* counts256) {
+  if (!packed || size != kPackedFormulaBytes || IsPackedFormulaInexact(packed)) return false;
+  int32_t* decoded = UnpackFormula(packed, kFormulaDecodeAll);
+  if (!decoded) return false;
+  std::memcpy(counts256, decoded, sizeof(int32_t) * kFormulaElements);
+  qelfree(decoded);
+  return true;
+}
+
+bool StructureElementCounts(const unsigned char* bytes, int32_t size, int32_t* counts256) {
+  SketchPtr sketch = UnpackStructure(bytes, size);
+  if (!sketch) return false;
+  ElementCounts counts{};
+  CountElements(sketch.get(), &counts);
+  std::memcpy(counts256, counts.data(), sizeof(int32_t) * kFormulaElements);
+  return true;
+}
+
+void OwnedSketchDeleter::operator()(Sketch* sketch) const { DisposeSketchAndMatchData(sketch); }
+
+OwnedSketch UnpackStructure(const void* bytes, int32_t size) {
+  if (!bytes || size <= 0) return nullptr;
+  return OwnedSketch(UnpackSketchFromBuffer(bytes, size));
+}
+
+OwnedSketch UnpackStructure(const std::vector<unsigned char>& packed) {
+  return UnpackStructure(packed.data(), static_cast<int32_t>(packed.size()));
+}
+
+bool PackStructure(Sketch* sketch, std::vector<unsigned char>* packed) {
+  packed->clear();
+  int32_t length = 0;
+  QELGlobalHandle handle = sketch ? PackSketch(sketch, &length) : 0;
+  if (!handle) return false;
+  const auto* bytes = static_cast<const unsigned char*>(QELGlobalLock(handle));
+  if (bytes && length > 0) packed->assign(bytes, bytes + length);
+  QELGlobalUnlock(handle);
+  qelGlobalFree(handle);
+  return !packed->empty();
+}
+
+void QueryScreenKeys(Sketch* query, uint64_t out[4]) {
+  for (int w = 0; w < 4; ++w) out[w] = 0;
+  SketchPtr copy(CopySketchForMatch(query));
+  if (!copy) return;
+  NormalizeSketchStructure(copy.get());
+  MakeScreeningCopy(copy.get());
+  NormalizeSketchStructure(copy.get());
+  uint8_t block[kMatchKeyBytes];
+  bool made = PerceivedKeys(copy.get(), block);
+  // A stopped perception is not the search's stop: the search then runs
+  // unscreened and the matcher asks again.
+  ClearSearchStopped();
+  if (!made) return;
+  DropCutFourBondKeys(block);
+  block[0] = block[1] = 0;
+  PackWords(block, out);
+}
 
 void ComputeStructureKeys(const std::vector<unsigned char>& packed, StructureKeys* keys) {
   *keys = StructureKeys();
@@ -51,15 +172,22 @@ void ComputeStructureKeys(const std::vector<unsigned char>& packed, StructureKey
     keys->compactCode.assign(code, code + length);
     qelfree(code);
   }
-  SketchPtr normal(CopySketchForMatch(sketch.get()));
   ElementCounts counts{};
-  if (normal) {
-    NormalizeSketchStructure(normal.get());
-    CountTreeElements(normal.get(), &counts, nullptr, 0, 1);
+  CountElements(sketch.get(), &counts);
+  // Keys that cannot be made hold every bit, so the row passes every screen.
+  SketchPtr screened(CopySketchForMatch(sketch.get()));
+  uint8_t block[kMatchKeyBytes];
+  if (screened && PerceivedKeys(NormalizeSketchStructure(screened.get()), block)) {
+    block[0] = block[1] = 0;
+    PackWords(block, keys->screen);
+  } else {
+    for (uint64_t& word : keys->screen) word = ~0ull;
   }
+  ClearSearchStopped();
+  keys->screen[0] |= kScreenMade;
   // The formula hash, widened so that it never meets a byte hash's range
   // by chance more often than any two hashes do.
-  keys->exactKey = (static_cast<int64_t>(static_cast<uint32_t>(FormulaHash(counts.data()))) << 8) | 1;
+  keys->exactKey = FormulaExactKey(counts.data());
   std::vector<int32_t> scratch(counts.begin(), counts.end());
   keys->packedFormula.assign(kPackedFormulaBytes, 0);
   if (!PackFormula(scratch.data(), keys->packedFormula.data())) keys->packedFormula.clear();

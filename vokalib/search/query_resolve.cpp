@@ -3,6 +3,7 @@
 // name), operators checked against the field's type and values converted
 // to what the column holds.
 #include "vokalib/query/value_parse.h"
+#include "vokalib/search/query_structures.h"
 #include "vokalib/search/search_internal.h"
 
 #include <cstring>
@@ -30,7 +31,8 @@ bool ResolvePath(const Definition& definition, const std::string& path, int32_t*
 // "*fmla_NAME": the formula of the structure field NAME.
 bool ResolveFormulaPath(const Definition& definition, const std::string& path, int32_t* field) {
   if (!ResolvePath(definition, path.substr(6), field)) return false;
-  if (!IsStructureFieldType(definition.Find(*field)->type))
+  int32_t type = definition.Find(*field)->type;
+  if (!IsStructureFieldType(type) && type != 11)
     return Fail(kQErrOperator, path.substr(6) + " holds no structures, so it has no formula.");
   return true;
 }
@@ -108,6 +110,12 @@ bool ResolveCondition(const Definition& definition, const QNode& node, ResolvedS
     condition.type = definition.Find(condition.field)->type;
     condition.group = definition.GroupOf(condition.field);
     condition.chemistry = true;
+    condition.formula = true;
+    if (op != kOpExists) {
+      std::string error;
+      if (node.values.size() != 1) return Fail(kQErrSyntax, "A formula condition takes one formula.");
+      if (!ParseFormulaQuery(node.values[0].text, &condition.formulaQuery, &error)) return Fail(kQErrBadValue, error);
+    }
     out->conditions.push_back(condition);
     return true;
   }
@@ -125,6 +133,10 @@ bool ResolveCondition(const Definition& definition, const QNode& node, ResolvedS
   if (op == kOpSss || op == kOpRss || (structure && op == kOpEqual)) {
     if (!structure) return Fail(kQErrOperator, def->name + " holds no structures.");
     if (node.values.empty() || node.values[0].text.empty()) return Fail(kQErrStructure, "A structure name is missing.");
+    // A second value (a form box's text beside its structure) is accepted
+    // and left alone: the structure decides.
+    if (!ResolveQueryStructure(node.values[0].text, node.values[0].quoted, &condition.structure))
+      return Fail(kQErrStructure, "There is no query structure " + node.values[0].text + ".");
     condition.chemistry = true;
     out->conditions.push_back(condition);
     return true;

@@ -53,14 +53,14 @@ int32_t QSearch(QParsed* search) {
     ReportQueryError();
     return 0;
   }
-  for (const ResolvedCondition& condition : resolved.conditions)
-    if (condition.chemistry) {
-      SetQError(kQErrNotAvailable, "Structure and formula searches are not available yet.");
-      ReportQueryError();
-      return 0;
-    }
   std::vector<int64_t> ids;
   if (!RunSearch(session, resolved, *search->root, &ids)) {
+    // A stopped structure search keeps the hit list: its part results
+    // would not answer the whole query.
+    if (LastSearchInterrupted()) {
+      SetDSError(kDSErrInterrupted, 1, "The search was stopped.");
+      return 0;
+    }
     SetQError(kQErrNotAvailable, "The search failed: " + session->file->connection->ErrorText());
     return EngineError(session->file->connection.get(), 20, "The search failed");
   }

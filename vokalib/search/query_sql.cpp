@@ -110,8 +110,9 @@ class Compiler {
         return "EXISTS (SELECT 1 FROM " + SideTable(condition.field) + " WHERE entry=" + alias + ".id)";
       return text ? "(" + column + " IS NOT NULL AND " + column + "<>'')" : "(" + column + " IS NOT NULL)";
     }
-    if (condition.type == 5) {
-      // Ranges are compared in the layer; their hits wait in a temporary table.
+    if (condition.type == 5 || condition.chemistry) {
+      // Ranges and chemistry are compared in the layer; their hits wait in
+      // a temporary table.
       SqlValue leaf;
       leaf.integer = static_cast<int64_t>(&condition - resolved_.conditions.data());
       out_->values.push_back(leaf);
@@ -153,12 +154,16 @@ bool RangeMeets(const ResolvedCondition& condition, double lo, double hi) {
   }
 }
 
-// Range conditions are met in the layer; their entries go into a
-// temporary table the statement reads.
-bool FillRangeHits(Session* session, const ResolvedSearch& resolved) {
+bool MetInLayer(const ResolvedCondition& condition) {
+  return condition.node->op != kOpExists && (condition.type == 5 || condition.chemistry);
+}
+
+// Range and chemistry conditions are met in the layer; their entries go
+// into a temporary table the statement reads.
+bool FillLayerHits(Session* session, const ResolvedSearch& resolved) {
   StoreConnection* connection = session->file->connection.get();
   bool any = false;
-  for (const ResolvedCondition& condition : resolved.conditions) any |= condition.type == 5 && condition.node->op != kOpExists;
+  for (const ResolvedCondition& condition : resolved.conditions) any |= MetInLayer(condition);
   if (!any) return true;
   if (connection->Execute("CREATE TEMP TABLE IF NOT EXISTS voka_qhit(leaf INTEGER, id INTEGER)") != kStoreOk ||
       connection->Execute("DELETE FROM temp.voka_qhit") != kStoreOk)
@@ -167,7 +172,20 @@ bool FillRangeHits(Session* session, const ResolvedSearch& resolved) {
   if (connection->Prepare("INSERT INTO temp.voka_qhit(leaf, id) VALUES(?,?)", &insert) != kStoreOk) return false;
   for (size_t k = 0; k < resolved.conditions.size(); ++k) {
     const ResolvedCondition& condition = resolved.conditions[k];
-    if (condition.type != 5 || condition.node->op == kOpExists) continue;
+    if (!MetInLayer(condition)) continue;
+    if (condition.chemistry) {
+      std::vector<int64_t> entries;
+      ChemistryEnd end = ChemistryHits(session, condition, &entries);
+      if (end == ChemistryEnd::kInterrupted) NoteSearchInterrupted(true);
+      if (end != ChemistryEnd::kDone) return false;
+      for (int64_t entry : entries) {
+        insert->Reset();
+        insert->BindInt(1, static_cast<int64_t>(k));
+        insert->BindInt(2, entry);
+        if (insert->Step() != kStoreDone) return false;
+      }
+      continue;
+    }
     std::unique_ptr<StoreStatement> read;
     if (connection->Prepare("SELECT id, " + FieldColumn(condition.field) + " FROM " + GroupTable(condition.group),
                             &read) != kStoreOk)
@@ -235,7 +253,8 @@ bool BindAll(StoreStatement* statement, const std::vector<SqlValue>& values) {
 }
 
 bool RunSearch(Session* session, const ResolvedSearch& resolved, const QNode& root, std::vector<int64_t>* ids) {
-  if (!FillRangeHits(session, resolved)) return false;
+  NoteSearchInterrupted(false);
+  if (!FillLayerHits(session, resolved)) return false;
   SqlText text;
   Compiler compiler(session->file->definition, resolved, &text);
   std::string where = compiler.Node(root, Context{{0, "t0"}});

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vokalib/query/query_tree.h"
+#include "vokalib/search/formula_query.h"
 #include "vokalib/store/database.h"
 
 #include <cstdint>
@@ -30,6 +31,9 @@ struct ResolvedCondition {
   std::vector<SqlValue> values;
   double range[2] = {0, 0};  // range fields: the condition's interval
   bool chemistry = false;    // a structure term or a formula: met by the chemistry code
+  bool formula = false;      // *fmla_: compared by element counts
+  FormulaQuery formulaQuery;
+  std::vector<unsigned char> structure;  // a structure term's query, packed
 };
 
 struct ResolvedScope {
@@ -61,6 +65,15 @@ bool RunSearch(Session* session, const ResolvedSearch& resolved, const QNode& ro
 // After a search: per group its conditions constrained, the entries that
 // met them.
 bool BuildGroupFilters(Session* session, const ResolvedSearch& resolved, const QNode& root);
+
+// The entries of the condition's group whose structure meets a structure
+// term or a formula condition. kInterrupted when the user or the chemistry
+// code stopped it.
+enum class ChemistryEnd { kDone, kInterrupted, kFailed };
+ChemistryEnd ChemistryHits(Session* session, const ResolvedCondition& condition, std::vector<int64_t>* entries);
+// Set when the last search was stopped before its end.
+bool LastSearchInterrupted();
+void NoteSearchInterrupted(bool interrupted);
 
 bool BindAll(StoreStatement* statement, const std::vector<SqlValue>& values);
 // Whether the layer's search filter is on (on until the program says 0).

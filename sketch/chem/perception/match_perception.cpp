@@ -577,6 +577,23 @@ const MatchClasses* GetMatchClasses(Sketch* s) {
   return s ? static_cast<const MatchClasses*>(s->atomOrderData) : nullptr;
 }
 
+int DropCutFourBondKeys(uint8_t keys[kMatchKeyBytes]) {
+  // The four-bond pair keys follow the groups before them; the count of
+  // four-bond ring closures is key 16 + 19.
+  int32_t first = kFirstPairKey;
+  for (const CellGroup& g : kCellGroups) {
+    if (g.cells == kFourApart) break;
+    first += static_cast<int32_t>(g.count);
+  }
+  std::vector<int32_t> bits;
+  for (int32_t k = 0; k < static_cast<int32_t>(std::size(kFourApart)); ++k) bits.push_back(first + k);
+  bits.push_back(16 + 19);
+  for (int32_t bit : bits)
+    if (!(keys[bit / 8] & (1u << (bit % 8)))) return 0;
+  for (int32_t bit : bits) keys[bit / 8] = static_cast<uint8_t>(keys[bit / 8] & ~(1u << (bit % 8)));
+  return 1;
+}
+
 int GetMatchKeys(Sketch* s, uint8_t out[kMatchKeyBytes]) {
   if (!s || !s->perceptionData) return 0;
   const auto* keys = static_cast<const uint8_t*>(QELGlobalLock(s->perceptionData));

@@ -31,6 +31,11 @@ void FreeMatchClasses(Sketch* sketch);
 const MatchClasses* GetMatchClasses(Sketch* sketch);
 // Copies the key block; 0 when the sketch has none.
 int GetMatchKeys(Sketch* sketch, uint8_t out[kMatchKeyBytes]);
+// A key pass the time limit cut short sets every four-bond key, which no
+// target need share. Clears those keys in a query's block when all are
+// set (a complete pass rarely sets them all; clearing only widens the
+// screen). 1 when they were cleared.
+int DropCutFourBondKeys(uint8_t keys[kMatchKeyBytes]);
 // The feature codes perception gave an atom position in the last run of
 // this process (for tests and diagnostics).
 std::vector<int32_t> LastMatchFeatureCodes(int32_t atom);

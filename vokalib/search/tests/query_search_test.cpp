@@ -1,7 +1,9 @@
 #include "search_fixture.h"
 
 #include "core/locale/date_time.h"
+#include "sketch/model/tests/sketch_fixtures.h"
 #include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_objects.h"
 
 namespace {
 
@@ -72,6 +74,16 @@ TEST_F(QuerySearch, FilterShowsOnlyEntriesThatMetTheConditions) {
   EXPECT_EQ(PrepNames(), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(QuerySearch, ASavedSearchStateBringsBackTheFilter) {
+  ASSERT_EQ(Search("PREP>YIELD > 80"), (Ids{1, 2}));
+  QELGlobalHandle state = DSSaveDBSearchState();
+  ASSERT_NE(state, 0);
+  ASSERT_EQ(Search("ID = 4"), (Ids{4}));
+  DSRestoreDBSearchState(state);
+  EXPECT_EQ(HitIds(), (Ids{1, 2}));
+  EXPECT_EQ(PrepNames(), (std::vector<std::string>{"b"}));
+}
+
 TEST_F(QuerySearch, BadQueriesAreRefusedAndKeepTheHitList) {
   ASSERT_EQ(Search("ID = 1 or ID = 2"), (Ids{1, 2}));
   struct Case {
@@ -104,7 +116,14 @@ TEST_F(QuerySearch, BadQueriesAreRefusedAndKeepTheHitList) {
   EXPECT_EQ(HitIds(), (Ids{1, 2}));
 }
 
-TEST_F(QuerySearch, StructureAndFormulaTermsAreValidButNotRunYet) {
+TEST_F(QuerySearch, StructureAndFormulaTermsResolveTheirNames) {
+  // Two structure objects: one named like a word, one that must be quoted.
+  Sketch* ring = NewSketch(8);
+  ASSERT_NE(ring, nullptr);
+  AddChain(ring, 3);
+  ASSERT_GE(DSPutObj(-1, "query", 1, &ring, -1, nullptr), 0);
+  ASSERT_GE(DSPutObj(-1, "1abc", 1, &ring, -1, nullptr), 0);
+  DisposeSketch(ring);
   for (const char* text : {"MOL sss query", "MOL rss \"1abc\" \"second\"", "MOL = query", "*fmla_MOL = \"C6H6\"",
                            "*fmla_MOL >= C6"})
     EXPECT_EQ(QValid(text, 0), 1) << text;
@@ -112,17 +131,21 @@ TEST_F(QuerySearch, StructureAndFormulaTermsAreValidButNotRunYet) {
     const char* text;
     int32_t error;
   } refused[] = {{"TITLE sss query", kQErrOperator}, {"*fmla_TITLE = C6", kQErrOperator},
-                 {"*fmla_MOL like C6", kQErrOperator}, {"MOL = \"\"", kQErrStructure}};
+                 {"*fmla_MOL like C6", kQErrOperator}, {"MOL = \"\"", kQErrStructure},
+                 {"MOL sss nosuch", kQErrStructure},   {"MOL sss 99999", kQErrStructure},
+                 {"*fmla_MOL = \"c6\"", kQErrBadValue}};
   for (const Case& c : refused) {
     EXPECT_EQ(QValid(c.text, 0), 0) << c.text;
     EXPECT_EQ(QGetError(nullptr, 0), c.error) << c.text;
   }
   ASSERT_EQ(Search("ID <= 2"), (Ids{1, 2}));
   Statuses().clear();
-  EXPECT_EQ(Search("MOL sss query or ID = 3"), (Ids{-2}));
-  EXPECT_EQ(QGetError(nullptr, 0), kQErrNotAvailable);
+  EXPECT_EQ(Search("MOL sss nosuch or ID = 3"), (Ids{-2}));
   EXPECT_EQ(Statuses(), (std::vector<int32_t>{14}));
   EXPECT_EQ(HitIds(), (Ids{1, 2}));
+  // No record holds a structure here.
+  EXPECT_EQ(Search("MOL sss query or ID = 3"), (Ids{3}));
+  EXPECT_EQ(Search("not MOL = query"), (Ids{1, 2, 3, 4}));
   EXPECT_EQ(Search("MOL exists"), (Ids{}));
   EXPECT_EQ(Search("not MOL exists"), (Ids{1, 2, 3, 4}));
 }

@@ -2,7 +2,7 @@
 // a status callback that records the codes it is given.
 #pragma once
 
-#include "../../ds/tests/ds_fixture.h"
+#include "search_test_support.h"
 
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
@@ -77,17 +77,9 @@ class QuerySearch : public DsTest {
     DSSetCursorContext(0);
   }
 
-  // The ID values of the hit list, in order.
+  // The ID values of the hit list, in order; the cursor back at the first.
   static std::vector<int32_t> HitIds() {
-    std::vector<int32_t> ids;
-    DSSetCursorContext(0);
-    int32_t total = DSGetCursorTot(1);
-    for (int32_t i = 1; i <= total; ++i) {
-      DSSetCursorContext(0);
-      DSSetCursorIndex(i);
-      ids.push_back(std::stoi(Text(DSGetFormattedField(1, "%g", 0))));
-    }
-    DSSetCursorContext(0);
+    std::vector<int32_t> ids = HitKeys();
     DSSetCursorIndex(1);
     return ids;
   }

@@ -1,0 +1,201 @@
+// Substructure search of the ten test queries over the 4,993 NCI structures
+// of rdkit-data's first_5K.smi, against RDKit's times on this machine. Run
+// vokalib/search/bench/rdkit_substructure_reference.py FOLDER first (it
+// writes the SD file and RDKit's figures) and point VOKA_BENCH_DATA at
+// FOLDER (default: build/release/bench-data). The structures are loaded
+// into a new database once (timed per structure); each query is then
+// searched screened by keys and, for comparison, unscreened. Hits that
+// differ between the two, or from RDKit's, are listed on stderr.
+#include "sketch/chem/perception/tests/nci_structures.h"
+#include "vokalib/ds/ds_definition.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_query.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+#include "sketch/chem/perception/structure_match.h"
+#include "vokalib/ds/session_state.h"
+#include "vokalib/search/structure_scan.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kMol = 2;
+
+std::string DataFolder() {
+  const char* env = std::getenv("VOKA_BENCH_DATA");
+  return env ? env : VOKA_SOURCE_ROOT "/build/release/bench-data";
+}
+
+struct Query {
+  std::string name;
+  Sketch* sketch = nullptr;
+  std::set<int32_t> rdkitHits;
+  double rdkitMs = 0;
+};
+
+struct World {
+  bool ready = false;
+  std::string error;
+  std::vector<Query> queries;
+  double loadMsPerStructure = 0;
+  int32_t structures = 0;
+};
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::set<int32_t> HitNumbers() {
+  std::set<int32_t> ids;
+  DSSetCursorContext(0);
+  int32_t total = DSGetCursorTot(1);
+  for (int32_t i = 1; i <= total; ++i) {
+    DSSetCursorIndex(i);
+    QELGlobalHandle h = DSGetFormattedField(1, "%g", 0);
+    if (!h) continue;
+    ids.insert(std::atoi(static_cast<const char*>(QELGlobalLock(h))));
+    QELGlobalUnlock(h);
+    qelGlobalFree(h);
+  }
+  return ids;
+}
+
+std::string Listed(const std::set<int32_t>& ids) {
+  std::string out;
+  int32_t n = 0;
+  for (int32_t id : ids) {
+    if (++n > 20) return out + " ...";
+    out += " " + std::to_string(id);
+  }
+  return out;
+}
+
+std::set<int32_t> Difference(const std::set<int32_t>& a, const std::set<int32_t>& b) {
+  std::set<int32_t> out;
+  for (int32_t id : a)
+    if (!b.count(id)) out.insert(id);
+  return out;
+}
+
+World& TheWorld() {
+  static World world = [] {
+    World w;
+    std::string folder = DataFolder();
+    std::ifstream sdf(folder + "/nci-5k.sdf");
+    std::vector<std::string> reference = Lines(folder + "/rdkit-substructure.txt");
+    if (!sdf || reference.size() < 11) {
+      w.error = "no " + folder + "/nci-5k.sdf: run vokalib/search/bench/rdkit_substructure_reference.py " + folder;
+      return w;
+    }
+    for (size_t k = 1; k < reference.size(); ++k) {
+      std::istringstream f(reference[k]);
+      Query q;
+      f >> q.name >> q.rdkitMs;
+      for (int32_t n; f >> n;) q.rdkitHits.insert(n);
+      q.sketch = nci::ReadRecord(Lines(VOKA_SOURCE_ROOT "/sketch/chem/perception/tests/data/substructure/" + q.name + ".mol"));
+      if (q.sketch) w.queries.push_back(q);
+    }
+    std::string db = "/tmp/voka_bench_nci5k.db";
+    std::remove(db.c_str());
+    DSInit(10, nullptr);
+    int32_t h = WSCreateOpen(db.c_str(), nullptr);
+    WSCreateAddField(h, "Root", 8, 0, -1, -1);
+    WSCreateAddField(h, "ID", 3, 0, 0, -1);
+    WSCreateAddField(h, "MOL", 9, 0, 0, -1);
+    WSCreateClose(h);
+    DSOpen(db.c_str());
+    auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> record;
+    int32_t id = 0;
+    for (std::string line; std::getline(sdf, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line != "$$$$") {
+        record.push_back(line);
+        continue;
+      }
+      ++id;
+      Sketch* s = nci::ReadRecord(record);
+      record.clear();
+      DSSetCursorContext(0);
+      DSNewEntry();
+      DSPutField(1, &id, sizeof id);
+      if (s) DSPutField(kMol, s, -1);
+      DisposeSketch(s);
+      if (id % 100 == 0) DSFlushPendingUpdates(nullptr);
+    }
+    DSFlushPendingUpdates(nullptr);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    w.structures = id;
+    w.loadMsPerStructure = ms / id;
+    std::fprintf(stderr, "loaded %d structures: %.3f ms per structure (molfile reader and store calls)\n", id,
+                 w.loadMsPerStructure);
+    // Screened against unscreened and against RDKit, once per query.
+    Session* session = CurrentSession();
+    for (Query& q : w.queries) {
+      DSFindAll();
+      DSSubStructureSearch(q.sketch, kMol, 0);
+      std::set<int32_t> screened = HitNumbers();
+      std::vector<int64_t> entries;
+      Sketch* prepared = CopySketchForMatch(q.sketch);
+      ScanStructures(session, kMol, StructureScreen(), nullptr,
+                     [&](const StoredStructure& row) { return FitStored(kMol, prepared, row); }, &entries);
+      DisposeSketchAndMatchData(prepared);
+      std::set<int32_t> unscreened;
+      for (int64_t entry : entries) unscreened.insert(static_cast<int32_t>(entry));  // entry ids follow the file
+      std::fprintf(stderr, "%-16s %5zu hits, RDKit %5zu; screened only:%s; unscreened only:%s; here only:%s; RDKit only:%s\n",
+                   q.name.c_str(), screened.size(), q.rdkitHits.size(), Listed(Difference(screened, unscreened)).c_str(),
+                   Listed(Difference(unscreened, screened)).c_str(), Listed(Difference(screened, q.rdkitHits)).c_str(),
+                   Listed(Difference(q.rdkitHits, screened)).c_str());
+    }
+    w.ready = true;
+    return w;
+  }();
+  return world;
+}
+
+void BM_Screened(benchmark::State& state) {
+  World& w = TheWorld();
+  if (!w.ready) {
+    state.SkipWithError(w.error.c_str());
+    return;
+  }
+  Query& q = w.queries[static_cast<size_t>(state.range(0))];
+  state.SetLabel(q.name);
+  for (auto _ : state) {
+    DSFindAll();
+    benchmark::DoNotOptimize(DSSubStructureSearch(q.sketch, kMol, 0));
+  }
+  state.counters["rdkit_ms"] = q.rdkitMs;
+  state.counters["hits"] = static_cast<double>(DSGetCursorTot(1));
+}
+BENCHMARK(BM_Screened)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state) {
+  World& w = TheWorld();
+  if (!w.ready) {
+    state.SkipWithError(w.error.c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(w.structures);
+  state.counters["ms_per_structure"] = w.loadMsPerStructure;
+}
+BENCHMARK(BM_Load)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Screening stored structures in SQL and confirming the candidates. The
+// keys are compared word by word with bound values ("(k & ?) = ?"); a row
+// whose keys were never made passes. The status callback hears code 22
+// before each candidate and is polled with code 30; an answer of 1 stops
+// the search with the hits found so far.
+#include "vokalib/search/structure_scan.h"
+
+#include "sketch/chem/perception/ring_perception.h"
+#include "sketch/chem/perception/structure_match.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/record_access.h"
+#include "vokalib/ds/session_state.h"
+#include "vokalib/sort/hit_list_sort.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int32_t kStatusSearching = 22;
+constexpr int32_t kStatusPoll = 30;
+
+bool Interrupted(int32_t done) {
+  if (!DSGetStatusCallback()) return false;
+  DSStatusCallback(kStatusSearching, done, 0);
+  return DSStatusCallback(kStatusPoll, 0, 0) == 1;
+}
+
+}  // namespace
+
+ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& screen, const std::set<int64_t>* only,
+                       const StructureTest& test, std::vector<int64_t>* entries) {
+  StoreConnection* connection = session->file->connection.get();
+  std::string sql = "SELECT entry, sketch, formula, k0, k1, k2, k3 FROM " + SideTable(field) + " WHERE 1";
+  if (screen.useKeys)
+    sql += " AND ((k0 & 1) = 0 OR ((k0 & ?1) = ?1 AND (k1 & ?2) = ?2 AND (k2 & ?3) = ?3 AND (k3 & ?4) = ?4))";
+  if (screen.useExactKey) sql += " AND exact = ?5";
+  sql += " ORDER BY entry";
+  std::unique_ptr<StoreStatement> statement;
+  if (connection->Prepare(sql, &statement) != kStoreOk) return ScanEnd::kFailed;
+  if (screen.useKeys)
+    for (int k = 0; k < 4; ++k) statement->BindInt(k + 1, static_cast<int64_t>(screen.keys[k]));
+  if (screen.useExactKey) statement->BindInt(5, screen.exactKey);
+  int32_t done = 0;
+  StoreResult step;
+  while ((step = statement->Step()) == kStoreRow) {
+    StoredStructure row;
+    row.entry = statement->ColumnInt(0);
+    if (only && !only->count(row.entry)) continue;
+    if (Interrupted(done++)) return ScanEnd::kInterrupted;
+    row.sketch = static_cast<const unsigned char*>(statement->ColumnBlob(1, &row.sketchSize));
+    row.formula = static_cast<const unsigned char*>(statement->ColumnBlob(2, &row.formulaSize));
+    for (int k = 0; k < 4; ++k) row.keys[k] = static_cast<uint64_t>(statement->ColumnInt(3 + k));
+    int32_t verdict = test(row);
+    if (verdict < 0) return ScanEnd::kInterrupted;
+    if (verdict == 1) entries->push_back(row.entry);
+  }
+  return step == kStoreDone ? ScanEnd::kDone : ScanEnd::kFailed;
+}
+
+bool RootsOfEntries(Session* session, int32_t group, const std::vector<int64_t>& entries, std::set<int64_t>* roots) {
+  std::vector<int32_t> chain = GroupChain(session->file->definition, group);
+  if (chain.empty()) return false;
+  std::vector<int64_t> level = entries;
+  StoreConnection* connection = session->file->connection.get();
+  for (size_t k = chain.size() - 1; k > 0; --k) {
+    std::unique_ptr<StoreStatement> parent;
+    if (connection->Prepare("SELECT parent FROM " + GroupTable(chain[k]) + " WHERE id=?", &parent) != kStoreOk)
+      return false;
+    std::set<int64_t> up;
+    for (int64_t id : level) {
+      parent->Reset();
+      parent->BindInt(1, id);
+      if (parent->Step() == kStoreRow) up.insert(parent->ColumnInt(0));
+    }
+    level.assign(up.begin(), up.end());
+  }
+  roots->insert(level.begin(), level.end());
+  return true;
+}
+
+namespace {
+
+// The roots in record order, inside the domain.
+bool InRecordOrder(Session* session, const std::function<bool(int64_t)>& wanted, std::vector<int64_t>* ids) {
+  StoreConnection* connection = session->file->connection.get();
+  std::unique_ptr<StoreStatement> order;
+  if (connection->Prepare("SELECT id FROM g0 ORDER BY pos, id", &order) != kStoreOk) {
+    EngineError(connection, 20, "The search failed");
+    return false;
+  }
+  std::set<int64_t> domain(session->domain.begin(), session->domain.end());
+  StoreResult step;
+  while ((step = order->Step()) == kStoreRow) {
+    int64_t id = order->ColumnInt(0);
+    if (wanted(id) && (!session->domainSet || domain.count(id))) ids->push_back(id);
+  }
+  if (step != kStoreDone) {
+    EngineError(connection, 20, "The search failed");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t ReplaceHitListBestFirst(Session* session, const std::map<int64_t, double>& rootScores) {
+  std::vector<int64_t> ids;
+  if (!InRecordOrder(session, [&](int64_t id) { return rootScores.count(id) != 0; }, &ids)) return 0;
+  std::stable_sort(ids.begin(), ids.end(), [&](int64_t a, int64_t b) { return rootScores.at(a) > rootScores.at(b); });
+  MakeCurrentList(session, ids);
+  return 1;
+}
+
+int32_t ReplaceHitList(Session* session, const std::set<int64_t>& roots) {
+  std::vector<int64_t> ids;
+  if (!InRecordOrder(session, [&](int64_t id) { return roots.count(id) != 0; }, &ids)) return 0;
+  MakeCurrentList(session, ids);
+  return SortNewHitList();
+}
+
+const std::set<int64_t>* DomainEntries(Session* session, int32_t field, std::set<int64_t>* storage) {
+  if (!session->domainSet || session->file->definition.GroupOf(field) != 0) return nullptr;
+  storage->insert(session->domain.begin(), session->domain.end());
+  return storage;
+}
+
+OwnedSketch MatchCopy(Sketch* query) { return OwnedSketch(CopySketchForMatch(query)); }
+
+int32_t FitStored(int32_t field, Sketch* preparedQuery, const StoredStructure& row) {
+  OwnedSketch target = UnpackStructure(row.sketch, row.sketchSize);
+  if (!target) return 0;
+  PerceiveRings(target.get(), kPerceiveFull);
+  if (DSQueryFit(field, target.get(), preparedQuery)) return 1;
+  return WasLastSearchStopped() ? -1 : 0;
+}

@@ -1,0 +1,149 @@
+// The Current Mol searches over ten small structures written by RDKit:
+// alanine as L, D and without stereo, as a hydrochloride, zwitterion and
+// 13C isotopomer; 2-hydroxypyridine and 2-pyridone; acetic acid and
+// sodium acetate.
+#include "search_test_support.h"
+
+#include "sketch/chem/perception/structure_match.h"
+#include "sketch/chem/perception/tests/nci_structures.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/model/sketch.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_query.h"
+
+#include <fstream>
+#include <set>
+
+namespace {
+
+enum : int32_t { kL = 1, kD, kRacemic, kSalt, kHydroxy, kPyridone, kZwitterion, kIsotope, kAcetate, kAcetic };
+
+class CurrentStructure : public DsTest {
+ protected:
+  void SetUp() override {
+    DsTest::SetUp();
+    std::ifstream in(VOKA_SOURCE_ROOT "/vokalib/search/tests/data/variants.sdf");
+    std::vector<std::string> record;
+    for (std::string line; std::getline(in, line);) {
+      if (line != "$$$$") {
+        record.push_back(line);
+        continue;
+      }
+      sketches_.push_back(nci::ReadRecord(record));
+      ASSERT_NE(sketches_.back(), nullptr);
+      record.clear();
+    }
+    ASSERT_EQ(sketches_.size(), 10u);
+    std::string path = Path("variants.db");
+    int32_t h = WSCreateOpen(path.c_str(), nullptr);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+    ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+    ASSERT_EQ(WSCreateAddField(h, "MOL", 9, 0, 0, -1), 2);
+    ASSERT_EQ(WSCreateClose(h), 1);
+    ASSERT_GE(DSOpen(path.c_str()), 0);
+    for (int32_t id = 1; id <= 10; ++id) {
+      ASSERT_EQ(DSSetCursorContext(0), 1);
+      ASSERT_EQ(DSNewEntry(), 1);
+      ASSERT_EQ(DSPutField(1, &id, sizeof id), 1);
+      ASSERT_EQ(DSPutField(2, sketches_[static_cast<size_t>(id - 1)], -1), 1);
+    }
+    ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  }
+  void TearDown() override {
+    for (Sketch* s : sketches_) DisposeSketch(s);
+    DsTest::TearDown();
+  }
+  Sketch* Mol(int32_t id) { return sketches_[static_cast<size_t>(id - 1)]; }
+
+  static std::set<int32_t> Hits() { return HitKeySet(); }
+
+  std::vector<Sketch*> sketches_;
+};
+
+using Ids = std::set<int32_t>;
+
+// Each case: hits that must be there and structures that must not. (The
+// identity test does not tell these two enantiomers apart today, so D is
+// not listed either way where stereo counts.)
+struct Expect {
+  Ids found, notFound;
+};
+
+void Check(const Ids& hits, const Expect& e, const std::string& what) {
+  for (int32_t id : e.found) EXPECT_TRUE(hits.count(id)) << what << " misses " << id;
+  for (int32_t id : e.notFound) EXPECT_FALSE(hits.count(id)) << what << " finds " << id;
+}
+
+TEST_F(CurrentStructure, FlagsChooseWhatMayDiffer) {
+  struct Case {
+    int32_t query;
+    int32_t exact, isomers, tautomers, parent;
+    Expect expect;
+  } cases[] = {
+      {kL, 1, 0, 0, 0, {{kL}, {kRacemic, kSalt, kZwitterion, kIsotope}}},
+      {kRacemic, 1, 0, 0, 0, {{kRacemic}, {kL, kD, kSalt}}},
+      {kL, 0, 0, 0, 0, {{kL}, {kRacemic, kSalt}}},  // no flag is exact
+      {kL, 0, 1, 0, 0, {{kL, kD, kRacemic}, {kSalt, kZwitterion, kIsotope}}},
+      {kHydroxy, 1, 0, 0, 0, {{kHydroxy}, {kPyridone}}},
+      {kHydroxy, 0, 0, 1, 0, {{kHydroxy, kPyridone}, {}}},
+      {kPyridone, 0, 0, 1, 0, {{kHydroxy, kPyridone}, {}}},
+      {kL, 0, 0, 1, 0, {{kL, kD, kRacemic}, {kZwitterion, kSalt}}},
+      {kL, 0, 0, 0, 1, {{kL, kSalt}, {kRacemic, kZwitterion, kIsotope}}},
+      {kAcetic, 0, 0, 0, 1, {{kAcetic}, {kAcetate}}},  // acetate is charged
+  };
+  for (const Case& c : cases) {
+    std::string what = "query " + std::to_string(c.query) + " flags " + std::to_string(c.exact) +
+                       std::to_string(c.isomers) + std::to_string(c.tautomers) + std::to_string(c.parent);
+    ASSERT_EQ(DSFindCurrent(Mol(c.query), 2, c.exact, c.isomers, c.tautomers, c.parent), 1) << what;
+    Check(Hits(), c.expect, what);
+  }
+}
+
+TEST_F(CurrentStructure, SwitchesNormaliseWhatTheyLeaveOut) {
+  const char* exact = "/BON/CHA/DAT/END/FRA/HYD/ION/MAS/MET/MIX/MSU/POL/RAD/SAL/STE/TAU/TYP/VAL";
+  const char* isomers = "/BON/CHA/DAT/END/FRA/HYD/MAS/MET/MIX/MSU/POL/RAD/SAL/TYP/VAL";
+  struct Case {
+    int32_t query;
+    const char* switches;
+    Expect expect;
+  } cases[] = {
+      {kL, exact, {{kL}, {kRacemic, kSalt, kZwitterion, kIsotope}}},
+      {kL, isomers, {{kL, kD, kRacemic}, {kSalt, kZwitterion, kIsotope}}},
+      {kL, "/CHA/STE/MET/FRA/SAL/BON/VAL/RAD/HYD", {{kL, kIsotope}, {kRacemic, kSalt, kZwitterion}}},  // MAS free
+      {kL, "/BON/HYD/FRA/MAS/STE", {{kL, kSalt, kZwitterion}, {kRacemic, kIsotope}}},  // charges, salts free
+      {kL, "/bon/fra/hyd/mas/ste/sal/ion", {{kL, kZwitterion}, {kSalt, kIsotope}}},  // net charge 0 both
+      {kL, "/BON/FRA/HYD/MAS/STE/SAL/ION/CHA", {{kL}, {kZwitterion}}},                // CHA wins over ION
+      {kAcetic, "/BON/HYD/FRA/MAS/STE", {{kAcetic, kAcetate}, {}}},
+      {kAcetic, exact, {{kAcetic}, {kAcetate}}},
+      {kHydroxy, "/TAU/FRA/HYD/MAS/STE/CHA", {{kHydroxy, kPyridone}, {}}},
+      {kHydroxy, "/TAU/BON/FRA/HYD/MAS/STE/CHA", {{kHydroxy}, {kPyridone}}},  // BON wins over TAU
+      {kZwitterion, "", {{kL, kD, kRacemic, kZwitterion, kSalt, kIsotope}, {kAcetic, kHydroxy}}},  // only the skeleton
+  };
+  for (const Case& c : cases) {
+    std::string what = std::to_string(c.query) + " " + c.switches;
+    ASSERT_EQ(DSFindCurrentPlus(Mol(c.query), 2, c.switches), 1) << what;
+    Check(Hits(), c.expect, what);
+  }
+}
+
+TEST_F(CurrentStructure, AQueryWithQueryFeaturesIsRefused) {
+  ASSERT_EQ(DSFindCurrent(Mol(kL), 2, 1, 0, 0, 0), 1);
+  Ids before = Hits();
+  Sketch* query = CopySketchForMatch(Mol(kAcetic));
+  // An any-bond makes it a query structure.
+  for (int32_t i = 0; i < query->itemCount; ++i)
+    if (query->items[i].type == kObjBond) {
+      SkRec<SkBond>(query, i)->typeWord = (SkRec<SkBond>(query, i)->typeWord & ~0xFF00u) | (8u << 8);
+      break;
+    }
+  ASSERT_NE(DSQueryStruct(query, 0), 0);
+  EXPECT_EQ(DSFindCurrent(query, 2, 1, 0, 0, 0), 0);
+  EXPECT_EQ(DSFindCurrentPlus(query, 2, "/BON"), 0);
+  EXPECT_NE(ErrorText().find("not valid for search current"), std::string::npos);
+  EXPECT_EQ(Hits(), before);
+  DisposeSketchAndMatchData(query);
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+// Any bytes as an RDfile loaded into a fresh small database.
+#include "vokalib/transfer/fuzz/transfer_fuzz_db.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return LoadFuzzInput(data, size, true); }

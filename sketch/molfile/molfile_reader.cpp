@@ -1,6 +1,7 @@
 // The V2000 molfile reader. Every count and number that comes from the
 // file is checked before it is used: a file that names an atom it does not
 // have fails to read, as a bond to an atom beyond the atom count does.
+#include "sketch/molfile/mul_sgroups.h"
 #include "sketch/molfile/molfile_reader.h"
 
 #include "core/files/text_files.h"
@@ -575,6 +576,7 @@ struct Reader {
     }
     if (SkMolFileHadMissingFeatures(kMissingStarSymbol | kMissingSymbol)) CompactSketch(s, 1);
     ContractUnexpandedSuperatoms(s);
+    ContractMulSgroups(s, 0);
     SketchObjOp(s, kOpOrFlags, 0, kItemSelected, 1, 0);
     SetMolfileStage(kStageDone);
     GetMolfileReadState(nullptr)[0] = 0;

@@ -1,4 +1,5 @@
 // The V2000 molfile writer.
+#include "sketch/molfile/mul_sgroups.h"
 #include "sketch/molfile/molfile_writer.h"
 
 #include "sketch/chem/perception/element_table.h"
@@ -295,6 +296,7 @@ Sketch* FlatTableCopy(Sketch* s, int32_t group) {
   Sketch* copy = c ? DuplicateSketch(c) : nullptr;
   if (!copy) return nullptr;
   UngroupSketchTree(copy);
+  ExpandMulSgroups(copy, 0);
   SortAtomsBondsFirst(copy);
   return copy;
 }
@@ -306,6 +308,8 @@ int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
   // and members from them.
   if (HoldsRGroup(s)) return WriteCtfileRecord(s, f, 1);
   UngroupSketchTree(s);
+  // Connection tables carry multiple groups expanded.
+  ExpandMulSgroups(s, 0);
   SortSketchForExport(s);
   return WriteCtfileRecord(s, f, 1);
 }

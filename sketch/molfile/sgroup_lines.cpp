@@ -17,6 +17,11 @@
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/ct_line_io.h"
 #include "sketch/molfile/molfile_fields.h"
+#include "sketch/molfile/mul_sgroups.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/data_sgroup_ops.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/seams/pending_molv2.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/sgroup_class_seam.h"
@@ -26,6 +31,7 @@
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/display_units.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +76,8 @@ struct Staged {
   SkPoint display = {0, 0};
   int32_t tag = 0, placement = 0, attachPosition = 0;
   std::string value;
+  // "M  CRS": three crossing bonds as item indexes, none when empty.
+  std::vector<int32_t> correspondence;
 };
 
 std::vector<Staged> g_table;
@@ -139,6 +147,54 @@ void ReadDisplay(Staged* r, const char* t) {
   }
 }
 
+// "M  PXA": a leaving hydrogen on the atom at columns 7-9, at the line's
+// molfile point, made a superatom of the leaving-group class with the
+// label from column 45. A hydrogen already bonded to the atom at that
+// point (a file that lists it in its atom block too) is taken rather
+// than doubled.
+void BuildLeavingAtom(Sketch* s, const char* t, int32_t atoms) {
+  int32_t atom = Field(t, 7, 3) - 1;
+  if (!s || atom < 0 || atom >= atoms || !SkAtomItem(s, atom)) return;
+  size_t len = std::strlen(t);
+  double m[3] = {len > 10 ? std::atof(std::string(t + 10, strnlen(t + 10, 10)).c_str()) : 0,
+                 len > 20 ? std::atof(std::string(t + 20, strnlen(t + 20, 10)).c_str()) : 0,
+                 len > 30 ? std::atof(std::string(t + 30, strnlen(t + 30, 10)).c_str()) : 0};
+  std::string label = Text(t, 45, 80);
+  int32_t h = -1, bond = -1;
+  for (int32_t k = 0; k < 32 && h < 0; ++k) {
+    int32_t n = SkGetAtomNeighbor(s, atom, k);
+    if (n < 0) break;
+    if (SkAtomItem(s, n)->element != kElemHydrogen) continue;
+    double at[3];
+    SkGetAtomMolfileXYZ(at, s, n);
+    if (std::fabs(at[0] - m[0]) < 1e-3 && std::fabs(at[1] - m[1]) < 1e-3 && std::fabs(at[2] - m[2]) < 1e-3) {
+      h = n;
+      bond = SkGetBondBetweenAtoms(s, atom, n);
+    }
+  }
+  if (h < 0) {
+    h = AddAtomObj(s, {100, 100});
+    if (h < 0) return;
+    SkAtomItem(s, h)->element = kElemHydrogen;
+    SkSetAtomMolfileXYZ(s, h, m);
+    bond = AddBondObj(s, 1, atom, h);
+    if (bond < 0) {
+      DeleteObj(s, h);
+      CompactSketch(s, 1);
+      return;
+    }
+  }
+  SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1, 0);
+  s->items[h].flags |= kItemSelected;
+  int32_t g = CreateSgroupFromSelection(s, label.c_str(), kTypeSuperatom);
+  SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1, 0);
+  if (g < 0) return;
+  SkRec<SkSgroup>(s, g)->bracketWidth = static_cast<int32_t>(GetStdBondLength() / 2);
+  SetSgroupClassName(s, g, "LGRP");
+  bond = SkGetBondBetweenAtoms(s, atom, h);
+  if (bond >= 0) SkSetBondEndLink(s, bond, h, g);
+}
+
 }  // namespace
 
 int32_t LookupSgroupKeyword(const char* text, int32_t table) {
@@ -160,7 +216,7 @@ int32_t LookupSgroupKeyword(const char* text, int32_t table) {
 const char* SgroupTypeName(int32_t type) { return type >= 2 && type <= 19 ? kTypeNames[type] : ""; }
 const char* SgroupSubtypeName(int32_t type) { return type >= 7 && type <= 9 ? kSubtypes[type - 6] : ""; }
 
-int ReadSgroupLine(Sketch*, const char* t, int32_t atoms, int32_t bonds, int* unknownType) {
+int ReadSgroupLine(Sketch* sketch, const char* t, int32_t atoms, int32_t bonds, int* unknownType) {
   const char* prefix = nullptr;
   for (const char* p : kPrefixes)
     if (StartsWithNoCase(t, p)) prefix = p;
@@ -260,12 +316,31 @@ int ReadSgroupLine(Sketch*, const char* t, int32_t atoms, int32_t bonds, int* un
       if (std::strlen(t) > 11) ReadDisplay(r, t + 11);
   } else if (kind == "SCD" || kind == "SED") {
     if (Staged* r = Record(Field(t, 7, 3), false)) r->value += Text(t, 11, 200);
+  } else if (kind == "CRS") {
+    Staged* r = Record(Field(t, 7, 3), false);
+    if (r && r->type >= kTypeSru) {
+      std::vector<int32_t> b;
+      for (int32_t c : {14, 18, 22}) {
+        int32_t v = Field(t, c, 3);
+        if (v >= 1 && v <= bonds) b.push_back(v + atoms - 1);
+      }
+      if (b.size() == 3) r->correspondence = b;
+    }
+  } else if (kind == "PXA") {
+    BuildLeavingAtom(sketch, t, atoms);
   }
-  // "M  SLB", "M  SBV", "M  CRS" and "M  PXA" are taken and not kept.
+  // "M  SLB" and "M  SBV" are taken and not kept: labels are the numbers
+  // and bond vectors follow from the atoms.
   return 1;
 }
 
 namespace {
+
+int32_t BuiltAtomCount(Sketch* s) {
+  int32_t n = 0;
+  while (n < s->itemCount && s->items[n].type == kObjAtom) ++n;
+  return n;
+}
 
 void SelectStaged(Sketch* s, const Staged& r, int32_t atomCount) {
   SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1, 0);
@@ -275,13 +350,72 @@ void SelectStaged(Sketch* s, const Staged& r, int32_t atomCount) {
     if (b + atomCount < s->itemCount) s->items[b + atomCount].flags |= kItemSelected;
 }
 
-int32_t BuildData(Sketch* s, Staged& r) {
-  // The file gives the text's display point, three quarters of its
-  // height below the top of its rectangle.
+// The centre of the listed atoms.
+SkPoint AtomsCentre(Sketch* s, const Staged& r) {
+  double x = 0, y = 0;
+  int32_t n = 0;
+  for (int32_t a : r.atoms) {
+    if (!SkAtomItem(s, a)) continue;
+    SkRealPoint p = SkGetAtomXY(s, a);
+    x += p.x;
+    y += p.y;
+    ++n;
+  }
+  if (!n) return {0, 0};
+  return {static_cast<int32_t>(std::lround(x / n)), static_cast<int32_t>(std::lround(y / n))};
+}
+
+// The centre of an S-group's brackets; false without brackets.
+bool BracketsCentre(Sketch* s, int32_t g, SkPoint* out) {
+  int32_t n = SkGetSgroupBracketCount(s, g);
+  if (n <= 0) return false;
+  SkRect box;
+  for (int32_t k = 0; k < n; ++k) {
+    SkRect b;
+    SkGetSgroupBracket(s, g, k, &b);
+    SkRect nb = SkNormalRect(b);
+    box = k == 0 ? nb : SkUnionRect(box, nb);
+  }
+  *out = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  return true;
+}
+
+// Where the data text goes. With an attach position it is placed beside
+// its anchor (the parent S-group, the one atom, or the one bond) or, with
+// none, at the centre of its atoms; otherwise the file's display point,
+// three quarters of the text's height below the top of its rectangle,
+// taken from the centre of the parent's brackets or of the atoms when the
+// file marks it relative.
+SkRect DataRect(Sketch* s, const Staged& r, int32_t parentItem) {
   constexpr int32_t kTextHeight = 120;
   int32_t width = 60 * static_cast<int32_t>(r.value.size());
-  int32_t top = r.display.y - kTextHeight * 3 / 4;
-  SkRect rect = {r.display.x, top, r.display.x + width, top + kTextHeight};
+  int32_t anchor = -1;
+  if (parentItem >= 0 && r.atoms.empty()) anchor = parentItem;
+  else if (r.atoms.size() == 1 && r.bonds.empty()) anchor = r.atoms[0];
+  else if (r.atoms.size() == 2 && r.bonds.size() == 1) anchor = r.bonds[0] + BuiltAtomCount(s);
+  if (r.attachPosition > 0) {
+    SkRect rect = {0, 0, width, kTextHeight};
+    if (anchor >= 0 && SkValidItem(s, anchor)) {
+      PlaceDataTagRect(s, anchor, r.attachPosition + 1, 0, &rect);
+    } else {
+      SkPoint c = AtomsCentre(s, r);
+      rect = {c.x - width / 2, c.y - kTextHeight / 2, c.x - width / 2 + width, c.y - kTextHeight / 2 + kTextHeight};
+    }
+    return rect;
+  }
+  SkPoint p = r.display;
+  if (r.flags & kStagedRelative) {
+    SkPoint origin = MolfileHundredthsToSketch({0, 0});
+    SkPoint centre = AtomsCentre(s, r);
+    if (parentItem >= 0) BracketsCentre(s, parentItem, &centre);
+    p = {centre.x + p.x - origin.x, centre.y + p.y - origin.y};
+  }
+  int32_t top = p.y - kTextHeight * 3 / 4;
+  return {p.x, top, p.x + width, top + kTextHeight};
+}
+
+int32_t BuildData(Sketch* s, Staged& r, int32_t parentItem) {
+  SkRect rect = DataRect(s, r, parentItem);
   // "like %v%" reads back as "contains v".
   std::string value = r.value;
   DataValueParts parts;
@@ -328,6 +462,8 @@ int32_t BuildSgroup(Sketch* s, Staged& r) {
     return g;
   }
   for (const SkRect& b : r.brackets) SkAddSgroupBracket(s, g, b);
+  if (r.correspondence.size() == 3)
+    SkSetSgroupCorrespondenceFromTriple(s, g, r.correspondence[0], r.correspondence[1], r.correspondence[2]);
   sg = SkRec<SkSgroup>(s, g);
   uint32_t style = (r.flags >> 4) & 3;
   uint32_t connectivity = (r.flags >> 2) & 3;
@@ -339,7 +475,10 @@ int32_t BuildSgroup(Sketch* s, Staged& r) {
     char c = r.label.empty() ? 'n' : r.label[0];
     sg->sruLabel = static_cast<int8_t>(std::isalpha(static_cast<unsigned char>(c)) ? c : 'n');
   }
-  if (r.type == kTypeMul) sg->repeatCount = r.multiplier;
+  if (r.type == kTypeMul) {
+    sg->repeatCount = r.multiplier;
+    ApplyMulParentAtoms(s, g, r.parentAtoms);
+  }
   return g;
 }
 
@@ -359,11 +498,10 @@ void BuildStagedSgroups(Sketch* s) {
     SelectStaged(s, r, atomCount);
     int32_t item = -1;
     if (r.type == kTypeData) {
-      if (r.atoms.empty()) {
-        Staged* parent = Record(r.parent, false);
-        if (parent && parent->built > 0) s->items[parent->built - 1].flags |= kItemSelected;
-      }
-      item = BuildData(s, r);
+      Staged* parent = Record(r.parent, false);
+      int32_t parentItem = parent && parent->built > 0 ? parent->built - 1 : -1;
+      if (parentItem >= 0 && r.atoms.empty()) s->items[parentItem].flags |= kItemSelected;
+      item = BuildData(s, r, parentItem);
     } else {
       item = BuildSgroup(s, r);
     }
@@ -442,6 +580,42 @@ int PutAttachPoints(FILE* f, Sketch* s, int32_t g, int32_t number, int32_t atomC
     std::string line = FormatLine("M  SAP %3d%3d", number, static_cast<int>(n));
     for (size_t e = k; e < k + n; ++e) line += entries[e];
     ok &= WriteTextLine(f, line.c_str());
+  }
+  return ok;
+}
+
+// "M  SBV": per crossing bond whose outer end is an atom, the outer atom's
+// place seen from the inner atom, in molfile units.
+int PutBondVectors(FILE* f, Sketch* s, int32_t g, int32_t number, int32_t atomCount) {
+  int ok = 1;
+  for (int32_t k = 0, n = SkGetSgroupXBondCount(s, g); k < n; ++k) {
+    int32_t b = SkGetSgroupEntryBond(s, g, k), inner = SkGetSgroupEntryAtom(s, g, k);
+    int32_t outer = SkGetSgroupEntryOuterAtom(s, g, k);
+    if (b < atomCount || b >= s->itemCount || !SkAtomItem(s, inner) || !SkAtomItem(s, outer)) continue;
+    double p[3], q[3];
+    SkGetAtomMolfileXYZ(p, s, inner);
+    SkGetAtomMolfileXYZ(q, s, outer);
+    ok &= WriteTextLine(f, FormatLine("M  SBV %3d %3d%10.4f%10.4f", number, b - atomCount + 1, q[0] - p[0], q[1] - p[1])
+                               .c_str());
+  }
+  return ok;
+}
+
+// "M  PXA" for every leaving-group superatom: the atom it leaves (the
+// outer atom of its first crossing bond), its own atom's place and label.
+int PutLeavingAtoms(FILE* f, Sketch* s, int32_t atomCount) {
+  int ok = 1;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!Live(s, i) || s->items[i].type != kObjSgroup || SkGetSgroupType(s, i) != kTypeSuperatom ||
+        !IsLeavingGroup(s, i) || SkGetSgroupXBondCount(s, i) < 1)
+      continue;
+    int32_t inner = SkGetSgroupEntryAtom(s, i, 0), outer = SkGetSgroupEntryOuterAtom(s, i, 0);
+    if (!SkAtomItem(s, inner) || outer < 0 || outer >= atomCount) continue;
+    double m[3];
+    SkGetAtomMolfileXYZ(m, s, inner);
+    char label[96] = {};
+    SkGetSgroupLabel(s, i, label, 81);
+    ok &= WriteTextLine(f, FormatLine("M  PXA %3d%10.4f%10.4f%10.4f H   %s", outer + 1, m[0], m[1], m[2], label).c_str());
   }
   return ok;
 }
@@ -577,12 +751,22 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
         for (int32_t a = 0; a < atomCount; ++a)
           if (s->items[a].flags & mark) atoms.push_back(a + 1);
       }
-      for (int32_t k = 0, n = SkGetSgroupXBondCount(s, w.item); k < n; ++k) {
+      // A multiple group's third crossing bond (to its first copy) lies
+      // inside the group.
+      int32_t xbonds = SkGetSgroupXBondCount(s, w.item);
+      if (type == kTypeMul && xbonds == 3) xbonds = 2;
+      for (int32_t k = 0; k < xbonds; ++k) {
         int32_t b = SkGetSgroupEntryBond(s, w.item, k);
         if (SkValidItem(s, b) && s->items[b].type == kObjBond) bonds.push_back(b - atomCount + 1);
       }
       line &= PutNumberList(f, "SAL", w.number, atoms);
       line &= PutNumberList(f, "SBL", w.number, bonds);
+      if (type == kTypeMul) {
+        std::vector<int32_t> unit;
+        for (int32_t a : MulUnitAtoms(s, w.item))
+          if (a < atomCount) unit.push_back(a + 1);
+        line &= PutNumberList(f, "SPA", w.number, unit);
+      }
       if (type > kTypeSuperatom) {
         for (int32_t k = 0, n = SkGetSgroupBracketCount(s, w.item); k < n; ++k) {
           SkRect b;
@@ -594,6 +778,15 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
                                        .c_str());
         }
       }
+      int32_t corr[4];
+      if (type > kTypeSuperatom && SkGetSgroupCorrespondence(s, w.item, &corr[0], &corr[1], &corr[2], &corr[3])) {
+        bool fits = true;
+        for (int32_t k = 0; k < 3; ++k) fits = fits && corr[k] >= atomCount && corr[k] < s->itemCount;
+        if (fits)
+          line &= WriteTextLine(f, FormatLine("M  CRS %3d%3d %3d %3d %3d", w.number, 3, corr[0] - atomCount + 1,
+                                              corr[1] - atomCount + 1, corr[2] - atomCount + 1)
+                                       .c_str());
+      }
       auto* sg = SkRec<SkSgroup>(s, w.item);
       char label[96] = {};
       if (type == kTypeMul) {
@@ -603,6 +796,7 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
       } else if (SkGetSgroupLabel(s, w.item, label, 81) && label[0]) {
         line &= WriteTextLine(f, FormatLine("M  SMT %3d %.80s", w.number, label).c_str());
       }
+      if (type == kTypeSuperatom) line &= PutBondVectors(f, s, w.item, w.number, atomCount);
       if (type == kTypeSuperatom) {
         char cls[72] = {};
         int32_t hasClass = GetSgroupClassName(s, w.item, cls, sizeof cls) > 0 && cls[0];
@@ -624,5 +818,5 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
     for (size_t e = k; e < k + n; ++e) line += FormatLine("%4d", expanded[e]);
     ok &= WriteTextLine(f, line.c_str());
   }
-  return ok;
+  return ok & PutLeavingAtoms(f, s, atomCount);
 }

@@ -2,6 +2,7 @@
 // into atom, bond and 3D items of a table sketch; R-group members become
 // groups of a top sketch. Atoms and bonds are made as their lines arrive,
 // so a COUNTS line that promises more than the body holds costs nothing.
+#include "sketch/molfile/mul_sgroups.h"
 #include "sketch/molfile/v3000_sketch.h"
 #include "sketch/molfile/v3000_sketch_reader_state.h"
 
@@ -324,6 +325,7 @@ void EndCtab(CtabV3000Ops* o) {
     }
   }
   ContractUnexpandedSuperatoms(t);
+  ContractMulSgroups(t, 0);
   SketchObjOp(t, kOpOrFlags, 0, kItemSelected, 1, 0);
   if (s->outOfRange) {
     PlaceImportedSketch(t);

@@ -11,6 +11,7 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
+#include "sketch/molfile/mul_sgroups.h"
 #include "sketch/molfile/sgroup_lines.h"
 #include "sketch/seams/pending_molv2.h"
 #include "sketch/seams/reaction_seam.h"
@@ -100,7 +101,11 @@ int GetXBonds(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* buffer, int3
   V30WriteState* s = S(o);
   std::vector<int32_t> v;
   if (!IsData(s, sg)) {
-    for (int32_t k = 0, n = SkGetSgroupXBondCount(s->table, sg); k < n; ++k) {
+    // A multiple group's third crossing bond (to its first copy) lies
+    // inside the group.
+    int32_t n = SkGetSgroupXBondCount(s->table, sg);
+    if (TypeOf(s, sg) == kTypeMul && n == 3) n = 2;
+    for (int32_t k = 0; k < n; ++k) {
       int32_t b = SkGetSgroupEntryBond(s->table, sg, k) - s->atomCount;
       if (b >= 0 && b < s->bondCount) v.push_back(b);
     }
@@ -114,6 +119,21 @@ int GetCBonds(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* buffer, int3
   std::vector<int32_t> v;
   if (IsData(s, sg)) v = DataMembers(s, sg, kObjBond);
   return V30PutList(v, count, buffer, capacity, out, allocated);
+}
+
+int GetPAtoms(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* buffer, int32_t capacity, int32_t** out,
+              int32_t* allocated) {
+  V30WriteState* s = S(o);
+  std::vector<int32_t> v;
+  if (TypeOf(s, sg) == kTypeMul)
+    for (int32_t a : MulUnitAtoms(s->table, sg))
+      if (a < s->atomCount) v.push_back(a);
+  return V30PutList(v, count, buffer, capacity, out, allocated);
+}
+
+int GetMult(CtabV3000Ops* o, int32_t sg) {
+  V30WriteState* s = S(o);
+  return TypeOf(s, sg) == kTypeMul ? SkRec<SkSgroup>(s->table, sg)->repeatCount : 0;
 }
 
 int GetXBHeadCorr(CtabV3000Ops* o, int32_t sg, int32_t* headCount, int32_t* headBuffer, int32_t headCapacity,
@@ -233,10 +253,6 @@ int GetClass(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out
 int NoText(CtabV3000Ops*, int32_t, char* buffer, int32_t size, char** out, int32_t* allocated) {
   return V30PutText("", buffer, size, out, allocated);
 }
-int NoList(CtabV3000Ops*, int32_t, int32_t* count, int32_t* buffer, int32_t capacity, int32_t** out,
-           int32_t* allocated) {
-  return V30PutList({}, count, buffer, capacity, out, allocated);
-}
 
 }  // namespace
 
@@ -248,10 +264,7 @@ void CollectWrittenSgroups(V30WriteState* s) {
       if (!t->items[i].rec || (t->items[i].flags & kItemDeleted)) continue;
       if (pass == 0 && SkType(t, i) == kObjSgroup) {
         int32_t type = SkGetSgroupType(t, i);
-        // Multiple groups need their repeat unit's atoms, which are not
-        // taken apart here; they are left out rather than written
-        // unreadable.
-        if (type == kSgroupLinkNode || type == kTypeMul || IsLeavingGroup(t, i) || SkGetSgroupEntryCount(t, i) == 0)
+        if (type == kSgroupLinkNode || IsLeavingGroup(t, i) || SkGetSgroupEntryCount(t, i) == 0)
           continue;
         s->sgroups.push_back(i);
       } else if (pass == 1 && SkType(t, i) == kObjDataSgroup) {
@@ -276,8 +289,8 @@ void FillV30WriteSgroupOps(CtabV3000Ops* ops) {
   ops->GetSgroupAtoms = GetAtoms;
   ops->GetSgroupXBonds = GetXBonds;
   ops->GetSgroupCBonds = GetCBonds;
-  ops->GetSgroupPAtoms = NoList;
-  ops->GetSgroupMult = [](CtabV3000Ops*, int32_t) { return 0; };
+  ops->GetSgroupPAtoms = GetPAtoms;
+  ops->GetSgroupMult = GetMult;
   ops->GetSgroupCompNo = [](CtabV3000Ops*, int32_t) { return -1; };
   ops->GetSgroupXBHeadCorr = GetXBHeadCorr;
   ops->GetSgroupLabel = GetLabel;

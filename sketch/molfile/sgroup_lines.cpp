@@ -396,7 +396,20 @@ SkRect DataRect(Sketch* s, const Staged& r, int32_t parentItem) {
   if (r.attachPosition > 0) {
     SkRect rect = {0, 0, width, kTextHeight};
     if (anchor >= 0 && SkValidItem(s, anchor)) {
+      // A freshly read atom has no box yet (none is measured without a
+      // drawing target): its point stands in for the placement.
+      SkRect kept = SkHeader(s, anchor)->bounds;
+      if (s->items[anchor].type == kObjAtom) {
+        RefreshObjectBounds(s, anchor);
+        SkRect& box = SkHeader(s, anchor)->bounds;
+        if (box.left == box.right && box.top == box.bottom) {
+          SkRealPoint p = SkGetAtomXY(s, anchor);
+          int32_t x = static_cast<int32_t>(std::lround(p.x)), y = static_cast<int32_t>(std::lround(p.y));
+          box = {x, y, x, y};
+        }
+      }
       PlaceDataTagRect(s, anchor, r.attachPosition + 1, 0, &rect);
+      if (s->items[anchor].type == kObjAtom) SkHeader(s, anchor)->bounds = kept;
     } else {
       SkPoint c = AtomsCentre(s, r);
       rect = {c.x - width / 2, c.y - kTextHeight / 2, c.x - width / 2 + width, c.y - kTextHeight / 2 + kTextHeight};
@@ -680,7 +693,7 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
         list.push_back({i, 0, true});
       }
     }
-  if (list.empty()) return 1;
+  if (list.empty()) return PutLeavingAtoms(f, s, atomCount);
   for (size_t k = 0; k < list.size(); ++k) list[k].number = static_cast<int32_t>(k + 1);
   auto numberOf = [&](int32_t item) {
     for (const Written& w : list)

@@ -55,34 +55,6 @@ constexpr int32_t kTypeSru = 3;
 constexpr int32_t kTypeCop = 6;
 constexpr int32_t kTypeMul = 16;
 constexpr int32_t kTypeData = 19;
-constexpr uint32_t kStagedExpanded = 1;
-constexpr uint32_t kStagedDefined = 2;
-constexpr uint32_t kStagedRelative = 0x40;
-
-struct AttachPoint {
-  int32_t atom, leaving, identifier, side;
-};
-
-struct Staged {
-  std::string label;
-  uint32_t flags = 0;
-  int32_t component = 0, multiplier = 0, type = 0, parent = 0, built = 0;
-  std::string className;
-  std::vector<int32_t> atoms, parentAtoms, bonds;
-  std::vector<SkRect> brackets;
-  std::vector<AttachPoint> attach;
-  std::string fieldName, units;
-  int32_t fieldType = 0;
-  SkPoint display = {0, 0};
-  int32_t tag = 0, placement = 0, attachPosition = 0;
-  std::string value;
-  // "M  CRS": three crossing bonds as item indexes, none when empty.
-  std::vector<int32_t> correspondence;
-};
-
-std::vector<Staged> g_table;
-bool g_any = false;
-
 int32_t Field(const char* line, int32_t column, int32_t width) {
   return static_cast<int32_t>(std::strlen(line)) > column ? ReadIntField(line + column, width) : 0;
 }
@@ -92,16 +64,6 @@ std::string Text(const char* line, int32_t column, size_t maxLength) {
   std::string t(line + column, strnlen(line + column, maxLength));
   while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.pop_back();
   return t;
-}
-
-Staged* Record(int32_t number, bool create) {
-  if (number < 1 || number > kMaxStagedSgroup) return nullptr;
-  if (static_cast<size_t>(number) >= g_table.size()) {
-    if (!create) return nullptr;
-    g_table.resize(static_cast<size_t>(number) + 1);
-  }
-  Staged* r = &g_table[static_cast<size_t>(number)];
-  return create || (r->flags & kStagedDefined) ? r : nullptr;
 }
 
 // The entries of a keyword line: count at columns 6-8 (1 to 8), entry k's
@@ -121,8 +83,8 @@ void ForEntries(const char* t, F apply) {
 // A number list ("M  SAL", "M  SPA", "M  SBL"): the record at 7-9, the
 // count at 10-12 (1 to 15), the numbers from 14 + 4k; numbers outside
 // 1..limit are dropped.
-void ReadList(const char* t, std::vector<int32_t>* (*pick)(Staged*), int32_t limit) {
-  Staged* r = Record(Field(t, 7, 3), false);
+void ReadList(const char* t, std::vector<int32_t>* (*pick)(StagedSgroup*), int32_t limit) {
+  StagedSgroup* r = StagedRecord(Field(t, 7, 3), false);
   int32_t n = Field(t, 10, 3);
   if (!r || n < 1 || n > 15) return;
   std::vector<int32_t>* list = pick(r);
@@ -133,19 +95,6 @@ void ReadList(const char* t, std::vector<int32_t>* (*pick)(Staged*), int32_t lim
   }
 }
 
-void ReadDisplay(Staged* r, const char* t) {
-  // t starts at column 11 of the line.
-  size_t len = std::strlen(t);
-  SkPoint p = {ReadHundredthsField(t), len > 10 ? ReadHundredthsField(t + 10) : 0};
-  r->display = MolfileHundredthsToSketch(p);
-  if (len > 25 && t[24] == 'D' && t[25] == 'R') r->flags |= kStagedRelative;
-  bool tagged = len > 40 && t[40] != ' ';
-  if (tagged) r->tag = static_cast<unsigned char>(t[40]);
-  if (len > 43 && t[43] >= '0' && t[43] <= '9') {
-    if (tagged) r->placement = t[43] - '0' + 1;
-    else if (t[24] == 'A') r->attachPosition = t[43] - '0';
-  }
-}
 
 // "M  PXA": a leaving hydrogen on the atom at columns 7-9, at the line's
 // molfile point, made a superatom of the leaving-group class with the
@@ -216,12 +165,30 @@ int32_t LookupSgroupKeyword(const char* text, int32_t table) {
 const char* SgroupTypeName(int32_t type) { return type >= 2 && type <= 19 ? kTypeNames[type] : ""; }
 const char* SgroupSubtypeName(int32_t type) { return type >= 7 && type <= 9 ? kSubtypes[type - 6] : ""; }
 
+void FormatDataDisplayFields(Sketch* s, int32_t item, char* buffer, int32_t size) {
+  if (!buffer || size <= 0) return;
+  buffer[0] = 0;
+  SkDataSgroup* d = SkDataSgroupItem(s, item);
+  if (!d) return;
+  SkRect r = d->displayRect;
+  int32_t height = r.bottom - r.top;
+  SkPoint p = SketchToMolfileHundredths({r.left, r.top + height * 3 / 4});
+  std::string text = FormatLine("%10.4f%10.4f    DA    ALL  1    ", p.x / 100.0, p.y / 100.0);
+  if (d->tagChar) {
+    text += static_cast<char>(d->tagChar);
+    if (d->tagAlign >= 2 && d->tagAlign <= 10) text += FormatLine("  %d", d->tagAlign - 1);
+  } else {
+    text += "   5";
+  }
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
+}
+
 int ReadSgroupLine(Sketch* sketch, const char* t, int32_t atoms, int32_t bonds, int* unknownType) {
   const char* prefix = nullptr;
   for (const char* p : kPrefixes)
     if (StartsWithNoCase(t, p)) prefix = p;
   if (!prefix) return 0;
-  g_any = true;
+  MarkStagingUsed();
   std::string kind = prefix + 3;
   if (kind == "STY") {
     ForEntries(t, [&](int32_t number, const char* name, int32_t) {
@@ -230,20 +197,20 @@ int ReadSgroupLine(Sketch* sketch, const char* t, int32_t atoms, int32_t bonds, 
         if (unknownType) *unknownType = 1;
         return;
       }
-      if (Staged* r = Record(number, true)) {
+      if (StagedSgroup* r = StagedRecord(number, true)) {
         r->flags |= kStagedDefined;
         r->type = type;
       }
     });
   } else if (kind == "SST") {
     ForEntries(t, [&](int32_t number, const char* name, int32_t) {
-      Staged* r = Record(number, false);
+      StagedSgroup* r = StagedRecord(number, false);
       int32_t sub = LookupSgroupKeyword(name, 2);
       if (r && r->type == kTypeCop && sub > 0) r->type += sub;
     });
   } else if (kind == "SCN") {
     ForEntries(t, [&](int32_t number, const char* name, int32_t) {
-      Staged* r = Record(number, false);
+      StagedSgroup* r = StagedRecord(number, false);
       if (!r) return;
       char two[3] = {name[0], name[1], 0};
       int32_t c = LookupSgroupKeyword(two, 5);
@@ -251,7 +218,7 @@ int ReadSgroupLine(Sketch* sketch, const char* t, int32_t atoms, int32_t bonds, 
     });
   } else if (kind == "SPL" || kind == "SNC" || kind == "SBT") {
     ForEntries(t, [&](int32_t number, const char*, int32_t value) {
-      Staged* r = Record(number, false);
+      StagedSgroup* r = StagedRecord(number, false);
       if (!r) return;
       if (kind == "SPL") r->parent = value;
       else if (kind == "SNC") r->component = value;
@@ -261,21 +228,21 @@ int ReadSgroupLine(Sketch* sketch, const char* t, int32_t atoms, int32_t bonds, 
     int32_t n = Field(t, 10, 3);
     if (n >= 1 && n <= 15)
       for (int32_t k = 0; k < n; ++k)
-        if (Staged* r = Record(Field(t, 14 + 4 * k, 4), false)) r->flags |= kStagedExpanded;
+        if (StagedSgroup* r = StagedRecord(Field(t, 14 + 4 * k, 4), false)) r->flags |= kStagedExpanded;
   } else if (kind == "SAL") {
-    ReadList(t, [](Staged* r) { return &r->atoms; }, atoms);
+    ReadList(t, [](StagedSgroup* r) { return &r->atoms; }, atoms);
   } else if (kind == "SPA") {
-    ReadList(t, [](Staged* r) { return &r->parentAtoms; }, atoms);
+    ReadList(t, [](StagedSgroup* r) { return &r->parentAtoms; }, atoms);
   } else if (kind == "SBL") {
-    ReadList(t, [](Staged* r) { return r->type == kTypeData ? &r->bonds : nullptr; }, bonds);
+    ReadList(t, [](StagedSgroup* r) { return r->type == kTypeData ? &r->bonds : nullptr; }, bonds);
   } else if (kind == "SMT") {
-    if (Staged* r = Record(Field(t, 7, 3), false)) {
+    if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false)) {
       std::string text = Text(t, 11, 80);
       if (r->type == kTypeMul) r->multiplier = std::atoi(text.c_str());
       else r->label = text;
     }
   } else if (kind == "SDI") {
-    Staged* r = Record(Field(t, 7, 3), false);
+    StagedSgroup* r = StagedRecord(Field(t, 7, 3), false);
     // Room for five brackets; further ones are refused.
     if (r && r->type >= kTypeSru && r->brackets.size() < kStagedBrackets && std::strlen(t) > 14) {
       SkPoint p[2] = {{ReadHundredthsField(t + 14), std::strlen(t) > 24 ? ReadHundredthsField(t + 24) : 0},
@@ -285,7 +252,7 @@ int ReadSgroupLine(Sketch* sketch, const char* t, int32_t atoms, int32_t bonds, 
       r->brackets.push_back({p[1].x, p[1].y, p[0].x, p[0].y});
     }
   } else if (kind == "SAP") {
-    Staged* r = Record(Field(t, 7, 3), false);
+    StagedSgroup* r = StagedRecord(Field(t, 7, 3), false);
     int32_t n = Field(t, 10, 3);
     if (r && n >= 1 && n <= kStagedAttachPoints) {
       size_t len = std::strlen(t);
@@ -299,9 +266,9 @@ int ReadSgroupLine(Sketch* sketch, const char* t, int32_t atoms, int32_t bonds, 
       }
     }
   } else if (kind == "SCL") {
-    if (Staged* r = Record(Field(t, 7, 3), false)) r->className = Text(t, 11, 69);
+    if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false)) r->className = Text(t, 11, 69);
   } else if (kind == "SDT") {
-    if (Staged* r = Record(Field(t, 7, 3), false)) {
+    if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false)) {
       size_t len = std::strlen(t);
       r->fieldName = Text(t, 11, 30);
       if (len > 41) r->fieldType = std::max<int32_t>(0, LookupSgroupKeyword(std::string(1, t[41]).c_str(), 9));
@@ -310,14 +277,18 @@ int ReadSgroupLine(Sketch* sketch, const char* t, int32_t atoms, int32_t bonds, 
         TrimSpaces(r->units.data());
         r->units.resize(std::strlen(r->units.c_str()));
       }
+      if (len > 65 && t[63] == 'I' && t[64] == 'Q') {
+        int32_t n = 0;
+        r->queryOp = FindQueryOp(t + 65, &n, 1);
+      }
     }
   } else if (kind == "SDD") {
-    if (Staged* r = Record(Field(t, 7, 3), false))
-      if (std::strlen(t) > 11) ReadDisplay(r, t + 11);
+    if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false))
+      if (std::strlen(t) > 11) ReadDataDisplayFields(r, t + 11);
   } else if (kind == "SCD" || kind == "SED") {
-    if (Staged* r = Record(Field(t, 7, 3), false)) r->value += Text(t, 11, 200);
+    if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false)) r->value += Text(t, 11, 200);
   } else if (kind == "CRS") {
-    Staged* r = Record(Field(t, 7, 3), false);
+    StagedSgroup* r = StagedRecord(Field(t, 7, 3), false);
     if (r && r->type >= kTypeSru) {
       std::vector<int32_t> b;
       for (int32_t c : {14, 18, 22}) {
@@ -342,7 +313,7 @@ int32_t BuiltAtomCount(Sketch* s) {
   return n;
 }
 
-void SelectStaged(Sketch* s, const Staged& r, int32_t atomCount) {
+void SelectStaged(Sketch* s, const StagedSgroup& r, int32_t atomCount) {
   SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1, 0);
   for (int32_t a : r.atoms)
     if (a < s->itemCount) s->items[a].flags |= kItemSelected;
@@ -351,7 +322,7 @@ void SelectStaged(Sketch* s, const Staged& r, int32_t atomCount) {
 }
 
 // The centre of the listed atoms.
-SkPoint AtomsCentre(Sketch* s, const Staged& r) {
+SkPoint AtomsCentre(Sketch* s, const StagedSgroup& r) {
   double x = 0, y = 0;
   int32_t n = 0;
   for (int32_t a : r.atoms) {
@@ -386,7 +357,7 @@ bool BracketsCentre(Sketch* s, int32_t g, SkPoint* out) {
 // three quarters of the text's height below the top of its rectangle,
 // taken from the centre of the parent's brackets or of the atoms when the
 // file marks it relative.
-SkRect DataRect(Sketch* s, const Staged& r, int32_t parentItem) {
+SkRect DataRect(Sketch* s, const StagedSgroup& r, int32_t parentItem) {
   constexpr int32_t kTextHeight = 120;
   int32_t width = 60 * static_cast<int32_t>(r.value.size());
   int32_t anchor = -1;
@@ -427,12 +398,20 @@ SkRect DataRect(Sketch* s, const Staged& r, int32_t parentItem) {
   return {p.x, top, p.x + width, top + kTextHeight};
 }
 
-int32_t BuildData(Sketch* s, Staged& r, int32_t parentItem) {
+int32_t BuildData(Sketch* s, StagedSgroup& r, int32_t parentItem) {
   SkRect rect = DataRect(s, r, parentItem);
   // "like %v%" reads back as "contains v".
   std::string value = r.value;
   DataValueParts parts;
   ParseDataValue(value.c_str(), &parts);
+  // An operator given apart from the value goes in front of it.
+  if (r.queryOp > 0 && parts.op < 0) {
+    char name[16] = {};
+    GetQueryOpName(r.queryOp, name, sizeof name);
+    size_t at = parts.value >= 0 ? static_cast<size_t>(parts.value) : value.size();
+    value.insert(std::min(at, value.size()), std::string(name) + " ");
+    ParseDataValue(value.c_str(), &parts);
+  }
   if (parts.opCode == kQueryOpLike && parts.op >= 0 && parts.value >= 0) {
     std::string v = value.substr(static_cast<size_t>(parts.value));
     int32_t code = parts.opCode;
@@ -457,7 +436,7 @@ int32_t BuildData(Sketch* s, Staged& r, int32_t parentItem) {
   return d;
 }
 
-int32_t BuildSgroup(Sketch* s, Staged& r) {
+int32_t BuildSgroup(Sketch* s, StagedSgroup& r) {
   int32_t g = CreateSgroupFromSelection(s, r.type == kTypeSuperatom ? r.label.c_str() : nullptr,
                                         r.type < kTypeSru ? kTypeSuperatom : r.type);
   if (g < 0) return -1;
@@ -466,7 +445,7 @@ int32_t BuildSgroup(Sketch* s, Staged& r) {
   if (r.type <= kTypeSuperatom) {
     if (r.flags & kStagedExpanded) SkSetSgroupExpanded(s, g, 1);
     if (!r.className.empty()) SetSgroupClassName(s, g, r.className.c_str());
-    for (const AttachPoint& p : r.attach) {
+    for (const StagedAttachPoint& p : r.attach) {
       int32_t k = SkFindSgroupEntry(s, g, p.atom);
       if (k < 0) continue;
       SkSetSgroupEntryAttachLabel(s, g, k, p.identifier);
@@ -498,20 +477,20 @@ int32_t BuildSgroup(Sketch* s, Staged& r) {
 }  // namespace
 
 void BuildStagedSgroups(Sketch* s) {
-  if (!s || g_table.empty()) {
+  if (!s || StagedTable().empty()) {
     ResetSgroupStaging();
     return;
   }
   int32_t atomCount = 0;
   for (int32_t i = 0; i < s->itemCount && s->items[i].type == kObjAtom; ++i) ++atomCount;
-  for (size_t n = 1; n < g_table.size(); ++n) {
-    Staged& r = g_table[n];
+  for (size_t n = 1; n < StagedTable().size(); ++n) {
+    StagedSgroup& r = StagedTable()[n];
     if (!(r.flags & kStagedDefined)) continue;
     if (r.atoms.empty() && !(r.type == kTypeData && r.parent)) continue;
     SelectStaged(s, r, atomCount);
     int32_t item = -1;
     if (r.type == kTypeData) {
-      Staged* parent = Record(r.parent, false);
+      StagedSgroup* parent = GetStagedSgroup(r.parent);
       int32_t parentItem = parent && parent->built > 0 ? parent->built - 1 : -1;
       if (parentItem >= 0 && r.atoms.empty()) s->items[parentItem].flags |= kItemSelected;
       item = BuildData(s, r, parentItem);
@@ -521,10 +500,10 @@ void BuildStagedSgroups(Sketch* s) {
     r.built = item + 1;
   }
   // Nesting: each S-group's parent, as built.
-  for (size_t n = 1; n < g_table.size(); ++n) {
-    Staged& r = g_table[n];
+  for (size_t n = 1; n < StagedTable().size(); ++n) {
+    StagedSgroup& r = StagedTable()[n];
     if (r.built <= 0 || r.type == kTypeData || !r.parent) continue;
-    Staged* parent = Record(r.parent, false);
+    StagedSgroup* parent = GetStagedSgroup(r.parent);
     if (parent && parent->built > 0 && s->items[r.built - 1].type == kObjSgroup)
       SkRec<SkSgroup>(s, r.built - 1)->parentSgroup = parent->built - 1;
   }
@@ -532,13 +511,7 @@ void BuildStagedSgroups(Sketch* s) {
   ResetSgroupStaging();
 }
 
-void ResetSgroupStaging() {
-  g_table.clear();
-  g_table.shrink_to_fit();
-  g_any = false;
-}
 
-int HasStagedSgroups() { return g_any ? 1 : 0; }
 
 namespace {
 
@@ -739,17 +712,9 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
       auto* d = SkRec<SkDataSgroup>(s, w.item);
       char type[2] = {kFieldTypes[d->fieldType >= 0 && d->fieldType <= 3 ? d->fieldType : 0][0], 0};
       line &= WriteTextLine(f, FormatLine("M  SDT %3d %-30.30s%1s %-20.20s", w.number, d->fieldName, type, d->units).c_str());
-      SkRect r = d->displayRect;
-      int32_t height = r.bottom - r.top;
-      SkPoint p = SketchToMolfileHundredths({r.left, r.top + height * 3 / 4});
-      std::string sdd = FormatLine("M  SDD %3d %10.4f%10.4f    DA    ALL  1    ", w.number, p.x / 100.0, p.y / 100.0);
-      if (d->tagChar) {
-        sdd += static_cast<char>(d->tagChar);
-        if (d->tagAlign >= 2 && d->tagAlign <= 10) sdd += FormatLine("  %d", d->tagAlign - 1);
-      } else {
-        sdd += "   5";
-      }
-      line &= WriteTextLine(f, sdd.c_str());
+      char display[112];
+      FormatDataDisplayFields(s, w.item, display, sizeof display);
+      line &= WriteTextLine(f, (FormatLine("M  SDD %3d ", w.number) + display).c_str());
       std::string value = ValueText(s, w.item);
       for (size_t k = 0; k < value.size(); k += 69) {
         bool last = k + 69 >= value.size();

@@ -68,8 +68,6 @@ int BeginCtab(CtabV3000Ops* o, int32_t na, int32_t nb, int32_t, int32_t) {
   s->outOfRange = false;
   s->extents[0] = s->extents[1] = s->extents[2] = 0;
   s->stagedSgroups = 0;
-  s->stagedTypes.clear();
-  s->fieldNames.clear();
   ResetSgroupStaging();
   s->hydrogens.clear();
   s->bondBase = 0;

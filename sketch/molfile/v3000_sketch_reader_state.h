@@ -35,8 +35,6 @@ struct V30ReadState {
   int32_t lastMemberGroup = -1;
   SkRect layout = {};
   int32_t stagedSgroups = 0;
-  std::vector<int32_t> stagedTypes;          // type code by staged number
-  std::map<int32_t, std::string> fieldNames;  // names waiting for their field information
   std::vector<std::pair<int32_t, int32_t>> hydrogens;  // atom, count
 
   // Frees every sketch still owned.

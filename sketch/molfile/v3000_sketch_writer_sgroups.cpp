@@ -6,7 +6,9 @@
 
 #include "core/memory/global_handle.h"
 #include "core/memory/small_alloc.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/data_sgroup.h"
+#include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_ops.h"
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int32_t kTypeSuperatom = 2;
 constexpr int32_t kTypeSru = 3;
+constexpr int32_t kTypeComponent = 13;
 constexpr int32_t kTypeMul = 16;
 
 V30WriteState* S(CtabV3000Ops* o) { return static_cast<V30WriteState*>(o->binding); }
@@ -243,6 +246,103 @@ int GetFieldData(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char**
   return V30PutText(text, buffer, size, out, allocated);
 }
 
+// A superatom's crossing bonds with the vector from the inner atom to the
+// outer one, in molfile units.
+int GetCStates(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* bondBuffer, int32_t bondCapacity,
+               int32_t** bonds, int32_t* bondsAllocated, double* vectorBuffer, int32_t vectorCapacity,
+               double** vectors, int32_t* vectorsAllocated) {
+  V30WriteState* s = S(o);
+  std::vector<int32_t> b;
+  std::vector<double> v;
+  if (TypeOf(s, sg) == kTypeSuperatom) {
+    for (int32_t k = 0, n = SkGetSgroupXBondCount(s->table, sg); k < n; ++k) {
+      int32_t bond = SkGetSgroupEntryBond(s->table, sg, k) - s->atomCount;
+      int32_t inner = SkGetSgroupEntryAtom(s->table, sg, k), outer = SkGetSgroupEntryOuterAtom(s->table, sg, k);
+      double p[3] = {}, q[3] = {};
+      if (inner >= 0 && inner < s->atomCount && outer >= 0 && outer < s->atomCount) {
+        SkGetAtomMolfileXYZ(p, s->table, inner);
+        SkGetAtomMolfileXYZ(q, s->table, outer);
+      }
+      b.push_back(bond >= 0 && bond < s->bondCount ? bond : -1);
+      v.insert(v.end(), {q[0] - p[0], q[1] - p[1], 0.0});
+    }
+  }
+  *vectorsAllocated = 0;
+  double* dst = vectorBuffer;
+  if (static_cast<int32_t>(b.size()) > vectorCapacity) {
+    dst = static_cast<double*>(qelmalloc(static_cast<int32_t>(v.size() * sizeof(double))));
+    if (!dst) return 0;
+    *vectorsAllocated = static_cast<int32_t>(b.size());
+  }
+  std::copy(v.begin(), v.end(), dst);
+  *vectors = dst;
+  return V30PutList(b, count, bondBuffer, bondCapacity, bonds, bondsAllocated);
+}
+
+// Entries with an attachment character or side, of S-groups that are no
+// leaving group: the atom, the outer atom of its crossing bond and the
+// character and side ('l', 'r' or 'x').
+int GetAttachPoints(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* atomBuffer, int32_t atomCapacity,
+                    int32_t** atoms, int32_t* atomsAllocated, int32_t* leavingBuffer, int32_t leavingCapacity,
+                    int32_t** leaving, int32_t* leavingAllocated, char* idBuffer, int32_t idSize, char** ids,
+                    int32_t* idsAllocated) {
+  V30WriteState* s = S(o);
+  std::vector<int32_t> a, l;
+  std::string text;
+  if (!IsData(s, sg) && !IsLeavingGroup(s->table, sg)) {
+    auto* g = SkRec<SkSgroup>(s->table, sg);
+    for (int32_t k = 0, n = SkGetSgroupEntryCount(s->table, sg); k < n; ++k) {
+      const SkSgroupSlot& e = SkSgroupSlots(g)[k];
+      int32_t atom = SkGetSgroupEntryAtom(s->table, sg, k);
+      if ((e.attachLabel <= ' ' && e.attachSide == 0) || atom < 0 || atom >= s->atomCount) continue;
+      int32_t outer = k < SkGetSgroupXBondCount(s->table, sg) ? SkGetSgroupEntryOuterAtom(s->table, sg, k) : -1;
+      a.push_back(atom);
+      l.push_back(outer >= 0 && outer < s->atomCount ? outer : -1);
+      text += e.attachLabel > ' ' ? static_cast<char>(e.attachLabel) : ' ';
+      text += e.attachSide < 0 ? 'l' : e.attachSide > 0 ? 'r' : 'x';
+      text += '\0';
+    }
+  }
+  *idsAllocated = 0;
+  char* dst = idBuffer;
+  if (static_cast<int32_t>(text.size()) > idSize) {
+    dst = static_cast<char*>(qelmalloc(static_cast<int32_t>(text.size()) + 1));
+    if (!dst) return 0;
+    *idsAllocated = static_cast<int32_t>(text.size()) + 1;
+  }
+  std::copy(text.begin(), text.end(), dst);
+  *ids = dst;
+  return V30PutList(a, count, atomBuffer, atomCapacity, atoms, atomsAllocated) &&
+         V30PutList(l, count, leavingBuffer, leavingCapacity, leaving, leavingAllocated);
+}
+
+int GetFieldDisp(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  V30WriteState* s = S(o);
+  char text[112] = {};
+  if (IsData(s, sg)) FormatDataDisplayFields(s->table, sg, text, sizeof text);
+  return V30PutText(text, buffer, size, out, allocated);
+}
+
+int GetQueryType(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  V30WriteState* s = S(o);
+  bool query = IsData(s, sg) && SkGetDataSgroupQueryOp(s->table, sg) > 0;
+  return V30PutText(query ? "IQ" : "", buffer, size, out, allocated);
+}
+
+int GetQueryOp(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  V30WriteState* s = S(o);
+  char name[16] = {};
+  if (IsData(s, sg)) GetQueryOpName(SkGetDataSgroupQueryOp(s->table, sg), name, sizeof name);
+  return V30PutText(name, buffer, size, out, allocated);
+}
+
+int GetCompNo(CtabV3000Ops* o, int32_t sg) {
+  V30WriteState* s = S(o);
+  if (TypeOf(s, sg) != kTypeComponent) return -1;
+  int32_t n = SkRec<SkSgroup>(s->table, sg)->componentOrder;
+  return n > 0 ? n : -1;
+}
+
 int GetClass(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
   V30WriteState* s = S(o);
   char name[72] = {};
@@ -250,9 +350,6 @@ int GetClass(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out
   return V30PutText(name, buffer, size, out, allocated);
 }
 
-int NoText(CtabV3000Ops*, int32_t, char* buffer, int32_t size, char** out, int32_t* allocated) {
-  return V30PutText("", buffer, size, out, allocated);
-}
 
 }  // namespace
 
@@ -291,7 +388,7 @@ void FillV30WriteSgroupOps(CtabV3000Ops* ops) {
   ops->GetSgroupCBonds = GetCBonds;
   ops->GetSgroupPAtoms = GetPAtoms;
   ops->GetSgroupMult = GetMult;
-  ops->GetSgroupCompNo = [](CtabV3000Ops*, int32_t) { return -1; };
+  ops->GetSgroupCompNo = GetCompNo;
   ops->GetSgroupXBHeadCorr = GetXBHeadCorr;
   ops->GetSgroupLabel = GetLabel;
   ops->GetSgroupBrackets = GetBrackets;
@@ -299,9 +396,11 @@ void FillV30WriteSgroupOps(CtabV3000Ops* ops) {
   ops->GetSgroupBracketStyle = GetBracketStyle;
   ops->GetSgroupFieldName = GetFieldName;
   ops->GetSgroupFieldInfo = GetFieldInfo;
-  ops->GetSgroupFieldDisp = NoText;
-  ops->GetSgroupQueryType = NoText;
-  ops->GetSgroupQueryOp = NoText;
+  ops->GetSgroupFieldDisp = GetFieldDisp;
+  ops->GetSgroupQueryType = GetQueryType;
+  ops->GetSgroupQueryOp = GetQueryOp;
   ops->GetSgroupFieldData = GetFieldData;
   ops->GetSgroupClass = GetClass;
+  ops->GetSgroupCStates = GetCStates;
+  ops->GetSgroupAttachPoints = GetAttachPoints;
 }

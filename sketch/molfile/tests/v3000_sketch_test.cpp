@@ -373,9 +373,12 @@ TEST(V3000Sketch, SgroupsAreStagedAndBuilt) {
   std::string text = WriteToText(s);
   if (std::getenv("VOKA_SHOW_V3000")) std::fputs(text.c_str(), stderr);
   EXPECT_NE(text.find("M  V30 COUNTS 4 3 2 0 0"), std::string::npos) << text;
-  EXPECT_NE(text.find("SUP 0 ATOMS=(2 3 4) XBONDS=(1 2) LABEL=CN ESTATE=E"), std::string::npos) << text;
-  EXPECT_NE(text.find("DAT 0 ATOMS=(1 1) FIELDNAME=pKa FIELDINFO=\"N units\" FIELDDATA=4.5"), std::string::npos)
+  // The superatom's crossing bond state: bond 2 seen from its inner atom 3.
+  EXPECT_NE(text.find("SUP 0 ATOMS=(2 3 4) XBONDS=(1 2) CSTATE=(4 2 -1 0 0) LABEL=CN ESTATE=E"), std::string::npos)
       << text;
+  EXPECT_NE(text.find("DAT 0 ATOMS=(1 1) FIELDNAME=pKa FIELDINFO=\"N units\""), std::string::npos) << text;
+  EXPECT_NE(text.find("FIELDDISP=\""), std::string::npos) << text;
+  EXPECT_NE(text.find("FIELDDATA=4.5"), std::string::npos) << text;
   missing = 0;
   Sketch* back = ReadBody(text.substr(text.find('\n') + 1), &error, &missing);
   ASSERT_NE(back, nullptr) << error;

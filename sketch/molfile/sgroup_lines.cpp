@@ -460,7 +460,7 @@ int32_t BuildSgroup(Sketch* s, StagedSgroup& r) {
   uint32_t style = (r.flags >> 4) & 3;
   uint32_t connectivity = (r.flags >> 2) & 3;
   uint32_t config = connectivity ? connectivity - 1 : 2;  // EU when not given
-  if (!SgroupTypeListedFor(r.type, 0)) config = 0;
+  if (!SgroupTypeListedFor(r.type, 1)) config = 0;
   sg->stateWord = (sg->stateWord & ~0xFu) | config | style << 2;
   if (r.component > 0) sg->componentOrder = r.component;
   if (r.type == kTypeSru) {
@@ -681,7 +681,7 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
     if (w.data) continue;
     auto* sg = SkRec<SkSgroup>(s, w.item);
     if (type >= 7 && type <= 9) sst.push_back(FormatLine("%4d %s", w.number, SgroupSubtypeName(type)));
-    if (SgroupTypeListedFor(type, 0))
+    if (SgroupTypeListedFor(type, 1))
       scn.push_back(FormatLine("%4d %s ", w.number, kConnectivities[(sg->stateWord & 3) < 3 ? sg->stateWord & 3 : 2]));
     if (sg->parentSgroup >= 0 && numberOf(sg->parentSgroup))
       spl.push_back(FormatLine("%4d%4d", w.number, numberOf(sg->parentSgroup)));

@@ -321,9 +321,12 @@ int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
   // and members from them.
   if (HoldsRGroup(s)) return WriteCtfileRecord(s, f, 1);
   UngroupSketchTree(s);
-  // Connection tables carry multiple groups expanded.
-  ExpandMulSgroups(s, 0);
+  // Connection tables carry multiple groups expanded; the sketch keeps
+  // them as they were.
+  uint32_t expanded = ExpandMulSgroupsForWriting(s);
   SortSketchForExport(s);
-  return WriteCtfileRecord(s, f, 1);
+  int ok = WriteCtfileRecord(s, f, 1);
+  RestoreMulSgroups(s, expanded);
+  return ok;
 }
 

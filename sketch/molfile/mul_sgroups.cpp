@@ -371,3 +371,39 @@ void ExpandMulSgroups(Sketch* s, uint32_t mask) {
 void ContractMulSgroups(Sketch* s, uint32_t mask) {
   ForEachMul(s, mask, [](Sketch* level, int32_t g) { return ContractOne(level, g); });
 }
+
+namespace {
+void MarkContractedMul(Sketch* s, uint32_t bit) {
+  if (!s) return;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (Sketch* child = GetObjChildSketch(s, i)) MarkContractedMul(child, bit);
+    if (IsMul(s, i) && !SkIsSgroupExpanded(s, i)) s->items[i].flags |= bit;
+  }
+}
+
+void ClearBit(Sketch* s, uint32_t bit) {
+  if (!s) return;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (Sketch* child = GetObjChildSketch(s, i)) ClearBit(child, bit);
+    s->items[i].flags &= ~bit;
+  }
+}
+}  // namespace
+
+uint32_t ExpandMulSgroupsForWriting(Sketch* s) {
+  uint32_t bit = AllocTempFlagBit();
+  if (!bit) {
+    ExpandMulSgroups(s, 0);
+    return 0;
+  }
+  MarkContractedMul(s, bit);
+  ExpandMulSgroups(s, bit);
+  return bit;
+}
+
+void RestoreMulSgroups(Sketch* s, uint32_t bit) {
+  if (!bit) return;
+  ContractMulSgroups(s, bit);
+  ClearBit(s, bit);
+  FreeTempFlagBit(bit);
+}

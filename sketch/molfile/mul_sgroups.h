@@ -41,3 +41,10 @@ void ApplyMulParentAtoms(Sketch* sketch, int32_t sgroup, const std::vector<int32
 // copies, is left as it is.
 void ExpandMulSgroups(Sketch* sketch, uint32_t mask);
 void ContractMulSgroups(Sketch* sketch, uint32_t mask);
+
+// For a writer: expands the contracted groups, marked with a temporary
+// flag bit that it answers (0 when none was free: the groups then stay
+// expanded), and contracts them again after the write, so the sketch
+// keeps its groups as they were.
+uint32_t ExpandMulSgroupsForWriting(Sketch* sketch);
+void RestoreMulSgroups(Sketch* sketch, uint32_t bit);

@@ -111,6 +111,9 @@ TEST(MulSgroups, WrittenExpandedAndReadBackTheSame) {
   ASSERT_EQ(LinesStarting(text, "M  SBL").size(), 1u);
   EXPECT_EQ(LinesStarting(text, "M  SBL")[0].substr(10, 3), "  2");
   EXPECT_EQ(LinesStarting(text, "M  SMT"), std::vector<std::string>{"M  SMT   1 3"});
+  // The sketch written keeps its group contracted.
+  EXPECT_EQ(Count(s).atoms, 3);
+  EXPECT_EQ(SkIsSgroupExpanded(s, Mul(s)), 0);
   DisposeSketch(s);
 
   // The written file reads back to the same contracted group and writes

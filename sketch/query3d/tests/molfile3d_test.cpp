@@ -4,7 +4,9 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
 #include "sketch/query3d/molfile3d.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
@@ -103,6 +105,64 @@ TEST(Molfile3D, BlockReadsAndWritesBackUnchanged) {
   std::string text = WriteText(g.s, &ok);
   ASSERT_EQ(ok, 1);
   EXPECT_EQ(BlockOf(text), kBlock) << text;
+}
+
+// Lines, planes, normals and the angles and distances between them, laid
+// out and written back.
+const std::vector<std::string> kPlanes = {
+    "M  $3D 11",
+    "M  $3D -5  0 p",
+    "M  $3D  4    0.1000",
+    "M  $3D  1  2  3  4",
+    "M  $3D -8  0 n",
+    "M  $3D  5  7",
+    "M  $3D -3  0 q",
+    "M  $3D  4  8   +1.5000",
+    "M  $3D -4  0 l",
+    "M  $3D  2    0.0000",
+    "M  $3D  5  6",
+    "M  $3D -6  0 pl",
+    "M  $3D  1 10",
+    "M  $3D-13  0 al",
+    "M  $3D  8 10   10.0000   80.0000",
+    "M  $3D-14  0 ap",
+    "M  $3D  7 11    0.0000    0.0000",
+    "M  $3D-10  0 dl",
+    "M  $3D  3 10    1.0000    2.0000",
+    "M  $3D-11  0 dp",
+    "M  $3D  6  7    0.5000    3.0000",
+    "M  $3D-15  0 tors",
+    "M  $3D  1  2  3  4  -60.0000  +60.0000",
+    "M  $3D -1  0 pd",
+    "M  $3D  2  5    1.2000",
+};
+
+TEST(Molfile3D, EveryKindLaysOutAndWritesBack) {
+  Guard g{ReadText(Molfile(kPlanes), 1)};
+  ASSERT_NE(g.s, nullptr);
+  ScopedVirtualDrawing drawing;
+  CalcSketchBounds(g.s);
+  // Every feature was laid out: its box is set.
+  int32_t features = 0;
+  auto visit = [&](auto&& self, Sketch* s) -> void {
+    for (int32_t i = 0; s && i < s->itemCount; ++i) {
+      if (Is3DFeature(s, i)) {
+        ++features;
+        EXPECT_FALSE(s->items[i].flags & kItemBoundsDirty) << SkType(s, i);
+        SkRect b = SkHeader(s, i)->bounds;
+        EXPECT_LT(b.left, b.right) << SkType(s, i);
+      }
+      self(self, GetObjChildSketch(s, i));
+    }
+  };
+  visit(visit, g.s);
+  EXPECT_EQ(features, 11);
+  int ok = 0;
+  std::string text = WriteText(g.s, &ok);
+  ASSERT_EQ(ok, 1);
+  std::vector<std::string> want = kPlanes;
+  want[22] = "M  $3D  1  2  3  4  -60.0000  +60.0000";
+  EXPECT_EQ(BlockOf(text), want) << text;
 }
 
 TEST(Molfile3D, SphereListAndPointFieldsAsRead) {

@@ -16,6 +16,8 @@
 #include "sketch/view/arrowheads.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
+#include "sketch/seams/hover_seam.h"
+#include "sketch/seams/pending_viewb.h"
 
 #include <cmath>
 #include <vector>
@@ -87,6 +89,59 @@ void SphereAxes(Sketch* s, int32_t i, Vec3* c, double* r, Vec3 e[6]) {
     Vec3 u = ScaledTo3(ax[k], *r);
     e[2 * k] = *c + u;
     e[2 * k + 1] = *c - u;
+  }
+}
+
+// Maps a point of the box proportionally into the box inset by 36 on every
+// side, as the hover outlines of points and planes are drawn.
+SkPoint InsetPoint(SkPoint p, const SkRect& box) {
+  SkRect in{box.left + 36, box.top + 36, box.right - 36, box.bottom - 36};
+  auto map = [](int32_t v, int32_t lo, int32_t hi, int32_t nlo, int32_t nhi) {
+    if (hi == lo) return (nlo + nhi) / 2;
+    return static_cast<int32_t>(nlo + (int64_t{v} - lo) * (int64_t{nhi} - nlo) / (int64_t{hi} - lo));
+  };
+  return {map(p.x, box.left, box.right, in.left, in.right), map(p.y, box.top, box.bottom, in.top, in.bottom)};
+}
+
+void Draw3DHoverMarks(Sketch* s, int32_t i) {
+  int32_t t = SkType(s, i), c = Sk3DClassOf(t);
+  auto* f = R(s, i);
+  SkRect g;
+  GetObjBounds(s, i, &g);
+  switch (c) {
+    case 1: case 4: {
+      POINT tri[3];
+      Get3DMarkerTriangle(s, i, tri);
+      SkRect box{g.left, g.top + 11, g.right, g.bottom + 11};
+      SkPoint q[3];
+      for (int k = 0; k < 3; ++k) q[k] = InsetPoint({tri[k].x, tri[k].y}, box);
+      DrawGreyOutline(q, 3);
+      break;
+    }
+    case 8: {
+      SkPoint q[4];
+      for (int k = 0; k < 4; ++k) q[k] = InsetPoint(f->corners[k], g);
+      DrawGreyOutline(q, 4);
+      break;
+    }
+    case 7: case 3: DrawSegmentMark(f->corners[0], f->corners[1]); break;
+    case 11:
+      DrawSegmentMark(t == 56 ? At(s, i, 1) : f->foot, At(s, i, 2));
+      if (t == 58) DrawSegmentMark(f->foot, PlanePoint(s, Get3DBasis(s, i, 1)));
+      break;
+    case 9:
+      if (t != 59 && !f->atIntersection)
+        DrawSegmentMark(To2DPoint(Get3DLinePoint(s, Get3DBasis(s, i, 1), 0)),
+                        To2DPoint(Get3DLinePoint(s, Get3DBasis(s, i, 2), 0)));
+      break;
+    case 2: {
+      SkRect b = f->hdr.bounds;
+      DrawGreyRect({b.left + 1, b.top + 1, b.right - 1, b.bottom - 1});
+      break;
+    }
+    case 5: DrawGreyRect(f->hdr.bounds); break;
+    case 6: DrawSegmentMark(At(s, i, 1), At(s, i, 2)); break;
+    default: break;
   }
 }
 
@@ -203,10 +258,51 @@ void Draw3DObject(Sketch* s, int32_t i) {
   Draw3DLabels(s, i);
 }
 
+void Draw3DBasisEditMarks(const SkPoint* points, int32_t n, int small) {
+  QELPenState saved;
+  QELGetPenState(&saved);
+  COLORREF colour = GetPaletteColor(2);
+  QELPenAttribute(0, &colour, PS_SOLID);
+  int was = QELXOR(1);
+  int32_t r = small ? 28 : 57;
+  for (int32_t k = 0; k < n; ++k) {
+    RECT oval{points[k].x - r, points[k].y - r, points[k].x + r, points[k].y + r};
+    QELFrameOval(&oval);
+  }
+  QELXOR(was);
+  QELSetPen(&saved);
+}
+
 void Draw3DMarks(Sketch* s, int32_t i) {
   if (!Is3DFeature(s, i)) return;
   int32_t t = SkType(s, i), c = Sk3DClassOf(t);
   auto* f = R(s, i);
+  if (s->items[i].flags & kItem3DEdited) {
+    // The feature under basis editing shows circles where it can be seen.
+    if (c == 1 || c == 4) {
+      SkPoint p{f->pos[0], f->pos[1]};
+      Draw3DBasisEditMarks(&p, 1, 0);
+      return;
+    }
+    if (c == 7) {
+      SkPoint m = Mid(f->corners[0], f->corners[1]);
+      Draw3DBasisEditMarks(&m, 1, 0);
+      return;
+    }
+    if (c == 8) {
+      Draw3DBasisEditMarks(f->corners, 4, 1);
+      return;
+    }
+    if (c == 2) {
+      SkPoint p = To2DPoint(Get3DPointPosition(s, Get3DBasis(s, i, 1), 0));
+      Draw3DBasisEditMarks(&p, 1, 0);
+      return;
+    }
+  }
+  if (IsHoverMarkMode()) {
+    Draw3DHoverMarks(s, i);
+    return;
+  }
   switch (c) {
     case 1: case 4: DrawHandle(f->pos[0], f->pos[1], 1); break;
     case 7: case 3: {

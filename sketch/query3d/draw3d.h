@@ -10,6 +10,9 @@ void Draw3DObject(Sketch* sketch, int32_t item);
 void Draw3DLabels(Sketch* sketch, int32_t item);
 // Selection marks, drawn so that drawing twice erases them.
 void Draw3DMarks(Sketch* sketch, int32_t item);
+// Circles (XOR, palette colour 2) round the points of the feature whose
+// basis is being edited; radius 57, 28 when small.
+void Draw3DBasisEditMarks(const SkPoint* points, int32_t n, int small);
 // 1 when the point picks the feature.
 int Hit3DObject(Sketch* sketch, int32_t item, SkPoint point);
 // 1 when a and b are atoms joined by a bond (the bond shows the leg).

@@ -32,6 +32,11 @@ POINT P(Vec3 v) {
   return POINT{p.x, p.y};
 }
 
+int32_t Sat32(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int32_t>(v > 2.0e9 ? 2.0e9 : v < -2.0e9 ? -2.0e9 : v);
+}
+
 SkPoint At(Sketch* s, int32_t i, int32_t k) { return Get3DPoint2D(s, Get3DBasis(s, i, k)); }
 SkPoint Mid(SkPoint a, SkPoint b) { return {static_cast<int32_t>((int64_t{a.x} + b.x) / 2), static_cast<int32_t>((int64_t{a.y} + b.y) / 2)}; }
 
@@ -155,11 +160,11 @@ int SegmentIsBond(Sketch* s, int32_t a, int32_t b) {
 void Get3DMarkerTriangle(Sketch* s, int32_t i, POINT out[3]) {
   auto* f = R(s, i);
   double sc = f->markerScale != 0 ? f->markerScale : 1.0;
-  int32_t c = static_cast<int32_t>(40 * sc), e = static_cast<int32_t>(23 * sc);
-  int32_t x = f->pos[0], y = f->pos[1];
-  out[0] = {x - c, y + e};
-  out[1] = {x, y - 2 * e};
-  out[2] = {x + c, y + e};
+  double c = std::trunc(40 * sc), e = std::trunc(23 * sc);
+  double x = f->pos[0], y = f->pos[1];
+  out[0] = {Sat32(x - c), Sat32(y + e)};
+  out[1] = {Sat32(x), Sat32(y - 2 * e)};
+  out[2] = {Sat32(x + c), Sat32(y + e)};
 }
 
 void Draw3DLabels(Sketch* s, int32_t i) {
@@ -335,11 +340,11 @@ void Draw3DMarks(Sketch* s, int32_t i) {
       double r;
       SphereAxes(s, i, &ctr, &r, e);
       SkPoint p = To2DPoint(ctr);
-      int32_t d = static_cast<int32_t>(r + 0.5);
-      DrawHandle(p.x, p.y - d, 1);
-      DrawHandle(p.x + d, p.y, 1);
-      DrawHandle(p.x, p.y + d, 1);
-      DrawHandle(p.x - d, p.y, 1);
+      double d = std::trunc(r + 0.5);
+      DrawHandle(p.x, Sat32(p.y - d), 1);
+      DrawHandle(Sat32(p.x + d), p.y, 1);
+      DrawHandle(p.x, Sat32(p.y + d), 1);
+      DrawHandle(Sat32(p.x - d), p.y, 1);
       break;
     }
     case 5: {
@@ -406,8 +411,8 @@ int Hit3DObject(Sketch* s, int32_t i, SkPoint p) {
       double r;
       SphereAxes(s, i, &ctr, &r, e);
       SkPoint q = To2DPoint(ctr);
-      int64_t d = static_cast<int64_t>(std::hypot(double(p.x) - q.x, double(p.y) - q.y));
-      return d <= static_cast<int64_t>(r) ? 1 : 0;
+      double d = std::trunc(std::hypot(double(p.x) - q.x, double(p.y) - q.y));
+      return d <= std::trunc(r) ? 1 : 0;
     }
     case 6: return Near(p, At(s, i, 1), At(s, i, 2)) ? 1 : 0;
     default: return 0;

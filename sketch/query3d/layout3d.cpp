@@ -61,7 +61,8 @@ void Place3DLabels(Sketch* s, int32_t i, Vec3 p, Vec3 v, int32_t a, SkRect geom)
   Extent(name, &wn, &h);
   Extent(value, &wv, &h);
   int32_t w = std::max(wn, wv);
-  int32_t px = static_cast<int32_t>(p.x), py = static_cast<int32_t>(p.y);
+  SkPoint anchor = To2DPoint(p);
+  int32_t px = anchor.x, py = anchor.y;
   auto xFor = [&](int32_t width) { return v.x > 0 ? px + 20 : v.x == 0 ? px - width / 2 : px - (width + 20); };
   SkPoint np{xFor(w), v.y >= 0 ? py + h + a : py - a};
   SkPoint vp{xFor(wv), np.y};

@@ -199,7 +199,14 @@ void Replace3DBasisObject(Sketch* s, int32_t oldIndex, int32_t newIndex) {
       continue;
     }
     int32_t type = SkType(s, i);
-    v.erase(v.begin() + pos);
+    if (type == 63 && pos == 0) {
+      // The centre fused into a listed atom stays the centre: the later
+      // entry goes, so that no other atom becomes the centre.
+      v[0] = newIndex;
+      v.erase(std::find(v.begin() + 1, v.end(), newIndex));
+    } else {
+      v.erase(v.begin() + pos);
+    }
     bool keeps = type == 63 || ((type == kObj3DCentroid || type == kObj3DLine) && v.size() >= 2) ||
                  (type == kObj3DPlanePoint && v.size() >= 3);
     if (keeps) {

@@ -351,6 +351,10 @@ double Measure3DValue(Sketch* s, int32_t type, const std::vector<int32_t>& b, in
       Vec3 m1 = Cross3(a, bb), m2 = Cross3(c, bb);
       double v = Angle3D(m1, m2);
       if (Dot3(a, m2) < 0) v = -v;
+      // The drawing's y axis points down, the file's up: the same sign rule
+      // on a model's file coordinates sees the mirror image, so its sign
+      // turns to agree with the drawing (and with the chemistry).
+      if (model && Is3DModelSketch(s)) v = -v;
       double l = std::min({LegLength(s, model), Length3(a), Length3(c)}) / 2;
       *arc = Closest3D{p2, p3, ScaledTo3(a, l), ScaledTo3(c, l), v};
       return v;

@@ -88,6 +88,18 @@ TEST(Feature3DBasis, FusingAtomsOfOneList) {
   EXPECT_EQ(Get3DBasisList(s, other), (std::vector<int32_t>{a[2], a[1]}));
 }
 
+TEST(Feature3DBasis, FusingASphereCentreIntoAListedAtomKeepsItTheCentre) {
+  SketchHolder s(NewSketch(16));
+  auto a = AddChain(s, 4);
+  int32_t sphere = Feature(s, 63, {a[0], a[2], a[3]});
+  Replace3DBasisObject(s, a[0], a[3]);
+  EXPECT_EQ(Get3DBasisList(s, sphere), (std::vector<int32_t>{a[3], a[2]}));
+  // A listed atom fused into the centre just leaves the list.
+  Replace3DBasisObject(s, a[2], a[3]);
+  EXPECT_EQ(Get3DBasisList(s, sphere), (std::vector<int32_t>{a[3]}));
+  EXPECT_FALSE(s->items[sphere].flags & kItemDeleted);
+}
+
 TEST(Feature3DBasis, ResidueAndRGroupAtomsCannotCarryFeatures) {
   SketchHolder s(NewSketch(8));
   auto a = AddChain(s, 3);

@@ -32,7 +32,7 @@
 #include "sketch/seams/bracket_seam.h"
 #include "sketch/seams/nostruct_seam.h"
 #include "sketch/molfile/v3000_sketch.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/molfile3d.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/geometry/scaling.h"
@@ -522,7 +522,7 @@ struct Reader {
       } else if (StartsWithNoCase(t, "M  $3D")) {
         if (seen3D) return false;
         seen3D = true;
-        if (!Read3DFeatureBlock(s, file, ReadIntField(t + 6, 3))) return false;
+        if (!Read3DMolfileLines(s, file, ReadIntField(t + 6, 3), &count)) return false;
       } else if (StartsWithNoCase(t, "M  ALS")) {
         ReadAtomListLine(t);
       } else if (StartsWithNoCase(t, "M  REG")) {

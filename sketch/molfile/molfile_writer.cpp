@@ -25,7 +25,7 @@
 #include "sketch/seams/nostruct_seam.h"
 #include "sketch/seams/pending_molrest.h"
 #include "sketch/molfile/v3000_sketch.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/molfile3d.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/view/display_units.h"
 
@@ -273,7 +273,7 @@ int WriteCtabV2000(Sketch* s, FILE* f) {
     int32_t high = n1 > n2 ? n1 : n2, low = n1 > n2 ? n2 : n1;
     ok &= Put(f, FormatLine("M  AAL %3d%3d %3d %3d %3d %3d", t.number[static_cast<size_t>(a)], 2, high, 1, low, 2));
   }
-  ok &= Write3DFeatureBlock(s, f);
+  ok &= Write3DMolfileLines(s, f);
   ok &= WriteSgroupLines(f, s, static_cast<int32_t>(t.atoms.size()));
   uint32_t reg = FirstNoStructureRegistry(s);
   if (reg > 999999) ok &= Put(f, FormatLine("M  REG %u", reg));

@@ -20,6 +20,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/ct_line_io.h"
 #include "sketch/molfile/sgroup_lines.h"
+#include "sketch/query3d/feature3d_check.h"
 #include "sketch/seams/pending_molv3.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/view/display_units.h"
@@ -311,6 +312,7 @@ int AddLinkNode(CtabV3000Ops* o, int32_t minrep, int32_t maxrep, int32_t nbonds,
 void EndCtab(CtabV3000Ops* o) {
   State* s = S(o);
   Sketch* t = s->table;
+  if (Drop3DFeaturesWithBadBasis(t) > 0) s->bad3D = true;
   AddPendingHydrogens(s);
   int32_t flag = s->chiral ? AddChiralObj(t, 100, 500) : -1;
   if (!s->rAtom) {
@@ -331,7 +333,7 @@ void EndCtab(CtabV3000Ops* o) {
   }
 }
 
-int FinishRead(CtabV3000Ops*) { return 1; }
+int FinishRead(CtabV3000Ops* o) { return S(o)->bad3D ? 0 : 1; }
 int NotifyProgress(CtabV3000Ops*, int32_t, int32_t) { return 1; }
 
 }  // namespace

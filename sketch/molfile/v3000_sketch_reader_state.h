@@ -31,6 +31,7 @@ struct V30ReadState {
   double extents[3] = {};
   int missing = 0;
   bool rAtom = false;
+  bool bad3D = false;  // a 3D feature's basis failed the check
   std::vector<V30RLogicEntry> rlogic;
   int32_t lastMemberGroup = -1;
   SkRect layout = {};

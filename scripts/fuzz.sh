@@ -31,6 +31,8 @@ seeds_of() {
     sketch_molfile_reader_fuzz)   echo "sketch/molfile/fuzz/corpus/*.mol samples/*.mol" ;;
     sketch_rxnfile_reader_fuzz)   echo "sketch/molfile/fuzz/corpus/*.rxn" ;;
     sketch_v3000_reader_fuzz)     echo "sketch/molfile/fuzz/corpus/v3000_*" ;;
+    sketch_molfile3d_fuzz)        echo "sketch/query3d/fuzz/corpus/*.mol" ;;
+    sketch_file3d_fuzz)           echo "sketch/query3d/fuzz/corpus/*.skc" ;;
     pl_epl_loader_fuzz)           echo "make:pl_fuzz_seeds:*.epl" ;;
     rxtype32_rdf_fuzz)            echo "reaction/rxtype32/tests/data/*.rdf" ;;
     rxtype32_mol_fuzz)            echo "samples/*.mol converter/formats/fuzz/corpus/molfile/*.mol" ;;

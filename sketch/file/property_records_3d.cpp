@@ -8,6 +8,8 @@
 #include "sketch/model/sketch.h"
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/query3d/feature3d_basis.h"
+#include "sketch/query3d/feature3d_object.h"
 
 #include <cstring>
 
@@ -43,18 +45,14 @@ bool ReadCount(int32_t* count, QELGlobalHandle* list) {
   return true;
 }
 
-void ReadList(int32_t count, QELGlobalHandle list) {
-  int32_t room = list ? (QELGlobalSize(list) - 1) / 4 : 0;
-  if (room > count) room = count;
-  int32_t* v = list ? static_cast<int32_t*>(QELGlobalLock(list)) : nullptr;
+void ReadList(Sketch* s, int32_t i, int32_t count) {
   // The binary form holds as many words as its payload; only the room that
   // the count record made is filled.
   int32_t words = IsAsciiPackMode() ? count : UnpackPayloadSize() / 2;
   for (int32_t k = 0; k < words; ++k) {
     int32_t x = UnpackWord();
-    if (v && k < room) v[k] = x;
+    if (k < count) Set3DBasis(s, i, k + 1, x);
   }
-  if (list) QELGlobalUnlock(list);
 }
 
 void WriteString(int32_t tag, QELGlobalHandle text) {
@@ -112,14 +110,15 @@ Sketch* Read3D(Sketch* s, int32_t i, int32_t tag) {
     case 67:
       if (!ReadCount(&f->basisCount, &f->basisList)) SetSketchReadFailed();
       return s;
-    case 68: ReadList(f->basisCount, f->basisList); return s;
+    case 68: ReadList(s, i, f->basisCount); return s;
     case 69:
     case 77: {
       char buf[62];
       UnpackStringOrSkip(buf, tag == 69 ? 30 : 60);
-      HGLOBAL& h = tag == 69 ? f->name : f->queryText;
-      if (h) qelGlobalFree(h);
-      h = buf[0] ? qelStrToGlobalHandle(buf) : 0;
+      if (tag == 69)
+        Set3DName(s, i, buf);
+      else
+        Set3DQueryText(s, i, buf);
       return s;
     }
     case 70: f->low = UnpackFloat(); f->valueFlag = 1; return s;
@@ -165,7 +164,7 @@ Sketch* Pack3DObjectTag(Sketch* s, int32_t i, int32_t tag, int reading) {
     if (tag == 250) {
       if (!ReadCount(&d->memberCount, &d->members)) SetSketchReadFailed();
     } else {
-      ReadList(d->memberCount, d->members);
+      ReadList(s, i, d->memberCount);
     }
     return s;
   }

@@ -45,6 +45,7 @@ struct SkPackContext {
   int sgroupConversion;
   int versionWarned;
   int32_t textLost;
+  int32_t dropped3D;  // features dropped by the basis check of a read
 };
 
 SkPackContext& PackContext();

@@ -61,3 +61,5 @@ const uint8_t* GetPageSetupCode();
 void ClearReadPageSetup();
 // What the last text-form write could not carry (metafile and OLE items).
 int32_t GetSketchTextLostCount();
+// The 3D features the last read dropped because their basis was unusable.
+int32_t GetSketch3DDroppedCount();

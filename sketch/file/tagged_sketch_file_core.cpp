@@ -16,6 +16,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/query3d/feature3d_check.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/molfile/molfile_io_state.h"
@@ -107,6 +108,13 @@ void ConvertOldSgroupAttachments(Sketch* s) {
 int UpdateHydrogensOfAtom(Sketch* s, int32_t item) { return UpdateAtomHydrogens(s, item); }
 
 void FinishReadSketch(Sketch* s, int groupFragments) {
+  // Features whose basis names the wrong kind of object, is too short or
+  // loops back to the feature cannot be laid out: they are dropped and
+  // counted for the caller to report.
+  if (int32_t dropped = Drop3DFeaturesWithBadBasis(s)) {
+    g_ctx.dropped3D += dropped;
+    CompactSketch(s, 0);
+  }
   if (g_ctx.sgroupConversion) ConvertOldSgroupAttachments(s);
   ConvertBracketRects(s);
   DropOrphanExtObjs(s);
@@ -254,6 +262,7 @@ int GetReadPageSetup() { return g_ctx.readPageSetup; }
 const uint8_t* GetPageSetupCode() { return g_ctx.pageSetup; }
 void ClearReadPageSetup() { g_ctx.readPageSetup = 0; }
 int32_t GetSketchTextLostCount() { return g_ctx.textLost; }
+int32_t GetSketch3DDroppedCount() { return g_ctx.dropped3D; }
 
 void DropOrphanExtObjs(Sketch* s) {
   if (!s) return;
@@ -312,6 +321,7 @@ Sketch* UnpackSketchRecords(int groupFragments) {
     c.defaultFont = -1;
     c.sgroupConversion = 0;
     c.versionWarned = 0;
+    c.dropped3D = 0;
     SetMolfileName("");
     SetMolfileComment("");
   }

@@ -14,7 +14,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/feature3d_basis.h"
 #include "sketch/model/sketch_iter.h"
 
 namespace {
@@ -77,11 +77,11 @@ void WalkList(Sketch* s, QELGlobalHandle list, int32_t n, uint32_t b) {
 void WalkDependents(Sketch* s, int32_t i, uint32_t b, bool dataSgroups) {
   if ((s->flags & kSketchHas3D) && Is3DBasisCapable(s, i)) {
     for (int32_t k = 0; k < s->itemCount; ++k)
-      if (Is3DType(s->items[k].type) && !Carries(s, k, b) && UsesAsBasis(s, k, i)) Walk(s, k, b);
+      if (Is3DType(s->items[k].type) && !Carries(s, k, b) && ListsObject(s, k, i)) Walk(s, k, b);
   }
   if (dataSgroups && g_walk.dataSgroups) {
     for (int32_t k = 0; k < s->itemCount; ++k)
-      if (s->items[k].type == kObjDataSgroup && !Carries(s, k, b) && UsesAsBasis(s, k, i)) Walk(s, k, b);
+      if (s->items[k].type == kObjDataSgroup && !Carries(s, k, b) && ListsObject(s, k, i)) Walk(s, k, b);
   }
 }
 
@@ -285,7 +285,7 @@ void MarkAtomsWithAllBonds(Sketch* s, uint32_t filter, uint32_t b) {
 void MarkDependent3D(Sketch* s, int32_t item, uint32_t b) {
   if (!s || !(s->flags & kSketchHas3D) || !Is3DBasisCapable(s, item)) return;
   for (int32_t k = 0; k < s->itemCount; ++k) {
-    if (!Is3DType(s->items[k].type) || (s->items[k].flags & b) || !UsesAsBasis(s, k, item)) continue;
+    if (!Is3DType(s->items[k].type) || (s->items[k].flags & b) || !ListsObject(s, k, item)) continue;
     s->items[k].flags |= b;
     MarkDependent3D(s, k, b);
   }

@@ -13,7 +13,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/feature3d_basis.h"
 #include "sketch/model/reindex.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/model/tree_utils.h"
@@ -400,7 +400,7 @@ int GroupSgroupFragments(Sketch* s, uint32_t bit) {
         MarkConnectedWithSgroups(s, e.atom, t);
         s->items[top].flags &= ~t;
         for (int32_t d = 0; d < s->itemCount; ++d)
-          if (s->items[d].type == kObjDataSgroup && (s->items[d].flags & t) && UsesAsBasis(s, d, top))
+          if (s->items[d].type == kObjDataSgroup && (s->items[d].flags & t) && ListsObject(s, d, top))
             s->items[d].flags &= ~t;
         if (CrossesMarkedBond(s, top, t)) {
           // The S-group meets the rest of this fragment through a crossing

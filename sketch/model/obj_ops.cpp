@@ -16,7 +16,7 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/seams/geometry_seam.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/feature3d_object.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
@@ -576,7 +576,7 @@ void MarkObjChanged(Sketch* s, int32_t item) {
   s->items[item].flags |= kItemChanged;
   int32_t t = s->items[item].type;
   if (Is3DType(t))
-    Refresh3DFeature(s, item);
+    Notify3DDependents(s, item);
   else if (s->items[item].rec)
     TouchTaggedDataSgroupsOf(s, item);
   if (s->parentSlot) {

@@ -17,7 +17,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/feature3d_basis.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 
@@ -182,7 +182,8 @@ void ReindexSketch(Sketch* s, uint32_t filter, int fixLinks) {
       TidySgroup(s, i, t, &deleted);
     } else if (Is3DType(type) || type == kObjDataSgroup) {
       int32_t lost = 0;
-      RemapBasisList(s, i, t.v, t.largest, &lost);
+      Remap3DBasisList(s, i, t.v, t.largest + 1, &lost);
+      if (lost) deleted = true;
     } else if (type == kObjOle && SkHeader(s, i)->objectID == 0) {
       SetOleObjectItemID(static_cast<QELGlobalHandle>(SkHeader(s, i)->typeWords[0]), GetObjID(s, i));
     }

@@ -1,6 +1,7 @@
 // The V2000 molfile reader. Every count and number that comes from the
 // file is checked before it is used: a file that names an atom it does not
 // have fails to read, as a bond to an atom beyond the atom count does.
+#include "sketch/molfile/mul_sgroups.h"
 #include "sketch/molfile/molfile_reader.h"
 
 #include "core/files/text_files.h"
@@ -31,7 +32,7 @@
 #include "sketch/seams/bracket_seam.h"
 #include "sketch/seams/nostruct_seam.h"
 #include "sketch/molfile/v3000_sketch.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/molfile3d.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/geometry/scaling.h"
@@ -521,7 +522,7 @@ struct Reader {
       } else if (StartsWithNoCase(t, "M  $3D")) {
         if (seen3D) return false;
         seen3D = true;
-        if (!Read3DFeatureBlock(s, file, ReadIntField(t + 6, 3))) return false;
+        if (!Read3DMolfileLines(s, file, ReadIntField(t + 6, 3), &count)) return false;
       } else if (StartsWithNoCase(t, "M  ALS")) {
         ReadAtomListLine(t);
       } else if (StartsWithNoCase(t, "M  REG")) {
@@ -575,6 +576,7 @@ struct Reader {
     }
     if (SkMolFileHadMissingFeatures(kMissingStarSymbol | kMissingSymbol)) CompactSketch(s, 1);
     ContractUnexpandedSuperatoms(s);
+    ContractMulSgroups(s, 0);
     SketchObjOp(s, kOpOrFlags, 0, kItemSelected, 1, 0);
     SetMolfileStage(kStageDone);
     GetMolfileReadState(nullptr)[0] = 0;

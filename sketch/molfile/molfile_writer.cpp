@@ -18,12 +18,14 @@
 #include "sketch/molfile/ct_line_io.h"
 #include "sketch/molfile/molfile_fields.h"
 #include "sketch/molfile/molfile_io_state.h"
+#include "sketch/molfile/mul_sgroups.h"
 #include "sketch/molfile/rgfile.h"
 #include "sketch/molfile/sgroup_lines.h"
 #include "sketch/seams/bracket_seam.h"
 #include "sketch/seams/nostruct_seam.h"
+#include "sketch/seams/pending_molrest.h"
 #include "sketch/molfile/v3000_sketch.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/molfile3d.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/view/display_units.h"
 
@@ -212,11 +214,23 @@ int WriteCtabV2000(Sketch* s, FILE* f) {
     for (int32_t k = 1; k <= shown; ++k) line += FormatLine("%4d", SkGetAtomListElement(s, a, k));
     ok &= Put(f, line);
   }
-  if (components) {
-    // The component connectors need the reaction chain; a table of one
-    // component has none, so every line names nothing.
-    for (int32_t k = 0; k < components; ++k)
+  // Line k names the connector before component k: kind 2 for an arrow
+  // or a line, 1 for anything else (a plus sign), 0 and no box for none.
+  for (int32_t k = 0; k < components; ++k) {
+    int32_t c = GetComponentConnector(s, k);
+    if (c < 0 || !IsLive(s, c)) {
       ok &= Put(f, FormatLine("%3d%10.4f%10.4f%10.4f%10.4f", 0, 0.0, 0.0, 0.0, 0.0));
+      continue;
+    }
+    int32_t type = s->items[c].type;
+    bool line = type == kObjLine || type == kObjRxnArrow;
+    // An arrow or a line by its end points, a plus sign by its box.
+    SkRect b = SkHeader(s, c)->bounds;
+    if (line) GetObjBounds(s, c, &b);
+    SkPoint p[2] = {{b.left, b.top}, {b.right, b.bottom}};
+    SegmentToMolfileHundredths(p);
+    ok &= Put(f, FormatLine("%3d%10.4f%10.4f%10.4f%10.4f", line ? 2 : 1,
+                            p[0].x / 100.0, p[0].y / 100.0, p[1].x / 100.0, p[1].y / 100.0));
   }
   if (aliases || values) {
     char text[kMolfileLineSize + 1];
@@ -259,7 +273,7 @@ int WriteCtabV2000(Sketch* s, FILE* f) {
     int32_t high = n1 > n2 ? n1 : n2, low = n1 > n2 ? n2 : n1;
     ok &= Put(f, FormatLine("M  AAL %3d%3d %3d %3d %3d %3d", t.number[static_cast<size_t>(a)], 2, high, 1, low, 2));
   }
-  ok &= Write3DFeatureBlock(s, f);
+  ok &= Write3DMolfileLines(s, f);
   ok &= WriteSgroupLines(f, s, static_cast<int32_t>(t.atoms.size()));
   uint32_t reg = FirstNoStructureRegistry(s);
   if (reg > 999999) ok &= Put(f, FormatLine("M  REG %u", reg));
@@ -295,6 +309,7 @@ Sketch* FlatTableCopy(Sketch* s, int32_t group) {
   Sketch* copy = c ? DuplicateSketch(c) : nullptr;
   if (!copy) return nullptr;
   UngroupSketchTree(copy);
+  ExpandMulSgroups(copy, 0);
   SortAtomsBondsFirst(copy);
   return copy;
 }
@@ -306,50 +321,12 @@ int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
   // and members from them.
   if (HoldsRGroup(s)) return WriteCtfileRecord(s, f, 1);
   UngroupSketchTree(s);
+  // Connection tables carry multiple groups expanded; the sketch keeps
+  // them as they were.
+  uint32_t expanded = ExpandMulSgroupsForWriting(s);
   SortSketchForExport(s);
-  return WriteCtfileRecord(s, f, 1);
+  int ok = WriteCtfileRecord(s, f, 1);
+  RestoreMulSgroups(s, expanded);
+  return ok;
 }
 
-uint32_t CollectLostFeatures(Sketch* s, int reaction, uint32_t filter) {
-  uint32_t mask = 0;
-  if (!s) return 0;
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!IsLive(s, i)) continue;
-    int32_t t = s->items[i].type;
-    uint32_t own = 0;
-    if (Sketch* c = GetObjChildSketch(s, i)) {
-      if (t == kObjMolGroup) {
-        mask |= CollectLostFeatures(c, reaction, filter);
-        if (!reaction && GetMolType(s, i) == kMolTypeNesting && SkPassesFilter(s->items[i].flags, filter))
-          own |= 0x20000;
-      } else if (SkPassesFilter(s->items[i].flags, filter)) {
-        own |= 0x4;
-      }
-    } else if (SkPassesFilter(s->items[i].flags, filter)) {
-      switch (t) {
-        case kObjRect: case kObjRoundRect: case kObjBracketRect: case kObjLine: case kObjPolygon:
-        case kObjEllipse: case kObjArc: case kObjSpline: case kObjCircArc: case kObjSmoothSpline:
-        case kObjMeta: case kObjOle: case kObjText:
-          own |= 0x4;
-          break;
-        case kObjBond: {
-          auto* b = SkRec<SkBond>(s, i);
-          if (b->typeWord & kBondAltStereo) own |= 0x2000;
-          if (b->displayWord & kBondCrossed) own |= 0x4000;
-          break;
-        }
-        default:
-          break;
-      }
-    }
-    SkHeader(s, i)->markWords[2] = own;
-    mask |= own;
-  }
-  return mask;
-}
-
-int ShowConversionWarning(uint32_t mask, int, int) {
-  // The conversion-warning setting enables no bits, so nothing is asked.
-  (void)mask;
-  return 1;
-}

@@ -5,6 +5,7 @@
 // and is never written.
 #pragma once
 
+#include "sketch/molfile/lost_features.h"
 #include "sketch/model/sketch_types.h"
 
 #include <cstdint>
@@ -31,8 +32,3 @@ void FormatMolfileProgramLine(char* out, int32_t size);
 // While on, the V2000 writer puts out the R-logic lines.
 void SetRLogicOutput(int on);
 
-// Features a connection table cannot carry, as a bit set; each item's own
-// bits go to its inspector mark slot 2.
-uint32_t CollectLostFeatures(Sketch* sketch, int reaction, uint32_t filter);
-// 1 to go on with a conversion that loses the features of the mask.
-int ShowConversionWarning(uint32_t mask, int clipboard, int reaction);

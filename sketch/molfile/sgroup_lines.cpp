@@ -17,6 +17,11 @@
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/ct_line_io.h"
 #include "sketch/molfile/molfile_fields.h"
+#include "sketch/molfile/mul_sgroups.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/data_sgroup_ops.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/seams/pending_molv2.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/sgroup_class_seam.h"
@@ -26,6 +31,7 @@
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/display_units.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,32 +55,6 @@ constexpr int32_t kTypeSru = 3;
 constexpr int32_t kTypeCop = 6;
 constexpr int32_t kTypeMul = 16;
 constexpr int32_t kTypeData = 19;
-constexpr uint32_t kStagedExpanded = 1;
-constexpr uint32_t kStagedDefined = 2;
-constexpr uint32_t kStagedRelative = 0x40;
-
-struct AttachPoint {
-  int32_t atom, leaving, identifier, side;
-};
-
-struct Staged {
-  std::string label;
-  uint32_t flags = 0;
-  int32_t component = 0, multiplier = 0, type = 0, parent = 0, built = 0;
-  std::string className;
-  std::vector<int32_t> atoms, parentAtoms, bonds;
-  std::vector<SkRect> brackets;
-  std::vector<AttachPoint> attach;
-  std::string fieldName, units;
-  int32_t fieldType = 0;
-  SkPoint display = {0, 0};
-  int32_t tag = 0, placement = 0, attachPosition = 0;
-  std::string value;
-};
-
-std::vector<Staged> g_table;
-bool g_any = false;
-
 int32_t Field(const char* line, int32_t column, int32_t width) {
   return static_cast<int32_t>(std::strlen(line)) > column ? ReadIntField(line + column, width) : 0;
 }
@@ -84,16 +64,6 @@ std::string Text(const char* line, int32_t column, size_t maxLength) {
   std::string t(line + column, strnlen(line + column, maxLength));
   while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.pop_back();
   return t;
-}
-
-Staged* Record(int32_t number, bool create) {
-  if (number < 1 || number > kMaxStagedSgroup) return nullptr;
-  if (static_cast<size_t>(number) >= g_table.size()) {
-    if (!create) return nullptr;
-    g_table.resize(static_cast<size_t>(number) + 1);
-  }
-  Staged* r = &g_table[static_cast<size_t>(number)];
-  return create || (r->flags & kStagedDefined) ? r : nullptr;
 }
 
 // The entries of a keyword line: count at columns 6-8 (1 to 8), entry k's
@@ -113,8 +83,8 @@ void ForEntries(const char* t, F apply) {
 // A number list ("M  SAL", "M  SPA", "M  SBL"): the record at 7-9, the
 // count at 10-12 (1 to 15), the numbers from 14 + 4k; numbers outside
 // 1..limit are dropped.
-void ReadList(const char* t, std::vector<int32_t>* (*pick)(Staged*), int32_t limit) {
-  Staged* r = Record(Field(t, 7, 3), false);
+void ReadList(const char* t, std::vector<int32_t>* (*pick)(StagedSgroup*), int32_t limit) {
+  StagedSgroup* r = StagedRecord(Field(t, 7, 3), false);
   int32_t n = Field(t, 10, 3);
   if (!r || n < 1 || n > 15) return;
   std::vector<int32_t>* list = pick(r);
@@ -125,18 +95,53 @@ void ReadList(const char* t, std::vector<int32_t>* (*pick)(Staged*), int32_t lim
   }
 }
 
-void ReadDisplay(Staged* r, const char* t) {
-  // t starts at column 11 of the line.
+
+// "M  PXA": a leaving hydrogen on the atom at columns 7-9, at the line's
+// molfile point, made a superatom of the leaving-group class with the
+// label from column 45. A hydrogen already bonded to the atom at that
+// point (a file that lists it in its atom block too) is taken rather
+// than doubled.
+void BuildLeavingAtom(Sketch* s, const char* t, int32_t atoms) {
+  int32_t atom = Field(t, 7, 3) - 1;
+  if (!s || atom < 0 || atom >= atoms || !SkAtomItem(s, atom)) return;
   size_t len = std::strlen(t);
-  SkPoint p = {ReadHundredthsField(t), len > 10 ? ReadHundredthsField(t + 10) : 0};
-  r->display = MolfileHundredthsToSketch(p);
-  if (len > 25 && t[24] == 'D' && t[25] == 'R') r->flags |= kStagedRelative;
-  bool tagged = len > 40 && t[40] != ' ';
-  if (tagged) r->tag = static_cast<unsigned char>(t[40]);
-  if (len > 43 && t[43] >= '0' && t[43] <= '9') {
-    if (tagged) r->placement = t[43] - '0' + 1;
-    else if (t[24] == 'A') r->attachPosition = t[43] - '0';
+  double m[3] = {len > 10 ? std::atof(std::string(t + 10, strnlen(t + 10, 10)).c_str()) : 0,
+                 len > 20 ? std::atof(std::string(t + 20, strnlen(t + 20, 10)).c_str()) : 0,
+                 len > 30 ? std::atof(std::string(t + 30, strnlen(t + 30, 10)).c_str()) : 0};
+  std::string label = Text(t, 45, 80);
+  int32_t h = -1, bond = -1;
+  for (int32_t k = 0; k < 32 && h < 0; ++k) {
+    int32_t n = SkGetAtomNeighbor(s, atom, k);
+    if (n < 0) break;
+    if (SkAtomItem(s, n)->element != kElemHydrogen) continue;
+    double at[3];
+    SkGetAtomMolfileXYZ(at, s, n);
+    if (std::fabs(at[0] - m[0]) < 1e-3 && std::fabs(at[1] - m[1]) < 1e-3 && std::fabs(at[2] - m[2]) < 1e-3) {
+      h = n;
+      bond = SkGetBondBetweenAtoms(s, atom, n);
+    }
   }
+  if (h < 0) {
+    h = AddAtomObj(s, {100, 100});
+    if (h < 0) return;
+    SkAtomItem(s, h)->element = kElemHydrogen;
+    SkSetAtomMolfileXYZ(s, h, m);
+    bond = AddBondObj(s, 1, atom, h);
+    if (bond < 0) {
+      DeleteObj(s, h);
+      CompactSketch(s, 1);
+      return;
+    }
+  }
+  SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1, 0);
+  s->items[h].flags |= kItemSelected;
+  int32_t g = CreateSgroupFromSelection(s, label.c_str(), kTypeSuperatom);
+  SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1, 0);
+  if (g < 0) return;
+  SkRec<SkSgroup>(s, g)->bracketWidth = static_cast<int32_t>(GetStdBondLength() / 2);
+  SetSgroupClassName(s, g, "LGRP");
+  bond = SkGetBondBetweenAtoms(s, atom, h);
+  if (bond >= 0) SkSetBondEndLink(s, bond, h, g);
 }
 
 }  // namespace
@@ -160,12 +165,30 @@ int32_t LookupSgroupKeyword(const char* text, int32_t table) {
 const char* SgroupTypeName(int32_t type) { return type >= 2 && type <= 19 ? kTypeNames[type] : ""; }
 const char* SgroupSubtypeName(int32_t type) { return type >= 7 && type <= 9 ? kSubtypes[type - 6] : ""; }
 
-int ReadSgroupLine(Sketch*, const char* t, int32_t atoms, int32_t bonds, int* unknownType) {
+void FormatDataDisplayFields(Sketch* s, int32_t item, char* buffer, int32_t size) {
+  if (!buffer || size <= 0) return;
+  buffer[0] = 0;
+  SkDataSgroup* d = SkDataSgroupItem(s, item);
+  if (!d) return;
+  SkRect r = d->displayRect;
+  int32_t height = r.bottom - r.top;
+  SkPoint p = SketchToMolfileHundredths({r.left, r.top + height * 3 / 4});
+  std::string text = FormatLine("%10.4f%10.4f    DA    ALL  1    ", p.x / 100.0, p.y / 100.0);
+  if (d->tagChar) {
+    text += static_cast<char>(d->tagChar);
+    if (d->tagAlign >= 2 && d->tagAlign <= 10) text += FormatLine("  %d", d->tagAlign - 1);
+  } else {
+    text += "   5";
+  }
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
+}
+
+int ReadSgroupLine(Sketch* sketch, const char* t, int32_t atoms, int32_t bonds, int* unknownType) {
   const char* prefix = nullptr;
   for (const char* p : kPrefixes)
     if (StartsWithNoCase(t, p)) prefix = p;
   if (!prefix) return 0;
-  g_any = true;
+  MarkStagingUsed();
   std::string kind = prefix + 3;
   if (kind == "STY") {
     ForEntries(t, [&](int32_t number, const char* name, int32_t) {
@@ -174,20 +197,20 @@ int ReadSgroupLine(Sketch*, const char* t, int32_t atoms, int32_t bonds, int* un
         if (unknownType) *unknownType = 1;
         return;
       }
-      if (Staged* r = Record(number, true)) {
+      if (StagedSgroup* r = StagedRecord(number, true)) {
         r->flags |= kStagedDefined;
         r->type = type;
       }
     });
   } else if (kind == "SST") {
     ForEntries(t, [&](int32_t number, const char* name, int32_t) {
-      Staged* r = Record(number, false);
+      StagedSgroup* r = StagedRecord(number, false);
       int32_t sub = LookupSgroupKeyword(name, 2);
       if (r && r->type == kTypeCop && sub > 0) r->type += sub;
     });
   } else if (kind == "SCN") {
     ForEntries(t, [&](int32_t number, const char* name, int32_t) {
-      Staged* r = Record(number, false);
+      StagedSgroup* r = StagedRecord(number, false);
       if (!r) return;
       char two[3] = {name[0], name[1], 0};
       int32_t c = LookupSgroupKeyword(two, 5);
@@ -195,7 +218,7 @@ int ReadSgroupLine(Sketch*, const char* t, int32_t atoms, int32_t bonds, int* un
     });
   } else if (kind == "SPL" || kind == "SNC" || kind == "SBT") {
     ForEntries(t, [&](int32_t number, const char*, int32_t value) {
-      Staged* r = Record(number, false);
+      StagedSgroup* r = StagedRecord(number, false);
       if (!r) return;
       if (kind == "SPL") r->parent = value;
       else if (kind == "SNC") r->component = value;
@@ -205,21 +228,21 @@ int ReadSgroupLine(Sketch*, const char* t, int32_t atoms, int32_t bonds, int* un
     int32_t n = Field(t, 10, 3);
     if (n >= 1 && n <= 15)
       for (int32_t k = 0; k < n; ++k)
-        if (Staged* r = Record(Field(t, 14 + 4 * k, 4), false)) r->flags |= kStagedExpanded;
+        if (StagedSgroup* r = StagedRecord(Field(t, 14 + 4 * k, 4), false)) r->flags |= kStagedExpanded;
   } else if (kind == "SAL") {
-    ReadList(t, [](Staged* r) { return &r->atoms; }, atoms);
+    ReadList(t, [](StagedSgroup* r) { return &r->atoms; }, atoms);
   } else if (kind == "SPA") {
-    ReadList(t, [](Staged* r) { return &r->parentAtoms; }, atoms);
+    ReadList(t, [](StagedSgroup* r) { return &r->parentAtoms; }, atoms);
   } else if (kind == "SBL") {
-    ReadList(t, [](Staged* r) { return r->type == kTypeData ? &r->bonds : nullptr; }, bonds);
+    ReadList(t, [](StagedSgroup* r) { return r->type == kTypeData ? &r->bonds : nullptr; }, bonds);
   } else if (kind == "SMT") {
-    if (Staged* r = Record(Field(t, 7, 3), false)) {
+    if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false)) {
       std::string text = Text(t, 11, 80);
       if (r->type == kTypeMul) r->multiplier = std::atoi(text.c_str());
       else r->label = text;
     }
   } else if (kind == "SDI") {
-    Staged* r = Record(Field(t, 7, 3), false);
+    StagedSgroup* r = StagedRecord(Field(t, 7, 3), false);
     // Room for five brackets; further ones are refused.
     if (r && r->type >= kTypeSru && r->brackets.size() < kStagedBrackets && std::strlen(t) > 14) {
       SkPoint p[2] = {{ReadHundredthsField(t + 14), std::strlen(t) > 24 ? ReadHundredthsField(t + 24) : 0},
@@ -229,7 +252,7 @@ int ReadSgroupLine(Sketch*, const char* t, int32_t atoms, int32_t bonds, int* un
       r->brackets.push_back({p[1].x, p[1].y, p[0].x, p[0].y});
     }
   } else if (kind == "SAP") {
-    Staged* r = Record(Field(t, 7, 3), false);
+    StagedSgroup* r = StagedRecord(Field(t, 7, 3), false);
     int32_t n = Field(t, 10, 3);
     if (r && n >= 1 && n <= kStagedAttachPoints) {
       size_t len = std::strlen(t);
@@ -243,9 +266,9 @@ int ReadSgroupLine(Sketch*, const char* t, int32_t atoms, int32_t bonds, int* un
       }
     }
   } else if (kind == "SCL") {
-    if (Staged* r = Record(Field(t, 7, 3), false)) r->className = Text(t, 11, 69);
+    if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false)) r->className = Text(t, 11, 69);
   } else if (kind == "SDT") {
-    if (Staged* r = Record(Field(t, 7, 3), false)) {
+    if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false)) {
       size_t len = std::strlen(t);
       r->fieldName = Text(t, 11, 30);
       if (len > 41) r->fieldType = std::max<int32_t>(0, LookupSgroupKeyword(std::string(1, t[41]).c_str(), 9));
@@ -254,20 +277,43 @@ int ReadSgroupLine(Sketch*, const char* t, int32_t atoms, int32_t bonds, int* un
         TrimSpaces(r->units.data());
         r->units.resize(std::strlen(r->units.c_str()));
       }
+      if (len > 65 && t[63] == 'I' && t[64] == 'Q') {
+        int32_t n = 0;
+        r->queryOp = FindQueryOp(t + 65, &n, 1);
+      }
     }
   } else if (kind == "SDD") {
-    if (Staged* r = Record(Field(t, 7, 3), false))
-      if (std::strlen(t) > 11) ReadDisplay(r, t + 11);
+    if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false))
+      if (std::strlen(t) > 11) ReadDataDisplayFields(r, t + 11);
   } else if (kind == "SCD" || kind == "SED") {
-    if (Staged* r = Record(Field(t, 7, 3), false)) r->value += Text(t, 11, 200);
+    if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false)) r->value += Text(t, 11, 200);
+  } else if (kind == "CRS") {
+    StagedSgroup* r = StagedRecord(Field(t, 7, 3), false);
+    if (r && r->type >= kTypeSru) {
+      std::vector<int32_t> b;
+      for (int32_t c : {14, 18, 22}) {
+        int32_t v = Field(t, c, 3);
+        if (v >= 1 && v <= bonds) b.push_back(v + atoms - 1);
+      }
+      if (b.size() == 3) r->correspondence = b;
+    }
+  } else if (kind == "PXA") {
+    BuildLeavingAtom(sketch, t, atoms);
   }
-  // "M  SLB", "M  SBV", "M  CRS" and "M  PXA" are taken and not kept.
+  // "M  SLB" and "M  SBV" are taken and not kept: labels are the numbers
+  // and bond vectors follow from the atoms.
   return 1;
 }
 
 namespace {
 
-void SelectStaged(Sketch* s, const Staged& r, int32_t atomCount) {
+int32_t BuiltAtomCount(Sketch* s) {
+  int32_t n = 0;
+  while (n < s->itemCount && s->items[n].type == kObjAtom) ++n;
+  return n;
+}
+
+void SelectStaged(Sketch* s, const StagedSgroup& r, int32_t atomCount) {
   SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1, 0);
   for (int32_t a : r.atoms)
     if (a < s->itemCount) s->items[a].flags |= kItemSelected;
@@ -275,17 +321,97 @@ void SelectStaged(Sketch* s, const Staged& r, int32_t atomCount) {
     if (b + atomCount < s->itemCount) s->items[b + atomCount].flags |= kItemSelected;
 }
 
-int32_t BuildData(Sketch* s, Staged& r) {
-  // The file gives the text's display point, three quarters of its
-  // height below the top of its rectangle.
+// The centre of the listed atoms.
+SkPoint AtomsCentre(Sketch* s, const StagedSgroup& r) {
+  double x = 0, y = 0;
+  int32_t n = 0;
+  for (int32_t a : r.atoms) {
+    if (!SkAtomItem(s, a)) continue;
+    SkRealPoint p = SkGetAtomXY(s, a);
+    x += p.x;
+    y += p.y;
+    ++n;
+  }
+  if (!n) return {0, 0};
+  return {static_cast<int32_t>(std::lround(x / n)), static_cast<int32_t>(std::lround(y / n))};
+}
+
+// The centre of an S-group's brackets; false without brackets.
+bool BracketsCentre(Sketch* s, int32_t g, SkPoint* out) {
+  int32_t n = SkGetSgroupBracketCount(s, g);
+  if (n <= 0) return false;
+  SkRect box;
+  for (int32_t k = 0; k < n; ++k) {
+    SkRect b;
+    SkGetSgroupBracket(s, g, k, &b);
+    SkRect nb = SkNormalRect(b);
+    box = k == 0 ? nb : SkUnionRect(box, nb);
+  }
+  *out = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  return true;
+}
+
+// Where the data text goes. With an attach position it is placed beside
+// its anchor (the parent S-group, the one atom, or the one bond) or, with
+// none, at the centre of its atoms; otherwise the file's display point,
+// three quarters of the text's height below the top of its rectangle,
+// taken from the centre of the parent's brackets or of the atoms when the
+// file marks it relative.
+SkRect DataRect(Sketch* s, const StagedSgroup& r, int32_t parentItem) {
   constexpr int32_t kTextHeight = 120;
   int32_t width = 60 * static_cast<int32_t>(r.value.size());
-  int32_t top = r.display.y - kTextHeight * 3 / 4;
-  SkRect rect = {r.display.x, top, r.display.x + width, top + kTextHeight};
+  int32_t anchor = -1;
+  if (parentItem >= 0 && r.atoms.empty()) anchor = parentItem;
+  else if (r.atoms.size() == 1 && r.bonds.empty()) anchor = r.atoms[0];
+  else if (r.atoms.size() == 2 && r.bonds.size() == 1) anchor = r.bonds[0] + BuiltAtomCount(s);
+  if (r.attachPosition > 0) {
+    SkRect rect = {0, 0, width, kTextHeight};
+    if (anchor >= 0 && SkValidItem(s, anchor)) {
+      // A freshly read atom has no box yet (none is measured without a
+      // drawing target): its point stands in for the placement.
+      SkRect kept = SkHeader(s, anchor)->bounds;
+      if (s->items[anchor].type == kObjAtom) {
+        RefreshObjectBounds(s, anchor);
+        SkRect& box = SkHeader(s, anchor)->bounds;
+        if (box.left == box.right && box.top == box.bottom) {
+          SkRealPoint p = SkGetAtomXY(s, anchor);
+          int32_t x = static_cast<int32_t>(std::lround(p.x)), y = static_cast<int32_t>(std::lround(p.y));
+          box = {x, y, x, y};
+        }
+      }
+      PlaceDataTagRect(s, anchor, r.attachPosition + 1, 0, &rect);
+      if (s->items[anchor].type == kObjAtom) SkHeader(s, anchor)->bounds = kept;
+    } else {
+      SkPoint c = AtomsCentre(s, r);
+      rect = {c.x - width / 2, c.y - kTextHeight / 2, c.x - width / 2 + width, c.y - kTextHeight / 2 + kTextHeight};
+    }
+    return rect;
+  }
+  SkPoint p = r.display;
+  if (r.flags & kStagedRelative) {
+    SkPoint origin = MolfileHundredthsToSketch({0, 0});
+    SkPoint centre = AtomsCentre(s, r);
+    if (parentItem >= 0) BracketsCentre(s, parentItem, &centre);
+    p = {centre.x + p.x - origin.x, centre.y + p.y - origin.y};
+  }
+  int32_t top = p.y - kTextHeight * 3 / 4;
+  return {p.x, top, p.x + width, top + kTextHeight};
+}
+
+int32_t BuildData(Sketch* s, StagedSgroup& r, int32_t parentItem) {
+  SkRect rect = DataRect(s, r, parentItem);
   // "like %v%" reads back as "contains v".
   std::string value = r.value;
   DataValueParts parts;
   ParseDataValue(value.c_str(), &parts);
+  // An operator given apart from the value goes in front of it.
+  if (r.queryOp > 0 && parts.op < 0) {
+    char name[16] = {};
+    GetQueryOpName(r.queryOp, name, sizeof name);
+    size_t at = parts.value >= 0 ? static_cast<size_t>(parts.value) : value.size();
+    value.insert(std::min(at, value.size()), std::string(name) + " ");
+    ParseDataValue(value.c_str(), &parts);
+  }
   if (parts.opCode == kQueryOpLike && parts.op >= 0 && parts.value >= 0) {
     std::string v = value.substr(static_cast<size_t>(parts.value));
     int32_t code = parts.opCode;
@@ -310,7 +436,7 @@ int32_t BuildData(Sketch* s, Staged& r) {
   return d;
 }
 
-int32_t BuildSgroup(Sketch* s, Staged& r) {
+int32_t BuildSgroup(Sketch* s, StagedSgroup& r) {
   int32_t g = CreateSgroupFromSelection(s, r.type == kTypeSuperatom ? r.label.c_str() : nullptr,
                                         r.type < kTypeSru ? kTypeSuperatom : r.type);
   if (g < 0) return -1;
@@ -319,7 +445,7 @@ int32_t BuildSgroup(Sketch* s, Staged& r) {
   if (r.type <= kTypeSuperatom) {
     if (r.flags & kStagedExpanded) SkSetSgroupExpanded(s, g, 1);
     if (!r.className.empty()) SetSgroupClassName(s, g, r.className.c_str());
-    for (const AttachPoint& p : r.attach) {
+    for (const StagedAttachPoint& p : r.attach) {
       int32_t k = SkFindSgroupEntry(s, g, p.atom);
       if (k < 0) continue;
       SkSetSgroupEntryAttachLabel(s, g, k, p.identifier);
@@ -328,52 +454,56 @@ int32_t BuildSgroup(Sketch* s, Staged& r) {
     return g;
   }
   for (const SkRect& b : r.brackets) SkAddSgroupBracket(s, g, b);
+  if (r.correspondence.size() == 3)
+    SkSetSgroupCorrespondenceFromTriple(s, g, r.correspondence[0], r.correspondence[1], r.correspondence[2]);
   sg = SkRec<SkSgroup>(s, g);
   uint32_t style = (r.flags >> 4) & 3;
   uint32_t connectivity = (r.flags >> 2) & 3;
   uint32_t config = connectivity ? connectivity - 1 : 2;  // EU when not given
-  if (!SgroupTypeListedFor(r.type, 0)) config = 0;
+  if (!SgroupTypeListedFor(r.type, 1)) config = 0;
   sg->stateWord = (sg->stateWord & ~0xFu) | config | style << 2;
   if (r.component > 0) sg->componentOrder = r.component;
   if (r.type == kTypeSru) {
     char c = r.label.empty() ? 'n' : r.label[0];
     sg->sruLabel = static_cast<int8_t>(std::isalpha(static_cast<unsigned char>(c)) ? c : 'n');
   }
-  if (r.type == kTypeMul) sg->repeatCount = r.multiplier;
+  if (r.type == kTypeMul) {
+    sg->repeatCount = r.multiplier;
+    ApplyMulParentAtoms(s, g, r.parentAtoms);
+  }
   return g;
 }
 
 }  // namespace
 
 void BuildStagedSgroups(Sketch* s) {
-  if (!s || g_table.empty()) {
+  if (!s || StagedTable().empty()) {
     ResetSgroupStaging();
     return;
   }
   int32_t atomCount = 0;
   for (int32_t i = 0; i < s->itemCount && s->items[i].type == kObjAtom; ++i) ++atomCount;
-  for (size_t n = 1; n < g_table.size(); ++n) {
-    Staged& r = g_table[n];
+  for (size_t n = 1; n < StagedTable().size(); ++n) {
+    StagedSgroup& r = StagedTable()[n];
     if (!(r.flags & kStagedDefined)) continue;
     if (r.atoms.empty() && !(r.type == kTypeData && r.parent)) continue;
     SelectStaged(s, r, atomCount);
     int32_t item = -1;
     if (r.type == kTypeData) {
-      if (r.atoms.empty()) {
-        Staged* parent = Record(r.parent, false);
-        if (parent && parent->built > 0) s->items[parent->built - 1].flags |= kItemSelected;
-      }
-      item = BuildData(s, r);
+      StagedSgroup* parent = GetStagedSgroup(r.parent);
+      int32_t parentItem = parent && parent->built > 0 ? parent->built - 1 : -1;
+      if (parentItem >= 0 && r.atoms.empty()) s->items[parentItem].flags |= kItemSelected;
+      item = BuildData(s, r, parentItem);
     } else {
       item = BuildSgroup(s, r);
     }
     r.built = item + 1;
   }
   // Nesting: each S-group's parent, as built.
-  for (size_t n = 1; n < g_table.size(); ++n) {
-    Staged& r = g_table[n];
+  for (size_t n = 1; n < StagedTable().size(); ++n) {
+    StagedSgroup& r = StagedTable()[n];
     if (r.built <= 0 || r.type == kTypeData || !r.parent) continue;
-    Staged* parent = Record(r.parent, false);
+    StagedSgroup* parent = GetStagedSgroup(r.parent);
     if (parent && parent->built > 0 && s->items[r.built - 1].type == kObjSgroup)
       SkRec<SkSgroup>(s, r.built - 1)->parentSgroup = parent->built - 1;
   }
@@ -381,13 +511,7 @@ void BuildStagedSgroups(Sketch* s) {
   ResetSgroupStaging();
 }
 
-void ResetSgroupStaging() {
-  g_table.clear();
-  g_table.shrink_to_fit();
-  g_any = false;
-}
 
-int HasStagedSgroups() { return g_any ? 1 : 0; }
 
 namespace {
 
@@ -442,6 +566,42 @@ int PutAttachPoints(FILE* f, Sketch* s, int32_t g, int32_t number, int32_t atomC
     std::string line = FormatLine("M  SAP %3d%3d", number, static_cast<int>(n));
     for (size_t e = k; e < k + n; ++e) line += entries[e];
     ok &= WriteTextLine(f, line.c_str());
+  }
+  return ok;
+}
+
+// "M  SBV": per crossing bond whose outer end is an atom, the outer atom's
+// place seen from the inner atom, in molfile units.
+int PutBondVectors(FILE* f, Sketch* s, int32_t g, int32_t number, int32_t atomCount) {
+  int ok = 1;
+  for (int32_t k = 0, n = SkGetSgroupXBondCount(s, g); k < n; ++k) {
+    int32_t b = SkGetSgroupEntryBond(s, g, k), inner = SkGetSgroupEntryAtom(s, g, k);
+    int32_t outer = SkGetSgroupEntryOuterAtom(s, g, k);
+    if (b < atomCount || b >= s->itemCount || !SkAtomItem(s, inner) || !SkAtomItem(s, outer)) continue;
+    double p[3], q[3];
+    SkGetAtomMolfileXYZ(p, s, inner);
+    SkGetAtomMolfileXYZ(q, s, outer);
+    ok &= WriteTextLine(f, FormatLine("M  SBV %3d %3d%10.4f%10.4f", number, b - atomCount + 1, q[0] - p[0], q[1] - p[1])
+                               .c_str());
+  }
+  return ok;
+}
+
+// "M  PXA" for every leaving-group superatom: the atom it leaves (the
+// outer atom of its first crossing bond), its own atom's place and label.
+int PutLeavingAtoms(FILE* f, Sketch* s, int32_t atomCount) {
+  int ok = 1;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!Live(s, i) || s->items[i].type != kObjSgroup || SkGetSgroupType(s, i) != kTypeSuperatom ||
+        !IsLeavingGroup(s, i) || SkGetSgroupXBondCount(s, i) < 1)
+      continue;
+    int32_t inner = SkGetSgroupEntryAtom(s, i, 0), outer = SkGetSgroupEntryOuterAtom(s, i, 0);
+    if (!SkAtomItem(s, inner) || outer < 0 || outer >= atomCount) continue;
+    double m[3];
+    SkGetAtomMolfileXYZ(m, s, inner);
+    char label[96] = {};
+    SkGetSgroupLabel(s, i, label, 81);
+    ok &= WriteTextLine(f, FormatLine("M  PXA %3d%10.4f%10.4f%10.4f H   %s", outer + 1, m[0], m[1], m[2], label).c_str());
   }
   return ok;
 }
@@ -506,7 +666,7 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
         list.push_back({i, 0, true});
       }
     }
-  if (list.empty()) return 1;
+  if (list.empty()) return PutLeavingAtoms(f, s, atomCount);
   for (size_t k = 0; k < list.size(); ++k) list[k].number = static_cast<int32_t>(k + 1);
   auto numberOf = [&](int32_t item) {
     for (const Written& w : list)
@@ -521,7 +681,7 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
     if (w.data) continue;
     auto* sg = SkRec<SkSgroup>(s, w.item);
     if (type >= 7 && type <= 9) sst.push_back(FormatLine("%4d %s", w.number, SgroupSubtypeName(type)));
-    if (SgroupTypeListedFor(type, 0))
+    if (SgroupTypeListedFor(type, 1))
       scn.push_back(FormatLine("%4d %s ", w.number, kConnectivities[(sg->stateWord & 3) < 3 ? sg->stateWord & 3 : 2]));
     if (sg->parentSgroup >= 0 && numberOf(sg->parentSgroup))
       spl.push_back(FormatLine("%4d%4d", w.number, numberOf(sg->parentSgroup)));
@@ -552,17 +712,9 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
       auto* d = SkRec<SkDataSgroup>(s, w.item);
       char type[2] = {kFieldTypes[d->fieldType >= 0 && d->fieldType <= 3 ? d->fieldType : 0][0], 0};
       line &= WriteTextLine(f, FormatLine("M  SDT %3d %-30.30s%1s %-20.20s", w.number, d->fieldName, type, d->units).c_str());
-      SkRect r = d->displayRect;
-      int32_t height = r.bottom - r.top;
-      SkPoint p = SketchToMolfileHundredths({r.left, r.top + height * 3 / 4});
-      std::string sdd = FormatLine("M  SDD %3d %10.4f%10.4f    DA    ALL  1    ", w.number, p.x / 100.0, p.y / 100.0);
-      if (d->tagChar) {
-        sdd += static_cast<char>(d->tagChar);
-        if (d->tagAlign >= 2 && d->tagAlign <= 10) sdd += FormatLine("  %d", d->tagAlign - 1);
-      } else {
-        sdd += "   5";
-      }
-      line &= WriteTextLine(f, sdd.c_str());
+      char display[112];
+      FormatDataDisplayFields(s, w.item, display, sizeof display);
+      line &= WriteTextLine(f, (FormatLine("M  SDD %3d ", w.number) + display).c_str());
       std::string value = ValueText(s, w.item);
       for (size_t k = 0; k < value.size(); k += 69) {
         bool last = k + 69 >= value.size();
@@ -577,12 +729,22 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
         for (int32_t a = 0; a < atomCount; ++a)
           if (s->items[a].flags & mark) atoms.push_back(a + 1);
       }
-      for (int32_t k = 0, n = SkGetSgroupXBondCount(s, w.item); k < n; ++k) {
+      // A multiple group's third crossing bond (to its first copy) lies
+      // inside the group.
+      int32_t xbonds = SkGetSgroupXBondCount(s, w.item);
+      if (type == kTypeMul && xbonds == 3) xbonds = 2;
+      for (int32_t k = 0; k < xbonds; ++k) {
         int32_t b = SkGetSgroupEntryBond(s, w.item, k);
         if (SkValidItem(s, b) && s->items[b].type == kObjBond) bonds.push_back(b - atomCount + 1);
       }
       line &= PutNumberList(f, "SAL", w.number, atoms);
       line &= PutNumberList(f, "SBL", w.number, bonds);
+      if (type == kTypeMul) {
+        std::vector<int32_t> unit;
+        for (int32_t a : MulUnitAtoms(s, w.item))
+          if (a < atomCount) unit.push_back(a + 1);
+        line &= PutNumberList(f, "SPA", w.number, unit);
+      }
       if (type > kTypeSuperatom) {
         for (int32_t k = 0, n = SkGetSgroupBracketCount(s, w.item); k < n; ++k) {
           SkRect b;
@@ -594,6 +756,15 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
                                        .c_str());
         }
       }
+      int32_t corr[4];
+      if (type > kTypeSuperatom && SkGetSgroupCorrespondence(s, w.item, &corr[0], &corr[1], &corr[2], &corr[3])) {
+        bool fits = true;
+        for (int32_t k = 0; k < 3; ++k) fits = fits && corr[k] >= atomCount && corr[k] < s->itemCount;
+        if (fits)
+          line &= WriteTextLine(f, FormatLine("M  CRS %3d%3d %3d %3d %3d", w.number, 3, corr[0] - atomCount + 1,
+                                              corr[1] - atomCount + 1, corr[2] - atomCount + 1)
+                                       .c_str());
+      }
       auto* sg = SkRec<SkSgroup>(s, w.item);
       char label[96] = {};
       if (type == kTypeMul) {
@@ -603,6 +774,7 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
       } else if (SkGetSgroupLabel(s, w.item, label, 81) && label[0]) {
         line &= WriteTextLine(f, FormatLine("M  SMT %3d %.80s", w.number, label).c_str());
       }
+      if (type == kTypeSuperatom) line &= PutBondVectors(f, s, w.item, w.number, atomCount);
       if (type == kTypeSuperatom) {
         char cls[72] = {};
         int32_t hasClass = GetSgroupClassName(s, w.item, cls, sizeof cls) > 0 && cls[0];
@@ -624,5 +796,5 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
     for (size_t e = k; e < k + n; ++e) line += FormatLine("%4d", expanded[e]);
     ok &= WriteTextLine(f, line.c_str());
   }
-  return ok;
+  return ok & PutLeavingAtoms(f, s, atomCount);
 }

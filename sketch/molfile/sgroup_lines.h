@@ -5,14 +5,11 @@
 #pragma once
 
 #include "sketch/model/sketch_types.h"
+#include "sketch/molfile/sgroup_staging.h"
 
 #include <cstdint>
 #include <cstdio>
 
-// Largest S-group number a V2000 line can carry (four-digit fields).
-constexpr int32_t kMaxStagedSgroup = 9999;
-constexpr int32_t kStagedBrackets = 5;
-constexpr int32_t kStagedAttachPoints = 6;
 
 // 1 when the line is an S-group line (taken, or taken and ignored); the
 // unknown-type flag is set when an "M  STY" entry names no known type.
@@ -20,9 +17,6 @@ constexpr int32_t kStagedAttachPoints = 6;
 int ReadSgroupLine(Sketch* sketch, const char* line, int32_t atoms, int32_t bonds, int* unknownType);
 // Builds what was staged and frees the table.
 void BuildStagedSgroups(Sketch* sketch);
-// Drops the table without building (a failed read).
-void ResetSgroupStaging();
-int HasStagedSgroups();
 // All S-group lines of one connection table; atoms are numbered by their
 // item index + 1, bonds by item index - atom count + 1.
 int WriteSgroupLines(FILE* file, Sketch* sketch, int32_t atomCount);
@@ -31,4 +25,7 @@ int WriteSgroupLines(FILE* file, Sketch* sketch, int32_t atomCount);
 // types; exact comparison. The index, -1 when not found.
 int32_t LookupSgroupKeyword(const char* text, int32_t table);
 const char* SgroupTypeName(int32_t type);
+// The display fields of a data S-group as "M  SDD" carries them from its
+// column 11 (and V3000 in FIELDDISP).
+void FormatDataDisplayFields(Sketch* sketch, int32_t item, char* buffer, int32_t size);
 const char* SgroupSubtypeName(int32_t type);

@@ -2,6 +2,7 @@
 // into atom, bond and 3D items of a table sketch; R-group members become
 // groups of a top sketch. Atoms and bonds are made as their lines arrive,
 // so a COUNTS line that promises more than the body holds costs nothing.
+#include "sketch/molfile/mul_sgroups.h"
 #include "sketch/molfile/v3000_sketch.h"
 #include "sketch/molfile/v3000_sketch_reader_state.h"
 
@@ -19,6 +20,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/ct_line_io.h"
 #include "sketch/molfile/sgroup_lines.h"
+#include "sketch/query3d/feature3d_check.h"
 #include "sketch/seams/pending_molv3.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/view/display_units.h"
@@ -67,8 +69,6 @@ int BeginCtab(CtabV3000Ops* o, int32_t na, int32_t nb, int32_t, int32_t) {
   s->outOfRange = false;
   s->extents[0] = s->extents[1] = s->extents[2] = 0;
   s->stagedSgroups = 0;
-  s->stagedTypes.clear();
-  s->fieldNames.clear();
   ResetSgroupStaging();
   s->hydrogens.clear();
   s->bondBase = 0;
@@ -312,6 +312,7 @@ int AddLinkNode(CtabV3000Ops* o, int32_t minrep, int32_t maxrep, int32_t nbonds,
 void EndCtab(CtabV3000Ops* o) {
   State* s = S(o);
   Sketch* t = s->table;
+  if (Drop3DFeaturesWithBadBasis(t) > 0) s->bad3D = true;
   AddPendingHydrogens(s);
   int32_t flag = s->chiral ? AddChiralObj(t, 100, 500) : -1;
   if (!s->rAtom) {
@@ -324,6 +325,7 @@ void EndCtab(CtabV3000Ops* o) {
     }
   }
   ContractUnexpandedSuperatoms(t);
+  ContractMulSgroups(t, 0);
   SketchObjOp(t, kOpOrFlags, 0, kItemSelected, 1, 0);
   if (s->outOfRange) {
     PlaceImportedSketch(t);
@@ -331,7 +333,7 @@ void EndCtab(CtabV3000Ops* o) {
   }
 }
 
-int FinishRead(CtabV3000Ops*) { return 1; }
+int FinishRead(CtabV3000Ops* o) { return S(o)->bad3D ? 0 : 1; }
 int NotifyProgress(CtabV3000Ops*, int32_t, int32_t) { return 1; }
 
 }  // namespace

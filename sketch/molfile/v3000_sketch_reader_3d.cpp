@@ -9,7 +9,7 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/feature3d_object.h"
 
 #include <vector>
 
@@ -51,7 +51,7 @@ int32_t New3DFeature(CtabV3000Ops* o, int32_t type, int32_t count) {
   int32_t itemType = type < 0 ? 47 - type : count == 1 ? kObj3DAtomData : kObj3DAtomPairData;
   QELGlobalHandle basis = qelGlobalAlloc((count > 0 ? count : 1) * 4);
   if (!basis) return -1;
-  int32_t item = AddSk3DObject(S(o)->table, itemType, basis, count);
+  int32_t item = New3DObject(S(o)->table, itemType, basis, count);
   if (item < 0) qelGlobalFree(basis);
   return item;
 }
@@ -101,12 +101,12 @@ int Set3DAllow(CtabV3000Ops* o, int32_t feature, int32_t n, const int32_t* v) {
 }
 
 int Set3DColor(CtabV3000Ops* o, int32_t feature, int32_t color) {
-  if (Feature(o, feature)) SetSk3DObjectColor(S(o)->table, feature, color);
+  if (Feature(o, feature)) Set3DColorFromCode(S(o)->table, feature, color);
   return 1;
 }
 
 int Set3DName(CtabV3000Ops* o, int32_t feature, const char* text) {
-  if (text && Feature(o, feature)) SetSk3DObjectName(S(o)->table, feature, text);
+  if (text && Feature(o, feature)) ::Set3DName(S(o)->table, feature, text);
   return 1;
 }
 

@@ -31,12 +31,11 @@ struct V30ReadState {
   double extents[3] = {};
   int missing = 0;
   bool rAtom = false;
+  bool bad3D = false;  // a 3D feature's basis failed the check
   std::vector<V30RLogicEntry> rlogic;
   int32_t lastMemberGroup = -1;
   SkRect layout = {};
   int32_t stagedSgroups = 0;
-  std::vector<int32_t> stagedTypes;          // type code by staged number
-  std::map<int32_t, std::string> fieldNames;  // names waiting for their field information
   std::vector<std::pair<int32_t, int32_t>> hydrogens;  // atom, count
 
   // Frees every sketch still owned.

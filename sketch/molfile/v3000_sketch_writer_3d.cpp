@@ -9,7 +9,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/feature3d_object.h"
 
 #include <cstring>
 #include <string>
@@ -97,7 +97,7 @@ int Get3DAllow(CtabV3000Ops* o, int32_t f, int32_t* count, int32_t* buffer, int3
   return V30PutList(v, count, buffer, capacity, out, allocated);
 }
 
-int Get3DColor(CtabV3000Ops* o, int32_t f) { return F(o, f) ? GetSk3DObjectColor(S(o)->table, f) : 0; }
+int Get3DColor(CtabV3000Ops* o, int32_t f) { return F(o, f) ? Get3DColorCode(S(o)->table, f) : 0; }
 
 int Get3DName(CtabV3000Ops*, int32_t, char* buffer, int32_t, char** out, int32_t* allocated) {
   buffer[0] = 0;
@@ -108,7 +108,7 @@ int Get3DName(CtabV3000Ops*, int32_t, char* buffer, int32_t, char** out, int32_t
 
 int Get3DComment(CtabV3000Ops* o, int32_t f, char* buffer, int32_t size, char** out, int32_t* allocated) {
   char name[31] = {};
-  if (F(o, f)) GetSk3DObjectName(S(o)->table, f, name, sizeof name);
+  if (F(o, f)) ::Get3DName(S(o)->table, f, name, sizeof name);
   return V30PutText(name, buffer, size, out, allocated);
 }
 

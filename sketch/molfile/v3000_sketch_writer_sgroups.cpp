@@ -6,11 +6,14 @@
 
 #include "core/memory/global_handle.h"
 #include "core/memory/small_alloc.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/data_sgroup.h"
+#include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
+#include "sketch/molfile/mul_sgroups.h"
 #include "sketch/molfile/sgroup_lines.h"
 #include "sketch/seams/pending_molv2.h"
 #include "sketch/seams/reaction_seam.h"
@@ -29,6 +32,7 @@ namespace {
 
 constexpr int32_t kTypeSuperatom = 2;
 constexpr int32_t kTypeSru = 3;
+constexpr int32_t kTypeComponent = 13;
 constexpr int32_t kTypeMul = 16;
 
 V30WriteState* S(CtabV3000Ops* o) { return static_cast<V30WriteState*>(o->binding); }
@@ -100,7 +104,11 @@ int GetXBonds(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* buffer, int3
   V30WriteState* s = S(o);
   std::vector<int32_t> v;
   if (!IsData(s, sg)) {
-    for (int32_t k = 0, n = SkGetSgroupXBondCount(s->table, sg); k < n; ++k) {
+    // A multiple group's third crossing bond (to its first copy) lies
+    // inside the group.
+    int32_t n = SkGetSgroupXBondCount(s->table, sg);
+    if (TypeOf(s, sg) == kTypeMul && n == 3) n = 2;
+    for (int32_t k = 0; k < n; ++k) {
       int32_t b = SkGetSgroupEntryBond(s->table, sg, k) - s->atomCount;
       if (b >= 0 && b < s->bondCount) v.push_back(b);
     }
@@ -114,6 +122,21 @@ int GetCBonds(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* buffer, int3
   std::vector<int32_t> v;
   if (IsData(s, sg)) v = DataMembers(s, sg, kObjBond);
   return V30PutList(v, count, buffer, capacity, out, allocated);
+}
+
+int GetPAtoms(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* buffer, int32_t capacity, int32_t** out,
+              int32_t* allocated) {
+  V30WriteState* s = S(o);
+  std::vector<int32_t> v;
+  if (TypeOf(s, sg) == kTypeMul)
+    for (int32_t a : MulUnitAtoms(s->table, sg))
+      if (a < s->atomCount) v.push_back(a);
+  return V30PutList(v, count, buffer, capacity, out, allocated);
+}
+
+int GetMult(CtabV3000Ops* o, int32_t sg) {
+  V30WriteState* s = S(o);
+  return TypeOf(s, sg) == kTypeMul ? SkRec<SkSgroup>(s->table, sg)->repeatCount : 0;
 }
 
 int GetXBHeadCorr(CtabV3000Ops* o, int32_t sg, int32_t* headCount, int32_t* headBuffer, int32_t headCapacity,
@@ -223,6 +246,103 @@ int GetFieldData(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char**
   return V30PutText(text, buffer, size, out, allocated);
 }
 
+// A superatom's crossing bonds with the vector from the inner atom to the
+// outer one, in molfile units.
+int GetCStates(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* bondBuffer, int32_t bondCapacity,
+               int32_t** bonds, int32_t* bondsAllocated, double* vectorBuffer, int32_t vectorCapacity,
+               double** vectors, int32_t* vectorsAllocated) {
+  V30WriteState* s = S(o);
+  std::vector<int32_t> b;
+  std::vector<double> v;
+  if (TypeOf(s, sg) == kTypeSuperatom) {
+    for (int32_t k = 0, n = SkGetSgroupXBondCount(s->table, sg); k < n; ++k) {
+      int32_t bond = SkGetSgroupEntryBond(s->table, sg, k) - s->atomCount;
+      int32_t inner = SkGetSgroupEntryAtom(s->table, sg, k), outer = SkGetSgroupEntryOuterAtom(s->table, sg, k);
+      double p[3] = {}, q[3] = {};
+      if (inner >= 0 && inner < s->atomCount && outer >= 0 && outer < s->atomCount) {
+        SkGetAtomMolfileXYZ(p, s->table, inner);
+        SkGetAtomMolfileXYZ(q, s->table, outer);
+      }
+      b.push_back(bond >= 0 && bond < s->bondCount ? bond : -1);
+      v.insert(v.end(), {q[0] - p[0], q[1] - p[1], 0.0});
+    }
+  }
+  *vectorsAllocated = 0;
+  double* dst = vectorBuffer;
+  if (static_cast<int32_t>(b.size()) > vectorCapacity) {
+    dst = static_cast<double*>(qelmalloc(static_cast<int32_t>(v.size() * sizeof(double))));
+    if (!dst) return 0;
+    *vectorsAllocated = static_cast<int32_t>(b.size());
+  }
+  std::copy(v.begin(), v.end(), dst);
+  *vectors = dst;
+  return V30PutList(b, count, bondBuffer, bondCapacity, bonds, bondsAllocated);
+}
+
+// Entries with an attachment character or side, of S-groups that are no
+// leaving group: the atom, the outer atom of its crossing bond and the
+// character and side ('l', 'r' or 'x').
+int GetAttachPoints(CtabV3000Ops* o, int32_t sg, int32_t* count, int32_t* atomBuffer, int32_t atomCapacity,
+                    int32_t** atoms, int32_t* atomsAllocated, int32_t* leavingBuffer, int32_t leavingCapacity,
+                    int32_t** leaving, int32_t* leavingAllocated, char* idBuffer, int32_t idSize, char** ids,
+                    int32_t* idsAllocated) {
+  V30WriteState* s = S(o);
+  std::vector<int32_t> a, l;
+  std::string text;
+  if (!IsData(s, sg) && !IsLeavingGroup(s->table, sg)) {
+    auto* g = SkRec<SkSgroup>(s->table, sg);
+    for (int32_t k = 0, n = SkGetSgroupEntryCount(s->table, sg); k < n; ++k) {
+      const SkSgroupSlot& e = SkSgroupSlots(g)[k];
+      int32_t atom = SkGetSgroupEntryAtom(s->table, sg, k);
+      if ((e.attachLabel <= ' ' && e.attachSide == 0) || atom < 0 || atom >= s->atomCount) continue;
+      int32_t outer = k < SkGetSgroupXBondCount(s->table, sg) ? SkGetSgroupEntryOuterAtom(s->table, sg, k) : -1;
+      a.push_back(atom);
+      l.push_back(outer >= 0 && outer < s->atomCount ? outer : -1);
+      text += e.attachLabel > ' ' ? static_cast<char>(e.attachLabel) : ' ';
+      text += e.attachSide < 0 ? 'l' : e.attachSide > 0 ? 'r' : 'x';
+      text += '\0';
+    }
+  }
+  *idsAllocated = 0;
+  char* dst = idBuffer;
+  if (static_cast<int32_t>(text.size()) > idSize) {
+    dst = static_cast<char*>(qelmalloc(static_cast<int32_t>(text.size()) + 1));
+    if (!dst) return 0;
+    *idsAllocated = static_cast<int32_t>(text.size()) + 1;
+  }
+  std::copy(text.begin(), text.end(), dst);
+  *ids = dst;
+  return V30PutList(a, count, atomBuffer, atomCapacity, atoms, atomsAllocated) &&
+         V30PutList(l, count, leavingBuffer, leavingCapacity, leaving, leavingAllocated);
+}
+
+int GetFieldDisp(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  V30WriteState* s = S(o);
+  char text[112] = {};
+  if (IsData(s, sg)) FormatDataDisplayFields(s->table, sg, text, sizeof text);
+  return V30PutText(text, buffer, size, out, allocated);
+}
+
+int GetQueryType(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  V30WriteState* s = S(o);
+  bool query = IsData(s, sg) && SkGetDataSgroupQueryOp(s->table, sg) > 0;
+  return V30PutText(query ? "IQ" : "", buffer, size, out, allocated);
+}
+
+int GetQueryOp(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
+  V30WriteState* s = S(o);
+  char name[16] = {};
+  if (IsData(s, sg)) GetQueryOpName(SkGetDataSgroupQueryOp(s->table, sg), name, sizeof name);
+  return V30PutText(name, buffer, size, out, allocated);
+}
+
+int GetCompNo(CtabV3000Ops* o, int32_t sg) {
+  V30WriteState* s = S(o);
+  if (TypeOf(s, sg) != kTypeComponent) return -1;
+  int32_t n = SkRec<SkSgroup>(s->table, sg)->componentOrder;
+  return n > 0 ? n : -1;
+}
+
 int GetClass(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out, int32_t* allocated) {
   V30WriteState* s = S(o);
   char name[72] = {};
@@ -230,13 +350,6 @@ int GetClass(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size, char** out
   return V30PutText(name, buffer, size, out, allocated);
 }
 
-int NoText(CtabV3000Ops*, int32_t, char* buffer, int32_t size, char** out, int32_t* allocated) {
-  return V30PutText("", buffer, size, out, allocated);
-}
-int NoList(CtabV3000Ops*, int32_t, int32_t* count, int32_t* buffer, int32_t capacity, int32_t** out,
-           int32_t* allocated) {
-  return V30PutList({}, count, buffer, capacity, out, allocated);
-}
 
 }  // namespace
 
@@ -248,10 +361,7 @@ void CollectWrittenSgroups(V30WriteState* s) {
       if (!t->items[i].rec || (t->items[i].flags & kItemDeleted)) continue;
       if (pass == 0 && SkType(t, i) == kObjSgroup) {
         int32_t type = SkGetSgroupType(t, i);
-        // Multiple groups need their repeat unit's atoms, which are not
-        // taken apart here; they are left out rather than written
-        // unreadable.
-        if (type == kSgroupLinkNode || type == kTypeMul || IsLeavingGroup(t, i) || SkGetSgroupEntryCount(t, i) == 0)
+        if (type == kSgroupLinkNode || IsLeavingGroup(t, i) || SkGetSgroupEntryCount(t, i) == 0)
           continue;
         s->sgroups.push_back(i);
       } else if (pass == 1 && SkType(t, i) == kObjDataSgroup) {
@@ -276,9 +386,9 @@ void FillV30WriteSgroupOps(CtabV3000Ops* ops) {
   ops->GetSgroupAtoms = GetAtoms;
   ops->GetSgroupXBonds = GetXBonds;
   ops->GetSgroupCBonds = GetCBonds;
-  ops->GetSgroupPAtoms = NoList;
-  ops->GetSgroupMult = [](CtabV3000Ops*, int32_t) { return 0; };
-  ops->GetSgroupCompNo = [](CtabV3000Ops*, int32_t) { return -1; };
+  ops->GetSgroupPAtoms = GetPAtoms;
+  ops->GetSgroupMult = GetMult;
+  ops->GetSgroupCompNo = GetCompNo;
   ops->GetSgroupXBHeadCorr = GetXBHeadCorr;
   ops->GetSgroupLabel = GetLabel;
   ops->GetSgroupBrackets = GetBrackets;
@@ -286,9 +396,11 @@ void FillV30WriteSgroupOps(CtabV3000Ops* ops) {
   ops->GetSgroupBracketStyle = GetBracketStyle;
   ops->GetSgroupFieldName = GetFieldName;
   ops->GetSgroupFieldInfo = GetFieldInfo;
-  ops->GetSgroupFieldDisp = NoText;
-  ops->GetSgroupQueryType = NoText;
-  ops->GetSgroupQueryOp = NoText;
+  ops->GetSgroupFieldDisp = GetFieldDisp;
+  ops->GetSgroupQueryType = GetQueryType;
+  ops->GetSgroupQueryOp = GetQueryOp;
   ops->GetSgroupFieldData = GetFieldData;
   ops->GetSgroupClass = GetClass;
+  ops->GetSgroupCStates = GetCStates;
+  ops->GetSgroupAttachPoints = GetAttachPoints;
 }

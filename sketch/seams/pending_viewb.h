@@ -18,3 +18,6 @@ void ComputeSCurvePoints(POINT points[4]);
 
 // stand-in until the colour table lands: entry n of the program's colours
 COLORREF GetPaletteColor(int32_t entry);
+// stand-in until the colour table lands: the entry 1 to 9 of a colour, 0
+// when it is none
+int32_t PaletteIndexOf(COLORREF colour);

@@ -6,10 +6,20 @@
 #include "sketch/tools/bond_tool_click.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/model/sketch.h"
+#include "sketch/query3d/commands3d.h"
+
+namespace {
+int32_t g_modalTool = 0;
+}  // namespace
 
 void EndCurrentToolAction() {}
 void DeselectUnselectable(Sketch*) {}
-void SetModalTool(int32_t) {}
+void SetModalTool(int32_t tool) {
+  int32_t old = g_modalTool;
+  g_modalTool = tool;
+  if (old == 1134 && tool != 1134) ReselectBasisEditObject();
+}
+int32_t GetModalTool() { return g_modalTool; }
 void SelectPaletteTool(int32_t) {}
 void MarkSubsketchHoldsStructure(Sketch*) {}
 void GroupSplitModelFragments(Sketch*) {}

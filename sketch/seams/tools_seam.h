@@ -12,7 +12,10 @@
 void EndCurrentToolAction();
 // Deselects items the current tool may not select.
 void DeselectUnselectable(Sketch* sketch);
+// The modal tool (0 none); leaving the basis-edit tool 1134 selects the
+// edited 3D feature again.
 void SetModalTool(int32_t tool);
+int32_t GetModalTool();
 // Copies the pen width, its unit, the pen style and colour of one item's
 // header to another's (items of any type, possibly of two sketches).
 void CopyPenAttrs(Sketch* dest, int32_t destItem, Sketch* source, int32_t sourceItem);

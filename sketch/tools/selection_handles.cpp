@@ -14,7 +14,7 @@
 #include "sketch/seams/pending_viewa.h"
 #include "sketch/seams/sgroup_draw_seam.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/pending_viewrest.h"
+#include "sketch/query3d/draw3d.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/view/bond_rendering.h"
 #include "sketch/view/circ_arc_drawing.h"

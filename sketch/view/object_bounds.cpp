@@ -1,6 +1,7 @@
 // Bounds per object kind with their margins, and the passes that keep
 // them current.
 #include "sketch/view/object_bounds.h"
+#include "sketch/query3d/layout3d.h"
 
 #include "core/drawing/drawing_layer.h"
 #include "core/geometry/splines.h"
@@ -253,7 +254,10 @@ Sketch* CalcObjectBounds(Sketch* s, int32_t i) {
       break;
     default:
       if (t >= kObjFirst3D && t <= kObjLast3D) {
-        // The feature's class sets its own box; the margins go round it.
+        // The feature's layout sets its own box; the margins go round it.
+        // A feature laid out meanwhile (by a line stretching over it) or
+        // not dirty keeps what it has.
+        if (!(s->items[i].flags & kItemBoundsDirty) || !Layout3DObject(s, i)) return s;
         g = SkHeader(s, i)->bounds;
         StoreGrown(SkHeader(s, i), g, mx, my);
         break;

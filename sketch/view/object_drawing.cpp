@@ -24,7 +24,7 @@
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/seams/pending_viewb.h"
 #include "sketch/seams/pl_seam.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/draw3d.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/default_text_font.h"
@@ -221,7 +221,7 @@ void DrawByKind(Sketch* sketch, int32_t item, int32_t mode, const SkRect& geom) 
       break;
     default:
       if (SkType(sketch, item) >= kObjFirst3D && SkType(sketch, item) <= kObjLast3D && !outline)
-        Draw3DFeature(sketch, item, mode);
+        Draw3DObject(sketch, item);
       break;
   }
 }

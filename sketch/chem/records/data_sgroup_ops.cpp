@@ -12,7 +12,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/feature3d_basis.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/tools/current_attributes.h"
@@ -83,7 +83,7 @@ void TouchTaggedDataSgroupsOf(Sketch* s, int32_t item) {
   if (!CarriesDataAttachedBit(s, item)) return;
   for (int32_t k = 0; k < s->itemCount; ++k) {
     SkDataSgroup* d = SkDataSgroupItem(s, k);
-    if (!d || k == item || (!d->tagChar && !d->bracketRef) || !UsesAsBasis(s, k, item)) continue;
+    if (!d || k == item || (!d->tagChar && !d->bracketRef) || !ListsObject(s, k, item)) continue;
     MarkObjChanged(s, k);
   }
 }

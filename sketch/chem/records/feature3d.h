@@ -31,7 +31,6 @@ struct Sk3DObject {
   double markerScale;
   double distance;
   double drawDistance;
-  int32_t directionFlag;
   // Lines, planes, distances, angles.
   SkPoint valueLabel;
   int32_t valueFlag;
@@ -42,12 +41,19 @@ struct Sk3DObject {
   double pointModel[3];
   double dir[3];
   double dirModel[3];
+  // Drawn geometry: line ends (0, 1), normal arrow start and end (0, 1),
+  // plane corners (0 to 3).
   SkPoint corners[4];
   SkPoint foot;
-  uint8_t chirality;
-  uint8_t ignore;
-  uint8_t direction;
-  uint8_t reserved0;
-  int32_t marker;
-  double exclusionRadius[2];
+  uint8_t chirality;  // dihedral: the range is signed
+  uint8_t ignore;     // exclusion sphere: non-query atoms allowed inside
+  uint8_t direction;  // point on a normal: the distance is signed
+  uint8_t atIntersection;  // angle of lines or planes: the arc is drawn
+  int32_t reserved1;
+  double exclusionRadius[2];  // radius, drawing radius (angstroms)
+  // Angles and the dihedral: arc start, end and centre, the outer ends of
+  // the two legs and the two closest points.
+  double arc[3][3];
+  SkPoint legEnds[2];
+  SkPoint closest[2];
 };

@@ -6,7 +6,7 @@
 #include "sketch/model/connected.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
-#include "sketch/seams/query3d_seam.h"
+#include "sketch/query3d/feature3d_basis.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/obj_ops.h"
 
@@ -182,7 +182,7 @@ int32_t MarkDataSgroupsOf(Sketch* s, int32_t item, uint32_t bits, int32_t* first
   int32_t count = 0;
   for (int32_t k = 0; k < s->itemCount; ++k) {
     if (k == item || s->items[k].type != kObjDataSgroup || (s->items[k].flags & kItemDeleted) ||
-        !UsesAsBasis(s, k, item))
+        !ListsObject(s, k, item))
       continue;
     s->items[k].flags |= bits;
     if (count++ == 0 && first) *first = k;

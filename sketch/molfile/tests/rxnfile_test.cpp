@@ -90,26 +90,56 @@ TEST(Rxnfile, AMissingComponentFailsTheRead) {
   EXPECT_STREQ(GetMolfileName(), "");
 }
 
-TEST(Rxnfile, AMolfileWithComponentLinesReadsAsAReaction) {
-  std::string text = "one file\n\n\n  2  0  0  0  0  0  3  1  1  0999 V2000\n";
-  for (int a = 0; a < 2; ++a) {
+// A reaction kept in one molfile: carbons 4 units apart with the given
+// component types, numbered in order, then the component lines.
+Sketch* ReadOneFileReaction(const std::string& counts, const std::vector<int>& types,
+                            const std::string& components) {
+  std::string text = "one file\n\n\n" + counts;
+  for (size_t a = 0; a < types.size(); ++a) {
     char line[96];
     std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f C   0  0  0  0  0  0  0%3d%3d  0  0  0\n", a * 4.0, 0.0,
-                  0.0, a + 1, a);
+                  0.0, types[a], static_cast<int>(a));
     text += line;
   }
-  text += "  0    0.0000    0.0000    0.0000    0.0000\n"
-          "  2    1.0000    0.0000    3.0000    0.0000\n"
-          "  0    0.0000    0.0000    0.0000    0.0000\nM  END\n";
-  FILE* f = TextFile(text);
+  FILE* f = TextFile(text + components + "M  END\n");
   Sketch* s = ReadRxnfileStream(f, 1);
   std::fclose(f);
+  return s;
+}
+
+TEST(Rxnfile, AMolfileWithComponentLinesReadsAsAReaction) {
+  Sketch* s = ReadOneFileReaction("  2  0  0  0  0  0  3  1  1  0999 V2000\n", {1, 2},
+                                   "  0    0.0000    0.0000    0.0000    0.0000\n"
+                                   "  2    1.0000    0.0000    3.0000    0.0000\n"
+                                   "  0    0.0000    0.0000    0.0000    0.0000\n");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(Count(s, kObjMolGroup), 2);
   EXPECT_EQ(Count(s, kObjRxnArrow), 1);
   EXPECT_EQ(Count(s, kObjAtom), 0);  // each atom went into its component
   EXPECT_STREQ(GetMolfileName(), "one file");
   DisposeSketch(s);
+}
+
+TEST(Rxnfile, ComponentLinesAreWrittenWithTheirConnectors) {
+  // A + B -> C in one molfile: a plus sign between A and B, an arrow
+  // between B and C.
+  Sketch* s = ReadOneFileReaction("  3  0  0  0  0  0  4  2  1  0999 V2000\n", {1, 1, 2},
+                                   "  0    0.0000    0.0000    0.0000    0.0000\n"
+                                   "  1    1.5000    0.5000    2.5000   -0.5000\n"
+                                   "  2    5.0000    0.0000    7.0000    0.0000\n"
+                                   "  0    0.0000    0.0000    0.0000    0.0000\n");
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(Count(s, kObjRxnArrow), 1);
+  std::vector<std::string> lines = SplitLines(molfile_test::WriteText(s));
+  DisposeSketch(s);
+  ASSERT_GT(lines.size(), 10u);
+  EXPECT_EQ(lines[3].substr(18, 3), "  4");
+  std::vector<std::string> kinds;
+  for (size_t k = 7; k < 11; ++k) kinds.push_back(lines[k].substr(0, 3));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"  0", "  1", "  2", "  0"})) << lines[8] << "\n" << lines[9];
+  // The arrow keeps its place through the round trip.
+  EXPECT_EQ(lines[9].substr(3, 10), "    5.0000");
+  EXPECT_EQ(lines[7], "  0    0.0000    0.0000    0.0000    0.0000");
 }
 
 // Element symbol and map number of each atom, per component.

@@ -1,5 +1,7 @@
 // S-group lines read into the staging table: numbers, types and lists
 // outside what the file may name are dropped, never indexed.
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/grouping.h"
@@ -9,11 +11,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 using molfile_test::ReadText;
+using molfile_test::SplitLines;
+using molfile_test::WriteText;
+
+std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& l : SplitLines(text))
+    if (l.compare(0, prefix.size(), prefix) == 0) out.push_back(l);
+  return out;
+}
+
+int32_t CountAtoms(Sketch* s) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) n += SkAtomItem(s, i) && !(s->items[i].flags & kItemDeleted);
+  return n;
+}
 
 std::string Chain(const std::string& properties) {
   return "chain\n\n\n  4  3  0  0  0  0  0  0  0  0999 V2000\n"
@@ -76,6 +95,132 @@ TEST(SgroupLines, KeywordTables) {
   EXPECT_EQ(LookupSgroupKeyword("sup", 1), -1);
   EXPECT_STREQ(SgroupTypeName(8), "COP");
   EXPECT_STREQ(SgroupSubtypeName(8), "RAN");
+}
+
+
+// Two inner atoms (2, 3) with four crossing bonds: 1-2, 3-4, 2-5, 3-6.
+std::string Ladder(const std::string& properties) {
+  return "ladder\n\n\n  6  5  0  0  0  0  0  0  0  0999 V2000\n"
+         "    0.0000    0.0000    0.0000 C   0  0\n    1.0000    0.0000    0.0000 C   0  0\n"
+         "    2.0000    0.0000    0.0000 C   0  0\n    3.0000    0.0000    0.0000 C   0  0\n"
+         "    1.0000    1.0000    0.0000 C   0  0\n    2.0000    1.0000    0.0000 C   0  0\n"
+         "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\n  2  5  1  0\n  3  6  1  0\n" +
+         properties + "M  END\n";
+}
+
+TEST(SgroupLines, CorrespondenceIsKeptAndWrittenBack) {
+  const std::string sru =
+      "M  STY  1   1 SRU\nM  SAL   1  2   2   3\nM  SBL   1  4   1   3   4   5\n"
+      "M  SDI   1  4    0.5000   -0.5000    0.5000    1.5000\n"
+      "M  SDI   1  4    2.5000   -0.5000    2.5000    1.5000\n";
+  Sketch* s = ReadText(Ladder(sru + "M  CRS   1  3   1   3   5\n"));
+  ASSERT_NE(s, nullptr);
+  int32_t g = FindNextObjOfType(s, kObjSgroup, 0);
+  ASSERT_GE(g, 0);
+  int32_t b[4];
+  ASSERT_EQ(SkGetSgroupCorrespondence(s, g, &b[0], &b[1], &b[2], &b[3]), 1);
+  // Bond k is item k + 5 (six atoms); the fourth is the one not named.
+  EXPECT_EQ(b[0], 6);
+  EXPECT_EQ(b[1], 8);
+  EXPECT_EQ(b[2], 10);
+  EXPECT_EQ(b[3], 9);
+  std::string text = WriteText(s);
+  EXPECT_EQ(LinesStarting(text, "M  CRS"), std::vector<std::string>{"M  CRS   1  3   1   3   5"});
+  DisposeSketch(s);
+  // Bad numbers and a superatom take nothing.
+  for (const char* bad : {"M  CRS   1  3   1   3   9\n", "M  CRS   2  3   1   3   5\n"}) {
+    Sketch* t = ReadText(Ladder(sru + bad));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(SkGetSgroupCorrespondence(t, FindNextObjOfType(t, kObjSgroup, 0), nullptr, nullptr, nullptr, nullptr), 0)
+        << bad;
+    DisposeSketch(t);
+  }
+}
+
+TEST(SgroupLines, SuperatomBondVectorsAreWrittenFromTheAtoms) {
+  // "M  SBV" lines read are only taken; the written ones follow the atoms.
+  Sketch* s = ReadText(Chain("M  STY  1   1 SUP\nM  SAL   1  1   4\nM  SMT   1 Me\n"
+                             "M  SBV   1   3   99.0000    0.0000\n"));
+  ASSERT_NE(s, nullptr);
+  std::string text = WriteText(s);
+  EXPECT_EQ(LinesStarting(text, "M  SBV"), std::vector<std::string>{"M  SBV   1   3   -1.0000    0.0000"});
+  DisposeSketch(s);
+}
+
+TEST(SgroupLines, LeavingAtomsTravelAsTheirOwnLine) {
+  const std::string pxa = "M  PXA   2    1.0000    1.0000    0.0000 H   OH\n";
+  std::string file =
+      "amide\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0\n    1.0000    0.0000    0.0000 N   0  0\n"
+      "  1  2  1  0\n" +
+      pxa + "M  END\n";
+  Sketch* s = ReadText(file);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(CountAtoms(s), 3);
+  int32_t g = FindNextObjOfType(s, kObjSgroup, 0);
+  ASSERT_GE(g, 0);
+  EXPECT_EQ(SkGetSgroupType(s, g), kSgroupSuperatom);
+  char label[32] = {};
+  SkGetSgroupLabel(s, g, label, sizeof label);
+  EXPECT_STREQ(label, "OH");
+  int32_t h = SkGetSgroupEntryAtom(s, g, 0);
+  ASSERT_NE(SkAtomItem(s, h), nullptr);
+  EXPECT_EQ(SkAtomItem(s, h)->element, 1);
+  double m[3];
+  SkGetAtomMolfileXYZ(m, s, h);
+  EXPECT_NEAR(m[0], 1.0, 1e-3);
+  EXPECT_NEAR(m[1], 1.0, 1e-3);
+  std::string text = WriteText(s);
+  EXPECT_EQ(LinesStarting(text, "M  PXA"), std::vector<std::string>{pxa.substr(0, pxa.size() - 1)});
+  EXPECT_TRUE(LinesStarting(text, "M  STY").empty());
+  DisposeSketch(s);
+  // The hydrogen that the atom block also lists is taken again, not
+  // doubled, so the file reads back the same.
+  Sketch* again = ReadText(text);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(CountAtoms(again), 3);
+  EXPECT_EQ(LinesStarting(WriteText(again), "M  PXA").size(), 1u);
+  DisposeSketch(again);
+  // A leaving atom on an atom the table does not have builds nothing.
+  std::string bad = file;
+  bad.replace(bad.find("M  PXA   2"), 10, "M  PXA   7");
+  Sketch* t = ReadText(bad);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(CountAtoms(t), 2);
+  DisposeSketch(t);
+}
+
+// A data S-group on atoms 1 and 2 of the chain with the given display line
+// tail (from column 31).
+SkRect DataRectOf(const std::string& sal, const std::string& point, const std::string& tail) {
+  Sketch* s = ReadText(Chain("M  STY  1   1 DAT\n" + sal + "M  SDT   1 note\nM  SDD   1 " + point + tail +
+                             "\nM  SED   1 hello\n"));
+  SkRect r = {-1, -1, -1, -1};
+  if (!s) return r;
+  int32_t d = FindNextObjOfType(s, kObjDataSgroup, 0);
+  if (d >= 0) r = SkRec<SkDataSgroup>(s, d)->displayRect;
+  DisposeSketch(s);
+  return r;
+}
+
+TEST(SgroupLines, DataTextPositionsRelativeAndAttached) {
+  const std::string two = "M  SAL   1  2   1   2\n", one = "M  SAL   1  1   1\n";
+  const std::string at = "    1.0000    0.0000";
+  SkRect absolute = DataRectOf(two, at, "    DA    ALL  1       5");
+  SkRect relative = DataRectOf(two, at, "    DR    ALL  1       5");
+  // Atoms 1 and 2 lie at x 0 and 1: their centre is half a unit from the
+  // origin, so the relative point stands half a unit further right.
+  EXPECT_EQ(relative.left - absolute.left, 120);
+  EXPECT_EQ(relative.top, absolute.top);
+  // With an attach position the point is ignored: the text stands beside
+  // its one atom (atom 1 at x 0), wherever the file's point is.
+  SkRect far = DataRectOf(one, "   40.0000   40.0000", "    AA    ALL  1       3");
+  SkRect near = DataRectOf(one, "    0.0000    0.0000", "    AA    ALL  1       3");
+  EXPECT_EQ(far.left, near.left);
+  EXPECT_EQ(far.top, near.top);
+  SkRect atomRect = DataRectOf(one, "    0.0000    0.0000", "    DA    ALL  1       5");
+  EXPECT_LT(std::abs(near.left - atomRect.left), 240);
+  EXPECT_LT(std::abs(near.top - atomRect.top), 240);
 }
 
 }  // namespace

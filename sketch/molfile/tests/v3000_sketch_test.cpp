@@ -154,14 +154,28 @@ TEST(V3000Sketch, FarCoordinatesAreRescaledIntoTheModelRange) {
   DisposeSketch(s);
 }
 
-TEST(V3000Sketch, ThreeDBlockWithoutThe3DSubsystemFailsButFixedAtomsRead) {
+TEST(V3000Sketch, ThreeDBlockReadsFeaturesFixedAtomsAndRefusesWrongBases) {
   int32_t error = -1;
   std::string atoms = Atoms("M  V30 1 C 0 0 0 0\nM  V30 2 C 1 0 0 0\n");
   Sketch* s = ReadBody(
       Table("2 0 0 1 0", atoms + "M  V30 BEGIN OBJ3D\nM  V30 1 -9 0 d 1 2 BASIS=(2 1 2)\nM  V30 END OBJ3D\n"),
       &error);
+  ASSERT_NE(s, nullptr) << error;
+  int32_t distances = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != 56) continue;
+    ++distances;
+    auto* f = SkRec<Sk3DObject>(s, i);
+    EXPECT_EQ(f->basisCount, 2);
+  }
+  EXPECT_EQ(distances, 1);
+  DisposeSketch(s);
+  // A normal needs a plane as its first basis object, not an atom.
+  s = ReadBody(
+      Table("2 0 0 1 0", atoms + "M  V30 BEGIN OBJ3D\nM  V30 1 -8 0 n 0 0 BASIS=(2 1 2)\nM  V30 END OBJ3D\n"),
+      &error);
   EXPECT_EQ(s, nullptr);
-  EXPECT_EQ(error, V30_ERR_RESOURCE);
+  if (s) DisposeSketch(s);
   s = ReadBody(Table("2 0 0 1 0", atoms + "M  V30 BEGIN OBJ3D\nM  V30 1 -17 0 \"\" 0 0 BASIS=(1 2)\nM  V30 END OBJ3D\n"),
                &error);
   ASSERT_NE(s, nullptr) << error;
@@ -373,9 +387,12 @@ TEST(V3000Sketch, SgroupsAreStagedAndBuilt) {
   std::string text = WriteToText(s);
   if (std::getenv("VOKA_SHOW_V3000")) std::fputs(text.c_str(), stderr);
   EXPECT_NE(text.find("M  V30 COUNTS 4 3 2 0 0"), std::string::npos) << text;
-  EXPECT_NE(text.find("SUP 0 ATOMS=(2 3 4) XBONDS=(1 2) LABEL=CN ESTATE=E"), std::string::npos) << text;
-  EXPECT_NE(text.find("DAT 0 ATOMS=(1 1) FIELDNAME=pKa FIELDINFO=\"N units\" FIELDDATA=4.5"), std::string::npos)
+  // The superatom's crossing bond state: bond 2 seen from its inner atom 3.
+  EXPECT_NE(text.find("SUP 0 ATOMS=(2 3 4) XBONDS=(1 2) CSTATE=(4 2 -1 0 0) LABEL=CN ESTATE=E"), std::string::npos)
       << text;
+  EXPECT_NE(text.find("DAT 0 ATOMS=(1 1) FIELDNAME=pKa FIELDINFO=\"N units\""), std::string::npos) << text;
+  EXPECT_NE(text.find("FIELDDISP=\""), std::string::npos) << text;
+  EXPECT_NE(text.find("FIELDDATA=4.5"), std::string::npos) << text;
   missing = 0;
   Sketch* back = ReadBody(text.substr(text.find('\n') + 1), &error, &missing);
   ASSERT_NE(back, nullptr) << error;

@@ -1,0 +1,113 @@
+// The Create command over a selection, answered by the test agent.
+#include "core/menus/popup_control.h"
+#include "platform/test_agent.h"
+#include "sketch/chem/records/feature3d.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/query3d/create3d.h"
+#include "sketch/query3d/tests/query3d_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kCaption = "Create 3D Object";
+
+// Every live 3D feature of the tree.
+void Features(Sketch* s, std::vector<std::pair<Sketch*, int32_t>>* out) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (Is3DFeature(s, i)) out->push_back({s, i});
+    Features(GetObjChildSketch(s, i), out);
+  }
+}
+
+class Create3D : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+    a_ = NewSketch(16);
+    atoms_a_ = AddChain(a_, 3);
+    b_ = NewSketch(16);
+    atoms_b_ = AddChain(b_, 2, 2400, 0);
+    for (Sketch* c : {a_, b_})
+      for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags &= ~kItemSelected;
+    AddContainerObj(root_, a_, kObjMolGroup);
+    AddContainerObj(root_, b_, kObjMolGroup);
+    for (int32_t i = 0; i < root_->itemCount; ++i) root_->items[i].flags &= ~kItemSelected;
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+  }
+  // Answers the dialog: an optional popup choice, the value text, OK.
+  void Answer(const char* value, int32_t entry = 0) {
+    VokaAgentWhenWindow("#32770", kCaption, [value, entry](HWND dialog) {
+      if (entry)
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(25088 + entry, 0), static_cast<LPARAM>(QELM_POPUPNOTIFY));
+      SetDlgItemTextA(dialog, 1083, value);
+      VokaAgentCommand(dialog, IDOK);
+    });
+  }
+  std::vector<std::pair<Sketch*, int32_t>> Made() {
+    std::vector<std::pair<Sketch*, int32_t>> v;
+    Features(root_, &v);
+    return v;
+  }
+
+  SketchHolder root_{NewSketch(8)};
+  Sketch* a_ = nullptr;
+  Sketch* b_ = nullptr;
+  std::vector<int32_t> atoms_a_, atoms_b_;
+};
+
+TEST_F(Create3D, TwoAtomsMakeADistanceWithItsRange) {
+  a_->items[atoms_a_[0]].flags |= kItemSelected;
+  a_->items[atoms_a_[2]].flags |= kItemSelected;
+  Answer("2 - 1");
+  EXPECT_EQ(Create3DObjectCommand(root_), 1);
+  auto made = Made();
+  ASSERT_EQ(made.size(), 1u);
+  auto [s, f] = made[0];
+  EXPECT_EQ(s, a_);
+  EXPECT_EQ(SkType(s, f), 56);
+  auto* r = SkRec<Sk3DObject>(s, f);
+  EXPECT_EQ(r->valueFlag, 1);
+  EXPECT_DOUBLE_EQ(r->low, 1);
+  EXPECT_DOUBLE_EQ(r->high, 2);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(Create3D, AChoiceFromThePopupAcrossTwoGroups) {
+  a_->items[atoms_a_[0]].flags |= kItemSelected;
+  b_->items[atoms_b_[0]].flags |= kItemSelected;
+  b_->items[atoms_b_[1]].flags |= kItemSelected;
+  Answer("", Create3DEntryOfClass(1));  // Centroid
+  EXPECT_EQ(Create3DObjectCommand(root_), 1);
+  auto made = Made();
+  ASSERT_EQ(made.size(), 1u);
+  auto [s, f] = made[0];
+  EXPECT_EQ(SkType(s, f), kObj3DCentroid);
+  EXPECT_EQ(Get3DBasisList(s, f).size(), 3u);
+  // The two groups became one holding all five atoms.
+  int32_t atoms = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) atoms += s->items[i].type == kObjAtom && !(s->items[i].flags & kItemDeleted);
+  EXPECT_EQ(atoms, 5);
+}
+
+TEST_F(Create3D, AnInvalidValueCreatesNothing) {
+  a_->items[atoms_a_[0]].flags |= kItemSelected;
+  Answer("50", Create3DEntryOfClass(2));  // an exclusion sphere of 50 angstroms
+  EXPECT_EQ(Create3DObjectCommand(root_), 0);
+  EXPECT_TRUE(Made().empty());
+  EXPECT_EQ(query3d_test::ItemsOfType(a_, kObjAtom).size(), 3u);
+}
+
+TEST_F(Create3D, NothingSelectedOffersNothing) {
+  EXPECT_EQ(Create3DObjectCommand(root_), 0);
+  EXPECT_TRUE(Made().empty());
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// 3D features through the sketch file: values survive a write and read,
+// and features whose basis cannot stand are dropped and counted.
+#include "core/memory/small_alloc.h"
+#include "sketch/chem/records/feature3d.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/query3d/tests/query3d_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using query3d_test::Feature;
+
+// Every live 3D feature of the tree with its sketch.
+std::vector<std::pair<Sketch*, int32_t>> FeaturesOf(Sketch* s) {
+  std::vector<std::pair<Sketch*, int32_t>> out;
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (Is3DFeature(s, i)) out.push_back({s, i});
+    if (Sketch* c = GetObjChildSketch(s, i))
+      for (auto f : FeaturesOf(c)) out.push_back(f);
+  }
+  return out;
+}
+
+Sketch* RoundTrip(Sketch* s) {
+  int32_t n = 0;
+  uint8_t* p = PackSketchToBuffer(s, &n);
+  if (!p) return nullptr;
+  Sketch* r = UnpackSketchFromBuffer(p, n);
+  qelfree(p);
+  return r;
+}
+
+TEST(SketchFile3D, ValuesSurviveAWriteAndRead) {
+  SketchHolder s(NewSketch(32));
+  auto a = AddChain(s, 4);
+  int32_t d = Feature(s, 56, {a[0], a[3]});
+  auto* r = SkRec<Sk3DObject>(s, d);
+  r->valueFlag = 1;
+  r->low = 1.23456789;
+  r->high = 2.5;
+  Set3DName(s, d, "span");
+  int32_t p = Feature(s, kObj3DPointDistance, {a[0], a[1]});
+  SkRec<Sk3DObject>(s, p)->distance = SkRec<Sk3DObject>(s, p)->drawDistance = 1.5;
+  SketchHolder back(RoundTrip(s));
+  ASSERT_NE(back.s, nullptr);
+  EXPECT_EQ(GetSketch3DDroppedCount(), 0);
+  auto f = FeaturesOf(back);
+  ASSERT_EQ(f.size(), 2u);
+  for (auto [sk, i] : f) {
+    auto* q = SkRec<Sk3DObject>(sk, i);
+    std::vector<int32_t> list = Get3DBasisList(sk, i);
+    ASSERT_EQ(list.size(), 2u);
+    for (int32_t e : list) EXPECT_EQ(SkType(sk, e), kObjAtom);
+    if (SkType(sk, i) == 56) {
+      EXPECT_NEAR(q->low, 1.2345679, 1e-6);  // single precision
+      EXPECT_EQ(q->valueFlag, 1);
+      char name[32];
+      Get3DName(sk, i, name, sizeof name);
+      EXPECT_STREQ(name, "span");
+    } else {
+      EXPECT_DOUBLE_EQ(q->distance, 1.5);
+      EXPECT_DOUBLE_EQ(q->drawDistance, 1.5);
+    }
+  }
+}
+
+TEST(SketchFile3D, FeaturesRestingOnEachOtherAreDroppedAndCounted) {
+  SketchHolder s(NewSketch(32));
+  auto a = AddChain(s, 3);
+  int32_t keep = Feature(s, kObj3DCentroid, {a[0], a[1], a[2]});
+  int32_t p = Feature(s, kObj3DCentroid, {a[0], a[1]});
+  int32_t q = Feature(s, kObj3DCentroid, {a[2], p});
+  Set3DBasis(s, p, 2, q);
+  ASSERT_GE(keep, 0);
+  SketchHolder back(RoundTrip(s));
+  ASSERT_NE(back.s, nullptr);
+  EXPECT_EQ(GetSketch3DDroppedCount(), 2);
+  auto f = FeaturesOf(back);
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(Get3DBasisList(f[0].first, f[0].second).size(), 3u);
+}
+
+}  // namespace

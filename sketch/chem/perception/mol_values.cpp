@@ -22,6 +22,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pending_chemformula.h"
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/reactions/reaction_scheme.h"
 
 #include <algorithm>
 #include <cstdio>

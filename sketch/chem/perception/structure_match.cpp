@@ -18,6 +18,8 @@
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/reactions/reaction_components.h"
+#include "sketch/reactions/reaction_scheme.h"
 
 namespace {
 

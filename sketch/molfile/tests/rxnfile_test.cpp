@@ -8,6 +8,7 @@
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
+#include "sketch/reactions/reaction_export.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST(Rxnfile, TwoReactantsAndOneProductMakeAReaction) {
   // Written back: empty component names, the program line's length.
   SetMolfileName("again");
   FILE* out = std::tmpfile();
-  ASSERT_EQ(WriteRxnFile(s, out), 1);
+  ASSERT_EQ(WriteReactionFile(out, s, 0), 1);
   auto lines = SplitLines(Slurp(out));
   std::fclose(out);
   ASSERT_GT(lines.size(), 8u);
@@ -189,7 +190,7 @@ TEST(Rxnfile, MappedReactionsKeepTheirMapsThroughReadingAndWriting) {
     }
     EXPECT_EQ(ReadComponents(s), expected);
     FILE* out = std::tmpfile();
-    EXPECT_EQ(WriteRxnFile(s, out), 1);
+    EXPECT_EQ(WriteReactionFile(out, s, 0), 1);
     std::rewind(out);
     Sketch* back = ReadRxnfileStream(out, 1);
     std::fclose(out);

@@ -248,6 +248,9 @@ bool NormalizeArrowChains(Sketch* s, const Scope& sc, int32_t* w) {
         prev = cur;
         cur = GetObjLink(s, cur, side);
       }
+      // Back at an item already walked: the stored attachments of a
+      // damaged file run in a circle, which no drawing can mean.
+      if (IsLiveChainObj(s, cur) && seen[cur] && cur != prev) *w |= kRxnUninterpreted;
     }
   }
   if (linked > 1) *w |= kRxnMultistep;

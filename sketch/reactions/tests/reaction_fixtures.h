@@ -58,6 +58,14 @@ inline int32_t AddArrow(Sketch* s, int32_t x1, int32_t y1, int32_t x2, int32_t y
   return a;
 }
 
+// Clears the selection on every item of the tree.
+inline void DeselectTree(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    s->items[i].flags &= ~kItemSelected;
+    DeselectTree(GetObjChildSketch(s, i));
+  }
+}
+
 // "A + B -> C" on one line: items A, plus, B, arrow, C.
 struct SimpleScheme {
   int32_t a, plus, b, arrow, c;
@@ -70,6 +78,7 @@ inline SimpleScheme AddSimpleScheme(Sketch* s, int32_t arrowDir = 1) {
   r.arrow = AddArrow(s, 1000, 0, 1500, 0, arrowDir);
   r.c = AddMolecule(s, 1700, 0);
   RecalcChangedBounds(s);
+  DeselectTree(s);
   return r;
 }
 

@@ -45,8 +45,7 @@ struct AtomMapToolState {
 std::unique_ptr<AtomMapToolState> g_state;
 std::unique_ptr<AtomMapToolState> g_undo;
 
-bool Live(Sketch* s, int32_t i) { return SkValidItem(s, i) && s->items[i].rec && !(s->items[i].flags & kItemDeleted); }
-bool IsAtom(Sketch* s, int32_t i) { return Live(s, i) && s->items[i].type == kObjAtom; }
+bool IsAtom(Sketch* s, int32_t i) { return IsLiveItem(s, i) && s->items[i].type == kObjAtom; }
 bool MapToolCurrent() {
   int32_t t = GetCurrentTool();
   return t == kToolAtomMap || t == kToolDeleteAtomMap;
@@ -55,7 +54,7 @@ bool MapToolCurrent() {
 template <typename F>
 void ForEachItem(Sketch* s, F&& f) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveItem(s, i)) continue;
     f(s, i);
     if (IsContainerType(s->items[i].type)) ForEachItem(GetObjChildSketch(s, i), f);
   }
@@ -179,7 +178,7 @@ void SetRxnCentre(Sketch* s, int32_t bond, int32_t v) {
 // Removes the marks of one object; the snapshot is taken before the first
 // change of a press.
 void ClearMapMarks(Sketch* s, int32_t item, bool* snapshotPending) {
-  if (!Live(s, item)) return;
+  if (!IsLiveItem(s, item)) return;
   auto snapshot = [snapshotPending]() {
     if (*snapshotPending) {
       SaveUndoSnapshot();
@@ -225,7 +224,7 @@ int IsMappableAtom(Sketch* s, int32_t a) {
   }
   if (r->alias || (r->flags & kAtomBlankAlias)) return 0;
   for (int32_t g = 0; g < s->itemCount; ++g) {
-    if (!Live(s, g) || !IsLinkNodeSgroup(s, g)) continue;
+    if (!IsLiveItem(s, g) || !IsLinkNodeSgroup(s, g)) continue;
     auto* sg = SkRec<SkSgroup>(s, g);
     if (sg->natch > 0 && SkSgroupSlots(sg)[0].atom == a) return 0;
   }
@@ -328,7 +327,7 @@ void AtomMapToolClick(Sketch* s, int32_t tool) {
   int32_t obj = FindObjectAtPoint(s, p, 0, tool, &level);
   if (tool == kToolDeleteAtomMap) {
     bool pending = true;
-    if (Live(level, obj)) {
+    if (IsLiveItem(level, obj)) {
       ClearMapMarks(level, obj, &pending);
       return;
     }
@@ -341,7 +340,7 @@ void AtomMapToolClick(Sketch* s, int32_t tool) {
     });
     return;
   }
-  if (!Live(level, obj)) return;
+  if (!IsLiveItem(level, obj)) return;
   if (level->items[obj].type == kObjBond) {
     SaveUndoSnapshot();
     SetRxnCentre(level, obj, NextReactingCentreStatus(SkBondRxnCenter(SkRec<SkBond>(level, obj))));
@@ -378,7 +377,7 @@ int32_t CheckAtomMaps(Sketch* s, int selectedOnly) {
   std::vector<std::pair<int32_t, std::vector<Entry>>> groups;
   std::function<void(Sketch*, bool)> collect = [&](Sketch* l, bool inherited) {
     for (int32_t i = 0; l && i < l->itemCount; ++i) {
-      if (!Live(l, i)) continue;
+      if (!IsLiveItem(l, i)) continue;
       bool sel = inherited || (l->items[i].flags & kItemSelected);
       if (l->items[i].type == kObjAtom && (!selectedOnly || sel)) {
         int32_t m = SkGetAtomMapNumber(l, i);

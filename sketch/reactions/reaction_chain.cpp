@@ -12,9 +12,20 @@ constexpr int32_t kHalfHeadFirst = 10;
 constexpr int32_t kHalfHeadLast = 14;
 }  // namespace
 
-bool IsLiveChainObj(Sketch* s, int32_t i) {
-  return SkValidItem(s, i) && s->items[i].rec && !(s->items[i].flags & kItemDeleted) &&
-         IsChainObjType(s->items[i].type);
+bool IsLiveItem(Sketch* s, int32_t i) {
+  return SkValidItem(s, i) && s->items[i].rec && !(s->items[i].flags & kItemDeleted);
+}
+
+bool IsLiveChainObj(Sketch* s, int32_t i) { return IsLiveItem(s, i) && IsChainObjType(s->items[i].type); }
+
+bool ContentPassesFilter(Sketch* c, uint32_t f) {
+  for (int32_t k = 0; c && k < c->itemCount; ++k) {
+    if (!IsLiveItem(c, k)) continue;
+    int32_t t = c->items[k].type;
+    if ((t == kObjAtom || t == kObjBond || t == kObjMolGroup) && SkPassesFilter(c->items[k].flags, f)) return true;
+    if (t == kObjMolGroup && ContentPassesFilter(GetObjChildSketch(c, k), f)) return true;
+  }
+  return false;
 }
 
 int IsComponentObj(Sketch* s, int32_t i) {
@@ -102,30 +113,16 @@ int32_t GetObjRxnRole(Sketch* s, int32_t i) {
   return 0;
 }
 
-namespace {
-// Follows one direction from `from`, crossing neighbours whose links are
-// not yet oriented; appends what it meets.
-void WalkOneWay(Sketch* s, int32_t from, int32_t pos, std::vector<char>& seen, std::vector<int32_t>& out) {
-  int32_t prev = from;
-  int32_t cur = GetObjLink(s, from, pos);
-  while (IsLiveChainObj(s, cur) && !seen[static_cast<size_t>(cur)]) {
-    seen[static_cast<size_t>(cur)] = 1;
-    out.push_back(cur);
-    if (GetObjLink(s, cur, pos) == prev) pos = 3 - pos;
-    prev = cur;
-    cur = GetObjLink(s, cur, pos);
-  }
-}
-}  // namespace
-
 std::vector<int32_t> CollectChain(Sketch* s, int32_t item) {
   std::vector<int32_t> out;
   if (!IsLiveChainObj(s, item)) return out;
   std::vector<char> seen(static_cast<size_t>(s->itemCount), 0);
   seen[static_cast<size_t>(item)] = 1;
   out.push_back(item);
-  WalkOneWay(s, item, 1, seen, out);
-  WalkOneWay(s, item, 2, seen, out);
+  auto all = [](int32_t) { return true; };
+  auto take = [&out](int32_t x) { out.push_back(x); };
+  WalkChainWhile(s, item, 1, seen, all, take);
+  WalkChainWhile(s, item, 2, seen, all, take);
   return out;
 }
 

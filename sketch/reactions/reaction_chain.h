@@ -5,6 +5,7 @@
 // links.
 #pragma once
 
+#include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 
 #include <cstdint>
@@ -34,8 +35,33 @@ int32_t GetChainWrapMark(Sketch* sketch, int32_t item);
 // answers the role of the groups around it.
 int32_t GetObjRxnRole(Sketch* sketch, int32_t item);
 
-// A usable chain object: valid, with a record, not deleted.
+// A usable item: valid, with a record, not deleted; a chain object too.
+bool IsLiveItem(Sketch* sketch, int32_t item);
 bool IsLiveChainObj(Sketch* sketch, int32_t item);
+
+// Walks from `from` towards position `pos` while keep(item) accepts the
+// next item, crossing neighbours whose links point back with the same
+// position (an unoriented chain); an item already marked in `seen` ends
+// the walk, so damaged links end too. Each item walked is marked and
+// given to visit(item); answers the last one (`from` when none).
+template <typename Keep, typename Visit>
+int32_t WalkChainWhile(Sketch* s, int32_t from, int32_t pos, std::vector<char>& seen, Keep keep, Visit visit) {
+  int32_t prev = from, end = from;
+  int32_t cur = GetObjLink(s, from, pos);
+  while (IsLiveChainObj(s, cur) && !seen[static_cast<size_t>(cur)] && keep(cur)) {
+    seen[static_cast<size_t>(cur)] = 1;
+    visit(cur);
+    end = cur;
+    if (GetObjLink(s, cur, pos) == prev) pos = 3 - pos;
+    prev = cur;
+    cur = GetObjLink(s, cur, pos);
+  }
+  return end;
+}
+
+// Whether some atom, bond or molecule group of a child sketch tree passes
+// the filter.
+bool ContentPassesFilter(Sketch* child, uint32_t filter);
 
 // The items of the chain through `item`, walked both ways; links whose
 // neighbour points back with the same position are crossed, and a visited

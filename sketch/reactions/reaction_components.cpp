@@ -18,7 +18,6 @@
 #include <string>
 
 namespace {
-bool Live(Sketch* s, int32_t i) { return SkValidItem(s, i) && s->items[i].rec && !(s->items[i].flags & kItemDeleted); }
 }  // namespace
 
 int NumberReactionComponents(Sketch* s, int32_t item) {
@@ -49,20 +48,9 @@ int NumberReactionComponents(Sketch* s, int32_t item) {
   return 1;
 }
 
-namespace {
-bool ContentPasses(Sketch* c, uint32_t f) {
-  for (int32_t k = 0; c && k < c->itemCount; ++k) {
-    if (!Live(c, k)) continue;
-    if (SkPassesFilter(c->items[k].flags, f)) return true;
-    if (c->items[k].type == kObjMolGroup && ContentPasses(GetObjChildSketch(c, k), f)) return true;
-  }
-  return false;
-}
-}  // namespace
-
 void StoreReactionAttachments(Sketch* s, uint32_t f) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveItem(s, i)) continue;
     int32_t t = s->items[i].type;
     if (t == kObjAtom || t == kObjBond) return;
     bool passes = SkPassesFilter(s->items[i].flags, f);
@@ -71,7 +59,7 @@ void StoreReactionAttachments(Sketch* s, uint32_t f) {
       continue;
     }
     if (!IsLiveChainObj(s, i)) continue;
-    if (!passes && !(IsComponentObj(s, i) && ContentPasses(GetObjChildSketch(s, i), f))) continue;
+    if (!passes && !(IsComponentObj(s, i) && ContentPassesFilter(GetObjChildSketch(s, i), f))) continue;
     for (int32_t p = 1; p <= 2; ++p) {
       int32_t link = GetObjLink(s, i, p);
       if (link >= 0 && GetObjRxnAttach(s, i, p) < 0) SetObjRxnAttach(s, i, p, link);
@@ -139,7 +127,7 @@ QELGlobalHandle ToHandle(const std::string& text) {
 // or inside a container carrying it.
 bool FindMarkedArrow(Sketch* s, int k, uint32_t bit, bool inherited, Sketch** out, int32_t* item) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveItem(s, i)) continue;
     bool marked = inherited || (SkHeader(s, i)->markWords[k] & bit);
     if (s->items[i].type == kObjRxnArrow && marked) {
       *out = s;
@@ -162,7 +150,7 @@ QELGlobalHandle MarkedLabelText(Sketch* s, int k, uint32_t bit) {
 
 bool FirstArrowDeep(Sketch* s, Sketch** out, int32_t* item) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveItem(s, i)) continue;
     if (s->items[i].type == kObjRxnArrow) {
       *out = s;
       *item = i;

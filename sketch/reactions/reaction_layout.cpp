@@ -23,7 +23,6 @@ namespace {
 constexpr SkRect kEmptyGroupBox = {500, 500, 1500, 1500};
 constexpr int32_t kViewTopMargin = 180;
 
-bool Live(Sketch* s, int32_t i) { return SkValidItem(s, i) && s->items[i].rec && !(s->items[i].flags & kItemDeleted); }
 
 SkRect Bounds(Sketch* s, int32_t i) {
   SkRect r;
@@ -33,7 +32,7 @@ SkRect Bounds(Sketch* s, int32_t i) {
 
 int32_t Width(const SkRect& r) { return r.right - r.left + 1; }
 
-bool IsGroup(Sketch* s, int32_t i) { return Live(s, i) && s->items[i].type == kObjMolGroup; }
+bool IsGroup(Sketch* s, int32_t i) { return IsLiveItem(s, i) && s->items[i].type == kObjMolGroup; }
 
 // A plus sign's layout rectangle is widened by two thirds of its width.
 SkRect ItemLayoutRect(Sketch* s, int32_t i) {
@@ -130,7 +129,7 @@ void PlaceChiralFlag(Sketch* s, int32_t g) {
   bool any = false;
   SkRect u{};
   for (int32_t k = 0; k < c->itemCount; ++k) {
-    if (k == flag || k == rlogic || !Live(c, k)) continue;
+    if (k == flag || k == rlogic || !IsLiveItem(c, k)) continue;
     SkRect r = Bounds(c, k);
     u = any ? SkUnionRect(u, r) : r;
     any = true;
@@ -156,7 +155,7 @@ void ScaleReactionSymbols(Sketch* s, uint32_t f) {
   if (std <= 0 || mean <= 0) return;
   double factor = mean / std;
   for (int32_t i = 0; i < s->itemCount; ++i)
-    if (Live(s, i) && SkPassesFilter(s->items[i].flags, f) && (IsChainPlusSign(s, i) || IsReactionArrowCandidate(s, i)))
+    if (IsLiveItem(s, i) && SkPassesFilter(s->items[i].flags, f) && (IsChainPlusSign(s, i) || IsReactionArrowCandidate(s, i)))
       if (NormalizeAttrSizes(s, i, factor)) CalcObjectBounds(s, i);
 }
 
@@ -166,7 +165,7 @@ void ArrangeReactionChain(Sketch* s, int32_t arrow, const SkRect& t, uint32_t fl
   MarkReactionChain(s, arrow, kItemScratch10);
   if (flags & kLayoutNormalize) {
     for (int32_t i = 0; i < s->itemCount; ++i)
-      if (Live(s, i) && (s->items[i].flags & kItemScratch10)) NormalizeItem(s, i);
+      if (IsLiveItem(s, i) && (s->items[i].flags & kItemScratch10)) NormalizeItem(s, i);
     RecalcChangedBounds(s);
   } else if (s->flags & kSketchRescaleSymbols) {
     ScaleReactionSymbols(s, kItemScratch10);
@@ -266,5 +265,7 @@ void ApplyPendingReactionLayout(Sketch* s) {
   if (!s) return;
   if (s->flags & kSketchLayoutPending) LayoutReactionInView(s, 0);
   else if (s->flags & kSketchChiralPending) PlaceChiralFlags(s, 0);
-  s->flags &= ~(kSketchLayoutPending | kSketchChiralPending);
+  // The chiral bit stays: the compact molecule coding stores it as the
+  // molecule's chiral flag. Placing the flags again is harmless.
+  s->flags &= ~kSketchLayoutPending;
 }

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-// Sketch header flags read and cleared by the pending layout.
+// Sketch header flags read by the pending layout (the layout flag is
+// cleared; the chiral bit also marks a chiral molecule and stays).
 constexpr uint32_t kSketchLayoutPending = 0x40;
 constexpr uint32_t kSketchChiralPending = 0x10;
 constexpr uint32_t kSketchRescaleSymbols = 0x100;

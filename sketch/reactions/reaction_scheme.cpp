@@ -44,26 +44,16 @@ struct Scope {
   }
 };
 
-bool Live(Sketch* s, int32_t i) { return SkValidItem(s, i) && s->items[i].rec && !(s->items[i].flags & kItemDeleted); }
 
 bool Passes(Sketch* s, int32_t i, uint32_t f) { return SkPassesFilter(s->items[i].flags, f); }
 
-// 1 when some atom, bond or group of the tree passes the filter.
-bool ContentPasses(Sketch* c, uint32_t f) {
-  for (int32_t k = 0; c && k < c->itemCount; ++k) {
-    if (!Live(c, k)) continue;
-    int32_t t = c->items[k].type;
-    if ((t == kObjAtom || t == kObjBond || t == kObjMolGroup) && Passes(c, k, f)) return true;
-    if (t == kObjMolGroup && ContentPasses(GetObjChildSketch(c, k), f)) return true;
-  }
-  return false;
-}
+bool ContentPasses(Sketch* c, uint32_t f) { return ContentPassesFilter(c, f); }
 
 // The union of the in-scope content of a group's child sketch.
 bool ContentRect(Sketch* c, uint32_t f, SkRect* out, bool* chem) {
   bool any = false;
   for (int32_t k = 0; c && k < c->itemCount; ++k) {
-    if (!Live(c, k)) continue;
+    if (!IsLiveItem(c, k)) continue;
     int32_t t = c->items[k].type;
     SkRect r;
     bool take = false;
@@ -108,9 +98,9 @@ void PrepareReactionScope(Sketch* s, uint32_t f, Scope& sc) {
   // Eligibility is decided before any link is cleared: the R-group test
   // walks the links.
   std::vector<char> eligible(static_cast<size_t>(s->itemCount), 0);
-  for (int32_t i = 0; i < s->itemCount; ++i) eligible[i] = Live(s, i) && ChainEligible(s, i);
+  for (int32_t i = 0; i < s->itemCount; ++i) eligible[i] = IsLiveItem(s, i) && ChainEligible(s, i);
   for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveItem(s, i)) continue;
     int32_t t = s->items[i].type;
     bool in = false;
     if (eligible[i]) {
@@ -180,15 +170,8 @@ std::vector<int32_t> FreeRunEnds(Sketch* s, int32_t c) {
   std::vector<char> seen(static_cast<size_t>(s->itemCount), 0);
   seen[c] = 1;
   for (int dir = 1; dir <= 2; ++dir) {
-    int32_t prev = c, pos = dir, end = c;
-    int32_t cur = GetObjLink(s, c, pos);
-    while (IsComponentObj(s, cur) && !seen[cur]) {
-      seen[cur] = 1;
-      end = cur;
-      if (GetObjLink(s, cur, pos) == prev) pos = 3 - pos;
-      prev = cur;
-      cur = GetObjLink(s, cur, pos);
-    }
+    int32_t end = WalkChainWhile(s, c, dir, seen, [s](int32_t x) { return IsComponentObj(s, x) != 0; },
+                                 [](int32_t) {});
     if (FirstEmptyLink(s, end) && (ends.empty() || ends[0] != end)) ends.push_back(end);
   }
   return ends;
@@ -402,7 +385,7 @@ void LinkByProximity(Sketch* s, const Scope& sc, int32_t d, bool loose) {
 bool HoldsChargedAtom(Sketch* s, int32_t g) {
   Sketch* c = GetObjChildSketch(s, g);
   for (int32_t k = 0; c && k < c->itemCount; ++k) {
-    if (!Live(c, k)) continue;
+    if (!IsLiveItem(c, k)) continue;
     if (c->items[k].type == kObjAtom && SkRec<SkAtom>(c, k)->chg != 0) return true;
     if (c->items[k].type == kObjMolGroup && HoldsChargedAtom(c, k)) return true;
   }
@@ -413,23 +396,13 @@ bool HoldsChargedAtom(Sketch* s, int32_t g) {
 void ChainEnds(Sketch* s, int32_t i, int32_t ends[2]) {
   std::vector<char> seen(static_cast<size_t>(s->itemCount), 0);
   seen[i] = 1;
-  for (int dir = 1; dir <= 2; ++dir) {
-    int32_t prev = i, pos = dir, end = i;
-    int32_t cur = GetObjLink(s, i, pos);
-    while (IsLiveChainObj(s, cur) && !seen[cur]) {
-      seen[cur] = 1;
-      end = cur;
-      if (GetObjLink(s, cur, pos) == prev) pos = 3 - pos;
-      prev = cur;
-      cur = GetObjLink(s, cur, pos);
-    }
-    ends[dir - 1] = end;
-  }
+  for (int dir = 1; dir <= 2; ++dir)
+    ends[dir - 1] = WalkChainWhile(s, i, dir, seen, [](int32_t) { return true; }, [](int32_t) {});
 }
 
 void CollectInScopeAtoms(Sketch* c, uint32_t f, std::vector<SkPoint>& out) {
   for (int32_t k = 0; c && k < c->itemCount; ++k) {
-    if (!Live(c, k)) continue;
+    if (!IsLiveItem(c, k)) continue;
     if (c->items[k].type == kObjAtom && Passes(c, k, f)) {
       auto* a = SkRec<SkAtom>(c, k);
       out.push_back({a->xInt, a->yInt});
@@ -520,17 +493,10 @@ SkRect LineRect(Sketch* s, const Scope& sc, int32_t i) {
   SkRect r = sc.Rect(s, i);
   std::vector<char> seen(static_cast<size_t>(s->itemCount), 0);
   seen[i] = 1;
-  for (int dir = 1; dir <= 2; ++dir) {
-    int32_t prev = i, pos = dir;
-    int32_t cur = GetObjLink(s, i, pos);
-    while (IsLiveChainObj(s, cur) && !seen[cur] && !GetChainWrapMark(s, cur)) {
-      seen[cur] = 1;
-      r = SkUnionRect(r, sc.Rect(s, cur));
-      if (GetObjLink(s, cur, pos) == prev) pos = 3 - pos;
-      prev = cur;
-      cur = GetObjLink(s, cur, pos);
-    }
-  }
+  for (int dir = 1; dir <= 2; ++dir)
+    WalkChainWhile(
+        s, i, dir, seen, [s](int32_t x) { return GetChainWrapMark(s, x) == 0; },
+        [&](int32_t x) { r = SkUnionRect(r, sc.Rect(s, x)); });
   return r;
 }
 
@@ -654,7 +620,7 @@ int32_t FirstInScopeOfType(Sketch* s, const Scope& sc, int32_t type) {
 bool RecognizeReaction(Sketch* s, Scope& sc, int32_t* r) {
   bool found = false;
   for (int32_t i = 0; i < s->itemCount && *r == 0; ++i) {
-    if (!Live(s, i) || s->items[i].type != kObjSubsketch || !(s->items[i].flags & sc.bit)) continue;
+    if (!IsLiveItem(s, i) || s->items[i].type != kObjSubsketch || !(s->items[i].flags & sc.bit)) continue;
     Sketch* c = GetObjChildSketch(s, i);
     if (!c) continue;
     int32_t sub = 0;
@@ -707,7 +673,7 @@ bool RecognizeReaction(Sketch* s, Scope& sc, int32_t* r) {
 int32_t CheckLayoutLevel(Sketch* s, const Scope& sc, uint32_t f, int apply) {
   int32_t bits = 0;
   for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveItem(s, i)) continue;
     int32_t t = s->items[i].type;
     if (t == kObjSubsketch) {
       if (Sketch* c = GetObjChildSketch(s, i)) bits |= CheckLayoutLevel(c, sc, Passes(s, i, f) ? 0 : f, apply);
@@ -746,7 +712,7 @@ int32_t CheckLayoutLevel(Sketch* s, const Scope& sc, uint32_t f, int apply) {
 // Every reaction arrow of the filtered items becomes a plain line again.
 void DemoteReactionArrows(Sketch* s, uint32_t f) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveItem(s, i)) continue;
     int32_t t = s->items[i].type;
     if (t == kObjAtom || t == kObjBond) return;
     if (IsContainerType(t)) {
@@ -758,7 +724,7 @@ void DemoteReactionArrows(Sketch* s, uint32_t f) {
 }
 
 bool IsReactionObj(Sketch* s, int32_t i) {
-  if (!Live(s, i)) return false;
+  if (!IsLiveItem(s, i)) return false;
   int32_t t = s->items[i].type;
   if (t == kObjAtom || t == kObjBond) return true;
   if (IsComponentObj(s, i) || IsChainPlusSign(s, i) || IsReactionArrowCandidate(s, i)) return true;
@@ -771,7 +737,7 @@ bool IsReactionObj(Sketch* s, int32_t i) {
 
 void MarkTree(Sketch* s, uint32_t f, int32_t word, uint32_t bits) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveItem(s, i)) continue;
     if (Passes(s, i, f) && IsReactionObj(s, i)) AddObjCheckFlags(s, i, word, bits);
     if (IsContainerType(s->items[i].type)) MarkTree(GetObjChildSketch(s, i), f, word, bits);
   }
@@ -782,7 +748,7 @@ int MarkWordIndex(int32_t word) { return word == 1 ? 0 : word == 2 ? 1 : word ==
 void CountMarks(Sketch* s, uint32_t f, bool all, int k, uint32_t bits, int32_t* n) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
     if (!all && *n > 0) return;
-    if (!Live(s, i)) continue;
+    if (!IsLiveItem(s, i)) continue;
     if (Passes(s, i, f) && (SkHeader(s, i)->markWords[k] & bits)) ++*n;
     if (IsContainerType(s->items[i].type)) CountMarks(GetObjChildSketch(s, i), f, all, k, bits, n);
   }
@@ -866,7 +832,7 @@ namespace {
 // 1 when every atom, bond and nested group of the tree passes the filter.
 bool AllContentPasses(Sketch* c, uint32_t f) {
   for (int32_t k = 0; c && k < c->itemCount; ++k) {
-    if (!Live(c, k)) continue;
+    if (!IsLiveItem(c, k)) continue;
     int32_t t = c->items[k].type;
     if ((t == kObjAtom || t == kObjBond || t == kObjMolGroup) && !Passes(c, k, f)) {
       if (t != kObjMolGroup || !AllContentPasses(GetObjChildSketch(c, k), f)) return false;
@@ -878,7 +844,7 @@ bool AllContentPasses(Sketch* c, uint32_t f) {
 
 void DetachRxnAttachmentsOfSet(Sketch* s, uint32_t f) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveItem(s, i)) continue;
     int32_t t = s->items[i].type;
     if (t == kObjSubsketch) {
       DetachRxnAttachmentsOfSet(GetObjChildSketch(s, i), f);

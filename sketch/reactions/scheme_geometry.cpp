@@ -5,6 +5,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/reactions/reaction_chain.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -34,7 +35,6 @@ int64_t SegmentDistance(SkPoint p, SkPoint a, SkPoint b) {
   return da < db ? da : db;
 }
 
-bool Live(Sketch* s, int32_t i) { return SkValidItem(s, i) && s->items[i].rec && !(s->items[i].flags & kItemDeleted); }
 
 SkPoint AtomPoint(Sketch* c, int32_t a) {
   auto* r = SkRec<SkAtom>(c, a);
@@ -43,13 +43,13 @@ SkPoint AtomPoint(Sketch* c, int32_t a) {
 
 void Content(Sketch* c, SkPoint p, uint32_t f, bool* any, int64_t* best) {
   for (int32_t k = 0; c && k < c->itemCount; ++k) {
-    if (!Live(c, k)) continue;
+    if (!IsLiveItem(c, k)) continue;
     int32_t t = c->items[k].type;
     bool passes = SkPassesFilter(c->items[k].flags, f);
     int64_t d = -1;
     if (t == kObjBond && passes) {
       auto* b = SkRec<SkBond>(c, k);
-      if (!Live(c, b->atom1) || !Live(c, b->atom2)) continue;
+      if (!IsLiveItem(c, b->atom1) || !IsLiveItem(c, b->atom2)) continue;
       d = SegmentDistance(p, AtomPoint(c, b->atom1), AtomPoint(c, b->atom2));
     } else if (t == kObjAtom && passes && SkRec<SkAtom>(c, k)->bondCount == 0) {
       SkPoint a = AtomPoint(c, k);
@@ -93,7 +93,7 @@ bool RectOverlapsQuad(const SkRect& r, const POINT quad[4]) {
 }
 
 bool ComponentDistance(Sketch* s, int32_t g, SkPoint p, uint32_t f, int64_t* out) {
-  if (!Live(s, g)) return false;
+  if (!IsLiveItem(s, g)) return false;
   if (s->items[g].type == kObjNoStruct) {
     SkRect r;
     GetObjBoundingBox(s, g, &r);

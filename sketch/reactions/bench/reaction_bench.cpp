@@ -5,36 +5,19 @@
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/reactions/reaction_export.h"
 #include "sketch/reactions/reaction_scheme.h"
+#include "sketch/reactions/tests/rdfile_reactions.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The rxnfiles of the RDfile, each from its "$RXN" line to the next
-// record's wrapper.
 const std::vector<std::string>& Texts() {
-  static std::vector<std::string> texts = [] {
-    std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/testdata/reactions/mapped-300.rdf");
-    std::vector<std::string> out;
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.rfind("$RXN", 0) == 0) {
-        out.emplace_back();
-        inside = true;
-      } else if (line.rfind("$RFMT", 0) == 0 || line.rfind("$DTYPE", 0) == 0 || line.rfind("$DATUM", 0) == 0) {
-        inside = false;
-      }
-      if (inside) out.back() += line + "\n";
-    }
-    return out;
-  }();
+  static std::vector<std::string> texts =
+      rxntest::RdfileReactions(std::string(VOKA_SOURCE_ROOT) + "/testdata/reactions/mapped-300.rdf");
   return texts;
 }
 

@@ -7,12 +7,12 @@
 #include "sketch/reactions/reaction_export.h"
 #include "sketch/reactions/reaction_layout.h"
 #include "sketch/reactions/reaction_scheme.h"
+#include "sketch/reactions/tests/rdfile_reactions.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,25 +68,6 @@ std::pair<Side, Side> Sides(const std::string& text) {
   return out;
 }
 
-// The rxnfiles of the RDfile: from each "$RXN" line to the record's data
-// fields or the next record.
-std::vector<std::string> RdfileReactions(const std::string& path) {
-  std::ifstream in(path);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> out;
-  std::string* current = nullptr;
-  for (const std::string& l : SplitText(all)) {
-    if (l.rfind("$RXN", 0) == 0) {
-      out.emplace_back();
-      current = &out.back();
-    } else if (l.rfind("$RFMT", 0) == 0 || l.rfind("$DTYPE", 0) == 0 || l.rfind("$DATUM", 0) == 0) {
-      current = nullptr;
-    }
-    if (current) *current += l + "\n";
-  }
-  return out;
-}
-
 std::string ReadAll(FILE* f) {
   std::rewind(f);
   std::string text;
@@ -98,7 +79,7 @@ std::string ReadAll(FILE* f) {
 
 TEST(MappedReactions, ReadAnalysedAndWrittenBackKeepEverySide) {
   ScopedVirtualDrawing drawing;
-  std::vector<std::string> reactions = RdfileReactions(std::string(VOKA_TEST_DATA_DIR) + "/reactions/mapped-300.rdf");
+  std::vector<std::string> reactions = rxntest::RdfileReactions(std::string(VOKA_TEST_DATA_DIR) + "/reactions/mapped-300.rdf");
   ASSERT_EQ(reactions.size(), 300u);
   int failures = 0;
   for (size_t n = 0; n < reactions.size() && failures < 5; ++n) {

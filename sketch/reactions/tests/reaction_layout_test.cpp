@@ -134,7 +134,7 @@ TEST_F(ReactionLayout, TheChiralFlagGoesToTheTopRightOfTheAtomsAndBondsOnly) {
   EXPECT_EQ(before.right, after.right);
 }
 
-TEST_F(ReactionLayout, APendingLayoutRunsOnceAndClearsBothFlags) {
+TEST_F(ReactionLayout, APendingPlacementMovesTheFlagAndKeepsTheChiralBit) {
   SketchHolder s(NewSketch(4));
   int32_t g = AddMolecule(s, 0, 0, 3);
   Sketch* c = GetObjChildSketch(s, g);
@@ -143,7 +143,9 @@ TEST_F(ReactionLayout, APendingLayoutRunsOnceAndClearsBothFlags) {
   s->flags |= kSketchChiralPending;
   ApplyPendingReactionLayout(s);
   EXPECT_LT(Box(c, flag).left, 5000);
-  EXPECT_EQ(s->flags & (kSketchChiralPending | kSketchLayoutPending), 0u);
+  EXPECT_EQ(s->flags & kSketchLayoutPending, 0u);
+  // The bit is the molecule's chiral flag in the compact coding too.
+  EXPECT_NE(s->flags & kSketchChiralPending, 0u);
 }
 
 }  // namespace

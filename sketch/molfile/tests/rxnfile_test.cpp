@@ -9,6 +9,7 @@
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
 #include "sketch/reactions/reaction_export.h"
+#include "sketch/reactions/tests/rdfile_reactions.h"
 
 #include <gtest/gtest.h>
 
@@ -155,23 +156,7 @@ std::vector<Sequence> FileComponents(const std::vector<std::string>& lines) {
 }
 
 // The rxnfiles of an RDfile without its wrapper lines and data fields.
-std::vector<std::string> Reactions(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> out;
-  std::string line;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("$RXN", 0) == 0) {
-      out.emplace_back();
-      inside = true;
-    } else if (line.rfind("$DTYPE", 0) == 0 || line.rfind("$RFMT", 0) == 0 || line.rfind("$DATUM", 0) == 0) {
-      inside = false;
-    }
-    if (inside) out.back() += line + "\n";
-  }
-  return out;
-}
+std::vector<std::string> Reactions(const std::string& path) { return rxntest::RdfileReactions(path); }
 
 TEST(Rxnfile, MappedReactionsKeepTheirMapsThroughReadingAndWriting) {
   auto reactions = Reactions(std::string(VOKA_TEST_DATA_DIR) + "/reactions/mapped-300.rdf");

@@ -1,9 +1,12 @@
 // The 300 mapped reactions of the test data, as another toolkit wrote
 // them: read, laid out, analysed and written back, each side keeps its
-// components, atoms and map numbers.
+// components, atoms and map numbers; with damaged attachments they are
+// still analysed and written without harm.
 #include "sketch/model/sketch.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/molfile/rxnfile.h"
+#include "sketch/reactions/reaction_chain.h"
+#include "sketch/reactions/reaction_components.h"
 #include "sketch/reactions/reaction_export.h"
 #include "sketch/reactions/reaction_layout.h"
 #include "sketch/reactions/reaction_scheme.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +111,43 @@ TEST(MappedReactions, ReadAnalysedAndWrittenBackKeepEverySide) {
     bool same = got.first == want.first && got.second == want.second;
     EXPECT_TRUE(same);
     if ((status & kRxnErrorMask) || !same) ++failures;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Stored attachments as a damaged sketch file could bring them (cycles,
+// links to any item of the level): analysing, laying out, storing and
+// writing each reaction ends and never reads outside the sketch.
+TEST(MappedReactions, ScrambledAttachmentsAreSurvived) {
+  ScopedVirtualDrawing drawing;
+  std::vector<std::string> reactions =
+      rxntest::RdfileReactions(std::string(VOKA_TEST_DATA_DIR) + "/reactions/mapped-300.rdf");
+  std::mt19937 random(26);
+  for (size_t n = 0; n < reactions.size(); n += 6) {
+    SCOPED_TRACE("reaction " + std::to_string(n + 1));
+    FILE* in = std::tmpfile();
+    std::fputs(reactions[n].c_str(), in);
+    std::rewind(in);
+    Sketch* s = ReadRxnfileStream(in, 1);
+    std::fclose(in);
+    ASSERT_NE(s, nullptr);
+    for (int k = 0; k < 6; ++k) {
+      int32_t item = static_cast<int32_t>(random() % static_cast<uint32_t>(s->itemCount));
+      int32_t target = static_cast<int32_t>(random() % static_cast<uint32_t>(s->itemCount + 1)) - 1;
+      SetObjRxnAttach(s, item, 1 + static_cast<int32_t>(random() % 2), target);
+    }
+    int32_t status = AnalyzeReaction(s, 0, 1);
+    EXPECT_EQ(status & ~0x1FF, 0);
+    LayoutReaction(s, SkRect{0, 0, 20000, 20000}, 1);
+    StoreReactionAttachments(s, 0);
+    FILE* out = std::tmpfile();
+    int written = WriteReactionFile(out, s, 0);
+    EXPECT_TRUE(written == 0 || written == 1);
+    std::fclose(out);
+    DisposeSketch(s);
   }
 }
 

@@ -30,6 +30,7 @@ seeds_of() {
     sketch_compact_unpack_fuzz)   echo "sketch/chem/perception/fuzz/corpus" ;;
     sketch_molfile_reader_fuzz)   echo "sketch/molfile/fuzz/corpus/*.mol samples/*.mol" ;;
     sketch_rxnfile_reader_fuzz)   echo "sketch/molfile/fuzz/corpus/*.rxn" ;;
+    sketch_reaction_scheme_fuzz)  echo "sketch/molfile/fuzz/corpus/*.rxn" ;;
     sketch_v3000_reader_fuzz)     echo "sketch/molfile/fuzz/corpus/v3000_*" ;;
     pl_epl_loader_fuzz)           echo "make:pl_fuzz_seeds:*.epl" ;;
     rxtype32_rdf_fuzz)            echo "reaction/rxtype32/tests/data/*.rdf" ;;

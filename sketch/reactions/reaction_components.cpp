@@ -5,14 +5,18 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/fonts/font_cache.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/reactions/reaction_chain.h"
 #include "sketch/reactions/scheme_geometry.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/view/sketch_window_data.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/xor_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -48,11 +52,78 @@ int NumberReactionComponents(Sketch* s, int32_t item) {
   return 1;
 }
 
+namespace {
+
+// A molecule group whose own flags or content pass the filter.
+bool MergeableGroup(Sketch* s, int32_t i, uint32_t f) {
+  return IsLiveItem(s, i) && s->items[i].type == kObjMolGroup && GetObjChildSketch(s, i) &&
+         (SkPassesFilter(s->items[i].flags, f) || ContentPassesFilter(GetObjChildSketch(s, i), f));
+}
+
+// Joins the molecule groups of each multi-fragment component into its
+// first group, which becomes a nesting group holding them. A no-structure
+// box has no child sketch to hand over: a run stops at one. 1 when
+// something was merged.
+bool MergeComponentGroups(Sketch* s, uint32_t f) {
+  bool merged = false;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!MergeableGroup(s, i, f)) continue;
+    std::vector<char> seen(static_cast<size_t>(s->itemCount), 0);
+    int32_t g = i;
+    seen[g] = 1;
+    for (int32_t p = GetObjRxnAttach(s, g, 1); MergeableGroup(s, p, f) && !seen[p]; p = GetObjRxnAttach(s, g, 1)) {
+      seen[p] = 1;
+      g = p;
+    }
+    int32_t e = GetObjRxnAttach(s, g, 2);
+    if (!MergeableGroup(s, e, f) || e == g) continue;
+    Sketch* nest = NewSketch(2);
+    if (!nest) return merged;
+    Sketch* first = GetObjChildSketch(s, g);
+    SetObjChildSketch(s, g, nest);
+    if (AddChildSketchObj(nest, first) < 0) {
+      SetObjChildSketch(s, g, first);
+      DisposeSketch(nest);
+      return merged;
+    }
+    SetMolType(s, g, kMolTypeNesting);
+    std::fill(seen.begin(), seen.end(), 0);
+    seen[g] = 1;
+    while (MergeableGroup(s, e, f) && !seen[e]) {
+      seen[e] = 1;
+      int32_t next = GetObjRxnAttach(s, e, 2);
+      Sketch* child = GetObjChildSketch(s, e);
+      SetObjChildSketch(s, e, nullptr);
+      if (AddChildSketchObj(nest, child) < 0) {
+        SetObjChildSketch(s, e, child);
+        break;
+      }
+      DeleteObjDeferred(s, e);
+      e = next;
+    }
+    int32_t after = IsLiveChainObj(s, e) ? e : -1;
+    SetObjLink(s, g, 2, after);
+    SetObjRxnAttach(s, g, 2, after);
+    if (after >= 0) {
+      SetObjLink(s, after, 1, g);
+      SetObjRxnAttach(s, after, 1, g);
+    }
+    for (int32_t k = 0; k < nest->itemCount; ++k) nest->items[k].flags &= ~kItemSelected;
+    s->items[g].flags |= kItemBoundsDirty;
+    CalcObjectBounds(s, g);
+    merged = true;
+  }
+  return merged;
+}
+
+}  // namespace
+
 void StoreReactionAttachments(Sketch* s, uint32_t f) {
+  bool linked = false;
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
     if (!IsLiveItem(s, i)) continue;
     int32_t t = s->items[i].type;
-    if (t == kObjAtom || t == kObjBond) return;
+    if (t == kObjAtom || t == kObjBond) break;
     bool passes = SkPassesFilter(s->items[i].flags, f);
     if (t == kObjSubsketch) {
       StoreReactionAttachments(GetObjChildSketch(s, i), passes ? 0 : f);
@@ -62,9 +133,11 @@ void StoreReactionAttachments(Sketch* s, uint32_t f) {
     if (!passes && !(IsComponentObj(s, i) && ContentPassesFilter(GetObjChildSketch(s, i), f))) continue;
     for (int32_t p = 1; p <= 2; ++p) {
       int32_t link = GetObjLink(s, i, p);
+      if (link >= 0) linked = true;
       if (link >= 0 && GetObjRxnAttach(s, i, p) < 0) SetObjRxnAttach(s, i, p, link);
     }
   }
+  if (linked && MergeComponentGroups(s, f)) CompactSketch(s, 1);
 }
 
 // ------------------------------------------------------------------ labels

@@ -14,7 +14,8 @@
 // (the sketch's reactant and product counts are then stored), else 0.
 int NumberReactionComponents(Sketch* sketch, int32_t item);
 // Copies the chain links into empty stored attachments of the filtered
-// items, level by level.
+// items, level by level; then the molecule groups of a component drawn
+// as several fragments become one nesting group (the level is compacted).
 void StoreReactionAttachments(Sketch* sketch, uint32_t filter);
 
 // The label text of the chain through the item: "A + B -> C " and so on;

@@ -166,6 +166,22 @@ TEST_F(ReactionScheme, TheSaltIsOneComponentAndBothGroupsAreNoted) {
   EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(text)), "A1 A2 -> B ");
   QELGlobalUnlock(text);
   qelGlobalFree(text);
+  // Stored, the salt becomes one nesting group holding both fragments, and
+  // the reaction analyses without remarks.
+  StoreReactionAttachments(s, 0);
+  int32_t groups = 0, nesting = -1;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjMolGroup) continue;
+    ++groups;
+    if (GetMolType(s, i) == kMolTypeNesting) nesting = i;
+  }
+  EXPECT_EQ(groups, 2);
+  ASSERT_GE(nesting, 0);
+  EXPECT_EQ(GetObjChildSketch(s, nesting)->itemCount, 2);
+  RecalcChangedBounds(s);
+  EXPECT_EQ(AnalyzeReaction(s, 0, 0), 0);
+  EXPECT_EQ(s->reactantCount, 1);
+  EXPECT_EQ(s->productCount, 1);
 }
 
 TEST_F(ReactionScheme, AReactionWrappedAfterAPlusSignContinuesOnTheLineBelow) {

@@ -30,6 +30,7 @@ seeds_of() {
     sketch_compact_unpack_fuzz)   echo "sketch/chem/perception/fuzz/corpus" ;;
     sketch_molfile_reader_fuzz)   echo "sketch/molfile/fuzz/corpus/*.mol samples/*.mol" ;;
     sketch_rxnfile_reader_fuzz)   echo "sketch/molfile/fuzz/corpus/*.rxn" ;;
+    sketch_reaction_scheme_fuzz)  echo "sketch/molfile/fuzz/corpus/*.rxn" ;;
     sketch_v3000_reader_fuzz)     echo "sketch/molfile/fuzz/corpus/v3000_*" ;;
     sketch_molfile3d_fuzz)        echo "sketch/query3d/fuzz/corpus/*.mol" ;;
     sketch_file3d_fuzz)           echo "sketch/query3d/fuzz/corpus/*.skc" ;;

@@ -12,6 +12,8 @@
 #include "sketch/molfile/molfile_writer.h"
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/model/sketch.h"
+#include "sketch/reactions/reaction_export.h"
+#include "sketch/reactions/reaction_scheme.h"
 
 #include <cctype>
 #include <cstring>
@@ -60,7 +62,18 @@ QELGlobalHandle WriteSketchCTText(Sketch* s, int32_t* length) {
   SketchStructureChanged(s, 0);
   int ok = 0;
   if (HoldsReactionArrow(s)) {
-    ok = WriteRxnFile(s, nullptr);
+    // The drawing is analysed first, so that its chain follows what is
+    // drawn; one that does not analyse goes out with the chain it holds.
+    // Writing regroups and numbers the reaction in place.
+    Sketch* copy = DuplicateSketch(s);
+    if (copy && (AnalyzeReaction(copy, 0, 0) & kRxnErrorMask) != 0) {
+      DisposeSketch(copy);
+      copy = DuplicateSketch(s);
+    }
+    if (copy) {
+      ok = WriteReactionFile(nullptr, copy, 0);
+      DisposeSketch(copy);
+    }
   } else if (Sketch* copy = DuplicateSketch(s)) {
     // The writer puts the sketch into export order in place.
     ok = WriteMolfileStream(copy, nullptr, 1);

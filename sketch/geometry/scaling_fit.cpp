@@ -24,6 +24,8 @@
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/reactions/reaction_layout.h"
+#include "sketch/reactions/reaction_scheme.h"
 
 #include <cmath>
 #include <cstdlib>

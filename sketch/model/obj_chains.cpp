@@ -16,6 +16,7 @@
 #include "sketch/model/reindex.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/reactions/reaction_components.h"
 
 #include <vector>
 

@@ -314,7 +314,9 @@ int32_t AddRxnArrowObj(Sketch* s, int32_t left, int32_t right, const SkRect* rec
   int32_t i = AddObjWithAttributes(s, kObjRxnArrow);
   if (i < 0) return -1;
   SetObjArrowStyle(s, i, 1);
-  SetObjArrowDir(s, i, 2);
+  // One head, at the second end point: the arrow points from the
+  // reactants to the products.
+  SetObjArrowDir(s, i, 1);
   LinkBetween(s, i, left, right);
   if (rect) {
     SkRect r = *rect;

@@ -20,6 +20,7 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/reactions/reaction_layout.h"
 
 namespace {
 
@@ -28,15 +29,6 @@ uint32_t g_tempBits = 0;
 Sketch* Child(Sketch* s, int32_t i) {
   if (!IsContainerType(s->items[i].type) || !s->items[i].rec) return nullptr;
   return SkRec<SkGraphicRec>(s, i)->child;
-}
-
-bool IsEmptyMolGroup(Sketch* s, int32_t i) {
-  if (s->items[i].type != kObjMolGroup) return false;
-  Sketch* c = Child(s, i);
-  if (c) return c->itemCount == 0;
-  for (int32_t k = 0; k < s->itemCount; ++k)
-    if (k != i && GetObjMolIndex(s, k) == i) return false;
-  return true;
 }
 
 // Unites a rectangle into *acc; an all-zero *acc means nothing taken yet.

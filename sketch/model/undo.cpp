@@ -6,6 +6,7 @@
 #include "sketch/model/obj_types.h"
 #include "sketch/seams/geometry_seam.h"
 #include "sketch/seams/pl_seam.h"
+#include "sketch/reactions/atom_map_tool.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/tools_seam.h"
@@ -48,6 +49,7 @@ void SaveUndoSnapshot() {
   // made that sketch.
   if (copy) copy->ownerWindow = window;
   g_snapshot = copy ? UnlockSketch(copy) : 0;
+  ReleaseMapToolUndoBit();
   NoteUndoSnapshotTaken(s);
 }
 
@@ -70,10 +72,11 @@ void RestoreUndoSnapshot() {
   }
   if (IsTypingSequence()) EndSequenceTyping();
   EndCurrentToolAction();
-  SwapMapToolUndoState();
+  MarkMapToolPendingAtom();
   current->ownerWindow = owner;
   g_snapshot = UnlockSketch(current);
   SetWindowSketch(owner, snap);
+  SwapMapToolUndoState(snap);
   SetTransferChanged(owner);
   InvalidateSketchArea();
   Reenter3DTool(snap);
@@ -81,7 +84,7 @@ void RestoreUndoSnapshot() {
   int32_t tool = GetCurrentTool();
   if (tool == 1108 || tool == 1109) {
     if (tool == 1109) SketchTreeObjOp(snap, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1);
-    if (!CheckMapAfterUndo(snap, tool)) SelectPaletteTool(15);
+    if (!CheckReactionForMapTool(snap, tool)) SelectPaletteTool(15);
   }
   SetBracketUpdateFlag(1);
   RestoreToolStatesAfterUndo();

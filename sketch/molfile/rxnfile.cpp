@@ -192,32 +192,3 @@ int WriteRxnfileComponents(FILE* f, Sketch* reaction, int32_t reactants, int32_t
   for (Sketch* t : tables) DisposeSketch(t);
   return ok;
 }
-
-int WriteRxnFile(Sketch* s, FILE* f) {
-  if (!s) return 0;
-  int32_t arrow = FindNextObjOfType(s, kObjRxnArrow, 0);
-  if (arrow < 0) return 0;
-  SkRect a;
-  GetObjBounds(s, arrow, &a);
-  int32_t mid = (a.left + a.right) / 2;
-  std::vector<std::pair<int32_t, int32_t>> left, right;  // centre x, item
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted) || s->items[i].type != kObjMolGroup) continue;
-    CalcObjectBounds(s, i);
-    SkRect b = SkHeader(s, i)->bounds;
-    int32_t centre = (b.left + b.right) / 2;
-    // The tail of a left-to-right arrow is its left end.
-    bool reactant = a.left <= a.right ? centre < mid : centre > mid;
-    (reactant ? left : right).push_back({centre, i});
-  }
-  std::sort(left.begin(), left.end());
-  std::sort(right.begin(), right.end());
-  std::vector<int32_t> saved(static_cast<size_t>(s->itemCount), 0);
-  for (int32_t i = 0; i < s->itemCount; ++i) saved[static_cast<size_t>(i)] = GetObjSelectOrder(s, i);
-  int32_t n = 0;
-  for (auto& e : left) SetObjSelectOrder(s, e.second, ++n);
-  for (auto& e : right) SetObjSelectOrder(s, e.second, ++n);
-  int ok = WriteRxnfileComponents(f, s, static_cast<int32_t>(left.size()), static_cast<int32_t>(right.size()));
-  for (int32_t i = 0; i < s->itemCount; ++i) SetObjSelectOrder(s, i, saved[static_cast<size_t>(i)]);
-  return ok;
-}

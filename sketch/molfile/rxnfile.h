@@ -27,7 +27,3 @@ int WriteRxnfileComponents(FILE* file, Sketch* reaction, int32_t reactants, int3
 int WriteRxnfileHeader(FILE* file, int32_t reactants, int32_t products);
 // "      VOKA     " and the local date and time as MMDDYYYYHHmm.
 void FormatRxnfileProgramLine(char* out, int32_t size);
-// The least reaction writer: finds the reaction arrow, numbers the
-// molecule groups on its tail side as reactants and the others as
-// products (each side from left to right) and writes the components.
-int WriteRxnFile(Sketch* sketch, FILE* file);

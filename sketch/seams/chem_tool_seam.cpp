@@ -71,7 +71,6 @@ void FuseOverlappingAtoms(Sketch*, int32_t) {}
 int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }
 void NumberNewAtoms(Sketch*) {}
 void MarkSgroupsTouchingChanged(Sketch*) {}
-void HideReactionLabels() {}
 
 int DrawResidueBond(Sketch*, SkPoint, SkPoint, Sketch*, int32_t, Sketch*, int32_t, int32_t, int32_t) { return 0; }
 int32_t AskResidueAttachment(Sketch*, int32_t) { return -1; }

@@ -52,7 +52,6 @@ int UpdateBondDrawnEnds(Sketch* sketch, int32_t bond);
 void NumberNewAtoms(Sketch* sketch);
 // Marks changed the S-groups that touch changed items.
 void MarkSgroupsTouchingChanged(Sketch* sketch);
-void HideReactionLabels();
 
 // Residues: the residue bond code, the leaving-group test and the
 // attachment question (dialog 2033; -1 when none is chosen).

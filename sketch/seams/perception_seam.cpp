@@ -2,3 +2,9 @@
 #include "sketch/seams/perception_seam.h"
 
 void FuseAllOverlappingAtoms(Sketch*) {}
+
+namespace {
+int32_t g_inspectorCheck = 0;
+}  // namespace
+void RunChemInspector(int32_t check) { g_inspectorCheck = check; }
+int32_t StubLastChemInspectorCheck() { return g_inspectorCheck; }

@@ -11,3 +11,7 @@
 void FreePerceptionData(Sketch* sketch);
 void FuseAllOverlappingAtoms(Sketch* sketch);
 
+// Opens the chemistry inspector on a check (7180 the reaction registration
+// check), or refreshes it; the stand-in remembers the last check asked.
+void RunChemInspector(int32_t check);
+int32_t StubLastChemInspectorCheck();

@@ -1,6 +1,5 @@
-// Headless stand-in of residues and reactions: no residues and no map
-// tool; leaving groups are S-groups of class "LGRP"; reaction components
-// are numbered along the arrow's chain.
+// Headless stand-in of residues: none; leaving groups are S-groups of
+// class "LGRP".
 #include "sketch/seams/reaction_seam.h"
 
 #include "sketch/chem/records/atom.h"
@@ -46,35 +45,6 @@ int IsBondAtResidueAtom(Sketch* s, int32_t bond) {
 void CompactResidueBondList(Sketch*, int32_t) {}
 void FixResidueLinks(Sketch*) {}
 
-void NumberReactionComponents(Sketch* s, int32_t arrow) {
-  if (!SkValidItem(s, arrow)) return;
-  int32_t first = arrow;
-  for (int32_t guard = 0; guard <= s->itemCount; ++guard) {
-    int32_t p = GetObjLink(s, first, 1);
-    if (!SkValidItem(s, p) || p == arrow) break;
-    first = p;
-  }
-  int32_t n = 0, reactants = 0;
-  bool after = false;
-  for (int32_t cur = first, guard = 0; SkValidItem(s, cur) && guard <= s->itemCount; ++guard) {
-    if (cur == arrow) after = true;
-    int32_t t = s->items[cur].type;
-    if (t == kObjMolGroup || t == kObjNoStruct) {
-      SetObjSelectOrder(s, cur, ++n);
-      SetObjComponentNo(s, cur, n);
-      if (!after) ++reactants;
-    }
-    cur = GetObjLink(s, cur, 2);
-    if (cur == first) break;
-  }
-  s->reactantCount = reactants;
-  s->productCount = n - reactants;
-}
-
-int CheckMapAfterUndo(Sketch*, int32_t) { return 1; }
-void SaveMapToolUndoState() {}
-void SwapMapToolUndoState() {}
-void FreeMapToolUndoState() {}
 namespace {
 int g_typingSequence = 0;
 int32_t g_sequenceFont = 0;
@@ -135,19 +105,7 @@ int32_t g_prepareCount = 0;
 void PrepareSgroupsAndResiduesForOutput(Sketch*) { ++g_prepareCount; }
 int32_t StubPrepareForOutputCount() { return g_prepareCount; }
 
-namespace {
-int g_labelsShown = 0;
-void (*g_onLabels)(Sketch*) = nullptr;
-}  // namespace
 int HasResidueClass(Sketch*, int32_t) { return 0; }
-int GetReactionLabelsShown() { return g_labelsShown; }
-void DrawReactionLabels(Sketch* sketch) {
-  if (g_onLabels) g_onLabels(sketch);
-}
-void StubSetReactionLabelsShown(int shown, void (*onDraw)(Sketch*)) {
-  g_labelsShown = shown;
-  g_onLabels = onDraw;
-}
 
 void ContractUnexpandedSuperatoms(Sketch*) {}
 void SetContractMarkState(int, uint32_t, uint32_t) {}

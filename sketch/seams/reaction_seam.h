@@ -1,7 +1,6 @@
 // What the sketch model needs of residues, sequences and reactions:
-// leaving groups, residue bond lists, component numbering and the atom-map
-// tool's state beside the undo snapshot. The stub knows no residues and no
-// map tool; the reaction code replaces reaction_seam.cpp.
+// leaving groups, residue bond lists and the assembly of a read reaction.
+// The stub knows no residues; the residue code replaces reaction_seam.cpp.
 #pragma once
 
 #include "sketch/model/sketch_types.h"
@@ -15,13 +14,6 @@ int IsBondBetweenResidueAtoms(Sketch* sketch, int32_t bond);
 int IsBondAtResidueAtom(Sketch* sketch, int32_t bond);
 void CompactResidueBondList(Sketch* sketch, int32_t atom);
 void FixResidueLinks(Sketch* sketch);
-void NumberReactionComponents(Sketch* sketch, int32_t arrow);
-// 1 when the restored sketch passes the map tool's check (or no map
-// tool is current); the tool otherwise shows its dialog and answers 0.
-int CheckMapAfterUndo(Sketch* sketch, int32_t tool);
-void SaveMapToolUndoState();
-void SwapMapToolUndoState();
-void FreeMapToolUndoState();
 int IsTypingSequence();
 // The molecule font table index of the sequence being typed.
 int32_t GetSequenceFontIndex();
@@ -50,12 +42,8 @@ int IsResidueLinkBond(Sketch* sketch, int32_t bond, int32_t mode);
 // Read-back of the headless stub: how often output preparation was asked.
 int32_t StubPrepareForOutputCount();
 
-// Residue classes and the reaction component labels of the current window.
+// Residue classes.
 int HasResidueClass(Sketch* sketch, int32_t atom);
-int GetReactionLabelsShown();
-void DrawReactionLabels(Sketch* sketch);
-// Stub control: whether labels are shown, and a hook told of each drawing.
-void StubSetReactionLabelsShown(int shown, void (*onDraw)(Sketch*));
 
 // Contracts the abbreviations of a level that were expanded for a search
 // and not by the user, and after a molfile read the superatom S-groups not

@@ -52,3 +52,16 @@ void MarkAtomLabelling(Sketch* sketch, int32_t atom);
 void UnmarkAtomLabelling();
 // Read-back of the stand-in: the atom marked as being labelled, -1 none.
 int32_t StubLabellingAtom();
+
+// The map tools' services. FindObjectAtPoint: the atom the point snaps
+// to, else the bond under it, else the molecule group whose bounds hold
+// it; its sketch, or -1. The sketch menus are grayed while a map tool runs
+// (the Edit menu stays, for Undo). TrackSelectionRect follows a drag from
+// the start and selects the items inside its rectangle (atoms and bonds
+// inside groups too); 1 when it selected something.
+int32_t FindObjectAtPoint(Sketch* sketch, SkPoint point, uint32_t filter, int32_t tool, Sketch** level);
+void DisableSketchMenus();
+void EnableSketchMenus();
+int TrackSelectionRect(Sketch* sketch, SkPoint start);
+// Read-back of the stand-in: 1 while the sketch menus are grayed.
+int StubSketchMenusDisabled();

@@ -23,6 +23,7 @@
 #include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
+#include "sketch/reactions/reaction_components.h"
 
 #include <cmath>
 #include <cstdio>

@@ -24,6 +24,7 @@
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/bond_rendering.h"
 #include "sketch/view/window_stack.h"
+#include "sketch/reactions/reaction_components.h"
 
 namespace {
 int g_metafileDrawing = 0;
@@ -69,7 +70,7 @@ void DrawMatchingObjects(Sketch* sketch, uint32_t filter, int32_t mode, const Sk
   FreeSkIterator(it);
   if (!finalPass) return;
   ForEachObjDeep(sketch, MarkOne, kItemSelected, 1);
-  if (GetReactionLabelsShown()) DrawReactionLabels(sketch);
+  if (AreReactionLabelsShown()) DrawReactionLabels(sketch);
   RedrawHoverAfterPaint(sketch);
 }
 

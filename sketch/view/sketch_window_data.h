@@ -52,4 +52,5 @@ struct SketchWindowData {
   uint32_t buttonList;          // framework button list, 0 when none
   QELWindowRecord* residueEditOwner;  // window whose residue this one edits
   int32_t bracketUpdate;        // the bracket pass must run first
+  int32_t reactionLabelsShown;  // the reaction component labels are drawn
 };

@@ -2,6 +2,7 @@
 #include "reaction/rxmap32/tools/rdf_reference.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace rxreport {
@@ -21,8 +22,12 @@ std::string trimmed(const std::string& s) {
 // Reads one molecule block after its "$MOL" line.
 bool readMolecule(std::vector<std::string>& all, size_t& i, RefMolecule& m) {
   size_t start = i;
-  while (i < all.size() && all[i].rfind("M  END", 0) != 0) ++i;
-  if (i >= all.size() || i - start < 4) return false;
+  // A block ends at "M  END"; one that runs into the next block or entry
+  // is damaged.
+  while (i < all.size() && all[i].rfind("M  END", 0) != 0 && all[i].rfind("$MOL", 0) != 0 &&
+         all[i].rfind("$RXN", 0) != 0)
+    ++i;
+  if (i >= all.size() || all[i].rfind("M  END", 0) != 0 || i - start < 4) return false;
   m.lines.assign(all.begin() + static_cast<long>(start), all.begin() + static_cast<long>(i) + 1);
   ++i;
   const std::string& counts = m.lines[3];
@@ -42,9 +47,17 @@ bool readMolecule(std::vector<std::string>& all, size_t& i, RefMolecule& m) {
 
 }  // namespace
 
-bool readEntries(const std::string& path, std::vector<RefEntry>& entries) {
+bool readEntries(const std::string& path, std::vector<RefEntry>& entries, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (error) *error = "is a directory";
+    return false;
+  }
   std::ifstream in(path);
-  if (!in) return false;
+  if (!in) {
+    if (error) *error = "cannot be opened";
+    return false;
+  }
   std::vector<std::string> all;
   std::string line;
   while (std::getline(in, line)) {
@@ -63,16 +76,26 @@ bool readEntries(const std::string& path, std::vector<RefEntry>& entries) {
       continue;
     }
     RefEntry e;
+    e.line = static_cast<int>(i) + 1;
     i += 4;  // "$RXN", name, program line, comment
-    if (i >= all.size()) break;
+    if (i >= all.size()) {
+      e.problem = "header cut short";
+      entries.push_back(std::move(e));
+      break;
+    }
     int nr = field(all[i], 0, 3), np = field(all[i], 3, 3);
     ++i;
-    bool ok = true;
-    for (int k = 0; k < nr + np && ok; ++k) {
-      while (i < all.size() && all[i].rfind("$MOL", 0) != 0) ++i;
+    if (nr < 0 || np < 0 || nr + np == 0) e.problem = "no reactant and product counts";
+    for (int k = 0; k < nr + np && e.problem.empty(); ++k) {
+      // The next molecule block, not beyond the next entry.
+      while (i < all.size() && all[i].rfind("$MOL", 0) != 0 && all[i].rfind("$RXN", 0) != 0) ++i;
+      if (i >= all.size() || all[i].rfind("$MOL", 0) != 0) {
+        e.problem = "molecule " + std::to_string(k + 1) + " of " + std::to_string(nr + np) + " missing";
+        break;
+      }
       ++i;
       RefMolecule m;
-      ok = readMolecule(all, i, m);
+      if (!readMolecule(all, i, m)) e.problem = "molecule " + std::to_string(k + 1) + " damaged";
       (k < nr ? e.reactants : e.products).push_back(std::move(m));
     }
     entries.push_back(std::move(e));

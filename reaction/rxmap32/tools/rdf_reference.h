@@ -21,10 +21,13 @@ struct RefMolecule {
 struct RefEntry {
   std::vector<RefMolecule> reactants, products;
   std::vector<std::string> fields;  // "$DTYPE"/"$DATUM" lines as read
+  int line = 0;                     // 1-based line of its "$RXN"
+  std::string problem;              // why it could not be read; empty when whole
 };
 
-// Reads every reaction entry of an RDfile; false when the file cannot be read.
-bool readEntries(const std::string& path, std::vector<RefEntry>& entries);
+// Reads every reaction entry of an RDfile, damaged ones with their problem
+// noted; false with the reason when the file cannot be read at all.
+bool readEntries(const std::string& path, std::vector<RefEntry>& entries, std::string* error = nullptr);
 
 // Writes a molecule block with the given map numbers (atoms 1..n at a - 1).
 void writeMolecule(FILE* out, const RefMolecule& m, const std::vector<int>& maps);

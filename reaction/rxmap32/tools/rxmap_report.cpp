@@ -4,6 +4,8 @@
 // does and compares the bond edits our map implies with those of the map
 // stored in the file. Prints one line per product record and the totals;
 // with --write, writes one reaction per product record with our maps.
+// Entries that cannot be read are named on stderr and counted as skipped;
+// a file from which no reaction could be read ends with status 1.
 #include "reaction/rxmap32/rxmap32.h"
 #include "reaction/rxmap32/tools/bond_edits.h"
 #include "reaction/rxmap32/tools/rdf_reference.h"
@@ -42,8 +44,25 @@ int main(int argc, char** argv) {
   const char* verboseEnv = std::getenv("RXMAP_REPORT_VERBOSE");
   bool verbose = verboseEnv && verboseEnv[0] == '1';
   std::vector<rxreport::RefEntry> entries;
-  if (!rxreport::readEntries(argv[1], entries)) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+  std::string error;
+  if (!rxreport::readEntries(argv[1], entries, &error)) {
+    std::fprintf(stderr, "rxmap-report: %s %s\n", argv[1], error.c_str());
+    return 1;
+  }
+  // The library's reader delivers what it can of a damaged entry; such an
+  // entry is reported here, left out of the comparison and counted.
+  int skipped = 0, whole = 0;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    if (entries[k].problem.empty()) {
+      ++whole;
+      continue;
+    }
+    ++skipped;
+    std::fprintf(stderr, "rxmap-report: %s: entry %zu (line %d) skipped: %s\n", argv[1], k + 1, entries[k].line,
+                 entries[k].problem.c_str());
+  }
+  if (whole == 0) {
+    std::fprintf(stderr, "rxmap-report: %s holds no readable reaction entry (no \"$RXN\" record)\n", argv[1]);
     return 1;
   }
   FILE* in = std::fopen(argv[1], "r");
@@ -93,7 +112,9 @@ int main(int argc, char** argv) {
     if (code == 0) ++t.mapped;
 
     const rxreport::RefEntry* ref =
-        entry >= 1 && static_cast<size_t>(entry) <= entries.size() ? &entries[static_cast<size_t>(entry - 1)] : nullptr;
+        entry >= 1 && static_cast<size_t>(entry) <= entries.size() && entries[static_cast<size_t>(entry - 1)].problem.empty()
+            ? &entries[static_cast<size_t>(entry - 1)]
+            : nullptr;
     bool comparable = ref && product >= 1 && static_cast<size_t>(product) <= ref->products.size() &&
                       static_cast<size_t>(neduct) == ref->reactants.size() &&
                       sameShape(cur.mols[0], ref->products[static_cast<size_t>(product - 1)]);
@@ -164,5 +185,10 @@ int main(int argc, char** argv) {
               t.heavy ? 100.0 * static_cast<double>(t.heavyMapped) / static_cast<double>(t.heavy) : 0.0);
   std::printf("time: %.3f s in total, %.2f ms per product record\n", t.seconds,
               t.records ? t.seconds * 1000.0 / t.records : 0.0);
+  std::printf("entries skipped (could not be read): %d\n", skipped);
+  if (t.records == 0) {
+    std::fprintf(stderr, "rxmap-report: no reaction could be read from %s\n", argv[1]);
+    return 1;
+  }
   return 0;
 }

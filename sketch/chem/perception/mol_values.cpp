@@ -21,8 +21,9 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pending_chemformula.h"
-#include "sketch/seams/pending_chemrest.h"
+#include "sketch/reactions/reaction_components.h"
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/reactions/reaction_scheme.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -17,11 +17,13 @@
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tree_utils.h"
-#include "sketch/seams/pending_chemrest.h"
+#include "sketch/reactions/reaction_components.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/residue_seam.h"
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/reactions/reaction_components.h"
+#include "sketch/reactions/reaction_scheme.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "sketch/geometry/display_reset.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_records.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/grouping.h"
 #include "sketch/geometry/scaling.h"
 #include "sketch/seams/scaling_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
@@ -254,25 +256,48 @@ TEST_F(ScalingTest, NormalizingBringsEveryMoleculeToTheStandardLengthAndKeepsThe
 }
 
 TEST_F(ScalingTest, FormBoxSettingTwoNormalisesAndLaysOutOtherSettingsOnlyPlaceFlags) {
-  struct Case {
-    int16_t setting;
-    int32_t analysis;
-    int result;
-    int32_t layouts;
-    int32_t flags;
+  ScopedVirtualDrawing drawing;
+  // A molecule whose chiral flag lies away from it, and the same molecule
+  // as the reactant of a reaction whose arrow points left.
+  auto flagged = [](Sketch* s) {
+    int32_t g = AddChildSketchObj(s, Molecule(0, 100));
+    Sketch* c = GetObjChildSketch(s, g);
+    AddChiralObj(c, 5000, 5000);
+    return g;
   };
-  const Case cases[] = {{2, 0, 1, 1, 0}, {2, 3, 1, 0, 1}, {0, 0, 0, 0, 1}};
-  for (const Case& c : cases) {
-    StubResetScalingSeam();
-    StubSetAnalyzeReactionResult(c.analysis);
+  for (int16_t setting : {int16_t{0}, int16_t{2}}) {
+    SCOPED_TRACE(setting);
     SketchHolder s(NewSketch(4));
-    AddChildSketchObj(s, Molecule(0, 100));
-    s->formBoxSetting = c.setting;
-    EXPECT_EQ(ApplyFormBoxSetting(s), c.result);
-    EXPECT_EQ(StubLayoutReactionCount(), c.layouts);
-    EXPECT_EQ(StubPlaceChiralFlagsCount(), c.flags);
+    int32_t g = flagged(s);
+    s->formBoxSetting = setting;
+    EXPECT_EQ(ApplyFormBoxSetting(s), setting == 2 ? 1 : 0);
     EXPECT_EQ(s->formBoxSetting, 0);
+    Sketch* c = GetObjChildSketch(s, g);
+    int32_t flag = FindNextObjOfType(c, kObjChiral, 0);
+    SkRect f;
+    GetObjBoundingBox(c, flag, &f);
+    EXPECT_LT(f.left, 5000);  // moved to the molecule's top right
   }
+  SketchHolder r(NewSketch(8));
+  int32_t a = AddChildSketchObj(r, Molecule(2200, 100));
+  int32_t b = AddChildSketchObj(r, Molecule(300, 100));
+  SkRect arrow{1500, 100, 1000, 100};
+  int32_t line = AddLineObj(r, arrow);
+  SetObjArrowDir(r, line, 1);
+  SetObjArrowStyle(r, line, 1);
+  r->formBoxSetting = 2;
+  EXPECT_EQ(ApplyFormBoxSetting(r), 1);
+  // Laid out as a reaction: the arrow now points right, the reactant on
+  // its left.
+  ASSERT_EQ(r->items[line].type, kObjRxnArrow);
+  SkRect placed;
+  GetObjBounds(r, line, &placed);
+  EXPECT_LT(placed.left, placed.right);
+  SkRect ra, rb;
+  GetObjBoundingBox(r, a, &ra);
+  GetObjBoundingBox(r, b, &rb);
+  EXPECT_LT(ra.right, placed.left);
+  EXPECT_GT(rb.left, placed.right);
 }
 
 TEST_F(ScalingTest, ScalingTheSelectionTakesTheAtomsOfSelectedBonds) {

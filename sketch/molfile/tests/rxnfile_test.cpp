@@ -8,6 +8,8 @@
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
+#include "sketch/reactions/reaction_export.h"
+#include "sketch/reactions/tests/rdfile_reactions.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +67,7 @@ TEST(Rxnfile, TwoReactantsAndOneProductMakeAReaction) {
   // Written back: empty component names, the program line's length.
   SetMolfileName("again");
   FILE* out = std::tmpfile();
-  ASSERT_EQ(WriteRxnFile(s, out), 1);
+  ASSERT_EQ(WriteReactionFile(out, s, 0), 1);
   auto lines = SplitLines(Slurp(out));
   std::fclose(out);
   ASSERT_GT(lines.size(), 8u);
@@ -184,23 +186,7 @@ std::vector<Sequence> FileComponents(const std::vector<std::string>& lines) {
 }
 
 // The rxnfiles of an RDfile without its wrapper lines and data fields.
-std::vector<std::string> Reactions(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> out;
-  std::string line;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("$RXN", 0) == 0) {
-      out.emplace_back();
-      inside = true;
-    } else if (line.rfind("$DTYPE", 0) == 0 || line.rfind("$RFMT", 0) == 0 || line.rfind("$DATUM", 0) == 0) {
-      inside = false;
-    }
-    if (inside) out.back() += line + "\n";
-  }
-  return out;
-}
+std::vector<std::string> Reactions(const std::string& path) { return rxntest::RdfileReactions(path); }
 
 TEST(Rxnfile, MappedReactionsKeepTheirMapsThroughReadingAndWriting) {
   auto reactions = Reactions(std::string(VOKA_TEST_DATA_DIR) + "/reactions/mapped-300.rdf");
@@ -219,7 +205,7 @@ TEST(Rxnfile, MappedReactionsKeepTheirMapsThroughReadingAndWriting) {
     }
     EXPECT_EQ(ReadComponents(s), expected);
     FILE* out = std::tmpfile();
-    EXPECT_EQ(WriteRxnFile(s, out), 1);
+    EXPECT_EQ(WriteReactionFile(out, s, 0), 1);
     std::rewind(out);
     Sketch* back = ReadRxnfileStream(out, 1);
     std::fclose(out);

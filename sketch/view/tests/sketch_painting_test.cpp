@@ -11,6 +11,7 @@
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/selection_handles.h"
+#include "sketch/reactions/reaction_components.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/tests/view_canvas.h"
 
@@ -29,7 +30,6 @@ void Cut(const char* phase) {
   g_log.insert(g_log.end(), more.begin(), more.end());
   g_phases.push_back(std::string(phase) + ":" + std::to_string(g_log.size()));
 }
-void OnLabels(Sketch*) { Cut("labels"); }
 void OnHover(Sketch*) { Cut("hover"); }
 
 bool IsRect(const VokaDrawRecord& r, const SkRect& want) {
@@ -42,11 +42,9 @@ class SketchPainting : public ::testing::Test {
   void SetUp() override {
     g_log.clear();
     g_phases.clear();
-    StubSetReactionLabelsShown(1, OnLabels);
     StubSetHoverRedrawHook(OnHover);
   }
   void TearDown() override {
-    StubSetReactionLabelsShown(0, nullptr);
     StubSetHoverRedrawHook(nullptr);
   }
 };
@@ -61,9 +59,14 @@ TEST_F(SketchPainting, AClipRectangleLetsThroughWhatMeetsItThenMarksLabelsAndHov
   Sketch* mol = NewSketch(4);
   AddChain(mol, 4, 500, 900);
   int32_t g = AddChildSketchObj(s, mol);
+  // The molecule is the reactant of a reaction whose arrow lies far
+  // outside the clip; its label "A" is drawn under it in XOR.
+  SkRect arrowRect{3000, 3000, 3500, 3000};
+  ASSERT_GE(AddRxnArrowObj(s, g, -1, &arrowRect), 0);
   for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
   s->items[a].flags |= kItemSelected;
   ViewCanvas canvas(s, 600, 600, 1.0);
+  SetReactionLabelsShown(1);
   LayOutSketchForDrawing(s);
   const SkRect clip{0, 0, 600, 900};
   ASSERT_LE(SkHeader(s, g)->bounds.top, clip.bottom);
@@ -71,10 +74,15 @@ TEST_F(SketchPainting, AClipRectangleLetsThroughWhatMeetsItThenMarksLabelsAndHov
   canvas.Take();
   PaintSketch(s, kDrawNormal, &clip);
   Cut("end");
-  ASSERT_EQ(g_phases.size(), 3u);
-  EXPECT_EQ(g_phases[0].substr(0, 7), "labels:");
-  EXPECT_EQ(g_phases[1].substr(0, 6), "hover:");
-  size_t labelsAt = std::stoul(g_phases[0].substr(7));
+  ASSERT_EQ(g_phases.size(), 2u);
+  EXPECT_EQ(g_phases[0].substr(0, 6), "hover:");
+  size_t hoverAt = std::stoul(g_phases[0].substr(6));
+  size_t labelsAt = g_log.size();
+  for (size_t k = 0; k < g_log.size() && labelsAt == g_log.size(); ++k)
+    if (g_log[k].kind == VOKA_DRAW_BLIT && g_log[k].rop == SRCINVERT && !g_log[k].logical.empty() &&
+        g_log[k].logical[0].y > SkHeader(s, g)->bounds.bottom)
+      labelsAt = k;
+  ASSERT_LT(labelsAt, hoverAt);
   // The objects: both rectangles meeting the clip and the whole chain (its
   // three bonds), never the far rectangle.
   size_t lastObject = 0;

@@ -241,12 +241,10 @@ TEST(ReactionTests, ComponentsOfTheSchemeOnly) {
   // A third molecule outside the scheme: no longer a reaction.
   ASSERT_GE(AddChildSketchObj(s, drawn::Build({{"N", 0, 2000}}, {})), 0);
   EXPECT_EQ(IsSketchRxn(s), 0);
-  StubSetAnalyzeReactionResult(1);
+  // The drawing is analysed: the stray molecule far below the scheme
+  // leaves the reaction uninterpreted.
   EXPECT_EQ(EnsureSketchReaction(s), 0);
-  StubSetAnalyzeReactionResult(0);
-  EXPECT_EQ(EnsureSketchReaction(s), 1);
   EXPECT_EQ(IsSketchRxn(nullptr), 0);
-  StubResetScalingSeam();
 }
 
 // An accepted analysis keeps the reaction where it was drawn: its chain is

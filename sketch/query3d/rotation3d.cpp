@@ -7,6 +7,8 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/query3d/feature3d_basis.h"
 #include "sketch/query3d/feature3d_object.h"
+#include "sketch/view/sketch_window_data.h"
+#include "sketch/view/window_stack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +142,17 @@ void Get3DRotationFrame(Sketch* s, SkRect* frame, Vec3* centre) {
   if (g_flags[1]) {
     int32_t dx = (f.right - f.left) / 4, dy = (f.bottom - f.top) / 4;
     f = {f.left + dx, f.top + dy, f.right - dx, f.bottom - dy};
+  }
+  // Only the window's drawing rectangle can show the turning atoms.
+  if (SketchWindowData* data = LockSketchWindowDataNoSketch()) {
+    const RECT& d = data->drawingRect;
+    if (d.right > d.left && d.bottom > d.top) {
+      f.left = std::max<int32_t>(f.left, d.left);
+      f.top = std::max<int32_t>(f.top, d.top);
+      f.right = std::min<int32_t>(f.right, d.right);
+      f.bottom = std::min<int32_t>(f.bottom, d.bottom);
+    }
+    UnlockSketchWindowData();
   }
   if (frame) *frame = f;
   if (centre) *centre = c;

@@ -4,6 +4,8 @@
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/query3d/commands3d.h"
+#include "sketch/query3d/layout3d.h"
+#include "sketch/query3d/menu3d.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
 #include "sketch/seams/tools_seam.h"
 
@@ -174,6 +176,20 @@ TEST(Commands3D, FixPositionAndClear) {
   Clear3DCommand(s);
   EXPECT_TRUE(ItemsOfType(s, kObj3DCentroid).empty());
   for (int32_t i : ItemsOfType(s, kObjAtom)) EXPECT_FALSE(SkRec<SkAtom>(s, i)->flags & kAtomFixedAtom);
+}
+
+TEST(Commands3D, TheMeasureCommandTurnsTheModeAndLaysFeaturesOutAgain) {
+  SketchHolder s(NewSketch(16));
+  auto a = AddChain(s, 3);
+  int32_t c = Feature(s, 56, {a[0], a[2]});
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemChanged;
+  ASSERT_EQ(Run3DMenuCommand(s, kCmd3DMeasure), 1);
+  EXPECT_EQ(Get3DMeasureMode(), 1);
+  EXPECT_EQ(s->items[c].flags & kItemChanged, kItemChanged);
+  EXPECT_FALSE(s->items[a[1]].flags & kItemBoundsDirty);
+  Run3DMenuCommand(s, kCmd3DMeasure);
+  EXPECT_EQ(Get3DMeasureMode(), 0);
+  EXPECT_EQ(Run3DMenuCommand(s, 5000), 0);
 }
 
 }  // namespace

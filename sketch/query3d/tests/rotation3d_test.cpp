@@ -3,6 +3,7 @@
 #include "sketch/query3d/feature3d_object.h"
 #include "sketch/query3d/rotation3d.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
+#include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,25 @@ TEST(Rotation3D, FrameOfTheFlaggedAtoms) {
   EXPECT_EQ(Distance3D(c, {300, 400, 0}), 0.0);
   EXPECT_EQ(r.left, 300 - 536);
   EXPECT_EQ(r.top, 400 - 536);
+}
+
+TEST(Rotation3D, TheFrameStaysInTheWindowsDrawingRectangle) {
+  Sketch* s = NewSketch(8);
+  auto a = Atoms(s, {{0, 0, 0}, {600, 800, 0}});
+  for (int32_t i : a) s->items[i].flags |= kItemScratch8;
+  TestSketchWindow window(s);
+  window.data()->drawingRect = {0, -2000, 500, 2000};
+  SkRect r;
+  Vec3 c;
+  Get3DRotationFrame(s, &r, &c);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, 500);
+  EXPECT_EQ(r.top, 400 - 536);
+  // The second rotation switch keeps the middle half of the frame.
+  Set3DRotationFlags(0, 1);
+  Get3DRotationFrame(s, &r, &c);
+  Set3DRotationFlags(0, 0);
+  EXPECT_EQ(r.top, 400 - 536 + 268);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "sketch/query3d/fields3d.h"
 #include "sketch/query3d/geometry3d.h"
 #include "sketch/query3d/page3d.h"
+#include "sketch/reactions/reaction_components.h"
 #include "sketch/residues/selection_fragments.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/view/window_stack.h"

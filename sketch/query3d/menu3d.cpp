@@ -13,6 +13,7 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/view/sketch_window_data.h"
+#include "sketch/reactions/reaction_components.h"
 #include "sketch/view/window_stack.h"
 
 namespace {

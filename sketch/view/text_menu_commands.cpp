@@ -16,6 +16,7 @@
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/text_menu.h"
+#include "sketch/reactions/reaction_components.h"
 #include "sketch/view/window_stack.h"
 
 #include <cstring>

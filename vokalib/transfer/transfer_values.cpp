@@ -11,6 +11,7 @@
 #include "sketch/molfile/molfile_reader.h"
 #include "sketch/molfile/molfile_writer.h"
 #include "sketch/molfile/rxnfile.h"
+#include "sketch/reactions/reaction_export.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -193,7 +194,7 @@ bool WriteTransferStructure(const std::vector<unsigned char>& bytes, bool reacti
   Sketch* sketch = UnpackTransferStructure(bytes);
   if (!sketch) return false;
   // The writers put the sketch into export order in place; it is our copy.
-  int ok = reaction ? WriteRxnFile(sketch, file) : WriteMolfileStream(sketch, file, 1);
+  int ok = reaction ? WriteReactionFile(file, sketch, 0) : WriteMolfileStream(sketch, file, 1);
   DisposeSketch(sketch);
   return ok != 0;
 }

@@ -22,7 +22,6 @@
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/residue_seam.h"
 #include "sketch/seams/scaling_seam.h"
-#include "sketch/reactions/reaction_components.h"
 #include "sketch/reactions/reaction_scheme.h"
 
 namespace {

@@ -8,6 +8,8 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -326,31 +328,32 @@ int32_t AddMolecule(Sketch* s, const std::vector<int32_t>& elements, const std::
   return AddChildSketchObj(s, child);
 }
 
-// Ethanol -> acetaldehyde linked by the arrow, and a water drawn beside it
-// that belongs to no chain: not a reaction until the analysis says so.
+// Ethanol -> acetaldehyde drawn with an arrow between them: the reaction
+// analysis decides whether the texts follow the reaction or list the
+// fragments. A double-headed arrow makes no reaction.
 TEST(MolValues, ReactionAnalysisDecidesTheLayout) {
   ScopedVirtualDrawing drawing;
   struct Case {
-    int32_t analysis;
+    int32_t arrowDir;
     const char* formula;
     const char* weight;
   };
   const Case cases[] = {
-      {0, "C2H6O -> C2H4O", "46.07 -> 44.05"},
-      {0x8, "C2H6O -> C2H4O . H2O", "46.07 -> 44.05 18.02"},
+      {1, "C2H6O -> C2H4O", "46.07 -> 44.05"},
+      {3, "C2H6O . C2H4O", "46.07 44.05"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.analysis);
+    SCOPED_TRACE(c.arrowDir);
     SketchHolder s(NewSketch(16));
-    int32_t ethanol = AddMolecule(s, {6, 6, 8}, {{0, 1, 1}, {1, 2, 1}}, 0);
-    int32_t aldehyde = AddMolecule(s, {6, 6, 8}, {{0, 1, 1}, {1, 2, 2}}, 3000);
-    AddMolecule(s, {8}, {}, 6000);
-    SkRect r = {1000, 0, 2000, 0};
-    ASSERT_GE(AddRxnArrowObj(s, ethanol, aldehyde, &r), 0);
-    StubSetAnalyzeReactionResult(c.analysis);
+    AddMolecule(s, {6, 6, 8}, {{0, 1, 1}, {1, 2, 1}}, 0);
+    AddMolecule(s, {6, 6, 8}, {{0, 1, 1}, {1, 2, 2}}, 3000);
+    int32_t arrow = AddLineObj(s, SkRect{1200, 0, 2200, 0});
+    ASSERT_GE(arrow, 0);
+    SetObjArrowDir(s, arrow, c.arrowDir);
+    SetObjArrowStyle(s, arrow, 1);
+    RecalcChangedBounds(s);
     char f[128], w[128], m[128];
     CalcSketchMolValues(s, f, 127, w, m, 0);
-    StubSetAnalyzeReactionResult(0);
     EXPECT_STREQ(f, c.formula);
     EXPECT_STREQ(w, c.weight);
   }

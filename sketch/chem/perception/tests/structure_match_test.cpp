@@ -253,15 +253,12 @@ TEST(ReactionTests, ComponentsOfTheSchemeOnly) {
 TEST(ReactionTests, AcceptedAnalysisLeavesTheSchemeInPlace) {
   SketchHolder s(NewSketch(8));
   int32_t left = AddChildSketchObj(s, drawn::Build({{"C", 0, 0}}, {}));
-  int32_t right = AddChildSketchObj(s, drawn::Build({{"O", 0, 0}}, {}));
-  ASSERT_GE(AddChildSketchObj(s, drawn::Build({{"N", 0, 2000}}, {})), 0);
+  int32_t right = AddChildSketchObj(s, drawn::Build({{"O", 1200, 0}}, {}));
   SkRect r = {300, 0, 900, 0};
   int32_t arrow = AddRxnArrowObj(s, left, right, &r);
   ASSERT_GE(arrow, 0);
   ASSERT_EQ(IsSketchRxn(s), 0);
-  StubSetAnalyzeReactionResult(0);
   EXPECT_EQ(EnsureSketchReaction(s), 1);
-  StubResetScalingSeam();
   EXPECT_EQ(s.s->items[arrow].type, kObjRxnArrow);
   for (int32_t i = 0; i < s.s->itemCount; ++i) {
     int32_t type = s.s->items[i].type == kObjMolGroup ? GetMolType(s, i) : -1;

@@ -10,6 +10,7 @@
 #include "sketch/chem/perception/search_clock.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/perception/tests/drawn_molecules.h"
+#include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_factory.h"
@@ -251,15 +252,18 @@ TEST(ReactionTests, ComponentsOfTheSchemeOnly) {
 // kept and its components merged, but it is not moved into a chain group
 // of its own (which is the molecule tools' regrouping, not the test's).
 TEST(ReactionTests, AcceptedAnalysisLeavesTheSchemeInPlace) {
+  ScopedVirtualDrawing drawing;
   SketchHolder s(NewSketch(8));
-  int32_t left = AddChildSketchObj(s, drawn::Build({{"C", 0, 0}}, {}));
-  int32_t right = AddChildSketchObj(s, drawn::Build({{"O", 1200, 0}}, {}));
-  SkRect r = {300, 0, 900, 0};
-  int32_t arrow = AddRxnArrowObj(s, left, right, &r);
+  ASSERT_GE(AddChildSketchObj(s, drawn::Build({{"C", 0, 0}}, {})), 0);
+  ASSERT_GE(AddChildSketchObj(s, drawn::Build({{"O", 1200, 0}}, {})), 0);
+  // A plain line with one head: a reaction only once it is analysed.
+  int32_t arrow = AddLineObj(s, SkRect{300, 0, 900, 0});
   ASSERT_GE(arrow, 0);
+  SetObjArrowDir(s, arrow, 1);
+  SetObjArrowStyle(s, arrow, 1);
+  RecalcChangedBounds(s);
   ASSERT_EQ(IsSketchRxn(s), 0);
   EXPECT_EQ(EnsureSketchReaction(s), 1);
-  EXPECT_EQ(s.s->items[arrow].type, kObjRxnArrow);
   for (int32_t i = 0; i < s.s->itemCount; ++i) {
     int32_t type = s.s->items[i].type == kObjMolGroup ? GetMolType(s, i) : -1;
     EXPECT_NE(type, kMolTypeChain) << i;

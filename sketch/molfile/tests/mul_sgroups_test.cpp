@@ -242,17 +242,22 @@ Decorations Decorated(Sketch* s) {
   return d;
 }
 
+// One alias, atom list, value text and superatom per unit drawn.
+void ExpectUnits(Sketch* s, int32_t units, int32_t sgroups) {
+  Decorations d = Decorated(s);
+  EXPECT_EQ(d.aliases, units);
+  EXPECT_EQ(d.lists, units);
+  EXPECT_EQ(d.values, units);
+  EXPECT_EQ(d.superatoms, units);
+  EXPECT_EQ(d.sgroups, sgroups);
+}
+
 TEST(MulSgroups, CopiesCarryTheUnitsDecorationsAndGroups) {
   Sketch* s = ReadText(DecoratedUnit());
   ASSERT_NE(s, nullptr);
   // Read contracted: one unit with one of each, and its superatom alone.
   EXPECT_EQ(Count(s).atoms, 5);
-  Decorations one = Decorated(s);
-  EXPECT_EQ(one.aliases, 1);
-  EXPECT_EQ(one.lists, 1);
-  EXPECT_EQ(one.values, 1);
-  EXPECT_EQ(one.superatoms, 1);
-  EXPECT_EQ(one.sgroups, 2);
+  ExpectUnits(s, 1, 2);
 
   int ok = 0;
   std::string text = WriteText(s, &ok);
@@ -273,16 +278,14 @@ TEST(MulSgroups, CopiesCarryTheUnitsDecorationsAndGroups) {
   std::vector<std::string> sbl = LinesStarting(text, "M  SBL");
   ASSERT_EQ(sbl.size(), 3u);
   // The sketch written is the sketch read.
-  Decorations after = Decorated(s);
-  EXPECT_EQ(after.aliases, 1);
-  EXPECT_EQ(after.sgroups, 2);
+  ExpectUnits(s, 1, 2);
   EXPECT_EQ(Count(s).atoms, 5);
   DisposeSketch(s);
 
   Sketch* again = ReadText(text);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(Count(again).atoms, 5);
-  EXPECT_EQ(Decorated(again).sgroups, 2);
+  ExpectUnits(again, 1, 2);
   EXPECT_EQ(WithoutDate(WriteText(again)), WithoutDate(text));
   DisposeSketch(again);
 }
@@ -294,11 +297,7 @@ TEST(MulSgroups, EachCopyOwnsItsDecorationsAndContractionLeavesNoOrphans) {
   SkRec<SkSgroup>(s, mul)->repeatCount = 4;
   ExpandMulSgroups(s, 0);
   EXPECT_EQ(Count(s).atoms, 2 + 3 * 4);
-  Decorations four = Decorated(s);
-  EXPECT_EQ(four.aliases, 4);
-  EXPECT_EQ(four.lists, 4);
-  EXPECT_EQ(four.values, 4);
-  EXPECT_EQ(four.superatoms, 4);
+  ExpectUnits(s, 4, 5);
   // No two atoms share a block: each copy has its own.
   std::vector<HGLOBAL> blocks;
   for (int32_t i = 0; i < s->itemCount; ++i)
@@ -321,11 +320,7 @@ TEST(MulSgroups, EachCopyOwnsItsDecorationsAndContractionLeavesNoOrphans) {
   ContractMulSgroups(s, 0);
   EXPECT_EQ(Count(s).atoms, 5);
   EXPECT_EQ(Count(s).bonds, 4);
-  Decorations back = Decorated(s);
-  EXPECT_EQ(back.aliases, 1);
-  EXPECT_EQ(back.lists, 1);
-  EXPECT_EQ(back.values, 1);
-  EXPECT_EQ(back.sgroups, 2);
+  ExpectUnits(s, 1, 2);
   // The unit's superatom still names its own atom and bond.
   for (int32_t i = 0; i < s->itemCount; ++i)
     if (s->items[i].type == kObjSgroup && SkGetSgroupType(s, i) == 2) {

@@ -10,6 +10,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/model/sketch.h"
+#include "sketch/query3d/layout3d.h"
 #include "sketch/tools/current_attributes.h"
 #include "sketch/tools/default_atom.h"
 #include "sketch/view/molecule_font_table.h"
@@ -114,6 +115,10 @@ uint32_t ItemBits(Sketch* s, int32_t i, int32_t type, const Reference& ref) {
   if (Is3DType(type)) {
     uint32_t bits = PenBits(h, ref, true, false);
     if (type == kObj3DNormal && (h->arrowWord & kArrowStyleMask) != kArrowStyleStandard) bits |= kLostArrowStyle;
+    // Only a feature that shows a label has a font to lose.
+    char name[32], value[64];
+    Format3DLabelTexts(s, i, name, value);
+    if ((name[0] || value[0]) && OtherFont(s, i, ref)) bits |= kLostFont;
     return bits;
   }
   return 0;

@@ -7,6 +7,8 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
+#include "sketch/chem/records/data_sgroup.h"
+#include "sketch/chem/records/data_sgroup_ops.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
@@ -14,11 +16,13 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/model/reindex.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/grid.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -124,7 +128,138 @@ int32_t AddAtomLike(Sketch* s, int32_t model, SkRealPoint offset) {
   n->implicitH = m->implicitH;
   n->flags = m->flags;
   n->displayInfo = m->displayInfo;
+  // The copy owns its own alias, atom list, value text and query data.
+  SkCopyAtomAlias(m, n);
+  SkCopyAtomList(m, n);
+  SkCopyAtomValueText(m, n);
+  SkCopyAtomExtraData(m, n);
   return a;
+}
+
+// Item-to-copy map of one copy of a repeat unit; -1 for items outside it.
+struct CopyMap {
+  std::vector<int32_t> to;
+  int32_t operator()(int32_t i) const {
+    return i >= 0 && static_cast<size_t>(i) < to.size() ? to[static_cast<size_t>(i)] : -1;
+  }
+  void set(int32_t i, int32_t v) {
+    if (i < 0) return;
+    if (static_cast<size_t>(i) >= to.size()) to.resize(static_cast<size_t>(i) + 1, -1);
+    to[static_cast<size_t>(i)] = v;
+  }
+};
+
+bool IsAncestor(Sketch* s, int32_t g, int32_t candidate) {
+  for (int32_t p = SkRec<SkSgroup>(s, g)->parentSgroup, guard = 0; Live(s, p) && guard < 64; ++guard) {
+    if (p == candidate) return true;
+    if (s->items[p].type != kObjSgroup) break;
+    p = SkRec<SkSgroup>(s, p)->parentSgroup;
+  }
+  return false;
+}
+
+std::vector<int32_t> DataMembers(Sketch* s, int32_t d) {
+  std::vector<int32_t> v(static_cast<size_t>(std::max<int32_t>(GetDataSgroupMembers(s, d, nullptr, 0x7fffffff), 0)));
+  if (!v.empty()) v.resize(static_cast<size_t>(GetDataSgroupMembers(s, d, v.data(), static_cast<int32_t>(v.size()))));
+  return v;
+}
+
+// The S-groups and data S-groups lying on the repeat unit: every entry
+// atom, or every member, is an item of the unit (or such an S-group).
+// The group itself and the groups it lies in are not among them.
+std::vector<int32_t> GroupsOnUnit(Sketch* s, int32_t g, const std::vector<char>& inUnit) {
+  std::vector<char> on(static_cast<size_t>(s->itemCount), 0);
+  auto inside = [&](int32_t i) { return i >= 0 && static_cast<size_t>(i) < inUnit.size() && inUnit[static_cast<size_t>(i)]; };
+  std::vector<int32_t> v;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (i == g || !Live(s, i) || s->items[i].type != kObjSgroup || IsAncestor(s, g, i)) continue;
+    int32_t n = SkGetSgroupEntryCount(s, i);
+    bool all = n > 0;
+    for (int32_t k = 0; k < n && all; ++k) all = inside(SkGetSgroupEntryAtom(s, i, k));
+    if (all) {
+      on[static_cast<size_t>(i)] = 1;
+      v.push_back(i);
+    }
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!Live(s, i) || s->items[i].type != kObjDataSgroup) continue;
+    std::vector<int32_t> members = DataMembers(s, i);
+    bool all = !members.empty();
+    for (int32_t m : members) {
+      bool bond = IsBond(s, m) && inside(SkRec<SkBond>(s, m)->atom1) && inside(SkRec<SkBond>(s, m)->atom2);
+      all = all && (inside(m) || bond || (m >= 0 && m < s->itemCount && on[static_cast<size_t>(m)]));
+    }
+    if (all) v.push_back(i);
+  }
+  return v;
+}
+
+// Copies the groups on the unit for one copy of it, shifted by the offset.
+// Their entries, members and parents name the copy's items; a group in
+// the unit that lies in another one of them lies in that one's copy.
+// Entries on a bond of the multiple group's own crossing bonds are left
+// for the caller (in pending, as group and entry) when map has no copy.
+void CopyGroupsOnUnit(Sketch* s, const std::vector<int32_t>& groups, CopyMap& map, SkRealPoint offset,
+                      std::vector<std::pair<int32_t, int32_t>>* pending) {
+  SkPoint delta = {static_cast<int32_t>(std::lround(offset.x)), static_cast<int32_t>(std::lround(offset.y))};
+  std::vector<int32_t> made;
+  for (int32_t i : groups) {
+    int32_t c = CopyObjToSketch(s, s, i);
+    map.set(i, c);
+    made.push_back(c);
+  }
+  for (size_t k = 0; k < groups.size(); ++k) {
+    int32_t c = made[k];
+    if (c < 0) continue;
+    SetSgroupNumber(s, c, NewSgroupNumber(s, c));
+    if (s->items[c].type == kObjSgroup) {
+      auto* r = SkRec<SkSgroup>(s, c);
+      if (map(r->parentSgroup) >= 0) r->parentSgroup = map(r->parentSgroup);
+      for (int32_t e = 0, n = SkGetSgroupEntryCount(s, c); e < n; ++e) {
+        SkSetSgroupEntryAtom(s, c, e, map(SkGetSgroupEntryAtom(s, c, e)));
+        if (e >= SkGetSgroupXBondCount(s, c)) continue;
+        int32_t bond = map(SkGetSgroupEntryBond(s, c, e));
+        if (bond < 0 && pending) pending->push_back({c, e});
+        SkSetSgroupEntryBond(s, c, e, bond < 0 ? SkGetSgroupEntryBond(s, c, e) : bond);
+      }
+      OffsetSgroupBrackets(s, c, delta);
+    } else {
+      SkDataSgroup* d = SkDataSgroupItem(s, c);
+      int32_t n = static_cast<int32_t>(DataMembers(s, c).size());
+      auto* v = static_cast<int32_t*>(QELGlobalLock(d->members));
+      for (int32_t m = 0; m < n; ++m) v[m] = map(v[m]);
+      QELGlobalUnlock(d->members);
+      SkRect r{};
+      if (SkGetDataSgroupDisplayRect(s, c, &r))
+        SkSetDataSgroupDisplayRect(s, c, {r.left + delta.x, r.top + delta.y, r.right + delta.x, r.bottom + delta.y});
+    }
+  }
+}
+
+// The S-groups and data S-groups left with nothing but deleted copies:
+// the copies of the groups that lay on a repeat unit.
+void DeleteGroupsOnCopies(Sketch* s, const std::vector<char>& copies) {
+  std::vector<char> gone(copies);
+  gone.resize(static_cast<size_t>(s->itemCount), 0);
+  auto isGone = [&](int32_t i) { return i >= 0 && static_cast<size_t>(i) < gone.size() && gone[static_cast<size_t>(i)]; };
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!Live(s, i) || s->items[i].type != kObjSgroup) continue;
+    int32_t n = SkGetSgroupEntryCount(s, i);
+    bool all = n > 0;
+    for (int32_t k = 0; k < n && all; ++k) all = isGone(SkGetSgroupEntryAtom(s, i, k));
+    if (all) {
+      gone[static_cast<size_t>(i)] = 1;
+      DeleteObjDeferred(s, i);
+    }
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!Live(s, i) || s->items[i].type != kObjDataSgroup) continue;
+    std::vector<int32_t> members = DataMembers(s, i);
+    bool all = !members.empty();
+    for (int32_t m : members)
+      all = all && (isGone(m) || (IsBond(s, m) && (isGone(SkRec<SkBond>(s, m)->atom1) || isGone(SkRec<SkBond>(s, m)->atom2))));
+    if (all) DeleteObjDeferred(s, i);
+  }
 }
 
 // Every S-group entry of the level that names the old bond names the new
@@ -198,38 +333,64 @@ bool ExpandOne(Sketch* s, int32_t g) {
     step.x += length;
   }
   int32_t previousFar = farAtom;
-  std::vector<int32_t> map(static_cast<size_t>(s->itemCount), -1);
+  int32_t nearBond = chained ? SkGetSgroupEntryBond(s, g, 0) : -1;
+  int32_t firstLink = -1;
+  std::vector<int32_t> groups = GroupsOnUnit(s, g, inUnit);
+  // Entries of copied groups on the far crossing bond: each takes the
+  // bond that leaves its copy, known once the next copy is joined.
+  std::vector<std::pair<int32_t, int32_t>> pending;
+  auto settle = [&](int32_t bond) {
+    for (auto [group, entry] : pending)
+      if (bond >= 0) SkSetSgroupEntryBond(s, group, entry, bond);
+    pending.clear();
+  };
   for (int32_t c = 1; c < n; ++c) {
     SkRealPoint offset = {step.x * c, step.y * c};
+    CopyMap map;
     for (int32_t a : unit) {
       int32_t copy = AddAtomLike(s, a, offset);
       if (copy < 0) return true;
-      map[static_cast<size_t>(a)] = copy;
+      map.set(a, copy);
       if (a == nearAtom || a == unit.front()) AddCopyEntry(s, g, copy);
     }
     for (int32_t b : unitBonds) {
       auto* bond = SkRec<SkBond>(s, b);
-      AddBondLike(s, b, map[static_cast<size_t>(bond->atom1)], map[static_cast<size_t>(bond->atom2)]);
+      map.set(b, AddBondLike(s, b, map(bond->atom1), map(bond->atom2)));
     }
     for (int32_t a : MemberAtoms(s, g, false))
-      if (static_cast<size_t>(a) < map.size() && map[static_cast<size_t>(a)] >= 0 && a != nearAtom &&
-          a != unit.front())
-        AddCopyEntry(s, g, map[static_cast<size_t>(a)]);
+      if (map(a) >= 0 && a != nearAtom && a != unit.front()) AddCopyEntry(s, g, map(a));
     if (chained) {
-      int32_t link = AddBondObj(s, 1, previousFar, map[static_cast<size_t>(nearAtom)]);
-      if (link >= 0 && c == 1) SkAddSgroupEntry(s, g, link, farAtom);
-      previousFar = map[static_cast<size_t>(farAtom)];
+      int32_t link = AddBondObj(s, 1, previousFar, map(nearAtom));
+      if (link >= 0 && c == 1) {
+        SkAddSgroupEntry(s, g, link, farAtom);
+        firstLink = link;
+      }
+      settle(link);
+      map.set(nearBond, link);
+      previousFar = map(farAtom);
     }
+    CopyGroupsOnUnit(s, groups, map, offset, &pending);
   }
   if (chained && IsAtom(s, outer)) {
     int32_t rebuilt = AddBondLike(s, farBond, previousFar, outer);
     if (rebuilt >= 0) {
+      // The unit's own groups keep leaving it by the bond to its first
+      // copy; everything else on the far bond goes with the last copy.
+      for (int32_t group : groups)
+        if (s->items[group].type == kObjSgroup)
+          for (int32_t k = 0, xb = SkGetSgroupXBondCount(s, group); k < xb; ++k)
+            if (SkGetSgroupEntryBond(s, group, k) == farBond && firstLink >= 0)
+              SkSetSgroupEntryBond(s, group, k, firstLink);
+      settle(rebuilt);
       std::vector<char> none;
       MoveBondReferences(s, farBond, rebuilt, none, -1);
       SkSetSgroupEntryAtom(s, g, 1, previousFar);
       DeleteObjDeferred(s, farBond);
     }
   }
+  // Without a chain a copied group cannot cross the multiple group's
+  // bonds: such entries go.
+  for (auto it = pending.rbegin(); it != pending.rend(); ++it) SkDeleteSgroupEntry(s, it->first, it->second);
   return true;
 }
 
@@ -258,6 +419,9 @@ bool ContractOne(Sketch* s, int32_t g) {
       if (joined >= 0) {
         copies.resize(static_cast<size_t>(s->itemCount), 0);
         MoveBondReferences(s, farBond, joined, copies, unitFar);
+        // The unit's own groups that left it by the bond to the first copy.
+        int32_t firstLink = SkGetSgroupEntryBond(s, g, 2);
+        if (IsBond(s, firstLink)) MoveBondReferences(s, firstLink, joined, copies, unitFar);
         SkSetSgroupEntryAtom(s, g, 1, unitFar);
         DeleteObjDeferred(s, farBond);
       }
@@ -266,6 +430,7 @@ bool ContractOne(Sketch* s, int32_t g) {
   }
   for (int32_t k = SkGetSgroupEntryCount(s, g) - 1; k >= SkGetSgroupXBondCount(s, g); --k)
     if (GetSgroupEntryMark(s, g, k) == kEntryMarkCopy) SkDeleteSgroupEntry(s, g, k);
+  DeleteGroupsOnCopies(s, copies);
   for (int32_t a : Collected(copies)) {
     for (int32_t b : AtomBonds(s, a)) DeleteObjDeferred(s, b);
     DeleteObjDeferred(s, a);
@@ -364,8 +529,33 @@ void ApplyMulParentAtoms(Sketch* s, int32_t g, const std::vector<int32_t>& paren
   if (!copies) SkSetSgroupExpanded(s, g, 1);
 }
 
+namespace {
+// Copies are added behind everything else. The atoms and bonds move in
+// front again keeping their order and that of the items behind them, so
+// the S-groups keep the order they had (the export sort, which swaps,
+// would otherwise shuffle them and a file read back would not write the
+// same).
+void KeepAtomsBondsFirst(Sketch* s) {
+  if (!s) return;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (Sketch* child = GetObjChildSketch(s, i)) KeepAtomsBondsFirst(child);
+  auto rank = [](const SkObjSlot& slot) { return slot.type == kObjAtom ? 0 : slot.type == kObjBond ? 1 : 2; };
+  SkObjSlot* begin = s->items;
+  SkObjSlot* end = s->items + s->itemCount;
+  if (std::is_sorted(begin, end, [&](const SkObjSlot& a, const SkObjSlot& b) { return rank(a) < rank(b); })) return;
+  std::stable_sort(begin, end, [&](const SkObjSlot& a, const SkObjSlot& b) { return rank(a) < rank(b); });
+  ReindexSketch(s, 0, 1);
+}
+}  // namespace
+
 void ExpandMulSgroups(Sketch* s, uint32_t mask) {
-  ForEachMul(s, mask, [](Sketch* level, int32_t g) { return !SkIsSgroupExpanded(level, g) && ExpandOne(level, g); });
+  bool expanded = false;
+  ForEachMul(s, mask, [&](Sketch* level, int32_t g) {
+    bool done = !SkIsSgroupExpanded(level, g) && ExpandOne(level, g);
+    expanded = expanded || done;
+    return done;
+  });
+  if (expanded) KeepAtomsBondsFirst(s);
 }
 
 void ContractMulSgroups(Sketch* s, uint32_t mask) {

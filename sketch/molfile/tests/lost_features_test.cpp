@@ -5,10 +5,14 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/lost_features.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
+#include "sketch/query3d/feature3d_basis.h"
+#include "sketch/query3d/feature3d_object.h"
+#include "sketch/view/molecule_font_table.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +90,31 @@ TEST(LostFeatures, TheFilterLeavesOtherItemsOut) {
   EXPECT_EQ(CollectLostFeatures(s, 0, kItemSelected), kLostCrossed);
   EXPECT_EQ(ShowConversionWarning(kLostCrossed, 1, 0), 1);
   DisposeSketch(s);
+}
+
+TEST(LostFeatures, OnlyALabelled3DFeatureLosesItsFont) {
+  struct Case {
+    const char* name;
+    const char* label;
+    bool otherFont;
+    uint32_t lost;
+  } cases[] = {
+      {"labelled, other font", "c1", true, kLostFont},
+      {"unlabelled, other font", "", true, 0},
+      {"labelled, default font", "c1", false, 0},
+  };
+  for (const Case& c : cases) {
+    Sketch* s = ReadText(kFile);
+    ASSERT_NE(s, nullptr);
+    QELGlobalHandle basis = Make3DBasisHandle({0, 1, 2});
+    int32_t centroid = New3DObject(s, kObj3DCentroid, basis, 3);
+    ASSERT_GE(centroid, 0) << c.name;
+    Set3DName(s, centroid, c.label);
+    SetObjFontIndex(s, centroid, c.otherFont ? AddDefaultFont() + 1 : AddDefaultFont());
+    EXPECT_EQ(CollectLostFeatures(s, 0, 0) & kLostFont, c.lost) << c.name;
+    EXPECT_EQ(SkHeader(s, centroid)->markWords[2] & kLostFont, c.lost) << c.name;
+    DisposeSketch(s);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // that takes only the copies.
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/grouping.h"
@@ -191,6 +192,141 @@ TEST(MulSgroups, EntryMarksStayInRange) {
   EXPECT_EQ(GetSgroupEntryMark(s, g, 99), 0);
   SetSgroupEntryMark(s, g, 99, 1);  // out of range: nothing
   EXPECT_EQ(SkIsSgroupMemberEntry(s, g, 0), 0);
+  DisposeSketch(s);
+}
+
+// A repeat unit holding an alias, an atom list, a value text and a
+// superatom, drawn out twice: C1 -[C2(alias) L3(N,O) C4(superatom "Me")]2- O8.
+// Atoms 5, 6, 7 copy 2, 3, 4; bond 1 (1-2) and bond 7 (6-8) leave the
+// group, bond 4 (3-5) joins the unit to its copy.
+std::string DecoratedUnit() {
+  return "decorated\n\n\n  8  7  0  0  0  0  0  0  0  0999 V2000\n" + Atom(0, "C") + Atom(1.5, "C") + Atom(3, "L") +
+         Atom(1.5, "C") + Atom(4.5, "C") + Atom(6, "L") + Atom(4.5, "C") + Atom(7.5, "O") +
+         "  1  2  1  0\n  2  3  1  0\n  2  4  1  0\n  3  5  1  0\n  5  6  1  0\n  5  7  1  0\n  6  8  1  0\n"
+         "A    2\nAlk\nA    5\nAlk\nV    2 tagged\nV    5 tagged\n"
+         "M  ALS   3  2 F N   O   \nM  ALS   6  2 F N   O   \n"
+         "M  STY  3   1 MUL   2 SUP   3 SUP\n"
+         "M  SAL   1  6   2   3   4   5   6   7\nM  SBL   1  2   1   7\nM  SPA   1  3   2   3   4\nM  SMT   1 2\n"
+         "M  SAL   2  1   4\nM  SBL   2  1   3\nM  SMT   2 Me\nM  SPL  2   2   1   3   1\n"
+         "M  SAL   3  1   7\nM  SBL   3  1   6\nM  SMT   3 Me\nM  END\n";
+}
+
+struct Decorations {
+  int32_t aliases = 0, lists = 0, values = 0, superatoms = 0, sgroups = 0;
+};
+
+Decorations Decorated(Sketch* s) {
+  Decorations d;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].flags & kItemDeleted) continue;
+    if (s->items[i].type == kObjSgroup) {
+      ++d.sgroups;
+      d.superatoms += SkGetSgroupType(s, i) == 2;
+    }
+    if (!SkAtomItem(s, i)) continue;
+    char text[80] = {};
+    if (SkAtomHasAlias(s, i) && SkGetAtomAlias(s, i, text, sizeof text)) {
+      ++d.aliases;
+      EXPECT_STREQ(text, "Alk");
+    }
+    if (SkGetAtomListCount(s, i) == 2) {
+      ++d.lists;
+      EXPECT_EQ(SkGetAtomListElement(s, i, 1), 7);
+      EXPECT_EQ(SkGetAtomListElement(s, i, 2), 8);
+    }
+    if (SkGetAtomValueText(s, i, text, sizeof text)) {
+      ++d.values;
+      EXPECT_STREQ(text, "tagged");
+    }
+  }
+  return d;
+}
+
+// One alias, atom list, value text and superatom per unit drawn.
+void ExpectUnits(Sketch* s, int32_t units, int32_t sgroups) {
+  Decorations d = Decorated(s);
+  EXPECT_EQ(d.aliases, units);
+  EXPECT_EQ(d.lists, units);
+  EXPECT_EQ(d.values, units);
+  EXPECT_EQ(d.superatoms, units);
+  EXPECT_EQ(d.sgroups, sgroups);
+}
+
+TEST(MulSgroups, CopiesCarryTheUnitsDecorationsAndGroups) {
+  Sketch* s = ReadText(DecoratedUnit());
+  ASSERT_NE(s, nullptr);
+  // Read contracted: one unit with one of each, and its superatom alone.
+  EXPECT_EQ(Count(s).atoms, 5);
+  ExpectUnits(s, 1, 2);
+
+  int ok = 0;
+  std::string text = WriteText(s, &ok);
+  ASSERT_EQ(ok, 1);
+  EXPECT_EQ(SplitLines(text)[3].substr(0, 6), "  8  7");
+  EXPECT_EQ(LinesStarting(text, "A  ").size(), 2u);
+  EXPECT_EQ(LinesStarting(text, "V  ").size(), 2u);
+  EXPECT_EQ(LinesStarting(text, "M  ALS").size(), 2u);
+  // The copied superatom is written on the copy's atom, crossing the
+  // copy's own bond, inside the multiple group.
+  std::vector<std::string> sty = LinesStarting(text, "M  STY");
+  ASSERT_EQ(sty.size(), 1u);
+  EXPECT_EQ(sty[0].substr(6, 3), "  3");
+  EXPECT_EQ(LinesStarting(text, "M  SPL").size(), 1u);
+  EXPECT_EQ(LinesStarting(text, "M  SPL")[0].substr(6, 3), "  2");
+  std::vector<std::string> sal = LinesStarting(text, "M  SAL");
+  ASSERT_EQ(sal.size(), 3u);
+  std::vector<std::string> sbl = LinesStarting(text, "M  SBL");
+  ASSERT_EQ(sbl.size(), 3u);
+  // The sketch written is the sketch read.
+  ExpectUnits(s, 1, 2);
+  EXPECT_EQ(Count(s).atoms, 5);
+  DisposeSketch(s);
+
+  Sketch* again = ReadText(text);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Count(again).atoms, 5);
+  ExpectUnits(again, 1, 2);
+  EXPECT_EQ(WithoutDate(WriteText(again)), WithoutDate(text));
+  DisposeSketch(again);
+}
+
+TEST(MulSgroups, EachCopyOwnsItsDecorationsAndContractionLeavesNoOrphans) {
+  Sketch* s = ReadText(DecoratedUnit());
+  ASSERT_NE(s, nullptr);
+  int32_t mul = Mul(s);
+  SkRec<SkSgroup>(s, mul)->repeatCount = 4;
+  ExpandMulSgroups(s, 0);
+  EXPECT_EQ(Count(s).atoms, 2 + 3 * 4);
+  ExpectUnits(s, 4, 5);
+  // No two atoms share a block: each copy has its own.
+  std::vector<HGLOBAL> blocks;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (SkAtom* a = SkAtomItem(s, i))
+      for (HGLOBAL h : {a->alias, a->list, a->value})
+        if (h) blocks.push_back(h);
+  std::sort(blocks.begin(), blocks.end());
+  EXPECT_EQ(std::adjacent_find(blocks.begin(), blocks.end()), blocks.end());
+  // Each copied superatom lies on one copy atom, crosses a bond of that
+  // atom and sits in the multiple group.
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].flags & kItemDeleted || s->items[i].type != kObjSgroup || SkGetSgroupType(s, i) != 2) continue;
+    ASSERT_EQ(SkGetSgroupXBondCount(s, i), 1);
+    int32_t member = SkGetSgroupEntryAtom(s, i, 0);
+    int32_t bond = SkGetSgroupEntryBond(s, i, 0);
+    ASSERT_NE(SkAtomItem(s, member), nullptr);
+    EXPECT_TRUE(SkRec<SkBond>(s, bond)->atom1 == member || SkRec<SkBond>(s, bond)->atom2 == member);
+    EXPECT_EQ(SkRec<SkSgroup>(s, i)->parentSgroup, Mul(s));
+  }
+  ContractMulSgroups(s, 0);
+  EXPECT_EQ(Count(s).atoms, 5);
+  EXPECT_EQ(Count(s).bonds, 4);
+  ExpectUnits(s, 1, 2);
+  // The unit's superatom still names its own atom and bond.
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].type == kObjSgroup && SkGetSgroupType(s, i) == 2) {
+      EXPECT_NE(SkAtomItem(s, SkGetSgroupEntryAtom(s, i, 0)), nullptr);
+      EXPECT_EQ(s->items[SkGetSgroupEntryBond(s, i, 0)].type, kObjBond);
+    }
   DisposeSketch(s);
 }
 

@@ -20,24 +20,6 @@ void RelayoutBrackets(Sketch*, uint32_t) { ++g_relayouts; }
 int32_t StubDocumentBracketUpdates() { return g_documentUpdates; }
 int32_t StubBracketRelayouts() { return g_relayouts; }
 
-// Without label layout the label stands at the rightmost bracket and
-// covers nothing.
-int GetSgroupLabelRect(Sketch* s, int32_t sgroup, int32_t* labelBracket, SkRect* rect) {
-  if (rect) *rect = {0, 0, 0, 0};
-  int32_t best = -1, bestX = 0;
-  for (int32_t k = 0; k < SkGetSgroupBracketCount(s, sgroup); ++k) {
-    SkRect b;
-    SkGetSgroupBracket(s, sgroup, k, &b);
-    int32_t x = b.left > b.right ? b.left : b.right;
-    if (best < 0 || x > bestX) {
-      best = k;
-      bestX = x;
-    }
-  }
-  if (labelBracket) *labelBracket = best;
-  return 0;
-}
-
 // No bracket dialog exists yet, so no edit is pending.
 int IsPendingBracketSgroup(Sketch*, int32_t) { return 0; }
 

@@ -18,9 +18,6 @@ void RelayoutBrackets(Sketch* sketch, uint32_t mask);
 // rectangles are deleted and their levels compacted. The count converted.
 int32_t ConvertBracketRects(Sketch* sketch);
 
-// The rectangle of an S-group's bracket label and the bracket that
-// carries it (-1 none); non-zero when the rectangle is not empty.
-int GetSgroupLabelRect(Sketch* sketch, int32_t sgroup, int32_t* labelBracket, SkRect* rect);
 // 1 when the Create Brackets dialog has a pending edit working on this
 // S-group.
 int IsPendingBracketSgroup(Sketch* sketch, int32_t sgroup);

@@ -2,6 +2,7 @@
 // metafile pictures and OLE objects treated as plain memory blocks.
 #include "sketch/seams/shell_seam.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -47,5 +48,8 @@ void SetTransferChanged(void*) {}
 int32_t* GetShowAtomMapsPtr() { return &g_showAtomMaps; }
 int32_t GetDebugNumberingMode() { return g_debugNumbering; }
 void StubSetDebugNumberingMode(int32_t mode) { g_debugNumbering = mode; }
+void FormatItemDebugLabel(Sketch*, int32_t item, char* buffer, int32_t size) {
+  if (buffer && size >= 0) std::snprintf(buffer, static_cast<size_t>(size) + 1, "%d", static_cast<int>(item));
+}
 int32_t StubOleNotifyCount() { return g_notifications; }
 void StubSetDrawSettings(const SkDrawSettings* settings) { g_settings = settings ? *settings : kBuiltIn; }

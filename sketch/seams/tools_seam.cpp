@@ -6,10 +6,15 @@
 #include "sketch/tools/bond_tool_click.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/window_data_access.h"
 
 void EndCurrentToolAction() {}
 void DeselectUnselectable(Sketch*) {}
-void SetModalTool(int32_t) {}
+namespace {
+int32_t g_modalTool = 0;
+}  // namespace
+void SetModalTool(int32_t tool) { g_modalTool = tool; }
+int32_t GetActiveTool() { return g_modalTool ? g_modalTool : GetCurrentTool(); }
 void SelectPaletteTool(int32_t) {}
 void MarkSubsketchHoldsStructure(Sketch*) {}
 void GroupSplitModelFragments(Sketch*) {}

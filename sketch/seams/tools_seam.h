@@ -13,6 +13,8 @@ void EndCurrentToolAction();
 // Deselects items the current tool may not select.
 void DeselectUnselectable(Sketch* sketch);
 void SetModalTool(int32_t tool);
+// The modal override tool, else the current window's tool.
+int32_t GetActiveTool();
 // Copies the pen width, its unit, the pen style and colour of one item's
 // header to another's (items of any type, possibly of two sketches).
 void CopyPenAttrs(Sketch* dest, int32_t destItem, Sketch* source, int32_t sourceItem);

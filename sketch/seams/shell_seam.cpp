@@ -8,7 +8,7 @@
 namespace {
 // The valence check starts off: headless, its warning would wait for an
 // answer nobody gives.
-const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0};
+const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0, 198.4248, 1, 10.0, 1};
 int32_t g_showAtomMaps = 1;
 int32_t g_debugNumbering = 0;
 SkDrawSettings g_settings = kBuiltIn;

@@ -19,6 +19,10 @@ struct SkDrawSettings {
   int32_t extractAtomsWithAllBonds;
   int32_t hydrogenDisplay;  // hShow of atoms read with display flags
   int32_t valenceCheck;     // "$$ValenceCheck:": warn after edits that exceed a valence
+  double bracketHeight;     // bracket length, sketch units
+  int32_t bracketHeightUnits;  // shown in 0 points, 1 cm, 2 inches
+  double bracketWidth;      // hook depth, percent of the bracket length
+  int32_t autoStarAtoms;    // "Automatically add * atoms"
 };
 
 const SkDrawSettings* GetDrawSettings();

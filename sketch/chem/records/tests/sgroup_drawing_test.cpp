@@ -1,10 +1,6 @@
 // The geometry of drawn S-groups: hook depths, the bracket that carries
 // the labels and where the labels stand, crossing marks of superatoms, and
 // which item a click on a bracket picks.
-#include "core/drawing/drawing_layer.h"
-#include "core/files/tests/temp_home.h"
-#include "core/fonts/font_cache.h"
-#include "core/fonts/font_list.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bracket_shape.h"
@@ -12,6 +8,7 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/chem/records/sgroup_create.h"
 #include "sketch/chem/records/sgroup_drawing.h"
+#include "sketch/chem/records/tests/text_target.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -24,27 +21,6 @@
 
 namespace {
 
-// A bitmap to draw into, one virtual unit a pixel, so that labels have
-// their text's size.
-struct TextTarget {
-  TempHome home;
-  HDC dc = CreateCompatibleDC(0);
-  HBITMAP bm = CreateBitmap(800, 600, 1, 32, nullptr);
-  HGDIOBJ old = SelectObject(dc, bm);
-  ScopedVirtualDrawing mapping;
-  TextTarget() {
-    QELSetTargetDC(dc);
-    QELBuildFontList();
-  }
-  ~TextTarget() {
-    QELFreeFontCache();
-    QELFreeFontLists();
-    QELClearTarget();
-    SelectObject(dc, old);
-    DeleteObject(bm);
-    DeleteDC(dc);
-  }
-};
 
 // A chain of four atoms along y = 0 with an SRU over atoms 1 and 2 (its
 // crossing bonds 0-1 and 2-3) and the given brackets.

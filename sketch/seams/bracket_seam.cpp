@@ -1,7 +1,8 @@
-// Stand-in of the bracket layout (it counts its calls and moves nothing),
-// and the conversion of bracket rectangles into generic S-groups.
+// The callers' names for the bracket code, and the conversion of bracket
+// rectangles into generic S-groups.
 #include "sketch/seams/bracket_seam.h"
 
+#include "sketch/chem/records/bracket_edit.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
@@ -10,15 +11,10 @@
 #include "sketch/model/sketch.h"
 
 namespace {
-int32_t g_documentUpdates = 0;
-int32_t g_relayouts = 0;
 constexpr int32_t kSgroupGeneric = 17;
 }  // namespace
 
-void UpdateDocumentBrackets(uint32_t) { ++g_documentUpdates; }
-void RelayoutBrackets(Sketch*, uint32_t) { ++g_relayouts; }
-int32_t StubDocumentBracketUpdates() { return g_documentUpdates; }
-int32_t StubBracketRelayouts() { return g_relayouts; }
+void RelayoutBrackets(Sketch* s, uint32_t mask) { RebuildSgroupsFromBrackets(s, mask); }
 
 // No bracket dialog exists yet, so no edit is pending.
 int IsPendingBracketSgroup(Sketch*, int32_t) { return 0; }

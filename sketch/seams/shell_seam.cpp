@@ -48,6 +48,7 @@ void SetTransferChanged(void*) {}
 int32_t* GetShowAtomMapsPtr() { return &g_showAtomMaps; }
 int32_t GetDebugNumberingMode() { return g_debugNumbering; }
 void StubSetDebugNumberingMode(int32_t mode) { g_debugNumbering = mode; }
+int BracketUpdateSuppressed() { return 0; }
 void FormatItemDebugLabel(Sketch*, int32_t item, char* buffer, int32_t size) {
   if (buffer && size >= 0) std::snprintf(buffer, static_cast<size_t>(size) + 1, "%d", static_cast<int>(item));
 }

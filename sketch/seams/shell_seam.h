@@ -41,6 +41,8 @@ void SetTransferChanged(void* window);
 int32_t* GetShowAtomMapsPtr();
 // The renderer's debug numbering mode (0 off).
 int32_t GetDebugNumberingMode();
+// 1 while the frame holds bracket updates back.
+int BracketUpdateSuppressed();
 // The debug label of an item (its index); at most size characters.
 void FormatItemDebugLabel(Sketch* sketch, int32_t item, char* buffer, int32_t size);
 

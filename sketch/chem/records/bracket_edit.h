@@ -79,3 +79,28 @@ void FlipPairInsideAtoms(BracketEdit* edit, int32_t i);
 int EditGroupListAdd(EditGroupList* list, Sketch* sketch, int32_t item);
 void EditGroupListRemove(EditGroupList* list, Sketch* sketch, int32_t item);
 int EditGroupListHas(const EditGroupList* list, const Sketch* sketch, int32_t item);
+
+// Reads the S-group's brackets against the structure, recording for each
+// new bracket the bonds it crosses; a result code.
+int32_t AnalyseEditBrackets(BracketEdit* edit);
+// Marks the region the brackets enclose; 1 when they separate inside from
+// outside. With outputs, the partner S-group closing the region is found
+// and marked too.
+int MarkEnclosedRegion(BracketEdit* edit, uint32_t bit, Sketch** partnerSketch, int32_t* partner, int counterIons,
+                       int sameSketch);
+int MarkBracketEditRegion(BracketEdit* edit, uint32_t bit, Sketch** partnerSketch, int32_t* partner);
+int IsBracketEditConsistent(BracketEdit* edit);
+int EditInOneSketch(const BracketEdit* edit);
+int EditMatchesSgroup(const BracketEdit* edit);
+// The existing S-group whose brackets close the region the edit's brackets
+// open; -1.
+int32_t FindPartnerSgroup(BracketEdit* edit, Sketch** sketch);
+// 1 when a walk from the bond towards the atom meets the complete set of
+// brackets of one existing S-group.
+int InsideAtomFromPartnerWalk(Sketch* sketch, int32_t bond, int32_t atom);
+void PairsFromCrossingEntries(BracketEdit* edit);
+void RelinkSgroupBrackets(Sketch* sketch, int32_t sgroup, BracketEdit* edit);
+// Recomputes the members and crossing bonds of every bracketed S-group
+// passing the filter from its brackets; answers the number of steps run
+// (each handles one S-group; at most 10001).
+int32_t RebuildSgroupsFromBrackets(Sketch* sketch, uint32_t filter);

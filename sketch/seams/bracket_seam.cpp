@@ -16,8 +16,6 @@ constexpr int32_t kSgroupGeneric = 17;
 
 void RelayoutBrackets(Sketch* s, uint32_t mask) { RebuildSgroupsFromBrackets(s, mask); }
 
-// No bracket dialog exists yet, so no edit is pending.
-int IsPendingBracketSgroup(Sketch*, int32_t) { return 0; }
 
 int32_t ConvertBracketRects(Sketch* s) {
   if (!s) return 0;

@@ -5,6 +5,7 @@
 // kept here until it lands).
 #pragma once
 
+#include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/records/bracket_edit_steps.h"
 #include "sketch/model/sketch_types.h"
 
@@ -18,6 +19,3 @@ void RelayoutBrackets(Sketch* sketch, uint32_t mask);
 // rectangles are deleted and their levels compacted. The count converted.
 int32_t ConvertBracketRects(Sketch* sketch);
 
-// 1 when the Create Brackets dialog has a pending edit working on this
-// S-group.
-int IsPendingBracketSgroup(Sketch* sketch, int32_t sgroup);

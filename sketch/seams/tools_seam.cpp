@@ -1,12 +1,15 @@
 // Headless stand-in of the editing tools: no current tool, no attributes.
 #include "sketch/seams/tools_seam.h"
 
+#include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/tools/bond_tool_click.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/sketch_window_data.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
 
 void EndCurrentToolAction() {}
 void DeselectUnselectable(Sketch*) {}
@@ -15,13 +18,23 @@ int32_t g_modalTool = 0;
 }  // namespace
 void SetModalTool(int32_t tool) { g_modalTool = tool; }
 int32_t GetActiveTool() { return g_modalTool ? g_modalTool : GetCurrentTool(); }
+// Without a palette the window just takes the tool.
+void SelectTool(QELWindowRecord* w, int32_t tool, int32_t) {
+  if (!w) return;
+  PushSketchWindow(w);
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    d->toolId = tool;
+    UnlockSketchWindowData();
+  }
+  PopSketchWindow();
+}
 void SelectPaletteTool(int32_t) {}
 void MarkSubsketchHoldsStructure(Sketch*) {}
 void GroupSplitModelFragments(Sketch*) {}
 int UndoActiveTextEdit() { return 0; }
 int AttachDataToolUndo(Sketch*) { return 0; }
-void NoteUndoSnapshotTaken(Sketch*) {}
-void RestoreToolStatesAfterUndo() {}
+void NoteUndoSnapshotTaken(Sketch*) { BracketEditUndoSaved(); }
+void RestoreToolStatesAfterUndo() { BracketEditUndoRestored(); }
 
 void CopyPenAttrs(Sketch* ds, int32_t di, Sketch* ss, int32_t si) {
   if (!SkValidItem(ds, di) || !SkValidItem(ss, si) || !ds->items[di].rec || !ss->items[si].rec) return;

@@ -52,4 +52,7 @@ struct SketchWindowData {
   uint32_t buttonList;          // framework button list, 0 when none
   QELWindowRecord* residueEditOwner;  // window whose residue this one edits
   int32_t bracketUpdate;        // the bracket pass must run first
+  struct BracketEdit* pendingBracketEdit;  // the bracket tool's S-group in progress
+  int32_t pendingEditOfExisting;  // that S-group existed before the tool took it up
+  QELGlobalHandle fieldTable;     // the data field names the database program listed
 };

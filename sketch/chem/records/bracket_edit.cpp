@@ -8,6 +8,7 @@
 #include "core/geometry/plane_geometry.h"
 #include "core/memory/small_alloc.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_record.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bracket_layout.h"
@@ -33,16 +34,7 @@ constexpr int32_t kMaxRebuildCalls = 10001;
 
 bool Empty(const BondTriple& t) { return t.sketch == nullptr; }
 
-SkPoint AtomPoint(Sketch* s, int32_t atom) {
-  SkAtom* a = SkAtomItem(s, atom);
-  return a ? SkPoint{a->xInt, a->yInt} : SkPoint{0, 0};
-}
 
-int32_t OtherAtom(Sketch* s, int32_t bond, int32_t atom) {
-  SkBond* b = SkBondItem(s, bond);
-  if (!b) return -1;
-  return b->atom1 == atom ? b->atom2 : b->atom1;
-}
 
 bool Has(Sketch* s, int32_t i, uint32_t bit) { return SkValidItem(s, i) && (s->items[i].flags & bit); }
 
@@ -95,7 +87,7 @@ void FindBracketCrossings(BracketEdit* e, Sketch* level, uint32_t bit, bool two,
       if (FindPairOfBond(e, level, i) >= 0) c->result = kEditRejected;
       if (!AddPairBond(e, k, level, i, inner)) c->result = kEditImpossible;
     } else if (t == kObjAtom) {
-      if (two && PtIn(box, AtomPoint(level, i))) atomInside = true;
+      if (two && PtIn(box, SkGetAtomPoint(level, i))) atomInside = true;
     } else if (t == kObjMolGroup) {
       RECT core = ToRECT(CoreRect(level, i)), b = ToRECT(box);
       if (!QELRectsOverlap(&core, &b)) continue;
@@ -197,7 +189,7 @@ int WalkToPartner(Sketch* s, int32_t startItem, int32_t startFrom, uint32_t bit,
         break;
       }
       if (t == kObjBond) {
-        int32_t far = OtherAtom(s, item, from);
+        int32_t far = SkGetBondOtherAtom(s, item, from);
         bool ended = false;
         int32_t cursor = -1, sign = 0;
         for (int32_t g = NextSgroupOnBond(s, item, far, &cursor, &sign); g >= 0;
@@ -265,10 +257,10 @@ bool IonsClose(Sketch* cation, uint32_t bit, int32_t q, Sketch* anion, int32_t d
   for (int32_t i = 0; i < cation->itemCount; ++i) {
     if (cation->items[i].type != kObjAtom || !(cation->items[i].flags & bit) || Sign(ChargeOf(cation, i)) != Sign(q))
       continue;
-    SkPoint p = AtomPoint(cation, i);
+    SkPoint p = SkGetAtomPoint(cation, i);
     for (int32_t j = 0; j < anion->itemCount; ++j) {
       if (anion->items[j].type != kObjAtom || Sign(ChargeOf(anion, j)) != -Sign(q)) continue;
-      SkPoint o = AtomPoint(anion, j);
+      SkPoint o = SkGetAtomPoint(anion, j);
       if (std::llabs(static_cast<int64_t>(p.x) - o.x) <= d && std::llabs(static_cast<int64_t>(p.y) - o.y) <= d)
         return true;
     }
@@ -469,7 +461,7 @@ int32_t FindPartnerSgroup(BracketEdit* e, Sketch** outSketch) {
     }
     std::vector<PartnerEntry> list;
     int32_t count = 1 - OutsideSgroupsOnBond(t.sketch, t.bond, t.atom);
-    int32_t outside = OtherAtom(t.sketch, t.bond, t.atom);
+    int32_t outside = SkGetBondOtherAtom(t.sketch, t.bond, t.atom);
     if (WalkToPartner(t.sketch, t.bond, outside, bit, count, 0, &list) || !CheckPartnerList(t.sketch, bit, &list)) {
       failed = true;
     } else {
@@ -493,7 +485,7 @@ int InsideAtomFromPartnerWalk(Sketch* s, int32_t bond, int32_t atom) {
   if (!bit) return 0;
   std::vector<PartnerEntry> list;
   int32_t count = 1 - OutsideSgroupsOnBond(s, bond, atom);
-  int ok = !WalkToPartner(s, bond, OtherAtom(s, bond, atom), bit, count, 0, &list) && !list.empty() &&
+  int ok = !WalkToPartner(s, bond, SkGetBondOtherAtom(s, bond, atom), bit, count, 0, &list) && !list.empty() &&
            CheckPartnerList(s, bit, &list);
   SketchFlagsOp(s, kOpAndFlags, 0, ~bit);
   FreeTempFlagBit(bit);
@@ -534,7 +526,7 @@ int MarkEnclosedRegion(BracketEdit* e, uint32_t bit, Sketch** partnerSketch, int
     if (counterIons) IncludeCounterIons(t.sketch, bit);
   });
   ForTriples(e, [&](int32_t, const BondTriple& t) {
-    if (Has(t.sketch, OtherAtom(t.sketch, t.bond, t.atom), bit) || !Has(t.sketch, t.atom, bit)) answer = 0;
+    if (Has(t.sketch, SkGetBondOtherAtom(t.sketch, t.bond, t.atom), bit) || !Has(t.sketch, t.atom, bit)) answer = 0;
   });
   if (CountEditBonds(e) > 0) MarkNestedGroups(e, root, bit, CountEditBonds(e));
   for (int32_t k = 0; k < e->excluded.capacity; ++k) {

@@ -3,6 +3,7 @@
 #include "core/memory/small_alloc.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_record.h"
 #include "sketch/chem/records/bracket_edit.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_ops.h"
@@ -17,11 +18,6 @@ constexpr int32_t kGroupGrowth = 5;
 bool Empty(const BondTriple& t) { return t.sketch == nullptr; }
 void Clear(BondTriple& t) { t = {nullptr, -1, -1}; }
 
-int32_t OtherAtom(Sketch* s, int32_t bond, int32_t atom) {
-  SkBond* b = SkBondItem(s, bond);
-  if (!b) return -1;
-  return b->atom1 == atom ? b->atom2 : b->atom1;
-}
 
 }  // namespace
 
@@ -138,7 +134,7 @@ void FlipEditBracket(BracketEdit* e, int32_t i) {
 void FlipPairInsideAtoms(BracketEdit* e, int32_t i) {
   if (!e || i < 0 || i >= e->pairCount || i >= e->pairCapacity) return;
   for (BondTriple& t : e->pairs[i].t)
-    if (!Empty(t)) t.atom = OtherAtom(t.sketch, t.bond, t.atom);
+    if (!Empty(t)) t.atom = SkGetBondOtherAtom(t.sketch, t.bond, t.atom);
 }
 
 int EditGroupListHas(const EditGroupList* l, const Sketch* s, int32_t item) {

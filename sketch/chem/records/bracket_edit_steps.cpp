@@ -75,7 +75,9 @@ void EndBracketEdit(BracketEdit* e) {
 }
 
 void HighlightBracketEdit(BracketEdit* e) {
-  if (!e || e->pairCount == 0) return;
+  // Without a sketch window nothing blinks, and the blink's bit would be
+  // held for good.
+  if (!e || e->pairCount == 0 || !GetSketchWindow()) return;
   Sketch* root = GetRootSketch(e->sketch);
   uint32_t bit = GetBlinkBit(nullptr, 0);
   if (!bit) return;

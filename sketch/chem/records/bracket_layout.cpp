@@ -3,6 +3,7 @@
 #include "core/fonts/font_cache.h"
 #include "core/geometry/plane_geometry.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_record.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bracket_shape.h"
@@ -31,23 +32,36 @@ int32_t SplitPartnerBracket(Sketch* sketch, int32_t sgroup, int32_t r);
 namespace {
 
 constexpr double kDefaultBondLength = 198.4248;
+// Coordinates a layout step may produce or move by: files may hold any
+// 32-bit values, and arithmetic on them must not leave the range.
+constexpr int64_t kMaxCoordinate = int64_t{1} << 28;
 constexpr int32_t kDefaultHalfLength = 180;
 double g_layoutScale = 1.0;
 
-SkPoint AtomPoint(Sketch* s, int32_t atom) {
-  SkAtom* a = SkAtomItem(s, atom);
-  return a ? SkPoint{a->xInt, a->yInt} : SkPoint{0, 0};
-}
 
-int32_t OtherAtom(Sketch* s, int32_t bond, int32_t atom) {
-  SkBond* b = SkBondItem(s, bond);
-  if (!b) return -1;
-  return b->atom1 == atom ? b->atom2 : b->atom1;
-}
 
 int32_t Half(int32_t a, int32_t b) { return static_cast<int32_t>((static_cast<int64_t>(a) + b) / 2); }
 int32_t Main(SkPoint p, int32_t c) { return c == 1 ? p.x : p.y; }
 int32_t Dist(SkPoint a, SkPoint b) { return PointDistance(ToDrawPoint(a), ToDrawPoint(b)); }
+
+bool InRange(int64_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; }
+bool InRange(SkPoint p) { return InRange(p.x) && InRange(p.y); }
+
+// Brackets and crossing-bond atoms within the range the layout works in;
+// an S-group read with wilder coordinates is left as it is.
+bool SgroupInRange(Sketch* s, int32_t g) {
+  for (int32_t i = 0; i < SkGetSgroupBracketCount(s, g); ++i) {
+    SkRect r{};
+    SkGetSgroupBracket(s, g, i, &r);
+    if (!InRange(SkPoint{r.left, r.top}) || !InRange(SkPoint{r.right, r.bottom})) return false;
+  }
+  for (int32_t k = 0; k < SkGetSgroupXBondCount(s, g); ++k) {
+    SkBond* b = SkBondItem(s, SkGetSgroupEntryBond(s, g, k));
+    if (!b) continue;
+    if (!InRange(SkGetAtomPoint(s, b->atom1)) || !InRange(SkGetAtomPoint(s, b->atom2))) return false;
+  }
+  return true;
+}
 
 bool IsBracketed(Sketch* s, int32_t i) {
   return SkValidItem(s, i) && s->items[i].type == kObjSgroup && !(s->items[i].flags & kItemDeleted) &&
@@ -69,7 +83,7 @@ Sketch* RootOf(Sketch* s) {
 bool ItemBox(Sketch* s, int32_t i, SkRect* out) {
   const SkRect& b = SkHeader(s, i)->bounds;
   if (s->items[i].type == kObjAtom && SkRectIsZero(b)) {
-    SkPoint p = AtomPoint(s, i);
+    SkPoint p = SkGetAtomPoint(s, i);
     *out = {p.x, p.y, p.x, p.y};
     return true;
   }
@@ -183,7 +197,7 @@ std::vector<OnBond> SgroupsOnBond(Sketch* s, int32_t bond, int32_t atom) {
 bool PlaceBracketsAlongBond(Sketch* s, int32_t b, int32_t in, int32_t v, int32_t dir, bool* hasTarget,
                             int32_t* target) {
   int32_t c = BondAxisClass(s, b);
-  int32_t out = OtherAtom(s, b, in);
+  int32_t out = SkGetBondOtherAtom(s, b, in);
   std::vector<OnBond> list = SgroupsOnBond(s, b, in);
   bool fixed = *hasTarget;
   int32_t step = fixed ? std::abs(*target - v) / (static_cast<int32_t>(list.size()) + 1) : 0;
@@ -214,7 +228,7 @@ void ShiftBondBrackets(Sketch* s, int32_t b, int32_t dx, int32_t dy) {
   if (!rec) return;
   int32_t ref = rec->atom1;
   for (const OnBond& o : SgroupsOnBond(s, b, ref)) {
-    int32_t inside = o.sign > 0 ? ref : OtherAtom(s, b, ref);
+    int32_t inside = o.sign > 0 ? ref : SkGetBondOtherAtom(s, b, ref);
     int32_t r = FindBracketForBond(s, o.sgroup, s, b, inside);
     if (r < 0) continue;
     SkRect br;
@@ -233,6 +247,12 @@ void MarkMemberGroups(Sketch* s, int32_t g, uint32_t bit) {
 // Moves the marked fragment on atom's side of the bond by (dx, dy), which
 // lengthens the bond.
 void PushFragmentAlongBond(Sketch* s, int32_t b, int32_t atom, int32_t dx, int32_t dy, uint32_t bit) {
+  if (std::llabs(dx) > kMaxCoordinate || std::llabs(dy) > kMaxCoordinate) return;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!(s->items[i].flags & bit) || s->items[i].type != kObjAtom) continue;
+    SkPoint p = SkGetAtomPoint(s, i);
+    if (std::llabs(int64_t{p.x} + dx) > kMaxCoordinate || std::llabs(int64_t{p.y} + dy) > kMaxCoordinate) return;
+  }
   for (int32_t g = 0; g < s->itemCount; ++g)
     if (SkSgroupItem(s, g) && IsSgroupInsideMarked(s, g, bit, 1)) MarkMemberGroups(s, g, bit);
   for (int32_t i = 0; i < s->itemCount; ++i)
@@ -267,14 +287,14 @@ int AlignBracketsOnBonds(Sketch* s, int32_t g, bool drawnEnds) {
     int32_t b = SkGetSgroupEntryBond(s, g, k), in = SkGetSgroupEntryAtom(s, g, k);
     SkBond* rec = SkBondItem(s, b);
     if (!rec || !SkAtomItem(s, in)) continue;
-    int32_t out = OtherAtom(s, b, in);
+    int32_t out = SkGetBondOtherAtom(s, b, in);
     int32_t c = BondAxisClass(s, b);
     SkPoint start, far;
     bool hasTarget = false;
     int32_t target = 0;
     if (!drawnEnds) {
-      start = AtomPoint(s, out);
-      far = AtomPoint(s, in);
+      start = SkGetAtomPoint(s, out);
+      far = SkGetAtomPoint(s, in);
       target = Main(far, c);
       hasTarget = true;
     } else {
@@ -315,6 +335,7 @@ int AlignBracketsOnBonds(Sketch* s, int32_t g, bool drawnEnds) {
 }
 
 int LayoutOneSgroup(Sketch* s, int32_t g, uint32_t options) {
+  if (!SgroupInRange(s, g)) return 0;
   uint32_t bit = AllocTempFlagBit();
   if (!bit) return 0;  // no free bit: leave the S-group as it is
   MarkSgroupObjects(s, g, bit);
@@ -398,17 +419,19 @@ void MarkTouched(Sketch* s, uint32_t filter, uint32_t bit, bool* any) {
 
 // ------------------------------------------------------------ geometry
 
+int SgroupInLayoutRange(Sketch* s, int32_t g) { return SgroupInRange(s, g) ? 1 : 0; }
+
 int32_t BondAxisClass(Sketch* s, int32_t bond) {
   SkBond* b = SkBondItem(s, bond);
   if (!b) return 1;
-  SkPoint p = AtomPoint(s, b->atom1), q = AtomPoint(s, b->atom2);
+  SkPoint p = SkGetAtomPoint(s, b->atom1), q = SkGetAtomPoint(s, b->atom2);
   return std::llabs(static_cast<int64_t>(p.x) - q.x) >= std::llabs(static_cast<int64_t>(p.y) - q.y) ? 1 : 2;
 }
 
 int32_t BracketInnerAtom(Sketch* s, int32_t bond, const SkRect& r) {
   SkBond* b = SkBondItem(s, bond);
   if (!b) return -1;
-  return PointSideOfLine(AtomPoint(s, b->atom1), {r.left, r.top}, {r.right, r.bottom}) == 1 ? b->atom1 : b->atom2;
+  return PointSideOfLine(SkGetAtomPoint(s, b->atom1), {r.left, r.top}, {r.right, r.bottom}) == 1 ? b->atom1 : b->atom2;
 }
 
 void ReverseBracket(SkRect* r) {
@@ -442,7 +465,7 @@ int SetBracketIfMoved(Sketch* s, int32_t g, int32_t i, const SkRect& r) {
 void CentreBracketOnBond(Sketch* s, int32_t bond, int32_t pos, SkRect* r) {
   SkBond* b = SkBondItem(s, bond);
   if (!b || !r) return;
-  SkPoint p = AtomPoint(s, b->atom1), q = AtomPoint(s, b->atom2);
+  SkPoint p = SkGetAtomPoint(s, b->atom1), q = SkGetAtomPoint(s, b->atom2);
   int32_t mx = Half(p.x, q.x), my = Half(p.y, q.y);
   int32_t bx = Half(r->left, r->right), by = Half(r->top, r->bottom);
   bool alongY = std::llabs(static_cast<int64_t>(r->bottom) - r->top) >= std::llabs(static_cast<int64_t>(r->right) - r->left);
@@ -472,7 +495,7 @@ int32_t GetBracketBonds(Sketch* s, int32_t g, int32_t bracket, int32_t* out, int
 int32_t FindCrossingBracket(Sketch* gs, int32_t g, Sketch* bs, int32_t bond, int32_t atom, int32_t first) {
   SkBond* b = SkBondItem(bs, bond);
   if (!b) return -1;
-  POINT p = ToDrawPoint(AtomPoint(bs, b->atom1)), q = ToDrawPoint(AtomPoint(bs, b->atom2));
+  POINT p = ToDrawPoint(SkGetAtomPoint(bs, b->atom1)), q = ToDrawPoint(SkGetAtomPoint(bs, b->atom2));
   for (int32_t j = first < 0 ? 0 : first; j < SkGetSgroupBracketCount(gs, g); ++j) {
     SkRect r;
     SkGetSgroupBracket(gs, g, j, &r);
@@ -584,7 +607,7 @@ int EncloseFragment(Sketch* s, int32_t g, uint32_t bit, int treeMode) {
   SkRect r{0, 0, 0, 0};
   bool any = false;
   UnionMarked(treeMode ? RootOf(s) : s, bit, treeMode != 0, &any, &r);
-  if (!any) return 0;
+  if (!any || !InRange(SkPoint{r.left, r.top}) || !InRange(SkPoint{r.right, r.bottom})) return 0;
   if (!treeMode) {
     int32_t half = DefaultBracketGap(s, g, 1) / 2;
     r = {r.left - half, r.top - half, r.right + half, r.bottom + half};
@@ -627,8 +650,8 @@ namespace {
 // The far edge of the S-group's objects along the bond, half a default gap
 // out: where the second bracket of a one-bond S-group stands.
 int32_t FarEdgeBeyondObjects(Sketch* s, int32_t g, int32_t bond, int32_t in, int32_t c) {
-  int32_t out = OtherAtom(s, bond, in);
-  SkPoint pi = AtomPoint(s, in), po = AtomPoint(s, out);
+  int32_t out = SkGetBondOtherAtom(s, bond, in);
+  SkPoint pi = SkGetAtomPoint(s, in), po = SkGetAtomPoint(s, out);
   int32_t dir = Main(pi, c) >= Main(po, c) ? 1 : -1;
   int32_t edge = Main(pi, c);
   uint32_t bit = AllocTempFlagBit();
@@ -636,7 +659,7 @@ int32_t FarEdgeBeyondObjects(Sketch* s, int32_t g, int32_t bond, int32_t in, int
     MarkSgroupObjects(s, g, bit);
     for (int32_t i = 0; i < s->itemCount; ++i) {
       if (!(s->items[i].flags & bit) || s->items[i].type != kObjAtom) continue;
-      int32_t m = Main(AtomPoint(s, i), c);
+      int32_t m = Main(SkGetAtomPoint(s, i), c);
       if (dir > 0 ? m > edge : m < edge) edge = m;
     }
     ClearLevel(s, bit);
@@ -648,7 +671,7 @@ int32_t FarEdgeBeyondObjects(Sketch* s, int32_t g, int32_t bond, int32_t in, int
 }  // namespace
 
 void SetDefaultBrackets(Sketch* s, int32_t g) {
-  if (!IsBracketed(s, g)) return;
+  if (!IsBracketed(s, g) || !SgroupInRange(s, g)) return;
   int32_t nx = SkGetSgroupXBondCount(s, g);
   bool openOne = false;
   if (SkGetSgroupBracketCount(s, g) == 0) {

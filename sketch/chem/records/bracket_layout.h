@@ -69,6 +69,9 @@ void MirrorOtherBracket(Sketch* sketch, int32_t sgroup, int32_t bond, int32_t k)
 void CentreBracketOnBond(Sketch* sketch, int32_t bond, int32_t pos, SkRect* bracket);
 int32_t BracketGap(Sketch* sketch, int32_t sgroup, int32_t r, int32_t sign, int32_t axisClass);
 int32_t DefaultBracketGap(Sketch* sketch, int32_t sgroup, int32_t axisClass);
+// 1 when the S-group's brackets and crossing-bond atoms lie in the range
+// the layout works in (files may hold any 32-bit coordinates).
+int SgroupInLayoutRange(Sketch* sketch, int32_t sgroup);
 // 1 when the S-group's parent chain reaches outer in the same sketch.
 int IsSgroupNestedIn(Sketch* sketch, int32_t sgroup, int32_t outer);
 // 1 when every crossing entry's bond and inside atom carry the bit and

@@ -30,16 +30,12 @@ struct SplitList {
 };
 SplitList g_splits;
 
-SkPoint AtomPoint(Sketch* s, int32_t atom) {
-  SkAtom* a = SkAtomItem(s, atom);
-  return a ? SkPoint{a->xInt, a->yInt} : SkPoint{0, 0};
-}
 
 bool BondSegment(Sketch* s, int32_t bond, SkPoint* a, SkPoint* b) {
   SkBond* r = SkBondItem(s, bond);
   if (!r) return false;
-  *a = AtomPoint(s, r->atom1);
-  *b = AtomPoint(s, r->atom2);
+  *a = SkGetAtomPoint(s, r->atom1);
+  *b = SkGetAtomPoint(s, r->atom2);
   return true;
 }
 
@@ -175,6 +171,7 @@ void SplitSharedBrackets(Sketch* s) {
   if (!s) return;
   for (int32_t g = 0; g < s->itemCount; ++g) {
     if (s->items[g].type != kObjSgroup || (s->items[g].flags & kItemDeleted) || SkGetSgroupType(s, g) <= 2) continue;
+    if (!SgroupInLayoutRange(s, g)) continue;
     for (int32_t j = 0; j < SkGetSgroupBracketCount(s, g); ++j) {
       int32_t entries[2];
       int32_t k = 0;

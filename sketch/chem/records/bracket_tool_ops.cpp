@@ -1,6 +1,7 @@
 #include "sketch/chem/records/bracket_tool_ops.h"
 
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_record.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bracket_layout.h"
@@ -15,16 +16,7 @@
 
 namespace {
 
-SkPoint AtomPoint(Sketch* s, int32_t atom) {
-  SkAtom* a = SkAtomItem(s, atom);
-  return a ? SkPoint{a->xInt, a->yInt} : SkPoint{0, 0};
-}
 
-int32_t OtherAtom(Sketch* s, int32_t bond, int32_t atom) {
-  SkBond* b = SkBondItem(s, bond);
-  if (!b) return -1;
-  return b->atom1 == atom ? b->atom2 : b->atom1;
-}
 
 bool Has(Sketch* s, int32_t i, uint32_t bit) { return SkValidItem(s, i) && (s->items[i].flags & bit); }
 
@@ -49,8 +41,8 @@ void DrawnEnds(Sketch* s, int32_t bond, SkPoint* d1, SkPoint* d2) {
   *d1 = b->drawnEnd1;
   *d2 = b->drawnEnd2;
   if (d1->x == 0 && d1->y == 0 && d2->x == 0 && d2->y == 0) {
-    *d1 = AtomPoint(s, b->atom1);
-    *d2 = AtomPoint(s, b->atom2);
+    *d1 = SkGetAtomPoint(s, b->atom1);
+    *d2 = SkGetAtomPoint(s, b->atom2);
   }
 }
 
@@ -68,7 +60,7 @@ SkPoint EditBracketTarget(BracketEdit* e, uint32_t bit, const BondTriple& t) {
   SkPoint d[2];
   DrawnEnds(s, t.bond, &d[0], &d[1]);
   if (!rec) return d[0];
-  SkPoint a1 = AtomPoint(s, rec->atom1), a2 = AtomPoint(s, rec->atom2);
+  SkPoint a1 = SkGetAtomPoint(s, rec->atom1), a2 = SkGetAtomPoint(s, rec->atom2);
   bool enclosing = false;
   for (int32_t g = 0; g < s->itemCount; ++g) {
     if (!SkSgroupItem(s, g) || (s->items[g].flags & kItemDeleted) || (s == e->sketch && g == e->sgroup)) continue;
@@ -146,7 +138,7 @@ void AlignEditBrackets(BracketEdit* e, uint32_t bit) {
 void DefaultBracketForBond(Sketch* s, int32_t bond, SkRect* out) {
   SkBond* b = SkBondItem(s, bond);
   if (!b || !out) return;
-  SkPoint p = AtomPoint(s, b->atom1), q = AtomPoint(s, b->atom2);
+  SkPoint p = SkGetAtomPoint(s, b->atom1), q = SkGetAtomPoint(s, b->atom2);
   int32_t mx = static_cast<int32_t>((static_cast<int64_t>(p.x) + q.x) / 2);
   int32_t my = static_cast<int32_t>((static_cast<int64_t>(p.y) + q.y) / 2);
   *out = BondAxisClass(s, bond) == 1 ? SkRect{mx, my - 100, mx, my + 100} : SkRect{mx + 100, my, mx - 100, my};
@@ -196,7 +188,7 @@ int32_t InsideAtomFromOtherBrackets(BracketEdit* e, Sketch* s, int32_t bond, int
       for (int32_t j = 0; j < m; ++j) {
         if (t[j].sketch != s) continue;
         if (Has(s, t[j].atom, bit)) answer = atom;
-        else if (n == 1 && candidate < 0 && Has(s, OtherAtom(s, t[j].bond, t[j].atom), bit)) candidate = atom;
+        else if (n == 1 && candidate < 0 && Has(s, SkGetBondOtherAtom(s, t[j].bond, t[j].atom), bit)) candidate = atom;
       }
     }
     SketchFlagsOp(s, kOpAndFlags, 0, ~bit);
@@ -264,7 +256,7 @@ int IsPairBondOnRing(BracketEdit* e, int32_t a) {
     if (!bit) return 0;
     t[j].sketch->items[t[j].bond].flags |= bit;
     MarkConnected(t[j].sketch, t[j].atom, bit);
-    bool ring = Has(t[j].sketch, OtherAtom(t[j].sketch, t[j].bond, t[j].atom), bit);
+    bool ring = Has(t[j].sketch, SkGetBondOtherAtom(t[j].sketch, t[j].bond, t[j].atom), bit);
     SketchFlagsOp(t[j].sketch, kOpAndFlags, 0, ~bit);
     FreeTempFlagBit(bit);
     if (ring) return 1;

@@ -238,10 +238,6 @@ void SetMark(SkSgroupSlot& slot, SkPoint a, SkPoint b) {
   slot.bracket[3] = b.y;
 }
 
-SkPoint AtomPoint(Sketch* s, int32_t atom) {
-  SkAtom* a = SkAtomItem(s, atom);
-  return a ? SkPoint{a->xInt, a->yInt} : SkPoint{0, 0};
-}
 
 // The mark down the left edge of a member's fragment or group, 50 units out.
 void MemberMark(Sketch* s, int32_t g, int32_t entry) {
@@ -257,7 +253,7 @@ void MemberMark(Sketch* s, int32_t g, int32_t entry) {
     bool any = false;
     for (int32_t i = 0; i < s->itemCount; ++i) {
       if (!(s->items[i].flags & bit) || s->items[i].type != kObjAtom) continue;
-      SkPoint p = AtomPoint(s, i);
+      SkPoint p = SkGetAtomPoint(s, i);
       if (!any) box = {p.x, p.y, p.x, p.y};
       Include(&box, p);
       any = true;
@@ -281,7 +277,7 @@ void ComputeCrossMarks(Sketch* s, int32_t g) {
   int32_t marked = 0;
   for (int32_t k = 0; k < nx; ++k) {
     SkSgroupSlot& slot = SkSgroupSlots(rec)[k];
-    SkPoint a = AtomPoint(s, slot.atom), b = AtomPoint(s, SkGetSgroupEntryOuterAtom(s, g, k));
+    SkPoint a = SkGetAtomPoint(s, slot.atom), b = SkGetAtomPoint(s, SkGetSgroupEntryOuterAtom(s, g, k));
     SkPoint p{(b.x + 2 * a.x) / 3, (b.y + 2 * a.y) / 3};
     // The mark runs across the bond through p, s/4 to each side.
     SkPoint dir = b;

@@ -13,6 +13,7 @@
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/chem/records/tests/sgroup_fixtures.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/residue_sgroup_seam.h"
 #include "sketch/view/object_bounds.h"
@@ -25,19 +26,7 @@
 
 namespace {
 
-int32_t FindByNumber(Sketch* s, int32_t number) {
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (SkType(s, i) == kObjSgroup && GetSgroupNumber(s, i) == number) return i;
-  return -1;
-}
 
-int32_t Bracket(Sketch* s, const std::vector<int32_t>& atoms, int32_t type = 3) {
-  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch10);
-  for (int32_t a : atoms) s->items[a].flags |= kItemScratch10;
-  int32_t g = MakeBracketSgroupFromMarked(s, -1, kItemScratch10, type);
-  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch10);
-  return g < 0 ? -1 : GetSgroupNumber(s, g);
-}
 
 int32_t EmptySgroup(Sketch* s, int32_t type = 3) {
   Sketch* at = nullptr;
@@ -345,6 +334,7 @@ TEST(BracketToolOps, ThirdBracketOnARingMustCutInsideTheRegion) {
 }
 
 TEST(BracketEditSteps, RectangleLineBondAndTurn) {
+  int32_t freeBits = FreeTempBitCount();
   Chain m;
   int32_t g = EmptySgroup(m.s);
   EditHolder e(StartBracketEdit(m.s, g));
@@ -380,6 +370,7 @@ TEST(BracketEditSteps, RectangleLineBondAndTurn) {
   EXPECT_EQ(q.y, -10);
   EndBracketEdit(e.e);
   e.e = nullptr;
+  EXPECT_EQ(FreeTempBitCount(), freeBits);
 }
 
 TEST(BracketEditSteps, CommitRebuildsTheSgroupFromItsBrackets) {

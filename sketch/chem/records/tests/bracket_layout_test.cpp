@@ -11,6 +11,7 @@
 #include "sketch/chem/records/tests/text_target.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/chem/records/tests/sgroup_fixtures.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/geometry_ops.h"
 
@@ -21,20 +22,7 @@
 
 namespace {
 
-int32_t FindByNumber(Sketch* s, int32_t number) {
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (SkType(s, i) == kObjSgroup && GetSgroupNumber(s, i) == number) return i;
-  return -1;
-}
 
-// A bracketed S-group over the atoms; its number.
-int32_t Bracket(Sketch* s, const std::vector<int32_t>& atoms, int32_t type = 3) {
-  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch10);
-  for (int32_t a : atoms) s->items[a].flags |= kItemScratch10;
-  int32_t g = MakeBracketSgroupFromMarked(s, -1, kItemScratch10, type);
-  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch10);
-  return g < 0 ? -1 : GetSgroupNumber(s, g);
-}
 
 SkRect BracketOf(Sketch* s, int32_t g, int32_t i) {
   SkRect r{};

@@ -10,6 +10,7 @@
 #include "sketch/chem/records/sgroup_create.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/chem/records/tests/sgroup_fixtures.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,7 @@ namespace {
 
 constexpr uint32_t kAllChecks = 0xFFFFFE00u;
 
-int32_t FindByNumber(Sketch* s, int32_t number) {
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (SkType(s, i) == kObjSgroup && GetSgroupNumber(s, i) == number) return i;
-  return -1;
-}
 
-// A bracketed S-group over the given atoms; its number (item indices
-// may move when S-groups are made).
-int32_t Bracket(Sketch* s, const std::vector<int32_t>& atoms, int32_t type) {
-  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch10);
-  for (int32_t a : atoms) s->items[a].flags |= kItemScratch10;
-  int32_t g = MakeBracketSgroupFromMarked(s, -1, kItemScratch10, type);
-  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch10);
-  return g < 0 ? -1 : GetSgroupNumber(s, g);
-}
 
 SkSgroup* Rec(Sketch* s, int32_t number) { return SkSgroupItem(s, FindByNumber(s, number)); }
 

@@ -298,8 +298,10 @@ int AlignBracketsOnBonds(Sketch* s, int32_t g, bool drawnEnds) {
       target = Main(far, c);
       hasTarget = true;
     } else {
-      start = rec->atom1 == out ? rec->drawnEnd1 : rec->drawnEnd2;
-      far = rec->atom1 == out ? rec->drawnEnd2 : rec->drawnEnd1;
+      SkPoint d1{}, d2{};
+      BondDrawnEnds(s, b, &d1, &d2);
+      start = rec->atom1 == out ? d1 : d2;
+      far = rec->atom1 == out ? d2 : d1;
     }
     int32_t v = Main(start, c), w = Main(far, c);
     int32_t dir = w > v ? 1 : -1;
@@ -460,6 +462,17 @@ int SetBracketIfMoved(Sketch* s, int32_t g, int32_t i, const SkRect& r) {
   SkSetSgroupBracket(s, g, i, r);
   MarkObjChanged(s, g);
   return 1;
+}
+
+void BondDrawnEnds(Sketch* s, int32_t bond, SkPoint* d1, SkPoint* d2) {
+  SkBond* b = SkBondItem(s, bond);
+  if (!b || !d1 || !d2) return;
+  *d1 = b->drawnEnd1;
+  *d2 = b->drawnEnd2;
+  if (d1->x == 0 && d1->y == 0 && d2->x == 0 && d2->y == 0) {
+    *d1 = SkGetAtomPoint(s, b->atom1);
+    *d2 = SkGetAtomPoint(s, b->atom2);
+  }
 }
 
 void CentreBracketOnBond(Sketch* s, int32_t bond, int32_t pos, SkRect* r) {

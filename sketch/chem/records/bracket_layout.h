@@ -65,6 +65,8 @@ int SizeSgroupBrackets(Sketch* sketch, int32_t sgroup, uint32_t bit, int32_t cou
                        Sketch* refSketch, int32_t refSgroup);
 int EncloseFragment(Sketch* sketch, int32_t sgroup, uint32_t bit, int treeMode);
 void MirrorOtherBracket(Sketch* sketch, int32_t sgroup, int32_t bond, int32_t k);
+// A bond's drawn end points; its atoms' points while it was never drawn.
+void BondDrawnEnds(Sketch* sketch, int32_t bond, SkPoint* end1, SkPoint* end2);
 // Moves the bracket onto the bond at the main coordinate pos.
 void CentreBracketOnBond(Sketch* sketch, int32_t bond, int32_t pos, SkRect* bracket);
 int32_t BracketGap(Sketch* sketch, int32_t sgroup, int32_t r, int32_t sign, int32_t axisClass);

@@ -34,18 +34,6 @@ void ClearTree(Sketch* s, uint32_t bit) {
   SketchTreeObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~bit & 0xFFFFFFFFu), 1);
 }
 
-// A bond's drawn end points; its atoms' points while it was never drawn.
-void DrawnEnds(Sketch* s, int32_t bond, SkPoint* d1, SkPoint* d2) {
-  SkBond* b = SkBondItem(s, bond);
-  if (!b) return;
-  *d1 = b->drawnEnd1;
-  *d2 = b->drawnEnd2;
-  if (d1->x == 0 && d1->y == 0 && d2->x == 0 && d2->y == 0) {
-    *d1 = SkGetAtomPoint(s, b->atom1);
-    *d2 = SkGetAtomPoint(s, b->atom2);
-  }
-}
-
 bool IsNestedInEdit(Sketch* s, int32_t g, BracketEdit* e, uint32_t bit) {
   if (EditMatchesSgroup(e)) return s == e->sketch && IsSgroupNestedIn(s, g, e->sgroup);
   return IsSgroupInsideMarked(s, g, bit, CountEditBonds(e)) != 0;
@@ -58,7 +46,7 @@ SkPoint EditBracketTarget(BracketEdit* e, uint32_t bit, const BondTriple& t) {
   Sketch* s = t.sketch;
   SkBond* rec = SkBondItem(s, t.bond);
   SkPoint d[2];
-  DrawnEnds(s, t.bond, &d[0], &d[1]);
+  BondDrawnEnds(s, t.bond, &d[0], &d[1]);
   if (!rec) return d[0];
   SkPoint a1 = SkGetAtomPoint(s, rec->atom1), a2 = SkGetAtomPoint(s, rec->atom2);
   bool enclosing = false;

@@ -1,7 +1,8 @@
-// Stand-in of the bracket layout (it counts its calls and moves nothing),
-// and the conversion of bracket rectangles into generic S-groups.
+// The callers' names for the bracket code, and the conversion of bracket
+// rectangles into generic S-groups.
 #include "sketch/seams/bracket_seam.h"
 
+#include "sketch/chem/records/bracket_edit.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
@@ -10,36 +11,11 @@
 #include "sketch/model/sketch.h"
 
 namespace {
-int32_t g_documentUpdates = 0;
-int32_t g_relayouts = 0;
 constexpr int32_t kSgroupGeneric = 17;
 }  // namespace
 
-void UpdateDocumentBrackets(uint32_t) { ++g_documentUpdates; }
-void RelayoutBrackets(Sketch*, uint32_t) { ++g_relayouts; }
-int32_t StubDocumentBracketUpdates() { return g_documentUpdates; }
-int32_t StubBracketRelayouts() { return g_relayouts; }
+void RelayoutBrackets(Sketch* s, uint32_t mask) { RebuildSgroupsFromBrackets(s, mask); }
 
-// Without label layout the label stands at the rightmost bracket and
-// covers nothing.
-int GetSgroupLabelRect(Sketch* s, int32_t sgroup, int32_t* labelBracket, SkRect* rect) {
-  if (rect) *rect = {0, 0, 0, 0};
-  int32_t best = -1, bestX = 0;
-  for (int32_t k = 0; k < SkGetSgroupBracketCount(s, sgroup); ++k) {
-    SkRect b;
-    SkGetSgroupBracket(s, sgroup, k, &b);
-    int32_t x = b.left > b.right ? b.left : b.right;
-    if (best < 0 || x > bestX) {
-      best = k;
-      bestX = x;
-    }
-  }
-  if (labelBracket) *labelBracket = best;
-  return 0;
-}
-
-// No bracket dialog exists yet, so no edit is pending.
-int IsPendingBracketSgroup(Sketch*, int32_t) { return 0; }
 
 int32_t ConvertBracketRects(Sketch* s) {
   if (!s) return 0;

@@ -1,30 +1,21 @@
-// What the sketch file needs of the S-group bracket code: the bracket
-// layout before a sketch is written, and the conversion of bracket
-// rectangles read from old files into generic S-groups. The S-group code
-// replaces bracket_seam.cpp; until then the layout keeps the stored
-// brackets.
+// What the sketch file and the readers and writers need of the S-group
+// bracket code under the names they call: the members re-derived from the
+// brackets before a sketch is written, and the conversion of bracket
+// rectangles read from old files into generic S-groups (the residue code's,
+// kept here until it lands).
 #pragma once
 
+#include "sketch/chem/dialogs/bracket_tool.h"
+#include "sketch/chem/records/bracket_edit_steps.h"
 #include "sketch/model/sketch_types.h"
 
 #include <cstdint>
 
-// Carries out a pending bracket update of the active sketch window.
-void UpdateDocumentBrackets(uint32_t mask);
-// Recomputes the brackets of the polymer S-groups passing the mask.
+// Re-derives the members of the bracketed S-groups passing the mask from
+// their brackets (the callers' name for RebuildSgroupsFromBrackets).
 void RelayoutBrackets(Sketch* sketch, uint32_t mask);
 // Every bracket rectangle of the tree becomes a generic S-group with one
 // bracket on the rectangle's left edge and one on its right edge; the
 // rectangles are deleted and their levels compacted. The count converted.
 int32_t ConvertBracketRects(Sketch* sketch);
 
-// The rectangle of an S-group's bracket label and the bracket that
-// carries it (-1 none); non-zero when the rectangle is not empty.
-int GetSgroupLabelRect(Sketch* sketch, int32_t sgroup, int32_t* labelBracket, SkRect* rect);
-// 1 when the Create Brackets dialog has a pending edit working on this
-// S-group.
-int IsPendingBracketSgroup(Sketch* sketch, int32_t sgroup);
-
-// Read-back of the stand-in: how often each layout entry ran.
-int32_t StubDocumentBracketUpdates();
-int32_t StubBracketRelayouts();

@@ -1,5 +1,9 @@
-// The Create Brackets record's label fields until the bracket tool exists:
-// a polymer label "n" repeated once.
+// The Create Brackets record's label fields.
 #include "sketch/seams/pending_chemformula.h"
 
-PendingBracketLabel GetCreateBracketsLabel() { return {3, 'n', 1, 0}; }
+#include "sketch/chem/dialogs/sgroup_attributes.h"
+
+PendingBracketLabel GetCreateBracketsLabel() {
+  const BracketAttributes& b = GetCreateBracketsAttributes()->bracket;
+  return {b.sgroupType, b.sruLabel[0], b.repeatCount, b.componentOrder};
+}

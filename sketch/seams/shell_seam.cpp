@@ -11,7 +11,8 @@ namespace {
 // The valence check starts off: headless, its warning would wait for an
 // answer nobody gives.
 // The default text font changes nothing but the alignment when merged.
-const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0, 0, 0, 0, {"", 0, 0, -1, 0, 0x11, 0, 0, 0}};
+const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0, 0, 0, 0, {"", 0, 0, -1, 0, 0x11, 0, 0, 0},
+                                 198.4248, 1, 10.0, 1};
 int32_t g_showAtomMaps = 1;
 int32_t g_debugNumbering = 0;
 SkDrawSettings g_settings = kBuiltIn;
@@ -51,6 +52,7 @@ void SetTransferChanged(void*) {}
 int32_t* GetShowAtomMapsPtr() { return &g_showAtomMaps; }
 int32_t GetDebugNumberingMode() { return g_debugNumbering; }
 void StubSetDebugNumberingMode(int32_t mode) { g_debugNumbering = mode; }
+int BracketUpdateSuppressed() { return 0; }
 int32_t StubOleNotifyCount() { return g_notifications; }
 void StubSetDrawSettings(const SkDrawSettings* settings) { g_settings = settings ? *settings : kBuiltIn; }
 

@@ -25,6 +25,10 @@ struct SkDrawSettings {
   int32_t textAlignVer;     // "$$Text_Align_Ver": 0 top, 1 centre, 2 bottom
   int32_t ctfileToClip;     // "$$CTfileToClip": copy structures as molfiles too
   FontSpec defaultTextFont;  // with its alignment word
+  double bracketHeight;     // bracket length, sketch units
+  int32_t bracketHeightUnits;  // shown in 0 points, 1 cm, 2 inches
+  double bracketWidth;      // hook depth, percent of the bracket length
+  int32_t autoStarAtoms;    // "Automatically add * atoms"
 };
 
 SkDrawSettings* GetDrawSettings();
@@ -53,6 +57,8 @@ void FormatItemDebugLabel(Sketch* sketch, int32_t item, char* buffer, int32_t si
 void QELDrawMetafile(QELGlobalHandle metafile, const RECT* rect);
 void QELDrawOleObject(QELGlobalHandle object, const RECT* rect);
 int32_t StubPictureDrawCount();
+// 1 while the frame holds bracket updates back.
+int BracketUpdateSuppressed();
 
 int32_t StubOleNotifyCount();
 void StubSetDebugNumberingMode(int32_t mode);

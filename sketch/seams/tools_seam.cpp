@@ -1,6 +1,7 @@
 // Headless stand-in of the editing tools: no current tool, no attributes.
 #include "sketch/seams/tools_seam.h"
 
+#include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/tools/bond_tool_click.h"
@@ -9,6 +10,9 @@
 #include "sketch/query3d/commands3d.h"
 #include "sketch/seams/mouse_track_seam.h"
 #include "sketch/view/object_bounds.h"
+#include "sketch/view/sketch_window_data.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
 
 namespace {
 int32_t g_modalTool = 0;
@@ -22,13 +26,24 @@ void SetModalTool(int32_t tool) {
   if (old == 1134 && tool != 1134) ReselectBasisEditObject();
 }
 int32_t GetModalTool() { return g_modalTool; }
+int32_t GetActiveTool() { return g_modalTool ? g_modalTool : GetCurrentTool(); }
+// Without a palette the window just takes the tool.
+void SelectTool(QELWindowRecord* w, int32_t tool, int32_t) {
+  if (!w) return;
+  PushSketchWindow(w);
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    d->toolId = tool;
+    UnlockSketchWindowData();
+  }
+  PopSketchWindow();
+}
 void SelectPaletteTool(int32_t) {}
 void MarkSubsketchHoldsStructure(Sketch*) {}
 void GroupSplitModelFragments(Sketch*) {}
 int UndoActiveTextEdit() { return 0; }
 int AttachDataToolUndo(Sketch*) { return 0; }
-void NoteUndoSnapshotTaken(Sketch*) {}
-void RestoreToolStatesAfterUndo() {}
+void NoteUndoSnapshotTaken(Sketch*) { BracketEditUndoSaved(); }
+void RestoreToolStatesAfterUndo() { BracketEditUndoRestored(); }
 
 void CopyPenAttrs(Sketch* ds, int32_t di, Sketch* ss, int32_t si) {
   if (!SkValidItem(ds, di) || !SkValidItem(ss, si) || !ds->items[di].rec || !ss->items[si].rec) return;

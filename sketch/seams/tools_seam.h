@@ -16,6 +16,10 @@ void DeselectUnselectable(Sketch* sketch);
 // edited 3D feature again.
 void SetModalTool(int32_t tool);
 int32_t GetModalTool();
+// The modal override tool, else the current window's tool.
+int32_t GetActiveTool();
+// Makes the tool current on a palette button of the window.
+void SelectTool(struct QELWindowRecord* window, int32_t tool, int32_t button);
 // Copies the pen width, its unit, the pen style and colour of one item's
 // header to another's (items of any type, possibly of two sketches).
 void CopyPenAttrs(Sketch* dest, int32_t destItem, Sketch* source, int32_t sourceItem);

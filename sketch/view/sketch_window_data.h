@@ -53,4 +53,7 @@ struct SketchWindowData {
   QELWindowRecord* residueEditOwner;  // window whose residue this one edits
   int32_t bracketUpdate;        // the bracket pass must run first
   int32_t reactionLabelsShown;  // the reaction component labels are drawn
+  struct BracketEdit* pendingBracketEdit;  // the bracket tool's S-group in progress
+  int32_t pendingEditOfExisting;  // that S-group existed before the tool took it up
+  QELGlobalHandle fieldTable;     // the data field names the database program listed
 };

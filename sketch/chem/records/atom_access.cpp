@@ -44,6 +44,11 @@ void SkSetAtomXY(Sketch* s, int32_t i, SkRealPoint p) {
   }
 }
 
+SkPoint SkGetAtomPoint(Sketch* s, int32_t i) {
+  SkAtom* a = SkAtomItem(s, i);
+  return a ? SkPoint{a->xInt, a->yInt} : SkPoint{0, 0};
+}
+
 void SkSetAtomPoint(Sketch* s, int32_t i, SkPoint p) {
   if (SkAtom* a = Atom(s, i)) {
     a->xInt = p.x;

@@ -15,6 +15,8 @@ SkAtom* SkAtomItem(Sketch* sketch, int32_t item);
 SkRealPoint SkGetAtomXY(Sketch* sketch, int32_t atom);
 void SkSetAtomXY(Sketch* sketch, int32_t atom, SkRealPoint p);
 void SkSetAtomPoint(Sketch* sketch, int32_t atom, SkPoint p);
+// The atom's integer position; (0, 0) for an item that is no atom.
+SkPoint SkGetAtomPoint(Sketch* sketch, int32_t atom);
 void SkGetAtomXYZ(Sketch* sketch, int32_t atom, double out[3]);
 void SkSetAtomXYZ(Sketch* sketch, int32_t atom, const double v[3]);
 int32_t SkGetAtomNeighbor(Sketch* sketch, int32_t atom, int32_t k);

@@ -7,7 +7,7 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
-#include "sketch/seams/bracket_seam.h"
+#include "sketch/chem/records/sgroup_drawing.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/bond_rendering.h"
 #include "sketch/view/geometry_ops.h"

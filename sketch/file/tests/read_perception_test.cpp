@@ -8,6 +8,7 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_create.h"
 #include "sketch/file/item_ordering.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/grouping.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,14 +231,31 @@ TEST(ReadPerception, BracketRectanglesBecomeGenericSgroups) {
   }
 }
 
-TEST(ReadPerception, BracketsAreLaidOutBeforeEveryPack) {
-  SketchHolder s(NewSketch(4));
-  int32_t before = StubBracketRelayouts();
+TEST(ReadPerception, SgroupMembersFollowTheirBracketsBeforeEveryPack) {
+  // An SRU made over atoms 1 and 2 of a chain whose brackets were moved to
+  // cross the bonds around atom 1 alone: packing re-derives its members.
+  SketchHolder s(NewSketch(16));
+  std::vector<int32_t> c = AddChain(s, 4);
+  for (int32_t a : {c[1], c[2]}) s->items[a].flags |= kItemScratch10;
+  int32_t g = MakeBracketSgroupFromMarked(s, -1, kItemScratch10, 3);
+  ASSERT_GE(g, 0);
+  SkAddSgroupBracket(s, g, {120, -100, 120, 100});
+  SkAddSgroupBracket(s, g, {360, 100, 360, -100});
   int32_t n = 0;
   uint8_t* p = PackSketchToBuffer(s, &n);
   ASSERT_NE(p, nullptr);
   qelfree(p);
-  EXPECT_EQ(StubBracketRelayouts(), before + 1);
+  ASSERT_EQ(SkGetSgroupXBondCount(s, g), 2);
+  std::set<int32_t> bonds = {SkGetSgroupEntryBond(s, g, 0), SkGetSgroupEntryBond(s, g, 1)};
+  std::set<int32_t> want = {SkGetBondBetweenAtoms(s, c[0], c[1]), SkGetBondBetweenAtoms(s, c[1], c[2])};
+  EXPECT_EQ(bonds, want);
+  // Each crossing bond is tied to the bracket across it (x 120 or 360).
+  for (int32_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(SkGetSgroupEntryAtom(s, g, k), c[1]);
+    int32_t r = SkGetSgroupXBondBracket(s, g, k);
+    bool left = SkGetSgroupEntryBond(s, g, k) == SkGetBondBetweenAtoms(s, c[0], c[1]);
+    EXPECT_EQ(r, left ? 0 : 1);
+  }
 }
 
 std::string Slurp(const std::string& path) {

@@ -19,6 +19,7 @@ enum StoreResult : int32_t {
   kStoreNotADatabase = -4,
   kStoreConstraint = -5,
   kStoreFull = -6,  // the database or the disk is full
+  kStoreConnectionLost = -7,  // a server connection broke; reconnect before the next call
 };
 
 enum StoreColumnType : int32_t { kStoreNull, kStoreInteger, kStoreReal, kStoreText, kStoreBlob };

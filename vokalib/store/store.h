@@ -22,6 +22,9 @@ enum StoreResult : int32_t {
   kStoreConnectionLost = -7,  // a server connection broke; reconnect before the next call
 };
 
+// The SQL each engine speaks beyond the common part (see store_dialect.h).
+enum StoreDialect : int32_t { kStoreDialectSqlite, kStoreDialectPostgres };
+
 enum StoreColumnType : int32_t { kStoreNull, kStoreInteger, kStoreReal, kStoreText, kStoreBlob };
 
 class StoreStatement {
@@ -63,6 +66,7 @@ class StoreConnection {
   virtual void SetBusyHandler(StoreBusyProc proc, void* context) = 0;
   virtual StoreResult Checkpoint() = 0;
   virtual bool InTransaction() = 0;
+  virtual StoreDialect Dialect() const = 0;
 };
 
 // Runs one statement with no result rows and no values.

@@ -323,6 +323,7 @@ class PostgresConnection : public StoreConnection {
   }
   StoreResult Checkpoint() override { return kStoreOk; }  // the server checkpoints itself
   bool InTransaction() override { return link_->conn && ::InTransaction(link_->conn); }
+  StoreDialect Dialect() const override { return kStoreDialectPostgres; }
 
  private:
   std::shared_ptr<Link> link_;

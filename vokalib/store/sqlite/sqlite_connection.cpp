@@ -108,6 +108,7 @@ class SqliteConnection : public StoreConnection {
     return MapCode(sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr));
   }
   bool InTransaction() override { return !sqlite3_get_autocommit(db_); }
+  StoreDialect Dialect() const override { return kStoreDialectSqlite; }
 
  private:
   static int OnBusy(void* self, int attempt) {

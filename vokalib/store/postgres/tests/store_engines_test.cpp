@@ -1,8 +1,11 @@
 // The storage interface gives the same answers on both engines: SQLite on a
 // temporary file and PostgreSQL on the test program's own server.
 #include "vokalib/store/postgres/postgres_connection.h"
+#include "vokalib/store/schema.h"
+#include "vokalib/store/vocabulary.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
+#include "vokalib/store/store_dialect.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,10 @@
 #include <unistd.h>
 
 namespace {
+
+std::string DialectUpsertForTest(const StoreConnection* connection) {
+  return DialectUpsert(connection, "s4", {"entry", "sketch"}, 1);
+}
 
 enum Engine { kSqlite, kPostgres };
 
@@ -200,6 +207,112 @@ TEST_P(StoreEngines, LastInsertIdIsTheNewRowsKey) {
   ASSERT_EQ(db_->Prepare("SELECT MAX(id) FROM v", &select), kStoreOk);
   ASSERT_EQ(select->Step(), kStoreRow);
   EXPECT_EQ(select->ColumnInt(0), second);
+}
+
+// Root 0, ID 1 (Integer), PREP 2 (Parent), NAME 3 (Fixed Text 20), MOL 4
+// (Structure).
+Definition SampleDefinition() {
+  Definition definition;
+  struct {
+    const char* name;
+    int32_t type, length, parent;
+  } rows[] = {{"Root", 8, 0, -1}, {"ID", 3, 0, 0}, {"PREP", 8, 0, 0}, {"NAME", 1, 20, 2}, {"MOL", 9, 0, 2}};
+  for (const auto& row : rows) {
+    FieldDef field;
+    field.id = static_cast<int32_t>(definition.fields.size());
+    field.name = row.name;
+    field.type = row.type;
+    field.length = row.length;
+    field.parent = row.parent;
+    definition.fields.push_back(field);
+  }
+  return definition;
+}
+
+TEST_P(StoreEngines, ASchemaIsCheckedAsAFileIs) {
+  int32_t version = 0;
+  std::string why;
+  Definition read;
+  EXPECT_EQ(LoadSchema(db_.get(), &read, &version, &why), kSchemaForeign) << why;
+
+  ASSERT_EQ(db_->Begin(), kStoreOk);
+  ASSERT_EQ(CreateSchema(db_.get(), SampleDefinition()), kStoreOk) << db_->ErrorText();
+  ASSERT_EQ(db_->Commit(), kStoreOk);
+  ASSERT_EQ(LoadSchema(db_.get(), &read, &version, &why), kSchemaOk) << why;
+  ASSERT_EQ(read.fields.size(), 5u);
+  EXPECT_EQ(read.fields[3].name, "NAME");
+  EXPECT_EQ(read.fields[3].length, 20);
+  EXPECT_EQ(read.fields[4].parent, 2);
+  EXPECT_EQ(version, kVokaSchemaVersion);
+
+  // Meta values are replaced, not added.
+  ASSERT_EQ(PutMeta(db_.get(), "note", "one"), kStoreOk) << db_->ErrorText();
+  ASSERT_EQ(PutMeta(db_.get(), "note", "two"), kStoreOk) << db_->ErrorText();
+  std::string note;
+  ASSERT_TRUE(GetMeta(db_.get(), "note", &note));
+  EXPECT_EQ(note, "two");
+
+  // A field whose parent is itself breaks the tree.
+  ASSERT_EQ(db_->Execute("UPDATE fields SET parent=3 WHERE id=3"), kStoreOk);
+  EXPECT_EQ(LoadSchema(db_.get(), &read, &version, &why), kSchemaDamaged);
+  EXPECT_FALSE(why.empty());
+}
+
+TEST_P(StoreEngines, ChildEntriesGoWithTheirParentAndStructuresAreReplaced) {
+  ASSERT_EQ(db_->Begin(), kStoreOk);
+  ASSERT_EQ(CreateSchema(db_.get(), SampleDefinition()), kStoreOk) << db_->ErrorText();
+  ASSERT_EQ(db_->Commit(), kStoreOk);
+  ASSERT_EQ(db_->Execute("INSERT INTO g0(f1) VALUES(7)"), kStoreOk) << db_->ErrorText();
+  int64_t root = db_->LastInsertId();
+  std::unique_ptr<StoreStatement> insert;
+  ASSERT_EQ(db_->Prepare("INSERT INTO g2(parent, f3) VALUES(?, ?)", &insert), kStoreOk) << db_->ErrorText();
+  insert->BindInt(1, root);
+  insert->BindText(2, "N1", -1);
+  ASSERT_EQ(insert->Step(), kStoreDone) << db_->ErrorText();
+  int64_t prep = db_->LastInsertId();
+  for (const char* bytes : {"first", "second"}) {
+    std::unique_ptr<StoreStatement> put;
+    ASSERT_EQ(db_->Prepare(DialectUpsertForTest(db_.get()), &put), kStoreOk) << db_->ErrorText();
+    put->BindInt(1, prep);
+    put->BindBlob(2, bytes, 6);
+    ASSERT_EQ(put->Step(), kStoreDone) << db_->ErrorText();
+  }
+  EXPECT_EQ(Count("s4"), 1);
+  // Case-blind text lookups use the index of either engine.
+  std::unique_ptr<StoreStatement> find;
+  ASSERT_EQ(db_->Prepare("SELECT COUNT(*) FROM g2 WHERE lower(f3)=lower(?)", &find), kStoreOk);
+  find->BindText(1, "n1", -1);
+  ASSERT_EQ(find->Step(), kStoreRow);
+  EXPECT_EQ(find->ColumnInt(0), 1);
+
+  ASSERT_EQ(db_->Execute("DELETE FROM g0"), kStoreOk) << db_->ErrorText();
+  EXPECT_EQ(Count("g2"), 0);
+  EXPECT_EQ(Count("s4"), 0);
+}
+
+TEST_P(StoreEngines, VocabulariesRoundTrip) {
+  ASSERT_EQ(db_->Begin(), kStoreOk);
+  ASSERT_EQ(CreateSchema(db_.get(), SampleDefinition()), kStoreOk) << db_->ErrorText();
+  ASSERT_EQ(db_->Commit(), kStoreOk);
+  Vocabulary words;
+  words.kind = kVocabText;
+  words.words = {"acid", "base"};
+  ASSERT_EQ(WriteVocabulary(db_.get(), 3, words), kStoreOk) << db_->ErrorText();
+  words.words.push_back("salt");
+  ASSERT_EQ(WriteVocabulary(db_.get(), 3, words), kStoreOk) << db_->ErrorText();
+  Vocabulary range;
+  range.kind = kVocabReal;
+  range.low = -1.5;
+  range.high = 2.25;
+  ASSERT_EQ(WriteVocabulary(db_.get(), 1, range), kStoreOk) << db_->ErrorText();
+  EXPECT_EQ(Count("vocab"), 2);
+  Vocabulary read;
+  ASSERT_TRUE(ReadVocabulary(db_.get(), 3, &read));
+  EXPECT_EQ(read.words, words.words);
+  ASSERT_TRUE(ReadVocabulary(db_.get(), 1, &read));
+  EXPECT_EQ(read.kind, kVocabReal);
+  EXPECT_EQ(read.low, -1.5);
+  EXPECT_EQ(read.high, 2.25);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, StoreEngines, ::testing::Values(kSqlite, kPostgres),

@@ -25,6 +25,9 @@ enum StoreResult : int32_t {
 // The SQL each engine speaks beyond the common part (see store_dialect.h).
 enum StoreDialect : int32_t { kStoreDialectSqlite, kStoreDialectPostgres };
 
+// What a result column holds as its engine declares it.
+enum StoreDeclaredType : int32_t { kDeclaredOther, kDeclaredInteger, kDeclaredReal, kDeclaredText, kDeclaredDate };
+
 enum StoreColumnType : int32_t { kStoreNull, kStoreInteger, kStoreReal, kStoreText, kStoreBlob };
 
 class StoreStatement {
@@ -44,6 +47,10 @@ class StoreStatement {
   virtual double ColumnReal(int column) = 0;
   virtual std::string ColumnText(int column) = 0;
   virtual const void* ColumnBlob(int column, int32_t* size) = 0;
+  // The result's shape, known once the statement has run (stepped once).
+  virtual int ColumnCount() = 0;
+  virtual std::string ColumnName(int column) = 0;
+  virtual StoreDeclaredType ColumnDeclared(int column) = 0;
 };
 
 // Called while the engine waits for another process's lock; answer 0 to

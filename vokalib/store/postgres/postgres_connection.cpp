@@ -26,6 +26,11 @@ constexpr Oid kOidOid = 26;
 constexpr Oid kFloat4Oid = 700;
 constexpr Oid kFloat8Oid = 701;
 constexpr Oid kNumericOid = 1700;
+constexpr Oid kNameOid = 19;
+constexpr Oid kTextOid = 25;
+constexpr Oid kBpcharOid = 1042;
+constexpr Oid kVarcharOid = 1043;
+constexpr Oid kDateOid = 1082;
 
 // The PGconn shared by a connection and its statements; statements left
 // over after the connection closed fail instead of touching freed memory.
@@ -184,6 +189,28 @@ class PostgresStatement : public StoreStatement {
     }
     *size = blob_ ? blobSize_ : 0;
     return blob_;
+  }
+  int ColumnCount() override { return result_ ? PQnfields(result_) : 0; }
+  std::string ColumnName(int column) override {
+    const char* name = result_ && column >= 0 && column < PQnfields(result_) ? PQfname(result_, column) : nullptr;
+    return name ? name : "";
+  }
+  StoreDeclaredType ColumnDeclared(int column) override {
+    if (!result_ || column < 0 || column >= PQnfields(result_)) return kDeclaredOther;
+    switch (PQftype(result_, column)) {
+      case kInt2Oid:
+      case kInt4Oid:
+      case kInt8Oid: return kDeclaredInteger;
+      case kFloat4Oid:
+      case kFloat8Oid:
+      case kNumericOid: return kDeclaredReal;
+      case kTextOid:
+      case kVarcharOid:
+      case kBpcharOid:
+      case kNameOid: return kDeclaredText;
+      case kDateOid: return kDeclaredDate;
+      default: return kDeclaredOther;
+    }
   }
 
  private:

@@ -13,7 +13,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libfontconfig-dev libfreetype-dev
   fonts-liberation fonts-dejavu-core
-  libsqlite3-dev libpq-dev
+  libsqlite3-dev
+  libpq-dev          # libpq, the client library of remote databases on PostgreSQL
+  postgresql         # initdb and pg_ctl for the throw-away server of the remote-database tests
   libssl-dev         # libcrypto's PBKDF2 for database password hashes
   python3-rdkit      # reference values in tests that compare with another toolkit
   openbabel          # an independent reader and writer of MOL2 and SMILES in format tests

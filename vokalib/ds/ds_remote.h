@@ -26,9 +26,9 @@ void DSGetConnBlockCacheSize(DSConnBlock block, char* text);
 void DSGetConnBlockPacketSize(DSConnBlock block, char* text);
 void DSGetConnBlockRecBuffSize(DSConnBlock block, char* text);
 int32_t DSGetConnBlockForceCnt(DSConnBlock block);
-void DSSetConnBlockCacheSize(DSConnBlock block, const char* text);
-void DSSetConnBlockPacketSize(DSConnBlock block, const char* text);
-void DSSetConnBlockRecBuffSize(DSConnBlock block, const char* text);
+int32_t DSSetConnBlockCacheSize(DSConnBlock block, const char* text);  // 0 when invalid
+int32_t DSSetConnBlockPacketSize(DSConnBlock block, const char* text);  // 0 when invalid
+int32_t DSSetConnBlockRecBuffSize(DSConnBlock block, const char* text);  // 0 when invalid
 void DSSetConnBlockForceCnt(DSConnBlock block, int32_t flag);
 void DSGetConnBlockTCPIPAddress(DSConnBlock block, char* text);
 void DSGetConnBlockTCPPort(DSConnBlock block, char* text);

@@ -29,6 +29,8 @@ int32_t DSStatus(int32_t code, int32_t value);  // reports to the layer; the cal
 int32_t DSStatus2(int32_t code, int32_t value, int32_t third);  // calls the callback from the program's side
 int32_t DSStatusCallback(int32_t code, int32_t value, int32_t third);  // the layer's own call of the callback
 DSStatusProc DSGetStatusCallback();  // the callback now in force
+const char* DSStatusText();  // the text of the status being reported (the user name for 10), else ""
+
 DSStatusProc DSSetStatusCallback(DSStatusProc callback);  // replaces it; the previous one
 int32_t DSGetBaseStatusCallback(int32_t code, int32_t value, int32_t third);  // calls the callback DSInit registered
 void DSSetUserResponse(const char* text);  // text answer to the question being asked

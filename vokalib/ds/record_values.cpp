@@ -8,6 +8,7 @@
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/status_codes.h"
+#include "vokalib/store/store_dialect.h"
 #include "vokalib/ds/structure_keys.h"
 #include "vokalib/ds/value_store.h"
 #include "vokalib/store/vocabulary.h"
@@ -243,8 +244,8 @@ StoreResult WriteValue(Session* session, const FieldDef& def, int64_t entry, con
     } else {
       StructureKeys keys;
       ComputeStructureKeys(value.bytes, &keys);
-      result = connection->Prepare("INSERT OR REPLACE INTO " + SideTable(def.id) +
-                                       "(entry, sketch, code, k0, k1, k2, k3, exact, formula) VALUES(?,?,?,?,?,?,?,?,?)",
+      result = connection->Prepare(DialectUpsert(connection, SideTable(def.id),
+                                                 {"entry", "sketch", "code", "k0", "k1", "k2", "k3", "exact", "formula"}, 1),
                                    &statement);
       if (result != kStoreOk) return result;
       statement->BindInt(1, entry);

@@ -24,6 +24,7 @@ struct LayerState {
   int32_t callbackDepth = 0;
   std::string response;
   bool responseGiven = false;
+  std::string statusText;
 };
 
 LayerState& State() {
@@ -75,6 +76,8 @@ bool WriteAllowed() {
 const std::string& UserResponse() { return State().response; }
 bool UserResponseGiven() { return State().responseGiven; }
 void ClearUserResponse() {
+  // The answer may be a password: its bytes do not stay in memory.
+  for (char& c : State().response) *static_cast<volatile char*>(&c) = 0;
   State().response.clear();
   State().responseGiven = false;
 }
@@ -177,6 +180,9 @@ int32_t DSStatusCallback(int32_t code, int32_t value, int32_t third) {
 int32_t DSStatus(int32_t code, int32_t value) { return DSStatusCallback(code, value, 0); }
 int32_t DSStatus2(int32_t code, int32_t value, int32_t third) { return DSStatusCallback(code, value, third); }
 DSStatusProc DSGetStatusCallback() { return State().callback; }
+
+const char* DSStatusText() { return State().statusText.c_str(); }
+void SetStatusText(const std::string& text) { State().statusText = text; }
 
 DSStatusProc DSSetStatusCallback(DSStatusProc callback) {
   DSStatusProc previous = State().callback;

@@ -23,6 +23,8 @@ bool WriteAllowed();
 const std::string& UserResponse();
 void ClearUserResponse();
 bool UserResponseGiven();
+// The text DSStatusText hands the callback while a status is reported.
+void SetStatusText(const std::string& text);
 // Copies text into an out buffer of size bytes, cut at a whole UTF-8
 // character; size <= 0 means 32 bytes.
 void CopyOut(char* buffer, int32_t size, const std::string& text);

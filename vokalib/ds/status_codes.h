@@ -5,6 +5,7 @@
 #include <cstdint>
 
 constexpr int32_t kStatusProgress = 6;       // value: items done; answer 0 = stop
+constexpr int32_t kStatusHostPassword = 10;  // DSStatusText: the user name; answer 1 after DSSetUserResponse
 constexpr int32_t kStatusAskPassword = 11;   // answer 1 after DSSetUserResponse
 constexpr int32_t kStatusDatabaseFull = 13;  // value: fill percentage, 100 = full
 constexpr int32_t kStatusBusy = 30;          // value: attempt; answer 1 = stop waiting

@@ -2,15 +2,18 @@
 // holds only identifiers derived from field ids; every value is bound.
 #include "vokalib/store/schema.h"
 
+#include "vokalib/store/store_dialect.h"
+
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
-const char* ColumnAffinity(int32_t type) {
+const char* ColumnAffinity(const StoreConnection* connection, int32_t type) {
   switch (type) {
-    case 3: case 6: return "INTEGER";
-    case 4: return "REAL";
-    case 5: return "BLOB";
+    case 3: case 6: return DialectInteger(connection);
+    case 4: return DialectReal(connection);
+    case 5: return DialectBlob(connection);
     default: return "TEXT";
   }
 }
@@ -33,12 +36,13 @@ StoreResult InsertFieldRow(StoreConnection* connection, const FieldDef& field) {
 
 StoreResult CreateGroupTable(StoreConnection* connection, const Definition& definition, int32_t group) {
   std::string table = GroupTable(group);
-  std::string sql = "CREATE TABLE " + table + "(id INTEGER PRIMARY KEY AUTOINCREMENT, ";
+  std::string integer = DialectInteger(connection);
+  std::string sql = "CREATE TABLE " + table + "(" + DialectSerialKey(connection, "id") + ", ";
   if (group != 0) {
     int32_t above = definition.GroupOf(definition.Find(group)->parent);
-    sql += "parent INTEGER NOT NULL REFERENCES " + GroupTable(above) + "(id) ON DELETE CASCADE, ";
+    sql += "parent " + integer + " NOT NULL REFERENCES " + GroupTable(above) + "(id) ON DELETE CASCADE, ";
   }
-  sql += "pos INTEGER NOT NULL DEFAULT 0, chg INTEGER NOT NULL DEFAULT 0)";
+  sql += "pos " + integer + " NOT NULL DEFAULT 0, chg " + integer + " NOT NULL DEFAULT 0)";
   StoreResult result = connection->Execute(sql);
   if (result != kStoreOk) return result;
   if (group != 0)
@@ -50,21 +54,24 @@ StoreResult AddColumn(StoreConnection* connection, const Definition& definition,
   std::string table = GroupTable(definition.GroupOf(field.id));
   std::string column = FieldColumn(field.id);
   StoreResult result =
-      connection->Execute("ALTER TABLE " + table + " ADD COLUMN " + column + " " + ColumnAffinity(field.type));
+      connection->Execute("ALTER TABLE " + table +  " ADD COLUMN " + column + " " + ColumnAffinity(connection, field.type));
   if (result != kStoreOk) return result;
   // Text is searched case-blind; the key field is indexed but not unique
   // because an import may add duplicates on purpose.
-  std::string collate = (field.type == 1 || field.type == 2 || field.type == 11) ? " COLLATE NOCASE" : "";
-  return connection->Execute("CREATE INDEX " + table + "_" + column + " ON " + table + "(" + column + collate + ")");
+  bool text = field.type == 1 || field.type == 2 || field.type == 11;
+  std::string indexed = text ? DialectCaseBlindIndex(connection, column) : column;
+  return connection->Execute("CREATE INDEX " + table + "_" + column + " ON " + table + "(" + indexed + ")");
 }
 
 StoreResult CreateSideTable(StoreConnection* connection, const Definition& definition, const FieldDef& field) {
   std::string table = SideTable(field.id);
   std::string group = GroupTable(definition.GroupOf(field.id));
+  std::string integer = DialectInteger(connection);
+  std::string blob = DialectBlob(connection);
   StoreResult result = connection->Execute(
-      "CREATE TABLE " + table + "(entry INTEGER PRIMARY KEY REFERENCES " + group +
-      "(id) ON DELETE CASCADE, sketch BLOB, code BLOB, k0 INTEGER, k1 INTEGER, k2 INTEGER, k3 INTEGER, "
-      "exact INTEGER, formula BLOB)");
+      "CREATE TABLE " + table + "(entry " + integer + " PRIMARY KEY REFERENCES " + group +
+      "(id) ON DELETE CASCADE, sketch " + blob + ", code " + blob + ", k0 " + integer + ", k1 " + integer +
+      ", k2 " + integer + ", k3 " + integer + ", exact " + integer + ", formula " + blob + ")");
   if (result != kStoreOk) return result;
   return connection->Execute("CREATE INDEX " + table + "_exact ON " + table + "(exact)");
 }
@@ -101,23 +108,42 @@ StoreResult DropFieldSchema(StoreConnection* connection, const Definition& defin
   return kStoreOk;
 }
 
-StoreResult CreateSchema(StoreConnection* connection, const Definition& definition) {
-  static const char* const kFixed[] = {
-      "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT)",
-      "CREATE TABLE fields(id INTEGER PRIMARY KEY, name TEXT NOT NULL, ext TEXT, type INTEGER NOT NULL, "
-      "length INTEGER NOT NULL, parent INTEGER NOT NULL, flags INTEGER NOT NULL)",
-      "CREATE TABLE vocab(field INTEGER PRIMARY KEY, kind INTEGER NOT NULL, lo REAL, hi REAL, words BLOB, "
-      "attr INTEGER, override INTEGER)",
-      "CREATE TABLE objects(seq INTEGER PRIMARY KEY AUTOINCREMENT, type INTEGER NOT NULL, name TEXT NOT NULL, "
-      "descr TEXT, flags INTEGER NOT NULL, date INTEGER, time INTEGER, data BLOB)",
-  };
-  for (const char* sql : kFixed) {
-    StoreResult result = connection->Execute(sql);
+namespace {
+
+// A file keeps its marks in the engine's header (application id, user
+// version); a server schema has no header and keeps them as meta rows.
+StoreResult WriteMarks(StoreConnection* connection) {
+  if (connection->Dialect() == kStoreDialectPostgres) {
+    StoreResult result = PutMeta(connection, "application_id", std::to_string(kVokaApplicationId));
     if (result != kStoreOk) return result;
+    return PutMeta(connection, "user_version", std::to_string(kVokaSchemaVersion));
   }
   StoreResult result = connection->Execute("PRAGMA application_id=" + std::to_string(kVokaApplicationId));
   if (result != kStoreOk) return result;
-  result = connection->Execute("PRAGMA user_version=" + std::to_string(kVokaSchemaVersion));
+  return connection->Execute("PRAGMA user_version=" + std::to_string(kVokaSchemaVersion));
+}
+
+}  // namespace
+
+StoreResult CreateSchema(StoreConnection* connection, const Definition& definition) {
+  std::string i = DialectInteger(connection);
+  std::string r = DialectReal(connection);
+  std::string b = DialectBlob(connection);
+  const std::string fixed[] = {
+      "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT)",
+      "CREATE TABLE fields(id " + i + " PRIMARY KEY, name TEXT NOT NULL, ext TEXT, type " + i + " NOT NULL, length " +
+          i + " NOT NULL, parent " + i + " NOT NULL, flags " + i + " NOT NULL)",
+      "CREATE TABLE vocab(field " + i + " PRIMARY KEY, kind " + i + " NOT NULL, lo " + r + ", hi " + r +
+          ", words " + b + ", attr " + i + ", override " + i + ")",
+      "CREATE TABLE objects(" + DialectSerialKey(connection, "seq") + ", type " + i +
+          " NOT NULL, name TEXT NOT NULL, descr TEXT, flags " + i + " NOT NULL, date " + i + ", time " + i +
+          ", data " + b + ")",
+  };
+  for (const std::string& sql : fixed) {
+    StoreResult result = connection->Execute(sql);
+    if (result != kStoreOk) return result;
+  }
+  StoreResult result = WriteMarks(connection);
   if (result != kStoreOk) return result;
   result = PutMeta(connection, "schema", std::to_string(kVokaSchemaVersion));
   if (result != kStoreOk) return result;
@@ -131,6 +157,13 @@ StoreResult CreateSchema(StoreConnection* connection, const Definition& definiti
 namespace {
 
 bool ReadPragma(StoreConnection* connection, const char* pragma, int64_t* value) {
+  if (connection->Dialect() == kStoreDialectPostgres) {
+    std::string text;
+    if (!GetMeta(connection, pragma, &text) || text.empty() || text.size() > 11) return false;
+    char* end = nullptr;
+    *value = std::strtoll(text.c_str(), &end, 10);
+    return *end == 0;
+  }
   std::unique_ptr<StoreStatement> statement;
   if (connection->Prepare(std::string("PRAGMA ") + pragma, &statement) != kStoreOk) return false;
   if (statement->Step() != kStoreRow) return false;
@@ -195,7 +228,7 @@ SchemaCheck LoadSchema(StoreConnection* connection, Definition* definition, int3
 
 StoreResult PutMeta(StoreConnection* connection, const char* key, const std::string& value) {
   std::unique_ptr<StoreStatement> statement;
-  StoreResult result = connection->Prepare("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)", &statement);
+  StoreResult result = connection->Prepare(DialectUpsert(connection, "meta", {"key", "value"}, 1), &statement);
   if (result != kStoreOk) return result;
   statement->BindText(1, key, -1);
   statement->BindText(2, value.c_str(), static_cast<int32_t>(value.size()));

@@ -19,7 +19,14 @@ enum StoreResult : int32_t {
   kStoreNotADatabase = -4,
   kStoreConstraint = -5,
   kStoreFull = -6,  // the database or the disk is full
+  kStoreConnectionLost = -7,  // a server connection broke; reconnect before the next call
 };
+
+// The SQL each engine speaks beyond the common part (see store_dialect.h).
+enum StoreDialect : int32_t { kStoreDialectSqlite, kStoreDialectPostgres };
+
+// What a result column holds as its engine declares it.
+enum StoreDeclaredType : int32_t { kDeclaredOther, kDeclaredInteger, kDeclaredReal, kDeclaredText, kDeclaredDate };
 
 enum StoreColumnType : int32_t { kStoreNull, kStoreInteger, kStoreReal, kStoreText, kStoreBlob };
 
@@ -40,6 +47,10 @@ class StoreStatement {
   virtual double ColumnReal(int column) = 0;
   virtual std::string ColumnText(int column) = 0;
   virtual const void* ColumnBlob(int column, int32_t* size) = 0;
+  // The result's shape, known once the statement has run (stepped once).
+  virtual int ColumnCount() = 0;
+  virtual std::string ColumnName(int column) = 0;
+  virtual StoreDeclaredType ColumnDeclared(int column) = 0;
 };
 
 // Called while the engine waits for another process's lock; answer 0 to
@@ -62,6 +73,7 @@ class StoreConnection {
   virtual void SetBusyHandler(StoreBusyProc proc, void* context) = 0;
   virtual StoreResult Checkpoint() = 0;
   virtual bool InTransaction() = 0;
+  virtual StoreDialect Dialect() const = 0;
 };
 
 // Runs one statement with no result rows and no values.

@@ -2,6 +2,8 @@
 // is split with every length checked, so a damaged row reads as none.
 #include "vokalib/store/vocabulary.h"
 
+#include "vokalib/store/store_dialect.h"
+
 #include <cctype>
 #include <memory>
 
@@ -16,7 +18,7 @@ StoreResult WriteVocabulary(StoreConnection* connection, int32_t field, const Vo
     return result == kStoreDone ? kStoreOk : result;
   }
   result = connection->Prepare(
-      "INSERT OR REPLACE INTO vocab(field, kind, lo, hi, words, attr, override) VALUES(?,?,?,?,?,?,?)", &statement);
+      DialectUpsert(connection, "vocab", {"field", "kind", "lo", "hi", "words", "attr", "override"}, 1), &statement);
   if (result != kStoreOk) return result;
   std::string words;
   for (const std::string& word : vocabulary.words) {

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -68,6 +69,24 @@ class SqliteStatement : public StoreStatement {
     *size = sqlite3_column_bytes(statement_, column);
     return bytes;
   }
+  int ColumnCount() override { return sqlite3_column_count(statement_); }
+  std::string ColumnName(int column) override {
+    const char* name = sqlite3_column_name(statement_, column);
+    return name ? name : "";
+  }
+  StoreDeclaredType ColumnDeclared(int column) override {
+    // SQLite's declared types follow its affinity rules.
+    const char* declared = sqlite3_column_decltype(statement_, column);
+    std::string type = declared ? declared : "";
+    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (type == "DATE") return kDeclaredDate;
+    if (type.find("INT") != std::string::npos) return kDeclaredInteger;
+    if (type.find("CHAR") != std::string::npos || type.find("TEXT") != std::string::npos) return kDeclaredText;
+    if (type.find("REAL") != std::string::npos || type.find("FLOA") != std::string::npos ||
+        type.find("DOUB") != std::string::npos || type.find("NUMERIC") != std::string::npos)
+      return kDeclaredReal;
+    return kDeclaredOther;
+  }
 
  private:
   sqlite3_stmt* statement_;
@@ -108,6 +127,7 @@ class SqliteConnection : public StoreConnection {
     return MapCode(sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr));
   }
   bool InTransaction() override { return !sqlite3_get_autocommit(db_); }
+  StoreDialect Dialect() const override { return kStoreDialectSqlite; }
 
  private:
   static int OnBusy(void* self, int attempt) {

@@ -1,0 +1,19 @@
+// Lists kept on the server under a name (the host file names of list import
+// and export): rows of a per-user table, never a file on the server. A name
+// is letters, digits, '_', '.' and '-' (at most 64, not starting with '.').
+#pragma once
+
+#include "vokalib/store/store.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+bool HostListNameValid(const std::string& name);
+// Saves (replacing) or reads the list of entry ids under a name for the
+// connection's login. False with *error for a refused name or a server
+// error; reading a name never saved is an error too.
+bool HostListSave(StoreConnection* connection, const std::string& name, const std::vector<int64_t>& ids,
+                  std::string* error);
+bool HostListLoad(StoreConnection* connection, const std::string& name, std::vector<int64_t>* ids,
+                  std::string* error);

@@ -33,6 +33,9 @@ QELGlobalHandle PackSketch(Sketch* sketch, int32_t* length);
 // As PackSketch, in a block that can be handed to the clipboard.
 QELGlobalHandle PackSketchShared(Sketch* sketch, int32_t* length);
 Sketch* UnpackSketchFromBuffer(const void* data, int32_t length);
+// As UnpackSketchFromBuffer, leaving the fragments ungrouped (for callers
+// that only match the connection table and would ungroup it again).
+Sketch* UnpackSketchFromBufferUngrouped(const void* data, int32_t length);
 Sketch* UnpackSketchFromHandle(QELGlobalHandle handle, int32_t length);
 // A block from the clipboard or DDE (the shareable twins of lock/unlock).
 Sketch* UnpackSketchFromRawHandle(QELGlobalHandle handle, int32_t length);

@@ -36,12 +36,12 @@ bool RangeFailed() {
   return true;
 }
 
-Sketch* UnpackLocked(const void* data, int32_t length) {
+Sketch* UnpackLocked(const void* data, int32_t length, int groupFragments = 1) {
   if (!data || length <= 0) return nullptr;
   if (!LockSkPackTables(0)) return nullptr;
   UnpackBufferInit(data, length);
   PackContext().depth = 0;
-  Sketch* s = UnpackSketchRecords(1);
+  Sketch* s = UnpackSketchRecords(groupFragments);
   UnpackBufferEnd();
   UnlockSkPackTables();
   return s;
@@ -95,6 +95,10 @@ QELGlobalHandle PackSketchShared(Sketch* s, int32_t* length) {
 
 Sketch* UnpackSketchFromBuffer(const void* data, int32_t length) {
   return UnpackLocked(data, length);
+}
+
+Sketch* UnpackSketchFromBufferUngrouped(const void* data, int32_t length) {
+  return UnpackLocked(data, length, 0);
 }
 
 Sketch* UnpackSketchFromHandle(QELGlobalHandle handle, int32_t length) {

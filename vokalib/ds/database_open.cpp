@@ -6,6 +6,7 @@
 #include "vokalib/ds/password_hash.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/search/query_structures.h"
+#include "vokalib/search/stored_targets.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/store/schema.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
@@ -179,6 +180,7 @@ int32_t DSClose(int32_t id) {
   DropSession(id);
   if (--file->users > 0) return 1;
   ForgetSharedFile(file->path);
+  ForgetStoredTargets();
   // The last close folds the write-ahead log back into the file.
   if (file->connection) file->connection->Checkpoint();
   file->connection.reset();
@@ -189,6 +191,7 @@ int32_t DSClose(int32_t id) {
 void DSEnd() {
   for (int32_t id : SessionIds()) DSClose(id);
   ForgetQueryStructures();
+  ForgetStoredTargets();
   DSInit(0, nullptr);
 }
 

@@ -5,11 +5,11 @@
 // the search with the hits found so far.
 #include "vokalib/search/structure_scan.h"
 
-#include "sketch/chem/perception/ring_perception.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/search/stored_targets.h"
 #include "vokalib/sort/hit_list_sort.h"
 
 #include <algorithm>
@@ -128,9 +128,8 @@ const std::set<int64_t>* DomainEntries(Session* session, int32_t field, std::set
 OwnedSketch MatchCopy(Sketch* query) { return OwnedSketch(CopySketchForMatch(query)); }
 
 int32_t FitStored(int32_t field, Sketch* preparedQuery, const StoredStructure& row) {
-  OwnedSketch target = UnpackStructure(row.sketch, row.sketchSize);
+  OwnedSketch target = StoredTargetForFit(field, row.entry, row.sketch, row.sketchSize);
   if (!target) return 0;
-  PerceiveRings(target.get(), kPerceiveFull);
   if (DSQueryFit(field, target.get(), preparedQuery)) return 1;
   return WasLastSearchStopped() ? -1 : 0;
 }

@@ -183,6 +183,34 @@ TEST_F(NciSearch, StoppedSearchKeepsTheHitsFoundSoFar) {
   for (int32_t id : found) EXPECT_TRUE(all.count(id)) << id;
 }
 
+// A search keeps the structures it read for the next one; a structure
+// edited in between is matched as it now stands, in both directions.
+TEST_F(NciSearch, RepeatedSearchSeesAnEditedStructure) {
+  SketchOwner query(ReadQueryMolfile("benzene"));
+  std::set<int32_t> benzene;
+  for (const SubstructureReference& ref : ReadSubstructureReference())
+    if (ref.name == "benzene") benzene = ref.hits;
+  ASSERT_EQ(DSSubStructureSearch(query.s, kNciMol, 0), 1);
+  ASSERT_EQ(HitSet(), benzene);
+  int32_t hit = *benzene.begin(), miss = 1;
+  while (benzene.count(miss)) ++miss;
+  // Record `hit` takes the structure of `miss` and the other way round.
+  for (auto [id, from] : {std::pair<int32_t, int32_t>{hit, miss}, {miss, hit}}) {
+    ASSERT_EQ(ExecuteIDQuery(std::to_string(id).c_str()), 1);
+    DSSetCursorContext(0);
+    DSSetCursorIndex(1);
+    SketchOwner other(RecordSketch(from));
+    ASSERT_EQ(DSPutField(kNciMol, other.s, -1), 1);
+    ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  }
+  ASSERT_EQ(DSFindAll(), 1);
+  ASSERT_EQ(DSSubStructureSearch(query.s, kNciMol, 0), 1);
+  std::set<int32_t> expected = benzene;
+  expected.erase(hit);
+  expected.insert(miss);
+  EXPECT_EQ(HitSet(), expected);
+}
+
 TEST_F(NciSearch, DomainLimitsTheSearch) {
   ASSERT_EQ(ExecuteIDQuery("1, 2 3;4\n5 6 7 8 9 10"), 1);
   EXPECT_EQ(HitIds(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));

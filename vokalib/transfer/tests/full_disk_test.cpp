@@ -86,7 +86,10 @@ TEST_P(FullDiskLoad, StopsWithStatus13AndKeepsTheWholeRecordsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FullDiskLoad,
                          ::testing::Values(FullLoad{false, "molecules/nci-200.sdf", 200},
-                                           FullLoad{true, "reactions/mapped-300.rdf", 300}));
+                                           FullLoad{true, "reactions/mapped-300.rdf", 300}),
+                         [](const ::testing::TestParamInfo<FullLoad>& info) {
+                           return std::string(info.param.rdfile ? "RDfile" : "SDfile");
+                         });
 
 TEST_F(FullDisk, LocalExportFailsWithStatus13AndLeavesNoFile) {
   CreateNci();

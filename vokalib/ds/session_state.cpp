@@ -51,12 +51,16 @@ void SetDSError(int32_t major, int32_t minor, const std::string& text) {
   State().errorText = text;
 }
 
+void DatabaseFullError(int32_t minor, const std::string& what) {
+  // The user hears of a full disk at once; the write that met it was
+  // rolled back or is about to be, so nothing half-written stays.
+  SetDSError(kDSErrEngine, minor, what + ": the database or the disk is full");
+  DSStatusCallback(kStatusDatabaseFull, 100, 0);
+}
+
 bool EngineError(StoreConnection* connection, int32_t minor, const char* what) {
   if (connection->LastFailureWasFull()) {
-    // The user hears of a full disk at once; the write that met it was
-    // rolled back or is about to be, so nothing half-written stays.
-    SetDSError(kDSErrEngine, minor, std::string(what) + ": the database or the disk is full");
-    DSStatusCallback(kStatusDatabaseFull, 100, 0);
+    DatabaseFullError(minor, what);
     return false;
   }
   SetDSError(kDSErrEngine, minor, std::string(what) + ": " + connection->ErrorText());

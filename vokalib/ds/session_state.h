@@ -14,6 +14,9 @@ Session* FindSession(int32_t id);
 void SetDSError(int32_t major, int32_t minor, const std::string& text);
 // Sets an engine error with the connection's text; answers false.
 bool EngineError(StoreConnection* connection, int32_t minor, const char* what);
+// The engine error of a full database or disk, told to the user with
+// status 13 at 100 %; for callers that learnt of it before rolling back.
+void DatabaseFullError(int32_t minor, const std::string& what);
 void ClearDSError();
 // True while the status callback runs; writes are refused then.
 bool InStatusCallback();

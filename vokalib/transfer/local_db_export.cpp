@@ -13,11 +13,33 @@
 #include "vokalib/transfer/export_fields.h"
 #include "vokalib/transfer/transfer_values.h"
 
+#include "core/stables/string_table.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
 
 namespace {
+
+// Gives field `to` of the database being created the vocabulary field
+// `from` of the current database has, so the copy refuses what the
+// original refuses. False when the creation refused it.
+bool CopyVocabulary(int32_t handle, int32_t from, int32_t to) {
+  int32_t allow = 0;
+  int32_t attribute = 0;
+  if (QELSTable words = DSGetTextVocab(from, &attribute, &allow)) {
+    bool ok = WSCreateSetTextVocab(handle, to, words, attribute, allow) == 1;
+    QELFreeSTable(words);
+    return ok;
+  }
+  int32_t low = 0, high = 0;
+  if (DSGetLongVocab(from, &low, &high, &allow)) return WSCreateSetLongVocab(handle, to, low, high, allow) == 1;
+  double lowReal = 0, highReal = 0;
+  if (DSGetRealVocab(from, &lowReal, &highReal, &allow))
+    return WSCreateSetRealVocab(handle, to, lowReal, highReal, allow) == 1;
+  if (DSGetDateVocab(from, &low, &high, &allow)) return WSCreateSetDateVocab(handle, to, &low, &high, allow) == 1;
+  return true;
+}
 
 class LocalExport {
  public:
@@ -51,6 +73,7 @@ class LocalExport {
         }
         newId_[def->id] = id;
         if (!def->externalName.empty()) ok = ok && WSCreateSetAlternateName(handle, id, def->externalName.c_str()) == 1;
+        ok = ok && CopyVocabulary(handle, def->id, id);
       }
     }
     ok = ok && newId_.size() == fields.size() + 1;

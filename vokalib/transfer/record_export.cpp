@@ -144,6 +144,9 @@ int32_t WriteRecords(const char* path, bool rdfile) {
   RecordWriter writer(session, file, rdfile, chosen);
   bool ok = writer.Start();
   for (size_t k = 0; ok && k < session->hitList.size(); ++k) ok = writer.Record(session->hitList[k]);
+  // A write that failed early (a full disk) leaves the stream in error even
+  // when later writes and the close seem to succeed.
+  ok = ok && std::fflush(file) == 0 && !std::ferror(file);
   ok = std::fclose(file) == 0 && ok;
   if (!ok || std::rename(temporary.c_str(), path) != 0) {
     std::remove(temporary.c_str());

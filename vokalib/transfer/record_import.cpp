@@ -57,7 +57,8 @@ struct IncomingValue {
   PendingValue value;
 };
 
-enum class Outcome { kLoaded, kSkipped, kStop };
+// kFull: the database or the disk is full; the record was left out whole.
+enum class Outcome { kLoaded, kSkipped, kStop, kFull };
 
 bool IsValidAction(int32_t action) { return action == 1 || action == 2 || (action >= 4 && action <= 7); }
 
@@ -391,7 +392,7 @@ Outcome Importer::Store(const TransferRecord& record, std::map<GroupPath, std::v
   }
   if (!Savepoint("SAVEPOINT")) {
     log_.Add(kLogRecordNotStored, record.number, record.line, connection_->ErrorText());
-    return Outcome::kStop;
+    return connection_->LastFailureWasFull() ? Outcome::kFull : Outcome::kStop;
   }
   changed_.clear();
   bool ok = true;
@@ -405,10 +406,12 @@ Outcome Importer::Store(const TransferRecord& record, std::map<GroupPath, std::v
   for (const auto& entry : changed_)
     if (ok && BumpCounter(session_, entry.first, entry.second) != kStoreOk) ok = false;
   if (!ok) {
+    // Asked before the rollback, which clears the engine's last error.
+    bool full = connection_->LastFailureWasFull();
     log_.Add(kLogRecordNotStored, record.number, record.line, connection_->ErrorText());
     Savepoint("ROLLBACK TO");
     Savepoint("RELEASE");
-    return connection_->LastFailureWasFull() ? Outcome::kStop : Outcome::kSkipped;
+    return full ? Outcome::kFull : Outcome::kSkipped;
   }
   Savepoint("RELEASE");
   if (mode == 4) ++added_;
@@ -542,7 +545,7 @@ int32_t Importer::Run(const char* path) {
   }
   TransferRecord record;
   int32_t inBatch = 0;
-  bool stopped = false, failed = false;
+  bool stopped = false, failed = false, full = false;
   int32_t lastNumber = 0;
   while (reader.Next(&record)) {
     lastNumber = record.number;
@@ -556,6 +559,10 @@ int32_t Importer::Run(const char* path) {
       stopped = true;
       break;
     }
+    if (outcome == Outcome::kFull) {
+      full = true;
+      break;
+    }
     if (++inBatch == kRecordsPerTransaction) {
       inBatch = 0;
       if (connection_->Commit() != kStoreOk || connection_->Begin() != kStoreOk) {
@@ -564,7 +571,13 @@ int32_t Importer::Run(const char* path) {
       }
     }
   }
-  if (stopped || failed) {
+  if (full) {
+    // The record that met the full disk is already rolled back; the whole
+    // records before it are kept when there is room to commit them.
+    DatabaseFullError(22, "The import stopped");
+    if (connection_->Commit() != kStoreOk) connection_->Rollback();
+    log_.Add(kLogImportStopped, lastNumber, reader.LineNumber(), "the database or the disk is full");
+  } else if (stopped || failed) {
     if (failed) EngineError(connection_, 22, "The import could not save its records");
     connection_->Rollback();
     log_.Add(kLogImportStopped, lastNumber, reader.LineNumber(), "");
@@ -589,10 +602,16 @@ int32_t Importer::Run(const char* path) {
   MakeCurrentList(session_, kept);
   log_.Note("Records read: " + std::to_string(lastNumber) + ", added: " + std::to_string(added_) +
             ", updated: " + std::to_string(updated_) + ", left out: " + std::to_string(skipped_) +
-            (stopped || failed ? ", stopped" : ""));
+            (stopped || failed || full ? ", stopped; kept: " + std::to_string(kept.size()) : ""));
   if (stopped) {
     SetDSError(kDSErrRefused, 23, "The import was stopped at record " + std::to_string(lastNumber) + "; " +
                                       std::to_string(kept.size()) + " records are in the database.");
+    return 0;
+  }
+  if (full) {
+    SetDSError(kDSErrEngine, 22, "The database or the disk is full: the import stopped at record " +
+                                     std::to_string(lastNumber) + "; " + std::to_string(kept.size()) +
+                                     " records are in the database.");
     return 0;
   }
   if (failed) return 0;

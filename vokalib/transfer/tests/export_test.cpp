@@ -6,6 +6,8 @@
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/query/q_language.h"
 
+#include "core/stables/string_table.h"
+
 namespace {
 
 class Export : public TransferTest {
@@ -171,6 +173,68 @@ TEST_F(Export, LocalDatabaseWithRepeatedIdsKeepsTheLastAndAnswersMinusTwo) {
   EXPECT_EQ(exported, 0);
   EXPECT_FALSE(ErrorText().empty());
   EXPECT_EQ(DSExportLocalDB(path.c_str(), &exported), 0);  // it is open
+}
+
+// The copy keeps each field's vocabulary, of every kind, with its
+// override setting, so it refuses what the original refuses.
+TEST_F(Export, LocalDatabaseKeepsTheFieldVocabularies) {
+  std::string source = Path("vocab.db");
+  int32_t h = WSCreateOpen(source.c_str(), nullptr);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+  ASSERT_EQ(WSCreateAddField(h, "COLOUR", 1, 20, 0, -1), 2);
+  ASSERT_EQ(WSCreateAddField(h, "MP", 4, 0, 0, -1), 3);
+  ASSERT_EQ(WSCreateAddField(h, "MADE", 6, 0, 0, -1), 4);
+  ASSERT_EQ(WSCreateAddField(h, "NOTE", 2, 0, 0, -1), 5);
+  ASSERT_EQ(WSCreateSetLongVocab(h, 1, 1, 1000, 0), 1);
+  QELSTable words = QELCreateSTable(2);
+  QELAddSTableString(&words, "red");
+  QELAddSTableString(&words, "green");
+  ASSERT_EQ(WSCreateSetTextVocab(h, 2, words, 3, 1), 1);
+  QELFreeSTable(words);
+  ASSERT_EQ(WSCreateSetRealVocab(h, 3, 10.5, 99.25, 0), 1);
+  int32_t from = 20200101, to = 20301231;
+  ASSERT_EQ(WSCreateSetDateVocab(h, 4, &from, &to, 1), 1);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  ASSERT_GE(DSOpen(source.c_str()), 0);
+  ASSERT_EQ(DSNewEntry(), 1);
+  int32_t id = 7;
+  ASSERT_EQ(DSPutField(1, &id, sizeof id), 1);
+  ASSERT_EQ(DSPutField(2, "red", -1), 1);
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  ASSERT_EQ(DSFindAll(), 1);
+
+  std::string path = Path("vocab-copy.db");
+  int32_t exported = 0;
+  ASSERT_EQ(DSExportLocalDB(path.c_str(), &exported), 1) << ErrorText();
+  ASSERT_GE(DSOpen(path.c_str()), 0);
+  ASSERT_EQ(DSGetFieldNumber("MADE"), 4);
+  int32_t low = 0, high = 0, allow = -1;
+  ASSERT_EQ(DSGetLongVocab(1, &low, &high, &allow), 1);
+  EXPECT_EQ(std::vector<int32_t>({low, high, allow}), std::vector<int32_t>({1, 1000, 0}));
+  int32_t attribute = 0;
+  QELSTable copied = DSGetTextVocab(2, &attribute, &allow);
+  ASSERT_TRUE(copied);
+  char word[20];
+  std::vector<std::string> list;
+  for (int32_t slot = 1; slot <= QELGetSTableTot(copied); ++slot) {
+    QELGetSTableString(copied, slot, word, sizeof word);
+    list.push_back(word);
+  }
+  QELFreeSTable(copied);
+  EXPECT_EQ(list, (std::vector<std::string>{"red", "green"}));
+  EXPECT_EQ(attribute, 3);
+  EXPECT_EQ(allow, 1);
+  double lowReal = 0, highReal = 0;
+  ASSERT_EQ(DSGetRealVocab(3, &lowReal, &highReal, &allow), 1);
+  EXPECT_EQ(lowReal, 10.5);
+  EXPECT_EQ(highReal, 99.25);
+  ASSERT_EQ(DSGetDateVocab(4, &low, &high, &allow), 1);
+  EXPECT_EQ(std::vector<int32_t>({low, high, allow}), std::vector<int32_t>({from, to, 1}));
+  EXPECT_EQ(DSFieldHasVocab(5), 0);
+  EXPECT_EQ(DSCheckVocabulary(1, "1001"), 0);
+  EXPECT_EQ(DSCheckVocabulary(3, "12"), 1);
+  EXPECT_EQ(DSCheckVocabulary(3, "9"), 0);
 }
 
 TEST_F(Export, LocalDatabaseNeedsAKeyField) {

@@ -7,6 +7,7 @@
 #include "search_test_support.h"
 
 #include "sketch/chem/perception/tests/nci_structures.h"
+#include "sketch/chem/perception/tests/substructure_reference.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_import.h"
@@ -79,37 +80,8 @@ class NciSearch : public DsTest {
 };
 
 // Query molfiles and reference hits of the chemistry tests.
-inline std::string ChemistryDataDir() { return VOKA_SOURCE_ROOT "/sketch/chem/perception/tests/data/"; }
-
-inline std::vector<std::string> FileLines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-struct SubstructureReference {
-  std::string name;
-  std::set<int32_t> hits;
-};
-
-inline std::vector<SubstructureReference> ReadSubstructureReference() {
-  std::vector<SubstructureReference> out;
-  for (const std::string& line : FileLines(ChemistryDataDir() + "nci-200-substructure-rdkit.txt")) {
-    std::istringstream f(line);
-    SubstructureReference r;
-    std::string smarts;
-    f >> r.name >> smarts;
-    for (int32_t n; f >> n;) r.hits.insert(n);
-    out.push_back(r);
-  }
-  return out;
-}
-
-inline Sketch* ReadQueryMolfile(const std::string& name) {
-  return nci::ReadRecord(FileLines(ChemistryDataDir() + "substructure/" + name + ".mol"));
-}
+using nci::ChemistryDataDir;
+using nci::FileLines;
+using nci::ReadQueryMolfile;
+using nci::ReadSubstructureReference;
+using nci::SubstructureReference;

@@ -7,6 +7,7 @@
 #include "sketch/chem/perception/ring_perception.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/perception/tests/nci_structures.h"
+#include "sketch/chem/perception/tests/substructure_reference.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -19,37 +20,6 @@
 #include <vector>
 
 namespace {
-
-const char* const kDataDir = VOKA_SOURCE_ROOT "/sketch/chem/perception/tests/data/";
-
-std::vector<std::string> FileLines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-struct Reference {
-  std::string name;
-  std::set<int32_t> hits;
-};
-
-std::vector<Reference> ReadReference() {
-  std::vector<Reference> out;
-  for (const std::string& line : FileLines(std::string(kDataDir) + "nci-200-substructure-rdkit.txt")) {
-    std::istringstream f(line);
-    Reference r;
-    std::string smarts;
-    f >> r.name >> smarts;
-    for (int32_t n; f >> n;) r.hits.insert(n);
-    out.push_back(r);
-  }
-  return out;
-}
 
 // Where the two toolkits may disagree, and why: (query, record number).
 // Aromaticity here is that of six-membered rings drawn with alternating
@@ -64,7 +34,7 @@ const std::map<std::pair<std::string, int32_t>, const char*> kKnownDifferences =
 TEST(NciSubstructure, HitSetsMatchRdkit) {
   auto records = nci::ReadRecords();
   ASSERT_EQ(records.size(), 200u);
-  std::vector<Reference> reference = ReadReference();
+  std::vector<nci::SubstructureReference> reference = nci::ReadSubstructureReference();
   ASSERT_EQ(reference.size(), 10u);
   std::vector<Sketch*> targets;
   for (const auto& record : records) {
@@ -74,8 +44,8 @@ TEST(NciSubstructure, HitSetsMatchRdkit) {
     targets.push_back(t);
   }
   std::vector<std::string> differences;
-  for (const Reference& ref : reference) {
-    SketchHolder query(nci::ReadRecord(FileLines(std::string(kDataDir) + "substructure/" + ref.name + ".mol")));
+  for (const nci::SubstructureReference& ref : reference) {
+    SketchHolder query(nci::ReadQueryMolfile(ref.name));
     ASSERT_NE(query.s, nullptr) << ref.name;
     for (size_t i = 0; i < targets.size(); ++i) {
       int32_t number = static_cast<int32_t>(i + 1);

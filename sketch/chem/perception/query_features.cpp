@@ -9,7 +9,9 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/pending_chemformula.h"
+#include "sketch/chem/perception/structure_match.h"
+#include "sketch/chem/records/data_value_text.h"
+#include "sketch/seams/bracket_seam.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include "core/strings/char_class.h"
 #include "core/strings/string_copy.h"
 #include "sketch/chem/records/sgroup_access.h"
-#include "sketch/seams/pending_chemformula.h"
+#include "sketch/chem/dialogs/bracket_tool.h"
+#include "sketch/chem/dialogs/sgroup_attributes.h"
 
 #include <cstdio>
 
@@ -26,8 +27,10 @@ char* GetSgroupBracketLabel(Sketch* sketch, int32_t sgroup, char* dst, int32_t s
   if (size <= 0) return dst;
   int32_t type = 0, label = 0, count = 0, order = 0;
   if (IsPendingBracketSgroup(sketch, sgroup)) {
-    PendingBracketLabel p = GetCreateBracketsLabel();
-    type = p.type, label = p.sruLabel, count = p.repeatCount, order = p.componentOrder;
+    // The S-group the bracket tool is making takes what the Create
+    // Brackets dialog holds.
+    const BracketAttributes& b = GetCreateBracketsAttributes()->bracket;
+    type = b.sgroupType, label = b.sruLabel[0], count = b.repeatCount, order = b.componentOrder;
   } else {
     SgroupProps props{};
     if (!SkGetSgroupProps(sketch, sgroup, &props)) return dst;

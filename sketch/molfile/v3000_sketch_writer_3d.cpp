@@ -78,7 +78,7 @@ int Get3DBasis(CtabV3000Ops* o, int32_t f, int32_t* count, int32_t* buffer, int3
   } else {
     std::vector<int32_t> stored = StoredBasis(F(o, f));
     int32_t t = SkType(s->table, f);
-    if (t == 63 && stored.size() > 1) stored.resize(1);
+    if (t == 63 && stored.size() > 1) stored.erase(stored.begin() + 1, stored.end());
     if (StoresFirstTwoReversed(t) && stored.size() >= 2) std::swap(stored[0], stored[1]);
     for (int32_t e : stored) v.push_back(Encode(s, e));
   }

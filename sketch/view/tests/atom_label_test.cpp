@@ -314,6 +314,8 @@ TEST(AtomLabels, AtomsAtTheEdgeOfTheRangeGetNoLabel) {
     canvas.Take();
     DrawAtomLabel(AtomRec(s, n), kLabelDraw);
     EXPECT_EQ(!Texts(canvas.Take()).empty(), c.laidOut);
+    UpdateAtomBounds(s, n);
+    DrawAtom(s, n, kDrawNormal);
     MeasureLabelText(c.atom, "CH^\\s3", SkAtomFontIndex(AtomRec(s, n)), &r);
     if (c.laidOut)
       EXPECT_GT(r.right - r.left, 0);

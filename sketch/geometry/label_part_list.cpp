@@ -1,6 +1,8 @@
 // The program-wide label piece list.
 #include "sketch/geometry/label_part_list.h"
 
+#include "sketch/geometry/int32_clamp.h"
+
 #include <vector>
 
 namespace {
@@ -22,7 +24,7 @@ void ClearLabelPieces() {
 
 SkRect* AddLabelPiece(const SkRect& rect, int32_t descent) {
   SkRect r = rect;
-  r.bottom += descent;
+  r.bottom = AddClamped(r.bottom, descent);
   if (static_cast<size_t>(g_count) < g_pieces.size())
     g_pieces[static_cast<size_t>(g_count)] = r;
   else

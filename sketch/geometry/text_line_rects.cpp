@@ -5,6 +5,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/fonts/font_cache.h"
 #include "core/printing/printing.h"
+#include "sketch/geometry/int32_clamp.h"
 #include "sketch/geometry/label_part_list.h"
 
 #include <cstring>
@@ -120,10 +121,10 @@ void GetTextLineRect(const char* text, SkRect* out, uint32_t flags, int32_t n) {
 void GetTextRectAt(int32_t x, int32_t y, const char* text, uint32_t flags, int32_t n, SkRect* out) {
   if (!out) return;
   GetTextLineRect(text, out, flags, n);
-  out->left += x;
-  out->right += x;
-  out->top += y;
-  out->bottom += y;
+  out->left = AddClamped(out->left, x);
+  out->right = AddClamped(out->right, x);
+  out->top = AddClamped(out->top, y);
+  out->bottom = AddClamped(out->bottom, y);
 }
 
 void DrawTextLineAt(int32_t x, int32_t y, const char* text, uint32_t flags, int32_t n) {
@@ -131,7 +132,7 @@ void DrawTextLineAt(int32_t x, int32_t y, const char* text, uint32_t flags, int3
   SkRect r;
   GetTextRectAt(x, y, text, flags, n, &r);
   QELTextAlign(TA_BASELINE | TA_LEFT);
-  QELDrawText(r.left, r.bottom - QELDescent(), text, (flags & kTextTransparent) ? 1 : 0);
+  QELDrawText(r.left, AddClamped(r.bottom, -int64_t{QELDescent()}), text, (flags & kTextTransparent) ? 1 : 0);
 }
 
 SkRect* DrawLabelPiece(const SkRect& rect, const char* text, int32_t mode) {
@@ -140,9 +141,9 @@ SkRect* DrawLabelPiece(const SkRect& rect, const char* text, int32_t mode) {
     return AddLabelPiece(rect, QELDescent());
   }
   if (mode != 0 || !text) return nullptr;
-  int32_t x = rect.left + (QELStringWidth(text) + 1) / 2;
-  int32_t y = rect.bottom - QELDescent();
-  if (QELIsVirtualOn() && QELIsPrintingOn()) y -= kPrintLift;
+  int32_t x = AddClamped(rect.left, (int64_t{QELStringWidth(text)} + 1) / 2);
+  int32_t y = AddClamped(rect.bottom, -int64_t{QELDescent()});
+  if (QELIsVirtualOn() && QELIsPrintingOn()) y = AddClamped(y, -int64_t{kPrintLift});
   if (GetLabelPieceXor() && DrawTextXor(x, y, text)) return nullptr;
   QELTextAlign(TA_BASELINE | TA_CENTER);
   QELDrawText(x, y, text, GetLabelPieceOpaque() ? 0 : 1);

@@ -40,6 +40,15 @@
 namespace {
 constexpr int32_t kMaxLabel = 80;
 
+// A label is laid out by adding text extents, dot sizes and bond offsets to
+// its anchor. Anchors this far out (only a damaged file puts them there)
+// get no label: its pieces could not be held in int32 coordinates.
+constexpr int32_t kLabelReach = 1 << 30;
+
+bool WithinLabelReach(SkPoint p) {
+  return p.x > -kLabelReach && p.x < kLabelReach && p.y > -kLabelReach && p.y < kLabelReach;
+}
+
 struct Label {
   SkAtom* atom;
   Sketch* sketch;
@@ -79,8 +88,9 @@ SkPoint LabelAnchor(Sketch* sketch, int32_t atom) {
     int32_t other = SkGetAtomNeighbor(sketch, atom, k);
     SkAtom* o = SkAtomItem(sketch, other);
     if (!o || other > atom) continue;
-    if (p.x != o->xInt && std::abs(p.x - o->xInt) <= 10) p.x = o->xInt;
-    if (p.y != o->yInt && std::abs(p.y - o->yInt) <= 10) p.y = o->yInt;
+    // In int64: a damaged file may hold points at both ends of the range.
+    if (p.x != o->xInt && std::abs(int64_t{p.x} - o->xInt) <= 10) p.x = o->xInt;
+    if (p.y != o->yInt && std::abs(int64_t{p.y} - o->yInt) <= 10) p.y = o->yInt;
   }
   return p;
 }
@@ -410,6 +420,7 @@ int DrawAtomLabel(SkAtom* atom, int32_t mode) {
     l.anchor = SkPoint{atom->xInt, atom->yInt};
     l.side = kHydrogenRight;
   }
+  if (!WithinLabelReach(l.anchor)) return 0;
   atom = l.atom = l.sketch ? SkAtomItem(l.sketch, l.item) : atom;
   Normal(l);
   l.dn = QELDescent();
@@ -468,6 +479,10 @@ int32_t DrawLabelText(SkPoint anchor, const char* text, SkRect* out, int32_t fon
     std::string text;
     int kind;  // 0 normal, 1 superscript, 2 subscript
   };
+  if (!WithinLabelReach(anchor)) {
+    if (out) *out = SkRect{anchor.x, anchor.y, anchor.x, anchor.y};
+    return 1;
+  }
   std::vector<Glyph> glyphs;
   int32_t anchorIndex = 0;
   int state = 0;  // 0 default, 1 super, 2 sub, 3 plain

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 // A 300 x 100 white bitmap as the drawing target, Arial 20 current.
@@ -103,6 +107,71 @@ TEST_F(TextLines, LabelPiecesAreRecordedPastEighty) {
   ASSERT_TRUE(GetLabelBounds(&u));
   EXPECT_EQ(u.right, kPieces - 1 + 10);
   EXPECT_EQ(DrawLabelPiece({0, 0, 5, 5}, "C", 2), nullptr);
+}
+
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+
+int32_t Held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, kMin, kMax)); }
+
+// A damaged file can put a label anchor at the edge of the int32 range: the
+// rectangle stops at the limits, and text is still drawn without overflow.
+TEST_F(TextLines, RectanglesAtTheEdgeOfTheRangeStopAtItsLimits) {
+  struct Case {
+    int32_t x, y;
+    uint32_t flags;
+  };
+  const Case cases[] = {
+      {100, 200, kTextAlignRight | kTextAlignBaseline},
+      {kMax, kMax, kTextAlignTop},
+      {kMax - 3, kMax - 3, kTextAlignCentre | kTextAlignMiddle},
+      {kMin, kMin, kTextAlignRight | kTextAlignBaseline},
+      {kMin + 3, kMin + 3, kTextAlignCentre | kTextAlignMiddle},
+      {kMax, kMin, kTextAlignRight | kTextAlignTop},
+      {kMin, kMax, kTextAlignBaseline},
+  };
+  SkRect rel;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " flags " << c.flags);
+    GetTextLineRect("Xylene", &rel, c.flags, 0);
+    SkRect r;
+    GetTextRectAt(c.x, c.y, "Xylene", c.flags, 0, &r);
+    EXPECT_EQ(r.left, Held(int64_t{rel.left} + c.x));
+    EXPECT_EQ(r.right, Held(int64_t{rel.right} + c.x));
+    EXPECT_EQ(r.top, Held(int64_t{rel.top} + c.y));
+    EXPECT_EQ(r.bottom, Held(int64_t{rel.bottom} + c.y));
+    DrawTextLineAt(c.x, c.y, "Xylene", c.flags, 0);
+    EXPECT_EQ(DrawLabelPiece(r, "Xylene", 0), nullptr);
+  }
+}
+
+// The recorded piece reaches down by the descent, but no further than the
+// range allows.
+TEST_F(TextLines, RecordedPiecesAtTheEdgeOfTheRangeStopAtItsLimits) {
+  struct Case {
+    SkRect rect;
+    int32_t descent;
+    int32_t bottom;
+  };
+  const Case cases[] = {
+      {{0, 0, 10, 10}, 4, 14},
+      {{kMax - 10, kMax - 10, kMax, kMax}, 4, kMax},
+      {{0, kMax - 10, 10, kMax - 2}, 4, kMax},
+      {{0, kMax - 10, 10, kMax - 4}, 4, kMax},
+      {{kMin, kMin, kMin + 10, kMin}, -4, kMin},
+      {{0, kMin, 10, kMin + 2}, -4, kMin},
+      {{0, kMin, 10, kMin}, kMax, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rect.bottom << " + " << c.descent);
+    ClearLabelPieces();
+    SkRect* stored = AddLabelPiece(c.rect, c.descent);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->bottom, c.bottom);
+    EXPECT_EQ(stored->left, c.rect.left);
+    EXPECT_EQ(stored->right, c.rect.right);
+    EXPECT_EQ(stored->top, c.rect.top);
+  }
 }
 
 }  // namespace

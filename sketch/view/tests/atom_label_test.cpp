@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -266,5 +268,60 @@ TEST(AtomLabels, WhileBlinkingAnAtomWhoseBondsDoNotBlinkIsOutlinedAlone) {
   KillBlinkTimer();
 }
 
-}  // namespace
+// A damaged file can put atoms at the edge of the int32 range, with a
+// neighbour at the other edge. Their labels are not laid out (the
+// measured rectangle is the atom's point); labels of ordinary atoms are.
+TEST(AtomLabels, AtomsAtTheEdgeOfTheRangeGetNoLabel) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    SkPoint atom, neighbour;
+    bool laidOut;
+  };
+  const Case cases[] = {
+      {{1500, 1500}, {1700, 1500}, true},
+      {{kMax, kMax}, {kMin, kMin}, false},
+      {{kMin, kMin}, {kMax, kMax}, false},
+      {{kMax - 3, kMin + 3}, {kMin + 3, kMax - 3}, false},
+      {{kMax, 1500}, {kMin, 1500}, false},
+      {{1500, kMin}, {1500, kMax}, false},
+  };
+  auto same = [](const SkRect& a, const SkRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.atom.x << "," << c.atom.y);
+    Sketch* s = NewSketch(4);
+    int32_t o = AddAtomObj(s, c.neighbour);
+    int32_t n = AddAtomObj(s, c.atom);
+    AddBondObj(s, 1, o, n);
+    SkAtom* a = AtomRec(s, n);
+    a->element = 7;
+    a->chg = 1;
+    a->rad = 2;
+    a->msdif = 1;
+    ShowHydrogens(a);
+    ViewCanvas canvas(s, 400, 400, 1.0);
+    SkRect r;
+    CalcAtomLabelRect(AtomRec(s, n), &r);
+    SkRect point{c.atom.x, c.atom.y, c.atom.x, c.atom.y};
+    if (c.laidOut) {
+      EXPECT_LT(r.left, point.left);
+      EXPECT_GT(r.right, point.right);
+    } else {
+      EXPECT_TRUE(same(r, point));
+    }
+    canvas.Take();
+    DrawAtomLabel(AtomRec(s, n), kLabelDraw);
+    EXPECT_EQ(!Texts(canvas.Take()).empty(), c.laidOut);
+    UpdateAtomBounds(s, n);
+    DrawAtom(s, n, kDrawNormal);
+    MeasureLabelText(c.atom, "CH^\\s3", SkAtomFontIndex(AtomRec(s, n)), &r);
+    if (c.laidOut)
+      EXPECT_GT(r.right - r.left, 0);
+    else
+      EXPECT_TRUE(same(r, point));
+  }
+}
 
+}  // namespace

@@ -19,6 +19,8 @@
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/view/window_stack.h"
 
+#include "core/strings/string_copy.h"
+
 #include <cstring>
 
 namespace {
@@ -26,8 +28,7 @@ namespace {
 constexpr int32_t kTextMenuKey = 6 * 256;
 
 void CopyFace(char* dst, size_t size, const char* src) {
-  std::strncpy(dst, src ? src : "", size - 1);
-  dst[size - 1] = 0;
+  QELstrncpy(dst, src, static_cast<int32_t>(size) - 1);
 }
 
 // The in-place editor's current font and alignment.

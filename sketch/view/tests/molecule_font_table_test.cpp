@@ -7,7 +7,7 @@
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
 
-#include "sketch/view/tests/font_spec_fixture.h"
+#include "sketch/view/tests/font_description_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "sketch/seams/selection_attrs_seam.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
-#include "sketch/view/tests/font_spec_fixture.h"
+#include "sketch/view/tests/font_description_fixture.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/text_menu.h"
 #include "sketch/view/text_menu_commands.h"

@@ -1,7 +1,7 @@
 // Text menu style commands: toggles of one bit, the exclusive text
 // positions, Regular and the default font.
 #include "sketch/view/default_text_font.h"
-#include "sketch/view/tests/font_spec_fixture.h"
+#include "sketch/view/tests/font_description_fixture.h"
 #include "sketch/view/text_menu.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/sgroup_lines.h"
+#include "sketch/reactions/reaction_layout.h"
 #include "sketch/seams/pending_molv3.h"
 
 #include <algorithm>

@@ -245,6 +245,20 @@ void ArrangeChainInRow(Sketch* s, int32_t item, const SkRect& t, uint32_t flags)
   for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemScratch10;
 }
 
+void LayoutComponentsInRect(Sketch* s, int32_t item, const SkRect& rect, int32_t flags) {
+  if (!s || !IsLiveItem(s, item)) return;
+  Sketch* level = s;
+  int32_t start = item;
+  if (s->items[item].type == kObjMolGroup && GetMolType(s, item) == kMolTypeChain) {
+    // An R-group item keeps its label and members in its own sketch.
+    level = GetObjChildSketch(s, item);
+    start = level ? FindNextObjOfType(level, kObjRGroupLabel, 0) : -1;
+    if (start < 0) return;
+  }
+  ArrangeChainInRow(level, start, rect, static_cast<uint32_t>(flags));
+  if (level != s) CalcObjectBounds(s, item);
+}
+
 void LayoutReaction(Sketch* s, const SkRect& t, int normalize) {
   int32_t arrow = FindNextObjOfType(s, kObjRxnArrow, 0);
   if (arrow < 0) return;

@@ -21,6 +21,9 @@ void LayoutReaction(Sketch* sketch, const SkRect& target, int normalize);
 void LayoutReactionInView(Sketch* sketch, uint32_t filter);
 void ArrangeReactionChain(Sketch* sketch, int32_t arrow, const SkRect& target, uint32_t flags);
 void ArrangeChainInRow(Sketch* sketch, int32_t item, const SkRect& target, uint32_t flags);
+// Lays the chain starting at the item out in a row inside the rectangle;
+// for an R-group item the chain is its label and members, inside it.
+void LayoutComponentsInRect(Sketch* sketch, int32_t item, const SkRect& rect, int32_t flags);
 void PlaceChiralFlags(Sketch* sketch, uint32_t filter);
 void PlaceChiralFlag(Sketch* sketch, int32_t group);
 void ApplyPendingReactionLayout(Sketch* sketch);

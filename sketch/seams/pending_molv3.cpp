@@ -15,8 +15,6 @@
 
 void PlaceImportedSketch(Sketch*) {}
 
-void LayoutComponentsInRect(Sketch*, int32_t, const SkRect&, int32_t) {}
-
 int32_t MergeMoleculeGroups(Sketch* s, int32_t group, int32_t other) {
   Sketch* a = GetObjChildSketch(s, group);
   Sketch* b = GetObjChildSketch(s, other);

@@ -19,9 +19,6 @@
 // stand-in until the shell's placement lands: with no current window the
 // sketch stays where it was read.
 void PlaceImportedSketch(Sketch* sketch);
-// stand-in until the reaction and R-group services land: the members
-// stay where they were read.
-void LayoutComponentsInRect(Sketch* sketch, int32_t item, const SkRect& rect, int32_t flags);
 // stand-in until the sketch model's group merge lands: the other group's
 // items copied into the first group, the other group deleted; the first
 // group's index, -1 when they cannot be merged.

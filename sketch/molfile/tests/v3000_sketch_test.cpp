@@ -10,6 +10,7 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "core/memory/global_handle.h"
 #include "core/memory/mem_convert.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/molfile_reader.h"
@@ -20,11 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -291,6 +294,29 @@ TEST(V3000Sketch, RgroupQueryReadsIntoATopSketchAndWritesBack) {
   }
   EXPECT_GE(groups, 2);  // the root molecule and the R-group's chain
   EXPECT_EQ(logic, 1);
+  // Both members were read at the same place; the R-group's members are
+  // laid out in a row, top-aligned, below the root and after the label.
+  int32_t chain = -1, rootGroup = -1;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (SkType(s, i) != kObjMolGroup) continue;
+    if (GetMolType(s, i) == kMolTypeChain) chain = i;
+    else rootGroup = i;
+  }
+  ASSERT_GE(chain, 0);
+  ASSERT_GE(rootGroup, 0);
+  Sketch* c = GetObjChildSketch(s, chain);
+  ASSERT_NE(c, nullptr);
+  std::vector<SkRect> members;
+  SkRect label{};
+  for (int32_t i = 0; i < c->itemCount; ++i) {
+    if (SkType(c, i) == kObjMolGroup) members.push_back(SkHeader(c, i)->bounds);
+    if (SkType(c, i) == kObjRGroupLabel) label = SkHeader(c, i)->bounds;
+  }
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_LE(label.right, std::min(members[0].left, members[1].left));
+  EXPECT_TRUE(members[0].right <= members[1].left || members[1].right <= members[0].left);
+  EXPECT_EQ(members[0].top, members[1].top);
+  EXPECT_GE(std::min(members[0].top, label.top), SkHeader(s, rootGroup)->bounds.bottom);
   std::string text = WriteToText(s);
   ASSERT_FALSE(text.empty());
   // The empty member is dropped; the two others come back in order.

@@ -292,7 +292,10 @@ bool HoldsRGroup(Sketch* s) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
     if (!IsLive(s, i)) continue;
     if (s->items[i].type == kObjRGroupLabel) return true;
-    if (s->items[i].type != kObjMolGroup && HoldsRGroup(GetObjChildSketch(s, i))) return true;
+    // An R-group item is a molecule group of the chain kind; other molecule
+    // groups hold plain structures.
+    bool container = s->items[i].type != kObjMolGroup || GetMolType(s, i) == kMolTypeChain;
+    if (container && HoldsRGroup(GetObjChildSketch(s, i))) return true;
   }
   return false;
 }

@@ -10,6 +10,7 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_copy.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
@@ -23,6 +24,7 @@
 #include "sketch/molfile/molfile_reader.h"
 #include "sketch/molfile/molfile_writer.h"
 #include "sketch/molfile/v3000_sketch.h"
+#include "sketch/reactions/reaction_layout.h"
 #include "sketch/seams/geometry_seam.h"
 #include "sketch/seams/pending_molv2.h"
 #include "sketch/view/clock_positions.h"
@@ -71,24 +73,6 @@ Sketch* Fail(Sketch* top) {
   return nullptr;
 }
 
-// Members in a row under the structure read so far; the row's bottom.
-int32_t LayOutMembers(Sketch* top, int32_t label, const std::vector<int32_t>& members, int32_t rowTop) {
-  SkRect l = Bounds(top, label);
-  int32_t x = 20 + (l.right - l.left) + kLayoutGap / 2;
-  int32_t bottom = rowTop;
-  for (int32_t g : members) {
-    SkRect b = Bounds(top, g);
-    MoveObj(top, g, x - b.left, rowTop - b.top);
-    b = Bounds(top, g);
-    x = b.right + kLayoutGap;
-    if (b.bottom > bottom) bottom = b.bottom;
-  }
-  SkRect first = Bounds(top, members.front());
-  int32_t mid = (first.top + first.bottom) / 2;
-  MoveObj(top, label, 20 - l.left, mid - (l.top + l.bottom) / 2);
-  return bottom;
-}
-
 }  // namespace
 
 Sketch* ReadRGfileBody(FILE* f) {
@@ -130,7 +114,8 @@ Sketch* ReadRGfileBody(FILE* f) {
     SkRect l = Bounds(top, logicTop);
     MoveObj(top, logicTop, r.right + 100 - l.left, r.top - l.top);
   }
-  int32_t rowTop = r.bottom + kLayoutGap;
+  // Each R-group's row goes below everything placed so far.
+  SkRect layout = {20, r.bottom, 5760, 4320};
   char line[kMolfileLineSize + 8];
   for (;;) {
     if (!ReadTextLine(f, line, kMolfileLineSize)) return Fail(top);
@@ -142,7 +127,8 @@ Sketch* ReadRGfileBody(FILE* f) {
     int32_t number = ReadIntField(line, 4);
     if (number < 1 || number > kMaxRGroup) return Fail(top);
     SetMolfileStage(kStageRGMembers);
-    std::vector<int32_t> members;
+    SketchObjOp(top, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1, 0);
+    int32_t members = 0;
     for (;;) {
       if (!ReadTextLine(f, line, kMolfileLineSize)) return Fail(top);
       if (ContainsNoCase(line, "$END RGP")) break;
@@ -165,16 +151,15 @@ Sketch* ReadRGfileBody(FILE* f) {
         return Fail(top);
       }
       SetMolfileStage(kStageRGMembers);
-      members.push_back(g);
+      top->items[g].flags |= kItemSelected;
+      SetObjSelectOrder(top, g, ++members);
     }
-    if (members.empty()) continue;
-    int32_t label = AddRGroupLabelObj(top, number, members.front());
-    if (label < 0) return Fail(top);
-    for (size_t k = 0; k + 1 < members.size(); ++k) {
-      SetObjLink(top, members[k], 2, members[k + 1]);
-      SetObjLink(top, members[k + 1], 1, members[k]);
-    }
-    rowTop = LayOutMembers(top, label, members, rowTop) + kLayoutGap;
+    if (members == 0) continue;
+    int32_t group = BuildRGroupFromSelection(top, number);
+    if (group < 0) return Fail(top);
+    RecalcChangedBounds(top);
+    LayoutComponentsInRect(top, group, layout, kLayoutAlignTop | kLayoutAlignLeft);
+    layout.top = Bounds(top, group).bottom;
   }
   SketchTreeObjOp(top, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1);
   SetMolfileStage(0);

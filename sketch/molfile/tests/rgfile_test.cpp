@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,17 +38,45 @@ struct Shape {
   int32_t groups = 0, labels = 0, logic = 0, firstNumber = 0, members = 0;
 };
 
-Shape ShapeOf(Sketch* s) {
-  Shape out;
+// Counts plain molecule groups, R-group labels and their members, looking
+// inside the R-group items.
+void AddShape(Sketch* s, Shape* out) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
     int32_t t = s->items[i].type;
-    out.groups += t == kObjMolGroup;
-    out.logic += t == kObjRLogic;
+    if (t == kObjMolGroup && GetMolType(s, i) == kMolTypeChain) {
+      AddShape(GetObjChildSketch(s, i), out);
+      continue;
+    }
+    out->groups += t == kObjMolGroup;
+    out->logic += t == kObjRLogic;
     if (t != kObjRGroupLabel) continue;
-    if (!out.labels++) out.firstNumber = GetRGroupNo(s, i);
-    for (int32_t cur = GetObjLink(s, i, 2); SkValidItem(s, cur); cur = GetObjLink(s, cur, 2)) ++out.members;
+    if (!out->labels++) out->firstNumber = GetRGroupNo(s, i);
+    for (int32_t cur = GetObjLink(s, i, 2); SkValidItem(s, cur); cur = GetObjLink(s, cur, 2)) ++out->members;
+  }
+}
+
+Shape ShapeOf(Sketch* s) {
+  Shape out;
+  AddShape(s, &out);
+  return out;
+}
+
+// The bounds of the items of one type inside the R-group items, in order.
+std::vector<SkRect> RGroupBoxes(Sketch* s, int32_t type) {
+  std::vector<SkRect> out;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjMolGroup || GetMolType(s, i) != kMolTypeChain) continue;
+    Sketch* c = GetObjChildSketch(s, i);
+    for (int32_t k = 0; c && k < c->itemCount; ++k)
+      if (c->items[k].type == type) out.push_back(SkHeader(c, k)->bounds);
   }
   return out;
+}
+
+SkRect RootBox(Sketch* s) {
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].type == kObjMolGroup && GetMolType(s, i) != kMolTypeChain) return SkHeader(s, i)->bounds;
+  return {};
 }
 
 TEST(RGfile, RootGroupsAndLogicReadAndWriteBack) {
@@ -59,6 +89,16 @@ TEST(RGfile, RootGroupsAndLogicReadAndWriteBack) {
   EXPECT_EQ(first.members, 2);
   EXPECT_EQ(first.logic, 1);
   EXPECT_STREQ(GetMolfileName(), "query");
+  // Both members were read at the same place: they are laid out in a row
+  // after the label, top-aligned, below the root.
+  std::vector<SkRect> members = RGroupBoxes(s, kObjMolGroup), labels = RGroupBoxes(s, kObjRGroupLabel);
+  ASSERT_EQ(members.size(), 2u);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0].left, 20);
+  EXPECT_LE(labels[0].right, members[0].left);
+  EXPECT_LE(members[0].right, members[1].left);
+  EXPECT_EQ(members[0].top, members[1].top);
+  EXPECT_GE(std::min(labels[0].top, members[0].top), RootBox(s).bottom);
 
   int ok = 0;
   std::string text = molfile_test::WriteText(s, &ok);

@@ -154,8 +154,9 @@ bool ReadDebugHunks(PLProgram* prog, const uint8_t* p, size_t left, const int64_
   uint16_t previous = 0;
   for (size_t at = 0; at + kLineRecordSize <= n1; at += kLineRecordSize) {
     uint16_t raw = voka::GetBE16(p + at);
-    // The offsets are stored modulo 16 bits; the widening step is 65535.
-    if (at > 0 && raw < previous) base += 65535u;
+    // The offsets are stored modulo 16 bits, so each fall back means the
+    // code has passed another 65536 bytes.
+    if (at > 0 && raw < previous) base += 65536u;
     previous = raw;
     prog->lines.push_back({base + raw, p[at + 2], voka::GetBE16(p + at + 3), p[at + 5]});
   }

@@ -1,11 +1,11 @@
 // The framework services the interpreter uses. Directory codes, the
-// profile, time and date texts and the beep are the core services' and the
-// platform's; the Esc test stands in for the window framework until it is
-// built.
+// profile, time and date texts, the beep and the Esc test are the core
+// services', the window framework's and the platform's.
 #include "pl/core/pl_framework.h"
 
 #include "core/files/directories.h"
 #include "core/locale/country.h"
+#include "core/framework/input_and_timers.h"
 #include "core/locale/date_time.h"
 #include "core/memory/global_handle.h"
 #include "core/memory/mem_convert.h"
@@ -67,7 +67,7 @@ void PLSetProfileStringForTest(const std::string& section, const std::string& ke
 }
 
 void PLMessageBeep(int type) { MessageBeep(static_cast<UINT>(type)); }
-bool PLFrameworkUserInterrupt() { return false; }
+bool PLFrameworkUserInterrupt() { return QELUserInterrupt() != 0; }
 
 namespace {
 std::string FromHandle(QELGlobalHandle h) {

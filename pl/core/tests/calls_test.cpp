@@ -1,5 +1,6 @@
 // Calls between programs, built-in calls through XILArgs, extension
 // libraries from the module table, host services and hooks.
+#include "core/framework/input_and_timers.h"
 #include "pl/core/host_calls.h"
 #include "pl/core/host_services.h"
 #include "pl/core/intrinsic_calls.h"
@@ -489,6 +490,49 @@ TEST_F(CallsTest, ProgramsDeclaringTheSameLibraryShareOneRange) {
   ASSERT_EQ(UnloadPLProgram("x1"), 1);
   ASSERT_EQ(UnloadPLProgram("x2"), 1);
   EXPECT_GE(FindXILRange(13500, 13503), 0);
+}
+
+}  // namespace
+}  // namespace pl
+
+namespace pl {
+namespace {
+
+// F turns until UserBreak answers true, at most 1000 times; the number of
+// turns, or 1000 when Esc was never seen.
+TEST_F(CallsTest, EscStopsALoopThatAsksForTheUserBreak) {
+  const char* text = R"(
+stack 512
+proc MAIN 0 0
+  reserve 4
+  ret 0
+proc F 1 1 result int 4
+  pushi 0
+  storei 1 1
+top:
+  incv 1 1
+  xres UserBreak
+  xcall UserBreak
+  jf more
+  jmp done
+more:
+  loadi 1 1
+  pushi 1000
+  lti
+  jf done
+  jmp top
+done:
+  loadi 1 1
+  storei 0 -19
+  ret 0
+)";
+  ASSERT_EQ(Load("esc.epl", text), 1);
+  QELUserInterrupt();  // nothing left over from earlier tests
+  EXPECT_EQ(Call("F"), 1000);
+  QELSetInterrupt();  // as the window procedures do for Esc
+  EXPECT_EQ(Call("F"), 1);
+  // The press was taken by the first test: the next run goes on.
+  EXPECT_EQ(Call("F"), 1000);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(LoaderTest, ProcedureTableOf300RecordsIsReadWhole) {
   EXPECT_EQ(GetProcLevel(1, 0), -1);
 }
 
-TEST_F(LoaderTest, LineTableOffsetsWidenBy65535AfterAFallBack) {
+TEST_F(LoaderTest, LineTableOffsetsWidenBy65536AfterAFallBack) {
   std::vector<uint8_t> bytes = Asm(R"(
 stack 256
 source "main.pls"
@@ -154,7 +154,8 @@ proc MAIN 0 0
   ASSERT_EQ(p->lines.size(), 3u);
   EXPECT_EQ(p->lines[0].offset, 10u);
   EXPECT_EQ(p->lines[1].offset, 65000u);
-  EXPECT_EQ(p->lines[2].offset, 5u + 65535u);
+  // Offsets are stored modulo 16 bits: 5 after 65000 is code byte 65541.
+  EXPECT_EQ(p->lines[2].offset, 5u + 65536u);
   EXPECT_TRUE(p->debugged);
 }
 

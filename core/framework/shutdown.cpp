@@ -1,4 +1,5 @@
 // Releasing the core services after the main loop, in their fixed order.
+#include "core/dde/dde_engine.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/files/directories.h"
 #include "core/framework/ctl3d_link.h"
@@ -14,7 +15,7 @@
 int32_t QELShutdown(int32_t exit_code, int32_t result) {
   if (qelTestAgentActive()) TerminateTestAgent(exit_code);
   qelUnloadTestAgent();
-  QELDDEShutdown();
+  QELDDETerminate();
   CloseAutomation();
   QELFreeMenuGraphics();
   QELFreeResourceModule("-ALL-");

@@ -3,6 +3,8 @@
 // services in their fixed order, the splash window and the test agent.
 #include "core/framework/startup.h"
 
+#include "core/clipboard/data_formats.h"
+#include "core/dde/dde_engine.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
 #include "core/files/directories.h"
@@ -99,7 +101,7 @@ void StartServices(const char* command_line) {
   QELReadTimeFormat();
   QELParseStartFiles(command_line);
   QELInitDirectories();
-  QELInitClipboardFormats();
+  QELInitDataFormats();
   QELDDEInitialize();
   QELPushWindow(QELMasterWindow());
   QELPopWindow();
@@ -248,7 +250,7 @@ int32_t QELInitializeLibrary(HINSTANCE instance, const char* automation_text) {
   QELInitDateStrings();
   QELReadTimeFormat();
   QELInitDirectories();
-  QELInitClipboardFormats();
+  QELInitDataFormats();
   QELReadNumberFormat();
   InitAutomation(automation_text);
   QELInitCountry();

@@ -47,18 +47,6 @@ int32_t RegisterAutomationServer(const char* module_path, const char* command_li
   return f != nullptr ? f(module_path, command_line) : 0;
 }
 
-void QELDDEInitialize() {
-  if (auto f = Services().dde_initialize) f();
-}
-
-void QELDDEShutdown() {
-  if (auto f = Services().dde_shutdown) f();
-}
-
-void QELInitClipboardFormats() {
-  if (auto f = Services().init_clipboard_formats) f();
-}
-
 void QELParseStartFiles(const char* command_line) {
   if (auto f = Services().parse_start_files) f(command_line);
 }

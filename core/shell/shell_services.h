@@ -1,5 +1,6 @@
 // What the framework needs of the program shell and its inter-process
-// services (DDE, automation, OLE 1, the test agent's class registration).
+// services (automation, OLE 1, start files, the test agent's class
+// registration). The DDE engine and the data formats are the core's own.
 //
 // The shell lives above the core, so it hands its functions in through one
 // table at start-up (QELSetShellServices, before QELInitialize). Every call
@@ -20,9 +21,6 @@ struct QELShellServices {
   void (*invoke_client_callback)(int32_t number, int32_t value1, int32_t value2, int32_t* out);
   int (*is_automation_active)();
   int32_t (*register_automation_server)(const char* module_path, const char* command_line);
-  void (*dde_initialize)();
-  void (*dde_shutdown)();
-  void (*init_clipboard_formats)();
   void (*parse_start_files)(const char* command_line);
   void (*free_start_files)();
   // Registers the framework's classes with the agent; non-zero when the
@@ -42,9 +40,6 @@ void InitAutomation(const char* command_text);
 void InvokeClientCallback(int32_t number, int32_t value1, int32_t value2, int32_t* out);
 int IsAutomationActive();
 int32_t RegisterAutomationServer(const char* module_path, const char* command_line);
-void QELDDEInitialize();
-void QELDDEShutdown();
-void QELInitClipboardFormats();
 void QELParseStartFiles(const char* command_line);
 void QELFreeStartFiles();
 int RegisterTestAgentClasses();

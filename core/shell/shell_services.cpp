@@ -2,6 +2,7 @@
 #include "core/shell/shell_services.h"
 
 #include "core/framework/test_agent_link.h"
+#include "core/framework/test_agent_methods.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ void QELFreeStartFiles() {
 
 int RegisterTestAgentClasses() {
   if (auto f = Services().register_test_agent_classes) return f();
-  // Without a shell of its own the agent is only started.
-  return qelTestAgentInitialize(2);
+  return RegisterTestAgentMethods();
 }
 
 void TerminateTestAgent(int32_t exit_code) {

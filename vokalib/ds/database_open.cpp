@@ -8,6 +8,8 @@
 #include "vokalib/search/query_structures.h"
 #include "vokalib/search/stored_targets.h"
 #include "vokalib/ds/status_codes.h"
+#include "vokalib/remote/remote_definition.h"
+#include "vokalib/remote/remote_link.h"
 #include "vokalib/store/schema.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
@@ -119,6 +121,13 @@ std::shared_ptr<DatabaseFile> OpenFile(const std::string& canonical) {
     return nullptr;
   }
   connection->SetBusyHandler(&BusyPoll, nullptr);
+  // A remote database's file names the server; the records are there.
+  if (IsRemoteDefinition(connection) && !OpenRemoteDatabase(file.get())) {
+    file->connection.reset();
+    file->local.reset();
+    if (file->privateCopy) RemoveWorkingCopy(file->workingPath);
+    return nullptr;
+  }
   return file;
 }
 
@@ -183,7 +192,10 @@ int32_t DSClose(int32_t id) {
   ForgetStoredTargets();
   // The last close folds the write-ahead log back into the file.
   if (file->connection) file->connection->Checkpoint();
+  if (file->local) file->local->Checkpoint();
   file->connection.reset();
+  file->local.reset();
+  file->remote.reset();
   if (file->privateCopy) RemoveWorkingCopy(file->workingPath);
   return 1;
 }
@@ -208,8 +220,15 @@ int32_t DSDBIsDuplicateOpen() {
   return session && session->file->users > 1 ? 1 : 0;
 }
 
-int32_t DSRemote() { return 0; }
-int32_t DSRemoteID() { return -1; }
+int32_t DSRemote() {
+  Session* session = CurrentSession();
+  return session && session->file->remote ? 1 : 0;
+}
+
+int32_t DSRemoteID() {
+  Session* session = CurrentSession();
+  return session && session->file->remote ? session->file->remote->hostId : -1;
+}
 
 int32_t DSLocalFileIsWriteable() {
   Session* session = CurrentSession();

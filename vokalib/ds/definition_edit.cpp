@@ -30,7 +30,7 @@ bool NameFreeAmongSiblings(const Definition& definition, int32_t parent, const s
 
 int32_t DSEditBeginBatch() {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   if (session->batch) {
     SetDSError(kDSErrRefused, 14, "A definition edit is already under way.");
     return 0;
@@ -134,7 +134,7 @@ int32_t DSEditEndBatch(int32_t commit) {
 
 int32_t DSChangeFieldName(int32_t field, const char* name, const char* externalName) {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   Definition& definition = session->batch ? *session->batch : session->file->definition;
   FieldDef* def = definition.Find(field);
   if (!def || field == 0) {

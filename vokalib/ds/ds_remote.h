@@ -1,6 +1,6 @@
 // Data-source calls of remote databases: connection blocks, host errors and
-// notices, remote configuration and orientation settings. Until the remote
-// layer is built they answer "not available" (remote_unavailable.cpp).
+// notices, remote configuration and orientation settings (vokalib/remote;
+// the structure-orientation calls answer "not available").
 #pragma once
 
 #include "vokalib/ds/ds_types.h"
@@ -39,9 +39,13 @@ void DSSetConnBlockTCPSocketNumber(DSConnBlock block, const char* text);
 int32_t DSIsValidCacheSize(const char* text);
 int32_t DSIsValidPacketSize(const char* text);
 int32_t DSIsValidRecBuffSize(const char* text);
-int32_t DSStartConnectionQuick(DSConnBlock block);
-void DSStopConnectionQuick();
-QELSTable DSGetHViewList();  // Hview entries of the host
+int32_t DSStartConnectionQuick(DSConnBlock block);  // a quick connection's id (QELNetValid tells whether it reached the host)
+void DSStopConnectionQuick();  // the Hview list no longer reads a quick connection
+int32_t QELNetValid(int32_t connection);  // 1 when the quick connection reached the host
+void HSSetConnection(int32_t connection);  // the quick connection DSGetHViewList reads
+void NetCloseConnection(int32_t connection);  // ends a quick connection
+int32_t QELNetOpen(int32_t configuration);  // no network configuration to open here: 0
+QELSTable DSGetHViewList();  // "name  description" of each Hview the user may read, 0 on error
 int32_t DSGetHostErrorCount();
 int32_t DSGetHostError(int32_t number, char* text, char* type, int32_t* severity, char* detail);
 void DSFlushHostErrors();

@@ -105,12 +105,12 @@ void MakeCurrentList(Session* session, const std::vector<int64_t>& ids) {
 }
 
 bool GetMetaValue(Session* session, const char* key, std::string* value) {
-  return GetMeta(session->file->connection.get(), key, value);
+  return GetMeta(ObjectConnection(session->file.get()), key, value);
 }
 
 bool PutMetaValue(Session* session, const char* key, const std::string& value) {
-  if (PutMeta(session->file->connection.get(), key, value) == kStoreOk) return true;
-  return EngineError(session->file->connection.get(), 17, "The setting cannot be saved");
+  if (PutMeta(ObjectConnection(session->file.get()), key, value) == kStoreOk) return true;
+  return EngineError(ObjectConnection(session->file.get()), 17, "The setting cannot be saved");
 }
 
 int32_t DSFindAll() {

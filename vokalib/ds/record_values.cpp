@@ -322,7 +322,7 @@ QELGlobalHandle DSGetFormattedField(int32_t field, const char* format, int32_t) 
 
 int32_t DSPutField(int32_t field, const void* value, int32_t length) {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   const FieldDef* def = ValueField(session, field);
   if (!def) return 0;
   int32_t group = session->file->definition.GroupOf(field);
@@ -417,7 +417,7 @@ int32_t DSDupStruct(int32_t field, const Sketch* structure) {
 
 int32_t DSNewEntry() {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   int32_t group = session->context;
   StoreConnection* connection = session->file->connection.get();
   int64_t parentEntry = 0;
@@ -455,7 +455,7 @@ int32_t DSNewEntry() {
 
 int32_t DSDelRecord(int32_t context) {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   int32_t group = session->file->definition.GroupOf(context);
   int64_t entry = CurrentEntry(session, group);
   if (group < 0 || entry == 0) {
@@ -507,7 +507,7 @@ int32_t DSCheckForUpdate(int32_t context) { return DSParentUpdateOK(context); }
 
 int32_t DSFlushPendingUpdates(int32_t* record) {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   if (record) *record = 0;
   if (session->pending.empty()) return 1;
   StoreConnection* connection = session->file->connection.get();

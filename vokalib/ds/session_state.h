@@ -22,6 +22,8 @@ void ClearDSError();
 bool InStatusCallback();
 // Refuses with an error when inside the callback; true when a write may go on.
 bool WriteAllowed();
+// WriteAllowed, and refuses the records of a read-only remote database.
+bool RecordWriteAllowed(Session* session);
 // The user's text answer to the question the callback is being asked.
 const std::string& UserResponse();
 void ClearUserResponse();

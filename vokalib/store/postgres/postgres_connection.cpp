@@ -40,7 +40,29 @@ struct Link {
   bool full = false;
   bool lost = false;
   int64_t statementCounter = 0;
+  StoreMessage failure;
+  std::vector<StoreMessage> notices;  // at most kMaxNotices, the newest dropped
 };
+
+constexpr size_t kMaxNotices = 100;
+
+std::string Field(const PGresult* result, int code) {
+  const char* text = result ? PQresultErrorField(result, code) : nullptr;
+  std::string value = text ? text : "";
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+void ReceiveNotice(void* context, const PGresult* result) {
+  Link* link = static_cast<Link*>(context);
+  if (link->notices.size() >= kMaxNotices) return;
+  StoreMessage message;
+  message.severity = Field(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+  message.code = Field(result, PG_DIAG_SQLSTATE);
+  message.text = Field(result, PG_DIAG_MESSAGE_PRIMARY);
+  message.detail = Field(result, PG_DIAG_MESSAGE_DETAIL);
+  link->notices.push_back(message);
+}
 
 StoreResult MapResult(Link* link, PGresult* result) {
   ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
@@ -50,6 +72,11 @@ StoreResult MapResult(Link* link, PGresult* result) {
   while (!link->error.empty() && link->error.back() == '\n') link->error.pop_back();
   const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
   std::string code = state ? state : "";
+  link->failure.severity = result ? Field(result, PG_DIAG_SEVERITY_NONLOCALIZED) : "";
+  if (link->failure.severity.empty()) link->failure.severity = "ERROR";
+  link->failure.code = code;
+  link->failure.text = link->error;
+  link->failure.detail = Field(result, PG_DIAG_MESSAGE_DETAIL);
   // A broken connection, or the server shutting down or crashing under it
   // (class 08, 57P01-57P03): every later call fails the same way.
   // An error libpq made itself (no SQLSTATE) is the socket's when reading
@@ -351,6 +378,14 @@ class PostgresConnection : public StoreConnection {
   StoreResult Checkpoint() override { return kStoreOk; }  // the server checkpoints itself
   bool InTransaction() override { return link_->conn && ::InTransaction(link_->conn); }
   StoreDialect Dialect() const override { return kStoreDialectPostgres; }
+  bool IsLost() override { return link_->lost || !link_->conn || PQstatus(link_->conn) != CONNECTION_OK; }
+  StoreMessage LastFailure() override { return link_->failure; }
+  std::vector<StoreMessage> TakeNotices() override {
+    std::vector<StoreMessage> taken;
+    taken.swap(link_->notices);
+    return taken;
+  }
+  void ListenForNotices() { PQsetNoticeReceiver(link_->conn, &ReceiveNotice, link_.get()); }
 
  private:
   std::shared_ptr<Link> link_;
@@ -455,7 +490,8 @@ StoreResult OpenPostgresConnection(PostgresParams* params, std::unique_ptr<Store
     return kStoreError;
   }
   // Notices go to the caller through the host error list, not to stderr.
-  PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
-  out->reset(new PostgresConnection(conn));
+  auto connection = std::make_unique<PostgresConnection>(conn);
+  connection->ListenForNotices();
+  *out = std::move(connection);
   return kStoreOk;
 }

@@ -144,7 +144,10 @@ int64_t ChangeCounter(Session* session, int32_t group, int64_t entry) {
 bool KeyValueTaken(Session* session, const PendingValue& value, int64_t entry) {
   std::unique_ptr<StoreStatement> statement;
   bool text = value.type == 1 || value.type == 2 || value.type == 11;
-  std::string sql = std::string("SELECT 1 FROM g0 WHERE f1=?") + (text ? " COLLATE NOCASE" : "") + " AND id<>? LIMIT 1";
+  StoreConnection* connection = session->file->connection.get();
+  std::string sql = "SELECT 1 FROM g0 WHERE " +
+                    (text ? DialectCaseBlind(connection, "f1") + "=" + DialectCaseBlindValue(connection) : "f1=?") +
+                    " AND id<>? LIMIT 1";
   if (session->file->connection->Prepare(sql, &statement) != kStoreOk) return false;
   if (text)
     statement->BindText(1, value.text.c_str(), static_cast<int32_t>(value.text.size()));

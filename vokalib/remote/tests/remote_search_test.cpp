@@ -2,6 +2,8 @@
 // and the same table of cases as on a database file, on the test server.
 #include "vokalib/search/tests/search_fixture.h"
 
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_remote.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
@@ -10,7 +12,9 @@ namespace {
 
 std::string g_password;
 
+// Gives the host password, never asks to stop (30), goes on otherwise.
 int32_t GivePassword(int32_t code, int32_t, int32_t) {
+  if (code == kStatusBusy) return 0;
   if (code != kStatusHostPassword) return 1;
   DSSetUserResponse(g_password.c_str());
   return 1;
@@ -63,6 +67,26 @@ TEST_F(RemoteQuerySearch, TheTableOfConditionsFindsWhatItFindsInAFile) {
   EXPECT_EQ(DSIDCheck(1, "2"), 1);
   EXPECT_EQ(DSIDCheck(1, "3"), 0);
   EXPECT_EQ(DSIDCheck(1, "5"), 1);
+}
+
+TEST_F(RemoteQuerySearch, StructuresAreStoredOnTheServerAndFoundBySubstructure) {
+  DSSetStatusCallback(GivePassword);
+  Sketch* chain = NewSketch(8);
+  ASSERT_NE(chain, nullptr);
+  AddChain(chain, 4);
+  ASSERT_EQ(DSSetCursorIndex(1), 1);
+  ASSERT_EQ(DSPutField(9, chain, -1), 1);
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  DisposeSketch(chain);
+  Sketch* query = NewSketch(8);
+  AddChain(query, 3);
+  ASSERT_GE(DSPutObj(-1, "query", 1, &query, -1, nullptr), 0);
+  DisposeSketch(query);
+  // The chemistry is matched in the layer; its hits meet the rest of the
+  // query in a table of the server session's own.
+  EXPECT_EQ(Search("MOL sss query or ID = 3"), (Ids{1, 3}));
+  EXPECT_EQ(Search("MOL exists"), (Ids{1}));
+  EXPECT_EQ(Search("not MOL sss query"), (Ids{2, 3, 4}));
 }
 
 }  // namespace

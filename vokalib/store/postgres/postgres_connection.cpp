@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -204,18 +205,19 @@ class PostgresStatement : public StoreStatement {
       *size = PQgetlength(result_, row_, column);
       return PQgetvalue(result_, row_, column);
     }
-    // Results come as text; a bytea value is unescaped once per row read.
-    if (blobRow_ != row_ || blobColumn_ != column) {
-      if (blob_) PQfreemem(blob_);
+    // Results come as text; a bytea value is unescaped once per row read,
+    // and stays until the next step, as every column's value does.
+    if (blobRow_ != row_) FreeBlobs();
+    blobRow_ = row_;
+    auto found = blobs_.find(column);
+    if (found == blobs_.end()) {
       size_t length = 0;
-      blob_ = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row_, column)),
-                              &length);
-      blobSize_ = static_cast<int32_t>(length);
-      blobRow_ = row_;
-      blobColumn_ = column;
+      unsigned char* bytes =
+          PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row_, column)), &length);
+      found = blobs_.emplace(column, std::make_pair(bytes, static_cast<int32_t>(bytes ? length : 0))).first;
     }
-    *size = blob_ ? blobSize_ : 0;
-    return blob_;
+    *size = found->second.second;
+    return found->second.first;
   }
   int ColumnCount() override { return result_ ? PQnfields(result_) : 0; }
   std::string ColumnName(int column) override {
@@ -252,11 +254,13 @@ class PostgresStatement : public StoreStatement {
   bool Valid(int column) const {
     return result_ && row_ >= 0 && row_ < PQntuples(result_) && column >= 0 && column < PQnfields(result_);
   }
+  void FreeBlobs() {
+    for (auto& entry : blobs_) PQfreemem(entry.second.first);
+    blobs_.clear();
+  }
   void Clear() {
-    if (blob_) PQfreemem(blob_);
-    blob_ = nullptr;
+    FreeBlobs();
     blobRow_ = -1;
-    blobColumn_ = -1;
     if (result_) PQclear(result_);
     result_ = nullptr;
     row_ = -1;
@@ -304,10 +308,8 @@ class PostgresStatement : public StoreStatement {
   std::vector<BoundValue> values_;
   PGresult* result_ = nullptr;
   int row_ = -1;
-  unsigned char* blob_ = nullptr;
-  int32_t blobSize_ = 0;
+  std::map<int, std::pair<unsigned char*, int32_t>> blobs_;  // column -> unescaped bytes of row blobRow_
   int blobRow_ = -1;
-  int blobColumn_ = -1;
 };
 
 class PostgresConnection : public StoreConnection {

@@ -270,7 +270,7 @@ int32_t DSUpdateObj(int32_t number, int32_t, const void* bytes, int32_t size, co
 
 int32_t DSDeleteObj(int32_t number) {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !ObjectWriteAllowed()) return 0;
   return DeleteObjectNumber(session, number) ? 1 : 0;
 }
 

@@ -9,6 +9,7 @@
 #include "vokalib/search/stored_targets.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/remote/remote_definition.h"
+#include "vokalib/remote/public_raf.h"
 #include "vokalib/remote/remote_link.h"
 #include "vokalib/store/schema.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
@@ -176,7 +177,18 @@ int32_t DSOpen(const char* path) {
   ++file->users;
   session->cursor[0] = 1;
   LoadHitListOfAllRecords(session.get());
-  return RegisterSession(std::move(session));
+  bool first = file->users == 1;
+  int32_t previous = DSGetCurDBID();
+  int32_t id = RegisterSession(std::move(session));
+  // The group's shared objects join the user's at the first open; the
+  // questions about them may rename the user's objects, so the new
+  // database is current meanwhile.
+  if (first && file->remote && !CopyPublicObjects(FindSession(id))) {
+    DSClose(id);
+    SetCurrentSession(previous);
+    return -1;
+  }
+  return id;
 }
 
 int32_t DSClose(int32_t id) {

@@ -27,6 +27,7 @@ struct LayerState {
   std::string response;
   bool responseGiven = false;
   std::string statusText;
+  bool objectQuestion = false;
 };
 
 LayerState& State() {
@@ -111,6 +112,10 @@ bool WriteAllowed() {
   return false;
 }
 
+void SetObjectQuestionOpen(bool open) { State().objectQuestion = open; }
+
+bool ObjectWriteAllowed() { return State().objectQuestion || WriteAllowed(); }
+
 bool RecordWriteAllowed(Session* session) {
   if (!WriteAllowed()) return false;
   if (!session->file->readOnly) return true;
@@ -158,6 +163,8 @@ int32_t RegisterSession(std::unique_ptr<Session> session) {
   State().current = id;
   return id;
 }
+
+void SetCurrentSession(int32_t id) { State().current = FindSession(id) ? id : -1; }
 
 void DropSession(int32_t id) {
   State().sessions.erase(id);

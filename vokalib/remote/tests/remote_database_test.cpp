@@ -317,6 +317,80 @@ TEST_F(RemoteDatabase, ALostConnectionFailsTheCallKeepsTheChangesAndReconnectsOn
   EXPECT_EQ(Text(DSGetFormattedField(2, nullptr, 0)), "changed");
 }
 
+struct RafAnswers {
+  std::vector<int32_t> codes;
+  std::vector<int32_t> objects;  // the user's object each 53 named
+  int32_t answer = 1;
+  const char* renameTo = nullptr;
+  std::string password;
+} g_raf;
+
+int32_t RafCallback(int32_t code, int32_t value, int32_t) {
+  if (code == kStatusHostPassword) {
+    DSSetUserResponse(g_raf.password.c_str());
+    return 1;
+  }
+  if (code != kStatusRafBegin && code != kStatusRafConflict) return 1;
+  g_raf.codes.push_back(code);
+  if (code == kStatusRafBegin) return 1;
+  g_raf.objects.push_back(value);
+  if (g_raf.renameTo) {
+    EXPECT_EQ(DSRenameObj(value, g_raf.renameTo, nullptr), 1);
+  }
+  return g_raf.answer;
+}
+
+std::string ObjectText(int32_t type, const char* name) {
+  int32_t number = DSGetObjNumberFromName(type, name);
+  if (number < 0) return "<absent>";
+  int32_t size = 0;
+  QELGlobalHandle handle = DSGetObjHandle(number, &size);
+  std::string text(static_cast<const char*>(QELGlobalLock(handle)), static_cast<size_t>(size));
+  QELGlobalUnlock(handle);
+  qelGlobalFree(handle);
+  return text;
+}
+
+TEST_F(RemoteDatabase, ThePublicFilesObjectsJoinTheUsersOnlyAsTheUserAnswers) {
+  VOKA_NEED_POSTGRES(server);
+  UseServer(server);
+  std::string path = CreateHview("shared");
+  std::string shared = CreateSample("public.db");
+  ASSERT_GT(DSOpen(shared.c_str()), 0);
+  ASSERT_GE(DSPutObj(kDSObjForm, "Both", 0, "public form", 11, "the group's"), 0);
+  ASSERT_GE(DSPutObj(kDSObjForm, "Entry", 0, "entry form", 10, nullptr), 0);
+  DSClose(DSGetCurDBID());
+  int32_t before = DSOpen(path.c_str());
+  ASSERT_GT(before, 0) << ErrorText();
+  ASSERT_GE(DSPutObj(kDSObjForm, "Both", 0, "my form", 7, nullptr), 0);
+  ASSERT_EQ(DSSetPublicRAFname(path.c_str(), shared.c_str()), 1);
+
+  g_raf = RafAnswers();
+  g_raf.password = server->password;
+  DSInit(10, RafCallback);
+  // Cancelled at the conflict: the open fails and the user's form stays.
+  g_raf.answer = 0;
+  DSClose(before);
+  EXPECT_LT(DSOpen(path.c_str()), 0);
+  EXPECT_EQ(g_raf.codes, (std::vector<int32_t>{kStatusRafBegin, kStatusRafConflict}));
+  EXPECT_EQ(DSGetCurDBID(), -1);
+  // Renamed at the conflict: both forms are kept, and the public form
+  // only in the public file is copied in.
+  g_raf = RafAnswers();
+  g_raf.password = server->password;
+  g_raf.renameTo = "Mine";
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+  EXPECT_EQ(g_raf.codes, (std::vector<int32_t>{kStatusRafBegin, kStatusRafConflict}));
+  EXPECT_EQ(ObjectText(kDSObjForm, "Mine"), "my form");
+  EXPECT_EQ(ObjectText(kDSObjForm, "Both"), "public form");
+  EXPECT_EQ(ObjectText(kDSObjForm, "Entry"), "entry form");
+  DSClose(DSGetCurDBID());
+  // The same objects again ask nothing.
+  g_raf.codes.clear();
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+  EXPECT_TRUE(g_raf.codes.empty());
+}
+
 // The file's configuration, read and changed while it is closed; no
 // server is needed for these.
 TEST_F(RemoteDatabase, TheConfigurationOfAClosedFileIsReadAndChanged) {

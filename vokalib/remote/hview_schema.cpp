@@ -32,7 +32,10 @@ bool CreateHview(StoreConnection* server, const std::string& hview, const Defini
   bool ok = server->Begin() == kStoreOk && server->Execute("CREATE SCHEMA " + QuotedIdentifier(hview)) == kStoreOk &&
             ChooseHview(server, hview) && CreateSchema(server, definition) == kStoreOk &&
             server->Execute("CREATE TABLE notices(seq " + integer + " PRIMARY KEY, line TEXT NOT NULL)") ==
-                kStoreOk;
+                kStoreOk &&
+            server->Execute("CREATE TABLE sgroup_fields(seq " + integer +
+                            " PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL, third TEXT NOT NULL, unread TEXT "
+                            "NOT NULL, fourth TEXT NOT NULL)") == kStoreOk;
   for (auto it = vocabularies.begin(); ok && it != vocabularies.end(); ++it)
     ok = WriteVocabulary(server, it->first, it->second) == kStoreOk;
   if (ok) ok = server->Commit() == kStoreOk;

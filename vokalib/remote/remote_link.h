@@ -8,12 +8,15 @@
 #include "vokalib/store/database.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 struct RemoteLink {
   RemoteDefinition definition;
   int32_t hostId = 0;
   std::unique_ptr<StoreConnection> server;  // an SQL statement's server; an Hview's is the file's connection
   SqlStatementView view;
+  std::optional<std::vector<int64_t>> hostList;  // the host temporary list, kept again after a reconnect
   bool lostReported = false;  // status 15 told for the present loss
   bool reconnecting = false;
 };

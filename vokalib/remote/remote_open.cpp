@@ -8,6 +8,7 @@
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/remote/connection_block.h"
 #include "vokalib/remote/host_errors.h"
+#include "vokalib/remote/host_temp_list.h"
 #include "vokalib/remote/hview_schema.h"
 #include "vokalib/remote/remote_connect.h"
 #include "vokalib/store/schema.h"
@@ -227,6 +228,8 @@ bool ReconnectRemote(DatabaseFile* file) {
     // Statements prepared on the old connection fail from now on; the
     // layer prepares its statements per call.
     file->connection = std::move(server);
+    // The host's temporary list went with the old session.
+    if (link->hostList && !SaveHostTempList(file->connection.get(), *link->hostList)) link->hostList.reset();
   }
   link->lostReported = false;
   return true;

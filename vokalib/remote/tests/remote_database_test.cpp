@@ -3,21 +3,25 @@
 // SQL statement's read-only rows, the host's errors, notices and version,
 // the Hview list, and a connection lost and found again.
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_host.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_remote.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/ds/tests/ds_fixture.h"
+#include "sketch/model/tests/sketch_fixtures.h"
 #include "vokalib/remote/connection_block.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
 #include "core/stables/string_table.h"
+#include "vokalib/query/q_language.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -315,6 +319,90 @@ TEST_F(RemoteDatabase, ALostConnectionFailsTheCallKeepsTheChangesAndReconnectsOn
   EXPECT_EQ(DSGetRootTot(1), 2);
   ASSERT_EQ(DSSetCursorIndex(2), 1);
   EXPECT_EQ(Text(DSGetFormattedField(2, nullptr, 0)), "changed");
+}
+
+int32_t HitCount() { return DSGetRootTot(1); }
+
+bool SearchFor(const char* text) {
+  QParsed* parsed = QParse(text, 0);
+  bool ok = parsed && QSearch(parsed);
+  QFree(parsed);
+  return ok;
+}
+
+TEST_F(RemoteDatabase, TheHostKeepsATemporaryListThatOutlivesALostConnection) {
+  VOKA_NEED_POSTGRES(server);
+  UseServer(server);
+  std::string path = CreateHview("kept_list");
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+  for (int32_t id = 1; id <= 3; ++id) AddNamed(id, "r");
+  ASSERT_EQ(DSFindAll(), 1);
+  QELGlobalHandle saved = DSGetHostTempList();
+  ASSERT_NE(saved, QELGlobalHandle{}) << ErrorText();
+  qelGlobalFree(saved);
+  ASSERT_TRUE(SearchFor("ID = 2"));
+  ASSERT_EQ(HitCount(), 1);
+  ASSERT_EQ(DSSetHostTempList(), 1) << ErrorText();
+  EXPECT_EQ(HitCount(), 3);
+  // The server session ends; the list is there again after the reconnect.
+  ASSERT_TRUE(SearchFor("ID = 2"));
+  ASSERT_TRUE(ThrowawayServerStop());
+  ASSERT_TRUE(ThrowawayServerStart());
+  EXPECT_EQ(DSSetHostTempList(), 0);  // this call meets the loss
+  EXPECT_EQ(HitCount(), 1);           // the next reconnects; the hit list is as it was
+  ASSERT_EQ(DSSetHostTempList(), 1) << ErrorText();
+  EXPECT_EQ(HitCount(), 3);
+  ASSERT_EQ(DSDeleteHostTempList(), 1);
+  EXPECT_EQ(DSSetHostTempList(), 0);
+  // A database file has no host to keep lists.
+  std::string local = CreateSample("local.db");
+  ASSERT_GT(DSOpen(local.c_str()), 0);
+  EXPECT_EQ(DSGetHostTempList(), QELGlobalHandle{});
+  EXPECT_NE(ErrorText(), "");
+  char text[8] = "x";
+  EXPECT_EQ(HSGetSgroupDataFields(text, sizeof text), 0);
+}
+
+TEST_F(RemoteDatabase, SgroupDataFieldsLongerThanTheFirstBufferReachTheCallerWhole) {
+  VOKA_NEED_POSTGRES(server);
+  UseServer(server);
+  std::string path = CreateHview("sgroups");
+  std::string rows;
+  for (int i = 1; i <= 40; ++i)
+    rows += std::string(i > 1 ? "," : "") + "(" + std::to_string(i) + ", 'FIELD_" + std::to_string(i) +
+            "_WITH_A_NAME_LONGER_THAN_THIRTY_TWO', 'T', 'unit', 'x', 'fmt')";
+  Sql("INSERT INTO sgroups.sgroup_fields VALUES " + rows);
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+  // The drawing link's caller: start at 1024 bytes, double while full.
+  std::string text;
+  for (int32_t size = 1024;; size *= 2) {
+    std::vector<char> buffer(static_cast<size_t>(size));
+    ASSERT_EQ(HSGetSgroupDataFields(buffer.data(), size), 1);
+    size_t length = std::strlen(buffer.data()) + 1;
+    if (length < static_cast<size_t>(size)) {
+      text = buffer.data();
+      break;
+    }
+  }
+  EXPECT_GT(text.size(), 1024u);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 200);
+  EXPECT_EQ(text.substr(0, 33), "FIELD_1_WITH_A_NAME_LONGER_THAN_\n");
+  EXPECT_EQ(text.substr(text.size() - 4), "fmt\n");
+}
+
+TEST(HostStructureFits, A3DFitGivesTheDataUnchangedAndThreeDSearchesAreUnavailable) {
+  Sketch* data = NewSketch(4);
+  ASSERT_NE(data, nullptr);
+  AddChain(data, 3);
+  Sketch* fitted = HS3DQueryFit(1, 2, nullptr, data);
+  ASSERT_NE(fitted, nullptr);
+  EXPECT_NE(fitted, data);
+  EXPECT_EQ(fitted->atomCount, 3);
+  EXPECT_EQ(fitted->bondCount, data->bondCount);
+  DisposeSketch(fitted);
+  DisposeSketch(data);
+  EXPECT_EQ(HS3DQueryFit(1, 2, nullptr, nullptr), nullptr);
+  EXPECT_EQ(DSIsCFSok(), 0);
 }
 
 struct RafAnswers {

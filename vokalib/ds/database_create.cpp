@@ -159,6 +159,11 @@ int32_t WSCreateClose(int32_t handle) {
     WipeString(&done.password);
     return ok ? 1 : 0;
   }
+  for (const FieldDef& field : done.definition.fields)
+    if (field.type == kDSCalculated) {
+      SetDSError(kDSErrRefused, 5, "Calculated fields need a remote database.");
+      return 0;
+    }
   std::string why;
   if (!ValidateDefinition(done.definition, &why)) {
     SetDSError(kDSErrRefused, 5, "The database cannot be created: " + why + ".");

@@ -64,6 +64,8 @@ int32_t DSEditAddField(const char* name, const char* externalName, int32_t type,
     why = "An external name holds at most 30 characters.";
   else if (!IsKnownFieldType(type) || type == 11)
     why = "That field type cannot be created.";
+  else if (type == kDSCalculated && !session->file->remote)
+    why = "Calculated fields need a remote database.";
   else if (type == 1 && (length < 1 || length > 80))
     why = "A Fixed Text field holds 1 to 80 characters.";
   else if (!above || (parent != 0 && above->type != 8))

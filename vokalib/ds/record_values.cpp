@@ -8,6 +8,7 @@
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/status_codes.h"
+#include "vokalib/remote/calculated_fields.h"
 #include "vokalib/store/store_dialect.h"
 #include "vokalib/ds/structure_keys.h"
 #include "vokalib/ds/value_store.h"
@@ -294,11 +295,17 @@ QELGlobalHandle DSGetFormattedField(int32_t field, const char* format, int32_t) 
   if (!session) return 0;
   const FieldDef* def = ValueField(session, field);
   if (!def) return 0;
-  int64_t entry = CurrentEntry(session, session->file->definition.GroupOf(field));
   PendingValue value;
-  if (entry == 0 || !ValueAt(session, *def, entry, &value) || value.clear) return 0;
+  int32_t shown = def->type;
+  int64_t entry = CurrentEntry(session, session->file->definition.GroupOf(field));
+  if (entry == 0) return 0;
+  // A calculated field's value is computed by the host from the entries of
+  // the group below.
+  bool read = def->type == kDSCalculated ? CalculatedValue(session, *def, entry, &value, &shown)
+                                         : ValueAt(session, *def, entry, &value);
+  if (!read || value.clear) return 0;
   char buffer[64];
-  switch (def->type) {
+  switch (shown) {
     case 3:
       std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value.integer));
       return TextHandle(buffer);
@@ -328,6 +335,10 @@ int32_t DSPutField(int32_t field, const void* value, int32_t length) {
   if (!session || !RecordWriteAllowed(session)) return 0;
   const FieldDef* def = ValueField(session, field);
   if (!def) return 0;
+  if (def->type == kDSCalculated) {
+    SetDSError(kDSErrRefused, 4, "A calculated field cannot be changed.");
+    return 0;
+  }
   int32_t group = session->file->definition.GroupOf(field);
   int64_t entry = CurrentEntry(session, group);
   if (entry == 0) {

@@ -405,6 +405,109 @@ TEST(HostStructureFits, A3DFitGivesTheDataUnchangedAndThreeDSearchesAreUnavailab
   EXPECT_EQ(DSIsCFSok(), 0);
 }
 
+// The 304-byte record the definition dialog hands to CalcObjAddCalc.
+std::vector<unsigned char> CalcRecord304(int16_t type, int32_t field, const char* name, int32_t source) {
+  std::vector<unsigned char> record(304, 0);
+  record[0] = static_cast<unsigned char>(type & 0xff);
+  record[1] = static_cast<unsigned char>(type >> 8);
+  auto put32 = [&](size_t at, int32_t value) {
+    for (int k = 0; k < 4; ++k) record[at + k] = static_cast<unsigned char>((static_cast<uint32_t>(value) >> (8 * k)) & 0xff);
+  };
+  put32(8, field);
+  std::memcpy(record.data() + 12, name, std::strlen(name));
+  put32(44, source);
+  std::memcpy(record.data() + 48, "PREP>YIELD", 10);
+  return record;
+}
+
+TEST_F(RemoteDatabase, CalculatedFieldsAreTheHostsAggregatesOverTheGroupBelow) {
+  VOKA_NEED_POSTGRES(server);
+  UseServer(server);
+  Sql("DROP SCHEMA IF EXISTS calculated CASCADE");
+  std::string path = Path("calc.db");
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+  ASSERT_EQ(WSCreateAddField(h, "PREP", 8, 0, 0, -1), 2);
+  ASSERT_EQ(WSCreateAddField(h, "YIELD", 3, 0, 2, -1), 3);
+  const char* names[] = {"MIN_YIELD", "MAX_YIELD", "AVE_YIELD", "SUM_YIELD", "CNT_YIELD", "MED_YIELD"};
+  for (int k = 0; k < 6; ++k) ASSERT_EQ(WSCreateAddField(h, names[k], 17, 0, 0, 3), 4 + k);
+  ASSERT_EQ(WSCreateRemoteDB(h, "calculated", block_), 1);
+  ASSERT_EQ(WSCreateClose(h), 1) << ErrorText();
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+
+  QELGlobalHandle calc = CalcObjRead("CALC", 0);
+  ASSERT_NE(calc, QELGlobalHandle{}) << ErrorText();
+  for (int k = 0; k < 6; ++k) {
+    std::vector<unsigned char> record = CalcRecord304(static_cast<int16_t>(k + 1), 4 + k, names[k], 3);
+    calc = CalcObjAddCalc(calc, record.data());
+  }
+  ASSERT_EQ(CalcObjWrite(calc), 1) << ErrorText();
+  calc = CalcObjRead("CALC", 0);
+  const unsigned char* head = static_cast<const unsigned char*>(QELGlobalLock(calc));
+  EXPECT_EQ(head[56] | head[57] << 8 | head[58] << 16 | head[59] << 24, 6);  // the count at byte 56
+  EXPECT_EQ(head[64 + 308 + 0], 2);                                        // the second record's type
+  EXPECT_STREQ(reinterpret_cast<const char*>(head + 64 + 308 + 12), "MAX_YIELD");
+  QELGlobalUnlock(calc);
+  EXPECT_GE(QELGlobalSize(calc), 64 + 6 * 308);
+  qelGlobalFree(calc);
+
+  auto add = [](int32_t id, std::vector<int32_t> yields) {
+    ASSERT_EQ(DSSetCursorContext(0), 1);
+    ASSERT_EQ(DSNewEntry(), 1);
+    ASSERT_EQ(DSPutField(1, &id, sizeof id), 1);
+    for (int32_t yield : yields) {
+      ASSERT_EQ(DSSetCursorContext(2), 1);
+      ASSERT_EQ(DSNewEntry(), 1);
+      ASSERT_EQ(DSPutField(3, &yield, sizeof yield), 1);
+    }
+    ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1) << ErrorText();
+    DSSetCursorContext(0);
+  };
+  add(1, {50, 70, 90});
+  add(2, {50, 70});
+  add(3, {});
+  ASSERT_EQ(DSFindAll(), 1);
+  struct Case {
+    int32_t record;
+    std::vector<std::string> values;  // MIN MAX AVE SUM CNT MED
+  } cases[] = {
+      {1, {"50", "90", "70", "210", "3", "70"}},
+      {2, {"50", "70", "60", "120", "2", "60"}},
+      {3, {"<none>", "<none>", "<none>", "<none>", "0", "<none>"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(DSSetCursorIndex(c.record), 1);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(Text(DSGetFormattedField(4 + k, nullptr, 0)), c.values[k]) << names[k];
+  }
+  EXPECT_EQ(DSValidDerivedField(6), 1);
+  EXPECT_EQ(DSFieldIsUpdateable(6), 0);
+  EXPECT_EQ(DSPutField(6, "1", -1), 0);
+  // An invalidated calculation shows nothing.
+  calc = CalcObjRead("CALC", 0);
+  CalcObjInvalidateCalc(calc, 1);
+  ASSERT_EQ(CalcObjWrite(calc), 1);
+  ASSERT_EQ(DSSetCursorIndex(1), 1);
+  EXPECT_EQ(Text(DSGetFormattedField(5, nullptr, 0)), "<none>");
+  EXPECT_EQ(Text(DSGetFormattedField(4, nullptr, 0)), "50");
+}
+
+TEST_F(RemoteDatabase, ALocalDatabaseHasNoCalculatedFields) {
+  std::string path = Path("local_calc.db");
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  WSCreateAddField(h, "Root", 8, 0, -1, -1);
+  WSCreateAddField(h, "ID", 3, 0, 0, -1);
+  WSCreateAddField(h, "CNT_ID", 17, 0, 0, 1);
+  EXPECT_EQ(WSCreateClose(h), 0);
+  EXPECT_NE(ErrorText(), "");
+  std::string sample = CreateSample("local.db");
+  ASSERT_GT(DSOpen(sample.c_str()), 0);
+  EXPECT_EQ(CalcObjRead("CALC", 0), QELGlobalHandle{});
+  ASSERT_EQ(DSEditBeginBatch(), 1);
+  EXPECT_LT(DSEditAddField("CNT_PREP", nullptr, 17, 0, 0, 5, 3), 0);
+  DSEditEndBatch(0);
+}
+
 struct RafAnswers {
   std::vector<int32_t> codes;
   std::vector<int32_t> objects;  // the user's object each 53 named

@@ -64,4 +64,17 @@ int32_t DSSetRemoteConfig(const char* path, const char* text, DSConnBlock block)
 int32_t DSGetRemoteSQL(const char* name, char* text, char* accessName, DSConnBlock block);
 int32_t DSSetRemoteSQL(const char* path, const char* text, const char* accessName, DSConnBlock block);
 int32_t DSGetPublicRAFname(const char* path, char* name);
+// The automation interface's remote calls. A remote database's file keeps
+// its connection but never a password (the password argument is ignored:
+// callers pass "<NO CHANGE>" or the typed one).
+int32_t DSSetRemoteDbConnection(const char* path, const char* node, const char* service, const char* user,
+                                const char* password, const char* address, const char* port);  // 1 ok
+int32_t DSSetHviewNameInRAF(const char* path, const char* hview);  // 1 ok
+int32_t DSGetHviewNameFromRAF(const char* path, char* hview, int32_t size);  // 1 when the file names an Hview
+// Opens a remote database's file with the connection given here for this
+// open only (protocol: the connection type) and the host password tried
+// first; the password lives until the open ends. The database id, or
+// negative with an error pending.
+int32_t DSOpenWithFullInfo(const char* path, int32_t protocol, const char* node, const char* user,
+                           const char* password, const char* service, const char* address, const char* port);
 int32_t DSSetPublicRAFname(const char* path, const char* name);

@@ -5,6 +5,7 @@
 #include "vokalib/ds/session_state.h"
 #include "vokalib/remote/connection_block.h"
 #include "vokalib/remote/remote_definition.h"
+#include "vokalib/remote/remote_link.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
 #include <cstring>
@@ -138,4 +139,64 @@ int32_t DSSetPublicRAFname(const char* path, const char* name) {
   }
   file.definition.publicRaf = name ? name : "";
   return WriteConfig(&file) ? 1 : 0;
+}
+
+namespace {
+
+// Node, service, user, address and port into a block, its type kept (a
+// block never chosen becomes TCP/IP).
+bool FillBlock(DSConnBlock block, int32_t type, const char* node, const char* service, const char* user,
+               const char* address, const char* port) {
+  int32_t status = 0;
+  if (type == kConnNotChosen) type = kConnTcpIp;
+  if (!DSSetConnBlock(block, type, node, service, user, &status)) return false;
+  if (address) DSSetConnBlockTCPIPAddress(block, address);
+  if (port) DSSetConnBlockTCPPort(block, port);
+  return true;
+}
+
+}  // namespace
+
+int32_t DSSetRemoteDbConnection(const char* path, const char* node, const char* service, const char* user,
+                                const char*, const char* address, const char* port) {
+  ConfigFile file;
+  if (!ReadConfig(path, &file)) {
+    if (!DSPeekError()) SetDSError(kDSErrRefused, 12, "The database is not a remote database.");
+    return 0;
+  }
+  void* block = file.definition.block.data();
+  char keptNode[33], keptService[33], keptUser[33];
+  int32_t type = DSGetConnBlock(block, keptNode, keptService, keptUser, 0);
+  if (!FillBlock(block, type, node ? node : keptNode, service ? service : keptService, user ? user : keptUser,
+                 address, port))
+    return 0;
+  return WriteConfig(&file) ? 1 : 0;
+}
+
+int32_t DSSetHviewNameInRAF(const char* path, const char* hview) {
+  ConfigFile file;
+  if (!ReadConfig(path, &file)) {
+    if (!DSPeekError()) SetDSError(kDSErrRefused, 12, "The database is not a remote database.");
+    return 0;
+  }
+  return DSSetRemoteConfig(path, hview, file.definition.block.data());
+}
+
+int32_t DSGetHviewNameFromRAF(const char* path, char* hview, int32_t size) {
+  ConfigFile file;
+  CopyOut(hview, size, "");
+  if (!ReadConfig(path, &file) || file.definition.hview.empty()) return 0;
+  CopyOut(hview, size, file.definition.hview);
+  return 1;
+}
+
+int32_t DSOpenWithFullInfo(const char* path, int32_t protocol, const char* node, const char* user,
+                           const char* password, const char* service, const char* address, const char* port) {
+  std::vector<unsigned char> block(kConnBlockSize);
+  DSInitConnBlock(block.data());
+  if (!FillBlock(block.data(), protocol, node, service, user, address, port)) return -1;
+  HandConnection(block, password ? password : "");
+  int32_t id = DSOpen(path);
+  ForgetHandedConnection();
+  return id;
 }

@@ -36,5 +36,10 @@ void ReportConnectionLost(DatabaseFile* file);
 // Connects again (status 10 again); the records' snapshot, hit list and
 // pending values stay. False with an error pending.
 bool ReconnectRemote(DatabaseFile* file);
+// A connection and host password for the next open only (the automation
+// interface's login): the block replaces the file's, the password is tried
+// first. Forgotten (the password wiped) when that open ends.
+void HandConnection(const std::vector<unsigned char>& block, const std::string& password);
+void ForgetHandedConnection();
 // The open remote database with this host id, null when none.
 DatabaseFile* FindRemoteFile(int32_t hostId);

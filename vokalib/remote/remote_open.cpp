@@ -25,10 +25,28 @@ int32_t NextHostId() {
   return next++;
 }
 
+struct HandedConnection {
+  bool set = false;
+  std::vector<unsigned char> block;
+  std::string password;
+};
+
+HandedConnection& Handed() {
+  static HandedConnection handed;
+  return handed;
+}
+
 bool Connect(RemoteLink* link, std::unique_ptr<StoreConnection>* server) {
   std::string error;
   std::vector<unsigned char> block = link->definition.block;
-  if (RemoteConnect(block.data(), nullptr, server, &error) != kStoreOk) {
+  std::string* password = nullptr;
+  if (Handed().set) {
+    // This open's own connection, kept for reconnecting; its password is
+    // used once and wiped by the connecting.
+    block = link->definition.block = Handed().block;
+    password = &Handed().password;
+  }
+  if (RemoteConnect(block.data(), password, server, &error) != kStoreOk) {
     SetDSError(kDSErrRefused, 30, "The host refused the connection: " + error);
     return false;
   }
@@ -157,6 +175,19 @@ bool TellOpening(const std::string& name) {
 }
 
 }  // namespace
+
+void HandConnection(const std::vector<unsigned char>& block, const std::string& password) {
+  ForgetHandedConnection();
+  Handed().set = true;
+  Handed().block = block;
+  Handed().password = password;
+}
+
+void ForgetHandedConnection() {
+  WipeString(&Handed().password);
+  Handed().block.clear();
+  Handed().set = false;
+}
 
 StoreConnection* ServerConnection(DatabaseFile* file) {
   if (!file || !file->remote) return nullptr;

@@ -582,6 +582,40 @@ TEST_F(RemoteDatabase, ThePublicFilesObjectsJoinTheUsersOnlyAsTheUserAnswers) {
   EXPECT_TRUE(g_raf.codes.empty());
 }
 
+TEST_F(RemoteDatabase, TheAutomationLoginOpensWithItsOwnConnectionAndStoresNoPassword) {
+  VOKA_NEED_POSTGRES(server);
+  UseServer(server);
+  std::string path = CreateHview("login");
+  int32_t status = 0;
+  ASSERT_EQ(DSSetConnBlock(block_, 3, "/nowhere", "postgres", "nobody", &status), 1);
+  ASSERT_EQ(DSSetRemoteConfig(path.c_str(), "login", block_), 1);
+  g_heard = Heard();
+  g_heard.cancelPassword = true;
+  std::string port = std::to_string(server->port);
+  int32_t id = DSOpenWithFullInfo(path.c_str(), 3, server->folder.c_str(), server->user.c_str(),
+                                  server->password.c_str(), "postgres", "", port.c_str());
+  ASSERT_GT(id, 0) << ErrorText();
+  EXPECT_EQ(Count(kStatusHostPassword), 0);  // the handed password did
+  DSClose(id);
+  char node[33], service[33], user[33];
+  ASSERT_EQ(DSGetRemoteConfig(path.c_str(), nullptr, block_), 1);
+  DSGetConnBlock(block_, node, service, user, 0);
+  EXPECT_STREQ(node, "/nowhere");  // for that open only
+  // Saved as defaults: the connection, never the password.
+  ASSERT_EQ(DSSetRemoteDbConnection(path.c_str(), server->folder.c_str(), "postgres", server->user.c_str(),
+                                    server->password.c_str(), "", port.c_str()),
+            1);
+  EXPECT_EQ(FileBytes(path).find(server->password), std::string::npos);
+  ASSERT_EQ(DSSetHviewNameInRAF(path.c_str(), "login"), 1);
+  char hview[32];
+  ASSERT_EQ(DSGetHviewNameFromRAF(path.c_str(), hview, sizeof hview), 1);
+  EXPECT_STREQ(hview, "login");
+  g_heard = Heard();
+  g_heard.password = server->password;
+  EXPECT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+  EXPECT_EQ(Count(kStatusHostPassword), 1);
+}
+
 // The file's configuration, read and changed while it is closed; no
 // server is needed for these.
 TEST_F(RemoteDatabase, TheConfigurationOfAClosedFileIsReadAndChanged) {

@@ -53,5 +53,28 @@ int32_t HSGetSgroupDataFields(char* buffer, int32_t size) {
   return 1;
 }
 
+namespace {
+HSAutoMapper g_mapper = nullptr;
+}  // namespace
+
+void HSSetAutoMapper(HSAutoMapper mapper) { g_mapper = mapper; }
+
+Sketch* HSAutoMap(int32_t field, Sketch* data) {
+  Session* session = CurrentSession();
+  if (!session) return nullptr;
+  const FieldDef* def = session->file->definition.Find(field);
+  if (!session->file->remote || !def || def->type != kDSReaction || !data) {
+    SetDSError(kDSErrArgument, 3, "Automatic mapping needs a reaction field of a remote database.");
+    return nullptr;
+  }
+  if (!g_mapper) {
+    SetDSError(kDSErrNotAvailable, 5, "Automatic mapping is not available.");
+    return nullptr;
+  }
+  Sketch* mapped = g_mapper(data);
+  if (!mapped) SetDSError(kDSErrRefused, 5, "The reaction cannot be mapped.");
+  return mapped;
+}
+
 void HSCacheDisable() {}
 void HSCacheEnable() {}

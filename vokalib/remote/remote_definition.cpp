@@ -10,35 +10,15 @@
 #include <cctype>
 #include <cstdio>
 
-namespace {
-
-std::string Hex(const std::vector<unsigned char>& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char b : bytes) {
-    text += digits[b >> 4];
-    text += digits[b & 15];
-  }
-  return text;
+Definition RootOnlyDefinition() {
+  Definition definition;
+  FieldDef root;
+  root.id = 0;
+  root.name = "ROOT";
+  root.type = 8;
+  definition.fields.push_back(root);
+  return definition;
 }
-
-bool FromHex(const std::string& text, std::vector<unsigned char>* bytes) {
-  if (text.size() % 2) return false;
-  bytes->clear();
-  for (size_t i = 0; i < text.size(); i += 2) {
-    int value = 0;
-    for (size_t j = i; j < i + 2; ++j) {
-      char c = text[j];
-      int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-      if (digit < 0) return false;
-      value = value * 16 + digit;
-    }
-    bytes->push_back(static_cast<unsigned char>(value));
-  }
-  return true;
-}
-
-}  // namespace
 
 bool IsValidHviewName(const std::string& name) {
   if (name.empty() || name.size() > 31) return false;
@@ -56,7 +36,7 @@ bool IsRemoteDefinition(StoreConnection* local) {
 bool ReadRemoteDefinition(StoreConnection* local, RemoteDefinition* definition, std::string* why) {
   std::string block;
   if (!IsRemoteDefinition(local) || !GetMeta(local, "connection", &block) ||
-      !FromHex(block, &definition->block) || definition->block.size() != static_cast<size_t>(kConnBlockSize) ||
+      !HexBytes(block, &definition->block) || definition->block.size() != static_cast<size_t>(kConnBlockSize) ||
       !IsConnBlock(definition->block.data())) {
     *why = "the remote database's connection is missing or damaged";
     return false;
@@ -79,7 +59,7 @@ bool ReadRemoteDefinition(StoreConnection* local, RemoteDefinition* definition, 
 StoreResult WriteRemoteDefinition(StoreConnection* local, const RemoteDefinition& definition) {
   const std::pair<const char*, std::string> rows[] = {
       {"kind", "remote"},
-      {"connection", Hex(definition.block)},
+      {"connection", HexText(definition.block.data(), definition.block.size())},
       {"hview", definition.hview},
       {"sql", definition.sql},
       {"access", definition.accessName},
@@ -100,12 +80,7 @@ bool CreateRemoteDefinitionFile(const std::string& path, const RemoteDefinition&
   if (OpenSqliteConnection(temporary.c_str(), kSqliteCreate, &local, error) != kStoreOk) return false;
   // The file's own field tree is only the root: the records' fields are
   // the server's.
-  Definition root;
-  FieldDef field;
-  field.id = 0;
-  field.name = "ROOT";
-  field.type = 8;
-  root.fields.push_back(field);
+  Definition root = RootOnlyDefinition();
   std::string hash = password.empty() ? std::string() : HashDatabasePassword(password);
   bool ok = local->Begin() == kStoreOk && CreateSchema(local.get(), root) == kStoreOk &&
             WriteRemoteDefinition(local.get(), definition) == kStoreOk &&

@@ -4,6 +4,7 @@
 // remote-access file; its object table keeps the user's own objects.
 #pragma once
 
+#include "vokalib/store/definition.h"
 #include "vokalib/store/store.h"
 
 #include <cstdint>
@@ -21,6 +22,10 @@ struct RemoteDefinition {
 // An Hview name as a server schema takes it: a letter or '_' first, then
 // letters, digits and '_', at most 31 characters.
 bool IsValidHviewName(const std::string& name);
+
+// A field tree of the root alone (a remote database's own file, or the
+// start of an SQL statement's fields).
+Definition RootOnlyDefinition();
 
 // True when the file's meta rows mark it as a remote database.
 bool IsRemoteDefinition(StoreConnection* local);

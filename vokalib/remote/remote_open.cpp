@@ -97,12 +97,7 @@ bool CopyRow(StoreStatement* from, StoreStatement* into, const SqlStatementView&
 // database of the view's fields: the records are then read as any
 // database's are, and nothing of them can be written back.
 bool SnapshotRows(RemoteLink* link, DatabaseFile* file) {
-  Definition definition;
-  FieldDef root;
-  root.id = 0;
-  root.name = "ROOT";
-  root.type = 8;
-  definition.fields.push_back(root);
+  Definition definition = RootOnlyDefinition();
   std::string insert = "INSERT INTO g0(";
   std::string values;
   for (const SqlViewField& view : link->view.fields) {

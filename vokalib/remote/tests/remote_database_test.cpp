@@ -132,6 +132,7 @@ TEST_F(RemoteDatabase, MadeByCreationCallsWrittenHereAndReadByASecondProcess) {
   EXPECT_EQ(DSRemote(), 1);
   EXPECT_GT(DSRemoteID(), 0);
   EXPECT_GE(DSGetHostVersion(), 10);
+  EXPECT_EQ(DSGetDDflag(0x1000000), 0x1000000);
   EXPECT_EQ(DSGetFieldType(3), 4);
   AddNamed(7, "it's \"quoted\"");
   AddNamed(8, "second");

@@ -8,6 +8,8 @@
 #include "vokalib/ds/password_hash.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/vocabulary_build.h"
+#include "vokalib/remote/connection_block.h"
+#include "vokalib/remote/remote_create.h"
 #include "vokalib/store/schema.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
 #include "vokalib/store/vocabulary.h"
@@ -23,6 +25,8 @@ struct Creation {
   std::string password;
   Definition definition;
   std::map<int32_t, Vocabulary> vocabularies;
+  bool remote = false;
+  RemoteDefinition remoteDefinition;
 };
 
 std::map<int32_t, Creation>& Creations() {
@@ -149,6 +153,17 @@ int32_t WSCreateClose(int32_t handle) {
   if (!creation) return 0;
   Creation done = *creation;
   Creations().erase(handle);
+  if (done.remote) {
+    bool ok = CreateRemoteDatabase(done.path, done.remoteDefinition, done.password, done.definition,
+                                   done.vocabularies);
+    WipeString(&done.password);
+    return ok ? 1 : 0;
+  }
+  for (const FieldDef& field : done.definition.fields)
+    if (field.type == kDSCalculated) {
+      SetDSError(kDSErrRefused, 5, "Calculated fields need a remote database.");
+      return 0;
+    }
   std::string why;
   if (!ValidateDefinition(done.definition, &why)) {
     SetDSError(kDSErrRefused, 5, "The database cannot be created: " + why + ".");
@@ -167,14 +182,42 @@ int32_t WSCreateClose(int32_t handle) {
   return ok ? 1 : 0;
 }
 
-int32_t WSCreateRemoteDB(int32_t, const char*, void*) {
-  SetDSError(kDSErrNotAvailable, 1, "Remote databases are not available.");
-  return 0;
+namespace {
+
+int32_t SetRemote(int32_t handle, const std::string& hview, const std::string& sql, const std::string& access,
+                  void* block) {
+  Creation* creation = FindCreation(handle);
+  if (!creation) return 0;
+  if (!block || !IsConnBlock(block)) {
+    SetDSError(kDSErrArgument, 2, "That is not a connection block.");
+    return 0;
+  }
+  const unsigned char* bytes = static_cast<const unsigned char*>(block);
+  creation->remote = true;
+  creation->remoteDefinition.block.assign(bytes, bytes + kConnBlockSize);
+  creation->remoteDefinition.hview = hview;
+  creation->remoteDefinition.sql = sql;
+  creation->remoteDefinition.accessName = access;
+  return 1;
 }
 
-int32_t WSCreateSQLDB(int32_t, const char*, const char*, void*) {
-  SetDSError(kDSErrNotAvailable, 1, "Remote databases are not available.");
-  return 0;
+}  // namespace
+
+int32_t WSCreateRemoteDB(int32_t handle, const char* hviewText, void* block) {
+  std::string hview = hviewText ? hviewText : "";
+  if (!IsValidHviewName(hview)) {
+    SetDSError(kDSErrArgument, 3, "An Hview name is letters, digits and '_', at most 31 characters.");
+    return 0;
+  }
+  return SetRemote(handle, hview, "", "", block);
+}
+
+int32_t WSCreateSQLDB(int32_t handle, const char* sqlText, const char* accessName, void* block) {
+  if (!sqlText || !*sqlText) {
+    SetDSError(kDSErrArgument, 3, "No SQL statement was given.");
+    return 0;
+  }
+  return SetRemote(handle, "", sqlText, accessName ? accessName : "", block);
 }
 
 int32_t DSGetLogging(int32_t) { return 0; }

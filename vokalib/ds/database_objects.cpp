@@ -21,8 +21,8 @@ bool ReadStoredObjects(Session* session, std::vector<int64_t>* seqs, std::vector
   std::unique_ptr<StoreStatement> statement;
   std::string sql = std::string("SELECT seq, type, name, descr, flags, date, time") + (withBytes ? ", data" : "") +
                     " FROM objects ORDER BY seq";
-  if (session->file->connection->Prepare(sql, &statement) != kStoreOk)
-    return EngineError(session->file->connection.get(), 12, "The objects cannot be read");
+  if (ObjectConnection(session->file.get())->Prepare(sql, &statement) != kStoreOk)
+    return EngineError(ObjectConnection(session->file.get()), 12, "The objects cannot be read");
   StoreResult step;
   while ((step = statement->Step()) == kStoreRow) {
     StoredObject object;
@@ -109,7 +109,7 @@ int32_t StoreObject(Session* session, int32_t type, const std::string& name, boo
     }
     if (ref.temporaryIndex < 0 && !temporary) {
       std::unique_ptr<StoreStatement> statement;
-      StoreConnection* connection = session->file->connection.get();
+      StoreConnection* connection = ObjectConnection(session->file.get());
       if (connection->Prepare("UPDATE objects SET descr=?, flags=?, date=?, time=?, data=? WHERE seq=?",
                               &statement) != kStoreOk)
         return EngineError(connection, 13, "The object cannot be saved") ? -1 : -1;
@@ -129,7 +129,7 @@ int32_t StoreObject(Session* session, int32_t type, const std::string& name, boo
     return ObjectCount(session) - 1;
   }
   std::unique_ptr<StoreStatement> statement;
-  StoreConnection* connection = session->file->connection.get();
+  StoreConnection* connection = ObjectConnection(session->file.get());
   if (connection->Prepare("INSERT INTO objects(type, name, descr, flags, date, time, data) VALUES(?,?,?,?,?,?,?)",
                           &statement) != kStoreOk)
     return EngineError(connection, 13, "The object cannot be saved") ? -1 : -1;
@@ -155,7 +155,7 @@ bool DeleteObjectNumber(Session* session, int32_t number) {
     return true;
   }
   std::unique_ptr<StoreStatement> statement;
-  StoreConnection* connection = session->file->connection.get();
+  StoreConnection* connection = ObjectConnection(session->file.get());
   if (connection->Prepare("DELETE FROM objects WHERE seq=?", &statement) != kStoreOk)
     return EngineError(connection, 14, "The object cannot be deleted");
   statement->BindInt(1, ref.seq);
@@ -270,7 +270,7 @@ int32_t DSUpdateObj(int32_t number, int32_t, const void* bytes, int32_t size, co
 
 int32_t DSDeleteObj(int32_t number) {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !ObjectWriteAllowed()) return 0;
   return DeleteObjectNumber(session, number) ? 1 : 0;
 }
 
@@ -295,7 +295,7 @@ int32_t DSRenameObj(int32_t number, const char* name, const char* description) {
     return 1;
   }
   std::unique_ptr<StoreStatement> statement;
-  StoreConnection* connection = session->file->connection.get();
+  StoreConnection* connection = ObjectConnection(session->file.get());
   if (connection->Prepare("UPDATE objects SET name=?, descr=? WHERE seq=?", &statement) != kStoreOk)
     return EngineError(connection, 15, "The object cannot be renamed");
   statement->BindText(1, newName.c_str(), static_cast<int32_t>(newName.size()));
@@ -322,7 +322,7 @@ int32_t DSSetObjLock(int32_t number, int32_t locked) {
     return 1;
   }
   std::unique_ptr<StoreStatement> statement;
-  StoreConnection* connection = session->file->connection.get();
+  StoreConnection* connection = ObjectConnection(session->file.get());
   if (connection->Prepare("UPDATE objects SET flags=? WHERE seq=?", &statement) != kStoreOk) return 0;
   statement->BindInt(1, locked ? kLocked : 0);
   statement->BindInt(2, ref.seq);

@@ -8,6 +8,9 @@
 #include "vokalib/search/query_structures.h"
 #include "vokalib/search/stored_targets.h"
 #include "vokalib/ds/status_codes.h"
+#include "vokalib/remote/remote_definition.h"
+#include "vokalib/remote/public_raf.h"
+#include "vokalib/remote/remote_link.h"
 #include "vokalib/store/schema.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
@@ -119,6 +122,13 @@ std::shared_ptr<DatabaseFile> OpenFile(const std::string& canonical) {
     return nullptr;
   }
   connection->SetBusyHandler(&BusyPoll, nullptr);
+  // A remote database's file names the server; the records are there.
+  if (IsRemoteDefinition(connection) && !OpenRemoteDatabase(file.get())) {
+    file->connection.reset();
+    file->local.reset();
+    if (file->privateCopy) RemoveWorkingCopy(file->workingPath);
+    return nullptr;
+  }
   return file;
 }
 
@@ -167,7 +177,18 @@ int32_t DSOpen(const char* path) {
   ++file->users;
   session->cursor[0] = 1;
   LoadHitListOfAllRecords(session.get());
-  return RegisterSession(std::move(session));
+  bool first = file->users == 1;
+  int32_t previous = DSGetCurDBID();
+  int32_t id = RegisterSession(std::move(session));
+  // The group's shared objects join the user's at the first open; the
+  // questions about them may rename the user's objects, so the new
+  // database is current meanwhile.
+  if (first && file->remote && !CopyPublicObjects(FindSession(id))) {
+    DSClose(id);
+    SetCurrentSession(previous);
+    return -1;
+  }
+  return id;
 }
 
 int32_t DSClose(int32_t id) {
@@ -183,7 +204,10 @@ int32_t DSClose(int32_t id) {
   ForgetStoredTargets();
   // The last close folds the write-ahead log back into the file.
   if (file->connection) file->connection->Checkpoint();
+  if (file->local) file->local->Checkpoint();
   file->connection.reset();
+  file->local.reset();
+  file->remote.reset();
   if (file->privateCopy) RemoveWorkingCopy(file->workingPath);
   return 1;
 }
@@ -208,8 +232,15 @@ int32_t DSDBIsDuplicateOpen() {
   return session && session->file->users > 1 ? 1 : 0;
 }
 
-int32_t DSRemote() { return 0; }
-int32_t DSRemoteID() { return -1; }
+int32_t DSRemote() {
+  Session* session = CurrentSession();
+  return session && session->file->remote ? 1 : 0;
+}
+
+int32_t DSRemoteID() {
+  Session* session = CurrentSession();
+  return session && session->file->remote ? session->file->remote->hostId : -1;
+}
 
 int32_t DSLocalFileIsWriteable() {
   Session* session = CurrentSession();

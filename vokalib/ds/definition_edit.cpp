@@ -30,7 +30,7 @@ bool NameFreeAmongSiblings(const Definition& definition, int32_t parent, const s
 
 int32_t DSEditBeginBatch() {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   if (session->batch) {
     SetDSError(kDSErrRefused, 14, "A definition edit is already under way.");
     return 0;
@@ -64,6 +64,8 @@ int32_t DSEditAddField(const char* name, const char* externalName, int32_t type,
     why = "An external name holds at most 30 characters.";
   else if (!IsKnownFieldType(type) || type == 11)
     why = "That field type cannot be created.";
+  else if (type == kDSCalculated && !session->file->remote)
+    why = "Calculated fields need a remote database.";
   else if (type == 1 && (length < 1 || length > 80))
     why = "A Fixed Text field holds 1 to 80 characters.";
   else if (!above || (parent != 0 && above->type != 8))
@@ -134,7 +136,7 @@ int32_t DSEditEndBatch(int32_t commit) {
 
 int32_t DSChangeFieldName(int32_t field, const char* name, const char* externalName) {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   Definition& definition = session->batch ? *session->batch : session->file->definition;
   FieldDef* def = definition.Find(field);
   if (!def || field == 0) {

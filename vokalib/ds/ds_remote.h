@@ -1,6 +1,6 @@
 // Data-source calls of remote databases: connection blocks, host errors and
-// notices, remote configuration and orientation settings. Until the remote
-// layer is built they answer "not available" (remote_unavailable.cpp).
+// notices, remote configuration and orientation settings (vokalib/remote;
+// the structure-orientation calls answer "not available").
 #pragma once
 
 #include "vokalib/ds/ds_types.h"
@@ -39,9 +39,13 @@ void DSSetConnBlockTCPSocketNumber(DSConnBlock block, const char* text);
 int32_t DSIsValidCacheSize(const char* text);
 int32_t DSIsValidPacketSize(const char* text);
 int32_t DSIsValidRecBuffSize(const char* text);
-int32_t DSStartConnectionQuick(DSConnBlock block);
-void DSStopConnectionQuick();
-QELSTable DSGetHViewList();  // Hview entries of the host
+int32_t DSStartConnectionQuick(DSConnBlock block);  // a quick connection's id (QELNetValid tells whether it reached the host)
+void DSStopConnectionQuick();  // the Hview list no longer reads a quick connection
+int32_t QELNetValid(int32_t connection);  // 1 when the quick connection reached the host
+void HSSetConnection(int32_t connection);  // the quick connection DSGetHViewList reads
+void NetCloseConnection(int32_t connection);  // ends a quick connection
+int32_t QELNetOpen(int32_t configuration);  // no network configuration to open here: 0
+QELSTable DSGetHViewList();  // "name  description" of each Hview the user may read, 0 on error
 int32_t DSGetHostErrorCount();
 int32_t DSGetHostError(int32_t number, char* text, char* type, int32_t* severity, char* detail);
 void DSFlushHostErrors();
@@ -60,4 +64,17 @@ int32_t DSSetRemoteConfig(const char* path, const char* text, DSConnBlock block)
 int32_t DSGetRemoteSQL(const char* name, char* text, char* accessName, DSConnBlock block);
 int32_t DSSetRemoteSQL(const char* path, const char* text, const char* accessName, DSConnBlock block);
 int32_t DSGetPublicRAFname(const char* path, char* name);
+// The automation interface's remote calls. A remote database's file keeps
+// its connection but never a password (the password argument is ignored:
+// callers pass "<NO CHANGE>" or the typed one).
+int32_t DSSetRemoteDbConnection(const char* path, const char* node, const char* service, const char* user,
+                                const char* password, const char* address, const char* port);  // 1 ok
+int32_t DSSetHviewNameInRAF(const char* path, const char* hview);  // 1 ok
+int32_t DSGetHviewNameFromRAF(const char* path, char* hview, int32_t size);  // 1 when the file names an Hview
+// Opens a remote database's file with the connection given here for this
+// open only (protocol: the connection type) and the host password tried
+// first; the password lives until the open ends. The database id, or
+// negative with an error pending.
+int32_t DSOpenWithFullInfo(const char* path, int32_t protocol, const char* node, const char* user,
+                           const char* password, const char* service, const char* address, const char* port);
 int32_t DSSetPublicRAFname(const char* path, const char* name);

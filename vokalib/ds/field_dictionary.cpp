@@ -207,7 +207,11 @@ int32_t DSVisibleField(int32_t field) {
 }
 
 int32_t DSTypeAllowsVocab(int32_t type) { return type >= 1 && type <= 6 ? 1 : 0; }
-int32_t DSFieldIsUpdateable(int32_t field) { return Field(field) && DSGetFieldType(field) != 17 ? 1 : 0; }
+int32_t DSFieldIsUpdateable(int32_t field) {
+  if (!Field(field) || DSGetFieldType(field) == 17) return 0;
+  Session* session = CurrentSession();
+  return session && !session->file->readOnly ? 1 : 0;
+}
 
 int32_t DSFieldIsSortable(int32_t field) {
   const FieldDef* def = Field(field);

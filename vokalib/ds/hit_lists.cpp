@@ -6,6 +6,8 @@
 #include "vokalib/ds/object_store.h"
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/remote/host_temp_list.h"
+#include "vokalib/remote/remote_link.h"
 #include "vokalib/sort/hit_list_sort.h"
 #include "vokalib/store/schema.h"
 
@@ -105,12 +107,12 @@ void MakeCurrentList(Session* session, const std::vector<int64_t>& ids) {
 }
 
 bool GetMetaValue(Session* session, const char* key, std::string* value) {
-  return GetMeta(session->file->connection.get(), key, value);
+  return GetMeta(ObjectConnection(session->file.get()), key, value);
 }
 
 bool PutMetaValue(Session* session, const char* key, const std::string& value) {
-  if (PutMeta(session->file->connection.get(), key, value) == kStoreOk) return true;
-  return EngineError(session->file->connection.get(), 17, "The setting cannot be saved");
+  if (PutMeta(ObjectConnection(session->file.get()), key, value) == kStoreOk) return true;
+  return EngineError(ObjectConnection(session->file.get()), 17, "The setting cannot be saved");
 }
 
 int32_t DSFindAll() {
@@ -147,9 +149,48 @@ int32_t DSSetCurrentList(QELGlobalHandle list) {
   return 1;
 }
 
-QELGlobalHandle DSGetHostTempList() { return 0; }
-int32_t DSSetHostTempList() { return 0; }
-int32_t DSDeleteHostTempList() { return 0; }
+namespace {
+
+// The server of the current remote database, null with an error otherwise.
+StoreConnection* HostOfCurrent(Session** session) {
+  *session = CurrentSession();
+  StoreConnection* server = *session ? ServerConnection((*session)->file.get()) : nullptr;
+  if (*session && (!server || (*session)->file->readOnly))
+    SetDSError(kDSErrNotAvailable, 2, "Only a remote Hview keeps lists on the host.");
+  return *session && !(*session)->file->readOnly ? server : nullptr;
+}
+
+}  // namespace
+
+QELGlobalHandle DSGetHostTempList() {
+  Session* session = nullptr;
+  StoreConnection* server = HostOfCurrent(&session);
+  if (!server) return 0;
+  if (!SaveHostTempList(server, session->hitList)) return EngineError(server, 19, "The list cannot be kept on the host") ? 0 : 0;
+  session->file->remote->hostList = session->hitList;
+  return ListHandle(session->hitList);
+}
+
+int32_t DSSetHostTempList() {
+  Session* session = nullptr;
+  StoreConnection* server = HostOfCurrent(&session);
+  if (!server) return 0;
+  std::vector<int64_t> ids;
+  if (!LoadHostTempList(server, &ids)) {
+    SetDSError(kDSErrRefused, 19, "No list is kept on the host.");
+    return 0;
+  }
+  MakeCurrentList(session, ExistingRoots(session, ids));
+  return 1;
+}
+
+int32_t DSDeleteHostTempList() {
+  Session* session = nullptr;
+  StoreConnection* server = HostOfCurrent(&session);
+  if (!server) return 0;
+  session->file->remote->hostList.reset();
+  return DropHostTempList(server) ? 1 : EngineError(server, 19, "The host list cannot be deleted");
+}
 
 int32_t DSWriteCurrentListToDB(const char* name, const char* description, int32_t permanent) {
   Session* session = CurrentSession();

@@ -57,7 +57,13 @@ int32_t Swap(int32_t* slot, int32_t value) {
 
 }  // namespace
 
-int32_t DSGetDDflag(int32_t mask) { return Get().ddFlags & mask; }
+int32_t DSGetDDflag(int32_t mask) {
+  // A remote database's host fits structures itself: its fits are taken.
+  constexpr int32_t kHostFits = 0x1000000;
+  Session* session = FindSession(DSGetCurDBID());
+  int32_t flags = Get().ddFlags | (session && session->file->remote ? kHostFits : 0);
+  return flags & mask;
+}
 
 void DSSetDDflag(int32_t mask, int32_t on) {
   Get().ddFlags = on ? (Get().ddFlags | mask) : (Get().ddFlags & ~mask);

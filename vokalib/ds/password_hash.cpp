@@ -15,31 +15,6 @@ constexpr int kIterations = 100000;
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 
-std::string Hex(const unsigned char* bytes, size_t size) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (size_t i = 0; i < size; ++i) {
-    text += kDigits[bytes[i] >> 4];
-    text += kDigits[bytes[i] & 15];
-  }
-  return text;
-}
-
-bool Unhex(const std::string& text, std::vector<unsigned char>* bytes) {
-  if (text.size() % 2) return false;
-  bytes->clear();
-  for (size_t i = 0; i < text.size(); i += 2) {
-    int value = 0;
-    for (int k = 0; k < 2; ++k) {
-      char c = text[i + k];
-      int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-      if (digit < 0) return false;
-      value = value * 16 + digit;
-    }
-    bytes->push_back(static_cast<unsigned char>(value));
-  }
-  return true;
-}
 
 bool Derive(const std::string& password, const std::vector<unsigned char>& salt, int iterations,
             unsigned char* out) {
@@ -54,8 +29,8 @@ std::string HashDatabasePassword(const std::string& password) {
   if (RAND_bytes(salt.data(), kSaltBytes) != 1) return std::string();
   unsigned char hash[kHashBytes];
   if (!Derive(password, salt, kIterations, hash)) return std::string();
-  return "pbkdf2-sha256$" + std::to_string(kIterations) + "$" + Hex(salt.data(), salt.size()) + "$" +
-         Hex(hash, kHashBytes);
+  return "pbkdf2-sha256$" + std::to_string(kIterations) + "$" + HexText(salt.data(), salt.size()) + "$" +
+         HexText(hash, kHashBytes);
 }
 
 bool CheckDatabasePassword(const std::string& password, const std::string& stored) {
@@ -72,9 +47,35 @@ bool CheckDatabasePassword(const std::string& password, const std::string& store
   if (iterations < 1) return false;
   std::vector<unsigned char> salt;
   std::vector<unsigned char> expected;
-  if (!Unhex(stored.substr(b + 1, c - b - 1), &salt) || !Unhex(stored.substr(c + 1), &expected)) return false;
+  if (!HexBytes(stored.substr(b + 1, c - b - 1), &salt) || !HexBytes(stored.substr(c + 1), &expected)) return false;
   if (expected.size() != kHashBytes) return false;
   unsigned char hash[kHashBytes];
   if (!Derive(password, salt, iterations, hash)) return false;
   return CRYPTO_memcmp(hash, expected.data(), kHashBytes) == 0;
+}
+
+std::string HexText(const unsigned char* bytes, size_t size) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < size; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 15];
+  }
+  return text;
+}
+
+bool HexBytes(const std::string& text, std::vector<unsigned char>* bytes) {
+  if (text.size() % 2) return false;
+  bytes->clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    int value = 0;
+    for (int k = 0; k < 2; ++k) {
+      char c = text[i + k];
+      int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+      if (digit < 0) return false;
+      value = value * 16 + digit;
+    }
+    bytes->push_back(static_cast<unsigned char>(value));
+  }
+  return true;
 }

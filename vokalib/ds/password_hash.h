@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>" of a password with a
 // fresh random salt; empty on failure.
@@ -11,3 +12,7 @@ std::string HashDatabasePassword(const std::string& password);
 // True when the password matches a stored hash text; false for any
 // malformed text.
 bool CheckDatabasePassword(const std::string& password, const std::string& stored);
+
+// Lower-case hexadecimal text of bytes, and back (false for any other text).
+std::string HexText(const unsigned char* bytes, size_t size);
+bool HexBytes(const std::string& text, std::vector<unsigned char>* bytes);

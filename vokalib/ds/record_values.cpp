@@ -8,6 +8,7 @@
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/status_codes.h"
+#include "vokalib/remote/calculated_fields.h"
 #include "vokalib/store/store_dialect.h"
 #include "vokalib/ds/structure_keys.h"
 #include "vokalib/ds/value_store.h"
@@ -144,7 +145,10 @@ int64_t ChangeCounter(Session* session, int32_t group, int64_t entry) {
 bool KeyValueTaken(Session* session, const PendingValue& value, int64_t entry) {
   std::unique_ptr<StoreStatement> statement;
   bool text = value.type == 1 || value.type == 2 || value.type == 11;
-  std::string sql = std::string("SELECT 1 FROM g0 WHERE f1=?") + (text ? " COLLATE NOCASE" : "") + " AND id<>? LIMIT 1";
+  StoreConnection* connection = session->file->connection.get();
+  std::string sql = "SELECT 1 FROM g0 WHERE " +
+                    (text ? DialectCaseBlind(connection, "f1") + "=" + DialectCaseBlindValue(connection) : "f1=?") +
+                    " AND id<>? LIMIT 1";
   if (session->file->connection->Prepare(sql, &statement) != kStoreOk) return false;
   if (text)
     statement->BindText(1, value.text.c_str(), static_cast<int32_t>(value.text.size()));
@@ -291,11 +295,17 @@ QELGlobalHandle DSGetFormattedField(int32_t field, const char* format, int32_t) 
   if (!session) return 0;
   const FieldDef* def = ValueField(session, field);
   if (!def) return 0;
-  int64_t entry = CurrentEntry(session, session->file->definition.GroupOf(field));
   PendingValue value;
-  if (entry == 0 || !ValueAt(session, *def, entry, &value) || value.clear) return 0;
+  int32_t shown = def->type;
+  int64_t entry = CurrentEntry(session, session->file->definition.GroupOf(field));
+  if (entry == 0) return 0;
+  // A calculated field's value is computed by the host from the entries of
+  // the group below.
+  bool read = def->type == kDSCalculated ? CalculatedValue(session, *def, entry, &value, &shown)
+                                         : ValueAt(session, *def, entry, &value);
+  if (!read || value.clear) return 0;
   char buffer[64];
-  switch (def->type) {
+  switch (shown) {
     case 3:
       std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value.integer));
       return TextHandle(buffer);
@@ -322,9 +332,13 @@ QELGlobalHandle DSGetFormattedField(int32_t field, const char* format, int32_t) 
 
 int32_t DSPutField(int32_t field, const void* value, int32_t length) {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   const FieldDef* def = ValueField(session, field);
   if (!def) return 0;
+  if (def->type == kDSCalculated) {
+    SetDSError(kDSErrRefused, 4, "A calculated field cannot be changed.");
+    return 0;
+  }
   int32_t group = session->file->definition.GroupOf(field);
   int64_t entry = CurrentEntry(session, group);
   if (entry == 0) {
@@ -417,7 +431,7 @@ int32_t DSDupStruct(int32_t field, const Sketch* structure) {
 
 int32_t DSNewEntry() {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   int32_t group = session->context;
   StoreConnection* connection = session->file->connection.get();
   int64_t parentEntry = 0;
@@ -455,7 +469,7 @@ int32_t DSNewEntry() {
 
 int32_t DSDelRecord(int32_t context) {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   int32_t group = session->file->definition.GroupOf(context);
   int64_t entry = CurrentEntry(session, group);
   if (group < 0 || entry == 0) {
@@ -507,7 +521,7 @@ int32_t DSCheckForUpdate(int32_t context) { return DSParentUpdateOK(context); }
 
 int32_t DSFlushPendingUpdates(int32_t* record) {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   if (record) *record = 0;
   if (session->pending.empty()) return 1;
   StoreConnection* connection = session->file->connection.get();

@@ -3,6 +3,8 @@
 #include "vokalib/ds/status_codes.h"
 
 #include "vokalib/ds/ds_session.h"
+#include "vokalib/remote/host_errors.h"
+#include "vokalib/remote/remote_link.h"
 
 #include <map>
 #include <memory>
@@ -25,6 +27,7 @@ struct LayerState {
   std::string response;
   bool responseGiven = false;
   std::string statusText;
+  bool objectQuestion = false;
 };
 
 LayerState& State() {
@@ -41,7 +44,16 @@ Session* FindSession(int32_t id) {
 
 Session* CurrentSession() {
   Session* session = FindSession(State().current);
-  if (!session) SetDSError(kDSErrArgument, 1, "No database is open.");
+  if (!session) {
+    SetDSError(kDSErrArgument, 1, "No database is open.");
+    return nullptr;
+  }
+  // A remote database whose connection broke connects again once, on the
+  // first call after the loss; the session's hit list and pending values
+  // were never on the server.
+  DatabaseFile* file = session->file.get();
+  StoreConnection* server = ServerConnection(file);
+  if (server && server->IsLost() && !file->remote->reconnecting && !ReconnectRemote(file)) return nullptr;
   return session;
 }
 
@@ -58,7 +70,30 @@ void DatabaseFullError(int32_t minor, const std::string& what) {
   DSStatusCallback(kStatusDatabaseFull, 100, 0);
 }
 
+namespace {
+
+// The open file whose server this connection is, null for a local one.
+DatabaseFile* RemoteFileOf(StoreConnection* connection) {
+  for (const auto& entry : State().sessions) {
+    DatabaseFile* file = entry.second->file.get();
+    if (ServerConnection(file) == connection) return file;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool EngineError(StoreConnection* connection, int32_t minor, const char* what) {
+  if (DatabaseFile* remote = RemoteFileOf(connection)) {
+    if (connection->IsLost()) {
+      SetDSError(kDSErrEngine, minor, std::string(what) + ": the connection with the host was lost");
+      ReportConnectionLost(remote);
+      return false;
+    }
+    SetDSError(kDSErrEngine, minor, std::string(what) + ": " + connection->ErrorText());
+    CollectHostMessages(connection, true);
+    return false;
+  }
   if (connection->LastFailureWasFull()) {
     DatabaseFullError(minor, what);
     return false;
@@ -74,6 +109,17 @@ bool InStatusCallback() { return State().callbackDepth > 0; }
 bool WriteAllowed() {
   if (!InStatusCallback()) return true;
   SetDSError(kDSErrRefused, 2, "The database cannot be changed while a status message is answered.");
+  return false;
+}
+
+void SetObjectQuestionOpen(bool open) { State().objectQuestion = open; }
+
+bool ObjectWriteAllowed() { return State().objectQuestion || WriteAllowed(); }
+
+bool RecordWriteAllowed(Session* session) {
+  if (!WriteAllowed()) return false;
+  if (!session->file->readOnly) return true;
+  SetDSError(kDSErrRefused, 3, "The records of an SQL statement's database cannot be changed.");
   return false;
 }
 
@@ -117,6 +163,8 @@ int32_t RegisterSession(std::unique_ptr<Session> session) {
   State().current = id;
   return id;
 }
+
+void SetCurrentSession(int32_t id) { State().current = FindSession(id) ? id : -1; }
 
 void DropSession(int32_t id) {
   State().sessions.erase(id);

@@ -22,6 +22,12 @@ void ClearDSError();
 bool InStatusCallback();
 // Refuses with an error when inside the callback; true when a write may go on.
 bool WriteAllowed();
+// While the user answers a question about an object (status 53) that
+// object may be renamed or deleted from the callback.
+void SetObjectQuestionOpen(bool open);
+bool ObjectWriteAllowed();
+// WriteAllowed, and refuses the records of a read-only remote database.
+bool RecordWriteAllowed(Session* session);
 // The user's text answer to the question the callback is being asked.
 const std::string& UserResponse();
 void ClearUserResponse();
@@ -37,5 +43,7 @@ void RememberSharedFile(const std::shared_ptr<DatabaseFile>& file, const std::st
 void ForgetSharedFile(const std::string& canonicalPath);
 int32_t RegisterSession(std::unique_ptr<Session> session);
 void DropSession(int32_t id);
+// Makes id (or none, -1) current without touching the push stack.
+void SetCurrentSession(int32_t id);
 // Every session id now open, in order.
 std::vector<int32_t> SessionIds();

@@ -22,7 +22,7 @@ bool CurrentVocabulary(int32_t field, Vocabulary* vocabulary, int32_t kind) {
 
 int32_t Queue(int32_t field, const Vocabulary& vocabulary) {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   const FieldDef* def = session->file->definition.Find(field);
   if (!def || !DSTypeAllowsVocab(def->type)) {
     SetDSError(kDSErrArgument, 14, "That field cannot have a vocabulary.");
@@ -91,7 +91,7 @@ int32_t DSUpdateDateVocab(int32_t field, const int32_t* dateMin, const int32_t* 
 
 int32_t DSFlushVocabUpdates() {
   Session* session = CurrentSession();
-  if (!session || !WriteAllowed()) return 0;
+  if (!session || !RecordWriteAllowed(session)) return 0;
   if (session->pendingVocabularies.empty()) return 1;
   StoreConnection* connection = session->file->connection.get();
   if (connection->Begin() != kStoreOk) return EngineError(connection, 23, "The vocabularies cannot be saved");

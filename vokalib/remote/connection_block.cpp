@@ -72,6 +72,10 @@ bool Valid(DSConnBlock block) { return block && std::memcmp(block, "VCB1", 4) ==
 
 }  // namespace
 
+bool IsConnBlock(const void* bytes) { return Valid(const_cast<void*>(bytes)); }
+
+std::string ConnBlockNode(DSConnBlock block) { return Valid(block) ? GetText(block, kNode, 33) : std::string(); }
+
 DSConnBlock DSAllocConnBlock() {
   void* block = std::calloc(1, kConnBlockSize);
   if (block) DSInitConnBlock(block);

@@ -26,6 +26,10 @@ enum ConnectionType : int32_t {
 // socket folder get sslmode=require. False with *error for AppleTalk and
 // DECnet, which no server here speaks, and for a block without a node.
 bool ConnBlockParams(DSConnBlock block, PostgresParams* params, std::string* error);
+// True for 260 bytes that carry a block's mark (a block read from a file).
+bool IsConnBlock(const void* bytes);
+// The node name: the host the block reaches, as the user typed it.
+std::string ConnBlockNode(DSConnBlock block);
 // Rows read per fetch, rows kept, counts at once.
 int32_t ConnBlockRecordBuffer(DSConnBlock block);
 int32_t ConnBlockCacheSize(DSConnBlock block);

@@ -7,6 +7,7 @@
 #include "vokalib/ds/structure_keys.h"
 #include "vokalib/search/query_structures.h"
 #include "vokalib/search/search_internal.h"
+#include "vokalib/store/store_dialect.h"
 
 #include <set>
 #include <string>
@@ -65,10 +66,12 @@ int32_t ExecuteIDQuery(const char* keyValues) {
     return 0;
   }
   bool text = key->type == 1 || key->type == 2 || key->type == 11;
-  std::string sql = "SELECT id FROM g0 WHERE " + FieldColumn(1) + (text ? " = ? COLLATE NOCASE" : " = ?") +
+  StoreConnection* connection = session->file->connection.get();
+  std::string sql = "SELECT id FROM g0 WHERE " +
+                    (text ? DialectCaseBlind(connection, FieldColumn(1)) + " = " + DialectCaseBlindValue(connection)
+                          : FieldColumn(1) + " = ?") +
                     " ORDER BY pos, id";
   std::unique_ptr<StoreStatement> statement;
-  StoreConnection* connection = session->file->connection.get();
   if (connection->Prepare(sql, &statement) != kStoreOk) return EngineError(connection, 20, "The search failed");
   std::set<int64_t> domain(session->domain.begin(), session->domain.end());
   std::set<int64_t> seen;

@@ -1,10 +1,11 @@
 // Writing a resolved search as SQL. A condition on a field of a repeating
 // group holds for a record when some entry of that group (reached through
 // the groups above it) meets it; a scope PATH( ... ) fixes one entry of
-// PATH for everything inside. Each condition is "IS 1" so that a missing
-// value is false and "not" is the complement.
+// PATH for everything inside. Each condition is "IS TRUE" so that a
+// missing value is false and "not" is the complement.
 #include "vokalib/ds/record_access.h"
 #include "vokalib/search/search_internal.h"
+#include "vokalib/store/store_dialect.h"
 
 #include <cstring>
 #include <map>
@@ -47,13 +48,14 @@ std::string LikePattern(const std::string& text) {
 
 class Compiler {
  public:
-  Compiler(const Definition& definition, const ResolvedSearch& resolved, SqlText* out)
-      : definition_(definition), resolved_(resolved), out_(out) {}
+  Compiler(const StoreConnection* connection, const Definition& definition, const ResolvedSearch& resolved,
+           SqlText* out)
+      : connection_(connection), definition_(definition), resolved_(resolved), out_(out) {}
 
   std::string Node(const QNode& node, const Context& context) {
     switch (node.kind) {
       case QNode::kAll:
-        return "1";
+        return "(1=1)";
       case QNode::kAnd:
       case QNode::kOr: {
         std::string a = Node(*node.children[0], context);
@@ -116,25 +118,30 @@ class Compiler {
       SqlValue leaf;
       leaf.integer = static_cast<int64_t>(&condition - resolved_.conditions.data());
       out_->values.push_back(leaf);
-      return "(" + alias + ".id IN (SELECT id FROM temp.voka_qhit WHERE leaf=?))";
+      return "(" + alias + ".id IN (SELECT id FROM " + DialectTempTable(connection_, "voka_qhit") + " WHERE leaf=?))";
     }
-    if (text) column += " COLLATE NOCASE";
+    std::string value = "?";
+    if (text) {
+      column = DialectCaseBlind(connection_, column);
+      value = DialectCaseBlindValue(connection_);
+    }
     if (node.op == kOpLike) {
       SqlValue pattern = condition.values[0];
       pattern.text = LikePattern(pattern.text);
       out_->values.push_back(pattern);
-      return "((" + column + " LIKE ? ESCAPE '\\') IS 1)";
+      return "((" + column + " LIKE " + value + " ESCAPE '\\') IS TRUE)";
     }
     if (node.op == kOpBetween) {
       out_->values.push_back(condition.values[0]);
       out_->values.push_back(condition.values[1]);
-      return "((" + column + " BETWEEN ? AND ?) IS 1)";
+      return "((" + column + " BETWEEN " + value + " AND " + value + ") IS TRUE)";
     }
     out_->values.push_back(condition.values[0]);
-    return "((" + column + SqlOperator(node.op) + "?) IS 1)";
+    return "((" + column + SqlOperator(node.op) + value + ") IS TRUE)";
   }
 
  private:
+  const StoreConnection* connection_;
   const Definition& definition_;
   const ResolvedSearch& resolved_;
   SqlText* out_;
@@ -165,11 +172,14 @@ bool FillLayerHits(Session* session, const ResolvedSearch& resolved) {
   bool any = false;
   for (const ResolvedCondition& condition : resolved.conditions) any |= MetInLayer(condition);
   if (!any) return true;
-  if (connection->Execute("CREATE TEMP TABLE IF NOT EXISTS voka_qhit(leaf INTEGER, id INTEGER)") != kStoreOk ||
-      connection->Execute("DELETE FROM temp.voka_qhit") != kStoreOk)
+  std::string hits = DialectTempTable(connection, "voka_qhit");
+  std::string integer = DialectInteger(connection);
+  if (connection->Execute("CREATE TEMP TABLE IF NOT EXISTS voka_qhit(leaf " + integer + ", id " + integer + ")") !=
+          kStoreOk ||
+      connection->Execute("DELETE FROM " + hits) != kStoreOk)
     return false;
   std::unique_ptr<StoreStatement> insert;
-  if (connection->Prepare("INSERT INTO temp.voka_qhit(leaf, id) VALUES(?,?)", &insert) != kStoreOk) return false;
+  if (connection->Prepare("INSERT INTO " + hits + "(leaf, id) VALUES(?,?)", &insert) != kStoreOk) return false;
   for (size_t k = 0; k < resolved.conditions.size(); ++k) {
     const ResolvedCondition& condition = resolved.conditions[k];
     if (!MetInLayer(condition)) continue;
@@ -256,7 +266,7 @@ bool RunSearch(Session* session, const ResolvedSearch& resolved, const QNode& ro
   NoteSearchInterrupted(false);
   if (!FillLayerHits(session, resolved)) return false;
   SqlText text;
-  Compiler compiler(session->file->definition, resolved, &text);
+  Compiler compiler(session->file->connection.get(), session->file->definition, resolved, &text);
   std::string where = compiler.Node(root, Context{{0, "t0"}});
   text.sql = "SELECT t0.id FROM g0 t0 WHERE " + where + " ORDER BY t0.pos, t0.id";
   return CollectIds(session->file->connection.get(), text, ids);
@@ -276,7 +286,7 @@ bool BuildGroupFilters(Session* session, const ResolvedSearch& resolved, const Q
       context.emplace_back(chain[k], alias);
     }
     SqlText text;
-    Compiler compiler(definition, resolved, &text);
+    Compiler compiler(session->file->connection.get(), definition, resolved, &text);
     std::string where;
     for (const QNode* node : nodes) where += (where.empty() ? "" : " OR ") + compiler.Node(*node, context);
     text.sql = "SELECT " + context.back().second + ".id FROM " + from + " WHERE " + where;

@@ -31,16 +31,22 @@ bool Interrupted(int32_t done) {
 ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& screen, const std::set<int64_t>* only,
                        const StructureTest& test, std::vector<int64_t>* entries) {
   StoreConnection* connection = session->file->connection.get();
-  std::string sql = "SELECT entry, sketch, formula, k0, k1, k2, k3 FROM " + SideTable(field) + " WHERE 1";
+  // Plain "?" placeholders, each key bound twice: every engine numbers
+  // them the same way.
+  std::string sql = "SELECT entry, sketch, formula, k0, k1, k2, k3 FROM " + SideTable(field) + " WHERE (1=1)";
   if (screen.useKeys)
-    sql += " AND ((k0 & 1) = 0 OR ((k0 & ?1) = ?1 AND (k1 & ?2) = ?2 AND (k2 & ?3) = ?3 AND (k3 & ?4) = ?4))";
-  if (screen.useExactKey) sql += " AND exact = ?5";
+    sql += " AND ((k0 & 1) = 0 OR ((k0 & ?) = ? AND (k1 & ?) = ? AND (k2 & ?) = ? AND (k3 & ?) = ?))";
+  if (screen.useExactKey) sql += " AND exact = ?";
   sql += " ORDER BY entry";
   std::unique_ptr<StoreStatement> statement;
   if (connection->Prepare(sql, &statement) != kStoreOk) return ScanEnd::kFailed;
+  int next = 1;
   if (screen.useKeys)
-    for (int k = 0; k < 4; ++k) statement->BindInt(k + 1, static_cast<int64_t>(screen.keys[k]));
-  if (screen.useExactKey) statement->BindInt(5, screen.exactKey);
+    for (int k = 0; k < 4; ++k) {
+      statement->BindInt(next++, static_cast<int64_t>(screen.keys[k]));
+      statement->BindInt(next++, static_cast<int64_t>(screen.keys[k]));
+    }
+  if (screen.useExactKey) statement->BindInt(next, screen.exactKey);
   int32_t done = 0;
   StoreResult step;
   while ((step = statement->Step()) == kStoreRow) {

@@ -25,6 +25,8 @@ struct StoredObject {
   std::vector<unsigned char> bytes;
 };
 
+struct RemoteLink;  // the server side of a remote database (vokalib/remote)
+
 struct DatabaseFile {
   std::string path;          // the file the user named
   std::string workingPath;   // the file actually open (a private copy when read-only)
@@ -35,7 +37,18 @@ struct DatabaseFile {
   int32_t originalVersion = 0;
   int32_t users = 0;
   std::vector<StoredObject> temporaries;  // live with the connection, never in the file
+  // A remote database: `connection` reaches the records (the server, or a
+  // snapshot of an SQL statement's rows), `local` is the user's own file
+  // that names the server and keeps the user's objects.
+  std::unique_ptr<StoreConnection> local;
+  std::shared_ptr<RemoteLink> remote;
+  bool readOnly = false;  // records cannot be changed (an SQL statement's rows)
 };
+
+// The connection that keeps a database's objects and settings.
+inline StoreConnection* ObjectConnection(DatabaseFile* file) {
+  return file->local ? file->local.get() : file->connection.get();
+}
 
 // A value waiting for a flush. Scalars keep their bound form; structures
 // keep the packed sketch.

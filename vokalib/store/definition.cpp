@@ -64,6 +64,7 @@ int32_t Definition::NextId() const {
 bool IsKnownFieldType(int32_t type) {
   switch (type) {
     case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9: case 10: case 11: case 15:
+    case 17:  // calculated: no stored value, the host computes it
       return true;
     default:
       return false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum StoreResult : int32_t {
   kStoreOk = 0,
@@ -53,6 +54,15 @@ class StoreStatement {
   virtual StoreDeclaredType ColumnDeclared(int column) = 0;
 };
 
+// A message a server sent about a statement: an error, or a notice or
+// warning beside a result.
+struct StoreMessage {
+  std::string severity;  // "ERROR", "WARNING", "NOTICE", ...
+  std::string code;      // the server's five-character code, "" when none
+  std::string text;
+  std::string detail;
+};
+
 // Called while the engine waits for another process's lock; answer 0 to
 // stop waiting (the call then fails with kStoreBusy).
 typedef int (*StoreBusyProc)(void* context, int attempt);
@@ -74,6 +84,13 @@ class StoreConnection {
   virtual StoreResult Checkpoint() = 0;
   virtual bool InTransaction() = 0;
   virtual StoreDialect Dialect() const = 0;
+  // A server connection: true once it broke; every later call fails.
+  virtual bool IsLost() { return false; }
+  // The last failure as the server described it (severity "" when the
+  // engine has nothing beyond ErrorText).
+  virtual StoreMessage LastFailure() { return StoreMessage(); }
+  // Notices and warnings the server sent since the last call, oldest first.
+  virtual std::vector<StoreMessage> TakeNotices() { return {}; }
 };
 
 // Runs one statement with no result rows and no values.

@@ -40,5 +40,17 @@ std::string DialectUpsert(const StoreConnection* connection, const std::string& 
 }
 
 std::string DialectCaseBlindIndex(const StoreConnection* connection, const std::string& column) {
+  return DialectCaseBlind(connection, column);
+}
+
+std::string DialectCaseBlind(const StoreConnection* connection, const std::string& column) {
   return Postgres(connection) ? "lower(" + column + ")" : column + " COLLATE NOCASE";
+}
+
+std::string DialectCaseBlindValue(const StoreConnection* connection) {
+  return Postgres(connection) ? "lower(?)" : "?";
+}
+
+std::string DialectTempTable(const StoreConnection* connection, const std::string& name) {
+  return (Postgres(connection) ? "pg_temp." : "temp.") + name;
 }

@@ -22,3 +22,10 @@ std::string DialectUpsert(const StoreConnection* connection, const std::string& 
                           const std::vector<std::string>& columns, size_t keyCount);
 // The indexed expression of a case-blind text index on a column.
 std::string DialectCaseBlindIndex(const StoreConnection* connection, const std::string& column);
+// A text column and a "?" value as compared without regard to case (the
+// column's side matches the case-blind index).
+std::string DialectCaseBlind(const StoreConnection* connection, const std::string& column);
+std::string DialectCaseBlindValue(const StoreConnection* connection);
+// A table of the connection's own that no other connection sees and that
+// goes with it.
+std::string DialectTempTable(const StoreConnection* connection, const std::string& name);

@@ -623,7 +623,7 @@ int32_t Importer::Run(const char* path) {
 
 int32_t Load(const char* path, bool rdfile, int32_t structureOption, int32_t idOption, int32_t matchAllNames) {
   Session* session = CurrentSession();
-  if (!session || !path || !WriteAllowed()) return 0;
+  if (!session || !path || !RecordWriteAllowed(session)) return 0;
   if (session->batch) {
     SetDSError(kDSErrRefused, 25, "Records cannot be loaded while the definition is being edited.");
     return 0;

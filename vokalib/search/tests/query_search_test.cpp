@@ -8,55 +8,8 @@
 namespace {
 
 TEST_F(QuerySearch, ConditionsByTypeAndLogic) {
-  std::string made2020 = Text(QELDateString(20200115));
-  std::string made2021 = Text(QELDateString(20210301));
-  struct Case {
-    std::string text;
-    Ids ids;
-  } cases[] = {
-      {"TITLE = \"BENZENE\"", {1}},
-      {"TITLE like \"benz*\"", {1, 2}},
-      {"TITLE like \"?enzene\"", {1}},
-      {"TITLE like \"100%_*\"", {4}},
-      {"TITLE like \"1%\"", {}},  // % and _ are no wildcards of ours
-      {"TITLE like \"1__\"", {}},
-      {"TITLE > \"b\" and TITLE < \"c\"", {1, 2}},
-      {"TITLE between \"a\" \"c\"", {1, 2}},
-      {"#ttl = benzene", {1}},
-      {"MP < 100", {1}},
-      {"MP between 100 200", {2}},
-      {"MP between \"100 - 200\"", {2}},
-      {"MP exists", {1, 2}},
-      {"not MP exists", {3, 4}},
-      {"not MP > 100", {1, 3, 4}},
-      {"ID >= 3", {3, 4}},
-      {"ID <> 2 and ID != 3", {1, 4}},
-      {"ID = 2 or ID = 4 and TITLE exists", {2, 4}},
-      {"(ID = 2 or ID = 4) and MP exists", {2}},
-      {"PREP exists", {1, 2, 3}},
-      {"not PREP exists", {4}},
-      {"NAME = \"B\"", {1}},
-      {"YIELD > 80", {1, 2}},
-      {"ALL", {1, 2, 3, 4}},
-      {"SPAN = 2", {1}},
-      {"SPAN = \"4 - 6\"", {2}},
-      {"SPAN between 2.5 6", {1, 2}},
-      {"SPAN > 4", {2}},
-      {"SPAN < 2", {1}},
-      {"SPAN <> 2", {2}},
-      {"MADE = " + made2020, {1}},
-      {"MADE >= " + made2021, {2}},
-      {"MADE between " + made2020 + " " + made2021, {1, 2}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Search(c.text), c.ids) << c.text;
+  for (const SearchCase& c : ConditionCases()) EXPECT_EQ(Search(c.text), c.ids) << c.text;
   EXPECT_TRUE(Statuses().empty());
-}
-
-TEST_F(QuerySearch, GroupScopeHoldsInOneEntry) {
-  EXPECT_EQ(Search("PREP>NAME = \"a\" AND PREP>YIELD > 80"), (Ids{1, 2}));
-  EXPECT_EQ(Search("PREP( PREP>NAME = \"a\" AND PREP>YIELD > 80 )"), (Ids{2}));
-  EXPECT_EQ(Search("PREP (NAME = \"a\" AND YIELD < 60) and ID = 1"), (Ids{1}));
-  EXPECT_EQ(Search("not PREP( NAME = \"a\" AND YIELD > 80 )"), (Ids{1, 3, 4}));
 }
 
 TEST_F(QuerySearch, FilterShowsOnlyEntriesThatMetTheConditions) {
@@ -148,13 +101,6 @@ TEST_F(QuerySearch, StructureAndFormulaTermsResolveTheirNames) {
   EXPECT_EQ(Search("not MOL = query"), (Ids{1, 2, 3, 4}));
   EXPECT_EQ(Search("MOL exists"), (Ids{}));
   EXPECT_EQ(Search("not MOL exists"), (Ids{1, 2, 3, 4}));
-}
-
-TEST_F(QuerySearch, QuotedValuesNeverBecomeSql) {
-  EXPECT_EQ(Search("NAME = \"x\"\" OR 1=1 --\""), (Ids{3}));
-  EXPECT_EQ(Search("TITLE = \"x\"\" OR 1=1 --\""), (Ids{3}));
-  EXPECT_EQ(Search("TITLE = \"'; DROP TABLE g0; --\""), (Ids{}));
-  EXPECT_EQ(Search("ALL"), (Ids{1, 2, 3, 4}));
 }
 
 TEST_F(QuerySearch, SearchesStayInsideTheDomain) {

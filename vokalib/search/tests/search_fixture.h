@@ -8,8 +8,19 @@
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/query/q_language.h"
 
+#include "core/locale/date_time.h"
+
 #include <cstdio>
 #include <vector>
+
+
+using Ids = std::vector<int32_t>;
+
+// A query and the IDs it finds in the four records, in order.
+struct SearchCase {
+  std::string text;
+  Ids ids;
+};
 
 // Root 0, ID 1, TITLE 2, PREP 3 (NAME 4, YIELD 5), MP 6 (Real), SPAN 7
 // (Range), MADE 8 (Date), MOL 9 (Structure, left empty).
@@ -39,6 +50,7 @@ class QuerySearch : public DsTest {
     ASSERT_EQ(WSCreateAddField(h, "SPAN", 5, 0, 0, -1), 7);
     ASSERT_EQ(WSCreateAddField(h, "MADE", 6, 0, 0, -1), 8);
     ASSERT_EQ(WSCreateAddField(h, "MOL", 9, 0, 0, -1), 9);
+    BeforeCreateClose(h);
     ASSERT_EQ(WSCreateClose(h), 1);
     ASSERT_GE(DSOpen(path.c_str()), 0);
     ASSERT_EQ(DSChangeFieldName(2, nullptr, "ttl"), 1);
@@ -49,6 +61,59 @@ class QuerySearch : public DsTest {
     ASSERT_EQ(DSFindAll(), 1);
     Statuses().clear();
     DSSetStatusCallback(Record);
+  }
+
+  // The same database on another engine: a remote one is named here.
+  virtual void BeforeCreateClose(int32_t) {}
+
+  // Conditions of every type, logic and groups, on the four records.
+  static std::vector<SearchCase> ConditionCases() {
+    std::string made2020 = Text(QELDateString(20200115));
+    std::string made2021 = Text(QELDateString(20210301));
+    return {
+        {"TITLE = \"BENZENE\"", {1}},
+        {"TITLE like \"benz*\"", {1, 2}},
+        {"TITLE like \"?enzene\"", {1}},
+        {"TITLE like \"100%_*\"", {4}},
+        {"TITLE like \"1%\"", {}},  // % and _ are no wildcards of ours
+        {"TITLE like \"1__\"", {}},
+        {"TITLE > \"b\" and TITLE < \"c\"", {1, 2}},
+        {"TITLE between \"a\" \"c\"", {1, 2}},
+        {"#ttl = benzene", {1}},
+        {"MP < 100", {1}},
+        {"MP between 100 200", {2}},
+        {"MP between \"100 - 200\"", {2}},
+        {"MP exists", {1, 2}},
+        {"not MP exists", {3, 4}},
+        {"not MP > 100", {1, 3, 4}},
+        {"ID >= 3", {3, 4}},
+        {"ID <> 2 and ID != 3", {1, 4}},
+        {"ID = 2 or ID = 4 and TITLE exists", {2, 4}},
+        {"(ID = 2 or ID = 4) and MP exists", {2}},
+        {"PREP exists", {1, 2, 3}},
+        {"not PREP exists", {4}},
+        {"NAME = \"B\"", {1}},
+        {"YIELD > 80", {1, 2}},
+        {"ALL", {1, 2, 3, 4}},
+        {"SPAN = 2", {1}},
+        {"SPAN = \"4 - 6\"", {2}},
+        {"SPAN between 2.5 6", {1, 2}},
+        {"SPAN > 4", {2}},
+        {"SPAN < 2", {1}},
+        {"SPAN <> 2", {2}},
+        {"MADE = " + made2020, {1}},
+        {"MADE >= " + made2021, {2}},
+        {"MADE between " + made2020 + " " + made2021, {1, 2}},
+        // A scope holds its conditions in one entry of the group.
+        {"PREP>NAME = \"a\" AND PREP>YIELD > 80", {1, 2}},
+        {"PREP( PREP>NAME = \"a\" AND PREP>YIELD > 80 )", {2}},
+        {"PREP (NAME = \"a\" AND YIELD < 60) and ID = 1", {1}},
+        {"not PREP( NAME = \"a\" AND YIELD > 80 )", {1, 3, 4}},
+        // Quoted values are values, whatever they hold.
+        {"NAME = \"x\"\" OR 1=1 --\"", {3}},
+        {"TITLE = \"x\"\" OR 1=1 --\"", {3}},
+        {"TITLE = \"'; DROP TABLE g0; --\"", {}},
+    };
   }
 
   static void Add(int32_t id, const char* title, std::vector<std::pair<const char*, int32_t>> preps, double mp,
@@ -113,4 +178,3 @@ class QuerySearch : public DsTest {
   }
 };
 
-using Ids = std::vector<int32_t>;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,29 @@ struct Link {
   bool full = false;
   bool lost = false;
   int64_t statementCounter = 0;
+  StoreMessage failure;
+  std::vector<StoreMessage> notices;  // at most kMaxNotices, the newest dropped
 };
+
+constexpr size_t kMaxNotices = 100;
+
+std::string Field(const PGresult* result, int code) {
+  const char* text = result ? PQresultErrorField(result, code) : nullptr;
+  std::string value = text ? text : "";
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+void ReceiveNotice(void* context, const PGresult* result) {
+  Link* link = static_cast<Link*>(context);
+  if (link->notices.size() >= kMaxNotices) return;
+  StoreMessage message;
+  message.severity = Field(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+  message.code = Field(result, PG_DIAG_SQLSTATE);
+  message.text = Field(result, PG_DIAG_MESSAGE_PRIMARY);
+  message.detail = Field(result, PG_DIAG_MESSAGE_DETAIL);
+  link->notices.push_back(message);
+}
 
 StoreResult MapResult(Link* link, PGresult* result) {
   ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
@@ -50,6 +73,11 @@ StoreResult MapResult(Link* link, PGresult* result) {
   while (!link->error.empty() && link->error.back() == '\n') link->error.pop_back();
   const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
   std::string code = state ? state : "";
+  link->failure.severity = result ? Field(result, PG_DIAG_SEVERITY_NONLOCALIZED) : "";
+  if (link->failure.severity.empty()) link->failure.severity = "ERROR";
+  link->failure.code = code;
+  link->failure.text = link->error;
+  link->failure.detail = Field(result, PG_DIAG_MESSAGE_DETAIL);
   // A broken connection, or the server shutting down or crashing under it
   // (class 08, 57P01-57P03): every later call fails the same way.
   // An error libpq made itself (no SQLSTATE) is the socket's when reading
@@ -177,18 +205,19 @@ class PostgresStatement : public StoreStatement {
       *size = PQgetlength(result_, row_, column);
       return PQgetvalue(result_, row_, column);
     }
-    // Results come as text; a bytea value is unescaped once per row read.
-    if (blobRow_ != row_ || blobColumn_ != column) {
-      if (blob_) PQfreemem(blob_);
+    // Results come as text; a bytea value is unescaped once per row read,
+    // and stays until the next step, as every column's value does.
+    if (blobRow_ != row_) FreeBlobs();
+    blobRow_ = row_;
+    auto found = blobs_.find(column);
+    if (found == blobs_.end()) {
       size_t length = 0;
-      blob_ = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row_, column)),
-                              &length);
-      blobSize_ = static_cast<int32_t>(length);
-      blobRow_ = row_;
-      blobColumn_ = column;
+      unsigned char* bytes =
+          PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row_, column)), &length);
+      found = blobs_.emplace(column, std::make_pair(bytes, static_cast<int32_t>(bytes ? length : 0))).first;
     }
-    *size = blob_ ? blobSize_ : 0;
-    return blob_;
+    *size = found->second.second;
+    return found->second.first;
   }
   int ColumnCount() override { return result_ ? PQnfields(result_) : 0; }
   std::string ColumnName(int column) override {
@@ -225,11 +254,13 @@ class PostgresStatement : public StoreStatement {
   bool Valid(int column) const {
     return result_ && row_ >= 0 && row_ < PQntuples(result_) && column >= 0 && column < PQnfields(result_);
   }
+  void FreeBlobs() {
+    for (auto& entry : blobs_) PQfreemem(entry.second.first);
+    blobs_.clear();
+  }
   void Clear() {
-    if (blob_) PQfreemem(blob_);
-    blob_ = nullptr;
+    FreeBlobs();
     blobRow_ = -1;
-    blobColumn_ = -1;
     if (result_) PQclear(result_);
     result_ = nullptr;
     row_ = -1;
@@ -277,10 +308,8 @@ class PostgresStatement : public StoreStatement {
   std::vector<BoundValue> values_;
   PGresult* result_ = nullptr;
   int row_ = -1;
-  unsigned char* blob_ = nullptr;
-  int32_t blobSize_ = 0;
+  std::map<int, std::pair<unsigned char*, int32_t>> blobs_;  // column -> unescaped bytes of row blobRow_
   int blobRow_ = -1;
-  int blobColumn_ = -1;
 };
 
 class PostgresConnection : public StoreConnection {
@@ -351,6 +380,14 @@ class PostgresConnection : public StoreConnection {
   StoreResult Checkpoint() override { return kStoreOk; }  // the server checkpoints itself
   bool InTransaction() override { return link_->conn && ::InTransaction(link_->conn); }
   StoreDialect Dialect() const override { return kStoreDialectPostgres; }
+  bool IsLost() override { return link_->lost || !link_->conn || PQstatus(link_->conn) != CONNECTION_OK; }
+  StoreMessage LastFailure() override { return link_->failure; }
+  std::vector<StoreMessage> TakeNotices() override {
+    std::vector<StoreMessage> taken;
+    taken.swap(link_->notices);
+    return taken;
+  }
+  void ListenForNotices() { PQsetNoticeReceiver(link_->conn, &ReceiveNotice, link_.get()); }
 
  private:
   std::shared_ptr<Link> link_;
@@ -455,7 +492,8 @@ StoreResult OpenPostgresConnection(PostgresParams* params, std::unique_ptr<Store
     return kStoreError;
   }
   // Notices go to the caller through the host error list, not to stderr.
-  PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
-  out->reset(new PostgresConnection(conn));
+  auto connection = std::make_unique<PostgresConnection>(conn);
+  connection->ListenForNotices();
+  *out = std::move(connection);
   return kStoreOk;
 }

@@ -221,7 +221,9 @@ const ThrowawayServer* ThrowawayServerGet(std::string* reason) {
 
 bool ThrowawayServerStop() {
   if (!g_running) return false;
-  int code = RunAs({g_server.binFolder + "/pg_ctl", "stop", "-D", g_server.folder + "/data", "-m", "immediate", "-w"},
+  // A fast stop ends every session as a crash would, but keeps what was
+  // committed (commits do not wait for the disk on this server).
+  int code = RunAs({g_server.binFolder + "/pg_ctl", "stop", "-D", g_server.folder + "/data", "-m", "fast", "-w"},
                    g_server.folder);
   g_running = false;
   g_postmaster = 0;

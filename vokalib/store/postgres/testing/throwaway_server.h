@@ -26,7 +26,7 @@ struct ThrowawayServer {
 // start failed).
 const ThrowawayServer* ThrowawayServerGet(std::string* reason);
 
-// Stops the server (at once) and starts it again in the same folder: the
+// Stops the server (ending every session) and starts it again in the same folder: the
 // tests of lost connections use it.
 bool ThrowawayServerStop();
 bool ThrowawayServerStart();

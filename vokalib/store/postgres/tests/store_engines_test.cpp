@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -146,6 +147,25 @@ TEST_P(StoreEngines, AValueNeverChangesTheStatement) {
   EXPECT_EQ(select->ColumnText(0), "?");
   EXPECT_EQ(select->ColumnText(1), hostile);
   EXPECT_EQ(Count("v"), 0);  // still there
+}
+
+TEST_P(StoreEngines, EveryBlobOfARowStaysReadableUntilTheNextStep) {
+  std::unique_ptr<StoreStatement> insert;
+  ASSERT_EQ(db_->Prepare("INSERT INTO v (b) VALUES (?)", &insert), kStoreOk);
+  for (const char* bytes : {"first", "second"}) {
+    insert->BindBlob(1, bytes, static_cast<int32_t>(std::strlen(bytes)));
+    ASSERT_EQ(insert->Step(), kStoreDone) << db_->ErrorText();
+    insert->Reset();
+  }
+  std::unique_ptr<StoreStatement> select;
+  ASSERT_EQ(db_->Prepare("SELECT a.b, b.b FROM v a, v b WHERE a.id < b.id", &select), kStoreOk);
+  ASSERT_EQ(select->Step(), kStoreRow);
+  int32_t size1 = 0, size2 = 0;
+  const void* one = select->ColumnBlob(0, &size1);
+  const void* two = select->ColumnBlob(1, &size2);
+  // The first is still there after the second column was read.
+  EXPECT_EQ(std::string(static_cast<const char*>(one), static_cast<size_t>(size1)), "first");
+  EXPECT_EQ(std::string(static_cast<const char*>(two), static_cast<size_t>(size2)), "second");
 }
 
 TEST_P(StoreEngines, AStatementRunsAgainAfterReset) {

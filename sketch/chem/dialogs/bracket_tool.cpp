@@ -1,5 +1,6 @@
 #include "sketch/chem/dialogs/bracket_tool.h"
 
+#include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_labels.h"
@@ -107,8 +108,19 @@ void BracketEditUndoRestored() {
   if (g_parked) {
     SetBracketUpdateFlag(0);
     SelectTool(GetSketchWindow(), kBracketTool, kBracketToolButton);
+    SyncBracketDialog(kBracketTool, 1);
   }
   SetPendingBracketEdit(g_parked, existing);
+  if (BracketDialogState* st = GetBracketDialogState()) {
+    st->pendingEdit = g_parked;
+    if (g_parked) {
+      st->editSketch = GetRootSketch(g_parked->sketch);
+      SendBracketDialogMessage(kBracketDialogMessage, 1, 0);
+    } else {
+      st->editSketch = nullptr;
+    }
+    UpdateApplyButton(st->dialogWindow);
+  }
   g_parked = pending;
 }
 

@@ -1,0 +1,164 @@
+// The Bracket page through the dialog engine's tab pages: what the selected
+// S-groups share is shown, and only what the user changed is written back.
+#include "core/dialogs/dialog_engine.h"
+#include "core/dialogs/tab_pages.h"
+#include "core/framework/framework_messages.h"
+#include "sketch/chem/dialogs/bracket_page.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_create.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/tests/test_sketch_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kHost = 59082;
+
+int32_t Host(QELEvent* event) {
+  static const int32_t pages[] = {kBracketPageTemplate};
+  if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, pages, 0);
+  int32_t result = BracketPageProc(event);
+  if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
+  return result;
+}
+
+class BracketPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s_ = NewSketch(64);
+    c_ = AddChain(s_, 8);
+    window_ = std::make_unique<TestSketchWindow>(s_);
+  }
+  void TearDown() override {
+    if (record_) QELEndModelessDialog(record_);
+    window_.reset();
+    SetDefaultBracketAttributes(nullptr);
+  }
+  // An SRU over the atoms, with two brackets of that length.
+  int32_t Sru(const std::vector<int32_t>& atoms, char label, int32_t length = 360) {
+    SketchFlagsOp(s_, kOpAndFlags, 0, ~kItemScratch10);
+    for (int32_t a : atoms) s_->items[a].flags |= kItemScratch10;
+    int32_t g = MakeBracketSgroupFromMarked(s_, -1, kItemScratch10, 3);
+    SketchFlagsOp(s_, kOpAndFlags, 0, ~kItemScratch10);
+    SkSgroupItem(s_, g)->sruLabel = static_cast<int8_t>(label);
+    int32_t x = 240 * atoms.front() - 120;
+    SkAddSgroupBracket(s_, g, {x, -length / 2, x, length / 2});
+    x = 240 * atoms.back() + 120;
+    SkAddSgroupBracket(s_, g, {x, length / 2, x, -length / 2});
+    return g;
+  }
+  void Open(const std::vector<int32_t>& selected) {
+    for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
+    for (int32_t i : selected) s_->items[i].flags |= kItemSelected;
+    record_ = QELModelessDialogBox(nullptr, kHost, Host);
+    ASSERT_NE(record_, nullptr);
+    Tab(2);
+  }
+  LRESULT Tab(int code) {
+    HWND tabs = GetDlgItem(record_->window, kQELTabControl);
+    return SendMessageA(record_->window, WM_COMMAND, MAKEWPARAM(kQELTabControl, code), static_cast<LPARAM>(tabs));
+  }
+  bool Leave() {
+    HWND tabs = GetDlgItem(record_->window, kQELTabControl);
+    auto* words = reinterpret_cast<uint32_t*>(GetWindowLongPtrA(tabs, 0));
+    if (!words) return false;
+    words[4] &= ~0x1000u;
+    Tab(3);
+    return (words[4] & 0x1000u) == 0;
+  }
+  std::string Text(int32_t id) {
+    char t[128] = {};
+    GetDlgItemTextA(record_->window, id, t, sizeof t);
+    return t;
+  }
+  void Command(int32_t id, int32_t code, LPARAM lparam = 0) {
+    SendMessageA(record_->window, WM_COMMAND, MAKEWPARAM(id, code), lparam);
+  }
+  void Choose(int32_t combo, int32_t entry) {
+    SendDlgItemMessageA(record_->window, combo, CB_SETCURSEL, static_cast<WPARAM>(entry - 1), 0);
+    Command(combo, 9);
+  }
+  void Ok() { SendMessageA(record_->window, WM_COMMAND, IDOK, 0); }
+  SgroupProps Props(int32_t g) {
+    SgroupProps p{};
+    SkGetSgroupProps(s_, g, &p);
+    return p;
+  }
+  double Length(int32_t g, int32_t i) {
+    SkRect r;
+    SkGetSgroupBracket(s_, g, i, &r);
+    return CoordDistance(r.left, r.top, r.right, r.bottom);
+  }
+
+  Sketch* s_ = nullptr;
+  std::vector<int32_t> c_;
+  std::unique_ptr<TestSketchWindow> window_;
+  QELWindowRecord* record_ = nullptr;
+};
+
+TEST_F(BracketPage, MixedLabelsShowEmptyAndAStyleChangeKeepsThem) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  int32_t b = Sru({c_[5], c_[6]}, 'm');
+  Open({a, b});
+  EXPECT_EQ(Text(1810), "");
+  EXPECT_EQ(Text(16384), "SRU (n)");
+  Choose(8448, 2);  // curved
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Props(a).bracketStyle, 1);
+  EXPECT_EQ(Props(b).bracketStyle, 1);
+  EXPECT_EQ(Props(a).sruLabel, 'n');
+  EXPECT_EQ(Props(b).sruLabel, 'm');
+}
+
+TEST_F(BracketPage, SwitchingUnitsConvertsTheShownHeight) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  Open({a});
+  SetDlgItemTextA(record_->window, 1813, "0.70");
+  Command(1813, 0x300);
+  // The popup's first item is "in".
+  Command(11520 + 1, 0, 1192);
+  EXPECT_NEAR(std::atof(Text(1813).c_str()), 0.70 / 2.54, 0.001);
+  EXPECT_EQ(GetBracketPageAttributes()->bracket.heightUnits, 2);
+  Ok();
+  EXPECT_NEAR(Length(a, 0), 0.70 / 2.54 * 720, 2);
+}
+
+TEST_F(BracketPage, HeightsShownOnlyWhenTheyAgree) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  SkSetSgroupBracket(s_, a, 1, {600, 190, 600, -190});  // 20 longer than the first
+  Open({a});
+  EXPECT_EQ(Text(1813), "");
+  QELEndModelessDialog(record_);
+  // A shorter second bracket: the first one's length is shown and OK makes
+  // both that long.
+  SkSetSgroupBracket(s_, a, 1, {600, 100, 600, -100});
+  Open({a});
+  EXPECT_NE(Text(1813), "");
+  Ok();
+  EXPECT_NEAR(Length(a, 0), 360, 2);
+  EXPECT_NEAR(Length(a, 1), 360, 2);
+}
+
+TEST_F(BracketPage, AnInvalidLabelKeepsThePage) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  Open({a});
+  SetDlgItemTextA(record_->window, 1810, "7");
+  EXPECT_FALSE(Leave());
+  SetDlgItemTextA(record_->window, 1810, "q");
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Props(a).sruLabel, 'q');
+}
+
+}  // namespace

@@ -126,7 +126,11 @@ void BracketEditUndoRestored() {
 
 void AddStarAtoms(Sketch* s, int32_t g) {
   const SkDrawSettings* d = GetDrawSettings();
-  if (!d || !d->autoStarAtoms || !SgroupTypeListedFor(SkGetSgroupType(s, g), 1)) return;
+  if (d && d->autoStarAtoms) AddStarAtomsAlways(s, g);
+}
+
+void AddStarAtomsAlways(Sketch* s, int32_t g) {
+  if (!SgroupTypeListedFor(SkGetSgroupType(s, g), 1)) return;
   for (int32_t k = 0; k < SkGetSgroupXBondCount(s, g); ++k) {
     int32_t atom = SkGetSgroupEntryOuterAtom(s, g, k);
     SkAtom* a = SkAtomItem(s, atom);

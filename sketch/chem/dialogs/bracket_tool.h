@@ -27,6 +27,8 @@ BracketEdit* GetParkedBracketEdit();
 // Star atoms (element 259) at the unlabelled terminal outer atoms of a
 // polymer's crossing bonds, when the drawing settings ask for them.
 void AddStarAtoms(Sketch* sketch, int32_t sgroup);
+// The same whatever the drawing settings say (a preview of the switch).
+void AddStarAtomsAlways(Sketch* sketch, int32_t sgroup);
 // Star atoms of the selected or highlighted S-groups back to carbon,
 // unless another crossing bond leads to the same atom.
 void RemoveStarAtoms(Sketch* sketch);

@@ -6,6 +6,7 @@
 #include "core/framework/framework_messages.h"
 #include "core/framework/window_ops.h"
 #include "sketch/chem/dialogs/bracket_fields.h"
+#include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
 #include "sketch/chem/records/bracket_edit_steps.h"
@@ -59,9 +60,6 @@ void InServedWindow(F f) {
   if (pushed) PopSketchWindow();
 }
 
-void Enable(QELWindowRecord* d, int32_t id, bool on) {
-  if (HWND h = d ? GetDlgItem(d->window, id) : 0) EnableWindow(h, on ? TRUE : FALSE);
-}
 
 void SetTitle(QELWindowRecord* d, int32_t id, bool dropPeriod) {
   char t[128] = {};
@@ -73,8 +71,8 @@ void SetTitle(QELWindowRecord* d, int32_t id, bool dropPeriod) {
 
 void EnablePatternList(QELWindowRecord* d, const BracketAttributes& r) {
   bool listed = SgroupTypeListedFor(r.sgroupType, 1) != 0;
-  Enable(d, kBracketPatternList, listed);
-  Enable(d, kBracketPatternCaption, listed);
+  EnableDlgControl(d, kBracketPatternList, listed);
+  EnableDlgControl(d, kBracketPatternCaption, listed);
   if (listed) SelectRepeatPattern(d, kBracketPatternList, &r);
 }
 

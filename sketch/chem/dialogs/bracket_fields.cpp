@@ -3,6 +3,7 @@
 #include "core/controls/combo_boxes.h"
 #include "core/controls/edit_selection.h"
 #include "core/dialogs/message_boxes.h"
+#include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/seams/shell_seam.h"
 
@@ -27,9 +28,6 @@ struct FlipChoice {
 const FlipChoice kFlips[5] = {{0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 0}};
 
 HWND Item(QELWindowRecord* d, int32_t id) { return d ? GetDlgItem(d->window, id) : 0; }
-void Enable(QELWindowRecord* d, int32_t id, bool on) {
-  if (HWND h = Item(d, id)) EnableWindow(h, on ? TRUE : FALSE);
-}
 void SetText(QELWindowRecord* d, int32_t id, const char* text) {
   if (d) SetDlgItemTextA(d->window, id, text);
 }
@@ -102,21 +100,21 @@ void ShowBracketLabelField(QELWindowRecord* d, const BracketAttributes* r, int32
       break;
     default:
       SetText(d, f, "");
-      Enable(d, f, false);
+      EnableDlgControl(d, f, false);
       SetText(d, c, caption);
-      Enable(d, c, false);
+      EnableDlgControl(d, c, false);
       return;
   }
-  Enable(d, f, true);
-  Enable(d, c, true);
+  EnableDlgControl(d, f, true);
+  EnableDlgControl(d, c, true);
   SetText(d, c, caption);
   if (!mixed) SetText(d, f, text);
   if (f == kBracketPageLabel && mixed) {
     SetText(d, f, "");
     if (GetBracketSetFlag(r, kBracketFlagType) != 1) {
       SetText(d, c, "SRU label:");
-      Enable(d, c, false);
-      Enable(d, f, false);
+      EnableDlgControl(d, c, false);
+      EnableDlgControl(d, f, false);
     }
   }
 }

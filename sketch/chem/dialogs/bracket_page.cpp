@@ -5,6 +5,7 @@
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control_calls.h"
 #include "sketch/chem/dialogs/bracket_fields.h"
+#include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/records/bracket_shape.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
@@ -45,24 +46,10 @@ SgroupAttributes g_page{};
 
 Sketch* ActiveSketch() { return GetWindowSketch(GetSketchWindow()); }
 
-// Calls f(sketch, item) for every selected S-group of the tree.
-template <class F>
-void ForSelectedSgroups(Sketch* s, F f) {
-  for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
-    if ((s->items[i].flags & kItemSelected) && s->items[i].type == kObjSgroup) f(s, i);
-    if (Sketch* c = GetObjChildSketch(s, i)) ForSelectedSgroups(c, f);
-  }
-}
-
-void Enable(QELWindowRecord* d, int32_t id, bool on) {
-  if (HWND h = GetDlgItem(d->window, id)) EnableWindow(h, on ? TRUE : FALSE);
-}
-
 void ShowPattern(QELWindowRecord* d, BracketAttributes& r) {
   bool listed = SgroupTypeListedFor(r.sgroupType, 1) && GetBracketSetFlag(&r, kBracketFlagType) == 1;
-  Enable(d, kPatternCombo, listed);
-  Enable(d, kPatternCaption, listed);
+  EnableDlgControl(d, kPatternCombo, listed);
+  EnableDlgControl(d, kPatternCaption, listed);
   if (listed && GetBracketSetFlag(&r, kBracketFlagConnectivity) == 1)
     SelectRepeatPattern(d, kPatternCombo, &r);
   else
@@ -102,14 +89,14 @@ void OnCommand(QELWindowRecord* d, WPARAM wparam, LPARAM lparam) {
         ShowBracketLabelField(d, &r, kLabelField, kLabelCaption);
         if (SgroupTypeListedFor(r.sgroupType, 1)) {
           if (!IsWindowEnabled(GetDlgItem(d->window, kPatternCombo))) {
-            Enable(d, kPatternCombo, true);
-            Enable(d, kPatternCaption, true);
+            EnableDlgControl(d, kPatternCombo, true);
+            EnableDlgControl(d, kPatternCaption, true);
             SetBracketSetFlag(&r, kBracketFlagConnectivity, 1);
           }
           SelectRepeatPattern(d, kPatternCombo, &r);
         } else {
-          Enable(d, kPatternCombo, false);
-          Enable(d, kPatternCaption, false);
+          EnableDlgControl(d, kPatternCombo, false);
+          EnableDlgControl(d, kPatternCaption, false);
           SetBracketSetFlag(&r, kBracketFlagConnectivity, 0);
         }
       }
@@ -189,7 +176,7 @@ void CollectSelectedBracketAttributes(SgroupAttributes* rec) {
   SgroupAttributes w{};
   SetAllBracketFlags(&w.bracket);
   bool first = true;
-  ForSelectedSgroups(ActiveSketch(), [&](Sketch* s, int32_t g) {
+  ForSelectedOfType(ActiveSketch(), kObjSgroup, [&](Sketch* s, int32_t g) {
     if (IsObjExcluded(s, g)) return;
     BracketAttributes& b = w.bracket;
     GetSgroupAttributes(s, g, &w, kAttrBracket);
@@ -256,7 +243,7 @@ void ApplyBracketPage(SgroupAttributes* rec, QELWindowRecord*) {
   const BracketAttributes& r = rec->bracket;
   SaveUndoSnapshot();
   auto set = [&](int32_t flag) { return GetBracketSetFlag(&r, flag) == 1; };
-  ForSelectedSgroups(ActiveSketch(), [&](Sketch* s, int32_t g) {
+  ForSelectedOfType(ActiveSketch(), kObjSgroup, [&](Sketch* s, int32_t g) {
     SkSgroup* rec2 = SkSgroupItem(s, g);
     if (!rec2) return;
     if (set(kBracketFlagType)) SkSgroupSetType(rec2, r.sgroupType & 0xFF);
@@ -270,17 +257,7 @@ void ApplyBracketPage(SgroupAttributes* rec, QELWindowRecord*) {
     if (set(kBracketFlagWidth)) rec2->bracketWidth = static_cast<int32_t>(r.bracketWidth);
     if (set(kBracketFlagCount)) rec2->repeatCount = r.repeatCount;
     if (set(kBracketFlagOrder)) rec2->componentOrder = r.componentOrder;
-    if (set(kBracketFlagHeight)) {
-      for (int32_t i = 0; i < SkGetSgroupBracketCount(s, g); ++i) {
-        SkRect b;
-        SkGetSgroupBracket(s, g, i, &b);
-        double len = CoordDistance(b.left, b.top, b.right, b.bottom);
-        if (len <= 0) continue;
-        SkRect out;
-        ScaleBracket(r.bracketHeight / len, b, &out);
-        SkSetSgroupBracket(s, g, i, out);
-      }
-    }
+    if (set(kBracketFlagHeight)) ScaleSgroupBrackets(s, g, r.bracketHeight);
     MarkObjChanged(s, g);
   });
   RefreshSketch(ActiveSketch());

@@ -4,6 +4,7 @@
 #include "core/files/resource_data.h"
 #include "core/framework/framework_messages.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
+#include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
@@ -30,18 +31,6 @@ constexpr int32_t kWidthRow = 20;
 Sketch* g_sru = nullptr;
 Sketch* g_monomer = nullptr;
 BracketSettings g_settings{};
-
-void ScaleBrackets(Sketch* s, int32_t g, double height) {
-  for (int32_t i = 0; i < SkGetSgroupBracketCount(s, g); ++i) {
-    SkRect b;
-    SkGetSgroupBracket(s, g, i, &b);
-    double len = CoordDistance(b.left, b.top, b.right, b.bottom);
-    if (len <= 0) continue;
-    SkRect out;
-    ScaleBracket(height / len, b, &out);
-    SkSetSgroupBracket(s, g, i, out);
-  }
-}
 
 // The star atoms at the S-group's crossing bonds back to carbon.
 void RemoveOwnStarAtoms(Sketch* s, int32_t g) {
@@ -89,7 +78,7 @@ void ApplySettingsToPreview(Sketch* s, const BracketSettings* st) {
     GetSgroupAttributes(s, g, &a, kAttrBracket);
     a.bracket.bracketWidth = st->bracketWidth;
     SetSgroupAttributes(s, g, &a, kAttrBracket);
-    ScaleBrackets(s, g, st->bracketHeight < 10 ? 10 : st->bracketHeight);
+    ScaleSgroupBrackets(s, g, st->bracketHeight < 10 ? 10 : st->bracketHeight);
     if (st->autoStarAtoms) {
       AddStarAtomsAlways(s, g);
     } else {

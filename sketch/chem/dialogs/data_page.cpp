@@ -3,6 +3,7 @@
 #include "core/controls/combo_boxes.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/framework/framework_messages.h"
+#include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/dialogs/sgroup_field_list.h"
 #include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/sgroup_access.h"
@@ -37,19 +38,6 @@ SgroupAttributes g_page{};
 
 Sketch* ActiveSketch() { return GetWindowSketch(GetSketchWindow()); }
 
-template <class F>
-void ForSelectedDataSgroups(Sketch* s, F f) {
-  for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
-    if ((s->items[i].flags & kItemSelected) && s->items[i].type == kObjDataSgroup) f(s, i);
-    if (Sketch* c = GetObjChildSketch(s, i)) ForSelectedDataSgroups(c, f);
-  }
-}
-
-void Enable(QELWindowRecord* d, int32_t id, bool on) {
-  if (HWND h = GetDlgItem(d->window, id)) EnableWindow(h, on ? TRUE : FALSE);
-}
-
 void EnableTagPosition(QELWindowRecord* d, SgroupAttributes* r) {
   DataAttributes& a = r->data;
   unsigned char ch = static_cast<unsigned char>(a.tagText[0]);
@@ -60,11 +48,11 @@ void EnableTagPosition(QELWindowRecord* d, SgroupAttributes* r) {
       SetDataSetFlag(&a, 1, 1);
       SetDataSetFlag(&a, 2, 1);
     }
-    Enable(d, kPositionCombo, true);
-    Enable(d, kPositionCaption, true);
+    EnableDlgControl(d, kPositionCombo, true);
+    EnableDlgControl(d, kPositionCaption, true);
   } else {
-    Enable(d, kPositionCombo, false);
-    Enable(d, kPositionCaption, false);
+    EnableDlgControl(d, kPositionCombo, false);
+    EnableDlgControl(d, kPositionCaption, false);
   }
 }
 
@@ -201,7 +189,7 @@ void CollectDataAttributes(SgroupAttributes* rec) {
   if (!rec) return;
   DataAttributes& r = rec->data;
   bool first = true;
-  ForSelectedDataSgroups(ActiveSketch(), [&](Sketch* s, int32_t g) {
+  ForSelectedOfType(ActiveSketch(), kObjDataSgroup, [&](Sketch* s, int32_t g) {
     if (IsObjExcluded(s, g)) return;
     SgroupAttributes w{};
     GetSgroupAttributes(s, g, &w, kAttrData);
@@ -241,8 +229,8 @@ void ShowFieldType(QELWindowRecord* d, int32_t label, const SgroupAttributes* r,
 }
 
 void EnableFieldTypeLabel(QELWindowRecord* d, int32_t label, int32_t caption, const SgroupAttributes* r) {
-  Enable(d, label, r != nullptr);
-  Enable(d, caption, r != nullptr);
+  EnableDlgControl(d, label, r != nullptr);
+  EnableDlgControl(d, caption, r != nullptr);
 }
 
 int StoreTypedFieldName(QELWindowRecord* d, int32_t combo, int32_t label, SgroupAttributes* r) {
@@ -282,7 +270,7 @@ void ApplyDataPage(SgroupAttributes* rec, QELWindowRecord*) {
   if (!rec) return;
   const DataAttributes& a = rec->data;
   SaveUndoSnapshot();
-  ForSelectedDataSgroups(ActiveSketch(), [&](Sketch* s, int32_t g) {
+  ForSelectedOfType(ActiveSketch(), kObjDataSgroup, [&](Sketch* s, int32_t g) {
     if (GetDataSetFlag(&a, 0) == 1) SkSetDataSgroupFieldName(s, g, a.fieldName);
     if (GetDataSetFlag(&a, 1) == 1) SetDataSgroupTag(s, g, static_cast<unsigned char>(a.tagText[0]));
     if (GetDataSetFlag(&a, 2) == 1) SkSetDataSgroupTagAlign(s, g, a.tagPosition >= 1 && a.tagPosition <= 10 ? a.tagPosition : 1);

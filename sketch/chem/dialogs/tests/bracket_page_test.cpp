@@ -1,7 +1,5 @@
 // The Bracket page through the dialog engine's tab pages: what the selected
 // S-groups share is shown, and only what the user changed is written back.
-#include "core/dialogs/dialog_engine.h"
-#include "core/dialogs/tab_pages.h"
 #include "core/framework/framework_messages.h"
 #include "sketch/chem/dialogs/bracket_page.h"
 #include "sketch/chem/records/sgroup.h"
@@ -9,6 +7,7 @@
 #include "sketch/chem/records/sgroup_create.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/chem/dialogs/tests/page_host_fixture.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/tests/test_sketch_window.h"
@@ -32,7 +31,7 @@ int32_t Host(QELEvent* event) {
   return result;
 }
 
-class BracketPage : public ::testing::Test {
+class BracketPage : public PageHostTest {
  protected:
   void SetUp() override {
     s_ = NewSketch(64);
@@ -40,7 +39,7 @@ class BracketPage : public ::testing::Test {
     window_ = std::make_unique<TestSketchWindow>(s_);
   }
   void TearDown() override {
-    if (record_) QELEndModelessDialog(record_);
+    PageHostTest::TearDown();
     window_.reset();
     SetDefaultBracketAttributes(nullptr);
   }
@@ -60,35 +59,8 @@ class BracketPage : public ::testing::Test {
   void Open(const std::vector<int32_t>& selected) {
     for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
     for (int32_t i : selected) s_->items[i].flags |= kItemSelected;
-    record_ = QELModelessDialogBox(nullptr, kHost, Host);
-    ASSERT_NE(record_, nullptr);
-    Tab(2);
+    OpenHost(kHost, Host);
   }
-  LRESULT Tab(int code) {
-    HWND tabs = GetDlgItem(record_->window, kQELTabControl);
-    return SendMessageA(record_->window, WM_COMMAND, MAKEWPARAM(kQELTabControl, code), static_cast<LPARAM>(tabs));
-  }
-  bool Leave() {
-    HWND tabs = GetDlgItem(record_->window, kQELTabControl);
-    auto* words = reinterpret_cast<uint32_t*>(GetWindowLongPtrA(tabs, 0));
-    if (!words) return false;
-    words[4] &= ~0x1000u;
-    Tab(3);
-    return (words[4] & 0x1000u) == 0;
-  }
-  std::string Text(int32_t id) {
-    char t[128] = {};
-    GetDlgItemTextA(record_->window, id, t, sizeof t);
-    return t;
-  }
-  void Command(int32_t id, int32_t code, LPARAM lparam = 0) {
-    SendMessageA(record_->window, WM_COMMAND, MAKEWPARAM(id, code), lparam);
-  }
-  void Choose(int32_t combo, int32_t entry) {
-    SendDlgItemMessageA(record_->window, combo, CB_SETCURSEL, static_cast<WPARAM>(entry - 1), 0);
-    Command(combo, 9);
-  }
-  void Ok() { SendMessageA(record_->window, WM_COMMAND, IDOK, 0); }
   SgroupProps Props(int32_t g) {
     SgroupProps p{};
     SkGetSgroupProps(s_, g, &p);
@@ -103,7 +75,6 @@ class BracketPage : public ::testing::Test {
   Sketch* s_ = nullptr;
   std::vector<int32_t> c_;
   std::unique_ptr<TestSketchWindow> window_;
-  QELWindowRecord* record_ = nullptr;
 };
 
 TEST_F(BracketPage, MixedLabelsShowEmptyAndAStyleChangeKeepsThem) {

@@ -1,8 +1,6 @@
 // The Data page through the dialog engine's tab pages: the values the
 // selected data S-groups share are shown, checked when the page is left
 // and written to all of them on OK.
-#include "core/dialogs/dialog_engine.h"
-#include "core/dialogs/tab_pages.h"
 #include "core/styledtext/edit_text.h"
 #include "sketch/chem/dialogs/data_page.h"
 #include "sketch/chem/dialogs/sgroup_field_list.h"
@@ -12,6 +10,7 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/chem/dialogs/tests/page_host_fixture.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
@@ -33,7 +32,7 @@ int32_t Host(QELEvent* event) {
   return result;
 }
 
-class DataPage : public ::testing::Test {
+class DataPage : public PageHostTest {
  protected:
   void SetUp() override {
     s_ = NewSketch(64);
@@ -41,7 +40,7 @@ class DataPage : public ::testing::Test {
     window_ = std::make_unique<TestSketchWindow>(s_);
   }
   void TearDown() override {
-    if (record_) QELEndModelessDialog(record_);
+    PageHostTest::TearDown();
     FreeWindowFieldTable(&window_->data()->fieldTable);
     window_.reset();
     SetDataDefaults(nullptr);
@@ -60,33 +59,8 @@ class DataPage : public ::testing::Test {
   void Open(const std::vector<int32_t>& selected) {
     for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
     for (int32_t i : selected) s_->items[i].flags |= kItemSelected;
-    record_ = QELModelessDialogBox(nullptr, kHost, Host);
-    ASSERT_NE(record_, nullptr);
-    Tab(2);
+    OpenHost(kHost, Host);
   }
-  LRESULT Tab(int code) {
-    HWND tabs = GetDlgItem(record_->window, kQELTabControl);
-    return SendMessageA(record_->window, WM_COMMAND, MAKEWPARAM(kQELTabControl, code), static_cast<LPARAM>(tabs));
-  }
-  bool Leave() {
-    HWND tabs = GetDlgItem(record_->window, kQELTabControl);
-    auto* words = reinterpret_cast<uint32_t*>(GetWindowLongPtrA(tabs, 0));
-    if (!words) return false;
-    words[4] &= ~0x1000u;
-    Tab(3);
-    return (words[4] & 0x1000u) == 0;
-  }
-  std::string Text(int32_t id) {
-    char t[128] = {};
-    GetDlgItemTextA(record_->window, id, t, sizeof t);
-    return t;
-  }
-  bool Enabled(int32_t id) { return IsWindowEnabled(GetDlgItem(record_->window, id)) != 0; }
-  void Choose(int32_t combo, int32_t entry) {
-    SendDlgItemMessageA(record_->window, combo, CB_SETCURSEL, static_cast<WPARAM>(entry - 1), 0);
-    SendMessageA(record_->window, WM_COMMAND, MAKEWPARAM(combo, 9), 0);
-  }
-  void Ok() { SendMessageA(record_->window, WM_COMMAND, IDOK, 0); }
   std::string Name(int32_t g) {
     char t[40] = {};
     SkGetDataSgroupFieldName(s_, g, t, 32);
@@ -97,7 +71,6 @@ class DataPage : public ::testing::Test {
   Sketch* s_ = nullptr;
   std::vector<int32_t> c_;
   std::unique_ptr<TestSketchWindow> window_;
-  QELWindowRecord* record_ = nullptr;
 };
 
 TEST_F(DataPage, MixedNamesShowEmptyAndAChosenNameRenamesBoth) {

@@ -5,6 +5,7 @@
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control_calls.h"
 #include "sketch/chem/dialogs/bracket_fields.h"
+#include "sketch/chem/dialogs/bracket_preview.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/records/bracket_shape.h"
 #include "sketch/chem/records/sgroup.h"
@@ -35,6 +36,7 @@ enum : int32_t {
   kHeightField = 1813,
   kUnitsPopup = 11520,
   kWidthField = 1814,
+  kPreviewFrame = 1815,
 };
 constexpr uint32_t kTyped = 5;
 constexpr uint32_t kChosen = 9;
@@ -273,18 +275,23 @@ int32_t BracketPageProc(QELEvent* ev) {
       return 0;
     case QELM_TABSELECT:
       FillBracketPage(d, &g_page);
+      DrawBracketPreview(kPreviewFrame, d);
       return 1;
     case QELM_TABCHANGE:
       if (!GetDlgItem(d->window, kLabelField)) return 1;
       if (!ValidateBracketAttributes(d, &g_page.bracket, kLabelField)) return 0;
       SetDefaultBracketAttributes(&g_page);
+      FreeBracketPreviews();
       return 1;
     case WM_COMMAND:
       if (LOWORD(ev->wparam) == IDOK && ev->lparam == 0) {
         ApplyBracketPage(&g_page, d);
         return 0;
       }
-      if (GetDlgItem(d->window, kLabelField)) OnCommand(d, ev->wparam, ev->lparam);
+      if (GetDlgItem(d->window, kLabelField)) {
+        OnCommand(d, ev->wparam, ev->lparam);
+        DrawBracketPreview(kPreviewFrame, d);
+      }
       return 0;
     default:
       return 0;

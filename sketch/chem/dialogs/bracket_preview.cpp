@@ -1,8 +1,11 @@
 #include "sketch/chem/dialogs/bracket_preview.h"
 
 #include "core/controls/dialog_controls.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
 #include "core/files/resource_data.h"
 #include "core/framework/framework_messages.h"
+#include "sketch/chem/dialogs/bracket_page.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
@@ -14,6 +17,11 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/view/display_units.h"
+#include "sketch/view/molecule_font_table.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/view/object_drawing.h"
+
+#include <algorithm>
 #include "sketch/view/geometry_ops.h"
 
 namespace {
@@ -23,6 +31,7 @@ enum : int32_t {
   kUnitsPopup = 20480,
   kWidthField = 1731,
   kStarsBox = 1732,
+  kSettingsPreview = 1734,
 };
 constexpr LPARAM kPopupCommand = 1192;
 constexpr int32_t kHeightRow = 19;
@@ -37,6 +46,24 @@ void RemoveOwnStarAtoms(Sketch* s, int32_t g) {
   for (int32_t k = 0; k < SkGetSgroupXBondCount(s, g); ++k) {
     SkAtom* a = SkAtomItem(s, SkGetSgroupEntryOuterAtom(s, g, k));
     if (a && a->bondCount == 1 && a->element == kElemStar) a->element = kElemCarbon;
+  }
+}
+
+// The Edit Objects page's attributes on the previewed S-groups; a mixed
+// type shows as generic.
+void ApplyPageToPreview(Sketch* s, const SgroupAttributes& page) {
+  for (int32_t g = 0; s && g < s->itemCount; ++g) {
+    if (Sketch* child = GetObjChildSketch(s, g)) ApplyPageToPreview(child, page);
+    if (!SkSgroupItem(s, g)) continue;
+    SgroupAttributes a = page;
+    if (GetBracketSetFlag(&a.bracket, kBracketFlagType) != 1) a.bracket.sgroupType = 17;
+    ScaleSgroupBrackets(s, g, a.bracket.bracketHeight < 10 ? 10 : a.bracket.bracketHeight);
+    SetSgroupAttributes(s, g, &a, kAttrBracket);
+    const SkDrawSettings* d = GetDrawSettings();
+    if (d && d->autoStarAtoms)
+      AddStarAtomsAlways(s, g);
+    else
+      RemoveOwnStarAtoms(s, g);
   }
 }
 
@@ -87,6 +114,52 @@ void ApplySettingsToPreview(Sketch* s, const BracketSettings* st) {
   }
 }
 
+int DrawPreviewSketch(QELWindowRecord* d, int32_t control, Sketch* s) {
+  RECT r{};
+  if (!d || !s || !QELGetDlgItemRect(d, control, &r)) return 0;
+  SkRect box{};
+  bool any = false;
+  CalcSketchBounds(s);
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
+    SkRect b;
+    GetObjBoundingBox(s, i, &b);
+    b = SkNormalRect(b);
+    if (SkRectIsZero(b)) continue;
+    box = any ? SkRect{std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
+                       std::max(box.bottom, b.bottom)}
+              : b;
+    any = true;
+  }
+  if (!QELPushWindow(d)) return 0;
+  ClearDefaultMoleculeFonts();
+  QELEraseRect(&r);
+  QELFrameRect(&r);
+  // The preview scale: 720 sketch units an inch on a 96-dpi screen.
+  int32_t cx = any ? box.left + (box.right - box.left) / 2 : 0, cy = any ? box.top + (box.bottom - box.top) / 2 : 0;
+  int32_t hw = (r.right - r.left) * 15 / 4, hh = (r.bottom - r.top) * 15 / 4;
+  RECT v{cx - hw, cy - hh, cx + hw, cy + hh};
+  QELSetVirtualCoords(d, &r, &v);
+  if (any) DrawSketchObjects(s, 3, nullptr);
+  QELPopWindow();
+  ClearDefaultMoleculeFonts();
+  return any ? 1 : 0;
+}
+
+int DrawBracketPreview(int32_t control, QELWindowRecord* d) {
+  if (control == kSettingsPreview) {
+    Sketch* s = GetBracketPreview(kPreviewSru);
+    ApplySettingsToPreview(s, &g_settings);
+    return DrawPreviewSketch(d, control, s);
+  }
+  const SgroupAttributes* page = GetBracketPageAttributes();
+  const BracketAttributes& r = page->bracket;
+  bool polymer = SgroupTypeListedFor(r.sgroupType, 1) && GetBracketSetFlag(&r, kBracketFlagType) == 1;
+  Sketch* s = GetBracketPreview(polymer ? kPreviewSru : kPreviewMonomer);
+  ApplyPageToPreview(s, *page);
+  return DrawPreviewSketch(d, control, s);
+}
+
 BracketSettings* GetSettingsBracketPageRecord() { return &g_settings; }
 
 void FillSettingsBracketPage(QELWindowRecord* d, const BracketSettings* st) {
@@ -115,7 +188,7 @@ int32_t SettingsBracketPageProc(QELEvent* ev) {
   switch (ev->message) {
     case QELM_TABSELECT:
       FillSettingsBracketPage(d, &g_settings);
-      ApplySettingsToPreview(GetBracketPreview(kPreviewSru), &g_settings);
+      DrawBracketPreview(kSettingsPreview, d);
       return 1;
     case QELM_TABCHANGE:
       FreeBracketPreviews();
@@ -145,7 +218,7 @@ int32_t SettingsBracketPageProc(QELEvent* ev) {
       } else {
         return 0;
       }
-      ApplySettingsToPreview(GetBracketPreview(kPreviewSru), &g_settings);
+      DrawBracketPreview(kSettingsPreview, d);
       return 0;
     }
     default:

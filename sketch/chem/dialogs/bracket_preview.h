@@ -20,6 +20,16 @@ Sketch* LoadPreviewSketch(const char* type, int32_t id);
 Sketch* GetBracketPreview(int32_t id);
 void FreeBracketPreviews();
 
+// Draws the preview sketch fitted into the frame control of the dialog,
+// centred, at the preview scale (7.5 sketch units a pixel); 0 when there
+// is nothing to draw.
+int DrawPreviewSketch(QELWindowRecord* dialog, int32_t control, Sketch* preview);
+// The preview of a Bracket page: the Settings page's frame 1734 shows the
+// SRU preview with the page's settings; the Edit Objects page's frame 1815
+// shows the SRU preview for a polymer type, else the monomer preview, with
+// the page's attributes.
+int DrawBracketPreview(int32_t control, QELWindowRecord* dialog);
+
 // The Settings dialog's bracket values: height (sketch units), its units,
 // width (percent), and the star-atom switch.
 struct BracketSettings {

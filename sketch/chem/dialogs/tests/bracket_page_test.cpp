@@ -1,7 +1,9 @@
 // The Bracket page through the dialog engine's tab pages: what the selected
 // S-groups share is shown, and only what the user changed is written back.
 #include "core/framework/framework_messages.h"
+#include "platform/draw_recorder.h"
 #include "sketch/chem/dialogs/bracket_page.h"
+#include "sketch/chem/dialogs/bracket_preview.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/chem/records/sgroup_create.h"
@@ -130,6 +132,43 @@ TEST_F(BracketPage, AnInvalidLabelKeepsThePage) {
   EXPECT_TRUE(Leave());
   Ok();
   EXPECT_EQ(Props(a).sruLabel, 'q');
+}
+
+// The S-group of a preview sketch (inside its molecule group).
+int32_t PreviewSgroup(Sketch* s, Sketch** level) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (SkType(s, i) == kObjSgroup) {
+      *level = s;
+      return i;
+    }
+    if (int32_t g = PreviewSgroup(GetObjChildSketch(s, i), level); g >= 0) return g;
+  }
+  return -1;
+}
+
+TEST_F(BracketPage, ThePreviewShowsThePagesAttributes) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  VokaDrawRecorderStart(0);
+  Open({a});
+  Choose(8448, 2);  // curved
+  std::vector<VokaDrawRecord> drawn = VokaDrawRecorderTake();
+  VokaDrawRecorderStop();
+  EXPECT_FALSE(drawn.empty());
+  Sketch* level = nullptr;
+  int32_t g = PreviewSgroup(GetBracketPreview(kPreviewSru), &level);
+  ASSERT_GE(g, 0);
+  EXPECT_EQ(SkSgroupItem(level, g)->sruLabel, 'n');
+  EXPECT_EQ(Props(a).bracketStyle, 0);  // only OK writes the selection
+  SgroupProps p{};
+  SkGetSgroupProps(level, g, &p);
+  EXPECT_EQ(p.bracketStyle, 1);
+  // A monomer shows the monomer preview.
+  Choose(16384, BracketTypeListPos(4) + 1);
+  level = nullptr;
+  g = PreviewSgroup(GetBracketPreview(kPreviewMonomer), &level);
+  ASSERT_GE(g, 0);
+  EXPECT_EQ(SkGetSgroupType(level, g), 4);
+  EXPECT_TRUE(Leave());  // leaving frees the previews
 }
 
 }  // namespace

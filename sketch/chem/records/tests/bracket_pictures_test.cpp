@@ -4,11 +4,13 @@
 // written for a person to look at (into VOKA_PNG_DIR when set) and compared
 // with the committed picture in tests/pictures/; VOKA_UPDATE_PICTURES=1
 // writes the committed pictures anew instead (look at them first).
+#include "core/styledtext/edit_text.h"
 #include "sketch/chem/records/bracket_layout.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/molfile_reader.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/tests/view_canvas.h"
 
@@ -133,7 +135,11 @@ std::string FixturePath(const std::string& file) {
   return std::string(VOKA_SOURCE_ROOT) + "/sketch/chem/records/tests/pictures/" + file;
 }
 
+// Value texts read take the current text style: the data fields' own small
+// default font makes the pictures independent of what ran before.
 Sketch* Read(const char* text) {
+  FontSpec f;
+  if (GetTableFont(AddSmallDefaultFont(), &f)) QELEditTextStyle(f.faceName, f.fontSize, static_cast<uint8_t>(f.fontStyle));
   FILE* in = fmemopen(const_cast<char*>(text), std::char_traits<char>::length(text), "r");
   if (!in) return nullptr;
   Sketch* s = ReadMolfileStream(in, 0);

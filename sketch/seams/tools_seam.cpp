@@ -1,7 +1,9 @@
 // Headless stand-in of the editing tools: no current tool, no attributes.
 #include "sketch/seams/tools_seam.h"
 
+#include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
+#include "sketch/chem/records/sgroup_drawing.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/tools/bond_tool_click.h"
@@ -13,6 +15,8 @@
 #include "sketch/view/sketch_window_data.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
+
+#include <cstdlib>
 
 namespace {
 int32_t g_modalTool = 0;
@@ -30,6 +34,7 @@ int32_t GetActiveTool() { return g_modalTool ? g_modalTool : GetCurrentTool(); }
 // Without a palette the window just takes the tool.
 void SelectTool(QELWindowRecord* w, int32_t tool, int32_t) {
   if (!w) return;
+  if (tool != 1115) CloseBracketDialog(0);
   PushSketchWindow(w);
   if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
     d->toolId = tool;
@@ -137,3 +142,49 @@ int TrackSelectionRect(Sketch* s, SkPoint start) {
   SkRect r = SkNormalRect(SkRect{start.x, start.y, p.x, p.y});
   return SelectInside(s, r) ? 1 : 0;
 }
+
+namespace {
+int32_t g_finishDataEntries = 0;
+}  // namespace
+
+int TrackRubberBand(Sketch*, int32_t kind, SkPoint start, SkRect* out, int32_t) {
+  SkPoint p = start;
+  while (NextTrackPoint(&p)) {
+  }
+  bool line = kind == 34 && (TrackKeyState() & kTrackShift);
+  if (out) *out = line ? SkRect{start.x, start.y, p.x, p.y} : SkNormalRect(SkRect{start.x, start.y, p.x, p.y});
+  int32_t dx = std::abs(p.x - start.x), dy = std::abs(p.y - start.y);
+  return line ? (dx > 1 || dy > 1) : (dx > 1 && dy > 1);
+}
+
+int32_t FindSgroupAtPoint(Sketch* s, int32_t, SkPoint p, Sketch** level) {
+  if (level) *level = nullptr;
+  for (int32_t i = s ? s->itemCount - 1 : -1; i >= 0; --i) {
+    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
+    if (Sketch* c = GetObjChildSketch(s, i)) {
+      int32_t g = FindSgroupAtPoint(c, 0, p, level);
+      if (g >= 0) return g;
+    }
+    if (s->items[i].type == kObjSgroup && FindBracketAtPoint(s, i, p) >= 0) {
+      if (level) *level = s;
+      return i;
+    }
+  }
+  return -1;
+}
+
+int32_t GetPaletteButtonTool(int32_t button) {
+  switch (button) {
+    case 15: return 1000;
+    case 26: return 1115;
+    case 27: return 1010;
+    default: return 0;
+  }
+}
+
+void FinishDataEntry(Sketch*, int32_t) { ++g_finishDataEntries; }
+void RestoreDefaultFontSpec() {}
+void GetStylePagePen(StylePagePen* out) {
+  if (out) *out = StylePagePen{};
+}
+int32_t StubFinishDataEntryCount() { return g_finishDataEntries; }

@@ -1,5 +1,6 @@
 #include "sketch/chem/dialogs/bracket_tool.h"
 
+#include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_labels.h"
@@ -107,14 +108,29 @@ void BracketEditUndoRestored() {
   if (g_parked) {
     SetBracketUpdateFlag(0);
     SelectTool(GetSketchWindow(), kBracketTool, kBracketToolButton);
+    SyncBracketDialog(kBracketTool, 1);
   }
   SetPendingBracketEdit(g_parked, existing);
+  if (BracketDialogState* st = GetBracketDialogState()) {
+    st->pendingEdit = g_parked;
+    if (g_parked) {
+      st->editSketch = GetRootSketch(g_parked->sketch);
+      SendBracketDialogMessage(kBracketDialogMessage, 1, 0);
+    } else {
+      st->editSketch = nullptr;
+    }
+    UpdateApplyButton(st->dialogWindow);
+  }
   g_parked = pending;
 }
 
 void AddStarAtoms(Sketch* s, int32_t g) {
   const SkDrawSettings* d = GetDrawSettings();
-  if (!d || !d->autoStarAtoms || !SgroupTypeListedFor(SkGetSgroupType(s, g), 1)) return;
+  if (d && d->autoStarAtoms) AddStarAtomsAlways(s, g);
+}
+
+void AddStarAtomsAlways(Sketch* s, int32_t g) {
+  if (!SgroupTypeListedFor(SkGetSgroupType(s, g), 1)) return;
   for (int32_t k = 0; k < SkGetSgroupXBondCount(s, g); ++k) {
     int32_t atom = SkGetSgroupEntryOuterAtom(s, g, k);
     SkAtom* a = SkAtomItem(s, atom);

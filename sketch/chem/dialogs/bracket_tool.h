@@ -27,6 +27,8 @@ BracketEdit* GetParkedBracketEdit();
 // Star atoms (element 259) at the unlabelled terminal outer atoms of a
 // polymer's crossing bonds, when the drawing settings ask for them.
 void AddStarAtoms(Sketch* sketch, int32_t sgroup);
+// The same whatever the drawing settings say (a preview of the switch).
+void AddStarAtomsAlways(Sketch* sketch, int32_t sgroup);
 // Star atoms of the selected or highlighted S-groups back to carbon,
 // unless another crossing bond leads to the same atom.
 void RemoveStarAtoms(Sketch* sketch);
@@ -35,3 +37,12 @@ void RemoveStarAtoms(Sketch* sketch);
 // rectangle, or with line set one bracket from (left, top) to (right,
 // bottom). 0 without drawing settings.
 int DrawBracketRubberBand(const SkRect& rect, int line);
+
+// The tool's mouse-down action: a drag draws a pair of brackets (with
+// Shift one bracket along a line), a click on a bond puts a bracket across
+// it, a click on a bracket takes its S-group up, a Shift-click on a group
+// takes it in or out. The S-group concerned, or -1.
+int32_t BracketToolAction(Sketch* sketch, int32_t tool, int32_t mode, int shift, int ctrl, int doubleClick);
+// Clear while a bracket edit is pending: a taken-up S-group is deleted, a
+// new one undone.
+void DeletePendingBracketSgroup();

@@ -16,7 +16,6 @@
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/tests/view_canvas.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -123,42 +122,6 @@ std::string OutputDir() {
 
 std::string FixturePath(const std::string& file) {
   return std::string(VOKA_SOURCE_ROOT) + "/sketch/view/tests/pictures/" + file;
-}
-
-// The share of the drawn pixels of two pictures of one size that differ
-// clearly; -1 when either cannot be read or the sizes differ.
-double DifferentPixels(const std::string& a, const std::string& b) {
-  cairo_surface_t* sa = cairo_image_surface_create_from_png(a.c_str());
-  cairo_surface_t* sb = cairo_image_surface_create_from_png(b.c_str());
-  double result = -1;
-  if (cairo_surface_status(sa) == CAIRO_STATUS_SUCCESS && cairo_surface_status(sb) == CAIRO_STATUS_SUCCESS &&
-      cairo_image_surface_get_width(sa) == cairo_image_surface_get_width(sb) &&
-      cairo_image_surface_get_height(sa) == cairo_image_surface_get_height(sb)) {
-    cairo_surface_flush(sa);
-    cairo_surface_flush(sb);
-    int w = cairo_image_surface_get_width(sa), h = cairo_image_surface_get_height(sa);
-    int strideA = cairo_image_surface_get_stride(sa), strideB = cairo_image_surface_get_stride(sb);
-    const unsigned char* da = cairo_image_surface_get_data(sa);
-    const unsigned char* db = cairo_image_surface_get_data(sb);
-    long differ = 0, drawn = 0;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const unsigned char* pa = da + y * strideA + 4 * x;
-        const unsigned char* pb = db + y * strideB + 4 * x;
-        bool ink = false, different = false;
-        for (int c = 0; c < 3; ++c) {
-          ink = ink || pa[c] < 200 || pb[c] < 200;
-          different = different || std::abs(int(pa[c]) - int(pb[c])) > 64;
-        }
-        drawn += ink ? 1 : 0;
-        differ += different ? 1 : 0;
-      }
-    }
-    result = static_cast<double>(differ) / static_cast<double>(drawn > 0 ? drawn : 1);
-  }
-  cairo_surface_destroy(sa);
-  cairo_surface_destroy(sb);
-  return result;
 }
 
 void PrepareForPicture(Sketch* s, bool bold) {

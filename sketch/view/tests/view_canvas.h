@@ -49,3 +49,8 @@ struct LoggedLine {
   UINT penStyle;
 };
 std::vector<LoggedLine> LoggedLines(const std::vector<VokaDrawRecord>& log);
+
+// The share of the drawn pixels (not white in either picture) of two PNG
+// pictures of one size that differ clearly; -1 when either cannot be read
+// or the sizes differ.
+double DifferentPixels(const std::string& a, const std::string& b);

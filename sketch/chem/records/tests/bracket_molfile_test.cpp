@@ -10,6 +10,7 @@
 #include "sketch/chem/records/sgroup_drawing.h"
 #include "sketch/chem/records/tests/text_target.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/molfile_reader.h"
 #include "sketch/molfile/molfile_writer.h"
 
@@ -112,6 +113,9 @@ TEST(BracketMolfile, SruReadsLaysOutMeasuresAndWritesBack) {
   EXPECT_EQ(Numbers(written, "M  SBL"), (std::set<int>{1, 3})) << written;
   EXPECT_NE(written.find("SRU"), std::string::npos);
   DisposeSketch(root);
+  // The header read stays program-wide: later writers start from none.
+  SetMolfileName("");
+  SetMolfileComment("");
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// The data attributes shared by the Data page and the data tool: the
+// default data attributes, what the selected data S-groups share, the
+// field-name combo and type label; and the Data page of Edit Objects.
+#pragma once
+
+#include "core/framework/window_table.h"
+#include "sketch/chem/dialogs/sgroup_attributes.h"
+
+#include <cstdint>
+
+constexpr int32_t kDataPageTemplate = 2083;
+constexpr int32_t kMsgTagChar = 1227;
+
+void InitDataDefaults();
+// Copies the record's data half into the defaults; null starts afresh.
+void SetDataDefaults(const SgroupAttributes* record);
+void ResetDataAttributes(const SgroupAttributes* source, SgroupAttributes* destination);
+SgroupAttributes* GetDefaultDataAttributes();
+void SetAllDataFlags(DataAttributes* record);
+// The attributes the selected data S-groups share (with the select tool);
+// their first field name joins the field table.
+void CollectDataAttributes(SgroupAttributes* record);
+
+void FillFieldNameList(QELWindowRecord* dialog, int32_t combo);
+// The label shows the type of the record's field, whose kind becomes the
+// out record's field type; emptied for a name not in the table.
+void ShowFieldType(QELWindowRecord* dialog, int32_t label, const SgroupAttributes* record, SgroupAttributes* out);
+void EnableFieldTypeLabel(QELWindowRecord* dialog, int32_t label, int32_t caption, const SgroupAttributes* record);
+// The combo's name into the record, the list and the table; 0 when it is
+// not a valid name (or the Data page's name was not set).
+int StoreTypedFieldName(QELWindowRecord* dialog, int32_t combo, int32_t label, SgroupAttributes* record);
+// 0 for an empty tag or one letter, digit or punctuation character other
+// than "<" and ">"; else message 1227 and 1.
+int ValidateTagChar(QELWindowRecord* dialog, const char* tag, int32_t control);
+int32_t DataPageProc(QELEvent* event);
+SgroupAttributes* GetDataPageAttributes();
+void ApplyDataPage(SgroupAttributes* record, QELWindowRecord* dialog);

@@ -1,0 +1,174 @@
+// The Bracket page through the dialog engine's tab pages: what the selected
+// S-groups share is shown, and only what the user changed is written back.
+#include "core/framework/framework_messages.h"
+#include "platform/draw_recorder.h"
+#include "sketch/chem/dialogs/bracket_page.h"
+#include "sketch/chem/dialogs/bracket_preview.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_create.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/chem/dialogs/tests/page_host_fixture.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/geometry_ops.h"
+#include "sketch/view/tests/test_sketch_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kHost = 59082;
+
+int32_t Host(QELEvent* event) {
+  static const int32_t pages[] = {kBracketPageTemplate};
+  if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, pages, 0);
+  int32_t result = BracketPageProc(event);
+  if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
+  return result;
+}
+
+class BracketPage : public PageHostTest {
+ protected:
+  void SetUp() override {
+    s_ = NewSketch(64);
+    c_ = AddChain(s_, 8);
+    window_ = std::make_unique<TestSketchWindow>(s_);
+  }
+  void TearDown() override {
+    PageHostTest::TearDown();
+    window_.reset();
+    SetDefaultBracketAttributes(nullptr);
+  }
+  // An SRU over the atoms, with two brackets of that length.
+  int32_t Sru(const std::vector<int32_t>& atoms, char label, int32_t length = 360) {
+    SketchFlagsOp(s_, kOpAndFlags, 0, ~kItemScratch10);
+    for (int32_t a : atoms) s_->items[a].flags |= kItemScratch10;
+    int32_t g = MakeBracketSgroupFromMarked(s_, -1, kItemScratch10, 3);
+    SketchFlagsOp(s_, kOpAndFlags, 0, ~kItemScratch10);
+    SkSgroupItem(s_, g)->sruLabel = static_cast<int8_t>(label);
+    int32_t x = 240 * atoms.front() - 120;
+    SkAddSgroupBracket(s_, g, {x, -length / 2, x, length / 2});
+    x = 240 * atoms.back() + 120;
+    SkAddSgroupBracket(s_, g, {x, length / 2, x, -length / 2});
+    return g;
+  }
+  void Open(const std::vector<int32_t>& selected) {
+    for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
+    for (int32_t i : selected) s_->items[i].flags |= kItemSelected;
+    OpenHost(kHost, Host);
+  }
+  SgroupProps Props(int32_t g) {
+    SgroupProps p{};
+    SkGetSgroupProps(s_, g, &p);
+    return p;
+  }
+  double Length(int32_t g, int32_t i) {
+    SkRect r;
+    SkGetSgroupBracket(s_, g, i, &r);
+    return CoordDistance(r.left, r.top, r.right, r.bottom);
+  }
+
+  Sketch* s_ = nullptr;
+  std::vector<int32_t> c_;
+  std::unique_ptr<TestSketchWindow> window_;
+};
+
+TEST_F(BracketPage, MixedLabelsShowEmptyAndAStyleChangeKeepsThem) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  int32_t b = Sru({c_[5], c_[6]}, 'm');
+  Open({a, b});
+  EXPECT_EQ(Text(1810), "");
+  EXPECT_EQ(Text(16384), "SRU (n)");
+  Choose(8448, 2);  // curved
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Props(a).bracketStyle, 1);
+  EXPECT_EQ(Props(b).bracketStyle, 1);
+  EXPECT_EQ(Props(a).sruLabel, 'n');
+  EXPECT_EQ(Props(b).sruLabel, 'm');
+}
+
+TEST_F(BracketPage, SwitchingUnitsConvertsTheShownHeight) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  Open({a});
+  SetDlgItemTextA(record_->window, 1813, "0.70");
+  Command(1813, 0x300);
+  // The popup's first item is "in".
+  Command(11520 + 1, 0, 1192);
+  EXPECT_NEAR(std::atof(Text(1813).c_str()), 0.70 / 2.54, 0.001);
+  EXPECT_EQ(GetBracketPageAttributes()->bracket.heightUnits, 2);
+  Ok();
+  EXPECT_NEAR(Length(a, 0), 0.70 / 2.54 * 720, 2);
+}
+
+TEST_F(BracketPage, HeightsShownOnlyWhenTheyAgree) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  SkSetSgroupBracket(s_, a, 1, {600, 190, 600, -190});  // 20 longer than the first
+  Open({a});
+  EXPECT_EQ(Text(1813), "");
+  QELEndModelessDialog(record_);
+  // A shorter second bracket: the first one's length is shown and OK makes
+  // both that long.
+  SkSetSgroupBracket(s_, a, 1, {600, 100, 600, -100});
+  Open({a});
+  EXPECT_NE(Text(1813), "");
+  Ok();
+  EXPECT_NEAR(Length(a, 0), 360, 2);
+  EXPECT_NEAR(Length(a, 1), 360, 2);
+}
+
+TEST_F(BracketPage, AnInvalidLabelKeepsThePage) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  Open({a});
+  SetDlgItemTextA(record_->window, 1810, "7");
+  EXPECT_FALSE(Leave());
+  SetDlgItemTextA(record_->window, 1810, "q");
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Props(a).sruLabel, 'q');
+}
+
+// The S-group of a preview sketch (inside its molecule group).
+int32_t PreviewSgroup(Sketch* s, Sketch** level) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (SkType(s, i) == kObjSgroup) {
+      *level = s;
+      return i;
+    }
+    if (int32_t g = PreviewSgroup(GetObjChildSketch(s, i), level); g >= 0) return g;
+  }
+  return -1;
+}
+
+TEST_F(BracketPage, ThePreviewShowsThePagesAttributes) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  VokaDrawRecorderStart(0);
+  Open({a});
+  Choose(8448, 2);  // curved
+  std::vector<VokaDrawRecord> drawn = VokaDrawRecorderTake();
+  VokaDrawRecorderStop();
+  EXPECT_FALSE(drawn.empty());
+  Sketch* level = nullptr;
+  int32_t g = PreviewSgroup(GetBracketPreview(kPreviewSru), &level);
+  ASSERT_GE(g, 0);
+  EXPECT_EQ(SkSgroupItem(level, g)->sruLabel, 'n');
+  EXPECT_EQ(Props(a).bracketStyle, 0);  // only OK writes the selection
+  SgroupProps p{};
+  SkGetSgroupProps(level, g, &p);
+  EXPECT_EQ(p.bracketStyle, 1);
+  // A monomer shows the monomer preview.
+  Choose(16384, BracketTypeListPos(4) + 1);
+  level = nullptr;
+  g = PreviewSgroup(GetBracketPreview(kPreviewMonomer), &level);
+  ASSERT_GE(g, 0);
+  EXPECT_EQ(SkGetSgroupType(level, g), 4);
+  EXPECT_TRUE(Leave());  // leaving frees the previews
+}
+
+}  // namespace

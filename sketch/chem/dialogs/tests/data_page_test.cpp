@@ -1,0 +1,116 @@
+// The Data page through the dialog engine's tab pages: the values the
+// selected data S-groups share are shown, checked when the page is left
+// and written to all of them on OK.
+#include "core/styledtext/edit_text.h"
+#include "sketch/chem/dialogs/data_page.h"
+#include "sketch/chem/dialogs/sgroup_field_list.h"
+#include "sketch/chem/records/data_sgroup.h"
+#include "sketch/chem/records/data_sgroup_ops.h"
+#include "sketch/chem/records/data_value_text.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/chem/dialogs/tests/page_host_fixture.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/tests/test_sketch_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kHost = 59083;
+
+int32_t Host(QELEvent* event) {
+  static const int32_t pages[] = {kDataPageTemplate};
+  if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, pages, 0);
+  int32_t result = DataPageProc(event);
+  if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
+  return result;
+}
+
+class DataPage : public PageHostTest {
+ protected:
+  void SetUp() override {
+    s_ = NewSketch(64);
+    c_ = AddChain(s_, 6);
+    window_ = std::make_unique<TestSketchWindow>(s_);
+  }
+  void TearDown() override {
+    PageHostTest::TearDown();
+    FreeWindowFieldTable(&window_->data()->fieldTable);
+    window_.reset();
+    SetDataDefaults(nullptr);
+  }
+  int32_t Data(int32_t atom, const char* name, char tag = 0) {
+    SketchFlagsOp(s_, kOpAndFlags, 0, ~kItemScratch10);
+    s_->items[atom].flags |= kItemScratch10;
+    RECT r{0, 0, 0, 0};
+    Sketch* out = nullptr;
+    int32_t g = AttachDataSgroup(s_, kItemScratch10, name, 3, "", QELEditTextFromStr("1", &r, 0, 0),
+                                 SkRect{0, -400, 200, -300}, 1, &out, 0);
+    SketchFlagsOp(s_, kOpAndFlags, 0, ~kItemScratch10);
+    if (tag) SetDataSgroupTag(s_, g, tag);
+    return g;
+  }
+  void Open(const std::vector<int32_t>& selected) {
+    for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
+    for (int32_t i : selected) s_->items[i].flags |= kItemSelected;
+    OpenHost(kHost, Host);
+  }
+  std::string Name(int32_t g) {
+    char t[40] = {};
+    SkGetDataSgroupFieldName(s_, g, t, 32);
+    return t;
+  }
+  int32_t Tag(int32_t g) { return SkDataSgroupItem(s_, g)->tagChar; }
+
+  Sketch* s_ = nullptr;
+  std::vector<int32_t> c_;
+  std::unique_ptr<TestSketchWindow> window_;
+};
+
+TEST_F(DataPage, MixedNamesShowEmptyAndAChosenNameRenamesBoth) {
+  int32_t a = Data(c_[0], "mp");
+  int32_t b = Data(c_[3], "bp");
+  Open({a, b});
+  EXPECT_EQ(Text(6400), "");
+  EXPECT_FALSE(Enabled(1820));
+  Choose(6400, 1);  // "mp", which the first data S-group brought in
+  EXPECT_TRUE(Enabled(1820));
+  EXPECT_EQ(Text(1820), "Text ");
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Name(a), "mp");
+  EXPECT_EQ(Name(b), "mp");
+}
+
+TEST_F(DataPage, TagsAreCheckedAndASharedTagCanBeRemoved) {
+  int32_t a = Data(c_[0], "mp", 'A');
+  int32_t b = Data(c_[3], "mp", 'A');
+  Open({a, b});
+  EXPECT_EQ(Text(1822), "A");
+  for (const char* bad : {"<", "ab", ">"}) {
+    SetDlgItemTextA(record_->window, 1822, bad);
+    EXPECT_FALSE(Leave()) << bad;
+  }
+  SetDlgItemTextA(record_->window, 1822, "");
+  EXPECT_FALSE(Enabled(29696));  // no tag, no position
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Tag(a), 0);
+  EXPECT_EQ(Tag(b), 0);
+}
+
+TEST(TagChars, ValidationTable) {
+  struct Case {
+    const char* tag;
+    int invalid;
+  } cases[] = {{"", 0}, {"A", 0}, {"7", 0}, {"*", 0}, {" ", 1}, {"<", 1}, {">", 1}, {"ab", 1}};
+  for (const Case& c : cases) EXPECT_EQ(ValidateTagChar(nullptr, c.tag, 0), c.invalid) << c.tag;
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// A dialog page shown under a one-tab host dialog, as the Edit Objects
+// dialog shows its pages: opening it, leaving the page (the engine marks a
+// refused change in the fifth word of the tab control's data record),
+// reading texts and making choices.
+#pragma once
+
+#include "core/dialogs/dialog_engine.h"
+#include "core/dialogs/tab_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class PageHostTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (record_) QELEndModelessDialog(record_);
+    record_ = nullptr;
+  }
+  void OpenHost(int32_t host, QELEventProc proc) {
+    record_ = QELModelessDialogBox(nullptr, host, proc);
+    ASSERT_NE(record_, nullptr);
+    Tab(2);
+  }
+  LRESULT Tab(int code) {
+    HWND tabs = GetDlgItem(record_->window, kQELTabControl);
+    return SendMessageA(record_->window, WM_COMMAND, MAKEWPARAM(kQELTabControl, code), static_cast<LPARAM>(tabs));
+  }
+  // True when the page let the engine leave it.
+  bool Leave() {
+    HWND tabs = GetDlgItem(record_->window, kQELTabControl);
+    auto* words = reinterpret_cast<uint32_t*>(GetWindowLongPtrA(tabs, 0));
+    if (!words) return false;
+    words[4] &= ~0x1000u;
+    Tab(3);
+    return (words[4] & 0x1000u) == 0;
+  }
+  std::string Text(int32_t id) {
+    char t[128] = {};
+    GetDlgItemTextA(record_->window, id, t, sizeof t);
+    return t;
+  }
+  bool Enabled(int32_t id) { return IsWindowEnabled(GetDlgItem(record_->window, id)) != 0; }
+  void Command(int32_t id, int32_t code, LPARAM lparam = 0) {
+    SendMessageA(record_->window, WM_COMMAND, MAKEWPARAM(id, code), lparam);
+  }
+  // Entry (1-based) of a combo, chosen as the user does.
+  void Choose(int32_t combo, int32_t entry) {
+    SendDlgItemMessageA(record_->window, combo, CB_SETCURSEL, static_cast<WPARAM>(entry - 1), 0);
+    Command(combo, 9);
+  }
+  void Ok() { SendMessageA(record_->window, WM_COMMAND, IDOK, 0); }
+
+  QELWindowRecord* record_ = nullptr;
+};

@@ -187,7 +187,8 @@ TEST(CleanRings, LargeRingIsCutAtItsLongestBondAndChainsHaveNoSlots) {
   int32_t L = GetStdBondLengthInt();
   for (int i = 0; i < 14; ++i) {
     int32_t b = w.BondBetween(i, (i + 1) % 14);
-    if (b != cut) EXPECT_NEAR(Dist(P(s, a[i]), P(s, a[(i + 1) % 14])), L, 4) << i;
+    if (b == cut) continue;
+    EXPECT_NEAR(Dist(P(s, a[i]), P(s, a[(i + 1) % 14])), L, 4) << i;
   }
 }
 

@@ -273,8 +273,8 @@ Sketch* FuseOverlappingAtoms(Sketch* sketch, int skip, int32_t /*reserved*/, int
               SketchTreeObjOp(run.root, kOpMoveReal, kItemSelected | kMovedMark, reinterpret_cast<intptr_t>(&d), 1);
             }
           }
-          PushSelectionIntoGroup(cs);
-          PushSelectionIntoGroup(ps);
+          PushSelectionIntoGroup(cs, 1);
+          PushSelectionIntoGroup(ps, 1);
           Sketch* joined = JoinSketches(cs, &c, ps, &partner);
           if (!joined) break;
           restart = joined != cs;

@@ -31,6 +31,7 @@ struct SkDrawSettings {
   int32_t autoStarAtoms;    // "Automatically add * atoms"
   int32_t fusePrompt;       // "$$FusePrompt:": ask before fusing overlapped atoms
   int32_t aromAdjust;       // "$$AromAdjust:": re-assign alternating bonds after fusing
+  uint32_t inspectorSwitches;  // the chemistry inspector's switches s0 to s13 as bits 0 to 13
 };
 
 SkDrawSettings* GetDrawSettings();

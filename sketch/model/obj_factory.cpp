@@ -5,6 +5,8 @@
 #include "sketch/tools/default_atom.h"
 #include "sketch/model/obj_factory.h"
 
+#include "sketch/chem/records/chain_link_place.h"
+
 #include "sketch/chem/records/sgroup_access.h"
 
 #include "sketch/chem/records/atom.h"
@@ -66,17 +68,6 @@ void LinkBetween(Sketch* s, int32_t item, int32_t left, int32_t right) {
   }
 }
 
-// Default placement of a chain link item between its neighbours.
-void PlaceBetween(Sketch* s, int32_t item) {
-  SkRect l = {0, 0, 0, 0}, r = {0, 0, 0, 0};
-  int32_t a = GetObjLink(s, item, 1), b = GetObjLink(s, item, 2);
-  if (SkValidItem(s, a)) l = SkHeader(s, a)->bounds;
-  if (SkValidItem(s, b)) r = SkHeader(s, b)->bounds;
-  int32_t x = (l.right + r.left) / 2, y = (l.top + l.bottom + r.top + r.bottom) / 4;
-  SkRect box = {x - 50, y - 50, x + 50, y + 50};
-  if (s->items[item].type == kObjText) SkHeader(s, item)->bounds = box;
-  else SetObjBounds(s, item, box);
-}
 // A bond that could not enter both atoms' lists: it joins nothing and goes
 // with the next compaction.
 void RemoveUnmadeBond(Sketch* s, int32_t i) {
@@ -304,7 +295,7 @@ int32_t AddRxnPlusObj(Sketch* s, int32_t left, int32_t right, const SkRect* rect
     }
     SkHeader(s, i)->bounds = r;
   } else {
-    PlaceBetween(s, i);
+    PlaceNewChainLinkObj(s, i);
   }
   CalcObjectBounds(s, i);
   return i;
@@ -326,7 +317,7 @@ int32_t AddRxnArrowObj(Sketch* s, int32_t left, int32_t right, const SkRect* rec
     }
     SetObjBounds(s, i, r);
   } else {
-    PlaceBetween(s, i);
+    PlaceNewChainLinkObj(s, i);
   }
   CalcObjectBounds(s, i);
   return i;

@@ -1,6 +1,7 @@
 // Sketch tree navigation, merging, joining and tidying.
 #include "sketch/model/tree_utils.h"
 
+#include "sketch/chem/perception/fuse_atoms.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/connected.h"
@@ -115,7 +116,7 @@ int MergeSketchMarked(Sketch* t, Sketch* src, int fuse, uint32_t mark) {
   SketchFlagsOp(t, kOpAndFlags, 0, ~bit);
   for (int32_t i = 0; i < src->itemCount; ++i) CopyObjToSketch(t, src, i);
   ReindexSketch(t, bit, 1);
-  if (fuse) FuseAllOverlappingAtoms(t);
+  if (fuse) FuseAllOverlappingAtoms(t, 0);
   if (mark) {
     SketchObjOp(t, kOpMarkChanged, mark, 0, 1, 0);
     if (mark & kItemSelected) DeselectUnselectable(t);

@@ -67,12 +67,10 @@ void DoTemplateTool(Sketch*, int32_t tool, SkPoint) {
 }
 void DoChainTool(Sketch*, SkPoint) { ++g_feedback.chainCalls; }
 
-void FuseOverlappingAtoms(Sketch*, int32_t) {}
 int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }
 void NumberNewAtoms(Sketch*) {}
 void MarkSgroupsTouchingChanged(Sketch*) {}
 
-int DrawResidueBond(Sketch*, SkPoint, SkPoint, Sketch*, int32_t, Sketch*, int32_t, int32_t, int32_t) { return 0; }
 int32_t AskResidueAttachment(Sketch*, int32_t) { return -1; }
 void AddResidueAttachment(Sketch*, int32_t, int32_t, int32_t) {}
 

@@ -44,8 +44,6 @@ void DoTemplateTool(Sketch* sketch, int32_t tool, SkPoint point);
 void DoChainTool(Sketch* sketch, SkPoint point);
 
 // Chemistry services.
-// Fuses atoms lying on each other near the atom (anywhere with -1).
-void FuseOverlappingAtoms(Sketch* sketch, int32_t atom);
 // Non-zero when the bond's stored drawn end points changed.
 int UpdateBondDrawnEnds(Sketch* sketch, int32_t bond);
 // Gives the selected atoms of the tree consecutive numbers.
@@ -55,8 +53,6 @@ void MarkSgroupsTouchingChanged(Sketch* sketch);
 
 // Residues: the residue bond code, the leaving-group test and the
 // attachment question (dialog 2033; -1 when none is chosen).
-int DrawResidueBond(Sketch* sketch, SkPoint start, SkPoint end, Sketch* startSketch, int32_t startAtom,
-                    Sketch* endSketch, int32_t endAtom, int32_t descriptor, int32_t templateBond);
 int32_t AskResidueAttachment(Sketch* sketch, int32_t residueAtom);
 // Adds the chosen attachment between the residue atom and the inner atom.
 void AddResidueAttachment(Sketch* sketch, int32_t residueAtom, int32_t attachment, int32_t innerAtom);

@@ -1,7 +1,6 @@
 // Headless stand-in of fusing overlapping atoms.
 #include "sketch/seams/perception_seam.h"
 
-void FuseAllOverlappingAtoms(Sketch*) {}
 
 namespace {
 int32_t g_inspectorCheck = 0;

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 void FreePerceptionData(Sketch* sketch);
-void FuseAllOverlappingAtoms(Sketch* sketch);
 
 // Opens the chemistry inspector on a check (7180 the reaction registration
 // check), or refreshes it; the stand-in remembers the last check asked.

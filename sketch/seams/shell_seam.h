@@ -29,6 +29,9 @@ struct SkDrawSettings {
   int32_t bracketHeightUnits;  // shown in 0 points, 1 cm, 2 inches
   double bracketWidth;      // hook depth, percent of the bracket length
   int32_t autoStarAtoms;    // "Automatically add * atoms"
+  int32_t fusePrompt;       // "$$FusePrompt:": ask before fusing overlapped atoms
+  int32_t aromAdjust;       // "$$AromAdjust:": re-assign alternating bonds after fusing
+  uint32_t inspectorSwitches;  // the chemistry inspector's switches s0 to s13 as bits 0 to 13
 };
 
 SkDrawSettings* GetDrawSettings();

@@ -1,6 +1,7 @@
 // The click path of the bond tools: sprouting a bond from an atom and
 // applying the tool to a bond that was clicked.
 #include "sketch/view/grid.h"
+#include "sketch/chem/perception/fuse_atoms.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/bond_tool_click.h"
 
@@ -161,7 +162,7 @@ int SproutBond(Sketch* s, SkPoint p, int32_t descriptor, int redraw) {
   }
   level->items[atom].flags |= kItemScratch10;
   level->items[added].flags |= kItemScratch10;
-  FuseOverlappingAtoms(level, -1);
+  FuseOverlappingAtoms(level, 0, 0, atom, added);
   if (!GetPendingUndoRequest()) {
     if (!HighlightLastDrawn())
       for (int32_t i = 0; i < level->itemCount; ++i) level->items[i].flags &= ~kItemSelected;

@@ -1,5 +1,6 @@
 // The bond tools and their mouse loop.
 #include "sketch/view/rulers.h"
+#include "sketch/chem/perception/fuse_atoms.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/grid.h"
 #include "sketch/tools/selection_handles.h"
@@ -295,7 +296,7 @@ int TrackNewBond(Sketch* s, Sketch* ss, int32_t sa, SkPoint* point, int32_t desc
     ea = -1;
   }
   if (IsResidue(ss, sa) || IsResidue(es, ea)) {
-    DrawResidueBond(s, start, drawn, ss, sa, es, ea, descriptor, tmpl);
+    JoinResidueAtoms({s, start, drawn, ss, sa, es, ea, descriptor, tmpl, 1});
     if (handled) *handled = 1;
     return 1;
   }
@@ -303,7 +304,7 @@ int TrackNewBond(Sketch* s, Sketch* ss, int32_t sa, SkPoint* point, int32_t desc
   Sketch* fuseLevel = sa >= 0 ? ss : es;
   int32_t fuseAtom = sa >= 0 ? sa : ea;
   ConnectNewBond(s, start, drawn, ss, sa, es, ea, descriptor, tmpl, &both, existingChanged);
-  if (!both && fuseLevel) FuseOverlappingAtoms(fuseLevel, fuseAtom);
+  if (!both && fuseLevel) FuseOverlappingAtoms(fuseLevel, 0, 0, fuseAtom, -1);
   if (handled) *handled = 1;
   return 1;
 }

@@ -1,6 +1,7 @@
 // The multi-bond tool's path, zigzag steps, count display and chain
 // building.
 #include "sketch/view/rulers.h"
+#include "sketch/chem/perception/fuse_atoms.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/grid.h"
 #include "sketch/tools/selection_handles.h"
@@ -466,8 +467,8 @@ void DoMultiBondTool(Sketch* s, SkPoint point) {
   HideReactionLabels();
   if (start >= 0) {
     MarkObjChanged(level, start);
-    FuseOverlappingAtoms(level, -1);
+    FuseOverlappingAtoms(level, 0, 0, start, -1);
   } else {
-    FuseOverlappingAtoms(s, -1);
+    FuseAllOverlappingAtoms(s, 0);
   }
 }

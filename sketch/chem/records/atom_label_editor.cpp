@@ -14,7 +14,7 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/label_seam.h"
+#include "sketch/chem/records/label_application.h"
 #include "sketch/seams/pending_chemlabel.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/tools_seam.h"

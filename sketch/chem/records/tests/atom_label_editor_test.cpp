@@ -118,7 +118,11 @@ TEST(AtomTool, EmptyTextOnTargets) {
     SetAtomLabelEditorText("");
     FinishAtomLabelEditEx(m.top.s, c.defaultCarbon);
     if (c.wantElement < 0) {
-      EXPECT_NE(m.mol->items[m.atoms[0]].flags & kItemDeleted, 0u);
+      // Deleted and compacted away: no live atom is left.
+      int32_t live = 0;
+      for (int32_t i = 0; i < m.mol->itemCount; ++i)
+        if (m.mol->items[i].type == kObjAtom && !(m.mol->items[i].flags & kItemDeleted)) ++live;
+      EXPECT_EQ(live, 0);
     } else {
       EXPECT_EQ(m.A(0)->element, c.wantElement) << c.defaultCarbon << c.lone;
     }

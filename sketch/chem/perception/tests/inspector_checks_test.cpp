@@ -1,0 +1,102 @@
+// The chemistry inspector's check run and counters.
+#include "sketch/chem/perception/inspector_checks.h"
+
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/shell_seam.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Inspector : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = *GetDrawSettings(); }
+  void TearDown() override { StubSetDrawSettings(&saved_); }
+  InspectorMasks Run(Sketch* s, int32_t target) {
+    InspectorSettings* settings = NewInspectorSettingsFor(s);
+    EXPECT_EQ(RunInspectorChecks(settings, target, 0), 1);
+    InspectorMasks m = settings->masks;
+    EXPECT_EQ(settings->targetIndex, FindTargetIndex(target));
+    FreeInspectorSettings(settings);
+    return m;
+  }
+  SkDrawSettings saved_{};
+};
+
+TEST_F(Inspector, QueryAtomIsAnErrorForRegistrationOnly) {
+  SketchHolder s(NewSketch(8));
+  auto chain = AddChain(s, 3);
+  SkRec<SkAtom>(s, chain[1])->element = kElemQ;
+  InspectorMasks reg = Run(s, kTargetLocalMolRegister);
+  EXPECT_EQ(reg.error & 0x20u, 0x20u);
+  EXPECT_EQ(reg.info & 0x1Cu, 0u) << "no weight, formula or composition of a query";
+  InspectorMasks query = Run(s, kTargetLocalMolQuery);
+  EXPECT_EQ(query.error & 0x20u, 0u);
+  // A plain chain registers cleanly and gets its information lines.
+  SketchHolder plain(NewSketch(8));
+  AddChain(plain, 3);
+  InspectorMasks ok = Run(plain, kTargetLocalMolRegister);
+  EXPECT_EQ(ok.error, 0u);
+  EXPECT_EQ(ok.info & 0x1Cu, 0x1Cu);
+}
+
+TEST_F(Inspector, UnlabelledAtomsOverlapWithin24Units) {
+  struct Case {
+    int32_t dx, expected;
+  } cases[] = {{20, 1}, {24, 1}, {30, -1}};
+  for (const Case& c : cases) {
+    SketchHolder t(NewSketch(8));
+    int32_t a = AddAtomObj(t, {0, 0});
+    AddBondObj(t, 1, a, AddAtomObj(t, {0, 300}));
+    int32_t b = AddAtomObj(t, {c.dx, 0});
+    AddBondObj(t, 1, b, AddAtomObj(t, {c.dx, -300}));
+    EXPECT_EQ(CountOverlappedAtoms(t, 0, 1), c.expected) << c.dx;
+    // A different z keeps them apart.
+    SkRec<SkAtom>(t, b)->zInt = 5;
+    EXPECT_EQ(CountOverlappedAtoms(t, 0, 0), -1);
+  }
+}
+
+TEST_F(Inspector, DrawingObjectsGiveTheirWarnings) {
+  SketchHolder s(NewSketch(8));
+  AddChain(s, 2);
+  AddLineObj(s, {0, 500, 300, 500});
+  AddRectObj(s, {0, 600, 300, 700});
+  InspectorMasks m = Run(s, kTargetLocalMolRegister);
+  EXPECT_EQ(m.warning & 0x800u, 0x800u);
+  EXPECT_EQ(m.warning & 0x1000u, 0u);
+  EXPECT_EQ(CountNonChemicalObjects(s, 0, 1), 2);
+  EXPECT_EQ(CountTextLabels(s, 0, 1), -1);
+}
+
+TEST_F(Inspector, ValenceWarningFollowsItsSwitch) {
+  SketchHolder s(NewSketch(16));
+  int32_t c = AddAtomObj(s, {0, 0});
+  for (int i = 0; i < 5; ++i) AddBondObj(s, 1, c, AddAtomObj(s, {100 * i, 300}));
+  SkDrawSettings d = *GetDrawSettings();
+  d.inspectorSwitches &= ~(1u << 10);
+  StubSetDrawSettings(&d);
+  EXPECT_EQ(Run(s, kTargetLocalMolRegister).warning & 0x2000u, 0u);
+  d.inspectorSwitches |= 1u << 10;
+  StubSetDrawSettings(&d);
+  EXPECT_EQ(Run(s, kTargetLocalMolRegister).warning & 0x2000u, 0x2000u);
+  EXPECT_EQ(CountValenceExceeded(s, 0, 1), 1);
+  int32_t inResidues = -1;
+  EXPECT_EQ(CountMarkedItems(s, kRuleWarning, 0x2000, &inResidues), 1);
+  EXPECT_EQ(inResidues, 0);
+}
+
+TEST_F(Inspector, RGroupFeaturesAreCountedAndTheTableIsComplete) {
+  SketchHolder s(NewSketch(8));
+  auto chain = AddChain(s, 2);
+  SkRec<SkAtom>(s, chain[0])->element = kElemRGroup;
+  EXPECT_EQ(CountRGroupFeatures(s, 0, 1), 1);
+  EXPECT_EQ(Run(s, kTargetLocalMolQuery).error & 0x80u, 0x80u);
+  for (int32_t t = 7169; t <= 7180; ++t) EXPECT_EQ(FindTargetIndex(t), t - 7169);
+  EXPECT_EQ(FindTargetIndex(7181), -1);
+  EXPECT_EQ(RunInspectorChecks(nullptr, 7170, 0), 0);
+}
+
+}  // namespace

@@ -254,7 +254,7 @@ bool ItemHandle(Sketch* s, int32_t i, HandleSearch* h) {
     h->handle = code;
     return true;
   }
-  if (h->plainClick && ((GetKeyState(VK_SHIFT) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000))) return false;
+  if (h->plainClick && ((GetAsyncKeyState(VK_SHIFT) & 0x8000) || (GetAsyncKeyState(VK_MENU) & 0x8000))) return false;
   if (!HitTestObject(s, i, h->point)) return false;
   int32_t type = TypeOf(s, i);
   h->handle = 0;

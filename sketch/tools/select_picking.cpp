@@ -31,8 +31,8 @@ bool IsPointLike3D(int32_t type) { return type == kObj3DCentroid || (type >= kOb
 
 bool WholeGroupsOnly(int32_t tool) {
   if (tool == kMoleculeSelect || tool == kMode3DRotate) return true;
-  bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-  bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  bool ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+  bool shift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
   if (ctrl && (tool == kSelectTool || tool == kRotateTool || tool == kEraserTool || tool == kTextTool ||
                tool == kLassoSelect))
     return true;

@@ -212,16 +212,6 @@ int32_t FindOfKind(Sketch* s, uint32_t filter, int32_t kind, SkPoint p, Sketch**
   return -1;
 }
 
-bool HasCtrlPointHandles(int32_t type) {
-  switch (type) {
-    case kObjRoundRect: case kObjPolygon: case kObjArc: case kObjSpline: case kObjBracketRect:
-    case kObjCircArc: case kObjSmoothSpline: case kObjSgroup: case kObjDataSgroup:
-      return true;
-    default:
-      return false;
-  }
-}
-
 struct HandleSearch {
   SkPoint point;
   uint32_t filter;
@@ -244,7 +234,7 @@ bool ItemHandle(Sketch* s, int32_t i, HandleSearch* h) {
     return true;
   }
   int32_t n = 0;
-  if (HasCtrlPointHandles(TypeOf(s, i)) && ControlPointAtPoint(s, i, h->point, &n)) {
+  if (HasControlPointHandles(TypeOf(s, i)) && ControlPointAtPoint(s, i, h->point, &n)) {
     h->part = kHitControlPoint;
     h->handle = n;
     return true;

@@ -59,16 +59,6 @@ SkRect Grown(const SkRect& r, int32_t dx, int32_t dy) {
 // A grey outline two device pixels larger than the rectangle.
 void GreyAround(const SkRect& r) { DrawGreyRect(Grown(r, QELXVirtual(2), QELYVirtual(2))); }
 
-bool HasControlPointHandles(int32_t type) {
-  switch (type) {
-    case kObjRoundRect: case kObjPolygon: case kObjArc: case kObjSpline: case kObjBracketRect:
-    case kObjCircArc: case kObjSmoothSpline: case kObjSgroup: case kObjDataSgroup:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The two ends of a straight line: size-1 handles, or its band while
 // hovering.
 void SegmentEndMarks(SkPoint a, SkPoint b) {
@@ -382,4 +372,14 @@ SmallObjectUnit::SmallObjectUnit(const SkRect& r) {
 
 SmallObjectUnit::~SmallObjectUnit() {
   if (shrunk_) RecomputeHandleUnit();
+}
+
+int HasControlPointHandles(int32_t type) {
+  switch (type) {
+    case kObjRoundRect: case kObjPolygon: case kObjArc: case kObjSpline: case kObjBracketRect:
+    case kObjCircArc: case kObjSmoothSpline: case kObjSgroup: case kObjDataSgroup:
+      return 1;
+    default:
+      return 0;
+  }
 }

@@ -34,6 +34,8 @@ void DrawRectHandles(const SkRect& rect, int middles);
 void DrawRectSelectionMark(const SkRect& rect);
 void DrawSegmentMark(SkPoint a, SkPoint b);
 void DrawLabelMark(Sketch* sketch, int32_t item);
+// 1 for the types whose control points show as handles.
+int HasControlPointHandles(int32_t type);
 // 0 for the types that show no edge-middle handles.
 int HasMiddleHandles(int32_t type);
 void GetAtomRect(Sketch* sketch, int32_t atom, SkRect* out);

@@ -20,6 +20,9 @@ int QELAllowCursorChanges(int allowed);
 // Mouse and keyboard.
 void QELGetMousePos(POINT* point);
 uint32_t QELGetMouseMessage(POINT* point);
+// The MK_ bits (Shift 0x4, Ctrl 0x8, buttons) that the last mouse message
+// taken by QELGetMouseMessage carried.
+uint32_t QELGetMouseKeys();
 uint32_t qelPeekMouseMessage(POINT* point, HWND hwnd);
 int QELTestDblClick();
 int QELUserInterrupt();

@@ -33,6 +33,9 @@ uint32_t MouseCode(UINT message) {
 
 WNDPROC g_saved_frame_proc = nullptr;
 
+// The MK_ bits of the last mouse message a tracking loop took.
+uint32_t g_mouse_keys = 0;
+
 LRESULT CALLBACK qelInterruptFrameProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_KEYDOWN && wparam == VK_ESCAPE) {
     return CallWindowProcA(QELWMainProc, hwnd, message, wparam, lparam);
@@ -56,6 +59,7 @@ uint32_t qelPeekMouseMessage(POINT* point, HWND hwnd) {
   MSG msg{};
   if (!PeekMessageA(&msg, hwnd, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) return QELM_NOMOUSE;
   uint32_t code = MouseCode(msg.message);
+  if (code != QELM_NOMOUSE) g_mouse_keys = static_cast<uint32_t>(msg.wParam);
   if (point != nullptr && code != QELM_NOMOUSE) {
     *point = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
   }
@@ -78,6 +82,8 @@ uint32_t QELGetMouseMessage(POINT* point) {
   if (point != nullptr) *point = p;
   return code;
 }
+
+uint32_t QELGetMouseKeys() { return g_mouse_keys; }
 
 int QELTestDblClick() {
   QELWindowRecord* active = QELGetActiveWindow();

@@ -4,6 +4,7 @@
 // wake-up descriptor that lets another thread's PostMessage end a wait.
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/test_agent.h"
 #include "display_backend.h"
 #include "window_internal.h"
 
@@ -160,6 +161,25 @@ bool RunIdleHandlers() {
   return false;
 }
 
+// A tracking loop polls for mouse messages only, while it holds the
+// capture. When no input can ever arrive (no person at a display, no
+// test-agent step left, no idle wait for other processes), the button is
+// released where the pointer last was, so the loop ends as a user's release
+// would end it. Other peeks (a loop pumping every message) are left alone.
+bool ReleaseHeldCapture(UINT min, UINT max) {
+  HWND capture = GetCapture();
+  if (capture == 0 || min != WM_MOUSEFIRST || max != WM_MOUSELAST) return false;
+  if (DisplayActive() && !AgentActive()) return false;
+  if (VokaAgentPendingSteps() != 0 || IdleWait() != 0) return false;
+  const BYTE* keys = Input().async_keys;
+  int button = (keys[VK_RBUTTON] & 0x80) ? VOKA_BUTTON_RIGHT
+               : (keys[VK_MBUTTON] & 0x80) ? VOKA_BUTTON_MIDDLE
+                                           : VOKA_BUTTON_LEFT;
+  POINT p = Input().cursor;
+  ScreenToClient(capture, &p);
+  return VokaAgentMouseUp(capture, p.x, p.y, button) != FALSE;
+}
+
 // Waits until a message matching the filter can be taken.
 void Wait(HWND hwnd, UINT min, UINT max) {
   MSG m;
@@ -299,7 +319,10 @@ BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
           (VokaClockIsVirtual() || AgentActive()))
         JumpClockTo(due);
     }
-    if (!Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return FALSE;
+    if (!Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove) &&
+        !(ReleaseHeldCapture(wMsgFilterMin, wMsgFilterMax) &&
+          Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)))
+      return FALSE;
   }
   Retrieved(*lpMsg);
   return TRUE;

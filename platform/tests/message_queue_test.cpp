@@ -185,3 +185,54 @@ TEST_F(MessageQueue, MessageTimeFollowsTheClock) {
 }
 
 }  // namespace
+
+namespace {
+
+class CaptureRelease : public WindowTest {};
+
+// A tracking loop that polls while it holds the capture ends when no input
+// can come: the release arrives where the pointer last was.
+TEST_F(CaptureRelease, AnEmptyPollUnderCaptureGivesTheReleaseAtTheLastPoint) {
+  HWND w = MakeTop();
+  Pump();
+  SetCapture(w);
+  VokaAgentMouseDown(w, 10, 20, VOKA_BUTTON_LEFT);
+  VokaAgentMouseMove(w, 30, 40);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, w, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_LBUTTONDOWN));
+  // A loop pumping every message is no tracking loop.
+  ASSERT_TRUE(PeekMessageA(&m, w, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_MOUSEMOVE));
+  EXPECT_FALSE(PeekMessageA(&m, w, 0, 0, PM_REMOVE));
+  VokaAgentMouseMove(w, 30, 40);
+  ASSERT_TRUE(PeekMessageA(&m, w, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_MOUSEMOVE));
+  ASSERT_TRUE(PeekMessageA(&m, w, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_LBUTTONUP));
+  EXPECT_EQ(GET_X_LPARAM(m.lParam), 30);
+  EXPECT_EQ(GET_Y_LPARAM(m.lParam), 40);
+  EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
+  ReleaseCapture();
+  // Without a capture an empty poll stays empty.
+  EXPECT_FALSE(PeekMessageA(&m, w, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+}
+
+// A pending step of the test agent may still bring input: no release yet.
+TEST_F(CaptureRelease, APendingAgentStepComesFirst) {
+  VokaTestAgentEnable(true);
+  HWND w = MakeTop();
+  Pump();
+  SetCapture(w);
+  VokaAgentAddStep([w] { VokaAgentMouseMove(w, 5, 6); }, "move");
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, w, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_MOUSEMOVE));
+  ASSERT_TRUE(PeekMessageA(&m, w, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_LBUTTONUP));
+  EXPECT_EQ(GET_X_LPARAM(m.lParam), 5);
+  ReleaseCapture();
+  VokaTestAgentEnable(false);
+}
+
+}  // namespace

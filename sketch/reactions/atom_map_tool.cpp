@@ -1,6 +1,7 @@
 // The atom-atom map tools and their undo hooks.
 #include "sketch/reactions/atom_map_tool.h"
 
+#include "core/framework/input_and_timers.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/drawing/drawing_layer.h"
 #include "sketch/chem/records/atom.h"
@@ -15,7 +16,7 @@
 #include "sketch/reactions/reaction_chain.h"
 #include "sketch/reactions/reaction_scheme.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/mouse_track_seam.h"
+#include "sketch/tools/drag_tracking.h"
 #include "sketch/seams/perception_seam.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/view/window_data_access.h"
@@ -130,10 +131,10 @@ int32_t AtomAt(Sketch* s, SkPoint p, Sketch** level) {
 // under the release point and its sketch.
 int32_t TrackMapLine(Sketch* s, SkPoint start, Sketch** level) {
   SetToolCursor(kCursorShape);
-  BeginRubberBand();
+  BeginDragTracking();
   SkPoint p = start, last = start;
   bool drawn = false;
-  while (NextTrackPoint(&p)) {
+  while (NextDragPoint(&p)) {
     Sketch* snapLevel = nullptr;
     SkPoint snapped = p;
     int32_t snap = FindSnapObject(s, 0, kObjAtom, &snapped, &snapLevel);
@@ -144,7 +145,7 @@ int32_t TrackMapLine(Sketch* s, SkPoint start, Sketch** level) {
     drawn = true;
   }
   if (drawn) XorLine(start, last);
-  EndRubberBand();
+  EndDragTracking();
   HideSnapMarker();
   SetToolCursor(0);
   return AtomAt(s, p, level);
@@ -322,7 +323,9 @@ int32_t GetMapToolPendingAtom(Sketch** level) {
 
 void AtomMapToolClick(Sketch* s, int32_t tool) {
   if (!s || !g_state) return;
-  SkPoint p = GetToolPressPoint();
+  POINT mouse{};
+  QELGetMousePos(&mouse);
+  SkPoint p{mouse.x, mouse.y};
   Sketch* level = nullptr;
   int32_t obj = FindObjectAtPoint(s, p, 0, tool, &level);
   if (tool == kToolDeleteAtomMap) {

@@ -15,8 +15,6 @@
 
 namespace {
 ChemToolFeedback g_feedback{};
-int g_constraint = 0;
-SkPoint g_press = {0, 0};
 
 double Rad(double deg) { return deg * M_PI / 180.0; }
 }  // namespace
@@ -37,20 +35,8 @@ void SetToolCursor(int32_t kind) {
 int32_t GetCurrentCursorKind() { return g_feedback.cursorKind; }
 int32_t GetLastToolCursorKind() { return g_lastToolCursor; }
 void UpdateToolCursor(Sketch*, SkPoint, int32_t tool) { g_feedback.lastTool = tool; }
-void BeginRubberBand() {}
-void EndRubberBand() {}
-SkPoint GetToolPressPoint() { return g_press; }
 void RedrawMarkedObjs(Sketch* s, uint32_t) { UpdateChangedObjsModified(s); }
 
-int IsAngleConstraintActive() { return g_constraint; }
-void ConstrainToBondLength(SkPoint start, SkPoint* end, double length) {
-  SnapAngleSteps(start, end, 30, 0);
-  double dx = end->x - start.x, dy = end->y - start.y;
-  double d = std::hypot(dx, dy);
-  if (d == 0) return;
-  end->x = start.x + static_cast<int32_t>(std::lround(dx / d * length));
-  end->y = start.y + static_cast<int32_t>(std::lround(dy / d * length));
-}
 void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double base) {
   double dx = end->x - start.x, dy = end->y - start.y;
   double d = std::hypot(dx, dy);
@@ -82,5 +68,3 @@ int32_t RunEditObjectsDialog(void*, int32_t page, int32_t mode) {
 
 ChemToolFeedback& StubChemToolFeedback() { return g_feedback; }
 void StubResetChemToolFeedback() { g_feedback = ChemToolFeedback{}; }
-void StubSetAngleConstraint(int on) { g_constraint = on; }
-void StubSetToolPressPoint(SkPoint p) { g_press = p; }

@@ -23,18 +23,11 @@ void SetToolCursor(int32_t kind);
 int32_t GetCurrentCursorKind();
 int32_t GetLastToolCursorKind();
 void UpdateToolCursor(Sketch* sketch, SkPoint point, int32_t tool);
-// Rubber-band mode: mouse captured, drawing inverted.
-void BeginRubberBand();
-void EndRubberBand();
-// The sketch position of the last mouse message (the press of a tool).
-SkPoint GetToolPressPoint();
 // Redraws the items carrying the bits, marks the sketch modified, clears
 // their change flags and tells the OLE 1 document.
 void RedrawMarkedObjs(Sketch* sketch, uint32_t bits);
 
-// Angle constraint of the drawing tools.
-int IsAngleConstraintActive();
-void ConstrainToBondLength(SkPoint start, SkPoint* end, double length);
+// Angle steps of the drawing tools.
 // Snaps the direction of start->end to steps of `degrees` from the base
 // angle (degrees), keeping the segment's length.
 void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double baseAngle);
@@ -75,5 +68,3 @@ struct ChemToolFeedback {
 };
 ChemToolFeedback& StubChemToolFeedback();
 void StubResetChemToolFeedback();
-void StubSetAngleConstraint(int on);
-void StubSetToolPressPoint(SkPoint point);

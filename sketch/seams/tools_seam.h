@@ -5,6 +5,9 @@
 #pragma once
 
 #include "sketch/model/sketch_types.h"
+#include "sketch/tools/hit_testing.h"
+#include "sketch/tools/select_picking.h"
+#include "sketch/tools/select_state.h"
 
 #include <cstdint>
 
@@ -41,29 +44,21 @@ void NoteUndoSnapshotTaken(Sketch* sketch);
 // put back.
 void RestoreToolStatesAfterUndo();
 
-// Selection and snapping of the editing tools. FindSnapObject: the object
-// of the kind (33 atoms) the point snaps to, searching inside groups; the
-// point moves onto it; its index and sketch, or -1. FindBondAtPoint: the
-// bond under the point, or -1. SelectSketchObject answers 1 when the item
-// is or was selected.
+// Snapping of the editing tools. FindSnapObject: the object of the kind
+// (33 atoms) the point snaps to, searching inside groups; the point moves
+// onto it; its index and sketch, or -1. The selection and hit tests are
+// the tools' own (select_state.h, hit_testing.h, select_picking.h).
 int32_t FindSnapObject(Sketch* sketch, int32_t start, int32_t kind, SkPoint* point, Sketch** level);
-int32_t FindBondAtPoint(Sketch* sketch, int32_t start, SkPoint point, Sketch** level);
-void DeselectAll(Sketch* sketch);
-int SelectSketchObject(Sketch* sketch, int32_t item);
-void ToggleSelection(Sketch* sketch, int32_t item);
 // The atom whose label is being typed (hover marks leave it alone).
 void MarkAtomLabelling(Sketch* sketch, int32_t atom);
 void UnmarkAtomLabelling();
 // Read-back of the stand-in: the atom marked as being labelled, -1 none.
 int32_t StubLabellingAtom();
 
-// The map tools' services. FindObjectAtPoint: the atom the point snaps
-// to, else the bond under it, else the molecule group whose bounds hold
-// it; its sketch, or -1. The sketch menus are grayed while a map tool runs
-// (the Edit menu stays, for Undo). TrackSelectionRect follows a drag from
-// the start and selects the items inside its rectangle (atoms and bonds
-// inside groups too); 1 when it selected something.
-int32_t FindObjectAtPoint(Sketch* sketch, SkPoint point, uint32_t filter, int32_t tool, Sketch** level);
+// The map tools' services. The sketch menus are grayed while a map tool
+// runs (the Edit menu stays, for Undo). TrackSelectionRect follows a drag
+// from the start and selects the items inside its rectangle (atoms and
+// bonds inside groups too); 1 when it selected something.
 void DisableSketchMenus();
 void EnableSketchMenus();
 int TrackSelectionRect(Sketch* sketch, SkPoint start);

@@ -19,7 +19,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/mouse_track_seam.h"
+#include "sketch/tools/drag_tracking.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
@@ -244,7 +244,7 @@ int TrackNewBond(Sketch* s, Sketch* ss, int32_t sa, SkPoint* point, int32_t desc
     if (tmpl >= 0) length = GetAtomBondLength(ss, sa, nullptr);
     ShowSnapMarker(1, start);
   }
-  BeginRubberBand();
+  BeginDragTracking();
   SkPoint drawn = start;
   XorLine(start, drawn);
   TrackRulerCursor(2, drawn);
@@ -252,13 +252,13 @@ int TrackNewBond(Sketch* s, Sketch* ss, int32_t sa, SkPoint* point, int32_t desc
   int32_t ea = -1;
   for (;;) {
     SkPoint q;
-    int down = NextTrackPoint(&q);
+    int down = NextDragPoint(&q);
     SkPoint unsnapped = q;
     Sketch* level = nullptr;
     int32_t hit = FindSnapAtom(s, &q, &level);
     if (hit < 0) {
-      if (IsAngleConstraintActive()) {
-        ConstrainToBondLength(start, &q, length);
+      if (IsConstraintActive()) {
+        ConstrainPointAtLength(start, &q, length);
       } else if (IsGridOn()) {
         SnapPoint(&q);
         hit = FindSnapAtom(s, &q, &level);
@@ -286,7 +286,7 @@ int TrackNewBond(Sketch* s, Sketch* ss, int32_t sa, SkPoint* point, int32_t desc
   }
   XorLine(start, drawn);
   *point = drawn;
-  EndRubberBand();
+  EndDragTracking();
   HideSnapMarker();
   HideRulerCursor();
   if (takeUndo) SaveUndoSnapshot();
@@ -320,7 +320,7 @@ int DoBondTool(Sketch* s, SkPoint point, int32_t descriptor) {
   }
   if (a >= 0 && Locked(level, a)) {
     SkPoint q;
-    while (NextTrackPoint(&q)) {
+    while (NextDragPoint(&q)) {
     }
     return 0;
   }

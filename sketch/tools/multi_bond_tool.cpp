@@ -20,7 +20,7 @@
 #include "sketch/chem/perception/edit_geometry.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/view/xor_text.h"
-#include "sketch/seams/mouse_track_seam.h"
+#include "sketch/tools/drag_tracking.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
@@ -243,9 +243,9 @@ void ExtendZigzagPath(SkBondPath** path, double* a, SkPoint mouse) {
 
 int ConstrainFirstSegment(SkBondPath* path, SkPoint start, SkPoint* end, double d, double base) {
   if (!path || !end) return 0;
-  uint32_t keys = TrackKeyState();
-  if (d != 0 && !(keys & kTrackCtrl)) SnapAngleSteps(start, end, 30, base);
-  if (keys & kTrackShift) {
+  uint32_t keys = DragKeyState();
+  if (d != 0 && !(keys & kDragCtrl)) SnapAngleSteps(start, end, 30, base);
+  if (keys & kDragShift) {
     if (d > 0) path->step = d;
     return 0;
   }
@@ -373,7 +373,7 @@ void DoMultiBondTool(Sketch* s, SkPoint point) {
     auto* a = SkRec<SkAtom>(level, start);
     if ((level->items[start].flags & kItemLocked) || a->element == kElemResidue) {
       SkPoint q;
-      while (NextTrackPoint(&q)) {
+      while (NextDragPoint(&q)) {
       }
       return;
     }
@@ -396,13 +396,13 @@ void DoMultiBondTool(Sketch* s, SkPoint point) {
   }
   double direction = base;
   if (start >= 0) ShowSnapMarker(1, point);
-  BeginRubberBand();
+  BeginDragTracking();
   TrackRulerCursor(2, point);
   bool rubber = false;
   SkPoint rubberEnd = point;
   SkPoint mouse = point;
   for (;;) {
-    int down = NextTrackPoint(&mouse);
+    int down = NextDragPoint(&mouse);
     AutoScrollToPoint(&mouse);
     SkPoint last;
     PeekBondPathPoint(path, &last);
@@ -423,7 +423,7 @@ void DoMultiBondTool(Sketch* s, SkPoint point) {
       int constrained = ConstrainFirstSegment(path, point, &end, d, base);
       if (rubber) XorLine(point, rubberEnd);
       rubber = false;
-      if (constrained && !(TrackKeyState() & kTrackShift)) {
+      if (constrained && !(DragKeyState() & kDragShift)) {
         ShowPathCount(path, nullptr);
         // The first step goes where the constraint put it; the zigzag
         // then follows the mouse.
@@ -451,7 +451,7 @@ void DoMultiBondTool(Sketch* s, SkPoint point) {
   } else {
     ErasePathLines(path);
   }
-  EndRubberBand();
+  EndDragTracking();
   HideSnapMarker();
   HideRulerCursor();
   // The snapshot comes first, so that a click's sprouted bond can be

@@ -4,7 +4,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/mouse_track_seam.h"
+#include "sketch/tools/drag_tracking.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/default_text_font.h"
@@ -19,7 +19,7 @@ int32_t PlusSignTextSize(double bondLength) {
 
 int32_t DoPlusTool(Sketch* s, SkPoint p) {
   SkPoint q;
-  while (NextTrackPoint(&q)) {
+  while (NextDragPoint(&q)) {
   }
   if (!s) return -1;
   // The sign is built in the default text style at its own size and

@@ -46,29 +46,6 @@ void SetUnit(int32_t h) {
   g_smallHandleUnit = h * 5 / 8;
 }
 
-// Small objects get handles of an eighth of their smaller side while
-// their handles are drawn; the unit is recomputed afterwards.
-class SmallObjectUnit {
- public:
-  explicit SmallObjectUnit(const SkRect& r) {
-    int64_t w = static_cast<int64_t>(r.right) - r.left + 1, h = static_cast<int64_t>(r.bottom) - r.top + 1;
-    int64_t eighth = std::min(std::llabs(w), std::llabs(h)) / 8;
-    if (g_handleUnit > eighth) {
-      shrunk_ = true;
-      SetUnit(static_cast<int32_t>(eighth));
-    }
-  }
-  ~SmallObjectUnit() {
-    if (shrunk_) RecomputeHandleUnit();
-  }
-  SmallObjectUnit(const SmallObjectUnit&) = delete;
-  SmallObjectUnit& operator=(const SmallObjectUnit&) = delete;
-  bool shrunk() const { return shrunk_; }
-
- private:
-  bool shrunk_ = false;
-};
-
 void InvertInclusive(const SkRect& r) {
   RECT q = {r.left, r.top, r.right, r.bottom};
   QELInvertRect(&q);
@@ -81,16 +58,6 @@ SkRect Grown(const SkRect& r, int32_t dx, int32_t dy) {
 
 // A grey outline two device pixels larger than the rectangle.
 void GreyAround(const SkRect& r) { DrawGreyRect(Grown(r, QELXVirtual(2), QELYVirtual(2))); }
-
-bool HasControlPointHandles(int32_t type) {
-  switch (type) {
-    case kObjRoundRect: case kObjPolygon: case kObjArc: case kObjSpline: case kObjBracketRect:
-    case kObjCircArc: case kObjSmoothSpline: case kObjSgroup: case kObjDataSgroup:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The two ends of a straight line: size-1 handles, or its band while
 // hovering.
@@ -393,3 +360,26 @@ void DrawObjectMarks(Sketch* s, int32_t item) {
   }
 }
 }  // namespace
+
+SmallObjectUnit::SmallObjectUnit(const SkRect& r) {
+  int64_t w = static_cast<int64_t>(r.right) - r.left + 1, h = static_cast<int64_t>(r.bottom) - r.top + 1;
+  int64_t eighth = std::min(std::llabs(w), std::llabs(h)) / 8;
+  if (g_handleUnit > eighth) {
+    shrunk_ = true;
+    SetUnit(static_cast<int32_t>(eighth));
+  }
+}
+
+SmallObjectUnit::~SmallObjectUnit() {
+  if (shrunk_) RecomputeHandleUnit();
+}
+
+int HasControlPointHandles(int32_t type) {
+  switch (type) {
+    case kObjRoundRect: case kObjPolygon: case kObjArc: case kObjSpline: case kObjBracketRect:
+    case kObjCircArc: case kObjSmoothSpline: case kObjSgroup: case kObjDataSgroup:
+      return 1;
+    default:
+      return 0;
+  }
+}

@@ -34,7 +34,24 @@ void DrawRectHandles(const SkRect& rect, int middles);
 void DrawRectSelectionMark(const SkRect& rect);
 void DrawSegmentMark(SkPoint a, SkPoint b);
 void DrawLabelMark(Sketch* sketch, int32_t item);
+// 1 for the types whose control points show as handles.
+int HasControlPointHandles(int32_t type);
 // 0 for the types that show no edge-middle handles.
 int HasMiddleHandles(int32_t type);
 void GetAtomRect(Sketch* sketch, int32_t atom, SkRect* out);
 void DrawSelectionMarks(Sketch* sketch, int32_t item);
+
+// Small objects get handles of an eighth of their smaller side while their
+// handles are drawn or searched; the unit is recomputed afterwards. Such an
+// object offers no control point handles.
+class SmallObjectUnit {
+ public:
+  explicit SmallObjectUnit(const SkRect& r);
+  ~SmallObjectUnit();
+  SmallObjectUnit(const SmallObjectUnit&) = delete;
+  SmallObjectUnit& operator=(const SmallObjectUnit&) = delete;
+  bool shrunk() const { return shrunk_; }
+
+ private:
+  bool shrunk_ = false;
+};

@@ -1,16 +1,19 @@
 // The chemistry tool dispatcher.
 #include "sketch/tools/tool_dispatch.h"
 
+#include "core/framework/input_and_timers.h"
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/multi_bond_tool.h"
 #include "sketch/tools/plus_tool.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/mouse_track_seam.h"
+#include "sketch/tools/drag_tracking.h"
 #include "sketch/model/undo.h"
 
 void DoChemToolAction(Sketch* s, int32_t tool, int shift, int ctrl, int) {
-  SkPoint p = GetToolPressPoint();
+  POINT mouse{};
+  QELGetMousePos(&mouse);
+  SkPoint p{mouse.x, mouse.y};
   if (tool >= kToolFirstTemplate && tool <= kToolLastTemplate) {
     DoTemplateTool(s, tool, p);
   } else if (tool == kToolChain) {
@@ -27,7 +30,7 @@ void DoChemToolAction(Sketch* s, int32_t tool, int shift, int ctrl, int) {
   } else {
     // No bond kind belongs to this id: the press is let go unused.
     SkPoint q;
-    while (NextTrackPoint(&q)) {
+    while (NextDragPoint(&q)) {
     }
   }
   UpdateToolCursor(s, p, tool);

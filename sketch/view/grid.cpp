@@ -4,6 +4,7 @@
 
 #include "core/drawing/drawing_layer.h"
 #include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/drag_tracking.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/rulers.h"
@@ -145,7 +146,7 @@ void SetGridOn(int on) {
 int IsSnapActive() { return IsGridOn() || GetSnapToRuler() ? 1 : 0; }
 
 int SnapPoint(SkPoint* p) {
-  if (!p || IsAngleConstraintActive()) return 0;
+  if (!p || IsConstraintActive()) return 0;
   if (IsGridOn()) return SnapToGrid(p);
   if (GetSnapToRuler()) {
     SnapToRuler(p);

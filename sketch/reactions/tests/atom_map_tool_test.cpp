@@ -9,7 +9,9 @@
 #include "sketch/reactions/reaction_scheme.h"
 #include "sketch/reactions/tests/reaction_fixtures.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/mouse_track_seam.h"
+#include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/selection_handles.h"
+#include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/view/tests/test_sketch_window.h"
@@ -32,7 +34,11 @@ class AtomMapTool : public ::testing::Test {
   }
   ScopedVirtualDrawing drawing;
   TestSketchWindow win{Scheme()};
+  AgentMouse mouse;
   void SetUp() override {
+    // Click tolerances follow the handle unit: atoms win over their bonds
+    // within two units of them.
+    ResetHandleUnit();
     StubRegisterPLWindow(kPLFirstWindowID, win.record());
     win.data()->toolId = kToolAtomMap;
     ASSERT_EQ(BeginAtomMapTool(Current(), kToolAtomMap), 1);
@@ -52,8 +58,7 @@ class AtomMapTool : public ::testing::Test {
     return a >= 0 ? SkGetAtomMapNumber(level, a) : -1;
   }
   void Drag(SkPoint from, SkPoint to) {
-    StubSetToolPressPoint(from);
-    StubSetMouseTrack({{(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
+    mouse.PressAndDrag(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
     AtomMapToolClick(Current(), kToolAtomMap);
   }
 };
@@ -78,7 +83,7 @@ TEST_F(AtomMapTool, UndoingWhileAnAtomIsPendingRestoresThePendingAtom) {
   int32_t pending = GetMapToolPendingAtom(&level);
   ASSERT_GE(pending, 0);
   // The partner is clicked: the pair is mapped and nothing waits.
-  StubSetToolPressPoint({1700, 0});
+  mouse.PressAndDrag({1700, 0}, {{1700, 0}});
   AtomMapToolClick(Current(), kToolAtomMap);
   EXPECT_EQ(MapAt(0), 1);
   EXPECT_EQ(MapAt(1700), 1);
@@ -90,7 +95,7 @@ TEST_F(AtomMapTool, UndoingWhileAnAtomIsPendingRestoresThePendingAtom) {
   ASSERT_NE(restoredLevel, nullptr);
   EXPECT_EQ(GetRootSketch(restoredLevel), Current());
   // The pending atom still pairs.
-  StubSetToolPressPoint({1700, 0});
+  mouse.PressAndDrag({1700, 0}, {{1700, 0}});
   AtomMapToolClick(Current(), kToolAtomMap);
   EXPECT_EQ(MapAt(0), 1);
 }
@@ -110,7 +115,7 @@ TEST_F(AtomMapTool, ABondStepsThroughTheReactingCentreCycle) {
   int32_t expected[] = {4, 8, 12, 15, 1, 4};
   Sketch* level = nullptr;
   for (int32_t want : expected) {
-    StubSetToolPressPoint({100, 0});
+    mouse.PressAndDrag({100, 0}, {{100, 0}});
     AtomMapToolClick(Current(), kToolAtomMap);
     int32_t bond = FindBondAtPoint(Current(), 0, {100, 0}, &level);
     ASSERT_GE(bond, 0);
@@ -124,7 +129,7 @@ TEST_F(AtomMapTool, DeletingOneSideOfAPairClearsTheOtherAndNumbersGoOn) {
   Drag({0, 0}, {1700, 0});
   Drag({200, 0}, {1900, 0});
   win.data()->toolId = kToolDeleteAtomMap;
-  StubSetToolPressPoint({200, 0});
+  mouse.PressAndDrag({200, 0}, {{200, 0}});
   AtomMapToolClick(Current(), kToolDeleteAtomMap);
   EXPECT_EQ(MapAt(200), 0);
   EXPECT_EQ(MapAt(1900), 0);

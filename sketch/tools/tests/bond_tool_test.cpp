@@ -13,7 +13,8 @@
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/mouse_track_seam.h"
+#include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
@@ -41,10 +42,10 @@ class BondTool : public ::testing::Test {
     // Click and point tolerances follow the handle unit.
     ResetHandleUnit();
     StubResetChemToolFeedback();
-    StubSetAngleConstraint(0);
     StubSetLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }
+  AgentMouse mouse;
   void TearDown() override {
     SetPendingUndoRequest(0);
     StubSetLostCoordsAnswer(-1);
@@ -54,7 +55,7 @@ class BondTool : public ::testing::Test {
 
 TEST_F(BondTool, DragFromEmptySpaceMakesAMolecule) {
   SketchHolder s(NewSketch(4));
-  StubSetMouseTrack({{120, 100}, {200, 100}, {300, 100}});
+  mouse.Drag({{120, 100}, {200, 100}, {300, 100}});
   ASSERT_EQ(DoBondTool(s, {100, 100}, BondDescriptorOfTool(1014)), 1);
   ASSERT_EQ(Count(s, kObjMolGroup), 1);
   Sketch* child = GetObjChildSketch(s, 0);
@@ -67,7 +68,7 @@ TEST_F(BondTool, DragFromEmptySpaceMakesAMolecule) {
 
 TEST_F(BondTool, ClickInEmptySpaceSproutsOneBond) {
   SketchHolder s(NewSketch(4));
-  StubSetMouseTrack({{101, 101}});
+  mouse.Drag({{101, 101}});
   EXPECT_EQ(DoBondTool(s, {100, 100}, 1), 1);
   ASSERT_EQ(Count(s, kObjMolGroup), 1);
   Sketch* c = GetObjChildSketch(s, 0);
@@ -80,10 +81,10 @@ TEST_F(BondTool, ClickInEmptySpaceSproutsOneBond) {
 
 TEST_F(BondTool, ClickOnAnAtomSproutsFromIt) {
   SketchHolder s(NewSketch(4));
-  StubSetMouseTrack({{300, 100}});
+  mouse.Drag({{300, 100}});
   ASSERT_EQ(DoBondTool(s, {100, 100}, 1), 1);
   Sketch* c = GetObjChildSketch(s, 0);
-  StubSetMouseTrack({{300, 100}});
+  mouse.Drag({{300, 100}});
   ASSERT_EQ(DoBondTool(s, {300, 100}, 1), 1);
   EXPECT_EQ(Count(c, kObjAtom), 3);
   EXPECT_EQ(Count(c, kObjBond), 2);
@@ -110,7 +111,7 @@ TEST_F(BondTool, ClickOnABondCyclesItOrSetsTheToolsKind) {
   // a triple goes back to single; a wedge tool sets the wedge.
   const Step steps[] = {{1, 2, 0}, {1, 3, 0}, {1, 1, 0}, {0x11, 1, 1}, {0x61, 1, 6}, {1, 1, 0}};
   for (const Step& st : steps) {
-    StubSetMouseTrack({{200, 1}});
+    mouse.Drag({{200, 1}});
     DoBondTool(s, {200, 0}, st.descriptor);
     EXPECT_EQ(SkBondType(BondRec(c, bond)), st.type) << st.descriptor;
     EXPECT_EQ(SkBondStereo(BondRec(c, bond)), st.stereo) << st.descriptor;
@@ -143,17 +144,17 @@ TEST(BondToolApply, SameWedgeFlipsTheBondAndSameDoubleMovesItsSide) {
 
 TEST_F(BondTool, RingBondAndCyclingByDrag) {
   SketchHolder s(NewSketch(4));
-  StubSetMouseTrack({{300, 100}});
+  mouse.Drag({{300, 100}});
   ASSERT_EQ(DoBondTool(s, {100, 100}, 1), 1);
   Sketch* child = GetObjChildSketch(s, 0);
-  StubSetMouseTrack({{300, 300}});
+  mouse.Drag({{300, 300}});
   ASSERT_EQ(DoBondTool(s, {300, 100}, 1), 1);
   EXPECT_EQ(Count(child, kObjAtom), 3);
-  StubSetMouseTrack({{100, 100}});
+  mouse.Drag({{100, 100}});
   ASSERT_EQ(DoBondTool(s, {300, 300}, 1), 1);
   EXPECT_EQ(Count(child, kObjAtom), 3);
   EXPECT_EQ(Count(child, kObjBond), 3);
-  StubSetMouseTrack({{300, 100}});
+  mouse.Drag({{300, 100}});
   ASSERT_EQ(DoBondTool(s, {100, 100}, 1), 1);
   EXPECT_EQ(Count(child, kObjBond), 3);
   int32_t doubles = 0;
@@ -165,12 +166,12 @@ TEST_F(BondTool, RingBondAndCyclingByDrag) {
 TEST_F(BondTool, DragOntoAnotherMoleculeJoinsThem) {
   SketchHolder s(NewSketch(4));
   const int32_t asked = StubLostCoordsDialogCount();  // counts for the process
-  StubSetMouseTrack({{300, 100}});
+  mouse.Drag({{300, 100}});
   ASSERT_EQ(DoBondTool(s, {100, 100}, 1), 1);
-  StubSetMouseTrack({{300, 600}});
+  mouse.Drag({{300, 600}});
   ASSERT_EQ(DoBondTool(s, {100, 600}, 1), 1);
   ASSERT_EQ(Count(s, kObjMolGroup), 2);
-  StubSetMouseTrack({{300, 400}, {300, 600}});
+  mouse.Drag({{300, 400}, {300, 600}});
   ASSERT_EQ(DoBondTool(s, {300, 100}, 1), 1);
   ASSERT_EQ(Count(s, kObjMolGroup), 1);
   Sketch* c = GetObjChildSketch(s, FirstOfType(s, kObjMolGroup));
@@ -182,16 +183,16 @@ TEST_F(BondTool, DragOntoAnotherMoleculeJoinsThem) {
 
 TEST_F(BondTool, LockedAtomsTakeNoBond) {
   SketchHolder s(NewSketch(4));
-  StubSetMouseTrack({{300, 100}});
+  mouse.Drag({{300, 100}});
   ASSERT_EQ(DoBondTool(s, {100, 100}, 1), 1);
   Sketch* c = GetObjChildSketch(s, 0);
   c->items[1].flags |= kItemLocked;
   // From a locked atom nothing happens.
-  StubSetMouseTrack({{300, 400}});
+  mouse.Drag({{300, 400}});
   EXPECT_EQ(DoBondTool(s, {300, 100}, 1), 0);
   EXPECT_EQ(Count(c, kObjAtom), 2);
   // Onto a locked atom the bond ends at the free point beside it.
-  StubSetMouseTrack({{100, 400}, {302, 102}});
+  mouse.Drag({{100, 400}, {302, 102}});
   ASSERT_EQ(DoBondTool(s, {100, 400}, 1), 1);
   int32_t atoms = 0;
   for (int32_t g = 0; g < s->itemCount; ++g)
@@ -202,26 +203,26 @@ TEST_F(BondTool, LockedAtomsTakeNoBond) {
 
 TEST_F(BondTool, WedgeIntoAModelAsksAndUndoIsRequested) {
   SketchHolder s(NewSketch(4));
-  StubSetMouseTrack({{300, 100}});
+  mouse.Drag({{300, 100}});
   ASSERT_EQ(DoBondTool(s, {100, 100}, 1), 1);
   Sketch* c = GetObjChildSketch(s, 0);
   c->modelState = kModel;
   int32_t before = StubLostCoordsDialogCount();
   // A plain single bond does not ask.
-  StubSetMouseTrack({{300, 300}});
+  mouse.Drag({{300, 300}});
   ASSERT_EQ(DoBondTool(s, {300, 100}, 1), 1);
   EXPECT_EQ(StubLostCoordsDialogCount(), before);
   EXPECT_EQ(c->modelState, kModel);
   // A wedge asks; Undo sets the pending undo request.
   StubSetLostCoordsAnswer(0);
-  StubSetMouseTrack({{500, 100}});
+  mouse.Drag({{500, 100}});
   ASSERT_EQ(DoBondTool(s, {300, 100}, 0x11), 1);
   EXPECT_EQ(StubLostCoordsDialogCount(), before + 1);
   EXPECT_EQ(GetPendingUndoRequest(), 1);
   // OK clears the model state.
   SetPendingUndoRequest(0);
   StubSetLostCoordsAnswer(1);
-  StubSetMouseTrack({{500, 400}});
+  mouse.Drag({{500, 400}});
   ASSERT_EQ(DoBondTool(s, {500, 100}, 0x61), 1);
   EXPECT_EQ(c->modelState, kModelPlain);
   EXPECT_EQ(GetPendingUndoRequest(), 0);
@@ -233,10 +234,10 @@ TEST_F(BondTool, HighlightLastDrawnKeepsTheNewBondAndEndAtomSelected) {
     settings.highlightLastDrawn = highlight;
     StubSetDrawSettings(&settings);
     SketchHolder s(NewSketch(4));
-    StubSetMouseTrack({{300, 100}});
+    mouse.Drag({{300, 100}});
     ASSERT_EQ(DoBondTool(s, {100, 100}, 1), 1);
     Sketch* c = GetObjChildSketch(s, 0);
-    StubSetMouseTrack({{300, 300}});
+    mouse.Drag({{300, 300}});
     ASSERT_EQ(DoBondTool(s, {300, 100}, 1), 1);
     // Items 3 and 4: the new end atom and the new bond.
     ASSERT_EQ(c->items[3].type, kObjAtom);
@@ -258,7 +259,7 @@ TEST_F(BondTool, GridSnapsAFreeEnd) {
   g.gridLength = 100 * kFixedOne;
   SetGridSettings(&g);
   ApplyGridSettings(&g);
-  StubSetMouseTrack({{290, 130}});
+  mouse.Drag({{290, 130}});
   ASSERT_EQ(DoBondTool(s, {95, 105}, 1), 1);
   Sketch* c = GetObjChildSketch(s, 0);
   EXPECT_EQ(AtomRec(c, 0)->xInt, 100);

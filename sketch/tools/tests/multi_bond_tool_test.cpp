@@ -8,7 +8,8 @@
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/mouse_track_seam.h"
+#include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/tests/view_canvas.h"
 
@@ -59,11 +60,12 @@ class MultiBondTool : public ::testing::Test {
     canvas_.reset();
   }
   std::unique_ptr<ViewCanvas> canvas_;
+  AgentMouse mouse;
 };
 
 TEST_F(MultiBondTool, ZigzagFollowsTheMouseAndBacktrackingRemovesBonds) {
   SketchHolder forward(NewSketch(4));
-  StubSetMouseTrack({{400, 1000}, {800, 1000}, {1000, 1000}});
+  mouse.Drag({{400, 1000}, {800, 1000}, {1000, 1000}});
   DoMultiBondTool(forward, {0, 1000});
   Sketch* c = GetObjChildSketch(forward, 0);
   ASSERT_NE(c, nullptr);
@@ -80,7 +82,7 @@ TEST_F(MultiBondTool, ZigzagFollowsTheMouseAndBacktrackingRemovesBonds) {
   }
 
   SketchHolder back(NewSketch(4));
-  StubSetMouseTrack({{400, 1000}, {800, 1000}, {1000, 1000}, {600, 1000}, {450, 1000}});
+  mouse.Drag({{400, 1000}, {800, 1000}, {1000, 1000}, {600, 1000}, {450, 1000}});
   DoMultiBondTool(back, {0, 1000});
   Sketch* d = GetObjChildSketch(back, 0);
   ASSERT_NE(d, nullptr);
@@ -91,7 +93,7 @@ TEST_F(MultiBondTool, ZigzagFollowsTheMouseAndBacktrackingRemovesBonds) {
 
 TEST_F(MultiBondTool, ReleaseNearTheStartIsASingleBondClick) {
   SketchHolder s(NewSketch(4));
-  StubSetMouseTrack({{20, 0}, {30, 0}});
+  mouse.Drag({{20, 0}, {30, 0}});
   DoMultiBondTool(s, {0, 0});
   ASSERT_EQ(Count(s, kObjMolGroup), 1);
   Sketch* c = GetObjChildSketch(s, 0);
@@ -105,7 +107,7 @@ TEST_F(MultiBondTool, FromAnAtomTheChainGrowsItsMolecule) {
   Sketch* c = NewMoleculeWithAtom(s, {0, 0}, &a);
   int32_t b = AddAtomObj(c, {-240, 0});
   AddBondObj(c, 1, b, a);
-  StubSetMouseTrack({{300, 300}, {700, 300}, {900, 300}});
+  mouse.Drag({{300, 300}, {700, 300}, {900, 300}});
   DoMultiBondTool(s, {2, 2});
   EXPECT_EQ(Count(s, kObjMolGroup), 1);
   EXPECT_GE(Count(c, kObjBond), 4);
@@ -122,7 +124,7 @@ TEST_F(MultiBondTool, ShiftMakesTheStepFollowTheMouse) {
   SketchHolder s(NewSketch(4));
   // Shift held: the rubber line follows the mouse and its length becomes
   // the step; released with Shift still down it is one bond of that length.
-  StubSetMouseTrackKeys({{150, 0}, {300, 0}}, {kTrackShift, kTrackShift});
+  mouse.Drag({{150, 0}, {300, 0}}, {kDragShift, kDragShift});
   DoMultiBondTool(s, {0, 0});
   Sketch* c = GetObjChildSketch(s, 0);
   ASSERT_NE(c, nullptr);
@@ -131,7 +133,7 @@ TEST_F(MultiBondTool, ShiftMakesTheStepFollowTheMouse) {
 
   // Shift let go: the zigzag goes on with the new step.
   SketchHolder t(NewSketch(4));
-  StubSetMouseTrackKeys({{300, 0}, {1500, 0}, {1600, 0}}, {kTrackShift, 0, 0});
+  mouse.Drag({{300, 0}, {1500, 0}, {1600, 0}}, {kDragShift, 0, 0});
   DoMultiBondTool(t, {0, 0});
   Sketch* d = GetObjChildSketch(t, 0);
   ASSERT_NE(d, nullptr);
@@ -155,7 +157,7 @@ TEST_F(MultiBondTool, AZigzagBackOntoItsStartClosesARing) {
   }
   track.back() = {1000, 1000};
   SketchHolder s(NewSketch(4));
-  StubSetMouseTrack(track);
+  mouse.Drag(track);
   DoMultiBondTool(s, {1000, 1000});
   Sketch* c = GetObjChildSketch(s, 0);
   ASSERT_NE(c, nullptr);
@@ -172,7 +174,7 @@ TEST_F(MultiBondTool, ModelQuestionUndoBuildsNothing) {
   Sketch* c = NewMoleculeWithAtom(s, {0, 0}, &a);
   c->modelState = kModel;
   StubSetLostCoordsAnswer(0);
-  StubSetMouseTrack({{400, 0}, {800, 0}, {1000, 0}});
+  mouse.Drag({{400, 0}, {800, 0}, {1000, 0}});
   DoMultiBondTool(s, {0, 0});
   EXPECT_EQ(Count(c, kObjAtom), 1);
   EXPECT_EQ(GetPendingUndoRequest(), 1);
@@ -222,15 +224,16 @@ TEST(BondPath, FirstSegmentConstraint) {
   const Row rows[] = {
       {0, {200, 30}, 1, {200, 0}, 200},       // snapped to 0 degrees, one step long
       {0, {60, 10}, 0, {61, 0}, 200},         // too short: only snapped
-      {kTrackCtrl, {0, 300}, 1, {0, 200}, 200},  // Ctrl keeps the direction
-      {kTrackShift, {350, 5}, 0, {350, 0}, 350},  // Shift: the step follows
+      {kDragCtrl, {0, 300}, 1, {0, 200}, 200},  // Ctrl keeps the direction
+      {kDragShift, {350, 5}, 0, {350, 0}, 350},  // Shift: the step follows
   };
   for (const Row& r : rows) {
     SkBondPath* p = NewBondPath(1, 200, 0);
     PushBondPathPoint(&p, {0, 0}, 0);
-    StubSetMouseTrackKeys({r.end, r.end}, {r.keys, r.keys});
+    AgentMouse mouse;
+    mouse.Drag({r.end, r.end}, {r.keys, r.keys});
     SkPoint m;
-    NextTrackPoint(&m);
+    NextDragPoint(&m);
     SkPoint e = r.end;
     double d = std::hypot(double(e.x), double(e.y));
     EXPECT_EQ(ConstrainFirstSegment(p, {0, 0}, &e, d, 0), r.constrained) << r.end.x;

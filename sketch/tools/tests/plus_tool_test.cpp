@@ -3,7 +3,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/tools/plus_tool.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/mouse_track_seam.h"
+#include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/tools/tool_dispatch.h"
@@ -44,7 +45,8 @@ TEST(PlusTool, SignSizeAndBoxFollowTheBondLength) {
   for (const Case& c : cases) {
     SetStdBondLength(c.fixedLength);
     SketchHolder s(NewSketch(2));
-    StubSetMouseTrack({{1000, 1000}, {1010, 1010}});
+    AgentMouse mouse;
+    mouse.Drag({{1000, 1000}, {1010, 1010}});
     int32_t i = DoPlusTool(s, {500, 400});
     ASSERT_GE(i, 0);
     ASSERT_EQ(s->items[i].type, kObjText);
@@ -86,8 +88,8 @@ TEST(ToolDispatch, EachToolIdReachesItsTool) {
   for (const Row& row : rows) {
     SketchHolder s(NewSketch(2));
     StubResetChemToolFeedback();
-    StubSetToolPressPoint({100, 100});
-    StubSetMouseTrack({{300, 100}, {700, 100}});
+    AgentMouse mouse;
+    mouse.PressAndDrag({100, 100}, {{300, 100}, {700, 100}});
     DoChemToolAction(s, row.tool, 0, 0, 0);
     const ChemToolFeedback& f = StubChemToolFeedback();
     EXPECT_EQ(f.templateCalls, row.templates) << row.tool;

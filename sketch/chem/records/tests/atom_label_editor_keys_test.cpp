@@ -11,7 +11,8 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/mouse_track_seam.h"
+#include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/view/tests/test_sketch_window.h"
@@ -57,7 +58,8 @@ class LabelEditorKeys : public ::testing::Test {
   HWND Open(int32_t k) {
     SkAtom* a = SkAtomItem(mol_, atoms_[static_cast<size_t>(k)]);
     SkPoint p = {a->xInt, a->yInt};
-    StubSetMouseTrack({p});
+    AgentMouse mouse;
+  mouse.Drag({p});
     AtomToolClick(top_.s, p, 0, 0);
     EXPECT_EQ(IsAtomLabelEditorOpen(), 1);
     HWND field = GetFocus();

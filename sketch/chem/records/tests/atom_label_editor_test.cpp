@@ -7,7 +7,8 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/mouse_track_seam.h"
+#include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
 
@@ -48,7 +49,8 @@ struct Molecule {
 
 // A press without a drag.
 void Click(Sketch* s, SkPoint p, int shift = 0, int ctrl = 0) {
-  StubSetMouseTrack({p});
+  AgentMouse mouse;
+  mouse.Drag({p});
   AtomToolClick(s, p, shift, ctrl);
 }
 

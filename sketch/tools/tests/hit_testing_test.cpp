@@ -1,0 +1,136 @@
+// Hit tests by kind, the searches that descend into molecule groups, and
+// the handle codes of boxes and line ends.
+#include "sketch/tools/hit_testing.h"
+
+#include "sketch/chem/records/bond.h"
+#include "sketch/geometry/point_array.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_header.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/tools/chem_drawing_tools.h"
+#include "sketch/tools/selection_handles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HitTests : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetHandleUnit(); }  // H = 30: size-2 squares reach 60
+  // A settled item: not selected, nothing pending.
+  int32_t Settled(int32_t i) {
+    s->items[i].flags &= ~(kItemChanged | kItemSelected);
+    return i;
+  }
+  SketchHolder s{NewSketch(8)};
+};
+
+TEST_F(HitTests, BoxesHitOnTheirOutlineUnlessFilledSelectedOrSmall) {
+  int32_t hollow = Settled(AddRectObj(s, {0, 0, 400, 400}));
+  int32_t filled = Settled(AddRectObj(s, {1000, 0, 1400, 400}));
+  SkRec<SkObjHeader>(s, filled)->fillStyle = 1;
+  int32_t small = Settled(AddRectObj(s, {2000, 0, 2100, 100}));
+  struct Row {
+    int32_t item;
+    SkPoint p;
+    int hit;
+  } rows[] = {
+      {hollow, {200, 200}, 0},   // the middle of a large hollow box
+      {hollow, {50, 200}, 1},    // within 100 of the left edge
+      {hollow, {-99, 200}, 1},   // outside, within 100
+      {hollow, {-101, 200}, 0},
+      {filled, {1200, 200}, 1},  // a filled box hits all over
+      {small, {2050, 50}, 1},    // 100 high: anywhere inside
+      {small, {2150, 50}, 0},
+  };
+  for (const Row& r : rows) EXPECT_EQ(HitTestObject(s, r.item, r.p), r.hit) << r.p.x << "," << r.p.y;
+  s->items[hollow].flags |= kItemSelected;
+  EXPECT_EQ(HitTestObject(s, hollow, {200, 200}), 1);  // a selected box hits inside
+}
+
+TEST_F(HitTests, AtomsWinOverTheirBondsAndStubBondsNeverHit) {
+  Sketch* mol = nullptr;
+  int32_t first = -1;
+  mol = NewMoleculeWithAtom(s, {0, 0}, &first);
+  int32_t second = AddAtomObj(mol, {400, 0});
+  int32_t bond = AddBondObj(mol, 1, first, second);
+  Sketch* level = nullptr;
+  EXPECT_EQ(FindBondAtPoint(s, 0, {200, 10}, &level), bond);
+  EXPECT_EQ(level, mol);
+  // On the end atom: the atom is found, the bond is not.
+  EXPECT_EQ(FindBondAtPoint(s, 0, {395, 0}, &level), -1);
+  EXPECT_EQ(FindAtomAtPoint(s, 0, {395, 0}, &level), second);
+  // The top-level search answers the molecule group.
+  EXPECT_EQ(FindTopObjOfKindAtPoint(s, 0, kObjAtom, {395, 0}, &level), 0);
+  EXPECT_EQ(level, s.s);
+  // Filters: a new bond starts selected.
+  EXPECT_EQ(FindBondAtPoint(s, kFilterUnselected, {200, 0}, &level), -1);
+  mol->items[bond].flags &= ~kItemSelected;
+  EXPECT_EQ(FindBondAtPoint(s, kItemSelected, {200, 0}, &level), -1);
+  EXPECT_EQ(FindBondAtPoint(s, kFilterUnselected, {200, 0}, &level), bond);
+  // An attachment stub is never found.
+  SkRec<SkBond>(mol, bond)->displayWord |= kBondStubFlag;
+  EXPECT_EQ(FindBondAtPoint(s, 0, {200, 0}, &level), -1);
+}
+
+TEST_F(HitTests, PolygonsCloseAndContinuousLinesDoNot) {
+  auto poly = [&](int closed) {
+    QELGlobalHandle h = NewPointArray(3);
+    int32_t n = 0;
+    SkPoint* p = LockObjPoints(h, &n);
+    p[0] = {0, 0};
+    p[1] = {1000, 0};
+    p[2] = {1000, 1000};
+    QELGlobalUnlock(h);
+    return Settled(AddPolylineObj(s, closed, h));
+  };
+  int32_t polygon = poly(1), line = poly(0);
+  // On the edge from the last point back to the first.
+  EXPECT_EQ(HitTestObject(s, polygon, {500, 500}), 1);
+  EXPECT_EQ(HitTestObject(s, line, {500, 500}), 0);
+  EXPECT_EQ(HitTestObject(s, line, {1000, 500}), 1);
+}
+
+TEST(HandleCodes, PointsEndsAndSearchOrder) {
+  ResetHandleUnit();
+  const SkRect r{0, 0, 100, 200};
+  struct Row {
+    int32_t code;
+    SkPoint p;
+  } rows[] = {{9, {0, 0}}, {5, {100, 0}}, {10, {0, 200}}, {6, {100, 200}},
+              {1, {50, 0}}, {2, {50, 200}}, {8, {0, 100}}, {4, {100, 100}}};
+  for (const Row& row : rows) {
+    SkPoint p = GetHandlePoint(r, row.code);
+    EXPECT_EQ(p.x, row.p.x) << row.code;
+    EXPECT_EQ(p.y, row.p.y) << row.code;
+  }
+  // A point near the top-left corner and the top middle of a small box:
+  // the corner is tested first. Without middles only corners count.
+  const SkRect box{0, 0, 480, 480};
+  EXPECT_EQ(RectHandleAtPoint({10, 5}, box, 1), 9);
+  EXPECT_EQ(RectHandleAtPoint({240, 5}, box, 1), 1);
+  EXPECT_EQ(RectHandleAtPoint({240, 5}, box, 0), 0);
+  // Line ends: the code names the end by where the other end lies.
+  EXPECT_EQ(LineEndHandleCode({0, 0}, {100, 100}), kHandleTop | kHandleLeft);
+  EXPECT_EQ(LineEndHandleCode({100, 100}, {0, 0}), kHandleBottom | kHandleRight);
+  SkPoint a{0, 100}, b{100, 0};
+  SkPoint e = PickEndByHandleCode(a, b, LineEndHandleCode(a, b));
+  EXPECT_EQ(e.x, a.x);
+  EXPECT_EQ(e.y, a.y);
+  e = PickEndByHandleCode(a, b, LineEndHandleCode(b, a));
+  EXPECT_EQ(e.x, b.x);
+}
+
+TEST_F(HitTests, LineEndsOfPlainLinesAreFoundForTheLineToolsOnly) {
+  int32_t line = Settled(AddLineObj(s, {0, 0, 600, 0}));
+  Sketch* level = nullptr;
+  int32_t part = 0, handle = 0;
+  EXPECT_EQ(FindLineEndToExtend(s, {600, 5}, 1005, &part, &handle, &level), line);
+  EXPECT_EQ(part, kHitResize);
+  EXPECT_EQ(FindLineEndToExtend(s, {300, 0}, 1005, &part, &handle, &level), -1);  // the body does not count
+  EXPECT_EQ(FindLineEndToExtend(s, {600, 5}, 1003, &part, &handle, &level), -1);  // Rectangle
+  EXPECT_EQ(FindLineEndToExtend(s, {600, 5}, 1300, &part, &handle, &level), line);  // a plain arrow tool
+  EXPECT_EQ(FindLineEndToExtend(s, {600, 5}, 1324, &part, &handle, &level), -1);  // a double-shaft one
+}
+
+}  // namespace

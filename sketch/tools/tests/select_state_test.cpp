@@ -1,0 +1,116 @@
+// Selecting, the order counter, group hand-over and picking by press.
+#include "sketch/tools/select_state.h"
+
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_header.h"
+#include "sketch/model/obj_links.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/tools/chem_drawing_tools.h"
+#include "sketch/tools/select_picking.h"
+#include "sketch/tools/selection_handles.h"
+#include "sketch/tools/tests/agent_mouse.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool Sel(Sketch* s, int32_t i) { return (s->items[i].flags & kItemSelected) != 0; }
+
+class Selection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetHandleUnit();
+    for (int32_t i = 0; i < 2; ++i) {
+      rects[i] = AddRectObj(s, {0, 0, 400, 400});
+      SkRec<SkObjHeader>(s, rects[i])->fillStyle = 1;
+    }
+    int32_t a = -1;
+    mol = NewMoleculeWithAtom(s, {2000, 0}, &a);
+    atoms[0] = a;
+    atoms[1] = AddAtomObj(mol, {2400, 0});
+    bond = AddBondObj(mol, 1, atoms[0], atoms[1]);
+    group = s->itemCount - 1;
+    {
+      ScopedVirtualDrawing drawing;
+      RecalcChangedBounds(s);
+    }
+    DeselectAll(s);
+  }
+  SketchHolder s{NewSketch(8)};
+  int32_t rects[2] = {-1, -1};
+  Sketch* mol = nullptr;
+  int32_t atoms[2] = {-1, -1};
+  int32_t bond = -1, group = -1;
+};
+
+TEST_F(Selection, OrderNumbersCountFromOneAfterDeselectAll) {
+  EXPECT_EQ(SelectSketchObject(s, rects[1]), 1);
+  EXPECT_EQ(SelectSketchObject(s, rects[0]), 1);
+  EXPECT_EQ(GetSelectOrderCounter(), 2);
+  EXPECT_EQ(SelectSketchObject(s, rects[0]), 1);  // already selected: no new number
+  EXPECT_EQ(GetSelectOrderCounter(), 2);
+  DeselectAll(s);
+  EXPECT_FALSE(Sel(s, rects[0]) || Sel(s, rects[1]));
+  SelectSketchObject(s, group);
+  EXPECT_EQ(GetObjSelectOrder(s, group), 1);
+}
+
+TEST_F(Selection, AGroupAndItsMembersAreNeverSelectedTogether) {
+  SelectSketchObject(mol, atoms[0]);
+  SelectSketchObject(s, group);
+  EXPECT_TRUE(Sel(s, group));
+  EXPECT_FALSE(Sel(mol, atoms[0]));
+  // Handing the group's selection to its members.
+  SelectGroupMembersInstead(mol, 1);
+  EXPECT_FALSE(Sel(s, group));
+  EXPECT_TRUE(Sel(mol, atoms[0]) && Sel(mol, atoms[1]) && Sel(mol, bond));
+  // All members selected: the propagation moves it back up.
+  PropagateGroupSelection(s, 1, 1000);
+  EXPECT_TRUE(Sel(s, group));
+  EXPECT_FALSE(Sel(mol, atoms[0]) || Sel(mol, bond));
+}
+
+TEST_F(Selection, PartOfAGroupStaysWithItsMembers) {
+  SelectSketchObject(mol, atoms[0]);
+  PropagateGroupSelection(s, 1, 1000);
+  EXPECT_FALSE(Sel(s, group));
+  EXPECT_TRUE(Sel(mol, atoms[0]));
+  // Molecule Select drops a partial member selection.
+  PropagateGroupSelection(s, 1, 1114);
+  EXPECT_FALSE(Sel(mol, atoms[0]));
+}
+
+TEST_F(Selection, PressesPickTopmostAltCyclesAtomsBeatBondsCtrlTakesTheGroup) {
+  Sketch* level = nullptr;
+  EXPECT_EQ(FindObjectAtPoint(s, {200, 200}, 0, 1000, &level), rects[1]);  // the upper one
+  SelectSketchObject(s, rects[1]);
+  // Alt: from just below the selected one, wrapping, the selected one last.
+  EXPECT_EQ(FindObjectAtPoint(s, {200, 200}, 1, 1000, &level), rects[0]);
+  DeselectAll(s);
+  SelectSketchObject(s, rects[0]);
+  EXPECT_EQ(FindObjectAtPoint(s, {200, 200}, 1, 1000, &level), rects[1]);
+  // A bond end picks the atom; the bond's middle picks the bond.
+  EXPECT_EQ(FindObjectAtPoint(s, {2395, 0}, 0, 1000, &level), atoms[1]);
+  EXPECT_EQ(level, mol);
+  EXPECT_EQ(FindObjectAtPoint(s, {2200, 0}, 0, 1000, &level), bond);
+  // With Ctrl the Select tool takes the molecule group.
+  {
+    AgentMouse keys;
+    VokaAgentKey(VK_CONTROL, true);
+    EXPECT_EQ(FindObjectAtPoint(s, {2395, 0}, 0, 1000, &level), group);
+    EXPECT_EQ(level, s.s);
+  }
+  EXPECT_EQ(FindObjectAtPoint(s, {5000, 5000}, 0, 1000, &level), -1);
+}
+
+TEST_F(Selection, RectangleSelectionTakesBondsByMidpointAndBoxesWhole) {
+  // The bond's midpoint (2200, 0) and the first atom lie inside; the
+  // second atom does not.
+  EXPECT_EQ(SelectObjectsInRect(mol, {1900, -100, 2300, 100}, 1000), 1);
+  EXPECT_TRUE(Sel(mol, atoms[0]));
+  EXPECT_TRUE(Sel(mol, bond));
+  EXPECT_FALSE(Sel(mol, atoms[1]));
+}
+
+}  // namespace

@@ -109,9 +109,9 @@ int32_t g_finishDataEntries = 0;
 
 int TrackRubberBand(Sketch*, int32_t kind, SkPoint start, SkRect* out, int32_t) {
   SkPoint p = start;
-  while (NextTrackPoint(&p)) {
+  while (NextDragPoint(&p)) {
   }
-  bool line = kind == 34 && (TrackKeyState() & kTrackShift);
+  bool line = kind == 34 && (DragKeyState() & kDragShift);
   if (out) *out = line ? SkRect{start.x, start.y, p.x, p.y} : SkNormalRect(SkRect{start.x, start.y, p.x, p.y});
   int32_t dx = std::abs(p.x - start.x), dy = std::abs(p.y - start.y);
   return line ? (dx > 1 || dy > 1) : (dx > 1 && dy > 1);

@@ -1,6 +1,7 @@
 // The bracket tool's mouse-down action and the Clear command while an edit
 // is pending.
 #include "core/fonts/font_cache.h"
+#include "core/framework/input_and_timers.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
@@ -148,7 +149,9 @@ int32_t TakeUp(Sketch* gs, int32_t g) {
 
 int32_t BracketToolAction(Sketch* s, int32_t, int32_t, int shift, int ctrl, int doubleClick) {
   if (doubleClick || !s) return -1;
-  SkPoint p = GetToolPressPoint();
+  POINT mouse{};
+  QELGetMousePos(&mouse);
+  SkPoint p{mouse.x, mouse.y};
   DeselectAll(s);
   SendBracketDialogMessage(kBracketDialogMessage, 2, 0);
   int32_t g = Drag(s, p, shift, nullptr);

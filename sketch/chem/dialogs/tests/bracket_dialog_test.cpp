@@ -12,14 +12,15 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/selection_handles.h"
+#include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/view/tests/bitmap_target.h"
 #include "sketch/chem/records/sgroup_bracket_label.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/model/undo.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/mouse_track_seam.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/tests/test_sketch_window.h"
@@ -105,15 +106,13 @@ class BracketTool : public ::testing::Test {
   Sketch* S() { return GetWindowSketch(window_->record()); }
   // A drag of the bracket tool from a to b.
   int32_t Drag(SkPoint a, SkPoint b, int shift = 0) {
-    StubSetToolPressPoint(a);
     SkPoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    uint32_t k = shift ? kTrackShift : 0;
-    StubSetMouseTrackKeys({mid, b}, {k, k});
+    uint32_t k = shift ? kDragShift : 0;
+    mouse_.PressAndDrag(a, {mid, b}, {k, k});
     return AfterToolAction(BracketToolAction(S(), kBracketTool, 0, shift, 0, 0));
   }
   int32_t Click(SkPoint a) {
-    StubSetToolPressPoint(a);
-    StubSetMouseTrack({a});
+    mouse_.PressAndDrag(a, {a});
     return AfterToolAction(BracketToolAction(S(), kBracketTool, 0, 0, 0, 0));
   }
   // The sketch window tells the dialog after each tool action.
@@ -155,6 +154,7 @@ class BracketTool : public ::testing::Test {
 
   std::vector<int32_t> c_;
   std::unique_ptr<TestSketchWindow> window_;
+  AgentMouse mouse_;
 };
 
 TEST_F(BracketTool, ADragMakesAPendingSruAndApplyCommitsItWithStarAtoms) {

@@ -1,5 +1,5 @@
-// Stand-ins for the selection summary and the selection's common
-// attributes and font, until the selection code lands.
+// Stand-ins for the selection's common attributes and font, until the
+// selection code lands.
 #include "sketch/seams/selection_attrs_seam.h"
 
 #include "sketch/model/sketch.h"
@@ -14,19 +14,6 @@ FontSpec g_appliedFont;
 bool g_appliedAttrs = false;
 ObjectAttributes g_attrs;
 }  // namespace
-
-void GetSelectionSummary(Sketch* sketch, SelectionSummary* out) {
-  std::memset(out, 0, sizeof *out);
-  out->metaIndex = out->oleIndex = -1;
-  if (!sketch) return;
-  for (int32_t i = 0; i < sketch->itemCount; ++i) {
-    if (!sketch->items[i].rec || !(sketch->items[i].flags & kItemSelected)) continue;
-    ++out->selectedCount;
-    ++out->visitedCount;
-    if (sketch->items[i].type == kObjText) out->hasText = 1;
-  }
-  out->notEmpty = out->visitedCount > 0;
-}
 
 void GatherSelectionAttributes(Sketch*, ObjectAttributes* out) { GetCurrentAttributes(out); }
 

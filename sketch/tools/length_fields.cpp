@@ -174,36 +174,35 @@ double ReadSpinNumber(HWND dialog, int32_t id) {
   return text.empty() ? 0.0 : ParseReal(text.c_str());
 }
 
-int CheckRealSpin(QELWindowRecord* dialog, int32_t id, int32_t messageId) {
+namespace {
+
+// The check of both spin kinds: the bounds of the field's own type, shown
+// in the message with the format when the text fails.
+template <typename T>
+int CheckSpin(QELWindowRecord* dialog, int32_t id, int32_t messageId, int32_t type, const char* format) {
   if (!dialog) return 1;
   std::string text;
   if (!FieldEnabledAndFilled(dialog->window, id, &text)) return 1;
-  double mn = 0, mx = 0;
-  QELSpinGetMinValue(dialog, id, 2, &mn);
-  QELSpinGetMaxValue(dialog, id, 2, &mx);
+  T mn = 0, mx = 0;
+  QELSpinGetMinValue(dialog, id, type, &mn);
+  QELSpinGetMaxValue(dialog, id, type, &mx);
   double v = ParseReal(text.c_str());
   if (IsNumberText(text.c_str()) && v >= mn && v <= mx) return 1;
   char a[64], b[64];
-  std::snprintf(a, sizeof a, "%2.2f", mn);
-  std::snprintf(b, sizeof b, "%2.2f", mx);
+  std::snprintf(a, sizeof a, format, mn);
+  std::snprintf(b, sizeof b, format, mx);
   ShowBounds(dialog, messageId, a, b);
   return 0;
 }
 
+}  // namespace
+
+int CheckRealSpin(QELWindowRecord* dialog, int32_t id, int32_t messageId) {
+  return CheckSpin<double>(dialog, id, messageId, 2, "%2.2f");
+}
+
 int CheckIntSpin(QELWindowRecord* dialog, int32_t id, int32_t messageId) {
-  if (!dialog) return 1;
-  std::string text;
-  if (!FieldEnabledAndFilled(dialog->window, id, &text)) return 1;
-  int32_t mn = 0, mx = 0;
-  QELSpinGetMinValue(dialog, id, 1, &mn);
-  QELSpinGetMaxValue(dialog, id, 1, &mx);
-  double v = ParseReal(text.c_str());
-  if (IsNumberText(text.c_str()) && v >= mn && v <= mx) return 1;
-  char a[32], b[32];
-  std::snprintf(a, sizeof a, "%d", mn);
-  std::snprintf(b, sizeof b, "%d", mx);
-  ShowBounds(dialog, messageId, a, b);
-  return 0;
+  return CheckSpin<int32_t>(dialog, id, messageId, 1, "%d");
 }
 
 void SetLengthSpinLimits(QELWindowRecord* dialog, int32_t id, int32_t unit) {

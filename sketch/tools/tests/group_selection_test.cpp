@@ -9,28 +9,16 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/chem_tool_seam.h"
 
+#include "sketch/tools/tests/tools_fixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-int32_t CountBelow(Sketch* s, int32_t type) {
-  int32_t n = 0;
-  for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (s->items[i].flags & kItemDeleted) continue;
-    n += s->items[i].type == type;
-    n += CountBelow(GetObjChildSketch(s, i), type);
-  }
-  return n;
-}
 
 int32_t Live(Sketch* s) {
   int32_t n = 0;
   for (int32_t i = 0; i < s->itemCount; ++i) n += !(s->items[i].flags & kItemDeleted);
   return n;
-}
-
-void SelectNone(Sketch* s) {
-  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
 }
 
 void SelectAll(Sketch* s) {

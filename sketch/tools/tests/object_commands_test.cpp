@@ -8,19 +8,11 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
+#include "sketch/tools/tests/tools_fixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-int32_t CountBelow(Sketch* s, int32_t type) {
-  int32_t n = 0;
-  for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (s->items[i].flags & kItemDeleted) continue;
-    n += s->items[i].type == type;
-    n += CountBelow(GetObjChildSketch(s, i), type);
-  }
-  return n;
-}
 
 TEST(ObjectCommands, SmoothTakesAtMostFiftyPoints) {
   SketchHolder s(NewSketch(4));

@@ -181,7 +181,10 @@ LRESULT Handle(HWND window, EditTextContext* c, UINT message, WPARAM wparam, LPA
           EditTextPaste(c, window);
           break;
         case 24:
+          // The same undo copy as the Cut command, so Ctrl+Z brings back
+          // exactly the text cut.
           if (c->selection) {
+            EditTextSaveUndo(c);
             EditTextCopy(c);
             EditTextDeleteSelection(c);
           }

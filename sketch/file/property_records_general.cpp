@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "sketch/tools/group_selection.h"
 
 namespace {
 
@@ -498,7 +499,7 @@ Sketch* ReadChild(Sketch* s, int32_t i) {
     int32_t t = s->items[i].type;
     if (IsContainerObj(s, i) && !GetObjChildSketch(s, i)) {
       if (t == kObjMolGroup && GetMolType(s, i) == kMolTypeNesting) GroupSketchFragments(child);
-      if (t == kObjSubsketch) MarkSubsketchHoldsStructure(child);
+      if (t == kObjSubsketch) MarkSketchHasStructure(child);
       placed = SetObjChildSketch(s, i, child) != 0;
     } else if (t == kObjAtom && !SkRec<SkAtom>(s, i)->subSketch) {
       SkRec<SkAtom>(s, i)->subSketch = UnlockSketch(child);

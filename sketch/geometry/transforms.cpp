@@ -464,12 +464,3 @@ void CopyObjGeometry(Sketch* s, int32_t i, Sketch* src) {
   SkHeader(s, i)->bounds = SkHeader(src, i)->bounds;
   if (src->items[i].flags & kItemHasCrop) SkHeader(s, i)->crop = SkHeader(src, i)->crop;
 }
-
-void MirrorObj(Sketch* s, int32_t i, const SkPoint& p, int vertical) {
-  if (!HasRec(s, i) || s->items[i].type != kObjAtom) return;
-  auto* a = SkRec<SkAtom>(s, i);
-  if (vertical)
-    a->yInt = 2 * p.y - a->yInt;
-  else
-    a->xInt = 2 * p.x - a->xInt;
-}

@@ -10,7 +10,7 @@
 
 struct SkObjHeader {
   uint16_t markBits;
-  uint16_t reserved0;
+  uint16_t alignedMark;  // set by the alignment, cleared by moves and paste
   int32_t toolScratch;
   SkRect bounds;
   HGLOBAL savedScreen;

@@ -21,6 +21,7 @@
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/reactions/reaction_layout.h"
+#include "sketch/tools/object_flip.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ intptr_t DoObjOp(Sketch* s, int32_t i, int32_t op, intptr_t arg) {
     case kOpRescale: ScaleObjRect(s, i, reinterpret_cast<const void*>(arg)); return 0;
     case kOpMirrorX: case kOpMirrorY: {
       auto* p = reinterpret_cast<const SkPoint*>(arg);
-      if (p) MirrorObj(s, i, *p, op == kOpMirrorY);
+      if (p) FlipObjAbout(s, i, *p, op == kOpMirrorY);
       return 0;
     }
     case kOpLargestOldIndex: {

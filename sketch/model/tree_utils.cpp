@@ -19,6 +19,7 @@
 #include "sketch/seams/tools_seam.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch_iter.h"
+#include "sketch/tools/group_selection.h"
 
 Sketch* GetParentSketch(Sketch* s) {
   if (!s || !s->parentSlot || !s->parentSlot->rec) return nullptr;
@@ -214,7 +215,7 @@ int TidySketchTreeEx(Sketch* s, int regroup) {
   for (int32_t i = 0; i < s->itemCount; ++i)
     if (Sketch* c = GetObjChildSketch(s, i)) c->parentSlot = &s->items[i];
   if (regroup) RegroupByParentType(s);
-  GroupSplitModelFragments(s);
+  GatherFlaggedModelParts(s);
   return FlattenNestedGroups(s);
 }
 

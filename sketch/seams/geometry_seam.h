@@ -14,4 +14,3 @@ void TransformObj(Sketch* sketch, int32_t item, const void* transform);
 void ScaleObjRect(Sketch* sketch, int32_t item, const void* spec);
 void CopyObjGeometry(Sketch* sketch, int32_t item, Sketch* source);
 void ScaleObjAttributes(Sketch* sketch, int32_t item, double factor);
-void MirrorObj(Sketch* sketch, int32_t item, const SkPoint& p, int vertical);

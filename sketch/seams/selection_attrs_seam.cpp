@@ -1,5 +1,5 @@
-// Stand-ins for the selection summary and the selection's common
-// attributes and font, until the selection code lands.
+// Stand-ins for the selection's common font and applying a font, until
+// the text styling of the selection lands.
 #include "sketch/seams/selection_attrs_seam.h"
 
 #include "sketch/model/sketch.h"
@@ -11,29 +11,7 @@ bool g_hasFont = false;
 FontSpec g_font;
 bool g_applied = false;
 FontSpec g_appliedFont;
-bool g_appliedAttrs = false;
-ObjectAttributes g_attrs;
 }  // namespace
-
-void GetSelectionSummary(Sketch* sketch, SelectionSummary* out) {
-  std::memset(out, 0, sizeof *out);
-  out->metaIndex = out->oleIndex = -1;
-  if (!sketch) return;
-  for (int32_t i = 0; i < sketch->itemCount; ++i) {
-    if (!sketch->items[i].rec || !(sketch->items[i].flags & kItemSelected)) continue;
-    ++out->selectedCount;
-    ++out->visitedCount;
-    if (sketch->items[i].type == kObjText) out->hasText = 1;
-  }
-  out->notEmpty = out->visitedCount > 0;
-}
-
-void GatherSelectionAttributes(Sketch*, ObjectAttributes* out) { GetCurrentAttributes(out); }
-
-void ApplyAttributesToSelection(Sketch*, const ObjectAttributes* attrs) {
-  g_attrs = *attrs;
-  g_appliedAttrs = true;
-}
 
 int GatherSelectionFont(Sketch*, FontSpec* out) {
   if (g_hasFont) *out = g_font;
@@ -50,5 +28,4 @@ void StubSetSelectionFont(const FontSpec* font) {
   if (font) g_font = *font;
 }
 const FontSpec* StubLastAppliedFont() { return g_applied ? &g_appliedFont : nullptr; }
-const ObjectAttributes* StubLastAppliedAttributes() { return g_appliedAttrs ? &g_attrs : nullptr; }
-void StubResetSelectionApplied() { g_applied = g_appliedAttrs = false; }
+void StubResetSelectionApplied() { g_applied = false; }

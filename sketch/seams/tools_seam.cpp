@@ -43,8 +43,6 @@ void SelectTool(QELWindowRecord* w, int32_t tool, int32_t) {
   PopSketchWindow();
 }
 void SelectPaletteTool(int32_t) {}
-void MarkSubsketchHoldsStructure(Sketch*) {}
-void GroupSplitModelFragments(Sketch*) {}
 int UndoActiveTextEdit() { return 0; }
 int AttachDataToolUndo(Sketch*) { return 0; }
 void NoteUndoSnapshotTaken(Sketch*) { BracketEditUndoSaved(); }

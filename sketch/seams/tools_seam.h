@@ -28,10 +28,6 @@ void SelectTool(struct QELWindowRecord* window, int32_t tool, int32_t button);
 void CopyPenAttrs(Sketch* dest, int32_t destItem, Sketch* source, int32_t sourceItem);
 // Makes the tool shown on a palette button current again.
 void SelectPaletteTool(int32_t button);
-void MarkSubsketchHoldsStructure(Sketch* child);
-// Groups again the fragments that were split off a 3D model (child
-// sketches carrying sketch flag 0x2000) and clears the flag.
-void GroupSplitModelFragments(Sketch* sketch);
 // 1 when an in-place text edit took the undo itself.
 int UndoActiveTextEdit();
 // 1 when the Attach Data tool has a pending attachment in the sketch and

@@ -342,5 +342,24 @@ TEST_F(EditWindow, OperationsOnTheEditedTextGoThroughTheWindow) {
   EXPECT_EQ(qelEditTextDefaultStyle().style, 0);
 }
 
+TEST_F(EditWindow, CutByKeyOrMenuIsUndoneToTheTextBeforeTheCut) {
+  for (bool byKey : {true, false}) {
+    EditTextContext* c = Edit("one", 300);
+    EditTextSelectRange(c, 3, 3);
+    SendMessage(Window(), WM_CHAR, 'a', 0);
+    SendMessage(Window(), WM_CHAR, 'b', 0);
+    ASSERT_EQ(Shown(c), "oneab");
+    EditTextSelectRange(c, 0, 3);
+    if (byKey)
+      SendMessage(Window(), WM_CHAR, 24, 0);  // Ctrl+X
+    else
+      SendMessage(Window(), WM_COMMAND, kQELTextCut, 0);
+    EXPECT_EQ(Shown(c), "ab") << byKey;
+    SendMessage(Window(), WM_CHAR, 26, 0);  // Ctrl+Z
+    EXPECT_EQ(Shown(c), "oneab") << byKey;
+    EndInPlaceTextEdit();
+  }
+}
+
 }  // namespace
 }  // namespace styledtext_test

@@ -167,10 +167,11 @@ TEST_F(TextMenuCommands, ACancelledFontDialogChangesNothing) {
   Select();
   FontSpec selection = Font("Times New Roman", 140, 0);
   StubSetSelectionFont(&selection);
+  const SkObjHeader before = *SkHeader(sketch(), atom_);
   // Headless, the modal dialog ends as cancelled when nothing arrives.
   EXPECT_EQ(DoTextMenuCommand(sketch(), 1, 0), 0);
   EXPECT_EQ(StubLastAppliedFont(), nullptr);
-  EXPECT_EQ(StubLastAppliedAttributes(), nullptr);
+  EXPECT_EQ(std::memcmp(&before, SkHeader(sketch(), atom_), sizeof before), 0);
 }
 
 TEST_F(TextMenuCommands, InTheInPlaceEditorTheSelectedCharactersChangeAndTheMenuShowsTheEditorsFont) {

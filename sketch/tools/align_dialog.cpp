@@ -1,0 +1,126 @@
+// The Alignment Options dialog and the press that finishes an alignment
+// to a point.
+#include "sketch/tools/align_objects.h"
+
+#include "core/dialogs/dialog_engine.h"
+#include "core/framework/framework_messages.h"
+#include "platform/platform.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/undo.h"
+#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/seams/tools_seam.h"
+#include "sketch/view/window_stack.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int32_t kAlignDialog = 2003;
+constexpr int32_t kAlignToLineText = 1002;
+constexpr int32_t kAlignToPointText = 1003;
+
+bool IsHorizontalRadio(int32_t id) { return id == kAlignHNone || id == kAlignLeft || id == kAlignHCentre || id == kAlignRight; }
+bool IsVerticalRadio(int32_t id) { return id == kAlignVNone || id == kAlignTop || id == kAlignVCentre || id == kAlignBottom; }
+
+void EnableItem(HWND d, int32_t id, bool on) { EnableWindow(GetDlgItem(d, id), on ? TRUE : FALSE); }
+
+// The states that follow from the chosen directions.
+void UpdateControls(HWND d) {
+  AlignOptions* o = GetAlignOptions();
+  bool hNone = o->horizontal == kAlignHNone, vNone = o->vertical == kAlignVNone;
+  if (hNone && vNone) {
+    EnableItem(d, kAlignToLineBox, false);
+    CheckDlgButton(d, kAlignToLineBox, 0);
+    o->toLine = 0;
+    o->pickMode = 0;
+  } else {
+    EnableItem(d, kAlignToLineBox, true);
+    bool both = !hNone && !vNone;
+    o->pickMode = both ? 1 : 2;
+    char text[64] = "";
+    LoadStringA(0, both ? kAlignToPointText : kAlignToLineText, text, sizeof text);
+    SetDlgItemTextA(d, kAlignToLineBox, text);
+  }
+  if (hNone != vNone && !o->toLine) {
+    EnableItem(d, kAlignSpaceEvenlyBox, true);
+  } else {
+    EnableItem(d, kAlignSpaceEvenlyBox, false);
+    CheckDlgButton(d, kAlignSpaceEvenlyBox, 0);
+    o->spaceEvenly = 0;
+  }
+}
+
+}  // namespace
+
+int32_t AlignDialogProc(QELEvent* event) {
+  if (!event || !event->record) return 0;
+  HWND d = event->record->window;
+  AlignOptions* o = GetAlignOptions();
+  switch (event->message) {
+    case QELM_INITDIALOG:
+      CheckRadioButton(d, kAlignHNone, kAlignRight, o->horizontal);
+      CheckRadioButton(d, kAlignVNone, kAlignBottom, o->vertical);
+      CheckDlgButton(d, kAlignToLineBox, o->toLine ? 1 : 0);
+      o->spaceEvenly = 0;
+      CheckDlgButton(d, kAlignSpaceEvenlyBox, 0);
+      UpdateControls(d);
+      return 1;
+    case WM_COMMAND: {
+      int32_t id = LOWORD(event->wparam);
+      if (IsHorizontalRadio(id)) {
+        o->horizontal = id;
+        CheckRadioButton(d, kAlignHNone, kAlignRight, id);
+      } else if (IsVerticalRadio(id)) {
+        o->vertical = id;
+        CheckRadioButton(d, kAlignVNone, kAlignBottom, id);
+      } else if (id == kAlignSpaceEvenlyBox) {
+        o->spaceEvenly = !o->spaceEvenly;
+        CheckDlgButton(d, kAlignSpaceEvenlyBox, o->spaceEvenly ? 1 : 0);
+      } else if (id == kAlignToLineBox) {
+        o->toLine = !o->toLine;
+        CheckDlgButton(d, kAlignToLineBox, o->toLine ? 1 : 0);
+      } else if (id == IDOK || id == IDCANCEL) {
+        if (!o->toLine) o->pickMode = 0;
+        QELEndDialog(event->record, id == IDOK ? 1 : 0);
+        return 1;
+      } else {
+        return 0;
+      }
+      UpdateControls(d);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+void AlignDialogCommand(Sketch* sketch) {
+  if (!sketch) return;
+  if (QELDialogBox(GetSketchWindow(), kAlignDialog, AlignDialogProc) != 1) return;
+  SaveUndoSnapshot();
+  AlignOptions* o = GetAlignOptions();
+  if (o->toLine && o->pickMode) {
+    // The next press in the window finishes the alignment.
+    SetModalTool(kAlignToLineTool);
+  } else {
+    SetModalTool(0);
+    AlignMarkedObjects(sketch);
+  }
+  RecalcMarkedBounds(sketch, kAlignTarget, kAlignAnchored);
+}
+
+void AlignToLineToolClick(Sketch* sketch) {
+  if (!sketch) return;
+  MarkAlignTargets(sketch, kAlignTarget, kAlignAnchored);
+  AlignOptions* o = GetAlignOptions();
+  if (o->pickMode == 1) {
+    SkPoint p = GetToolPressPoint();
+    for (int32_t i = 0; i < sketch->itemCount; ++i) {
+      if ((sketch->items[i].flags & kItemDeleted) || !(sketch->items[i].flags & kItemSelected)) continue;
+      SkRect at = {p.x, p.y, p.x, p.y};
+      AlignObject(sketch, i, &at);
+    }
+  }
+  RecalcMarkedBounds(sketch, kAlignTarget, kAlignAnchored);
+  SetModalTool(0);
+}

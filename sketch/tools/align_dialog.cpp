@@ -4,6 +4,7 @@
 
 #include "core/dialogs/dialog_engine.h"
 #include "core/framework/framework_messages.h"
+#include "core/framework/input_and_timers.h"
 #include "platform/platform.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
@@ -114,7 +115,9 @@ void AlignToLineToolClick(Sketch* sketch) {
   MarkAlignTargets(sketch, kAlignTarget, kAlignAnchored);
   AlignOptions* o = GetAlignOptions();
   if (o->pickMode == 1) {
-    SkPoint p = GetToolPressPoint();
+    POINT mouse{};
+    QELGetMousePos(&mouse);
+    SkPoint p{mouse.x, mouse.y};
     for (int32_t i = 0; i < sketch->itemCount; ++i) {
       if ((sketch->items[i].flags & kItemDeleted) || !(sketch->items[i].flags & kItemSelected)) continue;
       SkRect at = {p.x, p.y, p.x, p.y};

@@ -15,7 +15,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/file/pack_primitives.h"
-#include "sketch/seams/sgroup_class_seam.h"
+#include "sketch/residues/residue_record.h"
 #include "sketch/model/sketch.h"
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/file/sketch_file_conversions.h"

@@ -9,6 +9,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/file/pack_primitives.h"
 #include "sketch/model/reindex.h"
+#include "sketch/residues/bracket_rects.h"
 #include "sketch/seams/bracket_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/chem/perception/implicit_hydrogens.h"

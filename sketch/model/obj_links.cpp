@@ -329,6 +329,7 @@ int32_t AddSgroupSlotEntry(Sketch* s, int32_t i, int32_t bond, int32_t atom, uin
   e.xbondBracket = 0;
   e.attachSide = 0;
   e.slotFlags = slotFlags;
+  e.attachAngle = 0;
   g->natch = n + 1;
   return at;
 }

@@ -167,13 +167,11 @@ void ReindexSketch(Sketch* s, uint32_t filter, int fixLinks) {
       at->sgroupIndex = t.Map(at->sgroupIndex);
       if (at->element == kElemResidue) {
         int32_t* list = SkAtomBondList(at);
-        int32_t w = 0;
-        for (int32_t k = 0; k < at->bondCount; ++k) {
-          int32_t m = t.Map(list[k]);
-          if (m >= 0) list[w++] = m;
-        }
-        at->bondCount = static_cast<uint8_t>(w);
-        if (w == 0 && IsLeavingGroup(s, i)) {
+        for (int32_t k = 0; k < at->bondCount; ++k) list[k] = t.Map(list[k]);
+        // A removed bond's place is -1 until its attachment is released.
+        ReleaseDeletedAttachments(s, i);
+        at = SkRec<SkAtom>(s, i);
+        if (at->bondCount == 0 && IsLeavingGroup(s, i)) {
           DeleteObj(s, i);
           deleted = true;
         }

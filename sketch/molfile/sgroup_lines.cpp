@@ -24,7 +24,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/seams/pending_molv2.h"
 #include "sketch/seams/reaction_seam.h"
-#include "sketch/seams/sgroup_class_seam.h"
+#include "sketch/residues/residue_record.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"

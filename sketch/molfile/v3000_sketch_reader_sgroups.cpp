@@ -9,7 +9,7 @@
 #include "sketch/chem/records/data_value_text.h"
 #include "sketch/molfile/sgroup_lines.h"
 #include "sketch/molfile/sgroup_staging.h"
-#include "sketch/seams/sgroup_class_seam.h"
+#include "sketch/residues/residue_record.h"
 #include "sketch/view/display_units.h"
 
 #include <algorithm>

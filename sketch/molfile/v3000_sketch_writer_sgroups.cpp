@@ -17,7 +17,7 @@
 #include "sketch/molfile/sgroup_lines.h"
 #include "sketch/seams/pending_molv2.h"
 #include "sketch/seams/reaction_seam.h"
-#include "sketch/seams/sgroup_class_seam.h"
+#include "sketch/residues/residue_record.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/view/display_units.h"
 

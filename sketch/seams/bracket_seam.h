@@ -1,8 +1,6 @@
 // What the sketch file and the readers and writers need of the S-group
 // bracket code under the names they call: the members re-derived from the
-// brackets before a sketch is written, and the conversion of bracket
-// rectangles read from old files into generic S-groups (the residue code's,
-// kept here until it lands).
+// brackets before a sketch is written.
 #pragma once
 
 #include "sketch/chem/dialogs/bracket_tool.h"
@@ -14,8 +12,4 @@
 // Re-derives the members of the bracketed S-groups passing the mask from
 // their brackets (the callers' name for RebuildSgroupsFromBrackets).
 void RelayoutBrackets(Sketch* sketch, uint32_t mask);
-// Every bracket rectangle of the tree becomes a generic S-group with one
-// bracket on the rectangle's left edge and one on its right edge; the
-// rectangles are deleted and their levels compacted. The count converted.
-int32_t ConvertBracketRects(Sketch* sketch);
 

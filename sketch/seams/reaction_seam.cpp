@@ -12,16 +12,12 @@
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"
-#include "sketch/seams/sgroup_class_seam.h"
+#include "sketch/residues/residue_record.h"
 #include "sketch/model/sketch.h"
 
 #include <cstring>
 #include <vector>
 
-int IsLeavingGroup(Sketch* s, int32_t item) {
-  char name[16];
-  return GetSgroupClassName(s, item, name, sizeof name) > 0 && std::strcmp(name, "LGRP") == 0;
-}
 namespace {
 // 1 when the atom's owning S-group has a class.
 int InResidueClass(Sketch* s, int32_t atom) {
@@ -42,7 +38,6 @@ int IsBondAtResidueAtom(Sketch* s, int32_t bond) {
   return b && (InResidueClass(s, b->atom1) || InResidueClass(s, b->atom2)) ? 1 : 0;
 }
 
-void CompactResidueBondList(Sketch*, int32_t) {}
 void FixResidueLinks(Sketch*) {}
 
 namespace {
@@ -53,22 +48,6 @@ int IsTypingSequence() { return g_typingSequence; }
 int32_t GetSequenceFontIndex() { return g_sequenceFont; }
 void SetSequenceFontIndex(int32_t index) { g_sequenceFont = index; }
 void StubSetTypingSequence(int typing) { g_typingSequence = typing; }
-namespace {
-int32_t g_showFields[14] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-}  // namespace
-int32_t GetSequenceShowField(int32_t option) { return option >= 1 && option <= 13 ? g_showFields[option] : 0; }
-void StubSetSequenceShowField(int32_t option, int32_t value) {
-  if (option >= 1 && option <= 13) g_showFields[option] = value;
-}
-int IsSequenceBond(Sketch* s, int32_t bond) {
-  if (!SkValidItem(s, bond) || s->items[bond].type != kObjBond) return 0;
-  const SkBond* b = SkRec<SkBond>(s, bond);
-  for (int32_t atom : {b->atom1, b->atom2}) {
-    if (!SkValidItem(s, atom) || s->items[atom].type != kObjAtom) return 0;
-    if (SkRec<SkAtom>(s, atom)->element != kElemResidue || IsLeavingGroup(s, atom)) return 0;
-  }
-  return 1;
-}
 void EndSequenceTyping() {}
 namespace {
 // The sketch of the tree holding items with the bit: 1 while only one
@@ -104,8 +83,6 @@ int32_t g_prepareCount = 0;
 // preparing; the request is counted.
 void PrepareSgroupsAndResiduesForOutput(Sketch*) { ++g_prepareCount; }
 int32_t StubPrepareForOutputCount() { return g_prepareCount; }
-
-int HasResidueClass(Sketch*, int32_t) { return 0; }
 
 void ContractUnexpandedSuperatoms(Sketch*) {}
 void SetContractMarkState(int, uint32_t, uint32_t) {}

@@ -4,15 +4,19 @@
 #pragma once
 
 #include "sketch/model/sketch_types.h"
+// The leaving-group, sequence-bond and display-option tests are the
+// residue code's own.
+#include "sketch/residues/residue_attach_edit.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_format.h"
+#include "sketch/residues/sequence_steps.h"
 
 #include <cstdint>
 
-int IsLeavingGroup(Sketch* sketch, int32_t item);
 // 1 when both atoms of the bond (IsBondBetweenResidueAtoms) or either of
 // them (IsBondAtResidueAtom) belong to S-groups with a residue class.
 int IsBondBetweenResidueAtoms(Sketch* sketch, int32_t bond);
 int IsBondAtResidueAtom(Sketch* sketch, int32_t bond);
-void CompactResidueBondList(Sketch* sketch, int32_t atom);
 void FixResidueLinks(Sketch* sketch);
 int IsTypingSequence();
 // The molecule font table index of the sequence being typed.
@@ -20,14 +24,6 @@ int32_t GetSequenceFontIndex();
 void SetSequenceFontIndex(int32_t index);
 // Stand-in control: whether a sequence is being typed.
 void StubSetTypingSequence(int typing);
-// A sequence display option: 1 Show Sequence Bonds, 2 Show Crosslink
-// Bonds, 3 Show Residue Brackets, 4 Show Leaving Groups (the stand-in
-// shows everything unless a test says otherwise).
-int32_t GetSequenceShowField(int32_t option);
-void StubSetSequenceShowField(int32_t option, int32_t value);
-// 1 when both atoms are residue atoms of no leaving group and the bond
-// links consecutive residues (the stand-in takes every such bond).
-int IsSequenceBond(Sketch* sketch, int32_t bond);
 void EndSequenceTyping();
 // Brings superatom S-groups and residue atoms into the form the molfile
 // writer numbers, before the items of a level are put in export order.
@@ -42,8 +38,6 @@ int IsResidueLinkBond(Sketch* sketch, int32_t bond, int32_t mode);
 // Read-back of the headless stub: how often output preparation was asked.
 int32_t StubPrepareForOutputCount();
 
-// Residue classes.
-int HasResidueClass(Sketch* sketch, int32_t atom);
 
 // Contracts the abbreviations of a level that were expanded for a search
 // and not by the user, and after a molfile read the superatom S-groups not

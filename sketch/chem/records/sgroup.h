@@ -24,6 +24,9 @@ struct SkSgroupSlot {
   int32_t bracket[4];
   int32_t attachSide;
   uint32_t slotFlags;
+  // Radians in [0, 2 pi), y up, from a residue atom towards the neighbour
+  // that marked the attachment in its library; kept in memory only.
+  float attachAngle;
 };
 
 struct SkSgroup {

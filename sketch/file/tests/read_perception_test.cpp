@@ -15,7 +15,7 @@
 #include "sketch/seams/bracket_seam.h"
 #include "core/drawing/drawing_targets.h"
 #include "sketch/view/tests/test_sketch_window.h"
-#include "sketch/seams/sgroup_class_seam.h"
+#include "sketch/residues/residue_record.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/chem/perception/implicit_hydrogens.h"
 #include "sketch/chem/perception/ring_perception.h"

@@ -13,7 +13,7 @@
 #include "sketch/molfile/tests/molfile_test_support.h"
 #include "sketch/molfile/tests/v3000_sketch_compare.h"
 #include "sketch/molfile/v3000_sketch.h"
-#include "sketch/seams/sgroup_class_seam.h"
+#include "sketch/residues/residue_record.h"
 #include "sketch/seams/text_seam.h"
 
 #include <gtest/gtest.h>

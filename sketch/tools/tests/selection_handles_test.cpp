@@ -16,6 +16,9 @@
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/tests/bitmap_target.h"
 
+#include "sketch/residues/residue_classes.h"
+#include "sketch/residues/tests/residue_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,26 +163,27 @@ TEST_F(Handles, AStraightCircularArcShowsItsTwoEndsOnly) {
 
 TEST_F(Handles, AHiddenSequenceBondShowsWhileSelected) {
   RecomputeHandleUnit();
-  int32_t a = AddAtomObj(s_, {300, 300}), b = AddAtomObj(s_, {900, 300});
-  SkRec<SkAtom>(s_, a)->element = kElemResidue;
-  SkRec<SkAtom>(s_, b)->element = kElemResidue;
+  int32_t aa = RegisterSgroupClass("AA");
+  int32_t a = AddFixtureResidue(s_, {300, 300}, "A", aa, {{1, 'r', true}});
+  int32_t b = AddFixtureResidue(s_, {900, 300}, "C", aa, {{-1, 'l', true}});
   int32_t bond = AddBondObj(s_, 1, a, b);
   auto lines = [&]() {
     int32_t n = 0;
     for (const VokaDrawRecord& r : VokaDrawRecorderTake()) n += r.kind == VOKA_DRAW_LINE ? 1 : 0;
     return n;
   };
+  SetSequenceShowField(kShowSequenceBonds, 1);
   VokaDrawRecorderStart(0);
   DrawSelectionMarks(s_, bond);
   EXPECT_EQ(lines(), 0);  // shown anyway: only the midpoint handle
-  StubSetSequenceShowField(kShowSequenceBonds, 0);
+  SetSequenceShowField(kShowSequenceBonds, 0);
   std::vector<COLORREF> before = target_.Pixels();
   DrawSelectionMarks(s_, bond);
   EXPECT_EQ(lines(), 1);
   EXPECT_NE(target_.Pixels(), before);
   DrawSelectionMarks(s_, bond);
   EXPECT_EQ(target_.Pixels(), before);
-  StubSetSequenceShowField(kShowSequenceBonds, 1);
+  SetSequenceShowField(kShowSequenceBonds, 1);
 }
 
 TEST_F(Handles, TheCursorTurnsToTheTextBeamOverATextWithTheTextTool) {

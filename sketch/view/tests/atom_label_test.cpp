@@ -220,7 +220,7 @@ TEST(AtomLabels, CrosslinkNumbersStandOverTheLabelWhileCrosslinksAreHidden) {
   EXPECT_NEAR((r.left + r.right) / 2.0, (label.left + label.right) / 2.0, 1.0);
   // Drawn only while the crosslink bonds themselves are hidden.
   for (int32_t show : {1, 0}) {
-    StubSetSequenceShowField(kShowCrosslinkBonds, show);
+    SetSequenceShowField(kShowCrosslinkBonds, show);
     UpdateAtomBounds(s, n);
     canvas.Take();
     DrawAtom(s, n, kDrawNormal);
@@ -230,7 +230,7 @@ TEST(AtomLabels, CrosslinkNumbersStandOverTheLabelWhileCrosslinksAreHidden) {
       EXPECT_LE(AtomRec(s, n)->hdr.bounds.top, r.top);
     }
   }
-  StubSetSequenceShowField(kShowCrosslinkBonds, 1);
+  SetSequenceShowField(kShowCrosslinkBonds, 1);
   // An atom without crosslink bonds has no numbers.
   EXPECT_EQ(DrawCrosslinkNumbers(s, a, &r, text, 0), 0);
   EXPECT_STREQ(text, "");

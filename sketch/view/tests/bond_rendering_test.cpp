@@ -16,6 +16,9 @@
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/tests/view_canvas.h"
 
+#include "sketch/residues/residue_classes.h"
+#include "sketch/residues/tests/residue_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -426,9 +429,9 @@ struct ResidueBond {
 };
 ResidueBond MakeResidueBond(int32_t crosslink) {
   Sketch* s = NewSketch(4);
-  int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {1400, 1500});
-  AtomRec(s, a)->element = kElemResidue;
-  AtomRec(s, b)->element = kElemResidue;
+  int32_t aa = RegisterSgroupClass("AA");
+  int32_t a = AddFixtureResidue(s, {1000, 1500}, "A", aa, {{1, 'r', true}});
+  int32_t b = AddFixtureResidue(s, {1400, 1500}, "C", aa, {{-1, 'l', true}});
   int32_t bond = AddBondObj(s, 1, a, b);
   LayOutBondEnds(s);
   BondRec(s, bond)->crosslinkNumber = crosslink;
@@ -448,13 +451,14 @@ TEST(BondRendering, TheSequenceDisplayHidesSequenceAndCrosslinkBonds) {
   };
   for (const Case& c : cases) {
     ResidueBond r = MakeResidueBond(c.crosslink);
+    SetSequenceShowField(c.option, 1);
     ViewCanvas canvas(r.s, 400, 400, 1.0);
     canvas.Take();
     DrawBond(r.s, r.bond, kDrawNormal);
     EXPECT_EQ(LoggedLines(canvas.Take()).size(), 1u) << "shown while the option is on";
-    StubSetSequenceShowField(c.option, 0);
+    SetSequenceShowField(c.option, 0);
     DrawBond(r.s, r.bond, c.mode);
-    StubSetSequenceShowField(c.option, 1);
+    SetSequenceShowField(c.option, 1);
     EXPECT_EQ(LoggedLines(canvas.Take()).size(), c.lines) << c.option << " " << c.crosslink << " " << c.mode;
   }
 }

@@ -1,0 +1,261 @@
+#include "sketch/residues/sequence_edit.h"
+
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_record.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_ids.h"
+#include "sketch/model/obj_links.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/tree_utils.h"
+#include "sketch/residues/residue_attachments.h"
+#include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_steps.h"
+#include "sketch/seams/geometry_seam.h"
+#include "sketch/view/default_text_font.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kStubDistance = 300;
+
+SkPoint Polar(SkPoint from, double distance, double angle) {
+  return {from.x + static_cast<int32_t>(std::lround(distance * std::cos(angle))),
+          from.y - static_cast<int32_t>(std::lround(distance * std::sin(angle)))};
+}
+
+// The used attachment of the direction, or a materialised open one.
+int AttachmentOrStub(Sketch* s, int32_t r, int32_t d, int32_t* bond, int32_t* outer) {
+  if (GetAttachmentInDirection(s, r, d, bond, outer) && *outer >= 0) return 1;
+  int32_t used = GetResidueAttachCount(s, r), all = GetResidueEntryCount(s, r);
+  for (int32_t k = used; k < all; ++k)
+    if (GetAttachDirection(s, r, k) == d) {
+      *outer = MaterializeAttachment(s, r, k, bond);
+      return *outer >= 0;
+    }
+  return 0;
+}
+
+// Y's bond yb is replaced by X's bond xb, which moves its end from xo to
+// Y; yb, xo and yo go.
+void FuseAttachmentBonds(Sketch* s, int32_t x, int32_t xb, int32_t xo, int32_t y, int32_t yb, int32_t yo) {
+  SkAtom* ya = SkAtomItem(s, y);
+  int32_t* list = SkAtomBondList(ya);
+  for (int32_t k = 0; k < ya->bondCount && k < SkAtomBondCapacity(ya); ++k)
+    if (list[k] == yb) list[k] = xb;
+  SkBond* b = SkRec<SkBond>(s, xb);
+  if (b->atom1 == xo) b->atom1 = y;
+  if (b->atom2 == xo) b->atom2 = y;
+  DeleteObj(s, yb);
+  DeleteObj(s, xo);
+  if (yo != xo) DeleteObj(s, yo);
+  MarkObjChanged(s, x);
+  MarkObjChanged(s, y);
+  MarkObjChanged(s, xb);
+}
+
+}  // namespace
+
+int32_t MergeResidueAt(Sketch* c, Sketch* r, SkPoint p) {
+  if (!c || !r) return 0;
+  for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags &= ~(kItemSelected | kItemScratch8);
+  int32_t before = c->itemCount;
+  if (!MergeSketch(c, r, 0)) return 0;
+  int32_t atom = -1;
+  for (int32_t i = before; i < c->itemCount && atom < 0; ++i)
+    if ((c->items[i].flags & kItemSelected) && IsResidueAtom(c, i)) atom = i;
+  if (atom < 0) return -1;
+  SkPoint at = SkGetAtomPoint(c, atom);
+  for (int32_t i = before; i < c->itemCount; ++i)
+    if (c->items[i].flags & kItemSelected) {
+      if (c->items[i].type != kObjBond) MoveObj(c, i, p.x - at.x, p.y - at.y);
+      c->items[i].flags &= ~kItemSelected;
+    }
+  MarkObjChanged(c, atom);
+  return GetObjID(c, atom);
+}
+
+void FlipResidue(Sketch* s, int32_t r) {
+  Sketch* f = SkLockAtomSubSketch(s, r);
+  if (!f) return;
+  int32_t top = INT32_MAX, bottom = INT32_MIN;
+  for (int32_t i = 0; i < f->itemCount; ++i)
+    if (SkAtomItem(f, i)) {
+      SkPoint p = SkGetAtomPoint(f, i);
+      top = p.y < top ? p.y : top;
+      bottom = p.y > bottom ? p.y : bottom;
+    }
+  if (top <= bottom) {
+    SkPoint centre = {SkGetAtomPoint(f, 0).x, top + (bottom - top) / 2};
+    for (int32_t i = 0; i < f->itemCount; ++i)
+      if (SkAtomItem(f, i)) {
+        SkPoint p = SkGetAtomPoint(f, i);
+        SkSetAtomPoint(f, i, {p.x, 2 * centre.y - p.y});
+      }
+  }
+  SkUnlockAtomSubSketch(s, r, f);
+  MarkObjChanged(s, r);
+}
+
+int ActivateOpenAttachment(Sketch* s, int32_t r, int32_t k, double* angle, int32_t* entry) {
+  ResidueRecordRef ref;
+  SkSgroup* g = LockResidueRecord(s, r, &ref);
+  if (!g) return 0;
+  Sketch* f = ref.sketch;
+  int32_t sg = ref.sgroup;
+  if (k < 0 || k >= SkGetSgroupEntryCount(f, sg)) {
+    UnlockResidueRecord(s, &ref);
+    return 0;
+  }
+  SkSgroupSlot e = SkSgroupSlots(g)[k];
+  if (angle) *angle = e.attachAngle;
+  int32_t at = k;
+  if (k >= SkGetSgroupXBondCount(f, sg) && SkAtomItem(f, e.atom)) {
+    int32_t stub = AddAtomObj(f, Polar(SkGetAtomPoint(f, e.atom), kStubDistance, e.attachAngle));
+    int32_t bond = stub >= 0 ? AddBondObj(f, 1, e.atom, stub) : -1;
+    if (bond < 0) {
+      if (stub >= 0) {
+        DeleteObj(f, stub);
+        CompactSketch(f, 1);
+      }
+      UnlockResidueRecord(s, &ref);
+      return 0;
+    }
+    SkSetSgroupEntryBond(f, sg, k, bond);
+    SkSgroupSlots(SkSgroupItem(f, sg))[k].slotFlags &= ~kSlotMemberEntry;
+    at = MakeSgroupEntryXBond(f, sg, k);
+  }
+  if (entry) *entry = at;
+  UnlockResidueRecord(s, &ref);
+  return 1;
+}
+
+int32_t MaterializeAttachment(Sketch* s, int32_t r, int32_t k, int32_t* bond) {
+  if (bond) *bond = -1;
+  double angle = 0;
+  if (!ActivateOpenAttachment(s, r, k, &angle, nullptr)) return -1;
+  int32_t stub = AddAtomObj(s, Polar(SkGetAtomPoint(s, r), kStubDistance, angle));
+  if (stub < 0) return -1;
+  s->items[stub].flags &= ~kItemSelected;
+  int32_t b = AddBondObj(s, 1, r, stub);
+  if (b < 0) {
+    DeleteObj(s, stub);
+    return -1;
+  }
+  s->items[b].flags &= ~kItemSelected;
+  if (bond) *bond = b;
+  return stub;
+}
+
+int JoinResidues(Sketch* s, int32_t a, int32_t b) {
+  int32_t ab = -1, ao = -1, bb = -1, bo = -1;
+  if (!AttachmentOrStub(s, a, 1, &ab, &ao) || !AttachmentOrStub(s, b, -1, &bb, &bo)) return 0;
+  FuseAttachmentBonds(s, a, ab, ao, b, bb, bo);
+  return 1;
+}
+
+void PlaceLeavingGroup(Sketch* s, int32_t r, int32_t k) {
+  int32_t letter = GetAttachLetter(s, r, k);
+  int32_t klass = GetSgroupClass(s, r);
+  if (!letter || klass <= 0) return;
+  int32_t rb = GetResidueAttachBond(s, r, k);
+  int32_t outer = GetResidueAttachAtom(s, r, k);
+  if (rb < 0 || outer < 0) return;
+  Sketch* lg = MakeLeavingGroup(klass, letter);
+  if (!lg) return;
+  int32_t direction = GetAttachDirection(s, r, k);
+  SkPoint from = SkGetAtomPoint(s, r), to = SkGetAtomPoint(s, outer);
+  double dx = to.x - from.x, dy = to.y - from.y, len = std::hypot(dx, dy);
+  double distance = direction ? 198 : 140;
+  SkPoint p = len > 0 ? SkPoint{from.x + static_cast<int32_t>(std::lround(dx * distance / len)),
+                                from.y + static_cast<int32_t>(std::lround(dy * distance / len))}
+                      : to;
+  int32_t id = MergeResidueAt(s, lg, p);
+  DisposeSketch(lg);
+  int32_t g = id > 0 ? GetObjIndexFromID(s, id) : -1;
+  if (g < 0) return;
+  if (direction) SetAttachDirection(s, g, 0, -direction);
+  int32_t gb = GetResidueAttachBond(s, g, 0), go = GetResidueAttachAtom(s, g, 0);
+  if (gb < 0 || go < 0) return;
+  FuseAttachmentBonds(s, r, rb, outer, g, gb, go);
+}
+
+int CapOpenAttachments(Sketch* s, int32_t r, int force) {
+  int any = 0;
+  for (bool again = true; again;) {
+    again = false;
+    int32_t used = GetResidueAttachCount(s, r), all = GetResidueEntryCount(s, r);
+    for (int32_t k = used < 0 ? 0 : used; k < all && !again; ++k) {
+      if (!GetAttachLetter(s, r, k) || (!force && GetAttachMark(s, r, k) == 1)) continue;
+      MarkObjChanged(s, r);
+      SetAttachMark(s, r, k, 0);
+      int32_t bond = -1;
+      if (MaterializeAttachment(s, r, k, &bond) < 0) return any;
+      PlaceLeavingGroup(s, r, FindResidueAttachOfBond(s, r, bond));
+      any = 1;
+      again = true;
+    }
+  }
+  if (any) CompactSketch(s, 1);
+  return any;
+}
+
+int32_t ResidueCharWidth(Sketch*, int32_t) {
+  int32_t w = 0, h = 0;
+  GetDefaultLabelExtent("W", &w, &h);
+  return w > 0 ? w : 60;
+}
+
+int32_t ResidueLabelWidth(Sketch* s, int32_t r) { return GetResidueLabelLength(s, r) * ResidueCharWidth(s, r) + 1; }
+
+int32_t ResidueLineHeight(Sketch*, int32_t) {
+  int32_t w = 0, h = 0;
+  GetDefaultLabelExtent("W", &w, &h);
+  return 2 * (h > 0 ? h : 120);
+}
+
+void ReflowSequence(Sketch* s, int32_t first, uint32_t filter, int32_t wrap, int32_t block, int32_t spacing,
+                    int plusLabel, int32_t lineSpacing, int plusLines, int32_t blockSpacing, int plusChar) {
+  if (!SkValidItem(s, first) || !SkPassesFilter(s->items[first].flags, filter)) return;
+  SkPoint at = GetResidueAnchorPoint(s, first);
+  int32_t lineStart = at.x;
+  int32_t blockCount = 1, lineCount = 1;
+  int32_t previous = first;
+  SkPoint offset = {0, 0};
+  // Damaged links never loop: at most as many steps as items.
+  int32_t steps = s->itemCount;
+  for (int32_t r = NextSequenceResidue(s, first); r >= 0 && r != first && steps-- > 0; r = NextSequenceResidue(s, r)) {
+    if (!SkPassesFilter(s->items[r].flags, filter)) {
+      if (offset.x || offset.y) {
+        int32_t guard = s->itemCount;
+        for (int32_t m = r; m >= 0 && m != first && guard-- > 0; m = NextSequenceResidue(s, m))
+          MoveObj(s, m, offset.x, offset.y);
+      }
+      return;
+    }
+    at.x += spacing + (plusLabel ? ResidueLabelWidth(s, previous) : 0);
+    if (blockCount == block) {
+      at.x += blockSpacing + (plusChar ? ResidueCharWidth(s, r) : 0);
+      blockCount = 0;
+    }
+    if (lineCount == wrap) {
+      at.x = lineStart;
+      at.y += lineSpacing + (plusLines ? ResidueLineHeight(s, r) : 0);
+      blockCount = lineCount = 0;
+    }
+    SkPoint ref = GetResidueAnchorPoint(s, r);
+    offset = {at.x - ref.x, at.y - ref.y};
+    if (offset.x || offset.y) MoveObj(s, r, offset.x, offset.y);
+    ++blockCount;
+    ++lineCount;
+    previous = r;
+  }
+  // The cap at the right end goes with the last residue.
+  int32_t cap = NextSequenceNeighbor(s, previous);
+  if (cap >= 0 && IsLeavingGroup(s, cap) && (offset.x || offset.y)) MoveObj(s, cap, offset.x, offset.y);
+}

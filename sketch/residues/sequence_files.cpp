@@ -1,0 +1,109 @@
+#include "sketch/residues/sequence_files.h"
+
+#include "core/files/directories.h"
+#include "core/memory/global_handle.h"
+#include "sketch/model/obj_ids.h"
+#include "sketch/residues/residue_map.h"
+#include "sketch/residues/sequence_builder.h"
+#include "sketch/residues/sequence_format.h"
+#include "sketch/residues/text_lines.h"
+#include "sketch/view/object_bounds.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Sequence files lie in the document directory unless named with one.
+FILE* OpenSequenceFile(const char* path, const char* mode) {
+  if (!path || !*path) return nullptr;
+  char full[kQELLongPath + 1];
+  qelMakeFilePathN(path, full, kQELDirDocument, sizeof full);
+  return std::fopen(full, mode);
+}
+
+// A whole line, however long the writer made it: a code is never split.
+bool ReadLine(FILE* f, std::string* line) { return ReadWholeLine(f, line, std::string::npos) != 0; }
+
+}  // namespace
+
+Sketch* ReadSequenceFileToSketch(const char* path, int32_t* firstID) {
+  if (firstID) *firstID = 0;
+  FILE* f = OpenSequenceFile(path, "rb");
+  if (!f) return nullptr;
+  Sketch* s = NewSketch(1);
+  SequenceBuilder b;
+  InitSequenceBuilder(&b);
+  std::string line;
+  bool ok = s != nullptr;
+  while (ok && ReadLine(f, &line)) ok = ReadSequenceText(s, line.c_str(), &b) != 0;
+  std::fclose(f);
+  if (!ok || !b.container) {
+    if (s) DisposeSketch(s);
+    return nullptr;
+  }
+  CalcSketchBounds(s);
+  if (firstID) *firstID = b.first;
+  return s;
+}
+
+Sketch* ReadSequenceFileWithMap(const char* path, const char* mapFile, int32_t codeLength, int32_t delimiter,
+                                int32_t* firstID) {
+  SetCurrentResidueMap(mapFile, codeLength, delimiter);
+  SetSequenceShowField(kSeqDelimiter, delimiter);
+  return ReadSequenceFileToSketch(path, firstID);
+}
+
+int ReadSequenceIntoSketch(Sketch* s, const char* path) {
+  FILE* f = OpenSequenceFile(path, "rb");
+  if (!f) return 0;
+  SequenceBuilder b;
+  InitSequenceBuilder(&b);
+  int32_t wrap = GetSequenceShowField(kSeqWrap);
+  int32_t block = GetSequenceShowField(kSeqBlockSize);
+  // Without wrapping the file's own columns and lines are kept.
+  bool keepLayout = wrap == 0;
+  if (keepLayout) SetSequenceShowField(kSeqBlockSize, 0);
+  std::string line;
+  bool ok = true;
+  while (ok && ReadLine(f, &line)) {
+    size_t at = 0;
+    while (ok && at < line.size()) {
+      if (keepLayout && b.container && (line[at] == ' ' || line[at] == '\t')) {
+        ++b.columnAdvance;
+        ++at;
+        continue;
+      }
+      int32_t used = 0;
+      ok = ReadNextCode(s, line.c_str() + at, &b, &used) != 0;
+      at += used > 0 ? static_cast<size_t>(used) : 1;
+    }
+    if (keepLayout && b.container) {
+      ++b.lineAdvance;
+      b.columnAdvance = 0;
+    }
+  }
+  std::fclose(f);
+  if (keepLayout) SetSequenceShowField(kSeqBlockSize, block);
+  if (!b.container) return 0;
+  CalcSketchBounds(s);
+  return ok ? 1 : 0;
+}
+
+int WriteSequenceFile(Sketch* s, const char* path) {
+  QELGlobalHandle text = BuildSequenceText(s, kItemSelected);
+  if (!text) return 0;
+  FILE* f = OpenSequenceFile(path, "wb");
+  if (!f) {
+    qelGlobalFree(text);
+    return 0;
+  }
+  const char* p = static_cast<const char*>(QELGlobalLock(text));
+  size_t n = std::strlen(p);
+  bool ok = std::fwrite(p, 1, n, f) == n;
+  QELGlobalUnlock(text);
+  qelGlobalFree(text);
+  ok = std::fclose(f) == 0 && ok;
+  return ok ? 1 : 0;
+}

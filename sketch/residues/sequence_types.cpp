@@ -1,0 +1,159 @@
+#include "sketch/residues/sequence_types.h"
+
+#include "core/files/resource_data.h"
+#include "platform/byte_order.h"
+#include "platform/resources.h"
+#include "sketch/residues/residue_map.h"
+#include "sketch/residues/sequence_format.h"
+
+#include <cstring>
+
+using voka::GetLE16;
+using voka::GetLE16s;
+using voka::GetLE32;
+using voka::PutLE16;
+
+namespace {
+
+constexpr size_t kPartTypeBytes = 41 + 66 + 2 + 2 + 8;
+
+struct TypeList {
+  std::vector<SequenceType> types;
+  int32_t current = 0;
+  int32_t residueList = 0;
+};
+
+TypeList g_list;
+
+// Copies a fixed field, ending the name inside it and dropping the blanks
+// that pad it.
+void CopyField(char* dst, const uint8_t* src, size_t field, size_t chars) {
+  size_t n = 0;
+  while (n < field && n < chars && src[n]) ++n;
+  std::memcpy(dst, src, n);
+  while (n > 0 && dst[n - 1] == ' ') --n;
+  dst[n] = 0;
+}
+
+int32_t CheckedCodeLength(int32_t n) { return n >= 0 && n <= 5 ? n : 0; }
+
+}  // namespace
+
+int32_t DecodeSequenceTypeRecords(const uint8_t* data, size_t size, std::vector<SequenceType>* out) {
+  out->clear();
+  for (size_t at = 0; data && at + kSequenceTypeRecordBytes <= size; at += kSequenceTypeRecordBytes) {
+    const uint8_t* r = data + at;
+    SequenceType t{};
+    CopyField(t.name, r, 41, kSequenceTypeNameChars);
+    CopyField(t.mapFile, r + 41, 66, kSequenceTypeMapChars);
+    t.codeLength = CheckedCodeLength(static_cast<int32_t>(GetLE32(r + 107)));
+    t.delimiter = static_cast<int32_t>(GetLE32(r + 111));
+    t.klass = static_cast<int32_t>(GetLE32(r + 131));
+    out->push_back(t);
+  }
+  return static_cast<int32_t>(out->size());
+}
+
+int InitSequenceTypes() {
+  std::vector<SequenceType> types;
+  if (HGLOBAL res = QELLoadUserData(kBuiltInSequenceTypes)) {
+    const void* p = QELLockResource(res);
+    HRSRC info = FindResourceA(0, MAKEINTRESOURCE(kBuiltInSequenceTypes), RT_RCDATA);
+    size_t size = info ? SizeofResource(0, info) : 0;
+    if (p) DecodeSequenceTypeRecords(static_cast<const uint8_t*>(p), size, &types);
+    QELUnlockResource(res);
+    QELFreeResource(res);
+  }
+  g_list.types = types;
+  g_list.current = 0;
+  g_list.residueList = 0;
+  LoadSequenceShowFields();
+  ApplySequenceType(0);
+  return 1;
+}
+
+void SetSequenceTypes(const SequenceType* types, int32_t count, int32_t current, int32_t residueList) {
+  if (!types || count <= 0) return;
+  g_list.types.assign(types, types + count);
+  g_list.current = current >= 0 && current < count ? current : 0;
+  g_list.residueList = residueList;
+  ApplySequenceType(g_list.current);
+}
+
+std::vector<SequenceType> GetSequenceTypes(int32_t* current, int32_t* residueList) {
+  if (current) *current = g_list.current;
+  if (residueList) *residueList = g_list.residueList;
+  return g_list.types;
+}
+
+int32_t GetCurrentSequenceType() { return g_list.current; }
+
+int ApplySequenceType(int32_t i) {
+  if (i < 0 || i >= static_cast<int32_t>(g_list.types.size())) return 0;
+  const SequenceType& t = g_list.types[static_cast<size_t>(i)];
+  SetCurrentResidueMap(t.mapFile, t.codeLength, t.delimiter);
+  SetSequenceShowField(kSeqDelimiter, t.delimiter);
+  return 1;
+}
+
+int GetMapFileOfClass(int32_t klass, char* path) {
+  if (klass <= 0 || !path) return 0;
+  for (SequenceType& t : g_list.types) {
+    if (t.klass == 0) t.klass = ReadResidueClassOfMap(t.mapFile);
+    if (t.klass == klass) {
+      std::memcpy(path, t.mapFile, std::strlen(t.mapFile) + 1);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void FreeSequenceTypes() {
+  g_list = TypeList();
+  CloseCurrentResidueMap();
+}
+
+std::vector<uint8_t> PackSequenceTypesPart() {
+  std::vector<uint8_t> out(2 + g_list.types.size() * kPartTypeBytes + (g_list.types.empty() ? 0 : 2) + 2, 0);
+  uint8_t* p = out.data();
+  PutLE16(p, static_cast<uint16_t>(g_list.types.size()));
+  p += 2;
+  for (const SequenceType& t : g_list.types) {
+    std::memcpy(p, t.name, std::strlen(t.name));
+    std::memcpy(p + 41, t.mapFile, std::strlen(t.mapFile));
+    PutLE16(p + 107, static_cast<uint16_t>(t.codeLength));
+    PutLE16(p + 109, static_cast<uint16_t>(t.delimiter));
+    p += kPartTypeBytes;
+  }
+  if (!g_list.types.empty()) {
+    PutLE16(p, static_cast<uint16_t>(g_list.current));
+    p += 2;
+  }
+  PutLE16(p, static_cast<uint16_t>(g_list.residueList));
+  return out;
+}
+
+size_t UnpackSequenceTypesPart(const uint8_t* data, size_t size) {
+  if (!data || size < 2) return 0;
+  size_t count = GetLE16(data);
+  size_t need = 2 + count * kPartTypeBytes + (count ? 2 : 0) + 2;
+  if (size < need) return 0;
+  std::vector<SequenceType> types;
+  const uint8_t* p = data + 2;
+  for (size_t k = 0; k < count; ++k, p += kPartTypeBytes) {
+    SequenceType t{};
+    CopyField(t.name, p, 41, kSequenceTypeNameChars);
+    CopyField(t.mapFile, p + 41, 66, kSequenceTypeMapChars);
+    t.codeLength = CheckedCodeLength(GetLE16s(p + 107));
+    t.delimiter = GetLE16(p + 109);
+    types.push_back(t);
+  }
+  int32_t current = 0;
+  if (count) {
+    current = GetLE16s(p);
+    p += 2;
+  }
+  int32_t flag = GetLE16s(p);
+  if (count) SetSequenceTypes(types.data(), static_cast<int32_t>(count), current, flag);
+  return need;
+}

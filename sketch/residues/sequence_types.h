@@ -1,0 +1,48 @@
+// The list of sequence types: each names a residue map, a code length
+// and a delimiter. The built-in list travels as resource data; the
+// template configuration file keeps the user's list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr int32_t kSequenceTypeNameChars = 40;
+constexpr int32_t kSequenceTypeMapChars = 65;
+constexpr int32_t kSequenceTypeRecordBytes = 135;
+constexpr int32_t kBuiltInSequenceTypes = 15101;
+
+struct SequenceType {
+  char name[kSequenceTypeNameChars + 1];
+  char mapFile[kSequenceTypeMapChars + 1];
+  int32_t codeLength;  // 1 to 5, 0 delimited
+  int32_t delimiter;
+  int32_t klass;       // 0 until first needed
+};
+
+// Records of the resource layout (135 bytes each); the count decoded.
+int32_t DecodeSequenceTypeRecords(const uint8_t* data, size_t size, std::vector<SequenceType>* out);
+// Loads the built-in list (current type 0, Residue List off), applies the
+// current type and loads the display options; always 1.
+int InitSequenceTypes();
+// Takes a copy of the list (ignored when count is 0 or less); the current
+// index moves to 0 when out of range and the current type is applied.
+void SetSequenceTypes(const SequenceType* types, int32_t count, int32_t current, int32_t residueList);
+std::vector<SequenceType> GetSequenceTypes(int32_t* current, int32_t* residueList);
+int32_t GetCurrentSequenceType();
+// Makes type i's map, code length and delimiter current and sets display
+// option 7 to its delimiter; 0 when i is out of range.
+int ApplySequenceType(int32_t i);
+// 1 and the map file (kMapFileChars + 1 bytes) of the first type whose
+// map has the class.
+int GetMapFileOfClass(int32_t klass, char* path);
+void FreeSequenceTypes();
+
+// The sequence part of the template configuration file: a 16-bit count,
+// per type the name (41 bytes), map (66), code length and delimiter (16
+// bits each) and 8 reserved bytes, then the current index (only when the
+// count is above 0) and the Residue List flag, all little-endian.
+std::vector<uint8_t> PackSequenceTypesPart();
+// Reads the part from data, replacing the list when it holds types; the
+// bytes it took, or 0 when the part is damaged (nothing changes then).
+size_t UnpackSequenceTypesPart(const uint8_t* data, size_t size);

@@ -1,0 +1,13 @@
+#include "sketch/residues/tests/residue_fixture.h"
+
+#include "sketch/residues/residue_library_writer.h"
+
+#include <cmath>
+
+int32_t AddFixtureResidue(Sketch* s, SkPoint p, const char* code, int32_t klass,
+                          std::initializer_list<FixtureAttach> attachments) {
+  LibraryResidue r{code, {{6, 0, 0}}, {}, {}};
+  for (const FixtureAttach& a : attachments)
+    r.attachments.push_back({0, a.letter, a.direction, a.direction < 0 ? M_PI : 0.0, !a.used});
+  return AddResidueAtomWithFragment(s, p, code, klass, r);
+}

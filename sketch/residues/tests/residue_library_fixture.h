@@ -1,0 +1,11 @@
+// A residue map of class "AA" and its library, written into a scratch
+// template directory by the sketch writer: one-letter codes A, C, D, E, G,
+// K, three-letter codes Ala, Gly, Ser, the code "?", and the leaving
+// groups "H" (letter l) and "OH" (letter r).
+#pragma once
+
+#include <string>
+
+// Writes "aa.map" (plus extraText appended to it) and "aa.skc" into a new
+// directory, makes it the template directory and answers it.
+std::string WriteFixtureResidueLibrary(const std::string& extraText = "");

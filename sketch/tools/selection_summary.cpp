@@ -1,4 +1,5 @@
 // The selection summary: one pre-order walk over the selection.
+#include "sketch/residues/residue_record.h"
 #include "sketch/tools/selection_summary.h"
 
 #include "sketch/chem/perception/query_features.h"
@@ -84,9 +85,6 @@ bool GroupHolds(Sketch* s, bool (*test)(Sketch*, int32_t)) {
   return false;
 }
 
-bool IsResidueAtom(Sketch* s, int32_t i) {
-  return s->items[i].type == kObjAtom && s->items[i].rec && SkRec<SkAtom>(s, i)->element == kElemResidue;
-}
 bool IsBracketSgroup(Sketch* s, int32_t i) {
   if (s->items[i].type != kObjSgroup) return false;
   int32_t t = SgroupType(s, i);
@@ -264,7 +262,9 @@ int AllSelectedOfKind(Sketch* s, int32_t kind) {
   return 1;
 }
 
-int ContainsResidueAtom(Sketch* s) { return GroupHolds(s, IsResidueAtom) ? 1 : 0; }
+int ContainsResidueAtom(Sketch* s) {
+  return GroupHolds(s, [](Sketch* c, int32_t i) { return IsResidueAtom(c, i) != 0; }) ? 1 : 0;
+}
 int ContainsBracketSgroup(Sketch* s) { return GroupHolds(s, IsAnyBracketSgroup) ? 1 : 0; }
 int ContainsDataSgroup(Sketch* s) { return GroupHolds(s, IsDataSgroup) ? 1 : 0; }
 int ContainsSuperatomSgroup(Sketch* s) { return GroupHolds(s, IsSuperatom) ? 1 : 0; }

@@ -9,17 +9,13 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/seams/chem_tool_seam.h"
+#include "sketch/residues/residue_record.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
 
 #include <vector>
 
 namespace {
-
-bool IsResidueAtom(Sketch* s, int32_t i) {
-  SkAtom* a = LiveAtom(s, i);
-  return a && a->element == kElemResidue;
-}
 
 int32_t BondBetween(Sketch* s, int32_t a, int32_t b) {
   for (int32_t i = 0; i < s->itemCount; ++i) {

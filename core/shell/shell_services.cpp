@@ -1,6 +1,8 @@
 // The table of shell services and the calls that go through it.
 #include "core/shell/shell_services.h"
 
+#include "core/shell/start_files.h"
+
 #include "core/framework/test_agent_link.h"
 
 namespace {
@@ -60,11 +62,19 @@ void QELInitClipboardFormats() {
 }
 
 void QELParseStartFiles(const char* command_line) {
-  if (auto f = Services().parse_start_files) f(command_line);
+  if (auto f = Services().parse_start_files) {
+    f(command_line);
+  } else {
+    qelParseStartFileList(command_line);
+  }
 }
 
 void QELFreeStartFiles() {
-  if (auto f = Services().free_start_files) f();
+  if (auto f = Services().free_start_files) {
+    f();
+  } else {
+    QELDisposStartFileRef(QELGetStartFileRef(nullptr));
+  }
 }
 
 int RegisterTestAgentClasses() {

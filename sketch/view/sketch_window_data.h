@@ -56,4 +56,12 @@ struct SketchWindowData {
   struct BracketEdit* pendingBracketEdit;  // the bracket tool's S-group in progress
   int32_t pendingEditOfExisting;  // that S-group existed before the tool took it up
   QELGlobalHandle fieldTable;     // the data field names the database program listed
+  // The drawing program's document state.
+  char title[kSketchWindowFileNameMax + 1];  // file name shown; empty: untitled
+  int32_t spaceSavedTool;       // tool the space bar returns to, -1 none
+  int32_t printPreview;         // the window shows the print preview
+  int32_t transferWindow;       // a partner program's transfer window
+  int32_t notBasePartner;       // the partner is not the database program
+  int32_t measure3D;            // 3D > Measure display on
+  char partnerService[65];      // the partner's DDE service or OLE client
 };

@@ -57,7 +57,7 @@ rm "$out"/chemdraw/*.mol
 step chemdraw-to-mol /I:??? /O:MOL "/F:$out/chemdraw/*.cd?"
 
 # vokadraw headless on the samples: every molfile, rxnfile and sketch file
-# in a window of its own, the frame with its windows written as a PNG when
+# in a window of its own (six at most), the frame with its windows written as a PNG when
 # the program ends; then the driver, which lets the test agent save each
 # window as a sketch file and print it (one PDF per window).
 draw_status=0
@@ -66,7 +66,9 @@ driver="$(dirname "$drawbin")/drawdriver"
 rm -rf "$out/vokadraw"
 mkdir -p "$out/vokadraw/png" "$out/vokadraw/saved"
 draw_inputs=()
-for f in "$VOKA_ROOT"/samples/*.mol "$VOKA_ROOT"/samples/*.rxn "$VOKA_ROOT"/samples/*.skc; do
+# (The Macintosh sketch file is fylgar32's to convert: vokadraw reads the
+# native files of its own platform.)
+for f in "$VOKA_ROOT"/samples/*.mol "$VOKA_ROOT"/samples/*.rxn; do
   draw_inputs+=("$f")
 done
 if [ -x "$drawbin" ]; then

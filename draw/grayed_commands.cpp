@@ -19,8 +19,8 @@ constexpr int32_t kGrayed[] = {
     // Chemistry but Reaction, 3D and Calculate Mol Values; Residue,
     // Sequence and R-Query.
     3073, 3074, 3075, 3082, 3087, 3088, 5120, 7936, 6144,
-    // Calculate Mol Values settings until the chemistry menus land.
-    28672,
+    // The settings dialog of Calculate Mol Values.
+    28674,
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/menus/menu_table.h"
 #include "draw/file_commands.h"
 #include "draw/grayed_commands.h"
+#include "draw/mol_values.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "draw/sketch_windows.h"
 #include "sketch/model/obj_ops.h"
@@ -104,6 +105,9 @@ void DoMenuCommand(int32_t group, int32_t item) {
       break;
     case kMenu3D:
       if (sketch != nullptr) Run3DMenuCommand(sketch, command);
+      break;
+    case kMenuMolValues:
+      if (item == 1 && sketch != nullptr) CalcMolValues(sketch);
       break;
     default:
       break;

@@ -21,7 +21,7 @@ class WinExecTest : public ScratchHome {
  protected:
   void SetUp() override {
     ScratchHome::SetUp();
-    dir_ = root_;
+    dir_ = Scratch();
   }
   // Waits for the started program to end; its exit status.
   int WaitChild() {

@@ -62,12 +62,12 @@ std::string DocumentPath(const char* name) {
 
 void SetWindowNames(SketchWindowData* d, QELWindowRecord* window, const char* name, int32_t type) {
   if (type == kFileTypeSketch) {
-    CopyCut(d->fileName, DocumentPath(name).c_str(), kSketchWindowFileNameMax);
+    CopyCut(d->filePath, DocumentPath(name).c_str(), kSketchWindowFileNameMax);
   } else {
-    d->fileName[0] = '\0';
+    d->filePath[0] = '\0';
   }
   char title[kFileNameMax + 1] = {};
-  QELStripPath(title, d->fileName[0] != '\0' ? d->fileName : "");
+  QELStripPath(title, d->filePath[0] != '\0' ? d->filePath : "");
   CopyCut(d->title, title, kSketchWindowFileNameMax);
   if (d->title[0] != '\0') QELSetWindowTitle(window, d->title);
 }
@@ -199,7 +199,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
   const char* fileName = name != nullptr ? name : "";
   QELWindowRecord* shown = nullptr;
   SketchWindowData* d = LockSketchWindowData();
-  bool reuse = d != nullptr && d->title[0] == '\0' && d->inUse == 0 &&
+  bool reuse = d != nullptr && d->title[0] == '\0' && d->documentWindow == 0 &&
                (d->sketch == nullptr || IsSketchEmpty(d->sketch));
   if (reuse) {
     sketch->ownerWindow = target;
@@ -277,7 +277,7 @@ int SaveDocument(int saveAs) {
   }
   UpdateChangedObjs(d->sketch);
   char name[kFileNameMax + 8] = {};
-  if (!saveAs) CopyCut(name, d->fileName, kFileNameMax);
+  if (!saveAs) CopyCut(name, d->filePath, kFileNameMax);
   int ok = SaveFileOfType(name, d->sketch, kFileTypeSketch);
   if (ok) {
     if (!QELHasExtension(name)) QELFixExtension(name, kFileTypeSketch);

@@ -44,7 +44,7 @@ void SetUp(QELWindowRecord* window) {
   if (d == nullptr) return;
   d->zoomIndex = 1;
   d->printPreview = 0;
-  d->templateNumber = -1;
+  d->toolTemplateNumber = -1;
   InitRulerState();
   InitDefaultGrid();
   QELPushWindow(window);
@@ -97,8 +97,8 @@ void Paint(QELWindowRecord* window) {
   QELBeginPaint(window, &area);
   if (d != nullptr) {
     QELSetVirtualOn();
-    SkRect clip{d->drawingRect.left, d->drawingRect.top, d->drawingRect.right,
-                d->drawingRect.bottom};
+    SkRect clip{d->drawRect.left, d->drawRect.top, d->drawRect.right,
+                d->drawRect.bottom};
     if (IsGridOn()) DrawGridDots(clip);
     if (d->sketch != nullptr) PaintSketch(d->sketch, 3, &clip);
     QELSetVirtualOff();
@@ -117,8 +117,8 @@ void MouseDown(const QELEvent* event) {
           static_cast<int16_t>((event->lparam >> 16) & 0xFFFF)};
   RECT r{p.x, p.y, p.x, p.y};
   QELLocalToVirtualRect(&r);
-  if (r.left >= d->drawingRect.left && r.left <= d->drawingRect.right &&
-      r.top >= d->drawingRect.top && r.top <= d->drawingRect.bottom) {
+  if (r.left >= d->drawRect.left && r.left <= d->drawRect.right &&
+      r.top >= d->drawRect.top && r.top <= d->drawRect.bottom) {
     DoToolAction(d->sketch, tool, GetEffectiveTool(), event->message == QELM_DBLCLK ? 1 : 0,
                  (event->wparam & MK_SHIFT) != 0, GetKeyState(VK_MENU) < 0, GetKeyState(VK_CONTROL) < 0);
     FinishSketchEdit();

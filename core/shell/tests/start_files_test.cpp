@@ -155,7 +155,7 @@ TEST(PartnerPrograms, TheRegisteredCommandRunsOnlyWhenItNamesASuiteProgram) {
   EXPECT_FALSE(std::filesystem::exists(marker));
   // A suite program named there is started with its words.
   std::string program = home.path() + "/vokadraw";
-  std::ofstream(program) << "#!/bin/sh\ntouch \"$1.$2\"\n";
+  std::ofstream(program) << "#!/bin/sh\necho \"$@\" > \"$1\"\n";
   chmod(program.c_str(), 0755);
   std::string registered = program + " " + marker + "  /dde";
   RegSetValue(key, nullptr, REG_SZ, registered.c_str(), static_cast<DWORD>(registered.size() + 1));
@@ -163,7 +163,10 @@ TEST(PartnerPrograms, TheRegisteredCommandRunsOnlyWhenItNamesASuiteProgram) {
   ASSERT_EQ(QELStartApplication("vokadraw.exe"), 1);
   int status = 0;
   ASSERT_GT(waitpid(-1, &status, 0), 0);
-  EXPECT_TRUE(std::filesystem::exists(marker + "./dde"));
+  std::ifstream started(marker);
+  std::string words;
+  std::getline(started, words);
+  EXPECT_EQ(words, marker + " /dde") << "the program's words, and no shell between";
 }
 
 TEST(PartnerPrograms, DrawAnywhereInTheNameLooksForTheDrawingProgram) {

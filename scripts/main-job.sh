@@ -56,6 +56,37 @@ step mol-to-cdp /I:MOL /O:CDP "/F:$out/chemdraw/*.mol"
 rm "$out"/chemdraw/*.mol
 step chemdraw-to-mol /I:??? /O:MOL "/F:$out/chemdraw/*.cd?"
 
+# vokadraw headless on the samples: every molfile, rxnfile and sketch file
+# in a window of its own (six at most), the frame with its windows written as a PNG when
+# the program ends; then the driver, which lets the test agent save each
+# window as a sketch file and print it (one PDF per window).
+draw_status=0
+drawbin="${VOKA_VOKADRAW:-$VOKA_ROOT/build/release/bin/vokadraw}"
+driver="$(dirname "$drawbin")/drawdriver"
+rm -rf "$out/vokadraw"
+mkdir -p "$out/vokadraw/png" "$out/vokadraw/saved"
+draw_inputs=()
+# (The Macintosh sketch file is fylgar32's to convert: vokadraw reads the
+# native files of its own platform.)
+for f in "$VOKA_ROOT"/samples/*.mol "$VOKA_ROOT"/samples/*.rxn; do
+  draw_inputs+=("$f")
+done
+if [ -x "$drawbin" ]; then
+  echo "--- vokadraw ${draw_inputs[*]##*/}"
+  if ! VOKA_HOME="$out/vokadraw/home" VOKA_PNG_ON_EXIT="$out/vokadraw/png" \
+       "$drawbin" "${draw_inputs[@]}"; then
+    draw_status=1
+  fi
+  if [ -x "$driver" ]; then
+    if ! VOKA_HOME="$out/vokadraw/home" "$driver" "$out/vokadraw/saved" "${draw_inputs[@]}"; then
+      draw_status=1
+    fi
+  fi
+else
+  echo "main-job: $drawbin is not built" >&2
+  draw_status=1
+fi
+
 # The summary, from each run's log: "  N.  FILE  (result)" for a converted
 # file, "=>   (FILE) reason" for one that failed.
 echo
@@ -77,6 +108,9 @@ echo "  molfiles back: $out/back"
 echo "  pictures:      $out/pictures (EPS and WMF of aspirin)"
 echo "  ChemDraw:      $out/chemdraw (documents, clipboard images, molfiles read back)"
 echo "  logs:          $out/logs"
+echo "  vokadraw:      $out/vokadraw/png (the frame with its windows), $out/vokadraw/saved"
+echo "                 (each window saved as a sketch file), $out/vokadraw/home/print (the PDFs)"
+if ((draw_status)); then failures+=("vokadraw: the program or its driver reported an error"); fi
 if ((${#failures[@]})); then
   status=1
   echo "  FAILED:"

@@ -166,7 +166,7 @@ int QELPassToRunningInstance(const char* command_line) {
   if (!QELIsApplicationRunning(name)) return 0;
   if (std::strcmp(name, "VOKA/Base") != 0) return 0;
   if (!qelWriteHandOverFile(command_line)) return 1;
-  HWND running = QELRunningInstanceWindow();
+  HWND running = QELGetRunningAppWindow();
   if (running != 0) SendMessageA(running, QELM_NEWINSTANCE, 0, 0);
   return 1;
 }

@@ -31,8 +31,7 @@ BOOL CALLBACK Visit(HWND hwnd, LPARAM lparam) {
 
 int QELIsApplicationRunning(const char* application_name) {
   const char* prefix = "VOKA/Base";
-  if (application_name != nullptr && application_name[0] != '\0' &&
-      strcasestr(application_name + 1, "DRAW") != nullptr) {
+  if (application_name != nullptr && strcasestr(application_name, "DRAW") != nullptr) {
     prefix = "VOKA/Draw";
   }
   Search search{prefix, 0};
@@ -43,4 +42,4 @@ int QELIsApplicationRunning(const char* application_name) {
   return g_running != 0;
 }
 
-HWND QELRunningInstanceWindow() { return g_running; }
+HWND QELGetRunningAppWindow() { return g_running; }

@@ -1,6 +1,8 @@
 // The table of shell services and the calls that go through it.
 #include "core/shell/shell_services.h"
 
+#include "core/shell/start_files.h"
+
 #include "core/framework/test_agent_link.h"
 #include "core/framework/test_agent_methods.h"
 
@@ -49,11 +51,19 @@ int32_t RegisterAutomationServer(const char* module_path, const char* command_li
 }
 
 void QELParseStartFiles(const char* command_line) {
-  if (auto f = Services().parse_start_files) f(command_line);
+  if (auto f = Services().parse_start_files) {
+    f(command_line);
+  } else {
+    qelParseStartFileList(command_line);
+  }
 }
 
 void QELFreeStartFiles() {
-  if (auto f = Services().free_start_files) f();
+  if (auto f = Services().free_start_files) {
+    f();
+  } else {
+    QELDisposStartFileRef(QELGetStartFileRef(nullptr));
+  }
 }
 
 int RegisterTestAgentClasses() {

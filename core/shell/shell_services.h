@@ -47,7 +47,9 @@ void TerminateTestAgent(int32_t exit_code);
 int32_t qelOle1DocumentState(uint32_t document);
 
 // Looks through the top-level windows for a running instance of the
-// drawing program ("DRAW" in the name after its first character) or else
-// the database program; remembers the first found. Non-zero when found.
+// drawing program ("DRAW" anywhere in the name, without regard to case) or
+// else the database program; remembers the first found. Non-zero when
+// found.
 int QELIsApplicationRunning(const char* application_name);
-HWND QELRunningInstanceWindow();
+// The window the last QELIsApplicationRunning found.
+HWND QELGetRunningAppWindow();

@@ -15,6 +15,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/charset.h"
+#include "platform/debug_output.h"
 #include "platform/handles.h"
 #include "platform/src/file_internal.h"
 #include "platform/voka_home.h"
@@ -233,6 +234,13 @@ void Parse(Registry& registry, const std::string& text) {
                                                                     : slash - start),
                       &part) &&
              !part.empty();
+        // A name holding a NUL would be listed as a shorter (even empty)
+        // name, and opening that name finds another key: a recursive walk
+        // below it would never end. Such a key and its values are dropped.
+        if (ok && part.find('\0') != std::string::npos) {
+          OutputDebugStringA("registry: a key name holding a NUL byte was dropped\n");
+          ok = false;
+        }
         parts.push_back(part);
         if (slash == std::string::npos) break;
         start = slash + 1;

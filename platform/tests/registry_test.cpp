@@ -263,3 +263,45 @@ TEST_F(Registry, FailedSaveKeepsTheFileAndTheOldValue) {
   EXPECT_EQ(QueryString(key, "v"), "new\0"s);
   EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
+
+namespace {
+
+// Counts the keys below key by a recursive walk, as a registry browser
+// does; gives up (and says so) past a depth no real tree reaches.
+int CountKeysBelow(HKEY key, int depth) {
+  if (depth > 64) return -1000000;
+  int count = 0;
+  char name[300];
+  for (DWORD i = 0; RegEnumKey(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
+    HKEY child = 0;
+    if (RegOpenKey(key, name, &child) != ERROR_SUCCESS) continue;
+    count += 1 + CountKeysBelow(child, depth + 1);
+    RegCloseKey(child);
+  }
+  return count;
+}
+
+}  // namespace
+
+TEST_F(Registry, AKeyNameHoldingANulIsDroppedAndTheRestLoads) {
+  // A key whose name is a NUL byte, with a value and a child of its own,
+  // between two sound keys.
+  ReplaceFile(VokaRegistryPath(),
+              "VOKA-REGISTRY 1\n"
+              "[HKEY_CLASSES_ROOT\\a]\n"
+              "[HKEY_CLASSES_ROOT\\%00]\n"
+              "@=1:7800\n"
+              "[HKEY_CLASSES_ROOT\\%00\\x]\n"
+              "[HKEY_CLASSES_ROOT\\b%00c]\n"
+              "[HKEY_CLASSES_ROOT\\d]\n"
+              "@=1:6400\n");
+  EXPECT_EQ(CountKeysBelow(HKEY_CLASSES_ROOT, 0), 2) << "only a and d load";
+  char value[16] = {};
+  LONG size = sizeof value;
+  EXPECT_EQ(RegQueryValue(HKEY_CLASSES_ROOT, "d", value, &size), ERROR_SUCCESS);
+  EXPECT_STREQ(value, "d");
+  char name[300];
+  for (DWORD i = 0; RegEnumKey(HKEY_CLASSES_ROOT, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
+    EXPECT_NE(name[0], '\0') << "no key is listed without a name";
+  }
+}

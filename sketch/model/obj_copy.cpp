@@ -2,6 +2,8 @@
 // single items between sketches.
 #include "sketch/model/obj_copy.h"
 
+#include "core/strings/text_fields.h"
+
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/feature3d.h"
@@ -200,7 +202,7 @@ int FixCopiedObj(Sketch* s, int32_t index, SkObjSlot* slot) {
       if (!Dup(g->rlogicTable)) g->rlogicCount = 0;
       break;
     case kObjNoStruct:
-      g->texts[0] = DuplicateHandleString(g->texts[0]);
+      g->texts[0] = DuplicateStringHandle(g->texts[0]);
       break;
     case kObjAtom: {
       auto* a = static_cast<SkAtom*>(slot->rec);
@@ -223,7 +225,7 @@ int FixCopiedObj(Sketch* s, int32_t index, SkObjSlot* slot) {
     }
     case kObjSgroup:
       static_cast<SkSgroup*>(slot->rec)->label =
-          DuplicateHandleString(static_cast<SkSgroup*>(slot->rec)->label);
+          DuplicateStringHandle(static_cast<SkSgroup*>(slot->rec)->label);
       break;
     default:
       if (Is3DType(t)) {

@@ -145,7 +145,7 @@ void Get3DRotationFrame(Sketch* s, SkRect* frame, Vec3* centre) {
   }
   // Only the window's drawing rectangle can show the turning atoms.
   if (SketchWindowData* data = LockSketchWindowDataNoSketch()) {
-    const RECT& d = data->drawingRect;
+    const RECT& d = data->drawRect;
     if (d.right > d.left && d.bottom > d.top) {
       f.left = std::max<int32_t>(f.left, d.left);
       f.top = std::max<int32_t>(f.top, d.top);

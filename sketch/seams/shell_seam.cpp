@@ -38,9 +38,20 @@ QELGlobalHandle CopyBlock(QELGlobalHandle h) {
   QELGlobalUnlock(h);
   return c;
 }
+void (*g_provider)(SkDrawSettings*) = nullptr;
+bool g_stubbed = false;
 }  // namespace
 
-SkDrawSettings* GetDrawSettings() { return &g_settings; }
+SkDrawSettings* GetDrawSettings() {
+  if (g_provider != nullptr && !g_stubbed) g_provider(&g_settings);
+  return &g_settings;
+}
+
+void SetDrawSettingsProvider(void (*fill)(SkDrawSettings* out)) {
+  g_provider = fill;
+  if (fill == nullptr) g_settings = kBuiltIn;
+}
+
 QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture) { return CopyBlock(picture); }
 void DeleteMetafilePicture(QELGlobalHandle picture) {
   if (picture) qelGlobalFree(picture);
@@ -50,7 +61,6 @@ void DeleteOleObject(QELGlobalHandle object) {
   if (object) qelGlobalFree(object);
 }
 void SetOleObjectItemID(QELGlobalHandle, int32_t) {}
-QELGlobalHandle DuplicateHandleString(QELGlobalHandle handle) { return CopyBlock(handle); }
 int NotifyOle1ServerDoc(void*, int32_t) {
   ++g_notifications;
   return 1;
@@ -61,7 +71,10 @@ int32_t GetDebugNumberingMode() { return g_debugNumbering; }
 void StubSetDebugNumberingMode(int32_t mode) { g_debugNumbering = mode; }
 int BracketUpdateSuppressed() { return 0; }
 int32_t StubOleNotifyCount() { return g_notifications; }
-void StubSetDrawSettings(const SkDrawSettings* settings) { g_settings = settings ? *settings : kBuiltIn; }
+void StubSetDrawSettings(const SkDrawSettings* settings) {
+  g_settings = settings ? *settings : kBuiltIn;
+  g_stubbed = settings != nullptr;
+}
 
 void FormatItemDebugLabel(Sketch*, int32_t item, char* buffer, int32_t size) {
   if (buffer && size > 0) std::snprintf(buffer, static_cast<size_t>(size), "%d", item);

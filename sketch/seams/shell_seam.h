@@ -34,14 +34,17 @@ struct SkDrawSettings {
   uint32_t inspectorSwitches;  // the chemistry inspector's switches s0 to s13 as bits 0 to 13
 };
 
+// The drawing settings as the sketch code reads them. The drawing program
+// hands in, at start-up, the function that fills them from its settings
+// record; without one (and while a test set its own) the built-in values
+// answer.
 SkDrawSettings* GetDrawSettings();
+void SetDrawSettingsProvider(void (*fill)(SkDrawSettings* out));
 QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture);
 void DeleteMetafilePicture(QELGlobalHandle picture);
 QELGlobalHandle CloneOleObject(QELGlobalHandle object);
 void DeleteOleObject(QELGlobalHandle object);
 void SetOleObjectItemID(QELGlobalHandle object, int32_t id);
-// A new block holding a copy of the string held in a block; 0 for 0.
-QELGlobalHandle DuplicateHandleString(QELGlobalHandle handle);
 // Tells the OLE 1 server document of a window that its object changed.
 int NotifyOle1ServerDoc(void* window, int32_t event);
 void SetTransferChanged(void* window);

@@ -52,7 +52,7 @@ void RefreshPageSize(SketchWindowData* d) {
   }
   d->pageWidth = std::min(w, 444);
   d->pageHeight = std::min(h, 444);
-  d->pageRect = RECT{0, 0, d->pageWidth * 72, d->pageHeight * 72};
+  d->pageVirtualRect = RECT{0, 0, d->pageWidth * 72, d->pageHeight * 72};
 }
 
 bool AnyItemFlagged(Sketch* s, uint32_t bits) {
@@ -97,7 +97,7 @@ void Scroll(const QELEvent* event, bool vertical) {
   FinishAtomLabelEdit();
   SetSequenceTypingFocus(0);
   int32_t view = vertical ? d->viewHeight : d->viewWidth;
-  int32_t extent = vertical ? QELHeightRect(&d->pageRect) : QELWidthRect(&d->pageRect);
+  int32_t extent = vertical ? QELHeightRect(&d->pageVirtualRect) : QELWidthRect(&d->pageVirtualRect);
   int32_t old = vertical ? d->originY : d->originX;
   int32_t pos = QELAdjustScroll(event, old, kAutoScrollStep, kScrollLine, view, 0, std::max(extent - view, 0));
   // Whole device pixels, so that moved pixels line up with new drawing.
@@ -105,15 +105,15 @@ void Scroll(const QELEvent* event, bool vertical) {
   if (pos != old) {
     if (w && w->window) UpdateWindow(w->window);
     int32_t delta = old - pos;
-    QELScrollRect(&d->drawingRect, vertical ? 0 : delta, vertical ? delta : 0);
+    QELScrollRect(&d->drawRect, vertical ? 0 : delta, vertical ? delta : 0);
     ScrollRulers(vertical ? 0 : delta, vertical ? delta : 0);
     if (vertical) {
-      d->drawingRect.top -= delta;
-      d->drawingRect.bottom -= delta;
+      d->drawRect.top -= delta;
+      d->drawRect.bottom -= delta;
       d->originY = pos;
     } else {
-      d->drawingRect.left -= delta;
-      d->drawingRect.right -= delta;
+      d->drawRect.left -= delta;
+      d->drawRect.right -= delta;
       d->originX = pos;
     }
     QELSetWindowOrigin(w, d->originX, d->originY);
@@ -134,8 +134,8 @@ void ComputeFitPageZoom() {
   Dpi(&dx, &dy);
   RECT dev = {0, 0, d->pageWidth * dx / 10, d->pageHeight * dy / 10};
   RECT client = d->clientRect;
-  QELMapRect(&client, &dev, &d->pageRect);
-  double pw = QELWidthRect(&d->pageRect), ph = QELHeightRect(&d->pageRect);
+  QELMapRect(&client, &dev, &d->pageVirtualRect);
+  double pw = QELWidthRect(&d->pageVirtualRect), ph = QELHeightRect(&d->pageVirtualRect);
   double rw = pw > 0 ? (QELWidthRect(&client) - kFitPageMargin) / pw : 0.25;
   double rh = ph > 0 ? (QELHeightRect(&client) - kFitPageMargin) / ph : 0.25;
   double f = rw < rh ? rw : rh;
@@ -158,19 +158,19 @@ void LayoutPageDeviceRect(SketchWindowData* d, int32_t left, int32_t top, int32_
 void UpdateScrollGeometry(QELWindowRecord* w, SketchWindowData* d) {
   if (!d) return;
   RECT r = {d->pageDeviceRect.left, d->pageDeviceRect.top, d->clientRect.right, d->clientRect.bottom};
-  QELMapRect(&r, &d->pageDeviceRect, &d->pageRect);
-  d->drawingRect = r;
+  QELMapRect(&r, &d->pageDeviceRect, &d->pageVirtualRect);
+  d->drawRect = r;
   d->viewHeight = QELHeightRect(&r);
   d->viewWidth = QELWidthRect(&r);
   int32_t oldX = d->originX, oldY = d->originY;
-  ApplyBar(w, 1, d->viewHeight, QELHeightRect(&d->pageRect), &d->originY);
-  ApplyBar(w, 0, d->viewWidth, QELWidthRect(&d->pageRect), &d->originX);
+  ApplyBar(w, 1, d->viewHeight, QELHeightRect(&d->pageVirtualRect), &d->originY);
+  ApplyBar(w, 0, d->viewWidth, QELWidthRect(&d->pageVirtualRect), &d->originX);
   QELSetWindowOrigin(w, d->originX, d->originY);
   if (oldX != d->originX || oldY != d->originY) InvalidateSketchArea();
-  d->drawingRect.left += d->originX;
-  d->drawingRect.right += d->originX;
-  d->drawingRect.top += d->originY;
-  d->drawingRect.bottom += d->originY;
+  d->drawRect.left += d->originX;
+  d->drawRect.right += d->originX;
+  d->drawRect.top += d->originY;
+  d->drawRect.bottom += d->originY;
 }
 
 void UpdateViewGeometry(SketchWindowData* d) {
@@ -191,7 +191,7 @@ void UpdateViewGeometry(SketchWindowData* d) {
     RECT c;
     if (GetClientRect(w->window, &c)) d->clientRect = RECT{c.left, c.top, c.right - 1, c.bottom - 1};
   }
-  QELSetVirtualCoords(w, &d->pageDeviceRect, &d->pageRect);
+  QELSetVirtualCoords(w, &d->pageDeviceRect, &d->pageVirtualRect);
   QELSetWindowOrigin(w, d->originX, d->originY);
   UpdateScrollGeometry(w, d);
   QELSetVirtualOn();
@@ -239,7 +239,7 @@ int AutoScrollToPoint(SkPoint* p) {
   if (!p) return 0;
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   if (!d) return 0;
-  RECT dr = d->drawingRect, page = d->pageRect;
+  RECT dr = d->drawRect, page = d->pageVirtualRect;
   UnlockSketchWindowData();
   if (p->x >= dr.left && p->x <= dr.right && p->y >= dr.top && p->y <= dr.bottom) return 0;
   QELWindowRecord* w = GetSketchWindow();
@@ -335,7 +335,7 @@ int PrintSketch(Sketch* s, const RECT* page, int32_t pageWidth, int32_t pageHeig
 void PrintSketchWindow() {
   SketchWindowData* d = LockSketchWindowData();
   if (!d) return;
-  if (d->sketch) PrintSketch(d->sketch, &d->pageRect, d->pageWidth, d->pageHeight);
+  if (d->sketch) PrintSketch(d->sketch, &d->pageVirtualRect, d->pageWidth, d->pageHeight);
   UnlockSketchWindowData();
 }
 

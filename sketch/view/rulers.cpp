@@ -167,7 +167,7 @@ int32_t RulerWidth() {
 void GetHorizontalRulerRect(RECT* out) {
   SkRect d = {0, 0, 0, 0};
   if (SketchWindowData* w = LockSketchWindowDataNoSketch()) {
-    d = {w->drawingRect.left, w->drawingRect.top, w->drawingRect.right, w->drawingRect.bottom};
+    d = {w->drawRect.left, w->drawRect.top, w->drawRect.right, w->drawRect.bottom};
     UnlockSketchWindowData();
   }
   out->left = GetPaletteWidth() + RulerWidth() + 1 + 1;
@@ -179,7 +179,7 @@ void GetHorizontalRulerRect(RECT* out) {
 void GetVerticalRulerRect(RECT* out) {
   SkRect d = {0, 0, 0, 0};
   if (SketchWindowData* w = LockSketchWindowDataNoSketch()) {
-    d = {w->drawingRect.left, w->drawingRect.top, w->drawingRect.right, w->drawingRect.bottom};
+    d = {w->drawRect.left, w->drawRect.top, w->drawRect.right, w->drawRect.bottom};
     UnlockSketchWindowData();
   }
   out->left = GetPaletteWidth() + 1;
@@ -191,7 +191,7 @@ void GetVerticalRulerRect(RECT* out) {
 void GetHorizontalRulerStrip(SkRect* out) {
   int32_t right = 0;
   if (SketchWindowData* w = LockSketchWindowDataNoSketch()) {
-    right = w->drawingRect.right;
+    right = w->drawRect.right;
     UnlockSketchWindowData();
   }
   int32_t top = DeviceYToVirtual(GetTopBarHeight() + 1);
@@ -201,7 +201,7 @@ void GetHorizontalRulerStrip(SkRect* out) {
 void GetVerticalRulerStrip(SkRect* out) {
   int32_t bottom = 0;
   if (SketchWindowData* w = LockSketchWindowDataNoSketch()) {
-    bottom = w->drawingRect.bottom;
+    bottom = w->drawRect.bottom;
     UnlockSketchWindowData();
   }
   int32_t left = DeviceXToVirtual(GetPaletteWidth() + 1);

@@ -15,7 +15,7 @@
 constexpr int32_t kSketchWindowFileNameMax = 260;
 
 struct SketchWindowData {
-  char fileName[kSketchWindowFileNameMax + 1];
+  char filePath[kSketchWindowFileNameMax + 1];
   int32_t toolId;               // current tool of the window
   // View geometry: the page in tenths of an inch, in virtual units and in
   // device units at the current zoom; the window's client area (device);
@@ -23,10 +23,10 @@ struct SketchWindowData {
   // position), its size and the scroll position; the zoom index 1 to 7.
   int32_t pageWidth;
   int32_t pageHeight;
-  RECT pageRect;
+  RECT pageVirtualRect;
   RECT pageDeviceRect;
   RECT clientRect;
-  RECT drawingRect;
+  RECT drawRect;
   int32_t viewWidth;
   int32_t viewHeight;
   int32_t originX;
@@ -34,16 +34,16 @@ struct SketchWindowData {
   int32_t zoomIndex;
   Sketch* sketch;               // locked while the record is locked with it
   QELGlobalHandle sketchHandle;
-  QELGlobalHandle templateSketch;
+  QELGlobalHandle toolTemplate;
   // 1..50 template tools, -2 a template picked in a template window;
   // -1 after set-up and 0 after FreeToolTemplate both mean none.
-  int32_t templateNumber;
+  int32_t toolTemplateNumber;
   GridSettings grid;
   RulerState ruler;
   int32_t showInvRetMarks;      // "Show &Inv/Ret Mark"
   int32_t showAtomMaps;         // "Show Atom &Maps"
   int32_t rxnCenterDisplay;     // 0 Off, 1 Color, 2 Thicken, 3 Hash
-  int32_t inUse;                // keeps an untitled empty window from reuse
+  int32_t documentWindow;                // keeps an untitled empty window from reuse
   int32_t rotate3D;             // tool 1001 acts as 3D rotate
   int32_t lassoMode;
   int32_t blinkOn;
@@ -56,4 +56,12 @@ struct SketchWindowData {
   struct BracketEdit* pendingBracketEdit;  // the bracket tool's S-group in progress
   int32_t pendingEditOfExisting;  // that S-group existed before the tool took it up
   QELGlobalHandle fieldTable;     // the data field names the database program listed
+  // The drawing program's document state.
+  char title[kSketchWindowFileNameMax + 1];  // file name shown; empty: untitled
+  int32_t spaceSavedTool;       // tool the space bar returns to, -1 none
+  int32_t printPreview;         // the window shows the print preview
+  int32_t transferWindow;       // a partner program's transfer window
+  int32_t notBasePartner;       // the partner is not the database program
+  int32_t measure3D;            // 3D > Measure display on
+  char partnerService[65];      // the partner's DDE service or OLE client
 };

@@ -84,30 +84,30 @@ void SetGridSettings(const GridSettings* grid) {
 void SetSketchWindowFileName(const char* name) {
   Write([name](SketchWindowData& d) {
     size_t n = name ? strnlen(name, kSketchWindowFileNameMax) : 0;
-    std::memcpy(d.fileName, name ? name : "", n);
-    d.fileName[n] = 0;
+    std::memcpy(d.filePath, name ? name : "", n);
+    d.filePath[n] = 0;
   });
 }
 int32_t GetToolTemplateNumber() {
-  return Read([](SketchWindowData& d) { return d.templateNumber; }, -1);
+  return Read([](SketchWindowData& d) { return d.toolTemplateNumber; }, -1);
 }
 void SetToolTemplate(Sketch* sketch, int32_t number) {
   Write([sketch, number](SketchWindowData& d) {
-    d.templateSketch = UnlockSketch(sketch);
-    d.templateNumber = number;
+    d.toolTemplate = UnlockSketch(sketch);
+    d.toolTemplateNumber = number;
   });
 }
 void FreeToolTemplate() {
   Write([](SketchWindowData& d) {
-    if (!d.templateSketch) return;
-    DisposeSketch(LockSketch(d.templateSketch));
-    d.templateSketch = 0;
-    d.templateNumber = 0;
+    if (!d.toolTemplate) return;
+    DisposeSketch(LockSketch(d.toolTemplate));
+    d.toolTemplate = 0;
+    d.toolTemplateNumber = 0;
   });
 }
 Sketch* LockToolTemplateSketch() {
   g_toolTemplate = nullptr;
-  Write([](SketchWindowData& d) { g_toolTemplate = LockSketch(d.templateSketch); });
+  Write([](SketchWindowData& d) { g_toolTemplate = LockSketch(d.toolTemplate); });
   return g_toolTemplate;
 }
 void UnlockToolTemplateSketch() {
@@ -122,7 +122,7 @@ QELWindowRecord* GetResidueEditOwner() {
 }
 int IsResidueEditWindow() { return GetResidueEditOwner() ? 1 : 0; }
 void SetSketchWindowInUse(int32_t flag) {
-  Write([flag](SketchWindowData& d) { d.inUse = flag; });
+  Write([flag](SketchWindowData& d) { d.documentWindow = flag; });
 }
 void SetWindowShowAtomMaps(int32_t flag) {
   Write([flag](SketchWindowData& d) { d.showAtomMaps = flag; });
@@ -172,7 +172,7 @@ void GetVisibleSketchRect(SkRect* out) {
   *out = {0, 0, 0, 0};
   RECT r;
   if (!DrawingAreaDevice(&r)) return;
-  RECT page = Read([](SketchWindowData& d) { return d.pageRect; }, RECT{0, 0, 0, 0});
+  RECT page = Read([](SketchWindowData& d) { return d.pageVirtualRect; }, RECT{0, 0, 0, 0});
   // The conversion needs the window's mapping.
   const bool open = !IsVirtualDrawing();
   if (open) BeginSketchDrawing();

@@ -124,7 +124,7 @@ void BeginSketchDrawing() {
   QELSetVirtualOn();
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   if (!d) return;
-  RECT clip = d->drawingRect;
+  RECT clip = d->drawRect;
   QELClipRect(&clip);
   RecomputeHandleUnit();
   UnlockSketchWindowData();

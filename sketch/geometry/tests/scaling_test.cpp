@@ -182,7 +182,7 @@ TEST_F(ScalingTest, FitToWindowFillsTheInsetVisibleAreaAndOffersTheFactor) {
   window.record()->local_rect = {0, 0, 720, 540};
   window.record()->virtual_rect = {0, 0, 7200, 5400};
   window.data()->clientRect = {0, 0, 720, 540};
-  window.data()->pageRect = {0, 0, 7200, 5400};
+  window.data()->pageVirtualRect = {0, 0, 7200, 5400};
   SketchHolder s(NewSketch(2));
   int32_t r = AddRectObj(s, {0, 0, 1000, 500});
   // Bounds are computed inside the window's drawing bracket.

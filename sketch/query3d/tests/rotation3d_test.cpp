@@ -97,7 +97,7 @@ TEST(Rotation3D, TheFrameStaysInTheWindowsDrawingRectangle) {
   auto a = Atoms(s, {{0, 0, 0}, {600, 800, 0}});
   for (int32_t i : a) s->items[i].flags |= kItemScratch8;
   TestSketchWindow window(s);
-  window.data()->drawingRect = {0, -2000, 500, 2000};
+  window.data()->drawRect = {0, -2000, 500, 2000};
   SkRect r;
   Vec3 c;
   Get3DRotationFrame(s, &r, &c);

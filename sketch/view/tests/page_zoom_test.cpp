@@ -79,7 +79,7 @@ TEST_F(PageZoom, PageDeviceRectFollowsTheZoom) {
   SketchWindowData* d = w.data();
   LayoutPageDeviceRect(d, 10, 20, 1);
   int32_t fullW = d->pageDeviceRect.right - d->pageDeviceRect.left;
-  EXPECT_EQ(d->pageRect.right, d->pageWidth * 72);
+  EXPECT_EQ(d->pageVirtualRect.right, d->pageWidth * 72);
   EXPECT_EQ(d->pageDeviceRect.left, 11);
   EXPECT_EQ(d->pageDeviceRect.top, 21);
   EXPECT_EQ(fullW, d->pageWidth * 96 / 10);
@@ -101,10 +101,10 @@ TEST_F(PageZoom, FitPageInATinyWindowIsAQuarter) {
 TEST_F(PageZoom, WholeVisiblePageDoesNotScroll) {
   TestSketchWindow w(nullptr, 2000, 2000);
   SketchWindowData* d = w.data();
-  d->drawingRect = d->pageRect;
-  SkPoint p = {d->pageRect.right + 300, -40};
+  d->drawRect = d->pageVirtualRect;
+  SkPoint p = {d->pageVirtualRect.right + 300, -40};
   EXPECT_EQ(AutoScrollToPoint(&p), 1);
-  EXPECT_EQ(p.x, d->pageRect.right + 300);
+  EXPECT_EQ(p.x, d->pageVirtualRect.right + 300);
   EXPECT_EQ(p.y, 0);
   SkPoint inside = {100, 100};
   EXPECT_EQ(AutoScrollToPoint(&inside), 0);
@@ -117,16 +117,16 @@ TEST_F(PageZoom, ScrollBarsMoveTheOriginWithinThePage) {
   d->clientRect = {0, 0, 399, 299};
   d->zoomIndex = 1;
   UpdateViewGeometry(d);
-  ASSERT_GT(QELHeightRect(&d->pageRect), d->viewHeight);
-  int32_t top = d->drawingRect.top;
+  ASSERT_GT(QELHeightRect(&d->pageVirtualRect), d->viewHeight);
+  int32_t top = d->drawRect.top;
   QELEvent down = {w.record(), WM_VSCROLL, SB_LINEDOWN, 0};
   ScrollSketchVertical(&down);
   EXPECT_NEAR(d->originY, 72, 8);  // a line, in whole device pixels
-  EXPECT_EQ(d->drawingRect.top - top, d->originY);
+  EXPECT_EQ(d->drawRect.top - top, d->originY);
   QELEvent bottom = {w.record(), WM_VSCROLL, SB_BOTTOM, 0};
   ScrollSketchVertical(&bottom);
   // The end, rounded to whole device pixels (7.5 units at 100 %).
-  EXPECT_LE(d->originY, QELHeightRect(&d->pageRect) - d->viewHeight + 8);
+  EXPECT_LE(d->originY, QELHeightRect(&d->pageVirtualRect) - d->viewHeight + 8);
   EXPECT_GT(d->originY, 72);
   QELEvent back = {w.record(), WM_VSCROLL, SB_TOP, 0};
   ScrollSketchVertical(&back);
@@ -138,7 +138,7 @@ TEST_F(PageZoom, ScrollBarsMoveTheOriginWithinThePage) {
   SetZoom(2);
   w.data()->clientRect = {0, 0, 399, 299};
   UpdateViewGeometry(d);
-  if (QELWidthRect(&d->pageRect) <= d->viewWidth) {
+  if (QELWidthRect(&d->pageVirtualRect) <= d->viewWidth) {
     EXPECT_EQ(d->originX, 0);
   }
 }

@@ -31,10 +31,10 @@ TestSketchWindow::TestSketchWindow(Sketch* sketch, int clientWidth, int clientHe
   data_ = static_cast<SketchWindowData*>(QELGlobalLock(h));
   data_->toolId = 1012;
   data_->zoomIndex = 4;
-  data_->templateNumber = -1;
+  data_->toolTemplateNumber = -1;
   data_->clientRect = client;
-  data_->drawingRect = client;
-  data_->pageRect = RECT{0, 0, 6119, 7919};
+  data_->drawRect = client;
+  data_->pageVirtualRect = RECT{0, 0, 6119, 7919};
   if (sketch) {
     data_->sketch = sketch;
     data_->sketchHandle = sketch->self;
@@ -57,8 +57,8 @@ TestSketchWindow::~TestSketchWindow() {
   if (data_->sketch) DisposeSketch(TakeSketch());
   else if (data_->sketchHandle) DisposeSketch(LockSketch(data_->sketchHandle));
   data_->sketchHandle = 0;
-  if (data_->templateSketch) DisposeSketch(LockSketch(data_->templateSketch));
-  data_->templateSketch = 0;
+  if (data_->toolTemplate) DisposeSketch(LockSketch(data_->toolTemplate));
+  data_->toolTemplate = 0;
   FreeSketchWindowData();
   while (GetSketchWindow() == &record_) PopSketchWindow();
   DestroyWindow(record_.window);

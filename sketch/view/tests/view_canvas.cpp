@@ -37,7 +37,7 @@ void ViewCanvas::Frame(int width, int height, double zoom, int32_t originX, int3
   RECT virt{originX, originY, originX + static_cast<int32_t>(std::lround(width * unitsPerPixel)) - 1,
             originY + static_cast<int32_t>(std::lround(height * unitsPerPixel)) - 1};
   QELSetVirtualCoords(r, &local, &virt);
-  window_->data()->drawingRect = virt;
+  window_->data()->drawRect = virt;
   window_->data()->clientRect = local;
   Clear();
 }

@@ -176,7 +176,7 @@ TEST(WindowAccessors, SettersReachTheCurrentWindowOnly) {
   std::string longName(300, 'n');
   SetSketchWindowFileName(longName.c_str());
   EXPECT_EQ(b.data()->showAtomMaps, 1);
-  EXPECT_EQ(std::string(b.data()->fileName), std::string(260, 'n'));
+  EXPECT_EQ(std::string(b.data()->filePath), std::string(260, 'n'));
   EXPECT_EQ(GetWindowRxnCenterDisplay(), 2);
   EXPECT_EQ(a.data()->showAtomMaps, 0);
   PushSketchWindow(a.record());
@@ -194,7 +194,7 @@ TEST(WindowAccessors, VisibleRectIsTheDrawingAreaInVirtualUnitsCutToThePage) {
   w.record()->local_rect = {0, 0, 500, 400};
   w.record()->virtual_rect = {0, 0, 500, 400};
   w.data()->clientRect = {0, 0, 500, 400};
-  w.data()->pageRect = {0, 0, 300, 600};
+  w.data()->pageVirtualRect = {0, 0, 300, 600};
   SkRect r;
   GetVisibleSketchRect(&r);
   EXPECT_EQ(r.left, 1);

@@ -1,0 +1,307 @@
+#include "draw/draw_settings.h"
+
+#include "core/fonts/font_list.h"
+#include "core/memory/global_handle.h"
+#include "core/menus/menu_table.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/sketch.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+DrawSettings g_record{};
+int32_t g_defaultsSet = 0;
+
+constexpr uint32_t kBlack = 0x000000;
+
+}  // namespace
+
+void InstalledFace(const char* wanted, char* out, size_t size) {
+  int32_t count = 0;
+  HGLOBAL list = QELGetFontList(&count);
+  char first[64] = {};
+  for (int32_t i = 0; i < count; ++i) {
+    char name[64] = {};
+    QELGetFontListName(list, i, name, sizeof name);
+    if (i == 0) std::strncpy(first, name, sizeof first - 1);
+    if (wanted[0] != '\0' && strncasecmp(name, wanted, std::strlen(wanted)) == 0) {
+      std::strncpy(out, wanted, size - 1);
+      out[size - 1] = '\0';
+      return;
+    }
+  }
+  std::strncpy(out, count > 0 ? first : wanted, size - 1);
+  out[size - 1] = '\0';
+}
+
+namespace {
+
+void FreeHandle(QELGlobalHandle* handle) {
+  if (*handle != 0) qelGlobalFree(*handle);
+  *handle = 0;
+}
+
+// Stores a list handle: the one held before is freed unless it is the one
+// stored again.
+void StoreHandle(QELGlobalHandle* field, QELGlobalHandle value) {
+  if (*field != value) FreeHandle(field);
+  *field = value;
+}
+
+struct FieldOf {
+  int32_t id;
+  int32_t size;
+  void* (*at)(DrawSettings*);
+};
+
+#define FIELD(id, member) \
+  { id, static_cast<int32_t>(sizeof(DrawSettings::member)), [](DrawSettings* r) -> void* { return &r->member; } }
+
+const FieldOf kFields[] = {
+    FIELD(102, chem.stdBondLength), FIELD(103, chem.hashSpacing), FIELD(104, chem.bondSpacing),
+    FIELD(105, chem.stereoWidth), FIELD(106, chem.hydrogenLabels), FIELD(107, chem.numberSize),
+    FIELD(108, chem.labelMargin),
+    FIELD(131, line.fillPattern), FIELD(132, line.fillColour), FIELD(133, line.opaque),
+    FIELD(134, line.thickness), FIELD(135, line.lineColour), FIELD(136, line.lineStyle),
+    FIELD(137, line.arrowLength),
+    FIELD(151, font.font), FIELD(166, font.alignHor), FIELD(167, font.alignVer),
+    FIELD(152, font.superSize), FIELD(153, font.superOffset), FIELD(154, font.subSize),
+    FIELD(165, font.subOffset),
+    FIELD(183, general.bondDrawing), FIELD(177, general.abbreviate), FIELD(178, general.valenceMessage),
+    FIELD(179, general.fusePrompt), FIELD(180, general.deleteTerminal),
+    FIELD(181, general.highlightLast), FIELD(182, general.aromAdjust), FIELD(184, general.openWedge),
+    FIELD(171, general.resetMode), FIELD(172, general.reverseVideo), FIELD(173, general.wysiwyg),
+    FIELD(174, general.toolbarHelp), FIELD(175, general.ctfileToClip),
+    FIELD(176, general.snapToObject),
+    FIELD(191, rulers.ruler), FIELD(192, rulers.grid),
+    FIELD(211, checks.overlapped), FIELD(212, checks.notElement), FIELD(213, checks.molGroups),
+    FIELD(215, checks.rxnInMol), FIELD(216, checks.atomMaps), FIELD(217, checks.missingReactants),
+    FIELD(218, checks.missingProducts), FIELD(219, checks.nonChemical), FIELD(220, checks.textLabels),
+    FIELD(221, checks.hydrogens), FIELD(222, checks.valences), FIELD(223, checks.ctfileWarn),
+    FIELD(214, checks.verifyRxn), FIELD(224, checks.rgroupsInRxn),
+    FIELD(231, query3d.rotateIncrement), FIELD(232, query3d.measure),
+    FIELD(233, query3d.exclusionIgnore), FIELD(234, query3d.distanceRange),
+    FIELD(235, query3d.angleRange), FIELD(236, query3d.deviation),
+    FIELD(237, query3d.distancePercent), FIELD(238, query3d.anglePercent),
+    FIELD(239, query3d.deviationPercent),
+    FIELD(251, sequence.showSeqBonds), FIELD(252, sequence.showCrossBonds),
+    FIELD(253, sequence.showBrackets), FIELD(254, sequence.showLeaving),
+    FIELD(255, sequence.lineLength), FIELD(256, sequence.blockSize), FIELD(257, sequence.delimiter),
+    FIELD(258, sequence.residueSpace), FIELD(259, sequence.blockSpace),
+    FIELD(260, sequence.lineSpace), FIELD(261, sequence.residuePlus), FIELD(262, sequence.linePlus),
+    FIELD(263, sequence.blockPlus),
+    FIELD(271, list271), FIELD(281, templatePages), FIELD(291, slot291),
+    FIELD(305, bracket.height), FIELD(306, bracket.width), FIELD(307, bracket.autoStar),
+    FIELD(308, bracket.flag308),
+};
+
+#undef FIELD
+
+const FieldOf* Find(int32_t id) {
+  for (const FieldOf& f : kFields) {
+    if (f.id == id) return &f;
+  }
+  return nullptr;
+}
+
+int32_t AlignIndex(int32_t bits, int32_t first) {
+  if (bits == first * 2) return 1;
+  if (bits == first * 4) return 2;
+  return 0;
+}
+
+void FillSketchSettings(SkDrawSettings* out) {
+  const DrawSettings& r = g_record;
+  out->marginWidth = static_cast<int32_t>(r.chem.labelMargin.value);
+  out->numberSize = r.chem.numberSize;
+  out->hashSpacing = static_cast<int32_t>(r.chem.hashSpacing.value);
+  out->bondSpacing = static_cast<int32_t>(r.chem.bondSpacing);
+  out->wedgeSpacing = static_cast<int32_t>(r.chem.stereoWidth.value);
+  out->highlightLastDrawn = r.general.highlightLast;
+  out->hydrogenDisplay = r.chem.hydrogenLabels;
+  out->valenceCheck = r.general.valenceMessage;
+  out->textAlignHor = AlignIndex(r.font.alignHor, 1);
+  out->textAlignVer = AlignIndex(r.font.alignVer, 16);
+  out->ctfileToClip = r.general.ctfileToClip;
+  out->defaultTextFont = r.font.font;
+  out->bracketHeight = r.bracket.height.value;
+  out->bracketHeightUnits = r.bracket.height.unit;
+  out->bracketWidth = r.bracket.width;
+  out->autoStarAtoms = r.bracket.autoStar;
+}
+
+}  // namespace
+
+DrawSettings* GetDrawProgramSettings() { return &g_record; }
+
+void ClearDrawSettings(DrawSettings* record) {
+  if (record == nullptr) return;
+  FreeHandle(&record->list271);
+  FreeHandle(&record->templatePages);
+  *record = DrawSettings{};
+}
+
+void SetDefaultDrawSettings(DrawSettings* record) {
+  if (record == nullptr) return;
+  ClearDrawSettings(record);
+  DrawSettings& r = *record;
+  r.chem.stdBondLength = {198.4248, 1};
+  r.chem.hashSpacing = {30, 0};
+  r.chem.bondSpacing = 18;
+  r.chem.stereoWidth = {25, 0};
+  r.chem.hydrogenLabels = 0;
+  r.chem.numberSize = 6;
+  r.chem.labelMargin = {15, 0};
+  r.line.fillPattern = 0;
+  r.line.fillColour = kBlack;
+  r.line.opaque = 1;
+  r.line.thickness = {7, 0};
+  r.line.lineColour = kBlack;
+  r.line.lineStyle = 0;
+  r.line.arrowLength = {397, 1};
+  InstalledFace("Arial", r.font.font.faceName, sizeof r.font.font.faceName);
+  r.font.font.fontSize = 120;
+  r.font.font.fontStyle = 0;
+  r.font.font.fontStyleMask = 63;
+  r.font.font.fontAlign = 17;
+  r.font.alignHor = 1;
+  r.font.alignVer = 16;
+  r.font.superSize = r.font.superOffset = r.font.subSize = r.font.subOffset = 50;
+  DrawGeneralSection& g = r.general;
+  g = {0, 1, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 1};
+  r.rulers.ruler.units = 1;
+  r.rulers.ruler.divisions = 5;
+  r.rulers.grid.gridUnits = 1;
+  r.checks = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1};
+  r.query3d = {0, 0, 1, 0.5, 10, 0.5, 0, 0, 0};
+  r.sequence = {0, 1, 0, 1, 0, 0, 45, {0.2, 1}, {0.2, 1}, {0, 1}, 1, 1, 1};
+  r.bracket = {{198.4248, 1}, 10, 1, 1};
+}
+
+void InitDrawSettingsOnce() {
+  if (g_defaultsSet) return;
+  SetDefaultDrawSettings(&g_record);
+  g_defaultsSet = 1;
+}
+
+void CopyDrawSettings(const DrawSettings* source, DrawSettings* destination) {
+  if (source == nullptr || destination == nullptr || source == destination) return;
+  if (destination->list271 != source->list271) FreeHandle(&destination->list271);
+  if (destination->templatePages != source->templatePages) FreeHandle(&destination->templatePages);
+  *destination = *source;
+}
+
+void* GetDrawSettingPtr(DrawSettings* record, int32_t id) {
+  if (record == nullptr) return nullptr;
+  const FieldOf* f = Find(id);
+  return f != nullptr ? f->at(record) : nullptr;
+}
+
+int32_t DrawSettingSize(int32_t id) {
+  const FieldOf* f = Find(id);
+  return f != nullptr ? f->size : 0;
+}
+
+void SetDrawSetting(DrawSettings* record, int32_t id, const void* value) {
+  if (record == nullptr || value == nullptr) return;
+  if (id == 271 || id == 281) {
+    QELGlobalHandle handle = 0;
+    std::memcpy(&handle, value, sizeof handle);
+    StoreHandle(id == 271 ? &record->list271 : &record->templatePages, handle);
+    return;
+  }
+  const FieldOf* f = Find(id);
+  if (f != nullptr) std::memcpy(f->at(record), value, static_cast<size_t>(f->size));
+}
+
+void* GetDrawSettingsSection(DrawSettings* r, int32_t code) {
+  if (r == nullptr) return nullptr;
+  switch (code) {
+    case 0: return &r->chem;
+    case 1: return &r->line;
+    case 2: return &r->font;
+    case 3: return &r->general;
+    case 4: return &r->rulers;
+    case 5: return &r->checks;
+    case 6: return &r->query3d;
+    case 7: return &r->sequence;
+    case 8: return &r->list271;
+    case 9: return &r->templatePages;
+    case 10: return &r->bracket;
+    case 11: return &r->slot291;
+    case 12: return &r->slot12;
+    default: return nullptr;
+  }
+}
+
+void SetDrawSettingsSection(DrawSettings* r, int32_t code, const void* data) {
+  if (r == nullptr || data == nullptr) return;
+  switch (code) {
+    case 0: r->chem = *static_cast<const DrawChemSection*>(data); break;
+    case 1: r->line = *static_cast<const DrawLineSection*>(data); break;
+    case 2: r->font = *static_cast<const DrawFontSection*>(data); break;
+    case 3: r->general = *static_cast<const DrawGeneralSection*>(data); break;
+    case 4: r->rulers = *static_cast<const DrawRulersSection*>(data); break;
+    case 5: r->checks = *static_cast<const DrawChecksSection*>(data); break;
+    case 6: r->query3d = *static_cast<const Draw3DSection*>(data); break;
+    case 7: r->sequence = *static_cast<const DrawSequenceSection*>(data); break;
+    case 8: StoreHandle(&r->list271, *static_cast<const QELGlobalHandle*>(data)); break;
+    case 9: StoreHandle(&r->templatePages, *static_cast<const QELGlobalHandle*>(data)); break;
+    case 10: r->bracket = *static_cast<const DrawBracketSection*>(data); break;
+    case 11: std::memcpy(r->slot291, data, sizeof r->slot291); break;
+    case 12: r->slot12 = *static_cast<const int32_t*>(data); break;
+    default: break;
+  }
+}
+
+void SetDrawSettingsFontMask(int32_t mask) { g_record.font.font.fontStyleMask = mask; }
+
+void ApplyGeneralSettings() {
+  QELCheckMenuItem(1030, g_record.general.snapToObject ? 1 : 0);
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr) return;
+  if (d->sketch != nullptr) CalcSketchBounds(d->sketch);
+  UnlockSketchWindowData();
+  InvalidateSketchArea();
+}
+
+void ApplyDrawSettings(const DrawSettings* record) {
+  if (record == nullptr) return;
+  FontSpec font = record->font.font;
+  font.fontAlign = record->font.alignHor | record->font.alignVer;
+  SetDefaultFontSpec(&font);
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    d->grid = record->rulers.grid;
+    d->ruler.rulerShown = record->rulers.ruler.shown;
+    d->ruler.rulerUnits = record->rulers.ruler.units;
+    d->ruler.rulerDivisions = record->rulers.ruler.divisions;
+    UnlockSketchWindowData();
+  }
+  ApplyGeneralSettings();
+}
+
+void ApplySettingsToSketch(int restyle) {
+  SetDrawSettingsFontMask(39);
+  SetStdBondLength(static_cast<int32_t>(g_record.chem.stdBondLength.value * 65536.0));
+  ApplyDrawSettings(&g_record);
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr) return;
+  if (restyle && d->sketch != nullptr) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (d->sketch->items[i].rec != nullptr) d->sketch->items[i].flags |= kItemChanged;
+    }
+    UpdateChangedObjs(d->sketch);
+  }
+  UnlockSketchWindowData();
+  InvalidateSketchArea();
+}
+
+void InstallDrawSettingsProvider() { SetDrawSettingsProvider(FillSketchSettings); }

@@ -1,0 +1,482 @@
+#include "draw/file_commands.h"
+
+#include "core/dialogs/file_dialogs.h"
+#include "core/dialogs/message_boxes.h"
+#include "core/files/directories.h"
+#include "core/files/file_names.h"
+#include "core/files/platform_info.h"
+#include "core/files/text_files.h"
+#include "core/framework/input_and_timers.h"
+#include "core/framework/startup.h"
+#include "core/framework/window_ops.h"
+#include "core/shell/start_files.h"
+#include "draw/seams/pending_vokadraw.h"
+#include "draw/settings_file.h"
+#include "draw/sketch_windows.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/tree_utils.h"
+#include "sketch/model/undo.h"
+#include "sketch/molfile/molfile_io_state.h"
+#include "sketch/molfile/molfile_reader.h"
+#include "sketch/molfile/molfile_writer.h"
+#include "sketch/molfile/rxnfile.h"
+#include "sketch/reactions/reaction_export.h"
+#include "sketch/reactions/reaction_layout.h"
+#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/seams/pending_molv3.h"
+#include "sketch/seams/tools_seam.h"
+#include "sketch/view/page_zoom.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int g_useSettings = 0;
+int32_t g_zoomBeforePreview = 1;
+
+constexpr int32_t kTitleInsert = 267;
+constexpr int32_t kTitleImport = 265;
+constexpr int32_t kTitleExport = 266;
+
+void CopyCut(char* to, const char* from, size_t max) {
+  std::strncpy(to, from != nullptr ? from : "", max);
+  to[max] = '\0';
+}
+
+// The path kept for a window: the name when it holds a directory, else the
+// document directory and the name.
+std::string DocumentPath(const char* name) {
+  if (QELFilenameHasPath(name)) return name;
+  char dir[kFileNameMax + 2] = {};
+  QELGetDirStr(dir, kDocumentDirCode);
+  std::string path = dir;
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  return path + name;
+}
+
+void SetWindowNames(SketchWindowData* d, QELWindowRecord* window, const char* name, int32_t type) {
+  if (type == kFileTypeSketch) {
+    CopyCut(d->filePath, DocumentPath(name).c_str(), kSketchWindowFileNameMax);
+  } else {
+    d->filePath[0] = '\0';
+  }
+  char title[kFileNameMax + 1] = {};
+  QELStripPath(title, d->filePath[0] != '\0' ? d->filePath : "");
+  CopyCut(d->title, title, kSketchWindowFileNameMax);
+  if (d->title[0] != '\0') QELSetWindowTitle(window, d->title);
+}
+
+// Writes through a temporary file beside the target, which replaces the
+// target only once the writer succeeded: a failed save leaves the old
+// file whole.
+template <typename Writer>
+int WriteReplacing(const std::string& target, Writer write) {
+  std::string temporary = target + ".voka-save";
+  std::string hostTemporary = VokaHostPath(temporary.c_str());
+  std::remove(hostTemporary.c_str());
+  int ok = write(temporary.c_str());
+  if (ok && std::rename(hostTemporary.c_str(), VokaHostPath(target.c_str()).c_str()) != 0) ok = 0;
+  if (!ok) std::remove(hostTemporary.c_str());
+  return ok;
+}
+
+int WriteByType(const char* path, Sketch* sketch, int32_t type) {
+  switch (type) {
+    case kFileTypeSketch:
+      return GetUseSettingsFlag() ? SaveSketchFileWithSettings(sketch, path) : SaveSketchFile(sketch, path);
+    case kFileTypeMolfile: {
+      FILE* file = VokaFileOpen(path, "w");
+      if (file == nullptr) return 0;
+      int ok = WriteMolfileStream(sketch, file, 1);
+      if (std::fclose(file) != 0) ok = 0;
+      return ok;
+    }
+    case kFileTypeRxnfile:
+      return WriteRxnFileByName(sketch, path, 0);
+    case kFileTypeAll:
+      return WriteRxnFileByName(sketch, path, 1);
+    case kFileTypeTgf:
+      return WriteSketchText(sketch, path);
+    default:
+      return 0;
+  }
+}
+
+QELWindowRecord* CurrentWindow() { return GetSketchWindow(); }
+
+}  // namespace
+
+int GetUseSettingsFlag() { return g_useSettings; }
+void SetUseSettingsFlag(int on) { g_useSettings = on ? 1 : 0; }
+
+int GetFileToOpen(QELWindowRecord* window, int32_t type, char* name, int32_t titleId) {
+  name[0] = '\0';
+  int32_t tmpl = QELIsExplorerStyleSupported() ? 2011 : 2019;
+  return QELGetFile(window, type, kDocumentDirCode, name, titleId, tmpl, nullptr) != 0;
+}
+
+int ShowSaveFileDialog(QELWindowRecord* window, int32_t type, char* name, int32_t titleId) {
+  int32_t tmpl = QELIsExplorerStyleSupported() ? 2010 : 2018;
+  return QELSaveFile(window, 0, type, kDocumentDirCode, name, titleId, tmpl, nullptr) != 0;
+}
+
+Sketch* ReadFileOfType(const char* name, int32_t type) {
+  QELWaitCursor();
+  Sketch* sketch = nullptr;
+  switch (type) {
+    case kFileTypeSketch:
+      ClearReadPageSetup();
+      sketch = ReadDrawSketch(name);
+      break;
+    case kFileTypeMolfile:
+      sketch = ReadMolFileInDir(name, kDocumentDirCode);
+      if (sketch != nullptr) {
+        if (SkMolFileHadMissingFeatures(2) || SkMolFileHadMissingFeatures(4) ||
+            SkMolFileHadMissingFeatures(1)) {
+          QELErrorWindow(CurrentWindow(), kMsgUnsupportedFeatures, nullptr, nullptr);
+        }
+        ApplyPendingReactionLayout(sketch);
+      }
+      break;
+    case kFileTypeRxnfile:
+      sketch = ReadRxnFileByName(name);
+      if (sketch != nullptr) ApplyPendingReactionLayout(sketch);
+      break;
+    case kFileTypeTgf:
+      sketch = ReadSketchText(name);
+      break;
+    default:
+      break;
+  }
+  QELResetCursor();
+  return sketch;
+}
+
+Sketch* AskAndReadFile(char* name, int32_t type, int32_t titleId) {
+  if (!GetFileToOpen(CurrentWindow(), type, name, titleId)) return nullptr;
+  Sketch* sketch = ReadFileOfType(name, type);
+  if (sketch == nullptr) QELErrorWindow(CurrentWindow(), kMsgCannotRead, name, nullptr);
+  return sketch;
+}
+
+QELWindowRecord* OpenSketchFile(const char* name) { return OpenFileInWindow(name, kFileTypeSketch); }
+
+QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
+  SketchWindowState& st = DrawWindowState();
+  if (st.firstWindow == nullptr) {
+    st.firstWindow = OpenSketchWindow(nullptr, nullptr);
+    if (st.firstWindow == nullptr) {
+      QELErrorWindow(CurrentWindow(), kMsgCannotRead, name, nullptr);
+      return nullptr;
+    }
+  }
+  QELWindowRecord* target = st.firstWindow;
+  PushSketchWindow(target);
+  Sketch* sketch = nullptr;
+  if (name != nullptr && name[0] != '\0') {
+    sketch = ReadFileOfType(name, type);
+    if (sketch == nullptr) {
+      // The window keeps what it showed: a failed read never leaves it
+      // without a sketch.
+      QELErrorWindow(target, kMsgCannotRead, name, nullptr);
+      PopSketchWindow();
+      return nullptr;
+    }
+    if (type == kFileTypeMolfile || type == kFileTypeRxnfile) PlaceImportedSketch(sketch);
+  } else {
+    sketch = NewSketch(20);
+    if (sketch == nullptr) {
+      PopSketchWindow();
+      return nullptr;
+    }
+  }
+  const char* fileName = name != nullptr ? name : "";
+  QELWindowRecord* shown = nullptr;
+  SketchWindowData* d = LockSketchWindowData();
+  bool reuse = d != nullptr && d->title[0] == '\0' && d->documentWindow == 0 &&
+               (d->sketch == nullptr || IsSketchEmpty(d->sketch));
+  if (reuse) {
+    sketch->ownerWindow = target;
+    UpdateChangedObjs(sketch);
+    sketch->flags &= ~kSketchModified;
+    sketch->parentSlot = nullptr;
+    Sketch* old = d->sketch;
+    d->sketch = sketch;
+    d->sketchHandle = sketch->self;
+    if (old != nullptr) DisposeSketch(old);
+    if (fileName[0] != '\0') SetWindowNames(d, target, fileName, type);
+    UnlockSketchWindowData();
+    if (GetReadPageSetup()) SetZoom(GetZoomIndex());
+    shown = target;
+  } else {
+    if (d != nullptr) UnlockSketchWindowData();
+    char title[kFileNameMax + 1] = {};
+    if (type == kFileTypeSketch) QELStripPath(title, DocumentPath(fileName).c_str());
+    shown = OpenSketchWindow(sketch, title[0] != '\0' ? title : nullptr);
+    if (shown == nullptr) {
+      DisposeSketch(sketch);
+    } else {
+      PushSketchWindow(shown);
+      if (type == kFileTypeSketch && GetUseSettingsFlag()) {
+        ReadSketchFileSettings(DocumentPath(fileName).c_str(), kDocumentDirCode);
+      }
+      if (SketchWindowData* nd = LockSketchWindowData()) {
+        SetWindowNames(nd, shown, fileName, type);
+        if (nd->sketch != nullptr) {
+          UpdateChangedObjs(nd->sketch);
+          nd->sketch->flags &= ~kSketchModified;
+        }
+        UnlockSketchWindowData();
+      }
+      PopSketchWindow();
+    }
+  }
+  PopSketchWindow();
+  if (shown != nullptr) {
+    PushSketchWindow(shown);
+    BeginSketchDrawing();
+    FinishSketchEdit();
+    EndSketchDrawing();
+    PopSketchWindow();
+    st.firstWindow = shown;
+  }
+  return shown;
+}
+
+int SaveFileOfType(char* name, Sketch* sketch, int32_t type) {
+  char chosen[kFileNameMax + 8] = {};
+  CopyCut(chosen, name, kFileNameMax);
+  if (chosen[0] == '\0') {
+    int32_t shownType = type == kFileTypeAll ? kFileTypeRxnfile : type;
+    int32_t title = type == kFileTypeSketch ? 0 : kTitleExport;
+    if (!ShowSaveFileDialog(CurrentWindow(), shownType, chosen, title)) return 0;
+    if (name != nullptr) CopyCut(name, chosen, kFileNameMax);
+  }
+  if (!QELHasExtension(chosen)) {
+    QELFixExtension(chosen, type == kFileTypeAll ? kFileTypeRxnfile : type);
+  }
+  QELWaitCursor();
+  std::string target = DocumentPath(chosen);
+  int ok = WriteReplacing(target, [&](const char* path) { return WriteByType(path, sketch, type); });
+  QELResetCursor();
+  if (!ok) QELErrorWindow(CurrentWindow(), kMsgCannotWrite, chosen, nullptr);
+  return ok;
+}
+
+int SaveDocument(int saveAs) {
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr || d->sketch == nullptr) {
+    if (d != nullptr) UnlockSketchWindowData();
+    return 0;
+  }
+  UpdateChangedObjs(d->sketch);
+  char name[kFileNameMax + 8] = {};
+  if (!saveAs) CopyCut(name, d->filePath, kFileNameMax);
+  int ok = SaveFileOfType(name, d->sketch, kFileTypeSketch);
+  if (ok) {
+    if (!QELHasExtension(name)) QELFixExtension(name, kFileTypeSketch);
+    SetWindowNames(d, GetSketchWindow(), name, kFileTypeSketch);
+    d->sketch->flags &= ~kSketchModified;
+  }
+  UnlockSketchWindowData();
+  return ok;
+}
+
+int QueryCloseSketchWindow(int ask) {
+  int32_t answer = IDNO;
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr) return 1;
+  BeginSketchDrawing();
+  FinishSketchEdit();
+  if (d->transferWindow) {
+    if (IsTransferWindowClean()) EndTransferLink();
+  } else if (ask && d->sketch != nullptr && (d->sketch->flags & kSketchModified) != 0) {
+    char shown[kFileNameMax + 1] = {};
+    if (d->title[0] != '\0') {
+      CopyCut(shown, d->title, kFileNameMax);
+    } else {
+      // The window text without the program's name and " - ".
+      char text[kFileNameMax + 40] = {};
+      QELGetWindowTitle(GetSketchWindow(), text, sizeof text);
+      size_t skip = std::strlen(QELGetAppName());
+      const char* rest = std::strncmp(text, QELGetAppName(), skip) == 0 && std::strlen(text) >= skip + 3
+                             ? text + skip + 3
+                             : text;
+      CopyCut(shown, rest, kFileNameMax);
+    }
+    answer = QELYesNoCancel(GetSketchWindow(), kMsgSaveChanges, shown, nullptr);
+    if (answer == IDYES && !SaveDocument(0)) answer = IDCANCEL;
+  }
+  if (answer != IDCANCEL) {
+    UnregisterPLWindow(GetSketchWindow());
+    Sketch* sketch = d->sketch;
+    d->sketch = nullptr;
+    d->sketchHandle = 0;
+    if (sketch != nullptr) DisposeSketch(sketch);
+    if (DrawWindowState().firstWindow == GetSketchWindow()) DrawWindowState().firstWindow = nullptr;
+  }
+  EndSketchDrawing();
+  UnlockSketchWindowData();
+  return answer != IDCANCEL ? 1 : 0;
+}
+
+int MayCloseSketchWindow() { return QueryCloseSketchWindow(1); }
+
+void TogglePrintPreview() {
+  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  if (d == nullptr) return;
+  int32_t zoom;
+  if (d->printPreview) {
+    d->printPreview = 0;
+    zoom = g_zoomBeforePreview;
+  } else {
+    g_zoomBeforePreview = d->zoomIndex;
+    d->printPreview = 1;
+    zoom = kZoomFitPage;
+  }
+  UnlockSketchWindowData();
+  SetZoom(zoom);
+}
+
+QELWindowRecord* OpenDocumentWindow(const char* name) {
+  if (GetSketchWindowCount() >= kMaxSketchWindows) {
+    QELErrorWindow(CurrentWindow(), kMsgNoWindowsLeft, name, nullptr);
+    return nullptr;
+  }
+  QELWindowRecord* window = OpenSketchFile(name);
+  if (window == nullptr) return nullptr;
+  PushSketchWindow(window);
+  SetSketchWindowInUse(1);
+  PopSketchWindow();
+  return window;
+}
+
+void ReplaceWindowSketch(Sketch* sketch, const char* name) {
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr || sketch == nullptr) {
+    if (d != nullptr) UnlockSketchWindowData();
+    return;
+  }
+  BeginSketchDrawing();
+  UpdateChangedObjs(sketch);
+  sketch->flags &= ~kSketchModified;
+  sketch->ownerWindow = GetSketchWindow();
+  Sketch* old = d->sketch;
+  d->sketch = sketch;
+  d->sketchHandle = sketch->self;
+  if (old != nullptr && old != sketch) DisposeSketch(old);
+  if (name != nullptr && name[0] != '\0') SetWindowNames(d, GetSketchWindow(), name, kFileTypeSketch);
+  RefreshSketch(sketch);
+  EndSketchDrawing();
+  UnlockSketchWindowData();
+}
+
+int32_t DoFileMenu(int32_t item) {
+  char name[kFileNameMax + 8] = {};
+  switch (item) {
+    case 1:
+      if (GetSketchWindowCount() >= kMaxSketchWindows) {
+        QELErrorWindow(CurrentWindow(), kMsgNoWindowsLeft, nullptr, nullptr);
+        return 0;
+      }
+      return OpenSketchWindow(nullptr, nullptr) != nullptr;
+    case 2:
+      if (GetSketchWindowCount() >= kMaxSketchWindows) {
+        QELErrorWindow(CurrentWindow(), kMsgNoWindowsLeft, nullptr, nullptr);
+        return 0;
+      }
+      if (!GetFileToOpen(CurrentWindow(), kFileTypeSketch, name, 0)) return 0;
+      return OpenSketchFile(name) != nullptr;
+    case 3: {
+      Sketch* read = AskAndReadFile(name, kFileTypeSketch, kTitleInsert);
+      if (read == nullptr) return 0;
+      SketchWindowData* d = LockSketchWindowData();
+      if (d != nullptr && d->sketch != nullptr) {
+        SaveUndoSnapshot();
+        PlaceImportedSketch(read);
+        DeselectAll(d->sketch);
+        MergeSketch(d->sketch, read, 0);
+        NumberNewAtoms(d->sketch);
+      }
+      if (d != nullptr) UnlockSketchWindowData();
+      DisposeSketch(read);
+      return 1;
+    }
+    case 5: {
+      QELWindowRecord* window = GetSketchWindow();
+      if (window == nullptr || !MayCloseSketchWindow()) return 0;
+      QELDestroyWindow(window);
+      return 1;
+    }
+    case 7:
+      return SaveDocument(0);
+    case 8:
+      return SaveDocument(1);
+    case 12:
+      return DoPrintSetup();
+    case 13:
+      PrintSketchWindow();
+      return 1;
+    case 14:
+      TogglePrintPreview();
+      return 1;
+    case 15:
+      SendMessageA(QELGetFrameHandle(), WM_CLOSE, 0, 0);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void DoImportMenu(int32_t item) {
+  static const int32_t kTypes[] = {0, kFileTypeMolfile, kFileTypeRxnfile, kFileTypeTgf};
+  if (item < 1 || item > 3) return;
+  char name[kFileNameMax + 8] = {};
+  Sketch* read = AskAndReadFile(name, kTypes[item], kTitleImport);
+  if (read == nullptr) return;
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr) {
+    DisposeSketch(read);
+    return;
+  }
+  PlaceImportedSketch(read);
+  if (d->sketch != nullptr) DeselectAll(d->sketch);
+  SaveUndoSnapshot();
+  if (d->sketch != nullptr && !IsSketchEmpty(d->sketch)) {
+    MergeSketch(d->sketch, read, 0);
+    DisposeSketch(read);
+  } else {
+    Sketch* old = d->sketch;
+    read->ownerWindow = GetSketchWindow();
+    read->parentSlot = nullptr;
+    d->sketch = read;
+    d->sketchHandle = read->self;
+    if (old != nullptr) DisposeSketch(old);
+  }
+  d->sketch->flags |= kSketchModified;
+  UnlockSketchWindowData();
+  FinishSketchEdit();
+}
+
+void DoExportMenu(int32_t item) {
+  static const int32_t kTypes[] = {0, kFileTypeMolfile, kFileTypeAll, kFileTypeRxnfile, kFileTypeTgf};
+  if (item < 1 || item > 4) return;
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr || d->sketch == nullptr) {
+    if (d != nullptr) UnlockSketchWindowData();
+    return;
+  }
+  // The writers regroup and renumber what they write: they get a copy.
+  Sketch* copy = item == 4 ? d->sketch : DuplicateSketch(d->sketch);
+  if (copy != nullptr) {
+    SaveFileOfType(nullptr, copy, kTypes[item]);
+    if (copy != d->sketch) DisposeSketch(copy);
+  }
+  UnlockSketchWindowData();
+}

@@ -1,0 +1,80 @@
+#include "draw/frame_events.h"
+
+#include "core/framework/window_procs.h"
+#include "core/printing/printing.h"
+#include "draw/menu_commands.h"
+#include "draw/program_entry.h"
+#include "draw/sketch_window_events.h"
+#include "draw/sketch_windows.h"
+#include "core/framework/window_ops.h"
+#include "pl/host/triggers.h"
+#include "sketch/seams/tools_seam.h"
+#include "sketch/view/page_zoom.h"
+#include "sketch/view/window_stack.h"
+
+namespace {
+
+constexpr int32_t kExitCommand = 512 + 15;
+
+void Command(WPARAM wparam) {
+  int32_t group = static_cast<int32_t>(wparam & 0xFF00);
+  int32_t item = static_cast<int32_t>(wparam & 0xFF);
+  int32_t command = static_cast<int32_t>(wparam & 0xFFFF);
+  if (command == kExitCommand) {
+    if (pl::FirePreMenuTrigger(command) > 0) return;
+    SendMessageA(QELGetFrameHandle(), WM_CLOSE, 0, 0);
+    pl::FirePostMenuTrigger(command);
+    return;
+  }
+  if (pl::FirePreMenuTrigger(command) > 0) return;
+  DoMenuCommand(group, item);
+  pl::FirePostMenuTrigger(command);
+}
+
+// The active sketch window is the current one while a command or a menu
+// update runs.
+struct ActiveSketchWindow {
+  ActiveSketchWindow() {
+    QELWindowRecord* active = QELGetActiveWindow();
+    pushed = active != nullptr && active->callback == SketchWindowEventProc &&
+             PushSketchWindow(active) != 0;
+  }
+  ~ActiveSketchWindow() {
+    if (pushed) PopSketchWindow();
+  }
+  bool pushed = false;
+};
+
+}  // namespace
+
+int32_t DrawFrameEventProc(QELEvent* event) {
+  if (event->message == WM_COMMAND && QELIsPrintingOn()) return 0;
+  switch (event->message) {
+    case QELM_STARTUP:
+      OpenStartFiles();
+      return 0;
+    case 18:
+      HandleQuitNotification();
+      return 0;
+    case QELM_FRAMEACTIVATE:
+      DrawWindowState().frameActive = static_cast<int32_t>(event->wparam & 0xFFFF);
+      if (event->wparam != 0 && GetSketchWindowCount() > 0) EnableSketchMenus();
+      return 0;
+    case WM_INITMENU: {
+      ActiveSketchWindow active;
+      UpdateMenuStates();
+      pl::FireMenuDownTrigger();
+      return 0;
+    }
+    case WM_COMMAND: {
+      ActiveSketchWindow active;
+      Command(event->wparam);
+      return 0;
+    }
+    case WM_WININICHANGE:
+      ReapplyZoomAllWindows();
+      return 0;
+    default:
+      return QELDefaultWindowProc(event);
+  }
+}

@@ -1,0 +1,147 @@
+#include "draw/program_entry.h"
+
+#include "core/dialogs/message_boxes.h"
+#include "core/framework/input_and_timers.h"
+#include "core/framework/startup.h"
+#include "core/memory/global_handle.h"
+#include "core/shell/start_files.h"
+#include "core/strings/string_search.h"
+#include "draw/draw_settings.h"
+#include "draw/file_commands.h"
+#include "draw/frame_events.h"
+#include "draw/seams/pending_vokadraw.h"
+#include "draw/sketch_windows.h"
+#include "pl/core/pl_interpreter.h"
+#include "pl/core/program_table.h"
+#include "pl/host/triggers.h"
+#include "sketch/model/undo.h"
+#include "sketch/seams/tools_seam.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kServerClass = "VOKAServer";
+constexpr const char* kServerDescription = "VOKA/Draw Sketch";
+constexpr const char* kServerExtension = ".skc";
+constexpr int32_t kPaletteButtons = 30;
+constexpr int32_t kPaletteEntryBytes = 16;
+
+QELGlobalHandle g_savedPalette = 0;
+
+std::string ProgramPath() {
+  char path[MAX_PATH + 1] = {};
+  GetModuleFileNameA(0, path, MAX_PATH);
+  return path;
+}
+
+bool OpensInWindow(int32_t type) {
+  return type == kFileTypeSketch || type == kFileTypeMolfile || type == kFileTypeRxnfile ||
+         type == kFileTypeTgf;
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int show) {
+  int32_t at = QELNCindex(commandLine, "/regserver");
+  if (at >= 0) {
+    // The program's path is what comes before the switch (a copy: the
+    // caller's line stays whole).
+    std::string path(commandLine, static_cast<size_t>(at));
+    while (!path.empty() && path.back() == ' ') path.pop_back();
+    if (path.empty()) path = ProgramPath();
+    return WriteOle1ServerKeys(path.c_str(), kServerClass, kServerDescription, kServerExtension);
+  }
+  if (QELInitialize(instance, previous, commandLine, show) != 0) return 0;
+  int started = InitDrawApp(commandLine);
+  // A start that never reached the main loop ends with 1.
+  int32_t code = started ? QELMainLoop() : 1;
+  ExitDrawApp();
+  return QELShutdown(code, code);
+}
+
+int InitDrawApp(const char*) {
+  QELWaitCursor();
+  std::string path = ProgramPath();
+  WriteOle1ServerKeys(path.c_str(), kServerClass, kServerDescription, kServerExtension);
+  QELRegisterOle1Server(kServerClass);
+  SketchWindowState& st = DrawWindowState();
+  InitDrawSettingsOnce();
+  InstallDrawSettingsProvider();
+  if (InitDrawModules()) {
+    QELDDERegisterExecuteCallback();
+    QELSetMenuMessageProc(DrawFrameEventProc);
+    st.firstWindow = OpenSketchWindow(nullptr, nullptr);
+  }
+  QELResetCursor();
+  return st.firstWindow != nullptr ? 1 : 0;
+}
+
+void OpenStartFiles() {
+  if (g_savedPalette == 0) g_savedPalette = qelGlobalAlloc(kPaletteButtons * kPaletteEntryBytes);
+  int32_t n = QELGetStartFileCount(nullptr);
+  if (n == 0) return;
+  QELSTable list = QELGetStartFileRef(nullptr);
+  SketchWindowState& st = DrawWindowState();
+  int32_t windows = 1;
+  int32_t files = 0;
+  bool tooMany = false;
+  for (int32_t k = 1; k <= n; ++k) {
+    char name[257] = {};
+    int32_t type = 0;
+    QELGetStartFileInfo(list, k, name, &type);
+    if (pl::FireStartFileTrigger(name, type) > 0) continue;
+    if (OpensInWindow(type)) {
+      ++files;
+      if (windows >= kMaxStartFiles) {
+        tooMany = true;
+        continue;
+      }
+      if (files > 1) {
+        if (QELWindowRecord* next = OpenSketchWindow(nullptr, nullptr)) {
+          st.firstWindow = next;
+          ++windows;
+        }
+      }
+      if (st.firstWindow != nullptr) {
+        QELWindowRecord* shown = OpenFileInWindow(name, type);
+        if (shown != nullptr) {
+          PushSketchWindow(shown);
+          if (SketchWindowData* d = LockSketchWindowData()) {
+            if (d->sketch != nullptr) DeselectAll(d->sketch);
+            BeginSketchDrawing();
+            FinishSketchEdit();
+            EndSketchDrawing();
+            UnlockSketchWindowData();
+          }
+          PopSketchWindow();
+        }
+      }
+    } else if (type == kFileTypePL) {
+      // Programs named on the command line run by design.
+      pl::LoadPLProgram(name);
+    }
+  }
+  if (tooMany) QELErrorWindow(GetSketchWindow(), kMsgTooManyStartFiles, nullptr, nullptr);
+  QELDisposStartFileRef(list);
+}
+
+void HandleQuitNotification() {
+  FreeChemInspector();
+  if (g_savedPalette != 0) qelGlobalFree(g_savedPalette);
+  g_savedPalette = 0;
+  DisableSketchMenus();
+  ShutdownDrawModules();
+  QELOle1Shutdown();
+}
+
+void ExitDrawApp() {
+  pl::ClosePLInterpreter();
+  FreeUndoSnapshot();
+  FreeSketchWindowStack();
+  if (g_savedPalette != 0) qelGlobalFree(g_savedPalette);
+  g_savedPalette = 0;
+}

@@ -1,0 +1,48 @@
+#include "draw/seams/pending_vokadraw.h"
+
+#include "core/files/resource_strings.h"
+#include "draw/draw_settings.h"
+#include "draw/settings_file.h"
+#include "sketch/seams/pl_seam.h"
+
+int InitDrawModules() { return 1; }
+void ShutdownDrawModules() {}
+void DrawOptionsMenuCommand(int32_t) {}
+
+void DoToolAction(Sketch*, int32_t, int32_t, int, int, int, int) {}
+void TypeIntoSketch(Sketch*, int32_t) {}
+void ToolKeyDown(Sketch*, int32_t) {}
+void LayoutTopButtonBar(int32_t) {}
+
+int32_t RegisterPLWindow(QELWindowRecord* window) {
+  for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 10; ++id) {
+    if (PLIDToWindow(id) == nullptr) {
+      StubRegisterPLWindow(id, window);
+      return id;
+    }
+  }
+  return 0;
+}
+
+void UnregisterPLWindow(QELWindowRecord* window) {
+  for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 10; ++id) {
+    if (PLIDToWindow(id) == window) StubRegisterPLWindow(id, nullptr);
+  }
+}
+
+void FreeChemInspector() {}
+void RenderDelayedClipboardSketch() {}
+void DropDelayedClipboardSketch() {}
+int QELRegisterOle1Server(const char*) { return 1; }
+void QELOle1Shutdown() {}
+void QELDDERegisterExecuteCallback() {}
+int IsTransferWindowClean() { return 1; }
+void EndTransferLink() {}
+int ReadDrawConfigFile() {
+  char name[32] = {};
+  QELLoadString(1086, name, sizeof name);
+  if (ReadDrawSettingsFile(name, 92) || ReadDrawSettingsFile(name, 90)) return 1;
+  SetDefaultDrawSettings(GetDrawProgramSettings());
+  WriteDrawSettingsFile(name, 92);
+  return 0;
+}

@@ -1,0 +1,50 @@
+// Stand-ins for what the drawing program calls of work that is being built
+// now: the editing tools and palette, the object commands and module
+// start-up, the PL window table, the chemistry inspector, and the
+// inter-process services (clipboard, OLE 1, DDE and the transfer link).
+// Each is the least form that lets the program run; the work that builds
+// one replaces it here.
+#pragma once
+
+#include "core/framework/window_table.h"
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+
+// stand-in until the module start-up of the editing tools lands: the
+// chain always succeeds and the release does nothing.
+int InitDrawModules();
+void ShutdownDrawModules();
+// stand-in until the object commands' settings lookup lands: reads
+// "vokadraw.cfg" from the Windows directory, else the program directory;
+// writes the defaults to the Windows directory when neither holds one.
+int ReadDrawConfigFile();
+// stand-in until the object commands land: Options > Settings, Read
+// Journal or Custom Settings, Apply Settings (items 12 to 14).
+void DrawOptionsMenuCommand(int32_t item);
+
+// stand-in until the canvas tools land: presses, keys and typing do
+// nothing, the palette has no buttons.
+void DoToolAction(Sketch* sketch, int32_t actionTool, int32_t effectiveTool, int doubleClick,
+                  int shift, int alt, int ctrl);
+void TypeIntoSketch(Sketch* sketch, int32_t character);
+void ToolKeyDown(Sketch* sketch, int32_t key);
+void LayoutTopButtonBar(int32_t transfer);
+
+// stand-in until the PL window table lands: the first free id from 31010
+// in the table the sketch model reads, 0 when all ten are taken.
+int32_t RegisterPLWindow(QELWindowRecord* window);
+void UnregisterPLWindow(QELWindowRecord* window);
+
+// stand-in until the chemistry inspector lands: nothing is open.
+void FreeChemInspector();
+
+// stand-ins until the inter-process services land: no delayed clipboard
+// sketch, no OLE 1 server, no DDE execute callback, no transfer link.
+void RenderDelayedClipboardSketch();
+void DropDelayedClipboardSketch();
+int QELRegisterOle1Server(const char* className);
+void QELOle1Shutdown();
+void QELDDERegisterExecuteCallback();
+int IsTransferWindowClean();
+void EndTransferLink();

@@ -1,0 +1,243 @@
+#include "draw/sketch_window_events.h"
+
+#include "core/controls/button_lists.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/framework/startup.h"
+#include "core/framework/window_ops.h"
+#include "core/framework/window_procs.h"
+#include "draw/file_commands.h"
+#include "draw/seams/pending_vokadraw.h"
+#include "draw/sketch_windows.h"
+#include "pl/host/startup_programs.h"
+#include "pl/host/triggers.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/sketch.h"
+#include "sketch/seams/tools_seam.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/molecule_font_table.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/page_zoom.h"
+#include "sketch/view/rulers.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
+
+namespace {
+
+constexpr int32_t kButtonListCapacity = 5;
+constexpr int32_t kToolSelectTool = 1000;
+
+// Makes the event's window the current sketch window for the event.
+struct CurrentWindow {
+  explicit CurrentWindow(QELWindowRecord* window) : pushed(PushSketchWindow(window) != 0) {}
+  ~CurrentWindow() {
+    if (pushed) PopSketchWindow();
+  }
+  bool pushed;
+};
+
+void SetUp(QELWindowRecord* window) {
+  SketchWindowState& st = DrawWindowState();
+  QELSetWindowData(window, static_cast<int32_t>(st.newRecord), kSketchWindowSlotData);
+  st.newRecord = 0;
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr) return;
+  d->zoomIndex = 1;
+  d->printPreview = 0;
+  d->toolTemplateNumber = -1;
+  InitRulerState();
+  InitDefaultGrid();
+  QELPushWindow(window);
+  ++st.count;
+  st.frameActive = 1;
+  d->buttonList = QELCreateButtonList(kButtonListCapacity);
+  QELSetWindowsButtonList(window, d->buttonList);
+  bool first = st.firstInitialisation != 0;
+  if (first) {
+    InitMoleculeFontTable();
+    ReadDrawConfigFile();
+  } else {
+  }
+  LayoutTopButtonBar(d->transferWindow);
+  if (!first && st.captured) {
+    d->ruler = st.ruler;
+    if (st.gridCaptured) ApplyGridSettings(&st.grid);
+    d->measure3D = st.measure3D;
+  }
+  UpdateViewGeometry(d);
+  QELSetVirtualOn();
+  if (first) {
+    pl::RunDrawStartupPrograms();
+    st.firstInitialisation = 0;
+  }
+  if (d->sketch != nullptr) {
+    d->sketch->ownerWindow = window;
+    RefreshSketch(d->sketch);
+  }
+  pl::FireInitWindowTrigger();
+  QELPopWindow();
+  EnableSketchMenus();
+  d->showInvRetMarks = 1;
+  d->showAtomMaps = 1;
+  d->rxnCenterDisplay = 3;
+  QELStartupState& su = qelStartup();
+  if (su.dde_start == 1) {
+    d->transferWindow = 1;
+    LayoutTopButtonBar(1);
+    su.dde_start = 2;  // used
+  }
+  UnlockSketchWindowData();
+  st.justCreated = 1;
+}
+
+void Paint(QELWindowRecord* window) {
+  DrawWindowState().creating = 0;
+  SketchWindowData* d = LockSketchWindowData();
+  RECT area{};
+  QELBeginPaint(window, &area);
+  if (d != nullptr) {
+    QELSetVirtualOn();
+    SkRect clip{d->drawRect.left, d->drawRect.top, d->drawRect.right,
+                d->drawRect.bottom};
+    if (IsGridOn()) DrawGridDots(clip);
+    if (d->sketch != nullptr) PaintSketch(d->sketch, 3, &clip);
+    QELSetVirtualOff();
+  }
+  QELEndPaint(window);
+  UnlockSketchWindowData();
+}
+
+void MouseDown(const QELEvent* event) {
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr) return;
+  BeginSketchDrawing();
+  int32_t tool = d->toolId;
+  if (event->message == WM_RBUTTONDOWN) tool = kToolSelectTool;
+  POINT p{static_cast<int16_t>(event->lparam & 0xFFFF),
+          static_cast<int16_t>((event->lparam >> 16) & 0xFFFF)};
+  RECT r{p.x, p.y, p.x, p.y};
+  QELLocalToVirtualRect(&r);
+  if (r.left >= d->drawRect.left && r.left <= d->drawRect.right &&
+      r.top >= d->drawRect.top && r.top <= d->drawRect.bottom) {
+    DoToolAction(d->sketch, tool, GetEffectiveTool(), event->message == QELM_DBLCLK ? 1 : 0,
+                 (event->wparam & MK_SHIFT) != 0, GetKeyState(VK_MENU) < 0, GetKeyState(VK_CONTROL) < 0);
+    FinishSketchEdit();
+  }
+  EndSketchDrawing();
+  UnlockSketchWindowData();
+}
+
+void Activate(QELWindowRecord* window, int activated) {
+  SketchWindowState& st = DrawWindowState();
+  if (activated) {
+    if (!st.justCreated) UpdateWindow(window->window);
+    st.justCreated = 0;
+  }
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr) return;
+  if (!activated) RenderDelayedClipboardSketch();
+  UnlockSketchWindowData();
+}
+
+void Destroy(QELWindowRecord* window) {
+  SketchWindowState& st = DrawWindowState();
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    // A window destroyed without its close query still owns its sketch.
+    if (d->sketchHandle != 0) {
+      Sketch* sketch = LockSketch(d->sketchHandle);
+      d->sketchHandle = 0;
+      d->sketch = nullptr;
+      DisposeSketch(sketch);
+    }
+    if (d->buttonList != 0) {
+      QELSetWindowsButtonList(window, 0);
+      QELFreeButtonList(d->buttonList);
+      d->buttonList = 0;
+    }
+    UnlockSketchWindowData();
+  }
+  UnregisterPLWindow(window);
+  FreeSketchWindowData();
+  if (st.firstWindow == window) st.firstWindow = nullptr;
+  if (st.count > 0) --st.count;
+  if (st.count == 0) {
+    DisableSketchMenus();
+    FreeChemInspector();
+  }
+}
+
+}  // namespace
+
+int32_t SketchWindowEventProc(QELEvent* event) {
+  QELWindowRecord* window = event->record;
+  CurrentWindow current(window);
+  switch (event->message) {
+    case QELM_CREATED:
+      SetUp(window);
+      return 0;
+    case WM_PAINT:
+      Paint(window);
+      return 0;
+    case QELM_MOUSEDOWN:
+    case QELM_DBLCLK:
+    case WM_RBUTTONDOWN:
+      MouseDown(event);
+      return 0;
+    case WM_CHAR:
+      if (SketchWindowData* d = LockSketchWindowData()) {
+        BeginSketchDrawing();
+        TypeIntoSketch(d->sketch, static_cast<int32_t>(event->wparam));
+        FinishSketchEdit();
+        EndSketchDrawing();
+        UnlockSketchWindowData();
+      }
+      return 0;
+    case WM_KEYDOWN:
+      if (SketchWindowData* d = LockSketchWindowData()) {
+        BeginSketchDrawing();
+        ToolKeyDown(d->sketch, static_cast<int32_t>(event->wparam));
+        FinishSketchEdit();
+        EndSketchDrawing();
+        UnlockSketchWindowData();
+      }
+      return 0;
+    case QELM_APPDEACTIVATE:
+      RenderDelayedClipboardSketch();
+      return 0;
+    case QELM_APPACTIVATE:
+      DropDelayedClipboardSketch();
+      return 0;
+    case QELM_SIZE:
+      if ((event->wparam == 0 || event->wparam == 2) && !IsIconic(window->window)) {
+        SketchWindowData* d = LockSketchWindowDataNoSketch();
+        int32_t zoom = d != nullptr ? (d->printPreview ? kZoomFitPage : d->zoomIndex) : 0;
+        UnlockSketchWindowData();
+        if (zoom > 0) SetZoom(zoom);
+      }
+      return 0;
+    case QELM_CLOSE: {
+      RenderDelayedClipboardSketch();
+      int answer = MayCloseSketchWindow();
+      if (answer) QELDestroyWindow(window);
+      return answer;
+    }
+    case QELM_ACTIVATE:
+      Activate(window, event->wparam != 0);
+      return 0;
+    case WM_HSCROLL:
+      ScrollSketchHorizontal(event);
+      return 0;
+    case WM_VSCROLL:
+      ScrollSketchVertical(event);
+      return 0;
+    case WM_DESTROY:
+      Destroy(window);
+      return 0;
+    case QELM_MENUINIT:
+    case 1184:
+    case WM_SETFOCUS:
+      return 0;
+    default:
+      return QELDefaultWindowProc(event);
+  }
+}

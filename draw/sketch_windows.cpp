@@ -1,0 +1,137 @@
+#include "draw/sketch_windows.h"
+
+#include "core/dialogs/message_boxes.h"
+#include "core/framework/window_ops.h"
+#include "core/memory/global_handle.h"
+#include "draw/seams/pending_vokadraw.h"
+#include "draw/sketch_window_events.h"
+#include "sketch/model/sketch.h"
+#include "sketch/seams/pl_seam.h"
+#include "sketch/view/window_stack.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+void CopyCut(char* to, const char* from, size_t max) {
+  std::strncpy(to, from != nullptr ? from : "", max);
+  to[max] = '\0';
+}
+
+}  // namespace
+
+SketchWindowState& DrawWindowState() {
+  static SketchWindowState state = [] {
+    SketchWindowState s{};
+    s.firstInitialisation = 1;
+    return s;
+  }();
+  return state;
+}
+
+void ResetSketchWindowState() {
+  DrawWindowState() = SketchWindowState{};
+  DrawWindowState().firstInitialisation = 1;
+}
+
+int32_t GetSketchWindowCount() { return DrawWindowState().count; }
+
+int IsSketchWindowActive() {
+  return DrawWindowState().frameActive != 0 && DrawWindowState().count > 0 ? 1 : 0;
+}
+
+void SetSketchWindowJustCreated(int32_t flag) { DrawWindowState().justCreated = flag; }
+int32_t GetSketchWindowJustCreated() { return DrawWindowState().justCreated; }
+
+int32_t ListSketchWindows(QELWindowRecord** windows) {
+  int32_t n = 0;
+  for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 10 && n < kMaxSketchWindows; ++id) {
+    auto* window = static_cast<QELWindowRecord*>(PLIDToWindow(id));
+    if (window != nullptr && window->window != 0 && window->callback == SketchWindowEventProc) {
+      windows[n++] = window;
+    }
+  }
+  return n;
+}
+
+QELWindowRecord* OpenSketchWindow(Sketch* sketch, const char* title) {
+  return CreateSketchWindow(sketch, title, 0, nullptr);
+}
+
+QELWindowRecord* CreateSketchWindow(Sketch* sketch, const char* title, int32_t transfer,
+                                    const char* partner) {
+  SketchWindowState& st = DrawWindowState();
+  st.transferOfNew = transfer;
+  // The new window inherits the view settings of the current one.
+  bool pushed = false;
+  SketchWindowData* current = LockSketchWindowDataNoSketch();
+  if (current == nullptr && st.count > 0) {
+    QELWindowRecord* windows[kMaxSketchWindows];
+    if (ListSketchWindows(windows) > 0 && PushSketchWindow(windows[0])) {
+      pushed = true;
+      current = LockSketchWindowDataNoSketch();
+    }
+  }
+  st.captured = current != nullptr ? 1 : 0;
+  if (current != nullptr) {
+    st.grid = current->grid;
+    st.gridCaptured = 1;
+    st.ruler = current->ruler;
+    st.measure3D = current->measure3D;
+    UnlockSketchWindowData();
+  }
+  if (pushed) PopSketchWindow();
+
+  st.newRecord = qelGlobalAlloc(static_cast<int32_t>(sizeof(SketchWindowData)));
+  bool ownSketch = sketch == nullptr;
+  if (st.newRecord != 0 && sketch == nullptr) sketch = NewSketch(10);
+  if (st.newRecord == 0 || sketch == nullptr) {
+    if (st.newRecord != 0) qelGlobalFree(st.newRecord);
+    st.newRecord = 0;
+    QELErrorWindow(GetSketchWindow(), kMsgNoWindowMemory, nullptr, nullptr);
+    return nullptr;
+  }
+  sketch->parentSlot = nullptr;
+  auto* data = static_cast<SketchWindowData*>(QELGlobalLock(st.newRecord));
+  data->sketchHandle = UnlockSketch(sketch);
+  data->spaceSavedTool = -1;
+  data->transferWindow = transfer;
+  CopyCut(data->partnerService, partner, 64);
+  data->notBasePartner = partner != nullptr && strcasecmp(partner, "Vesko") == 0 ? 1 : 0;
+  QELGlobalUnlock(st.newRecord);
+
+  RECT rect{};
+  QELGetDefaultChildWindowSize(&rect);
+  st.creating = 1;
+  QELWindowRecord* window = QELCreateWindow(nullptr, &rect, kSketchWindowFlags, SketchWindowEventProc);
+  if (window == nullptr || QELGetWindowData(window, kSketchWindowSlotData) == 0) {
+    st.creating = 0;
+    // The record (and the sketch in it) was never taken by a window.
+    if (st.newRecord != 0) {
+      auto* orphan = static_cast<SketchWindowData*>(QELGlobalLock(st.newRecord));
+      QELGlobalHandle handle = orphan->sketchHandle;
+      QELGlobalUnlock(st.newRecord);
+      // The caller's sketch goes back locked, as it was given.
+      Sketch* back = handle != 0 ? LockSketch(handle) : nullptr;
+      if (back != nullptr && ownSketch) DisposeSketch(back);
+      qelGlobalFree(st.newRecord);
+      st.newRecord = 0;
+    }
+    if (window != nullptr) QELDestroyWindow(window);
+    QELErrorWindow(GetSketchWindow(), kMsgNoWindowMemory, nullptr, nullptr);
+    return nullptr;
+  }
+  RegisterPLWindow(window);
+  PushSketchWindow(window);
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    if (d->sketch != nullptr) d->sketch->flags &= ~kSketchModified;
+    if (title != nullptr && title[0] != '\0') {
+      CopyCut(d->title, title, kSketchWindowFileNameMax);
+      QELSetWindowTitle(window, d->title);
+    }
+    UnlockSketchWindowData();
+  }
+  PopSketchWindow();
+  return window;
+}

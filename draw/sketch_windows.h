@@ -1,0 +1,52 @@
+// The drawing program's sketch windows: creating them (each an MDI child
+// holding one sketch in its document record), counting them, and the
+// program-wide window state the events share.
+#pragma once
+
+#include "core/framework/window_table.h"
+#include "sketch/model/sketch_types.h"
+#include "sketch/view/sketch_window_data.h"
+
+#include <cstdint>
+
+constexpr int32_t kMaxSketchWindows = 6;
+constexpr uint32_t kSketchWindowFlags = 43;  // MDI child, thick frame, both scroll bars
+
+// Message ids of the window operations.
+constexpr int32_t kMsgNoWindowMemory = 1010;
+constexpr int32_t kMsgNoWindowsLeft = 1087;
+
+// A new window showing the sketch (a new empty one for null) under the
+// title (untitled for null); 0 after message 1010.
+QELWindowRecord* OpenSketchWindow(Sketch* sketch, const char* title);
+QELWindowRecord* CreateSketchWindow(Sketch* sketch, const char* title, int32_t transfer,
+                                    const char* partner);
+int32_t GetSketchWindowCount();
+int IsSketchWindowActive();
+void SetSketchWindowJustCreated(int32_t flag);
+int32_t GetSketchWindowJustCreated();
+
+// The sketch windows in their PL window id order (at most six).
+int32_t ListSketchWindows(QELWindowRecord** windows);
+
+// State the set-up and destroy events share with window creation.
+struct SketchWindowState {
+  int32_t count;
+  int32_t frameActive;
+  int32_t justCreated;
+  int32_t creating;
+  int32_t transferOfNew;
+  QELGlobalHandle newRecord;
+  QELWindowRecord* firstWindow;   // the window start files go into
+  int32_t firstInitialisation;    // the first window's set-up reads the settings
+  // View settings captured from the current window for the next one.
+  int32_t captured;
+  int32_t gridCaptured;
+  GridSettings grid;
+  RulerState ruler;
+  int32_t measure3D;
+};
+SketchWindowState& DrawWindowState();
+// Forgets the program-wide state (tests run several programs in one
+// process).
+void ResetSketchWindowState();

@@ -1,0 +1,101 @@
+#include "draw/tests/draw_program.h"
+
+#include "core/framework/startup.h"
+#include "core/framework/window_ops.h"
+#include "draw/program_entry.h"
+#include "draw/sketch_windows.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/window_stack.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+void DrawProgramTest::SetUp() {
+  docs_ = home_.path() + "/docs";
+  std::filesystem::create_directories(docs_);
+  ResetSketchWindowState();
+  testing::internal::CaptureStderr();
+}
+
+void DrawProgramTest::TearDown() {
+  testing::internal::GetCapturedStderr();
+  if (started_) {
+    if (QELGetFrameHandle() != 0) DestroyWindow(QELGetFrameHandle());
+    ExitDrawApp();
+    QELShutdown(0, 0);
+    VokaWindowsShutdown();
+  }
+  ResetSketchWindowState();
+}
+
+int DrawProgramTest::Start(const std::string& commandLine) {
+  command_ = commandLine;
+  static bool registered = false;
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  if (QELInitialize(instance, registered ? instance : 0, command_.data(), SW_SHOWNORMAL) != 0) {
+    return 0;
+  }
+  registered = true;
+  started_ = true;
+  int ok = InitDrawApp(command_.c_str());
+  if (ok) QELSendStartMessage();
+  Pump();
+  return ok;
+}
+
+std::string DrawProgramTest::Fixture(const std::string& name, const std::string& as) {
+  std::string to = Doc(as.empty() ? name : as);
+  std::filesystem::copy_file(std::string(VOKA_TEST_SOURCE_DIR) + "/data/" + name, to,
+                             std::filesystem::copy_options::overwrite_existing);
+  return to;
+}
+
+std::vector<QELWindowRecord*> DrawProgramTest::Windows() {
+  QELWindowRecord* list[kMaxSketchWindows];
+  int32_t n = ListSketchWindows(list);
+  return std::vector<QELWindowRecord*>(list, list + n);
+}
+
+std::string DrawProgramTest::TitleOf(QELWindowRecord* window) {
+  PushSketchWindow(window);
+  std::string title;
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    title = d->title;
+    UnlockSketchWindowData();
+  }
+  PopSketchWindow();
+  return title;
+}
+
+int32_t DrawProgramTest::ItemsOf(QELWindowRecord* window) {
+  PushSketchWindow(window);
+  int32_t items = -1;
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    items = 0;
+    if (d->sketch != nullptr) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+        if (d->sketch->items[i].rec != nullptr && !(d->sketch->items[i].flags & kItemDeleted)) ++items;
+      }
+    }
+    UnlockSketchWindowData();
+  }
+  PopSketchWindow();
+  return items;
+}
+
+std::string DrawProgramTest::Messages() {
+  said_ += testing::internal::GetCapturedStderr();
+  testing::internal::CaptureStderr();
+  return said_;
+}
+
+void DrawProgramTest::Pump() {
+  MSG msg;
+  for (int i = 0; i < 10000 && PeekMessageA(&msg, 0, 0, 0, PM_REMOVE); ++i) {
+    if (msg.message == WM_QUIT) break;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    if (msg.message == WM_TIMER) break;
+  }
+}

@@ -1,0 +1,40 @@
+// The drawing program started inside a test: its own settings root and
+// document folder, the framework started with a command line, the program's
+// start-up and its application-start event; the windows it opened can be
+// inspected, and everything is taken down after the test.
+#pragma once
+
+#include "core/files/tests/temp_home.h"
+#include "core/framework/window_table.h"
+#include "sketch/view/sketch_window_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class DrawProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Starts the program with the command line; InitDrawApp's answer.
+  int Start(const std::string& commandLine = "");
+  // A copy of a fixture of draw/tests/data in the document folder, under
+  // another name when given; its path.
+  std::string Fixture(const std::string& name, const std::string& as = "");
+  std::string Doc(const std::string& name) const { return docs_ + "/" + name; }
+  // The sketch windows in their PL window id order.
+  std::vector<QELWindowRecord*> Windows();
+  // The title and item count of a window's sketch.
+  std::string TitleOf(QELWindowRecord* window);
+  int32_t ItemsOf(QELWindowRecord* window);
+  // What the message boxes nobody answered said (standard error).
+  std::string Messages();
+  void Pump();
+
+  TempHome home_;
+  std::string docs_;
+  std::string command_;
+  bool started_ = false;
+  std::string said_;
+};

@@ -1,0 +1,216 @@
+// The File menu as a user meets it: opening into an empty window, saving
+// an imported molfile as a sketch file, the settings block, printing,
+// reaction exports, the window limit and the commands still grayed.
+#include "core/framework/window_ops.h"
+#include "core/menus/menu_table.h"
+#include "draw/draw_settings.h"
+#include "draw/file_commands.h"
+#include "draw/grayed_commands.h"
+#include "draw/menu_commands.h"
+#include "draw/sketch_windows.h"
+#include "draw/tests/draw_program.h"
+#include "sketch/model/sketch.h"
+#include "sketch/molfile/rxnfile.h"
+#include "sketch/seams/tools_seam.h"
+#include "sketch/view/window_stack.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class FileCommands : public DrawProgramTest {
+ protected:
+  void SetUp() override {
+    DrawProgramTest::SetUp();
+    ASSERT_EQ(Start(), 1);
+  }
+  // Runs a command as the menu would, with the window current.
+  void Command(QELWindowRecord* window, int32_t id) {
+    PushSketchWindow(window);
+    DoMenuCommand(id & 0xFF00, id & 0xFF);
+    PopSketchWindow();
+  }
+  // Answers the next Save or Open dialog with the name.
+  void AnswerFileDialog(const char* title, const std::string& name) {
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow(nullptr, title, [name](HWND dialog) {
+      SetDlgItemTextA(dialog, edt1, name.c_str());
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    DrawProgramTest::TearDown();
+  }
+};
+
+TEST_F(FileCommands, OpenFillsTheEmptyUntitledWindowAndOtherwiseOpensANewOne) {
+  ASSERT_EQ(Windows().size(), 1u);
+  QELWindowRecord* first = Windows()[0];
+  ASSERT_NE(OpenFileInWindow(Fixture("benzene.mol").c_str(), 33), nullptr);
+  ASSERT_EQ(Windows().size(), 1u) << "the empty window took the molfile";
+  EXPECT_GT(ItemsOf(first), 0);
+  EXPECT_EQ(TitleOf(first), "") << "a molfile opens untitled";
+  ASSERT_NE(OpenFileInWindow(Fixture("aspirin.mol").c_str(), 33), nullptr);
+  EXPECT_EQ(Windows().size(), 2u) << "a window with a drawing is not reused";
+}
+
+TEST_F(FileCommands, AnImportedMolfileIsSavedAsASketchFileThatReadsBackTheSame) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("aspirin.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  int32_t items = ItemsOf(window);
+  AnswerFileDialog("Save As", Doc("aspirin-saved.skc"));
+  PushSketchWindow(window);
+  ASSERT_EQ(SaveDocument(0), 1) << "an untitled window asks for a name";
+  PopSketchWindow();
+  EXPECT_EQ(TitleOf(window), "aspirin-saved.skc");
+  Sketch* back = ReadFileOfType(Doc("aspirin-saved.skc").c_str(), 30);
+  ASSERT_NE(back, nullptr);
+  int32_t backItems = 0;
+  for (int32_t i = 0; i < back->itemCount; ++i) {
+    if (back->items[i].rec != nullptr && !(back->items[i].flags & kItemDeleted)) ++backItems;
+  }
+  EXPECT_EQ(backItems, items);
+  EXPECT_EQ(back->atomCount, 0) << "atoms live in the molecule group";
+  DisposeSketch(back);
+}
+
+TEST_F(FileCommands, TheSettingsTravelWithASketchFileOnlyWhileTheBoxIsOn) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  DrawSettings* settings = GetDrawProgramSettings();
+  settings->chem.numberSize = 14;
+  SetUseSettingsFlag(1);
+  PushSketchWindow(window);
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_EQ(SaveFileOfType(const_cast<char*>(Doc("with.skc").c_str()), d->sketch, 30), 1);
+  SetUseSettingsFlag(0);
+  ASSERT_EQ(SaveFileOfType(const_cast<char*>(Doc("without.skc").c_str()), d->sketch, 30), 1);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  EXPECT_GT(std::filesystem::file_size(Doc("with.skc")), std::filesystem::file_size(Doc("without.skc")));
+  // Both read as sketches.
+  for (const char* name : {"with.skc", "without.skc"}) {
+    Sketch* s = ReadFileOfType(Doc(name).c_str(), 30);
+    EXPECT_NE(s, nullptr) << name;
+    if (s != nullptr) DisposeSketch(s);
+  }
+  // Opened with the box on, the file's settings become the program's;
+  // with it off they stay as they are.
+  settings->chem.numberSize = 6;
+  OpenFileInWindow(Doc("without.skc").c_str(), 30);
+  EXPECT_EQ(settings->chem.numberSize, 6);
+  SetUseSettingsFlag(1);
+  OpenFileInWindow(Doc("with.skc").c_str(), 30);
+  EXPECT_EQ(settings->chem.numberSize, 14);
+  // A sketch file without settings keeps them.
+  settings->chem.numberSize = 9;
+  OpenFileInWindow(Doc("without.skc").c_str(), 30);
+  EXPECT_EQ(settings->chem.numberSize, 9);
+  SetUseSettingsFlag(0);
+}
+
+TEST_F(FileCommands, PrintWritesOnePagePdf) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("aspirin.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  // The Print dialog is answered with OK.
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow(nullptr, "Print", [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDOK, 0); });
+  Command(window, 525);
+  std::string folder = home_.path() + "/print";
+  ASSERT_TRUE(std::filesystem::exists(folder));
+  std::string pdf;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) pdf = entry.path().string();
+  ASSERT_FALSE(pdf.empty());
+  std::string command = "pdfinfo '" + pdf + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string info;
+  char line[256];
+  while (fgets(line, sizeof line, pipe) != nullptr) info += line;
+  pclose(pipe);
+  size_t at = info.find("Pages:");
+  ASSERT_NE(at, std::string::npos) << info;
+  EXPECT_EQ(std::atoi(info.c_str() + at + 6), 1) << info;
+}
+
+TEST_F(FileCommands, ReactionExportsInBothRxnfileFormsReadBack) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("mapped.rxn").c_str(), 34);
+  ASSERT_NE(window, nullptr);
+  PushSketchWindow(window);
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(SaveFileOfType(const_cast<char*>(Doc("ruxlos.rxn").c_str()), d->sketch, 34), 1);
+  ASSERT_EQ(SaveFileOfType(const_cast<char*>(Doc("vltr.rxn").c_str()), d->sketch, 40), 1);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  std::ifstream ruxlos(Doc("ruxlos.rxn"));
+  std::string head;
+  std::getline(ruxlos, head);
+  EXPECT_EQ(head, "$RXN");
+  for (const char* name : {"ruxlos.rxn", "vltr.rxn"}) {
+    Sketch* back = ReadRxnFileByName(Doc(name).c_str());
+    ASSERT_NE(back, nullptr) << name;
+    DisposeSketch(back);
+  }
+}
+
+TEST_F(FileCommands, ASeventhWindowIsRefusedAndClosingTheLastGraysTheSketchMenus) {
+  for (int i = 0; i < 5; ++i) ASSERT_NE(OpenSketchWindow(nullptr, nullptr), nullptr);
+  ASSERT_EQ(Windows().size(), 6u);
+  EXPECT_EQ(DoFileMenu(1), 0);
+  EXPECT_EQ(Windows().size(), 6u);
+  EXPECT_NE(Messages().find("No windows left.  Close a window with File Close."), std::string::npos);
+  for (QELWindowRecord* w : Windows()) {
+    EXPECT_EQ(StubSketchMenusDisabled(), 0);
+    Command(w, 517);
+  }
+  EXPECT_EQ(GetSketchWindowCount(), 0);
+  EXPECT_EQ(StubSketchMenusDisabled(), 1);
+  EXPECT_EQ(DoFileMenu(1), 1) << "a new window after closing";
+}
+
+TEST_F(FileCommands, ACommandOfTheTableStaysGrayedAndNeverRuns) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  PushSketchWindow(window);
+  UpdateMenuStates();
+  PopSketchWindow();
+  for (int32_t id : {776, 1283, 25601, 1540, 3088, 5121}) {
+    EXPECT_TRUE(IsGrayedCommand(id)) << id;
+    EXPECT_NE(QELIsMenuItemDisabled(id), 0) << id;
+  }
+  EXPECT_FALSE(IsGrayedCommand(514));
+  EXPECT_EQ(QELIsMenuItemDisabled(514), 0);
+  // Select All is in the table: choosing it anyway selects nothing.
+  int32_t before = ItemsOf(window);
+  Command(window, 776);
+  EXPECT_EQ(ItemsOf(window), before);
+}
+
+TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  std::ofstream(Doc("old.mol")) << "the old file\n";
+  // Where the new file would be written first stands a folder that
+  // cannot be replaced.
+  std::filesystem::create_directory(Doc("old.mol.voka-save"));
+  std::ofstream(Doc("old.mol.voka-save/x")) << "x";
+  PushSketchWindow(window);
+  SketchWindowData* d = LockSketchWindowData();
+  EXPECT_EQ(SaveFileOfType(const_cast<char*>(Doc("old.mol").c_str()), d->sketch, 33), 0);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  std::ifstream in(Doc("old.mol"));
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "the old file");
+  EXPECT_NE(Messages().find("Failed to complete writing file"), std::string::npos);
+}
+
+}  // namespace

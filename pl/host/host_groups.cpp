@@ -1,0 +1,28 @@
+// The host's built-in groups by their descriptor resources.
+#include "pl/host/host_groups.h"
+
+#include "pl/core/intrinsic_calls.h"
+#include "pl/core/intrinsic_descriptors.h"
+#include "pl/host/attribute_intrinsics.h"
+#include "pl/host/window_intrinsics.h"
+
+#include <cstring>
+
+namespace pl {
+namespace {
+
+void Install(const char* resourceType, PLGroupDispatcher dispatcher) {
+  const std::vector<IntrinsicGroup>& groups = BuiltinIntrinsicGroups();
+  for (size_t i = 0; i < groups.size(); ++i)
+    if (strcmp(groups[i].resourceType, resourceType) == 0)
+      PLSetGroupDispatcher(static_cast<int>(i), dispatcher);
+}
+
+}  // namespace
+
+void PLInstallHostIntrinsicGroups() {
+  Install("ARGS6LIST", PLDispatchGroup1000);
+  Install("ARGS3LIST", PLDispatchGroup3000);
+}
+
+}  // namespace pl

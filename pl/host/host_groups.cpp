@@ -4,6 +4,7 @@
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/intrinsic_descriptors.h"
 #include "pl/host/attribute_intrinsics.h"
+#include "pl/host/sketch_intrinsics.h"
 #include "pl/host/window_intrinsics.h"
 
 #include <cstring>
@@ -22,6 +23,7 @@ void Install(const char* resourceType, PLGroupDispatcher dispatcher) {
 
 void PLInstallHostIntrinsicGroups() {
   Install("ARGS6LIST", PLDispatchGroup1000);
+  Install("ARGS2LIST", PLDispatchGroup2000);
   Install("ARGS3LIST", PLDispatchGroup3000);
 }
 

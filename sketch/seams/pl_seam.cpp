@@ -35,16 +35,6 @@ void PopPLDrawTarget() {
   if (g_drawTargetDepth > 0) --g_drawTargetDepth;
 }
 
-namespace {
-int g_colorByAtoms = 0;
-int g_structureOnly = 0;
-}  // namespace
-void SetRotationDrawOptions(int colorByAtoms, int structureOnly) {
-  g_colorByAtoms = colorByAtoms;
-  g_structureOnly = structureOnly;
-}
-int GetRotationColorByAtoms() { return g_colorByAtoms; }
-int GetRotationStructureOnly() { return g_structureOnly; }
 
 namespace {
 int g_hostMatchFlag = 0;

@@ -41,8 +41,3 @@ int32_t StubHostQueryFitCalls();
 // may draw, and ends it; the stand-in only counts the nesting.
 void PushPLDrawTarget();
 void PopPLDrawTarget();
-// The two rotation draw options a PL intrinsic sets together: colour bonds
-// by their atoms, and draw only the structure while rotating.
-void SetRotationDrawOptions(int colorByAtoms, int structureOnly);
-int GetRotationColorByAtoms();
-int GetRotationStructureOnly();

@@ -3,6 +3,8 @@
 
 namespace {
 QELWindowRecord* g_windows[kPLWindowSlots] = {};
+int g_colorByAtoms = 0;
+int g_structureOnly = 0;
 }  // namespace
 
 int32_t RegisterPLWindow(QELWindowRecord* window) {
@@ -40,3 +42,10 @@ void SetPLWindowSlot(int32_t id, QELWindowRecord* window) {
   if (id >= kPLFirstWindowID && id < kPLFirstWindowID + kPLWindowSlots)
     g_windows[id - kPLFirstWindowID] = window;
 }
+
+void SetRotationDrawOptions(int colorByAtoms, int structureOnly) {
+  g_colorByAtoms = colorByAtoms;
+  g_structureOnly = structureOnly;
+}
+int GetRotationColorByAtoms() { return g_colorByAtoms; }
+int GetRotationStructureOnly() { return g_structureOnly; }

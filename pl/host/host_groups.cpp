@@ -4,6 +4,8 @@
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/intrinsic_descriptors.h"
 #include "pl/host/attribute_intrinsics.h"
+#include "pl/host/chem_intrinsics.h"
+#include "pl/host/draw_program_intrinsics.h"
 #include "pl/host/sketch_intrinsics.h"
 #include "pl/host/window_intrinsics.h"
 
@@ -25,6 +27,8 @@ void PLInstallHostIntrinsicGroups() {
   Install("ARGS6LIST", PLDispatchGroup1000);
   Install("ARGS2LIST", PLDispatchGroup2000);
   Install("ARGS3LIST", PLDispatchGroup3000);
+  Install("ARGS5LIST", PLDispatchGroup5000);
+  Install("ARGS8LIST", PLDispatchGroup8000);
 }
 
 }  // namespace pl

@@ -6,6 +6,7 @@
 #include "pl/host/attribute_intrinsics.h"
 #include "pl/host/chem_intrinsics.h"
 #include "pl/host/draw_program_intrinsics.h"
+#include "pl/host/host_sketch_services.h"
 #include "pl/host/sketch_intrinsics.h"
 #include "pl/host/window_intrinsics.h"
 
@@ -29,6 +30,7 @@ void PLInstallHostIntrinsicGroups() {
   Install("ARGS3LIST", PLDispatchGroup3000);
   Install("ARGS5LIST", PLDispatchGroup5000);
   Install("ARGS8LIST", PLDispatchGroup8000);
+  PLInstallHostSketchServices();
 }
 
 }  // namespace pl

@@ -1,5 +1,5 @@
-// Installs the dispatchers of the drawing program's built-in groups; call
-// before InitPLInterpreter.
+// Installs the dispatchers of the drawing program's built-in groups and its
+// packed-sketch host services; call before InitPLInterpreter.
 #pragma once
 
 namespace pl {

@@ -280,3 +280,30 @@ TEST_F(ChemIntrinsicsTest, NciRecordsRoundTripThroughPLBuffers) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+TEST_F(ChemIntrinsicsTest, PackedSketchServices) {
+  int32_t mol = CallInt(5006, {});
+  Atom(mol, 0);
+  Atom(mol, 300);
+  int32_t size = -1;
+  int32_t buffer = CallInt(11911, {&mol, &size});
+  ASSERT_GT(buffer, 0);
+  uint32_t capacity = 0;
+  uint8_t* bytes = PLGetPtrFromBufID(buffer, &capacity);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(size), capacity);
+  // The sketch was handed over.
+  EXPECT_EQ(PLLockSketch(mol), nullptr);
+  // Unpacking gives no id in this program, and leaves nothing behind.
+  EXPECT_EQ(CallInt(11910, {bytes, &size}), 0);
+  int32_t bad = 0;
+  size = -1;
+  EXPECT_EQ(CallInt(11911, {&bad, &size}), 0);
+  EXPECT_EQ(size, 0);
+}
+
+}  // namespace
+}  // namespace pl

@@ -23,11 +23,6 @@ namespace {
 // The reaction-chain mark of a deleted chain member.
 constexpr uint32_t kChainMark = 8;
 
-SkRect OrderedRect(const HostArgs& a, int first) {
-  int32_t x1 = PLToSketchUnits(a.Real(first)), y1 = PLToSketchUnits(a.Real(first + 1));
-  int32_t x2 = PLToSketchUnits(a.Real(first + 2)), y2 = PLToSketchUnits(a.Real(first + 3));
-  return SkRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
 
 SkPoint Centre(const SkRect& r) {
   return SkPoint{ClampToInt32((int64_t{r.left} + r.right) / 2), ClampToInt32((int64_t{r.top} + r.bottom) / 2)};
@@ -88,7 +83,7 @@ void ScaleSketch(const HostArgs& a) {
     return;
   }
   CalcSketchBounds(s.get());
-  SkRect target = OrderedRect(a, 1);
+  SkRect target = PLRectArgs(a, 1, true);
   SkRect bounds = UnionOfItems(s.get());
   if (bounds.bottom == bounds.top || bounds.right == bounds.left) return;
   RectFixAspect(&target, bounds);
@@ -114,7 +109,7 @@ void MoveObject(const HostArgs& a) {
 }
 
 void ScaleObject(const HostArgs& a) {
-  SkRect n = OrderedRect(a, 1);
+  SkRect n = PLRectArgs(a, 1, true);
   PLObjectLock o(a.Int(0));
   if (!o) return;
   PLWindowContextScope context;
@@ -148,7 +143,7 @@ void RotateSketch(const HostArgs& a) {
 }
 
 void CropObject(const HostArgs& a) {
-  SkRect c = OrderedRect(a, 1);
+  SkRect c = PLRectArgs(a, 1, true);
   PLObjectLock o(a.Int(0));
   if (!o) return;
   if (!ObjTypeAllowsCrop(o.sketch(), o.item())) return PLArgError(kArgErrObjectType);

@@ -1,5 +1,6 @@
 // Group 5000: creating, counting and walking atoms and bonds, and their
 // main properties.
+#include "pl/host/atom_fields.h"
 #include "pl/host/chem_intrinsics.h"
 #include "pl/host/intrinsic_locks.h"
 #include "sketch/chem/perception/element_table.h"
@@ -18,9 +19,6 @@
 
 namespace pl {
 namespace {
-
-// The isotope field's mark of an isotope equal to the nominal mass.
-constexpr int8_t kNominalIsotopeMark = -19;
 
 // An atom or bond by its id: the id's error when it names none, error 5
 // when it names another type.
@@ -47,27 +45,6 @@ class ChemLock {
   PLObjectLock object_;
   bool ok_ = false;
 };
-
-// Stored substitution and ring-bond codes and their PL values.
-int32_t CountFromStored(int8_t stored) {
-  if (stored == 0) return -3;
-  if (stored == -1) return 0;
-  return stored;
-}
-
-bool StoredFromCount(int32_t value, int32_t low, int32_t high, int8_t* stored) {
-  if (value == -3) {
-    *stored = 0;
-  } else if (value == 0) {
-    *stored = -1;
-  } else if (value == -2 || (value >= low && value <= high)) {
-    *stored = static_cast<int8_t>(value);
-  } else {
-    *stored = 0;
-    return false;
-  }
-  return true;
-}
 
 int32_t NthOfType(Sketch* s, int32_t type, int32_t n) {
   if (n < 1) return -1;
@@ -187,13 +164,9 @@ void SetAtomType(const HostArgs& a) {
   r->msdif = 0;
 }
 
-int32_t NominalMass(const SkAtom* r) { return GetElementNominalMass(r->element); }
-
 void GetAtomMass(const HostArgs& a) {
   ChemLock atom(a.Int(0), kObjAtom);
-  if (!atom) return a.SetInt(0);
-  const SkAtom* r = atom.atom();
-  a.SetInt(NominalMass(r) + (r->msdif == kNominalIsotopeMark ? 0 : r->msdif));
+  a.SetInt(atom ? AtomMass(atom.atom()) : 0);
 }
 
 // A mass whose difference from the nominal mass does not fit the signed
@@ -202,20 +175,10 @@ void GetAtomMass(const HostArgs& a) {
 void SetAtomMass(const HostArgs& a) {
   ChemLock atom(a.Int(0), kObjAtom);
   if (!atom) return;
-  int32_t mass = a.Int(1);
-  int8_t stored = 0;
-  if (mass != -1) {
-    int64_t difference = int64_t{mass} - NominalMass(atom.atom());
-    if (difference == 0) {
-      stored = kNominalIsotopeMark;
-    } else if (difference < INT8_MIN || difference > INT8_MAX || difference == kNominalIsotopeMark) {
-      return PLArgError(kArgErrValue);
-    } else {
-      stored = static_cast<int8_t>(difference);
-    }
-  }
+  int8_t field = 0;
+  if (!IsotopeOfMass(atom.atom()->element, a.Int(1), true, &field)) return PLArgError(kArgErrValue);
   atom.Changed();
-  atom.atom()->msdif = stored;
+  atom.atom()->msdif = field;
 }
 
 void GetCoords(const HostArgs& a) {
@@ -247,15 +210,11 @@ void SetCoords(const HostArgs& a) {
 void SetCount(const HostArgs& a, bool ringBonds) {
   ChemLock atom(a.Int(0), kObjAtom);
   if (!atom) return;
-  int8_t stored = 0;
+  int32_t stored = 0;
   bool ok = ringBonds ? StoredFromCount(a.Int(1), 2, 4, &stored) : StoredFromCount(a.Int(1), 1, 6, &stored);
   if (!ok) PLArgError(kArgErrValue);
   atom.Changed();
-  if (ringBonds) {
-    atom.atom()->rbcount = stored;
-  } else {
-    atom.atom()->substcount = stored;
-  }
+  (ringBonds ? atom.atom()->rbcount : atom.atom()->substcount) = static_cast<int8_t>(stored);
 }
 
 void AtomSymbol(const HostArgs& a) {

@@ -47,11 +47,6 @@ bool IsLabelledType(int32_t t) {
          t == kObjSgroup || (t >= 48 && t <= 65);
 }
 
-SkRect OrderedRect(const HostArgs& a, int first) {
-  int32_t x1 = PLToSketchUnits(a.Real(first)), y1 = PLToSketchUnits(a.Real(first + 1));
-  int32_t x2 = PLToSketchUnits(a.Real(first + 2)), y2 = PLToSketchUnits(a.Real(first + 3));
-  return SkRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
 
 void GetType(const HostArgs& a) {
   PLObjectLock o(a.Int(0));
@@ -60,7 +55,7 @@ void GetType(const HostArgs& a) {
 }
 
 void SetBox(const HostArgs& a) {
-  SkRect n = OrderedRect(a, 1);
+  SkRect n = PLRectArgs(a, 1, true);
   PLObjectLock o(a.Int(0));
   if (!o) return;
   Sketch* s = o.sketch();

@@ -1,8 +1,10 @@
 // Collection words of items.
 #include "pl/host/collections.h"
 
+#include "pl/host/intrinsic_locks.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ids.h"
 
 namespace pl {
 namespace {
@@ -134,6 +136,50 @@ void SelectionToCollection(Sketch* s, int32_t n) {
 
 void CollectionToSelection(Sketch* s, int32_t n) {
   if (IsCollectionNumber(n)) CollectionToSelectionIn(s, Bit(n));
+}
+
+bool CheckCollectionNumber(int32_t n) {
+  if (IsCollectionNumber(n)) return true;
+  PLArgError(kArgErrCollection);
+  return false;
+}
+
+void CombineCollectionsIntrinsic(const HostArgs& a, int32_t op, bool twoSources) {
+  PLSketchLock s(a.Int(0));
+  if (!s) return;
+  int32_t first = a.Int(1), second = twoSources ? a.Int(2) : first, destination = a.Int(twoSources ? 3 : 2);
+  if (!CheckCollectionNumber(first) || !CheckCollectionNumber(second) || !CheckCollectionNumber(destination))
+    return;
+  CombineCollections(s.get(), first, second, destination, op);
+}
+
+void ClearCollectionIntrinsic(const HostArgs& a) {
+  PLSketchLock s(a.Int(0));
+  if (!s || !CheckCollectionNumber(a.Int(1))) return;
+  for (int32_t i = 0; i < s.get()->itemCount; ++i) SetInCollection(s.get(), i, a.Int(1), false);
+}
+
+void AddAllToCollectionIntrinsic(const HostArgs& a, int32_t type) {
+  PLSketchLock s(a.Int(0));
+  if (!s || !CheckCollectionNumber(a.Int(1))) return;
+  AddAllToCollection(s.get(), a.Int(1), type);
+}
+
+void CountCollectionIntrinsic(const HostArgs& a, int32_t type) {
+  PLSketchLock s(a.Int(0));
+  if (!s || !CheckCollectionNumber(a.Int(1))) return a.SetInt(0);
+  a.SetInt(CountCollection(s.get(), a.Int(1), type));
+}
+
+void CollectionMemberIntrinsic(const HostArgs& a, int32_t type) {
+  PLSketchLock s(a.Int(0));
+  if (!s || !CheckCollectionNumber(a.Int(1))) return a.SetInt(0);
+  int32_t item = GetCollectionItem(s.get(), a.Int(1), a.Int(2), type);
+  if (item < 0) {
+    PLArgError(kArgErrIndex);
+    return a.SetInt(0);
+  }
+  a.SetInt(GetObjID(s.get(), item));
 }
 
 }  // namespace pl

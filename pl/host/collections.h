@@ -4,6 +4,7 @@
 // takes items of every type.
 #pragma once
 
+#include "pl/host/intrinsic_args.h"
 #include "sketch/model/sketch.h"
 
 #include <cstdint>
@@ -40,5 +41,17 @@ void AddAllToCollection(Sketch* sketch, int32_t n, int32_t type = 0);
 // selected are exactly the members of n.
 void SelectionToCollection(Sketch* sketch, int32_t n);
 void CollectionToSelection(Sketch* sketch, int32_t n);
+
+// The intrinsic forms shared by sketches and molecules: args[0] is the
+// sketch id, checked before the collection numbers; a number outside 1 to
+// 15 reports "invalid collection number" and changes nothing.
+bool CheckCollectionNumber(int32_t n);
+// destination := op(a[1], a[2]) (or op(a[1]) with one source).
+void CombineCollectionsIntrinsic(const HostArgs& a, int32_t op, bool twoSources);
+void ClearCollectionIntrinsic(const HostArgs& a);
+void AddAllToCollectionIntrinsic(const HostArgs& a, int32_t type);
+void CountCollectionIntrinsic(const HostArgs& a, int32_t type);
+// The id of member a[2]; "invalid index/item number" when there is none.
+void CollectionMemberIntrinsic(const HostArgs& a, int32_t type);
 
 }  // namespace pl

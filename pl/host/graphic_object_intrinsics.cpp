@@ -25,13 +25,6 @@ namespace {
 constexpr uint32_t kTextFixedBox = 8192;
 constexpr double kPi = 3.14159265358979323846;
 
-SkRect RectArgs(const HostArgs& a, int first, bool ordered) {
-  int32_t x1 = PLToSketchUnits(a.Real(first)), y1 = PLToSketchUnits(a.Real(first + 1));
-  int32_t x2 = PLToSketchUnits(a.Real(first + 2)), y2 = PLToSketchUnits(a.Real(first + 3));
-  if (!ordered) return SkRect{x1, y1, x2, y2};
-  return SkRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
 // Angles are kept to tenths of a degree.
 int32_t Tenths(double degrees) {
   double t = degrees * 10.0;
@@ -78,16 +71,16 @@ void CreateShape(const HostArgs& a, int number) {
   Sketch* sk = s.get();
   int32_t item = -1;
   switch (number) {
-    case 2008: item = AddLineObj(sk, RectArgs(a, 1, false)); break;
-    case 2009: item = AddRectObj(sk, RectArgs(a, 1, true)); break;
-    case 2010: item = AddEllipseObj(sk, RectArgs(a, 1, true)); break;
+    case 2008: item = AddLineObj(sk, PLRectArgs(a, 1, false)); break;
+    case 2009: item = AddRectObj(sk, PLRectArgs(a, 1, true)); break;
+    case 2010: item = AddEllipseObj(sk, PLRectArgs(a, 1, true)); break;
     case 2011: {
-      SkRect r = RectArgs(a, 1, true);
+      SkRect r = PLRectArgs(a, 1, true);
       item = AddArcObj(sk, r, PointOnEllipse(r, Tenths(a.Real(5))), PointOnEllipse(r, Tenths(a.Real(6))), 0);
       break;
     }
     case 2012:
-      item = AddRoundRectObj(sk, RectArgs(a, 1, true));
+      item = AddRoundRectObj(sk, PLRectArgs(a, 1, true));
       if (item >= 0)
         SetObjCornerCurve(sk, item, SkPoint{PLToSketchUnits(a.Real(5)), PLToSketchUnits(a.Real(6))});
       break;
@@ -119,7 +112,7 @@ void CreateText(const HostArgs& a) {
   EditTextHandle text = QELEditTextFromStr(a.Str(7), &laid, align, 0);
   int32_t item = -1;
   if (text != 0) {
-    SkRect box = RectArgs(a, 1, true);
+    SkRect box = PLRectArgs(a, 1, true);
     SkRect r{laid.left, laid.top, laid.right, laid.bottom};
     if (a.Bool(5)) r = SkRect{box.left, box.top, box.left + (r.right - r.left), box.top + (r.bottom - r.top)};
     QELEditTextSetAlign(text, align);

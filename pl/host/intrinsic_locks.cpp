@@ -2,6 +2,8 @@
 
 #include "sketch/model/obj_ids.h"
 
+#include <algorithm>
+
 namespace pl {
 
 PLSketchLock::PLSketchLock(int32_t id, bool quiet) : sketch_(PLLockSketch(id)) {
@@ -37,6 +39,13 @@ PLObjectLock::PLObjectLock(int32_t id, bool quiet) {
 
 PLObjectLock::~PLObjectLock() {
   if (sketch_ != nullptr) UnlockSketch(sketch_);
+}
+
+SkRect PLRectArgs(const HostArgs& a, int first, bool ordered) {
+  int32_t x1 = PLToSketchUnits(a.Real(first)), y1 = PLToSketchUnits(a.Real(first + 1));
+  int32_t x2 = PLToSketchUnits(a.Real(first + 2)), y2 = PLToSketchUnits(a.Real(first + 3));
+  if (!ordered) return SkRect{x1, y1, x2, y2};
+  return SkRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
 }  // namespace pl

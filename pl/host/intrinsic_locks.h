@@ -43,6 +43,10 @@ class PLObjectLock {
   int32_t item_ = -1;
 };
 
+// The rectangle of four PL coordinates from argument first on, in sketch
+// units; ordered: left above right and top above bottom.
+SkRect PLRectArgs(const HostArgs& a, int first, bool ordered);
+
 // The PL window context for a scope.
 class PLWindowContextScope {
  public:

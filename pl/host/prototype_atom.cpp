@@ -1,9 +1,9 @@
 // Prototype atom and bond, and molecule collections.
 #include "pl/host/prototype_atom.h"
 
+#include "pl/host/atom_fields.h"
 #include "pl/host/collections.h"
 #include "pl/host/intrinsic_locks.h"
-#include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
@@ -16,7 +16,6 @@
 namespace pl {
 namespace {
 
-constexpr int8_t kNominalIsotopeMark = -19;
 
 struct PrototypeAtom {
   std::optional<int32_t> type, charge, radical, valence, mass, subst, ringBonds, number, map;
@@ -26,21 +25,6 @@ struct PrototypeBond {
 };
 PrototypeAtom g_atom;
 PrototypeBond g_bond;
-
-// Stored substitution and ring-bond codes (0 not specified, -1 none, -2 as
-// drawn, else the count) and their PL values.
-int32_t CountFromStored(int32_t stored) { return stored == 0 ? -3 : stored == -1 ? 0 : stored; }
-bool StoredFromCount(int32_t value, int32_t low, int32_t high, int32_t* stored) {
-  if (value == -3) return (*stored = 0), true;
-  if (value == 0) return (*stored = -1), true;
-  if (value == -2 || (value >= low && value <= high)) return (*stored = value), true;
-  *stored = 0;
-  return false;
-}
-
-int32_t AtomMass(const SkAtom* r) {
-  return GetElementNominalMass(r->element) + (r->msdif == kNominalIsotopeMark ? 0 : r->msdif);
-}
 
 bool Matches(const SkAtom* r) {
   const PrototypeAtom& p = g_atom;
@@ -65,15 +49,10 @@ bool Apply(SkAtom* r) {
   if (p.radical) r->rad = static_cast<uint8_t>(*p.radical & 0xFF);
   if (p.valence) r->valence = static_cast<uint8_t>(*p.valence & 0xFF);
   bool massFits = true;
+  int8_t field = 0;
   if (p.mass) {
-    int64_t difference = int64_t{*p.mass} - GetElementNominalMass(r->element);
-    if (*p.mass == -1) {
-      r->msdif = 0;
-    } else if (difference < INT8_MIN || difference > INT8_MAX || difference == kNominalIsotopeMark) {
-      massFits = false;
-    } else {
-      r->msdif = static_cast<int8_t>(difference);
-    }
+    massFits = IsotopeOfMass(r->element, *p.mass, false, &field);
+    if (massFits) r->msdif = field;
   }
   if (p.subst) r->substcount = static_cast<int8_t>(*p.subst);
   if (p.ringBonds) r->rbcount = static_cast<int8_t>(*p.ringBonds);
@@ -86,19 +65,13 @@ void Get(const HostArgs& a, const std::optional<int32_t>& field, int32_t unset) 
   a.SetInt(field ? *field : unset);
 }
 
-bool CheckNumber(int32_t n) {
-  if (IsCollectionNumber(n)) return true;
-  PLArgError(kArgErrCollection);
-  return false;
-}
-
 bool Live(Sketch* s, int32_t i, int32_t type) {
   return s->items[i].rec != nullptr && (s->items[i].flags & kItemDeleted) == 0 && s->items[i].type == type;
 }
 
 void CollectMatching(const HostArgs& a) {
   int32_t col = a.Int(1);
-  if (!CheckNumber(col)) return;
+  if (!CheckCollectionNumber(col)) return;
   PLSketchLock s(a.Int(0));
   if (!s) return;
   Sketch* sk = s.get();
@@ -114,7 +87,7 @@ void CollectMatching(const HostArgs& a) {
 
 void ApplyToCollection(const HostArgs& a) {
   int32_t col = a.Int(1);
-  if (!CheckNumber(col)) return;
+  if (!CheckCollectionNumber(col)) return;
   PLSketchLock s(a.Int(0));
   if (!s) return;
   Sketch* sk = s.get();
@@ -127,46 +100,13 @@ void ApplyToCollection(const HostArgs& a) {
   if (refused) PLArgError(kArgErrValue);
 }
 
-// destination := op(first, second) for the molecule's top level; the
-// numbers are checked after the sketch.
-void Combine(const HostArgs& a, int32_t op, bool twoSources) {
-  PLSketchLock s(a.Int(0));
-  if (!s) return;
-  int32_t first = a.Int(1), second = twoSources ? a.Int(2) : first, destination = a.Int(twoSources ? 3 : 2);
-  if (!CheckNumber(first) || !CheckNumber(second) || !CheckNumber(destination)) return;
-  CombineCollections(s.get(), first, second, destination, op);
-}
-
-void Count(const HostArgs& a, int32_t type) {
-  PLSketchLock s(a.Int(0));
-  if (!s || !CheckNumber(a.Int(1))) return a.SetInt(0);
-  a.SetInt(CountCollection(s.get(), a.Int(1), type));
-}
-
-void Member(const HostArgs& a, int32_t type) {
-  PLSketchLock s(a.Int(0));
-  if (!s || !CheckNumber(a.Int(1))) return a.SetInt(0);
-  int32_t item = GetCollectionItem(s.get(), a.Int(1), a.Int(2), type);
-  if (item < 0) {
-    PLArgError(kArgErrIndex);
-    return a.SetInt(0);
-  }
-  a.SetInt(GetObjID(s.get(), item));
-}
-
 // The collection first, then the id, then its type.
 void Join(const HostArgs& a, int32_t type, bool member) {
-  if (!CheckNumber(a.Int(1))) return;
+  if (!CheckCollectionNumber(a.Int(1))) return;
   PLObjectLock o(a.Int(0), true);
   if (!o) return PLArgError(type == kObjAtom ? kArgErrAtomId : kArgErrBondId);
   if (o.type() != type) return PLArgError(kArgErrObjectType);
   SetInCollection(o.sketch(), o.item(), a.Int(1), member);
-}
-
-void AddAll(const HostArgs& a, int32_t type) {
-  PLSketchLock s(a.Int(0));
-  if (!s || !CheckNumber(a.Int(1))) return;
-  AddAllToCollection(s.get(), a.Int(1), type);
 }
 
 }  // namespace
@@ -223,28 +163,23 @@ bool DispatchPrototypeField(const HostArgs& a, int number) {
 
 bool DispatchMolCollections(const HostArgs& a, int number) {
   switch (number) {
-    case 5065: Combine(a, kCollectionCopy, false); return true;
-    case 5066: Combine(a, kCollectionAnd, true); return true;
-    case 5067: Combine(a, kCollectionOr, true); return true;
-    case 5068: Combine(a, kCollectionXor, true); return true;
-    case 5069: Combine(a, kCollectionNot, false); return true;
-    case 5070: {
-      PLSketchLock s(a.Int(0));
-      if (s && CheckNumber(a.Int(1)))
-        for (int32_t i = 0; i < s.get()->itemCount; ++i) SetInCollection(s.get(), i, a.Int(1), false);
-      return true;
-    }
+    case 5065: CombineCollectionsIntrinsic(a, kCollectionCopy, false); return true;
+    case 5066: CombineCollectionsIntrinsic(a, kCollectionAnd, true); return true;
+    case 5067: CombineCollectionsIntrinsic(a, kCollectionOr, true); return true;
+    case 5068: CombineCollectionsIntrinsic(a, kCollectionXor, true); return true;
+    case 5069: CombineCollectionsIntrinsic(a, kCollectionNot, false); return true;
+    case 5070: ClearCollectionIntrinsic(a); return true;
     case 5071: {
       PLSketchLock s(a.Int(0));
       if (s) ClearAllCollections(s.get());
       return true;
     }
-    case 5072: AddAll(a, kObjAtom); return true;
-    case 5073: AddAll(a, kObjBond); return true;
-    case 5074: Count(a, kObjAtom); return true;
-    case 5075: Count(a, kObjBond); return true;
-    case 5076: Member(a, kObjAtom); return true;
-    case 5077: Member(a, kObjBond); return true;
+    case 5072: AddAllToCollectionIntrinsic(a, kObjAtom); return true;
+    case 5073: AddAllToCollectionIntrinsic(a, kObjBond); return true;
+    case 5074: CountCollectionIntrinsic(a, kObjAtom); return true;
+    case 5075: CountCollectionIntrinsic(a, kObjBond); return true;
+    case 5076: CollectionMemberIntrinsic(a, kObjAtom); return true;
+    case 5077: CollectionMemberIntrinsic(a, kObjBond); return true;
     case 5078: Join(a, kObjAtom, true); return true;
     case 5079: Join(a, kObjBond, true); return true;
     case 5080: Join(a, kObjAtom, false); return true;

@@ -6,16 +6,17 @@
 #include "pl/core/pl_buffers.h"
 #include "pl/core/pl_files.h"
 #include "pl/core/pl_interpreter.h"
+#include "pl/core/pl_types.h"
 #include "pl/core/program_table.h"
 #include "pl/host/ct_line_buffer.h"
 #include "pl/host/host_groups.h"
 #include "pl/host/object_handles.h"
+#include "pl/host/tests/nci_records.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,9 @@ int32_t FirstAtomOfNewMolecule() {
   return first;
 }
 
-void BM_GetAtomChargeCall(benchmark::State& state) {
-  Start();
-  int32_t first = FirstAtomOfNewMolecule();
-  if (first == 0 || !Load(LoopProgram("GetAtomCharge", "  loadi 1 1\n  pushi " + std::to_string(kAtoms) +
-                                                           "\n  modi\n  pushi " + std::to_string(first) +
-                                                           "\n  addi\n"))) {
+// Runs the loop function of an assembled program; kCalls calls a turn.
+void RunLoop(benchmark::State& state, bool ready) {
+  if (!ready) {
     state.SkipWithError("set-up failed");
     return;
   }
@@ -90,43 +88,23 @@ void BM_GetAtomChargeCall(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kCalls);
   pl::ResetPLInterpreterForTest();
+}
+
+void BM_GetAtomChargeCall(benchmark::State& state) {
+  Start();
+  int32_t first = FirstAtomOfNewMolecule();
+  std::string atom = "  loadi 1 1\n  pushi " + std::to_string(kAtoms) + "\n  modi\n  pushi " +
+                     std::to_string(first) + "\n  addi\n";
+  RunLoop(state, first != 0 && Load(LoopProgram("GetAtomCharge", atom)));
 }
 BENCHMARK(BM_GetAtomChargeCall)->Unit(benchmark::kMillisecond);
 
 void BM_AbsCall(benchmark::State& state) {
   Start();
-  if (!Load(LoopProgram("Abs", "  loadi 1 1\n  itor\n"))) {
-    state.SkipWithError("set-up failed");
-    return;
-  }
-  for (auto _ : state) {
-    int32_t sum = 0;
-    pl::CallPLIntFunctionByName("LOOP", &sum);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCalls);
-  pl::ResetPLInterpreterForTest();
+  RunLoop(state, Load(LoopProgram("Abs", "  loadi 1 1\n  itor\n")));
 }
 BENCHMARK(BM_AbsCall)->Unit(benchmark::kMillisecond);
 
-std::vector<std::string> NciRecords() {
-  std::ifstream in(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf");
-  std::vector<std::string> out(1);
-  std::string line;
-  bool data = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line == "$$$$") {
-      out.emplace_back();
-      data = false;
-      continue;
-    }
-    if (!data) out.back() += line + "\n";
-    if (line.rfind("M  END", 0) == 0) data = true;
-  }
-  if (out.back().empty()) out.pop_back();
-  return out;
-}
 
 int32_t OpenText(const std::string& text, uint32_t room, const char* mode, int32_t* buffer) {
   uint8_t* b = pl::PLAllocatePLBuffer(static_cast<uint32_t>(text.size()) + room + 1, buffer);

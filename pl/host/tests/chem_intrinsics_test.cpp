@@ -4,6 +4,7 @@
 #include "pl/core/pl_files.h"
 #include "pl/host/ct_line_buffer.h"
 #include "pl/host/tests/host_intrinsic_test.h"
+#include "pl/host/tests/nci_records.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
@@ -13,7 +14,6 @@
 #include "sketch/seams/pl_line_buffer_seam.h"
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -230,28 +230,10 @@ TEST_F(ChemIntrinsicsTest, Group8000AnswersAndRefuses) {
   EXPECT_EQ(v, 77);
 }
 
-// The 200 NCI records (another toolkit's SD file) each go through a PL
-// buffer: read, written back, read again; the second read is the same
-// structure as a direct read and has its formula.
-std::vector<std::string> NciRecords() {
-  std::ifstream in(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf");
-  std::vector<std::string> out(1);
-  std::string line;
-  bool data = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line == "$$$$") {
-      out.emplace_back();
-      data = false;
-      continue;
-    }
-    if (!data) out.back() += line + "\n";
-    if (line.rfind("M  END", 0) == 0) data = true;
-  }
-  if (out.back().empty()) out.pop_back();
-  return out;
-}
 
+// Each NCI record goes through a PL buffer: read, written back, read again;
+// the second read is the same structure as a direct read and has its
+// formula.
 TEST_F(ChemIntrinsicsTest, NciRecordsRoundTripThroughPLBuffers) {
   std::vector<std::string> records = NciRecords();
   ASSERT_EQ(records.size(), 200u);

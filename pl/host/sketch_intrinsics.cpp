@@ -14,8 +14,12 @@ bool DispatchSketchPictures(const HostArgs& a, int number) {
       // Pictures need the metafile services of the drawing program's
       // shell, which are not reachable yet.
       PLArgError(kArgErrFailed);
-      if (a.r->result != nullptr && (number == 2066)) a.SetBool(false);
-      else if (a.r->result != nullptr) a.SetInt(0);
+      if (number == 2066) {
+        a.SetBool(false);
+      } else if (number != 2063) {
+        a.SetInt(0);
+      }
+      if (number == 2067 || number == 2078) a.SetIntRef(1, 0);
       return true;
     default: return false;
   }

@@ -30,6 +30,7 @@ struct SharedMapping {
 
 SharedMapping g_mapping;
 std::map<std::string, void*> g_namedInterfaces;
+PLHostSketchServices g_sketchServices{};
 int32_t g_auditFlags = 0;
 
 int32_t ArgInt(XILArgs* r, int i) {
@@ -113,6 +114,10 @@ void ClosePLSharedMapping() {
   g_mapping = SharedMapping();
 }
 
+void PLSetHostSketchServices(const PLHostSketchServices* services) {
+  g_sketchServices = services != nullptr ? *services : PLHostSketchServices{};
+}
+
 void CallHostService(XILArgs* r, int32_t n) {
   switch (n) {
     case -1: {
@@ -189,11 +194,21 @@ void CallHostService(XILArgs* r, int32_t n) {
         }
       }
       return;
-    case 11910: SetResultInt(r, 0); return;
-    case 11911:
-      SetArgInt(r, 1, 0);
-      SetResultInt(r, 0);
+    case 11910: {
+      int32_t length = ArgInt(r, 1);
+      const auto* bytes = static_cast<const uint8_t*>(r->args[0]);
+      bool unpack = g_sketchServices.sketch_from_packed != nullptr && bytes != nullptr && length > 0;
+      SetResultInt(r, unpack ? g_sketchServices.sketch_from_packed(bytes, length) : 0);
       return;
+    }
+    case 11911: {
+      int32_t size = 0;
+      int32_t id = g_sketchServices.pack_sketch != nullptr ? g_sketchServices.pack_sketch(ArgInt(r, 0), &size)
+                                                           : 0;
+      SetArgInt(r, 1, id != 0 ? size : 0);
+      SetResultInt(r, id);
+      return;
+    }
     case 11912:
     case 11913:
     case 11914: SetResultByte(r, 0); return;

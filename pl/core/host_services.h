@@ -19,4 +19,16 @@ const char* PLPrivateMappingName(const char* name, char* buffer, size_t size);
 // Closes the mapping made by the last 11900 (interpreter shut-down).
 void ClosePLSharedMapping();
 
+// The sketch work behind services 11910 and 11911, which the PL host (above
+// this library) installs; without it both answer 0.
+struct PLHostSketchServices {
+  // Unpacks packed sketch bytes; the PL id it was registered under (0 when
+  // none).
+  int32_t (*sketch_from_packed)(const uint8_t* bytes, int32_t length);
+  // Packs the sketch of a PL sketch id into a new PL buffer; the buffer's
+  // id (0 when none) and the packed size.
+  int32_t (*pack_sketch)(int32_t sketchId, int32_t* size);
+};
+void PLSetHostSketchServices(const PLHostSketchServices* services);
+
 }  // namespace pl

@@ -1,8 +1,7 @@
 // The PL window context: the bracket that makes the active document window
 // the drawing target for every built-in and trigger that measures or draws.
-// The windows and drawing targets belong to the window framework;
-// window_context_stub.cpp stands in for them until they exist: it keeps the
-// push count and answers that no print job runs and no window is active.
+// Nothing is pushed while a print job runs, and a pop matches only a push
+// that took place.
 #pragma once
 
 namespace pl {
@@ -18,7 +17,7 @@ bool PLIsVirtualDrawing();
 void PLPushActiveSketchWindow();
 void PLPopActiveSketchWindow();
 
-// Test control of the stand-in.
+// Tests take the print-job branch without a printer.
 void PLSetPrintingForTest(bool on);
 
 }  // namespace pl

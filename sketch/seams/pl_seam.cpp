@@ -1,4 +1,4 @@
-// Stand-in of the PL host's window ids: a table of ten windows.
+// Stand-ins of the PL host's answers to the sketch model.
 #include "sketch/seams/pl_seam.h"
 
 namespace {
@@ -7,19 +7,6 @@ int g_compactCoordsOptional = 1;
 
 int CompactCoordsOptional() { return g_compactCoordsOptional; }
 void StubSetCompactCoordsOptional(int answer) { g_compactCoordsOptional = answer; }
-
-namespace {
-void* g_windows[10] = {};
-}
-
-void* PLIDToWindow(int32_t id) {
-  if (id < kPLFirstWindowID || id >= kPLFirstWindowID + 10) return nullptr;
-  return g_windows[id - kPLFirstWindowID];
-}
-
-void StubRegisterPLWindow(int32_t id, void* window) {
-  if (id >= kPLFirstWindowID && id < kPLFirstWindowID + 10) g_windows[id - kPLFirstWindowID] = window;
-}
 
 namespace {
 int32_t g_hookAnswer = -1;
@@ -48,16 +35,6 @@ void PopPLDrawTarget() {
   if (g_drawTargetDepth > 0) --g_drawTargetDepth;
 }
 
-namespace {
-int g_colorByAtoms = 0;
-int g_structureOnly = 0;
-}  // namespace
-void SetRotationDrawOptions(int colorByAtoms, int structureOnly) {
-  g_colorByAtoms = colorByAtoms;
-  g_structureOnly = structureOnly;
-}
-int GetRotationColorByAtoms() { return g_colorByAtoms; }
-int GetRotationStructureOnly() { return g_structureOnly; }
 
 namespace {
 int g_hostMatchFlag = 0;

@@ -1,13 +1,12 @@
-// What the sketch model needs of the procedure language host: the
-// framework window registered under a PL window id. The stub keeps a
-// table that tests and the shell fill; the PL host replaces pl_seam.cpp.
+// What the sketch model needs of the procedure language host. The
+// windows registered under PL window ids live in the view's PL window
+// table, reached from here as well.
 #pragma once
 
 #include "sketch/model/sketch_types.h"
+#include "sketch/view/pl_window_table.h"
 
 #include <cstdint>
-
-constexpr int32_t kPLFirstWindowID = 31010;
 
 // 1 when the compact molecule coding writes coordinates only where stereo
 // bonds or double bonds need them (the drawing program's answer); tests
@@ -15,9 +14,10 @@ constexpr int32_t kPLFirstWindowID = 31010;
 int CompactCoordsOptional();
 void StubSetCompactCoordsOptional(int answer);
 
-// The window registered under id 31010..31019, else null.
-void* PLIDToWindow(int32_t id);
-void StubRegisterPLWindow(int32_t id, void* window);
+// Tests place windows at fixed ids through this name.
+inline void StubRegisterPLWindow(int32_t id, void* window) {
+  SetPLWindowSlot(id, static_cast<QELWindowRecord*>(window));
+}
 
 // Asked by structure searches that run longer than 15 seconds (code 22
 // from match perception, 20 from the atom-by-atom matcher). The drawing
@@ -41,8 +41,3 @@ int32_t StubHostQueryFitCalls();
 // may draw, and ends it; the stand-in only counts the nesting.
 void PushPLDrawTarget();
 void PopPLDrawTarget();
-// The two rotation draw options a PL intrinsic sets together: colour bonds
-// by their atoms, and draw only the structure while rotating.
-void SetRotationDrawOptions(int colorByAtoms, int structureOnly);
-int GetRotationColorByAtoms();
-int GetRotationStructureOnly();

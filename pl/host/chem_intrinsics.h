@@ -1,0 +1,16 @@
+// Group 5000 of the intrinsics: molecules and reactions, atoms and bonds.
+// Each part answers false for a number it does not serve; numbers no part
+// serves stop the program with "Undefined Intrinsic called".
+#pragma once
+
+#include "pl/core/pl_types.h"
+#include "pl/host/intrinsic_args.h"
+
+namespace pl {
+
+bool DispatchMolecules(const HostArgs& a, int number);
+bool DispatchAtomsAndBonds(const HostArgs& a, int number);
+
+void PLDispatchGroup5000(XILArgs* record, int localNumber);
+
+}  // namespace pl

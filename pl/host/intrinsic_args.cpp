@@ -1,0 +1,31 @@
+// Argument errors and by-reference strings of the host intrinsics.
+#include "pl/host/intrinsic_args.h"
+
+#include "pl/core/pl_errors.h"
+
+#include <cstring>
+
+namespace pl {
+namespace {
+int g_lastArgError = -1;
+}  // namespace
+
+void PLArgError(int index) {
+  g_lastArgError = index;
+  ErrDiagMesWithType(index);
+}
+
+int PLLastArgError() { return g_lastArgError; }
+void PLClearArgError() { g_lastArgError = -1; }
+
+void HostArgs::SetStrRef(int i, const std::string& text) const {
+  char* out = StrRef(i);
+  if (out == nullptr) return;
+  int32_t capacity = i > 0 ? Int(i - 1) : 1;
+  if (capacity < 1) capacity = 1;
+  size_t n = text.size() < static_cast<size_t>(capacity - 1) ? text.size() : static_cast<size_t>(capacity - 1);
+  memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+}  // namespace pl

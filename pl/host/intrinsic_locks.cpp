@@ -1,0 +1,51 @@
+#include "pl/host/intrinsic_locks.h"
+
+#include "sketch/model/obj_ids.h"
+
+#include <algorithm>
+
+namespace pl {
+
+PLSketchLock::PLSketchLock(int32_t id, bool quiet) : sketch_(PLLockSketch(id)) {
+  if (sketch_ == nullptr && !quiet) PLArgError(kArgErrSketchId);
+}
+
+PLSketchLock::~PLSketchLock() {
+  if (sketch_ != nullptr) UnlockSketch(sketch_);
+}
+
+PLObjectLock::PLObjectLock(int32_t id, bool quiet) {
+  QELGlobalHandle owner = 0;
+  int32_t index = -1;
+  if (!ValidSkObjID(id, &owner, &index)) {
+    if (!quiet) PLArgError(kArgErrObjectId);
+    return;
+  }
+  Sketch* s = LockSketch(owner);
+  if (s == nullptr) {
+    if (!quiet) PLArgError(kArgErrSketchId);
+    return;
+  }
+  // An id whose item went (or lies beyond the sketch) names nothing.
+  if (!SkValidItem(s, index) || (s->items[index].flags & kItemDeleted) != 0 ||
+      s->items[index].rec == nullptr) {
+    UnlockSketch(s);
+    if (!quiet) PLArgError(kArgErrObjectId);
+    return;
+  }
+  sketch_ = s;
+  item_ = index;
+}
+
+PLObjectLock::~PLObjectLock() {
+  if (sketch_ != nullptr) UnlockSketch(sketch_);
+}
+
+SkRect PLRectArgs(const HostArgs& a, int first, bool ordered) {
+  int32_t x1 = PLToSketchUnits(a.Real(first)), y1 = PLToSketchUnits(a.Real(first + 1));
+  int32_t x2 = PLToSketchUnits(a.Real(first + 2)), y2 = PLToSketchUnits(a.Real(first + 3));
+  if (!ordered) return SkRect{x1, y1, x2, y2};
+  return SkRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+}  // namespace pl

@@ -1,0 +1,59 @@
+// The locks every sketch intrinsic takes: a PL sketch by its id, or the
+// sketch of an item id with the item's index, each held for the call and
+// released at its end. A failed lock has already reported its error.
+#pragma once
+
+#include "pl/host/intrinsic_args.h"
+#include "pl/host/object_handles.h"
+#include "pl/host/window_context.h"
+#include "sketch/model/sketch.h"
+
+#include <cstdint>
+
+namespace pl {
+
+class PLSketchLock {
+ public:
+  // quiet: an invalid id reports nothing.
+  explicit PLSketchLock(int32_t id, bool quiet = false);
+  ~PLSketchLock();
+  PLSketchLock(const PLSketchLock&) = delete;
+  PLSketchLock& operator=(const PLSketchLock&) = delete;
+  Sketch* get() const { return sketch_; }
+  explicit operator bool() const { return sketch_ != nullptr; }
+
+ private:
+  Sketch* sketch_;
+};
+
+class PLObjectLock {
+ public:
+  explicit PLObjectLock(int32_t id, bool quiet = false);
+  ~PLObjectLock();
+  PLObjectLock(const PLObjectLock&) = delete;
+  PLObjectLock& operator=(const PLObjectLock&) = delete;
+  Sketch* sketch() const { return sketch_; }
+  int32_t item() const { return item_; }
+  int32_t type() const { return sketch_ != nullptr ? SkType(sketch_, item_) : 0; }
+  uint32_t& flags() const { return sketch_->items[item_].flags; }
+  explicit operator bool() const { return sketch_ != nullptr; }
+
+ private:
+  Sketch* sketch_ = nullptr;
+  int32_t item_ = -1;
+};
+
+// The rectangle of four PL coordinates from argument first on, in sketch
+// units; ordered: left above right and top above bottom.
+SkRect PLRectArgs(const HostArgs& a, int first, bool ordered);
+
+// The PL window context for a scope.
+class PLWindowContextScope {
+ public:
+  PLWindowContextScope() { PLPushWindowContext(); }
+  ~PLWindowContextScope() { PLPopWindowContext(); }
+  PLWindowContextScope(const PLWindowContextScope&) = delete;
+  PLWindowContextScope& operator=(const PLWindowContextScope&) = delete;
+};
+
+}  // namespace pl

@@ -1,0 +1,160 @@
+// Group 5000: molecules as sketches, their molfiles through PL files, and
+// their formula and weight texts.
+#include "pl/core/pl_files.h"
+#include "pl/host/chem_intrinsics.h"
+#include "pl/host/intrinsic_locks.h"
+#include "sketch/chem/perception/formula_text.h"
+#include "sketch/chem/perception/mol_values.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_types.h"
+#include "sketch/molfile/ct_line_io.h"
+#include "sketch/molfile/molfile_io_state.h"
+#include "sketch/molfile/molfile_reader.h"
+#include "sketch/molfile/molfile_writer.h"
+
+#include <cstdio>
+
+namespace pl {
+namespace {
+
+constexpr int32_t kMoleculeCapacity = 50;
+constexpr int32_t kMolValueText = 256;
+
+// The molfile line reader and writer work on the PL file for the length
+// of a call: a disk file through its stream, a virtual file through the
+// line mode. A file that is neither has no medium.
+class PLFileLines {
+ public:
+  explicit PLFileLines(int32_t file) : file_(file) {
+    stream_ = GetFilePtrFromPLFileID(file);
+    uint32_t capacity = 0;
+    if (stream_ == nullptr && GetPLFileBufferPtr(file, &capacity) != nullptr) {
+      SetPLBufferLineMode(file, 1);
+      lineMode_ = true;
+    }
+  }
+  ~PLFileLines() {
+    if (lineMode_) SetPLBufferLineMode(file_, 0);
+  }
+  PLFileLines(const PLFileLines&) = delete;
+  PLFileLines& operator=(const PLFileLines&) = delete;
+  bool ok() const { return stream_ != nullptr || lineMode_; }
+  FILE* stream() const { return stream_; }
+
+ private:
+  int32_t file_;
+  FILE* stream_ = nullptr;
+  bool lineMode_ = false;
+};
+
+int32_t FileArg(const HostArgs& a, int i) {
+  int32_t* f = a.IntRef(i);
+  return f != nullptr ? *f : 0;
+}
+
+void ReadMolFile(const HostArgs& a) {
+  int32_t file = FileArg(a, 0);
+  if (!IsPLFileReadable(file)) {
+    PLArgError(kArgErrValue);
+    return a.SetInt(0);
+  }
+  PLFileLines lines(file);
+  if (!lines.ok()) return a.SetInt(0);
+  Sketch* s = ReadMolfileStream(lines.stream(), 1);
+  if (s == nullptr) {
+    PLArgError(kArgErrFailed);
+    return a.SetInt(0);
+  }
+  int32_t id = PLSketchID(s);
+  UnlockSketch(s);
+  a.SetInt(id);
+}
+
+// The writer regroups the sketch it writes: ids of items that go then
+// name nothing.
+void WriteMolFile(const HostArgs& a) {
+  int32_t file = FileArg(a, 0);
+  if (!IsPLFileWritable(file)) {
+    PLArgError(kArgErrValue);
+    return a.SetBool(false);
+  }
+  PLSketchLock s(a.Int(1));
+  if (!s) return a.SetBool(false);
+  PLFileLines lines(file);
+  if (!lines.ok()) return a.SetBool(false);
+  int written = WriteMolfileStream(s.get(), lines.stream(), 1);
+  if (written == 0) PLArgError(kArgErrFailed);
+  a.SetBool(written != 0);
+}
+
+void CreateMol(const HostArgs& a) {
+  int32_t id = PLNewSketchID(kMoleculeCapacity);
+  if (id == 0) PLArgError(kArgErrFailed);
+  a.SetInt(id);
+}
+
+void GetMolIdOfSkObj(const HostArgs& a) {
+  PLObjectLock o(a.Int(0));
+  if (!o) return a.SetInt(0);
+  if (o.type() == kObjMolGroup) {
+    Sketch* child = GetObjChildSketch(o.sketch(), o.item());
+    if (child == nullptr) {
+      PLArgError(kArgErrSketchMode);
+      return a.SetInt(0);
+    }
+    return a.SetInt(PLChildSketchID(o.sketch(), child));
+  }
+  if (o.type() == kObjAtom && SkRec<SkAtom>(o.sketch(), o.item())->element == kElemResidue) {
+    HGLOBAL h = SkRec<SkAtom>(o.sketch(), o.item())->subSketch;
+    Sketch* sub = h != 0 ? LockSketch(static_cast<QELGlobalHandle>(h)) : nullptr;
+    if (sub == nullptr) {
+      PLArgError(kArgErrFailed);
+      return a.SetInt(0);
+    }
+    int32_t id = PLChildSketchID(o.sketch(), sub);
+    UnlockSketch(sub);
+    return a.SetInt(id);
+  }
+  PLArgError(kArgErrObjectType);
+  a.SetInt(0);
+}
+
+// Formula and weight texts; an id that names no sketch gives the empty
+// text without a report.
+void MolValue(const HostArgs& a, int which, bool selected) {
+  PLSketchLock s(a.Int(0), true);
+  if (!s) return a.SetStr("");
+  char formula[kMolValueText] = {}, weight[kMolValueText] = {}, mass[kMolValueText] = {};
+  CalcSketchMolValues(s.get(), formula, kMolValueText, weight, mass, selected ? kItemSelected : 0);
+  a.SetStr(which == 0 ? formula : which == 1 ? weight : mass);
+}
+
+}  // namespace
+
+bool DispatchMolecules(const HostArgs& a, int number) {
+  switch (number) {
+    case 5000: ReadMolFile(a); return true;
+    case 5001: WriteMolFile(a); return true;
+    case 5002:
+    case 5005: PLDeleteSketch(a.Int(0)); return true;
+    case 5006: CreateMol(a); return true;
+    case 5008: GetMolIdOfSkObj(a); return true;
+    case 5119: a.SetStr(GetMolfileName()); return true;
+    case 5120: SetMolfileName(a.Str(0)); return true;
+    case 5121: a.SetStr(GetMolfileComment()); return true;
+    case 5122: SetMolfileComment(a.Str(0)); return true;
+    case 5169:
+    case 5170: a.SetInt(0); return true;  // the drawing program reads no single files
+    case 5223: MolValue(a, 0, false); return true;
+    case 5224: MolValue(a, 0, true); return true;
+    case 5225: MolValue(a, 1, false); return true;
+    case 5226: MolValue(a, 1, true); return true;
+    case 5232: MolValue(a, 2, false); return true;
+    case 5233: MolValue(a, 2, true); return true;
+    case 5237: SetMolValuePrecision(a.Int(0) < 0 ? 0 : (a.Int(0) > 6 ? 6 : a.Int(0))); return true;
+    default: return false;
+  }
+}
+
+}  // namespace pl

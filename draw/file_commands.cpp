@@ -11,6 +11,7 @@
 #include "core/framework/window_ops.h"
 #include "core/shell/start_files.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "sketch/view/pl_window_table.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
 #include "sketch/file/tagged_sketch_file.h"

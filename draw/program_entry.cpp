@@ -13,6 +13,8 @@
 #include "draw/sketch_windows.h"
 #include "pl/core/pl_interpreter.h"
 #include "pl/core/program_table.h"
+#include "pl/host/ct_line_buffer.h"
+#include "pl/host/host_groups.h"
 #include "pl/host/triggers.h"
 #include "sketch/model/undo.h"
 #include "sketch/seams/tools_seam.h"
@@ -71,8 +73,12 @@ int InitDrawApp(const char*) {
   SketchWindowState& st = DrawWindowState();
   InitDrawSettingsOnce();
   InstallDrawSettingsProvider();
+  // The drawing program's intrinsic groups go in before the interpreter
+  // starts; its line buffer serves the molfile intrinsics.
+  pl::PLInstallHostIntrinsicGroups();
+  pl::InitPLInterpreter();
+  InstallPLLineBuffer();
   if (InitDrawModules()) {
-    QELDDERegisterExecuteCallback();
     QELSetMenuMessageProc(DrawFrameEventProc);
     st.firstWindow = OpenSketchWindow(nullptr, nullptr);
   }

@@ -8,6 +8,7 @@
 #include "core/framework/window_procs.h"
 #include "draw/file_commands.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "sketch/view/pl_window_table.h"
 #include "draw/sketch_windows.h"
 #include "pl/host/startup_programs.h"
 #include "pl/host/triggers.h"

@@ -4,6 +4,7 @@
 #include "core/framework/window_ops.h"
 #include "core/memory/global_handle.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "sketch/view/pl_window_table.h"
 #include "draw/sketch_window_events.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pl_seam.h"

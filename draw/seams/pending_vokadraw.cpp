@@ -14,28 +14,11 @@ void TypeIntoSketch(Sketch*, int32_t) {}
 void ToolKeyDown(Sketch*, int32_t) {}
 void LayoutTopButtonBar(int32_t) {}
 
-int32_t RegisterPLWindow(QELWindowRecord* window) {
-  for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 10; ++id) {
-    if (PLIDToWindow(id) == nullptr) {
-      StubRegisterPLWindow(id, window);
-      return id;
-    }
-  }
-  return 0;
-}
-
-void UnregisterPLWindow(QELWindowRecord* window) {
-  for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 10; ++id) {
-    if (PLIDToWindow(id) == window) StubRegisterPLWindow(id, nullptr);
-  }
-}
-
 void FreeChemInspector() {}
 void RenderDelayedClipboardSketch() {}
 void DropDelayedClipboardSketch() {}
 int QELRegisterOle1Server(const char*) { return 1; }
 void QELOle1Shutdown() {}
-void QELDDERegisterExecuteCallback() {}
 int IsTransferWindowClean() { return 1; }
 void EndTransferLink() {}
 int ReadDrawConfigFile() {

@@ -31,20 +31,14 @@ void TypeIntoSketch(Sketch* sketch, int32_t character);
 void ToolKeyDown(Sketch* sketch, int32_t key);
 void LayoutTopButtonBar(int32_t transfer);
 
-// stand-in until the PL window table lands: the first free id from 31010
-// in the table the sketch model reads, 0 when all ten are taken.
-int32_t RegisterPLWindow(QELWindowRecord* window);
-void UnregisterPLWindow(QELWindowRecord* window);
-
 // stand-in until the chemistry inspector lands: nothing is open.
 void FreeChemInspector();
 
 // stand-ins until the inter-process services land: no delayed clipboard
-// sketch, no OLE 1 server, no DDE execute callback, no transfer link.
+// sketch, no OLE 1 server, no transfer link.
 void RenderDelayedClipboardSketch();
 void DropDelayedClipboardSketch();
 int QELRegisterOle1Server(const char* className);
 void QELOle1Shutdown();
-void QELDDERegisterExecuteCallback();
 int IsTransferWindowClean();
 void EndTransferLink();

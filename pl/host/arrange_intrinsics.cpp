@@ -3,6 +3,8 @@
 #include "pl/host/intrinsic_locks.h"
 #include "pl/host/pending_plsketch.h"
 #include "pl/host/sketch_intrinsics.h"
+#include "sketch/tools/group_selection.h"
+#include "sketch/tools/object_flip.h"
 #include "sketch/geometry/int32_clamp.h"
 #include "sketch/geometry/scaling.h"
 #include "sketch/geometry/transforms.h"
@@ -165,7 +167,7 @@ void FlipObject(const HostArgs& a) {
   PLWindowContextScope context;
   CalcObjectBounds(o.sketch(), o.item());
   if (o.flags() & kItemLocked) return;
-  FlipObj(o.sketch(), o.item(), Centre(ItemBox(o.sketch(), o.item())), a.Bool(1) ? 0 : 1);
+  FlipObjAbout(o.sketch(), o.item(), Centre(ItemBox(o.sketch(), o.item())), a.Bool(1) ? 0 : 1);
 }
 
 void FlipSketch(const HostArgs& a) {
@@ -175,7 +177,7 @@ void FlipSketch(const HostArgs& a) {
   int32_t mode = a.Int(3) != 0 ? 1 : 0;
   for (int32_t i = 0; i < s.get()->itemCount; ++i)
     if (s.get()->items[i].rec != nullptr && !(s.get()->items[i].flags & kItemLocked))
-      FlipObj(s.get(), i, centre, mode);
+      FlipObjAbout(s.get(), i, centre, mode);
 }
 
 void MoveSelectedIn(Sketch* s, int32_t dx, int32_t dy, double dz) {
@@ -306,7 +308,7 @@ void GroupSelected(const HostArgs& a) {
   PLSketchLock s(a.Int(0));
   if (!s) return a.SetInt(0);
   UpdateChangedObjs(s.get());
-  int32_t item = GroupSelectedObjs(s.get(), 0);
+  int32_t item = GroupSelection(s.get(), 0);
   int32_t id = item >= 0 ? GetObjID(s.get(), item) : 0;
   if (id <= 0) {
     PLArgError(kArgErrFailed);
@@ -343,9 +345,9 @@ bool DispatchArrangeObjects(const HostArgs& a, int number) {
       return true;
     }
     case 2039: GroupSelected(a); return true;
-    case 2040: OnSketch(a, [](Sketch* s) { UngroupSelectedObjs(s, 0); }); return true;
-    case 2041: OnSketch(a, [](Sketch* s) { ReorderSelectedObjs(s, 1); }); return true;
-    case 2042: OnSketch(a, [](Sketch* s) { ReorderSelectedObjs(s, 0); }); return true;
+    case 2040: OnSketch(a, [](Sketch* s) { UngroupSelection(s); }); return true;
+    case 2041: OnSketch(a, [](Sketch* s) { ReorderMarked(s, kItemSelected, 1); }); return true;
+    case 2042: OnSketch(a, [](Sketch* s) { ReorderMarked(s, kItemSelected, 0); }); return true;
     case 2070: MoveSelected(a); return true;
     case 2071: BoundingBox(a); return true;
     case 2075: RotateSketch(a); return true;

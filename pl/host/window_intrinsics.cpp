@@ -187,7 +187,7 @@ void PrintSketch(const HostArgs& a) {
   if (pl.get() == nullptr) return;
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   if (d == nullptr) return;
-  RECT page = d->pageRect;
+  RECT page = d->pageVirtualRect;
   int32_t width = d->pageWidth, height = d->pageHeight;
   UnlockSketchWindowData();
   ::PrintSketch(pl.get(), &page, width, height);

@@ -83,10 +83,10 @@ QELWindowRecord* FakeShell::Open(Sketch* sketch) {
   auto* d = static_cast<SketchWindowData*>(QELGlobalLock(h));
   d->toolId = 1012;
   d->zoomIndex = 4;
-  d->templateNumber = -1;
+  d->toolTemplateNumber = -1;
   d->clientRect = client;
-  d->drawingRect = client;
-  d->pageRect = RECT{0, 0, 6119, 7919};
+  d->drawRect = client;
+  d->pageVirtualRect = RECT{0, 0, 6119, 7919};
   sketch->ownerWindow = &w->record;
   sketch->parentSlot = nullptr;
   d->sketchHandle = UnlockSketch(sketch);

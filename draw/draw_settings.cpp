@@ -1,5 +1,6 @@
 #include "draw/draw_settings.h"
 
+#include "core/strings/string_copy.h"
 #include "core/fonts/font_list.h"
 #include "core/memory/global_handle.h"
 #include "core/menus/menu_table.h"
@@ -31,7 +32,7 @@ void InstalledFace(const char* wanted, char* out, size_t size) {
   for (int32_t i = 0; i < count; ++i) {
     char name[64] = {};
     QELGetFontListName(list, i, name, sizeof name);
-    if (i == 0) std::strncpy(first, name, sizeof first - 1);
+    if (i == 0) QELstrncpy(first, name, static_cast<int32_t>(sizeof first) - 1);
     if (wanted[0] != '\0' && strncasecmp(name, wanted, std::strlen(wanted)) == 0) {
       std::strncpy(out, wanted, size - 1);
       out[size - 1] = '\0';

@@ -1,5 +1,6 @@
 #include "draw/file_commands.h"
 
+#include "core/strings/string_copy.h"
 #include "core/dialogs/file_dialogs.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/files/directories.h"
@@ -46,8 +47,7 @@ constexpr int32_t kTitleImport = 265;
 constexpr int32_t kTitleExport = 266;
 
 void CopyCut(char* to, const char* from, size_t max) {
-  std::strncpy(to, from != nullptr ? from : "", max);
-  to[max] = '\0';
+  QELstrncpy(to, from != nullptr ? from : "", static_cast<int32_t>(max));
 }
 
 // The path kept for a window: the name when it holds a directory, else the

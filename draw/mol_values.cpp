@@ -1,5 +1,6 @@
 #include "draw/mol_values.h"
 
+#include "core/strings/string_copy.h"
 #include "core/strings/text_fields.h"
 #include "platform/platform.h"
 #include "sketch/chem/perception/formula_text.h"
@@ -44,7 +45,7 @@ void WriteText(const char* key, const char* value) { WritePrivateProfileString(k
 
 void WriteLabel(const char* key, const char* label) {
   char quoted[kMolLabelMax + 3] = {};
-  std::strncpy(quoted, label, kMolLabelMax);
+  QELstrncpy(quoted, label, kMolLabelMax);
   QuoteIniValue(quoted, sizeof quoted);
   WriteText(key, quoted);
 }

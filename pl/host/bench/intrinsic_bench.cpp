@@ -11,7 +11,7 @@
 #include "pl/host/ct_line_buffer.h"
 #include "pl/host/host_groups.h"
 #include "pl/host/object_handles.h"
-#include "pl/host/tests/nci_records.h"
+#include "sketch/molfile/tests/nci_records.h"
 
 #include <benchmark/benchmark.h>
 

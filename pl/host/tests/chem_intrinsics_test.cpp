@@ -4,7 +4,7 @@
 #include "pl/core/pl_files.h"
 #include "pl/host/ct_line_buffer.h"
 #include "pl/host/tests/host_intrinsic_test.h"
-#include "pl/host/tests/nci_records.h"
+#include "sketch/molfile/tests/nci_records.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"

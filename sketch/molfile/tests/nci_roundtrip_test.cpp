@@ -3,6 +3,7 @@
 // same atoms and bonds as the first, and RDKit (Debian python3-rdkit,
 // installed by scripts/setup.sh) must give every written file the
 // canonical isomeric SMILES of its original record.
+#include "sketch/molfile/tests/nci_records.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
@@ -26,26 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* kPython = "/usr/bin/python3";
-
-// The records without "$$$$" and without their data fields.
-std::vector<std::string> Records() {
-  std::ifstream in(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf");
-  std::vector<std::string> out(1);
-  bool data = false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line == "$$$$") {
-      out.emplace_back();
-      data = false;
-      continue;
-    }
-    if (!data) out.back() += line + "\n";
-    if (line.rfind("M  END", 0) == 0) data = true;
-  }
-  if (out.back().empty()) out.pop_back();
-  return out;
-}
 
 struct AtomFacts {
   int32_t element, chg, rad, msdif;
@@ -103,7 +84,7 @@ Sketch* ReadFile(const std::string& path) {
 
 TEST(NciRoundTrip, WrittenMolfilesReadBackAndKeepTheirSmiles) {
   ASSERT_EQ(access(kPython, X_OK), 0) << kPython << " is missing; scripts/setup.sh installs python3-rdkit";
-  auto records = Records();
+  auto records = NciRecords();
   ASSERT_EQ(records.size(), 200u);
   fs::path dir = fs::temp_directory_path() / ("molfile-nci-" + std::to_string(getpid()));
   fs::create_directories(dir);

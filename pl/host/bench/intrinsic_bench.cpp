@@ -118,7 +118,7 @@ int32_t OpenText(const std::string& text, uint32_t room, const char* mode, int32
 // WriteMolFile; time per structure.
 void BM_MolfilesThroughVirtualFiles(benchmark::State& state) {
   Start();
-  std::vector<std::string> records = NciRecords();
+  std::vector<std::string> records = NciRecords(VOKA_TEST_DATA_DIR);
   for (auto _ : state) {
     for (const std::string& record : records) {
       int32_t in = 0, out = 0;

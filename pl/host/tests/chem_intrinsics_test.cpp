@@ -235,7 +235,7 @@ TEST_F(ChemIntrinsicsTest, Group8000AnswersAndRefuses) {
 // the second read is the same structure as a direct read and has its
 // formula.
 TEST_F(ChemIntrinsicsTest, NciRecordsRoundTripThroughPLBuffers) {
-  std::vector<std::string> records = NciRecords();
+  std::vector<std::string> records = NciRecords(VOKA_TEST_DATA_DIR);
   ASSERT_EQ(records.size(), 200u);
   int index = 0;
   for (const std::string& record : records) {

@@ -1,13 +1,15 @@
 // The 200 records of the repository's NCI SD file (another toolkit's
-// output), split at "$$$$", each without its data fields.
+// output) in the test data folder, split at "$$$$", each without its data
+// fields. The caller names the folder, so that the path definition reaches
+// it wherever its tests live.
 #pragma once
 
 #include <fstream>
 #include <string>
 #include <vector>
 
-inline std::vector<std::string> NciRecords() {
-  std::ifstream in(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf");
+inline std::vector<std::string> NciRecords(const std::string& data_dir) {
+  std::ifstream in(data_dir + "/molecules/nci-200.sdf");
   std::vector<std::string> out(1);
   std::string line;
   bool data = false;

@@ -84,7 +84,7 @@ Sketch* ReadFile(const std::string& path) {
 
 TEST(NciRoundTrip, WrittenMolfilesReadBackAndKeepTheirSmiles) {
   ASSERT_EQ(access(kPython, X_OK), 0) << kPython << " is missing; scripts/setup.sh installs python3-rdkit";
-  auto records = NciRecords();
+  auto records = NciRecords(VOKA_TEST_DATA_DIR);
   ASSERT_EQ(records.size(), 200u);
   fs::path dir = fs::temp_directory_path() / ("molfile-nci-" + std::to_string(getpid()));
   fs::create_directories(dir);

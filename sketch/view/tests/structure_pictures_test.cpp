@@ -28,8 +28,6 @@ namespace {
 // Share of the drawn pixels (not white in either picture) that may differ
 // clearly: room for antialiased text on another machine, too little for a
 // moved line.
-constexpr double kMaxDifferentPixels = 0.01;
-constexpr int kMargin = 24;
 
 const std::vector<std::string> kOwnStructure = {
     "Handmade stereo and label fixture",
@@ -120,9 +118,7 @@ std::string OutputDir() {
   return dir;
 }
 
-std::string FixturePath(const std::string& file) {
-  return std::string(VOKA_SOURCE_ROOT) + "/sketch/view/tests/pictures/" + file;
-}
+std::string FixtureDir() { return std::string(VOKA_SOURCE_ROOT) + "/sketch/view/tests/pictures"; }
 
 void PrepareForPicture(Sketch* s, bool bold) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
@@ -156,22 +152,8 @@ TEST_F(StructurePictures, PaintedStructuresMatchTheCommittedPictures) {
       ViewCanvas canvas(s, 200, 200, zoom);
       // Bounds are measured with the fonts of the zoom drawn at.
       SkRect extent = LayOutSketchForDrawing(canvas.sketch());
-      double unitsPerPixel = 7.5 / zoom;
-      int width = static_cast<int>((extent.right - extent.left) / unitsPerPixel) + 2 * kMargin;
-      int height = static_cast<int>((extent.bottom - extent.top) / unitsPerPixel) + 2 * kMargin;
-      canvas.Reframe(width, height, zoom, extent.left - static_cast<int32_t>(kMargin * unitsPerPixel),
-                     extent.top - static_cast<int32_t>(kMargin * unitsPerPixel));
-      PaintSketch(canvas.sketch(), kDrawNormal, nullptr);
       std::string file = std::string(p.name) + "_" + std::to_string(zoom * 100) + ".png";
-      std::string written = out + "/" + file;
-      ASSERT_TRUE(canvas.WritePng(written)) << written;
-      if (update) {
-        std::filesystem::copy_file(written, FixturePath(file), std::filesystem::copy_options::overwrite_existing);
-        continue;
-      }
-      double differ = DifferentPixels(written, FixturePath(file));
-      EXPECT_GE(differ, 0) << file << ": no committed picture of this size (VOKA_UPDATE_PICTURES=1 makes one)";
-      EXPECT_LE(differ, kMaxDifferentPixels) << file << " differs from the committed picture; see " << written;
+      CheckPaintedPicture(canvas, extent, zoom, out, FixtureDir(), file, update);
     }
   }
 }

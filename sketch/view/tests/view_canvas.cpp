@@ -7,8 +7,12 @@
 #include "sketch/model/sketch.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/molecule_font_table.h"
+#include "sketch/view/object_drawing.h"
 
 #include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <cmath>
 #include <cstdlib>
 
@@ -135,4 +139,26 @@ double DifferentPixels(const std::string& a, const std::string& b) {
   cairo_surface_destroy(sa);
   cairo_surface_destroy(sb);
   return result;
+}
+
+void CheckPaintedPicture(ViewCanvas& canvas, const SkRect& extent, int zoom, const std::string& out_dir,
+                         const std::string& fixture_dir, const std::string& file, bool update) {
+  constexpr int kMargin = 24;
+  constexpr double kMaxDifferentPixels = 0.01;
+  double unitsPerPixel = 7.5 / zoom;
+  int width = static_cast<int>((extent.right - extent.left) / unitsPerPixel) + 2 * kMargin;
+  int height = static_cast<int>((extent.bottom - extent.top) / unitsPerPixel) + 2 * kMargin;
+  canvas.Reframe(width, height, zoom, extent.left - static_cast<int32_t>(kMargin * unitsPerPixel),
+                 extent.top - static_cast<int32_t>(kMargin * unitsPerPixel));
+  PaintSketch(canvas.sketch(), kDrawNormal, nullptr);
+  std::string written = out_dir + "/" + file;
+  std::string committed = fixture_dir + "/" + file;
+  ASSERT_TRUE(canvas.WritePng(written)) << written;
+  if (update) {
+    std::filesystem::copy_file(written, committed, std::filesystem::copy_options::overwrite_existing);
+    return;
+  }
+  double differ = DifferentPixels(written, committed);
+  EXPECT_GE(differ, 0) << file << ": no committed picture of this size (VOKA_UPDATE_PICTURES=1 makes one)";
+  EXPECT_LE(differ, kMaxDifferentPixels) << file << " differs from the committed picture; see " << written;
 }

@@ -54,3 +54,11 @@ std::vector<LoggedLine> LoggedLines(const std::vector<VokaDrawRecord>& log);
 // pictures of one size that differ clearly; -1 when either cannot be read
 // or the sizes differ.
 double DifferentPixels(const std::string& a, const std::string& b);
+
+// Frames the canvas on the extent (7.5 sketch units a pixel at zoom 1,
+// with a 24-pixel margin), paints its sketch, writes the picture as file
+// into out_dir and compares it with the committed copy in fixture_dir (at
+// most 1 % of the pixels may differ); with update the committed copy is
+// replaced instead. Reports through the test's expectations.
+void CheckPaintedPicture(ViewCanvas& canvas, const SkRect& extent, int zoom, const std::string& out_dir,
+                         const std::string& fixture_dir, const std::string& file, bool update);

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr double kMaxDifferentPixels = 0.01;
-constexpr int kMargin = 24;
 
 const char kSru[] =
     "SRU between star atoms\n  voka\n\n"
@@ -131,9 +129,7 @@ std::string OutputDir() {
   return dir;
 }
 
-std::string FixturePath(const std::string& file) {
-  return std::string(VOKA_SOURCE_ROOT) + "/sketch/chem/records/tests/pictures/" + file;
-}
+std::string FixtureDir() { return std::string(VOKA_SOURCE_ROOT) + "/sketch/chem/records/tests/pictures"; }
 
 // Value texts read take the current text style: the data fields' own small
 // default font makes the pictures independent of what ran before.
@@ -169,22 +165,7 @@ TEST(BracketPictures, PaintedSgroupsMatchTheCommittedPictures) {
     LayOutSketchForDrawing(canvas.sketch());
     LayoutBrackets(canvas.sketch(), 0, 0, kLayoutDefault);
     SkRect extent = LayOutSketchForDrawing(canvas.sketch());
-    double unitsPerPixel = 7.5;
-    int width = static_cast<int>((extent.right - extent.left) / unitsPerPixel) + 2 * kMargin;
-    int height = static_cast<int>((extent.bottom - extent.top) / unitsPerPixel) + 2 * kMargin;
-    canvas.Reframe(width, height, 1, extent.left - static_cast<int32_t>(kMargin * unitsPerPixel),
-                   extent.top - static_cast<int32_t>(kMargin * unitsPerPixel));
-    PaintSketch(canvas.sketch(), kDrawNormal, nullptr);
-    std::string file = std::string(p.name) + ".png";
-    std::string written = out + "/" + file;
-    ASSERT_TRUE(canvas.WritePng(written)) << written;
-    if (update) {
-      std::filesystem::copy_file(written, FixturePath(file), std::filesystem::copy_options::overwrite_existing);
-      continue;
-    }
-    double differ = DifferentPixels(written, FixturePath(file));
-    EXPECT_GE(differ, 0) << file << ": no committed picture of this size (VOKA_UPDATE_PICTURES=1 makes one)";
-    EXPECT_LE(differ, kMaxDifferentPixels) << file << " differs from the committed picture; see " << written;
+    CheckPaintedPicture(canvas, extent, 1, out, FixtureDir(), std::string(p.name) + ".png", update);
   }
 }
 

@@ -17,12 +17,9 @@ Sketch* HSRxnQueryFit(int32_t hostId, int32_t field, Sketch* query, Sketch* data
 // not a remote Hview.
 int32_t HSGetSgroupDataFields(char* buffer, int32_t size);
 // A mapped copy of a reaction field's data (the caller disposes of it), or
-// null with an error pending. The mapping itself lives with the reaction
-// code above this library, which registers it at start-up; until then the
-// call answers "not available".
+// null with an error pending: the reaction is mapped product by product by
+// the mapping library, the maps it held before replaced.
 Sketch* HSAutoMap(int32_t field, Sketch* data);
-typedef Sketch* (*HSAutoMapper)(Sketch* data);  // a mapped copy, null when it cannot map
-void HSSetAutoMapper(HSAutoMapper mapper);
 // Rows are read from the host on every call, never cached, so Update mode
 // has nothing to switch off; the calls are kept for the form windows.
 void HSCacheDisable();

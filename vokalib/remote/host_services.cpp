@@ -2,6 +2,7 @@
 #include "vokalib/ds/ds_host.h"
 
 #include "vokalib/ds/session_state.h"
+#include "vokalib/remote/reaction_automap.h"
 #include "vokalib/remote/remote_link.h"
 
 #include "sketch/chem/perception/structure_match.h"
@@ -53,12 +54,6 @@ int32_t HSGetSgroupDataFields(char* buffer, int32_t size) {
   return 1;
 }
 
-namespace {
-HSAutoMapper g_mapper = nullptr;
-}  // namespace
-
-void HSSetAutoMapper(HSAutoMapper mapper) { g_mapper = mapper; }
-
 Sketch* HSAutoMap(int32_t field, Sketch* data) {
   Session* session = CurrentSession();
   if (!session) return nullptr;
@@ -67,12 +62,9 @@ Sketch* HSAutoMap(int32_t field, Sketch* data) {
     SetDSError(kDSErrArgument, 3, "Automatic mapping needs a reaction field of a remote database.");
     return nullptr;
   }
-  if (!g_mapper) {
-    SetDSError(kDSErrNotAvailable, 5, "Automatic mapping is not available.");
-    return nullptr;
-  }
-  Sketch* mapped = g_mapper(data);
-  if (!mapped) SetDSError(kDSErrRefused, 5, "The reaction cannot be mapped.");
+  std::string error;
+  Sketch* mapped = MapReactionCopy(data, &error);
+  if (!mapped) SetDSError(kDSErrRefused, 5, "The reaction cannot be mapped: " + error);
   return mapped;
 }
 

@@ -2,12 +2,16 @@
 // keys as they are, numbers in decimal, dates as their packed number).
 // Reading finds each key's records in file order; a line that names no
 // record is reported by number and the rest is read. A list of entry ids
-// instead of keys (byKey 0) is read the same way.
+// instead of keys (byKey 0) is read the same way. On a remote database
+// the "file" is a host file name: a list kept on the server under that
+// name for this login, never a path on either machine.
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/query/value_parse.h"
+#include "vokalib/remote/host_lists.h"
+#include "vokalib/remote/remote_link.h"
 #include "vokalib/sort/hit_list_sort.h"
 
 #include <cstdio>
@@ -57,11 +61,44 @@ bool FindLine(Session* session, const FieldDef* key, const std::string& line, st
   return ids->size() > before;
 }
 
+// A host list becomes the hit list without the records deleted since it
+// was saved.
+int32_t ReadHostList(Session* session, StoreConnection* server, const char* name) {
+  std::vector<int64_t> saved, ids;
+  std::string error;
+  if (!HostListLoad(server, name, &saved, &error)) {
+    if (server->IsLost()) return EngineError(server, 14, "The host list cannot be read") ? 0 : 0;
+    SetDSError(kDSErrFile, 14, error);
+    return 0;
+  }
+  std::unique_ptr<StoreStatement> statement;
+  StoreConnection* records = session->file->connection.get();
+  if (records->Prepare("SELECT id FROM g0 WHERE id=?", &statement) != kStoreOk)
+    return EngineError(records, 14, "The host list cannot be read") ? 0 : 0;
+  std::set<int64_t> seen;
+  for (int64_t id : saved) {
+    statement->Reset();
+    statement->BindInt(1, id);
+    if (statement->Step() == kStoreRow && seen.insert(id).second) ids.push_back(id);
+  }
+  MakeCurrentList(session, ids);
+  return SortNewHitList();
+}
+
+int32_t WriteHostList(Session* session, StoreConnection* server, const char* name) {
+  std::string error;
+  if (HostListSave(server, name, session->hitList, &error)) return 1;
+  if (server->IsLost()) return EngineError(server, 17, "The host list cannot be saved") ? 0 : 0;
+  SetDSError(kDSErrFile, 17, error);
+  return 0;
+}
+
 }  // namespace
 
 int32_t DSReadCurrentListFromFile(const char* path, int32_t byKey) {
   Session* session = CurrentSession();
   if (!session || !path) return 0;
+  if (StoreConnection* server = ServerConnection(session->file.get())) return ReadHostList(session, server, path);
   const FieldDef* key = nullptr;
   if (byKey && !(key = KeyField(session))) return 0;
   std::ifstream in(path, std::ios::binary);
@@ -96,6 +133,7 @@ int32_t DSReadCurrentListFromFile(const char* path, int32_t byKey) {
 int32_t DSWriteCurrentListToFile(const char* path) {
   Session* session = CurrentSession();
   if (!session || !path) return 0;
+  if (StoreConnection* server = ServerConnection(session->file.get())) return WriteHostList(session, server, path);
   const FieldDef* key = KeyField(session);
   if (!key) return 0;
   std::unique_ptr<StoreStatement> statement;

@@ -7,9 +7,11 @@
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_remote.h"
+#include "vokalib/ds/ds_user_data.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/ds/tests/ds_fixture.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/molfile/rxnfile.h"
 #include "vokalib/remote/connection_block.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -362,6 +365,68 @@ TEST_F(RemoteDatabase, TheHostKeepsATemporaryListThatOutlivesALostConnection) {
   EXPECT_NE(ErrorText(), "");
   char text[8] = "x";
   EXPECT_EQ(HSGetSgroupDataFields(text, sizeof text), 0);
+}
+
+TEST_F(RemoteDatabase, ListsGoToTheHostUnderPlainNamesAndUserDataStayInTheUsersFile) {
+  VOKA_NEED_POSTGRES(server);
+  UseServer(server);
+  std::string path = CreateHview("named_lists");
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+  for (int32_t id = 1; id <= 4; ++id) AddNamed(id, "r");
+  ASSERT_TRUE(SearchFor("ID > 2"));
+  ASSERT_EQ(HitCount(), 2);
+  // A host file name names a list on the server, never a path anywhere.
+  ASSERT_EQ(DSWriteCurrentListToFile("late.ids"), 1) << ErrorText();
+  EXPECT_FALSE(std::filesystem::exists("late.ids"));
+  for (const char* bad : {"../x", "/tmp/x", "a b", ""}) {
+    EXPECT_EQ(DSWriteCurrentListToFile(bad), 0) << bad;
+    EXPECT_EQ(DSReadCurrentListFromFile(bad, 1), 0) << bad;
+  }
+  EXPECT_EQ(DSReadCurrentListFromFile("never.saved", 1), 0);
+  ASSERT_EQ(DSFindAll(), 1);
+  ASSERT_EQ(HitCount(), 4);
+  ASSERT_EQ(DSReadCurrentListFromFile("late.ids", 1), 1) << ErrorText();
+  EXPECT_EQ(HitCount(), 2);
+  // User data are objects of the user's own file: the server keeps none.
+  ASSERT_EQ(DSAddUserData(1001, "_42", 0, "TABLE SECRETDEF", 256, "Last SAR Table"), 1) << ErrorText();
+  ASSERT_EQ(DSUserDataCount(), 1);
+  int32_t db = DSGetCurDBID();
+  DSClose(db);
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+  EXPECT_EQ(DSUserDataCount(), 1);
+  EXPECT_STREQ(DSGetUserData(0, nullptr), "TABLE SECRETDEF");
+  ASSERT_EQ(DSReadCurrentListFromFile("late.ids", 1), 1) << ErrorText();  // the list outlives the session
+  EXPECT_EQ(HitCount(), 2);
+}
+
+TEST_F(RemoteDatabase, AReactionFieldsDataAreMappedOnTheHostsBehalf) {
+  VOKA_NEED_POSTGRES(server);
+  UseServer(server);
+  Sql("DROP SCHEMA IF EXISTS mapped CASCADE");
+  std::string path = Path("mapped.db");
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+  ASSERT_EQ(WSCreateAddField(h, "RXN", 10, 0, 0, -1), 2);
+  ASSERT_EQ(WSCreateRemoteDB(h, "mapped", block_), 1);
+  ASSERT_EQ(WSCreateClose(h), 1) << ErrorText();
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+  const char* rxn =
+      "$RXN\n\n  test\n\n  1  1\n$MOL\n\n  test\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0\n    1.0000    0.0000    0.0000 O   0  0\n  1  2  1  0\nM  END\n"
+      "$MOL\n\n  test\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+      "    5.0000    0.0000    0.0000 C   0  0\n    6.0000    0.0000    0.0000 O   0  0\n  1  2  2  0\nM  END\n";
+  FILE* f = fmemopen(const_cast<char*>(rxn), std::strlen(rxn), "r");
+  ASSERT_NE(f, nullptr);
+  Sketch* reaction = ReadRxnfileStream(f, 1);
+  std::fclose(f);
+  ASSERT_NE(reaction, nullptr);
+  Sketch* mapped = HSAutoMap(2, reaction);
+  ASSERT_NE(mapped, nullptr) << ErrorText();
+  DisposeSketch(mapped);
+  EXPECT_EQ(HSAutoMap(1, reaction), nullptr);  // not a reaction field
+  EXPECT_NE(ErrorText(), "");
+  DisposeSketch(reaction);
 }
 
 TEST_F(RemoteDatabase, SgroupDataFieldsLongerThanTheFirstBufferReachTheCallerWhole) {

@@ -17,8 +17,7 @@ TEST_F(DefinitionEdit, ABatchAddsAParentAndItsChildTogether) {
   ASSERT_EQ(child, 6);
   ASSERT_EQ(DSEditEndBatch(1), 1);
   EXPECT_EQ(DSGetFieldParent(child), parent);
-  DSEnd();
-  DSInit(10, nullptr);
+  RestartDS();
   ASSERT_GT(DSOpen(path.c_str()), 0);
   EXPECT_EQ(DSGetFieldParent(6), 5);
   EXPECT_EQ(DSGetFieldFromAltName("AMT"), 6);
@@ -60,8 +59,7 @@ TEST_F(DefinitionEdit, AFailedBatchRolledBackChangesNothing) {
   DSSetCursorContext(2);
   EXPECT_EQ(Text(DSGetFormattedField(3, nullptr, 0)), "N1");
   EXPECT_EQ(DSEditEndBatch(1), 1);  // no batch: nothing happens
-  DSEnd();
-  DSInit(10, nullptr);
+  RestartDS();
   ASSERT_GT(DSOpen(path.c_str()), 0);
   EXPECT_EQ(DSGetFieldTot(), 5);
   EXPECT_EQ(DSGetFieldNumber("EXTRA"), -1);

@@ -1,6 +1,8 @@
 // A temporary folder per test and the small sample database most tests
 // use: Root, ID (Integer, the key), PREP (Parent) with NAME (Fixed Text 20)
-// and MOL (Structure).
+// and MOL (Structure). Built with VOKA_DS_ON_POSTGRES, the sample is a
+// remote database instead: a new Hview on the test program's own server,
+// its definition file in the folder, so the same tests run on both engines.
 #pragma once
 
 #include "vokalib/ds/ds_definition.h"
@@ -15,13 +17,39 @@
 #include <string>
 #include <unistd.h>
 
+#ifdef VOKA_DS_ON_POSTGRES
+#include "vokalib/ds/ds_remote.h"
+#include "vokalib/ds/status_codes.h"
+#include "vokalib/store/postgres/testing/throwaway_server.h"
+
+namespace dsfixture {
+inline std::string& HostPassword() {
+  static std::string password;
+  return password;
+}
+// Answers the host password; every other question gets "go on".
+inline int32_t AnswerHost(int32_t code, int32_t, int32_t) {
+  if (code == kStatusHostPassword) DSSetUserResponse(HostPassword().c_str());
+  return 1;
+}
+}  // namespace dsfixture
+#endif
+
 class DsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/voka_ds_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
+#ifdef VOKA_DS_ON_POSTGRES
+    std::string reason;
+    server_ = ThrowawayServerGet(&reason);
+    if (!server_) GTEST_SKIP() << reason;
+    dsfixture::HostPassword() = server_->password;
+    DSInit(10, dsfixture::AnswerHost);
+#else
     DSInit(10, nullptr);
+#endif
   }
   void TearDown() override {
     DSEnd();
@@ -29,6 +57,15 @@ class DsTest : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
   std::string Path(const char* name) const { return folder_ + "/" + name; }
+  // Ends the layer and starts it again, as a new program run would.
+  static void RestartDS() {
+    DSEnd();
+#ifdef VOKA_DS_ON_POSTGRES
+    DSInit(10, dsfixture::AnswerHost);
+#else
+    DSInit(10, nullptr);
+#endif
+  }
 
   // Root 0, ID 1, PREP 2, NAME 3, MOL 4.
   std::string CreateSample(const char* name = "sample.db", const char* password = nullptr) {
@@ -40,6 +77,16 @@ class DsTest : public ::testing::Test {
     EXPECT_EQ(WSCreateAddField(h, "PREP", 8, 0, 0, -1), 2);
     EXPECT_EQ(WSCreateAddField(h, "NAME", 1, 20, 2, -1), 3);
     EXPECT_EQ(WSCreateAddField(h, "MOL", 9, 0, 2, -1), 4);
+#ifdef VOKA_DS_ON_POSTGRES
+    // A fresh Hview per sample; the server lives as long as this process.
+    static int hviews = 0;
+    DSConnBlock block = DSAllocConnBlock();
+    int32_t status = 0;
+    EXPECT_EQ(DSSetConnBlock(block, 3, server_->folder.c_str(), "postgres", server_->user.c_str(), &status), 1);
+    DSSetConnBlockTCPPort(block, std::to_string(server_->port).c_str());
+    EXPECT_EQ(WSCreateRemoteDB(h, ("sample" + std::to_string(++hviews)).c_str(), block), 1);
+    DSFreeConnBlock(block);
+#endif
     EXPECT_EQ(WSCreateClose(h), 1);
     return path;
   }
@@ -83,4 +130,7 @@ class DsTest : public ::testing::Test {
   }
 
   std::string folder_;
+#ifdef VOKA_DS_ON_POSTGRES
+  const ThrowawayServer* server_ = nullptr;
+#endif
 };

@@ -93,8 +93,7 @@ TEST_P(RandomEdits, CommittedRecordsMatchTheModel) {
     ASSERT_TRUE(Matches(model)) << "seed " << GetParam() << " step " << step << " op " << op;
   }
   // Reopened, the file holds the same.
-  DSEnd();
-  DSInit(10, nullptr);
+  RestartDS();
   ASSERT_GT(DSOpen(path.c_str()), 0);
   EXPECT_TRUE(Matches(model)) << "after reopening";
 }

@@ -2,6 +2,8 @@
 // little-endian 64-bit numbers in one byte string.
 #include "vokalib/remote/host_lists.h"
 
+#include "platform/byte_order.h"
+
 #include <memory>
 
 namespace {
@@ -36,8 +38,11 @@ bool HostListSave(StoreConnection* connection, const std::string& name, const st
                   std::string* error) {
   if (Refused(name, error) || !EnsureTable(connection, error)) return false;
   std::string bytes;
-  for (int64_t id : ids)
-    for (int shift = 0; shift < 64; shift += 8) bytes += static_cast<char>((static_cast<uint64_t>(id) >> shift) & 0xff);
+  for (int64_t id : ids) {
+    char id8[8];
+    voka::PutLE64(id8, static_cast<uint64_t>(id));
+    bytes.append(id8, sizeof id8);
+  }
   std::unique_ptr<StoreStatement> statement;
   StoreResult result = connection->Prepare(
       "INSERT INTO voka_host_lists(owner, name, ids) VALUES(current_user, ?, ?) "
@@ -71,15 +76,16 @@ bool HostListLoad(StoreConnection* connection, const std::string& name, std::vec
   }
   int32_t size = 0;
   const auto* bytes = static_cast<const unsigned char*>(statement->ColumnBlob(0, &size));
-  if (size % 8 != 0) {
+  if (size < 0 || !DecodeHostListIds(bytes, static_cast<size_t>(size), ids)) {
     *error = "The host list is damaged.";
     return false;
   }
+  return true;
+}
+
+bool DecodeHostListIds(const unsigned char* bytes, size_t size, std::vector<int64_t>* ids) {
   ids->clear();
-  for (int32_t at = 0; at < size; at += 8) {
-    uint64_t value = 0;
-    for (int k = 7; k >= 0; --k) value = (value << 8) | bytes[at + k];
-    ids->push_back(static_cast<int64_t>(value));
-  }
+  if (size % 8 != 0 || (size > 0 && !bytes)) return false;
+  for (size_t at = 0; at < size; at += 8) ids->push_back(static_cast<int64_t>(voka::GetLE64(bytes + at)));
   return true;
 }

@@ -17,3 +17,6 @@ bool HostListSave(StoreConnection* connection, const std::string& name, const st
                   std::string* error);
 bool HostListLoad(StoreConnection* connection, const std::string& name, std::vector<int64_t>* ids,
                   std::string* error);
+// The ids of a stored list: 8 bytes each, little-endian; false when the
+// bytes are no whole number of ids.
+bool DecodeHostListIds(const unsigned char* bytes, size_t size, std::vector<int64_t>* ids);

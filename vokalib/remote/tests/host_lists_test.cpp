@@ -20,6 +20,17 @@ TEST(HostListNames, OnlyPlainNames) {
   EXPECT_FALSE(HostListNameValid(std::string(65, 'a')));
 }
 
+TEST(HostListNames, StoredBytesAreWholeLittleEndianIdsOrRefused) {
+  std::vector<int64_t> ids{7};
+  EXPECT_TRUE(DecodeHostListIds(nullptr, 0, &ids));
+  EXPECT_TRUE(ids.empty());
+  const unsigned char two[16] = {1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  ASSERT_TRUE(DecodeHostListIds(two, sizeof two, &ids));
+  EXPECT_EQ(ids, (std::vector<int64_t>{1, -1}));
+  for (size_t size : {1u, 7u, 9u, 15u}) EXPECT_FALSE(DecodeHostListIds(two, size, &ids)) << size;
+  EXPECT_FALSE(DecodeHostListIds(nullptr, 8, &ids));
+}
+
 TEST(HostLists, ANamedListRoundTripsAndABadNameIsRefused) {
   VOKA_NEED_POSTGRES(server);
   PostgresParams params = ThrowawayServerSchema(*server, "hostlists");

@@ -5,7 +5,9 @@
 // FOLDER (default: build/release/bench-data). The structures are loaded
 // into a new database once (timed per structure); each query is then
 // searched screened by keys and, for comparison, unscreened. Hits that
-// differ between the two, or from RDKit's, are listed on stderr.
+// differ between the two, or from RDKit's, are listed on stderr. Everything
+// runs twice: on a database file (SQLite) and on an Hview of a throw-away
+// PostgreSQL server reached over its socket (skipped when none can start).
 #include "sketch/chem/perception/tests/nci_structures.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_lists.h"
@@ -14,7 +16,10 @@
 #include "vokalib/ds/ds_session.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/ds/ds_remote.h"
+#include "vokalib/ds/status_codes.h"
 #include "vokalib/search/structure_scan.h"
+#include "vokalib/store/postgres/testing/throwaway_server.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +55,46 @@ struct World {
   std::vector<Query> queries;
   double loadMsPerStructure = 0;
   int32_t structures = 0;
+  int32_t db = -1;
 };
+
+enum Engine { kSqlite = 0, kPostgres = 1 };
+const char* EngineName(int engine) { return engine == kPostgres ? "postgres" : "sqlite"; }
+
+std::string g_hostPassword;
+int32_t AnswerHost(int32_t code, int32_t, int32_t) {
+  if (code == kStatusHostPassword) DSSetUserResponse(g_hostPassword.c_str());
+  return 1;
+}
+
+// A new database for the structures: a file, or an Hview on the server.
+bool CreateDatabase(int engine, std::string* path, std::string* error) {
+  const ThrowawayServer* server = nullptr;
+  if (engine == kPostgres) {
+    server = ThrowawayServerGet(error);
+    if (!server) return false;
+    g_hostPassword = server->password;
+  }
+  *path = std::string("/tmp/voka_bench_nci5k_") + EngineName(engine) + ".db";
+  std::remove(path->c_str());
+  int32_t h = WSCreateOpen(path->c_str(), nullptr);
+  WSCreateAddField(h, "Root", 8, 0, -1, -1);
+  WSCreateAddField(h, "ID", 3, 0, 0, -1);
+  WSCreateAddField(h, "MOL", 9, 0, 0, -1);
+  if (server) {
+    DSConnBlock block = DSAllocConnBlock();
+    int32_t status = 0;
+    DSSetConnBlock(block, 3, server->folder.c_str(), "postgres", server->user.c_str(), &status);
+    DSSetConnBlockTCPPort(block, std::to_string(server->port).c_str());
+    int32_t made = WSCreateRemoteDB(h, "nci5k", block);
+    DSFreeConnBlock(block);
+    if (made != 1) {
+      *error = "the Hview cannot be made";
+      return false;
+    }
+  }
+  return WSCreateClose(h) == 1;
+}
 
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path);
@@ -94,108 +138,116 @@ std::set<int32_t> Difference(const std::set<int32_t>& a, const std::set<int32_t>
   return out;
 }
 
-World& TheWorld() {
-  static World world = [] {
-    World w;
-    std::string folder = DataFolder();
-    std::ifstream sdf(folder + "/nci-5k.sdf");
-    std::vector<std::string> reference = Lines(folder + "/rdkit-substructure.txt");
-    if (!sdf || reference.size() < 11) {
-      w.error = "no " + folder + "/nci-5k.sdf: run vokalib/search/bench/rdkit_substructure_reference.py " + folder;
-      return w;
-    }
-    for (size_t k = 1; k < reference.size(); ++k) {
-      std::istringstream f(reference[k]);
-      Query q;
-      f >> q.name >> q.rdkitMs;
-      for (int32_t n; f >> n;) q.rdkitHits.insert(n);
-      q.sketch = nci::ReadRecord(Lines(VOKA_SOURCE_ROOT "/sketch/chem/perception/tests/data/substructure/" + q.name + ".mol"));
-      if (q.sketch) w.queries.push_back(q);
-    }
-    std::string db = "/tmp/voka_bench_nci5k.db";
-    std::remove(db.c_str());
-    DSInit(10, nullptr);
-    int32_t h = WSCreateOpen(db.c_str(), nullptr);
-    WSCreateAddField(h, "Root", 8, 0, -1, -1);
-    WSCreateAddField(h, "ID", 3, 0, 0, -1);
-    WSCreateAddField(h, "MOL", 9, 0, 0, -1);
-    WSCreateClose(h);
-    DSOpen(db.c_str());
-    auto start = std::chrono::steady_clock::now();
-    std::vector<std::string> record;
-    int32_t id = 0;
-    for (std::string line; std::getline(sdf, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line != "$$$$") {
-        record.push_back(line);
-        continue;
-      }
-      ++id;
-      Sketch* s = nci::ReadRecord(record);
-      record.clear();
-      DSSetCursorContext(0);
-      DSNewEntry();
-      DSPutField(1, &id, sizeof id);
-      if (s) DSPutField(kMol, s, -1);
-      DisposeSketch(s);
-      if (id % 100 == 0) DSFlushPendingUpdates(nullptr);
-    }
-    DSFlushPendingUpdates(nullptr);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    w.structures = id;
-    w.loadMsPerStructure = ms / id;
-    std::fprintf(stderr, "loaded %d structures: %.3f ms per structure (molfile reader and store calls)\n", id,
-                 w.loadMsPerStructure);
-    // Screened against unscreened and against RDKit, once per query.
-    Session* session = CurrentSession();
-    for (Query& q : w.queries) {
-      DSFindAll();
-      DSSubStructureSearch(q.sketch, kMol, 0);
-      std::set<int32_t> screened = HitNumbers();
-      std::vector<int64_t> entries;
-      Sketch* prepared = CopySketchForMatch(q.sketch);
-      ScanStructures(session, kMol, StructureScreen(), nullptr,
-                     [&](const StoredStructure& row) { return FitStored(kMol, prepared, row); }, &entries);
-      DisposeSketchAndMatchData(prepared);
-      std::set<int32_t> unscreened;
-      for (int64_t entry : entries) unscreened.insert(static_cast<int32_t>(entry));  // entry ids follow the file
-      std::fprintf(stderr, "%-16s %5zu hits, RDKit %5zu; screened only:%s; unscreened only:%s; here only:%s; RDKit only:%s\n",
-                   q.name.c_str(), screened.size(), q.rdkitHits.size(), Listed(Difference(screened, unscreened)).c_str(),
-                   Listed(Difference(unscreened, screened)).c_str(), Listed(Difference(screened, q.rdkitHits)).c_str(),
-                   Listed(Difference(q.rdkitHits, screened)).c_str());
-    }
-    w.ready = true;
+World MakeWorld(int engine) {
+  World w;
+  std::string folder = DataFolder();
+  std::ifstream sdf(folder + "/nci-5k.sdf");
+  std::vector<std::string> reference = Lines(folder + "/rdkit-substructure.txt");
+  if (!sdf || reference.size() < 11) {
+    w.error = "no " + folder + "/nci-5k.sdf: run vokalib/search/bench/rdkit_substructure_reference.py " + folder;
     return w;
-  }();
-  return world;
+  }
+  for (size_t k = 1; k < reference.size(); ++k) {
+    std::istringstream f(reference[k]);
+    Query q;
+    f >> q.name >> q.rdkitMs;
+    for (int32_t n; f >> n;) q.rdkitHits.insert(n);
+    q.sketch = nci::ReadRecord(Lines(VOKA_SOURCE_ROOT "/sketch/chem/perception/tests/data/substructure/" + q.name + ".mol"));
+    if (q.sketch) w.queries.push_back(q);
+  }
+  static bool started = DSInit(10, AnswerHost) == 1;
+  (void)started;
+  std::string db;
+  if (!CreateDatabase(engine, &db, &w.error)) return w;
+  w.db = DSOpen(db.c_str());
+  if (w.db <= 0) {
+    w.error = std::string("the ") + EngineName(engine) + " database cannot be opened";
+    return w;
+  }
+  auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> record;
+  int32_t id = 0;
+  for (std::string line; std::getline(sdf, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line != "$$$$") {
+      record.push_back(line);
+      continue;
+    }
+    ++id;
+    Sketch* s = nci::ReadRecord(record);
+    record.clear();
+    DSSetCursorContext(0);
+    DSNewEntry();
+    DSPutField(1, &id, sizeof id);
+    if (s) DSPutField(kMol, s, -1);
+    DisposeSketch(s);
+    if (id % 100 == 0) DSFlushPendingUpdates(nullptr);
+  }
+  DSFlushPendingUpdates(nullptr);
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  w.structures = id;
+  w.loadMsPerStructure = ms / id;
+  std::fprintf(stderr, "%s: loaded %d structures: %.3f ms per structure (molfile reader and store calls)\n",
+               EngineName(engine), id, w.loadMsPerStructure);
+  // Screened against unscreened and against RDKit, once per query.
+  Session* session = CurrentSession();
+  for (Query& q : w.queries) {
+    DSFindAll();
+    DSSubStructureSearch(q.sketch, kMol, 0);
+    std::set<int32_t> screened = HitNumbers();
+    std::vector<int64_t> entries;
+    Sketch* prepared = CopySketchForMatch(q.sketch);
+    ScanStructures(session, kMol, StructureScreen(), nullptr,
+                   [&](const StoredStructure& row) { return FitStored(kMol, prepared, row); }, &entries);
+    DisposeSketchAndMatchData(prepared);
+    std::set<int32_t> unscreened;
+    for (int64_t entry : entries) unscreened.insert(static_cast<int32_t>(entry));  // entry ids follow the file
+    std::fprintf(stderr, "%-16s %5zu hits, RDKit %5zu; screened only:%s; unscreened only:%s; here only:%s; RDKit only:%s\n",
+                 q.name.c_str(), screened.size(), q.rdkitHits.size(), Listed(Difference(screened, unscreened)).c_str(),
+                 Listed(Difference(unscreened, screened)).c_str(), Listed(Difference(screened, q.rdkitHits)).c_str(),
+                 Listed(Difference(q.rdkitHits, screened)).c_str());
+  }
+  w.ready = true;
+  return w;
+}
+
+World& TheWorld(int engine) {
+  static World sqlite = MakeWorld(kSqlite);
+  static World postgres = MakeWorld(kPostgres);
+  return engine == kPostgres ? postgres : sqlite;
 }
 
 void BM_Screened(benchmark::State& state) {
-  World& w = TheWorld();
+  World& w = TheWorld(static_cast<int>(state.range(1)));
   if (!w.ready) {
     state.SkipWithError(w.error.c_str());
     return;
   }
   Query& q = w.queries[static_cast<size_t>(state.range(0))];
-  state.SetLabel(q.name);
+  state.SetLabel(q.name + " " + EngineName(static_cast<int>(state.range(1))));
+  DSPushDB(w.db);
   for (auto _ : state) {
     DSFindAll();
     benchmark::DoNotOptimize(DSSubStructureSearch(q.sketch, kMol, 0));
   }
   state.counters["rdkit_ms"] = q.rdkitMs;
   state.counters["hits"] = static_cast<double>(DSGetCursorTot(1));
+  DSPopDB();
 }
-BENCHMARK(BM_Screened)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Screened)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {kSqlite, kPostgres}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Load(benchmark::State& state) {
-  World& w = TheWorld();
+  World& w = TheWorld(static_cast<int>(state.range(0)));
   if (!w.ready) {
     state.SkipWithError(w.error.c_str());
     return;
   }
+  state.SetLabel(EngineName(static_cast<int>(state.range(0))));
   for (auto _ : state) benchmark::DoNotOptimize(w.structures);
   state.counters["ms_per_structure"] = w.loadMsPerStructure;
 }
-BENCHMARK(BM_Load)->Iterations(1);
+BENCHMARK(BM_Load)->Arg(kSqlite)->Arg(kPostgres)->Iterations(1);
 
 }  // namespace

@@ -27,10 +27,11 @@ inline std::string& HostPassword() {
   static std::string password;
   return password;
 }
-// Answers the host password; every other question gets "go on".
+// Gives the host password and lets the Hview open; every other report
+// (progress among them, where a non-zero answer stops the work) gets 0.
 inline int32_t AnswerHost(int32_t code, int32_t, int32_t) {
   if (code == kStatusHostPassword) DSSetUserResponse(HostPassword().c_str());
-  return 1;
+  return code == kStatusHostPassword || code == kStatusOpeningHview ? 1 : 0;
 }
 }  // namespace dsfixture
 #endif

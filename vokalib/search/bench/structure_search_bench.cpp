@@ -62,9 +62,11 @@ enum Engine { kSqlite = 0, kPostgres = 1 };
 const char* EngineName(int engine) { return engine == kPostgres ? "postgres" : "sqlite"; }
 
 std::string g_hostPassword;
+// Gives the host password and lets the Hview open; every other report
+// (progress among them, where a non-zero answer stops the work) gets 0.
 int32_t AnswerHost(int32_t code, int32_t, int32_t) {
   if (code == kStatusHostPassword) DSSetUserResponse(g_hostPassword.c_str());
-  return 1;
+  return code == kStatusHostPassword || code == kStatusOpeningHview ? 1 : 0;
 }
 
 // A new database for the structures: a file, or an Hview on the server.
@@ -155,11 +157,23 @@ World MakeWorld(int engine) {
     q.sketch = nci::ReadRecord(Lines(VOKA_SOURCE_ROOT "/sketch/chem/perception/tests/data/substructure/" + q.name + ".mol"));
     if (q.sketch) w.queries.push_back(q);
   }
-  static bool started = DSInit(10, AnswerHost) == 1;
+  static bool started = DSInit(10, nullptr) == 1;
   (void)started;
   std::string db;
-  if (!CreateDatabase(engine, &db, &w.error)) return w;
-  w.db = DSOpen(db.c_str());
+  // Only making and opening the database ask anything (the host password);
+  // a callback present while loading would be asked about every stored
+  // structure.
+  DSSetStatusCallback(AnswerHost);
+  bool made = CreateDatabase(engine, &db, &w.error);
+  w.db = made ? DSOpen(db.c_str()) : -1;
+  DSSetStatusCallback(nullptr);
+  if (!made) {
+    char text[260] = "";
+    int32_t major = 0, minor = 0;
+    DSGetErrorText(text, sizeof text, &major, &minor);
+    if (w.error.empty()) w.error = std::string("the database cannot be made: ") + text;
+    return w;
+  }
   if (w.db <= 0) {
     w.error = std::string("the ") + EngineName(engine) + " database cannot be opened";
     return w;

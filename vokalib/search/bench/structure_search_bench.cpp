@@ -160,9 +160,8 @@ World MakeWorld(int engine) {
   static bool started = DSInit(10, nullptr) == 1;
   (void)started;
   std::string db;
-  // Only making and opening the database ask anything (the host password);
-  // a callback present while loading would be asked about every stored
-  // structure.
+  // Only making and opening the database need answers (the host
+  // password); afterwards no callback runs, as in the file-only benchmark.
   DSSetStatusCallback(AnswerHost);
   bool made = CreateDatabase(engine, &db, &w.error);
   w.db = made ? DSOpen(db.c_str()) : -1;

@@ -389,6 +389,8 @@ void ClearSgroupFlag(Sketch* s, uint32_t bits) {
 
 void SaveSequenceLayout(Sketch* s) {
   if (!s) return;
+  // The edges are measured on the items' bounds.
+  UpdateChangedObjs(s);
   for (int32_t first : SequenceStarts(s)) SaveOne(s, first);
 }
 

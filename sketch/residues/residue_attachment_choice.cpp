@@ -231,9 +231,7 @@ int AddResidueAttachment(Sketch* s, int32_t r, int32_t inner, SkPoint p1, SkPoin
   int ok = 0;
   if (g >= 0 && Live(f, inner) && f->items[inner].type == kObjAtom) {
     double angle = std::atan2(-(p2.y - p1.y), p2.x - p1.x);
-    SkPoint ip = SkGetAtomPoint(f, inner);
-    int32_t stub = AddAtomObj(f, {ip.x + static_cast<int32_t>(std::lround(kNewStub * std::cos(angle))),
-                                  ip.y - static_cast<int32_t>(std::lround(kNewStub * std::sin(angle)))});
+    int32_t stub = AddAtomObj(f, PolarPoint(SkGetAtomPoint(f, inner), kNewStub, angle));
     int32_t bond = stub >= 0 ? AddBondObj(f, 1, inner, stub) : -1;
     if (bond >= 0 && SkAddSgroupEntry(f, g, bond, inner) >= 0) {
       f->items[stub].flags &= ~kItemSelected;

@@ -8,6 +8,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/geometry/transforms.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -15,6 +16,11 @@ bool Live(Sketch* s, int32_t i) {
   return SkValidItem(s, i) && s->items[i].rec && !(s->items[i].flags & kItemDeleted);
 }
 }  // namespace
+
+SkPoint PolarPoint(SkPoint from, double distance, double angle) {
+  return {from.x + static_cast<int32_t>(std::lround(distance * std::cos(angle))),
+          from.y - static_cast<int32_t>(std::lround(distance * std::sin(angle)))};
+}
 
 int32_t MarkPartBeyondBond(Sketch* s, int32_t atom, int32_t bond, uint32_t bits) {
   if (!s || !Live(s, atom) || s->items[atom].type != kObjAtom || !bits) return 0;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+// The point the distance from `from` at the angle (radians, y up).
+SkPoint PolarPoint(SkPoint from, double distance, double angle);
 // Sets the bits on every atom and bond reached from the atom without
 // crossing the bond (-1 crosses every bond); the number of atoms marked.
 int32_t MarkPartBeyondBond(Sketch* sketch, int32_t atom, int32_t bond, uint32_t bits);

@@ -13,6 +13,7 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_parts.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/seams/geometry_seam.h"
@@ -23,11 +24,6 @@
 namespace {
 
 constexpr int32_t kStubDistance = 300;
-
-SkPoint Polar(SkPoint from, double distance, double angle) {
-  return {from.x + static_cast<int32_t>(std::lround(distance * std::cos(angle))),
-          from.y - static_cast<int32_t>(std::lround(distance * std::sin(angle)))};
-}
 
 }  // namespace
 
@@ -113,7 +109,7 @@ int ActivateOpenAttachment(Sketch* s, int32_t r, int32_t k, double* angle, int32
   if (angle) *angle = e.attachAngle;
   int32_t at = k;
   if (k >= SkGetSgroupXBondCount(f, sg) && SkAtomItem(f, e.atom)) {
-    int32_t stub = AddAtomObj(f, Polar(SkGetAtomPoint(f, e.atom), kStubDistance, e.attachAngle));
+    int32_t stub = AddAtomObj(f, PolarPoint(SkGetAtomPoint(f, e.atom), kStubDistance, e.attachAngle));
     int32_t bond = stub >= 0 ? AddBondObj(f, 1, e.atom, stub) : -1;
     if (bond < 0) {
       if (stub >= 0) {
@@ -136,7 +132,7 @@ int32_t MaterializeAttachment(Sketch* s, int32_t r, int32_t k, int32_t* bond) {
   if (bond) *bond = -1;
   double angle = 0;
   if (!ActivateOpenAttachment(s, r, k, &angle, nullptr)) return -1;
-  int32_t stub = AddAtomObj(s, Polar(SkGetAtomPoint(s, r), kStubDistance, angle));
+  int32_t stub = AddAtomObj(s, PolarPoint(SkGetAtomPoint(s, r), kStubDistance, angle));
   if (stub < 0) return -1;
   s->items[stub].flags &= ~kItemSelected;
   int32_t b = AddBondObj(s, 1, r, stub);

@@ -9,8 +9,11 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/model/tree_utils.h"
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_edit.h"
+#include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/seams/geometry_seam.h"
 
@@ -397,4 +400,25 @@ void SaveSequenceLayout(Sketch* s) {
 void RestoreSequenceLayout(Sketch* s) {
   if (!s) return;
   for (int32_t first : SequenceStarts(s)) RestoreOne(s, first);
+}
+
+void ApplySequenceFormat(Sketch* s, int selectedOnly, const SequenceFormat& f) {
+  if (!s) return;
+  uint32_t filter = selectedOnly ? kItemSelected : 0;
+  Sketch* level = nullptr;
+  for (int32_t first = FirstMarkedSequence(s, filter, kItemScratch800, &level); first >= 0;
+       first = NextMarkedSequence(s, kItemScratch800, &level)) {
+    if (filter && !(level->items[first].flags & kItemSelected)) filter = 0;
+    int32_t container = GetParentSlotIndex(level);
+    Sketch* parent = GetParentSketch(level);
+    if (parent && container >= 0) MarkObjChanged(parent, container);
+    ReflowSequence(level, first, filter, f.wrap, f.blockSize, SequenceLengthToSketch(f.residueSpacing),
+                   f.residuePlusLabel, SequenceLengthToSketch(f.lineSpacing), f.linePlusTwoLines,
+                   SequenceLengthToSketch(f.blockSpacing), f.blockPlusChar);
+    if (parent && container >= 0) {
+      UpdateChangedObjs(level);
+      MarkObjChanged(parent, container);
+    }
+  }
+  SketchTreeObjOp(s, kOpAndFlags, 0, ~static_cast<intptr_t>(kItemScratch800), 1);
 }

@@ -9,6 +9,11 @@
 
 #include <cstdint>
 
+struct SequenceFormat;
+
+// Reflows every sequence of the tree (selectedOnly: those whose first
+// residue is selected, until the first that is not) with the format.
+void ApplySequenceFormat(Sketch* sketch, int selectedOnly, const SequenceFormat& format);
 void SaveSequenceLayout(Sketch* sketch);
 void RestoreSequenceLayout(Sketch* sketch);
 

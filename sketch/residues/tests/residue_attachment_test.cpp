@@ -21,26 +21,11 @@
 
 namespace {
 
-std::vector<std::string> g_messages;
-
-void AnswerMessage() {
-  static std::string caption;
-  char word[64] = {};
-  QELLoadString(261, word, sizeof word);
-  caption = std::string(QELGetAppName()) + " " + word;
-  VokaAgentWhenWindow("#32770", caption.c_str(), [](HWND box) {
-    char text[512] = {};
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    g_messages.push_back(text);
-    VokaAgentCommand(box, IDOK);
-  });
-}
-
 struct ResidueAttachment : ::testing::Test {
   void SetUp() override {
     VokaTestAgentEnable(true);
     VokaAgentReset();
-    g_messages.clear();
+    ShownMessages().clear();
     s = NewSketch(8);
     // X - Ala, Ala with a used left and an open right attachment.
     x = AddAtomObj(s, {760, 1000});
@@ -139,11 +124,11 @@ TEST_F(ResidueAttachment, AResidueOpenInAWindowIsRefused) {
   ASSERT_NE(g, nullptr);
   g->stateWord |= kResidueOpenInWindow;
   UnlockResidueRecord(s, &ref);
-  AnswerMessage();
+  AnswerMessages(1);
   int32_t existing = 0;
   EXPECT_EQ(ChooseResidueAttachmentAtom(s, r, {1000, 1000}, {1300, 1000}, &existing, 1), -1);
-  ASSERT_EQ(g_messages.size(), 1u);
+  ASSERT_EQ(ShownMessages().size(), 1u);
   char text[256] = {};
   QELLoadString(2057, text, sizeof text);
-  EXPECT_EQ(g_messages[0], text);
+  EXPECT_EQ(ShownMessages()[0], text);
 }

@@ -32,31 +32,6 @@ struct Holder {
   Sketch* s;
 };
 
-std::vector<std::string> g_messages;
-
-const char* MessageCaption() {
-  static std::string caption;
-  char word[64] = {};
-  QELLoadString(261, word, sizeof word);
-  caption = std::string(QELGetAppName()) + " " + word;
-  return caption.c_str();
-}
-
-void AnswerMessage() {
-  VokaAgentWhenWindow("#32770", MessageCaption(), [](HWND box) {
-    char text[512] = {};
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    g_messages.push_back(text);
-    VokaAgentCommand(box, IDOK);
-  });
-}
-
-std::string Message(int32_t id) {
-  char text[512] = {};
-  QELLoadString(id, text, sizeof text);
-  return text;
-}
-
 int32_t Count(Sketch* s, int32_t type) {
   int32_t n = 0;
   for (int32_t i = 0; i < s->itemCount; ++i) n += SkType(s, i) == type;
@@ -94,7 +69,7 @@ class ResidueCommands : public ::testing::Test {
   void SetUp() override {
     VokaTestAgentEnable(true);
     VokaAgentReset();
-    g_messages.clear();
+    ShownMessages().clear();
     SetKeepSequenceLayout(1);
   }
   void TearDown() override { VokaAgentReset(); }
@@ -147,7 +122,7 @@ TEST_F(ResidueCommands, ContractingAgainAfterExpandKeepsTheResidue) {
   ASSERT_GE(CreateResidue(s, "Res", 0), 0);
   ASSERT_EQ(ExpandResidueCommand(s), 1);
   ASSERT_EQ(ContractResidueCommand(s), 1);
-  EXPECT_TRUE(g_messages.empty());
+  EXPECT_TRUE(ShownMessages().empty());
   ASSERT_EQ(Count(s, kObjAtom), 3);
   int32_t r = -1;
   for (int32_t i = 0; i < s->itemCount; ++i)
@@ -170,10 +145,10 @@ TEST_F(ResidueCommands, IllegalObjectsRefuseTheResidue) {
   ASSERT_GE(rect, 0);
   Select(s, {3, 4, 9, rect});
   int32_t items = s->itemCount;
-  AnswerMessage();
+  AnswerMessages(1);
   EXPECT_EQ(CreateResidue(s, "Res", 1), -1);
-  ASSERT_EQ(g_messages.size(), 1u);
-  EXPECT_EQ(g_messages[0], Message(1085));
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(ShownMessages()[0], MessageText(1085));
   EXPECT_EQ(s->itemCount, items);
   EXPECT_EQ(Count(s, kObjSgroup), 0);
 }
@@ -208,10 +183,10 @@ TEST_F(ResidueCommands, CrossingBondsInTwoFragmentsRefuseTheContraction) {
   SkAddSgroupEntry(s, g, 4, 1);
   SkAddSgroupEntry(s, g, 5, 3);
   Select(s, {g});
-  AnswerMessage();
+  AnswerMessages(1);
   EXPECT_EQ(ContractResidueCommand(s), 1);
-  ASSERT_EQ(g_messages.size(), 1u);
-  EXPECT_EQ(g_messages[0], Message(1096));
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(ShownMessages()[0], MessageText(1096));
   EXPECT_EQ(Count(s, kObjSgroup), 1);
   EXPECT_EQ(Count(s, kObjAtom), 4);
   EXPECT_EQ(ContractResidue(s, First(s, kObjSgroup)), -2);
@@ -243,14 +218,14 @@ TEST_F(ResidueCommands, LinkNodeAsksUntilTheCountIsInRange) {
     SetDlgItemTextA(dialog, 102, "1");
     VokaAgentCommand(dialog, IDOK);
   });
-  AnswerMessage();
+  AnswerMessages(1);
   VokaAgentWhenWindow("#32770", "Link Node", [](HWND dialog) {
     SetDlgItemTextA(dialog, 102, "4");
     VokaAgentCommand(dialog, IDOK);
   });
   ASSERT_EQ(LinkNodeCommand(s), 1);
-  ASSERT_EQ(g_messages.size(), 1u);
-  EXPECT_EQ(g_messages[0], "Please enter a number between 2 and 32000.");
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(ShownMessages()[0], "Please enter a number between 2 and 32000.");
   int32_t g = First(s, kObjSgroup);
   ASSERT_GE(g, 0);
   EXPECT_EQ(SkGetSgroupType(s, g), kSgroupLinkNode);
@@ -277,17 +252,17 @@ TEST_F(ResidueCommands, FlipChemGroupMirrorsTheGroupBeyondTheSelectedBond) {
   EXPECT_EQ(SkGetAtomPoint(s, 5).y, -240);
   EXPECT_EQ(SkGetAtomPoint(s, 5).x, 720);
   EXPECT_EQ(SkGetAtomPoint(s, 0).y, 0);
-  EXPECT_TRUE(g_messages.empty());
+  EXPECT_TRUE(ShownMessages().empty());
 }
 
 TEST_F(ResidueCommands, FlipChemGroupWithOnlyAnAtomFindsNoBoundary) {
   Holder h(Chain());
   Sketch* s = h.s;
   Select(s, {5});
-  AnswerMessage();
+  AnswerMessages(1);
   EXPECT_EQ(FlipChemGroupCommand(s), 0);
-  ASSERT_EQ(g_messages.size(), 1u);
-  EXPECT_EQ(g_messages[0], Message(1089));
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(ShownMessages()[0], MessageText(1089));
   EXPECT_EQ(SkGetAtomPoint(s, 5).y, 240);
 }
 

@@ -139,3 +139,25 @@ TEST_F(SequenceLayout, ResidueEdgesLieOnTheLabelBox) {
   EXPECT_EQ(right.y, centre.y);
   EXPECT_EQ(ResidueCentre(c, -1).x, 0);
 }
+
+TEST_F(SequenceLayout, AFormatReflowsTheSequencesOfTheTree) {
+  SequenceFormat f = DefaultSequenceFormat();
+  f.wrap = 4;
+  f.blockSize = 0;
+  ApplySequenceFormat(root, 0, f);
+  std::vector<SkPoint> p = Anchors();
+  ASSERT_EQ(p.size(), 10u);
+  // Four to a line; the first residue stays.
+  EXPECT_EQ(p[0].x, 1000);
+  EXPECT_EQ(p[0].y, 1000);
+  EXPECT_EQ(p[4].x, p[0].x);
+  EXPECT_GT(p[4].y, p[3].y);
+  EXPECT_EQ(p[8].x, p[0].x);
+  EXPECT_GT(p[8].y, p[4].y);
+  // Only the selection: nothing is selected, so nothing moves.
+  f.wrap = 2;
+  for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags &= ~kItemSelected;
+  ApplySequenceFormat(root, 1, f);
+  std::vector<SkPoint> q = Anchors();
+  for (size_t k = 0; k < p.size(); ++k) EXPECT_EQ(q[k].y, p[k].y);
+}

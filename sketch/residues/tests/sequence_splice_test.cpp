@@ -38,21 +38,9 @@ struct SequenceSplice : ::testing::Test {
     GetResidueLabel(s, r, code, sizeof code);
     return code;
   }
-  // The codes from the sequence's first residue, leaving groups in brackets.
   static std::string Codes(Sketch* s, int32_t any) {
     int32_t first = GetSequenceFirst(s, any);
-    if (first < 0) return "<ring>";
-    std::string out;
-    int32_t lg = PrevSequenceNeighbor(s, first);
-    if (lg >= 0 && IsLeavingGroup(s, lg)) out += "[" + Label(s, lg) + "]";
-    int32_t last = first;
-    for (int32_t r = first, steps = 0; r >= 0 && steps < 100; r = NextSequenceResidue(s, r), ++steps) {
-      out += (r == first ? "" : ",") + Label(s, r);
-      last = r;
-    }
-    lg = NextSequenceNeighbor(s, last);
-    if (lg >= 0 && IsLeavingGroup(s, lg)) out += "[" + Label(s, lg) + "]";
-    return out;
+    return first < 0 ? "<ring>" : SequenceCodes(s, first);
   }
   // A sequence of the codes in a new container; its first residue's ID.
   int32_t Build(const char* codes, Sketch** container, SkPoint at = {1000, 1000}) {

@@ -16,6 +16,7 @@
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/residues/sequence_walks.h"
+#include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/residues/tests/residue_library_fixture.h"
 
 #include <gtest/gtest.h>
@@ -25,27 +26,11 @@
 
 namespace {
 
-std::vector<std::string> g_messages;
-
-void AnswerMessages(int n) {
-  static std::string caption;
-  char word[64] = {};
-  QELLoadString(261, word, sizeof word);
-  caption = std::string(QELGetAppName()) + " " + word;
-  for (int k = 0; k < n; ++k)
-    VokaAgentWhenWindow("#32770", caption.c_str(), [](HWND box) {
-      char text[512] = {};
-      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-      g_messages.push_back(text);
-      VokaAgentCommand(box, IDOK);
-    });
-}
-
 struct SequenceTyping : ::testing::Test {
   void SetUp() override {
     VokaTestAgentEnable(true);
     VokaAgentReset();
-    g_messages.clear();
+    ShownMessages().clear();
     dir = WriteFixtureResidueLibrary();
     QELSetDirStr(dir.c_str(), kQELDirDocument);
     FreeResidueLibrary();
@@ -79,18 +64,7 @@ struct SequenceTyping : ::testing::Test {
     if (!v.container) return "<none>";
     int32_t first = GetObjIndexFromID(v.container, v.first);
     if (first < 0) return "<no first>";
-    Sketch* s = v.container;
-    std::string out;
-    int32_t lg = PrevSequenceNeighbor(s, first);
-    if (lg >= 0 && IsLeavingGroup(s, lg)) out += "[" + Label(s, lg) + "]";
-    int32_t last = first;
-    for (int32_t r = first, steps = 0; r >= 0 && steps < 100; r = NextSequenceResidue(s, r), ++steps) {
-      out += (r == first ? "" : ",") + Label(s, r);
-      last = r;
-    }
-    lg = NextSequenceNeighbor(s, last);
-    if (lg >= 0 && IsLeavingGroup(s, lg)) out += "[" + Label(s, lg) + "]";
-    return out;
+    return SequenceCodes(v.container, first);
   }
   std::string dir;
   Sketch* root = nullptr;
@@ -182,8 +156,8 @@ TEST_F(SequenceTyping, PasteTypesOnlyLettersAndDigits) {
   AnswerMessages(1);
   PasteSequenceText(root, "a1-c!");
   EXPECT_EQ(Codes(), "[H]A,C[OH]");
-  ASSERT_EQ(g_messages.size(), 1u);
-  EXPECT_EQ(g_messages[0], "Residue 1 is not found.");
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(ShownMessages()[0], "Residue 1 is not found.");
 }
 
 // A long code of a delimited type stays inside the typed-code buffer; the
@@ -194,8 +168,8 @@ TEST_F(SequenceTyping, ALongDelimitedCodeStaysInsideTheBuffer) {
   Type("abcdefghijklmnopqrstuvwxyz1234");
   EXPECT_EQ(std::string(GetSequenceTypingView().code), "abcdefghijklmnopqrstuvw");
   Type("-");
-  ASSERT_EQ(g_messages.size(), 1u);
-  EXPECT_EQ(g_messages[0], "Residue abcdefghijklmnopqrs is not found.");
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(ShownMessages()[0], "Residue abcdefghijklmnopqrs is not found.");
   EXPECT_EQ(std::string(GetSequenceTypingView().code), "");
 }
 

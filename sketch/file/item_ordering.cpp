@@ -69,7 +69,7 @@ int AreAtomsBondsFirst(Sketch* s) {
 
 void SortAtomsBondsFirst(Sketch* s) {
   if (!s) return;
-  PrepareSgroupsAndResiduesForOutput(s);
+  ExpandResiduesForOutput(s);
   CopyBondCareToAtoms(s);
   if (AreAtomsBondsFirst(s)) return;
   int moved = 0;
@@ -81,7 +81,7 @@ void SortAtomsBondsFirst(Sketch* s) {
 
 void SortSketchForExport(Sketch* s) {
   if (!s) return;
-  PrepareSgroupsAndResiduesForOutput(s);
+  ExpandResiduesForOutput(s);
   CopyBondCareToAtoms(s);
   int moved = 0;
   int32_t next = 0;

@@ -7,6 +7,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/residues/residue_attachments.h"
+#include "sketch/residues/residue_parts.h"
 #include "sketch/residues/residue_record.h"
 
 #include <cmath>
@@ -15,11 +16,6 @@
 namespace {
 
 constexpr double kStubLength = 300;
-
-SkPoint Polar(SkPoint p, double d, double angle) {
-  return {p.x + static_cast<int32_t>(std::lround(d * std::cos(angle))),
-          p.y - static_cast<int32_t>(std::lround(d * std::sin(angle)))};
-}
 
 }  // namespace
 
@@ -48,7 +44,7 @@ int32_t AddResidueAtomWithFragment(Sketch* s, SkPoint at, const char* code, int3
     int32_t inner = atoms[static_cast<size_t>(a.innerAtom)];
     int32_t k;
     if (!a.open) {
-      int32_t stub = AddAtomObj(f, Polar(SkGetAtomPoint(f, inner), kStubLength, a.angle));
+      int32_t stub = AddAtomObj(f, PolarPoint(SkGetAtomPoint(f, inner), kStubLength, a.angle));
       int32_t b = AddBondObj(f, 1, inner, stub);
       k = SkAddSgroupEntry(f, g, b, inner);
     } else {
@@ -79,7 +75,7 @@ int32_t AddLibraryResidue(Sketch* s, SkPoint at, const LibraryResidue& r) {
   if (atom < 0) return -1;
   for (const LibraryAttachment& a : r.attachments) {
     if (a.open) continue;
-    int32_t m = AddAtomObj(s, Polar(at, kStubLength, a.angle));
+    int32_t m = AddAtomObj(s, PolarPoint(at, kStubLength, a.angle));
     if (m < 0) return -1;
     std::string alias = a.letter ? std::string(1, a.letter) : std::string();
     if (a.direction) alias += a.direction < 0 ? "(l)" : "(r)";

@@ -12,8 +12,10 @@
 #include "sketch/residues/residue_map.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_edit.h"
+#include "sketch/residues/sequence_splice.h"
 #include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_steps.h"
+#include "sketch/residues/sequence_walks.h"
 #include "sketch/seams/geometry_seam.h"
 #include "sketch/view/default_text_font.h"
 
@@ -165,6 +167,15 @@ int32_t AddResidueToSequence(SequenceBuilder* b, Sketch* residue) {
       ShiftAfter(c, first, next.x - at.x, next.y - at.y);
       b->first = id;
     }
+  } else {
+    // Before another residue: spliced between it and its predecessor.
+    int32_t q = Index(c, b->insertion);
+    int32_t p = q >= 0 ? PrevSequenceResidue(c, q) : -1;
+    if (p >= 0 && SpliceResidue(c, p, r, q)) {
+      SkPoint next = NextResiduePoint(c, r, 0, 0), at = GetResidueAnchorPoint(c, q);
+      MoveObj(c, q, next.x - at.x, next.y - at.y);
+      ShiftAfter(c, q, next.x - at.x, next.y - at.y);
+    }
   }
   CapOpenAttachments(c, Index(c, id), 0);
   CompactSketch(c, 1);
@@ -235,4 +246,35 @@ int ReadSequenceText(Sketch* s, const char* text, SequenceBuilder* b) {
     at += used > 0 ? static_cast<size_t>(used) : 1;
   }
   return 1;
+}
+
+int32_t InsertResidueByCode(Sketch* s, const char* code, int32_t residueID, const SkPoint* point, int append,
+                            int insertBefore) {
+  if (!s || !code) return 0;
+  SequenceBuilder b;
+  InitSequenceBuilder(&b);
+  if (residueID > 0) {
+    int32_t r = Index(s, residueID);
+    if (r < 0) return 0;
+    int32_t first = GetSequenceFirst(s, r), last = GetSequenceLast(s, r);
+    b.container = s;
+    b.first = first >= 0 ? GetObjID(s, first) : 0;
+    b.last = last >= 0 ? GetObjID(s, last) : 0;
+    int32_t next = NextSequenceResidue(s, r);
+    if (append || (!insertBefore && (r == last || next < 0)))
+      b.insertion = kAppendToSequence;
+    else
+      b.insertion = insertBefore ? residueID : GetObjID(s, next);
+    // A ring has neither end: only splicing before a residue fits it.
+    if (b.insertion == kAppendToSequence && !b.last) return 0;
+  } else {
+    b.insertion = 0;
+  }
+  if (point)
+    b.nextPoint = *point;
+  else if (residueID > 0)
+    PrepareNextResiduePoint(&b);
+  Sketch* residue = MakeResidueFromCode(code);
+  if (!residue) return 0;
+  return residueID > 0 ? AddResidueToSequence(&b, residue) : AppendResidueSketch(s, residue, &b);
 }

@@ -45,6 +45,13 @@ SkPoint NextResiduePoint(Sketch* sketch, int32_t residue, int32_t lineAdvance, i
 // sequence in which the anchor x grows.
 int32_t GetPositionInLine(Sketch* sketch, int32_t residue);
 
+// A residue built from the code: with residue ID 0 or less a new sequence
+// in a new container of the sketch; else joined to the residue's sequence
+// (the sketch holding it) after its last residue (append), before it, or
+// after it. At the point, or where the sequence puts it when null. The
+// new residue's object ID, 0 on failure.
+int32_t InsertResidueByCode(Sketch* sketch, const char* code, int32_t residueID, const SkPoint* point, int append,
+                            int insertBefore);
 // Scans one code from text: 1 with *consumed set, 0 on a control
 // character or when no residue can be made. A code pending at a blank, a
 // tab or the end of the text is added as well.

@@ -13,6 +13,7 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_parts.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/seams/geometry_seam.h"
@@ -24,13 +25,9 @@ namespace {
 
 constexpr int32_t kStubDistance = 300;
 
-SkPoint Polar(SkPoint from, double distance, double angle) {
-  return {from.x + static_cast<int32_t>(std::lround(distance * std::cos(angle))),
-          from.y - static_cast<int32_t>(std::lround(distance * std::sin(angle)))};
-}
+}  // namespace
 
-// The used attachment of the direction, or a materialised open one.
-int AttachmentOrStub(Sketch* s, int32_t r, int32_t d, int32_t* bond, int32_t* outer) {
+int GetAttachmentOrStub(Sketch* s, int32_t r, int32_t d, int32_t* bond, int32_t* outer) {
   if (GetAttachmentInDirection(s, r, d, bond, outer) && *outer >= 0) return 1;
   int32_t used = GetResidueAttachCount(s, r), all = GetResidueEntryCount(s, r);
   for (int32_t k = used; k < all; ++k)
@@ -41,9 +38,7 @@ int AttachmentOrStub(Sketch* s, int32_t r, int32_t d, int32_t* bond, int32_t* ou
   return 0;
 }
 
-// Y's bond yb is replaced by X's bond xb, which moves its end from xo to
-// Y; yb, xo and yo go.
-void FuseAttachmentBonds(Sketch* s, int32_t x, int32_t xb, int32_t xo, int32_t y, int32_t yb, int32_t yo) {
+void FuseResidueBonds(Sketch* s, int32_t x, int32_t xb, int32_t xo, int32_t y, int32_t yb, int32_t yo) {
   SkAtom* ya = SkAtomItem(s, y);
   int32_t* list = SkAtomBondList(ya);
   for (int32_t k = 0; k < ya->bondCount && k < SkAtomBondCapacity(ya); ++k)
@@ -58,8 +53,6 @@ void FuseAttachmentBonds(Sketch* s, int32_t x, int32_t xb, int32_t xo, int32_t y
   MarkObjChanged(s, y);
   MarkObjChanged(s, xb);
 }
-
-}  // namespace
 
 int32_t MergeResidueAt(Sketch* c, Sketch* r, SkPoint p) {
   if (!c || !r) return 0;
@@ -116,7 +109,7 @@ int ActivateOpenAttachment(Sketch* s, int32_t r, int32_t k, double* angle, int32
   if (angle) *angle = e.attachAngle;
   int32_t at = k;
   if (k >= SkGetSgroupXBondCount(f, sg) && SkAtomItem(f, e.atom)) {
-    int32_t stub = AddAtomObj(f, Polar(SkGetAtomPoint(f, e.atom), kStubDistance, e.attachAngle));
+    int32_t stub = AddAtomObj(f, PolarPoint(SkGetAtomPoint(f, e.atom), kStubDistance, e.attachAngle));
     int32_t bond = stub >= 0 ? AddBondObj(f, 1, e.atom, stub) : -1;
     if (bond < 0) {
       if (stub >= 0) {
@@ -139,7 +132,7 @@ int32_t MaterializeAttachment(Sketch* s, int32_t r, int32_t k, int32_t* bond) {
   if (bond) *bond = -1;
   double angle = 0;
   if (!ActivateOpenAttachment(s, r, k, &angle, nullptr)) return -1;
-  int32_t stub = AddAtomObj(s, Polar(SkGetAtomPoint(s, r), kStubDistance, angle));
+  int32_t stub = AddAtomObj(s, PolarPoint(SkGetAtomPoint(s, r), kStubDistance, angle));
   if (stub < 0) return -1;
   s->items[stub].flags &= ~kItemSelected;
   int32_t b = AddBondObj(s, 1, r, stub);
@@ -154,8 +147,8 @@ int32_t MaterializeAttachment(Sketch* s, int32_t r, int32_t k, int32_t* bond) {
 
 int JoinResidues(Sketch* s, int32_t a, int32_t b) {
   int32_t ab = -1, ao = -1, bb = -1, bo = -1;
-  if (!AttachmentOrStub(s, a, 1, &ab, &ao) || !AttachmentOrStub(s, b, -1, &bb, &bo)) return 0;
-  FuseAttachmentBonds(s, a, ab, ao, b, bb, bo);
+  if (!GetAttachmentOrStub(s, a, 1, &ab, &ao) || !GetAttachmentOrStub(s, b, -1, &bb, &bo)) return 0;
+  FuseResidueBonds(s, a, ab, ao, b, bb, bo);
   return 1;
 }
 
@@ -182,7 +175,7 @@ void PlaceLeavingGroup(Sketch* s, int32_t r, int32_t k) {
   if (direction) SetAttachDirection(s, g, 0, -direction);
   int32_t gb = GetResidueAttachBond(s, g, 0), go = GetResidueAttachAtom(s, g, 0);
   if (gb < 0 || go < 0) return;
-  FuseAttachmentBonds(s, r, rb, outer, g, gb, go);
+  FuseResidueBonds(s, r, rb, outer, g, gb, go);
 }
 
 int CapOpenAttachments(Sketch* s, int32_t r, int force) {

@@ -21,6 +21,13 @@ int ActivateOpenAttachment(Sketch* sketch, int32_t residueAtom, int32_t k, doubl
 // Activates open attachment k and bonds the residue atom to a new stub
 // atom 300 units along its angle; the stub, or -1.
 int32_t MaterializeAttachment(Sketch* sketch, int32_t residueAtom, int32_t k, int32_t* bond);
+// The bond and outside atom of the residue's used attachment of the
+// direction, or of its first open one of that direction made used; 0 when
+// it has neither.
+int GetAttachmentOrStub(Sketch* sketch, int32_t residue, int32_t direction, int32_t* bond, int32_t* outer);
+// Y's bond yb is replaced (in Y's bond list too) by X's bond xb, whose end
+// moves from xo to Y; yb, xo and yo are deleted.
+void FuseResidueBonds(Sketch* sketch, int32_t x, int32_t xb, int32_t xo, int32_t y, int32_t yb, int32_t yo);
 // A's right attachment and B's left one become one bond; 1 when joined.
 int JoinResidues(Sketch* sketch, int32_t a, int32_t b);
 // Caps used attachment k with the leaving group of its letter.

@@ -6,6 +6,8 @@
 #include "sketch/residues/residue_map.h"
 #include "sketch/residues/sequence_builder.h"
 #include "sketch/residues/sequence_format.h"
+#include "sketch/residues/sequence_steps.h"
+#include "sketch/residues/sequence_walks.h"
 #include "sketch/residues/text_lines.h"
 #include "sketch/view/object_bounds.h"
 
@@ -106,4 +108,17 @@ int WriteSequenceFile(Sketch* s, const char* path) {
   qelGlobalFree(text);
   ok = std::fclose(f) == 0 && ok;
   return ok ? 1 : 0;
+}
+
+int WriteSequenceOfResidue(const char* path, Sketch* s, int32_t r) {
+  if (!s || !SkValidItem(s, r)) return 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  int32_t first = GetSequenceFirst(s, r);
+  int32_t start = first >= 0 ? first : r;
+  for (int32_t k = start, guard = 0; k >= 0 && guard <= s->itemCount; ++guard) {
+    s->items[k].flags |= kItemSelected;
+    k = NextSequenceResidue(s, k);
+    if (k == start) break;
+  }
+  return WriteSequenceFile(s, path);
 }

@@ -21,3 +21,5 @@ int ReadSequenceIntoSketch(Sketch* sketch, const char* path);
 QELGlobalHandle BuildSequenceText(Sketch* sketch, uint32_t filter);
 // Writes the text of the selected sequences; 1 when written.
 int WriteSequenceFile(Sketch* sketch, const char* path);
+// Selects exactly the residue's whole sequence and writes it.
+int WriteSequenceOfResidue(const char* path, Sketch* sketch, int32_t residue);

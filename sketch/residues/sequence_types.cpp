@@ -108,6 +108,24 @@ int GetMapFileOfClass(int32_t klass, char* path) {
   return 0;
 }
 
+int SelectSequenceTypeOfClass(int32_t klass, int32_t codeLength) {
+  if (klass <= 0) return 0;
+  int32_t fallback = -1;
+  for (size_t i = 0; i < g_list.types.size(); ++i) {
+    SequenceType& t = g_list.types[i];
+    if (t.klass == 0) t.klass = ReadResidueClassOfMap(t.mapFile);
+    if (t.klass != klass) continue;
+    if (t.codeLength == codeLength) {
+      fallback = static_cast<int32_t>(i);
+      break;
+    }
+    if (fallback < 0) fallback = static_cast<int32_t>(i);
+  }
+  if (fallback < 0 || !ApplySequenceType(fallback)) return 0;
+  g_list.current = fallback;
+  return 1;
+}
+
 void FreeSequenceTypes() {
   g_list = TypeList();
   CloseCurrentResidueMap();

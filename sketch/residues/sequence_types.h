@@ -36,6 +36,9 @@ int ApplySequenceType(int32_t i);
 // 1 and the map file (kMapFileChars + 1 bytes) of the first type whose
 // map has the class.
 int GetMapFileOfClass(int32_t klass, char* path);
+// Makes current the first type whose map has the class and whose code
+// length is the given one, else the first of the class; 0 when none.
+int SelectSequenceTypeOfClass(int32_t klass, int32_t codeLength);
 void FreeSequenceTypes();
 
 // The sequence part of the template configuration file: a 16-bit count,

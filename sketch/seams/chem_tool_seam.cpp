@@ -7,6 +7,7 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/residues/residue_attachment_choice.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/model/sketch.h"
 
@@ -57,8 +58,19 @@ int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }
 void NumberNewAtoms(Sketch*) {}
 void MarkSgroupsTouchingChanged(Sketch*) {}
 
-int32_t AskResidueAttachment(Sketch*, int32_t) { return -1; }
-void AddResidueAttachment(Sketch*, int32_t, int32_t, int32_t) {}
+// The residue code asks and adds; the callers' arguments are mapped onto
+// its own (the new bond leaves the residue towards the added atom).
+int32_t AskResidueAttachment(Sketch* s, int32_t residueAtom) {
+  int32_t existing = -1;
+  SkPoint at = SkGetAtomPoint(s, residueAtom);
+  return ChooseResidueAttachmentAtom(s, residueAtom, at, at, &existing, 1);
+}
+void AddResidueAttachment(Sketch* s, int32_t residueAtom, int32_t attachment, int32_t innerAtom) {
+  SkPoint from = SkGetAtomPoint(s, residueAtom);
+  SkPoint to = SkValidItem(s, innerAtom) && s->items[innerAtom].type == kObjAtom ? SkGetAtomPoint(s, innerAtom)
+                                                                                 : SkPoint{from.x + 1, from.y};
+  AddResidueAttachment(s, residueAtom, attachment, from, to);
+}
 
 int32_t RunEditObjectsDialog(void*, int32_t page, int32_t mode) {
   g_feedback.editObjectsPage = page;

@@ -13,6 +13,3 @@ SkPoint GetNewObjectPoint() {
   GetVisibleSketchRect(&r);
   return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
 }
-
-// stand-in until the residues and sequences code lands
-void FlipChemGroupCommand(Sketch*) {}

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "sketch/model/sketch_types.h"
+// Flip > Chem Group is the residue code's.
+#include "sketch/residues/residue_commands.h"
 
 #include <cstdint>
 
@@ -13,6 +15,3 @@ int32_t NextResidue(Sketch* sketch, int32_t residue);
 // canvas, else the centre of the visible area (stand-in until the shell
 // lands: the centre of the visible area).
 SkPoint GetNewObjectPoint();
-// Flip > Chem Group (stand-in until the residues and sequences code lands:
-// nothing flips).
-void FlipChemGroupCommand(Sketch* sketch);

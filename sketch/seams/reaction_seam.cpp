@@ -40,52 +40,8 @@ int IsBondAtResidueAtom(Sketch* s, int32_t bond) {
 
 void FixResidueLinks(Sketch*) {}
 
-namespace {
-int g_typingSequence = 0;
-int32_t g_sequenceFont = 0;
-}  // namespace
-int IsTypingSequence() { return g_typingSequence; }
-int32_t GetSequenceFontIndex() { return g_sequenceFont; }
-void SetSequenceFontIndex(int32_t index) { g_sequenceFont = index; }
-void StubSetTypingSequence(int typing) { g_typingSequence = typing; }
-void EndSequenceTyping() {}
-namespace {
-// The sketch of the tree holding items with the bit: 1 while only one
-// does, 2 when several do.
-int FindMarkedSketch(Sketch* s, uint32_t bit, Sketch** found) {
-  for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if ((s->items[i].flags & bit) && *found != s) {
-      if (*found) return 2;
-      *found = s;
-    }
-    if (FindMarkedSketch(GetObjChildSketch(s, i), bit, found) == 2) return 2;
-  }
-  return 1;
-}
-}  // namespace
-
-// Without the residue code nothing is moved: the marked items must lie in
-// one sketch already.
-Sketch* GatherMarkedIntoOneSketch(Sketch* s, uint32_t bit, Sketch* preferred) {
-  Sketch* found = nullptr;
-  if (!s || !bit || FindMarkedSketch(s, bit, &found) == 2) return nullptr;
-  if (!found) found = preferred ? preferred : s;
-  return found;
-}
-
 int IsResidueLinkBond(Sketch*, int32_t, int32_t) { return 0; }
 
-namespace {
-int32_t g_prepareCount = 0;
-}  // namespace
-
-// Without residues and with superatoms kept as they are, nothing needs
-// preparing; the request is counted.
-void PrepareSgroupsAndResiduesForOutput(Sketch*) { ++g_prepareCount; }
-int32_t StubPrepareForOutputCount() { return g_prepareCount; }
-
-void ContractUnexpandedSuperatoms(Sketch*) {}
-void SetContractMarkState(int, uint32_t, uint32_t) {}
 void RelayoutResidues(Sketch*) {}
 
 int BuildReactionFromComponents(Sketch* s, int32_t reactants) {

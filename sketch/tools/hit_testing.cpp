@@ -17,7 +17,6 @@
 #include "sketch/model/sketch.h"
 #include "sketch/query3d/draw3d.h"
 #include "sketch/seams/reaction_seam.h"
-#include "sketch/seams/residue_seam.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/arrow_drawing.h"

@@ -68,7 +68,7 @@ void GetCurrentTextFont(Sketch* sketch, FontSpec* out) {
     GetDefaultFontSpec(out);
     return;
   }
-  if (IsTypingSequence()) GetTableFont(GetSequenceFontIndex(), out);
+  if (IsTypingSequence()) GetTableFont(GetSequenceTypingFont(), out);
 }
 
 void FontDlgInfoFromSpec(const FontSpec* font, QELFontDlgInfo* out) {
@@ -123,9 +123,9 @@ void ApplyFontToSelection(Sketch* sketch, FontSpec* font, int undo) {
     HideReactionLabels();
   } else if (IsTypingSequence()) {
     FontSpec sequence;
-    if (!GetTableFont(GetSequenceFontIndex(), &sequence)) GetDefaultFontSpec(&sequence);
+    if (!GetTableFont(GetSequenceTypingFont(), &sequence)) GetDefaultFontSpec(&sequence);
     MergeFontSpecInto(&sequence, font);
-    SetSequenceFontIndex(AddFontToTable(&sequence));
+    SetSequenceTypingFont(AddFontToTable(&sequence));
   }
   EndSketchDrawing();
   // New styled texts take the record's face and size unless it leaves them

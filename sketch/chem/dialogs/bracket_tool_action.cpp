@@ -15,7 +15,7 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/residue_sgroup_seam.h"
+#include "sketch/residues/selection_gather.h"
 #include "sketch/seams/tools_seam.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tree_utils.h"
-#include "sketch/seams/residue_sgroup_seam.h"
+#include "sketch/residues/selection_gather.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/grid.h"
 
@@ -596,7 +596,7 @@ void RebuildSgroupFromBrackets(Sketch* s, int32_t g, int counterIons) {
       for (int32_t k = 0; k < e->included.capacity && !holds; ++k) holds = e->included.entries[k].sketch != nullptr;
       if (holds && MarkEnclosedRegion(e, bit, nullptr, nullptr, counterIons, 0) == 1) {
         int32_t error = 0;
-        if (RebuildSgroupFromMarked(root, bit, SkGetSgroupType(s, g), &rs, &rg, &error)) {
+        if (RebuildSgroupFromSelection(root, bit, SkGetSgroupType(s, g), &rs, &rg, &error)) {
           RelinkSgroupBrackets(rs, rg, e);
           rebuilt = true;
         }

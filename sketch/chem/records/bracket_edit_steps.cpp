@@ -11,7 +11,7 @@
 #include "sketch/model/obj_copy.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tree_utils.h"
-#include "sketch/seams/residue_sgroup_seam.h"
+#include "sketch/residues/selection_gather.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/highlight_blink.h"
 #include "sketch/view/object_drawing.h"
@@ -301,7 +301,7 @@ int CommitBracketEdit(BracketEdit* e, CommitAttributes* attributes, Sketch** out
     ClearTree(root, b);
     if (g >= 0 && s) {
       int32_t err = 0;
-      if (RebuildSgroupFromMarked(root, c, type, &s, &g, &err)) {
+      if (RebuildSgroupFromSelection(root, c, type, &s, &g, &err)) {
         RelinkSgroupBrackets(s, g, e);
         ok = 1;
       }

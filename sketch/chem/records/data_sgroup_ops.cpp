@@ -138,7 +138,7 @@ int32_t AttachDataSgroup(Sketch* s, uint32_t filter, const char* fieldName, int3
   }
   FreeSkIterator(it);
   int32_t made = -1;
-  Sketch* gathered = GatherMarkedIntoOneSketch(s, bit, nullptr);
+  Sketch* gathered = GatherSelectionIntoOneSketch(s, bit, nullptr);
   if (gathered) made = NewDataSgroupObj(gathered, displayRect, valueText);
   if (made >= 0) {
     SkSetDataSgroupFieldName(gathered, made, fieldName ? fieldName : "");

@@ -2,6 +2,9 @@
 #include "sketch/file/item_ordering.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/reindex.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -29,17 +32,30 @@ TEST(ItemOrdering, AtomsThenBondsKeepTheirReferences) {
   EXPECT_EQ(AtomRec(s, b->atom1)->xInt + AtomRec(s, b->atom2)->xInt, 240);
 }
 
-TEST(ItemOrdering, BothOrderingsPrepareSgroupsAndResiduesFirst) {
-  SketchHolder s(NewSketch(4));
-  AddChain(s, 2);
-  int32_t before = StubPrepareForOutputCount();
-  // Even a level already in order is prepared.
-  SortAtomsBondsFirst(s);
-  EXPECT_EQ(StubPrepareForOutputCount(), before + 1);
-  SortSketchForExport(s);
-  EXPECT_EQ(StubPrepareForOutputCount(), before + 2);
+// Both orderings expand residue atoms first: a residue goes out as its
+// atoms in a superatom S-group that a reader contracts again.
+TEST(ItemOrdering, BothOrderingsExpandResiduesFirst) {
+  for (int exportOrder = 0; exportOrder < 2; ++exportOrder) {
+    SCOPED_TRACE(exportOrder);
+    SketchHolder s(NewSketch(4));
+    int32_t x = AddAtomObj(s, {0, 0});
+    int32_t r = AddFixtureResidue(s, {240, 0}, "Ala", 2, {{-1, 'l', true}});
+    ASSERT_GE(AddBondObj(s, 1, x, r), 0);
+    if (exportOrder)
+      SortSketchForExport(s);
+    else
+      SortAtomsBondsFirst(s);
+    int32_t residues = 0, sgroup = -1;
+    for (int32_t i = 0; i < s->itemCount; ++i) {
+      residues += IsResidueAtom(s, i);
+      if (s->items[i].type == kObjSgroup) sgroup = i;
+    }
+    EXPECT_EQ(residues, 0);
+    ASSERT_GE(sgroup, 0);
+    EXPECT_EQ(SkIsSgroupExpanded(s, sgroup), 0);
+    EXPECT_EQ(AreAtomsBondsFirst(s), 1);
+  }
   SortAtomsBondsFirst(nullptr);
-  EXPECT_EQ(StubPrepareForOutputCount(), before + 2);
 }
 
 TEST(ItemOrdering, StereoCarePairsMoveToTheirBond) {

@@ -8,6 +8,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/sgroup_lines.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
+#include "sketch/residues/residue_output.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,13 @@ std::vector<std::string> LinesStarting(const std::string& text, const std::strin
     if (l.compare(0, prefix.size(), prefix) == 0) out.push_back(l);
   return out;
 }
+
+// These tests look at the S-group lines themselves: the superatoms read
+// stay S-groups rather than becoming residue atoms.
+struct KeepSuperatoms {
+  KeepSuperatoms() { SetSuppressRecontraction(1); }
+  ~KeepSuperatoms() { SetSuppressRecontraction(0); }
+};
 
 int32_t CountAtoms(Sketch* s) {
   int32_t n = 0;
@@ -78,6 +86,7 @@ TEST(SgroupLines, BracketsBeyondTheRecordsRoomAreRefused) {
 }
 
 TEST(SgroupLines, HugeNumbersAndUnknownTypesAreNoted) {
+  KeepSuperatoms keep;
   Sketch* s = ReadText(Chain("M  STY  2   1 XYZ9999 SUP\nM  SAL9999  2   1   2\nM  SAL   1  1   1\n"));
   ASSERT_NE(s, nullptr);
   int32_t g = FindNextObjOfType(s, kObjSgroup, 0);
@@ -138,6 +147,7 @@ TEST(SgroupLines, CorrespondenceIsKeptAndWrittenBack) {
 }
 
 TEST(SgroupLines, SuperatomBondVectorsAreWrittenFromTheAtoms) {
+  KeepSuperatoms keep;
   // "M  SBV" lines read are only taken; the written ones follow the atoms.
   Sketch* s = ReadText(Chain("M  STY  1   1 SUP\nM  SAL   1  1   4\nM  SMT   1 Me\n"
                              "M  SBV   1   3   99.0000    0.0000\n"));
@@ -148,6 +158,7 @@ TEST(SgroupLines, SuperatomBondVectorsAreWrittenFromTheAtoms) {
 }
 
 TEST(SgroupLines, LeavingAtomsTravelAsTheirOwnLine) {
+  KeepSuperatoms keep;
   const std::string pxa = "M  PXA   2    1.0000    1.0000    0.0000 H   OH\n";
   std::string file =
       "amide\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"

@@ -8,6 +8,7 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/sketch.h"
+#include "sketch/residues/residue_output.h"
 #include "sketch/molfile/molfile_reader.h"
 #include "sketch/molfile/mul_sgroups.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
@@ -85,7 +86,14 @@ void ExpectTheFixture(Sketch* s, const char* when) {
   EXPECT_EQ(ValueOf(s, f.data), "> 4.5") << when;
 }
 
+// The superatom stays an S-group: its lines are what these tests look at.
+struct KeepSuperatoms {
+  KeepSuperatoms() { SetSuppressRecontraction(1); }
+  ~KeepSuperatoms() { SetSuppressRecontraction(0); }
+};
+
 TEST(V3000Sgroups, AFileRdkitWroteReadsEveryGroup) {
+  KeepSuperatoms keep;
   std::string text = Fixture();
   ASSERT_FALSE(text.empty());
   Sketch* s = ReadText(text);
@@ -95,6 +103,7 @@ TEST(V3000Sgroups, AFileRdkitWroteReadsEveryGroup) {
 }
 
 TEST(V3000Sgroups, WrittenWithEveryKeywordAndReadBack) {
+  KeepSuperatoms keep;
   Sketch* s = ReadText(Fixture());
   ASSERT_NE(s, nullptr);
   // As the molfile writer does: multiple groups go out expanded.

@@ -1,5 +1,10 @@
 #include "sketch/residues/tests/residue_fixture.h"
 
+#include "core/files/resource_strings.h"
+#include "core/framework/startup.h"
+#include "platform/dialogs.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
 #include "sketch/residues/residue_library_writer.h"
 
 #include <cmath>
@@ -10,4 +15,29 @@ int32_t AddFixtureResidue(Sketch* s, SkPoint p, const char* code, int32_t klass,
   for (const FixtureAttach& a : attachments)
     r.attachments.push_back({0, a.letter, a.direction, a.direction < 0 ? M_PI : 0.0, !a.used});
   return AddResidueAtomWithFragment(s, p, code, klass, r);
+}
+
+std::vector<std::string>& ShownMessages() {
+  static std::vector<std::string> shown;
+  return shown;
+}
+
+void AnswerMessages(int n) {
+  static std::string caption;
+  char word[64] = {};
+  QELLoadString(261, word, sizeof word);
+  caption = std::string(QELGetAppName()) + " " + word;
+  for (int k = 0; k < n; ++k)
+    VokaAgentWhenWindow("#32770", caption.c_str(), [](HWND box) {
+      char text[512] = {};
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      ShownMessages().push_back(text);
+      VokaAgentCommand(box, IDOK);
+    });
+}
+
+std::string MessageText(int32_t id) {
+  char text[512] = {};
+  QELLoadString(id, text, sizeof text);
+  return text;
 }

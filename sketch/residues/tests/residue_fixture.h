@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 struct FixtureAttach {
   int32_t direction;  // -1 left, +1 right, 0 none
@@ -18,3 +20,10 @@ struct FixtureAttach {
 // k-th bond is its attachment k, so bond the atom in the same order.
 int32_t AddFixtureResidue(Sketch* sketch, SkPoint point, const char* code, int32_t klass,
                           std::initializer_list<FixtureAttach> attachments);
+
+// The next n message boxes of the program are read into ShownMessages()
+// and answered with OK (the test agent must be on).
+void AnswerMessages(int n);
+std::vector<std::string>& ShownMessages();
+// The text of a string-table message, for comparing with a shown one.
+std::string MessageText(int32_t id);

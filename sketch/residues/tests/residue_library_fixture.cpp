@@ -5,6 +5,8 @@
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/residues/residue_library_writer.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_steps.h"
 
 #include <cmath>
 #include <cstdio>
@@ -65,4 +67,26 @@ std::string WriteFixtureResidueLibrary(const std::string& extraText) {
   std::fwrite(map.data(), 1, map.size(), f);
   std::fclose(f);
   return dir;
+}
+
+namespace {
+std::string CodeOf(Sketch* s, int32_t r) {
+  char code[kResidueCodeSize] = "";
+  GetResidueLabel(s, r, code, sizeof code);
+  return code;
+}
+}  // namespace
+
+std::string SequenceCodes(Sketch* s, int32_t first) {
+  std::string out;
+  int32_t lg = PrevSequenceNeighbor(s, first);
+  if (lg >= 0 && IsLeavingGroup(s, lg)) out += "[" + CodeOf(s, lg) + "]";
+  int32_t last = first;
+  for (int32_t r = first, steps = 0; r >= 0 && steps < 1000; r = NextSequenceResidue(s, r), ++steps) {
+    out += (r == first ? "" : ",") + CodeOf(s, r);
+    last = r;
+  }
+  lg = NextSequenceNeighbor(s, last);
+  if (lg >= 0 && IsLeavingGroup(s, lg)) out += "[" + CodeOf(s, lg) + "]";
+  return out;
 }

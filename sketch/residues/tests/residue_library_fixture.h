@@ -4,8 +4,14 @@
 // groups "H" (letter l) and "OH" (letter r).
 #pragma once
 
+#include "sketch/model/sketch.h"
+
 #include <string>
 
 // Writes "aa.map" (plus extraText appended to it) and "aa.skc" into a new
 // directory, makes it the template directory and answers it.
 std::string WriteFixtureResidueLibrary(const std::string& extraText = "");
+
+// The codes of the sequence from its first residue, comma-separated, with
+// the leaving groups at its ends in brackets: "[H]A,C[OH]".
+std::string SequenceCodes(Sketch* sketch, int32_t first);

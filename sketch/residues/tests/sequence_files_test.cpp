@@ -49,22 +49,7 @@ struct SequenceFiles : ::testing::Test {
     std::fclose(f);
     return out;
   }
-  // The codes of the sequence starting at the residue, leaving groups in
-  // brackets.
-  static std::string Codes(Sketch* s, int32_t first) {
-    std::string out;
-    int32_t lg = PrevSequenceNeighbor(s, first);
-    if (lg >= 0 && IsLeavingGroup(s, lg)) out += "[" + Label(s, lg) + "]";
-    int32_t r = first, last = first;
-    for (int32_t steps = 0; r >= 0 && steps < 1000; ++steps) {
-      out += (r == first ? "" : ",") + Label(s, r);
-      last = r;
-      r = NextSequenceResidue(s, r);
-    }
-    lg = NextSequenceNeighbor(s, last);
-    if (lg >= 0 && IsLeavingGroup(s, lg)) out += "[" + Label(s, lg) + "]";
-    return out;
-  }
+  static std::string Codes(Sketch* s, int32_t first) { return SequenceCodes(s, first); }
   static std::string Label(Sketch* s, int32_t r) {
     char code[kResidueCodeSize] = "";
     GetResidueLabel(s, r, code, sizeof code);

@@ -50,12 +50,12 @@ class TextMenuCommands : public FrameworkTest {
     window_ = std::make_unique<TestSketchWindow>(s);
     StubSetSelectionFont(nullptr);
     StubResetSelectionApplied();
-    StubSetTypingSequence(0);
+    EndSequenceTyping();
   }
   void TearDown() override {
     window_.reset();
     StubSetSelectionFont(nullptr);
-    StubSetTypingSequence(0);
+    EndSequenceTyping();
     FrameworkTest::TearDown();
   }
   Sketch* sketch() { return window_->data()->sketch; }
@@ -95,7 +95,7 @@ TEST_F(TextMenuCommands, ItemsAreEnabledByWhatIsSelected) {
   EXPECT_FALSE(QELIsMenuItemChecked(kTextMenuItalic));
   EXPECT_FALSE(QELIsMenuItemChecked(kTextMenuRegular));
   // A sequence being typed enables everything though nothing is selected.
-  StubSetTypingSequence(1);
+  StartSequenceTyping(sketch(), {5000, 5000});
   UpdateTextMenu(sketch(), &none);
   EXPECT_FALSE(QELIsMenuItemDisabled(kTextMenuFormula));
 }
@@ -148,12 +148,12 @@ TEST_F(TextMenuCommands, WithNothingSelectedOnlyNewTextsChange) {
 TEST_F(TextMenuCommands, TheSequenceBeingTypedGetsItsOwnFontEntry) {
   FontSpec start = Font("Arial", 120, kFontBold);
   int32_t before = AddFontToTable(&start);
-  SetSequenceFontIndex(before);
-  StubSetTypingSequence(1);
+  StartSequenceTyping(sketch(), {5000, 5000});
+  SetSequenceTypingFont(before);
   // The menu shows the sequence's font once the selection has one.
   StubSetSelectionFont(&start);
   ASSERT_EQ(DoTextMenuCommand(sketch(), 5, 0), 1);  // Italic
-  int32_t after = GetSequenceFontIndex();
+  int32_t after = GetSequenceTypingFont();
   EXPECT_NE(after, before);
   FontSpec now;
   ASSERT_EQ(GetTableFont(after, &now), 1);

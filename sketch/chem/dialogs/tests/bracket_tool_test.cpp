@@ -13,7 +13,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/residue_sgroup_seam.h"
+#include "sketch/residues/selection_gather.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_data_access.h"
 

@@ -15,7 +15,8 @@
 #include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/seams/pl_seam.h"
-#include "sketch/seams/residue_seam.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/seams/scaling_seam.h"
 
 #include <gtest/gtest.h>
@@ -278,33 +279,36 @@ namespace {
 // in the sketch of each top molecule group (a group's sketch is one level,
 // whatever groups it holds) and in the sketch itself; nothing stays
 // selected.
-TEST(ExpandSketchResidues, AsksEveryMoleculeLevelWithEverythingSelected) {
+TEST(ExpandSketchResidues, ExpandsEveryMoleculeLevelAndDeselects) {
   SketchHolder s(NewSketch(8));
-  int32_t loose = AddAtomObj(s, {0, 5000});
-  int32_t first = AddChildSketchObj(s, drawn::Build({{"C", 0, 0}, {"O", 240, 0}}, {{0, 1}}));
+  int32_t loose = AddFixtureResidue(s, {0, 5000}, "Ala", 2, {{-1, 'l', false}});
+  Sketch* firstSketch = drawn::Build({{"C", 0, 0}}, {});
+  ASSERT_GE(AddFixtureResidue(firstSketch, {240, 0}, "Gly", 2, {{-1, 'l', false}}), 0);
+  int32_t first = AddChildSketchObj(s, firstSketch);
+  Sketch* innerSketch = drawn::Build({{"N", 0, 0}}, {});
+  ASSERT_GE(AddFixtureResidue(innerSketch, {240, 240}, "Ser", 2, {{-1, 'l', false}}), 0);
   Sketch* outer = NewSketch(4);
-  int32_t inner = AddChildSketchObj(outer, drawn::Build({{"N", 0, 0}}, {}));
+  int32_t inner = AddChildSketchObj(outer, innerSketch);
   int32_t nest = AddChildSketchObj(s, outer);
   ASSERT_GE(loose, 0);
   ASSERT_GE(first, 0);
   ASSERT_GE(inner, 0);
   ASSERT_GE(nest, 0);
   Sketch* firstLevel = GetObjChildSketch(s, first);
-  Sketch* innerLevel = GetObjChildSketch(GetObjChildSketch(s, nest), inner);
-  StubResetResidueSeam();
+  Sketch* nestLevel = GetObjChildSketch(s, nest);
+  Sketch* innerLevel = GetObjChildSketch(nestLevel, inner);
   ExpandSketchResidues(s);
-  ASSERT_EQ(StubResidueExpansionCount(), 3);
-  // The walk meets the groups in item order; the sketch itself comes last.
-  const Sketch* expected[] = {firstLevel, GetObjChildSketch(s, nest), s.s};
-  const int32_t selected[] = {3, 1, 3};
-  for (int32_t k = 0; k < 3; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(StubResidueExpansionCall(k).level, expected[k]);
-    EXPECT_EQ(StubResidueExpansionCall(k).selected, selected[k]);
-  }
-  for (Sketch* level : {s.s, firstLevel, GetObjChildSketch(s, nest), innerLevel})
+  auto residues = [](Sketch* level) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < level->itemCount; ++i) n += IsResidueAtom(level, i);
+    return n;
+  };
+  EXPECT_EQ(residues(s), 0);
+  EXPECT_EQ(residues(firstLevel), 0);
+  // A group nested in a group is not a level of its own.
+  EXPECT_EQ(residues(innerLevel), 1);
+  for (Sketch* level : {s.s, firstLevel, nestLevel, innerLevel})
     for (int32_t i = 0; i < level->itemCount; ++i) EXPECT_EQ(level->items[i].flags & kItemSelected, 0u);
-  StubResetResidueSeam();
 }
 
 }  // namespace

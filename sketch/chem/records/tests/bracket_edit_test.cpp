@@ -15,7 +15,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/chem/records/tests/sgroup_fixtures.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/residue_sgroup_seam.h"
+#include "sketch/residues/selection_gather.h"
 #include "sketch/view/object_bounds.h"
 
 #include <gtest/gtest.h>

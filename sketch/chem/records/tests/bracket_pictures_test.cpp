@@ -95,6 +95,8 @@ const char kSuperatom[] =
     "M  SAL   1  3   2   3   4\n"
     "M  SBL   1  1   1\n"
     "M  SMT   1 COOH\n"
+    // Drawn out: a reader contracts a superatom that is not.
+    "M  SDS EXP  1   1\n"
     "M  END\n";
 
 const char kDataField[] =

@@ -363,7 +363,9 @@ TEST(DataSgroupTags, MeasuringAndHitTesting) {
 
 namespace {
 
-TEST(DataSgroupAttach, TargetsInTwoSketchesMakeNothing) {
+// Targets in two molecule groups are first brought into one sketch, which
+// then holds the data S-group over both.
+TEST(DataSgroupAttach, TargetsInTwoSketchesAreGatheredIntoOne) {
   SketchHolder s(NewSketch(8));
   Sketch* c1 = NewSketch(4);
   Sketch* c2 = NewSketch(4);
@@ -372,9 +374,11 @@ TEST(DataSgroupAttach, TargetsInTwoSketchesMakeNothing) {
   AddChildSketchObj(s, c1);
   AddChildSketchObj(s, c2);
   Sketch* out = nullptr;
-  EXPECT_EQ(Attach(s, kItemSelected, &out), -1);
-  EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(FindObjInTree(s, kObjDataSgroup, 0, nullptr), -1);
+  int32_t d = Attach(s, kItemSelected, &out);
+  ASSERT_GE(d, 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(CountObjsOfKind(out, kObjAtom, 0), 2);
+  EXPECT_EQ(MembersOf(out, d).size(), 2u);
 }
 
 TEST(DataSgroupFields, SettersMarkTheItemChangedAlsoWhenTheyRefuse) {

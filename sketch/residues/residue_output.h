@@ -1,0 +1,14 @@
+// Residues around molfile output and input: every residue is expanded
+// before a connection table is written (its superatom S-group flagged as
+// not expanded, so that a reader contracts it again), and the superatoms a
+// reader meets without the expanded flag are contracted into residue
+// atoms.
+#pragma once
+
+#include "sketch/model/sketch.h"
+
+void ExpandResiduesForOutput(Sketch* sketch);
+// Skipped while suppressed.
+void ContractUnexpandedSuperatoms(Sketch* sketch);
+// Set by the molfile reader while it reads a stream.
+void SetSuppressRecontraction(int on);

@@ -115,10 +115,10 @@ void HighlightInCheckedWindow(InspectorState* st, uint16_t kind, uint32_t mask) 
 
 void FillExplanation(InspectorState* st, QELWindowRecord* d) {
   HWND list = Control(d, kInspectorExplanationList);
-  HWND popup = Control(d, kInspectorResultsPopup);
   if (list) SendMessageA(list, LB_RESETCONTENT, 0, 0);
   st->explanationText.clear();
-  if (!popup || !IsWindowEnabled(popup)) return;
+  // The results popup is enabled exactly while it has items.
+  if (g_items.empty()) return;
   int64_t id = GetRuleField(st, st->selectedLine, 1);
   if (id < 0) return;
   std::string text = LoadExplanation(static_cast<int32_t>(id), 2000);

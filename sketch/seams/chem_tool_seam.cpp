@@ -54,7 +54,6 @@ void DoTemplateTool(Sketch*, int32_t tool, SkPoint) {
 void DoChainTool(Sketch*, SkPoint) { ++g_feedback.chainCalls; }
 
 int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }
-void NumberNewAtoms(Sketch*) {}
 void MarkSgroupsTouchingChanged(Sketch*) {}
 
 int32_t AskResidueAttachment(Sketch*, int32_t) { return -1; }

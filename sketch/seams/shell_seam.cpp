@@ -178,3 +178,23 @@ int32_t UnitCodeFromPopupIndex(int32_t index) {
     default: return 1;
   }
 }
+
+int PromptForNumber(QELWindowRecord* window, int32_t promptId, int32_t* value) {
+  for (;;) {
+    char text[8] = {};
+    if (!QELPromptBox(window, promptId, text, 7)) return 0;
+    const char* p = text;
+    int64_t n = 0;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') {
+      digits = true;
+      if (n <= 30000) n = n * 10 + (*p - '0');
+      ++p;
+    }
+    if (digits && n <= 30000) {
+      if (value) *value = static_cast<int32_t>(n);
+      return 1;
+    }
+    QELErrorWindow(window, 1014, nullptr, nullptr);
+  }
+}

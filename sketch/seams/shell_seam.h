@@ -74,6 +74,11 @@ void StubSetDrawSettings(const SkDrawSettings* settings);
 
 struct QELWindowRecord;
 
+// The numeric prompt: the string as prompt, at most 7 characters typed; an
+// answer that starts with a decimal number from 0 to 30000 goes to *value
+// (1), anything else shows message 1014 and asks again; 0 when cancelled.
+int PromptForNumber(QELWindowRecord* window, int32_t promptId, int32_t* value);
+
 // Limits of dialog values: per row the minimum, maximum and spin step in
 // each display unit (0 points, 1 cm, 2 inches; a unit of -1 takes the
 // first). Table 1 is the settings limits table, table 2 the dialog table

@@ -32,6 +32,8 @@ struct SkDrawSettings {
   int32_t fusePrompt;       // "$$FusePrompt:": ask before fusing overlapped atoms
   int32_t aromAdjust;       // "$$AromAdjust:": re-assign alternating bonds after fusing
   uint32_t inspectorSwitches;  // the chemistry inspector's switches s0 to s13 as bits 0 to 13
+  int32_t selectDrawn;      // "$$SelectDrawn:": what a label drew stays selected
+  int32_t abbrevTemplate;   // "$$AbbrevTemplate:": inverts keeping a typed fragment contracted
 };
 
 // The drawing settings as the sketch code reads them. The drawing program

@@ -292,9 +292,8 @@ void OnCommand(InspectorState* st, QELWindowRecord* d, int32_t id, LPARAM lparam
       break;
     case kInspectorCheckSelected:
     case kInspectorCheckEntire:
-      st->checkSelected = id == kInspectorCheckSelected ? 1 : 0;
+      SetInspectorCheckSelected(st, id == kInspectorCheckSelected);
       g_lastCheckSelected = st->checkSelected;
-      CheckRadio(d, st->checkSelected);
       SetStringText(d, kInspectorResultsTitle, kWorkingText);
       RecheckChemInspector();
       break;
@@ -369,6 +368,12 @@ void ResetInspectorDefaults() {
   g_suppressDisplay = 0;
 }
 const std::vector<std::string>& GetInspectorResultItems() { return g_items; }
+
+void SetInspectorCheckSelected(InspectorState* st, int selected) {
+  if (!st) return;
+  st->checkSelected = selected ? 1 : 0;
+  CheckRadio(st->dialog, st->checkSelected);
+}
 
 int32_t InspectorTemplateId() {
   return LOWORD(GetDialogBaseUnits()) >= 10 ? kInspectorTemplateLarge : kInspectorTemplate;

@@ -82,6 +82,9 @@ int SetInspectorDocument(Sketch* sketch);
 void SetExplanationPanelDefault(int flag);
 int GetExplanationPanelDefault();
 void SetSuppressInspectorDisplay(int flag);
+// The "Check selected objects" (1) or "Check entire sketch" (0) choice of
+// the state, with its radio button.
+void SetInspectorCheckSelected(InspectorState* state, int selected);
 // The use last chosen in the popup and the last radio choice (tests start
 // from a clean process state with ResetInspectorDefaults).
 int32_t GetLastInspectorUse();

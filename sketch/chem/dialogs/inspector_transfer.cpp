@@ -2,7 +2,6 @@
 
 #include "core/dialogs/dialog_engine.h"
 #include "core/framework/window_ops.h"
-#include "platform/controls.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/window_stack.h"
@@ -23,14 +22,6 @@ enum : int32_t {
 };
 
 bool SwitchOn(uint32_t switches, int k) { return (switches >> k) & 1u; }
-
-void CheckRadio(InspectorState* st, int selected) {
-  st->checkSelected = selected;
-  QELWindowRecord* d = st->dialog;
-  if (d && d->window)
-    CheckRadioButton(d->window, kInspectorCheckSelected, kInspectorCheckEntire,
-                     selected ? kInspectorCheckSelected : kInspectorCheckEntire);
-}
 
 }  // namespace
 
@@ -87,7 +78,7 @@ int CheckSketchBeforeTransfer(SketchWindowData* w, int32_t use, int transfer) {
   InspectorMasks masks{};
   if (st) {
     SetInspectorUse(st, use);
-    CheckRadio(st, transfer ? 0 : 1);
+    SetInspectorCheckSelected(st, transfer ? 0 : 1);
     if (!transfer) SetSuppressInspectorDisplay(1);
     SetInspectorRecheck(st->settings, 1);
     if (st->dialog && st->dialog->window)
@@ -115,7 +106,7 @@ int CheckSketchBeforeTransfer(SketchWindowData* w, int32_t use, int transfer) {
       st = NewInspectorStateFrom(own);
       SetInspectorState(st);
       w->inspectorUse = use;
-      if (st && OpenInspectorDialog(st, InspectorTemplateId())) CheckRadio(st, 1 - transfer);
+      if (st && OpenInspectorDialog(st, InspectorTemplateId())) SetInspectorCheckSelected(st, 1 - transfer);
     }
   }
   if (stop && st) {

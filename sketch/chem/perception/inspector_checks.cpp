@@ -10,6 +10,7 @@
 #include "sketch/chem/perception/query_features.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_labels.h"
+#include "sketch/chem/records/bracket_edit_steps.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/chem/records/sgroup_checks.h"
@@ -389,6 +390,7 @@ int RunInspectorChecks(InspectorSettings* settings, int32_t target, int selected
   });
   bool reaction = IsReactionTarget(target) != 0;
   AnalyzeReaction(s, filter, 1);
+  UpdateDocumentBrackets(0);
   InspectorTargetRow row{};
   settings->target = target;
   settings->targetIndex = FindTargetMasks(&row, target);

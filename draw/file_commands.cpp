@@ -12,6 +12,7 @@
 #include "core/framework/window_ops.h"
 #include "core/shell/start_files.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
@@ -403,7 +404,7 @@ int32_t DoFileMenu(int32_t item) {
         PlaceImportedSketch(read);
         DeselectAll(d->sketch);
         MergeSketch(d->sketch, read, 0);
-        NumberNewAtoms(d->sketch);
+        NumberNewAtoms(d->sketch, 0, 1);
       }
       if (d != nullptr) UnlockSketchWindowData();
       DisposeSketch(read);

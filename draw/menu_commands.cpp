@@ -8,6 +8,7 @@
 #include "draw/mol_values.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "draw/sketch_windows.h"
+#include "sketch/chem/dialogs/menu_refresh.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
@@ -151,15 +152,9 @@ void UpdateOptionsMenuStates() {
 }
 
 void UpdateMenuStates() {
-  if (IsSketchWindowActive()) {
-    UpdateFileMenuStates();
-    UpdateOptionsMenuStates();
-    QELToggleMenuItem(769, HasUndoSnapshot());
-    Update3DMenu();
-  } else {
-    for (int32_t id : {517, 515, 522, 521, 520, 519, 525, 524, 526, 769, 773, 776, 777, 778}) {
-      QELDisableMenuItem(id);
-    }
-  }
+  static const DrawMenuHooks hooks{IsSketchWindowActive, [] { QELToggleMenuItem(769, HasUndoSnapshot()); },
+                                   UpdateFileMenuStates, UpdateOptionsMenuStates, nullptr};
+  SetDrawMenuHooks(&hooks);
+  RefreshDrawMenus();
   GrayPendingCommands();
 }

@@ -3,6 +3,7 @@
 // atom, the default font and the standard bond spacings).
 #include "sketch/molfile/lost_features.h"
 
+#include "sketch/chem/perception/inspector_checks.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond.h"
@@ -141,7 +142,7 @@ uint32_t Walk(Sketch* s, int reaction, uint32_t filter, const Reference& ref) {
     } else if (passes) {
       own = ItemBits(s, i, t, ref);
     }
-    SkHeader(s, i)->markWords[2] = own;
+    SetObjCheckFlags(s, i, kRuleFormat, own);
     mask |= own;
   }
   return mask;

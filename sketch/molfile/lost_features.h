@@ -27,7 +27,7 @@ constexpr uint32_t kLostHashSpacing = 0x40000;
 
 // Walks the items passing the filter (a molecule group that does not pass
 // is still entered) and answers the features they would lose; each item's
-// own bits go to its inspector mark slot 2. With the reaction flag the
+// own bits go to its formatting check mark (kind 2). With the reaction flag the
 // grouping of molecules is kept (a reaction carries its components).
 uint32_t CollectLostFeatures(Sketch* sketch, int reaction, uint32_t filter);
 // 1 to go on with a conversion that loses the features of the mask: the

@@ -55,7 +55,6 @@ void DoTemplateTool(Sketch*, int32_t tool, SkPoint) {
 void DoChainTool(Sketch*, SkPoint) { ++g_feedback.chainCalls; }
 
 int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }
-void NumberNewAtoms(Sketch*) {}
 void MarkSgroupsTouchingChanged(Sketch*) {}
 
 // The residue code asks and adds; the callers' arguments are mapped onto

@@ -39,8 +39,6 @@ void DoChainTool(Sketch* sketch, SkPoint point);
 // Chemistry services.
 // Non-zero when the bond's stored drawn end points changed.
 int UpdateBondDrawnEnds(Sketch* sketch, int32_t bond);
-// Gives the selected atoms of the tree consecutive numbers.
-void NumberNewAtoms(Sketch* sketch);
 // Marks changed the S-groups that touch changed items.
 void MarkSgroupsTouchingChanged(Sketch* sketch);
 

@@ -10,7 +10,3 @@
 
 void FreePerceptionData(Sketch* sketch);
 
-// Opens the chemistry inspector on a check (7180 the reaction registration
-// check), or refreshes it; the stand-in remembers the last check asked.
-void RunChemInspector(int32_t check);
-int32_t StubLastChemInspectorCheck();

@@ -19,7 +19,7 @@ namespace {
 // answer nobody gives.
 // The default text font changes nothing but the alignment when merged.
 const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0, 0, 0, 0, {"", 0, 0, -1, 0, 0x11, 0, 0, 0},
-                                 198.4248, 1, 10.0, 1, 0, 1, 0x3FFF};
+                                 198.4248, 1, 10.0, 1, 0, 1, 0x3FFF, 0, 0};
 int32_t g_showAtomMaps = 1;
 int32_t g_debugNumbering = 0;
 SkDrawSettings g_settings = kBuiltIn;
@@ -176,5 +176,25 @@ int32_t UnitCodeFromPopupIndex(int32_t index) {
     case 1: return 1;
     case 2: return 0;
     default: return 1;
+  }
+}
+
+int PromptForNumber(QELWindowRecord* window, int32_t promptId, int32_t* value) {
+  for (;;) {
+    char text[8] = {};
+    if (!QELPromptBox(window, promptId, text, 7)) return 0;
+    const char* p = text;
+    int64_t n = 0;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') {
+      digits = true;
+      if (n <= 30000) n = n * 10 + (*p - '0');
+      ++p;
+    }
+    if (digits && n <= 30000) {
+      if (value) *value = static_cast<int32_t>(n);
+      return 1;
+    }
+    QELErrorWindow(window, 1014, nullptr, nullptr);
   }
 }

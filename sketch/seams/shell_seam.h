@@ -32,6 +32,8 @@ struct SkDrawSettings {
   int32_t fusePrompt;       // "$$FusePrompt:": ask before fusing overlapped atoms
   int32_t aromAdjust;       // "$$AromAdjust:": re-assign alternating bonds after fusing
   uint32_t inspectorSwitches;  // the chemistry inspector's switches s0 to s13 as bits 0 to 13
+  int32_t selectDrawn;      // "$$SelectDrawn:": what a label drew stays selected
+  int32_t abbrevTemplate;   // "$$AbbrevTemplate:": inverts keeping a typed fragment contracted
 };
 
 // The drawing settings as the sketch code reads them. The drawing program
@@ -73,6 +75,11 @@ void StubSetDebugNumberingMode(int32_t mode);
 void StubSetDrawSettings(const SkDrawSettings* settings);
 
 struct QELWindowRecord;
+
+// The numeric prompt: the string as prompt, at most 7 characters typed; an
+// answer that starts with a decimal number from 0 to 30000 goes to *value
+// (1), anything else shows message 1014 and asks again; 0 when cancelled.
+int PromptForNumber(QELWindowRecord* window, int32_t promptId, int32_t* value);
 
 // Limits of dialog values: per row the minimum, maximum and spin step in
 // each display unit (0 points, 1 cm, 2 inches; a unit of -1 takes the

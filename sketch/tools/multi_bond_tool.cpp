@@ -1,6 +1,7 @@
 // The multi-bond tool's path, zigzag steps, count display and chain
 // building.
 #include "sketch/view/rulers.h"
+#include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/chem/perception/fuse_atoms.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/grid.h"
@@ -347,7 +348,7 @@ int BuildBondPathChain(Sketch* s, int32_t startAtom, Sketch* startSketch, const 
     int32_t bond = AddBondObj(level, 1, a, b);
     if (bond >= 0 && UpdateBondDrawnEnds(level, bond)) MarkObjChanged(level, bond);
   }
-  NumberNewAtoms(level);
+  NumberNewAtoms(level, 0, 1);
   if (newMolecule) {
     ScaleDisplayToBondLength(level, 0);
   } else if (!irregular) {

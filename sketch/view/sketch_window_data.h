@@ -64,4 +64,11 @@ struct SketchWindowData {
   int32_t notBasePartner;       // the partner is not the database program
   int32_t measure3D;            // 3D > Measure display on
   char partnerService[65];      // the partner's DDE service or OLE client
+  // The chemistry inspector's view of the window: the intended use last
+  // chosen for it (0 none), and the database box it is linked to.
+  int32_t inspectorUse;
+  int32_t baseLinked;           // non-zero while linked to a box of a database form
+  int32_t baseKind;             // 0 local database, otherwise host database
+  int32_t boxType;              // 9 molecule box, 10 reaction box
+  int32_t formMode;             // 1 Query, 2 Browse, 3 Update
 };

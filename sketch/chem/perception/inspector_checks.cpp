@@ -10,6 +10,7 @@
 #include "sketch/chem/perception/query_features.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_labels.h"
+#include "sketch/chem/records/bracket_edit_steps.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/chem/records/sgroup_checks.h"
@@ -20,7 +21,12 @@
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/reactions/atom_map_tool.h"
+#include "sketch/reactions/reaction_components.h"
 #include "sketch/reactions/reaction_scheme.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/molfile/lost_features.h"
+#include "sketch/view/window_stack.h"
+#include "core/memory/global_handle.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/selection_handles.h"
 
@@ -89,15 +95,20 @@ int32_t CountAtomsThroughResidues(Sketch* s, uint32_t filter, int countAll, uint
 }
 
 template <typename Test>
-int32_t CountItems(Sketch* s, uint32_t filter, int countAll, uint32_t mark, Test test) {
+int32_t CountItemsMarked(Sketch* s, uint32_t filter, int countAll, int32_t markKind, uint32_t mark, Test test) {
   int32_t n = 0;
   ForTree(s, filter, [&](Sketch* level, int32_t i) {
     if (!test(level, i)) return true;
     ++n;
-    if (countAll) AddObjCheckFlags(level, i, kRuleWarning, mark);
+    if (countAll) AddObjCheckFlags(level, i, markKind, mark);
     return countAll != 0;
   });
   return n > 0 ? n : -1;
+}
+
+template <typename Test>
+int32_t CountItems(Sketch* s, uint32_t filter, int countAll, uint32_t mark, Test test) {
+  return CountItemsMarked(s, filter, countAll, kRuleWarning, mark, test);
 }
 
 bool IsModelLevel(Sketch* s) {
@@ -164,6 +175,37 @@ int32_t FindTargetMasks(InspectorTargetRow* row, int32_t command) {
 
 int IsReactionTarget(int32_t c) {
   return c == 7171 || c == 7172 || c == 7175 || c == 7176 || c == 7179 || c == 7180;
+}
+
+int IsMoleculeTarget(int32_t c) { return FindTargetIndex(c) >= 0 && !IsReactionTarget(c) ? 1 : 0; }
+
+Sketch* GetInspectorSketch(InspectorSettings* s) { return s ? s->sketch : nullptr; }
+void* GetInspectorWindow(InspectorSettings* s) { return s ? s->window : nullptr; }
+InspectorMasks* GetInspectorMasks(InspectorSettings* s) { return s ? &s->masks : nullptr; }
+
+int CopyInspectorSettings(InspectorSettings* d, const InspectorSettings* s) {
+  if (!d || !s) return 0;
+  *d = *s;
+  return 1;
+}
+
+void SetInspectorTarget(InspectorSettings* s, int32_t command) {
+  if (s) s->target = command;
+}
+int32_t GetInspectorTarget(InspectorSettings* s) { return s ? s->target : 0; }
+int32_t GetInspectorTargetIndex(InspectorSettings* s) { return s ? s->targetIndex : -1; }
+int32_t SetInspectorTargetIndex(InspectorSettings* s, int32_t index) {
+  if (!s) return -1;
+  int32_t old = s->targetIndex;
+  s->targetIndex = index;
+  return old;
+}
+int32_t GetInspectorRecheck(InspectorSettings* s) { return s ? s->recheck : 0; }
+int32_t SetInspectorRecheck(InspectorSettings* s, int32_t flag) {
+  if (!s) return 0;
+  int32_t old = s->recheck;
+  s->recheck = flag;
+  return old;
 }
 
 void SetErrorRuleMask(uint32_t mask) { g_errorRuleMask = mask; }
@@ -300,11 +342,46 @@ int32_t CountSearchIgnoredSgroups(Sketch* s, uint32_t filter, int countAll) {
   });
 }
 
+int32_t CountResidueItems(Sketch* s, int countAll) {
+  return CountItemsMarked(s, 0, countAll, kRuleInfo, 0x2,
+                          [](Sketch* level, int32_t i) { return HasResidueClass(level, i) != 0; });
+}
+
+namespace {
+
+// The window whose sketch is being checked is linked to a database form
+// in Query mode: formatting is not judged there.
+bool CurrentWindowInQueryForm() {
+  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  if (!d) return false;
+  bool query = d->baseLinked && d->formMode == 1;
+  UnlockSketchWindowData();
+  return query;
+}
+
+bool HasReactionText(QELGlobalHandle h) {
+  if (!h) return false;
+  const char* t = static_cast<const char*>(QELGlobalLock(h));
+  bool any = t && t[0];
+  QELGlobalUnlock(h);
+  qelGlobalFree(h);
+  return any;
+}
+
+}  // namespace
+
 int RunInspectorChecks(InspectorSettings* settings, int32_t target, int selectedOnly) {
   if (!settings || !settings->sketch) return 0;
   Sketch* s = settings->sketch;
   if (s->itemCount == 0) return 0;
-  if (selectedOnly && !SketchHasSelection(s)) selectedOnly = 0;
+  if (selectedOnly) {
+    // Checking the selection reads the current window's sketch.
+    SketchWindowData* d = LockSketchWindowData();
+    bool has = d && d->sketch;
+    if (d) UnlockSketchWindowData();
+    if (!has) return 0;
+    if (!SketchHasSelection(s)) selectedOnly = 0;
+  }
   uint32_t filter = selectedOnly ? kItemSelected : 0;
   // Clear the mark words of the whole tree.
   ForTree(s, 0, [](Sketch* level, int32_t i) {
@@ -313,6 +390,7 @@ int RunInspectorChecks(InspectorSettings* settings, int32_t target, int selected
   });
   bool reaction = IsReactionTarget(target) != 0;
   AnalyzeReaction(s, filter, 1);
+  UpdateDocumentBrackets(0);
   InspectorTargetRow row{};
   settings->target = target;
   settings->targetIndex = FindTargetMasks(&row, target);
@@ -351,9 +429,10 @@ int RunInspectorChecks(InspectorSettings* settings, int32_t target, int selected
   errors |= CheckSgroups(s, filter, m.error);
   m.error &= errors;
 
-  // The formatting rules need the molfile writer's formatting check, which
-  // reports through the items' marks; none are found here.
-  m.format = 0;
+  // Formatting: what a connection table would drop, judged for the remote
+  // database and file uses (the local ones do not ask for 0x1).
+  if (CurrentWindowInQueryForm() || !(m.format & 0x1)) m.format = 0;
+  else m.format &= CollectLostFeatures(s, reaction ? 1 : 0, filter);
 
   // Warnings.
   uint32_t warnings = 0;
@@ -378,6 +457,8 @@ int RunInspectorChecks(InspectorSettings* settings, int32_t target, int selected
   // Information.
   uint32_t info = 0;
   if (CountQueryFeatures(s, 0, filter, 0) == 0) info |= 0x4 | 0x8 | 0x10;
+  if (HasReactionText(GetValidReactionLabelText(s))) info |= 0x1;
+  if (CountResidueItems(s, 0) != -1) info |= 0x2;
   m.info &= info;
 
   settings->masks = m;

@@ -49,6 +49,19 @@ void ClearInspectorMasks(InspectorMasks* masks);
 int32_t FindTargetIndex(int32_t command);
 int32_t FindTargetMasks(InspectorTargetRow* row, int32_t command);
 int IsReactionTarget(int32_t command);
+int IsMoleculeTarget(int32_t command);
+Sketch* GetInspectorSketch(InspectorSettings* settings);
+void* GetInspectorWindow(InspectorSettings* settings);
+InspectorMasks* GetInspectorMasks(InspectorSettings* settings);
+// 0 when either is null.
+int CopyInspectorSettings(InspectorSettings* destination, const InspectorSettings* source);
+void SetInspectorTarget(InspectorSettings* settings, int32_t command);
+int32_t GetInspectorTarget(InspectorSettings* settings);
+int32_t GetInspectorTargetIndex(InspectorSettings* settings);
+// The setters answer the previous value.
+int32_t SetInspectorTargetIndex(InspectorSettings* settings, int32_t index);
+int32_t GetInspectorRecheck(InspectorSettings* settings);
+int32_t SetInspectorRecheck(InspectorSettings* settings, int32_t flag);
 // ANDed into every error mask (all bits set at start).
 void SetErrorRuleMask(uint32_t mask);
 
@@ -74,3 +87,6 @@ int32_t CountSearchIgnoredSgroups(Sketch* sketch, uint32_t filter, int countAll)
 int32_t CountValenceExceeded(Sketch* sketch, uint32_t filter, int countAll);
 int32_t CountHydrogenDisplayAtoms(Sketch* sketch, uint32_t filter, int countAll);
 int32_t CountRGroupFeatures(Sketch* sketch, uint32_t filter, int countAll);
+// Items that belong to a residue of a class other than the leaving group,
+// marked with information bit 0x2; no filter.
+int32_t CountResidueItems(Sketch* sketch, int countAll);

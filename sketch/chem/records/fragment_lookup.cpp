@@ -2,6 +2,8 @@
 // template directory, under names that cannot leave it.
 #include "sketch/chem/records/fragment_lookup.h"
 
+#include "core/dialogs/file_dialogs.h"
+#include "core/dialogs/message_boxes.h"
 #include "core/files/directories.h"
 #include "core/files/file_ops.h"
 #include "sketch/chem/perception/element_table.h"
@@ -9,6 +11,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/molfile_reader.h"
+#include "sketch/view/window_stack.h"
 
 #include <cctype>
 #include <cstdio>
@@ -147,11 +150,32 @@ void ReverseFormulaGroups(char* out, const char* text, int32_t size) {
   Copy(out, result, size);
 }
 
+Sketch* ChooseFragmentFile(char* fileName) {
+  char name[260] = {};
+  if (fileName) fileName[0] = '\0';
+  if (!QELGetFile(GetSketchWindow(), kFragmentFilter, kQELDirDocument, name, 0, 0, nullptr)) return nullptr;
+  // Opening the drawing the user chose is the point of the chooser.
+  Sketch* s = ReadDrawSketch(name);
+  if (!s) QELErrorWindow(GetSketchWindow(), kUnreadableDrawing, name, nullptr);
+  if (fileName) Copy(fileName, name, sizeof name);
+  return s;
+}
+
 Sketch* LoadFragmentForLabel(const char* text, char* outName, int* formulaLike, int* reversed) {
   if (outName) outName[0] = '\0';
   if (formulaLike) *formulaLike = 0;
   if (reversed) *reversed = 0;
-  if (!text || text[0] == '?') return nullptr;
+  if (!text) return nullptr;
+  if (text[0] == '?') {
+    char chosen[260];
+    Sketch* s = ChooseFragmentFile(chosen);
+    if (s && outName) {
+      std::string out = chosen;
+      out = out.substr(0, out.find('.'));
+      Copy(outName, out, kFragmentNameSize + 1);
+    }
+    return s;
+  }
   char bare[kFragmentNameSize + 1];
   if (!FragmentBareName(bare, text, sizeof bare)) return nullptr;
   char name[kFragmentNameSize + 1];

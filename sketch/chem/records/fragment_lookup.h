@@ -11,14 +11,21 @@
 #include <cstdint>
 
 constexpr int32_t kFragmentNameSize = 20;
+constexpr int32_t kFragmentFilter = 30;
+constexpr int32_t kUnreadableDrawing = 1007;
 
 // The fragment a label names, read from the template directory; null when
 // there is none. outName (kFragmentNameSize + 1 bytes) gets the name the
 // fragment goes by; *formulaLike and *reversed (either may be null) tell
 // whether the name reads as a formula and whether a backwards spelling
-// matched. An empty name, "con" in any case, a control character or a
-// leading "?" (the file chooser, not offered here) give none.
+// matched. An empty name, "con" in any case or a control character give
+// none. A leading "?" asks for any drawing instead (ChooseFragmentFile).
 Sketch* LoadFragmentForLabel(const char* text, char* outName, int* formulaLike, int* reversed);
+
+// The open dialog on drawings ("*.skc"); the drawing chosen, or null when
+// cancelled or unreadable (message 1007 names the file). fileName (260
+// bytes) gets the chosen name.
+Sketch* ChooseFragmentFile(char* fileName);
 
 // Rewrites an all-lower-case formula-like name with capital first letters
 // (ch3 -> CH3); answers 1 when the name reads as a formula. out holds size

@@ -2,6 +2,8 @@
 // the part before left (the new atom of a "+" part, for instance).
 #include "sketch/chem/records/label_application.h"
 
+#include "sketch/seams/shell_seam.h"
+
 #include "sketch/chem/perception/edit_geometry.h"
 #include "sketch/chem/perception/fuse_atoms.h"
 #include "sketch/chem/perception/perceived_fields.h"
@@ -20,6 +22,7 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/pending_chemedit.h"
 #include "sketch/seams/reaction_seam.h"
+#include "sketch/seams/shell_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/default_atom.h"
 #include "sketch/view/grid.h"
@@ -87,6 +90,10 @@ void ResetResidueToCarbon(Sketch* s, int32_t atom) {
 }  // namespace
 
 const char* GetLastTextToolLabel() { return g_lastLabel; }
+void SetLastTextToolLabel(const char* text) {
+  std::strncpy(g_lastLabel, text ? text : "", kLastLabelSize);
+  g_lastLabel[kLastLabelSize] = '\0';
+}
 
 void SetAtomLabelFromText(Sketch* s, int32_t atom, const char* text) {
   if (!LiveAtom(s, atom)) return;
@@ -291,6 +298,7 @@ void ApplyLabelToAtom(Sketch* top, int32_t atom, Sketch* holding, int32_t x, int
       part.erase(0, 1);
       contract = true;
     }
+    if (SkDrawSettings* d = GetDrawSettings(); d && d->abbrevTemplate) contract = !contract;
     Sketch* fragment = nullptr;
     char name[kFragmentNameSize + 1] = "";
     if (!handled && !part.empty()) {

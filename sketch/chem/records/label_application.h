@@ -31,3 +31,4 @@ int32_t DrawBondsFromLabel(Sketch* sketch, int32_t atom, const char* text, SkPoi
 int SetAttachmentFromLabel(Sketch* sketch, int32_t atom, const char* text);
 // The last label text applied (at most kLastLabelSize characters).
 const char* GetLastTextToolLabel();
+void SetLastTextToolLabel(const char* text);

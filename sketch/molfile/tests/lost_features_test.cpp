@@ -70,11 +70,11 @@ TEST(LostFeatures, EachSettingNamesItsBit) {
     ASSERT_GE(item, 0) << c.name;
     uint32_t mask = CollectLostFeatures(s, 0, 0);
     EXPECT_EQ(mask & c.bit, c.bit) << c.name;
-    EXPECT_EQ(SkHeader(s, item)->markWords[2] & c.bit, c.bit) << c.name;
+    EXPECT_EQ(SkHeader(s, item)->markWords[1] & c.bit, c.bit) << c.name;
     // Only the changed item carries it.
     for (int32_t i = 0; i < s->itemCount; ++i)
       if (i != item) {
-        EXPECT_EQ(SkHeader(s, i)->markWords[2] & c.bit, 0u) << c.name << " item " << i;
+        EXPECT_EQ(SkHeader(s, i)->markWords[1] & c.bit, 0u) << c.name << " item " << i;
       }
     DisposeSketch(s);
   }
@@ -112,7 +112,7 @@ TEST(LostFeatures, OnlyALabelled3DFeatureLosesItsFont) {
     Set3DName(s, centroid, c.label);
     SetObjFontIndex(s, centroid, c.otherFont ? AddDefaultFont() + 1 : AddDefaultFont());
     EXPECT_EQ(CollectLostFeatures(s, 0, 0) & kLostFont, c.lost) << c.name;
-    EXPECT_EQ(SkHeader(s, centroid)->markWords[2] & kLostFont, c.lost) << c.name;
+    EXPECT_EQ(SkHeader(s, centroid)->markWords[1] & kLostFont, c.lost) << c.name;
     DisposeSketch(s);
   }
 }

@@ -1,6 +1,7 @@
 // Typed labels applied to atoms: parts, substituents, bond and ring forms,
 // attachment codes, aliases, and fragments of a fixture template directory.
 #include "sketch/chem/records/label_application.h"
+#include "platform/test_agent.h"
 
 #include "core/files/directories.h"
 #include "sketch/chem/records/atom_access.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -209,13 +211,56 @@ TEST_F(Labels, FragmentsAreFoundBackwardsAndNeverOutsideTheTemplateDirectory) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(reversed, 0);
   DisposeSketch(f);
-  const char* refused[] = {"../x", "..\\x", "c:x", "x", "con", "CON", "Con.skc", "", ".skc", "o\x01me", "?"};
+  const char* refused[] = {"../x", "..\\x", "c:x", "x", "con", "CON", "Con.skc", "", ".skc", "o\x01me"};
   for (const char* r : refused) EXPECT_EQ(LoadFragmentForLabel(r, name, nullptr, nullptr), nullptr) << r;
   // A path to the template's own file is cut to its bare name: still found
   // inside the directory.
   f = LoadFragmentForLabel("/etc/ome.txt", name, nullptr, nullptr);
   EXPECT_NE(f, nullptr);
   DisposeSketch(f);
+}
+
+// "?" asks for any drawing: the one chosen is the fragment, named after
+// its file; Cancel or an unreadable drawing give none, the latter with
+// message 1007.
+TEST_F(Labels, QuestionMarkOpensTheChooser) {
+  VokaTestAgentEnable(true);
+  VokaAgentReset();
+  auto choose = [](const std::string& file) {
+    VokaAgentWhenWindow("#32770", nullptr, [file](HWND dialog) {
+      SetDlgItemTextA(dialog, 1152, file.c_str());
+      VokaAgentCommand(dialog, IDOK);
+    });
+  };
+  char name[kFragmentNameSize + 1];
+  choose((root_ / "x.skc").string());
+  Sketch* f = LoadFragmentForLabel("?", name, nullptr, nullptr);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(CountAtomsInTree(f, 0, 1), 2);
+  EXPECT_EQ(std::string(name).find(".skc"), std::string::npos) << name;
+  DisposeSketch(f);
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND dialog) { VokaAgentCommand(dialog, IDCANCEL); });
+  EXPECT_EQ(LoadFragmentForLabel("?", name, nullptr, nullptr), nullptr);
+  std::string message;
+  {
+    std::FILE* bad = std::fopen((root_ / "bad.skc").string().c_str(), "w");
+    ASSERT_NE(bad, nullptr);
+    std::fputs("not a drawing\n", bad);
+    std::fclose(bad);
+  }
+  choose((root_ / "bad.skc").string());
+  VokaAgentWhenWindow("#32770", nullptr, [&message](HWND box) {
+    char text[300] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    message = text;
+    VokaAgentCommand(box, IDOK);
+  });
+  EXPECT_EQ(LoadFragmentForLabel("?", name, nullptr, nullptr), nullptr);
+  EXPECT_EQ(message.rfind("Unable to read drawing: ", 0), 0u) << message;
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+// The checks before a transfer to a database form or a Molfile save: which
+// question is asked, what each answer does, and when nothing is asked.
+#include "sketch/chem/dialogs/inspector_transfer.h"
+
+#include "platform/test_agent.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/grouping.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/seams/text_seam.h"
+#include "sketch/view/tests/test_sketch_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class TransferCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+    ResetInspectorDefaults();
+    saved_ = *GetDrawSettings();
+    asked_.clear();
+  }
+  void TearDown() override {
+    if (GetInspectorState()) CloseChemInspector(GetInspectorState());
+    window_.reset();
+    StubSetDrawSettings(&saved_);
+    ResetInspectorDefaults();
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+  }
+  void Open(Sketch* s) {
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    window_ = std::make_unique<TestSketchWindow>(s);
+    s->ownerWindow = window_->record();
+  }
+  // The next question is answered with the button; asked_ records its
+  // caption and whether it offered the inspector.
+  void Answer(int button) {
+    VokaAgentWhenWindow("#32770", nullptr, [this, button](HWND box) {
+      char caption[64] = {};
+      GetWindowTextA(box, caption, sizeof caption);
+      char cont[64] = {};
+      GetDlgItemTextA(box, 1002, cont, sizeof cont);
+      asked_ = std::string(caption) + "|" + cont + (GetDlgItem(box, 1000) ? "|show" : "");
+      VokaAgentCommand(box, static_cast<UINT>(button));
+    });
+  }
+  void Switches(uint32_t off) {
+    SkDrawSettings d = *GetDrawSettings();
+    d.inspectorSwitches = 0x3FFF & ~off;
+    StubSetDrawSettings(&d);
+  }
+  // A propane with a text label: its only finding once formatting is off.
+  static Sketch* LabelledChain() {
+    Sketch* s = NewSketch(8);
+    AddChain(s, 3);
+    AddTextObj(s, {0, 800, 300, 900}, EditTextFromStr("note"));
+    return s;
+  }
+  SketchWindowData* D() { return window_->data(); }
+
+  std::unique_ptr<TestSketchWindow> window_;
+  SkDrawSettings saved_{};
+  std::string asked_;
+};
+
+constexpr uint32_t kFormatSwitch = 1u << 11;
+constexpr uint32_t kTextSwitch = 1u << 8;
+
+TEST_F(TransferCheck, AtomListStopsTransferAndOpensTheInspector) {
+  Sketch* s = NewSketch(8);
+  auto chain = AddChain(s, 3);
+  SkRec<SkAtom>(s, chain[1])->element = kElemList;
+  ASSERT_TRUE(SplitFragmentsIntoMolGroups(s));
+  Open(s);
+  D()->baseLinked = 1;
+  D()->boxType = 9;
+  D()->formMode = 3;
+  int32_t use = GetLinkedWindowUse(D());
+  ASSERT_EQ(use, 7170);
+  Answer(IDOK);
+  EXPECT_EQ(CheckSketchBeforeTransfer(D(), use, 1), 1);
+  EXPECT_EQ(asked_, "Error|");
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  ASSERT_NE(st->dialog, nullptr);
+  EXPECT_EQ(GetInspectorUse(st), 7170);
+  EXPECT_EQ(st->checkSelected, 0) << "Check entire sketch";
+  ASSERT_FALSE(GetInspectorResultItems().empty());
+  EXPECT_EQ(GetInspectorResultItems()[1], "   Non-query mol or rxn has query features: 1 instance(s)");
+}
+
+TEST_F(TransferCheck, SaveWarningAnswers) {
+  Switches(kFormatSwitch);
+  struct Case {
+    int button, stop;
+    bool inspector;
+  } cases[] = {{1002, 0, false}, {IDCANCEL, 1, false}, {1000, 1, true}};
+  for (const Case& c : cases) {
+    Open(LabelledChain());
+    Answer(c.button);
+    EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7178, 0), c.stop) << c.button;
+    EXPECT_EQ(asked_, "Warning|Continue Saving|show") << c.button;
+    EXPECT_EQ(GetInspectorState() != nullptr, c.inspector) << c.button;
+    if (c.inspector) {
+      EXPECT_EQ(GetInspectorState()->checkSelected, 1) << "Check selected objects";
+      EXPECT_EQ(GetInspectorUse(GetInspectorState()), 7178);
+      CloseChemInspector(GetInspectorState());
+    }
+    window_.reset();
+  }
+}
+
+TEST_F(TransferCheck, NothingIsAskedWithoutAFindingWhoseSwitchIsOn) {
+  Switches(kFormatSwitch | kTextSwitch);
+  Open(LabelledChain());
+  EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7178, 0), 0);
+  EXPECT_EQ(asked_, "");
+  // Formatting findings ask only with their switch on.
+  Switches(kTextSwitch);
+  Answer(IDCANCEL);
+  EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7178, 0), 1);
+  EXPECT_EQ(asked_, "Warning|Continue Saving|show");
+}
+
+TEST_F(TransferCheck, BrowseModeAndUnknownUsesAreNeverStopped) {
+  Sketch* s = NewSketch(8);
+  auto chain = AddChain(s, 2);
+  SkRec<SkAtom>(s, chain[0])->element = kElemQ;
+  Open(s);
+  D()->baseLinked = 1;
+  D()->boxType = 9;
+  D()->formMode = 2;
+  EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7170, 1), 0);
+  EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7168, 0), 0);
+  EXPECT_EQ(CheckSketchBeforeTransfer(nullptr, 7170, 1), 0);
+  EXPECT_EQ(asked_, "");
+  EXPECT_EQ(GetInspectorState(), nullptr);
+}
+
+TEST_F(TransferCheck, OpenInspectorGetsTheShortQuestionAndTheFindings) {
+  Switches(kFormatSwitch);
+  Open(LabelledChain());
+  ASSERT_EQ(RunChemInspector(0), 1);
+  Answer(IDCANCEL);
+  EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7178, 0), 1);
+  EXPECT_EQ(asked_, "Warning|Continue Saving");
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(GetInspectorUse(st), 7178);
+  const auto& items = GetInspectorResultItems();
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(items[0], "Warnings");
+  EXPECT_EQ(items[1], "   Text labels: 1 instance(s)");
+  // Continue goes on.
+  Answer(1002);
+  EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7178, 0), 0);
+}
+
+TEST(TransferDecisionRule, ErrorsWinAndWarningsFollowTheirSwitches) {
+  SkDrawSettings saved = *GetDrawSettings();
+  struct Case {
+    InspectorMasks m;
+    uint32_t off;
+    int error, warning;
+  } cases[] = {
+      {{0x20, 0, 0x1000, 0}, 0, 1, 0},          {{0, 0, 0x1000, 0}, 0, 0, 1},
+      {{0, 0, 0x1000, 0}, 1u << 8, 0, 0},       {{0, 0x4, 0, 0}, 0, 0, 1},
+      {{0, 0x4, 0, 0}, 1u << 11, 0, 0},         {{0, 0, 0x40000, 0}, 1u << 7, 0, 0},
+      {{0, 0, 0x40000, 0}, 0, 0, 1},            {{0, 0, 0x10000, 0}, 1u << 12, 0, 0},
+      {{0, 0, 0x80, 0}, 0, 0, 1},               {{0, 0, 0x80, 0}, 1u << 4, 0, 0},
+      {{0, 0, 0, 0x1F}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SkDrawSettings d = saved;
+    d.inspectorSwitches = 0x3FFF & ~c.off;
+    StubSetDrawSettings(&d);
+    TransferDecision t{};
+    DecideTransferWarning(&t, &c.m);
+    EXPECT_EQ(t.errorFound, c.error) << c.m.error << " " << c.m.format << " " << c.m.warning << " off " << c.off;
+    EXPECT_EQ(t.warningFound, c.warning) << c.m.error << " " << c.m.format << " " << c.m.warning << " off " << c.off;
+  }
+  StubSetDrawSettings(&saved);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The periodic-table dialog: its layout arithmetic, the info box texts,
+// list splitting, and runs in element and list mode answered by the agent.
+#include "sketch/chem/dialogs/periodic_table.h"
+
+#include "core/controls/button_lists.h"
+#include "platform/test_agent.h"
+#include "sketch/chem/dialogs/periodic_text.h"
+#include "sketch/chem/perception/element_table.h"
+#include "sketch/chem/records/atom_access.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Line(const std::vector<ElementInfoText>& texts, int32_t line) {
+  std::string out;
+  for (const ElementInfoText& t : texts)
+    if (t.line == line) out += (out.empty() ? "" : "|") + std::to_string(t.column) + ":" + t.text;
+  return out;
+}
+
+TEST(PeriodicText, LayoutFollowsTheClientWidth) {
+  PeriodicLayout l = LayoutPeriodicTable(500);
+  EXPECT_EQ(l.cell, 23);
+  EXPECT_EQ(l.extended, 34);
+  EXPECT_EQ(l.left, 14);
+  EXPECT_EQ(l.top, 243);
+}
+
+TEST(PeriodicText, ValencesAndInfoBoxOfTableEntries) {
+  ElementRec* table = GetElementTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(FormatElementValences(table[7]), "3, 5");
+  EXPECT_EQ(FormatElementValences(table[17]), "1, 3, 5, 7");
+  auto d = ElementInfoTexts(104, nullptr, table, 20);
+  EXPECT_EQ(Line(d, 1), "1:D|19:1");
+  EXPECT_EQ(Line(d, 2), "1:Mass: 2.0140");
+  EXPECT_EQ(Line(d, 3), "1:Val:|6:1");
+  auto r = ElementInfoTexts(106, nullptr, table, 20);
+  EXPECT_EQ(Line(r, 2), "") << "no mass line for R";
+  EXPECT_EQ(Line(r, 3), "1:Val:|6:any");
+  EXPECT_EQ(Line(ElementInfoTexts(0, nullptr, table, 20), 2), "2:Point to element");
+  UnlockElementTable();
+}
+
+TEST(PeriodicText, ListTextsSplitAfterWholeMembers) {
+  struct Case {
+    const char* text;
+    const char* line1;
+    const char* line2;
+  } cases[] = {
+      {"[C,N,O]", "[C,N,O]", ""},
+      // The ninth comma ends line 1 of a list.
+      {"[C,N,O,S,P,F,I,B,K,V,W]", "[C,N,O,S,P,F,I,B,K,", "V,W]"},
+      // A NOT list ends line 1 at its seventh comma.
+      {"NOT [C,N,O,S,P,F,I,B]", "NOT [C,N,O,S,P,F,I,", "B]"},
+      // 29 characters stop in the middle of a symbol: back to the comma.
+      {"[C,Ala,Gly,Ser,Thr,Val,Leu,Ile]", "[C,Ala,Gly,Ser,Thr,Val,Leu,", "Ile]"},
+      // A rest that does not fit ends with the full stops and the bracket.
+      {"[H,He,Li,Be,B,C,N,O,F,Ne,Na,Mg,Al,Si,P,S,Cl]", "[H,He,Li,Be,B,C,N,O,F,", "Ne,Na,Mg,Al,Si,P,...]"},
+  };
+  for (const Case& c : cases) {
+    std::string l1, l2;
+    SplitAtomListText(c.text, &l1, &l2);
+    EXPECT_EQ(l1, c.line1) << c.text;
+    EXPECT_EQ(l2, c.line2) << c.text;
+    EXPECT_LE(l1.size(), 29u);
+    EXPECT_LE(l2.size(), 33u);
+  }
+}
+
+class PeriodicDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+    SetPeriodicTablePage(kPeriodicStandardPage);
+  }
+  void TearDown() override {
+    SkFreeAtomList(&atom_);
+    SetPeriodicTablePage(kPeriodicStandardPage);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+  }
+  // Runs the steps inside the open dialog, then presses the button.
+  void While(std::function<void(HWND)> steps, int button) {
+    VokaAgentWhenWindow("#32770", "Periodic Table", [steps, button](HWND box) {
+      steps(box);
+      VokaAgentCommand(box, static_cast<UINT>(button));
+    });
+  }
+  static void Click(HWND box, int32_t id) {
+    PeriodicTableRun* run = GetPeriodicTableRun();
+    ASSERT_NE(run, nullptr);
+    uint32_t list = run->lists[id <= 103 ? 0 : 1];
+    RECT r{};
+    QELGetButtonRect(list, QELFindButtonNumberFromId(list, id), &r);
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(box, WM_LBUTTONUP, 0, at);
+  }
+  static int32_t Code() { return GetPeriodicTableRun() ? GetPeriodicTableRun()->code : -1; }
+  SkAtom atom_{};
+};
+
+TEST_F(PeriodicDialog, SelectionFollowsTheShownPage) {
+  atom_.element = 6;
+  SetPeriodicTablePage(kPeriodicExtendedPage);
+  int32_t atStart = -1, onStandard = -1;
+  While(
+      [&](HWND box) {
+        atStart = Code();
+        SendMessageA(box, WM_COMMAND, kPeriodicStandardPage, 0);
+        onStandard = Code();
+      },
+      IDOK);
+  EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, 6), 6);
+  EXPECT_EQ(atStart, 0) << "C is pressed on the page not shown";
+  EXPECT_EQ(onStandard, 6);
+  EXPECT_EQ(atom_.element, 6);
+}
+
+TEST_F(PeriodicDialog, ClickingAnElementChoosesIt) {
+  atom_.element = 6;
+  While([](HWND box) { Click(box, 7); }, IDOK);
+  EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, 6), 7);
+  EXPECT_EQ(atom_.element, 6) << "the caller stores the element";
+}
+
+TEST_F(PeriodicDialog, ListModeBuildsTheList) {
+  atom_.element = 6;
+  While([](HWND) {}, IDOK);
+  EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, kElemList), 0) << "an empty list";
+  EXPECT_EQ(atom_.element, 6);
+  EXPECT_EQ(SkGetAtomRecListCount(&atom_), 0);
+  While(
+      [](HWND box) {
+        Click(box, 7);
+        Click(box, 8);
+        Click(box, 16);
+        Click(box, 8);  // out again
+      },
+      IDOK);
+  EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, kElemList), kElemList);
+  EXPECT_EQ(atom_.element, kElemList);
+  ASSERT_EQ(SkGetAtomRecListCount(&atom_), 2);
+  EXPECT_EQ(SkGetAtomRecListElement(&atom_, 1), 7);
+  EXPECT_EQ(SkGetAtomRecListElement(&atom_, 2), 16);
+  // Opening the list again shows its members pressed; Cancel keeps it.
+  int32_t pressed = -1;
+  While(
+      [&](HWND box) {
+        PeriodicTableRun* run = GetPeriodicTableRun();
+        pressed = QELGetButtonState(run->lists[0], QELFindButtonNumberFromId(run->lists[0], 16));
+        Click(box, 9);
+      },
+      IDCANCEL);
+  EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, kElemList), 0);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(SkGetAtomRecListCount(&atom_), 2);
+}
+
+TEST_F(PeriodicDialog, CancelPutsThePageBack) {
+  atom_.element = 6;
+  While([](HWND box) { SendMessageA(box, WM_COMMAND, kPeriodicExtendedPage, 0); }, IDCANCEL);
+  EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, 6), 0);
+  EXPECT_EQ(GetPeriodicTablePage(), kPeriodicStandardPage);
+  While([](HWND box) { SendMessageA(box, WM_COMMAND, kPeriodicExtendedPage, 0); }, IDOK);
+  RunPeriodicTableDialog(nullptr, &atom_, 6);
+  EXPECT_EQ(GetPeriodicTablePage(), kPeriodicExtendedPage);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "sketch/seams/pending_chemedit2.h"
+
+int CloseAttachDataDialog(int, int) { return 1; }

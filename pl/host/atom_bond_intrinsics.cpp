@@ -20,32 +20,6 @@
 namespace pl {
 namespace {
 
-// An atom or bond by its id: the id's error when it names none, error 5
-// when it names another type.
-class ChemLock {
- public:
-  ChemLock(int32_t id, int32_t type) : object_(id, true) {
-    int error = type == kObjAtom ? kArgErrAtomId : kArgErrBondId;
-    if (!object_) {
-      PLArgError(error);
-    } else if (object_.type() != type) {
-      PLArgError(kArgErrObjectType);
-    } else {
-      ok_ = true;
-    }
-  }
-  explicit operator bool() const { return ok_; }
-  Sketch* sketch() const { return object_.sketch(); }
-  int32_t item() const { return object_.item(); }
-  SkAtom* atom() const { return SkRec<SkAtom>(object_.sketch(), object_.item()); }
-  SkBond* bond() const { return SkRec<SkBond>(object_.sketch(), object_.item()); }
-  void Changed() const { MarkObjChanged(object_.sketch(), object_.item()); }
-
- private:
-  PLObjectLock object_;
-  bool ok_ = false;
-};
-
 int32_t NthOfType(Sketch* s, int32_t type, int32_t n) {
   if (n < 1) return -1;
   for (int32_t i = 0; i < s->itemCount; ++i)

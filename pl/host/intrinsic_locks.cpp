@@ -41,6 +41,17 @@ PLObjectLock::~PLObjectLock() {
   if (sketch_ != nullptr) UnlockSketch(sketch_);
 }
 
+ChemLock::ChemLock(int32_t id, int32_t type, int idError) : object_(id, true) {
+  if (idError == 0) idError = type == kObjAtom ? kArgErrAtomId : kArgErrBondId;
+  if (!object_) {
+    PLArgError(idError);
+  } else if (object_.type() != type) {
+    PLArgError(kArgErrObjectType);
+  } else {
+    ok_ = true;
+  }
+}
+
 SkRect PLRectArgs(const HostArgs& a, int first, bool ordered) {
   int32_t x1 = PLToSketchUnits(a.Real(first)), y1 = PLToSketchUnits(a.Real(first + 1));
   int32_t x2 = PLToSketchUnits(a.Real(first + 2)), y2 = PLToSketchUnits(a.Real(first + 3));

@@ -6,6 +6,10 @@
 #include "pl/host/intrinsic_args.h"
 #include "pl/host/object_handles.h"
 #include "pl/host/window_context.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/obj_types.h"
 #include "sketch/model/sketch.h"
 
 #include <cstdint>
@@ -41,6 +45,29 @@ class PLObjectLock {
  private:
   Sketch* sketch_ = nullptr;
   int32_t item_ = -1;
+};
+
+// An item of one type by its id (an atom or bond, or another record):
+// the id's error when it names none, error 5 when it names another type.
+class ChemLock {
+ public:
+  // idError: the error of an id that names nothing (0: the atom or bond
+  // id error of the type).
+  ChemLock(int32_t id, int32_t type, int idError = 0);
+  explicit operator bool() const { return ok_; }
+  Sketch* sketch() const { return object_.sketch(); }
+  int32_t item() const { return object_.item(); }
+  SkAtom* atom() const { return SkRec<SkAtom>(object_.sketch(), object_.item()); }
+  SkBond* bond() const { return SkRec<SkBond>(object_.sketch(), object_.item()); }
+  template <typename T>
+  T* rec() const {
+    return SkRec<T>(object_.sketch(), object_.item());
+  }
+  void Changed() const { MarkObjChanged(object_.sketch(), object_.item()); }
+
+ private:
+  PLObjectLock object_;
+  bool ok_ = false;
 };
 
 // The rectangle of four PL coordinates from argument first on, in sketch

@@ -3,6 +3,7 @@
 #include "pl/core/pl_files.h"
 #include "pl/host/chem_intrinsics.h"
 #include "pl/host/intrinsic_locks.h"
+#include "pl/host/reaction_tests.h"
 #include "sketch/chem/perception/formula_text.h"
 #include "sketch/chem/perception/mol_values.h"
 #include "sketch/chem/records/atom.h"
@@ -12,6 +13,10 @@
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/molfile_reader.h"
 #include "sketch/molfile/molfile_writer.h"
+#include "sketch/molfile/rxnfile.h"
+#include "sketch/model/grouping.h"
+#include "sketch/reactions/reaction_export.h"
+#include "sketch/reactions/reaction_layout.h"
 
 #include <cstdio>
 
@@ -88,6 +93,55 @@ void WriteMolFile(const HostArgs& a) {
   a.SetBool(written != 0);
 }
 
+// The reader leaves a pending layout, which is applied as a read reaction's
+// is; then one molecule group per fragment.
+void ReadRxnFile(const HostArgs& a) {
+  int32_t file = FileArg(a, 0);
+  if (!IsPLFileReadable(file)) {
+    PLArgError(kArgErrValue);
+    return a.SetInt(0);
+  }
+  PLFileLines lines(file);
+  if (!lines.ok()) return a.SetInt(0);
+  Sketch* s = nullptr;
+  {
+    PLWindowContextScope context;
+    s = ReadRxnfileStream(lines.stream(), 1);
+    if (s != nullptr) {
+      ApplyPendingReactionLayout(s);
+      SetSketchStructureForm(s, kFormMolecule);
+    }
+  }
+  if (s == nullptr) {
+    PLArgError(kArgErrFailed);
+    return a.SetInt(0);
+  }
+  int32_t id = PLSketchID(s);
+  UnlockSketch(s);
+  a.SetInt(id);
+}
+
+// A sketch that is not a reaction answers false without a report.
+void WriteRxnFile(const HostArgs& a) {
+  int32_t file = FileArg(a, 0);
+  if (!IsPLFileWritable(file)) {
+    PLArgError(kArgErrValue);
+    return a.SetBool(false);
+  }
+  PLSketchLock s(a.Int(1));
+  if (!s) return a.SetBool(false);
+  if (!SketchIsReaction(s.get())) return a.SetBool(false);
+  PLFileLines lines(file);
+  if (!lines.ok()) return a.SetBool(false);
+  int written = 0;
+  {
+    PLWindowContextScope context;
+    written = WriteReactionFile(lines.stream(), s.get(), a.Bool(2) ? 1 : 0);
+  }
+  if (written == 0) PLArgError(kArgErrFailed);
+  a.SetBool(written != 0);
+}
+
 void CreateMol(const HostArgs& a) {
   int32_t id = PLNewSketchID(kMoleculeCapacity);
   if (id == 0) PLArgError(kArgErrFailed);
@@ -138,6 +192,8 @@ bool DispatchMolecules(const HostArgs& a, int number) {
     case 5001: WriteMolFile(a); return true;
     case 5002:
     case 5005: PLDeleteSketch(a.Int(0)); return true;
+    case 5003: ReadRxnFile(a); return true;
+    case 5004: WriteRxnFile(a); return true;
     case 5006: CreateMol(a); return true;
     case 5008: GetMolIdOfSkObj(a); return true;
     case 5119: a.SetStr(GetMolfileName()); return true;

@@ -1,0 +1,24 @@
+// Calls of the chemistry intrinsics into work that other helpers are
+// building now; each is the smallest stand-in until its owner lands.
+#pragma once
+
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+
+// Attaches a template sketch to the target atom (sprouting a bond with
+// sprout, fusing the atoms otherwise) or bond; the template's attachment
+// object carries item flag 0x20. 1 on success. Stand-in until template
+// attaching lands: attaches nothing and answers 0.
+int AttachTemplateSketch(Sketch* target, Sketch* templateRoot, int32_t targetItem, int32_t reserved, int atom,
+                         int sprout);
+
+// Over the sketch tree: mode 1 shows every atom's number, 2 shows it where
+// the atom's own choice says so, other values hide it. Stand-in until the
+// drawing program's display commands land: modes 1 and 0 only, 2 leaves
+// the atoms as they are.
+void SetAtomNumberDisplay(Sketch* sketch, int32_t reserved, int32_t mode);
+// The hydrogen display mode (low two bits) of every atom of the tree.
+// Stand-in until the drawing program's display commands land: the mode
+// only, hydrogen label positions are left alone.
+void SetHydrogenDisplay(Sketch* sketch, int32_t reserved, int32_t mode);

@@ -147,10 +147,19 @@ bool Intersect(const SkRect& p, const SkRect& q) {
   return p.left <= q.right && q.left <= p.right && p.top <= q.bottom && q.top <= p.bottom;
 }
 
-SkRect LabelRect(const AtomRef& r) {
-  SkRect box{};
-  GetObjBounds(r.sketch, r.item, &box);
+// The drawn label, or the handle square of an atom without one (or whose
+// label has no extent yet), widened by the selection-handle unit.
+SkRect LabelRect(const AtomRef& r, bool shown) {
   int32_t unit = GetHandleUnit();
+  SkRect box{};
+  if (shown) {
+    CalcObjectBounds(r.sketch, r.item);
+    GetObjBounds(r.sketch, r.item, &box);
+  }
+  if (!shown || (box.left == box.right && box.top == box.bottom)) {
+    const SkAtom* a = SkRec<SkAtom>(r.sketch, r.item);
+    box = SkRect{a->xInt - unit, a->yInt - unit, a->xInt + unit, a->yInt + unit};
+  }
   return SkRect{box.left - unit, box.top - unit, box.right + unit, box.bottom + unit};
 }
 
@@ -161,7 +170,7 @@ bool DrawnOverlap(const AtomRef& p, const AtomRef& q) {
   bool shownA = IsAtomLabelShown(p.sketch, p.item) != 0, shownB = IsAtomLabelShown(q.sketch, q.item) != 0;
   if (shownA == shownB)
     return std::llabs(int64_t{a->xInt} - b->xInt) <= 24 && std::llabs(int64_t{a->yInt} - b->yInt) <= 24;
-  return Intersect(LabelRect(p), LabelRect(q));
+  return Intersect(LabelRect(p, shownA), LabelRect(q, shownB));
 }
 
 bool NearOverlap(const AtomRef& p, const AtomRef& q, double threshold) {

@@ -12,7 +12,8 @@ void PLDispatchGroup5000(XILArgs* record, int localNumber) {
   // Atom and bond properties of id -1 are the prototype's.
   if (DispatchPrototypeField(a, number)) return;
   if (DispatchMolecules(a, number) || DispatchAtomsAndBonds(a, number) || DispatchAtomProperties(a, number) ||
-      DispatchCollectionWalks(a, number) || DispatchReactions(a, number) || DispatchMolCollections(a, number))
+      DispatchCollectionWalks(a, number) || DispatchReactions(a, number) || DispatchSgroups(a, number) ||
+      DispatchDataSgroups(a, number) || DispatchRGroups(a, number) || DispatchSequences(a, number) || DispatchMolCollections(a, number))
     return;
   PLRunErrorNumber(kErrUndefinedIntrinsic, number);
   PLFatalError();

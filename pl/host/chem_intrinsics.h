@@ -13,6 +13,10 @@ bool DispatchAtomsAndBonds(const HostArgs& a, int number);
 bool DispatchAtomProperties(const HostArgs& a, int number);
 bool DispatchCollectionWalks(const HostArgs& a, int number);
 bool DispatchReactions(const HostArgs& a, int number);
+bool DispatchSgroups(const HostArgs& a, int number);
+bool DispatchDataSgroups(const HostArgs& a, int number);
+bool DispatchRGroups(const HostArgs& a, int number);
+bool DispatchSequences(const HostArgs& a, int number);
 
 void PLDispatchGroup5000(XILArgs* record, int localNumber);
 

@@ -41,12 +41,12 @@ PLObjectLock::~PLObjectLock() {
   if (sketch_ != nullptr) UnlockSketch(sketch_);
 }
 
-ChemLock::ChemLock(int32_t id, int32_t type, int idError) : object_(id, true) {
+ChemLock::ChemLock(int32_t id, int32_t type, int idError, int typeError) : object_(id, true) {
   if (idError == 0) idError = type == kObjAtom ? kArgErrAtomId : kArgErrBondId;
   if (!object_) {
     PLArgError(idError);
   } else if (object_.type() != type) {
-    PLArgError(kArgErrObjectType);
+    PLArgError(typeError);
   } else {
     ok_ = true;
   }

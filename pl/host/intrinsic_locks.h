@@ -52,8 +52,8 @@ class PLObjectLock {
 class ChemLock {
  public:
   // idError: the error of an id that names nothing (0: the atom or bond
-  // id error of the type).
-  ChemLock(int32_t id, int32_t type, int idError = 0);
+  // id error of the type); typeError: the error of another item type.
+  ChemLock(int32_t id, int32_t type, int idError = 0, int typeError = kArgErrObjectType);
   explicit operator bool() const { return ok_; }
   Sketch* sketch() const { return object_.sketch(); }
   int32_t item() const { return object_.item(); }

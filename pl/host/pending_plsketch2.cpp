@@ -1,6 +1,7 @@
 #include "pl/host/pending_plsketch2.h"
 
 #include "sketch/chem/records/atom.h"
+#include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
@@ -39,3 +40,24 @@ void SetHydrogenDisplay(Sketch* sketch, int32_t, int32_t mode) {
     SkAtomSetField(&r->flags, kAtomShiftHShow, 3, static_cast<uint32_t>(mode) & 3);
   });
 }
+
+// Stand-in until the residue commands land.
+int32_t CreateResidue(Sketch*, const char*, int) { return -1; }
+
+// Stand-in until the residue commands land.
+int ContractSelectedResidues(Sketch*) { return 1; }
+
+// Stand-ins until the sequence building and editing operations land.
+int32_t InsertResidueByCode(Sketch*, const char*, int32_t, const SkPoint*, int, int) { return 0; }
+
+void RemoveResidueFromSequence(Sketch* sketch, int32_t residue) {
+  if (sketch == nullptr || !SkValidItem(sketch, residue)) return;
+  DeleteObj(sketch, residue);
+  CompactSketch(sketch, 1);
+}
+
+int ConnectResidueAttachments(Sketch*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+
+int32_t GetAttachAtomBySpec(Sketch*, int32_t, int32_t) { return -1; }
+
+int WriteSequenceOfResidue(const char*, Sketch*, int32_t) { return 0; }

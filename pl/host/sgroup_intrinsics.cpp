@@ -46,9 +46,14 @@ ChemLock Sgroup(int32_t id, int idError = kArgErrSgroupId, int typeError = kArgE
   return ChemLock(id, kObjSgroup, idError, typeError);
 }
 
+// Only superatom S-groups are ever contracted.
+bool IsContracted(Sketch* s, int32_t sgroup) {
+  return SkGetSgroupType(s, sgroup) == kSgroupSuperatom && SkIsSgroupExpanded(s, sgroup) == 0;
+}
+
 int32_t FirstContractedSgroup(Sketch* sub) {
   for (int32_t i = 0; sub != nullptr && i < sub->itemCount; ++i)
-    if (Live(sub, i, kObjSgroup) && SkIsSgroupExpanded(sub, i) == 0) return i;
+    if (Live(sub, i, kObjSgroup) && IsContracted(sub, i)) return i;
   return -1;
 }
 
@@ -124,7 +129,7 @@ void RunOnResidueLevels(Sketch* s, int (*run)(Sketch*)) {
 void ContractAbbrev(const HostArgs& a) {
   ChemLock g = Sgroup(a.Int(0), kArgErrObjectId, kArgErrSgroupId);
   if (!g) return a.SetInt(0);
-  if (SkIsSgroupExpanded(g.sketch(), g.item()) == 0) {
+  if (IsContracted(g.sketch(), g.item())) {
     PLArgError(kArgErrSgroupState);
     return a.SetInt(0);
   }
@@ -188,7 +193,7 @@ void GetAtomAbbrevIdFromSgroupId(const HostArgs& a) {
   {
     ChemLock g = Sgroup(a.Int(0), kArgErrObjectId, kArgErrSgroupId);
     if (!g) return a.SetInt(0);
-    if (SkIsSgroupExpanded(g.sketch(), g.item()) != 0) {
+    if (!IsContracted(g.sketch(), g.item())) {
       PLArgError(kArgErrSgroupState);
       return a.SetInt(0);
     }
@@ -222,7 +227,7 @@ void IsAtomAbbrevAPoint(const HostArgs& a) {
   Sketch* s = atom.sketch();
   int32_t position = -1;
   for (int32_t g = 0; g < s->itemCount && position < 0; ++g) {
-    if (!Live(s, g, kObjSgroup) || SkIsSgroupExpanded(s, g) != 0) continue;
+    if (!Live(s, g, kObjSgroup) || !IsContracted(s, g)) continue;
     int32_t crossing = SkGetSgroupXBondCount(s, g);
     for (int32_t k = 0; k < crossing && position < 0; ++k) {
       int32_t bond = SkGetSgroupEntryBond(s, g, k);
@@ -280,7 +285,7 @@ void SetAbbrevLabel(const HostArgs& a) {
   SkSetSgroupLabel(g.sketch(), g.item(), text);
   g.Changed();
   // A contracted abbreviation shows its label on its residue atom.
-  if (SkIsSgroupExpanded(g.sketch(), g.item()) != 0) return;
+  if (!IsContracted(g.sketch(), g.item())) return;
   Sketch* s = g.sketch();
   int32_t sketchId = s->objectID;
   if (sketchId <= 0) return;
@@ -299,7 +304,7 @@ void SetAbbrevLabel(const HostArgs& a) {
 }
 
 void CreateAbbrev(const HostArgs& a) {
-  a.SetIntRef(3, 0);
+  a.SetIntRef(2, 0);
   const char* label = a.Str(1);
   if (label[0] == '\0') {
     PLArgError(kArgErrString);
@@ -321,7 +326,7 @@ void CreateAbbrev(const HostArgs& a) {
   if (level != s) PLChildSketchID(s, level);
   int32_t sgroup = SgroupOfResidueAtom(residue);
   if (sgroup == 0) return a.SetInt(0);
-  a.SetIntRef(3, GetObjID(level, atom));
+  a.SetIntRef(2, GetObjID(level, atom));
   a.SetInt(sgroup);
 }
 
@@ -333,7 +338,7 @@ void DeleteSgroupItem(Sketch* s, int32_t item) {
 void DeleteAbbrev(const HostArgs& a) {
   ChemLock g = Sgroup(a.Int(0), kArgErrObjectId, kArgErrSgroupId);
   if (!g) return;
-  if (SkIsSgroupExpanded(g.sketch(), g.item()) != 0) return DeleteSgroupItem(g.sketch(), g.item());
+  if (!IsContracted(g.sketch(), g.item())) return DeleteSgroupItem(g.sketch(), g.item());
   // A contracted one is expanded through its residue atom first; the
   // expansion reports the S-group that then lies in the sketch.
   int32_t id = a.Int(0);
@@ -505,6 +510,8 @@ void GetAtomParentSgroup(const HostArgs& a) {
   ChemLock atom(a.Int(0), kObjAtom);
   if (!atom) return a.SetInt(0);
   Sketch* s = atom.sketch();
+  int32_t owner = atom.atom()->sgroupIndex;
+  if (Live(s, owner, kObjSgroup)) return a.SetInt(GetObjID(s, owner));
   for (int32_t g = 0; g < s->itemCount; ++g) {
     if (!Live(s, g, kObjSgroup)) continue;
     int32_t crossing = SkGetSgroupXBondCount(s, g);
@@ -611,21 +618,22 @@ bool DispatchSgroups(const HostArgs& a, int number) {
     case 5140: SetAbbrevLabel(a); return true;
     case 5141: {
       ChemLock g = Sgroup(a.Int(0), kArgErrObjectId, kArgErrSgroupId);
-      a.SetBool(g && SkIsSgroupExpanded(g.sketch(), g.item()) != 0);
+      a.SetBool(g && !IsContracted(g.sketch(), g.item()));
       return true;
     }
     case 5171: a.SetInt(MakeSgroupFromCollection(a)); return true;
     case 5172: CreateSgroupWithCorrespondence(a); return true;
     case 5173: {
       PLObjectLock o(a.Int(0), true);
+      bool sgroup = o && o.type() == kObjSgroup;
       if (!o) {
         PLArgError(kArgErrObjectId);
-      } else if (o.type() != kObjSgroup) {
+      } else if (!sgroup) {
         PLArgError(kArgErrSgroupState);
       } else {
         DeleteSgroupItem(o.sketch(), o.item());
       }
-      a.SetBool(o && o.type() == kObjSgroup);
+      a.SetBool(sgroup);
       return true;
     }
     case 5174: {

@@ -3,6 +3,7 @@
 #include "pl/core/pl_files.h"
 #include "pl/host/chem_intrinsics.h"
 #include "pl/host/intrinsic_locks.h"
+#include "pl/host/pl_file_lines.h"
 #include "pl/host/reaction_tests.h"
 #include "sketch/chem/perception/formula_text.h"
 #include "sketch/chem/perception/mol_values.h"
@@ -25,33 +26,6 @@ namespace {
 
 constexpr int32_t kMoleculeCapacity = 50;
 constexpr int32_t kMolValueText = 256;
-
-// The molfile line reader and writer work on the PL file for the length
-// of a call: a disk file through its stream, a virtual file through the
-// line mode. A file that is neither has no medium.
-class PLFileLines {
- public:
-  explicit PLFileLines(int32_t file) : file_(file) {
-    stream_ = GetFilePtrFromPLFileID(file);
-    uint32_t capacity = 0;
-    if (stream_ == nullptr && GetPLFileBufferPtr(file, &capacity) != nullptr) {
-      SetPLBufferLineMode(file, 1);
-      lineMode_ = true;
-    }
-  }
-  ~PLFileLines() {
-    if (lineMode_) SetPLBufferLineMode(file_, 0);
-  }
-  PLFileLines(const PLFileLines&) = delete;
-  PLFileLines& operator=(const PLFileLines&) = delete;
-  bool ok() const { return stream_ != nullptr || lineMode_; }
-  FILE* stream() const { return stream_; }
-
- private:
-  int32_t file_;
-  FILE* stream_ = nullptr;
-  bool lineMode_ = false;
-};
 
 int32_t FileArg(const HostArgs& a, int i) {
   int32_t* f = a.IntRef(i);

@@ -61,3 +61,23 @@ int ConnectResidueAttachments(Sketch*, int32_t, int32_t, int32_t, int32_t, int32
 int32_t GetAttachAtomBySpec(Sketch*, int32_t, int32_t) { return -1; }
 
 int WriteSequenceOfResidue(const char*, Sketch*, int32_t) { return 0; }
+
+// Stand-ins until the metafile services land.
+int QELOpenMetafile(const SkRect*) { return 0; }
+QELGlobalHandle QELCloseMetafile() { return 0; }
+void QELPutMetafileComment(int32_t, const void*, int32_t) {}
+QELGlobalHandle MakeSketchMetafile(Sketch*, const SkRect*, QELGlobalHandle, int32_t) { return 0; }
+QELGlobalHandle QELGetMetafileCommentData(QELGlobalHandle, int32_t, int32_t* length) {
+  if (length != nullptr) *length = 0;
+  return 0;
+}
+void QELCopyMetafileToClipboard(QELGlobalHandle, int32_t, QELGlobalHandle) {}
+void QELDeleteMetafile(QELGlobalHandle) {}
+QELGlobalHandle QELMetafilePictToHandle(const void*) { return 0; }
+int32_t QELGetMetafileBufSize(QELGlobalHandle) { return 0; }
+void QELMetafileToBuf(QELGlobalHandle, void*) {}
+int32_t QELOleGetMetafileBufSize(QELGlobalHandle) { return 0; }
+void QELOleMetafileToBuf(QELGlobalHandle, void*) {}
+QELGlobalHandle QELBufToMetafile(const void*, int32_t) { return 0; }
+void WritePlaceableMetafile(int32_t, QELGlobalHandle) {}
+void QELMetafileToRTF(FILE*, QELGlobalHandle) {}

@@ -1,5 +1,6 @@
 // Reactions and their components, rxnfiles through PL buffers, pasting,
 // chiral flags and the sketch-wide answers of group 5000.
+#include "pl/core/host_calls.h"
 #include "pl/host/tests/chem_intrinsic_fixture.h"
 
 #include <string>
@@ -259,6 +260,52 @@ TEST_F(ReactionIntrinsicsTest, AttachingRefusesBadPairs) {
   int32_t bad = 4242;
   EXPECT_FALSE(CallBool(5145, {&bad, &b, &sprout}, &error));
   EXPECT_EQ(error, kArgErrAtomId);
+}
+
+TEST_F(ReactionIntrinsicsTest, AssembledProgramBuildsAReaction) {
+  // CreateRxn, a one-atom molecule added as reactant and as product, then
+  // the component total.
+  ASSERT_EQ(Load("rxn.epl", R"(
+stack 1024
+proc MAIN 0 0
+  reserve 12
+  ret 0
+proc TOTAL 1 1 result int 4
+  xres CreateRxn
+  xcall CreateRxn
+  storei 1 1
+  xres CreateMol
+  xcall CreateMol
+  storei 1 5
+  xres CreateAtom
+  loadi 1 5
+  pushr 0
+  pushr 0
+  pushr 0
+  xcall CreateAtom
+  storei 1 9
+  xres AddRxnComponent
+  loadi 1 1
+  loadi 1 5
+  pushi 1
+  xcall AddRxnComponent
+  storei 1 9
+  xres AddRxnComponent
+  loadi 1 1
+  loadi 1 5
+  pushi 2
+  xcall AddRxnComponent
+  storei 1 9
+  xres GetRxnComponentTotal
+  loadi 1 1
+  xcall GetRxnComponentTotal
+  storei 0 -19
+  ret 0
+)"),
+            1);
+  int32_t total = -1;
+  ASSERT_EQ(CallPLIntFunctionByName("TOTAL", &total), 0);
+  EXPECT_EQ(total, 2);
 }
 
 }  // namespace

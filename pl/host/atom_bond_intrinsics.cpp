@@ -20,20 +20,6 @@
 namespace pl {
 namespace {
 
-int32_t NthOfType(Sketch* s, int32_t type, int32_t n) {
-  if (n < 1) return -1;
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (s->items[i].type == type && s->items[i].rec != nullptr && --n == 0) return i;
-  return -1;
-}
-
-int32_t CountOfType(Sketch* s, int32_t type) {
-  int32_t n = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (s->items[i].type == type && s->items[i].rec != nullptr) ++n;
-  return n;
-}
-
 void CreateAtom(const HostArgs& a) {
   PLSketchLock s(a.Int(0));
   if (!s) return a.SetInt(0);
@@ -82,7 +68,7 @@ void CreateBond(const HostArgs& a) {
 void ItemOfType(const HostArgs& a, int32_t type) {
   PLSketchLock s(a.Int(0));
   if (!s) return a.SetInt(0);
-  int32_t item = NthOfType(s.get(), type, a.Int(1));
+  int32_t item = NthItemOfType(s.get(), type, a.Int(1));
   if (item < 0) {
     PLArgError(kArgErrIndex);
     return a.SetInt(0);
@@ -222,7 +208,7 @@ bool DispatchAtomsAndBonds(const HostArgs& a, int number) {
     case 5017:
     case 5019: {
       PLSketchLock s(a.Int(0));
-      a.SetInt(s ? CountOfType(s.get(), number == 5017 ? kObjAtom : kObjBond) : 0);
+      a.SetInt(s ? CountItemsOfType(s.get(), number == 5017 ? kObjAtom : kObjBond) : 0);
       return true;
     }
     case 5018: ItemOfType(a, kObjAtom); return true;

@@ -141,26 +141,10 @@ void SetDisplayProperties(const HostArgs& a) {
   SkSetAtomDisplayFlags(atom.sketch(), atom.item(), code);
 }
 
+
 // Atom lists of list atoms (kinds 270 and 271).
-class ListAtom {
- public:
-  explicit ListAtom(int32_t id) : atom_(id, kObjAtom) {
-    if (!atom_) return;
-    int32_t kind = atom_.atom()->element;
-    ok_ = kind == kElemList || kind == kElemNotList;
-    if (!ok_) PLArgError(kArgErrObjectType);
-  }
-  explicit operator bool() const { return ok_; }
-  const ChemLock& atom() const { return atom_; }
-  int32_t Count() const { return SkGetAtomRecListCount(atom_.atom()); }
-
- private:
-  ChemLock atom_;
-  bool ok_ = false;
-};
-
 void AtomListIntrinsic(const HostArgs& a, int number) {
-  ListAtom list(a.Int(0));
+  KindAtom list(a.Int(0), kElemList, kElemNotList);
   bool getter = number == 5055 || number == 5056 || number == 5059;
   if (!list) {
     if (number == 5059) return a.SetBool(false);
@@ -171,9 +155,9 @@ void AtomListIntrinsic(const HostArgs& a, int number) {
   // The second argument is an integer except for 5060's flag.
   int32_t n = number == 5060 || number == 5055 || number == 5059 ? 0 : a.Int(1);
   switch (number) {
-    case 5055: return a.SetInt(list.Count());
+    case 5055: return a.SetInt(SkGetAtomRecListCount(atom.atom()));
     case 5056:
-      if (n < 1 || n > list.Count()) {
+      if (n < 1 || n > SkGetAtomRecListCount(atom.atom())) {
         PLArgError(kArgErrIndex);
         return a.SetInt(0);
       }
@@ -183,7 +167,7 @@ void AtomListIntrinsic(const HostArgs& a, int number) {
       SkAddAtomListElement(atom.sketch(), atom.item(), n);
       return;
     case 5058:
-      if (n < 1 || n > list.Count()) return PLArgError(kArgErrIndex);
+      if (n < 1 || n > SkGetAtomRecListCount(atom.atom())) return PLArgError(kArgErrIndex);
       atom.Changed();
       SkRemoveAtomRecListElement(atom.atom(), n);
       return;

@@ -25,11 +25,6 @@
 namespace pl {
 namespace {
 
-bool Live(Sketch* s, int32_t i, int32_t type) {
-  return SkValidItem(s, i) && s->items[i].rec != nullptr && (s->items[i].flags & kItemDeleted) == 0 &&
-         s->items[i].type == type;
-}
-
 // The molecule id's sketch after the collection number: the order of
 // checks of the collecting intrinsics.
 class CollectionSketch {
@@ -53,14 +48,14 @@ void CollectAlpha(const HostArgs& a) {
   bool atoms = a.Bool(2), bonds = a.Bool(3);
   if (bonds) {
     for (int32_t i = 0; i < s->itemCount; ++i) {
-      if (!Live(s, i, kObjAtom) || !IsInCollection(s, i, c.col())) continue;
+      if (!IsLiveItemOfType(s, i, kObjAtom) || !IsInCollection(s, i, c.col())) continue;
       const SkAtom* r = SkRec<SkAtom>(s, i);
       for (int32_t k = 0; k < r->bondCount; ++k) SetInCollection(s, SkAtomBondList(r)[k], c.col(), true);
     }
   }
   if (atoms) {
     for (int32_t i = 0; i < s->itemCount; ++i) {
-      if (!Live(s, i, kObjBond) || !IsInCollection(s, i, c.col())) continue;
+      if (!IsLiveItemOfType(s, i, kObjBond) || !IsInCollection(s, i, c.col())) continue;
       SetInCollection(s, SkRec<SkBond>(s, i)->atom1, c.col(), true);
       SetInCollection(s, SkRec<SkBond>(s, i)->atom2, c.col(), true);
     }
@@ -76,7 +71,7 @@ void RemoveAlpha(const HostArgs& a) {
     // change how many bonds its neighbour has in the collection.
     std::vector<int32_t> leave;
     for (int32_t i = 0; i < s->itemCount; ++i) {
-      if (!Live(s, i, kObjAtom) || !IsInCollection(s, i, c.col())) continue;
+      if (!IsLiveItemOfType(s, i, kObjAtom) || !IsInCollection(s, i, c.col())) continue;
       const SkAtom* r = SkRec<SkAtom>(s, i);
       int32_t inside = 0;
       for (int32_t k = 0; k < r->bondCount; ++k)
@@ -87,7 +82,7 @@ void RemoveAlpha(const HostArgs& a) {
   }
   if (a.Bool(3)) {
     for (int32_t i = 0; i < s->itemCount; ++i) {
-      if (!Live(s, i, kObjBond) || !IsInCollection(s, i, c.col())) continue;
+      if (!IsLiveItemOfType(s, i, kObjBond) || !IsInCollection(s, i, c.col())) continue;
       const SkBond* b = SkRec<SkBond>(s, i);
       if (!IsInCollection(s, b->atom1, c.col()) || !IsInCollection(s, b->atom2, c.col()))
         SetInCollection(s, i, c.col(), false);
@@ -137,7 +132,7 @@ struct AtomRef {
 
 void GatherAtoms(Sketch* s, bool skipModels, std::vector<AtomRef>* out) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (Live(s, i, kObjAtom)) out->push_back(AtomRef{s, i});
+    if (IsLiveItemOfType(s, i, kObjAtom)) out->push_back(AtomRef{s, i});
     Sketch* child = s->items[i].rec != nullptr ? GetObjChildSketch(s, i) : nullptr;
     if (child != nullptr && !(skipModels && IsModelSketch(child) != 0)) GatherAtoms(child, skipModels, out);
   }
@@ -261,7 +256,7 @@ bool DispatchCollectionWalks(const HostArgs& a, int number) {
     case 5196:
       CollectMarked(a, true, [](int32_t) { return true; }, [](Sketch* s, int32_t item, int32_t, uint32_t bit) {
         for (int32_t i = 0; i < s->itemCount; ++i)
-          if (Live(s, i, kObjSgroup) && SkRec<SkSgroup>(s, i)->parentSgroup == item) s->items[i].flags |= bit;
+          if (IsLiveItemOfType(s, i, kObjSgroup) && SkRec<SkSgroup>(s, i)->parentSgroup == item) s->items[i].flags |= bit;
         return 1;
       });
       return true;

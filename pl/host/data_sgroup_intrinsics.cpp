@@ -23,11 +23,6 @@ namespace {
 constexpr int32_t kFieldNameMax = 33;
 constexpr int32_t kValueCapacity = 256;
 
-bool Live(Sketch* s, int32_t i) {
-  return SkValidItem(s, i) && s->items[i].rec != nullptr && (s->items[i].flags & kItemDeleted) == 0 &&
-         s->items[i].type == kObjDataSgroup;
-}
-
 ChemLock DataSgroup(int32_t id) { return ChemLock(id, kObjDataSgroup, kArgErrSgroupId); }
 
 EditTextHandle MakeValueText(const char* text, const SkRect& where) {
@@ -145,16 +140,12 @@ bool DispatchDataSgroups(const HostArgs& a, int number) {
     case 5204: DeleteDataSgroup(a); return true;
     case 5205: {
       PLSketchLock s(a.Int(0));
-      int32_t n = 0;
-      for (int32_t i = 0; s && i < s.get()->itemCount; ++i) n += Live(s.get(), i) ? 1 : 0;
-      a.SetInt(n);
+      a.SetInt(s ? CountItemsOfType(s.get(), kObjDataSgroup) : 0);
       return true;
     }
     case 5206: {
       PLSketchLock s(a.Int(0));
-      int32_t k = a.Int(1), found = -1;
-      for (int32_t i = 0; s && k >= 1 && i < s.get()->itemCount && found < 0; ++i)
-        if (Live(s.get(), i) && --k == 0) found = i;
+      int32_t found = s ? NthItemOfType(s.get(), kObjDataSgroup, a.Int(1)) : -1;
       a.SetInt(found >= 0 ? GetObjID(s.get(), found) : -1);
       return true;
     }

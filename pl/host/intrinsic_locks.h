@@ -70,6 +70,29 @@ class ChemLock {
   bool ok_ = false;
 };
 
+// An atom of one of two kinds: the atom's errors, then error 5 for another
+// kind.
+class KindAtom {
+ public:
+  KindAtom(int32_t id, int32_t kind1, int32_t kind2);
+  explicit operator bool() const { return ok_; }
+  const ChemLock& atom() const { return atom_; }
+
+ private:
+  ChemLock atom_;
+  bool ok_ = false;
+};
+
+// A valid item with a record that is not deleted, of the type (0: any).
+bool IsLiveItemOfType(Sketch* sketch, int32_t item, int32_t type);
+// The live items of one type at the sketch's top level: how many, and the
+// index of the n-th (from 1; -1 when there is none).
+int32_t CountItemsOfType(Sketch* sketch, int32_t type);
+int32_t NthItemOfType(Sketch* sketch, int32_t type, int32_t n);
+// A sketch made for a PL program gets its id and is handed over unlocked;
+// none reports "failed". The id, or 0.
+int32_t AdoptNewSketch(Sketch* sketch);
+
 // The rectangle of four PL coordinates from argument first on, in sketch
 // units; ordered: left above right and top above bottom.
 SkRect PLRectArgs(const HostArgs& a, int first, bool ordered);

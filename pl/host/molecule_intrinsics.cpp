@@ -40,14 +40,7 @@ void ReadMolFile(const HostArgs& a) {
   }
   PLFileLines lines(file);
   if (!lines.ok()) return a.SetInt(0);
-  Sketch* s = ReadMolfileStream(lines.stream(), 1);
-  if (s == nullptr) {
-    PLArgError(kArgErrFailed);
-    return a.SetInt(0);
-  }
-  int32_t id = PLSketchID(s);
-  UnlockSketch(s);
-  a.SetInt(id);
+  a.SetInt(AdoptNewSketch(ReadMolfileStream(lines.stream(), 1)));
 }
 
 // The writer regroups the sketch it writes: ids of items that go then
@@ -86,13 +79,7 @@ void ReadRxnFile(const HostArgs& a) {
       SetSketchStructureForm(s, kFormMolecule);
     }
   }
-  if (s == nullptr) {
-    PLArgError(kArgErrFailed);
-    return a.SetInt(0);
-  }
-  int32_t id = PLSketchID(s);
-  UnlockSketch(s);
-  a.SetInt(id);
+  a.SetInt(AdoptNewSketch(s));
 }
 
 // A sketch that is not a reaction answers false without a report.

@@ -153,13 +153,7 @@ void ReadSystemMetafileFromBuffer(const HostArgs& a) {
     }
     if (s == nullptr) QELDeleteMetafile(picture);
   }
-  if (s == nullptr) {
-    PLArgError(kArgErrFailed);
-    return a.SetInt(0);
-  }
-  int32_t id = PLSketchID(s);
-  UnlockSketch(s);
-  a.SetInt(id);
+  a.SetInt(AdoptNewSketch(s));
 }
 
 void CreateMetafileSkObj(const HostArgs& a) {

@@ -165,68 +165,58 @@ void Get(const HostArgs& a, const std::optional<int32_t>& field, int32_t unset) 
   a.SetInt(field ? *field : unset);
 }
 
-bool Live(Sketch* s, int32_t i, int32_t type) {
-  return s->items[i].rec != nullptr && (s->items[i].flags & kItemDeleted) == 0 && s->items[i].type == type;
-}
-
-void CollectMatching(const HostArgs& a) {
+// The collection number first, then the molecule; visit(sketch, col, item)
+// for every live item of the type.
+template <typename Visit>
+void ForEachOfType(const HostArgs& a, int32_t type, Visit visit) {
   int32_t col = a.Int(1);
   if (!CheckCollectionNumber(col)) return;
   PLSketchLock s(a.Int(0));
   if (!s) return;
-  Sketch* sk = s.get();
-  for (int32_t i = 0; i < sk->itemCount; ++i) {
-    if (!Live(sk, i, kObjAtom) || !Matches(sk, i)) continue;
+  for (int32_t i = 0; i < s.get()->itemCount; ++i)
+    if (IsLiveItemOfType(s.get(), i, type)) visit(s.get(), col, i);
+}
+
+// Matching atoms join the collection, with their bonds when asked.
+void CollectMatching(const HostArgs& a) {
+  bool alpha = a.Bool(2);
+  ForEachOfType(a, kObjAtom, [alpha](Sketch* sk, int32_t col, int32_t i) {
+    if (!Matches(sk, i)) return;
     SetInCollection(sk, i, col, true);
-    if (!a.Bool(2)) continue;
     const SkAtom* r = SkRec<SkAtom>(sk, i);
-    const int32_t* bonds = SkAtomBondList(r);
-    for (int32_t k = 0; k < r->bondCount; ++k) SetInCollection(sk, bonds[k], col, true);
-  }
+    for (int32_t k = 0; alpha && k < r->bondCount; ++k) SetInCollection(sk, SkAtomBondList(r)[k], col, true);
+  });
+}
+
+// Matching bonds join the collection, with their atoms when asked.
+void CollectMatchingBonds(const HostArgs& a) {
+  bool alpha = a.Bool(2);
+  ForEachOfType(a, kObjBond, [alpha](Sketch* sk, int32_t col, int32_t i) {
+    const SkBond* b = SkRec<SkBond>(sk, i);
+    if (!BondMatches(b)) return;
+    SetInCollection(sk, i, col, true);
+    if (!alpha) return;
+    SetInCollection(sk, b->atom1, col, true);
+    SetInCollection(sk, b->atom2, col, true);
+  });
 }
 
 void ApplyToCollection(const HostArgs& a) {
-  int32_t col = a.Int(1);
-  if (!CheckCollectionNumber(col)) return;
-  PLSketchLock s(a.Int(0));
-  if (!s) return;
-  Sketch* sk = s.get();
   bool refused = false;
-  for (int32_t i = 0; i < sk->itemCount; ++i) {
-    if (!Live(sk, i, kObjAtom) || !IsInCollection(sk, i, col)) continue;
+  ForEachOfType(a, kObjAtom, [&refused](Sketch* sk, int32_t col, int32_t i) {
+    if (!IsInCollection(sk, i, col)) return;
     MarkObjChanged(sk, i);
     if (!Apply(sk, i)) refused = true;
-  }
+  });
   if (refused) PLArgError(kArgErrValue);
 }
 
-void CollectMatchingBonds(const HostArgs& a) {
-  int32_t col = a.Int(1);
-  if (!CheckCollectionNumber(col)) return;
-  PLSketchLock s(a.Int(0));
-  if (!s) return;
-  Sketch* sk = s.get();
-  for (int32_t i = 0; i < sk->itemCount; ++i) {
-    if (!Live(sk, i, kObjBond) || !BondMatches(SkRec<SkBond>(sk, i))) continue;
-    SetInCollection(sk, i, col, true);
-    if (!a.Bool(2)) continue;
-    const SkBond* b = SkRec<SkBond>(sk, i);
-    SetInCollection(sk, b->atom1, col, true);
-    SetInCollection(sk, b->atom2, col, true);
-  }
-}
-
 void ApplyToBonds(const HostArgs& a) {
-  int32_t col = a.Int(1);
-  if (!CheckCollectionNumber(col)) return;
-  PLSketchLock s(a.Int(0));
-  if (!s) return;
-  Sketch* sk = s.get();
-  for (int32_t i = 0; i < sk->itemCount; ++i) {
-    if (!Live(sk, i, kObjBond) || !IsInCollection(sk, i, col)) continue;
+  ForEachOfType(a, kObjBond, [](Sketch* sk, int32_t col, int32_t i) {
+    if (!IsInCollection(sk, i, col)) return;
     MarkObjChanged(sk, i);
     ApplyBond(sk, i);
-  }
+  });
 }
 
 // The collection first, then the id, then its type.

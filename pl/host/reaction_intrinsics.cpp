@@ -39,10 +39,6 @@ namespace {
 constexpr int32_t kReactionCapacity = 10;
 constexpr int32_t kMolValueText = 256;
 
-bool Live(Sketch* s, int32_t i) {
-  return SkValidItem(s, i) && s->items[i].rec != nullptr && (s->items[i].flags & kItemDeleted) == 0;
-}
-
 // The standard bond length for the length of a layout.
 class StdBondLengthScope {
  public:
@@ -126,21 +122,17 @@ void ReplaceMolOfSkObj(const HostArgs& a) {
 
 int32_t FindChiral(Sketch* s) {
   for (int32_t i = 0; i < s->itemCount; ++i)
-    if (Live(s, i) && s->items[i].type == kObjChiral) return i;
+    if (IsLiveItemOfType(s, i, kObjChiral)) return i;
   return -1;
 }
 
 int32_t FirstMolGroup(Sketch* s) {
   for (int32_t i = 0; i < s->itemCount; ++i)
-    if (Live(s, i) && s->items[i].type == kObjMolGroup) return i;
+    if (IsLiveItemOfType(s, i, kObjMolGroup)) return i;
   return -1;
 }
 
-bool HasAtoms(Sketch* s) {
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (Live(s, i) && s->items[i].type == kObjAtom) return true;
-  return false;
-}
+bool HasAtoms(Sketch* s) { return CountItemsOfType(s, kObjAtom) > 0; }
 
 void GetMolChiral(const HostArgs& a) {
   PLSketchLock s(a.Int(0));
@@ -158,7 +150,7 @@ int32_t AddChiralFlagAtCorner(Sketch* s, int32_t molIndex) {
   bool any = false;
   SkRect u{};
   for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveItemOfType(s, i, 0)) continue;
     SkRect r{};
     GetObjBounds(s, i, &r);
     u = any ? SkRect{std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
@@ -192,7 +184,7 @@ void SetMolChiral(const HostArgs& a) {
     if (FindChiral(sk) >= 0) return;
     int32_t molIndex = -1;
     for (int32_t i = 0; i < sk->itemCount && molIndex < 0; ++i)
-      if (Live(sk, i) && sk->items[i].type == kObjAtom) molIndex = SkRec<SkAtom>(sk, i)->molIndex;
+      if (IsLiveItemOfType(sk, i, kObjAtom)) molIndex = SkRec<SkAtom>(sk, i)->molIndex;
     AddChiralFlagAtCorner(sk, molIndex);
     return;
   }
@@ -243,7 +235,7 @@ void LayoutMol(const HostArgs& a) {
   StdBondLengthScope standard(PLToSketchUnits(a.Real(1)));
   int32_t wanted = GetStdBondLengthInt();
   for (int32_t i = 0; i < sk->itemCount; ++i) {
-    if (!Live(sk, i) || sk->items[i].type != kObjMolGroup) continue;
+    if (!IsLiveItemOfType(sk, i, kObjMolGroup)) continue;
     Sketch* child = GetObjChildSketch(sk, i);
     if (child == nullptr) continue;
     int32_t mean = GetAverageBondLengthInt(child, 0);
@@ -310,7 +302,7 @@ void GroupSelected(const HostArgs& a) {
 // Depth first: atoms selected themselves or inside a selected group.
 void RenumberIn(Sketch* s, bool inSelected, int32_t* next) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveItemOfType(s, i, 0)) continue;
     bool selected = inSelected || (s->items[i].flags & kItemSelected) != 0;
     if (s->items[i].type == kObjAtom && selected) {
       SkRec<SkAtom>(s, i)->number = (*next)++;

@@ -11,30 +11,16 @@
 #include <cstdint>
 
 namespace pl {
-namespace {
-
-bool Live(Sketch* s, int32_t i) {
-  return s->items[i].rec != nullptr && (s->items[i].flags & kItemDeleted) == 0;
-}
-
-int32_t CountOf(Sketch* s, int32_t type) {
-  int32_t n = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (Live(s, i) && s->items[i].type == type) ++n;
-  return n;
-}
-
-}  // namespace
 
 bool SketchHasReactionScheme(Sketch* s) {
   if (s == nullptr) return false;
-  if (CountOf(s, kObjSchemeGroup) > 0) return true;
+  if (CountItemsOfType(s, kObjSchemeGroup) > 0) return true;
   int32_t arrow = FindNextObjOfType(s, kObjRxnArrow, 0);
   if (arrow < 0) {
     // One chain group that holds a scheme stands for the sketch.
     int32_t chains = 0, holding = 0;
     for (int32_t i = 0; i < s->itemCount; ++i) {
-      if (!Live(s, i) || s->items[i].type != kObjMolGroup || GetMolType(s, i) != kMolTypeChain) continue;
+      if (!IsLiveItemOfType(s, i, kObjMolGroup) || GetMolType(s, i) != kMolTypeChain) continue;
       ++chains;
       if (SketchHasReactionScheme(GetObjChildSketch(s, i))) ++holding;
     }
@@ -43,7 +29,7 @@ bool SketchHasReactionScheme(Sketch* s) {
   int32_t components = CountRxnComponents(s);
   int32_t structures = 0;
   for (int32_t i = 0; i < s->itemCount; ++i)
-    if (Live(s, i) && IsComponentObj(s, i)) ++structures;
+    if (IsLiveItemOfType(s, i, 0) && IsComponentObj(s, i)) ++structures;
   return components > 0 && components == structures;
 }
 

@@ -33,11 +33,6 @@ constexpr int32_t kOccurrenceMax = 59;
 constexpr int32_t kRLogicHome = 1440;
 constexpr int32_t kRLogicInset = 50;
 
-bool Live(Sketch* s, int32_t i, int32_t type) {
-  return SkValidItem(s, i) && s->items[i].rec != nullptr && (s->items[i].flags & kItemDeleted) == 0 &&
-         s->items[i].type == type;
-}
-
 ChemLock RGroup(int32_t id, int typeError = kArgErrObjectType) {
   return ChemLock(id, kObjRGroupLabel, kArgErrRGroupId, typeError);
 }
@@ -48,18 +43,12 @@ std::vector<int32_t> Members(Sketch* s, int32_t label) {
   std::vector<int32_t> out;
   std::vector<char> seen(static_cast<size_t>(s->itemCount));
   int32_t cur = GetObjLink(s, label, 2);
-  while (Live(s, cur, kObjMolGroup) && !seen[static_cast<size_t>(cur)]) {
+  while (IsLiveItemOfType(s, cur, kObjMolGroup) && !seen[static_cast<size_t>(cur)]) {
     seen[static_cast<size_t>(cur)] = 1;
     out.push_back(cur);
     cur = GetObjLink(s, cur, 2);
   }
   return out;
-}
-
-int32_t CountOf(Sketch* s, int32_t type) {
-  int32_t n = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i) n += Live(s, i, type) ? 1 : 0;
-  return n;
 }
 
 void CreateRGroup(const HostArgs& a) {
@@ -92,7 +81,7 @@ void RGroupFromNumber(const HostArgs& a) {
   PLSketchLock s(a.Int(0));
   if (!s) return a.SetInt(0);
   for (int32_t i = 0; i < s.get()->itemCount; ++i)
-    if (Live(s.get(), i, kObjRGroupLabel) && GetRGroupNo(s.get(), i) == a.Int(1)) return a.SetInt(GetObjID(s.get(), i));
+    if (IsLiveItemOfType(s.get(), i, kObjRGroupLabel) && GetRGroupNo(s.get(), i) == a.Int(1)) return a.SetInt(GetObjID(s.get(), i));
   PLArgError(kArgErrFailed);
   a.SetInt(0);
 }
@@ -100,9 +89,8 @@ void RGroupFromNumber(const HostArgs& a) {
 void RGroupFromIndex(const HostArgs& a) {
   PLSketchLock s(a.Int(0));
   if (!s) return a.SetInt(0);
-  int32_t k = a.Int(1);
-  for (int32_t i = 0; k >= 1 && i < s.get()->itemCount; ++i)
-    if (Live(s.get(), i, kObjRGroupLabel) && --k == 0) return a.SetInt(GetObjID(s.get(), i));
+  int32_t item = NthItemOfType(s.get(), kObjRGroupLabel, a.Int(1));
+  if (item >= 0) return a.SetInt(GetObjID(s.get(), item));
   PLArgError(kArgErrIndex);
   a.SetInt(0);
 }
@@ -119,25 +107,10 @@ void MemberSkObjID(const HostArgs& a) {
   a.SetInt(GetObjID(r.sketch(), members[static_cast<size_t>(k - 1)]));
 }
 
+
 // R-group label atoms (kind 275) keep R-group numbers in their atom list.
-class LabelAtom {
- public:
-  explicit LabelAtom(int32_t id) : atom_(id, kObjAtom) {
-    if (!atom_) return;
-    ok_ = atom_.atom()->element == kElemRGroup;
-    if (!ok_) PLArgError(kArgErrObjectType);
-  }
-  explicit operator bool() const { return ok_; }
-  const ChemLock& atom() const { return atom_; }
-  int32_t Count() const { return SkGetAtomRecListCount(atom_.atom()); }
-
- private:
-  ChemLock atom_;
-  bool ok_ = false;
-};
-
 void LabelIntrinsic(const HostArgs& a, int number) {
-  LabelAtom label(a.Int(0));
+  KindAtom label(a.Int(0), kElemRGroup, kElemRGroup);
   if (!label) {
     if (number <= 5107) a.SetInt(0);
     return;
@@ -145,9 +118,9 @@ void LabelIntrinsic(const HostArgs& a, int number) {
   const ChemLock& atom = label.atom();
   int32_t n = number == 5106 ? 0 : a.Int(1);
   switch (number) {
-    case 5106: return a.SetInt(label.Count());
+    case 5106: return a.SetInt(SkGetAtomRecListCount(atom.atom()));
     case 5107:
-      if (n < 1 || n > label.Count()) {
+      if (n < 1 || n > SkGetAtomRecListCount(atom.atom())) {
         PLArgError(kArgErrIndex);
         return a.SetInt(0);
       }
@@ -158,7 +131,7 @@ void LabelIntrinsic(const HostArgs& a, int number) {
       atom.Changed();
       return;
     case 5109:
-      if (n < 1 || n > label.Count()) return PLArgError(kArgErrIndex);
+      if (n < 1 || n > SkGetAtomRecListCount(atom.atom())) return PLArgError(kArgErrIndex);
       SkRemoveAtomRecListElement(atom.atom(), n);
       atom.Changed();
       return;
@@ -289,7 +262,7 @@ bool DispatchRGroups(const HostArgs& a, int number) {
     case 5099: AddMember(a); return true;
     case 5100: {
       PLSketchLock s(a.Int(0));
-      a.SetInt(s ? CountOf(s.get(), kObjRGroupLabel) : 0);
+      a.SetInt(s ? CountItemsOfType(s.get(), kObjRGroupLabel) : 0);
       return true;
     }
     case 5101: RGroupFromNumber(a); return true;

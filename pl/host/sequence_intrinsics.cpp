@@ -124,17 +124,11 @@ void ReadSequenceFile(const HostArgs& a) {
   a.SetIntRef(4, first);
   if (read == nullptr) return a.SetInt(0);
   Sketch* contents = read->itemCount > 0 && read->items[0].type == kObjMolGroup ? GetObjChildSketch(read, 0) : nullptr;
-  if (contents == nullptr) {
-    int32_t id = PLSketchID(read);
-    UnlockSketch(read);
-    return a.SetInt(id);
-  }
+  if (contents == nullptr) return a.SetInt(AdoptNewSketch(read));
   SetObjChildSketch(read, 0, nullptr);
   contents->parentSlot = nullptr;
   DisposeSketch(read);
-  int32_t id = PLSketchID(contents);
-  UnlockSketch(contents);
-  a.SetInt(id);
+  a.SetInt(AdoptNewSketch(contents));
 }
 
 }  // namespace

@@ -33,11 +33,6 @@ constexpr int32_t kSgroupMul = 16;
 constexpr int32_t kSgroupLastType = 18;
 constexpr int32_t kLabelCapacity = 256;
 
-bool Live(Sketch* s, int32_t i, int32_t type) {
-  return SkValidItem(s, i) && s->items[i].rec != nullptr && (s->items[i].flags & kItemDeleted) == 0 &&
-         s->items[i].type == type;
-}
-
 SkSgroup* Rec(const ChemLock& g) { return g.rec<SkSgroup>(); }
 
 // An S-group by its id; the errors of an invalid id and of another item
@@ -53,8 +48,27 @@ bool IsContracted(Sketch* s, int32_t sgroup) {
 
 int32_t FirstContractedSgroup(Sketch* sub) {
   for (int32_t i = 0; sub != nullptr && i < sub->itemCount; ++i)
-    if (Live(sub, i, kObjSgroup) && IsContracted(sub, i)) return i;
+    if (IsLiveItemOfType(sub, i, kObjSgroup) && IsContracted(sub, i)) return i;
   return -1;
+}
+
+// The residue atom of the sketch whose sub-sketch is the handle; -1.
+int32_t ResidueAtomHolding(Sketch* parent, QELGlobalHandle sub) {
+  for (int32_t i = 0; i < parent->itemCount; ++i) {
+    if (!IsLiveItemOfType(parent, i, kObjAtom)) continue;
+    const SkAtom* r = SkRec<SkAtom>(parent, i);
+    if (r->element == kElemResidue && static_cast<QELGlobalHandle>(r->subSketch) == sub) return i;
+  }
+  return -1;
+}
+
+// The sketch that a sub-sketch's id names as its parent, locked; null when
+// the sub-sketch was registered without one.
+Sketch* LockRegisteredParent(Sketch* sub) {
+  int32_t id = sub->objectID;
+  if (id <= 0 || id >= GetSkObjIDTableSize()) return nullptr;
+  int32_t link = GetSkObjIDTable()[id].link;
+  return link > 0 ? PLLockSketch(link) : nullptr;
 }
 
 // A residue atom: an atom (else error 12) of kind 272 (else error 25);
@@ -103,7 +117,7 @@ class SelectionKeeper {
 
 int32_t FirstSelected(Sketch* s, int32_t type) {
   for (int32_t i = 0; i < s->itemCount; ++i)
-    if (Live(s, i, type) && (s->items[i].flags & kItemSelected) != 0) return i;
+    if (IsLiveItemOfType(s, i, type) && (s->items[i].flags & kItemSelected) != 0) return i;
   return -1;
 }
 
@@ -117,7 +131,7 @@ void RunOnResidueLevels(Sketch* s, int (*run)(Sketch*)) {
   }
   bool any = false;
   for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!Live(s, i, kObjMolGroup)) continue;
+    if (!IsLiveItemOfType(s, i, kObjMolGroup)) continue;
     if (Sketch* child = GetObjChildSketch(s, i)) {
       run(child);
       any = true;
@@ -145,19 +159,17 @@ void ContractAbbrev(const HostArgs& a) {
   a.SetInt(result);
 }
 
-void ExpandAtomAbbrev(const HostArgs& a) {
-  ResidueAtom atom(a.Int(0));
-  if (!atom) return a.SetInt(0);
+// The id of the S-group that expanding the residue atom put in its
+// sketch; 0 when none.
+int32_t ExpandResidueAtom(int32_t atomId) {
+  ResidueAtom atom(atomId);
+  if (!atom) return 0;
   Sketch* s = atom.atom().sketch();
-  int32_t result = 0;
-  {
-    SelectionKeeper keep(s);
-    s->items[atom.atom().item()].flags |= kItemSelected;
-    RunOnResidueLevels(s, ExpandSelectedResidues);
-    int32_t sgroup = FirstSelected(s, kObjSgroup);
-    if (sgroup >= 0) result = GetObjID(s, sgroup);
-  }
-  a.SetInt(result);
+  SelectionKeeper keep(s);
+  s->items[atom.atom().item()].flags |= kItemSelected;
+  RunOnResidueLevels(s, ExpandSelectedResidues);
+  int32_t sgroup = FirstSelected(s, kObjSgroup);
+  return sgroup >= 0 ? GetObjID(s, sgroup) : 0;
 }
 
 // The first contracted S-group of a residue atom's sub-sketch, whose
@@ -187,34 +199,26 @@ void GetMolIdOfAtomAbbrev(const HostArgs& a) {
 
 // The residue atom of the parent sketch whose sub-sketch holds the S-group
 // as its first contracted one.
-void GetAtomAbbrevIdFromSgroupId(const HostArgs& a) {
+int32_t AbbrevAtomOfSgroup(int32_t sgroupId) {
   QELGlobalHandle owner = 0;
-  int32_t sketchId = 0, item = -1;
+  int32_t sketchId = 0;
   {
-    ChemLock g = Sgroup(a.Int(0), kArgErrObjectId, kArgErrSgroupId);
-    if (!g) return a.SetInt(0);
+    ChemLock g = Sgroup(sgroupId, kArgErrObjectId, kArgErrSgroupId);
+    if (!g) return 0;
     if (!IsContracted(g.sketch(), g.item())) {
       PLArgError(kArgErrSgroupState);
-      return a.SetInt(0);
+      return 0;
     }
-    if (FirstContractedSgroup(g.sketch()) != g.item()) return a.SetInt(0);
+    if (FirstContractedSgroup(g.sketch()) != g.item()) return 0;
     owner = g.sketch()->self;
     sketchId = g.sketch()->objectID;
-    item = g.item();
   }
   Sketch* parent = nullptr;
   Sketch* sub = PLLockSketchAndParent(sketchId, &parent);
-  int32_t result = 0;
-  if (sub != nullptr) {
-    for (int32_t i = 0; i < parent->itemCount && result == 0; ++i) {
-      if (!Live(parent, i, kObjAtom)) continue;
-      const SkAtom* r = SkRec<SkAtom>(parent, i);
-      if (r->element == kElemResidue && static_cast<QELGlobalHandle>(r->subSketch) == owner) result = GetObjID(parent, i);
-    }
-  }
-  (void)item;
+  int32_t holder = sub != nullptr ? ResidueAtomHolding(parent, owner) : -1;
+  int32_t result = holder >= 0 ? GetObjID(parent, holder) : 0;
   PLUnlockSketches(sub, parent);
-  a.SetInt(result);
+  return result;
 }
 
 // The atom lies in a residue atom's sub-sketch: the entry of a contracted
@@ -227,38 +231,23 @@ void IsAtomAbbrevAPoint(const HostArgs& a) {
   Sketch* s = atom.sketch();
   int32_t position = -1;
   for (int32_t g = 0; g < s->itemCount && position < 0; ++g) {
-    if (!Live(s, g, kObjSgroup) || !IsContracted(s, g)) continue;
+    if (!IsLiveItemOfType(s, g, kObjSgroup) || !IsContracted(s, g)) continue;
     int32_t crossing = SkGetSgroupXBondCount(s, g);
     for (int32_t k = 0; k < crossing && position < 0; ++k) {
       int32_t bond = SkGetSgroupEntryBond(s, g, k);
-      if (Live(s, bond, kObjBond) && SkGetBondOtherAtom(s, bond, SkGetSgroupEntryAtom(s, g, k)) == atom.item())
+      if (IsLiveItemOfType(s, bond, kObjBond) && SkGetBondOtherAtom(s, bond, SkGetSgroupEntryAtom(s, g, k)) == atom.item())
         position = k;
     }
   }
   if (position < 0) return a.SetBool(false);
   int32_t attached = 0;
-  QELGlobalHandle owner = s->self;
-  int32_t sketchId = s->objectID;
-  Sketch* parent = nullptr;
-  // The parent is reached through the sub-sketch's id link, when it has one.
-  if (sketchId != 0) {
-    QELGlobalHandle parentOwner = 0;
-    int32_t parentItem = -1;
-    (void)parentOwner;
-    (void)parentItem;
-    const SkObjIDEntry& e = GetSkObjIDTable()[sketchId];
-    if (e.link > 0) parent = PLLockSketch(e.link);
-  }
-  if (parent != nullptr) {
-    for (int32_t i = 0; i < parent->itemCount && attached == 0; ++i) {
-      if (!Live(parent, i, kObjAtom)) continue;
-      const SkAtom* r = SkRec<SkAtom>(parent, i);
-      if (r->element != kElemResidue || static_cast<QELGlobalHandle>(r->subSketch) != owner) continue;
-      if (position < r->bondCount) {
-        int32_t bond = SkAtomBondList(r)[position];
-        int32_t other = Live(parent, bond, kObjBond) ? SkGetBondOtherAtom(parent, bond, i) : -1;
-        if (SkValidItem(parent, other)) attached = GetObjID(parent, other);
-      }
+  if (Sketch* parent = LockRegisteredParent(s)) {
+    int32_t holder = ResidueAtomHolding(parent, s->self);
+    const SkAtom* r = holder >= 0 ? SkRec<SkAtom>(parent, holder) : nullptr;
+    if (r != nullptr && position < r->bondCount) {
+      int32_t bond = SkAtomBondList(r)[position];
+      int32_t other = IsLiveItemOfType(parent, bond, kObjBond) ? SkGetBondOtherAtom(parent, bond, holder) : -1;
+      if (SkValidItem(parent, other)) attached = GetObjID(parent, other);
     }
     UnlockSketch(parent);
   }
@@ -286,19 +275,12 @@ void SetAbbrevLabel(const HostArgs& a) {
   g.Changed();
   // A contracted abbreviation shows its label on its residue atom.
   if (!IsContracted(g.sketch(), g.item())) return;
-  Sketch* s = g.sketch();
-  int32_t sketchId = s->objectID;
-  if (sketchId <= 0) return;
-  const SkObjIDEntry& e = GetSkObjIDTable()[sketchId];
-  Sketch* parent = e.link > 0 ? PLLockSketch(e.link) : nullptr;
+  Sketch* parent = LockRegisteredParent(g.sketch());
   if (parent == nullptr) return;
-  for (int32_t i = 0; i < parent->itemCount; ++i) {
-    if (!Live(parent, i, kObjAtom)) continue;
-    const SkAtom* r = SkRec<SkAtom>(parent, i);
-    if (r->element == kElemResidue && static_cast<QELGlobalHandle>(r->subSketch) == s->self) {
-      SkSetAtomAlias(parent, i, text);
-      MarkObjChanged(parent, i);
-    }
+  int32_t holder = ResidueAtomHolding(parent, g.sketch()->self);
+  if (holder >= 0) {
+    SkSetAtomAlias(parent, holder, text);
+    MarkObjChanged(parent, holder);
   }
   UnlockSketch(parent);
 }
@@ -336,45 +318,17 @@ void DeleteSgroupItem(Sketch* s, int32_t item) {
 }
 
 void DeleteAbbrev(const HostArgs& a) {
-  ChemLock g = Sgroup(a.Int(0), kArgErrObjectId, kArgErrSgroupId);
-  if (!g) return;
-  if (!IsContracted(g.sketch(), g.item())) return DeleteSgroupItem(g.sketch(), g.item());
+  {
+    ChemLock g = Sgroup(a.Int(0), kArgErrObjectId, kArgErrSgroupId);
+    if (!g) return;
+    if (!IsContracted(g.sketch(), g.item())) return DeleteSgroupItem(g.sketch(), g.item());
+  }
   // A contracted one is expanded through its residue atom first; the
   // expansion reports the S-group that then lies in the sketch.
-  int32_t id = a.Int(0);
-  int32_t atomId = 0;
-  {
-    XILArgs r{};
-    r.args[0] = &id;
-    r.result = &atomId;
-    HostArgs inner{{&r}};
-    GetAtomAbbrevIdFromSgroupId(inner);
-  }
-  if (atomId == 0) return;
-  int32_t expanded = 0;
-  {
-    XILArgs r{};
-    r.args[0] = &atomId;
-    r.result = &expanded;
-    HostArgs inner{{&r}};
-    ExpandAtomAbbrev(inner);
-  }
+  int32_t atomId = AbbrevAtomOfSgroup(a.Int(0));
+  int32_t expanded = atomId != 0 ? ExpandResidueAtom(atomId) : 0;
   ChemLock after = Sgroup(expanded, kArgErrObjectId, kArgErrSgroupId);
-  if (after) DeleteSgroupItem(after.sketch(), after.item());
-}
-
-int32_t NthSgroup(Sketch* s, int32_t type, int32_t n) {
-  if (n < 1) return -1;
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (Live(s, i, type) && --n == 0) return i;
-  return -1;
-}
-
-int32_t CountSgroups(Sketch* s, int32_t type) {
-  int32_t n = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (Live(s, i, type)) ++n;
-  return n;
+  if (expanded != 0 && after) DeleteSgroupItem(after.sketch(), after.item());
 }
 
 // The S-group of marked members of a collection, with brackets laid out.
@@ -457,7 +411,7 @@ void SetCorrespondence(const HostArgs& a) {
     QELGlobalHandle owner = 0;
     int32_t index = -1;
     bool bond = ValidSkObjID(a.Int(1 + k), &owner, &index) && owner == g.sketch()->self &&
-                Live(g.sketch(), index, kObjBond);
+                IsLiveItemOfType(g.sketch(), index, kObjBond);
     if (!bond) {
       PLArgError(kArgErrObjectType);
       return a.SetBool(false);
@@ -511,9 +465,9 @@ void GetAtomParentSgroup(const HostArgs& a) {
   if (!atom) return a.SetInt(0);
   Sketch* s = atom.sketch();
   int32_t owner = atom.atom()->sgroupIndex;
-  if (Live(s, owner, kObjSgroup)) return a.SetInt(GetObjID(s, owner));
+  if (IsLiveItemOfType(s, owner, kObjSgroup)) return a.SetInt(GetObjID(s, owner));
   for (int32_t g = 0; g < s->itemCount; ++g) {
-    if (!Live(s, g, kObjSgroup)) continue;
+    if (!IsLiveItemOfType(s, g, kObjSgroup)) continue;
     int32_t crossing = SkGetSgroupXBondCount(s, g);
     for (int32_t k = 0; k < SkGetSgroupEntryCount(s, g); ++k) {
       bool member = k >= crossing || SkIsSgroupMemberEntry(s, g, k) != 0;
@@ -535,8 +489,8 @@ void GetCrossingBond(const HostArgs& a) {
       } else {
         int32_t bond = SkGetSgroupEntryBond(s, g.item(), k - 1);
         int32_t in = SkGetSgroupEntryAtom(s, g.item(), k - 1);
-        int32_t out = Live(s, bond, kObjBond) ? SkGetBondOtherAtom(s, bond, in) : -1;
-        if (Live(s, bond, kObjBond)) bondId = GetObjID(s, bond);
+        int32_t out = IsLiveItemOfType(s, bond, kObjBond) ? SkGetBondOtherAtom(s, bond, in) : -1;
+        if (IsLiveItemOfType(s, bond, kObjBond)) bondId = GetObjID(s, bond);
         if (SkValidItem(s, in)) inner = GetObjID(s, in);
         if (SkValidItem(s, out)) outer = GetObjID(s, out);
       }
@@ -605,13 +559,13 @@ bool DispatchSgroups(const HostArgs& a, int number) {
     case 5131: CreateAbbrev(a); return true;
     case 5132: DeleteAbbrev(a); return true;
     case 5133: ContractAbbrev(a); return true;
-    case 5134: ExpandAtomAbbrev(a); return true;
+    case 5134: a.SetInt(ExpandResidueAtom(a.Int(0))); return true;
     case 5135: {
       ResidueAtom atom(a.Int(0));
       a.SetInt(atom ? SgroupOfResidueAtom(atom.atom()) : 0);
       return true;
     }
-    case 5136: GetAtomAbbrevIdFromSgroupId(a); return true;
+    case 5136: a.SetInt(AbbrevAtomOfSgroup(a.Int(0))); return true;
     case 5137: GetMolIdOfAtomAbbrev(a); return true;
     case 5138: IsAtomAbbrevAPoint(a); return true;
     case 5139: GetAbbrevLabel(a); return true;
@@ -638,27 +592,23 @@ bool DispatchSgroups(const HostArgs& a, int number) {
     }
     case 5174: {
       PLSketchLock s(a.Int(0));
-      a.SetInt(s ? CountSgroups(s.get(), kObjSgroup) : 0);
+      a.SetInt(s ? CountItemsOfType(s.get(), kObjSgroup) : 0);
       return true;
     }
     case 5175: {
       PLSketchLock s(a.Int(0));
-      int32_t item = s ? NthSgroup(s.get(), kObjSgroup, a.Int(1)) : -1;
+      int32_t item = s ? NthItemOfType(s.get(), kObjSgroup, a.Int(1)) : -1;
       a.SetInt(item >= 0 ? GetObjID(s.get(), item) : -1);
       return true;
     }
     case 5176: GetProperty(a, [](const ChemLock& g) { return SkSgroupTypeOf(Rec(g)); }); return true;
     case 5177: GetSRULabel(a); return true;
-    case 5178: {
-      ChemLock g = Sgroup(a.Int(0));
-      SgroupProps p{};
-      a.SetInt(g && SkGetSgroupProps(g.sketch(), g.item(), &p) ? p.configuration : 0);
-      return true;
-    }
+    case 5178:
     case 5179: {
       ChemLock g = Sgroup(a.Int(0));
       SgroupProps p{};
-      a.SetInt(g && SkGetSgroupProps(g.sketch(), g.item(), &p) ? p.bracketStyle : 0);
+      bool ok = g && SkGetSgroupProps(g.sketch(), g.item(), &p) != 0;
+      a.SetInt(!ok ? 0 : number == 5178 ? p.configuration : p.bracketStyle);
       return true;
     }
     case 5180: GetProperty(a, [](const ChemLock& g) { return Rec(g)->bracketWidth; }); return true;
@@ -714,7 +664,7 @@ bool DispatchSgroups(const HostArgs& a, int number) {
     case 5197: {
       ChemLock g = Sgroup(a.Int(0));
       int32_t parent = g ? GetObjSgroupLink(g.sketch(), g.item()) : -1;
-      a.SetInt(g && Live(g.sketch(), parent, kObjSgroup) ? GetObjID(g.sketch(), parent) : 0);
+      a.SetInt(g && IsLiveItemOfType(g.sketch(), parent, kObjSgroup) ? GetObjID(g.sketch(), parent) : 0);
       return true;
     }
     case 5198: {
@@ -722,7 +672,7 @@ bool DispatchSgroups(const HostArgs& a, int number) {
       int32_t depth = 0;
       if (g) {
         int32_t cur = GetObjSgroupLink(g.sketch(), g.item());
-        for (int guard = 0; Live(g.sketch(), cur, kObjSgroup) && guard < g.sketch()->itemCount; ++guard) {
+        for (int guard = 0; IsLiveItemOfType(g.sketch(), cur, kObjSgroup) && guard < g.sketch()->itemCount; ++guard) {
           ++depth;
           cur = GetObjSgroupLink(g.sketch(), cur);
         }

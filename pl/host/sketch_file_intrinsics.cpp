@@ -34,19 +34,14 @@ constexpr int32_t kSelectTool = 1102;
 // the reaction test (which numbers a drawn reaction's components), and an
 // id; 0 with "failed" when there is none.
 int32_t AdoptReadSketch(Sketch* s) {
-  if (s == nullptr) {
-    PLArgError(kArgErrFailed);
-    return 0;
-  }
+  if (s == nullptr) return AdoptNewSketch(s);
   {
     PLWindowContextScope context;
     SetSketchStructureForm(s, kFormReaction);
     CalcSketchBounds(s);
   }
   SketchIsReaction(s);
-  int32_t id = PLSketchID(s);
-  UnlockSketch(s);
-  return id;
+  return AdoptNewSketch(s);
 }
 
 void ReadSketch(const HostArgs& a, Sketch* (*read)(const char*)) {

@@ -32,7 +32,10 @@ int32_t FileArg(const HostArgs& a, int i) {
   return f != nullptr ? *f : 0;
 }
 
-void ReadMolFile(const HostArgs& a) {
+// A sketch read from a PL file open for reading (else error 9); a file
+// that is neither a disk file nor a virtual one gives 0 quietly.
+template <typename Read>
+void ReadFromPLFile(const HostArgs& a, Read read) {
   int32_t file = FileArg(a, 0);
   if (!IsPLFileReadable(file)) {
     PLArgError(kArgErrValue);
@@ -40,7 +43,7 @@ void ReadMolFile(const HostArgs& a) {
   }
   PLFileLines lines(file);
   if (!lines.ok()) return a.SetInt(0);
-  a.SetInt(AdoptNewSketch(ReadMolfileStream(lines.stream(), 1)));
+  a.SetInt(AdoptNewSketch(read(lines.stream())));
 }
 
 // The writer regroups the sketch it writes: ids of items that go then
@@ -62,24 +65,14 @@ void WriteMolFile(const HostArgs& a) {
 
 // The reader leaves a pending layout, which is applied as a read reaction's
 // is; then one molecule group per fragment.
-void ReadRxnFile(const HostArgs& a) {
-  int32_t file = FileArg(a, 0);
-  if (!IsPLFileReadable(file)) {
-    PLArgError(kArgErrValue);
-    return a.SetInt(0);
+Sketch* ReadReaction(FILE* stream) {
+  PLWindowContextScope context;
+  Sketch* s = ReadRxnfileStream(stream, 1);
+  if (s != nullptr) {
+    ApplyPendingReactionLayout(s);
+    SetSketchStructureForm(s, kFormMolecule);
   }
-  PLFileLines lines(file);
-  if (!lines.ok()) return a.SetInt(0);
-  Sketch* s = nullptr;
-  {
-    PLWindowContextScope context;
-    s = ReadRxnfileStream(lines.stream(), 1);
-    if (s != nullptr) {
-      ApplyPendingReactionLayout(s);
-      SetSketchStructureForm(s, kFormMolecule);
-    }
-  }
-  a.SetInt(AdoptNewSketch(s));
+  return s;
 }
 
 // A sketch that is not a reaction answers false without a report.
@@ -149,11 +142,11 @@ void MolValue(const HostArgs& a, int which, bool selected) {
 
 bool DispatchMolecules(const HostArgs& a, int number) {
   switch (number) {
-    case 5000: ReadMolFile(a); return true;
+    case 5000: ReadFromPLFile(a, [](FILE* f) { return ReadMolfileStream(f, 1); }); return true;
     case 5001: WriteMolFile(a); return true;
     case 5002:
     case 5005: PLDeleteSketch(a.Int(0)); return true;
-    case 5003: ReadRxnFile(a); return true;
+    case 5003: ReadFromPLFile(a, ReadReaction); return true;
     case 5004: WriteRxnFile(a); return true;
     case 5006: CreateMol(a); return true;
     case 5008: GetMolIdOfSkObj(a); return true;

@@ -39,19 +39,22 @@ namespace {
 constexpr int32_t kReactionCapacity = 10;
 constexpr int32_t kMolValueText = 256;
 
-// The standard bond length for the length of a layout.
+// The standard bond length (set as a 16.16 fixed value; 0 restores the
+// default) for the length of a layout.
 class StdBondLengthScope {
  public:
-  explicit StdBondLengthScope(int32_t length) : saved_(GetStdBondLengthInt()), set_(length != 0) {
-    if (set_) SetStdBondLength(length);
+  explicit StdBondLengthScope(int32_t length)
+      : saved_(GetStdBondLength() == kDefaultStdBondLength ? 0 : GetStdBondLengthInt()), set_(length > 0) {
+    if (set_) SetStdBondLength(Fixed(length));
   }
   ~StdBondLengthScope() {
-    if (set_) SetStdBondLength(saved_);
+    if (set_) SetStdBondLength(Fixed(saved_));
   }
   StdBondLengthScope(const StdBondLengthScope&) = delete;
   StdBondLengthScope& operator=(const StdBondLengthScope&) = delete;
 
  private:
+  static int32_t Fixed(int32_t whole) { return whole > 0x7FFF ? 0x7FFF0000 : whole << 16; }
   int32_t saved_;
   bool set_;
 };

@@ -244,5 +244,26 @@ TEST_F(AtomPropertyTest, SelectChemGroupSelectsTheFragment) {
   EXPECT_EQ(Call(5123, {&far, &bond_}), kArgErrFailed);
 }
 
+// Values stored unchecked reach every reader without a read outside its
+// tables (the sanitizers watch): kind 999, bond order 15 with stereo 7.
+TEST_F(AtomPropertyTest, UncheckedValuesAreReadSafely) {
+  int32_t kind = 999, code = 15 + 16 * 7;
+  Call(5027, {&a_, &kind});
+  Call(5022, {&bond_, &code});
+  EXPECT_EQ(CallInt(5026, {&a_}), 999);
+  EXPECT_EQ(CallInt(5021, {&bond_}), 127);
+  CallInt(5230, {&a_});
+  CallInt(5230, {&b_});
+  CallInt(5228, {&a_});
+  CallInt(5229, {&bond_});
+  EXPECT_EQ(Str(5028, 999), "");
+  Str(5223, mol_);
+  Str(5225, mol_);
+  Str(5234, mol_);
+  bool ok = false;
+  std::string text = WriteMol(mol_, &ok);
+  EXPECT_NE(text.find("M  END"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace pl

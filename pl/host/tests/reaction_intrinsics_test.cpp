@@ -3,7 +3,11 @@
 #include "pl/core/host_calls.h"
 #include "pl/host/tests/chem_intrinsic_fixture.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace pl {
 namespace {
@@ -260,6 +264,77 @@ TEST_F(ReactionIntrinsicsTest, AttachingRefusesBadPairs) {
   int32_t bad = 4242;
   EXPECT_FALSE(CallBool(5145, {&bad, &b, &sprout}, &error));
   EXPECT_EQ(error, kArgErrAtomId);
+}
+
+TEST_F(ReactionIntrinsicsTest, LayoutMolBringsBondsToTheStandardLength) {
+  int32_t mol = Chain(3);
+  double length = 150;
+  Call(5092, {&mol, &length});
+  int32_t one = 1, two = 2;
+  int32_t group = CallInt(2027, {&mol, &one});
+  int32_t contents = CallInt(5008, {&group});
+  ASSERT_GT(contents, 0);
+  int32_t a = CallInt(5018, {&contents, &one}), b = CallInt(5018, {&contents, &two});
+  double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
+  Call(5039, {&a, &ax, &ay, &az});
+  Call(5039, {&b, &bx, &by, &bz});
+  EXPECT_NEAR(std::hypot(bx - ax, by - ay), 150.0, 2.0);
+}
+
+// Headless, groups have no measured extent, so the row order itself is
+// not visible here; the frame and the standard bond length are.
+TEST_F(ReactionIntrinsicsTest, LayoutRxnNormalisesIntoTheFrame) {
+  int32_t rxn = Reaction();
+  uint8_t yes = 1;
+  double length = 200, left = 0, top = 0, right = 7200, bottom = 1440;
+  Call(5090, {&rxn, &yes, &length, &left, &top, &right, &bottom});
+  int32_t one = 1, two = 2;
+  ASSERT_EQ(CallInt(5094, {&rxn}), 2);
+  int32_t reactant = CallInt(5095, {&rxn, &one}), product = CallInt(5095, {&rxn, &two});
+  // Every atom lies inside the frame, the bonds at the standard length.
+  auto xs = [this](int32_t group) {
+    int32_t contents = CallInt(5008, {&group});
+    std::vector<double> out;
+    int32_t n = CallInt(5017, {&contents});
+    for (int32_t k = 1; k <= n; ++k) {
+      int32_t atom = CallInt(5018, {&contents, &k});
+      double x = 0, y = 0, z = 0;
+      Call(5039, {&atom, &x, &y, &z});
+      out.push_back(x);
+    }
+    return out;
+  };
+  std::vector<double> r = xs(reactant), p = xs(product);
+  ASSERT_EQ(r.size(), 2u);
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_NEAR(std::fabs(r[1] - r[0]), 200.0, 2.0);
+  EXPECT_GE(*std::min_element(r.begin(), r.end()), 0.0);
+  EXPECT_LE(*std::max_element(p.begin(), p.end()), 7200.0);
+  // A molecule is left alone without a report.
+  int32_t mol = Chain(2);
+  EXPECT_EQ(Call(5090, {&mol, &yes, &length, &left, &top, &right, &bottom}), -1);
+}
+
+TEST_F(ReactionIntrinsicsTest, DecimalPlacesAreClamped) {
+  int32_t mol = Chain(2);
+  struct {
+    int32_t places;
+    size_t decimals;
+  } cases[] = {{9, 6}, {-1, 0}, {3, 3}};
+  for (auto& c : cases) {
+    Call(5237, {&c.places});
+    char out[4096] = {};
+    Call(5225, {&mol}, out);
+    std::string weight(out);
+    size_t dot = weight.find('.');
+    size_t digits = 0;
+    if (dot != std::string::npos)
+      while (dot + 1 + digits < weight.size() && isdigit(static_cast<unsigned char>(weight[dot + 1 + digits])))
+        ++digits;
+    EXPECT_EQ(digits, c.decimals) << weight;
+  }
+  int32_t two = 2;
+  Call(5237, {&two});
 }
 
 TEST_F(ReactionIntrinsicsTest, AssembledProgramBuildsAReaction) {

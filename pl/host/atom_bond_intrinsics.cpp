@@ -20,46 +20,6 @@
 namespace pl {
 namespace {
 
-// An atom or bond by its id: the id's error when it names none, error 5
-// when it names another type.
-class ChemLock {
- public:
-  ChemLock(int32_t id, int32_t type) : object_(id, true) {
-    int error = type == kObjAtom ? kArgErrAtomId : kArgErrBondId;
-    if (!object_) {
-      PLArgError(error);
-    } else if (object_.type() != type) {
-      PLArgError(kArgErrObjectType);
-    } else {
-      ok_ = true;
-    }
-  }
-  explicit operator bool() const { return ok_; }
-  Sketch* sketch() const { return object_.sketch(); }
-  int32_t item() const { return object_.item(); }
-  SkAtom* atom() const { return SkRec<SkAtom>(object_.sketch(), object_.item()); }
-  SkBond* bond() const { return SkRec<SkBond>(object_.sketch(), object_.item()); }
-  void Changed() const { MarkObjChanged(object_.sketch(), object_.item()); }
-
- private:
-  PLObjectLock object_;
-  bool ok_ = false;
-};
-
-int32_t NthOfType(Sketch* s, int32_t type, int32_t n) {
-  if (n < 1) return -1;
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (s->items[i].type == type && s->items[i].rec != nullptr && --n == 0) return i;
-  return -1;
-}
-
-int32_t CountOfType(Sketch* s, int32_t type) {
-  int32_t n = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (s->items[i].type == type && s->items[i].rec != nullptr) ++n;
-  return n;
-}
-
 void CreateAtom(const HostArgs& a) {
   PLSketchLock s(a.Int(0));
   if (!s) return a.SetInt(0);
@@ -108,7 +68,7 @@ void CreateBond(const HostArgs& a) {
 void ItemOfType(const HostArgs& a, int32_t type) {
   PLSketchLock s(a.Int(0));
   if (!s) return a.SetInt(0);
-  int32_t item = NthOfType(s.get(), type, a.Int(1));
+  int32_t item = NthItemOfType(s.get(), type, a.Int(1));
   if (item < 0) {
     PLArgError(kArgErrIndex);
     return a.SetInt(0);
@@ -248,7 +208,7 @@ bool DispatchAtomsAndBonds(const HostArgs& a, int number) {
     case 5017:
     case 5019: {
       PLSketchLock s(a.Int(0));
-      a.SetInt(s ? CountOfType(s.get(), number == 5017 ? kObjAtom : kObjBond) : 0);
+      a.SetInt(s ? CountItemsOfType(s.get(), number == 5017 ? kObjAtom : kObjBond) : 0);
       return true;
     }
     case 5018: ItemOfType(a, kObjAtom); return true;

@@ -11,7 +11,9 @@ void PLDispatchGroup5000(XILArgs* record, int localNumber) {
   int number = 5000 + localNumber;
   // Atom and bond properties of id -1 are the prototype's.
   if (DispatchPrototypeField(a, number)) return;
-  if (DispatchMolecules(a, number) || DispatchAtomsAndBonds(a, number) || DispatchMolCollections(a, number))
+  if (DispatchMolecules(a, number) || DispatchAtomsAndBonds(a, number) || DispatchAtomProperties(a, number) ||
+      DispatchCollectionWalks(a, number) || DispatchReactions(a, number) || DispatchSgroups(a, number) ||
+      DispatchDataSgroups(a, number) || DispatchRGroups(a, number) || DispatchSequences(a, number) || DispatchMolCollections(a, number))
     return;
   PLRunErrorNumber(kErrUndefinedIntrinsic, number);
   PLFatalError();

@@ -10,6 +10,13 @@ namespace pl {
 
 bool DispatchMolecules(const HostArgs& a, int number);
 bool DispatchAtomsAndBonds(const HostArgs& a, int number);
+bool DispatchAtomProperties(const HostArgs& a, int number);
+bool DispatchCollectionWalks(const HostArgs& a, int number);
+bool DispatchReactions(const HostArgs& a, int number);
+bool DispatchSgroups(const HostArgs& a, int number);
+bool DispatchDataSgroups(const HostArgs& a, int number);
+bool DispatchRGroups(const HostArgs& a, int number);
+bool DispatchSequences(const HostArgs& a, int number);
 
 void PLDispatchGroup5000(XILArgs* record, int localNumber);
 

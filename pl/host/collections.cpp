@@ -67,7 +67,36 @@ void CollectionToSelectionIn(Sketch* s, uint16_t bit) {
   }
 }
 
+// Every item of the tree, sub-sketches of residue atoms included.
+template <typename Visit>
+void ForEachInTree(Sketch* s, Visit visit) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].rec == nullptr) continue;
+    visit(s, i);
+    if (Sketch* child = GetObjChildSketch(s, i)) ForEachInTree(child, visit);
+    if (Sketch* sub = LockAtomSubSketch(s, i)) {
+      ForEachInTree(sub, visit);
+      UnlockSketch(sub);
+    }
+  }
+}
+
 }  // namespace
+
+void MarkCollectionItems(Sketch* sketch, int32_t n, uint32_t bits) {
+  if (!IsCollectionNumber(n)) return;
+  ForEachInTree(sketch, [n, bits](Sketch* s, int32_t i) {
+    if ((Word(s, i) & Bit(n)) != 0) {
+      s->items[i].flags |= bits;
+    } else {
+      s->items[i].flags &= ~bits;
+    }
+  });
+}
+
+void ClearFlagsInTree(Sketch* sketch, uint32_t bits) {
+  ForEachInTree(sketch, [bits](Sketch* s, int32_t i) { s->items[i].flags &= ~bits; });
+}
 
 bool IsInCollection(Sketch* s, int32_t item, int32_t n) {
   return IsCollectionNumber(n) && SkValidItem(s, item) && s->items[item].rec != nullptr &&

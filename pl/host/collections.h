@@ -42,6 +42,12 @@ void AddAllToCollection(Sketch* sketch, int32_t n, int32_t type = 0);
 void SelectionToCollection(Sketch* sketch, int32_t n);
 void CollectionToSelection(Sketch* sketch, int32_t n);
 
+// Over the whole sketch tree (sub-sketches of residue atoms included):
+// the flag bits set on the members of n and cleared on every other item;
+// and the bits cleared everywhere.
+void MarkCollectionItems(Sketch* sketch, int32_t n, uint32_t bits);
+void ClearFlagsInTree(Sketch* sketch, uint32_t bits);
+
 // The intrinsic forms shared by sketches and molecules: args[0] is the
 // sketch id, checked before the collection numbers; a number outside 1 to
 // 15 reports "invalid collection number" and changes nothing.

@@ -41,6 +41,52 @@ PLObjectLock::~PLObjectLock() {
   if (sketch_ != nullptr) UnlockSketch(sketch_);
 }
 
+ChemLock::ChemLock(int32_t id, int32_t type, int idError, int typeError) : object_(id, true) {
+  if (idError == 0) idError = type == kObjAtom ? kArgErrAtomId : kArgErrBondId;
+  if (!object_) {
+    PLArgError(idError);
+  } else if (object_.type() != type) {
+    PLArgError(typeError);
+  } else {
+    ok_ = true;
+  }
+}
+
+KindAtom::KindAtom(int32_t id, int32_t kind1, int32_t kind2) : atom_(id, kObjAtom) {
+  if (!atom_) return;
+  int32_t kind = atom_.atom()->element;
+  ok_ = kind == kind1 || kind == kind2;
+  if (!ok_) PLArgError(kArgErrObjectType);
+}
+
+bool IsLiveItemOfType(Sketch* s, int32_t item, int32_t type) {
+  return SkValidItem(s, item) && s->items[item].rec != nullptr && (s->items[item].flags & kItemDeleted) == 0 &&
+         (type == 0 || s->items[item].type == type);
+}
+
+int32_t CountItemsOfType(Sketch* s, int32_t type) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) n += IsLiveItemOfType(s, i, type) ? 1 : 0;
+  return n;
+}
+
+int32_t NthItemOfType(Sketch* s, int32_t type, int32_t n) {
+  if (n < 1) return -1;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (IsLiveItemOfType(s, i, type) && --n == 0) return i;
+  return -1;
+}
+
+int32_t AdoptNewSketch(Sketch* s) {
+  if (s == nullptr) {
+    PLArgError(kArgErrFailed);
+    return 0;
+  }
+  int32_t id = PLSketchID(s);
+  UnlockSketch(s);
+  return id;
+}
+
 SkRect PLRectArgs(const HostArgs& a, int first, bool ordered) {
   int32_t x1 = PLToSketchUnits(a.Real(first)), y1 = PLToSketchUnits(a.Real(first + 1));
   int32_t x2 = PLToSketchUnits(a.Real(first + 2)), y2 = PLToSketchUnits(a.Real(first + 3));

@@ -3,6 +3,8 @@
 #include "pl/core/pl_files.h"
 #include "pl/host/chem_intrinsics.h"
 #include "pl/host/intrinsic_locks.h"
+#include "pl/host/pl_file_lines.h"
+#include "pl/host/reaction_tests.h"
 #include "sketch/chem/perception/formula_text.h"
 #include "sketch/chem/perception/mol_values.h"
 #include "sketch/chem/records/atom.h"
@@ -12,6 +14,10 @@
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/molfile_reader.h"
 #include "sketch/molfile/molfile_writer.h"
+#include "sketch/molfile/rxnfile.h"
+#include "sketch/model/grouping.h"
+#include "sketch/reactions/reaction_export.h"
+#include "sketch/reactions/reaction_layout.h"
 
 #include <cstdio>
 
@@ -21,39 +27,15 @@ namespace {
 constexpr int32_t kMoleculeCapacity = 50;
 constexpr int32_t kMolValueText = 256;
 
-// The molfile line reader and writer work on the PL file for the length
-// of a call: a disk file through its stream, a virtual file through the
-// line mode. A file that is neither has no medium.
-class PLFileLines {
- public:
-  explicit PLFileLines(int32_t file) : file_(file) {
-    stream_ = GetFilePtrFromPLFileID(file);
-    uint32_t capacity = 0;
-    if (stream_ == nullptr && GetPLFileBufferPtr(file, &capacity) != nullptr) {
-      SetPLBufferLineMode(file, 1);
-      lineMode_ = true;
-    }
-  }
-  ~PLFileLines() {
-    if (lineMode_) SetPLBufferLineMode(file_, 0);
-  }
-  PLFileLines(const PLFileLines&) = delete;
-  PLFileLines& operator=(const PLFileLines&) = delete;
-  bool ok() const { return stream_ != nullptr || lineMode_; }
-  FILE* stream() const { return stream_; }
-
- private:
-  int32_t file_;
-  FILE* stream_ = nullptr;
-  bool lineMode_ = false;
-};
-
 int32_t FileArg(const HostArgs& a, int i) {
   int32_t* f = a.IntRef(i);
   return f != nullptr ? *f : 0;
 }
 
-void ReadMolFile(const HostArgs& a) {
+// A sketch read from a PL file open for reading (else error 9); a file
+// that is neither a disk file nor a virtual one gives 0 quietly.
+template <typename Read>
+void ReadFromPLFile(const HostArgs& a, Read read) {
   int32_t file = FileArg(a, 0);
   if (!IsPLFileReadable(file)) {
     PLArgError(kArgErrValue);
@@ -61,14 +43,7 @@ void ReadMolFile(const HostArgs& a) {
   }
   PLFileLines lines(file);
   if (!lines.ok()) return a.SetInt(0);
-  Sketch* s = ReadMolfileStream(lines.stream(), 1);
-  if (s == nullptr) {
-    PLArgError(kArgErrFailed);
-    return a.SetInt(0);
-  }
-  int32_t id = PLSketchID(s);
-  UnlockSketch(s);
-  a.SetInt(id);
+  a.SetInt(AdoptNewSketch(read(lines.stream())));
 }
 
 // The writer regroups the sketch it writes: ids of items that go then
@@ -84,6 +59,39 @@ void WriteMolFile(const HostArgs& a) {
   PLFileLines lines(file);
   if (!lines.ok()) return a.SetBool(false);
   int written = WriteMolfileStream(s.get(), lines.stream(), 1);
+  if (written == 0) PLArgError(kArgErrFailed);
+  a.SetBool(written != 0);
+}
+
+// The reader leaves a pending layout, which is applied as a read reaction's
+// is; then one molecule group per fragment.
+Sketch* ReadReaction(FILE* stream) {
+  PLWindowContextScope context;
+  Sketch* s = ReadRxnfileStream(stream, 1);
+  if (s != nullptr) {
+    ApplyPendingReactionLayout(s);
+    SetSketchStructureForm(s, kFormMolecule);
+  }
+  return s;
+}
+
+// A sketch that is not a reaction answers false without a report.
+void WriteRxnFile(const HostArgs& a) {
+  int32_t file = FileArg(a, 0);
+  if (!IsPLFileWritable(file)) {
+    PLArgError(kArgErrValue);
+    return a.SetBool(false);
+  }
+  PLSketchLock s(a.Int(1));
+  if (!s) return a.SetBool(false);
+  if (!SketchIsReaction(s.get())) return a.SetBool(false);
+  PLFileLines lines(file);
+  if (!lines.ok()) return a.SetBool(false);
+  int written = 0;
+  {
+    PLWindowContextScope context;
+    written = WriteReactionFile(lines.stream(), s.get(), a.Bool(2) ? 1 : 0);
+  }
   if (written == 0) PLArgError(kArgErrFailed);
   a.SetBool(written != 0);
 }
@@ -134,10 +142,12 @@ void MolValue(const HostArgs& a, int which, bool selected) {
 
 bool DispatchMolecules(const HostArgs& a, int number) {
   switch (number) {
-    case 5000: ReadMolFile(a); return true;
+    case 5000: ReadFromPLFile(a, [](FILE* f) { return ReadMolfileStream(f, 1); }); return true;
     case 5001: WriteMolFile(a); return true;
     case 5002:
     case 5005: PLDeleteSketch(a.Int(0)); return true;
+    case 5003: ReadFromPLFile(a, ReadReaction); return true;
+    case 5004: WriteRxnFile(a); return true;
     case 5006: CreateMol(a); return true;
     case 5008: GetMolIdOfSkObj(a); return true;
     case 5119: a.SetStr(GetMolfileName()); return true;

@@ -3,6 +3,7 @@
 #include "core/memory/small_alloc.h"
 #include "pl/core/pl_buffers.h"
 #include "pl/host/intrinsic_locks.h"
+#include "pl/host/reaction_tests.h"
 #include "pl/host/pending_plsketch.h"
 #include "pl/host/pl_shell_services.h"
 #include "pl/host/sketch_intrinsics.h"
@@ -29,21 +30,18 @@ constexpr int32_t kNewSketchCapacity = 100;
 // The selection tool, whose picking 2072 uses.
 constexpr int32_t kSelectTool = 1102;
 
-// A sketch read from outside gets the reaction grouping and its bounds,
-// and an id; 0 with "failed" when there is none.
+// A sketch read from outside gets the reaction grouping, its bounds and
+// the reaction test (which numbers a drawn reaction's components), and an
+// id; 0 with "failed" when there is none.
 int32_t AdoptReadSketch(Sketch* s) {
-  if (s == nullptr) {
-    PLArgError(kArgErrFailed);
-    return 0;
-  }
+  if (s == nullptr) return AdoptNewSketch(s);
   {
     PLWindowContextScope context;
     SetSketchStructureForm(s, kFormReaction);
     CalcSketchBounds(s);
   }
-  int32_t id = PLSketchID(s);
-  UnlockSketch(s);
-  return id;
+  SketchIsReaction(s);
+  return AdoptNewSketch(s);
 }
 
 void ReadSketch(const HostArgs& a, Sketch* (*read)(const char*)) {

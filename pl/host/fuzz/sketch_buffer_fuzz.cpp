@@ -1,6 +1,8 @@
-// Fuzz target: a packed sketch read from a PL buffer by intrinsic 2073
-// (ReadSketchFromBuffer), then its bounding box (2071) and its release.
-// The interpreter starts afresh for every input.
+// Fuzz target: the bytes of a PL buffer read as a packed sketch by
+// intrinsic 2073 (ReadSketchFromBuffer), then its bounding box (2071) and
+// its release; the same bytes read as a metafile picture (2068) and as a
+// picture item of a new sketch (2069). The interpreter starts afresh for
+// every input.
 #include "pl/core/pl_buffers.h"
 #include "pl/core/pl_interpreter.h"
 #include "pl/core/pl_types.h"
@@ -25,6 +27,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read.args[0] = &buffer;
     read.result = &sketch;
     XILCallbackFunction(&read, 2073);
+    int32_t length = static_cast<int32_t>(size);
+    int32_t picture = 0;
+    XILArgs fromPicture{};
+    fromPicture.args[0] = &buffer;
+    fromPicture.args[1] = &length;
+    fromPicture.result = &picture;
+    XILCallbackFunction(&fromPicture, 2068);
+    int32_t holder = 0, item = 0;
+    XILArgs create{};
+    create.result = &holder;
+    XILCallbackFunction(&create, 2000);
+    XILArgs intoSketch{};
+    intoSketch.args[0] = &holder;
+    intoSketch.args[1] = &buffer;
+    intoSketch.args[2] = &length;
+    intoSketch.result = &item;
+    XILCallbackFunction(&intoSketch, 2069);
+    for (int32_t id : {picture, holder}) {
+      if (id <= 0) continue;
+      XILArgs release{};
+      release.args[0] = &id;
+      XILCallbackFunction(&release, 2001);
+    }
     if (sketch > 0) {
       double box[4] = {};
       XILArgs bounds{};

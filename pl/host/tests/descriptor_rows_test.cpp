@@ -45,6 +45,12 @@ TEST(DescriptorRows, ListsCarryTheRows) {
       {"ARGS3LIST", 6112, 3023, {kArgInt, kArgInt, kArgStrRef, kArgIntRef, kArgIntRef, 0, 0, 0, kArgNone}},
       {"ARGS5LIST", 6114, 5001, {kArgIntRef, kArgInt, 0, 0, 0, 0, 0, 0, kArgBool}},
       {"ARGS8LIST", 6117, 8106, {kArgInt, 0, 0, 0, 0, 0, 0, 0, kArgReal}},
+      {"ARGS8LIST", 6117, 8028, {kArgInt, kArgInt, kArgInt, kArgStrRef, kArgIntRef, kArgIntRef, 0, 0, kArgNone}},
+      {"ARGS8LIST", 6117, 8182, {kArgStr, kArgInt, kArgStr, kArgStr, kArgStr, kArgStr, kArgStr, kArgStr, kArgInt}},
+      {"ARGS5LIST", 6114, 5172, {kArgInt, kArgInt, kArgInt, kArgInt, kArgInt, kArgInt, kArgInt, 0, kArgInt}},
+      {"ARGS5LIST", 6114, 5053,
+       {kArgInt, kArgBoolRef, kArgBoolRef, kArgBoolRef, kArgBoolRef, kArgBoolRef, 0, 0, kArgNone}},
+      {"ARGS5LIST", 6114, 5159, {kArgInt, kArgChar, kArgInt, kArgInt, kArgChar, kArgInt, 0, 0, kArgBool}},
   };
   for (auto& c : cases) {
     std::vector<uint8_t> bytes = BuildIntrinsicArgList(c.list, c.id);
@@ -55,6 +61,15 @@ TEST(DescriptorRows, ListsCarryTheRows) {
     EXPECT_EQ(memcmp(bytes.data() + at, c.codes, kDescriptorSize), 0) << c.number;
   }
   EXPECT_EQ(BuildIntrinsicArgList("ARGS8LIST", 6117).size(), 8u + 216u * kDescriptorSize);
+  EXPECT_EQ(BuildIntrinsicArgList("ARGS5LIST", 6114).size(), 8u + 239u * kDescriptorSize);
+}
+
+// Every number of group 5000 has its row.
+TEST(DescriptorRows, Group5000IsComplete) {
+  std::set<int> numbers;
+  for (const IntrinsicDescriptor& d : BuiltinIntrinsicDescriptors())
+    if (d.number >= 5000 && d.number <= 5238) numbers.insert(d.number);
+  EXPECT_EQ(numbers.size(), 239u);
 }
 
 }  // namespace

@@ -378,16 +378,3 @@ proc COUNT 1 1 result int 4
 }  // namespace
 }  // namespace pl
 
-namespace pl {
-namespace {
-
-TEST_F(SketchIntrinsicsTest, PicturesAnswerFailedUntilTheMetafileServicesExist) {
-  int32_t size = 99;
-  int error = 0;
-  EXPECT_EQ(CallInt(2067, {&sk_, &size}, &error), 0);
-  EXPECT_EQ(error, kArgErrFailed);
-  EXPECT_EQ(size, 0);
-}
-
-}  // namespace
-}  // namespace pl

@@ -41,27 +41,6 @@ void SetHydrogenDisplay(Sketch* sketch, int32_t, int32_t mode) {
   });
 }
 
-// Stand-in until the residue commands land.
-int32_t CreateResidue(Sketch*, const char*, int) { return -1; }
-
-// Stand-in until the residue commands land.
-int ContractSelectedResidues(Sketch*) { return 1; }
-
-// Stand-ins until the sequence building and editing operations land.
-int32_t InsertResidueByCode(Sketch*, const char*, int32_t, const SkPoint*, int, int) { return 0; }
-
-void RemoveResidueFromSequence(Sketch* sketch, int32_t residue) {
-  if (sketch == nullptr || !SkValidItem(sketch, residue)) return;
-  DeleteObj(sketch, residue);
-  CompactSketch(sketch, 1);
-}
-
-int ConnectResidueAttachments(Sketch*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
-
-int32_t GetAttachAtomBySpec(Sketch*, int32_t, int32_t) { return -1; }
-
-int WriteSequenceOfResidue(const char*, Sketch*, int32_t) { return 0; }
-
 // Stand-ins until the metafile services land.
 int QELOpenMetafile(const SkRect*) { return 0; }
 QELGlobalHandle QELCloseMetafile() { return 0; }

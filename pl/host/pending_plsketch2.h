@@ -25,36 +25,12 @@ void SetAtomNumberDisplay(Sketch* sketch, int32_t reserved, int32_t mode);
 // only, hydrogen label positions are left alone.
 void SetHydrogenDisplay(Sketch* sketch, int32_t reserved, int32_t mode);
 
-// Residue > Create without a prompt: a superatom S-group named by the
-// label made from the selected fragment and contracted; the index of the
-// new residue atom, or -1. Stand-in until the residue commands land:
-// makes nothing and answers -1.
-int32_t CreateResidue(Sketch* sketch, const char* name, int showMessages);
-// Contracts the selected superatom S-groups of the level into residue
-// atoms; 1 when no S-group failed the contraction checks. Stand-in until
-// the residue commands land: contracts nothing and answers 1.
-int ContractSelectedResidues(Sketch* sketch);
-
-// Sequences (stand-ins until the sequence building and editing operations
-// land). A residue by code into a sketch: with residue 0 or less a new
-// sequence starts at the point; else after the residue's last residue
-// (append), before it (before) or after it. The new residue's object ID,
-// 0 on failure. The stand-in builds nothing and answers 0.
-int32_t InsertResidueByCode(Sketch* sketch, const char* code, int32_t residue, const SkPoint* point, int append,
-                            int before);
-// Removes the residue and closes the gap. The stand-in deletes the residue
-// atom and compacts the sketch.
-void RemoveResidueFromSequence(Sketch* sketch, int32_t residue);
-// Joins two residues' attachments; 1 after joining. The stand-in joins
-// nothing and answers 0.
-int ConnectResidueAttachments(Sketch* sketch, int32_t r1, int32_t c1, int32_t n1, int32_t r2, int32_t c2,
-                              int32_t n2);
-// The atom outside the residue's attachment named by the character; -1.
-// The stand-in names none.
-int32_t GetAttachAtomBySpec(Sketch* sketch, int32_t residue, int32_t c);
-// Selects the residue's whole sequence and writes it; 1 when written. The
-// stand-in writes nothing and answers 0.
-int WriteSequenceOfResidue(const char* path, Sketch* sketch, int32_t residue);
+// The residue commands and sequence operations the intrinsics call.
+#include "sketch/residues/residue_commands.h"
+#include "sketch/residues/residue_contract.h"
+#include "sketch/residues/sequence_builder.h"
+#include "sketch/residues/sequence_files.h"
+#include "sketch/residues/sequence_splice.h"
 
 // Metafile pictures of the drawing program's shell (stand-ins until the
 // metafile services land: no picture is ever made, so every caller takes

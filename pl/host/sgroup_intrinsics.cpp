@@ -15,8 +15,8 @@
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ids.h"
-#include "sketch/seams/residue_seam.h"
-#include "sketch/seams/residue_sgroup_seam.h"
+#include "sketch/residues/residue_contract.h"
+#include "sketch/residues/selection_gather.h"
 #include "sketch/tools/selection_summary.h"
 
 #include <cctype>

@@ -10,6 +10,7 @@
 #include "core/metafile_pictures/picture_device.h"
 #include "core/metafile_pictures/picture_recording.h"
 #include "platform/byte_order.h"
+#include "platform/metafile_records.h"
 
 #include <algorithm>
 #include <cstdlib>

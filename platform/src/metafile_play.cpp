@@ -5,6 +5,7 @@
 #include "platform/bitmaps.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
+#include "platform/metafile_records.h"
 #include "platform/printer.h"
 
 #include <algorithm>

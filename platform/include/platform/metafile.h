@@ -22,7 +22,6 @@
 #define META_SETMAPMODE 0x0103
 #define META_SETROP2 0x0104
 #define META_SETPOLYFILLMODE 0x0106
-#define META_SETTEXTCHAREXTRA 0x0108
 #define META_SETSTRETCHBLTMODE 0x0107
 #define META_RESTOREDC 0x0127
 #define META_SELECTCLIPREGION 0x012C
@@ -44,11 +43,9 @@
 #define META_CREATEBRUSHINDIRECT 0x02FC
 #define META_POLYGON 0x0324
 #define META_POLYLINE 0x0325
-#define META_SCALEWINDOWEXT 0x0410
 #define META_EXCLUDECLIPRECT 0x0415
 #define META_INTERSECTCLIPRECT 0x0416
 #define META_ELLIPSE 0x0418
-#define META_FLOODFILL 0x0419
 #define META_RECTANGLE 0x041B
 #define META_SETPIXEL 0x041F
 #define META_TEXTOUT 0x0521
@@ -56,17 +53,12 @@
 #define META_ROUNDRECT 0x061C
 #define META_PATBLT 0x061D
 #define META_ESCAPE 0x0626
-#define META_DRAWTEXT 0x062F
 #define META_ARC 0x0817
 #define META_PIE 0x081A
 #define META_CHORD 0x0830
-#define META_BITBLT 0x0922
 #define META_DIBBITBLT 0x0940
 #define META_EXTTEXTOUT 0x0A32
-#define META_STRETCHBLT 0x0B23
 #define META_DIBSTRETCHBLT 0x0B41
-#define META_SETDIBTODEV 0x0D33
-#define META_STRETCHDIB 0x0F43
 
 #define MM_ANISOTROPIC_METAFILE 8
 
@@ -93,10 +85,6 @@ BOOL DeleteMetaFile(HMETAFILE hmf);
 // Plays every record onto hdc; its state is saved and restored around.
 BOOL PlayMetaFile(HDC hdc, HMETAFILE hmf);
 BOOL EnumMetaFile(HDC hdc, HMETAFILE hmf, MFENUMPROC proc, LPARAM param);
-// Plays one record (its size in words, header included) with the caller's
-// object table of that many slots; objects the record makes go into free
-// slots (none left: the object is deleted) and DELETEOBJECT empties one.
-BOOL PlayMetaFileRecord(HDC hdc, HANDLETABLE* table, const METARECORD* record, UINT objects);
 // The metafile's bytes (header and records); with a null buffer, the size.
 UINT GetMetaFileBitsEx(HMETAFILE hMF, UINT cbBuffer, LPVOID lpData);
 // A metafile from bytes; 0 when they are not a whole, sane metafile.

@@ -3,6 +3,7 @@
 // paste from what other programs leave there (packed sketches, molfiles
 // and rxnfiles, pictures that carry a packed sketch).
 #include "core/clipboard/custom_data.h"
+#include "core/files/tests/temp_home.h"
 #include "core/clipboard/data_formats.h"
 #include "core/metafile_pictures/metafile_pictures.h"
 #include "core/ole/ole1_link_data.h"
@@ -11,13 +12,17 @@
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/shell_seam.h"
 #include "sketch/view/tests/view_canvas.h"
+
+#include "../../../platform/tests/process_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -244,6 +249,72 @@ TEST_F(ClipboardCommands, BadClipboardDataPastesNothing) {
               1);
     EXPECT_EQ(PasteSketch(s, 1), 0) << c.bytes;
     EXPECT_EQ(s->itemCount, items);
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ processes
+
+namespace {
+
+// The second process: pastes what the clipboard holds into a new window
+// and exits with the number of atoms it got.
+TEST(ClipboardHelper, PasteInAnotherProcess) {
+  if (proctest::Role() != "clip-paste") GTEST_SKIP() << "runs only as a peer process";
+  QELInitDataFormats();
+  int atoms = -1;
+  {
+    ViewCanvas canvas(nullptr, 400, 300, 1.0);
+    if (PasteSketch(canvas.sketch(), 1)) atoms = CountAtoms(canvas.sketch());
+  }
+  std::exit(atoms < 0 ? 255 : atoms);
+}
+
+TEST(ClipboardProcesses, AnotherProcessPastesWhatThisOneCopied) {
+  TempHome home;
+  QELInitDataFormats();
+  DropClipSketch();
+  struct Case {
+    const char* keep;  // the one format left on the clipboard, or null for all
+    int atoms;
+  } cases[] = {{nullptr, 5}, {"METAFILEPICT", 5}, {"QELCT", 5}};
+  for (const Case& c : cases) {
+    {
+      ViewCanvas canvas(Chain(5, 480, 480), 400, 300, 1.0);
+      Sketch* s = canvas.sketch();
+      LayOutSketchForDrawing(s);
+      SelectAll(s);
+      SkDrawSettings settings = *GetDrawSettings();
+      settings.ctfileToClip = 1;
+      StubSetDrawSettings(&settings);
+      EditCutCopyClear(s, kClipCopy);
+      FlushClipSketch();
+      StubSetDrawSettings(nullptr);
+    }
+    if (c.keep != nullptr) {
+      // Another program keeps only one of the formats.
+      ASSERT_TRUE(OpenClipboard(0));
+      UINT format = std::strcmp(c.keep, "METAFILEPICT") == 0 ? CF_METAFILEPICT : RegisterClipboardFormatA(c.keep);
+      HANDLE h = 0;
+      if (format == CF_METAFILEPICT) {
+        h = QELCopyMetafile(GetClipboardData(format));
+      } else {
+        HGLOBAL data = GetClipboardData(format);
+        ASSERT_NE(data, 0u) << c.keep;
+        SIZE_T size = GlobalSize(data);
+        h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size);
+        std::memcpy(GlobalLock(h), GlobalLock(data), size);
+        GlobalUnlock(data);
+        GlobalUnlock(h);
+      }
+      EmptyClipboard();
+      SetClipboardData(format, h);
+      CloseClipboard();
+    }
+    pid_t pid = proctest::Spawn("ClipboardHelper.PasteInAnotherProcess", "clip-paste", home.path());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(proctest::Reap(pid, 60000), c.atoms) << (c.keep ? c.keep : "all");
   }
 }
 

@@ -53,47 +53,43 @@ bool WriteAll(const char* file, const std::vector<uint8_t>& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
+// The size of a buffer form: the metafile bits after a header.
+int32_t BufSize(QELGlobalHandle picture, int32_t header) {
+  METAFILEPICT record{};
+  if (!qelReadMetafilePict(picture, &record)) return 0;
+  UINT bits = GetMetaFileBitsEx(record.hMF, 0, nullptr);
+  return bits != 0 ? static_cast<int32_t>(bits) + header : 0;
+}
+
+// Writes a buffer form: the 32-bit METAFILEPICT as it stands, or the
+// 16-bit fields with the vertical extent first; then the bits.
+int32_t WriteBuf(QELGlobalHandle picture, void* buffer, bool wide) {
+  METAFILEPICT record{};
+  std::vector<uint8_t> bits;
+  if (buffer == nullptr || !Bits(picture, &record, &bits)) return 0;
+  auto* p = static_cast<uint8_t*>(buffer);
+  if (wide) {
+    PutLE32(p, static_cast<uint32_t>(record.mm));
+    PutLE32(p + 4, static_cast<uint32_t>(record.xExt));
+    PutLE32(p + 8, static_cast<uint32_t>(record.yExt));
+    PutLE32(p + 12, static_cast<uint32_t>(record.hMF));
+  } else {
+    PutLE16(p, static_cast<uint16_t>(record.mm));
+    PutLE16(p + 2, static_cast<uint16_t>(record.yExt));
+    PutLE16(p + 4, static_cast<uint16_t>(record.xExt));
+    PutLE16(p + 6, 0);
+  }
+  int32_t header = wide ? kWideHeader : kNarrowHeader;
+  std::memcpy(p + header, bits.data(), bits.size());
+  return static_cast<int32_t>(bits.size()) + header;
+}
+
 }  // namespace
 
-int32_t QELGetMetafileBufSize(QELGlobalHandle picture) {
-  METAFILEPICT record{};
-  if (!qelReadMetafilePict(picture, &record)) return 0;
-  UINT bits = GetMetaFileBitsEx(record.hMF, 0, nullptr);
-  return bits != 0 ? static_cast<int32_t>(bits) + kWideHeader : 0;
-}
-
-int32_t QELMetafileToBuf(QELGlobalHandle picture, void* buffer) {
-  METAFILEPICT record{};
-  std::vector<uint8_t> bits;
-  if (buffer == nullptr || !Bits(picture, &record, &bits)) return 0;
-  auto* p = static_cast<uint8_t*>(buffer);
-  PutLE32(p, static_cast<uint32_t>(record.mm));
-  PutLE32(p + 4, static_cast<uint32_t>(record.xExt));
-  PutLE32(p + 8, static_cast<uint32_t>(record.yExt));
-  PutLE32(p + 12, static_cast<uint32_t>(record.hMF));
-  std::memcpy(p + kWideHeader, bits.data(), bits.size());
-  return static_cast<int32_t>(bits.size()) + kWideHeader;
-}
-
-int32_t QELOleGetMetafileBufSize(QELGlobalHandle picture) {
-  METAFILEPICT record{};
-  if (!qelReadMetafilePict(picture, &record)) return 0;
-  UINT bits = GetMetaFileBitsEx(record.hMF, 0, nullptr);
-  return bits != 0 ? static_cast<int32_t>(bits) + kNarrowHeader : 0;
-}
-
-int32_t QELOleMetafileToBuf(QELGlobalHandle picture, void* buffer) {
-  METAFILEPICT record{};
-  std::vector<uint8_t> bits;
-  if (buffer == nullptr || !Bits(picture, &record, &bits)) return 0;
-  auto* p = static_cast<uint8_t*>(buffer);
-  PutLE16(p, static_cast<uint16_t>(record.mm));
-  PutLE16(p + 2, static_cast<uint16_t>(record.yExt));
-  PutLE16(p + 4, static_cast<uint16_t>(record.xExt));
-  PutLE16(p + 6, 0);
-  std::memcpy(p + kNarrowHeader, bits.data(), bits.size());
-  return static_cast<int32_t>(bits.size()) + kNarrowHeader;
-}
+int32_t QELGetMetafileBufSize(QELGlobalHandle picture) { return BufSize(picture, kWideHeader); }
+int32_t QELMetafileToBuf(QELGlobalHandle picture, void* buffer) { return WriteBuf(picture, buffer, true); }
+int32_t QELOleGetMetafileBufSize(QELGlobalHandle picture) { return BufSize(picture, kNarrowHeader); }
+int32_t QELOleMetafileToBuf(QELGlobalHandle picture, void* buffer) { return WriteBuf(picture, buffer, false); }
 
 // The header form comes from the first words. Each form reads its extents
 // in the order its writer wrote them (the 32-bit form horizontal first, the

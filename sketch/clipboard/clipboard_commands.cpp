@@ -6,6 +6,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/metafile_pictures/metafile_pictures.h"
 #include "core/ole/ole1_link_data.h"
+#include "core/textedit/in_place_edit.h"
 #include "sketch/clipboard/clipboard_text.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/change_tracking.h"
@@ -215,7 +216,14 @@ void CutCopyClearSketch(Sketch* sketch, int32_t item) {
   C().pastePoint = {0, 0};
 }
 
-void EditCutCopyClear(Sketch* sketch, int32_t item) { CutCopyClearSketch(sketch, item); }
+void EditCutCopyClear(Sketch* sketch, int32_t item) {
+  // An open in-place text edit takes the command as its own.
+  if (QELEditTextActive()) {
+    QELEditTextCommand(item);
+    return;
+  }
+  CutCopyClearSketch(sketch, item);
+}
 
 int ClipSketchPending() { return C().held != nullptr && C().pending ? 1 : 0; }
 
@@ -404,4 +412,10 @@ int PasteSketch(Sketch* sketch, int32_t zoomIndex) {
   return 1;
 }
 
-void EditPaste(Sketch* sketch, int32_t zoomIndex) { PasteSketch(sketch, zoomIndex); }
+void EditPaste(Sketch* sketch, int32_t zoomIndex) {
+  if (QELEditTextActive()) {
+    QELEditTextCommand(5);
+    return;
+  }
+  PasteSketch(sketch, zoomIndex);
+}

@@ -4,6 +4,7 @@
 // database program.
 #include "core/clipboard/data_formats.h"
 #include "core/dde/dde_engine.h"
+#include "core/dde/tests/dde_test_blocks.h"
 #include "core/files/tests/temp_home.h"
 #include "core/framework/startup.h"
 #include "platform/dde.h"
@@ -20,22 +21,6 @@
 #include <vector>
 
 namespace {
-
-std::string BlockText(HGLOBAL h) {
-  if (h == 0) return "<none>";
-  const char* p = static_cast<const char*>(GlobalLock(h));
-  std::string s(p, strnlen(p, GlobalSize(h)));
-  GlobalUnlock(h);
-  GlobalFree(h);
-  return s;
-}
-
-HGLOBAL TextBlock(const std::string& s) {
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, s.size() + 1);
-  std::memcpy(GlobalLock(h), s.c_str(), s.size());
-  GlobalUnlock(h);
-  return h;
-}
 
 std::vector<std::string> g_advised;
 int Conversation(int32_t event, const char*, const char* topic, const char* item, int32_t kind, HGLOBAL data) {

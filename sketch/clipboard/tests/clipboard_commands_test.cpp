@@ -11,6 +11,7 @@
 #include "sketch/clipboard/clipboard_text.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/tests/view_canvas.h"
@@ -29,14 +30,7 @@
 
 namespace {
 
-int32_t CountAtoms(Sketch* s) {
-  int32_t n = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (s->items[i].type == kObjAtom) ++n;
-    if (Sketch* c = GetObjChildSketch(s, i)) n += CountAtoms(c);
-  }
-  return n;
-}
+int32_t CountAtoms(Sketch* s) { return CountAtomsInTree(s, 0, 1); }
 
 // The smallest x of the atoms of each top-level group, in item order.
 std::vector<int32_t> GroupLefts(Sketch* s) {

@@ -6,6 +6,7 @@
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/sketch_metafile.h"
@@ -19,14 +20,7 @@
 
 namespace {
 
-int32_t CountAtoms(Sketch* s) {
-  int32_t n = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (s->items[i].type == kObjAtom) ++n;
-    if (Sketch* c = GetObjChildSketch(s, i)) n += CountAtoms(c);
-  }
-  return n;
-}
+int32_t CountAtoms(Sketch* s) { return CountAtomsInTree(s, 0, 1); }
 
 class SketchMetafile : public ::testing::Test {
  protected:

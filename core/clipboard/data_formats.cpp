@@ -51,3 +51,7 @@ int32_t QELRegisterDataFormat(const char* name) {
     if (T().entries[i].name == cut) return i;
   return Append(cut);
 }
+
+const char* qelDataFormatName(int32_t index) {
+  return index >= 0 && index < T().count ? T().entries[index].name.c_str() : nullptr;
+}

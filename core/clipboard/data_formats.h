@@ -18,3 +18,6 @@ uint32_t QELGetDataFormat(int32_t index);
 // The index of the format of that name (exact case), appending it when new
 // (name cut to 20 characters); -1 when the table is full.
 int32_t QELRegisterDataFormat(const char* name);
+// The name of a table entry; null for a predefined format or an unused
+// position.
+const char* qelDataFormatName(int32_t index);

@@ -27,10 +27,8 @@ enum : UINT {
   kTabName = 1051,
   kSpinGetMax = 1083,
   kSpinGetMin = 1085,
-  kSpinGetKind = 1132,
-  kSpinGetType = 1134,
-  kSpinUp = 1474,
-  kSpinDown = 1475,
+  kSpinIsNumeric = 1132,  // 'n' for a number field
+  kSpinNumberKind = 1134,  // 'I'/'i' integer, 'D'/'d' real
   kSpinSetText = 1202,
   kSpinGetText = 1203,
   kSpinToMin = 1204,
@@ -147,26 +145,31 @@ std::string SpinText(HWND spin) {
   return text;
 }
 int32_t Times(const QAPArgument& a) { return Omitted(a) ? 1 : Int(a); }
+// One step as the field's own arrow key makes it: a field holding a number
+// steps by its increment within its bounds; an empty one asks the dialog
+// for its start value (1204/1205), which answers with the field's
+// "stepped" notification.
+void SpinStep(HWND spin, bool up) { SendMessageA(spin, WM_KEYDOWN, up ? VK_UP : VK_DOWN, 0); }
 void SpinDecrement(const uintptr_t* r) {
-  for (int32_t k = Times(Args(r)[0]); k > 0; --k) SendMessageA(Target(r), kSpinDown, 0, 0);
+  for (int32_t k = Times(Args(r)[0]); k > 0; --k) SpinStep(Target(r), false);
 }
 void SpinIncrement(const uintptr_t* r) {
-  for (int32_t k = Times(Args(r)[0]); k > 0; --k) SendMessageA(Target(r), kSpinUp, 0, 0);
+  for (int32_t k = Times(Args(r)[0]); k > 0; --k) SpinStep(Target(r), true);
 }
-// The two bounds of a numeric field as reals; false for other fields.
+// The two bounds of a numeric field as reals; false for other fields. The
+// field copies a value out by the size given with the request.
 bool SpinRange(HWND w, double* low, double* high) {
-  int kind = static_cast<int>(SendMessageA(w, kSpinGetKind, 0, 0));
-  int type = static_cast<int>(SendMessageA(w, kSpinGetType, 0, 0));
-  if (type != 'n') return false;
+  if (static_cast<char>(SendMessageA(w, kSpinIsNumeric, 0, 0)) != 'n') return false;
+  char kind = static_cast<char>(SendMessageA(w, kSpinNumberKind, 0, 0));
   if (kind == 'D' || kind == 'd') {
-    SendMessageA(w, kSpinGetMin, 0, reinterpret_cast<LPARAM>(low));
-    SendMessageA(w, kSpinGetMax, 0, reinterpret_cast<LPARAM>(high));
+    SendMessageA(w, kSpinGetMin, sizeof(double), reinterpret_cast<LPARAM>(low));
+    SendMessageA(w, kSpinGetMax, sizeof(double), reinterpret_cast<LPARAM>(high));
     return true;
   }
   if (kind == 'I' || kind == 'i') {
     int32_t a = 0, b = 0;
-    SendMessageA(w, kSpinGetMin, 0, reinterpret_cast<LPARAM>(&a));
-    SendMessageA(w, kSpinGetMax, 0, reinterpret_cast<LPARAM>(&b));
+    SendMessageA(w, kSpinGetMin, sizeof a, reinterpret_cast<LPARAM>(&a));
+    SendMessageA(w, kSpinGetMax, sizeof b, reinterpret_cast<LPARAM>(&b));
     *low = a;
     *high = b;
     return true;
@@ -186,8 +189,17 @@ void SpinSetText(const uintptr_t* r) {
   std::string text = Text(Args(r)[0]);
   SendToDialog(Target(r), kSpinSetText, reinterpret_cast<LPARAM>(text.c_str()));
 }
-void SpinSetToMax(const uintptr_t* r) { SendToDialog(Target(r), kSpinToMax, 0); }
-void SpinSetToMin(const uintptr_t* r) { SendToDialog(Target(r), kSpinToMin, 0); }
+// The dialog's step-down request writes the maximum less one increment
+// (its start value for a step down from the top); one step up then reaches
+// the maximum itself. Likewise for the minimum.
+void SpinSetToMax(const uintptr_t* r) {
+  SendToDialog(Target(r), kSpinToMax, 0);
+  SpinStep(Target(r), true);
+}
+void SpinSetToMin(const uintptr_t* r) {
+  SendToDialog(Target(r), kSpinToMin, 0);
+  SpinStep(Target(r), false);
+}
 void SpinVerifyRange(const uintptr_t* r) {
   const QAPList* list = Args(r)[0].value.list;
   double low = 0, high = 0;
@@ -235,9 +247,26 @@ void DialogGetPageName(const uintptr_t* r) {
 }
 void DialogGetSelIndex(const uintptr_t* r) { RetInt(CurrentPage(Target(r))); }
 void DialogGetSelText(const uintptr_t* r) { RetString(PageName(Target(r), CurrentPage(Target(r)), false)); }
+// Selects a page the way a click on its tab does: the dialog hears that the
+// page is about to change and may keep the current one (bit 0x1000 of the
+// tab control's record, in its window word 0, stays clear); then the tab
+// is selected and the dialog hears of the change, which shows the page.
 void DialogSelect(const uintptr_t* r) {
-  if (HWND t = Tabs(Target(r)))
-    SendMessageA(t, kTabSelect, static_cast<WPARAM>(PageIndexOf(Target(r), Args(r)[0])), 0);
+  HWND d = Target(r), t = Tabs(d);
+  if (t == 0) return;
+  int32_t page = PageIndexOf(d, Args(r)[0]);
+  if (page < 0 || page >= PageCount(d) || page == CurrentPage(d)) return;
+  constexpr int32_t kChangeAllowed = 0x1000;
+  char cls[16] = "";
+  GetClassNameA(t, cls, sizeof cls);
+  auto* record = std::strcmp(cls, "HTabs") == 0 ? reinterpret_cast<int32_t*>(GetWindowLongPtrA(t, 0)) : nullptr;
+  if (record != nullptr) {
+    record[4] &= ~kChangeAllowed;
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kTabControlId, 3), static_cast<LPARAM>(t));
+    if (IsWindow(t) == FALSE || Tabs(d) != t || !(record[4] & kChangeAllowed)) return;
+  }
+  SendMessageA(t, kTabSelect, static_cast<WPARAM>(page), 0);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(kTabControlId, 2), static_cast<LPARAM>(t));
 }
 void DialogVerifyContents(const uintptr_t* r) {
   const QAPList* list = Args(r)[0].value.list;

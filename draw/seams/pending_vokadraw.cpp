@@ -3,6 +3,7 @@
 #include "core/files/resource_strings.h"
 #include "draw/draw_settings.h"
 #include "draw/settings_file.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/seams/pl_seam.h"
 
 int InitDrawModules() { return 1; }
@@ -15,8 +16,9 @@ void ToolKeyDown(Sketch*, int32_t) {}
 void LayoutTopButtonBar(int32_t) {}
 
 void FreeChemInspector() {}
-void RenderDelayedClipboardSketch() {}
-void DropDelayedClipboardSketch() {}
+// The clipboard's held sketch has landed: these names forward to it.
+void RenderDelayedClipboardSketch() { FlushClipSketch(); }
+void DropDelayedClipboardSketch() { DropClipSketch(); }
 int QELRegisterOle1Server(const char*) { return 1; }
 void QELOle1Shutdown() {}
 int IsTransferWindowClean() { return 1; }

@@ -34,8 +34,9 @@ void LayoutTopButtonBar(int32_t transfer);
 // stand-in until the chemistry inspector lands: nothing is open.
 void FreeChemInspector();
 
-// stand-ins until the inter-process services land: no delayed clipboard
-// sketch, no OLE 1 server, no transfer link.
+// The delayed clipboard sketch: FlushClipSketch and DropClipSketch of the
+// sketch clipboard. stand-ins until the inter-process services land: no
+// OLE 1 server, no transfer link.
 void RenderDelayedClipboardSketch();
 void DropDelayedClipboardSketch();
 int QELRegisterOle1Server(const char* className);

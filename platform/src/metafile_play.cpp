@@ -5,6 +5,7 @@
 #include "platform/bitmaps.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
+#include "platform/metafile_records.h"
 #include "platform/printer.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ struct Params {
 struct Player {
   HDC dc;
   std::vector<HGDIOBJ> objects;
+  size_t limit = kMaxObjects;  // slots the table may grow to
 
   void Add(HGDIOBJ h) {
     if (h == 0) return;
@@ -38,7 +40,7 @@ struct Player {
         o = h;
         return;
       }
-    if (objects.size() >= kMaxObjects) {
+    if (objects.size() >= limit) {
       DeleteObject(h);
       return;
     }
@@ -246,4 +248,19 @@ BOOL EnumMetaFile(HDC hdc, HMETAFILE hmf, MFENUMPROC proc, LPARAM param) {
     if (proc(hdc, reinterpret_cast<HANDLETABLE*>(table.data()), r, int(slots), param) == 0) go = false;
   });
   return ok && go ? TRUE : FALSE;
+}
+
+BOOL PlayMetaFileRecord(HDC hdc, HANDLETABLE* table, const METARECORD* record, UINT objects) {
+  if (record == nullptr || DcGet(hdc) == nullptr || record->rdSize < 3) return FALSE;
+  size_t slots = std::min<size_t>(objects, kMaxObjects);
+  Player player{hdc, {}, slots};
+  if (table != nullptr) player.objects.assign(table->objectHandle, table->objectHandle + slots);
+  const uint8_t* params = reinterpret_cast<const uint8_t*>(record->rdParm);
+  player.Play(record->rdFunction, Params{params, size_t(record->rdSize) - 3});
+  // Objects the record made beyond the caller's table have no slot.
+  for (size_t i = slots; i < player.objects.size(); ++i)
+    if (player.objects[i] != 0) DeleteObject(player.objects[i]);
+  if (table != nullptr)
+    for (size_t i = 0; i < slots; ++i) table->objectHandle[i] = player.objects[i];
+  return TRUE;
 }

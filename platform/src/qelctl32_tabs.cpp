@@ -7,7 +7,9 @@
 // reports code 3 (about to change) with bit 0x1000 of the flags cleared;
 // the change goes ahead only when the dialog set that bit while it handled
 // the report. Then the tab is selected and code 2 (changed) is reported.
-// Selecting a tab with request 1036 reports nothing.
+// Selecting a tab with request 1036 reports nothing. Request 1051 copies
+// the label of tab wparam into the buffer at lparam (256 bytes at most,
+// NUL included) and answers its length; an unknown tab gives "" and 0.
 #include "control_internal.h"
 #include "qelctl32_internal.h"
 
@@ -140,8 +142,18 @@ LRESULT CALLBACK TabsProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case kTabGetCount:
       return Count(s);
+    case kTabGetLabel: {
+      if (lp == 0) return 0;
+      char* out = reinterpret_cast<char*>(lp);
+      out[0] = '\0';
+      if (wp >= static_cast<WPARAM>(Count(s))) return 0;
+      const std::string& label = s->labels[wp];
+      size_t n = std::min<size_t>(label.size(), kTabLabelCapacity - 1);
+      memcpy(out, label.data(), n);
+      out[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
     case kTabPass1:
-    case kTabPass2:
       s->pass_wp = wp;
       s->pass_lp = lp;
       return 0;

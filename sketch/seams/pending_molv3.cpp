@@ -13,8 +13,6 @@
 #include <cmath>
 #include <cstring>
 
-void PlaceImportedSketch(Sketch*) {}
-
 int32_t MergeMoleculeGroups(Sketch* s, int32_t group, int32_t other) {
   Sketch* a = GetObjChildSketch(s, group);
   Sketch* b = GetObjChildSketch(s, other);

@@ -16,9 +16,8 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/sgroup_create.h"
 
-// stand-in until the shell's placement lands: with no current window the
-// sketch stays where it was read.
-void PlaceImportedSketch(Sketch* sketch);
+// Landed: the placement of imported sketches (the clipboard's).
+#include "sketch/clipboard/clipboard_commands.h"
 // stand-in until the sketch model's group merge lands: the other group's
 // items copied into the first group, the other group deleted; the first
 // group's index, -1 when they cannot be merged.

@@ -3,6 +3,7 @@
 // advise links, topic numbering and the client conversation table.
 #include "core/clipboard/data_formats.h"
 #include "core/dde/dde_engine.h"
+#include "core/dde/tests/dde_test_blocks.h"
 #include "platform/ddeml.h"
 #include "platform/platform.h"
 
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::string BlockText(HGLOBAL h) {
-  if (h == 0) return "<none>";
-  const char* p = static_cast<const char*>(GlobalLock(h));
-  std::string s(p, strnlen(p, GlobalSize(h)));
-  GlobalUnlock(h);
-  GlobalFree(h);
-  return s;
-}
-
-HGLOBAL TextBlock(const std::string& s) {
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, s.size() + 1);
-  std::memcpy(GlobalLock(h), s.c_str(), s.size());
-  GlobalUnlock(h);
-  return h;
-}
 
 std::string g_value;
 bool g_give = true;

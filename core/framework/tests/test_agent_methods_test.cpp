@@ -28,8 +28,10 @@ LRESULT CALLBACK TabsProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case 1051:
       if (wp < 3) std::strcpy(reinterpret_cast<char*>(lp), kPages[wp]);
       return 0;
-    case 1474: ++g_up; return 0;
-    case 1475: ++g_down; return 0;
+    case WM_KEYDOWN:
+      if (wp == VK_UP) ++g_up;
+      if (wp == VK_DOWN) ++g_down;
+      return 0;
     case 1222:
       if (wp != 5) return 0;
       *reinterpret_cast<POINT*>(lp) = {10, 20};

@@ -1,0 +1,315 @@
+// Cut, Copy and Paste of sketches: the held sketch inside the program, its
+// rendering to the Windows clipboard when another program may need it, and
+// paste from what other programs leave there (packed sketches, molfiles
+// and rxnfiles, pictures that carry a packed sketch).
+#include "core/clipboard/custom_data.h"
+#include "core/files/tests/temp_home.h"
+#include "core/clipboard/data_formats.h"
+#include "core/metafile_pictures/metafile_pictures.h"
+#include "core/ole/ole1_link_data.h"
+#include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/clipboard/clipboard_text.h"
+#include "sketch/model/grouping.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/view/tests/view_canvas.h"
+
+#include "../../../platform/tests/process_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int32_t CountAtoms(Sketch* s) { return CountAtomsInTree(s, 0, 1); }
+
+// The smallest x of the atoms of each top-level group, in item order.
+std::vector<int32_t> GroupLefts(Sketch* s) {
+  std::vector<int32_t> lefts;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    Sketch* c = GetObjChildSketch(s, i);
+    if (c == nullptr) continue;
+    int32_t left = INT32_MAX;
+    for (int32_t k = 0; k < c->itemCount; ++k)
+      if (c->items[k].type == kObjAtom) left = std::min(left, AtomRec(c, k)->xInt);
+    lefts.push_back(left);
+  }
+  return lefts;
+}
+
+std::vector<std::string> ClipboardFormatNames() {
+  std::vector<std::string> names;
+  if (!OpenClipboard(0)) return names;
+  for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) {
+    char name[64] = "";
+    if (f == CF_METAFILEPICT) std::strcpy(name, "METAFILEPICT");
+    else if (f == CF_TEXT) std::strcpy(name, "TEXT");
+    else GetClipboardFormatNameA(f, name, sizeof name);
+    names.push_back(name);
+  }
+  CloseClipboard();
+  return names;
+}
+
+std::string ClipboardBytes(const char* format) {
+  std::string bytes;
+  if (!OpenClipboard(0)) return bytes;
+  HGLOBAL h = GetClipboardData(RegisterClipboardFormatA(format));
+  if (h != 0) {
+    bytes.assign(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return bytes;
+}
+
+void SelectAll(Sketch* s) {
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags |= kItemSelected;
+}
+
+Sketch* Chain(int32_t n, int32_t x, int32_t y) {
+  Sketch* s = NewSketch(8);
+  AddChain(s, n, x, y);
+  GroupSketchFragments(s);
+  return s;
+}
+
+class ClipboardCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QELInitDataFormats();
+    DropClipSketch();
+    if (OpenClipboard(0)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+  }
+  void TearDown() override {
+    DropClipSketch();
+    SetOle1DocumentSource(nullptr);
+  }
+};
+
+TEST_F(ClipboardCommands, CopyAndPasteInsideTheProgramLeaveTheClipboardAndCascade) {
+  ViewCanvas canvas(Chain(3, 480, 480), 400, 300, 1.0);
+  Sketch* s = canvas.sketch();
+  LayOutSketchForDrawing(s);
+  SelectAll(s);
+  DWORD before = GetClipboardSequenceNumber();
+  EditCutCopyClear(s, kClipCopy);
+  EXPECT_EQ(ClipSketchPending(), 1);
+  EXPECT_EQ(CanPasteSketch(), 1);
+  ASSERT_EQ(PasteSketch(s, 1), 1);
+  ASSERT_EQ(PasteSketch(s, 1), 1);
+  EXPECT_EQ(GetClipboardSequenceNumber(), before);
+  EXPECT_EQ(CountAtoms(s), 9);
+  std::vector<int32_t> lefts = GroupLefts(s);
+  ASSERT_EQ(lefts.size(), 3u);
+  EXPECT_EQ(lefts[1] - lefts[0], kPasteCascade);
+  EXPECT_EQ(lefts[2] - lefts[0], 2 * kPasteCascade);
+  // A paste point takes the next paste there, once.
+  SetPastePoint({2000, 2000});
+  ASSERT_EQ(PasteSketch(s, 1), 1);
+  lefts = GroupLefts(s);
+  EXPECT_EQ(lefts.size(), 4u);
+  EXPECT_GT(lefts.back(), 1500);
+}
+
+TEST_F(ClipboardCommands, CutTakesTheSelectionAndClearDropsIt) {
+  ViewCanvas canvas(Chain(3, 480, 480), 400, 300, 1.0);
+  Sketch* s = canvas.sketch();
+  LayOutSketchForDrawing(s);
+  SelectAll(s);
+  EditCutCopyClear(s, kClipCut);
+  EXPECT_EQ(CountAtoms(s), 0);
+  EXPECT_EQ(s->flags & kSketchModified, kSketchModified);
+  ASSERT_EQ(PasteSketch(s, 1), 1);
+  EXPECT_EQ(CountAtoms(s), 3);
+  SelectAll(s);
+  EditCutCopyClear(s, kClipClear);
+  EXPECT_EQ(CountAtoms(s), 0);
+  // Clear keeps nothing: the next paste is still the cut sketch.
+  ASSERT_EQ(PasteSketch(s, 1), 1);
+  EXPECT_EQ(CountAtoms(s), 3);
+}
+
+int SavedDocument(void*, char* out, int32_t size) {
+  std::snprintf(out, static_cast<size_t>(size), "%s", "/home/user/aspirin.skc");
+  return 1;
+}
+
+TEST_F(ClipboardCommands, AFlushRendersTheFormatsInOrder) {
+  struct Case {
+    bool saved;
+    bool whole;
+    std::vector<std::string> formats;
+  } cases[] = {
+      {false, true, {"QELSK", "Native", "OwnerLink", "METAFILEPICT"}},
+      {true, false, {"QELSK", "Native", "OwnerLink", "METAFILEPICT", "ObjectLink"}},
+  };
+  for (const Case& c : cases) {
+    Sketch* sketch = Chain(3, 480, 480);
+    AddChain(sketch, 2, 480, 1440);
+    GroupSketchFragments(sketch);
+    ViewCanvas canvas(sketch, 400, 300, 1.0);
+    Sketch* s = canvas.sketch();
+    LayOutSketchForDrawing(s);
+    SetOle1DocumentSource(c.saved ? SavedDocument : nullptr);
+    if (c.saved) s->ownerWindow = &canvas;
+    if (c.whole) SelectAll(s);
+    else s->items[0].flags |= kItemSelected;
+    EditCutCopyClear(s, kClipCopy);
+    s->ownerWindow = nullptr;
+    FlushClipSketch();
+    EXPECT_EQ(ClipSketchPending(), 0);
+    EXPECT_EQ(ClipboardFormatNames(), c.formats) << c.saved;
+    EXPECT_EQ(ClipboardBytes("QELSK"), ClipboardBytes("Native"));
+    std::string owner = ClipboardBytes("OwnerLink");
+    std::string document = c.saved ? "/home/user/aspirin.skc" : "";
+    ASSERT_GE(owner.size(), 12u);
+    EXPECT_EQ(std::string(owner.c_str()), "VOKAServer");
+    EXPECT_EQ(std::string(owner.c_str() + 11), document);
+    std::string item(owner.c_str() + 12 + document.size());
+    if (c.whole) EXPECT_EQ(item, "NONE");
+    else EXPECT_NE(item.find(' '), std::string::npos) << item;
+  }
+}
+
+TEST_F(ClipboardCommands, APictureAloneBringsBackTheSketch) {
+  {
+    ViewCanvas canvas(Chain(4, 480, 480), 400, 300, 1.0);
+    Sketch* s = canvas.sketch();
+    LayOutSketchForDrawing(s);
+    SelectAll(s);
+    EditCutCopyClear(s, kClipCopy);
+    FlushClipSketch();
+  }
+  // Another program leaves only the picture.
+  RECT size{};
+  QELGlobalHandle picture = QELGetClipboardMetafile(&size);
+  ASSERT_NE(picture, 0u);
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  SetClipboardData(CF_METAFILEPICT, picture);
+  CloseClipboard();
+  ViewCanvas target(nullptr, 400, 300, 1.0);
+  ASSERT_EQ(PasteSketch(target.sketch(), 1), 1);
+  EXPECT_EQ(CountAtoms(target.sketch()), 4);
+}
+
+TEST_F(ClipboardCommands, ConnectionTableTextPastes) {
+  SketchHolder chain(Chain(3, 480, 480));
+  std::string mol = WriteConnectionTableText(chain.s, false);
+  ASSERT_FALSE(mol.empty());
+  ASSERT_EQ(QELPutCustomDataToClipboard(mol.c_str(), static_cast<int32_t>(mol.size() + 1),
+                                        QELGetDataFormat(kQELDataFormatCtab)),
+            1);
+  ViewCanvas canvas(nullptr, 400, 300, 1.0);
+  ASSERT_EQ(PasteSketch(canvas.sketch(), 1), 1);
+  EXPECT_EQ(CountAtoms(canvas.sketch()), 3);
+  // "$RXN" from the first character is a reaction.
+  std::string rxn = "$RXN\n\n  VOKA\n\n  1  1\n$MOL\n" + mol + "$MOL\n" + mol;
+  SketchHolder reaction(ReadConnectionTableText(rxn));
+  ASSERT_NE(reaction.s, nullptr);
+  EXPECT_EQ(CountAtoms(reaction.s), 6);
+  EXPECT_EQ(ReadConnectionTableText("garbage"), nullptr);
+}
+
+TEST_F(ClipboardCommands, BadClipboardDataPastesNothing) {
+  ViewCanvas canvas(Chain(2, 480, 480), 400, 300, 1.0);
+  Sketch* s = canvas.sketch();
+  const int32_t items = s->itemCount;
+  struct Case {
+    int32_t format;
+    std::string bytes;
+  } cases[] = {
+      {kQELDataFormatSketch, std::string("\x01\x02\x03\x04garbage", 11)},
+      {kQELDataFormatCtab, "Please see VOKA documentation for help with VOKA DDE"},
+      {kQELDataFormatCtab, "Error: no structure"},
+      {kQELDataFormatCtab, "not a molfile\n\n\nat all\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(QELPutCustomDataToClipboard(c.bytes.data(), static_cast<int32_t>(c.bytes.size()),
+                                          QELGetDataFormat(c.format)),
+              1);
+    EXPECT_EQ(PasteSketch(s, 1), 0) << c.bytes;
+    EXPECT_EQ(s->itemCount, items);
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ processes
+
+namespace {
+
+// The second process: pastes what the clipboard holds into a new window
+// and exits with the number of atoms it got.
+TEST(ClipboardHelper, PasteInAnotherProcess) {
+  if (proctest::Role() != "clip-paste") GTEST_SKIP() << "runs only as a peer process";
+  QELInitDataFormats();
+  int atoms = -1;
+  {
+    ViewCanvas canvas(nullptr, 400, 300, 1.0);
+    if (PasteSketch(canvas.sketch(), 1)) atoms = CountAtoms(canvas.sketch());
+  }
+  std::exit(atoms < 0 ? 255 : atoms);
+}
+
+TEST(ClipboardProcesses, AnotherProcessPastesWhatThisOneCopied) {
+  TempHome home;
+  QELInitDataFormats();
+  DropClipSketch();
+  struct Case {
+    const char* keep;  // the one format left on the clipboard, or null for all
+    int atoms;
+  } cases[] = {{nullptr, 5}, {"METAFILEPICT", 5}, {"QELCT", 5}};
+  for (const Case& c : cases) {
+    {
+      ViewCanvas canvas(Chain(5, 480, 480), 400, 300, 1.0);
+      Sketch* s = canvas.sketch();
+      LayOutSketchForDrawing(s);
+      SelectAll(s);
+      SkDrawSettings settings = *GetDrawSettings();
+      settings.ctfileToClip = 1;
+      StubSetDrawSettings(&settings);
+      EditCutCopyClear(s, kClipCopy);
+      FlushClipSketch();
+      StubSetDrawSettings(nullptr);
+    }
+    if (c.keep != nullptr) {
+      // Another program keeps only one of the formats.
+      ASSERT_TRUE(OpenClipboard(0));
+      UINT format = std::strcmp(c.keep, "METAFILEPICT") == 0 ? CF_METAFILEPICT : RegisterClipboardFormatA(c.keep);
+      HANDLE h = 0;
+      if (format == CF_METAFILEPICT) {
+        h = QELCopyMetafile(GetClipboardData(format));
+      } else {
+        HGLOBAL data = GetClipboardData(format);
+        ASSERT_NE(data, 0u) << c.keep;
+        SIZE_T size = GlobalSize(data);
+        h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size);
+        std::memcpy(GlobalLock(h), GlobalLock(data), size);
+        GlobalUnlock(data);
+        GlobalUnlock(h);
+      }
+      EmptyClipboard();
+      SetClipboardData(format, h);
+      CloseClipboard();
+    }
+    pid_t pid = proctest::Spawn("ClipboardHelper.PasteInAnotherProcess", "clip-paste", home.path());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(proctest::Reap(pid, 60000), c.atoms) << (c.keep ? c.keep : "all");
+  }
+}
+
+}  // namespace

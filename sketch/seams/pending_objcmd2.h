@@ -34,3 +34,26 @@ void AskScaleSettingsToMatch(double factor);
 // stand-in until snapping to objects lands: the switch is only kept.
 void SetSnapToObject(int on);
 int GetSnapToObject();
+
+// What "tpl.cfg" keeps of the tool palette: per button its position, the
+// tool it shows (or its own tool when it shows none) and its image strip.
+struct PaletteConfigEntry {
+  int32_t position;
+  int32_t tool;
+  int32_t imageStrip;
+};
+constexpr int32_t kPaletteConfigButtons = 30;
+// stand-in until the tool palette lands: a table of 30 buttons, positions
+// 1 to 30, that only remembers what it was given.
+int32_t GetPaletteConfig(PaletteConfigEntry* out, int32_t capacity);
+// Gives the button at the position the tool (also its first alternative
+// for a template tool) and the image strip; a position without a button
+// is passed over.
+void ApplyPaletteConfigEntry(const PaletteConfigEntry* entry);
+// stand-in until the chemistry inspector lands: its "Intended use:" choice
+// and its flag, only remembered.
+void GetInspectorConfig(int32_t* use, int32_t* flag);
+void SetInspectorConfig(int32_t use, int32_t flag);
+// stand-in until the transfer link lands: its mode, only remembered.
+int32_t GetTransferLinkMode();
+void SetTransferLinkMode(int32_t mode);

@@ -16,10 +16,11 @@ bool g_loaded = false;
 }  // namespace
 
 void LoadDrawColorTable() {
-  HGLOBAL res = QELLoadUserData(kColorTableResource);
+  uint32_t size = 0;
+  HGLOBAL res = QELExternalLoadExternalData2(RT_RCDATA, kColorTableResource, 0, &size);
   if (!res) return;
   const auto* bytes = static_cast<const uint8_t*>(QELLockResource(res));
-  if (bytes) {
+  if (bytes && size >= kColorTableBytes) {
     for (int32_t k = 0; k < kDrawColorCount; ++k) {
       int32_t rgb[3];
       for (int32_t c = 0; c < 3; ++c) rgb[c] = voka::GetLE16s(bytes + (k * 3 + c) * 2);

@@ -106,17 +106,6 @@ void ReadThickness(QELWindowRecord* d) {
   g_run.pen.thicknessSet = 1;
 }
 
-// The colour's popup item, or a new colour from the system dialog.
-void ChooseColour(QELWindowRecord* d, int32_t popup, int32_t item, COLORREF* colour) {
-  if (item >= 1 && item <= kDrawColorCount) {
-    *colour = GetPaletteColor(item);
-  } else if (item == kOtherColorItem) {
-    COLORREF c = *colour;
-    if (QELChooseColor(d, &c)) *colour = c;
-  }
-  QELPopupSetCurrent(d, popup, ColorPopupItem(*colour));
-}
-
 void FillFrameFields(QELWindowRecord* d) {
   ObjectAttributes& a = g_run.attrs;
   StylePagePen& pen = g_run.pen;
@@ -260,7 +249,7 @@ int32_t FrameCommand(QELWindowRecord* d, int32_t id, int32_t item, Sketch* sketc
       if (!IsSpinFieldEmpty(d->window, kThicknessField)) ReadThickness(d);
       break;
     case kThicknessColorPopup:
-      ChooseColour(d, kThicknessColorPopup, item, &g_run.pen.colour);
+      if (!ChooseColourItem(d, kThicknessColorPopup, item, &g_run.pen.colour)) return 1;
       g_run.pen.colourChosen = 1;
       break;
     default:
@@ -271,6 +260,19 @@ int32_t FrameCommand(QELWindowRecord* d, int32_t id, int32_t item, Sketch* sketc
 }
 
 }  // namespace
+
+int ChooseColourItem(QELWindowRecord* d, int32_t popup, int32_t item, COLORREF* colour) {
+  if (item >= 1 && item <= kDrawColorCount) {
+    *colour = GetPaletteColor(item);
+  } else if (item == kOtherColorItem) {
+    COLORREF c = *colour;
+    if (QELChooseColor(d, &c)) *colour = c;
+  } else {
+    return 0;
+  }
+  QELPopupSetCurrent(d, popup, ColorPopupItem(*colour));
+  return 1;
+}
 
 int32_t UnitPopupItem(int32_t unit) { return unit == kUnitInches ? 1 : unit == kUnitCentimetres ? 2 : 3; }
 int32_t UnitFromPopupItem(int32_t item) { return item == 1 ? kUnitInches : item == 2 ? kUnitCentimetres : kUnitPoints; }

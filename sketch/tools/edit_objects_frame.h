@@ -47,6 +47,11 @@ void OpenEditObjectsDialog();
 // Runs the creation variant's dialog (8, 9 or 10) over the current window.
 void OpenCreateObjectDialog(int32_t variant);
 
+// A colour popup's item chosen: items 1 to 8 take the table colour, item 9
+// asks the system colour dialog (a cancelled dialog keeps the colour); the
+// popup then shows the colour's item. 0 for an item outside the list.
+int ChooseColourItem(QELWindowRecord* dialog, int32_t popup, int32_t item, COLORREF* colour);
+
 // The popup item of a unit code ("in" 1, "cm" 2, "pt" 3) and back.
 int32_t UnitPopupItem(int32_t unit);
 int32_t UnitFromPopupItem(int32_t item);

@@ -1,7 +1,6 @@
 // The Style page of the Edit Objects dialog.
 #include "sketch/tools/style_page.h"
 
-#include "core/dialogs/color_chooser.h"
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control.h"
@@ -104,15 +103,7 @@ int32_t Command(QELWindowRecord* d, QELEvent* event) {
       g_fill.patternSet = 1;
       break;
     case kFillColorPopup:
-      if (item >= 1 && item <= kDrawColorCount) {
-        g_fill.colour = GetPaletteColor(item);
-      } else if (item == kOtherColorItem) {
-        COLORREF c = g_fill.colour;
-        if (QELChooseColor(d, &c)) g_fill.colour = c;
-      } else {
-        return 1;
-      }
-      QELPopupSetCurrent(d, kFillColorPopup, ColorPopupItem(g_fill.colour));
+      if (!ChooseColourItem(d, kFillColorPopup, item, &g_fill.colour)) return 1;
       g_fill.colourSet = 1;
       // A colour means a fill: no fill becomes the first pattern.
       if (g_fill.pattern == 0) {

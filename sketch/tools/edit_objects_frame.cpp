@@ -10,6 +10,7 @@
 #include "core/files/resource_strings.h"
 #include "core/framework/framework_messages.h"
 #include "core/framework/window_ops.h"
+#include "core/menus/menu_table.h"
 #include "core/menus/popup_control.h"
 #include "core/menus/popup_control_calls.h"
 #include "sketch/model/sketch.h"
@@ -272,6 +273,28 @@ int ChooseColourItem(QELWindowRecord* d, int32_t popup, int32_t item, COLORREF* 
   }
   QELPopupSetCurrent(d, popup, ColorPopupItem(*colour));
   return 1;
+}
+
+void UpdateEditObjectsCommand(const SelectionSummary* summary, int32_t tool) {
+  constexpr int32_t kEditCommand = 1281;
+  constexpr int32_t kResidueEditCommand = 3597;
+  constexpr int32_t kEllipsis = 1297;
+  int32_t id = EditObjectsMenuText(summary);
+  char text[96] = "", dots[8] = "";
+  if (id > 0) QELLoadString(id, text, 31);
+  QELLoadString(kEllipsis, dots, sizeof dots);
+  std::string item = std::string(text) + dots;
+  QELSetMenuItemStrWithCharPtr(kResidueEditCommand, item.c_str());
+  bool selectTool = tool == 1000 || tool == 1114 || tool == 1128;
+  if (selectTool && (!summary || !summary->hasResidue)) item += "\tDouble-click";
+  QELSetMenuItemStrWithCharPtr(kEditCommand, item.c_str());
+  bool usable = summary && summary->visitedCount > 0 && summary->metaIndex == -1 && summary->oleIndex == -1 && id > 0;
+  for (int32_t command : {kEditCommand, kResidueEditCommand}) {
+    if (usable)
+      QELEnableMenuItem(command);
+    else
+      QELDisableMenuItem(command);
+  }
 }
 
 int32_t UnitPopupItem(int32_t unit) { return unit == kUnitInches ? 1 : unit == kUnitCentimetres ? 2 : 3; }

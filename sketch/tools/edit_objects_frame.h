@@ -47,6 +47,12 @@ void OpenEditObjectsDialog();
 // Runs the creation variant's dialog (8, 9 or 10) over the current window.
 void OpenCreateObjectDialog(int32_t variant);
 
+// Sets the text of the Object menu's edit command (1281, with
+// "\tDouble-click" while a selection tool is current and no residue is
+// selected) and of the residue menu's (3597) from the selection, and
+// enables both only when there is something the dialog can edit.
+void UpdateEditObjectsCommand(const SelectionSummary* summary, int32_t currentTool);
+
 // A colour popup's item chosen: items 1 to 8 take the table colour, item 9
 // asks the system colour dialog (a cancelled dialog keeps the colour); the
 // popup then shows the colour's item. 0 for an item outside the list.

@@ -8,6 +8,7 @@
 #include "core/framework/tests/framework_fixture.h"
 #include "core/files/resource_strings.h"
 #include "core/framework/startup.h"
+#include "core/menus/menu_table.h"
 #include "core/menus/popup_control.h"
 #include "core/styledtext/edit_text.h"
 #include "platform/test_agent.h"
@@ -270,6 +271,49 @@ TEST_F(EditObjectsFrame, CreateNoStructureShowsFontAndItsPageAndAddsOne) {
     if (s()->items[i].type == kObjNoStruct) found = i;
   ASSERT_GE(found, 0);
   EXPECT_EQ(SkRec<SkGraphicRec>(s(), found)->regNumber, 123);
+}
+
+TEST_F(EditObjectsFrame, TheEditCommandNamesTheSelectionAndIsOnlyEnabledWhenItCanEdit) {
+  // The Object menu is the fourth on the program's menu bar.
+  HMENU bar = CreateMenu();
+  for (const char* name : {"File", "Edit", "Options"})
+    AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(CreatePopupMenu()), name);
+  HMENU object = CreatePopupMenu();
+  AppendMenuA(object, MF_STRING, 1281, "&Edit object...");
+  AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(object), "Object");
+  HMENU residue = CreatePopupMenu();
+  AppendMenuA(residue, MF_STRING, 3597, "Edit");
+  AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(residue), "Residue");
+  SetMenu(QELGetFrameHandle(), bar);
+  QELInitMenuTable();
+  auto text = [](int32_t id) {
+    char t[128] = "";
+    QELGetMenuString(id, t);
+    return std::string(t);
+  };
+  int32_t r = AddRectObj(s(), {0, 0, 720, 720});
+  SelectOnly({r});
+  SelectionSummary summary;
+  GetSelectionSummary(s(), &summary);
+  UpdateEditObjectsCommand(&summary, 1000);
+  EXPECT_EQ(text(1281), "Edit Rectangle...\tDouble-click");
+  EXPECT_EQ(text(3597), "Edit Rectangle...");
+  EXPECT_FALSE(QELIsMenuItemDisabled(1281));
+  // Another tool: no double-click hint.
+  UpdateEditObjectsCommand(&summary, 1012);
+  EXPECT_EQ(text(1281), "Edit Rectangle...");
+  SelectOnly({});
+  GetSelectionSummary(s(), &summary);
+  UpdateEditObjectsCommand(&summary, 1000);
+  EXPECT_TRUE(QELIsMenuItemDisabled(1281));
+  EXPECT_TRUE(QELIsMenuItemDisabled(3597));
+  EXPECT_EQ(text(3597), "Edit Objects...");
+  // A metafile first in the selection cannot be edited here.
+  SelectOnly({r});
+  GetSelectionSummary(s(), &summary);
+  summary.metaIndex = r;
+  UpdateEditObjectsCommand(&summary, 1000);
+  EXPECT_TRUE(QELIsMenuItemDisabled(1281));
 }
 
 TEST(DrawColors, TheTableHoldsTheEightColoursInOrder) {

@@ -121,7 +121,7 @@ void Set3DQueryText(Sketch* s, int32_t i, const char* text) {
 int32_t Get3DColorCode(Sketch* s, int32_t i) {
   Sk3DObject* f = Rec(s, i);
   if (!f) return 0;
-  int32_t entry = PaletteIndexOf(f->hdr.penColor);
+  int32_t entry = FindPaletteColor(f->hdr.penColor);
   return entry >= 1 && entry <= 8 ? kCodeOfEntry[entry] : 0;
 }
 

@@ -142,7 +142,4 @@ int32_t GetPaletteButtonTool(int32_t button) {
 
 void FinishDataEntry(Sketch*, int32_t) { ++g_finishDataEntries; }
 void RestoreDefaultFontSpec() {}
-void GetStylePagePen(StylePagePen* out) {
-  if (out) *out = StylePagePen{};
-}
 int32_t StubFinishDataEntryCount() { return g_finishDataEntries; }

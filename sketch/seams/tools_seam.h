@@ -76,13 +76,5 @@ int32_t GetPaletteButtonTool(int32_t button);
 // S-group); gives the window back the font the tool saved.
 void FinishDataEntry(Sketch* sketch, int32_t flags);
 void RestoreDefaultFontSpec();
-// The Style page's line attributes of the Edit Objects dialog.
-struct StylePagePen {
-  int32_t set;
-  double width;
-  uint32_t colour;
-  int32_t style;
-};
-void GetStylePagePen(StylePagePen* out);
 // Read-back of the stand-in: FinishDataEntry calls.
 int32_t StubFinishDataEntryCount();

@@ -4,5 +4,3 @@
 void EndTextEdit(int) {}
 void FinishAtomLabelEdit() {}
 void SetSequenceTypingFocus(int) {}
-int RelayoutTextCB(Sketch*, int32_t) { return 1; }
-void RelayoutTextObj(Sketch*, int32_t, int) {}

@@ -1,11 +1,10 @@
 // What the view needs of the editing code that lands later: ending the
 // in-place text edit, the atom label editor and sequence typing before a
-// scroll, and measuring text objects again after a mapping change. The
-// stand-ins do nothing: nothing is being edited and texts keep their
-// boxes.
+// scroll. The stand-ins do nothing: nothing is being edited.
 #pragma once
 
 #include "sketch/model/sketch_types.h"
+#include "sketch/tools/font_attributes.h"
 
 #include <cstdint>
 
@@ -14,7 +13,3 @@
 void EndTextEdit(int keepSelection);
 void FinishAtomLabelEdit();
 void SetSequenceTypingFocus(int on);
-// Walk callback: a text object, text label or group measured again.
-int RelayoutTextCB(Sketch* sketch, int32_t item);
-// Measures a text object again (keep: its box stays).
-void RelayoutTextObj(Sketch* sketch, int32_t item, int keep);

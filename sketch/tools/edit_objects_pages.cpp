@@ -1,13 +1,30 @@
 // Page choice and the edit command's text of the Edit Objects dialog.
 #include "sketch/tools/edit_objects_pages.h"
 
+#include "sketch/chem/dialogs/bracket_page.h"
+#include "sketch/chem/dialogs/data_page.h"
+#include "sketch/query3d/page3d.h"
+#include "sketch/tools/nostruct_page.h"
+#include "sketch/tools/style_page.h"
+
 namespace {
 
 // The Query Bond page is never shown; its slot answers only the page
 // change, with 1.
 int32_t QueryBondPageProc(QELEvent* event, int32_t) { return event && event->message == 1196 ? 1 : 0; }
 
-EditObjectsPageProc g_pages[kEditObjectsPageCount] = {nullptr, nullptr, nullptr, QueryBondPageProc};
+int32_t StylePage(QELEvent* event, int32_t) { return StylePageEvent(event); }
+int32_t Page3D(QELEvent* event, int32_t) { return Edit3DPageProc(event); }
+int32_t NoStructurePage(QELEvent* event, int32_t variant) {
+  return NoStructPageEvent(event, variant == kCreateNoStructure ? 1 : 0);
+}
+int32_t BracketPage(QELEvent* event, int32_t) { return BracketPageProc(event); }
+int32_t DataPage(QELEvent* event, int32_t) { return DataPageProc(event); }
+
+// The pages built so far; the others are plugged in by their owners.
+EditObjectsPageProc g_pages[kEditObjectsPageCount] = {
+    nullptr, nullptr, nullptr,     QueryBondPageProc, FontPageEvent, nullptr,     StylePage,
+    Page3D,  nullptr, nullptr,     NoStructurePage,   nullptr,       BracketPage, DataPage};
 
 constexpr int32_t kTemplates[kEditObjectsPageCount] = {2052, 2053, 2054, 2055, 2056, 2057, 2058,
                                                        2059, 2060, 2061, 2062, 2063, 2082, 2083};

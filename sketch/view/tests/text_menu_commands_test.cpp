@@ -5,6 +5,7 @@
 #include "core/menus/menu_table.h"
 #include "core/styledtext/edit_text.h"
 #include "core/textedit/in_place_edit.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/reaction_seam.h"
@@ -26,7 +27,7 @@ FontSpec Font(const char* face, int32_t size, int32_t style) {
 }
 
 // The program's menu bar with the Text menu as menu 6, and a sketch window
-// holding one atom.
+// holding one text object.
 class TextMenuCommands : public FrameworkTest {
  protected:
   void SetUp() override {
@@ -45,24 +46,32 @@ class TextMenuCommands : public FrameworkTest {
     SetMenu(QELGetFrameHandle(), bar);
     QELInitMenuTable();
     Sketch* s = NewSketch(4);
-    atom_ = AddAtomObj(s, {1000, 1000});
-    s->items[atom_].flags &= ~kItemSelected;
+    RECT box{1000, 1000, 2000, 1200};
+    text_ = AddTextObj(s, {1000, 1000, 2000, 1200}, QELEditTextFromStr("Cl", &box, 0, 0));
+    s->items[text_].flags &= ~kItemSelected;
     window_ = std::make_unique<TestSketchWindow>(s);
-    StubSetSelectionFont(nullptr);
-    StubResetSelectionApplied();
     EndSequenceTyping();
   }
   void TearDown() override {
     window_.reset();
-    StubSetSelectionFont(nullptr);
     EndSequenceTyping();
     FrameworkTest::TearDown();
   }
   Sketch* sketch() { return window_->data()->sketch; }
-  void Select() { sketch()->items[atom_].flags |= kItemSelected; }
+  void Select() { sketch()->items[text_].flags |= kItemSelected; }
+  // Gives every character of the text the font.
+  void Style(const FontSpec& f) {
+    QELEditTextRestyleFromHdl(GetTextObjText(sketch(), text_), f.faceName, f.fontSize, 0xFF,
+                              static_cast<uint8_t>(f.fontStyle));
+  }
+  FontSpec TextFont() {
+    FontSpec f{};
+    EXPECT_EQ(GetObjFontSpec(sketch(), text_, &f), 1);
+    return f;
+  }
 
   std::unique_ptr<TestSketchWindow> window_;
-  int32_t atom_ = -1;
+  int32_t text_ = -1;
 };
 
 TEST_F(TextMenuCommands, ItemsAreEnabledByWhatIsSelected) {
@@ -84,8 +93,8 @@ TEST_F(TextMenuCommands, ItemsAreEnabledByWhatIsSelected) {
     EXPECT_TRUE(QELIsMenuItemDisabled(c)) << c;
   SelectionSummary text = none;
   text.hasText = 1;
-  FontSpec bold = Font("Arial", 120, kFontBold | kFontSubscript);
-  StubSetSelectionFont(&bold);
+  Select();
+  Style(Font("Arial", 120, kFontBold | kFontSubscript));
   UpdateTextMenu(sketch(), &text);
   for (int32_t c : {kTextMenuSuperscript, kTextMenuSubscript, kTextMenuFormula})
     EXPECT_FALSE(QELIsMenuItemDisabled(c)) << c;
@@ -112,27 +121,24 @@ TEST_F(TextMenuCommands, AStyleCommandReachesTheSelectedObjectsWithTheSelections
       {3, kFontBold | kFontUnderline, 0, 255},                    // Regular
   };
   for (const Case& c : cases) {
-    FontSpec selection = Font("Times New Roman", 140, c.style);
-    StubSetSelectionFont(&selection);
-    StubResetSelectionApplied();
+    Style(Font("Times New Roman", 140, c.style));
     ASSERT_EQ(DoTextMenuCommand(sketch(), c.item, 0), 1) << c.item;
-    const FontSpec* applied = StubLastAppliedFont();
-    ASSERT_NE(applied, nullptr) << c.item;
-    EXPECT_EQ(applied->fontStyle, c.wantStyle) << c.item;
-    EXPECT_EQ(applied->fontStyleMask, c.wantMask) << c.item;
-    EXPECT_STREQ(applied->faceName, "Times New Roman");
-    EXPECT_EQ(applied->fontSize, 140);
+    // The bits of the command's mask change; the others stay.
+    FontSpec now = TextFont();
+    EXPECT_EQ(now.fontStyle, (c.style & ~c.wantMask) | c.wantStyle) << c.item;
+    EXPECT_STREQ(now.faceName, "Times New Roman");
+    EXPECT_EQ(now.fontSize, 140);
   }
   // A face item hands on its menu text.
   ASSERT_EQ(DoTextMenuCommand(sketch(), 10, 0), 1);
-  ASSERT_NE(StubLastAppliedFont(), nullptr);
-  EXPECT_STREQ(StubLastAppliedFont()->faceName, "Courier New");
+  EXPECT_STREQ(TextFont().faceName, "Courier New");
 }
 
 TEST_F(TextMenuCommands, WithNothingSelectedOnlyNewTextsChange) {
   QELEditTextStyle("Arial", 120, kFontItalic);
+  Style(Font("Times New Roman", 140, 0));
   ASSERT_EQ(DoTextMenuCommand(sketch(), 4, 0), 1);  // Bold
-  EXPECT_EQ(StubLastAppliedFont(), nullptr);
+  EXPECT_EQ(TextFont().fontStyle, 0);
   char face[40] = {0};
   int32_t size = 0;
   uint8_t style = 0;
@@ -150,8 +156,6 @@ TEST_F(TextMenuCommands, TheSequenceBeingTypedGetsItsOwnFontEntry) {
   int32_t before = AddFontToTable(&start);
   StartSequenceTyping(sketch(), {5000, 5000});
   SetSequenceTypingFont(before);
-  // The menu shows the sequence's font once the selection has one.
-  StubSetSelectionFont(&start);
   ASSERT_EQ(DoTextMenuCommand(sketch(), 5, 0), 1);  // Italic
   int32_t after = GetSequenceTypingFont();
   EXPECT_NE(after, before);
@@ -165,26 +169,26 @@ TEST_F(TextMenuCommands, TheSequenceBeingTypedGetsItsOwnFontEntry) {
 
 TEST_F(TextMenuCommands, ACancelledFontDialogChangesNothing) {
   Select();
-  FontSpec selection = Font("Times New Roman", 140, 0);
-  StubSetSelectionFont(&selection);
-  const SkObjHeader before = *SkHeader(sketch(), atom_);
+  Style(Font("Times New Roman", 140, kFontItalic));
+  const SkObjHeader before = *SkHeader(sketch(), text_);
   // Headless, the modal dialog ends as cancelled when nothing arrives.
   EXPECT_EQ(DoTextMenuCommand(sketch(), 1, 0), 0);
-  EXPECT_EQ(StubLastAppliedFont(), nullptr);
-  EXPECT_EQ(std::memcmp(&before, SkHeader(sketch(), atom_), sizeof before), 0);
+  FontSpec now = TextFont();
+  EXPECT_STREQ(now.faceName, "Times New Roman");
+  EXPECT_EQ(now.fontStyle, kFontItalic);
+  EXPECT_EQ(std::memcmp(&before, SkHeader(sketch(), text_), sizeof before), 0);
 }
 
 TEST_F(TextMenuCommands, InTheInPlaceEditorTheSelectedCharactersChangeAndTheMenuShowsTheEditorsFont) {
   Select();
-  FontSpec selection = Font("Times New Roman", 140, 0);
-  StubSetSelectionFont(&selection);
+  Style(Font("Times New Roman", 140, 0));
   RECT box{100, 100, 2000, 400};
   EditTextHandle text = QELEditTextFromStr("CH3", &box, 0, 0);
   ASSERT_NE(CreateInPlaceTextEdit(window_->record(), &box, text, 0x11, 0), HWND(0));
   QELEditTextSelectAll();
   ASSERT_EQ(DoTextMenuCommand(sketch(), 4, 0), 1);  // Bold
   // The editor's characters took it, not the selected objects.
-  EXPECT_EQ(StubLastAppliedFont(), nullptr);
+  EXPECT_EQ(TextFont().fontStyle, 0);
   char face[40] = {0};
   int32_t size = 0;
   uint8_t mask = 0, style = 0;

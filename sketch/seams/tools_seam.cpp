@@ -62,10 +62,6 @@ namespace {
 int32_t g_labelling = -1;
 }  // namespace
 
-int32_t FindSnapObject(Sketch* s, int32_t, int32_t kind, SkPoint* p, Sketch** level) {
-  if (!s || !p || kind != kObjAtom) return -1;
-  return FindSnapAtom(s, p, level);
-}
 void MarkAtomLabelling(Sketch*, int32_t atom) { g_labelling = atom; }
 void UnmarkAtomLabelling() { g_labelling = -1; }
 int32_t StubLabellingAtom() { return g_labelling; }

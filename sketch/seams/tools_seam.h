@@ -8,6 +8,7 @@
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/select_picking.h"
 #include "sketch/tools/select_state.h"
+#include "sketch/tools/snapping.h"
 
 #include <cstdint>
 
@@ -40,11 +41,8 @@ void NoteUndoSnapshotTaken(Sketch* sketch);
 // put back.
 void RestoreToolStatesAfterUndo();
 
-// Snapping of the editing tools. FindSnapObject: the object of the kind
-// (33 atoms) the point snaps to, searching inside groups; the point moves
-// onto it; its index and sketch, or -1. The selection and hit tests are
-// the tools' own (select_state.h, hit_testing.h, select_picking.h).
-int32_t FindSnapObject(Sketch* sketch, int32_t start, int32_t kind, SkPoint* point, Sketch** level);
+// Snapping, the selection and the hit tests are the tools' own
+// (snapping.h, select_state.h, hit_testing.h, select_picking.h).
 // The atom whose label is being typed (hover marks leave it alone).
 void MarkAtomLabelling(Sketch* sketch, int32_t atom);
 void UnmarkAtomLabelling();

@@ -1,0 +1,27 @@
+// The drag engines that run after a press picked something: moving and
+// rotating the selection, and nudging it with the arrow keys.
+#pragma once
+
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+
+// DragSelection when rotating or when atoms or bonds take part, else
+// MoveGraphicsSelection. 1 when something was dragged.
+int MoveOrRotateSelection(Sketch* sketch, int32_t item, Sketch* level, SkPoint press, int rotate);
+// Moves (rotate 0) or rotates about the rotation centre (rotate 1) the
+// selection with its atoms, bonds and S-groups; 1 when something was
+// dragged.
+int DragSelection(Sketch* sketch, int32_t* item, Sketch** level, SkPoint press, int rotate);
+// Moves a selection without atoms and bonds; 1 when something was dragged.
+int MoveGraphicsSelection(Sketch* sketch, SkPoint press);
+// The arrow keys move the selection by one device pixel.
+void NudgeSelection(Sketch* sketch, int32_t key);
+
+// Flag 8 on every item the selection carries: selected items, the atoms of
+// selected bonds, the bonds of marked atoms; scratch flags of the tree are
+// cleared first.
+void BuildMovingSet(Sketch* sketch);
+// Moves the items flagged 8 (a flagged group with all it holds).
+void MoveMovingSet(Sketch* sketch, int32_t dx, int32_t dy);
+void ClearMovingSet(Sketch* sketch);

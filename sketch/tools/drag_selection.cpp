@@ -161,7 +161,9 @@ int MoveGraphicsSelection(Sketch* s, SkPoint press) {
   bool started = false;
   SkPoint last = press, p = press;
   int32_t px = std::abs(QELXVirtual(1)), py = std::abs(QELYVirtual(1));
-  while (NextDragPoint(&p)) {
+  // The release point is the drag's last step.
+  for (int moving = 1; moving;) {
+    moving = NextDragPoint(&p);
     if (!started) {
       if (std::abs(p.x - press.x) <= px && std::abs(p.y - press.y) <= py) continue;
       started = true;
@@ -207,7 +209,8 @@ int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int r
   int32_t loneAtom = -1;
   Sketch* fuseLevel = nullptr;
   int32_t fuseTarget = -1;
-  while (NextDragPoint(&p)) {
+  for (int moving = 1; moving;) {
+    moving = NextDragPoint(&p);
     if (!started) {
       if (PtInHandle(p, press.x, press.y, 1)) continue;
       started = true;

@@ -255,7 +255,9 @@ int TrackMarquee(Sketch* s, int32_t kind, SkPoint start, SkRect* out, int32_t pe
   ClearFlagTree(s, kInDrag);
   FlagUnselected(s);
   SkPoint p = start;
-  while (NextDragPoint(&p)) {
+  // The release point is the last step.
+  for (int moving = 1; moving;) {
+    moving = NextDragPoint(&p);
     DrawRubberShape(kind, r);
     AutoScrollToPoint(&p);
     r = kind == kShapeLine ? SkRect{start.x, start.y, p.x, p.y} : SkNormalRect(SkRect{start.x, start.y, p.x, p.y});

@@ -85,10 +85,10 @@ int TrackShapeRubberBand(Sketch* s, int32_t kind, SkPoint start, SkRect* out, in
   DrawRubberShape(kind, r);
   TrackRulerCursorPoint(start);
   SkPoint p = start;
-  for (;;) {
-    int moving = NextDragPoint(&p);
+  // The release point is the band's last step.
+  for (int moving = 1; moving;) {
+    moving = NextDragPoint(&p);
     DrawRubberShape(kind, r);
-    if (!moving) break;
     fixedStart = kind == kShapeLine || (kind == kShapeBracket && (DragKeyState() & kDragShift));
     int scrolled = AutoScrollToPoint(&p);
     int32_t caught = -1;
@@ -113,6 +113,7 @@ int TrackShapeRubberBand(Sketch* s, int32_t kind, SkPoint start, SkRect* out, in
     DrawRubberShape(kind, r);
     TrackRulerCursorPoint(p);
   }
+  DrawRubberShape(kind, r);
   ShowDragHandle(nullptr);
   HideRulerCursor();
   QELPenStyle(0);

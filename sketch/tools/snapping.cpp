@@ -70,8 +70,10 @@ int32_t CtrlPointSnap(Sketch* s, int32_t i, SkPoint* p) {
 int32_t SystemCharWidth() {
   HFONT old = QELGetFont();
   QELSetFont(QELSystemFont());
+  QELRefreshFontMetrics();
   int32_t w = QELXSize(1);
   QELSetFont(old);
+  QELRefreshFontMetrics();
   return w;
 }
 

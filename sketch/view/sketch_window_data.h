@@ -64,4 +64,14 @@ struct SketchWindowData {
   int32_t notBasePartner;       // the partner is not the database program
   int32_t measure3D;            // 3D > Measure display on
   char partnerService[65];      // the partner's DDE service or OLE client
+  // The tool palette: the table of its thirty buttons (0 none), the button
+  // shown pressed, the index of the one pressed before it, the last tool
+  // chosen through it, the button of the current tool (-1 after a change)
+  // and the transfer-mode menu control.
+  QELGlobalHandle paletteButtons;
+  HWND pressedButton;
+  int32_t previousButton;
+  int32_t paletteTool;
+  int32_t toolButton;
+  HWND transferMenu;
 };

@@ -39,13 +39,6 @@ bool Live(Sketch* s, int32_t i) {
 
 bool IsChem(int32_t type) { return type == kObjAtom || type == kObjBond; }
 
-void ClearFlagTree(Sketch* s, uint32_t bits) {
-  for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    s->items[i].flags &= ~bits;
-    ClearFlagTree(GetObjChildSketch(s, i), bits);
-  }
-}
-
 bool AnyChemSelected(Sketch* s) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
     if (!Live(s, i)) continue;
@@ -138,8 +131,15 @@ bool PointsDiffer(SkPoint a, SkPoint b) { return a.x != b.x || a.y != b.y; }
 
 }  // namespace
 
+void ClearItemFlagsDeep(Sketch* s, uint32_t bits) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    s->items[i].flags &= ~bits;
+    ClearItemFlagsDeep(GetObjChildSketch(s, i), bits);
+  }
+}
+
 void BuildMovingSet(Sketch* s) {
-  ClearFlagTree(s, kMoving | kItemScratch10);
+  ClearItemFlagsDeep(s, kMoving | kItemScratch10);
   if (s) MarkLevel(s);
 }
 
@@ -147,7 +147,7 @@ void MoveMovingSet(Sketch* s, int32_t dx, int32_t dy) {
   if (s) MoveLevel(s, dx, dy);
 }
 
-void ClearMovingSet(Sketch* s) { ClearFlagTree(s, kMoving); }
+void ClearMovingSet(Sketch* s) { ClearItemFlagsDeep(s, kMoving); }
 
 int MoveOrRotateSelection(Sketch* s, int32_t item, Sketch* level, SkPoint press, int rotate) {
   bool fusable = Live(level, item) && IsChem(level->items[item].type) && IsFusableObj(level, item);

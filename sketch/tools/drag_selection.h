@@ -15,6 +15,14 @@ int MoveOrRotateSelection(Sketch* sketch, int32_t item, Sketch* level, SkPoint p
 int DragSelection(Sketch* sketch, int32_t* item, Sketch** level, SkPoint press, int rotate);
 // Moves a selection without atoms and bonds; 1 when something was dragged.
 int MoveGraphicsSelection(Sketch* sketch, SkPoint press);
+// Resizes the selection by a handle (codes of hit_testing.h): edges follow
+// the mouse, a corner without Shift keeps the aspect ratio; an edge never
+// passes the opposite one (it stays 100 units from it). 1 when something
+// changed.
+int ResizeSelectionDrag(Sketch* sketch, int32_t item, int32_t handle);
+// The box that dragging the handle of the old box to the point gives;
+// keptAspect: a corner dragged without Shift (free 0).
+SkRect ResizedBox(const SkRect& old, int32_t handle, SkPoint point, int free, int* keptAspect);
 // The arrow keys move the selection by one device pixel.
 void NudgeSelection(Sketch* sketch, int32_t key);
 
@@ -25,3 +33,5 @@ void BuildMovingSet(Sketch* sketch);
 // Moves the items flagged 8 (a flagged group with all it holds).
 void MoveMovingSet(Sketch* sketch, int32_t dx, int32_t dy);
 void ClearMovingSet(Sketch* sketch);
+// Clears the bits on every item of the tree.
+void ClearItemFlagsDeep(Sketch* sketch, uint32_t bits);

@@ -19,6 +19,7 @@
 #include "sketch/tools/drag_selection.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/hit_testing.h"
+#include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/select_picking.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/selection_handles.h"
@@ -49,13 +50,6 @@ SkPoint MousePoint() {
   POINT m{};
   QELGetMousePos(&m);
   return SkPoint{m.x, m.y};
-}
-
-void ClearFlagTree(Sketch* s, uint32_t bits) {
-  for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    s->items[i].flags &= ~bits;
-    ClearFlagTree(GetObjChildSketch(s, i), bits);
-  }
 }
 
 void FlagUnselected(Sketch* s) {
@@ -188,15 +182,6 @@ int LassoModeOfWindow() {
   return on;
 }
 
-int Rotate3DOfWindow() {
-  int on = 0;
-  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
-    on = d->rotate3D;
-    UnlockSketchWindowData();
-  }
-  return on;
-}
-
 // Each atom-holding level not inside a selected group: whether the drag's
 // new selection took all of it, part of it or none.
 void Levels(Sketch* s, std::vector<Sketch*>* whole, std::vector<Sketch*>* part) {
@@ -252,7 +237,7 @@ int TrackMarquee(Sketch* s, int32_t kind, SkPoint start, SkRect* out, int32_t pe
   SkRect r{start.x, start.y, start.x, start.y};
   DrawRubberShape(kind, r);
   TrackRulerCursorPoint(start);
-  ClearFlagTree(s, kInDrag);
+  ClearItemFlagsDeep(s, kInDrag);
   FlagUnselected(s);
   SkPoint p = start;
   // The release point is the last step.
@@ -281,7 +266,7 @@ QELGlobalHandle TrackLasso(Sketch* s, SkPoint start, int32_t* count, int32_t) {
   QELPenSize(0);
   QELPenStyle(0);
   BeginDragTracking();
-  ClearFlagTree(s, kInDrag);
+  ClearItemFlagsDeep(s, kInDrag);
   FlagUnselected(s);
   std::vector<POINT> path{{start.x, start.y}};
   SkRect bounds{start.x, start.y, start.x, start.y};
@@ -314,7 +299,7 @@ QELGlobalHandle TrackLasso(Sketch* s, SkPoint start, int32_t* count, int32_t) {
   if (path.size() < 3) {
     // Too short for a lasso: its segment goes and the press is a click.
     if (path.size() == 2) XorSegment(path[0], path[1], 0);
-    ClearFlagTree(s, kInDrag);
+    ClearItemFlagsDeep(s, kInDrag);
     return 0;
   }
   int32_t n = static_cast<int32_t>(path.size());
@@ -323,7 +308,7 @@ QELGlobalHandle TrackLasso(Sketch* s, SkPoint start, int32_t* count, int32_t) {
   SkPoint* pts = LockObjPoints(h, &got);
   if (!pts) {
     if (h) qelGlobalFree(h);
-    ClearFlagTree(s, kInDrag);
+    ClearItemFlagsDeep(s, kInDrag);
     return 0;
   }
   for (int32_t k = 0; k < n; ++k) pts[k] = SkPoint{path[k].x, path[k].y};
@@ -342,7 +327,7 @@ void EndSelectionDrag(Sketch* s) {
         if (Live(lvl, i) && (f & kItemSelected) && (f & kInDrag)) DeselectObject(lvl, i);
       }
   }
-  ClearFlagTree(s, kInDrag);
+  ClearItemFlagsDeep(s, kInDrag);
 }
 
 int MarqueeSelect(Sketch* s, SkPoint p, int32_t tool, int deselectFirst) {
@@ -403,8 +388,14 @@ void SelectToolClick(Sketch* s, int32_t mode, int32_t, int shift, int alt, int, 
   }
   int moved = 0;
   bool usable = item >= 0 && !IsObjExcluded(level, item);
-  if (usable && part == kHitResize) {
-    if (rotate) moved = MoveOrRotateSelection(s, item, level, p, 1);
+  if (usable && part == kHitControlPoint) {
+    DragControlPoint(level, item, p, handle);
+    moved = 1;
+  } else if (usable && part == kHitResize) {
+    if (rotate)
+      moved = MoveOrRotateSelection(s, item, level, p, 1);
+    else
+      moved = ResizeSelectionDrag(level, item, handle);
   } else if (move) {
     moved = StartSelectionDrag(s, item, level, p, rotate);
     if (!moved && shift) ToggleSelection(level, item);
@@ -412,7 +403,7 @@ void SelectToolClick(Sketch* s, int32_t mode, int32_t, int shift, int alt, int, 
     Sketch* picked = nullptr;
     int32_t k = FindObjectAtPoint(s, p, alt ? 1u : 0u, mode, &picked);
     if (k < 0) {
-      bool lasso = rotate ? !Rotate3DOfWindow() : LassoModeOfWindow() != 0;
+      bool lasso = rotate ? !Is3DRotateMode() : LassoModeOfWindow() != 0;
       if (lasso)
         LassoSelect(s, p, mode, !shift);
       else

@@ -30,6 +30,11 @@ QELGlobalHandle TrackLasso(Sketch* sketch, SkPoint point, int32_t* count, int32_
 // Drops what a drag selected of partly caught molecules when it caught
 // others whole; clears the drag's flag.
 void EndSelectionDrag(Sketch* sketch);
+// Drags control point n (1-based) of the item; with Ctrl held it is
+// deleted (a polygon keeps three points, a continuous line two), with Alt
+// one is inserted after it. The pointer snaps to unselected objects before
+// the point is set; a continuous line's end dropped on a line joins it.
+void DragControlPoint(Sketch* sketch, int32_t item, SkPoint point, int32_t n);
 // The atom or bond of a molecule group under the point (the sketch moves
 // to the group's child); the item unchanged when none.
 int32_t PickAtomOrBondInGroup(Sketch** sketch, int32_t item, SkPoint point);

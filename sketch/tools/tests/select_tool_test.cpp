@@ -2,7 +2,10 @@
 // moves of graphics and of atoms, fusing a dropped atom and nudging.
 #include "sketch/tools/select_tool.h"
 
+#include "platform/test_agent.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/geometry/control_points.h"
+#include "sketch/geometry/point_array.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -11,6 +14,7 @@
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/drag_selection.h"
 #include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/hit_testing.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/tests/canvas_fixture.h"
 #include "sketch/tools/tool_action.h"
@@ -205,6 +209,120 @@ TEST_F(SelectPress, EraserDeletesThePickedObject) {
   mouse.PressAndDrag({200, 200}, {{200, 200}});
   DoToolAction(sketch(), 1002, 1002, 0, 0, 0, 0);
   EXPECT_EQ(Live(kObjRect), 0);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t Poly(Sketch* s, int closed, std::vector<SkPoint> pts) {
+  QELGlobalHandle h = NewPointArray(static_cast<int32_t>(pts.size()));
+  SkPoint* p = LockObjPoints(h, nullptr);
+  for (size_t k = 0; k < pts.size(); ++k) p[k] = pts[k];
+  QELGlobalUnlock(h);
+  return AddPolylineObj(s, closed, h);
+}
+
+class PointDrag : public SelectPress {};
+
+TEST_F(PointDrag, CtrlDeletesAVertexOfASquareNotOfATriangle) {
+  int32_t tri = Poly(sketch(), 1, {{100, 100}, {400, 100}, {250, 400}});
+  int32_t sq = Poly(sketch(), 1, {{500, 100}, {700, 100}, {700, 300}, {500, 300}});
+  Bounds();
+  const struct {
+    int32_t item, vertex, before, after;
+  } rows[] = {{tri, 1, 3, 3}, {sq, 2, 4, 3}};
+  for (const auto& row : rows) {
+    DeselectAll(sketch());
+    SelectSketchObject(sketch(), row.item);
+    ASSERT_EQ(GetObjPointCount(sketch(), row.item), row.before);
+    SkPoint v{};
+    GetObjCtrlPoint(sketch(), row.item, row.vertex, &v);
+    window.data()->toolId = 1000;
+    mouse.PressAndDrag(v, {v}, {kDragCtrl});
+    VokaAgentKey(VK_CONTROL, TRUE);
+    DoToolAction(sketch(), 1000, 1000, 0, 0, 0, 1);
+    VokaAgentKey(VK_CONTROL, FALSE);
+    EXPECT_EQ(GetObjPointCount(sketch(), row.item), row.after) << row.before;
+  }
+}
+
+TEST_F(PointDrag, DroppedEndSnapsOntoTheObjectAndJoins) {
+  SetSnapToObject(1);
+  int32_t line = AddLineObj(sketch(), {500, 400, 700, 400});
+  int32_t poly = Poly(sketch(), 0, {{100, 100}, {300, 100}, {300, 300}});
+  Bounds();
+  DeselectAll(sketch());
+  SelectSketchObject(sketch(), poly);
+  window.data()->toolId = 1000;
+  // The last vertex is dropped a little off the line's free end.
+  mouse.PressAndDrag({300, 300}, {{400, 350}, {497, 402}});
+  DoToolAction(sketch(), 1000, 1000, 0, 0, 0, 0);
+  (void)line;
+  ASSERT_EQ(Live(kObjLine), 0);
+  ASSERT_EQ(Live(kObjSpline), 1);
+  int32_t merged = First(kObjSpline);
+  ASSERT_EQ(GetObjPointCount(sketch(), merged), 4);
+  SkPoint joint{};
+  GetObjCtrlPoint(sketch(), merged, 3, &joint);
+  EXPECT_EQ(joint.x, 500);
+  EXPECT_EQ(joint.y, 400);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResizedBox, CornersKeepTheAspectEdgesNeverTurnInsideOut) {
+  const SkRect old{100, 100, 300, 200};  // 201 x 101
+  const struct {
+    int32_t handle;
+    SkPoint mouse;
+    int free;
+    SkRect box;
+    int kept;
+  } rows[] = {
+      // Bottom right, the mouse nearer the horizontal: width follows x.
+      {kHandleBottom | kHandleRight, {500, 250}, 0, {100, 100, 500, 301}, 1},
+      // Bottom right, the mouse steeply below: height follows y.
+      {kHandleBottom | kHandleRight, {320, 400}, 0, {100, 100, 697, 400}, 1},
+      // With Shift the corner follows freely.
+      {kHandleBottom | kHandleRight, {500, 250}, 1, {100, 100, 500, 250}, 0},
+      // The right edge dragged past the left one stays 100 to its right.
+      {kHandleRight, {50, 150}, 0, {100, 100, 200, 200}, 0},
+      // The top edge dragged onto the bottom one stays 100 above it.
+      {kHandleTop, {200, 200}, 0, {100, 100, 300, 200}, 0},
+      {kHandleLeft, {20, 150}, 0, {20, 100, 300, 200}, 0},
+  };
+  for (const auto& row : rows) {
+    int kept = -1;
+    SkRect r = ResizedBox(old, row.handle, row.mouse, row.free, &kept);
+    EXPECT_EQ(r.left, row.box.left) << row.handle << " " << row.mouse.x;
+    EXPECT_EQ(r.top, row.box.top) << row.handle << " " << row.mouse.x;
+    EXPECT_EQ(r.right, row.box.right) << row.handle << " " << row.mouse.x;
+    EXPECT_EQ(r.bottom, row.box.bottom) << row.handle << " " << row.mouse.x;
+    EXPECT_EQ(kept, row.kept) << row.handle;
+  }
+}
+
+TEST_F(SelectPress, CornerHandleResizesTheSelectedRectangle) {
+  int32_t r = AddRectObj(sketch(), {100, 100, 400, 250});
+  Bounds();
+  DeselectAll(sketch());
+  SelectSketchObject(sketch(), r);
+  SkRect box{};
+  GetObjBoundingBox(sketch(), r, &box);
+  SkPoint corner{box.right, box.bottom};
+  Click(corner, {{corner.x + 100, corner.y + 10}, {corner.x + 200, corner.y + 40}});
+  SkRect g{};
+  GetObjBounds(sketch(), r, &g);
+  // The top left stays, the box grows and keeps its shape.
+  EXPECT_NEAR(g.left, 100, 2);
+  EXPECT_NEAR(g.top, 100, 2);
+  EXPECT_GT(g.right, 550);
+  double before = 301.0 / 151.0, after = (g.right - g.left + 1.0) / (g.bottom - g.top + 1.0);
+  EXPECT_NEAR(after, before, 0.03);
+  EXPECT_TRUE(HasUndoSnapshot());
 }
 
 }  // namespace

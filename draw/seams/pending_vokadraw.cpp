@@ -10,7 +10,6 @@ int InitDrawModules() { return 1; }
 void ShutdownDrawModules() {}
 void DrawOptionsMenuCommand(int32_t) {}
 
-void DoToolAction(Sketch*, int32_t, int32_t, int, int, int, int) {}
 void TypeIntoSketch(Sketch*, int32_t) {}
 void ToolKeyDown(Sketch*, int32_t) {}
 void LayoutTopButtonBar(int32_t) {}

@@ -8,6 +8,7 @@
 
 #include "core/framework/window_table.h"
 #include "sketch/model/sketch_types.h"
+#include "sketch/tools/tool_action.h"
 
 #include <cstdint>
 
@@ -25,8 +26,6 @@ void DrawOptionsMenuCommand(int32_t item);
 
 // stand-in until the canvas tools land: presses, keys and typing do
 // nothing, the palette has no buttons.
-void DoToolAction(Sketch* sketch, int32_t actionTool, int32_t effectiveTool, int doubleClick,
-                  int shift, int alt, int ctrl);
 void TypeIntoSketch(Sketch* sketch, int32_t character);
 void ToolKeyDown(Sketch* sketch, int32_t key);
 void LayoutTopButtonBar(int32_t transfer);

@@ -40,23 +40,3 @@ void SetHydrogenDisplay(Sketch* sketch, int32_t, int32_t mode) {
     SkAtomSetField(&r->flags, kAtomShiftHShow, 3, static_cast<uint32_t>(mode) & 3);
   });
 }
-
-// Stand-ins until the metafile services land.
-int QELOpenMetafile(const SkRect*) { return 0; }
-QELGlobalHandle QELCloseMetafile() { return 0; }
-void QELPutMetafileComment(int32_t, const void*, int32_t) {}
-QELGlobalHandle MakeSketchMetafile(Sketch*, const SkRect*, QELGlobalHandle, int32_t) { return 0; }
-QELGlobalHandle QELGetMetafileCommentData(QELGlobalHandle, int32_t, int32_t* length) {
-  if (length != nullptr) *length = 0;
-  return 0;
-}
-void QELCopyMetafileToClipboard(QELGlobalHandle, int32_t, QELGlobalHandle) {}
-void QELDeleteMetafile(QELGlobalHandle) {}
-QELGlobalHandle QELMetafilePictToHandle(const void*) { return 0; }
-int32_t QELGetMetafileBufSize(QELGlobalHandle) { return 0; }
-void QELMetafileToBuf(QELGlobalHandle, void*) {}
-int32_t QELOleGetMetafileBufSize(QELGlobalHandle) { return 0; }
-void QELOleMetafileToBuf(QELGlobalHandle, void*) {}
-QELGlobalHandle QELBufToMetafile(const void*, int32_t) { return 0; }
-void WritePlaceableMetafile(int32_t, QELGlobalHandle) {}
-void QELMetafileToRTF(FILE*, QELGlobalHandle) {}

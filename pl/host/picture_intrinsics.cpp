@@ -122,7 +122,7 @@ QELGlobalHandle PictureFromBuffer(const HostArgs& a, int bufArg, bool requireRec
   int32_t length = wanted > 0 && static_cast<uint32_t>(wanted) < capacity ? wanted : static_cast<int32_t>(capacity);
   QELGlobalHandle picture = QELBufToMetafile(bytes, length);
   bool record = requireRecordSize ? length == kPictureRecordSize : length >= kPictureRecordSize;
-  if (picture == 0 && record) picture = QELMetafilePictToHandle(bytes);
+  if (picture == 0 && record) picture = QELMetafilePictToHandle(reinterpret_cast<const METAFILEPICT*>(bytes));
   return picture;
 }
 

@@ -1,6 +1,7 @@
 #include "pl/host/sketch_pictures.h"
 
-#include "core/files/binary_files.h"
+#include "core/files/directories.h"
+#include "core/files/file_names.h"
 #include "core/memory/global_handle.h"
 #include "pl/host/intrinsic_locks.h"
 #include "pl/host/pending_plsketch2.h"
@@ -50,23 +51,22 @@ SkRect SketchPictureRect(Sketch* s) {
 }
 
 bool WriteSketchMetafile(Sketch* s, const char* fileName) {
-  int32_t file = QELOpenBinaryFile(fileName, kQELCreateFile, kMetafileExtension, kMetafileDirectory);
-  if (file < 0) return false;
+  // The file goes where a created binary file of this kind would.
+  char path[kQELLongPath + 8];
+  qelMakeFilePathN(fileName, path, kMetafileDirectory, kQELLongPath + 1);
+  if (path[0] == '\0') return false;
+  QELFixExtension(path, kMetafileExtension);
+  PLWindowContextScope context;
+  SkRect rect = SketchPictureRect(s);
+  int32_t length = 0;
+  QELGlobalHandle packed = PackSketch(s, &length);
+  QELGlobalHandle picture = MakeSketchMetafile(s, &rect, packed, length);
   bool written = false;
-  {
-    PLWindowContextScope context;
-    SkRect rect = SketchPictureRect(s);
-    int32_t length = 0;
-    QELGlobalHandle packed = PackSketch(s, &length);
-    QELGlobalHandle picture = MakeSketchMetafile(s, &rect, packed, length);
-    if (picture != 0) {
-      WritePlaceableMetafile(file, picture);
-      QELDeleteMetafile(picture);
-      written = true;
-    }
-    if (packed != 0) qelGlobalFree(packed);
+  if (picture != 0) {
+    written = WritePlaceableMetafile(path, picture) != 0;
+    QELDeleteMetafile(picture);
   }
-  QELCloseBinaryFile(file);
+  if (packed != 0) qelGlobalFree(packed);
   return written;
 }
 
@@ -74,7 +74,8 @@ bool CopySketchPictureToClipboard(Sketch* s, int32_t format, const void* data, i
   PLWindowContextScope context;
   FullSizeScope fullSize;
   SkRect rect = SketchPictureRect(s);
-  if (QELOpenMetafile(&rect) == 0) return false;
+  RECT frame{rect.left, rect.top, rect.right, rect.bottom};
+  if (QELOpenMetafile(&frame) == 0) return false;
   if (data != nullptr && length > 0) QELPutMetafileComment(format, data, length);
   SetMetafileDrawing(1);
   DrawSketchObjects(s, kNormalDrawing, &rect);

@@ -84,7 +84,7 @@ void RestoreUndoSnapshot() {
   int32_t tool = GetCurrentTool();
   if (tool == 1108 || tool == 1109) {
     if (tool == 1109) SketchTreeObjOp(snap, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1);
-    if (!CheckReactionForMapTool(snap, tool)) SelectPaletteTool(15);
+    if (!CheckReactionForMapTool(snap, tool)) SelectTool(GetSketchWindow(), GetPaletteButtonTool(15), 15);
   }
   SetBracketUpdateFlag(1);
   RestoreToolStatesAfterUndo();

@@ -313,7 +313,7 @@ void RestartAtomMapTool(Sketch* s) {
   int32_t tool = GetCurrentTool();
   if (tool != kToolAtomMap && tool != kToolDeleteAtomMap) return;
   EndAtomMapTool(s);
-  if (!BeginAtomMapTool(s, tool)) SelectPaletteTool(kPaletteButtonDefault);
+  if (!BeginAtomMapTool(s, tool)) SelectTool(GetSketchWindow(), GetPaletteButtonTool(kPaletteButtonDefault), kPaletteButtonDefault);
 }
 
 int32_t GetMapToolPendingAtom(Sketch** level) {

@@ -21,10 +21,6 @@ double Rad(double deg) { return deg * M_PI / 180.0; }
 }  // namespace
 
 void XorLine(SkPoint, SkPoint) { ++g_feedback.xorLines; }
-void ShowSnapMarker(int on, SkPoint) {
-  if (on) ++g_feedback.snapMarkerShows;
-}
-void HideSnapMarker() {}
 namespace {
 int32_t g_lastToolCursor = 16;
 }  // namespace

@@ -9,14 +9,13 @@
 
 #include "core/memory/global_handle.h"
 #include "sketch/model/sketch_types.h"
+#include "sketch/tools/snapping.h"
 
 #include <cstdint>
 #include <string>
 
 // Rubber-band and marker feedback of the view.
 void XorLine(SkPoint a, SkPoint b);
-void ShowSnapMarker(int on, SkPoint point);
-void HideSnapMarker();
 void SetToolCursor(int32_t kind);
 // The cursor kind set last, and the last one other than the cross-hair
 // (16) and the I-beam (18): the one the current tool shows.

@@ -18,31 +18,8 @@
 
 #include <cstdlib>
 
-namespace {
-int32_t g_modalTool = 0;
-}  // namespace
-
 void EndCurrentToolAction() {}
 void DeselectUnselectable(Sketch*) {}
-void SetModalTool(int32_t tool) {
-  int32_t old = g_modalTool;
-  g_modalTool = tool;
-  if (old == 1134 && tool != 1134) ReselectBasisEditObject();
-}
-int32_t GetModalTool() { return g_modalTool; }
-int32_t GetActiveTool() { return g_modalTool ? g_modalTool : GetCurrentTool(); }
-// Without a palette the window just takes the tool.
-void SelectTool(QELWindowRecord* w, int32_t tool, int32_t) {
-  if (!w) return;
-  if (tool != 1115) CloseBracketDialog(0);
-  PushSketchWindow(w);
-  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
-    d->toolId = tool;
-    UnlockSketchWindowData();
-  }
-  PopSketchWindow();
-}
-void SelectPaletteTool(int32_t) {}
 int UndoActiveTextEdit() { return 0; }
 int AttachDataToolUndo(Sketch*) { return 0; }
 void NoteUndoSnapshotTaken(Sketch*) { BracketEditUndoSaved(); }
@@ -62,10 +39,6 @@ namespace {
 int32_t g_labelling = -1;
 }  // namespace
 
-int32_t FindSnapObject(Sketch* s, int32_t, int32_t kind, SkPoint* p, Sketch** level) {
-  if (!s || !p || kind != kObjAtom) return -1;
-  return FindSnapAtom(s, p, level);
-}
 void MarkAtomLabelling(Sketch*, int32_t atom) { g_labelling = atom; }
 void UnmarkAtomLabelling() { g_labelling = -1; }
 int32_t StubLabellingAtom() { return g_labelling; }
@@ -129,15 +102,6 @@ int32_t FindSgroupAtPoint(Sketch* s, int32_t, SkPoint p, Sketch** level) {
     }
   }
   return -1;
-}
-
-int32_t GetPaletteButtonTool(int32_t button) {
-  switch (button) {
-    case 15: return 1000;
-    case 26: return 1115;
-    case 27: return 1010;
-    default: return 0;
-  }
 }
 
 void FinishDataEntry(Sketch*, int32_t) { ++g_finishDataEntries; }

@@ -8,6 +8,9 @@
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/select_picking.h"
 #include "sketch/tools/select_state.h"
+#include "sketch/tools/snapping.h"
+#include "sketch/tools/palette.h"
+#include "sketch/tools/tool_choice.h"
 
 #include <cstdint>
 
@@ -15,19 +18,9 @@
 void EndCurrentToolAction();
 // Deselects items the current tool may not select.
 void DeselectUnselectable(Sketch* sketch);
-// The modal tool (0 none); leaving the basis-edit tool 1134 selects the
-// edited 3D feature again.
-void SetModalTool(int32_t tool);
-int32_t GetModalTool();
-// The modal override tool, else the current window's tool.
-int32_t GetActiveTool();
-// Makes the tool current on a palette button of the window.
-void SelectTool(struct QELWindowRecord* window, int32_t tool, int32_t button);
 // Copies the pen width, its unit, the pen style and colour of one item's
 // header to another's (items of any type, possibly of two sketches).
 void CopyPenAttrs(Sketch* dest, int32_t destItem, Sketch* source, int32_t sourceItem);
-// Makes the tool shown on a palette button current again.
-void SelectPaletteTool(int32_t button);
 // 1 when an in-place text edit took the undo itself.
 int UndoActiveTextEdit();
 // 1 when the Attach Data tool has a pending attachment in the sketch and
@@ -40,11 +33,8 @@ void NoteUndoSnapshotTaken(Sketch* sketch);
 // put back.
 void RestoreToolStatesAfterUndo();
 
-// Snapping of the editing tools. FindSnapObject: the object of the kind
-// (33 atoms) the point snaps to, searching inside groups; the point moves
-// onto it; its index and sketch, or -1. The selection and hit tests are
-// the tools' own (select_state.h, hit_testing.h, select_picking.h).
-int32_t FindSnapObject(Sketch* sketch, int32_t start, int32_t kind, SkPoint* point, Sketch** level);
+// Snapping, the selection and the hit tests are the tools' own
+// (snapping.h, select_state.h, hit_testing.h, select_picking.h).
 // The atom whose label is being typed (hover marks leave it alone).
 void MarkAtomLabelling(Sketch* sketch, int32_t atom);
 void UnmarkAtomLabelling();
@@ -67,11 +57,8 @@ int StubSketchMenusDisabled();
 // is held, else a rectangle; 1 when the drag moved more than one unit
 // (a rectangle in both directions, a line in either). FindSgroupAtPoint:
 // the S-group whose brackets lie under the point, with its sketch, or -1.
-// GetPaletteButtonTool: the tool a palette button shows (15 the default
-// tool, 26 the bracket tool, 27 the data tool).
 int TrackRubberBand(Sketch* sketch, int32_t kind, SkPoint point, SkRect* out, int32_t flags);
 int32_t FindSgroupAtPoint(Sketch* sketch, int32_t start, SkPoint point, Sketch** level);
-int32_t GetPaletteButtonTool(int32_t button);
 // The data tool: ends its in-place editor (the typed value becomes a data
 // S-group); gives the window back the font the tool saved.
 void FinishDataEntry(Sketch* sketch, int32_t flags);

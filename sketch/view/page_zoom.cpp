@@ -10,7 +10,7 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/palette_seam.h"
+#include "sketch/tools/palette.h"
 #include "sketch/seams/pending_viewa.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/view_edit_seam.h"

@@ -3,7 +3,7 @@
 #include "sketch/view/rulers.h"
 
 #include "core/drawing/drawing_layer.h"
-#include "sketch/seams/palette_seam.h"
+#include "sketch/tools/palette.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"

@@ -71,4 +71,14 @@ struct SketchWindowData {
   int32_t baseKind;             // 0 local database, otherwise host database
   int32_t boxType;              // 9 molecule box, 10 reaction box
   int32_t formMode;             // 1 Query, 2 Browse, 3 Update
+  // The tool palette: the table of its thirty buttons (0 none), the button
+  // shown pressed, the index of the one pressed before it, the last tool
+  // chosen through it, the button of the current tool (-1 after a change)
+  // and the transfer-mode menu control.
+  QELGlobalHandle paletteButtons;
+  HWND pressedButton;
+  int32_t previousButton;
+  int32_t paletteTool;
+  int32_t toolButton;
+  HWND transferMenu;
 };

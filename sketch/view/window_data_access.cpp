@@ -12,7 +12,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
-#include "sketch/seams/palette_seam.h"
+#include "sketch/tools/palette.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/seams/perception_seam.h"
 #include "sketch/seams/shell_seam.h"

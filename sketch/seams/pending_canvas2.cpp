@@ -1,0 +1,82 @@
+#include "sketch/seams/pending_canvas2.h"
+
+#include "core/files/file_ops.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/tools/drag_tracking.h"
+
+#include <cstdio>
+
+namespace {
+void LetGo() {
+  SkPoint p{};
+  while (NextDragPoint(&p)) {
+  }
+}
+}  // namespace
+
+void SequenceToolAction(Sketch*, int32_t) { LetGo(); }
+void SequenceShapeToolAction(Sketch*) { LetGo(); }
+
+namespace {
+SkPoint g_emptyClick{0, 0};
+int g_emptyClickSet = 0;
+SkPoint g_rotationCentre{0, 0};
+}  // namespace
+
+void SetLastEmptyClickPoint(SkPoint p) {
+  g_emptyClick = p;
+  g_emptyClickSet = 1;
+}
+int GetLastEmptyClickPoint(SkPoint* p) {
+  if (p && g_emptyClickSet) *p = g_emptyClick;
+  return g_emptyClickSet;
+}
+int g_rotationMark = 0;
+SkPoint GetRotationCentre() { return g_rotationCentre; }
+void UpdateRotationCentre(Sketch*) { g_rotationMark = 1; }
+void HideRotationCentre() { g_rotationMark = 0; }
+int StubRotationMarkShown() { return g_rotationMark; }
+void SetRotationCentre(SkPoint p) { g_rotationCentre = p; }
+void EditClearCommand(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (s->items[i].flags & kItemDeleted) continue;
+    if (s->items[i].flags & kItemSelected)
+      DeleteObj(s, i);
+    else if (Sketch* c = GetObjChildSketch(s, i))
+      EditClearCommand(c);
+  }
+}
+
+namespace {
+int g_templateDirAnswer = 0;
+int32_t g_templateDirOffers = 0;
+int g_attachOpen = 0;
+int32_t g_attachCloseCalls = 0;
+}  // namespace
+
+int ActivateTemplateWindow() { return 0; }
+int ChooseTemplateDirectory() {
+  ++g_templateDirOffers;
+  int answer = g_templateDirAnswer;
+  g_templateDirAnswer = 0;
+  return answer;
+}
+void StubSetTemplateDirectoryAnswer(int answer) { g_templateDirAnswer = answer; }
+int32_t StubTemplateDirectoryOffers() { return g_templateDirOffers; }
+int TemplateFileExists(int32_t n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "tpl%d", static_cast<int>(n));
+  if (QELFileExists(name, 93)) return 1;
+  std::snprintf(name, sizeof name, "tpl%d.skc", static_cast<int>(n));
+  return QELFileExists(name, 93) ? 1 : 0;
+}
+int CloseAttachDataDialog(int32_t, int32_t) {
+  ++g_attachCloseCalls;
+  return g_attachOpen ? 0 : 1;
+}
+void StubSetAttachDataOpen(int open) { g_attachOpen = open; }
+int32_t StubAttachDataCloseCalls() { return g_attachCloseCalls; }
+int StartSequenceTool(Sketch*) { return 1; }
+int SketchHasSequence(Sketch*) { return 0; }

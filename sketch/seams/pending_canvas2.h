@@ -1,0 +1,48 @@
+// Stand-ins for what the canvas tools call of work being built now
+// elsewhere. Each is the least form that lets the tools run.
+#pragma once
+
+#include "sketch/model/sketch_types.h"
+
+#include <cstdint>
+
+// stand-in until the sequence tools land: a press waits for the release
+// and does nothing.
+void SequenceToolAction(Sketch* sketch, int32_t tool);
+void SequenceShapeToolAction(Sketch* sketch);
+
+// stand-in until the shell's canvas state lands: the point of the last
+// press on empty space that did not drag, and the rotation centre of the
+// rotate tools, kept here.
+void SetLastEmptyClickPoint(SkPoint point);
+int GetLastEmptyClickPoint(SkPoint* point);
+SkPoint GetRotationCentre();
+void SetRotationCentre(SkPoint point);
+// The centre recomputed from the selection and its mark shown; the mark
+// hidden. Read-back: 1 while the mark is shown.
+void UpdateRotationCentre(Sketch* sketch);
+void HideRotationCentre();
+int StubRotationMarkShown();
+// stand-in until the shell's Edit > Clear lands: the selected items of the
+// top level are deleted.
+void EditClearCommand(Sketch* sketch);
+
+// stand-in until the template windows land: no template window can be
+// activated; the template directory chooser is declined (a test may give
+// an answer: 1 a new directory was chosen).
+int ActivateTemplateWindow();
+int ChooseTemplateDirectory();
+void StubSetTemplateDirectoryAnswer(int answer);
+int32_t StubTemplateDirectoryOffers();
+// stand-in until the shell's template test lands: whether "tpl<n>" or
+// "tpl<n>.skc" exists in the template directory.
+int TemplateFileExists(int32_t n);
+// stand-in until the Attach Data dialog lands: nothing is open, so it is
+// closed (a test may keep it open: 0).
+int CloseAttachDataDialog(int32_t flag, int32_t mode);
+void StubSetAttachDataOpen(int open);
+int32_t StubAttachDataCloseCalls();
+// stand-in until the sequence tools land: the sequence tool starts; the
+// sketch holds no sequence.
+int StartSequenceTool(Sketch* sketch);
+int SketchHasSequence(Sketch* sketch);

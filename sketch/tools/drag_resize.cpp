@@ -1,0 +1,142 @@
+// Resizing the selection by a handle of its box.
+#include "sketch/tools/drag_selection.h"
+
+#include "core/drawing/drawing_layer.h"
+#include "sketch/geometry/scaling.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/undo.h"
+#include "sketch/reactions/reaction_components.h"
+#include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/hit_testing.h"
+#include "sketch/tools/selection_handles.h"
+#include "sketch/tools/shape_rubber_band.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/rulers.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kDragImageMode = 5;
+constexpr int32_t kMinimumSide = 100;
+
+bool Live(Sketch* s, int32_t i) {
+  return s && i >= 0 && i < s->itemCount && s->items[i].rec && !(s->items[i].flags & kItemDeleted);
+}
+
+std::vector<int32_t> SelectedItems(Sketch* s) {
+  std::vector<int32_t> v;
+  for (int32_t i = 0; s && i < s->itemCount; ++i)
+    if (Live(s, i) && (s->items[i].flags & kItemSelected)) v.push_back(i);
+  return v;
+}
+
+SkRect ItemBox(Sketch* s, int32_t i) {
+  SkRect r{};
+  int32_t t = s->items[i].type;
+  // Lines, arrows and arcs by their stored bounding box, everything else
+  // by its geometry.
+  if (t == kObjLine || t == kObjRxnArrow || t == kObjArc || t == kObjCircArc)
+    GetObjBoundingBox(s, i, &r);
+  else
+    GetObjBounds(s, i, &r);
+  return SkNormalRect(r);
+}
+
+SkRect Union(const SkRect& a, const SkRect& b) {
+  return SkRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// One dragged edge following the mouse freely; onto or past the opposite
+// edge it stays 100 units from it, on its own side.
+int32_t FreeEdge(int32_t mouse, int32_t opposite, bool high) {
+  if (high) return mouse <= opposite ? opposite + kMinimumSide : mouse;
+  return mouse >= opposite ? opposite - kMinimumSide : mouse;
+}
+
+}  // namespace
+
+// The box the handle's drag gives: free edges, or for a corner without
+// Shift the old aspect ratio, the mouse's side of the diagonal through the
+// fixed and the dragged corner deciding which side follows it.
+SkRect ResizedBox(const SkRect& old, int32_t handle, SkPoint m, int free, int* keptAspect) {
+  SkRect r = old;
+  bool corner = (handle & (kHandleLeft | kHandleRight)) && (handle & (kHandleTop | kHandleBottom));
+  *keptAspect = corner && !free;
+  if (!*keptAspect) {
+    if (handle & kHandleLeft) r.left = FreeEdge(m.x, old.right, false);
+    if (handle & kHandleRight) r.right = FreeEdge(m.x, old.left, true);
+    if (handle & kHandleTop) r.top = FreeEdge(m.y, old.bottom, false);
+    if (handle & kHandleBottom) r.bottom = FreeEdge(m.y, old.top, true);
+    return r;
+  }
+  bool right = (handle & kHandleRight) != 0, bottom = (handle & kHandleBottom) != 0;
+  SkPoint fixed{right ? old.left : old.right, bottom ? old.top : old.bottom};
+  double w = static_cast<double>(old.right) - old.left + 1, h = static_cast<double>(old.bottom) - old.top + 1;
+  double ratio = h / w;
+  double dx = std::fabs(static_cast<double>(m.x) - fixed.x), dy = std::fabs(static_cast<double>(m.y) - fixed.y);
+  int32_t sx = right ? 1 : -1, sy = bottom ? 1 : -1;
+  int32_t width, height;
+  if (dy * w <= dx * h) {
+    int32_t x = FreeEdge(m.x, fixed.x, right);
+    width = std::abs(x - fixed.x);
+    height = static_cast<int32_t>(std::floor(width * ratio + 0.5));
+  } else {
+    int32_t y = FreeEdge(m.y, fixed.y, bottom);
+    height = std::abs(y - fixed.y);
+    width = static_cast<int32_t>(std::floor(height / ratio + 0.5));
+  }
+  SkPoint moved{fixed.x + sx * width, fixed.y + sy * height};
+  return SkNormalRect(SkRect{fixed.x, fixed.y, moved.x, moved.y});
+}
+
+int ResizeSelectionDrag(Sketch* s, int32_t, int32_t handle) {
+  std::vector<int32_t> items = SelectedItems(s);
+  if (items.empty()) return 0;
+  SaveUndoSnapshot();
+  SkRect old = ItemBox(s, items[0]);
+  for (int32_t i : items) {
+    old = Union(old, ItemBox(s, i));
+    DrawSelectionMarks(s, i);
+    EraseObject(s, i);
+  }
+  HideReactionLabels();
+  BeginDragTracking();
+  bool moved = false;
+  int kept = 0;
+  SkRect box = old;
+  SkPoint p{};
+  for (int32_t i : items) DrawObject(s, i, kDragImageMode);
+  DrawRubberShape(kShapeRect, box);
+  for (int moving = 1; moving;) {
+    moving = NextDragPoint(&p);
+    TrackRulerCursorPoint(p);
+    SkRect next = ResizedBox(old, handle, p, (DragKeyState() & kDragShift) != 0, &kept);
+    if (next.left == box.left && next.top == box.top && next.right == box.right && next.bottom == box.bottom)
+      continue;
+    moved = true;
+    for (int32_t i : items) DrawObject(s, i, kDragImageMode);
+    DrawRubberShape(kShapeRect, box);
+    box = next;
+    RestoreGeometryFromUndo(s, kItemSelected);
+    for (int32_t i : items) ScaleObjToRect(s, i, old, box, 0);
+    for (int32_t i : items) DrawObject(s, i, kDragImageMode);
+    DrawRubberShape(kShapeRect, box);
+  }
+  for (int32_t i : items) DrawObject(s, i, kDragImageMode);
+  DrawRubberShape(kShapeRect, box);
+  HideRulerCursor();
+  EndDragTracking();
+  if (moved) {
+    // The last mapping scales pens and fonts with a kept aspect ratio.
+    RestoreGeometryFromUndo(s, kItemSelected);
+    for (int32_t i : items) ScaleObjToRect(s, i, old, box, kept);
+  }
+  for (int32_t i : items) MarkObjChanged(s, i);
+  return moved ? 1 : 0;
+}

@@ -1,0 +1,288 @@
+// Moving, rotating and nudging the selection.
+#include "sketch/tools/drag_selection.h"
+
+#include "core/drawing/drawing_layer.h"
+#include "platform/platform.h"
+#include "sketch/chem/perception/fuse_atoms.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_links.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/undo.h"
+#include "sketch/reactions/reaction_components.h"
+#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/seams/geometry_seam.h"
+#include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/selection_handles.h"
+#include "sketch/tools/snapping.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/rulers.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t kMoving = kItemScratch8;
+constexpr int32_t kCursorMove = 13;
+constexpr int32_t kCursorFuse = 14;
+constexpr int32_t kOutlineMode = 13;
+constexpr int32_t kDragImageMode = 5;
+
+bool Live(Sketch* s, int32_t i) {
+  return s && i >= 0 && i < s->itemCount && s->items[i].rec && !(s->items[i].flags & kItemDeleted);
+}
+
+bool IsChem(int32_t type) { return type == kObjAtom || type == kObjBond; }
+
+bool AnyChemSelected(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (IsChem(s->items[i].type) && (s->items[i].flags & kItemSelected)) return true;
+    if (AnyChemSelected(GetObjChildSketch(s, i))) return true;
+  }
+  return false;
+}
+
+void MarkLevel(Sketch* s) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!Live(s, i) || !(s->items[i].flags & kItemSelected)) continue;
+    s->items[i].flags |= kMoving;
+    if (s->items[i].type == kObjBond) {
+      SkBond* b = SkBondItem(s, i);
+      if (b && Live(s, b->atom1)) s->items[b->atom1].flags |= kMoving;
+      if (b && Live(s, b->atom2)) s->items[b->atom2].flags |= kMoving;
+    }
+  }
+  // The bonds of marked atoms go along (they are redrawn, not moved).
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!Live(s, i) || s->items[i].type != kObjBond) continue;
+    SkBond* b = SkBondItem(s, i);
+    if (!b) continue;
+    bool a1 = Live(s, b->atom1) && (s->items[b->atom1].flags & kMoving);
+    bool a2 = Live(s, b->atom2) && (s->items[b->atom2].flags & kMoving);
+    if (a1 || a2) s->items[i].flags |= kMoving;
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (Live(s, i) && !(s->items[i].flags & kMoving))
+      if (Sketch* c = GetObjChildSketch(s, i)) MarkLevel(c);
+}
+
+void MoveLevel(Sketch* s, int32_t dx, int32_t dy) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (s->items[i].flags & kMoving) {
+      MoveObj(s, i, dx, dy);
+      MarkObjChanged(s, i);
+    } else if (Sketch* c = GetObjChildSketch(s, i)) {
+      MoveLevel(c, dx, dy);
+    }
+  }
+}
+
+void DrawMovingSet(Sketch* s, int32_t mode) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (s->items[i].flags & kMoving)
+      DrawObject(s, i, mode);
+    else if (Sketch* c = GetObjChildSketch(s, i))
+      DrawMovingSet(c, mode);
+  }
+}
+
+void DrawSelected(Sketch* s, int32_t mode) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i)
+    if (Live(s, i) && (s->items[i].flags & kItemSelected)) DrawObject(s, i, mode);
+}
+
+void MoveSelectedTop(Sketch* s, int32_t dx, int32_t dy) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i)
+    if (Live(s, i) && (s->items[i].flags & kItemSelected)) MoveObj(s, i, dx, dy);
+}
+
+// The single atom of the moving set when exactly one atom is selected in
+// the tree and nothing else is; -1 otherwise.
+int32_t LoneSelectedAtom(Sketch* s, Sketch** level, int* count) {
+  int32_t found = -1;
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (s->items[i].flags & kItemSelected) {
+      ++*count;
+      if (s->items[i].type == kObjAtom) {
+        found = i;
+        *level = s;
+      }
+    }
+    Sketch* lvl = nullptr;
+    int32_t k = LoneSelectedAtom(GetObjChildSketch(s, i), &lvl, count);
+    if (k >= 0) {
+      found = k;
+      *level = lvl;
+    }
+  }
+  return found;
+}
+
+bool PointsDiffer(SkPoint a, SkPoint b) { return a.x != b.x || a.y != b.y; }
+
+}  // namespace
+
+void ClearItemFlagsDeep(Sketch* s, uint32_t bits) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    s->items[i].flags &= ~bits;
+    ClearItemFlagsDeep(GetObjChildSketch(s, i), bits);
+  }
+}
+
+void BuildMovingSet(Sketch* s) {
+  ClearItemFlagsDeep(s, kMoving | kItemScratch10);
+  if (s) MarkLevel(s);
+}
+
+void MoveMovingSet(Sketch* s, int32_t dx, int32_t dy) {
+  if (s) MoveLevel(s, dx, dy);
+}
+
+void ClearMovingSet(Sketch* s) { ClearItemFlagsDeep(s, kMoving); }
+
+int MoveOrRotateSelection(Sketch* s, int32_t item, Sketch* level, SkPoint press, int rotate) {
+  bool fusable = Live(level, item) && IsChem(level->items[item].type) && IsFusableObj(level, item);
+  if (rotate || fusable || AnyChemSelected(s)) return DragSelection(s, &item, &level, press, rotate);
+  return MoveGraphicsSelection(s, press);
+}
+
+int MoveGraphicsSelection(Sketch* s, SkPoint press) {
+  SetFreeLengthConstraint(1);
+  BeginDragTracking();
+  bool started = false;
+  SkPoint last = press, p = press;
+  int32_t px = std::abs(QELXVirtual(1)), py = std::abs(QELYVirtual(1));
+  // The release point is the drag's last step.
+  for (int moving = 1; moving;) {
+    moving = NextDragPoint(&p);
+    if (!started) {
+      if (std::abs(p.x - press.x) <= px && std::abs(p.y - press.y) <= py) continue;
+      started = true;
+      SaveUndoSnapshot();
+      HideReactionLabels();
+      DrawSelected(s, kDragImageMode);
+      last = press;
+    } else {
+      DrawSelected(s, kDragImageMode);
+    }
+    if (IsConstraintActive()) ConstrainPointAtLength(press, &p, std::hypot(p.x - press.x, p.y - press.y));
+    MoveSelectedTop(s, p.x - last.x, p.y - last.y);
+    last = p;
+    DrawSelected(s, kDragImageMode);
+    TrackRulerCursorPoint(p);
+  }
+  if (started) {
+    DrawSelected(s, kDragImageMode);
+    HideRulerCursor();
+  }
+  EndDragTracking();
+  SetFreeLengthConstraint(0);
+  return started ? 1 : 0;
+}
+
+int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int rotate) {
+  if (!s) return 0;
+  if (rotate) {
+    // Rotation is not built yet: the press is let go unchanged.
+    SkPoint q{};
+    BeginDragTracking();
+    while (NextDragPoint(&q)) {
+    }
+    EndDragTracking();
+    return 0;
+  }
+  if (!rotate) SetFreeLengthConstraint(1);
+  BeginDragTracking();
+  ForgetSnapMarker();
+  SkPoint start = press, last = press, p = press;
+  bool started = false;
+  Sketch* atomLevel = nullptr;
+  int32_t loneAtom = -1;
+  Sketch* fuseLevel = nullptr;
+  int32_t fuseTarget = -1;
+  for (int moving = 1; moving;) {
+    moving = NextDragPoint(&p);
+    if (!started) {
+      if (PtInHandle(p, press.x, press.y, 1)) continue;
+      started = true;
+      SaveUndoSnapshot();
+      HideReactionLabels();
+      BuildMovingSet(s);
+      int count = 0;
+      loneAtom = LoneSelectedAtom(s, &atomLevel, &count);
+      if (count != 1) loneAtom = -1;
+      if (item && level && Live(*level, *item) && (*level)->items[*item].type == kObjAtom) {
+        SkRealPoint a = SkGetAtomXY(*level, *item);
+        start = last = SkPoint{static_cast<int32_t>(std::floor(a.x)), static_cast<int32_t>(std::floor(a.y))};
+      }
+      DrawMovingSet(s, kOutlineMode);
+    }
+    fuseTarget = -1;
+    if (loneAtom >= 0) {
+      // A lone atom looks for an unselected atom to land on.
+      fuseTarget = SnapPointToAtom(s, kFilterUnselected, &p, &fuseLevel);
+      if (fuseTarget >= 0 && !IsFusableObj(fuseLevel, fuseTarget)) fuseTarget = -1;
+      SetToolCursor(fuseTarget >= 0 ? kCursorFuse : kCursorMove);
+    }
+    if (fuseTarget < 0 && !rotate && IsConstraintActive())
+      ConstrainPointAtLength(start, &p, std::hypot(p.x - start.x, p.y - start.y));
+    if (PointsDiffer(p, last)) {
+      DrawMovingSet(s, kOutlineMode);
+      MoveMovingSet(s, p.x - last.x, p.y - last.y);
+      DrawMovingSet(s, kOutlineMode);
+      TrackRulerCursorPoint(p);
+    }
+    last = p;
+  }
+  ShowDragHandle(nullptr);
+  if (started) {
+    DrawMovingSet(s, kOutlineMode);
+    CalcMarkedBounds(s, kItemChanged);
+    HideSnapMarker();
+    HideRulerCursor();
+  }
+  EndDragTracking();
+  if (started) {
+    Sketch* fused = FuseOverlappingAtoms(s, 0, 0, loneAtom >= 0 && atomLevel == s ? loneAtom : -1, -1);
+    (void)fused;
+    ClearMovingSet(s);
+  }
+  SetFreeLengthConstraint(0);
+  if (started && loneAtom >= 0) SetToolCursor(kCursorMove);
+  return started ? 1 : 0;
+}
+
+void NudgeSelection(Sketch* s, int32_t key) {
+  int32_t dx = 0, dy = 0;
+  switch (key) {
+    case VK_LEFT:
+      dx = -QELXVirtual(1);
+      break;
+    case VK_RIGHT:
+      dx = QELXVirtual(1);
+      break;
+    case VK_UP:
+      dy = -QELYVirtual(1);
+      break;
+    case VK_DOWN:
+      dy = QELYVirtual(1);
+      break;
+    default:
+      return;
+  }
+  if (!s) return;
+  SaveUndoSnapshot();
+  HideReactionLabels();
+  BuildMovingSet(s);
+  MoveMovingSet(s, dx, dy);
+  ClearMovingSet(s);
+}

@@ -1,0 +1,66 @@
+// The tool palette of a sketch window: thirty popup buttons, fifteen in a
+// top bar (transfer commands, the chemistry inspector, template tools) and
+// fifteen in a column on the left (the drawing tools). A button shows one
+// of its alternatives; choosing a latching button makes its tool current.
+#pragma once
+
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include "sketch/view/sketch_window_data.h"
+
+#include <cstdint>
+
+constexpr int32_t kPaletteButtonCount = 30;
+constexpr int32_t kPaletteMaxAlternatives = 30;
+// Image strip of an empty template slot, whose button is hidden.
+constexpr int32_t kEmptyTemplateStrip = 225;
+
+struct PaletteButton {
+  HWND buttonWindow;
+  int32_t latching;
+  int32_t position;
+  int32_t buttonTool;
+  int32_t imageStrip;
+  int32_t altCount;
+  int32_t altTools[kPaletteMaxAlternatives];
+  int32_t altHelpBitmaps[kPaletteMaxAlternatives];
+};
+
+struct PaletteTable {
+  PaletteButton buttons[kPaletteButtonCount];
+};
+
+// The current window's table, filled with the initial buttons and no
+// windows; its handle goes into the window record.
+void BuildPaletteTable();
+// Copies everything but the windows.
+void CopyPaletteCustomization(const PaletteTable* source, PaletteTable* dest);
+// The top bar (positions 0 to 14) and the left column (15 to 29).
+void LayoutTopButtonBar(QELWindowRecord* window, SketchWindowData* data, int transfer);
+void CreatePaletteButtons(QELWindowRecord* window, SketchWindowData* data);
+void DestroyPaletteButtons();
+
+// Makes a tool current through a button (pushed look, window record).
+void SelectTool(QELWindowRecord* window, int32_t tool, int32_t index);
+// Makes a tool current without touching the buttons.
+void ChooseTool(QELWindowRecord* window, int32_t tool);
+// What the shell does with a button's report (message 1193): latching
+// buttons make their tool current unless a dialog that the change would
+// close stays open; command buttons go to ChooseTool.
+void HandlePaletteChoice(QELWindowRecord* window, int32_t tool, HWND button);
+
+// The alternative a button shows; 0 without a window or table.
+int32_t GetPaletteButtonTool(int32_t index);
+int32_t GetPressedPaletteButton();
+int32_t GetPressedPaletteTool();
+int32_t FindPaletteButtonIndex(HWND button);
+int32_t FindPaletteButtonByTool(int32_t tool);
+HWND GetPaletteButtonWindow(int32_t index);
+// Gives a button the pushed look and enables it.
+void ShowPaletteButtonPushed(int32_t index);
+
+// The last device column of the palette and row of the button bar; 0
+// without a window.
+int32_t GetPaletteWidth();
+int32_t GetTopBarHeight();
+void DrawPaletteSeparators(SketchWindowData* data);

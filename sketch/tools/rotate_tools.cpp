@@ -1,0 +1,52 @@
+// The 3D-rotate switch.
+#include "sketch/tools/rotate_tools.h"
+
+#include "core/framework/input_and_timers.h"
+#include "sketch/model/grouping.h"
+#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/seams/pending_canvas2.h"
+#include "sketch/tools/select_state.h"
+#include "sketch/tools/tool_choice.h"
+#include "sketch/tools/tool_ids.h"
+#include "sketch/view/sketch_window_data.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
+
+void Store3DRotateFlag(int on) {
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    d->rotate3D = on ? 1 : 0;
+    UnlockSketchWindowData();
+  }
+}
+
+int Is3DRotateMode() {
+  int on = 0;
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    on = d->rotate3D;
+    UnlockSketchWindowData();
+  }
+  return on;
+}
+
+void Set3DRotateFlag(int on) {
+  on = on ? 1 : 0;
+  if (Is3DRotateMode() == on) return;
+  if (GetActiveTool() != tid::k2DRotate) {
+    Store3DRotateFlag(on);
+    return;
+  }
+  SketchWindowData* d = LockSketchWindowData();
+  if (!d) return;
+  Sketch* s = d->sketch;
+  if (s) DeselectAll(s);
+  d->rotate3D = on;
+  if (on)
+    HideRotationCentre();
+  else
+    UpdateRotationCentre(s);
+  if (s) SketchStructureChanged(s, GetEffectiveTool());
+  POINT m{};
+  QELGetMousePos(&m);
+  if (s) UpdateToolCursor(s, SkPoint{m.x, m.y}, GetCurrentTool());
+  UnlockSketchWindowData();
+}

@@ -1,0 +1,226 @@
+// The tool dispatch and the common tail of a new item.
+#include "sketch/tools/tool_action.h"
+
+#include "core/framework/input_and_timers.h"
+#include "sketch/chem/dialogs/bracket_tool.h"
+#include "sketch/model/arrow_accessors.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/undo.h"
+#include "sketch/reactions/atom_map_tool.h"
+#include "sketch/reactions/reaction_components.h"
+#include "sketch/seams/pending_canvas2.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/seams/tools_seam.h"
+#include "sketch/seams/view_edit_seam.h"
+#include "sketch/tools/align_objects.h"
+#include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/line_joining.h"
+#include "sketch/tools/select_state.h"
+#include "sketch/tools/select_tool.h"
+#include "sketch/tools/shape_rubber_band.h"
+#include "sketch/tools/tool_dispatch.h"
+#include "sketch/tools/tool_ids.h"
+#include "sketch/view/arrow_tools.h"
+#include "sketch/view/arrowhead_table.h"
+#include "sketch/view/object_drawing.h"
+
+namespace {
+
+using namespace tid;
+
+bool IsArrowTool(int32_t tool) { return tool >= kFirstArrowTool && tool <= kLastArrowTool; }
+
+bool KeepsSelection(int32_t tool) {
+  switch (tool) {
+    case kSelect:
+    case k2DRotate:
+    case kText:
+    case kMoleculeSelect:
+    case kToolAtom:
+    case kMapAtoms:
+    case kUnmapAtoms:
+    case kMoleculeSelect2:
+      return true;
+    default:
+      return false;
+  }
+}
+
+SkPoint PressPoint() {
+  POINT m{};
+  QELGetMousePos(&m);
+  return SkPoint{m.x, m.y};
+}
+
+void LetGo() {
+  SkPoint p{};
+  while (NextDragPoint(&p)) {
+  }
+}
+
+// What one action produced: the new item (-1 none) and whether joining
+// merged it.
+struct NewItem {
+  int32_t item = -1;
+  int merged = 0;
+  bool fromArrowTool = false;
+  bool selectAfter = false;
+};
+
+int32_t AddShape(Sketch* s, int32_t tool, const SkRect& r) {
+  switch (tool) {
+    case kRect:
+      return AddRectObj(s, r);
+    case kRoundRect:
+      return AddRoundRectObj(s, r);
+    case kLine:
+      return AddLineObj(s, r);
+    case kEllipse:
+      return AddEllipseObj(s, r);
+    case kBracketRect:
+      return AddBracketRectObj(s, r);
+    default:
+      return -1;
+  }
+}
+
+int32_t BandKind(int32_t tool) {
+  switch (tool) {
+    case kRect:
+      return kShapeRect;
+    case kRoundRect:
+      return kShapeRoundRect;
+    case kLine:
+      return kShapeLine;
+    case kEllipse:
+      return kShapeEllipse;
+    default:
+      return kShapeBracketRect;
+  }
+}
+
+NewItem ShapeTool(Sketch* s, int32_t tool) {
+  NewItem n;
+  SkRect r{};
+  ShapeSnapInfo snap{};
+  if (!TrackShapeRubberBand(s, BandKind(tool), PressPoint(), &r, 0, &snap)) return n;
+  SaveUndoSnapshot();
+  n.item = AddShape(s, tool, r);
+  if (n.item < 0) return n;
+  if (tool == kLine) n.item = JoinLineToNeighbours(s, n.item, &snap, 0, &n.merged);
+  n.selectAfter = tool == kEllipse;
+  return n;
+}
+
+// A straight arrow of the tool's row: a line with the row's head style,
+// position and size.
+NewItem ArrowTool(Sketch* s, int32_t tool) {
+  NewItem n;
+  n.fromArrowTool = true;
+  const ArrowToolRow* row = GetArrowToolRow(tool);
+  SkRect r{};
+  ShapeSnapInfo snap{};
+  if (!row || !TrackShapeRubberBand(s, kShapeLine, PressPoint(), &r, 0, &snap)) return n;
+  SaveUndoSnapshot();
+  n.item = AddLineObj(s, r);
+  if (n.item < 0) return n;
+  int32_t length = 0, width = 0;
+  GetArrowSizeRowSize(row->sizeRow, &length, &width);
+  SetObjArrowSize(s, n.item, length, width);
+  SetObjArrowStyle(s, n.item, row->style);
+  SetObjArrowDir(s, n.item, row->position);
+  SetObjArrowType(s, n.item, row->type);
+  if (IsJoinableLine(s, n.item)) n.item = JoinLineToNeighbours(s, n.item, &snap, 0, &n.merged);
+  return n;
+}
+
+void FinishNewItem(Sketch* s, const NewItem& n) {
+  if (n.item < 0 || n.item >= s->itemCount) return;
+  if (n.merged) {
+    if (GetObjArrowDir(s, n.item) == 0 && ObjTypeHasArrowStyle(s, n.item)) SetObjArrowStyle(s, n.item, 0);
+  } else if (!n.fromArrowTool && ObjTypeHasArrowStyle(s, n.item)) {
+    SetObjArrowStyle(s, n.item, 0);
+    SetObjArrowDir(s, n.item, 0);
+  }
+  if (!GetDrawSettings()->highlightLastDrawn) s->items[n.item].flags &= ~kItemSelected;
+  RedrawObject(s, n.item);
+  // Selected with its marks whatever the highlight setting (with it on the
+  // redraw brought them).
+  if (n.selectAfter && !(s->items[n.item].flags & kItemSelected)) SelectSketchObject(s, n.item);
+  if (n.merged) CompactSketch(s, 1);
+}
+
+}  // namespace
+
+int DoToolAction(Sketch* s, int32_t tool, int32_t mode, int doubleClick, int shift, int alt, int ctrl) {
+  if (!s) return 1;
+  if (doubleClick && (tool == kSelect || tool == kMoleculeSelect || tool == kMoleculeSelect2)) {
+    SelectToolDoubleClick(s, tool, mode, shift);
+    HideReactionLabels();
+    return 1;
+  }
+  int32_t modal = GetModalTool();
+  if (modal == kModalAlignPick) {
+    AlignToLineToolClick(s);
+    HideReactionLabels();
+    return 1;
+  }
+  if (modal == kModal3DPick) {
+    SelectToolClick(s, mode, kSelect, shift, alt, ctrl, 0);
+    HideReactionLabels();
+    return 1;
+  }
+  EndTextEdit(0);
+  if (!KeepsSelection(tool)) DeselectAll(s);
+
+  NewItem n;
+  switch (tool) {
+    case kSelect:
+    case kMoleculeSelect:
+    case kMoleculeSelect2:
+      SelectToolClick(s, mode, tool, shift, alt, ctrl, 0);
+      break;
+    case k2DRotate:
+      SelectToolClick(s, mode, tool, shift, alt, ctrl, 1);
+      break;
+    case kEraser:
+      EraserToolClick(s, mode);
+      break;
+    case kRect:
+    case kRoundRect:
+    case kLine:
+    case kEllipse:
+    case kBracketRect:
+      n = ShapeTool(s, tool);
+      break;
+    case kMapAtoms:
+    case kUnmapAtoms:
+      AtomMapToolClick(s, tool);
+      break;
+    case kSequence:
+      SequenceToolAction(s, tool);
+      break;
+    case kSequenceShape:
+      SequenceShapeToolAction(s);
+      break;
+    case kBracket:
+      BracketToolAction(s, tool, mode, shift, ctrl, doubleClick);
+      break;
+    case kText:
+      // The text press is not built yet: the press is let go.
+      LetGo();
+      break;
+    default:
+      if (IsArrowTool(tool)) {
+        n = ArrowTool(s, tool);
+        break;
+      }
+      DoChemToolAction(s, tool, shift, ctrl, doubleClick);
+      break;
+  }
+  FinishNewItem(s, n);
+  HideReactionLabels();
+  return 1;
+}

@@ -7,6 +7,7 @@
 #include "core/metafile_pictures/metafile_pictures.h"
 #include "core/ole/ole1_link_data.h"
 #include "core/textedit/in_place_edit.h"
+#include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/clipboard/clipboard_text.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/change_tracking.h"
@@ -405,7 +406,7 @@ int PasteSketch(Sketch* sketch, int32_t zoomIndex) {
   SketchStructureChanged(sketch, 0);
   // The merge copies the objects: the held sketch stays for the next paste.
   MergeSketch(sketch, pasted, 0);
-  NumberNewAtoms(sketch);
+  NumberNewAtoms(sketch, 0, 1);
   sketch->flags |= kSketchModified;
   if (fromSystem) DisposeSketch(pasted);
   HideReactionLabels();

@@ -17,24 +17,12 @@ void RestyleTextObj(Sketch* sketch, int32_t item, const FontSpec* font) {
 #include "sketch/view/sketch_window_data.h"
 #include "sketch/view/window_stack.h"
 
-namespace {
-int g_snapToObject = 0;
-}  // namespace
-
-void SelectToolById(int32_t tool) {
-  if (SketchWindowData* data = LockSketchWindowDataNoSketch()) {
-    data->toolId = tool;
-    UnlockSketchWindowData();
-  }
-}
 void AttachDataToObjects(Sketch*) {}
 void RunCompareSketchDialog() {}
 void RunSettingsDialog() {}
 void ReadCustomSettingsCommand() {}
 void ApplyCurrentSettingsToSketch(Sketch*) {}
 void AskScaleSettingsToMatch(double) {}
-void SetSnapToObject(int on) { g_snapToObject = on ? 1 : 0; }
-int GetSnapToObject() { return g_snapToObject; }
 
 namespace {
 PaletteConfigEntry g_palette[kPaletteConfigButtons] = {};

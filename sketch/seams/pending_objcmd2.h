@@ -3,6 +3,9 @@
 // its owner lands.
 #pragma once
 
+#include "sketch/tools/snapping.h"
+#include "sketch/tools/tool_choice.h"
+
 #include "sketch/model/sketch_types.h"
 #include "sketch/view/font_description.h"
 
@@ -13,9 +16,6 @@
 // changed.
 void RestyleTextObj(Sketch* sketch, int32_t item, const FontSpec* font);
 
-// stand-in until the tool choice lands: the tool becomes the current
-// window's tool.
-void SelectToolById(int32_t tool);
 // stand-in until the Attach Data dialog lands (the S-group editing
 // work): Object > Attach Data to Objects on the selection; nothing
 // happens.
@@ -31,9 +31,6 @@ void RunSettingsDialog();
 void ReadCustomSettingsCommand();
 void ApplyCurrentSettingsToSketch(Sketch* sketch);
 void AskScaleSettingsToMatch(double factor);
-// stand-in until snapping to objects lands: the switch is only kept.
-void SetSnapToObject(int on);
-int GetSnapToObject();
 
 // What "tpl.cfg" keeps of the tool palette: per button its position, the
 // tool it shows (or its own tool when it shows none) and its image strip.

@@ -3,6 +3,7 @@
 
 #include "core/dialogs/message_boxes.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/records/bracket_edit_steps.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/grouping.h"

@@ -1,6 +1,7 @@
 // Headless stand-in of the editing tools: no current tool, no attributes.
 #include "sketch/seams/tools_seam.h"
 
+#include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/records/sgroup_drawing.h"
@@ -35,6 +36,7 @@ int32_t GetActiveTool() { return g_modalTool ? g_modalTool : GetCurrentTool(); }
 void SelectTool(QELWindowRecord* w, int32_t tool, int32_t) {
   if (!w) return;
   if (tool != 1115) CloseBracketDialog(0);
+  if (tool != 1010) CloseAttachDataDialog(0, 1);
   PushSketchWindow(w);
   if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
     d->toolId = tool;
@@ -44,9 +46,6 @@ void SelectTool(QELWindowRecord* w, int32_t tool, int32_t) {
 }
 void SelectPaletteTool(int32_t) {}
 int UndoActiveTextEdit() { return 0; }
-int AttachDataToolUndo(Sketch*) { return 0; }
-void NoteUndoSnapshotTaken(Sketch*) { BracketEditUndoSaved(); }
-void RestoreToolStatesAfterUndo() { BracketEditUndoRestored(); }
 
 void CopyPenAttrs(Sketch* ds, int32_t di, Sketch* ss, int32_t si) {
   if (!SkValidItem(ds, di) || !SkValidItem(ss, si) || !ds->items[di].rec || !ss->items[si].rec) return;

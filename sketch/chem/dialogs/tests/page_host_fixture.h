@@ -5,11 +5,31 @@
 #pragma once
 
 #include "core/dialogs/dialog_engine.h"
+#include "core/controls/toggle_buttons.h"
 #include "core/dialogs/tab_pages.h"
+#include "core/menus/popup_control.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+// The program registers the toggle-button and popup-menu classes at
+// start-up; pages and dialogs with those controls need them.
+inline void RegisterToggles() {
+  static bool done = [] {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA popup{};
+    popup.style = CS_DBLCLKS | CS_SAVEBITS;
+    popup.lpfnWndProc = QELPopupMenuProc;
+    popup.cbWndExtra = 24;
+    popup.hInstance = instance;
+    popup.lpszClassName = "POPUP";
+    WNDCLASSA known{};
+    if (!GetClassInfoA(instance, "POPUP", &known)) RegisterClassA(&popup);
+    return QELRegisterToggleButtonClass(instance) != 0;
+  }();
+  ASSERT_TRUE(done);
+}
 
 class PageHostTest : public ::testing::Test {
  protected:
@@ -18,6 +38,7 @@ class PageHostTest : public ::testing::Test {
     record_ = nullptr;
   }
   void OpenHost(int32_t host, QELEventProc proc) {
+    RegisterToggles();
     record_ = QELModelessDialogBox(nullptr, host, proc);
     ASSERT_NE(record_, nullptr);
     Tab(2);

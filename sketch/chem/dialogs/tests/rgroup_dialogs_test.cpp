@@ -104,12 +104,6 @@ TEST(RLogicRows, OccurrenceTexts) {
   VokaTestAgentEnable(false);
 }
 
-// The program registers the toggle-button class at start-up.
-void RegisterToggles() {
-  static bool done = QELRegisterToggleButtonClass(GetModuleHandleA(nullptr)) != 0;
-  ASSERT_TRUE(done);
-}
-
 constexpr int32_t kRGroupHost = 59060;
 constexpr int32_t kRLogicHost = 59061;
 

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -62,6 +63,10 @@ BondPageState g{};
 // Set while the page writes its own fields (their change notices are not
 // the user's).
 bool g_filling = false;
+// What the page last wrote into the length field, until its change notice
+// (which may come after the write) has been seen.
+bool g_lengthWritten = false;
+char g_writtenLength[32] = {};
 
 uint32_t Mask() { return SkBondAttrMask(&g.tpl); }
 void SetMask(uint32_t m) {
@@ -108,15 +113,24 @@ void ShowStandardLength(QELWindowRecord* d) {
 
 void ShowBondLength(QELWindowRecord* d) {
   g_filling = true;
-  if (g.length == 0 || g.unit < 0) {
-    SetDlgItemTextA(d->window, kLengthField, "");
-  } else {
-    char t[32];
-    std::snprintf(t, sizeof t, "%2.2f", ConvertLength(g.length, g.unit, kUnitVirtual));
-    SetDlgItemTextA(d->window, kLengthField, t);
+  g_writtenLength[0] = 0;
+  if (g.length != 0 && g.unit >= 0) {
+    std::snprintf(g_writtenLength, sizeof g_writtenLength, "%2.2f", ConvertLength(g.length, g.unit, kUnitVirtual));
     QELPopupSetCurrent(d, kUnitsPopup, 3 - g.unit);
   }
+  g_lengthWritten = true;
+  SetDlgItemTextA(d->window, kLengthField, g_writtenLength);
   g_filling = false;
+}
+
+// A change notice of the length field that only reports the page's own
+// write.
+bool OwnLengthWrite(QELWindowRecord* d) {
+  if (!g_lengthWritten) return false;
+  g_lengthWritten = false;
+  char t[32] = {};
+  GetDlgItemTextA(d->window, kLengthField, t, sizeof t);
+  return std::strcmp(t, g_writtenLength) == 0;
 }
 
 void ShowBox(QELWindowRecord* d, int32_t k) {
@@ -442,7 +456,7 @@ int32_t BondPageProc(QELEvent* ev) {
         g.chemistryChanged = true;
         ClickBox(d, id == kAltStereoBox ? 0 : id == kCrossedBox ? 1 : 2);
       } else if (id == kLengthField) {
-        if (code != kSpinChanged || g_filling) return 0;
+        if (code != kSpinChanged || g_filling || OwnLengthWrite(d)) return 0;
         g.lengthChanged = true;
         ReadLength(d);
         ApplyLengthToPreview();

@@ -54,6 +54,14 @@ constexpr int32_t kSubstCounts[9] = {0, -1, 1, 2, 3, 4, 5, 6, -2};
 constexpr int32_t kRingBondCounts[6] = {0, -1, 2, 3, 4, -2};
 constexpr int32_t kCarbonShown = 274;
 
+// The Query Atom page's check boxes: control, atom flag, mask bit.
+struct QueryBox {
+  int32_t id;
+  uint32_t flag, mask;
+};
+constexpr QueryBox kQueryBoxes[3] = {
+    {kH0Box, kAtomH0, kAttrH0}, {kUnsatBox, kAtomUnsat, kAttrUnsat}, {kExactChangeBox, kAtomExactChange, kAttrExactChange}};
+
 AtomPageState g{};
 bool g_filling = false;
 // The text the page last wrote into each spin field: the field's change
@@ -301,11 +309,7 @@ bool OnQueryPageCommand(QELWindowRecord* d, uint32_t id, uint32_t code, LPARAM l
         return false;
     }
   }
-  struct Box {
-    int32_t id;
-    uint32_t flag, mask;
-  } boxes[3] = {{kH0Box, kAtomH0, kAttrH0}, {kUnsatBox, kAtomUnsat, kAttrUnsat}, {kExactChangeBox, kAtomExactChange, kAttrExactChange}};
-  for (const Box& b : boxes) {
+  for (const QueryBox& b : kQueryBoxes) {
     if (static_cast<int32_t>(id) != b.id || code != BN_CLICKED) continue;
     bool on = IsDlgButtonChecked(d->window, b.id) != BST_CHECKED;  // indeterminate becomes checked
     CheckDlgButton(d->window, b.id, on ? BST_CHECKED : BST_UNCHECKED);
@@ -323,11 +327,7 @@ bool OnQueryPageCommand(QELWindowRecord* d, uint32_t id, uint32_t code, LPARAM l
 void FillQueryAtomPage(QELWindowRecord* d) {
   uint32_t m = g.pageMask;
   QELComboBoxSetText(d, kQuerySymbolCombo, (m & kAttrElement) ? SymbolText(g.work).c_str() : "");
-  struct Box {
-    int32_t id;
-    uint32_t flag, mask;
-  } boxes[3] = {{kH0Box, kAtomH0, kAttrH0}, {kUnsatBox, kAtomUnsat, kAttrUnsat}, {kExactChangeBox, kAtomExactChange, kAttrExactChange}};
-  for (const Box& b : boxes)
+  for (const QueryBox& b : kQueryBoxes)
     CheckDlgButton(d->window, b.id,
                    !(m & b.mask) ? BST_INDETERMINATE : (g.work.flags & b.flag) ? BST_CHECKED : BST_UNCHECKED);
 }

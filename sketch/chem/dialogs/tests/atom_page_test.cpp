@@ -59,35 +59,22 @@ TEST(IsotopeField, StepsOverTheNominalMass) {
 
 constexpr int32_t kHost = 59052;
 
-int32_t Host(QELEvent* event) {
-  static const int32_t pages[] = {kAtomPageTemplate};
-  if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, pages, 0);
-  int32_t result = AtomPageProc(event);
-  if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
-  return result;
-}
-
-class AtomPage : public PageHostTest {
+class AtomPage : public AgentPageHostTest {
  protected:
   void SetUp() override {
-    VokaTestAgentEnable(true);
-    VokaAgentReset();
-    AgentMessages().clear();
+    AgentPageHostTest::SetUp();
     s_ = NewSketch(16);
     c_ = AddChain(s_, 3);
     window_ = std::make_unique<TestSketchWindow>(s_);
   }
   void TearDown() override {
-    PageHostTest::TearDown();
+    AgentPageHostTest::TearDown();
     window_.reset();
-    EXPECT_EQ(VokaAgentFailures(), 0);
-    VokaAgentReset();
-    VokaTestAgentEnable(false);
   }
   void Open(const std::vector<int32_t>& selected) {
     for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
     for (int32_t i : selected) s_->items[i].flags |= kItemSelected;
-    OpenHost(kHost, Host);
+    OpenHost(kHost, SinglePageHost<kAtomPageTemplate, AtomPageProc>);
   }
   void Spin(int32_t id, const char* text) {
     SetDlgItemTextA(record_->window, id, text);

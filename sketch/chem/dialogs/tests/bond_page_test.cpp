@@ -34,30 +34,17 @@ void CountBonds(Sketch* s, int32_t* bonds, int32_t* altUp) {
 }
 constexpr LPARAM kPopup = 1192;
 
-int32_t Host(QELEvent* event) {
-  static const int32_t pages[] = {kBondPageTemplate};
-  if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, pages, 0);
-  int32_t result = BondPageProc(event);
-  if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
-  return result;
-}
-
-class BondPage : public PageHostTest {
+class BondPage : public AgentPageHostTest {
  protected:
   void SetUp() override {
-    VokaTestAgentEnable(true);
-    VokaAgentReset();
-    AgentMessages().clear();
+    AgentPageHostTest::SetUp();
     s_ = NewSketch(4);
     m_ = NewSketch(32);
     window_ = std::make_unique<TestSketchWindow>(s_);
   }
   void TearDown() override {
-    PageHostTest::TearDown();
+    AgentPageHostTest::TearDown();
     window_.reset();
-    EXPECT_EQ(VokaAgentFailures(), 0);
-    VokaAgentReset();
-    VokaTestAgentEnable(false);
   }
   // A bond of that length and style between two new atoms of the
   // molecule.
@@ -72,7 +59,7 @@ class BondPage : public PageHostTest {
     if (s_->itemCount == 0) AddContainerObj(s_, m_, kObjMolGroup);
     for (int32_t i = 0; i < m_->itemCount; ++i) m_->items[i].flags &= ~kItemSelected;
     for (int32_t i : selected) m_->items[i].flags |= kItemSelected;
-    OpenHost(kHost, Host);
+    OpenHost(kHost, SinglePageHost<kBondPageTemplate, BondPageProc>);
   }
   void Popup(int32_t popup, int32_t item) { Command(popup + item, 0, kPopup); }
   void TypeLength(const char* text) {

@@ -28,14 +28,6 @@ namespace {
 
 constexpr int32_t kHost = 59083;
 
-int32_t Host(QELEvent* event) {
-  static const int32_t pages[] = {kDataPageTemplate};
-  if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, pages, 0);
-  int32_t result = DataPageProc(event);
-  if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
-  return result;
-}
-
 class DataPage : public PageHostTest {
  protected:
   void SetUp() override {
@@ -65,7 +57,7 @@ class DataPage : public PageHostTest {
   void Open(const std::vector<int32_t>& selected) {
     for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
     for (int32_t i : selected) s_->items[i].flags |= kItemSelected;
-    OpenHost(kHost, Host);
+    OpenHost(kHost, SinglePageHost<kDataPageTemplate, DataPageProc>);
   }
   std::string Name(int32_t g) {
     char t[40] = {};

@@ -8,6 +8,7 @@
 #include "core/controls/toggle_buttons.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/menus/popup_control.h"
+#include "sketch/chem/dialogs/tests/agent_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -74,3 +75,30 @@ class PageHostTest : public ::testing::Test {
 
   QELWindowRecord* record_ = nullptr;
 };
+
+// A page test whose messages the test agent answers.
+class AgentPageHostTest : public PageHostTest {
+ protected:
+  void SetUp() override {
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+    AgentMessages().clear();
+  }
+  void TearDown() override {
+    PageHostTest::TearDown();
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+  }
+};
+
+// The host dialog's event function for one page: it shows the page as its
+// only tab and passes the page its events.
+template <int32_t Template, int32_t (*Proc)(QELEvent*)>
+int32_t SinglePageHost(QELEvent* event) {
+  static const int32_t pages[] = {Template};
+  if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, pages, 0);
+  int32_t result = Proc(event);
+  if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
+  return result;
+}

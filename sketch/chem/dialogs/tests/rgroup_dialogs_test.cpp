@@ -107,31 +107,20 @@ TEST(RLogicRows, OccurrenceTexts) {
 constexpr int32_t kRGroupHost = 59060;
 constexpr int32_t kRLogicHost = 59061;
 
-template <int32_t Template, int32_t (*Proc)(QELEvent*, int)>
-int32_t Host(QELEvent* event) {
-  static const int32_t pages[] = {Template};
-  if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, pages, 0);
-  int32_t result = Proc(event, 0);
-  if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
-  return result;
-}
+// The pages as Edit Objects shows them (not alone).
+int32_t RLogicAsPage(QELEvent* event) { return RLogicPageProc(event, 0); }
+int32_t RGroupAsPage(QELEvent* event) { return RGroupPageProc(event, 0); }
 
-class RGroupPages : public PageHostTest {
+class RGroupPages : public AgentPageHostTest {
  protected:
   void SetUp() override {
-    VokaTestAgentEnable(true);
-    VokaAgentReset();
-    AgentMessages().clear();
-    RegisterToggles();
+    AgentPageHostTest::SetUp();
     s_ = NewSketch(16);
     window_ = std::make_unique<TestSketchWindow>(s_);
   }
   void TearDown() override {
-    PageHostTest::TearDown();
+    AgentPageHostTest::TearDown();
     window_.reset();
-    EXPECT_EQ(VokaAgentFailures(), 0);
-    VokaAgentReset();
-    VokaTestAgentEnable(false);
   }
   // An R-logic item whose table names R1 to Rn.
   int32_t RLogicItem(int32_t n) {
@@ -150,7 +139,7 @@ class RGroupPages : public PageHostTest {
 
 TEST_F(RGroupPages, RLogicScrollsFiveRowsChecksAndWritesTheTable) {
   int32_t item = RLogicItem(9);
-  OpenHost(kRLogicHost, Host<kRLogicPageTemplate, RLogicPageProc>);
+  OpenHost(kRLogicHost, SinglePageHost<kRLogicPageTemplate, RLogicAsPage>);
   EXPECT_EQ(Text(1910), "1");
   EXPECT_EQ(Text(1920), ">0");
   EXPECT_FALSE(Enabled(1160));
@@ -184,7 +173,7 @@ TEST_F(RGroupPages, RgroupPageRenumbersTheSelectedDefinition) {
   int32_t label = CreateRGroupLabel(s_, 2);
   ASSERT_GE(label, 0);
   s_->items[label].flags |= kItemSelected;
-  OpenHost(kRGroupHost, Host<kRGroupPageTemplate, RGroupPageProc>);
+  OpenHost(kRGroupHost, SinglePageHost<kRGroupPageTemplate, RGroupAsPage>);
   EXPECT_EQ(QELIsToggleButtonOn(record_, 1201), 1);
   EXPECT_EQ(GetRGroupPageNumber(), 2);
   Click(1204);  // R5

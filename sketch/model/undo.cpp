@@ -1,6 +1,8 @@
 // Undo snapshot.
 #include "sketch/model/undo.h"
 
+#include "sketch/chem/dialogs/attach_data_dialog.h"
+#include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_types.h"
@@ -50,12 +52,13 @@ void SaveUndoSnapshot() {
   if (copy) copy->ownerWindow = window;
   g_snapshot = copy ? UnlockSketch(copy) : 0;
   ReleaseMapToolUndoBit();
-  NoteUndoSnapshotTaken(s);
+  BracketEditUndoSaved();
+  AttachDataUndoSaved();
 }
 
 void RestoreUndoSnapshot() {
   if (UndoActiveTextEdit()) return;
-  if (AttachDataToolUndo(GetWindowSketch(GetSketchWindow()))) return;
+  if (AttachDataUndoHook()) return;
   if (!g_snapshot) return;
   Sketch* snap = LockSketch(g_snapshot);
   if (!snap) return;
@@ -87,7 +90,8 @@ void RestoreUndoSnapshot() {
     if (!CheckReactionForMapTool(snap, tool)) SelectTool(GetSketchWindow(), GetPaletteButtonTool(15), 15);
   }
   SetBracketUpdateFlag(1);
-  RestoreToolStatesAfterUndo();
+  BracketEditUndoRestored();
+  AttachDataUndoRestored();
   NotifyOle1ServerDoc(owner, 5);
 }
 

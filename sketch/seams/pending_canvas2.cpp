@@ -52,8 +52,6 @@ void EditClearCommand(Sketch* s) {
 namespace {
 int g_templateDirAnswer = 0;
 int32_t g_templateDirOffers = 0;
-int g_attachOpen = 0;
-int32_t g_attachCloseCalls = 0;
 }  // namespace
 
 int ActivateTemplateWindow() { return 0; }
@@ -72,11 +70,5 @@ int TemplateFileExists(int32_t n) {
   std::snprintf(name, sizeof name, "tpl%d.skc", static_cast<int>(n));
   return QELFileExists(name, 93) ? 1 : 0;
 }
-int CloseAttachDataDialog(int32_t, int32_t) {
-  ++g_attachCloseCalls;
-  return g_attachOpen ? 0 : 1;
-}
-void StubSetAttachDataOpen(int open) { g_attachOpen = open; }
-int32_t StubAttachDataCloseCalls() { return g_attachCloseCalls; }
 int StartSequenceTool(Sketch*) { return 1; }
 int SketchHasSequence(Sketch*) { return 0; }

@@ -37,11 +37,7 @@ int32_t StubTemplateDirectoryOffers();
 // stand-in until the shell's template test lands: whether "tpl<n>" or
 // "tpl<n>.skc" exists in the template directory.
 int TemplateFileExists(int32_t n);
-// stand-in until the Attach Data dialog lands: nothing is open, so it is
-// closed (a test may keep it open: 0).
-int CloseAttachDataDialog(int32_t flag, int32_t mode);
-void StubSetAttachDataOpen(int open);
-int32_t StubAttachDataCloseCalls();
+#include "sketch/chem/dialogs/attach_data_dialog.h"
 // stand-in until the sequence tools land: the sequence tool starts; the
 // sketch holds no sequence.
 int StartSequenceTool(Sketch* sketch);

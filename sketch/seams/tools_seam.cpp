@@ -1,6 +1,7 @@
 // Headless stand-in of the editing tools: no current tool, no attributes.
 #include "sketch/seams/tools_seam.h"
 
+#include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/records/sgroup_drawing.h"
@@ -21,9 +22,6 @@
 void EndCurrentToolAction() {}
 void DeselectUnselectable(Sketch*) {}
 int UndoActiveTextEdit() { return 0; }
-int AttachDataToolUndo(Sketch*) { return 0; }
-void NoteUndoSnapshotTaken(Sketch*) { BracketEditUndoSaved(); }
-void RestoreToolStatesAfterUndo() { BracketEditUndoRestored(); }
 
 void CopyPenAttrs(Sketch* ds, int32_t di, Sketch* ss, int32_t si) {
   if (!SkValidItem(ds, di) || !SkValidItem(ss, si) || !ds->items[di].rec || !ss->items[si].rec) return;

@@ -23,15 +23,6 @@ void DeselectUnselectable(Sketch* sketch);
 void CopyPenAttrs(Sketch* dest, int32_t destItem, Sketch* source, int32_t sourceItem);
 // 1 when an in-place text edit took the undo itself.
 int UndoActiveTextEdit();
-// 1 when the Attach Data tool has a pending attachment in the sketch and
-// undid its last step itself.
-int AttachDataToolUndo(Sketch* sketch);
-// Beside a new undo snapshot: a pending bracket edit ends, the Attach Data
-// tool remembers its pending attachment, the blink state is kept aside.
-void NoteUndoSnapshotTaken(Sketch* sketch);
-// After an undo: the blink, bracket edit and Attach Data tool states are
-// put back.
-void RestoreToolStatesAfterUndo();
 
 // Snapping, the selection and the hit tests are the tools' own
 // (snapping.h, select_state.h, hit_testing.h, select_picking.h).

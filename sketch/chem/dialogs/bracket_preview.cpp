@@ -15,6 +15,8 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_header.h"
+#include "sketch/view/window_stack.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/molecule_font_table.h"
@@ -114,10 +116,11 @@ void ApplySettingsToPreview(Sketch* s, const BracketSettings* st) {
   }
 }
 
-int DrawPreviewSketch(QELWindowRecord* d, int32_t control, Sketch* s) {
-  RECT r{};
-  if (!d || !s || !QELGetDlgItemRect(d, control, &r)) return 0;
-  SkRect box{};
+namespace {
+
+// The bounding box of the sketch's objects after fresh bounds; false when
+// none has a size.
+bool ObjectsBox(Sketch* s, SkRect* box) {
   bool any = false;
   CalcSketchBounds(s);
   for (int32_t i = 0; i < s->itemCount; ++i) {
@@ -126,24 +129,88 @@ int DrawPreviewSketch(QELWindowRecord* d, int32_t control, Sketch* s) {
     GetObjBoundingBox(s, i, &b);
     b = SkNormalRect(b);
     if (SkRectIsZero(b)) continue;
-    box = any ? SkRect{std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
-                       std::max(box.bottom, b.bottom)}
-              : b;
+    *box = any ? SkRect{std::min(box->left, b.left), std::min(box->top, b.top), std::max(box->right, b.right),
+                        std::max(box->bottom, b.bottom)}
+               : b;
     any = true;
   }
+  return any;
+}
+
+// Erases and frames the control's area, lets map set the mapping and
+// draws the objects in it.
+template <class Map>
+int DrawInFrame(QELWindowRecord* d, int32_t control, Sketch* s, Map map) {
+  RECT r{};
+  if (!d || !s || !QELGetDlgItemRect(d, control, &r)) return 0;
+  SkRect box{};
+  bool any = ObjectsBox(s, &box);
   if (!QELPushWindow(d)) return 0;
   ClearDefaultMoleculeFonts();
   QELEraseRect(&r);
   QELFrameRect(&r);
-  // The preview scale: 720 sketch units an inch on a 96-dpi screen.
-  int32_t cx = any ? box.left + (box.right - box.left) / 2 : 0, cy = any ? box.top + (box.bottom - box.top) / 2 : 0;
-  int32_t hw = (r.right - r.left) * 15 / 4, hh = (r.bottom - r.top) * 15 / 4;
-  RECT v{cx - hw, cy - hh, cx + hw, cy + hh};
-  QELSetVirtualCoords(d, &r, &v);
-  if (any) DrawSketchObjects(s, 3, nullptr);
+  if (any) {
+    map(r, box);
+    DrawSketchObjects(s, 3, nullptr);
+  }
   QELPopWindow();
   ClearDefaultMoleculeFonts();
   return any ? 1 : 0;
+}
+
+bool SelectionHoldsKind(int32_t kind) {
+  bool found = false;
+  ForSelectedOfType(GetWindowSketch(GetSketchWindow()), kind, [&](Sketch* s, int32_t i) {
+    if (!IsObjExcluded(s, i)) found = true;
+  });
+  return found;
+}
+
+}  // namespace
+
+int DrawPreviewSketch(QELWindowRecord* d, int32_t control, Sketch* s) {
+  return DrawInFrame(d, control, s, [d](RECT r, const SkRect& box) {
+    // The preview scale: 720 sketch units an inch on a 96-dpi screen.
+    int32_t cx = box.left + (box.right - box.left) / 2, cy = box.top + (box.bottom - box.top) / 2;
+    int32_t hw = (r.right - r.left) * 15 / 4, hh = (r.bottom - r.top) * 15 / 4;
+    RECT v{cx - hw, cy - hh, cx + hw, cy + hh};
+    QELSetVirtualCoords(d, &r, &v);
+  });
+}
+
+int DrawFittedPreview(QELWindowRecord* d, int32_t control, Sketch* s) {
+  return DrawInFrame(d, control, s, [d](RECT r, const SkRect& box) {
+    // A few pixels inside the frame, narrowed to the objects' aspect.
+    SkRect area{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+    RectFixAspect(&area, box);
+    RECT a{area.left, area.top, area.right, area.bottom};
+    RECT v{box.left, box.top, box.right, box.bottom};
+    QELSetVirtualCoords(d, &a, &v);
+  });
+}
+
+int ApplyPreviewPen(Sketch* s, int32_t item, int32_t kind, uint32_t colour, double width, int32_t style,
+                    int clearOpaque) {
+  if (!s || item < 0 || item >= s->itemCount || !s->items[item].rec) return 0;
+  if (kind != -1 && !SelectionHoldsKind(kind)) return 0;
+  SkObjHeader* h = SkRec<SkObjHeader>(s, item);
+  h->penColor = colour;
+  h->penWidth = static_cast<int32_t>(width);
+  h->penStyle = style;
+  if (clearOpaque) s->items[item].flags &= ~kItemOpaque;
+  return 1;
+}
+
+void ApplyStylePenToPreview(Sketch* s, const StylePagePen* pen) {
+  if (!pen || (!pen->thicknessSet && !pen->colourChosen)) return;
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
+    int32_t type = s->items[i].type;
+    if (type != kObjAtom) s->items[i].flags &= ~kItemOpaque;
+    if (type == kObjAtom || type == kObjBond || type == kObjSgroup || type == kObjDataSgroup)
+      ApplyPreviewPen(s, i, type, pen->colour, pen->thickness, 0, 0);
+    ApplyStylePenToPreview(GetObjChildSketch(s, i), pen);
+  }
 }
 
 int DrawBracketPreview(int32_t control, QELWindowRecord* d) {
@@ -156,6 +223,9 @@ int DrawBracketPreview(int32_t control, QELWindowRecord* d) {
   const BracketAttributes& r = page->bracket;
   bool polymer = SgroupTypeListedFor(r.sgroupType, 1) && GetBracketSetFlag(&r, kBracketFlagType) == 1;
   Sketch* s = GetBracketPreview(polymer ? kPreviewSru : kPreviewMonomer);
+  StylePagePen pen{};
+  GetStylePagePen(&pen);
+  ApplyStylePenToPreview(s, &pen);
   ApplyPageToPreview(s, *page);
   return DrawPreviewSketch(d, control, s);
 }

@@ -3,9 +3,12 @@
 // page with its preview.
 #pragma once
 
+#include "sketch/tools/edit_objects_frame.h"
+
 #include "core/framework/window_table.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/seams/tools_seam.h"
 
 #include <cstdint>
 
@@ -24,6 +27,20 @@ void FreeBracketPreviews();
 // centred, at the preview scale (7.5 sketch units a pixel); 0 when there
 // is nothing to draw.
 int DrawPreviewSketch(QELWindowRecord* dialog, int32_t control, Sketch* preview);
+// Draws the preview sketch fitted into the frame control: the frame is
+// narrowed to the aspect of the objects' bounding box, which is mapped
+// onto it; 0 when there is nothing to draw.
+int DrawFittedPreview(QELWindowRecord* dialog, int32_t control, Sketch* preview);
+// The Style page's pen, when it is set, on the previewed atoms, bonds,
+// S-groups and data S-groups (each when the selection holds that kind);
+// every item but the atoms loses its opaque flag.
+void ApplyStylePenToPreview(Sketch* preview, const StylePagePen* pen);
+// The Style page's pen on a previewed item: with kind -1, or when the
+// active window's selection holds an item of that kind not excluded from
+// operations, the item takes the colour, width and style, and with
+// clearOpaque loses its opaque flag. 1 when it took them.
+int ApplyPreviewPen(Sketch* preview, int32_t item, int32_t kind, uint32_t colour, double width, int32_t style,
+                    int clearOpaque);
 // The preview of a Bracket page: the Settings page's frame 1734 shows the
 // SRU preview with the page's settings; the Edit Objects page's frame 1815
 // shows the SRU preview for a polymer type, else the monomer preview, with

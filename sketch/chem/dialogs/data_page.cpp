@@ -2,7 +2,10 @@
 
 #include "core/controls/combo_boxes.h"
 #include "core/dialogs/message_boxes.h"
+#include "core/drawing/drawing_targets.h"
 #include "core/framework/framework_messages.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
+#include "sketch/chem/dialogs/bracket_preview.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/dialogs/sgroup_field_list.h"
 #include "sketch/chem/records/data_value_text.h"
@@ -11,6 +14,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/undo.h"
+#include "sketch/seams/tools_seam.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
 #include <cctype>
@@ -27,7 +32,9 @@ enum : int32_t {
   kPositionCaption = 1823,
   kPositionCombo = 29696,
   kQueryCombo = 29440,
+  kPreviewFrame = 1824,
 };
+constexpr int32_t kSelectTool = 1000;
 constexpr uint32_t kTyped = 5;
 constexpr uint32_t kChosen = 9;
 constexpr uint32_t kEditChanged = 0x300;
@@ -35,6 +42,24 @@ constexpr uint32_t kEditChanged = 0x300;
 SgroupAttributes g_defaults{};
 bool g_defaultsMade = false;
 SgroupAttributes g_page{};
+Sketch* g_preview = nullptr;
+
+// The page's set values and the Style page's pen on the preview sketch.
+void ApplyPageToPreview(Sketch* s, const DataAttributes& a) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (Sketch* c = GetObjChildSketch(s, i)) ApplyPageToPreview(c, a);
+    if (!SkDataSgroupItem(s, i)) continue;
+    if (GetDataSetFlag(&a, 1) == 1) SetDataSgroupTag(s, i, static_cast<unsigned char>(a.tagText[0]));
+    if (GetDataSetFlag(&a, 2) == 1) SkSetDataSgroupTagAlign(s, i, a.tagPosition >= 1 && a.tagPosition <= 10 ? a.tagPosition : 1);
+    if (GetDataSetFlag(&a, 4) == 1) SkSetDataSgroupQueryOp(s, i, a.queryOp);
+  }
+}
+
+void RedrawPreview(QELWindowRecord* d) {
+  StylePagePen pen{};
+  GetStylePagePen(&pen);
+  DrawDataPreview(&pen, d);
+}
 
 Sketch* ActiveSketch() { return GetWindowSketch(GetSketchWindow()); }
 
@@ -93,6 +118,7 @@ void FillDataPage(QELWindowRecord* d, SgroupAttributes* r) {
   else
     QELComboBoxSetText(d, kQueryCombo, "");
   EnableTagPosition(d, r);
+  if (!g_preview) g_preview = LoadPreviewSketch("PREVIEW2", kPreviewData);
 }
 
 void OnCommand(QELWindowRecord* d, uint32_t id, uint32_t code) {
@@ -107,7 +133,7 @@ void OnCommand(QELWindowRecord* d, uint32_t id, uint32_t code) {
       std::snprintf(a.tagText, sizeof a.tagText, "%s", p);
       if (a.tagText[0]) SetDataSetFlag(&a, 1, 1);
       EnableTagPosition(d, &g_page);
-      return;
+      break;
     }
     case kNameCombo:
       if (code == kChosen) {
@@ -125,22 +151,23 @@ void OnCommand(QELWindowRecord* d, uint32_t id, uint32_t code) {
         QELComboBoxGetText(d, kNameCombo, a.fieldName, kFieldTextMax + 1);
         SetDataSetFlag(&a, 0, a.fieldName[0] ? 1 : 0);
       }
-      return;
+      break;
     case kPositionCombo:
       if (code == kChosen) {
         a.tagPosition = QELComboBoxGetCurrent(d, kPositionCombo);
         SetDataSetFlag(&a, 2, 1);
       }
-      return;
+      break;
     case kQueryCombo:
       if (code == kChosen) {
         a.queryOp = QELComboBoxGetCurrent(d, kQueryCombo) - 1;
         SetDataSetFlag(&a, 4, 1);
       }
-      return;
+      break;
     default:
       return;
   }
+  RedrawPreview(d);
 }
 
 }  // namespace
@@ -188,6 +215,19 @@ void SetAllDataFlags(DataAttributes* r) {
 void CollectDataAttributes(SgroupAttributes* rec) {
   if (!rec) return;
   DataAttributes& r = rec->data;
+  int32_t tool = GetActiveTool();
+  if (tool == kDataTool) {
+    DataSgroupRef* cur = GetCurrentDataSgroupRef(GetAttachDataState());
+    if (cur && SkDataSgroupItem(cur->sketch, cur->item) && !IsObjExcluded(cur->sketch, cur->item)) {
+      GetSgroupAttributes(cur->sketch, cur->item, rec, kAttrData);
+      SetAllDataFlags(&r);
+      AddFieldOfDataSgroup(cur->sketch, cur->item, r.fieldName);
+    }
+    return;
+  }
+  // The window's own select tool numbers and a window without a tool
+  // count as the select tool.
+  if (tool != kSelectTool && tool != kToolSelect && tool != kToolNone) return;
   bool first = true;
   ForSelectedOfType(ActiveSketch(), kObjDataSgroup, [&](Sketch* s, int32_t g) {
     if (IsObjExcluded(s, g)) return;
@@ -266,6 +306,21 @@ int ValidateTagChar(QELWindowRecord* d, const char* tag, int32_t control) {
 
 SgroupAttributes* GetDataPageAttributes() { return &g_page; }
 
+Sketch* GetDataPreview() { return g_preview; }
+
+void FreeDataPreview() {
+  if (g_preview) DisposeSketch(g_preview);
+  g_preview = nullptr;
+}
+
+int DrawDataPreview(const StylePagePen* pen, QELWindowRecord* d) {
+  Sketch* s = g_preview;
+  if (!s || !d) return 0;
+  ApplyStylePenToPreview(s, pen);
+  ApplyPageToPreview(s, g_page.data);
+  return DrawFittedPreview(d, kPreviewFrame, s);
+}
+
 void ApplyDataPage(SgroupAttributes* rec, QELWindowRecord*) {
   if (!rec) return;
   const DataAttributes& a = rec->data;
@@ -291,6 +346,7 @@ int32_t DataPageProc(QELEvent* ev) {
       return 0;
     case QELM_TABSELECT:
       FillDataPage(d, &g_page);
+      RedrawPreview(d);
       return 1;
     case QELM_TABCHANGE:
       if (!GetDlgItem(d->window, kTagField)) return 1;
@@ -298,6 +354,13 @@ int32_t DataPageProc(QELEvent* ev) {
       if (GetDataSetFlag(&g_page.data, 0) == 1 && ValidateFieldName(d, g_page.data.fieldName, kNameCombo, 1)) return 0;
       StoreTypedFieldName(d, kNameCombo, kTypeLabel, &g_page);
       SetDataDefaults(&g_page);
+      FreeDataPreview();
+      return 1;
+    case WM_PAINT:
+      if (!g_preview || !GetDlgItem(d->window, kPreviewFrame)) return 0;
+      QELBeginPaint(d, nullptr);
+      RedrawPreview(d);
+      QELEndPaint(d);
       return 1;
     case WM_COMMAND:
       if (LOWORD(ev->wparam) == IDOK && ev->lparam == 0) {

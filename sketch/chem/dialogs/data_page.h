@@ -3,8 +3,11 @@
 // field-name combo and type label; and the Data page of Edit Objects.
 #pragma once
 
+#include "sketch/tools/edit_objects_frame.h"
+
 #include "core/framework/window_table.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
+#include "sketch/seams/tools_seam.h"
 
 #include <cstdint>
 
@@ -17,8 +20,9 @@ void SetDataDefaults(const SgroupAttributes* record);
 void ResetDataAttributes(const SgroupAttributes* source, SgroupAttributes* destination);
 SgroupAttributes* GetDefaultDataAttributes();
 void SetAllDataFlags(DataAttributes* record);
-// The attributes the selected data S-groups share (with the select tool);
-// their first field name joins the field table.
+// With the select tool, the attributes the selected data S-groups share
+// (their first field name joins the field table); with the data tool, those
+// of the data S-group being attached; other tools leave the record.
 void CollectDataAttributes(SgroupAttributes* record);
 
 void FillFieldNameList(QELWindowRecord* dialog, int32_t combo);
@@ -35,3 +39,9 @@ int ValidateTagChar(QELWindowRecord* dialog, const char* tag, int32_t control);
 int32_t DataPageProc(QELEvent* event);
 SgroupAttributes* GetDataPageAttributes();
 void ApplyDataPage(SgroupAttributes* record, QELWindowRecord* dialog);
+// The page's preview sketch (loaded when the page is filled, freed when
+// it is left): the page's tag, position and query operator and the Style
+// page's pen on it, drawn fitted into frame 1824. 0 without a preview.
+int DrawDataPreview(const StylePagePen* pen, QELWindowRecord* dialog);
+Sketch* GetDataPreview();
+void FreeDataPreview();

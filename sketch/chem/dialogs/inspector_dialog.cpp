@@ -20,7 +20,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/reactions/reaction_components.h"
-#include "sketch/seams/pending_chemedit2.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/view/plain_text_wrap.h"

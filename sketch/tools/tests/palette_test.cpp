@@ -5,6 +5,7 @@
 
 #include "core/controls/palettes.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/seams/pending_canvas2.h"
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/select_state.h"
@@ -27,7 +28,7 @@ class Palette : public CanvasTest {
     SetResetToolMode(0);
     SetModalTool(0);
     SetPickedTemplate(nullptr, nullptr);
-    StubSetAttachDataOpen(0);
+    CloseAttachDataDialog(0, 0);
     CanvasTest::TearDown();
   }
   int32_t Tool() { return window.data()->toolId; }
@@ -82,20 +83,19 @@ TEST_F(Palette, QueriesWithoutTableAnswerNone) {
 }
 
 TEST_F(Palette, TextLeavesAttachDataOpenOtherToolsCloseIt) {
-  int32_t before = StubAttachDataCloseCalls();
+  window.data()->toolId = 1010;
+  ASSERT_EQ(AttachDataToolChanged(1010, 1), 1);
+  ASSERT_NE(GetAttachDataState(), nullptr);
   SelectTool(window.record(), 1010, 27);
-  EXPECT_EQ(StubAttachDataCloseCalls(), before);
+  EXPECT_NE(GetAttachDataState(), nullptr);
   SelectTool(window.record(), 1003, 29);
-  EXPECT_EQ(StubAttachDataCloseCalls(), before + 1);
+  EXPECT_EQ(GetAttachDataState(), nullptr);
 }
 
-TEST_F(Palette, AButtonReportIsRefusedWhileADialogStaysOpen) {
-  StubSetAttachDataOpen(1);
+TEST_F(Palette, AButtonReportTakesItsToolWhenNoDialogStaysOpen) {
+  // The refusal while the data dialog keeps an invalid name is tested with
+  // the Attach Data dialog itself.
   HWND rect = GetPaletteButtonWindow(29);
-  HandlePaletteChoice(window.record(), 1003, rect);
-  EXPECT_EQ(Tool(), 1000);
-  EXPECT_EQ(GetPressedPaletteButton(), 15);
-  StubSetAttachDataOpen(0);
   HandlePaletteChoice(window.record(), 1003, rect);
   EXPECT_EQ(Tool(), 1003);
   EXPECT_EQ(window.data()->paletteTool, 1003);

@@ -5,6 +5,7 @@
 #include "core/framework/startup.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
+#include "sketch/chem/dialogs/tests/agent_messages.h"
 #include "sketch/chem/dialogs/bracket_fields.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
@@ -34,26 +35,7 @@
 
 namespace {
 
-std::vector<std::string> g_messages;
-
-const char* MessageCaption() {
-  static std::string caption;
-  char word[64] = {};
-  QELLoadString(261, word, sizeof word);
-  caption = std::string(QELGetAppName()) + " " + word;
-  return caption.c_str();
-}
-
-// The next n message boxes are read and answered with OK.
-void AnswerMessages(int n) {
-  for (int k = 0; k < n; ++k)
-    VokaAgentWhenWindow("#32770", MessageCaption(), [](HWND box) {
-      char text[512] = {};
-      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-      g_messages.push_back(text);
-      VokaAgentCommand(box, IDOK);
-    });
-}
+std::vector<std::string>& g_messages = AgentMessages();
 
 int32_t CountSgroups(Sketch* s) {
   int32_t n = 0;

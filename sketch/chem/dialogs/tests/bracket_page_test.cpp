@@ -25,14 +25,6 @@ namespace {
 
 constexpr int32_t kHost = 59082;
 
-int32_t Host(QELEvent* event) {
-  static const int32_t pages[] = {kBracketPageTemplate};
-  if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, pages, 0);
-  int32_t result = BracketPageProc(event);
-  if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
-  return result;
-}
-
 class BracketPage : public PageHostTest {
  protected:
   void SetUp() override {
@@ -61,7 +53,7 @@ class BracketPage : public PageHostTest {
   void Open(const std::vector<int32_t>& selected) {
     for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
     for (int32_t i : selected) s_->items[i].flags |= kItemSelected;
-    OpenHost(kHost, Host);
+    OpenHost(kHost, SinglePageHost<kBracketPageTemplate, BracketPageProc>);
   }
   SgroupProps Props(int32_t g) {
     SgroupProps p{};

@@ -2,6 +2,9 @@
 // selected data S-groups share are shown, checked when the page is left
 // and written to all of them on OK.
 #include "core/styledtext/edit_text.h"
+#include "platform/draw_recorder.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
+#include "sketch/chem/dialogs/bracket_preview.h"
 #include "sketch/chem/dialogs/data_page.h"
 #include "sketch/chem/dialogs/sgroup_field_list.h"
 #include "sketch/chem/records/data_sgroup.h"
@@ -9,6 +12,7 @@
 #include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_header.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/chem/dialogs/tests/page_host_fixture.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -24,14 +28,6 @@ namespace {
 
 constexpr int32_t kHost = 59083;
 
-int32_t Host(QELEvent* event) {
-  static const int32_t pages[] = {kDataPageTemplate};
-  if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, pages, 0);
-  int32_t result = DataPageProc(event);
-  if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
-  return result;
-}
-
 class DataPage : public PageHostTest {
  protected:
   void SetUp() override {
@@ -41,6 +37,8 @@ class DataPage : public PageHostTest {
   }
   void TearDown() override {
     PageHostTest::TearDown();
+    CloseAttachDataDialog(0, 0);
+    FreeDataPreview();
     FreeWindowFieldTable(&window_->data()->fieldTable);
     window_.reset();
     SetDataDefaults(nullptr);
@@ -59,7 +57,7 @@ class DataPage : public PageHostTest {
   void Open(const std::vector<int32_t>& selected) {
     for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
     for (int32_t i : selected) s_->items[i].flags |= kItemSelected;
-    OpenHost(kHost, Host);
+    OpenHost(kHost, SinglePageHost<kDataPageTemplate, DataPageProc>);
   }
   std::string Name(int32_t g) {
     char t[40] = {};
@@ -103,6 +101,69 @@ TEST_F(DataPage, TagsAreCheckedAndASharedTagCanBeRemoved) {
   Ok();
   EXPECT_EQ(Tag(a), 0);
   EXPECT_EQ(Tag(b), 0);
+}
+
+TEST_F(DataPage, WhileTheDataToolIsActiveThePageShowsTheDataSgroupBeingAttached) {
+  int32_t other = Data(c_[0], "mp", 'M');
+  int32_t g = Data(c_[3], "bp", 'B');
+  window_->data()->toolId = kDataTool;
+  AttachDataToolChanged(kDataTool, 1);
+  ASSERT_NE(GetAttachDataDialog(), nullptr);
+  SetCurrentDataSgroup(s_, g);
+  Open({other});  // the selection does not count for the data tool
+  EXPECT_EQ(Text(6400), "bp");
+  EXPECT_EQ(Text(1822), "B");
+  EXPECT_TRUE(Enabled(1820));
+}
+
+Sketch* PreviewLevel(Sketch* s, int32_t type, int32_t* item) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (SkType(s, i) == type) {
+      *item = i;
+      return s;
+    }
+    if (Sketch* l = PreviewLevel(GetObjChildSketch(s, i), type, item)) return l;
+  }
+  return nullptr;
+}
+
+TEST_F(DataPage, ThePreviewDrawsTheTagTypedAndIsFreedOnLeaving) {
+  int32_t a = Data(c_[0], "mp");
+  Open({a});
+  ASSERT_NE(GetDataPreview(), nullptr);
+  VokaDrawRecorderStart(0);
+  SetDlgItemTextA(record_->window, 1822, "Q");
+  Command(1822, 0x300);
+  std::vector<VokaDrawRecord> drawn = VokaDrawRecorderTake();
+  VokaDrawRecorderStop();
+  EXPECT_GT(drawn.size(), 5u);
+  int32_t g = -1;
+  Sketch* level = PreviewLevel(GetDataPreview(), kObjDataSgroup, &g);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(SkDataSgroupItem(level, g)->tagChar, 'Q');
+  EXPECT_TRUE(Leave());
+  EXPECT_EQ(GetDataPreview(), nullptr);
+}
+
+TEST_F(DataPage, ThePreviewPenGoesToKindsTheSelectionHolds) {
+  int32_t a = Data(c_[0], "mp");
+  for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
+  s_->items[a].flags |= kItemSelected;
+  Sketch* preview = LoadPreviewSketch("PREVIEW2", kPreviewData);
+  ASSERT_NE(preview, nullptr);
+  int32_t g = -1, b = -1;
+  Sketch* dl = PreviewLevel(preview, kObjDataSgroup, &g);
+  Sketch* bl = PreviewLevel(preview, kObjBond, &b);
+  ASSERT_TRUE(dl && bl);
+  bl->items[b].flags |= kItemOpaque;
+  EXPECT_EQ(ApplyPreviewPen(dl, g, kObjDataSgroup, 0xFF, 12.7, 2, 0), 1);
+  EXPECT_EQ(SkRec<SkObjHeader>(dl, g)->penWidth, 12);
+  EXPECT_EQ(ApplyPreviewPen(bl, b, kObjBond, 0xFF, 12.7, 2, 1), 0);  // no bond selected
+  EXPECT_NE(bl->items[b].flags & kItemOpaque, 0u);
+  EXPECT_EQ(ApplyPreviewPen(bl, b, -1, 0xFF00, 3, 0, 1), 1);
+  EXPECT_EQ(SkRec<SkObjHeader>(bl, b)->penColor, 0xFF00u);
+  EXPECT_EQ(bl->items[b].flags & kItemOpaque, 0u);
+  DisposeSketch(preview);
 }
 
 TEST(TagChars, ValidationTable) {

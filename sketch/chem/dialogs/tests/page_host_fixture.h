@@ -5,11 +5,32 @@
 #pragma once
 
 #include "core/dialogs/dialog_engine.h"
+#include "core/controls/toggle_buttons.h"
 #include "core/dialogs/tab_pages.h"
+#include "core/menus/popup_control.h"
+#include "sketch/chem/dialogs/tests/agent_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+// The program registers the toggle-button and popup-menu classes at
+// start-up; pages and dialogs with those controls need them.
+inline void RegisterToggles() {
+  static bool done = [] {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA popup{};
+    popup.style = CS_DBLCLKS | CS_SAVEBITS;
+    popup.lpfnWndProc = QELPopupMenuProc;
+    popup.cbWndExtra = 24;
+    popup.hInstance = instance;
+    popup.lpszClassName = "POPUP";
+    WNDCLASSA known{};
+    if (!GetClassInfoA(instance, "POPUP", &known)) RegisterClassA(&popup);
+    return QELRegisterToggleButtonClass(instance) != 0;
+  }();
+  ASSERT_TRUE(done);
+}
 
 class PageHostTest : public ::testing::Test {
  protected:
@@ -18,6 +39,7 @@ class PageHostTest : public ::testing::Test {
     record_ = nullptr;
   }
   void OpenHost(int32_t host, QELEventProc proc) {
+    RegisterToggles();
     record_ = QELModelessDialogBox(nullptr, host, proc);
     ASSERT_NE(record_, nullptr);
     Tab(2);
@@ -53,3 +75,30 @@ class PageHostTest : public ::testing::Test {
 
   QELWindowRecord* record_ = nullptr;
 };
+
+// A page test whose messages the test agent answers.
+class AgentPageHostTest : public PageHostTest {
+ protected:
+  void SetUp() override {
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+    AgentMessages().clear();
+  }
+  void TearDown() override {
+    PageHostTest::TearDown();
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+  }
+};
+
+// The host dialog's event function for one page: it shows the page as its
+// only tab and passes the page its events.
+template <int32_t Template, int32_t (*Proc)(QELEvent*)>
+int32_t SinglePageHost(QELEvent* event) {
+  static const int32_t pages[] = {Template};
+  if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, pages, 0);
+  int32_t result = Proc(event);
+  if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
+  return result;
+}

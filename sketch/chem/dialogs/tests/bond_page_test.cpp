@@ -1,0 +1,182 @@
+// The Bond page through the dialog engine's tab pages: the attributes and
+// length the selected bonds share, the choices of its popups and boxes,
+// the length check, and what OK writes back.
+#include "sketch/chem/dialogs/bond_page.h"
+#include "sketch/chem/dialogs/tests/agent_messages.h"
+#include "sketch/chem/dialogs/tests/page_host_fixture.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/chem/records/bond_record.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/view/tests/test_sketch_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kHost = 59054;
+
+// Bonds of the tree, and among them alternate up bonds.
+void CountBonds(Sketch* s, int32_t* bonds, int32_t* altUp) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (SkBond* b = SkBondItem(s, i)) {
+      ++*bonds;
+      *altUp += BondStyleCode(b) == 17 && (b->typeWord & kBondAltStereo);
+    }
+    CountBonds(GetObjChildSketch(s, i), bonds, altUp);
+  }
+}
+constexpr LPARAM kPopup = 1192;
+
+class BondPage : public AgentPageHostTest {
+ protected:
+  void SetUp() override {
+    AgentPageHostTest::SetUp();
+    s_ = NewSketch(4);
+    m_ = NewSketch(32);
+    window_ = std::make_unique<TestSketchWindow>(s_);
+  }
+  void TearDown() override {
+    AgentPageHostTest::TearDown();
+    window_.reset();
+  }
+  // A bond of that length and style between two new atoms of the
+  // molecule.
+  int32_t Bond(int32_t length, int32_t style, int32_t y = 0) {
+    int32_t a = AddAtomObj(m_, {0, y});
+    int32_t b = AddAtomObj(m_, {length, y});
+    int32_t bond = AddBondObj(m_, 1, a, b);
+    SkSetBondType(m_, bond, style);
+    return bond;
+  }
+  void Open(const std::vector<int32_t>& selected) {
+    if (s_->itemCount == 0) AddContainerObj(s_, m_, kObjMolGroup);
+    for (int32_t i = 0; i < m_->itemCount; ++i) m_->items[i].flags &= ~kItemSelected;
+    for (int32_t i : selected) m_->items[i].flags |= kItemSelected;
+    OpenHost(kHost, SinglePageHost<kBondPageTemplate, BondPageProc>);
+  }
+  void Popup(int32_t popup, int32_t item) { Command(popup + item, 0, kPopup); }
+  void TypeLength(const char* text) {
+    SetDlgItemTextA(record_->window, 12295, text);
+    Command(12295, 768);
+  }
+  SkBond* B(int32_t bond) { return SkRec<SkBond>(m_, bond); }
+  UINT Box(int32_t id) { return IsDlgButtonChecked(record_->window, id); }
+
+  Sketch* s_ = nullptr;
+  Sketch* m_ = nullptr;
+  std::unique_ptr<TestSketchWindow> window_;
+};
+
+TEST_F(BondPage, UpAndDownShowNoTypeAndSingleMakesBothPlain) {
+  int32_t up = Bond(198, 17);
+  int32_t down = Bond(198, 97, 300);
+  Open({up, down});
+  EXPECT_EQ(SkBondAttrMask(&GetBondPageState()->tpl) & kBondAttrTypeStereo, 0u);
+  EXPECT_TRUE(Enabled(12291));  // alternate stereo applies to wedges
+  Popup(12544, 1);              // Single
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(BondStyleCode(B(up)), 1);
+  EXPECT_EQ(BondStyleCode(B(down)), 1);
+}
+
+TEST_F(BondPage, DifferentLengthsShowNoLengthAndOneInchAppliesToBoth) {
+  int32_t x = AddAtomObj(m_, {0, 0});
+  int32_t y = AddAtomObj(m_, {198, 0});
+  int32_t z = AddAtomObj(m_, {198, 215});
+  int32_t a = AddBondObj(m_, 1, x, y);
+  int32_t b = AddBondObj(m_, 1, y, z);
+  Open({a, b});
+  EXPECT_EQ(Text(12295), "");
+  EXPECT_EQ(GetBondPageState()->lengthState, 3);
+  Popup(12800, 1);  // in
+  TypeLength("1.00");
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_NEAR(BondLength(m_, a), 720, 1);
+  EXPECT_NEAR(BondLength(m_, b), 720, 1);
+}
+
+TEST_F(BondPage, ALengthOutsideTheFieldIsRefused) {
+  int32_t a = Bond(198, 1);
+  Open({a});
+  EXPECT_EQ(Text(12300).rfind("standard = ", 0), 0u);
+  TypeLength("17000");
+  AnswerMessages(1);
+  EXPECT_FALSE(Leave());
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0], "Bond length is invalid. Enter values between 0.00 and 16000.00");
+  TypeLength("1.00");  // centimetres, the standard length's unit
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_NEAR(BondLength(m_, a), 720 / 2.54, 1);
+}
+
+TEST_F(BondPage, AMixedCrossedBoxCyclesAndCheckedCrossesBoth) {
+  int32_t a = Bond(198, 1);
+  int32_t b = Bond(198, 1, 300);
+  B(a)->displayWord |= kBondCrossed;
+  Open({a, b});
+  EXPECT_EQ(Box(12292), static_cast<UINT>(BST_INDETERMINATE));
+  Command(12292, BN_CLICKED);
+  EXPECT_EQ(Box(12292), static_cast<UINT>(BST_UNCHECKED));
+  Command(12292, BN_CLICKED);
+  EXPECT_EQ(Box(12292), static_cast<UINT>(BST_CHECKED));
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_NE(B(a)->displayWord & kBondCrossed, 0u);
+  EXPECT_NE(B(b)->displayWord & kBondCrossed, 0u);
+}
+
+TEST_F(BondPage, ADoubleBondMadeUpTakesTheStereoWidth) {
+  SkDrawSettings d = *GetDrawSettings();
+  d.bondSpacing = 18;
+  d.wedgeSpacing = 41;
+  StubSetDrawSettings(&d);
+  int32_t a = Bond(198, 2);
+  Open({a});
+  Popup(12544, 4);  // Up
+  Popup(13568, 3);  // Make/Break
+  Popup(16896, 2);  // Ring
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(BondStyleCode(B(a)), 17);
+  EXPECT_EQ(B(a)->spacing, 41);
+  EXPECT_EQ(SkBondRxnCenter(B(a)), 4);
+  EXPECT_EQ((B(a)->typeWord >> kBondShiftQueryTopology) & 7, 1u);
+  StubSetDrawSettings(nullptr);
+}
+
+TEST_F(BondPage, AlternateUpBondsPreviewTheirOwnSample) {
+  int32_t a = Bond(198, 17);
+  B(a)->typeWord |= kBondAltStereo;
+  Open({a});
+  const BondPageState* st = GetBondPageState();
+  EXPECT_FALSE(st->present[StyleListItem(17) - 1]);
+  EXPECT_TRUE(st->altUp);
+  ASSERT_NE(st->preview, nullptr);
+  int32_t bonds = 0, alt = 0;
+  CountBonds(st->preview, &bonds, &alt);
+  EXPECT_EQ(bonds, 1);
+  EXPECT_EQ(alt, 1);
+}
+
+TEST(BondPageLists, ItemsOfStylesAndCentres) {
+  struct Case {
+    int32_t style, item;
+  } styles[] = {{1, 1}, {17, 4}, {97, 5}, {65, 6}, {6, 12}, {99, 1}};
+  for (const Case& c : styles) EXPECT_EQ(StyleListItem(c.style), c.item) << c.style;
+  struct Centre {
+    int32_t value, item;
+  } centres[] = {{0, 1}, {1, 2}, {4, 3}, {8, 4}, {12, 5}, {15, 6}, {2, 1}};
+  for (const Centre& c : centres) EXPECT_EQ(RxnCenterListItem(c.value), c.item) << c.value;
+}
+
+}  // namespace

@@ -2,12 +2,15 @@
 
 #include "core/files/resource_strings.h"
 #include "draw/draw_settings.h"
+#include "draw/settings_dialog.h"
 #include "draw/settings_file.h"
 #include "sketch/seams/pl_seam.h"
 
 int InitDrawModules() { return 1; }
 void ShutdownDrawModules() {}
-void DrawOptionsMenuCommand(int32_t) {}
+void DrawOptionsMenuCommand(int32_t item) {
+  if (item == 12) DrawSettingsDialog(nullptr);
+}
 
 void DoToolAction(Sketch*, int32_t, int32_t, int, int, int, int) {}
 void TypeIntoSketch(Sketch*, int32_t) {}
@@ -29,3 +32,9 @@ int ReadDrawConfigFile() {
   WriteDrawSettingsFile(name, 92);
   return 0;
 }
+
+void InitSequencePage(QELWindowRecord*) {}
+void StoreSequencePage(QELWindowRecord*) {}
+int SequenceChanged() { return 0; }
+void RelayoutSequences(Sketch*, int) {}
+void EndSequencePage(int32_t) {}

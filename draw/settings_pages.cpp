@@ -10,6 +10,7 @@
 #include "sketch/chem/dialogs/bracket_preview.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/dialog_values.h"
+#include "sketch/view/display_units.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
@@ -74,11 +75,15 @@ void StoreBracketPage(QELWindowRecord* d) {
 }
 
 int ValidateBracketPage(QELWindowRecord* d) {
-  BracketSettings probe = *GetSettingsBracketPageRecord();
-  ReadSettingsBracketPage(d, &probe);
+  constexpr int32_t kHeightField = 1730, kWidthField = 1731;
+  int32_t unit = GetSettingsBracketPageRecord()->heightUnits;
+  double height = 0, width = 0;
+  ReadDlgItemDimension(d, kHeightField, &height);
+  if (height != kInvalidReal) height = UnitsToVirtual(height, unit);
+  ReadDlgItemDimension(d, kWidthField, &width);
   QELGlobalHandle table = GetSettingsLimitsTable();
-  if (CheckValueAgainstLimits(table, &probe.bracketHeight, probe.heightUnits, 1104, 19)) return 1;
-  return CheckValueAgainstLimits(table, &probe.bracketWidth, -1, 1105, 20);
+  if (CheckValueAgainstLimits(table, &height, unit, 1104, 19)) return 1;
+  return CheckValueAgainstLimits(table, &width, -1, 1105, 20);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ class SettingsDialog : public DrawProgramTest {
   // Keeps a picture of the dialog when the harness asks for pictures.
   void Picture(const std::string& name) {
     if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+      RedrawWindow(dialog_, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       EXPECT_TRUE(VokaWriteWindowPng(dialog_, (std::string(keep) + "/" + name).c_str()));
     }
   }

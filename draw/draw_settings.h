@@ -9,19 +9,13 @@
 
 #include "core/memory/global_handle.h"
 #include "sketch/model/sketch_types.h"
+#include "sketch/view/dialog_values.h"
 #include "sketch/view/font_description.h"
 #include "sketch/view/grid_settings.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// A length in virtual units (1/720 inch) with the unit it is shown in:
-// 0 points, 1 centimetres, 2 inches. The sequence spacings keep their
-// value in the display unit itself.
-struct UnitLength {
-  double value;
-  int32_t unit;
-};
 
 struct DrawChemSection {  // section 0
   UnitLength stdBondLength;  // 102, also the grid length

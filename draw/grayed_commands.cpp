@@ -13,7 +13,7 @@ constexpr int32_t kGrayed[] = {
     // File: Insert stays, Import and Export of sequences need the residue code.
     6660, 2821,
     // Options toggles and the settings commands of the object commands.
-    1027, 1028, 1029, 1030, 1032, 1033, 1036, 1037, 1038,
+    1027, 1028, 1029, 1030, 1032, 1033, 1037, 1038,
     // Object with Flip, Rotate and Scale; Text styling; Templates.
     1280, 25600, 25856, 26112, 1536, 1792,
     // Chemistry but Reaction, 3D and Calculate Mol Values; Residue,

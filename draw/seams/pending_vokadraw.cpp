@@ -2,13 +2,16 @@
 
 #include "core/files/resource_strings.h"
 #include "draw/draw_settings.h"
+#include "draw/settings_dialog.h"
 #include "draw/settings_file.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/seams/pl_seam.h"
 
 int InitDrawModules() { return 1; }
 void ShutdownDrawModules() {}
-void DrawOptionsMenuCommand(int32_t) {}
+void DrawOptionsMenuCommand(int32_t item) {
+  if (item == 12) DrawSettingsDialog(nullptr);
+}
 
 void TypeIntoSketch(Sketch*, int32_t) {}
 void ToolKeyDown(Sketch*, int32_t) {}
@@ -30,3 +33,9 @@ int ReadDrawConfigFile() {
   WriteDrawSettingsFile(name, 92);
   return 0;
 }
+
+void InitSequencePage(QELWindowRecord*) {}
+void StoreSequencePage(QELWindowRecord*) {}
+int SequenceChanged() { return 0; }
+void RelayoutSequences(Sketch*, int) {}
+void EndSequencePage(int32_t) {}

@@ -20,8 +20,9 @@ void ShutdownDrawModules();
 // "vokadraw.cfg" from the Windows directory, else the program directory;
 // writes the defaults to the Windows directory when neither holds one.
 int ReadDrawConfigFile();
-// stand-in until the object commands land: Options > Settings, Read
-// Journal or Custom Settings, Apply Settings (items 12 to 14).
+// stand-in until the object commands land: Options > Settings (item 12)
+// opens the Settings dialog; Read Journal or Custom Settings and Apply
+// Settings (items 13, 14) stay grayed.
 void DrawOptionsMenuCommand(int32_t item);
 
 // stand-in until the canvas tools land: presses, keys and typing do
@@ -42,3 +43,12 @@ int QELRegisterOle1Server(const char* className);
 void QELOle1Shutdown();
 int IsTransferWindowClean();
 void EndTransferLink();
+
+// stand-ins until the sequence page of the Settings dialog lands: it has
+// no template yet, so its tab cannot be shown; no sketch holds sequences
+// that would change.
+void InitSequencePage(QELWindowRecord* dialog);
+void StoreSequencePage(QELWindowRecord* dialog);
+int SequenceChanged();
+void RelayoutSequences(Sketch* sketch, int selectedOnly);
+void EndSequencePage(int32_t command);

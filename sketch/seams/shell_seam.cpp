@@ -93,57 +93,11 @@ void QELDrawMetafile(QELGlobalHandle, const RECT* rect) { FramePicture(rect); }
 void QELDrawOleObject(QELGlobalHandle, const RECT* rect) { FramePicture(rect); }
 int32_t StubPictureDrawCount() { return g_pictureDraws; }
 
-namespace {
-const DlgLimitRow kBracketHeightRow = {{0.1, 0.02, 0.01}, {720, 25, 10}, {1, 1, 1}};
-const DlgLimitRow kBracketWidthRow = {{0, 0, 0}, {100, 100, 100}, {1, 1, 1}};
-void FormatLimit(double v, char* out, size_t size) { std::snprintf(out, size, "%g", v); }
-}  // namespace
-
-const DlgLimitRow* GetDlgLimitRow(int32_t table, int32_t row) {
-  if (table == 2) return row == 16 ? &kBracketHeightRow : row == 17 ? &kBracketWidthRow : nullptr;
-  if (table == 1) return row == 19 ? &kBracketHeightRow : row == 20 ? &kBracketWidthRow : nullptr;
-  return nullptr;
-}
-
-int CheckValueAgainstLimits(int32_t table, const double* value, int32_t unit, int32_t messageId, int32_t row) {
-  const DlgLimitRow* r = GetDlgLimitRow(table, row);
-  if (!r || !value) return 0;
-  int32_t u = unit >= 0 && unit <= 2 ? unit : 0;
-  double v = unit >= 0 ? VirtualToUnits(*value, unit) : *value;
-  // Compared in the shown precision, so a limit typed in is accepted.
-  double lo = r->min[u] - 1e-9, hi = r->max[u] + 1e-9;
-  if (v >= lo && v <= hi) return 0;
-  char a[32], b[32];
-  FormatLimit(r->min[u], a, sizeof a);
-  FormatLimit(r->max[u], b, sizeof b);
-  QELErrorWindow(nullptr, messageId, a, b);
-  return 1;
-}
-
-void SetDlgItemLimits(int32_t unit, QELWindowRecord* dialog, int32_t field, int32_t row, int32_t table) {
-  const DlgLimitRow* r = GetDlgLimitRow(table, row);
-  if (!r || !dialog) return;
-  int32_t u = unit >= 0 && unit <= 2 ? unit : 0;
-  QELSpinSetMinValue(dialog, field, 2, &r->min[u]);
-  QELSpinSetMaxValue(dialog, field, 2, &r->max[u]);
-  QELSpinSetIncrementValue(dialog, field, 2, &r->step[u]);
-}
-
-int ReadDlgItemDimension(QELWindowRecord* dialog, int32_t field, double* out) {
-  char text[64] = {};
-  if (dialog) GetDlgItemTextA(dialog->window, field, text, sizeof text);
-  char* end = nullptr;
-  double v = std::strtod(text, &end);
-  bool ok = end != text && std::isfinite(v);
-  while (ok && end && *end == ' ') ++end;
-  if (!ok || (end && *end)) v = -30000;
-  if (out) *out = v;
-  return v != -30000;
-}
-
 int ReadDlgLength(DlgLength* length, QELWindowRecord* dialog, int32_t field) {
   double v = 0;
-  if (!length || !ReadDlgItemDimension(dialog, field, &v)) return 0;
+  if (!length) return 0;
+  ReadDlgItemDimension(dialog, field, &v);
+  if (v == kInvalidReal) return 0;
   length->value = UnitsToVirtual(v, length->unit);
   return 1;
 }
@@ -168,33 +122,4 @@ void SetDlgItemReal(QELWindowRecord* dialog, int32_t field, double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%f", value);
   SetDlgItemTextA(dialog->window, field, text);
-}
-
-int32_t UnitCodeFromPopupIndex(int32_t index) {
-  switch (index) {
-    case 0: return 2;
-    case 1: return 1;
-    case 2: return 0;
-    default: return 1;
-  }
-}
-
-int PromptForNumber(QELWindowRecord* window, int32_t promptId, int32_t* value) {
-  for (;;) {
-    char text[8] = {};
-    if (!QELPromptBox(window, promptId, text, 7)) return 0;
-    const char* p = text;
-    int64_t n = 0;
-    bool digits = false;
-    while (*p >= '0' && *p <= '9') {
-      digits = true;
-      if (n <= 30000) n = n * 10 + (*p - '0');
-      ++p;
-    }
-    if (digits && n <= 30000) {
-      if (value) *value = static_cast<int32_t>(n);
-      return 1;
-    }
-    QELErrorWindow(window, 1014, nullptr, nullptr);
-  }
 }

@@ -7,6 +7,7 @@
 #include "core/memory/global_handle.h"
 #include "platform/platform.h"
 #include "sketch/model/sketch_types.h"
+#include "sketch/view/dialog_values.h"
 #include "sketch/view/font_description.h"
 
 #include <cstdint>
@@ -76,35 +77,9 @@ void StubSetDrawSettings(const SkDrawSettings* settings);
 
 struct QELWindowRecord;
 
-// The numeric prompt: the string as prompt, at most 7 characters typed; an
-// answer that starts with a decimal number from 0 to 30000 goes to *value
-// (1), anything else shows message 1014 and asks again; 0 when cancelled.
-int PromptForNumber(QELWindowRecord* window, int32_t promptId, int32_t* value);
 
-// Limits of dialog values: per row the minimum, maximum and spin step in
-// each display unit (0 points, 1 cm, 2 inches; a unit of -1 takes the
-// first). Table 1 is the settings limits table, table 2 the dialog table
-// (rows 16 bracket height, 17 bracket width; 19 and 20 the same in the
-// settings table).
-struct DlgLimitRow {
-  double min[3];
-  double max[3];
-  double step[3];
-};
-const DlgLimitRow* GetDlgLimitRow(int32_t table, int32_t row);
-// 1 (after the message naming the two limits) when the value lies outside
-// the row's limits for the unit; a value with a unit is in sketch units and
-// converted first. A NaN counts as outside.
-int CheckValueAgainstLimits(int32_t table, const double* value, int32_t unit, int32_t messageId, int32_t row);
-// Gives a spin field the row's limits and step for the unit.
-void SetDlgItemLimits(int32_t unit, QELWindowRecord* dialog, int32_t field, int32_t row, int32_t table);
 // A length and the display unit it is shown in.
-struct DlgLength {
-  double value;  // sketch units
-  int32_t unit;
-};
-// The field's text as a number; -30000 for an empty or invalid text.
-int ReadDlgItemDimension(QELWindowRecord* dialog, int32_t field, double* out);
+using DlgLength = UnitLength;
 // The field read as a length in the unit, into length->value (sketch
 // units); 0 when the text is invalid (the value stays).
 int ReadDlgLength(DlgLength* length, QELWindowRecord* dialog, int32_t field);
@@ -112,5 +87,3 @@ int ReadDlgLengthWithLimits(DlgLength* length, QELWindowRecord* dialog, int32_t 
 // Shows the length in its unit and selects the unit in the popup.
 void ShowDlgLength(const DlgLength* length, QELWindowRecord* dialog, int32_t popup, int32_t field);
 void SetDlgItemReal(QELWindowRecord* dialog, int32_t field, double value);
-// Popup items "in;cm;pt;" to unit codes: 0 -> 2, 1 -> 1, 2 -> 0.
-int32_t UnitCodeFromPopupIndex(int32_t index);

@@ -6,6 +6,7 @@
 #include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/view/dialog_values.h"
 
 #include <cctype>
 #include <cstdio>
@@ -174,10 +175,10 @@ int ValidateBracketAttributes(QELWindowRecord* d, const BracketAttributes* r, in
   if (!r) return 0;
   int ok = 1;
   if (GetBracketSetFlag(r, kBracketFlagHeight) == 1 &&
-      CheckValueAgainstLimits(2, &r->bracketHeight, r->heightUnits, kMsgBadBracketLength, kHeightRow))
+      CheckValueAgainstLimits(GetDlgUnitsTable(), &r->bracketHeight, r->heightUnits, kMsgBadBracketLength, kHeightRow))
     ok = 0;
   if (GetBracketSetFlag(r, kBracketFlagWidth) == 1 &&
-      CheckValueAgainstLimits(2, &r->bracketWidth, -1, kMsgBadBracketWidth, kWidthRow))
+      CheckValueAgainstLimits(GetDlgUnitsTable(), &r->bracketWidth, -1, kMsgBadBracketWidth, kWidthRow))
     ok = 0;
   if (GetBracketSetFlag(r, kBracketFlagLabel) == 1 && ValidateBracketLabelField(d, r, field)) ok = 0;
   return ok;

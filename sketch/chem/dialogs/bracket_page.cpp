@@ -138,7 +138,7 @@ void OnCommand(QELWindowRecord* d, WPARAM wparam, LPARAM lparam) {
     }
     case kWidthField: {
       double w = 0;
-      if (ReadDlgItemDimension(d, kWidthField, &w)) {
+      if (ReadDlgItemDimension(d, kWidthField, &w) && w != kInvalidReal) {
         r.bracketWidth = w;
         SetBracketSetFlag(&r, kBracketFlagWidth, 1);
       }

@@ -246,8 +246,8 @@ void FillSettingsBracketPage(QELWindowRecord* d, const BracketSettings* st) {
 int ReadSettingsBracketPage(QELWindowRecord* d, BracketSettings* st) {
   if (!d || !st) return 0;
   double v = 0;
-  if (ReadDlgItemDimension(d, kHeightField, &v)) st->bracketHeight = UnitsToVirtual(v, st->heightUnits);
-  if (ReadDlgItemDimension(d, kWidthField, &v)) st->bracketWidth = v;
+  if (ReadDlgItemDimension(d, kHeightField, &v) && v != kInvalidReal) st->bracketHeight = UnitsToVirtual(v, st->heightUnits);
+  if (ReadDlgItemDimension(d, kWidthField, &v) && v != kInvalidReal) st->bracketWidth = v;
   st->autoStarAtoms = QELIsCheckBoxChecked(d, kStarsBox) ? 1 : 0;
   return st->autoStarAtoms;
 }
@@ -281,7 +281,7 @@ int32_t SettingsBracketPageProc(QELEvent* ev) {
         if (ReadDlgLength(&h, d, kHeightField)) g_settings.bracketHeight = h.value;
       } else if (id == kWidthField) {
         double w = 0;
-        if (ReadDlgItemDimension(d, kWidthField, &w)) g_settings.bracketWidth = w;
+        if (ReadDlgItemDimension(d, kWidthField, &w) && w != kInvalidReal) g_settings.bracketWidth = w;
       } else if (id == kStarsBox && HIWORD(ev->wparam) == BN_CLICKED) {
         g_settings.autoStarAtoms = !g_settings.autoStarAtoms;
         CheckDlgButton(d->window, kStarsBox, g_settings.autoStarAtoms ? BST_CHECKED : BST_UNCHECKED);

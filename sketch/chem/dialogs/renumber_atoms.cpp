@@ -1,5 +1,6 @@
 #include "sketch/chem/dialogs/renumber_atoms.h"
 
+#include "core/shell/number_prompts.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/message_boxes.h"
 #include "platform/controls.h"
@@ -83,7 +84,7 @@ void NumberNewAtoms(Sketch* s, int includeFixed, int includeShown) {
 int RenumberAtomsCommand(Sketch* s) {
   if (!s) return 0;
   int32_t first = 0;
-  if (!PromptForNumber(GetSketchWindow(), kNumberPrompt, &first)) return 0;
+  if (!PromptNumber(GetSketchWindow(), kNumberPrompt, &first)) return 0;
   SaveUndoSnapshot();
   AtomNumbering n{s, first, 1, 1};
   NumberSelectedAtoms(&n);

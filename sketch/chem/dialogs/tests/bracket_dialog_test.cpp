@@ -27,6 +27,8 @@
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_data_access.h"
 
+#include "sketch/tools/length_fields.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -362,6 +364,7 @@ TEST(BracketFields, FlipChoicesRoundTrip) {
 
 TEST(BracketFields, HeightAndWidthLimitsByUnit) {
   VokaTestAgentEnable(false);
+  ASSERT_NE(BuildDlgUnitsTable(), 0u);
   int before = VokaMessageBoxHeadlessCount();
   BracketAttributes r = GetDefaultBracketAttributes()->bracket;
   SetAllBracketFlags(&r);
@@ -382,6 +385,7 @@ TEST(BracketFields, HeightAndWidthLimitsByUnit) {
   SetBracketSetFlag(&r, kBracketFlagHeight, 0);
   SetBracketSetFlag(&r, kBracketFlagWidth, 0);
   EXPECT_EQ(ValidateBracketAttributes(nullptr, &r, 1801), 1);
+  FreeDlgUnitsTable();
 }
 
 }  // namespace

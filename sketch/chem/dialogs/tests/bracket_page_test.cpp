@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include "sketch/tools/length_fields.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,11 +33,14 @@ class BracketPage : public PageHostTest {
     s_ = NewSketch(64);
     c_ = AddChain(s_, 8);
     window_ = std::make_unique<TestSketchWindow>(s_);
+    // The Edit Objects dialog that hosts the page holds its limits table.
+    ASSERT_NE(BuildDlgUnitsTable(), 0u);
   }
   void TearDown() override {
     PageHostTest::TearDown();
     window_.reset();
     SetDefaultBracketAttributes(nullptr);
+    FreeDlgUnitsTable();
   }
   // An SRU over the atoms, with two brackets of that length.
   int32_t Sru(const std::vector<int32_t>& atoms, char label, int32_t length = 360) {

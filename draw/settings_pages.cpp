@@ -1,0 +1,202 @@
+// The page services of the Settings dialog: fill, store and check by tab
+// position, the change test over all pages, and the Font, Sequence and
+// Bracket pages reached through their owners' routines.
+#include "draw/settings_pages.h"
+
+#include "core/fontdialog/font_dialog.h"
+#include "core/framework/framework_messages.h"
+#include "draw/seams/pending_vokadraw.h"
+#include "draw/settings_dialog.h"
+#include "sketch/chem/dialogs/bracket_preview.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/dialog_values.h"
+#include "sketch/view/display_units.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kTemplates[kSettingsPageCount] = {2038, 2039, 2040, 2042, 2043, 2041, 2044, 2045, 2085};
+
+QELFontDlgInfo FontInfo(const DrawFontSection& f) {
+  QELFontDlgInfo info{};
+  std::strncpy(info.face, f.font.faceName, sizeof info.face - 1);
+  info.style = static_cast<uint32_t>(f.font.fontStyle);
+  info.mask = static_cast<uint32_t>(f.font.fontStyleMask);
+  info.align = static_cast<uint32_t>(f.alignHor | f.alignVer);
+  info.size = f.font.fontSize;
+  return info;
+}
+
+void InitFontPage(QELWindowRecord* d) {
+  SettingsWorkingCopy* w = GetSettingsWorkingCopy();
+  QELFontDlgInfo info = FontInfo(w->font);
+  QELSetFontDlgValues(&info, kQELFontGroupAll);
+  QELSetFontDlgColor(w->line.lineColour);
+  QELEvent select{d, QELM_TABSELECT, 0, 0};
+  QELFontDlgProc(&select);
+}
+
+void StoreFontPage(QELWindowRecord* d) {
+  QELEvent take{d, kQELFontDlgTakeFields, 0, 0};
+  QELFontDlgProc(&take);
+  QELFontDlgInfo info{};
+  GetFontDlgValues(&info);
+  DrawFontSection& f = GetSettingsWorkingCopy()->font;
+  std::strncpy(f.font.faceName, info.face, sizeof f.font.faceName - 1);
+  f.font.faceName[sizeof f.font.faceName - 1] = '\0';
+  if (info.size > 0) f.font.fontSize = info.size;
+  f.font.fontStyle = static_cast<int32_t>(info.style);
+  f.font.fontStyleMask = static_cast<int32_t>(info.mask);
+  f.alignHor = static_cast<int32_t>(info.align & 7u);
+  f.alignVer = static_cast<int32_t>(info.align & 0x70u);
+}
+
+// The bracket page keeps its own record; the working copy is handed over
+// when it shows and taken back when it is left.
+void InitBracketPage(QELWindowRecord* d) {
+  const DrawBracketSection& b = GetSettingsWorkingCopy()->bracket;
+  BracketSettings* page = GetSettingsBracketPageRecord();
+  page->bracketHeight = b.height.value;
+  page->heightUnits = b.height.unit;
+  page->bracketWidth = b.width;
+  page->autoStarAtoms = b.autoStar;
+  QELEvent select{d, QELM_TABSELECT, 0, 0};
+  SettingsBracketPageProc(&select);
+}
+
+void StoreBracketPage(QELWindowRecord* d) {
+  BracketSettings* page = GetSettingsBracketPageRecord();
+  ReadSettingsBracketPage(d, page);
+  UnitLength height{page->bracketHeight, page->heightUnits};
+  SetBracketWorkingCopy(&height, page->bracketWidth, page->autoStarAtoms);
+}
+
+int ValidateBracketPage(QELWindowRecord* d) {
+  constexpr int32_t kHeightField = 1730, kWidthField = 1731;
+  int32_t unit = GetSettingsBracketPageRecord()->heightUnits;
+  double height = 0, width = 0;
+  ReadDlgItemDimension(d, kHeightField, &height);
+  if (height != kInvalidReal) height = UnitsToVirtual(height, unit);
+  ReadDlgItemDimension(d, kWidthField, &width);
+  QELGlobalHandle table = GetSettingsLimitsTable();
+  if (CheckValueAgainstLimits(table, &height, unit, 1104, 19)) return 1;
+  return CheckValueAgainstLimits(table, &width, -1, 1105, 20);
+}
+
+}  // namespace
+
+int ValidateSequencePage(QELGlobalHandle table) {
+  const DrawSequenceSection& s = GetSettingsWorkingCopy()->sequence;
+  if (CheckValueAgainstLimits(table, &s.lineLength, -1, 1173, 14)) return 1;
+  if (CheckValueAgainstLimits(table, &s.blockSize, -1, 1174, 15)) return 1;
+  if (CheckValueAgainstLimits(table, &s.residueSpace.value, s.residueSpace.unit, 1175, 16)) return 1;
+  if (CheckValueAgainstLimits(table, &s.blockSpace.value, s.blockSpace.unit, 1177, 17)) return 1;
+  return CheckValueAgainstLimits(table, &s.lineSpace.value, s.lineSpace.unit, 1176, 18);
+}
+
+int32_t SettingsPageTemplate(int32_t page) {
+  return page >= 0 && page < kSettingsPageCount ? kTemplates[page] : 0;
+}
+
+void InitSettingsPage(QELWindowRecord* d, int32_t page) {
+  switch (page) {
+    case kPageChemical: InitChemicalDrawingPage(d); break;
+    case kPageLineFill: InitLineFillPage(d); break;
+    case kPageFont: InitFontPage(d); break;
+    case kPage3D: InitThreeDPage(d); break;
+    case kPageGeneral: InitGeneralPage(d); break;
+    case kPageRulerGrid: InitRulerGridPage(d); break;
+    case kPageChecks: InitChemInspectorPage(d); break;
+    case kPageSequence: InitSequencePage(d); break;
+    case kPageBracket: InitBracketPage(d); break;
+    default: break;
+  }
+  SetDrawSettingsDialogTitle(d);
+}
+
+void StoreSettingsPage(QELWindowRecord* d, int32_t page) {
+  switch (page) {
+    case kPageChemical: StoreChemicalDrawingPage(d); break;
+    case kPageLineFill: StoreLineFillPage(d); break;
+    case kPageFont: StoreFontPage(d); break;
+    case kPage3D: StoreThreeDPage(d); break;
+    case kPageSequence: StoreSequencePage(d); break;
+    case kPageBracket: StoreBracketPage(d); break;
+    default: break;  // the other pages keep the working copy up to date
+  }
+}
+
+int ValidateSettingsPage(QELWindowRecord* d, int32_t page) {
+  switch (page) {
+    case kPageChemical: return ValidateChemicalDrawingPage(d);
+    case kPageLineFill: return ValidateLineFillPage(d);
+    case kPageFont: {
+      QELEvent change{d, QELM_TABCHANGE, 0, 0};
+      return QELFontDlgProc(&change) == 1 ? 0 : 1;
+    }
+    case kPage3D: return ValidateThreeDPage(d);
+    case kPageRulerGrid: return ValidateRulerGridPage(d);
+    case kPageSequence: return ValidateSequencePage(GetSettingsLimitsTable());
+    case kPageBracket: return ValidateBracketPage(d);
+    default: return 0;
+  }
+}
+
+int SettingsPageCommand(QELWindowRecord* d, int32_t page, WPARAM wparam, LPARAM lparam) {
+  switch (page) {
+    case kPageChemical: return ChemicalDrawingPageProc(d, wparam, lparam);
+    case kPageLineFill: return LineFillPageProc(d, wparam, lparam);
+    case kPage3D: return ThreeDPageProc(d, wparam, lparam);
+    case kPageGeneral: return GeneralPageProc(d, wparam, lparam);
+    case kPageRulerGrid: return RulerGridPageProc(d, wparam, lparam);
+    case kPageChecks: return ChemInspectorPageProc(d, wparam, lparam);
+    case kPageBracket: {
+      QELEvent e{d, WM_COMMAND, wparam, lparam};
+      SettingsBracketPageProc(&e);
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+void FreeSettingsPreviews(int32_t page) {
+  if (page == kPageLineFill) FreePreviewSketch();
+  if (page == kPageBracket) FreeBracketPreviews();
+}
+
+int FontChanged() {
+  DrawFontSection& w = GetSettingsWorkingCopy()->font;
+  const DrawFontSection& r = GetDrawProgramSettings()->font;
+  bool differs = std::strcmp(w.font.faceName, r.font.faceName) != 0 || w.font.fontSize != r.font.fontSize ||
+                 w.font.fontStyle != r.font.fontStyle || w.alignHor != r.alignHor || w.alignVer != r.alignVer;
+  if (!differs) return 0;
+  // Only the styles that were changed go onto existing text.
+  w.font.fontStyleMask = w.font.fontStyle ^ r.font.fontStyle;
+  return 1;
+}
+
+int ApplyFontPage() {
+  DrawFontSection& w = GetSettingsWorkingCopy()->font;
+  FontSpec font = w.font;
+  font.fontAlign = w.alignHor | w.alignVer;
+  SetDefaultFontSpec(&font);
+  return 0;
+}
+
+int SettingsAffectSketch() {
+  // Every test runs: FontChanged also settles the working style mask.
+  int std = StdLengthChanged(), chem = ChemicalDrawingChanged(), line = LineFillChanged(), font = FontChanged();
+  return std || chem || line || font || SequenceChanged() ? 1 : 0;
+}
+
+int ApplySequenceLayout(int answer) {
+  if (answer != 1) return 0;
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr) return 0;
+  if (d->sketch != nullptr) RelayoutSequences(d->sketch, 0);
+  UnlockSketchWindowData();
+  return 1;
+}

@@ -1,0 +1,323 @@
+// The Settings dialog driven as a user would: pages that refuse to be left
+// with a value out of range, units that keep the typed number, the grid
+// orientation, the ruler choices, OK that asks only when the sketch would
+// change, Save and Read.
+#include "core/dialogs/dialog_engine.h"
+#include "core/dialogs/tab_pages.h"
+#include "core/framework/framework_messages.h"
+#include "core/menus/popup_control_calls.h"
+#include "core/menus/popup_defs.h"
+#include "draw/draw_settings.h"
+#include "draw/file_commands.h"
+#include "draw/settings_dialog.h"
+#include "draw/settings_pages.h"
+#include "draw/tests/draw_program.h"
+#include "platform/test_agent.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/dialog_values.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+class SettingsDialog : public DrawProgramTest {
+ protected:
+  void SetUp() override {
+    DrawProgramTest::SetUp();
+    ASSERT_EQ(Start(), 1);
+    SetDefaultDrawSettings(GetDrawProgramSettings());
+    SetLastSettingsPage(0);
+    VokaTestAgentEnable(true);
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    DrawProgramTest::TearDown();
+  }
+  // Opens the dialog over the first window and runs the step with it; the
+  // step ends the dialog. The dialog's result.
+  int32_t Run(std::function<void(QELWindowRecord*)> step) {
+    VokaAgentAddStep([this, step] {
+      HWND found = 0;
+      for (const VokaWindowInfo& w : VokaAgentListWindows(0)) {
+        if (w.text.rfind("Settings - ", 0) == 0) found = w.hwnd;
+      }
+      ASSERT_NE(found, 0u) << "the dialog is open";
+      dialog_ = found;
+      step(qelRecordOfWindow(found));
+    });
+    PushSketchWindow(Windows().back());
+    int32_t result = DrawSettingsDialog(nullptr);
+    PopSketchWindow();
+    return result;
+  }
+  // Moves to a page as a click on its tab does; false when the page shown
+  // refused to be left.
+  bool GoTo(int32_t page) {
+    HWND tabs = GetDlgItem(dialog_, kQELTabControl);
+    auto* words = reinterpret_cast<uint32_t*>(GetWindowLongPtrA(tabs, 0));
+    words[4] &= ~0x1000u;
+    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kQELTabControl, 3), static_cast<LPARAM>(tabs));
+    if ((words[4] & 0x1000u) == 0) return false;
+    SendMessageA(tabs, 1036, static_cast<WPARAM>(page), 0);
+    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kQELTabControl, 2), static_cast<LPARAM>(tabs));
+    return true;
+  }
+  void Type(int32_t id, const char* text) {
+    SetDlgItemTextA(dialog_, id, text);
+    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
+  }
+  void Click(int32_t id) {
+    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dialog_, id)));
+  }
+  void Choose(int32_t popup, int32_t entry) {
+    QELPopupSetCurrent(qelRecordOfWindow(dialog_), popup, entry);
+    SendMessageA(dialog_, WM_COMMAND, static_cast<WPARAM>(popup + entry), kPopupChoice);
+  }
+  void Press(int32_t id) { SendMessageA(dialog_, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+  std::string Text(int32_t id) {
+    char t[64] = {};
+    GetDlgItemTextA(dialog_, id, t, sizeof t);
+    return t;
+  }
+  bool Checked(int32_t id) { return IsDlgButtonChecked(dialog_, id) == BST_CHECKED; }
+  // Keeps a picture of the dialog when the harness asks for pictures.
+  void Picture(const std::string& name) {
+    if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+      RedrawWindow(dialog_, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      EXPECT_TRUE(VokaWriteWindowPng(dialog_, (std::string(keep) + "/" + name).c_str()));
+    }
+  }
+  // Puts a molecule, a rectangle or nothing into the first window.
+  void Fill(const std::string& what) {
+    if (what == "molecule") {
+      ASSERT_NE(OpenFileInWindow(Fixture("benzene.mol").c_str(), 33), nullptr);
+      return;
+    }
+    PushSketchWindow(Windows()[0]);
+    if (SketchWindowData* d = LockSketchWindowData()) {
+      if (what == "rectangle") AddRectObj(d->sketch, SkRect{500, 500, 900, 800});
+      UnlockSketchWindowData();
+    }
+    PopSketchWindow();
+  }
+  DrawSettings& Record() { return *GetDrawProgramSettings(); }
+
+  HWND dialog_ = 0;
+};
+
+TEST_F(SettingsDialog, AHashSpacingBeyondItsRowKeepsThePageWithTheTypedText) {
+  Run([this](QELWindowRecord*) {
+    Type(1015, "80");  // points, the default unit of the hash spacing
+    EXPECT_FALSE(GoTo(kPageLineFill));
+    EXPECT_EQ(Text(1015), "80") << "the typed text stays";
+    Type(1015, "7");
+    EXPECT_TRUE(GoTo(kPageLineFill));
+    Press(IDCANCEL);
+  });
+  std::string said = Messages();
+  EXPECT_NE(said.find("Hash spacing must be between 0.0 and 72.0 pt."), std::string::npos) << said;
+  EXPECT_EQ(said.find("Hash spacing", said.find("Hash spacing") + 1), std::string::npos) << "shown once";
+  EXPECT_EQ(GetSettingsLimitsTable(), 0u) << "the table lives while the dialog is open";
+}
+
+TEST_F(SettingsDialog, ANewUnitKeepsTheNumberAndChangesItsMeaning) {
+  ASSERT_EQ(Record().chem.stdBondLength.unit, 1);
+  Run([this](QELWindowRecord*) {
+    Type(1014, "0.70");
+    Choose(8960, 1);  // "in"
+    EXPECT_EQ(Text(1014).substr(0, 4), "0.70");
+    Press(IDOK);
+  });
+  EXPECT_EQ(Record().chem.stdBondLength.unit, 2);
+  EXPECT_NEAR(Record().chem.stdBondLength.value, 0.7 * 720, 0.01);
+}
+
+TEST_F(SettingsDialog, OtherThenCancelInGridCoordinatesKeepsTheOrientation) {
+  Run([this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kPageRulerGrid));
+    VokaAgentWhenWindow(nullptr, "Grid Coordinates", [](HWND grid) { SendMessageA(grid, WM_COMMAND, IDCANCEL, 0); });
+    int32_t before = GetSettingsWorkingCopy()->orientation;
+    int32_t picked = GetSettingsWorkingCopy()->rulers.grid.gridPicked;
+    ASSERT_NE(before, kOrientOther);
+    Click(kOrientOther);
+    EXPECT_EQ(GetSettingsWorkingCopy()->orientation, before);
+    EXPECT_EQ(GetSettingsWorkingCopy()->rulers.grid.gridPicked, picked);
+    EXPECT_TRUE(Checked(before));
+    EXPECT_FALSE(Checked(kOrientOther));
+    Press(IDCANCEL);
+  });
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(SettingsDialog, OtherKeepsTheEnteredDirectionAtTheFieldsLength) {
+  Run([this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kPageRulerGrid));
+    VokaAgentWhenWindow(nullptr, "Grid Coordinates", [](HWND grid) {
+      SetDlgItemTextA(grid, 2041, "1");
+      SetDlgItemTextA(grid, 2042, "2");
+      SetDlgItemTextA(grid, 2043, "0.6");
+      SetDlgItemTextA(grid, 2044, "0.8");
+      SendMessageA(grid, WM_COMMAND, IDOK, 0);
+    });
+    Click(kOrientOther);
+    EXPECT_EQ(Text(1276).substr(0, 4), "1.00") << "the vector's length, in cm";
+    Type(1276, "2");
+    EXPECT_TRUE(GoTo(kPageChemical));
+    Press(IDOK);
+  });
+  const GridSettings& g = Record().rulers.grid;
+  EXPECT_EQ(g.gridPicked, 1);
+  double cm = 720 / 2.54;
+  EXPECT_NEAR(g.gridVectorX / 65536.0, 1.2 * cm, 0.5);
+  EXPECT_NEAR(g.gridVectorY / 65536.0, 1.6 * cm, 0.5);
+  EXPECT_NEAR(g.gridOriginX / 65536.0, 1 * cm, 0.5);
+}
+
+TEST_F(SettingsDialog, RulerChoicesFollowEachOther) {
+  Run([this](QELWindowRecord* d) {
+    ASSERT_TRUE(GoTo(kPageRulerGrid));
+    Picture("vokadraw-settings-ruler-grid.png");
+    CheckDlgButton(dialog_, 1283, BST_CHECKED);
+    Click(1283);
+    CheckDlgButton(dialog_, 1282, BST_CHECKED);
+    Click(1282);
+    EXPECT_FALSE(Checked(1283)) << "snapping to the ruler turns the grid off";
+    // Centimetres with 10 divisions, then Inches: 1, 2, 4, 8, 16 and 16.
+    Click(1272);
+    GetSettingsWorkingCopy()->rulers.ruler.divisions = 10;
+    FillRulerDivisions(d);
+    EXPECT_EQ(GetSettingsWorkingCopy()->rulers.ruler.divisions, 10);
+    Click(1271);
+    int32_t def = QELPopupFindDef(11776);
+    ASSERT_GE(def, 0);
+    std::string entries;
+    for (int32_t n = 1; n <= QELPopupDefItemCount(def); ++n) {
+      char text[130] = {};
+      QELPopupGetItemText(def, n, text);
+      entries += std::string(text) + ";";
+    }
+    EXPECT_EQ(entries, "1;2;4;8;16;");
+    EXPECT_EQ(GetSettingsWorkingCopy()->rulers.ruler.divisions, 16);
+    Press(IDCANCEL);
+  });
+}
+
+TEST_F(SettingsDialog, AGeneralFlagAloneAsksNothingAndIsApplied) {
+  Fill("molecule");
+  int32_t before = Record().general.snapToObject;
+  Run([this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kPageGeneral));
+    Picture("vokadraw-settings-general.png");
+    Click(1356);
+    Press(IDOK);
+  });
+  EXPECT_EQ(Messages().find("Apply changes"), std::string::npos);
+  EXPECT_EQ(Record().general.snapToObject, before ? 0 : 1);
+}
+
+TEST_F(SettingsDialog, ANewBondLengthAsksOnlyWhenTheSketchHoldsMolecules) {
+  struct Case {
+    const char* content;
+    bool asks;
+  } cases[] = {{"nothing", false}, {"rectangle", false}, {"molecule", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    Fill(c.content);
+    Messages();
+    size_t before = Messages().size();
+    Run([this](QELWindowRecord*) {
+      Type(1014, "1.5");
+      Press(IDOK);
+    });
+    std::string said = Messages().substr(before);
+    EXPECT_EQ(said.find("Apply changes to sketch?") != std::string::npos, c.asks) << said;
+    EXPECT_NEAR(Record().chem.stdBondLength.value, 1.5 * 720 / 2.54, 0.01);
+    SetDefaultDrawSettings(GetDrawProgramSettings());
+  }
+}
+
+TEST_F(SettingsDialog, SaveWritesTheWorkingValuesAndReadThenCancelKeepsTheFile) {
+  std::string path = Doc("mine.cfg");
+  Run([this, path](QELWindowRecord*) {
+    Type(1025, "9");
+    VokaAgentWhenWindow(nullptr, "Save As File Name:", [path](HWND save) {
+      SetDlgItemTextA(save, edt1, path.c_str());
+      SendMessageA(save, WM_COMMAND, IDOK, 0);
+    });
+    Press(kSettingsSaveAs);
+    EXPECT_EQ(Record().chem.numberSize, 6) << "the program keeps its values";
+    Press(IDCANCEL);
+  });
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("$$AtomNumSize: 9 "), std::string::npos);
+  EXPECT_EQ(Record().chem.numberSize, 6);
+
+  Run([this, path](QELWindowRecord*) {
+    VokaAgentWhenWindow(nullptr, "Open", [path](HWND open) {
+      SetDlgItemTextA(open, edt1, path.c_str());
+      SendMessageA(open, WM_COMMAND, IDOK, 0);
+    });
+    Press(kSettingsRead);
+    EXPECT_EQ(Text(1025), "9") << "the page shows what was read";
+    Press(IDCANCEL);
+  });
+  EXPECT_EQ(Record().chem.numberSize, 9) << "Read changed the record; Cancel leaves it";
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(SettingsDialog, ThicknessFieldReadsThinForWidthsTooFineToDraw) {
+  Run([this](QELWindowRecord* d) {
+    ASSERT_TRUE(GoTo(kPageLineFill));
+    Picture("vokadraw-settings-line-fill.png");
+    ASSERT_NE(GetPreviewSketch(), nullptr) << "the page shows its preview";
+    ASSERT_EQ(GetSettingsWorkingCopy()->line.thickness.unit, 0);
+    struct Case {
+      const char* typed;
+      double value;
+      const char* shown;
+    } cases[] = {{"0.05", 0, "Thin"}, {"0", 0, "0"}, {"0.1", 0.1, "0.1"}, {"thin", 0, "Thin"}};
+    for (const Case& c : cases) {
+      SetDlgItemTextA(dialog_, 1112, c.typed);
+      double v = -1;
+      EXPECT_EQ(ReadDlgItemDimension(d, 1112, &v), 1);
+      EXPECT_DOUBLE_EQ(v, c.value) << c.typed;
+      EXPECT_EQ(Text(1112), c.shown) << c.typed;
+    }
+    Press(IDCANCEL);
+  });
+  EXPECT_EQ(GetPreviewSketch(), nullptr) << "the preview goes with the dialog";
+}
+
+TEST_F(SettingsDialog, EveryPageShowsAndTheLastOneShownReturns) {
+  Run([this](QELWindowRecord*) {
+    for (int32_t page : {kPageLineFill, kPageFont, kPage3D, kPageGeneral, kPageRulerGrid, kPageChecks,
+                         kPageBracket, kPageChemical}) {
+      EXPECT_TRUE(GoTo(page)) << page;
+      const char* names[] = {"chemical-drawing", "line-fill", "font", "3d", "general",
+                             "ruler-grid", "checks", "sequence", "bracket"};
+      Picture(std::string("vokadraw-settings-") + names[page] + ".png");
+    }
+    ASSERT_TRUE(GoTo(kPage3D));
+    Press(IDCANCEL);
+  });
+  EXPECT_EQ(GetLastSettingsPage(), kPage3D);
+  Run([this](QELWindowRecord* d) {
+    EXPECT_EQ(QELGetCurrentTabPage(d), kPage3D);
+    Type(1301, "200");
+    EXPECT_FALSE(GoTo(kPageGeneral));
+    Press(IDCANCEL);
+  });
+  EXPECT_NE(Messages().find("Rotation angle is invalid."), std::string::npos);
+}
+
+}  // namespace

@@ -70,9 +70,9 @@ void SelectPage(QELWindowRecord* d, int32_t page) {
   SetWindowPos(GetDlgItem(d->window, kQELTabControl), HWND_BOTTOM, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // A limits message just shown: the page keeps what the user typed.
-  if (LimitsMessageShown() && page != kPageFont) return;
+  if (LimitsMessageShown() && page != kSettingsPageFont) return;
   InitSettingsPage(d, page);
-  if (page == kPageLineFill) UpdatePreviewSketch(&g_work.line, 1119, d);
+  if (page == kSettingsPageLineFill) UpdatePreviewSketch(&g_work.line, 1119, d);
 }
 
 std::string DirectoryOf(const char* path) {
@@ -308,7 +308,7 @@ int32_t DrawSettingsDialogProc(QELEvent* e) {
     case QELM_TABCHANGE:
       return LeavePage(d, CurrentPage(d)) ? 0 : 1;
     case WM_PAINT:
-      if (CurrentPage(d) == kPageLineFill && GetPreviewSketch() != nullptr) {
+      if (CurrentPage(d) == kSettingsPageLineFill && GetPreviewSketch() != nullptr) {
         UpdatePreviewSketch(&g_work.line, 1119, d);
       }
       return 0;
@@ -339,11 +339,11 @@ int32_t DrawSettingsDialogProc(QELEvent* e) {
         default:
           break;
       }
-      if (page == kPageFont) return QELFontDlgProc(e);
+      if (page == kSettingsPageFont) return QELFontDlgProc(e);
       return SettingsPageCommand(d, page, e->wparam, e->lparam);
     }
     default:
-      if (CurrentPage(d) == kPageFont) return QELFontDlgProc(e);
+      if (CurrentPage(d) == kSettingsPageFont) return QELFontDlgProc(e);
       return 0;
   }
 }

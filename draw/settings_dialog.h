@@ -13,15 +13,15 @@
 constexpr int32_t kSettingsDialog = 2064;
 constexpr int32_t kSettingsPageCount = 9;
 enum : int32_t {
-  kPageChemical = 0,
-  kPageLineFill = 1,
-  kPageFont = 2,
-  kPage3D = 3,
-  kPageGeneral = 4,
-  kPageRulerGrid = 5,
-  kPageChecks = 6,
-  kPageSequence = 7,
-  kPageBracket = 8,
+  kSettingsPageChemical = 0,
+  kSettingsPageLineFill = 1,
+  kSettingsPageFont = 2,
+  kSettingsPage3D = 3,
+  kSettingsPageGeneral = 4,
+  kSettingsPageRulerGrid = 5,
+  kSettingsPageChecks = 6,
+  kSettingsPageSequence = 7,
+  kSettingsPageBracket = 8,
 };
 enum : int32_t {
   kSettingsSave = 1000,

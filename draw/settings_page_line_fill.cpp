@@ -10,6 +10,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pending_viewb.h"
 #include "sketch/tools/current_attributes.h"
+#include "sketch/tools/draw_colors.h"
 #include "sketch/view/dialog_values.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -38,7 +39,7 @@ int32_t Whole(double v) { return std::isfinite(v) && std::fabs(v) < 2e9 ? static
 // Shows a colour popup on the palette entry equal to the colour, else on
 // "Other".
 void ShowColour(QELWindowRecord* d, int32_t popup, uint32_t colour) {
-  int32_t entry = PaletteIndexOf(colour);
+  int32_t entry = FindPaletteColor(colour);
   QELPopupSetCurrent(d, popup, entry >= 1 && entry <= 8 ? entry : kPaletteOther);
 }
 

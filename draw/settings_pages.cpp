@@ -103,15 +103,15 @@ int32_t SettingsPageTemplate(int32_t page) {
 
 void InitSettingsPage(QELWindowRecord* d, int32_t page) {
   switch (page) {
-    case kPageChemical: InitChemicalDrawingPage(d); break;
-    case kPageLineFill: InitLineFillPage(d); break;
-    case kPageFont: InitFontPage(d); break;
-    case kPage3D: InitThreeDPage(d); break;
-    case kPageGeneral: InitGeneralPage(d); break;
-    case kPageRulerGrid: InitRulerGridPage(d); break;
-    case kPageChecks: InitChemInspectorPage(d); break;
-    case kPageSequence: InitSequencePage(d); break;
-    case kPageBracket: InitBracketPage(d); break;
+    case kSettingsPageChemical: InitChemicalDrawingPage(d); break;
+    case kSettingsPageLineFill: InitLineFillPage(d); break;
+    case kSettingsPageFont: InitFontPage(d); break;
+    case kSettingsPage3D: InitThreeDPage(d); break;
+    case kSettingsPageGeneral: InitGeneralPage(d); break;
+    case kSettingsPageRulerGrid: InitRulerGridPage(d); break;
+    case kSettingsPageChecks: InitChemInspectorPage(d); break;
+    case kSettingsPageSequence: InitSequencePage(d); break;
+    case kSettingsPageBracket: InitBracketPage(d); break;
     default: break;
   }
   SetDrawSettingsDialogTitle(d);
@@ -119,41 +119,41 @@ void InitSettingsPage(QELWindowRecord* d, int32_t page) {
 
 void StoreSettingsPage(QELWindowRecord* d, int32_t page) {
   switch (page) {
-    case kPageChemical: StoreChemicalDrawingPage(d); break;
-    case kPageLineFill: StoreLineFillPage(d); break;
-    case kPageFont: StoreFontPage(d); break;
-    case kPage3D: StoreThreeDPage(d); break;
-    case kPageSequence: StoreSequencePage(d); break;
-    case kPageBracket: StoreBracketPage(d); break;
+    case kSettingsPageChemical: StoreChemicalDrawingPage(d); break;
+    case kSettingsPageLineFill: StoreLineFillPage(d); break;
+    case kSettingsPageFont: StoreFontPage(d); break;
+    case kSettingsPage3D: StoreThreeDPage(d); break;
+    case kSettingsPageSequence: StoreSequencePage(d); break;
+    case kSettingsPageBracket: StoreBracketPage(d); break;
     default: break;  // the other pages keep the working copy up to date
   }
 }
 
 int ValidateSettingsPage(QELWindowRecord* d, int32_t page) {
   switch (page) {
-    case kPageChemical: return ValidateChemicalDrawingPage(d);
-    case kPageLineFill: return ValidateLineFillPage(d);
-    case kPageFont: {
+    case kSettingsPageChemical: return ValidateChemicalDrawingPage(d);
+    case kSettingsPageLineFill: return ValidateLineFillPage(d);
+    case kSettingsPageFont: {
       QELEvent change{d, QELM_TABCHANGE, 0, 0};
       return QELFontDlgProc(&change) == 1 ? 0 : 1;
     }
-    case kPage3D: return ValidateThreeDPage(d);
-    case kPageRulerGrid: return ValidateRulerGridPage(d);
-    case kPageSequence: return ValidateSequencePage(GetSettingsLimitsTable());
-    case kPageBracket: return ValidateBracketPage(d);
+    case kSettingsPage3D: return ValidateThreeDPage(d);
+    case kSettingsPageRulerGrid: return ValidateRulerGridPage(d);
+    case kSettingsPageSequence: return ValidateSequencePage(GetSettingsLimitsTable());
+    case kSettingsPageBracket: return ValidateBracketPage(d);
     default: return 0;
   }
 }
 
 int SettingsPageCommand(QELWindowRecord* d, int32_t page, WPARAM wparam, LPARAM lparam) {
   switch (page) {
-    case kPageChemical: return ChemicalDrawingPageProc(d, wparam, lparam);
-    case kPageLineFill: return LineFillPageProc(d, wparam, lparam);
-    case kPage3D: return ThreeDPageProc(d, wparam, lparam);
-    case kPageGeneral: return GeneralPageProc(d, wparam, lparam);
-    case kPageRulerGrid: return RulerGridPageProc(d, wparam, lparam);
-    case kPageChecks: return ChemInspectorPageProc(d, wparam, lparam);
-    case kPageBracket: {
+    case kSettingsPageChemical: return ChemicalDrawingPageProc(d, wparam, lparam);
+    case kSettingsPageLineFill: return LineFillPageProc(d, wparam, lparam);
+    case kSettingsPage3D: return ThreeDPageProc(d, wparam, lparam);
+    case kSettingsPageGeneral: return GeneralPageProc(d, wparam, lparam);
+    case kSettingsPageRulerGrid: return RulerGridPageProc(d, wparam, lparam);
+    case kSettingsPageChecks: return ChemInspectorPageProc(d, wparam, lparam);
+    case kSettingsPageBracket: {
       QELEvent e{d, WM_COMMAND, wparam, lparam};
       SettingsBracketPageProc(&e);
       return 1;
@@ -163,8 +163,8 @@ int SettingsPageCommand(QELWindowRecord* d, int32_t page, WPARAM wparam, LPARAM 
 }
 
 void FreeSettingsPreviews(int32_t page) {
-  if (page == kPageLineFill) FreePreviewSketch();
-  if (page == kPageBracket) FreeBracketPreviews();
+  if (page == kSettingsPageLineFill) FreePreviewSketch();
+  if (page == kSettingsPageBracket) FreeBracketPreviews();
 }
 
 int FontChanged() {

@@ -116,10 +116,10 @@ class SettingsDialog : public DrawProgramTest {
 TEST_F(SettingsDialog, AHashSpacingBeyondItsRowKeepsThePageWithTheTypedText) {
   Run([this](QELWindowRecord*) {
     Type(1015, "80");  // points, the default unit of the hash spacing
-    EXPECT_FALSE(GoTo(kPageLineFill));
+    EXPECT_FALSE(GoTo(kSettingsPageLineFill));
     EXPECT_EQ(Text(1015), "80") << "the typed text stays";
     Type(1015, "7");
-    EXPECT_TRUE(GoTo(kPageLineFill));
+    EXPECT_TRUE(GoTo(kSettingsPageLineFill));
     Press(IDCANCEL);
   });
   std::string said = Messages();
@@ -142,7 +142,7 @@ TEST_F(SettingsDialog, ANewUnitKeepsTheNumberAndChangesItsMeaning) {
 
 TEST_F(SettingsDialog, OtherThenCancelInGridCoordinatesKeepsTheOrientation) {
   Run([this](QELWindowRecord*) {
-    ASSERT_TRUE(GoTo(kPageRulerGrid));
+    ASSERT_TRUE(GoTo(kSettingsPageRulerGrid));
     VokaAgentWhenWindow(nullptr, "Grid Coordinates", [](HWND grid) { SendMessageA(grid, WM_COMMAND, IDCANCEL, 0); });
     int32_t before = GetSettingsWorkingCopy()->orientation;
     int32_t picked = GetSettingsWorkingCopy()->rulers.grid.gridPicked;
@@ -159,7 +159,7 @@ TEST_F(SettingsDialog, OtherThenCancelInGridCoordinatesKeepsTheOrientation) {
 
 TEST_F(SettingsDialog, OtherKeepsTheEnteredDirectionAtTheFieldsLength) {
   Run([this](QELWindowRecord*) {
-    ASSERT_TRUE(GoTo(kPageRulerGrid));
+    ASSERT_TRUE(GoTo(kSettingsPageRulerGrid));
     VokaAgentWhenWindow(nullptr, "Grid Coordinates", [](HWND grid) {
       SetDlgItemTextA(grid, 2041, "1");
       SetDlgItemTextA(grid, 2042, "2");
@@ -170,7 +170,7 @@ TEST_F(SettingsDialog, OtherKeepsTheEnteredDirectionAtTheFieldsLength) {
     Click(kOrientOther);
     EXPECT_EQ(Text(1276).substr(0, 4), "1.00") << "the vector's length, in cm";
     Type(1276, "2");
-    EXPECT_TRUE(GoTo(kPageChemical));
+    EXPECT_TRUE(GoTo(kSettingsPageChemical));
     Press(IDOK);
   });
   const GridSettings& g = Record().rulers.grid;
@@ -183,7 +183,7 @@ TEST_F(SettingsDialog, OtherKeepsTheEnteredDirectionAtTheFieldsLength) {
 
 TEST_F(SettingsDialog, RulerChoicesFollowEachOther) {
   Run([this](QELWindowRecord* d) {
-    ASSERT_TRUE(GoTo(kPageRulerGrid));
+    ASSERT_TRUE(GoTo(kSettingsPageRulerGrid));
     Picture("vokadraw-settings-ruler-grid.png");
     CheckDlgButton(dialog_, 1283, BST_CHECKED);
     Click(1283);
@@ -214,7 +214,7 @@ TEST_F(SettingsDialog, AGeneralFlagAloneAsksNothingAndIsApplied) {
   Fill("molecule");
   int32_t before = Record().general.snapToObject;
   Run([this](QELWindowRecord*) {
-    ASSERT_TRUE(GoTo(kPageGeneral));
+    ASSERT_TRUE(GoTo(kSettingsPageGeneral));
     Picture("vokadraw-settings-general.png");
     Click(1356);
     Press(IDOK);
@@ -277,7 +277,7 @@ TEST_F(SettingsDialog, SaveWritesTheWorkingValuesAndReadThenCancelKeepsTheFile) 
 
 TEST_F(SettingsDialog, ThicknessFieldReadsThinForWidthsTooFineToDraw) {
   Run([this](QELWindowRecord* d) {
-    ASSERT_TRUE(GoTo(kPageLineFill));
+    ASSERT_TRUE(GoTo(kSettingsPageLineFill));
     Picture("vokadraw-settings-line-fill.png");
     ASSERT_NE(GetPreviewSketch(), nullptr) << "the page shows its preview";
     ASSERT_EQ(GetSettingsWorkingCopy()->line.thickness.unit, 0);
@@ -300,21 +300,21 @@ TEST_F(SettingsDialog, ThicknessFieldReadsThinForWidthsTooFineToDraw) {
 
 TEST_F(SettingsDialog, EveryPageShowsAndTheLastOneShownReturns) {
   Run([this](QELWindowRecord*) {
-    for (int32_t page : {kPageLineFill, kPageFont, kPage3D, kPageGeneral, kPageRulerGrid, kPageChecks,
-                         kPageBracket, kPageChemical}) {
+    for (int32_t page : {kSettingsPageLineFill, kSettingsPageFont, kSettingsPage3D, kSettingsPageGeneral, kSettingsPageRulerGrid, kSettingsPageChecks,
+                         kSettingsPageBracket, kSettingsPageChemical}) {
       EXPECT_TRUE(GoTo(page)) << page;
       const char* names[] = {"chemical-drawing", "line-fill", "font", "3d", "general",
                              "ruler-grid", "checks", "sequence", "bracket"};
       Picture(std::string("vokadraw-settings-") + names[page] + ".png");
     }
-    ASSERT_TRUE(GoTo(kPage3D));
+    ASSERT_TRUE(GoTo(kSettingsPage3D));
     Press(IDCANCEL);
   });
-  EXPECT_EQ(GetLastSettingsPage(), kPage3D);
+  EXPECT_EQ(GetLastSettingsPage(), kSettingsPage3D);
   Run([this](QELWindowRecord* d) {
-    EXPECT_EQ(QELGetCurrentTabPage(d), kPage3D);
+    EXPECT_EQ(QELGetCurrentTabPage(d), kSettingsPage3D);
     Type(1301, "200");
-    EXPECT_FALSE(GoTo(kPageGeneral));
+    EXPECT_FALSE(GoTo(kSettingsPageGeneral));
     Press(IDCANCEL);
   });
   EXPECT_NE(Messages().find("Rotation angle is invalid."), std::string::npos);

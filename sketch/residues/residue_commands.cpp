@@ -1,6 +1,7 @@
 // The residue commands with their prompts and messages.
 #include "sketch/residues/residue_commands.h"
 
+#include "core/shell/number_prompts.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/framework/framework_messages.h"
@@ -32,13 +33,8 @@ namespace {
 
 constexpr int32_t kNamePrompt = 1053;
 constexpr int32_t kNameChars = 80;
-constexpr int32_t kLinkNodeDialog = 2071;
-constexpr int32_t kLinkNodeEdit = 102;
-constexpr int32_t kNumberRange = 1015;
 constexpr int32_t kNoBoundaryBond = 1089;
 constexpr int32_t kResidueBeingEdited = 2057;
-constexpr int32_t kMinRepeat = 2;
-constexpr int32_t kMaxRepeat = 32000;
 
 bool Live(Sketch* s, int32_t i) {
   return SkValidItem(s, i) && s->items[i].rec && !(s->items[i].flags & kItemDeleted);
@@ -111,37 +107,6 @@ bool AnySelectedOpen(Sketch* s, bool all) {
   return false;
 }
 
-int32_t g_repeat = 0;
-
-int32_t LinkNodeEvent(QELEvent* event) {
-  HWND dialog = event->record ? event->record->window : HWND{};
-  if (event->message == QELM_INITDIALOG) {
-    SetDlgItemTextA(dialog, kLinkNodeEdit, "2");
-    SendDlgItemMessageA(dialog, kLinkNodeEdit, EM_LIMITTEXT, 10, 0);
-    return 1;
-  }
-  if (event->message != WM_COMMAND) return 0;
-  int id = LOWORD(event->wparam);
-  if (id == IDCANCEL) {
-    QELEndDialog(event->record, 0);
-    return 1;
-  }
-  if (id != IDOK) return 0;
-  char text[16] = "";
-  GetDlgItemTextA(dialog, kLinkNodeEdit, text, sizeof text);
-  char* end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  while (end && (*end == ' ' || *end == '\t')) ++end;
-  if (end == text || (end && *end) || value < kMinRepeat || value > kMaxRepeat) {
-    QELMessageDialog(nullptr, kNumberRange, "2", "32000", MB_OK | MB_ICONEXCLAMATION);
-    SetFocus(GetDlgItem(dialog, kLinkNodeEdit));
-    return 1;
-  }
-  g_repeat = static_cast<int32_t>(value);
-  QELEndDialog(event->record, 1);
-  return 1;
-}
-
 }  // namespace
 
 int32_t CreateResidue(Sketch* s, const char* name, int show) {
@@ -205,8 +170,8 @@ int ContractResidueCommand(Sketch* s) {
 }
 
 int32_t AskLinkNodeRepeatCount() {
-  g_repeat = 0;
-  return QELDialogBox(GetSketchWindow(), kLinkNodeDialog, LinkNodeEvent) == 1 ? g_repeat : 0;
+  int32_t count = 0;
+  return PromptRepeatCount(GetSketchWindow(), kRepeatCountDialog, &count) ? count : 0;
 }
 
 int LinkNodeCommand(Sketch* root) {

@@ -25,7 +25,7 @@ struct ResidueAttachment : ::testing::Test {
   void SetUp() override {
     VokaTestAgentEnable(true);
     VokaAgentReset();
-    ShownMessages().clear();
+    AgentMessages().clear();
     s = NewSketch(8);
     // X - Ala, Ala with a used left and an open right attachment.
     x = AddAtomObj(s, {760, 1000});
@@ -127,8 +127,8 @@ TEST_F(ResidueAttachment, AResidueOpenInAWindowIsRefused) {
   AnswerMessages(1);
   int32_t existing = 0;
   EXPECT_EQ(ChooseResidueAttachmentAtom(s, r, {1000, 1000}, {1300, 1000}, &existing, 1), -1);
-  ASSERT_EQ(ShownMessages().size(), 1u);
+  ASSERT_EQ(AgentMessages().size(), 1u);
   char text[256] = {};
   QELLoadString(2057, text, sizeof text);
-  EXPECT_EQ(ShownMessages()[0], text);
+  EXPECT_EQ(AgentMessages()[0], text);
 }

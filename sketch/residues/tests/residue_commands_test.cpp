@@ -26,6 +26,9 @@
 
 namespace {
 
+// The repeat count field of the shell's Link Node dialog.
+constexpr int kRepeatCountField = 1367;
+
 struct Holder {
   explicit Holder(Sketch* p) : s(p) {}
   ~Holder() { DisposeSketch(s); }
@@ -69,7 +72,7 @@ class ResidueCommands : public ::testing::Test {
   void SetUp() override {
     VokaTestAgentEnable(true);
     VokaAgentReset();
-    ShownMessages().clear();
+    AgentMessages().clear();
     SetKeepSequenceLayout(1);
   }
   void TearDown() override { VokaAgentReset(); }
@@ -122,7 +125,7 @@ TEST_F(ResidueCommands, ContractingAgainAfterExpandKeepsTheResidue) {
   ASSERT_GE(CreateResidue(s, "Res", 0), 0);
   ASSERT_EQ(ExpandResidueCommand(s), 1);
   ASSERT_EQ(ContractResidueCommand(s), 1);
-  EXPECT_TRUE(ShownMessages().empty());
+  EXPECT_TRUE(AgentMessages().empty());
   ASSERT_EQ(Count(s, kObjAtom), 3);
   int32_t r = -1;
   for (int32_t i = 0; i < s->itemCount; ++i)
@@ -147,8 +150,8 @@ TEST_F(ResidueCommands, IllegalObjectsRefuseTheResidue) {
   int32_t items = s->itemCount;
   AnswerMessages(1);
   EXPECT_EQ(CreateResidue(s, "Res", 1), -1);
-  ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_EQ(ShownMessages()[0], MessageText(1085));
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0], MessageText(1085));
   EXPECT_EQ(s->itemCount, items);
   EXPECT_EQ(Count(s, kObjSgroup), 0);
 }
@@ -185,8 +188,8 @@ TEST_F(ResidueCommands, CrossingBondsInTwoFragmentsRefuseTheContraction) {
   Select(s, {g});
   AnswerMessages(1);
   EXPECT_EQ(ContractResidueCommand(s), 1);
-  ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_EQ(ShownMessages()[0], MessageText(1096));
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0], MessageText(1096));
   EXPECT_EQ(Count(s, kObjSgroup), 1);
   EXPECT_EQ(Count(s, kObjAtom), 4);
   EXPECT_EQ(ContractResidue(s, First(s, kObjSgroup)), -2);
@@ -215,17 +218,17 @@ TEST_F(ResidueCommands, LinkNodeAsksUntilTheCountIsInRange) {
   Sketch* s = h.s;
   Select(s, {1});
   VokaAgentWhenWindow("#32770", "Link Node", [](HWND dialog) {
-    SetDlgItemTextA(dialog, 102, "1");
+    SetDlgItemTextA(dialog, kRepeatCountField, "1");
     VokaAgentCommand(dialog, IDOK);
   });
   AnswerMessages(1);
   VokaAgentWhenWindow("#32770", "Link Node", [](HWND dialog) {
-    SetDlgItemTextA(dialog, 102, "4");
+    SetDlgItemTextA(dialog, kRepeatCountField, "4");
     VokaAgentCommand(dialog, IDOK);
   });
   ASSERT_EQ(LinkNodeCommand(s), 1);
-  ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_EQ(ShownMessages()[0], "Please enter a number between 2 and 32000.");
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0], "Please enter a number between 2 and 32000.");
   int32_t g = First(s, kObjSgroup);
   ASSERT_GE(g, 0);
   EXPECT_EQ(SkGetSgroupType(s, g), kSgroupLinkNode);
@@ -252,7 +255,7 @@ TEST_F(ResidueCommands, FlipChemGroupMirrorsTheGroupBeyondTheSelectedBond) {
   EXPECT_EQ(SkGetAtomPoint(s, 5).y, -240);
   EXPECT_EQ(SkGetAtomPoint(s, 5).x, 720);
   EXPECT_EQ(SkGetAtomPoint(s, 0).y, 0);
-  EXPECT_TRUE(ShownMessages().empty());
+  EXPECT_TRUE(AgentMessages().empty());
 }
 
 TEST_F(ResidueCommands, FlipChemGroupWithOnlyAnAtomFindsNoBoundary) {
@@ -261,8 +264,8 @@ TEST_F(ResidueCommands, FlipChemGroupWithOnlyAnAtomFindsNoBoundary) {
   Select(s, {5});
   AnswerMessages(1);
   EXPECT_EQ(FlipChemGroupCommand(s), 0);
-  ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_EQ(ShownMessages()[0], MessageText(1089));
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0], MessageText(1089));
   EXPECT_EQ(SkGetAtomPoint(s, 5).y, 240);
 }
 

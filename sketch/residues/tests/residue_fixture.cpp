@@ -17,25 +17,6 @@ int32_t AddFixtureResidue(Sketch* s, SkPoint p, const char* code, int32_t klass,
   return AddResidueAtomWithFragment(s, p, code, klass, r);
 }
 
-std::vector<std::string>& ShownMessages() {
-  static std::vector<std::string> shown;
-  return shown;
-}
-
-void AnswerMessages(int n) {
-  static std::string caption;
-  char word[64] = {};
-  QELLoadString(261, word, sizeof word);
-  caption = std::string(QELGetAppName()) + " " + word;
-  for (int k = 0; k < n; ++k)
-    VokaAgentWhenWindow("#32770", caption.c_str(), [](HWND box) {
-      char text[512] = {};
-      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-      ShownMessages().push_back(text);
-      VokaAgentCommand(box, IDOK);
-    });
-}
-
 std::string MessageText(int32_t id) {
   char text[512] = {};
   QELLoadString(id, text, sizeof text);

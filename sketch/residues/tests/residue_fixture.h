@@ -3,6 +3,8 @@
 // attachment and a lettered member entry per open one.
 #pragma once
 
+#include "sketch/chem/dialogs/tests/agent_messages.h"
+
 #include "sketch/model/sketch.h"
 
 #include <cstdint>
@@ -21,9 +23,7 @@ struct FixtureAttach {
 int32_t AddFixtureResidue(Sketch* sketch, SkPoint point, const char* code, int32_t klass,
                           std::initializer_list<FixtureAttach> attachments);
 
-// The next n message boxes of the program are read into ShownMessages()
-// and answered with OK (the test agent must be on).
-void AnswerMessages(int n);
-std::vector<std::string>& ShownMessages();
+// Message boxes are read into AgentMessages() and answered with OK by
+// AnswerMessages (the test agent must be on).
 // The text of a string-table message, for comparing with a shown one.
 std::string MessageText(int32_t id);

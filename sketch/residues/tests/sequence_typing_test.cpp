@@ -30,7 +30,7 @@ struct SequenceTyping : ::testing::Test {
   void SetUp() override {
     VokaTestAgentEnable(true);
     VokaAgentReset();
-    ShownMessages().clear();
+    AgentMessages().clear();
     dir = WriteFixtureResidueLibrary();
     QELSetDirStr(dir.c_str(), kQELDirDocument);
     FreeResidueLibrary();
@@ -156,8 +156,8 @@ TEST_F(SequenceTyping, PasteTypesOnlyLettersAndDigits) {
   AnswerMessages(1);
   PasteSequenceText(root, "a1-c!");
   EXPECT_EQ(Codes(), "[H]A,C[OH]");
-  ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_EQ(ShownMessages()[0], "Residue 1 is not found.");
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0], "Residue 1 is not found.");
 }
 
 // A long code of a delimited type stays inside the typed-code buffer; the
@@ -168,8 +168,8 @@ TEST_F(SequenceTyping, ALongDelimitedCodeStaysInsideTheBuffer) {
   Type("abcdefghijklmnopqrstuvwxyz1234");
   EXPECT_EQ(std::string(GetSequenceTypingView().code), "abcdefghijklmnopqrstuvw");
   Type("-");
-  ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_EQ(ShownMessages()[0], "Residue abcdefghijklmnopqrs is not found.");
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0], "Residue abcdefghijklmnopqrs is not found.");
   EXPECT_EQ(std::string(GetSequenceTypingView().code), "");
 }
 

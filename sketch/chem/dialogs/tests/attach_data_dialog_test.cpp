@@ -218,6 +218,7 @@ TEST_F(AttachData, APaletteButtonIsRefusedWhileTheDialogKeepsAnInvalidName) {
   BuildPaletteTable();
   LayoutTopButtonBar(window_->record(), window_->data(), 0);
   CreatePaletteButtons(window_->record(), window_->data());
+  window_->data()->toolId = kDataTool;  // the new palette chose its default tool
   AttachDataToolChanged(kDataTool, 1);
   Highlight({c_[1]});
   Click("1");

@@ -3,6 +3,7 @@
 // each intrinsic must answer "failed" and leave nothing behind; the cases
 // that need a picture run once the services make one.
 #include "pl/host/tests/chem_intrinsic_fixture.h"
+#include "core/clipboard/data_formats.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/model/obj_accessors.h"
 
@@ -16,6 +17,9 @@ class PictureIntrinsicsTest : public ChemIntrinsicsTest {
  protected:
   void SetUp() override {
     ChemIntrinsicsTest::SetUp();
+    // The program's start-up names the data formats; the packed sketch
+    // rides in the picture's comments under "QELSK".
+    QELInitDataFormats();
     mol_ = CallInt(5006, {});
     int32_t a = Atom(mol_, 0), b = Atom(mol_, 300);
     CallInt(5015, {&a, &b});
@@ -28,10 +32,7 @@ class PictureIntrinsicsTest : public ChemIntrinsicsTest {
   int32_t mol_ = 0;
 };
 
-// Disabled: with the real picture services the sketch read back from the
-// picture's comments is not an exact match of the one written (found when
-// the two pieces first met; not traced yet).
-TEST_F(PictureIntrinsicsTest, DISABLED_BufferPicturesAnswerFailedOrCarryTheSketch) {
+TEST_F(PictureIntrinsicsTest, BufferPicturesAnswerFailedOrCarryTheSketch) {
   for (int number : {2067, 2078}) {
     int32_t size = 0;
     int error = 0;

@@ -53,8 +53,8 @@ void Reattach(Sketch* s, int32_t owner, int32_t p, int32_t old, int32_t nb, int3
   MarkObjChanged(s, nb);
 }
 
-// The bond and outer atom named by the specification; a new bond to a new
-// atom at `towards` for a plain atom. 0 when it names nothing.
+// The bond and outer atom the attachment character names; a new bond to a
+// new atom at `towards` for a plain atom. 0 when it names nothing.
 int ResolveSpec(Sketch* s, int32_t r, char spec, SkPoint towards, int32_t* bond, int32_t* outer) {
   if (!IsAtom(s, r)) return 0;
   if (!IsResidueAtom(s, r)) {

@@ -24,8 +24,8 @@ int RemoveResidueFromSequence(Sketch* sketch, int32_t residue);
 // The atom outside the attachment the character names ("A" to "Z" by
 // letter, "l" and "r" by direction); -1 when it names none.
 int32_t GetAttachAtomBySpec(Sketch* sketch, int32_t residue, char spec);
-// Joins the two by one bond between the named attachments (for a plain
-// atom every specification is valid and means a new bond from it); 1 after
-// joining, 0 when a specification names nothing (nothing changes then).
+// Joins the two by one bond between the attachments the characters name
+// (for a plain atom any character is valid and means a new bond from it);
+// 1 after joining, 0 when a character names nothing (nothing changes then).
 int ConnectResidueAttachments(Sketch* sketch, int32_t r1, char spec1, int32_t number1, int32_t r2, char spec2,
                               int32_t number2);

@@ -1,5 +1,6 @@
-// Label application. Parts separated by ";" run in turn, each on the atom
-// the part before left (the new atom of a "+" part, for instance).
+// Label application. The pieces of a label separated by ";" run in turn,
+// each on the atom the piece before left (the new atom of a "+" piece, for
+// instance).
 #include "sketch/chem/records/label_application.h"
 
 #include "sketch/seams/shell_seam.h"

@@ -5,13 +5,22 @@
 #include "core/dialogs/message_boxes.h"
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control_calls.h"
+#include "sketch/chem/dialogs/bracket_preview.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
+#include "sketch/chem/dialogs/periodic_table.h"
 #include "sketch/chem/dialogs/rgroup_dialogs.h"
 #include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/atom_list_text.h"
+#include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/atom_template.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/reactions/reaction_components.h"
+#include "sketch/view/atom_label_drawing.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
@@ -44,7 +53,10 @@ enum : int32_t {
   kH0Box = 1540,
   kUnsatBox = 1542,
   kExactChangeBox = 1547,
+  kPreviewFrame = 1512,
 };
+constexpr uint32_t kComboEdited = 5;
+constexpr int32_t kPeriodicAt = 17;
 constexpr LPARAM kPopupCommand = 1192;
 constexpr uint32_t kChosen = 9;
 constexpr uint32_t kEditChanged = 0x300;
@@ -64,6 +76,7 @@ constexpr QueryBox kQueryBoxes[3] = {
 
 AtomPageState g{};
 bool g_filling = false;
+bool g_invRetSaved = false;
 // The text the page last wrote into each spin field: the field's change
 // notice for it may arrive after the write and is not the user's.
 std::map<int32_t, std::string> g_written;
@@ -110,23 +123,53 @@ void RenewIsotope(QELWindowRecord* d) {
   SetText(d, kIsotopeField, FormatIsotopeText(g.work.msdif, f, g.mixedElements));
 }
 
+// A symbol put into the list: it takes entry 17 and "Periodic Table..."
+// moves to 18, where the loaded list holds an empty entry.
+void ShowSymbolEntry(QELWindowRecord* d, int32_t combo, const std::string& text, int32_t code) {
+  if (text.empty()) return;
+  g.entry17Text = text;
+  g.entry17Code = code;
+  g.periodicEntry = kPeriodicAt + 1;
+  QELComboBoxReplaceItem(d, combo, kPeriodicAt, text.c_str());
+  QELComboBoxReplaceItem(d, combo, kPeriodicAt + 1, "Periodic Table...");
+}
+
+void LoadSymbolList(QELWindowRecord* d, int32_t combo) {
+  QELComboBoxClearList(d, combo);
+  QELComboBoxLoadList(d, combo, combo);
+  QELComboBoxAddString(d, combo, "");
+  if (g.periodicEntry == kPeriodicAt + 1) {
+    QELComboBoxReplaceItem(d, combo, kPeriodicAt, g.entry17Text.c_str());
+    QELComboBoxReplaceItem(d, combo, kPeriodicAt + 1, "Periodic Table...");
+  }
+}
+
+// The symbol a page shows: the alias when the aliases agree, else the
+// list, R-group or element symbol when the elements agree, else nothing.
+std::string ShownSymbol(bool* alias) {
+  *alias = false;
+  char t[64] = {};
+  if ((g.pageMask & kAttrAlias) && SkGetAtomRecAlias(&g.work, t, sizeof t) == 1) {
+    *alias = true;
+    return t;
+  }
+  if ((g.pageMask & kAttrElement) && g.work.element < 0) g.pageMask &= ~kAttrElement;
+  return (g.pageMask & kAttrElement) ? SymbolText(g.work) : std::string();
+}
+
+int32_t WorkingCode() {
+  if (g.work.element == kElemCarbon && (g.work.flags & kAtomShowCarbon)) return kCarbonShown;
+  return g.work.element;
+}
+
 void FillAtomPage(QELWindowRecord* d) {
+  bool alias = false;
+  std::string symbol = ShownSymbol(&alias);
   const SkAtom& a = g.work;
   uint32_t m = g.pageMask;
-  if ((m & kAttrAlias) && a.alias) {
-    char t[64] = {};
-    if (char* p = static_cast<char*>(QELGlobalLock(a.alias))) {
-      std::snprintf(t, sizeof t, "%s", p);
-      QELGlobalUnlock(a.alias);
-    }
-    QELComboBoxSetText(d, kSymbolCombo, t);
-    EnableSpins(d, false);
-  } else if (m & kAttrElement) {
-    QELComboBoxSetText(d, kSymbolCombo, SymbolText(a).c_str());
-    EnableSpins(d, true);
-  } else {
-    QELComboBoxSetText(d, kSymbolCombo, "");
-  }
+  if (!alias && !symbol.empty()) ShowSymbolEntry(d, kSymbolCombo, symbol, WorkingCode());
+  QELComboBoxSetText(d, kSymbolCombo, symbol.c_str());
+  if (alias || (m & kAttrElement)) EnableSpins(d, !alias);
   if (m & kAttrElement) {
     EnableDlgControl(d, kIsotopeField, true);
     int32_t f = SetIsotopeLimits(d, a.element, &g.isoMin, &g.isoMax);
@@ -149,22 +192,61 @@ void FillAtomPage(QELWindowRecord* d) {
       QELGlobalUnlock(a.value);
     }
   SetText(d, kValueEdit, value);
+  if ((m & kAttrNumberPos) && (m & kAttrShowNumber))
+    QELPopupSetCurrent(d, kNumberPosPopup,
+                       (a.flags & kAtomShowNumber) ? SkAtomField(a.displayInfo, kAtomShiftNumberPos, 0xF) + 2 : 1);
+  if (g.hydrogenAgreement == 0)
+    QELPopupSetCurrent(d, kHydrogenPopup, 1);
+  else if (g.hydrogenAgreement == 1 && (m & kAttrHPosAgree))
+    QELPopupSetCurrent(d, kHydrogenPopup, SkAtomField(a.flags, kAtomShiftHPos, 0xF) + 2);
+  else
+    QELPopupSetCurrent(d, kHydrogenPopup, 0);
 }
 
-// Step 1 of a symbol choice: the element an entry gives, running the
-// R-group dialog for its entry; 0 when nothing was chosen.
-int32_t ChooseSymbolEntry(QELWindowRecord* d, int32_t entry) {
-  int32_t c = SymbolEntryElement(entry);
+// A choice in a symbol list: the element code of the entry, running the
+// periodic table for "Periodic Table...", "List..." and "Not List..." and
+// the R-group dialog for "Rgroup...". A dialog's answer is shown in entry
+// 17 and selected; a cancelled dialog answers the working element
+// unchanged (0 while the elements are mixed).
+int32_t ChooseSymbolEntry(QELWindowRecord* d, int32_t entry, int32_t combo) {
+  int32_t c = 0;
+  if (entry == g.periodicEntry)
+    c = WorkingCode() > 0 ? WorkingCode() : kElemCarbon;
+  else if (entry == kPeriodicAt && g.periodicEntry == kPeriodicAt + 1)
+    return g.entry17Code;
+  else
+    c = SymbolEntryElement(entry);
   if (c <= 0) return 0;
-  if (c == kElemRGroup) return RunRGroupAtomDialog(d, &g.work) > 0 ? kElemRGroup : 0;
-  // The periodic table and the atom lists are chosen in the periodic
-  // table dialog, which is not here yet: they choose nothing.
-  if (entry == 17 || c == kElemList || c == kElemNotList) return 0;
-  return c;
+  bool periodic = entry == g.periodicEntry;
+  int32_t answer = c;
+  if (periodic) {
+    answer = RunPeriodicTableDialog(d, &g.work, c == kCarbonShown ? kElemCarbon : c);
+  } else if (c == kElemList || c == kElemNotList) {
+    answer = RunPeriodicTableDialog(d, &g.work, c);
+  } else if (c == kElemRGroup) {
+    answer = RunRGroupAtomDialog(d, &g.work) > 0 ? kElemRGroup : 0;
+  } else {
+    return c;
+  }
+  if (answer <= 0) return g.work.element < 0 ? 0 : WorkingCode();
+  SkAtom shown = g.work;
+  shown.element = answer;
+  ShowSymbolEntry(d, combo, SymbolText(shown), answer);
+  QELComboBoxSetCurrent(d, combo, kPeriodicAt);
+  return answer;
+}
+
+// Past the first choice or typed symbol the selection no longer counts as
+// mixed: its mass difference starts from nothing.
+void EndMixedElements() {
+  if (!g.mixedElements || !(g.pageMask & (kAttrElement | kAttrAlias))) return;
+  g.work.msdif = 0;
+  g.mixedElements = false;
 }
 
 void OnSymbolChoice(QELWindowRecord* d, int32_t entry, bool query) {
-  int32_t c = ChooseSymbolEntry(d, entry);
+  int32_t combo = query ? kQuerySymbolCombo : kSymbolCombo;
+  int32_t c = ChooseSymbolEntry(d, entry, combo);
   if (c < 1) {
     if (!query) g.pageMask &= ~kAttrElement;
     return;
@@ -185,6 +267,46 @@ void OnSymbolChoice(QELWindowRecord* d, int32_t entry, bool query) {
     EnableSpins(d, true);
     RenewIsotope(d);
   }
+}
+
+// Text typed into a symbol box: a symbol sets the element, anything else
+// becomes the alias, and an empty box forgets both (on the Query Atom page
+// only the element).
+void OnSymbolEdited(QELWindowRecord* d, bool query) {
+  int32_t combo = query ? kQuerySymbolCombo : kSymbolCombo;
+  std::string t = Text(d, combo);
+  int32_t answer = ParseAtomSymbol(t.c_str(), &g.work);
+  if (answer < 1) {
+    if (t.empty()) {
+      g.pageMask &= ~kAttrElement;
+      if (!query) {
+        g.pageMask &= ~kAttrAlias;
+        SkClearAtomAlias(&g.work);
+      }
+    } else {
+      char current[64] = {};
+      SkGetAtomRecAlias(&g.work, current, sizeof current);
+      if (t != current) {
+        SkSetAtomRecAlias(&g.work, t.c_str());
+        g.pageMask |= query ? (kAttrAlias | kAttrElement) : kAttrAlias;
+      }
+    }
+  } else {
+    g.pageMask |= kAttrElement;
+  }
+  if (!query) {
+    if (answer < 1) {
+      EnableSpins(d, false);
+      g.work.element = g.savedElement;
+    } else {
+      SkClearAtomAlias(&g.work);
+      RenewIsotope(d);
+      EnableSpins(d, true);
+    }
+  } else if (answer >= 1) {
+    SkClearAtomAlias(&g.work);
+  }
+  EndMixedElements();
 }
 
 void OnIsotope(QELWindowRecord* d) {
@@ -253,8 +375,13 @@ bool OnAtomPageCommand(QELWindowRecord* d, uint32_t id, uint32_t code, LPARAM lp
   }
   switch (id) {
     case kSymbolCombo:
+      if (code == kComboEdited) {
+        OnSymbolEdited(d, false);
+        return true;
+      }
       if (code != kChosen) return false;
       OnSymbolChoice(d, QELComboBoxGetCurrent(d, kSymbolCombo), false);
+      EndMixedElements();
       return true;
     case kIsotopeField:
       if (code != kSpinChanged) return false;
@@ -317,6 +444,10 @@ bool OnQueryPageCommand(QELWindowRecord* d, uint32_t id, uint32_t code, LPARAM l
     g.pageMask |= b.mask;
     return true;
   }
+  if (id == kQuerySymbolCombo && code == kComboEdited && !g_filling) {
+    OnSymbolEdited(d, true);
+    return true;
+  }
   if (id == kQuerySymbolCombo && code == kChosen && !g_filling) {
     OnSymbolChoice(d, QELComboBoxGetCurrent(d, kQuerySymbolCombo), true);
     return true;
@@ -324,12 +455,33 @@ bool OnQueryPageCommand(QELWindowRecord* d, uint32_t id, uint32_t code, LPARAM l
   return false;
 }
 
+// The popup entry (1-based) holding a value of a query count table.
+int32_t CountEntry(const int32_t* table, int32_t n, int32_t value) {
+  for (int32_t k = 0; k < n; ++k)
+    if (table[k] == value) return k + 1;
+  return 0;
+}
+
 void FillQueryAtomPage(QELWindowRecord* d) {
+  bool alias = false;
+  std::string symbol = ShownSymbol(&alias);
   uint32_t m = g.pageMask;
-  QELComboBoxSetText(d, kQuerySymbolCombo, (m & kAttrElement) ? SymbolText(g.work).c_str() : "");
+  if (!alias && !symbol.empty()) ShowSymbolEntry(d, kQuerySymbolCombo, symbol, WorkingCode());
+  QELComboBoxSetText(d, kQuerySymbolCombo, symbol.c_str());
   for (const QueryBox& b : kQueryBoxes)
     CheckDlgButton(d->window, b.id,
                    !(m & b.mask) ? BST_INDETERMINATE : (g.work.flags & b.flag) ? BST_CHECKED : BST_UNCHECKED);
+  QELPopupSetCurrent(d, kSubstPopup, (m & kAttrSubstCount) ? CountEntry(kSubstCounts, 9, g.work.substcount) : 0);
+  QELPopupSetCurrent(d, kRingBondPopup, (m & kAttrRingBonds) ? CountEntry(kRingBondCounts, 6, g.work.rbcount) : 0);
+  QELPopupSetCurrent(d, kRxnStereoPopup,
+                     (m & kAttrRxnStereo) ? static_cast<int32_t>(SkAtomField(g.work.flags, kAtomShiftRxnStereo, 3)) + 1 : 0);
+}
+
+// The Query Atom page shows inversion and retention marks while it is up.
+void RestoreInvRetMarks() {
+  if (!g_invRetSaved) return;
+  SetWindowShowInvRetMarks(g.savedInvRetMarks);
+  g_invRetSaved = false;
 }
 
 // Charge and valence within their limits when their fields are enabled.
@@ -360,25 +512,33 @@ int32_t PageProc(QELEvent* ev, bool query) {
   int32_t own = query ? kQuerySymbolCombo : kSymbolCombo;
   switch (ev->message) {
     case QELM_INITDIALOG:
-      if (!query) CollectPageAtomAttrs();
+      if (!query) {
+        g.periodicEntry = kPeriodicAt;
+        CollectPageAtomAttrs();
+      } else {
+        g.savedInvRetMarks = GetWindowShowInvRetMarks();
+        g_invRetSaved = true;
+      }
       return 0;
     case QELM_TABSELECT:
       if (!GetDlgItem(d->window, own)) return 1;
       g.pageMask = g.work.attrMask;
-      QELComboBoxClearList(d, own);
-      QELComboBoxLoadList(d, own, own);
-      if (query)
+      LoadSymbolList(d, own);
+      if (query) {
+        SetWindowShowInvRetMarks(1);
         FillQueryAtomPage(d);
-      else
+      } else {
         FillAtomPage(d);
+      }
       g.changed = false;
+      DrawAtomPreview(nullptr, d);
       return 1;
     case QELM_TABCHANGE:
       if (!GetDlgItem(d->window, own)) return 1;
       if (query) {
-        if ((g.pageMask & kAttrElement) && QELComboBoxGetText(d, own, nullptr, 0) == 0 && Text(d, own).empty())
-          g.pageMask &= ~kAttrElement;
+        if ((g.pageMask & kAttrElement) && Text(d, own).empty()) g.pageMask &= ~kAttrElement;
         g.work.attrMask = g.pageMask;
+        RestoreInvRetMarks();
         return 1;
       }
       if (g.numberInvalid) {
@@ -394,18 +554,35 @@ int32_t PageProc(QELEvent* ev, bool query) {
     case WM_COMMAND: {
       uint32_t id = LOWORD(ev->wparam), code = HIWORD(ev->wparam);
       if (id == IDOK && ev->lparam == 0) {
-        ApplyAtomPages(g.changed);
+        RestoreInvRetMarks();
+        // Both pages see OK: the first applies.
+        if (g.changed) {
+          ApplyAtomPages(1);
+          g.changed = false;
+          HideReactionLabels();
+          if (g.work.attrMask & kAttrElement) {
+            std::string label = SymbolText(g.work);
+            if (!label.empty()) SetLastLabelText(label.c_str());
+          }
+        }
         return 0;
       }
-      if (id == IDCANCEL && ev->lparam == 0) return 0;
+      if (id == IDCANCEL && ev->lparam == 0) {
+        RestoreInvRetMarks();
+        return 0;
+      }
       if (!GetDlgItem(d->window, own)) return 0;
       bool handled = query ? OnQueryPageCommand(d, id, code, ev->lparam) : OnAtomPageCommand(d, id, code, ev->lparam);
       if (handled) {
         g.changed = true;
         g.work.attrMask = g.pageMask;
+        DrawAtomPreview(nullptr, d);
       }
       return 0;
     }
+    case WM_PAINT:
+      if (GetDlgItem(d->window, own)) DrawAtomPreview(nullptr, d);
+      return 0;
     default:
       return 0;
   }
@@ -551,4 +728,25 @@ void RGroupAtomCommand(Sketch* s) {
     ApplyAtomAttrsToSelection(s, &t);
   }
   FreeAtomResources(&t);
+}
+
+void DrawAtomPreview(const StylePagePen* style, QELWindowRecord* page) {
+  if (!page || !GetDlgItem(page->window, kPreviewFrame)) return;
+  Sketch* p = NewSketch(2);
+  if (!p) return;
+  int32_t i = AddAtomObj(p, SkPoint{0, 0});
+  if (SkAtom* a = i >= 0 ? SkAtomItem(p, i) : nullptr) {
+    SkAtom t = g.work;
+    t.attrMask = g.pageMask & ~kAttrAlias;
+    SkCopyAtomAttrs(a, &t);
+    if ((g.pageMask & kAttrAlias) && g.work.alias) SkCopyAtomAlias(&g.work, a);
+    // Its bonds decide whether a carbon shows its label, as on the atoms.
+    a->bondCount = g.work.bondCount;
+    a->orderSum = g.work.orderSum;
+    if (style && style->colourChosen) a->hdr.penColor = style->colour;
+    UpdateAtomBounds(p, i);
+    CalcSketchBounds(p);
+    DrawPreviewSketch(page, kPreviewFrame, p);
+  }
+  DisposeSketch(p);
 }

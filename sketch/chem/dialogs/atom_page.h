@@ -8,6 +8,7 @@
 #include "core/framework/window_table.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/sketch.h"
+#include "sketch/tools/edit_objects_frame.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,12 @@ struct AtomPageState {
   bool numberInvalid;
   bool stepping;        // the mass field was moved onto the nominal mass from above
   int32_t isoMin, isoMax;
+  // The symbol lists: "Periodic Table..." stands at 17, or at 18 once a
+  // shown or chosen symbol took entry 17 (its text and element code).
+  int32_t periodicEntry;
+  std::string entry17Text;
+  int32_t entry17Code;
+  int32_t savedInvRetMarks;  // restored when the Query Atom page is left
 };
 
 // One change of the mass-number field: the text typed, the nominal mass,
@@ -61,3 +68,7 @@ int ApplyAtomPages(int changed);
 // The element code of a symbol list entry (1-based), 0 outside the list.
 int32_t SymbolEntryElement(int32_t entry);
 void RGroupAtomCommand(Sketch* sketch);
+// The page's preview: the label an atom with the working attributes would
+// get, centred in frame 1512, in the Style page's pen colour when a style
+// source is given.
+void DrawAtomPreview(const StylePagePen* style, QELWindowRecord* page);

@@ -1,7 +1,12 @@
 // The Atom page through the dialog engine's tab pages, and the mass-number
 // field's stepping over the nominal mass.
 #include "sketch/chem/dialogs/atom_page.h"
+#include "core/controls/button_lists.h"
+#include "platform/test_agent.h"
+#include "sketch/chem/dialogs/periodic_table.h"
 #include "sketch/chem/dialogs/tests/agent_messages.h"
+#include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/chem/dialogs/tests/page_host_fixture.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_template.h"
@@ -12,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +152,113 @@ TEST_F(AtomPage, ValenceTwentyIsValenceZeroAndOffIsNone) {
   EXPECT_TRUE(Leave());
   Ok();
   EXPECT_EQ(A(c_[0])->valence, 3);
+}
+
+
+// The periodic table, opened from the symbol list, clicks an element and
+// closes with the button.
+void PeriodicTableAnswers(int32_t element, int button) {
+  VokaAgentWhenWindow("#32770", "Periodic Table", [element, button](HWND box) {
+    if (element > 0) {
+      PeriodicTableRun* run = GetPeriodicTableRun();
+      ASSERT_NE(run, nullptr);
+      RECT r{};
+      QELGetButtonRect(run->lists[0], QELFindButtonNumberFromId(run->lists[0], element), &r);
+      LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      SendMessageA(box, WM_LBUTTONUP, 0, at);
+    }
+    VokaAgentCommand(box, static_cast<UINT>(button));
+  });
+}
+
+std::string Alias(Sketch* s, int32_t atom) {
+  char t[64] = {};
+  SkGetAtomAlias(s, atom, t, sizeof t);
+  return t;
+}
+
+TEST_F(AtomPage, ATypedSymbolBoxSetsTheElementOrTheAlias) {
+  struct Case {
+    const char* typed;
+    int32_t element;       // of both atoms after OK
+    const char* alias;
+    bool spinsEnabled;
+  } cases[] = {
+      {"Ph", 6, "Ph", false},  // no symbol: both atoms get the alias, elements stay
+      {"Cl", 17, "", true},
+  };
+  for (const Case& c : cases) {
+    Open({c_[0], c_[1]});
+    SetDlgItemTextA(record_->window, 20736, c.typed);
+    Command(20736, 5);
+    EXPECT_EQ(Enabled(20992), c.spinsEnabled) << c.typed;
+    EXPECT_TRUE(Leave());
+    Ok();
+    for (int32_t k : {0, 1}) {
+      EXPECT_EQ(A(c_[k])->element, c.element) << c.typed;
+      EXPECT_EQ(Alias(s_, c_[k]), c.alias) << c.typed;
+    }
+    EXPECT_EQ(A(c_[2])->element, 6);
+    QELEndModelessDialog(record_);
+    record_ = nullptr;
+  }
+}
+
+TEST_F(AtomPage, AnEmptySymbolBoxLeavesElementsAndAliasesAlone) {
+  A(c_[0])->element = 7;
+  SkSetAtomAlias(s_, c_[0], "Et");
+  Open({c_[0]});
+  EXPECT_EQ(Text(20736), "Et");
+  EXPECT_FALSE(Enabled(20992)) << "an alias has no charge of its own";
+  SetDlgItemTextA(record_->window, 20736, "");
+  Command(20736, 5);
+  SetDlgItemTextA(record_->window, 1505, "v");
+  Command(1505, 0x300);
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(A(c_[0])->element, 7);
+  EXPECT_EQ(Alias(s_, c_[0]), "Et");
+}
+
+TEST_F(AtomPage, ThePeriodicTableEntryChoosesAnElementAndShowsIt) {
+  Open({c_[1]});
+  // The shown "C" took entry 17; "Periodic Table..." stands at 18.
+  char entry[32] = {};
+  SendDlgItemMessageA(record_->window, 20736, CB_GETLBTEXT, 16, reinterpret_cast<LPARAM>(entry));
+  EXPECT_STREQ(entry, "C");
+  PeriodicTableAnswers(7, IDOK);
+  Choose(20736, 18);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  SendDlgItemMessageA(record_->window, 20736, CB_GETLBTEXT, 16, reinterpret_cast<LPARAM>(entry));
+  EXPECT_STREQ(entry, "N");
+  EXPECT_EQ(GetAtomPageRecord()->element, 7);
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(A(c_[1])->element, 7);
+  EXPECT_STREQ(GetLastLabelText(), "N") << "the atom tool labels with the chosen symbol next";
+}
+
+TEST_F(AtomPage, CancellingThePeriodicTableKeepsAPlainCarbon) {
+  Open({c_[1]});
+  PeriodicTableAnswers(8, IDCANCEL);
+  Choose(20736, 18);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(A(c_[1])->element, 6);
+  EXPECT_EQ(A(c_[1])->flags & kAtomShowCarbon, 0u);
+}
+
+TEST_F(AtomPage, TheQueryPageShowsInversionMarksOnlyWhileItIsUp) {
+  SetWindowShowInvRetMarks(0);
+  for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
+  s_->items[c_[0]].flags |= kItemSelected;
+  CollectPageAtomAttrs();
+  OpenHost(kHost, SinglePageHost<kQueryAtomPageTemplate, QueryAtomPageProc>);
+  EXPECT_EQ(GetWindowShowInvRetMarks(), 1);
+  EXPECT_TRUE(Leave());
+  EXPECT_EQ(GetWindowShowInvRetMarks(), 0);
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/tools/rlogic_table.h"
+#include "sketch/seams/geometry_seam.h"
 #include "sketch/view/object_bounds.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
+#include "core/drawing/drawing_layer.h"
 
 #include <cctype>
 #include <cstdio>
@@ -91,6 +94,22 @@ QELGlobalHandle CopyTable(QELGlobalHandle table, int32_t count) {
   return h;
 }
 
+// 50 pixels right of and below the top-left corner of the window's
+// drawing area, in sketch units; at the default scale from the origin
+// without a window.
+SkPoint RLogicCornerInWindow() {
+  constexpr int32_t kInsetPixels = 50;
+  SkRect visible{};
+  GetVisibleSketchRect(&visible);
+  if (visible.right <= visible.left || visible.bottom <= visible.top)
+    return {kInsetPixels * 15 / 2, kInsetPixels * 15 / 2};
+  const bool open = !IsVirtualDrawing();
+  if (open) BeginSketchDrawing();
+  SkPoint p{visible.left + QELXVirtual(kInsetPixels), visible.top + QELYVirtual(kInsetPixels)};
+  if (open) EndSketchDrawing();
+  return p;
+}
+
 void Apply(QELWindowRecord* d, int alone) {
   int32_t count = 0;
   QELGlobalHandle table = RowsToRLogicTable(g_rows, &count);
@@ -101,9 +120,17 @@ void Apply(QELWindowRecord* d, int alone) {
   }
   if (alone) {
     SketchFlagsOp(s, kOpAndFlags, 0, ~kItemSelected);
-    // 50 pixels right of and below the drawing area's corner.
-    int32_t x = 50 * 15 / 2, y = 50 * 15 / 2;
-    AddRLogicObj(s, x, y, count, table);
+    int32_t item = AddRLogicObj(s, 0, 0, count, table);
+    if (item >= 0) {
+      SkPoint corner = RLogicCornerInWindow();
+      CalcObjectBounds(s, item);
+      SkRect box{};
+      GetObjBounds(s, item, &box);
+      MoveObj(s, item, corner.x - box.left, corner.y - box.top);
+      CalcObjectBounds(s, item);
+    } else {
+      qelGlobalFree(table);
+    }
   } else {
     ForSelectedOfType(s, kObjRLogic, [&](Sketch* level, int32_t i) {
       if (IsObjExcluded(level, i)) return;

@@ -8,12 +8,16 @@
 #include "sketch/chem/dialogs/tests/agent_messages.h"
 #include "sketch/chem/dialogs/tests/page_host_fixture.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/model/grouping.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/tests/test_sketch_window.h"
+
+#include "sketch/view/window_data_access.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +114,7 @@ constexpr int32_t kRLogicHost = 59061;
 // The pages as Edit Objects shows them (not alone).
 int32_t RLogicAsPage(QELEvent* event) { return RLogicPageProc(event, 0); }
 int32_t RGroupAsPage(QELEvent* event) { return RGroupPageProc(event, 0); }
+int32_t RLogicAlone(QELEvent* event) { return RLogicPageProc(event, 1); }
 
 class RGroupPages : public AgentPageHostTest {
  protected:
@@ -244,6 +249,23 @@ TEST_F(PointToRgroup, APlainAtomStaysWhenNothingIsChosen) {
   Answer({4}, IDOK);
   EXPECT_EQ(RunRGroupAtomDialog(nullptr, &atom_), kElemRGroup);
   EXPECT_EQ(List(), (std::vector<int32_t>{4}));
+}
+
+
+TEST_F(RGroupPages, RLogicAloneMakesAnItemFiftyPixelsInsideTheWindow) {
+  OpenHost(kRLogicHost, SinglePageHost<kRLogicPageTemplate, RLogicAlone>);
+  EXPECT_EQ(Text(1920), ">0");
+  SetDlgItemTextA(record_->window, 1910, "1");
+  EXPECT_TRUE(Leave());
+  Ok();
+  int32_t item = FindNextObjOfType(s_, kObjRLogic, 0);
+  ASSERT_GE(item, 0);
+  SkRect visible{}, box{};
+  GetVisibleSketchRect(&visible);
+  GetObjBounds(s_, item, &box);
+  // The test window maps one pixel to one unit.
+  EXPECT_EQ(box.left, visible.left + 50);
+  EXPECT_EQ(box.top, visible.top + 50);
 }
 
 }  // namespace

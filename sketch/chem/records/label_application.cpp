@@ -13,6 +13,8 @@
 #include "sketch/chem/records/atom_template.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/fragment_lookup.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_create.h"
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
@@ -26,9 +28,11 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/default_atom.h"
+#include "sketch/residues/residue_contract.h"
 #include "sketch/view/grid.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -86,6 +90,53 @@ void ResetResidueToCarbon(Sketch* s, int32_t atom) {
     a->element = kElemCarbon;
     SkSetAtomAlias(s, atom, nullptr);
   }
+}
+
+
+// A fragment just applied, kept contracted: the merged items (with the
+// relabelled atom and its bonds, or everything inside the new molecule
+// group) become a superatom S-group named after the fragment, contracted
+// into one abbreviation atom. The atom, in *level, or -1.
+int32_t ContractAppliedFragment(Sketch* h, int32_t relabelled, bool newGroup, const char* name, int formula,
+                                int reversed, Sketch** level) {
+  Sketch* s = h;
+  if (relabelled >= 0) {
+    s->items[relabelled].flags |= kItemSelected;
+    if (SkAtom* a = LiveAtom(s, relabelled))
+      for (int32_t k = 0; k < AtomBondTotal(a); ++k) s->items[SkAtomBondList(a)[k]].flags |= kItemSelected;
+  } else if (newGroup) {
+    for (int32_t i = 0; i < s->itemCount; ++i) {
+      const auto& it = s->items[i];
+      if (!(it.flags & kItemSelected) || (it.flags & kItemDeleted) || it.type == kObjAtom || it.type == kObjBond)
+        continue;
+      Sketch* child = GetObjChildSketch(s, i);
+      if (!child) break;
+      s->items[i].flags &= ~kItemSelected;
+      for (int32_t k = 0; k < child->itemCount; ++k)
+        if (!(child->items[k].flags & kItemDeleted)) child->items[k].flags |= kItemSelected;
+      s = child;
+      break;
+    }
+  }
+  char label[kFragmentNameSize + 1];
+  std::snprintf(label, sizeof label, "%s", name);
+  int32_t sg = CreateSgroupFromSelection(s, label, kSgroupSuperatom);
+  if (sg < 0) return -1;
+  int32_t atom = ContractResidue(s, sg);
+  SkAtom* a = LiveAtom(s, atom);
+  if (!a) return -1;
+  Sketch* styleLevel = nullptr;
+  int32_t style = FindObjInTree(h, kObjAtom, 0, &styleLevel);
+  if (style >= 0 && styleLevel && !(styleLevel == s && style == atom)) CopyAtomLabelStyle(s, atom, styleLevel, style);
+  a = LiveAtom(s, atom);
+  a->flags |= kAtomCanReverse;
+  if (formula && reversed && AtomBondTotal(a) == 1) {
+    char back[kFragmentNameSize + 1];
+    ReverseFormulaGroups(back, label, sizeof back);
+    SkSetAtomAlias(s, atom, back[0] ? back : label);
+  }
+  *level = s;
+  return atom;
 }
 
 }  // namespace
@@ -302,6 +353,7 @@ void ApplyLabelToAtom(Sketch* top, int32_t atom, Sketch* holding, int32_t x, int
     if (SkDrawSettings* d = GetDrawSettings(); d && d->abbrevTemplate) contract = !contract;
     Sketch* fragment = nullptr;
     char name[kFragmentNameSize + 1] = "";
+    int formula = 0, reversed = 0;
     if (!handled && !part.empty()) {
       char scratch[kMaxLabelText + 1];
       std::strncpy(scratch, part.c_str(), kMaxLabelText);
@@ -310,7 +362,6 @@ void ApplyLabelToAtom(Sketch* top, int32_t atom, Sketch* holding, int32_t x, int
       int parsed = ParseAtomLabel(scratch, &tmpl);
       FreeAtomResources(&tmpl);
       if (!parsed) {
-        int formula = 0, reversed = 0;
         fragment = LoadFragmentForLabel(part.c_str(), name, &formula, &reversed);
       }
     }
@@ -321,10 +372,17 @@ void ApplyLabelToAtom(Sketch* top, int32_t atom, Sketch* holding, int32_t x, int
         Sketch* level = NewMoleculeWithAtom(top, target, &atom);
         if (level) h = level;
       }
-      // Kept contracted, the fragment would become one abbreviation atom:
-      // that needs the residue code's contraction and is not done here.
+      bool onAtom = atom >= 0;
       ApplyTemplateAtAtom(top, atom, h, fragment, target, add ? 1 : 0, contract ? 0 : 1);
       DisposeSketch(fragment);
+      if (contract && !GetPendingUndoRequest()) {
+        Sketch* level = h;
+        int32_t made = ContractAppliedFragment(h, onAtom && !add ? atom : -1, !onAtom, name, formula, reversed, &level);
+        if (made >= 0) {
+          h = level;
+          atom = made;
+        }
+      }
       continue;
     }
     if (handled || (!part.empty() && part[0] == '?')) continue;

@@ -263,4 +263,29 @@ TEST_F(Labels, QuestionMarkOpensTheChooser) {
   VokaTestAgentEnable(false);
 }
 
+
+// "*" keeps the fragment contracted: one abbreviation atom in place of the
+// relabelled atom, named after the fragment; a formula found backwards on
+// an atom with one bond reads the other way round.
+TEST_F(Labels, AStarKeepsTheFragmentAsOneAbbreviationAtom) {
+  SketchHolder s(NewSketch(16));
+  auto chain = AddChain(s, 2);
+  char text[] = "*MeO";
+  ApplyLabelToAtom(s, chain[1], s, 0, 0, text);
+  auto atoms = LiveAtoms(s);
+  int32_t residues = 0, abbreviation = -1;
+  for (int32_t a : atoms)
+    if (SkRec<SkAtom>(s, a)->element == kElemResidue) {
+      ++residues;
+      abbreviation = a;
+    }
+  ASSERT_EQ(residues, 1);
+  SkAtom* r = SkRec<SkAtom>(s, abbreviation);
+  EXPECT_EQ(r->bondCount, 1);
+  EXPECT_NE(r->flags & kAtomCanReverse, 0u);
+  char alias[32] = {};
+  SkGetAtomAlias(s, abbreviation, alias, sizeof alias);
+  EXPECT_STREQ(alias, "OMe");
+}
+
 }  // namespace

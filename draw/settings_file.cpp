@@ -7,6 +7,7 @@
 #include "core/files/text_files.h"
 #include "draw/draw_settings.h"
 #include "platform/platform.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/file/pack_primitives.h"
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/file/tagged_sketch_file.h"
@@ -39,6 +40,7 @@ struct ReadState {
   std::string problem;
   int32_t zoom = 0;
   int32_t rotate3D = -1;
+  int32_t destination = -1;
   std::string templates;
   std::string helps;
 };
@@ -592,11 +594,18 @@ void Record(int32_t tag, int reading) {
     case 218: spacing(&seq.blockSpace, &seq.blockPlus); break;
     case 219: spacing(&seq.lineSpace, &seq.linePlus); break;
     case 162:
-      // The inspector's intended use applies only while its dialog is
-      // open, which it is not here: read and checked, written never.
+      // The chemistry inspector's intended use travels only while its
+      // dialog is open.
       if (reading) {
         v = UnpackLong();
         if (v < 0 || v > kDestinationLast - kDestinationFirst) Fail("a destination out of range");
+        else g_read->destination = v;
+      } else if (InspectorState* st = GetInspectorState(); st && IsChemInspectorOpen(st)) {
+        int32_t use = GetInspectorUse(st);
+        if (use >= kDestinationFirst && use <= kDestinationLast) {
+          PackTag(162);
+          PackLong(use - kDestinationFirst);
+        }
       }
       break;
     case 163:
@@ -626,6 +635,8 @@ void Commit(const ReadState& st) {
   }
   ApplyDrawSettings(GetDrawProgramSettings());
   if (st.zoom > 0 && GetSketchWindow() != nullptr) SetZoom(st.zoom);
+  if (InspectorState* in = GetInspectorState(); st.destination >= 0 && in && IsChemInspectorOpen(in))
+    SetInspectorUse(in, kDestinationFirst + st.destination);
 }
 
 template <typename Open>

@@ -3,6 +3,9 @@
 #include "draw/draw_settings.h"
 #include "draw/settings_file.h"
 #include "draw/tests/draw_program.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
+#include "sketch/chem/perception/inspector_checks.h"
+#include "sketch/chem/perception/inspector_rules.h"
 
 #include <fstream>
 #include <sstream>
@@ -175,6 +178,32 @@ TEST(DrawSettingsRecord, IdsAnswerTheirFieldsAndHandlesAreFreedOnce) {
   copy.templatePages = 0;
   ClearDrawSettings(&r);
   EXPECT_EQ(r.templatePages, 0u);
+}
+
+
+// The inspector's intended use is written, and taken from a file, only
+// while its dialog is open.
+TEST_F(SettingsFile, TheInspectorsUseTravelsOnlyWhileItsDialogIsOpen) {
+  InspectorState* saved = GetInspectorState();
+  InspectorState st{};
+  st.settings = NewInspectorSettings();
+  ASSERT_NE(st.settings, nullptr);
+  SetInspectorState(&st);
+  SetInspectorUse(&st, 7172);
+  ASSERT_EQ(WriteDrawSettingsFile(Doc("closed.cfg").c_str(), 92), 1);
+  EXPECT_EQ(Text("closed.cfg").find("$$Destination:"), std::string::npos);
+  st.open = 1;
+  ASSERT_EQ(WriteDrawSettingsFile(Doc("open.cfg").c_str(), 92), 1);
+  EXPECT_NE(Text("open.cfg").find("\n$$Destination: 3 \n"), std::string::npos);
+  SetInspectorUse(&st, 7169);
+  ASSERT_EQ(ReadDrawSettingsFile(Doc("open.cfg").c_str(), 92), 1);
+  EXPECT_EQ(GetInspectorUse(&st), 7172);
+  st.open = 0;
+  SetInspectorUse(&st, 7169);
+  ASSERT_EQ(ReadDrawSettingsFile(Doc("open.cfg").c_str(), 92), 1);
+  EXPECT_EQ(GetInspectorUse(&st), 7169);
+  SetInspectorState(saved);
+  FreeInspectorSettings(st.settings);
 }
 
 }  // namespace

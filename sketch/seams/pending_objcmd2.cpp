@@ -27,7 +27,7 @@ void AskScaleSettingsToMatch(double) {}
 namespace {
 PaletteConfigEntry g_palette[kPaletteConfigButtons] = {};
 bool g_paletteMade = false;
-int32_t g_inspectorUse = 7169, g_inspectorFlag = 0, g_linkMode = 0;
+int32_t g_linkMode = 0;
 
 void MakePalette() {
   if (g_paletteMade) return;
@@ -55,13 +55,5 @@ void ApplyPaletteConfigEntry(const PaletteConfigEntry* e) {
     }
 }
 
-void GetInspectorConfig(int32_t* use, int32_t* flag) {
-  if (use) *use = g_inspectorUse;
-  if (flag) *flag = g_inspectorFlag;
-}
-void SetInspectorConfig(int32_t use, int32_t flag) {
-  g_inspectorUse = use;
-  g_inspectorFlag = flag;
-}
 int32_t GetTransferLinkMode() { return g_linkMode; }
 void SetTransferLinkMode(int32_t mode) { g_linkMode = mode; }

@@ -47,10 +47,6 @@ int32_t GetPaletteConfig(PaletteConfigEntry* out, int32_t capacity);
 // for a template tool) and the image strip; a position without a button
 // is passed over.
 void ApplyPaletteConfigEntry(const PaletteConfigEntry* entry);
-// stand-in until the chemistry inspector lands: its "Intended use:" choice
-// and its flag, only remembered.
-void GetInspectorConfig(int32_t* use, int32_t* flag);
-void SetInspectorConfig(int32_t use, int32_t flag);
 // stand-in until the transfer link lands: its mode, only remembered.
 int32_t GetTransferLinkMode();
 void SetTransferLinkMode(int32_t mode);

@@ -6,6 +6,7 @@
 #include "core/files/file_ops.h"
 #include "platform/byte_order.h"
 #include "platform/platform.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/seams/pending_objcmd2.h"
 #include "sketch/tools/template_pages.h"

@@ -359,6 +359,25 @@ int32_t GetInspectorUse(InspectorState* st) { return st ? GetInspectorTarget(st-
 
 void SetExplanationPanelDefault(int flag) { g_panelDefault = flag ? 1 : 0; }
 int GetExplanationPanelDefault() { return g_panelDefault; }
+
+void GetInspectorConfig(int32_t* use, int32_t* flag) {
+  if (use) {
+    *use = 0;
+    if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+      *use = d->inspectorUse;
+      UnlockSketchWindowData();
+    }
+  }
+  if (flag) *flag = GetExplanationPanelDefault();
+}
+
+void SetInspectorConfig(int32_t use, int32_t flag) {
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    d->inspectorUse = use;
+    UnlockSketchWindowData();
+  }
+  SetExplanationPanelDefault(flag);
+}
 void SetSuppressInspectorDisplay(int flag) { g_suppressDisplay = flag; }
 int32_t GetLastInspectorUse() { return g_lastUse; }
 void ResetInspectorDefaults() {

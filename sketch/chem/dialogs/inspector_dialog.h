@@ -81,6 +81,11 @@ int GetPopupCurrentText(QELWindowRecord* dialog, int32_t popupId, char* text);
 int SetInspectorDocument(Sketch* sketch);
 void SetExplanationPanelDefault(int flag);
 int GetExplanationPanelDefault();
+// What the template configuration file keeps of the inspector: the
+// current window's remembered use (0 without a window) and the
+// explanation panel's default.
+void GetInspectorConfig(int32_t* use, int32_t* flag);
+void SetInspectorConfig(int32_t use, int32_t flag);
 void SetSuppressInspectorDisplay(int flag);
 // The "Check selected objects" (1) or "Check entire sketch" (0) choice of
 // the state, with its radio button.

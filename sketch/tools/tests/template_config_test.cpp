@@ -5,9 +5,11 @@
 #include "core/files/directories.h"
 #include "core/files/tests/temp_home.h"
 #include "platform/byte_order.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/seams/pending_objcmd2.h"
 #include "sketch/tools/template_pages.h"
+#include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,10 @@ class TemplateConfig : public ::testing::Test {
   void TearDown() override {
     FreeTemplatePages();
     FreeSequenceTypes();
+    SetInspectorConfig(7169, 0);
   }
+  // The inspector's use is the current window's.
+  TestSketchWindow window_;
   std::vector<std::string> Titles() {
     std::vector<std::string> out;
     for (int32_t i = 0; i < GetTemplatePageCount(); ++i) out.push_back(GetTemplatePage(i)->title);

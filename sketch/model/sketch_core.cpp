@@ -146,7 +146,12 @@ int GrowSketchItems(Sketch* s, int32_t n) {
   int64_t need = static_cast<int64_t>(s->itemCount) + n;
   if (need <= s->capacity) return 1;
   if ((need + 10) * kSlotBytes > 0x7FFF0000) return 0;
-  int32_t cap = static_cast<int32_t>(need + 10);
+  // Ten spare slots, or half as many again as the sketch holds: one item
+  // at a time, a large sketch would otherwise be copied whole for every
+  // ten items added.
+  int64_t spare = s->itemCount / 2 > 10 ? s->itemCount / 2 : 10;
+  if ((need + spare) * kSlotBytes > 0x7FFF0000) spare = 10;
+  int32_t cap = static_cast<int32_t>(need + spare);
   SkObjSlot* before = s->items;
   QELGlobalUnlock(s->itemsHandle);
   QELGlobalHandle h = qelGlobalReAlloc(s->itemsHandle, cap * kSlotBytes);

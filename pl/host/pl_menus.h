@@ -17,9 +17,4 @@ int32_t PLFrameworkInsertHierMenu(int32_t menuId, int position, const char* popu
 // The Open dialog for pattern string id; empty when cancelled.
 std::string PLFrameworkGetFile(int patternStringId);
 
-// 12.107's routine check: whether the named routine can be a dialog
-// procedure (an integer function of five integer parameters); remembers it.
-bool PLSetAppDialogSubclassProc(const char* routine);
-bool PLSubclassingEnabled();
-
 }  // namespace pl

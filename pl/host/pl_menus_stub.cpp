@@ -1,8 +1,6 @@
 // Stand-in for the framework's menus and file dialog.
 #include "pl/host/pl_menus.h"
 
-#include "pl/core/program_table.h"
-
 namespace pl {
 namespace {
 int32_t g_nextItem = 1;
@@ -24,18 +22,5 @@ int32_t PLFrameworkInsertHierMenu(int32_t menuId, int, const char*, const char*,
 }
 
 std::string PLFrameworkGetFile(int) { return ""; }
-
-bool PLSetAppDialogSubclassProc(const char* routine) {
-  int slot, index;
-  GetProcID(routine, &slot, &index);
-  if (slot < 0) return false;
-  const PLProcInfo& p = GetPLProgram(slot)->procs[static_cast<size_t>(index)];
-  if (p.resultType != 3 || p.paramCount != 5) return false;
-  for (int i = 0; i < 5; ++i)
-    if (p.paramTypes[i] != 3) return false;
-  return true;
-}
-
-bool PLSubclassingEnabled() { return true; }
 
 }  // namespace pl

@@ -147,8 +147,11 @@ int32_t AppDialogSubclassCallback(QELEvent* event) {
   HWND window = event->record != nullptr ? event->record->window : 0;
   int32_t r = CallAppDialogSubclassProc(HandleValue(window), e->message, e->controlId,
                                         static_cast<int32_t>(lparam), e->controlId);
-  if (r < 0) return -r;
-  return PassOn(event);
+  if (r >= 0) return PassOn(event);
+  // A claimed paint: nobody painted, so the update region is cleared here,
+  // else the dialog would be asked to paint without end.
+  if (event->message == WM_PAINT && window != 0) ValidateRect(window, nullptr);
+  return -r;
 }
 
 int32_t CallAppDialogSubclassProc(int32_t window, int32_t message, int32_t controlId,

@@ -6,7 +6,11 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/shell/shell_services.h"
 #include "pl/core/pl_buffers.h"
+#include "pl/host/group4000_clipboard.h"
+#include "pl/host/group4000_hooks.h"
+#include "pl/host/group4000_menus.h"
 #include "pl/host/group4000_resources.h"
+#include "pl/host/group4000_system.h"
 #include "pl/host/intrinsic_args.h"
 #include "pl/host/object_handles.h"
 #include "pl/host/pl_dialogs_controls.h"
@@ -86,20 +90,32 @@ bool DispatchTriggerAndStatus(const HostArgs& a, int number) {
   }
 }
 
+// The numbers of the group that the user-interface dispatcher (which the
+// database program carries too) does not serve.
+bool IsGroupOwnNumber(int number) {
+  return number <= 4003 || number == 4045 || number == 4046 || number == 4080 ||
+         number >= 4106 || (number >= 4053 && number <= 4056) || number == 4060 ||
+         number == 4061 || number == 4063 || number == 4064;
+}
+
 }  // namespace
 
 void PLGuiDispatcher(XILArgs* record, int localNumber) {
   HostArgs a{{record}};
   int number = kFirst + localNumber;
+  if (IsGroupOwnNumber(number)) return;
   if (DispatchDialogIntrinsic(a, number)) return;
   if (DispatchStandardDialogIntrinsic(a, number)) return;
   if (DispatchResourceIntrinsic(a, number)) return;
+  if (DispatchMenuIntrinsic(a, number)) return;
+  if (DispatchSystemIntrinsic(a, number)) return;
   DispatchTriggerAndStatus(a, number);
 }
 
 void PLDispatchGroup4000(XILArgs* record, int localNumber) {
   HostArgs a{{record}};
-  switch (kFirst + localNumber) {
+  int number = kFirst + localNumber;
+  switch (number) {
     case 4000: return SetPLUnits(a.Int(0));
     case 4001: return a.SetInt(GetPLUnits());
     case 4002: return SetPLAngstromFactor(a.Real(0));
@@ -108,7 +124,10 @@ void PLDispatchGroup4000(XILArgs* record, int localNumber) {
     case 4112: return a.SetInt(kSystemType);
     default: break;
   }
-  PLGuiDispatcher(record, localNumber);
+  if (!IsGroupOwnNumber(number)) return PLGuiDispatcher(record, localNumber);
+  if (DispatchClipboardIntrinsic(a, number)) return;
+  if (DispatchHookIntrinsic(a, number)) return;
+  DispatchSystemIntrinsic(a, number);
 }
 
 }  // namespace pl

@@ -1,6 +1,4 @@
-// What the PL bindings need of the framework's menus and file dialog. The
-// framework's own code replaces pl_menus_stub.cpp, which hands out command
-// ids from a counter and answers the file dialog with "cancelled".
+// What the PL bindings need of the framework's menus and file dialog.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "pl/host/draw_program_intrinsics.h"
 #include "pl/host/group4000_dispatch.h"
 #include "pl/host/host_sketch_services.h"
+#include "pl/host/pl_dde.h"
 #include "pl/host/pl_subclass_dialogs.h"
 #include "pl/host/sketch_intrinsics.h"
 #include "pl/host/window_intrinsics.h"
@@ -33,8 +34,10 @@ void PLInstallHostIntrinsicGroups() {
   Install("ARGS4LIST", PLDispatchGroup4000);
   Install("ARGS5LIST", PLDispatchGroup5000);
   Install("ARGS8LIST", PLDispatchGroup8000);
+  Install("ARGS0LIST", PLDispatchGroup6000);
   PLInstallHostSketchServices();
   PLInstallDialogHost();
+  PLInstallDDEHooks();
 }
 
 }  // namespace pl

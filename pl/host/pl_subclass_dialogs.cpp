@@ -3,6 +3,7 @@
 
 #include "core/dialogs/pl_dialog_hooks.h"
 #include "pl/core/host_calls.h"
+#include "pl/core/host_services.h"
 #include "pl/core/pl_message_box.h"
 #include "pl/core/program_table.h"
 #include "pl/core/vm.h"
@@ -70,6 +71,11 @@ int32_t MessageTrigger(int32_t stringId, const char* joined, int32_t buttonCode)
                                    &answer))
     return 0;
   return answer;
+}
+
+int32_t UserDialogWindowHandle() {
+  QELWindowRecord* d = PLGetUserDialogWindow();
+  return d != nullptr ? HandleValue(d->window) : 0;
 }
 
 HINSTANCE DialogTrigger(int32_t templateId, int32_t* taken) {
@@ -176,6 +182,7 @@ void PLInstallDialogHost() {
   // Message boxes of PL programs belong to the current PL dialog.
   PLMessageBoxHost boxes{PLGetUserDialogWindow, RepaintCurrentUserDialog};
   PLSetMessageBoxHost(&boxes);
+  PLSetUserDialogWindowService(UserDialogWindowHandle);
 }
 
 void PLResetAppDialogSubclassForTest() {

@@ -184,6 +184,17 @@ TEST_F(UserDialogTest, ModelessDialogStaysOpenOnCancelUntilClosed) {
   EXPECT_EQ(Call(4075, {&second}), -1);
 }
 
+TEST_F(UserDialogTest, HostServiceNamesTheCurrentDialogsWindow) {
+  int32_t handle = -1;
+  EXPECT_EQ(Call(11901, {}, &handle), -1);
+  EXPECT_EQ(handle, 0);
+  int32_t id = PLModelessUserDialogBox(0, kTemplate);
+  ASSERT_NE(id, 0);
+  Call(11901, {}, &handle);
+  EXPECT_EQ(handle, static_cast<int32_t>(GetModelessDialogWindPtr(id)->window));
+  PLEndModelessUserDialogBox(id);
+}
+
 TEST_F(UserDialogTest, ClaimedMousePressCapturesUntilRelease) {
   ASSERT_EQ(Load("d.epl", DialogProcAnswering("DLG", 1)), 1);
   HWND captured = 0;

@@ -13,6 +13,7 @@
 #include "pl/host/group4000_system.h"
 #include "pl/host/intrinsic_args.h"
 #include "pl/host/object_handles.h"
+#include "pl/host/pl_buttons.h"
 #include "pl/host/pl_dialogs_controls.h"
 #include "pl/host/trigger_state.h"
 
@@ -108,6 +109,7 @@ void PLGuiDispatcher(XILArgs* record, int localNumber) {
   if (DispatchStandardDialogIntrinsic(a, number)) return;
   if (DispatchResourceIntrinsic(a, number)) return;
   if (DispatchMenuIntrinsic(a, number)) return;
+  if (DispatchButtonIntrinsic(a, number)) return;
   if (DispatchSystemIntrinsic(a, number)) return;
   DispatchTriggerAndStatus(a, number);
 }

@@ -32,6 +32,7 @@ SharedMapping g_mapping;
 std::map<std::string, void*> g_namedInterfaces;
 PLHostSketchServices g_sketchServices{};
 int32_t g_auditFlags = 0;
+int32_t (*g_userDialogWindow)() = nullptr;
 
 int32_t ArgInt(XILArgs* r, int i) {
   return r->args[i] != nullptr ? *static_cast<int32_t*>(r->args[i]) : 0;
@@ -118,6 +119,8 @@ void PLSetHostSketchServices(const PLHostSketchServices* services) {
   g_sketchServices = services != nullptr ? *services : PLHostSketchServices{};
 }
 
+void PLSetUserDialogWindowService(int32_t (*window)()) { g_userDialogWindow = window; }
+
 void CallHostService(XILArgs* r, int32_t n) {
   switch (n) {
     case -1: {
@@ -160,7 +163,7 @@ void CallHostService(XILArgs* r, int32_t n) {
       SetResultInt(r, ok);
       return;
     }
-    case 11901: SetResultInt(r, 0); return;  // no PL user dialog in this layer
+    case 11901: SetResultInt(r, g_userDialogWindow != nullptr ? g_userDialogWindow() : 0); return;
     case 11902: SetResultInt(r, SketchFromMetafileMapping(ArgInt(r, 0))); return;
     case 11903: {
       int32_t old = g_auditFlags;

@@ -31,4 +31,8 @@ struct PLHostSketchServices {
 };
 void PLSetHostSketchServices(const PLHostSketchServices* services);
 
+// Service 11901: the window handle of the current PL dialog, which the PL
+// host supplies; without it the service answers 0.
+void PLSetUserDialogWindowService(int32_t (*window)());
+
 }  // namespace pl

@@ -1,32 +1,44 @@
-// Headless message box: no one to ask, so the default button answers.
+// Message boxes of PL programs and of the interpreter.
 #include "pl/core/pl_message_box.h"
 
-#include <cstdio>
+#include "core/framework/startup.h"
+#include "core/framework/window_ops.h"
+#include "platform/platform.h"
 
 namespace pl {
 namespace {
+
+PLMessageBoxHost g_host{};
+
 std::vector<PLMessageBoxRecord>& Log() {
   static std::vector<PLMessageBoxRecord> log;
   return log;
 }
 
-int DefaultButton(unsigned style) {
-  static const int kButtons[6][3] = {{1, 1, 1}, {1, 2, 2}, {3, 4, 5},
-                                     {6, 7, 2}, {6, 7, 7}, {4, 2, 2}};
-  unsigned kind = style & 0xF;
-  if (kind > 5) kind = 0;
-  unsigned which = (style >> 8) & 0xF;
-  if (which > 2) which = 0;
-  return kButtons[kind][which];
+HWND Owner() {
+  QELWindowRecord* r = g_host.owner != nullptr ? g_host.owner() : nullptr;
+  if (r == nullptr) r = QELGetActiveWindow();
+  return r != nullptr ? r->window : 0;
 }
+
 }  // namespace
+
+void PLSetMessageBoxHost(const PLMessageBoxHost* host) {
+  g_host = host != nullptr ? *host : PLMessageBoxHost{};
+}
 
 int PLMessageBox(const char* text, const char* title, unsigned style) {
   PLMessageBoxRecord r{title ? title : "", text ? text : "", style};
-  fprintf(stderr, "%s: %s\n", r.title.c_str(), r.text.c_str());
   Log().push_back(r);
   if (Log().size() > 100) Log().erase(Log().begin());
-  return DefaultButton(style);
+  int answer = MessageBoxA(Owner(), r.text.c_str(), r.title.c_str(), style);
+  if (g_host.after != nullptr) g_host.after();
+  return answer;
+}
+
+int PLMessageBox(const char* text, unsigned style) {
+  if ((style & 0xF) > 5) style &= 0xFFF0;
+  return PLMessageBox(text, QELGetAppName(), style);
 }
 
 const std::vector<PLMessageBoxRecord>& PLMessageBoxLog() { return Log(); }

@@ -1,8 +1,11 @@
 // The message box of PL programs and of the interpreter's run-time error
-// reports. Headless, a box that nobody answers writes its title and text to
-// standard error and answers its default button. Every box is also kept in a
-// short log, which tests read.
+// reports: the platform's message box, which the test agent answers and
+// which, headless with nobody to answer, says its text on standard error
+// and takes its default button. It is never offered to the PL message
+// trigger. Every box is also kept in a short log, which tests read.
 #pragma once
+
+#include "core/framework/window_table.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +17,17 @@ namespace pl {
 // 5 Retry/Cancel), 0x100/0x200 the second/third button as default.
 // Answers the button's id: 1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No.
 int PLMessageBox(const char* text, const char* title, unsigned style);
+// A PL program's box: the application's name as caption; a button code
+// above 5 gives a plain OK box (style & 0xFFF0).
+int PLMessageBox(const char* text, unsigned style);
+
+// The host names the box's owner (its current dialog; else the active
+// window is taken) and is told when a box has closed, to repaint.
+struct PLMessageBoxHost {
+  QELWindowRecord* (*owner)();
+  void (*after)();
+};
+void PLSetMessageBoxHost(const PLMessageBoxHost* host);
 
 struct PLMessageBoxRecord {
   std::string title;

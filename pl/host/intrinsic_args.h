@@ -24,6 +24,7 @@ enum PLArgErrorIndex : int {
   kArgErrWindowId = 10,
   kArgErrSketchMode = 11,
   kArgErrAtomId = 12,
+  kArgErrNoInitButton = 21,
   kArgErrBondId = 13,
   kArgErrRGroupId = 14,
   kArgErrAtomType = 25,

@@ -89,6 +89,7 @@ bool BindPLButton(int32_t buttonId, const char* routine) {
 void UnbindPLButton(int32_t buttonId) { RemovePLBinding(buttonId, true); }
 int PLBindingCount() { return static_cast<int>(g_b.bindings.size()); }
 bool PLMenusChanged() { return g_b.menusChanged; }
+void PLMarkMenusChanged() { g_b.menusChanged = true; }
 
 void PLClearBindingsForTest() { g_b = BindingState(); }
 

@@ -20,6 +20,8 @@ bool BindPLButton(int32_t buttonId, const char* routine);
 void UnbindPLButton(int32_t buttonId);
 int PLBindingCount();
 bool PLMenusChanged();
+// Menus were changed by a PL program (nothing clears the mark).
+void PLMarkMenusChanged();
 void PLClearBindingsForTest();
 
 // 1 when PL took the command.

@@ -1,6 +1,4 @@
-// What the PL bindings need of the framework's menus and file dialog. The
-// framework's own code replaces pl_menus_stub.cpp, which hands out command
-// ids from a counter and answers the file dialog with "cancelled".
+// What the PL bindings need of the framework's menus and file dialog.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +14,5 @@ int32_t PLFrameworkInsertHierMenu(int32_t menuId, int position, const char* popu
                                   const char* firstItemText, int32_t* parentCommand);
 // The Open dialog for pattern string id; empty when cancelled.
 std::string PLFrameworkGetFile(int patternStringId);
-
-// 12.107's routine check: whether the named routine can be a dialog
-// procedure (an integer function of five integer parameters); remembers it.
-bool PLSetAppDialogSubclassProc(const char* routine);
-bool PLSubclassingEnabled();
 
 }  // namespace pl

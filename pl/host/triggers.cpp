@@ -3,7 +3,7 @@
 
 #include "pl/core/host_calls.h"
 #include "pl/core/program_table.h"
-#include "pl/host/pl_menus.h"
+#include "pl/host/pl_subclass_dialogs.h"
 #include "pl/host/trigger_state.h"
 #include "pl/host/window_context.h"
 
@@ -71,9 +71,7 @@ bool FireAppMessageDialogTrigger(uint32_t style, int32_t stringId, const char* a
 
 int32_t FireSubclassAppDialogTrigger(int32_t templateId, int32_t* flag) {
   *flag = 0;
-  int slot, index;
-  GetProcID("SubclassAppDialogTrigger", &slot, &index);
-  if (!PLSubclassingEnabled() || slot < 0) return 0;
+  if (!CanSubclassAppDialog()) return 0;
   char* buffer = static_cast<char*>(calloc(256, 1));
   if (buffer == nullptr) return 0;
   PLSetTriggerValues(templateId, buffer, 255, true);
@@ -88,7 +86,7 @@ int32_t FireSubclassAppDialogTrigger(int32_t templateId, int32_t* flag) {
     *flag = answer;
     return 0;
   }
-  if (answer > 0 && PLSetAppDialogSubclassProc(routine.c_str())) {
+  if (answer > 0 && SetAppDialogSubclassProc(routine.c_str())) {
     // No resource-conversion callback is registered in the drawing
     // program: the template comes from the program's own module.
     *flag = 1;

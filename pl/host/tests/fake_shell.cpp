@@ -54,6 +54,10 @@ FakeShell::FakeShell() {
   services.put_sketch_on_clipboard = [](Sketch*, int32_t) { ++g_shell->clipboardCopies; };
   services.paste_clipboard_into_sketch = [](Sketch*, int32_t) { ++g_shell->clipboardPastes; };
   pl::PLSetShellServices(&services);
+  RecordMessages();
+}
+
+void FakeShell::RecordMessages() {
   QELPLDialogHost host{};
   host.message_trigger = RecordMessage;
   QELSetPLDialogHost(&host);

@@ -17,6 +17,9 @@ class FakeShell {
  public:
   FakeShell();
   ~FakeShell();
+  // Message boxes are recorded by string id instead of shown; installing
+  // the host's dialog hooks replaces this, so fixtures call it again after.
+  void RecordMessages();
   FakeShell(const FakeShell&) = delete;
   FakeShell& operator=(const FakeShell&) = delete;
 

@@ -17,6 +17,7 @@ class HostIntrinsicTest : public PLTest {
  protected:
   void SetUp() override {
     PLInstallHostIntrinsicGroups();
+    shell_.RecordMessages();
     PLTest::SetUp();
     PLClearArgError();
     SetPLUnits(3);

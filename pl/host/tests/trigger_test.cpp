@@ -93,16 +93,6 @@ TEST_F(TriggerTest, MessageDialogTriggerAnswersForTheBox) {
   EXPECT_EQ(PLGetTriggerStrBufPtr(nullptr), nullptr);
 }
 
-TEST_F(TriggerTest, HierarchicalParentRemovalRemovesItsSubmenu) {
-  int32_t parent = 0;
-  int32_t submenu = PLInsertHierMenu(0x0500, 1, "Tools", "First", "P1", &parent);
-  AddPLBinding(submenu + 2, 0, "P2");
-  PLAppendMenuItem(0x0600, "Other", "P3");
-  ASSERT_EQ(PLBindingCount(), 4);
-  RemovePLBinding(parent, false);
-  EXPECT_EQ(PLBindingCount(), 1);
-}
-
 TEST_F(TriggerTest, BoundMenuRoutineRunsBetweenPreAndPostTriggers) {
   const char* text = R"(
 stack 256

@@ -56,7 +56,6 @@ struct ObjectsPage {
 ObjectsPage g_objects;
 
 UnitLength ToUnit(const SequenceLength& l) { return UnitLength{l.value, l.unit}; }
-SequenceLength FromUnit(const UnitLength& l) { return SequenceLength{l.value, l.unit}; }
 
 bool Checked(QELWindowRecord* d, int32_t id) { return IsDlgButtonChecked(d->window, id) == BST_CHECKED; }
 void Check(QELWindowRecord* d, int32_t id, int32_t on) { CheckDlgButton(d->window, id, on ? BST_CHECKED : BST_UNCHECKED); }
@@ -80,18 +79,20 @@ void FillSpacing(QELWindowRecord* d, const PageControls& c, const SequenceFormat
   Check(d, c.linePlus, f.linePlusTwoLines);
 }
 
-void ReadLength(QELWindowRecord* d, int32_t field, int32_t popup, SequenceLength* l) {
-  UnitLength u = ToUnit(*l);
-  ReadUnitLengthRaw(d, field, popup, &u);
-  *l = FromUnit(u);
+// The number in the length's own unit: the record keeps the unit last
+// chosen, whatever the popup shows meanwhile.
+void ReadLength(QELWindowRecord* d, int32_t field, SequenceLength* l) {
+  double v = l->value;
+  ReadDlgItemDimension(d, field, &v);
+  l->value = v;
 }
 
 void ReadSpacing(QELWindowRecord* d, const PageControls& c, SequenceFormat* f) {
   ReadDlgItemInt(d, c.wrap, &f->wrap);
   ReadDlgItemInt(d, c.blockSize, &f->blockSize);
-  ReadLength(d, c.residueSpacing, c.residuePopup, &f->residueSpacing);
-  ReadLength(d, c.blockSpacing, c.blockPopup, &f->blockSpacing);
-  ReadLength(d, c.lineSpacing, c.linePopup, &f->lineSpacing);
+  ReadLength(d, c.residueSpacing, &f->residueSpacing);
+  ReadLength(d, c.blockSpacing, &f->blockSpacing);
+  ReadLength(d, c.lineSpacing, &f->lineSpacing);
   f->residuePlusLabel = Checked(d, c.residuePlus);
   f->blockPlusChar = Checked(d, c.blockPlus);
   f->linePlusTwoLines = Checked(d, c.linePlus);
@@ -109,9 +110,9 @@ int ChangeUnit(QELWindowRecord* d, const PageControls& c, SequenceFormat* f, WPA
               {c.linePopup, c.lineSpacing, c.firstRow + 4, &f->lineSpacing}};
   for (auto& r : rows) {
     if (r.popup != popup) continue;
+    ReadLength(d, r.field, r.length);
     r.length->unit = UnitCodeFromPopupIndex(item - 1);
-    ReadLength(d, r.field, r.popup, r.length);
-    SetDlgItemLimits(r.length->unit, d, r.field, r.row, c.table);
+    ShowLength(d, r.field, r.popup, *r.length, r.row, c.table);
     return 1;
   }
   return 0;

@@ -18,6 +18,7 @@
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_parts.h"
 #include "sketch/residues/residue_record.h"
+#include "sketch/residues/residue_windows.h"
 #include "sketch/view/window_stack.h"
 
 #include <algorithm>
@@ -203,11 +204,7 @@ Sketch* MakeResidueWorkingCopy(Sketch* s, int32_t r, SkRect* view) {
 
 int32_t ChooseResidueAttachmentAtom(Sketch* s, int32_t r, SkPoint, SkPoint, int32_t* existing, int from) {
   if (existing) *existing = -1;
-  ResidueRecordRef ref;
-  SkSgroup* rec = LockResidueRecord(s, r, &ref);
-  bool open = rec && (rec->stateWord & kResidueOpenInWindow);
-  if (rec) UnlockResidueRecord(s, &ref);
-  if (open) {
+  if (IsResidueOpenInWindow(s, r)) {
     QELErrorWindow(nullptr, kMsgBeingEdited, nullptr, nullptr);
     return -1;
   }

@@ -18,6 +18,7 @@
 #include "sketch/residues/residue_contract.h"
 #include "sketch/residues/residue_parts.h"
 #include "sketch/residues/residue_record.h"
+#include "sketch/residues/residue_windows.h"
 #include "sketch/residues/selection_gather.h"
 #include "sketch/tools/object_flip.h"
 #include "sketch/view/grid.h"
@@ -89,18 +90,9 @@ void ForEachLevel(Sketch* s, uint32_t filter, const std::function<void(Sketch*, 
   }
 }
 
-bool OpenInWindow(Sketch* s, int32_t i) {
-  ResidueRecordRef ref;
-  SkSgroup* g = LockResidueRecord(s, i, &ref);
-  if (!g) return false;
-  bool open = (g->stateWord & kResidueOpenInWindow) != 0;
-  UnlockResidueRecord(s, &ref);
-  return open;
-}
-
 bool AnySelectedOpen(Sketch* s, bool all) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if ((all || Selected(s, i)) && IsResidueAtom(s, i) && OpenInWindow(s, i)) return true;
+    if ((all || Selected(s, i)) && IsResidueOpenInWindow(s, i)) return true;
     if (Sketch* c = GetObjChildSketch(s, i))
       if (AnySelectedOpen(c, all || Selected(s, i))) return true;
   }

@@ -318,6 +318,13 @@ void MoveResidueBy(Sketch* s, int32_t r, SkPoint d) {
   MoveMarked(s, kItemScratch10, d);
 }
 
+void MoveResidueByStrict(Sketch* s, int32_t r, SkPoint d) {
+  if (!s || (!d.x && !d.y)) return;
+  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch10);
+  MarkResidueOwnPartStrict(s, r, kItemScratch10);
+  MoveMarked(s, kItemScratch10, d);
+}
+
 void MoveResidueTo(Sketch* s, int32_t r, SkPoint p) {
   SkPoint a = GetResidueAnchorPoint(s, r);
   MoveResidueBy(s, r, {p.x - a.x, p.y - a.y});

@@ -33,6 +33,8 @@ SkRealPoint ResidueRightEdge(Sketch* sketch, int32_t item);
 void MarkResidueOwnPart(Sketch* sketch, int32_t residue, uint32_t bit);
 void MarkResidueOwnPartStrict(Sketch* sketch, int32_t residue, uint32_t bit);
 void MoveResidueBy(Sketch* sketch, int32_t residue, SkPoint offset);
+// The same without the leaving groups joined at its left and right.
+void MoveResidueByStrict(Sketch* sketch, int32_t residue, SkPoint offset);
 void MoveResidueTo(Sketch* sketch, int32_t residue, SkPoint point);
 // Marks the own parts of the residues from first to last.
 void MarkResidueRun(Sketch* sketch, int32_t first, int32_t last, uint32_t bit);

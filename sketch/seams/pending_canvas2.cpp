@@ -9,17 +9,6 @@
 #include <cstdio>
 
 namespace {
-void LetGo() {
-  SkPoint p{};
-  while (NextDragPoint(&p)) {
-  }
-}
-}  // namespace
-
-void SequenceToolAction(Sketch*, int32_t) { LetGo(); }
-void SequenceShapeToolAction(Sketch*) { LetGo(); }
-
-namespace {
 SkPoint g_emptyClick{0, 0};
 int g_emptyClickSet = 0;
 SkPoint g_rotationCentre{0, 0};
@@ -70,5 +59,3 @@ int TemplateFileExists(int32_t n) {
   std::snprintf(name, sizeof name, "tpl%d.skc", static_cast<int>(n));
   return QELFileExists(name, 93) ? 1 : 0;
 }
-int StartSequenceTool(Sketch*) { return 1; }
-int SketchHasSequence(Sketch*) { return 0; }

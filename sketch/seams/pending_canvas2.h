@@ -6,11 +6,6 @@
 
 #include <cstdint>
 
-// stand-in until the sequence tools land: a press waits for the release
-// and does nothing.
-void SequenceToolAction(Sketch* sketch, int32_t tool);
-void SequenceShapeToolAction(Sketch* sketch);
-
 // stand-in until the shell's canvas state lands: the point of the last
 // press on empty space that did not drag, and the rotation centre of the
 // rotate tools, kept here.
@@ -38,7 +33,3 @@ int32_t StubTemplateDirectoryOffers();
 // "tpl<n>.skc" exists in the template directory.
 int TemplateFileExists(int32_t n);
 #include "sketch/chem/dialogs/attach_data_dialog.h"
-// stand-in until the sequence tools land: the sequence tool starts; the
-// sketch holds no sequence.
-int StartSequenceTool(Sketch* sketch);
-int SketchHasSequence(Sketch* sketch);

@@ -4,6 +4,7 @@
 #include "sketch/chem/dialogs/bracket_page.h"
 #include "sketch/chem/dialogs/data_page.h"
 #include "sketch/query3d/page3d.h"
+#include "sketch/residues/sequence_pages.h"
 #include "sketch/tools/nostruct_page.h"
 #include "sketch/tools/style_page.h"
 
@@ -24,7 +25,7 @@ int32_t DataPage(QELEvent* event, int32_t) { return DataPageProc(event); }
 // The pages built so far; the others are plugged in by their owners.
 EditObjectsPageProc g_pages[kEditObjectsPageCount] = {
     nullptr, nullptr, nullptr,     QueryBondPageProc, FontPageEvent, nullptr,     StylePage,
-    Page3D,  nullptr, nullptr,     NoStructurePage,   nullptr,       BracketPage, DataPage};
+    Page3D,  nullptr, nullptr,     NoStructurePage,   SequenceObjectPageProc, BracketPage, DataPage};
 
 constexpr int32_t kTemplates[kEditObjectsPageCount] = {2052, 2053, 2054, 2055, 2056, 2057, 2058,
                                                        2059, 2060, 2061, 2062, 2063, 2082, 2083};

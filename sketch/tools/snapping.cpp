@@ -66,16 +66,6 @@ int32_t CtrlPointSnap(Sketch* s, int32_t i, SkPoint* p) {
   return kSnapCtrlPoint;
 }
 
-// One average character width of the system font, in virtual units.
-int32_t SystemCharWidth() {
-  HFONT old = QELGetFont();
-  QELSetFont(QELSystemFont());
-  QELRefreshFontMetrics();
-  int32_t w = QELXSize(1);
-  QELSetFont(old);
-  QELRefreshFontMetrics();
-  return w;
-}
 
 int32_t EllipseSnap(Sketch* s, int32_t i, SkPoint* p) {
   SkRect g = SkNormalRect(Geometry(s, i));
@@ -119,6 +109,16 @@ int32_t FindIn(Sketch* s, uint32_t filter, int32_t kind, SkPoint* p, Sketch** le
 }
 
 }  // namespace
+
+int32_t SystemCharWidth() {
+  HFONT old = QELGetFont();
+  QELSetFont(QELSystemFont());
+  QELRefreshFontMetrics();
+  int32_t w = QELXSize(1);
+  QELSetFont(old);
+  QELRefreshFontMetrics();
+  return w;
+}
 
 void SetSnapToObject(int on) { g_snapToObject = on ? 1 : 0; }
 int GetSnapToObject() { return g_snapToObject; }

@@ -16,6 +16,10 @@ constexpr int32_t kSnapAnyItem = -1;
 // Snap code of control points and ellipse outlines.
 constexpr int32_t kSnapCtrlPoint = 0x8000;
 
+// One average character width of the system font, in virtual units: the
+// reach of snapping onto outlines.
+int32_t SystemCharWidth();
+
 void SetSnapToObject(int on);
 int GetSnapToObject();
 

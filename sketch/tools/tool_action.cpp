@@ -10,6 +10,8 @@
 #include "sketch/model/undo.h"
 #include "sketch/reactions/atom_map_tool.h"
 #include "sketch/reactions/reaction_components.h"
+#include "sketch/residues/sequence_shape_tool.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/seams/pending_canvas2.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/tools_seam.h"
@@ -200,10 +202,11 @@ int DoToolAction(Sketch* s, int32_t tool, int32_t mode, int doubleClick, int shi
       AtomMapToolClick(s, tool);
       break;
     case kSequence:
-      SequenceToolAction(s, tool);
+      StartSequenceTyping(s, PressPoint());
+      LetGo();
       break;
     case kSequenceShape:
-      SequenceShapeToolAction(s);
+      SequenceShapeTool(s);
       break;
     case kBracket:
       BracketToolAction(s, tool, mode, shift, ctrl, doubleClick);

@@ -11,6 +11,7 @@
 #include "sketch/query3d/commands3d.h"
 #include "sketch/reactions/atom_map_tool.h"
 #include "sketch/seams/chem_tool_seam.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/seams/pending_canvas2.h"
 #include "sketch/seams/perception_seam.h"
 #include "sketch/seams/view_edit_seam.h"
@@ -126,14 +127,14 @@ void ApplyTool(int32_t tool, int32_t old) {
       }
       break;
     case kSequence:
-      if (!StartSequenceTool(s)) {
+      if (!PrepareSequenceTool(s)) {
         EndSketchDrawing();
         SetWindowTool(old);
         return;
       }
       break;
     case kSequenceShape:
-      if (!SketchHasSequence(s)) {
+      if (!HasClassedResidue(s)) {
         EndSketchDrawing();
         Message(kMsgEnterSequenceFirst, nullptr);
         SelectTool(GetSketchWindow(), kSequence, kSequenceButton);

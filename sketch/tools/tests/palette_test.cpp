@@ -4,6 +4,8 @@
 #include "sketch/tools/palette.h"
 
 #include "core/controls/palettes.h"
+#include "core/files/directories.h"
+#include "sketch/residues/sequence_types.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/seams/pending_canvas2.h"
@@ -165,11 +167,15 @@ TEST_F(Palette, OpenLastTemplatePageWithoutWindowShowsTheHint) {
 }
 
 TEST_F(Palette, SequenceShapeNeedsASequence) {
+  // The Sequence tool it falls back to needs the current type's map.
+  QELSetDirStr(VOKA_SOURCE_ROOT "/sketch/residues/templates/", kQELDirTemplate);
+  InitSequenceTypes();
   int before = VokaMessageBoxHeadlessCount();
   SelectToolById(1113);
   EXPECT_EQ(VokaMessageBoxHeadlessCount(), before + 1);
   EXPECT_EQ(Tool(), 1110);
   EXPECT_EQ(GetPressedPaletteButton(), 25);
+  FreeSequenceTypes();
 }
 
 TEST_F(Palette, ResetModeReturnsToTheDefaultButtonAfterDrawingTools) {

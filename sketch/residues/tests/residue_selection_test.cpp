@@ -1,0 +1,84 @@
+// Leaving groups following their residue's selection, stub bonds losing
+// the selection, a residue atom turned back into carbon, and the level
+// tests of the residue commands.
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/sketch.h"
+#include "sketch/residues/residue_attachments.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/residue_selection.h"
+#include "sketch/residues/tests/residue_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// H - Ala - OH: a classed residue capped on both sides, and a plain atom.
+struct ResidueSelection : ::testing::Test {
+  void SetUp() override {
+    s = NewSketch(8);
+    h = AddFixtureResidue(s, {760, 1000}, "H", 1, {{1, 'l', true}});
+    ala = AddFixtureResidue(s, {1000, 1000}, "Ala", 2, {{-1, 'l', true}, {1, 'r', true}});
+    oh = AddFixtureResidue(s, {1240, 1000}, "OH", 1, {{-1, 'r', true}});
+    left = AddBondObj(s, 1, ala, h);
+    right = AddBondObj(s, 1, ala, oh);
+    x = AddAtomObj(s, {2000, 2000});
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  }
+  void TearDown() override { DisposeSketch(s); }
+  bool Selected(int32_t i) { return (s->items[i].flags & kItemSelected) != 0; }
+  Sketch* s = nullptr;
+  int32_t h = -1, ala = -1, oh = -1, left = -1, right = -1, x = -1;
+};
+
+}  // namespace
+
+TEST_F(ResidueSelection, CapsFollowTheirResidue) {
+  SyncCapSelection(s, ala, 1);
+  EXPECT_TRUE(Selected(h));
+  EXPECT_TRUE(Selected(oh));
+  EXPECT_TRUE(Selected(left));
+  EXPECT_TRUE(Selected(right));
+  SyncCapSelection(s, ala, 0);
+  EXPECT_FALSE(Selected(h));
+  EXPECT_FALSE(Selected(right));
+  // A leaving group has no caps of its own.
+  SyncCapSelection(s, h, 1);
+  EXPECT_FALSE(Selected(ala));
+}
+
+TEST_F(ResidueSelection, ALeavingGroupJoinsOnlyWhenAllItsBondsPass) {
+  s->items[left].flags |= kItemSelected;
+  ExtendSelectionToLeavingGroups(s, kItemSelected, kItemScratch10);
+  EXPECT_NE(s->items[h].flags & kItemScratch10, 0u);
+  EXPECT_EQ(s->items[oh].flags & kItemScratch10, 0u);
+  EXPECT_EQ(s->items[ala].flags & kItemScratch10, 0u);  // no leaving group
+}
+
+TEST_F(ResidueSelection, StubBondsLoseTheFilterBits) {
+  SkRec<SkBond>(s, left)->displayWord |= kBondStubFlag;
+  s->items[left].flags |= kItemSelected;
+  s->items[right].flags |= kItemSelected;
+  ClearStubBondFlag(s, kItemSelected);
+  EXPECT_FALSE(Selected(left));
+  EXPECT_TRUE(Selected(right));
+}
+
+TEST_F(ResidueSelection, AResidueAtomBecomesAPlainCarbon) {
+  ResetAtomToCarbon(s, ala);
+  EXPECT_EQ(SkAtomItem(s, ala)->element, 6);
+  EXPECT_EQ(SkLockAtomSubSketch(s, ala), nullptr);
+  EXPECT_FALSE(IsResidueAtom(s, ala));
+}
+
+TEST_F(ResidueSelection, LevelTests) {
+  EXPECT_EQ(AllItemsSelected(s), 0);
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags |= kItemSelected;
+  EXPECT_EQ(AllItemsSelected(s), 1);
+  EXPECT_EQ(First3DFeatureSlot(s), -1);
+  int32_t f = AddObjWithAttributes(s, kObjFirst3D);
+  ASSERT_GE(f, 0);
+  EXPECT_EQ(First3DFeatureSlot(s), f);
+}

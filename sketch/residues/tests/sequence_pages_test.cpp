@@ -1,0 +1,191 @@
+// The Sequence page of Edit Objects and the format preview: what the page
+// shows, its checks when it is left, applying it to the selected sequence,
+// and where the preview puts residues.
+#include "sketch/chem/dialogs/tests/page_host_fixture.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ids.h"
+#include "sketch/residues/residue_attachments.h"
+#include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_map.h"
+#include "sketch/residues/sequence_builder.h"
+#include "sketch/residues/sequence_format.h"
+#include "sketch/residues/sequence_pages.h"
+#include "sketch/residues/sequence_preview.h"
+#include "sketch/residues/sequence_steps.h"
+#include "sketch/residues/tests/residue_library_fixture.h"
+#include "sketch/seams/pending_residues.h"
+#include "sketch/tools/length_fields.h"
+#include "sketch/view/tests/test_sketch_window.h"
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+// Preview parts of one kind.
+std::vector<SequencePreviewPart> Parts(const std::vector<SequencePreviewPart>& all, SequencePreviewPart::Kind kind) {
+  std::vector<SequencePreviewPart> out;
+  for (const auto& p : all)
+    if (p.kind == kind) out.push_back(p);
+  return out;
+}
+
+SequenceFormat Plain() {
+  SequenceFormat f = DefaultSequenceFormat();
+  f.showLeavingGroups = 0;
+  f.wrap = 0;
+  f.blockSize = 0;
+  f.residueSpacing = {0.2, kSeqUnitCm};
+  f.lineSpacing = {0, kSeqUnitCm};
+  f.linePlusTwoLines = 0;
+  return f;
+}
+
+}  // namespace
+
+TEST(SequencePreview, WrapZeroFillsOneLineToTheRightEdge) {
+  const RECT r{0, 0, 3000, 1000};
+  auto boxes = Parts(LayoutSequencePreview(r, Plain(), 60, 100, 1, 1), SequencePreviewPart::kResidueBox);
+  ASSERT_GT(boxes.size(), 5u);
+  std::set<int32_t> rows;
+  for (const auto& b : boxes) {
+    rows.insert(b.box.top);
+    EXPECT_LE(b.box.left, r.right);
+  }
+  EXPECT_EQ(rows.size(), 1u);
+  // The next residue would have started beyond the edge.
+  int32_t step = boxes[1].box.left - boxes[0].box.left;
+  EXPECT_GT(boxes.back().box.left + step, r.right);
+}
+
+TEST(SequencePreview, WrapWithoutLineSpacingDrawsOneLineAndStops) {
+  SequenceFormat f = Plain();
+  f.wrap = 5;
+  auto boxes = Parts(LayoutSequencePreview({0, 0, 3000, 1000}, f, 60, 100, 1, 1), SequencePreviewPart::kResidueBox);
+  EXPECT_EQ(boxes.size(), 5u);
+  // With room between lines the same format goes on below.
+  f.linePlusTwoLines = 1;
+  boxes = Parts(LayoutSequencePreview({0, 0, 3000, 1000}, f, 60, 100, 1, 1), SequencePreviewPart::kResidueBox);
+  ASSERT_GT(boxes.size(), 5u);
+  EXPECT_EQ(boxes[5].box.left, boxes[0].box.left);
+  EXPECT_EQ(boxes[5].box.top, boxes[0].box.top + 200);
+}
+
+TEST(SequencePreview, BlocksAndLeavingGroupsShowWhereTheFormatSaysSo) {
+  SequenceFormat f = Plain();
+  f.blockSize = 3;
+  f.blockSpacing = {0.5, kSeqUnitCm};
+  f.blockPlusChar = 0;
+  f.showLeavingGroups = 1;
+  auto all = LayoutSequencePreview({0, 0, 3000, 1000}, f, 60, 100, 1, 1);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.front().kind, SequencePreviewPart::kLeavingLabel);
+  auto boxes = Parts(all, SequencePreviewPart::kResidueBox);
+  ASSERT_GT(boxes.size(), 4u);
+  int32_t step = boxes[1].box.left - boxes[0].box.left;
+  EXPECT_EQ(boxes[3].box.left - boxes[2].box.left, step + SequenceLengthToSketch(f.blockSpacing));
+  // The first residue comes after the leaving group's bond.
+  EXPECT_GT(boxes[0].box.left, all.front().box.right);
+}
+
+TEST(SequenceDelimiters, ChoicesAndCharactersMatch) {
+  const struct {
+    int32_t choice;
+    int32_t delimiter;
+  } rows[] = {{0, '-'}, {1, ':'}, {5, ' '}, {6, '\t'}, {7, '\r'}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(SequenceDelimiterOfChoice(row.choice), row.delimiter);
+    EXPECT_EQ(SequenceDelimiterChoice(row.delimiter), row.choice);
+  }
+  EXPECT_EQ(SequenceDelimiterOfChoice(8), 0);
+  EXPECT_EQ(SequenceDelimiterChoice('x'), -1);
+}
+
+namespace {
+
+constexpr int32_t kHost = 59063;
+
+int32_t ObjectsPage(QELEvent* event) { return SequenceObjectPageProc(event, -1); }
+
+// A window holding a six-residue sequence, and the Edit Objects Sequence
+// page over it.
+class SequenceObjectsPage : public AgentPageHostTest {
+ protected:
+  void SetUp() override {
+    AgentPageHostTest::SetUp();
+    WriteFixtureResidueLibrary();
+    FreeResidueLibrary();
+    *GetDrawSequenceFormat() = DefaultSequenceFormat();
+    LoadSequenceShowFieldsFrom(DefaultSequenceFormat());
+    SetCurrentResidueMap("aa.map", 1, '-');
+    Sketch* s = NewSketch(4);
+    SkPoint at = {1000, 1000};
+    first_ = InsertResidueByCode(s, "A", 0, &at, 1, 0);
+    Sketch* c = GetObjChildSketch(s, 0);
+    for (const char* code : {"C", "D", "E", "G", "K"}) InsertResidueByCode(c, code, first_, nullptr, 1, 0);
+    // The whole sequence is selected.
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags |= kItemSelected;
+    for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags |= kItemSelected;
+    window_ = std::make_unique<TestSketchWindow>(s);
+    ASSERT_NE(BuildDlgUnitsTable(), 0u);
+    OpenHost(kHost, SinglePageHost<kSequenceObjectsPage, ObjectsPage>);
+  }
+  void TearDown() override {
+    AgentPageHostTest::TearDown();
+    window_.reset();
+    FreeDlgUnitsTable();
+    FreeResidueLibrary();
+  }
+  std::vector<SkPoint> Anchors() {
+    Sketch* c = GetObjChildSketch(window_->data()->sketch, 0);
+    std::vector<SkPoint> out;
+    for (int32_t r = GetObjIndexFromID(c, first_), k = 0; r >= 0 && k < 10; r = NextSequenceResidue(c, r), ++k)
+      out.push_back(GetResidueAnchorPoint(c, r));
+    return out;
+  }
+  std::unique_ptr<TestSketchWindow> window_;
+  int32_t first_ = 0;
+};
+
+}  // namespace
+
+TEST_F(SequenceObjectsPage, ShowsTheSettingsAndWrapsTheSelectedSequenceOnOk) {
+  EXPECT_EQ(std::atoi(Text(1801).c_str()), DefaultSequenceFormat().wrap);
+  std::vector<SkPoint> before = Anchors();
+  ASSERT_EQ(before.size(), 6u);
+  EXPECT_EQ(before[3].y, before[0].y);
+  SetDlgItemTextA(record_->window, 1801, "3");
+  Ok();
+  std::vector<SkPoint> after = Anchors();
+  ASSERT_EQ(after.size(), 6u);
+  EXPECT_EQ(after[1].y, after[0].y);
+  EXPECT_GT(after[3].y, after[2].y);  // the second line
+  EXPECT_EQ(after[3].x, after[0].x);
+  // The drawing settings keep their own format.
+  EXPECT_EQ(GetDrawSequenceFormat()->wrap, DefaultSequenceFormat().wrap);
+}
+
+TEST_F(SequenceObjectsPage, AnInvalidWrapKeepsThePage) {
+  SetDlgItemTextA(record_->window, 1801, "5000");
+  AnswerMessages(1);
+  EXPECT_FALSE(Leave());
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0].rfind("Wrap distance is invalid.", 0), 0u) << AgentMessages()[0];
+  SetDlgItemTextA(record_->window, 1801, "10");
+  EXPECT_TRUE(Leave());
+}
+
+// Another unit keeps the number shown and reads it in the new unit, so
+// the format under edit now lays sequences out differently.
+TEST_F(SequenceObjectsPage, ChangingTheUnitKeepsTheNumber) {
+  EXPECT_EQ(IsSequenceFormatEdited(), 0);
+  std::string shown = Text(1804);
+  // "in;cm;pt;": the third item is points.
+  Command(30208 + 3, 0, 1192);
+  EXPECT_EQ(Text(1804), shown);
+  EXPECT_EQ(IsSequenceFormatEdited(), 1);
+  Command(30208 + 1, 0, 1192);  // back to inches, as the settings have it
+  EXPECT_EQ(IsSequenceFormatEdited(), 0);
+}

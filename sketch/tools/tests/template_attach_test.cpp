@@ -2,7 +2,11 @@
 // inner one, laying a ring onto a ring bond, placing on empty canvas, the
 // drag-rotate with its mirror, the overlap question and the procedure
 // language's attachment.
+#include "core/files/directories.h"
 #include "platform/test_agent.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/tools/template_windows.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
@@ -21,6 +25,8 @@
 #include "sketch/view/window_data_access.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -280,6 +286,59 @@ TEST_F(TemplateAttach, ProcedureLanguageAttachesAtAnAtomWithANewBond) {
   EXPECT_EQ(AttachTemplateForPL(group, t, 0, 1, 0), 0);
   EXPECT_EQ(Deep(sketch(), kObjAtom).size(), 8u);
   DisposeSketch(t);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped template files: every default page reads back with objects,
+// every template tool holds one structure, and the benzene tool clicked on
+// a chain end fuses as the user expects.
+class ShippedTemplates : public TemplateAttach {
+ protected:
+  void SetUp() override {
+    TemplateAttach::SetUp();
+    char old[260];
+    QELGetDirStr(old, kTemplateDirCode);
+    old_ = old;
+    ASSERT_TRUE(QELSetDirStr(VOKA_SOURCE_ROOT "/sketch/tools/templates/", kTemplateDirCode));
+  }
+  void TearDown() override {
+    QELSetDirStr(old_.c_str(), kTemplateDirCode);
+    TemplateAttach::TearDown();
+  }
+  std::string old_;
+};
+
+TEST_F(ShippedTemplates, EveryPageAndToolReadsBack) {
+  const char* pages[] = {"ADSUGAR.SKC", "AMINO.SKC",    "AROMATIC.SKC", "ARROWS.SKC",   "BASES.SKC",
+                         "BDSUGAR.SKC", "BICYCLIC.SKC", "CARBONYL.SKC", "CHAINS.SKC",   "CROWN.SKC",
+                         "DSUGAR.SKC",  "LAMINODN.SKC", "FXGRPS.SKC",   "FUSEDRNG.SKC", "HETEROCY.SKC",
+                         "LAMINO.SKC",  "MORERNGS.SKC", "NITROGEN.SKC", "ORBITALS.SKC", "PHOSPHOR.SKC",
+                         "POLYCYCL.SKC", "RINGS.SKC",   "LAMINOUP.SKC"};
+  for (const char* name : pages) {
+    Sketch* s = ReadSketchFileEx(name, kTemplateDirCode);
+    ASSERT_NE(s, nullptr) << name;
+    EXPECT_GT(s->itemCount, 1) << name;
+    DisposeSketch(s);
+  }
+  for (int n = 1; n <= 40; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tpl%d.skc", n);
+    Sketch* s = ReadSketchFileEx(name, kTemplateDirCode);
+    ASSERT_NE(s, nullptr) << name;
+    EXPECT_GE(Deep(s, kObjAtom).size(), 1u) << name;
+    DisposeSketch(s);
+  }
+}
+
+TEST_F(ShippedTemplates, TheBenzeneToolFusesOntoAChainEnd) {
+  auto pts = Chain(3);
+  ASSERT_EQ(LoadTemplateTool(4), 1);
+  ASSERT_EQ(Click(pts[2]), 1);
+  EXPECT_EQ(Deep(sketch(), kObjAtom).size(), 8u);
+  EXPECT_EQ(Deep(sketch(), kObjBond).size(), 8u);
 }
 
 }  // namespace

@@ -344,6 +344,48 @@ int AttachTemplateAtPoint(Sketch* sketch, int32_t, SkPoint point) {
   return 1;
 }
 
+void AttachFragmentAtAtom(Sketch* sketch, int32_t atom, Sketch* atomSketch, Sketch* fragment, SkPoint point, int bond,
+                          int fuse) {
+  if (!sketch || !fragment) {
+    if (fragment) DisposeSketch(fragment);
+    return;
+  }
+  ClearFlagsDeep(sketch, kItemSelected | kItemScratch8 | kItemScratch20);
+  if (FindFirstMarked(fragment, kObjAtom, kItemScratch20, nullptr) < 0) {
+    Sketch* fs = nullptr;
+    int32_t first = FindFirstMarked(fragment, kObjAtom, 0, &fs);
+    if (first >= 0) fs->items[first].flags |= kItemScratch20;
+  }
+  bool merged = MergeTemplateCopy(sketch, fragment);
+  DisposeSketch(fragment);
+  if (!merged) return;
+  Sketch* ts = nullptr;
+  int32_t tAtom = FindFirstMarked(sketch, kObjAtom, kItemScratch20, &ts);
+  if (tAtom >= 0) ts->items[tAtom].flags &= ~kItemScratch20;
+  if (tAtom >= 0 && atom >= 0 && IsAtom(atomSketch, atom)) {
+    int shown = IsAtomLabelShown(ts, tAtom);
+    if (SkRec<SkAtom>(atomSketch, atom)->element == kElemResidue && !IsLeavingGroup(atomSketch, atom)) {
+      int32_t attachment = AskResidueAttachment(atomSketch, atom);
+      if (attachment < 0)
+        SetPendingUndoRequest(1);
+      else
+        FuseAtAtom(sketch, &atom, &atomSketch, tAtom, ts, 1, attachment, shown);
+    } else {
+      if (SkRec<SkAtom>(atomSketch, atom)->element == kElemResidue) ResetAtomToCarbon(atomSketch, atom);
+      FuseAtAtom(sketch, &atom, &atomSketch, tAtom, ts, bond, -1, shown);
+    }
+    if (fuse && IsAtom(atomSketch, atom)) FuseOverlappingAtoms(atomSketch, 0, 0, atom, -1);
+  } else if (tAtom >= 0) {
+    PlaceTemplate(sketch, point, tAtom, ts, 1);
+  } else {
+    PlaceUnattached(sketch, point);
+  }
+  if (GetPendingUndoRequest()) return;
+  NumberNewAtoms(sketch, 0, 1);
+  RestyleMerged(sketch);
+  ClearFlagsDeep(sketch, kItemScratch8 | kItemScratch20);
+}
+
 int AttachTemplateForPL(Sketch* group, Sketch* templ, int32_t item, int atomFlag, int bondFlag) {
   if (!group || !templ) return 0;
   Sketch* root = GetRootSketch(group);

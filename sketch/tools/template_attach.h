@@ -22,6 +22,15 @@ int AttachTemplateAtPoint(Sketch* sketch, int32_t tool, SkPoint point);
 // under the mouse at the end, both in *level (-1 when none).
 int DragRotateTemplate(Sketch* sketch, SkPoint press, int32_t* atom, int32_t* second, Sketch** level);
 
+// A typed fragment (label text) attached as a template is: its marked atom
+// (item flag 0x20, else its first atom) is fused into the atom, or with
+// bond set joined to it by a new bond; without an atom (-1) the fragment
+// is placed at the point. With fuse, overlapping atoms are fused with the
+// atom as the preferred partner. The merged objects stay selected. The
+// fragment sketch is freed.
+void AttachFragmentAtAtom(Sketch* sketch, int32_t atom, Sketch* atomSketch, Sketch* fragment, SkPoint point, int bond,
+                          int fuse);
+
 // The procedure-language attachment: the template (its attachment atom or
 // bond carries item flag 0x20) is merged into the root of the group
 // sketch and fused with the item: at an atom (atomFlag), with a new bond

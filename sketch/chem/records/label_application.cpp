@@ -323,8 +323,7 @@ void ApplyLabelToAtom(Sketch* top, int32_t atom, Sketch* holding, int32_t x, int
       }
       // Kept contracted, the fragment would become one abbreviation atom:
       // that needs the residue code's contraction and is not done here.
-      ApplyTemplateAtAtom(top, atom, h, fragment, target, add ? 1 : 0, contract ? 0 : 1);
-      DisposeSketch(fragment);
+      AttachFragmentAtAtom(top, atom, h, fragment, target, add ? 1 : 0, contract ? 0 : 1);
       continue;
     }
     if (handled || (!part.empty() && part[0] == '?')) continue;

@@ -342,3 +342,33 @@ TEST_F(ShippedTemplates, TheBenzeneToolFusesOntoAChainEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A typed fragment (two atoms, its first the attachment atom) fused into a
+// chain end, bonded to it, or placed alone; the caller's fragment is
+// consumed.
+TEST_F(TemplateAttach, TypedFragmentsFuseBondOrStandAlone) {
+  struct Case {
+    int bond;
+    bool onAtom;
+    size_t atoms;
+    size_t bonds;
+  } cases[] = {{0, true, 3, 2}, {1, true, 4, 3}, {0, false, 4, 2}};
+  for (const Case& c : cases) {
+    for (int32_t i = sketch()->itemCount - 1; i >= 0; --i) DeleteObj(sketch(), i);
+    auto pts = Chain(2);
+    Sketch* frag = NewSketch(4);
+    AddChain(frag, 2, 0, 0);
+    SetSketchStructureForm(frag, kFormMolecule);
+    AtomRef end = AtomAt({double(pts[1].x), double(pts[1].y)});
+    AttachFragmentAtAtom(sketch(), c.onAtom ? end.i : -1, c.onAtom ? end.s : nullptr, frag, {4000, 4000}, c.bond, 1);
+    EXPECT_EQ(Deep(sketch(), kObjAtom).size(), c.atoms) << c.bond << c.onAtom;
+    EXPECT_EQ(Deep(sketch(), kObjBond).size(), c.bonds) << c.bond << c.onAtom;
+    if (!c.onAtom) {
+      EXPECT_NE(AtomAt({4000, 4000}).s, nullptr);
+    }
+  }
+}
+
+}  // namespace

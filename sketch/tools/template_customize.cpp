@@ -39,8 +39,6 @@ constexpr int32_t kRemoveTool = 1412;
 constexpr int32_t kPromptMenuName = 1051;
 constexpr int32_t kStrSkcFiles = 30;
 constexpr int32_t kFirstCustom = 41;  // templates 41 to 50 are the user's own
-constexpr int32_t kEmptySlot = 225;
-constexpr int32_t kTemplateHelp = 530;
 
 struct Run {
   CustomizeSlot block[kCustomizePaletteSlots];
@@ -152,11 +150,11 @@ void ShowToolsPage(QELWindowRecord* d) {
 void SetSlot(int32_t k, int32_t number) {
   CustomizeSlot& s = g_run.block[kFirstTemplateSlot + k];
   if (number < 0) {
-    s = {kEmptySlot, kEmptySlot, kTemplateHelp};
+    s = {kEmptyTemplateStrip, kEmptyTemplateStrip, kTemplateSlotHelp};
   } else {
     s.tool = kFirstTemplate + number;
     s.imageStrip = kFirstTemplate + number;
-    s.helpBitmap = kTemplateHelp;
+    s.helpBitmap = kTemplateSlotHelp;
   }
 }
 
@@ -310,43 +308,6 @@ void EndCustomizeTemplates(QELWindowRecord* dialog, int32_t mode, int32_t page) 
   g_lastPage = page >= 0 ? page : 0;
   QELCleanUpTabs(dialog);
   QELEndDialog(dialog, 0);
-}
-
-namespace {
-// The current window's palette table, locked with its record.
-struct PaletteLock {
-  SketchWindowData* data = LockSketchWindowDataNoSketch();
-  PaletteTable* table = nullptr;
-  PaletteLock() {
-    if (data && data->paletteButtons) table = static_cast<PaletteTable*>(QELGlobalLock(data->paletteButtons));
-  }
-  ~PaletteLock() {
-    if (table) QELGlobalUnlock(data->paletteButtons);
-    if (data) UnlockSketchWindowData();
-  }
-};
-}  // namespace
-
-void GetTemplateButtonCustomization(CustomizeSlot* block) {
-  for (int32_t i = 0; i < kCustomizePaletteSlots; ++i) block[i] = {kEmptySlot, kEmptySlot, kTemplateHelp};
-  PaletteLock lock;
-  if (!lock.table) return;
-  for (int32_t i = kFirstTemplateSlot; i < kFirstTemplateSlot + kTemplatePositions; ++i) {
-    const PaletteButton& b = lock.table->buttons[i];
-    block[i] = {b.buttonTool, b.imageStrip, b.altHelpBitmaps[0]};
-  }
-}
-
-void ApplyTemplateButtonCustomization(const CustomizeSlot* block) {
-  PaletteLock lock;
-  if (!lock.table) return;
-  for (int32_t i = kFirstTemplateSlot; i < kFirstTemplateSlot + kTemplatePositions; ++i) {
-    PaletteButton& b = lock.table->buttons[i];
-    b.buttonTool = block[i].tool;
-    b.altTools[0] = block[i].tool;
-    b.imageStrip = block[i].imageStrip;
-    b.altHelpBitmaps[0] = block[i].helpBitmap;
-  }
 }
 
 int32_t GetCustomizeTemplatesPosition(int32_t k) {

@@ -4,25 +4,9 @@
 #pragma once
 
 #include "core/framework/window_table.h"
+#include "sketch/tools/palette.h"
 
 #include <cstdint>
-
-// One palette record of the working block: what a button shows, its
-// image strip and its help bitmap.
-struct CustomizeSlot {
-  int32_t tool;
-  int32_t imageStrip;
-  int32_t helpBitmap;
-};
-constexpr int32_t kCustomizePaletteSlots = 15;
-// Palette buttons 5 to 14 are the ten template positions.
-constexpr int32_t kFirstTemplateSlot = 5;
-constexpr int32_t kTemplatePositions = 10;
-
-// The template positions of the current window's palette into the block
-// (buttons 5 to 14), and back.
-void GetTemplateButtonCustomization(CustomizeSlot* block);
-void ApplyTemplateButtonCustomization(const CustomizeSlot* block);
 
 // Runs dialog 2050 over the current sketch window.
 void CustomizeTemplates();

@@ -212,13 +212,9 @@ void MouseDown(QELWindowRecord* w) {
   if (item >= 0 && !AnyModalDialog()) QELMakeWindowActive(w);
 }
 
-void Destroy(QELWindowRecord* w) {
-  OpenWindow* o = Find(w);
-  RECT keep{};
-  if (o && o->minimized)
-    keep = o->normal;
-  else
-    GetWindowRect(w->window, &keep);
+// The current window's sketch is freed (closing and destroying a window
+// both let it go).
+void FreeWindowSketch() {
   if (SketchWindowData* d = LockSketchWindowData()) {
     if (Sketch* s = d->sketch) {
       d->sketch = nullptr;
@@ -227,6 +223,16 @@ void Destroy(QELWindowRecord* w) {
     }
     UnlockSketchWindowData();
   }
+}
+
+void Destroy(QELWindowRecord* w) {
+  OpenWindow* o = Find(w);
+  RECT keep{};
+  if (o && o->minimized)
+    keep = o->normal;
+  else
+    GetWindowRect(w->window, &keep);
+  FreeWindowSketch();
   FreeSketchWindowData();
   if (o) {
     int32_t page = o->serial ? FindTemplatePage(o->serial) : -1;
@@ -285,14 +291,7 @@ int32_t TemplateWindowEvent(QELEvent* event) {
       return 0;
     }
     case QELM_CLOSE:
-      if (SketchWindowData* d = LockSketchWindowData()) {
-        if (Sketch* s = d->sketch) {
-          d->sketch = nullptr;
-          d->sketchHandle = 0;
-          DisposeSketch(s);
-        }
-        UnlockSketchWindowData();
-      }
+      FreeWindowSketch();
       QELDestroyWindow(w);
       return 1;
     case WM_PAINT:

@@ -23,9 +23,6 @@ void ForEachAtomInTree(Sketch* s, Change change) {
 
 }  // namespace
 
-// Stand-in until template attaching lands.
-int AttachTemplateSketch(Sketch*, Sketch*, int32_t, int32_t, int, int) { return 0; }
-
 // Stand-in until the drawing program's display commands land.
 void SetAtomNumberDisplay(Sketch* sketch, int32_t, int32_t mode) {
   if (mode == 2) return;

@@ -8,13 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 
-// Attaches a template sketch to the target atom (sprouting a bond with
-// sprout, fusing the atoms otherwise) or bond; the template's attachment
-// object carries item flag 0x20. 1 on success. Stand-in until template
-// attaching lands: attaches nothing and answers 0.
-int AttachTemplateSketch(Sketch* target, Sketch* templateRoot, int32_t targetItem, int32_t reserved, int atom,
-                         int sprout);
-
 // Over the sketch tree: mode 1 shows every atom's number, 2 shows it where
 // the atom's own choice says so, other values hide it. Stand-in until the
 // drawing program's display commands land: modes 1 and 0 only, 2 leaves

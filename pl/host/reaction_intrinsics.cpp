@@ -28,6 +28,7 @@
 #include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/tools/template_attach.h"
 
 #include <cmath>
 #include <cstdint>
@@ -364,7 +365,7 @@ void AttachMolToMol(const HostArgs& a) {
   fragment.flags() |= kItemScratch20;
   if (root->parentSlot == nullptr) SetSketchStructureForm(root, kFormReaction);
   PLWindowContextScope context;
-  int done = AttachTemplateSketch(target.sketch(), root, target.item(), 0, atom ? 1 : 0, a.Bool(2) ? 1 : 0);
+  int done = AttachTemplateForPL(target.sketch(), root, target.item(), atom ? 1 : 0, a.Bool(2) ? 1 : 0);
   for (int32_t i = 0; i < root->itemCount; ++i) root->items[i].flags &= ~kItemScratch20;
   a.SetBool(done != 0);
 }

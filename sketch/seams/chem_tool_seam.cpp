@@ -44,10 +44,6 @@ void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double base) {
   end->y = start.y + static_cast<int32_t>(std::lround(d * std::sin(Rad(a))));
 }
 
-void DoTemplateTool(Sketch*, int32_t tool, SkPoint) {
-  ++g_feedback.templateCalls;
-  g_feedback.lastTool = tool;
-}
 void DoChainTool(Sketch*, SkPoint) { ++g_feedback.chainCalls; }
 
 int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }

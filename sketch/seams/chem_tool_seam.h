@@ -32,7 +32,6 @@ void RedrawMarkedObjs(Sketch* sketch, uint32_t bits);
 void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double baseAngle);
 
 // Tools a press is handed to.
-void DoTemplateTool(Sketch* sketch, int32_t tool, SkPoint point);
 void DoChainTool(Sketch* sketch, SkPoint point);
 
 // Chemistry services.
@@ -55,7 +54,6 @@ int32_t RunEditObjectsDialog(void* window, int32_t page, int32_t mode);
 struct ChemToolFeedback {
   int32_t xorLines;
   int32_t snapMarkerShows;
-  int32_t templateCalls;
   int32_t chainCalls;
   int32_t lastTool;
   int32_t editObjectsPage;

@@ -38,20 +38,6 @@ void EditClearCommand(Sketch* s) {
   }
 }
 
-namespace {
-int g_templateDirAnswer = 0;
-int32_t g_templateDirOffers = 0;
-}  // namespace
-
-int ActivateTemplateWindow() { return 0; }
-int ChooseTemplateDirectory() {
-  ++g_templateDirOffers;
-  int answer = g_templateDirAnswer;
-  g_templateDirAnswer = 0;
-  return answer;
-}
-void StubSetTemplateDirectoryAnswer(int answer) { g_templateDirAnswer = answer; }
-int32_t StubTemplateDirectoryOffers() { return g_templateDirOffers; }
 int TemplateFileExists(int32_t n) {
   char name[32];
   std::snprintf(name, sizeof name, "tpl%d", static_cast<int>(n));

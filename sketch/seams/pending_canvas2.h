@@ -22,13 +22,8 @@ int StubRotationMarkShown();
 // top level are deleted.
 void EditClearCommand(Sketch* sketch);
 
-// stand-in until the template windows land: no template window can be
-// activated; the template directory chooser is declined (a test may give
-// an answer: 1 a new directory was chosen).
-int ActivateTemplateWindow();
-int ChooseTemplateDirectory();
-void StubSetTemplateDirectoryAnswer(int answer);
-int32_t StubTemplateDirectoryOffers();
+// The template windows and the template directory chooser.
+#include "sketch/tools/template_windows.h"
 // stand-in until the shell's template test lands: whether "tpl<n>" or
 // "tpl<n>.skc" exists in the template directory.
 int TemplateFileExists(int32_t n);

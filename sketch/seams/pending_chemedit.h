@@ -11,10 +11,5 @@
 // editing tools lands: it does nothing).
 void PushSelectionIntoGroup(Sketch* sketch, int select);
 
-// Merges a copy of the fragment into the holding sketch with its first atom
-// on the atom (add mode: one standard bond length to the right of it,
-// bonded to it), or at the point when the atom is -1; the merged items come
-// out selected; overlapping atoms are fused when fuse is set. Stand-in
-// until the template code of the editing tools lands.
-void ApplyTemplateAtAtom(Sketch* top, int32_t atom, Sketch* holding, Sketch* fragment, SkPoint point, int addMode,
-                         int fuse);
+// Typed fragments are attached as templates are.
+#include "sketch/tools/template_attach.h"

@@ -20,7 +20,6 @@
 #include <cstdlib>
 
 void EndCurrentToolAction() {}
-void DeselectUnselectable(Sketch*) {}
 int UndoActiveTextEdit() { return 0; }
 
 void CopyPenAttrs(Sketch* ds, int32_t di, Sketch* ss, int32_t si) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sketch/model/sketch_types.h"
+#include "sketch/tools/group_selection.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/select_picking.h"
 #include "sketch/tools/select_state.h"
@@ -16,8 +17,6 @@
 
 // Ends the pending action of the current tool (before an undo).
 void EndCurrentToolAction();
-// Deselects items the current tool may not select.
-void DeselectUnselectable(Sketch* sketch);
 // Copies the pen width, its unit, the pen style and colour of one item's
 // header to another's (items of any type, possibly of two sketches).
 void CopyPenAttrs(Sketch* dest, int32_t destItem, Sketch* source, int32_t sourceItem);

@@ -1,6 +1,7 @@
 // The Alignment Options dialog and the press that finishes an alignment
 // to a point.
 #include "sketch/tools/align_objects.h"
+#include "sketch/tools/shape_rubber_band.h"
 
 #include "core/dialogs/dialog_engine.h"
 #include "core/framework/framework_messages.h"
@@ -114,15 +115,20 @@ void AlignToLineToolClick(Sketch* sketch) {
   if (!sketch) return;
   MarkAlignTargets(sketch, kAlignTarget, kAlignAnchored);
   AlignOptions* o = GetAlignOptions();
+  POINT mouse{};
+  QELGetMousePos(&mouse);
+  SkPoint p{mouse.x, mouse.y};
   if (o->pickMode == 1) {
-    POINT mouse{};
-    QELGetMousePos(&mouse);
-    SkPoint p{mouse.x, mouse.y};
     for (int32_t i = 0; i < sketch->itemCount; ++i) {
       if ((sketch->items[i].flags & kItemDeleted) || !(sketch->items[i].flags & kItemSelected)) continue;
       SkRect at = {p.x, p.y, p.x, p.y};
       AlignObject(sketch, i, &at);
     }
+  } else if (o->pickMode == 2) {
+    // A line dragged from the press; a click without a line aligns nothing.
+    SkRect line{};
+    if (TrackShapeRubberBandSimple(sketch, kShapeLine, p, &line, PS_SOLID))
+      AlignAlongLine(sketch, line.left, line.top, line.right, line.bottom);
   }
   RecalcMarkedBounds(sketch, kAlignTarget, kAlignAnchored);
   SetModalTool(0);

@@ -12,7 +12,9 @@
 #include "sketch/model/tree_extract.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/tools/group_commands.h"
+#include "sketch/tools/select_state.h"
 #include "sketch/tools/selection_handles.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_stack.h"
 
@@ -335,4 +337,14 @@ int SelectionHasHeadlessLine() {
   found = Walk::Go(d->sketch);
   UnlockSketchWindowData();
   return found;
+}
+
+void DeselectUnselectable(Sketch* s) {
+  if (!s) return;
+  const int32_t tool = GetActiveTool();
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].flags & kItemDeleted) continue;
+    if ((s->items[i].flags & kItemSelected) && !CanToolSelectObj(s, i, tool)) DeselectObject(s, i);
+    DeselectUnselectable(GetObjChildSketch(s, i));
+  }
 }

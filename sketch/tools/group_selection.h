@@ -16,6 +16,10 @@ Sketch* ExtractSketchPart(Sketch* sketch, int cut, int renumber);
 // group's index, or -1 (nothing selected, or memory short: then nothing
 // changed).
 int32_t GroupSelection(Sketch* sketch, int select);
+// Drops the selection of the items of the tree that the active tool may
+// not select (stub bonds; with the Text tool all but texts, molecules and
+// chemistry objects).
+void DeselectUnselectable(Sketch* sketch);
 // Ungroups the selected groups, selecting their former members; with keep
 // complex, molecule groups other than nesting groups stay whole.
 void UngroupSelectionEx(Sketch* sketch, int select, int keepComplex);

@@ -396,3 +396,25 @@ void DrawPaletteSeparators(SketchWindowData* d) {
   QELLineTo(9999, d->topBarRect.bottom);
   if (on) QELSetVirtualOn();
 }
+
+void GetTemplateButtonCustomization(CustomizeSlot* block) {
+  for (int32_t i = 0; i < kCustomizePaletteSlots; ++i) block[i] = {kEmptyTemplateStrip, kEmptyTemplateStrip, kTemplateSlotHelp};
+  TableLock lock;
+  if (!lock.table) return;
+  for (int32_t i = kFirstTemplateSlot; i < kFirstTemplateSlot + kTemplatePositions; ++i) {
+    const PaletteButton& b = lock.table->buttons[i];
+    block[i] = {b.buttonTool, b.imageStrip, b.altHelpBitmaps[0]};
+  }
+}
+
+void ApplyTemplateButtonCustomization(const CustomizeSlot* block) {
+  TableLock lock;
+  if (!lock.table) return;
+  for (int32_t i = kFirstTemplateSlot; i < kFirstTemplateSlot + kTemplatePositions; ++i) {
+    PaletteButton& b = lock.table->buttons[i];
+    b.buttonTool = block[i].tool;
+    b.altTools[0] = block[i].tool;
+    b.imageStrip = block[i].imageStrip;
+    b.altHelpBitmaps[0] = block[i].helpBitmap;
+  }
+}

@@ -14,6 +14,8 @@ constexpr int32_t kPaletteButtonCount = 30;
 constexpr int32_t kPaletteMaxAlternatives = 30;
 // Image strip of an empty template slot, whose button is hidden.
 constexpr int32_t kEmptyTemplateStrip = 225;
+// The help bitmap of a template position.
+constexpr int32_t kTemplateSlotHelp = 530;
 
 struct PaletteButton {
   HWND buttonWindow;
@@ -58,6 +60,22 @@ int32_t FindPaletteButtonByTool(int32_t tool);
 HWND GetPaletteButtonWindow(int32_t index);
 // Gives a button the pushed look and enables it.
 void ShowPaletteButtonPushed(int32_t index);
+
+// One record of the template positions' working block: what a button
+// shows, its image strip and its help bitmap.
+struct CustomizeSlot {
+  int32_t tool;
+  int32_t imageStrip;
+  int32_t helpBitmap;
+};
+constexpr int32_t kCustomizePaletteSlots = 15;
+// Palette buttons 5 to 14 are the ten template positions.
+constexpr int32_t kFirstTemplateSlot = 5;
+constexpr int32_t kTemplatePositions = 10;
+// The template positions of the current window's palette into the block
+// (buttons 5 to 14; the rest empty slots), and back.
+void GetTemplateButtonCustomization(CustomizeSlot* block);
+void ApplyTemplateButtonCustomization(const CustomizeSlot* block);
 
 // The last device column of the palette and row of the button bar; 0
 // without a window.

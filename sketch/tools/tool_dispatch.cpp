@@ -6,6 +6,7 @@
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/multi_bond_tool.h"
 #include "sketch/tools/plus_tool.h"
+#include "sketch/tools/template_attach.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/model/undo.h"
@@ -15,7 +16,7 @@ void DoChemToolAction(Sketch* s, int32_t tool, int shift, int ctrl, int) {
   QELGetMousePos(&mouse);
   SkPoint p{mouse.x, mouse.y};
   if (tool >= kToolFirstTemplate && tool <= kToolLastTemplate) {
-    DoTemplateTool(s, tool, p);
+    AttachTemplateAtPoint(s, tool, p);
   } else if (tool == kToolChain) {
     DoChainTool(s, p);
   } else if (tool == kToolMultiBond) {

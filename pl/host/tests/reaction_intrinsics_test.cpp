@@ -266,6 +266,21 @@ TEST_F(ReactionIntrinsicsTest, AttachingRefusesBadPairs) {
   EXPECT_EQ(error, kArgErrAtomId);
 }
 
+TEST_F(ReactionIntrinsicsTest, AttachingJoinsTheFragmentAtTheTarget) {
+  struct Case {
+    uint8_t sprout;
+    int32_t atoms;  // in the target molecule afterwards
+  } cases[] = {{1, 4}, {0, 3}};
+  for (const Case& c : cases) {
+    int32_t mol = Chain(2), other = Chain(2), two = 2, one = 1;
+    int32_t a = CallInt(5018, {&mol, &two});
+    int32_t b = CallInt(5018, {&other, &one});
+    uint8_t sprout = c.sprout;
+    EXPECT_TRUE(CallBool(5145, {&a, &b, &sprout})) << int(c.sprout);
+    EXPECT_EQ(CallInt(5017, {&mol}), c.atoms) << int(c.sprout);
+  }
+}
+
 TEST_F(ReactionIntrinsicsTest, LayoutMolBringsBondsToTheStandardLength) {
   int32_t mol = Chain(3);
   double length = 150;

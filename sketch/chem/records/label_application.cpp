@@ -373,8 +373,7 @@ void ApplyLabelToAtom(Sketch* top, int32_t atom, Sketch* holding, int32_t x, int
         if (level) h = level;
       }
       bool onAtom = atom >= 0;
-      ApplyTemplateAtAtom(top, atom, h, fragment, target, add ? 1 : 0, contract ? 0 : 1);
-      DisposeSketch(fragment);
+      AttachFragmentAtAtom(top, atom, h, fragment, target, add ? 1 : 0, contract ? 0 : 1);
       if (contract && !GetPendingUndoRequest()) {
         Sketch* level = h;
         int32_t made = ContractAppliedFragment(h, onAtom && !add ? atom : -1, !onAtom, name, formula, reversed, &level);

@@ -1,5 +1,7 @@
 // Grouping, ungrouping, stacking order and crop mode of the selection.
 #include "sketch/tools/group_selection.h"
+#include "sketch/tools/tool_choice.h"
+#include "sketch/tools/tool_ids.h"
 
 #include "platform/platform.h"
 #include "sketch/geometry/model_coords_confirm.h"
@@ -227,6 +229,30 @@ TEST_F(GroupSelectionTest, CropModeStartsInsideTheBox) {
   StartCropMode(s);
   GetObjCropRect(s, r, &crop);
   EXPECT_EQ(crop.left, 150);
+}
+
+}  // namespace
+
+namespace {
+
+// With the Text tool active only texts, molecules and chemistry objects
+// keep their selection; with another tool everything but stub bonds does.
+TEST(DeselectUnselectableTest, TheActiveToolDecidesWhatStaysSelected) {
+  struct Case {
+    int32_t tool;
+    bool rectStays;
+  } cases[] = {{tid::kText, false}, {1000, true}};
+  for (const Case& c : cases) {
+    SketchHolder s(NewSketch(4));
+    int32_t rect = AddRectObj(s, {0, 0, 100, 100});
+    auto chain = AddChain(s, 2, 500, 500);
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags |= kItemSelected;
+    SetModalTool(c.tool);
+    DeselectUnselectable(s);
+    SetModalTool(0);
+    EXPECT_EQ((s->items[rect].flags & kItemSelected) != 0, c.rectStays) << c.tool;
+    EXPECT_TRUE(s->items[chain[0]].flags & kItemSelected) << c.tool;
+  }
 }
 
 }  // namespace

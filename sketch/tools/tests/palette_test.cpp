@@ -3,6 +3,8 @@
 // stay open, template tools, the rotate switch and the modal tool.
 #include "sketch/tools/palette.h"
 
+#include "platform/test_agent.h"
+
 #include "core/controls/palettes.h"
 #include "core/files/directories.h"
 #include "sketch/residues/sequence_types.h"
@@ -143,10 +145,16 @@ TEST_F(Palette, DrawPreviousTemplateTakesThePickedTemplate) {
 
 TEST_F(Palette, MissingTemplateDeclinedKeepsTheToolAndItsButton) {
   int before = VokaMessageBoxHeadlessCount();
-  int32_t offers = StubTemplateDirectoryOffers();
   SelectTool(window.record(), 1003, 29);
+  // The template directory chooser is offered once and declined.
+  VokaTestAgentEnable(true);
+  VokaAgentReset();
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND box) { VokaAgentCommand(box, IDCANCEL); });
   SelectTool(window.record(), 1027, 5);
-  EXPECT_EQ(StubTemplateDirectoryOffers(), offers + 1);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
   EXPECT_EQ(Tool(), 1003);
   EXPECT_EQ(VokaMessageBoxHeadlessCount(), before);
   // The palette shows the button of the tool that is current.

@@ -48,7 +48,6 @@ void DoTemplateTool(Sketch*, int32_t tool, SkPoint) {
   ++g_feedback.templateCalls;
   g_feedback.lastTool = tool;
 }
-void DoChainTool(Sketch*, SkPoint) { ++g_feedback.chainCalls; }
 
 int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }
 void MarkSgroupsTouchingChanged(Sketch*) {}

@@ -33,7 +33,6 @@ void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double baseAngl
 
 // Tools a press is handed to.
 void DoTemplateTool(Sketch* sketch, int32_t tool, SkPoint point);
-void DoChainTool(Sketch* sketch, SkPoint point);
 
 // Chemistry services.
 // Non-zero when the bond's stored drawn end points changed.
@@ -56,7 +55,6 @@ struct ChemToolFeedback {
   int32_t xorLines;
   int32_t snapMarkerShows;
   int32_t templateCalls;
-  int32_t chainCalls;
   int32_t lastTool;
   int32_t editObjectsPage;
   int32_t editObjectsMode;

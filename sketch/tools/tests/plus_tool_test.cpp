@@ -78,12 +78,12 @@ TEST(PlusTool, SignSizeAndBoxFollowTheBondLength) {
 TEST(ToolDispatch, EachToolIdReachesItsTool) {
   struct Row {
     int32_t tool;
-    int32_t templates, chains, atoms;
+    int32_t templates, atoms;
     int32_t groups;  // mol groups made by the press
   };
   const Row rows[] = {
-      {1025, 1, 0, 0, 0}, {1076, 1, 0, 0, 0}, {1106, 0, 1, 0, 0}, {1013, 0, 0, 1, 0},
-      {1014, 0, 0, 0, 1}, {1107, 0, 0, 0, 1}, {1105, 0, 0, 0, 0}, {1999, 0, 0, 0, 0},
+      {1025, 1, 0, 0}, {1076, 1, 0, 0}, {1106, 0, 0, 1}, {1013, 0, 1, 0},
+      {1014, 0, 0, 1}, {1107, 0, 0, 1}, {1105, 0, 0, 0}, {1999, 0, 0, 0},
   };
   for (const Row& row : rows) {
     SketchHolder s(NewSketch(2));
@@ -93,7 +93,6 @@ TEST(ToolDispatch, EachToolIdReachesItsTool) {
     DoChemToolAction(s, row.tool, 0, 0, 0);
     const ChemToolFeedback& f = StubChemToolFeedback();
     EXPECT_EQ(f.templateCalls, row.templates) << row.tool;
-    EXPECT_EQ(f.chainCalls, row.chains) << row.tool;
     // The atom tool opens its label editor.
     EXPECT_EQ(IsAtomLabelEditorOpen(), row.atoms) << row.tool;
     ForgetAtomLabelEditor();

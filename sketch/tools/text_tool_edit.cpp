@@ -226,7 +226,7 @@ void StartTextEdit(Sketch* s) {
   } else {
     AttachDataToolChanged(1010, 0);
     StopBlinkAndClear(s);
-    g_edit.box = SkHeader(level, text)->bounds;
+    GetObjBounds(level, text, &g_edit.box);
     edited = GetTextObjText(level, text);
     g_edit.item = text;
     g_edit.level = level;
@@ -299,7 +299,8 @@ void TypeOnCanvas(Sketch* s, int32_t c) {
     return;
   }
   if (level->items[target].type == kObjRect) {
-    SkRect r = SkHeader(level, target)->bounds;
+    SkRect r{};
+    GetObjBounds(level, target, &r);
     DeselectAll(s);
     BeginSketchDrawing();
     int32_t gx = QELXVirtual(2), gy = QELYVirtual(2);
@@ -399,8 +400,9 @@ int CommitDataTextEdit(Sketch* s, int keepSelected) {
   if (g_edit.flags == kTextGrowsBothWays || g_edit.flags == kTextOneLineEntry) MeasureBox(&g_edit.box);
   CloseEdit();
   if (group < 0) {
+    // The blink stops but its bit stays on the targets for the attachment.
     uint32_t bit = GetBlinkFlag();
-    EndBlink();
+    StopWindowBlink();
     SaveUndoSnapshotKeepBlink();
     Sketch* out = nullptr;
     group = bit ? AttachDataSgroup(s, bit, rec.data.fieldName, rec.data.fieldType, "", text, g_edit.box,
@@ -416,6 +418,9 @@ int CommitDataTextEdit(Sketch* s, int keepSelected) {
     }
     level = out ? out : s;
     level->items[group].flags &= ~kItemSelected;
+    // The attachment is done: its targets are no longer highlighted.
+    ClearItemFlagsDeep(s, bit);
+    EndBlink();
     SetCurrentDataSgroup(level, group);
     HideReactionLabels();
   } else {

@@ -49,23 +49,26 @@ bool AnyCarries(Sketch* s, uint32_t bits) {
   return false;
 }
 
-// Moves the selection of the tree into the bits.
-void SelectionToBits(Sketch* s, uint32_t bits) {
+// Moves the selection of the tree into the bits; a selected molecule group
+// stands for all its members.
+void SelectionToBits(Sketch* s, uint32_t bits, bool whole = false) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
     if (s->items[i].flags & kItemDeleted) continue;
-    if (s->items[i].flags & kItemSelected) s->items[i].flags |= bits;
-    SelectionToBits(GetObjChildSketch(s, i), bits);
+    bool selected = whole || (s->items[i].flags & kItemSelected);
+    if (selected) s->items[i].flags |= bits;
+    SelectionToBits(GetObjChildSketch(s, i), bits, selected && s->items[i].type == kObjMolGroup);
   }
 }
 
 // Selected items not yet highlighted get the highlight and a scratch mark
 // that names them.
-void MarkNewHighlight(Sketch* s, uint32_t bit, uint32_t mark) {
+void MarkNewHighlight(Sketch* s, uint32_t bit, uint32_t mark, bool whole = false) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
     uint32_t& f = s->items[i].flags;
     if (f & kItemDeleted) continue;
-    if ((f & kItemSelected) && !(f & bit)) f |= bit | mark;
-    MarkNewHighlight(GetObjChildSketch(s, i), bit, mark);
+    bool selected = whole || (f & kItemSelected);
+    if (selected && !(f & bit)) f |= bit | mark;
+    MarkNewHighlight(GetObjChildSketch(s, i), bit, mark, selected && s->items[i].type == kObjMolGroup);
   }
 }
 

@@ -21,17 +21,6 @@ double Rad(double deg) { return deg * M_PI / 180.0; }
 }  // namespace
 
 void XorLine(SkPoint, SkPoint) { ++g_feedback.xorLines; }
-namespace {
-int32_t g_lastToolCursor = 16;
-}  // namespace
-void SetToolCursor(int32_t kind) {
-  g_feedback.cursorKind = kind;
-  ++g_feedback.cursorSets;
-  if (kind != 16 && kind != 18) g_lastToolCursor = kind;
-}
-int32_t GetCurrentCursorKind() { return g_feedback.cursorKind; }
-int32_t GetLastToolCursorKind() { return g_lastToolCursor; }
-void UpdateToolCursor(Sketch*, SkPoint, int32_t tool) { g_feedback.lastTool = tool; }
 void RedrawMarkedObjs(Sketch* s, uint32_t) { UpdateChangedObjsModified(s); }
 
 void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double base) {
@@ -46,7 +35,7 @@ void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double base) {
 
 void DoTemplateTool(Sketch*, int32_t tool, SkPoint) {
   ++g_feedback.templateCalls;
-  g_feedback.lastTool = tool;
+  g_feedback.templateTool = tool;
 }
 
 int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }

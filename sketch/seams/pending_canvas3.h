@@ -1,5 +1,5 @@
-// Stand-ins for what the canvas text tool calls of the reaction code that
-// is not built yet.
+// Stand-ins for what the canvas text tool and cursors call of work that is
+// not built yet: the reaction code and the template windows.
 #pragma once
 
 #include "sketch/model/sketch_types.h"
@@ -9,3 +9,7 @@
 // component update lands; counts its calls for the tests.
 void UpdateReactionArrowComponents(Sketch* sketch);
 int StubReactionComponentUpdates();
+
+// Whether the current sketch window is a template window. Stand-in until
+// the template windows land: none is.
+int IsTemplateWindow();

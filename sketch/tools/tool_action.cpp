@@ -16,6 +16,7 @@
 #include "sketch/seams/view_edit_seam.h"
 #include "sketch/tools/align_objects.h"
 #include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/hover.h"
 #include "sketch/tools/line_joining.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/select_tool.h"
@@ -169,6 +170,7 @@ int DoToolAction(Sketch* s, int32_t tool, int32_t mode, int doubleClick, int shi
     return 1;
   }
   EndTextEdit(s, 0);
+  UpdateHoverFeedback(0);
   if (!KeepsSelection(tool)) DeselectAll(s);
 
   NewItem n;

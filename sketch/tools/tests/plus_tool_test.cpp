@@ -80,10 +80,11 @@ TEST(ToolDispatch, EachToolIdReachesItsTool) {
     int32_t tool;
     int32_t templates, atoms;
     int32_t groups;  // mol groups made by the press
+    int32_t cursor;  // the cursor the tool shows afterwards
   };
   const Row rows[] = {
-      {1025, 1, 0, 0}, {1076, 1, 0, 0}, {1106, 0, 0, 1}, {1013, 0, 1, 0},
-      {1014, 0, 0, 1}, {1107, 0, 0, 1}, {1105, 0, 0, 0}, {1999, 0, 0, 0},
+      {1025, 1, 0, 0, 4},  {1076, 1, 0, 0, 4},  {1106, 0, 0, 1, 16}, {1013, 0, 1, 0, 2},
+      {1014, 0, 0, 1, 3},  {1107, 0, 0, 1, 16}, {1105, 0, 0, 0, 16}, {1999, 0, 0, 0, 16},
   };
   for (const Row& row : rows) {
     SketchHolder s(NewSketch(2));
@@ -104,7 +105,7 @@ TEST(ToolDispatch, EachToolIdReachesItsTool) {
     EXPECT_EQ(groups, row.groups) << row.tool;
     EXPECT_EQ(texts, row.tool == 1105 ? 1 : 0) << row.tool;
     // The cursor is chosen for the tool afterwards.
-    EXPECT_EQ(f.lastTool, row.tool);
+    EXPECT_EQ(GetCurrentCursorKind(), row.cursor) << row.tool;
   }
 }
 

@@ -20,6 +20,7 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/bond_tool_click.h"
 #include "sketch/tools/chem_drawing_tools.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/snapping.h"
@@ -40,8 +41,6 @@ namespace {
 
 constexpr double kZigZag = 30.0 * M_PI / 180.0;
 constexpr double kRedrawAngle = 0.5 * M_PI / 180.0;
-constexpr int32_t kCursorBond = 3;
-constexpr int32_t kCursorArrow = 15;
 
 bool Same(SkPoint a, SkPoint b) { return a.x == b.x && a.y == b.y; }
 
@@ -200,7 +199,7 @@ void DoChainTool(Sketch* s, SkPoint press) {
   if (!s) return;
   ChainState st;
   st.bondLength = GetStdBondLength();
-  SetToolCursor(kCursorBond);
+  SetToolCursor(kCursorBondTool);
   ForgetSnapMarker();
 
   SkPoint start = press;
@@ -314,7 +313,7 @@ void DoChainTool(Sketch* s, SkPoint press) {
   HideRulerCursor();
   EndDragTracking();
   HideSnapMarker();
-  SetToolCursor(kCursorArrow);
+  SetToolCursor(kCursorFrameArrow);
   if (click) {
     SaveUndoSnapshot();
     ClickBondTool(s, start, 1);

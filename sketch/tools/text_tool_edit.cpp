@@ -26,6 +26,7 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/tools/current_attributes.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_selection.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/select_state.h"
@@ -37,8 +38,6 @@
 
 namespace {
 
-constexpr int32_t kCursorCross = 16;
-constexpr int32_t kCursorBeam = 18;
 constexpr int32_t kEnter = 13;
 constexpr int32_t kSequenceToolId = 1110;
 
@@ -179,7 +178,7 @@ void StartTextEdit(Sketch* s) {
   FontSpec font{};
   GetDefaultFontSpec(&font);
   SetDefaultFontSpec(&font);
-  SetToolCursor(kCursorBeam);
+  SetToolCursor(kCursorIBeam);
   QELAllowCursorChanges(0);
   BeginSketchDrawing();
 
@@ -195,7 +194,7 @@ void StartTextEdit(Sketch* s) {
     StartNewText(s, p, align);
     EndSketchDrawing();
     QELAllowCursorChanges(1);
-    SetToolCursor(kCursorCross);
+    SetToolCursor(kCursorCrossHair);
     return;
   }
 
@@ -236,7 +235,7 @@ void StartTextEdit(Sketch* s) {
   HideReactionLabels();
   EndSketchDrawing();
   QELAllowCursorChanges(1);
-  SetToolCursor(kCursorCross);
+  SetToolCursor(kCursorCrossHair);
 }
 
 int32_t FindTypingTarget(Sketch* s, Sketch** level, int32_t* atomCount) {

@@ -16,7 +16,7 @@
 #include "sketch/view/arrowheads.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
-#include "sketch/seams/hover_seam.h"
+#include "sketch/tools/hover.h"
 #include "sketch/seams/pending_viewb.h"
 
 #include <cmath>

@@ -21,17 +21,6 @@ double Rad(double deg) { return deg * M_PI / 180.0; }
 }  // namespace
 
 void XorLine(SkPoint, SkPoint) { ++g_feedback.xorLines; }
-namespace {
-int32_t g_lastToolCursor = 16;
-}  // namespace
-void SetToolCursor(int32_t kind) {
-  g_feedback.cursorKind = kind;
-  ++g_feedback.cursorSets;
-  if (kind != 16 && kind != 18) g_lastToolCursor = kind;
-}
-int32_t GetCurrentCursorKind() { return g_feedback.cursorKind; }
-int32_t GetLastToolCursorKind() { return g_lastToolCursor; }
-void UpdateToolCursor(Sketch*, SkPoint, int32_t tool) { g_feedback.lastTool = tool; }
 void RedrawMarkedObjs(Sketch* s, uint32_t) { UpdateChangedObjsModified(s); }
 
 void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double base) {
@@ -44,7 +33,6 @@ void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double base) {
   end->y = start.y + static_cast<int32_t>(std::lround(d * std::sin(Rad(a))));
 }
 
-void DoChainTool(Sketch*, SkPoint) { ++g_feedback.chainCalls; }
 
 int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }
 void MarkSgroupsTouchingChanged(Sketch*) {}

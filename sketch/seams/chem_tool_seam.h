@@ -9,6 +9,7 @@
 
 #include "core/memory/global_handle.h"
 #include "sketch/model/sketch_types.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
 
 #include <cstdint>
@@ -16,12 +17,6 @@
 
 // Rubber-band and marker feedback of the view.
 void XorLine(SkPoint a, SkPoint b);
-void SetToolCursor(int32_t kind);
-// The cursor kind set last, and the last one other than the cross-hair
-// (16) and the I-beam (18): the one the current tool shows.
-int32_t GetCurrentCursorKind();
-int32_t GetLastToolCursorKind();
-void UpdateToolCursor(Sketch* sketch, SkPoint point, int32_t tool);
 // Redraws the items carrying the bits, marks the sketch modified, clears
 // their change flags and tells the OLE 1 document.
 void RedrawMarkedObjs(Sketch* sketch, uint32_t bits);
@@ -30,9 +25,6 @@ void RedrawMarkedObjs(Sketch* sketch, uint32_t bits);
 // Snaps the direction of start->end to steps of `degrees` from the base
 // angle (degrees), keeping the segment's length.
 void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double baseAngle);
-
-// Tools a press is handed to.
-void DoChainTool(Sketch* sketch, SkPoint point);
 
 // Chemistry services.
 // Non-zero when the bond's stored drawn end points changed.
@@ -54,12 +46,8 @@ int32_t RunEditObjectsDialog(void* window, int32_t page, int32_t mode);
 struct ChemToolFeedback {
   int32_t xorLines;
   int32_t snapMarkerShows;
-  int32_t chainCalls;
-  int32_t lastTool;
   int32_t editObjectsPage;
   int32_t editObjectsMode;
-  int32_t cursorKind;
-  int32_t cursorSets;
 };
 ChemToolFeedback& StubChemToolFeedback();
 void StubResetChemToolFeedback();

@@ -5,15 +5,6 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 
-void RestyleTextObj(Sketch* sketch, int32_t item, const FontSpec* font) {
-  EditTextHandle text = font ? GetTextObjText(sketch, item) : 0;
-  if (!text) return;
-  QELEditTextRestyleFromHdl(text, font->faceName, font->fontSize, static_cast<uint8_t>(font->fontStyleMask),
-                            static_cast<uint8_t>(font->fontStyle));
-  QELEditTextSetAlign(text, static_cast<uint32_t>(font->fontAlign));
-  MarkObjChanged(sketch, item);
-}
-
 #include "sketch/view/sketch_window_data.h"
 #include "sketch/view/window_stack.h"
 

@@ -11,10 +11,8 @@
 
 #include <cstdint>
 
-// stand-in until the text tool lands: restyles every character of a text
-// object with the font under its mask, sets its alignment and marks it
-// changed.
-void RestyleTextObj(Sketch* sketch, int32_t item, const FontSpec* font);
+// The text tool's restyling of a text object.
+#include "sketch/tools/text_tool_edit.h"
 
 // stand-in until the Attach Data dialog lands (the S-group editing
 // work): Object > Attach Data to Objects on the selection; nothing

@@ -33,14 +33,6 @@ void CopyPenAttrs(Sketch* ds, int32_t di, Sketch* ss, int32_t si) {
 }
 
 namespace {
-int32_t g_labelling = -1;
-}  // namespace
-
-void MarkAtomLabelling(Sketch*, int32_t atom) { g_labelling = atom; }
-void UnmarkAtomLabelling() { g_labelling = -1; }
-int32_t StubLabellingAtom() { return g_labelling; }
-
-namespace {
 int g_menusDisabled = 0;
 bool SelectInside(Sketch* s, const SkRect& r) {
   bool any = false;

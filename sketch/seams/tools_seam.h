@@ -25,11 +25,6 @@ int UndoActiveTextEdit();
 
 // Snapping, the selection and the hit tests are the tools' own
 // (snapping.h, select_state.h, hit_testing.h, select_picking.h).
-// The atom whose label is being typed (hover marks leave it alone).
-void MarkAtomLabelling(Sketch* sketch, int32_t atom);
-void UnmarkAtomLabelling();
-// Read-back of the stand-in: the atom marked as being labelled, -1 none.
-int32_t StubLabellingAtom();
 
 // The map tools' services. The sketch menus are grayed while a map tool
 // runs (the Edit menu stays, for Undo). TrackSelectionRect follows a drag

@@ -1,6 +1,5 @@
-// What the view needs of the editing code that lands later: ending the
-// in-place text edit, the atom label editor and sequence typing before a
-// scroll. The stand-ins do nothing: nothing is being edited.
+// What the view needs of the editing code that lands later: the atom
+// label editor and sequence typing before a scroll. The stand-ins do nothing: nothing is being edited.
 #pragma once
 
 #include "sketch/model/sketch_types.h"
@@ -8,8 +7,5 @@
 
 #include <cstdint>
 
-// Commits the in-place text edit, if any (keepSelection: the edited text
-// stays selected).
-void EndTextEdit(int keepSelection);
 void FinishAtomLabelEdit();
 void SetSequenceTypingFocus(int on);

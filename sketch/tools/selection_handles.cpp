@@ -10,7 +10,7 @@
 #include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/hover_seam.h"
+#include "sketch/tools/hover.h"
 #include "sketch/seams/pending_viewa.h"
 #include "sketch/seams/sgroup_draw_seam.h"
 #include "sketch/seams/chem_tool_seam.h"

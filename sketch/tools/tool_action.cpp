@@ -18,11 +18,14 @@
 #include "sketch/seams/view_edit_seam.h"
 #include "sketch/tools/align_objects.h"
 #include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/hover.h"
 #include "sketch/tools/line_joining.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/select_tool.h"
 #include "sketch/tools/shape_rubber_band.h"
 #include "sketch/tools/tool_dispatch.h"
+#include "sketch/tools/text_tool_edit.h"
+#include "sketch/tools/text_tool_press.h"
 #include "sketch/tools/tool_ids.h"
 #include "sketch/view/arrow_tools.h"
 #include "sketch/view/arrowhead_table.h"
@@ -54,12 +57,6 @@ SkPoint PressPoint() {
   POINT m{};
   QELGetMousePos(&m);
   return SkPoint{m.x, m.y};
-}
-
-void LetGo() {
-  SkPoint p{};
-  while (NextDragPoint(&p)) {
-  }
 }
 
 // What one action produced: the new item (-1 none) and whether joining
@@ -174,7 +171,8 @@ int DoToolAction(Sketch* s, int32_t tool, int32_t mode, int doubleClick, int shi
     HideReactionLabels();
     return 1;
   }
-  EndTextEdit(0);
+  EndTextEdit(s, 0);
+  UpdateHoverFeedback(0);
   if (!KeepsSelection(tool)) DeselectAll(s);
 
   NewItem n;
@@ -212,8 +210,7 @@ int DoToolAction(Sketch* s, int32_t tool, int32_t mode, int doubleClick, int shi
       BracketToolAction(s, tool, mode, shift, ctrl, doubleClick);
       break;
     case kText:
-      // The text press is not built yet: the press is let go.
-      LetGo();
+      TextToolClick(s, shift, ctrl);
       break;
     default:
       if (IsArrowTool(tool)) {

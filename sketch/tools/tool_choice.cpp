@@ -1,6 +1,8 @@
 // Choosing tools and the modal tool.
 #include "sketch/tools/tool_choice.h"
 
+#include "sketch/tools/text_tool_edit.h"
+
 #include "core/dialogs/message_boxes.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
@@ -234,7 +236,7 @@ void ToolChangeCleanup(Sketch* s, int active, int deselect, int endText) {
   if (active) {
     RecomputeHandleUnit();
   } else {
-    if (endText) EndTextEdit(0);
+    if (endText) EndTextEdit(s, 0);
     FinishAtomLabelEdit();
     HideRotationCentre();
     if (deselect && s) DeselectAll(s);

@@ -3,6 +3,7 @@
 
 #include "core/framework/input_and_timers.h"
 #include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/tools/chain_tool.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/multi_bond_tool.h"
 #include "sketch/tools/plus_tool.h"

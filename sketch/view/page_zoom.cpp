@@ -2,6 +2,8 @@
 // current sketch window.
 #include "sketch/view/page_zoom.h"
 
+#include "sketch/tools/text_tool_edit.h"
+
 #include "core/controls/scroll_bars.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
@@ -93,7 +95,7 @@ void Scroll(const QELEvent* event, bool vertical) {
   if (!d) return;
   QELWindowRecord* w = GetSketchWindow();
   BeginSketchDrawing();
-  EndTextEdit(1);
+  EndTextEdit(d->sketch, 1);
   FinishAtomLabelEdit();
   SetSequenceTypingFocus(0);
   int32_t view = vertical ? d->viewHeight : d->viewWidth;

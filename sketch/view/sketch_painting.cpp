@@ -10,7 +10,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/hover_seam.h"
+#include "sketch/tools/hover.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/view/drawing_points.h"
@@ -71,7 +71,7 @@ void DrawMatchingObjects(Sketch* sketch, uint32_t filter, int32_t mode, const Sk
   if (!finalPass) return;
   ForEachObjDeep(sketch, MarkOne, kItemSelected, 1);
   if (AreReactionLabelsShown()) DrawReactionLabels(sketch);
-  RedrawHoverAfterPaint(sketch);
+  RedrawHoverAfterPaint();
 }
 
 void PaintSketch(Sketch* sketch, int32_t mode, const SkRect* clip) {

@@ -8,6 +8,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_labels.h"
+#include "sketch/tools/hover.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
@@ -160,7 +161,7 @@ void ForgetAtomLabelEditor() { g_editor = LabelEditor{}; }
 
 int CancelAtomLabelEdit() {
   if (!g_editor.open) return 0;
-  UnmarkAtomLabelling();
+  ClearHoverSuppression();
   if (g_editor.combo) QELDestroyComboBox(g_editor.combo, -1);
   g_editor = LabelEditor{};
   return 1;
@@ -201,7 +202,7 @@ int FinishAtomLabelEdit(Sketch* s) { return FinishAtomLabelEditEx(s, 0); }
 
 int FinishAtomLabelEditEx(Sketch* s, int defaultCarbon) {
   if (!g_editor.open) return 0;
-  UnmarkAtomLabelling();
+  ClearHoverSuppression();
   char buf[kMaxLabelText + 1] = {0};
   GetAtomLabelEditorText(buf, sizeof buf);
   if (g_editor.combo) QELDestroyComboBox(g_editor.combo, -1);
@@ -307,7 +308,7 @@ void AtomToolClick(Sketch* s, SkPoint p, int shift, int ctrl) {
       level = NewMoleculeWithAtom(s, p, &atom);
       if (!level) return;
     }
-    MarkAtomLabelling(level, atom);
+    SuppressHoverFor(level, atom);
     ApplyLabelText(s, p.x, p.y, g_lastLabel.c_str(), 1);
     return;
   }
@@ -331,7 +332,7 @@ void AtomToolClick(Sketch* s, SkPoint p, int shift, int ctrl) {
       text = buf;
       keep = true;
     }
-    MarkAtomLabelling(level, atom);
+    SuppressHoverFor(level, atom);
   }
   OpenAtomLabelEditor(labelPoint, text.c_str(), kLabelListString, keep ? 1 : 0);
 }

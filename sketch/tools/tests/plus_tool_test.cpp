@@ -78,13 +78,13 @@ TEST(PlusTool, SignSizeAndBoxFollowTheBondLength) {
 TEST(ToolDispatch, EachToolIdReachesItsTool) {
   struct Row {
     int32_t tool;
-    int32_t templates;  // template tools: nothing is merged without a tool template
-    int32_t chains, atoms;
+    int32_t templates, atoms;
     int32_t groups;  // mol groups made by the press
+    int32_t cursor;  // the cursor the tool shows afterwards
   };
   const Row rows[] = {
-      {1025, 1, 0, 0, 0}, {1076, 1, 0, 0, 0}, {1106, 0, 1, 0, 0}, {1013, 0, 0, 1, 0},
-      {1014, 0, 0, 0, 1}, {1107, 0, 0, 0, 1}, {1105, 0, 0, 0, 0}, {1999, 0, 0, 0, 0},
+      {1025, 1, 0, 0, 4},  {1076, 1, 0, 0, 4},  {1106, 0, 0, 1, 16}, {1013, 0, 1, 0, 2},
+      {1014, 0, 0, 1, 3},  {1107, 0, 0, 1, 16}, {1105, 0, 0, 0, 16}, {1999, 0, 0, 0, 16},
   };
   for (const Row& row : rows) {
     SketchHolder s(NewSketch(2));
@@ -92,11 +92,9 @@ TEST(ToolDispatch, EachToolIdReachesItsTool) {
     AgentMouse mouse;
     mouse.PressAndDrag({100, 100}, {{300, 100}, {700, 100}});
     DoChemToolAction(s, row.tool, 0, 0, 0);
-    const ChemToolFeedback& f = StubChemToolFeedback();
     if (row.templates) {
       EXPECT_EQ(s->itemCount, 0) << row.tool;
     }
-    EXPECT_EQ(f.chainCalls, row.chains) << row.tool;
     // The atom tool opens its label editor.
     EXPECT_EQ(IsAtomLabelEditorOpen(), row.atoms) << row.tool;
     ForgetAtomLabelEditor();
@@ -108,7 +106,7 @@ TEST(ToolDispatch, EachToolIdReachesItsTool) {
     EXPECT_EQ(groups, row.groups) << row.tool;
     EXPECT_EQ(texts, row.tool == 1105 ? 1 : 0) << row.tool;
     // The cursor is chosen for the tool afterwards.
-    EXPECT_EQ(f.lastTool, row.tool);
+    EXPECT_EQ(GetCurrentCursorKind(), row.cursor) << row.tool;
   }
 }
 

@@ -192,18 +192,18 @@ TEST_F(Handles, TheCursorTurnsToTheTextBeamOverATextWithTheTextTool) {
   int32_t text = AddTextObj(s_, {100, 700, 900, 900}, 0);
   SetToolCursor(3);  // the tool's own cursor
   window.data()->toolId = 1010;
-  StubResetChemToolFeedback();
+  int32_t sets = ToolCursorSetCount();
   DrawSelectionMarks(s_, text);
   EXPECT_EQ(GetCurrentCursorKind(), 18);
   DrawSelectionMarks(s_, text);
-  EXPECT_EQ(StubChemToolFeedback().cursorSets, 1);  // set only when it changes
+  EXPECT_EQ(ToolCursorSetCount(), sets + 1);  // set only when it changes
   DrawSelectionMarks(s_, rect);
   EXPECT_EQ(GetCurrentCursorKind(), 3);
   // Another tool keeps its own cursor over a text.
   window.data()->toolId = 1003;
   DrawSelectionMarks(s_, text);
   EXPECT_EQ(GetCurrentCursorKind(), 3);
-  EXPECT_EQ(StubChemToolFeedback().cursorSets, 2);
+  EXPECT_EQ(ToolCursorSetCount(), sets + 2);
 }
 
 }  // namespace

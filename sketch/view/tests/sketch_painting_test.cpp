@@ -7,7 +7,8 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/hover_seam.h"
+#include "sketch/tools/hit_testing.h"
+#include "sketch/tools/hover.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/selection_handles.h"
@@ -30,7 +31,6 @@ void Cut(const char* phase) {
   g_log.insert(g_log.end(), more.begin(), more.end());
   g_phases.push_back(std::string(phase) + ":" + std::to_string(g_log.size()));
 }
-void OnHover(Sketch*) { Cut("hover"); }
 
 bool IsRect(const VokaDrawRecord& r, const SkRect& want) {
   return r.kind == VOKA_DRAW_RECTANGLE && r.logical.size() == 2 && r.logical[0].x == want.left &&
@@ -42,11 +42,8 @@ class SketchPainting : public ::testing::Test {
   void SetUp() override {
     g_log.clear();
     g_phases.clear();
-    StubSetHoverRedrawHook(OnHover);
   }
-  void TearDown() override {
-    StubSetHoverRedrawHook(nullptr);
-  }
+  void TearDown() override { SetHoverShown(0); }
 };
 
 TEST_F(SketchPainting, AClipRectangleLetsThroughWhatMeetsItThenMarksLabelsAndHover) {
@@ -71,12 +68,16 @@ TEST_F(SketchPainting, AClipRectangleLetsThroughWhatMeetsItThenMarksLabelsAndHov
   const SkRect clip{0, 0, 600, 900};
   ASSERT_LE(SkHeader(s, g)->bounds.top, clip.bottom);
   ASSERT_GT(SkHeader(s, g)->bounds.right, 600);
+  // The pointer rests on the selected rectangle's top-left handle: its
+  // grey hover mark is shown.
+  ShowHover(s, a, 9, kHitResize, {inside.left, inside.top}, 1000);
   canvas.Take();
   PaintSketch(s, kDrawNormal, &clip);
   Cut("end");
-  ASSERT_EQ(g_phases.size(), 2u);
-  EXPECT_EQ(g_phases[0].substr(0, 6), "hover:");
-  size_t hoverAt = std::stoul(g_phases[0].substr(6));
+  size_t hoverAt = g_log.size();
+  for (size_t k = 0; k < g_log.size() && hoverAt == g_log.size(); ++k)
+    if (!g_log[k].pen_none && g_log[k].pen_color == RGB(130, 130, 130)) hoverAt = k;
+  ASSERT_LT(hoverAt, g_log.size());
   size_t labelsAt = g_log.size();
   for (size_t k = 0; k < g_log.size() && labelsAt == g_log.size(); ++k)
     if (g_log[k].kind == VOKA_DRAW_BLIT && g_log[k].rop == SRCINVERT && !g_log[k].logical.empty() &&

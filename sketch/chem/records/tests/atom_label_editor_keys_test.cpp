@@ -17,6 +17,8 @@
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
+#include "sketch/tools/hover.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -131,7 +133,7 @@ TEST_F(LabelEditorKeys, EscapeCancelsWithoutATrace) {
   EXPECT_EQ(A(0)->element, 7);
   EXPECT_EQ(mol_->items[atoms_[0]].flags & kItemChanged, 0u);
   EXPECT_EQ(top_.s->flags & kSketchModified, 0u);
-  EXPECT_EQ(StubLabellingAtom(), -1);
+  EXPECT_EQ(GetHoverSuppression(nullptr), -1);
   EXPECT_STREQ(GetLastLabelText(), "Br");
   EXPECT_EQ(CancelAtomLabelEdit(), 0);  // nothing left to cancel
 }

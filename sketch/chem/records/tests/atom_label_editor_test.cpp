@@ -12,6 +12,8 @@
 #include "sketch/seams/tools_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
 
+#include "sketch/tools/hover.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,11 +60,11 @@ TEST(AtomTool, TypedLabelReplacesTheClickedAtom) {
   Molecule m(2);
   Click(m.top.s, {240, 0});
   ASSERT_EQ(IsAtomLabelEditorOpen(), 1);
-  EXPECT_EQ(StubLabellingAtom(), m.atoms[1]);
+  EXPECT_EQ(GetHoverSuppression(nullptr), m.atoms[1]);
   SetAtomLabelEditorText("Fe3+");
   EXPECT_EQ(FinishAtomLabelEdit(m.top.s), 1);
   EXPECT_EQ(IsAtomLabelEditorOpen(), 0);
-  EXPECT_EQ(StubLabellingAtom(), -1);
+  EXPECT_EQ(GetHoverSuppression(nullptr), -1);
   EXPECT_EQ(m.A(1)->element, 26);
   EXPECT_EQ(m.A(1)->chg, 3);
   EXPECT_NE(m.mol->items[m.atoms[1]].flags & kItemSelected, 0u);

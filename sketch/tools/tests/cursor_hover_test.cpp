@@ -1,0 +1,170 @@
+// Tool cursors and the hover mark: the cursor each tool shows, resize and
+// move cursors over a selection, what gets a grey mark for which tool, and
+// a mark that survives a repaint and leaves no trace when the pointer moves
+// off.
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/tools/chem_drawing_tools.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/hit_testing.h"
+#include "sketch/tools/hover.h"
+#include "sketch/tools/rotate_tools.h"
+#include "sketch/tools/select_state.h"
+#include "sketch/tools/tests/canvas_fixture.h"
+#include "sketch/tools/tool_choice.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/window_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class CursorHover : public CanvasTest {
+ protected:
+  void TearDown() override {
+    UpdateHoverFeedback(0);
+    SetHoverShown(0);
+    ClearHoverSuppression();
+    SetModalTool(0);
+    Set3DRotateFlag(0);
+    CanvasTest::TearDown();
+  }
+  // What the pointer resting at the point shows with the tool.
+  int32_t Move(SkPoint p, int32_t tool) {
+    BeginSketchDrawing();
+    UpdateToolCursor(sketch(), p, tool);
+    EndSketchDrawing();
+    return GetCurrentCursorKind();
+  }
+  int32_t Hovered(int32_t* handle = nullptr) {
+    Sketch* s = nullptr;
+    return GetHoverItem(&s, handle, nullptr);
+  }
+  // The window's pixels over the area the tests draw in.
+  std::vector<COLORREF> Pixels() {
+    HDC dc = GetDC(window.record()->window);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 80; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(window.record()->window, dc);
+    return out;
+  }
+  // The window erased to white and painted as its paint handler does.
+  void Repaint() {
+    HDC dc = GetDC(window.record()->window);
+    PatBlt(dc, 0, 0, 800, 600, WHITENESS);
+    ReleaseDC(window.record()->window, dc);
+    BeginSketchDrawing();
+    PaintSketch(sketch(), 3, nullptr);
+    EndSketchDrawing();
+  }
+  int32_t SelectedRect(const SkRect& r) {
+    int32_t i = AddRectObj(sketch(), r);
+    BeginSketchDrawing();
+    CalcObjectBounds(sketch(), i);
+    EndSketchDrawing();
+    return i;
+  }
+};
+
+TEST_F(CursorHover, EachToolShowsItsCursorOverEmptySpace) {
+  const struct {
+    int32_t tool, kind;
+  } rows[] = {{1000, 15}, {1002, 5}, {1013, 2}, {1014, 3}, {1021, 3}, {1025, 4}, {1076, 4},
+              {1110, 18}, {1003, 16}, {1010, 16}, {1106, 16}, {1001, 7}};
+  for (const auto& r : rows) EXPECT_EQ(Move({400, 400}, r.tool), r.kind) << r.tool;
+  Set3DRotateFlag(1);
+  EXPECT_EQ(Move({400, 400}, 1001), 8);
+  Set3DRotateFlag(0);
+  // A modal pick overrides the tool.
+  SetModalTool(1130);
+  EXPECT_EQ(Move({400, 400}, 1014), 1);
+  SetModalTool(1134);
+  EXPECT_EQ(Move({400, 400}, 1014), 6);
+}
+
+TEST_F(CursorHover, OverASelectedRectanglesCornerTheResizeCursorAndAGreySquare) {
+  int32_t r = SelectedRect({100, 100, 400, 300});
+  ASSERT_GE(r, 0);
+  ASSERT_NE(sketch()->items[r].flags & kItemSelected, 0u);
+  // Handles sit on the corners and edge middles of the object's bounds.
+  SkRect b = SkHeader(sketch(), r)->bounds;
+  auto at = [&](int32_t code) { return GetHandlePoint(b, code); };
+  int32_t handle = 0;
+  EXPECT_EQ(Move(at(9), 1000), 9);
+  EXPECT_EQ(Hovered(&handle), r);
+  EXPECT_EQ(handle, 9);
+  const struct {
+    int32_t code, kind;
+  } rows[] = {{6, 9}, {5, 10}, {10, 10}, {1, 11}, {2, 11}, {4, 12}, {8, 12}};
+  for (const auto& row : rows) EXPECT_EQ(Move(at(row.code), 1000), row.kind) << row.code;
+  // The body moves it.
+  EXPECT_EQ(Move({250, 200}, 1000), 13);
+}
+
+TEST_F(CursorHover, OverASelectedLinesEndOnlyTheArrowShows) {
+  int32_t l = AddLineObj(sketch(), {100, 100, 400, 300});
+  ASSERT_GE(l, 0);
+  BeginSketchDrawing();
+  CalcObjectBounds(sketch(), l);
+  EndSketchDrawing();
+  EXPECT_EQ(Move({400, 300}, 1000), 15);
+}
+
+TEST_F(CursorHover, TheAtomToolMarksAtomsButNotTexts) {
+  int32_t a = -1;
+  Sketch* c = NewMoleculeWithAtom(sketch(), {200, 200}, &a);
+  int32_t b = AddAtomObj(c, {400, 200});
+  AddBondObj(c, 1, a, b);
+  int32_t t = AddTextObj(sketch(), {100, 400, 400, 500}, 0);
+  DeselectAll(sketch());
+  BeginSketchDrawing();
+  for (int32_t i = 0; i < sketch()->itemCount; ++i) CalcObjectBounds(sketch(), i);
+  EndSketchDrawing();
+  Move({250, 450}, 1013);
+  EXPECT_EQ(Hovered(), -1);
+  Move({200, 200}, 1013);
+  Sketch* level = nullptr;
+  EXPECT_EQ(GetHoverItem(&level, nullptr, nullptr), a);
+  EXPECT_EQ(level, c);
+  // The atom whose label is typed gets none.
+  Move({600, 600}, 1013);
+  SuppressHoverFor(c, a);
+  Move({200, 200}, 1013);
+  EXPECT_EQ(Hovered(), -1);
+  (void)t;
+}
+
+TEST_F(CursorHover, AMarkSurvivesARepaintAndMovingOffLeavesNoTrace) {
+  SelectedRect({30, 30, 300, 300});
+  DeselectAll(sketch());
+  Repaint();
+  std::vector<COLORREF> unmarked = Pixels();
+  Move({32, 150}, 1000);
+  ASSERT_GE(Hovered(), 0);
+  std::vector<COLORREF> marked = Pixels();
+  EXPECT_NE(marked, unmarked);
+  // A repaint draws the window anew, the mark included.
+  Repaint();
+  EXPECT_EQ(Pixels(), marked);
+  Move({600, 550}, 1000);
+  EXPECT_EQ(Hovered(), -1);
+  EXPECT_EQ(Pixels(), unmarked);
+}
+
+TEST_F(CursorHover, ForgettingAWindowsMarkDrawsNothing) {
+  SelectedRect({30, 30, 300, 300});
+  DeselectAll(sketch());
+  Move({32, 150}, 1000);
+  ASSERT_EQ(IsHoverShownIn(window.record()), 1);
+  std::vector<COLORREF> marked = Pixels();
+  ForgetHoverForWindow(window.record());
+  EXPECT_EQ(IsHoverShownIn(window.record()), 0);
+  Move({600, 550}, 1000);
+  EXPECT_EQ(Pixels(), marked);
+}
+
+}  // namespace

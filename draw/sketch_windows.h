@@ -5,6 +5,7 @@
 
 #include "core/framework/window_table.h"
 #include "sketch/model/sketch_types.h"
+#include "sketch/tools/palette.h"
 #include "sketch/view/sketch_window_data.h"
 
 #include <cstdint>
@@ -45,6 +46,11 @@ struct SketchWindowState {
   GridSettings grid;
   RulerState ruler;
   int32_t measure3D;
+  // 1 while a press, a right click or a context menu is handled.
+  int32_t mouseBusy;
+  // The palette of the last window closed, for the next window opened.
+  PaletteTable savedPalette;
+  int32_t hasSavedPalette;
 };
 SketchWindowState& DrawWindowState();
 // Forgets the program-wide state (tests run several programs in one

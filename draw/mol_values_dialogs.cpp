@@ -267,7 +267,9 @@ int32_t MolCalcSettingsDlgProc(QELEvent* e) {
       ShowPasteMode(d, id == kPasteIntoSketch);
       return 1;
     case kDecimalsField:
-      if (HIWORD(e->wparam) == EN_KILLFOCUS || HIWORD(e->wparam) == EN_CHANGE) DecimalsTyped(d);
+      // Checked when the field is left, so that typing may pass through
+      // texts that are no number yet.
+      if (HIWORD(e->wparam) == EN_KILLFOCUS) DecimalsTyped(d);
       return 1;
     case kBrowse:
       BrowseTable(e->record);

@@ -4,6 +4,7 @@
 #include "core/printing/printing.h"
 #include "draw/menu_commands.h"
 #include "draw/program_entry.h"
+#include "draw/sketch_tool_tips.h"
 #include "draw/sketch_window_events.h"
 #include "draw/sketch_windows.h"
 #include "core/framework/window_ops.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int32_t kExitCommand = 512 + 15;
+constexpr int32_t kCustomizeTools = 1792 + 1;
 
 void Command(WPARAM wparam) {
   int32_t group = static_cast<int32_t>(wparam & 0xFF00);
@@ -29,6 +31,8 @@ void Command(WPARAM wparam) {
   if (pl::FirePreMenuTrigger(command) > 0) return;
   DoMenuCommand(group, item);
   pl::FirePostMenuTrigger(command);
+  // Customize Menu and Tools may have changed the palette's buttons.
+  if (command == kCustomizeTools) RegisterSketchToolTips(GetSketchWindow());
 }
 
 // The active sketch window is the current one while a command or a menu

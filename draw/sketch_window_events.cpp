@@ -11,6 +11,7 @@
 #include "core/menus/popup_control.h"
 #include "draw/display_options.h"
 #include "draw/file_commands.h"
+#include "draw/sketch_tool_tips.h"
 #include "draw/sketch_window_input.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "sketch/view/pl_window_table.h"
@@ -75,6 +76,7 @@ void SetUp(QELWindowRecord* window) {
   }
   LayoutTopButtonBar(window, d, d->transferWindow);
   CreatePaletteButtons(window, d);
+  RegisterSketchToolTips(window);
   if (!first && st.captured) {
     d->ruler = st.ruler;
     if (st.gridCaptured) ApplyGridSettings(&st.grid);
@@ -162,7 +164,10 @@ void Activate(QELWindowRecord* window, int activated) {
   int32_t measure = d->measure3D;
   if (!activated) RenderDelayedClipboardSketch();
   UnlockSketchWindowData();
-  if (activated) QELCheckMenuItem(5639, measure ? 1 : 0);
+  if (activated) {
+    RegisterSketchToolTips(window);
+    QELCheckMenuItem(5639, measure ? 1 : 0);
+  }
 }
 
 void Destroy(QELWindowRecord* window) {
@@ -272,6 +277,9 @@ int32_t SketchWindowEventProc(QELEvent* event) {
     }
     case QELM_ACTIVATE:
       Activate(window, event->wparam != 0);
+      return 0;
+    case WM_NOTIFY:
+      AnswerToolTipRequest(event);
       return 0;
     case WM_HSCROLL:
       ScrollSketchHorizontal(event);

@@ -4,6 +4,7 @@
 #include "core/framework/window_ops.h"
 #include "core/memory/global_handle.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "draw/sketch_tool_tips.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_window_events.h"
 #include "sketch/model/sketch.h"
@@ -34,6 +35,7 @@ SketchWindowState& DrawWindowState() {
 void ResetSketchWindowState() {
   DrawWindowState() = SketchWindowState{};
   DrawWindowState().firstInitialisation = 1;
+  ForgetCustomToolTipNames();
 }
 
 int32_t GetSketchWindowCount() { return DrawWindowState().count; }

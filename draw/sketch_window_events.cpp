@@ -29,6 +29,7 @@
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/page_zoom.h"
+#include "sketch/view/ruler_ticks.h"
 #include "sketch/view/rulers.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -114,6 +115,19 @@ void Paint(QELWindowRecord* window) {
   RECT area{};
   QELBeginPaint(window, &area);
   if (d != nullptr) {
+    // The palette column and the button bar in the button face colour.
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    QELFillAttribute(1, &face);
+    RECT column{0, 0, d->paletteRect.right, 9999};
+    RECT bar{0, 0, 9999, d->topBarRect.bottom};
+    if (column.right > 0) QELFillRect(&column);
+    if (bar.bottom > 0) QELFillRect(&bar);
+    DrawPaletteSeparators(d);
+    QELSetVirtualOn();
+    DrawPageMargin(d);
+    QELSetVirtualOff();
+    DrawRulers(&area);
+    QELPaintButtons(window, &area);
     QELSetVirtualOn();
     SkRect clip{d->drawRect.left, d->drawRect.top, d->drawRect.right,
                 d->drawRect.bottom};

@@ -7,7 +7,9 @@
 #include "draw/sketch_tool_tips.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_window_events.h"
+#include "core/drawing/drawing_layer.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/page_zoom.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/view/window_stack.h"
 
@@ -137,4 +139,31 @@ QELWindowRecord* CreateSketchWindow(Sketch* sketch, const char* title, int32_t t
   }
   PopSketchWindow();
   return window;
+}
+
+void DrawPageMargin(SketchWindowData* d) {
+  if (d == nullptr) return;
+  UpdateViewGeometry(d);
+  const RECT& page = d->pageVirtualRect;
+  const RECT& area = d->drawRect;
+  if (area.right <= page.right && area.bottom <= page.bottom) return;
+  COLORREF previous{};
+  QELGetFillColor(&previous);
+  COLORREF work = GetSysColor(COLOR_APPWORKSPACE);
+  QELFillAttribute(1, &work);
+  // The six-point area right of and below the page, as two rectangles.
+  if (area.right > page.right) {
+    RECT right{page.right, area.top, area.right, area.bottom};
+    QELFillRect(&right);
+  }
+  if (area.bottom > page.bottom) {
+    RECT below{area.left, page.bottom, page.right < area.right ? page.right : area.right, area.bottom};
+    QELFillRect(&below);
+  }
+  QELFillAttribute(0, &previous);
+  QELPenSize(1);
+  QELPenStyle(PS_SOLID);
+  QELMoveTo(page.right, page.top);
+  QELLineTo(page.right, page.bottom);
+  QELLineTo(page.left, page.bottom);
 }

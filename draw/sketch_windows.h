@@ -27,6 +27,11 @@ int IsSketchWindowActive();
 void SetSketchWindowJustCreated(int32_t flag);
 int32_t GetSketchWindowJustCreated();
 
+// Paints the workspace colour right of and below the page where the
+// drawing area reaches beyond it, and the page's right and bottom edges
+// (virtual mapping on).
+void DrawPageMargin(SketchWindowData* data);
+
 // The sketch windows in their PL window id order (at most six).
 int32_t ListSketchWindows(QELWindowRecord** windows);
 

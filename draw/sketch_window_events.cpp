@@ -170,6 +170,9 @@ void Activate(QELWindowRecord* window, int activated) {
   if (activated) {
     if (!st.justCreated) UpdateWindow(window->window);
     st.justCreated = 0;
+  } else {
+    st.firstTransfer = 0;
+    st.mergeOnLoad = 0;
   }
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;

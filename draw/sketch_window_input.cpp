@@ -274,6 +274,10 @@ void SketchPaletteChoice(QELWindowRecord* window, const QELEvent* event) {
     SendMessageA(window->window, QELM_CLOSE, 0, 0);
     return;
   }
+  if (tool == tid::kInspector) {
+    DrawWindowState().firstTransfer = 0;
+    DrawWindowState().mergeOnLoad = 0;
+  }
   HandlePaletteChoice(window, tool, static_cast<HWND>(event->lparam));
   if (LockSketchWindowData() != nullptr) {
     BeginSketchDrawing();

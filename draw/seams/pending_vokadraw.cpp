@@ -19,6 +19,7 @@ void ToolKeyDown(Sketch* sketch, int32_t key) {
 }
 
 void RunSketchTest(int32_t) {}
+void CompactTopButtonBar(QELWindowRecord*) {}
 int32_t FindSgroupAgentPoint(int32_t, POINT*) { return 0; }
 void SetDebugNumberingMode(int32_t mode) { StubSetDebugNumberingMode(mode); }
 

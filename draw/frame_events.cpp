@@ -9,8 +9,10 @@
 #include "draw/sketch_windows.h"
 #include "core/framework/window_ops.h"
 #include "pl/host/triggers.h"
+#include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/view/page_zoom.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
 namespace {
@@ -66,8 +68,19 @@ int32_t DrawFrameEventProc(QELEvent* event) {
       return 0;
     case WM_INITMENU: {
       ActiveSketchWindow active;
+      // An open atom label edit ends before the menus read the selection.
+      SketchWindowData* d = LockSketchWindowData();
+      if (d != nullptr) {
+        BeginSketchDrawing();
+        if (d->sketch != nullptr) FinishAtomLabelEdit(d->sketch);
+      }
       UpdateMenuStates();
       pl::FireMenuDownTrigger();
+      if (d != nullptr) {
+        FinishSketchEdit();
+        EndSketchDrawing();
+        UnlockSketchWindowData();
+      }
       return 0;
     }
     case WM_COMMAND: {

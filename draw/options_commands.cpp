@@ -25,13 +25,13 @@ constexpr int32_t kApplyQuestion = 1171;
 constexpr int32_t kSettingsActive = 1021;
 
 void ReadJournalSettings() {
-  char documents[262] = {};
-  QELGetDirStr(documents, kQELDirDocument);
-  QELSetDirStr(documents, kQELDirSettings);
   char name[260] = {};
   if (!QELGetFile(GetSketchWindow(), kCfgFilter, kQELDirSettings, name, 0, -1, nullptr)) return;
+  // The dialog leaves the folder it ended in as the document directory;
+  // settings files are looked for there next time.
   char path[262 + 260] = {};
-  QELGetDirStr(path, kQELDirSettings);
+  QELGetDirStr(path, kQELDirDocument);
+  QELSetDirStr(path, kQELDirSettings);
   std::strncat(path, name, sizeof path - std::strlen(path) - 1);
   if (!ReadDrawSettingsFile(path, kQELDirSettings)) return;
   SetDrawSettingsFileName(path);

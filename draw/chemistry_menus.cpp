@@ -7,6 +7,7 @@
 #include "draw/menu_commands.h"
 #include "draw/mol_values.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "draw/sketch_items.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
@@ -34,9 +35,6 @@ constexpr int32_t kReactionCheckUse = 7180;
 constexpr int32_t kResidueNamePrompt = 1053;
 constexpr int32_t kResidueNameMax = 80;
 
-bool Live(Sketch* s, int32_t i) {
-  return SkValidItem(s, i) && s->items[i].rec != nullptr && (s->items[i].flags & kItemDeleted) == 0;
-}
 
 int32_t ReactionHelpDlgProc(QELEvent* event) {
   if (event->message == WM_INITDIALOG) return 1;
@@ -49,7 +47,7 @@ int32_t ReactionHelpDlgProc(QELEvent* event) {
 
 void RenameResidueAtoms(Sketch* s, const char* name) {
   for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveSketchItem(s, i)) continue;
     if (s->items[i].type == kObjAtom && (s->items[i].flags & kItemSelected) &&
         SkRec<SkAtom>(s, i)->element == kElemResidue) {
       MarkObjChanged(s, i);

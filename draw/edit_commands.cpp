@@ -5,6 +5,7 @@
 #include "core/textedit/in_place_edit.h"
 #include "draw/chemistry_menus.h"
 #include "draw/menu_commands.h"
+#include "draw/sketch_items.h"
 #include "platform/clipboard.h"
 #include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/clipboard/clipboard_commands.h"
@@ -32,16 +33,13 @@ namespace {
 // A duplicate lands this far right of and below what it copies.
 constexpr int32_t kDuplicateOffset = 90;
 
-bool Live(Sketch* s, int32_t i) {
-  return SkValidItem(s, i) && s->items[i].rec != nullptr && (s->items[i].flags & kItemDeleted) == 0;
-}
 
 bool IsMapTool(int32_t tool) { return tool == tid::kMapAtoms || tool == tid::kUnmapAtoms; }
 
 // 1 when the level or a level inside it holds a selected object.
 bool HoldsSelection(Sketch* s) {
   for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveSketchItem(s, i)) continue;
     if (s->items[i].flags & kItemSelected) return true;
     if (HoldsSelection(GetObjChildSketch(s, i))) return true;
   }
@@ -63,7 +61,7 @@ void Duplicate(Sketch* sketch) {
 
 void SelectChemGroup(Sketch* sketch) {
   for (int32_t i = 0; i < sketch->itemCount; ++i) {
-    if (!Live(sketch, i) || sketch->items[i].type != kObjMolGroup) continue;
+    if (!IsLiveSketchItem(sketch, i) || sketch->items[i].type != kObjMolGroup) continue;
     Sketch* child = GetObjChildSketch(sketch, i);
     if (child == nullptr) continue;
     if ((sketch->items[i].flags & kItemSelected) || HoldsSelection(child)) SelectConnected(child, 1, 1);
@@ -118,7 +116,7 @@ void DoEditMenu(Sketch* sketch, int32_t item) {
 int32_t CountSelectedMolecules(Sketch* sketch) {
   int32_t count = 0;
   for (int32_t i = 0; sketch != nullptr && i < sketch->itemCount && count < 2; ++i) {
-    if (!Live(sketch, i)) continue;
+    if (!IsLiveSketchItem(sketch, i)) continue;
     int32_t type = sketch->items[i].type;
     bool selected = (sketch->items[i].flags & kItemSelected) != 0;
     if (type == kObjMolGroup) {

@@ -18,6 +18,7 @@
 #include "sketch/view/pl_window_table.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
+#include "draw/sketch_items.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
@@ -122,12 +123,11 @@ constexpr int32_t kUseMoleculeRegistration = 7178;
 constexpr int32_t kUseReactionQuery = 7179;
 constexpr int32_t kUseReactionRegistration = 7180;
 
-bool LiveItem(Sketch* s, int32_t i) { return s->items[i].rec != nullptr && !(s->items[i].flags & kItemDeleted); }
 
 // R-group labels anywhere outside plain molecules.
 bool HoldsRGroup(Sketch* s) {
   for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
-    if (!LiveItem(s, i)) continue;
+    if (!IsLiveSketchItem(s, i)) continue;
     if (s->items[i].type == kObjRGroupLabel) return true;
     bool container = s->items[i].type != kObjMolGroup || GetMolType(s, i) == kMolTypeChain;
     if (container && HoldsRGroup(GetObjChildSketch(s, i))) return true;
@@ -142,7 +142,7 @@ int IsRGroupQueryWithoutRoot(Sketch* s) {
   // The root is what the R-group chains do not hold: loose atoms, or a
   // plain molecule group linked into no chain.
   for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!LiveItem(s, i)) continue;
+    if (!IsLiveSketchItem(s, i)) continue;
     if (s->items[i].type == kObjAtom) return 0;
     if (s->items[i].type == kObjMolGroup && GetMolType(s, i) != kMolTypeChain && GetObjLink(s, i, 1) < 0 &&
         GetObjLink(s, i, 2) < 0)

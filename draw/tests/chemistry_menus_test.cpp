@@ -21,26 +21,11 @@
 
 namespace {
 
-class ChemistryMenus : public DrawProgramTest {
+class ChemistryMenus : public BenzeneWindowTest {
  protected:
-  void SetUp() override {
-    DrawProgramTest::SetUp();
-    VokaTestAgentEnable(true);
-    ASSERT_EQ(Start(), 1);
-    window_ = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
-    ASSERT_NE(window_, nullptr);
-    QELMakeWindowActive(window_);
-    Pump();
-  }
   void TearDown() override {
     EXPECT_EQ(VokaAgentFailures(), 0);
-    VokaAgentReset();
-    VokaTestAgentEnable(false);
-    DrawProgramTest::TearDown();
-  }
-  void Menu(int32_t id) {
-    SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
-    Pump();
+    BenzeneWindowTest::TearDown();
   }
   // Runs the step on the dialog with the caption once it shows.
   void When(const char* caption, std::function<void(HWND)> step) {
@@ -60,7 +45,6 @@ class ChemistryMenus : public DrawProgramTest {
   }
   // The root's items and the text of the last one when it is a text.
   int32_t RootItems() { return ItemsOf(window_); }
-  QELWindowRecord* window_ = nullptr;
   HWND dialog_ = 0;
 };
 

@@ -63,22 +63,8 @@ int32_t FirstAtom(Sketch* s, Sketch** where) {
   return -1;
 }
 
-class MenuWiring : public DrawProgramTest {
+class MenuWiring : public BenzeneWindowTest {
  protected:
-  void SetUp() override {
-    DrawProgramTest::SetUp();
-    VokaTestAgentEnable(true);
-    ASSERT_EQ(Start(), 1);
-    window_ = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
-    ASSERT_NE(window_, nullptr);
-    QELMakeWindowActive(window_);
-    Pump();
-  }
-  void TearDown() override {
-    VokaAgentReset();
-    VokaTestAgentEnable(false);
-    DrawProgramTest::TearDown();
-  }
   // The window current with its sketch locked for the scope.
   struct Held {
     explicit Held(QELWindowRecord* w) {
@@ -103,11 +89,6 @@ class MenuWiring : public DrawProgramTest {
     Held held(window_);
     return SkGetAtomXY(GetObjChildSketch(held.sketch(), group), atom);
   }
-  // A command as the menu bar sends it to the frame.
-  void Menu(int32_t id) {
-    SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
-    Pump();
-  }
   LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam) {
     LRESULT r = SendMessageA(window_->window, message, wparam, lparam);
     Pump();
@@ -127,7 +108,6 @@ class MenuWiring : public DrawProgramTest {
     PopSketchWindow();
     Send(kQueryFirst, static_cast<WPARAM>(tool), button >= 0 ? button : 15);
   }
-  QELWindowRecord* window_ = nullptr;
 };
 
 TEST_F(MenuWiring, EditCommandsSelectCopyPasteClearAndDuplicate) {

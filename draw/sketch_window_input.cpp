@@ -11,6 +11,7 @@
 #include "platform/clipboard.h"
 #include "draw/chemistry_menus.h"
 #include "draw/edit_commands.h"
+#include "draw/grayed_commands.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "draw/sketch_windows.h"
 #include "sketch/chem/records/atom.h"
@@ -200,6 +201,9 @@ void UpdateContextMenuItems(HMENU menu, Sketch* sketch) {
   Enable(menu, 3597, QELIsMenuItemDisabled(1281) == 0);
   UpdateTextMenu(sketch, &s);
   UpdateChemistryMenuStates(sketch, &s);
+  // A command the program cannot run yet stays gray here as in the menu.
+  for (const ContextRow& row : kContextRows)
+    if (IsGrayedCommand(row.command)) Enable(menu, kSketchContextMenu + row.item, false);
 }
 
 void SketchWindowChar(QELWindowRecord* window, int32_t character) {

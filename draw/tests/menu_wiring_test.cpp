@@ -314,3 +314,54 @@ TEST_F(MenuWiring, TheAgentFindsAnAtomByItsNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// A context menu as the resource gives it: 16 places, residue items last.
+HMENU SketchContextMenu() {
+  HMENU menu = CreatePopupMenu();
+  const int32_t ids[] = {3585, 0, 3587, 3588, 3589, 3590, 0, 3592, 3593, 0, 3595, 0, 3597, 3598, 3599, 3600};
+  for (int32_t id : ids) {
+    if (id == 0) {
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    } else {
+      AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(id), "item");
+    }
+  }
+  return menu;
+}
+
+bool Grayed(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+
+TEST_F(MenuWiring, TheContextMenuShowsResidueItemsOnlyForSelectedResidues) {
+  HMENU menu = SketchContextMenu();
+  Menu(776);
+  {
+    Held held(window_);
+    UpdateContextMenuItems(menu, held.sketch());
+  }
+  EXPECT_EQ(GetMenuItemCount(menu), 13) << "a molecule is no residue";
+  EXPECT_FALSE(Grayed(menu, 3587)) << "Cut";
+  {
+    Held held(window_);
+    // One atom becomes a residue atom and is the selection.
+    Sketch* root = held.sketch();
+    root->items[0].flags &= ~kItemSelected;
+    Sketch* group = GetObjChildSketch(root, 0);
+    ASSERT_NE(group, nullptr);
+    Sketch* where = nullptr;
+    int32_t atom = FirstAtom(group, &where);
+    ASSERT_GE(atom, 0);
+    SkRec<SkAtom>(where, atom)->element = kElemResidue;
+    where->items[atom].flags |= kItemSelected;
+    UpdateContextMenuItems(menu, root);
+  }
+  EXPECT_EQ(GetMenuItemCount(menu), 16);
+  EXPECT_EQ(GetMenuItemID(menu, 13), 3598u);
+  EXPECT_TRUE(Grayed(menu, 3598)) << "Open Residue waits for the residue windows";
+  EXPECT_FALSE(Grayed(menu, 3599)) << "Expand Residue";
+  EXPECT_TRUE(Grayed(menu, 3600)) << "no expanded residue to contract";
+  DestroyMenu(menu);
+}
+
+}  // namespace

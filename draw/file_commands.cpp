@@ -12,12 +12,17 @@
 #include "core/framework/window_ops.h"
 #include "core/shell/start_files.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "sketch/chem/dialogs/inspector_transfer.h"
 #include "sketch/chem/dialogs/renumber_atoms.h"
+#include "sketch/chem/perception/query_features.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
+#include "draw/sketch_items.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
@@ -112,20 +117,56 @@ int WriteByType(const char* path, Sketch* sketch, int32_t type) {
 
 QELWindowRecord* CurrentWindow() { return GetSketchWindow(); }
 
+// Intended uses of the inspector's check before an export.
+constexpr int32_t kUseMoleculeQuery = 7177;
+constexpr int32_t kUseMoleculeRegistration = 7178;
+constexpr int32_t kUseReactionQuery = 7179;
+constexpr int32_t kUseReactionRegistration = 7180;
+
+
+// R-group labels anywhere outside plain molecules.
+bool HoldsRGroup(Sketch* s) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (!IsLiveSketchItem(s, i)) continue;
+    if (s->items[i].type == kObjRGroupLabel) return true;
+    bool container = s->items[i].type != kObjMolGroup || GetMolType(s, i) == kMolTypeChain;
+    if (container && HoldsRGroup(GetObjChildSketch(s, i))) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+int IsRGroupQueryWithoutRoot(Sketch* s) {
+  if (s == nullptr || !HoldsRGroup(s)) return 0;
+  // The root is what the R-group chains do not hold: loose atoms, or a
+  // plain molecule group linked into no chain.
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!IsLiveSketchItem(s, i)) continue;
+    if (s->items[i].type == kObjAtom) return 0;
+    if (s->items[i].type == kObjMolGroup && GetMolType(s, i) != kMolTypeChain && GetObjLink(s, i, 1) < 0 &&
+        GetObjLink(s, i, 2) < 0)
+      return 0;
+  }
+  return 1;
+}
 
 int GetUseSettingsFlag() { return g_useSettings; }
 void SetUseSettingsFlag(int on) { g_useSettings = on ? 1 : 0; }
 
 int GetFileToOpen(QELWindowRecord* window, int32_t type, char* name, int32_t titleId) {
   name[0] = '\0';
+  SetMolfileName("");
+  SetMolfileComment("");
+  SetFileDialogType(type);
   int32_t tmpl = QELIsExplorerStyleSupported() ? 2011 : 2019;
-  return QELGetFile(window, type, kDocumentDirCode, name, titleId, tmpl, nullptr) != 0;
+  return QELGetFile(window, type, kDocumentDirCode, name, titleId, tmpl, FileDialogHook) != 0;
 }
 
 int ShowSaveFileDialog(QELWindowRecord* window, int32_t type, char* name, int32_t titleId) {
+  SetFileDialogType(type);
   int32_t tmpl = QELIsExplorerStyleSupported() ? 2010 : 2018;
-  return QELSaveFile(window, 0, type, kDocumentDirCode, name, titleId, tmpl, nullptr) != 0;
+  return QELSaveFile(window, 0, type, kDocumentDirCode, name, titleId, tmpl, FileDialogHook) != 0;
 }
 
 Sketch* ReadFileOfType(const char* name, int32_t type) {
@@ -474,10 +515,23 @@ void DoExportMenu(int32_t item) {
     if (d != nullptr) UnlockSketchWindowData();
     return;
   }
+  // Molfiles and rxnfiles are checked for their use first; a finding that
+  // stops the export shows in the inspector.
+  bool query = CountQueryFeatures(d->sketch, 0, 0, 1) > 0;
+  int32_t use = item == 1 ? (query ? kUseMoleculeQuery : kUseMoleculeRegistration)
+                          : (query ? kUseReactionQuery : kUseReactionRegistration);
+  if (item <= 3 && CheckSketchBeforeTransfer(d, use, 0)) {
+    UnlockSketchWindowData();
+    return;
+  }
   // The writers regroup and renumber what they write: they get a copy.
   Sketch* copy = item == 4 ? d->sketch : DuplicateSketch(d->sketch);
   if (copy != nullptr) {
-    SaveFileOfType(nullptr, copy, kTypes[item]);
+    if (item == 1 && IsRGroupQueryWithoutRoot(copy)) {
+      QELErrorWindow(CurrentWindow(), kMsgRQueryNoRoot, nullptr, nullptr);
+    } else {
+      SaveFileOfType(nullptr, copy, kTypes[item]);
+    }
     if (copy != d->sketch) DisposeSketch(copy);
   }
   UnlockSketchWindowData();

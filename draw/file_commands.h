@@ -24,6 +24,10 @@ int32_t DoFileMenu(int32_t item);
 void DoImportMenu(int32_t item);
 void DoExportMenu(int32_t item);
 
+// The hook of the program's Open and Save dialogs, and the file type it
+// serves.
+int32_t FileDialogHook(QELEvent* event);
+void SetFileDialogType(int32_t type);
 int GetFileToOpen(QELWindowRecord* window, int32_t type, char* name, int32_t titleId);
 int ShowSaveFileDialog(QELWindowRecord* window, int32_t type, char* name, int32_t titleId);
 QELWindowRecord* OpenSketchFile(const char* name);
@@ -43,5 +47,8 @@ void ReplaceWindowSketch(Sketch* sketch, const char* name);
 // The "&Use Settings" / "&Save Settings" check box of the file dialogs,
 // kept across dialogs; while it is on, a native sketch file carries the
 // drawing settings in front of its sketch.
+// 1 for an R-group query whose root structure is missing (it cannot be
+// written as a molfile).
+int IsRGroupQueryWithoutRoot(Sketch* sketch);
 int GetUseSettingsFlag();
 void SetUseSettingsFlag(int on);

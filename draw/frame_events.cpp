@@ -4,17 +4,21 @@
 #include "core/printing/printing.h"
 #include "draw/menu_commands.h"
 #include "draw/program_entry.h"
+#include "draw/sketch_tool_tips.h"
 #include "draw/sketch_window_events.h"
 #include "draw/sketch_windows.h"
 #include "core/framework/window_ops.h"
 #include "pl/host/triggers.h"
+#include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/view/page_zoom.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
 namespace {
 
 constexpr int32_t kExitCommand = 512 + 15;
+constexpr int32_t kCustomizeTools = 1792 + 1;
 
 void Command(WPARAM wparam) {
   int32_t group = static_cast<int32_t>(wparam & 0xFF00);
@@ -29,6 +33,8 @@ void Command(WPARAM wparam) {
   if (pl::FirePreMenuTrigger(command) > 0) return;
   DoMenuCommand(group, item);
   pl::FirePostMenuTrigger(command);
+  // Customize Menu and Tools may have changed the palette's buttons.
+  if (command == kCustomizeTools) RegisterSketchToolTips(GetSketchWindow());
 }
 
 // The active sketch window is the current one while a command or a menu
@@ -62,8 +68,19 @@ int32_t DrawFrameEventProc(QELEvent* event) {
       return 0;
     case WM_INITMENU: {
       ActiveSketchWindow active;
+      // An open atom label edit ends before the menus read the selection.
+      SketchWindowData* d = LockSketchWindowData();
+      if (d != nullptr) {
+        BeginSketchDrawing();
+        if (d->sketch != nullptr) FinishAtomLabelEdit(d->sketch);
+      }
       UpdateMenuStates();
       pl::FireMenuDownTrigger();
+      if (d != nullptr) {
+        FinishSketchEdit();
+        EndSketchDrawing();
+        UnlockSketchWindowData();
+      }
       return 0;
     }
     case WM_COMMAND: {

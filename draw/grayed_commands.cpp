@@ -8,19 +8,17 @@ namespace {
 
 // Whole menus (item 0) and single commands.
 constexpr int32_t kGrayed[] = {
-    // Edit: clipboard, OLE objects, selection commands of the editing tools.
-    771, 772, 773, 774, 776, 777, 778, 779, 780, 786, 787, 788,
-    // File: Insert stays, Import and Export of sequences need the residue code.
+    // Edit: Paste Link, Links, Insert Object and the object verbs belong to
+    // the OLE 1 client; Set Sprout Atom to the editing tools.
+    779, 780, 786, 787, 788,
+    // File: Import and Export of sequences need the residue code.
     6660, 2821,
-    // Options toggles and the settings commands of the object commands.
-    1027, 1028, 1029, 1030, 1032, 1033, 1037, 1038,
-    // Object with Flip, Rotate and Scale; Text styling; Templates.
-    1280, 25600, 25856, 26112, 1536, 1792,
-    // Chemistry but Reaction, 3D and Calculate Mol Values; Residue,
-    // Sequence and R-Query.
-    3073, 3074, 3075, 3082, 3087, 3088, 5120, 7936, 6144,
-    // The settings dialog of Calculate Mol Values.
-    28674,
+    // Residue > Open needs the residue windows; R-Query > Rgroup Atom the
+    // R-group atom command.
+    5124, 6148,
+    // The Templates menu waits for the template windows, the Sequence menu
+    // for the sequence commands.
+    1792, 7936,
 };
 
 }  // namespace

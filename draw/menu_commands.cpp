@@ -3,17 +3,26 @@
 #include "core/dialogs/help.h"
 #include "core/framework/input_and_timers.h"
 #include "core/menus/menu_table.h"
+#include "draw/chemistry_menus.h"
+#include "draw/display_options.h"
 #include "draw/file_commands.h"
 #include "draw/grayed_commands.h"
 #include "draw/mol_values.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "draw/sketch_windows.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/menu_refresh.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/query3d/menu3d.h"
 #include "sketch/seams/tools_seam.h"
+#include "sketch/seams/view_edit_seam.h"
+#include "sketch/tools/object_commands.h"
+#include "sketch/tools/object_commands_menu.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/rulers.h"
+#include "sketch/view/text_menu_commands.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -37,19 +46,18 @@ void ReactingCentres(Sketch* sketch, int32_t item) {
   if (d->rxnCenterDisplay != item - 1) {
     QELCheckMenuSeries(7681, 7684, kMenuRxnCenters + item);
     d->rxnCenterDisplay = item - 1;
+    SetReactCenterDisplay(item - 1);
     if (sketch != nullptr) MarkRxnMarkedObjs(sketch, 2, 0);
   }
   UnlockSketchWindowData();
 }
 
-}  // namespace
-
-void DoEditMenu(Sketch* sketch, int32_t item) {
-  if (sketch == nullptr) return;
-  QELWaitCursor();
-  if (item == 1) RestoreUndoSnapshot();
-  QELResetCursor();
+bool EndsEditing(int32_t group) {
+  return group == kMenuFile || group == kMenuScale || group == kMenuTemplates || group == kMenuR_Query ||
+         group == kMenu3D || group == kMenuZoom;
 }
+
+}  // namespace
 
 void DoMenuCommand(int32_t group, int32_t item) {
   int32_t command = group | item;
@@ -62,8 +70,17 @@ void DoMenuCommand(int32_t group, int32_t item) {
     BeginSketchDrawing();
     sketch = d->sketch;
   }
-  if (group == kMenuFile || group == kMenuZoom || group == kMenu3D) {
-    if (d != nullptr) FinishSketchEdit();
+  if (d != nullptr && EndsEditing(group)) {
+    // A command of these groups must not run into an open text edit.
+    EndTextEdit(group != kMenuTemplates ? 1 : 0);
+    FinishSketchEdit();
+    CloseAttachDataDialog(0, 0);
+  }
+  // Templates work without the record and the drawing held.
+  if (d != nullptr && group == kMenuTemplates) {
+    EndSketchDrawing();
+    UnlockSketchWindowData();
+    d = nullptr;
   }
   // File commands may open, replace or close the window: they run without
   // the record held.
@@ -85,7 +102,22 @@ void DoMenuCommand(int32_t group, int32_t item) {
       DoEditMenu(sketch, item);
       break;
     case kMenuOptions:
-      DrawOptionsMenuCommand(item);
+      DoOptionsMenu(item);
+      break;
+    case kMenuObject:
+      if (sketch != nullptr) DoObjectMenuCommand(sketch, item);
+      break;
+    case kMenuText:
+      if (sketch != nullptr) DoTextMenuCommand(sketch, item, 1);
+      break;
+    case kMenuFlip:
+      if (sketch != nullptr) DoFlipCommand(sketch, item);
+      break;
+    case kMenuRotate:
+      if (sketch != nullptr) DoRotateBondCommand(sketch, item);
+      break;
+    case kMenuScale:
+      if (sketch != nullptr) DoScaleCommand(sketch, item);
       break;
     case kMenuExport:
       DoExportMenu(item);
@@ -104,13 +136,8 @@ void DoMenuCommand(int32_t group, int32_t item) {
     case kMenuRxnCenters:
       ReactingCentres(sketch, item);
       break;
-    case kMenu3D:
-      if (sketch != nullptr) Run3DMenuCommand(sketch, command);
-      break;
-    case kMenuMolValues:
-      if (item == 1 && sketch != nullptr) CalcMolValues(sketch);
-      break;
     default:
+      DoChemistryMenus(sketch, group, item);
       break;
   }
   if (d != nullptr) {
@@ -148,11 +175,16 @@ void UpdateOptionsMenuStates() {
     EnableZoomItems(1);
   }
   QELCheckMenuSeries(7681, 7684, 7681 + d->rxnCenterDisplay);
+  QELCheckMenuItem(1033, d->showInvRetMarks ? 1 : 0);
+  QELCheckMenuItem(1032, d->showAtomMaps ? 1 : 0);
   UnlockSketchWindowData();
+  QELCheckMenuItem(1027, IsGridOn());
+  QELCheckMenuItem(1028, GetRulerShown());
+  QELCheckMenuItem(1029, GetSnapToRuler());
 }
 
 void UpdateMenuStates() {
-  static const DrawMenuHooks hooks{IsSketchWindowActive, [] { QELToggleMenuItem(769, HasUndoSnapshot()); },
+  static const DrawMenuHooks hooks{IsSketchWindowActive, UpdateEditMenuStates,
                                    UpdateFileMenuStates, UpdateOptionsMenuStates, nullptr};
   SetDrawMenuHooks(&hooks);
   RefreshDrawMenus();

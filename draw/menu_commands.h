@@ -2,6 +2,7 @@
 // Help, Edit, Zoom and Reacting Centers items, and the menu states.
 #pragma once
 
+#include "draw/edit_commands.h"
 #include "sketch/model/sketch_types.h"
 
 #include <cstdint>
@@ -30,7 +31,7 @@ enum : int32_t {
 };
 
 void DoMenuCommand(int32_t group, int32_t item);
-void DoEditMenu(Sketch* sketch, int32_t item);
+void DoOptionsMenu(int32_t item);
 void UpdateMenuStates();
 void UpdateFileMenuStates();
 void UpdateOptionsMenuStates();

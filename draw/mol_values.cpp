@@ -127,32 +127,48 @@ void WriteMolValueSettings(const MolValueSettings* s) {
   WriteText("PasteMC", s->pasteComposition ? "1" : "0");
   WriteText("UseMM", s->useMassTable ? "1" : "0");
   WriteText("MolMassFile", s->massFile);
+  WriteMolValueLabels(s);
+}
+
+void WriteMolValueLabels(const MolValueSettings* s) {
   WriteLabel("MolWeightLabel", s->weightLabel);
   WriteLabel("MolFmlaLabel", s->formulaLabel);
   WriteLabel("MolCompLabel", s->compositionLabel);
   WriteLabel("MolMassLabel", s->massLabel);
 }
 
-int BuildMolValuesText(Sketch* sketch, const MolValueSettings& s, char* out, int32_t size) {
-  if (out == nullptr || size <= 0) return 0;
-  out[0] = '\0';
+int ComputeMolValues(Sketch* sketch, const MolValueSettings& s, MolValueTexts* out) {
+  *out = MolValueTexts{};
   if (sketch == nullptr || FirstStructure(sketch) < 0) return 0;
   uint32_t filter = HasSelection(sketch) ? kSelectedFilter : 0;
+  // A custom table that does not load gives way to the built-in masses.
   if (!s.useMassTable || !LoadExactMassTable(s.massFile)) LoadExactMassTable("");
   SetMolValuePrecision(s.decimals);
-  char formula[256] = {}, weight[256] = {}, mass[256] = {}, composition[256] = {};
-  CalcSketchMolValues(sketch, formula, sizeof formula, weight, mass, filter);
-  GetSketchComposition(sketch, composition, sizeof composition, filter);
+  CalcSketchMolValues(sketch, out->formula, sizeof out->formula, out->weight, out->mass, filter);
+  GetSketchComposition(sketch, out->composition, sizeof out->composition, filter);
   SetMolValuePrecision(2);
+  return 1;
+}
+
+int FormatMolValuesText(const MolValueTexts& v, const MolValueSettings& s, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return 0;
   std::string text;
-  if (s.pasteWeight) AppendLine(&text, s.weightLabel, weight);
-  if (s.pasteMass) AppendLine(&text, s.massLabel, mass);
-  if (s.pasteFormula) AppendLine(&text, s.formulaLabel, formula);
-  if (s.pasteComposition) AppendLine(&text, s.compositionLabel, composition);
+  if (s.pasteWeight) AppendLine(&text, s.weightLabel, v.weight);
+  if (s.pasteMass) AppendLine(&text, s.massLabel, v.mass);
+  if (s.pasteFormula) AppendLine(&text, s.formulaLabel, v.formula);
+  if (s.pasteComposition) AppendLine(&text, s.compositionLabel, v.composition);
   if (text.size() > static_cast<size_t>(kTextMax)) text.resize(kTextMax);
   std::strncpy(out, text.c_str(), static_cast<size_t>(size) - 1);
   out[size - 1] = '\0';
   return text.empty() ? 0 : 1;
+}
+
+int BuildMolValuesText(Sketch* sketch, const MolValueSettings& s, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return 0;
+  out[0] = '\0';
+  MolValueTexts values;
+  if (!ComputeMolValues(sketch, s, &values)) return 0;
+  return FormatMolValuesText(values, s, out, size);
 }
 
 int PasteMolValues(Sketch* sketch, const char* text) {
@@ -178,9 +194,10 @@ int CalcMolValues(Sketch* sketch) {
   if (sketch == nullptr || sketch->itemCount == 0) return 0;
   MolValueSettings s{};
   ReadMolValueSettings(&s);
+  MolValueTexts values;
+  if (!ComputeMolValues(sketch, s, &values)) return 0;
+  if (s.prompt && !RunMolValuesDialog(&values, &s)) return 0;
   char text[kTextMax + 1] = {};
-  if (!BuildMolValuesText(sketch, s, text, sizeof text)) return 0;
-  // The Molecular Values dialog of the prompt mode is not built: the values
-  // are pasted in both modes.
+  if (!FormatMolValuesText(values, s, text, sizeof text)) return 0;
   return PasteMolValues(sketch, text);
 }

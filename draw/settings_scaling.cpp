@@ -1,6 +1,7 @@
 // What a sketch holds, for the question whether new settings should change
 // it, and the settings following a sketch that was scaled.
 #include "draw/draw_settings.h"
+#include "draw/sketch_items.h"
 
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_labels.h"
@@ -18,14 +19,11 @@ constexpr double kMaxScaleFactor = 1000.0;
 
 double g_pendingFactor = 1.0;
 
-bool Live(const Sketch* s, int32_t i) {
-  return s->items[i].rec != nullptr && !(s->items[i].flags & kItemDeleted);
-}
 
 // An atom needing annotations, a marked reacting centre, anywhere below.
 bool HasAnnotations(Sketch* s) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveSketchItem(s, i)) continue;
     int32_t type = s->items[i].type;
     if (type == kObjAtom) {
       if (const SkAtom* atom = SkAtomItem(s, i); atom != nullptr && SkAtomHasAnnotations(atom)) return true;
@@ -41,14 +39,14 @@ bool HasAnnotations(Sketch* s) {
 
 bool HasMolecule(Sketch* s) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (Live(s, i) && s->items[i].type == kObjMolGroup) return true;
+    if (IsLiveSketchItem(s, i) && s->items[i].type == kObjMolGroup) return true;
   }
   return false;
 }
 
 bool AllMoleculesSelected(Sketch* s) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (Live(s, i) && s->items[i].type == kObjMolGroup && !(s->items[i].flags & kItemSelected)) {
+    if (IsLiveSketchItem(s, i) && s->items[i].type == kObjMolGroup && !(s->items[i].flags & kItemSelected)) {
       return false;
     }
   }
@@ -66,7 +64,7 @@ int32_t GetSketchContentKinds() {
   int32_t kinds = 0;
   bool chemistry = false;
   for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
+    if (!IsLiveSketchItem(s, i)) continue;
     switch (s->items[i].type) {
       case kObjMolGroup:
       case kObjSgroup:

@@ -6,7 +6,13 @@
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/framework/window_procs.h"
+#include "core/controls/palettes.h"
+#include "core/menus/menu_table.h"
+#include "core/menus/popup_control.h"
+#include "draw/display_options.h"
 #include "draw/file_commands.h"
+#include "draw/sketch_tool_tips.h"
+#include "draw/sketch_window_input.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_windows.h"
@@ -15,10 +21,15 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/tools_seam.h"
+#include "sketch/tools/palette.h"
+#include "sketch/tools/tool_action.h"
+#include "sketch/tools/tool_choice.h"
+#include "sketch/tools/tool_ids.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/page_zoom.h"
+#include "sketch/view/ruler_ticks.h"
 #include "sketch/view/rulers.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -26,7 +37,6 @@
 namespace {
 
 constexpr int32_t kButtonListCapacity = 5;
-constexpr int32_t kToolSelectTool = 1000;
 
 // Makes the event's window the current sketch window for the event.
 struct CurrentWindow {
@@ -53,13 +63,21 @@ void SetUp(QELWindowRecord* window) {
   st.frameActive = 1;
   d->buttonList = QELCreateButtonList(kButtonListCapacity);
   QELSetWindowsButtonList(window, d->buttonList);
+  BuildPaletteTable();
   bool first = st.firstInitialisation != 0;
   if (first) {
     InitMoleculeFontTable();
     ReadDrawConfigFile();
-  } else {
+  } else if (st.count <= 1 && st.hasSavedPalette) {
+    // The only window gets the palette the last window closed had.
+    if (auto* table = static_cast<PaletteTable*>(QELGlobalLock(d->paletteButtons))) {
+      CopyPaletteCustomization(&st.savedPalette, table);
+      QELGlobalUnlock(d->paletteButtons);
+    }
   }
-  LayoutTopButtonBar(d->transferWindow);
+  LayoutTopButtonBar(window, d, d->transferWindow);
+  CreatePaletteButtons(window, d);
+  RegisterSketchToolTips(window);
   if (!first && st.captured) {
     d->ruler = st.ruler;
     if (st.gridCaptured) ApplyGridSettings(&st.grid);
@@ -84,7 +102,7 @@ void SetUp(QELWindowRecord* window) {
   QELStartupState& su = qelStartup();
   if (su.dde_start == 1) {
     d->transferWindow = 1;
-    LayoutTopButtonBar(1);
+    LayoutTopButtonBar(window, d, 1);
     su.dde_start = 2;  // used
   }
   UnlockSketchWindowData();
@@ -97,6 +115,19 @@ void Paint(QELWindowRecord* window) {
   RECT area{};
   QELBeginPaint(window, &area);
   if (d != nullptr) {
+    // The palette column and the button bar in the button face colour.
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    QELFillAttribute(1, &face);
+    RECT column{0, 0, d->paletteRect.right, 9999};
+    RECT bar{0, 0, 9999, d->topBarRect.bottom};
+    if (column.right > 0) QELFillRect(&column);
+    if (bar.bottom > 0) QELFillRect(&bar);
+    DrawPaletteSeparators(d);
+    QELSetVirtualOn();
+    DrawPageMargin(d);
+    QELSetVirtualOff();
+    DrawRulers(&area);
+    QELPaintButtons(window, &area);
     QELSetVirtualOn();
     SkRect clip{d->drawRect.left, d->drawRect.top, d->drawRect.right,
                 d->drawRect.bottom};
@@ -108,12 +139,15 @@ void Paint(QELWindowRecord* window) {
   UnlockSketchWindowData();
 }
 
-void MouseDown(const QELEvent* event) {
+void MouseDown(QELWindowRecord* window, const QELEvent* event) {
+  SketchWindowState& st = DrawWindowState();
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
+  st.mouseBusy = 1;
   BeginSketchDrawing();
+  bool right = event->message == WM_RBUTTONDOWN;
   int32_t tool = d->toolId;
-  if (event->message == WM_RBUTTONDOWN) tool = kToolSelectTool;
+  if (right && !KeepsRightButton(tool)) tool = tid::kSelect;
   POINT p{static_cast<int16_t>(event->lparam & 0xFFFF),
           static_cast<int16_t>((event->lparam >> 16) & 0xFFFF)};
   RECT r{p.x, p.y, p.x, p.y};
@@ -123,9 +157,12 @@ void MouseDown(const QELEvent* event) {
     DoToolAction(d->sketch, tool, GetEffectiveTool(), event->message == QELM_DBLCLK ? 1 : 0,
                  (event->wparam & MK_SHIFT) != 0, GetKeyState(VK_MENU) < 0, GetKeyState(VK_CONTROL) < 0);
     FinishSketchEdit();
+    ResetToolAfterAction();
   }
   EndSketchDrawing();
   UnlockSketchWindowData();
+  st.mouseBusy = 0;
+  if (right) SendMessageA(window->window, WM_RBUTTONUP, event->wparam, event->lparam);
 }
 
 void Activate(QELWindowRecord* window, int activated) {
@@ -133,11 +170,21 @@ void Activate(QELWindowRecord* window, int activated) {
   if (activated) {
     if (!st.justCreated) UpdateWindow(window->window);
     st.justCreated = 0;
+  } else {
+    st.firstTransfer = 0;
+    st.mergeOnLoad = 0;
   }
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
+  // The program-wide display options follow the active window.
+  if (activated) CopyWindowDisplayOptions();
+  int32_t measure = d->measure3D;
   if (!activated) RenderDelayedClipboardSketch();
   UnlockSketchWindowData();
+  if (activated) {
+    RegisterSketchToolTips(window);
+    QELCheckMenuItem(5639, measure ? 1 : 0);
+  }
 }
 
 void Destroy(QELWindowRecord* window) {
@@ -150,12 +197,22 @@ void Destroy(QELWindowRecord* window) {
       d->sketch = nullptr;
       DisposeSketch(sketch);
     }
+    if (st.count == 1 && d->paletteButtons != 0) {
+      // The next window opened alone gets this palette.
+      if (auto* table = static_cast<PaletteTable*>(QELGlobalLock(d->paletteButtons))) {
+        st.savedPalette = *table;
+        for (PaletteButton& b : st.savedPalette.buttons) b.buttonWindow = 0;
+        st.hasSavedPalette = 1;
+        QELGlobalUnlock(d->paletteButtons);
+      }
+    }
     if (d->buttonList != 0) {
       QELSetWindowsButtonList(window, 0);
       QELFreeButtonList(d->buttonList);
       d->buttonList = 0;
     }
     UnlockSketchWindowData();
+    DestroyPaletteButtons();
   }
   UnregisterPLWindow(window);
   FreeSketchWindowData();
@@ -182,26 +239,39 @@ int32_t SketchWindowEventProc(QELEvent* event) {
     case QELM_MOUSEDOWN:
     case QELM_DBLCLK:
     case WM_RBUTTONDOWN:
-      MouseDown(event);
+      MouseDown(window, event);
+      return 0;
+    case WM_RBUTTONUP:
+    case WM_CONTEXTMENU:
+      ShowSketchContextMenu(window, event);
       return 0;
     case WM_CHAR:
-      if (SketchWindowData* d = LockSketchWindowData()) {
-        BeginSketchDrawing();
-        TypeIntoSketch(d->sketch, static_cast<int32_t>(event->wparam));
-        FinishSketchEdit();
-        EndSketchDrawing();
-        UnlockSketchWindowData();
-      }
+      SketchWindowChar(window, static_cast<int32_t>(event->wparam));
       return 0;
     case WM_KEYDOWN:
-      if (SketchWindowData* d = LockSketchWindowData()) {
-        BeginSketchDrawing();
-        ToolKeyDown(d->sketch, static_cast<int32_t>(event->wparam));
-        FinishSketchEdit();
-        EndSketchDrawing();
-        UnlockSketchWindowData();
-      }
+      SketchWindowKeyDown(window, static_cast<int32_t>(event->wparam));
       return 0;
+    case WM_COMMAND:
+      SketchWindowCommand(window, event);
+      return 0;
+    case QELM_PALETTECHOICE:
+      SketchPaletteChoice(window, event);
+      return 0;
+    case kMsgEditorEnter:
+    case kMsgEditorEscape:
+      SketchEditorKey(event->message);
+      return 0;
+    case QELM_CONTEXTMENU:
+      if (event->lparam == kSketchContextMenu) UpdateContextMenuStates(static_cast<HMENU>(event->wparam));
+      return 0;
+    case kQueryFirst + 0:
+    case kQueryFirst + 1:
+    case kQueryFirst + 2:
+    case kQueryFirst + 4:
+    case kQueryFirst + 5:
+    case kQueryFirst + 12:
+    case kQueryFirst + 16:
+      return AnswerAgentQuery(window, event);
     case QELM_APPDEACTIVATE:
       RenderDelayedClipboardSketch();
       return 0;
@@ -224,6 +294,9 @@ int32_t SketchWindowEventProc(QELEvent* event) {
     }
     case QELM_ACTIVATE:
       Activate(window, event->wparam != 0);
+      return 0;
+    case WM_NOTIFY:
+      AnswerToolTipRequest(event);
       return 0;
     case WM_HSCROLL:
       ScrollSketchHorizontal(event);

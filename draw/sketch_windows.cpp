@@ -4,9 +4,14 @@
 #include "core/framework/window_ops.h"
 #include "core/memory/global_handle.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "draw/sketch_tool_tips.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/tools/palette.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_window_events.h"
+#include "core/drawing/drawing_layer.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/page_zoom.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/view/window_stack.h"
 
@@ -34,6 +39,8 @@ SketchWindowState& DrawWindowState() {
 void ResetSketchWindowState() {
   DrawWindowState() = SketchWindowState{};
   DrawWindowState().firstInitialisation = 1;
+  DrawWindowState().firstTransfer = 1;
+  ForgetCustomToolTipNames();
 }
 
 int32_t GetSketchWindowCount() { return DrawWindowState().count; }
@@ -54,6 +61,51 @@ int32_t ListSketchWindows(QELWindowRecord** windows) {
     }
   }
   return n;
+}
+
+namespace {
+
+// A partner other than the database program.
+bool IsOtherPartner(const char* partner) {
+  return partner != nullptr && partner[0] != '\0' && strcasecmp(partner, "VOKABase") != 0;
+}
+
+// Takes the window for a transfer when the rules allow; 1 when taken.
+bool TakeForTransfer(QELWindowRecord* window, const char* partner) {
+  SketchWindowState& st = DrawWindowState();
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr) return false;
+  bool empty = d->sketch == nullptr || IsSketchEmpty(d->sketch);
+  if (d->title[0] != '\0' || !(st.firstTransfer || empty)) {
+    UnlockSketchWindowData();
+    return false;
+  }
+  if (st.firstTransfer) st.mergeOnLoad = 1;
+  d->transferWindow = 1;
+  CopyCut(d->partnerService, partner, 64);
+  d->notBasePartner = IsOtherPartner(partner) ? 1 : 0;
+  if (partner != nullptr && strcasecmp(partner, "Vesko") == 0) CompactTopButtonBar(window);
+  LayoutTopButtonBar(window, d, 1);
+  UnlockSketchWindowData();
+  RegisterSketchToolTips(window);
+  return true;
+}
+
+}  // namespace
+
+QELWindowRecord* OpenTransferWindow(Sketch* sketch, const char* title, const char* partner) {
+  SketchWindowState& st = DrawWindowState();
+  st.mergeOnLoad = 0;
+  for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + kMaxSketchWindows; ++id) {
+    QELWindowRecord* window = PLIDToWindow(id);
+    if (window == nullptr || !PushSketchWindow(window)) continue;
+    // A window taken stays current for the caller.
+    if (TakeForTransfer(window, partner)) return window;
+    PopSketchWindow();
+  }
+  if (GetSketchWindowCount() < kMaxSketchWindows) return CreateSketchWindow(sketch, title, 1, partner);
+  QELErrorWindow(GetSketchWindow(), kMsgNoWindowsLeft, nullptr, nullptr);
+  return nullptr;
 }
 
 QELWindowRecord* OpenSketchWindow(Sketch* sketch, const char* title) {
@@ -99,7 +151,7 @@ QELWindowRecord* CreateSketchWindow(Sketch* sketch, const char* title, int32_t t
   data->spaceSavedTool = -1;
   data->transferWindow = transfer;
   CopyCut(data->partnerService, partner, 64);
-  data->notBasePartner = partner != nullptr && strcasecmp(partner, "Vesko") == 0 ? 1 : 0;
+  data->notBasePartner = IsOtherPartner(partner) ? 1 : 0;
   QELGlobalUnlock(st.newRecord);
 
   RECT rect{};
@@ -135,4 +187,31 @@ QELWindowRecord* CreateSketchWindow(Sketch* sketch, const char* title, int32_t t
   }
   PopSketchWindow();
   return window;
+}
+
+void DrawPageMargin(SketchWindowData* d) {
+  if (d == nullptr) return;
+  UpdateViewGeometry(d);
+  const RECT& page = d->pageVirtualRect;
+  const RECT& area = d->drawRect;
+  if (area.right <= page.right && area.bottom <= page.bottom) return;
+  COLORREF previous{};
+  QELGetFillColor(&previous);
+  COLORREF work = GetSysColor(COLOR_APPWORKSPACE);
+  QELFillAttribute(1, &work);
+  // The six-point area right of and below the page, as two rectangles.
+  if (area.right > page.right) {
+    RECT right{page.right, area.top, area.right, area.bottom};
+    QELFillRect(&right);
+  }
+  if (area.bottom > page.bottom) {
+    RECT below{area.left, page.bottom, page.right < area.right ? page.right : area.right, area.bottom};
+    QELFillRect(&below);
+  }
+  QELFillAttribute(0, &previous);
+  QELPenSize(1);
+  QELPenStyle(PS_SOLID);
+  QELMoveTo(page.right, page.top);
+  QELLineTo(page.right, page.bottom);
+  QELLineTo(page.left, page.bottom);
 }

@@ -5,6 +5,7 @@
 
 #include "core/framework/window_table.h"
 #include "sketch/model/sketch_types.h"
+#include "sketch/tools/palette.h"
 #include "sketch/view/sketch_window_data.h"
 
 #include <cstdint>
@@ -26,6 +27,17 @@ int IsSketchWindowActive();
 void SetSketchWindowJustCreated(int32_t flag);
 int32_t GetSketchWindowJustCreated();
 
+// A window for a structure from a partner program: an untitled window
+// that is empty (or any untitled window while the first-transfer rule
+// holds) is taken, else a new one opens; 0 with message 1087 when six are
+// open.
+QELWindowRecord* OpenTransferWindow(Sketch* sketch, const char* title, const char* partner);
+
+// Paints the workspace colour right of and below the page where the
+// drawing area reaches beyond it, and the page's right and bottom edges
+// (virtual mapping on).
+void DrawPageMargin(SketchWindowData* data);
+
 // The sketch windows in their PL window id order (at most six).
 int32_t ListSketchWindows(QELWindowRecord** windows);
 
@@ -45,6 +57,18 @@ struct SketchWindowState {
   GridSettings grid;
   RulerState ruler;
   int32_t measure3D;
+  // 1 from start until a window is deactivated, a transfer is sent back or
+  // the inspector tool is chosen: a transfer may then take the untitled
+  // window even when something is drawn in it.
+  int32_t firstTransfer;
+  // Set when a transfer took a window by that rule: its drawing is merged
+  // into the structure received.
+  int32_t mergeOnLoad;
+  // 1 while a press, a right click or a context menu is handled.
+  int32_t mouseBusy;
+  // The palette of the last window closed, for the next window opened.
+  PaletteTable savedPalette;
+  int32_t hasSavedPalette;
 };
 SketchWindowState& DrawWindowState();
 // Forgets the program-wide state (tests run several programs in one

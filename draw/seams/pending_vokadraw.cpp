@@ -6,16 +6,22 @@
 #include "draw/settings_file.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/seams/pl_seam.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/tools/drag_selection.h"
 
 int InitDrawModules() { return 1; }
 void ShutdownDrawModules() {}
-void DrawOptionsMenuCommand(int32_t item) {
-  if (item == 12) DrawSettingsDialog(nullptr);
-}
+void TemplatesMenuCommand(int32_t) {}
 
 void TypeIntoSketch(Sketch*, int32_t) {}
-void ToolKeyDown(Sketch*, int32_t) {}
-void LayoutTopButtonBar(int32_t) {}
+void ToolKeyDown(Sketch* sketch, int32_t key) {
+  if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) NudgeSelection(sketch, key);
+}
+
+void RunSketchTest(int32_t) {}
+void CompactTopButtonBar(QELWindowRecord*) {}
+int32_t FindSgroupAgentPoint(int32_t, POINT*) { return 0; }
+void SetDebugNumberingMode(int32_t mode) { StubSetDebugNumberingMode(mode); }
 
 void FreeChemInspector() {}
 // The clipboard's held sketch has landed: these names forward to it.

@@ -20,16 +20,26 @@ void ShutdownDrawModules();
 // "vokadraw.cfg" from the Windows directory, else the program directory;
 // writes the defaults to the Windows directory when neither holds one.
 int ReadDrawConfigFile();
-// stand-in until the object commands land: Options > Settings (item 12)
-// opens the Settings dialog; Read Journal or Custom Settings and Apply
-// Settings (items 13, 14) stay grayed.
-void DrawOptionsMenuCommand(int32_t item);
+// stand-in until the template windows land: the Templates menu command
+// (code 4 Customize Menu and Tools, 5 Set Template Directory, 8 Open, 9
+// and up the template pages); nothing happens.
+void TemplatesMenuCommand(int32_t code);
 
-// stand-in until the canvas tools land: presses, keys and typing do
-// nothing, the palette has no buttons.
+// stand-ins until the text tool lands: typing goes nowhere; of the keys
+// only the arrows act, nudging the selection.
 void TypeIntoSketch(Sketch* sketch, int32_t character);
 void ToolKeyDown(Sketch* sketch, int32_t key);
-void LayoutTopButtonBar(int32_t transfer);
+
+// stand-ins until the Compare Sketch test and the debug numbering land:
+// the test does nothing, the mode is the renderer's stand-in.
+void RunSketchTest(int32_t dialog);
+// stand-in until the transfer-window button bar lands: the compact bar of
+// a Vesko transfer window; nothing changes.
+void CompactTopButtonBar(QELWindowRecord* window);
+// stand-in until the inter-process work lands: the test agent's look-up
+// of the screen point of S-group number n; 0, nothing found.
+int32_t FindSgroupAgentPoint(int32_t number, POINT* out);
+void SetDebugNumberingMode(int32_t mode);
 
 // stand-in until the chemistry inspector lands: nothing is open.
 void FreeChemInspector();

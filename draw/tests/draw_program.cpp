@@ -2,9 +2,11 @@
 
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
+#include "draw/file_commands.h"
 #include "draw/program_entry.h"
 #include "draw/sketch_windows.h"
 #include "sketch/model/sketch.h"
+#include "platform/test_agent.h"
 #include "sketch/view/window_stack.h"
 
 #include <filesystem>
@@ -98,4 +100,25 @@ void DrawProgramTest::Pump() {
     DispatchMessageA(&msg);
     if (msg.message == WM_TIMER) break;
   }
+}
+
+void BenzeneWindowTest::SetUp() {
+  DrawProgramTest::SetUp();
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(), 1);
+  window_ = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window_, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+}
+
+void BenzeneWindowTest::TearDown() {
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  DrawProgramTest::TearDown();
+}
+
+void BenzeneWindowTest::Menu(int32_t id) {
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
+  Pump();
 }

@@ -38,3 +38,13 @@ class DrawProgramTest : public ::testing::Test {
   bool started_ = false;
   std::string said_;
 };
+
+// The program started with the test agent on and benzene open in the
+// active window; Menu sends a command as the menu bar does.
+class BenzeneWindowTest : public DrawProgramTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void Menu(int32_t id);
+  QELWindowRecord* window_ = nullptr;
+};

@@ -181,15 +181,15 @@ TEST_F(FileCommands, ACommandOfTheTableStaysGrayedAndNeverRuns) {
   PushSketchWindow(window);
   UpdateMenuStates();
   PopSketchWindow();
-  for (int32_t id : {776, 1283, 25601, 1540, 3088, 5121}) {
+  for (int32_t id : {787, 788, 6660, 2821, 5124, 1793}) {
     EXPECT_TRUE(IsGrayedCommand(id)) << id;
     EXPECT_NE(QELIsMenuItemDisabled(id), 0) << id;
   }
   EXPECT_FALSE(IsGrayedCommand(514));
   EXPECT_EQ(QELIsMenuItemDisabled(514), 0);
-  // Select All is in the table: choosing it anyway selects nothing.
+  // Insert Object is in the table: choosing it anyway inserts nothing.
   int32_t before = ItemsOf(window);
-  Command(window, 776);
+  Command(window, 788);
   EXPECT_EQ(ItemsOf(window), before);
 }
 

@@ -4,6 +4,7 @@
 #include "pl/host/chem_intrinsics.h"
 #include "pl/host/intrinsic_locks.h"
 #include "pl/host/pending_plsketch2.h"
+#include "pl/host/sketch_display.h"
 #include "pl/host/reaction_tests.h"
 #include "pl/host/window_intrinsics.h"
 #include "sketch/chem/perception/clean_layout.h"
@@ -412,7 +413,7 @@ bool DispatchReactions(const HostArgs& a, int number) {
     case 5145: AttachMolToMol(a); return true;
     case 5146: {
       PLSketchLock s(a.Int(0), true);
-      if (s) SetAtomNumberDisplay(s.get(), 0, a.Int(1));
+      if (s) SetAtomNumberDisplayTree(s.get(), 0, a.Int(1));
       return true;
     }
     case 5147: {

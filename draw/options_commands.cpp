@@ -1,0 +1,70 @@
+// The Options menu of the drawing program: the settings commands are the
+// program's own, the view toggles belong to the editing tools.
+#include "draw/menu_commands.h"
+
+#include "core/dialogs/file_dialogs.h"
+#include "core/dialogs/message_boxes.h"
+#include "core/files/directories.h"
+#include "core/textedit/in_place_edit.h"
+#include "draw/display_options.h"
+#include "draw/draw_settings.h"
+#include "draw/settings_dialog.h"
+#include "draw/settings_file.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/undo.h"
+#include "sketch/tools/object_commands_menu.h"
+#include "sketch/view/molecule_font_table.h"
+#include "sketch/view/window_stack.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kCfgFilter = 47;
+constexpr int32_t kApplyQuestion = 1171;
+constexpr int32_t kSettingsActive = 1021;
+
+void ReadJournalSettings() {
+  char name[260] = {};
+  if (!QELGetFile(GetSketchWindow(), kCfgFilter, kQELDirSettings, name, 0, -1, nullptr)) return;
+  // The dialog leaves the folder it ended in as the document directory;
+  // settings files are looked for there next time.
+  char path[262 + 260] = {};
+  QELGetDirStr(path, kQELDirDocument);
+  QELSetDirStr(path, kQELDirSettings);
+  std::strncat(path, name, sizeof path - std::strlen(path) - 1);
+  if (!ReadDrawSettingsFile(path, kQELDirSettings)) return;
+  SetDrawSettingsFileName(path);
+  ApplyDrawSettings(GetDrawProgramSettings());
+  SketchWindowData* d = LockSketchWindowData();
+  bool drawn = d != nullptr && d->sketch != nullptr && !IsSketchEmpty(d->sketch);
+  UnlockSketchWindowData();
+  if (drawn || QELEditTextActive()) {
+    if (QELYesNo(nullptr, kApplyQuestion, nullptr, nullptr)) ApplySettingsToSketch(1);
+  } else {
+    QELErrorWindow(nullptr, kSettingsActive, path, nullptr);
+  }
+}
+
+}  // namespace
+
+void DoOptionsMenu(int32_t item) {
+  switch (item) {
+    case kOptSettings:
+      DrawSettingsDialog(GetSketchWindow());
+      ClearDefaultMoleculeFonts();
+      break;
+    case kOptReadSettings:
+      ReadJournalSettings();
+      break;
+    case kOptApplySettings:
+      SaveUndoSnapshot();
+      ApplySettingsToSketch(1);
+      break;
+    default:
+      DoOptionsMenuCommand(item);
+      // The program-wide display options follow the window's.
+      if (item == kOptAtomMaps || item == kOptInvRetMarks) CopyWindowDisplayOptions();
+      break;
+  }
+}

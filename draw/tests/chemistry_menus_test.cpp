@@ -1,0 +1,212 @@
+// The Chemistry, Residue and Calculate Mol Values menus: the Molecular
+// Values dialog of the prompt mode, the settings dialog's checks, renaming
+// residues, and the display switches over a drawing.
+#include "core/dialogs/dialog_engine.h"
+#include "core/framework/window_ops.h"
+#include "core/menus/menu_table.h"
+#include "draw/chemistry_menus.h"
+#include "draw/file_commands.h"
+#include "draw/menu_commands.h"
+#include "draw/mol_values.h"
+#include "draw/tests/draw_program.h"
+#include "pl/host/sketch_display.h"
+#include "platform/test_agent.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/window_stack.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class ChemistryMenus : public BenzeneWindowTest {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    BenzeneWindowTest::TearDown();
+  }
+  // Runs the step on the dialog with the caption once it shows.
+  void When(const char* caption, std::function<void(HWND)> step) {
+    VokaAgentWhenWindow(nullptr, caption, [this, step](HWND d) {
+      dialog_ = d;
+      step(d);
+    });
+  }
+  void Click(int32_t id) {
+    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dialog_, id)));
+  }
+  bool Checked(int32_t id) { return IsDlgButtonChecked(dialog_, id) == BST_CHECKED; }
+  std::string Text(int32_t id) {
+    char t[300] = {};
+    GetDlgItemTextA(dialog_, id, t, sizeof t);
+    return t;
+  }
+  // The root's items and the text of the last one when it is a text.
+  int32_t RootItems() { return ItemsOf(window_); }
+  HWND dialog_ = 0;
+};
+
+TEST_F(ChemistryMenus, PromptModeShowsTheValuesAndPastesOnlyTheCheckedOnes) {
+  MolValueSettings s{};
+  ReadMolValueSettings(&s);
+  ASSERT_EQ(s.prompt, 1);
+  int32_t before = RootItems();
+  std::string weight, formula;
+  When("Molecular Values", [&](HWND) {
+    weight = Text(1704);
+    formula = Text(1705);
+    EXPECT_TRUE(Checked(1701));
+    Click(1701);  // no weight
+    Click(1709);  // no exact mass
+    Click(1703);  // no composition
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, 1707)));
+    Click(1707);
+  });
+  Menu(28673);
+  EXPECT_EQ(weight, "78.11");
+  EXPECT_EQ(formula, "C6H6");
+  ASSERT_EQ(RootItems(), before + 1);
+  // The pasted text is the formula line alone.
+  PushSketchWindow(window_);
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  Sketch* sk = d->sketch;
+  EXPECT_EQ(sk->items[sk->itemCount - 1].type, kObjText);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+}
+
+TEST_F(ChemistryMenus, UncheckingEveryValueGraysPasteAndOkPastesNothing) {
+  int32_t before = RootItems();
+  When("Molecular Values", [&](HWND) {
+    for (int32_t id : {1701, 1702, 1703, 1709}) Click(id);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, 1707)));
+    Click(1702);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, 1707)));
+    Click(IDOK);
+  });
+  Menu(28673);
+  EXPECT_EQ(RootItems(), before);
+}
+
+TEST_F(ChemistryMenus, TheDecimalPlacesFieldTakesBackATypedNineAndOkRefusesIt) {
+  When("Molecular Calculation Settings", [&](HWND) {
+    EXPECT_EQ(Text(1755), "2");
+    EXPECT_TRUE(Checked(1751)) << "prompt mode";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, 1756))) << "paste choices gray while prompting";
+    SetDlgItemTextA(dialog_, 1755, "9");
+    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(1755, EN_KILLFOCUS), 0);
+    EXPECT_EQ(Text(1755), "2") << "the previous value comes back";
+    SetDlgItemTextA(dialog_, 1755, "9");
+    Click(IDOK);
+    EXPECT_TRUE(IsWindow(dialog_)) << "message 1030 keeps the dialog";
+    SetDlgItemTextA(dialog_, 1755, "4");
+    Click(1752);  // paste mode
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, 1756)));
+    Click(IDOK);
+  });
+  Menu(28674);
+  EXPECT_NE(Messages().find("Please enter a number of decimal places in the range of 0 to 6."), std::string::npos);
+  MolValueSettings s{};
+  ReadMolValueSettings(&s);
+  EXPECT_EQ(s.decimals, 4);
+  EXPECT_EQ(s.prompt, 0);
+}
+
+TEST_F(ChemistryMenus, PasteModeWithNothingCheckedOrAMissingTableKeepsTheDialog) {
+  When("Molecular Calculation Settings", [&](HWND) {
+    Click(1752);
+    for (int32_t id : {1756, 1757, 1758, 1759}) Click(id);  // all were checked
+    Click(IDOK);
+    EXPECT_TRUE(IsWindow(dialog_));
+    Click(1757);
+    Click(1760);  // custom table, no name
+    Click(IDOK);
+    SetDlgItemTextA(dialog_, 1762, (Doc("none.txt")).c_str());
+    Click(IDOK);
+    EXPECT_TRUE(IsWindow(dialog_));
+    Click(IDCANCEL);
+  });
+  Menu(28674);
+  std::string said = Messages();
+  EXPECT_NE(said.find("no molecular values checked for pasting"), std::string::npos) << said;
+  EXPECT_NE(said.find("No Exact Mass table file entered."), std::string::npos) << said;
+  EXPECT_NE(said.find("none.txt\" not found."), std::string::npos) << said;
+  MolValueSettings s{};
+  ReadMolValueSettings(&s);
+  EXPECT_EQ(s.prompt, 1) << "Cancel wrote nothing";
+}
+
+TEST_F(ChemistryMenus, EditLabelsKeepsTheirBlanks) {
+  When("Molecular Calculation Settings", [&](HWND settings) {
+    VokaAgentWhenWindow(nullptr, "Edit Labels", [](HWND labels) {
+      char text[64] = {};
+      GetDlgItemTextA(labels, 1744, text, sizeof text);
+      EXPECT_STREQ(text, "Exact Mass = ");
+      SetDlgItemTextA(labels, 1744, " Mass: ");
+      SendMessageA(labels, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(settings, WM_COMMAND, MAKEWPARAM(1763, BN_CLICKED), 0);
+    SendMessageA(settings, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(28674);
+  MolValueSettings s{};
+  ReadMolValueSettings(&s);
+  EXPECT_STREQ(s.massLabel, " Mass: ");
+}
+
+TEST_F(ChemistryMenus, RenamingAResidueWithAnEmptyNameChangesNothing) {
+  // No residue is selected: the prompt's answer reaches no atom either way.
+  VokaAgentWhenWindow(nullptr, nullptr, [](HWND prompt) { SendMessageA(prompt, WM_COMMAND, IDOK, 0); });
+  PushSketchWindow(window_);
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  int32_t items = d->sketch->itemCount;
+  RenameResidue(d->sketch);
+  EXPECT_EQ(d->sketch->itemCount, items);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  VokaAgentReset();
+}
+
+TEST_F(ChemistryMenus, HydrogenDisplayReachesTheAtomsInsideAMoleculeGroup) {
+  PushSketchWindow(window_);
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  SetHydrogenDisplay(d->sketch, 0, 3);
+  Sketch* group = GetObjChildSketch(d->sketch, 0);
+  ASSERT_NE(group, nullptr);
+  int32_t atoms = 0;
+  for (int32_t i = 0; i < group->itemCount; ++i) {
+    if (group->items[i].type != kObjAtom) continue;
+    ++atoms;
+    EXPECT_EQ(SkAtomField(SkRec<SkAtom>(group, i)->flags, kAtomShiftHShow, 3), 3u);
+  }
+  EXPECT_EQ(atoms, 6);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+}
+
+TEST_F(ChemistryMenus, TheResidueWindowAndSelectionDecideTheItemStates) {
+  Menu(776);
+  PushSketchWindow(window_);
+  UpdateMenuStates();
+  EXPECT_EQ(QELIsMenuItemDisabled(3074), 0) << "Create Chiral Flag with a molecule selected";
+  EXPECT_EQ(QELIsMenuItemDisabled(5121), 0) << "Residue > Create";
+  EXPECT_NE(QELIsMenuItemDisabled(5125), 0) << "Expand without residues";
+  EXPECT_NE(QELIsMenuItemDisabled(3082), 0) << "Link Node with a whole molecule";
+  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  d->residueEditOwner = window_;
+  UnlockSketchWindowData();
+  UpdateMenuStates();
+  EXPECT_NE(QELIsMenuItemDisabled(3073), 0) << "Reaction in a residue window";
+  EXPECT_NE(QELIsMenuItemDisabled(3074), 0);
+  d = LockSketchWindowDataNoSketch();
+  d->residueEditOwner = nullptr;
+  UnlockSketchWindowData();
+  PopSketchWindow();
+}
+
+}  // namespace

@@ -1,0 +1,367 @@
+// The Edit, Object, Options and Reacting Centers commands as the frame
+// runs them, the palette's choices, keys and typing, the context menus and
+// the test agent's questions of a sketch window.
+#include "core/controls/palettes.h"
+#include "core/framework/window_ops.h"
+#include "core/menus/menu_table.h"
+#include "draw/display_options.h"
+#include "draw/file_commands.h"
+#include "draw/menu_commands.h"
+#include "draw/sketch_window_input.h"
+#include "draw/sketch_windows.h"
+#include "draw/tests/draw_program.h"
+#include "platform/menus.h"
+#include "platform/test_agent.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/undo.h"
+#include "sketch/seams/shell_seam.h"
+#include "sketch/tools/palette.h"
+#include "sketch/tools/tool_ids.h"
+#include "sketch/view/window_stack.h"
+
+#include <vector>
+
+namespace {
+
+// Items and selected items of the top level, atoms of the tree.
+struct Counts {
+  int32_t items = 0;
+  int32_t selected = 0;
+  int32_t atoms = 0;
+};
+
+void CountAtoms(Sketch* s, Counts* c) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+    if (s->items[i].type == kObjAtom) ++c->atoms;
+    CountAtoms(GetObjChildSketch(s, i), c);
+  }
+}
+
+void CountTree(Sketch* s, Counts* c) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+    ++c->items;
+    if (s->items[i].flags & kItemSelected) ++c->selected;
+  }
+  CountAtoms(s, c);
+}
+
+// The first atom of the tree and its sketch.
+int32_t FirstAtom(Sketch* s, Sketch** where) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+    if (s->items[i].type == kObjAtom) {
+      *where = s;
+      return i;
+    }
+    int32_t found = FirstAtom(GetObjChildSketch(s, i), where);
+    if (found >= 0) return found;
+  }
+  return -1;
+}
+
+class MenuWiring : public BenzeneWindowTest {
+ protected:
+  // The window current with its sketch locked for the scope.
+  struct Held {
+    explicit Held(QELWindowRecord* w) {
+      PushSketchWindow(w);
+      d = LockSketchWindowData();
+    }
+    ~Held() {
+      UnlockSketchWindowData();
+      PopSketchWindow();
+    }
+    Sketch* sketch() const { return d != nullptr ? d->sketch : nullptr; }
+    SketchWindowData* d;
+  };
+  Counts Count() {
+    Held held(window_);
+    Counts c;
+    CountTree(held.sketch(), &c);
+    return c;
+  }
+  // An atom of the molecule group at root position group.
+  SkRealPoint AtomAt(int32_t group, int32_t atom) {
+    Held held(window_);
+    return SkGetAtomXY(GetObjChildSketch(held.sketch(), group), atom);
+  }
+  LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam) {
+    LRESULT r = SendMessageA(window_->window, message, wparam, lparam);
+    Pump();
+    return r;
+  }
+  int32_t Tool() {
+    PushSketchWindow(window_);
+    SketchWindowData* d = LockSketchWindowDataNoSketch();
+    int32_t tool = d != nullptr ? d->toolId : -1;
+    UnlockSketchWindowData();
+    PopSketchWindow();
+    return tool;
+  }
+  void ChooseTool(int32_t tool) {
+    PushSketchWindow(window_);
+    int32_t button = FindPaletteButtonByTool(tool);
+    PopSketchWindow();
+    Send(kQueryFirst, static_cast<WPARAM>(tool), button >= 0 ? button : 15);
+  }
+};
+
+TEST_F(MenuWiring, EditCommandsSelectCopyPasteClearAndDuplicate) {
+  Counts start = Count();
+  ASSERT_GT(start.atoms, 0);
+  EXPECT_EQ(start.selected, 0);
+  Menu(776);  // Select All
+  EXPECT_EQ(Count().selected, start.items);
+  Menu(772);  // Copy
+  Menu(773);  // Paste
+  Counts pasted = Count();
+  EXPECT_EQ(pasted.atoms, 2 * start.atoms);
+  Menu(774);  // Clear takes the pasted copy, which is selected
+  EXPECT_EQ(Count().atoms, start.atoms);
+  Menu(769);  // Undo brings it back
+  EXPECT_EQ(Count().atoms, 2 * start.atoms);
+}
+
+TEST_F(MenuWiring, DuplicatePlacesTheSelectedCopyNinetyUnitsRightAndDown) {
+  SkRealPoint original{};
+  {
+    Held held(window_);
+    Sketch* where = nullptr;
+    int32_t atom = FirstAtom(held.sketch(), &where);
+    ASSERT_GE(atom, 0);
+    original = SkGetAtomXY(where, atom);
+  }
+  Counts start = Count();
+  Menu(776);
+  Menu(777);  // Duplicate
+  Counts after = Count();
+  EXPECT_EQ(after.atoms, 2 * start.atoms);
+  EXPECT_EQ(after.items, 2 * start.items);
+  EXPECT_EQ(after.selected, start.items) << "only the copy is selected";
+  // The selected group is the copy; its first atom sits 90 units off.
+  Held held(window_);
+  Sketch* root = held.sketch();
+  Sketch* copy = nullptr;
+  for (int32_t i = 0; i < root->itemCount; ++i)
+    if (root->items[i].rec != nullptr && (root->items[i].flags & kItemSelected)) copy = GetObjChildSketch(root, i);
+  ASSERT_NE(copy, nullptr);
+  Sketch* where = nullptr;
+  int32_t atom = FirstAtom(copy, &where);
+  ASSERT_GE(atom, 0);
+  SkRealPoint p = SkGetAtomXY(where, atom);
+  EXPECT_EQ(p.x, original.x + 90);
+  EXPECT_EQ(p.y, original.y + 90);
+}
+
+TEST_F(MenuWiring, TheMapToolKeepsCutCopyAndClearFromActing) {
+  Menu(776);
+  Counts before = Count();
+  // The map tool's own start needs a reaction; the rule reads the tool.
+  PushSketchWindow(window_);
+  LockSketchWindowDataNoSketch()->toolId = tid::kMapAtoms;
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  for (int32_t id : {771, 774}) Menu(id);
+  EXPECT_EQ(Count().atoms, before.atoms);
+}
+
+TEST_F(MenuWiring, ObjectAndFlipCommandsRunOnTheSelection) {
+  // The rightmost atom lands where the leftmost was.
+  int32_t right = -1;
+  double minX = 1e18, maxX = -1e18;
+  {
+    Held held(window_);
+    Sketch* where = GetObjChildSketch(held.sketch(), 0);
+    ASSERT_NE(where, nullptr);
+    for (int32_t i = 0; i < where->itemCount; ++i) {
+      if (where->items[i].type != kObjAtom || where->items[i].rec == nullptr) continue;
+      SkRealPoint p = SkGetAtomXY(where, i);
+      if (p.x > maxX) maxX = p.x, right = i;
+      if (p.x < minX) minX = p.x;
+    }
+  }
+  ASSERT_GE(right, 0);
+  Menu(776);
+  Menu(25601);  // Flip > Horizontal
+  EXPECT_NEAR(AtomAt(0, right).x, minX, 1.0);
+  Menu(1295);  // Group wraps the selected molecule
+  Held held(window_);
+  Sketch* root = held.sketch();
+  int32_t top = 0;
+  for (int32_t i = 0; i < root->itemCount; ++i)
+    if (root->items[i].rec != nullptr && !(root->items[i].flags & kItemDeleted)) ++top;
+  EXPECT_EQ(top, 1);
+}
+
+TEST_F(MenuWiring, OptionsTogglesAndReactingCentresFollowTheWindowAndTheProgram) {
+  EXPECT_EQ(*GetShowAtomMapsPtr(), 1);
+  Menu(1032);  // Show Atom Maps off
+  EXPECT_EQ(*GetShowAtomMapsPtr(), 0);
+  EXPECT_EQ(QELIsMenuItemChecked(1032), 0);
+  Menu(1033);  // Show Inv/Ret Mark off
+  EXPECT_EQ(*GetShowInvRetMarksPtr(), 0);
+  Menu(1027);  // grid on
+  EXPECT_NE(QELIsMenuItemChecked(1027), 0);
+  Menu(7683);  // Thicken
+  EXPECT_EQ(*GetReactCenterDisplayPtr(), 2);
+  EXPECT_NE(QELIsMenuItemChecked(7683), 0);
+  // A new window starts with maps and marks shown and hashed centres, and
+  // the program-wide options follow it once it is active.
+  QELWindowRecord* second = OpenSketchWindow(nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  QELMakeWindowActive(second);
+  Pump();
+  EXPECT_EQ(*GetShowAtomMapsPtr(), 1);
+  EXPECT_EQ(*GetShowInvRetMarksPtr(), 1);
+  EXPECT_EQ(*GetReactCenterDisplayPtr(), 3);
+}
+
+TEST_F(MenuWiring, ThePaletteChoiceMakesTheToolCurrentAndTheAgentSeesIt) {
+  PushSketchWindow(window_);
+  int32_t button = FindPaletteButtonByTool(tid::kEraser);
+  HWND buttonWindow = GetPaletteButtonWindow(button);
+  PopSketchWindow();
+  ASSERT_GE(button, 0);
+  Send(QELM_PALETTECHOICE, static_cast<WPARAM>(tid::kEraser), static_cast<LPARAM>(buttonWindow));
+  EXPECT_EQ(Tool(), tid::kEraser);
+  // The agent's own choice pushes the button, which it can then read.
+  Send(kQueryFirst, static_cast<WPARAM>(tid::kSelect), 15);
+  EXPECT_EQ(Tool(), tid::kSelect);
+  EXPECT_EQ(Send(kQueryFirst + 1, 0, 0), 15);
+  EXPECT_EQ(Send(kQueryFirst + 2, 0, 0), tid::kSelect);
+  // A tool outside the template range answers itself.
+  EXPECT_EQ(Send(kQueryFirst + 4, tid::kEraser, 0), tid::kEraser);
+}
+
+TEST_F(MenuWiring, SpaceSwitchesToTheSelectToolAndBack) {
+  ChooseTool(tid::kEraser);
+  ASSERT_EQ(Tool(), tid::kEraser);
+  Send(WM_CHAR, ' ', 0);
+  EXPECT_EQ(Tool(), tid::kSelect);
+  Send(WM_CHAR, ' ', 0);
+  EXPECT_EQ(Tool(), tid::kEraser);
+}
+
+TEST_F(MenuWiring, ArrowKeysNudgeTheSelectionAndBackspaceClearsIt) {
+  Menu(776);
+  SkRealPoint before = AtomAt(0, 0);
+  Send(WM_KEYDOWN, VK_RIGHT, 0);
+  SkRealPoint after = AtomAt(0, 0);
+  EXPECT_GT(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
+  Send(WM_KEYDOWN, VK_BACK, 0);
+  EXPECT_EQ(Count().atoms, 0);
+}
+
+TEST_F(MenuWiring, F6TurnsTheDebugNumberingOnAndOff) {
+  ASSERT_EQ(GetDebugNumberingMode(), 0);
+  Send(WM_KEYDOWN, VK_F6, 0);
+  EXPECT_EQ(GetDebugNumberingMode(), 3);
+  Send(WM_KEYDOWN, VK_F6, 0);
+  EXPECT_EQ(GetDebugNumberingMode(), 0);
+}
+
+TEST_F(MenuWiring, TheContextMenuRunsItsCommandThroughTheMainMenu) {
+  UINT shown = 0;
+  VokaAgentWhenWindow("#32768", nullptr, [&shown](HWND tracking) {
+    shown = 1;
+    VokaMenuChoose(tracking, 3592);  // Select All
+  });
+  Send(WM_RBUTTONUP, 0, MAKELPARAM(200, 200));
+  EXPECT_EQ(shown, 1u);
+  Counts c = Count();
+  EXPECT_GT(c.items, 0);
+  EXPECT_EQ(c.selected, c.items);
+}
+
+TEST_F(MenuWiring, NearTheEdgeTheSmallMenuOpensAndWithTheEraserNone) {
+  HMENU tracked = 0;
+  VokaAgentWhenWindow("#32768", nullptr, [&tracked](HWND tracking) { tracked = VokaTrackedMenu(tracking); });
+  Send(WM_RBUTTONUP, 0, MAKELPARAM(10, 200));
+  ASSERT_NE(tracked, HMENU(0));
+  EXPECT_EQ(GetMenuItemCount(tracked), 2);
+  EXPECT_EQ(GetMenuItemID(tracked, 1), 27154u);
+  EXPECT_EQ(MapContextCommand(27154), 1036);
+  EXPECT_EQ(MapContextCommand(3597), 1281);
+  EXPECT_EQ(MapContextCommand(3586), 0);
+  VokaAgentReset();
+  ChooseTool(tid::kEraser);
+  bool opened = false;
+  VokaAgentWhenWindow("#32768", nullptr, [&opened](HWND) { opened = true; });
+  Send(WM_RBUTTONUP, 0, MAKELPARAM(200, 200));
+  EXPECT_FALSE(opened);
+  VokaAgentReset();
+}
+
+TEST_F(MenuWiring, TheAgentFindsAnAtomByItsNumber) {
+  int32_t number = 0;
+  {
+    Held held(window_);
+    Sketch* where = nullptr;
+    int32_t atom = FirstAtom(held.sketch(), &where);
+    ASSERT_GE(atom, 0);
+    number = SkRec<SkAtom>(where, atom)->number;
+  }
+  POINT at{-1, -1};
+  EXPECT_EQ(Send(kQueryFirst + 16, static_cast<WPARAM>(number), reinterpret_cast<LPARAM>(&at)), 1);
+  EXPECT_GE(at.x, 0);
+  EXPECT_GE(at.y, 0);
+  EXPECT_EQ(Send(kQueryFirst + 16, 9999, reinterpret_cast<LPARAM>(&at)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A context menu as the resource gives it: 16 places, residue items last.
+HMENU SketchContextMenu() {
+  HMENU menu = CreatePopupMenu();
+  const int32_t ids[] = {3585, 0, 3587, 3588, 3589, 3590, 0, 3592, 3593, 0, 3595, 0, 3597, 3598, 3599, 3600};
+  for (int32_t id : ids) {
+    if (id == 0) {
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    } else {
+      AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(id), "item");
+    }
+  }
+  return menu;
+}
+
+bool Grayed(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+
+TEST_F(MenuWiring, TheContextMenuShowsResidueItemsOnlyForSelectedResidues) {
+  HMENU menu = SketchContextMenu();
+  Menu(776);
+  {
+    Held held(window_);
+    UpdateContextMenuItems(menu, held.sketch());
+  }
+  EXPECT_EQ(GetMenuItemCount(menu), 13) << "a molecule is no residue";
+  EXPECT_FALSE(Grayed(menu, 3587)) << "Cut";
+  {
+    Held held(window_);
+    // One atom becomes a residue atom and is the selection.
+    Sketch* root = held.sketch();
+    root->items[0].flags &= ~kItemSelected;
+    Sketch* group = GetObjChildSketch(root, 0);
+    ASSERT_NE(group, nullptr);
+    Sketch* where = nullptr;
+    int32_t atom = FirstAtom(group, &where);
+    ASSERT_GE(atom, 0);
+    SkRec<SkAtom>(where, atom)->element = kElemResidue;
+    where->items[atom].flags |= kItemSelected;
+    UpdateContextMenuItems(menu, root);
+  }
+  EXPECT_EQ(GetMenuItemCount(menu), 16);
+  EXPECT_EQ(GetMenuItemID(menu, 13), 3598u);
+  EXPECT_TRUE(Grayed(menu, 3598)) << "Open Residue waits for the residue windows";
+  EXPECT_FALSE(Grayed(menu, 3599)) << "Expand Residue";
+  EXPECT_TRUE(Grayed(menu, 3600)) << "no expanded residue to contract";
+  DestroyMenu(menu);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Options > Read Journal or Custom Settings and Apply Settings.
+#include "draw/draw_settings.h"
+#include "draw/file_commands.h"
+#include "draw/menu_commands.h"
+#include "draw/settings_file.h"
+#include "draw/tests/draw_program.h"
+#include "platform/common_dialogs.h"
+#include "platform/test_agent.h"
+#include "sketch/view/window_stack.h"
+
+#include <string>
+
+namespace {
+
+class OptionsSettings : public DrawProgramTest {
+ protected:
+  void SetUp() override {
+    DrawProgramTest::SetUp();
+    VokaTestAgentEnable(true);
+    ASSERT_EQ(Start(), 1);
+    SetDefaultDrawSettings(GetDrawProgramSettings());
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    DrawProgramTest::TearDown();
+  }
+  // A settings file whose number size is 14 points.
+  std::string CustomFile() {
+    DrawSettings* r = GetDrawProgramSettings();
+    r->chem.numberSize = 14;
+    std::string path = Doc("custom.cfg");
+    EXPECT_EQ(WriteDrawSettingsFile(path.c_str(), 92), 1);
+    SetDefaultDrawSettings(r);
+    return path;
+  }
+  void Read(QELWindowRecord* window, const std::string& path) {
+    VokaAgentWhenWindow(nullptr, nullptr, [path](HWND dialog) {
+      SetDlgItemTextA(dialog, edt1, path.c_str());
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    PushSketchWindow(window);
+    DoMenuCommand(kMenuOptions, 13);
+    PopSketchWindow();
+  }
+};
+
+TEST_F(OptionsSettings, ReadingIntoAnEmptyWindowSaysTheSettingsAreActive) {
+  std::string path = CustomFile();
+  ASSERT_NE(GetDrawProgramSettings()->chem.numberSize, 14);
+  Read(Windows()[0], path);
+  EXPECT_EQ(GetDrawProgramSettings()->chem.numberSize, 14);
+  std::string said = Messages();
+  EXPECT_NE(said.find("custom.cfg are now active."), std::string::npos) << said;
+  EXPECT_EQ(said.find("Apply changes"), std::string::npos);
+}
+
+TEST_F(OptionsSettings, ReadingOverADrawingAsksWhetherToApplyIt) {
+  std::string path = CustomFile();
+  QELWindowRecord* window = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  Read(window, path);
+  EXPECT_EQ(GetDrawProgramSettings()->chem.numberSize, 14);
+  EXPECT_NE(Messages().find("Apply changes to sketch?"), std::string::npos);
+  EXPECT_STREQ(GetDrawSettingsFileName(), path.c_str());
+}
+
+}  // namespace

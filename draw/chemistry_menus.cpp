@@ -25,6 +25,7 @@
 #include "sketch/tools/edit_objects_pages.h"
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/tools/object_commands.h"
+#include "sketch/tools/template_windows.h"
 #include "sketch/view/window_stack.h"
 
 namespace {

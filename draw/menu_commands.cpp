@@ -18,6 +18,7 @@
 #include "sketch/query3d/menu3d.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/seams/view_edit_seam.h"
+#include "sketch/tools/text_tool_edit.h"
 #include "sketch/tools/object_commands.h"
 #include "sketch/tools/object_commands_menu.h"
 #include "sketch/view/grid.h"
@@ -72,7 +73,7 @@ void DoMenuCommand(int32_t group, int32_t item) {
   }
   if (d != nullptr && EndsEditing(group)) {
     // A command of these groups must not run into an open text edit.
-    EndTextEdit(group != kMenuTemplates ? 1 : 0);
+    EndTextEdit(sketch, group != kMenuTemplates ? 1 : 0);
     FinishSketchEdit();
     CloseAttachDataDialog(0, 0);
   }

@@ -10,6 +10,7 @@
 #include "draw/file_commands.h"
 #include "draw/frame_events.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "draw/sketch_windows.h"
 #include "pl/core/pl_interpreter.h"
 #include "pl/core/program_table.h"
@@ -136,7 +137,7 @@ void OpenStartFiles() {
 }
 
 void HandleQuitNotification() {
-  FreeChemInspector();
+  CloseChemInspector(GetInspectorState());
   if (g_savedPalette != 0) qelGlobalFree(g_savedPalette);
   g_savedPalette = 0;
   DisableSketchMenus();

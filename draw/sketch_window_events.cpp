@@ -14,6 +14,7 @@
 #include "draw/sketch_tool_tips.h"
 #include "draw/sketch_window_input.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_windows.h"
 #include "pl/host/startup_programs.h"
@@ -220,7 +221,7 @@ void Destroy(QELWindowRecord* window) {
   if (st.count > 0) --st.count;
   if (st.count == 0) {
     DisableSketchMenus();
-    FreeChemInspector();
+    CloseChemInspector(GetInspectorState());
   }
 }
 

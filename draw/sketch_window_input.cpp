@@ -13,6 +13,7 @@
 #include "draw/edit_commands.h"
 #include "draw/grayed_commands.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "sketch/tools/text_tool_edit.h"
 #include "draw/sketch_windows.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
@@ -231,7 +232,7 @@ void SketchWindowChar(QELWindowRecord* window, int32_t character) {
     }
   }
   BeginSketchDrawing();
-  TypeIntoSketch(d->sketch, character);
+  TypeOnCanvas(d->sketch, character);
   FinishSketchEdit();
   EndSketchDrawing();
   UnlockSketchWindowData();

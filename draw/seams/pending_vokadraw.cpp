@@ -11,9 +11,7 @@
 
 int InitDrawModules() { return 1; }
 void ShutdownDrawModules() {}
-void TemplatesMenuCommand(int32_t) {}
 
-void TypeIntoSketch(Sketch*, int32_t) {}
 void ToolKeyDown(Sketch* sketch, int32_t key) {
   if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) NudgeSelection(sketch, key);
 }
@@ -23,7 +21,6 @@ void CompactTopButtonBar(QELWindowRecord*) {}
 int32_t FindSgroupAgentPoint(int32_t, POINT*) { return 0; }
 void SetDebugNumberingMode(int32_t mode) { StubSetDebugNumberingMode(mode); }
 
-void FreeChemInspector() {}
 // The clipboard's held sketch has landed: these names forward to it.
 void RenderDelayedClipboardSketch() { FlushClipSketch(); }
 void DropDelayedClipboardSketch() { DropClipSketch(); }

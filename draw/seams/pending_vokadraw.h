@@ -20,14 +20,9 @@ void ShutdownDrawModules();
 // "vokadraw.cfg" from the Windows directory, else the program directory;
 // writes the defaults to the Windows directory when neither holds one.
 int ReadDrawConfigFile();
-// stand-in until the template windows land: the Templates menu command
-// (code 4 Customize Menu and Tools, 5 Set Template Directory, 8 Open, 9
-// and up the template pages); nothing happens.
-void TemplatesMenuCommand(int32_t code);
 
-// stand-ins until the text tool lands: typing goes nowhere; of the keys
-// only the arrows act, nudging the selection.
-void TypeIntoSketch(Sketch* sketch, int32_t character);
+// stand-in until the editing tools' key handling lands: of the keys only
+// the arrows act, nudging the selection.
 void ToolKeyDown(Sketch* sketch, int32_t key);
 
 // stand-ins until the Compare Sketch test and the debug numbering land:
@@ -41,8 +36,6 @@ void CompactTopButtonBar(QELWindowRecord* window);
 int32_t FindSgroupAgentPoint(int32_t number, POINT* out);
 void SetDebugNumberingMode(int32_t mode);
 
-// stand-in until the chemistry inspector lands: nothing is open.
-void FreeChemInspector();
 
 // The delayed clipboard sketch: FlushClipSketch and DropClipSketch of the
 // sketch clipboard. stand-ins until the inter-process services land: no

@@ -59,6 +59,13 @@ SkPoint PressPoint() {
   return SkPoint{m.x, m.y};
 }
 
+// Waits out the drag of a press the tool acts on at once.
+void LetGo() {
+  SkPoint p{};
+  while (NextDragPoint(&p)) {
+  }
+}
+
 // What one action produced: the new item (-1 none) and whether joining
 // merged it.
 struct NewItem {

@@ -42,7 +42,7 @@ constexpr int32_t kPopupCommand = QELM_POPUPNOTIFY;
 constexpr int32_t kMsgWrap = 1173, kMsgBlockSize = 1174, kMsgResidueSpacing = 1175, kMsgLineSpacing = 1176,
                   kMsgBlockSpacing = 1177;
 
-constexpr int32_t kDelimiters[] = {'-', ':', ';', '.', ',', ' ', '\t', '\r'};
+constexpr int32_t kDelimiters[] = {'-', ':', ';', '.', ',', ' ', '\t', '\n'};
 
 // The record under edit: the Settings dialog's, or the Edit Objects
 // page's own copy.

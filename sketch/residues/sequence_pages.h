@@ -13,7 +13,8 @@
 constexpr int32_t kSequenceSettingsPage = 2045;
 constexpr int32_t kSequenceObjectsPage = 2063;
 
-// The delimiter choices "-", ":", ";", ".", ",", Space, TAB, Return: the
+// The delimiter choices "-", ":", ";", ".", ",", Space, TAB and Return (a
+// line feed): the
 // character of a 0-based choice (0 for none), the choice of a character
 // (-1 for none).
 int32_t SequenceDelimiterOfChoice(int32_t choice);

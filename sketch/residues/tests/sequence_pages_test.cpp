@@ -94,7 +94,7 @@ TEST(SequenceDelimiters, ChoicesAndCharactersMatch) {
   const struct {
     int32_t choice;
     int32_t delimiter;
-  } rows[] = {{0, '-'}, {1, ':'}, {5, ' '}, {6, '\t'}, {7, '\r'}};
+  } rows[] = {{0, '-'}, {1, ':'}, {5, ' '}, {6, '\t'}, {7, '\n'}};
   for (const auto& row : rows) {
     EXPECT_EQ(SequenceDelimiterOfChoice(row.choice), row.delimiter);
     EXPECT_EQ(SequenceDelimiterChoice(row.delimiter), row.choice);

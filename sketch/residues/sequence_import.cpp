@@ -1,0 +1,96 @@
+// Choose Sequence Type and importing a sequence file.
+#include "sketch/residues/sequence_import.h"
+
+#include "core/dialogs/dialog_engine.h"
+#include "core/files/resource_strings.h"
+#include "core/framework/framework_messages.h"
+#include "core/framework/input_and_timers.h"
+#include "platform/platform.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/undo.h"
+#include "sketch/residues/sequence_files.h"
+#include "sketch/residues/sequence_types.h"
+#include "sketch/view/window_stack.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int32_t kChooseDialog = 2036;
+constexpr int32_t kTypeList = 1723;
+constexpr int32_t kFirstLengthString = 2030;  // "1 letter"
+
+int32_t g_chosen = -1;
+
+int32_t ChooseEvent(QELEvent* event) {
+  HWND dialog = event->record ? event->record->window : HWND{};
+  switch (event->message) {
+    case QELM_INITDIALOG: {
+      int32_t current = 0, list = 0;
+      size_t n = GetSequenceTypes(&current, &list).size();
+      for (size_t i = 0; i < n; ++i) {
+        char label[128];
+        SequenceTypeLabel(static_cast<int32_t>(i), label, sizeof label);
+        SendDlgItemMessageA(dialog, kTypeList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
+      }
+      EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+      return 1;
+    }
+    case WM_COMMAND: {
+      int id = LOWORD(event->wparam), code = HIWORD(event->wparam);
+      if (id == kTypeList) {
+        auto sel = static_cast<int32_t>(SendDlgItemMessageA(dialog, kTypeList, LB_GETCURSEL, 0, 0));
+        g_chosen = sel >= 0 ? sel : -1;
+        EnableWindow(GetDlgItem(dialog, IDOK), g_chosen >= 0);
+        if (code == LBN_DBLCLK && g_chosen >= 0) QELEndDialog(event->record, IDOK);
+        return 1;
+      }
+      if (id == IDOK || id == IDCANCEL) {
+        QELEndDialog(event->record, id);
+        return 1;
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void SequenceTypeLabel(int32_t i, char* out, int32_t size) {
+  if (!out || size <= 0) return;
+  out[0] = 0;
+  int32_t current = 0, list = 0;
+  std::vector<SequenceType> types = GetSequenceTypes(&current, &list);
+  if (i < 0 || i >= static_cast<int32_t>(types.size())) return;
+  const SequenceType& t = types[static_cast<size_t>(i)];
+  char length[40] = "Delimited";
+  if (t.codeLength >= 1 && t.codeLength <= 5) QELLoadString(kFirstLengthString + t.codeLength - 1, length, sizeof length);
+  std::snprintf(out, static_cast<size_t>(size), "%s (%s)", t.name, length);
+}
+
+int32_t ChooseSequenceType() {
+  g_chosen = -1;
+  int32_t answer = QELDialogBox(GetSketchWindow(), kChooseDialog, ChooseEvent);
+  return answer == IDOK ? g_chosen : -1;
+}
+
+int ImportSequenceFile(const char* path) {
+  if (!path) return 0;
+  int32_t type = ChooseSequenceType();
+  if (type < 0 || !ApplySequenceType(type)) return 0;
+  QELWaitCursor();
+  int ok = 0;
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    if (Sketch* s = d->sketch) {
+      for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+      SaveUndoSnapshot();
+      ok = ReadSequenceIntoSketch(s, path);
+    }
+    UnlockSketchWindowData();
+  }
+  ApplySequenceType(GetCurrentSequenceType());
+  QELResetCursor();
+  return ok;
+}

@@ -1,0 +1,14 @@
+// File > Import > Sequence: the user chooses the sequence type the file is
+// written in, and the file's sequence is read into the current window.
+#pragma once
+
+#include <cstdint>
+
+// The label of sequence type i as the menu and the type lists show it:
+// its name and code length ("Amino Acids (3 letter)").
+void SequenceTypeLabel(int32_t i, char* out, int32_t size);
+// Choose Sequence Type: the chosen type's index, -1 for Cancel.
+int32_t ChooseSequenceType();
+// 1 when the file was read into the current window's sketch (one undo
+// step); the menu's current type is applied again afterwards.
+int ImportSequenceFile(const char* path);

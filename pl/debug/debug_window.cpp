@@ -435,7 +435,8 @@ void RunPLDebugWindowCommand(const char* text, int echo) {
   if (text == nullptr || text[0] == '\0') return;
   w.inputEnabled = false;
   if (w.lines.empty()) w.lines.emplace_back();
-  w.lines.back() = echo ? ("> " + std::string(text)).substr(0, kLineWidth) : std::string();
+  // A typed line already stands on the current line behind its prompt.
+  if (echo) w.lines.back() = ("> " + std::string(text)).substr(0, kLineWidth);
   NewLine();
   if (PLDebugCommand(text)) {
     int result = w.active ? RunPLNested() : 0;

@@ -106,7 +106,9 @@ TEST_F(DebugWindowTest, StepButtonAndTypedCommandsDriveTheProgram) {
   Press(28674);
   EXPECT_EQ(CurrentPLProgram()->debug.line, 3);
   Type("examine n");
-  EXPECT_NE(PLDebugTranscriptText().find("'n' <out of scope>\n"), std::string::npos);
+  // The typed line stays on its line behind the prompt.
+  EXPECT_NE(PLDebugTranscriptText().find("> examine n\n'n' <out of scope>\n"), std::string::npos)
+      << PLDebugTranscriptText();
   Type("help g");
   EXPECT_NE(PLDebugTranscriptText().find("in/out/over step commands:"), std::string::npos);
   // Up recalls the last command into the input line.

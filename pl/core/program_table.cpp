@@ -119,6 +119,14 @@ bool StartProgram(int slot) {
   return true;
 }
 
+// A program file name as the loads take it: at most 520 characters, with
+// ".epl" when it has no extension.
+std::string ProgramFileName(const char* fileName) {
+  std::string name(fileName, strnlen(fileName, 520));
+  if (!HasExtension(name)) name += ".epl";
+  return name;
+}
+
 // Reads a whole program file found as LoadPLProgram finds it; the path
 // read, or empty (nothing reported).
 std::string ReadProgramFile(const std::string& normalized, std::vector<uint8_t>* bytes) {
@@ -177,8 +185,7 @@ int LoadPLProgramFromBytes(const char* programName, const uint8_t* bytes, size_t
 
 int LoadPLProgram(const char* fileName) {
   if (fileName == nullptr) return 0;
-  std::string name(fileName, strnlen(fileName, 520));
-  if (!HasExtension(name)) name += ".epl";
+  std::string name = ProgramFileName(fileName);
   if (FindPLProgram(name.c_str()) >= 0) return 1;
   if (PLProgramCount() >= kMaxPLPrograms) {
     PLReportErrorNumber(kErrTooManyPrograms, kMaxPLPrograms);
@@ -198,14 +205,12 @@ int LoadPLProgram(const char* fileName) {
 
 int LoadPLProgramHeld(const char* fileName) {
   if (fileName == nullptr) return -1;
-  std::string name(fileName, strnlen(fileName, 520));
-  if (!HasExtension(name)) name += ".epl";
+  std::string name = ProgramFileName(fileName);
   std::string normalized = PLNormalizePath(name);
   std::vector<uint8_t> bytes;
   std::string path = ReadProgramFile(normalized, &bytes);
   if (path.empty()) {
     PLReportError(kErrCannotOpen, name.c_str());
-    g_table.debugNext = false;
     return -1;
   }
   g_table.debugNext = true;

@@ -2,6 +2,8 @@
 // time-outs.
 #include "platform/serial_port.h"
 
+#include "platform/tests/pty_pair.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,29 +14,6 @@
 
 namespace {
 
-// A pseudo-terminal whose far end (the slave) is the "serial port".
-struct Pty {
-  int master = -1;
-  std::string slave;
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
-  }
-  ~Pty() {
-    if (master >= 0) close(master);
-  }
-  std::string ReadAll() {
-    std::string out;
-    char b[256];
-    int flags = fcntl(master, F_GETFL);
-    fcntl(master, F_SETFL, flags | O_NONBLOCK);
-    ssize_t n;
-    while ((n = read(master, b, sizeof b)) > 0) out.append(b, static_cast<size_t>(n));
-    fcntl(master, F_SETFL, flags);
-    return out;
-  }
-};
-
 TEST(SerialPortTest, ComNamesAreTheMachinesSerialPorts) {
   EXPECT_EQ(VokaSerialDevicePath("COM1"), "/dev/ttyS0");
   EXPECT_EQ(VokaSerialDevicePath("com12"), "/dev/ttyS11");
@@ -43,7 +22,7 @@ TEST(SerialPortTest, ComNamesAreTheMachinesSerialPorts) {
 }
 
 TEST(SerialPortTest, OpensAPtyAt9600EightNoneOne) {
-  Pty pty;
+  PtyPair pty;
   ASSERT_FALSE(pty.slave.empty());
   int32_t port = VokaOpenSerialPort(pty.slave.c_str());
   ASSERT_GT(port, 0);
@@ -74,13 +53,13 @@ TEST(SerialPortTest, RefusesWhatIsNoTerminalDevice) {
 }
 
 TEST(SerialPortTest, BytesTravelRawBothWays) {
-  Pty pty;
+  PtyPair pty;
   int32_t port = VokaOpenSerialPort(pty.slave.c_str());
   ASSERT_GT(port, 0);
   EXPECT_EQ(VokaSerialWrite(port, "a\nb\r", 4), 4);
   // Raw: the newline is not turned into CR LF by the line discipline.
-  EXPECT_EQ(pty.ReadAll(), "a\nb\r");
-  ASSERT_EQ(write(pty.master, "xy\x7f", 3), 3);
+  EXPECT_EQ(pty.Screen(), "a\nb\r");
+  ASSERT_TRUE(pty.Type("xy\x7f"));
   char b[8] = {};
   EXPECT_EQ(VokaSerialRead(port, b, 1), 1);
   EXPECT_EQ(b[0], 'x');
@@ -90,7 +69,7 @@ TEST(SerialPortTest, BytesTravelRawBothWays) {
 }
 
 TEST(SerialPortTest, AReadWithNothingWaitingEndsWhenItsTimeOutRunsOut) {
-  Pty pty;
+  PtyPair pty;
   int32_t port = VokaOpenSerialPort(pty.slave.c_str());
   ASSERT_GT(port, 0);
   VokaSerialTimeouts t;

@@ -4,35 +4,10 @@
 #include "pl/debug/tests/debug_fixture.h"
 
 #include "pl/core/vm_values.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/tests/pty_pair.h"
 
 namespace pl {
 namespace {
-
-struct Pty {
-  int master = -1;
-  std::string slave;
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
-  }
-  ~Pty() {
-    if (master >= 0) close(master);
-  }
-  void Type(const std::string& keys) { EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-  std::string Screen() {
-    std::string out;
-    char b[4096];
-    int flags = fcntl(master, F_GETFL);
-    fcntl(master, F_SETFL, flags | O_NONBLOCK);
-    ssize_t n;
-    while ((n = read(master, b, sizeof b)) > 0) out.append(b, static_cast<size_t>(n));
-    fcntl(master, F_SETFL, flags);
-    return out;
-  }
-};
 
 class TerminalTest : public DebugTest {
  protected:
@@ -45,7 +20,7 @@ class TerminalTest : public DebugTest {
     unsetenv("TMPLDBG");
   }
 
-  Pty pty_;
+  PtyPair pty_;
 };
 
 TEST_F(TerminalTest, StartUpGreetsTheTerminalAndAppliesTheLetters) {
@@ -131,7 +106,7 @@ TEST_F(TerminalTest, TheLineEditorInsertsAtTheCursorAndRecallsHistory) {
       {"q\033[C\033[Cz\r", "qz"},
   };
   for (const Case& c : cases) {
-    pty_.Type(c.keys);
+    ASSERT_TRUE(pty_.Type(c.keys));
     PLDebugReadLine(line, sizeof line);
     EXPECT_STREQ(line, c.line) << c.keys;
   }

@@ -189,3 +189,48 @@ TEST_F(VariablesTest, ScopeChangesWhichVariablesAreSeen) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+// Damaged symbol records (random letters, offsets, bounds and type numbers,
+// in records that refer to each other) give messages, never a fault, and
+// examine and deposit stay inside the program's memory.
+TEST_F(VariablesTest, DamagedSymbolRecordsNeverFault) {
+  PLProgram* p = CurrentPLProgram();
+  const std::vector<uint8_t> names = p->symbolNames;
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  const char kLetters[] = "ABCDFIPRSTUXVE";
+  const char* commands[] = {"examine i", "examine i[1..3]", "examine i.x", "examine i^", "examine i[2,1]",
+                            "deposit i := 1", "deposit i := 'abc'", "deposit i := r", "show local"};
+  for (int round = 0; round < 400; ++round) {
+    size_t records = 1 + next() % 12;
+    std::vector<uint8_t> symbols(records * 8);
+    for (size_t r = 0; r < records; ++r) {
+      uint8_t* rec = symbols.data() + r * 8;
+      for (int b = 0; b < 8; ++b) rec[b] = next();
+      rec[0] = static_cast<uint8_t>(kLetters[next() % (sizeof kLetters - 1)]);
+      if (next() % 2) rec[5] = static_cast<uint8_t>(kLetters[next() % (sizeof kLetters - 1)]);
+      if (next() % 2) rec[6] = static_cast<uint8_t>(kLetters[next() % (sizeof kLetters - 1)]);
+      if (next() % 3 == 0) rec[7] = static_cast<uint8_t>(next() % (records + 1));
+    }
+    // The first record is a variable named "i" of VARS somewhere in the frame.
+    symbols[0] = 'V';
+    symbols[1] = 0;
+    symbols[2] = 0;
+    symbols[3] = 2;
+    p->symbols = symbols;
+    p->procs[2].symbolFirst = 0;
+    p->procs[2].symbolEnd = static_cast<int32_t>(records);
+    for (const char* c : commands) PLDebugCommand(c);
+    ClearOut();
+  }
+  p->symbolNames = names;
+}
+
+}  // namespace
+}  // namespace pl

@@ -150,15 +150,16 @@ bool InitPLDebugger() {
   s.terminal = wasTerminal;
   s.port = port;
   s.started = true;
-  char config[kConfigLength + 1] = "";
+  // The configuration is at most 50 characters, from either source.
+  char buffer[200] = "";
   const char* env = getenv("TMPLDBG");
   if (env != nullptr) {
-    snprintf(config, sizeof config, "%s", env);
-  } else {
-    char buffer[200];
-    if (ReadPLDebugConfig(buffer, sizeof buffer) == 0) return true;
-    snprintf(config, sizeof config, "%s", buffer);
+    snprintf(buffer, sizeof buffer, "%s", env);
+  } else if (ReadPLDebugConfig(buffer, sizeof buffer) == 0) {
+    return true;
   }
+  char config[kConfigLength + 1] = "";
+  memcpy(config, buffer, strnlen(buffer, kConfigLength));
   size_t nameLength = strcspn(config, ":!");
   std::string name(config, nameLength);
   if (!s.terminal) s.terminal = OpenDebugPort(name.c_str()) != 0;

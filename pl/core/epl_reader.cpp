@@ -165,6 +165,10 @@ bool ReadDebugHunks(PLProgram* prog, const uint8_t* p, size_t left, const int64_
   GroupSymbolRuns(prog);
   p += sizes[2];
   prog->symbolNames.assign(p, p + sizes[3]);
+  if (!PLDebugRegisterSources(prog)) {
+    PLReportError(kErrDebugLoad, prog->name.c_str());
+    return false;
+  }
   prog->debugged = true;
   return true;
 }

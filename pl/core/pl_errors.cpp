@@ -139,6 +139,7 @@ void PLFatalError() {
     if (debugged && terminal && PLDebugFatalErrorBreak()) {
       DebMesStr("FORCED BREAK to debugger before FATAL ERROR exit\n");
       DebMesStr("NOTE: after fatal errors some debugger commands may not work properly.\n");
+      PLDebugCommandLoop();
     }
     DebMesStr("FATAL ERROR has forced EXIT from pl program - execution stopped\n");
   }

@@ -63,6 +63,8 @@ enum PLMessageId : int {
   kErrSharedTableFull = 26901,
   kErrSharedNoRoom = 26902,
   kErrTooManyPrograms = 26903,
+  kErrSourceMissing = 26904,
+  kErrDebugLoad = 26905,
   kErrXilHunk = 26906,
   kErrXilCallback = 26908,
   kErrFormatted = 28752,

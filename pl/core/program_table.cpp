@@ -80,11 +80,12 @@ int ReadIntoNewSlot(const std::string& programName, const std::string& directory
   return slot;
 }
 
-// Runs a freshly read program's main body and leaves it resting.
-void StartProgram(int slot) {
+// Makes a freshly read program current and builds its main frame; false
+// (reported, context popped) when it cannot start.
+bool PrepareProgram(int slot) {
   if (!PushPLProgramContext(slot)) {
     PLReportError(kErrLoading);
-    return;
+    return false;
   }
   bool started = false;
   try {
@@ -96,13 +97,51 @@ void StartProgram(int slot) {
   if (!started) {
     PLReportError(kErrLoading);
     PopPLProgramContext();
-    return;
+    return false;
   }
   ClearPLCallbackStop();
+  return true;
+}
+
+// Runs a freshly read program's main body and leaves it resting; false
+// when the user ended it in the debugger before it ran (slot freed).
+bool StartProgram(int slot) {
+  if (!PrepareProgram(slot)) return true;
+  if (g_vm.prog->debugged && !PLDebugOnLoad()) {
+    PopPLProgramContext();
+    FreePLProgramSlot(slot);
+    return false;
+  }
   PLSetNestedLoad(0);
   RunPL();
   SavePLRestingState();
   PopPLProgramContext();
+  return true;
+}
+
+// A program file name as the loads take it: at most 520 characters, with
+// ".epl" when it has no extension.
+std::string ProgramFileName(const char* fileName) {
+  std::string name(fileName, strnlen(fileName, 520));
+  if (!HasExtension(name)) name += ".epl";
+  return name;
+}
+
+// Reads a whole program file found as LoadPLProgram finds it; the path
+// read, or empty (nothing reported).
+std::string ReadProgramFile(const std::string& normalized, std::vector<uint8_t>* bytes) {
+  if (normalized.find('/') != std::string::npos)
+    return ReadWholeFile(normalized, bytes) ? normalized : std::string();
+  for (int code : {94, 91}) {
+    std::string path = PLGetDirStr(code) + normalized;
+    if (ReadWholeFile(path, bytes)) return path;
+  }
+  return std::string();
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t cut = path.rfind('/');
+  return cut == std::string::npos ? PLGetDirStr(91) : path.substr(0, cut + 1);
 }
 
 int LoadBytes(const std::string& programName, const std::string& directory, const uint8_t* bytes,
@@ -110,8 +149,7 @@ int LoadBytes(const std::string& programName, const std::string& directory, cons
   int slot = ReadIntoNewSlot(programName, directory, bytes, size);
   g_table.debugNext = false;
   if (slot < 0) return 0;
-  StartProgram(slot);
-  return 1;
+  return StartProgram(slot) ? 1 : 0;
 }
 
 }  // namespace
@@ -147,8 +185,7 @@ int LoadPLProgramFromBytes(const char* programName, const uint8_t* bytes, size_t
 
 int LoadPLProgram(const char* fileName) {
   if (fileName == nullptr) return 0;
-  std::string name(fileName, strnlen(fileName, 520));
-  if (!HasExtension(name)) name += ".epl";
+  std::string name = ProgramFileName(fileName);
   if (FindPLProgram(name.c_str()) >= 0) return 1;
   if (PLProgramCount() >= kMaxPLPrograms) {
     PLReportErrorNumber(kErrTooManyPrograms, kMaxPLPrograms);
@@ -157,25 +194,34 @@ int LoadPLProgram(const char* fileName) {
   }
   std::string normalized = PLNormalizePath(name);
   std::vector<uint8_t> bytes;
-  std::string path;
-  bool opened = false;
-  if (normalized.find('/') != std::string::npos) {
-    path = normalized;
-    opened = ReadWholeFile(path, &bytes);
-  } else {
-    for (int code : {94, 91}) {
-      path = PLGetDirStr(code) + normalized;
-      if ((opened = ReadWholeFile(path, &bytes))) break;
-    }
-  }
-  if (!opened) {
+  std::string path = ReadProgramFile(normalized, &bytes);
+  if (path.empty()) {
     PLReportError(kErrCannotOpen, name.c_str());
     g_table.debugNext = false;
     return 0;
   }
-  size_t cut = path.rfind('/');
-  std::string directory = cut == std::string::npos ? PLGetDirStr(91) : path.substr(0, cut + 1);
-  return LoadBytes(StripPath(normalized), directory, bytes.data(), bytes.size());
+  return LoadBytes(StripPath(normalized), DirectoryOf(path), bytes.data(), bytes.size());
+}
+
+int LoadPLProgramHeld(const char* fileName) {
+  if (fileName == nullptr) return -1;
+  std::string name = ProgramFileName(fileName);
+  std::string normalized = PLNormalizePath(name);
+  std::vector<uint8_t> bytes;
+  std::string path = ReadProgramFile(normalized, &bytes);
+  if (path.empty()) {
+    PLReportError(kErrCannotOpen, name.c_str());
+    return -1;
+  }
+  g_table.debugNext = true;
+  int slot = ReadIntoNewSlot(StripPath(normalized), DirectoryOf(path), bytes.data(), bytes.size());
+  g_table.debugNext = false;
+  if (slot < 0) return -1;
+  if (!PrepareProgram(slot)) {
+    FreePLProgramSlot(slot);
+    return -1;
+  }
+  return slot;
 }
 
 bool BaseLoadPLProgramWithRename(const char* fileName, const char* programName, bool replace,
@@ -203,7 +249,7 @@ bool BaseLoadPLProgramWithRename(const char* fileName, const char* programName, 
   if (slot < 0) return false;
   PLProgram* p = GetPLProgram(slot);
   p->disabled = disabled;
-  StartProgram(slot);
+  if (!StartProgram(slot)) return false;
   p = GetPLProgram(slot);
   if (p != nullptr) ++p->useCount;
   return true;
@@ -413,6 +459,7 @@ int SetCurrentPLProgram(int slot) {
 
 void FreePLProgramSlot(int slot) {
   if (GetPLProgram(slot) == nullptr) return;
+  if (GetPLProgram(slot)->debugged) PLDebugReleaseSources(GetPLProgram(slot));
   FreePLProgramMemory(slot);
   bool wasCurrent = g_vm.prog == GetPLProgram(slot);
   for (auto& other : g_table.programs) {

@@ -3,6 +3,8 @@
 // procedures by name and number.
 #pragma once
 
+#include "pl/core/pl_debugger.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +75,7 @@ struct PLProgram {
   std::vector<PLLineEntry> lines;
   std::vector<uint8_t> symbols;
   std::vector<uint8_t> symbolNames;
+  PLDebugRecords debug;
 };
 
 // Interpreter start-up and shut-down of the table.
@@ -99,6 +102,10 @@ void DebugAllPLLoads();
 // Loads a program from bytes already in memory (the reader used by loads,
 // the fuzz target and tests): 1 loaded and its main body run, 0 failed.
 int LoadPLProgramFromBytes(const char* programName, const uint8_t* bytes, size_t size);
+// Loads a file for debugging and starts it without running its main body:
+// it stays current (context pushed) and held before its first statement.
+// The slot, or -1 when it did not load (reported).
+int LoadPLProgramHeld(const char* fileName);
 
 int FindPLProgram(const char* name);
 void GetProcID(const char* name, int* slot, int* index);

@@ -163,11 +163,16 @@ void SetPLHaltRequest(bool flag) { g_vm.halt = flag; }
 void RunPL() {
   ++g_vm.executing;
   ++g_vm.recovery;
+  bool hold = g_vm.holdRun;
+  g_vm.holdRun = false;
+  int depth = PLDebugCallDepth() - 1;
   try {
     ExecutePL();
   } catch (const PLRunAbort&) {
     // The run ends; the registers keep the values they had at the error.
+    PLDebugSetCallDepth(depth);
   }
+  g_vm.holdRun = hold;
   --g_vm.recovery;
   if (g_vm.recovery < 0) g_vm.recovery = 0;
   EndPLExecution();
@@ -177,6 +182,9 @@ bool RunPLProcedure(int number, const std::function<void()>& prepare) {
   bool entered = false;
   ++g_vm.executing;
   ++g_vm.recovery;
+  bool hold = g_vm.holdRun;
+  g_vm.holdRun = false;
+  int depth = PLDebugCallDepth();
   try {
     if (prepare) prepare();
     int32_t ret = g_vm.pc;
@@ -185,8 +193,11 @@ bool RunPLProcedure(int number, const std::function<void()>& prepare) {
     entered = true;
     ExecutePL();
   } catch (const PLRunAbort&) {
+    PLDebugSetCallDepth(depth);
   } catch (const PLLoopEnd&) {
+    PLDebugSetCallDepth(depth);
   }
+  g_vm.holdRun = hold;
   --g_vm.recovery;
   if (g_vm.recovery < 0) g_vm.recovery = 0;
   EndPLExecution();
@@ -194,9 +205,14 @@ bool RunPLProcedure(int number, const std::function<void()>& prepare) {
 }
 
 int RunPLNested() {
+  bool hold = g_vm.holdRun;
+  g_vm.holdRun = true;
   try {
-    return ExecutePL();
+    int result = ExecutePL();
+    g_vm.holdRun = hold;
+    return result;
   } catch (const PLRunAbort&) {
+    g_vm.holdRun = hold;
     return 0;
   }
 }
@@ -226,6 +242,8 @@ bool EnterPLProcedure(int number) {
   g_vm.top += 16;
   g_vm.fp = g_vm.top;
   g_vm.pc = proc.entry;
+  PLDebugRoutineEntered(index);
+  if (g_vm.prog->debugged) PLDebugOnCall(index, g_vm.fp);
   // A leading "reserve locals" runs as part of the call.
   const std::vector<uint8_t>& code = g_vm.prog->code;
   if (proc.entry >= 0 && static_cast<size_t>(proc.entry) + 5 <= code.size() &&
@@ -268,6 +286,7 @@ void BuildPLMainFrame() {
   g_vm.level = 0;
   int index = FindPLProcIndex(p->mainProc);
   g_vm.pc = index >= 0 ? p->procs[static_cast<size_t>(index)].entry : -1;
+  if (p->debugged) PLDebugStartProgram(g_vm.fp);
 }
 
 void SavePLRestingState() {

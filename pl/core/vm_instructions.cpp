@@ -150,10 +150,11 @@ void Return(int32_t p) {
     if (M.top < 0 || M.fp < 8 || M.fp > prog->stackSize) PLStopRun(kErrStackCorrupted);
     M.level = RecomputePLLevel(M.fp);
     CompactPLMemoryTable();
+    if (prog->debugged) PLDebugOnReturn(ret, true);
     PLEndLoop();  // the run is complete
   }
   if (!M.callbackSet && ret < 0) {
-    if (prog->debugged) DebMesStr("End Program\n");
+    if (prog->debugged) PLDebugEndProgram();
     CompactPLMemoryTable();
     PLEndLoop();
   }
@@ -163,6 +164,7 @@ void Return(int32_t p) {
   if (M.top < 0 || M.top > prog->stackSize - 4 || M.fp < 8 || M.fp > prog->stackSize)
     PLStopRun(kErrStackCorrupted);
   M.level = RecomputePLLevel(M.fp);
+  if (prog->debugged) PLDebugOnReturn(ret, false);
 }
 
 void CaseJump() {
@@ -454,7 +456,7 @@ void ExecuteInstruction(int op) {
     case 81: CallIntrinsic(FetchI32()); break;
     case 87:
     case 107:
-      if (M.prog->debugged) DebMesStr("Forced breakpoint\n");
+      if (M.prog->debugged) PLDebugForcedBreak();
       break;
     case 88: {
       // The declared size of a string is at most that of a memory block.

@@ -72,6 +72,23 @@ bool CheckBeforeInstruction() {
   return true;
 }
 
+// The debugger's check of a debugged program, before an instruction (the
+// line hook first) or after one: -1 to go on, else the run's result (1 held
+// at a stop for the debugger window, 0 ended from the debugger). Without a
+// terminal only the window's own runs can be held; a stop met in any other
+// run (a callback, a load) is passed over, since nothing could resume it.
+int DebuggerCheck(bool before) {
+  bool stop = before ? PLDebugLineHook(g_vm.pc) && PLDebugShouldBreak() : PLDebugShouldBreak();
+  if (stop) {
+    if (PLTerminalDebuggerOpen()) {
+      PLDebugCommandLoop();
+    } else if (g_vm.holdRun) {
+      return 1;
+    }
+  }
+  return PLDebugTakeAbort() ? 0 : -1;
+}
+
 // The registers of the current program, kept in locals of the loop, and
 // the instructions that run on them alone. Each instruction answers false,
 // having changed nothing, when it must go out of line.
@@ -500,6 +517,11 @@ checks:
   // the whole instruction lies in the code.
   r.Save();
   if (!CheckBeforeInstruction()) return 0;
+  if (r.outOfLine && g_vm.prog->debugged) {
+    int result = DebuggerCheck(true);
+    if (result >= 0) return result;
+    if (!r.Load()) return 0;
+  }
   op = r.code[r.pc];
   ++r.executed;
   if (r.outOfLine || kOperandBytes[op] >= r.codeSize - static_cast<uint32_t>(r.pc)) goto outOfLine;
@@ -525,7 +547,12 @@ outOfLine:
   if (g_vm.halt) {
     if (g_vm.prog != nullptr && g_vm.prog->debugged) DebMesStr("Program Halted.\n");
     g_vm.halt = false;
+    PLDebugTakeAbort();
     return 0;
+  }
+  if (g_vm.prog != nullptr && g_vm.prog->debugged) {
+    int result = DebuggerCheck(false);
+    if (result >= 0) return result;
   }
   if (!r.Load()) return 0;
   goto checks;
@@ -540,6 +567,8 @@ outOfLine:
 int ExecutePL() {
   PLTakeAbortPending();
   if (g_vm.prog == nullptr) return 0;
+  // A program the user aborted from the debugger ends before it goes on.
+  if (PLDebugTakeAbort()) return 0;
   try {
     return RunInstructions();
   } catch (const PLLoopEnd&) {

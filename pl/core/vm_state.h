@@ -25,6 +25,8 @@ struct PLMachine {
   int32_t callbackFP = 0;
   int sharedPrefix = -1;  // shared variable named by instruction 62, -1 none
   bool halt = false;
+  // The run may end held at a debugger stop (the debugger window's runs).
+  bool holdRun = false;
   int executing = 0;
   int recovery = 0;
   int savedRecovery = 0;

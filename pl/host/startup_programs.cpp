@@ -4,6 +4,7 @@
 #include "pl/core/pl_file_services.h"
 #include "pl/core/pl_framework.h"
 #include "pl/core/program_table.h"
+#include "pl/debug/pl_debug.h"
 #include "pl/host/pl_menus.h"
 
 #include <sys/stat.h>
@@ -33,8 +34,12 @@ int RunPLProgramFromFileDialog(int kind) {
   if (name.empty()) return 0;
   std::string path = PLResolveFileName(name, 91);
   if (!Exists(path)) return 0;
-  if (kind == 2) DebugNextPLLoad();
+  if (kind == 2 && !PLTerminalDebuggerOpen()) {
+    StartPLSourceDebugger(path.c_str());
+    return PLDebugWindowActive() ? 1 : 0;
+  }
   if (FindPLProgram(path.c_str()) >= 0) UnloadPLProgram(path.c_str());
+  if (kind == 2) DebugNextPLLoad();
   return LoadPLProgram(path.c_str());
 }
 

@@ -148,6 +148,7 @@ proc MAIN 0 0
   voka::PutLE32(bytes.data() + 32, sizeof lines);
   bytes.insert(bytes.end(), lines, lines + sizeof lines);
   WriteBytes("dbg.epl", bytes);
+  WriteBytes("main.pls", {'\n'});  // the debugger opens the source file the program names
   DebugNextPLLoad();
   ASSERT_EQ(LoadPLProgram("dbg.epl"), 1);
   PLProgram* p = GetPLProgram(0);
@@ -273,6 +274,7 @@ symbol T 0 0 3 0 0 0 0
 symbol V 0 0 1 0 0 0 0
 symname "count"
 )");
+  WriteBytes("sym.pls", {'\n'});
   DebugNextPLLoad();
   ASSERT_EQ(LoadPLProgram("sym.epl"), 1);
   PLProgram* p = GetPLProgram(0);

@@ -162,6 +162,7 @@ size_t Count(const std::string& text, const std::string& what) {
 TEST_F(VmLoopTest, DebuggedProgramMeetsItsBreakpointOnEveryTurnOfAHotLoop) {
   WriteProgram("dbg.epl", "source \"dbg.pls\"\nstack 256\nproc MAIN 0 0\n  reserve 8\n  ret 0\n" +
                               Countdown(3, true));
+  WriteBytes("dbg.pls", {'\n'});
   DebugNextPLLoad();
   ASSERT_EQ(LoadPLProgram("dbg.epl"), 1);
   ASSERT_TRUE(GetPLProgram(FindPLProgram("dbg.epl"))->debugged);

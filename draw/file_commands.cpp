@@ -16,6 +16,8 @@
 #include "sketch/view/pl_window_table.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
+#include "draw/transfer_link.h"
+#include "draw/transfer_window.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/sketch.h"
@@ -297,7 +299,7 @@ int QueryCloseSketchWindow(int ask) {
   BeginSketchDrawing();
   FinishSketchEdit();
   if (d->transferWindow) {
-    if (IsTransferWindowClean()) EndTransferLink();
+    if (IsTransferWindowClean(d)) EndTransferLink();
   } else if (ask && d->sketch != nullptr && (d->sketch->flags & kSketchModified) != 0) {
     char shown[kFileNameMax + 1] = {};
     if (d->title[0] != '\0') {

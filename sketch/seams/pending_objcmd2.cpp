@@ -18,7 +18,6 @@ void RestyleTextObj(Sketch* sketch, int32_t item, const FontSpec* font) {
 #include "sketch/view/window_stack.h"
 
 void AttachDataToObjects(Sketch*) {}
-void RunCompareSketchDialog() {}
 void RunSettingsDialog() {}
 void ReadCustomSettingsCommand() {}
 void ApplyCurrentSettingsToSketch(Sketch*) {}
@@ -27,7 +26,7 @@ void AskScaleSettingsToMatch(double) {}
 namespace {
 PaletteConfigEntry g_palette[kPaletteConfigButtons] = {};
 bool g_paletteMade = false;
-int32_t g_inspectorUse = 7169, g_inspectorFlag = 0, g_linkMode = 0;
+int32_t g_inspectorUse = 7169, g_inspectorFlag = 0;
 
 void MakePalette() {
   if (g_paletteMade) return;
@@ -63,5 +62,3 @@ void SetInspectorConfig(int32_t use, int32_t flag) {
   g_inspectorUse = use;
   g_inspectorFlag = flag;
 }
-int32_t GetTransferLinkMode() { return g_linkMode; }
-void SetTransferLinkMode(int32_t mode) { g_linkMode = mode; }

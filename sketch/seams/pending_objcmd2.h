@@ -20,9 +20,6 @@ void RestyleTextObj(Sketch* sketch, int32_t item, const FontSpec* font);
 // work): Object > Attach Data to Objects on the selection; nothing
 // happens.
 void AttachDataToObjects(Sketch* sketch);
-// stand-in until the inter-process work lands: the Compare Sketch dialog
-// 2088; nothing is shown.
-void RunCompareSketchDialog();
 // stand-ins until the drawing program's Settings dialog lands: the
 // dialog, reading a journal or custom settings file, applying the
 // current settings to a sketch, and the question whether the settings
@@ -51,6 +48,3 @@ void ApplyPaletteConfigEntry(const PaletteConfigEntry* entry);
 // and its flag, only remembered.
 void GetInspectorConfig(int32_t* use, int32_t* flag);
 void SetInspectorConfig(int32_t use, int32_t flag);
-// stand-in until the transfer link lands: its mode, only remembered.
-int32_t GetTransferLinkMode();
-void SetTransferLinkMode(int32_t mode);

@@ -19,6 +19,8 @@
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
 #include "draw/sketch_items.h"
+#include "draw/transfer_link.h"
+#include "draw/transfer_window.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
@@ -338,7 +340,7 @@ int QueryCloseSketchWindow(int ask) {
   BeginSketchDrawing();
   FinishSketchEdit();
   if (d->transferWindow) {
-    if (IsTransferWindowClean()) EndTransferLink();
+    if (IsTransferWindowClean(d)) EndTransferLink();
   } else if (ask && d->sketch != nullptr && (d->sketch->flags & kSketchModified) != 0) {
     char shown[kFileNameMax + 1] = {};
     if (d->title[0] != '\0') {

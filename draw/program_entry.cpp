@@ -2,6 +2,7 @@
 
 #include "core/dialogs/message_boxes.h"
 #include "core/framework/input_and_timers.h"
+#include "core/dde/dde_engine.h"
 #include "core/framework/startup.h"
 #include "core/memory/global_handle.h"
 #include "core/shell/start_files.h"
@@ -12,6 +13,7 @@
 #include "draw/seams/pending_vokadraw.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "draw/sketch_windows.h"
+#include "draw/transfer_link.h"
 #include "pl/core/pl_interpreter.h"
 #include "pl/core/program_table.h"
 #include "pl/host/ct_line_buffer.h"
@@ -71,6 +73,7 @@ int InitDrawApp(const char*) {
   std::string path = ProgramPath();
   WriteOle1ServerKeys(path.c_str(), kServerClass, kServerDescription, kServerExtension);
   QELRegisterOle1Server(kServerClass);
+  QELDDERegisterExecuteCallback(DrawDDEExecuteCallback);
   SketchWindowState& st = DrawWindowState();
   InitDrawSettingsOnce();
   InstallDrawSettingsProvider();

@@ -26,8 +26,6 @@ void RenderDelayedClipboardSketch() { FlushClipSketch(); }
 void DropDelayedClipboardSketch() { DropClipSketch(); }
 int QELRegisterOle1Server(const char*) { return 1; }
 void QELOle1Shutdown() {}
-int IsTransferWindowClean() { return 1; }
-void EndTransferLink() {}
 int ReadDrawConfigFile() {
   char name[32] = {};
   QELLoadString(1086, name, sizeof name);

@@ -39,13 +39,11 @@ void SetDebugNumberingMode(int32_t mode);
 
 // The delayed clipboard sketch: FlushClipSketch and DropClipSketch of the
 // sketch clipboard. stand-ins until the inter-process services land: no
-// OLE 1 server, no transfer link.
+// OLE 1 server.
 void RenderDelayedClipboardSketch();
 void DropDelayedClipboardSketch();
 int QELRegisterOle1Server(const char* className);
 void QELOle1Shutdown();
-int IsTransferWindowClean();
-void EndTransferLink();
 
 // stand-ins until the sequence page of the Settings dialog lands: it has
 // no template yet, so its tab cannot be shown; no sketch holds sequences

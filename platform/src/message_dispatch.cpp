@@ -1,6 +1,7 @@
 // Calling window procedures: SendMessage, DispatchMessage, CallWindowProc,
 // TranslateMessage; and the registered message names.
 #include "platform/clock.h"
+#include "platform/dde.h"
 #include "window_internal.h"
 
 #include <sys/syscall.h>
@@ -24,16 +25,6 @@ struct CallDepth {
   CallDepth& operator=(const CallDepth&) = delete;
 };
 
-struct AtomNames {
-  std::mutex mutex;
-  std::vector<std::string> names;  // index i is atom 0xC000 + i
-};
-
-AtomNames& Atoms() {
-  static AtomNames* a = new AtomNames;
-  return *a;
-}
-
 LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (proc == nullptr) return DefWindowProcA(hwnd, msg, wp, lp);
   CallDepth depth;
@@ -42,24 +33,23 @@ LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-// Registered window messages and clipboard formats share one table, as
-// the names of both are atoms of one space: 0xC000 to 0xFFFF.
+// Registered window messages and clipboard formats are atoms of the
+// global table (0xC000 to 0xFFFF), so that every process of the user's
+// suite gives a name the same number: DDE and the clipboard carry the
+// numbers between processes. The table is asked each time: a test may
+// move the runtime folder, and with it the table, under a running process.
 UINT RegisteredAtom(LPCSTR name) {
   if (name == nullptr || name[0] == '\0') return 0;
-  AtomNames& a = Atoms();
-  std::lock_guard<std::mutex> lock(a.mutex);
-  for (size_t i = 0; i < a.names.size(); ++i)
-    if (strcasecmp(a.names[i].c_str(), name) == 0) return static_cast<UINT>(0xC000 + i);
-  if (a.names.size() >= 0x3FFF) return 0;
-  a.names.emplace_back(name);
-  return static_cast<UINT>(0xC000 + a.names.size() - 1);
+  ATOM atom = GlobalFindAtomA(name);
+  if (atom == 0) atom = GlobalAddAtomA(name);
+  return atom >= 0xC000 ? atom : 0;
 }
 
 bool RegisteredAtomName(UINT atom, std::string* name) {
-  AtomNames& a = Atoms();
-  std::lock_guard<std::mutex> lock(a.mutex);
-  if (atom < 0xC000 || atom - 0xC000 >= a.names.size()) return false;
-  *name = a.names[atom - 0xC000];
+  if (atom < 0xC000 || atom > 0xFFFF) return false;
+  char buffer[256] = "";
+  if (GlobalGetAtomNameA(static_cast<ATOM>(atom), buffer, sizeof buffer) == 0) return false;
+  *name = buffer;
   return true;
 }
 

@@ -11,7 +11,6 @@
 namespace {
 SkPoint g_emptyClick{0, 0};
 int g_emptyClickSet = 0;
-SkPoint g_rotationCentre{0, 0};
 }  // namespace
 
 void SetLastEmptyClickPoint(SkPoint p) {
@@ -22,12 +21,6 @@ int GetLastEmptyClickPoint(SkPoint* p) {
   if (p && g_emptyClickSet) *p = g_emptyClick;
   return g_emptyClickSet;
 }
-int g_rotationMark = 0;
-SkPoint GetRotationCentre() { return g_rotationCentre; }
-void UpdateRotationCentre(Sketch*) { g_rotationMark = 1; }
-void HideRotationCentre() { g_rotationMark = 0; }
-int StubRotationMarkShown() { return g_rotationMark; }
-void SetRotationCentre(SkPoint p) { g_rotationCentre = p; }
 void EditClearCommand(Sketch* s) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
     if (s->items[i].flags & kItemDeleted) continue;

@@ -7,17 +7,9 @@
 #include <cstdint>
 
 // stand-in until the shell's canvas state lands: the point of the last
-// press on empty space that did not drag, and the rotation centre of the
-// rotate tools, kept here.
+// press on empty space that did not drag, kept here.
 void SetLastEmptyClickPoint(SkPoint point);
 int GetLastEmptyClickPoint(SkPoint* point);
-SkPoint GetRotationCentre();
-void SetRotationCentre(SkPoint point);
-// The centre recomputed from the selection and its mark shown; the mark
-// hidden. Read-back: 1 while the mark is shown.
-void UpdateRotationCentre(Sketch* sketch);
-void HideRotationCentre();
-int StubRotationMarkShown();
 // stand-in until the shell's Edit > Clear lands: the selected items of the
 // top level are deleted.
 void EditClearCommand(Sketch* sketch);

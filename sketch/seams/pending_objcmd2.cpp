@@ -9,7 +9,6 @@
 #include "sketch/view/window_stack.h"
 
 void AttachDataToObjects(Sketch*) {}
-void RunCompareSketchDialog() {}
 void RunSettingsDialog() {}
 void ReadCustomSettingsCommand() {}
 void ApplyCurrentSettingsToSketch(Sketch*) {}
@@ -18,7 +17,6 @@ void AskScaleSettingsToMatch(double) {}
 namespace {
 PaletteConfigEntry g_palette[kPaletteConfigButtons] = {};
 bool g_paletteMade = false;
-int32_t g_linkMode = 0;
 
 void MakePalette() {
   if (g_paletteMade) return;
@@ -46,5 +44,3 @@ void ApplyPaletteConfigEntry(const PaletteConfigEntry* e) {
     }
 }
 
-int32_t GetTransferLinkMode() { return g_linkMode; }
-void SetTransferLinkMode(int32_t mode) { g_linkMode = mode; }

@@ -18,9 +18,6 @@
 // work): Object > Attach Data to Objects on the selection; nothing
 // happens.
 void AttachDataToObjects(Sketch* sketch);
-// stand-in until the inter-process work lands: the Compare Sketch dialog
-// 2088; nothing is shown.
-void RunCompareSketchDialog();
 // stand-ins until the drawing program's Settings dialog lands: the
 // dialog, reading a journal or custom settings file, applying the
 // current settings to a sketch, and the question whether the settings
@@ -45,6 +42,3 @@ int32_t GetPaletteConfig(PaletteConfigEntry* out, int32_t capacity);
 // for a template tool) and the image strip; a position without a button
 // is passed over.
 void ApplyPaletteConfigEntry(const PaletteConfigEntry* entry);
-// stand-in until the transfer link lands: its mode, only remembered.
-int32_t GetTransferLinkMode();
-void SetTransferLinkMode(int32_t mode);

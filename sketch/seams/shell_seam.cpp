@@ -21,7 +21,6 @@ namespace {
 const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0, 0, 0, 0, {"", 0, 0, -1, 0, 0x11, 0, 0, 0},
                                  198.4248, 1, 10.0, 1, 0, 1, 0x3FFF, 0, 0};
 int32_t g_showAtomMaps = 1;
-int32_t g_debugNumbering = 0;
 SkDrawSettings g_settings = kBuiltIn;
 int32_t g_notifications = 0;
 
@@ -67,8 +66,6 @@ int NotifyOle1ServerDoc(void*, int32_t) {
 }
 void SetTransferChanged(void*) {}
 int32_t* GetShowAtomMapsPtr() { return &g_showAtomMaps; }
-int32_t GetDebugNumberingMode() { return g_debugNumbering; }
-void StubSetDebugNumberingMode(int32_t mode) { g_debugNumbering = mode; }
 int BracketUpdateSuppressed() { return 0; }
 int32_t StubOleNotifyCount() { return g_notifications; }
 void StubSetDrawSettings(const SkDrawSettings* settings) {
@@ -76,9 +73,6 @@ void StubSetDrawSettings(const SkDrawSettings* settings) {
   g_stubbed = settings != nullptr;
 }
 
-void FormatItemDebugLabel(Sketch*, int32_t item, char* buffer, int32_t size) {
-  if (buffer && size > 0) std::snprintf(buffer, static_cast<size_t>(size), "%d", item);
-}
 
 namespace {
 int32_t g_pictureDraws = 0;

@@ -54,11 +54,8 @@ void SetTransferChanged(void* window);
 
 // The program-wide flag that shows atom-atom map numbers.
 int32_t* GetShowAtomMapsPtr();
-// The renderer's debug numbering mode (0 off).
-int32_t GetDebugNumberingMode();
-// The debug label of an atom, bond or S-group, cut to size - 1
-// characters (the stand-in writes the item index).
-void FormatItemDebugLabel(Sketch* sketch, int32_t item, char* buffer, int32_t size);
+// The renderer's debug numbering.
+#include "sketch/view/debug_numbering.h"
 
 // Plays a metafile picture into a rectangle, and draws an embedded OLE
 // object there (virtual units of the current target). The stand-ins frame
@@ -70,7 +67,6 @@ int32_t StubPictureDrawCount();
 int BracketUpdateSuppressed();
 
 int32_t StubOleNotifyCount();
-void StubSetDebugNumberingMode(int32_t mode);
 // Replaces the stand-in's drawing settings (tests of settings-dependent
 // behaviour); null puts the built-in ones back.
 void StubSetDrawSettings(const SkDrawSettings* settings);

@@ -20,6 +20,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/seams/pending_objcmd2.h"
+#include "sketch/tools/compare_sketch.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/align_objects.h"
 #include "sketch/tools/edit_objects_frame.h"
@@ -189,7 +190,7 @@ int DoObjectMenuCommand(Sketch* s, int32_t item) {
       SnapSelectedAtomsToGrid(s);
       break;
     case kObjCompareSketch:
-      RunCompareSketchDialog();
+      RunSketchTest(kRunCompareSketch);
       break;
     default:
       break;

@@ -5,6 +5,7 @@
 #include "sketch/model/grouping.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/pending_canvas2.h"
+#include "sketch/tools/rotation_centre.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/tools/tool_ids.h"
@@ -40,10 +41,12 @@ void Set3DRotateFlag(int on) {
   Sketch* s = d->sketch;
   if (s) DeselectAll(s);
   d->rotate3D = on;
-  if (on)
-    HideRotationCentre();
-  else
-    UpdateRotationCentre(s);
+  if (on) {
+    HideRotationCentreMarker();
+  } else {
+    SetRotationCentrePending(1);
+    PlaceRotationCentre(s);
+  }
   if (s) SketchStructureChanged(s, GetEffectiveTool());
   POINT m{};
   QELGetMousePos(&m);

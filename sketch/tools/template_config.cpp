@@ -9,6 +9,7 @@
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/seams/pending_objcmd2.h"
+#include "sketch/view/transfer_return_mode.h"
 #include "sketch/tools/template_pages.h"
 
 #include <algorithm>
@@ -170,7 +171,7 @@ bool ReadInspector(Reader* r) {
 bool ReadTransfer(Reader* r) {
   int32_t mode = 0;
   if (!r->Int16(&mode)) return false;
-  SetTransferLinkMode(mode >= 4 ? 1 : mode);
+  SetReturnMode(mode);
   return true;
 }
 
@@ -260,7 +261,7 @@ std::vector<uint8_t> BuildTemplateConfig() {
   GetInspectorConfig(&use, &flag);
   w.Int16(use);
   w.Int16(flag);
-  w.Int16(GetTransferLinkMode());
+  w.Int16(GetReturnMode());
   for (int32_t code : kDirectoryCodes) {
     char dir[kQELLongPath + 1] = {};
     QELGetDirStr(dir, code);

@@ -19,6 +19,7 @@
 #include "sketch/seams/view_edit_seam.h"
 #include "sketch/tools/palette.h"
 #include "sketch/tools/rotate_tools.h"
+#include "sketch/tools/rotation_centre.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/tool_ids.h"
@@ -107,7 +108,8 @@ void ApplyTool(int32_t tool, int32_t old) {
       if (d->rotate3D) {
         if (s) SketchStructureChanged(s, kRoundRect);
       } else {
-        UpdateRotationCentre(s);
+        SetRotationCentrePending(1);
+        PlaceRotationCentre(s);
       }
       break;
     case kText:
@@ -238,7 +240,7 @@ void ToolChangeCleanup(Sketch* s, int active, int deselect, int endText) {
   } else {
     if (endText) EndTextEdit(s, 0);
     FinishAtomLabelEdit();
-    HideRotationCentre();
+    HideRotationCentreMarker();
     if (deselect && s) DeselectAll(s);
     SetModalTool(0);
   }

@@ -68,9 +68,22 @@ struct SketchWindowData {
   // chosen for it (0 none), and the database box it is linked to.
   int32_t inspectorUse;
   int32_t baseLinked;           // non-zero while linked to a box of a database form
-  int32_t baseKind;             // 0 local database, otherwise host database
-  int32_t boxType;              // 9 molecule box, 10 reaction box
-  int32_t formMode;             // 1 Query, 2 Browse, 3 Update
+  // The transfer link's state: the partner's form topic and box item, the
+  // names shown in the title, the link kind and the form mode.
+  int32_t hotLink;              // automatic transfer (advise link), else manual
+  char transferTopic[65];
+  char transferItem[65];
+  char transferFormName[65];
+  char transferFieldLabel[65];
+  char transferModeText[65];
+  int32_t transferMode;         // 1 Query, 2 Browse, 3 Update
+  int32_t transferSentMode;     // the mode the partner sent with the link
+  int32_t transferAutoZoom;
+  int32_t transferRemote;       // 0 local database, otherwise host database
+  int32_t transferFieldType;    // 9 molecule box, 10 reaction box, 15 other
+  int32_t transferFormat;       // 0 packed sketch, 1 connection-table text
+  int32_t transferStopped;      // the user refused the last incoming transfer
+  int32_t transferAnimate;      // play the inward animation at the next paint
   // The tool palette: the table of its thirty buttons (0 none), the button
   // shown pressed, the index of the one pressed before it, the last tool
   // chosen through it, the button of the current tool (-1 after a change)

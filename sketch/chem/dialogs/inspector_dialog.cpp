@@ -575,11 +575,11 @@ void FillResultsList(InspectorState* st, QELWindowRecord* d) {
 
 int32_t GetLinkedWindowUse(const SketchWindowData* w) {
   if (!w || !w->baseLinked) return -1;
-  int32_t base = w->baseKind == 0 ? 7169 : 7173;
-  if (w->boxType == 10) base += 2;
-  else if (w->boxType != 9) return -1;
-  if (w->formMode == 1) return base;
-  if (w->formMode == 2 || w->formMode == 3) return base + 1;
+  int32_t base = w->transferRemote == 0 ? 7169 : 7173;
+  if (w->transferFieldType == 10) base += 2;
+  else if (w->transferFieldType != 9) return -1;
+  if (w->transferMode == 1) return base;
+  if (w->transferMode == 2 || w->transferMode == 3) return base + 1;
   return -1;
 }
 

@@ -71,7 +71,7 @@ void AskTransferQuestion(TransferDecision* decision, int toDatabase) {
 }
 
 int CheckSketchBeforeTransfer(SketchWindowData* w, int32_t use, int transfer) {
-  if (!w || !w->sketch || (transfer && w->formMode == 2) || use < 7169 || use > 7180) return 0;
+  if (!w || !w->sketch || (transfer && w->transferMode == 2) || use < 7169 || use > 7180) return 0;
   int toDatabase = use < 7177 ? 1 : 0;
   InspectorState* st = GetInspectorState();
   InspectorSettings* own = nullptr;

@@ -354,7 +354,7 @@ namespace {
 bool CurrentWindowInQueryForm() {
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   if (!d) return false;
-  bool query = d->baseLinked && d->formMode == 1;
+  bool query = d->baseLinked && d->transferMode == 1;
   UnlockSketchWindowData();
   return query;
 }

@@ -12,6 +12,7 @@
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/seams/pending_canvas2.h"
 #include "sketch/tools/rotate_tools.h"
+#include "sketch/tools/rotation_centre.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/tests/canvas_fixture.h"
 #include "sketch/tools/tool_choice.h"
@@ -113,7 +114,7 @@ TEST_F(Palette, LassoAndRotateChoicesSetTheirFlags) {
   EXPECT_EQ(window.data()->rotate3D, 1);
   SelectTool(window.record(), 1001, 16);
   EXPECT_EQ(window.data()->rotate3D, 0);
-  EXPECT_EQ(StubRotationMarkShown(), 1);
+  EXPECT_EQ(IsRotationCentreShown(), 1);
 }
 
 TEST_F(Palette, ThreeDRotateDeselectsAndHidesTheMark) {
@@ -122,7 +123,7 @@ TEST_F(Palette, ThreeDRotateDeselectsAndHidesTheMark) {
   SelectSketchObject(sketch(), r);
   Set3DRotateFlag(1);
   EXPECT_FALSE(sketch()->items[r].flags & kItemSelected);
-  EXPECT_EQ(StubRotationMarkShown(), 0);
+  EXPECT_EQ(IsRotationCentreShown(), 0);
   EXPECT_EQ(GetEffectiveTool(), 1004);
   // With another tool only the flag changes.
   SelectTool(window.record(), 1003, 29);

@@ -8,6 +8,7 @@
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/seams/pending_objcmd2.h"
+#include "sketch/view/transfer_return_mode.h"
 #include "sketch/tools/template_pages.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
@@ -52,7 +53,7 @@ class TemplateConfig : public ::testing::Test {
     ResetTemplateConfigReserved();
     InitSequenceTypes();
     SetInspectorConfig(7169, 0);
-    SetTransferLinkMode(0);
+    SetReturnMode(0);
   }
   void TearDown() override {
     FreeTemplatePages();
@@ -73,7 +74,7 @@ TEST_F(TemplateConfig, WrittenAndReadBackKeepsPagesSectionsAndTheReservedBytes) 
   AddTemplatePage("RINGS.SKC", "Rings", -1, &r);
   AddTemplatePage("ARROWS.SKC", "Arrows", 0, nullptr);
   SetInspectorConfig(7170, 1);
-  SetTransferLinkMode(2);
+  SetReturnMode(2);
   Bytes written = BuildTemplateConfig();
   // The reserved bytes sit after the page section; a file's own are kept.
   const size_t reserved = 16 + 2 + 2 * 95;
@@ -83,7 +84,7 @@ TEST_F(TemplateConfig, WrittenAndReadBackKeepsPagesSectionsAndTheReservedBytes) 
   FreeTemplatePages();
   InitTemplatePages();
   SetInspectorConfig(0, 0);
-  SetTransferLinkMode(0);
+  SetReturnMode(0);
   EXPECT_EQ(ParseTemplateConfig(written.data(), written.size()), kTplDirectories);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Rings", "Arrows"}));
   EXPECT_EQ(GetTemplatePage(0)->right, 300);
@@ -92,7 +93,7 @@ TEST_F(TemplateConfig, WrittenAndReadBackKeepsPagesSectionsAndTheReservedBytes) 
   GetInspectorConfig(&use, &flag);
   EXPECT_EQ(use, 7170);
   EXPECT_EQ(flag, 1);
-  EXPECT_EQ(GetTransferLinkMode(), 2);
+  EXPECT_EQ(GetReturnMode(), 2);
   Bytes again = BuildTemplateConfig();
   ASSERT_EQ(again.size(), written.size());
   for (size_t k = 0; k < again.size(); ++k) ASSERT_EQ(again[k], written[k]) << "byte " << k;
@@ -100,15 +101,15 @@ TEST_F(TemplateConfig, WrittenAndReadBackKeepsPagesSectionsAndTheReservedBytes) 
 
 TEST_F(TemplateConfig, AFlagByteOfZeroRestoresOnlyThePages) {
   AddTemplatePage("RINGS.SKC", "Rings", -1, nullptr);
-  SetTransferLinkMode(3);
+  SetReturnMode(3);
   Bytes written = BuildTemplateConfig();
   written[0] = 0;
   FreeTemplatePages();
   InitTemplatePages();
-  SetTransferLinkMode(0);
+  SetReturnMode(0);
   EXPECT_EQ(ParseTemplateConfig(written.data(), written.size()), kTplPages);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Rings"}));
-  EXPECT_EQ(GetTransferLinkMode(), 0);
+  EXPECT_EQ(GetReturnMode(), 0);
 }
 
 TEST_F(TemplateConfig, ThePaletteListGetsTheBracketButtonBackAtPosition26) {

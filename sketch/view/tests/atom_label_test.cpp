@@ -186,16 +186,17 @@ TEST(AtomLabels, DebugNumberingWritesTheAtomsLabel) {
   Sketch* s = NewSketch(4);
   int32_t n = AddAtomObj(s, {1500, 1500});
   AtomRec(s, n)->element = 7;
+  AtomRec(s, n)->number = 12;
   s->items[n].flags &= ~kItemSelected;
   ViewCanvas canvas(s, 400, 400, 1.0);
-  StubSetDebugNumberingMode(1);
+  SetDebugNumberingMode(kDebugNumberingOn);
   UpdateAtomBounds(s, n);
   canvas.Take();
   DrawAtom(s, n, kDrawNormal);
-  StubSetDebugNumberingMode(0);
+  SetDebugNumberingMode(0);
   std::map<std::string, Glyph> t = Texts(canvas.Take());
   EXPECT_EQ(t.count("N"), 1u);
-  EXPECT_EQ(t.count(std::to_string(n)), 1u);
+  EXPECT_EQ(t.count("12"), 1u) << "the atom's number";
 }
 
 TEST(AtomLabels, CrosslinkNumbersStandOverTheLabelWhileCrosslinksAreHidden) {

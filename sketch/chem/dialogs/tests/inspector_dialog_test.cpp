@@ -119,9 +119,9 @@ TEST_F(InspectorDialog, LinkedWindowIsCheckedForItsBoxWhateverWasChosen) {
   TestSketchWindow* w = Window(RGroupChain(nullptr));
   w->data()->inspectorUse = 7178;
   w->data()->baseLinked = 1;
-  w->data()->baseKind = 1;
-  w->data()->boxType = 10;
-  w->data()->formMode = 2;
+  w->data()->transferRemote = 1;
+  w->data()->transferFieldType = 10;
+  w->data()->transferMode = 2;
   ASSERT_EQ(RunChemInspector(0), 1);
   EXPECT_EQ(Target(), 7176);
   EXPECT_EQ(w->data()->inspectorUse, 7178) << "a linked window keeps its own choice";
@@ -290,9 +290,9 @@ TEST(InspectorLinkedUse, BoxAndModeGiveTheUse) {
   for (const Case& c : cases) {
     SketchWindowData d{};
     d.baseLinked = c.linked;
-    d.baseKind = c.kind;
-    d.boxType = c.box;
-    d.formMode = c.mode;
+    d.transferRemote = c.kind;
+    d.transferFieldType = c.box;
+    d.transferMode = c.mode;
     EXPECT_EQ(GetLinkedWindowUse(&d), c.use) << c.linked << c.kind << c.box << c.mode;
   }
 }

@@ -83,8 +83,8 @@ TEST_F(TransferCheck, AtomListStopsTransferAndOpensTheInspector) {
   ASSERT_TRUE(SplitFragmentsIntoMolGroups(s));
   Open(s);
   D()->baseLinked = 1;
-  D()->boxType = 9;
-  D()->formMode = 3;
+  D()->transferFieldType = 9;
+  D()->transferMode = 3;
   int32_t use = GetLinkedWindowUse(D());
   ASSERT_EQ(use, 7170);
   Answer(IDOK);
@@ -138,8 +138,8 @@ TEST_F(TransferCheck, BrowseModeAndUnknownUsesAreNeverStopped) {
   SkRec<SkAtom>(s, chain[0])->element = kElemQ;
   Open(s);
   D()->baseLinked = 1;
-  D()->boxType = 9;
-  D()->formMode = 2;
+  D()->transferFieldType = 9;
+  D()->transferMode = 2;
   EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7170, 1), 0);
   EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7168, 0), 0);
   EXPECT_EQ(CheckSketchBeforeTransfer(nullptr, 7170, 1), 0);

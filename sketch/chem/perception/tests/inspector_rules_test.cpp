@@ -136,10 +136,10 @@ TEST_F(InspectorResults, NoFormattingInAQueryForm) {
   SkHeader(sketch, chain[1] + 1)->penColor ^= 0xFF;
   TestSketchWindow window(sketch);
   window.data()->baseLinked = 1;
-  window.data()->formMode = 1;
+  window.data()->transferMode = 1;
   Check(sketch, 7174);
   EXPECT_EQ(state_.settings->masks.format, 0u);
-  window.data()->formMode = 3;
+  window.data()->transferMode = 3;
   Check(sketch, 7174);
   EXPECT_EQ(state_.settings->masks.format & 0x2u, 0x2u);
 }

@@ -1,0 +1,290 @@
+// The structure transfer link as the database program drives it: a second
+// process plays the database program over the real DDE engine, sends the
+// link requests and takes the structures back.
+#include "core/dde/dde_engine.h"
+#include "core/memory/small_alloc.h"
+#include "core/framework/window_ops.h"
+#include "draw/sketch_windows.h"
+#include "draw/tests/draw_program.h"
+#include "draw/tests/transfer_peer.h"
+#include "draw/transfer_link.h"
+#include "draw/transfer_window.h"
+#include "sketch/clipboard/clipboard_text.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/window_stack.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+bool Has(const Lines& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class TransferLink : public DrawProgramTest {
+ protected:
+  void SetUp() override {
+    DrawProgramTest::SetUp();
+    ASSERT_EQ(Start(), 1);
+    VokaSetIdleWait(10000);
+    VokaClockUseReal();
+    benzene_ = WriteBox("box1", "benzene.mol");
+    aspirin_ = WriteBox("box2", "aspirin.mol");
+    peer_ = std::make_unique<TransferPeer>(home_.path());
+    ASSERT_TRUE(peer_->Start());
+  }
+  void TearDown() override {
+    peer_.reset();
+    VokaSetIdleWait(0);
+    DrawProgramTest::TearDown();
+  }
+
+  // The box's value as the peer serves it (packed and as text); its atom
+  // count.
+  int32_t WriteBox(const std::string& item, const std::string& fixture) {
+    std::ifstream in(std::string(VOKA_TEST_SOURCE_DIR) + "/data/" + fixture, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    std::ofstream(home_.path() + "/" + item + ".mol", std::ios::binary) << text;
+    Sketch* s = ReadConnectionTableText(text);
+    EXPECT_NE(s, nullptr);
+    if (s == nullptr) return 0;
+    int32_t length = 0;
+    uint8_t* packed = PackSketchToBuffer(s, &length);
+    std::ofstream(home_.path() + "/" + item + ".sk", std::ios::binary)
+        .write(reinterpret_cast<const char*>(packed), length);
+    qelfree(packed);
+    int32_t atoms = CountAtomsInTree(s, 0, 1);
+    DisposeSketch(s);
+    return atoms;
+  }
+
+  int Link(const std::string& command) { return DrawDDEExecuteCallback("System", command.c_str()); }
+
+  static std::string Text(QELWindowRecord* w) {
+    char title[300] = {};
+    QELGetWindowTitle(w, title, sizeof title);
+    return title;
+  }
+
+  // Runs f with the window current and its record locked.
+  template <typename F>
+  static void With(QELWindowRecord* w, F f) {
+    ASSERT_NE(w, nullptr);
+    PushSketchWindow(w);
+    SketchWindowData* d = LockSketchWindowData();
+    ASSERT_NE(d, nullptr);
+    f(d);
+    UnlockSketchWindowData();
+    PopSketchWindow();
+  }
+  static int32_t Atoms(QELWindowRecord* w) {
+    int32_t n = -1;
+    With(w, [&](SketchWindowData* d) { n = d->sketch ? CountAtomsInTree(d->sketch, 0, 1) : -1; });
+    return n;
+  }
+  static void Return(QELWindowRecord* w, int32_t mode) {
+    With(w, [&](SketchWindowData* d) { UpdateAndReturnToBase(d->sketch, d->transferTopic, d->transferItem, mode); });
+  }
+  static void MarkChanged(QELWindowRecord* w) {
+    With(w, [](SketchWindowData* d) { d->sketch->flags |= kSketchModified; });
+  }
+  static bool Changed(QELWindowRecord* w) {
+    bool changed = false;
+    With(w, [&](SketchWindowData* d) { changed = (d->sketch->flags & kSketchModified) != 0; });
+    return changed;
+  }
+
+  int32_t benzene_ = 0;
+  int32_t aspirin_ = 0;
+  std::unique_ptr<TransferPeer> peer_;
+};
+
+TEST_F(TransferLink, AColdLinkFetchesTheBoxAndTheButtonSendsItBackInOrder) {
+  ASSERT_TRUE(peer_->Command("Send ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,,3,1,1"));
+  // The database program waits in its execute while the link fetches the
+  // box from it: the drawing side's state is watched, not the peer's log.
+  ASSERT_TRUE(PumpUntil([&] { return FindLinkedSketchWindow("T", "box1") != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "sent:1"); }));
+  EXPECT_EQ(peer_->Log(), (Lines{"give:SGROUPDATAFIELDS:3", "give:box1:3", "sent:1"}));
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "BOX1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Text(w), "Manual Transfer: Label, T/Form1");
+  EXPECT_EQ(Atoms(w), benzene_);
+  EXPECT_FALSE(Changed(w));
+
+  MarkChanged(w);
+  peer_->Clear();
+  Return(w, 1);
+  Lines log = peer_->Log();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0], "exec:ChangeMode T, 1");
+  EXPECT_EQ(log[1], "exec:ActivateWindow T, 1");
+  EXPECT_EQ(log[2], "exec:DoAnimation T, box1, 1");
+  EXPECT_EQ(log[3].rfind("poke:box1:3:", 0), 0u) << log[3];
+  std::string poked = peer_->Poked();
+  Sketch* back = UnpackSketchFromBuffer(poked.data(), static_cast<int32_t>(poked.size()));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(CountAtomsInTree(back, 0, 1), benzene_);
+  DisposeSketch(back);
+  EXPECT_FALSE(Changed(w)) << "delivered";
+}
+
+TEST_F(TransferLink, AHotLinkAdvisesAndTakesEveryNewValue) {
+  ASSERT_EQ(Link("hotlinktobase T,box1,Form1,Label,Update,3,0,0,9,0"), 1);
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "box1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Text(w).rfind("Automatic Transfer: ", 0), 0u) << Text(w);
+  EXPECT_FALSE(Has(peer_->Log(), "give:SGROUPDATAFIELDS:3"));
+  EXPECT_EQ(Atoms(w), benzene_);
+
+  // The box changes in the form: the advise link brings the new value.
+  std::ifstream in(home_.path() + "/box2.sk", std::ios::binary);
+  std::ofstream(home_.path() + "/box1-2.sk", std::ios::binary) << in.rdbuf();
+  ASSERT_TRUE(peer_->Command("Change box1"));
+  ASSERT_TRUE(PumpUntil([&] { return Atoms(w) == aspirin_; })) << ::testing::PrintToString(peer_->Log()) << Messages();
+
+  // A second request for the box only brings its window forward.
+  peer_->Clear();
+  const size_t windows = Windows().size();
+  EXPECT_EQ(Link("HotLinkToBase T,box1,Form1,New Label,Update,3,0,0,9,0"), 1);
+  EXPECT_EQ(Windows().size(), windows);
+  EXPECT_TRUE(peer_->Log().empty());
+  EXPECT_EQ(Text(w), "Automatic Transfer: New Label, T/Form1");
+}
+
+TEST_F(TransferLink, ReturningInBrowseModeSendsNoStructure) {
+  ASSERT_EQ(Link("ColdLinkToBase T,box1,Form1,Label,Browse,2,0,0,9,0"), 1);
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "box1");
+  // Opened in Browse mode, the window shows the remembered return mode.
+  With(w, [](SketchWindowData* d) {
+    EXPECT_EQ(d->transferMode, GetReturnMode() == 0 ? 1 : GetReturnMode());
+    EXPECT_EQ(d->transferSentMode, 2);
+  });
+  peer_->Clear();
+  MarkChanged(w);
+  Return(w, 2);
+  EXPECT_EQ(peer_->Log(), (Lines{"exec:ChangeMode T, 2", "exec:ActivateWindow T, 2"}));
+  EXPECT_TRUE(Changed(w));
+}
+
+TEST_F(TransferLink, NothingIsMarkedSentThatThePartnerRefused) {
+  ASSERT_EQ(Link("ColdLinkToBase T,lock,Form1,Label,Update,3,0,0,9,0"), 1);
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "lock");
+  MarkChanged(w);
+  // A refused mode change sends nothing and keeps the mode.
+  peer_->Clear();
+  Return(w, 9);
+  EXPECT_EQ(peer_->Log(), (Lines{"exec:ChangeMode T, 9", "exec:ActivateWindow T, 2"}));
+  With(w, [](SketchWindowData* d) { EXPECT_EQ(d->transferMode, 3); });
+  // A refused poke leaves the edits marked.
+  Return(w, 3);
+  EXPECT_TRUE(Has(peer_->Log(), "exec:DoAnimation T, lock, 1"));
+  EXPECT_TRUE(Changed(w));
+}
+
+TEST_F(TransferLink, KillLinkClosesEveryWindowOfTheTopicAndEndsTheLinkOnce) {
+  ASSERT_EQ(Link("ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,0"), 1);
+  ASSERT_EQ(Link("ColdLinkToBase T,box2,Form1,Other,Query,1,0,0,9,0"), 1);
+  const size_t before = Windows().size();
+  peer_->Clear();
+  EXPECT_EQ(Link("KillLink T"), 1);
+  EXPECT_EQ(Windows().size(), before - 2);
+  EXPECT_EQ(FindLinkedSketchWindow("T", "box1"), nullptr);
+  EXPECT_EQ(FindLinkedSketchWindow("T", "box2"), nullptr);
+  EXPECT_EQ(peer_->Log(),
+            (Lines{"exec:ChangeLinkType T, box1, 0", "exec:ChangeLinkType T, box2, 0", "exec:KillLink T"}));
+}
+
+TEST_F(TransferLink, ANewTransferOverUnsentChangesAsksAndYesKeepsTheSketch) {
+  ASSERT_EQ(Link("ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,0"), 1);
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "box1");
+  MarkChanged(w);
+  peer_->Clear();
+  // Nobody answers the question: its default, Yes, stops the transfer (and
+  // no other process's message is awaited meanwhile).
+  VokaSetIdleWait(0);
+  EXPECT_EQ(Link("ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,0"), 0);
+  VokaSetIdleWait(10000);
+  EXPECT_NE(Messages().find("A new transfer to the window \"Manual Transfer: Label, T/Form1\" is about to occur."),
+            std::string::npos)
+      << Messages();
+  EXPECT_TRUE(peer_->Log().empty());
+  EXPECT_TRUE(Changed(w));
+  With(w, [](SketchWindowData* d) { EXPECT_EQ(d->transferStopped, 1); });
+}
+
+TEST_F(TransferLink, AnErrorAnswerLeavesAnEmptySketch) {
+  ASSERT_EQ(Link("ColdLinkToBase T,nobox,Form1,Label,Query,1,0,0,9,0"), 1);
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "nobox");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Atoms(w), 0);
+}
+
+TEST_F(TransferLink, CommandsMatchByTheirBeginningAndUnknownOnesAreDeclined) {
+  EXPECT_EQ(Link("Hello"), 1);
+  EXPECT_EQ(Link("Hellothere"), 1);
+  EXPECT_EQ(Link("ACTIVATE"), 1);
+  EXPECT_EQ(Link("Goodbye"), 0);
+  EXPECT_EQ(Link(""), 0);
+  EXPECT_EQ(Link("ChangeBoxAlias T,box1,Label"), 0) << "no window is linked";
+  EXPECT_EQ(Link("ChangeFormName T,Form2"), 0);
+}
+
+// ------------------------------------------------------------ pure parts
+
+struct SplitCase {
+  const char* text;
+  int32_t count;
+  int32_t taken;
+  Lines fields;
+};
+
+TEST(TransferArgs, SplitAtCommasSkippingLeadingBlanksAndCuttingFields) {
+  const std::string long70(70, 'x');
+  const std::string args300 = std::string(250, 'a') + ",bbbbbbbbbb";
+  const SplitCase cases[] = {
+      {"T,box1,Form1", 3, 3, {"T", "box1", "Form1"}},
+      {"  T,  box1 , Form1", 3, 3, {"T", "box1 ", "Form1"}},
+      {"T,,x", 3, 3, {"T", "", "x"}},
+      {"T", 3, 1, {"T", "", ""}},
+      {"a,b,c,d", 2, 2, {"a", "b"}},
+      {"", 2, 1, {"", ""}},
+  };
+  for (const SplitCase& c : cases) {
+    char fields[10][kTransferFieldSize];
+    EXPECT_EQ(SplitDDEArgs(c.text, c.count, fields), c.taken) << c.text;
+    for (int32_t i = 0; i < c.count; ++i) EXPECT_EQ(fields[i], c.fields[static_cast<size_t>(i)]) << c.text;
+  }
+  char fields[2][kTransferFieldSize];
+  SplitDDEArgs(long70.c_str(), 1, fields);
+  EXPECT_EQ(std::string(fields[0]), std::string(64, 'x'));
+  // The text is cut at 256 characters before it is split.
+  SplitDDEArgs(args300.c_str(), 2, fields);
+  EXPECT_EQ(std::string(fields[1]), "bbbbb");
+}
+
+TEST(TransferArgs, ErrorAnswersAreNoData) {
+  struct {
+    const char* text;
+    bool valid;
+  } cases[] = {{"Please see VOKA documentation", false}, {"please see voka", false}, {"Error: no box", false},
+               {"ERROR", false}, {"Erro", true}, {"CCO", true}};
+  for (const auto& c : cases) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, std::strlen(c.text) + 1);
+    std::memcpy(GlobalLock(h), c.text, std::strlen(c.text));
+    GlobalUnlock(h);
+    EXPECT_EQ(IsTransferDataValid(h), c.valid) << c.text;
+    GlobalFree(h);
+  }
+  EXPECT_FALSE(IsTransferDataValid(0));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The Compare Sketch test: the window's sketch against a saved reference,
+// object by object, differences written to "a1.log".
+#include "sketch/tools/compare_sketch.h"
+
+#include "core/files/directories.h"
+#include "core/files/tests/temp_home.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/grouping.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/tools/tests/canvas_fixture.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/view/window_stack.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class CompareSketch : public CanvasTest {
+ protected:
+  void SetUp() override {
+    CanvasTest::SetUp();
+    for (int32_t i = 0; i < 3; ++i) atoms_[i] = AddAtomObj(sketch(), SkPoint{1000 + 200 * i, 1000 + 50 * i});
+    AddBondObj(sketch(), 1, atoms_[0], atoms_[1]);
+    AddBondObj(sketch(), 2, atoms_[1], atoms_[2]);
+    AddRectObj(sketch(), SkRect{500, 500, 900, 700});
+    // As in a window: the molecule in its group, as the file reads it back.
+    GroupSketchFragments(sketch());
+    Bounds();
+    std::remove(LogPath().c_str());
+    SetCompareTolerance(5);
+  }
+  void Bounds() {
+    BeginSketchDrawing();
+    CalcSketchBounds(sketch());
+    EndSketchDrawing();
+  }
+  std::string Save(const std::string& name) {
+    std::string path = home_.path() + "/" + name;
+    EXPECT_EQ(SaveSketchFile(sketch(), path.c_str()), 1);
+    return path;
+  }
+  static std::string LogPath() {
+    char dir[600] = "";
+    QELGetDirStr(dir, kQELDirDocument);
+    return std::string(dir) + kTestLogName;
+  }
+  std::string Log() {
+    std::ifstream in(LogPath());
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("<no log>");
+  }
+  TempHome home_;
+  int32_t atoms_[3]{};
+};
+
+TEST_F(CompareSketch, ASketchMatchesItsOwnFileAndLogsNothing) {
+  std::string reference = Save("same.skc");
+  EXPECT_EQ(CompareWithReferenceFile(reference.c_str()), 1);
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(CompareSketch, AnExtraObjectFailsWithTheCount) {
+  std::string reference = Save("more.skc");
+  DeleteObj(sketch(), First(kObjRect));
+  Bounds();
+  EXPECT_EQ(CompareWithReferenceFile(reference.c_str()), 0);
+  EXPECT_EQ(Log(), " Differ in object number 2\n") << "the molecule and the rectangle";
+}
+
+TEST_F(CompareSketch, AnAtomMovedBeyondTheToleranceFailsThere) {
+  std::string reference = Save("moved.skc");
+  // The middle atom, inside the molecule's group.
+  Sketch* level = nullptr;
+  int32_t atom = -1;
+  for (int32_t i = 0; i < sketch()->itemCount && atom < 0; ++i) {
+    Sketch* c = GetObjChildSketch(sketch(), i);
+    for (int32_t k = 0, seen = 0; c != nullptr && k < c->itemCount; ++k)
+      if (c->items[k].type == kObjAtom && seen++ == 1) {
+        level = c;
+        atom = k;
+        break;
+      }
+  }
+  ASSERT_GE(atom, 0);
+  SkRealPoint p = SkGetAtomXY(level, atom);
+  SkSetAtomXY(level, atom, SkRealPoint{p.x + 4, p.y});
+  EXPECT_EQ(CompareWithReferenceFile(reference.c_str()), 1) << "within 5 units";
+  SkSetAtomXY(level, atom, SkRealPoint{p.x + 40, p.y});
+  EXPECT_EQ(CompareWithReferenceFile(reference.c_str()), 0);
+}
+
+TEST_F(CompareSketch, AnUnreadableReferenceEndsTheTestSilently) {
+  EXPECT_EQ(CompareWithReferenceFile((home_.path() + "/none.skc").c_str()), -1);
+  EXPECT_EQ(Log(), "<no log>");
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "draw/menu_commands.h"
 #include "draw/sketch_items.h"
 #include "platform/clipboard.h"
+#include "sketch/tools/rotation_centre.h"
 #include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/geometry/transforms.h"
@@ -67,7 +68,7 @@ void SelectChemGroup(Sketch* sketch) {
     if ((sketch->items[i].flags & kItemSelected) || HoldsSelection(child)) SelectConnected(child, 1, 1);
   }
   HideReactionLabels();
-  UpdateRotationCentre(sketch);
+  PlaceRotationCentre(sketch);
 }
 
 void Toggle(int32_t id, bool on) { QELToggleMenuItem(id, on ? 1 : 0); }
@@ -98,7 +99,7 @@ void DoEditMenu(Sketch* sketch, int32_t item) {
       } else {
         SelectAllObjects(sketch);
         HideReactionLabels();
-        UpdateRotationCentre(sketch);
+        PlaceRotationCentre(sketch);
       }
       break;
     case 9:

@@ -1,4 +1,5 @@
 #include "draw/sketch_windows.h"
+#include "draw/transfer_bar.h"
 
 #include "core/dialogs/message_boxes.h"
 #include "core/framework/window_ops.h"
@@ -84,7 +85,7 @@ bool TakeForTransfer(QELWindowRecord* window, const char* partner) {
   d->transferWindow = 1;
   CopyCut(d->partnerService, partner, 64);
   d->notBasePartner = IsOtherPartner(partner) ? 1 : 0;
-  if (partner != nullptr && strcasecmp(partner, "Vesko") == 0) CompactTopButtonBar(window);
+  if (partner != nullptr && strcasecmp(partner, "Vesko") == 0) CompactTopButtonBar(d);
   LayoutTopButtonBar(window, d, 1);
   UnlockSketchWindowData();
   RegisterSketchToolTips(window);

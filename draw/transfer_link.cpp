@@ -9,7 +9,7 @@
 #include "core/strings/numbers.h"
 #include "core/strings/string_copy.h"
 #include "draw/file_commands.h"
-#include "draw/seams/pending_ipc3.h"
+#include "draw/sketch_windows.h"
 #include "draw/sketch_windows.h"
 #include "draw/transfer_window.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"

@@ -16,10 +16,7 @@ void ToolKeyDown(Sketch* sketch, int32_t key) {
   if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) NudgeSelection(sketch, key);
 }
 
-void RunSketchTest(int32_t) {}
-void CompactTopButtonBar(QELWindowRecord*) {}
 int32_t FindSgroupAgentPoint(int32_t, POINT*) { return 0; }
-void SetDebugNumberingMode(int32_t mode) { StubSetDebugNumberingMode(mode); }
 
 // The clipboard's held sketch has landed: these names forward to it.
 void RenderDelayedClipboardSketch() { FlushClipSketch(); }

@@ -25,16 +25,9 @@ int ReadDrawConfigFile();
 // the arrows act, nudging the selection.
 void ToolKeyDown(Sketch* sketch, int32_t key);
 
-// stand-ins until the Compare Sketch test and the debug numbering land:
-// the test does nothing, the mode is the renderer's stand-in.
-void RunSketchTest(int32_t dialog);
-// stand-in until the transfer-window button bar lands: the compact bar of
-// a Vesko transfer window; nothing changes.
-void CompactTopButtonBar(QELWindowRecord* window);
 // stand-in until the inter-process work lands: the test agent's look-up
 // of the screen point of S-group number n; 0, nothing found.
 int32_t FindSgroupAgentPoint(int32_t number, POINT* out);
-void SetDebugNumberingMode(int32_t mode);
 
 
 // The delayed clipboard sketch: FlushClipSketch and DropClipSketch of the

@@ -1,4 +1,5 @@
 // The cursor table and the cursor of each tool at a point.
+#include "sketch/tools/rotation_centre.h"
 #include "sketch/tools/cursors.h"
 
 #include "core/framework/input_and_timers.h"
@@ -69,12 +70,6 @@ int32_t SelectToolKind(Sketch* s, SkPoint p) {
   }
 }
 
-bool OnRotationCentre(SkPoint p) {
-  if (!StubRotationMarkShown()) return false;
-  SkPoint c = GetRotationCentre();
-  return PtInHandle(p, c.x, c.y, 2) != 0;
-}
-
 }  // namespace
 
 int LoadToolCursors() {
@@ -133,7 +128,7 @@ int32_t ToolCursorKind(Sketch* s, SkPoint p, int32_t tool) {
   if (modal == 1134) return kCursorPick3D;
   if (IsSelectTool(tool)) return s ? SelectToolKind(s, p) : kCursorFrameArrow;
   if (tool == 1001) {
-    if (OnRotationCentre(p)) return kCursorRotateCentre;
+    if (PointInRotationCentreMarker(p)) return kCursorRotateCentre;
     return Is3DRotateMode() ? kCursorRotate3D : kCursorRotate2D;
   }
   if (tool == 1002) return kCursorEraserTool;

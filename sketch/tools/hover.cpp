@@ -1,5 +1,6 @@
 // The hover mark: what deserves it, where it is drawn, and its bookkeeping
 // across windows, repaints and edits.
+#include "sketch/tools/rotation_centre.h"
 #include "sketch/tools/hover.h"
 
 #include "core/drawing/drawing_layer.h"
@@ -44,12 +45,6 @@ bool Live(Sketch* s, int32_t i) { return s && i >= 0 && i < s->itemCount && !(s-
 bool AltDown() { return GetKeyState(VK_MENU) < 0; }
 bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
-bool OnRotationCentre(SkPoint p) {
-  if (!StubRotationMarkShown()) return false;
-  SkPoint c = GetRotationCentre();
-  return PtInHandle(p, c.x, c.y, 2) != 0;
-}
-
 bool LineLike(Sketch* s, int32_t item) {
   int32_t t = s->items[item].type;
   return t == kObjLine || t == kObjRxnArrow || (t == kObjCircArc && IsArcStraight(SkRec<SkGraphicRec>(s, item)));
@@ -89,7 +84,7 @@ int ShouldHover(Sketch* s, int32_t item, int32_t handle, int32_t part, SkPoint p
   if (modal == 1132) return part == kHitCrop;
   if (modal == 1134) return 0;
   int32_t type = s->items[item].type;
-  if (tool == 1001) return !OnRotationCentre(p);
+  if (tool == 1001) return !PointInRotationCentreMarker(p);
   if ((tool >= 1013 && tool <= 1076) || (tool >= 1106 && tool <= 1108)) return type == kObjAtom || type == kObjBond;
   if (tool == 1110 || tool == 1113)
     return type == kObjAtom && SkRec<SkAtom>(s, item)->element == kResidueElement;

@@ -22,19 +22,9 @@ constexpr int32_t kReadChunk = 16384;
 constexpr int32_t kAnyFileExtension = 40;
 constexpr int32_t kPLDirectory = 94;
 
-// The bytes of a PL buffer to copy: the whole buffer when size is 0 or
-// less or not below the buffer's size.
-const uint8_t* BufferBytes(int32_t id, int32_t size, int32_t* length) {
-  uint32_t total = 0;
-  const uint8_t* bytes = PLGetPtrFromBufID(id, &total);
-  if (bytes == nullptr) return nullptr;
-  *length = size <= 0 || static_cast<uint32_t>(size) >= total ? static_cast<int32_t>(total) : size;
-  return bytes;
-}
-
 void CopyBufferToClipboard(const HostArgs& a, bool add) {
   int32_t length = 0;
-  const uint8_t* bytes = BufferBytes(a.Int(0), a.Int(1), &length);
+  const uint8_t* bytes = PLBufferBytes(a.Int(0), a.Int(1), &length);
   if (bytes == nullptr) return PLArgError(kArgErrBufferId);
   uint32_t format = PLClipboardFormat(a.Int(2));
   if (add) {
@@ -87,7 +77,7 @@ void PasteCustomData(const HostArgs& a) {
 void CopySketchWithPrivateData(const HostArgs& a) {
   Sketch* sketch = PLLockSketch(a.Int(0));
   int32_t length = 0;
-  const uint8_t* bytes = BufferBytes(a.Int(2), a.Int(3), &length);
+  const uint8_t* bytes = PLBufferBytes(a.Int(2), a.Int(3), &length);
   if (sketch == nullptr) PLArgError(kArgErrSketchId);
   if (bytes == nullptr) PLArgError(kArgErrBufferId);
   if (sketch != nullptr && bytes != nullptr)

@@ -54,14 +54,10 @@ void GetTriggerData(const HostArgs& a) {
 }
 
 void SetTriggerData(const HostArgs& a) {
-  uint32_t size = 0;
-  const uint8_t* bytes = PLGetPtrFromBufID(a.Int(0), &size);
+  int32_t n = 0;
+  const uint8_t* bytes = PLBufferBytes(a.Int(0), a.Int(1), &n);
   if (bytes == nullptr) return a.SetBool(false);
-  uint32_t n = a.Int(1) <= 0 || static_cast<uint32_t>(a.Int(1)) >= size
-                   ? size
-                   : static_cast<uint32_t>(a.Int(1));
-  a.SetBool(PLUpdateTriggerStrBufPtr(reinterpret_cast<const char*>(bytes),
-                                     static_cast<int32_t>(n)) != 0);
+  a.SetBool(PLUpdateTriggerStrBufPtr(reinterpret_cast<const char*>(bytes), n) != 0);
 }
 
 // The trigger values and the few queries without a subsystem of their own.

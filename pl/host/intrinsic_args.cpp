@@ -1,6 +1,7 @@
 // Argument errors and by-reference strings of the host intrinsics.
 #include "pl/host/intrinsic_args.h"
 
+#include "pl/core/pl_buffers.h"
 #include "pl/core/pl_errors.h"
 
 #include <cstring>
@@ -17,6 +18,14 @@ void PLArgError(int index) {
 
 int PLLastArgError() { return g_lastArgError; }
 void PLClearArgError() { g_lastArgError = -1; }
+
+const uint8_t* PLBufferBytes(int32_t id, int32_t size, int32_t* length) {
+  uint32_t total = 0;
+  const uint8_t* bytes = PLGetPtrFromBufID(id, &total);
+  if (bytes == nullptr) return nullptr;
+  *length = size <= 0 || static_cast<uint32_t>(size) >= total ? static_cast<int32_t>(total) : size;
+  return bytes;
+}
 
 void HostArgs::SetStrRef(int i, const std::string& text) const {
   char* out = StrRef(i);

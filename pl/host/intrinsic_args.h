@@ -40,6 +40,10 @@ void PLArgError(int index);
 int PLLastArgError();
 void PLClearArgError();
 
+// The first size bytes of a PL buffer: the whole buffer when size is 0 or
+// less or not below the buffer's size. Null for an id that names no buffer.
+const uint8_t* PLBufferBytes(int32_t id, int32_t size, int32_t* length);
+
 struct HostArgs : RtlArgs {
   double* RealRef(int i) const { return static_cast<double*>(r->args[i]); }
   bool Bool(int i) const { return Byte(i) != 0; }

@@ -80,11 +80,10 @@ int32_t PLFormatOfKind(int32_t kind) {
 // A movable copy of the first bytes of a PL buffer (the whole buffer when
 // length is 0 or less or not below its size); 0 for a bad id.
 HGLOBAL BufferBlock(int32_t id, int32_t length, int32_t* size) {
-  uint32_t total = 0;
-  const uint8_t* bytes = PLGetPtrFromBufID(id, &total);
+  int32_t count = 0;
+  const uint8_t* bytes = PLBufferBytes(id, length, &count);
   if (bytes == nullptr) return 0;
-  uint32_t n = length <= 0 || static_cast<uint32_t>(length) >= total ? total
-                                                                      : static_cast<uint32_t>(length);
+  uint32_t n = static_cast<uint32_t>(count);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, n > 0 ? n : 1);
   if (block == 0) return 0;
   if (n > 0) memcpy(GlobalLock(block), bytes, n);

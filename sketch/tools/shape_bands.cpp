@@ -105,16 +105,23 @@ void DrawPolySegment(SkPoint a, SkPoint b, bool first, int withHeads, const Arro
 }
 
 QELGlobalHandle ListOf(const std::vector<SkPoint>& v) {
-  QELGlobalHandle h = NewPointArray(static_cast<int32_t>(v.size()));
-  int32_t n = 0;
-  SkPoint* p = LockObjPoints(h, &n);
-  if (!p) {
-    if (h) qelGlobalFree(h);
-    return 0;
-  }
-  std::copy(v.begin(), v.end(), p);
-  QELGlobalUnlock(h);
-  return h;
+  return NewPointArrayOf(v.data(), static_cast<int32_t>(v.size()));
+}
+
+// The start of a band: cross-hair, one-pixel pen, capture and exclusive-or
+// drawing, the snap marker forgotten.
+void BeginBand() {
+  SetToolCursor(kCursorCross);
+  QELPenSize(0);
+  BeginDragTracking();
+  ForgetSnapMarker();
+}
+
+void EndBand() {
+  HideSnapMarker();
+  HideRulerCursor();
+  EndDragTracking();
+  SetToolCursor(kCursorArrow);
 }
 
 }  // namespace
@@ -144,11 +151,8 @@ int32_t ArcBandGeometry(SkPoint P, SkPoint M, SkRect* box) {
 int TrackArcRubberBand(Sketch* s, SkPoint* point, SkRect* rect, int32_t* quadrant, int32_t penStyle,
                        SkPoint* snappedPress) {
   if (!point) return 0;
-  SetToolCursor(kCursorCross);
-  QELPenSize(0);
+  BeginBand();
   QELPenStyle(static_cast<uint32_t>(penStyle));
-  BeginDragTracking();
-  ForgetSnapMarker();
   SkPoint press = *point;
   SnapEnd(s, &press, nullptr);
   SkPoint m = press;
@@ -167,11 +171,8 @@ int TrackArcRubberBand(Sketch* s, SkPoint* point, SkRect* rect, int32_t* quadran
     TrackRulerCursorPoint(m);
   }
   DrawArcBand(press, m, box, type);
-  HideRulerCursor();
   QELPenStyle(0);
-  EndDragTracking();
-  HideSnapMarker();
-  SetToolCursor(kCursorArrow);
+  EndBand();
   *point = m;
   if (snappedPress) *snappedPress = press;
   if (rect) *rect = box;
@@ -187,10 +188,7 @@ QELGlobalHandle TrackPolylineRubberBand(Sketch* s, int32_t* count, int closed, i
   POINT m{};
   QELGetMousePos(&m);
   SkPoint start{m.x, m.y};
-  SetToolCursor(kCursorCross);
-  QELPenSize(0);
-  BeginDragTracking();
-  ForgetSnapMarker();
+  BeginBand();
   SnapEnd(s, &start, &snap->ends[0]);
   snap->ends[1] = ShapeSnapEntry{nullptr, -1};
 
@@ -253,10 +251,7 @@ QELGlobalHandle TrackPolylineRubberBand(Sketch* s, int32_t* count, int closed, i
   if (closed && !isClosed && pts.size() > 1) Segment(pts.back(), pts.front());
   for (size_t k = 1; k < pts.size(); ++k) DrawPolySegment(pts[k - 1], pts[k], k == 1, withHeads, arrow);
   if (closed && pts.size() > 1) Segment(pts.back(), pts.front());
-  HideSnapMarker();
-  HideRulerCursor();
-  EndDragTracking();
-  SetToolCursor(kCursorArrow);
+  EndBand();
   if (pts.size() < 2) return 0;
   QELGlobalHandle h = ListOf(pts);
   if (h && count) *count = static_cast<int32_t>(pts.size());
@@ -276,10 +271,7 @@ QELGlobalHandle TrackSCurveRubberBand(Sketch* s) {
   POINT m{};
   QELGetMousePos(&m);
   SkPoint start{m.x, m.y};
-  SetToolCursor(kCursorCross);
-  QELPenSize(0);
-  BeginDragTracking();
-  ForgetSnapMarker();
+  BeginBand();
   SnapEnd(s, &start, nullptr);
   POINT curve[4] = {ToDrawPoint(start), ToDrawPoint(start), ToDrawPoint(start), ToDrawPoint(start)};
   bool tooShort = true;
@@ -306,10 +298,7 @@ QELGlobalHandle TrackSCurveRubberBand(Sketch* s) {
     draw();
   }
   draw();
-  HideSnapMarker();
-  HideRulerCursor();
-  EndDragTracking();
-  SetToolCursor(kCursorArrow);
+  EndBand();
   if (tooShort) return 0;
   std::vector<SkPoint> v;
   for (const POINT& q : curve) v.push_back(ToSkPoint(q));

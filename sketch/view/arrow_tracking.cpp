@@ -66,15 +66,8 @@ QELGlobalHandle SCurveList(SkPoint a, SkPoint b, const ArrowParams& p, int32_t* 
   std::vector<SkPoint> v;
   for (SkPoint q : {a, ToSkPoint(p.ctrlA), ToSkPoint(p.ctrlB), b})
     if (v.empty() || !PtInHandle(q, v.back().x, v.back().y, kVertexHandle)) v.push_back(q);
-  QELGlobalHandle h = NewPointArray(static_cast<int32_t>(v.size()));
-  int32_t n = 0;
-  SkPoint* out = LockObjPoints(h, &n);
-  if (!out) {
-    if (h) qelGlobalFree(h);
-    return 0;
-  }
-  std::copy(v.begin(), v.end(), out);
-  QELGlobalUnlock(h);
+  QELGlobalHandle h = NewPointArrayOf(v.data(), static_cast<int32_t>(v.size()));
+  if (!h) return 0;
   *count = static_cast<int32_t>(v.size());
   return h;
 }

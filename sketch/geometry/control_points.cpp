@@ -6,6 +6,7 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/geometry/point_array.h"
+#include "sketch/view/arc_editing.h"
 #include "sketch/model/sketch.h"
 
 #include <cmath>
@@ -275,9 +276,7 @@ void SetObjCtrlPoint(Sketch* s, int32_t i, int32_t n, SkPoint p) {
   } else if (t == 7) {
     if (n == 1 || n == 2) SkRec<SkGraphicRec>(s, i)->arcEnds[n - 1] = p;
   } else if (t == 24) {
-    auto* g = SkRec<SkGraphicRec>(s, i);
-    if (n >= 1 && n <= 3) g->circArc[n - 1] = p;
-    if (n == 4) g->corner = p;
+    SetCircArcCtrlPoint(s, i, n, p);
   } else if (t == 34) {
     auto* g = SkRec<SkSgroup>(s, i);
     int32_t b = (n - 1) / 2;

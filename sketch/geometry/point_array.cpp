@@ -23,3 +23,16 @@ SkPoint* LockObjPoints(QELGlobalHandle points, int32_t* count) {
   if (count) *count = n;
   return reinterpret_cast<SkPoint*>(base + 2);
 }
+
+QELGlobalHandle NewPointArrayOf(const SkPoint* points, int32_t n) {
+  QELGlobalHandle h = NewPointArray(n);
+  int32_t count = 0;
+  SkPoint* p = LockObjPoints(h, &count);
+  if (!p) {
+    if (h) qelGlobalFree(h);
+    return 0;
+  }
+  for (int32_t k = 0; k < count && points; ++k) p[k] = points[k];
+  QELGlobalUnlock(h);
+  return h;
+}

@@ -10,6 +10,7 @@
 #include "sketch/model/connected.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/geometry/display_reset.h"
+#include "sketch/view/arc_editing.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
@@ -171,17 +172,9 @@ void ScaleObj(Sketch* s, int32_t i, const SkScaleSpec& spec) {
       if (attrsText) ScaleObjFont(s, i, factor);
       break;
     }
-    case 24: {
-      auto* g = SkRec<SkGraphicRec>(s, i);
-      SkRect m = MapRect(g->geom, from, to, false);
-      bool flipX = (m.right < m.left) != (g->geom.right < g->geom.left);
-      bool flipY = (m.bottom < m.top) != (g->geom.bottom < g->geom.top);
-      g->geom = SkNormalRect(m);
-      for (auto& p : g->circArc) p = MappedBetweenRects(p, from, to);
-      g->corner = MappedBetweenRects(g->corner, from, to);
-      if (flipX != flipY) std::swap(g->circArc[0], g->circArc[1]);
+    case 24:
+      MapCircArc(s, i, from, to);
       break;
-    }
     case kObjNoStruct: {
       SkRect r;
       GetObjBounds(s, i, &r);

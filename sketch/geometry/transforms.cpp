@@ -8,6 +8,7 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/connected.h"
+#include "sketch/view/arc_editing.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -287,9 +288,16 @@ void TransformObj(Sketch* s, int32_t i, const void* spec) {
       if (!t.keepModel && (c->modelState == kModel || c->modelState == kModelRotated)) c->modelState |= 0x11;
       return;
     }
-    case kObjCircArc:
-      MoveByCentre(s, i, SkRec<SkGraphicRec>(s, i)->geom, t);
+    case kObjCircArc: {
+      // The arc moves with its circle's centre and is fitted to its circle
+      // again.
+      SkPoint c = RectCentre(SkRec<SkGraphicRec>(s, i)->geom);
+      SkPoint d = TransformIntPoint(c, t);
+      OffsetCircArc(s, i, d.x - c.x, d.y - c.y);
+      Offset(&SkHeader(s, i)->bounds, d.x - c.x, d.y - c.y);
+      MarkObjChanged(s, i);
       return;
+    }
     case kObjBond:
       return;
     case kObjAtom: {

@@ -1,5 +1,6 @@
 // The item factory.
 #include "sketch/view/default_text_font.h"
+#include "sketch/view/arc_editing.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/tools/current_attributes.h"
 #include "sketch/tools/default_atom.h"
@@ -141,6 +142,17 @@ int32_t AddCircArcObj(Sketch* s, const SkPoint points[3], const SkRect& rect) {
   if (i < 0) return -1;
   auto* g = SkRec<SkGraphicRec>(s, i);
   for (int k = 0; k < 3; ++k) g->circArc[k] = points[k];
+  return i;
+}
+
+int32_t AddCircArcObj(Sketch* s, const SkGraphicRec& record) {
+  int32_t i = AddGeomObj(s, kObjCircArc, record.geom);
+  if (i < 0) return -1;
+  auto* g = SkRec<SkGraphicRec>(s, i);
+  CopyCircArcGeometry(&record, g);
+  g->hdr.arrowWord = (g->hdr.arrowWord & ~0xFFFFu) | (record.hdr.arrowWord & 0xFFFFu);
+  g->hdr.arrowLength = record.hdr.arrowLength;
+  g->hdr.arrowWidth = record.hdr.arrowWidth;
   return i;
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct SkGraphicRec;
+
 int32_t AddObjOfTypeFlagged(Sketch* sketch, int32_t type, uint32_t flags);
 int32_t AddObjWithAttributes(Sketch* sketch, int32_t type);
 int32_t AddGeomObj(Sketch* sketch, int32_t type, const SkRect& rect);
@@ -20,6 +22,9 @@ int32_t AddArcObj(Sketch* sketch, const SkRect& rect, SkPoint p, SkPoint q, int3
 int32_t AddArcThroughObj(Sketch* sketch, const SkRect& rect, SkPoint p, SkPoint q);
 // A circular arc through three points, with its bounding rectangle.
 int32_t AddCircArcObj(Sketch* sketch, const SkPoint points[3], const SkRect& rect);
+// A circular arc from a whole arc record (rectangle, points, centre, mode
+// and straight flag; CopyCircArcGeometry) with its arrow fields.
+int32_t AddCircArcObj(Sketch* sketch, const SkGraphicRec& record);
 // An R-logic label at a point owning a table of count entries.
 int32_t AddRLogicObj(Sketch* sketch, int32_t x, int32_t y, int32_t count, QELGlobalHandle table);
 int32_t AddPolylineObj(Sketch* sketch, int closed, QELGlobalHandle points);

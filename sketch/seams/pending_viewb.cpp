@@ -6,8 +6,3 @@ int GetStructureScaling(double* factor) {
   return 0;
 }
 
-void ComputeSCurvePoints(POINT pts[4]) {
-  pts[1] = pts[0];
-  pts[2] = pts[3];
-}
-

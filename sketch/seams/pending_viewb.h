@@ -1,5 +1,5 @@
 // Stand-ins for what the sketch view's renderers call of work not built
-// yet (the structure scaling, the shape tools); each
+// yet (the structure scaling); each
 // goes when that work lands.
 #pragma once
 
@@ -12,7 +12,4 @@
 // stand-in until the sketch model's structure scaling lands
 int GetStructureScaling(double* factor);
 
-// stand-in until the shape tools land: the middle two points of an
-// S-curve from its two ends (points 0 and 3).
-void ComputeSCurvePoints(POINT points[4]);
 

@@ -67,32 +67,6 @@ namespace {
 int32_t g_finishDataEntries = 0;
 }  // namespace
 
-int TrackRubberBand(Sketch*, int32_t kind, SkPoint start, SkRect* out, int32_t) {
-  SkPoint p = start;
-  while (NextDragPoint(&p)) {
-  }
-  bool line = kind == 34 && (DragKeyState() & kDragShift);
-  if (out) *out = line ? SkRect{start.x, start.y, p.x, p.y} : SkNormalRect(SkRect{start.x, start.y, p.x, p.y});
-  int32_t dx = std::abs(p.x - start.x), dy = std::abs(p.y - start.y);
-  return line ? (dx > 1 || dy > 1) : (dx > 1 && dy > 1);
-}
-
-int32_t FindSgroupAtPoint(Sketch* s, int32_t, SkPoint p, Sketch** level) {
-  if (level) *level = nullptr;
-  for (int32_t i = s ? s->itemCount - 1 : -1; i >= 0; --i) {
-    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
-    if (Sketch* c = GetObjChildSketch(s, i)) {
-      int32_t g = FindSgroupAtPoint(c, 0, p, level);
-      if (g >= 0) return g;
-    }
-    if (s->items[i].type == kObjSgroup && FindBracketAtPoint(s, i, p) >= 0) {
-      if (level) *level = s;
-      return i;
-    }
-  }
-  return -1;
-}
-
 void FinishDataEntry(Sketch*, int32_t) { ++g_finishDataEntries; }
 void RestoreDefaultFontSpec() {}
 int32_t StubFinishDataEntryCount() { return g_finishDataEntries; }

@@ -36,14 +36,6 @@ int TrackSelectionRect(Sketch* sketch, SkPoint start);
 // Read-back of the stand-in: 1 while the sketch menus are grayed.
 int StubSketchMenusDisabled();
 
-// The bracket and data tools' services. TrackRubberBand: the modal
-// rubber-band drag from the point until the button is released; kind 34
-// (brackets) tracks a line from the point to the release point while Shift
-// is held, else a rectangle; 1 when the drag moved more than one unit
-// (a rectangle in both directions, a line in either). FindSgroupAtPoint:
-// the S-group whose brackets lie under the point, with its sketch, or -1.
-int TrackRubberBand(Sketch* sketch, int32_t kind, SkPoint point, SkRect* out, int32_t flags);
-int32_t FindSgroupAtPoint(Sketch* sketch, int32_t start, SkPoint point, Sketch** level);
 // The data tool: ends its in-place editor (the typed value becomes a data
 // S-group); gives the window back the font the tool saved.
 void FinishDataEntry(Sketch* sketch, int32_t flags);

@@ -14,8 +14,10 @@
 #include "sketch/tools/shape_rubber_band.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/rulers.h"
+#include "sketch/view/xor_text.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -23,6 +25,8 @@ namespace {
 
 constexpr int32_t kDragImageMode = 5;
 constexpr int32_t kMinimumSide = 100;
+// The dotted pen of the resize box.
+constexpr int32_t kDottedPen = 2;
 
 bool Live(Sketch* s, int32_t i) {
   return s && i >= 0 && i < s->itemCount && s->items[i].rec && !(s->items[i].flags & kItemDeleted);
@@ -59,7 +63,60 @@ int32_t FreeEdge(int32_t mouse, int32_t opposite, bool high) {
   return mouse >= opposite ? opposite - kMinimumSide : mouse;
 }
 
+bool SameRect(const SkRect& a, const SkRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// What a resize shows while it runs: the items' drag images, the dotted
+// box for several items (or one that is not box-like), and the scale
+// beside a corner that keeps the aspect ratio. Drawn twice it is gone.
+struct ResizePreview {
+  Sketch* s;
+  const std::vector<int32_t>* items;
+  SkRect old;
+  int32_t handle;
+  bool outline;
+  bool corner;
+  bool free;
+  SkRect box = old;
+  int32_t Kind() const { return (outline ? 1 : 0) + (corner ? 2 : 0) - (corner && free ? 2 : 0); }
+  void Draw() const {
+    for (int32_t i : *items) DrawObject(s, i, kDragImageMode);
+    int32_t kind = Kind();
+    if (kind == 1 || kind == 3) {
+      QELPenStyle(kDottedPen);
+      DrawRubberShape(kShapeRect, box);
+      QELPenStyle(0);
+    }
+    if (kind >= 2) {
+      char text[16];
+      FormatResizePercent(ResizePercent(old, box), text, sizeof text);
+      SkPoint at = ResizePercentPoint(box, handle);
+      DrawXorText(at.x, at.y, text, 1);
+    }
+  }
+};
+
 }  // namespace
+
+int32_t ResizePercent(const SkRect& old, const SkRect& box) {
+  int64_t oh = std::llabs(static_cast<int64_t>(old.bottom) - old.top) + 1;
+  int64_t nh = std::llabs(static_cast<int64_t>(box.bottom) - box.top) + 1;
+  double scale = static_cast<double>(std::llabs(nh * 1000 / oh)) / 1000.0 + 0.005;
+  return static_cast<int32_t>(scale * 100);
+}
+
+void FormatResizePercent(int32_t percent, char* out, size_t size) {
+  if (out && size) std::snprintf(out, size, "%3d%s", percent, "%");
+}
+
+SkPoint ResizePercentPoint(const SkRect& box, int32_t handle) {
+  bool right = (handle & kHandleRight) != 0, bottom = (handle & kHandleBottom) != 0;
+  if (right && !bottom) return {box.right, box.top - 100};
+  if (right) return {box.right + 200, box.bottom};
+  if (!bottom) return {box.left, box.top - 100};
+  return {box.left - 200, box.bottom};
+}
 
 // The box the handle's drag gives: free edges, or for a corner without
 // Shift the old aspect ratio, the mouse's side of the diagonal through the
@@ -99,9 +156,19 @@ int ResizeSelectionDrag(Sketch* s, int32_t, int32_t handle) {
   std::vector<int32_t> items = SelectedItems(s);
   if (items.empty()) return 0;
   SaveUndoSnapshot();
+  // A single line or arrow has its end dragged instead.
+  if (items.size() == 1 && (s->items[items[0]].type == kObjLine || s->items[items[0]].type == kObjRxnArrow)) {
+    DrawSelectionMarks(s, items[0]);
+    HideReactionLabels();
+    int changed = DragLineEnd(s, items[0], handle, GetHandlePoint(ItemBox(s, items[0]), handle));
+    return changed;
+  }
   SkRect old = ItemBox(s, items[0]);
+  bool boxLike = false;
   for (int32_t i : items) {
     old = Union(old, ItemBox(s, i));
+    int32_t t = s->items[i].type;
+    boxLike = t == kObjRect || t == kObjText || t == kObjDataSgroup || t == kObjLine || t == kObjRxnArrow;
     DrawSelectionMarks(s, i);
     EraseObject(s, i);
   }
@@ -109,27 +176,26 @@ int ResizeSelectionDrag(Sketch* s, int32_t, int32_t handle) {
   BeginDragTracking();
   bool moved = false;
   int kept = 0;
-  SkRect box = old;
+  bool corner = (handle & (kHandleLeft | kHandleRight)) && (handle & (kHandleTop | kHandleBottom));
+  ResizePreview preview{s, &items, old, handle, !(items.size() == 1 && boxLike), corner,
+                        (DragKeyState() & kDragShift) != 0};
   SkPoint p{};
-  for (int32_t i : items) DrawObject(s, i, kDragImageMode);
-  DrawRubberShape(kShapeRect, box);
+  preview.Draw();
   for (int moving = 1; moving;) {
     moving = NextDragPoint(&p);
     TrackRulerCursorPoint(p);
     SkRect next = ResizedBox(old, handle, p, (DragKeyState() & kDragShift) != 0, &kept);
-    if (next.left == box.left && next.top == box.top && next.right == box.right && next.bottom == box.bottom)
-      continue;
+    if (SameRect(next, preview.box)) continue;
     moved = true;
-    for (int32_t i : items) DrawObject(s, i, kDragImageMode);
-    DrawRubberShape(kShapeRect, box);
-    box = next;
+    preview.Draw();
+    preview.box = next;
+    preview.free = !kept;
     RestoreGeometryFromUndo(s, kItemSelected);
-    for (int32_t i : items) ScaleObjToRect(s, i, old, box, 0);
-    for (int32_t i : items) DrawObject(s, i, kDragImageMode);
-    DrawRubberShape(kShapeRect, box);
+    for (int32_t i : items) ScaleObjToRect(s, i, old, next, 0);
+    preview.Draw();
   }
-  for (int32_t i : items) DrawObject(s, i, kDragImageMode);
-  DrawRubberShape(kShapeRect, box);
+  preview.Draw();
+  SkRect box = preview.box;
   HideRulerCursor();
   EndDragTracking();
   if (moved) {

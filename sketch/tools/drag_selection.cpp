@@ -16,6 +16,7 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/geometry_seam.h"
 #include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/view/object_bounds.h"
@@ -191,8 +192,9 @@ int MoveGraphicsSelection(Sketch* s, SkPoint press) {
 
 int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int rotate) {
   if (!s) return 0;
+  if (rotate && !Is3DRotateMode()) return RotateSelectionDrag(s, press);
   if (rotate) {
-    // Rotation is not built yet: the press is let go unchanged.
+    // The 3D rotation is the 3D engine's: the press is let go unchanged.
     SkPoint q{};
     BeginDragTracking();
     while (NextDragPoint(&q)) {

@@ -7,6 +7,7 @@
 #include "sketch/residues/sequence_pages.h"
 #include "sketch/tools/nostruct_page.h"
 #include "sketch/tools/style_page.h"
+#include "sketch/view/arrow_page.h"
 
 namespace {
 
@@ -21,10 +22,11 @@ int32_t NoStructurePage(QELEvent* event, int32_t variant) {
 }
 int32_t BracketPage(QELEvent* event, int32_t) { return BracketPageProc(event); }
 int32_t DataPage(QELEvent* event, int32_t) { return DataPageProc(event); }
+int32_t ArrowPage(QELEvent* event, int32_t) { return ArrowPageProc(event); }
 
 // The pages built so far; the others are plugged in by their owners.
 EditObjectsPageProc g_pages[kEditObjectsPageCount] = {
-    nullptr, nullptr, nullptr,     QueryBondPageProc, FontPageEvent, nullptr,     StylePage,
+    nullptr, nullptr, nullptr,     QueryBondPageProc, FontPageEvent, ArrowPage,   StylePage,
     Page3D,  nullptr, nullptr,     NoStructurePage,   SequenceObjectPageProc, BracketPage, DataPage};
 
 constexpr int32_t kTemplates[kEditObjectsPageCount] = {2052, 2053, 2054, 2055, 2056, 2057, 2058,

@@ -44,16 +44,7 @@ std::vector<SkPoint> PointsOf(Sketch* s, int32_t i) {
 }
 
 QELGlobalHandle NewListOf(const std::vector<SkPoint>& v) {
-  QELGlobalHandle h = NewPointArray(static_cast<int32_t>(v.size()));
-  int32_t n = 0;
-  SkPoint* p = LockObjPoints(h, &n);
-  if (!p) {
-    if (h) qelGlobalFree(h);
-    return 0;
-  }
-  std::copy(v.begin(), v.end(), p);
-  QELGlobalUnlock(h);
-  return h;
+  return NewPointArrayOf(v.data(), static_cast<int32_t>(v.size()));
 }
 
 bool HasHeadAt(int32_t dir, bool atLast) { return (dir & (atLast ? kArrowAtFinish : kArrowAtStart)) != 0; }

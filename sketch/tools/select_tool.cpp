@@ -391,13 +391,22 @@ void SelectToolClick(Sketch* s, int32_t mode, int32_t, int shift, int alt, int, 
   if (usable && part == kHitControlPoint) {
     DragControlPoint(level, item, p, handle);
     moved = 1;
+  } else if (usable && part == kHitCrop) {
+    DragCropFrame(level, item, handle);
+    moved = 1;
   } else if (usable && part == kHitResize) {
     if (rotate)
       moved = MoveOrRotateSelection(s, item, level, p, 1);
     else
       moved = ResizeSelectionDrag(level, item, handle);
   } else if (move) {
-    moved = StartSelectionDrag(s, item, level, p, rotate);
+    int32_t bracket = part == kHitBody && level->items[item].type == kObjSgroup && SkGetSgroupType(level, item) >= 3
+                          ? FindBracketAtPoint(level, item, p)
+                          : -1;
+    if (bracket >= 0)
+      moved = DragSgroupBracket(level, item, bracket, p);
+    else
+      moved = StartSelectionDrag(s, item, level, p, rotate);
     if (!moved && shift) ToggleSelection(level, item);
   } else if (!(part == kHit3D || part == kHitDataValue) || alt || shift) {
     Sketch* picked = nullptr;
@@ -439,8 +448,3 @@ void EraserToolClick(Sketch* s, int32_t mode) {
   EditClearCommand(s);
 }
 
-void SelectToolDoubleClick(Sketch* s, int32_t, int32_t, int) {
-  // Opening the picked object's editor belongs to the shell's commands;
-  // the press itself changes nothing here.
-  (void)s;
-}

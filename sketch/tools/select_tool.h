@@ -12,7 +12,15 @@
 // effective tool; tool and ctrl are not used.
 void SelectToolClick(Sketch* sketch, int32_t mode, int32_t tool, int shift, int alt, int ctrl, int rotate);
 void EraserToolClick(Sketch* sketch, int32_t mode);
+// A double click on a selected object opens its editor: the residue window
+// of a residue atom (or of a group around one residue), an OLE object in
+// place, the Edit Objects dialog for anything else but a metafile.
 void SelectToolDoubleClick(Sketch* sketch, int32_t tool, int32_t mode, int shift);
+// The command the frame is sent to open the Edit Objects dialog.
+constexpr int32_t kEditObjectCommand = 1281;
+// Drags one bracket of an S-group (both ends by the pointer's offset);
+// nothing before the pointer moved a device pixel. 1 when it moved.
+int DragSgroupBracket(Sketch* sketch, int32_t sgroup, int32_t bracket, SkPoint point);
 // Narrows a molecule group to the atom or bond under the point, then moves
 // or rotates the selection; 1 when something moved.
 int StartSelectionDrag(Sketch* sketch, int32_t item, Sketch* level, SkPoint point, int rotate);

@@ -2,6 +2,7 @@
 #include "sketch/tools/shape_rubber_band.h"
 
 #include "core/drawing/drawing_layer.h"
+#include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/snapping.h"
@@ -37,9 +38,13 @@ void DrawRubberShape(int32_t kind, const SkRect& r) {
       QELFrameRoundRect(&q, (r.right - r.left) / 4, (r.bottom - r.top) / 4);
       break;
     case kShapeLine:
-    case kShapeBracket:
       QELMoveTo(r.left, r.top);
       QELLineTo(r.right, r.bottom);
+      break;
+    case kShapeBracket:
+      // A line while Shift is held (the rectangle is then the segment),
+      // else a pair of brackets around the box.
+      DrawBracketRubberBand(r, (DragKeyState() & kDragShift) ? 1 : 0);
       break;
     case kShapeEllipse:
       QELFrameOval(&q);

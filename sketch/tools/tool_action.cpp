@@ -27,8 +27,12 @@
 #include "sketch/tools/text_tool_edit.h"
 #include "sketch/tools/text_tool_press.h"
 #include "sketch/tools/tool_ids.h"
+#include "sketch/tools/shape_bands.h"
+#include "sketch/view/arc_editing.h"
+#include "sketch/view/arc_tracking.h"
+#include "sketch/view/arrow_objects.h"
 #include "sketch/view/arrow_tools.h"
-#include "sketch/view/arrowhead_table.h"
+#include "sketch/view/arrow_tracking.h"
 #include "sketch/view/object_drawing.h"
 
 namespace {
@@ -120,25 +124,101 @@ NewItem ShapeTool(Sketch* s, int32_t tool) {
   return n;
 }
 
-// A straight arrow of the tool's row: a line with the row's head style,
-// position and size.
-NewItem ArrowTool(Sketch* s, int32_t tool) {
+// A circular arc from the press point.
+NewItem CircArcTool(Sketch* s) {
+  NewItem n;
+  SkGraphicRec arc{};
+  InitArcArrowFields(&arc, nullptr, 1);
+  int32_t straight = 0;
+  SkPoint press = PressPoint(), release{};
+  SkRect r{};
+  if (!CreateCircArc(s, nullptr, &arc, press, &r, &straight, &release)) return n;
+  SaveUndoSnapshot();
+  FinishCircArcRecord(&arc, press, release, straight);
+  n.item = AddCircArcObj(s, arc);
+  n.selectAfter = true;
+  return n;
+}
+
+NewItem EllipticArcTool(Sketch* s) {
+  NewItem n;
+  SkPoint point = PressPoint(), press{};
+  SkRect box{};
+  int32_t type = 0;
+  if (!TrackArcRubberBand(s, &point, &box, &type, 0, &press)) return n;
+  SaveUndoSnapshot();
+  n.item = AddArcObj(s, box, press, point, type);
+  return n;
+}
+
+NewItem PolylineTool(Sketch* s, int closed) {
+  NewItem n;
+  int32_t count = 0;
+  ShapeSnapInfo snap{};
+  QELGlobalHandle pts = TrackPolylineRubberBand(s, &count, closed, 0, nullptr, 0, &snap);
+  if (!pts) return n;
+  SaveUndoSnapshot();
+  n.item = AddPolylineObj(s, closed, pts);
+  if (n.item < 0) {
+    qelGlobalFree(pts);
+    return n;
+  }
+  if (closed) n.selectAfter = true;
+  else n.item = JoinLineToNeighbours(s, n.item, &snap, 0, &n.merged);
+  return n;
+}
+
+NewItem SCurveTool(Sketch* s) {
+  NewItem n;
+  QELGlobalHandle pts = TrackSCurveRubberBand(s);
+  if (!pts) return n;
+  SaveUndoSnapshot();
+  n.item = AddSmoothSplineObj(s, pts);
+  if (n.item < 0) qelGlobalFree(pts);
+  return n;
+}
+
+// An arrow of the tool's row; a click on an arrow cycles its heads instead
+// (*cycled the result).
+NewItem ArrowTool(Sketch* s, int32_t tool, int* cycled) {
   NewItem n;
   n.fromArrowTool = true;
-  const ArrowToolRow* row = GetArrowToolRow(tool);
-  SkRect r{};
-  ShapeSnapInfo snap{};
-  if (!row || !TrackShapeRubberBand(s, kShapeLine, PressPoint(), &r, 0, &snap)) return n;
+  SkPoint press = PressPoint();
+  if ((*cycled = CycleArrowheadsAtPoint(s, tool, press)) != 0) {
+    LetGo();
+    return n;
+  }
+  ArrowParams params{};
+  SkGraphicRec arc{};
+  ArrowTrack t = TrackArrow(s, tool, press, &params, &arc);
+  if (!t.ok) {
+    if (t.points) qelGlobalFree(t.points);
+    return n;
+  }
   SaveUndoSnapshot();
-  n.item = AddLineObj(s, r);
-  if (n.item < 0) return n;
-  int32_t length = 0, width = 0;
-  GetArrowSizeRowSize(row->sizeRow, &length, &width);
-  SetObjArrowSize(s, n.item, length, width);
-  SetObjArrowStyle(s, n.item, row->style);
-  SetObjArrowDir(s, n.item, row->position);
-  SetObjArrowType(s, n.item, row->type);
-  if (IsJoinableLine(s, n.item)) n.item = JoinLineToNeighbours(s, n.item, &snap, 0, &n.merged);
+  switch (tool) {
+    case kArcArrowFirst:
+    case kArcArrowLast:
+      FinishCircArcRecord(&arc, press, t.release, t.straight);
+      n.item = AddCircArcObj(s, arc);
+      break;
+    case kPolylineArrow:
+      n.item = AddPolylineObj(s, 0, t.points);
+      break;
+    case kSCurveArrow:
+      n.item = AddSmoothSplineObj(s, t.points);
+      break;
+    default:
+      n.item = AddLineObj(s, t.rect);
+      break;
+  }
+  if (n.item < 0) {
+    if (t.points) qelGlobalFree(t.points);
+    return n;
+  }
+  n.selectAfter = tool >= kArcArrowFirst && tool <= kSCurveArrow;
+  ApplyArrowParams(s, n.item, params);
+  if (IsJoinableLine(s, n.item)) n.item = JoinLineToNeighbours(s, n.item, &t.snap, 0, &n.merged);
   return n;
 }
 
@@ -202,6 +282,23 @@ int DoToolAction(Sketch* s, int32_t tool, int32_t mode, int doubleClick, int shi
     case kBracketRect:
       n = ShapeTool(s, tool);
       break;
+    case kPolygon:
+      n = PolylineTool(s, 1);
+      break;
+    case kContinuousLine:
+      n = PolylineTool(s, 0);
+      break;
+    case kArc:
+    case kEllipticalArc:
+      n = EllipticArcTool(s);
+      break;
+    case kCircArc:
+    case kCircArc2:
+      n = CircArcTool(s);
+      break;
+    case kSCurve:
+      n = SCurveTool(s);
+      break;
     case kMapAtoms:
     case kUnmapAtoms:
       AtomMapToolClick(s, tool);
@@ -221,7 +318,9 @@ int DoToolAction(Sketch* s, int32_t tool, int32_t mode, int doubleClick, int shi
       break;
     default:
       if (IsArrowTool(tool)) {
-        n = ArrowTool(s, tool);
+        int cycled = 0;
+        n = ArrowTool(s, tool, &cycled);
+        if (cycled) return cycled;
         break;
       }
       DoChemToolAction(s, tool, shift, ctrl, doubleClick);

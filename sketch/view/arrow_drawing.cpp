@@ -14,6 +14,8 @@
 #include "sketch/model/shape_accessors.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/pending_viewb.h"
+#include "sketch/tools/shape_bands.h"
+#include "sketch/view/arrow_objects.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/view/drawing_points.h"
@@ -89,7 +91,7 @@ int ComputeArrowControlPoints(POINT a, POINT* b, ArrowParams* p, int snap) {
   int snapped = 0;
   if (snap) {
     SkPoint e{b->x, b->y};
-    SnapAngleSteps({a.x, a.y}, &e, 15.0, 0.0);
+    ConstrainArrowDirection(SkPoint{a.x, a.y}, &e);
     *b = POINT{e.x, e.y};
     int32_t want = GetDefaultArrowLength();
     int32_t d = PointDistance(a, *b);

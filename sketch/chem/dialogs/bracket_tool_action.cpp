@@ -17,10 +17,10 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/residues/selection_gather.h"
 #include "sketch/seams/tools_seam.h"
+#include "sketch/tools/shape_rubber_band.h"
 
 namespace {
 
-constexpr int32_t kRubberBandBrackets = 34;
 
 QELWindowRecord* Dialog() {
   BracketDialogState* st = GetBracketDialogState();
@@ -79,7 +79,7 @@ int32_t Drag(Sketch* s, SkPoint p, int shift, const SkRect* given) {
   if (given) {
     r = *given;
   } else {
-    if (!TrackRubberBand(s, kRubberBandBrackets, p, &r, 0)) return -1;
+    if (!TrackShapeRubberBandSimple(s, kShapeBracket, p, &r, 0)) return -1;
     if (!shift && (r.right - r.left <= QELXSize(1) || r.bottom - r.top <= QELYSize(1))) return -1;
   }
   BracketEdit* e = GetPendingBracketEdit();

@@ -88,6 +88,28 @@ void AgentMouse::PressAndDrag(SkPoint press, const std::vector<SkPoint>& points,
   Post(points, keys);
 }
 
+void AgentMouse::PressAndClick(SkPoint press, const std::vector<SkPoint>& clicks, bool doubleClick) {
+  PressAndDrag(press, {press});
+  HWND w = window();
+  SetCapture(w);
+  for (size_t i = 0; i < clicks.size(); ++i) {
+    POINT c = Client(clicks[i]);
+    VokaAgentMouseMove(w, c.x, c.y);
+    VokaAgentMouseDown(w, c.x, c.y, VOKA_BUTTON_LEFT);
+    VokaAgentMouseUp(w, c.x, c.y, VOKA_BUTTON_LEFT);
+    if (doubleClick && i + 1 == clicks.size()) {
+      // The second press counts as a double click while the window's
+      // class asks for them.
+      DWORD style = GetClassLongA(w, GCL_STYLE);
+      SetClassLongA(w, GCL_STYLE, static_cast<LONG>(style | CS_DBLCLKS));
+      VokaAgentMouseDown(w, c.x, c.y, VOKA_BUTTON_LEFT);
+      VokaAgentMouseUp(w, c.x, c.y, VOKA_BUTTON_LEFT);
+      SetClassLongA(w, GCL_STYLE, static_cast<LONG>(style));
+    }
+  }
+  ReleaseCapture();
+}
+
 void AgentMouse::Drain() {
   SetKeys(0);
   MSG m;

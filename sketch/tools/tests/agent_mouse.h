@@ -25,6 +25,10 @@ class AgentMouse {
   // The press the window's event loop takes (so that the tools read its
   // position), then the drag.
   void PressAndDrag(SkPoint press, const std::vector<SkPoint>& points, const std::vector<uint32_t>& keys = {});
+  // The press, its release where it was, then a click at each point (the
+  // pointer moving there first); with doubleClick the last click is a
+  // double click. The click-by-click bands read this.
+  void PressAndClick(SkPoint press, const std::vector<SkPoint>& clicks, bool doubleClick);
   // Takes whatever input is left in the queue and lets the keys go.
   void Drain();
   // The current sketch window, made the front window; else the front

@@ -172,7 +172,9 @@ TEST_F(BracketTool, ADragMakesAPendingSruAndApplyCommitsItWithStarAtoms) {
 }
 
 TEST_F(BracketTool, AGestureSmallerThanACharacterFallsThroughToClicks) {
-  EXPECT_EQ(Drag({120, -300}, {600, -297}), -1);
+  // Inside the window: beyond its edge the band scrolls and takes the
+  // point to the edge.
+  EXPECT_EQ(Drag({120, 300}, {600, 303}), -1);
   EXPECT_EQ(CountSgroups(S()), 0);
   EXPECT_EQ(GetBracketDialogState(), nullptr);
   // A click on a bond puts a bracket across it and opens the dialog.

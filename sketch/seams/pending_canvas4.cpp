@@ -1,0 +1,17 @@
+// Stand-ins for the double click's editors (see the header).
+#include "sketch/seams/pending_canvas4.h"
+
+namespace {
+Canvas4StandInCalls g_calls{0, -1, 0};
+}  // namespace
+
+int OpenResidueWindow(Sketch*, int32_t residueAtom) {
+  ++g_calls.residueWindows;
+  g_calls.lastResidueAtom = residueAtom;
+  return 1;
+}
+
+void ActivateOleObject(QELWindowRecord*, QELGlobalHandle, const RECT*) { ++g_calls.oleActivations; }
+
+Canvas4StandInCalls StubCanvas4Calls() { return g_calls; }
+void StubResetCanvas4Calls() { g_calls = Canvas4StandInCalls{0, -1, 0}; }

@@ -1,0 +1,108 @@
+// Rotating the selection about the rotation centre with the 2D Rotate
+// tool: the moving set is restored from the undo snapshot and turned anew
+// on each step, so that rounding never accumulates.
+#include "sketch/tools/drag_selection.h"
+
+#include "sketch/geometry/transforms.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/undo.h"
+#include "sketch/reactions/reaction_components.h"
+#include "sketch/seams/pending_canvas2.h"
+#include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/selection_handles.h"
+#include "sketch/tools/snapping.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/view/object_drawing.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kMoving = kItemScratch8;
+constexpr int32_t kOutlineMode = 13;
+
+bool Live(Sketch* s, int32_t i) {
+  return s && i >= 0 && i < s->itemCount && s->items[i].rec && !(s->items[i].flags & kItemDeleted);
+}
+
+void DrawSet(Sketch* s, int32_t mode) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (s->items[i].flags & kMoving)
+      DrawObject(s, i, mode);
+    else if (Sketch* c = GetObjChildSketch(s, i))
+      DrawSet(c, mode);
+  }
+}
+
+void MarkSetChanged(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (s->items[i].flags & kMoving) MarkObjChanged(s, i);
+    if (Sketch* c = GetObjChildSketch(s, i)) MarkSetChanged(c);
+  }
+}
+
+double Distance(SkPoint a, SkPoint b) {
+  return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
+}
+
+// The set turned about the centre from the start direction to the point's;
+// scaled by the distances' ratio with scale, else at the start's distance.
+void Turn(Sketch* s, SkPoint centre, SkPoint start, SkPoint p, bool scale, bool final) {
+  RestoreGeometryFromUndo(s, kMoving);
+  if (scale) {
+    RotateScaleSketchObjs(s, centre, start, p, final ? 0 : 1, 1);
+    return;
+  }
+  double r = Distance(centre, start), d = Distance(centre, p);
+  SkRealPoint q{static_cast<double>(p.x), static_cast<double>(p.y)};
+  if (d > 0) q = {centre.x + (p.x - centre.x) * r / d, centre.y + (p.y - centre.y) * r / d};
+  RotateSketchObjsD(s, {static_cast<double>(centre.x), static_cast<double>(centre.y)},
+                    {static_cast<double>(start.x), static_cast<double>(start.y)}, q, final ? 0 : 1);
+}
+
+}  // namespace
+
+int RotateSelectionDrag(Sketch* s, SkPoint press) {
+  if (!s) return 0;
+  SkPoint centre = GetRotationCentre();
+  BeginDragTracking();
+  ForgetSnapMarker();
+  SkPoint start = press, last = press, p = press;
+  bool started = false;
+  bool scaled = false;
+  for (int moving = 1; moving;) {
+    moving = NextDragPoint(&p);
+    if (!started) {
+      if (PtInHandle(p, press.x, press.y, 1)) continue;
+      // A press on the centre gives no direction to turn from.
+      if (Distance(centre, start) < 1) continue;
+      started = true;
+      SaveUndoSnapshot();
+      HideReactionLabels();
+      BuildMovingSet(s);
+      MarkSetChanged(s);
+      DrawSet(s, kOutlineMode);
+    }
+    if (IsConstraintActive()) ConstrainPointAtLength(centre, &p, Distance(centre, p));
+    if (p.x == last.x && p.y == last.y) continue;
+    DrawSet(s, kOutlineMode);
+    scaled = (DragKeyState() & kDragCtrl) != 0;
+    Turn(s, centre, start, p, scaled, false);
+    DrawSet(s, kOutlineMode);
+    last = p;
+  }
+  ShowDragHandle(nullptr);
+  if (started) DrawSet(s, kOutlineMode);
+  EndDragTracking();
+  if (!started) return 0;
+  if (last.x != start.x || last.y != start.y) Turn(s, centre, start, last, scaled, true);
+  MarkSetChanged(s);
+  CalcMarkedBounds(s, kItemChanged);
+  ClearMovingSet(s);
+  HideSnapMarker();
+  return 1;
+}

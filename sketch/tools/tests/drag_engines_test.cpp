@@ -1,0 +1,137 @@
+// The drag engines behind the select and rotate tools: a single line's end
+// dragged and joined, the crop frame within its item, the scale a resize
+// shows, and the 2D rotation about the rotation centre.
+#include "sketch/tools/drag_selection.h"
+
+#include "core/drawing/drawing_layer.h"
+#include "sketch/geometry/control_points.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/seams/pending_canvas2.h"
+#include "sketch/tools/hit_testing.h"
+#include "sketch/tools/select_state.h"
+#include "sketch/tools/tests/canvas_fixture.h"
+#include "sketch/tools/tool_action.h"
+#include "sketch/view/object_bounds.h"
+
+#include <cstring>
+
+namespace {
+
+class DragEngines : public CanvasTest {
+ protected:
+  void Press(int32_t tool, SkPoint at, const std::vector<SkPoint>& track, uint32_t keys = 0) {
+    window.data()->toolId = tool;
+    mouse.PressAndDrag(at, track, std::vector<uint32_t>(track.size(), keys));
+    DoToolAction(sketch(), tool, tool, 0, 0, 0, 0);
+  }
+  void Bounds() {
+    ScopedVirtualDrawing drawing;
+    RecalcChangedBounds(sketch());
+  }
+  int32_t SelectedLine(SkRect r) {
+    int32_t l = AddLineObj(sketch(), r);
+    Bounds();
+    DeselectAll(sketch());
+    SelectSketchObject(sketch(), l);
+    return l;
+  }
+  SkRect Geometry(int32_t i) {
+    SkRect r{};
+    GetObjBounds(sketch(), i, &r);
+    return r;
+  }
+};
+
+TEST_F(DragEngines, ALineEndFollowsTheMouseTheOtherStays) {
+  int32_t l = SelectedLine({100, 100, 400, 100});
+  Press(1000, {400, 100}, {{450, 200}, {500, 300}});
+  SkRect r = Geometry(l);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 100);
+  EXPECT_EQ(r.right, 500);
+  EXPECT_EQ(r.bottom, 300);
+  EXPECT_TRUE(HasUndoSnapshot());
+}
+
+TEST_F(DragEngines, ALineEndDroppedOnAFreeLineEndJoinsIt) {
+  SetSnapToObject(1);
+  AddLineObj(sketch(), {600, 300, 900, 300});
+  SelectedLine({100, 100, 400, 100});
+  Press(1000, {400, 100}, {{500, 200}, {601, 301}});
+  EXPECT_EQ(Live(kObjLine), 0);
+  ASSERT_EQ(Live(kObjSpline), 1);
+  EXPECT_EQ(GetObjPointCount(sketch(), First(kObjSpline)), 3);
+}
+
+TEST_F(DragEngines, TheCropFrameStaysInsideItsItem) {
+  int32_t r = AddRectObj(sketch(), {100, 100, 700, 500});
+  Bounds();
+  SetObjCropRect(sketch(), r, {100, 100, 700, 500});
+  SkRect box{};
+  GetObjBoundingBox(sketch(), r, &box);
+  mouse.Drag({{500, 300}, {400, 300}});
+  DragCropFrame(sketch(), r, kHandleRight);
+  SkRect crop{};
+  GetObjCropRect(sketch(), r, &crop);
+  EXPECT_EQ(crop.right, 400);
+  EXPECT_EQ(crop.left, 100);
+  mouse.Drag({{3000, 300}, {5000, 300}});
+  DragCropFrame(sketch(), r, kHandleRight | kHandleBottom);
+  GetObjCropRect(sketch(), r, &crop);
+  EXPECT_LT(crop.right, std::max(box.left, box.right));
+  EXPECT_EQ(crop.bottom, 300);
+  EXPECT_EQ(sketch()->items[r].flags & kItemNewFlags, kItemNewFlags);
+}
+
+TEST(ResizeScale, PercentTextAndPlaceBesideTheDraggedCorner) {
+  EXPECT_EQ(ResizePercent({0, 0, 100, 99}, {0, 0, 200, 199}), 200);
+  EXPECT_EQ(ResizePercent({0, 0, 100, 99}, {0, 0, 50, 49}), 50);
+  EXPECT_EQ(ResizePercent({0, 0, 100, 299}, {0, 0, 100, 99}), 33);
+  char text[16];
+  FormatResizePercent(50, text, sizeof text);
+  EXPECT_STREQ(text, " 50%");
+  FormatResizePercent(150, text, sizeof text);
+  EXPECT_STREQ(text, "150%");
+  struct Case {
+    int32_t handle;
+    SkPoint at;
+  };
+  const SkRect box{1000, 1000, 2000, 1500};
+  const Case cases[] = {{kHandleTop | kHandleRight, {2000, 900}},
+                        {kHandleBottom | kHandleRight, {2200, 1500}},
+                        {kHandleTop | kHandleLeft, {1000, 900}},
+                        {kHandleBottom | kHandleLeft, {800, 1500}}};
+  for (const Case& c : cases) {
+    SkPoint p = ResizePercentPoint(box, c.handle);
+    EXPECT_EQ(p.x, c.at.x) << c.handle;
+    EXPECT_EQ(p.y, c.at.y) << c.handle;
+  }
+}
+
+TEST_F(DragEngines, RotateToolTurnsTheSelectionAboutTheCentre) {
+  int32_t l = SelectedLine({1100, 1000, 1300, 1000});
+  SetRotationCentre({1000, 1000});
+  // A quarter turn: the press at (1200, 1000) goes to (1000, 1200).
+  Press(1001, {1200, 1000}, {{1150, 1100}, {1000, 1200}});
+  SkRect r = Geometry(l);
+  EXPECT_NEAR(r.left, 1000, 1);
+  EXPECT_NEAR(r.top, 1100, 1);
+  EXPECT_NEAR(r.right, 1000, 1);
+  EXPECT_NEAR(r.bottom, 1300, 1);
+  EXPECT_TRUE(HasUndoSnapshot());
+}
+
+TEST_F(DragEngines, RotatePressWithoutMotionChangesNothing) {
+  int32_t l = SelectedLine({1100, 1000, 1300, 1000});
+  SetRotationCentre({1000, 1000});
+  Press(1001, {1200, 1000}, {{1200, 1000}});
+  SkRect r = Geometry(l);
+  EXPECT_EQ(r.left, 1100);
+  EXPECT_EQ(r.right, 1300);
+  EXPECT_FALSE(HasUndoSnapshot());
+}
+
+}  // namespace

@@ -5,11 +5,6 @@ namespace {
 Canvas4StandInCalls g_calls{0, -1, 0};
 }  // namespace
 
-int OpenResidueWindow(Sketch*, int32_t residueAtom) {
-  ++g_calls.residueWindows;
-  g_calls.lastResidueAtom = residueAtom;
-  return 1;
-}
 
 void ActivateOleObject(QELWindowRecord*, QELGlobalHandle, const RECT*) { ++g_calls.oleActivations; }
 

@@ -9,9 +9,8 @@
 
 #include <cstdint>
 
-// stand-in until the residue windows land: opens or raises the residue
-// edit window of a residue atom.
-int OpenResidueWindow(Sketch* sketch, int32_t residueAtom);
+#include "sketch/residues/residue_windows.h"
+
 // stand-in until the shell's OLE activation lands: activates an embedded
 // OLE object in place in its rectangle.
 void ActivateOleObject(QELWindowRecord* window, QELGlobalHandle object, const RECT* rect);

@@ -11,6 +11,7 @@
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/seams/pending_canvas2.h"
 #include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/rotation_centre.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/view/object_bounds.h"
@@ -68,7 +69,7 @@ void Turn(Sketch* s, SkPoint centre, SkPoint start, SkPoint p, bool scale, bool 
 
 int RotateSelectionDrag(Sketch* s, SkPoint press) {
   if (!s) return 0;
-  SkPoint centre = GetRotationCentre();
+  SkPoint centre = *GetRotationCentre();
   BeginDragTracking();
   ForgetSnapMarker();
   SkPoint start = press, last = press, p = press;

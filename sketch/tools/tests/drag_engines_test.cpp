@@ -2,6 +2,7 @@
 // dragged and joined, the crop frame within its item, the scale a resize
 // shows, and the 2D rotation about the rotation centre.
 #include "sketch/tools/drag_selection.h"
+#include "sketch/tools/rotation_centre.h"
 
 #include "core/drawing/drawing_layer.h"
 #include "sketch/geometry/control_points.h"

@@ -8,7 +8,9 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/seams/pending_canvas4.h"
+#include "sketch/seams/pending_residues3.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/tests/canvas_fixture.h"
@@ -33,26 +35,40 @@ class SelectDoubleClick : public CanvasTest {
   }
 };
 
+// The residue window is asked of the shell; its title names the residue.
+std::vector<std::string>& WindowsAsked() {
+  static std::vector<std::string> titles;
+  return titles;
+}
+QELWindowRecord* RecordWindowAsked(const char* title) {
+  WindowsAsked().push_back(title ? title : "");
+  return nullptr;
+}
+
 TEST_F(SelectDoubleClick, AResidueAtomOpensItsWindowAMetafileNothing) {
+  WindowsAsked().clear();
+  StubSetEmptySketchWindowOpener(RecordWindowAsked);
   int32_t a = -1;
-  Sketch* mol = NewMoleculeWithAtom(sketch(), {1000, 1000}, &a);
+  Sketch* mol = NewMoleculeWithAtom(sketch(), {700, 1000}, &a);
   ASSERT_NE(mol, nullptr);
-  SkRec<SkAtom>(mol, a)->element = kElemResidue;
+  int32_t r = AddFixtureResidue(mol, {1000, 1000}, "Ala", 2, {{-1, 'l', true}, {1, 'r', false}});
+  AddBondObj(mol, 1, a, r);
   int32_t m = AddMetaObj(sketch(), {3000, 3000, 3600, 3600}, 0);
   Bounds();
   DeselectAll(sketch());
-  SelectSketchObject(mol, a);
+  SelectSketchObject(mol, r);
   SelectSketchObject(sketch(), m);
   DoubleClick({1000, 1000});
-  EXPECT_EQ(StubCanvas4Calls().residueWindows, 1);
-  EXPECT_EQ(StubCanvas4Calls().lastResidueAtom, a);
+  ASSERT_EQ(WindowsAsked().size(), 1u);
+  EXPECT_NE(WindowsAsked()[0].find("Ala"), std::string::npos) << WindowsAsked()[0];
   DoubleClick({3300, 3300});
-  EXPECT_EQ(StubCanvas4Calls().residueWindows, 1);
+  EXPECT_EQ(WindowsAsked().size(), 1u);
   EXPECT_EQ(StubCanvas4Calls().oleActivations, 0);
   // Nothing under the point: nothing opens, the selection stays.
   DoubleClick({6000, 6000});
-  EXPECT_EQ(StubCanvas4Calls().residueWindows, 1);
+  EXPECT_EQ(WindowsAsked().size(), 1u);
   EXPECT_TRUE(sketch()->items[m].flags & kItemSelected);
+  StubSetEmptySketchWindowOpener(nullptr);
 }
 
 TEST_F(SelectDoubleClick, ABracketMovesByThePointerOffsetOnlyAfterAPixel) {

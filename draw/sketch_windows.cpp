@@ -77,7 +77,10 @@ bool TakeForTransfer(QELWindowRecord* window, const char* partner) {
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return false;
   bool empty = d->sketch == nullptr || IsSketchEmpty(d->sketch);
-  if (d->title[0] != '\0' || !(st.firstTransfer || empty)) {
+  // A window still linked to a box of the partner's form keeps it: taking
+  // it over would drop that link and its structure.
+  bool linked = d->baseLinked != 0 || d->transferItem[0] != '\0';
+  if (d->title[0] != '\0' || linked || !(st.firstTransfer || empty)) {
     UnlockSketchWindowData();
     return false;
   }

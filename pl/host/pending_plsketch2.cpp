@@ -1,3 +1,0 @@
-#include "pl/host/pending_plsketch2.h"
-
-

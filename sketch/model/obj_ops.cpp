@@ -364,7 +364,8 @@ intptr_t SketchTreeObjOpDeep(Sketch* s, int32_t op, uint32_t filter, intptr_t ar
 }
 
 void ForEachObjDeep(Sketch* s, SkObjProc proc, uint32_t filter, int includeLocked) {
-  if (!s) return;
+  // A sketch of the tree that is not locked has no items to visit.
+  if (!s || !s->items) return;
   int32_t n = s->itemCount;
   for (int32_t i = 0; i < n; ++i) {
     uint32_t f = s->items[i].flags;
@@ -374,7 +375,8 @@ void ForEachObjDeep(Sketch* s, SkObjProc proc, uint32_t filter, int includeLocke
 }
 
 void ForEachObjDeepWithArg(Sketch* s, SkObjProcArg proc, uint32_t filter, int32_t arg) {
-  if (!s) return;
+  // A sketch of the tree that is not locked has no items to visit.
+  if (!s || !s->items) return;
   int32_t n = s->itemCount;
   for (int32_t i = 0; i < n; ++i) {
     if (SkPassesFilter(s->items[i].flags, filter)) proc(s, i, arg);
@@ -383,7 +385,8 @@ void ForEachObjDeepWithArg(Sketch* s, SkObjProcArg proc, uint32_t filter, int32_
 }
 
 void ForEachObjDeepWithData(Sketch* s, SkObjProcData proc, uint32_t filter, void* data) {
-  if (!s) return;
+  // A sketch of the tree that is not locked has no items to visit.
+  if (!s || !s->items) return;
   int32_t n = s->itemCount;
   for (int32_t i = 0; i < n; ++i) {
     if (SkPassesFilter(s->items[i].flags, filter)) proc(s, i, data);

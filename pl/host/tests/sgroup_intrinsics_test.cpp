@@ -1,6 +1,9 @@
 // S-groups, abbreviations, data S-groups, R-groups and sequences of group
 // 5000, through the automation path.
+#include "core/files/directories.h"
 #include "pl/host/tests/chem_intrinsic_fixture.h"
+#include "sketch/residues/residue_library.h"
+#include "sketch/residues/sequence_types.h"
 
 #include <string>
 
@@ -333,6 +336,37 @@ TEST_F(SgroupIntrinsicsTest, SequencesRefuseWhatIsNoResidue) {
   int32_t first = 5;
   uint8_t dash = '-';
   EXPECT_EQ(CallInt(5161, {file, map, &bad, &dash, &first}), 0);
+}
+
+
+// With the shipped amino-acid map, a sequence is made, grown at both ends
+// and walked through the intrinsics.
+TEST_F(SgroupIntrinsicsTest, ASequenceIsBuiltAndWalked) {
+  QELSetDirStr(VOKA_SOURCE_ROOT "/sketch/residues/templates/", kQELDirTemplate);
+  FreeResidueLibrary();
+  InitSequenceTypes();
+  int32_t seq = CallInt(5006, {});
+  char map[] = "aas.map", a[] = "A", c[] = "C", g[] = "G";
+  double x = 0, y = 0;
+  int error = 0;
+  int32_t first = CallInt(5149, {&seq, map, a, &x, &y}, &error);
+  ASSERT_GT(first, 0) << error;
+  int32_t second = CallInt(5150, {&first, map, c});
+  ASSERT_GT(second, 0);
+  uint8_t before = 1;
+  int32_t front = CallInt(5151, {&first, map, g, &before});
+  ASSERT_GT(front, 0);
+  EXPECT_EQ(CallInt(5153, {&front}), first);
+  EXPECT_EQ(CallInt(5153, {&first}), second);
+  EXPECT_EQ(CallInt(5152, {&first}), front);
+  EXPECT_EQ(CallInt(5154, {&second}), front);
+  EXPECT_EQ(CallInt(5155, {&front}), second);
+  char context[16] = {};
+  int32_t size = 16;
+  EXPECT_TRUE(CallBool(5158, {&first, &size, context}));
+  EXPECT_STRNE(context, "");
+  FreeSequenceTypes();
+  FreeResidueLibrary();
 }
 
 }  // namespace

@@ -16,9 +16,8 @@ constexpr int32_t kGrayed[] = {
     // Residue > Open needs the residue windows; R-Query > Rgroup Atom the
     // R-group atom command.
     5124, 6148,
-    // The Templates menu waits for the template windows, the Sequence menu
-    // for the sequence commands.
-    1792, 7936,
+    // The Sequence menu waits for the sequence commands.
+    7936,
 };
 
 }  // namespace

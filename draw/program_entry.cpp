@@ -10,6 +10,7 @@
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/frame_events.h"
+#include "draw/draw_modules.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "draw/sketch_windows.h"

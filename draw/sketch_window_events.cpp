@@ -14,6 +14,7 @@
 #include "draw/sketch_tool_tips.h"
 #include "draw/sketch_window_input.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "sketch/tools/template_config.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_windows.h"
@@ -69,6 +70,7 @@ void SetUp(QELWindowRecord* window) {
   if (first) {
     InitMoleculeFontTable();
     ReadDrawConfigFile();
+    ReadTemplateConfig();
   } else if (st.count <= 1 && st.hasSavedPalette) {
     // The only window gets the palette the last window closed had.
     if (auto* table = static_cast<PaletteTable*>(QELGlobalLock(d->paletteButtons))) {
@@ -215,6 +217,9 @@ void Destroy(QELWindowRecord* window) {
     UnlockSketchWindowData();
     DestroyPaletteButtons();
   }
+  // The last window keeps the template pages, palette and inspector
+  // choices for the next run, while its own data can still be read.
+  if (st.count == 1) WriteTemplateConfig();
   UnregisterPLWindow(window);
   FreeSketchWindowData();
   if (st.firstWindow == window) st.firstWindow = nullptr;

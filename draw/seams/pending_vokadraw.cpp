@@ -9,8 +9,6 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/drag_selection.h"
 
-int InitDrawModules() { return 1; }
-void ShutdownDrawModules() {}
 
 void ToolKeyDown(Sketch* sketch, int32_t key) {
   if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) NudgeSelection(sketch, key);

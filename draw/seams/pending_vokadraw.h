@@ -12,10 +12,6 @@
 
 #include <cstdint>
 
-// stand-in until the module start-up of the editing tools lands: the
-// chain always succeeds and the release does nothing.
-int InitDrawModules();
-void ShutdownDrawModules();
 // stand-in until the object commands' settings lookup lands: reads
 // "vokadraw.cfg" from the Windows directory, else the program directory;
 // writes the defaults to the Windows directory when neither holds one.

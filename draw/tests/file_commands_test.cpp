@@ -3,6 +3,7 @@
 // reaction exports, the window limit and the commands still grayed.
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
+#include "core/files/directories.h"
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/grayed_commands.h"
@@ -12,6 +13,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/seams/tools_seam.h"
+#include "sketch/tools/template_pages.h"
 #include "sketch/view/window_stack.h"
 
 #include <cstdio>
@@ -181,7 +183,7 @@ TEST_F(FileCommands, ACommandOfTheTableStaysGrayedAndNeverRuns) {
   PushSketchWindow(window);
   UpdateMenuStates();
   PopSketchWindow();
-  for (int32_t id : {787, 788, 6660, 2821, 5124, 1793}) {
+  for (int32_t id : {787, 788, 6660, 2821, 5124, 7937}) {
     EXPECT_TRUE(IsGrayedCommand(id)) << id;
     EXPECT_NE(QELIsMenuItemDisabled(id), 0) << id;
   }
@@ -211,6 +213,23 @@ TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysSo) {
   std::getline(in, line);
   EXPECT_EQ(line, "the old file");
   EXPECT_NE(Messages().find("Failed to complete writing file"), std::string::npos);
+}
+
+
+// The Templates menu is live: the default pages are there from the start,
+// and the last window to close keeps them in "tpl.cfg".
+TEST_F(FileCommands, TheTemplatePagesStartWithTheDefaultsAndTheLastWindowSavesThem) {
+  EXPECT_EQ(GetTemplatePageCount(), 23);
+  EXPECT_FALSE(IsGrayedCommand(1793));
+  char windows[300] = {};
+  QELGetDirStr(windows, kQELDirWindows);
+  std::string config = std::string(windows) + "tpl.cfg";
+  std::remove(config.c_str());
+  for (QELWindowRecord* w : Windows()) Command(w, 517);
+  EXPECT_EQ(GetSketchWindowCount(), 0);
+  std::ifstream in(config, std::ios::binary);
+  ASSERT_TRUE(in.good()) << config;
+  EXPECT_EQ(in.get(), 1) << "the flag byte of a written file";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "sketch/tools/template_pages.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <cstring>
 
 namespace {
@@ -294,13 +296,20 @@ void ReadTemplateConfig() {
   ParseTemplateConfig(bytes.data(), bytes.size());
 }
 
+// Written beside the old file and renamed over it, so that a failed write
+// (a full disk) keeps the pages the user had.
 int WriteTemplateConfig() {
   std::vector<uint8_t> bytes = BuildTemplateConfig();
-  int32_t file = QELOpenBinaryFile(kTemplateConfigName, kQELCreateFile, 0, g_writeDir);
-  if (file < 0) return 0;
-  int32_t wrote = QELWrite(file, bytes.data(), static_cast<int32_t>(bytes.size()));
-  QELCloseBinaryFile(file);
-  return wrote == static_cast<int32_t>(bytes.size()) ? 1 : 0;
+  char path[kQELLongPath + 1] = {};
+  qelMakeFilePathN(kTemplateConfigName, path, g_writeDir, sizeof path);
+  std::string temporary = VokaHostPath((std::string(path) + ".voka-save").c_str());
+  FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return 0;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0) ok = false;
+  if (ok && std::rename(temporary.c_str(), VokaHostPath(path).c_str()) != 0) ok = false;
+  if (!ok) std::remove(temporary.c_str());
+  return ok ? 1 : 0;
 }
 
 const uint8_t* GetTemplateConfigReserved() { return g_reserved; }

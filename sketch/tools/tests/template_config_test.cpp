@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,28 @@ TEST(TemplatePages, AWindowStaysWithItsPageWhenPagesAreInsertedInFront) {
   EXPECT_STREQ(GetTemplatePage(0)->title, "C");
   EXPECT_STREQ(GetTemplatePage(2)->title, "B");
   FreeTemplatePages();
+}
+
+
+// A write that cannot finish leaves the old file as it was.
+TEST_F(TemplateConfig, AFailedWriteKeepsTheOldFile) {
+  TempHome home;
+  std::string dir = home.path() + "/";
+  ASSERT_EQ(QELSetDirStr(dir.c_str(), kQELDirWindows), 1);
+  ASSERT_EQ(QELSetDirStr(dir.c_str(), kQELDirProgram), 1);
+  ReadTemplateConfig();
+  ASSERT_EQ(WriteTemplateConfig(), 1);
+  std::ifstream before(dir + "tpl.cfg", std::ios::binary);
+  std::string old((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(old.empty());
+  // The place of the temporary copy is taken by a directory.
+  std::filesystem::create_directory(dir + "tpl.cfg.voka-save");
+  AddTemplatePage("NEW.SKC", "New", -1, nullptr);
+  EXPECT_EQ(WriteTemplateConfig(), 0);
+  std::ifstream after(dir + "tpl.cfg", std::ios::binary);
+  std::string kept((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, old);
+  QELInitDirectories();
 }
 
 }  // namespace

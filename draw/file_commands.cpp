@@ -223,6 +223,9 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
   }
   QELWindowRecord* target = st.firstWindow;
   PushSketchWindow(target);
+  // Reading measures as it goes (a reaction is laid out from its
+  // components' bounds), and bounds are only measured while drawing.
+  BeginSketchDrawing();
   Sketch* sketch = nullptr;
   if (name != nullptr && name[0] != '\0') {
     sketch = ReadFileOfType(name, type);
@@ -230,6 +233,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
       // The window keeps what it showed: a failed read never leaves it
       // without a sketch.
       QELErrorWindow(target, kMsgCannotRead, name, nullptr);
+      EndSketchDrawing();
       PopSketchWindow();
       return nullptr;
     }
@@ -237,6 +241,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
   } else {
     sketch = NewSketch(20);
     if (sketch == nullptr) {
+      EndSketchDrawing();
       PopSketchWindow();
       return nullptr;
     }
@@ -282,6 +287,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
       PopSketchWindow();
     }
   }
+  EndSketchDrawing();
   PopSketchWindow();
   if (shown != nullptr) {
     PushSketchWindow(shown);

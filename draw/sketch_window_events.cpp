@@ -16,6 +16,7 @@
 #include "draw/seams/pending_vokadraw.h"
 #include "sketch/tools/template_config.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
+#include "sketch/view/default_text_font.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_windows.h"
 #include "pl/host/startup_programs.h"
@@ -69,6 +70,9 @@ void SetUp(QELWindowRecord* window) {
   bool first = st.firstInitialisation != 0;
   if (first) {
     InitMoleculeFontTable();
+    // Texts made before this (the first plus sign of a reaction read at
+    // start) would take an empty style and measure nothing.
+    InitDefaultTextFont();
     ReadDrawConfigFile();
     ReadTemplateConfig();
   } else if (st.count <= 1 && st.hasSavedPalette) {

@@ -15,12 +15,16 @@
 #include "sketch/seams/tools_seam.h"
 #include "sketch/tools/template_pages.h"
 #include "sketch/view/window_stack.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -160,6 +164,46 @@ TEST_F(FileCommands, ReactionExportsInBothRxnfileFormsReadBack) {
     ASSERT_NE(back, nullptr) << name;
     DisposeSketch(back);
   }
+}
+
+TEST_F(FileCommands, AnOpenedReactionLiesOnOneLineWithItsSignsBetweenTheComponents) {
+  // The layout measures the components while reading: measured without a
+  // drawing open, every molecule hung below the arrow's line. Opened as
+  // the program's first file, so that its plus signs are the first texts.
+  QELWindowRecord* window = OpenFileInWindow(Fixture("mapped.rxn").c_str(), 34);
+  ASSERT_NE(window, nullptr);
+  PushSketchWindow(window);
+  BeginSketchDrawing();
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  Sketch* s = d->sketch;
+  RecalcChangedBounds(s);
+  int32_t arrowY = 0;
+  std::vector<SkRect> row;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!s->items[i].rec) continue;
+    SkRect b = SkHeader(s, i)->bounds;
+    if (s->items[i].type == kObjRxnArrow) arrowY = (b.top + b.bottom) / 2;
+    row.push_back(b);
+    if (s->items[i].type == kObjText) {
+      // The plus signs: the first text made in the process took an empty
+      // style and measured nothing.
+      EXPECT_GT(b.right - b.left, 40) << "plus sign " << i;
+      EXPECT_GT(b.bottom - b.top, 40) << "plus sign " << i;
+    }
+  }
+  ASSERT_GE(row.size(), 4u);
+  std::sort(row.begin(), row.end(), [](const SkRect& a, const SkRect& b) { return a.left < b.left; });
+  for (size_t k = 0; k < row.size(); ++k) {
+    int32_t cy = (row[k].top + row[k].bottom) / 2;
+    EXPECT_NEAR(cy, arrowY, 2) << "item " << k << " of the row";
+    if (k > 0) {
+      EXPECT_LE(row[k - 1].right, row[k].left + 1) << "items " << k - 1 << " and " << k << " overlap";
+    }
+  }
+  UnlockSketchWindowData();
+  EndSketchDrawing();
+  PopSketchWindow();
 }
 
 TEST_F(FileCommands, ASeventhWindowIsRefusedAndClosingTheLastGraysTheSketchMenus) {

@@ -142,7 +142,9 @@ int VokaWriteAllWindowPngs(LPCSTR folder) {
   std::vector<HWND> tops = WinTopLevels();
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     Window* w = WinGet(*it);
-    if (w == nullptr) continue;
+    // Hidden windows (tool tips waiting to be shown) would only give empty
+    // pictures.
+    if (w == nullptr || !IsWindowVisible(*it)) continue;
     std::string base = SafeName(w->text.empty() ? w->cls->name : w->text);
     std::string name = base;
     for (int n = 2; used.count(name); ++n) name = base + "-" + std::to_string(n);

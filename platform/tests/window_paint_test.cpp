@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using namespace wintest;
@@ -246,6 +247,8 @@ TEST(WindowPngHelper, Peer) {
   if (proctest::Role() != "png-exit") GTEST_SKIP() << "runs only as a peer process";
   HWND w = CreateWindowExA(0, "MDIClient", "Exit Picture", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, 0, 0,
                            0, nullptr);
+  // A hidden window (a tool tip waiting to be shown) gives no picture.
+  CreateWindowExA(0, "MDIClient", "Hidden", WS_POPUP, 0, 0, 64, 48, 0, 0, 0, nullptr);
   MSG m;
   while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&m);  // paints it
   exit(w != 0 ? 0 : 2);
@@ -261,6 +264,7 @@ TEST_F(WindowPaint, PicturesAreWrittenAtExitWhenAsked) {
   EXPECT_EQ(Pixel(out + "/Exit_Picture.png", 1, 1, &w, &h), 0x808080);  // the workspace colour
   EXPECT_EQ(w, 64);
   EXPECT_EQ(h, 48);
+  EXPECT_FALSE(std::filesystem::exists(out + "/Hidden.png"));
 }
 
 }  // namespace

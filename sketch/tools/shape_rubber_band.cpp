@@ -62,6 +62,8 @@ void DrawRubberShape(int32_t kind, const SkRect& r) {
   }
 }
 
+void XorLine(SkPoint a, SkPoint b) { DrawRubberShape(kShapeLine, SkRect{a.x, a.y, b.x, b.y}); }
+
 void DrawRubberShapeOnce(int32_t kind, int32_t penStyle, const SkRect& r) {
   QELRubberBand(1);
   QELPenSize(0);

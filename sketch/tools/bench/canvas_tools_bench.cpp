@@ -5,6 +5,7 @@
 // its release, the selection following the rectangle). The pointer visits
 // the structures' atoms, their bonds' middles and empty places in turn.
 #include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
 #include "core/fonts/font_list.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/perception/tests/nci_structures.h"
@@ -13,6 +14,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/seams/geometry_seam.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/hover.h"
 #include "sketch/tools/select_picking.h"

@@ -15,6 +15,7 @@
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/geometry_seam.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_bond_fusion.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/rotate_tools.h"
@@ -30,8 +31,6 @@
 namespace {
 
 constexpr uint32_t kMoving = kItemScratch8;
-constexpr int32_t kCursorMove = 13;
-constexpr int32_t kCursorFuse = 14;
 constexpr int32_t kOutlineMode = 13;
 constexpr int32_t kDragImageMode = 5;
 
@@ -246,7 +245,7 @@ int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int r
       // A lone atom looks for an unselected atom to land on.
       fuseTarget = SnapPointToAtom(s, kFilterUnselected, &p, &fuseLevel);
       if (fuseTarget >= 0 && !IsFusableObj(fuseLevel, fuseTarget)) fuseTarget = -1;
-      SetToolCursor(fuseTarget >= 0 ? kCursorFuse : kCursorMove);
+      SetToolCursor(fuseTarget >= 0 ? kCursorHidden : kCursorHand);
     } else if (TrackBondFusion(s, &bondFusion, p)) {
       last = p;
       continue;
@@ -283,7 +282,7 @@ int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int r
     ClearMovingSet(s);
   }
   SetFreeLengthConstraint(0);
-  if (started && loneAtom >= 0) SetToolCursor(kCursorMove);
+  if (started && loneAtom >= 0) SetToolCursor(kCursorHand);
   return started ? 1 : 0;
 }
 

@@ -19,6 +19,7 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/seams/tools_seam.h"
+#include "sketch/tools/shape_rubber_band.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 

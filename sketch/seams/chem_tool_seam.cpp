@@ -20,7 +20,6 @@ ChemToolFeedback g_feedback{};
 double Rad(double deg) { return deg * M_PI / 180.0; }
 }  // namespace
 
-void XorLine(SkPoint, SkPoint) { ++g_feedback.xorLines; }
 void RedrawMarkedObjs(Sketch* s, uint32_t) { UpdateChangedObjsModified(s); }
 
 void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double base) {

@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <string>
 
-// Rubber-band and marker feedback of the view.
-void XorLine(SkPoint a, SkPoint b);
 // Redraws the items carrying the bits, marks the sketch modified, clears
 // their change flags and tells the OLE 1 document.
 void RedrawMarkedObjs(Sketch* sketch, uint32_t bits);
@@ -44,7 +42,6 @@ int32_t RunEditObjectsDialog(void* window, int32_t page, int32_t mode);
 
 // Test control and read-back of the headless stub.
 struct ChemToolFeedback {
-  int32_t xorLines;
   int32_t snapMarkerShows;
   int32_t editObjectsPage;
   int32_t editObjectsMode;

@@ -23,6 +23,7 @@
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/selection_handles.h"
+#include "sketch/tools/shape_rubber_band.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/grid.h"

@@ -19,6 +19,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/shape_rubber_band.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/object_bounds.h"

@@ -6,6 +6,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/selection_handles.h"
@@ -17,8 +18,6 @@
 
 namespace {
 constexpr int32_t kDragImageMode = 5;
-constexpr int32_t kCursorCross = 16;
-constexpr int32_t kCursorArrow = 15;
 
 bool Same(const SkRect& a, const SkRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -41,7 +40,7 @@ void DragCropFrame(Sketch* s, int32_t item, int32_t handle) {
   QELPenSize(0);
   QELPenStyle(0);
   BeginDragTracking();
-  SetToolCursor(kCursorCross);
+  SetToolCursor(kCursorCrossHair);
   SkRect frame{};
   GetObjCropRect(s, item, &frame);
   SkRect limit{};
@@ -66,7 +65,7 @@ void DragCropFrame(Sketch* s, int32_t item, int32_t handle) {
   DrawRubberShape(kShapeCropFrame, frame);
   DrawObject(s, item, kDragImageMode);
   EndDragTracking();
-  SetToolCursor(kCursorArrow);
+  SetToolCursor(kCursorFrameArrow);
   MarkObjChanged(s, item);
   s->items[item].flags |= kItemNewFlags;
 }

@@ -15,6 +15,8 @@
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/geometry_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/drag_bond_fusion.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/selection_handles.h"
@@ -29,8 +31,6 @@
 namespace {
 
 constexpr uint32_t kMoving = kItemScratch8;
-constexpr int32_t kCursorMove = 13;
-constexpr int32_t kCursorFuse = 14;
 constexpr int32_t kOutlineMode = 13;
 constexpr int32_t kDragImageMode = 5;
 
@@ -82,16 +82,6 @@ void MoveLevel(Sketch* s, int32_t dx, int32_t dy) {
     } else if (Sketch* c = GetObjChildSketch(s, i)) {
       MoveLevel(c, dx, dy);
     }
-  }
-}
-
-void DrawMovingSet(Sketch* s, int32_t mode) {
-  for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
-    if (s->items[i].flags & kMoving)
-      DrawObject(s, i, mode);
-    else if (Sketch* c = GetObjChildSketch(s, i))
-      DrawMovingSet(c, mode);
   }
 }
 
@@ -149,6 +139,26 @@ void MoveMovingSet(Sketch* s, int32_t dx, int32_t dy) {
 }
 
 void ClearMovingSet(Sketch* s) { ClearItemFlagsDeep(s, kMoving); }
+
+void DrawMovingSet(Sketch* s, int32_t mode) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (s->items[i].flags & kMoving)
+      DrawObject(s, i, mode);
+    else if (Sketch* c = GetObjChildSketch(s, i))
+      DrawMovingSet(c, mode);
+  }
+}
+
+void MarkMovingSetChanged(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (s->items[i].flags & kMoving)
+      MarkObjChanged(s, i);
+    else if (Sketch* c = GetObjChildSketch(s, i))
+      MarkMovingSetChanged(c);
+  }
+}
 
 int MoveOrRotateSelection(Sketch* s, int32_t item, Sketch* level, SkPoint press, int rotate) {
   bool fusable = Live(level, item) && IsChem(level->items[item].type) && IsFusableObj(level, item);
@@ -211,6 +221,8 @@ int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int r
   int32_t loneAtom = -1;
   Sketch* fuseLevel = nullptr;
   int32_t fuseTarget = -1;
+  BondFusionDrag bondFusion;
+  StartBondFusion(&bondFusion, level ? *level : nullptr, item ? *item : -1);
   for (int moving = 1; moving;) {
     moving = NextDragPoint(&p);
     if (!started) {
@@ -233,7 +245,10 @@ int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int r
       // A lone atom looks for an unselected atom to land on.
       fuseTarget = SnapPointToAtom(s, kFilterUnselected, &p, &fuseLevel);
       if (fuseTarget >= 0 && !IsFusableObj(fuseLevel, fuseTarget)) fuseTarget = -1;
-      SetToolCursor(fuseTarget >= 0 ? kCursorFuse : kCursorMove);
+      SetToolCursor(fuseTarget >= 0 ? kCursorHidden : kCursorHand);
+    } else if (TrackBondFusion(s, &bondFusion, p)) {
+      last = p;
+      continue;
     }
     if (fuseTarget < 0 && !rotate && IsConstraintActive())
       ConstrainPointAtLength(start, &p, std::hypot(p.x - start.x, p.y - start.y));
@@ -253,13 +268,21 @@ int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int r
     HideRulerCursor();
   }
   EndDragTracking();
-  if (started) {
+  if (started && bondFusion.target >= 0) {
+    FinishBondFusion(s, &bondFusion);
+    CalcMarkedBounds(s, kItemChanged);
+    if (item && level) {
+      *item = bondFusion.bond;
+      *level = bondFusion.bondLevel;
+    }
+    ClearMovingSet(s);
+  } else if (started) {
     Sketch* fused = FuseOverlappingAtoms(s, 0, 0, loneAtom >= 0 && atomLevel == s ? loneAtom : -1, -1);
     (void)fused;
     ClearMovingSet(s);
   }
   SetFreeLengthConstraint(0);
-  if (started && loneAtom >= 0) SetToolCursor(kCursorMove);
+  if (started && loneAtom >= 0) SetToolCursor(kCursorHand);
   return started ? 1 : 0;
 }
 

@@ -49,5 +49,9 @@ void BuildMovingSet(Sketch* sketch);
 // Moves the items flagged 8 (a flagged group with all it holds).
 void MoveMovingSet(Sketch* sketch, int32_t dx, int32_t dy);
 void ClearMovingSet(Sketch* sketch);
+// Draws the items flagged 8 in the drawing mode (twice erases them in
+// exclusive-or modes); marks them changed.
+void DrawMovingSet(Sketch* sketch, int32_t mode);
+void MarkMovingSetChanged(Sketch* sketch);
 // Clears the bits on every item of the tree.
 void ClearItemFlagsDeep(Sketch* sketch, uint32_t bits);

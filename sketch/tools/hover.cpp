@@ -5,18 +5,22 @@
 
 #include "core/drawing/drawing_layer.h"
 #include "core/framework/input_and_timers.h"
+#include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
+#include "sketch/model/tree_utils.h"
+#include "sketch/query3d/commands3d.h"
 #include "sketch/seams/pending_canvas2.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/select_picking.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/tool_choice.h"
+#include "sketch/view/arrow_drawing.h"
 #include "sketch/view/circ_arc_drawing.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_data_access.h"
@@ -82,7 +86,8 @@ int ShouldHover(Sketch* s, int32_t item, int32_t handle, int32_t part, SkPoint p
   int32_t modal = GetModalTool();
   if (modal == 1130) return 0;
   if (modal == 1132) return part == kHitCrop;
-  if (modal == 1134) return 0;
+  // While a 3D basis is edited, only what may join the basis.
+  if (modal == 1134) return CanPickInBasisEdit(s, item, GetBasisEditCentre(GetRootSketch(s)));
   int32_t type = s->items[item].type;
   if (tool == 1001) return !PointInRotationCentreMarker(p);
   if ((tool >= 1013 && tool <= 1076) || (tool >= 1106 && tool <= 1108)) return type == kObjAtom || type == kObjBond;
@@ -102,7 +107,12 @@ int ShouldHover(Sketch* s, int32_t item, int32_t handle, int32_t part, SkPoint p
     if (type == kObjText) return part < 0;
     return type == kObjMolGroup || type == kObjAtom || type == kObjBond || type == kObjSgroup || type == kObjDataSgroup;
   }
-  if (tool == 1115) return type == kObjBond || type == kObjSgroup || (type == kObjMolGroup && ShiftDown());
+  if (tool == kBracketTool) {
+    // The S-group under edit has its own marks; Shift takes groups in or
+    // out of that edit only.
+    if (type == kObjSgroup) return !IsPendingBracketSgroup(s, item);
+    return type == kObjBond || (type == kObjMolGroup && ShiftDown() && GetPendingBracketEdit());
+  }
   return 0;
 }
 
@@ -114,6 +124,13 @@ int HoverPoint(Sketch* s, int32_t item, int32_t handle, int32_t part, SkPoint* o
   }
   SkRect r{};
   if (part != kHitCrop && LineLike(s, item)) {
+    // A curved arrow's ends are the middles of its band's short sides.
+    if (IsCurvedArrow(s, item)) {
+      POINT a{}, b{};
+      CurvedArrowEndMidpoints(s, item, &a, &b);
+      *out = PickEndByHandleCode({a.x, a.y}, {b.x, b.y}, handle);
+      return 1;
+    }
     GetObjBounds(s, item, &r);
     *out = PickEndByHandleCode({r.left, r.top}, {r.right, r.bottom}, handle);
     return 1;

@@ -20,6 +20,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/chem/perception/edit_geometry.h"
 #include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/shape_rubber_band.h"
 #include "sketch/view/xor_text.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/view/object_bounds.h"

@@ -16,6 +16,7 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/pending_canvas2.h"
 #include "sketch/seams/tools_seam.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_selection.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/hit_testing.h"
@@ -39,8 +40,6 @@
 namespace {
 
 constexpr uint32_t kInDrag = kItemScratch800;
-constexpr int32_t kCursorCross = 16;
-constexpr int32_t kCursorMove = 13;
 
 bool Live(Sketch* s, int32_t i) {
   return s && i >= 0 && i < s->itemCount && s->items[i].rec && !(s->items[i].flags & kItemDeleted);
@@ -230,7 +229,7 @@ int StartSelectionDrag(Sketch* s, int32_t item, Sketch* level, SkPoint p, int ro
 }
 
 int TrackMarquee(Sketch* s, int32_t kind, SkPoint start, SkRect* out, int32_t penStyle, int32_t) {
-  SetToolCursor(kCursorCross);
+  SetToolCursor(kCursorCrossHair);
   QELPenSize(0);
   QELPenStyle(static_cast<uint32_t>(penStyle));
   BeginDragTracking();
@@ -262,7 +261,7 @@ int TrackMarquee(Sketch* s, int32_t kind, SkPoint start, SkRect* out, int32_t pe
 
 QELGlobalHandle TrackLasso(Sketch* s, SkPoint start, int32_t* count, int32_t) {
   if (count) *count = 0;
-  SetToolCursor(kCursorCross);
+  SetToolCursor(kCursorCrossHair);
   QELPenSize(0);
   QELPenStyle(0);
   BeginDragTracking();
@@ -348,7 +347,11 @@ int LassoSelect(Sketch* s, SkPoint p, int32_t tool, int deselectFirst) {
     SetLastEmptyClickPoint(p);
     return 0;
   }
-  // The drawn path goes: redrawn once in XOR.
+  EraseLassoPath(path, 0);
+  return 1;
+}
+
+void EraseLassoPath(QELGlobalHandle path, int closing) {
   int32_t got = 0;
   SkPoint* pts = LockObjPoints(path, &got);
   QELRubberBand(1);
@@ -356,10 +359,13 @@ int LassoSelect(Sketch* s, SkPoint p, int32_t tool, int deselectFirst) {
     QELMoveTo(pts[k - 1].x, pts[k - 1].y);
     QELLineTo(pts[k].x, pts[k].y);
   }
+  if (closing && pts && got > 2) {
+    QELMoveTo(pts[got - 1].x, pts[got - 1].y);
+    QELLineTo(pts[0].x, pts[0].y);
+  }
   QELRubberBand(0);
   if (pts) QELGlobalUnlock(path);
   qelGlobalFree(path);
-  return 1;
 }
 
 void SelectToolClick(Sketch* s, int32_t mode, int32_t, int shift, int alt, int, int rotate) {
@@ -423,7 +429,7 @@ void SelectToolClick(Sketch* s, int32_t mode, int32_t, int shift, int alt, int, 
       ToggleSelection(picked, k);
       if (!shift && mode != tid::k2DRotate && mode != tid::kRoundRect && picked->items[k].type == kObjSgroup &&
           FindBracketAtPoint(picked, k, p) >= 0)
-        SetToolCursor(kCursorMove);
+        SetToolCursor(kCursorHand);
       moved = StartSelectionDrag(s, k, picked, p, rotate);
     }
   }

@@ -35,6 +35,9 @@ int TrackMarquee(Sketch* sketch, int32_t kind, SkPoint point, SkRect* out, int32
 // points, in which case the lasso is erased and nothing stays selected by
 // it.
 QELGlobalHandle TrackLasso(Sketch* sketch, SkPoint point, int32_t* count, int32_t tool);
+// The lasso's path drawn once more in exclusive-or (with closing also the
+// segment back to its start), which erases it, and freed.
+void EraseLassoPath(QELGlobalHandle path, int closing);
 // Drops what a drag selected of partly caught molecules when it caught
 // others whole; clears the drag's flag.
 void EndSelectionDrag(Sketch* sketch);

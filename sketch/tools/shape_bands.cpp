@@ -8,6 +8,7 @@
 #include "core/geometry/splines.h"
 #include "sketch/geometry/point_array.h"
 #include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/snapping.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int32_t kCursorCross = 16;
-constexpr int32_t kCursorArrow = 15;
 // Half size of the handle square around a vertex.
 constexpr int32_t kVertexHandle = 3;
 // Below this ellipse extent an arc band shows a straight segment; below
@@ -111,7 +110,7 @@ QELGlobalHandle ListOf(const std::vector<SkPoint>& v) {
 // The start of a band: cross-hair, one-pixel pen, capture and exclusive-or
 // drawing, the snap marker forgotten.
 void BeginBand() {
-  SetToolCursor(kCursorCross);
+  SetToolCursor(kCursorCrossHair);
   QELPenSize(0);
   BeginDragTracking();
   ForgetSnapMarker();
@@ -121,7 +120,7 @@ void EndBand() {
   HideSnapMarker();
   HideRulerCursor();
   EndDragTracking();
-  SetToolCursor(kCursorArrow);
+  SetToolCursor(kCursorFrameArrow);
 }
 
 }  // namespace

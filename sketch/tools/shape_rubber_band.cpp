@@ -4,6 +4,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/view/page_zoom.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kCursorCross = 16;
-constexpr int32_t kCursorArrow = 15;
 
 void Frame(const SkRect& r) {
   RECT q{r.left, r.top, r.right, r.bottom};
@@ -62,6 +61,8 @@ void DrawRubberShape(int32_t kind, const SkRect& r) {
   }
 }
 
+void XorLine(SkPoint a, SkPoint b) { DrawRubberShape(kShapeLine, SkRect{a.x, a.y, b.x, b.y}); }
+
 void DrawRubberShapeOnce(int32_t kind, int32_t penStyle, const SkRect& r) {
   QELRubberBand(1);
   QELPenSize(0);
@@ -75,7 +76,7 @@ int TrackShapeRubberBand(Sketch* s, int32_t kind, SkPoint start, SkRect* out, in
                          ShapeSnapInfo* snap) {
   ShapeSnapInfo local{};
   if (!snap) snap = &local;
-  SetToolCursor(kCursorCross);
+  SetToolCursor(kCursorCrossHair);
   QELPenSize(0);
   QELPenStyle(static_cast<uint32_t>(penStyle));
   BeginDragTracking();
@@ -124,7 +125,7 @@ int TrackShapeRubberBand(Sketch* s, int32_t kind, SkPoint start, SkRect* out, in
   QELPenStyle(0);
   EndDragTracking();
   HideSnapMarker();
-  SetToolCursor(kCursorArrow);
+  SetToolCursor(kCursorFrameArrow);
   if (out) *out = r;
   int64_t w = InclusiveExtent(r.left, r.right), h = InclusiveExtent(r.top, r.bottom);
   return fixedStart ? (w > 1 || h > 1) : (w > 1 && h > 1);

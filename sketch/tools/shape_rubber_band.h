@@ -31,6 +31,9 @@ struct ShapeSnapInfo {
 // Exclusive-or drawing of one shape kind with the current pen; a line goes
 // from the rectangle's first corner to its second.
 void DrawRubberShape(int32_t kind, const SkRect& rect);
+// The exclusive-or line from a to b with the current pen (drawn again, it
+// is gone).
+void XorLine(SkPoint a, SkPoint b);
 // One shape with a one-unit pen of the style, in its own rubber-band
 // bracket.
 void DrawRubberShapeOnce(int32_t kind, int32_t penStyle, const SkRect& rect);

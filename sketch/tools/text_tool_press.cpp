@@ -114,32 +114,13 @@ void EditDataSgroup(Sketch* s, Sketch* level, int32_t group, uint32_t bit) {
   StartTextEdit(s);
 }
 
-// The drawn lasso goes: its lines are drawn once more in exclusive-or and
-// the path freed.
-void EraseLasso(QELGlobalHandle path) {
-  int32_t got = 0;
-  SkPoint* pts = LockObjPoints(path, &got);
-  QELRubberBand(1);
-  for (int32_t k = 1; pts && k < got; ++k) {
-    QELMoveTo(pts[k - 1].x, pts[k - 1].y);
-    QELLineTo(pts[k].x, pts[k].y);
-  }
-  if (pts && got > 2) {
-    QELMoveTo(pts[got - 1].x, pts[got - 1].y);
-    QELLineTo(pts[0].x, pts[0].y);
-  }
-  QELRubberBand(0);
-  if (pts) QELGlobalUnlock(path);
-  qelGlobalFree(path);
-}
-
 // A lasso of enough points became the highlight; 1 when the press ended
 // with it, 0 when it was too short and counts as a click.
 int LassoPick(Sketch* s, SkPoint p, int shift, uint32_t bit) {
   int32_t n = 0;
   QELGlobalHandle path = TrackLasso(s, p, &n, kSelectTool);
   if (!path) return 0;
-  EraseLasso(path);
+  EraseLassoPath(path, 1);
   EndSelectionDrag(s);
   if (n < kMinLassoPoints) {
     // Too short: whatever the lasso caught is let go and the press is a

@@ -109,23 +109,25 @@ TEST_F(PopupDefsTest, MenuOperationsOnADefinitionsNumberReachTheDefinition) {
 }
 
 TEST_F(PopupDefsTest, BitmapListsKeepTheirDropDownInStep) {
-  int32_t def = QELPopupFindDef(0x4300);
+  // A list whose pictures the core resources hold (the arrowhead list's
+  // come with the sketch view).
+  int32_t def = QELPopupFindDef(0x4700);
   ASSERT_GE(def, 0);
   QELPopupDef* d = qelPopupDef(def);
-  EXPECT_EQ(d->count, 11);
-  ASSERT_EQ(d->items.size(), 12u);
+  EXPECT_EQ(d->count, 8);
+  ASSERT_EQ(d->items.size(), 9u);
   HMENU drop = d->items[0].submenu;
   ASSERT_NE(drop, 0u);
-  EXPECT_EQ(GetMenuItemCount(drop), 11);
+  EXPECT_EQ(GetMenuItemCount(drop), 8);
   EXPECT_EQ(d->items[1].kind, kQELPopupItemBitmap);
   QELPopupDefDeleteItem(def, 3);
   d = qelPopupDef(def);
-  EXPECT_EQ(d->count, 10);
-  EXPECT_EQ(d->items.size(), 11u);
-  EXPECT_EQ(GetMenuItemCount(drop), 10);
+  EXPECT_EQ(d->count, 7);
+  EXPECT_EQ(d->items.size(), 8u);
+  EXPECT_EQ(GetMenuItemCount(drop), 7);
   // Texts are not appended to a bitmap list.
   QELPopupDefAppendItem(def, "text");
-  EXPECT_EQ(qelPopupDef(def)->count, 10);
+  EXPECT_EQ(qelPopupDef(def)->count, 7);
 }
 
 TEST_F(PopupDefsTest, RunTimeMenuDefinitionsCountTheirUses) {

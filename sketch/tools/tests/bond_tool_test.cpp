@@ -5,6 +5,7 @@
 #include "sketch/view/grid.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/tools/bond_tool_click.h"
 #include "sketch/tools/chem_drawing_tools.h"
@@ -15,6 +16,7 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/tests/agent_mouse.h"
+#include "sketch/tools/tests/xor_line_log.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
@@ -55,15 +57,23 @@ class BondTool : public ::testing::Test {
 
 TEST_F(BondTool, DragFromEmptySpaceMakesAMolecule) {
   SketchHolder s(NewSketch(4));
+  // A window drawn on as the window's press handler draws.
+  TestSketchWindow window;
+  VokaDrawRecorderStart(0);
   mouse.Drag({{120, 100}, {200, 100}, {300, 100}});
+  BeginSketchDrawing();
   ASSERT_EQ(DoBondTool(s, {100, 100}, BondDescriptorOfTool(1014)), 1);
+  EndSketchDrawing();
+  XorLineLog lines = TakeXorLines();
+  VokaDrawRecorderStop();
   ASSERT_EQ(Count(s, kObjMolGroup), 1);
   Sketch* child = GetObjChildSketch(s, 0);
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(Count(child, kObjAtom), 2);
   EXPECT_EQ(Count(child, kObjBond), 1);
-  // The rubber line was drawn and erased in pairs.
-  EXPECT_EQ(StubChemToolFeedback().xorLines % 2, 0);
+  // The rubber line was shown and erased again.
+  EXPECT_GT(lines.drawn, 0);
+  EXPECT_TRUE(lines.allErased);
 }
 
 TEST_F(BondTool, ClickInEmptySpaceSproutsOneBond) {

@@ -15,8 +15,10 @@
 #include "sketch/tools/tests/canvas_fixture.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/tools/tests/tools_fixtures.h"
+#include "sketch/tools/tests/xor_line_log.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/grid.h"
+#include "sketch/view/window_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,12 @@ class ChainTool : public CanvasTest {
   void SetUp() override {
     CanvasTest::SetUp();
     StubResetChemToolFeedback();
+    VokaDrawRecorderStart(0);
+  }
+  void TearDown() override {
+    VokaDrawRecorderStop();
+    VokaDrawRecorderClear();
+    CanvasTest::TearDown();
   }
   // The only molecule's sketch.
   Sketch* Molecule() {
@@ -82,7 +90,9 @@ TEST_F(ChainTool, BondCountIsTheDistanceInAxisStepsRoundedHalfUp) {
 TEST_F(ChainTool, ZigZagStartsAboveAnEastwardAxisAtStandardLength) {
   SkPoint start{60, 300};
   mouse.Drag({{start.x + 100, start.y + 4}, {start.x + 520, start.y + 6}});
+  BeginSketchDrawing();
   DoChainTool(sketch(), start);
+  EndSketchDrawing();
   std::vector<SkPoint> a = Atoms(Molecule());
   ASSERT_EQ(a.size(), 4u);
   EXPECT_EQ(a[0].x, start.x);
@@ -95,9 +105,10 @@ TEST_F(ChainTool, ZigZagStartsAboveAnEastwardAxisAtStandardLength) {
   for (size_t i = 1; i < a.size(); ++i) EXPECT_NEAR(Dist(a[i - 1], a[i]), 198.4, 1.5);
   // One snapshot, taken for the build.
   EXPECT_TRUE(HasUndoSnapshot());
-  // The rubber band was drawn and erased in pairs.
-  EXPECT_EQ(StubChemToolFeedback().xorLines % 2, 0);
-  EXPECT_GT(StubChemToolFeedback().xorLines, 0);
+  // The zig-zag was shown, and every line of it erased again.
+  XorLineLog lines = TakeXorLines();
+  EXPECT_GT(lines.drawn, 0);
+  EXPECT_TRUE(lines.allErased);
 }
 
 TEST_F(ChainTool, FromAnAtomTheFirstBondFollowsTheSproutDirection) {
@@ -216,9 +227,11 @@ TEST_F(ChainTool, ALockedOrResidueStartAtomDrawsNothing) {
     StubResetChemToolFeedback();
     FreeUndoSnapshot();
     mouse.Drag({{200, 300}, {600, 300}});
+    BeginSketchDrawing();
     DoChainTool(s, {100, 300});
+    EndSketchDrawing();
     EXPECT_EQ(CountBelow(s, kObjAtom), 1) << residue;
-    EXPECT_EQ(StubChemToolFeedback().xorLines, 0) << residue;
+    EXPECT_EQ(TakeXorLines().drawn, 0) << residue;
     EXPECT_FALSE(HasUndoSnapshot()) << residue;
   }
 }

@@ -2,8 +2,14 @@
 // move cursors over a selection, what gets a grey mark for which tool, and
 // a mark that survives a repaint and leaves no trace when the pointer moves
 // off.
+#include "platform/test_agent.h"
+#include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/bracket_edit_steps.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/view/arrow_drawing.h"
+#include "sketch/residues/selection_gather.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/hit_testing.h"
@@ -11,6 +17,7 @@
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/tests/canvas_fixture.h"
+#include "sketch/tools/tool_action.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/object_drawing.h"
@@ -165,6 +172,75 @@ TEST_F(CursorHover, ForgettingAWindowsMarkDrawsNothing) {
   EXPECT_EQ(IsHoverShownIn(window.record()), 0);
   Move({600, 550}, 1000);
   EXPECT_EQ(Pixels(), marked);
+}
+
+TEST_F(CursorHover, TheBracketToolMarksNeitherItsEditedSgroupNorGroupsOutsideAnEdit) {
+  Sketch* s = sketch();
+  int32_t a = AddAtomObj(s, {100, 100});
+  int32_t b = AddAtomObj(s, {300, 100});
+  int32_t bond = AddBondObj(s, 1, a, b);
+  Sketch* at = nullptr;
+  int32_t error = 0;
+  int32_t g = NewSgroup(s, 0, 3, &at, &error);
+  ASSERT_GE(g, 0);
+  int32_t first = -1;
+  NewMoleculeWithAtom(s, {600, 600}, &first);
+  int32_t group = First(kObjMolGroup);
+  const SkPoint p{200, 100};
+  EXPECT_EQ(ShouldHover(s, bond, 0, -1, p, 1115), 1);
+  EXPECT_EQ(ShouldHover(s, g, 0, -1, p, 1115), 1);
+  BracketEdit* edit = StartBracketEdit(s, g);
+  ASSERT_NE(edit, nullptr);
+  SetPendingBracketEdit(edit, 1);
+  EXPECT_EQ(ShouldHover(s, g, 0, -1, p, 1115), 0);
+  EXPECT_EQ(ShouldHover(s, bond, 0, -1, p, 1115), 1);
+  // Shift takes a group into the edit under way; without it, no mark.
+  EXPECT_EQ(ShouldHover(s, group, 0, -1, p, 1115), 0);
+  VokaAgentKey(VK_SHIFT, true);
+  MSG m{};
+  while (PeekMessageA(&m, 0, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) TranslateMessage(&m);
+  EXPECT_EQ(ShouldHover(s, group, 0, -1, p, 1115), 1);
+  SetPendingBracketEdit(nullptr, 0);
+  EXPECT_EQ(ShouldHover(s, group, 0, -1, p, 1115), 0);
+  mouse.Drain();
+  FreeBracketEdit(edit);
+}
+
+TEST_F(CursorHover, ACurvedArrowsEndIsMarkedAtTheMiddleOfItsBand) {
+  // A double-shaft arrow lies in a band beside its geometry line, and its
+  // end handles sit in the middles of the band's short sides.
+  window.data()->toolId = 1324;
+  mouse.PressAndDrag({100, 300}, {{300, 300}, {800, 300}});
+  DoToolAction(sketch(), 1324, 1324, 0, 0, 0, 0);
+  int32_t arrow = First(kObjLine);
+  ASSERT_GE(arrow, 0);
+  ASSERT_TRUE(IsCurvedArrow(sketch(), arrow));
+  DeselectAll(sketch());
+  SelectSketchObject(sketch(), arrow);
+  POINT ends[2] = {};
+  CurvedArrowEndMidpoints(sketch(), arrow, &ends[0], &ends[1]);
+  for (const POINT& end : ends) {
+    Move({end.x, end.y}, 1000);
+    int32_t handle = 0, part = 0;
+    ASSERT_EQ(Hovered(&handle), arrow);
+    GetHoverItem(nullptr, nullptr, &part);
+    SkPoint q{};
+    ASSERT_TRUE(HoverPoint(sketch(), arrow, handle, part, &q));
+    EXPECT_EQ(q.x, end.x);
+    EXPECT_EQ(q.y, end.y);
+  }
+}
+
+TEST_F(CursorHover, WhileABasisIsEditedOnlyBasisCandidatesAreMarked) {
+  Sketch* s = sketch();
+  int32_t a[3];
+  for (int k = 0; k < 3; ++k) a[k] = AddAtomObj(s, {100 + 200 * k, 100});
+  int32_t r = SelectedRect({100, 400, 300, 600});
+  SetModalTool(1134);
+  EXPECT_EQ(ShouldHover(s, a[1], 0, -1, {300, 100}, 1000), 1);
+  EXPECT_EQ(ShouldHover(s, r, 0, -1, {200, 500}, 1000), 0);
+  SetModalTool(0);
+  EXPECT_EQ(ShouldHover(s, r, 0, -1, {200, 500}, 1000), 1);
 }
 
 }  // namespace

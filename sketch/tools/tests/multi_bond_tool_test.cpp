@@ -10,6 +10,7 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/tests/agent_mouse.h"
+#include "sketch/tools/tests/xor_line_log.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/tests/view_canvas.h"
 
@@ -35,9 +36,9 @@ double BondLength(Sketch* s, int32_t bond) {
 
 // The text last drawn in XOR: the atom count beside the mouse, drawn into
 // an off-screen image and inverted onto the window.
-std::string LastXorText() {
+std::string LastXorText(const std::vector<VokaDrawRecord>& log) {
   std::string last;
-  for (const VokaDrawRecord& r : VokaDrawRecorderTake())
+  for (const VokaDrawRecord& r : log)
     if (r.kind == VOKA_DRAW_TEXT) last = r.text;
   return last;
 }
@@ -74,9 +75,12 @@ TEST_F(MultiBondTool, ZigzagFollowsTheMouseAndBacktrackingRemovesBonds) {
   EXPECT_EQ(Count(c, kObjAtom), bondsOut + 1);
   // The count shown last (and erased at the release) counts the new atoms:
   // from empty space the start atom too.
-  EXPECT_EQ(LastXorText(), std::to_string(bondsOut + 1));
+  std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+  EXPECT_EQ(LastXorText(log), std::to_string(bondsOut + 1));
   // Every line drawn was erased again.
-  EXPECT_EQ(StubChemToolFeedback().xorLines % 2, 0);
+  XorLineLog lines = XorLinesOf(log);
+  EXPECT_GT(lines.drawn, 0);
+  EXPECT_TRUE(lines.allErased);
   for (int32_t i = 0; i < c->itemCount; ++i) {
     if (c->items[i].type == kObjBond) { EXPECT_NEAR(BondLength(c, i), 198.4248, 1.5); }
   }
@@ -117,7 +121,7 @@ TEST_F(MultiBondTool, FromAnAtomTheChainGrowsItsMolecule) {
     if (c->items[i].type == kObjBond) { EXPECT_NEAR(BondLength(c, i), 240, 1.5); }
   }
   // The count of a chain from an existing atom is its number of bonds.
-  EXPECT_EQ(LastXorText(), std::to_string(Count(c, kObjBond) - 1));
+  EXPECT_EQ(LastXorText(VokaDrawRecorderTake()), std::to_string(Count(c, kObjBond) - 1));
 }
 
 TEST_F(MultiBondTool, ShiftMakesTheStepFollowTheMouse) {

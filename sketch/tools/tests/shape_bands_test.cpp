@@ -2,12 +2,15 @@
 // the S-curve bands, through the tool dispatch with agent mouse input.
 #include "sketch/tools/shape_bands.h"
 
+#include "core/drawing/drawing_layer.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_records.h"
+#include "sketch/tools/shape_rubber_band.h"
 #include "sketch/tools/tests/canvas_fixture.h"
 #include "sketch/tools/tool_action.h"
+#include "sketch/view/window_stack.h"
 
 #include <cmath>
 #include <vector>
@@ -153,6 +156,28 @@ TEST_F(ShapeBands, SCurveNeedsMoreThanAHundredUnits) {
   EXPECT_TRUE(Same(v[3], {500, 100}));
   EXPECT_EQ(v[1].x, 200);
   EXPECT_EQ(v[2].x, 400);
+}
+
+TEST_F(ShapeBands, XorLineShowsOnTheWindowAndASecondCallTakesItAway) {
+  HWND w = window.record()->window;
+  auto pixels = [w] {
+    HDC dc = GetDC(w);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 120; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(w, dc);
+    return out;
+  };
+  std::vector<COLORREF> blank = pixels();
+  BeginSketchDrawing();
+  QELRubberBand(1);
+  XorLine({10, 10}, {110, 50});
+  std::vector<COLORREF> shown = pixels();
+  XorLine({10, 10}, {110, 50});
+  QELRubberBand(0);
+  EndSketchDrawing();
+  EXPECT_NE(shown, blank);
+  EXPECT_EQ(pixels(), blank);
 }
 
 }  // namespace

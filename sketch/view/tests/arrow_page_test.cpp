@@ -3,6 +3,7 @@
 // mixed selection.
 #include "sketch/view/arrow_page.h"
 
+#include "core/menus/popup_defs.h"
 #include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -11,6 +12,9 @@
 #include "sketch/view/arrow_objects.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
 
 
 namespace {
@@ -109,6 +113,39 @@ TEST(ArrowPageStyles, ChoicesAndStylesMapBothWays) {
   EXPECT_EQ(ArrowStyleOfChoice(0), -1);
   EXPECT_EQ(ArrowStyleOfChoice(12), -1);
   EXPECT_EQ(ArrowChoiceOfStyle(6), 0);
+}
+
+// The style popup's choices show pictures of their own heads: a filled
+// head is ink where an outline or open head is hollow, and only the full
+// heads have a lower barb.
+TEST(ArrowPageStyles, EachChoiceShowsThePictureOfItsHead) {
+  QELPopupInitDefs();
+  int32_t def = QELPopupFindDef(kArrowStylePopup);
+  ASSERT_GE(def, 0);
+  QELPopupDef* d = qelPopupDef(def);
+  ASSERT_EQ(d->count, 11);
+  HDC dc = CreateCompatibleDC(0);
+  std::set<std::vector<COLORREF>> pictures;
+  for (int32_t n = 1; n <= 11; ++n) {
+    const QELPopupItem& item = d->items[static_cast<size_t>(n)];
+    ASSERT_EQ(item.kind, kQELPopupItemBitmap) << n;
+    HGDIOBJ old = SelectObject(dc, item.bitmap);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 24; ++x) px.push_back(GetPixel(dc, x, y));
+    int32_t style = ArrowStyleOfChoice(n);
+    bool filled = style == 1 || style == 4 || style == 10 || style == 11;
+    bool full = style >= 1 && style <= 5;
+    EXPECT_EQ(GetPixel(dc, 15, 6) == RGB(0, 0, 0), filled) << n;
+    EXPECT_EQ(GetPixel(dc, 16, 10) == RGB(0, 0, 0), full) << n;
+    // Every choice shows a shaft.
+    EXPECT_EQ(GetPixel(dc, 4, 8), RGB(0, 0, 0)) << n;
+    pictures.insert(px);
+    SelectObject(dc, old);
+  }
+  DeleteDC(dc);
+  EXPECT_EQ(pictures.size(), 11u);
+  QELPopupFreeDefs();
 }
 
 }  // namespace

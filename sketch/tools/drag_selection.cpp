@@ -16,6 +16,7 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/geometry_seam.h"
 #include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/rotate_drag.h"
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/snapping.h"
@@ -192,16 +193,7 @@ int MoveGraphicsSelection(Sketch* s, SkPoint press) {
 
 int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int rotate) {
   if (!s) return 0;
-  if (rotate && !Is3DRotateMode()) return RotateSelectionDrag(s, press);
-  if (rotate) {
-    // The 3D rotation is the 3D engine's: the press is let go unchanged.
-    SkPoint q{};
-    BeginDragTracking();
-    while (NextDragPoint(&q)) {
-    }
-    EndDragTracking();
-    return 0;
-  }
+  if (rotate) return Is3DRotateMode() ? Rotate3DSelectionDrag(s, press) : RotateSelectionDrag(s, press);
   if (!rotate) SetFreeLengthConstraint(1);
   BeginDragTracking();
   ForgetSnapMarker();

@@ -8,6 +8,7 @@
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bracket_layout.h"
 #include "sketch/model/model_state.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
@@ -93,13 +94,32 @@ class Preview {
   bool shown_ = false;
 };
 
+int MarkChanged(Sketch* s, int32_t i) {
+  MarkObjChanged(s, i);
+  return 1;
+}
+
+// A turned group moved everything it holds: all of it is laid out anew.
+void MarkTurnedChanged(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
+    Sketch* child = GetObjChildSketch(s, i);
+    if (s->items[i].flags & kMoving) {
+      MarkObjChanged(s, i);
+      if (child) ForEachObjDeep(child, MarkChanged, 0, 1);
+    } else if (child) {
+      MarkTurnedChanged(child);
+    }
+  }
+}
+
 // After the last step: bonds of the turned atoms pick their double-bond
 // sides anew, brackets follow their atoms, the features their basis, and
 // a turned model is no longer in its original orientation.
 void FinishTurn(Sketch* s) {
   ForEachObjDeep(s, RefreshBondNeighbours, kMoving, 1);
   UpdateBracketsOfTouchedSgroups(s, kMoving, kLayoutDefault);
-  MarkFlaggedObjsChanged(s, kMoving);
+  MarkTurnedChanged(s);
   Mark3DObjectsChanged(s);
   MarkSelectedModelsRotated(s, kMoving);
 }

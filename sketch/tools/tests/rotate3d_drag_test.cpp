@@ -24,7 +24,10 @@
 #include "core/drawing/drawing_layer.h"
 #include "sketch/tools/drag_selection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -216,6 +219,99 @@ TEST_F(Rotate3D, ThePreviewLeavesNoTraceInEitherRedrawMode) {
     Drag({{450, 300}, {560, 405}, {750, 300}});
     EXPECT_EQ(pixels(), before) << bitmap;
   }
+}
+
+// A ring turned by drags, painted anew: the drawing narrows with the turn
+// about y, and after a turn about x it lies where the atoms' new x and y
+// put it. With VOKA_PNG_DIR set the pictures are kept there.
+TEST_F(Rotate3D, APaintedRingFollowsTheTurn) {
+  DeselectAll(sketch());
+  int32_t first = -1;
+  Sketch* ring = NewMoleculeWithAtom(sketch(), {630, 300}, &first);
+  std::vector<int32_t> atoms{first};
+  for (int k = 1; k < 6; ++k) {
+    double a = k * M_PI / 3;
+    atoms.push_back(AddAtomObj(ring, {static_cast<int32_t>(std::lround(390 + 240 * std::cos(a))),
+                                      static_cast<int32_t>(std::lround(300 + 240 * std::sin(a)))}));
+    AddBondObj(ring, 1, atoms[k - 1], atoms[k]);
+  }
+  AddBondObj(ring, 1, atoms[5], atoms[0]);
+  // Only the ring on the canvas.
+  for (int32_t i = 0; i < sketch()->itemCount; ++i)
+    if (GetObjChildSketch(sketch(), i) == mol_) DeleteObj(sketch(), i);
+  {
+    ScopedVirtualDrawing drawing;
+    RecalcChangedBounds(sketch());
+  }
+  for (int32_t i = 0; i < sketch()->itemCount; ++i)
+    if (GetObjChildSketch(sketch(), i) == ring) SelectSketchObject(sketch(), i);
+  struct Ink {
+    int left = 800, right = -1, top = 600, bottom = -1;
+  };
+  const char* keep = std::getenv("VOKA_PNG_DIR");
+  auto paint = [&](const char* name) {
+    DeselectAll(sketch());
+    HDC dc = GetDC(window.record()->window);
+    PatBlt(dc, 0, 0, 800, 600, WHITENESS);
+    BeginSketchDrawing();
+    PaintSketch(sketch(), 3, nullptr);
+    EndSketchDrawing();
+    Ink ink;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (COLORREF c = GetPixel(dc, x, y); c != RGB(255, 255, 255) && c != CLR_INVALID) {
+          ink.left = std::min(ink.left, x);
+          ink.right = std::max(ink.right, x);
+          ink.top = std::min(ink.top, y);
+          ink.bottom = std::max(ink.bottom, y);
+        }
+    ReleaseDC(window.record()->window, dc);
+    if (keep) {
+      EXPECT_TRUE(VokaWriteWindowPng(window.record()->window, (std::string(keep) + "/" + name).c_str()));
+    }
+    for (int32_t i = 0; i < sketch()->itemCount; ++i)
+      if (GetObjChildSketch(sketch(), i) == ring) SelectSketchObject(sketch(), i);
+    return ink;
+  };
+  Ink flat = paint("rotate3d_ring_flat.png");
+  // 30 degrees about y (a drag of 480 units to the right from the left
+  // atom), then 30 about x (480 units up from a lowest atom).
+  Drag({{390, 300}, {630, 300}}, 0, {150, 300});
+  Ink turned = paint("rotate3d_ring_turned_y.png");
+  double lowest = -1e9;
+  int32_t low = -1;
+  for (int32_t a : atoms) {
+    double p[3];
+    SkGetAtomXYZ(ring, a, p);
+    if (p[1] > lowest) {
+      lowest = p[1];
+      low = a;
+    }
+  }
+  double p[3];
+  SkGetAtomXYZ(ring, low, p);
+  SkPoint from{static_cast<int32_t>(p[0]), static_cast<int32_t>(p[1])};
+  Drag({{from.x, from.y - 240}, {from.x, from.y - 480}}, 0, from);
+  Ink tilted = paint("rotate3d_ring_turned_yx.png");
+  double width = flat.right - flat.left, height = flat.bottom - flat.top;
+  EXPECT_NEAR((turned.right - turned.left) / width, std::cos(30 * M_PI / 180), 0.05);
+  EXPECT_NEAR((turned.bottom - turned.top) / height, 1, 0.05);
+  // The second turn brings the depth into y: the picture is where the
+  // atoms' x and y now put it.
+  double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+  for (int32_t a : atoms) {
+    double q[3];
+    SkGetAtomXYZ(ring, a, q);
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = std::min(lo[k], q[k]);
+      hi[k] = std::max(hi[k], q[k]);
+    }
+  }
+  EXPECT_NEAR(tilted.left, lo[0], 2);
+  EXPECT_NEAR(tilted.right, hi[0], 2);
+  EXPECT_NEAR(tilted.top, lo[1], 2);
+  EXPECT_NEAR(tilted.bottom, hi[1], 2);
+  EXPECT_GT(std::fabs((tilted.bottom - tilted.top) - (turned.bottom - turned.top)), 3);
 }
 
 }  // namespace

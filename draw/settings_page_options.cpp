@@ -5,8 +5,7 @@
 #include "draw/settings_dialog.h"
 #include "draw/settings_pages.h"
 #include "sketch/model/sketch.h"
-#include "sketch/query3d/layout3d.h"
-#include "sketch/query3d/menu3d.h"
+#include "sketch/tools/rotate_tools.h"
 #include "sketch/view/dialog_values.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_data_access.h"
@@ -136,7 +135,6 @@ int ApplyThreeDPage() {
   // The 3D code reads its defaults from the record that OK stores; the
   // Measure mode and its menu check follow at once.
   Set3DMeasureMode(q.measure);
-  QELCheckMenuItem(kCmd3DMeasure, q.measure ? 1 : 0);
   return 0;
 }
 

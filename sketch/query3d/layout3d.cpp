@@ -10,6 +10,8 @@
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/object_bounds.h"
+#include "sketch/view/sketch_window_data.h"
+#include "sketch/view/window_stack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +21,6 @@
 
 namespace {
 
-int g_measureMode = 0;
 int g_depth = 0;
 
 constexpr char kDegreeSign[] = "\xB0";
@@ -386,8 +387,14 @@ void TrimZeros(char* t) {
 
 }  // namespace
 
-int Get3DMeasureMode() { return g_measureMode; }
-void Set3DMeasureMode(int on) { g_measureMode = on ? 1 : 0; }
+int Get3DMeasureMode() {
+  int on = 0;
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    on = d->measure3D;
+    UnlockSketchWindowData();
+  }
+  return on;
+}
 
 void Set3DFeaturePosition(Sketch* s, int32_t i, double x, double y, double z) {
   if (!Is3DFeature(s, i)) return;
@@ -425,7 +432,7 @@ void Format3DLabelTexts(Sketch* s, int32_t i, char name[32], char value[64]) {
   int32_t t = SkType(s, i), c = Sk3DClassOf(t);
   bool degrees = c == 9 || c == 10;
   auto* f = R(s, i);
-  if (g_measureMode) {
+  if (Get3DMeasureMode()) {
     double v = 0;
     if (Get3DMeasuredValue(s, i, &v)) FormatMeasuredValue(v, degrees, value, 64);
     return;

@@ -11,9 +11,9 @@
 // laid it out or the item is no feature.
 int Layout3DObject(Sketch* sketch, int32_t item);
 
-// The measure mode: range labels show the measured values instead.
+// The current window's measure mode (0 without a window): range labels
+// show the measured values instead. The 3D > Measure switch sets it.
 int Get3DMeasureMode();
-void Set3DMeasureMode(int on);
 
 // The name and value label texts (name at most 30, value at most 63
 // characters).

@@ -12,6 +12,7 @@
 #include "sketch/query3d/rotation3d.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/tools_seam.h"
+#include "sketch/tools/rotate_tools.h"
 #include "sketch/view/sketch_window_data.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/view/window_stack.h"
@@ -48,10 +49,9 @@ int Run3DMenuCommand(Sketch* s, int32_t id) {
       return 1;
     case kCmd3DSelectBasis: SelectBasisCommand(s); return 1;
     case kCmd3DMeasure:
+      // The switch checks the item and marks the features whose labels
+      // change.
       Set3DMeasureMode(!Get3DMeasureMode());
-      // Every range label changes.
-      Mark3DObjectsChanged(s);
-      Update3DMeasureMenu();
       return 1;
     case kCmd3DClear:
       SaveUndoSnapshot();
@@ -93,10 +93,7 @@ void Update3DMenu() {
 }
 
 void Init3DSettings() {
-  Set3DMeasureMode(0);
-  if (SketchWindowData* data = LockSketchWindowDataNoSketch()) {
-    data->rotate3D = 0;
-    UnlockSketchWindowData();
-  }
+  StoreMeasureFlag(0);
+  Store3DRotateFlag(0);
   Reset3DSettings();
 }

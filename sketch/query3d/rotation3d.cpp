@@ -24,9 +24,7 @@ struct Box {
   std::vector<Vec3> points;
 };
 
-int CollectFlagged(Sketch* s, int32_t i, void* data) {
-  if (SkType(s, i) != kObjAtom || !s->items[i].rec) return 1;
-  auto* box = static_cast<Box*>(data);
+void AddAtom(Sketch* s, int32_t i, Box* box) {
   double p[3];
   SkGetAtomXYZ(s, i, p);
   for (int k = 0; k < 3; ++k) {
@@ -34,6 +32,21 @@ int CollectFlagged(Sketch* s, int32_t i, void* data) {
     box->hi[k] = std::max(box->hi[k], p[k]);
   }
   box->points.push_back({p[0], p[1], p[2]});
+}
+
+// The atoms a step turns: flagged atoms, and every atom of a flagged
+// molecule group (a whole molecule is selected by its group), so that the
+// molecule turns about its own middle.
+int CollectFlagged(Sketch* s, int32_t i, void* data) {
+  if (!s->items[i].rec) return 1;
+  auto* box = static_cast<Box*>(data);
+  if (SkType(s, i) == kObjAtom) {
+    AddAtom(s, i, box);
+  } else if (SkType(s, i) == kObjMolGroup) {
+    Sketch* c = GetObjChildSketch(s, i);
+    for (int32_t k = 0; c && k < c->itemCount; ++k)
+      if (SkType(c, k) == kObjAtom && c->items[k].rec && !(c->items[k].flags & kItemDeleted)) AddAtom(c, k, box);
+  }
   return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_bond_fusion.h"
 #include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/rotate_drag.h"
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/snapping.h"
@@ -202,16 +203,7 @@ int MoveGraphicsSelection(Sketch* s, SkPoint press) {
 
 int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int rotate) {
   if (!s) return 0;
-  if (rotate && !Is3DRotateMode()) return RotateSelectionDrag(s, press);
-  if (rotate) {
-    // The 3D rotation is the 3D engine's: the press is let go unchanged.
-    SkPoint q{};
-    BeginDragTracking();
-    while (NextDragPoint(&q)) {
-    }
-    EndDragTracking();
-    return 0;
-  }
+  if (rotate) return Is3DRotateMode() ? Rotate3DSelectionDrag(s, press) : RotateSelectionDrag(s, press);
   if (!rotate) SetFreeLengthConstraint(1);
   BeginDragTracking();
   ForgetSnapMarker();

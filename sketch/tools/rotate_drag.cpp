@@ -2,6 +2,7 @@
 // tool: the moving set is restored from the undo snapshot and turned anew
 // on each step, so that rounding never accumulates.
 #include "sketch/tools/drag_selection.h"
+#include "sketch/tools/rotate_drag.h"
 
 #include "sketch/geometry/transforms.h"
 #include "sketch/model/obj_accessors.h"
@@ -26,16 +27,6 @@ constexpr int32_t kOutlineMode = 13;
 
 bool Live(Sketch* s, int32_t i) {
   return s && i >= 0 && i < s->itemCount && s->items[i].rec && !(s->items[i].flags & kItemDeleted);
-}
-
-void DrawSet(Sketch* s, int32_t mode) {
-  for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
-    if (s->items[i].flags & kMoving)
-      DrawObject(s, i, mode);
-    else if (Sketch* c = GetObjChildSketch(s, i))
-      DrawSet(c, mode);
-  }
 }
 
 void MarkSetChanged(Sketch* s) {
@@ -67,6 +58,16 @@ void Turn(Sketch* s, SkPoint centre, SkPoint start, SkPoint p, bool scale, bool 
 
 }  // namespace
 
+void DrawMovingItems(Sketch* s, int32_t mode) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (s->items[i].flags & kMoving)
+      DrawObject(s, i, mode);
+    else if (Sketch* c = GetObjChildSketch(s, i))
+      DrawMovingItems(c, mode);
+  }
+}
+
 int RotateSelectionDrag(Sketch* s, SkPoint press) {
   if (!s) return 0;
   SkPoint centre = *GetRotationCentre();
@@ -86,18 +87,18 @@ int RotateSelectionDrag(Sketch* s, SkPoint press) {
       HideReactionLabels();
       BuildMovingSet(s);
       MarkSetChanged(s);
-      DrawSet(s, kOutlineMode);
+      DrawMovingItems(s, kOutlineMode);
     }
     if (IsConstraintActive()) ConstrainPointAtLength(centre, &p, Distance(centre, p));
     if (p.x == last.x && p.y == last.y) continue;
-    DrawSet(s, kOutlineMode);
+    DrawMovingItems(s, kOutlineMode);
     scaled = (DragKeyState() & kDragCtrl) != 0;
     Turn(s, centre, start, p, scaled, false);
-    DrawSet(s, kOutlineMode);
+    DrawMovingItems(s, kOutlineMode);
     last = p;
   }
   ShowDragHandle(nullptr);
-  if (started) DrawSet(s, kOutlineMode);
+  if (started) DrawMovingItems(s, kOutlineMode);
   EndDragTracking();
   if (!started) return 0;
   if (last.x != start.x || last.y != start.y) Turn(s, centre, start, last, scaled, true);

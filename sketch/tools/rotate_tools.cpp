@@ -1,8 +1,15 @@
-// The 3D-rotate switch.
+// The 3D view switches.
 #include "sketch/tools/rotate_tools.h"
 
 #include "core/framework/input_and_timers.h"
+#include "core/menus/menu_table.h"
+#include "sketch/chem/records/feature3d.h"
 #include "sketch/model/grouping.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/query3d/feature3d_basis.h"
+#include "sketch/query3d/layout3d.h"
+#include "sketch/query3d/menu3d.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/pending_canvas2.h"
 #include "sketch/tools/rotation_centre.h"
@@ -52,4 +59,38 @@ void Set3DRotateFlag(int on) {
   QELGetMousePos(&m);
   if (s) UpdateToolCursor(s, SkPoint{m.x, m.y}, GetCurrentTool());
   UnlockSketchWindowData();
+}
+
+void StoreMeasureFlag(int on) {
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    d->measure3D = on ? 1 : 0;
+    UnlockSketchWindowData();
+  }
+}
+
+void Set3DMeasureMode(int on) {
+  on = on ? 1 : 0;
+  QELCheckMenuItem(kCmd3DMeasure, on);
+  if (Get3DMeasureMode() == on) return;
+  StoreMeasureFlag(on);
+  SketchWindowData* d = LockSketchWindowData();
+  if (!d) return;
+  if (d->sketch) MarkMeasuredFeatures(d->sketch);
+  UnlockSketchWindowData();
+}
+
+int MarkMeasuredFeatures(Sketch* s) {
+  int any = 0;
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
+    // Points, centroids, normals and exclusion spheres show no measurement.
+    bool measured = Is3DFeature(s, i) && Sk3DClassOf(s->items[i].type) >= 5;
+    Sketch* child = GetObjChildSketch(s, i);
+    bool holds = child && MarkMeasuredFeatures(child);
+    if (measured || holds) {
+      MarkObjChanged(s, i);
+      any = 1;
+    }
+  }
+  return any;
 }

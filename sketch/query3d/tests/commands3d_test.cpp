@@ -8,6 +8,7 @@
 #include "sketch/query3d/menu3d.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
 #include "sketch/seams/tools_seam.h"
+#include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,9 @@ TEST(Commands3D, FixPositionAndClear) {
 }
 
 TEST(Commands3D, TheMeasureCommandTurnsTheModeAndLaysFeaturesOutAgain) {
-  SketchHolder s(NewSketch(16));
+  // The mode belongs to the current window.
+  TestSketchWindow window(NewSketch(16));
+  Sketch* s = window.data()->sketch;
   auto a = AddChain(s, 3);
   int32_t c = Feature(s, 56, {a[0], a[2]});
   for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemChanged;

@@ -5,6 +5,7 @@
 #include "sketch/query3d/layout3d.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/tests/test_sketch_window.h"

@@ -21,6 +21,7 @@
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
+#include "sketch/view/zoom_animation.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int32_t kTransferMargin = 45;
-constexpr DWORD kAnimationPauseMs = 50;
 
 // The hot flag the open Transfer Options dialog found at its opening.
 int g_dialogHotAtOpening = 0;
@@ -152,33 +152,7 @@ void PlaceTransferredSketch(SketchWindowData* d) {
   if (dx != 0 || dy != 0) MoveSketchObjs(s, dx, dy);
 }
 
-void AnimateTransferRect(SketchWindowData*, const SkRect& rect, int inward) {
-  const int32_t width = rect.right - rect.left + 1, height = rect.bottom - rect.top + 1;
-  const int32_t w = width / 4, h = height / 4;
-  RECT r{};
-  if (inward) {
-    r = RECT{rect.left + w / 2, rect.top + height / 8, rect.right - w / 2, rect.bottom - height / 8};
-  } else {
-    const int32_t cx = rect.left + (rect.right - rect.left) / 2, cy = rect.top + (rect.bottom - rect.top) / 2;
-    r = RECT{cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h};
-  }
-  BeginSketchDrawing();
-  QELPenState saved{};
-  QELGetPenState(&saved);
-  QELXOR(1);
-  QELPenSize(0);
-  QELPenStyle(PS_DOT);
-  for (int round = 0; round < 3; ++round) {
-    QELFrameRect(&r);
-    Sleep(kAnimationPauseMs);
-    QELFrameRect(&r);
-    const int32_t sx = inward ? w / 2 : -(w / 2), sy = inward ? h / 2 : -(h / 2);
-    r = RECT{r.left + sx, r.top + sy, r.right - sx, r.bottom - sy};
-  }
-  QELXOR(0);
-  QELSetPen(&saved);
-  EndSketchDrawing();
-}
+void AnimateTransferRect(SketchWindowData*, const SkRect& rect, int inward) { ZoomRectAnimation(rect, inward); }
 
 void SetAutoTransferCheck(QELWindowRecord* dialog, int checked, int linkActive) {
   QELToggleControl(dialog, kCtlUpdateNow, checked && linkActive ? 0 : 1);

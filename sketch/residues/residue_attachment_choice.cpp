@@ -3,6 +3,9 @@
 
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/message_boxes.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/controls/dialog_controls.h"
 #include "core/framework/framework_messages.h"
 #include "core/files/resource_strings.h"
 #include "sketch/chem/records/atom.h"
@@ -19,7 +22,10 @@
 #include "sketch/residues/residue_parts.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/residue_windows.h"
+#include "sketch/tools/hover.h"
+#include "sketch/view/object_drawing.h"
 #include "sketch/view/window_stack.h"
+#include "sketch/view/zoom_animation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +44,7 @@ constexpr double kWorkingStub = 3000;
 constexpr double kNewStub = 300;
 constexpr double kViewReach = 200;
 constexpr int32_t kPickPixels = 8;
+constexpr int32_t kZoomReach = 400;
 
 bool Live(Sketch* s, int32_t i) {
   return SkValidItem(s, i) && s->items[i].rec && !(s->items[i].flags & kItemDeleted);
@@ -49,6 +56,7 @@ struct ChoiceState {
   SkRect view = {0, 0, 0, 0};
   int from = 0;
   int32_t chosen = -1;
+  int32_t highlighted = -1;
 };
 ChoiceState g_choice;
 
@@ -91,6 +99,58 @@ int32_t PickAtom(HWND dialog, int x, int y) {
   return found;
 }
 
+// Runs draw with the dialog as the drawing target, sketch units of the
+// copy mapped onto the preview as PickAtom reads them and clipped to it.
+template <class Draw>
+void InPreview(QELWindowRecord* d, Draw draw) {
+  RECT r{};
+  if (!d || !g_choice.copy || !QELGetDlgItemRect(d, kPreview, &r)) return;
+  if (!QELPushWindow(d)) return;
+  double k = Scale(r);
+  double cx = (g_choice.view.left + g_choice.view.right) / 2.0, cy = (g_choice.view.top + g_choice.view.bottom) / 2.0;
+  double hw = (r.right - r.left) / 2.0 / k, hh = (r.bottom - r.top) / 2.0 / k;
+  RECT v{static_cast<LONG>(std::lround(cx - hw)), static_cast<LONG>(std::lround(cy - hh)),
+         static_cast<LONG>(std::lround(cx + hw)), static_cast<LONG>(std::lround(cy + hh))};
+  draw(r, v, k);
+  QELSetVirtualOff();
+  QELPopWindow();
+}
+
+void DrawHighlight(QELWindowRecord* d, int32_t atom) {
+  if (atom < 0 || !Live(g_choice.copy, atom)) return;
+  InPreview(d, [d, atom](const RECT& r, const RECT& v, double k) {
+    QELSetVirtualCoords(d, &r, &v);
+    QELSetVirtualOn();
+    RECT clip = v;
+    QELClipRect(&clip);
+    SkPoint p = SkGetAtomPoint(g_choice.copy, atom);
+    auto reach = static_cast<int32_t>(std::lround(kPickPixels / k));
+    DrawGreyRect(SkRect{p.x - reach, p.y - reach, p.x + reach, p.y + reach});
+  });
+}
+
+void PaintPreview(QELWindowRecord* d) {
+  InPreview(d, [d](const RECT& r, const RECT& v, double) {
+    QELEraseRect(&r);
+    QELFrameRect(&r);
+    QELSetVirtualCoords(d, &r, &v);
+    QELSetVirtualOn();
+    RECT clip = v;
+    QELClipRect(&clip);
+    DrawSketchObjects(g_choice.copy, 3, nullptr);
+  });
+  DrawHighlight(d, g_choice.highlighted);
+}
+
+// The hover mark follows the atom under the pointer.
+void Hover(QELWindowRecord* d, int x, int y) {
+  int32_t atom = std::max<int32_t>(PickAtom(d->window, x, y), -1);
+  if (atom == g_choice.highlighted) return;
+  DrawHighlight(d, g_choice.highlighted);
+  g_choice.highlighted = atom;
+  DrawHighlight(d, atom);
+}
+
 int32_t ChoiceEvent(QELEvent* event) {
   HWND dialog = event->record ? event->record->window : HWND{};
   switch (event->message) {
@@ -101,6 +161,12 @@ int32_t ChoiceEvent(QELEvent* event) {
       EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
       return 1;
     }
+    case WM_PAINT:
+      PaintPreview(event->record);
+      return 0;
+    case WM_MOUSEMOVE:
+      Hover(event->record, GET_X_LPARAM(event->lparam), GET_Y_LPARAM(event->lparam));
+      return 0;
     case QELM_MOUSEDOWN:
     case QELM_DBLCLK: {
       int32_t atom = PickAtom(dialog, GET_X_LPARAM(event->lparam), GET_Y_LPARAM(event->lparam));
@@ -213,12 +279,18 @@ int32_t ChooseResidueAttachmentAtom(Sketch* s, int32_t r, SkPoint, SkPoint, int3
   if (!g_choice.copy) return -1;
   g_choice.sgroup = FindFragmentResidueSgroup(g_choice.copy);
   g_choice.from = from;
+  SkPoint at = SkGetAtomPoint(s, r);
+  SkRect zoom{at.x - kZoomReach, at.y - kZoomReach, at.x + kZoomReach, at.y + kZoomReach};
+  ZoomRectAnimation(zoom, 1);
   int32_t answer = QELDialogBox(GetSketchWindow(), kDialog, ChoiceEvent);
   int32_t chosen = answer == IDOK ? g_choice.chosen : -1;
+  if (answer == IDOK) ZoomRectAnimation(zoom, 0);
   DisposeSketch(g_choice.copy);
   g_choice = ChoiceState{};
   return chosen;
 }
+
+int32_t GetAttachmentHoverAtom() { return g_choice.highlighted; }
 
 int AddResidueAttachment(Sketch* s, int32_t r, int32_t inner, SkPoint p1, SkPoint p2) {
   if (!IsResidueAtom(s, r)) return 0;

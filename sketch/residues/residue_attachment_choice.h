@@ -19,6 +19,9 @@ Sketch* MakeResidueWorkingCopy(Sketch* sketch, int32_t residueAtom, SkRect* view
 // is always -1. fromResidue: the bond is drawn from the residue.
 int32_t ChooseResidueAttachmentAtom(Sketch* sketch, int32_t residueAtom, SkPoint start, SkPoint end,
                                     int32_t* existing, int fromResidue);
+// While Click on Attachment Atom runs: the atom of the copy that carries
+// the hover mark, -1 none.
+int32_t GetAttachmentHoverAtom();
 // Adds a stub 300 units from the inner atom in the direction from point 1
 // to point 2, bonded to it, as a new crossing-bond entry of the residue
 // S-group; 1 when added.

@@ -2,6 +2,9 @@
 #include "sketch/residues/sequence_typing.h"
 
 #include "core/dialogs/message_boxes.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/fonts/font_cache.h"
 #include "core/memory/global_handle.h"
 #include "core/textedit/clipboard_text.h"
 #include "platform/charset.h"
@@ -14,6 +17,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_list_window.h"
 #include "sketch/residues/residue_map.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_builder.h"
@@ -24,7 +28,15 @@
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/residues/sequence_walks.h"
+#include "sketch/residues/sequence_caret.h"
+#include "sketch/residues/sequence_menu.h"
+#include "sketch/tools/template_windows.h"
+#include "sketch/view/atom_label_drawing.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +49,15 @@ constexpr int32_t kCodeLimit = 80;     // a code commits at this length
 constexpr int32_t kMsgNotFound = 1004;
 constexpr int32_t kMsgNowEditing = 2047;
 constexpr int32_t kHitDistance = 120;
+constexpr int32_t kMsgMapMissing = 1020;
+constexpr int32_t kPreviewMargin = 20;
+constexpr int32_t kDefaultCaretHeight = 16;
 
 struct TypingState {
   Sketch* window = nullptr;
+  QELWindowRecord* record = nullptr;  // the window typing happens in
+  SkRect previewRect{};
+  int previewShown = 0;
   SequenceBuilder builder;
   char code[kCodeBytes] = {};
   int32_t length = 0;
@@ -54,7 +72,77 @@ int32_t IdOf(Sketch* c, int32_t i) { return c && i >= 0 ? GetObjID(c, i) : 0; }
 
 void ClearSelection() { g_typing.builder.typingStart = g_typing.builder.typingEnd = -1; }
 
+// Drawing goes to the current sketch window: only while it is the one
+// typing happens in.
+bool InTypingWindow() { return g_typing.record && GetSketchWindow() == g_typing.record; }
+
+// The preview frame in exclusive-or; drawn twice it is gone.
+void FramePreview() {
+  int was = QELXOR(1);
+  RECT r{g_typing.previewRect.left, g_typing.previewRect.top, g_typing.previewRect.right,
+         g_typing.previewRect.bottom};
+  QELFrameRect(&r);
+  QELXOR(was);
+}
+
+void ErasePreview() {
+  if (!g_typing.previewShown) return;
+  g_typing.previewShown = 0;
+  if (!InTypingWindow()) return;
+  BeginSketchDrawing();
+  FramePreview();
+  RECT r{g_typing.previewRect.left, g_typing.previewRect.top, g_typing.previewRect.right,
+         g_typing.previewRect.bottom};
+  QELInvalidateRect(&r, 1);
+  EndSketchDrawing();
+}
+
+// The typed code framed at the next point, in the builder's font, on a
+// cleared background.
+void ShowPreview() {
+  ErasePreview();
+  if (g_typing.length <= 0 || !InTypingWindow()) return;
+  const SequenceBuilder& b = g_typing.builder;
+  BeginSketchDrawing();
+  SkRect box{};
+  MeasureLabelText(b.nextPoint, g_typing.code, b.font, &box);
+  g_typing.previewRect = {box.left - kPreviewMargin, box.top - kPreviewMargin, box.right + kPreviewMargin,
+                          box.bottom + kPreviewMargin};
+  RECT r{g_typing.previewRect.left, g_typing.previewRect.top, g_typing.previewRect.right,
+         g_typing.previewRect.bottom};
+  QELEraseRect(&r);
+  DrawLabelText(b.nextPoint, g_typing.code, &box, b.font, kLabelDraw, 0);
+  FramePreview();
+  EndSketchDrawing();
+  g_typing.previewShown = 1;
+}
+
+// Half a character left of and above the next point; inside a typed code
+// at the edit position, measured as the code's label would be.
+SkPoint CaretPoint() {
+  const SequenceBuilder& b = g_typing.builder;
+  if (g_typing.length > 0) {
+    char part[kCodeBytes] = {};
+    int32_t p = g_typing.editPosition;
+    int32_t n = p > 0 ? p : std::min(g_typing.length, kCommitChars);
+    std::memcpy(part, g_typing.code, static_cast<size_t>(n));
+    SkRect box{};
+    if (InTypingWindow()) BeginSketchDrawing();
+    MeasureLabelText(b.nextPoint, part, b.font, &box);
+    if (InTypingWindow()) EndSketchDrawing();
+    return {p > 0 ? box.right : box.left, box.top};
+  }
+  int32_t w = 0, h = 0;
+  GetDefaultLabelExtent("W", &w, &h);
+  return {b.nextPoint.x - w / 2, b.nextPoint.y - h / 2};
+}
+
+void PlaceCaret() {
+  if (g_typing.record) SetSequenceCaretPos(CaretPoint());
+}
+
 void DropCode() {
+  ErasePreview();
   g_typing.length = g_typing.editPosition = 0;
   std::memset(g_typing.code, 0, sizeof g_typing.code);
 }
@@ -71,7 +159,10 @@ int32_t CurrentResidue() {
   return Index(b.container, b.insertion >= kAppendToSequence ? b.last : b.insertion);
 }
 
-void Reposition() { PrepareNextResiduePoint(&g_typing.builder); }
+void Reposition() {
+  PrepareNextResiduePoint(&g_typing.builder);
+  PlaceCaret();
+}
 
 // A classed residue atom (or leaving group) of a molecule group of the
 // tree near the point; its container through *out.
@@ -165,6 +256,9 @@ void NewLine() {
   if (r < 0) return;
   ++b.lineAdvance;
   b.nextPoint = NextResiduePoint(b.container, r, b.lineAdvance, 0);
+  int32_t w = 0, h = 0;
+  GetDefaultLabelExtent("W", &w, &h);
+  if (g_typing.record) SetSequenceCaretPos({b.nextPoint.x - w, b.nextPoint.y - h / 2});
 }
 
 }  // namespace
@@ -178,19 +272,57 @@ int HasClassedResidue(Sketch* s) {
 }
 
 int PrepareSequenceTool(Sketch*) {
-  if (!ApplySequenceType(GetCurrentSequenceType())) return 0;
-  return GetCurrentResidueClass() > 0 ? 1 : 0;
+  if (!ApplySequenceType(GetCurrentSequenceType())) {
+    CustomizeSequenceMenu(GetSketchWindow());
+    if (!ApplySequenceType(GetCurrentSequenceType())) return 0;
+  }
+  if (!ResidueMapExists()) {
+    if (!ChooseTemplateDirectory()) return 0;
+    if (!ResidueMapExists()) {
+      QELErrorWindow(nullptr, kMsgMapMissing, GetCurrentResidueMapPath(), nullptr);
+      return 0;
+    }
+  }
+  if (GetCurrentResidueClass() <= 0) return 0;
+  if (GetResidueListFlag()) OpenResidueList(GetSketchWindow());
+  return 1;
+}
+
+void SetSequenceTypingFocus(Sketch*, int active) {
+  if (g_typing.window) {
+    if (GetSketchWindow() == g_typing.record)
+      SetSequenceCaretMode(active);
+    else
+      EndSequenceTyping();
+  }
+  if (active) ShowResidueList(GetSketchWindow(), GetEffectiveTool() == kSequenceTool && GetResidueListFlag());
+}
+
+void RedrawSequenceTyping() {
+  if (!g_typing.window) return;
+  if (g_typing.length > 0) {
+    // The repaint took the old frame with it.
+    g_typing.previewShown = 0;
+    ShowPreview();
+  }
+  DrawSequenceCaretLine();
 }
 
 void EndSequenceTyping() {
   g_typing.window = nullptr;
   DropCode();
+  HideSequenceCaret();
+  ReleaseSequenceCaret();
+  g_typing.record = nullptr;
   ResetSequenceBuilder(&g_typing.builder);
   ClearSelection();
   g_typing.snapshotPending = 0;
 }
 
-void EndSequenceTypingAndList() { EndSequenceTyping(); }
+void EndSequenceTypingAndList() {
+  EndSequenceTyping();
+  CloseResidueList();
+}
 
 int IsTypingSequence() { return g_typing.window ? 1 : 0; }
 
@@ -211,6 +343,12 @@ void StartSequenceTyping(Sketch* s, SkPoint point) {
     SetTypingPosition(c, r);
   else
     g_typing.builder.nextPoint = point;
+  g_typing.record = GetSketchWindow();
+  int32_t height = QELYSize(1);
+  SetSequenceCaretWindow(g_typing.record, height > 0 ? height : kDefaultCaretHeight);
+  SetSequenceCaretMode(1);
+  PlaceCaret();
+  ShowSequenceCaret();
   g_typing.snapshotPending = 1;
 }
 
@@ -283,7 +421,13 @@ void TypeSequenceChar(Sketch* s, int32_t ch) {
                static_cast<size_t>(g_typing.length - g_typing.editPosition));
   g_typing.code[g_typing.editPosition++] = static_cast<char>(ch);
   g_typing.code[++g_typing.length] = 0;
-  if ((length > 0 && g_typing.length >= length) || g_typing.length >= kCodeLimit) Commit(s);
+  if ((length > 0 && g_typing.length >= length) || g_typing.length >= kCodeLimit) {
+    Commit(s);
+    PlaceCaret();
+    return;
+  }
+  ShowPreview();
+  PlaceCaret();
 }
 
 int SequenceTypingKey(Sketch* s, int32_t key, int ctrl) {
@@ -303,6 +447,11 @@ int SequenceTypingKey(Sketch* s, int32_t key, int ctrl) {
     } else if (key == VK_RIGHT && g_typing.editPosition < g_typing.length) {
       ++g_typing.editPosition;
     }
+    if (g_typing.length > 0)
+      ShowPreview();
+    else
+      ErasePreview();
+    PlaceCaret();
     return 1;
   }
   SequenceBuilder& b = g_typing.builder;
@@ -458,6 +607,7 @@ void InsertResidueFromMap(int32_t n) {
   SequenceBuilder& b = g_typing.builder;
   if (b.container) Reposition();
   if (AppendResidueSketch(g_typing.window, residue, &b) > 0 && b.container) Reposition();
+  FinishSketchEdit();
 }
 
 int32_t GetSequenceTypingFont() { return g_typing.window ? g_typing.builder.font : 0; }

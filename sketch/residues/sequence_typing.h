@@ -27,6 +27,14 @@ void StartSequenceTyping(Sketch* sketch, SkPoint point);
 // Positions typing in front of the residue (a leaving group stands for the
 // residue it caps; the one after the last residue means after it).
 void SetTypingPosition(Sketch* container, int32_t residue);
+// A sketch window was activated (active 1) or deactivated: in the typing
+// window the caret becomes the system caret or the drawn one; another
+// window ends typing. Activating shows the Residue List exactly when the
+// Sequence tool is current and the list's switch is on.
+void SetSequenceTypingFocus(Sketch* sketch, int active);
+// After the typing window was repainted: the preview of a typed code and
+// the drawn caret again.
+void RedrawSequenceTyping();
 void EndSequenceTyping();
 void EndSequenceTypingAndList();
 int IsTypingSequence();

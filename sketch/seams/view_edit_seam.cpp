@@ -2,4 +2,3 @@
 #include "sketch/seams/view_edit_seam.h"
 
 void FinishAtomLabelEdit() {}
-void SetSequenceTypingFocus(int) {}

@@ -1,5 +1,5 @@
 // What the view needs of the editing code that lands later: the atom
-// label editor and sequence typing before a scroll. The stand-ins do nothing: nothing is being edited.
+// label editor before a scroll. The stand-in does nothing: nothing is being edited.
 #pragma once
 
 #include "sketch/model/sketch_types.h"
@@ -8,4 +8,3 @@
 #include <cstdint>
 
 void FinishAtomLabelEdit();
-void SetSequenceTypingFocus(int on);

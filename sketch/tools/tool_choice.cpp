@@ -99,7 +99,7 @@ void ApplyTool(int32_t tool, int32_t old) {
   int redraw = NeedsRedraw(tool, old, d->rotate3D) ? 1 : 0;
   ToolChangeCleanup(s, 0, redraw, 1);
   if (tool == kMoleculeSelect2 && s) PropagateGroupSelection(s, 1, tool);
-  SetSequenceTypingFocus(0);
+  SetSequenceTypingFocus(s, 0);
   d->toolId = tool;
   d->toolButton = -1;
   if (tool == kPreviousTemplate && old != tool) d->toolButton = kTemplateButton;
@@ -244,7 +244,7 @@ void ToolChangeCleanup(Sketch* s, int active, int deselect, int endText) {
     if (deselect && s) DeselectAll(s);
     SetModalTool(0);
   }
-  SetSequenceTypingFocus(active ? 1 : 0);
+  SetSequenceTypingFocus(s, active ? 1 : 0);
 }
 
 void ResetToolAfterAction() {

@@ -15,6 +15,7 @@
 #include "sketch/tools/palette.h"
 #include "sketch/seams/pending_viewa.h"
 #include "sketch/seams/pl_seam.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/seams/view_edit_seam.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/display_units.h"
@@ -97,7 +98,7 @@ void Scroll(const QELEvent* event, bool vertical) {
   BeginSketchDrawing();
   EndTextEdit(d->sketch, 1);
   FinishAtomLabelEdit();
-  SetSequenceTypingFocus(0);
+  SetSequenceTypingFocus(d->sketch, 0);
   int32_t view = vertical ? d->viewHeight : d->viewWidth;
   int32_t extent = vertical ? QELHeightRect(&d->pageVirtualRect) : QELWidthRect(&d->pageVirtualRect);
   int32_t old = vertical ? d->originY : d->originX;

@@ -1,5 +1,6 @@
 #include "core/files/resource_strings.h"
 #include "core/framework/startup.h"
+#include "core/framework/tests/framework_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
@@ -45,6 +46,27 @@ struct ResidueAttachment : ::testing::Test {
   }
   Sketch* s = nullptr;
   int32_t x = -1, r = -1;
+};
+
+// The same in a running program, where dialogs can be drawn in.
+struct ResidueAttachmentDrawn : FrameworkTest {
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+    s = NewSketch(8);
+    int32_t x = AddAtomObj(s, {760, 1000});
+    r = AddFixtureResidue(s, {1000, 1000}, "Ala", 2, {{-1, 'l', true}, {1, 'r', false}});
+    AddBondObj(s, 1, x, r);
+  }
+  void TearDown() override {
+    DisposeSketch(s);
+    VokaAgentReset();
+    FrameworkTest::TearDown();
+  }
+  Sketch* s = nullptr;
+  int32_t r = -1;
 };
 
 }  // namespace
@@ -107,6 +129,55 @@ TEST_F(ResidueAttachment, AnAtomClickedInThePreviewTakesTheNewBond) {
   EXPECT_EQ(sp.x, ip.x);
   EXPECT_EQ(sp.y, ip.y + 300);
   UnlockResidueRecord(s, &ref);
+}
+
+// The preview draws the residue; the atom under the pointer carries a grey
+// mark that goes again, pixel for pixel, when the pointer leaves it.
+TEST_F(ResidueAttachmentDrawn, ThePreviewShowsTheResidueAndMarksTheAtomUnderThePointer) {
+  SkRect view;
+  Sketch* copy = MakeResidueWorkingCopy(s, r, &view);
+  ASSERT_NE(copy, nullptr);
+  int32_t inner = SkGetSgroupEntryAtom(copy, FindEditedResidueSgroup(copy), 0);
+  SkPoint p = SkGetAtomPoint(copy, inner);
+  DisposeSketch(copy);
+  std::vector<COLORREF> blank, painted, marked, left;
+  int32_t hovered = -2, afterLeaving = -2;
+  VokaAgentWhenWindow("#32770", "Click on Attachment Atom", [&](HWND dialog) {
+    RECT box;
+    GetWindowRect(GetDlgItem(dialog, 1355), &box);
+    MapWindowPoints(HWND{}, dialog, reinterpret_cast<LPPOINT>(&box), 2);
+    auto pixels = [&] {
+      std::vector<COLORREF> out;
+      HDC dc = GetDC(dialog);
+      for (int y = box.top + 2; y < box.bottom - 2; ++y)
+        for (int x = box.left + 2; x < box.right - 2; ++x) out.push_back(GetPixel(dc, x, y));
+      ReleaseDC(dialog, dc);
+      return out;
+    };
+    HDC dc = GetDC(dialog);
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    FillRect(dc, &box, white);
+    ReleaseDC(dialog, dc);
+    blank = pixels();
+    SendMessageA(dialog, WM_PAINT, 0, 0);
+    painted = pixels();
+    int cx = (box.left + box.right) / 2 + (2 * p.x - view.left - view.right) / 2;
+    int cy = (box.top + box.bottom) / 2 + (2 * p.y - view.top - view.bottom) / 2;
+    SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(cx, cy));
+    hovered = GetAttachmentHoverAtom();
+    marked = pixels();
+    SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(box.left + 3, box.bottom - 3));
+    afterLeaving = GetAttachmentHoverAtom();
+    left = pixels();
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  int32_t existing = 0;
+  EXPECT_EQ(ChooseResidueAttachmentAtom(s, r, {1000, 1000}, {1000, 1300}, &existing, 1), -1);
+  EXPECT_NE(painted, blank);
+  EXPECT_EQ(hovered, inner);
+  EXPECT_NE(marked, painted);
+  EXPECT_EQ(afterLeaving, -1);
+  EXPECT_EQ(left, painted);
 }
 
 TEST_F(ResidueAttachment, CancelChangesNothing) {

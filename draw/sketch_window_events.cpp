@@ -27,6 +27,9 @@
 #include "sketch/tools/tool_action.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/tools/tool_ids.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/hover.h"
+#include "core/printing/printing.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
@@ -159,6 +162,7 @@ void MouseDown(QELWindowRecord* window, const QELEvent* event) {
       r.top >= d->drawRect.top && r.top <= d->drawRect.bottom) {
     DoToolAction(d->sketch, tool, GetEffectiveTool(), event->message == QELM_DBLCLK ? 1 : 0,
                  (event->wparam & MK_SHIFT) != 0, GetKeyState(VK_MENU) < 0, GetKeyState(VK_CONTROL) < 0);
+    ApplyPendingUndo();
     FinishSketchEdit();
     ResetToolAfterAction();
   }
@@ -166,6 +170,28 @@ void MouseDown(QELWindowRecord* window, const QELEvent* event) {
   UnlockSketchWindowData();
   st.mouseBusy = 0;
   if (right) SendMessageA(window->window, WM_RBUTTONUP, event->wparam, event->lparam);
+}
+
+// The cursor follows the tool and what lies under the pointer; outside the
+// drawing area it is the arrow and no object is marked.
+void MouseMove(const QELEvent* event) {
+  SketchWindowState& st = DrawWindowState();
+  if (QELIsPrintingOn() || st.creating || st.mouseBusy) return;
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr) return;
+  BeginSketchDrawing();
+  POINT p{static_cast<int16_t>(event->lparam & 0xFFFF), static_cast<int16_t>((event->lparam >> 16) & 0xFFFF)};
+  RECT r{p.x, p.y, p.x, p.y};
+  QELLocalToVirtualRect(&r);
+  if (d->sketch != nullptr && r.left >= d->drawRect.left && r.left <= d->drawRect.right &&
+      r.top >= d->drawRect.top && r.top <= d->drawRect.bottom) {
+    UpdateToolCursor(d->sketch, SkPoint{r.left, r.top}, d->toolId);
+  } else {
+    SetToolCursor(kCursorFrameArrow);
+    UpdateHoverFeedback(0);
+  }
+  EndSketchDrawing();
+  UnlockSketchWindowData();
 }
 
 void Activate(QELWindowRecord* window, int activated) {
@@ -246,6 +272,9 @@ int32_t SketchWindowEventProc(QELEvent* event) {
     case QELM_DBLCLK:
     case WM_RBUTTONDOWN:
       MouseDown(window, event);
+      return 0;
+    case WM_MOUSEMOVE:
+      MouseMove(event);
       return 0;
     case WM_RBUTTONUP:
     case WM_CONTEXTMENU:

@@ -5,6 +5,7 @@
 #include "draw/settings_dialog.h"
 #include "draw/settings_file.h"
 #include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/residues/sequence_format.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/drag_selection.h"
@@ -24,14 +25,12 @@ void QELOle1Shutdown() {}
 int ReadDrawConfigFile() {
   char name[32] = {};
   QELLoadString(1086, name, sizeof name);
-  if (ReadDrawSettingsFile(name, 92) || ReadDrawSettingsFile(name, 90)) return 1;
-  SetDefaultDrawSettings(GetDrawProgramSettings());
-  WriteDrawSettingsFile(name, 92);
-  return 0;
+  int found = ReadDrawSettingsFile(name, 92) || ReadDrawSettingsFile(name, 90);
+  if (!found) {
+    SetDefaultDrawSettings(GetDrawProgramSettings());
+    WriteDrawSettingsFile(name, 92);
+  }
+  // The sequence code takes the sequence settings read.
+  LoadSequenceShowFields();
+  return found ? 1 : 0;
 }
-
-void InitSequencePage(QELWindowRecord*) {}
-void StoreSequencePage(QELWindowRecord*) {}
-int SequenceChanged() { return 0; }
-void RelayoutSequences(Sketch*, int) {}
-void EndSequencePage(int32_t) {}

@@ -33,12 +33,3 @@ void RenderDelayedClipboardSketch();
 void DropDelayedClipboardSketch();
 int QELRegisterOle1Server(const char* className);
 void QELOle1Shutdown();
-
-// stand-ins until the sequence page of the Settings dialog lands: it has
-// no template yet, so its tab cannot be shown; no sketch holds sequences
-// that would change.
-void InitSequencePage(QELWindowRecord* dialog);
-void StoreSequencePage(QELWindowRecord* dialog);
-int SequenceChanged();
-void RelayoutSequences(Sketch* sketch, int selectedOnly);
-void EndSequencePage(int32_t command);

@@ -233,3 +233,23 @@ TEST_F(FileCommands, TheTemplatePagesStartWithTheDefaultsAndTheLastWindowSavesTh
 }
 
 }  // namespace
+
+namespace {
+
+// A reaction in the molfile form whose counts line names intermediates:
+// the reader refuses it, and the user learns why.
+TEST_F(FileCommands, AReactionWithIntermediatesIsRefusedWithItsOwnMessage) {
+  std::ofstream(Doc("inter.rxn")) << "reaction\n  VOKA\n\n"
+                                  << "  0  0  0  0  0  0  3  1  1  1999 V2000\n"
+                                  << "M  END\n";
+  QELWindowRecord* window = Windows()[0];
+  int32_t before = ItemsOf(window);
+  AnswerFileDialog("Import", Doc("inter.rxn"));
+  Command(window, 6658);
+  std::string said = Messages();
+  EXPECT_NE(said.find("cannot read VLTR-style reactions containing intermediates"), std::string::npos) << said;
+  EXPECT_NE(said.find("Unable to read drawing"), std::string::npos) << said;
+  EXPECT_EQ(ItemsOf(window), before);
+}
+
+}  // namespace

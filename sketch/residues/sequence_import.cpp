@@ -9,6 +9,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/residues/sequence_files.h"
+#include "sketch/residues/sequence_menu.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/view/window_stack.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kChooseDialog = 2036;
 constexpr int32_t kTypeList = 1723;
-constexpr int32_t kFirstLengthString = 2030;  // "1 letter"
 
 int32_t g_chosen = -1;
 
@@ -57,18 +57,6 @@ int32_t ChooseEvent(QELEvent* event) {
 }
 
 }  // namespace
-
-void SequenceTypeLabel(int32_t i, char* out, int32_t size) {
-  if (!out || size <= 0) return;
-  out[0] = 0;
-  int32_t current = 0, list = 0;
-  std::vector<SequenceType> types = GetSequenceTypes(&current, &list);
-  if (i < 0 || i >= static_cast<int32_t>(types.size())) return;
-  const SequenceType& t = types[static_cast<size_t>(i)];
-  char length[40] = "Delimited";
-  if (t.codeLength >= 1 && t.codeLength <= 5) QELLoadString(kFirstLengthString + t.codeLength - 1, length, sizeof length);
-  std::snprintf(out, static_cast<size_t>(size), "%s (%s)", t.name, length);
-}
 
 int32_t ChooseSequenceType() {
   g_chosen = -1;

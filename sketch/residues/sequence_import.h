@@ -4,9 +4,6 @@
 
 #include <cstdint>
 
-// The label of sequence type i as the menu and the type lists show it:
-// its name and code length ("Amino Acids (3 letter)").
-void SequenceTypeLabel(int32_t i, char* out, int32_t size);
 // Choose Sequence Type: the chosen type's index, -1 for Cancel.
 int32_t ChooseSequenceType();
 // 1 when the file was read into the current window's sketch (one undo

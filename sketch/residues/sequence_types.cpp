@@ -5,6 +5,7 @@
 #include "platform/resources.h"
 #include "sketch/residues/residue_map.h"
 #include "sketch/residues/sequence_format.h"
+#include "sketch/residues/sequence_menu.h"
 
 #include <cstring>
 
@@ -68,7 +69,7 @@ int InitSequenceTypes() {
   g_list.current = 0;
   g_list.residueList = 0;
   LoadSequenceShowFields();
-  ApplySequenceType(0);
+  RebuildSequenceMenu();
   return 1;
 }
 
@@ -77,7 +78,7 @@ void SetSequenceTypes(const SequenceType* types, int32_t count, int32_t current,
   g_list.types.assign(types, types + count);
   g_list.current = current >= 0 && current < count ? current : 0;
   g_list.residueList = residueList;
-  ApplySequenceType(g_list.current);
+  RebuildSequenceMenu();
 }
 
 std::vector<SequenceType> GetSequenceTypes(int32_t* current, int32_t* residueList) {
@@ -124,6 +125,36 @@ int SelectSequenceTypeOfClass(int32_t klass, int32_t codeLength) {
   if (fallback < 0 || !ApplySequenceType(fallback)) return 0;
   g_list.current = fallback;
   return 1;
+}
+
+int32_t GetSequenceTypeCount() { return static_cast<int32_t>(g_list.types.size()); }
+
+SequenceType* GetSequenceTypeAt(int32_t i) {
+  return i >= 0 && i < GetSequenceTypeCount() ? &g_list.types[static_cast<size_t>(i)] : nullptr;
+}
+
+int32_t InsertSequenceType(int32_t after, const SequenceType& type) {
+  if (after < -1 || after >= GetSequenceTypeCount()) return -1;
+  g_list.types.insert(g_list.types.begin() + (after + 1), type);
+  return after + 1;
+}
+
+int RemoveSequenceType(int32_t i) {
+  if (!GetSequenceTypeAt(i)) return 0;
+  g_list.types.erase(g_list.types.begin() + i);
+  return 1;
+}
+
+void SetCurrentSequenceTypeIndex(int32_t i) { g_list.current = i; }
+
+int32_t GetResidueListFlag() { return g_list.residueList; }
+
+void SetResidueListFlag(int32_t on) { g_list.residueList = on ? 1 : 0; }
+
+void RestoreSequenceTypes(const std::vector<SequenceType>& types, int32_t current, int32_t residueList) {
+  g_list.types = types;
+  g_list.current = current;
+  g_list.residueList = residueList;
 }
 
 void FreeSequenceTypes() {

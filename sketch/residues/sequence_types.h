@@ -41,6 +41,20 @@ int GetMapFileOfClass(int32_t klass, char* path);
 int SelectSequenceTypeOfClass(int32_t klass, int32_t codeLength);
 void FreeSequenceTypes();
 
+// The live list, as the Customize dialog edits it. Each answers 0 (or
+// null) for an index out of range.
+int32_t GetSequenceTypeCount();
+SequenceType* GetSequenceTypeAt(int32_t i);
+// Inserts after index after (-1: first); the new index, or -1.
+int32_t InsertSequenceType(int32_t after, const SequenceType& type);
+int RemoveSequenceType(int32_t i);
+// Makes i the menu's current type without applying it.
+void SetCurrentSequenceTypeIndex(int32_t i);
+int32_t GetResidueListFlag();
+void SetResidueListFlag(int32_t on);
+// Puts back a list taken with GetSequenceTypes, even an empty one.
+void RestoreSequenceTypes(const std::vector<SequenceType>& types, int32_t current, int32_t residueList);
+
 // The sequence part of the template configuration file: a 16-bit count,
 // per type the name (41 bytes), map (66), code length and delimiter (16
 // bits each) and 8 reserved bytes, then the current index (only when the

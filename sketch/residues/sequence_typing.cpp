@@ -14,6 +14,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_list_window.h"
 #include "sketch/residues/residue_map.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_builder.h"
@@ -24,6 +25,7 @@
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/residues/sequence_walks.h"
+#include "sketch/view/window_data_access.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -190,7 +192,10 @@ void EndSequenceTyping() {
   g_typing.snapshotPending = 0;
 }
 
-void EndSequenceTypingAndList() { EndSequenceTyping(); }
+void EndSequenceTypingAndList() {
+  EndSequenceTyping();
+  CloseResidueList();
+}
 
 int IsTypingSequence() { return g_typing.window ? 1 : 0; }
 
@@ -458,6 +463,7 @@ void InsertResidueFromMap(int32_t n) {
   SequenceBuilder& b = g_typing.builder;
   if (b.container) Reposition();
   if (AppendResidueSketch(g_typing.window, residue, &b) > 0 && b.container) Reposition();
+  FinishSketchEdit();
 }
 
 int32_t GetSequenceTypingFont() { return g_typing.window ? g_typing.builder.font : 0; }

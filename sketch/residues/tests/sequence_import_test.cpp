@@ -9,6 +9,7 @@
 #include "sketch/residues/sequence_files.h"
 #include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_import.h"
+#include "sketch/residues/sequence_menu.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
@@ -72,7 +73,7 @@ struct SequenceImport : ::testing::Test {
 TEST_F(SequenceImport, TheChosenTypeReadsTheFileIntoTheWindow) {
   char label[128];
   SequenceTypeLabel(1, label, sizeof label);
-  EXPECT_STREQ(label, "Amino Acids (3 letter)");
+  EXPECT_STREQ(label, "Amino Acids - 3 letter");
   Choose(1);  // three-letter amino acids
   ASSERT_EQ(ImportSequenceFile("three.seq"), 1);
   EXPECT_EQ(Text(window.data()->sketch), "Ala-Gly-Ser\r\n");

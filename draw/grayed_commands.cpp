@@ -11,9 +11,6 @@ constexpr int32_t kGrayed[] = {
     // Edit: Paste Link, Links, Insert Object and the object verbs belong to
     // the OLE 1 client; Set Sprout Atom to the editing tools.
     779, 780, 786, 787, 788,
-    // The Sequence menu is dispatched, but stays gray until the sequence
-    // commands land (drop this row with their stand-in).
-    7936,
 };
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(FileCommands, ACommandOfTheTableStaysGrayedAndNeverRuns) {
   PushSketchWindow(window);
   UpdateMenuStates();
   PopSketchWindow();
-  for (int32_t id : {787, 788, 7937}) {
+  for (int32_t id : {787, 788, 780}) {
     EXPECT_TRUE(IsGrayedCommand(id)) << id;
     EXPECT_NE(QELIsMenuItemDisabled(id), 0) << id;
   }

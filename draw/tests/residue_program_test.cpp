@@ -154,6 +154,22 @@ TEST_F(ResidueProgram, TheSequenceTypesAreReadyAtStart) {
   EXPECT_EQ(GetSequenceShowField(kSeqDelimiter), '-');
 }
 
+TEST_F(ResidueProgram, TheSequenceMenuSwitchesTheProgramsSettingsAndType) {
+  int32_t before = GetDrawProgramSettings()->sequence.showSeqBonds;
+  Menu(7937);  // Show Sequence Bonds
+  EXPECT_EQ(GetDrawProgramSettings()->sequence.showSeqBonds, before ? 0 : 1);
+  EXPECT_EQ(GetSequenceShowField(kSeqShowSequenceBonds), before ? 0 : 1);
+  PushSketchWindow(window_);
+  UpdateMenuStates();
+  PopSketchWindow();
+  UINT state = GetMenuState(GetMenu(QELGetFrameHandle()), 7937, MF_BYCOMMAND);
+  EXPECT_EQ((state & MF_CHECKED) != 0, before == 0);
+  EXPECT_EQ(QELIsMenuItemDisabled(7937), 0);
+  // The type items follow the switches: the second type becomes current.
+  Menu(7936 + 9);
+  EXPECT_EQ(GetCurrentSequenceType(), 1);
+}
+
 TEST_F(ResidueProgram, ImportReadsTheSequenceAndExportWritesItBack) {
   QELWindowRecord* w = SequenceWindow();
   EXPECT_EQ(CountResidues(w), 6) << "four residues and the two caps";

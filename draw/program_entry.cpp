@@ -10,7 +10,9 @@
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/frame_events.h"
+#include "draw/pl_shell_table.h"
 #include "draw/sequence_settings.h"
+#include "pl/host/pl_shell_services.h"
 #include "draw/draw_modules.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
@@ -84,6 +86,7 @@ int InitDrawApp(const char*) {
   InstallDrawSettingsProvider();
   InstallShellWindowOps();
   InstallSequenceFormatProvider();
+  InstallPLShellServices();
   // The sequence types come before the first window reads the template
   // configuration, which holds the user's sequence choices.
   InitSequenceTypes();
@@ -162,6 +165,7 @@ void ExitDrawApp() {
   pl::ClosePLInterpreter();
   FreeUndoSnapshot();
   FreeSketchWindowStack();
+  pl::PLSetShellServices(nullptr);
   FreeSequenceTypes();
   FreeResidueLibrary();
   FreeSgroupClassTable();

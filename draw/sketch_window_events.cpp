@@ -14,6 +14,7 @@
 #include "draw/sketch_tool_tips.h"
 #include "draw/sketch_window_input.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/template_config.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/view/pl_window_table.h"
@@ -208,7 +209,7 @@ void Activate(QELWindowRecord* window, int activated) {
   // The program-wide display options follow the active window.
   if (activated) CopyWindowDisplayOptions();
   int32_t measure = d->measure3D;
-  if (!activated) RenderDelayedClipboardSketch();
+  if (!activated) FlushClipSketch();
   UnlockSketchWindowData();
   if (activated) {
     RegisterSketchToolTips(window);
@@ -308,10 +309,10 @@ int32_t SketchWindowEventProc(QELEvent* event) {
     case kQueryFirst + 16:
       return AnswerAgentQuery(window, event);
     case QELM_APPDEACTIVATE:
-      RenderDelayedClipboardSketch();
+      FlushClipSketch();
       return 0;
     case QELM_APPACTIVATE:
-      DropDelayedClipboardSketch();
+      DropClipSketch();
       return 0;
     case QELM_SIZE:
       if ((event->wparam == 0 || event->wparam == 2) && !IsIconic(window->window)) {
@@ -322,7 +323,7 @@ int32_t SketchWindowEventProc(QELEvent* event) {
       }
       return 0;
     case QELM_CLOSE: {
-      RenderDelayedClipboardSketch();
+      FlushClipSketch();
       int answer = MayCloseSketchWindow();
       if (answer) QELDestroyWindow(window);
       return answer;

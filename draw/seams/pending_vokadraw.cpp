@@ -4,7 +4,6 @@
 #include "draw/draw_settings.h"
 #include "draw/settings_dialog.h"
 #include "draw/settings_file.h"
-#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/residues/sequence_format.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/shell_seam.h"
@@ -17,9 +16,6 @@ void ToolKeyDown(Sketch* sketch, int32_t key) {
 
 int32_t FindSgroupAgentPoint(int32_t, POINT*) { return 0; }
 
-// The clipboard's held sketch has landed: these names forward to it.
-void RenderDelayedClipboardSketch() { FlushClipSketch(); }
-void DropDelayedClipboardSketch() { DropClipSketch(); }
 int QELRegisterOle1Server(const char*) { return 1; }
 void QELOle1Shutdown() {}
 int ReadDrawConfigFile() {

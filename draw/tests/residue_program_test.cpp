@@ -144,6 +144,18 @@ class ResidueProgram : public BenzeneWindowTest {
     ImportAcde();
     return w;
   }
+  // Opens the first residue of the owner in its window and marks the copy
+  // edited; the residue window, null when none opened.
+  QELWindowRecord* OpenEditedResidue(QELWindowRecord* owner) {
+    size_t before = Windows().size();
+    if (!SelectFirstResidue(owner)) return nullptr;
+    Menu(5124);
+    if (Windows().size() != before + 1) return nullptr;
+    QELWindowRecord* residue = Windows().back();
+    Held held(residue);
+    held.sketch()->flags |= kSketchModified;
+    return residue;
+  }
   std::string templates_;
 };
 
@@ -241,13 +253,8 @@ TEST_F(ResidueProgram, OpenResidueShowsItInItsOwnWindowAndClosingTheOwnerClosesI
 
 TEST_F(ResidueProgram, CancelInTheResidueQuestionKeepsBothWindows) {
   QELWindowRecord* owner = SequenceWindow();
-  ASSERT_TRUE(SelectFirstResidue(owner));
-  Menu(5124);
-  QELWindowRecord* residue = Windows().back();
-  {
-    Held held(residue);
-    held.sketch()->flags |= kSketchModified;
-  }
+  QELWindowRecord* residue = OpenEditedResidue(owner);
+  ASSERT_NE(residue, nullptr);
   bool asked = false;
   When("Save Residue Changes", [&asked](HWND dialog) {
     asked = true;
@@ -270,13 +277,8 @@ TEST_F(ResidueProgram, CancelInTheResidueQuestionKeepsBothWindows) {
 
 TEST_F(ResidueProgram, SaveInAResidueWindowUpdatesTheOwner) {
   QELWindowRecord* owner = SequenceWindow();
-  ASSERT_TRUE(SelectFirstResidue(owner));
-  Menu(5124);
-  QELWindowRecord* residue = Windows().back();
-  {
-    Held held(residue);
-    held.sketch()->flags |= kSketchModified;
-  }
+  QELWindowRecord* residue = OpenEditedResidue(owner);
+  ASSERT_NE(residue, nullptr);
   QELMakeWindowActive(residue);
   Pump();
   std::string proposed;

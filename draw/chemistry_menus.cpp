@@ -8,6 +8,7 @@
 #include "draw/mol_values.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "draw/sketch_items.h"
+#include "sketch/chem/dialogs/atom_page.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
@@ -22,6 +23,8 @@
 #include "sketch/query3d/menu3d.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/residues/residue_commands.h"
+#include "sketch/residues/residue_windows.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/tools/edit_objects_pages.h"
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/tools/object_commands.h"
@@ -69,6 +72,10 @@ void DoResidueMenu(Sketch* sketch, int32_t item) {
       SaveUndoSnapshot();
       RenameResidue(sketch);
       break;
+    case 4:
+      // Raises the residue's window, or opens one on a copy of it.
+      OpenSelectedResidue(sketch);
+      break;
     case 5:
     case 6:
       // Expand refuses a residue open in a residue window (message 2057);
@@ -89,6 +96,12 @@ void DoResidueMenu(Sketch* sketch, int32_t item) {
 }
 
 void DoRQueryMenu(Sketch* sketch, int32_t item) {
+  if (item == 4) {
+    // The command keeps the undo copy only when the dialog changed atoms.
+    RGroupAtomCommand(sketch);
+    HideReactionLabels();
+    return;
+  }
   SaveUndoSnapshot();
   switch (item) {
     case 1:
@@ -107,6 +120,18 @@ void DoRQueryMenu(Sketch* sketch, int32_t item) {
 }
 
 void Toggle(int32_t id, bool on) { QELToggleMenuItem(id, on ? 1 : 0); }
+
+// A selected atom (or one inside a selected container) that is not an
+// R-group atom: Rgroup Atom has something to make one.
+bool HasSelectedPlainAtom(Sketch* s, bool inSelected) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (!IsLiveSketchItem(s, i)) continue;
+    bool selected = inSelected || (s->items[i].flags & kItemSelected) != 0;
+    if (s->items[i].type == kObjAtom && selected && SkRec<SkAtom>(s, i)->element != kElemRGroup) return true;
+    if (HasSelectedPlainAtom(GetObjChildSketch(s, i), selected)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -179,13 +204,11 @@ void UpdateChemistryMenuStates(Sketch* sketch, const SelectionSummary* s) {
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   bool residueWindow = d != nullptr && d->residueEditOwner != nullptr;
   UnlockSketchWindowData();
-  // No sequence is typed while the sequence tool is not built into the
-  // window; a typed sequence would gray the residue items.
-  bool typing = false;
+  bool typing = IsTypingSequence() != 0;
   bool selected = s->selectedCount > 0;
   bool atoms = s->looseAtomCount > 0;
   bool molecule = s->hasMolecule != 0;
-  (void)sketch;
+  Toggle(6148, !residueWindow && HasSelectedPlainAtom(sketch, false));
   Toggle(6145, selected && !s->hasRgroupLabel && !s->hasRlogic && (molecule || (atoms && s->wholeOrBranched)) &&
                    !residueWindow);
   Toggle(6146, !residueWindow);
@@ -194,6 +217,7 @@ void UpdateChemistryMenuStates(Sketch* sketch, const SelectionSummary* s) {
   Toggle(5125, s->hasResidue && !typing);
   Toggle(5126, s->hasSuperatom && !typing);
   Toggle(5122, s->hasResidue != 0);
+  Toggle(5124, s->selectedCount == 1 && s->hasResidue && !typing);
   Toggle(3077, atoms || s->hasResidue || s->hasSuperatom || s->wholeOrBranched);
   Toggle(3074, selected && (atoms || molecule) && !residueWindow && !typing);
   Toggle(3082, atoms && !molecule && !residueWindow);

@@ -181,6 +181,7 @@ void UpdateEditMenuStatesOf(Sketch* sketch) {
   Toggle(2818, s.arrowheadCount > 0 && !s.hasNoStructure);
   Toggle(2819, s.arrowheadCount > 0);
   Toggle(2820, f.notEmpty);
+  Toggle(2821, s.hasClassedResidue != 0);
   Toggle(1283, f.selected && total);
   Toggle(1284, f.selected && total);
   Toggle(1295, s.selectedCount >= 2 && !s.hasExcluded);

@@ -34,6 +34,9 @@
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/reactions/reaction_export.h"
 #include "sketch/reactions/reaction_layout.h"
+#include "sketch/residues/residue_edit_window.h"
+#include "sketch/residues/sequence_files.h"
+#include "sketch/residues/sequence_import.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/pending_molv3.h"
 #include "sketch/seams/tools_seam.h"
@@ -112,6 +115,8 @@ int WriteByType(const char* path, Sketch* sketch, int32_t type) {
       return WriteRxnFileByName(sketch, path, 1);
     case kFileTypeTgf:
       return WriteSketchText(sketch, path);
+    case kFileTypeSequence:
+      return WriteSequenceFile(sketch, path);
     default:
       return 0;
   }
@@ -190,8 +195,15 @@ Sketch* ReadFileOfType(const char* name, int32_t type) {
       }
       break;
     case kFileTypeRxnfile:
+      SetMolfileStage(kStageDone);
       sketch = ReadRxnFileByName(name);
-      if (sketch != nullptr) ApplyPendingReactionLayout(sketch);
+      if (sketch != nullptr) {
+        ApplyPendingReactionLayout(sketch);
+      } else if (GetMolfileStage() == kStageCountsTaken) {
+        // The only failure right after the counts line is a VLTR reaction
+        // with intermediates.
+        QELErrorWindow(CurrentWindow(), kMsgRxnIntermediates, nullptr, nullptr);
+      }
       break;
     case kFileTypeTgf:
       sketch = ReadSketchText(name);
@@ -327,6 +339,12 @@ int SaveDocument(int saveAs) {
     return 0;
   }
   UpdateChangedObjs(d->sketch);
+  if (d->residueEditOwner != nullptr) {
+    // A residue window saves into the window the residue came from.
+    UpdateResidueFromWindow(GetSketchWindow(), d->sketch);
+    UnlockSketchWindowData();
+    return 1;
+  }
   char name[kFileNameMax + 8] = {};
   if (!saveAs) CopyCut(name, d->filePath, kFileNameMax);
   int ok = SaveFileOfType(name, d->sketch, kFileTypeSketch);
@@ -341,12 +359,17 @@ int SaveDocument(int saveAs) {
 
 int QueryCloseSketchWindow(int ask) {
   int32_t answer = IDNO;
+  // The residue windows this window owns close first, each with its own
+  // question; one that stays open keeps this one open too.
+  if (!CloseOwnedResidueWindows(nullptr)) return 0;
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return 1;
   BeginSketchDrawing();
   FinishSketchEdit();
   if (d->transferWindow) {
     if (IsTransferWindowClean(d)) EndTransferLink();
+  } else if (d->residueEditOwner != nullptr) {
+    answer = CloseResidueEditWindow(GetSketchWindow(), d->sketch);
   } else if (ask && d->sketch != nullptr && (d->sketch->flags & kSketchModified) != 0) {
     char shown[kFileNameMax + 1] = {};
     if (d->title[0] != '\0') {
@@ -428,6 +451,28 @@ void ReplaceWindowSketch(Sketch* sketch, const char* name) {
   UnlockSketchWindowData();
 }
 
+namespace {
+
+// File > Import > Sequence. A file that cannot be opened is reported before
+// the sequence type is asked; Cancel on the type question reports nothing.
+void ImportSequence(char* name) {
+  if (!GetFileToOpen(CurrentWindow(), kFileTypeSequence, name, kTitleImport)) return;
+  FILE* probe = VokaFileOpen(DocumentPath(name).c_str(), "rb");
+  if (probe == nullptr) {
+    QELErrorWindow(CurrentWindow(), kMsgCannotRead, name, nullptr);
+    return;
+  }
+  std::fclose(probe);
+  if (!ImportSequenceFile(name)) return;
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    if (d->sketch != nullptr) d->sketch->flags |= kSketchModified;
+    UnlockSketchWindowData();
+  }
+  FinishSketchEdit();
+}
+
+}  // namespace
+
 int32_t DoFileMenu(int32_t item) {
   char name[kFileNameMax + 8] = {};
   switch (item) {
@@ -487,8 +532,12 @@ int32_t DoFileMenu(int32_t item) {
 
 void DoImportMenu(int32_t item) {
   static const int32_t kTypes[] = {0, kFileTypeMolfile, kFileTypeRxnfile, kFileTypeTgf};
-  if (item < 1 || item > 3) return;
   char name[kFileNameMax + 8] = {};
+  if (item == 4) {
+    ImportSequence(name);
+    return;
+  }
+  if (item < 1 || item > 3) return;
   Sketch* read = AskAndReadFile(name, kTypes[item], kTitleImport);
   if (read == nullptr) return;
   SketchWindowData* d = LockSketchWindowData();
@@ -516,8 +565,9 @@ void DoImportMenu(int32_t item) {
 }
 
 void DoExportMenu(int32_t item) {
-  static const int32_t kTypes[] = {0, kFileTypeMolfile, kFileTypeAll, kFileTypeRxnfile, kFileTypeTgf};
-  if (item < 1 || item > 4) return;
+  static const int32_t kTypes[] = {0, kFileTypeMolfile, kFileTypeAll, kFileTypeRxnfile, kFileTypeTgf,
+                                   kFileTypeSequence};
+  if (item < 1 || item > 5) return;
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr || d->sketch == nullptr) {
     if (d != nullptr) UnlockSketchWindowData();
@@ -533,7 +583,7 @@ void DoExportMenu(int32_t item) {
     return;
   }
   // The writers regroup and renumber what they write: they get a copy.
-  Sketch* copy = item == 4 ? d->sketch : DuplicateSketch(d->sketch);
+  Sketch* copy = item >= 4 ? d->sketch : DuplicateSketch(d->sketch);
   if (copy != nullptr) {
     if (item == 1 && IsRGroupQueryWithoutRoot(copy)) {
       QELErrorWindow(CurrentWindow(), kMsgRQueryNoRoot, nullptr, nullptr);

@@ -7,6 +7,8 @@
 #include "draw/sketch_tool_tips.h"
 #include "draw/sketch_window_events.h"
 #include "draw/sketch_windows.h"
+#include "draw/sketch_window_input.h"
+#include "sketch/tools/hover.h"
 #include "core/framework/window_ops.h"
 #include "pl/host/triggers.h"
 #include "sketch/chem/records/atom_label_editor.h"
@@ -33,6 +35,8 @@ void Command(WPARAM wparam) {
   if (pl::FirePreMenuTrigger(command) > 0) return;
   DoMenuCommand(group, item);
   pl::FirePostMenuTrigger(command);
+  ApplyPendingUndo();
+  UpdateHoverFeedback(1);
   // Customize Menu and Tools may have changed the palette's buttons.
   if (command == kCustomizeTools) RegisterSketchToolTips(GetSketchWindow());
 }

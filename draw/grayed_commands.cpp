@@ -11,13 +11,6 @@ constexpr int32_t kGrayed[] = {
     // Edit: Paste Link, Links, Insert Object and the object verbs belong to
     // the OLE 1 client; Set Sprout Atom to the editing tools.
     779, 780, 786, 787, 788,
-    // File: Import and Export of sequences need the residue code.
-    6660, 2821,
-    // Residue > Open needs the residue windows; R-Query > Rgroup Atom the
-    // R-group atom command.
-    5124, 6148,
-    // The Sequence menu waits for the sequence commands.
-    7936,
 };
 
 }  // namespace

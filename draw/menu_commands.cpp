@@ -16,6 +16,8 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/query3d/menu3d.h"
+#include "sketch/residues/residue_edit_window.h"
+#include "sketch/residues/sequence_menu.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/seams/view_edit_seam.h"
 #include "sketch/tools/text_tool_edit.h"
@@ -137,6 +139,9 @@ void DoMenuCommand(int32_t group, int32_t item) {
     case kMenuRxnCenters:
       ReactingCentres(sketch, item);
       break;
+    case kMenuSequence:
+      DoSequenceMenu(GetSketchWindow(), item);
+      break;
     default:
       DoChemistryMenus(sketch, group, item);
       break;
@@ -163,6 +168,8 @@ void UpdateFileMenuStates() {
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   QELCheckMenuItem(526, d != nullptr && d->printPreview ? 1 : 0);
   UnlockSketchWindowData();
+  // A residue window's Close and Save name its owner.
+  if (windows) UpdateResidueWindowMenus();
 }
 
 void UpdateOptionsMenuStates() {
@@ -182,6 +189,7 @@ void UpdateOptionsMenuStates() {
   QELCheckMenuItem(1027, IsGridOn());
   QELCheckMenuItem(1028, GetRulerShown());
   QELCheckMenuItem(1029, GetSnapToRuler());
+  UpdateSequenceMenuChecks();
 }
 
 void UpdateMenuStates() {

@@ -10,6 +10,9 @@
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/frame_events.h"
+#include "draw/pl_shell_table.h"
+#include "draw/sequence_settings.h"
+#include "pl/host/pl_shell_services.h"
 #include "draw/draw_modules.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
@@ -21,6 +24,9 @@
 #include "pl/host/host_groups.h"
 #include "pl/host/triggers.h"
 #include "sketch/model/undo.h"
+#include "sketch/residues/residue_classes.h"
+#include "sketch/residues/residue_library.h"
+#include "sketch/residues/sequence_types.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -78,6 +84,12 @@ int InitDrawApp(const char*) {
   SketchWindowState& st = DrawWindowState();
   InitDrawSettingsOnce();
   InstallDrawSettingsProvider();
+  InstallShellWindowOps();
+  InstallSequenceFormatProvider();
+  InstallPLShellServices();
+  // The sequence types come before the first window reads the template
+  // configuration, which holds the user's sequence choices.
+  InitSequenceTypes();
   // The drawing program's intrinsic groups go in before the interpreter
   // starts; its line buffer serves the molfile intrinsics.
   pl::PLInstallHostIntrinsicGroups();
@@ -153,6 +165,10 @@ void ExitDrawApp() {
   pl::ClosePLInterpreter();
   FreeUndoSnapshot();
   FreeSketchWindowStack();
+  pl::PLSetShellServices(nullptr);
+  FreeSequenceTypes();
+  FreeResidueLibrary();
+  FreeSgroupClassTable();
   if (g_savedPalette != 0) qelGlobalFree(g_savedPalette);
   g_savedPalette = 0;
 }

@@ -11,6 +11,8 @@
 #include "core/files/resource_strings.h"
 #include "core/framework/framework_messages.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "draw/sequence_settings.h"
+#include "sketch/residues/sequence_pages.h"
 #include "draw/settings_file.h"
 #include "draw/settings_pages.h"
 #include "sketch/model/change_tracking.h"
@@ -262,7 +264,9 @@ int ApplySettingsPages(int answer) {
 }
 
 void EndDrawSettingsDialog(QELWindowRecord* d, int32_t command) {
-  EndSequencePage(command);
+  // With OK the sequence code takes the new format.
+  ReloadSequenceOptionsAfterSettings(command);
+  EndSequenceFormatEdit();
   FreeSettingsLimitsTable();
   SetDrawSettingsFontMask(39);
   QELEndDialog(d, command);
@@ -311,6 +315,7 @@ int32_t DrawSettingsDialogProc(QELEvent* e) {
       if (CurrentPage(d) == kSettingsPageLineFill && GetPreviewSketch() != nullptr) {
         UpdatePreviewSketch(&g_work.line, 1119, d);
       }
+      if (CurrentPage(d) == kSettingsPageSequence) SequencePageEvent(e);
       return 0;
     case WM_DESTROY:
       QELCleanUpTabs(d);

@@ -6,6 +6,9 @@
 #include "core/fontdialog/font_dialog.h"
 #include "core/framework/framework_messages.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "draw/sequence_settings.h"
+#include "sketch/residues/sequence_layout.h"
+#include "sketch/residues/sequence_pages.h"
 #include "draw/settings_dialog.h"
 #include "sketch/chem/dialogs/bracket_preview.h"
 #include "sketch/view/default_text_font.h"
@@ -139,7 +142,10 @@ int ValidateSettingsPage(QELWindowRecord* d, int32_t page) {
     }
     case kSettingsPage3D: return ValidateThreeDPage(d);
     case kSettingsPageRulerGrid: return ValidateRulerGridPage(d);
-    case kSettingsPageSequence: return ValidateSequencePage(GetSettingsLimitsTable());
+    case kSettingsPageSequence:
+      // The limits are checked on what the page shows now.
+      StoreSequencePage(d);
+      return ValidateSequencePage(GetSettingsLimitsTable());
     case kSettingsPageBracket: return ValidateBracketPage(d);
     default: return 0;
   }
@@ -157,6 +163,10 @@ int SettingsPageCommand(QELWindowRecord* d, int32_t page, WPARAM wparam, LPARAM 
       QELEvent e{d, WM_COMMAND, wparam, lparam};
       SettingsBracketPageProc(&e);
       return 1;
+    }
+    case kSettingsPageSequence: {
+      QELEvent e{d, WM_COMMAND, wparam, lparam};
+      return SequencePageEvent(&e);
     }
     default: return 0;
   }
@@ -189,14 +199,14 @@ int ApplyFontPage() {
 int SettingsAffectSketch() {
   // Every test runs: FontChanged also settles the working style mask.
   int std = StdLengthChanged(), chem = ChemicalDrawingChanged(), line = LineFillChanged(), font = FontChanged();
-  return std || chem || line || font || SequenceChanged() ? 1 : 0;
+  return std || chem || line || font || IsSequenceFormatEdited() ? 1 : 0;
 }
 
 int ApplySequenceLayout(int answer) {
   if (answer != 1) return 0;
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return 0;
-  if (d->sketch != nullptr) RelayoutSequences(d->sketch, 0);
+  if (d->sketch != nullptr) ApplySequenceFormat(d->sketch, 0, WorkingSequenceFormat());
   UnlockSketchWindowData();
   return 1;
 }

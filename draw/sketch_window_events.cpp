@@ -14,6 +14,7 @@
 #include "draw/sketch_tool_tips.h"
 #include "draw/sketch_window_input.h"
 #include "draw/seams/pending_vokadraw.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/template_config.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/view/default_text_font.h"
@@ -28,6 +29,9 @@
 #include "sketch/tools/tool_action.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/tools/tool_ids.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/hover.h"
+#include "core/printing/printing.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
@@ -163,6 +167,7 @@ void MouseDown(QELWindowRecord* window, const QELEvent* event) {
       r.top >= d->drawRect.top && r.top <= d->drawRect.bottom) {
     DoToolAction(d->sketch, tool, GetEffectiveTool(), event->message == QELM_DBLCLK ? 1 : 0,
                  (event->wparam & MK_SHIFT) != 0, GetKeyState(VK_MENU) < 0, GetKeyState(VK_CONTROL) < 0);
+    ApplyPendingUndo();
     FinishSketchEdit();
     ResetToolAfterAction();
   }
@@ -170,6 +175,28 @@ void MouseDown(QELWindowRecord* window, const QELEvent* event) {
   UnlockSketchWindowData();
   st.mouseBusy = 0;
   if (right) SendMessageA(window->window, WM_RBUTTONUP, event->wparam, event->lparam);
+}
+
+// The cursor follows the tool and what lies under the pointer; outside the
+// drawing area it is the arrow and no object is marked.
+void MouseMove(const QELEvent* event) {
+  SketchWindowState& st = DrawWindowState();
+  if (QELIsPrintingOn() || st.creating || st.mouseBusy) return;
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr) return;
+  BeginSketchDrawing();
+  POINT p{static_cast<int16_t>(event->lparam & 0xFFFF), static_cast<int16_t>((event->lparam >> 16) & 0xFFFF)};
+  RECT r{p.x, p.y, p.x, p.y};
+  QELLocalToVirtualRect(&r);
+  if (d->sketch != nullptr && r.left >= d->drawRect.left && r.left <= d->drawRect.right &&
+      r.top >= d->drawRect.top && r.top <= d->drawRect.bottom) {
+    UpdateToolCursor(d->sketch, SkPoint{r.left, r.top}, d->toolId);
+  } else {
+    SetToolCursor(kCursorFrameArrow);
+    UpdateHoverFeedback(0);
+  }
+  EndSketchDrawing();
+  UnlockSketchWindowData();
 }
 
 void Activate(QELWindowRecord* window, int activated) {
@@ -186,7 +213,7 @@ void Activate(QELWindowRecord* window, int activated) {
   // The program-wide display options follow the active window.
   if (activated) CopyWindowDisplayOptions();
   int32_t measure = d->measure3D;
-  if (!activated) RenderDelayedClipboardSketch();
+  if (!activated) FlushClipSketch();
   UnlockSketchWindowData();
   if (activated) {
     RegisterSketchToolTips(window);
@@ -251,6 +278,9 @@ int32_t SketchWindowEventProc(QELEvent* event) {
     case WM_RBUTTONDOWN:
       MouseDown(window, event);
       return 0;
+    case WM_MOUSEMOVE:
+      MouseMove(event);
+      return 0;
     case WM_RBUTTONUP:
     case WM_CONTEXTMENU:
       ShowSketchContextMenu(window, event);
@@ -283,10 +313,10 @@ int32_t SketchWindowEventProc(QELEvent* event) {
     case kQueryFirst + 16:
       return AnswerAgentQuery(window, event);
     case QELM_APPDEACTIVATE:
-      RenderDelayedClipboardSketch();
+      FlushClipSketch();
       return 0;
     case QELM_APPACTIVATE:
-      DropDelayedClipboardSketch();
+      DropClipSketch();
       return 0;
     case QELM_SIZE:
       if ((event->wparam == 0 || event->wparam == 2) && !IsIconic(window->window)) {
@@ -297,7 +327,7 @@ int32_t SketchWindowEventProc(QELEvent* event) {
       }
       return 0;
     case QELM_CLOSE: {
-      RenderDelayedClipboardSketch();
+      FlushClipSketch();
       int answer = MayCloseSketchWindow();
       if (answer) QELDestroyWindow(window);
       return answer;

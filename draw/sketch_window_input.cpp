@@ -24,6 +24,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
+#include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/tools/palette.h"
@@ -263,11 +264,18 @@ void SketchWindowKeyDown(QELWindowRecord* window, int32_t key) {
     EditCutCopyClear(d->sketch, 6);
   } else {
     ToolKeyDown(d->sketch, key);
+    ApplyPendingUndo();
   }
   FinishSketchEdit();
   EndSketchDrawing();
   UnlockSketchWindowData();
   (void)window;
+}
+
+void ApplyPendingUndo() {
+  if (!GetPendingUndoRequest()) return;
+  SetPendingUndoRequest(0);
+  RestoreUndoSnapshot();
 }
 
 void SketchWindowCommand(QELWindowRecord*, const QELEvent* event) {
@@ -299,8 +307,13 @@ void SketchEditorKey(uint32_t message) {
   if (d == nullptr) return;
   BeginSketchDrawing();
   FinishAtomLabelEdit(d->sketch);
-  // Esc takes the typed edit back.
-  if (message == kMsgEditorEscape) RestoreUndoSnapshot();
+  // Esc takes the typed edit back; Enter takes back what a question during
+  // the edit asked to undo.
+  if (message == kMsgEditorEscape) {
+    RestoreUndoSnapshot();
+  } else {
+    ApplyPendingUndo();
+  }
   FinishSketchEdit();
   EndSketchDrawing();
   UnlockSketchWindowData();

@@ -28,4 +28,7 @@ void SketchWindowKeyDown(QELWindowRecord* window, int32_t key);
 void SketchWindowCommand(QELWindowRecord* window, const QELEvent* event);
 void SketchPaletteChoice(QELWindowRecord* window, const QELEvent* event);
 void SketchEditorKey(uint32_t message);
+// When an edit asked for its change to be taken back (a question answered
+// with Undo), restores the undo copy once and clears the request.
+void ApplyPendingUndo();
 int32_t AnswerAgentQuery(QELWindowRecord* window, const QELEvent* event);

@@ -9,7 +9,9 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/tools/palette.h"
 #include "sketch/view/pl_window_table.h"
+#include "draw/file_commands.h"
 #include "draw/sketch_window_events.h"
+#include "sketch/seams/shell_window_seam.h"
 #include "core/drawing/drawing_layer.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/page_zoom.h"
@@ -218,4 +220,21 @@ void DrawPageMargin(SketchWindowData* d) {
   QELMoveTo(page.right, page.top);
   QELLineTo(page.right, page.bottom);
   QELLineTo(page.left, page.bottom);
+}
+
+namespace {
+
+QELWindowRecord* OpenEmptyDrawWindow(const char* title) {
+  if (GetSketchWindowCount() >= kMaxSketchWindows) {
+    QELErrorWindow(GetSketchWindow(), kMsgNoWindowsLeft, nullptr, nullptr);
+    return nullptr;
+  }
+  return OpenSketchWindow(nullptr, title);
+}
+
+}  // namespace
+
+void InstallShellWindowOps() {
+  static const ShellWindowOps ops{OpenEmptyDrawWindow, ReplaceWindowSketch};
+  SetShellWindowOps(&ops);
 }

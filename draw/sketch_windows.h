@@ -38,6 +38,10 @@ QELWindowRecord* OpenTransferWindow(Sketch* sketch, const char* title, const cha
 // (virtual mapping on).
 void DrawPageMargin(SketchWindowData* data);
 
+// Hands the sketch code the program's window operations (a new empty
+// window, a sketch attached to the current one).
+void InstallShellWindowOps();
+
 // The sketch windows in their PL window id order (at most six).
 int32_t ListSketchWindows(QELWindowRecord** windows);
 

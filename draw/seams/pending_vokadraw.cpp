@@ -4,7 +4,7 @@
 #include "draw/draw_settings.h"
 #include "draw/settings_dialog.h"
 #include "draw/settings_file.h"
-#include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/residues/sequence_format.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/drag_selection.h"
@@ -16,22 +16,17 @@ void ToolKeyDown(Sketch* sketch, int32_t key) {
 
 int32_t FindSgroupAgentPoint(int32_t, POINT*) { return 0; }
 
-// The clipboard's held sketch has landed: these names forward to it.
-void RenderDelayedClipboardSketch() { FlushClipSketch(); }
-void DropDelayedClipboardSketch() { DropClipSketch(); }
 int QELRegisterOle1Server(const char*) { return 1; }
 void QELOle1Shutdown() {}
 int ReadDrawConfigFile() {
   char name[32] = {};
   QELLoadString(1086, name, sizeof name);
-  if (ReadDrawSettingsFile(name, 92) || ReadDrawSettingsFile(name, 90)) return 1;
-  SetDefaultDrawSettings(GetDrawProgramSettings());
-  WriteDrawSettingsFile(name, 92);
-  return 0;
+  int found = ReadDrawSettingsFile(name, 92) || ReadDrawSettingsFile(name, 90);
+  if (!found) {
+    SetDefaultDrawSettings(GetDrawProgramSettings());
+    WriteDrawSettingsFile(name, 92);
+  }
+  // The sequence code takes the sequence settings read.
+  LoadSequenceShowFields();
+  return found ? 1 : 0;
 }
-
-void InitSequencePage(QELWindowRecord*) {}
-void StoreSequencePage(QELWindowRecord*) {}
-int SequenceChanged() { return 0; }
-void RelayoutSequences(Sketch*, int) {}
-void EndSequencePage(int32_t) {}

@@ -14,7 +14,8 @@
 
 // stand-in until the object commands' settings lookup lands: reads
 // "vokadraw.cfg" from the Windows directory, else the program directory;
-// writes the defaults to the Windows directory when neither holds one.
+// writes the defaults to the Windows directory when neither holds one;
+// then the sequence code takes the sequence settings.
 int ReadDrawConfigFile();
 
 // stand-in until the editing tools' key handling lands: of the keys only
@@ -25,20 +26,6 @@ void ToolKeyDown(Sketch* sketch, int32_t key);
 // of the screen point of S-group number n; 0, nothing found.
 int32_t FindSgroupAgentPoint(int32_t number, POINT* out);
 
-
-// The delayed clipboard sketch: FlushClipSketch and DropClipSketch of the
-// sketch clipboard. stand-ins until the inter-process services land: no
-// OLE 1 server.
-void RenderDelayedClipboardSketch();
-void DropDelayedClipboardSketch();
+// stand-ins until the inter-process services land: no OLE 1 server.
 int QELRegisterOle1Server(const char* className);
 void QELOle1Shutdown();
-
-// stand-ins until the sequence page of the Settings dialog lands: it has
-// no template yet, so its tab cannot be shown; no sketch holds sequences
-// that would change.
-void InitSequencePage(QELWindowRecord* dialog);
-void StoreSequencePage(QELWindowRecord* dialog);
-int SequenceChanged();
-void RelayoutSequences(Sketch* sketch, int selectedOnly);
-void EndSequencePage(int32_t command);

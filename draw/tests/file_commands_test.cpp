@@ -227,7 +227,7 @@ TEST_F(FileCommands, ACommandOfTheTableStaysGrayedAndNeverRuns) {
   PushSketchWindow(window);
   UpdateMenuStates();
   PopSketchWindow();
-  for (int32_t id : {787, 788, 6660, 2821, 5124, 7937}) {
+  for (int32_t id : {787, 788, 780}) {
     EXPECT_TRUE(IsGrayedCommand(id)) << id;
     EXPECT_NE(QELIsMenuItemDisabled(id), 0) << id;
   }
@@ -274,6 +274,26 @@ TEST_F(FileCommands, TheTemplatePagesStartWithTheDefaultsAndTheLastWindowSavesTh
   std::ifstream in(config, std::ios::binary);
   ASSERT_TRUE(in.good()) << config;
   EXPECT_EQ(in.get(), 1) << "the flag byte of a written file";
+}
+
+}  // namespace
+
+namespace {
+
+// A reaction in the molfile form whose counts line names intermediates:
+// the reader refuses it, and the user learns why.
+TEST_F(FileCommands, AReactionWithIntermediatesIsRefusedWithItsOwnMessage) {
+  std::ofstream(Doc("inter.rxn")) << "reaction\n  VOKA\n\n"
+                                  << "  0  0  0  0  0  0  3  1  1  1999 V2000\n"
+                                  << "M  END\n";
+  QELWindowRecord* window = Windows()[0];
+  int32_t before = ItemsOf(window);
+  AnswerFileDialog("Import", Doc("inter.rxn"));
+  Command(window, 6658);
+  std::string said = Messages();
+  EXPECT_NE(said.find("cannot read VLTR-style reactions containing intermediates"), std::string::npos) << said;
+  EXPECT_NE(said.find("Unable to read drawing"), std::string::npos) << said;
+  EXPECT_EQ(ItemsOf(window), before);
 }
 
 }  // namespace

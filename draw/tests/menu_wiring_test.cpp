@@ -358,7 +358,7 @@ TEST_F(MenuWiring, TheContextMenuShowsResidueItemsOnlyForSelectedResidues) {
   }
   EXPECT_EQ(GetMenuItemCount(menu), 16);
   EXPECT_EQ(GetMenuItemID(menu, 13), 3598u);
-  EXPECT_TRUE(Grayed(menu, 3598)) << "Open Residue waits for the residue windows";
+  EXPECT_FALSE(Grayed(menu, 3598)) << "Open Residue with one residue selected";
   EXPECT_FALSE(Grayed(menu, 3599)) << "Expand Residue";
   EXPECT_TRUE(Grayed(menu, 3600)) << "no expanded residue to contract";
   DestroyMenu(menu);

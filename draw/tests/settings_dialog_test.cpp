@@ -12,6 +12,7 @@
 #include "draw/settings_dialog.h"
 #include "draw/settings_pages.h"
 #include "draw/tests/draw_program.h"
+#include "sketch/residues/sequence_format.h"
 #include "platform/test_agent.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
@@ -301,7 +302,7 @@ TEST_F(SettingsDialog, ThicknessFieldReadsThinForWidthsTooFineToDraw) {
 TEST_F(SettingsDialog, EveryPageShowsAndTheLastOneShownReturns) {
   Run([this](QELWindowRecord*) {
     for (int32_t page : {kSettingsPageLineFill, kSettingsPageFont, kSettingsPage3D, kSettingsPageGeneral, kSettingsPageRulerGrid, kSettingsPageChecks,
-                         kSettingsPageBracket, kSettingsPageChemical}) {
+                         kSettingsPageSequence, kSettingsPageBracket, kSettingsPageChemical}) {
       EXPECT_TRUE(GoTo(page)) << page;
       const char* names[] = {"chemical-drawing", "line-fill", "font", "3d", "general",
                              "ruler-grid", "checks", "sequence", "bracket"};
@@ -318,6 +319,41 @@ TEST_F(SettingsDialog, EveryPageShowsAndTheLastOneShownReturns) {
     Press(IDCANCEL);
   });
   EXPECT_NE(Messages().find("Rotation angle is invalid."), std::string::npos);
+}
+
+// The Sequence page edits the working copy; OK hands the new format to the
+// sequence code, and a wrap out of range keeps the page.
+TEST_F(SettingsDialog, TheSequencePageChangesWhatTheSequenceCodeUses) {
+  int32_t result = Run([this](QELWindowRecord*) {
+    bool shown = GoTo(kSettingsPageSequence) && GetDlgItem(dialog_, 1701) != 0;
+    EXPECT_TRUE(shown) << "the Sequence page shows";
+    if (!shown) {
+      Press(IDCANCEL);
+      return;
+    }
+    Type(1701, "5000");
+    EXPECT_FALSE(GoTo(0)) << "a wrap of 5000 is refused";
+    Type(1701, "10");
+    CheckDlgButton(dialog_, 1714, BST_CHECKED);  // sequence bonds
+    Click(1714);
+    Press(IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(GetDrawProgramSettings()->sequence.lineLength, 10);
+  EXPECT_EQ(GetDrawProgramSettings()->sequence.showSeqBonds, 1);
+  EXPECT_EQ(GetSequenceShowField(kSeqWrap), 10);
+  EXPECT_EQ(GetSequenceShowField(kSeqShowSequenceBonds), 1);
+  EXPECT_NE(Messages().find("Wrap distance is invalid"), std::string::npos);
+}
+
+TEST_F(SettingsDialog, CancelLeavesTheSequenceFormatAlone) {
+  Run([this](QELWindowRecord*) {
+    EXPECT_TRUE(GoTo(kSettingsPageSequence));
+    Type(1701, "12");
+    Press(IDCANCEL);
+  });
+  EXPECT_EQ(GetDrawProgramSettings()->sequence.lineLength, 0);
+  EXPECT_EQ(GetSequenceShowField(kSeqWrap), 0);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/residue_windows.h"
-#include "sketch/seams/pending_residues3.h"
+#include "sketch/seams/shell_window_seam.h"
 #include "sketch/tools/palette.h"
 #include "sketch/view/pl_window_table.h"
 #include "sketch/view/window_data_access.h"

@@ -46,12 +46,17 @@ bool Passes(Sketch* s, int32_t i, uint32_t filter) {
 int32_t FirstSelectedAtom(Sketch** s, int depth) {
   Sketch* level = *s;
   for (int32_t i = 0; level && depth < kMaxDepth && i < level->itemCount; ++i) {
-    if (!Live(level, i) || !(level->items[i].flags & kItemSelected)) continue;
-    if (level->items[i].type == kObjAtom) return i;
+    if (!Live(level, i)) continue;
+    bool selected = (level->items[i].flags & kItemSelected) != 0;
+    if (level->items[i].type == kObjAtom) {
+      if (selected) return i;
+      continue;
+    }
     if (Sketch* c = GetObjChildSketch(level, i)) {
       Sketch* inner = c;
-      // Everything inside a selected container counts as selected.
-      for (int32_t k = 0; k < inner->itemCount; ++k)
+      // Everything inside a selected container counts as selected; in
+      // another container its own selected atoms do.
+      for (int32_t k = 0; selected && k < inner->itemCount; ++k)
         if (Live(inner, k) && inner->items[k].type == kObjAtom) {
           *s = inner;
           return k;

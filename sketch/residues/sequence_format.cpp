@@ -1,6 +1,6 @@
 #include "sketch/residues/sequence_format.h"
 
-#include "sketch/seams/pending_residues.h"
+#include "sketch/seams/sequence_settings_seam.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/residues/sequence_types.h"
-#include "sketch/seams/pending_residues.h"
+#include "sketch/seams/sequence_settings_seam.h"
 #include "sketch/tools/palette.h"
 #include "sketch/view/window_data_access.h"
 
@@ -21,9 +21,8 @@ constexpr int32_t kSequenceToolButton = 25;
 
 QELCommandId Item(int32_t n) { return kSequenceMenu + n; }
 
-// The switch of the drawing settings behind a display item.
-int32_t* DisplaySwitch(int32_t item) {
-  SequenceFormat* f = GetDrawSequenceFormat();
+// The switch of the drawing settings behind a display item, in f.
+int32_t* DisplaySwitch(SequenceFormat* f, int32_t item) {
   switch (item) {
     case kSeqMenuShowSequenceBonds:
       return &f->showSequenceBonds;
@@ -87,8 +86,10 @@ void RebuildSequenceMenu() {
 }
 
 void DoSequenceMenu(QELWindowRecord* window, int32_t item) {
-  if (int32_t* on = DisplaySwitch(item)) {
+  SequenceFormat f = *GetDrawSequenceFormat();
+  if (int32_t* on = DisplaySwitch(&f, item)) {
     *on = *on ? 0 : 1;
+    StoreDrawSequenceFormat(f);
     QELCheckMenuItem(Item(item), *on);
     LoadSequenceShowFields();
     InvalidateSketchArea();
@@ -106,9 +107,10 @@ void DoSequenceMenu(QELWindowRecord* window, int32_t item) {
 }
 
 void UpdateSequenceMenuChecks() {
+  SequenceFormat f = *GetDrawSequenceFormat();
   for (int32_t item : {kSeqMenuShowSequenceBonds, kSeqMenuShowCrosslinkBonds, kSeqMenuShowLeavingGroups,
                        kSeqMenuShowResidueBrackets})
-    QELCheckMenuItem(Item(item), *DisplaySwitch(item));
+    QELCheckMenuItem(Item(item), *DisplaySwitch(&f, item));
   QELCheckMenuItem(Item(kSeqMenuResidueList), GetResidueListFlag());
   int32_t count = GetSequenceTypeCount();
   if (count <= 0) return;

@@ -8,7 +8,7 @@
 #include "sketch/residues/sequence_layout.h"
 #include "sketch/residues/sequence_preview.h"
 #include "sketch/residues/sequence_typing.h"
-#include "sketch/seams/pending_residues.h"
+#include "sketch/seams/sequence_settings_seam.h"
 #include "sketch/tools/length_fields.h"
 #include "sketch/view/dialog_values.h"
 #include "sketch/view/window_stack.h"

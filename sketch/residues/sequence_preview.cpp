@@ -9,6 +9,7 @@
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/page_zoom.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 constexpr int32_t kMaxPreviewResidues = 299;
 constexpr int32_t kMargin = 100;
 constexpr int32_t kLeavingReach = 50;
+// With at most 299 steps the positions stay far inside 32 bits.
+constexpr int64_t kMaxStep = int64_t{1} << 20;
 constexpr int32_t kPreviewPercent = 50;
 
 }  // namespace
@@ -32,10 +35,14 @@ std::vector<SequencePreviewPart> LayoutSequencePreview(const RECT& rect, const S
     at = end;
   }
   const int32_t lineLeft = at.x;
+  // A spacing typed far beyond its limits (it is checked only when the
+  // page is left) must not run the positions out of range: any step this
+  // long already leaves the preview.
+  auto bounded = [](int64_t step) { return static_cast<int32_t>(std::clamp<int64_t>(step, -kMaxStep, kMaxStep)); };
   const int32_t residueStep =
-      SequenceLengthToSketch(f.residueSpacing) + (f.residuePlusLabel ? codeWidth + pixel : 0);
-  const int32_t blockStep = SequenceLengthToSketch(f.blockSpacing) + (f.blockPlusChar ? w : 0);
-  const int32_t lineStep = SequenceLengthToSketch(f.lineSpacing) + (f.linePlusTwoLines ? 2 * h : 0);
+      bounded(int64_t{SequenceLengthToSketch(f.residueSpacing)} + (f.residuePlusLabel ? codeWidth + pixel : 0));
+  const int32_t blockStep = bounded(int64_t{SequenceLengthToSketch(f.blockSpacing)} + (f.blockPlusChar ? w : 0));
+  const int32_t lineStep = bounded(int64_t{SequenceLengthToSketch(f.lineSpacing)} + (f.linePlusTwoLines ? 2 * h : 0));
   for (int32_t n = 1; n <= kMaxPreviewResidues; ++n) {
     POINT previous = at;
     bool wrapNow = f.wrap > 0 && n % f.wrap == 0;

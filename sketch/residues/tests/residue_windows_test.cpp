@@ -18,9 +18,11 @@
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/residue_windows.h"
 #include "sketch/residues/tests/residue_fixture.h"
-#include "sketch/seams/pending_residues3.h"
+#include "sketch/seams/shell_window_seam.h"
 #include "sketch/view/pl_window_table.h"
 #include "sketch/view/tests/test_sketch_window.h"
+#include "core/framework/window_ops.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
 #include <memory>
@@ -45,6 +47,28 @@ QELWindowRecord* OpenTestWindow(const char* title) {
   Opened().push_back(std::move(w));
   return Opened().back()->record();
 }
+
+// The shell's attach: the current window takes the sketch in place of its
+// own, unmodified; a name becomes its document name and title.
+void AttachTestSketch(Sketch* sketch, const char* name) {
+  QELWindowRecord* w = GetSketchWindow();
+  if (!w || !sketch) return;
+  sketch->flags &= ~kSketchModified;
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    bool held = d->sketch != nullptr;
+    if (d->sketch) DisposeSketch(d->sketch);
+    else if (d->sketchHandle) DisposeSketch(LockSketch(d->sketchHandle));
+    d->sketch = held ? sketch : nullptr;
+    d->sketchHandle = held ? sketch->self : UnlockSketch(sketch);
+    UnlockSketchWindowData();
+  }
+  if (name) {
+    SetSketchWindowFileName(name);
+    QELSetWindowTitle(w, name);
+  }
+}
+
+constexpr ShellWindowOps kTestWindowOps{OpenTestWindow, AttachTestSketch};
 
 // A residue window as the shell runs it: closing asks about the residue.
 int32_t g_lastCloseAnswer = 0;
@@ -82,10 +106,10 @@ class ResidueWindows : public FrameworkTest {
     owner_ = std::make_unique<TestSketchWindow>(s);
     SetWindowTextA(owner_->record()->window, "T");
     RegisterPLWindow(owner_->record());
-    StubSetEmptySketchWindowOpener(OpenTestWindow);
+    SetShellWindowOps(&kTestWindowOps);
   }
   void TearDown() override {
-    StubSetEmptySketchWindowOpener(nullptr);
+    SetShellWindowOps(nullptr);
     for (auto& w : Opened()) UnregisterPLWindow(w->record());
     Opened().clear();
     UnregisterPLWindow(owner_->record());

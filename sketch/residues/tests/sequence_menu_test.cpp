@@ -18,7 +18,7 @@
 #include "sketch/residues/sequence_menu.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/residues/sequence_types.h"
-#include "sketch/seams/pending_residues.h"
+#include "sketch/seams/sequence_settings_seam.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include <cstring>

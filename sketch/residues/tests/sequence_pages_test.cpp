@@ -13,7 +13,7 @@
 #include "sketch/residues/sequence_preview.h"
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/tests/residue_library_fixture.h"
-#include "sketch/seams/pending_residues.h"
+#include "sketch/seams/sequence_settings_seam.h"
 #include "sketch/tools/length_fields.h"
 #include "sketch/view/tests/test_sketch_window.h"
 

@@ -10,7 +10,7 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/seams/pending_canvas4.h"
-#include "sketch/seams/pending_residues3.h"
+#include "sketch/seams/shell_window_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/tests/canvas_fixture.h"
@@ -47,7 +47,8 @@ QELWindowRecord* RecordWindowAsked(const char* title) {
 
 TEST_F(SelectDoubleClick, AResidueAtomOpensItsWindowAMetafileNothing) {
   WindowsAsked().clear();
-  StubSetEmptySketchWindowOpener(RecordWindowAsked);
+  const ShellWindowOps ops{RecordWindowAsked, nullptr};
+  SetShellWindowOps(&ops);
   int32_t a = -1;
   Sketch* mol = NewMoleculeWithAtom(sketch(), {700, 1000}, &a);
   ASSERT_NE(mol, nullptr);
@@ -68,7 +69,7 @@ TEST_F(SelectDoubleClick, AResidueAtomOpensItsWindowAMetafileNothing) {
   DoubleClick({6000, 6000});
   EXPECT_EQ(WindowsAsked().size(), 1u);
   EXPECT_TRUE(sketch()->items[m].flags & kItemSelected);
-  StubSetEmptySketchWindowOpener(nullptr);
+  SetShellWindowOps(nullptr);
 }
 
 TEST_F(SelectDoubleClick, ABracketMovesByThePointerOffsetOnlyAfterAPixel) {

@@ -1,0 +1,373 @@
+// Residues and sequences in the running program: Residue > Open and the
+// residue window's File menu and close questions, Import and Export of
+// sequence files, Rgroup Atom, the cursor on mouse moves, and
+// the undo an edit asks for.
+#include "core/dialogs/dialog_engine.h"
+#include "core/files/directories.h"
+#include "core/framework/window_ops.h"
+#include "core/menus/menu_table.h"
+#include "draw/draw_settings.h"
+#include "draw/file_commands.h"
+#include "draw/menu_commands.h"
+#include "draw/sketch_windows.h"
+#include "draw/tests/draw_program.h"
+#include "platform/test_agent.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/geometry/model_coords_confirm.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/undo.h"
+#include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_format.h"
+#include "sketch/residues/sequence_types.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/select_state.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class ResidueProgram : public BenzeneWindowTest {
+ protected:
+  void SetUp() override {
+    BenzeneWindowTest::SetUp();
+    // The shipped sequence maps and libraries in the template directory.
+    char dir[300] = {};
+    QELGetDirStr(dir, kQELDirTemplate);
+    templates_ = dir;
+    std::filesystem::create_directories(templates_);
+    for (const char* name : {"aas.map", "aas.skc"}) {
+      std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/sketch/residues/templates/" + name,
+                                 templates_ + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    }
+    FreeResidueLibrary();
+    ApplySequenceType(GetCurrentSequenceType());
+  }
+  void TearDown() override {
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    BenzeneWindowTest::TearDown();
+  }
+  void When(const char* caption, std::function<void(HWND)> step) { VokaAgentWhenWindow(nullptr, caption, step); }
+  void AnswerFileDialog(const char* title, const std::string& name) {
+    When(title, [name](HWND dialog) {
+      SetDlgItemTextA(dialog, edt1, name.c_str());
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+  }
+  void ChooseSequenceType(int line) {
+    When("Choose Sequence Type", [line](HWND dialog) {
+      HWND list = GetDlgItem(dialog, 1723);
+      SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1723, LBN_SELCHANGE), static_cast<LPARAM>(list));
+      VokaAgentCommand(dialog, IDOK);
+    });
+  }
+  // The window's sketch with the window current and locked for the scope.
+  struct Held {
+    explicit Held(QELWindowRecord* w) {
+      PushSketchWindow(w);
+      d = LockSketchWindowData();
+    }
+    ~Held() {
+      if (d != nullptr) UnlockSketchWindowData();
+      PopSketchWindow();
+    }
+    Sketch* sketch() { return d != nullptr ? d->sketch : nullptr; }
+    SketchWindowData* d = nullptr;
+  };
+  // The residue atoms of the window's tree.
+  int32_t CountResidues(QELWindowRecord* w) {
+    Held held(w);
+    std::function<int32_t(Sketch*)> count = [&](Sketch* s) {
+      int32_t n = 0;
+      for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+        if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+        if (s->items[i].type == kObjAtom && SkRec<SkAtom>(s, i)->element == kElemResidue) ++n;
+        n += count(GetObjChildSketch(s, i));
+      }
+      return n;
+    };
+    return count(held.sketch());
+  }
+  // Selects only the first residue atom (not a cap) of the tree; false
+  // when none.
+  bool SelectFirstResidue(QELWindowRecord* w) {
+    Held held(w);
+    Sketch* root = held.sketch();
+    if (root == nullptr) return false;
+    DeselectAll(root);
+    std::function<bool(Sketch*)> pick = [&](Sketch* s) {
+      for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+        if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+        if (s->items[i].type == kObjAtom && SkRec<SkAtom>(s, i)->element == kElemResidue &&
+            !IsLeavingGroup(s, i)) {
+          s->items[i].flags |= kItemSelected;
+          return true;
+        }
+        if (pick(GetObjChildSketch(s, i))) return true;
+      }
+      return false;
+    };
+    return pick(root);
+  }
+  std::string WindowText(QELWindowRecord* w) {
+    char text[300] = {};
+    QELGetWindowTitle(w, text, sizeof text);
+    return text;
+  }
+  std::string MenuText(int32_t id) {
+    char text[300] = {};
+    GetMenuStringA(GetMenu(QELGetFrameHandle()), static_cast<UINT>(id), text, sizeof text, MF_BYCOMMAND);
+    return text;
+  }
+  // Imports "ACDE" as one-letter amino acids into the window.
+  void ImportAcde() {
+    std::ofstream(Doc("acde.seq")) << "ACDE\r\n";
+    AnswerFileDialog("Import", Doc("acde.seq"));
+    ChooseSequenceType(0);
+    Menu(6660);
+  }
+  // Makes the benzene ring's residue "Ala" out of an imported sequence:
+  // a new window holding only the sequence.
+  QELWindowRecord* SequenceWindow() {
+    Menu(513);
+    QELWindowRecord* w = Windows().back();
+    QELMakeWindowActive(w);
+    Pump();
+    ImportAcde();
+    return w;
+  }
+  // Opens the first residue of the owner in its window and marks the copy
+  // edited; the residue window, null when none opened.
+  QELWindowRecord* OpenEditedResidue(QELWindowRecord* owner) {
+    size_t before = Windows().size();
+    if (!SelectFirstResidue(owner)) return nullptr;
+    Menu(5124);
+    if (Windows().size() != before + 1) return nullptr;
+    QELWindowRecord* residue = Windows().back();
+    Held held(residue);
+    held.sketch()->flags |= kSketchModified;
+    return residue;
+  }
+  std::string templates_;
+};
+
+TEST_F(ResidueProgram, TheSequenceTypesAreReadyAtStart) {
+  int32_t current = -1;
+  EXPECT_EQ(GetSequenceTypes(&current, nullptr).size(), 4u);
+  EXPECT_EQ(current, 0);
+  EXPECT_EQ(GetSequenceShowField(kSeqDelimiter), '-');
+}
+
+TEST_F(ResidueProgram, TheSequenceMenuSwitchesTheProgramsSettingsAndType) {
+  int32_t before = GetDrawProgramSettings()->sequence.showSeqBonds;
+  Menu(7937);  // Show Sequence Bonds
+  EXPECT_EQ(GetDrawProgramSettings()->sequence.showSeqBonds, before ? 0 : 1);
+  EXPECT_EQ(GetSequenceShowField(kSeqShowSequenceBonds), before ? 0 : 1);
+  PushSketchWindow(window_);
+  UpdateMenuStates();
+  PopSketchWindow();
+  UINT state = GetMenuState(GetMenu(QELGetFrameHandle()), 7937, MF_BYCOMMAND);
+  EXPECT_EQ((state & MF_CHECKED) != 0, before == 0);
+  EXPECT_EQ(QELIsMenuItemDisabled(7937), 0);
+  // The type items follow the switches: the second type becomes current.
+  Menu(7936 + 9);
+  EXPECT_EQ(GetCurrentSequenceType(), 1);
+}
+
+TEST_F(ResidueProgram, ImportReadsTheSequenceAndExportWritesItBack) {
+  QELWindowRecord* w = SequenceWindow();
+  EXPECT_EQ(CountResidues(w), 6) << "four residues and the two caps";
+  {
+    Held held(w);
+    EXPECT_TRUE(held.sketch()->flags & kSketchModified);
+  }
+  // Export needs the sequence selected.
+  Menu(776);
+  PushSketchWindow(w);
+  UpdateMenuStates();
+  PopSketchWindow();
+  EXPECT_EQ(QELIsMenuItemDisabled(2821), 0) << "Export > Sequence with residues selected";
+  AnswerFileDialog("Export", Doc("back.seq"));
+  Menu(2821);
+  std::ifstream in(Doc("back.seq"), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "ACDE\r\n");
+}
+
+TEST_F(ResidueProgram, CancelOnTheSequenceTypeImportsNothingAndSaysNothing) {
+  int32_t before = ItemsOf(window_);
+  std::ofstream(Doc("x.seq")) << "AC\r\n";
+  AnswerFileDialog("Import", Doc("x.seq"));
+  When("Choose Sequence Type", [](HWND dialog) { VokaAgentCommand(dialog, IDCANCEL); });
+  size_t said = Messages().size();
+  Menu(6660);
+  EXPECT_EQ(ItemsOf(window_), before);
+  EXPECT_EQ(Messages().size(), said) << Messages();
+}
+
+TEST_F(ResidueProgram, OpenResidueShowsItInItsOwnWindowAndClosingTheOwnerClosesItFirst) {
+  QELWindowRecord* owner = SequenceWindow();
+  ASSERT_TRUE(SelectFirstResidue(owner));
+  PushSketchWindow(owner);
+  UpdateMenuStates();
+  PopSketchWindow();
+  EXPECT_EQ(QELIsMenuItemDisabled(5124), 0) << "Residue > Open with one residue selected";
+  size_t before = Windows().size();
+  Menu(5124);
+  ASSERT_EQ(Windows().size(), before + 1);
+  QELWindowRecord* residue = Windows().back();
+  EXPECT_EQ(WindowText(residue).rfind("A in ", 0), 0u) << WindowText(residue);
+  // Its File menu names the owner.
+  QELMakeWindowActive(residue);
+  Pump();
+  PushSketchWindow(residue);
+  UpdateMenuStates();
+  PopSketchWindow();
+  EXPECT_EQ(MenuText(517).rfind("&Close and Return to ", 0), 0u) << MenuText(517);
+  EXPECT_NE(QELIsMenuItemDisabled(520), 0) << "no Save As in a residue window";
+  // Closing the owner closes the unchanged residue window without its
+  // question; the owner's own question (it holds the imported sequence)
+  // is answered No.
+  bool residueAsked = false;
+  When("Save Residue Changes", [&residueAsked](HWND dialog) {
+    residueAsked = true;
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  QELMakeWindowActive(owner);
+  Pump();
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND box) { SendMessageA(box, WM_COMMAND, IDNO, 0); });
+  Menu(517);
+  EXPECT_FALSE(residueAsked);
+  VokaAgentReset();
+  EXPECT_EQ(Windows().size(), before - 1);
+}
+
+TEST_F(ResidueProgram, CancelInTheResidueQuestionKeepsBothWindows) {
+  QELWindowRecord* owner = SequenceWindow();
+  QELWindowRecord* residue = OpenEditedResidue(owner);
+  ASSERT_NE(residue, nullptr);
+  bool asked = false;
+  When("Save Residue Changes", [&asked](HWND dialog) {
+    asked = true;
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  size_t before = Windows().size();
+  QELMakeWindowActive(owner);
+  Pump();
+  Menu(517);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(Windows().size(), before) << "both windows stay";
+  // Not saving closes both (the residue window was raised by the question).
+  QELMakeWindowActive(owner);
+  Pump();
+  When("Save Residue Changes", [](HWND dialog) { VokaAgentCommand(dialog, IDNO); });
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND box) { SendMessageA(box, WM_COMMAND, IDNO, 0); });
+  Menu(517);
+  EXPECT_EQ(Windows().size(), before - 2);
+}
+
+TEST_F(ResidueProgram, SaveInAResidueWindowUpdatesTheOwner) {
+  QELWindowRecord* owner = SequenceWindow();
+  QELWindowRecord* residue = OpenEditedResidue(owner);
+  ASSERT_NE(residue, nullptr);
+  QELMakeWindowActive(residue);
+  Pump();
+  std::string proposed;
+  When("Save Residue Changes", [&proposed](HWND dialog) {
+    char text[100] = {};
+    GetDlgItemTextA(dialog, 1354, text, sizeof text);
+    proposed = text;
+    VokaAgentCommand(dialog, IDYES);
+  });
+  Menu(519);
+  EXPECT_EQ(proposed, "A*");
+  {
+    Held held(residue);
+    EXPECT_FALSE(held.sketch()->flags & kSketchModified) << "the edit went to the owner";
+  }
+  EXPECT_EQ(CountResidues(owner), 6);
+}
+
+TEST_F(ResidueProgram, RgroupAtomMakesTheSelectedAtomAnRGroupAtom) {
+  Sketch* where = nullptr;
+  int32_t atom = -1;
+  {
+    Held held(window_);
+    Sketch* root = held.sketch();
+    DeselectAll(root);
+    Sketch* group = GetObjChildSketch(root, 0);
+    ASSERT_NE(group, nullptr);
+    for (int32_t i = 0; i < group->itemCount && atom < 0; ++i)
+      if (group->items[i].type == kObjAtom) atom = i;
+    ASSERT_GE(atom, 0);
+    group->items[atom].flags |= kItemSelected;
+    where = group;
+  }
+  PushSketchWindow(window_);
+  UpdateMenuStates();
+  PopSketchWindow();
+  EXPECT_EQ(QELIsMenuItemDisabled(6148), 0) << "a plain atom is selected";
+  When("Point To Rgroup", [](HWND dialog) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1201, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dialog, 1201)));
+    VokaAgentCommand(dialog, IDOK);
+  });
+  Menu(6148);
+  {
+    Held held(window_);
+    EXPECT_EQ(SkRec<SkAtom>(where, atom)->element, kElemRGroup);
+  }
+  PushSketchWindow(window_);
+  UpdateMenuStates();
+  PopSketchWindow();
+  EXPECT_NE(QELIsMenuItemDisabled(6148), 0) << "every selected atom is an R-group atom";
+  // The state is the menu bar's own item.
+  UINT state = GetMenuState(GetMenu(QELGetFrameHandle()), 6148, MF_BYCOMMAND);
+  ASSERT_NE(state, 0xFFFFFFFFu);
+  EXPECT_NE(state & MF_GRAYED, 0u);
+}
+
+TEST_F(ResidueProgram, AnUndoAskedForDuringAKeyIsAppliedOnce) {
+  Menu(776);  // Select All
+  Menu(772);  // Copy
+  Menu(773);  // Paste: a second ring, selected
+  int32_t two = ItemsOf(window_);
+  Menu(774);  // Clear takes it again
+  ASSERT_LT(ItemsOf(window_), two);
+  // A question during a key's edit was answered with Undo (the key itself
+  // is one the tool ignores).
+  SetPendingUndoRequest(1);
+  SendMessageA(window_->window, WM_KEYDOWN, VK_F2, 0);
+  Pump();
+  EXPECT_EQ(GetPendingUndoRequest(), 0);
+  EXPECT_EQ(ItemsOf(window_), two) << "the edit was taken back";
+  // Once: the next key changes nothing.
+  SendMessageA(window_->window, WM_KEYDOWN, VK_F2, 0);
+  Pump();
+  EXPECT_EQ(ItemsOf(window_), two);
+}
+
+TEST_F(ResidueProgram, TheCursorFollowsThePointer) {
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  int32_t sets = ToolCursorSetCount();
+  {
+    Held held(window_);
+    held.d->toolId = 1002;  // the eraser, which has a cursor of its own
+  }
+  SendMessageA(window_->window, WM_MOUSEMOVE, 0, MAKELPARAM(client.right / 2, client.bottom / 2));
+  EXPECT_EQ(GetCurrentCursorKind(), kCursorEraserTool) << "the tool's cursor over the drawing";
+  SendMessageA(window_->window, WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
+  EXPECT_EQ(GetCurrentCursorKind(), kCursorFrameArrow) << "the arrow over the palette";
+  EXPECT_GT(ToolCursorSetCount(), sets);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// The drawing settings' sequence format as the sequence code reads and
+// changes it. The drawing program, which keeps the settings record, hands
+// in at start-up the functions that fill the format from it and store one
+// into it; without them (tests of the sequence code alone) one
+// program-wide format with the defaults answers.
+#pragma once
+
+struct SequenceFormat;
+
+// A copy refreshed from the record at each call: change the record
+// through StoreDrawSequenceFormat.
+SequenceFormat* GetDrawSequenceFormat();
+void StoreDrawSequenceFormat(const SequenceFormat& format);
+// Null functions go back to the program-wide defaults.
+void SetDrawSequenceFormatProvider(void (*fill)(SequenceFormat* out), void (*store)(const SequenceFormat& format));

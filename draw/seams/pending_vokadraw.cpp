@@ -21,14 +21,6 @@ void RenderDelayedClipboardSketch() { FlushClipSketch(); }
 void DropDelayedClipboardSketch() { DropClipSketch(); }
 int QELRegisterOle1Server(const char*) { return 1; }
 void QELOle1Shutdown() {}
-int ReadDrawConfigFile() {
-  char name[32] = {};
-  QELLoadString(1086, name, sizeof name);
-  if (ReadDrawSettingsFile(name, 92) || ReadDrawSettingsFile(name, 90)) return 1;
-  SetDefaultDrawSettings(GetDrawProgramSettings());
-  WriteDrawSettingsFile(name, 92);
-  return 0;
-}
 
 void InitSequencePage(QELWindowRecord*) {}
 void StoreSequencePage(QELWindowRecord*) {}

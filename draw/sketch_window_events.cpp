@@ -13,6 +13,7 @@
 #include "draw/file_commands.h"
 #include "draw/sketch_tool_tips.h"
 #include "draw/sketch_window_input.h"
+#include "draw/draw_modules.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/template_config.h"
@@ -26,6 +27,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/tools/palette.h"
+#include "sketch/tools/sketch_menus.h"
 #include "sketch/tools/tool_action.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/tools/tool_ids.h"
@@ -79,6 +81,7 @@ void SetUp(QELWindowRecord* window) {
     InitDefaultTextFont();
     ReadDrawConfigFile();
     ReadTemplateConfig();
+    PrepareFlipMenuItems();
   } else if (st.count <= 1 && st.hasSavedPalette) {
     // The only window gets the palette the last window closed had.
     if (auto* table = static_cast<PaletteTable*>(QELGlobalLock(d->paletteButtons))) {
@@ -223,6 +226,9 @@ void Activate(QELWindowRecord* window, int activated) {
 
 void Destroy(QELWindowRecord* window) {
   SketchWindowState& st = DrawWindowState();
+  // The last window keeps the template pages, palette and inspector
+  // choices for the next run, while its own data can still be read.
+  if (st.count == 1) WriteTemplateConfig();
   if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
     // A window destroyed without its close query still owns its sketch.
     if (d->sketchHandle != 0) {
@@ -248,9 +254,6 @@ void Destroy(QELWindowRecord* window) {
     UnlockSketchWindowData();
     DestroyPaletteButtons();
   }
-  // The last window keeps the template pages, palette and inspector
-  // choices for the next run, while its own data can still be read.
-  if (st.count == 1) WriteTemplateConfig();
   UnregisterPLWindow(window);
   FreeSketchWindowData();
   if (st.firstWindow == window) st.firstWindow = nullptr;

@@ -12,12 +12,6 @@
 
 #include <cstdint>
 
-// stand-in until the object commands' settings lookup lands: reads
-// "vokadraw.cfg" from the Windows directory, else the program directory;
-// writes the defaults to the Windows directory when neither holds one;
-// then the sequence code takes the sequence settings.
-int ReadDrawConfigFile();
-
 // stand-in until the editing tools' key handling lands: of the keys only
 // the arrows act, nudging the selection.
 void ToolKeyDown(Sketch* sketch, int32_t key);

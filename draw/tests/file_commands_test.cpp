@@ -13,6 +13,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/seams/tools_seam.h"
+#include "sketch/tools/sketch_menus.h"
 #include "sketch/tools/template_pages.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/model/change_tracking.h"
@@ -213,11 +214,12 @@ TEST_F(FileCommands, ASeventhWindowIsRefusedAndClosingTheLastGraysTheSketchMenus
   EXPECT_EQ(Windows().size(), 6u);
   EXPECT_NE(Messages().find("No windows left.  Close a window with File Close."), std::string::npos);
   for (QELWindowRecord* w : Windows()) {
-    EXPECT_EQ(StubSketchMenusDisabled(), 0);
+    EXPECT_EQ(QELIsMenuItemDisabled(kObjectMenu), 0);
     Command(w, 517);
   }
   EXPECT_EQ(GetSketchWindowCount(), 0);
-  EXPECT_EQ(StubSketchMenusDisabled(), 1);
+  for (int32_t menu : {kEditMenu, kObjectMenu, kTextMenu, kOptionsMenu, kTemplatesMenu, kChemistryMenu})
+    EXPECT_EQ(QELIsMenuItemDisabled(menu), 1) << menu;
   EXPECT_EQ(DoFileMenu(1), 1) << "a new window after closing";
 }
 

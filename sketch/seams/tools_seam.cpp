@@ -33,7 +33,6 @@ void CopyPenAttrs(Sketch* ds, int32_t di, Sketch* ss, int32_t si) {
 }
 
 namespace {
-int g_menusDisabled = 0;
 bool SelectInside(Sketch* s, const SkRect& r) {
   bool any = false;
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
@@ -52,9 +51,6 @@ bool SelectInside(Sketch* s, const SkRect& r) {
 }
 }  // namespace
 
-void DisableSketchMenus() { g_menusDisabled = 1; }
-void EnableSketchMenus() { g_menusDisabled = 0; }
-int StubSketchMenusDisabled() { return g_menusDisabled; }
 int TrackSelectionRect(Sketch* s, SkPoint start) {
   SkPoint p = start;
   while (NextDragPoint(&p)) {

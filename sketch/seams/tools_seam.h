@@ -9,6 +9,7 @@
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/select_picking.h"
 #include "sketch/tools/select_state.h"
+#include "sketch/tools/sketch_menus.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/palette.h"
 #include "sketch/tools/tool_choice.h"
@@ -27,14 +28,10 @@ int UndoActiveTextEdit();
 // (snapping.h, select_state.h, hit_testing.h, select_picking.h).
 
 // The map tools' services. The sketch menus are grayed while a map tool
-// runs (the Edit menu stays, for Undo). TrackSelectionRect follows a drag
-// from the start and selects the items inside its rectangle (atoms and
-// bonds inside groups too); 1 when it selected something.
-void DisableSketchMenus();
-void EnableSketchMenus();
+// runs (sketch_menus.h). TrackSelectionRect follows a drag from the start
+// and selects the items inside its rectangle (atoms and bonds inside
+// groups too); 1 when it selected something.
 int TrackSelectionRect(Sketch* sketch, SkPoint start);
-// Read-back of the stand-in: 1 while the sketch menus are grayed.
-int StubSketchMenusDisabled();
 
 // The data tool: ends its in-place editor (the typed value becomes a data
 // S-group); gives the window back the font the tool saved.

@@ -11,6 +11,14 @@
 // The selected part as a new sketch with everything in it deselected;
 // null when nothing is selected or memory is short.
 Sketch* ExtractSketchPart(Sketch* sketch, int cut, int renumber);
+// The items of the level that pass the flag filter as a new sketch, moved
+// out with cut, copied otherwise; each keeps only its lasting flags. With
+// fix links a cut takes the bonds of the atoms it takes (and atoms left
+// without bonds when the settings ask), and both forms renumber; with
+// whole groups a molecule group goes with its members. A copy of the
+// selection brings the whole reaction of a selected scheme member. Null
+// when nothing passes.
+Sketch* ExtractFilteredItems(Sketch* sketch, uint32_t filter, int cut, int fixLinks, int wholeGroups);
 // Groups the selection: selected molecule groups (plain or nesting) merge
 // into one molecule group; anything else becomes one plain group. The
 // group's index, or -1 (nothing selected, or memory short: then nothing

@@ -27,6 +27,7 @@
 #include "sketch/tools/group_selection.h"
 #include "sketch/tools/object_commands.h"
 #include "sketch/tools/select_state.h"
+#include "sketch/tools/text_tool_press.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/molecule_font_table.h"

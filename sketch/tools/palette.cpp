@@ -10,6 +10,7 @@
 #include "sketch/seams/pl_seam.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/tools/tool_ids.h"
+#include "sketch/view/pl_window_table.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
@@ -23,6 +24,8 @@ constexpr int32_t kFirstColumnButton = 15;
 constexpr int32_t kTopBarPlacement = 65;
 constexpr int32_t kTransferPlacement = 68;
 constexpr int32_t kTransferMenuWidth = 125;
+// The procedure-language ids of the open sketch windows.
+constexpr int32_t kSketchWindowIds = 6;
 
 struct InitialButton {
   int32_t latching;
@@ -407,14 +410,59 @@ void GetTemplateButtonCustomization(CustomizeSlot* block) {
   }
 }
 
-void ApplyTemplateButtonCustomization(const CustomizeSlot* block) {
-  TableLock lock;
-  if (!lock.table) return;
-  for (int32_t i = kFirstTemplateSlot; i < kFirstTemplateSlot + kTemplatePositions; ++i) {
-    PaletteButton& b = lock.table->buttons[i];
-    b.buttonTool = block[i].tool;
-    b.altTools[0] = block[i].tool;
-    b.imageStrip = block[i].imageStrip;
-    b.altHelpBitmaps[0] = block[i].helpBitmap;
+namespace {
+
+// One window's template positions take the block's choices; a button that
+// shows another template is made anew with its picture, an emptied one is
+// hidden, and the first drawing tool is chosen when the pressed button
+// changed.
+void ApplySlotsToWindow(QELWindowRecord* w, const CustomizeSlot* block) {
+  if (!w || !PushSketchWindow(w)) return;
+  bool chooseFirst = false;
+  {
+    TableLock lock;
+    for (int32_t i = kFirstTemplateSlot; lock.table && i < kFirstTemplateSlot + kTemplatePositions; ++i) {
+      PaletteButton& b = lock.table->buttons[i];
+      if (b.buttonTool == block[i].tool) continue;
+      b.buttonTool = block[i].tool;
+      b.altTools[0] = block[i].tool;
+      b.imageStrip = block[i].imageStrip;
+      b.altHelpBitmaps[0] = block[i].helpBitmap;
+      if (!b.buttonWindow) continue;
+      bool pressed = lock.data->pressedButton == b.buttonWindow;
+      if (b.imageStrip == kEmptyTemplateStrip) {
+        QELSetPaletteChoice(b.buttonWindow, b.buttonTool);
+        QELSetPaletteButtonState(b.buttonWindow, kQELPaletteHide);
+        chooseFirst = chooseFirst || pressed;
+        continue;
+      }
+      RECT screen{};
+      GetWindowRect(b.buttonWindow, &screen);
+      POINT topLeft{screen.left, screen.top}, bottomRight{screen.right, screen.bottom};
+      if (w->window) {
+        ScreenToClient(w->window, &topLeft);
+        ScreenToClient(w->window, &bottomRight);
+      }
+      QELDestroyPaletteButton(b.buttonWindow);
+      if (pressed) lock.data->pressedButton = 0;
+      b.buttonWindow = MakeButton(w, &b, RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, kTopBarPlacement,
+                                  b.latching);
+      chooseFirst = true;
+    }
   }
+  if (chooseFirst) SelectTool(w, GetPaletteButtonTool(kFirstColumnButton), kFirstColumnButton);
+  PopSketchWindow();
+}
+
+}  // namespace
+
+void ApplyTemplateButtonCustomization(const CustomizeSlot* block) {
+  if (!block) return;
+  bool any = false;
+  for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + kSketchWindowIds; ++id)
+    if (QELWindowRecord* w = PLIDToWindow(id)) {
+      ApplySlotsToWindow(w, block);
+      any = true;
+    }
+  if (!any) ApplySlotsToWindow(GetSketchWindow(), block);
 }

@@ -12,6 +12,7 @@
 namespace {
 
 char g_altName[kSettingsNameMax + 1] = {};
+int32_t g_settingsDirCode = kQELDirWindows;
 char g_saved[kSettingsNameMax + 1] = {};
 
 namespace fs = std::filesystem;
@@ -62,6 +63,8 @@ void SetDirectory(const char* dir, int32_t code) {
 
 }  // namespace
 
+int32_t GetSettingsDirCode() { return g_settingsDirCode; }
+void SetSettingsDirCode(int32_t code) { g_settingsDirCode = code; }
 char* GetAltSettingsFileName() { return g_altName; }
 char* GetSavedDirectory() { return g_saved; }
 

@@ -12,6 +12,11 @@ constexpr int32_t kSettingsDirCode = 97;
 constexpr int32_t kSavedDirCode = 91;
 constexpr int32_t kSettingsNameMax = 260;
 
+// The directory code "vokadraw.cfg" was found in at start-up, where it is
+// saved again: 92 (the Windows directory) unless it was found in the
+// program directory (90).
+int32_t GetSettingsDirCode();
+void SetSettingsDirCode(int32_t code);
 // The alternate settings file name (empty when none).
 char* GetAltSettingsFileName();
 // The directory remembered around the save.

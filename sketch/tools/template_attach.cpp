@@ -31,6 +31,7 @@
 #include "sketch/tools/template_fuse.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/grid.h"
+#include "sketch/view/object_drawing.h"
 #include "sketch/view/window_data_access.h"
 
 #include <cmath>
@@ -38,6 +39,8 @@
 namespace {
 
 constexpr int32_t kStartSquare = 3;
+// Own pen, outline, crop ignored.
+constexpr int32_t kPreviewMode = 13;
 
 bool IsAtom(Sketch* s, int32_t i) { return SkValidItem(s, i) && s->items[i].rec && SkType(s, i) == kObjAtom; }
 bool IsBond(Sketch* s, int32_t i) { return SkValidItem(s, i) && s->items[i].rec && SkType(s, i) == kObjBond; }
@@ -158,6 +161,18 @@ void TurnTowards(Sketch* sketch, Sketch* ts, int32_t anchor, int32_t dir, SkPoin
   RotateMarkedAbout(sketch, a, {d.x - a.x, d.y - a.y}, {mouse.x - a.x, mouse.y - a.y});
 }
 
+// The template's objects in outline, exclusive-or: drawn once to show
+// the preview, once more to take it down.
+void DrawTemplatePreview(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
+    if (s->items[i].flags & kItemScratch8)
+      DrawObject(s, i, kPreviewMode);
+    else
+      DrawTemplatePreview(GetObjChildSketch(s, i));
+  }
+}
+
 }  // namespace
 
 int DragRotateTemplate(Sketch* sketch, SkPoint press, int32_t* atom, int32_t* second, Sketch** level) {
@@ -166,9 +181,13 @@ int DragRotateTemplate(Sketch* sketch, SkPoint press, int32_t* atom, int32_t* se
   if (level) *level = nullptr;
   BeginDragTracking();
   SkPoint p = press;
-  bool started = false, moved = false, mirror = false, mirrored = false, inSquare = true;
+  bool started = false, moved = false, mirror = false, mirrored = false, inSquare = true, shown = false;
   Sketch* ts = nullptr;
   int32_t anchor = -1, dir = -1;
+  auto hide = [&] {
+    if (shown) DrawTemplatePreview(sketch);
+    shown = false;
+  };
   while (NextDragPoint(&p)) {
     if (!started) {
       if (InStartSquare(p, press)) continue;
@@ -189,7 +208,9 @@ int DragRotateTemplate(Sketch* sketch, SkPoint press, int32_t* atom, int32_t* se
       moved = true;
     }
     if (InStartSquare(p, press)) {
-      // Each return into the start square switches the mirror state.
+      // Each return into the start square takes the preview down and
+      // switches the mirror state.
+      hide();
       if (!inSquare) mirror = !mirror;
       inSquare = true;
       continue;
@@ -209,8 +230,13 @@ int DragRotateTemplate(Sketch* sketch, SkPoint press, int32_t* atom, int32_t* se
         SnapToGrid(&q);
       }
     }
+    hide();
     TurnTowards(sketch, ts, anchor, dir, q, mirror, &mirrored);
+    DrawTemplatePreview(sketch);
+    shown = true;
   }
+  hide();
+  HideSnapMarker();
   if (started && !InStartSquare(p, press)) TurnTowards(sketch, ts, anchor, dir, p, mirror, &mirrored);
   EndDragTracking();
   return moved ? 1 : 0;

@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/residues/sequence_types.h"
-#include "sketch/seams/pending_objcmd2.h"
+#include "sketch/tools/palette_config.h"
 #include "sketch/view/transfer_return_mode.h"
 #include "sketch/tools/template_pages.h"
 
@@ -151,8 +151,9 @@ bool ReadPalette(Reader* r) {
   std::vector<PaletteConfigEntry> shifted;
   for (size_t k = 0; k < entries.size(); ++k) {
     PaletteConfigEntry e = entries[k];
-    if (k + 1 == entries.size() && e.position == kLastPalettePosition && e.tool == 1011) e.tool = 1003;
     if (e.position >= kPaletteShiftPosition) ++e.position;
+    // An old line tool on the last button is the rectangle's now.
+    if (k + 1 == entries.size() && e.position == kLastPalettePosition && e.tool == 1011) e.tool = 1003;
     shifted.push_back(e);
   }
   shifted.push_back({kPaletteShiftPosition, kBracketTool, kBracketStrip});

@@ -14,6 +14,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/tools/drag_selection.h"
+#include "sketch/tools/palette.h"
 #include "sketch/tools/select_picking.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/select_tool.h"
@@ -28,6 +29,7 @@ constexpr int32_t kSelectTool = 1000;
 constexpr int32_t kMsgPickTarget = 1224;
 constexpr int32_t kMinLassoPoints = 4;
 constexpr int32_t kMaxMembers = 4096;
+constexpr int32_t kTextButton = 27;
 
 int g_emptyClickPending = 0;
 
@@ -257,4 +259,29 @@ void TextToolClick(Sketch* s, int shift, int ctrl) {
     return;
   }
   PickObject(s, level, picked, shift, bit);
+}
+
+void AttachDataToObjects(Sketch* s) {
+  if (!s) return;
+  bool valid = false;
+  if (AnyCarries(s, kItemSelected)) {
+    bool blinking = IsWindowBlinking() != 0;
+    if (uint32_t bit = GetBlinkBit(nullptr, 0)) {
+      ClearItemFlagsDeep(s, bit);
+      SelectionToBits(s, bit);
+      valid = SelectionHasAttachables(s, bit) != 0;
+      if (!valid) ClearItemFlagsDeep(s, bit);
+    }
+    if (!valid) {
+      if (!blinking) EndBlink();
+      DeselectAll(s);
+    }
+  }
+  SetAttachOpenedByMenu(1);
+  AttachDataToolChanged(kTextTool, 1);
+  if (valid) {
+    StartBlink();
+    OpenDialogOn(s, TargetMode(s, GetBlinkFlag()), 2);
+  }
+  if (QELWindowRecord* w = GetSketchWindow()) SelectTool(w, GetPaletteButtonTool(kTextButton), kTextButton);
 }

@@ -16,3 +16,8 @@ void ToggleBlinkHighlight(Sketch* sketch, int32_t item);
 // 1 after a press on empty space that found the Attach Data dialog open
 // with nothing highlighted; the next such press shows the hint.
 int IsEmptyClickPending();
+// Object > Attach Data to Objects: a selection that is a valid place for
+// data takes the blinking highlight (any other is deselected), the Attach
+// Data dialog opens on it, and the tool of the Text button becomes
+// current, whose presses go on with the attachment.
+void AttachDataToObjects(Sketch* sketch);

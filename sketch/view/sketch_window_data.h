@@ -50,6 +50,7 @@ struct SketchWindowData {
   RECT paletteRect;             // device units
   RECT topBarRect;
   uint32_t buttonList;          // framework button list, 0 when none
+  int32_t buttonMark;           // the button a program marked in the list
   QELWindowRecord* residueEditOwner;  // window whose residue this one edits
   int32_t bracketUpdate;        // the bracket pass must run first
   int32_t reactionLabelsShown;  // the reaction component labels are drawn

@@ -23,6 +23,7 @@
 #include "sketch/tools/select_state.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
 
 #include <cmath>
 #include <cstdio>
@@ -266,6 +267,31 @@ TEST_F(TemplateAttach, DraggingOutBackAndOutAgainMirrors) {
   for (auto p : mirrored)
     if (std::fabs(p.x - 1000) > 50) sideB = p.x - 1000;
   EXPECT_LT(sideA * sideB, 0) << sideA << " " << sideB;
+}
+
+// The turning template is shown in exclusive-or while the button is held;
+// every preview drawn is taken down again, out of the start square and
+// back, so the window holds no trace of it when the button is let go.
+TEST_F(TemplateAttach, TheDragPreviewLeavesNoTrace) {
+  auto pixels = [&] {
+    HDC dc = GetDC(window.record()->window);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 300; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(window.record()->window, dc);
+    return out;
+  };
+  HDC dc = GetDC(window.record()->window);
+  PatBlt(dc, 0, 0, 800, 600, WHITENESS);
+  ReleaseDC(window.record()->window, dc);
+  std::vector<COLORREF> before = pixels();
+  SetToolTemplate(BenzeneTemplate(), 1);
+  mouse.Drag({{1100, 1000}, {1200, 1100}, {1001, 1001}, {1000, 1300}, {900, 1200}});
+  BeginSketchDrawing();
+  EXPECT_EQ(AttachTemplateAtPoint(sketch(), 1027, {1000, 1000}), 1);
+  EndSketchDrawing();
+  EXPECT_EQ(Deep(sketch(), kObjAtom).size(), 6u);
+  EXPECT_TRUE(pixels() == before);
 }
 
 TEST_F(TemplateAttach, ProcedureLanguageAttachesAtAnAtomWithANewBond) {

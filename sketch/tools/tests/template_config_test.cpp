@@ -7,7 +7,8 @@
 #include "platform/byte_order.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/residues/sequence_types.h"
-#include "sketch/seams/pending_objcmd2.h"
+#include "sketch/tools/palette.h"
+#include "sketch/tools/palette_config.h"
 #include "sketch/view/transfer_return_mode.h"
 #include "sketch/tools/template_pages.h"
 #include "sketch/view/tests/test_sketch_window.h"
@@ -58,6 +59,7 @@ class TemplateConfig : public ::testing::Test {
     SetReturnMode(0);
   }
   void TearDown() override {
+    DestroyPaletteButtons();
     FreeTemplatePages();
     FreeSequenceTypes();
     SetInspectorConfig(7169, 0);
@@ -114,33 +116,79 @@ TEST_F(TemplateConfig, AFlagByteOfZeroRestoresOnlyThePages) {
   EXPECT_EQ(GetReturnMode(), 0);
 }
 
+// The window's palette table, locked for a look.
+PaletteButton ButtonAt(SketchWindowData* d, int32_t position) {
+  auto* t = static_cast<PaletteTable*>(QELGlobalLock(d->paletteButtons));
+  PaletteButton b = t->buttons[position];
+  QELGlobalUnlock(d->paletteButtons);
+  return b;
+}
+
 TEST_F(TemplateConfig, ThePaletteListGetsTheBracketButtonBackAtPosition26) {
+  BuildPaletteTable();
   Bytes b = Header(1);
   Put16(&b, 0);
   b.insert(b.end(), 10, '0');
   Put16(&b, 0);  // no sequence types: count and the list's further value
   Put16(&b, 0);
   Put16(&b, 29);
-  for (int32_t pos = 1; pos <= 29; ++pos) {
+  for (int32_t pos = 0; pos <= 28; ++pos) {
     Put16(&b, pos);
-    Put16(&b, pos == 29 ? 1011 : (pos == 5 ? 27 : 1100 + pos));
+    Put16(&b, pos == 28 ? 1011 : (pos == 5 ? 40 : 1100 + pos));
     Put16(&b, 200 + pos);
   }
   EXPECT_EQ(ParseTemplateConfig(b.data(), b.size()), kTplPalette);
-  PaletteConfigEntry buttons[kPaletteConfigButtons];
-  ASSERT_EQ(GetPaletteConfig(buttons, kPaletteConfigButtons), kPaletteConfigButtons);
-  auto at = [&](int32_t pos) {
-    for (const PaletteConfigEntry& e : buttons)
-      if (e.position == pos) return e;
-    return PaletteConfigEntry{};
-  };
-  EXPECT_EQ(at(25).tool, 1125);
-  EXPECT_EQ(at(26).tool, 1115);
-  EXPECT_EQ(at(26).imageStrip, 334);
-  EXPECT_EQ(at(27).tool, 1126);  // the file's 26th
-  EXPECT_EQ(at(27).imageStrip, 226);
-  EXPECT_EQ(at(30).tool, 1003);  // the file's last, 1011
-  EXPECT_EQ(at(5).tool, 1027);   // stored below 100
+  SketchWindowData* d = window_.data();
+  EXPECT_EQ(ButtonAt(d, 25).buttonTool, 1125);
+  EXPECT_EQ(ButtonAt(d, 26).buttonTool, 1115);
+  EXPECT_EQ(ButtonAt(d, 26).imageStrip, 334);
+  EXPECT_EQ(ButtonAt(d, 27).buttonTool, 1126) << "the file's 26th moves up one place";
+  EXPECT_EQ(ButtonAt(d, 27).imageStrip, 226);
+  EXPECT_EQ(ButtonAt(d, 29).buttonTool, 1003) << "the file's last, 1011";
+  // A template tool stored below 100 is also the button's first alternative;
+  // another tool only changes what the button shows.
+  EXPECT_EQ(ButtonAt(d, 5).buttonTool, 1040);
+  EXPECT_EQ(ButtonAt(d, 5).altTools[0], 1040);
+  EXPECT_EQ(ButtonAt(d, 19).buttonTool, 1119);
+  EXPECT_EQ(ButtonAt(d, 19).altTools[0], 1014);
+}
+
+TEST_F(TemplateConfig, ACustomisedPaletteIsKeptForTheNextRun) {
+  BuildPaletteTable();
+  CustomizeSlot block[kCustomizePaletteSlots];
+  GetTemplateButtonCustomization(block);
+  block[5] = {1050, 1050, kTemplateSlotHelp};
+  block[14] = {kEmptyTemplateStrip, kEmptyTemplateStrip, kTemplateSlotHelp};
+  ApplyTemplateButtonCustomization(block);
+  Bytes written = BuildTemplateConfig();
+  // 29 buttons are written: the bracket button is not.
+  PaletteConfigEntry now[kPaletteConfigButtons];
+  ASSERT_EQ(GetPaletteConfig(now, kPaletteConfigButtons), kPaletteConfigButtons);
+
+  // The next run's first window starts with the initial buttons.
+  TestSketchWindow next;
+  BuildPaletteTable();
+  EXPECT_EQ(ButtonAt(next.data(), 5).buttonTool, 1027);
+  EXPECT_EQ(ParseTemplateConfig(written.data(), written.size()), kTplDirectories);
+  for (int32_t pos = 0; pos < kPaletteButtonCount; ++pos) {
+    PaletteButton b = ButtonAt(next.data(), pos);
+    EXPECT_EQ(b.buttonTool, now[pos].tool) << "position " << pos;
+    EXPECT_EQ(b.imageStrip, now[pos].imageStrip) << "position " << pos;
+  }
+  EXPECT_EQ(ButtonAt(next.data(), 5).buttonTool, 1050);
+  EXPECT_EQ(ButtonAt(next.data(), 5).altTools[0], 1050);
+  EXPECT_EQ(ButtonAt(next.data(), 5).imageStrip, 1050);
+  EXPECT_EQ(ButtonAt(next.data(), 14).imageStrip, kEmptyTemplateStrip);
+  EXPECT_EQ(ButtonAt(next.data(), 26).buttonTool, 1115);
+  DestroyPaletteButtons();
+}
+
+TEST_F(TemplateConfig, WithoutAPaletteTheSectionIsReadAndPassedOver) {
+  Bytes written = BuildTemplateConfig();
+  // No table: no buttons written, and reading the section changes nothing.
+  EXPECT_EQ(ParseTemplateConfig(written.data(), written.size()), kTplDirectories);
+  PaletteConfigEntry none[kPaletteConfigButtons];
+  EXPECT_EQ(GetPaletteConfig(none, kPaletteConfigButtons), 0);
 }
 
 TEST_F(TemplateConfig, CraftedFilesApplyNoMoreThanTheyHold) {

@@ -21,6 +21,7 @@
 #include "sketch/view/window_stack.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -144,6 +145,31 @@ TEST_F(TemplateWindows, AClickOnAnAtomPicksItsMoleculeWithTheAttachmentMark) {
   EXPECT_LT(FindFirstMarked(d->sketch, 0, kItemScratch20 | kItemSelected, nullptr), 0);
   UnlockSketchWindowData();
   PopSketchWindow();
+}
+
+// The shipped Rings page opens in a window that shows all its rings (a
+// picture of it goes to VOKA_PNG_DIR when set).
+TEST_F(TemplateWindows, TheShippedRingsPageOpensWithAllItsRings) {
+  ASSERT_TRUE(QELSetDirStr(VOKA_SOURCE_ROOT "/sketch/tools/templates/", kTemplateDirCode));
+  RECT empty{21, 21, 21, 21};
+  int32_t page = AddTemplatePage("RINGS.SKC", "Rings", -1, &empty);
+  ASSERT_EQ(page, 0);
+  TemplatesMenuCommand(kTemplatesFirstPage);
+  ASSERT_EQ(GetTemplateWindowCount(), 1);
+  QELWindowRecord* w = GetTemplateWindow(0);
+  ASSERT_TRUE(PushSketchWindow(w));
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  int32_t molecules = 0;
+  for (int32_t i = 0; i < d->sketch->itemCount; ++i) molecules += d->sketch->items[i].type == kObjMolGroup;
+  EXPECT_EQ(molecules, 7);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  UpdateWindow(w->window);
+  RedrawWindow(w->window, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW);
+  if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+    EXPECT_TRUE(VokaWriteWindowPng(w->window, (std::string(keep) + "/template-window-rings.png").c_str()));
+  }
 }
 
 TEST_F(TemplateWindows, AMissingFileOffersTheDirectoryChooserAndOpensNothing) {

@@ -23,6 +23,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/tools_seam.h"
+#include "sketch/tools/object_commands_menu.h"
 #include "sketch/tools/palette.h"
 #include "sketch/view/highlight_blink.h"
 #include "sketch/view/tests/test_sketch_window.h"
@@ -368,6 +369,45 @@ TEST_F(AttachData, SelectionKinds) {
   EXPECT_EQ(level, nullptr);
   // Without a highlight there is nothing to attach to.
   EXPECT_EQ(HasAttachTargets(s), 0);
+}
+
+// Object > Attach Data to Objects: a selection that data can go on blinks
+// and stays the target, anything else is let go; either way the dialog
+// opens and the Text button's tool is current.
+TEST_F(AttachData, TheMenuCommandHighlightsAValidSelectionAndChoosesTheTextTool) {
+  BuildPaletteTable();
+  window_->data()->toolId = 1000;
+  S()->items[c_[1]].flags |= kItemSelected;
+  S()->items[c_[2]].flags |= kItemSelected;
+  DoObjectMenuCommand(S(), kObjAttachData);
+  ASSERT_NE(Dialog(), 0u);
+  uint32_t bit = GetBlinkFlag();
+  ASSERT_NE(bit, 0u);
+  EXPECT_NE(S()->items[c_[1]].flags & bit, 0u);
+  EXPECT_NE(S()->items[c_[2]].flags & bit, 0u);
+  EXPECT_EQ(S()->items[c_[0]].flags & bit, 0u);
+  EXPECT_EQ(GetAttachDataState()->targetSketch, S());
+  EXPECT_EQ(window_->data()->toolId, kDataTool);
+  EXPECT_EQ(IsAttachOpenedByMenu(), 1);
+  DestroyPaletteButtons();
+}
+
+TEST_F(AttachData, TheMenuCommandLetsGoOfASelectionDataCannotGoOn) {
+  BuildPaletteTable();
+  window_->data()->toolId = 1000;
+  int32_t box = AddRectObj(S(), SkRect{500, 500, 700, 600});
+  ASSERT_GE(box, 0);
+  S()->items[box].flags |= kItemSelected;
+  DoObjectMenuCommand(S(), kObjAttachData);
+  ASSERT_NE(Dialog(), 0u);
+  EXPECT_EQ(S()->items[box].flags & kItemSelected, 0u);
+  uint32_t bit = GetBlinkFlag();
+  if (bit) {
+    EXPECT_EQ(S()->items[box].flags & bit, 0u);
+  }
+  EXPECT_EQ(IsWindowBlinking(), 0);
+  EXPECT_EQ(window_->data()->toolId, kDataTool);
+  DestroyPaletteButtons();
 }
 
 }  // namespace

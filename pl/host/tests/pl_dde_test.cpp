@@ -370,72 +370,6 @@ TEST(PLDDEHelper, DrawingProgramWithPL) {
   std::exit(static_cast<int>(m.wParam));
 }
 
-TEST(PLDDEProcesses, APartnerRunsAProgramOnceAndCannotNameAPath) {
-  TempHome home;
-  VokaSetIdleWait(10000);
-  VokaClockUseReal();
-  std::string dir = home.path() + "/pl/";
-  mkdir(dir.c_str(), 0700);
-  std::string error;
-  ASSERT_TRUE(plasm::AssembleToFile(kMarkingProgram, dir + "t.epl", &error)) << error;
-  char saved[20];
-  std::memcpy(saved, qelStartup().app_name, sizeof saved);
-  std::snprintf(qelStartup().app_name, sizeof qelStartup().app_name, "VOKA/Base");
-  QELInitDataFormats();
-  ResetPLInterpreterForTest();
-  PLInstallHostIntrinsicGroups();
-  ASSERT_TRUE(InitPLInterpreter());
-  ASSERT_EQ(QELDDEInitialize(), 1);
-  QELClientSetTimeout(5000);
-
-  pid_t pid = proctest::Spawn("PLDDEHelper.DrawingProgramWithPL", "pl-dde-draw", home.path());
-  ASSERT_GT(pid, 0);
-  ASSERT_TRUE(proctest::WaitFor([] { return QELDDEClientConnect("VOKADraw", "System") != 0; }));
-  // A conversation that other code of this side opened is not PL's to use.
-  EXPECT_FALSE(QELDDEClientCanUse("VOKADraw", "System", PLDDEClientCallback));
-  QELDDEClientDisconnect("VOKADraw", "System");
-  // Through the PL client intrinsic, as a PL program of this side would.
-  auto execute = [](const char* command) {
-    char service[] = "VOKADraw";
-    char topic[] = "System";
-    std::string text = command;
-    XILArgs r{};
-    r.args[0] = service;
-    r.args[1] = topic;
-    r.args[2] = text.data();
-    uint8_t ok = 0;
-    r.result = &ok;
-    XILCallbackFunction(&r, 6005);
-    return ok != 0;
-  };
-  EXPECT_TRUE(execute("ExecutePLProgram t.epl"));
-  EXPECT_EQ(Marked(), "yes");
-  Unmark();
-  EXPECT_TRUE(execute("ExecutePLProgram t.epl"));
-  EXPECT_EQ(Marked(), "");
-  std::string path = "ExecutePLProgram " + dir + "t.epl";
-  EXPECT_FALSE(execute(path.c_str()));
-  EXPECT_EQ(Marked(), "");
-  EXPECT_TRUE(QELDDEIsPartnerConnected("VOKA/Draw"));
-  // "*" drops every conversation with the service and topic.
-  char service[] = "VOKADraw";
-  char topic[] = "System";
-  char all[] = "*";
-  int32_t format = -1;
-  XILArgs r{};
-  r.args[0] = service;
-  r.args[1] = topic;
-  r.args[2] = all;
-  r.args[3] = &format;
-  XILCallbackFunction(&r, 6006);
-  EXPECT_FALSE(QELDDEIsPartnerConnected("VOKA/Draw"));
-  QELDDEClientExecute("VOKADraw", "System", "Quit", PLDDEClientCallback);
-  EXPECT_EQ(proctest::Reap(pid), 0);
-  QELDDETerminate();
-  ResetPLInterpreterForTest();
-  std::memcpy(qelStartup().app_name, saved, sizeof saved);
-}
-
 // Runs intrinsic n with the argument pointers; its integer or boolean
 // result in the low bytes of the answer.
 int32_t XCall(int n, std::initializer_list<void*> args) {
@@ -457,50 +391,107 @@ bool PumpUntil(const std::function<bool()>& cond) {
   });
 }
 
-TEST(PLDDEProcesses, APLServerItemFeedsAHotLinkThatReachesTheClientTrigger) {
-  TempHome home;
-  VokaSetIdleWait(10000);
-  VokaClockUseReal();
-  std::string dir = home.path() + "/pl/";
-  mkdir(dir.c_str(), 0700);
-  std::string error;
-  ASSERT_TRUE(plasm::AssembleToFile(kServerProgram, dir + "srv.epl", &error)) << error;
-  ASSERT_TRUE(plasm::AssembleToFile(kClientProgram, dir + "cli.epl", &error)) << error;
-  char saved[20];
-  std::memcpy(saved, qelStartup().app_name, sizeof saved);
-  std::snprintf(qelStartup().app_name, sizeof qelStartup().app_name, "VOKA/Base");
-  QELInitDataFormats();
-  ResetPLInterpreterForTest();
-  PLInstallHostIntrinsicGroups();
-  ASSERT_TRUE(InitPLInterpreter());
-  ASSERT_EQ(QELDDEInitialize(), 1);
-  QELClientSetTimeout(5000);
-  ASSERT_EQ(LoadPLProgram((dir + "cli.epl").c_str()), 1);
-  const uint8_t* v = GetPLProgram(FindPLProgram((dir + "cli.epl").c_str()))->stack.data() + 16;
-
-  pid_t pid = proctest::Spawn("PLDDEHelper.DrawingProgramWithPL", "pl-dde-draw", home.path());
-  ASSERT_GT(pid, 0);
-  ASSERT_TRUE(proctest::WaitFor([] { return QELDDEClientConnect("VOKADraw", "System") != 0; }));
-  QELDDEClientDisconnect("VOKADraw", "System");
-  char service[] = "VOKADraw", system[] = "System", data[] = "Data", count[] = "Count";
-  auto execute = [&](const char* command) {
+// This side is the database program with PL and the DDE engine; the peer
+// process is the drawing program with PL, its programs in dir_.
+class PLDDEProcesses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VokaSetIdleWait(10000);
+    VokaClockUseReal();
+    dir_ = home_.path() + "/pl/";
+    mkdir(dir_.c_str(), 0700);
+    std::memcpy(saved_, qelStartup().app_name, sizeof saved_);
+    std::snprintf(qelStartup().app_name, sizeof qelStartup().app_name, "VOKA/Base");
+    QELInitDataFormats();
+    ResetPLInterpreterForTest();
+    PLInstallHostIntrinsicGroups();
+    ASSERT_TRUE(InitPLInterpreter());
+    ASSERT_EQ(QELDDEInitialize(), 1);
+    QELClientSetTimeout(5000);
+  }
+  void TearDown() override {
+    if (pid_ > 0) proctest::Reap(pid_);
+    QELDDETerminate();
+    ResetPLInterpreterForTest();
+    std::memcpy(qelStartup().app_name, saved_, sizeof saved_);
+  }
+  void Program(const char* text, const std::string& name) {
+    std::string error;
+    ASSERT_TRUE(plasm::AssembleToFile(text, dir_ + name, &error)) << error;
+  }
+  // Starts the peer and waits until it answers on its System topic; the
+  // probing conversation is this side's own, not PL's.
+  void StartPeer() {
+    pid_ = proctest::Spawn("PLDDEHelper.DrawingProgramWithPL", "pl-dde-draw", home_.path());
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(proctest::WaitFor([] { return QELDDEClientConnect("VOKADraw", "System") != 0; }));
+    EXPECT_FALSE(QELDDEClientCanUse("VOKADraw", "System", PLDDEClientCallback))
+        << "a conversation that other code of this side opened is not PL's to use";
+    QELDDEClientDisconnect("VOKADraw", "System");
+  }
+  // An execute through the PL client intrinsic, as a PL program of this
+  // side would send it.
+  bool Execute(const std::string& command) {
     std::string text = command;
-    return XCall(6005, {service, system, text.data()}) & 0xFF;
-  };
-  ASSERT_TRUE(execute("ExecutePLProgram srv.epl"));
-  ASSERT_TRUE(execute("CallPLRoutine Serve"));
+    return (XCall(6005, {service_, system_, text.data()}) & 0xFF) != 0;
+  }
+  int QuitPeer() {
+    Execute("Quit");
+    int code = proctest::Reap(pid_);
+    pid_ = 0;
+    return code;
+  }
+
+  TempHome home_;
+  std::string dir_;
+  char saved_[20];
+  pid_t pid_ = 0;
+  char service_[9] = "VOKADraw";
+  char system_[7] = "System";
+};
+
+TEST_F(PLDDEProcesses, APartnerRunsAProgramOnceAndCannotNameAPath) {
+  Program(kMarkingProgram, "t.epl");
+  StartPeer();
+  EXPECT_TRUE(Execute("ExecutePLProgram t.epl"));
+  EXPECT_EQ(Marked(), "yes");
+  Unmark();
+  EXPECT_TRUE(Execute("ExecutePLProgram t.epl"));
+  EXPECT_EQ(Marked(), "");
+  EXPECT_FALSE(Execute("ExecutePLProgram " + dir_ + "t.epl"));
+  EXPECT_EQ(Marked(), "");
+  EXPECT_TRUE(QELDDEIsPartnerConnected("VOKA/Draw"));
+  // "*" drops every conversation with the service and topic.
+  char all[] = "*";
+  int32_t format = -1;
+  XCall(6006, {service_, system_, all, &format});
+  EXPECT_FALSE(QELDDEIsPartnerConnected("VOKA/Draw"));
+  QELDDEClientExecute("VOKADraw", "System", "Quit", PLDDEClientCallback);
+  EXPECT_EQ(proctest::Reap(pid_), 0);
+  pid_ = 0;
+}
+
+TEST_F(PLDDEProcesses, APLServerItemFeedsAHotLinkThatReachesTheClientTrigger) {
+  Program(kServerProgram, "srv.epl");
+  Program(kClientProgram, "cli.epl");
+  ASSERT_EQ(LoadPLProgram((dir_ + "cli.epl").c_str()), 1);
+  const uint8_t* v = GetPLProgram(FindPLProgram((dir_ + "cli.epl").c_str()))->stack.data() + 16;
+  StartPeer();
+  ASSERT_TRUE(Execute("ExecutePLProgram srv.epl"));
+  ASSERT_TRUE(Execute("CallPLRoutine Serve"));
 
   // A hot link answers the item's data at once.
+  char data[] = "Data", count[] = "Count";
   uint8_t hot = 1;
   int32_t text = -1, length = -1;
-  int32_t id = XCall(6003, {service, data, count, &hot, &text, &length});
+  int32_t id = XCall(6003, {service_, data, count, &hot, &text, &length});
   ASSERT_NE(id, 0);
   EXPECT_GE(length, 1);
   EXPECT_EQ(BufferString(id), "1");
   EXPECT_EQ(GetInt(v + 1), 0) << "the first data come as the answer, not to the trigger";
 
   // A change on the server reaches the client trigger with the new data.
-  ASSERT_TRUE(execute("CallPLRoutine Bump"));
+  ASSERT_TRUE(Execute("CallPLRoutine Bump"));
   ASSERT_TRUE(PumpUntil([&] { return GetInt(v + 1) >= 1; }));
   EXPECT_EQ(GetInt(v + 5), 1);
   EXPECT_EQ(GetInt(v + 9), 4);
@@ -512,24 +503,20 @@ TEST(PLDDEProcesses, APLServerItemFeedsAHotLinkThatReachesTheClientTrigger) {
 
   // Once the link is stopped a change goes unreported; a plain request
   // made after it still reads the current value.
-  XCall(6006, {service, data, count, &text});
-  ASSERT_TRUE(execute("CallPLRoutine Bump"));
+  XCall(6006, {service_, data, count, &text});
+  ASSERT_TRUE(Execute("CallPLRoutine Bump"));
   hot = 0;
-  id = XCall(6003, {service, data, count, &hot, &text, &length});
+  id = XCall(6003, {service_, data, count, &hot, &text, &length});
   EXPECT_EQ(BufferString(id), "3");
   PumpUntil([] { return true; });
   EXPECT_EQ(GetInt(v + 1), 1);
 
   // The partner's end reaches the trigger as event 9, once for each of
   // the two conversations (System and Data).
-  execute("Quit");
-  EXPECT_EQ(proctest::Reap(pid), 0);
+  EXPECT_EQ(QuitPeer(), 0);
   EXPECT_TRUE(PumpUntil([&] { return GetInt(v + 1) == 3; })) << GetInt(v + 1);
   EXPECT_EQ(GetInt(v + 5), 9);
   EXPECT_EQ(GetInt(v + 9), 0);
-  QELDDETerminate();
-  ResetPLInterpreterForTest();
-  std::memcpy(qelStartup().app_name, saved, sizeof saved);
 }
 
 }  // namespace

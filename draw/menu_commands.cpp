@@ -8,6 +8,7 @@
 #include "draw/file_commands.h"
 #include "draw/grayed_commands.h"
 #include "draw/mol_values.h"
+#include "draw/pl_file_menu.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "draw/sketch_windows.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
@@ -67,6 +68,7 @@ void DoMenuCommand(int32_t group, int32_t item) {
   // A command whose handler is not built yet never runs, even when a menu
   // update missed graying it (accelerators reach here too).
   if (IsGrayedCommand(command)) return;
+  if (IsPLMenuGroup(group)) return DoPLMenuCommand(item);
   SketchWindowData* d = LockSketchWindowData();
   Sketch* sketch = nullptr;
   if (d != nullptr) {

@@ -50,6 +50,10 @@ void ClosePLDebugger();
 // The debugger output: the terminal or the debugger window.
 void DebMesStr(const char* text);
 
+// A line of console input for a PL program's read and readln: its length,
+// or -1 when no line came.
+int PLDebugReadLine(char* buffer, int size);
+
 // True while the serial terminal debugger is open.
 bool PLTerminalDebuggerOpen();
 

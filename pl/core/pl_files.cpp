@@ -2,6 +2,7 @@
 #include "pl/core/pl_files.h"
 
 #include "pl/core/pl_buffers.h"
+#include "pl/core/pl_console_input.h"
 #include "pl/core/pl_debugger.h"
 #include "pl/core/pl_errors.h"
 #include "pl/core/pl_framework.h"
@@ -110,10 +111,13 @@ bool DebuggerActive() {
 
 bool EndOfLineFlag() { return g_io.slot >= 0 && g_files[g_io.slot].endOfLine; }
 
+bool ReadableConsole() { return g_io.console && Readable(g_io.access); }
+
 }  // namespace
 
 bool InitPLFileTable(int flag) {
   if (flag == 0) CloseAllPLFiles();
+  ResetPLConsoleInput();
   for (PLFileEntry& e : g_files) e = PLFileEntry();
   g_io = CurrentIO();
   g_ioResult = 0;
@@ -280,6 +284,7 @@ void SelectPLConsole() {
   g_io = CurrentIO();
   g_io.access = kReadWrite;
   g_io.console = true;
+  BeginPLConsoleStatement();
 }
 
 void EndPLFileIO() {
@@ -293,7 +298,7 @@ std::string ReadPLString(int32_t declaredSize) {
     g_ioResult = 5;
     return "";
   }
-  if (g_io.console) return "";  // no console input without a debugger
+  if (g_io.console) return ReadPLConsoleString(declaredSize);
   if (EndOfLineFlag()) {
     g_ioResult = 14;
     return "";
@@ -373,12 +378,14 @@ bool ReadNumber(const char* diskFormat, const char* tokenFormat, T* out) {
 
 int32_t ReadPLInt() {
   int v = 0;
+  if (ReadableConsole()) return ReadPLConsoleInt(&g_ioResult);
   ReadNumber(" %d", "%d", &v);
   return v;
 }
 
 double ReadPLReal() {
   double v = 0;
+  if (ReadableConsole()) return ReadPLConsoleReal(&g_ioResult);
   ReadNumber(" %lf", "%lf", &v);
   return v;
 }
@@ -389,7 +396,8 @@ uint8_t ReadPLChar() {
     g_ioResult = 5;
     return 0;
   }
-  if (g_io.console || !IsText(g_io.kind)) return 0;
+  if (g_io.console) return ReadPLConsoleChar();
+  if (!IsText(g_io.kind)) return 0;
   if (IsDisk(g_io.kind)) {
     int c = fgetc(g_io.stream);
     if (c == EOF) {
@@ -410,7 +418,10 @@ void EndPLReadLine() {
     g_ioResult = 5;
     return;
   }
-  if (g_io.console) return;
+  if (g_io.console) {
+    EndPLConsoleLine();
+    return;
+  }
   if (!EndOfLineFlag()) {
     if (IsDisk(g_io.kind)) {
       int c;

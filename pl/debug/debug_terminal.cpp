@@ -146,10 +146,10 @@ int PLDebugReadKey() {
 int PLDebugReadLine(char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
   buffer[0] = '\0';
-  if (!DebuggerActive()) return 0;
+  if (!DebuggerActive()) return -1;
   if (!DebugState().terminal) {
     char answer[256] = "";
-    PLDebugPrompt(answer, sizeof answer);
+    if (PLDebugPrompt(answer, sizeof answer) <= 0) return -1;
     snprintf(buffer, static_cast<size_t>(size), "%s", answer);
     return static_cast<int>(strlen(buffer));
   }
@@ -218,6 +218,8 @@ int PLDebugReadLine(char* buffer, int size) {
       if (line.size() > 254) break;
     }
   }
+  // A terminal that went away before anything was typed gives no line.
+  if (line.empty() && PortFailed()) return -1;
   WriteRaw("\n");
   PLDebugHistoryAdd(line.c_str());
   snprintf(buffer, static_cast<size_t>(size), "%s", line.c_str());

@@ -24,6 +24,9 @@ void SetDebugTabStops(int width);
 void DebMes();
 char* GetPLDebugMes();
 inline constexpr int kPLDebugMesSize = 320;
+// One line from the terminal's line editor or, without the terminal, the
+// read/readln requester: its length, or -1 when no line came (no debugger,
+// the requester cancelled, the terminal gone).
 int PLDebugReadLine(char* buffer, int size);
 int PLDebugReadKey();
 bool GetQueueInfoToDebugger();

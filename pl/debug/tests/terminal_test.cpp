@@ -3,6 +3,7 @@
 // the history and a whole command session.
 #include "pl/debug/tests/debug_fixture.h"
 
+#include "pl/core/pl_files.h"
 #include "pl/core/vm_values.h"
 #include "platform/tests/pty_pair.h"
 
@@ -225,6 +226,44 @@ proc MAIN 0 0
   DebugNextPLLoad();
   EXPECT_EQ(LoadPLProgram("s.epl"), 0);
   EXPECT_LT(FindPLProgram("s.epl"), 0);
+}
+
+TEST_F(TerminalTest, ReadsOfTheProgramTakeLinesTypedAtTheTerminal) {
+  WriteSource("r.pls", {"begin", "  readln(n);", "  readln(m)", "end."});
+  StartWith(":");
+  WriteProgram("r.epl", R"(
+stack 256
+source "r.pls"
+proc MAIN 0 0
+  reserve 8
+  line 1 2 0
+  selcon
+  readi
+  storei 0 1
+  readln
+  endio
+  line 1 3 0
+  selcon
+  readi
+  storei 0 5
+  readln
+  endio
+  line 1 4 0
+  ret 0
+)");
+  pty_.Screen();
+  // After "go" the program's reads take the next lines; a blank line is
+  // skipped by a number read, and readln drops what follows the number.
+  pty_.Type("go\r12 and more\r\r  34\r");
+  DebugNextPLLoad();
+  ASSERT_EQ(LoadPLProgram("r.epl"), 1);
+  const uint8_t* v = GetPLProgram(FindPLProgram("r.epl"))->stack.data() + 16;
+  EXPECT_EQ(GetInt(v + 1), 12);
+  EXPECT_EQ(GetInt(v + 5), 34);
+  EXPECT_EQ(PLIOResult(), 0);
+  std::string screen = pty_.Screen();
+  EXPECT_NE(screen.find("12 and more\n\r"), std::string::npos) << "typed lines are echoed";
+  EXPECT_NE(screen.find("End Program\n\r"), std::string::npos);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // typed commands, the end of a program and closing while it is held.
 #include "pl/debug/tests/debug_fixture.h"
 
+#include "core/dialogs/message_boxes.h"
 #include "core/framework/tests/framework_fixture.h"
+#include "pl/core/pl_files.h"
 #include "pl/core/vm.h"
 #include "pl/core/vm_values.h"
+#include "platform/test_agent.h"
 
 namespace pl {
 namespace {
@@ -143,6 +146,139 @@ TEST_F(DebugWindowTest, ATranscriptKeepsItsLastHundredLinesAndTabsAreBlanks) {
   Type("set tabs 5");
   DebMesStr("c\td\n");
   EXPECT_NE(PLDebugTranscriptText().find("c     d\n"), std::string::npos);
+}
+
+// Reads of the console: read(n, x) on line 2, readln(s) on line 3 and
+// read(c, d) on line 4; n, x, s, c and d lie at 1, 5, 13, 93 and 94.
+const char* kReading = R"(
+stack 1024
+source "r.pls"
+proc MAIN 0 0
+  reserve 100
+  line 1 2 0
+  selcon
+  readi
+  storei 0 1
+  readr
+  storer 0 5
+  endio
+  line 1 3 0
+  selcon
+  readstr 80
+  stores 80 0 13
+  readln
+  endio
+  line 1 4 0
+  selcon
+  readc
+  storeb 0 93
+  readc
+  storeb 0 94
+  endio
+  ret 0
+)";
+
+// One integer read: readln(n).
+const char* kReadOne = R"(
+stack 512
+source "r.pls"
+proc MAIN 0 0
+  reserve 4
+  line 1 2 0
+  selcon
+  readi
+  storei 0 1
+  readln
+  endio
+  ret 0
+)";
+
+class ConsoleReadTest : public DebugWindowTest {
+ protected:
+  void SetUp() override {
+    DebugWindowTest::SetUp();
+    WriteSource("r.pls", {"program r;", "  read(n, x);", "  readln(s);", "  read(c, d)", "end."});
+    VokaTestAgentEnable(true);
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    DebugWindowTest::TearDown();
+  }
+  // Answers the next read/readln requesters with the lines in turn; a null
+  // line cancels.
+  void Answer(const std::vector<const char*>& lines) {
+    for (const char* line : lines) {
+      std::string text = line != nullptr ? line : "";
+      bool cancel = line == nullptr;
+      VokaAgentWhenWindow("#32770", nullptr, [text, cancel](HWND box) {
+        if (cancel) {
+          VokaAgentCommand(box, IDCANCEL);
+          return;
+        }
+        SetDlgItemTextA(box, kQELPromptEdit, text.c_str());
+        VokaAgentCommand(box, kQELPromptOk);
+      });
+    }
+  }
+  uint8_t* Vars(const char* program) { return GetPLProgram(FindPLProgram(program))->stack.data() + 16; }
+};
+
+TEST_F(ConsoleReadTest, ReadsTakeTheRequesterLinesWhileTheWindowHoldsTheConsole) {
+  WriteProgram("r.epl", kReading);
+  StartPLSourceDebugger("r.epl");
+  ASSERT_TRUE(PLDebugWindowActive());
+  // The numbers leave " rest" for the readln of the next statement; the
+  // last statement finds the line used up and asks again.
+  Answer({"  12 -3.5e1 rest", "Q"});
+  Press(28673);
+  EXPECT_FALSE(PLDebugWindowActive());
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  uint8_t* v = Vars("r.epl");
+  EXPECT_EQ(GetInt(v + 1), 12);
+  EXPECT_DOUBLE_EQ(GetReal(v + 5), -35.0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(v + 13), " rest");
+  EXPECT_EQ(v[93], 'Q');
+  EXPECT_EQ(v[94], 0) << "a character past the line's end";
+}
+
+TEST_F(ConsoleReadTest, AnIntegerReadSkipsBlankLinesAndReportsBadInput) {
+  struct Case {
+    std::vector<const char*> answers;
+    int32_t n;
+    int32_t ioResult;
+  };
+  const Case cases[] = {
+      {{"", "   ", "42"}, 42, 0},
+      {{"+7x"}, 7, 0},
+      {{"abc"}, 0, 8},
+      {{"-"}, 0, 8},
+      {{"99999999999"}, 0, 8},
+      {{"", nullptr}, 0, 4},
+  };
+  WriteProgram("one.epl", kReadOne);
+  for (const Case& c : cases) {
+    StartPLSourceDebugger("one.epl");
+    ASSERT_TRUE(PLDebugWindowActive());
+    Answer(c.answers);
+    Press(28673);
+    EXPECT_FALSE(PLDebugWindowActive());
+    EXPECT_EQ(VokaAgentPendingSteps(), 0u) << c.answers.size();
+    EXPECT_EQ(GetInt(Vars("one.epl") + 1), c.n) << c.answers.back();
+    EXPECT_EQ(PLIOResult(), c.ioResult) << c.n;
+    ClosePLDebugWindow();
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ConsoleReadTest, WithoutADebuggerAReadSeesNoInputAndAsksNobody) {
+  WriteProgram("plain.epl", "stack 512\nproc MAIN 0 0\n  reserve 4\n  pushi 5\n  storei 0 1\n"
+                            "  selcon\n  readi\n  storei 0 1\n  endio\n  ret 0\n");
+  ASSERT_EQ(LoadPLProgram("plain.epl"), 1);
+  EXPECT_EQ(GetInt(Vars("plain.epl") + 1), 0);
+  EXPECT_EQ(PLIOResult(), 4);
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 }  // namespace

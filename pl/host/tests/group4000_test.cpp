@@ -1,6 +1,9 @@
 // Group 4000 beside the dialogs: units, menus, resource modules, the
 // clipboard with formats of the program's choosing, hooks and directories.
 #include "core/clipboard/custom_data.h"
+#include "core/dialogs/help.h"
+#include "core/files/directories.h"
+#include "core/framework/input_and_timers.h"
 #include "core/menus/menu_table.h"
 #include "core/metafile_pictures/metafile_pictures.h"
 #include "pl/core/pl_buffers.h"
@@ -9,10 +12,15 @@
 #include "pl/host/group4000_resources.h"
 #include "pl/host/object_handles.h"
 #include "pl/host/pl_bindings.h"
+#include "platform/common_dialogs.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/window_stack.h"
+#include "pl/host/tests/fake_shell.h"
 #include "pl/host/tests/fixtures/plres_module.h"
 #include "pl/host/tests/pl_dialog_fixture.h"
 
 #include <cstring>
+#include <fstream>
 
 namespace pl {
 namespace {
@@ -295,6 +303,81 @@ TEST_F(Group4000Test, DirectoryCodesOutsideTheListGiveNothing) {
   code = 96;
   std::string dir = dir_;
   EXPECT_TRUE(BoolCall(4046, {&code, dir.data()}));
+}
+
+TEST_F(Group4000Test, SetPLCursorKeepsItsCursorUntilAnOtherKindFreesIt) {
+  int32_t kind = 1;
+  Call(4044, {&kind});
+  HCURSOR wait = GetCursor();
+  QELResetCursor();
+  EXPECT_EQ(GetCursor(), wait) << "the program's cursor stays";
+  kind = 3;
+  Call(4044, {&kind});
+  QELResetCursor();
+  EXPECT_EQ(GetCursor(), wait) << "kind 3 changes nothing";
+  kind = 2;
+  Call(4044, {&kind});
+  HCURSOR cross = GetCursor();
+  EXPECT_NE(cross, wait);
+  QELWaitCursor();
+  EXPECT_EQ(GetCursor(), cross);
+  kind = 9;
+  Call(4044, {&kind});
+  EXPECT_EQ(GetCursor(), LoadCursorA(0, IDC_ARROW));
+  QELWaitCursor();
+  EXPECT_EQ(GetCursor(), wait) << "changes are allowed again";
+  QELAllowCursorChanges(1);
+}
+
+TEST_F(Group4000Test, WindowTitleIsTheCurrentSketchWindowsElseTheActiveWindows) {
+  char title[] = "Set by PL";
+  Call(4058, {title});
+  EXPECT_EQ(StrCall(4057, {}), "Set by PL");
+  FakeShell shell;
+  QELWindowRecord* window = shell.Open(nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PushSketchWindow(window));
+  char sketch[] = "Sketch title";
+  Call(4058, {sketch});
+  char text[64] = {0};
+  GetWindowTextA(window->window, text, sizeof text);
+  EXPECT_STREQ(text, "Sketch title");
+  EXPECT_EQ(StrCall(4057, {}), "Sketch title");
+  PopSketchWindow();
+  EXPECT_EQ(StrCall(4057, {}), "Set by PL") << "the other window kept its title";
+}
+
+TEST_F(Group4000Test, PrinterSetupMarksTheCurrentSketchOnlyWhenConfirmed) {
+  FakeShell shell;
+  QELWindowRecord* window = shell.Open(nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PushSketchWindow(window));
+  for (int button : {IDCANCEL, IDOK}) {
+    VokaAgentWhenWindow("#32770", "Print Setup",
+                        [button](HWND dialog) { SendMessageA(dialog, WM_COMMAND, button, 0); });
+    Call(4048, {});
+    EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+    Sketch* s = shell.LockSketchOf(window);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ((s->flags & 0x8000) != 0, button == IDOK) << button;
+    shell.UnlockSketchOf(window);
+  }
+  PopSketchWindow();
+}
+
+TEST_F(Group4000Test, HelpWindowShowsTheContextOfItsFirstArgument) {
+  std::string help = dir_ + "help/";
+  std::filesystem::create_directories(help);
+  std::ofstream(help + "vokadesk.hlp") << "help";
+  QELSetDirStr(help.c_str(), kQELDirHelp);
+  VokaResetHelpRequests();
+  int32_t context = 42, unused = 7;
+  char text[] = "ignored";
+  Call(4081, {&context, &unused, text});
+  VokaHelpRequest request{};
+  ASSERT_TRUE(VokaLastHelpRequest(&request));
+  EXPECT_EQ(request.command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(request.data, 42u);
 }
 
 }  // namespace

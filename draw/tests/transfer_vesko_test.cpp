@@ -128,27 +128,10 @@ class VeskoTransfer : public DrawProgramTest {
     VokaSetIdleWait(0);
     DrawProgramTest::TearDown();
   }
-  Lines Log() {
-    Lines lines;
-    HGLOBAL h = QELDDEClientRequest("Vesko", "T", "Log", kQELDataFormatCtab, TransferLinkCallback);
-    if (h == 0) return lines;
-    std::string text(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
-    GlobalUnlock(h);
-    GlobalFree(h);
-    text.resize(strnlen(text.c_str(), text.size()));
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  Lines Log() { return RequestLines("Vesko", "T", "Log", kQELDataFormatCtab); }
   template <typename F>
   static void With(QELWindowRecord* w, F f) {
-    ASSERT_NE(w, nullptr);
-    PushSketchWindow(w);
-    SketchWindowData* d = LockSketchWindowData();
-    ASSERT_NE(d, nullptr);
-    f(d);
-    UnlockSketchWindowData();
-    PopSketchWindow();
+    WithSketchWindow(w, f);
   }
   pid_t pid_ = 0;
 };

@@ -20,37 +20,19 @@ inline std::string Ansi(BSTR b) {
   return out;
 }
 
-inline VARIANT Long(LONG v) {
+// A VARIANT of the type whose value set fills in.
+template <typename Set>
+VARIANT Make(VARTYPE vt, Set set) {
   VARIANT x;
   VariantInit(&x);
-  x.vt = VT_I4;
-  x.lVal = v;
+  x.vt = vt;
+  set(x);
   return x;
 }
-
-inline VARIANT Short(SHORT v) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_I2;
-  x.iVal = v;
-  return x;
-}
-
-inline VARIANT TextArg(BSTR b) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_BSTR;
-  x.bstrVal = b;
-  return x;
-}
-
-inline VARIANT TextRef(BSTR* b) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_BYREF | VT_BSTR;
-  x.pbstrVal = b;
-  return x;
-}
+inline VARIANT Long(LONG v) { return Make(VT_I4, [v](VARIANT& x) { x.lVal = v; }); }
+inline VARIANT Short(SHORT v) { return Make(VT_I2, [v](VARIANT& x) { x.iVal = v; }); }
+inline VARIANT TextArg(BSTR b) { return Make(VT_BSTR, [b](VARIANT& x) { x.bstrVal = b; }); }
+inline VARIANT TextRef(BSTR* b) { return Make(VT_BYREF | VT_BSTR, [b](VARIANT& x) { x.pbstrVal = b; }); }
 
 // A client object that answers its callbacks and records them.
 class FakeClient final : public IDispatch {

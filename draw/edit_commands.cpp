@@ -18,6 +18,7 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/seams/pending_canvas2.h"
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/tools/group_selection.h"
@@ -168,10 +169,12 @@ void UpdateEditMenuStatesOf(Sketch* sketch) {
     Toggle(777, false);
   } else {
     Toggle(769, HasUndoSnapshot());
-    Toggle(773, tools && CanPasteSketch());
+    Toggle(773, tools && (IsClipboardFormatAvailable(CF_METAFILEPICT) || CanPasteSketch()));
     Toggle(776, f.notEmpty && tools);
     Toggle(777, total && tools && !(s.count3D > 0 && s.count3D == s.visitedCount));
   }
+  // Typing a sequence pastes text only.
+  if (IsTypingSequence()) Toggle(773, IsClipboardFormatAvailable(CF_TEXT));
   Toggle(778, (atoms || s.hasBracketSgroup || s.hasSuperatom || s.hasDataSgroup) && tools);
   Toggle(771, (f.selected || f.textSelection) && tools);
   Toggle(774, (f.selected || f.textSelection) && tools);

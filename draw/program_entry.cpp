@@ -5,6 +5,7 @@
 #include "core/dde/dde_engine.h"
 #include "core/framework/startup.h"
 #include "core/memory/global_handle.h"
+#include "core/shell/shell_services.h"
 #include "core/shell/start_files.h"
 #include "core/strings/string_search.h"
 #include "draw/draw_settings.h"
@@ -18,6 +19,7 @@
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "draw/sketch_windows.h"
 #include "draw/transfer_link.h"
+#include "pl/automation/automation_server.h"
 #include "pl/core/pl_interpreter.h"
 #include "pl/core/program_table.h"
 #include "pl/host/ct_line_buffer.h"
@@ -67,6 +69,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int show)
     if (path.empty()) path = ProgramPath();
     return WriteOle1ServerKeys(path.c_str(), kServerClass, kServerDescription, kServerExtension);
   }
+  // The core's automation server is present but dormant here: nothing
+  // starts it, so the framework hears of no objects and no activity.
+  QELShellServices shell{};
+  automation::FillAutomationShellServices(&shell);
+  QELSetShellServices(&shell);
   if (QELInitialize(instance, previous, commandLine, show) != 0) return 0;
   int started = InitDrawApp(commandLine);
   // A start that never reached the main loop ends with 1.
@@ -94,6 +101,7 @@ int InitDrawApp(const char*) {
   // starts; its line buffer serves the molfile intrinsics.
   pl::PLInstallHostIntrinsicGroups();
   pl::InitPLInterpreter();
+  automation::InstallAutomationHostServices();
   InstallPLLineBuffer();
   if (InitDrawModules()) {
     QELSetMenuMessageProc(DrawFrameEventProc);

@@ -1,6 +1,7 @@
 #include "core/clipboard/data_formats.h"
 
 #include "platform/clipboard.h"
+#include "platform/windows.h"
 
 #include <string>
 
@@ -15,6 +16,8 @@ struct Table {
   DataFormat entries[kQELDataFormatCapacity];
   int32_t count = 0;
 };
+
+HCURSOR g_animation[2] = {0, 0};
 
 Table& T() {
   static Table t;
@@ -37,7 +40,13 @@ void QELInitDataFormats() {
   Append("QELSK");
   Append("QELCT");
   Append("Rich Text Format");
+  // The suite's own pictures of the two are not kept; the system's busy
+  // cursors stand for them.
+  g_animation[0] = LoadCursorA(0, IDC_WAIT);
+  g_animation[1] = LoadCursorA(0, IDC_APPSTARTING);
 }
+
+HCURSOR qelAnimationCursor(int which) { return which == 0 || which == 1 ? g_animation[which] : 0; }
 
 uint32_t QELGetDataFormat(int32_t index) {
   if (index < 0) return index == INT32_MIN ? 0 : static_cast<uint32_t>(-index);

@@ -84,7 +84,7 @@ INT_PTR CALLBACK QELAboutProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) 
         SetWindowPos(ok, 0, width / 2 - ok_w / 2, height + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         HWND terminate = GetDlgItem(dialog, kQELAboutTerminate);
         if (terminate != 0) {
-          if (AutomationObjectCount() > 0) {
+          if (GetAutomationObjectCount() > 0) {
             RECT t = ChildRect(dialog, terminate);
             ShowWindow(terminate, SW_SHOW);
             EnableWindow(terminate, TRUE);

@@ -26,7 +26,7 @@ HWND g_modeless_active_before = 0;
 // Windows are made the active one again after a dialog only while the
 // program serves automation clients: otherwise the platform does it.
 void ReactivateIfServer(HWND before) {
-  if (before != 0 && IsWindow(before) && AutomationObjectCount() > 0) SetActiveWindow(before);
+  if (before != 0 && IsWindow(before) && GetAutomationObjectCount() > 0) SetActiveWindow(before);
 }
 
 HWND OwnerOf(QELWindowRecord* parent) {

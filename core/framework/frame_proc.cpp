@@ -79,7 +79,7 @@ LRESULT FrameClose(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     SetActiveWindow(dialog);
     return 0;
   }
-  if (AutomationObjectCount() > 0 && !qelTakeTerminateRequest()) {
+  if (GetAutomationObjectCount() > 0 && !qelTakeTerminateRequest()) {
     qelShowMessageBox(hwnd, kAutomationBusy, QELGetAppName(), 0);
     return 0;
   }

@@ -182,12 +182,8 @@ int32_t QELInitialize(HINSTANCE instance, HINSTANCE previous, char* command_line
       qelShowMessageBox(0, "Unable to load application name", nullptr, 0);
       return kQELInitHandedOver;
     }
-    char path[MAX_PATH + 1] = {};
-    HMODULE module = QELGetResourceModule();
-    if (GetModuleFileNameA(module, path, MAX_PATH) == 0) {
-      GetModuleFileNameA(0, path, MAX_PATH);
-    }
-    return RegisterAutomationServer(path, command_line);
+    // The registration name (string 2) chooses the class id and ProgID.
+    return RegisterAutomationServer(probe, command_line);
   }
   LoadAppName(su.app_name, sizeof su.app_name);
   if (su.app_name[0] == '\0') return kQELInitNoAppName;

@@ -5,7 +5,9 @@
 // (which maps the picture onto the window's pixels) and back through the
 // window's DC into the recording's sketch units, and every length is
 // scaled by the ratio of the two mappings.
+#include "core/clipboard/data_formats.h"
 #include "core/drawing/drawing_layer.h"
+#include "core/framework/input_and_timers.h"
 #include "core/metafile_pictures/metafile_pictures.h"
 #include "core/metafile_pictures/picture_device.h"
 #include "core/metafile_pictures/picture_recording.h"
@@ -229,6 +231,9 @@ void QELDisplayMetafile(QELGlobalHandle picture, const RECT* rect) {
   const size_t header_words = voka::GetLE16(&bits[2]);
   const size_t file_words = std::min<size_t>(voka::GetLE32(&bits[6]), bits.size() / 2);
   std::vector<uint16_t> record;
+  // A picture played into a recording may take long: the cursor shows the
+  // work going on.
+  int played = 0, frame = 0;
   for (size_t at = header_words; at + 3 <= file_words;) {
     size_t words = voka::GetLE32(&bits[2 * at]);
     // A record of size 0 ends the picture; one reaching past the file is
@@ -248,6 +253,10 @@ void QELDisplayMetafile(QELGlobalHandle picture, const RECT* rect) {
       PlayMetaFileRecord(out, reinterpret_cast<HANDLETABLE*>(table.data()), r, static_cast<UINT>(table.size()));
     }
     at += words;
+    if (nested && ++played % 11 == 0) {
+      frame ^= 1;
+      if (HCURSOR c = qelAnimationCursor(frame)) QELSetCursor(c);
+    }
   }
 
   if (saved_out > 0) RestoreDC(out, saved_out);

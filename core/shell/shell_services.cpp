@@ -19,7 +19,7 @@ void QELSetShellServices(const QELShellServices* services) {
   Services() = services != nullptr ? *services : QELShellServices{};
 }
 
-int32_t AutomationObjectCount() {
+int32_t GetAutomationObjectCount() {
   auto f = Services().automation_object_count;
   return f != nullptr ? f() : 0;
 }
@@ -45,9 +45,9 @@ int IsAutomationActive() {
   return f != nullptr ? f() : 0;
 }
 
-int32_t RegisterAutomationServer(const char* module_path, const char* command_line) {
+int32_t RegisterAutomationServer(const char* registration_name, const char* command_line) {
   auto f = Services().register_automation_server;
-  return f != nullptr ? f(module_path, command_line) : 0;
+  return f != nullptr ? f(registration_name, command_line) : 0;
 }
 
 void QELParseStartFiles(const char* command_line) {

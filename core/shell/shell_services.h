@@ -20,7 +20,7 @@ struct QELShellServices {
   void (*init_automation)(const char* command_text);
   void (*invoke_client_callback)(int32_t number, int32_t value1, int32_t value2, int32_t* out);
   int (*is_automation_active)();
-  int32_t (*register_automation_server)(const char* module_path, const char* command_line);
+  int32_t (*register_automation_server)(const char* registration_name, const char* command_line);
   void (*parse_start_files)(const char* command_line);
   void (*free_start_files)();
   // Registers the framework's classes with the agent; non-zero when the
@@ -34,12 +34,12 @@ struct QELShellServices {
 // Installs the table (copied); null removes it.
 void QELSetShellServices(const QELShellServices* services);
 
-int32_t AutomationObjectCount();
+int32_t GetAutomationObjectCount();
 void CloseAutomation();
 void InitAutomation(const char* command_text);
 void InvokeClientCallback(int32_t number, int32_t value1, int32_t value2, int32_t* out);
 int IsAutomationActive();
-int32_t RegisterAutomationServer(const char* module_path, const char* command_line);
+int32_t RegisterAutomationServer(const char* registration_name, const char* command_line);
 void QELParseStartFiles(const char* command_line);
 void QELFreeStartFiles();
 int RegisterTestAgentClasses();

@@ -7,6 +7,7 @@
 #include "core/files/tests/temp_home.h"
 #include "core/framework/window_table.h"
 #include "sketch/view/sketch_window_data.h"
+#include "sketch/view/window_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -48,3 +49,15 @@ class BenzeneWindowTest : public DrawProgramTest {
   void Menu(int32_t id);
   QELWindowRecord* window_ = nullptr;
 };
+
+// Runs f with the window current and its record locked.
+template <typename F>
+void WithSketchWindow(QELWindowRecord* window, F f) {
+  ASSERT_NE(window, nullptr);
+  PushSketchWindow(window);
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  f(d);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+}

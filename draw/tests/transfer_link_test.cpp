@@ -74,16 +74,9 @@ class TransferLink : public DrawProgramTest {
     return title;
   }
 
-  // Runs f with the window current and its record locked.
   template <typename F>
   static void With(QELWindowRecord* w, F f) {
-    ASSERT_NE(w, nullptr);
-    PushSketchWindow(w);
-    SketchWindowData* d = LockSketchWindowData();
-    ASSERT_NE(d, nullptr);
-    f(d);
-    UnlockSketchWindowData();
-    PopSketchWindow();
+    WithSketchWindow(w, f);
   }
   static int32_t Atoms(QELWindowRecord* w) {
     int32_t n = -1;

@@ -157,11 +157,11 @@ bool TransferPeer::Command(const std::string& text) {
   return QELDDEClientExecute("VOKABase", "System", text.c_str(), nullptr) != 0;
 }
 
-std::vector<std::string> TransferPeer::Log() {
+std::vector<std::string> RequestLines(const char* service, const char* topic, const char* item, int32_t format) {
   std::vector<std::string> lines;
   // The form topic's conversation keeps the callback of its last
   // transaction: the link's own, so that its advise data still arrives.
-  HGLOBAL h = QELDDEClientRequest("VOKABase", "T", "Log", kQELDataFormatSketch, TransferLinkCallback);
+  HGLOBAL h = QELDDEClientRequest(service, topic, item, format, TransferLinkCallback);
   if (h == 0) return lines;
   std::string text(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
   GlobalUnlock(h);
@@ -171,6 +171,8 @@ std::vector<std::string> TransferPeer::Log() {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
+
+std::vector<std::string> TransferPeer::Log() { return RequestLines("VOKABase", "T", "Log", kQELDataFormatSketch); }
 
 void TransferPeer::Clear() { Command("Clear"); }
 

@@ -20,6 +20,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +43,11 @@ class TransferPeer {
   std::string home_;
   pid_t pid_ = 0;
 };
+
+// The lines of a text item requested from a partner (empty when none),
+// through the transfer link's conversation callback, so that the link's
+// own advise data still arrives.
+std::vector<std::string> RequestLines(const char* service, const char* topic, const char* item, int32_t format);
 
 // Pumps this process's messages until the condition holds (bounded).
 bool PumpUntil(const std::function<bool()>& condition);

@@ -14,8 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
-#include <map>
 #include <string>
 
 namespace pl {
@@ -29,9 +27,8 @@ struct SharedMapping {
 };
 
 SharedMapping g_mapping;
-std::map<std::string, void*> g_namedInterfaces;
 PLHostSketchServices g_sketchServices{};
-int32_t g_auditFlags = 0;
+PLAutomationHostServices g_automation{};
 int32_t (*g_userDialogWindow)() = nullptr;
 
 int32_t ArgInt(XILArgs* r, int i) {
@@ -119,6 +116,12 @@ void PLSetHostSketchServices(const PLHostSketchServices* services) {
   g_sketchServices = services != nullptr ? *services : PLHostSketchServices{};
 }
 
+void PLSetAutomationHostServices(const PLAutomationHostServices* services) {
+  g_automation = services != nullptr ? *services : PLAutomationHostServices{};
+}
+
+const PLAutomationHostServices& PLAutomationServices() { return g_automation; }
+
 void PLSetUserDialogWindowService(int32_t (*window)()) { g_userDialogWindow = window; }
 
 void CallHostService(XILArgs* r, int32_t n) {
@@ -165,37 +168,30 @@ void CallHostService(XILArgs* r, int32_t n) {
     }
     case 11901: SetResultInt(r, g_userDialogWindow != nullptr ? g_userDialogWindow() : 0); return;
     case 11902: SetResultInt(r, SketchFromMetafileMapping(ArgInt(r, 0))); return;
-    case 11903: {
-      int32_t old = g_auditFlags;
-      g_auditFlags = ArgInt(r, 0);
-      SetResultInt(r, old);
+    case 11903:
+      SetResultInt(r, g_automation.set_trace_flags != nullptr ? g_automation.set_trace_flags(ArgInt(r, 0)) : 0);
       return;
-    }
     case 11904:
+      if (g_automation.set_client_callback != nullptr) g_automation.set_client_callback(r->args[0]);
+      return;
     case 11905:
+      if (g_automation.enable_client_callback != nullptr) g_automation.enable_client_callback(ArgInt(r, 0) & 0xff);
+      return;
     case 11909: return;
     case 11906:
-      if (r->args[0] != nullptr)
-        g_namedInterfaces[static_cast<const char*>(r->args[0])] = r->args[1];
+      if (r->args[0] != nullptr && g_automation.store_named_interface != nullptr)
+        g_automation.store_named_interface(static_cast<const char*>(r->args[0]), r->args[1]);
       return;
     case 11907: {
       void* found = nullptr;
-      if (r->args[0] != nullptr) {
-        for (auto& [name, value] : g_namedInterfaces)
-          if (strcasecmp(name.c_str(), static_cast<const char*>(r->args[0])) == 0) found = value;
-      }
+      if (r->args[0] != nullptr && g_automation.find_named_interface != nullptr)
+        found = g_automation.find_named_interface(static_cast<const char*>(r->args[0]));
       SetResultPtr(r, found);
       return;
     }
     case 11908:
-      if (r->args[0] != nullptr) {
-        for (auto it = g_namedInterfaces.begin(); it != g_namedInterfaces.end(); ++it) {
-          if (strcasecmp(it->first.c_str(), static_cast<const char*>(r->args[0])) == 0) {
-            g_namedInterfaces.erase(it);
-            break;
-          }
-        }
-      }
+      if (r->args[0] != nullptr && g_automation.delete_named_interface != nullptr)
+        g_automation.delete_named_interface(static_cast<const char*>(r->args[0]));
       return;
     case 11910: {
       int32_t length = ArgInt(r, 1);

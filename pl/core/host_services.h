@@ -31,6 +31,21 @@ struct PLHostSketchServices {
 };
 void PLSetHostSketchServices(const PLHostSketchServices* services);
 
+// Services 11903 to 11908 and the type libraries of extension libraries
+// belong to the automation server (above this library), which installs
+// them; without it 11903 answers 0, 11907 none, and the others do nothing.
+struct PLAutomationHostServices {
+  int32_t (*set_trace_flags)(int32_t flags);
+  void (*set_client_callback)(void* dispatch);
+  void (*enable_client_callback)(int32_t flag);
+  void (*store_named_interface)(const char* name, void* object);
+  void* (*find_named_interface)(const char* name);
+  void (*delete_named_interface)(const char* name);
+  int32_t (*add_type_lib)(const char* library_file);
+};
+void PLSetAutomationHostServices(const PLAutomationHostServices* services);
+const PLAutomationHostServices& PLAutomationServices();
+
 // Service 11901: the window handle of the current PL dialog, which the PL
 // host supplies; without it the service answers 0.
 void PLSetUserDialogWindowService(int32_t (*window)());

@@ -1,6 +1,7 @@
 // Loading and registering extension libraries from the module table.
 #include "pl/core/xil_libraries.h"
 
+#include "pl/core/host_services.h"
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/pl_debugger.h"
 #include "pl/core/pl_errors.h"
@@ -117,6 +118,11 @@ void LoadXIL(const char* name, int first, int last) {
     return;
   }
   Info("XIL loaded OK!\n");
+  // Its methods become callable by automation clients too.
+  if (auto add = PLAutomationServices().add_type_lib) {
+    char file[MAX_PATH + 1] = {};
+    if (GetModuleFileNameA(module, file, MAX_PATH) > 0) add(file);
+  }
 }
 
 }  // namespace pl

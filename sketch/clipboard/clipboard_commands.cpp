@@ -4,10 +4,13 @@
 #include "core/clipboard/data_formats.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/drawing/drawing_layer.h"
+#include "core/framework/input_and_timers.h"
 #include "core/metafile_pictures/metafile_pictures.h"
 #include "core/ole/ole1_link_data.h"
 #include "core/textedit/in_place_edit.h"
 #include "sketch/chem/dialogs/renumber_atoms.h"
+#include "sketch/chem/dialogs/bracket_tool.h"
+#include "sketch/clipboard/clipboard_extras.h"
 #include "sketch/clipboard/clipboard_text.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/change_tracking.h"
@@ -21,10 +24,12 @@
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/reactions/reaction_scheme.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/group_selection.h"
 #include "sketch/tools/select_state.h"
+#include "sketch/tools/tool_ids.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/page_zoom.h"
@@ -218,9 +223,21 @@ void CutCopyClearSketch(Sketch* sketch, int32_t item) {
 }
 
 void EditCutCopyClear(Sketch* sketch, int32_t item) {
-  // An open in-place text edit takes the command as its own.
+  // The atom-map tools keep the selection for their own use.
+  int32_t tool = GetCurrentTool();
+  if (tool == tid::kMapAtoms || tool == tid::kUnmapAtoms) return;
+  // An open in-place text edit takes the command as its own, and so does
+  // the sequence being typed.
   if (QELEditTextActive()) {
     QELEditTextCommand(item);
+    return;
+  }
+  if (IsTypingSequence()) {
+    SequenceTypingEditCommand(sketch, item);
+    return;
+  }
+  if (item == kClipClear && tool == kBracketTool && GetPendingBracketEdit() != nullptr) {
+    DeletePendingBracketSgroup();
     return;
   }
   CutCopyClearSketch(sketch, item);
@@ -230,7 +247,12 @@ int ClipSketchPending() { return C().held != nullptr && C().pending ? 1 : 0; }
 
 void FlushClipSketch() {
   if (!ClipSketchPending()) return;
+  QELWaitCursor();
+  bool window = GetSketchWindow() != nullptr;
+  if (window) BeginSketchDrawing();
   RenderClipSketch(C().held);
+  if (window) EndSketchDrawing();
+  QELResetCursor();
   C().pending = 0;
   DropClipSketch();
 }
@@ -254,6 +276,7 @@ int CanPasteSketch() {
 
 void RenderClipSketch(Sketch* sketch) {
   if (sketch == nullptr) return;
+  FullSizeZoom fullSize;
   AnalyzeReaction(sketch, 0, 0);
   int32_t length = 0;
   QELGlobalHandle packed = PackSketch(sketch, &length);
@@ -297,6 +320,7 @@ void RenderClipSketch(Sketch* sketch) {
       QELAddCustomDataToClipboard(text.c_str(), static_cast<int32_t>(text.size() + 1),
                                   QELGetDataFormat(kQELDataFormatCtab));
   }
+  AddSequenceTextToClipboard(sketch);
 }
 
 // ------------------------------------------------------------ paste
@@ -418,5 +442,6 @@ void EditPaste(Sketch* sketch, int32_t zoomIndex) {
     QELEditTextCommand(5);
     return;
   }
+  if (IsTypingSequence() && PasteTextIntoSequence(sketch)) return;
   PasteSketch(sketch, zoomIndex);
 }

@@ -38,6 +38,7 @@ struct TestState {
   char reference[81] = "";
   double tolerance = 0;
   int scaled = 0;
+  int lenientAliases = 0;
   FILE* log = nullptr;
 };
 TestState g_test;
@@ -113,7 +114,10 @@ bool CompareAtoms(const SkAtom& c, const SkAtom& r, Sketch* cs, Sketch* rs, int3
   // A moved atom fails there without a line of its own.
   if (!Within(pc.x, pr.x, t) || !Within(pc.y, pr.y, t)) return false;
   if (c.element != r.element) return Fail(" Differ in Atom type ** ", index);
-  if (!SameText(c.alias, r.alias)) return Fail(" Differ in ATOM Alias ** ", index);
+  if (!SameText(c.alias, r.alias)) {
+    if (!g_test.lenientAliases) return Fail(" Differ in ATOM Alias ** ", index);
+    WriteTestLog(" Differ in ATOM Alias ** ", index);
+  }
   if (!SameText(c.list, r.list)) return Fail(" Differ in ATOM List ** ", index);
   if (c.chg != r.chg || c.rad != r.rad || c.msdif != r.msdif || c.valence != r.valence)
     return Fail(" Differ in ATOM chg, rad, msdif, valnc ** ", index);
@@ -261,6 +265,7 @@ int32_t ResultDlgProc(QELEvent* e) {
 }  // namespace
 
 void SetCompareTolerance(double tolerance) { g_test.tolerance = tolerance; }
+void SetCompareLenientAliases(int flag) { g_test.lenientAliases = flag; }
 double GetCompareTolerance() { return g_test.tolerance; }
 
 void WriteTestLog(const char* message, int32_t index) {
@@ -327,8 +332,9 @@ int32_t CompareSketchDlgProc(QELEvent* e) {
 void RunSketchTest(int32_t which) {
   switch (which) {
     case kRunCompareSketch:
-      if (QELDialogBox(GetSketchWindow(), kCompareSketchDialog, CompareSketchDlgProc) == 1)
-        CompareWithReferenceFile(g_test.reference);
+      if (QELDialogBox(GetSketchWindow(), kCompareSketchDialog, CompareSketchDlgProc) != 1) break;
+      if (std::strcmp(g_test.reference, kSelfTestName) == 0) RunAtomTypeSelfTest();
+      else CompareWithReferenceFile(g_test.reference);
       break;
     case kShowFailed:
       QELDialogBox(GetSketchWindow(), kFailedDialog, ResultDlgProc);

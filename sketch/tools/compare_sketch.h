@@ -29,3 +29,15 @@ int32_t CompareWithReferenceFile(const char* name);
 void SetCompareTolerance(double tolerance);
 double GetCompareTolerance();
 void WriteTestLog(const char* message, int32_t index);
+// While set, atom alias differences are logged but pass (the self-test).
+void SetCompareLenientAliases(int flag);
+
+// The self-test of the atom types ("bb" as the reference name): atoms of
+// every type and atoms labelled with every type's symbol, each saved and
+// the two files compared. The files go to the private temporary folder.
+constexpr const char* kSelfTestName = "bb";
+constexpr const char* kSelfTestTypes = "atoms.skc";
+constexpr const char* kSelfTestLabels = "atom1.skc";
+constexpr int32_t kSelfTestAtomTypes = 131;
+// 1 passed, 0 failed, -1 when the sketches could not be made or read.
+int32_t RunAtomTypeSelfTest();

@@ -15,6 +15,13 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/tests/view_canvas.h"
+#include "sketch/view/window_stack.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/page_zoom.h"
+#include "sketch/tools/tool_ids.h"
+#include "sketch/residues/tests/residue_fixture.h"
+#include "sketch/residues/residue_classes.h"
+#include "sketch/model/obj_factory.h"
 
 #include "../../../platform/tests/process_test_support.h"
 
@@ -254,6 +261,111 @@ namespace {
 
 // The second process: pastes what the clipboard holds into a new window
 // and exits with the number of atoms it got.
+// The clipboard commands around the sketch's own formats: which tools keep
+// Cut, Copy and Clear away, the text of residue sequences on the clipboard,
+// and rendering at full size whatever the window's zoom.
+
+void SetTool(int32_t tool) {
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  d->toolId = tool;
+  UnlockSketchWindowData();
+}
+
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(0)) return text;
+  if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
+    text = static_cast<const char*>(GlobalLock(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return text;
+}
+
+TEST_F(ClipboardCommands, TheAtomMapToolsKeepCutCopyAndClearAway) {
+  Sketch* chain = NewSketch(8);
+  AddChain(chain, 3, 480, 480);
+  GroupSketchFragments(chain);
+  ViewCanvas canvas(chain, 400, 300, 1.0);
+  Sketch* s = canvas.sketch();
+  for (int32_t tool : {tid::kMapAtoms, tid::kUnmapAtoms}) {
+    SetTool(tool);
+    SelectAll(s);
+    for (int32_t item : {kClipCut, kClipCopy, kClipClear}) EditCutCopyClear(s, item);
+    EXPECT_EQ(ClipSketchPending(), 0) << tool;
+    EXPECT_EQ(CountAtomsInTree(s, 0, 1), 3) << tool;
+  }
+  SetTool(kToolSelect);
+  EditCutCopyClear(s, kClipCopy);
+  EXPECT_EQ(ClipSketchPending(), 1);
+}
+
+TEST_F(ClipboardCommands, ACopiedSequenceAlsoGoesOutAsText) {
+  int32_t aa = RegisterSgroupClass("AA");
+  Sketch* sketch = NewSketch(16);
+  int32_t a = AddFixtureResidue(sketch, {480, 480}, "A", aa, {{1, 'r', true}});
+  int32_t c = AddFixtureResidue(sketch, {780, 480}, "C", aa, {{-1, 'l', true}, {1, 'r', false}});
+  AddBondObj(sketch, 1, a, c);
+  ViewCanvas canvas(sketch, 400, 300, 1.0);
+  Sketch* s = canvas.sketch();
+  LayOutSketchForDrawing(s);
+  SelectAll(s);
+  EditCutCopyClear(s, kClipCopy);
+  FlushClipSketch();
+  EXPECT_EQ(ClipboardText(), "AC\r\n");
+  // The sketch's own formats are still there, and come first.
+  EXPECT_TRUE(IsClipboardFormatAvailable(QELGetDataFormat(kQELDataFormatSketch)));
+  ASSERT_TRUE(OpenClipboard(0));
+  EXPECT_EQ(EnumClipboardFormats(0), QELGetDataFormat(kQELDataFormatSketch));
+  CloseClipboard();
+}
+
+TEST_F(ClipboardCommands, ASketchWithoutSequencesOffersNoText) {
+  Sketch* chain = NewSketch(8);
+  AddChain(chain, 3, 480, 480);
+  GroupSketchFragments(chain);
+  ViewCanvas canvas(chain, 400, 300, 1.0);
+  SelectAll(canvas.sketch());
+  EditCutCopyClear(canvas.sketch(), kClipCopy);
+  FlushClipSketch();
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+}
+
+// The picture's bytes after a copy and flush at a zoom.
+std::string PictureAtZoom(int32_t zoom, int32_t* zoomAfter) {
+  Sketch* chain = NewSketch(8);
+  AddChain(chain, 4, 480, 480);
+  GroupSketchFragments(chain);
+  ViewCanvas canvas(chain, 400, 300, 1.0);
+  SetZoom(zoom);
+  Sketch* s = canvas.sketch();
+  LayOutSketchForDrawing(s);
+  SelectAll(s);
+  EditCutCopyClear(s, kClipCopy);
+  FlushClipSketch();
+  *zoomAfter = GetZoomIndex();
+  SetZoom(1);
+  RECT size{};
+  QELGlobalHandle picture = QELGetClipboardMetafile(&size);
+  std::string bytes(static_cast<size_t>(std::max(QELGetMetafileBufSize(picture), 0)), '\0');
+  if (!bytes.empty()) QELMetafileToBuf(picture, bytes.data());
+  // The metafile handle in the record differs from call to call.
+  if (bytes.size() >= 16) bytes.replace(12, 4, 4, '\0');
+  QELDeleteMetafile(picture);
+  return bytes + "|" + std::to_string(size.right - size.left) + "x" + std::to_string(size.bottom - size.top);
+}
+
+TEST_F(ClipboardCommands, TheRenderedPictureIsTheSameAtEveryZoomAndTheZoomComesBack) {
+  int32_t after = 0;
+  std::string full = PictureAtZoom(1, &after);
+  ASSERT_GT(full.size(), 10u);
+  for (int32_t zoom : {2, 4}) {
+    EXPECT_EQ(PictureAtZoom(zoom, &after), full) << zoom;
+    EXPECT_EQ(after, zoom);
+  }
+}
+
 TEST(ClipboardHelper, PasteInAnotherProcess) {
   if (proctest::Role() != "clip-paste") GTEST_SKIP() << "runs only as a peer process";
   QELInitDataFormats();

@@ -10,6 +10,7 @@
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/tools/tests/canvas_fixture.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_stack.h"
@@ -96,6 +97,31 @@ TEST_F(CompareSketch, AnAtomMovedBeyondTheToleranceFailsThere) {
 TEST_F(CompareSketch, AnUnreadableReferenceEndsTheTestSilently) {
   EXPECT_EQ(CompareWithReferenceFile((home_.path() + "/none.skc").c_str()), -1);
   EXPECT_EQ(Log(), "<no log>");
+}
+
+TEST_F(CompareSketch, TheAtomTypeSelfTestComparesTypedAndLabelledAtomsInTheTemporaryFolder) {
+  char temp[600] = "", documents[600] = "";
+  QELSetDirStr(home_.Folder("private-temp").append("/").c_str(), kQELDirTemp);
+  QELSetDirStr(home_.Folder("documents").append("/").c_str(), kQELDirDocument);
+  QELGetDirStr(temp, kQELDirTemp);
+  QELGetDirStr(documents, kQELDirDocument);
+  const int32_t before = sketch()->itemCount;
+  ASSERT_STRNE(temp, documents);
+  int32_t result = RunAtomTypeSelfTest();
+  EXPECT_EQ(result, 1) << Log();
+  for (const char* name : {kSelfTestTypes, kSelfTestLabels}) {
+    EXPECT_TRUE(std::ifstream(std::string(temp) + name).good()) << name;
+    EXPECT_FALSE(std::ifstream(std::string(documents) + name).good()) << name;
+  }
+  // The window now holds what was read back: the old objects and the
+  // labelled atoms, all selected.
+  EXPECT_EQ(CountAtomsInTree(sketch(), 0, 1), kSelfTestAtomTypes + 3);
+  int32_t selected = 0;
+  for (int32_t i = 0; i < sketch()->itemCount; ++i) selected += (sketch()->items[i].flags & kItemSelected) ? 1 : 0;
+  EXPECT_GE(sketch()->itemCount, before);
+  EXPECT_EQ(selected, sketch()->itemCount);
+  // Alias differences are logged, never failed.
+  EXPECT_EQ(Log().find("Differ in Atom type"), std::string::npos) << Log();
 }
 
 }  // namespace

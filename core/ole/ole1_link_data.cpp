@@ -22,6 +22,17 @@ void SetOle1ServerClassName(const char* name) {
 
 void SetOle1DocumentSource(int (*documentName)(void*, char*, int32_t)) { g_document = documentName; }
 
+int Ole1DocumentName(void* window, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return 0;
+  out[0] = '\0';
+  if (window == nullptr || g_document == nullptr || g_document(window, out, size) == 0) {
+    out[0] = '\0';
+    return 0;
+  }
+  out[size - 1] = '\0';
+  return 1;
+}
+
 QELGlobalHandle MakeOle1LinkData(void* window, const char* format, const char* item) {
   char document[MAX_PATH] = "";
   bool titled = window != nullptr && g_document != nullptr && g_document(window, document, sizeof document) != 0;

@@ -14,6 +14,8 @@ void SetOle1ServerClassName(const char* name);
 // file name for a window with a saved document, 0 otherwise. Without a
 // source every document counts as untitled.
 void SetOle1DocumentSource(int (*documentName)(void* window, char* out, int32_t size));
+// The window's document file name into out; 1 for a saved document.
+int Ole1DocumentName(void* window, char* out, int32_t size);
 // A shareable block "class\0document\0item\0\0"; 0 for "ObjectLink" of an
 // untitled document (or no window), or when no block can be made. A
 // missing item counts as empty.

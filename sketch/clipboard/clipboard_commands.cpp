@@ -1,4 +1,5 @@
 #include "sketch/clipboard/clipboard_commands.h"
+#include "core/ole/ole1_client.h"
 
 #include "core/clipboard/custom_data.h"
 #include "core/clipboard/data_formats.h"
@@ -382,7 +383,7 @@ int32_t PlaceExtObject(Sketch* sketch, QELGlobalHandle object, const RECT* devic
   if (item < 0) return -1;
   sketch->items[item].type = itemType;
   sketch->items[item].flags |= kItemSelected;
-  if (itemType == kObjOle) SetOleObjectItemID(object, GetObjID(sketch, item));
+  if (itemType == kObjOle) SetOle1ObjectOwner(object, GetObjID(sketch, item));
   sketch->flags |= kSketchModified;
   HideReactionLabels();
   return item;

@@ -3,6 +3,7 @@
 // fonts, geometry, point arrays, texts, R-group records, external objects,
 // no-structure labels, chain links and nested child sketches.
 #include "core/drawing/drawing_layer.h"
+#include "core/ole/ole1_client.h"
 #include "core/fonts/font_cache.h"
 #include "core/memory/global_handle.h"
 #include "core/memory/mem_convert.h"
@@ -417,7 +418,8 @@ void WriteExtObject(Sketch* s, int32_t i) {
     ++PackContext().textLost;
     return;
   }
-  int32_t n = ExtObjectByteCount(obj);
+  const bool ole = s->items[i].type == kObjOle;
+  int32_t n = ole ? GetOle1ObjectSize(obj) : ExtObjectByteCount(obj);
   if (n <= 0) {
     PackTag(85);
     PackLong(0);
@@ -429,7 +431,7 @@ void WriteExtObject(Sketch* s, int32_t i) {
   } catch (...) {
     return;
   }
-  if (!ExtObjectWriteToBuffer(obj, buf.data(), n)) return;
+  if (!(ole ? SaveOle1Object(obj, buf.data(), n) : ExtObjectWriteToBuffer(obj, buf.data(), n))) return;
   PackTag(85);
   PackLong(n);
   PackPtr(buf.data(), n);
@@ -456,9 +458,16 @@ Sketch* ReadExtObject(Sketch* s, int32_t i, bool big) {
     return s;
   }
   UnpackPtr(buf.data(), n);
-  QELGlobalHandle obj = ExtObjectFromBytes(buf.data(), n, s->items[i].type == kObjOle);
+  const bool ole = s->items[i].type == kObjOle;
+  // A damaged object leaves the item as it was.
+  QELGlobalHandle obj = ole ? LoadOle1Object(buf.data(), n) : ExtObjectFromBytes(buf.data(), n, 0);
   if (!obj) return s;
-  if (QELGlobalHandle old = GetObjExtHandle(s, i)) qelGlobalFree(old);
+  if (QELGlobalHandle old = GetObjExtHandle(s, i)) {
+    if (ole)
+      DeleteOle1Object(old);
+    else
+      qelGlobalFree(old);
+  }
   SetObjExtHandle(s, i, obj);
   return s;
 }

@@ -1,6 +1,7 @@
 // Owned resources of item records: release, deep copy, and the moves of
 // single items between sketches.
 #include "sketch/model/obj_copy.h"
+#include "core/ole/ole1_client.h"
 
 #include "core/strings/text_fields.h"
 
@@ -94,7 +95,7 @@ void FreeObjResources(Sketch* s, int32_t item) {
       Word(h) = 0;
       break;
     case kObjOle:
-      DeleteOleObject(Word(h));
+      DeleteOle1Object(Word(h));
       Word(h) = 0;
       break;
     case kObjMolGroup: {
@@ -184,7 +185,7 @@ int FixCopiedObj(Sketch* s, int32_t index, SkObjSlot* slot) {
       Word(h) = CopyMetafilePicture(Word(h));
       break;
     case kObjOle:
-      Word(h) = CloneOleObject(Word(h));
+      Word(h) = CloneOle1Object(Word(h));
       break;
     case kObjMolGroup: case kObjSubsketch: case kObjSchemeGroup: case kObjRGroupGroup: {
       Sketch* copy = g->child ? DuplicateSketch(g->child) : nullptr;

@@ -1,5 +1,6 @@
 // Per-item operations, their drivers, walkers and finders.
 #include "sketch/model/obj_ops.h"
+#include "core/ole/ole1_client.h"
 
 #include "sketch/chem/records/data_sgroup_ops.h"
 
@@ -153,7 +154,7 @@ intptr_t DoObjOp(Sketch* s, int32_t i, int32_t op, intptr_t arg) {
     case kOpClearRxnCenters: ClearRxnCenters(s, i); return 0;
     case kOpFixCopied: {
       if (!FixCopiedObj(s, i, &slot)) return 2;
-      if (slot.type == kObjOle) SetOleObjectItemID(static_cast<QELGlobalHandle>(SkHeader(s, i)->typeWords[0]), GetObjID(s, i));
+      if (slot.type == kObjOle) SetOle1ObjectOwner(static_cast<QELGlobalHandle>(SkHeader(s, i)->typeWords[0]), GetObjID(s, i));
       return 1;
     }
     case kOpCopyGeometry: CopyObjGeometry(s, i, reinterpret_cast<Sketch*>(arg)); return 0;

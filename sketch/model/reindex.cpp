@@ -1,5 +1,6 @@
 // Renumbering after edits.
 #include "sketch/model/reindex.h"
+#include "core/ole/ole1_client.h"
 
 #include "core/memory/small_alloc.h"
 
@@ -183,7 +184,7 @@ void ReindexSketch(Sketch* s, uint32_t filter, int fixLinks) {
       Remap3DBasisList(s, i, t.v, t.largest + 1, &lost);
       if (lost) deleted = true;
     } else if (type == kObjOle && SkHeader(s, i)->objectID == 0) {
-      SetOleObjectItemID(static_cast<QELGlobalHandle>(SkHeader(s, i)->typeWords[0]), GetObjID(s, i));
+      SetOle1ObjectOwner(static_cast<QELGlobalHandle>(SkHeader(s, i)->typeWords[0]), GetObjID(s, i));
     }
     if (IsChainObjType(s->items[i].type) && s->items[i].rec) {
       auto* g = SkRec<SkGraphicRec>(s, i);

@@ -2,11 +2,10 @@
 #include "sketch/seams/pending_canvas4.h"
 
 namespace {
-Canvas4StandInCalls g_calls{0, -1, 0};
+Canvas4StandInCalls g_calls{0, -1};
 }  // namespace
 
 
-void ActivateOleObject(QELWindowRecord*, QELGlobalHandle, const RECT*) { ++g_calls.oleActivations; }
 
 Canvas4StandInCalls StubCanvas4Calls() { return g_calls; }
-void StubResetCanvas4Calls() { g_calls = Canvas4StandInCalls{0, -1, 0}; }
+void StubResetCanvas4Calls() { g_calls = Canvas4StandInCalls{0, -1}; }

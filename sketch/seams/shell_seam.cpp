@@ -1,5 +1,5 @@
 // Headless stand-in of the shell services: built-in drawing settings and
-// metafile pictures and OLE objects treated as plain memory blocks.
+// metafile pictures treated as plain memory blocks.
 #include "sketch/seams/shell_seam.h"
 
 #include "core/drawing/drawing_layer.h"
@@ -55,11 +55,6 @@ QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture) { return CopyBlock(
 void DeleteMetafilePicture(QELGlobalHandle picture) {
   if (picture) qelGlobalFree(picture);
 }
-QELGlobalHandle CloneOleObject(QELGlobalHandle object) { return CopyBlock(object); }
-void DeleteOleObject(QELGlobalHandle object) {
-  if (object) qelGlobalFree(object);
-}
-void SetOleObjectItemID(QELGlobalHandle, int32_t) {}
 int NotifyOle1ServerDoc(void*, int32_t) {
   ++g_notifications;
   return 1;
@@ -84,7 +79,6 @@ void FramePicture(const RECT* rect) {
 }
 }  // namespace
 void QELDrawMetafile(QELGlobalHandle, const RECT* rect) { FramePicture(rect); }
-void QELDrawOleObject(QELGlobalHandle, const RECT* rect) { FramePicture(rect); }
 int32_t StubPictureDrawCount() { return g_pictureDraws; }
 
 int ReadDlgLength(DlgLength* length, QELWindowRecord* dialog, int32_t field) {

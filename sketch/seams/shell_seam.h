@@ -1,5 +1,5 @@
 // What the sketch model needs of the drawing program's shell: the drawing
-// settings, the copy and release of metafile pictures and OLE objects,
+// settings, the copy and release of metafile pictures,
 // string blocks and the OLE 1 change notification. The stub copies and
 // frees plain memory blocks; the shell replaces shell_seam.cpp.
 #pragma once
@@ -45,9 +45,6 @@ SkDrawSettings* GetDrawSettings();
 void SetDrawSettingsProvider(void (*fill)(SkDrawSettings* out));
 QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture);
 void DeleteMetafilePicture(QELGlobalHandle picture);
-QELGlobalHandle CloneOleObject(QELGlobalHandle object);
-void DeleteOleObject(QELGlobalHandle object);
-void SetOleObjectItemID(QELGlobalHandle object, int32_t id);
 // Tells the OLE 1 server document of a window that its object changed.
 int NotifyOle1ServerDoc(void* window, int32_t event);
 void SetTransferChanged(void* window);
@@ -57,11 +54,9 @@ int32_t* GetShowAtomMapsPtr();
 // The renderer's debug numbering.
 #include "sketch/view/debug_numbering.h"
 
-// Plays a metafile picture into a rectangle, and draws an embedded OLE
-// object there (virtual units of the current target). The stand-ins frame
-// the rectangle and count the calls.
+// Plays a metafile picture into a rectangle (virtual units of the current
+// target). The stand-in frames the rectangle and counts the calls.
 void QELDrawMetafile(QELGlobalHandle metafile, const RECT* rect);
-void QELDrawOleObject(QELGlobalHandle object, const RECT* rect);
 int32_t StubPictureDrawCount();
 // 1 while the frame holds bracket updates back.
 int BracketUpdateSuppressed();

@@ -1,5 +1,7 @@
 // The select tools' double click: the editor of the object under it.
 #include "sketch/tools/select_tool.h"
+#include "core/ole/ole1_client.h"
+#include "sketch/clipboard/clipboard_commands.h"
 
 #include "core/framework/input_and_timers.h"
 #include "core/framework/window_ops.h"
@@ -60,7 +62,9 @@ void SelectToolDoubleClick(Sketch* s, int32_t, int32_t, int) {
     SkRect r{};
     GetObjBounds(level, item, &r);
     RECT rect{r.left, r.top, r.right, r.bottom};
-    ActivateOleObject(GetSketchWindow(), static_cast<QELGlobalHandle>(SkHeader(level, item)->typeWords[0]), &rect);
+    FlushClipSketch();
+    QELOleDoubleClickOnObj(GetSketchWindow(), static_cast<QELGlobalHandle>(SkHeader(level, item)->typeWords[0]),
+                           &rect);
     return;
   }
   if (type == kObjMeta) return;

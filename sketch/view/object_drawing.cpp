@@ -3,6 +3,7 @@
 // dispatch. Mode 3 is the full look of the object; the other modes keep
 // the caller's colours (erasing, exclusive-or feedback, highlight).
 #include "sketch/view/object_drawing.h"
+#include "core/ole/ole1_client.h"
 
 #include "core/drawing/drawing_layer.h"
 #include "core/bitmaps/offscreen_bitmaps.h"
@@ -160,7 +161,7 @@ void DrawByKind(Sketch* sketch, int32_t item, int32_t mode, const SkRect& geom) 
         if (SkType(sketch, item) == kObjMeta)
           QELDrawMetafile(picture, &r);
         else
-          QELDrawOleObject(picture, &r);
+          DrawOle1Object(picture, &r);
       } else {
         EraseObject(sketch, item);
       }

@@ -14,10 +14,12 @@
 // The text tool's restyling of a text object.
 #include "sketch/tools/text_tool_edit.h"
 
-// stand-ins until the drawing program's Settings dialog lands: the
-// dialog, reading a journal or custom settings file, applying the
-// current settings to a sketch, and the question whether the settings
-// follow a sketch scaled by the factor. None changes anything.
+// stand-ins until the drawing program's settings services reach the
+// sketch code: the Settings dialog, reading a journal or custom settings
+// file, applying the current settings to a sketch, and the question
+// whether the settings follow a sketch scaled by the factor. The program
+// runs the three Options commands itself before this dispatcher sees
+// them; none of these changes anything.
 void RunSettingsDialog();
 void ReadCustomSettingsCommand();
 void ApplyCurrentSettingsToSketch(Sketch* sketch);

@@ -13,7 +13,10 @@ Run it by hand after changing it:
 """
 import math
 import os
-import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_tool_pictures  # noqa: E402  (the shared canvas)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "template_pictures")
@@ -40,21 +43,15 @@ GLYPHS = {
 }
 
 
-class Canvas:
-    def __init__(self, w, h, bg):
-        self.w, self.h = w, h
-        self.px = [[bg] * w for _ in range(h)]
-
-    def dot(self, x, y, c):
-        x, y = int(round(x)), int(round(y))
-        if 0 <= x < self.w and 0 <= y < self.h:
-            self.px[y][x] = c
+class Canvas(make_tool_pictures.Canvas):
+    """The canvas of the tool pictures, with dotted lines and small text."""
 
     def line(self, x0, y0, x1, y1, c, dotted=False):
+        if not dotted:
+            super().line(x0, y0, x1, y1, c)
+            return
         n = int(max(abs(x1 - x0), abs(y1 - y0))) + 1
-        for i in range(n + 1):
-            if dotted and i % 2:
-                continue
+        for i in range(0, n + 1, 2):
             t = i / n
             self.dot(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, c)
 
@@ -71,16 +68,6 @@ class Canvas:
                 for col, b in enumerate(bits):
                     if b == "1":
                         self.dot(left + 4 * k + col, top + r, c)
-
-    def bmp(self):
-        row = (self.w * 3 + 3) & ~3
-        data = b""
-        for y in range(self.h - 1, -1, -1):
-            r = b"".join(bytes((b, g, rr)) for (rr, g, b) in self.px[y])
-            data += r + b"\0" * (row - self.w * 3)
-        head = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, self.w, self.h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-        return head + info + data
 
 
 def read_molfile(path):

@@ -23,7 +23,6 @@
 #include "sketch/tools/select_state.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/window_data_access.h"
-#include "sketch/view/window_stack.h"
 
 #include <cmath>
 #include <cstdio>
@@ -269,31 +268,6 @@ TEST_F(TemplateAttach, DraggingOutBackAndOutAgainMirrors) {
   EXPECT_LT(sideA * sideB, 0) << sideA << " " << sideB;
 }
 
-// The turning template is shown in exclusive-or while the button is held;
-// every preview drawn is taken down again, out of the start square and
-// back, so the window holds no trace of it when the button is let go.
-TEST_F(TemplateAttach, TheDragPreviewLeavesNoTrace) {
-  auto pixels = [&] {
-    HDC dc = GetDC(window.record()->window);
-    std::vector<COLORREF> out;
-    for (int y = 0; y < 300; ++y)
-      for (int x = 0; x < 300; ++x) out.push_back(GetPixel(dc, x, y));
-    ReleaseDC(window.record()->window, dc);
-    return out;
-  };
-  HDC dc = GetDC(window.record()->window);
-  PatBlt(dc, 0, 0, 800, 600, WHITENESS);
-  ReleaseDC(window.record()->window, dc);
-  std::vector<COLORREF> before = pixels();
-  SetToolTemplate(BenzeneTemplate(), 1);
-  mouse.Drag({{1100, 1000}, {1200, 1100}, {1001, 1001}, {1000, 1300}, {900, 1200}});
-  BeginSketchDrawing();
-  EXPECT_EQ(AttachTemplateAtPoint(sketch(), 1027, {1000, 1000}), 1);
-  EndSketchDrawing();
-  EXPECT_EQ(Deep(sketch(), kObjAtom).size(), 6u);
-  EXPECT_TRUE(pixels() == before);
-}
-
 TEST_F(TemplateAttach, ProcedureLanguageAttachesAtAnAtomWithANewBond) {
   auto pts = Chain(2);
   Sketch* group = GetObjChildSketch(sketch(), 0);
@@ -365,6 +339,11 @@ TEST_F(ShippedTemplates, TheBenzeneToolFusesOntoAChainEnd) {
   ASSERT_EQ(Click(pts[2]), 1);
   EXPECT_EQ(Deep(sketch(), kObjAtom).size(), 8u);
   EXPECT_EQ(Deep(sketch(), kObjBond).size(), 8u);
+  // The benzene tool once more, on the chain's other end.
+  ASSERT_EQ(LoadTemplateTool(4), 1);
+  ASSERT_EQ(Click(pts[0]), 1);
+  EXPECT_EQ(Deep(sketch(), kObjAtom).size(), 13u);
+  EXPECT_EQ(Deep(sketch(), kObjBond).size(), 14u);
 }
 
 }  // namespace

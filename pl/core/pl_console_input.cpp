@@ -67,7 +67,8 @@ bool TakeNumber(bool real, std::string* text) {
   while (in.pos < in.line.size()) {
     char c = in.line[in.pos];
     char before = in.pos > start ? in.line[in.pos - 1] : '\0';
-    bool takes = IsDigit(c) || ((c == '+' || c == '-') && (in.pos == start || (real && (before == 'e' || before == 'E'))));
+    bool sign = c == '+' || c == '-';
+    bool takes = IsDigit(c) || (sign && (in.pos == start || (real && (before == 'e' || before == 'E'))));
     if (real && c == '.' && !point && !exponent) takes = point = true;
     if (real && (c == 'e' || c == 'E') && !exponent && in.pos > start) takes = exponent = true;
     if (!takes) break;

@@ -141,8 +141,9 @@ proc DDEClientTrigger 1 1 result int 4
 std::string BufferString(int32_t id) {
   uint32_t size = 0;
   const uint8_t* b = PLGetPtrFromBufID(id, &size);
-  return b != nullptr ? std::string(reinterpret_cast<const char*>(b), strnlen(reinterpret_cast<const char*>(b), size))
-                      : "<none>";
+  if (b == nullptr) return "<none>";
+  const char* text = reinterpret_cast<const char*>(b);
+  return std::string(text, strnlen(text, size));
 }
 
 TEST(PLDDECommands, CommandsAreReadWordByWord) {

@@ -3,6 +3,7 @@
 #include "core/files/directories.h"
 #include "core/files/resource_strings.h"
 #include "draw/draw_settings.h"
+#include "draw/menu_commands.h"
 #include "draw/settings_file.h"
 #include "sketch/chem/dialogs/data_page.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
@@ -14,6 +15,7 @@
 #include "sketch/residues/sequence_types.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/settings_file_save.h"
+#include "sketch/tools/settings_services.h"
 #include "sketch/tools/template_pages.h"
 #include "sketch/view/molecule_font_table.h"
 
@@ -34,10 +36,12 @@ int InitDrawModules() {
   if (!InitSequenceTypes()) return 0;
   InitDefaultBracketAttributes();
   InitDataDefaults();
+  InstallDrawSettingsServices();
   return 1;
 }
 
 void ShutdownDrawModules() {
+  SetDrawSettingsServices(nullptr);
   FreeUndoSnapshot();
   DisposeClipSketch();
   FreeMoleculeFontTable();

@@ -32,6 +32,11 @@ enum : int32_t {
 
 void DoMenuCommand(int32_t group, int32_t item);
 void DoOptionsMenu(int32_t item);
+// Read Journal or Custom Settings (Options item 13).
+void ReadJournalSettings();
+// Lets the sketch code's Options commands and Scale > Percent reach the
+// program's Settings dialog, settings file and settings record.
+void InstallDrawSettingsServices();
 void UpdateMenuStates();
 void UpdateFileMenuStates();
 void UpdateOptionsMenuStates();

@@ -13,6 +13,7 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/undo.h"
 #include "sketch/tools/object_commands_menu.h"
+#include "sketch/tools/settings_services.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/window_stack.h"
 
@@ -23,6 +24,8 @@ namespace {
 constexpr int32_t kCfgFilter = 47;
 constexpr int32_t kApplyQuestion = 1171;
 constexpr int32_t kSettingsActive = 1021;
+
+}  // namespace
 
 void ReadJournalSettings() {
   char name[260] = {};
@@ -46,25 +49,19 @@ void ReadJournalSettings() {
   }
 }
 
-}  // namespace
+void InstallDrawSettingsServices() {
+  DrawSettingsServices services;
+  services.runDialog = [] { DrawSettingsDialog(GetSketchWindow()); };
+  services.readCustom = ReadJournalSettings;
+  // The sketch code names the window's sketch; the program applies to the
+  // current window's, which is the same one.
+  services.applyToSketch = [](Sketch*) { ApplySettingsToSketch(1); };
+  services.offerScale = ScaleDrawSettings;
+  SetDrawSettingsServices(&services);
+}
 
 void DoOptionsMenu(int32_t item) {
-  switch (item) {
-    case kOptSettings:
-      DrawSettingsDialog(GetSketchWindow());
-      ClearDefaultMoleculeFonts();
-      break;
-    case kOptReadSettings:
-      ReadJournalSettings();
-      break;
-    case kOptApplySettings:
-      SaveUndoSnapshot();
-      ApplySettingsToSketch(1);
-      break;
-    default:
-      DoOptionsMenuCommand(item);
-      // The program-wide display options follow the window's.
-      if (item == kOptAtomMaps || item == kOptInvRetMarks) CopyWindowDisplayOptions();
-      break;
-  }
+  DoOptionsMenuCommand(item);
+  // The program-wide display options follow the window's.
+  if (item == kOptAtomMaps || item == kOptInvRetMarks) CopyWindowDisplayOptions();
 }

@@ -2,6 +2,7 @@
 // topic, synchronous transactions, advise links and the client callback.
 #include "core/clipboard/data_formats.h"
 #include "core/dde/dde_engine_state.h"
+#include "platform/memory_size.h"
 
 #include <strings.h>
 
@@ -213,7 +214,7 @@ int QELDDEClientPoke(const char* service, const char* topic, const char* item, H
   int32_t n = Open(service, topic);
   if (n < 0 || item == nullptr || data == 0) return 0;
   ByNumber(n)->callback = callback;
-  SIZE_T size = GlobalSize(data);
+  SIZE_T size = VokaGlobalDataSize(data);
   const void* p = GlobalLock(data);
   if (p == nullptr) return 0;
   // The caller's block is copied whole and stays the caller's.

@@ -2,6 +2,9 @@
 // following a scaled sketch only when the user says so.
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
+#include "draw/menu_commands.h"
+#include "core/dialogs/message_boxes.h"
+#include "sketch/tools/select_state.h"
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
 #include "sketch/model/obj_factory.h"
@@ -86,6 +89,30 @@ TEST_F(SettingsScaling, NoTwiceThenYesScalesTheSettingsByEveryFactor) {
   EXPECT_EQ(VokaAgentFailures(), 0);
   EXPECT_NEAR(GetDrawProgramSettings()->chem.stdBondLength.value, before * 6, 1e-6);
   EXPECT_EQ(GetDrawProgramSettings()->chem.numberSize, number * 6);
+}
+
+TEST_F(SettingsScaling, ScalePercentWithEveryMoleculeSelectedOffersTheSettingsTheFactor) {
+  // The Object menu's scaling lives in the sketch code; the question and
+  // the settings are the program's.
+  ASSERT_NE(OpenFileInWindow(Fixture("benzene.mol").c_str(), 33), nullptr);
+  double before = GetDrawProgramSettings()->chem.stdBondLength.value;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Enter", [](HWND prompt) {
+    SetDlgItemTextA(prompt, kQELPromptEdit, "200");
+    VokaAgentCommand(prompt, kQELPromptOk);
+  });
+  bool asked = false;
+  VokaAgentWhenWindow(nullptr, " Change Settings to Match the Sketch?", [&asked](HWND q) {
+    asked = true;
+    SendMessageA(q, WM_COMMAND, IDYES, 0);
+  });
+  With([](Sketch* s) { SelectAllObjects(s); });
+  PushSketchWindow(Windows()[0]);
+  DoMenuCommand(kMenuScale, 3);
+  PopSketchWindow();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_NEAR(GetDrawProgramSettings()->chem.stdBondLength.value, before * 2, 1e-6);
 }
 
 }  // namespace

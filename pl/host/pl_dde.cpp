@@ -9,6 +9,7 @@
 #include "pl/host/intrinsic_args.h"
 #include "pl/host/pl_dde_commands.h"
 #include "pl/host/triggers.h"
+#include "platform/memory_size.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 
@@ -96,7 +97,7 @@ HGLOBAL BufferBlock(int32_t id, int32_t length, int32_t* size) {
 // when none.
 int32_t BlockToBuffer(HGLOBAL block, int32_t size) {
   if (block == 0 || size <= 0) return 0;
-  SIZE_T held = GlobalSize(block);
+  SIZE_T held = VokaGlobalDataSize(block);
   if (held < static_cast<SIZE_T>(size)) size = static_cast<int32_t>(held);
   int32_t id = 0;
   uint8_t* copy = PLAllocatePLBuffer(static_cast<uint32_t>(size), &id);
@@ -168,7 +169,7 @@ HGLOBAL PLDDEItemCallback(int32_t event, HGLOBAL data, int32_t formatKind, int32
   }
   s.event = kEventPoke;
   s.data = data;
-  s.size = data != 0 ? static_cast<int32_t>(GlobalSize(data)) : 0;
+  s.size = data != 0 ? static_cast<int32_t>(VokaGlobalDataSize(data)) : 0;
   if (size != nullptr && *size > 0 && *size < s.size) s.size = *size;
   int32_t answer = PLGeneralAppCallback("DDEServerTrigger");
   ClearTrigger();
@@ -186,7 +187,7 @@ int PLDDEClientCallback(int32_t event, const char* service, const char* topic, c
     s.event = event;
     s.value = event == kEventData ? formatKind : 0;
     s.data = data;
-    s.size = data != 0 ? static_cast<int32_t>(GlobalSize(data)) : 0;
+    s.size = data != 0 ? static_cast<int32_t>(VokaGlobalDataSize(data)) : 0;
     PLGeneralAppCallback("DDEClientTrigger");
     ClearTrigger();
   }
@@ -209,7 +210,7 @@ void RequestData(const HostArgs& a) {
   HGLOBAL block = a.Bool(3) ? QELDDEClientAdvise(service, topic, a.Str(2), a.Int(4), PLDDEClientCallback)
                             : QELDDEClientRequest(service, topic, a.Str(2), a.Int(4), PLDDEClientCallback);
   if (block == 0) return a.SetInt(0);
-  int32_t size = static_cast<int32_t>(GlobalSize(block));
+  int32_t size = static_cast<int32_t>(VokaGlobalDataSize(block));
   int32_t id = BlockToBuffer(block, size);
   GlobalFree(block);
   a.SetIntRef(5, id != 0 ? size : 0);

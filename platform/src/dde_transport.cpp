@@ -9,6 +9,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/memory_size.h"
+
 #include "platform/dde.h"
 #include "platform/memory.h"
 
@@ -44,7 +46,9 @@ bool DdeOutgoing(pid_t peer, UINT msg, LPARAM* lp, std::string* block) {
   }
   if (!CarriesBlock(msg) || lo == 0) return false;
   HGLOBAL h = static_cast<HGLOBAL>(lo);
-  SIZE_T size = GlobalSize(h);
+  // The bytes sent, not the block's rounded size: the receiver must not
+  // take the slack for data.
+  SIZE_T size = VokaGlobalDataSize(h);
   const void* p = size ? GlobalLock(h) : nullptr;
   if (p == nullptr) return false;
   block->assign(static_cast<const char*>(p), size);

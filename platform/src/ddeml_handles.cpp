@@ -6,6 +6,7 @@
 
 #include "ddeml_internal.h"
 #include "platform/memory.h"
+#include "platform/memory_size.h"
 
 namespace voka::ddeml {
 namespace {
@@ -120,7 +121,7 @@ HGLOBAL BlockFromData(HDDEDATA h, WORD flags, UINT format) {
 }
 
 HDDEDATA DataFromBlock(DWORD instance, HGLOBAL block, ATOM item, WORD* flags, UINT* format) {
-  SIZE_T size = GlobalSize(block);
+  SIZE_T size = VokaGlobalDataSize(block);
   if (size < DDE_DATA_OFFSET) return 0;
   const BYTE* p = static_cast<const BYTE*>(GlobalLock(block));
   if (p == nullptr) return 0;

@@ -1,5 +1,6 @@
 // Global and local memory blocks over the handle space.
 #include "platform/memory.h"
+#include "platform/memory_size.h"
 
 #include "platform/errors.h"
 #include "platform/handles.h"
@@ -26,6 +27,7 @@ constexpr unsigned char kFillByte = 0xA5;
 struct Block {
   unsigned char* data = nullptr;  // null while discarded
   size_t size = 0;                // rounded size
+  size_t requested = 0;           // the byte count asked for
   uint32_t locks = 0;
   UINT flags = 0;                 // GMEM_MOVEABLE, GMEM_DISCARDABLE, GMEM_DDESHARE
 };
@@ -104,6 +106,7 @@ HGLOBAL Alloc(UINT flags, SIZE_T bytes) {
   }
   auto* block = new Block;
   block->size = size;
+  block->requested = bytes;
   block->flags = flags & (GMEM_MOVEABLE | GMEM_DISCARDABLE | GMEM_DDESHARE);
   HGLOBAL h = voka::HandleIssue(HandleKind::Memory, block);
   if (h == 0) {
@@ -139,12 +142,14 @@ HGLOBAL ReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags) {
   if (size == 0 && moveable_block && (flags & GMEM_MOVEABLE) && block->locks == 0) {
     SetData(heap, block, h, nullptr);
     block->size = 0;
+    block->requested = 0;
     return h;
   }
   // Without GMEM_MOVEABLE a locked or fixed block may only change in place.
   bool may_move = (flags & GMEM_MOVEABLE) || (moveable_block && block->locks == 0);
   if (size <= block->size && block->data != nullptr && !may_move) {
     block->size = size;
+    block->requested = bytes;
     return h;
   }
   if (!may_move && block->data != nullptr) {
@@ -158,6 +163,7 @@ HGLOBAL ReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags) {
   if (size > keep) std::memset(data + keep, (flags & GMEM_ZEROINIT) ? 0 : kFillByte, size - keep);
   SetData(heap, block, h, data);
   block->size = size;
+  block->requested = bytes;
   return h;
 }
 
@@ -193,6 +199,13 @@ BOOL Unlock(HGLOBAL h) {
   if (block->locks > 0) return TRUE;
   SetLastError(NO_ERROR);
   return FALSE;
+}
+
+SIZE_T RequestedSize(HGLOBAL h) {
+  Heap& heap = TheHeap();
+  std::lock_guard<std::mutex> lock(heap.mutex);
+  Block* block = Find(h);
+  return block != nullptr && block->data != nullptr ? block->requested : 0;
 }
 
 SIZE_T Size(HGLOBAL h) {
@@ -247,6 +260,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
 LPVOID GlobalLock(HGLOBAL hMem) { return Lock(hMem); }
 BOOL GlobalUnlock(HGLOBAL hMem) { return Unlock(hMem); }
 SIZE_T GlobalSize(HGLOBAL hMem) { return Size(hMem); }
+SIZE_T VokaGlobalDataSize(HGLOBAL hMem) { return RequestedSize(hMem); }
 HGLOBAL GlobalFree(HGLOBAL hMem) { return Free(hMem); }
 UINT GlobalFlags(HGLOBAL hMem) { return Flags(hMem); }
 HGLOBAL GlobalHandle(LPCVOID pMem) { return HandleOf(pMem); }

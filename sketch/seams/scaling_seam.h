@@ -8,13 +8,5 @@
 
 #include <cstdint>
 
-// After a fit: offers to scale the drawing settings by the factor.
-void OfferSettingsScale(Sketch* sketch, double factor);
-
 // The drawing settings' arrow length; 0 when not set.
 int32_t GetSettingsArrowLength();
-
-// Stub control and read-back.
-double StubLastOfferedSettingsScale();
-int32_t StubOfferSettingsScaleCount();
-void StubResetScalingSeam();

@@ -19,7 +19,11 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
-#include "sketch/seams/pending_objcmd2.h"
+#include "sketch/tools/snapping.h"
+#include "sketch/tools/text_tool_edit.h"
+#include "sketch/tools/tool_choice.h"
+#include "sketch/view/font_description.h"
+#include "sketch/tools/settings_services.h"
 #include "sketch/tools/compare_sketch.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/align_objects.h"
@@ -234,7 +238,7 @@ void DoScaleCommand(Sketch* s, int32_t item) {
       bool allGroups = true;
       for (int32_t i = 0; i < s->itemCount; ++i)
         if (Live(s, i) && s->items[i].type == kObjMolGroup && !(s->items[i].flags & kItemSelected)) allGroups = false;
-      if (allGroups) AskScaleSettingsToMatch(percent * 0.01);
+      if (allGroups) OfferSettingsScale(s, percent * 0.01);
       break;
     }
     default:

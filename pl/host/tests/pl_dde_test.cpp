@@ -135,9 +135,7 @@ proc DDEClientTrigger 1 1 result int 4
   ret 0
 )";
 
-// The bytes of a PL buffer up to its first NUL. Blocks that come through
-// the engine keep the platform's rounded block size, so a buffer can be
-// longer than what the peer sent.
+// The bytes of a PL buffer up to its first NUL.
 std::string BufferString(int32_t id) {
   uint32_t size = 0;
   const uint8_t* b = PLGetPtrFromBufID(id, &size);
@@ -287,13 +285,12 @@ TEST_F(PLDDETest, LinkDataAndAnEndReachTheClientTrigger) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 3);
   memcpy(GlobalLock(block), "abc", 3);
   GlobalUnlock(block);
-  SIZE_T held = GlobalSize(block);
   EXPECT_EQ(PLDDEClientCallback(1, "VOKABase", "Forms", "Current", 4, block), 0);
   ASSERT_EQ(GetInt(v + 1), 1);
   EXPECT_EQ(GetInt(v + 5), 1);
   EXPECT_EQ(GetInt(v + 9), 4) << "link data carry the engine's format";
   EXPECT_EQ(BufferString(GetInt(v + 13)), "abc");
-  EXPECT_EQ(static_cast<SIZE_T>(GetInt(v + 17)), held) << "the length is the block's";
+  EXPECT_EQ(GetInt(v + 17), 3) << "the length is the bytes sent, not the block's rounded size";
   EXPECT_STREQ(reinterpret_cast<const char*>(v + 21), "VOKABase");
   EXPECT_STREQ(reinterpret_cast<const char*>(v + 85), "Forms");
   EXPECT_STREQ(reinterpret_cast<const char*>(v + 149), "Current");

@@ -13,6 +13,7 @@
 #include "sketch/model/grouping.h"
 #include "sketch/geometry/scaling.h"
 #include "sketch/seams/scaling_seam.h"
+#include "sketch/tools/settings_services.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
@@ -28,17 +29,29 @@
 
 namespace {
 
+// What the settings were offered after a fit.
+double g_offered = 0;
+int32_t g_offerCount = 0;
+
 class ScalingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StubResetScalingSeam();
+    g_offered = 0;
+    g_offerCount = 0;
+    DrawSettingsServices services;
+    services.offerScale = [](Sketch*, double factor) {
+      g_offered = factor;
+      ++g_offerCount;
+      return 0;
+    };
+    SetDrawSettingsServices(&services);
     // Texts made from strings take the default style; sizes tell looks
     // apart through their pixel size at the device resolution.
     QELSetRes(96, 96);
     QELEditTextStyle("Arial", 120, 0);
   }
   void TearDown() override {
-    StubResetScalingSeam();
+    SetDrawSettingsServices(nullptr);
     SetInteractiveScaling(0);
   }
 };
@@ -199,8 +212,8 @@ TEST_F(ScalingTest, FitToWindowFillsTheInsetVisibleAreaAndOffersTheFactor) {
   EXPECT_EQ(g.top, 892);
   EXPECT_EQ(g.right, 7077);
   EXPECT_EQ(g.bottom, 4508);
-  EXPECT_EQ(StubOfferSettingsScaleCount(), 1);
-  EXPECT_NEAR(StubLastOfferedSettingsScale(), 7.214946, 1e-9);
+  EXPECT_EQ(g_offerCount, 1);
+  EXPECT_NEAR(g_offered, 7.214946, 1e-9);
 }
 
 TEST_F(ScalingTest, FitToWindowLeavesTheSketchAloneWithoutAWindow) {
@@ -211,7 +224,7 @@ TEST_F(ScalingTest, FitToWindowLeavesTheSketchAloneWithoutAWindow) {
   SkRect g;
   GetObjBounds(s, r, &g);
   EXPECT_EQ(g.right, 1000);
-  EXPECT_EQ(StubOfferSettingsScaleCount(), 0);
+  EXPECT_EQ(g_offerCount, 0);
 }
 
 TEST_F(ScalingTest, FitIntoRectOnlyShrinks) {
@@ -227,7 +240,7 @@ TEST_F(ScalingTest, FitIntoRectOnlyShrinks) {
   GetObjBounds(s, r, &g);
   EXPECT_LE(g.right - g.left, 400);
   EXPECT_GE(g.left, 45);
-  EXPECT_EQ(StubOfferSettingsScaleCount(), 0);
+  EXPECT_EQ(g_offerCount, 0);
 }
 
 Sketch* Molecule(int32_t x, int32_t length) {

@@ -176,7 +176,6 @@ TEST(ArrowShaft, ScalingAnItemScalesTheSpacingOfCurvedArrows) {
 }
 
 TEST(ArrowShaft, NormalizingACurvedArrowTakesTheTableSpacing) {
-  StubResetScalingSeam();
   SketchHolder s(NewSketch(4));
   int32_t curved = AddArrow(s, 4, 3, 45, 3);
   int32_t spacing = 0;

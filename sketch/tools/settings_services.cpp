@@ -1,0 +1,25 @@
+#include "sketch/tools/settings_services.h"
+
+namespace {
+DrawSettingsServices g_services;
+}  // namespace
+
+void SetDrawSettingsServices(const DrawSettingsServices* services) {
+  g_services = services ? *services : DrawSettingsServices{};
+}
+
+void RunSettingsDialog() {
+  if (g_services.runDialog) g_services.runDialog();
+}
+
+void ReadCustomSettingsCommand() {
+  if (g_services.readCustom) g_services.readCustom();
+}
+
+void ApplyCurrentSettingsToSketch(Sketch* sketch) {
+  if (g_services.applyToSketch && sketch) g_services.applyToSketch(sketch);
+}
+
+void OfferSettingsScale(Sketch* sketch, double factor) {
+  if (g_services.offerScale && sketch) g_services.offerScale(sketch, factor);
+}

@@ -1,0 +1,31 @@
+// The drawing program's settings commands as the sketch code reaches them.
+// The Settings dialog, the settings file and the settings record belong to
+// the program, which sits above the sketch library: it installs its
+// routines here when its drawing modules start. Until then (and in a
+// program without settings) each entry does nothing.
+#pragma once
+
+#include "sketch/model/sketch_types.h"
+
+struct DrawSettingsServices {
+  // The Settings dialog.
+  void (*runDialog)() = nullptr;
+  // Read Journal or Custom Settings: choose a file, read it, make it
+  // current, offer to apply it.
+  void (*readCustom)() = nullptr;
+  // The current settings applied to the sketch.
+  void (*applyToSketch)(Sketch* sketch) = nullptr;
+  // After a sketch was scaled with every molecule selected: asks whether
+  // the drawing settings follow the factor and scales them on Yes.
+  int (*offerScale)(Sketch* sketch, double factor) = nullptr;
+};
+
+// Installs the program's routines (null entries stay without effect);
+// a null argument removes them all.
+void SetDrawSettingsServices(const DrawSettingsServices* services);
+
+void RunSettingsDialog();
+void ReadCustomSettingsCommand();
+void ApplyCurrentSettingsToSketch(Sketch* sketch);
+// After the sketch was scaled by the factor (a fit, Scale > Percent).
+void OfferSettingsScale(Sketch* sketch, double factor);

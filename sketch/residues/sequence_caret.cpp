@@ -8,6 +8,9 @@ namespace {
 
 struct Caret {
   QELWindowRecord* window = nullptr;
+  // Kept apart from the record: the window may be gone (its record freed)
+  // before typing ends.
+  HWND hwnd = 0;
   int32_t height = 1;
   int system = 0;
   int created = 0;
@@ -17,7 +20,7 @@ struct Caret {
 };
 Caret g_caret;
 
-HWND Hwnd() { return g_caret.window ? g_caret.window->window : HWND{}; }
+HWND Hwnd() { return g_caret.hwnd && IsWindow(g_caret.hwnd) ? g_caret.hwnd : HWND{}; }
 
 // Drawing goes to the current sketch window; the caret lives in one
 // window only.
@@ -66,7 +69,7 @@ void CreateSystemCaret() {
 
 void DestroySystemCaret() {
   if (!g_caret.created) return;
-  DestroyCaret();
+  if (Hwnd()) DestroyCaret();
   g_caret.created = 0;
 }
 
@@ -75,6 +78,7 @@ void DestroySystemCaret() {
 void SetSequenceCaretWindow(QELWindowRecord* window, int32_t height) {
   ReleaseSequenceCaret();
   g_caret.window = window;
+  g_caret.hwnd = window ? window->window : HWND{};
   g_caret.height = height > 0 ? height : 1;
   if (g_caret.system) CreateSystemCaret();
 }
@@ -83,6 +87,7 @@ void ReleaseSequenceCaret() {
   EraseLine();
   DestroySystemCaret();
   g_caret.window = nullptr;
+  g_caret.hwnd = 0;
   g_caret.counter = 0;
   g_caret.lineDrawn = 0;
 }
@@ -113,7 +118,7 @@ void SetSequenceCaretPos(SkPoint point) {
 
 void HideSequenceCaret() {
   if (g_caret.counter > 0) {
-    if (g_caret.system && g_caret.created) HideCaret(Hwnd());
+    if (g_caret.system && g_caret.created && Hwnd()) HideCaret(Hwnd());
     EraseLine();
   }
   --g_caret.counter;
@@ -122,7 +127,7 @@ void HideSequenceCaret() {
 void ShowSequenceCaret() {
   if (++g_caret.counter != 1) return;
   if (g_caret.system) {
-    if (g_caret.created) ShowCaret(Hwnd());
+    if (g_caret.created && Hwnd()) ShowCaret(Hwnd());
   } else {
     XorLine();
   }

@@ -13,6 +13,7 @@
 #include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_layout.h"
 #include "sketch/residues/sequence_steps.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/snapping.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr double kOutwardReach = 300;
 constexpr int kMaxDepth = 64;
+constexpr int32_t kShapeCursor = 3;
 
 bool Live(Sketch* s, int32_t i) {
   return SkValidItem(s, i) && s->items[i].rec && !(s->items[i].flags & kItemDeleted);
@@ -216,6 +218,7 @@ int SnapToShapeOutline(Sketch* sketch, SkPoint* point) {
 
 void SequenceShapeTool(Sketch* root) {
   if (!root) return;
+  SetToolCursor(kShapeCursor);
   BeginDragTracking();
   SkPoint p{};
   Sketch* level = nullptr;

@@ -16,6 +16,7 @@
 #include "sketch/residues/sequence_shape_tool.h"
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/tests/residue_library_fixture.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/view/tests/test_sketch_window.h"
@@ -213,4 +214,11 @@ TEST_F(SequenceShape, SteppingBackStopsAfter128Steps) {
     EXPECT_EQ(after[k].y, a.y + k * step);
   }
   for (int k = 4; k <= placed + 3; ++k) EXPECT_TRUE(Same(after[k], before[k])) << k;
+}
+
+TEST_F(SequenceShape, TheToolShowsTheShapeCursor) {
+  Build(3);
+  SkPoint m = At(0);
+  Shape(0, {{m.x + 100, m.y - 300}});
+  EXPECT_EQ(GetCurrentCursorKind(), 3);
 }

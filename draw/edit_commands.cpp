@@ -1,6 +1,8 @@
 #include "draw/edit_commands.h"
 
 #include "core/framework/input_and_timers.h"
+#include "core/memory/global_handle.h"
+#include "core/textedit/clipboard_text.h"
 #include "core/menus/menu_table.h"
 #include "core/textedit/in_place_edit.h"
 #include "draw/chemistry_menus.h"
@@ -76,9 +78,43 @@ void Toggle(int32_t id, bool on) { QELToggleMenuItem(id, on ? 1 : 0); }
 
 }  // namespace
 
+namespace {
+
+// The Edit commands while a sequence is typed act on the typed residues.
+bool TypedSequenceCommand(Sketch* sketch, int32_t item) {
+  if (!IsTypingSequence()) return false;
+  switch (item) {
+    case 3:
+    case 4:
+    case 6:
+      SequenceTypingEditCommand(sketch, item);
+      return true;
+    case 5:
+      if (QELGlobalHandle text = QELGetClipboardText()) {
+        if (const char* chars = static_cast<const char*>(QELGlobalLock(text))) {
+          PasteSequenceText(sketch, chars);
+          QELGlobalUnlock(text);
+        }
+        qelGlobalFree(text);
+      }
+      return true;
+    case 8:
+      SelectWholeSequence(sketch);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void DoEditMenu(Sketch* sketch, int32_t item) {
   if (sketch == nullptr) return;
   QELWaitCursor();
+  if (TypedSequenceCommand(sketch, item)) {
+    QELResetCursor();
+    return;
+  }
   switch (item) {
     case 1:
       RestoreUndoSnapshot();

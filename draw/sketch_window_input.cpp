@@ -24,6 +24,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/edit_objects_frame.h"
@@ -260,7 +261,9 @@ void SketchWindowKeyDown(QELWindowRecord* window, int32_t key) {
     return;
   }
   BeginSketchDrawing();
-  if (key == VK_BACK && !QELEditTextActive()) {
+  if (SequenceTypingKey(d->sketch, key, GetKeyState(VK_CONTROL) < 0)) {
+    // The typed sequence took the key.
+  } else if (key == VK_BACK && !QELEditTextActive()) {
     EditCutCopyClear(d->sketch, 6);
   } else {
     ToolKeyDown(d->sketch, key);

@@ -21,6 +21,7 @@
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_types.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/view/window_data_access.h"
@@ -180,6 +181,29 @@ TEST_F(ResidueProgram, TheSequenceMenuSwitchesTheProgramsSettingsAndType) {
   // The type items follow the switches: the second type becomes current.
   Menu(7936 + 9);
   EXPECT_EQ(GetCurrentSequenceType(), 1);
+}
+
+TEST_F(ResidueProgram, KeysAndEditCommandsGoToTheTypedSequence) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  {
+    Held held(w);
+    held.d->toolId = 1110;  // the Sequence tool
+    StartSequenceTyping(held.sketch(), SkPoint{2000, 2000});
+  }
+  ASSERT_TRUE(IsTypingSequence());
+  for (char c : std::string("ACD")) SendMessageA(w->window, WM_CHAR, static_cast<WPARAM>(c), 0);
+  Pump();
+  EXPECT_EQ(CountResidues(w), 5) << "three residues and two caps";
+  SendMessageA(w->window, WM_KEYDOWN, VK_BACK, 0);
+  Pump();
+  EXPECT_EQ(CountResidues(w), 4) << "Backspace took the last residue";
+  // Select All while typing selects the typed sequence, not the sketch.
+  Menu(776);
+  EXPECT_TRUE(HasTypingSelection());
+  EndSequenceTyping();
 }
 
 TEST_F(ResidueProgram, ImportReadsTheSequenceAndExportWritesItBack) {

@@ -45,7 +45,7 @@ class MenuTableTest : public FrameworkTest {
 };
 
 TEST_F(MenuTableTest, TheTableNamesSubmenusByKeyAndByParentItem) {
-  ASSERT_EQ(qelMenuTableCount(), 19);
+  ASSERT_EQ(qelMenuTableCount(), 21);  // the drawing program's menu bar and submenus
   int32_t position = 0;
   EXPECT_EQ(qelGetMenuOfCommand(0x1A00, &position), import_);
   EXPECT_EQ(position, 0);

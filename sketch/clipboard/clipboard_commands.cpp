@@ -421,3 +421,5 @@ void EditPaste(Sketch* sketch, int32_t zoomIndex) {
   }
   PasteSketch(sketch, zoomIndex);
 }
+
+int IsSystemClipboardCurrent() { return C().systemCurrent; }

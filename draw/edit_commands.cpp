@@ -1,4 +1,5 @@
 #include "draw/edit_commands.h"
+#include "draw/ole_commands.h"
 
 #include "core/framework/input_and_timers.h"
 #include "core/menus/menu_table.h"
@@ -109,6 +110,7 @@ void DoEditMenu(Sketch* sketch, int32_t item) {
       SelectChemGroup(sketch);
       break;
     default:
+      DoOle1EditItem(sketch, item);
       break;
   }
   QELResetCursor();
@@ -172,6 +174,7 @@ void UpdateEditMenuStatesOf(Sketch* sketch) {
     Toggle(776, f.notEmpty && tools);
     Toggle(777, total && tools && !(s.count3D > 0 && s.count3D == s.visitedCount));
   }
+  UpdateOle1EditMenuStates(sketch, f.editingText, tools);
   Toggle(778, (atoms || s.hasBracketSgroup || s.hasSuperatom || s.hasDataSgroup) && tools);
   Toggle(771, (f.selected || f.textSelection) && tools);
   Toggle(774, (f.selected || f.textSelection) && tools);

@@ -10,6 +10,9 @@
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/frame_events.h"
+#include "draw/ole_documents.h"
+#include "core/ole/ole1_link_data.h"
+#include "core/ole/ole1_server.h"
 #include "draw/draw_modules.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
@@ -73,7 +76,8 @@ int InitDrawApp(const char*) {
   QELWaitCursor();
   std::string path = ProgramPath();
   WriteOle1ServerKeys(path.c_str(), kServerClass, kServerDescription, kServerExtension);
-  QELRegisterOle1Server(kServerClass);
+  SetOle1DocumentSource(DrawOle1DocumentName);
+  QELRegisterOle1Server(kServerClass, DrawOle1DocCallback, 1);
   QELDDERegisterExecuteCallback(DrawDDEExecuteCallback);
   SketchWindowState& st = DrawWindowState();
   InitDrawSettingsOnce();

@@ -19,8 +19,6 @@ int32_t FindSgroupAgentPoint(int32_t, POINT*) { return 0; }
 // The clipboard's held sketch has landed: these names forward to it.
 void RenderDelayedClipboardSketch() { FlushClipSketch(); }
 void DropDelayedClipboardSketch() { DropClipSketch(); }
-int QELRegisterOle1Server(const char*) { return 1; }
-void QELOle1Shutdown() {}
 int ReadDrawConfigFile() {
   char name[32] = {};
   QELLoadString(1086, name, sizeof name);

@@ -31,8 +31,6 @@ int32_t FindSgroupAgentPoint(int32_t number, POINT* out);
 // OLE 1 server.
 void RenderDelayedClipboardSketch();
 void DropDelayedClipboardSketch();
-int QELRegisterOle1Server(const char* className);
-void QELOle1Shutdown();
 
 // stand-ins until the sequence page of the Settings dialog lands: it has
 // no template yet, so its tab cannot be shown; no sketch holds sequences

@@ -1,4 +1,5 @@
 #include "draw/edit_commands.h"
+#include "draw/ole_commands.h"
 
 #include "core/framework/input_and_timers.h"
 #include "core/memory/global_handle.h"
@@ -146,6 +147,7 @@ void DoEditMenu(Sketch* sketch, int32_t item) {
       SelectChemGroup(sketch);
       break;
     default:
+      DoOle1EditItem(sketch, item);
       break;
   }
   QELResetCursor();
@@ -211,6 +213,7 @@ void UpdateEditMenuStatesOf(Sketch* sketch) {
   }
   // Typing a sequence pastes text only.
   if (IsTypingSequence()) Toggle(773, IsClipboardFormatAvailable(CF_TEXT));
+  UpdateOle1EditMenuStates(sketch, f.editingText, tools);
   Toggle(778, (atoms || s.hasBracketSgroup || s.hasSuperatom || s.hasDataSgroup) && tools);
   Toggle(771, (f.selected || f.textSelection) && tools);
   Toggle(774, (f.selected || f.textSelection) && tools);

@@ -8,9 +8,9 @@ namespace {
 
 // Whole menus (item 0) and single commands.
 constexpr int32_t kGrayed[] = {
-    // Edit: Paste Link, Links, Insert Object and the object verbs belong to
-    // the OLE 1 client; Set Sprout Atom to the editing tools.
-    779, 780, 786, 787, 788,
+    // Edit: the Links dialog is not built; Set Sprout Atom belongs to the
+    // editing tools.
+    780, 787,
 };
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "draw/pl_shell_table.h"
 #include "draw/sequence_settings.h"
 #include "pl/host/pl_shell_services.h"
+#include "draw/ole_documents.h"
+#include "core/ole/ole1_link_data.h"
+#include "core/ole/ole1_server.h"
 #include "draw/draw_modules.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
@@ -86,7 +89,8 @@ int InitDrawApp(const char*) {
   QELWaitCursor();
   std::string path = ProgramPath();
   WriteOle1ServerKeys(path.c_str(), kServerClass, kServerDescription, kServerExtension);
-  QELRegisterOle1Server(kServerClass);
+  SetOle1DocumentSource(DrawOle1DocumentName);
+  QELRegisterOle1Server(kServerClass, DrawOle1DocCallback, 1);
   QELDDERegisterExecuteCallback(DrawDDEExecuteCallback);
   SketchWindowState& st = DrawWindowState();
   InitDrawSettingsOnce();

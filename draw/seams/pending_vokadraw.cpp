@@ -8,5 +8,3 @@ void ToolKeyDown(Sketch* sketch, int32_t key) {
 
 int32_t FindSgroupAgentPoint(int32_t, POINT*) { return 0; }
 
-int QELRegisterOle1Server(const char*) { return 1; }
-void QELOle1Shutdown() {}

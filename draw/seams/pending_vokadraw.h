@@ -1,14 +1,9 @@
-// Stand-ins for what the drawing program calls of work that is being built
-// now: the editing tools and palette, the object commands and module
-// start-up, the PL window table, the chemistry inspector, and the
-// inter-process services (clipboard, OLE 1, DDE and the transfer link).
-// Each is the least form that lets the program run; the work that builds
-// one replaces it here.
+// Stand-ins for what the drawing program calls and nothing builds yet:
+// the tools' key handling and the test agent's S-group look-up. Each is
+// the least form that lets the program run.
 #pragma once
 
-#include "core/framework/window_table.h"
 #include "sketch/model/sketch_types.h"
-#include "sketch/tools/tool_action.h"
 
 #include <cstdint>
 
@@ -20,6 +15,3 @@ void ToolKeyDown(Sketch* sketch, int32_t key);
 // of the screen point of S-group number n; 0, nothing found.
 int32_t FindSgroupAgentPoint(int32_t number, POINT* out);
 
-// stand-ins until the inter-process services land: no OLE 1 server.
-int QELRegisterOle1Server(const char* className);
-void QELOle1Shutdown();

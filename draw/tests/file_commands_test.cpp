@@ -229,15 +229,15 @@ TEST_F(FileCommands, ACommandOfTheTableStaysGrayedAndNeverRuns) {
   PushSketchWindow(window);
   UpdateMenuStates();
   PopSketchWindow();
-  for (int32_t id : {787, 788, 780}) {
+  for (int32_t id : {780, 787}) {
     EXPECT_TRUE(IsGrayedCommand(id)) << id;
     EXPECT_NE(QELIsMenuItemDisabled(id), 0) << id;
   }
   EXPECT_FALSE(IsGrayedCommand(514));
   EXPECT_EQ(QELIsMenuItemDisabled(514), 0);
-  // Insert Object is in the table: choosing it anyway inserts nothing.
+  // Links is in the table: choosing it anyway changes nothing.
   int32_t before = ItemsOf(window);
-  Command(window, 788);
+  Command(window, 787);
   EXPECT_EQ(ItemsOf(window), before);
 }
 

@@ -446,3 +446,5 @@ void EditPaste(Sketch* sketch, int32_t zoomIndex) {
   if (IsTypingSequence() && PasteTextIntoSequence(sketch)) return;
   PasteSketch(sketch, zoomIndex);
 }
+
+int IsSystemClipboardCurrent() { return C().systemCurrent; }

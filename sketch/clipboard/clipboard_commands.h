@@ -25,6 +25,8 @@ void EditPaste(Sketch* sketch, int32_t zoomIndex);
 // 1 when something was pasted.
 int PasteSketch(Sketch* sketch, int32_t zoomIndex);
 int CanPasteSketch();
+// 1 when pastes read the Windows clipboard (no sketch is held inside).
+int IsSystemClipboardCurrent();
 
 // The held sketch.
 int ClipSketchPending();

@@ -1,5 +1,6 @@
 // Change tracking and repaint areas.
 #include "sketch/tools/selection_handles.h"
+#include "core/ole/ole1_server.h"
 #include "sketch/model/change_tracking.h"
 
 #include "sketch/model/obj_copy.h"

@@ -1,5 +1,6 @@
 // Undo snapshot.
 #include "sketch/model/undo.h"
+#include "core/ole/ole1_server.h"
 
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_tool.h"

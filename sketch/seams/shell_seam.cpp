@@ -22,7 +22,6 @@ const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0, 0, 0, 0, {"", 0,
                                  198.4248, 1, 10.0, 1, 0, 1, 0x3FFF, 0, 0};
 int32_t g_showAtomMaps = 1;
 SkDrawSettings g_settings = kBuiltIn;
-int32_t g_notifications = 0;
 
 QELGlobalHandle CopyBlock(QELGlobalHandle h) {
   if (!h) return 0;
@@ -55,14 +54,9 @@ QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture) { return CopyBlock(
 void DeleteMetafilePicture(QELGlobalHandle picture) {
   if (picture) qelGlobalFree(picture);
 }
-int NotifyOle1ServerDoc(void*, int32_t) {
-  ++g_notifications;
-  return 1;
-}
 void SetTransferChanged(void*) {}
 int32_t* GetShowAtomMapsPtr() { return &g_showAtomMaps; }
 int BracketUpdateSuppressed() { return 0; }
-int32_t StubOleNotifyCount() { return g_notifications; }
 void StubSetDrawSettings(const SkDrawSettings* settings) {
   g_settings = settings ? *settings : kBuiltIn;
   g_stubbed = settings != nullptr;

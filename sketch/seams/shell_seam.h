@@ -1,6 +1,6 @@
 // What the sketch model needs of the drawing program's shell: the drawing
 // settings, the copy and release of metafile pictures,
-// string blocks and the OLE 1 change notification. The stub copies and
+// string blocks. The stub copies and
 // frees plain memory blocks; the shell replaces shell_seam.cpp.
 #pragma once
 
@@ -45,8 +45,6 @@ SkDrawSettings* GetDrawSettings();
 void SetDrawSettingsProvider(void (*fill)(SkDrawSettings* out));
 QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture);
 void DeleteMetafilePicture(QELGlobalHandle picture);
-// Tells the OLE 1 server document of a window that its object changed.
-int NotifyOle1ServerDoc(void* window, int32_t event);
 void SetTransferChanged(void* window);
 
 // The program-wide flag that shows atom-atom map numbers.
@@ -61,7 +59,6 @@ int32_t StubPictureDrawCount();
 // 1 while the frame holds bracket updates back.
 int BracketUpdateSuppressed();
 
-int32_t StubOleNotifyCount();
 // Replaces the stand-in's drawing settings (tests of settings-dependent
 // behaviour); null puts the built-in ones back.
 void StubSetDrawSettings(const SkDrawSettings* settings);

@@ -3,6 +3,7 @@
 // window painting, the selection marks, reaction labels and hover mark on
 // top of everything; and redrawing or erasing single objects.
 #include "sketch/view/object_drawing.h"
+#include "core/ole/ole1_server.h"
 
 #include "core/drawing/drawing_layer.h"
 #include "sketch/model/change_tracking.h"

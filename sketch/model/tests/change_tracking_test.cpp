@@ -1,7 +1,7 @@
 #include "sketch/model/change_tracking.h"
 
 #include "sketch/model/obj_ops.h"
-#include "sketch/seams/shell_seam.h"
+#include "core/ole/ole1_server.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
@@ -63,14 +63,21 @@ TEST_F(ChangeTracking, RepaintOnlyItemDoesNotModify) {
 }
 
 TEST_F(ChangeTracking, RefreshWithNothingToRepaintSendsNothing) {
+  // The window serves a document; a change report marks it changed.
+  ASSERT_EQ(QELRegisterOle1Server("VokaChangeTest", [](int32_t, Ole1DocRequest*) { return 0; }, 1), 1);
+  ASSERT_EQ(NotifyOle1ServerDoc(window_.record(), 1, "/tmp/changes.skc"), 1);
+  Ole1ServerDoc* doc = Ole1ServerDocOf(window_.record());
+  ASSERT_NE(doc, nullptr);
   SketchHolder s(NewSketch(0));
   s->flags |= kSketchModified;
-  int32_t before = StubOleNotifyCount();
   EXPECT_EQ(RefreshSketch(s), 0);
-  EXPECT_EQ(StubOleNotifyCount(), before);
+  EXPECT_EQ(doc->changed, 0);
   AddRectObj(s, {0, 0, 10, 10});
   ValidateRect(window_.record()->window, nullptr);
   EXPECT_NE(RefreshSketch(s), 0);
+  EXPECT_EQ(doc->changed, 1);
+  NotifyOle1ServerDoc(window_.record(), 4);
+  QELOle1Shutdown();
   RECT dirty;
   EXPECT_NE(GetUpdateRect(window_.record()->window, &dirty, FALSE), 0);
   SkRect r;

@@ -1,0 +1,204 @@
+#include "draw/ole_documents.h"
+
+#include "core/drawing/drawing_layer.h"
+#include "core/ole/ole1_server.h"
+#include "draw/file_commands.h"
+#include "draw/sketch_windows.h"
+#include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ids.h"
+#include "draw/sketch_items.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/page_zoom.h"
+#include "sketch/view/sketch_metafile.h"
+#include "sketch/view/sketch_window_data.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The OLE item whose client object is the handle, in the current window.
+int32_t FindOleItem(Sketch* sketch, QELGlobalHandle object) {
+  for (int32_t i = 0; sketch != nullptr && i < sketch->itemCount; ++i)
+    if (IsLiveSketchItem(sketch, i) && sketch->items[i].type == kObjOle && GetObjExtHandle(sketch, i) == object)
+      return i;
+  return -1;
+}
+
+// Device pixels at the window's zoom as sketch units.
+void PixelsToSketch(const RECT* pixels, int32_t* w, int32_t* h) {
+  RECT r = *pixels;
+  QELLocalToVirtualRect(&r);
+  double factor = GetZoomFactor(GetZoomIndex());
+  *w = static_cast<int32_t>((r.right - r.left) * factor);
+  *h = static_cast<int32_t>((r.bottom - r.top) * factor);
+}
+
+// The rectangle an item name reads as ("%d %d %d %d"), grown to every
+// molecule group it meets; the whole sketch for any other name.
+bool ItemRect(Sketch* sketch, const char* item, SkRect* out) {
+  int32_t l = 0, t = 0, r = 0, b = 0;
+  if (item == nullptr || std::sscanf(item, "%d%d%d%d", &l, &t, &r, &b) != 4) return false;
+  SkRect area{l, t, r, b};
+  for (int32_t i = 0; i < sketch->itemCount; ++i) {
+    if (!IsLiveSketchItem(sketch, i) || sketch->items[i].type != kObjMolGroup) continue;
+    SkRect g{};
+    GetObjBounds(sketch, i, &g);
+    bool meets = g.left <= r && g.right >= l && g.top <= b && g.bottom >= t;
+    if (!meets) continue;
+    area.left = std::min(area.left, g.left);
+    area.top = std::min(area.top, g.top);
+    area.right = std::max(area.right, g.right);
+    area.bottom = std::max(area.bottom, g.bottom);
+  }
+  *out = area;
+  return true;
+}
+
+int Handle(int32_t event, Ole1DocRequest* r) {
+  switch (event) {
+    case kOle1OpenFile:
+      r->window = OpenDocumentWindow(r->name);
+      return r->window != nullptr;
+    case kOle1NewWindow: {
+      if (GetSketchWindowCount() >= kMaxSketchWindows) return 0;
+      r->window = OpenSketchWindow(nullptr, nullptr);
+      if (r->window == nullptr) return 0;
+      PushSketchWindow(r->window);
+      SetSketchWindowInUse(1);
+      PopSketchWindow();
+      return 1;
+    }
+    case kOle1SaveFile:
+      return SaveDocument(0);
+    case kOle1CloseWindow:
+      if (r->window != nullptr) {
+        NotifyOle1ServerDoc(r->window, 4);
+        if (r->window->window != 0) DestroyWindow(r->window->window);
+      }
+      return 1;
+    default:
+      break;
+  }
+  SketchWindowData* d = LockSketchWindowData();
+  if (d == nullptr) return 0;
+  Sketch* sketch = d->sketch;
+  int result = 0;
+  switch (event) {
+    case kOle1Picture: {
+      if (sketch == nullptr) break;
+      SkRect area{};
+      bool part = ItemRect(sketch, r->name, &area);
+      r->data = MakeSketchMetafile(sketch, part ? &area : nullptr, 0, 0);
+      result = r->data != 0;
+      break;
+    }
+    case kOle1GetNative: {
+      int32_t length = 0;
+      r->data = sketch != nullptr ? PackSketchShared(sketch, &length) : 0;
+      result = r->data != 0;
+      break;
+    }
+    case kOle1SetNative: {
+      Sketch* got = UnpackSketchFromRawHandle(r->data, static_cast<int32_t>(GlobalSize(r->data)));
+      UnlockSketchWindowData();
+      d = nullptr;
+      // Bad data leaves the window's sketch as it is.
+      if (got != nullptr) ReplaceWindowSketch(got, nullptr);
+      return got != nullptr;
+    }
+    case kOle1ShowItem:
+      result = 1;
+      break;
+    case kOle1PlaceItem: {
+      QELGlobalHandle object = r->data;
+      int32_t item = PlaceExtObject(sketch, object, r->rect, GetZoomIndex(), kObjOle);
+      if (item >= 0) {
+        r->number = GetObjID(sketch, item);
+        FinishSketchEdit();
+        result = 1;
+      }
+      break;
+    }
+    case kOle1UpdateItem: {
+      int32_t item = FindOleItem(sketch, r->data);
+      if (item < 0 || r->rect == nullptr) break;
+      SkRect b{};
+      GetObjBounds(sketch, item, &b);
+      int32_t w = 0, h = 0;
+      PixelsToSketch(r->rect, &w, &h);
+      SetObjBounds(sketch, item, SkRect{b.left, b.top, b.left + w, b.top + h});
+      sketch->items[item].flags |= kItemChanged;
+      FinishSketchEdit();
+      result = 1;
+      break;
+    }
+    case kOle1SelectedItem:
+    case kOle1NextItem: {
+      int32_t from = event == kOle1NextItem ? r->number : 0;
+      for (int32_t i = from < 0 ? 0 : from; sketch != nullptr && i < sketch->itemCount; ++i) {
+        if (!IsLiveSketchItem(sketch, i) || sketch->items[i].type != kObjOle) continue;
+        if (event == kOle1SelectedItem && !(sketch->items[i].flags & kItemSelected)) continue;
+        SkRect b{};
+        GetObjBounds(sketch, i, &b);
+        if (r->rect != nullptr) *r->rect = RECT{b.left, b.top, b.right, b.bottom};
+        r->data = GetObjExtHandle(sketch, i);
+        r->number = i;
+        result = 1;
+        break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (d != nullptr) UnlockSketchWindowData();
+  return result;
+}
+
+// The window of an OLE item: the one whose sketch is the owner (a new
+// object), or whose sketch holds the object.
+QELWindowRecord* WindowOfItem(int32_t event, const Ole1DocRequest* r) {
+  QELWindowRecord* windows[kMaxSketchWindows] = {};
+  int32_t n = ListSketchWindows(windows);
+  for (int32_t i = 0; i < n; ++i) {
+    if (!PushSketchWindow(windows[i])) continue;
+    SketchWindowData* d = LockSketchWindowData();
+    bool mine = d != nullptr && d->sketch != nullptr &&
+                (event == kOle1PlaceItem ? static_cast<int32_t>(d->sketchHandle) == r->number
+                                         : FindOleItem(d->sketch, r->data) >= 0);
+    if (d != nullptr) UnlockSketchWindowData();
+    PopSketchWindow();
+    if (mine) return windows[i];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int DrawOle1DocCallback(int32_t event, Ole1DocRequest* request) {
+  if (request == nullptr) return 0;
+  // The request's window is the current sketch window meanwhile.
+  if (request->window == nullptr && (event == kOle1PlaceItem || event == kOle1UpdateItem))
+    request->window = WindowOfItem(event, request);
+  bool pushed = request->window != nullptr && PushSketchWindow(request->window);
+  int result = Handle(event, request);
+  if (pushed) PopSketchWindow();
+  return result;
+}
+
+int DrawOle1DocumentName(void* window, char* out, int32_t size) {
+  auto* record = static_cast<QELWindowRecord*>(window);
+  if (record == nullptr || out == nullptr || size <= 0 || !PushSketchWindow(record)) return 0;
+  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  int got = d != nullptr && d->filePath[0] != '\0';
+  if (got) std::snprintf(out, static_cast<size_t>(size), "%s", d->filePath);
+  if (d != nullptr) UnlockSketchWindowData();
+  PopSketchWindow();
+  return got;
+}

@@ -1,0 +1,144 @@
+// OLE 1 inside the drawing program: the sketch class is offered by Insert
+// Object, a copied sketch becomes an embedded object whose Object item
+// reads "Edit VOKA/Draw Sketch &Object", activation edits it in a server
+// window of the program, the server's change places a new object and
+// updates it, and the object survives a sketch file.
+#include "core/framework/window_ops.h"
+#include "core/ole/ole1_client.h"
+#include "core/ole/ole1_link_data.h"
+#include "core/ole/ole1_server.h"
+#include "core/shell/start_files.h"
+#include "draw/file_commands.h"
+#include "draw/ole_commands.h"
+#include "draw/ole_documents.h"
+#include "draw/tests/draw_program.h"
+#include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/window_stack.h"
+
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+class OleObjects : public BenzeneWindowTest {
+ protected:
+  std::string class_;
+  void SetUp() override {
+    BenzeneWindowTest::SetUp();
+    // A class of this process alone: other test processes serve the
+    // program's own class at the same time.
+    QELOle1Shutdown();
+    class_ = "VOKAServerTest" + std::to_string(getpid());
+    WriteOle1ServerKeys("/usr/bin/vokadraw", class_.c_str(), "VOKA/Draw Sketch", ".skc");
+    ASSERT_EQ(QELRegisterOle1Server(class_.c_str(), DrawOle1DocCallback, 1), 1);
+  }
+  void TearDown() override {
+    QELOle1Shutdown();
+    BenzeneWindowTest::TearDown();
+    SetOle1ServerClassName("VOKAServer");
+  }
+  // The whole sketch of the window copied to the Windows clipboard, and an
+  // embedded object made from it.
+  QELGlobalHandle CopyAsObject(RECT* size) {
+    Menu(776);  // Select All
+    Menu(772);  // Copy
+    PushSketchWindow(window_);
+    FlushClipSketch();
+    PopSketchWindow();
+    if (!OpenClipboard(0)) return 0;
+    QELGlobalHandle h = CreateOle1ObjectFromClipboard(size, 0);
+    CloseClipboard();
+    return h;
+  }
+  // The OLE items of a window's sketch.
+  std::vector<QELGlobalHandle> OleItems(QELWindowRecord* w) {
+    std::vector<QELGlobalHandle> out;
+    PushSketchWindow(w);
+    if (SketchWindowData* d = LockSketchWindowData()) {
+      for (int32_t i = 0; d->sketch != nullptr && i < d->sketch->itemCount; ++i)
+        if (d->sketch->items[i].rec != nullptr && !(d->sketch->items[i].flags & kItemDeleted) &&
+            d->sketch->items[i].type == kObjOle)
+          out.push_back(GetObjExtHandle(d->sketch, i));
+      UnlockSketchWindowData();
+    }
+    PopSketchWindow();
+    return out;
+  }
+};
+
+TEST_F(OleObjects, InsertObjectOffersTheSketchClass) {
+  HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_SORT, 0, 0, 100, 100, QELGetFrameHandle(), 0, 0, 0);
+  ASSERT_NE(list, 0u);
+  ASSERT_EQ(FillInsertObjectList(list), 1);
+  LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("VOKA/Draw Sketch"));
+  EXPECT_GE(at, 0);
+  EXPECT_FALSE(GetSelectedClassName("VOKA/Draw Sketch").empty());
+  EXPECT_TRUE(GetSelectedClassName("No Such Object").empty());
+  EXPECT_EQ(GetClassDescription("NoSuchClass"), "NoSuchClass");
+  DestroyWindow(list);
+}
+
+TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
+  int32_t items = ItemsOf(window_);
+  RECT size{};
+  QELGlobalHandle h = CopyAsObject(&size);
+  ASSERT_NE(h, 0u);
+  EXPECT_GT(size.right, 0);
+  int32_t verbs = -1;
+  EXPECT_EQ(Ole1ObjectMenuText(h, &verbs), "Edit VOKA/Draw Sketch &Object");
+  EXPECT_EQ(verbs, 1);
+
+  // As Insert Object leaves it: new, owned by the window's sketch.
+  Ole1ClientObject* rec = Ole1Client(h);
+  PushSketchWindow(window_);
+  SketchWindowData* d = LockSketchWindowData();
+  rec->owner = static_cast<int32_t>(d->sketchHandle);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  rec->isNew = 1;
+  RECT bounds{0, 0, 100, 100};
+  ActivateOle1Object(window_, h, &bounds, 0);
+  Pump();
+  std::vector<QELWindowRecord*> windows = Windows();
+  ASSERT_EQ(windows.size(), 2u) << Messages();
+  QELWindowRecord* server = windows[0] == window_ ? windows[1] : windows[0];
+  EXPECT_EQ(IsEmbeddedDocWindow(server), 1);
+  EXPECT_EQ(ItemsOf(server), items);  // the copied sketch, whole
+
+  // An edit in the server window places the new object in the container.
+  QELMakeWindowActive(server);
+  Pump();
+  Menu(776);
+  Menu(774);  // Clear
+  Pump();
+  EXPECT_EQ(ItemsOf(server), 0);
+  ASSERT_EQ(OleItems(window_).size(), 1u) << Messages();
+  EXPECT_EQ(OleItems(window_)[0], h);
+  EXPECT_EQ(rec->isNew, 0);
+
+  // The container's window keeps the object through a sketch file.
+  std::string file = Doc("with-object.skc");
+  PushSketchWindow(window_);
+  d = LockSketchWindowData();
+  std::vector<char> name(file.begin(), file.end());
+  name.push_back('\0');
+  ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  Sketch* back = ReadFileOfType(file.c_str(), 30);
+  ASSERT_NE(back, nullptr);
+  QELGlobalHandle loaded = 0;
+  for (int32_t i = 0; i < back->itemCount; ++i)
+    if (back->items[i].type == kObjOle) loaded = GetObjExtHandle(back, i);
+  ASSERT_NE(loaded, 0u);
+  EXPECT_NE(loaded, h);
+  EXPECT_EQ(Ole1ObjectMenuText(loaded, nullptr), "Edit VOKA/Draw Sketch &Object");
+  EXPECT_EQ(Ole1Client(loaded)->type, OT_EMBEDDED);
+  DisposeSketch(back);
+  EXPECT_EQ(Ole1Client(loaded), nullptr);
+}
+
+}  // namespace

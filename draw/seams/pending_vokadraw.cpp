@@ -1,5 +1,6 @@
 #include "draw/seams/pending_vokadraw.h"
 
+#include "platform/windows.h"
 #include "sketch/tools/drag_selection.h"
 
 void ToolKeyDown(Sketch* sketch, int32_t key) {

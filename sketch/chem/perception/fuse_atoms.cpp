@@ -232,7 +232,9 @@ Sketch* FuseOverlappingAtoms(Sketch* sketch, int skip, int32_t /*reserved*/, int
     SkIterator* it = CreateSkIterator(run.root, 1, kItemSelected | kMovedMark);
     if (!it) break;
     Sketch* cs = nullptr;
-    for (int32_t c = SkIterNextDeep(it, &cs); c >= 0 && !restart; c = SkIterNextDeep(it, &cs)) {
+    // After a join that freed the sketch the iterator stands in, the walk
+    // starts again rather than stepping on.
+    for (int32_t c = SkIterNextDeep(it, &cs); c >= 0; c = restart ? -1 : SkIterNextDeep(it, &cs)) {
       for (;;) {
         if (!LiveAtom(cs, c) || Excluded(cs, c) || !IsFusableObj(cs, c)) break;
         Sketch* ps = nullptr;

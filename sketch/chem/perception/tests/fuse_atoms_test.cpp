@@ -251,3 +251,29 @@ TEST(FuseStubs, TwoLeavingGroupStubsBecomeOneBondKeepingTheFarEndLink) {
 }
 
 }  // namespace
+
+namespace {
+
+// A selected atom in a group nested in the group of the atom it lands on:
+// the join takes the inner group into the outer one and frees it while
+// the walk over the selected atoms stands in it, so the walk starts again.
+TEST_F(Fuse, JoiningANestedGroupIntoItsParentRestartsTheWalk) {
+  SketchHolder root(NewSketch(8));
+  Sketch* outer = NewSketch(8);
+  Sketch* inner = NewSketch(8);
+  AddChain(outer, 2, 0, 0);
+  auto moved = AddChain(inner, 2, 240, 10);  // its first atom lies on outer's second
+  AddContainerObj(outer, inner, kObjMolGroup);
+  AddContainerObj(root, outer, kObjMolGroup);
+  Deselect(root);
+  for (int32_t a : moved) inner->items[a].flags |= kItemSelected;
+  FuseAllOverlappingAtoms(root, 0);
+  auto groups = Live(root, kObjMolGroup);
+  ASSERT_EQ(groups.size(), 1u);
+  Sketch* child = GetObjChildSketch(root, groups[0]);
+  EXPECT_TRUE(Live(child, kObjMolGroup).empty());
+  EXPECT_EQ(Live(child, kObjAtom).size(), 3u);
+  EXPECT_EQ(Live(child, kObjBond).size(), 2u);
+}
+
+}  // namespace

@@ -83,7 +83,12 @@ struct Reader {
 }  // namespace
 
 std::vector<uint8_t> VokaWriteTypeLib(const VokaTypeLibDesc& d) {
-  std::vector<uint8_t> out = {'V', 'T', 'L', 'B'};
+  // Grown from an empty vector: g++ 12 warns wrongly about inserting into
+  // one that starts from a four-byte list.
+  static const uint8_t kMagic[] = {'V', 'T', 'L', 'B'};
+  std::vector<uint8_t> out;
+  out.reserve(256);
+  out.insert(out.end(), kMagic, kMagic + 4);
   Put16(&out, kLayoutVersion);
   PutGuid(&out, d.libid);
   Put16(&out, d.major);

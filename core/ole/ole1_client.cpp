@@ -148,6 +148,17 @@ int OleCliCallBack(LPOLECLIENT client, OLE_NOTIFICATION notification, LPOLEOBJEC
   }
 }
 
+void SettleNewOle1Object(Ole1ClientObject* rec, const char* name) {
+  LONG type = OT_EMBEDDED;
+  OleQueryType(rec->object, &type);
+  WaitOle1Release(rec->object);
+  rec->type = type;
+  if (type == OT_EMBEDDED && CheckOle1Status(OleSetHostNames(rec->object, QELGetAppName(), name)) == OLE_OK)
+    WaitOle1Release(rec->object);
+  OLEOPT_UPDATE option = oleupdate_always;
+  if (type == OT_LINK && OleGetLinkUpdateOptions(rec->object, &option) == OLE_OK) rec->updateOption = option;
+}
+
 QELGlobalHandle CreateOle1ObjectFromClipboard(RECT* rect, int link) {
   QELGlobalHandle h = NewOle1ClientRecord(0);
   Ole1ClientObject* rec = Ole1Client(h);
@@ -162,14 +173,7 @@ QELGlobalHandle CreateOle1ObjectFromClipboard(RECT* rect, int link) {
     FreeOle1ClientRecord(h);
     return 0;
   }
-  LONG type = OT_EMBEDDED;
-  OleQueryType(rec->object, &type);
-  WaitOle1Release(rec->object);
-  rec->type = type;
-  if (type == OT_EMBEDDED && CheckOle1Status(OleSetHostNames(rec->object, QELGetAppName(), name)) == OLE_OK)
-    WaitOle1Release(rec->object);
-  OLEOPT_UPDATE option = oleupdate_always;
-  if (type == OT_LINK && OleGetLinkUpdateOptions(rec->object, &option) == OLE_OK) rec->updateOption = option;
+  SettleNewOle1Object(rec, name);
   RECT bounds{};
   if (rect != nullptr && OleQueryBounds(rec->object, &bounds) == OLE_OK) Ole1BoundsToPixels(&bounds, rect);
   return h;

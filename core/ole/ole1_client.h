@@ -30,6 +30,10 @@ QELGlobalHandle NewOle1ClientRecord(int32_t owner);
 void FreeOle1ClientRecord(QELGlobalHandle handle);
 // "VOKADraw #" and a four-digit counter that runs for the program's life.
 void NewOle1ObjectName(char* out, int32_t size);
+// After an object was made or loaded under the name: its type, the host
+// names of an embedded one and the update option of a link go into the
+// record.
+void SettleNewOle1Object(Ole1ClientObject* rec, const char* name);
 
 // The client document every object lives under.
 LHCLIENTDOC Ole1ClientDoc();

@@ -93,15 +93,8 @@ QELGlobalHandle LoadOle1Object(const void* buffer, int32_t size) {
     FreeOle1ClientRecord(h);
     return 0;
   }
-  LONG type = OT_EMBEDDED;
-  OleQueryType(rec->object, &type);
-  WaitOle1Release(rec->object);
-  rec->type = type;
-  if (type == OT_EMBEDDED && CheckOle1Status(OleSetHostNames(rec->object, QELGetAppName(), name)) == OLE_OK)
-    WaitOle1Release(rec->object);
-  OLEOPT_UPDATE option = oleupdate_always;
-  if (OleGetLinkUpdateOptions(rec->object, &option) == OLE_OK) rec->updateOption = option;
-  if (type == OT_LINK && IsOle1ClientOnly()) OleClose(rec->object);
+  SettleNewOle1Object(rec, name);
+  if (rec->type == OT_LINK && IsOle1ClientOnly()) OleClose(rec->object);
   return h;
 }
 

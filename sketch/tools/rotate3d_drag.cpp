@@ -61,7 +61,7 @@ class Preview {
       QELBeginBitmapPaint(image_);
       COLORREF black = RGB(0, 0, 0);
       QELSetPenColor(&black);
-      DrawMovingItems(s_, kBitmapMode);
+      DrawMovingSet(s_, kBitmapMode);
       QELInvertOffscreen(image_);
       QELEndBitmapPaint(image_);
       QELXOR(wasXor);
@@ -85,7 +85,7 @@ class Preview {
       SetTextColor(dc, fg);
       SetBkColor(dc, bk);
     } else
-      DrawMovingItems(s_, kOutlineMode);
+      DrawMovingSet(s_, kOutlineMode);
     shown_ = !shown_;
   }
   Sketch* s_;

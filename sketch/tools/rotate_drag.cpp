@@ -58,16 +58,6 @@ void Turn(Sketch* s, SkPoint centre, SkPoint start, SkPoint p, bool scale, bool 
 
 }  // namespace
 
-void DrawMovingItems(Sketch* s, int32_t mode) {
-  for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if (!Live(s, i)) continue;
-    if (s->items[i].flags & kMoving)
-      DrawObject(s, i, mode);
-    else if (Sketch* c = GetObjChildSketch(s, i))
-      DrawMovingItems(c, mode);
-  }
-}
-
 int RotateSelectionDrag(Sketch* s, SkPoint press) {
   if (!s) return 0;
   SkPoint centre = *GetRotationCentre();
@@ -87,18 +77,18 @@ int RotateSelectionDrag(Sketch* s, SkPoint press) {
       HideReactionLabels();
       BuildMovingSet(s);
       MarkSetChanged(s);
-      DrawMovingItems(s, kOutlineMode);
+      DrawMovingSet(s, kOutlineMode);
     }
     if (IsConstraintActive()) ConstrainPointAtLength(centre, &p, Distance(centre, p));
     if (p.x == last.x && p.y == last.y) continue;
-    DrawMovingItems(s, kOutlineMode);
+    DrawMovingSet(s, kOutlineMode);
     scaled = (DragKeyState() & kDragCtrl) != 0;
     Turn(s, centre, start, p, scaled, false);
-    DrawMovingItems(s, kOutlineMode);
+    DrawMovingSet(s, kOutlineMode);
     last = p;
   }
   ShowDragHandle(nullptr);
-  if (started) DrawMovingItems(s, kOutlineMode);
+  if (started) DrawMovingSet(s, kOutlineMode);
   EndDragTracking();
   if (!started) return 0;
   if (last.x != start.x || last.y != start.y) Turn(s, centre, start, last, scaled, true);

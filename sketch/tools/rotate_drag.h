@@ -13,5 +13,3 @@
 // plane (about z). With a rotation increment the turn waits until the drag
 // reaches it. The atoms keep their z. One undo step; 1 when it turned.
 int Rotate3DSelectionDrag(Sketch* sketch, SkPoint press);
-// Draws every item of the tree carrying the moving flag (8) in the mode.
-void DrawMovingItems(Sketch* sketch, int32_t mode);

@@ -67,10 +67,6 @@ int LeavePage(QELWindowRecord* d, int32_t page) {
 }
 
 void SelectPage(QELWindowRecord* d, int32_t page) {
-  // The page's controls are made behind the tab control; the tab control
-  // goes to the back so that they are seen and take the clicks.
-  SetWindowPos(GetDlgItem(d->window, kQELTabControl), HWND_BOTTOM, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // A limits message just shown: the page keeps what the user typed.
   if (LimitsMessageShown() && page != kSettingsPageFont) return;
   InitSettingsPage(d, page);

@@ -3,6 +3,8 @@
 #include "core/dialogs/dialog_engine.h"
 #include "platform/byte_order.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -192,6 +194,15 @@ bool CreateControls(TabSet* set, TabPage* page) {
     after = control;
     if (font != 0) SendMessageA(control, WM_SETFONT, static_cast<WPARAM>(font), 0);
   }
+  // Windows are pictures of their own here: the page's group boxes go
+  // below the controls they frame, and the tab control below them all, so
+  // that the page is seen and takes the clicks.
+  for (size_t i = 0; i < page->controls.size() && i < page->items.size(); ++i) {
+    const TabItem& item = page->items[i];
+    if (strcasecmp(item.cls.c_str(), "Button") == 0 && (item.style & BS_TYPEMASK) == BS_GROUPBOX)
+      SetWindowPos(page->controls[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/tools/tests/tools_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ TEST_F(AlignDialog, TheCheckBoxesFollowTheChosenDirections) {
     // Both directions chosen: nothing to space along.
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, kAlignSpaceEvenlyBox)));
     EXPECT_EQ(GetAlignOptions()->spaceEvenly, 0);
+    UpdateWindow(d);
+    KeepWindowPicture(d, "alignment-options.png");
     VokaAgentCommand(d, IDOK);
   });
   EXPECT_EQ(QELDialogBox(nullptr, 2003, AlignDialogProc), 1);

@@ -23,6 +23,8 @@
 #include "sketch/tools/style_page.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
+#include "sketch/tools/tests/tools_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -209,6 +211,8 @@ TEST_F(EditObjectsFrame, ATextAndARectangleShowFontAndStyleAndTheFontPageAlignsT
     EXPECT_EQ(GetEditObjectsShownPages(), (1u << kPageFont) | (1u << kPageStyle));
     // A text comes first on the Font page.
     EXPECT_EQ(QELGetCurrentTabPage(qelRecordOfWindow(d)), kPageFont);
+    UpdateWindow(d);
+    KeepWindowPicture(d, "edit-objects-text-and-rectangle.png");
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(306, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, 306)));
     VokaAgentCommand(d, IDOK);
   });

@@ -7,6 +7,7 @@
 #include "sketch/tools/palette.h"
 #include "sketch/tools/template_customize.h"
 #include "sketch/tools/template_pages.h"
+#include "sketch/tools/tests/tools_fixtures.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_stack.h"
 
@@ -135,6 +136,8 @@ TEST_F(CustomizeTemplatesTest, APlacedTemplateIsGreyedAndReplacingFreesTheOldOne
     Click(d, 1037);
     Click(d, 1553);
     EXPECT_EQ(GetCustomizeTemplatesPosition(3), before[3] - 1027);
+    UpdateWindow(d);
+    KeepWindowPicture(d, "customize-templates-tools.png");
     VokaAgentCommand(d, IDOK);
   });
   CustomizeTemplates();

@@ -10,6 +10,7 @@
 #include "draw/menu_commands.h"
 #include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/seams/tools_seam.h"
@@ -205,6 +206,60 @@ TEST_F(FileCommands, AnOpenedReactionLiesOnOneLineWithItsSignsBetweenTheComponen
   UnlockSketchWindowData();
   EndSketchDrawing();
   PopSketchWindow();
+}
+
+// Every atom's position, depth first through the molecule groups.
+void CollectAtomPositions(Sketch* s, std::vector<SkPoint>* out) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
+    if (s->items[i].type == kObjAtom) {
+      SkRealPoint p = SkGetAtomXY(s, i);
+      out->push_back({static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)});
+    }
+    CollectAtomPositions(GetObjChildSketch(s, i), out);
+  }
+}
+
+TEST_F(FileCommands, AnOpenedReactionSavedAsASketchFileReadsBackLaidOut) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("mapped.rxn").c_str(), 34);
+  ASSERT_NE(window, nullptr);
+  PushSketchWindow(window);
+  BeginSketchDrawing();
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  RecalcChangedBounds(d->sketch);
+  std::vector<SkPoint> shown;
+  CollectAtomPositions(d->sketch, &shown);
+  UnlockSketchWindowData();
+  EndSketchDrawing();
+  PopSketchWindow();
+  AnswerFileDialog("Save As", Doc("reaction-saved.skc"));
+  PushSketchWindow(window);
+  ASSERT_EQ(SaveDocument(0), 1);
+  PopSketchWindow();
+  Sketch* back = ReadFileOfType(Doc("reaction-saved.skc").c_str(), 30);
+  ASSERT_NE(back, nullptr);
+  std::vector<SkPoint> read;
+  CollectAtomPositions(back, &read);
+  ASSERT_EQ(read.size(), shown.size());
+  for (size_t k = 0; k < read.size(); ++k) {
+    EXPECT_NEAR(read[k].x, shown[k].x, 2) << "atom " << k;
+    EXPECT_NEAR(read[k].y, shown[k].y, 2) << "atom " << k;
+  }
+  DisposeSketch(back);
+  QELWindowRecord* reopened = OpenFileInWindow(Doc("reaction-saved.skc").c_str(), 30);
+  ASSERT_NE(reopened, nullptr);
+  PushSketchWindow(reopened);
+  d = LockSketchWindowData();
+  std::vector<SkPoint> again;
+  CollectAtomPositions(d->sketch, &again);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  ASSERT_EQ(again.size(), shown.size());
+  for (size_t k = 0; k < again.size(); ++k) {
+    EXPECT_NEAR(again[k].x, shown[k].x, 2) << "reopened atom " << k;
+    EXPECT_NEAR(again[k].y, shown[k].y, 2) << "reopened atom " << k;
+  }
 }
 
 TEST_F(FileCommands, ASeventhWindowIsRefusedAndClosingTheLastGraysTheSketchMenus) {

@@ -5,6 +5,8 @@
 #include "core/menus/menu_table.h"
 #include "core/ole/ole1_client.h"
 #include "core/ole/ole1_documents.h"
+#include "draw/ole_links.h"
+#include "draw/sketch_items.h"
 #include "sketch/clipboard/paste_link.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
@@ -225,6 +227,9 @@ int DoOle1EditItem(Sketch* sketch, int32_t item) {
     case 18:
       PasteLinkObject(sketch, GetZoomIndex());
       return 1;
+    case 19:
+      DoLinksDialog(window);
+      return 1;
     case 20: {
       SketchWindowData* d = LockSketchWindowDataNoSketch();
       if (d != nullptr) d->documentWindow = 1;
@@ -243,6 +248,10 @@ int DoOle1EditItem(Sketch* sketch, int32_t item) {
 void UpdateOle1EditMenuStates(Sketch* sketch, int editingText, int tools) {
   QELToggleMenuItem(786, !editingText && CanPasteLink());
   QELToggleMenuItem(788, !editingText && tools);
+  bool links = false;
+  for (int32_t i = 0; sketch != nullptr && i < sketch->itemCount && !links; ++i)
+    links = IsLiveSketchItem(sketch, i) && sketch->items[i].type == kObjOle && IsOle1Link(GetObjExtHandle(sketch, i));
+  QELToggleMenuItem(787, !editingText && links);
   if (editingText) return;
   // The Object item follows the one selected OLE item.
   QELGlobalHandle object = 0;

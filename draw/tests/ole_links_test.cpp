@@ -10,9 +10,12 @@
 #include "core/ole/ole1_links.h"
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
+#include "draw/ole_commands.h"
 #include "draw/ole_links.h"
 #include "draw/tests/ole_program.h"
 #include "platform/test_agent.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/view/window_stack.h"
 
@@ -135,6 +138,7 @@ class OleLinksOptions : public OleLinks {};
 class OleLinksChange : public OleLinks {};
 class OleLinksUpdate : public OleLinks {};
 class OleLinksOnOpen : public OleLinks {};
+class OleObjectMenu : public OleLinks {};
 
 TEST_F(OleLinksDialog, TheDialogListsTheLinkAndCancelAfterCancelLinkRestoresIt) {
   std::vector<QELGlobalHandle> items = OleItems(container_);
@@ -318,6 +322,68 @@ TEST_F(OleLinksOnOpen, OpeningAFileWithLinksAsksOnceBeforeUpdatingThem) {
   boxes_ = 0;
   ASSERT_NE(OpenFileInWindow(Doc("source.skc").c_str(), 30), nullptr);
   EXPECT_EQ(boxes_, 0);
+}
+
+std::string MenuText(HMENU menu, UINT position) {
+  char text[128] = "";
+  GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+  return text;
+}
+
+// The 1-based position of a command in its menu.
+int32_t PositionIn(HMENU menu, UINT id) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i)
+    if (GetMenuItemID(menu, i) == id) return i + 1;
+  return 0;
+}
+
+TEST_F(OleObjectMenu, AClassWithTwoVerbsGetsAVerbsSubmenuWhoseItemsActivateTheObject) {
+  std::string key = class_ + "\\protocol\\StdFileEditing\\verb\\1";
+  ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, "Open", 4), ERROR_SUCCESS);
+  QELGlobalHandle link = OleItems(container_).at(0);
+  // The link alone selected.
+  WithSketchWindow(container_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (d->sketch->items[i].rec == nullptr) continue;
+      if (GetObjExtHandle(d->sketch, i) == link) d->sketch->items[i].flags |= kItemSelected;
+      else d->sketch->items[i].flags &= ~kItemSelected;
+    }
+  });
+  HMENU edit = qelGetMenuOfCommand(779, nullptr);
+  ASSERT_NE(edit, 0u);
+  int32_t original = PositionIn(edit, 779);
+  ASSERT_GT(original, 0);
+  PushSketchWindow(container_);
+  UpdateMenuStates();
+  PopSketchWindow();
+  int32_t verbs = Ole1VerbsMenu();
+  ASSERT_NE(verbs, 0);
+  EXPECT_EQ(Ole1ObjectMenuCommand(), 0);
+  // The submenu takes the item's place.
+  EXPECT_EQ(MenuText(edit, static_cast<UINT>(original - 1)), "VOKA/Draw Sketch &Object");
+  HMENU sub = GetSubMenu(edit, original - 1);
+  ASSERT_NE(sub, 0u);
+  ASSERT_EQ(GetMenuItemCount(sub), 2);
+  EXPECT_EQ(MenuText(sub, 0), "Edit");
+  EXPECT_EQ(MenuText(sub, 1), "Open");
+
+  // "Open" (the second verb) activates the link: its document opens.
+  size_t before = Windows().size();
+  QELMakeWindowActive(container_);
+  Pump();
+  Menu(verbs + 2);
+  EXPECT_EQ(Windows().size(), before + 1) << Messages();
+
+  // Back to one verb: a single item again, in the same place.
+  ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, key.c_str()), ERROR_SUCCESS);
+  PushSketchWindow(container_);
+  UpdateMenuStates();
+  PopSketchWindow();
+  EXPECT_EQ(Ole1VerbsMenu(), 0);
+  QELCommandId single = Ole1ObjectMenuCommand();
+  ASSERT_NE(single, 0);
+  EXPECT_EQ(PositionIn(edit, static_cast<UINT>(single)), original);
+  EXPECT_EQ(MenuText(edit, static_cast<UINT>(original - 1)), "Edit VOKA/Draw Sketch &Object");
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ void UpdateEditMenuStatesOf(Sketch* sketch) {
   }
   // Typing a sequence pastes text only.
   if (IsTypingSequence()) Toggle(773, IsClipboardFormatAvailable(CF_TEXT));
-  UpdateOle1EditMenuStates(sketch, f.editingText, tools);
+  UpdateOle1EditMenuStates(sketch, f.editingText, tools, s.selectedCount == 1 && s.hasResidue);
   Toggle(778, (atoms || s.hasBracketSgroup || s.hasSuperatom || s.hasDataSgroup) && tools);
   Toggle(771, (f.selected || f.textSelection) && tools);
   Toggle(774, (f.selected || f.textSelection) && tools);

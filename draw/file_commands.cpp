@@ -10,6 +10,7 @@
 #include "core/framework/input_and_timers.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
+#include "core/ole/ole1_links.h"
 #include "core/shell/start_files.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "sketch/chem/dialogs/inspector_transfer.h"
@@ -307,6 +308,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
     FinishSketchEdit();
     EndSketchDrawing();
     PopSketchWindow();
+    UpdateOle1LinksOnOpen(shown);
     st.firstWindow = shown;
   }
   return shown;

@@ -8,9 +8,8 @@ namespace {
 
 // Whole menus (item 0) and single commands.
 constexpr int32_t kGrayed[] = {
-    // Edit: the Links dialog is not built; Set Sprout Atom belongs to the
-    // editing tools.
-    780, 787,
+    // Edit: Set Sprout Atom belongs to the editing tools.
+    780,
 };
 
 }  // namespace

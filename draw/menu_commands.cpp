@@ -8,6 +8,7 @@
 #include "draw/file_commands.h"
 #include "draw/grayed_commands.h"
 #include "draw/mol_values.h"
+#include "draw/ole_commands.h"
 #include "draw/pl_file_menu.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "draw/sketch_windows.h"
@@ -96,7 +97,11 @@ void DoMenuCommand(int32_t group, int32_t item) {
       d = nullptr;
     }
   }
-  switch (group) {
+  // The Edit menu's Object item: the selected residue or OLE item.
+  bool objectItem = DoObjectMenuItem(sketch, group, item) != 0;
+  switch (objectItem ? -1 : group) {
+    case -1:
+      break;
     case kMenuHelp:
       Help(item);
       break;

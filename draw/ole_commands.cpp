@@ -5,9 +5,12 @@
 #include "core/menus/menu_table.h"
 #include "core/ole/ole1_client.h"
 #include "core/ole/ole1_documents.h"
+#include "draw/ole_links.h"
+#include "draw/sketch_items.h"
 #include "sketch/clipboard/paste_link.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
+#include "sketch/residues/residue_windows.h"
 #include "sketch/view/sketch_window_data.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -22,6 +25,7 @@ constexpr int32_t kEditMenu = 768;
 constexpr int32_t kObjectCommand = 779;
 constexpr int32_t kInsertList = 205;
 constexpr int32_t kInsertTemplate = 157;
+constexpr int32_t kOpenResidueString = 2002;
 
 std::string RegText(const std::string& key) {
   char value[300] = "";
@@ -60,7 +64,9 @@ std::vector<std::string> Verbs(const std::string& cls) {
 }
 
 int32_t g_verbsMenu = 0;  // the verbs submenu's number, 0 when none
-QELCommandId g_objectCommand = kObjectCommand;  // the single Object item's command
+// The single Object item's command, or the verbs submenu's entry in the
+// Edit menu.
+QELCommandId g_objectCommand = kObjectCommand;
 
 QELGlobalHandle SelectedOleItem(QELWindowRecord* window, RECT* bounds) {
   Ole1DocRequest request{window, nullptr, 0, 0, bounds};
@@ -180,12 +186,45 @@ std::string Ole1ObjectMenuText(QELGlobalHandle object, int32_t* verbCount) {
   return description + " &Object";
 }
 
-void BuildOle1VerbMenu(QELGlobalHandle object) {
-  // The Object item (or its submenu) goes; its place stays.
+namespace {
+
+int g_residueMark = 0;  // the Object item reads "Open Residue"
+
+// Takes the Object item (or its verbs submenu) out of the Edit menu; its
+// position, 0 when it is not there.
+// The 1-based position of a command or submenu in its menu; 0 when it is
+// in no menu.
+int32_t PositionOf(int32_t id) {
   int32_t position = 0;
-  if (qelGetMenuOfCommand(g_verbsMenu != 0 ? g_verbsMenu : g_objectCommand, &position) == 0) return;
-  QELDeleteMenuItem(g_verbsMenu != 0 ? g_verbsMenu : g_objectCommand);
+  HMENU menu = id != 0 ? qelGetMenuOfCommand(id, &position) : 0;
+  if (menu == 0 || position > 0) return position;
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i)
+    if (GetMenuItemID(menu, i) == static_cast<UINT>(id)) return i + 1;
+  return 0;
+}
+
+int32_t RemoveObjectItem() {
+  // The single item's command, or the verbs submenu's entry in the menu.
+  int32_t current = g_objectCommand;
+  int32_t position = PositionOf(current);
+  if (position == 0) {
+    // A menu built anew (the program started again) has the plain item.
+    current = kObjectCommand;
+    position = PositionOf(current);
+    if (position == 0) return 0;
+  }
+  QELDeleteMenuItem(current);
   g_verbsMenu = 0;
+  g_objectCommand = 0;
+  g_residueMark = 0;
+  return position;
+}
+
+}  // namespace
+
+void BuildOle1VerbMenu(QELGlobalHandle object) {
+  int32_t position = RemoveObjectItem();
+  if (position == 0) return;
   int32_t verbs = 0;
   std::string text = Ole1ObjectMenuText(object, &verbs);
   if (text.empty()) {
@@ -204,13 +243,31 @@ void BuildOle1VerbMenu(QELGlobalHandle object) {
   std::vector<std::string> names = Verbs(link);
   QELCommandId first = 0;
   g_verbsMenu = QELInsertHierMenu(kEditMenu, position, text.c_str(), &first, names[0].c_str());
+  g_objectCommand = first;
   for (size_t i = 1; i < names.size(); ++i) QELAppendMenuItem(g_verbsMenu, names[i].c_str());
 }
+
+void SetObjectMenuText(int32_t stringId) {
+  int32_t position = RemoveObjectItem();
+  if (position == 0) return;
+  char text[256] = "";
+  LoadStringA(0, static_cast<UINT>(stringId), text, sizeof text);
+  g_objectCommand = QELInsertMenuItem(kEditMenu, position, text);
+  QELEnableMenuItem(g_objectCommand);
+  g_residueMark = 1;
+}
+
+int IsObjectMenuResidueCommand(int32_t menu, int32_t item) {
+  return g_residueMark && menu == kEditMenu && (menu | item) == g_objectCommand;
+}
+
+int32_t Ole1VerbsMenu() { return g_verbsMenu; }
+QELCommandId Ole1ObjectMenuCommand() { return g_verbsMenu != 0 ? 0 : g_objectCommand; }
 
 int DoOle1VerbCommand(QELWindowRecord* window, int32_t menu, int32_t item) {
   int32_t verb = -1;
   if (g_verbsMenu != 0 && menu == g_verbsMenu) verb = item - 1;
-  if (menu == kEditMenu && kEditMenu + item == g_objectCommand) verb = 0;
+  if (g_verbsMenu == 0 && menu == kEditMenu && (menu | item) == g_objectCommand) verb = 0;
   if (verb < 0) return 0;
   RECT bounds{};
   QELGlobalHandle object = SelectedOleItem(window, &bounds);
@@ -218,12 +275,23 @@ int DoOle1VerbCommand(QELWindowRecord* window, int32_t menu, int32_t item) {
   return 1;
 }
 
+int DoObjectMenuItem(Sketch* sketch, int32_t menu, int32_t item) {
+  if (sketch == nullptr) return 0;
+  if (IsObjectMenuResidueCommand(menu, item)) {
+    OpenSelectedResidue(sketch);
+    return 1;
+  }
+  return DoOle1VerbCommand(GetSketchWindow(), menu, item);
+}
+
 int DoOle1EditItem(Sketch* sketch, int32_t item) {
   QELWindowRecord* window = GetSketchWindow();
-  if (kEditMenu + item == g_objectCommand) return DoOle1VerbCommand(window, kEditMenu, item);
   switch (item) {
     case 18:
       PasteLinkObject(sketch, GetZoomIndex());
+      return 1;
+    case 19:
+      DoLinksDialog(window);
       return 1;
     case 20: {
       SketchWindowData* d = LockSketchWindowDataNoSketch();
@@ -240,10 +308,18 @@ int DoOle1EditItem(Sketch* sketch, int32_t item) {
   }
 }
 
-void UpdateOle1EditMenuStates(Sketch* sketch, int editingText, int tools) {
+void UpdateOle1EditMenuStates(Sketch* sketch, int editingText, int tools, int oneResidue) {
   QELToggleMenuItem(786, !editingText && CanPasteLink());
   QELToggleMenuItem(788, !editingText && tools);
+  bool links = false;
+  for (int32_t i = 0; sketch != nullptr && i < sketch->itemCount && !links; ++i)
+    links = IsLiveSketchItem(sketch, i) && sketch->items[i].type == kObjOle && IsOle1Link(GetObjExtHandle(sketch, i));
+  QELToggleMenuItem(787, !editingText && links);
   if (editingText) return;
+  if (oneResidue) {
+    SetObjectMenuText(kOpenResidueString);
+    return;
+  }
   // The Object item follows the one selected OLE item.
   QELGlobalHandle object = 0;
   int32_t selected = 0;

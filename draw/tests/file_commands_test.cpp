@@ -284,15 +284,16 @@ TEST_F(FileCommands, ACommandOfTheTableStaysGrayedAndNeverRuns) {
   PushSketchWindow(window);
   UpdateMenuStates();
   PopSketchWindow();
-  for (int32_t id : {780, 787}) {
-    EXPECT_TRUE(IsGrayedCommand(id)) << id;
-    EXPECT_NE(QELIsMenuItemDisabled(id), 0) << id;
-  }
+  EXPECT_TRUE(IsGrayedCommand(780));
+  EXPECT_NE(QELIsMenuItemDisabled(780), 0);
   EXPECT_FALSE(IsGrayedCommand(514));
   EXPECT_EQ(QELIsMenuItemDisabled(514), 0);
-  // Links is in the table: choosing it anyway changes nothing.
+  // Links is built: gray by its state (no linked object), not by the table.
+  EXPECT_FALSE(IsGrayedCommand(787));
+  EXPECT_NE(QELIsMenuItemDisabled(787), 0);
+  // Set Sprout Atom is in the table: choosing it anyway changes nothing.
   int32_t before = ItemsOf(window);
-  Command(window, 787);
+  Command(window, 780);
   EXPECT_EQ(ItemsOf(window), before);
 }
 

@@ -11,35 +11,18 @@
 #include "draw/file_commands.h"
 #include "draw/ole_commands.h"
 #include "draw/ole_documents.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/ole_program.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 
-#include <unistd.h>
-
 #include <string>
 
 namespace {
 
-class OleObjects : public BenzeneWindowTest {
+class OleObjects : public OleProgramTest {
  protected:
-  std::string class_;
-  void SetUp() override {
-    BenzeneWindowTest::SetUp();
-    // A class of this process alone: other test processes serve the
-    // program's own class at the same time.
-    QELOle1Shutdown();
-    class_ = "VOKAServerTest" + std::to_string(getpid());
-    WriteOle1ServerKeys("/usr/bin/vokadraw", class_.c_str(), "VOKA/Draw Sketch", ".skc");
-    ASSERT_EQ(QELRegisterOle1Server(class_.c_str(), DrawOle1DocCallback, 1), 1);
-  }
-  void TearDown() override {
-    QELOle1Shutdown();
-    BenzeneWindowTest::TearDown();
-    SetOle1ServerClassName("VOKAServer");
-  }
   // The whole sketch of the window copied to the Windows clipboard, and an
   // embedded object made from it.
   QELGlobalHandle CopyAsObject(RECT* size) {
@@ -52,20 +35,6 @@ class OleObjects : public BenzeneWindowTest {
     QELGlobalHandle h = CreateOle1ObjectFromClipboard(size, 0);
     CloseClipboard();
     return h;
-  }
-  // The OLE items of a window's sketch.
-  std::vector<QELGlobalHandle> OleItems(QELWindowRecord* w) {
-    std::vector<QELGlobalHandle> out;
-    PushSketchWindow(w);
-    if (SketchWindowData* d = LockSketchWindowData()) {
-      for (int32_t i = 0; d->sketch != nullptr && i < d->sketch->itemCount; ++i)
-        if (d->sketch->items[i].rec != nullptr && !(d->sketch->items[i].flags & kItemDeleted) &&
-            d->sketch->items[i].type == kObjOle)
-          out.push_back(GetObjExtHandle(d->sketch, i));
-      UnlockSketchWindowData();
-    }
-    PopSketchWindow();
-    return out;
   }
 };
 

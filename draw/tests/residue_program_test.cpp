@@ -9,6 +9,7 @@
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
+#include "draw/ole_commands.h"
 #include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
@@ -392,6 +393,39 @@ TEST_F(ResidueProgram, TheCursorFollowsThePointer) {
   SendMessageA(window_->window, WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
   EXPECT_EQ(GetCurrentCursorKind(), kCursorFrameArrow) << "the arrow over the palette";
   EXPECT_GT(ToolCursorSetCount(), sets);
+}
+
+TEST_F(ResidueProgram, TheEditMenusObjectItemOpensTheOneSelectedResidue) {
+  QELWindowRecord* owner = SequenceWindow();
+  ASSERT_TRUE(SelectFirstResidue(owner));
+  PushSketchWindow(owner);
+  UpdateMenuStates();
+  PopSketchWindow();
+  QELCommandId object = Ole1ObjectMenuCommand();
+  ASSERT_NE(object, 0);
+  EXPECT_EQ(MenuText(object), "Open Residue");
+  EXPECT_EQ(QELIsMenuItemDisabled(object), 0);
+  size_t before = Windows().size();
+  Menu(object);
+  ASSERT_EQ(Windows().size(), before + 1);
+  EXPECT_EQ(WindowText(Windows().back()).rfind("A in ", 0), 0u);
+
+  // Nothing selected: the plain, gray Object item, which opens nothing.
+  QELMakeWindowActive(owner);
+  Pump();
+  {
+    Held held(owner);
+    DeselectAll(held.sketch());
+  }
+  PushSketchWindow(owner);
+  UpdateMenuStates();
+  PopSketchWindow();
+  object = Ole1ObjectMenuCommand();
+  EXPECT_EQ(MenuText(object), "&Object");
+  EXPECT_NE(QELIsMenuItemDisabled(object), 0);
+  before = Windows().size();
+  Menu(object);
+  EXPECT_EQ(Windows().size(), before);
 }
 
 }  // namespace

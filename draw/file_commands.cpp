@@ -11,6 +11,7 @@
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/ole/ole1_links.h"
+#include "core/ole/ole1_server.h"
 #include "core/shell/start_files.h"
 #include "draw/seams/pending_vokadraw.h"
 #include "sketch/chem/dialogs/inspector_transfer.h"
@@ -225,6 +226,17 @@ Sketch* AskAndReadFile(char* name, int32_t type, int32_t titleId) {
 
 QELWindowRecord* OpenSketchFile(const char* name) { return OpenFileInWindow(name, kFileTypeSketch); }
 
+namespace {
+// A window showing a saved sketch file is a document containers can link
+// to; the window must be current.
+void RegisterOle1FileDocument(QELWindowRecord* window) {
+  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  std::string path = d != nullptr ? d->filePath : "";
+  if (d != nullptr) UnlockSketchWindowData();
+  if (!path.empty()) NotifyOle1ServerDoc(window, 1, path.c_str());
+}
+}  // namespace
+
 QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
   SketchWindowState& st = DrawWindowState();
   if (st.firstWindow == nullptr) {
@@ -304,6 +316,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
   PopSketchWindow();
   if (shown != nullptr) {
     PushSketchWindow(shown);
+    RegisterOle1FileDocument(shown);
     BeginSketchDrawing();
     FinishSketchEdit();
     EndSketchDrawing();
@@ -341,21 +354,40 @@ int SaveDocument(int saveAs) {
     return 0;
   }
   UpdateChangedObjs(d->sketch);
+  QELWindowRecord* window = GetSketchWindow();
   if (d->residueEditOwner != nullptr) {
     // A residue window saves into the window the residue came from.
-    UpdateResidueFromWindow(GetSketchWindow(), d->sketch);
+    UpdateResidueFromWindow(window, d->sketch);
     UnlockSketchWindowData();
     return 1;
   }
   char name[kFileNameMax + 8] = {};
+  if (IsEmbeddedDocWindow(window)) {
+    // The sketch belongs to its container: Save updates the container,
+    // and Save As only writes a copy, leaving the window as it is.
+    if (saveAs) {
+      int ok = SaveFileOfType(name, d->sketch, kFileTypeSketch);
+      UnlockSketchWindowData();
+      return ok;
+    }
+    d->sketch->flags &= ~kSketchModified;
+    UnlockSketchWindowData();
+    NotifyOle1ServerDoc(window, 2);
+    return 1;
+  }
   if (!saveAs) CopyCut(name, d->filePath, kFileNameMax);
   int ok = SaveFileOfType(name, d->sketch, kFileTypeSketch);
+  std::string saved;
   if (ok) {
     if (!QELHasExtension(name)) QELFixExtension(name, kFileTypeSketch);
-    SetWindowNames(d, GetSketchWindow(), name, kFileTypeSketch);
+    SetWindowNames(d, window, name, kFileTypeSketch);
     d->sketch->flags &= ~kSketchModified;
+    saved = d->filePath;
   }
   UnlockSketchWindowData();
+  // Containers linked to the file hear that it was saved (and a window
+  // saved for the first time becomes a document they can link to).
+  if (ok) NotifyOle1ServerDoc(window, 2, saved.c_str());
   return ok;
 }
 
@@ -368,8 +400,12 @@ int QueryCloseSketchWindow(int ask) {
   if (d == nullptr) return 1;
   BeginSketchDrawing();
   FinishSketchEdit();
+  QELWindowRecord* window = GetSketchWindow();
   if (d->transferWindow) {
     if (IsTransferWindowClean(d)) EndTransferLink();
+  } else if (IsEmbeddedDocWindow(window)) {
+    // The container decides: update it, close without, or keep editing.
+    answer = QueryUpdateOle1Client(window);
   } else if (d->residueEditOwner != nullptr) {
     answer = CloseResidueEditWindow(GetSketchWindow(), d->sketch);
   } else if (ask && d->sketch != nullptr && (d->sketch->flags & kSketchModified) != 0) {
@@ -390,7 +426,8 @@ int QueryCloseSketchWindow(int ask) {
     if (answer == IDYES && !SaveDocument(0)) answer = IDCANCEL;
   }
   if (answer != IDCANCEL) {
-    UnregisterPLWindow(GetSketchWindow());
+    UnregisterPLWindow(window);
+    NotifyOle1ServerDoc(window, 4);
     Sketch* sketch = d->sketch;
     d->sketch = nullptr;
     d->sketchHandle = 0;

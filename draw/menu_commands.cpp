@@ -3,6 +3,7 @@
 #include "core/dialogs/help.h"
 #include "core/framework/input_and_timers.h"
 #include "core/menus/menu_table.h"
+#include "core/ole/ole1_server.h"
 #include "draw/chemistry_menus.h"
 #include "draw/display_options.h"
 #include "draw/file_commands.h"
@@ -175,8 +176,15 @@ void UpdateFileMenuStates() {
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   QELCheckMenuItem(526, d != nullptr && d->printPreview ? 1 : 0);
   UnlockSketchWindowData();
-  // A residue window's Close and Save name its owner.
+  // A window editing a container's object offers Update and Return; a
+  // residue window's Close and Save name its owner. The residue texts put
+  // the plain Save back for every other window, so an embedded window's
+  // texts are set after them.
+  QELWindowRecord* window = GetSketchWindow();
+  bool embedded = IsEmbeddedDocWindow(window) != 0;
+  if (!embedded) SetOle1FileMenuTexts(window, 519, 527, 520);
   if (windows) UpdateResidueWindowMenus();
+  if (embedded) SetOle1FileMenuTexts(window, 519, 527, 520);
 }
 
 void UpdateOptionsMenuStates() {

@@ -10,7 +10,10 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ids.h"
 #include "draw/sketch_items.h"
+#include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/model/sketch.h"
+#include "sketch/model/tree_utils.h"
+#include "sketch/tools/select_state.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/sketch_metafile.h"
 #include "sketch/view/sketch_window_data.h"
@@ -115,6 +118,20 @@ int Handle(int32_t event, Ole1DocRequest* r) {
     case kOle1ShowItem:
       result = 1;
       break;
+    case kOle1FromTemplate: {
+      // The container's template file starts the new document.
+      Sketch* read = sketch != nullptr && r->name != nullptr && r->name[0] != '\0' ? ReadDrawSketch(r->name) : nullptr;
+      if (read == nullptr) break;
+      BeginSketchDrawing();
+      DeselectAll(sketch);
+      MergeSketch(sketch, read, 0);
+      DisposeSketch(read);
+      if (sketch->itemCount > 0) NumberNewAtoms(sketch, 0, 1);
+      FinishSketchEdit();
+      EndSketchDrawing();
+      result = 1;
+      break;
+    }
     case kOle1PlaceItem: {
       QELGlobalHandle object = r->data;
       int32_t item = PlaceExtObject(sketch, object, r->rect, GetZoomIndex(), kObjOle);
@@ -189,6 +206,13 @@ int DrawOle1DocCallback(int32_t event, Ole1DocRequest* request) {
   bool pushed = request->window != nullptr && PushSketchWindow(request->window);
   int result = Handle(event, request);
   if (pushed) PopSketchWindow();
+  if (event == kOle1FromTemplate && !result && request->window != nullptr) {
+    // A template that cannot be read leaves no window behind: the
+    // container is told the document failed and never reaches this one.
+    QELWindowRecord* window = request->window;
+    NotifyOle1ServerDoc(window, 4);
+    if (window->window != 0) DestroyWindow(window->window);
+  }
   return result;
 }
 

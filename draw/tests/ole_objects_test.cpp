@@ -11,32 +11,22 @@
 #include "draw/file_commands.h"
 #include "draw/ole_commands.h"
 #include "draw/ole_documents.h"
-#include "draw/tests/ole_program.h"
+#include "draw/tests/ole_session_fixture.h"
+#include "platform/ddeml.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-class OleObjects : public OleProgramTest {
- protected:
-  // The whole sketch of the window copied to the Windows clipboard, and an
-  // embedded object made from it.
-  QELGlobalHandle CopyAsObject(RECT* size) {
-    Menu(776);  // Select All
-    Menu(772);  // Copy
-    PushSketchWindow(window_);
-    FlushClipSketch();
-    PopSketchWindow();
-    if (!OpenClipboard(0)) return 0;
-    QELGlobalHandle h = CreateOle1ObjectFromClipboard(size, 0);
-    CloseClipboard();
-    return h;
-  }
-};
+using OleObjects = OleSessionTest;
 
 TEST_F(OleObjects, InsertObjectOffersTheSketchClass) {
   HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_SORT, 0, 0, 100, 100, QELGetFrameHandle(), 0, 0, 0);
@@ -60,20 +50,9 @@ TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
   EXPECT_EQ(Ole1ObjectMenuText(h, &verbs), "Edit VOKA/Draw Sketch &Object");
   EXPECT_EQ(verbs, 1);
 
-  // As Insert Object leaves it: new, owned by the window's sketch.
+  QELWindowRecord* server = Activate(h);
+  ASSERT_NE(server, nullptr) << Messages();
   Ole1ClientObject* rec = Ole1Client(h);
-  PushSketchWindow(window_);
-  SketchWindowData* d = LockSketchWindowData();
-  rec->owner = static_cast<int32_t>(d->sketchHandle);
-  UnlockSketchWindowData();
-  PopSketchWindow();
-  rec->isNew = 1;
-  RECT bounds{0, 0, 100, 100};
-  ActivateOle1Object(window_, h, &bounds, 0);
-  Pump();
-  std::vector<QELWindowRecord*> windows = Windows();
-  ASSERT_EQ(windows.size(), 2u) << Messages();
-  QELWindowRecord* server = windows[0] == window_ ? windows[1] : windows[0];
   EXPECT_EQ(IsEmbeddedDocWindow(server), 1);
   EXPECT_EQ(ItemsOf(server), items);  // the copied sketch, whole
 
@@ -91,7 +70,7 @@ TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
   // The container's window keeps the object through a sketch file.
   std::string file = Doc("with-object.skc");
   PushSketchWindow(window_);
-  d = LockSketchWindowData();
+  SketchWindowData* d = LockSketchWindowData();
   std::vector<char> name(file.begin(), file.end());
   name.push_back('\0');
   ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1);
@@ -108,6 +87,63 @@ TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
   EXPECT_EQ(Ole1Client(loaded)->type, OT_EMBEDDED);
   DisposeSketch(back);
   EXPECT_EQ(Ole1Client(loaded), nullptr);
+}
+
+// A container asks for a new document started from a sketch file, as its
+// "new from template" command does over the server's System topic.
+bool NewFromTemplate(const std::string& cls, const std::string& doc, const std::string& file) {
+  DWORD inst = 0;
+  if (DdeInitializeA(&inst, [](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) -> HDDEDATA { return 0; },
+                     APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR)
+    return false;
+  HSZ service = DdeCreateStringHandleA(inst, cls.c_str(), CP_WINANSI);
+  HSZ topic = DdeCreateStringHandleA(inst, "System", CP_WINANSI);
+  HCONV conv = DdeConnect(inst, service, topic, nullptr);
+  bool ok = false;
+  if (conv != 0) {
+    std::string command = "[StdNewFromTemplate(\"" + cls + "\",\"" + doc + "\",\"" + file + "\")]";
+    ok = DdeClientTransaction(reinterpret_cast<LPBYTE>(command.data()), static_cast<DWORD>(command.size() + 1), conv, 0,
+                              CF_TEXT, XTYP_EXECUTE, 5000, nullptr) != 0;
+    DdeDisconnect(conv);
+  }
+  DdeFreeStringHandle(inst, service);
+  DdeFreeStringHandle(inst, topic);
+  DdeUninitialize(inst);
+  return ok;
+}
+
+TEST_F(OleObjects, ANewDocumentFromATemplateHoldsTheTemplatesSketch) {
+  std::string file = Doc("template.skc");
+  PushSketchWindow(window_);
+  SketchWindowData* d = LockSketchWindowData();
+  std::vector<char> name(file.begin(), file.end());
+  name.push_back('\0');
+  ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  std::ofstream(Doc("garbage.skc")) << "not a sketch";
+
+  struct Case {
+    std::string file;
+    bool made;
+  } cases[] = {
+      {file, true},
+      {Doc("missing.skc"), false},
+      {Doc("garbage.skc"), false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    size_t before = Windows().size();
+    EXPECT_EQ(NewFromTemplate(class_, "from template " + std::to_string(++n), c.file), c.made) << c.file;
+    Pump();
+    std::vector<QELWindowRecord*> windows = Windows();
+    // A template that cannot be read leaves no window behind.
+    ASSERT_EQ(windows.size(), before + (c.made ? 1 : 0)) << c.file << Messages();
+    if (!c.made) continue;
+    QELWindowRecord* made = windows.back() == window_ ? windows.front() : windows.back();
+    EXPECT_EQ(IsEmbeddedDocWindow(made), 1);
+    EXPECT_EQ(ItemsOf(made), ItemsOf(window_));
+  }
 }
 
 }  // namespace

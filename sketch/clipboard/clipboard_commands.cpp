@@ -13,6 +13,7 @@
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/clipboard/clipboard_extras.h"
 #include "sketch/clipboard/clipboard_text.h"
+#include "sketch/clipboard/paste_link.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/grouping.h"
@@ -286,6 +287,20 @@ void RenderClipSketch(Sketch* sketch) {
   bool opened = false;
   if (OnlyItemType(sketch) == kObjMeta) {
     opened = QELCopyMetafileToClipboard(GetObjExtHandle(sketch, 0), kQELDataFormatSketch, packed) != 0;
+  } else if (OnlyItemType(sketch) == kObjOle) {
+    // A lone object offers its own formats, so other programs take it as
+    // that object; this program takes the sketch item back.
+    if (OpenClipboard(0)) {
+      opened = true;
+      EmptyClipboard();
+      Ole1ClientObject* rec = Ole1Client(GetObjExtHandle(sketch, 0));
+      if (rec != nullptr && rec->object != nullptr) OleCopyToClipboard(rec->object);
+      SetBytes(sk, QELGlobalLock(packed), static_cast<size_t>(length));
+      QELGlobalUnlock(packed);
+      CloseClipboard();
+    } else {
+      QELMessageDialog(nullptr, kQELClipboardOpenFailed, nullptr, nullptr, MB_OK);
+    }
   } else {
     char item[64] = "NONE";
     if (!C().wholeSketch) {
@@ -405,7 +420,9 @@ int PasteSketch(Sketch* sketch, int32_t zoomIndex) {
     if (pasted == nullptr && IsClipboardFormatAvailable(CF_METAFILEPICT))
       pasted = FromPicture(sketch, zoomIndex, &placedPicture);
     if (placedPicture) return 1;
-    if (pasted == nullptr) return 0;
+    // Nothing this program reads: an object of another program is pasted
+    // whole, to be edited by its own server.
+    if (pasted == nullptr) return PasteEmbeddedObject(sketch, zoomIndex) >= 0 ? 1 : 0;
     fromSystem = true;
     GroupSketchFragments(pasted);
     PlaceImportedSketch(pasted);

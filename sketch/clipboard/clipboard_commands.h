@@ -4,7 +4,8 @@
 // frame is deactivated, a window closes, an object is activated). Paste
 // takes the held sketch while it is current, else the Windows clipboard in
 // the order "QELSK", "QELCT", a metafile picture carrying a packed sketch
-// (or this program's "Native" data), then the picture itself.
+// (or this program's "Native" data), then the picture itself, and last an
+// embeddable object of another program.
 #pragma once
 
 #include "core/memory/global_handle.h"

@@ -1,5 +1,6 @@
-// Edit > Paste Link: a linked OLE 1 object made from the clipboard and
-// placed as an OLE item.
+// OLE 1 objects pasted from the clipboard: Edit > Paste Link makes a
+// linked object, and Paste an embedded one when the clipboard holds an
+// object of another program; either is placed as an OLE item.
 #pragma once
 
 #include "sketch/model/sketch_types.h"
@@ -10,3 +11,6 @@
 int CanPasteLink();
 // The new item, or -1 when no link could be made (nothing is placed).
 int32_t PasteLinkObject(Sketch* sketch, int32_t zoomIndex);
+// The new item of an embedded object made from the clipboard, or -1 when
+// the clipboard holds none (nothing is placed).
+int32_t PasteEmbeddedObject(Sketch* sketch, int32_t zoomIndex);

@@ -6,7 +6,9 @@
 #include "core/files/tests/temp_home.h"
 #include "core/clipboard/data_formats.h"
 #include "core/metafile_pictures/metafile_pictures.h"
+#include "core/ole/ole1_client.h"
 #include "core/ole/ole1_link_data.h"
+#include "core/ole/ole1_server.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/clipboard/clipboard_text.h"
 #include "sketch/model/grouping.h"
@@ -22,10 +24,13 @@
 #include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/residues/residue_classes.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_ids.h"
 
 #include "../../../platform/tests/process_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -251,6 +256,119 @@ TEST_F(ClipboardCommands, BadClipboardDataPastesNothing) {
     EXPECT_EQ(PasteSketch(s, 1), 0) << c.bytes;
     EXPECT_EQ(s->itemCount, items);
   }
+}
+
+// Another program's object as its server leaves it on the clipboard; each
+// part only when asked for.
+const std::string kForeignNative = "chem writer's own bytes";
+const std::string kForeignOwner("ChemWriter\0report.cw\0item 1\0\0", 30);
+
+void PutForeignObject(bool native, const std::string& owner, bool picture) {
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  auto put = [](const char* format, const std::string& bytes) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes.size());
+    std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+    GlobalUnlock(h);
+    SetClipboardData(RegisterClipboardFormatA(format), h);
+  };
+  if (native) put("Native", kForeignNative);
+  if (!owner.empty()) put("OwnerLink", owner);
+  if (picture) {
+    HDC dc = CreateMetaFileA(nullptr);
+    Rectangle(dc, 0, 0, 100, 50);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof(METAFILEPICT));
+    *static_cast<METAFILEPICT*>(GlobalLock(h)) = METAFILEPICT{MM_ANISOTROPIC, 2540, 1270, CloseMetaFile(dc)};
+    GlobalUnlock(h);
+    SetClipboardData(CF_METAFILEPICT, h);
+  }
+  CloseClipboard();
+}
+
+std::vector<int32_t> ItemTypes(Sketch* s) {
+  std::vector<int32_t> types;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].rec != nullptr && !(s->items[i].flags & kItemDeleted)) types.push_back(s->items[i].type);
+  return types;
+}
+
+// Blocks come back in their allocated size: only the bytes put in count.
+std::string Head(const std::string& bytes, size_t n) { return bytes.substr(0, n); }
+
+std::string NativeOf(QELGlobalHandle object) {
+  Ole1ClientObject* rec = Ole1Client(object);
+  HANDLE data = 0;
+  if (rec == nullptr || OleGetData(rec->object, RegisterClipboardFormatA("Native"), &data) != OLE_WARN_DELETE_DATA)
+    return "<none>";
+  std::string bytes(static_cast<const char*>(GlobalLock(data)), GlobalSize(data));
+  GlobalUnlock(data);
+  GlobalFree(data);
+  return bytes;
+}
+
+// The program as an OLE client only, under a class of this process.
+struct Ole1ClientOnly {
+  Ole1ClientOnly() { QELRegisterOle1Server(("VokaClipTest" + std::to_string(getpid())).c_str(), nullptr, 0); }
+  ~Ole1ClientOnly() {
+    QELOle1Shutdown();
+    SetOle1ServerClassName("VOKAServer");
+  }
+};
+
+TEST_F(ClipboardCommands, AnotherProgramsObjectPastesAsAnOleItem) {
+  Ole1ClientOnly client;
+  struct Case {
+    const char* what;
+    bool native;
+    std::string owner;
+    bool picture;
+    std::vector<int32_t> pasted;
+  } cases[] = {
+      {"object with its picture", true, kForeignOwner, true, {kObjOle}},
+      {"object without a picture", true, kForeignOwner, false, {kObjOle}},
+      {"a picture and a link name only", false, kForeignOwner, true, {kObjMeta}},
+      {"an unreadable link name", true, std::string("ChemWriter", 10), true, {}},
+  };
+  for (const Case& c : cases) {
+    PutForeignObject(c.native, c.owner, c.picture);
+    ViewCanvas canvas(nullptr, 400, 300, 1.0);
+    Sketch* s = canvas.sketch();
+    EXPECT_EQ(PasteSketch(s, 1), c.pasted.empty() ? 0 : 1) << c.what;
+    EXPECT_EQ(ItemTypes(s), c.pasted) << c.what;
+    if (c.pasted != std::vector<int32_t>{kObjOle}) continue;
+    QELGlobalHandle object = GetObjExtHandle(s, 0);
+    ASSERT_NE(Ole1Client(object), nullptr);
+    EXPECT_EQ(Ole1Client(object)->type, OT_EMBEDDED) << c.what;
+    EXPECT_EQ(Head(NativeOf(object), kForeignNative.size()), kForeignNative) << c.what;
+    EXPECT_EQ(Ole1Client(object)->owner, GetObjID(s, 0));
+  }
+}
+
+TEST_F(ClipboardCommands, ALoneOleItemIsCopiedAsItsObjectAndComesBackWhole) {
+  Ole1ClientObject* first = nullptr;
+  Ole1ClientOnly client;
+  PutForeignObject(true, kForeignOwner, true);
+  ViewCanvas canvas(nullptr, 400, 300, 1.0);
+  Sketch* s = canvas.sketch();
+  ASSERT_EQ(PasteSketch(s, 1), 1);
+  ASSERT_EQ(ItemTypes(s), std::vector<int32_t>{kObjOle});
+  first = Ole1Client(GetObjExtHandle(s, 0));
+  SelectAll(s);
+  EditCutCopyClear(s, kClipCopy);
+  FlushClipSketch();
+  // Other programs see the object itself; this one also its sketch item.
+  EXPECT_EQ(ClipboardFormatNames(), (std::vector<std::string>{"Native", "OwnerLink", "METAFILEPICT", "QELSK"}));
+  EXPECT_EQ(Head(ClipboardBytes("Native"), kForeignNative.size()), kForeignNative);
+  // The embedded object names its class and document.
+  EXPECT_EQ(Head(ClipboardBytes("OwnerLink"), 21), kForeignOwner.substr(0, 21));
+
+  ViewCanvas target(nullptr, 400, 300, 1.0);
+  ASSERT_EQ(PasteSketch(target.sketch(), 1), 1);
+  ASSERT_EQ(ItemTypes(target.sketch()), std::vector<int32_t>{kObjOle});
+  QELGlobalHandle copy = GetObjExtHandle(target.sketch(), 0);
+  ASSERT_NE(Ole1Client(copy), nullptr);
+  EXPECT_NE(Ole1Client(copy), first) << "a copy of its own";
+  EXPECT_EQ(Head(NativeOf(copy), kForeignNative.size()), kForeignNative);
 }
 
 }  // namespace

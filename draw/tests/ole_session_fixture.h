@@ -1,0 +1,84 @@
+// The drawing program serving OLE 1 to itself: a class of this process
+// alone is registered, the benzene window's sketch becomes an embedded
+// object, and activating it opens a server window that edits it.
+#pragma once
+
+#include "core/ole/ole1_client.h"
+#include "core/ole/ole1_link_data.h"
+#include "core/ole/ole1_server.h"
+#include "core/shell/start_files.h"
+#include "draw/ole_documents.h"
+#include "draw/tests/draw_program.h"
+#include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/window_stack.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+class OleSessionTest : public BenzeneWindowTest {
+ protected:
+  std::string class_;
+  void SetUp() override {
+    BenzeneWindowTest::SetUp();
+    // Other test processes serve the program's own class at the same time.
+    QELOle1Shutdown();
+    class_ = "VOKAServerTest" + std::to_string(getpid());
+    WriteOle1ServerKeys("/usr/bin/vokadraw", class_.c_str(), "VOKA/Draw Sketch", ".skc");
+    ASSERT_EQ(QELRegisterOle1Server(class_.c_str(), DrawOle1DocCallback, 1), 1);
+  }
+  void TearDown() override {
+    QELOle1Shutdown();
+    BenzeneWindowTest::TearDown();
+    SetOle1ServerClassName("VOKAServer");
+  }
+  // The whole sketch of the window copied to the Windows clipboard, and an
+  // embedded object made from it.
+  QELGlobalHandle CopyAsObject(RECT* size) {
+    Menu(776);  // Select All
+    Menu(772);  // Copy
+    PushSketchWindow(window_);
+    FlushClipSketch();
+    PopSketchWindow();
+    if (!OpenClipboard(0)) return 0;
+    QELGlobalHandle h = CreateOle1ObjectFromClipboard(size, 0);
+    CloseClipboard();
+    return h;
+  }
+  // The OLE items of a window's sketch.
+  std::vector<QELGlobalHandle> OleItems(QELWindowRecord* w) {
+    std::vector<QELGlobalHandle> out;
+    PushSketchWindow(w);
+    if (SketchWindowData* d = LockSketchWindowData()) {
+      for (int32_t i = 0; d->sketch != nullptr && i < d->sketch->itemCount; ++i)
+        if (d->sketch->items[i].rec != nullptr && !(d->sketch->items[i].flags & kItemDeleted) &&
+            d->sketch->items[i].type == kObjOle)
+          out.push_back(GetObjExtHandle(d->sketch, i));
+      UnlockSketchWindowData();
+    }
+    PopSketchWindow();
+    return out;
+  }
+  // Makes the object as Insert Object leaves it (new, owned by the
+  // window's sketch) and activates it; the server window, or none.
+  QELWindowRecord* Activate(QELGlobalHandle h) {
+    Ole1ClientObject* rec = Ole1Client(h);
+    if (rec == nullptr) return nullptr;
+    PushSketchWindow(window_);
+    if (SketchWindowData* d = LockSketchWindowData()) {
+      rec->owner = static_cast<int32_t>(d->sketchHandle);
+      UnlockSketchWindowData();
+    }
+    PopSketchWindow();
+    rec->isNew = 1;
+    RECT bounds{0, 0, 100, 100};
+    ActivateOle1Object(window_, h, &bounds, 0);
+    Pump();
+    std::vector<QELWindowRecord*> windows = Windows();
+    if (windows.size() != 2u) return nullptr;
+    return windows[0] == window_ ? windows[1] : windows[0];
+  }
+};

@@ -106,6 +106,15 @@ int TrackBondFusion(Sketch* s, BondFusionDrag* f, SkPoint p) {
 int FinishBondFusion(Sketch* s, BondFusionDrag* f) {
   if (f->bond < 0 || f->target < 0) return 0;
   RestoreGeometryFromUndo(s, kMoving);
+  // Fusing into or with a 3D model loses its original coordinates: the
+  // user may refuse, and the set then stays where the drag began (the
+  // pending undo takes the rest of the drag back).
+  int asked = 0;
+  if (ConfirmJoinModels(f->bondLevel, f->targetLevel, &asked)) {
+    MarkMovingSetChanged(s);
+    SetToolCursor(kCursorHand);
+    return 0;
+  }
   // The joining renumbers items; a temporary mark finds the bond again.
   uint32_t bit = AllocTempFlagBit();
   if (bit) f->bondLevel->items[f->bond].flags |= bit;

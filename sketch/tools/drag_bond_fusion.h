@@ -25,4 +25,8 @@ int TrackBondFusion(Sketch* sketch, BondFusionDrag* drag, SkPoint point);
 // At the release with the preview shown: lays the set onto the target bond
 // for good, joins the structures and fuses the coinciding atoms; the
 // dragged bond's new index and sketch are left in the record. 1 when fused.
+// When either structure is (or lies in) a 3D model, the "Lost Original
+// Coordinates" question comes first: OK fuses and the models lose their
+// state; Undo leaves the set where the drag began, sets the pending undo
+// request and fuses nothing (0).
 int FinishBondFusion(Sketch* sketch, BondFusionDrag* drag);

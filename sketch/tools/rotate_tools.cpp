@@ -1,6 +1,7 @@
 // The 3D view switches.
 #include "sketch/tools/rotate_tools.h"
 
+#include "core/drawing/drawing_targets.h"
 #include "core/framework/input_and_timers.h"
 #include "core/menus/menu_table.h"
 #include "sketch/chem/records/feature3d.h"
@@ -21,10 +22,14 @@
 #include "sketch/view/window_stack.h"
 
 void Store3DRotateFlag(int on) {
-  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
-    d->rotate3D = on ? 1 : 0;
-    UnlockSketchWindowData();
-  }
+  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  if (!d) return;
+  d->rotate3D = on ? 1 : 0;
+  UnlockSketchWindowData();
+  // Then the window is made the drawing target once and let go again; a
+  // window that could not be pushed is not popped, as that would end the
+  // target of whoever is drawing now.
+  if (QELPushWindow(GetSketchWindow())) QELPopWindow();
 }
 
 int Is3DRotateMode() {

@@ -5,7 +5,9 @@
 #include "sketch/tools/drag_bond_fusion.h"
 
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -18,6 +20,7 @@
 #include "sketch/view/object_bounds.h"
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -29,7 +32,7 @@ class BondFusionDragTest : public CanvasTest {
     // The target: a bent chain whose first bond runs (100,500)-(300,500)
     // with its neighbour below.
     int32_t a = -1;
-    Sketch* chain = NewMoleculeWithAtom(sketch(), {100, 500}, &a);
+    Sketch* chain = chain_ = NewMoleculeWithAtom(sketch(), {100, 500}, &a);
     int32_t b = AddAtomObj(chain, {300, 500});
     int32_t c = AddAtomObj(chain, {400, 700});
     AddBondObj(chain, 1, a, b);
@@ -70,6 +73,12 @@ class BondFusionDragTest : public CanvasTest {
     }
     return n;
   }
+  void TearDown() override {
+    StubSetLostCoordsAnswer(-1);
+    SetPendingUndoRequest(0);
+    CanvasTest::TearDown();
+  }
+  Sketch* chain_ = nullptr;
   Sketch* ring_ = nullptr;
 };
 
@@ -101,5 +110,60 @@ TEST_F(BondFusionDragTest, LeavingTheBondBringsTheRingBackUnderTheMouse) {
   EXPECT_EQ(AtomsAt({630, 1300}), 1);
   EXPECT_EQ(AtomsAt({100, 500}), 1);
 }
+
+// A structure with original 3D coordinates (the dragged ring, the target
+// chain, or both as parts of one model) asks before the fusion: OK fuses
+// and the models lose their state, Undo fuses nothing, leaves the ring
+// where the drag began and asks the window to take the drag back.
+enum class ModelAt { kNone, kRing, kTarget, kRoot };
+struct ModelRow {
+  ModelAt model;
+  int answer;  // 1 OK, 0 Undo
+};
+
+void PrintTo(const ModelRow& r, std::ostream* os) {
+  *os << "model at " << static_cast<int>(r.model) << ", answer " << (r.answer ? "OK" : "Undo");
+}
+
+class BondFusionModelTest : public BondFusionDragTest, public testing::WithParamInterface<ModelRow> {};
+
+TEST_P(BondFusionModelTest, FusingA3DModelAsksFirst) {
+  const ModelRow r = GetParam();
+  Sketch* model = r.model == ModelAt::kRing     ? ring_
+                  : r.model == ModelAt::kTarget ? chain_
+                  : r.model == ModelAt::kRoot   ? sketch()
+                                                : nullptr;
+  if (model) model->modelState = kModel;
+  StubSetLostCoordsAnswer(r.answer);
+  int32_t asked = StubLostCoordsDialogCount();
+  Drag({{900, 900}, {600, 700}, {200, 500}});
+  EXPECT_EQ(StubLostCoordsDialogCount() - asked, model ? 1 : 0);
+  bool fused = !model || r.answer == 1;
+  EXPECT_EQ(CountBelow(sketch(), kObjAtom), fused ? 5 : 7);
+  EXPECT_EQ(GetPendingUndoRequest(), fused ? 0 : 1);
+  EXPECT_EQ(GetCurrentCursorKind(), kCursorHand);
+  if (fused) {
+    EXPECT_EQ(AtomsAt({100, 300}) + AtomsAt({300, 300}), 2);
+    EXPECT_EQ(IsModelState(sketch()->modelState), 0);
+    for (int32_t i = 0; i < sketch()->itemCount; ++i) {
+      Sketch* c = GetObjChildSketch(sketch(), i);
+      if (c) {
+        EXPECT_EQ(IsModelSketch(c), 0) << i;
+      }
+    }
+    return;
+  }
+  // Refused: the ring lies where it was, the model keeps its state.
+  for (SkPoint p : {SkPoint{1000, 1000}, SkPoint{1200, 1000}, SkPoint{1200, 1200}, SkPoint{1000, 1200}})
+    EXPECT_EQ(AtomsAt(p), 1) << p.x << "," << p.y;
+  EXPECT_EQ(AtomsAt({100, 500}), 1);
+  EXPECT_EQ(model->modelState, kModel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, BondFusionModelTest,
+                         testing::Values(ModelRow{ModelAt::kNone, 0}, ModelRow{ModelAt::kRing, 1},
+                                         ModelRow{ModelAt::kRing, 0}, ModelRow{ModelAt::kTarget, 1},
+                                         ModelRow{ModelAt::kTarget, 0}, ModelRow{ModelAt::kRoot, 1},
+                                         ModelRow{ModelAt::kRoot, 0}));
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "sketch/tools/rotation_centre.h"
 
 #include "core/drawing/drawing_layer.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
@@ -12,6 +13,7 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/pending_canvas2.h"
 #include "sketch/tools/hit_testing.h"
+#include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/tests/canvas_fixture.h"
 #include "sketch/tools/tool_action.h"
@@ -123,6 +125,33 @@ TEST_F(DragEngines, RotateToolTurnsTheSelectionAboutTheCentre) {
   EXPECT_NEAR(r.right, 1000, 1);
   EXPECT_NEAR(r.bottom, 1300, 1);
   EXPECT_TRUE(HasUndoSnapshot());
+}
+
+// A turned model no longer shows its original orientation; a model beside
+// it that did not turn keeps its state, and so does one pressed on without
+// motion.
+TEST_F(DragEngines, RotatingAModelInThePlaneMarksItTurned) {
+  int32_t a = -1;
+  Sketch* turned = NewMoleculeWithAtom(sketch(), {1100, 1000}, &a);
+  const int32_t first = a;
+  AddBondObj(turned, 1, a, AddAtomObj(turned, {1300, 1000}));
+  Sketch* kept = NewMoleculeWithAtom(sketch(), {2000, 2000}, &a);
+  AddBondObj(kept, 1, a, AddAtomObj(kept, {2200, 2000}));
+  turned->modelState = kModel;
+  kept->modelState = kModel;
+  Bounds();
+  DeselectAll(sketch());
+  for (int32_t i = 0; i < sketch()->itemCount; ++i)
+    if (GetObjChildSketch(sketch(), i) == turned) SelectSketchObject(sketch(), i);
+  SetRotationCentre({1000, 1000});
+  Press(1001, {1200, 1000}, {{1200, 1000}});
+  EXPECT_EQ(turned->modelState, kModel);
+  Press(1001, {1200, 1000}, {{1150, 1100}, {1000, 1200}});
+  EXPECT_EQ(turned->modelState, kModelRotated);
+  EXPECT_EQ(kept->modelState, kModel);
+  SkRealPoint p = SkGetAtomXY(turned, first);
+  EXPECT_NEAR(p.x, 1000, 1);
+  EXPECT_NEAR(p.y, 1100, 1);
 }
 
 TEST_F(DragEngines, RotatePressWithoutMotionChangesNothing) {

@@ -4,6 +4,8 @@
 // changes nothing visible while another tool is current.
 #include "sketch/tools/rotate_tools.h"
 
+#include "core/drawing/drawing_targets.h"
+
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/query3d/layout3d.h"
@@ -120,6 +122,38 @@ TEST_F(ViewSwitches, The3DRotateFlagWithAnotherToolChangesNothingVisible) {
   Set3DRotateFlag(0);
   EXPECT_EQ(Is3DRotateMode(), 0);
   EXPECT_TRUE(s->items[r].flags & kItemSelected);
+}
+
+// Storing the 3D-rotate flag pushes the window as drawing target and pops
+// it again: whatever was the target before (nothing, another window, or a
+// full target stack that refuses the push) is the target afterwards, at
+// the same depth.
+TEST_F(ViewSwitches, Storing3DRotateLeavesTheDrawingTargetAsItWas) {
+  // Another window of the program's window table (drawing into the same
+  // platform window is all the stack needs).
+  const int32_t slot = kQELWindowTableSize - 1;
+  QELWindowRecord* other = QELGetWindowRecord(slot);
+  const QELWindowRecord saved = *other;
+  other->window = window_->record()->window;
+  other->index = slot;
+  enum Before { kNothing, kOtherWindow, kFullStack };
+  for (Before before : {kNothing, kOtherWindow, kFullStack}) {
+    SCOPED_TRACE(before);
+    int32_t pushed = 0;
+    const int32_t want = before == kNothing ? 0 : before == kOtherWindow ? 1 : kQELTargetDepth;
+    while (pushed < want && QELPushWindow(other)) ++pushed;
+    ASSERT_EQ(qelTargetDepth(), want);
+    QELWindowRecord* target = qelCurrentTarget();
+    for (int on : {1, 0, 1}) {
+      Store3DRotateFlag(on);
+      EXPECT_EQ(window_->data()->rotate3D, on);
+      EXPECT_EQ(qelCurrentTarget(), target);
+      EXPECT_EQ(qelTargetDepth(), want);
+    }
+    Store3DRotateFlag(0);
+    for (; pushed > 0; --pushed) QELPopWindow();
+  }
+  *other = saved;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "core/geometry/plane_geometry.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
@@ -16,8 +17,10 @@
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/hit_testing.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/view/page_zoom.h"
+#include "sketch/view/window_stack.h"
 
 #include <cmath>
 #include <deque>
@@ -136,6 +139,37 @@ SkRealPoint OutwardPoint(Sketch* s, int32_t c) {
   return {a.x + ox * kOutwardReach, a.y + oy * kOutwardReach};
 }
 
+// The grey mark on the bond behind the residue placed next. It is drawn in
+// exclusive-or at the ends it was shown with, so taking it down is exact
+// whatever moved since, and neither leaves a trace in the sketch (no
+// bounds recomputed, no changed marks cleared).
+class BondHighlight {
+ public:
+  ~BondHighlight() { Hide(); }
+  void Show(Sketch* s, int32_t c, int32_t behind) {
+    Hide();
+    int32_t bond = c >= 0 && behind >= 0 ? SkGetBondBetweenAtoms(s, c, behind) : -1;
+    const SkBond* b = bond >= 0 ? SkBondItem(s, bond) : nullptr;
+    if (!b || !SkAtomItem(s, b->atom1) || !SkAtomItem(s, b->atom2)) return;
+    a_ = SkGetAtomPoint(s, b->atom1);
+    b_ = SkGetAtomPoint(s, b->atom2);
+    Draw();
+    shown_ = true;
+  }
+  void Hide() {
+    if (!shown_) return;
+    shown_ = false;
+    Draw();
+  }
+
+ private:
+  void Draw() {
+    DrawSegmentMark(a_, b_);
+  }
+  bool shown_ = false;
+  SkPoint a_{}, b_{};
+};
+
 double LabelWidth(Shaping& sh, int32_t r) { return sh.plusLabel ? ResidueLabelWidth(sh.s, r) : 0; }
 
 // Searched in the sequence's own level: its container's bounds lag
@@ -249,20 +283,30 @@ void SequenceShapeTool(Sketch* root) {
   } else {
     sh.c = grabbed;
   }
+  BondHighlight highlight;
+  if (shaping && sh.d != 0) highlight.Show(level, sh.c, sh.last);
   int down = 1;
   while (shaping && (down = NextDragPoint(&p)) != 0) {
     AutoScrollToPoint(&p);
     if (sh.d == 0) {
       ChooseDirection(sh, p);
       if (sh.d == 0) continue;
+      highlight.Show(level, sh.c, sh.last);
     }
+    // Taken down before residues move and drawn again on the bond behind
+    // the residue now next.
     if (OverResidue(sh, p, sh.last)) {
-      if (sh.away && !StepBack(sh)) shaping = false;
-      continue;
+      if (!sh.away) continue;
+      highlight.Hide();
+      if (!StepBack(sh)) shaping = false;
+    } else {
+      sh.away = true;
+      highlight.Hide();
+      if (!StepForward(sh, p)) shaping = false;
     }
-    sh.away = true;
-    if (!StepForward(sh, p)) shaping = false;
+    if (shaping) highlight.Show(level, sh.c, sh.last);
   }
+  highlight.Hide();
   if (down) Drain();
   EndDragTracking();
   UpdateChangedObjs(root);

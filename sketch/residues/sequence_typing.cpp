@@ -1,5 +1,6 @@
 // The Sequence tool's typing state and its keys, characters and commands.
 #include "sketch/residues/sequence_typing.h"
+#include "sketch/residues/sequence_typing_drag.h"
 
 #include "core/dialogs/message_boxes.h"
 #include "core/drawing/drawing_layer.h"
@@ -30,6 +31,7 @@
 #include "sketch/residues/sequence_walks.h"
 #include "sketch/residues/sequence_caret.h"
 #include "sketch/residues/sequence_menu.h"
+#include "sketch/tools/select_state.h"
 #include "sketch/tools/template_windows.h"
 #include "sketch/view/atom_label_drawing.h"
 #include "sketch/view/default_text_font.h"
@@ -40,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -336,13 +339,25 @@ void StartSequenceTyping(Sketch* s, SkPoint point) {
   InitSequenceBuilder(&g_typing.builder);
   ClearSelection();
   g_typing.window = s;
+  // A press always begins a new selection; the marks shown go with it.
+  if (GetSketchWindow()) {
+    BeginSketchDrawing();
+    DeselectAll(s);
+    EndSketchDrawing();
+  }
   SketchTreeObjOp(s, kOpAndFlags, 0, ~static_cast<intptr_t>(kItemSelected), 1);
   Sketch* c = nullptr;
-  int32_t r = HitResidue(s, point, &c);
-  if (r >= 0)
+  int32_t first = -1, last = -1;
+  if (TrackTypingSelection(s, point, &c, &first, &last)) {
+    // Typing goes on in front of the run's last residue.
+    SetTypingPosition(c, last);
+    g_typing.builder.typingStart = first;
+    g_typing.builder.typingEnd = last;
+  } else if (int32_t r = HitResidue(s, point, &c); r >= 0) {
     SetTypingPosition(c, r);
-  else
+  } else {
     g_typing.builder.nextPoint = point;
+  }
   g_typing.record = GetSketchWindow();
   int32_t height = QELYSize(1);
   SetSequenceCaretWindow(g_typing.record, height > 0 ? height : kDefaultCaretHeight);
@@ -528,7 +543,12 @@ void SequenceTypingEditCommand(Sketch* s, int32_t command) {
   SequenceBuilder& b = g_typing.builder;
   Sketch* c = b.container;
   if ((command == kTypingCut || command == kTypingCopy) && HasTypingSelection() && c) {
-    for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags &= ~kItemSelected;
+    // The text comes from the run alone; the selection shown stays.
+    std::vector<uint32_t> shown(static_cast<size_t>(c->itemCount));
+    for (int32_t i = 0; i < c->itemCount; ++i) {
+      shown[static_cast<size_t>(i)] = c->items[i].flags & kItemSelected;
+      c->items[i].flags &= ~kItemSelected;
+    }
     int32_t count = 0;
     for (int32_t k = b.typingStart, guard = 0; SkValidItem(c, k) && guard <= c->itemCount;
          k = NextSequenceResidue(c, k), ++guard) {
@@ -541,7 +561,8 @@ void SequenceTypingEditCommand(Sketch* s, int32_t command) {
       QELCopyTextToClipboard(text);
       qelGlobalFree(text);
     }
-    for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags &= ~kItemSelected;
+    for (int32_t i = 0; i < c->itemCount; ++i)
+      c->items[i].flags = (c->items[i].flags & ~kItemSelected) | shown[static_cast<size_t>(i)];
   }
   if (command != kTypingCut && command != kTypingClear) return;
   if (g_typing.length > 0) {

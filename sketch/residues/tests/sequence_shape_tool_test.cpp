@@ -1,6 +1,9 @@
 // The Sequence Shape tool driven by mouse input: which side of a sequence
 // follows the drag, snapping onto a drawn circle, and stepping back over
 // placed residues.
+#include "core/drawing/drawing_layer.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -46,10 +50,9 @@ struct SequenceShape : ::testing::Test {
     window.reset();
     FreeResidueLibrary();
   }
-  // A sequence of n residues "A" from (1000, 1000) along x.
-  void Build(int n) {
+  // A sequence of n residues "A" from the point along x.
+  void Build(int n, SkPoint at = {1000, 1000}) {
     root = NewSketch(4);
-    SkPoint at = {1000, 1000};
     firstID = InsertResidueByCode(root, "A", 0, &at, 1, 0);
     ASSERT_GT(firstID, 0);
     c = GetObjChildSketch(root, 0);
@@ -221,4 +224,71 @@ TEST_F(SequenceShape, TheToolShowsTheShapeCursor) {
   SkPoint m = At(0);
   Shape(0, {{m.x + 100, m.y - 300}});
   EXPECT_EQ(GetCurrentCursorKind(), 3);
+}
+
+// While shaping, the bond behind the residue placed next carries a grey
+// mark; it leaves the sketch's bounds and changed marks alone, and on the
+// release it is gone pixel for pixel.
+TEST_F(SequenceShape, TheBondBehindTheNextResidueIsMarkedWhileShaping) {
+  // Inside the window's client area.
+  Build(4, {200, 300});
+  VokaTestAgentEnable(true);
+  HWND w = window->record()->window;
+  SkPoint g = Grip(0), n = Grip(1);
+  // The device rectangle around the bond from the grabbed residue to the
+  // next one.
+  BeginSketchDrawing();
+  POINT lo{std::min(g.x, n.x), std::min(g.y, n.y) - 200}, hi{std::max(g.x, n.x), std::max(g.y, n.y) + 200};
+  QELVirtualToLocalPoint(&lo);
+  QELVirtualToLocalPoint(&hi);
+  EndSketchDrawing();
+  ASSERT_LT(lo.x, hi.x);
+  ASSERT_LT(lo.y, hi.y);
+  auto pixels = [&] {
+    std::vector<COLORREF> out;
+    HDC dc = GetDC(w);
+    for (int y = lo.y; y <= hi.y; ++y)
+      for (int x = lo.x; x <= hi.x; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(w, dc);
+    return out;
+  };
+  auto marks = [&] {
+    std::vector<std::pair<uint32_t, SkRect>> out;
+    for (int32_t i = 0; i < c->itemCount; ++i) out.push_back({c->items[i].flags, SkHeader(c, i)->bounds});
+    return out;
+  };
+  std::vector<COLORREF> before = pixels(), during, after;
+  auto flagsBefore = marks();
+  decltype(flagsBefore) flagsDuring;
+  // The grabbed first residue shapes to the right at once; the pointer
+  // stays on it, so nothing moves while the mark is looked at.
+  BeginSketchDrawing();
+  mouse.Drag({g, {g.x + 5, g.y}});
+  // Taken out again: the release comes from the step below.
+  MSG m;
+  while (PeekMessageA(&m, 0, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+  }
+  POINT up{g.x + 5, g.y};
+  QELVirtualToLocalPoint(&up);
+  VokaAgentAddStep([&] {
+    during = pixels();
+
+    flagsDuring = marks();
+    SetCapture(w);
+    VokaAgentMouseUp(w, up.x, up.y, VOKA_BUTTON_LEFT);
+    ReleaseCapture();
+  });
+  SequenceShapeTool(root);
+  EndSketchDrawing();
+  after = pixels();
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  EXPECT_NE(during, before);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(flagsDuring.size(), flagsBefore.size());
+  for (size_t i = 0; i < flagsBefore.size() && i < flagsDuring.size(); ++i) {
+    EXPECT_EQ(flagsDuring[i].first, flagsBefore[i].first) << i;
+    const SkRect &x = flagsDuring[i].second, &y = flagsBefore[i].second;
+    EXPECT_TRUE(x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom) << i;
+  }
+  VokaTestAgentEnable(false);
 }

@@ -11,7 +11,6 @@
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/shell/start_files.h"
-#include "draw/seams/pending_vokadraw.h"
 #include "sketch/chem/dialogs/inspector_transfer.h"
 #include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/chem/perception/query_features.h"

@@ -28,6 +28,7 @@
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/tools/palette.h"
 #include "sketch/tools/tool_choice.h"
+#include "sketch/tools/hover.h"
 #include "sketch/tools/tool_dispatch.h"
 #include "sketch/tools/tool_ids.h"
 #include "sketch/view/text_menu_commands.h"
@@ -241,6 +242,8 @@ void SketchWindowKeyDown(QELWindowRecord* window, int32_t key) {
   if (SequenceTypingKey(d->sketch, key, GetKeyState(VK_CONTROL) < 0)) {
     // The typed sequence took the key.
   } else if (key == VK_BACK && !QELEditTextActive()) {
+    // The mark may stand on what is deleted.
+    UpdateHoverFeedback(0);
     EditCutCopyClear(d->sketch, 6);
   } else {
     ToolKeyDown(d->sketch, key);
@@ -249,6 +252,7 @@ void SketchWindowKeyDown(QELWindowRecord* window, int32_t key) {
   FinishSketchEdit();
   EndSketchDrawing();
   UnlockSketchWindowData();
+  UpdateHoverFeedback(1);
   (void)window;
 }
 

@@ -1,5 +1,6 @@
 // The keys a sketch window hands to its tool, and the test agent's look-up
 // of S-groups by their numbers, both through the window's own messages.
+#include "core/framework/window_ops.h"
 #include "draw/file_commands.h"
 #include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
@@ -11,6 +12,7 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
+#include "sketch/tools/hover.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -125,6 +127,33 @@ TEST_F(KeysAndAgent, AnArrowKeyOverNoSelectionKeepsTheUndoOfTheLastEdit) {
   Send(window_, WM_KEYDOWN, VK_LEFT, 0);
   Menu(769);
   EXPECT_EQ(AtomCount(), atoms);
+}
+
+// The hover mark holds the item under the pointer: deleting that item by
+// a key or a menu command must take the mark down first, or the next
+// repaint draws a freed molecule.
+TEST_F(KeysAndAgent, DeletingTheHoveredAtomTakesItsMarkDown) {
+  for (bool byKey : {true, false}) {
+    OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+    QELWindowRecord* w = Windows().back();
+    QELMakeWindowActive(w);
+    Pump();
+    int32_t atom = NumbersOf(w).atoms.at(0);
+    POINT at = AtomPoint(w, atom);
+    Send(w, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    ASSERT_EQ(IsHoverShownIn(w), 1) << "the pointer rests on an atom";
+    Menu(776);
+    if (byKey) {
+      Send(w, WM_KEYDOWN, VK_BACK, 0);
+    } else {
+      Menu(774);  // Clear
+    }
+    ASSERT_TRUE(NumbersOf(w).atoms.empty()) << byKey;
+    EXPECT_EQ(IsHoverShownIn(w), 0) << byKey;
+    InvalidateRect(w->window, nullptr, TRUE);
+    UpdateWindow(w->window);
+    Pump();
+  }
 }
 
 // Propane with a repeating unit around its middle atom (brackets left and

@@ -6,7 +6,6 @@
 #include "core/menus/menu_table.h"
 #include "draw/menu_commands.h"
 #include "draw/mol_values.h"
-#include "draw/seams/pending_vokadraw.h"
 #include "draw/sketch_items.h"
 #include "sketch/chem/dialogs/atom_page.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"

@@ -13,7 +13,6 @@
 #include "core/ole/ole1_links.h"
 #include "core/ole/ole1_server.h"
 #include "core/shell/start_files.h"
-#include "draw/seams/pending_vokadraw.h"
 #include "sketch/chem/dialogs/inspector_transfer.h"
 #include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/chem/perception/query_features.h"

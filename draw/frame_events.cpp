@@ -22,7 +22,26 @@ namespace {
 constexpr int32_t kExitCommand = 512 + 15;
 constexpr int32_t kCustomizeTools = 1792 + 1;
 
+// The hover mark comes down before any command, which may delete or
+// replace what it stands on. Its sketch can be read only while its
+// window's record is held.
+void HideHoverMark() {
+  QELWindowRecord* windows[kMaxSketchWindows];
+  int32_t count = ListSketchWindows(windows);
+  for (int32_t i = 0; i < count; ++i) {
+    if (!IsHoverShownIn(windows[i]) || !PushSketchWindow(windows[i])) continue;
+    if (LockSketchWindowData() != nullptr) {
+      UpdateHoverFeedback(0);
+      UnlockSketchWindowData();
+    } else {
+      ForgetHoverForWindow(windows[i]);
+    }
+    PopSketchWindow();
+  }
+}
+
 void Command(WPARAM wparam) {
+  HideHoverMark();
   int32_t group = static_cast<int32_t>(wparam & 0xFF00);
   int32_t item = static_cast<int32_t>(wparam & 0xFF);
   int32_t command = static_cast<int32_t>(wparam & 0xFFFF);

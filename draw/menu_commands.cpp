@@ -11,7 +11,6 @@
 #include "draw/mol_values.h"
 #include "draw/ole_commands.h"
 #include "draw/pl_file_menu.h"
-#include "draw/seams/pending_vokadraw.h"
 #include "draw/sketch_windows.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/menu_refresh.h"

@@ -142,10 +142,19 @@ int ComputeMolValues(Sketch* sketch, const MolValueSettings& s, MolValueTexts* o
   if (sketch == nullptr || FirstStructure(sketch) < 0) return 0;
   uint32_t filter = HasSelection(sketch) ? kSelectedFilter : 0;
   // A custom table that does not load gives way to the built-in masses.
-  if (!s.useMassTable || !LoadExactMassTable(s.massFile)) LoadExactMassTable("");
+  bool customMasses = s.useMassTable && LoadExactMassTable(s.massFile);
+  if (!customMasses) LoadExactMassTable("");
   SetMolValuePrecision(s.decimals);
   CalcSketchMolValues(sketch, out->formula, sizeof out->formula, out->weight, out->mass, filter);
   GetSketchComposition(sketch, out->composition, sizeof out->composition, filter);
+  if (!customMasses) {
+    // The built-in masses are whole numbers: decimals would claim a
+    // precision they do not have.
+    char formula[sizeof out->formula];
+    char weight[sizeof out->weight];
+    SetMolValuePrecision(0);
+    CalcSketchMolValues(sketch, formula, sizeof formula, weight, out->mass, filter);
+  }
   SetMolValuePrecision(2);
   return 1;
 }

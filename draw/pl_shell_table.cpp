@@ -4,7 +4,6 @@
 #include "draw/edit_commands.h"
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
-#include "draw/seams/pending_vokadraw.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
 #include "pl/host/pl_shell_services.h"

@@ -18,7 +18,6 @@
 #include "core/ole/ole1_link_data.h"
 #include "core/ole/ole1_server.h"
 #include "draw/draw_modules.h"
-#include "draw/seams/pending_vokadraw.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "draw/sketch_windows.h"
 #include "draw/transfer_link.h"

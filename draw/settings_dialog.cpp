@@ -10,7 +10,6 @@
 #include "core/fontdialog/font_dialog.h"
 #include "core/files/resource_strings.h"
 #include "core/framework/framework_messages.h"
-#include "draw/seams/pending_vokadraw.h"
 #include "draw/sequence_settings.h"
 #include "sketch/residues/sequence_pages.h"
 #include "draw/settings_file.h"

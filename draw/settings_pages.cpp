@@ -5,7 +5,6 @@
 
 #include "core/fontdialog/font_dialog.h"
 #include "core/framework/framework_messages.h"
-#include "draw/seams/pending_vokadraw.h"
 #include "draw/sequence_settings.h"
 #include "sketch/residues/sequence_layout.h"
 #include "sketch/residues/sequence_pages.h"

@@ -14,7 +14,6 @@
 #include "draw/sketch_tool_tips.h"
 #include "draw/sketch_window_input.h"
 #include "draw/draw_modules.h"
-#include "draw/seams/pending_vokadraw.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/template_config.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"

@@ -12,13 +12,11 @@
 #include "draw/chemistry_menus.h"
 #include "draw/edit_commands.h"
 #include "draw/grayed_commands.h"
-#include "draw/seams/pending_vokadraw.h"
 #include "sketch/tools/compare_sketch.h"
+#include "sketch/tools/tool_keys.h"
 #include "sketch/tools/text_tool_edit.h"
 #include "sketch/view/debug_numbering.h"
 #include "draw/sketch_windows.h"
-#include "sketch/chem/records/atom.h"
-#include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
@@ -30,6 +28,7 @@
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/tools/palette.h"
 #include "sketch/tools/tool_choice.h"
+#include "sketch/tools/hover.h"
 #include "sketch/tools/tool_dispatch.h"
 #include "sketch/tools/tool_ids.h"
 #include "sketch/view/text_menu_commands.h"
@@ -101,37 +100,16 @@ void ResidueItems(HMENU menu, const SelectionSummary& s, bool show) {
   }
 }
 
-// The atom whose number is n, anywhere in the tree; its sketch.
-int32_t FindAtomByNumber(Sketch* s, int32_t n, Sketch** where) {
-  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
-    if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
-    if (s->items[i].type == kObjAtom && SkRec<SkAtom>(s, i)->number == n) {
-      *where = s;
-      return i;
-    }
-    int32_t found = FindAtomByNumber(GetObjChildSketch(s, i), n, where);
-    if (found >= 0) return found;
-  }
-  return -1;
-}
-
-int32_t AtomDevicePoint(int32_t number, POINT* out) {
+// The test agent's look-ups of an atom (1222) or an S-group (1218) by its
+// number: its point in device units of the current window; 1 when found.
+int32_t AgentPoint(int (*find)(Sketch*, int32_t, POINT*), int32_t number, POINT* out) {
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return 0;
-  Sketch* where = nullptr;
-  int32_t atom = FindAtomByNumber(d->sketch, number, &where);
-  int32_t found = 0;
-  if (atom >= 0 && out != nullptr) {
-    SkRealPoint at = SkGetAtomXY(where, atom);
-    BeginSketchDrawing();
-    POINT p{static_cast<LONG>(at.x), static_cast<LONG>(at.y)};
-    QELVirtualToLocalPoint(&p);
-    EndSketchDrawing();
-    *out = p;
-    found = 1;
-  }
+  POINT at{0, 0};
+  int32_t found = find(d->sketch, number, &at);
+  if (found && out != nullptr) *out = at;
   UnlockSketchWindowData();
-  return found;
+  return found ? 1 : 0;
 }
 
 }  // namespace
@@ -264,6 +242,8 @@ void SketchWindowKeyDown(QELWindowRecord* window, int32_t key) {
   if (SequenceTypingKey(d->sketch, key, GetKeyState(VK_CONTROL) < 0)) {
     // The typed sequence took the key.
   } else if (key == VK_BACK && !QELEditTextActive()) {
+    // The mark may stand on what is deleted.
+    UpdateHoverFeedback(0);
     EditCutCopyClear(d->sketch, 6);
   } else {
     ToolKeyDown(d->sketch, key);
@@ -272,6 +252,7 @@ void SketchWindowKeyDown(QELWindowRecord* window, int32_t key) {
   FinishSketchEdit();
   EndSketchDrawing();
   UnlockSketchWindowData();
+  UpdateHoverFeedback(1);
   (void)window;
 }
 
@@ -338,9 +319,9 @@ int32_t AnswerAgentQuery(QELWindowRecord* window, const QELEvent* event) {
     case 5:
       return FindPaletteButtonByTool(tool) >= 0 ? 1 : 0;
     case 12:
-      return FindSgroupAgentPoint(tool, reinterpret_cast<POINT*>(event->lparam));
+      return AgentPoint(FindSgroupByNumber, tool, reinterpret_cast<POINT*>(event->lparam));
     case 16:
-      return AtomDevicePoint(tool, reinterpret_cast<POINT*>(event->lparam));
+      return AgentPoint(FindAtomByNumber, tool, reinterpret_cast<POINT*>(event->lparam));
     default:
       return 0;
   }

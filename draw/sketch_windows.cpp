@@ -4,7 +4,6 @@
 #include "core/dialogs/message_boxes.h"
 #include "core/framework/window_ops.h"
 #include "core/memory/global_handle.h"
-#include "draw/seams/pending_vokadraw.h"
 #include "draw/sketch_tool_tips.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/tools/palette.h"

@@ -355,3 +355,26 @@ TEST_F(FileCommands, AReactionWithIntermediatesIsRefusedWithItsOwnMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sketch file written on a Macintosh keeps its record lengths high byte
+// first; the converter turns it into a PC file, the drawing program reads
+// PC files only. Opening one says so and leaves the windows as they were.
+TEST_F(FileCommands, AMacintoshSketchFileIsRefusedAndTheWindowsStayAsTheyWere) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  int32_t items = ItemsOf(window);
+  size_t windows = Windows().size();
+  std::string mac = Doc("pyridine-mac.skc");
+  std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/samples/pyridine-mac.skc", mac,
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(OpenFileInWindow(mac.c_str(), 30), nullptr);
+  std::string said = Messages();
+  EXPECT_NE(said.find("Unable to read drawing"), std::string::npos) << said;
+  EXPECT_NE(said.find("pyridine-mac.skc"), std::string::npos) << said;
+  EXPECT_EQ(Windows().size(), windows);
+  EXPECT_EQ(ItemsOf(window), items);
+}
+
+}  // namespace

@@ -3,10 +3,15 @@
 #include "draw/file_commands.h"
 #include "draw/mol_values.h"
 #include "draw/tests/draw_program.h"
+#include "sketch/chem/perception/element_table.h"
+#include "sketch/chem/perception/formula_text.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -82,6 +87,56 @@ TEST_F(MolValues, AnEmptySketchGetsNothing) {
   EXPECT_EQ(CalcMolValues(d->sketch), 0);
   UnlockSketchWindowData();
   PopSketchWindow();
+}
+
+// An exact-mass table in the loader's columns: hydrogen and carbon at their
+// monoisotopic masses, every other element at twice its number.
+void WriteMassTable(const std::string& path) {
+  std::ofstream out(path);
+  char symbol[8], line[64];
+  for (int32_t n = 1; n <= 103; ++n) {
+    double mass = n == 1 ? 1.00783 : (n == 6 ? 12.0 : 2.0 * n);
+    std::snprintf(line, sizeof line, "%-11s%-11.5f", AtomicNumberToSymbol(n, symbol), mass);
+    out << line << "\n";
+  }
+}
+
+TEST_F(MolValues, TheBuiltInMassesShowNoDecimalsACustomTableShowsThem) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  std::string table = Doc("masses.txt");
+  WriteMassTable(table);
+  struct Case {
+    int useTable;
+    std::string file;
+    const char* mass;
+  } cases[] = {
+      {0, table, "78"},                 // the table is named but not used
+      {1, table, "78.0470"},            // C6H6 from the table, four decimals
+      {1, Doc("missing.txt"), "78"},    // a table that does not load falls back
+      {0, "", "78"},
+  };
+  PushSketchWindow(window);
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  for (const Case& c : cases) {
+    MolValueSettings settings{};
+    ReadMolValueSettings(&settings);
+    settings.decimals = 4;
+    settings.useMassTable = c.useTable;
+    std::snprintf(settings.massFile, sizeof settings.massFile, "%s", c.file.c_str());
+    MolValueTexts values{};
+    ASSERT_EQ(ComputeMolValues(d->sketch, settings, &values), 1);
+    EXPECT_STREQ(values.mass, c.mass) << c.useTable << " " << c.file;
+    // The weight keeps the decimals asked for, and the precision is 2 again.
+    const char* point = std::strchr(values.weight, '.');
+    ASSERT_NE(point, nullptr) << values.weight;
+    EXPECT_EQ(std::strlen(point + 1), 4u) << values.weight;
+    EXPECT_EQ(GetMolValuePrecision(), 2);
+  }
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  LoadExactMassTable("");
 }
 
 }  // namespace

@@ -68,13 +68,7 @@ TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
 
   // The container's window keeps the object through a sketch file.
   std::string file = Doc("with-object.skc");
-  PushSketchWindow(window_);
-  SketchWindowData* d = LockSketchWindowData();
-  std::vector<char> name(file.begin(), file.end());
-  name.push_back('\0');
-  ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1);
-  UnlockSketchWindowData();
-  PopSketchWindow();
+  ASSERT_EQ(SaveWindowAs(window_, file), 1);
   Sketch* back = ReadFileOfType(file.c_str(), 30);
   ASSERT_NE(back, nullptr);
   QELGlobalHandle loaded = 0;
@@ -97,13 +91,7 @@ bool NewFromTemplate(const std::string& cls, const std::string& doc, const std::
 
 TEST_F(OleObjects, ANewDocumentFromATemplateHoldsTheTemplatesSketch) {
   std::string file = Doc("template.skc");
-  PushSketchWindow(window_);
-  SketchWindowData* d = LockSketchWindowData();
-  std::vector<char> name(file.begin(), file.end());
-  name.push_back('\0');
-  ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1);
-  UnlockSketchWindowData();
-  PopSketchWindow();
+  ASSERT_EQ(SaveWindowAs(window_, file), 1);
   std::ofstream(Doc("garbage.skc")) << "not a sketch";
 
   struct Case {

@@ -7,6 +7,7 @@
 #include "core/ole/ole1_link_data.h"
 #include "core/ole/ole1_server.h"
 #include "core/shell/start_files.h"
+#include "draw/file_commands.h"
 #include "draw/ole_documents.h"
 #include "draw/tests/draw_program.h"
 #include "platform/ddeml.h"
@@ -86,6 +87,17 @@ class OleSessionTest : public BenzeneWindowTest {
     QELGlobalHandle h = CreateOle1ObjectFromClipboard(size, 0);
     CloseClipboard();
     return h;
+  }
+  // Writes the window's sketch as a sketch file; 1 when written.
+  int SaveWindowAs(QELWindowRecord* w, const std::string& file) {
+    std::vector<char> name(file.begin(), file.end());
+    name.push_back('\0');
+    PushSketchWindow(w);
+    SketchWindowData* d = LockSketchWindowData();
+    int ok = d != nullptr ? SaveFileOfType(name.data(), d->sketch, 30) : 0;
+    if (d != nullptr) UnlockSketchWindowData();
+    PopSketchWindow();
+    return ok;
   }
   // The OLE items of a window's sketch.
   std::vector<QELGlobalHandle> OleItems(QELWindowRecord* w) {

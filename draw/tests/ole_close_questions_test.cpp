@@ -74,18 +74,6 @@ class OleCloseQuestions : public OleSessionTest {
   }
   // File > Close in the server window (active since the edit).
   void CloseServer() { Menu(517); }
-  // The atoms of the sketch the container's object holds.
-  int32_t ObjectAtoms() {
-    HANDLE data = 0;
-    if (OleGetData(Ole1Client(object_)->object, RegisterClipboardFormatA("Native"), &data) != OLE_WARN_DELETE_DATA)
-      return -1;
-    Sketch* s = UnpackSketchFromRawHandle(data, static_cast<int32_t>(GlobalSize(data)));
-    GlobalFree(data);
-    if (s == nullptr) return -1;
-    int32_t atoms = CountAtomsInTree(s, 0, 1);
-    DisposeSketch(s);
-    return atoms;
-  }
 };
 
 TEST_F(OleCloseQuestions, TheFileMenuNamesTheContainer) {
@@ -113,7 +101,7 @@ TEST_F(OleCloseQuestions, SaveUpdatesTheContainerAndSaveAsOnlyWritesACopy) {
   int32_t atoms = EditUnseen();
   ASSERT_EQ(atoms, 12);
   Menu(519);  // Update
-  EXPECT_EQ(ObjectAtoms(), atoms) << Messages();
+  EXPECT_EQ(NativeAtoms(Ole1Client(object_)->object), atoms) << Messages();
   EXPECT_EQ(Ole1ServerDocOf(server_)->changed, 0);
   WithSketchWindow(server_, [](SketchWindowData* d) {
     EXPECT_EQ(d->sketch->flags & kSketchModified, 0);
@@ -138,7 +126,7 @@ TEST_F(OleCloseQuestions, NothingPendingClosesWithoutAQuestion) {
   // An edit the container took at once (its change notice was handled).
   int32_t atoms = EditUnseen();
   Pump();
-  ASSERT_EQ(ObjectAtoms(), atoms);
+  ASSERT_EQ(NativeAtoms(Ole1Client(object_)->object), atoms);
   ASSERT_EQ(Ole1ServerDocOf(server_)->changed, 0);
   std::string said;
   AnswerBox(IDCANCEL, &said);
@@ -180,7 +168,7 @@ TEST_F(OleCloseQuestions, CancelKeepsEditingAndNoOrYesCloses) {
     EXPECT_EQ(Windows().size(), 1u) << answer;
     ASSERT_EQ(OleItems(window_).size(), 1u) << "the object stays in its container";
   }
-  EXPECT_EQ(ObjectAtoms(), atoms) << "Yes updated the container";
+  EXPECT_EQ(NativeAtoms(Ole1Client(object_)->object), atoms) << "Yes updated the container";
 }
 
 TEST_F(OleCloseQuestions, ExitAsksAndCancelKeepsTheProgram) {

@@ -12,7 +12,6 @@
 #include "draw/ole_commands.h"
 #include "draw/ole_documents.h"
 #include "draw/tests/ole_session_fixture.h"
-#include "platform/ddeml.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
@@ -69,13 +68,7 @@ TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
 
   // The container's window keeps the object through a sketch file.
   std::string file = Doc("with-object.skc");
-  PushSketchWindow(window_);
-  SketchWindowData* d = LockSketchWindowData();
-  std::vector<char> name(file.begin(), file.end());
-  name.push_back('\0');
-  ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1);
-  UnlockSketchWindowData();
-  PopSketchWindow();
+  ASSERT_EQ(SaveWindowAs(window_, file), 1);
   Sketch* back = ReadFileOfType(file.c_str(), 30);
   ASSERT_NE(back, nullptr);
   QELGlobalHandle loaded = 0;
@@ -92,35 +85,13 @@ TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
 // A container asks for a new document started from a sketch file, as its
 // "new from template" command does over the server's System topic.
 bool NewFromTemplate(const std::string& cls, const std::string& doc, const std::string& file) {
-  DWORD inst = 0;
-  if (DdeInitializeA(&inst, [](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) -> HDDEDATA { return 0; },
-                     APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR)
-    return false;
-  HSZ service = DdeCreateStringHandleA(inst, cls.c_str(), CP_WINANSI);
-  HSZ topic = DdeCreateStringHandleA(inst, "System", CP_WINANSI);
-  HCONV conv = DdeConnect(inst, service, topic, nullptr);
-  bool ok = false;
-  if (conv != 0) {
-    std::string command = "[StdNewFromTemplate(\"" + cls + "\",\"" + doc + "\",\"" + file + "\")]";
-    ok = DdeClientTransaction(reinterpret_cast<LPBYTE>(command.data()), static_cast<DWORD>(command.size() + 1), conv, 0,
-                              CF_TEXT, XTYP_EXECUTE, 5000, nullptr) != 0;
-    DdeDisconnect(conv);
-  }
-  DdeFreeStringHandle(inst, service);
-  DdeFreeStringHandle(inst, topic);
-  DdeUninitialize(inst);
-  return ok;
+  std::string command = "[StdNewFromTemplate(\"" + cls + "\",\"" + doc + "\",\"" + file + "\")]";
+  return ExecuteOnSystemTopic(cls, &command);
 }
 
 TEST_F(OleObjects, ANewDocumentFromATemplateHoldsTheTemplatesSketch) {
   std::string file = Doc("template.skc");
-  PushSketchWindow(window_);
-  SketchWindowData* d = LockSketchWindowData();
-  std::vector<char> name(file.begin(), file.end());
-  name.push_back('\0');
-  ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1);
-  UnlockSketchWindowData();
-  PopSketchWindow();
+  ASSERT_EQ(SaveWindowAs(window_, file), 1);
   std::ofstream(Doc("garbage.skc")) << "not a sketch";
 
   struct Case {

@@ -7,10 +7,14 @@
 #include "core/ole/ole1_link_data.h"
 #include "core/ole/ole1_server.h"
 #include "core/shell/start_files.h"
+#include "draw/file_commands.h"
 #include "draw/ole_documents.h"
 #include "draw/tests/draw_program.h"
+#include "platform/ddeml.h"
 #include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 
@@ -18,6 +22,42 @@
 
 #include <string>
 #include <vector>
+
+// Runs a command on a class's System topic as a container's OLE library
+// would; with no command, only whether a server of the class answers.
+inline bool ExecuteOnSystemTopic(const std::string& cls, const std::string* command) {
+  DWORD inst = 0;
+  if (DdeInitializeA(&inst, [](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) -> HDDEDATA { return 0; },
+                     APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR)
+    return false;
+  HSZ service = DdeCreateStringHandleA(inst, cls.c_str(), CP_WINANSI);
+  HSZ topic = DdeCreateStringHandleA(inst, "System", CP_WINANSI);
+  HCONV conv = DdeConnect(inst, service, topic, nullptr);
+  bool ok = conv != 0;
+  if (conv != 0 && command != nullptr) {
+    std::string text = *command;
+    ok = DdeClientTransaction(reinterpret_cast<LPBYTE>(text.data()), static_cast<DWORD>(text.size() + 1), conv, 0,
+                              CF_TEXT, XTYP_EXECUTE, 5000, nullptr) != 0;
+  }
+  if (conv != 0) DdeDisconnect(conv);
+  DdeFreeStringHandle(inst, service);
+  DdeFreeStringHandle(inst, topic);
+  DdeUninitialize(inst);
+  return ok;
+}
+
+// The atoms of the sketch an object's "Native" data holds; -1 when it has
+// none.
+inline int32_t NativeAtoms(LPOLEOBJECT object) {
+  HANDLE data = 0;
+  if (OleGetData(object, RegisterClipboardFormatA("Native"), &data) != OLE_WARN_DELETE_DATA) return -1;
+  Sketch* s = UnpackSketchFromRawHandle(data, static_cast<int32_t>(GlobalSize(data)));
+  GlobalFree(data);
+  if (s == nullptr) return -1;
+  int32_t atoms = CountAtomsInTree(s, 0, 1);
+  DisposeSketch(s);
+  return atoms;
+}
 
 class OleSessionTest : public BenzeneWindowTest {
  protected:
@@ -47,6 +87,17 @@ class OleSessionTest : public BenzeneWindowTest {
     QELGlobalHandle h = CreateOle1ObjectFromClipboard(size, 0);
     CloseClipboard();
     return h;
+  }
+  // Writes the window's sketch as a sketch file; 1 when written.
+  int SaveWindowAs(QELWindowRecord* w, const std::string& file) {
+    std::vector<char> name(file.begin(), file.end());
+    name.push_back('\0');
+    PushSketchWindow(w);
+    SketchWindowData* d = LockSketchWindowData();
+    int ok = d != nullptr ? SaveFileOfType(name.data(), d->sketch, 30) : 0;
+    if (d != nullptr) UnlockSketchWindowData();
+    PopSketchWindow();
+    return ok;
   }
   // The OLE items of a window's sketch.
   std::vector<QELGlobalHandle> OleItems(QELWindowRecord* w) {

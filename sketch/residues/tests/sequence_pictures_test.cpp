@@ -24,6 +24,7 @@
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/residues/sequence_typing.h"
+#include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/seams/shell_window_seam.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/tests/agent_mouse.h"
@@ -187,22 +188,7 @@ QELWindowRecord* OpenPictureWindow(const char* title) {
   return w->record();
 }
 
-void AttachPictureSketch(Sketch* sketch, const char* name) {
-  QELWindowRecord* w = GetSketchWindow();
-  if (!w || !sketch) return;
-  sketch->flags &= ~kSketchModified;
-  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
-    bool held = d->sketch != nullptr;
-    if (d->sketch) DisposeSketch(d->sketch);
-    else if (d->sketchHandle) DisposeSketch(LockSketch(d->sketchHandle));
-    d->sketch = held ? sketch : nullptr;
-    d->sketchHandle = held ? sketch->self : UnlockSketch(sketch);
-    UnlockSketchWindowData();
-  }
-  if (name) SetSketchWindowFileName(name);
-}
-
-constexpr ShellWindowOps kPictureWindowOps{OpenPictureWindow, AttachPictureSketch};
+constexpr ShellWindowOps kPictureWindowOps{OpenPictureWindow, AttachSketchToTestWindow};
 
 }  // namespace
 

@@ -36,15 +36,7 @@ class TypingDrag : public FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     ASSERT_EQ(Start(), kQELInitOk);
-    VokaTestAgentEnable(true);
-    VokaAgentReset();
-    AgentMessages().clear();
-    dir_ = WriteFixtureResidueLibrary();
-    QELSetDirStr(dir_.c_str(), kQELDirDocument);
-    FreeResidueLibrary();
-    LoadSequenceShowFieldsFrom(DefaultSequenceFormat());
-    SetCurrentResidueMap("aa.map", 1, '-');
-    SetSequenceShowField(kSeqDelimiter, '-');
+    dir_ = PrepareFixtureTyping(1);
     window_ = std::make_unique<TestSketchWindow>(NewSketch(4));
     // A drawing area that holds every point of the drags: no auto-scroll.
     window_->data()->drawRect = RECT{0, 0, 30000, 30000};

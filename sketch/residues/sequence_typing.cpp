@@ -341,9 +341,10 @@ void StartSequenceTyping(Sketch* s, SkPoint point) {
   g_typing.window = s;
   // A press always begins a new selection; the marks shown go with it.
   if (GetSketchWindow()) {
-    BeginSketchDrawing();
+    bool open = !IsVirtualDrawing();
+    if (open) BeginSketchDrawing();
     DeselectAll(s);
-    EndSketchDrawing();
+    if (open) EndSketchDrawing();
   }
   SketchTreeObjOp(s, kOpAndFlags, 0, ~static_cast<intptr_t>(kItemSelected), 1);
   Sketch* c = nullptr;

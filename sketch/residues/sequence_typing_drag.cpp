@@ -67,17 +67,19 @@ bool RunBetween(Sketch* s, int32_t a, int32_t b, int32_t* first, int32_t* last) 
   return false;
 }
 
-// Selection marks are drawn only where a window shows the sketch.
+// Selection marks are drawn only where a window shows the sketch, inside
+// the press's drawing bracket or, without one, a bracket of their own.
 struct MarksBracket {
-  MarksBracket() : drawing(GetSketchWindow() != nullptr) {
-    if (drawing) BeginSketchDrawing();
+  MarksBracket() : drawing(GetSketchWindow() != nullptr), opened(drawing && !IsVirtualDrawing()) {
+    if (opened) BeginSketchDrawing();
   }
   ~MarksBracket() {
-    if (drawing) EndSketchDrawing();
+    if (opened) EndSketchDrawing();
   }
   MarksBracket(const MarksBracket&) = delete;
   MarksBracket& operator=(const MarksBracket&) = delete;
   bool drawing;
+  bool opened;
 };
 
 void Select(Sketch* s, int32_t i, bool on, bool drawing) {
@@ -123,28 +125,27 @@ int TrackTypingSelection(Sketch* root, SkPoint press, Sketch** level, int32_t* f
   Sketch* s = nullptr;
   int32_t start = -1, end = -1;
   BeginDragTracking();
+  // The press, every move and the release point count.
   SkPoint p = press;
-  int down = 1;
-  do {
-    if (down) AutoScrollToPoint(&p);
+  for (int more = 1, atPress = 1;; more = NextDragPoint(&p), atPress = 0) {
+    if (more && !atPress) AutoScrollToPoint(&p);
     Sketch* at = nullptr;
     int32_t item = DragItemAt(root, p, &at);
-    if (item < 0) continue;
-    if (start < 0) {
+    if (item >= 0 && start < 0) {
       s = at;
       start = item;
-      continue;
+    } else if (item >= 0 && at == s && item != start && item != end) {
+      end = item;
+      int32_t a = -1, b = -1;
+      if (RunBetween(s, start, end, &a, &b)) {
+        SelectResidueRun(s, a, b);
+      } else {
+        end = -1;
+        DeselectLevel(s);
+      }
     }
-    if (at != s || item == start || item == end) continue;
-    end = item;
-    int32_t a = -1, b = -1;
-    if (RunBetween(s, start, end, &a, &b)) {
-      SelectResidueRun(s, a, b);
-    } else {
-      end = -1;
-      DeselectLevel(s);
-    }
-  } while (down && (down = NextDragPoint(&p)) != 0);
+    if (!more) break;
+  }
   EndDragTracking();
   if (start < 0 || end < 0 || !RunBetween(s, start, end, first, last)) {
     *first = *last = -1;

@@ -5,7 +5,10 @@
 #include "platform/dialogs.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "core/framework/window_ops.h"
 #include "sketch/residues/residue_library_writer.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
 
 #include <cmath>
 
@@ -21,4 +24,22 @@ std::string MessageText(int32_t id) {
   char text[512] = {};
   QELLoadString(id, text, sizeof text);
   return text;
+}
+
+void AttachSketchToTestWindow(Sketch* sketch, const char* name) {
+  QELWindowRecord* w = GetSketchWindow();
+  if (!w || !sketch) return;
+  sketch->flags &= ~kSketchModified;
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    bool held = d->sketch != nullptr;
+    if (d->sketch) DisposeSketch(d->sketch);
+    else if (d->sketchHandle) DisposeSketch(LockSketch(d->sketchHandle));
+    d->sketch = held ? sketch : nullptr;
+    d->sketchHandle = held ? sketch->self : UnlockSketch(sketch);
+    UnlockSketchWindowData();
+  }
+  if (name) {
+    SetSketchWindowFileName(name);
+    QELSetWindowTitle(w, name);
+  }
 }

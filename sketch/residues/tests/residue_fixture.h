@@ -27,3 +27,8 @@ int32_t AddFixtureResidue(Sketch* sketch, SkPoint point, const char* code, int32
 // AnswerMessages (the test agent must be on).
 // The text of a string-table message, for comparing with a shown one.
 std::string MessageText(int32_t id);
+
+// The shell's attach for test windows: the current sketch window takes the
+// sketch in place of its own, unmodified; a name becomes its document name
+// and title.
+void AttachSketchToTestWindow(Sketch* sketch, const char* name);

@@ -1,6 +1,11 @@
 #include "sketch/residues/tests/residue_library_fixture.h"
 
 #include "core/files/directories.h"
+#include "platform/test_agent.h"
+#include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_map.h"
+#include "sketch/residues/sequence_format.h"
+#include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/obj_factory.h"
@@ -89,4 +94,21 @@ std::string SequenceCodes(Sketch* s, int32_t first) {
   lg = NextSequenceNeighbor(s, last);
   if (lg >= 0 && IsLeavingGroup(s, lg)) out += "[" + CodeOf(s, lg) + "]";
   return out;
+}
+
+void UseFixtureMap(int32_t codeLength) {
+  SetCurrentResidueMap("aa.map", codeLength, '-');
+  SetSequenceShowField(kSeqDelimiter, '-');
+}
+
+std::string PrepareFixtureTyping(int32_t codeLength) {
+  VokaTestAgentEnable(true);
+  VokaAgentReset();
+  AgentMessages().clear();
+  std::string dir = WriteFixtureResidueLibrary();
+  QELSetDirStr(dir.c_str(), kQELDirDocument);
+  FreeResidueLibrary();
+  LoadSequenceShowFieldsFrom(DefaultSequenceFormat());
+  UseFixtureMap(codeLength);
+  return dir;
 }

@@ -15,3 +15,11 @@ std::string WriteFixtureResidueLibrary(const std::string& extraText = "");
 // The codes of the sequence from its first residue, comma-separated, with
 // the leaving groups at its ends in brackets: "[H]A,C[OH]".
 std::string SequenceCodes(Sketch* sketch, int32_t first);
+
+// The fixture map current with codes of the length (0 delimited by "-").
+void UseFixtureMap(int32_t codeLength);
+// Ready to type with the fixture library: the test agent on with its
+// messages cleared, the library written (its directory also the document
+// directory), the default display format and the fixture map with codes
+// of the length. Answers the directory.
+std::string PrepareFixtureTyping(int32_t codeLength);

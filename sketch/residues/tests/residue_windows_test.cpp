@@ -48,27 +48,7 @@ QELWindowRecord* OpenTestWindow(const char* title) {
   return Opened().back()->record();
 }
 
-// The shell's attach: the current window takes the sketch in place of its
-// own, unmodified; a name becomes its document name and title.
-void AttachTestSketch(Sketch* sketch, const char* name) {
-  QELWindowRecord* w = GetSketchWindow();
-  if (!w || !sketch) return;
-  sketch->flags &= ~kSketchModified;
-  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
-    bool held = d->sketch != nullptr;
-    if (d->sketch) DisposeSketch(d->sketch);
-    else if (d->sketchHandle) DisposeSketch(LockSketch(d->sketchHandle));
-    d->sketch = held ? sketch : nullptr;
-    d->sketchHandle = held ? sketch->self : UnlockSketch(sketch);
-    UnlockSketchWindowData();
-  }
-  if (name) {
-    SetSketchWindowFileName(name);
-    QELSetWindowTitle(w, name);
-  }
-}
-
-constexpr ShellWindowOps kTestWindowOps{OpenTestWindow, AttachTestSketch};
+constexpr ShellWindowOps kTestWindowOps{OpenTestWindow, AttachSketchToTestWindow};
 
 // A residue window as the shell runs it: closing asks about the residue.
 int32_t g_lastCloseAnswer = 0;

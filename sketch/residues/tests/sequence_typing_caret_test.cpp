@@ -28,14 +28,7 @@ class TypingCaret : public FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     ASSERT_EQ(Start(), kQELInitOk);
-    VokaTestAgentEnable(true);
-    VokaAgentReset();
-    AgentMessages().clear();
-    dir_ = WriteFixtureResidueLibrary();
-    QELSetDirStr(dir_.c_str(), kQELDirDocument);
-    FreeResidueLibrary();
-    LoadSequenceShowFieldsFrom(DefaultSequenceFormat());
-    Use(1);
+    dir_ = PrepareFixtureTyping(1);
     window_ = std::make_unique<TestSketchWindow>(NewSketch(4));
   }
   void TearDown() override {
@@ -46,10 +39,7 @@ class TypingCaret : public FrameworkTest {
     VokaAgentReset();
     FrameworkTest::TearDown();
   }
-  static void Use(int32_t codeLength) {
-    SetCurrentResidueMap("aa.map", codeLength, '-');
-    SetSequenceShowField(kSeqDelimiter, '-');
-  }
+  static void Use(int32_t codeLength) { UseFixtureMap(codeLength); }
   Sketch* S() { return window_->data()->sketch; }
   void Type(const char* text) {
     for (const char* p = text; *p; ++p) TypeSequenceChar(S(), static_cast<unsigned char>(*p));

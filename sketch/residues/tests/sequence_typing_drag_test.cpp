@@ -19,6 +19,9 @@
 #include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/residues/tests/residue_library_fixture.h"
 #include "sketch/tools/tests/agent_mouse.h"
+#include "sketch/tools/tool_action.h"
+#include "sketch/view/tests/view_canvas.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_stack.h"
 
@@ -33,15 +36,7 @@ class TypingDrag : public FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     ASSERT_EQ(Start(), kQELInitOk);
-    VokaTestAgentEnable(true);
-    VokaAgentReset();
-    AgentMessages().clear();
-    dir_ = WriteFixtureResidueLibrary();
-    QELSetDirStr(dir_.c_str(), kQELDirDocument);
-    FreeResidueLibrary();
-    LoadSequenceShowFieldsFrom(DefaultSequenceFormat());
-    SetCurrentResidueMap("aa.map", 1, '-');
-    SetSequenceShowField(kSeqDelimiter, '-');
+    dir_ = PrepareFixtureTyping(1);
     window_ = std::make_unique<TestSketchWindow>(NewSketch(4));
     // A drawing area that holds every point of the drags: no auto-scroll.
     window_->data()->drawRect = RECT{0, 0, 30000, 30000};
@@ -208,4 +203,39 @@ TEST_F(TypingDrag, ClearDeletesTheRunOnly) {
   SequenceTypingEditCommand(S(), kTypingClear);
   v = GetSequenceTypingView();
   EXPECT_EQ(SequenceCodes(v.container, GetObjIndexFromID(v.container, v.first)), "[H]A,E,G[OH]");
+}
+
+// Through the tool dispatch of a press, in a window at 100 % (7.5 units a
+// pixel), with the drawing bracket of the window's mouse event open.
+TEST_F(TypingDrag, TheToolDispatchTakesTheDragAtAZoom) {
+  ViewCanvas canvas(nullptr, 600, 200, 1.0);
+  Sketch* s = canvas.sketch();
+  StartSequenceTyping(s, {450, 450});
+  for (const char* p = "ACDEG"; *p; ++p) TypeSequenceChar(s, static_cast<unsigned char>(*p));
+  SequenceTypingView v = GetSequenceTypingView();
+  Sketch* c = v.container;
+  std::vector<int32_t> ids;
+  for (int32_t r = GetObjIndexFromID(c, v.first), k = 0; r >= 0 && k < 10; r = NextSequenceResidue(c, r), ++k)
+    ids.push_back(r);
+  ASSERT_EQ(ids.size(), 5u);
+  EndSequenceTyping();
+  // The canvas framed again, as the next mouse event finds its window.
+  canvas.Reframe(600, 200, 1.0, 0, 0);
+  LayOutSketchForDrawing(s);
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    d->toolId = kSequenceTool;
+    UnlockSketchWindowData();
+  }
+  AgentMouse mouse;
+  mouse.PressAndDrag(SkGetAtomPoint(c, ids[3]), {SkGetAtomPoint(c, ids[2]), SkGetAtomPoint(c, ids[1])});
+  DoToolAction(s, kSequenceTool, kSequenceTool, 0, 0, 0, 0);
+  ASSERT_EQ(HasTypingSelection(), 1);
+  v = GetSequenceTypingView();
+  EXPECT_EQ(v.selectionStart, ids[1]);
+  EXPECT_EQ(v.selectionEnd, ids[3]);
+  for (size_t k = 0; k < ids.size(); ++k)
+    EXPECT_EQ((c->items[ids[k]].flags & kItemSelected) != 0, k >= 1 && k <= 3) << k;
+  SequenceTypingEditCommand(s, kTypingCopy);
+  EXPECT_EQ(Clipboard(), "CDE\r\n");
+  EndSequenceTyping();
 }

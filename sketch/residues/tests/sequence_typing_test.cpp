@@ -28,14 +28,7 @@ namespace {
 
 struct SequenceTyping : ::testing::Test {
   void SetUp() override {
-    VokaTestAgentEnable(true);
-    VokaAgentReset();
-    AgentMessages().clear();
-    dir = WriteFixtureResidueLibrary();
-    QELSetDirStr(dir.c_str(), kQELDirDocument);
-    FreeResidueLibrary();
-    LoadSequenceShowFieldsFrom(DefaultSequenceFormat());
-    Use(1);
+    dir = PrepareFixtureTyping(1);
     root = NewSketch(4);
     StartSequenceTyping(root, {1000, 1000});
   }
@@ -45,10 +38,7 @@ struct SequenceTyping : ::testing::Test {
     FreeResidueLibrary();
     VokaAgentReset();
   }
-  static void Use(int32_t codeLength) {
-    SetCurrentResidueMap("aa.map", codeLength, '-');
-    SetSequenceShowField(kSeqDelimiter, '-');
-  }
+  static void Use(int32_t codeLength) { UseFixtureMap(codeLength); }
   void Type(const char* text) {
     for (const char* p = text; *p; ++p) TypeSequenceChar(root, static_cast<unsigned char>(*p));
   }

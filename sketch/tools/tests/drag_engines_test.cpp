@@ -19,6 +19,7 @@
 #include "sketch/tools/tool_action.h"
 #include "sketch/view/object_bounds.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -152,6 +153,64 @@ TEST_F(DragEngines, RotatingAModelInThePlaneMarksItTurned) {
   SkRealPoint p = SkGetAtomXY(turned, first);
   EXPECT_NEAR(p.x, 1000, 1);
   EXPECT_NEAR(p.y, 1100, 1);
+}
+
+// A lone selected atom or bond turns its whole molecule, unless the
+// rotation centre sits on an atom it is bonded to: then it alone swings
+// about that atom. Each row draws the bent chain A(1000,0) - B(1200,0) -
+// C(1400,200), shifted down to a line of its own, and turns a quarter
+// round from a press on the picked item.
+TEST_F(DragEngines, ALoneAtomOrBondTurnsItsMoleculeUnlessTheCentreHoldsIt) {
+  enum Pick { kAtomC, kBondAB };
+  const struct {
+    Pick pick;
+    SkPoint centre;  // above the row's line
+    bool whole;
+  } rows[] = {
+      {kAtomC, {600, 0}, true},      // off the molecule
+      {kAtomC, {1000, 0}, true},     // on A, which C is not bonded to
+      {kAtomC, {1200, 0}, false},    // on B: C swings about it
+      {kBondAB, {1400, 200}, true},  // on C, not an end of the bond
+      {kBondAB, {1000, 0}, false},   // on A, an end of the bond
+  };
+  const SkPoint chain[3] = {{1000, 0}, {1200, 0}, {1400, 200}};
+  int32_t y = 1000;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "pick " << r.pick << " centre " << r.centre.x << "," << r.centre.y);
+    y += 2000;
+    int32_t atoms[3] = {-1, -1, -1};
+    Sketch* mol = NewMoleculeWithAtom(sketch(), {chain[0].x, y + chain[0].y}, &atoms[0]);
+    for (int k = 1; k < 3; ++k) atoms[k] = AddAtomObj(mol, {chain[k].x, y + chain[k].y});
+    int32_t ab = AddBondObj(mol, 1, atoms[0], atoms[1]);
+    AddBondObj(mol, 1, atoms[1], atoms[2]);
+    Bounds();
+    DeselectAll(sketch());
+    SelectSketchObject(mol, r.pick == kAtomC ? atoms[2] : ab);
+    const SkPoint centre{r.centre.x, y + r.centre.y};
+    SetRotationCentre(centre);
+    // A quarter turn clockwise on the screen (y grows downwards): (dx, dy)
+    // from the centre goes to (-dy, dx).
+    auto turned = [&](SkPoint p) { return SkPoint{centre.x - (p.y - centre.y), centre.y + (p.x - centre.x)}; };
+    SkPoint press = r.pick == kAtomC ? SkPoint{1400, y + 200} : SkPoint{1100, y};
+    SkPoint end = turned(press);
+    SkPoint mid{(press.x + end.x) / 2 + (press.x - centre.x + end.x - centre.x) / 5,
+                (press.y + end.y) / 2 + (press.y - centre.y + end.y - centre.y) / 5};
+    Press(1001, press, {mid, end});
+    EXPECT_TRUE(HasUndoSnapshot());
+    for (int k = 0; k < 3; ++k) {
+      bool moves = r.whole || (r.pick == kAtomC ? k == 2 : k != 2);
+      SkPoint was{chain[k].x, y + chain[k].y};
+      SkPoint want = moves ? turned(was) : was;
+      SkRealPoint got = SkGetAtomXY(mol, atoms[k]);
+      EXPECT_NEAR(got.x, want.x, 1) << "atom " << k;
+      EXPECT_NEAR(got.y, want.y, 1) << "atom " << k;
+    }
+    bool groupSelected = false;
+    for (int32_t i = 0; i < sketch()->itemCount; ++i)
+      if (GetObjChildSketch(sketch(), i) == mol) groupSelected = (sketch()->items[i].flags & kItemSelected) != 0;
+    EXPECT_EQ(groupSelected, r.whole);
+    FreeUndoSnapshot();
+  }
 }
 
 TEST_F(DragEngines, RotatePressWithoutMotionChangesNothing) {

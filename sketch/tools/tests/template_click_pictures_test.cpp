@@ -166,4 +166,38 @@ TEST_F(TemplateClickPictures, ClicksFuseBondAndPlaceTemplates) {
   EXPECT_TRUE(canvas_.WritePng(path)) << path;
 }
 
+// Dragging a template from an empty place turns it about the press point
+// while its outline is drawn and taken down again in XOR; the drag leaves
+// no trace on the window, which still shows the drawing as it was painted.
+TEST_F(TemplateClickPictures, TheDragOutlineIsDrawnAndErasedWithoutATrace) {
+  Drag(kChainTool, {300, 900}, {{500, 920}, {1500, 900}});
+  Frame();
+  LayOutSketchForDrawing(sketch());
+  PaintSketch(sketch(), 3, nullptr);
+  const std::string before = OutputDir() + "/template-drag-before.png";
+  const std::string after = OutputDir() + "/template-drag-after.png";
+  ASSERT_TRUE(canvas_.WritePng(before));
+  canvas_.Take();
+  ASSERT_EQ(LoadTemplateTool(kBenzeneTool - 1026), 1);
+  Use(kBenzeneTool);
+  // Out of the start square and round the press point.
+  const SkPoint press{1200, 1400};
+  mouse_.PressAndDrag(press, {{1500, 1400}, {1200, 1700}, {900, 1300}});
+  ASSERT_EQ(AttachTemplateAtPoint(sketch(), kBenzeneTool, press), 1);
+  std::vector<VokaDrawRecord> log = canvas_.Take();
+  ASSERT_TRUE(canvas_.WritePng(after));
+  // The outline was drawn: lines in an XOR mix, each shown outline taken
+  // down by drawing it again.
+  size_t xored = 0;
+  for (const VokaDrawRecord& r : log) {
+    if (r.rop2 == R2_XORPEN || r.rop2 == R2_NOTXORPEN) ++xored;
+  }
+  EXPECT_GT(xored, 0u);
+  EXPECT_EQ(xored % 2, 0u);
+  // Nothing of it stays on the window.
+  EXPECT_EQ(DifferentPixels(before, after), 0.0);
+  // The benzene ended where the drag left it: six atoms more.
+  EXPECT_EQ(static_cast<size_t>(CountBelow(sketch(), kObjAtom)), 8u + 6u);
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
-// A drawing made by template clicks (the agent's mouse pressing on the
-// point the template tool is handed): a chain drawn with the chain tool, the shipped
+// A drawing made by template clicks through the tool dispatch, as the
+// window's press makes them: a chain drawn with the chain tool, the shipped
 // benzene tool on its end (fused), the cyclohexane tool on an inner atom
-// (bonded) and the benzene tool on empty canvas. The window is painted afterwards and
+// (bonded), the cyclopentane tool on a ring bond (laid onto it) and the
+// benzene tool on empty canvas. The window is painted afterwards and
 // written as a PNG into VOKA_PNG_DIR, or a temporary folder; the picture
 // in docs/ was made that way.
 #include "core/files/directories.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +37,7 @@ namespace {
 
 constexpr int32_t kChainTool = 1106;
 constexpr int32_t kCyclohexaneTool = 1027;
+constexpr int32_t kCyclopentaneTool = 1028;
 constexpr int32_t kBenzeneTool = 1030;
 
 std::string OutputDir() {
@@ -65,7 +68,6 @@ SkPoint Rounded(SkRealPoint p) {
 class TemplateClickPictures : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetHandleUnit();
     FreeUndoSnapshot();
     char old[260];
     QELGetDirStr(old, kTemplateDirCode);
@@ -96,17 +98,16 @@ class TemplateClickPictures : public ::testing::Test {
   void Drag(int32_t tool, SkPoint press, const std::vector<SkPoint>& track) {
     Frame();
     LayOutSketchForDrawing(sketch());
+    // The handle unit as a window of the started program has it (the
+    // test's window is made without the system font it is measured from).
+    ResetHandleUnit();
     Use(tool);
     mouse_.PressAndDrag(press, track);
     DoToolAction(sketch(), tool, tool, 0, 0, 0, 0);
   }
   void ClickTemplate(int32_t tool, SkPoint at) {
     ASSERT_EQ(LoadTemplateTool(tool - 1026), 1) << tool;
-    Frame();
-    LayOutSketchForDrawing(sketch());
-    Use(tool);
-    mouse_.Drag({at});
-    ASSERT_EQ(AttachTemplateAtPoint(sketch(), tool, at), 1) << tool;
+    Drag(tool, at, {at});
   }
   std::vector<AtomAt> Atoms() {
     std::vector<AtomAt> v;
@@ -121,7 +122,7 @@ class TemplateClickPictures : public ::testing::Test {
   AgentMouse mouse_;
 };
 
-TEST_F(TemplateClickPictures, ClicksFuseBondAndPlaceTemplates) {
+TEST_F(TemplateClickPictures, ClicksFuseBondLayAndPlaceTemplates) {
   // A chain across the left half.
   Drag(kChainTool, {300, 900}, {{500, 920}, {1500, 900}});
   std::vector<AtomAt> chain = Atoms();
@@ -149,6 +150,18 @@ TEST_F(TemplateClickPictures, ClicksFuseBondAndPlaceTemplates) {
   ClickTemplate(kCyclohexaneTool, Rounded(inner));
   atoms += 6;
   bonds += 7;
+  EXPECT_EQ(Atoms().size(), atoms);
+  EXPECT_EQ(static_cast<size_t>(CountBelow(sketch(), kObjBond)), bonds);
+
+  // Cyclopentane laid onto the benzene's far bond: the bond's two atoms
+  // are shared, three atoms and four bonds more.
+  std::vector<AtomAt> now = Atoms();
+  std::sort(now.begin(), now.end(), [](const AtomAt& a, const AtomAt& b) { return a.p.x > b.p.x; });
+  SkRealPoint a = now[0].p, b = now[1].p;
+  ASSERT_LT(std::hypot(a.x - b.x, a.y - b.y), 400);
+  ClickTemplate(kCyclopentaneTool, Rounded({(a.x + b.x) / 2, (a.y + b.y) / 2}));
+  atoms += 3;
+  bonds += 4;
   EXPECT_EQ(Atoms().size(), atoms);
   EXPECT_EQ(static_cast<size_t>(CountBelow(sketch(), kObjBond)), bonds);
 
@@ -180,6 +193,7 @@ TEST_F(TemplateClickPictures, TheDragOutlineIsDrawnAndErasedWithoutATrace) {
   canvas_.Take();
   ASSERT_EQ(LoadTemplateTool(kBenzeneTool - 1026), 1);
   Use(kBenzeneTool);
+  ResetHandleUnit();
   // Out of the start square and round the press point.
   const SkPoint press{1200, 1400};
   mouse_.PressAndDrag(press, {{1500, 1400}, {1200, 1700}, {900, 1300}});

@@ -13,6 +13,7 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/undo.h"
 #include "sketch/tools/object_commands_menu.h"
+#include "sketch/tools/settings_file_save.h"
 #include "sketch/tools/settings_services.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/window_stack.h"
@@ -57,6 +58,7 @@ void InstallDrawSettingsServices() {
   // current window's, which is the same one.
   services.applyToSketch = [](Sketch*) { ApplySettingsToSketch(1); };
   services.offerScale = ScaleDrawSettings;
+  services.writeFile = [](const char* path) { return WriteDrawSettingsFile(path, GetSettingsDirCode()); };
   SetDrawSettingsServices(&services);
 }
 

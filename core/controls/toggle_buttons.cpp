@@ -53,6 +53,12 @@ int QELRegisterToggleButtonClass(HINSTANCE instance) {
 LRESULT CALLBACK QELToggleButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
+      // The control is owner-drawn whatever style its dialog template gives
+      // it: its picture and its pressed state exist only in the drawing, so
+      // a plain push button would show neither and never change state.
+      SetWindowLongA(hwnd, GWL_STYLE,
+                     static_cast<LONG>((static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & ~BS_TYPEMASK) |
+                                       BS_OWNERDRAW));
       SetBitmap(hwnd, LoadById(GetDlgCtrlID(hwnd)));
       SetState(hwnd, kQELToggleReleased);
       break;

@@ -5,8 +5,9 @@
 #include "draw/draw_modules.h"
 #include "draw/draw_settings.h"
 #include "draw/settings_file.h"
-#include "sketch/seams/settings_file_seam.h"
+#include "draw/menu_commands.h"
 #include "sketch/tools/settings_file_save.h"
+#include "sketch/tools/settings_services.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,12 @@ class DrawConfigLookup : public ::testing::Test {
     // A file of the program's own making to be found.
     SetDefaultDrawSettings(GetDrawProgramSettings());
     ASSERT_EQ(WriteDrawSettingsFile((home_.path() + "/good.cfg").c_str(), kQELDirWindows), 1);
+    // The program's settings routines, as its drawing modules install
+    // them at start-up.
+    InstallDrawSettingsServices();
   }
   void TearDown() override {
-    StubSetSettingsFoundDirectory("");
+    SetDrawSettingsServices(nullptr);
     SetSettingsDirCode(kQELDirWindows);
     QELInitDirectories();
   }
@@ -61,12 +65,22 @@ TEST_F(DrawConfigLookup, TheSettingsFileIsReadWhereFoundAndSavedThere) {
     if (c.inProgram) Put(program_);
     EXPECT_EQ(ReadDrawConfigFile(), 1) << c.what;
     EXPECT_EQ(GetSettingsDirCode(), c.code) << c.what;
-    // Saves go to the directory it was found in.
+    // Found nowhere: the defaults were written to the Windows directory
+    // at once.
+    if (!c.inWindows && !c.inProgram) {
+      EXPECT_TRUE(fs::exists(windows_ + "vokadraw.cfg")) << c.what;
+    }
+    // Saves go to the directory it was found in: the file is written
+    // anew there and reads back, and the other directory is untouched.
+    const std::string other = c.savedIn == &windows_ ? program_ : windows_;
+    const bool otherHad = fs::exists(other + "vokadraw.cfg");
+    fs::remove(*c.savedIn + "vokadraw.cfg");
     ASSERT_EQ(SaveDrawSettingsFile(), 1) << c.what;
-    EXPECT_EQ(fs::path(StubLastSettingsPath()), fs::path(*c.savedIn + "vokadraw.cfg")) << c.what;
+    EXPECT_TRUE(fs::exists(*c.savedIn + "vokadraw.cfg")) << c.what;
+    EXPECT_EQ(ReadDrawSettingsFile("vokadraw.cfg", c.code), 1) << c.what;
+    EXPECT_EQ(fs::exists(other + "vokadraw.cfg"), otherHad) << c.what;
   }
-  // Found nowhere: the defaults were written to the Windows directory at
-  // once, and the program directory got nothing.
+  // Found nowhere and saved: the program directory got nothing.
   EXPECT_TRUE(fs::exists(windows_ + "vokadraw.cfg"));
   EXPECT_FALSE(fs::exists(program_ + "vokadraw.cfg"));
   EXPECT_EQ(ReadDrawSettingsFile("vokadraw.cfg", kQELDirWindows), 1);

@@ -3,7 +3,7 @@
 
 #include "core/files/directories.h"
 #include "platform/voka_home.h"
-#include "sketch/seams/settings_file_seam.h"
+#include "sketch/tools/settings_services.h"
 
 #include <filesystem>
 #include <string>
@@ -64,6 +64,14 @@ void SetDirectory(const char* dir, int32_t code) {
 }  // namespace
 
 int32_t GetSettingsDirCode() { return g_settingsDirCode; }
+
+std::string GetSettingsFoundDirectory() {
+  char dir[kQELLongPath + 1] = {};
+  QELGetDirStr(dir, GetSettingsDirCode());
+  std::string found = dir;
+  while (found.size() > 1 && (found.back() == '/' || found.back() == '\\')) found.pop_back();
+  return found.empty() ? VokaHomeDir() : found;
+}
 void SetSettingsDirCode(int32_t code) { g_settingsDirCode = code; }
 char* GetAltSettingsFileName() { return g_altName; }
 char* GetSavedDirectory() { return g_saved; }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int32_t kSettingsDirCode = 97;
 constexpr int32_t kSavedDirCode = 91;
@@ -21,5 +22,8 @@ void SetSettingsDirCode(int32_t code);
 char* GetAltSettingsFileName();
 // The directory remembered around the save.
 char* GetSavedDirectory();
-// The writer's result.
+// The directory of the settings directory code (no trailing separator),
+// the settings root when it names none.
+std::string GetSettingsFoundDirectory();
+// The writer's result (0 when the program installed no writer).
 int SaveDrawSettingsFile();

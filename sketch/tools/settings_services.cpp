@@ -23,3 +23,7 @@ void ApplyCurrentSettingsToSketch(Sketch* sketch) {
 void OfferSettingsScale(Sketch* sketch, double factor) {
   if (g_services.offerScale && sketch) g_services.offerScale(sketch, factor);
 }
+
+int WriteSettingsFile(const char* path) {
+  return g_services.writeFile && path && path[0] ? g_services.writeFile(path) : 0;
+}

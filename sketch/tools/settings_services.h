@@ -18,6 +18,8 @@ struct DrawSettingsServices {
   // After a sketch was scaled with every molecule selected: asks whether
   // the drawing settings follow the factor and scales them on Yes.
   int (*offerScale)(Sketch* sketch, double factor) = nullptr;
+  // Writes the drawing settings to the path; 1 on success.
+  int (*writeFile)(const char* path) = nullptr;
 };
 
 // Installs the program's routines (null entries stay without effect);
@@ -29,3 +31,6 @@ void ReadCustomSettingsCommand();
 void ApplyCurrentSettingsToSketch(Sketch* sketch);
 // After the sketch was scaled by the factor (a fit, Scale > Percent).
 void OfferSettingsScale(Sketch* sketch, double factor);
+// The settings written to the path; 0 when no writer is installed (nothing
+// is written, and the save must not look done).
+int WriteSettingsFile(const char* path);

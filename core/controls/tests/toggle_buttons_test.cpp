@@ -32,7 +32,13 @@ class ToggleButtonTest : public FrameworkTest {
     UpdateWindow(button_);
   }
   TestDialogResource template_{
-      kToggles, "Toggles", {{"QELToggleButton", "", 401, BS_OWNERDRAW, 4, 4, 30, 20}}, 80, 40};
+      kToggles,
+      "Toggles",
+      {{"QELToggleButton", "", 401, BS_OWNERDRAW, 4, 4, 30, 20},
+       // As the program's dialog resources declare them: no button style.
+       {"QELToggleButton", "", 7501, 0, 40, 4, 30, 20}},
+      80,
+      40};
   COLORREF At(int x, int y) {
     HDC dc = GetDC(button_);
     COLORREF c = GetPixel(dc, x, y);
@@ -107,6 +113,26 @@ TEST_F(ToggleButtonTest, BitmapIsCentredAndCheckeredWhenDisabled) {
   EXPECT_EQ(white, 2);
   QELReleaseToggleButton(record_, 401);
   EXPECT_EQ(SendMessageA(button_, QELM_ISTOGGLED, 0, 0), 0);
+}
+
+TEST_F(ToggleButtonTest, AToggleDeclaredWithoutAStyleShowsItsPictureAndToggles) {
+  HWND plain = GetDlgItem(record_->window, 7501);
+  ASSERT_NE(plain, 0u);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(plain, GWL_STYLE)) & BS_TYPEMASK,
+            static_cast<DWORD>(BS_OWNERDRAW));
+  InvalidateRect(plain, nullptr, FALSE);
+  UpdateWindow(plain);
+  RECT r{};
+  GetClientRect(plain, &r);
+  HDC dc = GetDC(plain);
+  // The bitmap named by the control id, centred.
+  EXPECT_EQ(GetPixel(dc, r.right / 2, r.bottom / 2), RGB(255, 0, 0));
+  ReleaseDC(plain, dc);
+  SendMessageA(plain, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  UpdateWindow(plain);
+  SendMessageA(plain, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  UpdateWindow(plain);
+  EXPECT_EQ(QELIsToggleButtonOn(record_, 7501), 1);
 }
 
 }  // namespace

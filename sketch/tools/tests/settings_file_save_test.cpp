@@ -3,8 +3,8 @@
 // from a name.
 #include "core/files/directories.h"
 #include "core/files/tests/temp_home.h"
-#include "sketch/seams/settings_file_seam.h"
 #include "sketch/tools/settings_file_save.h"
+#include "sketch/tools/settings_services.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The program's writer stands in as a recorder of the path.
+std::string g_written;
+int RecordPath(const char* path) {
+  g_written = path;
+  return 1;
+}
+
 class SettingsSave : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -25,11 +32,17 @@ class SettingsSave : public ::testing::Test {
     if (mkdtemp(pattern.data())) outside_ = pattern;
     found_ = home_.path() + "/found";
     fs::create_directories(found_);
-    StubSetSettingsFoundDirectory(found_);
+    SetSettingsDirCode(kQELDirWindows);
+    QELSetDirStr((found_ + "/").c_str(), kQELDirWindows);
+    DrawSettingsServices services;
+    services.writeFile = RecordPath;
+    SetDrawSettingsServices(&services);
+    g_written.clear();
   }
   void TearDown() override {
     GetAltSettingsFileName()[0] = 0;
-    StubSetSettingsFoundDirectory("");
+    SetDrawSettingsServices(nullptr);
+    QELInitDirectories();
     std::error_code ignored;
     if (!outside_.empty()) fs::remove_all(outside_, ignored);
   }
@@ -41,7 +54,7 @@ class SettingsSave : public ::testing::Test {
 
 TEST_F(SettingsSave, WithoutAnAlternateNameTheFoundFileIsWritten) {
   EXPECT_EQ(SaveDrawSettingsFile(), 1);
-  EXPECT_EQ(StubLastSettingsPath(), found_ + "/vokadraw.cfg");
+  EXPECT_EQ(g_written, found_ + "/vokadraw.cfg");
 }
 
 TEST_F(SettingsSave, AlternateNameGoesToATrustedSettingsDirectory) {
@@ -50,7 +63,7 @@ TEST_F(SettingsSave, AlternateNameGoesToATrustedSettingsDirectory) {
   SetSettingsDir(inside);
   std::strcpy(GetAltSettingsFileName(), "mine.cfg");
   EXPECT_EQ(SaveDrawSettingsFile(), 1);
-  EXPECT_EQ(StubLastSettingsPath(), fs::weakly_canonical(inside).string() + "/mine.cfg");
+  EXPECT_EQ(g_written, fs::weakly_canonical(inside).string() + "/mine.cfg");
   // The settings directory is as it was.
   char dir[300] = {};
   QELGetDirStr(dir, kSettingsDirCode);
@@ -64,13 +77,19 @@ TEST_F(SettingsSave, DirectoriesAndNamesFromFileContentStayOut) {
   SetSettingsDir(outside_);
   std::strcpy(GetAltSettingsFileName(), "mine.cfg");
   SaveDrawSettingsFile();
-  EXPECT_EQ(StubLastSettingsPath(), found_ + "/mine.cfg");
+  EXPECT_EQ(g_written, found_ + "/mine.cfg");
   // A name with a path keeps only its last part.
   std::strcpy(GetAltSettingsFileName(), "../../evil.cfg");
   SaveDrawSettingsFile();
-  EXPECT_EQ(StubLastSettingsPath(), found_ + "/evil.cfg");
+  EXPECT_EQ(g_written, found_ + "/evil.cfg");
   std::strcpy(GetAltSettingsFileName(), "..");
   EXPECT_EQ(SaveDrawSettingsFile(), 0);
+}
+
+TEST_F(SettingsSave, WithoutTheProgramsWriterNothingLooksSaved) {
+  SetDrawSettingsServices(nullptr);
+  EXPECT_EQ(SaveDrawSettingsFile(), 0);
+  EXPECT_EQ(g_written, "");
 }
 
 }  // namespace

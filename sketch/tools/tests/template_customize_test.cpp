@@ -1,6 +1,7 @@
 // The Customize Templates dialog driven as a user drives it: the page
 // list with Remove and Cancel, and the ten template positions with their
 // grid of templates.
+#include "core/files/resource_strings.h"
 #include "core/framework/tests/framework_fixture.h"
 #include "platform/test_agent.h"
 #include "sketch/model/sketch.h"
@@ -28,6 +29,49 @@ std::string Text(HWND d, int32_t id) {
   char t[128] = "";
   GetDlgItemTextA(d, id, t, sizeof t);
   return t;
+}
+
+// Pixels inside the button's rings that differ from the bitmap drawn
+// centred in it,
+// and how many of the bitmap's pixels are not the button face (so that a
+// blank bitmap cannot pass).
+struct FaceCheck {
+  int differing = 0;
+  int inked = 0;
+};
+FaceCheck CompareFace(HWND button, int32_t bitmap_id) {
+  FaceCheck out;
+  HBITMAP face = LoadBitmapA(QELGetResourceModule(), MAKEINTRESOURCE(bitmap_id));
+  BITMAP info{};
+  if (face == 0 || GetObjectA(face, sizeof info, &info) == 0) {
+    out.differing = -1;
+    return out;
+  }
+  InvalidateRect(button, nullptr, FALSE);
+  UpdateWindow(button);
+  RECT r{};
+  GetClientRect(button, &r);
+  const int left = (r.right - info.bmWidth) / 2, top = (r.bottom - info.bmHeight) / 2;
+  HDC dc = GetDC(button);
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, face);
+  const COLORREF plain = GetSysColor(COLOR_BTNFACE);
+  // The button's rings (three pixels deep) may cover the bitmap's margin.
+  const int ring = 3;
+  for (int y = 0; y < info.bmHeight; ++y) {
+    for (int x = 0; x < info.bmWidth; ++x) {
+      if (left + x < ring || top + y < ring || left + x >= r.right - ring || top + y >= r.bottom - ring)
+        continue;
+      COLORREF want = GetPixel(memory, x, y);
+      out.differing += GetPixel(dc, left + x, top + y) != want;
+      out.inked += want != plain;
+    }
+  }
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(button, dc);
+  DeleteObject(face);
+  return out;
 }
 
 class CustomizeTemplatesTest : public FrameworkTest {
@@ -145,6 +189,31 @@ TEST_F(CustomizeTemplatesTest, APlacedTemplateIsGreyedAndReplacingFreesTheOldOne
   std::vector<int32_t> after = Positions();
   EXPECT_EQ(after[1], 1037);
   EXPECT_EQ(after[3], before[3]);
+}
+
+TEST_F(CustomizeTemplatesTest, GridAndPositionButtonsShowTheTemplateFaces) {
+  VokaAgentWhenWindow("#32770", "Customize Templates Menu/Tools", [&](HWND d) {
+    ShowTab(d, 1);
+    UpdateWindow(d);
+    // Grid buttons not on the toolbar (a ring, an element, a chain), each
+    // with its own picture; the first position shows template 1.
+    struct Case {
+      int32_t control, bitmap;
+    } cases[] = {{1037, 1037}, {1058, 1058}, {1040, 1040}, {1550, 1027}};
+    for (const Case& c : cases) {
+      FaceCheck f = CompareFace(GetDlgItem(d, c.control), c.bitmap);
+      EXPECT_EQ(f.differing, 0) << c.control;
+      EXPECT_GT(f.inked, 10) << c.control;
+    }
+    // A position given another template shows the new face.
+    Click(d, 1040);
+    Click(d, 1551);
+    FaceCheck f = CompareFace(GetDlgItem(d, 1551), 1040);
+    EXPECT_EQ(f.differing, 0);
+    VokaAgentCommand(d, IDCANCEL);
+  });
+  CustomizeTemplates();
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 TEST_F(CustomizeTemplatesTest, CancelLeavesThePaletteAlone) {

@@ -215,7 +215,8 @@ void RedrawHoverAfterPaint() {
 void SetHoverShown(int flag) { g_hover.shown = flag != 0; }
 
 void ForgetHoverForWindow(QELWindowRecord* w) {
-  if (g_hover.window == w) g_hover.shown = false;
+  // The whole record goes: its sketch may be about to be freed.
+  if (g_hover.window == w) g_hover = HoverRecord{};
 }
 
 int IsHoverShownIn(QELWindowRecord* w) { return g_hover.window == w && g_hover.shown ? 1 : 0; }

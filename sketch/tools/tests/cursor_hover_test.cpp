@@ -207,6 +207,32 @@ TEST_F(CursorHover, AnUndoThatSwapsTheSketchTakesItsMarkAlong) {
   EXPECT_EQ(Pixels(), unmarked);
 }
 
+TEST_F(CursorHover, ASketchPutIntoTheWindowAnotherWayIsNotReadEither) {
+  // As a program or a transfer does: the window gets a new sketch and the
+  // old one is freed without a word to the mark. The repaint and the next
+  // move must not reach into the freed sketch.
+  SelectedRect({30, 30, 300, 300});
+  DeselectAll(sketch());
+  Move({32, 150}, 1000);
+  ASSERT_EQ(IsHoverShownIn(window.record()), 1);
+  Sketch* old = sketch();
+  Sketch* fresh = NewSketch(8);
+  ASSERT_NE(fresh, nullptr);
+  int32_t rect = AddRectObj(fresh, {30, 30, 300, 300});
+  window.data()->sketch = fresh;
+  window.data()->sketchHandle = fresh->self;
+  DisposeSketch(old);
+  Repaint();
+  EXPECT_EQ(GetHoverItem(nullptr, nullptr, nullptr), -1);
+  BeginSketchDrawing();
+  CalcObjectBounds(fresh, rect);
+  EndSketchDrawing();
+  Move({32, 150}, 1000);
+  Sketch* level = nullptr;
+  EXPECT_EQ(GetHoverItem(&level, nullptr, nullptr), rect);
+  EXPECT_EQ(level, fresh);
+}
+
 TEST_F(CursorHover, TheBracketToolMarksNeitherItsEditedSgroupNorGroupsOutsideAnEdit) {
   Sketch* s = sketch();
   int32_t a = AddAtomObj(s, {100, 100});

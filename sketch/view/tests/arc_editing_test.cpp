@@ -182,4 +182,36 @@ TEST(ArcEditing, TheArcLeavesThePressPointTheWayItFirstMovedAndPassesThroughTheP
   }
 }
 
+TEST(ArcEditing, DraggingAnEndKeepsTheTangentAtTheOtherEnd) {
+  // The upper half circle leaves either end upwards. Each end is dragged
+  // in one step, short of and beyond the half circle, across the line
+  // through the ends and past the fixed end's tangent; the arc keeps
+  // leaving the fixed end upwards and passes through the dragged one.
+  struct Case {
+    int32_t mode;
+    SkPoint motion;
+  };
+  const Case cases[] = {
+      {kArcMovesPoint2, {-50, 50}}, {kArcMovesPoint2, {0, -60}}, {kArcMovesPoint2, {-100, 150}},
+      {kArcMovesPoint1, {50, 50}},  {kArcMovesPoint1, {0, -60}}, {kArcMovesPoint1, {100, 150}},
+      // Past the tangent line at the fixed end: the centre crosses over.
+      {kArcMovesPoint2, {-300, 50}}, {kArcMovesPoint1, {300, 50}},
+  };
+  for (const Case& c : cases) {
+    SkGraphicRec g = UpperHalf();
+    g.arcKind = c.mode;
+    MoveCircArcPoint(&g, c.motion);
+    bool second = c.mode == kArcMovesPoint2;
+    SkPoint fixed = second ? g.circArc[0] : g.circArc[1];
+    SkPoint moved = second ? g.circArc[1] : g.circArc[0];
+    ExpectedArc e = TangentArc(fixed, {0, -1}, moved);
+    std::string what = std::to_string(c.mode) + " by (" + std::to_string(c.motion.x) + "," + std::to_string(c.motion.y) + ")";
+    ASSERT_FALSE(IsArcStraight(&g)) << what;
+    EXPECT_NEAR(g.corner.x, e.cx, 3) << what;
+    EXPECT_NEAR(g.corner.y, e.cy, 3) << what;
+    EXPECT_NEAR(g.circArc[2].x, e.mx, 3) << what;
+    EXPECT_NEAR(g.circArc[2].y, e.my, 3) << what;
+  }
+}
+
 }  // namespace

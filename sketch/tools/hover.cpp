@@ -54,6 +54,27 @@ bool LineLike(Sketch* s, int32_t item) {
   return t == kObjLine || t == kObjRxnArrow || (t == kObjCircArc && IsArcStraight(SkRec<SkGraphicRec>(s, item)));
 }
 
+// Whether the sketch is the level or one of the levels below it; only
+// addresses are compared, so a sketch freed meanwhile is never read.
+bool Holds(Sketch* level, const Sketch* target) {
+  if (!level) return false;
+  if (level == target) return true;
+  for (int32_t i = 0; i < level->itemCount; ++i)
+    if (level->items[i].rec && Holds(GetObjChildSketch(level, i), target)) return true;
+  return false;
+}
+
+// Whether the marked sketch still belongs to the current sketch window.
+// Whoever puts another sketch into a window (undo, a transfer, an opened
+// file, a program) may free the old one; its mark is then not drawn.
+bool MarkedSketchInWindow(const HoverRecord& h) {
+  SketchWindowData* d = LockSketchWindowData();
+  if (!d) return false;
+  bool held = Holds(d->sketch, h.sketch);
+  UnlockSketchWindowData();
+  return held;
+}
+
 // Draws the recorded mark in its window: the current one directly, another
 // one pushed as the current sketch window for the drawing.
 void DrawRecorded(const HoverRecord& h) {
@@ -62,7 +83,7 @@ void DrawRecorded(const HoverRecord& h) {
   if (pushed && !PushSketchWindow(h.window)) return;
   bool bracket = pushed || !IsVirtualDrawing();
   if (bracket) BeginSketchDrawing();
-  DrawHoverMark(h.sketch, h.item, h.handle, h.part);
+  if (MarkedSketchInWindow(h)) DrawHoverMark(h.sketch, h.item, h.handle, h.part);
   if (bracket) EndSketchDrawing();
   if (pushed) PopSketchWindow();
 }
@@ -208,14 +229,20 @@ void UpdateHoverFeedback(int on) {
 }
 
 void RedrawHoverAfterPaint() {
-  if (g_hover.shown && g_hover.window == GetSketchWindow())
-    DrawHoverMark(g_hover.sketch, g_hover.item, g_hover.handle, g_hover.part);
+  if (!g_hover.shown || g_hover.window != GetSketchWindow()) return;
+  if (!MarkedSketchInWindow(g_hover)) {
+    // The window shows another sketch now: the mark is gone with the old.
+    g_hover = HoverRecord{};
+    return;
+  }
+  DrawHoverMark(g_hover.sketch, g_hover.item, g_hover.handle, g_hover.part);
 }
 
 void SetHoverShown(int flag) { g_hover.shown = flag != 0; }
 
 void ForgetHoverForWindow(QELWindowRecord* w) {
-  if (g_hover.window == w) g_hover.shown = false;
+  // The whole record goes: its sketch may be about to be freed.
+  if (g_hover.window == w) g_hover = HoverRecord{};
 }
 
 int IsHoverShownIn(QELWindowRecord* w) { return g_hover.window == w && g_hover.shown ? 1 : 0; }

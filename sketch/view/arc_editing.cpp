@@ -134,6 +134,11 @@ void MoveCircArcPoint(SkGraphicRec* arc, SkPoint d) {
     arc->corner = C2;
     arc->plusFlag = 0;
     int32_t k = SegmentTurnSign(arc->corner, T, arc->corner, F);
+    // The angle sign of the new circle: the new centre may lie across the
+    // chord from the old one (a straight arc's far centre flips over when
+    // the pointer passes to the other side of the tangent), and the old
+    // sign would then put the middle point on the long way round.
+    a = CircArcAngleSign(arc);
     if (R2 > c) {
       PointAlongSegment(arc->corner, R2 * k * a * s, M, Dist(arc->corner, M), &pts[2]);
     } else {

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -64,6 +65,13 @@ void Margins(Sketch* s, int32_t i, int32_t* mx, int32_t* my) {
     } else {
       *mx = static_cast<int32_t>(len >> 1);
       *my = static_cast<int32_t>(wid >> 1);
+      // A head smaller than its style's minimum is drawn at the minimum
+      // (a half V of the smallest row reaches well beyond half the
+      // recorded width), and the box must hold what is drawn.
+      double l = 0, w = 0;
+      GetHeadSize(GetObjArrowStyle(s, i), h->arrowLength, h->arrowWidth, &l, &w);
+      if (l > h->arrowLength) *mx = static_cast<int32_t>(std::ceil(l / 2));
+      if (w > h->arrowWidth) *my = static_cast<int32_t>(std::ceil(w / 2));
     }
     return;
   }
@@ -81,6 +89,12 @@ bool ChildUnion(Sketch* c, SkRect* out) {
 }
 
 void StoreGrown(SkObjHeader* h, const SkRect& r, int32_t a, int32_t b) { MakeGrownRect(&h->bounds, r, a, b); }
+
+// A curve with heads (arc, polyline, smooth curve) is grown by this on
+// both sides: its heads sit past its ends along the end tangents, which
+// may point any way, a head's length along them and half its width
+// across (mx and my are half the head's length and width).
+int32_t CurveHeadMargin(int32_t mx, int32_t my) { return 2 * mx + my; }
 
 // A reaction plus kept as text gets its "+" the first time.
 void InitTextPlus(Sketch* s, int32_t i) {
@@ -223,19 +237,24 @@ Sketch* CalcObjectBounds(Sketch* s, int32_t i) {
       GetRxnArrowRect(s, i, &g);
       StoreGrown(SkHeader(s, i), g, mx, my);
       break;
-    case kObjCircArc:
-      if (IsArcStraight(SkRec<SkGraphicRec>(s, i)))
+    case kObjCircArc: {
+      bool straight = IsArcStraight(SkRec<SkGraphicRec>(s, i));
+      if (straight)
         GetObjBounds(s, i, &g);
       else
         CalcCircArcBounds(s, i, &g);
+      if (!straight && GetObjArrowDir(s, i) > 0) mx = my = CurveHeadMargin(mx, my);
       StoreGrown(SkHeader(s, i), g, mx, my);
       break;
+    }
     case kObjArc:
       CalcEllipticArcBounds(s, i, &g);
+      if (GetObjArrowDir(s, i) > 0) mx = my = CurveHeadMargin(mx, my);
       StoreGrown(SkHeader(s, i), g, mx, my);
       break;
     case kObjSmoothSpline:
       SplineExtent(s, i, 0, &g);
+      if (GetObjArrowDir(s, i) > 0) mx = my = CurveHeadMargin(mx, my);
       StoreGrown(SkHeader(s, i), g, mx, my);
       break;
     case kObjPolygon: case kObjSpline: {
@@ -244,8 +263,8 @@ Sketch* CalcObjectBounds(Sketch* s, int32_t i) {
         SplineExtent(s, i, t == kObjPolygon, &g);
       else
         CalcCtrlPointBounds(s, i, &g);
-      bool heads = GetObjArrowDir(s, i) > 0;
-      StoreGrown(SkHeader(s, i), g, heads ? 2 * mx : mx, heads ? 2 * my : my);
+      if (GetObjArrowDir(s, i) > 0) mx = my = CurveHeadMargin(mx, my);
+      StoreGrown(SkHeader(s, i), g, mx, my);
       break;
     }
     case kObjRoundRect: case kObjBracketRect:

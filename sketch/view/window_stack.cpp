@@ -6,6 +6,7 @@
 #include "core/framework/window_ops.h"
 #include "core/records/record_stack.h"
 #include "sketch/model/sketch.h"
+#include "sketch/tools/hover.h"
 #include "sketch/tools/selection_handles.h"
 
 namespace {
@@ -153,6 +154,10 @@ void SetWindowSketch(QELWindowRecord* window, Sketch* sketch) {
   if (!window || !PushSketchWindow(window)) return;
   if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
     bool held = QELGetWindowData(window, kSketchWindowSlotLocks) > 1 && d->sketch;
+    // The hover mark names an object of the sketch going out (an undo
+    // keeps that one unlocked as its copy, or it is freed); the window is
+    // repainted with the new content, so the mark is forgotten, not erased.
+    if (sketch != d->sketch) ForgetHoverForWindow(window);
     if (!sketch) {
       d->sketch = nullptr;
       d->sketchHandle = 0;

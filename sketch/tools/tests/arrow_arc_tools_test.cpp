@@ -9,6 +9,7 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/tools/drag_tracking.h"
@@ -17,8 +18,13 @@
 #include "sketch/view/arrow_drawing.h"
 #include "sketch/view/arrow_objects.h"
 #include "sketch/view/circ_arc_drawing.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/view/window_stack.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -185,6 +191,115 @@ TEST_F(ArrowArcTools, ArcArrowCarriesItsHeads) {
   int32_t i = First(kObjCircArc);
   EXPECT_EQ(GetObjArrowDir(sketch(), i), 1);
   EXPECT_EQ(GetObjArrowStyle(sketch(), i), 10);
+}
+
+// Paints the item alone on the white window and counts its ink outside its
+// bounding box as the program's edit ends compute it (one pixel of rounding
+// allowed); true when any ink was found at all.
+bool InkOutsideBounds(HWND w, Sketch* s, int32_t item, int* outside, POINT* first) {
+  RECT client{};
+  GetClientRect(w, &client);
+  HDC dc = GetDC(w);
+  PatBlt(dc, 0, 0, client.right, client.bottom, WHITENESS);
+  BeginSketchDrawing();
+  CalcObjectBounds(s, item);
+  SkRect b = SkHeader(s, item)->bounds;
+  DrawObject(s, item, 3);
+  RECT box{b.left, b.top, b.right, b.bottom};
+  QELVirtualToLocalRect(&box);
+  EndSketchDrawing();
+  // The area round the box, copied out of the window in one piece.
+  LONG x0 = std::max(0L, box.left - 40L), y0 = std::max(0L, box.top - 40L);
+  LONG x1 = std::min<LONG>(client.right, box.right + 40L), y1 = std::min<LONG>(client.bottom, box.bottom + 40L);
+  int width = static_cast<int>(x1 - x0), height = static_cast<int>(y1 - y0);
+  std::vector<uint32_t> pixels(static_cast<size_t>(std::max(0, width * height)));
+  if (width > 0 && height > 0) {
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bits = CreateBitmap(width, height, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, bits);
+    BitBlt(mem, 0, 0, width, height, dc, x0, y0, SRCCOPY);
+    SelectObject(mem, old);
+    GetBitmapBits(bits, static_cast<LONG>(pixels.size() * 4), pixels.data());
+    DeleteObject(bits);
+    DeleteDC(mem);
+  }
+  int inked = 0;
+  *outside = 0;
+  for (int py = 0; py < height; ++py)
+    for (int px = 0; px < width; ++px) {
+      if ((pixels[static_cast<size_t>(py * width + px)] & 0xFFFFFFu) == 0xFFFFFFu) continue;
+      ++inked;
+      LONG x = x0 + px, y = y0 + py;
+      if (x < box.left - 1 || x > box.right + 1 || y < box.top - 1 || y > box.bottom + 1) {
+        if ((*outside)++ == 0) *first = POINT{x, y};
+      }
+    }
+  ReleaseDC(w, dc);
+  return inked > 0;
+}
+
+TEST_F(ArrowArcTools, EverythingAnArrowDrawsLiesWithinItsBounds) {
+  // Each arrow tool's arrow, dragged 700 units to the right (the arc tools
+  // bend upwards), with the tool's heads and then with heads at both ends
+  // and at the start only (as clicks cycle them): ink outside the box
+  // would be clipped away by painting and left behind by repaints.
+  std::vector<int32_t> tools;
+  for (int32_t t = 1300; t <= 1329; ++t)
+    if (t != 1320) tools.push_back(t);  // the polyline arrow takes clicks
+  const int32_t x = 100, y = 300;
+  for (int32_t tool : tools) {
+    bool arc = tool == 1318 || tool == 1319;
+    int32_t before = sketch()->itemCount;
+    Press(tool, {x, y}, {{x + 200, y}, {x + 700, arc ? y - 150 : y}});
+    ASSERT_EQ(sketch()->itemCount, before + 1) << tool;
+    int32_t item = before;
+    std::vector<int32_t> positions{GetObjArrowDir(sketch(), item)};
+    if (positions[0] != 4) positions.insert(positions.end(), {3, 2});
+    for (int32_t position : positions) {
+      SetObjArrowDir(sketch(), item, position);
+      int outside = 0;
+      POINT first{};
+      EXPECT_TRUE(InkOutsideBounds(window.record()->window, sketch(), item, &outside, &first)) << tool;
+      EXPECT_EQ(outside, 0) << "tool " << tool << " heads " << position << ": first at pixel (" << first.x << ","
+                            << first.y << ")";
+    }
+    // The next arrow starts where this one did.
+    DeleteObjDeferred(sketch(), item);
+  }
+}
+
+TEST_F(ArrowArcTools, HeadsGivenToArcsAndPolylinesStayWithinTheirBounds) {
+  // The heads of curves sit past their ends along the tangents, which
+  // point up, down or sideways here: an elliptical arc of the Arc tool, a
+  // polyline arrow ending in a vertical segment and an S-curve arrow drawn
+  // downwards; the smallest heads (one drawn at its style's minimum size)
+  // at each end.
+  window.data()->toolId = 1008;
+  mouse.PressAndDrag({100, 400}, {{300, 350}, {700, 150}});
+  DoToolAction(sketch(), 1008, 1008, 0, 0, 0, 0);
+  window.data()->toolId = 1320;
+  mouse.PressAndClick({100, 500}, {{400, 450}, {400, 150}}, true);
+  DoToolAction(sketch(), 1320, 1320, 0, 0, 0, 0);
+  window.data()->toolId = 1321;
+  mouse.PressAndDrag({600, 100}, {{600, 300}, {600, 500}});
+  DoToolAction(sketch(), 1321, 1321, 0, 0, 0, 0);
+  ASSERT_EQ(Live(kObjArc), 1);
+  ASSERT_EQ(Live(kObjSpline), 1);
+  ASSERT_EQ(Live(kObjSmoothSpline), 1);
+  for (int32_t item : {First(kObjArc), First(kObjSpline), First(kObjSmoothSpline)}) {
+    for (int32_t style : {4, 14}) {
+      for (int32_t position : {1, 2, 3}) {
+        SetObjArrowStyle(sketch(), item, style);
+        SetObjArrowSize(sketch(), item, 75, 34);
+        SetObjArrowDir(sketch(), item, position);
+        int outside = 0;
+        POINT first{};
+        EXPECT_TRUE(InkOutsideBounds(window.record()->window, sketch(), item, &outside, &first));
+        EXPECT_EQ(outside, 0) << "type " << sketch()->items[item].type << " style " << style << " heads " << position
+                              << ": first at pixel (" << first.x << "," << first.y << ")";
+      }
+    }
+  }
 }
 
 TEST(ArrowLength, ScalingAnArrowToALengthKeepsItsCentre) {

@@ -8,6 +8,9 @@
 #include "sketch/chem/records/bracket_edit_steps.h"
 #include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/undo.h"
+#include "sketch/seams/pl_seam.h"
+#include "sketch/view/pl_window_table.h"
 #include "sketch/view/arrow_drawing.h"
 #include "sketch/residues/selection_gather.h"
 #include "sketch/tools/chem_drawing_tools.h"
@@ -172,6 +175,62 @@ TEST_F(CursorHover, ForgettingAWindowsMarkDrawsNothing) {
   EXPECT_EQ(IsHoverShownIn(window.record()), 0);
   Move({600, 550}, 1000);
   EXPECT_EQ(Pixels(), marked);
+}
+
+TEST_F(CursorHover, AnUndoThatSwapsTheSketchTakesItsMarkAlong) {
+  // The mark stands on a rectangle of the window's sketch; undo puts the
+  // copy taken before the last edit in the window and keeps the marked
+  // sketch, unlocked, as the new undo copy. The next move or repaint must
+  // not reach into that sketch.
+  SelectedRect({30, 30, 300, 300});
+  DeselectAll(sketch());
+  SaveUndoSnapshot();
+  Sketch* marked = sketch();
+  Move({32, 150}, 1000);
+  ASSERT_EQ(IsHoverShownIn(window.record()), 1);
+  StubRegisterPLWindow(kPLFirstWindowID, window.record());
+  RestoreUndoSnapshot();
+  StubRegisterPLWindow(kPLFirstWindowID, nullptr);
+  ASSERT_NE(sketch(), marked);
+  EXPECT_EQ(IsHoverShownIn(window.record()), 0);
+  Sketch* level = nullptr;
+  EXPECT_EQ(GetHoverItem(&level, nullptr, nullptr), -1);
+  // The repaint after the undo shows the window's own sketch unmarked, and
+  // the pointer resting on the rectangle of the restored sketch marks it.
+  Repaint();
+  std::vector<COLORREF> unmarked = Pixels();
+  Move({32, 150}, 1000);
+  EXPECT_EQ(GetHoverItem(&level, nullptr, nullptr), 0);
+  EXPECT_EQ(level, sketch());
+  EXPECT_NE(Pixels(), unmarked);
+  Move({600, 550}, 1000);
+  EXPECT_EQ(Pixels(), unmarked);
+}
+
+TEST_F(CursorHover, ASketchPutIntoTheWindowAnotherWayIsNotReadEither) {
+  // As a program or a transfer does: the window gets a new sketch and the
+  // old one is freed without a word to the mark. The repaint and the next
+  // move must not reach into the freed sketch.
+  SelectedRect({30, 30, 300, 300});
+  DeselectAll(sketch());
+  Move({32, 150}, 1000);
+  ASSERT_EQ(IsHoverShownIn(window.record()), 1);
+  Sketch* old = sketch();
+  Sketch* fresh = NewSketch(8);
+  ASSERT_NE(fresh, nullptr);
+  int32_t rect = AddRectObj(fresh, {30, 30, 300, 300});
+  window.data()->sketch = fresh;
+  window.data()->sketchHandle = fresh->self;
+  DisposeSketch(old);
+  Repaint();
+  EXPECT_EQ(GetHoverItem(nullptr, nullptr, nullptr), -1);
+  BeginSketchDrawing();
+  CalcObjectBounds(fresh, rect);
+  EndSketchDrawing();
+  Move({32, 150}, 1000);
+  Sketch* level = nullptr;
+  EXPECT_EQ(GetHoverItem(&level, nullptr, nullptr), rect);
+  EXPECT_EQ(level, fresh);
 }
 
 TEST_F(CursorHover, TheBracketToolMarksNeitherItsEditedSgroupNorGroupsOutsideAnEdit) {

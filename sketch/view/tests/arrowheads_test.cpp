@@ -223,4 +223,47 @@ TEST(Arrowheads, CircularArcsHandTheirBulgeSideToTheArcPrimitive) {
   EXPECT_EQ(IsArcStraight(&arc), 1);
 }
 
+TEST(Arrowheads, ACircularArcIsPaintedOnTheSideOfItsMiddlePoint) {
+  // A circle of radius 750 round (1500, 1500); the ends a quarter turn
+  // apart, the middle point on the short or the long way between them.
+  // At 100 % a pixel covers 7.5 units.
+  struct Case {
+    SkPoint p1, p2, middle;
+  };
+  const int32_t r = 750, c = 1500;
+  const int32_t d = 530;  // r / sqrt(2)
+  const Case cases[] = {
+      {{c + r, c}, {c, c - r}, {c + d, c - d}},  // east to north, short way
+      {{c + r, c}, {c, c - r}, {c - d, c + d}},  // the long way round
+      {{c, c - r}, {c + r, c}, {c + d, c - d}},  // the ends exchanged
+      {{c, c - r}, {c + r, c}, {c - d, c + d}},
+      {{c - r, c}, {c, c + r}, {c - d, c + d}},  // west to south
+      {{c - r, c}, {c, c + r}, {c + d, c - d}},
+  };
+  for (const Case& k : cases) {
+    SkGraphicRec arc{};
+    arc.circArc[0] = k.p1;
+    arc.circArc[1] = k.p2;
+    arc.circArc[2] = k.middle;
+    arc.corner = {c, c};
+    arc.geom = {c - r, c - r, c + r, c + r};
+    ViewCanvas canvas(nullptr, 400, 400, 1.0);
+    canvas.Clear();
+    DrawCircArcHeads(&arc, 0, 0);
+    HDC dc = GetDC(canvas.window());
+    // Whether anything is painted within two pixels of a sketch point.
+    auto inked = [&](SkPoint p) {
+      int px = static_cast<int>(p.x / 7.5), py = static_cast<int>(p.y / 7.5);
+      for (int y = py - 2; y <= py + 2; ++y)
+        for (int x = px - 2; x <= px + 2; ++x)
+          if (GetPixel(dc, x, y) == RGB(0, 0, 0)) return true;
+      return false;
+    };
+    SkPoint opposite{2 * c - k.middle.x, 2 * c - k.middle.y};
+    EXPECT_TRUE(inked(k.middle)) << k.p1.x << "," << k.p1.y << " middle " << k.middle.x << "," << k.middle.y;
+    EXPECT_FALSE(inked(opposite)) << k.p1.x << "," << k.p1.y << " middle " << k.middle.x << "," << k.middle.y;
+    ReleaseDC(canvas.window(), dc);
+  }
+}
+
 }  // namespace

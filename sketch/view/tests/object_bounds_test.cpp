@@ -58,12 +58,20 @@ TEST_F(Bounds, ArrowheadsSetTheMargins) {
   SetObjArrowSize(s_, line, 150, 68);
   CalcObjectBounds(s_, line);
   EXPECT_TRUE(Same(SkHeader(s_, line)->bounds, {-75, -34, 1075, 34}));
-  // A polygon with heads is grown by the full head length and width.
+  // A polygon with heads is grown on every side by the full head length
+  // and half the width: its heads sit past its ends, pointing any way (here
+  // down, past the bottom).
   int32_t poly = Polygon(s_, {{0, 0}, {500, 0}, {500, 500}});
   SetObjArrowDir(s_, poly, 1);
   SetObjArrowSize(s_, poly, 150, 68);
   CalcObjectBounds(s_, poly);
-  EXPECT_TRUE(Same(SkHeader(s_, poly)->bounds, {-150, -68, 650, 568}));
+  EXPECT_TRUE(Same(SkHeader(s_, poly)->bounds, {-184, -184, 684, 684}));
+  // Heads below their style's minimum size are drawn at it: a half V of
+  // width 34 is drawn 59 wide.
+  SetObjArrowStyle(s_, line, 14);
+  SetObjArrowSize(s_, line, 75, 34);
+  CalcObjectBounds(s_, line);
+  EXPECT_TRUE(Same(SkHeader(s_, line)->bounds, {-37, -30, 1037, 30}));
 }
 
 TEST_F(Bounds, ControlPointBoxStartsFromTheFirstPoint) {

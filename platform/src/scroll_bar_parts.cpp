@@ -16,8 +16,10 @@ namespace {
 constexpr int kMinThumb = 8;
 
 std::map<std::pair<HWND, int>, ScrollState>& Bars() {
-  static std::map<std::pair<HWND, int>, ScrollState> b;
-  return b;
+  // Never destroyed: the pictures taken at exit still draw the bars, after
+  // the static objects made later than their hook are gone.
+  static auto* b = new std::map<std::pair<HWND, int>, ScrollState>();
+  return *b;
 }
 
 bool IsScrollBarControl(HWND h) {

@@ -367,7 +367,11 @@ TEST_F(OleObjectMenu, AClassWithTwoVerbsGetsAVerbsSubmenuWhoseItemsActivateTheOb
   EXPECT_EQ(MenuText(sub, 0), "Edit");
   EXPECT_EQ(MenuText(sub, 1), "Open");
 
-  // "Open" (the second verb) activates the link: its document opens.
+  // "Open" (the second verb) activates the link: its document, closed
+  // first, opens again.
+  QELMakeWindowActive(source_);
+  Pump();
+  Menu(517);  // Close
   size_t before = Windows().size();
   QELMakeWindowActive(container_);
   Pump();

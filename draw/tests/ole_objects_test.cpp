@@ -11,12 +11,16 @@
 #include "draw/file_commands.h"
 #include "draw/ole_commands.h"
 #include "draw/ole_documents.h"
+#include "draw/ole_return_button.h"
+#include "core/controls/palettes.h"
+#include "sketch/tools/palette.h"
 #include "draw/tests/ole_program.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -108,6 +112,44 @@ TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
   EXPECT_EQ(Ole1Client(loaded)->type, OT_EMBEDDED);
   DisposeSketch(back);
   EXPECT_EQ(Ole1Client(loaded), nullptr);
+}
+
+TEST_F(OleObjects, TheReturnButtonShowsTheContainerThenUpdatesItAndCloses) {
+  RECT size{};
+  QELGlobalHandle h = CopyAsObject(&size);
+  ASSERT_NE(h, 0u);
+  Ole1ClientObject* rec = Ole1Client(h);
+  WithSketchWindow(window_, [&](SketchWindowData* d) { rec->owner = static_cast<int32_t>(d->sketchHandle); });
+  rec->isNew = 1;
+  RECT bounds{0, 0, 100, 100};
+  ActivateOle1Object(window_, h, &bounds, 0);
+  Pump();
+  std::vector<QELWindowRecord*> windows = Windows();
+  ASSERT_EQ(windows.size(), 2u) << Messages();
+  QELWindowRecord* server = windows[0] == window_ ? windows[1] : windows[0];
+  PushSketchWindow(server);
+  HWND button = GetPaletteButtonWindow(0);
+  PopSketchWindow();
+  ASSERT_NE(button, 0u);
+  EXPECT_TRUE(IsWindowVisible(button)) << "the container, this program, has a window";
+
+  // A container without a window of its own: no button.
+  Ole1ServerDoc* doc = Ole1ServerDocOf(server);
+  ASSERT_NE(doc, nullptr);
+  std::string container = doc->container;
+  std::snprintf(doc->container, sizeof doc->container, "%s", "No Such Container");
+  ShowReturnButton(server);
+  EXPECT_FALSE(IsWindowVisible(button));
+  std::snprintf(doc->container, sizeof doc->container, "%s", container.c_str());
+  ShowReturnButton(server);
+  EXPECT_TRUE(IsWindowVisible(button));
+
+  // Pressed: File Save (which updates the container), the container's
+  // window to the front, and the server window closes.
+  SendMessageA(server->window, QELM_PALETTECHOICE, MAKEWPARAM(kTransferButtonTool, 0), static_cast<LPARAM>(button));
+  Pump();
+  EXPECT_EQ(Windows().size(), 1u) << Messages();
+  EXPECT_EQ(Windows()[0], window_);
 }
 
 }  // namespace

@@ -40,6 +40,20 @@ class OleObjects : public OleProgramTest {
     CloseClipboard();
     return h;
   }
+  // The object as Insert Object leaves it (new, owned by the window's
+  // sketch), activated: the server window that edits it, or none.
+  QELWindowRecord* EditAsNew(QELGlobalHandle h) {
+    Ole1ClientObject* rec = Ole1Client(h);
+    if (rec == nullptr) return nullptr;
+    WithSketchWindow(window_, [&](SketchWindowData* d) { rec->owner = static_cast<int32_t>(d->sketchHandle); });
+    rec->isNew = 1;
+    RECT bounds{0, 0, 100, 100};
+    ActivateOle1Object(window_, h, &bounds, 0);
+    Pump();
+    std::vector<QELWindowRecord*> windows = Windows();
+    if (windows.size() != 2u) return nullptr;
+    return windows[0] == window_ ? windows[1] : windows[0];
+  }
 };
 
 TEST_F(OleObjects, InsertObjectOffersTheSketchClass) {
@@ -64,20 +78,9 @@ TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
   EXPECT_EQ(Ole1ObjectMenuText(h, &verbs), "Edit VOKA/Draw Sketch &Object");
   EXPECT_EQ(verbs, 1);
 
-  // As Insert Object leaves it: new, owned by the window's sketch.
   Ole1ClientObject* rec = Ole1Client(h);
-  PushSketchWindow(window_);
-  SketchWindowData* d = LockSketchWindowData();
-  rec->owner = static_cast<int32_t>(d->sketchHandle);
-  UnlockSketchWindowData();
-  PopSketchWindow();
-  rec->isNew = 1;
-  RECT bounds{0, 0, 100, 100};
-  ActivateOle1Object(window_, h, &bounds, 0);
-  Pump();
-  std::vector<QELWindowRecord*> windows = Windows();
-  ASSERT_EQ(windows.size(), 2u) << Messages();
-  QELWindowRecord* server = windows[0] == window_ ? windows[1] : windows[0];
+  QELWindowRecord* server = EditAsNew(h);
+  ASSERT_NE(server, nullptr) << Messages();
   EXPECT_EQ(IsEmbeddedDocWindow(server), 1);
   EXPECT_EQ(ItemsOf(server), items);  // the copied sketch, whole
 
@@ -95,7 +98,7 @@ TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
   // The container's window keeps the object through a sketch file.
   std::string file = Doc("with-object.skc");
   PushSketchWindow(window_);
-  d = LockSketchWindowData();
+  SketchWindowData* d = LockSketchWindowData();
   std::vector<char> name(file.begin(), file.end());
   name.push_back('\0');
   ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1);
@@ -118,15 +121,8 @@ TEST_F(OleObjects, TheReturnButtonShowsTheContainerThenUpdatesItAndCloses) {
   RECT size{};
   QELGlobalHandle h = CopyAsObject(&size);
   ASSERT_NE(h, 0u);
-  Ole1ClientObject* rec = Ole1Client(h);
-  WithSketchWindow(window_, [&](SketchWindowData* d) { rec->owner = static_cast<int32_t>(d->sketchHandle); });
-  rec->isNew = 1;
-  RECT bounds{0, 0, 100, 100};
-  ActivateOle1Object(window_, h, &bounds, 0);
-  Pump();
-  std::vector<QELWindowRecord*> windows = Windows();
-  ASSERT_EQ(windows.size(), 2u) << Messages();
-  QELWindowRecord* server = windows[0] == window_ ? windows[1] : windows[0];
+  QELWindowRecord* server = EditAsNew(h);
+  ASSERT_NE(server, nullptr) << Messages();
   PushSketchWindow(server);
   HWND button = GetPaletteButtonWindow(0);
   PopSketchWindow();

@@ -164,6 +164,7 @@ TEST_F(OleLinksDialog, TheDialogListsTheLinkAndCancelAfterCancelLinkRestoresIt) 
       EXPECT_TRUE(Enabled(id)) << id;
     EXPECT_TRUE(Checked(kLinksAutomatic));
     EXPECT_FALSE(Checked(kLinksManual));
+    KeepPicture(dialog_, "vokadraw-links.png");
 
     Click(kLinksCancelLink);
     EXPECT_EQ(Ole1Client(link)->type, OT_STATIC);

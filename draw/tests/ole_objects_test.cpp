@@ -3,6 +3,7 @@
 // reads "Edit VOKA/Draw Sketch &Object", activation edits it in a server
 // window of the program, the server's change places a new object and
 // updates it, and the object survives a sketch file.
+#include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/ole/ole1_client.h"
 #include "core/ole/ole1_link_data.h"
@@ -128,6 +129,8 @@ TEST_F(OleObjects, TheReturnButtonShowsTheContainerThenUpdatesItAndCloses) {
   PopSketchWindow();
   ASSERT_NE(button, 0u);
   EXPECT_TRUE(IsWindowVisible(button)) << "the container, this program, has a window";
+  EXPECT_NE(LoadIconA(QELGetInstance(), "OLEWIN32"), 0u) << "the picture of a container without an icon";
+  KeepPicture(server->window, "vokadraw-ole-return-button.png");
 
   // A container without a window of its own: no button.
   Ole1ServerDoc* doc = Ole1ServerDocOf(server);

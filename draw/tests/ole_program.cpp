@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 void OleProgramTest::SetUp() {
   BenzeneWindowTest::SetUp();
   QELOle1Shutdown();
@@ -35,4 +37,11 @@ std::vector<QELGlobalHandle> OleProgramTest::OleItems(QELWindowRecord* window) {
   }
   PopSketchWindow();
   return out;
+}
+
+void KeepPicture(HWND window, const std::string& name) {
+  const char* keep = std::getenv("VOKA_PNG_DIR");
+  if (keep == nullptr) return;
+  RedrawWindow(window, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  EXPECT_TRUE(VokaWriteWindowPng(window, (std::string(keep) + "/" + name).c_str()));
 }

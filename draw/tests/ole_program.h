@@ -17,3 +17,7 @@ class OleProgramTest : public BenzeneWindowTest {
   std::vector<QELGlobalHandle> OleItems(QELWindowRecord* window);
   std::string class_;
 };
+
+// A picture of the window in the folder VOKA_PNG_DIR names, when it names
+// one.
+void KeepPicture(HWND window, const std::string& name);

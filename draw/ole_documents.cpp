@@ -3,6 +3,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/ole/ole1_server.h"
 #include "draw/file_commands.h"
+#include "draw/ole_return_button.h"
 #include "draw/sketch_windows.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/file/tagged_sketch_file.h"
@@ -116,8 +117,9 @@ int Handle(int32_t event, Ole1DocRequest* r) {
       return got != nullptr;
     }
     case kOle1ShowItem:
-      result = 1;
-      break;
+      UnlockSketchWindowData();
+      ShowReturnButton(r->window);
+      return 1;
     case kOle1FromTemplate: {
       // The container's template file starts the new document.
       Sketch* read = sketch != nullptr && r->name != nullptr && r->name[0] != '\0' ? ReadDrawSketch(r->name) : nullptr;

@@ -118,7 +118,7 @@ void SetButtons(HWND dialog, const LinksDialog& s) {
   Enable(dialog, kLinksManual, alike);
   CheckDlgButton(dialog, kLinksAutomatic, alike && automatic > 0 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dialog, kLinksManual, alike && manual > 0 ? BST_CHECKED : BST_UNCHECKED);
-  Enable(dialog, kLinksChange, some && document != nullptr && oneDocument);
+  Enable(dialog, kLinksChange, document != nullptr && oneDocument);
 }
 
 void Fill(HWND dialog, LinksDialog* s) {

@@ -17,6 +17,7 @@
 #include "sketch/tools/text_tool_edit.h"
 #include "sketch/view/debug_numbering.h"
 #include "draw/sketch_windows.h"
+#include "draw/ole_return_button.h"
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
@@ -271,6 +272,10 @@ void SketchPaletteChoice(QELWindowRecord* window, const QELEvent* event) {
   int32_t tool = LOWORD(event->wparam);
   if (tool == kCloseTool) {
     SendMessageA(window->window, QELM_CLOSE, 0, 0);
+    return;
+  }
+  if (tool == kTransferButtonTool) {
+    PressTransferButton(window);
     return;
   }
   if (tool == tid::kInspector) {

@@ -2,6 +2,7 @@
 // question.
 #include "core/ole/ole1_server.h"
 
+#include "core/controls/palettes.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/files/directories.h"
 #include "core/framework/startup.h"
@@ -261,6 +262,22 @@ void ActivateOle1Client(QELWindowRecord* window) {
   if (search.found == 0) return;
   SetForegroundWindow(search.found);
   SetFocus(search.found);
+}
+
+void ShowOle1ClientIcon(QELWindowRecord* window, HWND button) {
+  if (button == 0) return;
+  const char* name = GetOle1ClientName(window);
+  TitleSearch search{name, 0};
+  if (name != nullptr) EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
+  if (search.found == 0) {
+    QELSetPaletteButtonState(button, kQELPaletteHide);
+    return;
+  }
+  auto icon = static_cast<HICON>(GetClassLongPtrA(search.found, GCL_HICONSM));
+  if (icon == 0) icon = static_cast<HICON>(GetClassLongPtrA(search.found, GCL_HICON));
+  if (icon == 0) icon = LoadIconA(QELGetInstance(), "OLEWIN32");
+  QELSetPaletteBitmap(button, 0, icon);
+  QELSetPaletteButtonState(button, kQELPaletteShow);
 }
 
 void PumpOneMessage() {

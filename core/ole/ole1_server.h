@@ -54,6 +54,10 @@ int IsEmbeddedDocWindow(QELWindowRecord* window);
 // The container's name, or none when empty.
 const char* GetOle1ClientName(QELWindowRecord* window);
 void ActivateOle1Client(QELWindowRecord* window);
+// The return button (the first of the window's top bar) shows the icon of
+// the container's window class (the program's own "OLEWIN32" when it has
+// none); hidden when no window of the container is found.
+void ShowOle1ClientIcon(QELWindowRecord* window, HWND button);
 void PumpOneMessage();
 
 // The window's server document, or none.

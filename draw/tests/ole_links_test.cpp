@@ -12,7 +12,7 @@
 #include "draw/menu_commands.h"
 #include "draw/ole_commands.h"
 #include "draw/ole_links.h"
-#include "draw/tests/ole_program.h"
+#include "draw/tests/ole_session_fixture.h"
 #include "platform/test_agent.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
@@ -48,14 +48,14 @@ TEST(OleLinkLines, ALineNamesTheFileAndTheUpdateOption) {
   EXPECT_EQ(Ole1LinkLine("VOKA/Draw Sketch", "/d/long-name.skc", "NONE", 2, 24, SixPerChar), "VOKA\tlong\tNONE\tManual");
 }
 
-class OleLinks : public OleProgramTest {
+class OleLinks : public OleSessionTest {
  protected:
   QELWindowRecord* source_ = nullptr;
   QELWindowRecord* container_ = nullptr;
   HWND dialog_ = 0;
 
   void SetUp() override {
-    OleProgramTest::SetUp();
+    OleSessionTest::SetUp();
     // Benzene saved as a sketch file and opened: a document a link can name.
     std::string file = Doc("source.skc");
     WithSketchWindow(window_, [&](SketchWindowData* d) {
@@ -79,7 +79,7 @@ class OleLinks : public OleProgramTest {
   }
   void TearDown() override {
     EXPECT_EQ(VokaAgentFailures(), 0);
-    OleProgramTest::TearDown();
+    OleSessionTest::TearDown();
   }
   void PasteLink() {
     QELMakeWindowActive(container_);
@@ -164,6 +164,7 @@ TEST_F(OleLinksDialog, TheDialogListsTheLinkAndCancelAfterCancelLinkRestoresIt) 
       EXPECT_TRUE(Enabled(id)) << id;
     EXPECT_TRUE(Checked(kLinksAutomatic));
     EXPECT_FALSE(Checked(kLinksManual));
+    KeepPicture(dialog_, "vokadraw-links.png");
 
     Click(kLinksCancelLink);
     EXPECT_EQ(Ole1Client(link)->type, OT_STATIC);
@@ -367,7 +368,11 @@ TEST_F(OleObjectMenu, AClassWithTwoVerbsGetsAVerbsSubmenuWhoseItemsActivateTheOb
   EXPECT_EQ(MenuText(sub, 0), "Edit");
   EXPECT_EQ(MenuText(sub, 1), "Open");
 
-  // "Open" (the second verb) activates the link: its document opens.
+  // "Open" (the second verb) activates the link: its document, closed
+  // first, opens again.
+  QELMakeWindowActive(source_);
+  Pump();
+  Menu(517);  // Close
   size_t before = Windows().size();
   QELMakeWindowActive(container_);
   Pump();

@@ -3,6 +3,7 @@
 // reads "Edit VOKA/Draw Sketch &Object", activation edits it in a server
 // window of the program, the server's change places a new object and
 // updates it, and the object survives a sketch file.
+#include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/ole/ole1_client.h"
 #include "core/ole/ole1_link_data.h"
@@ -12,6 +13,9 @@
 #include "draw/ole_commands.h"
 #include "draw/ole_documents.h"
 #include "draw/tests/ole_session_fixture.h"
+#include "draw/ole_return_button.h"
+#include "core/controls/palettes.h"
+#include "sketch/tools/palette.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
@@ -19,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -115,6 +120,40 @@ TEST_F(OleObjects, ANewDocumentFromATemplateHoldsTheTemplatesSketch) {
     EXPECT_EQ(IsEmbeddedDocWindow(made), 1);
     EXPECT_EQ(ItemsOf(made), ItemsOf(window_));
   }
+}
+
+TEST_F(OleObjects, TheReturnButtonShowsTheContainerThenUpdatesItAndCloses) {
+  RECT size{};
+  QELGlobalHandle h = CopyAsObject(&size);
+  ASSERT_NE(h, 0u);
+  QELWindowRecord* server = Activate(h);
+  ASSERT_NE(server, nullptr) << Messages();
+  PushSketchWindow(server);
+  HWND button = GetPaletteButtonWindow(0);
+  PopSketchWindow();
+  ASSERT_NE(button, 0u);
+  EXPECT_TRUE(IsWindowVisible(button)) << "the container, this program, has a window";
+  EXPECT_NE(LoadIconA(QELGetInstance(), "OLEWIN32"), 0u) << "the picture of a container without an icon";
+  KeepPicture(server->window, "vokadraw-ole-return-button.png");
+
+  // A container without a window of its own: no button.
+  Ole1ServerDoc* doc = Ole1ServerDocOf(server);
+  ASSERT_NE(doc, nullptr);
+  std::string container = doc->container;
+  std::snprintf(doc->container, sizeof doc->container, "%s", "No Such Container");
+  ShowReturnButton(server);
+  EXPECT_FALSE(IsWindowVisible(button));
+  std::snprintf(doc->container, sizeof doc->container, "%s", container.c_str());
+  ShowReturnButton(server);
+  EXPECT_TRUE(IsWindowVisible(button));
+
+  // Pressed: File Save (which updates the container), the container's
+  // window to the front, and the server window closes.
+  SendMessageA(server->window, QELM_PALETTECHOICE, MAKEWPARAM(kTransferButtonTool, 0), static_cast<LPARAM>(button));
+  Pump();
+  EXPECT_EQ(Windows().size(), 1u) << Messages();
+  EXPECT_EQ(Windows()[0], window_);
+  EXPECT_EQ(OleItems(window_).size(), 1u) << "the container took the edited object";
 }
 
 }  // namespace

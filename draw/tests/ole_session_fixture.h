@@ -20,6 +20,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -133,3 +135,12 @@ class OleSessionTest : public BenzeneWindowTest {
     return windows[0] == window_ ? windows[1] : windows[0];
   }
 };
+
+// A picture of the window in the folder VOKA_PNG_DIR names, when it names
+// one.
+inline void KeepPicture(HWND window, const std::string& name) {
+  const char* keep = std::getenv("VOKA_PNG_DIR");
+  if (keep == nullptr) return;
+  RedrawWindow(window, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  EXPECT_TRUE(VokaWriteWindowPng(window, (std::string(keep) + "/" + name).c_str()));
+}

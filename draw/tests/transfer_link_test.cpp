@@ -4,6 +4,8 @@
 #include "core/dde/dde_engine.h"
 #include "core/memory/small_alloc.h"
 #include "core/framework/window_ops.h"
+#include "core/controls/palettes.h"
+#include "draw/ole_return_button.h"
 #include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
 #include "draw/tests/transfer_peer.h"
@@ -13,6 +15,7 @@
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
+#include "sketch/tools/palette.h"
 #include "sketch/view/window_stack.h"
 
 #include <cstdlib>
@@ -127,6 +130,26 @@ TEST_F(TransferLink, AColdLinkFetchesTheBoxAndTheButtonSendsItBackInOrder) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(CountAtomsInTree(back, 0, 1), benzene_);
   DisposeSketch(back);
+  EXPECT_FALSE(Changed(w)) << "delivered";
+}
+
+TEST_F(TransferLink, PressingTheTransferButtonSendsTheWindowBack) {
+  ASSERT_TRUE(peer_->Command("Send ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,,3,1,1"));
+  ASSERT_TRUE(PumpUntil([&] { return FindLinkedSketchWindow("T", "box1") != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "sent:1"); }));
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "BOX1");
+  ASSERT_NE(w, nullptr);
+  MarkChanged(w);
+  peer_->Clear();
+  PushSketchWindow(w);
+  HWND button = GetPaletteButtonWindow(0);
+  PopSketchWindow();
+  ASSERT_NE(button, 0u);
+  SendMessageA(w->window, QELM_PALETTECHOICE, MAKEWPARAM(kTransferButtonTool, 0), static_cast<LPARAM>(button));
+  Lines log = peer_->Log();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0].rfind("exec:ChangeMode T, ", 0), 0u) << log[0];
+  EXPECT_EQ(log[3].rfind("poke:box1:3:", 0), 0u) << log[3];
   EXPECT_FALSE(Changed(w)) << "delivered";
 }
 

@@ -13,6 +13,7 @@
 #include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
+#include "sketch/chem/dialogs/tests/agent_messages.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/model/obj_accessors.h"
@@ -320,6 +321,49 @@ TEST_F(ResidueProgram, SaveInAResidueWindowUpdatesTheOwner) {
     EXPECT_FALSE(held.sketch()->flags & kSketchModified) << "the edit went to the owner";
   }
   EXPECT_EQ(CountResidues(owner), 6);
+}
+
+// Opening a residue and closing its window unchanged is no edit: a saved
+// owner then closes without a question.
+TEST_F(ResidueProgram, ClosingAnUnchangedResidueWindowLeavesTheOwnerSaved) {
+  QELWindowRecord* owner = SequenceWindow();
+  PushSketchWindow(owner);
+  BeginSketchDrawing();
+  FinishSketchEdit();
+  EndSketchDrawing();
+  PopSketchWindow();
+  {
+    Held held(owner);
+    ASSERT_NE(held.sketch(), nullptr);
+    held.sketch()->flags &= ~kSketchModified;  // as just saved
+  }
+  ASSERT_TRUE(SelectFirstResidue(owner));
+  size_t before = Windows().size();
+  Menu(5124);
+  ASSERT_EQ(Windows().size(), before + 1);
+  QELWindowRecord* residue = Windows().back();
+  // Either question, answered No, is counted.
+  int asked = 0;
+  auto no = [&asked](HWND box) {
+    ++asked;
+    SendMessageA(box, WM_COMMAND, IDNO, 0);
+  };
+  When("Save Residue Changes", no);
+  VokaAgentWhenWindow("#32770", MessageCaption(), no);
+  QELMakeWindowActive(residue);
+  Pump();
+  Menu(517);
+  EXPECT_EQ(Windows().size(), before);
+  {
+    Held held(owner);
+    EXPECT_FALSE(held.sketch()->flags & kSketchModified) << "closing the residue window";
+  }
+  QELMakeWindowActive(owner);
+  Pump();
+  Menu(517);
+  EXPECT_EQ(asked, 0) << "neither window had anything to save";
+  VokaAgentReset();
+  EXPECT_EQ(Windows().size(), before - 1);
 }
 
 TEST_F(ResidueProgram, RgroupAtomMakesTheSelectedAtomAnRGroupAtom) {

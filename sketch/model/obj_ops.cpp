@@ -565,11 +565,15 @@ int GetObjRepaintArea(Sketch* s, int32_t item, SkRect* out) {
   return 1;
 }
 
+void RepaintObjArea(Sketch* s, int32_t item) {
+  SkRect area;
+  if (GetObjRepaintArea(s, item, &area)) AddToRepaintRect(s, area);
+}
+
 void MarkObjChanged(Sketch* s, int32_t item) {
   if (!SkValidItem(s, item)) return;
   if ((s->items[item].flags & kItemChanged) == kItemChanged) return;
-  SkRect area;
-  if (GetObjRepaintArea(s, item, &area)) AddToRepaintRect(s, area);
+  RepaintObjArea(s, item);
   s->items[item].flags |= kItemChanged;
   int32_t t = s->items[item].type;
   if (Is3DType(t))

@@ -88,3 +88,6 @@ int GetRepaintRect(Sketch* sketch, SkRect* out);
 // The area an item repaints (its bounds, widened in crop mode; none for an
 // unselected container).
 int GetObjRepaintArea(Sketch* sketch, int32_t item, SkRect* out);
+// Adds the item's current area to the repaint area without flagging the
+// item changed: a new look that is no edit of the document.
+void RepaintObjArea(Sketch* sketch, int32_t item);

@@ -12,7 +12,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/model/reindex.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_links.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/model/tree_utils.h"
 

@@ -446,7 +446,12 @@ int32_t BuildSgroup(Sketch* s, StagedSgroup& r) {
     if (r.flags & kStagedExpanded) SkSetSgroupExpanded(s, g, 1);
     if (!r.className.empty()) SetSgroupClassName(s, g, r.className.c_str());
     for (const StagedAttachPoint& p : r.attach) {
-      int32_t k = SkFindSgroupEntry(s, g, p.atom);
+      // One atom may carry several attachments: the leaving atom tells
+      // its crossing bonds apart.
+      int32_t k = -1;
+      for (int32_t i = 0; p.leaving >= 0 && k < 0 && i < SkGetSgroupXBondCount(s, g); ++i)
+        if (SkGetSgroupEntryAtom(s, g, i) == p.atom && SkGetSgroupEntryOuterAtom(s, g, i) == p.leaving) k = i;
+      if (k < 0) k = SkFindSgroupEntry(s, g, p.atom);
       if (k < 0) continue;
       SkSetSgroupEntryAttachLabel(s, g, k, p.identifier);
       SkSetSgroupEntryAttachSide(s, g, k, p.side);
@@ -547,18 +552,20 @@ int PutNumberList(FILE* f, const char* name, int32_t number, const std::vector<i
 
 bool Live(Sketch* s, int32_t i) { return s->items[i].rec && !(s->items[i].flags & kItemDeleted); }
 
-// "M  SAP": the inner atoms of the crossing bonds with their identifier and
-// side, four to a line.
+// "M  SAP": the inner atoms of the crossing bonds with the outer atom (0
+// when it is no atom of the table), identifier and side, four to a line.
+// The outer atom tells apart the attachments of an atom that has several.
 int PutAttachPoints(FILE* f, Sketch* s, int32_t g, int32_t number, int32_t atomCount) {
   std::vector<std::string> entries;
   auto* sg = SkRec<SkSgroup>(s, g);
   for (int32_t k = 0, n = SkGetSgroupXBondCount(s, g); k < n; ++k) {
     int32_t atom = SkGetSgroupEntryAtom(s, g, k);
     if (atom < 0 || atom >= atomCount) continue;
+    int32_t outer = SkGetSgroupEntryOuterAtom(s, g, k);
     const SkSgroupSlot& e = SkSgroupSlots(sg)[k];
     char id = e.attachLabel > ' ' ? static_cast<char>(e.attachLabel) : ' ';
     char side = e.attachSide < 0 ? 'l' : e.attachSide > 0 ? 'r' : 'x';
-    entries.push_back(FormatLine("%4d%4d %c%c", atom + 1, 0, id, side));
+    entries.push_back(FormatLine("%4d%4d %c%c", atom + 1, outer >= 0 && outer < atomCount ? outer + 1 : 0, id, side));
   }
   int ok = 1;
   for (size_t k = 0; k < entries.size(); k += 4) {

@@ -196,8 +196,9 @@ int32_t CloseResidueEditWindow(QELWindowRecord* window, Sketch* e) {
         StoreCopy(scope.level, r, e);
         if (name[0]) SkSetAtomAlias(scope.level, r, name);
       } else if (answer == kResidueCloseNotSaved) {
+        // Only the open mark goes: nothing the owner would have to save.
         SkAtomItem(scope.level, r)->editWindow = nullptr;
-        MarkObjChanged(scope.level, r);
+        RepaintObjArea(scope.level, r);
       }
       if (answer != kResidueCloseCancelled) FinishOwnerEdit();
     } else if (modified) {

@@ -184,8 +184,9 @@ int OpenResidueWindow(Sketch* s, int32_t r) {
     DisposeSketch(copy);
     return 0;
   }
+  // The open mark is drawn, not stored: the document itself is unchanged.
   SkAtomItem(s, r)->editWindow = window;
-  MarkObjChanged(s, r);
+  RepaintObjArea(s, r);
   return 1;
 }
 

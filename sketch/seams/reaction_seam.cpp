@@ -38,12 +38,6 @@ int IsBondAtResidueAtom(Sketch* s, int32_t bond) {
   return b && (InResidueClass(s, b->atom1) || InResidueClass(s, b->atom2)) ? 1 : 0;
 }
 
-void FixResidueLinks(Sketch*) {}
-
-int IsResidueLinkBond(Sketch*, int32_t, int32_t) { return 0; }
-
-void RelayoutResidues(Sketch*) {}
-
 int BuildReactionFromComponents(Sketch* s, int32_t reactants) {
   if (!s) return 0;
   std::vector<int32_t> order;

@@ -21,10 +21,6 @@
 // them (IsBondAtResidueAtom) belong to S-groups with a residue class.
 int IsBondBetweenResidueAtoms(Sketch* sketch, int32_t bond);
 int IsBondAtResidueAtom(Sketch* sketch, int32_t bond);
-void FixResidueLinks(Sketch* sketch);
-// Mode 1: 1 when the bond joins two residues; mode 0: 1 when it is a
-// link of the residue chain.
-int IsResidueLinkBond(Sketch* sketch, int32_t bond, int32_t mode);
 
 // Assembles a reaction from the molecule groups of a sketch numbered 1..n
 // as components (select order): the first `reactants` are reactants; a
@@ -32,6 +28,3 @@ int IsResidueLinkBond(Sketch* sketch, int32_t bond, int32_t mode);
 // arrow between the last reactant and the first product; laid out from
 // left to right. 1 when built.
 int BuildReactionFromComponents(Sketch* sketch, int32_t reactants);
-// Lays residue atoms out again after a search regrouped their sketch; the
-// stand-in leaves them where they are.
-void RelayoutResidues(Sketch* sketch);

@@ -9,7 +9,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tree_utils.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_links.h"
 
 #include <initializer_list>
 
@@ -147,14 +147,13 @@ void FixSgroupLinks(Sketch* s, uint32_t filter, int checkLinks, int numberCrossL
       else
         rebuild = same;
     }
-    if (IsResidueLinkBond(s, i, 1)) {
-      ++count;
-      if (!IsResidueLinkBond(s, i, 0)) {
-        b = BondRec(s, i);
-        b->crosslinkNumber = count;
-        for (int32_t a : {b->atom1, b->atom2})
-          if (SkValidItem(s, a) && SkType(s, a) == kObjAtom) SkRec<SkAtom>(s, a)->flags |= kAtomSeqNumbers;
-      }
+    // Crosslinks between residues are numbered 1, 2, ... so that the
+    // numbers shown at the two residues of each pair stay small.
+    if (IsResidueLinkBond(s, i, 1) && IsResidueLinkBond(s, i, 0)) {
+      b = BondRec(s, i);
+      b->crosslinkNumber = ++count;
+      for (int32_t a : {b->atom1, b->atom2})
+        if (SkValidItem(s, a) && SkType(s, a) == kObjAtom) SkRec<SkAtom>(s, a)->flags |= kAtomSeqNumbers;
     }
   }
   if (rebuild) RebuildSgroupNesting(s, 0);

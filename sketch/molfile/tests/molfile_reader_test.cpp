@@ -57,7 +57,7 @@ const char* const kFeatures[] = {
     "M  SAL   1  3   5   6   7",
     "M  SBL   1  1   4",
     "M  SMT   1 COOH",
-    "M  SAP   1  1   5   0 1r",
+    "M  SAP   1  1   5   4 1r",
     "M  SAL   2  1   1",
     "M  SDT   2 note                          T",
     "M  SDD   2     0.5000    1.0000    DA    ALL  1       5",
@@ -125,6 +125,23 @@ TEST(MolfileReader, EveryFeatureOfTheFileReachesTheSketch) {
   ASSERT_EQ(data->memberCount, 1);
 }
 
+// The attachment point reaches its crossing bond whether the line names
+// the outer atom or leaves it 0.
+TEST(MolfileReader, AttachmentPointsFindTheirCrossingBond) {
+  for (const char* sap : {"M  SAP   1  1   5   4 1r", "M  SAP   1  1   5   0 1r"}) {
+    std::vector<std::string> lines(std::begin(kFeatures), std::end(kFeatures));
+    for (std::string& l : lines)
+      if (l.rfind("M  SAP", 0) == 0) l = sap;
+    SketchGuard g{ReadText(JoinLines(lines))};
+    ASSERT_NE(g.s, nullptr) << sap;
+    int32_t sg = FindNextObjOfType(g.s, kObjSgroup, 0);
+    ASSERT_GE(sg, 0) << sap;
+    const SkSgroupSlot& e = SkSgroupSlots(SkRec<SkSgroup>(g.s, sg))[0];
+    EXPECT_EQ(e.attachLabel, '1') << sap;
+    EXPECT_EQ(e.attachSide, 1) << sap;
+  }
+}
+
 TEST(MolfileReader, WrittenReadAndWrittenAgainGivesTheSameFile) {
   SketchGuard first{ReadText(Features(), 1)};
   ASSERT_NE(first.s, nullptr);
@@ -143,7 +160,7 @@ TEST(MolfileReader, WrittenReadAndWrittenAgainGivesTheSameFile) {
     }
   // The features are in the written file.
   for (const char* line : {"M  CHG  1   3   1", "M  ISO  1   2  13", "M  RAD  1   1   2", "M  SMT   1 COOH",
-                           "M  SED   2 hello", "M  SDS EXP  1   1", "M  SAP   1  1   5   0 1r"})
+                           "M  SED   2 hello", "M  SDS EXP  1   1", "M  SAP   1  1   5   4 1r"})
     EXPECT_NE(a.find(line), std::string::npos) << line << "\n" << a;
   EXPECT_EQ(la[1].size(), 22u);
   EXPECT_EQ(la[1].substr(0, 10), "  -VOKA-  ");

@@ -141,6 +141,17 @@ class ResidueWindows : public FrameworkTest {
       VokaAgentCommand(dialog, button);
     });
   }
+  // The owner as just saved: nothing modified, no item flagged changed.
+  void MarkOwnerSaved() {
+    sketch()->flags &= ~kSketchModified;
+    for (int32_t i = 0; i < sketch()->itemCount; ++i) sketch()->items[i].flags &= ~kItemChanged;
+  }
+  bool OwnerChanged() {
+    if (sketch()->flags & kSketchModified) return true;
+    for (int32_t i = 0; i < sketch()->itemCount; ++i)
+      if (sketch()->items[i].flags & kItemChanged) return true;
+    return false;
+  }
   int32_t FragmentAtoms() {
     Sketch* f = SkLockAtomSubSketch(sketch(), r_);
     int32_t n = 0;
@@ -215,14 +226,19 @@ TEST_F(ResidueWindows, AResidueOpenInAWindowRefusesAttachment) {
   EXPECT_EQ(AgentMessages()[0], MessageText(2057));
 }
 
+// Neither opening nor closing an unchanged residue window is an edit of
+// the owner, so the owner has nothing new to save.
 TEST_F(ResidueWindows, ClosingWithoutChangesAsksNothing) {
+  MarkOwnerSaved();
   TestSketchWindow* w = OpenAla();
   ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(OwnerChanged()) << "opening";
   int32_t atoms = FragmentAtoms();
   EXPECT_EQ(CloseResidueEditWindow(w->record(), w->data()->sketch), kResidueCloseNotSaved);
   EXPECT_EQ(SkAtomItem(sketch(), r_)->editWindow, nullptr);
   EXPECT_EQ(FragmentAtoms(), atoms);
   EXPECT_TRUE(proposed_.empty());
+  EXPECT_FALSE(OwnerChanged()) << "closing";
 }
 
 // The proposed name is the code with "*"; Yes stores the edit and the
@@ -257,9 +273,11 @@ TEST_F(ResidueWindows, SavingProposesTheCodeWithAStarAndStoresTheEdit) {
   EXPECT_EQ(Code(), "Bal");
   EXPECT_EQ(FragmentAtoms(), atoms + 2);
   EXPECT_EQ(SkAtomItem(sketch(), r_)->editWindow, nullptr);
+  EXPECT_TRUE(OwnerChanged()) << "a saved edit is the owner's change";
 }
 
 TEST_F(ResidueWindows, NoLeavesTheResidueAsItWas) {
+  MarkOwnerSaved();
   TestSketchWindow* w = OpenAla();
   ASSERT_NE(w, nullptr);
   int32_t atoms = FragmentAtoms();
@@ -269,6 +287,7 @@ TEST_F(ResidueWindows, NoLeavesTheResidueAsItWas) {
   EXPECT_EQ(FragmentAtoms(), atoms);
   EXPECT_EQ(Code(), "Ala");
   EXPECT_EQ(SkAtomItem(sketch(), r_)->editWindow, nullptr);
+  EXPECT_FALSE(OwnerChanged());
 }
 
 TEST_F(ResidueWindows, SavingAfterDeletingTheCrossingBondIsRefusedAndTheWindowStays) {

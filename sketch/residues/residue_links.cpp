@@ -53,9 +53,15 @@ bool HoldsResidueAtom(Sketch* s) {
   return found;
 }
 
+int g_numberingPaused = 0;
+
 }  // namespace
 
+ResidueLinkNumberingPause::ResidueLinkNumberingPause() { ++g_numberingPaused; }
+ResidueLinkNumberingPause::~ResidueLinkNumberingPause() { --g_numberingPaused; }
+
 int IsResidueLinkBond(Sketch* s, int32_t bond, int32_t mode) {
+  if (g_numberingPaused > 0) return 0;
   if (mode == 1) return IsResidueToResidueBond(s, bond);
   if (mode == 0) return IsCrosslinkBond(s, bond, 0);
   return 0;

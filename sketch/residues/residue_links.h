@@ -13,6 +13,17 @@
 // the residue chain (a crosslink). Other modes answer 0.
 int IsResidueLinkBond(Sketch* sketch, int32_t bond, int32_t mode);
 
+// While one of these lives, no bond counts as a residue link, so the
+// renumbering that follows each residue added to a long sequence does not
+// look at every bond of the chain each time (a 2,000-residue read took
+// seconds); whoever pauses numbers the links once afterwards.
+struct ResidueLinkNumberingPause {
+  ResidueLinkNumberingPause();
+  ~ResidueLinkNumberingPause();
+  ResidueLinkNumberingPause(const ResidueLinkNumberingPause&) = delete;
+  ResidueLinkNumberingPause& operator=(const ResidueLinkNumberingPause&) = delete;
+};
+
 // Restores, on every level of the tree, the end link that each crossing
 // bond of an expanded residue keeps at its inner atom, and numbers the
 // crosslinks between contracted residues again (1, 2, ... in item order)

@@ -1,5 +1,7 @@
 #include "sketch/residues/sequence_builder.h"
 
+#include "sketch/residues/residue_links.h"
+
 #include "core/dialogs/message_boxes.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
@@ -240,12 +242,17 @@ int ReadSequenceText(Sketch* s, const char* text, SequenceBuilder* b) {
   if (!text) return 0;
   size_t length = std::strlen(text);
   size_t at = 0;
-  while (at < length) {
-    int32_t used = 0;
-    if (!ReadNextCode(s, text + at, b, &used)) return 0;
-    at += used > 0 ? static_cast<size_t>(used) : 1;
+  int ok = 1;
+  {
+    ResidueLinkNumberingPause pause;
+    while (ok && at < length) {
+      int32_t used = 0;
+      if (!ReadNextCode(s, text + at, b, &used)) ok = 0;
+      at += used > 0 ? static_cast<size_t>(used) : 1;
+    }
   }
-  return 1;
+  FixResidueLinks(s);
+  return ok;
 }
 
 int32_t InsertResidueByCode(Sketch* s, const char* code, int32_t residueID, const SkPoint* point, int append,

@@ -116,10 +116,20 @@ int Handle(int32_t event, Ole1DocRequest* r) {
       if (got != nullptr) ReplaceWindowSketch(got, nullptr);
       return got != nullptr;
     }
-    case kOle1ShowItem:
+    case kOle1ShowItem: {
+      // A link to part of a saved sketch names the part's rectangle: its
+      // objects become the selection, as a marquee over it would make it.
+      int32_t l = 0, t = 0, rt = 0, b = 0;
+      if (sketch != nullptr && r->name != nullptr && std::sscanf(r->name, "%d%d%d%d", &l, &t, &rt, &b) == 4) {
+        BeginSketchDrawing();
+        DeselectAll(sketch);
+        SelectObjectsInRect(sketch, SkRect{l, t, rt, b}, 0);
+        EndSketchDrawing();
+      }
       UnlockSketchWindowData();
       ShowReturnButton(r->window);
       return 1;
+    }
     case kOle1FromTemplate: {
       // The container's template file starts the new document.
       Sketch* read = sketch != nullptr && r->name != nullptr && r->name[0] != '\0' ? ReadDrawSketch(r->name) : nullptr;

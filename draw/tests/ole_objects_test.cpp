@@ -20,6 +20,9 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
+#include "core/ole/ole1_documents.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/tools/select_state.h"
 
 #include <unistd.h>
 
@@ -92,6 +95,49 @@ TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
 bool NewFromTemplate(const std::string& cls, const std::string& doc, const std::string& file) {
   std::string command = "[StdNewFromTemplate(\"" + cls + "\",\"" + doc + "\",\"" + file + "\")]";
   return ExecuteOnSystemTopic(cls, &command);
+}
+
+// The selected top-level items of the window.
+int32_t SelectedItems(QELWindowRecord* window) {
+  int32_t n = 0;
+  WithSketchWindow(window, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].rec != nullptr && !(d->sketch->items[i].flags & kItemDeleted) &&
+          (d->sketch->items[i].flags & kItemSelected))
+        ++n;
+  });
+  return n;
+}
+
+TEST_F(OleObjects, ShowingALinkedItemSelectsWhatLiesInItsRectangle) {
+  // The item name Copy gives a part of a sketch: its bounds.
+  SkRect all{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    RecalcChangedBounds(d->sketch);
+    bool first = true;
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (d->sketch->items[i].rec == nullptr) continue;
+      SkRect b{};
+      GetObjBounds(d->sketch, i, &b);
+      all = first ? b : SkUnionRect(all, b);
+      first = false;
+    }
+    DeselectAll(d->sketch);
+  });
+  ASSERT_LT(all.left, all.right);
+  char whole[64], half[64];
+  std::snprintf(whole, sizeof whole, "%d %d %d %d", all.left, all.top, all.right, all.bottom);
+  std::snprintf(half, sizeof half, "%d %d %d %d", all.left, all.top, (all.left + all.right) / 2, all.bottom);
+  struct Case {
+    const char* item;
+    int32_t selected;
+  } cases[] = {{half, 0}, {whole, 1}, {"NONE", 1}};
+  // "NONE" names the whole sketch: the selection stays as the last case left it.
+  for (const Case& c : cases) {
+    Ole1DocRequest request{window_, c.item, 0, 0, nullptr};
+    EXPECT_EQ(DrawOle1DocCallback(kOle1ShowItem, &request), 1) << c.item;
+    EXPECT_EQ(SelectedItems(window_), c.selected) << c.item;
+  }
 }
 
 TEST_F(OleObjects, ANewDocumentFromATemplateHoldsTheTemplatesSketch) {

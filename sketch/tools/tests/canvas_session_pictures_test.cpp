@@ -21,6 +21,7 @@
 #include "sketch/view/tests/view_canvas.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
+#include "sketch/view/tests/picture_output_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,7 @@
 
 namespace {
 
-std::string OutputDir() {
-  const char* keep = std::getenv("VOKA_PNG_DIR");
-  if (keep && *keep) return keep;
-  std::string dir = (std::filesystem::temp_directory_path() / "voka_canvas_pictures").string();
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::string OutputDir() { return PictureOutputDir("voka_canvas_pictures"); }
 
 class CanvasSession {
  public:

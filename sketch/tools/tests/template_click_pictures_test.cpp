@@ -23,6 +23,7 @@
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/tests/view_canvas.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/view/tests/picture_output_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +41,7 @@ constexpr int32_t kCyclohexaneTool = 1027;
 constexpr int32_t kCyclopentaneTool = 1028;
 constexpr int32_t kBenzeneTool = 1030;
 
-std::string OutputDir() {
-  const char* keep = std::getenv("VOKA_PNG_DIR");
-  if (keep && *keep) return keep;
-  std::string dir = (std::filesystem::temp_directory_path() / "voka_template_pictures").string();
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::string OutputDir() { return PictureOutputDir("voka_template_pictures"); }
 
 struct AtomAt {
   SkRealPoint p;

@@ -15,6 +15,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/tests/view_canvas.h"
+#include "sketch/view/tests/picture_output_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -110,13 +111,7 @@ const Picture kPictures[] = {{"fused_rings", 127},
                              {"joined_wedges", -1, &kJoinedWedges},
                              {"bold_bonds", -1, &kBoldChain, true}};
 
-std::string OutputDir() {
-  const char* keep = std::getenv("VOKA_PNG_DIR");
-  if (keep && *keep) return keep;
-  std::string dir = (std::filesystem::temp_directory_path() / "voka_structure_pictures").string();
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::string OutputDir() { return PictureOutputDir("voka_structure_pictures"); }
 
 std::string FixtureDir() { return std::string(VOKA_SOURCE_ROOT) + "/sketch/view/tests/pictures"; }
 

@@ -10,6 +10,7 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/view/tests/picture_output_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,7 @@
 
 namespace {
 
-std::string OutputDir() {
-  const char* keep = std::getenv("VOKA_PNG_DIR");
-  if (keep && *keep) return keep;
-  std::string dir = (std::filesystem::temp_directory_path() / "voka_dialog_pictures").string();
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::string OutputDir() { return PictureOutputDir("voka_dialog_pictures"); }
 
 bool Written(const std::string& path) {
   return std::filesystem::exists(path) && std::filesystem::file_size(path) > 100;

@@ -9,6 +9,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/view/tests/view_canvas.h"
+#include "sketch/view/tests/picture_output_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,7 @@ const Picture kPictures[] = {{"cleaned_fused_rings", 127},
                              {"cleaned_either_double_bond", 69},
                              {"cleaned_polycycle", 150}};
 
-std::string OutputDir() {
-  const char* keep = std::getenv("VOKA_PNG_DIR");
-  if (keep && *keep) return keep;
-  std::string dir = (std::filesystem::temp_directory_path() / "voka_clean_pictures").string();
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::string OutputDir() { return PictureOutputDir("voka_clean_pictures"); }
 
 void Unselect(Sketch* s) {
   for (int32_t i = 0; i < s->itemCount; ++i) {

@@ -13,6 +13,7 @@
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/tests/view_canvas.h"
+#include "sketch/view/tests/picture_output_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -123,13 +124,7 @@ const Picture kPictures[] = {{"sru", kSru},
                              {"superatom", kSuperatom},
                              {"data_field", kDataField}};
 
-std::string OutputDir() {
-  const char* keep = std::getenv("VOKA_PNG_DIR");
-  if (keep && *keep) return keep;
-  std::string dir = (std::filesystem::temp_directory_path() / "voka_bracket_pictures").string();
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::string OutputDir() { return PictureOutputDir("voka_bracket_pictures"); }
 
 std::string FixtureDir() { return std::string(VOKA_SOURCE_ROOT) + "/sketch/chem/records/tests/pictures"; }
 

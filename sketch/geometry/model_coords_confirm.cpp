@@ -4,6 +4,7 @@
 #include "core/dialogs/dialog_engine.h"
 #include "core/framework/framework_messages.h"
 #include "sketch/model/model_state.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/tree_utils.h"
 
 namespace {
@@ -32,6 +33,40 @@ int32_t ModelCoordsEvent(QELEvent* event) {
 
 bool SelfOrParentModel(Sketch* s) { return IsModelSketch(s) || IsParentSketchModel(s, nullptr); }
 
+bool LiveItem(Sketch* s, int32_t i) { return s->items[i].rec && !(s->items[i].flags & kItemDeleted); }
+
+bool Carries(Sketch* s, int32_t i, uint32_t bits) { return bits && (s->items[i].flags & bits) == bits; }
+
+// The atoms of a subtree the edit took (in) and left (out).
+void CountEditedAtoms(Sketch* s, uint32_t bits, uint32_t deeper, bool all, int32_t* in, int32_t* out) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!LiveItem(s, i)) continue;
+    bool edited = all || Carries(s, i, bits);
+    if (s->items[i].type == kObjAtom) ++*(edited ? in : out);
+    CountEditedAtoms(GetObjChildSketch(s, i), deeper, deeper, edited, in, out);
+  }
+}
+
+// Calls f for every model the edit spoiled until it returns true; true
+// when it did.
+template <typename F>
+bool ForEachSpoiledModel(Sketch* s, uint32_t bits, uint32_t deeper, bool all, bool stretch, F&& f) {
+  if (!s) return false;
+  if (IsModelSketch(s)) {
+    int32_t in = 0, out = 0;
+    CountEditedAtoms(s, bits, deeper, all, &in, &out);
+    if ((stretch ? in > 0 : in > 0 && out > 0) && f(s)) return true;
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!LiveItem(s, i)) continue;
+    bool edited = all || Carries(s, i, bits);
+    // Moving or scaling a whole container keeps its models' shape.
+    if (edited && !stretch) continue;
+    if (ForEachSpoiledModel(GetObjChildSketch(s, i), deeper, deeper, edited, stretch, f)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int GetPendingUndoRequest() { return g_pendingUndo; }
@@ -45,6 +80,23 @@ int LostOriginalCoordsDialog(void* window) {
   ++g_lostAsked;
   if (g_scriptedLost >= 0) return g_scriptedLost ? 1 : 0;
   return QELDialogBox(static_cast<QELWindowRecord*>(window), kLostCoordsDialog, ModelCoordsEvent) == 1 ? 1 : 0;
+}
+
+int EditSpoilsModel(Sketch* s, uint32_t bits, int topOnly, int stretch) {
+  return ForEachSpoiledModel(s, bits, topOnly ? 0 : bits, false, stretch != 0, [](Sketch*) { return true; }) ? 1 : 0;
+}
+
+void ClearStretchedModels(Sketch* s, uint32_t bits, int topOnly) {
+  ForEachSpoiledModel(s, bits, topOnly ? 0 : bits, false, true, [](Sketch* m) {
+    m->modelState = 0;
+    return false;
+  });
+}
+
+int ConfirmSpoiledModels() {
+  if (LostOriginalCoordsDialog(nullptr)) return 1;
+  g_pendingUndo = 1;
+  return 0;
 }
 
 void StubSetLostCoordsAnswer(int answer) { g_scriptedLost = answer < 0 ? -1 : (answer ? 1 : 0); }

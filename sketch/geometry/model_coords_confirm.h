@@ -26,6 +26,18 @@ int32_t AskLoseCoordsPartlySelected(Sketch* sketch);
 int32_t AskLoseCoordsSelected(Sketch* sketch, int onlyWhenMixed);
 int32_t AskLoseCoordsMultipleModels(Sketch* sketch);
 
+// Whether an edit of the items carrying the bits (a container carrying them
+// with all it holds; with topOnly only the top level's items count) spoils
+// a model: a move or a uniform scale spoils one when it took some but not
+// all of the model's atoms; a stretch (aspect not kept) spoils every model
+// it touched.
+int EditSpoilsModel(Sketch* sketch, uint32_t bits, int topOnly, int stretch);
+// The stretched models lose their model state.
+void ClearStretchedModels(Sketch* sketch, uint32_t bits, int topOnly);
+// Dialog 2031 after an edit that spoiled a model: Undo sets the pending
+// undo request. 1 for OK, 0 for Undo.
+int ConfirmSpoiledModels();
+
 // For tests of the tools that ask: a scripted answer to dialog 2031 (1 OK,
 // 0 Undo, -1 show the dialog again) and how often it was asked.
 void StubSetLostCoordsAnswer(int answer);

@@ -2,6 +2,7 @@
 #include "sketch/tools/drag_selection.h"
 
 #include "core/drawing/drawing_layer.h"
+#include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/geometry/scaling.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
@@ -204,5 +205,11 @@ int ResizeSelectionDrag(Sketch* s, int32_t, int32_t handle) {
     for (int32_t i : items) ScaleObjToRect(s, i, old, box, kept);
   }
   for (int32_t i : items) MarkObjChanged(s, i);
+  // Only the top level's selected items were scaled. A stretch (an edge,
+  // or a corner dragged with Shift) spoils every model it touched; a
+  // uniform scale only a model that had some of its atoms left behind.
+  bool stretch = !kept;
+  if (moved && EditSpoilsModel(s, kItemSelected, 1, stretch) && ConfirmSpoiledModels() && stretch)
+    ClearStretchedModels(s, kItemSelected, 1);
   return moved ? 1 : 0;
 }

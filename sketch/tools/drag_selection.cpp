@@ -7,6 +7,7 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_geometry.h"
+#include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
@@ -197,6 +198,8 @@ int MoveGraphicsSelection(Sketch* s, SkPoint press) {
     HideRulerCursor();
   }
   EndDragTracking();
+  // Only the top level's selected items moved, each with all it holds.
+  if (started && EditSpoilsModel(s, kItemSelected, 1, 0)) ConfirmSpoiledModels();
   SetFreeLengthConstraint(0);
   return started ? 1 : 0;
 }
@@ -214,6 +217,7 @@ int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int r
   Sketch* fuseLevel = nullptr;
   int32_t fuseTarget = -1;
   BondFusionDrag bondFusion;
+  bool spoiled = false;
   StartBondFusion(&bondFusion, level ? *level : nullptr, item ? *item : -1);
   for (int moving = 1; moving;) {
     moving = NextDragPoint(&p);
@@ -269,11 +273,15 @@ int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int r
     }
     ClearMovingSet(s);
   } else if (started) {
+    // Judged before overlapping atoms fuse, while the moved set is known;
+    // the fusion's own question covers a bond fusion.
+    spoiled = EditSpoilsModel(s, kMoving, 0, 0) != 0;
     Sketch* fused = FuseOverlappingAtoms(s, 0, 0, loneAtom >= 0 && atomLevel == s ? loneAtom : -1, -1);
     (void)fused;
     ClearMovingSet(s);
   }
   SetFreeLengthConstraint(0);
+  if (spoiled) ConfirmSpoiledModels();
   if (started && loneAtom >= 0) SetToolCursor(kCursorHand);
   return started ? 1 : 0;
 }
@@ -301,5 +309,6 @@ void NudgeSelection(Sketch* s, int32_t key) {
   HideReactionLabels();
   BuildMovingSet(s);
   MoveMovingSet(s, dx, dy);
+  if (EditSpoilsModel(s, kMoving, 0, 0)) ConfirmSpoiledModels();
   ClearMovingSet(s);
 }

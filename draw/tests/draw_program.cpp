@@ -3,6 +3,7 @@
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "draw/file_commands.h"
+#include "draw/menu_commands.h"
 #include "draw/program_entry.h"
 #include "draw/sketch_windows.h"
 #include "sketch/model/sketch.h"
@@ -116,6 +117,12 @@ void BenzeneWindowTest::TearDown() {
   VokaAgentReset();
   VokaTestAgentEnable(false);
   DrawProgramTest::TearDown();
+}
+
+void DrawProgramTest::Command(QELWindowRecord* window, int32_t id) {
+  PushSketchWindow(window);
+  DoMenuCommand(id & 0xFF00, id & 0xFF);
+  PopSketchWindow();
 }
 
 void BenzeneWindowTest::Menu(int32_t id) {

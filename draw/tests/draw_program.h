@@ -32,6 +32,9 @@ class DrawProgramTest : public ::testing::Test {
   // What the message boxes nobody answered said (standard error).
   std::string Messages();
   void Pump();
+  // Runs a command through the program's dispatch with the window current,
+  // as the menu would.
+  void Command(QELWindowRecord* window, int32_t id);
 
   TempHome home_;
   std::string docs_;

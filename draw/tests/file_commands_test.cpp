@@ -36,12 +36,6 @@ class FileCommands : public DrawProgramTest {
     DrawProgramTest::SetUp();
     ASSERT_EQ(Start(), 1);
   }
-  // Runs a command as the menu would, with the window current.
-  void Command(QELWindowRecord* window, int32_t id) {
-    PushSketchWindow(window);
-    DoMenuCommand(id & 0xFF00, id & 0xFF);
-    PopSketchWindow();
-  }
   // Answers the next Save or Open dialog with the name.
   void AnswerFileDialog(const char* title, const std::string& name) {
     VokaTestAgentEnable(true);
@@ -248,13 +242,8 @@ TEST_F(FileCommands, AnOpenedReactionSavedAsASketchFileReadsBackLaidOut) {
   }
   DisposeSketch(back);
   QELWindowRecord* reopened = OpenFileInWindow(Doc("reaction-saved.skc").c_str(), 30);
-  ASSERT_NE(reopened, nullptr);
-  PushSketchWindow(reopened);
-  d = LockSketchWindowData();
   std::vector<SkPoint> again;
-  CollectAtomPositions(d->sketch, &again);
-  UnlockSketchWindowData();
-  PopSketchWindow();
+  WithSketchWindow(reopened, [&](SketchWindowData* r) { CollectAtomPositions(r->sketch, &again); });
   ASSERT_EQ(again.size(), shown.size());
   for (size_t k = 0; k < again.size(); ++k) {
     EXPECT_NEAR(again[k].x, shown[k].x, 2) << "reopened atom " << k;

@@ -20,11 +20,6 @@ class ProgramPalette : public DrawProgramTest {
     DrawProgramTest::SetUp();
     ASSERT_EQ(Start(), 1);
   }
-  void Command(QELWindowRecord* window, int32_t id) {
-    PushSketchWindow(window);
-    DoMenuCommand(id & 0xFF00, id & 0xFF);
-    PopSketchWindow();
-  }
 };
 
 // A customised palette outlives the program: the last window writes it

@@ -43,9 +43,7 @@ TEST_F(SmilesRdkitTest, SmilesWrittenByRdkitReadToTheSameGraphs) {
     mols.push_back(File(name));
   }
   std::string report;
-  // Known, by the dialect: 6 carries a bond symbol on a ring-closure digit
-  // ("c-2"), which this reader takes as an implied carbon.
-  int rc = GraphCompare({File("rdkit.smi")}, mols, true, &report, "6");
+  int rc = GraphCompare({File("rdkit.smi")}, mols, true, &report);
   ASSERT_NE(rc, 2) << report;
   EXPECT_EQ(rc, 0) << report;
 }

@@ -56,13 +56,33 @@ TEST(CommandLine, FailedFileIsLoggedAndTheBatchGoesOn) {
             std::string::npos);
 }
 
-TEST(CommandLine, IgnoredWordsChangeNothingAndAnUnknownKeyStopsTheBatch) {
+TEST(CommandLine, UnknownSwitchIsNamedWithTheSwitchListAndConvertsNothing) {
   ProgramDir p;
   p.Write(p.Data("x.mol"), Molfile("x"));
   ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("x.mol")}), 0);
   std::filesystem::remove(p.Data("x.SKC"));
-  EXPECT_EQ(p.Run({"-F:*.MOL", "/X:1", "/F*.MOL", "/F:" + p.Data("*.mol")}), 0);
-  EXPECT_TRUE(std::filesystem::exists(p.Data("x.SKC")));
+  std::string cfg = ProgramDir::Read(p.Prog("FY.CFG"));
+  for (const char* word : {"-F:*.MOL", "/X:1", "/F*.MOL", "--help"}) {
+    std::string errors;
+    EXPECT_EQ(p.RunCapturingErrors({word, "/F:" + p.Data("*.mol")}, &errors), 1) << word;
+    EXPECT_NE(errors.find(std::string("Unknown switch ") + word + "."), std::string::npos) << errors;
+    EXPECT_NE(errors.find("/I:key"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("/O:key"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("/F:path"), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(p.Data("x.SKC"))) << word;
+  }
+  // Alone, without a mask, it still ends the run instead of starting the
+  // window.
+  std::string errors;
+  EXPECT_EQ(p.RunCapturingErrors({"/Q"}, &errors), 1);
+  EXPECT_NE(errors.find("Unknown switch /Q."), std::string::npos) << errors;
+  EXPECT_EQ(ProgramDir::Read(p.Prog("FY.CFG")), cfg);
+}
+
+TEST(CommandLine, AnUnknownKeyStopsTheBatch) {
+  ProgramDir p;
+  p.Write(p.Data("x.mol"), Molfile("x"));
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("x.mol")}), 0);
   // A key the program does not know would convert into the format of an
   // earlier run: nothing is converted, and the run fails.
   std::filesystem::remove(p.Data("x.SKC"));
@@ -172,8 +192,37 @@ TEST(CommandLine, WindowsFormOfTheMaskIsAccepted) {
 namespace {
 TEST(CommandLine, WithoutAMaskTheProgramStartsAndEndsHeadless) {
   ProgramDir p;
-  EXPECT_EQ(p.Run({"-F:*.MOL", "/X:1", "/F*.MOL"}), 0);
+  EXPECT_EQ(p.Run({}), 0);
   EXPECT_TRUE(std::filesystem::exists(p.Prog("FY.CFG")));
   EXPECT_FALSE(std::filesystem::exists(p.Prog("fy.log")));
+}
+
+TEST(CommandLine, ALastSdRecordCutAfterItsHeaderFailsTheRun) {
+  ProgramDir p;
+  std::string whole = SmallMolfile("one") + "$$$$\n" + SmallMolfile("two") + "$$$$\n";
+  // The third record ends after its three header lines; blank lines after
+  // the last record are no record.
+  p.Write(p.Data("cut.sdf"), whole + "three\n  test\n\n");
+  p.Write(p.Data("blank.sdf"), whole + "\n  \n");
+  std::string errors;
+  EXPECT_EQ(p.RunCapturingErrors({"/I:SD", "/O:SD", "/F:" + p.Data("cut.sdf")}, &errors), 1);
+  EXPECT_NE(errors.find("records: 3 read, 2 written, 1 failed"), std::string::npos) << errors;
+  std::string log = ProgramDir::Read(p.Prog("fy.log"));
+  EXPECT_NE(log.find("SD #3 failed"), std::string::npos) << log;
+  EXPECT_NE(log.find("records: 3 read, 2 written, 1 failed."), std::string::npos) << log;
+  EXPECT_EQ(p.Run({"/I:SD", "/O:SD", "/F:" + p.Data("blank.sdf")}), 0);
+  EXPECT_NE(ProgramDir::Read(p.Prog("fy.log")).find("records: 2 read, 2 written, 0 failed."),
+            std::string::npos);
+}
+
+TEST(CommandLine, AFolderWithoutAMaskIsNamedAndFailsWithoutAScreen) {
+  ProgramDir p;
+  p.Write(p.Data("x.mol"), Molfile("x"));
+  std::string errors;
+  EXPECT_EQ(p.RunCapturingErrors({"/I:MOL", "/O:SKC", "/F:" + p.root() + "/data"}, &errors), 1);
+  EXPECT_NE(errors.find(p.root() + "/data is a folder, not files: nothing converted."),
+            std::string::npos)
+      << errors;
+  EXPECT_FALSE(std::filesystem::exists(p.Data("x.SKC")));
 }
 }  // namespace

@@ -363,9 +363,19 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
     case FY_SY2:
       return BufferFormat(in, QvxBufferIsSybyl, QvxReadSybyl, "File is not in Sybyl MOL2 format.",
                           "Sybyl MOL2 file too large.");
-    case FY_PDB:
-      return BufferFormat(in, QvxBufferIsPDB, QvxReadPDB, "File is not in Brookhaven PDB format.",
-                          "PDB file too large.");
+    case FY_PDB: {
+      ReadOutcome r = BufferFormat(in, QvxBufferIsPDB, QvxReadPDB,
+                                   "File is not in Brookhaven PDB format.", "PDB file too large.");
+      if (r.result == kReadFailed) {
+        // Say why, where the file shows it: a user is not told that a PDB
+        // file is none.
+        if (FileBuffer* b = HbRegisterFileBuffer(in, 1)) {
+          if (const char* why = QvxPDBProblem(b)) FyState().status = why;
+          HbUnregister(b);
+        }
+      }
+      return r;
+    }
     case FY_XRA:
       return BufferFormat(in, QvxBufferIsXRay, QvxReadXRay, "File is not in X-Ray format.",
                           "X_Ray data not readable.");

@@ -244,9 +244,12 @@ TEST_F(SmilesTest, DriverReadsSingleAndMultiSmiles) {
   EXPECT_EQ(FyGuessFileFormat(in.c_str()), FY_SMM);
   FyConfigSetInt("INPUT", FY_SMM);
   EXPECT_EQ(FyConvertOneFile(in.c_str(), &name), 0);
-  EXPECT_EQ(FyState().status, "SMILES syntax error.");
+  // The bad third line fails alone: the fourth is converted after it.
+  EXPECT_EQ(FyState().status, "Multi-SMILES File converted 3 molecules; 1 failed (SMILES syntax error.)");
   EXPECT_TRUE(Exists(File("ethanol.MOL")));
   EXPECT_TRUE(Exists(File("SMI0002.MOL")));
+  EXPECT_FALSE(Exists(File("SMI0003.MOL")));
+  EXPECT_TRUE(Exists(File("SMI0004.MOL")));
 }
 
 TEST_F(SmilesTest, SdFileBecomesOneMultiSmilesFile) {

@@ -37,6 +37,8 @@ class ProgramDir {
     std::filesystem::permissions(path_ + "/prog/fylgar32", std::filesystem::perms::owner_all);
     auto metrics = exe.parent_path() / "fyfont1.mfm";
     if (std::filesystem::exists(metrics)) std::filesystem::copy_file(metrics, path_ + "/prog/fyfont1.mfm");
+    auto residues = exe.parent_path() / "pdbres.dat";
+    if (std::filesystem::exists(residues)) std::filesystem::copy_file(residues, path_ + "/prog/pdbres.dat");
   }
   ~ProgramDir() {
     std::error_code ec;

@@ -251,6 +251,26 @@ TEST(CommandLine, PdbFilesOfSmallMoleculesAreRefusedSayingWhy) {
   EXPECT_EQ(log.find("not in Brookhaven PDB format"), std::string::npos) << log;
 }
 
+TEST(CommandLine, ChemDrawTablesWithSingleDigitCountsAreRead) {
+  ProgramDir p;
+  // Benzene as Open Babel 3.1.1's ct writer writes it: counts " 6 6".
+  std::string table = "benzene\n 6 6\n";
+  for (int i = 0; i < 6; ++i) table += "    0.0000    0.0000    0.0000 C\n";
+  table += "  1  2  1  1\n  2  3  2  2\n  3  4  1  1\n  4  5  2  2\n  5  6  1  1\n  1  6  2  2\n";
+  p.Write(p.Data("obabel.ct"), table);
+  EXPECT_EQ(p.Run({"/I:CDT", "/O:MOL", "/F:" + p.Data("obabel.ct")}), 0);
+  EXPECT_NE(ProgramDir::Read(p.Prog("fy.log")).find("(A:   6 B:   6)"), std::string::npos)
+      << ProgramDir::Read(p.Prog("fy.log"));
+  // One of this program's own ("  3  2"), read back.
+  std::filesystem::create_directories(p.root() + "/own");
+  p.Write(p.root() + "/own/x.mol", Molfile("x"));
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:CDT", "/F:" + p.root() + "/own/x.mol"}), 0);
+  EXPECT_EQ(ProgramDir::Read(p.root() + "/own/x.CDT").substr(0, 10), "??\n  3  2\n");
+  std::filesystem::remove(p.root() + "/own/x.mol");
+  EXPECT_EQ(p.Run({"/I:CDT", "/O:MOL", "/F:" + p.root() + "/own/x.CDT"}), 0);
+  EXPECT_NE(ProgramDir::Read(p.Prog("fy.log")).find("(A:   3 B:   2)"), std::string::npos);
+}
+
 TEST(CommandLine, AFolderWithoutAMaskIsNamedAndFailsWithoutAScreen) {
   ProgramDir p;
   p.Write(p.Data("x.mol"), Molfile("x"));

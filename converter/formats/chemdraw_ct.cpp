@@ -1,8 +1,10 @@
 // ChemDraw connection table reader and writer. A label that stands for
 // several atoms (CO2H) becomes a group, expanded once every bond is there,
 // on the side its neighbours leave free.
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "converter/depiction/label_layout.h"
 #include "converter/formats/chemdraw_ct.h"
@@ -90,6 +92,26 @@ int DisplayOf(int stereo) {
   }
 }
 
+// The counts line. This program writes "%3d%3d"; other writers put the two
+// counts apart with blanks (" 6 6"), where the fixed columns would read a
+// single-digit count as none. Two whole numbers apart are taken as they
+// stand, anything else by its columns. False when there are no counts.
+bool Counts(const std::string& line, int* atoms, int* bonds) {
+  std::vector<std::string> words = fyfmt::Tokens(line, "");
+  auto whole = [](const std::string& w) {
+    return !w.empty() && w.size() <= 6 && w.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (words.size() == 2 && whole(words[0]) && whole(words[1])) {
+    *atoms = std::atoi(words[0].c_str());
+    *bonds = std::atoi(words[1].c_str());
+    return true;
+  }
+  if (!Digit(fyfmt::Column(line, 3)) || !Digit(fyfmt::Column(line, 6))) return false;
+  *atoms = fyfmt::ColumnInt(line, 1, 3);
+  *bonds = fyfmt::ColumnInt(line, 4, 6);
+  return true;
+}
+
 }  // namespace
 
 int QvxBufferIsCDT(FileBuffer* b) {
@@ -99,9 +121,7 @@ int QvxBufferIsCDT(FileBuffer* b) {
   int ok = ReadLine(b, &line) && ReadLine(b, &line);
   int atoms = 0, bonds = 0;
   if (ok) {
-    ok = Digit(fyfmt::Column(line, 3)) && Digit(fyfmt::Column(line, 6));
-    atoms = fyfmt::ColumnInt(line, 1, 3);
-    bonds = fyfmt::ColumnInt(line, 4, 6);
+    ok = Counts(line, &atoms, &bonds);
     if (atoms <= 0) ok = 0;
   }
   for (int i = 0; ok && i < atoms; ++i) {
@@ -120,8 +140,8 @@ int QvxReadCDT(FileBuffer* b, int16_t slot) {
   HbSeek(b, 0, 0);
   std::string line;
   if (!ReadLine(b, &line) || !ReadLine(b, &line)) return 0;
-  int atoms = fyfmt::ColumnInt(line, 1, 3), bonds = fyfmt::ColumnInt(line, 4, 6);
-  if (atoms <= 0 || bonds < 0) return 0;
+  int atoms = 0, bonds = 0;
+  if (!Counts(line, &atoms, &bonds) || atoms <= 0 || bonds < 0) return 0;
   int extra = 0;
   for (int i = 0; i < atoms; ++i) {
     if (!ReadLine(b, &line)) return 0;

@@ -157,15 +157,17 @@ int QvxSDNextRecord(FileBuffer* buffer) {
   }
   g_record_start = static_cast<int32_t>(HbTell(buffer));
   // A further record follows when another "$$$$" closes it, or when the
-  // last record simply lacks its closing line: its counts line is there.
-  int number = 0;
-  bool counts = false;
+  // last record lacks its closing line. Any text after the last "$$$$" is
+  // such a record, even one cut off after its header: it is then read and
+  // fails, instead of vanishing from the counts.
+  bool text = false;
   while (ReadLine(buffer, &line)) {
-    ++number;
     if (StartsWith(line, "$$$$")) return 1;
-    if (number == 4 && IsDigit(Column(line, 3))) counts = true;
+    for (char c : line) {
+      if (static_cast<unsigned char>(c) > ' ') text = true;
+    }
   }
-  return counts ? 1 : 0;
+  return text ? 1 : 0;
 }
 
 int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {

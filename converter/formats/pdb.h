@@ -14,6 +14,10 @@ int QvxLoadResidues();
 void QvxFreeResidues();
 int QvxBufferIsPDB(FileBuffer* buffer);
 int QvxReadPDB(FileBuffer* buffer, int16_t slot);
+// Why a file was refused by the test or the reader, when the file says
+// more than "not PDB" (atom records without a HEADER or COMPND line first,
+// or no atom of a known residue); null otherwise.
+const char* QvxPDBProblem(FileBuffer* buffer);
 
 namespace fyfmt {
 

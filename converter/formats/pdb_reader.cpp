@@ -150,7 +150,14 @@ void Step(const char* text) {
 
 }  // namespace
 
+namespace {
+// Set by a read that found no atom of a known residue, or no dictionary.
+bool g_no_residue_atoms = false;
+bool g_no_dictionary = false;
+}  // namespace
+
 int QvxBufferIsPDB(FileBuffer* b) {
+  g_no_residue_atoms = g_no_dictionary = false;
   if (!QvxBufferIsText(b)) return 0;
   HbSeek(b, 0, 0);
   char line[kLineChars + 1];
@@ -160,8 +167,39 @@ int QvxBufferIsPDB(FileBuffer* b) {
   return std::strncmp(line, "HEADER", 6) == 0 || std::strncmp(line, "COMPND", 6) == 0;
 }
 
+const char* QvxPDBProblem(FileBuffer* b) {
+  HbSeek(b, 0, 0);
+  char line[kLineChars + 1];
+  bool first = true, headed = false, atoms = false, hetero = false;
+  while (ReadLine(b, line)) {
+    if (first) headed = std::strncmp(line, "HEADER", 6) == 0 || std::strncmp(line, "COMPND", 6) == 0;
+    first = false;
+    atoms = atoms || std::strncmp(line, "ATOM ", 5) == 0;
+    hetero = hetero || std::strncmp(line, "HETATM", 6) == 0;
+  }
+  HbSeek(b, 0, 0);
+  if (g_no_dictionary) return "The residue dictionary pdbres.dat is missing from the program folder.";
+  if (!headed && (atoms || hetero)) {
+    return "PDB file without a HEADER or COMPND line at its start: not read.";
+  }
+  if (headed && g_no_residue_atoms) {
+    // Small molecules come as HETATM records with CONECT bonds; this
+    // reader builds residues of its dictionary from ATOM records only.
+    return hetero ? "No residue atoms found: only ATOM records of the residues in pdbres.dat "
+                    "are read, not HETATM records."
+                  : "No residue atoms found: only ATOM records of the residues in pdbres.dat "
+                    "are read.";
+  }
+  return nullptr;
+}
+
 int QvxReadPDB(FileBuffer* b, int16_t slot) {
-  if (!QvxLoadResidues()) return 0;
+  g_no_residue_atoms = false;
+  g_no_dictionary = false;
+  if (!QvxLoadResidues()) {
+    g_no_dictionary = true;
+    return 0;
+  }
   HbSeek(b, 0, 0);
   char line[kLineChars + 1];
   int32_t atoms = 0, residues = 0, previous = 0;
@@ -172,7 +210,10 @@ int QvxReadPDB(FileBuffer* b, int16_t slot) {
     if (a.number != previous) ++residues;
     previous = a.number;
   }
-  if (atoms == 0) return 0;
+  if (atoms == 0) {
+    g_no_residue_atoms = true;
+    return 0;
+  }
   if (atoms > QvxMaxAtoms(1)) return 0;
   int32_t bonds = atoms + residues + 10;
   if (bonds > QvxMaxBonds(1)) bonds = QvxMaxBonds(1);
@@ -189,6 +230,12 @@ int QvxReadPDB(FileBuffer* b, int16_t slot) {
     if (!build.Line(a)) return 0;
   }
   if (!build.EndResidue()) return 0;
+  // Atom records of residues the dictionary does not know make no atom: an
+  // empty molecule is no conversion.
+  if (h->atom_count == 0) {
+    g_no_residue_atoms = true;
+    return 0;
+  }
   // Beyond what the perception holds the molecule is refused, not
   // perceived in part.
   if (fyfmt::TooLarge(slot)) return 0;

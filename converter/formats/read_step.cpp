@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,36 +76,62 @@ ReadOutcome TextFormat(FILE* in, int (*test)(const char*), int (*read)(const cha
 
 ReadOutcome SmilesLines(FILE* in) {
   ConversionState& st = FyState();
-  std::unique_ptr<char[]> text(FyLoadText(in));
-  if (!text) return {kReadFailed};
+  if (!in) return {kReadFailed};
+  // Line by line: a file of many structures is not held whole (the text
+  // loader stops at 32,000 bytes).
+  std::rewind(in);
   constexpr size_t kLineBytes = 2000;
   std::string line;
+  std::string first_failure;
   int n = 0;
-  for (const char* p = text.get();;) {
-    while (*p && static_cast<unsigned char>(*p) < 32) ++p;
+  // As in an SD file, a line that cannot be read or written is counted as
+  // failed and the loop goes on: one bad line loses no other.
+  for (bool more = true; more;) {
     line.clear();
-    while (static_cast<unsigned char>(*p) >= 32) {
+    int c;
+    while ((c = std::fgetc(in)) != EOF && c != 26 && c < 32 && c != '\t') {}
+    // A tab may stand between the SMILES and its name.
+    bool too_long = false;
+    while (c != EOF && c != 26 && (c >= 32 || c == '\t')) {
       // A longer line is not cut to a different molecule: it is refused.
-      if (line.size() + 1 >= kLineBytes) return Failed("SMILES syntax error.");
-      line.push_back(*p++);
+      if (line.size() + 1 >= kLineBytes) too_long = true;
+      if (!too_long) line.push_back(static_cast<char>(c));
+      c = std::fgetc(in);
     }
-    if (line.empty()) break;
-    if (!QvxReadSmiles(line.c_str(), 1)) return Failed("SMILES syntax error.");
+    more = c != EOF && c != 26;
+    if (line.empty()) continue;
     ++n;
-    // Every line of a multi-SMILES output goes to the file named after the
-    // first record.
-    if (!(st.output_format == FY_SMM && n > 1)) {
-      st.output_name = FyRecordOutputName(st.output_format, "SMI", n);
-      if (st.output_format == FY_SMM) st.collection = st.output_name;
+    st.records_read = n;
+    bool ok = !too_long && QvxReadSmiles(line.c_str(), 1);
+    if (!ok) {
+      st.status = "SMILES syntax error.";
+    } else {
+      // Every line of a multi-SMILES output goes to the file named after
+      // the first record.
+      if (!(st.output_format == FY_SMM && st.records_written > 0)) {
+        st.output_name = FyRecordOutputName(st.output_format, "SMI", n);
+        if (st.output_format == FY_SMM) st.collection = st.output_name;
+      }
+      FyStatusLine2("SMI #%d => %s", n, st.output_name.c_str());
+      FyRecordClean(1);
+      ok = FyWriteSlot() != 0;
+      if (ok) ++st.records_written;
     }
-    FyStatusLine2("SMI #%d => %s", n, st.output_name.c_str());
-    FyRecordClean(1);
-    if (!FyWriteSlot()) return {kReadFailed};
+    if (!ok) {
+      FyLogNote("        SMI #%d failed: %s", n, st.status.c_str());
+      if (first_failure.empty()) first_failure = st.status;
+    }
   }
-  char summary[80];
-  std::snprintf(summary, sizeof summary, "Multi-SMILES File converted %d molecules.", n);
+  char summary[256];
+  int failed = st.records_read - st.records_written;
+  if (failed == 0) {
+    std::snprintf(summary, sizeof summary, "Multi-SMILES File converted %d molecules.", n);
+  } else {
+    std::snprintf(summary, sizeof summary, "Multi-SMILES File converted %d molecules; %d failed (%s)",
+                  st.records_written, failed, first_failure.c_str());
+  }
   st.status = summary;
-  return {kReadDone};
+  return {failed == 0 ? kReadDone : kReadFailed};
 }
 
 ReadOutcome SDRecords(FILE* in) {
@@ -336,9 +363,19 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
     case FY_SY2:
       return BufferFormat(in, QvxBufferIsSybyl, QvxReadSybyl, "File is not in Sybyl MOL2 format.",
                           "Sybyl MOL2 file too large.");
-    case FY_PDB:
-      return BufferFormat(in, QvxBufferIsPDB, QvxReadPDB, "File is not in Brookhaven PDB format.",
-                          "PDB file too large.");
+    case FY_PDB: {
+      ReadOutcome r = BufferFormat(in, QvxBufferIsPDB, QvxReadPDB,
+                                   "File is not in Brookhaven PDB format.", "PDB file too large.");
+      if (r.result == kReadFailed) {
+        // Say why, where the file shows it: a user is not told that a PDB
+        // file is none.
+        if (FileBuffer* b = HbRegisterFileBuffer(in, 1)) {
+          if (const char* why = QvxPDBProblem(b)) FyState().status = why;
+          HbUnregister(b);
+        }
+      }
+      return r;
+    }
     case FY_XRA:
       return BufferFormat(in, QvxBufferIsXRay, QvxReadXRay, "File is not in X-Ray format.",
                           "X_Ray data not readable.");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "converter/formats/post_read.h"
+#include "converter/formats/molfile.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/sketch_records.h"
 #include "converter/formats/text_columns.h"
@@ -300,6 +301,7 @@ struct Reader {
         break;
       case 27: QvxSetCharge(a, Byte(r, 0) - 16); break;
       case 28: QvxSetRadical(a, Byte(r, 0)); break;
+      case 30: QvxSetMolfileValence(a, Byte(r, 0)); break;
       case 29: a->mass = static_cast<uint8_t>(Byte(r, 0) + QvxElementMassNumber(a) - 19); break;
       case 37: {
         flags37 = Word(r, 0);
@@ -361,6 +363,9 @@ struct Reader {
         if (v == 1) b->bond_stereo = reversed ? 7 : 3;
         if (v == 6) b->bond_stereo = reversed ? 1 : 4;
         if (v == 4) b->bond_stereo = 6;
+        if (v == 3 && (b->bond_type == kBondDouble || b->bond_type == kBondAromDouble)) {
+          QvxSetBondEither(b, true);
+        }
         break;
       }
       case 46: {
@@ -453,7 +458,7 @@ struct Reader {
           end_attr = Byte(r, 0);
           if (sweep == 0 && building) QvxGraphicProperty(5, end_attr);
           break;
-        case 22: case 23: case 25: case 26: case 27: case 28: case 29: case 37: case 38:
+        case 22: case 23: case 25: case 26: case 27: case 28: case 29: case 30: case 37: case 38:
         case 78: case 98:
           AtomRecord(r);
           break;

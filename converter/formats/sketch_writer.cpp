@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "converter/formats/out_file.h"
+#include "converter/formats/molfile.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/sketch_records.h"
 #include "converter/formats/sketch_text_record.h"
@@ -139,6 +140,10 @@ void WriteAtom(Writer& w, int16_t slot, int i, int version) {
   int charge = QvxGetCharge(&copy);
   if (charge) w.ByteRec(27, charge + 16);
   if (copy.mass) w.ByteRec(29, copy.mass - QvxElementMassNumber(&copy) + 19);
+  // The radical and a molfile's valence field ride on the sketch file's own
+  // atom records, so that [S], [I] or [P] do not gain a hydrogen.
+  if (int radical = QvxGetRadical(&copy)) w.ByteRec(28, radical);
+  if (int valence = QvxMolfileValence(&copy)) w.ByteRec(30, valence);
   if (copy.atom_flags & (0x02 | 0x20)) {
     if (version == 1) {
       w.WordRec(37, (copy.atom_flags & 0x20) ? 33 : 32);
@@ -165,6 +170,9 @@ void WriteBond(Writer& w, int16_t slot, int i) {
     b->bond_stereo = 0;
   }
   w.ByteRec(40, order);
+  // A double bond of unknown configuration is the sketch file's
+  // "double either" (3): without it, readers take E or Z from coordinates.
+  if (order == 2 && QvxBondIsEither(b)) w.ByteRec(41, 3);
   switch (b->bond_stereo) {
     case 1: case 2:
       w.ByteRec(82, 1);

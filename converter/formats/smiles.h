@@ -13,8 +13,10 @@ int QvxBufferIsSmiles(FileBuffer* buffer);
 int QvxPointerIsSmiles(const char* text);
 // 1 read, 0 syntax error (or a molecule beyond the store's limits).
 int QvxReadSmiles(const char* text, int16_t slot);
-// Token codes: 1 atom, 0 end of the SMILES, -1 syntax error, otherwise the
-// symbol character. Returns the position after the token, null at the end
+constexpr int16_t kSmilesRingToken = 2;
+// Token codes: 1 atom, 0 end of the SMILES, -1 syntax error, 2 a ring
+// closure written after a bond symbol (its number in the scratch atom's
+// mark, for the atom before it), otherwise the symbol character. Returns the position after the token, null at the end
 // of the text.
 const char* QvxSmilesToken(const char* position, AtomRec* atom, int16_t* code);
 

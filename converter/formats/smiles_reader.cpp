@@ -1,6 +1,8 @@
-// SMILES reader: this converter's own dialect. Hydrogen counts are read and
-// dropped, an implied carbon stands where ring digits follow a bond symbol
-// or ')', and ten ring-closure numbers (0 to 9) are usable at a time.
+// SMILES reader: this converter's own dialect. Hydrogen counts of bracket
+// atoms are kept (an aromatic [nH] needs its H to find its double bonds), a
+// digit after a bond symbol is a ring closure made with that bond, an
+// implied carbon stands where ring digits follow ')', and ten ring-closure
+// numbers (0 to 9) are usable at a time.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,9 +25,11 @@ constexpr int kBranchDepth = 100;
 constexpr int kRingNumbers = 10;  // closure numbers 0 to 9 make ring bonds
 constexpr uint8_t kAromaticBit = 0x10;
 
-// Set after a bond symbol or ')': a digit that follows starts an implied
-// carbon instead of being an error.
-bool bond_follows = false;
+// What the last token was, for a digit that follows it: after a bond
+// symbol the digit closes a ring with that bond, after ')' it starts an
+// implied carbon, after a ring-closure token it is one more closure.
+enum Follow : char { kAfterOther = 0, kAfterBond, kAfterClose, kAfterRing };
+Follow follows = kAfterOther;
 
 uint16_t RingBit(long n) { return n >= 0 && n < 15 ? static_cast<uint16_t>(1u << n) : 0; }
 
@@ -87,7 +91,11 @@ const char* Bracket(const char* p, AtomRec* atom, int16_t* code) {
       }
       QvxSetCharge(atom, sign * value);
     } else if (c == 'H') {
-      if (IsDigit(*p)) ++p;  // the count is not kept
+      // The count counts as bonds of the atom: the high nibble, as for
+      // hydrogens folded from explicit atoms.
+      int count = 1;
+      if (IsDigit(*p)) count = *p++ - '0';
+      atom->hydrogens = static_cast<uint8_t>((count << 4) | (atom->hydrogens & 0x0F));
     }
   }
   ++p;
@@ -113,7 +121,8 @@ const char* QvxSmilesToken(const char* p, AtomRec* atom, int16_t* code) {
     return nullptr;
   }
   char c = *p;
-  if (!IsDigit(c)) bond_follows = false;
+  Follow before = follows;
+  if (!IsDigit(c) && c != '%') follows = kAfterOther;
   atom->ring_flags = 0;
   atom->mark = 0;
   atom->mass = 0;
@@ -136,14 +145,19 @@ const char* QvxSmilesToken(const char* p, AtomRec* atom, int16_t* code) {
       return RingDigits(p, atom);
     case '[':
       return Bracket(p + 1, atom, code);
-    case '-': case '=': case '#': case ':': case '/': case '\\': case ')':
-      bond_follows = true;
+    case '-': case '=': case '#': case ':': case '/': case '\\':
+      follows = kAfterBond;
+      *code = c;
+      return p + 1;
+    case ')':
+      follows = kAfterClose;
       *code = c;
       return p + 1;
     case '(': case '.':
       *code = c;
       return p + 1;
-    case ' ':
+    case ' ': case '\t':
+      // A tab separates the name as a blank does (most programs write one).
       while (*p && *p != '\r' && *p != '\n') ++p;
       *code = 0;
       if (!*p) return nullptr;
@@ -157,8 +171,25 @@ const char* QvxSmilesToken(const char* p, AtomRec* atom, int16_t* code) {
     default:
       break;
   }
-  if (IsDigit(c) && bond_follows) {
-    bond_follows = false;
+  if ((IsDigit(c) || c == '%') && (before == kAfterBond || before == kAfterRing)) {
+    // One closure number: a bond symbol before it belongs to it alone.
+    follows = kAfterRing;
+    if (c == '%') {
+      ++p;
+      long n = 0;
+      for (int k = 0; IsDigit(*p); ++p) {
+        if (k++ < 11) n = n * 10 + (*p - '0');
+      }
+      atom->mark = static_cast<int16_t>(RingBit(n));
+    } else {
+      atom->mark = static_cast<int16_t>(RingBit(c - '0'));
+      ++p;
+    }
+    *code = kSmilesRingToken;
+    return p;
+  }
+  if (IsDigit(c) && before == kAfterClose) {
+    follows = kAfterOther;
     sym[0] = 'C';
     SetSymbol(atom, sym);
     *code = 1;
@@ -186,7 +217,7 @@ int QvxPointerIsSmiles(const char* text) {
     }
   }
   AtomRec scratch{};
-  bond_follows = false;
+  follows = kAfterOther;
   int tokens = 0, lines = 0;
   bool after_end = false;
   const char* p = text;
@@ -263,7 +294,7 @@ void StoreName(const char* text, int16_t slot) {
   const char* p = text;
   while (static_cast<unsigned char>(*p) > ' ') ++p;
   char name[kMolNameSize] = {0};
-  if (*p == ' ') {
+  if (*p == ' ' || *p == '\t') {
     ++p;
     int n = 0;
     while (n < kMolNameSize - 1 && static_cast<unsigned char>(p[n]) >= 32) {
@@ -279,15 +310,16 @@ void StoreName(const char* text, int16_t slot) {
 int QvxReadSmiles(const char* text, int16_t slot) {
   if (!text) return 0;
   AtomRec scratch{};
-  bond_follows = false;
+  follows = kAfterOther;
   int atoms = 0, bonds = 0;
   for (const char* p = text; p;) {
     int16_t code = 0;
     p = QvxSmilesToken(p, &scratch, &code);
     if (code == 0 || code == -1) break;
-    if (code == 1) {
-      ++atoms;
-      bonds += scratch.mark ? 2 : 1;
+    if (code == 1) ++atoms;
+    // Every closure number may end in a bond of its own.
+    if (code == 1 || code == kSmilesRingToken) {
+      bonds += (code == 1) + __builtin_popcount(static_cast<uint16_t>(scratch.mark));
     }
   }
   if (atoms > kMaxPerceivedAtoms) return 0;
@@ -298,10 +330,40 @@ int QvxReadSmiles(const char* text, int16_t slot) {
   QvxClearAtomMarks(slot);
   Builder build{slot, atoms, bonds};
   scratch = AtomRec{};
-  bond_follows = false;
+  follows = kAfterOther;
   int previous = 0;
   uint16_t pending = 0, marks = 0;
   std::vector<int> branches;
+  // The bond symbol and direction marks written at the opening of each
+  // closure number; the closing end's own symbol wins over them.
+  uint16_t open_type[kRingNumbers] = {}, open_marks[kRingNumbers] = {};
+  auto ring_bonds = [&](int n, uint16_t closures, uint16_t type, uint16_t dir) {
+    AtomRec* a = QvxAtom(slot, n);
+    for (int d = 0; d < kRingNumbers; ++d) {
+      uint16_t bit = RingBit(d);
+      if (!(closures & bit)) continue;
+      int other = 0;
+      for (int k = 1; k <= h->atom_count && !other; ++k) {
+        if (k != n && (QvxAtom(slot, k)->mark & bit)) other = k;
+      }
+      if (!other) {
+        a->mark = static_cast<int16_t>(a->mark | bit);
+        open_type[d] = type;
+        // Marks written at the opener point from it to the closing atom;
+        // the bond is stored the other way round, which turns / into \.
+        open_marks[d] = static_cast<uint16_t>(((dir & 1) << 1) | ((dir & 2) >> 1));
+        continue;
+      }
+      AtomRec* o = QvxAtom(slot, other);
+      o->mark = static_cast<int16_t>(o->mark & ~bit);
+      // A closure onto an atom already bonded to this one would give a
+      // second bond between the same pair.
+      if (build.Bonded(other, n)) continue;
+      uint16_t t = type ? type : open_type[d];
+      if (!t) t = build.Aromatic(n) && build.Aromatic(other) ? kBondAromSingle : kBondSingle;
+      build.AddBond(n, other, t, dir ? dir : open_marks[d]);
+    }
+  };
   for (const char* p = text; p;) {
     int16_t code = 0;
     p = QvxSmilesToken(p, &scratch, &code);
@@ -324,27 +386,16 @@ int QvxReadSmiles(const char* text, int16_t slot) {
         pending = 0;
         marks = 0;
         previous = n;
-        for (int d = 0; d < kRingNumbers; ++d) {
-          uint16_t bit = RingBit(d);
-          if (!(closures & bit)) continue;
-          int other = 0;
-          for (int k = 1; k < n && !other; ++k) {
-            if (QvxAtom(slot, k)->mark & bit) other = k;
-          }
-          if (!other) {
-            a->mark = static_cast<int16_t>(a->mark | bit);
-            continue;
-          }
-          AtomRec* o = QvxAtom(slot, other);
-          o->mark = static_cast<int16_t>(o->mark & ~bit);
-          // A closure onto an atom already bonded to this one would give a
-          // second bond between the same pair.
-          if (build.Bonded(other, n)) continue;
-          build.AddBond(n, other, build.Aromatic(n) && build.Aromatic(other) ? kBondAromSingle
-                                                                           : kBondSingle, 0);
-        }
+        ring_bonds(n, closures, 0, 0);
         break;
       }
+      case kSmilesRingToken:
+        // A closure written after a bond symbol belongs to the atom before.
+        if (!previous) return 0;
+        ring_bonds(previous, static_cast<uint16_t>(scratch.mark), pending, marks);
+        pending = 0;
+        marks = 0;
+        break;
       case '-': pending = kBondSingle; break;
       case '=': pending = kBondDouble; break;
       case '#': pending = kBondTriple; break;

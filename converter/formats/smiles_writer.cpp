@@ -73,6 +73,73 @@ class Writer {
     return false;
   }
 
+  // Bond orders of the atom's Kekule form: the aromatic types keep the
+  // single or double bond they were perceived from.
+  int OrderSum(int a) const {
+    int sum = 0;
+    for (int b : walk_.BondsAt(a)) {
+      uint16_t t = Bond(b)->bond_type;
+      sum += t == kBondDouble || t == kBondAromDouble ? 2 : t == kBondTriple ? 3 : 1;
+    }
+    return sum;
+  }
+
+  // The usual valences of the elements that may stand bare.
+  static const int* Valences(const char* sym) {
+    static const struct {
+      const char* sym;
+      int valences[4];
+    } kOrganic[] = {{"B", {3}},    {"C", {4}},       {"N", {3, 5}}, {"O", {2}},
+                    {"P", {3, 5}}, {"S", {2, 4, 6}}, {"F", {1}},    {"Cl", {1}},
+                    {"Br", {1}},   {"I", {1}}};
+    for (const auto& e : kOrganic) {
+      if (std::strcmp(e.sym, sym) == 0) return e.valences;
+    }
+    return nullptr;
+  }
+
+  // Hydrogens the atom carries: those folded from explicit atoms or given
+  // by a notation, or else what the first of its usual valences that its
+  // bonds fit leaves free.
+  int Hydrogens(int a, const AtomRec& atom, const char* sym) const {
+    int given = atom.hydrogens >> 4;
+    const int* valences = Valences(sym);
+    // Metals and the rest get only the hydrogens they were given.
+    if (!valences) return given;
+    int charge = QvxGetCharge(&atom);
+    // Carbon loses a hydrogen to either charge, boron gains one for a
+    // negative charge; the others follow the charge (NH4+, OH-).
+    int shift = atom.atom_code == kCodeC ? -(charge < 0 ? -charge : charge)
+                : atom.atom_code == 0x8005 ? -charge
+                                           : charge;
+    int radical = QvxGetRadical(&atom);
+    shift -= radical == 2 ? 1 : radical ? 2 : 0;
+    int sum = OrderSum(a), free = 0;
+    for (int k = 0; k < 4 && valences[k]; ++k) {
+      if (valences[k] + shift >= sum) {
+        free = valences[k] + shift - sum;
+        break;
+      }
+    }
+    return free > given ? free : given;
+  }
+
+  // The hydrogens a reader gives the atom written without brackets, -1
+  // when it cannot be written so (not an element that stands bare, or more
+  // bonds than its highest usual valence).
+  int BareHydrogens(int a, const char* sym, bool aromatic) const {
+    const int* valences = Valences(sym);
+    if (!valences) return -1;
+    int sum = OrderSum(a);
+    for (int k = 0; k < 4 && valences[k]; ++k) {
+      if (valences[k] < sum) continue;
+      // An aromatic atom other than carbon takes no hydrogen unless told.
+      if (aromatic && std::strcmp(sym, "C") != 0) return 0;
+      return valences[k] - sum;
+    }
+    return -1;
+  }
+
   bool AtomText(int n, std::string* out) {
     AtomRec copy = *Atom(n);
     if (copy.atom_code == kCodeD || copy.atom_code == kCodeT) {
@@ -82,7 +149,11 @@ class Writer {
     char sym[4] = {0};
     QvxElementSymbol(&copy, sym);
     sym[2] = 0;
+    if (sym[1] >= 'A' && sym[1] <= 'Z') sym[1] = static_cast<char>(sym[1] - 'A' + 'a');
     bool aromatic = Aromatic(n);
+    char plain[4] = {sym[0], sym[1], 0, 0};
+    int hydrogens = Hydrogens(n, copy, plain);
+    int bare = BareHydrogens(n, plain, aromatic);
     for (int k = 0; k < 2 && sym[k]; ++k) {
       char c = sym[k];
       if (aromatic || k == 1) {
@@ -96,10 +167,11 @@ class Writer {
     if (!sym[0]) std::strcpy(sym, "*");
     int charge = QvxGetCharge(&copy);
     int clock = QvxClockOrder(slot_, n);
-    bool two = sym[1] != 0;
-    bool bracket = std::strchr("HRXGMW*", sym[0]) != nullptr ||
-                   (two && std::strcmp(sym, "Cl") != 0 && std::strcmp(sym, "Br") != 0) ||
-                   charge != 0 || copy.mass != 0 || clock != 0;
+    // Only B, C, N, O, P, S, F, Cl, Br and I stand bare, and only with the
+    // hydrogens a reader would give them: anything else is bracketed with
+    // its hydrogen count, so that other programs read the same molecule.
+    bool bracket = bare < 0 || bare != hydrogens || std::strcmp(sym, "*") == 0 || charge != 0 ||
+                   copy.mass != 0 || clock != 0;
     if (!bracket) {
       *out += sym;
     } else {
@@ -113,6 +185,8 @@ class Writer {
         if (ref == 1) k += std::snprintf(text + k, sizeof text - k, "@@");
         if (ref == 2) k += std::snprintf(text + k, sizeof text - k, "@");
       }
+      if (hydrogens == 1) k += std::snprintf(text + k, sizeof text - k, "H");
+      if (hydrogens > 1) k += std::snprintf(text + k, sizeof text - k, "H%d", hydrogens);
       if (charge == 1) k += std::snprintf(text + k, sizeof text - k, "+");
       else if (charge > 1) k += std::snprintf(text + k, sizeof text - k, "+%d", charge);
       else if (charge == -1) k += std::snprintf(text + k, sizeof text - k, "-");
@@ -161,9 +235,52 @@ class Writer {
 
 void QvxSmilesSetXStart(int on) { x_start = on != 0; }
 
+namespace {
+bool HasDouble(int16_t slot, int atom) {
+  for (int i = 1; i <= QvxBondCount(slot); ++i) {
+    const BondRec* b = QvxBond(slot, i);
+    if ((b->atom1 == atom || b->atom2 == atom) &&
+        (b->bond_type == kBondDouble || b->bond_type == kBondAromDouble)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Only b, c, n, o, p and s may be written aromatic. A molecule with
+// another element on an aromatic bond is written in its Kekule form: the
+// aromatic bond types keep the single or double bond they came from.
+std::vector<uint16_t> KekuleForOddAromatics(int16_t slot) {
+  std::vector<uint16_t> saved;
+  bool odd = false;
+  for (int i = 1; i <= QvxBondCount(slot) && !odd; ++i) {
+    const BondRec* b = QvxBond(slot, i);
+    if (!(b->bond_type & (kBondAromSingle | kBondAromDouble))) continue;
+    for (int end : {b->atom1, b->atom2}) {
+      const AtomRec* a = QvxAtom(slot, end);
+      uint16_t c = a->atom_code;
+      if (c != 0x8005 && c != kCodeC && c != kCodeN && c != kCodeO && c != 0x800F && c != kCodeS) odd = true;
+      // A neutral carbon without a double bond (the CH2 of a fluorene or
+      // indene read as part of an aromatic system) cannot be aromatic.
+      if (c == kCodeC && QvxGetCharge(a) == 0 && !HasDouble(slot, end)) odd = true;
+    }
+  }
+  if (!odd) return saved;
+  for (int i = 1; i <= QvxBondCount(slot); ++i) {
+    BondRec* b = QvxBond(slot, i);
+    saved.push_back(b->bond_type);
+    if (b->bond_type == kBondAromSingle) b->bond_type = kBondSingle;
+    if (b->bond_type == kBondAromDouble) b->bond_type = kBondDouble;
+  }
+  return saved;
+}
+}  // namespace
+
 int QvxWriteSmiles(int16_t slot, const char* path, int multi) {
   std::string text;
+  std::vector<uint16_t> saved = QvxHeader(slot) ? KekuleForOddAromatics(slot) : std::vector<uint16_t>();
   int rc = QvxHeader(slot) ? Writer(slot).Text(&text) : 0;
+  for (size_t i = 0; i < saved.size(); ++i) QvxBond(slot, static_cast<int>(i + 1))->bond_type = saved[i];
   // Nothing is written for a molecule that would come out different.
   if (rc != 0) return -1;
   fyfmt::OutFile out;

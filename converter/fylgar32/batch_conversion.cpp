@@ -169,14 +169,16 @@ int FyConvertBatch(const char* mask, int quiet) {
   char ext[256];
   FyFormatExtension(st.output_format, ext, sizeof ext);
   st.output_ext = ext;
-  FyBeginFileSearch(mask);
-  FyConfigSave();
   g_summary = FyBatchSummary{};
+  // The log is taken first: a run refused because another holds it
+  // changes nothing, not even the settings file.
   FILE* log = OpenLog(&g_summary.problem);
   if (!g_summary.problem.empty()) {
     if (!quiet) FyErrorBox("%s", g_summary.problem.c_str());
     return 1;
   }
+  FyBeginFileSearch(mask);
+  FyConfigSave();
   // Every matched file is known before the first output is written, so
   // that no output of the batch replaces one of its inputs.
   FyBatchBegin(MatchedFiles());

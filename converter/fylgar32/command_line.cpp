@@ -16,12 +16,23 @@ std::string Upper(std::string s) {
 }
 }  // namespace
 
+const char* const kFySwitchList =
+    "The switches are /I:key (input format), /O:key (output format) and /F:path "
+    "(a file mask to convert, or a folder to change into).";
+
 int FyParseCommandLine(const std::vector<std::string>& words, std::string* mask,
                        std::string* problem) {
   int found = 0;
+  std::string unknown;
   for (const std::string& word : words) {
-    if (word.size() < 3 || word[0] != '/' || word[2] != ':') continue;
-    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(word[1])));
+    char letter = word.size() >= 3 && word[2] == ':'
+                      ? static_cast<char>(std::toupper(static_cast<unsigned char>(word[1])))
+                      : 0;
+    bool known = word.size() >= 3 && word[0] == '/' && (letter == 'I' || letter == 'O' || letter == 'F');
+    if (!known) {
+      if (unknown.empty() && !word.empty() && (word[0] == '/' || word[0] == '-')) unknown = word;
+      continue;
+    }
     std::string rest = word.substr(3);
     if (letter == 'I' || letter == 'O') {
       uint16_t code = FyFormatFromKey(Upper(rest).c_str());
@@ -37,6 +48,10 @@ int FyParseCommandLine(const std::vector<std::string>& words, std::string* mask,
         found = 1;
       }
     }
+  }
+  if (!unknown.empty()) {
+    if (problem) *problem = "Unknown switch " + unknown + ". " + kFySwitchList;
+    return -1;
   }
   return found;
 }

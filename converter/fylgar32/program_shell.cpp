@@ -25,6 +25,7 @@
 #include "converter/store/message_boxes.h"
 #include "converter/store/messages.h"
 #include "converter/store/program_dir.h"
+#include "platform/display.h"
 
 namespace {
 HWND g_main = 0;
@@ -294,9 +295,26 @@ int FyWinMain(HINSTANCE instance, const std::vector<std::string>& words, int sho
   if (switches && have_caller && chdir(caller.data()) != 0) {
     // The caller's folder is gone: paths stay relative to the data folder.
   }
-  bool batch = FyParseCommandLine(words, &mask, &problem) != 0;
+  int parsed = FyParseCommandLine(words, &mask, &problem);
+  // A switch the program does not know ends the run before anything else.
+  bool batch = parsed != 0;
   int exit_value = 1;
-  if (batch && !problem.empty()) {
+  if (parsed < 0) {
+    std::fprintf(stderr, "fylgar32: %s\n", problem.c_str());
+    PostQuitMessage(exit_value);
+  } else if (!batch && switches && !VokaDisplayIsX11()) {
+    // /F: named only folders: on a screen the window would open there, but
+    // a run without one would end having done nothing and said nothing.
+    std::string folder;
+    for (const std::string& w : words) {
+      if (w.size() >= 3 && w[0] == '/' && (w[1] == 'F' || w[1] == 'f') && w[2] == ':') folder = w.substr(3);
+    }
+    std::fprintf(stderr,
+                 "fylgar32: %s is a folder, not files: nothing converted. Give a file mask, "
+                 "for example /F:%s/*.mol.\n",
+                 folder.c_str(), folder.c_str());
+    PostQuitMessage(exit_value);
+  } else if (batch && !problem.empty()) {
     std::fprintf(stderr, "fylgar32: %s Nothing converted.\n", problem.c_str());
     PostQuitMessage(exit_value);
   } else if (batch) {

@@ -2,6 +2,7 @@
 // looked up case-insensitively, a changed key rewritten at the end.
 // The working text of a change is sized to what it holds, so no value is
 // too long for it.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -53,9 +54,9 @@ bool ReadWhole(FILE* f, std::string* out) {
   char buf[4096];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-  // The block ends at the file's NUL terminator, if it has one.
-  size_t nul = out->find('\0');
-  if (nul != std::string::npos) out->resize(nul);
+  // Older files end in a NUL byte, and lines a user added by hand follow
+  // it: a NUL ends nothing, it is dropped.
+  out->erase(std::remove(out->begin(), out->end(), '\0'), out->end());
   return !std::ferror(f);
 }
 }  // namespace
@@ -161,7 +162,8 @@ int HConfigSave(int16_t handle, const char* name, int release) {
     HmError("HCONFIG: Cannot create %s", path.c_str());
     return 0;
   }
-  size_t want = text.size() + 1;  // the terminator is part of the file
+  // No NUL terminator: a line appended by hand must not land behind it.
+  size_t want = text.size();
   size_t put = std::fwrite(text.c_str(), 1, want, f);
   bool ok = put == want && std::fflush(f) == 0;
   ok = std::fclose(f) == 0 && ok;

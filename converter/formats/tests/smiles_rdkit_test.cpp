@@ -43,9 +43,7 @@ TEST_F(SmilesRdkitTest, SmilesWrittenByRdkitReadToTheSameGraphs) {
     mols.push_back(File(name));
   }
   std::string report;
-  // Known, by the dialect: 6 carries a bond symbol on a ring-closure digit
-  // ("c-2"), which this reader takes as an implied carbon.
-  int rc = GraphCompare({File("rdkit.smi")}, mols, true, &report, "6");
+  int rc = GraphCompare({File("rdkit.smi")}, mols, true, &report);
   ASSERT_NE(rc, 2) << report;
   EXPECT_EQ(rc, 0) << report;
 }
@@ -75,6 +73,52 @@ TEST_F(SmilesRdkitTest, RingSystemsRoundTripThroughTheWriter) {
   int rc = GraphCompare({in}, {out}, true, &report);
   ASSERT_NE(rc, 2) << report;
   EXPECT_EQ(rc, 0) << report << Read(out);
+}
+
+// Every SMILES the writer gives is read by RDKit, with its valence and
+// aromaticity checks, as the molecule it came from, hydrogens included:
+// over the NCI sample, over the writer's own output read back, and over
+// the cases that broke it (aromatic atoms other than b, c, n, o, p, s, an
+// aromatic N-H, elements that may not stand bare, a CH2 between aromatic
+// rings, charged and hypervalent atoms).
+TEST_F(SmilesRdkitTest, RdkitReadsEverySmilesTheWriterGives) {
+  std::string sd = std::string(FORMATS_TEST_DATA) + "/nci-200.sdf";
+  std::filesystem::copy_file(sd, File("nci.sdf"));
+  FyConfigSetInt("INPUT", FY_SD);
+  FyConfigSetInt("OUTPUT", FY_SMM);
+  std::string out;
+  ASSERT_EQ(FyConvertOneFile(File("nci.sdf").c_str(), &out), 1) << FyState().status;
+  std::string report;
+  int rc = RunCaptured(std::string("/usr/bin/python3 '") + FORMATS_TEST_SCRIPTS + "/smiles_strict.py' '" +
+                           File("nci.sdf") + "' '" + out + "'",
+                       &report);
+  ASSERT_NE(rc, 2) << report;
+  EXPECT_EQ(rc, 0) << report;
+  // The writer's own output, read and written again.
+  std::filesystem::rename(out, File("first.smi"));
+  FyConfigSetInt("INPUT", FY_SMM);
+  std::string again;
+  ASSERT_EQ(FyConvertOneFile(File("first.smi").c_str(), &again), 1) << FyState().status;
+  report.clear();
+  rc = RunCaptured(std::string("/usr/bin/python3 '") + FORMATS_TEST_SCRIPTS + "/smiles_strict.py' '" +
+                       File("nci.sdf") + "' '" + again + "'",
+                   &report);
+  EXPECT_EQ(rc, 0) << report;
+  const char* cases[] = {
+      "c1ccc2c(c1)[se]c1ccccc12", "C[n+]1ccccc1.Cl[I]Cl", "c1ccc2[nH]ccc2c1", "[V]", "CC[U]",
+      "C1c2ccccc2-c2ccccc21",     "C[N+](C)(C)C",        "CC(=O)[O-]",       "O=[PH](O)c1ccccc1",
+      "CS(=O)(=O)C",              "[NH4+]",              "Cn1ccnc1",         "c1cc[o+]cc1",
+  };
+  std::string text;
+  for (const char* c : cases) text += std::string(c) + "\n";
+  std::string in = Write("cases.smi", text);
+  std::string written;
+  ASSERT_EQ(FyConvertOneFile(in.c_str(), &written), 1) << FyState().status;
+  report.clear();
+  rc = RunCaptured(std::string("/usr/bin/python3 '") + FORMATS_TEST_SCRIPTS + "/smiles_strict.py' '" +
+                       in + "' '" + written + "'",
+                   &report);
+  EXPECT_EQ(rc, 0) << report << Read(written);
 }
 
 // Saturated bridges between aromatic rings stay saturated; fused carbon

@@ -61,8 +61,9 @@ TEST_F(SmilesTest, FormatTestCountsLinesAndRefusesWhatIsNotSmiles) {
       {"C[C", 0},
       {"[NH4+].[Cl-]", 1},
       {"", 0},
-      // A TAB is no blank to this tokenizer: a name after a TAB is refused.
-      {"CCO\tethanol", 0},
+      // A tab separates the name as a blank does.
+      {"CCO\tethanol", 1},
+      {"CCO\tethanol\nc1ccccc1\tbenzene\n", 2},
   };
   for (const Case& c : cases) EXPECT_EQ(QvxPointerIsSmiles(c.text), c.result) << c.text;
 }
@@ -77,8 +78,11 @@ TEST_F(SmilesTest, ReaderBuildsAtomsBondsRingsAndBranches) {
       {"C)C", 2, 1},
       {"C.C", 2, 0},
       {"C1CCCCC12CCCC2", 10, 11},
-      // The digits after '=' start an implied carbon: seven carbons.
-      {"C=1CCCCC1", 7, 7},
+      // A digit after a bond symbol is a closure made with that bond.
+      {"C=1CCCCC1", 6, 6},
+      {"C/1=C/CCCCCC1", 8, 8},
+      {"C=12CCCC1CCC2", 8, 9},
+      {"CC=%01.C1", 3, 2},
       {"[NH4+]%01CC1", 3, 3},
       {"[C]%12CC2", 3, 2},
       // A digit right after ')' starts an implied carbon.
@@ -92,7 +96,47 @@ TEST_F(SmilesTest, ReaderBuildsAtomsBondsRingsAndBranches) {
     EXPECT_EQ(QvxBondCount(1), c.bonds) << c.text;
     for (int i = 1; i <= QvxBondCount(1); ++i) EXPECT_NE(QvxBond(1, i)->atom1, QvxBond(1, i)->atom2);
   }
-  for (const char* bad : {"C(1CC1", "CC%1", "C[C", "CH"}) EXPECT_EQ(QvxReadSmiles(bad, 1), 0) << bad;
+  for (const char* bad : {"C(1CC1", "CC%1", "C[C", "CH", "=1CC1"}) {
+    EXPECT_EQ(QvxReadSmiles(bad, 1), 0) << bad;
+  }
+}
+
+TEST_F(SmilesTest, RingClosuresTakeTheirBondSymbolAndDirectionMarks) {
+  // Cyclohexene with its double bond written on the opening, then on the
+  // closing digit; the other ring bonds stay single.
+  for (const char* text : {"C=1CCCCC1", "C1CCCCC=1"}) {
+    ASSERT_EQ(QvxReadSmiles(text, 1), 1) << text;
+    EXPECT_EQ(QvxAtomCount(1), 6) << text;
+    EXPECT_EQ(BondType(1, 6), kBondDouble) << text;
+    EXPECT_EQ(BondType(1, 2), kBondSingle) << text;
+  }
+  // A mark on the opening digit points from the opener to the closing
+  // atom; the bond is stored from the closing atom, so / becomes \.
+  ASSERT_EQ(QvxReadSmiles("C/1=C/CCCCCC\\1", 1), 1);
+  EXPECT_EQ(QvxAtomCount(1), 8);
+  EXPECT_EQ(BondType(1, 2), kBondDouble);
+  for (int i = 1; i <= QvxBondCount(1); ++i) {
+    const BondRec* b = QvxBond(1, i);
+    if ((b->atom1 == 8 && b->atom2 == 1) || (b->atom1 == 1 && b->atom2 == 8)) {
+      EXPECT_EQ(b->db_marks, 1);  // the closing end's own mark wins
+    }
+  }
+}
+
+TEST_F(SmilesTest, BracketHydrogenCountsAreKeptAsWritten) {
+  // Pyrazol-3-one with both ring nitrogens carrying H: neither loses it,
+  // and the carbonyl keeps its double bond.
+  ASSERT_EQ(QvxReadSmiles("O=c1cc[nH][nH]1", 1), 1);
+  int hydrogens = 0;
+  for (int a = 1; a <= QvxAtomCount(1); ++a) {
+    if (QvxAtom(1, a)->atom_code == kCodeN) hydrogens += QvxAtom(1, a)->hydrogens >> 4;
+  }
+  EXPECT_EQ(hydrogens, 2);
+  EXPECT_EQ(BondType(1, 2), kBondDouble);
+  // Purine's H stays on the N that carries it (N9, not N7).
+  ASSERT_EQ(QvxReadSmiles("c1ncc2nc[nH]c2n1", 1), 1);
+  EXPECT_EQ(QvxAtom(1, 7)->hydrogens >> 4, 1);
+  EXPECT_EQ(QvxAtom(1, 5)->hydrogens >> 4, 0);
 }
 
 TEST_F(SmilesTest, AromaticBondsStayAromaticOnlyInRings) {
@@ -106,13 +150,13 @@ TEST_F(SmilesTest, AromaticBondsStayAromaticOnlyInRings) {
   EXPECT_EQ(aromatic, 12);
 }
 
-TEST_F(SmilesTest, BracketAtomsKeepMassChargeAndParityButNoHydrogenCount) {
+TEST_F(SmilesTest, BracketAtomsKeepMassChargeParityAndHydrogenCount) {
   ASSERT_EQ(QvxReadSmiles("[13CH3+]", 1), 1);
   const AtomRec* a = QvxAtom(1, 1);
   EXPECT_EQ(a->atom_code, kCodeC);
   EXPECT_EQ(a->mass, 13);
   EXPECT_EQ(QvxGetCharge(a), 1);
-  EXPECT_EQ(a->hydrogens >> 4, 0);
+  EXPECT_EQ(a->hydrogens >> 4, 3);
   ASSERT_EQ(QvxReadSmiles("[C@@H](F)(Cl)Br", 1), 1);
   EXPECT_EQ(QvxAtom(1, 1)->parity & 3, 1);
   ASSERT_EQ(QvxReadSmiles("[C@H](F)(Cl)Br", 1), 1);
@@ -200,9 +244,12 @@ TEST_F(SmilesTest, DriverReadsSingleAndMultiSmiles) {
   EXPECT_EQ(FyGuessFileFormat(in.c_str()), FY_SMM);
   FyConfigSetInt("INPUT", FY_SMM);
   EXPECT_EQ(FyConvertOneFile(in.c_str(), &name), 0);
-  EXPECT_EQ(FyState().status, "SMILES syntax error.");
+  // The bad third line fails alone: the fourth is converted after it.
+  EXPECT_EQ(FyState().status, "Multi-SMILES File converted 3 molecules; 1 failed (SMILES syntax error.)");
   EXPECT_TRUE(Exists(File("ethanol.MOL")));
   EXPECT_TRUE(Exists(File("SMI0002.MOL")));
+  EXPECT_FALSE(Exists(File("SMI0003.MOL")));
+  EXPECT_TRUE(Exists(File("SMI0004.MOL")));
 }
 
 TEST_F(SmilesTest, SdFileBecomesOneMultiSmilesFile) {

@@ -2,6 +2,7 @@
 // and fy.log belong to the test alone.
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,8 @@ class ProgramDir {
     std::filesystem::permissions(path_ + "/prog/fylgar32", std::filesystem::perms::owner_all);
     auto metrics = exe.parent_path() / "fyfont1.mfm";
     if (std::filesystem::exists(metrics)) std::filesystem::copy_file(metrics, path_ + "/prog/fyfont1.mfm");
+    auto residues = exe.parent_path() / "pdbres.dat";
+    if (std::filesystem::exists(residues)) std::filesystem::copy_file(residues, path_ + "/prog/pdbres.dat");
   }
   ~ProgramDir() {
     std::error_code ec;
@@ -58,12 +61,22 @@ class ProgramDir {
     all.insert(all.end(), args.begin(), args.end());
     return RunProgram(all, cwd);
   }
+  // The same, with what the program wrote on standard error in *errors.
+  int RunCapturingErrors(const std::vector<std::string>& args, std::string* errors) const {
+    std::vector<std::string> all = {Prog("fylgar32")};
+    all.insert(all.end(), args.begin(), args.end());
+    std::string file = path_ + "/stderr.txt";
+    int rc = Wait(Start(all, "", file));
+    *errors = Read(file);
+    return rc;
+  }
   // Runs all[0] with the rest as its arguments.
   static int RunProgram(const std::vector<std::string>& all, const std::string& cwd = "") {
     return Wait(Start(all, cwd));
   }
   // Starts all[0] without waiting for it; -1 when it could not start.
-  static pid_t Start(const std::vector<std::string>& all, const std::string& cwd = "") {
+  static pid_t Start(const std::vector<std::string>& all, const std::string& cwd = "",
+                     const std::string& errors = "") {
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -71,6 +84,9 @@ class ProgramDir {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    if (!errors.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;

@@ -167,8 +167,11 @@ TEST_F(ShellTest, CommandLineWords) {
   EXPECT_EQ(FyConfigGetInt("INPUT"), FY_SD);
   EXPECT_EQ(FyConfigGetInt("OUTPUT"), FY_SMI);
   mask.clear();
-  EXPECT_EQ(FyParseCommandLine({"/F:" + dir_, "-F:*.MOL", "/F*.MOL", "/I:xyz"}, &mask), 0);
+  EXPECT_EQ(FyParseCommandLine({"/F:" + dir_, "/I:xyz"}, &mask), 0);
   EXPECT_EQ(FyConfigGetInt("INPUT"), FY_SD);
+  std::string problem;
+  EXPECT_EQ(FyParseCommandLine({"/F:" + dir_, "-F:*.MOL", "/F*.MOL"}, &mask, &problem), -1);
+  EXPECT_EQ(problem, std::string("Unknown switch -F:*.MOL. ") + kFySwitchList);
   // A long path is neither cut nor upper-cased.
   std::string deep = dir_ + "/" + std::string(100, 'd') + "/Mixed";
   fs::create_directories(deep);

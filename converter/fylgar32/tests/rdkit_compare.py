@@ -3,9 +3,10 @@ molfiles that fylgar32 made of them, by canonical isomeric SMILES.
 
 Usage: rdkit_compare.py ORIGINAL.sdf CONVERTED1.mol [CONVERTED2.mol ...]
 The n-th converted file belongs to the n-th record. Double bonds that the
-original marks "either" (stereo 3) lose their stereo on both sides, since
-the converter keeps only stereo 1, 4 and 6 and the other side would then
-take E/Z from the coordinates. The converter leaves the atom-map columns
+original marks "either" (stereo 3) must come back so marked: a converted
+file that lost the mark gives E or Z from its coordinates, a difference.
+With --forget-either they lose their stereo on both sides (for paths that
+cannot carry the mark). The converter leaves the atom-map columns
 blank, which RDKit reads as map number 0; map numbers are cleared. Prints one line per difference and exits 1
 when there is any, 2 when RDKit is missing.
 """
@@ -45,7 +46,10 @@ def clear(mol, pairs):
 
 
 def main():
-    original, converted = sys.argv[1], sys.argv[2:]
+    args = sys.argv[1:]
+    forget_either = "--forget-either" in args
+    args = [a for a in args if a != "--forget-either"]
+    original, converted = args[0], args[1:]
     blocks, current = [], []
     for line in open(original).read().splitlines():
         if line.startswith("$$$$"):
@@ -68,7 +72,7 @@ def main():
             continue
         for atom in got.GetAtoms():
             atom.SetAtomMapNum(0)
-        pairs = either_bonds(block)
+        pairs = either_bonds(block) if forget_either else []
         clear(ref, pairs)
         match = got.GetSubstructMatch(ref)
         if match:

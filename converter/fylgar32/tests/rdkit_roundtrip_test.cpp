@@ -17,10 +17,10 @@ namespace fs = std::filesystem;
 
 const char* kPython = "/usr/bin/python3";
 
-// Runs the comparison script; its output goes to *report.
+// Runs a comparison script; its output goes to *report.
 int Compare(const std::string& original, const std::vector<std::string>& converted,
-            std::string* report) {
-  std::string cmd = std::string(kPython) + " '" + FYLGAR32_SCRIPT_DIR + "/rdkit_compare.py' '" +
+            std::string* report, const char* script = "rdkit_compare.py") {
+  std::string cmd = std::string(kPython) + " '" + FYLGAR32_SCRIPT_DIR + "/" + script + "' '" +
                     original + "'";
   for (auto& c : converted) cmd += " '" + c + "'";
   cmd += " 2>&1";
@@ -75,6 +75,22 @@ TEST(RdkitRoundTrip, WedgeBondsKeepTetrahedralAndDoubleBondStereo) {
                           "menthol"});
   std::string report;
   int rc = Compare(p.Data("input.sdf"), files, &report);
+  ASSERT_NE(rc, 2) << report;
+  EXPECT_EQ(rc, 0) << report;
+}
+
+TEST(RdkitRoundTrip, TabSeparatedSmilesFromOpenBabelKeepGraphsAndHydrogens) {
+  // Ten structures as Open Babel writes them (SMILES, a tab, the name):
+  // [nH][nH] pairs, purines and azoles whose H must stay on its nitrogen,
+  // and a ring-closure digit written after a direction mark ("C/1\").
+  RequireRdkit();
+  ProgramDir p;
+  fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/obabel-tab.smi", p.Data("ten.smi"));
+  EXPECT_EQ(p.Run({"/I:SMM", "/O:SD", "/F:" + p.Data("ten.smi")}), 0);
+  EXPECT_NE(ProgramDir::Read(p.Prog("fy.log")).find("records: 10 read, 10 written, 0 failed"),
+            std::string::npos);
+  std::string report;
+  int rc = Compare(p.Data("ten.smi"), {p.Data("ten.SDF")}, &report, "smiles_compare.py");
   ASSERT_NE(rc, 2) << report;
   EXPECT_EQ(rc, 0) << report;
 }

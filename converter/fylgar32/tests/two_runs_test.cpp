@@ -40,9 +40,15 @@ TEST(TwoRuns, LogOfAnotherRunIsLeftAloneAndNothingIsConverted) {
   p.Write(p.Prog("fy.log"), "the other run's log\n");
   HeldBy other(p.Prog("fy.log"));
   ASSERT_TRUE(other.locked());
-  EXPECT_EQ(p.Run({"/F:" + p.Data("*.mol")}), 1);
+  // The refused run names other formats and another data folder: none of
+  // it reaches FY.CFG.
+  std::string cfg = ProgramDir::Read(p.Prog("FY.CFG"));
+  fs::create_directories(p.root() + "/other");
+  p.Write(p.root() + "/other/b.sdf", "");
+  EXPECT_EQ(p.Run({"/I:SD", "/O:TGF", "/F:" + p.root() + "/other/*.sdf"}), 1);
   EXPECT_EQ(ProgramDir::Read(p.Prog("fy.log")), "the other run's log\n");
   EXPECT_FALSE(fs::exists(p.Data("a.SKC")));
+  EXPECT_EQ(ProgramDir::Read(p.Prog("FY.CFG")), cfg);
 }
 
 TEST(TwoRuns, CollectionOfAnotherRunIsLeftAlone) {
@@ -72,14 +78,14 @@ TEST(TwoRuns, ConfigurationIsNeverSeenHalfWritten) {
         {p.Prog("fylgar32"), "/O:TGF", "/F:" + p.root() + "/d" + std::to_string(i) + "/*.mol"}));
   }
   // Read FY.CFG for as long as the runs are writing it: each read is a
-  // whole file, ending with its terminator and holding every key.
+  // whole file, ending with its last line and holding every key.
   int reads = 0;
   bool running = true;
   std::vector<int> exits(runs, -1);
   while (running) {
     std::string cfg = ProgramDir::Read(p.Prog("FY.CFG"));
     ASSERT_FALSE(cfg.empty());
-    ASSERT_EQ(cfg.back(), '\0') << cfg;
+    ASSERT_EQ(cfg.back(), '\n') << cfg;
     for (const char* key : {"INPUT=", "OUTPUT=", "OVERWRITE=", "PROGPATH=", "DATAPATH="}) {
       ASSERT_NE(cfg.find(key), std::string::npos) << key << " in " << cfg;
     }

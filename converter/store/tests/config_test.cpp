@@ -29,7 +29,6 @@ TEST_F(ConfigTest, MissingFileIsCreatedWithTheDefaults) {
   EXPECT_EQ(FyConfigSave(), 1);
   std::string expected = "INPUT=4113\nOUTPUT=8209\nOVERWRITE=1\nPROGPATH=" + dir_.path() +
                          "\nDATAPATH=" + dir_.path() + "\n";
-  expected.push_back('\0');
   EXPECT_EQ(TestDir::Read(dir_.File("FY.CFG")), expected);
   FyConfigReset();
   EXPECT_EQ(FyConfigOpen("FY.CFG"), 1);
@@ -63,8 +62,24 @@ TEST_F(ConfigTest, SettingAKeyMovesItToTheEndInUpperCase) {
   FyConfigSetInt("keeph", 1);
   ASSERT_EQ(FyConfigSave(), 1);
   std::string expected = "EXPALIAS=1\nKEEPH=1\n";
-  expected.push_back('\0');
   EXPECT_EQ(TestDir::Read(dir_.File("FY.CFG")), expected);
+}
+
+TEST_F(ConfigTest, LinesAddedByHandBehindAnOldNulTerminatorAreRead) {
+  // A file an older run wrote ends in a NUL byte; a user appended a line.
+  dir_.Write("FY.CFG", std::string("INPUT=4129\n") + std::string(1, '\0') + "KEEPH=1\n");
+  ASSERT_EQ(FyConfigOpen("FY.CFG"), 1);
+  EXPECT_EQ(FyConfigGetInt("INPUT"), 4129);
+  EXPECT_EQ(FyConfigGetInt("KEEPH"), 1);
+  // Saved again, the file has no NUL, and a line appended now is read too.
+  FyConfigSetInt("OUTPUT", 4130);
+  ASSERT_EQ(FyConfigSave(), 1);
+  std::string saved = TestDir::Read(dir_.File("FY.CFG"));
+  EXPECT_EQ(saved, "INPUT=4129\nKEEPH=1\nOUTPUT=4130\n");
+  dir_.Write("FY.CFG", saved + "EXPALIAS=1\n");
+  FyConfigReset();
+  ASSERT_EQ(FyConfigOpen("FY.CFG"), 1);
+  EXPECT_EQ(FyConfigGetInt("EXPALIAS"), 1);
 }
 
 TEST_F(ConfigTest, ValuesKeepTrailingSpacesAndEndAtATab) {
@@ -181,7 +196,7 @@ TEST_F(ConfigTest, TwoRunsSavingOneFileKeepEachOthersKeys) {
   HConfigSet(first, input, kConfigText, nullptr);  // removed by the first run
   ASSERT_EQ(HConfigSave(first, nullptr, 0), 1);
   std::string saved = TestDir::Read(path);
-  EXPECT_EQ(saved, std::string("OUTPUT=4097\nDATAPATH=/data\nKEEPH=1\n") + std::string(1, '\0'));
+  EXPECT_EQ(saved, std::string("OUTPUT=4097\nDATAPATH=/data\nKEEPH=1\n"));
   // No temporary file is left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
                           std::filesystem::directory_iterator()),

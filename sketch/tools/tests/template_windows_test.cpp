@@ -14,6 +14,7 @@
 #include "sketch/tools/template_fuse.h"
 #include "sketch/tools/template_pages.h"
 #include "sketch/tools/template_windows.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/view/tests/test_sketch_window.h"
@@ -107,6 +108,25 @@ TEST_F(TemplateWindows, APageOpensOnceAndKeepsItsRectangleWhenClosed) {
   EXPECT_GT(rings->right, rings->left);  // sized from the sketch
   EXPECT_EQ(GetTemplatePage(0)->right, 300);
   EXPECT_EQ(ActivateTemplateWindow(), 0);
+}
+
+// Where a sketch window that just showed the I-beam over a text shows it
+// again, a template window shows the cross-hair.
+TEST_F(TemplateWindows, ATemplateWindowShowsTheCrossHairWhereASketchWindowShowsTheIBeam) {
+  HCURSOR ibeam = LoadCursorA(0, IDC_IBEAM);
+  EXPECT_EQ(IsTemplateWindow(), 0);
+  SetToolCursor(kCursorIBeam);
+  SetToolCursor(kCursorCrossHair);
+  EXPECT_EQ(GetCursor(), ibeam);
+  TemplatesMenuCommand(kTemplatesFirstPage);
+  ASSERT_EQ(GetTemplateWindowCount(), 1);
+  ASSERT_TRUE(PushSketchWindow(GetTemplateWindow(0)));
+  EXPECT_EQ(IsTemplateWindow(), 1);
+  SetToolCursor(kCursorIBeam);
+  SetToolCursor(kCursorCrossHair);
+  EXPECT_NE(GetCursor(), ibeam);
+  EXPECT_NE(GetCursor(), HCURSOR(0));
+  PopSketchWindow();
 }
 
 TEST_F(TemplateWindows, AClickOnAnAtomPicksItsMoleculeWithTheAttachmentMark) {

@@ -211,6 +211,8 @@ TEST_F(SelectPress, EraserDeletesThePickedObject) {
   mouse.PressAndDrag({200, 200}, {{200, 200}});
   DoToolAction(sketch(), 1002, 1002, 0, 0, 0, 0);
   EXPECT_EQ(Live(kObjRect), 0);
+  // Erasing is Edit > Clear: it can be taken back.
+  EXPECT_EQ(HasUndoSnapshot(), 1);
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ TEST(MolfileWriter, ComponentLinesFollowTheReactionChain) {
   std::string text = WriteText(s);
   SCOPED_TRACE(text);
   std::vector<std::string> lines = SplitLines(text);
-  ASSERT_GT(lines.size(), 3u + 3u + 4u);
+  ASSERT_GT(lines.size(), 4u + 3u + 4u);
   const char* kinds[] = {"  0", "  1", "  2", "  0"};
-  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(lines[3 + 3 + k].substr(0, 3), kinds[k]) << k;
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(lines[4 + 3 + k].substr(0, 3), kinds[k]) << k;
 }
 
 TEST(MolfileWriter, NineChargedAtomsTakeTwoChargeLines) {

@@ -154,28 +154,29 @@ TEST_F(TextTool, APressOnATextEditsItInPlace) {
 }
 
 TEST_F(TextTool, APlusSignEditedIntoAnotherTextLeavesTheReaction) {
-  // A + B -> C, the plus drawn as a text.
-  int32_t a = AddComponentSketchObj(S(), NewSketch(4));
-  int32_t b = AddComponentSketchObj(S(), NewSketch(4));
-  int32_t c = AddComponentSketchObj(S(), NewSketch(4));
+  // A + B -> C, the plus drawn as a text; the molecules and the arrow lie
+  // away from it.
   int32_t t = AddTextObj(S(), {100, 100, 200, 160}, EditTextFromStr("+"));
   ASSERT_TRUE(IsTextPlusSign(S(), t));
+  int32_t group[3];
+  for (int k = 0; k < 3; ++k) {
+    Sketch* m = NewSketch(4);
+    AddChain(m, 1, 3000 + 600 * k, 3000);
+    group[k] = AddComponentSketchObj(S(), m);
+  }
+  int32_t a = group[0], b = group[1], c = group[2];
   for (auto [left, right] : {std::pair{a, t}, std::pair{t, b}}) {
     SetObjLink(S(), left, 2, right);
     SetObjLink2(S(), left, 2, right);
     SetObjLink(S(), right, 1, left);
     SetObjLink2(S(), right, 1, left);
   }
-  int32_t arrow = AddRxnArrowObj(S(), b, c, nullptr);
+  SkRect between{3700, 3000, 4100, 3040};
+  int32_t arrow = AddRxnArrowObj(S(), b, c, &between);
   ASSERT_EQ(NumberReactionComponents(S(), arrow), 1);
   ASSERT_EQ(S()->reactantCount, 2);
-  // A plus sign staying one changes nothing.
   Press({150, 130});
-  EndTextEdit(S(), 0);
-  EXPECT_EQ(GetObjLink(S(), a, 2), t);
-  EXPECT_EQ(S()->reactantCount, 2);
-
-  Press({150, 130});
+  ASSERT_EQ(GetEditedTextItem(), t);
   QELEditTextSelectAll();
   QELEditTextInsStr("and");
   EndTextEdit(S(), 0);

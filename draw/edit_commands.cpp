@@ -22,7 +22,6 @@
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/residues/sequence_typing.h"
-#include "sketch/seams/pending_canvas2.h"
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/tools/group_selection.h"
 #include "sketch/tools/select_state.h"

@@ -39,7 +39,7 @@
 #include "sketch/residues/sequence_files.h"
 #include "sketch/residues/sequence_import.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/pending_molv3.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/window_data_access.h"

@@ -59,6 +59,8 @@ void InstallDrawSettingsServices() {
   services.applyToSketch = [](Sketch*) { ApplySettingsToSketch(1); };
   services.offerScale = ScaleDrawSettings;
   services.writeFile = [](const char* path) { return WriteDrawSettingsFile(path, GetSettingsDirCode()); };
+  services.arrowLength = [] { return GetDrawProgramSettings()->line.arrowLength.value; };
+  services.setArrowLength = [](double length) { GetDrawProgramSettings()->line.arrowLength.value = length; };
   SetDrawSettingsServices(&services);
 }
 

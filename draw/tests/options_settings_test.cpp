@@ -6,6 +6,7 @@
 #include "draw/tests/draw_program.h"
 #include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
+#include "sketch/view/arrow_drawing.h"
 #include "sketch/view/window_stack.h"
 
 #include <string>
@@ -44,6 +45,18 @@ class OptionsSettings : public DrawProgramTest {
     PopSketchWindow();
   }
 };
+
+// New arrows take the arrow length of the drawing settings; an unset one
+// becomes the length that goes with the standard bond length.
+TEST_F(OptionsSettings, NewArrowsTakeTheSettingsArrowLength) {
+  DrawSettings* r = GetDrawProgramSettings();
+  r->line.arrowLength.value = 600;
+  EXPECT_EQ(GetDefaultArrowLength(), 600);
+  r->line.arrowLength.value = 0;
+  int32_t computed = GetDefaultArrowLength();
+  EXPECT_GT(computed, 0);
+  EXPECT_EQ(static_cast<int32_t>(r->line.arrowLength.value), computed);
+}
 
 TEST_F(OptionsSettings, ReadingIntoAnEmptyWindowSaysTheSettingsAreActive) {
   std::string path = CustomFile();

@@ -16,7 +16,7 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/tools/rlogic_table.h"
 #include "sketch/view/object_bounds.h"
-#include "sketch/seams/geometry_seam.h"
+#include "sketch/geometry/transforms.h"
 #include "sketch/view/window_data_access.h"
 
 #include <cctype>

@@ -15,7 +15,6 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
-#include "sketch/seams/scaling_seam.h"
 #include "sketch/tools/nostruct_drawing.h"
 #include "sketch/model/sketch.h"
 

@@ -4,7 +4,6 @@
 // the window or a box; bringing molecules to the standard bond length.
 #pragma once
 
-#include "sketch/seams/geometry_seam.h"
 #include "sketch/model/sketch_types.h"
 
 #include <cstdint>
@@ -34,6 +33,9 @@ struct SkAttrScaleSpec {
 // thousandths.
 double ScaleFactorOf(const SkRect& destination, const SkRect& source);
 void ScaleObj(Sketch* sketch, int32_t item, const SkScaleSpec& spec);
+// The object operation forms: spec is an SkScaleSpec.
+void ScaleObjRect(Sketch* sketch, int32_t item, const void* spec);
+void ScaleObjAttributes(Sketch* sketch, int32_t item, double factor);
 void ScaleObjToRect(Sketch* sketch, int32_t item, const SkRect& source, const SkRect& destination,
                     int scaleAttributes);
 void ScaleSketchAround(Sketch* sketch, int32_t cx, int32_t cy, int32_t to, int32_t from, uint32_t filter);

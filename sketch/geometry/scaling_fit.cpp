@@ -12,7 +12,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/geometry/scaling.h"
-#include "sketch/seams/scaling_seam.h"
+#include "sketch/tools/settings_services.h"
 #include "sketch/tools/settings_services.h"
 #include "sketch/view/arrowhead_table.h"
 #include "sketch/view/arrowhead_table.h"

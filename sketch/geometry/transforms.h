@@ -3,7 +3,6 @@
 // bond with an axis, and copying the geometry of an item onto its twin.
 #pragma once
 
-#include "sketch/seams/geometry_seam.h"
 #include "sketch/model/sketch_types.h"
 #include "sketch/view/geometry_ops.h"
 
@@ -20,7 +19,12 @@ struct SkTransform {
   int32_t keepModel;
 };
 
-
+// One item's geometry: moved by integer or real offsets, transformed by an
+// SkTransform, or copied from its twin in the source sketch.
+void MoveObj(Sketch* sketch, int32_t item, int32_t dx, int32_t dy);
+void MoveObjReal(Sketch* sketch, int32_t item, double dx, double dy);
+void TransformObj(Sketch* sketch, int32_t item, const void* transform);
+void CopyObjGeometry(Sketch* sketch, int32_t item, Sketch* source);
 void MoveSketchObjs(Sketch* sketch, int32_t dx, int32_t dy);
 void MoveSketchObjsFiltered(Sketch* sketch, uint32_t filter, int32_t dx, int32_t dy);
 void MoveAtomXY(Sketch* sketch, int32_t atom, double dx, double dy);

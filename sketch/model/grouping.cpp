@@ -3,6 +3,7 @@
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/model/change_tracking.h"
 #include "sketch/model/connected.h"
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
@@ -712,4 +713,12 @@ int HasGroupedReaction(Sketch* s) {
         FindNextObjOfType(Child(s, i), kObjRxnArrow, 0) >= 0)
       return 1;
   return 0;
+}
+
+int32_t MergeMoleculeGroups(Sketch* s, int32_t group, int32_t other) {
+  Sketch* a = GetObjChildSketch(s, group);
+  Sketch* b = GetObjChildSketch(s, other);
+  if (!a || !b || !MergeSketchMarked(a, b, 0, 0)) return -1;
+  DeleteObj(s, other);
+  return group;
 }

@@ -16,6 +16,9 @@ void DissolveSgroupMolGroups(Sketch* sketch);
 int32_t MarkFragmentGroup(Sketch* sketch, int32_t item);
 int UngroupMolGroup(Sketch* sketch, int32_t item);
 int DissolveMolGroup(Sketch* sketch, int32_t item);
+// The other group's items copied into the first group, the other group
+// deleted; the first group's index, -1 when they cannot be merged.
+int32_t MergeMoleculeGroups(Sketch* sketch, int32_t group, int32_t other);
 void DissolveChainGroups(Sketch* sketch);
 void UngroupSketchTree(Sketch* sketch);
 void SetSketchStructureForm(Sketch* sketch, int32_t form);

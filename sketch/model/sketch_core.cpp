@@ -9,7 +9,7 @@
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/seams/perception_seam.h"
+#include "sketch/chem/perception/match_query.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
 

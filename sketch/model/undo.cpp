@@ -7,7 +7,7 @@
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/seams/geometry_seam.h"
+#include "sketch/geometry/transforms.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/reactions/atom_map_tool.h"
 #include "sketch/seams/reaction_seam.h"

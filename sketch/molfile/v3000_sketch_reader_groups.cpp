@@ -14,7 +14,11 @@
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/sgroup_lines.h"
 #include "sketch/reactions/reaction_layout.h"
-#include "sketch/seams/pending_molv3.h"
+#include "sketch/chem/perception/edit_geometry.h"
+#include "sketch/chem/perception/stereo_perception.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/sgroup_create.h"
+#include "sketch/clipboard/clipboard_commands.h"
 
 #include <algorithm>
 #include <cstring>

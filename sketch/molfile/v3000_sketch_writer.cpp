@@ -14,7 +14,11 @@
 #include "sketch/file/item_ordering.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/ct_line_io.h"
-#include "sketch/seams/pending_molv3.h"
+#include "sketch/chem/perception/edit_geometry.h"
+#include "sketch/chem/perception/stereo_perception.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/sgroup_create.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/view/display_units.h"
 
 #include <algorithm>

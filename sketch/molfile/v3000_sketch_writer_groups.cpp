@@ -9,7 +9,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/pending_molv3.h"
+#include "sketch/model/grouping.h"
 
 #include <cstring>
 

@@ -17,7 +17,8 @@
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/tools/hover.h"
-#include "sketch/seams/pending_viewb.h"
+#include "platform/platform.h"
+#include "sketch/tools/draw_colors.h"
 
 #include <cmath>
 #include <vector>

@@ -8,7 +8,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/query3d/feature3d_basis.h"
-#include "sketch/seams/pending_viewb.h"
+#include "platform/platform.h"
+#include "sketch/tools/draw_colors.h"
 #include "sketch/tools/current_attributes.h"
 #include "sketch/view/molecule_font_table.h"
 

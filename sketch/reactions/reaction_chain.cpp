@@ -139,6 +139,33 @@ int32_t ChainStart(Sketch* s, int32_t item) {
   }
 }
 
+int32_t GetComponentConnector(Sketch* s, int32_t position) {
+  if (!s || position < 0) return -1;
+  int32_t arrow = -1;
+  for (int32_t i = 0; i < s->itemCount && arrow < 0; ++i)
+    if (IsLiveChainObj(s, i) && s->items[i].type == kObjRxnArrow) arrow = i;
+  if (arrow < 0) return -1;
+  // Neighbouring components without a connector between them make one
+  // component, as the numbering counts them.
+  int32_t component = 0, pending = -1;
+  bool newComponent = true;
+  for (int32_t i : ChainInOrder(s, arrow)) {
+    if (IsComponentObj(s, i)) {
+      if (newComponent) {
+        if (component == position) return pending;
+        ++component;
+        pending = -1;
+      }
+      newComponent = false;
+    } else {
+      if (newComponent && pending >= 0) continue;
+      newComponent = true;
+      pending = i;
+    }
+  }
+  return component == position ? pending : -1;
+}
+
 std::vector<int32_t> ChainInOrder(Sketch* s, int32_t item) {
   std::vector<int32_t> out;
   int32_t cur = ChainStart(s, item);

@@ -73,3 +73,8 @@ int32_t ChainStart(Sketch* sketch, int32_t item);
 // The chain in order from its start along position-2 links; a visited
 // item ends it.
 std::vector<int32_t> ChainInOrder(Sketch* sketch, int32_t item);
+// The connector (plus sign, arrow, line) at a position of the chain of
+// the level's reaction arrow: position k lies before component k (counted
+// from 0 as the components are numbered), the last position after the
+// last component; -1 when there is none there.
+int32_t GetComponentConnector(Sketch* sketch, int32_t position);

@@ -10,7 +10,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/reactions/reaction_chain.h"
-#include "sketch/seams/geometry_seam.h"
+#include "sketch/geometry/transforms.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_data_access.h"

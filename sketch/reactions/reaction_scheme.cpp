@@ -814,6 +814,22 @@ void DetachRxnAttachments(Sketch* s, int32_t item) {
   }
 }
 
+void UpdateReactionArrowComponents(Sketch* s, int32_t item) {
+  if (!IsLiveChainObj(s, item)) return;
+  DetachRxnAttachments(s, item);
+  // Out of the chain: its neighbours stop meeting through it, so the
+  // components on the far side of it drop out of the reaction.
+  for (int32_t p = 1; p <= 2; ++p) {
+    int32_t n = GetObjLink(s, item, p);
+    SetObjLink(s, item, p, -1);
+    if (!IsLiveChainObj(s, n)) continue;
+    for (int32_t q = 1; q <= 2; ++q)
+      if (GetObjLink(s, n, q) == item) SetObjLink(s, n, q, -1);
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (IsLiveItem(s, i) && s->items[i].type == kObjRxnArrow) NumberReactionComponents(s, i);
+}
+
 void DetachRxnAttachmentsOutsideSet(Sketch* s, int32_t item, uint32_t f) {
   if (!IsLiveChainObj(s, item)) return;
   for (int32_t p = 1; p <= 2; ++p) {

@@ -25,6 +25,10 @@ constexpr int32_t kRxnNoProducts = 0x100;
 int32_t AnalyzeReaction(Sketch* sketch, uint32_t filter, int apply);
 
 void DetachRxnAttachments(Sketch* sketch, int32_t item);
+// The item (a text that stopped being a plus sign) leaves the reaction
+// chain; the reactant and product sides of the level's arrows are counted
+// again.
+void UpdateReactionArrowComponents(Sketch* sketch, int32_t item);
 void DetachRxnAttachmentsOutsideSet(Sketch* sketch, int32_t item, uint32_t filter);
 void DetachRxnAttachmentsOfSet(Sketch* sketch, uint32_t filter);
 

@@ -18,7 +18,7 @@
 #include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/sequence_walks.h"
-#include "sketch/seams/geometry_seam.h"
+#include "sketch/geometry/transforms.h"
 #include "sketch/view/default_text_font.h"
 
 #include <cstring>

@@ -27,11 +27,8 @@ HWND Hwnd() { return g_caret.hwnd && IsWindow(g_caret.hwnd) ? g_caret.hwnd : HWN
 bool InCaretWindow() { return g_caret.window && GetSketchWindow() == g_caret.window; }
 
 POINT DevicePoint(SkPoint p) {
-  POINT d{p.x, p.y};
-  BeginSketchDrawing();
-  QELVirtualToLocalPoint(&d);
-  EndSketchDrawing();
-  return d;
+  SkPoint d = VirtualToDevicePoint(p);
+  return {d.x, d.y};
 }
 
 void XorLine() {

@@ -16,7 +16,7 @@
 #include "sketch/residues/residue_parts.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_steps.h"
-#include "sketch/seams/geometry_seam.h"
+#include "sketch/geometry/transforms.h"
 #include "sketch/view/default_text_font.h"
 
 #include <cmath>

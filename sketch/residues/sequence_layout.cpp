@@ -15,7 +15,7 @@
 #include "sketch/residues/sequence_edit.h"
 #include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_steps.h"
-#include "sketch/seams/geometry_seam.h"
+#include "sketch/geometry/transforms.h"
 
 #include <algorithm>
 #include <cmath>

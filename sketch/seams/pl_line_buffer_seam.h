@@ -1,3 +1,4 @@
+// Installed by the PL host (InstallPLLineBuffer) when the drawing program starts.
 // What the connection-table line medium needs of the procedure language:
 // selecting the string buffer (or file) of a PL object as the place lines
 // go to and come from, and its line reading and writing. The sketch code

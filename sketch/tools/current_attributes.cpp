@@ -4,7 +4,17 @@
 #include "core/drawing/drawing_layer.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/pending_viewa.h"
+#include "sketch/chem/records/atom_labels.h"
+#include "sketch/chem/records/bond_record.h"
+#include "sketch/tools/attributes_common.h"
+#include "sketch/tools/nostruct_drawing.h"
+#include "sketch/view/arrow_drawing.h"
+#include "sketch/view/atom_label_drawing.h"
+#include "sketch/view/chiral_flag.h"
+#include "sketch/view/circ_arc_drawing.h"
+#include "sketch/view/font_description.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/rlogic_drawing.h"
 
 namespace {
 
@@ -19,9 +29,26 @@ ObjectAttributes& Current() {
   return g_current;
 }
 
+// The record is made on first use, in its reset form.
+const SkBond& CurrentBond() {
+  static const SkBond bond = [] {
+    SkBond b{};
+    b.typeWord = 1u << kBondShiftType;
+    b.ringClosure = 0xFFFF;  // the attribute mask: every attribute valid
+    return b;
+  }();
+  return bond;
+}
+
 bool IsTextLike(int32_t type) { return type == kObjText || type == kObjDataSgroup; }
 
 }  // namespace
+
+void GetCurrentBondAttrs(SkBond* t) {
+  if (!t) return;
+  *t = SkBond{};
+  SkGetBondAttrs(&CurrentBond(), t);
+}
 
 void InitObjectAttributes(ObjectAttributes* a) {
   COLORREF pen = 0;

@@ -4,6 +4,7 @@
 // fills itself with its defaults on first use.
 #pragma once
 
+#include "sketch/chem/records/bond.h"
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/model/sketch_types.h"
 #include "sketch/view/font_description.h"
@@ -40,6 +41,9 @@ struct ObjectAttributes {
 };
 
 void InitObjectAttributes(ObjectAttributes* out);
+// The current bond attributes of the editing tools as a bond attribute
+// template: a plain single bond with every attribute valid.
+void GetCurrentBondAttrs(SkBond* out);
 void GetCurrentAttributes(ObjectAttributes* out);
 // Copies the values the source's mask names; the current record's mask
 // bits of those values then follow the source's.

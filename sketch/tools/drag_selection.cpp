@@ -15,7 +15,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/geometry_seam.h"
+#include "sketch/geometry/transforms.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_bond_fusion.h"
 #include "sketch/tools/drag_tracking.h"

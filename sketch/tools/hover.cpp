@@ -14,7 +14,6 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/query3d/commands3d.h"
-#include "sketch/seams/pending_canvas2.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/select_picking.h"

@@ -5,6 +5,7 @@
 #include "core/dialogs/message_boxes.h"
 #include "core/framework/framework_messages.h"
 #include "platform/platform.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/geometry/transforms.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_ops.h"
@@ -13,7 +14,6 @@
 #include "sketch/model/sketch_iter.h"
 #include "sketch/seams/nostruct_seam.h"
 #include "sketch/seams/text_seam.h"
-#include "sketch/seams/pending_objcmd.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_stack.h"
 
@@ -110,7 +110,9 @@ void Commit(Sketch* windowSketch, int creating) {
     if (i < 0) return;
     CalcObjectBounds(windowSketch, i);
     SkRect box = SkHeader(windowSketch, i)->bounds;
-    SkPoint at = GetNewObjectPoint();
+    // The point of the last click on empty space, else the middle of the view.
+    SkPoint at{0, 0};
+    GetPastePoint(&at);
     MoveObj(windowSketch, i, at.x - (box.left + box.right) / 2, at.y - (box.top + box.bottom) / 2);
     return;
   }

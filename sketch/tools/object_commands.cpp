@@ -11,7 +11,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
-#include "sketch/seams/pending_objcmd.h"
+#include "sketch/residues/residue_commands.h"
 #include "sketch/tools/object_flip.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/object_bounds.h"

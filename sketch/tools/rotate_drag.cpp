@@ -16,7 +16,6 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
-#include "sketch/seams/pending_canvas2.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/rotation_centre.h"
 #include "sketch/tools/select_state.h"

@@ -12,7 +12,6 @@
 #include "sketch/query3d/layout3d.h"
 #include "sketch/query3d/menu3d.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/pending_canvas2.h"
 #include "sketch/tools/rotation_centre.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/tool_choice.h"

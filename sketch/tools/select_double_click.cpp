@@ -9,7 +9,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/residues/residue_record.h"
-#include "sketch/seams/pending_canvas4.h"
+#include "sketch/residues/residue_windows.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/view/window_stack.h"
 

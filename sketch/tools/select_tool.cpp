@@ -14,7 +14,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/pending_canvas2.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_selection.h"
@@ -334,7 +334,7 @@ int MarqueeSelect(Sketch* s, SkPoint p, int32_t tool, int deselectFirst) {
   SetModalTool(0);
   SkRect r{};
   if (TrackMarquee(s, kShapeRect, p, &r, 2, tool)) return 1;
-  SetLastEmptyClickPoint(p);
+  SetPastePoint(p);
   return 0;
 }
 
@@ -344,7 +344,7 @@ int LassoSelect(Sketch* s, SkPoint p, int32_t tool, int deselectFirst) {
   int32_t n = 0;
   QELGlobalHandle path = TrackLasso(s, p, &n, tool);
   if (!path) {
-    SetLastEmptyClickPoint(p);
+    SetPastePoint(p);
     return 0;
   }
   EraseLassoPath(path, 0);
@@ -445,12 +445,12 @@ void EraserToolClick(Sketch* s, int32_t mode) {
   if (k < 0) {
     if (MarqueeSelect(s, p, mode, 1)) {
       EndSelectionDrag(s);
-      EditClearCommand(s);
+      EditCutCopyClear(s, kClipClear);
     }
     return;
   }
   if (IsObjExcluded(level, k)) return;
   level->items[k].flags |= kItemSelected;
-  EditClearCommand(s);
+  EditCutCopyClear(s, kClipClear);
 }
 

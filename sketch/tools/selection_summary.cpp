@@ -13,7 +13,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/reactions/reaction_chain.h"
-#include "sketch/seams/pending_objcmd.h"
+#include "sketch/residues/sequence_steps.h"
 #include "sketch/seams/reaction_seam.h"
 
 #include <cstring>
@@ -152,7 +152,7 @@ void NoteKind(Sketch* s, int32_t i, SelectionSummary* r, int32_t* count3D, int32
     if (selected && st >= 3 && st <= 18) r->hasBracketSgroup = 1;
     if (selected && SgroupTypeListedFor(st, 1) && SkHasSgroupCorrespondence(s, i)) r->canFlipRepeat = 1;
     if (st == 2 && selected) {
-      int32_t next = NextResidue(s, i);
+      int32_t next = NextSequenceResidue(s, i);
       if (SkValidItem(s, next) && (s->items[next].flags & kItemSelected)) r->residueLinkSelected = 1;
     }
   }
@@ -168,7 +168,7 @@ void NoteKind(Sketch* s, int32_t i, SelectionSummary* r, int32_t* count3D, int32
     r->hasResidue = 1;
     if (HasResidueClass(s, i)) {
       r->hasClassedResidue = 1;
-      int32_t next = NextResidue(s, i);
+      int32_t next = NextSequenceResidue(s, i);
       if (SkValidItem(s, next) && ((s->items[next].flags & kItemSelected) || !selected))
         r->residueLinkSelected = 1;
     }

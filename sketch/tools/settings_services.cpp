@@ -27,3 +27,12 @@ void OfferSettingsScale(Sketch* sketch, double factor) {
 int WriteSettingsFile(const char* path) {
   return g_services.writeFile && path && path[0] ? g_services.writeFile(path) : 0;
 }
+
+int32_t GetSettingsArrowLength() {
+  double length = g_services.arrowLength ? g_services.arrowLength() : 0.0;
+  return length > 0 ? static_cast<int32_t>(length) : 0;
+}
+
+void SetSettingsArrowLength(int32_t length) {
+  if (g_services.setArrowLength && length > 0) g_services.setArrowLength(length);
+}

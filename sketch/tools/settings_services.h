@@ -20,6 +20,10 @@ struct DrawSettingsServices {
   int (*offerScale)(Sketch* sketch, double factor) = nullptr;
   // Writes the drawing settings to the path; 1 on success.
   int (*writeFile)(const char* path) = nullptr;
+  // The drawing settings' arrow length in virtual units (0 or less while
+  // unset), and storing a new one.
+  double (*arrowLength)() = nullptr;
+  void (*setArrowLength)(double length) = nullptr;
 };
 
 // Installs the program's routines (null entries stay without effect);
@@ -34,3 +38,7 @@ void OfferSettingsScale(Sketch* sketch, double factor);
 // The settings written to the path; 0 when no writer is installed (nothing
 // is written, and the save must not look done).
 int WriteSettingsFile(const char* path);
+// The drawing settings' arrow length, whole virtual units; 0 while unset
+// (and without settings).
+int32_t GetSettingsArrowLength();
+void SetSettingsArrowLength(int32_t length);

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -404,6 +405,19 @@ int ChooseTemplateDirectory() {
 int32_t GetTemplateWindowCount() { return static_cast<int32_t>(g_open.size()); }
 QELWindowRecord* GetTemplateWindow(int32_t index) {
   return index >= 0 && index < GetTemplateWindowCount() ? g_open[index].window : nullptr;
+}
+
+int IsTemplateWindow() {
+  QELWindowRecord* w = GetSketchWindow();
+  return w && Find(w) ? 1 : 0;
+}
+
+int TemplateFileExists(int32_t n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "tpl%d", static_cast<int>(n));
+  if (QELFileExists(name, kTemplateDirCode)) return 1;
+  std::snprintf(name, sizeof name, "tpl%d.skc", static_cast<int>(n));
+  return QELFileExists(name, kTemplateDirCode) ? 1 : 0;
 }
 
 void TemplatesMenuCommand(int32_t code) {

@@ -34,3 +34,7 @@ int ChooseTemplateDirectory();
 // The open template windows, in opening order.
 int32_t GetTemplateWindowCount();
 QELWindowRecord* GetTemplateWindow(int32_t index);
+// 1 when the current sketch window is a template window.
+int IsTemplateWindow();
+// Whether "tpl<n>" or "tpl<n>.skc" exists in the template directory.
+int TemplateFileExists(int32_t n);

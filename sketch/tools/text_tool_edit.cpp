@@ -22,7 +22,7 @@
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/pending_canvas3.h"
+#include "sketch/reactions/reaction_scheme.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/tools/current_attributes.h"
@@ -353,7 +353,7 @@ int CommitTextEdit(Sketch* s, int keepSelected) {
     int wasPlus = IsTextPlusSign(level, item);
     SetTextObjText(level, item, text);
     if (g_edit.flags == kTextGrowsBothWays) SkHeader(level, item)->bounds = g_edit.box;
-    if (wasPlus && !IsTextPlusSign(level, item)) UpdateReactionArrowComponents(GetRootSketch(level));
+    if (wasPlus && !IsTextPlusSign(level, item)) UpdateReactionArrowComponents(level, item);
   }
   HideReactionLabels();
   if (Live(level, item)) {

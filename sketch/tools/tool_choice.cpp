@@ -14,9 +14,9 @@
 #include "sketch/reactions/atom_map_tool.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/residues/sequence_typing.h"
-#include "sketch/seams/pending_canvas2.h"
-#include "sketch/seams/perception_seam.h"
-#include "sketch/seams/view_edit_seam.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
+#include "sketch/tools/template_windows.h"
+#include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/tools/palette.h"
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/rotation_centre.h"
@@ -239,7 +239,11 @@ void ToolChangeCleanup(Sketch* s, int active, int deselect, int endText) {
     RecomputeHandleUnit();
   } else {
     if (endText) EndTextEdit(s, 0);
-    FinishAtomLabelEdit();
+    // A label being typed is committed to the sketch it is typed in, also
+    // when the change comes from a menu that names no sketch.
+    SketchWindowData* d = s ? nullptr : LockSketchWindowData();
+    FinishAtomLabelEdit(s ? s : d ? d->sketch : nullptr);
+    if (d) UnlockSketchWindowData();
     HideRotationCentreMarker();
     if (deselect && s) DeselectAll(s);
     SetModalTool(0);

@@ -13,7 +13,7 @@
 #include "sketch/geometry/control_points.h"
 #include "sketch/model/shape_accessors.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/pending_viewb.h"
+#include "sketch/geometry/scaling.h"
 #include "sketch/tools/shape_bands.h"
 #include "sketch/view/arrow_objects.h"
 #include "sketch/chem/records/atom_labels.h"
@@ -21,7 +21,7 @@
 #include "sketch/view/drawing_points.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/molecule_font_table.h"
-#include "sketch/seams/scaling_seam.h"
+#include "sketch/tools/settings_services.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"
@@ -68,7 +68,11 @@ std::vector<POINT> ObjPoints(Sketch* sketch, int32_t item) {
 int32_t GetDefaultArrowLength() {
   int32_t setting = GetSettingsArrowLength();
   if (setting > 0) return setting;
-  return static_cast<int32_t>(GetStdBondLength() * 397 / 198.4248);
+  // Unset: the length that goes with the standard bond length becomes the
+  // setting.
+  int32_t length = static_cast<int32_t>(GetStdBondLength() * 397 / 198.4248);
+  SetSettingsArrowLength(length);
+  return length;
 }
 
 void ShortenShaftForHeads(POINT* a, POINT* b, int32_t style, int32_t position, double length) {
@@ -156,7 +160,7 @@ int DrawArrowObj(Sketch* sketch, int32_t item, int outline) {
   int32_t length = 0, width = 0;
   GetObjArrowSize(sketch, item, &length, &width);
   double factor = 1.0;
-  int scaled = GetStructureScaling(&factor);
+  int scaled = GetInteractiveScale(&factor);
   if (scaled) {
     length = static_cast<int32_t>(length * factor);
     width = static_cast<int32_t>(width * factor);

@@ -33,6 +33,9 @@ int32_t DrawLabelText(SkPoint anchor, const char* text, SkRect* out, int32_t fon
                       int32_t pointSize);
 void MeasureLabelText(SkPoint point, const char* text, int32_t fontIndex, SkRect* out);
 void GetAtomLabelText(Sketch* sketch, int32_t atom, char* buffer, int32_t size);
+// The atom's label as the text one would type to get it: the alias, or the
+// mass number, symbol and charge.
+void FormatAtomLabelText(Sketch* sketch, int32_t atom, char* dst, int32_t size);
 void AppendHydrogenText(Sketch* sketch, int32_t atom, char* buffer, int32_t size);
 void FormatAtomQueryText(const SkAtom* atom, char* buffer, int32_t size);
 void FormatAtomQueryCounts(const SkAtom* atom, char* buffer, int32_t size);

@@ -120,6 +120,7 @@ int Is3DRotateRedraw() { return g_rotateRedraw; }
 
 int32_t GetRxnCenterDisplayMode() { return g_rxnOverride >= 0 ? g_rxnOverride : g_rxnMode; }
 void SetRxnCenterDisplayMode(int32_t mode) { g_rxnMode = mode; }
+int IsRxnCenterHashMode() { return GetRxnCenterDisplayMode() == kRxnCenterHash ? 1 : 0; }
 void SetRxnCenterDisplayOverride(int32_t mode) { g_rxnOverride = mode; }
 
 int IsBondCenterMarked(Sketch* sketch, int32_t bond) {

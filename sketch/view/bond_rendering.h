@@ -36,6 +36,8 @@ int IsBondCenterMarked(Sketch* sketch, int32_t bond);
 void Set3DRotateRedraw(int on);
 int Is3DRotateRedraw();
 int32_t GetRxnCenterDisplayMode();
+// 1 when the mode in force shows reacting centres by hashing.
+int IsRxnCenterHashMode();
 // The global mode the Reacting Centres menu sets.
 void SetRxnCenterDisplayMode(int32_t mode);
 // A mode for the next painting only; -1 follows the global mode again.

@@ -9,7 +9,16 @@
 #include "core/styledtext/edit_text.h"
 #include "sketch/tools/font_merge.h"
 #include "core/fonts/font_cache.h"
-#include "sketch/seams/pending_viewa.h"
+#include "sketch/chem/records/atom_labels.h"
+#include "sketch/tools/attributes_common.h"
+#include "sketch/tools/nostruct_drawing.h"
+#include "sketch/view/arrow_drawing.h"
+#include "sketch/view/atom_label_drawing.h"
+#include "sketch/view/chiral_flag.h"
+#include "sketch/view/circ_arc_drawing.h"
+#include "sketch/view/font_description.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/rlogic_drawing.h"
 #include "sketch/view/molecule_font_table.h"
 
 #include <cstring>

@@ -117,7 +117,9 @@ void SetGridFromLine(SkPoint a, SkPoint b) {
 }
 
 int32_t GetGridUnits() {
-  GridSettings g;
+  // Without a window the unit of the default grid answers.
+  GridSettings g{};
+  g.gridUnits = kUnitsCentimetres;
   GetGridSettings(&g);
   return g.gridUnits;
 }

@@ -14,12 +14,20 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/bounds_seam.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/pending_viewa.h"
-#include "sketch/seams/scaling_seam.h"
+#include "sketch/chem/records/atom_labels.h"
+#include "sketch/tools/attributes_common.h"
+#include "sketch/tools/nostruct_drawing.h"
+#include "sketch/view/arrow_drawing.h"
+#include "sketch/view/atom_label_drawing.h"
+#include "sketch/view/chiral_flag.h"
+#include "sketch/view/circ_arc_drawing.h"
+#include "sketch/view/font_description.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/rlogic_drawing.h"
 #include "sketch/seams/sgroup_draw_seam.h"
-#include "sketch/seams/view_edit_seam.h"
+#include "sketch/tools/font_attributes.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/arrowhead_table.h"
 #include "sketch/chem/perception/edit_geometry.h"
@@ -205,7 +213,7 @@ Sketch* CalcObjectBounds(Sketch* s, int32_t i) {
       break;
     case kObjAtom:
       UpdateAtomBounds(s, i);
-      MarkAtomBondsForSideChange(s, i);
+      RefreshNeighbourDoubleBonds(s, i);
       UpdateBondEndsAtAtom(s, i);
       break;
     case kObjSgroup:

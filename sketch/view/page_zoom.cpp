@@ -13,10 +13,20 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/palette.h"
-#include "sketch/seams/pending_viewa.h"
+#include "sketch/chem/records/atom_labels.h"
+#include "sketch/tools/attributes_common.h"
+#include "sketch/tools/nostruct_drawing.h"
+#include "sketch/view/arrow_drawing.h"
+#include "sketch/view/atom_label_drawing.h"
+#include "sketch/view/chiral_flag.h"
+#include "sketch/view/circ_arc_drawing.h"
+#include "sketch/view/font_description.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/rlogic_drawing.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/residues/sequence_typing.h"
-#include "sketch/seams/view_edit_seam.h"
+#include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/tools/font_attributes.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/molecule_font_table.h"
@@ -97,7 +107,7 @@ void Scroll(const QELEvent* event, bool vertical) {
   QELWindowRecord* w = GetSketchWindow();
   BeginSketchDrawing();
   EndTextEdit(d->sketch, 1);
-  FinishAtomLabelEdit();
+  FinishAtomLabelEdit(d->sketch);
   SetSequenceTypingFocus(d->sketch, 0);
   int32_t view = vertical ? d->viewHeight : d->viewWidth;
   int32_t extent = vertical ? QELHeightRect(&d->pageVirtualRect) : QELWidthRect(&d->pageVirtualRect);

@@ -11,7 +11,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/reaction_seam.h"
-#include "sketch/seams/view_edit_seam.h"
+#include "sketch/tools/font_attributes.h"
 #include "sketch/tools/font_merge.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"

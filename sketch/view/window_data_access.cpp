@@ -14,7 +14,6 @@
 #include "sketch/model/undo.h"
 #include "sketch/tools/palette.h"
 #include "sketch/view/object_bounds.h"
-#include "sketch/seams/perception_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/window_stack.h"
 

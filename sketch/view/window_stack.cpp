@@ -137,6 +137,14 @@ void EndSketchDrawing() {
 
 int IsVirtualDrawing() { return QELIsVirtualOn(); }
 
+SkPoint VirtualToDevicePoint(SkPoint p) {
+  POINT d{p.x, p.y};
+  BeginSketchDrawing();
+  QELVirtualToLocalPoint(&d);
+  EndSketchDrawing();
+  return {d.x, d.y};
+}
+
 Sketch* GetWindowSketch(QELWindowRecord* window) {
   if (!window || !PushSketchWindow(window)) return nullptr;
   Sketch* s = nullptr;

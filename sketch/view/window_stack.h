@@ -45,6 +45,9 @@ void BeginSketchDrawing();
 void EndSketchDrawing();
 // 1 while virtual mapping is on (a drawing bracket is already open).
 int IsVirtualDrawing();
+// A sketch point in the device units of the current sketch window, through
+// its zoom and scroll position.
+SkPoint VirtualToDevicePoint(SkPoint point);
 
 // The window's sketch as the sketch model uses it. GetWindowSketch answers
 // the sketch locked under the window's outstanding lock (the shell holds

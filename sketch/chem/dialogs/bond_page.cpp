@@ -14,7 +14,7 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
-#include "sketch/seams/pending_brackets3.h"
+#include "sketch/tools/current_attributes.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/bond_tool_click.h"
 #include "sketch/tools/length_fields.h"
@@ -219,7 +219,8 @@ void ResetBondPageState() {
   FreePreview();
   g = BondPageState{};
   GetCurrentBondAttrs(&g.tpl);
-  g.defaultUnit = GetStdBondLengthUnits();
+  // The standard bond length's unit, which the window's grid carries.
+  g.defaultUnit = GetGridUnits();
   g.unit = g.defaultUnit;
   g.lengthState = 1;
   g.tpl.lengthUnits = static_cast<uint32_t>(g.defaultUnit);

@@ -14,7 +14,7 @@
 #include "sketch/geometry/scaling.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
-#include "sketch/seams/geometry_seam.h"
+#include "sketch/geometry/transforms.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/object_bounds.h"
 

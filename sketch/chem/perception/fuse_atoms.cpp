@@ -22,7 +22,7 @@
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/query3d/feature3d_basis.h"
-#include "sketch/seams/pending_chemedit.h"
+#include "sketch/tools/select_state.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 
@@ -275,8 +275,10 @@ Sketch* FuseOverlappingAtoms(Sketch* sketch, int skip, int32_t /*reserved*/, int
               SketchTreeObjOp(run.root, kOpMoveReal, kItemSelected | kMovedMark, reinterpret_cast<intptr_t>(&d), 1);
             }
           }
-          PushSelectionIntoGroup(cs, 1);
-          PushSelectionIntoGroup(ps, 1);
+          // A selected group hands its selected and moved flags to its
+          // members, so that the merged level still carries them.
+          SelectGroupMembersInstead(cs, 0);
+          SelectGroupMembersInstead(ps, 0);
           Sketch* joined = JoinSketches(cs, &c, ps, &partner);
           if (!joined) break;
           restart = joined != cs;

@@ -8,7 +8,6 @@
 #include "sketch/chem/perception/stereo_perception.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_hydrogens.h"
-#include "sketch/seams/perception_seam.h"
 
 #include <algorithm>
 #include <new>

@@ -46,6 +46,9 @@ struct MatchData {
 
 void PrepareMatchQuery(Sketch* sketch, int exact);
 void FreeMatchData(Sketch* sketch);
+// Frees what perception hangs on a sketch: its perception block, match
+// classes and match data (the sketch model calls it when a sketch goes).
+void FreePerceptionData(Sketch* sketch);
 int IsStereoElement(int32_t element);
 int QueryHasStereo(Sketch* sketch);
 // Parity +1/-1 of a tetrahedral centre, 0 for none; with a target and a

@@ -24,7 +24,6 @@
 #include "sketch/chem/records/data_value_text.h"
 #include "sketch/seams/bracket_seam.h"
 #include "sketch/reactions/reaction_components.h"
-#include "sketch/seams/scaling_seam.h"
 #include "sketch/reactions/reaction_scheme.h"
 
 #include <algorithm>

@@ -23,7 +23,6 @@
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/residues/residue_contract.h"
 #include "sketch/residues/residue_output.h"
-#include "sketch/seams/scaling_seam.h"
 #include "sketch/reactions/reaction_scheme.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
-#include "sketch/seams/pending_chemlabel.h"
+#include "sketch/view/bond_rendering.h"
+#include "sketch/view/geometry_ops.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/default_text_font.h"
@@ -267,6 +268,14 @@ int SearchCrossing(Sketch* level, Sketch* own, int32_t bond, const SkRect& bound
 }
 
 }  // namespace
+
+int32_t DoubleLineOffset(Sketch* s, int32_t bond) {
+  SkBond* b = SkBondItem(s, bond);
+  if (!b) return 0;
+  int32_t d = IsWedgeStyle(BondStyleCode(b)) ? b->spacing : static_cast<int32_t>(BondLength(s, bond) * b->spacing / 100);
+  int32_t pen = b->hdr.penWidth * 2 / 3;
+  return d > pen ? d : pen;
+}
 
 void CalcBondBounds(Sketch* s, int32_t bond) {
   SkBond* b = SkBondItem(s, bond);

@@ -35,6 +35,10 @@ int32_t GetAverageBondLengthInt(Sketch* sketch, uint32_t filter);
 // their bounds. 0 for a bad item.
 int GetItemMidPoint(Sketch* sketch, int32_t item, SkPoint* out);
 
+// The distance of a bond's second line: a wedge's spacing, else the
+// spacing in percent of the bond's length; at least two thirds of the pen
+// width.
+int32_t DoubleLineOffset(Sketch* sketch, int32_t bond);
 // Recomputes the bond's bounds: its atoms' points grown by 40 units, or by
 // the second line's offset or the mark square when they are larger.
 void CalcBondBounds(Sketch* sketch, int32_t bond);

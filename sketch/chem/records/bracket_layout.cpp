@@ -16,7 +16,7 @@
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/seams/bracket_seam.h"
-#include "sketch/seams/geometry_seam.h"
+#include "sketch/geometry/transforms.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/drawing_points.h"
 #include "sketch/view/geometry_ops.h"

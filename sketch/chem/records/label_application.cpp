@@ -23,7 +23,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/pending_chemedit.h"
+#include "sketch/tools/template_attach.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"

@@ -15,7 +15,6 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
-#include "sketch/seams/scaling_seam.h"
 #include "sketch/view/arrowhead_table.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/view/default_text_font.h"

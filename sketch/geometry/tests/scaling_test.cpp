@@ -12,7 +12,6 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/grouping.h"
 #include "sketch/geometry/scaling.h"
-#include "sketch/seams/scaling_seam.h"
 #include "sketch/tools/settings_services.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/view/default_text_font.h"

@@ -4,6 +4,7 @@
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
@@ -13,12 +14,16 @@
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
 #include "sketch/seams/nostruct_seam.h"
-#include "sketch/seams/pending_molv2.h"
+#include "sketch/chem/records/data_sgroup_ops.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_create.h"
+#include "sketch/molfile/v3000_sketch.h"
 #include "sketch/seams/text_seam.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,30 @@ TEST(MolfileWriter, ChargeAndRadicalCodes) {
     if (c.list[0]) EXPECT_NE(text.find(c.list), std::string::npos);
     else EXPECT_EQ(text.find("M  CHG"), std::string::npos);
   }
+}
+
+// A + B -> C written as one molfile: the component lines name the
+// connector before each component along the reaction's chain and the
+// place after the last one.
+TEST(MolfileWriter, ComponentLinesFollowTheReactionChain) {
+  SketchHolder s(NewSketch(8));
+  ASSERT_EQ(CreateEmptyReaction(s), 1);
+  // The product is drawn left of the reactants: the chain decides.
+  const int32_t xs[] = {3000, 3600, 600};
+  const int32_t roles[] = {1, 1, 2};
+  for (int k = 0; k < 3; ++k) {
+    Sketch* c = NewSketch(4);
+    AddChain(c, 1, xs[k], 960);
+    ASSERT_GE(AddReactionComponent(s, c, roles[k]), 0);
+  }
+  ASSERT_EQ(s->reactantCount, 2);
+  ASSERT_EQ(s->productCount, 1);
+  std::string text = WriteText(s);
+  SCOPED_TRACE(text);
+  std::vector<std::string> lines = SplitLines(text);
+  ASSERT_GT(lines.size(), 4u + 3u + 4u);
+  const char* kinds[] = {"  0", "  1", "  2", "  0"};
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(lines[4 + 3 + k].substr(0, 3), kinds[k]) << k;
 }
 
 TEST(MolfileWriter, NineChargedAtomsTakeTwoChargeLines) {

@@ -5,7 +5,7 @@
 #include "sketch/reactions/reaction_chain.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/reactions/tests/reaction_fixtures.h"
-#include "sketch/seams/geometry_seam.h"
+#include "sketch/geometry/transforms.h"
 
 #include <gtest/gtest.h>
 

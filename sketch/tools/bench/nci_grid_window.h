@@ -14,7 +14,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
-#include "sketch/seams/geometry_seam.h"
+#include "sketch/geometry/transforms.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_bounds.h"

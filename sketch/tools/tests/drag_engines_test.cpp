@@ -11,7 +11,6 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/pending_canvas2.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/select_state.h"

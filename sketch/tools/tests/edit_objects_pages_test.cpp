@@ -2,6 +2,13 @@
 // selection summaries.
 #include "sketch/tools/edit_objects_pages.h"
 
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/sketch.h"
+#include "sketch/residues/residue_classes.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/tests/residue_fixture.h"
+#include "sketch/tools/selection_summary.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -135,6 +142,28 @@ TEST_F(EditObjectsPages, NothingSelectedReadsEditObjects) {
   EXPECT_EQ(EditObjectsMenuText(&none), 1270);
   SelectionSummary meta = Make([](SelectionSummary& s) { s.metaIndex = 0; });
   EXPECT_LT(EditObjectsMenuText(&meta), 0);
+}
+
+// Two residues of a sequence, both selected: the dialog opens on the
+// Sequence page; one of them alone does not offer it.
+TEST_F(EditObjectsPages, TwoLinkedResiduesOpenOnTheSequencePage) {
+  int32_t aa = RegisterSgroupClass("AA");
+  Sketch* s = NewSketch(16);
+  int32_t r1 = AddFixtureResidue(s, {300, 0}, "A", aa, {{1, 'r', true}, {-1, 'l', false}});
+  int32_t r2 = AddFixtureResidue(s, {600, 0}, "C", aa, {{-1, 'l', true}, {1, 'r', false}});
+  AddBondObj(s, 1, r1, r2);
+  s->items[r1].flags |= kItemSelected;
+  s->items[r2].flags |= kItemSelected;
+  SelectionSummary both{};
+  GetSelectionSummary(s, &both);
+  int32_t first = -1;
+  EXPECT_NE(ChooseEditObjectsPages(both, 0, kEditObjectsGeneral, -1, &first) & B(kPageSequence), 0u);
+  EXPECT_EQ(first, kPageSequence);
+  s->items[r2].flags &= ~kItemSelected;
+  SelectionSummary one{};
+  GetSelectionSummary(s, &one);
+  EXPECT_EQ(ChooseEditObjectsPages(one, 0, kEditObjectsGeneral, -1, &first) & B(kPageSequence), 0u);
+  DisposeSketch(s);
 }
 
 }  // namespace

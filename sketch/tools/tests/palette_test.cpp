@@ -10,7 +10,7 @@
 #include "sketch/residues/sequence_types.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
-#include "sketch/seams/pending_canvas2.h"
+#include "sketch/tools/template_windows.h"
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/rotation_centre.h"
 #include "sketch/tools/select_state.h"

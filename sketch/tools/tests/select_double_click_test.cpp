@@ -9,7 +9,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/residues/tests/residue_fixture.h"
-#include "sketch/seams/pending_canvas4.h"
+#include "sketch/residues/residue_windows.h"
 #include "sketch/seams/shell_window_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/select_state.h"
@@ -20,10 +20,6 @@ namespace {
 
 class SelectDoubleClick : public CanvasTest {
  protected:
-  void SetUp() override {
-    CanvasTest::SetUp();
-    StubResetCanvas4Calls();
-  }
   void DoubleClick(SkPoint at) {
     window.data()->toolId = 1000;
     mouse.PressAndDrag(at, {at});

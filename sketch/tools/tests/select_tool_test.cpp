@@ -10,7 +10,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/pending_canvas2.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/drag_selection.h"
 #include "sketch/tools/drag_tracking.h"
@@ -77,10 +77,11 @@ class SelectPress : public CanvasTest {
 TEST_F(SelectPress, EmptyClickDeselectsAndRemembersThePoint) {
   int32_t r = AddRectObj(sketch(), {100, 100, 300, 300});
   Bounds();
+  SetPastePoint({0, 0});
   Click({700, 500}, {{700, 500}});
   EXPECT_FALSE(Sel(sketch(), r));
   SkPoint p{};
-  ASSERT_TRUE(GetLastEmptyClickPoint(&p));
+  GetPastePoint(&p);
   EXPECT_EQ(p.x, 700);
   EXPECT_EQ(p.y, 500);
 }
@@ -135,11 +136,12 @@ TEST_F(SelectPress, ShortLassoLeavesNoTraceAndCountsAsAClick) {
   int32_t r = AddRectObj(sketch(), {100, 100, 300, 300});
   Bounds();
   SelectSketchObject(sketch(), r);
+  SetPastePoint({0, 0});
   Click({700, 500}, {{720, 520}}, 0, 1);
   EXPECT_FALSE(Sel(sketch(), r));
   ExpectNoDragFlags(sketch());
   SkPoint p{};
-  ASSERT_TRUE(GetLastEmptyClickPoint(&p));
+  GetPastePoint(&p);
   EXPECT_EQ(p.x, 700);
 }
 
@@ -209,6 +211,8 @@ TEST_F(SelectPress, EraserDeletesThePickedObject) {
   mouse.PressAndDrag({200, 200}, {{200, 200}});
   DoToolAction(sketch(), 1002, 1002, 0, 0, 0, 0);
   EXPECT_EQ(Live(kObjRect), 0);
+  // Erasing is Edit > Clear: it can be taken back.
+  EXPECT_EQ(HasUndoSnapshot(), 1);
 }
 
 }  // namespace

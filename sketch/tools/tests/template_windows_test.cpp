@@ -109,6 +109,18 @@ TEST_F(TemplateWindows, APageOpensOnceAndKeepsItsRectangleWhenClosed) {
   EXPECT_EQ(ActivateTemplateWindow(), 0);
 }
 
+// The cursors ask whether the current window is a template window: there
+// the cross-hair stands where a sketch window shows the I-beam.
+TEST_F(TemplateWindows, TheTemplateWindowIsKnownAsOne) {
+  EXPECT_EQ(IsTemplateWindow(), 0);
+  TemplatesMenuCommand(kTemplatesFirstPage);
+  ASSERT_EQ(GetTemplateWindowCount(), 1);
+  ASSERT_TRUE(PushSketchWindow(GetTemplateWindow(0)));
+  EXPECT_EQ(IsTemplateWindow(), 1);
+  PopSketchWindow();
+  EXPECT_EQ(IsTemplateWindow(), 0);
+}
+
 TEST_F(TemplateWindows, AClickOnAnAtomPicksItsMoleculeWithTheAttachmentMark) {
   TemplatesMenuCommand(kTemplatesFirstPage);
   ASSERT_EQ(GetTemplateWindowCount(), 1);

@@ -12,7 +12,10 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/model/undo.h"
-#include "sketch/seams/pending_canvas3.h"
+#include "sketch/model/obj_chains.h"
+#include "sketch/model/obj_links.h"
+#include "sketch/reactions/reaction_chain.h"
+#include "sketch/reactions/reaction_components.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/text_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
@@ -29,6 +32,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -149,19 +153,39 @@ TEST_F(TextTool, APressOnATextEditsItInPlace) {
   EXPECT_EQ(HasUndoSnapshot(), 1);
 }
 
-TEST_F(TextTool, APlusSignEditedIntoAnotherTextReevaluatesTheReaction) {
+TEST_F(TextTool, APlusSignEditedIntoAnotherTextLeavesTheReaction) {
+  // A + B -> C, the plus drawn as a text; the molecules and the arrow lie
+  // away from it.
   int32_t t = AddTextObj(S(), {100, 100, 200, 160}, EditTextFromStr("+"));
   ASSERT_TRUE(IsTextPlusSign(S(), t));
-  int before = StubReactionComponentUpdates();
+  int32_t group[3];
+  for (int k = 0; k < 3; ++k) {
+    Sketch* m = NewSketch(4);
+    AddChain(m, 1, 3000 + 600 * k, 3000);
+    group[k] = AddComponentSketchObj(S(), m);
+  }
+  int32_t a = group[0], b = group[1], c = group[2];
+  for (auto [left, right] : {std::pair{a, t}, std::pair{t, b}}) {
+    SetObjLink(S(), left, 2, right);
+    SetObjLink2(S(), left, 2, right);
+    SetObjLink(S(), right, 1, left);
+    SetObjLink2(S(), right, 1, left);
+  }
+  SkRect between{3700, 3000, 4100, 3040};
+  int32_t arrow = AddRxnArrowObj(S(), b, c, &between);
+  ASSERT_EQ(NumberReactionComponents(S(), arrow), 1);
+  ASSERT_EQ(S()->reactantCount, 2);
   Press({150, 130});
+  ASSERT_EQ(GetEditedTextItem(), t);
   QELEditTextSelectAll();
   QELEditTextInsStr("and");
   EndTextEdit(S(), 0);
-  EXPECT_EQ(StubReactionComponentUpdates(), before + 1);
-  // A plus sign staying one does not.
-  Press({150, 130});
-  EndTextEdit(S(), 0);
-  EXPECT_EQ(StubReactionComponentUpdates(), before + 1);
+  EXPECT_FALSE(IsTextPlusSign(S(), t));
+  EXPECT_EQ(GetObjLink(S(), a, 2), -1);
+  EXPECT_EQ(GetObjLink(S(), b, 1), -1);
+  EXPECT_EQ(GetObjRxnAttach(S(), b, 1), -1);
+  EXPECT_EQ(S()->reactantCount, 1);
+  EXPECT_EQ(S()->productCount, 1);
 }
 
 TEST_F(TextTool, ALetterTypedOverASelectedRectangleStartsAWrappedText) {

@@ -12,6 +12,7 @@
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/view/window_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,28 @@ TEST_F(PageZoom, FitPageInATinyWindowIsAQuarter) {
   w.data()->clientRect = {0, 0, 99, 99};
   LayoutPageDeviceRect(w.data(), 0, 0, kZoomFitPage);
   EXPECT_DOUBLE_EQ(GetZoomFactor(kZoomFitPage), 0.25);
+}
+
+// A sketch point in the window's device units follows the scroll position
+// and the zoom (the label editor opens its box there).
+TEST_F(PageZoom, DevicePointsFollowScrollAndZoom) {
+  TestSketchWindow w(nullptr, 400, 300);
+  w.record()->flags |= kQELVScroll | kQELHScroll;
+  SketchWindowData* d = w.data();
+  d->clientRect = {0, 0, 399, 299};
+  d->zoomIndex = 1;
+  UpdateViewGeometry(d);
+  SkPoint p{720, 720};
+  SkPoint before = VirtualToDevicePoint(p);
+  QELEvent down = {w.record(), WM_VSCROLL, SB_LINEDOWN, 0};
+  ScrollSketchVertical(&down);
+  ASSERT_GT(d->originY, 0);
+  SkPoint scrolled = VirtualToDevicePoint(p);
+  EXPECT_EQ(scrolled.x, before.x);
+  EXPECT_LT(scrolled.y, before.y);
+  SetZoom(3);
+  SkPoint zoomed = VirtualToDevicePoint(p);
+  EXPECT_NE(zoomed.x, before.x);
 }
 
 TEST_F(PageZoom, WholeVisiblePageDoesNotScroll) {

@@ -5,7 +5,6 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/chem/perception/valence_check.h"
-#include "sketch/seams/perception_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_data_access.h"

@@ -10,6 +10,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/view/display_units.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@ class BondPage : public AgentPageHostTest {
     s_ = NewSketch(4);
     m_ = NewSketch(32);
     window_ = std::make_unique<TestSketchWindow>(s_);
+    // The standard bond length's unit, as the settings give every window.
+    window_->data()->grid.gridUnits = kUnitsCentimetres;
   }
   void TearDown() override {
     AgentPageHostTest::TearDown();
@@ -117,6 +120,18 @@ TEST_F(BondPage, ALengthOutsideTheFieldIsRefused) {
   EXPECT_TRUE(Leave());
   Ok();
   EXPECT_NEAR(BondLength(m_, a), 720 / 2.54, 1);
+}
+
+TEST_F(BondPage, TheStandardLengthShowsInTheSettingsUnit) {
+  window_->data()->grid.gridUnits = kUnitsInches;
+  int32_t a = Bond(198, 1);
+  Open({a});
+  EXPECT_EQ(Text(12300), "standard = 0.28 in");
+  EXPECT_EQ(GetBondPageState()->defaultUnit, kUnitsInches);
+  TypeLength("1.00");  // inches now
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_NEAR(BondLength(m_, a), 720, 1);
 }
 
 TEST_F(BondPage, AMixedCrossedBoxCyclesAndCheckedCrossesBoth) {

@@ -6,7 +6,8 @@
 #include "sketch/geometry/label_part_list.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/pending_chemlabel.h"
+#include "sketch/view/bond_rendering.h"
+#include "sketch/view/geometry_ops.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,6 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/scaling_seam.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,6 @@
 #include "sketch/seams/pl_seam.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/tests/residue_fixture.h"
-#include "sketch/seams/scaling_seam.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/view/bond_rendering.h"
 #include "sketch/view/tests/view_canvas.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/bond_tool_click.h"
@@ -303,6 +304,21 @@ TEST(BondBounds, MarginGrowsForMarks) {
   h.B(bond)->typeWord |= 1u << kBondShiftQueryTopology;
   CalcBondBounds(h.s, bond);
   EXPECT_GT(SkHeader(h.s, bond)->bounds.right, 240);
+}
+
+TEST(BondBounds, AReactingCentreMarkCountsOnlyWhileCentresAreHashed) {
+  ViewCanvas canvas(nullptr, 400, 400, 1.0);
+  Holder h;
+  int32_t bond = LaidOutBond(h, {0, 0}, {200, 100});
+  h.B(bond)->typeWord |= 1u << kBondShiftRxnCenter;
+  int32_t saved = GetRxnCenterDisplayMode();
+  SetRxnCenterDisplayMode(kRxnCenterColor);
+  CalcBondBounds(h.s, bond);
+  EXPECT_EQ(SkHeader(h.s, bond)->bounds.right, 240);
+  SetRxnCenterDisplayMode(kRxnCenterHash);
+  CalcBondBounds(h.s, bond);
+  EXPECT_GT(SkHeader(h.s, bond)->bounds.right, 240);
+  SetRxnCenterDisplayMode(saved);
 }
 
 TEST(BondCrossing, OnlyRealCrossingsCount) {

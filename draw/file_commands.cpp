@@ -101,8 +101,12 @@ int WriteReplacing(const std::string& target, Writer write) {
 
 int WriteByType(const char* path, Sketch* sketch, int32_t type) {
   switch (type) {
-    case kFileTypeSketch:
-      return GetUseSettingsFlag() ? SaveSketchFileWithSettings(sketch, path) : SaveSketchFile(sketch, path);
+    case kFileTypeSketch: {
+      SetSettingsTravelWithFile(GetUseSettingsFlag());
+      int ok = SaveSketchFile(sketch, path);
+      SetSettingsTravelWithFile(0);
+      return ok;
+    }
     case kFileTypeMolfile: {
       FILE* file = VokaFileOpen(path, "w");
       if (file == nullptr) return 0;

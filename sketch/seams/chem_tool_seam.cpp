@@ -33,7 +33,6 @@ void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double base) {
 }
 
 
-int UpdateBondDrawnEnds(Sketch*, int32_t) { return 0; }
 void MarkSgroupsTouchingChanged(Sketch*) {}
 
 // The residue code asks and adds; the callers' arguments are mapped onto

@@ -25,8 +25,6 @@ void RedrawMarkedObjs(Sketch* sketch, uint32_t bits);
 void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double baseAngle);
 
 // Chemistry services.
-// Non-zero when the bond's stored drawn end points changed.
-int UpdateBondDrawnEnds(Sketch* sketch, int32_t bond);
 // Marks changed the S-groups that touch changed items.
 void MarkSgroupsTouchingChanged(Sketch* sketch);
 

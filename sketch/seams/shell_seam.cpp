@@ -56,7 +56,6 @@ void DeleteMetafilePicture(QELGlobalHandle picture) {
 }
 void SetTransferChanged(void*) {}
 int32_t* GetShowAtomMapsPtr() { return &g_showAtomMaps; }
-int BracketUpdateSuppressed() { return 0; }
 void StubSetDrawSettings(const SkDrawSettings* settings) {
   g_settings = settings ? *settings : kBuiltIn;
   g_stubbed = settings != nullptr;

@@ -56,8 +56,6 @@ int32_t* GetShowAtomMapsPtr();
 // target). The stand-in frames the rectangle and counts the calls.
 void QELDrawMetafile(QELGlobalHandle metafile, const RECT* rect);
 int32_t StubPictureDrawCount();
-// 1 while the frame holds bracket updates back.
-int BracketUpdateSuppressed();
 
 // Replaces the stand-in's drawing settings (tests of settings-dependent
 // behaviour); null puts the built-in ones back.

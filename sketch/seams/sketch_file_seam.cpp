@@ -52,6 +52,16 @@ QELGlobalHandle ExtObjectFromBytes(const void* buffer, int32_t size, int) {
   return h;
 }
 
-int SettingsTravelWithFile() { return 0; }
-int WriteSettingsBlock() { return 0; }
-int ReadSettingsBlock() { return 0; }
+namespace {
+SketchFileSettingsServices g_settingsServices;
+}  // namespace
+
+void SetSketchFileSettingsServices(const SketchFileSettingsServices* services) {
+  g_settingsServices = services != nullptr ? *services : SketchFileSettingsServices{};
+}
+
+const SketchFileSettingsServices& GetSketchFileSettingsServices() { return g_settingsServices; }
+
+int WriteSettingsBlock() { return g_settingsServices.writeBlock != nullptr ? g_settingsServices.writeBlock() : 0; }
+
+int ReadSettingsBlock() { return g_settingsServices.readBlock != nullptr ? g_settingsServices.readBlock() : 0; }

@@ -1,10 +1,13 @@
 // The bond tools and their mouse loop.
 #include "sketch/view/rulers.h"
+#include "sketch/chem/perception/edit_geometry.h"
 #include "sketch/chem/perception/fuse_atoms.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/grid.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/chem_drawing_tools.h"
+
+#include "sketch/chem/perception/edit_geometry.h"
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"

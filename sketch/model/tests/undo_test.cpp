@@ -1,5 +1,6 @@
 #include "sketch/model/undo.h"
 
+#include "core/textedit/in_place_edit.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -41,6 +42,26 @@ TEST_F(Undo, TwoUndosRestoreTheEditedState) {
   RestoreUndoSnapshot();
   EXPECT_EQ(Current()->itemCount, 4);
   EXPECT_EQ(AtomRec(Current(), 3)->xInt, 999);
+}
+
+TEST_F(Undo, ATextBeingEditedInPlaceTakesTheUndo) {
+  StubRegisterPLWindow(31010, window);
+  Edit();
+  RECT box{100, 100, 2000, 400};
+  ASSERT_NE(CreateInPlaceTextEdit(window, &box, 0, 0x11, 0), HWND(0));
+  int32_t empty = 0, typed = 0, undone = 0;
+  QELEditTextSize(&empty);
+  QELEditTextInsStr("CH3");
+  QELEditTextSize(&typed);
+  ASSERT_GT(typed, empty);
+  RestoreUndoSnapshot();
+  // The typing went, the drawing stayed as it was.
+  QELEditTextSize(&undone);
+  EXPECT_EQ(undone, empty);
+  EXPECT_EQ(Current()->itemCount, 4);
+  EndInPlaceTextEdit();
+  RestoreUndoSnapshot();
+  EXPECT_EQ(Current()->itemCount, 3);
 }
 
 TEST_F(Undo, OnlyTheFirstSixWindowIdsCount) {

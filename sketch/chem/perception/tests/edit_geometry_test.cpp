@@ -183,6 +183,24 @@ TEST(BondEnds, LabelClipsAndDoubleBondsTrim) {
   ClearLabelPieces();
 }
 
+TEST(BondEnds, ABondsDrawnEndsFollowItsLabelledAtom) {
+  Holder h;
+  int32_t c = h.Atom(0, 0);
+  int32_t o = h.Atom(300, 0);
+  SkAtomItem(h.s, o)->element = 8;
+  int32_t co = AddBondObj(h.s, 1, c, o);
+  SkBondItem(h.s, co)->drawnEnd1 = {0, 0};
+  SkBondItem(h.s, co)->drawnEnd2 = {300, 0};
+  EXPECT_NE(UpdateBondDrawnEnds(h.s, co), 0);
+  // The end at the oxygen stops short of its label; the carbon's stays.
+  SkBond* b = SkBondItem(h.s, co);
+  EXPECT_LT(b->drawnEnd2.x, 300);
+  EXPECT_GT(b->drawnEnd2.x, 150);
+  EXPECT_EQ(b->drawnEnd1.x, 0);
+  EXPECT_EQ(UpdateBondDrawnEnds(h.s, co), 0) << "nothing moved the second time";
+  EXPECT_EQ(UpdateBondDrawnEnds(h.s, -1), 0);
+}
+
 TEST(BondEnds, ClipAndMidPointHelpers) {
   SkPoint m = MidPointFloor({0, 0}, {-5, 3});
   EXPECT_EQ(m.x, -3);

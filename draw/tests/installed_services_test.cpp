@@ -15,6 +15,7 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/seams/shell_window_seam.h"
 #include "sketch/seams/sketch_file_seam.h"
+#include "sketch/tools/settings_attributes.h"
 #include "sketch/tools/settings_services.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/window_stack.h"
@@ -50,9 +51,21 @@ TEST_F(InstalledServices, EveryServiceIsTheProgramsOwn) {
   ASSERT_EQ(OpenFileInWindow(Fixture("benzene.mol").c_str(), 33), Windows()[0]);
   DrawSettings* record = GetDrawProgramSettings();
 
-  // The drawing settings come from the program's record (built in: 6).
+  // The drawing settings come from the program's record (built in: 6),
+  // the inspector's switches and the fusing options among them.
   record->chem.numberSize = 13;
   EXPECT_EQ(GetDrawSettings()->numberSize, 13);
+  record->checks.valences = 0;
+  record->general.fusePrompt = 0;
+  EXPECT_EQ(GetDrawSettings()->inspectorSwitches & (1u << 10), 0u);
+  EXPECT_EQ(GetDrawSettings()->fusePrompt, 0);
+  record->checks.valences = 1;
+  record->checks.verifyRxn = 0;
+  EXPECT_EQ(GetDrawSettings()->inspectorSwitches & ((1u << 10) | (1u << 12)), 1u << 10);
+  // What the sketch code changes goes into the record.
+  record->general.ctfileToClip = 0;
+  SetCTfileToClip(1);
+  EXPECT_EQ(record->general.ctfileToClip, 1);
 
   // The sequence format is read from and stored into the record.
   record->sequence.lineLength = 37;

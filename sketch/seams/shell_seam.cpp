@@ -1,5 +1,5 @@
-// Headless stand-in of the shell services: built-in drawing settings and
-// metafile pictures treated as plain memory blocks.
+// The drawing settings the sketch code reads: the program's, through the
+// functions it installed, else the built-in ones.
 #include "sketch/seams/shell_seam.h"
 
 #include "core/drawing/drawing_layer.h"
@@ -23,56 +23,30 @@ const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0, 0, 0, 0, {"", 0,
 int32_t g_showAtomMaps = 1;
 SkDrawSettings g_settings = kBuiltIn;
 
-QELGlobalHandle CopyBlock(QELGlobalHandle h) {
-  if (!h) return 0;
-  int32_t n = QELGlobalSize(h);
-  if (n <= 0) return 0;
-  QELGlobalHandle c = qelGlobalAlloc(n - 1);
-  if (!c) return 0;
-  void* src = QELGlobalLock(h);
-  void* dst = QELGlobalLock(c);
-  std::memcpy(dst, src, static_cast<size_t>(n - 1));
-  QELGlobalUnlock(c);
-  QELGlobalUnlock(h);
-  return c;
-}
 void (*g_provider)(SkDrawSettings*) = nullptr;
-bool g_stubbed = false;
+void (*g_store)(const SkDrawSettings&) = nullptr;
 }  // namespace
 
 SkDrawSettings* GetDrawSettings() {
-  if (g_provider != nullptr && !g_stubbed) g_provider(&g_settings);
+  if (g_provider != nullptr) g_provider(&g_settings);
   return &g_settings;
 }
 
-void SetDrawSettingsProvider(void (*fill)(SkDrawSettings* out)) {
+void StoreDrawSettings(const SkDrawSettings* settings) {
+  if (settings == nullptr) return;
+  if (settings != &g_settings) g_settings = *settings;
+  if (g_store != nullptr) g_store(g_settings);
+}
+
+void SetDrawSettingsProvider(void (*fill)(SkDrawSettings* out), void (*store)(const SkDrawSettings& in)) {
   g_provider = fill;
+  g_store = store;
   if (fill == nullptr) g_settings = kBuiltIn;
 }
 
-QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture) { return CopyBlock(picture); }
-void DeleteMetafilePicture(QELGlobalHandle picture) {
-  if (picture) qelGlobalFree(picture);
-}
 void SetTransferChanged(void*) {}
 int32_t* GetShowAtomMapsPtr() { return &g_showAtomMaps; }
-void StubSetDrawSettings(const SkDrawSettings* settings) {
-  g_settings = settings ? *settings : kBuiltIn;
-  g_stubbed = settings != nullptr;
-}
 
-
-namespace {
-int32_t g_pictureDraws = 0;
-void FramePicture(const RECT* rect) {
-  ++g_pictureDraws;
-  if (!rect) return;
-  RECT r = *rect;
-  QELFrameRect(&r);
-}
-}  // namespace
-void QELDrawMetafile(QELGlobalHandle, const RECT* rect) { FramePicture(rect); }
-int32_t StubPictureDrawCount() { return g_pictureDraws; }
 
 int ReadDlgLength(DlgLength* length, QELWindowRecord* dialog, int32_t field) {
   double v = 0;

@@ -14,10 +14,6 @@ void ShowSketchFileMessage(int32_t id);
 int32_t StubLastSketchFileMessage();
 int32_t StubSketchFileMessageCount();
 
-// Metafile pictures and OLE objects as blocks of bytes.
-int32_t ExtObjectByteCount(QELGlobalHandle object);
-int ExtObjectWriteToBuffer(QELGlobalHandle object, void* buffer, int32_t size);
-QELGlobalHandle ExtObjectFromBytes(const void* buffer, int32_t size, int ole);
 
 // The drawing settings block in front of a native sketch file. The
 // settings belong to the drawing program, which installs its writer and

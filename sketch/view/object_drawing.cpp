@@ -40,6 +40,7 @@
 #include "sketch/view/circ_arc_drawing.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/rlogic_drawing.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 
 #include <vector>
 
@@ -159,7 +160,7 @@ void DrawByKind(Sketch* sketch, int32_t item, int32_t mode, const SkRect& geom) 
       } else if (mode == kDrawNormal) {
         QELGlobalHandle picture = GetObjExtHandle(sketch, item);
         if (SkType(sketch, item) == kObjMeta)
-          QELDrawMetafile(picture, &r);
+          QELDisplayMetafile(picture, &r);
         else
           DrawOle1Object(picture, &r);
       } else {

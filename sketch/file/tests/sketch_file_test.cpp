@@ -2,6 +2,7 @@
 // molecule with graphics through the binary, buffer and text forms, and
 // the reader's handling of damaged and crafted streams.
 #include "core/files/binary_files.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "core/files/directories.h"
 #include "core/files/tests/temp_home.h"
 #include "core/memory/small_alloc.h"
@@ -388,17 +389,36 @@ TEST(SketchFile, DataSgroupMemberListStoresNoMoreThanItsRoom) {
   EXPECT_GE(FindNextObjOfType(s, kObjRect, 0), 0);
 }
 
-TEST(SketchFile, MetafileBytesRoundTripAndAreLostInText) {
+TEST(SketchFile, MetafilePicturesRoundTripAndAreLostInText) {
   TempHome home;
   SketchHolder s(NewSketch(2));
-  QELGlobalHandle pic = ExtObjectFromBytes("\x01\x00\x02\x03", 4, 0);
+  HDC dc = CreateMetaFileA(nullptr);
+  MoveToEx(dc, 0, 0, nullptr);
+  LineTo(dc, 100, 50);
+  HMETAFILE mf = CloseMetaFile(dc);
+  METAFILEPICT record{MM_ANISOTROPIC, 1000, 500, mf};
+  QELGlobalHandle pic = QELMetafilePictToHandle(&record);
+  DeleteMetaFile(mf);
+  ASSERT_NE(pic, 0u);
   AddMetaObj(s, {0, 0, 50, 50}, pic);
   auto v = Pack(s);
   SketchHolder r(ReadBytes(v));
   ASSERT_NE(r.s, nullptr);
   int32_t m = FindNextObjOfType(r, kObjMeta, 0);
   ASSERT_GE(m, 0);
-  EXPECT_EQ(ExtObjectByteCount(GetObjExtHandle(r, m)), 4);
+  // The picture read back is a picture of the same metafile.
+  QELGlobalHandle back = GetObjExtHandle(r, m);
+  ASSERT_EQ(QELGetMetafileBufSize(back), QELGetMetafileBufSize(pic));
+  std::vector<uint8_t> a(static_cast<size_t>(QELGetMetafileBufSize(pic))), b(a.size());
+  QELMetafileToBuf(pic, a.data());
+  QELMetafileToBuf(back, b.data());
+  EXPECT_EQ(a, b);
+  // A copy of the item owns a picture of its own.
+  SketchHolder copy(DuplicateSketch(r));
+  ASSERT_NE(copy.s, nullptr);
+  QELGlobalHandle copied = GetObjExtHandle(copy, m);
+  EXPECT_NE(copied, back);
+  EXPECT_EQ(QELGetMetafileBufSize(copied), QELGetMetafileBufSize(pic));
   std::string tgf = home.path() + "/m.tgf";
   ASSERT_EQ(WriteSketchText(s, tgf.c_str()), 1);
   EXPECT_EQ(GetSketchTextLostCount(), 1);

@@ -19,6 +19,7 @@
 #include "sketch/tools/tests/xor_line_log.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ class BondTool : public ::testing::Test {
   void TearDown() override {
     SetPendingUndoRequest(0);
     StubSetLostCoordsAnswer(-1);
-    StubSetDrawSettings(nullptr);
+    SetFakeDrawSettings(nullptr);
   }
 };
 
@@ -242,7 +243,7 @@ TEST_F(BondTool, HighlightLastDrawnKeepsTheNewBondAndEndAtomSelected) {
   for (int highlight : {0, 1}) {
     SkDrawSettings settings = *GetDrawSettings();
     settings.highlightLastDrawn = highlight;
-    StubSetDrawSettings(&settings);
+    SetFakeDrawSettings(&settings);
     SketchHolder s(NewSketch(4));
     mouse.Drag({{300, 100}});
     ASSERT_EQ(DoBondTool(s, {100, 100}, 1), 1);

@@ -24,6 +24,7 @@
 #include "sketch/tools/tool_action.h"
 #include "sketch/view/highlight_blink.h"
 #include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ class TextTool : public FrameworkTest {
     CloseAttachDataDialog(0, 0);
     EndBlink();
     FreeUndoSnapshot();
-    StubSetDrawSettings(nullptr);
+    SetFakeDrawSettings(nullptr);
     mouse_.reset();
     window_.reset();
     EXPECT_EQ(VokaAgentFailures(), 0);
@@ -65,7 +66,7 @@ class TextTool : public FrameworkTest {
   void Highlight(int on) {
     settings_ = *GetDrawSettings();
     settings_.highlightLastDrawn = on;
-    StubSetDrawSettings(&settings_);
+    SetFakeDrawSettings(&settings_);
   }
   void UseTool(int32_t tool) { window_->data()->toolId = tool; }
   // A Text tool press (and release) at the point through the dispatch.

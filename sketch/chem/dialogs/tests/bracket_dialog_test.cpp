@@ -28,6 +28,7 @@
 #include "sketch/view/window_data_access.h"
 
 #include "sketch/tools/length_fields.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ class BracketTool : public ::testing::Test {
     }
     SkDrawSettings d = *GetDrawSettings();
     d.autoStarAtoms = 1;
-    StubSetDrawSettings(&d);
+    SetFakeDrawSettings(&d);
     Sketch* s = NewSketch(32);
     c_ = AddChain(s, 4);
     for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
@@ -80,7 +81,7 @@ class BracketTool : public ::testing::Test {
     FreeUndoSnapshot();
     StubRegisterPLWindow(31010, nullptr);
     window_.reset();
-    StubSetDrawSettings(nullptr);
+    SetFakeDrawSettings(nullptr);
     SetDefaultBracketAttributes(nullptr);
     ResetHandleUnit();
     EXPECT_EQ(VokaAgentFailures(), 0);

@@ -14,7 +14,7 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "core/metafile_pictures/metafile_pictures.h"
 
 #include <cstring>

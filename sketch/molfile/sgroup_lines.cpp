@@ -25,7 +25,7 @@
 #include "sketch/seams/pending_molv2.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/residues/residue_record.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"

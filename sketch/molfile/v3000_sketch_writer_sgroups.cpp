@@ -18,7 +18,7 @@
 #include "sketch/seams/pending_molv2.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/residues/residue_record.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/view/display_units.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/residues/residue_attachment_choice.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/sketch.h"
 
 #include <cmath>
@@ -49,11 +49,6 @@ void AddResidueAttachment(Sketch* s, int32_t residueAtom, int32_t attachment, in
   AddResidueAttachment(s, residueAtom, attachment, from, to);
 }
 
-int32_t RunEditObjectsDialog(void*, int32_t page, int32_t mode) {
-  g_feedback.editObjectsPage = page;
-  g_feedback.editObjectsMode = mode;
-  return 0;
-}
 
 ChemToolFeedback& StubChemToolFeedback() { return g_feedback; }
 void StubResetChemToolFeedback() { g_feedback = ChemToolFeedback{}; }

@@ -35,14 +35,10 @@ int32_t AskResidueAttachment(Sketch* sketch, int32_t residueAtom);
 void AddResidueAttachment(Sketch* sketch, int32_t residueAtom, int32_t attachment, int32_t innerAtom);
 
 
-// Dialog 2065 "Edit Objects" opened on a page in a mode; its result.
-int32_t RunEditObjectsDialog(void* window, int32_t page, int32_t mode);
 
 // Test control and read-back of the headless stub.
 struct ChemToolFeedback {
   int32_t snapMarkerShows;
-  int32_t editObjectsPage;
-  int32_t editObjectsMode;
 };
 ChemToolFeedback& StubChemToolFeedback();
 void StubResetChemToolFeedback();

@@ -5,7 +5,7 @@
 
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_records.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/sketch.h"
 
 #include <algorithm>

@@ -15,6 +15,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/tools/edit_objects_frame.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ int UngroupSelectedMolGroup(Sketch* s) {
 
 void DefineRGroupFromSelection(Sketch* s) {
   if (!HoldsSelectedMolGroup(s)) return;
-  RunEditObjectsDialog(GetSketchWindow(), kEditObjectsRGroupPage, kEditObjectsNewRGroupMode);
+  OpenCreateObjectDialog(kCreateRGroup);
 }
 
 int DissolveContainer22(Sketch* s, int32_t item) {

@@ -12,7 +12,8 @@
 #include "sketch/model/sketch.h"
 #include "sketch/tools/hover.h"
 #include "sketch/seams/pending_viewa.h"
-#include "sketch/seams/sgroup_draw_seam.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_drawing.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/query3d/draw3d.h"
 #include "sketch/seams/reaction_seam.h"
@@ -253,7 +254,7 @@ void SequenceBondMark(Sketch* s, int32_t item) {
 
 void SgroupMarks(Sketch* s, int32_t item) {
   if (IsLeavingGroup(s, item)) return;
-  DrawSgroupBracketMarks(s, item);
+  DrawSgroupSelectionMarks(s, item);
   if (g_hoverMarks && IsSgroupHidden(s, item)) {
     int was = QELXOR(1);
     DrawSgroup(s, item, kDrawNormal);

@@ -24,7 +24,7 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/pending_canvas3.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/tools/current_attributes.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_selection.h"

@@ -18,7 +18,8 @@
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/pending_viewa.h"
 #include "sketch/seams/scaling_seam.h"
-#include "sketch/seams/sgroup_draw_seam.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_drawing.h"
 #include "sketch/seams/view_edit_seam.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/arrowhead_table.h"
@@ -209,7 +210,7 @@ Sketch* CalcObjectBounds(Sketch* s, int32_t i) {
       UpdateBondEndsAtAtom(s, i);
       break;
     case kObjSgroup:
-      FixSgroupBracketRects(s, i);
+      SnapSgroupBrackets(s, i);
       CalcSgroupBounds(s, i);
       break;
     case kObjChiral:

@@ -25,6 +25,7 @@
 #include "sketch/view/window_stack.h"
 #include "sketch/tools/bond_tool_click.h"
 #include "sketch/tools/chem_drawing_tools.h"
+#include "sketch/tools/edit_objects_frame.h"
 
 #include <cstring>
 #include <string>
@@ -225,7 +226,7 @@ void AtomLabelEditorChoseMore(Sketch* s) {
   if (!g_editor.open) return;
   SetAtomLabelEditorText(g_editor.typed.c_str());
   FinishAtomLabelEditEx(s, 1);
-  RunEditObjectsDialog(GetSketchWindow(), 0, 0);
+  OpenEditObjectsDialog();
 }
 
 void ApplyLabelText(Sketch* s, int32_t x, int32_t y, const char* text, int defaultCarbon) {

@@ -12,9 +12,9 @@
 #include "sketch/molfile/molfile_writer.h"
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
-#include "sketch/seams/nostruct_seam.h"
+#include "sketch/model/no_structure_items.h"
 #include "sketch/seams/pending_molv2.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 
 #include <gtest/gtest.h>
 

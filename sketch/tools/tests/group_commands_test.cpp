@@ -7,8 +7,9 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ids.h"
 #include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "platform/test_agent.h"
 
 #include <gtest/gtest.h>
 
@@ -204,12 +205,21 @@ TEST_F(GroupCommands, ContainersOfSelectedGroupsAreDissolved) {
 TEST_F(GroupCommands, DefineRGroupOpensTheRGroupPageOnlyWithASelectedGroup) {
   SketchHolder s(NewSketch(4));
   ThreeMolecules(s);
+  std::string title;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", nullptr, [&title](HWND d) {
+    char text[80] = {};
+    GetWindowTextA(d, text, sizeof text);
+    title = text;
+    VokaAgentCommand(d, IDCANCEL);
+  });
   DefineRGroupFromSelection(s);
-  EXPECT_EQ(StubChemToolFeedback().editObjectsMode, 0);
+  EXPECT_EQ(title, "") << "nothing opens without a selected group";
   s->items[2].flags |= kItemSelected;
   DefineRGroupFromSelection(s);
-  EXPECT_EQ(StubChemToolFeedback().editObjectsPage, kEditObjectsRGroupPage);
-  EXPECT_EQ(StubChemToolFeedback().editObjectsMode, kEditObjectsNewRGroupMode);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_NE(title, "") << "the R-group dialog opened";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/seams/pending_canvas3.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/tests/agent_mouse.h"

@@ -3,7 +3,7 @@
 #include "sketch/chem/perception/inspector_rules.h"
 
 #include "core/files/resource_strings.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"

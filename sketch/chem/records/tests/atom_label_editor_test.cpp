@@ -13,6 +13,7 @@
 #include "sketch/tools/chem_drawing_tools.h"
 
 #include "sketch/tools/hover.h"
+#include "platform/test_agent.h"
 
 #include <gtest/gtest.h>
 
@@ -186,14 +187,20 @@ TEST(AtomTool, ClickElsewhereFinishesTheOpenEdit) {
 TEST(AtomTool, MoreFinishesWithCarbonAndOpensEditObjects) {
   Molecule m(2);
   m.A(0)->element = 8;
-  StubResetChemToolFeedback();
-  StubChemToolFeedback().editObjectsPage = 7;
+  int opened = 0;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", nullptr, [&opened](HWND d) {
+    ++opened;
+    VokaAgentCommand(d, IDCANCEL);
+  });
   Click(m.top.s, {0, 0});
   SetAtomLabelEditorText("");
   AtomLabelEditorChoseMore(m.top.s);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
   EXPECT_EQ(IsAtomLabelEditorOpen(), 0);
   EXPECT_EQ(m.A(0)->element, 6);
-  EXPECT_EQ(StubChemToolFeedback().editObjectsPage, 0);
+  EXPECT_EQ(opened, 1) << "Edit Objects opened";
 }
 
 }  // namespace

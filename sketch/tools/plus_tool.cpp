@@ -3,7 +3,8 @@
 
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/model/item_texts.h"
 #include "sketch/model/sketch.h"

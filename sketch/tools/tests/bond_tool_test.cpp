@@ -13,7 +13,8 @@
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/tools/tests/xor_line_log.h"
@@ -44,7 +45,6 @@ class BondTool : public ::testing::Test {
   void SetUp() override {
     // Click and point tolerances follow the handle unit.
     ResetHandleUnit();
-    StubResetChemToolFeedback();
     StubSetLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }

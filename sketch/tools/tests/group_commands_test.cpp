@@ -6,7 +6,8 @@
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ids.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/model/item_texts.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "platform/test_agent.h"
@@ -40,7 +41,6 @@ void ThreeMolecules(Sketch* s) {
 class GroupCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    StubResetChemToolFeedback();
     StubSetLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }

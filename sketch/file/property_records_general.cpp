@@ -40,6 +40,7 @@
 #include <vector>
 #include "sketch/tools/group_selection.h"
 #include "core/metafile_pictures/metafile_pictures.h"
+#include "core/dialogs/message_boxes.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ void WriteText(Sketch* s, int32_t i) {
   try {
     buf.resize(static_cast<size_t>(n), 0);
   } catch (...) {
-    ShowSketchFileMessage(kMsgNoMemoryWrite);
+    QELErrorWindow(nullptr, kMsgNoMemoryWrite, nullptr, nullptr);
     return;
   }
   QELEditTextWriteToBuffer(text, buf.data());
@@ -257,7 +258,7 @@ void WriteText(Sketch* s, int32_t i) {
 // item when none could be made.
 Sketch* AttachReadText(Sketch* s, int32_t i, QELGlobalHandle text) {
   if (!text) {
-    ShowSketchFileMessage(kMsgNoMemoryObject);
+    QELErrorWindow(nullptr, kMsgNoMemoryObject, nullptr, nullptr);
     DeleteObjDeferred(s, i);
     return s;
   }
@@ -556,7 +557,7 @@ Sketch* ReadRecord(Sketch* s, int32_t i, int32_t tag) {
       c.version = UnpackByte();
       if (c.depth == 0 && c.version > kFileVersion && !c.versionWarned) {
         c.versionWarned = 1;
-        ShowSketchFileMessage(kMsgLaterVersion);
+        QELErrorWindow(nullptr, kMsgLaterVersion, nullptr, nullptr);
       }
       return s;
     }

@@ -10,6 +10,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "core/dialogs/message_boxes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -33,7 +34,7 @@ bool RangeFailed() {
   g_lastPackOutOfRange = GetPackRangeError() != 0;
   if (!g_lastPackOutOfRange) return false;
   ClearPackRangeError();
-  ShowSketchFileMessage(kMsgValueTooLarge);
+  QELErrorWindow(nullptr, kMsgValueTooLarge, nullptr, nullptr);
   return true;
 }
 

@@ -1,32 +1,6 @@
-// Stand-ins for the drawing settings, molfile header, messages and
-// external objects the sketch file meets. Objects are kept as their bytes:
-// a handle of n + 1 bytes holds n.
+// The drawing program's settings block routines, as the sketch file
+// reaches them.
 #include "sketch/seams/sketch_file_seam.h"
-
-#include "platform/byte_order.h"
-
-#include <climits>
-#include <cstring>
-
-namespace {
-int32_t g_lastMessage = 0;
-int32_t g_messageCount = 0;
-
-int32_t HandleBytes(QELGlobalHandle h) {
-  if (!h) return 0;
-  int32_t n = QELGlobalSize(h);
-  return n > 0 ? n - 1 : 0;
-}
-
-}  // namespace
-
-
-void ShowSketchFileMessage(int32_t id) {
-  g_lastMessage = id;
-  ++g_messageCount;
-}
-int32_t StubLastSketchFileMessage() { return g_lastMessage; }
-int32_t StubSketchFileMessageCount() { return g_messageCount; }
 
 namespace {
 SketchFileSettingsServices g_settingsServices;

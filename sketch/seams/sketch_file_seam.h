@@ -1,6 +1,5 @@
-// What the sketch file needs of the drawing settings, the
-// molfile header, message boxes and the metafile and OLE objects. The stand-ins keep the file's bytes
-// exactly so that everything read is written back the same.
+// What the sketch file needs of the drawing program: the drawing settings
+// block in front of a sketch file.
 #pragma once
 
 #include "core/memory/global_handle.h"
@@ -9,10 +8,6 @@
 #include <cstdint>
 
 
-// A message box by string id (headless: recorded).
-void ShowSketchFileMessage(int32_t id);
-int32_t StubLastSketchFileMessage();
-int32_t StubSketchFileMessageCount();
 
 
 // The drawing settings block in front of a native sketch file. The

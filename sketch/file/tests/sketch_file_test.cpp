@@ -4,6 +4,7 @@
 #include "core/files/binary_files.h"
 #include "core/metafile_pictures/metafile_pictures.h"
 #include "core/files/directories.h"
+#include "platform/platform.h"
 #include "core/files/tests/temp_home.h"
 #include "core/memory/small_alloc.h"
 #include "platform/resources.h"
@@ -329,10 +330,13 @@ TEST(SketchFile, CoordinateOutsideSixteenBitsFailsTheWrite) {
   TempHome home;
   SketchHolder s(NewSketch(2));
   AddRectObj(s, {0, 0, 40000, 10});
-  int before = StubSketchFileMessageCount();
+  int before = VokaMessageBoxHeadlessCount();
   int32_t n = 0;
+  testing::internal::CaptureStderr();
   EXPECT_EQ(PackSketchToBuffer(s, &n), nullptr);
-  EXPECT_GT(StubSketchFileMessageCount(), before);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_GT(VokaMessageBoxHeadlessCount(), before);
+  EXPECT_NE(said.find("A value is too large to be stored in the sketch file."), std::string::npos) << said;
   std::string skc = home.path() + "/big.skc";
   EXPECT_EQ(SaveSketchFile(s, skc.c_str()), 0);
   EXPECT_EQ(SaveSketchFileStream(s, skc.c_str()), 0);

@@ -87,7 +87,6 @@ void RestoreUndoSnapshot() {
   g_snapshot = UnlockSketch(current);
   SetWindowSketch(owner, snap);
   SwapMapToolUndoState(snap);
-  SetTransferChanged(owner);
   InvalidateSketchArea();
   Reenter3DTool(snap);
   SketchStructureChanged(snap, GetEffectiveTool());

@@ -46,24 +46,6 @@ SkDrawSettings* GetDrawSettings();
 void StoreDrawSettings(const SkDrawSettings* settings);
 // Null functions go back to the built-in values.
 void SetDrawSettingsProvider(void (*fill)(SkDrawSettings* out), void (*store)(const SkDrawSettings& in) = nullptr);
-void SetTransferChanged(void* window);
 
-// The program-wide flag that shows atom-atom map numbers.
-int32_t* GetShowAtomMapsPtr();
 // The renderer's debug numbering.
 #include "sketch/view/debug_numbering.h"
-
-
-
-struct QELWindowRecord;
-
-
-// A length and the display unit it is shown in.
-using DlgLength = UnitLength;
-// The field read as a length in the unit, into length->value (sketch
-// units); 0 when the text is invalid (the value stays).
-int ReadDlgLength(DlgLength* length, QELWindowRecord* dialog, int32_t field);
-int ReadDlgLengthWithLimits(DlgLength* length, QELWindowRecord* dialog, int32_t field, int32_t row);
-// Shows the length in its unit and selects the unit in the popup.
-void ShowDlgLength(const DlgLength* length, QELWindowRecord* dialog, int32_t popup, int32_t field);
-void SetDlgItemReal(QELWindowRecord* dialog, int32_t field, double value);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -64,7 +65,8 @@ class SettingsBlock : public ::testing::Test {
 TEST_F(SettingsBlock, TravelsOnlyWhileTheSwitchIsOnThroughEveryWriterAndReader) {
   SketchHolder s(NewSketch(8));
   AddChain(s, 3);
-  ASSERT_EQ(SaveSketchFile(s, Path("plain.skc").c_str()), 1);
+  ASSERT_EQ(SaveSketchFileBuffered(s, Path("plain.skc").c_str()), 1);
+  ASSERT_EQ(SaveSketchFileStream(s, Path("plain-streamed.skc").c_str()), 1);
   EXPECT_EQ(g_writes, 0);
   SetSettingsTravelWithFile(1);
   ASSERT_EQ(SaveSketchFileBuffered(s, Path("buffered.skc").c_str()), 1);
@@ -73,8 +75,10 @@ TEST_F(SettingsBlock, TravelsOnlyWhileTheSwitchIsOnThroughEveryWriterAndReader) 
   SetSettingsTravelWithFile(0);
   // Both files begin with the block, then the sketch as the plain file
   // holds it.
-  std::vector<uint8_t> plain = ReadAll(Path("plain.skc"));
-  for (const char* name : {"buffered.skc", "streamed.skc"}) {
+  const char* pairs[][2] = {{"buffered.skc", "plain.skc"}, {"streamed.skc", "plain-streamed.skc"}};
+  for (const auto& pair : pairs) {
+    const char* name = pair[0];
+    std::vector<uint8_t> plain = ReadAll(Path(pair[1]));
     std::vector<uint8_t> bytes = ReadAll(Path(name));
     ASSERT_GT(bytes.size(), plain.size()) << name;
     EXPECT_EQ(bytes[0], 122) << name;

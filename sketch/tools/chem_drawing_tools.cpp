@@ -31,6 +31,7 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
 
+#include <initializer_list>
 #include <cstdlib>
 
 namespace {

@@ -24,6 +24,7 @@
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
+#include <initializer_list>
 #include <algorithm>
 #include <climits>
 #include <cmath>

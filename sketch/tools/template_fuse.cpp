@@ -22,6 +22,7 @@
 #include "sketch/view/grid.h"
 #include "sketch/residues/residue_attachment_choice.h"
 
+#include <initializer_list>
 #include <cmath>
 
 namespace {

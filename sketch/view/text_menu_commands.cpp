@@ -22,6 +22,7 @@
 
 #include "core/strings/string_copy.h"
 
+#include <initializer_list>
 #include <cstring>
 
 namespace {

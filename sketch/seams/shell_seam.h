@@ -1,6 +1,5 @@
 // What the sketch model needs of the drawing program's shell: the drawing
-// settings, the program-wide display flags and the length fields of the
-// settings pages.
+// settings, filled from the program's settings record.
 #pragma once
 
 #include "core/memory/global_handle.h"

@@ -416,7 +416,8 @@ TEST(SketchFile, MetafilePicturesRoundTripAndAreLostInText) {
   std::vector<uint8_t> a(static_cast<size_t>(QELGetMetafileBufSize(pic))), b(a.size());
   QELMetafileToBuf(pic, a.data());
   QELMetafileToBuf(back, b.data());
-  EXPECT_EQ(a, b);
+  // Past the picture header, whose last field is the metafile's handle.
+  EXPECT_TRUE(std::equal(a.begin() + 16, a.end(), b.begin() + 16));
   // A copy of the item owns a picture of its own.
   SketchHolder copy(DuplicateSketch(r));
   ASSERT_NE(copy.s, nullptr);

@@ -11,6 +11,8 @@
 #include "sketch/model/item_texts.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "platform/test_agent.h"
+#include "core/framework/tests/framework_fixture.h"
+#include "core/framework/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +206,16 @@ TEST_F(GroupCommands, ContainersOfSelectedGroupsAreDissolved) {
   EXPECT_EQ(DissolveContainer22(s, 1), 0);
 }
 
-TEST_F(GroupCommands, DefineRGroupOpensTheRGroupPageOnlyWithASelectedGroup) {
+// The R-group dialog is a dialog of the running framework.
+class DefineRGroup : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+};
+
+TEST_F(DefineRGroup, OpensTheRGroupDialogOnlyWithASelectedGroup) {
   SketchHolder s(NewSketch(4));
   ThreeMolecules(s);
   std::string title;

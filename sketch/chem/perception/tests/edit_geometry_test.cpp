@@ -7,6 +7,8 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/pending_chemlabel.h"
+#include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/view/window_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,9 @@ TEST(BondEnds, LabelClipsAndDoubleBondsTrim) {
 
 TEST(BondEnds, ABondsDrawnEndsFollowItsLabelledAtom) {
   Holder h;
+  // Labels are laid out with the window's fonts.
+  TestSketchWindow window;
+  BeginSketchDrawing();
   int32_t c = h.Atom(0, 0);
   int32_t o = h.Atom(300, 0);
   SkAtomItem(h.s, o)->element = 8;
@@ -199,6 +204,7 @@ TEST(BondEnds, ABondsDrawnEndsFollowItsLabelledAtom) {
   EXPECT_EQ(b->drawnEnd1.x, 0);
   EXPECT_EQ(UpdateBondDrawnEnds(h.s, co), 0) << "nothing moved the second time";
   EXPECT_EQ(UpdateBondDrawnEnds(h.s, -1), 0);
+  EndSketchDrawing();
 }
 
 TEST(BondEnds, ClipAndMidPointHelpers) {

@@ -19,7 +19,6 @@
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include "sketch/tools/hover.h"
-#include "platform/test_agent.h"
 
 #include <gtest/gtest.h>
 
@@ -167,12 +166,6 @@ TEST_F(LabelEditorKeys, MoreFromTheListFinishesWithTheTypedText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     A(0)->element = 7;
-    int opened = 0;
-    VokaTestAgentEnable(true);
-    VokaAgentWhenWindow("#32770", nullptr, [&opened](HWND d) {
-      ++opened;
-      VokaAgentCommand(d, IDCANCEL);
-    });
     HWND field = Open(0);
     if (*c.typed) {
       Type(field, c.typed);
@@ -193,9 +186,6 @@ TEST_F(LabelEditorKeys, MoreFromTheListFinishesWithTheTypedText) {
     EXPECT_EQ(A(0)->element, c.element);
     char alias[16] = {0};
     EXPECT_EQ(SkGetAtomAlias(mol_, atoms_[0], alias, sizeof alias), 0);
-    VokaAgentReset();
-    VokaTestAgentEnable(false);
-    EXPECT_EQ(opened, 1) << "Edit Objects opened";
   }
 }
 

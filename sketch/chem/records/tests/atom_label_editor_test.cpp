@@ -15,6 +15,8 @@
 
 #include "sketch/tools/hover.h"
 #include "platform/test_agent.h"
+#include "core/framework/tests/framework_fixture.h"
+#include "core/framework/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +187,16 @@ TEST(AtomTool, ClickElsewhereFinishesTheOpenEdit) {
   EXPECT_EQ(m.A(0)->element, 16);
 }
 
-TEST(AtomTool, MoreFinishesWithCarbonAndOpensEditObjects) {
+// Edit Objects is a dialog of the running framework.
+class AtomToolDialogs : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+};
+
+TEST_F(AtomToolDialogs, MoreFinishesWithCarbonAndOpensEditObjects) {
   Molecule m(2);
   m.A(0)->element = 8;
   int opened = 0;

@@ -3,6 +3,7 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/bond_rendering.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/view/atom_map_display.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // atom-atom maps, inversion/retention marks and the reacting-centre
 // display (0 Off, 1 Color, 2 Thicken, 3 Hash). The renderer reads them
 // through their pointers; atom maps live beside the renderer
-// (GetShowAtomMapsPtr of the shell seam).
+// (GetShowAtomMapsPtr of the view).
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/undo.h"
 #include "sketch/residues/sequence_format.h"
+#include "sketch/seams/sketch_file_seam.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/settings_file_save.h"
@@ -42,6 +43,7 @@ int InitDrawModules() {
 
 void ShutdownDrawModules() {
   SetDrawSettingsServices(nullptr);
+  SetSketchFileSettingsServices(nullptr);
   FreeUndoSnapshot();
   DisposeClipSketch();
   FreeMoleculeFontTable();

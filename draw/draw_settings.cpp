@@ -137,6 +137,26 @@ void FillSketchSettings(SkDrawSettings* out) {
   out->bracketHeightUnits = r.bracket.height.unit;
   out->bracketWidth = r.bracket.width;
   out->autoStarAtoms = r.bracket.autoStar;
+  out->fusePrompt = r.general.fusePrompt;
+  out->aromAdjust = r.general.aromAdjust;
+  out->selectDrawn = r.general.highlightLast;
+  out->abbrevTemplate = r.general.abbreviate;
+  // The inspector's switches s0 to s13 in the order of the checks section.
+  const int32_t switches[] = {r.checks.overlapped,  r.checks.notElement,     r.checks.molGroups,
+                              r.checks.rxnInMol,    r.checks.atomMaps,       r.checks.missingReactants,
+                              r.checks.missingProducts, r.checks.nonChemical, r.checks.textLabels,
+                              r.checks.hydrogens,   r.checks.valences,       r.checks.ctfileWarn,
+                              r.checks.verifyRxn,   r.checks.rgroupsInRxn};
+  out->inspectorSwitches = 0;
+  for (uint32_t k = 0; k < sizeof switches / sizeof switches[0]; ++k)
+    if (switches[k]) out->inspectorSwitches |= 1u << k;
+}
+
+// What the sketch code changes of the settings: the structure clipboard
+// option (a PL built-in) and the default text font's alignment.
+void StoreSketchSettings(const SkDrawSettings& in) {
+  g_record.general.ctfileToClip = in.ctfileToClip;
+  g_record.font.font = in.defaultTextFont;
 }
 
 }  // namespace
@@ -305,4 +325,4 @@ void ApplySettingsToSketch(int restyle) {
   InvalidateSketchArea();
 }
 
-void InstallDrawSettingsProvider() { SetDrawSettingsProvider(FillSketchSettings); }
+void InstallDrawSettingsProvider() { SetDrawSettingsProvider(FillSketchSettings, StoreSketchSettings); }

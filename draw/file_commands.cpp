@@ -38,8 +38,9 @@
 #include "sketch/residues/residue_edit_window.h"
 #include "sketch/residues/sequence_files.h"
 #include "sketch/residues/sequence_import.h"
-#include "sketch/seams/chem_tool_seam.h"
 #include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/window_data_access.h"
@@ -101,8 +102,12 @@ int WriteReplacing(const std::string& target, Writer write) {
 
 int WriteByType(const char* path, Sketch* sketch, int32_t type) {
   switch (type) {
-    case kFileTypeSketch:
-      return GetUseSettingsFlag() ? SaveSketchFileWithSettings(sketch, path) : SaveSketchFile(sketch, path);
+    case kFileTypeSketch: {
+      SetSettingsTravelWithFile(GetUseSettingsFlag());
+      int ok = SaveSketchFile(sketch, path);
+      SetSettingsTravelWithFile(0);
+      return ok;
+    }
     case kFileTypeMolfile: {
       FILE* file = VokaFileOpen(path, "w");
       if (file == nullptr) return 0;

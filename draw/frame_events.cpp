@@ -11,7 +11,9 @@
 #include "sketch/tools/hover.h"
 #include "core/framework/window_ops.h"
 #include "pl/host/triggers.h"
+#include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/chem/records/bracket_edit_steps.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/window_data_access.h"
@@ -98,7 +100,12 @@ int32_t DrawFrameEventProc(QELEvent* event) {
         if (d->sketch != nullptr) FinishAtomLabelEdit(d->sketch);
       }
       UpdateMenuStates();
+      // A program run by the dropping menu must not re-derive the brackets
+      // the Create Brackets dialog is editing.
+      const BracketDialogState* brackets = GetBracketDialogState();
+      SetBracketUpdateSuppressed(brackets != nullptr && brackets->dialogWindow != nullptr);
       pl::FireMenuDownTrigger();
+      SetBracketUpdateSuppressed(0);
       if (d != nullptr) {
         FinishSketchEdit();
         EndSketchDrawing();

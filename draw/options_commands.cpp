@@ -10,8 +10,10 @@
 #include "draw/draw_settings.h"
 #include "draw/settings_dialog.h"
 #include "draw/settings_file.h"
+#include "draw/sketch_windows.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/undo.h"
+#include "sketch/seams/sketch_file_seam.h"
 #include "sketch/tools/object_commands_menu.h"
 #include "sketch/tools/settings_file_save.h"
 #include "sketch/tools/settings_services.h"
@@ -62,6 +64,12 @@ void InstallDrawSettingsServices() {
   services.arrowLength = [] { return GetDrawProgramSettings()->line.arrowLength.value; };
   services.setArrowLength = [](double length) { GetDrawProgramSettings()->line.arrowLength.value = length; };
   SetDrawSettingsServices(&services);
+  SketchFileSettingsServices file;
+  file.writeBlock = PackDrawSettings;
+  // A block in front of a sketch file becomes the settings only while a
+  // sketch window of the active program shows what they change.
+  file.readBlock = [] { return IsSketchWindowActive() ? UnpackDrawSettings() : 0; };
+  SetSketchFileSettingsServices(&file);
 }
 
 void DoOptionsMenu(int32_t item) {

@@ -779,23 +779,5 @@ int WriteDrawSettingsFile(const char* name, int32_t dirCode) {
   return ok;
 }
 
-int SaveSketchFileWithSettings(Sketch* sketch, const char* path) {
-  if (sketch == nullptr) return 0;
-  int32_t file = QELOpenBinaryFile(path, kQELCreateFile, kExtSketch, 91);
-  if (QELBinaryError(file)) return 0;
-  int ok = 0;
-  if (LockSkPackTables(0)) {
-    ClearPackRangeError();
-    PackBinaryFileInit(file);
-    ok = PackDrawSettings();
-    PackContext().depth = 0;
-    ok = PackSketchBody(sketch) && ok && !GetPackRangeError();
-    PackBinaryFileInit(-1);
-    UnlockSkPackTables();
-  }
-  QELCloseBinaryFile(file);
-  return ok;
-}
-
 void SetDrawSettingsFileName(const char* name) { g_fileName = name != nullptr ? name : ""; }
 const char* GetDrawSettingsFileName() { return g_fileName.c_str(); }

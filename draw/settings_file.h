@@ -29,7 +29,5 @@ int PackDrawSettings();
 int UnpackDrawSettings();
 // Why the last read was refused (empty after a clean one).
 const char* GetSettingsReadProblem();
-// A native sketch file with the settings block in front of the sketch.
-int SaveSketchFileWithSettings(Sketch* sketch, const char* path);
 void SetDrawSettingsFileName(const char* name);
 const char* GetDrawSettingsFileName();

@@ -11,6 +11,7 @@
 #include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/seams/tools_seam.h"
@@ -96,6 +97,11 @@ TEST_F(FileCommands, TheSettingsTravelWithASketchFileOnlyWhileTheBoxIsOn) {
   UnlockSketchWindowData();
   PopSketchWindow();
   EXPECT_GT(std::filesystem::file_size(Doc("with.skc")), std::filesystem::file_size(Doc("without.skc")));
+  // The block stands in front of the sketch: "$$Version:" is the first record.
+  {
+    std::ifstream f(Doc("with.skc"), std::ios::binary);
+    EXPECT_EQ(f.get(), 122);
+  }
   // Both read as sketches.
   for (const char* name : {"with.skc", "without.skc"}) {
     Sketch* s = ReadFileOfType(Doc(name).c_str(), 30);
@@ -115,6 +121,14 @@ TEST_F(FileCommands, TheSettingsTravelWithASketchFileOnlyWhileTheBoxIsOn) {
   OpenFileInWindow(Doc("without.skc").c_str(), 30);
   EXPECT_EQ(settings->chem.numberSize, 9);
   SetUseSettingsFlag(0);
+  // The sketch reader itself takes the block while the settings travel
+  // with the file and a sketch window is active.
+  SetSettingsTravelWithFile(1);
+  Sketch* read = ReadDrawSketch(Doc("with.skc").c_str());
+  SetSettingsTravelWithFile(0);
+  ASSERT_NE(read, nullptr);
+  DisposeSketch(read);
+  EXPECT_EQ(settings->chem.numberSize, 14);
 }
 
 TEST_F(FileCommands, PrintWritesOnePagePdf) {

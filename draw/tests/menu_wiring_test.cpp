@@ -20,6 +20,7 @@
 #include "sketch/tools/palette.h"
 #include "sketch/tools/tool_ids.h"
 #include "sketch/view/window_stack.h"
+#include "sketch/view/atom_map_display.h"
 
 #include <vector>
 

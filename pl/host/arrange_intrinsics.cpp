@@ -1,7 +1,6 @@
 // Group 2000: moving, scaling, rotating, flipping and cropping objects and
 // sketches; deleting objects; selection, grouping and stacking order.
 #include "pl/host/intrinsic_locks.h"
-#include "pl/host/pending_plsketch.h"
 #include "pl/host/sketch_intrinsics.h"
 #include "sketch/tools/group_selection.h"
 #include "sketch/tools/object_flip.h"

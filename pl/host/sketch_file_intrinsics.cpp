@@ -4,7 +4,6 @@
 #include "pl/core/pl_buffers.h"
 #include "pl/host/intrinsic_locks.h"
 #include "pl/host/reaction_tests.h"
-#include "pl/host/pending_plsketch.h"
 #include "pl/host/pl_shell_services.h"
 #include "pl/host/sketch_intrinsics.h"
 #include "sketch/file/item_ordering.h"

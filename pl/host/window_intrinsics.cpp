@@ -7,8 +7,8 @@
 #include "pl/host/intrinsic_args.h"
 #include "pl/host/intrinsic_locks.h"
 #include "pl/host/object_handles.h"
-#include "pl/host/pending_plsketch.h"
 #include "pl/host/pl_shell_services.h"
+#include "sketch/chem/perception/inspector_checks.h"
 #include "platform/platform.h"
 #include "sketch/chem/records/bracket_edit_steps.h"
 #include "sketch/model/change_tracking.h"
@@ -264,7 +264,8 @@ void PLDispatchGroup1000(XILArgs* record, int localNumber) {
     case 9: return PrintSketch(a);
     case 10: return ReadSettingsFile(a);
     case 11: return OpenSketchFileWindow(a);
-    case 12: return SetChemInspectorMask(static_cast<uint32_t>(a.Int(0)));
+    // The chemistry inspector ANDs its error rules with the mask.
+    case 12: return SetErrorRuleMask(static_cast<uint32_t>(a.Int(0)));
     case 13: return SetWindowModified(a);
     case 14: return ActivateSketchWindow(a);
     default: break;

@@ -25,7 +25,7 @@
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/file/sketch_file_context.h"
@@ -39,6 +39,8 @@
 #include <cstring>
 #include <vector>
 #include "sketch/tools/group_selection.h"
+#include "core/metafile_pictures/metafile_pictures.h"
+#include "core/dialogs/message_boxes.h"
 
 namespace {
 
@@ -240,7 +242,7 @@ void WriteText(Sketch* s, int32_t i) {
   try {
     buf.resize(static_cast<size_t>(n), 0);
   } catch (...) {
-    ShowSketchFileMessage(kMsgNoMemoryWrite);
+    QELErrorWindow(nullptr, kMsgNoMemoryWrite, nullptr, nullptr);
     return;
   }
   QELEditTextWriteToBuffer(text, buf.data());
@@ -256,7 +258,7 @@ void WriteText(Sketch* s, int32_t i) {
 // item when none could be made.
 Sketch* AttachReadText(Sketch* s, int32_t i, QELGlobalHandle text) {
   if (!text) {
-    ShowSketchFileMessage(kMsgNoMemoryObject);
+    QELErrorWindow(nullptr, kMsgNoMemoryObject, nullptr, nullptr);
     DeleteObjDeferred(s, i);
     return s;
   }
@@ -419,7 +421,7 @@ void WriteExtObject(Sketch* s, int32_t i) {
     return;
   }
   const bool ole = s->items[i].type == kObjOle;
-  int32_t n = ole ? GetOle1ObjectSize(obj) : ExtObjectByteCount(obj);
+  int32_t n = ole ? GetOle1ObjectSize(obj) : QELGetMetafileBufSize(obj);
   if (n <= 0) {
     PackTag(85);
     PackLong(0);
@@ -431,7 +433,7 @@ void WriteExtObject(Sketch* s, int32_t i) {
   } catch (...) {
     return;
   }
-  if (!(ole ? SaveOle1Object(obj, buf.data(), n) : ExtObjectWriteToBuffer(obj, buf.data(), n))) return;
+  if (!(ole ? SaveOle1Object(obj, buf.data(), n) : QELMetafileToBuf(obj, buf.data()) == n)) return;
   PackTag(85);
   PackLong(n);
   PackPtr(buf.data(), n);
@@ -460,13 +462,13 @@ Sketch* ReadExtObject(Sketch* s, int32_t i, bool big) {
   UnpackPtr(buf.data(), n);
   const bool ole = s->items[i].type == kObjOle;
   // A damaged object leaves the item as it was.
-  QELGlobalHandle obj = ole ? LoadOle1Object(buf.data(), n) : ExtObjectFromBytes(buf.data(), n, 0);
+  QELGlobalHandle obj = ole ? LoadOle1Object(buf.data(), n) : QELBufToMetafile(buf.data(), n);
   if (!obj) return s;
   if (QELGlobalHandle old = GetObjExtHandle(s, i)) {
     if (ole)
       DeleteOle1Object(old);
     else
-      qelGlobalFree(old);
+      QELDeleteMetafile(old);
   }
   SetObjExtHandle(s, i, obj);
   return s;
@@ -555,7 +557,7 @@ Sketch* ReadRecord(Sketch* s, int32_t i, int32_t tag) {
       c.version = UnpackByte();
       if (c.depth == 0 && c.version > kFileVersion && !c.versionWarned) {
         c.versionWarned = 1;
-        ShowSketchFileMessage(kMsgLaterVersion);
+        QELErrorWindow(nullptr, kMsgLaterVersion, nullptr, nullptr);
       }
       return s;
     }

@@ -27,6 +27,14 @@ Sketch* ReadSketchFromFileHandle(int32_t file);
 int WriteSketchText(Sketch* sketch, const char* name);
 Sketch* ReadSketchText(const char* name);
 
+// The drawing settings travel in a block in front of the sketch of a
+// binary sketch file while this switch is on: the document commands set it
+// around the one file operation for which the user asked. The writers then
+// write the block first; the readers read a block at the head of the file
+// and, when there is none, read the file from its start as a plain sketch.
+void SetSettingsTravelWithFile(int on);
+int SettingsTravelWithFile();
+
 // Buffers and handles (no settings block).
 uint8_t* PackSketchToBuffer(Sketch* sketch, int32_t* length);
 QELGlobalHandle PackSketch(Sketch* sketch, int32_t* length);

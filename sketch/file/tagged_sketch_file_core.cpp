@@ -10,7 +10,9 @@
 #include "sketch/file/pack_primitives.h"
 #include "sketch/model/reindex.h"
 #include "sketch/residues/bracket_rects.h"
-#include "sketch/seams/bracket_seam.h"
+#include "sketch/chem/dialogs/bracket_tool.h"
+#include "sketch/chem/records/bracket_edit.h"
+#include "sketch/chem/records/bracket_edit_steps.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/chem/perception/implicit_hydrogens.h"
 #include "sketch/chem/perception/ring_perception.h"
@@ -309,7 +311,7 @@ int PackSketchBody(Sketch* s) {
   if (GetWindowSketch(GetSketchWindow()) == s)
     UpdateDocumentBrackets(0);
   else
-    RelayoutBrackets(s, 0);
+    RebuildSgroupsFromBrackets(s, 0);
   int r = PackSketchRecords(s);
   g_ctx.keepChainLinks = 0;
   return r;

@@ -10,6 +10,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "core/dialogs/message_boxes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,19 +28,25 @@ constexpr int32_t kMsgValueTooLarge = 1074;
 
 // A write that met a value its record cannot hold fails as a whole.
 bool g_lastPackOutOfRange = false;
+int g_settingsTravel = 0;
 
 bool RangeFailed() {
   g_lastPackOutOfRange = GetPackRangeError() != 0;
   if (!g_lastPackOutOfRange) return false;
   ClearPackRangeError();
-  ShowSketchFileMessage(kMsgValueTooLarge);
+  QELErrorWindow(nullptr, kMsgValueTooLarge, nullptr, nullptr);
   return true;
 }
 
-Sketch* UnpackLocked(const void* data, int32_t length, int groupFragments = 1) {
+Sketch* UnpackLocked(const void* data, int32_t length, int groupFragments = 1, int settings = 0) {
   if (!data || length <= 0) return nullptr;
   if (!LockSkPackTables(0)) return nullptr;
   UnpackBufferInit(data, length);
+  if (settings && !ReadSettingsBlock()) {
+    // No block was consumed: the sketch begins at the start.
+    UnpackBufferEnd();
+    UnpackBufferInit(data, length);
+  }
   PackContext().depth = 0;
   Sketch* s = UnpackSketchRecords(groupFragments);
   UnpackBufferEnd();
@@ -47,13 +54,12 @@ Sketch* UnpackLocked(const void* data, int32_t length, int groupFragments = 1) {
   return s;
 }
 
-}  // namespace
-
-uint8_t* PackSketchToBuffer(Sketch* s, int32_t* length) {
+uint8_t* PackToBuffer(Sketch* s, int32_t* length, int settings) {
   if (length) *length = 0;
   if (!s || !LockSkPackTables(0)) return nullptr;
   ClearPackRangeError();
   PackBufferInit();
+  if (settings) WriteSettingsBlock();
   PackContext().depth = 0;
   PackSketchBody(s);
   int32_t n = 0;
@@ -66,6 +72,13 @@ uint8_t* PackSketchToBuffer(Sketch* s, int32_t* length) {
   if (data && length) *length = n;
   return data;
 }
+
+}  // namespace
+
+void SetSettingsTravelWithFile(int on) { g_settingsTravel = on ? 1 : 0; }
+int SettingsTravelWithFile() { return g_settingsTravel; }
+
+uint8_t* PackSketchToBuffer(Sketch* s, int32_t* length) { return PackToBuffer(s, length, 0); }
 
 QELGlobalHandle PackSketch(Sketch* s, int32_t* length) {
   int32_t n = 0;
@@ -129,7 +142,12 @@ Sketch* UnpackSketchFromResource(HGLOBAL resource, int32_t length) {
 }
 
 Sketch* UnpackSketchFileImage(QELGlobalHandle image, int32_t length) {
-  return UnpackSketchFromHandle(image, length);
+  if (!image) return nullptr;
+  int32_t have = QELGlobalSize(image);
+  if (length > have) length = have;
+  Sketch* s = UnpackLocked(QELGlobalLock(image), length, 1, SettingsTravelWithFile());
+  QELGlobalUnlock(image);
+  return s;
 }
 
 int WriteFileChunks(int32_t file, const void* data, int32_t length) {
@@ -144,7 +162,7 @@ int WriteFileChunks(int32_t file, const void* data, int32_t length) {
 
 int SaveSketchFileBuffered(Sketch* s, const char* name) {
   int32_t n = 0;
-  uint8_t* data = PackSketchToBuffer(s, &n);
+  uint8_t* data = PackToBuffer(s, &n, SettingsTravelWithFile());
   if (!data) return 0;
   int32_t file = QELOpenBinaryFile(name, kQELCreateFile, kExtSketch, kDirSketch);
   int ok = 0;
@@ -165,6 +183,7 @@ int SaveSketchFileStream(Sketch* s, const char* name) {
   }
   ClearPackRangeError();
   PackBinaryFileInit(file);
+  if (SettingsTravelWithFile()) WriteSettingsBlock();
   PackContext().depth = 0;
   int ok = PackSketchBody(s);
   PackBinaryFileInit(-1);
@@ -222,6 +241,10 @@ Sketch* ReadSketchFileBuffered(const char* name, int32_t dirCode) {
 Sketch* ReadSketchFromFileHandle(int32_t file) {
   if (QELBinaryError(file) || !LockSkPackTables(0)) return nullptr;
   PackBinaryFileInit(file);
+  if (SettingsTravelWithFile() && !ReadSettingsBlock()) {
+    QELLSeek(file, 0, SEEK_SET);
+    PackBinaryFileInit(file);
+  }
   PackContext().depth = 0;
   Sketch* s = UnpackSketchRecords(1);
   PackBinaryFileInit(-1);

@@ -14,7 +14,8 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 
 #include <cstring>
 
@@ -91,7 +92,7 @@ void FreeObjResources(Sketch* s, int32_t item) {
       FreeBlock(Word(h));
       break;
     case kObjMeta:
-      DeleteMetafilePicture(Word(h));
+      QELDeleteMetafile(Word(h));
       Word(h) = 0;
       break;
     case kObjOle:
@@ -182,7 +183,7 @@ int FixCopiedObj(Sketch* s, int32_t index, SkObjSlot* slot) {
       Dup(Word(h));
       break;
     case kObjMeta:
-      Word(h) = CopyMetafilePicture(Word(h));
+      Word(h) = QELCopyMetafile(Word(h));
       break;
     case kObjOle:
       Word(h) = CloneOle1Object(Word(h));

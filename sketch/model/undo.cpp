@@ -1,5 +1,7 @@
 // Undo snapshot.
 #include "sketch/model/undo.h"
+
+#include "core/textedit/in_place_edit.h"
 #include "core/ole/ole1_server.h"
 
 #include "sketch/chem/dialogs/attach_data_dialog.h"
@@ -58,7 +60,11 @@ void SaveUndoSnapshot() {
 }
 
 void RestoreUndoSnapshot() {
-  if (UndoActiveTextEdit()) return;
+  // A text being edited in place takes the undo itself.
+  if (QELEditTextActive()) {
+    QELEditTextUndo();
+    return;
+  }
   if (AttachDataUndoHook()) return;
   if (!g_snapshot) return;
   Sketch* snap = LockSketch(g_snapshot);
@@ -81,7 +87,6 @@ void RestoreUndoSnapshot() {
   g_snapshot = UnlockSketch(current);
   SetWindowSketch(owner, snap);
   SwapMapToolUndoState(snap);
-  SetTransferChanged(owner);
   InvalidateSketchArea();
   Reenter3DTool(snap);
   SketchStructureChanged(snap, GetEffectiveTool());

@@ -29,12 +29,14 @@
 #include "sketch/chem/perception/edit_geometry.h"
 #include "sketch/chem/records/sgroup_create.h"
 #include "sketch/molfile/sgroup_lines.h"
-#include "sketch/seams/bracket_seam.h"
-#include "sketch/seams/nostruct_seam.h"
+#include "sketch/chem/dialogs/bracket_tool.h"
+#include "sketch/chem/records/bracket_edit.h"
+#include "sketch/chem/records/bracket_edit_steps.h"
+#include "sketch/model/no_structure_items.h"
 #include "sketch/molfile/v3000_sketch.h"
 #include "sketch/query3d/molfile3d.h"
 #include "sketch/seams/reaction_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/geometry/scaling.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/window_data_access.h"
@@ -734,5 +736,5 @@ void RelayoutReadResidues(Sketch* s, uint32_t filter) {
           residue = true;
     }
   }
-  if (residue) RelayoutBrackets(s, 0);
+  if (residue) RebuildSgroupsFromBrackets(s, 0);
 }

@@ -21,12 +21,14 @@
 #include "sketch/molfile/mul_sgroups.h"
 #include "sketch/molfile/rgfile.h"
 #include "sketch/molfile/sgroup_lines.h"
-#include "sketch/seams/bracket_seam.h"
-#include "sketch/seams/nostruct_seam.h"
+#include "sketch/chem/dialogs/bracket_tool.h"
+#include "sketch/chem/records/bracket_edit.h"
+#include "sketch/chem/records/bracket_edit_steps.h"
+#include "sketch/model/no_structure_items.h"
 #include "sketch/molfile/v3000_sketch.h"
 #include "sketch/reactions/reaction_chain.h"
 #include "sketch/query3d/molfile3d.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/view/display_units.h"
 
 #include <cstdio>
@@ -319,7 +321,7 @@ Sketch* FlatTableCopy(Sketch* s, int32_t group) {
 
 int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
   if (!s) return 0;
-  if (prepare) RelayoutBrackets(s, 0);
+  if (prepare) RebuildSgroupsFromBrackets(s, 0);
   // An R-group query keeps its groups: the RG-file writer takes its root
   // and members from them.
   if (HoldsRGroup(s)) return WriteCtfileRecord(s, f, 1);

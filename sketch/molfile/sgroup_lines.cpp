@@ -28,7 +28,7 @@
 #include "sketch/molfile/v3000_sketch.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/residues/residue_record.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"

@@ -21,7 +21,7 @@
 #include "sketch/molfile/v3000_sketch.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/residues/residue_record.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/view/display_units.h"
 
 #include <algorithm>

@@ -19,7 +19,8 @@
 #include "sketch/query3d/page3d.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/residues/selection_fragments.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/view/window_stack.h"
 
 #include <vector>

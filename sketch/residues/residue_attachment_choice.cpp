@@ -356,3 +356,16 @@ int32_t FindEditedResidueSgroup(Sketch* s) {
     if (Live(s, i) && s->items[i].type == kObjSgroup && (SkSgroupItem(s, i)->stateWord & kResidueOpenInWindow)) return i;
   return -1;
 }
+
+int32_t AskResidueAttachment(Sketch* s, int32_t residueAtom) {
+  int32_t existing = -1;
+  SkPoint at = SkGetAtomPoint(s, residueAtom);
+  return ChooseResidueAttachmentAtom(s, residueAtom, at, at, &existing, 1);
+}
+
+void AddResidueAttachment(Sketch* s, int32_t residueAtom, int32_t attachment, int32_t innerAtom) {
+  SkPoint from = SkGetAtomPoint(s, residueAtom);
+  SkPoint to = SkValidItem(s, innerAtom) && s->items[innerAtom].type == kObjAtom ? SkGetAtomPoint(s, innerAtom)
+                                                                                 : SkPoint{from.x + 1, from.y};
+  AddResidueAttachment(s, residueAtom, attachment, from, to);
+}

@@ -26,6 +26,11 @@ int32_t GetAttachmentHoverAtom();
 // to point 2, bonded to it, as a new crossing-bond entry of the residue
 // S-group; 1 when added.
 int AddResidueAttachment(Sketch* sketch, int32_t residueAtom, int32_t innerAtom, SkPoint point1, SkPoint point2);
+// The same for callers that know only the atoms: the question asked for
+// a bond drawn from the residue (the chosen atom or -1), and the stub
+// added towards the inner atom.
+int32_t AskResidueAttachment(Sketch* sketch, int32_t residueAtom);
+void AddResidueAttachment(Sketch* sketch, int32_t residueAtom, int32_t attachment, int32_t innerAtom);
 // Points the crossing-bond entries of the level's S-groups that name the
 // old bond at the new one.
 void ReplaceSgroupCrossingBond(Sketch* sketch, int32_t oldBond, int32_t newBond);

@@ -1,6 +1,9 @@
-// What the sketch model needs of the procedure language host. The
-// windows registered under PL window ids live in the view's PL window
-// table, reached from here as well.
+// What the sketch model asks of the host it runs in: the procedure
+// language host and a program that fits structures in its own data
+// source. The answers without an installed routine are the drawing
+// program's own, so it installs none; another host, and tests, install
+// theirs through the setters below. The windows registered under PL window
+// ids live in the view's PL window table.
 #pragma once
 
 #include "sketch/model/sketch_types.h"
@@ -9,10 +12,10 @@
 #include <cstdint>
 
 // 1 when the compact molecule coding writes coordinates only where stereo
-// bonds or double bonds need them (the drawing program's answer); tests
-// may set 0 to have them always written.
+// bonds or double bonds need them (the drawing program's answer); 0 has
+// them always written.
 int CompactCoordsOptional();
-void StubSetCompactCoordsOptional(int answer);
+void SetCompactCoordsOptional(int answer);
 
 // Tests place windows at fixed ids through this name.
 inline void StubRegisterPLWindow(int32_t id, void* window) {
@@ -20,23 +23,27 @@ inline void StubRegisterPLWindow(int32_t id, void* window) {
 }
 
 // Asked by structure searches that run longer than 15 seconds (code 22
-// from match perception, 20 from the atom-by-atom matcher). The drawing
-// program answers -1; tests set another answer.
+// from match perception, 20 from the atom-by-atom matcher); the perception
+// stops on a non-zero answer, the matcher on 0. Without an installed hook
+// the answer is the drawing program's, -1: the search goes on.
+using LongSearchHookProc = int32_t (*)(int32_t code, int32_t argument);
+// Installs the hook; null removes it.
+void SetLongSearchHook(LongSearchHookProc hook);
 int32_t LongSearchHook(int32_t code, int32_t argument);
-void StubSetLongSearchHookAnswer(int32_t answer);
-// Calls since the last reset, and the code of the last one.
-int32_t StubLongSearchHookCalls();
-int32_t StubLastLongSearchHookCode();
-void StubResetLongSearchHook();
-// A host that does its own structure fits: HostMatchFlag answers non-zero
-// (the drawing program: 0), HostSourceId names its data source (-1), and
-// HostQueryFit fits the query in the target there (the drawing program's
-// answers the target unchanged). Tests may set the flag.
+
+// A host that fits structures in its own data source: with one installed,
+// HostMatchFlag answers 1, the reaction test is stricter and a query not
+// prepared for repeated matching is fitted by the host. The drawing
+// program fits structures itself (HostMatchFlag 0).
+struct StructureFitHost {
+  // The host's fit of the query in the target for the field; the target
+  // on a hit, null on a miss.
+  Sketch* (*queryFit)(int32_t fieldNumber, Sketch* query, Sketch* target) = nullptr;
+};
+// Installs the host (copied); null removes it.
+void SetStructureFitHost(const StructureFitHost* host);
 int HostMatchFlag();
-int32_t HostSourceId();
-Sketch* HostQueryFit(int32_t source, int32_t fieldNumber, Sketch* query, Sketch* target);
-void StubSetHostMatchFlag(int flag);
-int32_t StubHostQueryFitCalls();
+Sketch* HostQueryFit(int32_t fieldNumber, Sketch* query, Sketch* target);
 // Makes the procedure language's drawing target current around work that
 // may draw, and ends it; the stand-in only counts the nesting.
 void PushPLDrawTarget();

@@ -1,7 +1,7 @@
 // The drawing settings' sequence format as the sequence code reads and
-// changes it. The drawing program, which keeps the settings record, hands
-// in at start-up the functions that fill the format from it and store one
-// into it; without them (tests of the sequence code alone) one
+// changes it. The drawing program, which keeps the settings record,
+// installs at start-up (InstallSequenceFormatProvider) the functions that
+// fill the format from it and store one into it; without them one
 // program-wide format with the defaults answers.
 #pragma once
 

@@ -1,7 +1,5 @@
 // What the sketch model needs of the drawing program's shell: the drawing
-// settings, the copy and release of metafile pictures,
-// string blocks. The stub copies and
-// frees plain memory blocks; the shell replaces shell_seam.cpp.
+// settings, filled from the program's settings record.
 #pragma once
 
 #include "core/memory/global_handle.h"
@@ -37,41 +35,16 @@ struct SkDrawSettings {
   int32_t abbrevTemplate;   // "$$AbbrevTemplate:": inverts keeping a typed fragment contracted
 };
 
-// The drawing settings as the sketch code reads them. The drawing program
-// hands in, at start-up, the function that fills them from its settings
-// record; without one (and while a test set its own) the built-in values
-// answer.
+// The drawing settings as the sketch code reads them: a copy refreshed at
+// each call. The drawing program installs at start-up
+// (InstallDrawSettingsProvider) the function that fills them from its
+// settings record and the one that takes changed values back into it;
+// without them the built-in values answer and changes stay in the copy.
 SkDrawSettings* GetDrawSettings();
-void SetDrawSettingsProvider(void (*fill)(SkDrawSettings* out));
-QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture);
-void DeleteMetafilePicture(QELGlobalHandle picture);
-void SetTransferChanged(void* window);
+// Changed settings (from GetDrawSettings) made the program's.
+void StoreDrawSettings(const SkDrawSettings* settings);
+// Null functions go back to the built-in values.
+void SetDrawSettingsProvider(void (*fill)(SkDrawSettings* out), void (*store)(const SkDrawSettings& in) = nullptr);
 
-// The program-wide flag that shows atom-atom map numbers.
-int32_t* GetShowAtomMapsPtr();
 // The renderer's debug numbering.
 #include "sketch/view/debug_numbering.h"
-
-// Plays a metafile picture into a rectangle (virtual units of the current
-// target). The stand-in frames the rectangle and counts the calls.
-void QELDrawMetafile(QELGlobalHandle metafile, const RECT* rect);
-int32_t StubPictureDrawCount();
-// 1 while the frame holds bracket updates back.
-int BracketUpdateSuppressed();
-
-// Replaces the stand-in's drawing settings (tests of settings-dependent
-// behaviour); null puts the built-in ones back.
-void StubSetDrawSettings(const SkDrawSettings* settings);
-
-struct QELWindowRecord;
-
-
-// A length and the display unit it is shown in.
-using DlgLength = UnitLength;
-// The field read as a length in the unit, into length->value (sketch
-// units); 0 when the text is invalid (the value stays).
-int ReadDlgLength(DlgLength* length, QELWindowRecord* dialog, int32_t field);
-int ReadDlgLengthWithLimits(DlgLength* length, QELWindowRecord* dialog, int32_t field, int32_t row);
-// Shows the length in its unit and selects the unit in the popup.
-void ShowDlgLength(const DlgLength* length, QELWindowRecord* dialog, int32_t popup, int32_t field);
-void SetDlgItemReal(QELWindowRecord* dialog, int32_t field, double value);

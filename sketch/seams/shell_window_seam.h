@@ -1,6 +1,7 @@
 // The drawing program's window operations that the residue windows use.
-// The shell lies above the sketch code, so it hands them in at start-up
-// (SetShellWindowOps); without them no window opens.
+// The program lies above the sketch code, so it installs them at start-up
+// (InstallShellWindowOps); without them, as in a program without sketch
+// windows, no window opens and a sketch handed over is freed.
 #pragma once
 
 #include "core/framework/window_table.h"

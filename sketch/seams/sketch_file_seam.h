@@ -1,6 +1,5 @@
-// What the sketch file needs of the drawing settings, the
-// molfile header, message boxes and the metafile and OLE objects. The stand-ins keep the file's bytes
-// exactly so that everything read is written back the same.
+// What the sketch file needs of the drawing program: the drawing settings
+// block in front of a sketch file.
 #pragma once
 
 #include "core/memory/global_handle.h"
@@ -9,18 +8,23 @@
 #include <cstdint>
 
 
-// A message box by string id (headless: recorded).
-void ShowSketchFileMessage(int32_t id);
-int32_t StubLastSketchFileMessage();
-int32_t StubSketchFileMessageCount();
 
-// Metafile pictures and OLE objects as blocks of bytes.
-int32_t ExtObjectByteCount(QELGlobalHandle object);
-int ExtObjectWriteToBuffer(QELGlobalHandle object, void* buffer, int32_t size);
-QELGlobalHandle ExtObjectFromBytes(const void* buffer, int32_t size, int ole);
 
-// The drawing settings block in front of a sketch: whether it travels with
-// this operation, its writer and its reader (1 when a block was consumed).
-int SettingsTravelWithFile();
+// The drawing settings block in front of a native sketch file. The
+// settings belong to the drawing program, which installs its writer and
+// reader at start (InitDrawModules). Without them, as in a program without
+// drawing settings, no block is written and a block met at the head of a
+// file is left to the sketch reader, which skips it.
+struct SketchFileSettingsServices {
+  // Writes the settings records and their "$Endsketch:" in the current
+  // pack mode; 1 when written.
+  int (*writeBlock)() = nullptr;
+  // Reads a settings block at the current position and makes it the
+  // program's; 1 when a block was consumed.
+  int (*readBlock)() = nullptr;
+};
+// Installs the routines (copied); null removes them.
+void SetSketchFileSettingsServices(const SketchFileSettingsServices* services);
+const SketchFileSettingsServices& GetSketchFileSettingsServices();
 int WriteSettingsBlock();
 int ReadSettingsBlock();

@@ -20,7 +20,6 @@
 #include <cstdlib>
 
 void EndCurrentToolAction() {}
-int UndoActiveTextEdit() { return 0; }
 
 void CopyPenAttrs(Sketch* ds, int32_t di, Sketch* ss, int32_t si) {
   if (!SkValidItem(ds, di) || !SkValidItem(ss, si) || !ds->items[di].rec || !ss->items[si].rec) return;

@@ -21,8 +21,6 @@ void EndCurrentToolAction();
 // Copies the pen width, its unit, the pen style and colour of one item's
 // header to another's (items of any type, possibly of two sketches).
 void CopyPenAttrs(Sketch* dest, int32_t destItem, Sketch* source, int32_t sourceItem);
-// 1 when an in-place text edit took the undo itself.
-int UndoActiveTextEdit();
 
 // Snapping, the selection and the hit tests are the tools' own
 // (snapping.h, select_state.h, hit_testing.h, select_picking.h).

@@ -9,7 +9,8 @@
 #include "platform/platform.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/view/window_stack.h"
 

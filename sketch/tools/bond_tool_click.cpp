@@ -18,12 +18,16 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
-#include "sketch/seams/chem_tool_seam.h"
 #include "sketch/view/bond_rendering.h"
 #include "sketch/view/geometry_ops.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/model/sketch.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/residues/residue_attachment_choice.h"
 
 #include <cmath>
 
@@ -167,8 +171,8 @@ int SproutBond(Sketch* s, SkPoint p, int32_t descriptor, int redraw) {
   if (!GetPendingUndoRequest()) {
     if (!HighlightLastDrawn())
       for (int32_t i = 0; i < level->itemCount; ++i) level->items[i].flags &= ~kItemSelected;
-    MarkSgroupsTouchingChanged(level);
-    if (redraw) RedrawMarkedObjs(level, kItemChanged);
+    TouchSelectedSgroups(level, kItemChanged);
+    if (redraw) UpdateChangedObjsModified(level);
     for (int32_t i = 0; i < level->itemCount; ++i)
       if (level->items[i].type == kObjAtom && (level->items[i].flags & kItemScratch10)) RefreshNeighbourDoubleBonds(level, i);
   }

@@ -1,10 +1,13 @@
 // The bond tools and their mouse loop.
 #include "sketch/view/rulers.h"
+#include "sketch/chem/perception/edit_geometry.h"
 #include "sketch/chem/perception/fuse_atoms.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/grid.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/chem_drawing_tools.h"
+
+#include "sketch/chem/perception/edit_geometry.h"
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
@@ -18,7 +21,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/shape_rubber_band.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/seams/shell_seam.h"
@@ -27,6 +31,7 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
 
+#include <initializer_list>
 #include <cstdlib>
 
 namespace {

@@ -15,7 +15,9 @@
 #include "core/menus/popup_control_calls.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
-#include "sketch/seams/bracket_seam.h"
+#include "sketch/chem/dialogs/bracket_tool.h"
+#include "sketch/chem/records/bracket_edit.h"
+#include "sketch/chem/records/bracket_edit_steps.h"
 #include "sketch/tools/attributes_common.h"
 #include "sketch/tools/draw_colors.h"
 #include "sketch/tools/length_fields.h"
@@ -369,7 +371,7 @@ int32_t CreateRLogicDlgProc(QELEvent* event) { return CreateObjectDlgEvent(event
 void OpenEditObjectsDialog() {
   QELWindowRecord* window = GetSketchWindow();
   if (SketchWindowData* data = LockSketchWindowData()) {
-    if (data->bracketUpdate && data->sketch) RelayoutBrackets(data->sketch, 1);
+    if (data->bracketUpdate && data->sketch) RebuildSgroupsFromBrackets(data->sketch, 1);
     UnlockSketchWindowData();
   }
   QELDialogBox(window, kEditObjectsDialog, EditObjectsDlgProc);

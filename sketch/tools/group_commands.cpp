@@ -10,11 +10,13 @@
 #include "sketch/model/obj_copy.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/reindex.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/tools/edit_objects_frame.h"
 
 namespace {
 
@@ -192,7 +194,7 @@ int UngroupSelectedMolGroup(Sketch* s) {
 
 void DefineRGroupFromSelection(Sketch* s) {
   if (!HoldsSelectedMolGroup(s)) return;
-  RunEditObjectsDialog(GetSketchWindow(), kEditObjectsRGroupPage, kEditObjectsNewRGroupMode);
+  OpenCreateObjectDialog(kCreateRGroup);
 }
 
 int DissolveContainer22(Sketch* s, int32_t item) {

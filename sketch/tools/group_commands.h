@@ -27,5 +27,3 @@ void DissolveRGroupContainers(Sketch* sketch);
 int DissolveContainer22(Sketch* sketch, int32_t item);
 
 // The Edit Objects page and mode that make a new R-group definition.
-constexpr int32_t kEditObjectsRGroupPage = 8;
-constexpr int32_t kEditObjectsNewRGroupMode = 1;

@@ -8,7 +8,7 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/molecule_font_table.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 
 #include <cinttypes>
 #include <cstdio>

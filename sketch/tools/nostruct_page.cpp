@@ -12,8 +12,8 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_iter.h"
-#include "sketch/seams/nostruct_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/no_structure_items.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_stack.h"
 

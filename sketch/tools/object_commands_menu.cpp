@@ -40,6 +40,7 @@
 #include "sketch/view/sketch_window_data.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
+#include "sketch/view/atom_map_display.h"
 
 #include <cstring>
 

@@ -3,9 +3,10 @@
 
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"

@@ -21,8 +21,10 @@
 #include "sketch/view/font_description.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/rlogic_drawing.h"
-#include "sketch/seams/sgroup_draw_seam.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_drawing.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/query3d/draw3d.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/view/bond_rendering.h"
@@ -31,6 +33,7 @@
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
+#include <initializer_list>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -262,7 +265,7 @@ void SequenceBondMark(Sketch* s, int32_t item) {
 
 void SgroupMarks(Sketch* s, int32_t item) {
   if (IsLeavingGroup(s, item)) return;
-  DrawSgroupBracketMarks(s, item);
+  DrawSgroupSelectionMarks(s, item);
   if (g_hoverMarks && IsSgroupHidden(s, item)) {
     int was = QELXOR(1);
     DrawSgroup(s, item, kDrawNormal);

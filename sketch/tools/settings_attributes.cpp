@@ -14,11 +14,15 @@ void StoreTextAlignInDefaultFont() {
   SkDrawSettings* settings = GetDrawSettings();
   if (!settings) return;
   settings->defaultTextFont.fontAlign = GetCurrentTextAlign();
+  StoreDrawSettings(settings);
   SetDefaultFontSpec(&settings->defaultTextFont);
 }
 
 SkDrawSettings* SetCTfileToClip(int32_t value) {
   SkDrawSettings* settings = GetDrawSettings();
-  if (settings) settings->ctfileToClip = value;
+  if (settings) {
+    settings->ctfileToClip = value;
+    StoreDrawSettings(settings);
+  }
   return settings;
 }

@@ -3,7 +3,8 @@
 
 #include "core/drawing/drawing_layer.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/snapping.h"

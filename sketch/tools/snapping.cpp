@@ -249,3 +249,14 @@ int IsSnapMarkerShown(SkPoint* where) {
   if (where && g_markerShown) *where = g_markerPoint;
   return g_markerShown;
 }
+
+void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double base) {
+  double dx = end->x - start.x, dy = end->y - start.y;
+  double d = std::hypot(dx, dy);
+  if (d == 0 || degrees <= 0) return;
+  double a = std::atan2(dy, dx) * 180.0 / M_PI - base;
+  a = std::floor(a / degrees + 0.5) * degrees + base;
+  const double rad = a * M_PI / 180.0;
+  end->x = start.x + static_cast<int32_t>(std::lround(d * std::cos(rad)));
+  end->y = start.y + static_cast<int32_t>(std::lround(d * std::sin(rad)));
+}

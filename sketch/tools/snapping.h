@@ -53,3 +53,7 @@ void HideSnapMarker();
 void ForgetSnapMarker();
 // 1 while a marker is on screen, and where.
 int IsSnapMarkerShown(SkPoint* where);
+
+// Snaps the direction of start->end to steps of `degrees` from the base
+// angle (degrees), keeping the segment's length.
+void SnapAngleSteps(SkPoint start, SkPoint* end, double degrees, double baseAngle);

@@ -19,7 +19,8 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
 #include "sketch/residues/residue_record.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/default_atom.h"
 #include "sketch/tools/drag_tracking.h"
@@ -33,6 +34,7 @@
 #include "sketch/view/grid.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/residues/residue_attachment_choice.h"
 
 #include <cmath>
 

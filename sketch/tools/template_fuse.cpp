@@ -15,11 +15,14 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/grid.h"
+#include "sketch/residues/residue_attachment_choice.h"
 
+#include <initializer_list>
 #include <cmath>
 
 namespace {

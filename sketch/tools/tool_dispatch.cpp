@@ -8,7 +8,8 @@
 #include "sketch/tools/multi_bond_tool.h"
 #include "sketch/tools/plus_tool.h"
 #include "sketch/tools/template_attach.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/model/undo.h"
 

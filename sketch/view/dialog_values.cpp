@@ -321,3 +321,34 @@ int32_t TrimTrailingBlanks(char* text) {
   text[n] = '\0';
   return n;
 }
+
+int ReadDlgLength(DlgLength* length, QELWindowRecord* dialog, int32_t field) {
+  double v = 0;
+  if (!length) return 0;
+  ReadDlgItemDimension(dialog, field, &v);
+  if (v == kInvalidReal) return 0;
+  length->value = UnitsToVirtual(v, length->unit);
+  return 1;
+}
+
+int ReadDlgLengthWithLimits(DlgLength* length, QELWindowRecord* dialog, int32_t field, int32_t row) {
+  int ok = ReadDlgLength(length, dialog, field);
+  if (length) SetDlgItemLimits(length->unit, dialog, field, row, 1);
+  return ok;
+}
+
+void ShowDlgLength(const DlgLength* length, QELWindowRecord* dialog, int32_t popup, int32_t field) {
+  if (!length || !dialog) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", VirtualToUnits(length->value, length->unit));
+  SetDlgItemTextA(dialog->window, field, text);
+  static const char* const kNames[3] = {"pt", "cm", "in"};
+  if (length->unit >= 0 && length->unit <= 2) QELPopupSetVisibleString(dialog, popup, 0, kNames[length->unit]);
+}
+
+void SetDlgItemReal(QELWindowRecord* dialog, int32_t field, double value) {
+  if (!dialog) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", value);
+  SetDlgItemTextA(dialog->window, field, text);
+}

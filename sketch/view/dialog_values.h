@@ -97,3 +97,13 @@ int CheckValueAgainstLimits(QELGlobalHandle table, const void* value, int32_t un
 int SetDlgItemLimits(int32_t unit, QELWindowRecord* dialog, int32_t field, int32_t row, int32_t selector);
 // Cuts the trailing blanks off the text; the new length.
 int32_t TrimTrailingBlanks(char* text);
+
+// A length and the display unit it is shown in.
+using DlgLength = UnitLength;
+// The field read as a length in the unit, into length->value (sketch
+// units); 0 when the text is invalid (the value stays).
+int ReadDlgLength(DlgLength* length, QELWindowRecord* dialog, int32_t field);
+int ReadDlgLengthWithLimits(DlgLength* length, QELWindowRecord* dialog, int32_t field, int32_t row);
+// Shows the length in its unit and selects the unit in the popup.
+void ShowDlgLength(const DlgLength* length, QELWindowRecord* dialog, int32_t popup, int32_t field);
+void SetDlgItemReal(QELWindowRecord* dialog, int32_t field, double value);

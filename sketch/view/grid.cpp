@@ -3,7 +3,8 @@
 #include "sketch/view/grid.h"
 
 #include "core/drawing/drawing_layer.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/geometry_ops.h"

@@ -15,7 +15,6 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
 #include "sketch/chem/records/bond_geometry.h"
-#include "sketch/seams/chem_tool_seam.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/tools/attributes_common.h"
 #include "sketch/tools/nostruct_drawing.h"
@@ -26,8 +25,11 @@
 #include "sketch/view/font_description.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/rlogic_drawing.h"
-#include "sketch/seams/sgroup_draw_seam.h"
 #include "sketch/tools/font_attributes.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_drawing.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/arrowhead_table.h"
 #include "sketch/chem/perception/edit_geometry.h"
@@ -217,7 +219,7 @@ Sketch* CalcObjectBounds(Sketch* s, int32_t i) {
       UpdateBondEndsAtAtom(s, i);
       break;
     case kObjSgroup:
-      FixSgroupBracketRects(s, i);
+      SnapSgroupBrackets(s, i);
       CalcSgroupBounds(s, i);
       break;
     case kObjChiral:

@@ -17,7 +17,8 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/shape_accessors.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/sgroup_draw_seam.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_drawing.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/view/drawing_points.h"
@@ -41,6 +42,7 @@
 #include "sketch/view/circ_arc_drawing.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/rlogic_drawing.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 
 #include <vector>
 
@@ -160,7 +162,7 @@ void DrawByKind(Sketch* sketch, int32_t item, int32_t mode, const SkRect& geom) 
       } else if (mode == kDrawNormal) {
         QELGlobalHandle picture = GetObjExtHandle(sketch, item);
         if (SkType(sketch, item) == kObjMeta)
-          QELDrawMetafile(picture, &r);
+          QELDisplayMetafile(picture, &r);
         else
           DrawOle1Object(picture, &r);
       } else {

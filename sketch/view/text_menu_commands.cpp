@@ -9,7 +9,8 @@
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/tools/font_attributes.h"
 #include "sketch/tools/font_merge.h"
@@ -21,6 +22,7 @@
 
 #include "core/strings/string_copy.h"
 
+#include <initializer_list>
 #include <cstring>
 
 namespace {

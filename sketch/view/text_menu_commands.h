@@ -6,7 +6,11 @@
 
 #include "core/fontdialog/font_dialog.h"
 #include "sketch/model/sketch_types.h"
-#include "sketch/seams/selection_attrs_seam.h"
+#include "sketch/tools/attributes_common.h"
+#include "sketch/tools/current_attributes.h"
+#include "sketch/tools/font_attributes.h"
+#include "sketch/tools/selection_summary.h"
+#include "sketch/view/font_description.h"
 #include "sketch/tools/current_attributes.h"
 #include "sketch/view/font_description.h"
 

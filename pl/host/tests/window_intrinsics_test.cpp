@@ -2,9 +2,12 @@
 // assembled program.
 #include "pl/host/tests/host_intrinsic_test.h"
 #include "pl/host/window_intrinsics.h"
+#include "sketch/chem/perception/inspector_checks.h"
+#include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/pl_window_table.h"
+#include "sketch/model/tests/sketch_fixtures.h"
 
 namespace pl {
 namespace {
@@ -203,6 +206,30 @@ TEST_F(WindowIntrinsicsTest, AssembledProgramOpensAWindow) {
                  "  xcall NewSketchWindow\n  useshared 0\n  storei 0 0\n  ret 0\n"),
             1);
   EXPECT_EQ(PLIDToWindow(31010) != nullptr, true);
+}
+
+// A program that masks out an error rule stops the inspector from
+// reporting it; all bits set bring it back.
+TEST_F(WindowIntrinsicsTest, InspectorMaskSkipsTheMaskedErrorRule) {
+  SketchHolder s(NewSketch(8));
+  auto chain = AddChain(s, 3);
+  SkRec<SkAtom>(s, chain[1])->element = kElemQ;
+  auto queryError = [&]() {
+    InspectorSettings* settings = NewInspectorSettingsFor(s);
+    EXPECT_EQ(RunInspectorChecks(settings, kTargetLocalMolRegister, 0), 1);
+    uint32_t found = settings->masks.error & 0x20u;
+    FreeInspectorSettings(settings);
+    return found;
+  };
+  ASSERT_EQ(queryError(), 0x20u);
+  ASSERT_EQ(Load("mask.epl",
+                 "stack 512\nproc MAIN 0 0\n"
+                 "  pushi -33\n  xcall SetChemInspectorMask\n  ret 0\n"),
+            1);
+  EXPECT_EQ(queryError(), 0u);
+  int32_t all = -1;
+  Call(1012, {&all});
+  EXPECT_EQ(queryError(), 0x20u);
 }
 
 }  // namespace

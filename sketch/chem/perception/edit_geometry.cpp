@@ -341,3 +341,16 @@ void UpdateBondEndsAtAtom(Sketch* s, int32_t atom) {
     if (storedTrim != trim) storedTrim = trim;
   }
 }
+
+int UpdateBondDrawnEnds(Sketch* s, int32_t bond) {
+  SkBond* b = SkBondItem(s, bond);
+  if (!b || !Live(s, bond)) return 0;
+  const SkPoint e1 = b->drawnEnd1, e2 = b->drawnEnd2;
+  const int32_t a1 = b->atom1, a2 = b->atom2;
+  // An atom's bounds lay out its label and then clip its bonds at it.
+  for (int32_t atom : {a1, a2})
+    if (SkAtomItem(s, atom) && Live(s, atom)) CalcObjectBounds(s, atom);
+  b = SkBondItem(s, bond);
+  if (!b) return 0;
+  return b->drawnEnd1.x != e1.x || b->drawnEnd1.y != e1.y || b->drawnEnd2.x != e2.x || b->drawnEnd2.y != e2.y;
+}

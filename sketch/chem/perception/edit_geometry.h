@@ -27,6 +27,9 @@ void AtomCentroid(double out[3], Sketch* sketch, uint32_t filter);
 // this atom. Labelled atoms clip their bonds at the rectangles of the
 // label laid out last.
 void UpdateBondEndsAtAtom(Sketch* sketch, int32_t atom);
+// Recomputes the drawn end points of the bond at both its atoms, each
+// label laid out first; non-zero when the stored end points changed.
+int UpdateBondDrawnEnds(Sketch* sketch, int32_t bond);
 // Moves start towards end until it lies within 5 units of the rectangle's
 // edge.
 void ClipSegmentAtRect(SkPoint* start, SkPoint end, const SkRect& rect);

@@ -8,10 +8,12 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/chem/records/sgroup_access.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
+#include "sketch/residues/residue_attachment_choice.h"
 
 #include <vector>
 

@@ -11,7 +11,9 @@
 #include "sketch/model/sketch.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/records/data_value_text.h"
-#include "sketch/seams/bracket_seam.h"
+#include "sketch/chem/dialogs/bracket_tool.h"
+#include "sketch/chem/records/bracket_edit.h"
+#include "sketch/chem/records/bracket_edit_steps.h"
 
 namespace {
 

@@ -175,7 +175,7 @@ Sketch* DSQueryFit(int32_t fieldNumber, Sketch* target, Sketch* query) {
   // A host with its own fit takes every query that is not being matched
   // repeatedly.
   if (HostMatchFlag() && !IsPreparedForMultiple(query))
-    return HostQueryFit(HostSourceId(), fieldNumber, query, target);
+    return HostQueryFit(fieldNumber, query, target);
   NormalizeSketchStructure(target);
   if (!GetMatchData(query)) {
     NormalizeSketchStructure(query);

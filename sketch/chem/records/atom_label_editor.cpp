@@ -14,7 +14,8 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/chem/records/label_application.h"
 #include "sketch/view/atom_label_drawing.h"
 #include "sketch/view/bond_rendering.h"
@@ -27,6 +28,7 @@
 #include "sketch/view/window_stack.h"
 #include "sketch/tools/bond_tool_click.h"
 #include "sketch/tools/chem_drawing_tools.h"
+#include "sketch/tools/edit_objects_frame.h"
 
 #include <cstring>
 #include <string>
@@ -227,7 +229,7 @@ void AtomLabelEditorChoseMore(Sketch* s) {
   if (!g_editor.open) return;
   SetAtomLabelEditorText(g_editor.typed.c_str());
   FinishAtomLabelEditEx(s, 1);
-  RunEditObjectsDialog(GetSketchWindow(), 0, 0);
+  OpenEditObjectsDialog();
 }
 
 void ApplyLabelText(Sketch* s, int32_t x, int32_t y, const char* text, int defaultCarbon) {

@@ -13,7 +13,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"

@@ -319,6 +319,13 @@ int CommitBracketEdit(BracketEdit* e, CommitAttributes* attributes, Sketch** out
   return ok;
 }
 
+namespace {
+int g_bracketUpdateSuppressed = 0;
+}  // namespace
+
+void SetBracketUpdateSuppressed(int on) { g_bracketUpdateSuppressed = on ? 1 : 0; }
+int BracketUpdateSuppressed() { return g_bracketUpdateSuppressed; }
+
 void UpdateDocumentBrackets(uint32_t filter) {
   if (BracketUpdateSuppressed()) return;
   QELWindowRecord* w = GetSketchWindow();

@@ -30,8 +30,13 @@ int CommitBracketEdit(BracketEdit* edit, CommitAttributes* attributes, Sketch** 
 void HighlightBracketEdit(BracketEdit* edit);
 void LayoutAndHighlightEdit(BracketEdit* edit);
 // Re-derives the active document's S-groups from their brackets while the
-// window's bracket update flag is set.
+// window's bracket update flag is set and updates are not held back.
 void UpdateDocumentBrackets(uint32_t filter);
+// Held back by the program while a procedure-language program runs as a
+// menu drops with the Create Brackets dialog open: the pending bracket
+// edit must not be re-derived under it.
+void SetBracketUpdateSuppressed(int on);
+int BracketUpdateSuppressed();
 void MoveGroupToRoot(Sketch* sketch, int32_t group);
 void RotateBracketQuarter(SkRect* bracket);
 SkPoint RotatePointQuarter(SkPoint p, SkPoint centre);

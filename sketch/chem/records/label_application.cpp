@@ -22,14 +22,16 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
-#include "sketch/seams/chem_tool_seam.h"
 #include "sketch/tools/template_attach.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/seams/reaction_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/default_atom.h"
 #include "sketch/residues/residue_contract.h"
 #include "sketch/view/grid.h"
+#include "sketch/residues/residue_attachment_choice.h"
 
 #include <cmath>
 #include <cstdio>

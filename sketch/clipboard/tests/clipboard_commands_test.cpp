@@ -27,6 +27,7 @@
 #include "sketch/model/obj_ids.h"
 
 #include "../../../platform/tests/process_test_support.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -511,10 +512,10 @@ TEST(ClipboardProcesses, AnotherProcessPastesWhatThisOneCopied) {
       SelectAll(s);
       SkDrawSettings settings = *GetDrawSettings();
       settings.ctfileToClip = 1;
-      StubSetDrawSettings(&settings);
+      SetFakeDrawSettings(&settings);
       EditCutCopyClear(s, kClipCopy);
       FlushClipSketch();
-      StubSetDrawSettings(nullptr);
+      SetFakeDrawSettings(nullptr);
     }
     if (c.keep != nullptr) {
       // Another program keeps only one of the formats.

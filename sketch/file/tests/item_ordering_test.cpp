@@ -6,7 +6,7 @@
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/seams/reaction_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,9 @@
 // molecule with graphics through the binary, buffer and text forms, and
 // the reader's handling of damaged and crafted streams.
 #include "core/files/binary_files.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "core/files/directories.h"
+#include "platform/platform.h"
 #include "core/files/tests/temp_home.h"
 #include "core/memory/small_alloc.h"
 #include "platform/resources.h"
@@ -21,7 +23,7 @@
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/molfile/molfile_io_state.h"
@@ -328,10 +330,13 @@ TEST(SketchFile, CoordinateOutsideSixteenBitsFailsTheWrite) {
   TempHome home;
   SketchHolder s(NewSketch(2));
   AddRectObj(s, {0, 0, 40000, 10});
-  int before = StubSketchFileMessageCount();
+  int before = VokaMessageBoxHeadlessCount();
   int32_t n = 0;
+  testing::internal::CaptureStderr();
   EXPECT_EQ(PackSketchToBuffer(s, &n), nullptr);
-  EXPECT_GT(StubSketchFileMessageCount(), before);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_GT(VokaMessageBoxHeadlessCount(), before);
+  EXPECT_NE(said.find("A value is too large to be stored in the sketch file."), std::string::npos) << said;
   std::string skc = home.path() + "/big.skc";
   EXPECT_EQ(SaveSketchFile(s, skc.c_str()), 0);
   EXPECT_EQ(SaveSketchFileStream(s, skc.c_str()), 0);
@@ -388,17 +393,37 @@ TEST(SketchFile, DataSgroupMemberListStoresNoMoreThanItsRoom) {
   EXPECT_GE(FindNextObjOfType(s, kObjRect, 0), 0);
 }
 
-TEST(SketchFile, MetafileBytesRoundTripAndAreLostInText) {
+TEST(SketchFile, MetafilePicturesRoundTripAndAreLostInText) {
   TempHome home;
   SketchHolder s(NewSketch(2));
-  QELGlobalHandle pic = ExtObjectFromBytes("\x01\x00\x02\x03", 4, 0);
+  HDC dc = CreateMetaFileA(nullptr);
+  MoveToEx(dc, 0, 0, nullptr);
+  LineTo(dc, 100, 50);
+  HMETAFILE mf = CloseMetaFile(dc);
+  METAFILEPICT record{MM_ANISOTROPIC, 1000, 500, mf};
+  QELGlobalHandle pic = QELMetafilePictToHandle(&record);
+  DeleteMetaFile(mf);
+  ASSERT_NE(pic, 0u);
   AddMetaObj(s, {0, 0, 50, 50}, pic);
   auto v = Pack(s);
   SketchHolder r(ReadBytes(v));
   ASSERT_NE(r.s, nullptr);
   int32_t m = FindNextObjOfType(r, kObjMeta, 0);
   ASSERT_GE(m, 0);
-  EXPECT_EQ(ExtObjectByteCount(GetObjExtHandle(r, m)), 4);
+  // The picture read back is a picture of the same metafile.
+  QELGlobalHandle back = GetObjExtHandle(r, m);
+  ASSERT_EQ(QELGetMetafileBufSize(back), QELGetMetafileBufSize(pic));
+  std::vector<uint8_t> a(static_cast<size_t>(QELGetMetafileBufSize(pic))), b(a.size());
+  QELMetafileToBuf(pic, a.data());
+  QELMetafileToBuf(back, b.data());
+  // Past the picture header, whose last field is the metafile's handle.
+  EXPECT_TRUE(std::equal(a.begin() + 16, a.end(), b.begin() + 16));
+  // A copy of the item owns a picture of its own.
+  SketchHolder copy(DuplicateSketch(r));
+  ASSERT_NE(copy.s, nullptr);
+  QELGlobalHandle copied = GetObjExtHandle(copy, m);
+  EXPECT_NE(copied, back);
+  EXPECT_EQ(QELGetMetafileBufSize(copied), QELGetMetafileBufSize(pic));
   std::string tgf = home.path() + "/m.tgf";
   ASSERT_EQ(WriteSketchText(s, tgf.c_str()), 1);
   EXPECT_EQ(GetSketchTextLostCount(), 1);

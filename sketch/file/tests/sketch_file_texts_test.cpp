@@ -1,6 +1,7 @@
 // Styled texts in the sketch file: the serialised form in the binary file
 // and buffer, rich text in the text form, and damaged text records.
 #include "core/files/directories.h"
+#include "platform/platform.h"
 #include "core/files/tests/temp_home.h"
 #include "core/memory/small_alloc.h"
 #include "core/styledtext/edit_text.h"
@@ -9,7 +10,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/seams/sketch_file_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
@@ -146,13 +147,15 @@ TEST(SketchFileTexts, DamagedSerialisedTextDropsTheItemAndReadingGoesOn) {
   // The character count of the serialised text (after the byte-count word)
   // now names more characters than the record holds.
   voka::PutLE16(&bytes[p + 2 + 12], 30000);
-  int32_t before = StubSketchFileMessageCount();
+  int32_t before = VokaMessageBoxHeadlessCount();
+  testing::internal::CaptureStderr();
   SketchHolder a(Unpack(bytes));
+  std::string said = testing::internal::GetCapturedStderr();
   ASSERT_NE(a.s, nullptr);
   EXPECT_EQ(FirstOfType(a, kObjText), -1);
   EXPECT_GE(FirstOfType(a, kObjRect), 0);
-  EXPECT_EQ(StubSketchFileMessageCount(), before + 1);
-  EXPECT_EQ(StubLastSketchFileMessage(), 1072);
+  EXPECT_EQ(VokaMessageBoxHeadlessCount(), before + 1);
+  EXPECT_NE(said.find("Not enough memory to read the object."), std::string::npos) << said;
 }
 
 TEST(SketchFileTexts, TextByteCountBeyondTheInputFailsTheRead) {

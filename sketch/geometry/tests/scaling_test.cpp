@@ -16,7 +16,7 @@
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include "sketch/view/tests/test_sketch_window.h"

@@ -6,7 +6,7 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/geometry/point_array.h"
 #include "sketch/geometry/scaling.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/geometry/transforms.h"
 

@@ -2,7 +2,7 @@
 
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,12 @@
 #include "sketch/model/undo.h"
 
+#include "core/textedit/in_place_edit.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/tests/test_sketch_window.h"
+#include "core/framework/tests/framework_fixture.h"
+#include "core/framework/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,49 @@ TEST_F(Undo, CancelledDragGoesBack) {
   EXPECT_EQ(RestoreGeometryFromUndo(s, kItemSelected), 1);
   EXPECT_EQ(AtomRec(s, 0)->xInt, 0);
   EXPECT_EQ(AtomRec(s, 1)->xInt, 290);
+}
+
+// The in-place editor is a window of the running framework.
+class UndoInPlaceText : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+  void TearDown() override {
+    FreeUndoSnapshot();
+    for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 10; ++id) StubRegisterPLWindow(id, nullptr);
+    FrameworkTest::TearDown();
+  }
+};
+
+TEST_F(UndoInPlaceText, ATextBeingEditedInPlaceTakesTheUndo) {
+  Sketch* chain = NewSketch(0);
+  AddChain(chain, 2);
+  TestSketchWindow win{chain};
+  QELWindowRecord* window = win.record();
+  auto Current = [window]() { return GetWindowSketch(window); };
+  auto Edit = [&]() {
+    SaveUndoSnapshot();
+    AddAtomObj(Current(), {999, 999});
+  };
+  StubRegisterPLWindow(31010, window);
+  Edit();
+  RECT box{100, 100, 2000, 400};
+  ASSERT_NE(CreateInPlaceTextEdit(window, &box, 0, 0x11, 0), HWND(0));
+  int32_t empty = 0, typed = 0, undone = 0;
+  QELEditTextSize(&empty);
+  QELEditTextInsStr("CH3");
+  QELEditTextSize(&typed);
+  ASSERT_GT(typed, empty);
+  RestoreUndoSnapshot();
+  // The typing went, the drawing stayed as it was.
+  QELEditTextSize(&undone);
+  EXPECT_EQ(undone, empty);
+  EXPECT_EQ(Current()->itemCount, 4);
+  EndInPlaceTextEdit();
+  RestoreUndoSnapshot();
+  EXPECT_EQ(Current()->itemCount, 3);
 }
 
 }  // namespace

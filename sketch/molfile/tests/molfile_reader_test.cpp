@@ -13,8 +13,8 @@
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/molfile_reader.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
-#include "sketch/seams/nostruct_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/no_structure_items.h"
+#include "sketch/model/item_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -13,12 +13,12 @@
 #include "sketch/molfile/molfile_writer.h"
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
-#include "sketch/seams/nostruct_seam.h"
 #include "sketch/chem/records/data_sgroup_ops.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/chem/records/sgroup_create.h"
 #include "sketch/molfile/v3000_sketch.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/no_structure_items.h"
+#include "sketch/model/item_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "sketch/molfile/tests/v3000_sketch_compare.h"
 #include "sketch/molfile/v3000_sketch.h"
 #include "sketch/residues/residue_record.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -16,6 +16,7 @@
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/tools/tool_dispatch.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +57,7 @@ Clicks& TheClicks() {
     c.settings = *GetDrawSettings();
     c.settings.fusePrompt = 0;
     c.settings.selectDrawn = 0;
-    StubSetDrawSettings(&c.settings);
+    SetFakeDrawSettings(&c.settings);
     SetPendingUndoRequest(0);
     if (!QELSetDirStr(VOKA_SOURCE_ROOT "/sketch/tools/templates/", kTemplateDirCode)) return c;
     if (!LoadTemplateTool(kBenzeneTemplate)) return c;

@@ -5,7 +5,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 
 #include "sketch/tools/tests/tools_fixtures.h"
 

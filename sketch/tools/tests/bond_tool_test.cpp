@@ -13,15 +13,18 @@
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/tools/tests/xor_line_log.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <cmath>
 
 namespace {
@@ -43,7 +46,6 @@ class BondTool : public ::testing::Test {
   void SetUp() override {
     // Click and point tolerances follow the handle unit.
     ResetHandleUnit();
-    StubResetChemToolFeedback();
     StubSetLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }
@@ -51,7 +53,7 @@ class BondTool : public ::testing::Test {
   void TearDown() override {
     SetPendingUndoRequest(0);
     StubSetLostCoordsAnswer(-1);
-    StubSetDrawSettings(nullptr);
+    SetFakeDrawSettings(nullptr);
   }
 };
 
@@ -242,7 +244,7 @@ TEST_F(BondTool, HighlightLastDrawnKeepsTheNewBondAndEndAtomSelected) {
   for (int highlight : {0, 1}) {
     SkDrawSettings settings = *GetDrawSettings();
     settings.highlightLastDrawn = highlight;
-    StubSetDrawSettings(&settings);
+    SetFakeDrawSettings(&settings);
     SketchHolder s(NewSketch(4));
     mouse.Drag({{300, 100}});
     ASSERT_EQ(DoBondTool(s, {100, 100}, 1), 1);

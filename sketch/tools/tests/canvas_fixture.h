@@ -10,6 +10,7 @@
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,13 @@ class CanvasTest : public ::testing::Test {
   }
   void TearDown() override {
     SetSnapToObject(0);
-    StubSetDrawSettings(nullptr);
+    SetFakeDrawSettings(nullptr);
     FreeUndoSnapshot();
   }
   void Highlight(int on) {
     settings_ = *GetDrawSettings();
     settings_.highlightLastDrawn = on;
-    StubSetDrawSettings(&settings_);
+    SetFakeDrawSettings(&settings_);
   }
   Sketch* sketch() { return window.data()->sketch; }
   int32_t Live(int32_t type) {

@@ -8,7 +8,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/undo.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/chain_tool.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/drag_tracking.h"
@@ -33,7 +34,6 @@ class ChainTool : public CanvasTest {
  protected:
   void SetUp() override {
     CanvasTest::SetUp();
-    StubResetChemToolFeedback();
     VokaDrawRecorderStart(0);
   }
   void TearDown() override {
@@ -224,7 +224,6 @@ TEST_F(ChainTool, ALockedOrResidueStartAtomDrawsNothing) {
       SkRec<SkAtom>(c, a)->element = kElemResidue;
     else
       c->items[a].flags |= kItemLocked;
-    StubResetChemToolFeedback();
     FreeUndoSnapshot();
     mouse.Drag({{200, 300}, {600, 300}});
     BeginSketchDrawing();

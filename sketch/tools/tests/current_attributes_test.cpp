@@ -4,7 +4,7 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/tools/current_attributes.h"
 #include "sketch/tools/default_atom.h"
 

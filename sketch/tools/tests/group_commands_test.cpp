@@ -6,11 +6,17 @@
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ids.h"
-#include "sketch/seams/chem_tool_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "platform/test_agent.h"
+#include "core/framework/tests/framework_fixture.h"
+#include "core/framework/startup.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -39,7 +45,6 @@ void ThreeMolecules(Sketch* s) {
 class GroupCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    StubResetChemToolFeedback();
     StubSetLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }
@@ -201,15 +206,33 @@ TEST_F(GroupCommands, ContainersOfSelectedGroupsAreDissolved) {
   EXPECT_EQ(DissolveContainer22(s, 1), 0);
 }
 
-TEST_F(GroupCommands, DefineRGroupOpensTheRGroupPageOnlyWithASelectedGroup) {
+// The R-group dialog is a dialog of the running framework.
+class DefineRGroup : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+};
+
+TEST_F(DefineRGroup, OpensTheRGroupDialogOnlyWithASelectedGroup) {
   SketchHolder s(NewSketch(4));
   ThreeMolecules(s);
+  std::string title;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", nullptr, [&title](HWND d) {
+    char text[80] = {};
+    GetWindowTextA(d, text, sizeof text);
+    title = text;
+    VokaAgentCommand(d, IDCANCEL);
+  });
   DefineRGroupFromSelection(s);
-  EXPECT_EQ(StubChemToolFeedback().editObjectsMode, 0);
+  EXPECT_EQ(title, "") << "nothing opens without a selected group";
   s->items[2].flags |= kItemSelected;
   DefineRGroupFromSelection(s);
-  EXPECT_EQ(StubChemToolFeedback().editObjectsPage, kEditObjectsRGroupPage);
-  EXPECT_EQ(StubChemToolFeedback().editObjectsMode, kEditObjectsNewRGroupMode);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_NE(title, "") << "the R-group dialog opened";
 }
 
 }  // namespace

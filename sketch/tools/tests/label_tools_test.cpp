@@ -8,7 +8,7 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/tools/font_merge.h"
 #include "sketch/tools/nostruct_drawing.h"
 #include "sketch/tools/number_label_placement.h"

@@ -7,7 +7,8 @@
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/tools/tests/xor_line_log.h"
@@ -51,7 +52,6 @@ class MultiBondTool : public ::testing::Test {
     VokaDrawRecorderStart(0);
     // Click and point tolerances follow the handle unit.
     ResetHandleUnit();
-    StubResetChemToolFeedback();
     StubSetLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }

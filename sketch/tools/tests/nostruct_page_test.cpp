@@ -3,7 +3,7 @@
 
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/nostruct_seam.h"
+#include "sketch/model/no_structure_items.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 
 #include <gtest/gtest.h>
 

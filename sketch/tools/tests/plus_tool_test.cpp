@@ -2,10 +2,11 @@
 #include "sketch/tools/multi_bond_tool.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/tools/plus_tool.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/tests/agent_mouse.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/tools/tool_dispatch.h"
 #include "core/files/tests/temp_home.h"
@@ -88,7 +89,6 @@ TEST(ToolDispatch, EachToolIdReachesItsTool) {
   };
   for (const Row& row : rows) {
     SketchHolder s(NewSketch(2));
-    StubResetChemToolFeedback();
     AgentMouse mouse;
     mouse.PressAndDrag({100, 100}, {{300, 100}, {700, 100}});
     DoChemToolAction(s, row.tool, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "sketch/tools/current_attributes.h"
 #include "sketch/tools/settings_attributes.h"
 #include "sketch/view/default_text_font.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 class SettingsAttributes : public ::testing::Test {
  protected:
   void TearDown() override {
-    StubSetDrawSettings(nullptr);
+    SetFakeDrawSettings(nullptr);
     FontSpec f;
     std::memset(&f, 0, sizeof f);
     f.fontAlign = 0x11;
@@ -30,7 +31,7 @@ TEST_F(SettingsAttributes, StoredChoicesBecomeAlignmentBits) {
     SkDrawSettings s = *GetDrawSettings();
     s.textAlignHor = c.hor;
     s.textAlignVer = c.ver;
-    StubSetDrawSettings(&s);
+    SetFakeDrawSettings(&s);
     ObjectAttributes a;
     InitObjectAttributes(&a);
     GetSettingsTextAlign(&a);

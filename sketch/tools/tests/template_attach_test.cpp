@@ -23,6 +23,7 @@
 #include "sketch/tools/select_state.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <cmath>
 #include <cstdio>
@@ -83,7 +84,7 @@ class TemplateAttach : public CanvasTest {
     settings_ = *GetDrawSettings();
     settings_.fusePrompt = 0;
     settings_.selectDrawn = 0;
-    StubSetDrawSettings(&settings_);
+    SetFakeDrawSettings(&settings_);
   }
   void TearDown() override {
     SetPendingUndoRequest(0);
@@ -214,7 +215,7 @@ TEST_F(TemplateAttach, CancelAtTheOverlapQuestionLeavesTheEditToBeUndone) {
   AddAtomObj(sketch(), {3000 - 240 + 0, 3000});
   DeselectAll(sketch());
   settings_.fusePrompt = 1;
-  StubSetDrawSettings(&settings_);
+  SetFakeDrawSettings(&settings_);
   VokaTestAgentEnable(true);
   VokaAgentReset();
   VokaAgentWhenWindow("#32770", nullptr, [](HWND box) { VokaAgentCommand(box, IDCANCEL); });

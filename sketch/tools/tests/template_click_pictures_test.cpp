@@ -24,6 +24,7 @@
 #include "sketch/view/tests/view_canvas.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/tests/picture_output_dir.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -73,11 +74,11 @@ class TemplateClickPictures : public ::testing::Test {
     settings_ = *GetDrawSettings();
     settings_.fusePrompt = 0;
     settings_.selectDrawn = 0;
-    StubSetDrawSettings(&settings_);
+    SetFakeDrawSettings(&settings_);
   }
   void TearDown() override {
     UpdateHoverFeedback(0);
-    StubSetDrawSettings(nullptr);
+    SetFakeDrawSettings(nullptr);
     FreeUndoSnapshot();
     QELSetDirStr(old_dir_.c_str(), kTemplateDirCode);
   }

@@ -17,7 +17,7 @@
 #include "sketch/reactions/reaction_chain.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/tests/agent_mouse.h"
@@ -27,6 +27,7 @@
 #include "sketch/tools/tool_action.h"
 #include "sketch/view/highlight_blink.h"
 #include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ class TextTool : public FrameworkTest {
     CloseAttachDataDialog(0, 0);
     EndBlink();
     FreeUndoSnapshot();
-    StubSetDrawSettings(nullptr);
+    SetFakeDrawSettings(nullptr);
     mouse_.reset();
     window_.reset();
     EXPECT_EQ(VokaAgentFailures(), 0);
@@ -69,7 +70,7 @@ class TextTool : public FrameworkTest {
   void Highlight(int on) {
     settings_ = *GetDrawSettings();
     settings_.highlightLastDrawn = on;
-    StubSetDrawSettings(&settings_);
+    SetFakeDrawSettings(&settings_);
   }
   void UseTool(int32_t tool) { window_->data()->toolId = tool; }
   // A Text tool press (and release) at the point through the dispatch.

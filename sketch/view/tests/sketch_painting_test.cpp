@@ -2,6 +2,7 @@
 // order of the final pass (selection marks, reaction labels, hover mark)
 // over the objects; the small renderers of the dispatch.
 #include "core/drawing/drawing_layer.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -164,19 +165,29 @@ TEST_F(SketchPainting, APlusSignIsSymmetricToThePixel) {
 TEST_F(SketchPainting, MetafilesArePlayedOnlyInTheNormalMode) {
   Sketch* s = NewSketch(4);
   const SkRect box{300, 300, 900, 700};
-  int32_t meta = AddMetaObj(s, box, 0);
+  // A picture of one diagonal line.
+  HDC dc = CreateMetaFileA(nullptr);
+  MoveToEx(dc, 0, 0, nullptr);
+  LineTo(dc, 100, 100);
+  HMETAFILE mf = CloseMetaFile(dc);
+  METAFILEPICT record{MM_ANISOTROPIC, 1000, 1000, mf};
+  QELGlobalHandle picture = QELMetafilePictToHandle(&record);
+  DeleteMetaFile(mf);
+  ASSERT_NE(picture, 0u);
+  int32_t meta = AddMetaObj(s, box, picture);
   s->items[meta].flags &= ~kItemSelected;
   ViewCanvas canvas(s, 400, 400, 1.0);
   struct Case {
     int32_t mode, plays;
   } cases[] = {{kDrawNormal, 1}, {kDrawOwnPen | kDrawOutline, 0}, {kDrawWidths, 0}};
   for (const Case& c : cases) {
-    int32_t before = StubPictureDrawCount();
     ResetHandleUnit();
     canvas.Take();
     DrawObject(s, meta, c.mode);
     std::vector<VokaDrawRecord> log = canvas.Take();
-    EXPECT_EQ(StubPictureDrawCount() - before, c.plays) << c.mode;
+    int32_t lines = 0;
+    for (const VokaDrawRecord& r : log) lines += r.kind == VOKA_DRAW_LINE || r.kind == VOKA_DRAW_POLYLINE;
+    EXPECT_EQ(lines > 0 ? 1 : 0, c.plays) << c.mode;
     ASSERT_FALSE(log.empty()) << c.mode;
     if (c.mode == kDrawWidths) {
       // Taken off the screen: its box and a handle unit around it erased.

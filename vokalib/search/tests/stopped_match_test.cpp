@@ -6,6 +6,7 @@
 #include "sketch/chem/perception/search_clock.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/perception/tests/drawn_molecules.h"
+#include "sketch/chem/perception/tests/long_search_hook_fake.h"
 #include "sketch/seams/pl_seam.h"
 #include "vokalib/ds/ds_query.h"
 
@@ -35,7 +36,7 @@ class StoppedMatch : public DsTest {
  protected:
   void SetUp() override {
     DsTest::SetUp();
-    StubResetLongSearchHook();
+    FakeLongSearchHook::Install();
     std::string path = Path("chains.db");
     int32_t h = WSCreateOpen(path.c_str(), nullptr);
     ASSERT_GE(h, 0);
@@ -57,7 +58,7 @@ class StoppedMatch : public DsTest {
   }
   void TearDown() override {
     SetSearchClockProbe(nullptr);
-    StubResetLongSearchHook();
+    FakeLongSearchHook::Remove();
     VokaClockUseReal();
     DsTest::TearDown();
   }
@@ -68,14 +69,14 @@ TEST_F(StoppedMatch, AStoppedMatchIsNoHitAndStopsTheSearch) {
   ASSERT_EQ(DSSubStructureSearch(decane.s, 2, 0), 1);
   ASSERT_EQ(HitKeys(), (std::vector<int32_t>{1, 2}));
   // Past the time limit the host says stop while record 1 is matched.
-  StubSetLongSearchHookAnswer(0);
+  FakeLongSearchHook::Answer() = 0;
   SetSearchClockProbe(JumpClock);
   EXPECT_EQ(DSSubStructureSearch(decane.s, 2, 0), 0);
   int32_t major = 0, minor = 0;
   char text[200];
   DSGetErrorText(text, sizeof text, &major, &minor);
   EXPECT_EQ(major, kDSErrInterrupted);
-  EXPECT_GE(StubLongSearchHookCalls(), 1);
+  EXPECT_GE(FakeLongSearchHook::Calls(), 1);
   std::vector<int32_t> hits = HitKeys();
   EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 0);
 }

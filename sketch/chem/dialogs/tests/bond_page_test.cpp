@@ -12,6 +12,7 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ TEST_F(BondPage, ADoubleBondMadeUpTakesTheStereoWidth) {
   SkDrawSettings d = *GetDrawSettings();
   d.bondSpacing = 18;
   d.wedgeSpacing = 41;
-  StubSetDrawSettings(&d);
+  SetFakeDrawSettings(&d);
   int32_t a = Bond(198, 2);
   Open({a});
   Popup(12544, 4);  // Up
@@ -166,7 +167,7 @@ TEST_F(BondPage, ADoubleBondMadeUpTakesTheStereoWidth) {
   EXPECT_EQ(B(a)->spacing, 41);
   EXPECT_EQ(SkBondRxnCenter(B(a)), 4);
   EXPECT_EQ((B(a)->typeWord >> kBondShiftQueryTopology) & 7, 1u);
-  StubSetDrawSettings(nullptr);
+  SetFakeDrawSettings(nullptr);
 }
 
 TEST_F(BondPage, AlternateUpBondsPreviewTheirOwnSample) {

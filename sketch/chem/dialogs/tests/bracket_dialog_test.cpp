@@ -21,13 +21,15 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/model/undo.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_data_access.h"
 
 #include "sketch/tools/length_fields.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +67,7 @@ class BracketTool : public ::testing::Test {
     }
     SkDrawSettings d = *GetDrawSettings();
     d.autoStarAtoms = 1;
-    StubSetDrawSettings(&d);
+    SetFakeDrawSettings(&d);
     Sketch* s = NewSketch(32);
     c_ = AddChain(s, 4);
     for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
@@ -80,7 +82,7 @@ class BracketTool : public ::testing::Test {
     FreeUndoSnapshot();
     StubRegisterPLWindow(31010, nullptr);
     window_.reset();
-    StubSetDrawSettings(nullptr);
+    SetFakeDrawSettings(nullptr);
     SetDefaultBracketAttributes(nullptr);
     ResetHandleUnit();
     EXPECT_EQ(VokaAgentFailures(), 0);

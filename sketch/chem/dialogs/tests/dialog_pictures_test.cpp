@@ -8,7 +8,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/tests/picture_output_dir.h"
 

@@ -10,8 +10,9 @@
 #include "sketch/model/grouping.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ class InspectorDialog : public ::testing::Test {
     if (GetInspectorState()) CloseChemInspector(GetInspectorState());
     // Windows leave the window stack last in, first out.
     while (!windows_.empty()) windows_.pop_back();
-    StubSetDrawSettings(&saved_);
+    SetFakeDrawSettings(&saved_);
     ResetInspectorDefaults();
     EXPECT_EQ(VokaAgentFailures(), 0);
     VokaAgentReset();

@@ -8,8 +8,9 @@
 #include "sketch/model/grouping.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ class TransferCheck : public ::testing::Test {
   void TearDown() override {
     if (GetInspectorState()) CloseChemInspector(GetInspectorState());
     window_.reset();
-    StubSetDrawSettings(&saved_);
+    SetFakeDrawSettings(&saved_);
     ResetInspectorDefaults();
     EXPECT_EQ(VokaAgentFailures(), 0);
     EXPECT_EQ(VokaAgentPendingSteps(), 0u);
@@ -57,7 +58,7 @@ class TransferCheck : public ::testing::Test {
   void Switches(uint32_t off) {
     SkDrawSettings d = *GetDrawSettings();
     d.inspectorSwitches = 0x3FFF & ~off;
-    StubSetDrawSettings(&d);
+    SetFakeDrawSettings(&d);
   }
   // A propane with a text label: its only finding once formatting is off.
   static Sketch* LabelledChain() {
@@ -183,13 +184,13 @@ TEST(TransferDecisionRule, ErrorsWinAndWarningsFollowTheirSwitches) {
   for (const Case& c : cases) {
     SkDrawSettings d = saved;
     d.inspectorSwitches = 0x3FFF & ~c.off;
-    StubSetDrawSettings(&d);
+    SetFakeDrawSettings(&d);
     TransferDecision t{};
     DecideTransferWarning(&t, &c.m);
     EXPECT_EQ(t.errorFound, c.error) << c.m.error << " " << c.m.format << " " << c.m.warning << " off " << c.off;
     EXPECT_EQ(t.warningFound, c.warning) << c.m.error << " " << c.m.format << " " << c.m.warning << " off " << c.off;
   }
-  StubSetDrawSettings(&saved);
+  SetFakeDrawSettings(&saved);
 }
 
 }  // namespace

@@ -104,9 +104,9 @@ TEST(CompactCoding, CoordinatesOnRequestOfTheHost) {
   SketchHolder s(NewSketch(8));
   std::vector<int32_t> a = BuildMolecule(s, {6, 6}, {{0, 1, 1}});
   AtomRec(s, a[1])->yInt = -300;
-  StubSetCompactCoordsOptional(0);
+  SetCompactCoordsOptional(0);
   Stream st(s);
-  StubSetCompactCoordsOptional(1);
+  SetCompactCoordsOptional(1);
   ASSERT_NE(st.data, nullptr);
   EXPECT_GT(st.length, 4);
   SketchHolder back(UnpackCompactMolecule(st.data, st.length, 1));

@@ -8,6 +8,8 @@
 #include "sketch/model/sketch.h"
 #include "sketch/view/bond_rendering.h"
 #include "sketch/view/geometry_ops.h"
+#include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/view/window_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,28 @@ TEST(BondEnds, LabelClipsAndDoubleBondsTrim) {
   EXPECT_EQ(SkBondItem(h.s, c2)->endTrim1, 0);
   EXPECT_EQ(SkBondItem(h.s, c3)->endTrim1, 0);
   ClearLabelPieces();
+}
+
+TEST(BondEnds, ABondsDrawnEndsFollowItsLabelledAtom) {
+  Holder h;
+  // Labels are laid out with the window's fonts.
+  TestSketchWindow window;
+  BeginSketchDrawing();
+  int32_t c = h.Atom(0, 0);
+  int32_t o = h.Atom(300, 0);
+  SkAtomItem(h.s, o)->element = 8;
+  int32_t co = AddBondObj(h.s, 1, c, o);
+  SkBondItem(h.s, co)->drawnEnd1 = {0, 0};
+  SkBondItem(h.s, co)->drawnEnd2 = {300, 0};
+  EXPECT_NE(UpdateBondDrawnEnds(h.s, co), 0);
+  // The end at the oxygen stops short of its label; the carbon's stays.
+  SkBond* b = SkBondItem(h.s, co);
+  EXPECT_LT(b->drawnEnd2.x, 300);
+  EXPECT_GT(b->drawnEnd2.x, 150);
+  EXPECT_EQ(b->drawnEnd1.x, 0);
+  EXPECT_EQ(UpdateBondDrawnEnds(h.s, co), 0) << "nothing moved the second time";
+  EXPECT_EQ(UpdateBondDrawnEnds(h.s, -1), 0);
+  EndSketchDrawing();
 }
 
 TEST(BondEnds, ClipAndMidPointHelpers) {

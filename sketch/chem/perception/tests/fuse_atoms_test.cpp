@@ -10,6 +10,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ class Fuse : public ::testing::Test {
     SetPendingUndoRequest(0);
   }
   void TearDown() override {
-    StubSetDrawSettings(&saved_);
+    SetFakeDrawSettings(&saved_);
     SetPendingUndoRequest(0);
     VokaAgentReset();
     VokaTestAgentEnable(false);
@@ -47,7 +48,7 @@ class Fuse : public ::testing::Test {
     SkDrawSettings s = *GetDrawSettings();
     s.fusePrompt = prompt;
     s.aromAdjust = arom;
-    StubSetDrawSettings(&s);
+    SetFakeDrawSettings(&s);
   }
   SkDrawSettings saved_{};
 };

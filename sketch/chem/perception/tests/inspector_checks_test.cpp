@@ -5,6 +5,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 class Inspector : public ::testing::Test {
  protected:
   void SetUp() override { saved_ = *GetDrawSettings(); }
-  void TearDown() override { StubSetDrawSettings(&saved_); }
+  void TearDown() override { SetFakeDrawSettings(&saved_); }
   InspectorMasks Run(Sketch* s, int32_t target) {
     InspectorSettings* settings = NewInspectorSettingsFor(s);
     EXPECT_EQ(RunInspectorChecks(settings, target, 0), 1);
@@ -77,10 +78,10 @@ TEST_F(Inspector, ValenceWarningFollowsItsSwitch) {
   for (int i = 0; i < 5; ++i) AddBondObj(s, 1, c, AddAtomObj(s, {100 * i, 300}));
   SkDrawSettings d = *GetDrawSettings();
   d.inspectorSwitches &= ~(1u << 10);
-  StubSetDrawSettings(&d);
+  SetFakeDrawSettings(&d);
   EXPECT_EQ(Run(s, kTargetLocalMolRegister).warning & 0x2000u, 0u);
   d.inspectorSwitches |= 1u << 10;
-  StubSetDrawSettings(&d);
+  SetFakeDrawSettings(&d);
   EXPECT_EQ(Run(s, kTargetLocalMolRegister).warning & 0x2000u, 0x2000u);
   EXPECT_EQ(CountValenceExceeded(s, 0, 1), 1);
   int32_t inResidues = -1;

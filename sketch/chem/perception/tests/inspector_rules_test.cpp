@@ -3,12 +3,13 @@
 #include "sketch/chem/perception/inspector_rules.h"
 
 #include "core/files/resource_strings.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ class InspectorResults : public ::testing::Test {
   }
   void TearDown() override {
     FreeInspectorSettings(state_.settings);
-    StubSetDrawSettings(&saved_);
+    SetFakeDrawSettings(&saved_);
   }
   void Check(Sketch* s, int32_t target) {
     FreeInspectorSettings(state_.settings);
@@ -125,7 +126,7 @@ TEST_F(InspectorResults, FormattingIsJudgedForRemoteAndFileUsesOnly) {
   // The switch "Unsupported in remote database, molfile, rxnfile".
   SkDrawSettings d = *GetDrawSettings();
   d.inspectorSwitches &= ~(1u << 11);
-  StubSetDrawSettings(&d);
+  SetFakeDrawSettings(&d);
   Check(s, 7178);
   EXPECT_EQ(state_.settings->masks.format, 0u);
 }

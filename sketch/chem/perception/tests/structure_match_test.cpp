@@ -14,6 +14,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/chem/perception/tests/long_search_hook_fake.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/tests/residue_fixture.h"
@@ -148,13 +149,13 @@ bool AnythingMarked(Sketch* s, uint32_t colour) {
 class StoppedSearch : public ::testing::Test {
  protected:
   void SetUp() override {
-    StubResetLongSearchHook();
+    FakeLongSearchHook::Install();
     SetSSSHitMarkColor(&mark_);
     SetSSSHitMarkCollection(2);
   }
   void TearDown() override {
     SetSearchClockProbe(nullptr);
-    StubResetLongSearchHook();
+    FakeLongSearchHook::Remove();
     SetSSSHitMarkCollection(0);
     uint32_t blue = 0x00FF0000;
     SetSSSHitMarkColor(&blue);
@@ -185,12 +186,12 @@ TEST_F(StoppedSearch, TimeLimitWithTheHostSayingStopIsNoHit) {
   PrepareQueryInPlace(q, 0);
   // Unhindered, the long chain at the end holds a hit.
   ASSERT_EQ(MatchAtomByAtom(q, t, 0, kMarkTestOnly, 0), 1);
-  StubSetLongSearchHookAnswer(0);
+  FakeLongSearchHook::Answer() = 0;
   SetSearchClockProbe(JumpClock);
   EXPECT_EQ(DSQueryFit(0, t, q), nullptr);
   EXPECT_EQ(WasLastSearchStopped(), 1);
-  EXPECT_EQ(StubLongSearchHookCalls(), 1);
-  EXPECT_EQ(StubLastLongSearchHookCode(), 20);
+  EXPECT_EQ(FakeLongSearchHook::Calls(), 1);
+  EXPECT_EQ(FakeLongSearchHook::LastCode(), 20);
   EXPECT_FALSE(AnythingMarked(t, mark_));
   EXPECT_EQ(MatchAtomByAtom(q, t, 0, kMarkHit, 0), -1);
 }
@@ -205,7 +206,7 @@ TEST_F(StoppedSearch, EscAfterTheTimeLimitIsNoHit) {
   PostMessageA(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(DSQueryFit(0, t, q), nullptr);
   EXPECT_EQ(WasLastSearchStopped(), 1);
-  EXPECT_EQ(StubLastLongSearchHookCode(), 20);
+  EXPECT_EQ(FakeLongSearchHook::LastCode(), 20);
   EXPECT_FALSE(AnythingMarked(t, mark_));
   // Without Esc in the queue the same search finds the long chain.
   EXPECT_EQ(DSQueryFit(0, t, q), t.s);
@@ -220,7 +221,7 @@ TEST_F(StoppedSearch, StoppedPerceptionMakesTheExactTestStopped) {
   SetSearchClockProbe(JumpClock);  // the hook answers -1: perception stops
   EXPECT_EQ(ExactMatch(a, b), 0);
   EXPECT_EQ(WasLastSearchStopped(), 1);
-  EXPECT_EQ(StubLastLongSearchHookCode(), 22);
+  EXPECT_EQ(FakeLongSearchHook::LastCode(), 22);
   // A substructure query whose perception stops is no hit either.
   SketchHolder q(ShortChains(60, false));
   EXPECT_EQ(DSQueryFit(0, a, q), nullptr);
@@ -320,9 +321,18 @@ namespace {
 TEST(HostMatch, HostFitAndStricterReactionTest) {
   SketchHolder target(Ethanol(false));
   SketchHolder query(drawn::Build({{"N", 0, 0}}, {}));
-  StubSetHostMatchFlag(1);
+  static int fits = 0;
+  static int32_t field = -1;
+  StructureFitHost host;
+  host.queryFit = [](int32_t fieldNumber, Sketch*, Sketch* t) {
+    ++fits;
+    field = fieldNumber;
+    return t;
+  };
+  SetStructureFitHost(&host);
   EXPECT_EQ(DSQueryFit(3, target, query), target.s);  // the host's answer
-  EXPECT_EQ(StubHostQueryFitCalls(), 1);
+  EXPECT_EQ(fits, 1);
+  EXPECT_EQ(field, 3);
   EXPECT_EQ(GetMatchData(query), nullptr);            // not prepared here
 
   SketchHolder rxn(NewSketch(8));
@@ -332,10 +342,10 @@ TEST(HostMatch, HostFitAndStricterReactionTest) {
   SkRect r = {0, 3000, 900, 3000};
   ASSERT_GE(AddRxnArrowObj(rxn, -1, -1, &r), 0);
   EXPECT_EQ(IsSketchRxn(rxn), 0);
-  StubSetHostMatchFlag(0);
+  SetStructureFitHost(nullptr);
   EXPECT_EQ(IsSketchRxn(rxn), 1);
   EXPECT_EQ(DSQueryFit(3, target, query), nullptr);  // no nitrogen in ethanol
-  EXPECT_EQ(StubHostQueryFitCalls(), 0);
+  EXPECT_EQ(fits, 1);
 }
 
 }  // namespace

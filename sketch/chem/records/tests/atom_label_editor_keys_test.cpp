@@ -10,7 +10,8 @@
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/seams/tools_seam.h"
@@ -165,8 +166,6 @@ TEST_F(LabelEditorKeys, MoreFromTheListFinishesWithTheTypedText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     A(0)->element = 7;
-    StubResetChemToolFeedback();
-    StubChemToolFeedback().editObjectsPage = 7;
     HWND field = Open(0);
     if (*c.typed) {
       Type(field, c.typed);
@@ -187,7 +186,6 @@ TEST_F(LabelEditorKeys, MoreFromTheListFinishesWithTheTypedText) {
     EXPECT_EQ(A(0)->element, c.element);
     char alias[16] = {0};
     EXPECT_EQ(SkGetAtomAlias(mol_, atoms_[0], alias, sizeof alias), 0);
-    EXPECT_EQ(StubChemToolFeedback().editObjectsPage, 0);
   }
 }
 

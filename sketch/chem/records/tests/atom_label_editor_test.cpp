@@ -6,13 +6,17 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/chem_tool_seam.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
 
 #include "sketch/tools/hover.h"
+#include "platform/test_agent.h"
+#include "core/framework/tests/framework_fixture.h"
+#include "core/framework/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -183,17 +187,32 @@ TEST(AtomTool, ClickElsewhereFinishesTheOpenEdit) {
   EXPECT_EQ(m.A(0)->element, 16);
 }
 
-TEST(AtomTool, MoreFinishesWithCarbonAndOpensEditObjects) {
+// Edit Objects is a dialog of the running framework.
+class AtomToolDialogs : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+  }
+};
+
+TEST_F(AtomToolDialogs, MoreFinishesWithCarbonAndOpensEditObjects) {
   Molecule m(2);
   m.A(0)->element = 8;
-  StubResetChemToolFeedback();
-  StubChemToolFeedback().editObjectsPage = 7;
+  int opened = 0;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", nullptr, [&opened](HWND d) {
+    ++opened;
+    VokaAgentCommand(d, IDCANCEL);
+  });
   Click(m.top.s, {0, 0});
   SetAtomLabelEditorText("");
   AtomLabelEditorChoseMore(m.top.s);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
   EXPECT_EQ(IsAtomLabelEditorOpen(), 0);
   EXPECT_EQ(m.A(0)->element, 6);
-  EXPECT_EQ(StubChemToolFeedback().editObjectsPage, 0);
+  EXPECT_EQ(opened, 1) << "Edit Objects opened";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "sketch/chem/records/atom_template.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/view/atom_map_display.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,8 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/residues/selection_gather.h"
 #include "sketch/view/object_bounds.h"
+#include "sketch/view/tests/test_sketch_window.h"
+#include "sketch/view/window_data_access.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,28 @@ TEST(BracketEditRebuild, MembersFollowTheBracketsAndEveryCallHandlesOneSgroup) {
     EXPECT_EQ(XBonds(s, g), want);
     for (int32_t e = 0; e < 2; ++e) EXPECT_GE(SkGetSgroupXBondBracket(s, g, e), 0);
   }
+}
+
+TEST(BracketEditRebuild, TheDocumentsUpdateWaitsWhileItIsHeldBack) {
+  Sketch* s = NewSketch(32);
+  std::vector<int32_t> chain = AddChain(s, 4);
+  int32_t n = Bracket(s, {chain[1], chain[2]});
+  int32_t g = FindByNumber(s, n);
+  SkAddSgroupBracket(s, g, {360, -100, 360, 100});
+  SkAddSgroupBracket(s, g, {600, 100, 600, -100});
+  std::set<int32_t> before = XBonds(s, g);
+  std::set<int32_t> want = {SkGetBondBetweenAtoms(s, chain[1], chain[2]), SkGetBondBetweenAtoms(s, chain[2], chain[3])};
+  ASSERT_NE(before, want);
+  TestSketchWindow window(s);
+  SetBracketUpdateFlag(1);
+  SetBracketUpdateSuppressed(1);
+  UpdateDocumentBrackets(0);
+  EXPECT_EQ(XBonds(s, FindByNumber(s, n)), before);
+  EXPECT_EQ(GetBracketUpdateFlag(), 1);
+  SetBracketUpdateSuppressed(0);
+  UpdateDocumentBrackets(0);
+  EXPECT_EQ(XBonds(s, FindByNumber(s, n)), want);
+  EXPECT_EQ(GetBracketUpdateFlag(), 0);
 }
 
 TEST(BracketEditRebuild, RingCutByOneBracketLeavesTheSgroupAlone) {

@@ -1,6 +1,5 @@
-// What the molfile code needs of the no-structure object: adding one that
-// stands for a structure-less record with its text and registry number.
-// The no-structure object code replaces nostruct_seam.cpp.
+// The no-structure object: an item that stands for a structure-less record
+// with its text and registry number.
 #pragma once
 
 #include "sketch/model/sketch_types.h"

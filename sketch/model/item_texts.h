@@ -1,5 +1,5 @@
-// What the sketch model needs of styled texts: release, copy and the plain
-// text. The styled-text engine of the toolkit answers them.
+// The styled texts of items (text items, data S-groups, reaction labels):
+// release, copy and the plain text, by the toolkit's styled-text engine.
 #pragma once
 
 #include "core/memory/global_handle.h"

@@ -1,7 +1,7 @@
 // Styled texts of text items, data S-groups and reaction labels are the
 // toolkit's styled texts: released, copied and made from plain strings by
 // the styled-text engine.
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 
 #include "core/styledtext/edit_text.h"
 

@@ -1,11 +1,11 @@
-// Stand-in of the no-structure object: the item with its label text and
-// registry number at a point.
-#include "sketch/seams/nostruct_seam.h"
+// The no-structure item with its label text and registry number at a
+// point.
+#include "sketch/model/no_structure_items.h"
 
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/text_seam.h"
+#include "sketch/model/item_texts.h"
 
 int32_t AddNoStructureObj(Sketch* s, const char* text, uint32_t registryNumber, SkPoint at) {
   if (!s) return -1;

@@ -1,0 +1,7 @@
+#include "sketch/view/atom_map_display.h"
+
+namespace {
+int32_t g_showAtomMaps = 1;
+}  // namespace
+
+int32_t* GetShowAtomMapsPtr() { return &g_showAtomMaps; }

@@ -246,3 +246,31 @@ int ApplyFormBoxSetting(Sketch* s) {
   s->formBoxSetting = 0;
   return 1;
 }
+
+void ClearFormBoxSetting(Sketch* s) {
+  if (!s) return;
+  s->formBoxSetting = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].rec) ClearFormBoxSetting(GetObjChildSketch(s, i));
+}
+
+int ScaleToStdBondLength(Sketch* s, uint32_t filter) {
+  if (!s) return 0;
+  RecalcChangedBounds(s);
+  const double mean = GetAverageBondLength(s, filter);
+  const double standard = GetStdBondLength();
+  SkRect b;
+  if (!(mean > 0) || std::fabs(mean - standard) < 0.5 || !LevelBounds(s, filter, &b)) return 0;
+  // Distances stay as read (sub-unit precision of the coordinates); the
+  // label and bond display sizes become those of a freshly drawn bond.
+  const double factor = standard / mean;
+  const double cx = (b.left + b.right) / 2.0, cy = (b.top + b.bottom) / 2.0;
+  constexpr double kArm = 10000;
+  SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemScratch8), 1, 0);
+  SketchObjOp(s, kOpOrFlags, filter, static_cast<intptr_t>(kItemScratch8), 1, 0);
+  RotateSketchObjsD(s, {cx, cy}, {cx + kArm, cy}, {cx + kArm * factor, cy}, 0);
+  SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemScratch8), 1, 0);
+  ResetDisplayAttrs(s, 0);
+  RecalcChangedBounds(s);
+  return 1;
+}

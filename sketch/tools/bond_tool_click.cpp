@@ -20,7 +20,9 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/seams/pending_chemlabel.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_attach_edit.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_format.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/model/sketch.h"
 

@@ -10,7 +10,9 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/seams/chem_tool_seam.h"
 #include "sketch/residues/residue_record.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_attach_edit.h"
+#include "sketch/residues/residue_contract.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/tools/chem_drawing_tools.h"
 
 #include <vector>

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,12 +91,14 @@ class ImportPlacement : public DrawProgramTest {
     VokaTestAgentEnable(false);
     DrawProgramTest::TearDown();
   }
-  // Runs File > Import with the dialog answered by the name.
-  void Import(int32_t command, const std::string& name) {
+  // Runs File > Import with the dialog answered by the name; the script
+  // steps of the questions that follow it come after.
+  void Import(int32_t command, const std::string& name, const std::function<void()>& then = nullptr) {
     VokaAgentWhenWindow(nullptr, "Import", [name](HWND dialog) {
       SetDlgItemTextA(dialog, edt1, name.c_str());
       SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
+    if (then) then();
     Command(window_, command);
     Pump();
   }
@@ -171,7 +174,8 @@ TEST_F(ImportPlacement, ALargeMoleculeLandsInsideThePageMarginsAndPrintsWhole) {
     page = d->pageVirtualRect;
     GetVisibleSketchRect(&visible);
   });
-  ASSERT_GT(b.right - b.left, visible.right - visible.left) << "the molecule is wider than the view";
+  ASSERT_TRUE(b.right - b.left > visible.right - visible.left || b.bottom - b.top > visible.bottom - visible.top)
+      << "the molecule is larger than the view";
   const int32_t m = kImportPageMargin;
   EXPECT_GE(b.left, page.left + m);
   EXPECT_GE(b.top, page.top + m);
@@ -196,13 +200,23 @@ TEST_F(ImportPlacement, ALargeMoleculeLandsInsideThePageMarginsAndPrintsWhole) {
   ASSERT_NE(at, std::string::npos) << info;
   ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &pw, &ph), 2) << info;
   EXPECT_NEAR(pw, (page.right - page.left) / 10.0, 1.0);
-  // Whole: the ink spans the molecule's bounds, and paper lies around it.
-  EXPECT_NEAR(x1 - x0, (b.right - b.left) / 10.0, 4.0);
-  EXPECT_NEAR(y1 - y0, (b.bottom - b.top) / 10.0, 4.0);
-  EXPECT_GE(x0, m / 10.0 - 2);
-  EXPECT_LE(x1, pw - m / 10.0 + 2);
-  EXPECT_GE(y0, ph - b.bottom / 10.0 - 2);
-  EXPECT_LE(y1, ph - m / 10.0 + 2);
+  // Whole: the ink lies inside the molecule's bounds (which leave room
+  // around the labels) and reaches within a few points of each side; a
+  // drawing cut at the paper's edge would lose whole rings there.
+  const double left = b.left / 10.0, right = b.right / 10.0, top = ph - b.top / 10.0, bottom = ph - b.bottom / 10.0;
+  EXPECT_GE(x0, left - 1);
+  EXPECT_LE(x1, right + 1);
+  EXPECT_GE(y0, bottom - 1);
+  EXPECT_LE(y1, top + 1);
+  EXPECT_LE(x0 - left, 8);
+  EXPECT_LE(right - x1, 8);
+  EXPECT_LE(y0 - bottom, 8);
+  EXPECT_LE(top - y1, 8);
+  // And paper around it.
+  EXPECT_GE(x0, m / 10.0 - 1);
+  EXPECT_LE(x1, pw - m / 10.0 + 1);
+  EXPECT_GE(y0, m / 10.0 - 1);
+  EXPECT_LE(y1, ph - m / 10.0 + 1);
 }
 
 TEST_F(ImportPlacement, ASequenceFileThatFailsToReadIsReportedAndCancelIsNot) {
@@ -220,13 +234,13 @@ TEST_F(ImportPlacement, ASequenceFileThatFailsToReadIsReportedAndCancelIsNot) {
     });
   };
   Messages();
-  chooseType(false);
-  Import(kImportSequence, Doc("bad.seq"));
-  EXPECT_EQ(Messages().find("Unable to read drawing"), std::string::npos) << "Cancel says nothing";
-  chooseType(true);
-  Import(kImportSequence, Doc("bad.seq"));
-  EXPECT_NE(Messages().find("Unable to read drawing"), std::string::npos);
-  EXPECT_EQ(VokaAgentFailures(), 0);
+  Import(kImportSequence, Doc("bad.seq"), [&] { chooseType(false); });
+  std::string first = Messages();
+  EXPECT_EQ(first.find("Unable to read drawing"), std::string::npos) << first;
+  Import(kImportSequence, Doc("bad.seq"), [&] { chooseType(true); });
+  std::string said = Messages();
+  EXPECT_NE(said.find("Unable to read drawing"), std::string::npos) << said;
+  EXPECT_EQ(VokaAgentFailures(), 0) << (VokaAgentFailures() ? VokaAgentFailureLog().front() : "");
   FreeResidueLibrary();
 }
 

@@ -261,15 +261,20 @@ int ScaleToStdBondLength(Sketch* s, uint32_t filter) {
   const double standard = GetStdBondLength();
   SkRect b;
   if (!(mean > 0) || std::fabs(mean - standard) < 0.5 || !LevelBounds(s, filter, &b)) return 0;
-  // Distances stay as read (sub-unit precision of the coordinates); the
-  // label and bond display sizes become those of a freshly drawn bond.
-  const double factor = standard / mean;
-  const double cx = (b.left + b.right) / 2.0, cy = (b.top + b.bottom) / 2.0;
-  constexpr double kArm = 10000;
-  SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemScratch8), 1, 0);
-  SketchObjOp(s, kOpOrFlags, filter, static_cast<intptr_t>(kItemScratch8), 1, 0);
-  RotateSketchObjsD(s, {cx, cy}, {cx + kArm, cy}, {cx + kArm * factor, cy}, 0);
-  SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemScratch8), 1, 0);
+  // One factor for the whole drawing keeps its molecules' sizes relative
+  // to each other (depths too). Only places change: the label and bond
+  // display sizes become those of a freshly drawn bond, texts keep theirs.
+  // The squares are a hundred times the lengths, for the precision of the
+  // mapping.
+  const int32_t cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+  const int32_t from = Trunc(mean * 100), to = Trunc(standard * 100);
+  SkRect src = {cx - from, cy - from, cx + from, cy + from};
+  SkRect dst = {cx - to, cy - to, cx + to, cy + to};
+  double factor = standard / mean;
+  SkScaleSpec spec{&src, &dst, 0, 0, &factor, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
+  if (CountAtomsInTree(s, 0, 0)) spec.has3D = Make3DScaleBoxes(s, factor, &spec.zSource, &spec.zDestination);
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (SkPassesFilter(s->items[i].flags, filter)) ScaleObj(s, i, spec);
   ResetDisplayAttrs(s, 0);
   RecalcChangedBounds(s);
   return 1;

@@ -260,7 +260,7 @@ int ScaleToStdBondLength(Sketch* s, uint32_t filter) {
   const double mean = GetAverageBondLength(s, filter);
   const double standard = GetStdBondLength();
   SkRect b;
-  if (!(mean > 0) || std::fabs(mean - standard) < 0.5 || !LevelBounds(s, filter, &b)) return 0;
+  if (!(mean > 0) || std::fabs(mean - standard) < 1.0 || !LevelBounds(s, filter, &b)) return 0;
   // One factor for the whole drawing keeps its molecules' sizes relative
   // to each other (depths too). Only places change: the label and bond
   // display sizes become those of a freshly drawn bond, texts keep theirs.

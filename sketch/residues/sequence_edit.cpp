@@ -14,7 +14,6 @@
 #include "sketch/geometry/transforms.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/tools/object_flip.h"
-#include "sketch/view/object_bounds.h"
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_library.h"
 #include "sketch/residues/residue_parts.h"
@@ -81,18 +80,14 @@ int32_t MergeResidueAt(Sketch* c, Sketch* r, SkPoint p) {
 void FlipResidue(Sketch* s, int32_t r) {
   Sketch* f = SkLockAtomSubSketch(s, r);
   if (!f) return;
+  // The fragment's extent is that of its atoms: its S-group keeps no
+  // drawn geometry of its own while the residue is contracted.
   SkRect b{0, 0, 0, 0};
   bool any = false;
   for (int32_t i = 0; i < f->itemCount; ++i) {
-    if (!f->items[i].rec || (f->items[i].flags & kItemDeleted) || f->items[i].type == kObjBond) continue;
-    SkRect box{0, 0, 0, 0};
-    if (SkAtomItem(f, i)) {
-      SkPoint p = SkGetAtomPoint(f, i);
-      box = {p.x, p.y, p.x, p.y};
-    } else {
-      GetObjBoundingBox(f, i, &box);
-      box = SkNormalRect(box);
-    }
+    if (!SkAtomItem(f, i) || (f->items[i].flags & kItemDeleted)) continue;
+    SkPoint p = SkGetAtomPoint(f, i);
+    SkRect box = {p.x, p.y, p.x, p.y};
     b = any ? SkUnionRect(b, box) : box;
     any = true;
   }

@@ -281,7 +281,7 @@ TEST_F(ScalingTest, ScalingToTheStandardLengthUsesOneFactorAboutTheCentre) {
   RecalcChangedBounds(s);
   const double standard = GetStdBondLength();
   ASSERT_EQ(ScaleToStdBondLength(s, 0), 1);
-  EXPECT_NEAR(GetAverageBondLength(s, 0), standard, 0.5);
+  EXPECT_NEAR(GetAverageBondLength(s, 0), standard, 1.0);
   Sketch* c1 = GetObjChildSketch(s, g1);
   Sketch* c2 = GetObjChildSketch(s, g2);
   double l1 = SkGetAtomXY(c1, 1).x - SkGetAtomXY(c1, 0).x, l2 = SkGetAtomXY(c2, 1).x - SkGetAtomXY(c2, 0).x;

@@ -23,7 +23,10 @@
 #include "draw/transfer_link.h"
 #include "draw/transfer_window.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/geometry/scaling.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/model/grouping.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
@@ -33,6 +36,7 @@
 #include "sketch/molfile/molfile_reader.h"
 #include "sketch/molfile/molfile_writer.h"
 #include "sketch/molfile/rxnfile.h"
+#include "sketch/reactions/reaction_components.h"
 #include "sketch/reactions/reaction_export.h"
 #include "sketch/reactions/reaction_layout.h"
 #include "sketch/residues/residue_edit_window.h"
@@ -42,6 +46,8 @@
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/seams/tools_seam.h"
+#include "sketch/tools/select_state.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -267,6 +273,9 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
       return nullptr;
     }
     if (type == kFileTypeMolfile || type == kFileTypeRxnfile) PlaceImportedSketch(sketch);
+    // A sketch saved from a form box asks to be tidied when it goes back
+    // into one; a window shows it as it is.
+    ClearFormBoxSetting(sketch);
   } else {
     sketch = NewSketch(20);
     if (sketch == nullptr) {
@@ -497,7 +506,8 @@ void ReplaceWindowSketch(Sketch* sketch, const char* name) {
 namespace {
 
 // File > Import > Sequence. A file that cannot be opened is reported before
-// the sequence type is asked; Cancel on the type question reports nothing.
+// the sequence type is asked; Cancel on the type question reports nothing,
+// a file that then fails to read is reported.
 void ImportSequence(char* name) {
   if (!GetFileToOpen(CurrentWindow(), kFileTypeSequence, name, kTitleImport)) return;
   FILE* probe = VokaFileOpen(DocumentPath(name).c_str(), "rb");
@@ -506,7 +516,14 @@ void ImportSequence(char* name) {
     return;
   }
   std::fclose(probe);
-  if (!ImportSequenceFile(name)) return;
+  int read = ImportSequenceFile(name);
+  if (read == kSequenceImportFailed) {
+    QELErrorWindow(CurrentWindow(), kMsgCannotRead, name, nullptr);
+    // Residues read before the failure stay, as the user saw them come.
+    FinishSketchEdit();
+    return;
+  }
+  if (read != 1) return;
   if (SketchWindowData* d = LockSketchWindowData()) {
     if (d->sketch != nullptr) d->sketch->flags |= kSketchModified;
     UnlockSketchWindowData();
@@ -538,6 +555,7 @@ int32_t DoFileMenu(int32_t item) {
       SketchWindowData* d = LockSketchWindowData();
       if (d != nullptr && d->sketch != nullptr) {
         SaveUndoSnapshot();
+        SketchStructureChanged(d->sketch, GetEffectiveTool());
         PlaceImportedSketch(read);
         DeselectAll(d->sketch);
         MergeSketch(d->sketch, read, 0);
@@ -545,6 +563,7 @@ int32_t DoFileMenu(int32_t item) {
       }
       if (d != nullptr) UnlockSketchWindowData();
       DisposeSketch(read);
+      HideReactionLabels();
       return 1;
     }
     case 5: {
@@ -583,15 +602,27 @@ void DoImportMenu(int32_t item) {
   if (item < 1 || item > 3) return;
   Sketch* read = AskAndReadFile(name, kTypes[item], kTitleImport);
   if (read == nullptr) return;
+  if (item == 1) {
+    // A molfile's coordinates are in angstroms: it comes in at the bond
+    // length the user draws with.
+    BeginSketchDrawing();
+    ScaleToStdBondLength(read, 0);
+    EndSketchDrawing();
+  }
+  if (item != 2) ClearFormBoxSetting(read);
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) {
     DisposeSketch(read);
     return;
   }
+  BeginSketchDrawing();
+  if (item == 1) CalcSketchBounds(read);
   PlaceImportedSketch(read);
   if (d->sketch != nullptr) DeselectAll(d->sketch);
   SaveUndoSnapshot();
+  SketchStructureChanged(d->sketch, GetEffectiveTool());
   if (d->sketch != nullptr && !IsSketchEmpty(d->sketch)) {
+    // The merged objects come in selected.
     MergeSketch(d->sketch, read, 0);
     DisposeSketch(read);
   } else {
@@ -601,9 +632,15 @@ void DoImportMenu(int32_t item) {
     d->sketch = read;
     d->sketchHandle = read->self;
     if (old != nullptr) DisposeSketch(old);
+    SketchObjOp(read, kOpOrFlags, 0, static_cast<intptr_t>(kItemSelected), 1, 0);
   }
+  // The select tool continues its selection order after the imported
+  // molecules.
+  if (GetEffectiveTool() == kToolSelect) NumberMoleculeGroups(d->sketch);
   d->sketch->flags |= kSketchModified;
+  EndSketchDrawing();
   UnlockSketchWindowData();
+  HideReactionLabels();
   FinishSketchEdit();
 }
 

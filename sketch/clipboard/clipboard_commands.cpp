@@ -37,6 +37,7 @@
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/sketch_metafile.h"
+#include "sketch/view/sketch_window_data.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
@@ -358,6 +359,29 @@ void GetPastePoint(SkPoint* point) {
   *point = {centre.x, centre.y};
 }
 
+namespace {
+
+// The move along one axis that keeps lo..hi between the page's margins:
+// what fits stays between them, what does not starts at the first one.
+int32_t KeepOnPage(int32_t lo, int32_t hi, int32_t pageLo, int32_t pageHi, int32_t d) {
+  const int32_t a = pageLo + kImportPageMargin, z = pageHi - kImportPageMargin;
+  if (z <= a) return d;
+  if (hi - lo > z - a || lo + d < a) return a - lo;
+  if (hi + d > z) return z - hi;
+  return d;
+}
+
+RECT PageRect() {
+  RECT page{0, 0, 0, 0};
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    page = d->pageVirtualRect;
+    UnlockSketchWindowData();
+  }
+  return page;
+}
+
+}  // namespace
+
 void PlaceImportedSketch(Sketch* sketch) {
   // Without a window there is no view to place into: the sketch stays
   // where it was read.
@@ -378,6 +402,12 @@ void PlaceImportedSketch(Sketch* sketch) {
     GetVisibleSketchRect(&v);
     if (v.right - v.left < b.right - b.left) dx = v.left - b.left;
     if (v.bottom - v.top < b.bottom - b.top) dy = v.top - b.top;
+    // What lies on the page prints whole, with paper around it.
+    RECT page = PageRect();
+    if (page.right > page.left && page.bottom > page.top) {
+      dx = KeepOnPage(b.left, b.right, page.left, page.right, dx);
+      dy = KeepOnPage(b.top, b.bottom, page.top, page.bottom, dy);
+    }
   }
   MoveAll(sketch, dx, dy);
 }

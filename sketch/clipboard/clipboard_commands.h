@@ -39,6 +39,11 @@ void RenderClipSketch(Sketch* sketch);
 // Placement.
 void SetPastePoint(SkPoint point);
 void GetPastePoint(SkPoint* point);
+// Moves a pasted or imported sketch into view: centred in the visible part
+// of the page, or from its left or top edge when larger; with no paste
+// point it is then kept on the page, a margin from the paper's edges
+// (starting at the margin when it is larger than the page).
+constexpr int32_t kImportPageMargin = 180;
 void PlaceImportedSketch(Sketch* sketch);
 // Adds a picture item (type 11) or OLE item (type 15) of that device size
 // centred on the paste point; its index, -1 when none was added.

@@ -79,3 +79,10 @@ void NormalizeBondLength(Sketch* sketch, uint32_t filter, int32_t mode);
 int NormalizeItem(Sketch* sketch, int32_t item);
 int NormalizeAttrSizes(Sketch* sketch, int32_t item, double factor);
 int ApplyFormBoxSetting(Sketch* sketch);
+// The form-box setting of the sketch and of every child sketch becomes 0.
+void ClearFormBoxSetting(Sketch* sketch);
+// Scales the items passing the filter about the centre of their bounds by
+// one factor, so that their mean bond length becomes the standard bond
+// length, and gives atoms and bonds the display sizes of the drawing
+// settings; 1 when it scaled.
+int ScaleToStdBondLength(Sketch* sketch, uint32_t filter);

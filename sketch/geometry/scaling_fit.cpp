@@ -246,3 +246,36 @@ int ApplyFormBoxSetting(Sketch* s) {
   s->formBoxSetting = 0;
   return 1;
 }
+
+void ClearFormBoxSetting(Sketch* s) {
+  if (!s) return;
+  s->formBoxSetting = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].rec) ClearFormBoxSetting(GetObjChildSketch(s, i));
+}
+
+int ScaleToStdBondLength(Sketch* s, uint32_t filter) {
+  if (!s) return 0;
+  RecalcChangedBounds(s);
+  const double mean = GetAverageBondLength(s, filter);
+  const double standard = GetStdBondLength();
+  SkRect b;
+  if (!(mean > 0) || std::fabs(mean - standard) < 1.0 || !LevelBounds(s, filter, &b)) return 0;
+  // One factor for the whole drawing keeps its molecules' sizes relative
+  // to each other (depths too). Only places change: the label and bond
+  // display sizes become those of a freshly drawn bond, texts keep theirs.
+  // The squares are a hundred times the lengths, for the precision of the
+  // mapping.
+  const int32_t cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+  const int32_t from = Trunc(mean * 100), to = Trunc(standard * 100);
+  SkRect src = {cx - from, cy - from, cx + from, cy + from};
+  SkRect dst = {cx - to, cy - to, cx + to, cy + to};
+  double factor = standard / mean;
+  SkScaleSpec spec{&src, &dst, 0, 0, &factor, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
+  if (CountAtomsInTree(s, 0, 0)) spec.has3D = Make3DScaleBoxes(s, factor, &spec.zSource, &spec.zDestination);
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (SkPassesFilter(s->items[i].flags, filter)) ScaleObj(s, i, spec);
+  ResetDisplayAttrs(s, 0);
+  RecalcChangedBounds(s);
+  return 1;
+}

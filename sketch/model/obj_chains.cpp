@@ -14,7 +14,8 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/model/reindex.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/selection_gather.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/reactions/reaction_components.h"
 

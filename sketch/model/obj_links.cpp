@@ -7,7 +7,8 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_contract.h"
+#include "sketch/residues/residue_record.h"
 
 #include <cstring>
 

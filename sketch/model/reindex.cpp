@@ -19,7 +19,9 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/query3d/feature3d_basis.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_attach_edit.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/selection_gather.h"
 #include "sketch/seams/shell_seam.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/molfile_reader.h"
 #include "sketch/molfile/molfile_writer.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/reactions/reaction_layout.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"

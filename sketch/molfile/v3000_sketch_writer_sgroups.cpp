@@ -1,6 +1,9 @@
 // S-groups of the V3000 writing binding: the S-groups of the table (not
-// link nodes, which are LINKNODE lines, nor leaving groups), then its data
-// S-groups, in the order the S-group lines of the V2000 form take them.
+// link nodes, which are LINKNODE lines), then its data S-groups, in the
+// order the S-group lines of the V2000 form take them. The V2000 form
+// carries leaving groups on lines of their own; this form has none, so a
+// leaving group goes out as a superatom of its class, which reads back as
+// the cap it was.
 // An S-group's index is its item index.
 #include "sketch/molfile/v3000_sketch_writer_state.h"
 
@@ -19,7 +22,9 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/chem/records/sgroup_create.h"
 #include "sketch/molfile/v3000_sketch.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_attach_edit.h"
+#include "sketch/residues/residue_contract.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/model/item_texts.h"
 #include "sketch/view/display_units.h"
@@ -364,8 +369,7 @@ void CollectWrittenSgroups(V30WriteState* s) {
       if (!t->items[i].rec || (t->items[i].flags & kItemDeleted)) continue;
       if (pass == 0 && SkType(t, i) == kObjSgroup) {
         int32_t type = SkGetSgroupType(t, i);
-        if (type == kSgroupLinkNode || IsLeavingGroup(t, i) || SkGetSgroupEntryCount(t, i) == 0)
-          continue;
+        if (type == kSgroupLinkNode || SkGetSgroupEntryCount(t, i) == 0) continue;
         s->sgroups.push_back(i);
       } else if (pass == 1 && SkType(t, i) == kObjDataSgroup) {
         s->sgroups.push_back(i);

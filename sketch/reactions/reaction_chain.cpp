@@ -1,6 +1,7 @@
 // Shared pieces of reaction scheme chains.
 #include "sketch/reactions/reaction_chain.h"
 
+#include "sketch/chem/perception/perceived_fields.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_records.h"
@@ -93,6 +94,8 @@ int32_t GetObjRxnRole(Sketch* s, int32_t i) {
   if (!SkValidItem(s, i) || !s->items[i].rec) return 0;
   int32_t t = s->items[i].type;
   if (t != kObjAtom && t != kObjMolGroup && t != kObjNoStruct) return 0;
+  if (t == kObjAtom)
+    if (int32_t own = AtomComponentRole(SkRec<SkAtom>(s, i)); own == 1 || own == 2) return own;
   // Go up through the groups around the item until a component of a
   // numbered reaction level answers.
   Sketch* level = s;
@@ -111,6 +114,17 @@ int32_t GetObjRxnRole(Sketch* s, int32_t i) {
     item = up;
   }
   return 0;
+}
+
+void SetObjRxnRoleDeep(Sketch* s, int32_t i, int32_t role) {
+  if (!SkValidItem(s, i) || !s->items[i].rec) return;
+  if (s->items[i].type == kObjAtom) {
+    SkAtom* a = SkRec<SkAtom>(s, i);
+    a->displayInfo = (a->displayInfo & ~0x0FF00000u) | ((static_cast<uint32_t>(role) & 0xFFu) << 20);
+  } else if (s->items[i].type == kObjMolGroup) {
+    if (Sketch* c = GetObjChildSketch(s, i))
+      for (int32_t k = 0; k < c->itemCount; ++k) SetObjRxnRoleDeep(c, k, role);
+  }
 }
 
 std::vector<int32_t> CollectChain(Sketch* s, int32_t item) {

@@ -34,6 +34,10 @@ int32_t GetChainWrapMark(Sketch* sketch, int32_t item);
 // keeps how many are reactants, so the role follows from both. An atom
 // answers the role of the groups around it.
 int32_t GetObjRxnRole(Sketch* sketch, int32_t item);
+// Gives an atom, or every atom inside a molecule group, the role (kept in
+// the atom's display word beside its component number); a group's own
+// role follows from its number.
+void SetObjRxnRoleDeep(Sketch* sketch, int32_t item, int32_t role);
 
 // A usable item: valid, with a record, not deleted; a chain object too.
 bool IsLiveItem(Sketch* sketch, int32_t item);

@@ -37,6 +37,7 @@ int NumberReactionComponents(Sketch* s, int32_t item) {
       }
       SetObjSelectOrderDeep(s, i, c);
       SetObjComponentNoDeep(s, i, c);
+      SetObjRxnRoleDeep(s, i, role);
       newComponent = false;
     } else {
       newComponent = true;

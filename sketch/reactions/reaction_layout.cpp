@@ -7,6 +7,8 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_chains.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/reactions/reaction_chain.h"
@@ -273,6 +275,19 @@ void LayoutReactionInView(Sketch* s, uint32_t f) {
   int32_t arrow = FindObjInTreeDeep(s, kObjRxnArrow, f, &level);
   if (arrow < 0 || !level) return;
   ArrangeReactionChain(level, arrow, t, kLayoutAlignTop);
+}
+
+int BuildReactionFromComponents(Sketch* s, int32_t reactants) {
+  if (!s) return 0;
+  // Without reactants the arrow leads to the first product; without
+  // components it stands alone.
+  int32_t first = FindRxnComponentByOrder(s, kItemSelected, 1);
+  BuildReactionFromSelection(s, reactants);
+  int32_t arrow = FindNextObjOfType(s, kObjRxnArrow, 0);
+  if (arrow < 0) arrow = AddRxnArrowObj(s, -1, reactants > 0 ? -1 : first, nullptr);
+  if (arrow < 0) return 0;
+  ArrangeReactionChain(s, arrow, {0, 0, 0, 0}, kLayoutAlignTop | kLayoutAlignLeft);
+  return 1;
 }
 
 void ApplyPendingReactionLayout(Sketch* s) {

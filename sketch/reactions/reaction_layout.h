@@ -24,6 +24,11 @@ void ArrangeChainInRow(Sketch* sketch, int32_t item, const SkRect& target, uint3
 // Lays the chain starting at the item out in a row inside the rectangle;
 // for an R-group item the chain is its label and members, inside it.
 void LayoutComponentsInRect(Sketch* sketch, int32_t item, const SkRect& rect, int32_t flags);
+// Chains the selected components, taken in component-number order, into a
+// reaction whose first `reactants` are reactants (plus signs between
+// neighbours, the arrow after the reactants), clears their selection and
+// numbers, and lays it out in one row from the origin; 1 when built.
+int BuildReactionFromComponents(Sketch* sketch, int32_t reactants);
 void PlaceChiralFlags(Sketch* sketch, uint32_t filter);
 void PlaceChiralFlag(Sketch* sketch, int32_t group);
 void ApplyPendingReactionLayout(Sketch* sketch);

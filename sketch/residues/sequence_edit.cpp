@@ -11,10 +11,14 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/geometry/transforms.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/tools/object_flip.h"
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_library.h"
 #include "sketch/residues/residue_parts.h"
 #include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_layout.h"
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/geometry/transforms.h"
 #include "sketch/view/default_text_font.h"
@@ -76,23 +80,36 @@ int32_t MergeResidueAt(Sketch* c, Sketch* r, SkPoint p) {
 void FlipResidue(Sketch* s, int32_t r) {
   Sketch* f = SkLockAtomSubSketch(s, r);
   if (!f) return;
-  int32_t top = INT32_MAX, bottom = INT32_MIN;
-  for (int32_t i = 0; i < f->itemCount; ++i)
-    if (SkAtomItem(f, i)) {
-      SkPoint p = SkGetAtomPoint(f, i);
-      top = p.y < top ? p.y : top;
-      bottom = p.y > bottom ? p.y : bottom;
-    }
-  if (top <= bottom) {
-    SkPoint centre = {SkGetAtomPoint(f, 0).x, top + (bottom - top) / 2};
+  // The fragment's extent is that of its atoms: its S-group keeps no
+  // drawn geometry of its own while the residue is contracted.
+  SkRect b{0, 0, 0, 0};
+  bool any = false;
+  for (int32_t i = 0; i < f->itemCount; ++i) {
+    if (!SkAtomItem(f, i) || (f->items[i].flags & kItemDeleted)) continue;
+    SkPoint p = SkGetAtomPoint(f, i);
+    SkRect box = {p.x, p.y, p.x, p.y};
+    b = any ? SkUnionRect(b, box) : box;
+    any = true;
+  }
+  if (any) {
+    SkPoint centre = {(b.left + b.right) / 2, b.top + (b.bottom - b.top) / 2};
     for (int32_t i = 0; i < f->itemCount; ++i)
-      if (SkAtomItem(f, i)) {
-        SkPoint p = SkGetAtomPoint(f, i);
-        SkSetAtomPoint(f, i, {p.x, 2 * centre.y - p.y});
-      }
+      if (f->items[i].rec && !IsObjExcluded(f, i)) FlipObjAbout(f, i, centre, 1);
   }
   SkUnlockAtomSubSketch(s, r, f);
   MarkObjChanged(s, r);
+}
+
+void RotateEndLeavingGroup(Sketch* s, int32_t r, int32_t side) {
+  int32_t g = StepAlongSequence(s, r, side, 1);
+  if (g < 0 || !IsLeavingGroup(s, g)) return;
+  SkPoint centre = GetResidueAnchorPoint(s, r), at = GetResidueAnchorPoint(s, g);
+  if (at.x == centre.x + side * std::abs(at.x - centre.x) && at.y == centre.y) return;
+  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch8);
+  MarkResidueOwnPart(s, g, kItemScratch8);
+  // A pure turn: the leaving group keeps its distance from the residue.
+  RotateScaleSketchObjs(s, centre, at, {centre.x + side * 100, centre.y}, 0, 0);
+  SketchFlagsOp(s, kOpAndFlags, 0, ~kItemScratch8);
 }
 
 int ActivateOpenAttachment(Sketch* s, int32_t r, int32_t k, double* angle, int32_t* entry) {
@@ -212,11 +229,28 @@ int32_t ResidueLineHeight(Sketch*, int32_t) {
   return 2 * (h > 0 ? h : 120);
 }
 
+namespace {
+
+// Where the layout takes a residue from: a residue atom's position, an
+// expanded residue's left edge.
+SkPoint ReflowReference(Sketch* s, int32_t r) {
+  if (IsResidueAtom(s, r)) return GetResidueAnchorPoint(s, r);
+  SkRealPoint e = ResidueLeftEdge(s, r);
+  return {static_cast<int32_t>(std::lround(e.x)), static_cast<int32_t>(std::lround(e.y))};
+}
+
+}  // namespace
+
 void ReflowSequence(Sketch* s, int32_t first, uint32_t filter, int32_t wrap, int32_t block, int32_t spacing,
                     int plusLabel, int32_t lineSpacing, int plusLines, int32_t blockSpacing, int plusChar) {
   if (!SkValidItem(s, first) || !SkPassesFilter(s->items[first].flags, filter)) return;
   SkPoint at = GetResidueAnchorPoint(s, first);
   int32_t lineStart = at.x;
+  RotateEndLeavingGroup(s, first, -1);
+  if (!IsResidueAtom(s, first)) {
+    SkRealPoint e = ResidueRightEdge(s, first);
+    at = {static_cast<int32_t>(std::lround(e.x)), static_cast<int32_t>(std::lround(e.y))};
+  }
   int32_t blockCount = 1, lineCount = 1;
   int32_t previous = first;
   SkPoint offset = {0, 0};
@@ -227,8 +261,9 @@ void ReflowSequence(Sketch* s, int32_t first, uint32_t filter, int32_t wrap, int
       if (offset.x || offset.y) {
         int32_t guard = s->itemCount;
         for (int32_t m = r; m >= 0 && m != first && guard-- > 0; m = NextSequenceResidue(s, m))
-          MoveObj(s, m, offset.x, offset.y);
+          MoveResidueBy(s, m, offset);
       }
+      RotateEndLeavingGroup(s, previous, 1);
       return;
     }
     at.x += spacing + (plusLabel ? ResidueLabelWidth(s, previous) : 0);
@@ -241,14 +276,18 @@ void ReflowSequence(Sketch* s, int32_t first, uint32_t filter, int32_t wrap, int
       at.y += lineSpacing + (plusLines ? ResidueLineHeight(s, r) : 0);
       blockCount = lineCount = 0;
     }
-    SkPoint ref = GetResidueAnchorPoint(s, r);
+    SkPoint ref = ReflowReference(s, r);
     offset = {at.x - ref.x, at.y - ref.y};
-    if (offset.x || offset.y) MoveObj(s, r, offset.x, offset.y);
+    // A residue moves with the parts hanging on it, the cap of a sequence
+    // end included.
+    if (!IsObjExcluded(s, r)) MoveResidueBy(s, r, offset);
+    if (!IsResidueAtom(s, r)) {
+      SkRealPoint e = ResidueRightEdge(s, r);
+      at = {static_cast<int32_t>(std::lround(e.x)), static_cast<int32_t>(std::lround(e.y))};
+    }
     ++blockCount;
     ++lineCount;
     previous = r;
   }
-  // The cap at the right end goes with the last residue.
-  int32_t cap = NextSequenceNeighbor(s, previous);
-  if (cap >= 0 && IsLeavingGroup(s, cap) && (offset.x || offset.y)) MoveObj(s, cap, offset.x, offset.y);
+  RotateEndLeavingGroup(s, previous, 1);
 }

@@ -12,7 +12,9 @@
 // it so that its residue atom lands on the point; the atom's object ID, 0
 // when the merge fails, -1 when the merged items hold no residue atom.
 int32_t MergeResidueAt(Sketch* container, Sketch* residue, SkPoint point);
-// Mirrors the residue's fragment top to bottom.
+// Mirrors every item of the residue's fragment top to bottom about the
+// middle of the fragment's bounds (wedges change sides; excluded items
+// stay).
 void FlipResidue(Sketch* sketch, int32_t residueAtom);
 // In the fragment: an open entry k gets a stub and a crossing bond along
 // its angle and becomes a used attachment (its new index through *entry).
@@ -39,10 +41,15 @@ int CapOpenAttachments(Sketch* sketch, int32_t residueAtom, int force);
 // Lays the sequence from its first residue out again: wrap and block size
 // in residues, spacings in sketch units, each with its plus flag (label
 // width, two text lines, one character). Residues that do not pass the
-// filter end the layout; they and the rest move by the last offset.
+// filter end the layout; they and the rest move by the last offset. The
+// leaving groups at both ends are swung level with their residues.
 void ReflowSequence(Sketch* sketch, int32_t first, uint32_t filter, int32_t wrap, int32_t blockSize,
                     int32_t residueSpacing, int plusLabel, int32_t lineSpacing, int plusLines, int32_t blockSpacing,
                     int plusChar);
+// When the neighbour of the residue on the side (-1 left, +1 right) is a
+// leaving group, turns the leaving group about the residue's anchor until
+// it lies straight to that side.
+void RotateEndLeavingGroup(Sketch* sketch, int32_t residue, int32_t side);
 // Measures of residue labels: the width of "W", a label's width (code
 // length times it plus one unit) and two text lines.
 int32_t ResidueCharWidth(Sketch* sketch, int32_t residue);

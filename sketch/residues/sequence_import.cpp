@@ -65,16 +65,17 @@ int32_t ChooseSequenceType() {
 }
 
 int ImportSequenceFile(const char* path) {
-  if (!path) return 0;
+  if (!path) return kSequenceImportFailed;
   int32_t type = ChooseSequenceType();
-  if (type < 0 || !ApplySequenceType(type)) return 0;
+  if (type < 0) return 0;
+  if (!ApplySequenceType(type)) return kSequenceImportFailed;
   QELWaitCursor();
-  int ok = 0;
+  int ok = kSequenceImportFailed;
   if (SketchWindowData* d = LockSketchWindowData()) {
     if (Sketch* s = d->sketch) {
       for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
       SaveUndoSnapshot();
-      ok = ReadSequenceIntoSketch(s, path);
+      ok = ReadSequenceIntoSketch(s, path) ? 1 : kSequenceImportFailed;
     }
     UnlockSketchWindowData();
   }

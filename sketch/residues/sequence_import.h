@@ -7,5 +7,8 @@
 // Choose Sequence Type: the chosen type's index, -1 for Cancel.
 int32_t ChooseSequenceType();
 // 1 when the file was read into the current window's sketch (one undo
-// step); the menu's current type is applied again afterwards.
+// step), 0 when the user cancelled the type choice, -1 when the file could
+// not be read (the caller tells the user); the menu's current type is
+// applied again afterwards.
+constexpr int kSequenceImportFailed = -1;
 int ImportSequenceFile(const char* path);

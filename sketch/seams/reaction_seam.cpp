@@ -1,6 +1,5 @@
 // Headless stand-in of residues: none; leaving groups are S-groups of
 // class "LGRP".
-#include "sketch/seams/reaction_seam.h"
 
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"

@@ -14,7 +14,9 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/reactions/reaction_components.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_contract.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/selection_handles.h"
@@ -230,7 +232,7 @@ void PropagateGroupSelectionMask(Sketch* s, int draw, int32_t tool, uint32_t mas
   }
 }
 
-void RenumberSelectedGroups(Sketch* s) {
+void NumberMoleculeGroups(Sketch* s) {
   g_counter = 0;
   for (int32_t i = 0; s && i < s->itemCount; ++i)
     if (Live(s, i) && s->items[i].type == kObjMolGroup && (s->items[i].flags & kItemSelected) && GetObjChildSketch(s, i))

@@ -26,7 +26,9 @@ int SelectObjectsInRect(Sketch* sketch, const SkRect& rect, int32_t tool);
 void SelectGroupMembersInstead(Sketch* sketch, int select);
 void PropagateGroupSelection(Sketch* sketch, int drawMarks, int32_t tool);
 void PropagateGroupSelectionMask(Sketch* sketch, int drawMarks, int32_t tool, uint32_t mask);
-void RenumberSelectedGroups(Sketch* sketch);
+// Numbers the selected molecule groups 1, 2, ... in item order as their
+// selection order, and lets the next selection continue after them.
+void NumberMoleculeGroups(Sketch* sketch);
 void ResetSelectOrderCounter();
 void SetSelectOrderCounter(int32_t n);
 int32_t GetSelectOrderCounter();

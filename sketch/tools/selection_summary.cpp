@@ -14,7 +14,8 @@
 #include "sketch/model/sketch_iter.h"
 #include "sketch/reactions/reaction_chain.h"
 #include "sketch/residues/sequence_steps.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_contract.h"
+#include "sketch/residues/sequence_typing.h"
 
 #include <cstring>
 #include <unordered_map>

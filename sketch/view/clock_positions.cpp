@@ -9,7 +9,8 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/view/geometry_ops.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_steps.h"
 
 #include <cmath>
 

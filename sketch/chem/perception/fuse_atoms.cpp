@@ -23,7 +23,9 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/query3d/feature3d_basis.h"
 #include "sketch/tools/select_state.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_contract.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/seams/shell_seam.h"
 
 #include <cstdlib>

@@ -11,7 +11,9 @@
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/residues/residue_record.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_attach_edit.h"
+#include "sketch/residues/residue_contract.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/residues/residue_attachment_choice.h"
 

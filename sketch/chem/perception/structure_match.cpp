@@ -20,7 +20,7 @@
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/residues/residue_links.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_record.h"
 #include "sketch/residues/residue_contract.h"
 #include "sketch/residues/residue_output.h"
 #include "sketch/reactions/reaction_scheme.h"

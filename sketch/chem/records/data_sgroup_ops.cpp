@@ -13,7 +13,9 @@
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/query3d/feature3d_basis.h"
-#include "sketch/seams/reaction_seam.h"
+#include "sketch/residues/residue_contract.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/selection_gather.h"
 #include "sketch/seams/tools_seam.h"
 #include "sketch/tools/current_attributes.h"
 

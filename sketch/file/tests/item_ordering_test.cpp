@@ -5,8 +5,8 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/tests/residue_fixture.h"
-#include "sketch/seams/reaction_seam.h"
 #include "sketch/model/item_texts.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "core/fonts/font_cache.h"
 #include "core/styledtext/edit_text.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/geometry/display_reset.h"
@@ -15,6 +16,7 @@
 #include "sketch/tools/settings_services.h"
 #include "sketch/seams/sketch_file_seam.h"
 #include "sketch/view/default_text_font.h"
+#include "sketch/view/grid.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/model/item_texts.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -265,6 +267,37 @@ TEST_F(ScalingTest, NormalizingBringsEveryMoleculeToTheStandardLengthAndKeepsThe
   Sketch* c2 = GetObjChildSketch(s, g2);
   EXPECT_NEAR((AtomRec(c1, 0)->xInt + AtomRec(c2, 1)->xInt) / 2.0, 650, 1);
   EXPECT_EQ(GetDisplayResetMode(), 1);
+}
+
+// An import is scaled by one factor: its mean bond length becomes the
+// standard one, its molecules keep their sizes relative to each other and
+// the drawing keeps its centre.
+TEST_F(ScalingTest, ScalingToTheStandardLengthUsesOneFactorAboutTheCentre) {
+  ScopedVirtualDrawing drawing;
+  SketchHolder s(NewSketch(4));
+  int32_t g1 = AddChildSketchObj(s, Molecule(0, 300));
+  int32_t g2 = AddChildSketchObj(s, Molecule(1000, 600));
+  RecalcChangedBounds(s);
+  const double standard = GetStdBondLength();
+  ASSERT_EQ(ScaleToStdBondLength(s, 0), 1);
+  EXPECT_NEAR(GetAverageBondLength(s, 0), standard, 1.0);
+  Sketch* c1 = GetObjChildSketch(s, g1);
+  Sketch* c2 = GetObjChildSketch(s, g2);
+  double l1 = SkGetAtomXY(c1, 1).x - SkGetAtomXY(c1, 0).x, l2 = SkGetAtomXY(c2, 1).x - SkGetAtomXY(c2, 0).x;
+  EXPECT_NEAR(l2 / l1, 2.0, 0.01);
+  EXPECT_NEAR((SkGetAtomXY(c1, 0).x + SkGetAtomXY(c2, 1).x) / 2, 800, 2);
+  // At the standard length already: nothing to do.
+  EXPECT_EQ(ScaleToStdBondLength(s, 0), 0);
+}
+
+TEST_F(ScalingTest, ClearingTheFormBoxSettingReachesEveryChildSketch) {
+  SketchHolder s(NewSketch(4));
+  int32_t g = AddChildSketchObj(s, Molecule(0, 100));
+  s->formBoxSetting = 2;
+  GetObjChildSketch(s, g)->formBoxSetting = 2;
+  ClearFormBoxSetting(s);
+  EXPECT_EQ(s->formBoxSetting, 0);
+  EXPECT_EQ(GetObjChildSketch(s, g)->formBoxSetting, 0);
 }
 
 TEST_F(ScalingTest, FormBoxSettingTwoNormalisesAndLaysOutOtherSettingsOnlyPlaceFlags) {

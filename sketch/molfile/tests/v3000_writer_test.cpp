@@ -152,9 +152,24 @@ TEST(V3000Writer, CountsAndBlocksFollowOptions) {
   EXPECT_EQ(w.output.at(3), "M  V30 1 -7 0 \"\" 0 0 BASIS=(2 1 O3D.3)");
   EXPECT_EQ(w.output.at(6), "M  V30 1 DAT 0 FIELDDATA=a FIELDDATA=b FIELDDATA=\"\"");
   EXPECT_EQ(w.output.back(), "M  END");
-  // No R-group blocks and no table selection when there are none.
-  w.hasRgroups = 0;
-  EXPECT_EQ(w.selectCalls, 0);
+}
+
+// Asked for R-group blocks, the writer writes them only when the sketch
+// holds R-groups: without, one table and no selection of another.
+TEST(V3000Writer, RgroupBlocksOnlyWhenThereAreRgroups) {
+  Writing w;
+  w.na = 1;
+  w.types = {"C"};
+  for (int has : {0, 1}) {
+    w.hasRgroups = has;
+    w.selectCalls = 0;
+    ASSERT_EQ(w.Write(), 0) << has;
+    int tables = 0;
+    for (const std::string& line : w.output) tables += line == "M  V30 BEGIN CTAB" ? 1 : 0;
+    EXPECT_EQ(tables, 1) << has;
+    EXPECT_EQ(w.selectCalls, has) << "the root table is selected only when R-groups follow";
+    EXPECT_EQ(w.output.back(), "M  END");
+  }
 }
 
 TEST(V3000Writer, FeatureWithoutTypeOrBasisFails) {

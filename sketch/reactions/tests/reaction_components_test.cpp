@@ -1,6 +1,10 @@
 #include "sketch/reactions/reaction_components.h"
 
 #include "core/memory/global_handle.h"
+#include "core/memory/small_alloc.h"
+#include "sketch/chem/perception/compact_molecule.h"
+#include "sketch/chem/perception/perceived_fields.h"
+#include "sketch/chem/perception/structure_match.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/molfile/molfile_io_state.h"
@@ -75,6 +79,71 @@ TEST_F(ReactionComponents, AplusBtoCIsLabelledAndWrittenAsAnRxnfile) {
   int32_t mols = 0;
   for (auto& l : lines) mols += l == "$MOL";
   EXPECT_EQ(mols, 3);
+}
+
+// A reaction as drawn: a carbon chain, an arrow, another chain.
+Sketch* DrawnReaction(int32_t leftCarbons, int32_t rightCarbons) {
+  Sketch* s = NewSketch(8);
+  AddMolecule(s, 0, 0, leftCarbons);
+  AddArrow(s, 1000, 0, 1500, 0);
+  AddMolecule(s, 1700, 0, rightCarbons);
+  RecalcChangedBounds(s);
+  DeselectTree(s);
+  return s;
+}
+
+// Counts the atoms of the tree by the role they carry themselves.
+void CountRoles(Sketch* s, int32_t counts[3]) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (s->items[i].type == kObjAtom && s->items[i].rec && !(s->items[i].flags & kItemDeleted)) {
+      int32_t role = AtomComponentRole(SkRec<SkAtom>(s, i));
+      if (role >= 0 && role <= 2) ++counts[role];
+    }
+    CountRoles(GetObjChildSketch(s, i), counts);
+  }
+}
+
+// The atoms of a drawn reaction carry their roles, so that the compact
+// coding (which knows components only by their atoms) keeps reactants and
+// products, and a reaction query tells them apart in the stored drawing.
+TEST_F(ReactionComponents, ADrawnReactionKeepsItsRolesPackedAndAReactionQueryFindsIt) {
+  SketchHolder s(NewSketch(8));
+  SimpleScheme r = AddSimpleScheme(s);
+  ASSERT_EQ(AnalyzeReaction(s, 0, 0), 0);
+  int32_t drawn[3] = {};
+  CountRoles(s, drawn);
+  EXPECT_EQ(drawn[1], 4) << "both reactants' atoms";
+  EXPECT_EQ(drawn[2], 2) << "the product's atoms";
+  EXPECT_EQ(GetObjRxnRole(GetObjChildSketch(s, r.c), 0), 2);
+
+  // Ethane -> propane, packed and unpacked as the database stores it.
+  Sketch* target = DrawnReaction(2, 3);
+  ASSERT_EQ(AnalyzeReaction(target, 0, 0), 0);
+  NormalizeSketchStructure(target);
+  int32_t length = 0;
+  uint8_t* code = PackCompactMolecule(target, &length);
+  DisposeSketch(target);
+  ASSERT_NE(code, nullptr);
+  Sketch* back = UnpackCompactMolecule(code, length, 1);
+  qelfree(code);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->reactantCount, 1);
+  EXPECT_EQ(back->productCount, 1);
+  int32_t unpacked[3] = {};
+  CountRoles(back, unpacked);
+  EXPECT_EQ(unpacked[1], 2);
+  EXPECT_EQ(unpacked[2], 3);
+
+  // Propane as the product is found; propane as the reactant is not.
+  for (bool asProduct : {true, false}) {
+    Sketch* query = asProduct ? DrawnReaction(2, 3) : DrawnReaction(3, 2);
+    ASSERT_EQ(AnalyzeReaction(query, 0, 0), 0);
+    Sketch* copy = CopySketchForMatch(back);
+    EXPECT_EQ(DSQueryFit(0, copy, query) != nullptr, asProduct) << (asProduct ? "product" : "reactant");
+    DisposeSketchAndMatchData(copy);
+    DisposeSketchAndMatchData(query);
+  }
+  DisposeSketch(back);
 }
 
 TEST_F(ReactionComponents, OnlyValidOrNotedReactionsGiveTheirLabelText) {

@@ -240,9 +240,8 @@ TEST(ResidueLinks, MolfileRoundTripKeepsCrosslinks) {
     std::multiset<std::string> codes;
     for (int32_t i = 0; i < t->itemCount; ++i)
       if (IsResidueAtom(t, i)) codes.insert(Code(t, i));
-    // The V3000 writer puts leaving groups out as plain atoms.
-    std::multiset<std::string> expected{"Ala", "Cys", "Cyx", "Gly", "Ph", "Ph"};
-    if (!v3000) expected.insert("OH");
+    // Both forms keep the leaving group that caps the chain.
+    std::multiset<std::string> expected{"Ala", "Cys", "Cyx", "Gly", "OH", "Ph", "Ph"};
     EXPECT_EQ(codes, expected) << text;
     ExpectPeptideNumbers(t);
   }

@@ -2,6 +2,7 @@
 #include "core/memory/global_handle.h"
 #include "platform/dialogs.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ids.h"
@@ -13,11 +14,14 @@
 #include "sketch/residues/sequence_edit.h"
 #include "sketch/residues/sequence_files.h"
 #include "sketch/residues/sequence_format.h"
+#include "sketch/residues/sequence_layout.h"
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/tests/residue_library_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -227,5 +231,88 @@ TEST_F(SequenceFiles, ReflowingBreaksBlocksAndLinesAndKeepsTheFirstResidue) {
   EXPECT_EQ(at[10].x, start.x);                 // a new line after the tenth
   EXPECT_EQ(at[10].y, start.y + 1000);
   EXPECT_EQ(at[11].x, start.x + 300);
+  DisposeSketch(s);
+}
+
+namespace {
+
+// The leaving group at the end of the sequence on the side (-1 first, +1
+// last residue).
+int32_t EndCap(Sketch* c, int32_t first, int32_t side) {
+  int32_t r = first;
+  if (side > 0)
+    for (int32_t n = NextSequenceResidue(c, r), guard = 0; n >= 0 && guard < 100; n = NextSequenceResidue(c, n), ++guard)
+      r = n;
+  int32_t g = StepAlongSequence(c, r, side, 1);
+  return g >= 0 && IsLeavingGroup(c, g) ? g : -1;
+}
+
+double Distance(SkPoint a, SkPoint b) { return std::hypot(double(a.x - b.x), double(a.y - b.y)); }
+
+}  // namespace
+
+// Leaving groups knocked off the line are swung back level with their
+// residues when the sequence is laid out again, at the distance they had.
+TEST_F(SequenceFiles, ReflowingSwingsBothEndCapsLevelWithTheirResidues) {
+  WriteText("twelve.seq", "ACDEGKACDEGK\n");
+  int32_t id = 0, first = -1;
+  Sketch* s = ReadSequenceFileToSketch("twelve.seq", &id);
+  ASSERT_NE(s, nullptr);
+  Sketch* c = Container(s, id, &first);
+  ASSERT_NE(c, nullptr);
+  int32_t left = EndCap(c, first, -1), right = EndCap(c, first, 1);
+  ASSERT_GE(left, 0);
+  ASSERT_GE(right, 0);
+  int32_t last = GetLeavingGroupOwner(c, right);
+  ASSERT_GE(last, 0);
+  MoveResidueBy(c, left, {0, -150});
+  MoveResidueBy(c, right, {0, 150});
+  double leftReach = Distance(GetResidueAnchorPoint(c, left), GetResidueAnchorPoint(c, first));
+  double rightReach = Distance(GetResidueAnchorPoint(c, right), GetResidueAnchorPoint(c, last));
+  ReflowSequence(c, first, 0, 10, 5, 300, 0, 1000, 0, 200, 0);
+  SkPoint f = GetResidueAnchorPoint(c, first), l = GetResidueAnchorPoint(c, last);
+  SkPoint lg = GetResidueAnchorPoint(c, left), rg = GetResidueAnchorPoint(c, right);
+  EXPECT_NEAR(lg.y, f.y, 1);
+  EXPECT_LT(lg.x, f.x);
+  EXPECT_NEAR(Distance(lg, f), leftReach, 2);
+  EXPECT_NEAR(rg.y, l.y, 1) << "the last residue moved to the second line; its cap went along, level";
+  EXPECT_GT(rg.x, l.x);
+  EXPECT_NEAR(Distance(rg, l), rightReach, 2);
+  DisposeSketch(s);
+}
+
+// Flipping a residue mirrors its whole fragment, bonds included: an up
+// wedge comes out as a down wedge.
+TEST_F(SequenceFiles, FlippingAResidueMirrorsItsWedgesToo) {
+  WriteText("one.seq", "K\n");
+  int32_t id = 0, first = -1;
+  Sketch* s = ReadSequenceFileToSketch("one.seq", &id);
+  ASSERT_NE(s, nullptr);
+  Sketch* c = Container(s, id, &first);
+  ASSERT_NE(c, nullptr);
+  Sketch* frag = SkLockAtomSubSketch(c, first);
+  ASSERT_NE(frag, nullptr);
+  int32_t wedge = -1;
+  std::vector<int32_t> ys;
+  for (int32_t i = 0; i < frag->itemCount; ++i) {
+    if (SkAtomItem(frag, i)) ys.push_back(SkGetAtomPoint(frag, i).y);
+    if (wedge < 0 && frag->items[i].type == kObjBond) wedge = i;
+  }
+  ASSERT_GE(wedge, 0);
+  SkRec<SkBond>(frag, wedge)->typeWord = (SkRec<SkBond>(frag, wedge)->typeWord & ~(7u << 17)) | (1u << 17);
+  SkUnlockAtomSubSketch(c, first, frag);
+  FlipResidue(c, first);
+  frag = SkLockAtomSubSketch(c, first);
+  ASSERT_NE(frag, nullptr);
+  EXPECT_EQ((SkRec<SkBond>(frag, wedge)->typeWord >> 17) & 7, 6u) << "the up wedge points down";
+  // Top to bottom about the middle: the highest atom is now where the
+  // lowest was.
+  std::vector<int32_t> flipped;
+  for (int32_t i = 0; i < frag->itemCount; ++i)
+    if (SkAtomItem(frag, i)) flipped.push_back(SkGetAtomPoint(frag, i).y);
+  SkUnlockAtomSubSketch(c, first, frag);
+  ASSERT_EQ(flipped.size(), ys.size());
+  EXPECT_NEAR(*std::min_element(flipped.begin(), flipped.end()), *std::min_element(ys.begin(), ys.end()), 1);
+  EXPECT_NEAR(*std::max_element(flipped.begin(), flipped.end()), *std::max_element(ys.begin(), ys.end()), 1);
   DisposeSketch(s);
 }

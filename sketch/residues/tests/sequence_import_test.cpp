@@ -89,3 +89,17 @@ TEST_F(SequenceImport, CancelReadsNothing) {
   EXPECT_EQ(window.data()->sketch->itemCount, 0);
   EXPECT_FALSE(HasUndoSnapshot());
 }
+
+// A file that fails to read answers apart from Cancel, so that the menu can
+// tell the user.
+TEST_F(SequenceImport, AFailedReadAnswersApartFromCancel) {
+  FILE* f = std::fopen((docs + "bad.seq").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("Ala-\x01Gly\r\n", f);
+  std::fclose(f);
+  Choose(1);
+  EXPECT_EQ(ImportSequenceFile("bad.seq"), kSequenceImportFailed);
+  Choose(1);
+  EXPECT_EQ(ImportSequenceFile("missing.seq"), kSequenceImportFailed);
+  EXPECT_EQ(GetCurrentSequenceType(), 0) << "the menu's type is current again";
+}

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <random>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -187,5 +189,112 @@ TEST_F(DamagedFiles, AReadOnlyFileIsWorkedOnAsAPrivateCopy) {
   EXPECT_EQ(FileBytes(path), before);
   chmod(path.c_str(), 0644);
 }
+
+}  // namespace
+
+namespace {
+
+// The pages of one table, from SQLite's page statistics.
+std::vector<int64_t> TablePages(const std::string& path, const char* table, int64_t* pageSize) {
+  std::vector<int64_t> pages;
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return pages;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW)
+    *pageSize = sqlite3_column_int64(statement, 0);
+  sqlite3_finalize(statement);
+  if (sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name=? ORDER BY pageno", -1, &statement, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
+    while (sqlite3_step(statement) == SQLITE_ROW) pages.push_back(sqlite3_column_int64(statement, 0));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return pages;
+}
+
+// Overwrites every page but the table's root with a byte pattern.
+void OverwritePages(const std::string& path, const std::vector<int64_t>& pages, int64_t pageSize, char pattern) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::string fill(static_cast<size_t>(pageSize), pattern);
+  for (size_t k = 1; k < pages.size(); ++k) {
+    file.seekp((pages[k] - 1) * pageSize);
+    file.write(fill.data(), static_cast<std::streamsize>(fill.size()));
+  }
+}
+
+class DamagedPages : public DsTest, public ::testing::WithParamInterface<char> {};
+
+// Each record's NAME reads back whole, or its read fails and says why; a
+// damaged page never passes as an empty value. After an unclean end the
+// open checks the pages and refuses the file.
+TEST_P(DamagedPages, ReadsReportTheDamageAndAnUncleanEndRefusesTheFile) {
+  std::string path = CreateSample();
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  for (int32_t id = 1; id <= 150; ++id) AddRecord(id, 1);
+  DSEnd();
+  int64_t pageSize = 0;
+  std::vector<int64_t> pages = TablePages(path, "g2", &pageSize);
+  ASSERT_GT(pages.size(), 2u) << "SQLite's page statistics are needed";
+  OverwritePages(path, pages, pageSize, GetParam());
+
+  DSInit(10, nullptr);
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+  int32_t whole = 0, reported = 0;
+  for (int32_t i = 1; i <= 150; ++i) {
+    ErrorText();  // clears
+    DSSetCursorContext(0);
+    if (DSSetCursorIndex(i) != 1) {
+      EXPECT_FALSE(ErrorText().empty()) << "record " << i << " is missing without a word";
+      ++reported;
+      continue;
+    }
+    DSSetCursorContext(2);
+    int32_t entries = DSGetCursorTot(1);
+    std::string error = ErrorText();
+    if (entries != 1) {
+      EXPECT_FALSE(error.empty()) << "record " << i << " shows " << entries << " entries without a word";
+      ++reported;
+      DSSetCursorContext(0);
+      continue;
+    }
+    DSSetCursorIndex(1);
+    QELGlobalHandle name = DSGetFormattedField(3, nullptr, 0);
+    error = ErrorText();
+    if (name) {
+      EXPECT_EQ(Text(name), "N1") << "record " << i;
+      ++whole;
+    } else {
+      EXPECT_FALSE(error.empty()) << "record " << i << " reads as blank without a word";
+      ++reported;
+    }
+    DSSetCursorContext(0);
+  }
+  EXPECT_GT(reported, 0);
+  DSEnd();
+
+  // Another program writes and is killed: its log is left behind.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    DSInit(10, nullptr);
+    if (DSOpen(path.c_str()) <= 0) _exit(2);
+    if (DSPutObj(-2, "L", 0, "\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00", 12, "") != 1) _exit(3);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
+  DSInit(10, nullptr);
+  EXPECT_LT(DSOpen(path.c_str()), 0);
+  std::string refused = ErrorText();
+  EXPECT_NE(refused.find("damaged"), std::string::npos) << refused;
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, DamagedPages, ::testing::Values('\0', '\x5a'),
+                         [](const ::testing::TestParamInfo<char>& info) {
+                           return std::string(info.param ? "Bytes5A" : "Zeros");
+                         });
 
 }  // namespace

@@ -45,7 +45,7 @@ class DsTest : public ::testing::Test {
 #ifdef VOKA_DS_ON_POSTGRES
     std::string reason;
     server_ = ThrowawayServerGet(&reason);
-    if (!server_) GTEST_SKIP() << reason;
+    if (!server_) VOKA_POSTGRES_UNAVAILABLE(reason);
     dsfixture::HostPassword() = server_->password;
     DSInit(10, dsfixture::AnswerHost);
 #else

@@ -41,11 +41,16 @@ struct Link {
   bool full = false;
   bool lost = false;
   int64_t statementCounter = 0;
+  // Polled between the steps of a wait for another session's lock; 0
+  // stops waiting.
+  StoreBusyProc busy = nullptr;
+  void* busyContext = nullptr;
   StoreMessage failure;
   std::vector<StoreMessage> notices;  // at most kMaxNotices, the newest dropped
 };
 
 constexpr size_t kMaxNotices = 100;
+constexpr int kLockStepMs = 250;
 
 std::string Field(const PGresult* result, int code) {
   const char* text = result ? PQresultErrorField(result, code) : nullptr;
@@ -281,14 +286,22 @@ class PostgresStatement : public StoreStatement {
       formats[i] = values_[i].binary ? 1 : 0;
     }
     bool guarded = PQtransactionStatus(conn) == PQTRANS_INTRANS;
-    if (guarded) {
-      StoreResult code = ExecText(link_.get(), "SAVEPOINT voka_statement");
-      if (code != kStoreOk) return code;
-    }
-    PGresult* result = PQexecPrepared(conn, name_.c_str(), static_cast<int>(values_.size()), pointers.data(),
-                                      lengths.data(), formats.data(), 0);
-    StoreResult code = MapResult(link_.get(), result);
-    if (code != kStoreOk) {
+    // A wait for another session's lock ends after each step of the
+    // connection's lock_timeout; the busy handler then says whether to
+    // wait another step.
+    for (int attempt = 1;; ++attempt) {
+      if (guarded) {
+        StoreResult code = ExecText(link_.get(), "SAVEPOINT voka_statement");
+        if (code != kStoreOk) return code;
+      }
+      PGresult* result = PQexecPrepared(conn, name_.c_str(), static_cast<int>(values_.size()), pointers.data(),
+                                        lengths.data(), formats.data(), 0);
+      StoreResult code = MapResult(link_.get(), result);
+      if (code == kStoreOk) {
+        if (guarded) ExecText(link_.get(), "RELEASE SAVEPOINT voka_statement");
+        result_ = result;
+        return kStoreOk;
+      }
       PQclear(result);
       if (guarded && code != kStoreConnectionLost) {
         std::string kept = link_->error;
@@ -296,11 +309,9 @@ class PostgresStatement : public StoreStatement {
         ExecText(link_.get(), "RELEASE SAVEPOINT voka_statement");
         link_->error = kept;
       }
-      return code;
+      bool lockWait = code == kStoreBusy && link_->failure.code == "55P03";
+      if (!lockWait || !link_->busy || !link_->busy(link_->busyContext, attempt)) return code;
     }
-    if (guarded) ExecText(link_.get(), "RELEASE SAVEPOINT voka_statement");
-    result_ = result;
-    return kStoreOk;
   }
 
   std::shared_ptr<Link> link_;
@@ -347,11 +358,55 @@ class PostgresConnection : public StoreConnection {
     out->reset(new PostgresStatement(link_, name, count));
     return kStoreOk;
   }
-  StoreResult Execute(const std::string& sql) override { return ExecText(link_.get(), sql.c_str()); }
-  StoreResult Begin() override { return ExecText(link_.get(), "BEGIN"); }
-  StoreResult Commit() override { return ExecText(link_.get(), "COMMIT"); }
+  // Text statements wait for other sessions' locks in steps as prepared
+  // ones do; inside a transaction a savepoint lets a timed-out step be
+  // tried again.
+  StoreResult Execute(const std::string& sql) override {
+    for (int attempt = 1;; ++attempt) {
+      bool guarded = link_->busy && link_->conn && PQtransactionStatus(link_->conn) == PQTRANS_INTRANS;
+      if (guarded && ExecText(link_.get(), "SAVEPOINT voka_execute") != kStoreOk) return kStoreError;
+      StoreResult code = ExecText(link_.get(), sql.c_str());
+      if (guarded && code != kStoreConnectionLost) {
+        std::string kept = link_->error;
+        if (code != kStoreOk) ExecText(link_.get(), "ROLLBACK TO SAVEPOINT voka_execute");
+        ExecText(link_.get(), "RELEASE SAVEPOINT voka_execute");
+        link_->error = kept;
+      }
+      bool lockWait = code == kStoreBusy && link_->failure.code == "55P03";
+      if (!lockWait || !link_->busy || !link_->busy(link_->busyContext, attempt)) return code;
+    }
+  }
+  // A transaction begun inside another is a savepoint of it, as on the
+  // other engine.
+  StoreResult Begin() override {
+    if (!InTransaction()) {
+      nested_ = 0;
+      return ExecText(link_.get(), "BEGIN");
+    }
+    std::string sql = "SAVEPOINT voka_nested" + std::to_string(nested_ + 1);
+    StoreResult result = ExecText(link_.get(), sql.c_str());
+    if (result == kStoreOk) ++nested_;
+    return result;
+  }
+  StoreResult Commit() override {
+    if (nested_ > 0 && InTransaction()) {
+      std::string sql = "RELEASE SAVEPOINT voka_nested" + std::to_string(nested_--);
+      return ExecText(link_.get(), sql.c_str());
+    }
+    nested_ = 0;
+    return ExecText(link_.get(), "COMMIT");
+  }
   StoreResult Rollback() override {
-    if (!link_->conn || !::InTransaction(link_->conn)) return kStoreOk;
+    if (!link_->conn || !::InTransaction(link_->conn)) {
+      nested_ = 0;
+      return kStoreOk;
+    }
+    if (nested_ > 0) {
+      std::string name = "voka_nested" + std::to_string(nested_--);
+      StoreResult result = ExecText(link_.get(), ("ROLLBACK TO SAVEPOINT " + name).c_str());
+      ExecText(link_.get(), ("RELEASE SAVEPOINT " + name).c_str());
+      return result;
+    }
     return ExecText(link_.get(), "ROLLBACK");
   }
   int64_t LastInsertId() override {
@@ -371,11 +426,13 @@ class PostgresConnection : public StoreConnection {
   }
   std::string ErrorText() override { return link_->error; }
   bool LastFailureWasFull() override { return link_->full; }
+  // With a handler, a statement waits for another session's lock in steps
+  // of kLockStepMs, polling the handler between them.
   void SetBusyHandler(StoreBusyProc proc, void* context) override {
-    // Row locks on the server wait without polling; the handler is kept for
-    // the interface's sake.
-    proc_ = proc;
-    context_ = context;
+    link_->busy = proc;
+    link_->busyContext = context;
+    std::string sql = "SET lock_timeout = " + std::to_string(proc ? kLockStepMs : 0);
+    ExecText(link_.get(), sql.c_str());
   }
   StoreResult Checkpoint() override { return kStoreOk; }  // the server checkpoints itself
   bool InTransaction() override { return link_->conn && ::InTransaction(link_->conn); }
@@ -391,8 +448,7 @@ class PostgresConnection : public StoreConnection {
 
  private:
   std::shared_ptr<Link> link_;
-  StoreBusyProc proc_ = nullptr;
-  void* context_ = nullptr;
+  int nested_ = 0;  // savepoints open inside the transaction
 };
 
 }  // namespace

@@ -109,10 +109,33 @@ class SqliteConnection : public StoreConnection {
   StoreResult Execute(const std::string& sql) override {
     return MapCode(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr));
   }
-  StoreResult Begin() override { return Execute("BEGIN IMMEDIATE"); }
-  StoreResult Commit() override { return Execute("COMMIT"); }
+  // A transaction begun inside another is a savepoint of it: its commit
+  // keeps its changes for the outer commit, its rollback undoes only them.
+  StoreResult Begin() override {
+    if (sqlite3_get_autocommit(db_)) {
+      nested_ = 0;
+      return Execute("BEGIN IMMEDIATE");
+    }
+    StoreResult result = Execute("SAVEPOINT voka_nested" + std::to_string(nested_ + 1));
+    if (result == kStoreOk) ++nested_;
+    return result;
+  }
+  StoreResult Commit() override {
+    if (nested_ > 0 && !sqlite3_get_autocommit(db_)) return Execute("RELEASE voka_nested" + std::to_string(nested_--));
+    nested_ = 0;
+    return Execute("COMMIT");
+  }
   StoreResult Rollback() override {
-    if (sqlite3_get_autocommit(db_)) return kStoreOk;
+    if (sqlite3_get_autocommit(db_)) {
+      nested_ = 0;
+      return kStoreOk;
+    }
+    if (nested_ > 0) {
+      std::string name = "voka_nested" + std::to_string(nested_--);
+      StoreResult result = Execute("ROLLBACK TO " + name);
+      Execute("RELEASE " + name);
+      return result;
+    }
     return Execute("ROLLBACK");
   }
   int64_t LastInsertId() override { return sqlite3_last_insert_rowid(db_); }
@@ -135,6 +158,7 @@ class SqliteConnection : public StoreConnection {
     return connection->proc_(connection->context_, attempt);
   }
   sqlite3* db_;
+  int nested_ = 0;  // savepoints open inside the transaction
   StoreBusyProc proc_ = nullptr;
   void* context_ = nullptr;
 };

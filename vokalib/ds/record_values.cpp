@@ -12,6 +12,7 @@
 #include "vokalib/store/store_dialect.h"
 #include "vokalib/ds/structure_keys.h"
 #include "vokalib/ds/value_store.h"
+#include "vokalib/store/text/store_text.h"
 #include "vokalib/store/vocabulary.h"
 
 #include "core/locale/date_time.h"
@@ -34,12 +35,6 @@ const FieldDef* ValueField(Session* session, int32_t field) {
   return def;
 }
 
-int32_t Utf8Length(const std::string& text) {
-  int32_t count = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++count;
-  return count;
-}
 
 // The formats DSSetFormatStr makes; anything else shows as %g and never
 // reaches printf.
@@ -183,7 +178,12 @@ bool MakeValue(const FieldDef& def, const void* value, int32_t length, PendingVa
     case 1: case 2: case 11: {
       const char* text = static_cast<const char*>(value);
       out->text.assign(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
-      if (def.type == 1 && Utf8Length(out->text) > def.length) {
+      std::string stored, why;
+      if (!SystemTextToStore(out->text, &stored, &why)) {
+        SetDSError(kDSErrRefused, 9, "The value of " + def.name + " cannot be stored: " + why + ".");
+        return false;
+      }
+      if (def.type == 1 && SystemTextCharacters(out->text) > def.length) {
         SetDSError(kDSErrRefused, 4, "The text is longer than the field " + def.name + " allows.");
         return false;
       }

@@ -5,6 +5,8 @@
 // constraint, say) leaves the transaction usable, as the other engine does.
 #include "vokalib/store/postgres/postgres_connection.h"
 
+#include "vokalib/store/text/store_text.h"
+
 #include <libpq-fe.h>
 
 #include <cctype>
@@ -141,7 +143,14 @@ class PostgresStatement : public StoreStatement {
   StoreResult BindText(int index, const char* text, int32_t length) override {
     if (!text) return BindNull(index);
     size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-    return Put(index, std::string(text, size), false);
+    std::string stored, why;
+    if (!SystemTextToStore(std::string_view(text, size), &stored, &why)) {
+      // The statement runs no more until it is reset: nothing is written.
+      link_->error = "the value cannot be stored: " + why;
+      refused_ = true;
+      return kStoreError;
+    }
+    return Put(index, std::move(stored), false);
   }
   StoreResult BindBlob(int index, const void* bytes, int32_t size) override {
     const char* begin = static_cast<const char*>(bytes);
@@ -153,6 +162,7 @@ class PostgresStatement : public StoreStatement {
     return kStoreOk;
   }
   StoreResult Step() override {
+    if (refused_) return kStoreError;
     if (!result_) {
       StoreResult code = Run();
       if (code != kStoreOk) return code;
@@ -163,6 +173,7 @@ class PostgresStatement : public StoreStatement {
   }
   StoreResult Reset() override {
     Clear();
+    refused_ = false;
     for (BoundValue& value : values_) value = BoundValue();
     return kStoreOk;
   }
@@ -200,8 +211,8 @@ class PostgresStatement : public StoreStatement {
       const void* bytes = ColumnBlob(column, &size);
       return std::string(static_cast<const char*>(bytes), static_cast<size_t>(size));
     }
-    return std::string(PQgetvalue(result_, row_, column),
-                       static_cast<size_t>(PQgetlength(result_, row_, column)));
+    return StoreTextToSystem(std::string_view(PQgetvalue(result_, row_, column),
+                                              static_cast<size_t>(PQgetlength(result_, row_, column))));
   }
   const void* ColumnBlob(int column, int32_t* size) override {
     *size = 0;
@@ -317,6 +328,7 @@ class PostgresStatement : public StoreStatement {
   std::shared_ptr<Link> link_;
   std::string name_;
   std::vector<BoundValue> values_;
+  bool refused_ = false;  // a text value could not be bound
   PGresult* result_ = nullptr;
   int row_ = -1;
   std::map<int, std::pair<unsigned char*, int32_t>> blobs_;  // column -> unescaped bytes of row blobRow_
@@ -522,6 +534,8 @@ bool PostgresHostIsLocal(const std::string& host) {
 StoreResult OpenPostgresConnection(PostgresParams* params, std::unique_ptr<StoreConnection>* out,
                                    std::string* error, bool* passwordNeeded) {
   *passwordNeeded = false;
+  // Text travels as UTF-8 whatever the server keeps (store_text.h).
+  if (!params->Find("client_encoding")) params->Set("client_encoding", "UTF8");
   std::vector<const char*> keys;
   std::vector<const char*> values;
   bool havePassword = false;

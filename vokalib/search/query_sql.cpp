@@ -113,7 +113,10 @@ class Compiler {
                        const Context& context) {
     if (to - from == 1) return Node(*operands[from], context);
     size_t middle = from + (to - from) / 2;
-    return "(" + Balanced(operands, from, middle, op, context) + op + Balanced(operands, middle, to, op, context) + ")";
+    // One after the other: the values are bound in the order written.
+    std::string left = Balanced(operands, from, middle, op, context);
+    std::string right = Balanced(operands, middle, to, op, context);
+    return "(" + left + op + right + ")";
   }
 
   // The entries of group reached from the deepest entry the context shares

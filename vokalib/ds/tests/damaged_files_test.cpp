@@ -194,34 +194,21 @@ TEST_F(DamagedFiles, AReadOnlyFileIsWorkedOnAsAPrivateCopy) {
 
 namespace {
 
-// The pages of one table, from SQLite's page statistics.
-std::vector<int64_t> TablePages(const std::string& path, const char* table, int64_t* pageSize) {
-  std::vector<int64_t> pages;
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return pages;
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW)
-    *pageSize = sqlite3_column_int64(statement, 0);
-  sqlite3_finalize(statement);
-  if (sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name=? ORDER BY pageno", -1, &statement, nullptr) ==
-      SQLITE_OK) {
-    sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
-    while (sqlite3_step(statement) == SQLITE_ROW) pages.push_back(sqlite3_column_int64(statement, 0));
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return pages;
-}
-
-// Overwrites every page but the table's root with a byte pattern.
-void OverwritePages(const std::string& path, const std::vector<int64_t>& pages, int64_t pageSize, char pattern) {
+// Overwrites every page of the file that holds the marker with a byte
+// pattern (the leaf pages of the rows that carry it).
+int OverwritePagesWith(const std::string& path, const std::string& marker, char pattern) {
+  std::string bytes = DsTest::FileBytesOf(path);
+  const size_t pageSize = 4096;
+  int overwritten = 0;
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  std::string fill(static_cast<size_t>(pageSize), pattern);
-  for (size_t k = 1; k < pages.size(); ++k) {
-    file.seekp((pages[k] - 1) * pageSize);
+  for (size_t page = 1; page * pageSize < bytes.size(); ++page) {
+    if (bytes.substr(page * pageSize, pageSize).find(marker) == std::string::npos) continue;
+    file.seekp(static_cast<std::streamoff>(page * pageSize));
+    std::string fill(pageSize, pattern);
     file.write(fill.data(), static_cast<std::streamsize>(fill.size()));
+    ++overwritten;
   }
+  return overwritten;
 }
 
 class DamagedPages : public DsTest, public ::testing::WithParamInterface<char> {};
@@ -232,12 +219,17 @@ class DamagedPages : public DsTest, public ::testing::WithParamInterface<char> {
 TEST_P(DamagedPages, ReadsReportTheDamageAndAnUncleanEndRefusesTheFile) {
   std::string path = CreateSample();
   ASSERT_GT(DSOpen(path.c_str()), 0);
-  for (int32_t id = 1; id <= 150; ++id) AddRecord(id, 1);
+  for (int32_t id = 1; id <= 150; ++id) {
+    AddRecord(id, 1);
+    // Every tenth record's entry carries a marker that finds its page.
+    DSSetCursorContext(2);
+    std::string name = id % 10 ? "N1" : "N1 damage here";
+    ASSERT_EQ(DSPutField(3, name.c_str(), -1), 1);
+    ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+    DSSetCursorContext(0);
+  }
   DSEnd();
-  int64_t pageSize = 0;
-  std::vector<int64_t> pages = TablePages(path, "g2", &pageSize);
-  ASSERT_GT(pages.size(), 2u) << "SQLite's page statistics are needed";
-  OverwritePages(path, pages, pageSize, GetParam());
+  ASSERT_GT(OverwritePagesWith(path, "damage here", GetParam()), 0);
 
   DSInit(10, nullptr);
   ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
@@ -263,7 +255,7 @@ TEST_P(DamagedPages, ReadsReportTheDamageAndAnUncleanEndRefusesTheFile) {
     QELGlobalHandle name = DSGetFormattedField(3, nullptr, 0);
     error = ErrorText();
     if (name) {
-      EXPECT_EQ(Text(name), "N1") << "record " << i;
+      EXPECT_EQ(Text(name).substr(0, 2), "N1") << "record " << i;
       ++whole;
     } else {
       EXPECT_FALSE(error.empty()) << "record " << i << " reads as blank without a word";

@@ -56,7 +56,7 @@ class OtherUser {
   }
   std::unique_ptr<StoreConnection> connection_;
 #else
-  OtherUser(const ThrowawayServer*, const std::string& path) {
+  OtherUser(std::nullptr_t, const std::string& path) {
     ok_ = sqlite3_open(path.c_str(), &db_) == SQLITE_OK &&
           sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
   }

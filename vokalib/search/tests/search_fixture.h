@@ -136,7 +136,7 @@ class QuerySearch : public DsTest {
          {1}},
         {joined(1000, "and", [](int) { return "not ID = 4"; }), {1, 2, 3}},
         {joined(100, "", [](int) { return "not"; }) + " ID = 2", {2}},
-        {"(" + joined(1000, "or", [](int k) { return "(ID = " + std::to_string(k + 4) + ")"; }) + ")", {4}},
+        {"(" + joined(1000, "or", [](int k) { return "ID = " + std::to_string(k + 4); }) + ") and not ID = 5", {4}},
         {nested, {1}},
     };
   }

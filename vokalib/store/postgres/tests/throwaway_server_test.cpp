@@ -68,7 +68,8 @@ TEST(ThrowawayServerFolders, AKilledProgramsServerAndFolderGoAtTheNextStart) {
   if (!ThrowawayServerGet(&reason)) VOKA_POSTGRES_UNAVAILABLE(reason);
   std::string temporary = MakeFolder();
   ASSERT_FALSE(temporary.empty());
-  if (geteuid() == 0) ASSERT_EQ(chmod(temporary.c_str(), 0755), 0);  // the server runs as 'nobody'
+  // The server runs as 'nobody' when the tests run as root.
+  ASSERT_EQ(chmod(temporary.c_str(), 0755), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

@@ -32,6 +32,15 @@ pid_t DeadPid() {
   return child;
 }
 
+// Running, not merely waiting to be reaped by whoever adopted it.
+bool Running(int pid) {
+  if (kill(pid, 0) != 0) return false;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("State:", 0) == 0) return line.find('Z') == std::string::npos;
+  return true;
+}
+
 std::vector<std::string> ServerFolders(const std::string& temporary) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(temporary))
@@ -88,11 +97,11 @@ TEST(ThrowawayServerFolders, AKilledProgramsServerAndFolderGoAtTheNextStart) {
   int postmaster = 0;
   std::ifstream(left[0] + "/data/postmaster.pid") >> postmaster;
   ASSERT_GT(postmaster, 0);
-  EXPECT_EQ(kill(postmaster, 0), 0) << "the killed program's server runs on";
+  EXPECT_TRUE(Running(postmaster)) << "the killed program's server runs on";
 
   EXPECT_EQ(ThrowawayServerRemoveStale(temporary), 1);
   EXPECT_TRUE(ServerFolders(temporary).empty());
-  EXPECT_NE(kill(postmaster, 0), 0) << "the server was stopped";
+  EXPECT_FALSE(Running(postmaster)) << "the server was stopped";
   fs::remove_all(temporary);
 }
 

@@ -77,6 +77,7 @@ function(voka_write_suite_entries)
         "set_tests_properties([==[${name}]==] PROPERTIES\n"
         "  WORKING_DIRECTORY [==[${VOKA_TEST_WORKDIR}]==]\n"
         "  ENVIRONMENT [==[${env}]==]\n"
+        "  SKIP_RETURN_CODE 77\n"
         "  LABELS [==[${VOKA_TEST_NAME}]==])\n")
     endforeach()
   endforeach()

@@ -28,14 +28,6 @@
 
 namespace {
 
-// While another process holds the write lock the callback is polled; an
-// answer of 1 stops waiting.
-int BusyPoll(void*, int attempt) {
-  if (DSStatusCallback(kStatusBusy, attempt, 0) == 1) return 0;
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  return 1;
-}
-
 bool LooksLikeSqlite(const char* path) {
   FILE* file = std::fopen(path, "rb");
   if (!file) return false;
@@ -63,6 +55,17 @@ void RemoveWorkingCopy(const std::string& path) {
   std::remove(path.c_str());
   std::remove((path + "-wal").c_str());
   std::remove((path + "-shm").c_str());
+}
+
+// SQLite's quick check of every page; the first fault it names.
+bool PagesAreWhole(StoreConnection* connection, std::string* fault) {
+  std::unique_ptr<StoreStatement> check;
+  if (connection->Prepare("PRAGMA quick_check(1)", &check) != kStoreOk || check->Step() != kStoreRow) {
+    *fault = connection->ErrorText();
+    return false;
+  }
+  *fault = check->ColumnText(0);
+  return *fault == "ok";
 }
 
 bool AskPassword(StoreConnection* connection) {
@@ -97,10 +100,22 @@ std::shared_ptr<DatabaseFile> OpenFile(const std::string& canonical) {
     file->workingPath = pattern;
     file->privateCopy = true;
   }
+  // A write-ahead log left behind means the last program using the file
+  // did not end cleanly (or is still running): the file is checked before
+  // use, which costs one pass over its pages.
+  struct stat wal {};
+  bool unclean = stat((file->workingPath + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
   std::string error;
   if (OpenSqliteConnection(file->workingPath.c_str(), kSqliteOpenExisting, &file->connection, &error) !=
       kStoreOk) {
     SetDSError(kDSErrFile, 4, "The database cannot be opened: " + error);
+    if (file->privateCopy) RemoveWorkingCopy(file->workingPath);
+    return nullptr;
+  }
+  if (unclean && !PagesAreWhole(file->connection.get(), &error)) {
+    SetDSError(kDSErrFile, 16, "The database is damaged and was not opened (" + error +
+                                   "); open a copy saved before the damage.");
+    file->connection.reset();
     if (file->privateCopy) RemoveWorkingCopy(file->workingPath);
     return nullptr;
   }
@@ -121,7 +136,7 @@ std::shared_ptr<DatabaseFile> OpenFile(const std::string& canonical) {
     EngineError(connection, 5, "The database cannot be opened");
     return nullptr;
   }
-  connection->SetBusyHandler(&BusyPoll, nullptr);
+  connection->SetBusyHandler(&LayerBusyPoll, nullptr);
   // A remote database's file names the server; the records are there.
   if (IsRemoteDefinition(connection) && !OpenRemoteDatabase(file.get())) {
     file->connection.reset();
@@ -135,8 +150,14 @@ std::shared_ptr<DatabaseFile> OpenFile(const std::string& canonical) {
 void LoadHitListOfAllRecords(Session* session) {
   session->hitList.clear();
   std::unique_ptr<StoreStatement> statement;
-  if (session->file->connection->Prepare("SELECT id FROM g0 ORDER BY pos, id", &statement) != kStoreOk) return;
-  while (statement->Step() == kStoreRow) session->hitList.push_back(statement->ColumnInt(0));
+  StoreConnection* connection = session->file->connection.get();
+  if (connection->Prepare("SELECT id FROM g0 ORDER BY pos, id", &statement) != kStoreOk) {
+    EngineError(connection, 7, "The records cannot be read");
+    return;
+  }
+  StoreResult step;
+  while ((step = statement->Step()) == kStoreRow) session->hitList.push_back(statement->ColumnInt(0));
+  if (step != kStoreDone) EngineError(connection, 7, "The records cannot be read");
   session->haveList = true;
 }
 
@@ -198,6 +219,8 @@ int32_t DSClose(int32_t id) {
     return 0;
   }
   std::shared_ptr<DatabaseFile> file = session->file;
+  // Records added and never saved go with the session.
+  DropNewEntries(session);
   DropSession(id);
   if (--file->users > 0) return 1;
   ForgetSharedFile(file->path);

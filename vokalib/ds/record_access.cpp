@@ -1,6 +1,8 @@
 // Entries named by cursor positions.
 #include "vokalib/ds/record_access.h"
 
+#include "vokalib/ds/session_state.h"
+
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -50,13 +52,19 @@ void ApplyGroupOrderAndFilter(Session* session, int32_t group, std::vector<int64
 
 namespace {
 
-bool EntryExists(Session* session, int32_t group, int64_t entry) {
+// 1 when the entry exists, 0 when not, -1 (with the error set) when it
+// cannot be read.
+int EntryExists(Session* session, int32_t group, int64_t entry) {
+  StoreConnection* connection = session->file->connection.get();
   std::unique_ptr<StoreStatement> statement;
-  if (session->file->connection->Prepare("SELECT 1 FROM " + GroupTable(group) + " WHERE id=?", &statement) !=
-      kStoreOk)
-    return false;
+  if (connection->Prepare("SELECT 1 FROM " + GroupTable(group) + " WHERE id=?", &statement) != kStoreOk)
+    return EngineError(connection, 7, "The records cannot be read") ? 0 : -1;
   statement->BindInt(1, entry);
-  return statement->Step() == kStoreRow;
+  StoreResult step = statement->Step();
+  if (step == kStoreRow) return 1;
+  if (step == kStoreDone) return 0;
+  EngineError(connection, 7, "The records cannot be read");
+  return -1;
 }
 
 int32_t IndexAt(const std::map<int32_t, int32_t>& indices, int32_t group) {
@@ -71,13 +79,17 @@ int64_t ResolveEntry(Session* session, int32_t group, const std::map<int32_t, in
   int64_t entry = 0;
   std::vector<int64_t> ids;
   for (int32_t level : chain) {
-    if (!GroupEntries(session, level, entry, &ids)) return 0;
+    // Entries that cannot be read are an error, never an empty record.
+    if (!GroupEntries(session, level, entry, &ids)) {
+      EngineError(session->file->connection.get(), 7, "The records cannot be read");
+      return 0;
+    }
     int32_t index = IndexAt(indices, level);
     if (index < 1 || index > static_cast<int32_t>(ids.size())) return 0;
     entry = ids[index - 1];
   }
   // A hit-list entry another process deleted reads as empty.
-  if (group == 0 && entry != 0 && !EntryExists(session, 0, entry)) return 0;
+  if (group == 0 && entry != 0 && EntryExists(session, 0, entry) != 1) return 0;
   return entry;
 }
 

@@ -12,6 +12,7 @@
 #include "vokalib/store/store_dialect.h"
 #include "vokalib/ds/structure_keys.h"
 #include "vokalib/ds/value_store.h"
+#include "vokalib/store/text/store_text.h"
 #include "vokalib/store/vocabulary.h"
 
 #include "core/locale/date_time.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -33,12 +35,6 @@ const FieldDef* ValueField(Session* session, int32_t field) {
   return def;
 }
 
-int32_t Utf8Length(const std::string& text) {
-  int32_t count = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++count;
-  return count;
-}
 
 // The formats DSSetFormatStr makes; anything else shows as %g and never
 // reaches printf.
@@ -94,28 +90,36 @@ bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingVal
     return true;
   }
   if (step != kStoreRow) return EngineError(connection, 7, "The value cannot be read");
+  // A value of another kind than its field stores is damage, reported as
+  // such and never shown as an empty value.
+  StoreColumnType kind = statement->ColumnType(0);
+  auto damaged = [&]() {
+    SetDSError(kDSErrFile, 6, "A stored value of " + def.name + " is damaged.");
+    return false;
+  };
   int32_t size = 0;
   switch (def.type) {
     case 3: case 6:
+      if (kind != kStoreInteger) return damaged();
       value->integer = statement->ColumnInt(0);
       break;
     case 4:
+      if (kind != kStoreInteger && kind != kStoreReal) return damaged();
       value->real[0] = statement->ColumnReal(0);
       break;
     case 5: {
       const void* bytes = statement->ColumnBlob(0, &size);
-      if (size != 16) {
-        value->clear = true;  // a damaged range reads as empty
-        break;
-      }
+      if (size != 16 || !bytes) return damaged();
       std::memcpy(value->real, bytes, 16);
       break;
     }
     default:
       if (structure) {
         const auto* bytes = static_cast<const unsigned char*>(statement->ColumnBlob(0, &size));
+        if (!bytes || size <= 0) return damaged();
         value->bytes.assign(bytes, bytes + size);
       } else {
+        if (kind != kStoreText) return damaged();
         value->text = statement->ColumnText(0);
       }
   }
@@ -174,7 +178,12 @@ bool MakeValue(const FieldDef& def, const void* value, int32_t length, PendingVa
     case 1: case 2: case 11: {
       const char* text = static_cast<const char*>(value);
       out->text.assign(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
-      if (def.type == 1 && Utf8Length(out->text) > def.length) {
+      std::string stored, why;
+      if (!SystemTextToStore(out->text, &stored, &why)) {
+        SetDSError(kDSErrRefused, 9, "The value of " + def.name + " cannot be stored: " + why + ".");
+        return false;
+      }
+      if (def.type == 1 && SystemTextCharacters(out->text) > def.length) {
         SetDSError(kDSErrRefused, 4, "The text is longer than the field " + def.name + " allows.");
         return false;
       }
@@ -449,22 +458,74 @@ int32_t DSNewEntry() {
   std::string sql = group == 0 ? "INSERT INTO g0(pos) SELECT COALESCE(MAX(pos), 0) + 1 FROM g0"
                                : "INSERT INTO " + table + "(parent, pos) SELECT ?, COALESCE(MAX(pos), 0) + 1 FROM " +
                                      table + " WHERE parent=?";
-  if (connection->Begin() != kStoreOk) return EngineError(connection, 8, "The record cannot be added");
+  // The first new entry opens the transaction its flush commits.
+  bool opened = session->newEntries.empty();
+  if (opened && connection->Begin() != kStoreOk) return EngineError(connection, 8, "The record cannot be added");
   bool ok = connection->Prepare(sql, &statement) == kStoreOk;
   if (ok && group != 0) {
     statement->BindInt(1, parentEntry);
     statement->BindInt(2, parentEntry);
   }
   ok = ok && statement->Step() == kStoreDone;
-  int64_t entry = connection->LastInsertId();
-  if (!ok || connection->Commit() != kStoreOk) {
+  int64_t entry = ok ? connection->LastInsertId() : 0;
+  if (!ok || entry == 0) {
     EngineError(connection, 8, "The record cannot be added");
-    connection->Rollback();
+    if (opened) connection->Rollback();
     return 0;
   }
+  session->newEntries.emplace_back(group, entry);
   if (group == 0) session->hitList.push_back(entry);
   session->cursor[group] = CountEntries(session, group, session->cursor);
   return 1;
+}
+
+namespace {
+
+// Forgets the entries the held transaction added (it is gone): they leave
+// the hit list, their pending values go, and each cursor stays within its
+// group.
+void ForgetNewEntries(Session* session) {
+  if (session->newEntries.empty()) return;
+  std::set<int64_t> gone;
+  for (const auto& [group, entry] : session->newEntries) {
+    gone.insert(entry);
+    if (group == 0) std::erase(session->hitList, entry);
+  }
+  for (auto it = session->pending.begin(); it != session->pending.end();) {
+    int32_t group = session->file->definition.GroupOf(it->first.second);
+    bool dropped = false;
+    for (const auto& added : session->newEntries) dropped |= added == std::make_pair(group, it->first.first);
+    it = dropped ? session->pending.erase(it) : std::next(it);
+  }
+  for (const auto& added : session->newEntries) session->marked.erase(added);
+  session->newEntries.clear();
+  for (auto& [group, index] : session->cursor) {
+    int32_t count = CountEntries(session, group, session->cursor);
+    if (count >= 0 && index > count) index = count;
+  }
+}
+
+}  // namespace
+
+bool HoldsNewEntries(Session* session) { return !session->newEntries.empty(); }
+
+bool CommitNewEntries(Session* session) {
+  if (session->newEntries.empty()) return true;
+  StoreConnection* connection = session->file->connection.get();
+  if (connection->Commit() == kStoreOk) {
+    session->newEntries.clear();
+    return true;
+  }
+  EngineError(connection, 10, "The changes cannot be saved");
+  // A commit the engine gave up on took the transaction with it.
+  if (!connection->InTransaction()) ForgetNewEntries(session);
+  return false;
+}
+
+void DropNewEntries(Session* session) {
+  if (session->newEntries.empty()) return;
+  session->file->connection->Rollback();
+  ForgetNewEntries(session);
 }
 
 int32_t DSDelRecord(int32_t context) {
@@ -493,7 +554,7 @@ int32_t DSUpdateOK() { return CurrentSession() ? 1 : 0; }
 
 int32_t DSInUpdate() {
   Session* session = CurrentSession();
-  return session && !session->pending.empty() ? 1 : 0;
+  return session && (!session->pending.empty() || HoldsNewEntries(session)) ? 1 : 0;
 }
 
 int32_t DSParentUpdateOK(int32_t parent) {
@@ -523,7 +584,7 @@ int32_t DSFlushPendingUpdates(int32_t* record) {
   Session* session = CurrentSession();
   if (!session || !RecordWriteAllowed(session)) return 0;
   if (record) *record = 0;
-  if (session->pending.empty()) return 1;
+  if (session->pending.empty()) return CommitNewEntries(session) ? 1 : 0;
   StoreConnection* connection = session->file->connection.get();
   if (connection->Begin() != kStoreOk) {
     EngineError(connection, 10, "The changes cannot be saved");
@@ -567,6 +628,8 @@ int32_t DSFlushPendingUpdates(int32_t* record) {
     connection->Rollback();
     return 0;
   }
+  // The values are in; the new entries and their values become one commit.
+  if (!CommitNewEntries(session)) return 0;
   session->pending.clear();
   session->marked.clear();
   return 1;
@@ -577,6 +640,7 @@ int32_t DSEndUpdate(int32_t) { return DSFlushPendingUpdates(nullptr); }
 void DSAbortUpdate() {
   Session* session = CurrentSession();
   if (!session) return;
+  DropNewEntries(session);
   session->pending.clear();
   session->marked.clear();
 }

@@ -28,6 +28,12 @@ void SetObjectQuestionOpen(bool open);
 bool ObjectWriteAllowed();
 // WriteAllowed, and refuses the records of a read-only remote database.
 bool RecordWriteAllowed(Session* session);
+// New entries wait in a transaction of their own until the flush: whether
+// the session holds one, commit it (false with the error set), or roll it
+// back and forget its entries.
+bool HoldsNewEntries(Session* session);
+bool CommitNewEntries(Session* session);
+void DropNewEntries(Session* session);
 // The user's text answer to the question the callback is being asked.
 const std::string& UserResponse();
 void ClearUserResponse();

@@ -34,3 +34,8 @@ constexpr int32_t kProgressStep = 100;
 // Reports `done` items when it is a whole step; false when the user asked to
 // stop. With no callback registered nothing can ask to stop.
 bool ProgressGoesOn(int32_t done);
+
+// The engines' busy handler while another process or session holds a lock
+// the layer waits for: the callback is polled with kStatusBusy and the
+// attempt; an answer of 1 stops waiting (the call then fails).
+int LayerBusyPoll(void* context, int attempt);

@@ -20,6 +20,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/sketch.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_record.h"
 #include "sketch/file/item_ordering.h"
 #include "sketch/file/tagged_sketch_file.h"
 
@@ -193,11 +194,21 @@ void ComputeStructureKeys(const std::vector<unsigned char>& packed, StructureKey
   if (!PackFormula(scratch.data(), keys->packedFormula.data())) keys->packedFormula.clear();
 }
 
+void AskDoubleBondGeometry(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjBond || (s->items[i].flags & kItemDeleted)) continue;
+    SkBond* b = SkRec<SkBond>(s, i);
+    if (SkBondType(b) == 2 && ((b->typeWord >> 17) & 7u) != 3) b->typeWord |= kBondStereoCare;
+  }
+}
+
 int32_t StructuresMatchExactly(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
   if (a == b) return 1;
   SketchPtr sa = Unpack(a), sb = Unpack(b);
   if (!sa || !sb) return 0;
-  return ExactMatch(sa.get(), sb.get()) == 1 ? 1 : 0;
+  AskDoubleBondGeometry(sa.get());
+  AskDoubleBondGeometry(sb.get());
+  return ExactMatch(sa.get(), sb.get()) == 1 && ExactMatch(sb.get(), sa.get()) == 1 ? 1 : 0;
 }
 
 int32_t QueryFeatureCount(Sketch* query) {

@@ -46,7 +46,13 @@ bool StructureElementCounts(const unsigned char* sketch, int32_t size, int32_t* 
 // not unpack get a key of the bytes themselves, so only identical bytes
 // share it.
 void ComputeStructureKeys(const std::vector<unsigned char>& packed, StructureKeys* keys);
-// 1 when two stored structures are the same structure.
+// Exact comparisons compare the geometry of every double bond not drawn
+// as "either", as the tetrahedral centres they compare: each such bond of
+// the query copy asks for it (stereo care), which a substructure query
+// leaves to its drawer.
+void AskDoubleBondGeometry(Sketch* sketch);
+// 1 when two stored structures are the same structure, their stereo
+// included (each asked of the other).
 int32_t StructuresMatchExactly(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
 // The substructure keys every hit of the query shares, from a screening
 // copy: drawn hydrogens with one bond removed (the matcher checks them,

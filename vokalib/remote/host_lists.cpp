@@ -8,12 +8,60 @@
 
 namespace {
 
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS voka_host_lists(owner TEXT NOT NULL DEFAULT current_user, name TEXT NOT NULL, "
+    "ids BYTEA NOT NULL, PRIMARY KEY(owner, name))";
+
+// What the server says of the table: whether it exists, keeps its rows per
+// user already, and belongs to the connection's login.
+struct TableState {
+  bool exists = false;
+  bool secured = false;
+  bool ours = false;
+};
+
+bool ReadTableState(StoreConnection* connection, TableState* state) {
+  std::unique_ptr<StoreStatement> statement;
+  if (connection->Prepare("SELECT c.relrowsecurity AND c.relforcerowsecurity, pg_get_userbyid(c.relowner) = "
+                          "current_user FROM pg_class c WHERE c.oid = to_regclass('voka_host_lists')",
+                          &statement) != kStoreOk)
+    return false;
+  StoreResult step = statement->Step();
+  if (step == kStoreDone) return true;
+  if (step != kStoreRow) return false;
+  state->exists = true;
+  state->secured = statement->ColumnInt(0) != 0;
+  state->ours = statement->ColumnInt(1) != 0;
+  return true;
+}
+
+// Row-level security keeps each user to the rows of their login, whatever
+// SQL they send, the table's owner included; every user may then use the
+// table for their own lists.
+bool SecureTable(StoreConnection* connection) {
+  return connection->Execute("ALTER TABLE voka_host_lists ENABLE ROW LEVEL SECURITY") == kStoreOk &&
+         connection->Execute("ALTER TABLE voka_host_lists FORCE ROW LEVEL SECURITY") == kStoreOk &&
+         connection->Execute("DROP POLICY IF EXISTS voka_own_lists ON voka_host_lists") == kStoreOk &&
+         connection->Execute("CREATE POLICY voka_own_lists ON voka_host_lists USING (owner = current_user) "
+                             "WITH CHECK (owner = current_user)") == kStoreOk &&
+         connection->Execute("GRANT SELECT, INSERT, UPDATE, DELETE ON voka_host_lists TO PUBLIC") == kStoreOk;
+}
+
 bool EnsureTable(StoreConnection* connection, std::string* error) {
-  StoreResult result = connection->Execute(
-      "CREATE TABLE IF NOT EXISTS voka_host_lists(owner TEXT NOT NULL DEFAULT current_user, name TEXT NOT NULL, "
-      "ids BYTEA NOT NULL, PRIMARY KEY(owner, name))");
-  if (result != kStoreOk) *error = "The host list table cannot be made: " + connection->ErrorText();
-  return result == kStoreOk;
+  TableState state;
+  if (!ReadTableState(connection, &state)) {
+    *error = "The host list table cannot be read: " + connection->ErrorText();
+    return false;
+  }
+  if (state.exists) return true;
+  // The table and its policy come into being together.
+  bool ok = connection->Begin() == kStoreOk && connection->Execute(kCreateTable) == kStoreOk &&
+            SecureTable(connection) && connection->Commit() == kStoreOk;
+  if (!ok) {
+    *error = "The host list table cannot be made: " + connection->ErrorText();
+    connection->Rollback();
+  }
+  return ok;
 }
 
 bool Refused(const std::string& name, std::string* error) {
@@ -32,6 +80,15 @@ bool HostListNameValid(const std::string& name) {
     if (!ok) return false;
   }
   return true;
+}
+
+bool HostListSecureOlderTable(StoreConnection* connection) {
+  TableState state;
+  if (!ReadTableState(connection, &state)) return false;
+  if (!state.exists || state.secured || !state.ours) return true;
+  bool ok = connection->Begin() == kStoreOk && SecureTable(connection) && connection->Commit() == kStoreOk;
+  if (!ok) connection->Rollback();
+  return ok;
 }
 
 bool HostListSave(StoreConnection* connection, const std::string& name, const std::vector<int64_t>& ids,

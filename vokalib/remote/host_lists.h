@@ -10,6 +10,11 @@
 #include <vector>
 
 bool HostListNameValid(const std::string& name);
+// The table is made with row-level security: a user sees and changes only
+// the rows of their own login. A table made before that gets its policy
+// when its owner opens the Hview (others cannot add it and go on as
+// before); false only when the server failed.
+bool HostListSecureOlderTable(StoreConnection* connection);
 // Saves (replacing) or reads the list of entry ids under a name for the
 // connection's login. False with *error for a refused name or a server
 // error; reading a name never saved is an error too.

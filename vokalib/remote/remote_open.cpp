@@ -7,6 +7,7 @@
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/remote/connection_block.h"
+#include "vokalib/remote/host_lists.h"
 #include "vokalib/remote/host_errors.h"
 #include "vokalib/remote/host_temp_list.h"
 #include "vokalib/remote/hview_schema.h"
@@ -50,6 +51,8 @@ bool Connect(RemoteLink* link, std::unique_ptr<StoreConnection>* server) {
     SetDSError(kDSErrRefused, 30, "The host refused the connection: " + error);
     return false;
   }
+  // Another user's lock is waited for in steps, asking the user between.
+  (*server)->SetBusyHandler(&LayerBusyPoll, nullptr);
   if (!link->definition.hview.empty() && !ChooseHview(server->get(), link->definition.hview)) {
     CollectHostMessages(server->get(), true);
     SetDSError(kDSErrEngine, 31, "The Hview cannot be chosen: " + (*server)->ErrorText());
@@ -222,6 +225,9 @@ bool OpenRemoteDatabase(DatabaseFile* file) {
       SetDSError(kDSErrFile, 10 + check, "The Hview cannot be opened: " + why + ".");
       return false;
     }
+    // An Hview made before host lists kept each user to their own rows
+    // gets that now, when its owner opens it.
+    HostListSecureOlderTable(server.get());
     file->connection = std::move(server);
   }
   file->originalVersion = file->version;

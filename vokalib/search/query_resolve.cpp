@@ -208,8 +208,10 @@ bool Resolve(const Definition& definition, const QNode& node, ResolvedSearch* ou
     case QNode::kAnd:
     case QNode::kOr:
     case QNode::kNot:
+      // A run of one operator (a long list of conditions) is one level.
       for (const auto& child : node.children)
-        if (!Resolve(definition, *child, out, depth + 1)) return false;
+        if (!Resolve(definition, *child, out, child->kind == node.kind && node.kind != QNode::kNot ? depth : depth + 1))
+          return false;
       return true;
     default:
       return Fail(kQErrSyntax, "An expression is no search.");

@@ -19,11 +19,21 @@ void ReportQueryError() {
 // checked for its form.
 Session* OpenSession() { return DSGetCurDBID() >= 0 ? CurrentSession() : nullptr; }
 
+// A search whose statement would nest deeper than every engine takes is
+// refused before it runs; long runs of "and" or "or" never are.
+bool NestingAllowed(const QNode& root) {
+  if (SearchNestingDepth(root) <= kMaxSearchNesting) return true;
+  SetQError(kQErrTooDeep, "The search nests its parentheses, scopes and \"not\" more than " +
+                              std::to_string(kMaxSearchNesting) + " levels deep; write long lists without them.");
+  return false;
+}
+
 }  // namespace
 
 int32_t QValid(const char* text, int32_t mode) {
   QParsed* parsed = QParse(text, mode);
   bool ok = parsed != nullptr;
+  if (ok && mode == 0) ok = NestingAllowed(*parsed->root);
   if (ok && mode == 0) {
     if (Session* session = OpenSession()) {
       ResolvedSearch resolved;
@@ -49,7 +59,7 @@ int32_t QSearch(QParsed* search) {
     return 0;
   }
   ResolvedSearch resolved;
-  if (!ResolveSearch(session->file->definition, *search->root, &resolved)) {
+  if (!NestingAllowed(*search->root) || !ResolveSearch(session->file->definition, *search->root, &resolved)) {
     ReportQueryError();
     return 0;
   }

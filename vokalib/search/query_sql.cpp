@@ -7,6 +7,7 @@
 #include "vokalib/search/search_internal.h"
 #include "vokalib/store/store_dialect.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -46,6 +47,26 @@ std::string LikePattern(const std::string& text) {
   return pattern;
 }
 
+// The operands of a run of the node's operator, left to right.
+void ChainOperands(const QNode& node, std::vector<const QNode*>* out) {
+  std::vector<const QNode*> pending{&node};
+  while (!pending.empty()) {
+    const QNode* at = pending.back();
+    pending.pop_back();
+    if (at->kind != node.kind) {
+      out->push_back(at);
+      continue;
+    }
+    for (auto child = at->children.rbegin(); child != at->children.rend(); ++child) pending.push_back(child->get());
+  }
+}
+
+int CeilLog2(size_t n) {
+  int levels = 0;
+  while ((size_t{1} << levels) < n) ++levels;
+  return levels;
+}
+
 class Compiler {
  public:
   Compiler(const StoreConnection* connection, const Definition& definition, const ResolvedSearch& resolved,
@@ -58,12 +79,18 @@ class Compiler {
         return "(1=1)";
       case QNode::kAnd:
       case QNode::kOr: {
-        std::string a = Node(*node.children[0], context);
-        std::string b = Node(*node.children[1], context);
-        return "(" + a + (node.kind == QNode::kAnd ? " AND " : " OR ") + b + ")";
+        std::vector<const QNode*> operands;
+        ChainOperands(node, &operands);
+        return Balanced(operands, 0, operands.size(), node.kind == QNode::kAnd ? " AND " : " OR ", context);
       }
-      case QNode::kNot:
-        return "(NOT " + Node(*node.children[0], context) + ")";
+      case QNode::kNot: {
+        // Each condition is true or false ("IS TRUE"), so two "not"s cancel.
+        const QNode* inner = &node;
+        int nots = 0;
+        for (; inner->kind == QNode::kNot; inner = inner->children[0].get()) ++nots;
+        std::string body = Node(*inner, context);
+        return nots % 2 ? "(NOT " + body + ")" : body;
+      }
       case QNode::kScope: {
         const ResolvedScope* scope = resolved_.ScopeOf(&node);
         return Descend(context, scope->group, [&](const Context& inner) { return Node(*node.children[0], inner); });
@@ -76,6 +103,20 @@ class Compiler {
       default:
         return "0";
     }
+  }
+
+  // A run of one operator, as written or as the parser chained it, is
+  // halved again and again: SQLite's parser takes only so many nested
+  // parentheses and its expression tree only so deep a chain, and a
+  // balanced tree of a thousand operands is ten deep.
+  std::string Balanced(const std::vector<const QNode*>& operands, size_t from, size_t to, const char* op,
+                       const Context& context) {
+    if (to - from == 1) return Node(*operands[from], context);
+    size_t middle = from + (to - from) / 2;
+    // One after the other: the values are bound in the order written.
+    std::string left = Balanced(operands, from, middle, op, context);
+    std::string right = Balanced(operands, middle, to, op, context);
+    return "(" + left + op + right + ")";
   }
 
   // The entries of group reached from the deepest entry the context shares
@@ -248,6 +289,29 @@ void CollectFilterTerms(const ResolvedSearch& resolved, const QNode& node, bool 
 }
 
 }  // namespace
+
+int32_t SearchNestingDepth(const QNode& node) {
+  switch (node.kind) {
+    case QNode::kAnd:
+    case QNode::kOr: {
+      std::vector<const QNode*> operands;
+      ChainOperands(node, &operands);
+      int32_t deepest = 0;
+      for (const QNode* operand : operands) deepest = std::max(deepest, SearchNestingDepth(*operand));
+      return CeilLog2(operands.size()) + deepest;
+    }
+    case QNode::kNot: {
+      const QNode* inner = &node;
+      int nots = 0;
+      for (; inner->kind == QNode::kNot; inner = inner->children[0].get()) ++nots;
+      return nots % 2 + SearchNestingDepth(*inner);
+    }
+    case QNode::kScope:
+      return 1 + SearchNestingDepth(*node.children[0]);
+    default:
+      return 1;
+  }
+}
 
 bool BindAll(StoreStatement* statement, const std::vector<SqlValue>& values) {
   for (size_t k = 0; k < values.size(); ++k) {

@@ -75,6 +75,12 @@ ChemistryEnd ChemistryHits(Session* session, const ResolvedCondition& condition,
 bool LastSearchInterrupted();
 void NoteSearchInterrupted(bool interrupted);
 
+// How deep the statement of a search nests: a run of one operator counts
+// the levels of its halving, each "not" left after pairs cancel, each scope
+// and each condition one. SQLite's parser takes kMaxSearchNesting.
+int32_t SearchNestingDepth(const QNode& node);
+constexpr int32_t kMaxSearchNesting = 24;
+
 bool BindAll(StoreStatement* statement, const std::vector<SqlValue>& values);
 // Whether the layer's search filter is on (on until the program says 0).
 bool SearchFilterOn();

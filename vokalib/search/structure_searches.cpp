@@ -5,6 +5,7 @@
 #include "sketch/chem/perception/structure_match.h"
 #include "vokalib/ds/ds_query.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/search/structure_variants.h"
 
 bool StoredFormula(const StoredStructure& row, ElementCounts* counts) {
   return PackedFormulaCounts(row.formula, row.formulaSize, counts->data()) ||
@@ -29,12 +30,18 @@ ScanEnd ScanExact(Session* session, int32_t field, Sketch* query, const std::vec
   StructureScreen screen;
   screen.useExactKey = true;
   screen.exactKey = keys.exactKey;
+  // The identity test of an exact Current Mol search: both sides
+  // normalised alike, each asked for the other's stereo.
+  const CompareRules rules;
+  OwnedSketch exact = NormalisedCopy(query, rules);
+  if (!exact) return ScanEnd::kFailed;
   return ScanStructures(
       session, field, screen, only,
       [&](const StoredStructure& row) -> int32_t {
         OwnedSketch target = UnpackStructure(row.sketch, row.sketchSize);
-        if (!target) return 0;
-        if (ExactMatch(target.get(), query) == 1) return 1;
+        OwnedSketch normal = target ? NormalisedCopy(target.get(), rules) : nullptr;
+        if (!normal) return 0;
+        if (ExactMatch(normal.get(), exact.get()) == 1 && ExactMatch(exact.get(), normal.get()) == 1) return 1;
         return WasLastSearchStopped() ? -1 : 0;
       },
       entries);

@@ -80,6 +80,14 @@ int32_t HeavyAtoms(Sketch* s, const std::vector<int32_t>& fragment, int32_t whic
   return n;
 }
 
+// A hydrogen with one bond that is a wedge or a hash.
+bool HoldsWedge(Sketch* s, int32_t h) {
+  const SkAtom* atom = SkRec<SkAtom>(s, h);
+  if (atom->bondCount != 1 || !Live(s, SkAtomBondList(atom)[0], kObjBond)) return false;
+  int32_t stereo = static_cast<int32_t>((SkRec<SkBond>(s, SkAtomBondList(atom)[0])->typeWord >> 17) & 7u);
+  return stereo == 1 || stereo == 6;
+}
+
 void LargestOnly(Sketch* s) {
   int32_t count = 0;
   std::vector<int32_t> fragment = Fragments(s, &count);
@@ -177,8 +185,10 @@ OwnedSketch NormalisedCopy(Sketch* sketch, const CompareRules& rules) {
   if (!copy) return nullptr;
   Sketch* s = copy.get();
   NormalizeSketchStructure(s);
+  // A hydrogen whose bond carries a wedge holds its centre's configuration
+  // (as Open Babel and RDKit draw it): it stays while stereo counts.
   for (int32_t i = 0; i < s->itemCount; ++i)
-    if (IsLoneHydrogen(s, i)) {
+    if (IsLoneHydrogen(s, i) && !(rules.stereo && HoldsWedge(s, i))) {
       s->items[i].flags |= kItemDeleted;
       SkAtom* h = SkRec<SkAtom>(s, i);
       if (h->bondCount > 0) s->items[SkAtomBondList(h)[0]].flags |= kItemDeleted;
@@ -206,6 +216,7 @@ OwnedSketch NormalisedCopy(Sketch* sketch, const CompareRules& rules) {
       }
     }
   }
+  if (rules.stereo) AskDoubleBondGeometry(s);
   Finish(s);
   if (!rules.salts) DropSalts(s);
   if (!rules.fragments) LargestOnly(s);

@@ -70,6 +70,11 @@ struct Session {
   int32_t context = 0;
   std::map<std::pair<int64_t, int32_t>, PendingValue> pending;  // (entry, field)
   std::map<std::pair<int32_t, int64_t>, int64_t> marked;        // (group, entry) -> change counter
+  // Entries added since the last flush, (group, entry): they live in a
+  // transaction held open until a flush commits them with their values or
+  // an abort (or the end of the program) drops them, so no record exists
+  // before its update is committed.
+  std::vector<std::pair<int32_t, int64_t>> newEntries;
   bool domainSet = false;
   std::vector<int64_t> domain;
   std::string domainName;

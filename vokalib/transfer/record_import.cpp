@@ -628,7 +628,7 @@ int32_t Load(const char* path, bool rdfile, int32_t structureOption, int32_t idO
     SetDSError(kDSErrRefused, 25, "Records cannot be loaded while the definition is being edited.");
     return 0;
   }
-  if (!session->pending.empty() && !DSFlushPendingUpdates(nullptr)) return 0;
+  if ((!session->pending.empty() || HoldsNewEntries(session)) && !DSFlushPendingUpdates(nullptr)) return 0;
   Importer importer(session, rdfile, structureOption, idOption, matchAllNames != 0);
   return importer.Run(path);
 }

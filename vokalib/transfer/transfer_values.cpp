@@ -1,5 +1,6 @@
 // Converting values for SDfiles and RDfiles.
 #include "vokalib/transfer/transfer_values.h"
+#include "vokalib/store/text/store_text.h"
 
 #include "vokalib/ds/ds_import.h"
 #include "vokalib/query/value_parse.h"
@@ -19,12 +20,6 @@
 
 namespace {
 
-int32_t Utf8Length(const std::string& text) {
-  int32_t count = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++count;
-  return count;
-}
 
 bool ParseDate(const std::string& text, int32_t order, int32_t* out) {
   std::vector<int32_t> parts;
@@ -96,7 +91,7 @@ TransferValueResult ConvertTransferValue(const FieldDef& def, const std::string&
   if (trimmed.empty()) return kValueEmpty;
   switch (def.type) {
     case 1: case 2: case 11:
-      if (def.type == 1 && Utf8Length(text) > def.length) return kValueTooLong;
+      if (def.type == 1 && SystemTextCharacters(text) > def.length) return kValueTooLong;
       out->text = text;
       return kValueOk;
     case 3: {

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <random>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -187,5 +189,104 @@ TEST_F(DamagedFiles, AReadOnlyFileIsWorkedOnAsAPrivateCopy) {
   EXPECT_EQ(FileBytes(path), before);
   chmod(path.c_str(), 0644);
 }
+
+}  // namespace
+
+namespace {
+
+// Overwrites every page of the file that holds the marker with a byte
+// pattern (the leaf pages of the rows that carry it).
+int OverwritePagesWith(const std::string& path, const std::string& marker, char pattern) {
+  std::string bytes = DsTest::FileBytesOf(path);
+  const size_t pageSize = 4096;
+  int overwritten = 0;
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  for (size_t page = 1; page * pageSize < bytes.size(); ++page) {
+    if (bytes.substr(page * pageSize, pageSize).find(marker) == std::string::npos) continue;
+    file.seekp(static_cast<std::streamoff>(page * pageSize));
+    std::string fill(pageSize, pattern);
+    file.write(fill.data(), static_cast<std::streamsize>(fill.size()));
+    ++overwritten;
+  }
+  return overwritten;
+}
+
+class DamagedPages : public DsTest, public ::testing::WithParamInterface<char> {};
+
+// Each record's NAME reads back whole, or its read fails and says why; a
+// damaged page never passes as an empty value. After an unclean end the
+// open checks the pages and refuses the file.
+TEST_P(DamagedPages, ReadsReportTheDamageAndAnUncleanEndRefusesTheFile) {
+  std::string path = CreateSample();
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  for (int32_t id = 1; id <= 150; ++id) {
+    AddRecord(id, 1);
+    // Every tenth record's entry carries a marker that finds its page.
+    DSSetCursorContext(2);
+    std::string name = id % 10 ? "N1" : "N1 damage here";
+    ASSERT_EQ(DSPutField(3, name.c_str(), -1), 1);
+    ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+    DSSetCursorContext(0);
+  }
+  DSEnd();
+  ASSERT_GT(OverwritePagesWith(path, "damage here", GetParam()), 0);
+
+  DSInit(10, nullptr);
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+  int32_t whole = 0, reported = 0;
+  for (int32_t i = 1; i <= 150; ++i) {
+    ErrorText();  // clears
+    DSSetCursorContext(0);
+    if (DSSetCursorIndex(i) != 1) {
+      EXPECT_FALSE(ErrorText().empty()) << "record " << i << " is missing without a word";
+      ++reported;
+      continue;
+    }
+    DSSetCursorContext(2);
+    int32_t entries = DSGetCursorTot(1);
+    std::string error = ErrorText();
+    if (entries != 1) {
+      EXPECT_FALSE(error.empty()) << "record " << i << " shows " << entries << " entries without a word";
+      ++reported;
+      DSSetCursorContext(0);
+      continue;
+    }
+    DSSetCursorIndex(1);
+    QELGlobalHandle name = DSGetFormattedField(3, nullptr, 0);
+    error = ErrorText();
+    if (name) {
+      EXPECT_EQ(Text(name).substr(0, 2), "N1") << "record " << i;
+      ++whole;
+    } else {
+      EXPECT_FALSE(error.empty()) << "record " << i << " reads as blank without a word";
+      ++reported;
+    }
+    DSSetCursorContext(0);
+  }
+  EXPECT_GT(reported, 0);
+  DSEnd();
+
+  // Another program writes and is killed: its log is left behind.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    DSInit(10, nullptr);
+    if (DSOpen(path.c_str()) <= 0) _exit(2);
+    if (DSPutObj(-2, "L", 0, "\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00", 12, "") != 1) _exit(3);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
+  DSInit(10, nullptr);
+  EXPECT_LT(DSOpen(path.c_str()), 0);
+  std::string refused = ErrorText();
+  EXPECT_NE(refused.find("damaged"), std::string::npos) << refused;
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, DamagedPages, ::testing::Values('\0', '\x5a'),
+                         [](const ::testing::TestParamInfo<char>& info) {
+                           return std::string(info.param ? "Bytes5A" : "Zeros");
+                         });
 
 }  // namespace

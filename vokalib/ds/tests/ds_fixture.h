@@ -45,7 +45,7 @@ class DsTest : public ::testing::Test {
 #ifdef VOKA_DS_ON_POSTGRES
     std::string reason;
     server_ = ThrowawayServerGet(&reason);
-    if (!server_) GTEST_SKIP() << reason;
+    if (!server_) VOKA_POSTGRES_UNAVAILABLE(reason);
     dsfixture::HostPassword() = server_->password;
     DSInit(10, dsfixture::AnswerHost);
 #else
@@ -125,10 +125,15 @@ class DsTest : public ::testing::Test {
     return buffer;
   }
 
-  static std::string FileBytes(const std::string& path) {
+  static std::string FileBytes(const std::string& path) { return FileBytesOf(path); }
+
+ public:
+  static std::string FileBytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+
+ protected:
 
   std::string folder_;
 #ifdef VOKA_DS_ON_POSTGRES

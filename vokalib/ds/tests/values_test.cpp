@@ -51,10 +51,11 @@ TEST_F(Values, RefusedValuesLeaveTheStoredValueAndSayWhy) {
   EXPECT_EQ(Text(DSGetFormattedField(1, nullptr, 0)), "8");
   EXPECT_EQ(Text(DSGetFormattedField(2, nullptr, 0)), "kept");
   EXPECT_EQ(Text(DSGetFormattedField(3, nullptr, 0)), "5");
-  // Exactly 80 characters, counted as characters not bytes, go in.
-  std::string eighty;
-  for (int i = 0; i < 80; ++i) eighty += "\xC3\xA9";
+  // Exactly 80 characters go in, counted as characters of the code page,
+  // not as the bytes of their UTF-8 in the database.
+  std::string eighty(80, '\xE9');
   EXPECT_EQ(DSPutField(2, eighty.c_str(), -1), 1);
+  EXPECT_EQ(DSPutField(2, (eighty + "e").c_str(), -1), 0);
 }
 
 TEST_F(Values, HostileTextRoundTripsAndLeavesTheSchemaAlone) {

@@ -25,7 +25,7 @@ class RemoteQuerySearch : public QuerySearch {
   void SetUp() override {
     std::string reason;
     server_ = ThrowawayServerGet(&reason);
-    if (!server_) GTEST_SKIP() << reason;
+    if (!server_) VOKA_POSTGRES_UNAVAILABLE(reason);
     QuerySearch::SetUp();
   }
   void TearDown() override {
@@ -50,6 +50,11 @@ class RemoteQuerySearch : public QuerySearch {
   const ThrowawayServer* server_ = nullptr;
   DSConnBlock block_ = nullptr;
 };
+
+TEST_F(RemoteQuerySearch, AThousandConditionsRunAsInAFile) {
+  ASSERT_EQ(DSRemote(), 1);
+  for (const SearchCase& c : LongCases()) EXPECT_EQ(Search(c.text), c.ids) << c.text.substr(0, 80);
+}
 
 TEST_F(RemoteQuerySearch, TheTableOfConditionsFindsWhatItFindsInAFile) {
   ASSERT_EQ(DSRemote(), 1);

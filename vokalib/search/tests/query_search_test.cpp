@@ -12,6 +12,20 @@ TEST_F(QuerySearch, ConditionsByTypeAndLogic) {
   EXPECT_TRUE(Statuses().empty());
 }
 
+TEST_F(QuerySearch, AThousandConditionsRunAndDeeperNestingIsRefused) {
+  for (const SearchCase& c : LongCases()) EXPECT_EQ(Search(c.text), c.ids) << c.text.substr(0, 80);
+  std::string tooDeep = "ID = 4";
+  for (int k = 0; k < 30; ++k) tooDeep = (k % 2 ? "ID = 1 and (" : "ID = 4 or (") + tooDeep + ")";
+  ASSERT_EQ(Search("ID = 2"), (Ids{2}));
+  EXPECT_EQ(QValid(tooDeep.c_str(), 0), 0);
+  EXPECT_EQ(QGetError(nullptr, 0), kQErrTooDeep);
+  char message[300];
+  QGetError(message, sizeof message);
+  EXPECT_NE(std::string(message).find("levels deep"), std::string::npos) << message;
+  EXPECT_EQ(Search(tooDeep), (Ids{-2}));
+  EXPECT_EQ(HitIds(), (Ids{2}));
+}
+
 TEST_F(QuerySearch, FilterShowsOnlyEntriesThatMetTheConditions) {
   ASSERT_EQ(Search("PREP>YIELD > 80"), (Ids{1, 2}));
   EXPECT_EQ(PrepNames(), (std::vector<std::string>{"b"}));

@@ -11,6 +11,7 @@
 #include "core/locale/date_time.h"
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 
@@ -113,6 +114,30 @@ class QuerySearch : public DsTest {
         {"NAME = \"x\"\" OR 1=1 --\"", {3}},
         {"TITLE = \"x\"\" OR 1=1 --\"", {3}},
         {"TITLE = \"'; DROP TABLE g0; --\"", {}},
+    };
+  }
+
+  // Long searches: a thousand conditions joined in every way the language
+  // allows, and nesting at the deepest the layer runs.
+  static std::vector<SearchCase> LongCases() {
+    auto joined = [](int n, const std::string& op, const std::function<std::string(int)>& term) {
+      std::string text;
+      for (int k = 0; k < n; ++k) text += (k ? " " + op + " " : "") + term(k);
+      return text;
+    };
+    std::string nested = "ID = 1";
+    for (int k = 0; k < 22; ++k) nested = (k % 2 ? "ID = 1 and (" : "ID = 4 or (") + nested + ")";
+    return {
+        {joined(1000, "or", [](int k) { return "ID = " + std::to_string(k % 2 ? 3 : 1000 + k); }), {3}},
+        {joined(1000, "OR", [](int k) { return "TITLE = \"t" + std::to_string(k) + "\""; }) + " or ID = 2", {2}},
+        {joined(1000, "and", [](int k) { return k % 2 ? "ID >= 2" : "ID <= 3"; }), {2, 3}},
+        {joined(500, "or", [](int k) { return "ID = " + std::to_string(k % 4 + 1) + " and MP exists"; }), {1, 2}},
+        {"PREP( " + joined(1000, "or", [](int k) { return "NAME = \"" + std::string(k == 999 ? "b" : "n") + "\""; }) + " )",
+         {1}},
+        {joined(1000, "and", [](int) { return "not ID = 4"; }), {1, 2, 3}},
+        {joined(100, "", [](int) { return "not"; }) + " ID = 2", {2}},
+        {"(" + joined(1000, "or", [](int k) { return "ID = " + std::to_string(k + 4); }) + ") and not ID = 5", {4}},
+        {nested, {1}},
     };
   }
 

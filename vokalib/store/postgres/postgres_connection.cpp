@@ -5,6 +5,8 @@
 // constraint, say) leaves the transaction usable, as the other engine does.
 #include "vokalib/store/postgres/postgres_connection.h"
 
+#include "vokalib/store/text/store_text.h"
+
 #include <libpq-fe.h>
 
 #include <cctype>
@@ -41,11 +43,16 @@ struct Link {
   bool full = false;
   bool lost = false;
   int64_t statementCounter = 0;
+  // Polled between the steps of a wait for another session's lock; 0
+  // stops waiting.
+  StoreBusyProc busy = nullptr;
+  void* busyContext = nullptr;
   StoreMessage failure;
   std::vector<StoreMessage> notices;  // at most kMaxNotices, the newest dropped
 };
 
 constexpr size_t kMaxNotices = 100;
+constexpr int kLockStepMs = 250;
 
 std::string Field(const PGresult* result, int code) {
   const char* text = result ? PQresultErrorField(result, code) : nullptr;
@@ -136,7 +143,14 @@ class PostgresStatement : public StoreStatement {
   StoreResult BindText(int index, const char* text, int32_t length) override {
     if (!text) return BindNull(index);
     size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-    return Put(index, std::string(text, size), false);
+    std::string stored, why;
+    if (!SystemTextToStore(std::string_view(text, size), &stored, &why)) {
+      // The statement runs no more until it is reset: nothing is written.
+      link_->error = "the value cannot be stored: " + why;
+      refused_ = true;
+      return kStoreError;
+    }
+    return Put(index, std::move(stored), false);
   }
   StoreResult BindBlob(int index, const void* bytes, int32_t size) override {
     const char* begin = static_cast<const char*>(bytes);
@@ -148,6 +162,7 @@ class PostgresStatement : public StoreStatement {
     return kStoreOk;
   }
   StoreResult Step() override {
+    if (refused_) return kStoreError;
     if (!result_) {
       StoreResult code = Run();
       if (code != kStoreOk) return code;
@@ -158,6 +173,7 @@ class PostgresStatement : public StoreStatement {
   }
   StoreResult Reset() override {
     Clear();
+    refused_ = false;
     for (BoundValue& value : values_) value = BoundValue();
     return kStoreOk;
   }
@@ -195,8 +211,8 @@ class PostgresStatement : public StoreStatement {
       const void* bytes = ColumnBlob(column, &size);
       return std::string(static_cast<const char*>(bytes), static_cast<size_t>(size));
     }
-    return std::string(PQgetvalue(result_, row_, column),
-                       static_cast<size_t>(PQgetlength(result_, row_, column)));
+    return StoreTextToSystem(std::string_view(PQgetvalue(result_, row_, column),
+                                              static_cast<size_t>(PQgetlength(result_, row_, column))));
   }
   const void* ColumnBlob(int column, int32_t* size) override {
     *size = 0;
@@ -281,14 +297,22 @@ class PostgresStatement : public StoreStatement {
       formats[i] = values_[i].binary ? 1 : 0;
     }
     bool guarded = PQtransactionStatus(conn) == PQTRANS_INTRANS;
-    if (guarded) {
-      StoreResult code = ExecText(link_.get(), "SAVEPOINT voka_statement");
-      if (code != kStoreOk) return code;
-    }
-    PGresult* result = PQexecPrepared(conn, name_.c_str(), static_cast<int>(values_.size()), pointers.data(),
-                                      lengths.data(), formats.data(), 0);
-    StoreResult code = MapResult(link_.get(), result);
-    if (code != kStoreOk) {
+    // A wait for another session's lock ends after each step of the
+    // connection's lock_timeout; the busy handler then says whether to
+    // wait another step.
+    for (int attempt = 1;; ++attempt) {
+      if (guarded) {
+        StoreResult code = ExecText(link_.get(), "SAVEPOINT voka_statement");
+        if (code != kStoreOk) return code;
+      }
+      PGresult* result = PQexecPrepared(conn, name_.c_str(), static_cast<int>(values_.size()), pointers.data(),
+                                        lengths.data(), formats.data(), 0);
+      StoreResult code = MapResult(link_.get(), result);
+      if (code == kStoreOk) {
+        if (guarded) ExecText(link_.get(), "RELEASE SAVEPOINT voka_statement");
+        result_ = result;
+        return kStoreOk;
+      }
       PQclear(result);
       if (guarded && code != kStoreConnectionLost) {
         std::string kept = link_->error;
@@ -296,16 +320,15 @@ class PostgresStatement : public StoreStatement {
         ExecText(link_.get(), "RELEASE SAVEPOINT voka_statement");
         link_->error = kept;
       }
-      return code;
+      bool lockWait = code == kStoreBusy && link_->failure.code == "55P03";
+      if (!lockWait || !link_->busy || !link_->busy(link_->busyContext, attempt)) return code;
     }
-    if (guarded) ExecText(link_.get(), "RELEASE SAVEPOINT voka_statement");
-    result_ = result;
-    return kStoreOk;
   }
 
   std::shared_ptr<Link> link_;
   std::string name_;
   std::vector<BoundValue> values_;
+  bool refused_ = false;  // a text value could not be bound
   PGresult* result_ = nullptr;
   int row_ = -1;
   std::map<int, std::pair<unsigned char*, int32_t>> blobs_;  // column -> unescaped bytes of row blobRow_
@@ -347,11 +370,55 @@ class PostgresConnection : public StoreConnection {
     out->reset(new PostgresStatement(link_, name, count));
     return kStoreOk;
   }
-  StoreResult Execute(const std::string& sql) override { return ExecText(link_.get(), sql.c_str()); }
-  StoreResult Begin() override { return ExecText(link_.get(), "BEGIN"); }
-  StoreResult Commit() override { return ExecText(link_.get(), "COMMIT"); }
+  // Text statements wait for other sessions' locks in steps as prepared
+  // ones do; inside a transaction a savepoint lets a timed-out step be
+  // tried again.
+  StoreResult Execute(const std::string& sql) override {
+    for (int attempt = 1;; ++attempt) {
+      bool guarded = link_->busy && link_->conn && PQtransactionStatus(link_->conn) == PQTRANS_INTRANS;
+      if (guarded && ExecText(link_.get(), "SAVEPOINT voka_execute") != kStoreOk) return kStoreError;
+      StoreResult code = ExecText(link_.get(), sql.c_str());
+      if (guarded && code != kStoreConnectionLost) {
+        std::string kept = link_->error;
+        if (code != kStoreOk) ExecText(link_.get(), "ROLLBACK TO SAVEPOINT voka_execute");
+        ExecText(link_.get(), "RELEASE SAVEPOINT voka_execute");
+        link_->error = kept;
+      }
+      bool lockWait = code == kStoreBusy && link_->failure.code == "55P03";
+      if (!lockWait || !link_->busy || !link_->busy(link_->busyContext, attempt)) return code;
+    }
+  }
+  // A transaction begun inside another is a savepoint of it, as on the
+  // other engine.
+  StoreResult Begin() override {
+    if (!InTransaction()) {
+      nested_ = 0;
+      return ExecText(link_.get(), "BEGIN");
+    }
+    std::string sql = "SAVEPOINT voka_nested" + std::to_string(nested_ + 1);
+    StoreResult result = ExecText(link_.get(), sql.c_str());
+    if (result == kStoreOk) ++nested_;
+    return result;
+  }
+  StoreResult Commit() override {
+    if (nested_ > 0 && InTransaction()) {
+      std::string sql = "RELEASE SAVEPOINT voka_nested" + std::to_string(nested_--);
+      return ExecText(link_.get(), sql.c_str());
+    }
+    nested_ = 0;
+    return ExecText(link_.get(), "COMMIT");
+  }
   StoreResult Rollback() override {
-    if (!link_->conn || !::InTransaction(link_->conn)) return kStoreOk;
+    if (!link_->conn || !::InTransaction(link_->conn)) {
+      nested_ = 0;
+      return kStoreOk;
+    }
+    if (nested_ > 0) {
+      std::string name = "voka_nested" + std::to_string(nested_--);
+      StoreResult result = ExecText(link_.get(), ("ROLLBACK TO SAVEPOINT " + name).c_str());
+      ExecText(link_.get(), ("RELEASE SAVEPOINT " + name).c_str());
+      return result;
+    }
     return ExecText(link_.get(), "ROLLBACK");
   }
   int64_t LastInsertId() override {
@@ -371,11 +438,13 @@ class PostgresConnection : public StoreConnection {
   }
   std::string ErrorText() override { return link_->error; }
   bool LastFailureWasFull() override { return link_->full; }
+  // With a handler, a statement waits for another session's lock in steps
+  // of kLockStepMs, polling the handler between them.
   void SetBusyHandler(StoreBusyProc proc, void* context) override {
-    // Row locks on the server wait without polling; the handler is kept for
-    // the interface's sake.
-    proc_ = proc;
-    context_ = context;
+    link_->busy = proc;
+    link_->busyContext = context;
+    std::string sql = "SET lock_timeout = " + std::to_string(proc ? kLockStepMs : 0);
+    ExecText(link_.get(), sql.c_str());
   }
   StoreResult Checkpoint() override { return kStoreOk; }  // the server checkpoints itself
   bool InTransaction() override { return link_->conn && ::InTransaction(link_->conn); }
@@ -391,8 +460,7 @@ class PostgresConnection : public StoreConnection {
 
  private:
   std::shared_ptr<Link> link_;
-  StoreBusyProc proc_ = nullptr;
-  void* context_ = nullptr;
+  int nested_ = 0;  // savepoints open inside the transaction
 };
 
 }  // namespace
@@ -466,6 +534,8 @@ bool PostgresHostIsLocal(const std::string& host) {
 StoreResult OpenPostgresConnection(PostgresParams* params, std::unique_ptr<StoreConnection>* out,
                                    std::string* error, bool* passwordNeeded) {
   *passwordNeeded = false;
+  // Text travels as UTF-8 whatever the server keeps (store_text.h).
+  if (!params->Find("client_encoding")) params->Set("client_encoding", "UTF8");
   std::vector<const char*> keys;
   std::vector<const char*> values;
   bool havePassword = false;

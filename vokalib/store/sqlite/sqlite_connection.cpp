@@ -3,10 +3,13 @@
 // message is kept for the caller's error text.
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
+#include "vokalib/store/text/store_text.h"
+
 #include <sqlite3.h>
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -28,7 +31,8 @@ StoreResult MapCode(int code) {
 
 class SqliteStatement : public StoreStatement {
  public:
-  explicit SqliteStatement(sqlite3_stmt* statement) : statement_(statement) {}
+  SqliteStatement(sqlite3_stmt* statement, std::shared_ptr<std::string> refusal)
+      : statement_(statement), refusal_(std::move(refusal)) {}
   ~SqliteStatement() override { sqlite3_finalize(statement_); }
   StoreResult BindInt(int index, int64_t value) override {
     return MapCode(sqlite3_bind_int64(statement_, index, value));
@@ -37,14 +41,28 @@ class SqliteStatement : public StoreStatement {
     return MapCode(sqlite3_bind_double(statement_, index, value));
   }
   StoreResult BindText(int index, const char* text, int32_t length) override {
-    return MapCode(sqlite3_bind_text(statement_, index, text, length, SQLITE_TRANSIENT));
+    if (!text) return BindNull(index);
+    std::string stored, why;
+    if (!SystemTextToStore(std::string_view(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length)),
+                           &stored, &why)) {
+      // The statement runs no more until it is reset: nothing is written.
+      *refusal_ = "the value cannot be stored: " + why;
+      refused_ = true;
+      return kStoreError;
+    }
+    return MapCode(sqlite3_bind_text(statement_, index, stored.data(), static_cast<int>(stored.size()),
+                                     SQLITE_TRANSIENT));
   }
   StoreResult BindBlob(int index, const void* bytes, int32_t size) override {
     return MapCode(sqlite3_bind_blob(statement_, index, size > 0 ? bytes : "", size, SQLITE_TRANSIENT));
   }
   StoreResult BindNull(int index) override { return MapCode(sqlite3_bind_null(statement_, index)); }
-  StoreResult Step() override { return MapCode(sqlite3_step(statement_)); }
+  StoreResult Step() override {
+    if (refused_) return kStoreError;
+    return MapCode(sqlite3_step(statement_));
+  }
   StoreResult Reset() override {
+    refused_ = false;
     sqlite3_clear_bindings(statement_);
     return MapCode(sqlite3_reset(statement_));
   }
@@ -60,9 +78,12 @@ class SqliteStatement : public StoreStatement {
   int64_t ColumnInt(int column) override { return sqlite3_column_int64(statement_, column); }
   double ColumnReal(int column) override { return sqlite3_column_double(statement_, column); }
   std::string ColumnText(int column) override {
+    bool isText = sqlite3_column_type(statement_, column) == SQLITE_TEXT;
     const unsigned char* text = sqlite3_column_text(statement_, column);
     int size = sqlite3_column_bytes(statement_, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), size) : std::string();
+    if (!text) return std::string();
+    std::string_view bytes(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+    return isText ? StoreTextToSystem(bytes) : std::string(bytes);
   }
   const void* ColumnBlob(int column, int32_t* size) override {
     const void* bytes = sqlite3_column_blob(statement_, column);
@@ -90,6 +111,8 @@ class SqliteStatement : public StoreStatement {
 
  private:
   sqlite3_stmt* statement_;
+  std::shared_ptr<std::string> refusal_;  // the connection's: why a value was refused
+  bool refused_ = false;
 };
 
 class SqliteConnection : public StoreConnection {
@@ -103,20 +126,45 @@ class SqliteConnection : public StoreConnection {
       sqlite3_finalize(statement);
       return MapCode(code);
     }
-    out->reset(new SqliteStatement(statement));
+    refusal_->clear();
+    out->reset(new SqliteStatement(statement, refusal_));
     return kStoreOk;
   }
   StoreResult Execute(const std::string& sql) override {
+    refusal_->clear();
     return MapCode(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr));
   }
-  StoreResult Begin() override { return Execute("BEGIN IMMEDIATE"); }
-  StoreResult Commit() override { return Execute("COMMIT"); }
+  // A transaction begun inside another is a savepoint of it: its commit
+  // keeps its changes for the outer commit, its rollback undoes only them.
+  StoreResult Begin() override {
+    if (sqlite3_get_autocommit(db_)) {
+      nested_ = 0;
+      return Execute("BEGIN IMMEDIATE");
+    }
+    StoreResult result = Execute("SAVEPOINT voka_nested" + std::to_string(nested_ + 1));
+    if (result == kStoreOk) ++nested_;
+    return result;
+  }
+  StoreResult Commit() override {
+    if (nested_ > 0 && !sqlite3_get_autocommit(db_)) return Execute("RELEASE voka_nested" + std::to_string(nested_--));
+    nested_ = 0;
+    return Execute("COMMIT");
+  }
   StoreResult Rollback() override {
-    if (sqlite3_get_autocommit(db_)) return kStoreOk;
+    if (sqlite3_get_autocommit(db_)) {
+      nested_ = 0;
+      return kStoreOk;
+    }
+    if (nested_ > 0) {
+      std::string name = "voka_nested" + std::to_string(nested_--);
+      StoreResult result = Execute("ROLLBACK TO " + name);
+      Execute("RELEASE " + name);
+      return result;
+    }
     return Execute("ROLLBACK");
   }
   int64_t LastInsertId() override { return sqlite3_last_insert_rowid(db_); }
-  std::string ErrorText() override { return sqlite3_errmsg(db_); }
+  std::string ErrorText() override { return refusal_->empty() ? sqlite3_errmsg(db_) : *refusal_; }
   bool LastFailureWasFull() override { return (sqlite3_errcode(db_) & 0xff) == SQLITE_FULL; }
   void SetBusyHandler(StoreBusyProc proc, void* context) override {
     proc_ = proc;
@@ -135,6 +183,8 @@ class SqliteConnection : public StoreConnection {
     return connection->proc_(connection->context_, attempt);
   }
   sqlite3* db_;
+  std::shared_ptr<std::string> refusal_ = std::make_shared<std::string>();
+  int nested_ = 0;  // savepoints open inside the transaction
   StoreBusyProc proc_ = nullptr;
   void* context_ = nullptr;
 };

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -134,7 +136,24 @@ bool Start() {
   return true;
 }
 
+std::string TemporaryFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+// A skipped run ends with the skip code unless a test failed; the check
+// runs after the tests, at exit.
+bool g_skipped = false;
+
+void ExitSkipped() {
+  if (!g_skipped || !::testing::UnitTest::GetInstance()->Passed()) return;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(kThrowawaySkipExit);
+}
+
 bool Create() {
+  ThrowawayServerRemoveStale(TemporaryFolder());
   g_server.binFolder = BinFolder();
   if (g_server.binFolder.empty() || access((g_server.binFolder + "/initdb").c_str(), X_OK) != 0 ||
       access((g_server.binFolder + "/pg_ctl").c_str(), X_OK) != 0) {
@@ -151,14 +170,16 @@ bool Create() {
     g_gid = nobody->pw_gid;
     g_drop = true;
   }
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/voka-pg-XXXXXX";
+  std::string pattern = TemporaryFolder() + "/voka-pg-XXXXXX";
   if (!mkdtemp(pattern.data())) {
     g_reason = "cannot make a temporary folder for the server";
     return false;
   }
   g_server.folder = pattern;
   std::atexit(OnExit);
+  // The folder names its program, so that a later start can tell a folder
+  // left by a killed program from one in use.
+  std::ofstream(g_server.folder + "/owner") << getpid() << "\n";
   if (g_drop && chown(g_server.folder.c_str(), g_uid, g_gid) != 0) {
     g_reason = "cannot hand the server's folder to 'nobody'";
     return false;
@@ -203,6 +224,53 @@ bool Create() {
 }
 
 }  // namespace
+
+bool ThrowawayServerRequired() {
+  const char* ci = std::getenv("CI");
+  return ci && (std::strcmp(ci, "true") == 0 || std::strcmp(ci, "1") == 0);
+}
+
+void ThrowawayServerNoteSkipped() {
+  if (g_skipped) return;
+  g_skipped = true;
+  std::atexit(ExitSkipped);
+}
+
+int ThrowawayServerRemoveStale(const std::string& temporary) {
+  std::error_code error;
+  std::filesystem::directory_iterator folders(temporary, error);
+  if (error) return 0;
+  int removed = 0;
+  for (const auto& entry : folders) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("voka-pg-", 0) != 0 || !entry.is_directory(error)) continue;
+    std::string folder = entry.path().string();
+    int owner = 0;
+    std::ifstream(folder + "/owner") >> owner;
+    // Without an owner the folder is being made right now, or is not ours.
+    if (owner <= 0 || owner == getpid() || kill(owner, 0) == 0 || errno != ESRCH) continue;
+    int postmaster = 0;
+    std::ifstream(folder + "/data/postmaster.pid") >> postmaster;
+    if (postmaster > 0 && kill(postmaster, 0) == 0) {
+      std::string bin = g_server.binFolder.empty() ? BinFolder() : g_server.binFolder;
+      struct stat info {};
+      bool drop = geteuid() == 0 && stat(folder.c_str(), &info) == 0 && info.st_uid != 0;
+      uid_t uid = g_uid;
+      gid_t gid = g_gid;
+      bool wasDrop = g_drop;
+      g_uid = info.st_uid;
+      g_gid = info.st_gid;
+      g_drop = drop;
+      RunAs({bin + "/pg_ctl", "stop", "-D", folder + "/data", "-m", "immediate", "-w"}, folder);
+      g_uid = uid;
+      g_gid = gid;
+      g_drop = wasDrop;
+    }
+    std::filesystem::remove_all(folder, error);
+    if (!error) ++removed;
+  }
+  return removed;
+}
 
 const ThrowawayServer* ThrowawayServerGet(std::string* reason) {
   if (!g_tried) {

@@ -39,8 +39,29 @@ PostgresParams ThrowawayServerParams(const ThrowawayServer& server, const std::s
 // connection opened with the returned parameters.
 PostgresParams ThrowawayServerSchema(const ThrowawayServer& server, const std::string& schema);
 
-// Skips the current test when no server is available.
-#define VOKA_NEED_POSTGRES(var)                          \
-  std::string var##_reason;                              \
+// When no server can be had. Under CI (CI=true) the test fails: a suite
+// that cannot start its server has proved nothing. Elsewhere it is skipped
+// with the reason, and a program none of whose tests failed then ends with
+// kThrowawaySkipExit, which CTest counts as skipped (SKIP_RETURN_CODE), not
+// as passed.
+constexpr int kThrowawaySkipExit = 77;
+bool ThrowawayServerRequired();
+void ThrowawayServerNoteSkipped();
+#define VOKA_POSTGRES_UNAVAILABLE(reason)                                                \
+  do {                                                                                   \
+    if (ThrowawayServerRequired()) FAIL() << "CI needs the PostgreSQL test server: " << (reason); \
+    ThrowawayServerNoteSkipped();                                                        \
+    GTEST_SKIP() << (reason);                                                            \
+  } while (0)
+
+// The current test's server, or the test fails (CI) or skips.
+#define VOKA_NEED_POSTGRES(var)                                   \
+  std::string var##_reason;                                       \
   const ThrowawayServer* var = ThrowawayServerGet(&var##_reason); \
-  if (!var) GTEST_SKIP() << var##_reason
+  if (!var) VOKA_POSTGRES_UNAVAILABLE(var##_reason)
+
+// Removes the folders of test servers under `temporary` whose test program
+// is gone (killed by a signal before it could stop its server), stopping a
+// server still running there. Folders of live programs stay. Each start
+// does it first; answers how many folders it removed.
+int ThrowawayServerRemoveStale(const std::string& temporary);

@@ -7,6 +7,7 @@
 #include "core/fonts/font_cache.h"
 #include "core/memory/global_handle.h"
 #include "core/memory/mem_convert.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "core/styledtext/edit_text.h"
 #include "core/styledtext/edit_text_rtf.h"
 #include "platform/byte_order.h"
@@ -419,7 +420,7 @@ void WriteExtObject(Sketch* s, int32_t i) {
     return;
   }
   const bool ole = s->items[i].type == kObjOle;
-  int32_t n = ole ? GetOle1ObjectSize(obj) : ExtObjectByteCount(obj);
+  int32_t n = ole ? GetOle1ObjectSize(obj) : QELGetMetafileBufSize(obj);
   if (n <= 0) {
     PackTag(85);
     PackLong(0);
@@ -431,7 +432,7 @@ void WriteExtObject(Sketch* s, int32_t i) {
   } catch (...) {
     return;
   }
-  if (!(ole ? SaveOle1Object(obj, buf.data(), n) : ExtObjectWriteToBuffer(obj, buf.data(), n))) return;
+  if (!(ole ? SaveOle1Object(obj, buf.data(), n) : QELMetafileToBuf(obj, buf.data()) == n)) return;
   PackTag(85);
   PackLong(n);
   PackPtr(buf.data(), n);
@@ -459,14 +460,15 @@ Sketch* ReadExtObject(Sketch* s, int32_t i, bool big) {
   }
   UnpackPtr(buf.data(), n);
   const bool ole = s->items[i].type == kObjOle;
-  // A damaged object leaves the item as it was.
-  QELGlobalHandle obj = ole ? LoadOle1Object(buf.data(), n) : ExtObjectFromBytes(buf.data(), n, 0);
+  // A damaged object leaves the item as it was. A picture is kept in
+  // either buffer form of metafile pictures.
+  QELGlobalHandle obj = ole ? LoadOle1Object(buf.data(), n) : QELBufToMetafile(buf.data(), n);
   if (!obj) return s;
   if (QELGlobalHandle old = GetObjExtHandle(s, i)) {
     if (ole)
       DeleteOle1Object(old);
     else
-      qelGlobalFree(old);
+      QELDeleteMetafile(old);
   }
   SetObjExtHandle(s, i, obj);
   return s;

@@ -1,6 +1,7 @@
 // Owned resources of item records: release, deep copy, and the moves of
 // single items between sketches.
 #include "sketch/model/obj_copy.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "core/ole/ole1_client.h"
 
 #include "core/strings/text_fields.h"
@@ -91,7 +92,7 @@ void FreeObjResources(Sketch* s, int32_t item) {
       FreeBlock(Word(h));
       break;
     case kObjMeta:
-      DeleteMetafilePicture(Word(h));
+      QELDeleteMetafile(Word(h));
       Word(h) = 0;
       break;
     case kObjOle:
@@ -182,7 +183,7 @@ int FixCopiedObj(Sketch* s, int32_t index, SkObjSlot* slot) {
       Dup(Word(h));
       break;
     case kObjMeta:
-      Word(h) = CopyMetafilePicture(Word(h));
+      Word(h) = QELCopyMetafile(Word(h));
       break;
     case kObjOle:
       Word(h) = CloneOle1Object(Word(h));

@@ -1,5 +1,4 @@
-// Headless stand-in of the shell services: built-in drawing settings and
-// metafile pictures treated as plain memory blocks.
+// Headless stand-in of the shell services: built-in drawing settings.
 #include "sketch/seams/shell_seam.h"
 
 #include "core/drawing/drawing_layer.h"
@@ -23,19 +22,6 @@ const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0, 0, 0, 0, {"", 0,
 int32_t g_showAtomMaps = 1;
 SkDrawSettings g_settings = kBuiltIn;
 
-QELGlobalHandle CopyBlock(QELGlobalHandle h) {
-  if (!h) return 0;
-  int32_t n = QELGlobalSize(h);
-  if (n <= 0) return 0;
-  QELGlobalHandle c = qelGlobalAlloc(n - 1);
-  if (!c) return 0;
-  void* src = QELGlobalLock(h);
-  void* dst = QELGlobalLock(c);
-  std::memcpy(dst, src, static_cast<size_t>(n - 1));
-  QELGlobalUnlock(c);
-  QELGlobalUnlock(h);
-  return c;
-}
 void (*g_provider)(SkDrawSettings*) = nullptr;
 bool g_stubbed = false;
 }  // namespace
@@ -50,10 +36,6 @@ void SetDrawSettingsProvider(void (*fill)(SkDrawSettings* out)) {
   if (fill == nullptr) g_settings = kBuiltIn;
 }
 
-QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture) { return CopyBlock(picture); }
-void DeleteMetafilePicture(QELGlobalHandle picture) {
-  if (picture) qelGlobalFree(picture);
-}
 void SetTransferChanged(void*) {}
 int32_t* GetShowAtomMapsPtr() { return &g_showAtomMaps; }
 int BracketUpdateSuppressed() { return 0; }

@@ -1,7 +1,5 @@
 // What the sketch model needs of the drawing program's shell: the drawing
-// settings, the copy and release of metafile pictures,
-// string blocks. The stub copies and
-// frees plain memory blocks; the shell replaces shell_seam.cpp.
+// settings and string blocks; the shell replaces shell_seam.cpp.
 #pragma once
 
 #include "core/memory/global_handle.h"
@@ -43,8 +41,6 @@ struct SkDrawSettings {
 // answer.
 SkDrawSettings* GetDrawSettings();
 void SetDrawSettingsProvider(void (*fill)(SkDrawSettings* out));
-QELGlobalHandle CopyMetafilePicture(QELGlobalHandle picture);
-void DeleteMetafilePicture(QELGlobalHandle picture);
 void SetTransferChanged(void* window);
 
 // The program-wide flag that shows atom-atom map numbers.

@@ -1,6 +1,5 @@
-// What the sketch file needs of the drawing settings, the
-// molfile header, message boxes and the metafile and OLE objects. The stand-ins keep the file's bytes
-// exactly so that everything read is written back the same.
+// What the sketch file needs of the drawing settings, the molfile header
+// and message boxes.
 #pragma once
 
 #include "core/memory/global_handle.h"
@@ -14,10 +13,6 @@ void ShowSketchFileMessage(int32_t id);
 int32_t StubLastSketchFileMessage();
 int32_t StubSketchFileMessageCount();
 
-// Metafile pictures and OLE objects as blocks of bytes.
-int32_t ExtObjectByteCount(QELGlobalHandle object);
-int ExtObjectWriteToBuffer(QELGlobalHandle object, void* buffer, int32_t size);
-QELGlobalHandle ExtObjectFromBytes(const void* buffer, int32_t size, int ole);
 
 // The drawing settings block in front of a sketch: whether it travels with
 // this operation, its writer and its reader (1 when a block was consumed).

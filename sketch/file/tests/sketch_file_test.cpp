@@ -5,6 +5,7 @@
 #include "core/files/directories.h"
 #include "core/files/tests/temp_home.h"
 #include "core/memory/small_alloc.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "platform/resources.h"
 #include "sketch/tools/current_attributes.h"
 #include "sketch/chem/records/atom.h"
@@ -388,17 +389,34 @@ TEST(SketchFile, DataSgroupMemberListStoresNoMoreThanItsRoom) {
   EXPECT_GE(FindNextObjOfType(s, kObjRect, 0), 0);
 }
 
-TEST(SketchFile, MetafileBytesRoundTripAndAreLostInText) {
+TEST(SketchFile, PicturesRoundTripInTheirBufferFormAndAreLostInText) {
   TempHome home;
   SketchHolder s(NewSketch(2));
-  QELGlobalHandle pic = ExtObjectFromBytes("\x01\x00\x02\x03", 4, 0);
+  HDC dc = CreateMetaFileA(nullptr);
+  MoveToEx(dc, 0, 0, nullptr);
+  LineTo(dc, 40, 30);
+  HMETAFILE bits = CloseMetaFile(dc);
+  METAFILEPICT record{MM_ANISOTROPIC, 400, 300, bits};
+  QELGlobalHandle pic = QELMetafilePictToHandle(&record);
+  DeleteMetaFile(bits);
+  ASSERT_NE(pic, 0u);
   AddMetaObj(s, {0, 0, 50, 50}, pic);
   auto v = Pack(s);
   SketchHolder r(ReadBytes(v));
   ASSERT_NE(r.s, nullptr);
   int32_t m = FindNextObjOfType(r, kObjMeta, 0);
   ASSERT_GE(m, 0);
-  EXPECT_EQ(ExtObjectByteCount(GetObjExtHandle(r, m)), 4);
+  QELGlobalHandle back = GetObjExtHandle(r, m);
+  int32_t size = QELGetMetafileBufSize(pic);
+  ASSERT_GT(size, 16);
+  ASSERT_EQ(QELGetMetafileBufSize(back), size);
+  std::vector<uint8_t> a(static_cast<size_t>(size)), b(static_cast<size_t>(size));
+  QELMetafileToBuf(pic, a.data());
+  QELMetafileToBuf(back, b.data());
+  // The handle value in the header means nothing; everything else is kept.
+  EXPECT_EQ(std::vector<uint8_t>(a.begin(), a.begin() + 12), std::vector<uint8_t>(b.begin(), b.begin() + 12));
+  EXPECT_EQ(std::vector<uint8_t>(a.begin() + 16, a.end()), std::vector<uint8_t>(b.begin() + 16, b.end()));
+  // Sketch text keeps no pictures.
   std::string tgf = home.path() + "/m.tgf";
   ASSERT_EQ(WriteSketchText(s, tgf.c_str()), 1);
   EXPECT_EQ(GetSketchTextLostCount(), 1);

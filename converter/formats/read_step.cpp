@@ -77,18 +77,12 @@ ReadOutcome SmilesLines(FILE* in) {
   ConversionState& st = FyState();
   std::unique_ptr<char[]> text(FyLoadText(in));
   if (!text) return {kReadFailed};
-  constexpr size_t kLineBytes = 2000;
   std::string line;
   int n = 0;
   for (const char* p = text.get();;) {
-    while (*p && static_cast<unsigned char>(*p) < 32) ++p;
-    line.clear();
-    while (static_cast<unsigned char>(*p) >= 32) {
-      // A longer line is not cut to a different molecule: it is refused.
-      if (line.size() + 1 >= kLineBytes) return Failed("SMILES syntax error.");
-      line.push_back(*p++);
-    }
-    if (line.empty()) break;
+    int got = NextSmilesLine(&p, &line);
+    if (got < 0) return Failed("SMILES syntax error.");
+    if (got == 0) break;
     if (!QvxReadSmiles(line.c_str(), 1)) return Failed("SMILES syntax error.");
     ++n;
     // Every line of a multi-SMILES output goes to the file named after the
@@ -265,13 +259,15 @@ ReadOutcome Sketch(FILE* in) {
   return r;
 }
 
-// A connection-table image: no test; always one molecule, laid out anew.
+// A connection-table image: the image has no test of its own, so an image
+// whose counts the bytes do not bear out is refused as not being one.
+// Always one molecule, laid out anew.
 ReadOutcome SlotImage(FILE* in) {
   FileBuffer* b = HbRegisterFileBuffer(in, 1);
-  if (!b) return Failed("Input format not supported.");
-  QvxLoadSlot(b, 1, 1);
+  if (!b) return Failed("File is not in QVX format.");
+  int loaded = QvxLoadSlot(b, 1, 1);
   HbUnregister(b);
-  if (!QvxHeader(1)) return Failed("undefined error");
+  if (!loaded || !QvxHeader(1)) return Failed("File is not in QVX format.");
   QvxFlipVertical(1);
   QvxBuildConnections(1);
   Findring(1);
@@ -281,6 +277,18 @@ ReadOutcome SlotImage(FILE* in) {
 }
 
 }  // namespace
+
+int NextSmilesLine(const char** p, std::string* line) {
+  const char* q = *p;
+  while (*q && static_cast<unsigned char>(*q) < 32) ++q;
+  line->clear();
+  while (static_cast<unsigned char>(*q) >= 32) {
+    if (line->size() + 1 >= kSmilesLineBytes) return -1;
+    line->push_back(*q++);
+  }
+  *p = q;
+  return line->empty() ? 0 : 1;
+}
 
 ReadOutcome ReadStep(FILE* in, uint16_t format) {
   switch (format) {

@@ -342,19 +342,24 @@ int Findring(int16_t slot) {
         // would change the answer nor see an inner cycle that would lower
         // the limit of an atom still to be searched from, is not walked.
         if (len + 1 > L) continue;
-        int hungry = Reach::kFar;
-        int fewest = reach.ShortestClosure(nbr, len + 1, &hungry);
-        for (int p = 1; p < len && hungry > L; ++p) {
-          if (reach.Hungry(path[p])) hungry = std::min(hungry, p + reach.Girth(path[p]));
-        }
         // Past the budget only rings are sought: the limits that the
         // skipped inner cycles would have lowered can differ, and with them
         // which longer rings a later search meets before its smallest one
         // (their bonds count as ring bonds), but the walk stays polynomial.
-        if (++steps > kExactSteps) hungry = Reach::kFar;
-        if (hungry > L) {
-          if (fewest > L) continue;
-          if (fewest == L && closed && sum + atom(nbr)->degree + most_bonds * (L - len - 1) <= tie) continue;
+        const bool exact = ++steps <= kExactSteps;
+        // An atom of the path whose limit a cycle within the bound could
+        // still lower keeps the path, without a look further.
+        bool keep = exact && reach.Hungry(nbr) && len + reach.Girth(nbr) <= L;
+        for (int p = 1; p < len && exact && !keep; ++p) {
+          keep = reach.Hungry(path[p]) && p + reach.Girth(path[p]) <= L;
+        }
+        if (!keep) {
+          int hungry = Reach::kFar;
+          int fewest = reach.ShortestClosure(nbr, len + 1, &hungry);
+          if (!exact || hungry > L) {
+            if (fewest > L) continue;
+            if (fewest == L && closed && sum + atom(nbr)->degree + most_bonds * (L - len - 1) <= tie) continue;
+          }
         }
         path[len++] = nbr;
         flags[nbr] |= kOnPath;

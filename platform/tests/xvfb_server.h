@@ -78,6 +78,90 @@ class XServer {
   std::string name_;
 };
 
+// A small reparenting window manager (twm) on a test's X server: it frames
+// each window with a title bar, as a desktop does. Start answers once the
+// manager has framed a probe window of its own.
+class WindowManager {
+ public:
+  // False (with why) when twm is missing or took no window in time.
+  bool Start(const std::string& display, std::string* why) {
+    std::string rc = RcFile();
+    pid_ = fork();
+    if (pid_ < 0) return Fail(why, "cannot fork");
+    if (pid_ == 0) {
+      int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+      }
+      execlp("twm", "twm", "-display", display.c_str(), "-f", rc.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return Fail(why, "cannot connect to the X server");
+    ::Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 20, 20, 0, 0, 0);
+    XMapWindow(dpy, probe);
+    XSync(dpy, False);
+    bool framed = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!framed && std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        break;
+      }
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      if (XQueryTree(dpy, probe, &root, &parent, &children, &n)) framed = parent != root;
+      if (children != nullptr) XFree(children);
+      if (!framed) poll(nullptr, 0, 20);
+    }
+    XDestroyWindow(dpy, probe);
+    XCloseDisplay(dpy);
+    if (!framed) {
+      Stop();
+      return Fail(why, "the window manager twm did not start (is the twm package installed?)");
+    }
+    return true;
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    if (!rc_.empty()) unlink(rc_.c_str());
+    rc_.clear();
+  }
+  ~WindowManager() { Stop(); }
+
+ private:
+  // Settings that keep the manager out of the tests' way: windows go
+  // where they ask to be, nothing waits for a click to place them, and
+  // the focus follows the pointer as twm's own default has it.
+  std::string RcFile() {
+    char name[] = "/tmp/voka-twmrc-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) return "/dev/null";
+    // Xvfb has only its built-in font, "fixed".
+    const char text[] =
+        "NoGrabServer\nUsePPosition \"on\"\nRandomPlacement\nDecorateTransients\n"
+        "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+        "IconManagerFont \"fixed\"\n";
+    ssize_t written = write(fd, text, sizeof text - 1);
+    (void)written;
+    close(fd);
+    rc_ = name;
+    return rc_;
+  }
+  static bool Fail(std::string* why, const char* text) {
+    *why = text;
+    return false;
+  }
+  pid_t pid_ = -1;
+  std::string rc_;
+};
+
 // Dispatches the program's messages and waits for X input until cond holds
 // or limit_ms passed.
 inline bool PumpUntil(const std::function<bool()>& cond, int limit_ms = 10000) {

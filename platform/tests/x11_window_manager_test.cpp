@@ -276,21 +276,19 @@ TEST_F(XUnderManager, AltFThenXEndsTheProgram) {
   Key(XK_x, true);
   Key(XK_x, false);
   XFlush(dpy_);
-  // Should the menu stay open, Escape closes it after a while, so that
-  // the test fails rather than waits for ever.
+  // Should the menu stay open, a click beside it closes it after a while,
+  // so that the test fails rather than waits for ever.
   std::atomic<bool> ended{false};
   std::string display = server_.Name();
-  std::thread watchdog([&ended, display] {
+  std::thread watchdog([&ended, display, x] {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!ended && std::chrono::steady_clock::now() < deadline) poll(nullptr, 0, 20);
     if (ended) return;
     Display* dpy = XOpenDisplay(display.c_str());
     if (dpy == nullptr) return;
-    KeyCode esc = XKeysymToKeycode(dpy, XK_Escape);
-    for (int i = 0; i < 3; ++i) {
-      XTestFakeKeyEvent(dpy, esc, True, CurrentTime);
-      XTestFakeKeyEvent(dpy, esc, False, CurrentTime);
-    }
+    XTestFakeMotionEvent(dpy, 0, x.x + 300, x.y + 250, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
     XCloseDisplay(dpy);
   });
   bool quit = Quit();

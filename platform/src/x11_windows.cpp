@@ -82,7 +82,11 @@ XShown& Create(Window* w) {
                         CWOverrideRedirect | CWBackPixel | CWBitGravity | CWEventMask, &attr);
   XSetWMProtocols(x.dpy, s.xid, &x.wm_delete, 1);
   XSizeHints* size = XAllocSizeHints();
-  size->flags = USPosition | USSize | PPosition | PSize;
+  // Static gravity: a window manager keeps the X window where the
+  // platform puts it and sets its frame around it, so the window does not
+  // slide down by a title bar's height with every move the program makes.
+  size->flags = USPosition | USSize | PPosition | PSize | PWinGravity;
+  size->win_gravity = StaticGravity;
   size->x = a.left;
   size->y = a.top;
   size->width = width;

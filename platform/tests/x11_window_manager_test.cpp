@@ -180,6 +180,11 @@ class XUnderManager : public XTest {
 
 TEST_F(XUnderManager, ClickLandsOnThePointUnderThePointer) {
   MakeFrame();
+  // The manager framed the window where the program put it.
+  RECT wr;
+  GetWindowRect(frame_, &wr);
+  EXPECT_EQ(wr.left, 60);
+  EXPECT_EQ(wr.top, 50);
   // The pointer goes where X shows the child's point (37, 21): the
   // manager's title bar lies above, so this is not where it was asked.
   POINT x = XOrigin();

@@ -104,6 +104,32 @@ TEST_F(DialogModal, HeadlessWithoutAnswerIsCancelled) {
   EXPECT_EQ(VokaIdleQuitCount(), 0);  // no loop was told to quit
 }
 
+INT_PTR CALLBACK AnswerProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg != WM_COMMAND) return FALSE;
+  EndDialog(h, LOWORD(wp));
+  return TRUE;
+}
+
+// A dialog that only asks (texts and push buttons), which nobody answers,
+// takes its default button and says what it asked and what it answered on
+// standard error, as a message box does; a form is cancelled, silently.
+TEST_F(DialogModal, HeadlessQuestionTakesItsDefaultAndSaysSo) {
+  VokaTestAgentEnable(false);
+  testing::internal::CaptureStderr();
+  INT_PTR answer = DialogBoxParamA(0, MAKEINTRESOURCE(IDD_QUESTION), 0, AnswerProc, 0);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answer, IDC_DETAILS);
+  EXPECT_EQ(said,
+            "Warning: This sketch has features the file loses. Click Show Details for more. "
+            "[nobody answered: Show Details]\n");
+  testing::internal::CaptureStderr();
+  FormResult r;
+  EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, FormProc, reinterpret_cast<LPARAM>(&r)),
+            IDCANCEL);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(DialogModal, BadTemplatesAndUnknownIdsAreRefused) {
   EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(9999), 0, FormProc, 0), -1);
   // A template cut anywhere is refused as a whole.

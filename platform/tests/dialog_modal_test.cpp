@@ -95,13 +95,14 @@ INT_PTR CALLBACK StubbornProc(HWND, UINT msg, WPARAM, LPARAM) {
 TEST_F(DialogModal, HeadlessWithoutAnswerIsCancelled) {
   // Nobody answers: the dialog gets IDCANCEL; FormProc ends with it.
   VokaTestAgentEnable(false);
+  int quits = VokaIdleQuitCount();  // other tests' loops may have quit before
   FormResult r;
   EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, FormProc, reinterpret_cast<LPARAM>(&r)),
             IDCANCEL);
   EXPECT_GE(r.commands, 1);
   // A procedure that stays open after IDCANCEL is ended with 2.
   EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, StubbornProc, 0), 2);
-  EXPECT_EQ(VokaIdleQuitCount(), 0);  // no loop was told to quit
+  EXPECT_EQ(VokaIdleQuitCount(), quits);  // no loop was told to quit
 }
 
 INT_PTR CALLBACK AnswerProc(HWND h, UINT msg, WPARAM wp, LPARAM) {

@@ -63,7 +63,13 @@ void QELInitDirectories() {
   char path[kPathChars + 16];
   ProgramDirectory(program);
   StoreDirectory(kQELDirProgram, program);
-  StoreDirectory(kQELDirDocument, program);
+  // Documents start in the folder the program was started in (where the
+  // user is, as a desktop starts a program in the documents' folder); the
+  // program's own folder holds no documents here. The file dialogs keep
+  // the last folder used from then on.
+  char current[kPathChars + 1] = "";
+  GetCurrentDirectory(sizeof current, current);
+  StoreDirectory(kQELDirDocument, current[0] != '\0' ? current : program);
   GetWindowsDirectory(path, kPathChars);
   if (QELstrlen(path) > 3) QELAddBackslash(path);
   StoreDirectory(kQELDirWindows, path);

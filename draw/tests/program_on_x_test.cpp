@@ -17,7 +17,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <cairo.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -141,7 +140,7 @@ class DrawOnX : public DrawProgramTest {
       XFlush(dpy);
       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (std::chrono::steady_clock::now() < deadline && !shown) {
-        if (OpenMenu(dpy, menu)) shown = true;
+        if (xtest::FindDroppedWindow(dpy, menu, 40)) shown = true;
         else poll(nullptr, 0, 20);
       }
       // A second click on the title closes the menu.
@@ -151,7 +150,8 @@ class DrawOnX : public DrawProgramTest {
       XFlush(dpy);
       RECT ignored;
       deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (std::chrono::steady_clock::now() < deadline && OpenMenu(dpy, &ignored)) poll(nullptr, 0, 20);
+      while (std::chrono::steady_clock::now() < deadline && xtest::FindDroppedWindow(dpy, &ignored, 40))
+        poll(nullptr, 0, 20);
       XCloseDisplay(dpy);
       closed = true;
     });
@@ -160,41 +160,9 @@ class DrawOnX : public DrawProgramTest {
     if (shown) KeepScreen("vokadraw_on_twm_menu");
     return shown && menu->top == x.y + bar && std::abs(menu->left - (x.x + (title.left - o.x))) <= 2;
   }
-  static bool OpenMenu(Display* dpy, RECT* where) {
-    ::Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    bool found = false;
-    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) {
-      for (unsigned i = 0; i < n && !found; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(dpy, children[i], &a) || !a.override_redirect || a.map_state != IsViewable)
-          continue;
-        if (a.width < 40 || a.height < 40) continue;
-        *where = {a.x, a.y, a.x + a.width, a.y + a.height};
-        found = true;
-      }
-      if (children != nullptr) XFree(children);
-    }
-    return found;
-  }
   void KeepScreen(const std::string& name) {
     const char* keep = std::getenv("VOKA_PNG_DIR");
-    std::string dir = keep != nullptr && *keep ? keep : home_.path();
-    std::string xwd = "xwd -root -silent -display " + server_.Name() + " -out " + dir + "/" + name + ".xwd";
-    int ignored = std::system(xwd.c_str());
-    (void)ignored;
-    int w = 1000, h = 800;
-    XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), 0, 0, w, h, AllPlanes, ZPixmap);
-    if (img == nullptr) return;
-    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png));
-    int stride = cairo_image_surface_get_stride(png) / 4;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) px[y * stride + x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
-    cairo_surface_mark_dirty(png);
-    cairo_surface_write_to_png(png, (dir + "/" + name + ".png").c_str());
-    cairo_surface_destroy(png);
-    XDestroyImage(img);
+    xtest::KeepScreen(dpy_, server_.Name(), keep != nullptr && *keep ? keep : home_.path(), name, 1000, 800);
   }
 
   xtest::XServer server_;

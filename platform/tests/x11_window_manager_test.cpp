@@ -7,7 +7,6 @@
 #include "x11_test_support.h"
 
 #include <X11/keysym.h>
-#include <cairo.h>
 
 #include <atomic>
 #include <cstdio>
@@ -116,44 +115,10 @@ class XUnderManager : public XTest {
     return text;
   }
 
-  // The mapped override-redirect window (an open menu) and its place.
-  bool OpenMenu(Display* dpy, RECT* where) {
-    ::Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    bool found = false;
-    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) {
-      for (unsigned i = 0; i < n && !found; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(dpy, children[i], &a) || !a.override_redirect || a.map_state != IsViewable)
-          continue;
-        if (a.width < 20 || a.height < 20) continue;
-        *where = {a.x, a.y, a.x + a.width, a.y + a.height};
-        found = true;
-      }
-      if (children != nullptr) XFree(children);
-    }
-    return found;
-  }
-
   // The screen as X shows it, for a person: an xwd file and a PNG.
   void KeepScreen(const std::string& name) {
     const char* keep = getenv("VOKA_PNG_DIR");
-    std::string dir = keep != nullptr && *keep ? keep : "/tmp";
-    std::string xwd = "xwd -root -silent -display " + server_.Name() + " -out " + dir + "/" + name + ".xwd";
-    int ignored = system(xwd.c_str());
-    (void)ignored;
-    int w = 700, h = 500;
-    XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), 0, 0, w, h, AllPlanes, ZPixmap);
-    if (img == nullptr) return;
-    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    uint32_t* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png));
-    int stride = cairo_image_surface_get_stride(png) / 4;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) px[y * stride + x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
-    cairo_surface_mark_dirty(png);
-    cairo_surface_write_to_png(png, (dir + "/" + name + ".png").c_str());
-    cairo_surface_destroy(png);
-    XDestroyImage(img);
+    xtest::KeepScreen(dpy_, server_.Name(), keep != nullptr && *keep ? keep : "/tmp", name, 700, 500);
   }
   uint32_t ScreenPixel(int x, int y) {
     XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
@@ -245,7 +210,7 @@ TEST_F(XUnderManager, MenuDropsUnderItsBarAfterTheManagerMovesAndResizes) {
     XFlush(dpy);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline && !shown) {
-      if (OpenMenu(dpy, &menu)) shown = true;
+      if (FindDroppedWindow(dpy, &menu, 20)) shown = true;
       else poll(nullptr, 0, 20);
     }
     if (shown) {

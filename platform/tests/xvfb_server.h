@@ -7,6 +7,8 @@
 #include "platform/windows.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <cstdlib>
 #include <string>
@@ -191,6 +194,47 @@ inline bool UseOwnXServer(XServer* server, std::string* why) {
   setenv("VOKA_DISPLAY", "x11", 1);
   VokaDisplayClose();
   return true;
+}
+
+// The mapped override-redirect window of at least min_size pixels each
+// way (a menu or list the program dropped) and its place on the screen.
+inline bool FindDroppedWindow(Display* dpy, RECT* where, int min_size) {
+  ::Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  bool found = false;
+  if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n && !found; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(dpy, children[i], &a) || !a.override_redirect || a.map_state != IsViewable)
+        continue;
+      if (a.width < min_size || a.height < min_size) continue;
+      *where = {a.x, a.y, a.x + a.width, a.y + a.height};
+      found = true;
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+// The screen's top-left part as X shows it, for a person: dir/name.xwd
+// (taken by xwd) and dir/name.png.
+inline void KeepScreen(Display* dpy, const std::string& display, const std::string& dir, const std::string& name,
+                       int width, int height) {
+  std::string xwd = "xwd -root -silent -display " + display + " -out " + dir + "/" + name + ".xwd";
+  int ignored = system(xwd.c_str());
+  (void)ignored;
+  XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (img == nullptr) return;
+  cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  uint32_t* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png));
+  int stride = cairo_image_surface_get_stride(png) / 4;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) px[y * stride + x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
+  cairo_surface_mark_dirty(png);
+  cairo_surface_write_to_png(png, (dir + "/" + name + ".png").c_str());
+  cairo_surface_destroy(png);
+  XDestroyImage(img);
 }
 
 // Back to the headless display; the test's own connection closed.

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,7 +70,9 @@ void QELInitDirectories() {
   // the last folder used from then on.
   char current[kPathChars + 1] = "";
   GetCurrentDirectory(sizeof current, current);
-  StoreDirectory(kQELDirDocument, current[0] != '\0' ? current : program);
+  struct stat st;
+  bool usable = current[0] != '\0' && stat(current, &st) == 0 && S_ISDIR(st.st_mode);
+  StoreDirectory(kQELDirDocument, usable ? current : program);
   GetWindowsDirectory(path, kPathChars);
   if (QELstrlen(path) > 3) QELAddBackslash(path);
   StoreDirectory(kQELDirWindows, path);

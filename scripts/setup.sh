@@ -26,6 +26,7 @@ packages=(
   xvfb               # the X server each display test starts for itself
   x11-utils          # xwininfo, which the display tests ask for window geometry
   x11-apps           # xwd, to take screenshots of windows on X
+  twm                # a small reparenting window manager, for the display tests under one
   ghostscript        # renders the converter's EPS pictures in its tests
   libwmf-bin         # wmf2svg, reads the converter's Windows metafiles in its tests
 )

@@ -27,9 +27,6 @@ int qelLoadTestAgent() {
   // program does not.
   if (!VokaTestAgentIsOn()) return 0;
   qelRegisterTestAgentModule();
-  // A second start in the same process keeps the library it holds: a
-  // second load would never be freed.
-  if (g_module != 0) return 1;
   g_module = LoadLibraryA("assist.dll");
   if (g_module == 0) return 0;
   for (int i = 0; i < kQELAgentEntryCount; ++i) {

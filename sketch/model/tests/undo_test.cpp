@@ -1,5 +1,6 @@
 #include "sketch/model/undo.h"
 
+#include "core/styledtext/edit_text.h"
 #include "core/textedit/in_place_edit.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/pl_seam.h"
@@ -121,15 +122,12 @@ TEST_F(UndoInPlaceText, ATextBeingEditedInPlaceTakesTheUndo) {
   Edit();
   RECT box{100, 100, 2000, 400};
   ASSERT_NE(CreateInPlaceTextEdit(window, &box, 0, 0x11, 0), HWND(0));
-  int32_t empty = 0, typed = 0, undone = 0;
-  QELEditTextSize(&empty);
+  ASSERT_TRUE(QELEditTextIsEmpty(QELEditTextBuffer()));
   QELEditTextInsStr("CH3");
-  QELEditTextSize(&typed);
-  ASSERT_GT(typed, empty);
+  ASSERT_FALSE(QELEditTextIsEmpty(QELEditTextBuffer()));
   RestoreUndoSnapshot();
   // The typing went, the drawing stayed as it was.
-  QELEditTextSize(&undone);
-  EXPECT_EQ(undone, empty);
+  EXPECT_TRUE(QELEditTextIsEmpty(QELEditTextBuffer()));
   EXPECT_EQ(Current()->itemCount, 4);
   EndInPlaceTextEdit();
   RestoreUndoSnapshot();

@@ -14,6 +14,8 @@
 #include "core/framework/tests/framework_fixture.h"
 #include "core/framework/startup.h"
 
+#include "sketch/view/tests/test_sketch_window.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -216,8 +218,10 @@ class DefineRGroup : public FrameworkTest {
 };
 
 TEST_F(DefineRGroup, OpensTheRGroupDialogOnlyWithASelectedGroup) {
-  SketchHolder s(NewSketch(4));
+  // The dialog belongs to the current sketch window.
+  Sketch* s = NewSketch(4);
   ThreeMolecules(s);
+  TestSketchWindow win{s};
   std::string title;
   VokaTestAgentEnable(true);
   VokaAgentWhenWindow("#32770", nullptr, [&title](HWND d) {

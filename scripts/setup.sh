@@ -26,6 +26,7 @@ packages=(
   xvfb               # the X server each display test starts for itself
   x11-utils          # xwininfo, which the display tests ask for window geometry
   x11-apps           # xwd, to take screenshots of windows on X
+  twm                # a small reparenting window manager, for the display tests under one
   ghostscript        # renders the converter's EPS pictures in its tests
   libwmf-bin         # wmf2svg, reads the converter's Windows metafiles in its tests
 )
@@ -42,10 +43,44 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# Another package manager run (apt, dpkg, or the automatic updates of a
+# machine that has just started) holds the dpkg lock or the package lists'
+# lock; apt-get fails at once then. Wait for it, at most VOKA_APT_LOCK_WAIT
+# seconds (default 600), trying again every few seconds.
+lock_wait="${VOKA_APT_LOCK_WAIT:-600}"
+lock_held='Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock|is another process using it'
+
+apt_get() {
+  local deadline=$((SECONDS + lock_wait)) err told="" status
+  err=$(mktemp)
+  while :; do
+    status=0
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=0 "$@" 2>"$err" || status=$?
+    if ((status == 0)) || ! grep -qE "$lock_held" "$err"; then
+      cat "$err" >&2
+      rm -f "$err"
+      return "$status"
+    fi
+    if ((SECONDS >= deadline)); then
+      cat "$err" >&2
+      rm -f "$err"
+      echo "setup: gave up after ${lock_wait} s: another package manager run still holds its lock." >&2
+      echo "setup: let it finish (or stop it), then run this again; VOKA_APT_LOCK_WAIT=<seconds> waits longer." >&2
+      return 1
+    fi
+    if [ -z "$told" ]; then
+      echo "setup: another package manager run holds its lock; waiting for it (at most ${lock_wait} s)..." >&2
+      told=1
+    fi
+    sleep 5
+  done
+}
+
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "setup: installed ${missing[*]}"
 fi

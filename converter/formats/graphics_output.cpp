@@ -17,6 +17,7 @@
 #include "converter/depiction/wmf_driver.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/out_file.h"
 #include "converter/store/file_utils.h"
 #include "converter/store/messages.h"
 #include "converter/store/program_dir.h"
@@ -89,23 +90,32 @@ const char* WriteEpsWithPreview(const ConversionState& st) {
   return failure;
 }
 
+// The metafile is recorded in memory; the device's file is a scratch file
+// of our own, so the output name is never touched by the drawing. A
+// memory picture leaves nothing at the output name; the disk form is
+// written whole through a checked file, so a failure leaves nothing there
+// (or the older file as it was).
 const char* WriteMetafile(const ConversionState& st) {
   static constexpr char kError[] = "Error writing the Windows metafile.";
   bool to_disk = st.output_format == FY_WMFILE;
   if (to_disk) HwmfSetMappingMode(7);
+  std::string scratch = TempFile();
+  if (scratch.empty()) return kError;
   HmTrace("FyConvertFile: About to draw WMF");
-  if (!QvxDraw(1, static_cast<int16_t>(HD_WMF), st.output_name.c_str()) || !HwmfHasPicture())
-    return kError;
+  bool drawn = QvxDraw(1, static_cast<int16_t>(HD_WMF), scratch.c_str()) && HwmfHasPicture();
+  unlink(scratch.c_str());
+  if (!drawn) return kError;
   HmTrace("FyConvertFile: About to call HWMF_EmbedNuvFile()");
   HWMF_EmbedNuvFile(st.input_name.c_str());
   if (!to_disk) return nullptr;
-  HmTrace("FyConvertFile: FY_WMFILE; unlinking Output file");
-  unlink(st.output_name.c_str());
   HmTrace("FyConvertFile: FY_WMFILE; creating APM file");
   std::vector<uint8_t> bits;
   if (!TakeMetafileBits(&bits)) return kError;
-  if (!WriteBytes(st.output_name, HwmfPlaceableHeader(), kPlaceableHeaderSize, bits)) return kError;
-  return nullptr;
+  fyfmt::OutFile out;
+  if (!out.Open(st.output_name.c_str(), true)) return kError;
+  out.Write(HwmfPlaceableHeader(), kPlaceableHeaderSize);
+  out.Write(bits.data(), bits.size());
+  return out.Close() == 0 ? nullptr : kError;
 }
 
 const char* Draw(uint16_t device, const char* message) {

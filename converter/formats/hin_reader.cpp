@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "converter/formats/aromatic_kekule.h"
+#include "converter/formats/charge_from_bonds.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/post_read.h"
 #include "converter/formats/text_columns.h"
@@ -163,6 +164,10 @@ int QvxReadHIN(FileBuffer* b, int16_t slot) {
   if (fyfmt::TooLarge(slot)) return 0;
   // Aromatic bonds are given as such, without a Kekule pattern.
   fyfmt::KekulizeAromaticBonds(slot);
+  // The charge field is a partial charge, so its truncation gives no
+  // formal charge: those that the bonds leave no doubt about are set while
+  // the hydrogens are still there.
+  fyfmt::ChargesFromBonds(slot);
   QvxRemoveHydrogens(slot);
   QvxBuildConnections(slot);
   HmTrace("QVXRDHIN after MakeLinks() A:%4d B:%4d", QvxAtomCount(slot), QvxBondCount(slot));

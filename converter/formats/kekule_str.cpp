@@ -4,7 +4,9 @@
 // wedge and the wedge's direction.
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "converter/depiction/depiction.h"
@@ -78,12 +80,13 @@ BondCode Decode(int code) {
   }
 }
 
-bool Bonded(int16_t slot, int a, int b) {
-  for (int i = 1; i <= QvxBondCount(slot); ++i) {
-    const BondRec* r = QvxBond(slot, i);
-    if ((r->atom1 == a && r->atom2 == b) || (r->atom1 == b && r->atom2 == a)) return true;
-  }
-  return false;
+// The bond count of an atom line, when the line holds that many (atom,
+// code) pairs after it; -1 when it claims more than it holds.
+int ListedBonds(const Line& l) {
+  int m = l.Int(8);
+  if (m <= 0) return 0;
+  size_t pairs = l.f.size() > 8 ? (l.f.size() - 8) / 2 : 0;
+  return static_cast<size_t>(m) <= pairs ? m : -1;
 }
 
 }  // namespace
@@ -104,7 +107,10 @@ int QvxReadKekule(FileBuffer* b, int16_t slot) {
   long atoms = 0, bonds = 0;
   for (int i = 0; i <= last && ReadLine(b, &l); ++i) {
     ++atoms;
-    if (l.Int(8) > 0) bonds += l.Int(8);
+    // A count that the line does not bear out is not a Kekule file.
+    int m = ListedBonds(l);
+    if (m < 0) return 0;
+    bonds += m;
   }
   MolHeader* h = fyfmt::OpenCountedSlot(slot, atoms, bonds);
   if (!h) return 0;
@@ -127,14 +133,16 @@ int QvxReadKekule(FileBuffer* b, int16_t slot) {
   }
   // Bonds once every atom is there: a listed index must name one of them.
   ReadHeader(b, &last);
+  std::set<std::pair<long, long>> made;
   for (long i = 1; i <= atoms; ++i) {
     if (!ReadLine(b, &l)) return 0;
-    int m = l.Int(8);
+    int m = ListedBonds(l);
+    if (m < 0) return 0;
     for (int k = 0; k < m; ++k) {
       int other = l.Int(9 + 2 * k) + 1;
       if (other < 1 || other > atoms || other == i) return 0;
       // A bond listed on both of its atoms is made once.
-      if (Bonded(slot, static_cast<int>(i), other)) continue;
+      if (!made.insert({std::min<long>(i, other), std::max<long>(i, other)}).second) continue;
       if (h->bond_count >= QvxSlot(slot)->bond_capacity) return 0;
       BondCode c = Decode(l.Int(10 + 2 * k));
       BondRec* r = QvxBond(slot, ++h->bond_count);

@@ -56,7 +56,39 @@ bool AtomLine(const char* line, int16_t slot) {
   a->y = fyfmt::StoreCoord(Real(f[3]), 10000);
   a->z = fyfmt::StoreCoord(Real(f[4]), 10000);
   a->partial_charge = n >= 9 ? static_cast<float>(Real(f[8])) : 0.0f;
+  // The partial charge is no formal charge; the type "N.4" is the one type
+  // that names a charge (a positive sp3 nitrogen). A file's own "charge"
+  // attribute, read after the atoms, overrides it.
+  if (Upper(Text(f[5]).c_str()) == "N.4") QvxSetCharge(a, 1);
   return true;
+}
+
+// "@<TRIPOS>UNITY_ATOM_ATTR": per atom a line "atom count" and count
+// lines "name value"; the "charge" entry is the formal charge, as Open
+// Babel and others write it. Reads up to the next section line, which it
+// leaves in `line`; false at the end of the data.
+bool AtomAttributes(FileBuffer* b, int16_t slot, char* line) {
+  int atom = 0;
+  long left = 0;
+  while (HbReadLine(b, line, kLineChars) >= 0) {
+    if (line[0] == '@') return true;
+    TextField f[2];
+    int n = fyfmt::SplitFields(line, f, 2);
+    if (n < 2) continue;
+    if (left == 0) {
+      long id = Integer(f[0]);
+      atom = id >= 1 && id <= QvxAtomCount(slot) ? static_cast<int>(id) : 0;
+      left = Integer(f[1]);
+      if (left < 0) left = 0;
+      continue;
+    }
+    --left;
+    long q = Integer(f[1]);
+    if (atom && Upper(Text(f[0]).c_str()) == "CHARGE" && q >= -7 && q <= 7) {
+      QvxSetCharge(QvxAtom(slot, atom), static_cast<int>(q));
+    }
+  }
+  return false;
 }
 
 bool BondLine(const char* line, int16_t slot) {
@@ -114,7 +146,9 @@ int QvxReadSybyl(FileBuffer* b, int16_t slot) {
   h->bond_count = 0;
   h->group_count = 0;
   bool atoms_read = false, bonds_read = bonds == 0;
-  while (HbReadLine(b, line, kLineChars) >= 0) {
+  bool pending = false;  // a section line read by the attribute block
+  while (pending || HbReadLine(b, line, kLineChars) >= 0) {
+    pending = false;
     std::string u = Upper(line);
     // The next molecule of a multi-molecule file is not this one's.
     if (StartsWith(u, "@<TRIPOS>MOLECULE")) break;
@@ -128,6 +162,8 @@ int QvxReadSybyl(FileBuffer* b, int16_t slot) {
         if (HbReadLine(b, line, kLineChars) < 0 || !BondLine(line, slot)) return 0;
       }
       bonds_read = true;
+    } else if (StartsWith(u, "@<TRIPOS>UNITY_ATOM_ATTR") && atoms_read) {
+      pending = AtomAttributes(b, slot, line);
     }
   }
   // A file cut short inside its atom or bond block is refused, not read

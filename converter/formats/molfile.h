@@ -3,6 +3,8 @@
 // and the molfile writer.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 struct FileBuffer;
@@ -28,3 +30,6 @@ int QvxSDNextRecord(FileBuffer* buffer);
 // 0 written; -1 when the file cannot be created or a write fails.
 int QvxWriteMolfile(int16_t slot, const char* path);
 int QvxWriteMolfileV3000(int16_t slot, const char* path);
+// The molfile of `slot` into `text` (replaced), as QvxWriteMolfile would
+// write it to a file named `name_path`: an SD record is built in memory.
+int QvxMolfileText(int16_t slot, const char* name_path, std::string* text);

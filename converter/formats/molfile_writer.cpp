@@ -76,9 +76,12 @@ void EntryLines(fyfmt::OutFile& out, const char* tag, int16_t slot, int count,
   }
   out.Printf("\n");
 }
-}  // namespace
+// The fixed-column table into an opened `out`; the extended one when a
+// count would not fit its three columns.
+int WriteMolfile(int16_t slot, const char* path, fyfmt::OutFile& out);
+int WriteMolfileV3000(int16_t slot, const char* path, fyfmt::OutFile& out);
 
-int QvxWriteMolfile(int16_t slot, const char* path) {
+int WriteMolfile(int16_t slot, const char* path, fyfmt::OutFile& out) {
   MolHeader* h = QvxHeader(slot);
   int na = h ? h->atom_count : 0, nb = h ? h->bond_count : 0, ng = h ? h->group_count : 0;
   int k = 0, m = 0, r = 0, aliases = 0;
@@ -93,9 +96,7 @@ int QvxWriteMolfile(int16_t slot, const char* path) {
   // Every count of the fixed-column counts line has three columns: a
   // molecule with more bonds or property lines than that is written in the
   // extended table too, so no count runs into the next.
-  if (na > 999 || nb > 999 || p > 999) return QvxWriteMolfileV3000(slot, path);
-  fyfmt::OutFile out;
-  if (!out.Open(path, false)) return -1;
+  if (na > 999 || nb > 999 || p > 999) return WriteMolfileV3000(slot, path, out);
   out.Printf("%s\n", NameLine(slot, path).c_str());
   out.Printf("  -++-    \n");
   out.Printf("\n");
@@ -152,9 +153,7 @@ int QvxWriteMolfile(int16_t slot, const char* path) {
   return out.Close();
 }
 
-int QvxWriteMolfileV3000(int16_t slot, const char* path) {
-  fyfmt::OutFile out;
-  if (!out.Open(path, false)) return -1;
+int WriteMolfileV3000(int16_t slot, const char* path, fyfmt::OutFile& out) {
   MolHeader* h = QvxHeader(slot);
   int na = h ? h->atom_count : 0, nb = h ? h->bond_count : 0;
   out.Printf("%s\n", NameLine(slot, path).c_str());
@@ -189,4 +188,23 @@ int QvxWriteMolfileV3000(int16_t slot, const char* path) {
   out.Printf("M  V30 END CTAB\n");
   out.Printf("M  END\n");
   return out.Close();
+}
+}  // namespace
+
+int QvxWriteMolfile(int16_t slot, const char* path) {
+  fyfmt::OutFile out;
+  if (!out.Open(path, false)) return -1;
+  return WriteMolfile(slot, path, out);
+}
+
+int QvxWriteMolfileV3000(int16_t slot, const char* path) {
+  fyfmt::OutFile out;
+  if (!out.Open(path, false)) return -1;
+  return WriteMolfileV3000(slot, path, out);
+}
+
+int QvxMolfileText(int16_t slot, const char* name_path, std::string* text) {
+  fyfmt::OutFile out;
+  out.OpenMemory(text);
+  return WriteMolfile(slot, name_path, out);
 }

@@ -34,6 +34,7 @@ void SetWriteLimit(long bytes) { g_write_limit = bytes; }
 OutFile::~OutFile() { Abandon(); }
 
 void OutFile::Abandon() {
+  memory_ = nullptr;
   if (!f_) return;
   std::fclose(f_);
   f_ = nullptr;
@@ -46,6 +47,13 @@ void OutFile::Discard() {
   } else if (!temp_.empty()) {
     unlink(temp_.c_str());
   }
+}
+
+void OutFile::OpenMemory(std::string* buffer) {
+  Abandon();
+  buffer->clear();
+  memory_ = buffer;
+  failed_ = false;
 }
 
 bool OutFile::Open(const char* path, bool binary, bool append) {
@@ -87,7 +95,7 @@ bool OutFile::Open(const char* path, bool binary, bool append) {
 }
 
 void OutFile::Printf(const char* format, ...) {
-  if (!f_) return;
+  if (!f_ && !memory_) return;
   va_list args;
   va_start(args, format);
   char small[512];
@@ -109,7 +117,14 @@ void OutFile::Printf(const char* format, ...) {
 }
 
 void OutFile::Write(const void* data, size_t size) {
-  if (!f_ || !size) return;
+  if (!size) return;
+  if (memory_) {
+    // The injected limit stands for any failed write, this one as well.
+    if (!Allowed(size)) failed_ = true;
+    else memory_->append(static_cast<const char*>(data), size);
+    return;
+  }
+  if (!f_) return;
   if (!Allowed(size) || std::fwrite(data, 1, size, f_) != size) failed_ = true;
 }
 
@@ -125,6 +140,10 @@ void OutFile::Word(unsigned v) {
 }
 
 int OutFile::Close() {
+  if (memory_) {
+    memory_ = nullptr;
+    return failed_ ? -1 : 0;
+  }
   if (!f_) return -1;
   if (std::fflush(f_) != 0 || std::ferror(f_)) failed_ = true;
   if (failed_) {
@@ -144,6 +163,25 @@ int OutFile::Close() {
     return -1;
   }
   return 0;
+}
+
+bool AppendWhole(int fd, const std::string& data) {
+  off_t old = lseek(fd, 0, SEEK_END);
+  if (old < 0) return false;
+  size_t done = 0;
+  while (done < data.size()) {
+    size_t left = data.size() - done;
+    if (!Allowed(left)) break;
+    ssize_t n = ::write(fd, data.data() + done, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done == data.size()) return true;
+  if (ftruncate(fd, old) != 0) {
+    // Nothing more can be done: the caller reports the failed record.
+  }
+  return false;
 }
 
 }  // namespace fyfmt

@@ -22,6 +22,9 @@ class OutFile {
   // A file not closed is abandoned: removed, or cut back when appended.
   ~OutFile();
   bool Open(const char* path, bool binary, bool append = false);
+  // Writes into `buffer` (emptied) instead of a file; Close only reports
+  // whether every write went in.
+  void OpenMemory(std::string* buffer);
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void Write(const void* data, size_t size);
   void Byte(int c);
@@ -42,7 +45,12 @@ class OutFile {
   off_t old_size_ = 0;
   std::string path_;
   std::string temp_;
+  std::string* memory_ = nullptr;
 };
+
+// Appends `data` whole to the open file `fd` with one write, or cuts the
+// file back to its old length: a failed append leaves no torn record.
+bool AppendWhole(int fd, const std::string& data);
 
 // Tests make writes fail after `bytes` more bytes (a full disk); a
 // negative value ends it.

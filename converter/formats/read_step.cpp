@@ -80,26 +80,14 @@ ReadOutcome SmilesLines(FILE* in) {
   // Line by line: a file of many structures is not held whole (the text
   // loader stops at 32,000 bytes).
   std::rewind(in);
-  constexpr size_t kLineBytes = 2000;
   std::string line;
   std::string first_failure;
   int n = 0;
+  bool too_long = false;
   // As in an SD file, a line that cannot be read or written is counted as
-  // failed and the loop goes on: one bad line loses no other.
-  for (bool more = true; more;) {
-    line.clear();
-    int c;
-    while ((c = std::fgetc(in)) != EOF && c != 26 && c < 32 && c != '\t') {}
-    // A tab may stand between the SMILES and its name.
-    bool too_long = false;
-    while (c != EOF && c != 26 && (c >= 32 || c == '\t')) {
-      // A longer line is not cut to a different molecule: it is refused.
-      if (line.size() + 1 >= kLineBytes) too_long = true;
-      if (!too_long) line.push_back(static_cast<char>(c));
-      c = std::fgetc(in);
-    }
-    more = c != EOF && c != 26;
-    if (line.empty()) continue;
+  // failed and the loop goes on: one bad line loses no other. A line too
+  // long is refused rather than cut to a different molecule.
+  while (NextSmilesLine(in, &line, &too_long) > 0) {
     ++n;
     st.records_read = n;
     bool ok = !too_long && QvxReadSmiles(line.c_str(), 1);
@@ -292,13 +280,15 @@ ReadOutcome Sketch(FILE* in) {
   return r;
 }
 
-// A connection-table image: no test; always one molecule, laid out anew.
+// A connection-table image: the image has no test of its own, so an image
+// whose counts the bytes do not bear out is refused as not being one.
+// Always one molecule, laid out anew.
 ReadOutcome SlotImage(FILE* in) {
   FileBuffer* b = HbRegisterFileBuffer(in, 1);
-  if (!b) return Failed("Input format not supported.");
-  QvxLoadSlot(b, 1, 1);
+  if (!b) return Failed("File is not in QVX format.");
+  int loaded = QvxLoadSlot(b, 1, 1);
   HbUnregister(b);
-  if (!QvxHeader(1)) return Failed("undefined error");
+  if (!loaded || !QvxHeader(1)) return Failed("File is not in QVX format.");
   QvxFlipVertical(1);
   QvxBuildConnections(1);
   Findring(1);
@@ -308,6 +298,22 @@ ReadOutcome SlotImage(FILE* in) {
 }
 
 }  // namespace
+
+int NextSmilesLine(FILE* in, std::string* line, bool* too_long) {
+  line->clear();
+  *too_long = false;
+  for (;;) {
+    int c;
+    while ((c = std::fgetc(in)) != EOF && c != 26 && c < 32 && c != '\t') {}
+    while (c != EOF && c != 26 && (c >= 32 || c == '\t')) {
+      if (line->size() + 1 >= kSmilesLineBytes) *too_long = true;
+      if (!*too_long) line->push_back(static_cast<char>(c));
+      c = std::fgetc(in);
+    }
+    if (!line->empty()) return 1;
+    if (c == EOF || c == 26) return 0;
+  }
+}
 
 ReadOutcome ReadStep(FILE* in, uint16_t format) {
   switch (format) {

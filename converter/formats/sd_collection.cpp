@@ -16,12 +16,16 @@
 #include "converter/store/messages.h"
 
 namespace {
+// The collection's file, open and locked for the whole batch: every record
+// is appended through it, without reopening the file per record.
 int g_collection_lock = -1;
+std::string g_collection_name;
 }  // namespace
 
 void FyEndCollection() {
   if (g_collection_lock >= 0) close(g_collection_lock);
   g_collection_lock = -1;
+  g_collection_name.clear();
 }
 
 int FyStartCollection(const std::string& name) {
@@ -44,6 +48,7 @@ int FyStartCollection(const std::string& name) {
     return -1;
   }
   g_collection_lock = fd;
+  if (fd >= 0) g_collection_name = name;
   if (keep) {
     FyState().status = "File not overwritten.";
     FyLogNote("        %s kept: not overwritten; the records are appended.", name.c_str());
@@ -56,19 +61,14 @@ int FyStartCollection(const std::string& name) {
   return 1;
 }
 
-int FyAppendRecord(const std::string& record_file) {
-  FILE* in = FILE_open(record_file.c_str(), kFileRead);
-  if (!in) return 0;
-  fyfmt::OutFile out;
-  if (!out.Open(FyState().collection.c_str(), false, true)) {
-    std::fclose(in);
-    return 0;
+int FyAppendRecord(const std::string& record) {
+  const std::string& name = FyState().collection;
+  if (g_collection_lock >= 0 && name == g_collection_name) {
+    return fyfmt::AppendWhole(g_collection_lock, record) ? 1 : 0;
   }
-  char buf[8192];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) out.Write(buf, n);
-  std::fclose(in);
-  out.Printf("$$$$\n");
+  fyfmt::OutFile out;
+  if (!out.Open(name.c_str(), false, true)) return 0;
+  out.Write(record.data(), record.size());
   return out.Close() == 0 ? 1 : 0;
 }
 
@@ -80,18 +80,10 @@ SDRecordResult FyWriteSDRecord(const std::string& output_name) {
     if (!start.Open(output_name.c_str(), false) || start.Close() != 0) return kSDAppendFailed;
     FyState().collection = output_name;
   }
-  // The record goes through a private temporary file, never a fixed name
-  // beside the output that another program could have placed there.
-  char temp[4096];
-  FILE* f = FILE_temp(temp, sizeof temp, kFileWrite);
-  if (!f) return kSDTempFailed;
-  std::fclose(f);
-  SDRecordResult r = kSDRecordWritten;
-  if (QvxWriteMolfile(1, temp) != 0) {
-    r = kSDTempFailed;
-  } else if (!FyAppendRecord(temp)) {
-    r = kSDAppendFailed;
-  }
-  unlink(temp);
-  return r;
+  // The record is built in memory and appended with one write: no
+  // temporary file per record.
+  std::string record;
+  if (QvxMolfileText(1, output_name.c_str(), &record) != 0) return kSDTempFailed;
+  record += "$$$$\n";
+  return FyAppendRecord(record) ? kSDRecordWritten : kSDAppendFailed;
 }

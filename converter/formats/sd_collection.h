@@ -10,9 +10,10 @@
 // until FyEndCollection.
 int FyStartCollection(const std::string& name);
 void FyEndCollection();
-int FyAppendRecord(const std::string& record_file);
+// Appends one whole record (its molfile and "$$$$"), or nothing.
+int FyAppendRecord(const std::string& record);
 
 enum SDRecordResult { kSDRecordWritten = 0, kSDTempFailed = 1, kSDAppendFailed = 2 };
 // The write step of FY_SD: slot 1 appended to the collection file. Tells
-// which step failed: the record's temporary molfile or the append.
+// which step failed: building the record or the append.
 SDRecordResult FyWriteSDRecord(const std::string& output_name);

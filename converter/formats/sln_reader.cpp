@@ -68,7 +68,12 @@ int Number(const char** p) {
 
 // The bracket after an atom name; p is after '['. Null when unclosed.
 const char* Bracket(const char* p, AtomRec* atom) {
-  if (Digit(*p)) atom->mark = static_cast<int16_t>(Number(&p));
+  if (Digit(*p)) {
+    atom->mark = static_cast<int16_t>(Number(&p));
+    // "[1:+1]": a colon parts the number from what follows, as the writer
+    // puts it.
+    if (*p == ':') ++p;
+  }
   if (*p == '+' || *p == '-') {
     int sign = *p++ == '+' ? 1 : -1;
     int value = Digit(*p) ? Number(&p) : 1;

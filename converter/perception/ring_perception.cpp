@@ -2,6 +2,17 @@
 // from each start atom finds the smallest ring through it, bounded by
 // per-atom limits that inner cycles lower. Rings of at most 20 atoms are
 // found; each gets a number, entered on its bonds by ascending size.
+//
+// A plain walk over every path of up to 20 atoms grows exponentially with
+// the ring system (and doubles with every doubled bond along a chain). The
+// walk here takes the same paths in the same order but never enters one
+// that cannot matter: a neighbour named twice (two bonds to one atom) is
+// followed once, since the second time finds the same paths again, and a
+// path is extended only while a ring through the start atom can still
+// close within the current bound and, where only a ring of the current
+// best size is left, with a greater degree sum than the best. Every ring
+// closure that changes the answer is therefore met, in the original order.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -68,6 +79,144 @@ void EnterRing(int16_t slot, int bond, int number, const uint8_t* sizes) {
     }
   }
 }
+
+// What a path may still meet, for the walk of one search: the fewest atoms
+// of a ring through the start atom that it can close, and whether it can
+// still see an inner cycle that lowers the search limit of an atom whose
+// own search is to come. Neighbour tables need not be symmetric (an atom
+// with more than six bonds lists only six); the walk follows them as the
+// search does.
+class Reach {
+ public:
+  // first: the first start atom, the one atom that is marked done but not
+  // knocked out when the walk begins.
+  Reach(int16_t slot, int na, int first, const std::vector<uint8_t>& flags, const std::vector<uint8_t>& limit)
+      : slot_(slot), na_(na), flags_(flags), limit_(limit) {
+    // The bonds between the atoms that are not knocked out, as one graph,
+    // each pair once.
+    std::vector<uint8_t> kept(na + 1, 0);
+    for (int i = 1; i <= na; ++i) kept[i] = Usable(i) || i == first;
+    adj_.assign(na + 1, {});
+    for (int i = 1; i <= na; ++i) {
+      if (!kept[i]) continue;
+      const AtomRec* a = QvxAtom(slot, i);
+      for (int k = 0; k < 6; ++k) {
+        int j = NeighbourAtom(a, k);
+        if (!a->neighbours[k] || j < 1 || j > na || j == i || !kept[j]) continue;
+        if (std::find(adj_[i].begin(), adj_[i].end(), j) == adj_[i].end()) adj_[i].push_back(j);
+        if (std::find(adj_[j].begin(), adj_[j].end(), i) == adj_[j].end()) adj_[j].push_back(i);
+      }
+    }
+    seen_.assign(na + 1, 0);
+    depth_.assign(na + 1, 0);
+    Girths();
+  }
+
+  // Whether the atom may stand on a path at all.
+  bool Usable(int i) const { return !(flags_[i] & kDone) || (flags_[i] & kRingAtom); }
+
+  // An atom whose search is to come and whose limit a cycle through it
+  // could still lower: every such cycle has at least girth atoms.
+  bool Hungry(int i) const { return !(flags_[i] & kDone) && girth_[i] + 1 < limit_[i]; }
+  int Girth(int i) const { return girth_[i]; }
+
+  void From(int s) { start_ = s; }
+
+  // For a path of len atoms whose last atom is nbr, walking only atoms off
+  // the path: the fewest atoms of a ring through the start atom that it can
+  // still close (kFar when none; at the second atom the ring cannot close
+  // straight back, that is the bond just walked), and in *hungry the
+  // fewest path atoms at which an inner cycle could lower a limit (the
+  // atom's place on the path plus its girth; kFar when none).
+  int ShortestClosure(int nbr, int len, int* hungry) {
+    Stamp();
+    queue_.clear();
+    queue_.push_back(nbr);
+    depth_[nbr] = 0;
+    seen_[nbr] = stamp_;
+    int closure = kFar;
+    *hungry = kFar;
+    for (size_t q = 0; q < queue_.size(); ++q) {
+      int w = queue_[q];
+      if (Hungry(w)) *hungry = std::min(*hungry, len + depth_[w] + girth_[w] - 1);
+      const AtomRec* a = QvxAtom(slot_, w);
+      for (int k = 0; k < 6; ++k) {
+        int j = NeighbourAtom(a, k);
+        if (!a->neighbours[k]) continue;
+        if (j == start_) {
+          if (!(w == nbr && len == 2)) closure = std::min(closure, len + depth_[w]);
+          continue;
+        }
+        if (j < 1 || j > na_ || seen_[j] == stamp_) continue;
+        if ((flags_[j] & kOnPath) || !Usable(j)) continue;
+        seen_[j] = stamp_;
+        depth_[j] = depth_[w] + 1;
+        queue_.push_back(j);
+      }
+    }
+    return closure;
+  }
+
+  static constexpr int kFar = 1 << 20;
+
+ private:
+  void Stamp() {
+    if (++stamp_ == 0) {
+      std::fill(seen_.begin(), seen_.end(), 0);
+      stamp_ = 1;
+    }
+  }
+
+  // The fewest atoms of a cycle through each atom (kFar when none), over
+  // the bonds between atoms not knocked out as an undirected graph: no path
+  // of any search meets a shorter one.
+  void Girths() {
+    girth_.assign(na_ + 1, kFar);
+    std::vector<int> branch(na_ + 1, 0);
+    for (int y = 1; y <= na_; ++y) {
+      if (adj_[y].size() < 2) continue;
+      Stamp();
+      queue_.clear();
+      seen_[y] = stamp_;
+      depth_[y] = 0;
+      for (int a : adj_[y]) {
+        seen_[a] = stamp_;
+        depth_[a] = 1;
+        branch[a] = a;
+        queue_.push_back(a);
+      }
+      int best = kFar;
+      for (size_t q = 0; q < queue_.size(); ++q) {
+        int u = queue_[q];
+        if (2 * depth_[u] + 1 >= best) break;
+        for (int v : adj_[u]) {
+          if (v == y) continue;
+          if (seen_[v] != stamp_) {
+            seen_[v] = stamp_;
+            depth_[v] = depth_[u] + 1;
+            branch[v] = branch[u];
+            queue_.push_back(v);
+          } else if (branch[v] != branch[u]) {
+            best = std::min(best, depth_[u] + depth_[v] + 1);
+          }
+        }
+      }
+      girth_[y] = best;
+    }
+  }
+
+  int16_t slot_;
+  int na_;
+  const std::vector<uint8_t>& flags_;
+  const std::vector<uint8_t>& limit_;
+  std::vector<std::vector<int>> adj_;
+  std::vector<int> girth_;
+  std::vector<uint32_t> seen_;
+  std::vector<int> depth_;
+  std::vector<int> queue_;
+  uint32_t stamp_ = 0;
+  int start_ = 0;
+};
 }  // namespace
 
 int QvxPerceptionTooLarge(int16_t slot) {
@@ -137,6 +286,23 @@ int Findring(int16_t slot) {
   flags[start] |= kDone;
   HmTrace("Findring: at begin %d sm=%d.", start, limit[start]);
 
+  // Slots of a neighbour table that name an atom for the first time.
+  std::vector<uint8_t> first_slots(na + 1, 0);
+  for (int i = 1; i <= na; ++i) {
+    const AtomRec* a = atom(i);
+    for (int k = 0; k < 6; ++k) {
+      bool repeated = false;
+      for (int j = 0; j < k; ++j) repeated |= a->neighbours[j] && NeighbourAtom(a, j) == NeighbourAtom(a, k);
+      if (!repeated) first_slots[i] |= static_cast<uint8_t>(1 << k);
+    }
+  }
+  Reach reach(slot, na, start, flags, limit);
+
+  // Walk steps that keep every inner cycle that lowers a limit; a ring
+  // system that needs more (only dense made-up graphs do) is walked for
+  // its rings alone from then on.
+  constexpr long kExactSteps = 200000;
+  long steps = 0;
   int path[kLargestRing + 2];
   int best[kLargestRing + 2];
   int best_len = 0;
@@ -153,6 +319,11 @@ int Findring(int16_t slot) {
     flags[s] |= kOnPath;
     int sum = 0;
     bool closed = false;
+    reach.From(s);
+    int most_bonds = 0;  // the largest degree an atom of a path can add
+    for (int i = 1; i <= na; ++i) {
+      if (reach.Usable(i)) most_bonds = std::max<int>(most_bonds, atom(i)->degree);
+    }
     for (;;) {
       int cur = path[len - 1];
       AtomRec* ca = atom(cur);
@@ -161,10 +332,35 @@ int Findring(int16_t slot) {
       int nbr = slot_index < 6 ? NeighbourAtom(ca, slot_index) : 0;
       if (slot_index >= 6 || nbr == 0) {
         backtrack = true;
+      } else if (!(first_slots[cur] & (1 << slot_index))) {
+        continue;  // a second bond to the same atom: the same paths again
       } else if (len > 1 && nbr == path[len - 2]) {
         continue;
       } else if (!(flags[nbr] & kOnPath)) {
         if ((flags[nbr] & kDone) && !(flags[nbr] & kRingAtom)) continue;
+        // A path past the bound, or one that can neither close a ring that
+        // would change the answer nor see an inner cycle that would lower
+        // the limit of an atom still to be searched from, is not walked.
+        if (len + 1 > L) continue;
+        // Past the budget only rings are sought: the limits that the
+        // skipped inner cycles would have lowered can differ, and with them
+        // which longer rings a later search meets before its smallest one
+        // (their bonds count as ring bonds), but the walk stays polynomial.
+        const bool exact = ++steps <= kExactSteps;
+        // An atom of the path whose limit a cycle within the bound could
+        // still lower keeps the path, without a look further.
+        bool keep = exact && reach.Hungry(nbr) && len + reach.Girth(nbr) <= L;
+        for (int p = 1; p < len && exact && !keep; ++p) {
+          keep = reach.Hungry(path[p]) && p + reach.Girth(path[p]) <= L;
+        }
+        if (!keep) {
+          int hungry = Reach::kFar;
+          int fewest = reach.ShortestClosure(nbr, len + 1, &hungry);
+          if (!exact || hungry > L) {
+            if (fewest > L) continue;
+            if (fewest == L && closed && sum + atom(nbr)->degree + most_bonds * (L - len - 1) <= tie) continue;
+          }
+        }
         path[len++] = nbr;
         flags[nbr] |= kOnPath;
         sum += atom(nbr)->degree;

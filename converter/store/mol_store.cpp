@@ -193,16 +193,23 @@ GroupRec* QvxGroup(int16_t slot, int32_t n) {
 }
 
 namespace {
-// Offset of object n's length word, or -1.
+uint16_t LengthAt(const MolSlot* s, int off) {
+  return static_cast<uint16_t>(s->graphics[off] | (s->graphics[off + 1] << 8));
+}
+
+// Offset of object n's length word, or -1. Every object up to n, its
+// length word and its data, must lie inside the area: a count or a length
+// that says otherwise does not describe objects that are there.
 int GraphicOffset(const MolSlot* s, int32_t n) {
   if (!s->graphics || !s->header || n < 1 || n > s->header->graphic_count) return -1;
   int off = 0;
-  for (int32_t i = 1; i < n; ++i) {
+  for (int32_t i = 1;; ++i) {
     if (off + 2 > kGraphicsBytes) return -1;
-    off += 2 + (s->graphics[off] | (s->graphics[off + 1] << 8));
+    int end = off + 2 + LengthAt(s, off);
+    if (end > kGraphicsBytes) return -1;
+    if (i == n) return off;
+    off = end;
   }
-  if (off + 2 > kGraphicsBytes) return -1;
-  return off;
 }
 }  // namespace
 
@@ -210,14 +217,16 @@ uint8_t* QvxGraphic(int16_t slot, int32_t n) {
   MolSlot* s = SlotOf(slot);
   if (!s) return nullptr;
   int off = GraphicOffset(s, n);
-  return off < 0 ? nullptr : s->graphics + off + 2;
+  // An object without data has nothing to point at (its type byte would
+  // lie past it).
+  return off < 0 || LengthAt(s, off) == 0 ? nullptr : s->graphics + off + 2;
 }
 
 uint16_t QvxGraphicLength(int16_t slot, int32_t n) {
   MolSlot* s = SlotOf(slot);
   if (!s) return 0;
   int off = GraphicOffset(s, n);
-  return off < 0 ? 0 : static_cast<uint16_t>(s->graphics[off] | (s->graphics[off + 1] << 8));
+  return off < 0 ? 0 : LengthAt(s, off);
 }
 
 int QvxGraphicAdd(int16_t slot, uint16_t length, const void* data) {
@@ -225,7 +234,8 @@ int QvxGraphicAdd(int16_t slot, uint16_t length, const void* data) {
   if (!s || !s->graphics || !s->header) return 0;
   int off = 0;
   for (int i = 0; i < s->header->graphic_count; ++i) {
-    off += 2 + (s->graphics[off] | (s->graphics[off + 1] << 8));
+    if (off + 2 > kGraphicsBytes) return 0;
+    off += 2 + LengthAt(s, off);
   }
   if (off + 2 + length > kGraphicsBytes) return 0;  // the area is full
   s->graphics[off] = static_cast<uint8_t>(length);

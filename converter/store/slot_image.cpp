@@ -182,7 +182,23 @@ int QvxLoadSlot(FileBuffer* buffer, int16_t slot, int16_t layout) {
   if (!ReadExact(buffer, kHeaderImageSize, head)) return 0;
   MolHeader image{};
   HeaderFromImage(head, &image);
+  // Every count is checked against the bytes present before anything is
+  // allocated: only kinds 1 and 2 have records, and the records the header
+  // counts must all be there.
+  if (image.kind != 1 && image.kind != 2) return 0;
+  // Counts copied from a slot's header are never more than a slot holds:
+  // the group array stays within 16-bit sizes, and the graphic area holds
+  // at most one object per two bytes.
+  if (image.group_count > 0xFFFF / kGroupImageSize - 1 || image.graphic_count > kGraphicsBytes / 2) return 0;
+  uint32_t left = HbLength(buffer) - HbTell(buffer);
+  if (static_cast<uint64_t>(image.atom_count) * atom_size + static_cast<uint64_t>(image.bond_count) * bond_size >
+      left) {
+    return 0;
+  }
   if (!QvxMem(slot, layout == 2 ? 2 : 1, image.atom_count, image.bond_count)) return 0;
+  // The image never carries the graphic-object area, so the count copied
+  // with the header describes objects that are not there.
+  image.graphic_count = 0;
   *QvxHeader(slot) = image;
   uint8_t rec[kAtomImageSize];
   // Records that the data does not hold make the image unusable.

@@ -91,21 +91,31 @@ void QELBeginBitmapPaint(HGLOBAL h) {
   b->saved_pen = s.realized_pen;
   b->saved_brush = s.realized_brush;
   b->saved_clip = s.drawing_dc != 0 ? 1 : 0;
+  b->saved_xor = s.xor_on;
   QELGetClipArea(nullptr);
   s.drawing_dc = b->memory_dc;
   s.target_dc = b->memory_dc;
   qelForgetRealized();
-  RECT r = b->rect;
-  MSToQELRect(&r);
-  QELClipRect(&r);
-  if (b->monochrome) {
-    SaveDC(b->memory_dc);
-    PlainMapping(b->memory_dc);
-    PatBlt(b->memory_dc, 0, 0, b->device_width, b->device_height, WHITENESS);
-    RestoreDC(b->memory_dc, -1);
-  } else {
-    QELEraseRect(&r);
+  // The bitmap is painted plainly whatever the window does (a rubber band
+  // drawn exclusive-or); the window's state comes back at the end.
+  SetROP2(b->memory_dc, R2_COPYPEN);
+  s.xor_on = 0;
+  // Clip and clear in pixels: the rectangle converted through the mapping
+  // falls one virtual unit short of the last row and column when a unit is
+  // more than a pixel.
+  if (HRGN all = CreateRectRgn(0, 0, b->device_width, b->device_height)) {
+    SelectClipRgn(b->memory_dc, all);
+    DeleteObject(all);
   }
+  SaveDC(b->memory_dc);
+  PlainMapping(b->memory_dc);
+  if (b->monochrome || s.background_brush == 0) {
+    PatBlt(b->memory_dc, 0, 0, b->device_width, b->device_height, WHITENESS);
+  } else {
+    RECT all{0, 0, b->device_width, b->device_height};
+    FillRect(b->memory_dc, &all, s.background_brush);
+  }
+  RestoreDC(b->memory_dc, -1);
   // Drawing now makes its own pen and brush.
   qelForgetRealized();
 }
@@ -122,6 +132,7 @@ void QELEndBitmapPaint(HGLOBAL h) {
   }
   s.drawing_dc = b->saved_drawing_dc;
   s.target_dc = b->saved_window_dc;
+  s.xor_on = b->saved_xor;
   if (b->saved_clip) QELSetClipArea(nullptr);
   s.realized_pen = b->saved_pen;
   s.realized_brush = b->saved_brush;

@@ -25,6 +25,7 @@ struct QELOffscreenBitmap {
   HGDIOBJ old_bitmap;
   int32_t saved_clip;  // 1 while a clip area is saved
   int32_t monochrome;
+  int32_t saved_xor;  // the drawing layer's exclusive-or state before painting
 };
 
 // A block for the rectangle with a colour bitmap compatible with the

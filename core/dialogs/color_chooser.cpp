@@ -10,6 +10,11 @@ namespace {
 constexpr int kCustomColors = 16;
 const char kSection[] = "VOKA";
 
+constexpr COLORREF kDefaultCustom[kCustomColors] = {
+    RGB(0, 0, 0),     RGB(255, 255, 255), RGB(255, 0, 0),     RGB(0, 128, 0),
+    RGB(0, 0, 255),   RGB(255, 255, 0),   RGB(255, 0, 255),   RGB(0, 255, 255),
+    RGB(128, 0, 255), RGB(128, 128, 0),   RGB(64, 128, 128),  RGB(64, 0, 64),
+    RGB(128, 0, 0),   RGB(160, 160, 164), RGB(192, 192, 192), RGB(255, 128, 0)};
 COLORREF g_custom[kCustomColors] = {
     RGB(0, 0, 0),     RGB(255, 255, 255), RGB(255, 0, 0),     RGB(0, 128, 0),
     RGB(0, 0, 255),   RGB(255, 255, 0),   RGB(255, 0, 255),   RGB(0, 255, 255),
@@ -65,6 +70,11 @@ int32_t QELChooseColor(QELWindowRecord* record, COLORREF* colour) {
   *colour = c.rgbResult;
   SaveCustomColors();
   return 1;
+}
+
+void qelForgetCustomColors() {
+  for (int i = 0; i < kCustomColors; ++i) g_custom[i] = kDefaultCustom[i];
+  g_loaded = false;
 }
 
 const COLORREF* qelCustomColors() {

@@ -12,3 +12,7 @@
 int32_t QELChooseColor(QELWindowRecord* record, COLORREF* colour);
 // The custom colours as the process holds them (loaded on first use).
 const COLORREF* qelCustomColors();
+// Forgets the colours read from the profile (they are read once a
+// process): the next chooser reads them again. For a program started anew
+// in the same process, as the tests do.
+void qelForgetCustomColors();

@@ -6,10 +6,55 @@
 #include "core/files/platform_info.h"
 #include "core/stubs/dialogs_menus_controls.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const int kHatches[8] = {0, 0, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS, HS_FDIAGONAL,
                          HS_HORIZONTAL, HS_VERTICAL};
+
+// The dash patterns that the screen draws thin styled lines with, in
+// pixels of a 96-dot screen.
+constexpr double kScreenDpi = 96.0;
+struct DashPattern {
+  UINT style;
+  int count;
+  DWORD lengths[6];
+};
+constexpr DashPattern kScreenDashes[] = {
+    {PS_DASH, 2, {18, 6}},
+    {PS_DOT, 2, {3, 3}},
+    {PS_DASHDOT, 4, {9, 6, 3, 6}},
+    {PS_DASHDOTDOT, 6, {9, 3, 3, 3, 3, 3}},
+};
+
+// A printer's pen draws a dashed style as the screen does at its size on
+// paper: the screen's pattern grown by the printer's dots per screen
+// pixel, in the DC's logical units. A pattern taken from the pen's width
+// instead is too fine to read at a printer's resolution (an aromatic
+// bond's dashes run together into a line). 0 for other styles.
+HPEN PrinterDashedPen(HDC dc, const LOGPEN& pen, const LOGBRUSH& brush) {
+  UINT style = pen.lopnStyle & PS_STYLE_MASK;
+  const DashPattern* pattern = nullptr;
+  for (const DashPattern& p : kScreenDashes)
+    if (p.style == style) pattern = &p;
+  if (pattern == nullptr || dc == 0) return 0;
+  int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  if (dpi <= 0) return 0;
+  // Logical units of one device dot, along x.
+  POINT ends[2] = {{0, 0}, {1000, 0}};
+  DPtoLP(dc, ends, 2);
+  double logical_per_dot = std::fabs(static_cast<double>(ends[1].x - ends[0].x)) / 1000.0;
+  if (logical_per_dot <= 0) return 0;
+  DWORD lengths[6];
+  for (int i = 0; i < pattern->count; ++i) {
+    double dots = pattern->lengths[i] * dpi / kScreenDpi;
+    lengths[i] = static_cast<DWORD>(std::max(1.0, std::round(dots * logical_per_dot)));
+  }
+  return ExtCreatePen(PS_USERSTYLE | PS_GEOMETRIC | PS_ENDCAP_FLAT, static_cast<DWORD>(pen.lopnWidth.x), &brush,
+                      static_cast<DWORD>(pattern->count), lengths);
+}
 
 void RealizePen() {
   QELDrawingState& s = qelDrawing();
@@ -17,8 +62,10 @@ void RealizePen() {
   bool nt = QELIsWindowsNT() != 0;
   if (nt && QELIsPrintingOn()) {
     LOGBRUSH solid{BS_SOLID, s.pen.lopnColor, 0};
-    pen = ExtCreatePen(s.pen.lopnStyle | PS_GEOMETRIC, static_cast<DWORD>(s.pen.lopnWidth.x),
-                       &solid, 0, nullptr);
+    pen = PrinterDashedPen(s.drawing_dc, s.pen, solid);
+    if (pen == 0)
+      pen = ExtCreatePen(s.pen.lopnStyle | PS_GEOMETRIC, static_cast<DWORD>(s.pen.lopnWidth.x), &solid, 0,
+                         nullptr);
   }
   if (pen == 0) {
     // Thin pens on the screen are drawn one pixel wide.

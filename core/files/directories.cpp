@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,7 +64,15 @@ void QELInitDirectories() {
   char path[kPathChars + 16];
   ProgramDirectory(program);
   StoreDirectory(kQELDirProgram, program);
-  StoreDirectory(kQELDirDocument, program);
+  // Documents start in the folder the program was started in (where the
+  // user is, as a desktop starts a program in the documents' folder); the
+  // program's own folder holds no documents here. The file dialogs keep
+  // the last folder used from then on.
+  char current[kPathChars + 1] = "";
+  GetCurrentDirectory(sizeof current, current);
+  struct stat st;
+  bool usable = current[0] != '\0' && stat(current, &st) == 0 && S_ISDIR(st.st_mode);
+  StoreDirectory(kQELDirDocument, usable ? current : program);
   GetWindowsDirectory(path, kPathChars);
   if (QELstrlen(path) > 3) QELAddBackslash(path);
   StoreDirectory(kQELDirWindows, path);

@@ -41,8 +41,8 @@ QELGlobalHandle QELCopyMetafile(QELGlobalHandle picture) {
 
 void QELDeleteMetafile(QELGlobalHandle picture) {
   METAFILEPICT record{};
-  if (!qelReadMetafilePict(picture, &record)) return;
-  if (record.hMF != 0) DeleteMetaFile(record.hMF);
+  if (qelReadMetafilePict(picture, &record) && record.hMF != 0) DeleteMetaFile(record.hMF);
+  // A block too small for a picture is freed all the same.
   qelGlobalFree(picture);
 }
 

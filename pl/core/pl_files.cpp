@@ -614,6 +614,9 @@ FILE* GetFilePtrFromPLFileID(int32_t fileId) {
 }
 
 uint8_t* GetPLFileBufferPtr(int32_t fileId, uint32_t* capacity) {
+  // The capacity is optional: a caller that knows it passes none.
+  uint32_t ignored = 0;
+  if (capacity == nullptr) capacity = &ignored;
   *capacity = 0;
   int slot = SlotOf(fileId);
   if (slot < 0) {

@@ -51,6 +51,7 @@ bool PLFileEoln(int32_t fileId);
 
 // Accessors for other parts.
 FILE* GetFilePtrFromPLFileID(int32_t fileId);
+// The buffer of a virtual file and its capacity (capacity may be null).
 uint8_t* GetPLFileBufferPtr(int32_t fileId, uint32_t* capacity);
 bool IsPLFileWritable(int32_t fileId);
 bool IsPLFileReadable(int32_t fileId);

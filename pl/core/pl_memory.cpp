@@ -1,9 +1,12 @@
 // The memory table behind the negative band of the PL address space.
 //
-// Keys are a running total of every size ever allocated (plus 131070), so no
-// address is handed out twice. The total is kept in 64 bits and an
-// allocation whose address would leave the 32-bit range is refused, so the
-// counter never wraps onto addresses in use.
+// Keys are a running total of the sizes allocated (plus 131070), so an
+// address is not handed out twice while the total stays inside the 32-bit
+// range. Once it would leave that range, a block goes into the first gap
+// that freed blocks left between the live ones: what limits a session is
+// the memory live at once, not all it ever allocated, and no block ever
+// overlaps a live one. Only when no gap is large enough is the block
+// refused.
 #include "pl/core/pl_memory.h"
 
 #include "pl/core/pl_errors.h"
@@ -13,6 +16,7 @@
 #include "platform/byte_order.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -28,6 +32,15 @@ constexpr int kOwnerHost = 128;       // owner + 128: host block
 constexpr int kSmallSlots = 5;
 constexpr uint32_t kSmallSize = 256;
 
+// Blocks come zero-filled from calloc, which leaves fresh pages of a large
+// block untouched until they are used.
+struct FreeBytes {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+using OwnedBytes = std::unique_ptr<uint8_t[], FreeBytes>;
+
+OwnedBytes NewZeroedBytes(size_t n) { return OwnedBytes(static_cast<uint8_t*>(std::calloc(n, 1))); }
+
 struct PLMemEntry {
   uint64_t key = 0;
   uint32_t size = 0;  // 0: cleared entry
@@ -35,7 +48,7 @@ struct PLMemEntry {
   int kind = 0;
   int smallSlot = -1;
   uint8_t* data = nullptr;
-  std::unique_ptr<uint8_t[]> own;
+  OwnedBytes own;
 };
 
 struct MemoryState {
@@ -90,12 +103,54 @@ bool MakeRoom() {
   return true;
 }
 
-// The next key for n bytes, 0 when it would leave the address range.
+constexpr uint64_t kLastKey = 0x7FFFFFFFull;
+
+// Drops the cleared entries without releasing the queued temporaries (they
+// may still be in use), moving the queue's indices with their entries.
+void DropClearedEntries() {
+  std::vector<size_t> moved(g->entries.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < g->entries.size(); ++i) {
+    moved[i] = kept;
+    if (g->entries[i].size == 0) continue;
+    if (kept != i) g->entries[kept] = std::move(g->entries[i]);
+    ++kept;
+  }
+  g->entries.resize(kept);
+  for (size_t& q : g->queue) q = moved[q];
+}
+
+// The lowest key of a gap of n bytes between the live blocks, 0 when none.
+// Without cleared entries every entry is live, so the gaps are exact.
+uint64_t KeyInAGap(uint32_t n) {
+  DropClearedEntries();
+  uint64_t free_from = kDynamicBase;  // the first key no live block covers is free_from + 1
+  for (const PLMemEntry& e : g->entries) {
+    if (e.key - e.size >= free_from + n) return free_from + n;
+    free_from = std::max(free_from, e.key);
+  }
+  return free_from + n <= kLastKey ? free_from + n : 0;
+}
+
+// The next key for n bytes, 0 when no room is left in the address range.
 uint64_t NextKey(uint32_t n) {
   uint64_t key = g->total + n + kDynamicBase;
-  if (key > 0x7FFFFFFFull) return 0;
-  g->total += n;
-  return key;
+  if (key <= kLastKey) {
+    g->total += n;
+    return key;
+  }
+  return KeyInAGap(n);
+}
+
+// Enters a new entry in key order (after the others, until the running
+// total has reached the end of the range).
+void InsertEntry(PLMemEntry&& e) {
+  auto at = std::lower_bound(g->entries.begin(), g->entries.end(), e.key,
+                             [](const PLMemEntry& x, uint64_t v) { return x.key < v; });
+  size_t index = static_cast<size_t>(at - g->entries.begin());
+  g->entries.insert(at, std::move(e));
+  for (size_t& q : g->queue)
+    if (q >= index) ++q;
 }
 
 int CurrentOwner() {
@@ -206,7 +261,7 @@ int32_t PLNewBlock(uint32_t size) {
     Stop(kErrMemoryTable);
     return 0;
   }
-  std::unique_ptr<uint8_t[]> mem(new (std::nothrow) uint8_t[size]());
+  OwnedBytes mem = NewZeroedBytes(size);
   if (!mem) {
     ErrDiagMesWithType(35);
     return 0;
@@ -224,7 +279,7 @@ int32_t PLNewBlock(uint32_t size) {
   e.kind = p != nullptr ? p->memLevel : 0;
   e.data = mem.get();
   e.own = std::move(mem);
-  g->entries.push_back(std::move(e));
+  InsertEntry(std::move(e));
   return -static_cast<int32_t>(key);
 }
 
@@ -275,7 +330,7 @@ void PLRegisterHostBlock(int32_t varAddress, uint8_t* memory, uint32_t size) {
   e.owner = CurrentOwner() + kOwnerHost;
   e.kind = 0;
   e.data = memory;
-  g->entries.push_back(std::move(e));
+  InsertEntry(std::move(e));
   var = PLResolve(varAddress, 4);
   if (var != nullptr) voka::PutLE32(var, static_cast<uint32_t>(-static_cast<int64_t>(key)));
 }
@@ -302,7 +357,7 @@ int32_t PLMakeTempBlock(const uint8_t* bytes, uint32_t size) {
     }
   }
   if (e.data == nullptr) {
-    e.own.reset(new (std::nothrow) uint8_t[n]());
+    e.own = NewZeroedBytes(n);
     if (!e.own) {
       Stop(kErrMemoryTable);
       return 0;
@@ -319,7 +374,7 @@ int32_t PLMakeTempBlock(const uint8_t* bytes, uint32_t size) {
   e.key = key;
   e.size = n;
   if (size > 0 && bytes != nullptr) memcpy(e.data, bytes, size);
-  g->entries.push_back(std::move(e));
+  InsertEntry(std::move(e));
   return -static_cast<int32_t>(key);
 }
 

@@ -31,10 +31,14 @@ struct RtlArgs {
   void SetChar(uint8_t v) const {
     if (r->result) *static_cast<uint8_t*>(r->result) = v;
   }
-  // String results: at most 255 characters reach the program anyway.
+  // String results: a result slot of a string is kStringResultSize bytes,
+  // and that is all a caller through XILCallbackFunction (an extension
+  // library, the automation server) provides, so at most 255 characters
+  // and the terminator are written.
   void SetStr(const std::string& s) const {
     if (!r->result) return;
-    size_t n = s.size() < 4095 ? s.size() : 4095;
+    constexpr size_t kMost = kStringResultSize - 1;
+    size_t n = s.size() < kMost ? s.size() : kMost;
     memcpy(r->result, s.data(), n);
     static_cast<char*>(r->result)[n] = '\0';
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,11 @@ std::vector<uint8_t> Dib(int width, int height, int bits) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
-  std::string dir = argv[1];
+  if (argc < 2) return 2;
+  // The seeds of the metafile target; further arguments are not used.
+  std::string dir = std::string(argv[1]) + "/metafile";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
   bool ok = WriteMetafile(dir + "/lines.wmf", Lines) && WriteMetafile(dir + "/shapes.wmf", Shapes) &&
             WriteMetafile(dir + "/text.wmf", Text);
   for (int bits : {1, 4, 8, 24, 32}) {

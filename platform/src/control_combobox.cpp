@@ -275,8 +275,16 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
       }
       return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS | (Kind(h) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0);
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS | (Kind(h) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0);
+      // A dropped list takes Escape and Enter first: they close the list,
+      // not the dialog.
+      const MSG* m = reinterpret_cast<const MSG*>(lp);
+      if (s->dropped && m != nullptr && (m->message == WM_KEYDOWN || m->message == WM_CHAR) &&
+          (wp == VK_ESCAPE || wp == VK_RETURN))
+        code |= DLGC_WANTMESSAGE;
+      return code;
+    }
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
       std::string t = s->list.has_strings ? text_of(lp) : std::string();

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <string>
 #include <vector>
 #include <strings.h>
 
@@ -315,6 +316,48 @@ HWND DlgCreateFromSpec(HINSTANCE inst, const DlgSpec& spec, HWND owner, DLGPROC 
   return dlg;
 }
 
+namespace {
+
+// A dialog that only asks: texts, pictures and push buttons, one of them
+// the default. Nobody answering it takes the default, as with a message
+// box; a dialog with fields to fill in is cancelled instead.
+bool OnlyAsks(HWND dlg) {
+  bool asks = true;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c != 0 && asks; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[16] = {};
+    GetClassNameA(c, cls, sizeof cls);
+    if (strcasecmp(cls, "Static") == 0) continue;
+    UINT type = static_cast<UINT>(CtlStyle(c) & BS_TYPEMASK);
+    asks = strcasecmp(cls, "Button") == 0 && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+  }
+  return asks;
+}
+
+std::string WindowText(HWND h) {
+  char text[512] = {};
+  GetWindowTextA(h, text, sizeof text);
+  return text;
+}
+
+// Says on standard error what the dialog asked and which answer it got.
+void ReportUnanswered(HWND dlg, int answer) {
+  std::string said;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[16] = {};
+    GetClassNameA(c, cls, sizeof cls);
+    std::string text = WindowText(c);
+    if (strcasecmp(cls, "Static") != 0 || text.empty()) continue;
+    if (!said.empty()) said += ' ';
+    said += text;
+  }
+  std::string button = WindowText(GetDlgItem(dlg, answer));
+  button.erase(std::remove(button.begin(), button.end(), '&'), button.end());
+  fprintf(stderr, "%s: %s [nobody answered: %s]\n", WindowText(dlg).c_str(), said.c_str(), button.c_str());
+  fflush(stderr);
+}
+
+}  // namespace
+
 INT_PTR DlgRunModal(HWND dlg, HWND owner, std::function<void()> on_idle) {
   bool owner_enabled = owner != 0 && IsWindowEnabled(owner);
   if (owner_enabled) EnableWindow(owner, FALSE);
@@ -326,12 +369,18 @@ INT_PTR DlgRunModal(HWND dlg, HWND owner, std::function<void()> on_idle) {
     return s == nullptr || s->ended || !IsWindow(dlg);
   };
   loop.on_idle = [dlg, &cancel_sent] {
-    // Nobody can answer the dialog any more: it is cancelled, and ended
+    // Nobody can answer the dialog any more: a question takes its default
+    // answer and says so; a dialog to fill in is cancelled. Either ends
     // with IDCANCEL's value when its procedure keeps it open.
     if (!cancel_sent) {
       cancel_sent = true;
-      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                   static_cast<LPARAM>(GetDlgItem(dlg, IDCANCEL)));
+      int answer = IDCANCEL;
+      LRESULT def = SendMessageA(dlg, DM_GETDEFID, 0, 0);
+      if (OnlyAsks(dlg)) {
+        if (HIWORD(def) == DC_HASDEFID && GetDlgItem(dlg, LOWORD(def)) != 0) answer = LOWORD(def);
+        ReportUnanswered(dlg, answer);
+      }
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dlg, answer)));
     }
     DialogState* s = States().Get(dlg);
     if (s != nullptr && !s->ended) EndDialog(dlg, IDCANCEL);

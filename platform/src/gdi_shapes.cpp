@@ -37,7 +37,9 @@ PenSetup SetupPen(const DcRecord* dc, bool mono) {
   double w = pen->width <= 0 ? 1.0 : std::fabs(pen->width * ScaleX(dc->draw));
   w = std::clamp(std::round(w), 1.0, kMaxPenWidth);
   ps.width = w;
-  ps.thin = w <= 1;
+  // A user's dash pattern is kept even one pixel wide: thin lines know
+  // only the stock patterns.
+  ps.thin = w <= 1 && !(geometric && kind == PS_USERSTYLE);
   ps.inside_frame = kind == PS_INSIDEFRAME;
   if (geometric) {
     ps.src = BrushSource(dc, PenFill(pen), mono);

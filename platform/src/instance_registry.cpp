@@ -16,6 +16,8 @@
 // a proxy and whose memory blocks travel as bytes (dde_transport.cpp). A
 // request with a block is followed by its length and bytes. Lists and
 // sockets of processes that are gone are removed by whoever finds them.
+// The socket is close-on-exec, and a child forked without exec closes it
+// at once: only its owner takes requests from it.
 #include "platform/byte_order.h"
 #include "platform/voka_home.h"
 #include "display_backend.h"
@@ -27,6 +29,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -103,8 +106,24 @@ bool FillAddress(const std::string& path, sockaddr_un* addr) {
   return true;
 }
 
+// A child forked without exec starts with a copy of the registry: the
+// parent's listening socket and the parent's published windows. Its
+// message waits would take the requests meant for the parent, so the child
+// closes its copy and forgets the publication; it publishes its own
+// windows, under its own pid, when it has any.
+void ForgetParentsRegistry() {
+  Registry& r = R();
+  if (r.listen_fd >= 0) close(r.listen_fd);
+  r.listen_fd = -1;
+  r.dir.clear();
+  r.last_list.clear();
+  r.publishing = false;
+}
+
 bool Listen(Registry& r) {
   if (r.listen_fd >= 0) return true;
+  static const bool kForkHandled = pthread_atfork(nullptr, nullptr, ForgetParentsRegistry) == 0;
+  if (!kForkHandled) return false;
   std::string path = SockPath(r.dir, getpid());
   sockaddr_un addr;
   if (!FillAddress(path, &addr)) return false;

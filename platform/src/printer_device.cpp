@@ -160,7 +160,7 @@ PrinterDc::~PrinterDc() {
   if (pdf != nullptr) {
     cairo_surface_finish(pdf);
     cairo_surface_destroy(pdf);
-    if (!file.empty()) std::remove(file.c_str());
+    if (!temp.empty()) std::remove(temp.c_str());
   }
 }
 

@@ -22,7 +22,9 @@ struct PrinterDc : DcRecord {
   bool in_doc = false;
   bool in_page = false;
   int pages = 0;
-  std::string file;         // the job's PDF file
+  std::string file;         // the job's PDF file, there only once the job ended
+  std::string temp;         // what the job writes until it ends
+  bool named_here = false;  // the file's name was chosen from the document's
   cairo_surface_t* pdf = nullptr;
   int line_join = 0;
 

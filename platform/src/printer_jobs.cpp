@@ -10,10 +10,15 @@
 #include <cairo-pdf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace voka {
 namespace {
@@ -41,6 +46,40 @@ std::string JobFile(const std::string& folder, const char* name) {
   std::string path = base + ".pdf";
   for (int n = 2; Exists(path) && n < 100000; ++n) path = base + "-" + std::to_string(n) + ".pdf";
   return path;
+}
+
+// A job is written under a hidden name of the process's own beside its
+// file and renamed when it ends, so that a job that is killed leaves no
+// file under the job's name (an empty or half PDF that looks printed).
+constexpr const char* kTempMark = ".voka-print-";
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+std::string TempFile(const std::string& file) {
+  size_t slash = file.find_last_of('/');
+  std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  static int serial = 0;
+  return FolderOf(file) + "/." + name + kTempMark + std::to_string(getpid()) + "-" + std::to_string(++serial);
+}
+
+// Removes what jobs of processes that are gone left behind in the folder.
+void CleanStaleTemps(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (dirent* e = readdir(dir)) {
+    const char* name = e->d_name;
+    const char* mark = name[0] == '.' ? strstr(name, kTempMark) : nullptr;
+    if (mark == nullptr) continue;
+    char* end = nullptr;
+    long pid = strtol(mark + strlen(kTempMark), &end, 10);
+    if (pid <= 0 || end == nullptr || *end != '-') continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // its job may still run
+    std::remove((folder + "/" + name).c_str());
+  }
+  closedir(dir);
 }
 
 double PaperPoints(int mm10) { return mm10 / 254.0 * 72.0; }
@@ -94,12 +133,21 @@ int FinishJob(PrinterDc* p, bool keep) {
     cairo_surface_destroy(p->pdf);
     p->pdf = nullptr;
   }
+  if (keep && result >= 0) {
+    // Another job of the same name may have ended meanwhile.
+    if (p->named_here && Exists(p->file)) {
+      std::string base = p->file.substr(0, p->file.size() - 4);
+      for (int n = 2; Exists(p->file) && n < 100000; ++n) p->file = base + "-" + std::to_string(n) + ".pdf";
+    }
+    if (std::rename(p->temp.c_str(), p->file.c_str()) != 0) result = SP_ERROR;
+  }
   if (!keep || result < 0) {
-    std::remove(p->file.c_str());
+    std::remove(p->temp.c_str());
   } else {
     g_last_file = p->file;
   }
   p->file.clear();
+  p->temp.clear();
   p->in_doc = false;
   return result;
 }
@@ -121,14 +169,18 @@ using namespace voka;
 int StartDocA(HDC hdc, const DOCINFOA* di) {
   PrinterDc* p = PrinterGet(hdc);
   if (p == nullptr || p->kind != DcKind::Printer || p->in_doc || di == nullptr) return SP_ERROR;
-  p->file = di->lpszOutput != nullptr && di->lpszOutput[0] != 0 ? VokaHostPath(di->lpszOutput)
-                                                                 : JobFile(p->folder, di->lpszDocName);
-  p->pdf = cairo_pdf_surface_create(p->file.c_str(), PaperPoints(p->paper_w_mm10),
+  p->named_here = di->lpszOutput == nullptr || di->lpszOutput[0] == 0;
+  p->file = p->named_here ? JobFile(p->folder, di->lpszDocName) : VokaHostPath(di->lpszOutput);
+  CleanStaleTemps(FolderOf(p->file));
+  p->temp = TempFile(p->file);
+  p->pdf = cairo_pdf_surface_create(p->temp.c_str(), PaperPoints(p->paper_w_mm10),
                                     PaperPoints(p->paper_h_mm10));
   if (cairo_surface_status(p->pdf) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(p->pdf);
     p->pdf = nullptr;
+    std::remove(p->temp.c_str());
     p->file.clear();
+    p->temp.clear();
     return SP_ERROR;
   }
   if (di->lpszDocName != nullptr)

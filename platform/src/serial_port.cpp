@@ -40,13 +40,19 @@ int64_t NowMs() {
 }
 
 // Waits until the descriptor is ready for events or the deadline passes.
-bool WaitReady(int fd, short events, int64_t deadline) {
+// *hungUp (when asked for) tells whether the line was hung up: the far end
+// of a pseudo-terminal closed, or the carrier of a modem line dropped.
+bool WaitReady(int fd, short events, int64_t deadline, bool* hungUp = nullptr) {
+  if (hungUp != nullptr) *hungUp = false;
   for (;;) {
     int64_t left = deadline - NowMs();
     if (left < 0) left = 0;
     pollfd p{fd, events, 0};
     int n = poll(&p, 1, static_cast<int>(left > 0x7FFFFFFF ? 0x7FFFFFFF : left));
-    if (n > 0) return (p.revents & events) != 0;
+    if (n > 0) {
+      if (hungUp != nullptr) *hungUp = (p.revents & (POLLHUP | POLLERR)) != 0;
+      return (p.revents & events) != 0;
+    }
     if (n == 0) return false;
     if (errno != EINTR) return false;
   }
@@ -217,7 +223,20 @@ int32_t VokaSerialRead(int32_t port, void* buffer, uint32_t count) {
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EINTR) return done > 0 ? static_cast<int32_t>(done) : -1;
-    if (!WaitReady(p->fd, POLLIN, deadline)) break;
+    // In raw mode a read finds nothing both on a quiet line and on one that
+    // was hung up; only the hang-up ends the read as a failure, or the
+    // reader would wait for bytes that never come.
+    bool hungUp = false;
+    bool ready = WaitReady(p->fd, POLLIN, deadline, &hungUp);
+    if (hungUp) {
+      ssize_t last = read(p->fd, b + done, count - done);
+      if (last > 0) {
+        done += static_cast<uint32_t>(last);
+        continue;
+      }
+      return done > 0 ? static_cast<int32_t>(done) : -1;
+    }
+    if (!ready) break;
   }
   return static_cast<int32_t>(done);
 }

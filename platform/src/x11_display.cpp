@@ -125,12 +125,18 @@ bool DisplayPump() {
   X11& x = X();
   bool queued = false;
   // Events first, so the windows follow what the user did before they
-  // follow the program.
+  // follow the program. One piece of input at a time: the keys typed
+  // ahead go to the window that has the focus when the program comes to
+  // them (a menu opened by the key before), not to the one that had it
+  // when X sent them.
   while (XUp() && XPending(x.dpy) > 0) {
     XEvent ev;
     XNextEvent(x.dpy, &ev);
     if (XHandleSelectionEvent(&ev)) continue;
-    if (XHandleEvent(&ev)) queued = true;
+    if (XHandleEvent(&ev)) {
+      queued = true;
+      break;
+    }
   }
   if (!XUp()) return queued;
   XSyncWindows();

@@ -10,7 +10,6 @@
 namespace voka {
 
 bool KeyFromChar(unsigned char c, UINT* vk, bool* shift);
-void XWindowConfigured(HWND hwnd, int x_root, int y_root, int width, int height);
 
 namespace {
 
@@ -85,10 +84,22 @@ bool Key(XKeyEvent* ev, bool down) {
   return true;
 }
 
+// The screen point of an event: its place in the event's window from
+// where the platform has that window, so that what was drawn under the
+// pointer is what is hit, even while a window manager's frame or a move
+// not yet reported puts the X window elsewhere than the platform thinks.
+POINT ScreenPointOf(XID window, int x, int y, int x_root, int y_root) {
+  HWND h = XHwndOf(window);
+  if (h == 0) return {x_root, y_root};
+  const RECT& a = X().windows[h].area;
+  return {a.left + x, a.top + y};
+}
+
 bool Button(XButtonEvent* ev, bool down) {
   HWND desk = WinDesktopHandle();
-  int x = ev->x_root;
-  int y = ev->y_root;
+  POINT p = ScreenPointOf(ev->window, ev->x, ev->y, ev->x_root, ev->y_root);
+  int x = p.x;
+  int y = p.y;
   switch (ev->button) {
     case Button1: return down ? VokaAgentMouseDown(desk, x, y, VOKA_BUTTON_LEFT) : VokaAgentMouseUp(desk, x, y, VOKA_BUTTON_LEFT);
     case Button2: return down ? VokaAgentMouseDown(desk, x, y, VOKA_BUTTON_MIDDLE) : VokaAgentMouseUp(desk, x, y, VOKA_BUTTON_MIDDLE);
@@ -112,22 +123,31 @@ bool Button(XButtonEvent* ev, bool down) {
 }
 
 void Configured(XConfigureEvent* ev) {
-  // Without a window manager only the platform moves its windows; the
-  // events of its own moves may come after a later move and must not
-  // take the window back.
-  if (!X().has_wm) return;
   HWND h = XHwndOf(ev->window);
   auto it = X().windows.find(h);
   if (h == 0 || it->second.override_redirect) return;
+  // The events of the platform's own moves may come after a later move;
+  // one that X made before it handled the latest request tells of a
+  // geometry already replaced and must not take the window back.
+  if (ev->serial < it->second.config_serial) return;
   int x = ev->x;
   int y = ev->y;
   if (!ev->send_event) {
-    // A real event gives the place within the parent (the window
-    // manager's frame): ask for the place on the screen.
+    // A real event gives the place within the parent (a window manager's
+    // frame, or the screen without one): ask for the place on the screen.
     XID child;
-    XTranslateCoordinates(X().dpy, ev->window, X().root, 0, 0, &x, &y, &child);
+    if (!XTranslateCoordinates(X().dpy, ev->window, X().root, 0, 0, &x, &y, &child)) return;
   }
   XWindowConfigured(h, x, y, ev->width, ev->height);
+}
+
+// A window manager took the window into its frame (or gave it back): the
+// window's place on the screen changed with it.
+void Reparented(XReparentEvent* ev) {
+  HWND h = XHwndOf(ev->window);
+  if (h == 0) return;
+  if (ev->parent != X().root) X().has_wm = true;
+  XWindowLocate(h);
 }
 
 void FocusCame(XFocusChangeEvent* ev) {
@@ -157,7 +177,8 @@ bool XHandleEvent(XEvent* ev) {
       XMotionEvent last = ev->xmotion;
       XEvent later;
       while (XCheckTypedEvent(X().dpy, MotionNotify, &later)) last = later.xmotion;
-      return VokaAgentMouseMove(WinDesktopHandle(), last.x_root, last.y_root) != FALSE;
+      POINT p = ScreenPointOf(last.window, last.x, last.y, last.x_root, last.y_root);
+      return VokaAgentMouseMove(WinDesktopHandle(), p.x, p.y) != FALSE;
     }
     case Expose: {
       HWND h = XHwndOf(ev->xexpose.window);
@@ -165,6 +186,13 @@ bool XHandleEvent(XEvent* ev) {
       return false;
     }
     case ConfigureNotify: Configured(&ev->xconfigure); return false;
+    case ReparentNotify: Reparented(&ev->xreparent); return false;
+    case MapNotify: {
+      // Mapped where a window manager placed it, perhaps not where asked.
+      HWND h = XHwndOf(ev->xmap.window);
+      if (h != 0 && X().has_wm) XWindowLocate(h);
+      return false;
+    }
     case FocusIn: FocusCame(&ev->xfocus); return false;
     case MappingNotify: XRefreshKeyboardMapping(&ev->xmapping); return false;
     case ClientMessage: {

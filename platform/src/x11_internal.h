@@ -35,6 +35,9 @@ struct XShown {
   std::vector<uint8_t> shown;         // last pixels put, to skip repeats
   bool exposed = true;
   bool cursor_set = false;
+  // Serial of the last move or resize asked of X: configure events
+  // older than it tell of a geometry already replaced.
+  unsigned long config_serial = 0;
 };
 
 struct X11 {
@@ -42,7 +45,7 @@ struct X11 {
   int screen = 0;
   XID root = 0;
   bool lost = false;
-  bool has_wm = false;
+  bool has_wm = false;  // a window manager runs (it told so, or reparented a window)
   std::map<HWND, XShown> windows;
   std::vector<HWND> order;  // last stacking given to X, topmost first
   HWND active = 0;          // last activation given to or taken from X
@@ -72,6 +75,12 @@ void XForgetWindows();
 
 // ---- x11_input.cpp
 bool XHandleEvent(XEvent* ev);  // true when it queued input
+
+// The X window's geometry as X has it now (after a window manager
+// reparented or placed it), given to the platform's window.
+void XWindowLocate(HWND hwnd);
+// The platform's window follows a geometry X gave its X window.
+void XWindowConfigured(HWND hwnd, int x_root, int y_root, int width, int height);
 
 // ---- x11_screen.cpp
 void XSyncScreenOverlay();

@@ -82,7 +82,11 @@ XShown& Create(Window* w) {
                         CWOverrideRedirect | CWBackPixel | CWBitGravity | CWEventMask, &attr);
   XSetWMProtocols(x.dpy, s.xid, &x.wm_delete, 1);
   XSizeHints* size = XAllocSizeHints();
-  size->flags = USPosition | USSize | PPosition | PSize;
+  // Static gravity: a window manager keeps the X window where the
+  // platform puts it and sets its frame around it, so the window does not
+  // slide down by a title bar's height with every move the program makes.
+  size->flags = USPosition | USSize | PPosition | PSize | PWinGravity;
+  size->win_gravity = StaticGravity;
   size->x = a.left;
   size->y = a.top;
   size->width = width;
@@ -164,6 +168,7 @@ void FollowGeometry(Window* w, XShown& s) {
   s.area = a;
   int width = std::max(1, static_cast<int>(a.right - a.left));
   int height = std::max(1, static_cast<int>(a.bottom - a.top));
+  s.config_serial = NextRequest(X().dpy);
   XMoveResizeWindow(X().dpy, s.xid, a.left, a.top, static_cast<unsigned>(width), static_cast<unsigned>(height));
   cairo_xlib_surface_set_size(s.target, width, height);
   s.exposed = true;
@@ -292,13 +297,29 @@ void XWindowConfigured(HWND hwnd, int x_root, int y_root, int width, int height)
   RECT in = Inner(w);
   int frame_w = w->Width() - (in.right - in.left);
   int frame_h = w->Height() - (in.bottom - in.top);
+  bool resized = a.right - a.left != s.area.right - s.area.left || a.bottom - a.top != s.area.bottom - s.area.top;
   s.area = a;
   s.exposed = true;
+  // The picture is put through a surface of the window's size: a larger
+  // window would otherwise show only its old part.
+  if (resized) cairo_xlib_surface_set_size(s.target, std::max(1, width), std::max(1, height));
   SetWindowPos(hwnd, 0, x_root - in.left, y_root - in.top, width + frame_w, height + frame_h,
                SWP_NOZORDER | SWP_NOACTIVATE);
   // The platform may keep a size of its own (minimum track size): show
   // that one.
   if (Window* again = WinGet(hwnd)) FollowGeometry(again, s);
+}
+
+void XWindowLocate(HWND hwnd) {
+  auto it = X().windows.find(hwnd);
+  if (it == X().windows.end() || it->second.override_redirect || !XUp()) return;
+  XShown& s = it->second;
+  XWindowAttributes attr;
+  if (!XGetWindowAttributes(X().dpy, s.xid, &attr)) return;
+  int x = 0, y = 0;
+  XID child;
+  if (!XTranslateCoordinates(X().dpy, s.xid, X().root, 0, 0, &x, &y, &child)) return;
+  XWindowConfigured(hwnd, x, y, attr.width, attr.height);
 }
 
 }  // namespace voka

@@ -20,6 +20,7 @@ TEST_F(MessageBoxTest, HeadlessAnswersTheDefaultButton) {
       {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
   };
   int before = VokaMessageBoxHeadlessCount();
+  int quits = VokaIdleQuitCount();  // other tests' loops may have quit before
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxA(0, "Save changes?", "Voka", c.type), c.expected) << c.type;
@@ -28,7 +29,7 @@ TEST_F(MessageBoxTest, HeadlessAnswersTheDefaultButton) {
     EXPECT_NE(err.find("Save changes?"), std::string::npos);
   }
   EXPECT_EQ(VokaMessageBoxHeadlessCount() - before, 6);
-  EXPECT_EQ(VokaIdleQuitCount(), 0);
+  EXPECT_EQ(VokaIdleQuitCount(), quits);
 }
 
 TEST_F(MessageBoxTest, TheAgentPressesAButton) {

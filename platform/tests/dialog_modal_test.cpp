@@ -95,13 +95,40 @@ INT_PTR CALLBACK StubbornProc(HWND, UINT msg, WPARAM, LPARAM) {
 TEST_F(DialogModal, HeadlessWithoutAnswerIsCancelled) {
   // Nobody answers: the dialog gets IDCANCEL; FormProc ends with it.
   VokaTestAgentEnable(false);
+  int quits = VokaIdleQuitCount();  // other tests' loops may have quit before
   FormResult r;
   EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, FormProc, reinterpret_cast<LPARAM>(&r)),
             IDCANCEL);
   EXPECT_GE(r.commands, 1);
   // A procedure that stays open after IDCANCEL is ended with 2.
   EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, StubbornProc, 0), 2);
-  EXPECT_EQ(VokaIdleQuitCount(), 0);  // no loop was told to quit
+  EXPECT_EQ(VokaIdleQuitCount(), quits);  // no loop was told to quit
+}
+
+INT_PTR CALLBACK AnswerProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg != WM_COMMAND) return FALSE;
+  EndDialog(h, LOWORD(wp));
+  return TRUE;
+}
+
+// A dialog that only asks (texts and push buttons), which nobody answers,
+// takes its default button and says what it asked and what it answered on
+// standard error, as a message box does; a form is cancelled, silently.
+TEST_F(DialogModal, HeadlessQuestionTakesItsDefaultAndSaysSo) {
+  VokaTestAgentEnable(false);
+  testing::internal::CaptureStderr();
+  INT_PTR answer = DialogBoxParamA(0, MAKEINTRESOURCE(IDD_QUESTION), 0, AnswerProc, 0);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answer, IDC_DETAILS);
+  EXPECT_EQ(said,
+            "Warning: This sketch has features the file loses. Click Show Details for more. "
+            "[nobody answered: Show Details]\n");
+  testing::internal::CaptureStderr();
+  FormResult r;
+  EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, FormProc, reinterpret_cast<LPARAM>(&r)),
+            IDCANCEL);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(DialogModal, BadTemplatesAndUnknownIdsAreRefused) {

@@ -86,6 +86,29 @@ TEST_F(DialogModeless, EnterPressesTheDefaultButtonOrTheFocusedOne) {
   DestroyWindow(dlg);
 }
 
+// Escape (or Enter) while a combo box's list is dropped closes only the
+// list; the next Escape is the dialog's.
+TEST_F(DialogModeless, EscapeOnADroppedListClosesOnlyTheList) {
+  for (UINT vk : {VK_ESCAPE, VK_RETURN}) {
+    Commands().clear();
+    HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_ALL), 0, NavProc, 0);
+    ASSERT_NE(dlg, 0u);
+    HWND combo = GetDlgItem(dlg, IDC_COMBO);
+    for (const char* item : {"Molfiles", "Sketches", "All files"})
+      SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    PumpDialog(dlg);
+    SetFocus(combo);
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    Key(dlg, vk);
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) << vk;
+    EXPECT_TRUE(Commands().empty()) << vk;
+    Key(dlg, VK_ESCAPE);
+    EXPECT_EQ(Commands(), (std::vector<int>{IDCANCEL})) << vk;
+    DestroyWindow(dlg);
+  }
+}
+
 TEST_F(DialogModeless, ArrowsMoveWithinARadioGroupAndCheckIt) {
   HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, NavProc, 0);
   ASSERT_NE(dlg, 0u);

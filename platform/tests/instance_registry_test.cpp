@@ -4,7 +4,15 @@
 #include "window_test_support.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 using namespace wintest;
 
@@ -112,6 +120,42 @@ TEST_F(InstanceRegistry, OwnWindowsArePublishedPrivately) {
   fclose(f);
   EXPECT_EQ(FindWindowA(nullptr, "Ghost"), 0u);
   EXPECT_NE(stat(stale.c_str(), &st), 0);
+}
+
+// The descriptor of this process's socket bound to path, -1 when none.
+int SocketBoundTo(const std::string& path) {
+  DIR* fds = opendir("/proc/self/fd");
+  if (fds == nullptr) return -1;
+  int found = -1;
+  while (dirent* e = readdir(fds)) {
+    int fd = atoi(e->d_name);
+    if (e->d_name[0] == '.' || fd == dirfd(fds)) continue;
+    sockaddr_un addr{};
+    socklen_t len = sizeof addr;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0 && addr.sun_family == AF_UNIX &&
+        path == addr.sun_path)
+      found = fd;
+  }
+  closedir(fds);
+  return found;
+}
+
+TEST_F(InstanceRegistry, OnlyTheOwnerKeepsTheListeningSocket) {
+  ASSERT_NE(MakeTop("Forking Owner"), 0u);
+  std::string sock = VokaRuntimeDir() + "/win-" + std::to_string(getpid()) + ".sock";
+  int fd = SocketBoundTo(sock);
+  ASSERT_GE(fd, 0);
+  // Programs this process starts do not inherit it...
+  EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+  // ...and a child forked without exec closes its copy at once, so that its
+  // message waits never take the requests meant for this process.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(fcntl(fd, F_GETFD) == -1 && errno == EBADF ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(SocketBoundTo(sock), fd);
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -146,6 +151,62 @@ TEST_F(Printer, TheProfileNamesTheFolder) {
   EXPECT_TRUE(Exists(folder + "/Job.pdf"));
   WriteProfileString("windows", "device", "broken");
   EXPECT_FALSE(VokaGetDefaultPrinter(dev, sizeof dev, drv, sizeof drv, port, sizeof port));
+}
+
+// The names of a folder's entries.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) out.push_back(e->d_name);
+    closedir(d);
+  }
+  return out;
+}
+
+// A job in progress has no file under its name yet: a job that is killed
+// leaves none, and the next job cleans up what a dead one wrote.
+TEST_F(Printer, TheJobsFileAppearsOnlyWhenTheJobEnds) {
+  std::string folder = PrintDir();
+  mkdir(folder.c_str(), 0755);
+  // What a job of a process that is gone left behind, and one of a
+  // process that still runs (this one's parent).
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  std::string dead = folder + "/.Old.pdf.voka-print-" + std::to_string(gone) + "-1";
+  std::string alive = folder + "/.Busy.pdf.voka-print-" + std::to_string(getppid()) + "-1";
+  for (const std::string& f : {dead, alive}) std::ofstream(f) << "%PDF-";
+
+  HDC dc = Open(DMPAPER_LETTER);
+  DOCINFOA di = {sizeof(DOCINFOA), "Report", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  Rectangle(dc, 600, 600, 3000, 1800);
+  ASSERT_GT(EndPage(dc), 0);
+  EXPECT_FALSE(Exists(folder + "/Report.pdf")) << "not before the job ends";
+  EXPECT_FALSE(Exists(dead)) << "a dead job's leftovers are removed";
+  EXPECT_TRUE(Exists(alive)) << "a running job's file is left alone";
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_EQ(ReadPages(folder + "/Report.pdf").count, 1);
+  std::vector<std::string> left = Entries(folder);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".Busy.pdf.voka-print-" + std::to_string(getppid()) + "-1",
+                                            "Report.pdf"}));
+
+  // A job given up (the DC deleted mid-job, as when its program ends)
+  // leaves nothing either; nor does one written to a named output.
+  std::string named = folder + "/named.pdf";
+  dc = Open(DMPAPER_LETTER);
+  DOCINFOA out = {sizeof(DOCINFOA), "Named", named.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &out), 0);
+  StartPage(dc);
+  EXPECT_FALSE(Exists(named));
+  DeleteDC(dc);
+  EXPECT_FALSE(Exists(named));
+  EXPECT_EQ(Entries(folder).size(), 2u);
 }
 
 int g_abort_calls = 0;

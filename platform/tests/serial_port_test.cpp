@@ -81,4 +81,22 @@ TEST(SerialPortTest, AReadWithNothingWaitingEndsWhenItsTimeOutRunsOut) {
   EXPECT_EQ(VokaSerialRead(port, b, 1), -1);
 }
 
+TEST(SerialPortTest, AReadFailsOnceTheFarEndOfTheLineHasGone) {
+  PtyPair pty;
+  int32_t port = VokaOpenSerialPort(pty.slave.c_str());
+  ASSERT_GT(port, 0);
+  // The debugger's time-outs: each read waits a second at most for its
+  // first byte, and a caller that finds none asks again.
+  VokaSerialTimeouts t;
+  ASSERT_TRUE(VokaSetSerialTimeouts(port, t));
+  close(pty.master);
+  pty.master = -1;
+  char b[4] = {};
+  // Not 0 as for a quiet line, after which the caller would ask again and
+  // again: the line is gone.
+  EXPECT_EQ(VokaSerialRead(port, b, 1), -1);
+  EXPECT_EQ(VokaSerialRead(port, b, 4), -1);
+  VokaCloseSerialPort(port);
+}
+
 }  // namespace

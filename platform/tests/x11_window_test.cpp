@@ -106,6 +106,32 @@ TEST_F(XWindows, ClickReachesTheChildAtItsPoint) {
   EXPECT_TRUE(down);
 }
 
+// Without a window manager, a move that another program asks of X (as
+// xdotool's windowmove does) moves the platform's window too, so that
+// clicks and menus keep to what X shows.
+TEST_F(XWindows, MoveFromAnotherProgramIsFollowed) {
+  MakeFrame();
+  ::Window xid = Shown(frame_);
+  ASSERT_NE(xid, 0u);
+  XMoveWindow(dpy_, xid, 250, 220);
+  XFlush(dpy_);
+  int bar = GetSystemMetrics(SM_CYMENU);
+  POINT origin = {0, 0};
+  EXPECT_TRUE(PumpUntil([&] {
+    origin = {0, 0};
+    ClientToScreen(frame_, &origin);
+    return origin.x == 250 && origin.y - bar == 220;
+  })) << origin.x << "," << origin.y;
+  // And the platform's own moves still reach X, in order.
+  SetWindowPos(frame_, 0, 100, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(frame_, 0, 120, 110, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  PumpUntil([] { return false; }, 300);
+  RECT wr;
+  GetWindowRect(frame_, &wr);
+  EXPECT_EQ(wr.left, 120);
+  EXPECT_EQ(wr.top, 110);
+}
+
 TEST_F(XWindows, KeysTypedReachTheEditControl) {
   HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_ALL), 0, nullptr, 0);
   ASSERT_NE(dlg, 0u);

@@ -7,6 +7,8 @@
 #include "platform/windows.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <cstdlib>
 #include <string>
@@ -78,6 +81,90 @@ class XServer {
   std::string name_;
 };
 
+// A small reparenting window manager (twm) on a test's X server: it frames
+// each window with a title bar, as a desktop does. Start answers once the
+// manager has framed a probe window of its own.
+class WindowManager {
+ public:
+  // False (with why) when twm is missing or took no window in time.
+  bool Start(const std::string& display, std::string* why) {
+    std::string rc = RcFile();
+    pid_ = fork();
+    if (pid_ < 0) return Fail(why, "cannot fork");
+    if (pid_ == 0) {
+      int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+      }
+      execlp("twm", "twm", "-display", display.c_str(), "-f", rc.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return Fail(why, "cannot connect to the X server");
+    ::Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 20, 20, 0, 0, 0);
+    XMapWindow(dpy, probe);
+    XSync(dpy, False);
+    bool framed = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!framed && std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        break;
+      }
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      if (XQueryTree(dpy, probe, &root, &parent, &children, &n)) framed = parent != root;
+      if (children != nullptr) XFree(children);
+      if (!framed) poll(nullptr, 0, 20);
+    }
+    XDestroyWindow(dpy, probe);
+    XCloseDisplay(dpy);
+    if (!framed) {
+      Stop();
+      return Fail(why, "the window manager twm did not start (is the twm package installed?)");
+    }
+    return true;
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    if (!rc_.empty()) unlink(rc_.c_str());
+    rc_.clear();
+  }
+  ~WindowManager() { Stop(); }
+
+ private:
+  // Settings that keep the manager out of the tests' way: windows go
+  // where they ask to be, nothing waits for a click to place them, and
+  // the focus follows the pointer as twm's own default has it.
+  std::string RcFile() {
+    char name[] = "/tmp/voka-twmrc-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) return "/dev/null";
+    // Xvfb has only its built-in font, "fixed".
+    const char text[] =
+        "NoGrabServer\nUsePPosition \"on\"\nRandomPlacement\nDecorateTransients\n"
+        "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+        "IconManagerFont \"fixed\"\n";
+    ssize_t written = write(fd, text, sizeof text - 1);
+    (void)written;
+    close(fd);
+    rc_ = name;
+    return rc_;
+  }
+  static bool Fail(std::string* why, const char* text) {
+    *why = text;
+    return false;
+  }
+  pid_t pid_ = -1;
+  std::string rc_;
+};
+
 // Dispatches the program's messages and waits for X input until cond holds
 // or limit_ms passed.
 inline bool PumpUntil(const std::function<bool()>& cond, int limit_ms = 10000) {
@@ -107,6 +194,47 @@ inline bool UseOwnXServer(XServer* server, std::string* why) {
   setenv("VOKA_DISPLAY", "x11", 1);
   VokaDisplayClose();
   return true;
+}
+
+// The mapped override-redirect window of at least min_size pixels each
+// way (a menu or list the program dropped) and its place on the screen.
+inline bool FindDroppedWindow(Display* dpy, RECT* where, int min_size) {
+  ::Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  bool found = false;
+  if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n && !found; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(dpy, children[i], &a) || !a.override_redirect || a.map_state != IsViewable)
+        continue;
+      if (a.width < min_size || a.height < min_size) continue;
+      *where = {a.x, a.y, a.x + a.width, a.y + a.height};
+      found = true;
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+// The screen's top-left part as X shows it, for a person: dir/name.xwd
+// (taken by xwd) and dir/name.png.
+inline void KeepScreen(Display* dpy, const std::string& display, const std::string& dir, const std::string& name,
+                       int width, int height) {
+  std::string xwd = "xwd -root -silent -display " + display + " -out " + dir + "/" + name + ".xwd";
+  int ignored = system(xwd.c_str());
+  (void)ignored;
+  XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (img == nullptr) return;
+  cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  uint32_t* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png));
+  int stride = cairo_image_surface_get_stride(png) / 4;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) px[y * stride + x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
+  cairo_surface_mark_dirty(png);
+  cairo_surface_write_to_png(png, (dir + "/" + name + ".png").c_str());
+  cairo_surface_destroy(png);
+  XDestroyImage(img);
 }
 
 // Back to the headless display; the test's own connection closed.

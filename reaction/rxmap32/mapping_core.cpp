@@ -281,10 +281,10 @@ int32_t molcmp() {
         break;
       }
       if (pending != 0) continue;
-      if (evaluate(c, e) && t.count >= kMaxCombinations) {
-        traceEnd(5, "molcmp()");
-        return 0;
-      }
+      // A full table ends the collection of this step, not the step: the
+      // step goes on to choose, judge and commit among what it holds, so
+      // that no answer of success leaves a step unfinished.
+      if (evaluate(c, e) && t.count >= kMaxCombinations) break;
     }
     if (t.count > 1) shlSort(t.score, t.order, t.count);
     if (t.count == 0) {

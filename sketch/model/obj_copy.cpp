@@ -1,6 +1,7 @@
 // Owned resources of item records: release, deep copy, and the moves of
 // single items between sketches.
 #include "sketch/model/obj_copy.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "core/ole/ole1_client.h"
 
 #include "core/strings/text_fields.h"

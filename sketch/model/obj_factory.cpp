@@ -15,6 +15,7 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/connected.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_copy.h"
@@ -316,10 +317,10 @@ int32_t AddRxnPlusObj(Sketch* s, int32_t left, int32_t right, const SkRect* rect
 int32_t AddRxnArrowObj(Sketch* s, int32_t left, int32_t right, const SkRect* rect) {
   int32_t i = AddObjWithAttributes(s, kObjRxnArrow);
   if (i < 0) return -1;
-  SetObjArrowStyle(s, i, 1);
-  // One head, at the second end point: the arrow points from the
-  // reactants to the products.
-  SetObjArrowDir(s, i, 1);
+  // The default head, at the second end point: the arrow points from the
+  // reactants to the products. Its size is that of the default head too;
+  // without one the head shrinks to the smallest a head may be drawn.
+  SetDefaultArrowheads(s, i);
   LinkBetween(s, i, left, right);
   if (rect) {
     SkRect r = *rect;

@@ -318,6 +318,29 @@ void LayOutRadical(Label& l, SkRect* R, const SkRect& E) {
   }
 }
 
+enum class ChargeCorner { kUpperRight, kUpperLeft, kLowerRight, kLowerLeft };
+
+// The corner of the label for the charge: the upper right, unless a bond
+// leaves the atom through it (clock positions 1 and 2); then the first
+// corner that no bond, isotope or hydrogens take.
+ChargeCorner FreeChargeCorner(const Label& l, bool hasIsotope) {
+  if (!l.sketch || l.item < 0) return ChargeCorner::kUpperRight;
+  SkAtom* a = SkAtomItem(l.sketch, l.item);
+  if (!a) return ChargeCorner::kUpperRight;
+  bool taken[13] = {};
+  SkPoint here{a->xInt, a->yInt};
+  for (int32_t k = 0; k < a->bondCount; ++k) {
+    int32_t other = SkGetAtomNeighbor(l.sketch, l.item, k);
+    const SkAtom* o = other >= 0 ? SkAtomItem(l.sketch, other) : nullptr;
+    if (o) taken[RadiansToClock(VectorAngle(here, SkPoint{o->xInt, o->yInt}))] = true;
+  }
+  if (!taken[1] && !taken[2]) return ChargeCorner::kUpperRight;
+  if (!hasIsotope && l.side != kHydrogenLeft && !taken[10] && !taken[11]) return ChargeCorner::kUpperLeft;
+  if (!taken[4] && !taken[5]) return ChargeCorner::kLowerRight;
+  if (l.side != kHydrogenLeft && !taken[7] && !taken[8]) return ChargeCorner::kLowerLeft;
+  return ChargeCorner::kUpperRight;
+}
+
 void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
   SkAtom* a = l.atom;
   char symbol[kMaxLabel + 1];
@@ -369,7 +392,18 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
   R.top -= l.hn / 8;
   Small(l);
   int32_t ds = QELDescent();
-  if (a->chg == -1) {
+  ChargeCorner corner = a->chg != 0 ? FreeChargeCorner(l, hasIsotope) : ChargeCorner::kUpperRight;
+  if (corner != ChargeCorner::kUpperRight) {
+    // A bond leaves through the upper right: the charge goes to a corner
+    // free of bonds, so that it neither covers a bond nor cuts it short.
+    const char* text = FormatChargeText(a->chg);
+    bool left = corner == ChargeCorner::kUpperLeft || corner == ChargeCorner::kLowerLeft;
+    bool upper = corner == ChargeCorner::kUpperLeft;
+    int32_t x = left ? std::min(R.left, E.left) : std::max(R.right, E.right);
+    int32_t y = upper ? R.top + ds - l.dn : R.bottom - l.hn / 8;
+    SkRect c = RectAt(x, y, text, (left ? kTextAlignRight : 0) | kTextAlignMiddle);
+    Piece(l, c, text);
+  } else if (a->chg == -1) {
     MinusBar(l, R.right, R.top, &R, ds - l.dn);
   } else if (a->chg != 0) {
     const char* text = FormatChargeText(a->chg);

@@ -2,7 +2,8 @@
 // slot image in the compact and the full layout (the slot image target),
 // and a picture with the full image embedded twice between other bytes
 // (the embedded data target).
-// Run: make_seeds OUTPUT_FOLDER MOLFILE...
+// Run: make_seeds OUTPUT_FOLDER FILE...; the files that are molfiles give
+// the seeds, in OUTPUT_FOLDER/slot_image and OUTPUT_FOLDER/embedded_data.
 #include "converter/formats/molfile.h"
 #include "converter/store/embedded_data.h"
 #include "converter/store/file_buffer.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,23 +69,24 @@ std::vector<uint8_t> Picture(const std::vector<uint8_t>& image) {
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   HMemInit();
-  std::string dir = argv[1];
+  const std::string images = std::string(argv[1]) + "/slot_image";
+  const std::string pictures = std::string(argv[1]) + "/embedded_data";
+  std::error_code ec;
+  std::filesystem::create_directories(images, ec);
+  std::filesystem::create_directories(pictures, ec);
   int written = 0;
   for (int i = 2; i < argc; ++i) {
     std::vector<uint8_t> mol = ReadAll(argv[i]);
     FileBuffer* in = HbRegisterMemBuffer(mol.data(), static_cast<uint32_t>(mol.size()));
-    bool read = in != nullptr && QvxReadMolfile(in, 1);
+    bool read = in != nullptr && QvxBufferIsMolfile(in) && QvxReadMolfile(in, 1);
     if (in != nullptr) HbUnregister(in);
-    if (!read) {
-      std::fprintf(stderr, "make_seeds: %s is not read\n", argv[i]);
-      continue;
-    }
-    std::string base = dir + "/" + std::to_string(i - 1);
+    if (!read) continue;  // not a molfile
+    std::string name = "/" + std::to_string(i - 1);
     auto compact = Written([](FileBuffer* b) { QvxSaveSlot(b, 1, 1, 1); });
     auto full = Written([](FileBuffer* b) { QvxSaveSlot(b, 1, 512, 1); });
     QvxMemFree(1);
-    if (WriteAll(base + "-compact.slot", compact) && WriteAll(base + "-full.slot", full) &&
-        WriteAll(base + "-picture.emb", Picture(full))) {
+    if (WriteAll(images + name + "-compact.slot", compact) && WriteAll(images + name + "-full.slot", full) &&
+        WriteAll(pictures + name + "-picture.emb", Picture(full))) {
       ++written;
     }
   }

@@ -8,6 +8,7 @@
 
 #include "converter/depiction/wmf_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/out_file.h"
 #include "converter/store/config.h"
 #include "platform/byte_order.h"
 #include "private_home.h"
@@ -108,6 +109,38 @@ TEST_F(GraphicsTest, MemoryMetafileStaysWithTheDevice) {
   DeleteMetaFile(mp->hMF);
   GlobalUnlock(pict);
   GlobalFree(pict);
+  EXPECT_FALSE(HwmfHasPicture());
+}
+
+TEST_F(GraphicsTest, MetafileOutputsLeaveNothingAtTheOutputNameThatIsNotTheirs) {
+  FyConfigSetInt("OVERWRITE", 1);
+  auto drop_picture = [] {
+    if (HMETAFILE m = HwmfFreePicture()) DeleteMetaFile(m);
+  };
+  // The memory picture stays with the device: no file at the output name,
+  // and an older file there is left as it was.
+  std::string memory = Convert(FY_WMF);
+  ASSERT_FALSE(memory.empty()) << FyState().status;
+  drop_picture();
+  EXPECT_FALSE(Exists(memory));
+  Write(std::filesystem::path(memory).filename(), "older\n");
+  ASSERT_EQ(Convert(FY_WMF), memory);
+  drop_picture();
+  EXPECT_EQ(Read(memory), "older\n");
+  // A disk metafile that cannot be written whole (a full disk) leaves no
+  // partial file and keeps the older one.
+  std::string disk = Convert(FY_WMFILE);
+  ASSERT_FALSE(disk.empty()) << FyState().status;
+  for (bool older : {true, false}) {
+    if (older) Write(std::filesystem::path(disk).filename(), "older\n");
+    else std::filesystem::remove(disk);
+    fyfmt::SetWriteLimit(20);
+    EXPECT_EQ(Convert(FY_WMFILE), "");
+    fyfmt::SetWriteLimit(-1);
+    EXPECT_EQ(FyState().status, "Error writing the Windows metafile.");
+    if (older) EXPECT_EQ(Read(disk), "older\n");
+    else EXPECT_FALSE(Exists(disk));
+  }
   EXPECT_FALSE(HwmfHasPicture());
 }
 

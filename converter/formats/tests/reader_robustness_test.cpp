@@ -105,10 +105,10 @@ TEST_F(ReaderRobustnessTest, ReadersSurviveCutAndAlteredFiles) {
   Each("chemdraw_ct", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsCDT(b)) QvxReadCDT(b, 1);
   });
-  Each("cdr", [](FileBuffer* b, const std::string&) {
+  Each("chemdraw_cdr", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsCDR(b)) RDCD2(b, 1);
   });
-  Each("cdp", [](FileBuffer* b, const std::string&) { QvxReadCDPBuffer(b, 1); });
+  Each("chemdraw_cdp", [](FileBuffer* b, const std::string&) { QvxReadCDPBuffer(b, 1); });
   Each("xray", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsXRay(b)) QvxReadXRay(b, 1);
   });

@@ -67,14 +67,31 @@ TEST_F(SlnTest, BracketCharges) {
     int charge, mass;
   } cases[] = {
       {"N[+1]H4", 1, 0}, {"C[charge=-1]", -1, 0}, {"C[i=13]", 0, 13},
-      // The ':' after the number keeps the short charge form from being read.
-      {"C[1:+1]", 0, 0},
+      // A ':' parts the SLN number from the charge and the attributes.
+      {"C[1:+1]", 1, 0}, {"C[1:-2;i=13]", -2, 13}, {"C[1:i=13]", 0, 13}, {"C[12]", 0, 0},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(QvxReadSLN(c.text, 1), 1) << c.text;
     EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), c.charge) << c.text;
     EXPECT_EQ(QvxAtom(1, 1)->mass, c.mass) << c.text;
   }
+}
+
+TEST_F(SlnTest, TheChargeOfARingAtomComesBackFromTheWritersOwnText) {
+  // The ring atom that opens the closure carries the SLN number, so its
+  // charge follows the number: "[1:+1]".
+  ASSERT_EQ(QvxReadSmiles("[NH2+]1CCCCC1", 1), 1);
+  ASSERT_EQ(QvxGetCharge(QvxAtom(1, 1)), 1);
+  std::string text = WriteBack();
+  ASSERT_NE(text.find(":+1]"), std::string::npos) << text;
+  ASSERT_EQ(QvxReadSLN(text.c_str(), 1), 1) << text;
+  int sum = 0, count = 0;
+  for (int a = 1; a <= QvxAtomCount(1); ++a) {
+    sum += QvxGetCharge(QvxAtom(1, a));
+    count += QvxGetCharge(QvxAtom(1, a)) != 0;
+  }
+  EXPECT_EQ(sum, 1) << text;
+  EXPECT_EQ(count, 1) << text;
 }
 
 TEST_F(SlnTest, AttributeBlockGivesNameAndCoordinates) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,9 +125,65 @@ void BM_ObabelSdToSmiles(benchmark::State& state) {
   }
 }
 
+// A large SD file (the NCI sample 50 times over, about 20 MB, 10,000
+// records) to one SD file: the time must grow with the records only.
+struct BigWork : Work {
+  BigWork() {
+    std::string sample = ReadAll(root / "data/nci.sdf");
+    fs::remove(root / "data/nci.sdf");
+    FILE* f = std::fopen((root / "data/big.sdf").c_str(), "wb");
+    for (int i = 0; f && i < 50; ++i) std::fwrite(sample.data(), 1, sample.size(), f);
+    if (f) std::fclose(f);
+  }
+  static std::string ReadAll(const fs::path& p) {
+    std::string text;
+    FILE* f = std::fopen(p.c_str(), "rb");
+    char buf[65536];
+    size_t n;
+    while (f && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    if (f) std::fclose(f);
+    return text;
+  }
+  void CleanBig() {
+    for (auto& e : fs::directory_iterator(root / "data")) {
+      if (e.path().filename() != "big.sdf") fs::remove(e.path());
+    }
+  }
+};
+
+void BM_Fylgar32BigSdToSd(benchmark::State& state) {
+  BigWork w;
+  std::string mask = "/F:" + (w.root / "data/*.sdf").string();
+  for (auto _ : state) {
+    if (Run({(w.root / "prog/fylgar32").string(), "/I:SD", "/O:SD", mask}, w.root) != 0) {
+      state.SkipWithError("fylgar32 failed");
+      return;
+    }
+    state.PauseTiming();
+    w.CleanBig();
+    state.ResumeTiming();
+  }
+}
+
+void BM_ObabelBigSdToSd(benchmark::State& state) {
+  if (!HaveObabel()) {
+    state.SkipWithError("obabel is not installed (Debian package openbabel): no comparison");
+    return;
+  }
+  BigWork w;
+  for (auto _ : state) {
+    Run({"obabel", "-isdf", "data/big.sdf", "-osdf", "-O", "data/out.sdf"}, w.root.string());
+    state.PauseTiming();
+    w.CleanBig();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_Fylgar32SdToMolfiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_ObabelSdToMolfiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Fylgar32SdToSmiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_ObabelSdToSmiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_Fylgar32BigSdToSd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ObabelBigSdToSd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/out_file.h"
 #include "converter/fylgar32/batch_conversion.h"
 #include "converter/formats/tests/test_env.h"
 #include "converter/store/message_boxes.h"
@@ -80,6 +82,7 @@ class BatchTest : public FormatsTest {
     g_answer = 0;
   }
   void TearDown() override {
+    fyfmt::SetWriteLimit(-1);
     FySetBoxAnswer(nullptr);
     FormatsTest::TearDown();
   }
@@ -99,6 +102,34 @@ TEST_F(BatchTest, SdToSdThroughTheBatchEntryPointKeepsTheInput) {
   EXPECT_EQ(Read("CS.SDF"), input);
   EXPECT_EQ(FyState().collection, File("CS-1.SDF"));
   EXPECT_EQ(Count(Read("CS-1.SDF"), "$$$$\n"), 2u);
+}
+
+// The batch appends every record through the one collection file it holds
+// open: a write that fails mid-batch leaves the file at its last whole
+// record, and no temporary file is left beside it.
+TEST_F(BatchTest, FullDiskMidBatchLeavesTheCollectionAtItsLastWholeRecord) {
+  Write("CS.SDF", Records(3, "x"));
+  ASSERT_EQ(Batch(FY_SD, FY_SD, "CS.SDF"), 1);
+  std::string whole = Read("CS-1.SDF");
+  ASSERT_EQ(Count(whole, "$$$$\n"), 3u);
+  long record = static_cast<long>(whole.size() / 3);  // with its "$$$$"
+  std::filesystem::remove(File("CS-1.SDF"));
+  auto listing = [this] {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::vector<std::string> before = listing();
+  // Building a record and appending it each take its length from the
+  // limit: the first record fits, the second's append does not.
+  fyfmt::SetWriteLimit(2 * record + record / 2);
+  EXPECT_EQ(Batch(FY_SD, FY_SD, "CS.SDF"), 0);
+  fyfmt::SetWriteLimit(-1);
+  EXPECT_EQ(Read("CS-1.SDF"), whole.substr(0, static_cast<size_t>(record)));
+  before.push_back("CS-1.SDF");
+  std::sort(before.begin(), before.end());
+  EXPECT_EQ(listing(), before);
 }
 
 TEST_F(BatchTest, SameFileUnderAnotherSpellingIsNotWrittenOver) {

@@ -82,6 +82,28 @@ TEST(MolStore, GraphicObjectsFollowEachOtherAndTheAreaIsBounded) {
   EXPECT_EQ(QvxGraphicCount(1), 3);
 }
 
+TEST(MolStore, ObjectsThatTheAreaDoesNotHoldAreMissing) {
+  ASSERT_EQ(QvxMem(1, 1, 1, 1), 1);
+  // A count that claims more objects than the area holds: the zeroed area
+  // reads as 2000 objects without data, the last of them at its very end.
+  QvxHeader(1)->graphic_count = 65535;
+  EXPECT_EQ(QvxGraphic(1, 1), nullptr);
+  EXPECT_EQ(QvxGraphic(1, 2000), nullptr);
+  EXPECT_EQ(QvxGraphicLength(1, 2000), 0);
+  EXPECT_EQ(QvxGraphic(1, 2001), nullptr);
+  EXPECT_EQ(QvxGraphicAdd(1, 4, "abcd"), 0);
+  // An object whose length runs past the area is not there either.
+  QvxHeader(1)->graphic_count = 1;
+  QvxSlot(1)->graphics[0] = 0xFF;
+  QvxSlot(1)->graphics[1] = 0x0F;
+  EXPECT_EQ(QvxGraphic(1, 1), nullptr);
+  EXPECT_EQ(QvxGraphicLength(1, 1), 0);
+  QvxSlot(1)->graphics[0] = static_cast<uint8_t>((4000 - 2) & 0xFF);
+  QvxSlot(1)->graphics[1] = static_cast<uint8_t>((4000 - 2) >> 8);
+  EXPECT_EQ(QvxGraphic(1, 1), QvxSlot(1)->graphics + 2);
+  EXPECT_EQ(QvxGraphicLength(1, 1), 3998);
+}
+
 TEST(MolStore, ChargeAndRadicalPacking) {
   AtomRec a{};
   QvxSetRadical(&a, 2);
@@ -144,7 +166,7 @@ TEST(SlotImage, CompactImageLoadsIntoFullRecords) {
   EXPECT_EQ(QvxKind(1), 1);
   EXPECT_EQ(QvxAtomCount(1), 2);
   EXPECT_EQ(QvxBondCount(1), 1);
-  EXPECT_EQ(QvxGraphicCount(1), 7);
+  EXPECT_EQ(QvxGraphicCount(1), 0);  // the image holds no graphic objects
   AtomRec* a = QvxAtom(1, 2);
   EXPECT_EQ(a->atom_code, 0x8006);
   EXPECT_EQ(a->hydrogens, 0x34);
@@ -178,6 +200,31 @@ TEST(SlotImage, TruncatedRecordsAreRefused) {
   b = HbRegisterMemBuffer(huge.data(), 152);
   EXPECT_EQ(QvxLoadSlot(b, 1, 1), 0);
   HbUnregister(b);
+}
+
+TEST(SlotImage, KindsWithoutRecordsAndCountsBeyondTheDataAreRefused) {
+  auto img = CompactImage(2, 1, 0, 0);
+  img[0] = 8;
+  FileBuffer* b = HbRegisterMemBuffer(img.data(), static_cast<uint32_t>(img.size()));
+  EXPECT_EQ(QvxLoadSlot(b, 1, 1), 0);
+  HbUnregister(b);
+  // Group and graphic counts beyond what any slot holds.
+  img = CompactImage(2, 1, 0, 0);
+  img[63] = 0x74;  // 29696 groups
+  b = HbRegisterMemBuffer(img.data(), static_cast<uint32_t>(img.size()));
+  EXPECT_EQ(QvxLoadSlot(b, 1, 1), 0);
+  HbUnregister(b);
+  img = CompactImage(2, 1, 0, 0);
+  img[66] = 0x08;  // 2055 graphic objects
+  b = HbRegisterMemBuffer(img.data(), static_cast<uint32_t>(img.size()));
+  EXPECT_EQ(QvxLoadSlot(b, 1, 1), 0);
+  HbUnregister(b);
+  img = CompactImage(2, 1, 0, 0);
+  img[4] = 0xFF;  // 255 atoms, two of them present
+  b = HbRegisterMemBuffer(img.data(), static_cast<uint32_t>(img.size()));
+  EXPECT_EQ(QvxLoadSlot(b, 1, 1), 0);
+  HbUnregister(b);
+  EXPECT_EQ(QvxHeader(1), nullptr);
 }
 
 TEST(SlotImage, FullImageRoundTripsEveryField) {

@@ -22,8 +22,14 @@ class Offscreen : public ::testing::Test {
     dc_ = GetDC(wnd_);
     QELInitDeviceInfo(dc_);
     QELSetTargetDC(dc_);
+    QELGetBackground(&background_);
   }
   void TearDown() override {
+    // The drawing layer is one for the process: the next test starts from
+    // its usual state.
+    QELXOR(0);
+    QELSetBackground(&background_);
+    QELResetMapping();
     QELClearTarget();
     ReleaseDC(wnd_, dc_);
     DestroyWindow(wnd_);
@@ -36,6 +42,7 @@ class Offscreen : public ::testing::Test {
   }
   HWND wnd_ = 0;
   HDC dc_ = 0;
+  COLORREF background_ = RGB(255, 255, 255);
 };
 
 TEST_F(Offscreen, SavesARectangleOfTheWindowAndRestoresItExactly) {
@@ -88,6 +95,76 @@ TEST_F(Offscreen, ColourBitmapsStartInTheBackgroundColour) {
   QELBeginBitmapPaint(b);
   EXPECT_EQ(GetPixel(qelOffscreenDC(b), 5, 5), blue);
   QELEndBitmapPaint(b);
+  QELFreeOffscreen(b);
+}
+
+// Every pixel of a colour bitmap, its last row and column too, starts in
+// the background colour, at any zoom.
+TEST_F(Offscreen, AColourBitmapIsClearedToItsLastRowAndColumn) {
+  COLORREF blue = RGB(0, 0, 255);
+  QELSetBackground(&blue);
+  struct Zoom {
+    int virtual_width, virtual_height;
+  } zooms[] = {{200, 150}, {400, 300}, {300, 225}, {100, 75}, {600, 450}, {133, 100}};
+  for (const Zoom& z : zooms) {
+    RECT local = {0, 0, 199, 149}, virt = {0, 0, z.virtual_width - 1, z.virtual_height - 1};
+    QELSetMapping(&local, &virt);
+    RECT area = {z.virtual_width / 20, z.virtual_height / 15, z.virtual_width / 20 + z.virtual_width * 3 / 20,
+                 z.virtual_height / 15 + z.virtual_height * 2 / 15};
+    HGLOBAL b = QELNewOffscreenBitmap(&area);
+    ASSERT_NE(b, HGLOBAL(0)) << z.virtual_width;
+    auto* record = static_cast<QELOffscreenBitmap*>(GlobalLock(b));
+    int w = record->device_width, h = record->device_height;
+    GlobalUnlock(b);
+    HDC mem = qelOffscreenDC(b);
+    // Whatever the bitmap held before.
+    SaveDC(mem);
+    SetMapMode(mem, MM_TEXT);
+    SetWindowOrgEx(mem, 0, 0, nullptr);
+    PatBlt(mem, 0, 0, w, h, BLACKNESS);
+    RestoreDC(mem, -1);
+    QELBeginBitmapPaint(b);
+    QELEndBitmapPaint(b);
+    SaveDC(mem);
+    SetMapMode(mem, MM_TEXT);
+    SetWindowOrgEx(mem, 0, 0, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) wrong += GetPixel(mem, x, y) != blue;
+    EXPECT_EQ(wrong, 0) << "virtual width " << z.virtual_width;
+    EXPECT_EQ(GetPixel(mem, w - 1, h / 2), blue) << "last column, virtual width " << z.virtual_width;
+    EXPECT_EQ(GetPixel(mem, w / 2, h - 1), blue) << "last row, virtual width " << z.virtual_width;
+    RestoreDC(mem, -1);
+    QELFreeOffscreen(b);
+    QELResetMapping();
+  }
+}
+
+// Painting into a bitmap while the window draws exclusive-or (a rubber
+// band) is plain painting: a mark drawn exclusive-or and put back inside
+// leaves the bitmap in copy mode, and the window gets its state back.
+TEST_F(Offscreen, PaintingIsPlainWhileTheWindowDrawsExclusiveOr) {
+  COLORREF blue = RGB(0, 0, 255), red = RGB(255, 0, 0);
+  QELSetBackground(&blue);
+  QELXOR(1);
+  RECT area = {10, 10, 49, 29};
+  HGLOBAL b = QELNewOffscreenBitmap(&area);
+  ASSERT_NE(b, HGLOBAL(0));
+  QELBeginBitmapPaint(b);
+  int was = QELXOR(1);
+  QELXOR(was);
+  QELSetPenColor(&red);
+  QELMoveTo(10, 20);
+  QELLineTo(49, 20);
+  QELEndBitmapPaint(b);
+  HDC mem = qelOffscreenDC(b);
+  SaveDC(mem);
+  SetMapMode(mem, MM_TEXT);
+  SetWindowOrgEx(mem, 0, 0, nullptr);
+  EXPECT_EQ(GetPixel(mem, 20, 10), red);
+  EXPECT_EQ(GetPixel(mem, 20, 5), blue);
+  RestoreDC(mem, -1);
+  EXPECT_EQ(QELXOR(0), 1) << "the window still draws exclusive-or";
   QELFreeOffscreen(b);
 }
 

@@ -20,6 +20,8 @@ class ColorChooserTest : public FrameworkTest {
     VokaTestAgentEnable(true);
     VokaAgentReset();
     ASSERT_EQ(Start(), kQELInitOk);
+    // Each test has a profile of its own.
+    qelForgetCustomColors();
   }
   void TearDown() override {
     VokaAgentReset();

@@ -8,6 +8,7 @@
 #include "core/dialogs/tests/dialog_test_templates.h"
 #include "core/files/directories.h"
 #include "core/framework/tests/framework_fixture.h"
+#include "core/framework/tests/window_pixels.h"
 #include "core/locale/country.h"
 
 #include "platform/imm.h"
@@ -266,6 +267,44 @@ TEST_F(TabDialogTest, OnlyTheCurrentPageHasControlsAndHelpAsksForIt) {
   ASSERT_TRUE(VokaLastHelpRequest(&request));
   EXPECT_EQ(request.data, 4242u);
   QELSetDialogHelpID(0);
+  QELEndModelessDialog(record);
+}
+
+// A page's controls lie over the tab control: the dialog's picture shows
+// each of them as it draws itself, on the first page shown and on a page
+// made later.
+TEST_F(TabDialogTest, PageControlsAreSeenOverTheTabControl) {
+  static const int32_t ids[] = {711, 712, 713};
+  page_ids_ = ids;
+  QELWindowRecord* record = QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  ASSERT_NE(record, nullptr);
+  HWND dialog = record->window;
+  for (int page : {-1, 2, 0}) {
+    if (page >= 0) Select(record, page);
+    int id = page == 2 ? 403 : page == 0 ? 401 : 402;
+    HWND control = GetDlgItem(dialog, id);
+    ASSERT_NE(control, 0u) << id;
+    InvalidateRect(dialog, nullptr, TRUE);
+    UpdateWindow(dialog);
+    WindowPixels whole = ReadWindowPixels(dialog);
+    WindowPixels own = ReadWindowPixels(control);
+    ASSERT_GT(whole.width, 0);
+    ASSERT_GT(own.width, 0);
+    RECT r{};
+    GetWindowRect(control, &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(dialog, &at);
+    // The dialog's client area starts at its frame's inset.
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    POINT client{0, 0};
+    ClientToScreen(dialog, &client);
+    int dx = at.x + client.x - frame.left, dy = at.y + client.y - frame.top;
+    int differ = 0;
+    for (int y = 0; y < own.height; ++y)
+      for (int x = 0; x < own.width; ++x) differ += whole.At(dx + x, dy + y) != own.At(x, y) ? 1 : 0;
+    EXPECT_EQ(differ, 0) << "control " << id << " is covered in " << differ << " pixels";
+  }
   QELEndModelessDialog(record);
 }
 

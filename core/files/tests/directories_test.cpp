@@ -35,7 +35,10 @@ TEST_F(CoreDirectories, InitialTable) {
   program_dir.erase(program_dir.rfind('/') + 1);
 
   EXPECT_EQ(Dir(kQELDirProgram), program_dir);
-  EXPECT_EQ(Dir(kQELDirDocument), program_dir);
+  // Documents start where the program was started.
+  std::string current = CurrentDirectory();
+  if (current.back() != '/') current += '/';
+  EXPECT_EQ(Dir(kQELDirDocument), current);
   EXPECT_EQ(Dir(kQELDirWindows), VokaWindowsDir() + "/");
   EXPECT_EQ(Dir(kQELDirTemplate), program_dir + "template/");
   EXPECT_EQ(Dir(kQELDirProgram2), program_dir);

@@ -1,11 +1,15 @@
 // Page sizes, the page set-up code and a print job on the PDF printer.
 #include "core/framework/tests/framework_fixture.h"
+#include "core/drawing/drawing_layer.h"
 #include "core/printing/printing.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +100,84 @@ TEST_F(PrintJobTest, NoDialogJobMakesATwoPagePdfNamedFromTheDocument) {
   }
   EXPECT_EQ(pages, 2u);
   EXPECT_EQ(qelPrintJobCounter(), 2);
+}
+
+// The runs of dark and light pixels along row y of a PGM picture that
+// pdftoppm wrote, between the first and the last dark pixel.
+std::vector<int> RunsAlongRow(const std::string& pgm, int* row_found) {
+  std::ifstream in(pgm, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, maxval = 0;
+  in >> magic >> w >> h >> maxval;
+  in.get();
+  std::vector<unsigned char> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+  in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()));
+  // The row with the most dark pixels is the line's.
+  int best = -1, best_count = 0;
+  for (int y = 0; y < h; ++y) {
+    int n = 0;
+    for (int x = 0; x < w; ++x) n += px[static_cast<size_t>(y) * w + x] < 128;
+    if (n > best_count) best = y, best_count = n;
+  }
+  std::vector<int> runs;
+  *row_found = best;
+  if (best < 0) return runs;
+  const unsigned char* r = px.data() + static_cast<size_t>(best) * w;
+  int first = 0, last = w - 1;
+  while (first < w && r[first] >= 128) ++first;
+  while (last > first && r[last] >= 128) --last;
+  for (int x = first; x <= last;) {
+    bool dark = r[x] < 128;
+    int n = 0;
+    while (x <= last && (r[x] < 128) == dark) ++x, ++n;
+    runs.push_back(n);
+  }
+  return runs;
+}
+
+// A dashed line printed reads as dashed: the PDF's dashes and gaps have
+// the length the screen gives them at 100 % (18 and 6 pixels at 96 dpi),
+// not a pattern made from the printer's fine dots.
+TEST_F(PrintJobTest, DashesPrintAtTheLengthTheScreenShows) {
+  QELDisableOpenPrintDialog(1);
+  ASSERT_EQ(QELOpenPrinter(), 1);
+  ASSERT_EQ(QELStartPrinter(), 1);
+  HDC dc = QELGetPrinterDC();
+  QELSetTargetDC(dc);
+  QELPenSize(1);
+  QELPenStyle(PS_DASH);
+  // The pen's own dash array, in printer dots (600 dpi): 18 and 6 screen
+  // pixels.
+  HPEN pen = static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN));
+  std::vector<char> buf(static_cast<size_t>(GetObjectA(pen, 0, nullptr)));
+  ASSERT_GE(buf.size(), sizeof(EXTLOGPEN));
+  GetObjectA(pen, static_cast<int>(buf.size()), buf.data());
+  auto* ext = reinterpret_cast<EXTLOGPEN*>(buf.data());
+  ASSERT_EQ(ext->elpNumEntries, 2u);
+  EXPECT_EQ(ext->elpStyleEntry[0], 113u);
+  EXPECT_EQ(ext->elpStyleEntry[1], 38u);
+  QELMoveTo(600, 1200);
+  QELLineTo(3600, 1200);
+  QELPenStyle(PS_SOLID);
+  QELSetTargetDC(0);
+  EXPECT_EQ(QELEjectPage(), 1);
+  QELClosePrinter();
+  auto files = PdfFiles();
+  ASSERT_EQ(files.size(), 1u);
+  std::string out = (home_.path() + "/dashes").c_str();
+  std::string command = "pdftoppm -r 96 -gray -f 1 -l 1 -singlefile '" + files[0].string() + "' '" + out +
+                        "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "pdftoppm (poppler-utils) did not run";
+  int row = -1;
+  std::vector<int> runs = RunsAlongRow(out + ".pgm", &row);
+  ASSERT_GE(runs.size(), 9u) << "a dashed line, not a solid one";
+  // Inner dashes and gaps (the ends may be cut).
+  for (size_t i = 1; i + 1 < runs.size(); ++i) {
+    if (i % 2 == 0)
+      EXPECT_NEAR(runs[i], 18, 2) << "dash " << i;
+    else
+      EXPECT_NEAR(runs[i], 6, 2) << "gap " << i;
+  }
 }
 
 TEST_F(PrintJobTest, StartingWithoutAnOpenPrinterFails) {

@@ -1,13 +1,18 @@
 // Writes the fuzz seeds: small assembled programs covering procedures,
 // externals, shared variables, extension records, strings and case tables.
-// Run: make_seeds OUTPUT_FOLDER
+// Run: make_seeds OUTPUT_FOLDER [ignored files...]; the seeds of the
+// loader target go to OUTPUT_FOLDER/epl_loader.
 #include "devtools/plasm/plasm.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc < 2) return 2;
+  const std::string dir = std::string(argv[1]) + "/epl_loader";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
   const char* programs[] = {
       "stack 256\nproc MAIN 0 0\n  ret 0\n",
       "stack 512\nshared C int 4\nexternal F 1 result int 4\nxil plxtest.dll 13500 13503\n"
@@ -20,7 +25,7 @@ int main(int argc, char** argv) {
   int n = 0;
   for (const char* p : programs) {
     std::string error;
-    std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++) + ".epl";
+    std::string path = dir + "/seed" + std::to_string(n++) + ".epl";
     if (!plasm::AssembleToFile(p, path, &error)) {
       fprintf(stderr, "%s\n", error.c_str());
       return 1;

@@ -114,6 +114,9 @@ TEST_F(FilesTest, TypedVirtualFileRoundTrip) {
   uint32_t cap = 0;
   EXPECT_NE(GetPLFileBufferPtr(f, &cap), nullptr);
   EXPECT_EQ(cap, 8u);
+  // Without a place for the capacity the buffer is answered all the same.
+  EXPECT_EQ(GetPLFileBufferPtr(f, nullptr), GetPLFileBufferPtr(f, &cap));
+  EXPECT_EQ(GetPLFileBufferPtr(f + 1, nullptr), nullptr);
   EXPECT_EQ(GetFilePtrFromPLFileID(f), nullptr);
   EXPECT_TRUE(IsPLFileWritable(f));
   EXPECT_FALSE(IsPLFileReadable(f));

@@ -90,11 +90,40 @@ TEST_F(MemoryTest, TooLargeAndEmptyNewGiveNil) {
   EXPECT_EQ(PLGetLastError().id, 0);  // the program goes on
 }
 
-TEST_F(MemoryTest, AddressCounterNeverWrapsOntoUsedAddresses) {
+TEST_F(MemoryTest, AtTheEndOfTheAddressRangeOnlyFreedAddressesAreUsedAgain) {
   ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
+  int32_t p = Call("NEWP");
+  ASSERT_EQ(Call("USEP"), 77);
   PLSetMemoryTotalForTest(0x7FFFFFFFull - kDynamicBase - 5);
-  Call("NEWP");
-  EXPECT_EQ(PLGetLastError().id, 26898);
+  // The running total is spent: the block goes where no live block is.
+  int32_t q = Call("NEWQ");
+  EXPECT_EQ(PLGetLastError().id, 0);
+  ASSERT_NE(q, 0);
+  EXPECT_TRUE(q + 6 <= p || q >= p + 10) << q << " overlaps " << p;
+  uint8_t* kept = PLPeekAddress(p + 3, 1);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(*kept, 77);
+  // A disposed block's addresses are taken again only now.
+  Call("DISPOSEP");
+  EXPECT_EQ(Call("NEWP"), p);
+  EXPECT_EQ(PLGetLastError().id, 0);
+}
+
+TEST_F(MemoryTest, TemporariesFreedAgainAndAgainNeverExhaustTheAddressRange) {
+  ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
+  ASSERT_TRUE(PushPLProgramContext(0));
+  // 3,000 MB in all, far more than the 2 GB of addresses, but 1 MB at once.
+  int32_t last = 0;
+  for (int i = 0; i < 3000; ++i) {
+    last = PLMakeTempBlock(nullptr, 1u << 20);
+    ASSERT_NE(last, 0) << "temporary " << i;
+    uint8_t* m = PLPeekAddress(last + (1 << 20) - 1, 1);  // its last byte; queues it
+    ASSERT_NE(m, nullptr) << "temporary " << i;
+    FlushTempBlocks();
+  }
+  EXPECT_EQ(PLGetLastError().id, 0);
+  EXPECT_LT(last, -kDynamicBase);
+  PopPLProgramContext();
 }
 
 TEST_F(MemoryTest, TemporariesLiveUntilTheQueueIsFlushed) {

@@ -96,6 +96,18 @@ TEST_F(RtlTest, RealToStrFormats) {
   EXPECT_EQ(strlen(out_), 255u);  // cut, never overflowed
 }
 
+TEST_F(RtlTest, StringResultsStayInsideTheStringResultSlot) {
+  // An extension library's result buffer is a string slot of 256 bytes;
+  // what lies after it is not the built-in's to write.
+  char result[kStringResultSize + 64];
+  memset(result, '#', sizeof result);
+  std::string text(1000, 'a');
+  Run(9, {text.data()}, result);
+  EXPECT_EQ(strnlen(result, sizeof result), 255u);
+  EXPECT_EQ(result[0], 'A');
+  EXPECT_EQ(std::string(result + kStringResultSize, 64), std::string(64, '#'));
+}
+
 TEST_F(RtlTest, WriteFormatsKeepThreeExponentDigits) {
   EXPECT_EQ(FormatPLReal(1500.0, 0, 0), "1.500000e+003");
   EXPECT_EQ(FormatPLReal(0.5, 255, 0), "0.5");

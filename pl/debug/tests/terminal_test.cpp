@@ -126,6 +126,17 @@ TEST_F(TerminalTest, UpArrowWithAnEmptyHistoryGivesTheEmptyLine) {
   EXPECT_STREQ(line, "");
 }
 
+TEST_F(TerminalTest, ATerminalThatHangsUpEndsTheLineAndTheKeyWait) {
+  StartWith(":");
+  pty_.Screen();
+  close(pty_.master);
+  pty_.master = -1;
+  char line[200] = "x";
+  PLDebugReadLine(line, sizeof line);
+  EXPECT_STREQ(line, "");
+  EXPECT_EQ(PLDebugReadKey(), 0);
+}
+
 TEST(DebugHistoryTest, ARepeatIsStoredOnceAndTheTwentyFirstDropsTheOldest) {
   PLDebugHistoryClearForTest();
   PLDebugHistoryAdd("go");

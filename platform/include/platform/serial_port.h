@@ -43,5 +43,6 @@ bool VokaPurgeSerialPort(int32_t port);
 
 // Bytes written (fewer when the write time-out ran out), -1 on failure.
 int32_t VokaSerialWrite(int32_t port, const void* bytes, uint32_t count);
-// Bytes read (0 when the time-outs ran out), -1 on failure.
+// Bytes read (0 when the time-outs ran out), -1 on failure, also when the
+// line was hung up (the far end of a pseudo-terminal closed) before any byte.
 int32_t VokaSerialRead(int32_t port, void* buffer, uint32_t count);

@@ -165,6 +165,33 @@ TEST(MappingCore, OneEductTwiceIsMappedThroughACopy) {
   EXPECT_EQ(rxmap::mappingState().pairs[1].currentPairs, 3);
 }
 
+TEST(MappingCore, AStepWithAFullCombinationTableIsCommittedBeforeSuccessIsAnswered) {
+  // Thirty methanols, each of them found in a 60-atom polyether: the first
+  // step fills all thirty combinations. Success means the step was judged
+  // and committed, so the product has maps.
+  constexpr int kUnits = 30;
+  TestMolecule methanol;
+  methanol.elements = {6, 8};
+  methanol.hydrogens = {3, 1};
+  methanol.bonds = {{1, 2, 1}};
+  TestMolecule polyether;
+  for (int u = 0; u < kUnits; ++u) {
+    int c = 2 * u + 1;
+    polyether.elements.insert(polyether.elements.end(), {6, 8});
+    polyether.hydrogens.insert(polyether.hydrogens.end(), {u == 0 ? 3 : 2, u == kUnits - 1 ? 1 : 0});
+    polyether.bonds.push_back({c, c + 1, 1});
+    if (u + 1 < kUnits) polyether.bonds.push_back({c + 1, c + 2, 1});
+  }
+  TestReaction r(polyether, std::vector<TestMolecule>(kUnits, methanol));
+  ASSERT_EQ(r.map(), 0);
+  int mapped = 0;
+  for (int a = 1; a <= 2 * kUnits; ++a) mapped += mapOf(r, 0, a) > 0;
+  EXPECT_GE(mapped, 2);
+  int committed = 0;
+  for (int e = 0; e < kUnits; ++e) committed += rxmap::mappingState().pairs[e].committedPairs > 0;
+  EXPECT_GE(committed, 1);
+}
+
 TEST(MappingCore, NoCommonSkeletonEndsWithOneThousandAndOne) {
   TestReaction r(chain(4, 7), {chain(3, 6), water()});
   EXPECT_EQ(r.map(), 1001);

@@ -12,6 +12,7 @@
 #include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/records/atom_access.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -33,6 +34,39 @@ POINT CellAt(const PeriodicLayout& l, int32_t width, const ElementRec& slot) {
 
 std::string Symbol(const ElementRec& e) { return std::string(e.symbol, strnlen(e.symbol, sizeof e.symbol)); }
 
+// The widest symbol of the Standard page, measured in the font.
+int32_t WidestStandardSymbol(const ElementRec* table, HFONT font) {
+  QELSetFont(font);
+  int32_t widest = 0;
+  for (int32_t n = 1; n <= kLastStandard; ++n) widest = std::max(widest, QELStringWidth(Symbol(table[n]).c_str()));
+  QELSetFont(QELSystemFont());
+  return widest;
+}
+
+// The label font: the system font, or, when its two-letter symbols are
+// wider than a cell's face (inside the three-pixel raised edge, a pixel
+// clear of it), the same face made small enough. 0 for the system font;
+// otherwise the caller deletes it.
+HFONT SmallerLabelFont(const ElementRec* table, HFONT font, int32_t cell) {
+  const int32_t face = cell - 8;
+  if (face <= 0 || WidestStandardSymbol(table, font) <= face) return 0;
+  LOGFONTA lf{};
+  if (GetObjectA(font, sizeof lf, &lf) == 0) return 0;
+  // The system face comes in one size: a scalable face of the same weight
+  // takes its place.
+  std::strncpy(lf.lfFaceName, "Arial", sizeof lf.lfFaceName - 1);
+  int32_t height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+  for (height = height - 1; height >= 6; --height) {
+    lf.lfHeight = height;
+    lf.lfWidth = 0;
+    HFONT smaller = CreateFontIndirectA(&lf);
+    if (smaller == 0) return 0;
+    if (WidestStandardSymbol(table, smaller) <= face || height == 6) return smaller;
+    DeleteObject(smaller);
+  }
+  return 0;
+}
+
 void BuildButtonLists(PeriodicTableRun* run) {
   int32_t kind = run->listMode ? kQELButtonToggle : kQELButtonRadio;
   run->lists[0] = QELCreateButtonList(kLastStandard);
@@ -40,6 +74,11 @@ void BuildButtonLists(PeriodicTableRun* run) {
   ElementRec* table = GetElementTable();
   if (!table) return;
   const PeriodicLayout& l = run->layout;
+  // The labels are drawn once into the buttons' pictures: a font made for
+  // them is not needed afterwards.
+  HFONT smaller = SmallerLabelFont(table, run->font, l.cell);
+  HFONT systemFont = run->font;
+  if (smaller != 0) run->font = smaller;
   for (int32_t n = 1; n <= kLastStandard && run->lists[0]; ++n)
     run->lists[0] = QELAddTextButton(run->lists[0], l.cell, l.cell, CellAt(l, l.cell, table[n]), 0, n, 0, 1, kind,
                                      Symbol(table[n]).c_str(), run->font);
@@ -53,6 +92,10 @@ void BuildButtonLists(PeriodicTableRun* run) {
     ++slot;
   }
   UnlockElementTable();
+  if (smaller != 0) {
+    run->font = systemFont;
+    DeleteObject(smaller);
+  }
 }
 
 void PlaceInfoBox(PeriodicTableRun* run) {
@@ -163,7 +206,11 @@ int32_t PeriodicTableDialogProc(QELEvent* ev) {
       RECT client{};
       GetClientRect(d->window, &client);
       run->layout = LayoutPeriodicTable(client.right - client.left);
+      // The labels are measured and drawn with the dialog as the target:
+      // without one a symbol measures nothing and starts mid-cell.
+      bool pushed = QELPushWindow(d) != 0;
       BuildButtonLists(run);
+      if (pushed) QELPopWindow();
       PlaceInfoBox(run);
       ShowPage(d, run, g_page);
       PressSelectedElementButtons(d, run);

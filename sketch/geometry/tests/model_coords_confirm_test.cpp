@@ -77,12 +77,14 @@ TEST_F(ModelConfirm, AScriptedAnswerStandsInForTheDialogAndIsCounted) {
   EXPECT_EQ(StubLostCoordsDialogCount(), asked + 1);
 }
 
-TEST_F(ModelConfirm, UnansweredQuestionsChangeNoState) {
+// Headless, nobody answers: the question takes its default button, OK,
+// as a person pressing Enter would.
+TEST_F(ModelConfirm, AnUnansweredQuestionTakesItsDefaultAnswer) {
   VokaTestAgentEnable(false);
   SketchHolder s(NewSketch(4));
   s->modelState = kModel;
-  EXPECT_EQ(ConfirmModelEdit(s), 1);
-  EXPECT_EQ(s->modelState, kModel);
+  EXPECT_EQ(ConfirmModelEdit(s), 0);
+  EXPECT_EQ(s->modelState, kModelPlain);
 }
 
 TEST_F(ModelConfirm, JoiningTwoModelsAlwaysAsks) {

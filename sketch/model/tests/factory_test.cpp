@@ -143,3 +143,56 @@ TEST(Factory, RectangleBecomesPolygon) {
 }
 
 }  // namespace
+
+#include "core/metafile_pictures/metafile_pictures.h"
+#include "platform/handles.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/sketch.h"
+
+namespace {
+
+// A picture of one line, as a paste or a PL program hands it to a sketch.
+QELGlobalHandle LinePicture() {
+  HDC dc = CreateMetaFileA(nullptr);
+  MoveToEx(dc, 0, 0, nullptr);
+  LineTo(dc, 100, 100);
+  HMETAFILE bits = CloseMetaFile(dc);
+  METAFILEPICT record{MM_ANISOTROPIC, 500, 500, bits};
+  QELGlobalHandle picture = QELMetafilePictToHandle(&record);
+  DeleteMetaFile(bits);
+  return picture;
+}
+
+size_t LiveMetafiles() { return voka::HandleCount(voka::HandleKind::Metafile); }
+
+TEST(Factory, PictureItemsTakeTheirMetafilesWithThem) {
+  size_t before = LiveMetafiles();
+  size_t blocks = voka::HandleCount(voka::HandleKind::Memory);
+  for (int i = 0; i < 100; ++i) {
+    SketchHolder s(NewSketch(0));
+    ASSERT_GE(AddMetaObj(s, {0, 0, 50, 50}, LinePicture()), 0);
+    // Half of them deleted as items, half with their sketch.
+    if (i % 2 == 0) DeleteObj(s, 0);
+  }
+  EXPECT_EQ(LiveMetafiles(), before);
+  EXPECT_EQ(voka::HandleCount(voka::HandleKind::Memory), blocks);
+}
+
+TEST(Factory, ACopiedPictureItemHasAMetafileOfItsOwn) {
+  size_t before = LiveMetafiles();
+  {
+    SketchHolder s(NewSketch(0));
+    ASSERT_GE(AddMetaObj(s, {0, 0, 50, 50}, LinePicture()), 0);
+    SketchHolder copy(DuplicateSketch(s));
+    ASSERT_NE(copy.s, nullptr);
+    METAFILEPICT a{}, b{};
+    ASSERT_TRUE(qelReadMetafilePict(GetObjExtHandle(s, 0), &a));
+    ASSERT_TRUE(qelReadMetafilePict(GetObjExtHandle(copy, 0), &b));
+    EXPECT_NE(a.hMF, b.hMF);
+    EXPECT_EQ(b.xExt, 500);
+    EXPECT_EQ(LiveMetafiles(), before + 2);
+  }
+  EXPECT_EQ(LiveMetafiles(), before);
+}
+
+}  // namespace

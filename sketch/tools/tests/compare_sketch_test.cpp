@@ -34,6 +34,15 @@ class CompareSketch : public CanvasTest {
     Bounds();
     std::remove(LogPath().c_str());
     SetCompareTolerance(5);
+    QELGetDirStr(temp_dir_, kQELDirTemp);
+    QELGetDirStr(document_dir_, kQELDirDocument);
+  }
+  void TearDown() override {
+    // The folders a test chose go with its home: the next test writes
+    // where it did before.
+    QELSetDirStr(temp_dir_, kQELDirTemp);
+    QELSetDirStr(document_dir_, kQELDirDocument);
+    CanvasTest::TearDown();
   }
   void Bounds() {
     BeginSketchDrawing();
@@ -56,6 +65,8 @@ class CompareSketch : public CanvasTest {
   }
   TempHome home_;
   int32_t atoms_[3]{};
+  char temp_dir_[600] = "";
+  char document_dir_[600] = "";
 };
 
 TEST_F(CompareSketch, ASketchMatchesItsOwnFileAndLogsNothing) {

@@ -67,6 +67,9 @@ TEST(ObjectMenu, SnapToGridMovesSelectedAtomsAnyDistanceAndFusesThoseThatMeet) {
   }
   EXPECT_EQ(unselected, 1);
   FreeUndoSnapshot();
+  // The default grid carries a bond length of its own: the program's
+  // default comes back for the tests that follow.
+  SetStdBondLength(0);
 }
 
 TEST(ObjectMenu, RotateTurnsTheFirstSelectedBondOntoEachAxis) {

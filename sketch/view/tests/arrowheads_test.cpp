@@ -10,10 +10,18 @@
 #include "sketch/view/arrowhead_table.h"
 #include "sketch/view/arrowheads.h"
 #include "sketch/view/circ_arc_drawing.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/tests/picture_output_dir.h"
 #include "sketch/view/tests/view_canvas.h"
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -264,6 +272,63 @@ TEST(Arrowheads, ACircularArcIsPaintedOnTheSideOfItsMiddlePoint) {
     EXPECT_FALSE(inked(opposite)) << k.p1.x << "," << k.p1.y << " middle " << k.middle.x << "," << k.middle.y;
     ReleaseDC(canvas.window(), dc);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A reaction arrow as the rxnfile reader and the reaction layout make it
+// carries the default head: 75 by 34 virtual units (10 by 4.5 pixels at
+// 100 %), not the smallest head a style may be drawn with. Measured on the
+// painted picture, which is kept for a person (VOKA_PNG_DIR).
+TEST(Arrowheads, AReactionArrowsHeadHasTheDefaultSize) {
+  Sketch* s = NewSketch(4);
+  SkRect r{1000, 1500, 2000, 1500};
+  int32_t arrow = AddRxnArrowObj(s, -1, -1, &r);
+  ASSERT_GE(arrow, 0);
+  int32_t length = 0, width = 0;
+  GetObjArrowSize(s, arrow, &length, &width);
+  EXPECT_EQ(length, 75);
+  EXPECT_EQ(width, 34);
+  EXPECT_EQ(GetObjArrowDir(s, arrow), 1);
+  s->items[arrow].flags &= ~kItemSelected;
+  ViewCanvas canvas(s, 200, 100, 1.0, 900, 1425);
+  canvas.Clear();
+  canvas.Take();
+  PaintSketch(s, kDrawNormal, nullptr);
+  std::vector<VokaDrawRecord> heads = OfKind(canvas.Take(), VOKA_DRAW_POLYGON);
+  ASSERT_EQ(heads.size(), 1u);
+  int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+  for (const POINT& p : heads[0].logical) {
+    left = std::min<int32_t>(left, p.x), right = std::max<int32_t>(right, p.x);
+    top = std::min<int32_t>(top, p.y), bottom = std::max<int32_t>(bottom, p.y);
+  }
+  EXPECT_EQ(right, 2000) << "the tip at the arrow's end";
+  EXPECT_EQ(right - left, 75);
+  EXPECT_NEAR(bottom - top, 34, 1);
+  // On the picture: dark pixels of the head span about 10 by 4.5 pixels.
+  std::string dir = PictureOutputDir("voka_arrow_pictures");
+  std::string png = dir + "/reaction_arrow_head.png";
+  ASSERT_TRUE(canvas.WritePng(png));
+  cairo_surface_t* img = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);
+  int w = cairo_image_surface_get_width(img), stride = cairo_image_surface_get_stride(img) / 4;
+  const uint32_t* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img));
+  // The dark pixels within 11 pixels of the tip, off the shaft's row:
+  // the barbs reach about 2 pixels above and below it.
+  int tipX = (2000 - 900) * 10 / 75;
+  ASSERT_LT(tipX, w);
+  int high = INT_MAX, low = INT_MIN, back = INT_MAX;
+  for (int y = 0; y < cairo_image_surface_get_height(img); ++y)
+    for (int x = tipX - 14; x <= tipX + 1; ++x)
+      if ((px[y * stride + x] & 0xFF) < 160) {
+        high = std::min(high, y), low = std::max(low, y);
+        if (std::abs(y - 10) > 1) back = std::min(back, x);  // the shaft runs along row 10
+      }
+  EXPECT_GE(low - high + 1, 4) << "the head is as wide as it is meant to be";
+  EXPECT_GE(tipX - back, 8) << "and as long";
+  cairo_surface_destroy(img);
 }
 
 }  // namespace

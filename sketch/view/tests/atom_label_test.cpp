@@ -20,10 +20,13 @@
 #include "sketch/view/atom_label_drawing.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
+#include "sketch/view/tests/picture_output_dir.h"
 #include "sketch/view/tests/view_canvas.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -83,6 +86,56 @@ TEST(AtomLabels, AmmoniumPutsHydrogensRightWithTheCountLoweredAndTheChargeRaised
   EXPECT_NEAR(t["+"].at.x - wPlus / 2, t["H"].at.x + wH / 2, 2);
   EXPECT_LT(t["+"].at.y, t["H"].at.y);
   EXPECT_LT(t["+"].at.y, t["4"].at.y);
+}
+
+// A charged nitrogen with three bonds, one of them leaving to the upper
+// right where the charge would stand: the charge goes to a corner free of
+// bonds, and that bond reaches the label as it does without a charge,
+// instead of ending short of the charge. The picture is kept for a person
+// (VOKA_PNG_DIR).
+struct PaintedNitrogen {
+  std::map<std::string, Glyph> texts;
+  double upperRightBond = 0;  // drawn length of the bond to the upper right
+};
+
+PaintedNitrogen PaintNitrogen(int8_t charge, const char* picture) {
+  Sketch* s = NewSketch(8);
+  int32_t n = AddAtomObj(s, {1500, 1500});
+  int32_t ur = AddAtomObj(s, {1672, 1401});  // up and to the right, 30 degrees
+  int32_t left = AddAtomObj(s, {1302, 1500});
+  int32_t down = AddAtomObj(s, {1500, 1698});
+  AddBondObj(s, 1, n, ur);
+  AddBondObj(s, 1, n, left);
+  AddBondObj(s, 1, n, down);
+  AtomRec(s, n)->element = 7;
+  AtomRec(s, n)->chg = charge;
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  ViewCanvas canvas(s, 200, 200, 1.0, 1250, 1250);
+  LayOutSketchForDrawing(s);
+  canvas.Clear();
+  canvas.Take();
+  PaintSketch(s, kDrawNormal, nullptr);
+  std::vector<VokaDrawRecord> log = canvas.Take();
+  PaintedNitrogen out;
+  out.texts = Texts(log);
+  for (const LoggedLine& line : LoggedLines(log))
+    if (std::abs(line.b.x - 1672) < 10 && std::abs(line.b.y - 1401) < 10)
+      out.upperRightBond = std::hypot(line.b.x - line.a.x, line.b.y - line.a.y);
+  if (picture) canvas.WritePng(PictureOutputDir("voka_label_pictures") + "/" + picture);
+  return out;
+}
+
+TEST(AtomLabels, TheChargeOfANitrogenWithThreeBondsStandsClearOfThem) {
+  PaintedNitrogen plain = PaintNitrogen(0, nullptr);
+  PaintedNitrogen charged = PaintNitrogen(1, "charged_nitrogen_three_bonds.png");
+  ASSERT_EQ(charged.texts.count("N"), 1u);
+  ASSERT_EQ(charged.texts.count("+"), 1u);
+  // The + stands left of the N, above it: the upper left is free.
+  EXPECT_LT(charged.texts["+"].at.x, charged.texts["N"].at.x);
+  EXPECT_LT(charged.texts["+"].at.y, charged.texts["N"].at.y);
+  // The bond to the upper right is as long as without the charge.
+  ASSERT_GT(plain.upperRightBond, 0);
+  EXPECT_NEAR(charged.upperRightBond, plain.upperRightBond, 2);
 }
 
 TEST(AtomLabels, ATerminalCarbonWithItsBondToTheRightReadsH3C) {

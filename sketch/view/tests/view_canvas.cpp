@@ -9,6 +9,7 @@
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
 
+#include "sketch/tools/selection_handles.h"
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,9 @@ ViewCanvas::~ViewCanvas() {
   QELSetFont(QELSystemFont());
   EndSketchDrawing();
   window_.reset();
+  // The zoom drawn at sized the handles; later tests measure hits with the
+  // unit of a fresh program.
+  ResetHandleUnit();
 }
 
 Sketch* ViewCanvas::sketch() { return window_->data()->sketch; }

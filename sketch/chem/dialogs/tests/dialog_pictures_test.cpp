@@ -1,7 +1,9 @@
 // Pictures of the chemistry inspector with its findings and of the
 // periodic table, written for a person to look at (into VOKA_PNG_DIR when
 // set, else a temporary folder).
+#include "core/controls/button_lists.h"
 #include "core/framework/tests/framework_fixture.h"
+#include "core/framework/tests/window_pixels.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/dialogs/periodic_table.h"
@@ -79,6 +81,53 @@ TEST_F(DialogPictures, PeriodicTableWithCarbonChosen) {
   RunPeriodicTableDialog(nullptr, &atom, 6);
   EXPECT_TRUE(written);
   EXPECT_TRUE(Written(path));
+}
+
+// Two-letter symbols show whole on their buttons: the letters' ink lies
+// inside the button's raised face, clear of its edges, in two letters.
+TEST_F(DialogPictures, TwoLetterSymbolsShowWholeInTheirCells) {
+  SkAtom atom{};
+  atom.element = 6;
+  SetPeriodicTablePage(kPeriodicStandardPage);
+  bool checked = false;
+  VokaAgentWhenWindow("#32770", "Periodic Table", [&](HWND box) {
+    UpdateWindow(box);
+    WindowPixels seen = ReadWindowPixels(box);
+    ASSERT_GT(seen.width, 0);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    POINT client{0, 0};
+    ClientToScreen(box, &client);
+    int dx = client.x - frame.left, dy = client.y - frame.top;
+    uint32_t list = GetPeriodicTableRun()->lists[0];
+    for (int element : {17, 35, 11}) {  // Cl, Br, Na
+      RECT cell{};
+      QELGetButtonRect(list, QELFindButtonNumberFromId(list, element), &cell);
+      // The face inside the three-pixel raised edge (inclusive cell).
+      RECT face{cell.left + 3 + dx, cell.top + 3 + dy, cell.right - 2 + dx, cell.bottom - 2 + dy};
+      auto ink = [&](int x, int y) {
+        COLORREF c = seen.At(x, y);
+        return GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96;
+      };
+      int first = -1, last = -1, letters = 0;
+      bool before = false;
+      for (int x = face.left; x < face.right; ++x) {
+        bool any = false;
+        for (int y = face.top; y < face.bottom; ++y) any = any || ink(x, y);
+        if (any && first < 0) first = x;
+        if (any) last = x;
+        if (any && !before) ++letters;
+        before = any;
+      }
+      EXPECT_GT(first, face.left) << element << ": the symbol starts inside the face";
+      EXPECT_LT(last, face.right - 1) << element << ": the symbol ends inside the face";
+      EXPECT_GE(letters, 2) << element << ": both letters show";
+    }
+    checked = true;
+    VokaAgentCommand(box, IDCANCEL);
+  });
+  RunPeriodicTableDialog(nullptr, &atom, 6);
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace

@@ -121,6 +121,24 @@ TEST_F(TransferCheck, SaveWarningAnswers) {
   }
 }
 
+// Headless, nobody answers the warning before a Molfile save: it takes its
+// default answer (show the findings, which stops the save) and says so on
+// standard error, instead of cancelling without a word.
+TEST_F(TransferCheck, AnUnansweredSaveWarningTakesItsDefaultAndSaysSo) {
+  Switches(kFormatSwitch);
+  Open(LabelledChain());
+  VokaTestAgentEnable(false);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7178, 0), 1);
+  std::string said = testing::internal::GetCapturedStderr();
+  VokaTestAgentEnable(true);
+  EXPECT_NE(said.find("Warning: This sketch contains features that can cause problems"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("[nobody answered: Show Vave Rerorarad]"), std::string::npos) << said;
+  ASSERT_NE(GetInspectorState(), nullptr) << "the findings are shown";
+  EXPECT_EQ(GetInspectorUse(GetInspectorState()), 7178);
+}
+
 TEST_F(TransferCheck, NothingIsAskedWithoutAFindingWhoseSwitchIsOn) {
   Switches(kFormatSwitch | kTextSwitch);
   Open(LabelledChain());

@@ -15,21 +15,38 @@
 #include <string>
 
 // The program registers the toggle-button and popup-menu classes at
-// start-up; pages and dialogs with those controls need them.
+// start-up; pages and dialogs with those controls need them. A test
+// registers what is missing and gives it back at its end
+// (UnregisterToggles), so that a later test's program start-up registers
+// the classes itself instead of failing on them.
+inline bool& TogglesRegistered(int which) {
+  static bool registered[2] = {false, false};
+  return registered[which];
+}
+
 inline void RegisterToggles() {
-  static bool done = [] {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSA known{};
+  if (!GetClassInfoA(instance, "POPUP", &known)) {
     WNDCLASSA popup{};
     popup.style = CS_DBLCLKS | CS_SAVEBITS;
     popup.lpfnWndProc = QELPopupMenuProc;
     popup.cbWndExtra = 24;
     popup.hInstance = instance;
     popup.lpszClassName = "POPUP";
-    WNDCLASSA known{};
-    if (!GetClassInfoA(instance, "POPUP", &known)) RegisterClassA(&popup);
-    return QELRegisterToggleButtonClass(instance) != 0;
-  }();
-  ASSERT_TRUE(done);
+    TogglesRegistered(0) = RegisterClassA(&popup) != 0;
+  }
+  if (!GetClassInfoA(instance, "QELToggleButton", &known)) {
+    ASSERT_NE(QELRegisterToggleButtonClass(instance), 0);
+    TogglesRegistered(1) = true;
+  }
+}
+
+inline void UnregisterToggles() {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  if (TogglesRegistered(0)) UnregisterClassA("POPUP", instance);
+  if (TogglesRegistered(1)) UnregisterClassA("QELToggleButton", instance);
+  TogglesRegistered(0) = TogglesRegistered(1) = false;
 }
 
 class PageHostTest : public ::testing::Test {
@@ -37,6 +54,7 @@ class PageHostTest : public ::testing::Test {
   void TearDown() override {
     if (record_) QELEndModelessDialog(record_);
     record_ = nullptr;
+    UnregisterToggles();
   }
   void OpenHost(int32_t host, QELEventProc proc) {
     RegisterToggles();

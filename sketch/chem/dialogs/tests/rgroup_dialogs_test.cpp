@@ -201,6 +201,7 @@ class PointToRgroup : public ::testing::Test {
   }
   void TearDown() override {
     FreeAtomResources(&atom_);
+    UnregisterToggles();
     EXPECT_EQ(VokaAgentFailures(), 0);
     VokaAgentReset();
     VokaTestAgentEnable(false);

@@ -15,6 +15,8 @@
 #include "sketch/seams/tools_seam.h"
 #include "sketch/view/grid.h"
 
+#include "sketch/tools/selection_handles.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -122,6 +124,9 @@ TEST(SgroupDrawing, SingleBracketHasNoLabels) {
 }
 
 TEST(SgroupDrawing, BoundsHoldHooksAndLabelsWithAMargin) {
+  // Hits and margins are measured in handle units, which the last zoom
+  // drawn at changed: the unit of a fresh program.
+  ResetHandleUnit();
   TextTarget drawing;
   Sru m({{0, 0, 0, 400}, {500, 400, 500, 0}});
   CalcSgroupBounds(m.s, m.g);
@@ -142,6 +147,9 @@ TEST(SgroupDrawing, BoundsHoldHooksAndLabelsWithAMargin) {
 }
 
 TEST(SgroupDrawing, BracketOverACrossingBondIsPickedOnlyByTheDataTool) {
+  // Hits and margins are measured in handle units, which the last zoom
+  // drawn at changed: the unit of a fresh program.
+  ResetHandleUnit();
   // Bracket 0 crosses bond 0-1 at x = 120.
   Sru m({{120, 100, 120, -100}, {600, -100, 600, 100}});
   int32_t bond = SkGetSgroupEntryBond(m.s, m.g, 0);
@@ -164,6 +172,9 @@ TEST(SgroupDrawing, BracketOverACrossingBondIsPickedOnlyByTheDataTool) {
 }
 
 TEST(SgroupDrawing, SuperatomCrossMarkSitsAThirdAlongTheBond) {
+  // Hits and margins are measured in handle units, which the last zoom
+  // drawn at changed: the unit of a fresh program.
+  ResetHandleUnit();
   SketchHolder s(NewSketch(16));
   std::vector<int32_t> c = AddChain(s, 3);
   SketchFlagsOp(s, kOpAndFlags, 0, ~kItemSelected);

@@ -1,0 +1,29 @@
+// ROSDAL strings of a few bytes that make long chains with doubled bonds
+// (an alternating chain written over a chain): reading them, ring
+// perception included, must take about as long as any other small molecule.
+#include <benchmark/benchmark.h>
+
+#include "converter/formats/rosdal.h"
+#include "converter/store/mol_store.h"
+
+namespace {
+
+const char* const kStrings[] = {
+    "96-=39=-63--(A",     // rosdal-slow-1.ros
+    "1-613--1=-61,2-1.",  // rosdal-slow-2.ros
+    "1=-61L3--=-5(A)7.",  // rosdal-slow-3.ros
+    "91=-6,91-13-=-61",   // rosdal-slow-4.ros
+    "1-2-3-4-5-6-1",      // cyclohexane, for comparison
+};
+
+void BM_ReadRosdal(benchmark::State& state) {
+  const char* text = kStrings[state.range(0)];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(QvxReadRosdal(text, 1));
+  }
+  state.counters["atoms"] = QvxAtomCount(1);
+  state.counters["bonds"] = QvxBondCount(1);
+}
+BENCHMARK(BM_ReadRosdal)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+}  // namespace

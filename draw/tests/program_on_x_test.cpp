@@ -1,0 +1,260 @@
+// The drawing program on a real X server with a reparenting window
+// manager (twm) framing its window, as at a desktop: a palette button
+// clicked where X shows it picks its tool, a drag in the sketch window
+// draws a bond, the File menu drops under its title before and after the
+// manager moves and resizes the frame, and Alt+F, X ends the program.
+// Screenshots (xwd and PNG) are kept in VOKA_PNG_DIR for a person.
+#include "core/framework/startup.h"
+#include "core/framework/window_ops.h"
+#include "draw/tests/draw_program.h"
+#include "platform/display.h"
+#include "platform/tests/xvfb_server.h"
+#include "sketch/tools/palette.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int32_t kSingleBondTool = 1014;
+
+class DrawOnX : public DrawProgramTest {
+ protected:
+  void SetUp() override {
+    DrawProgramTest::SetUp();
+    std::string why;
+    if (!xtest::UseOwnXServer(&server_, &why)) GTEST_SKIP() << why;
+    started_x_ = true;
+    if (!wm_.Start(server_.Name(), &why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(VokaDisplayIsX11());
+    dpy_ = XOpenDisplay(server_.Name().c_str());
+    ASSERT_NE(dpy_, nullptr);
+    ASSERT_EQ(Start(), 1);
+    frame_ = QELGetFrameHandle();
+    ASSERT_NE(frame_, 0u);
+    xid_ = xtest::WaitShown(dpy_, frame_);
+    ASSERT_NE(xid_, 0u);
+    ASSERT_TRUE(xtest::PumpUntil([&] { return Framed() && PlatformAgreesWithX(); })) << Where();
+  }
+  void TearDown() override {
+    wm_.Stop();
+    DrawProgramTest::TearDown();
+    if (started_x_) xtest::LeaveOwnXServer(&server_, dpy_);
+    dpy_ = nullptr;
+  }
+
+  bool Framed() {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    bool framed = XQueryTree(dpy_, xid_, &root, &parent, &children, &n) && parent != root;
+    if (children != nullptr) XFree(children);
+    return framed;
+  }
+  POINT XOrigin() {
+    int x = 0, y = 0;
+    ::Window child;
+    XTranslateCoordinates(dpy_, xid_, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+  SIZE XSize() {
+    XWindowAttributes a = {};
+    XGetWindowAttributes(dpy_, xid_, &a);
+    return {a.width, a.height};
+  }
+  // The platform's frame (menu bar and client area) is where X shows it.
+  bool PlatformAgreesWithX() {
+    POINT o = {0, 0};
+    ClientToScreen(frame_, &o);
+    RECT cr;
+    GetClientRect(frame_, &cr);
+    int bar = GetSystemMetrics(SM_CYMENU);
+    POINT x = XOrigin();
+    SIZE s = XSize();
+    return o.x == x.x && o.y - bar == x.y && cr.right == s.cx && cr.bottom + bar == s.cy;
+  }
+  std::string Where() {
+    POINT o = {0, 0};
+    ClientToScreen(frame_, &o);
+    POINT x = XOrigin();
+    return "platform client at " + std::to_string(o.x) + "," + std::to_string(o.y) + "; X window at " +
+           std::to_string(x.x) + "," + std::to_string(x.y);
+  }
+  void Click(int x, int y) {
+    XTestFakeMotionEvent(dpy_, 0, x, y, CurrentTime);
+    XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+    XFlush(dpy_);
+  }
+  int32_t ToolOf(QELWindowRecord* w) {
+    PushSketchWindow(w);
+    int32_t tool = GetCurrentTool();
+    PopSketchWindow();
+    return tool;
+  }
+  HWND ButtonOfTool(QELWindowRecord* w, int32_t tool) {
+    HWND button = 0;
+    PushSketchWindow(w);
+    if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+      if (auto* t = static_cast<PaletteTable*>(QELGlobalLock(d->paletteButtons))) {
+        for (const PaletteButton& b : t->buttons)
+          if (b.buttonTool == tool) button = b.buttonWindow;
+        QELGlobalUnlock(d->paletteButtons);
+      }
+      UnlockSketchWindowData();
+    }
+    PopSketchWindow();
+    return button;
+  }
+
+  // The File menu clicked where X shows its title: where its drop-down
+  // appeared on X (a mapped override-redirect window), closed by a second
+// click on the title.
+  bool FileMenuDropsAt(RECT* menu) {
+    RECT title;
+    if (!GetMenuItemRect(frame_, GetMenu(frame_), 0, &title)) return false;
+    POINT o = {0, 0};
+    ClientToScreen(frame_, &o);
+    POINT x = XOrigin();
+    int bar = GetSystemMetrics(SM_CYMENU);
+    POINT at = {x.x + (title.left - o.x) + 8, x.y + bar / 2};
+    std::string display = server_.Name();
+    std::atomic<bool> shown{false}, closed{false};
+    std::thread person([&, display] {
+      Display* dpy = XOpenDisplay(display.c_str());
+      if (dpy == nullptr) {
+        closed = true;
+        return;
+      }
+      XTestFakeMotionEvent(dpy, 0, at.x, at.y, CurrentTime);
+      XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+      XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+      XFlush(dpy);
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline && !shown) {
+        if (xtest::FindDroppedWindow(dpy, menu, 40)) shown = true;
+        else poll(nullptr, 0, 20);
+      }
+      // A second click on the title closes the menu.
+      XTestFakeMotionEvent(dpy, 0, at.x, at.y, CurrentTime);
+      XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+      XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+      XFlush(dpy);
+      RECT ignored;
+      deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline && xtest::FindDroppedWindow(dpy, &ignored, 40))
+        poll(nullptr, 0, 20);
+      XCloseDisplay(dpy);
+      closed = true;
+    });
+    xtest::PumpUntil([&] { return closed.load(); }, 30000);
+    person.join();
+    if (shown) KeepScreen("vokadraw_on_twm_menu");
+    return shown && menu->top == x.y + bar && std::abs(menu->left - (x.x + (title.left - o.x))) <= 2;
+  }
+  void KeepScreen(const std::string& name) {
+    const char* keep = std::getenv("VOKA_PNG_DIR");
+    xtest::KeepScreen(dpy_, server_.Name(), keep != nullptr && *keep ? keep : home_.path(), name, 1000, 800);
+  }
+
+  xtest::XServer server_;
+  xtest::WindowManager wm_;
+  bool started_x_ = false;
+  Display* dpy_ = nullptr;
+  HWND frame_ = 0;
+  ::Window xid_ = 0;
+};
+
+TEST_F(DrawOnX, PaletteBondAndMenuWorkInAManagedFrameBeforeAndAfterItMoves) {
+  ASSERT_FALSE(Windows().empty());
+  QELWindowRecord* w = Windows()[0];
+  HWND button = ButtonOfTool(w, kSingleBondTool);
+  ASSERT_NE(button, 0u);
+  ASSERT_NE(ToolOf(w), kSingleBondTool);
+
+  // The single-bond button, clicked at its middle where X shows it.
+  RECT b;
+  GetWindowRect(button, &b);
+  Click((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  EXPECT_TRUE(xtest::PumpUntil([&] { return ToolOf(w) == kSingleBondTool; })) << ToolOf(w);
+
+  // A drag in the sketch window draws a bond from the press to the release.
+  RECT c;
+  GetClientRect(w->window, &c);
+  POINT from = {c.right / 2 - 40, c.bottom / 2};
+  ClientToScreen(w->window, &from);
+  int items = ItemsOf(w);
+  XTestFakeMotionEvent(dpy_, 0, from.x, from.y, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+  for (int step = 1; step <= 8; ++step) XTestFakeMotionEvent(dpy_, 0, from.x + 10 * step, from.y, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+  XFlush(dpy_);
+  EXPECT_TRUE(xtest::PumpUntil([&] { return ItemsOf(w) > items; })) << ItemsOf(w);
+  xtest::PumpUntil([] { return false; }, 300);
+  KeepScreen("vokadraw_on_twm_bond");
+
+  RECT menu{};
+  EXPECT_TRUE(FileMenuDropsAt(&menu)) << menu.left << "," << menu.top << " " << Where();
+
+  // The manager moves and resizes the frame (the requests of every client
+  // go through it); the platform follows, and the menu drops at the new
+  // place.
+  XMoveWindow(dpy_, xid_, 150, 120);
+  XFlush(dpy_);
+  ASSERT_TRUE(xtest::PumpUntil([&] { return XOrigin().y >= 120 && PlatformAgreesWithX(); })) << Where();
+  SIZE before = XSize();
+  XResizeWindow(dpy_, xid_, static_cast<unsigned>(before.cx - 60), static_cast<unsigned>(before.cy - 50));
+  XFlush(dpy_);
+  ASSERT_TRUE(xtest::PumpUntil([&] { return XSize().cx == before.cx - 60 && PlatformAgreesWithX(); })) << Where();
+  xtest::PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(FileMenuDropsAt(&menu)) << menu.left << "," << menu.top << " " << Where();
+  KeepScreen("vokadraw_on_twm_moved");
+}
+
+TEST_F(DrawOnX, AltFThenXEndsTheProgram) {
+  POINT x = XOrigin();
+  SIZE s = XSize();
+  // The manager gives the keyboard to the window under the pointer.
+  XTestFakeMotionEvent(dpy_, 0, x.x + s.cx / 2, x.y + s.cy / 2, CurrentTime);
+  XFlush(dpy_);
+  xtest::PumpUntil([] { return false; }, 300);
+  auto key = [&](KeySym sym, bool down) {
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), down ? True : False, CurrentTime);
+  };
+  key(XK_Alt_L, true);
+  key(XK_f, true);
+  key(XK_f, false);
+  key(XK_Alt_L, false);
+  key(XK_x, true);
+  key(XK_x, false);
+  XFlush(dpy_);
+  // Should the menu stay open, a click beside it closes it after a while,
+  // so that the test fails rather than waits for ever.
+  std::atomic<bool> ended{false};
+  std::string display = server_.Name();
+  std::thread watchdog([&ended, display, x, s] {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!ended && std::chrono::steady_clock::now() < deadline) poll(nullptr, 0, 20);
+    if (ended) return;
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return;
+    XTestFakeMotionEvent(dpy, 0, x.x + s.cx - 20, x.y + s.cy - 20, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XCloseDisplay(dpy);
+  });
+  bool gone = xtest::PumpUntil([&] { return !IsWindow(frame_); }, 20000);
+  ended = true;
+  watchdog.join();
+  EXPECT_TRUE(gone);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// Windows on X under a reparenting window manager (twm): the manager's
+// frame and title bar put the X window below and right of where it was
+// asked to be, and the manager moves and resizes it. Clicks land where the
+// pointer is, menus drop under their bar after a move and a resize, the new
+// part of a grown window is painted, and Alt+F, X ends the program.
+// Screenshots (xwd and PNG) are kept in VOKA_PNG_DIR for a person.
+#include "x11_test_support.h"
+
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+using namespace wintest;
+using namespace xtest;
+
+namespace {
+
+constexpr int kFileMenuExit = 100;
+constexpr int kFileMenuOpen = 101;
+
+class XUnderManager : public XTest {
+ protected:
+  void SetUp() override {
+    XTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::string why;
+    if (!wm_.Start(server_.Name(), &why)) GTEST_SKIP() << why;
+  }
+  void TearDown() override {
+    wm_.Stop();
+    XTest::TearDown();
+  }
+
+  // A frame with a File menu (Open, Exit) and a child window; painted
+  // green so that what shows of it can be told from X's white.
+  void MakeFrame() {
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, kFileMenuOpen, "&Open");
+    AppendMenuA(file, MF_STRING, kFileMenuExit, "E&xit");
+    AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(file), "&File");
+    frame_ = CreateWindowExA(0, "TestWindow", "Managed frame", WS_OVERLAPPEDWINDOW, 60, 50, 420, 300, 0, bar,
+                             0, nullptr);
+    ASSERT_NE(frame_, 0u);
+    Handlers()[frame_] = [this](HWND h, UINT m, WPARAM w, LPARAM, LRESULT* r) {
+      switch (m) {
+        case WM_ERASEBKGND: {
+          RECT rc;
+          GetClientRect(h, &rc);
+          HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
+          FillRect(static_cast<HDC>(w), &rc, green);
+          DeleteObject(green);
+          *r = 1;
+          return true;
+        }
+        case WM_COMMAND:
+          commands_.push_back(LOWORD(w));
+          if (LOWORD(w) == kFileMenuExit) DestroyWindow(h);
+          *r = 0;
+          return true;
+        case WM_DESTROY:
+          PostQuitMessage(0);
+          return false;
+        default:
+          return false;
+      }
+    };
+    child_ = MakeChild(frame_, 7, 20, 30, 120, 80);
+    ASSERT_NE(child_, 0u);
+    ShowWindow(frame_, SW_SHOW);
+    xid_ = Shown(frame_);
+    ASSERT_NE(xid_, 0u);
+    // The manager frames the window: the platform follows where it went.
+    ASSERT_TRUE(PumpUntil([&] { return Framed() && PlatformAgreesWithX(); })) << Geometry();
+  }
+
+  bool Framed() {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    bool framed = XQueryTree(dpy_, xid_, &root, &parent, &children, &n) && parent != root;
+    if (children != nullptr) XFree(children);
+    return framed;
+  }
+  // Where the X window really is on the screen.
+  POINT XOrigin() {
+    int x = 0, y = 0;
+    ::Window child;
+    XTranslateCoordinates(dpy_, xid_, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+  SIZE XSize() {
+    XWindowAttributes a = {};
+    XGetWindowAttributes(dpy_, xid_, &a);
+    return {a.width, a.height};
+  }
+  // The platform's menu bar and client area cover what the X window covers.
+  bool PlatformAgreesWithX() {
+    POINT o = {0, 0};
+    ClientToScreen(frame_, &o);
+    RECT cr;
+    GetClientRect(frame_, &cr);
+    int bar = GetSystemMetrics(SM_CYMENU);
+    POINT x = XOrigin();
+    SIZE s = XSize();
+    return o.x == x.x && o.y - bar == x.y && cr.right == s.cx && cr.bottom + bar == s.cy;
+  }
+  std::string Geometry() {
+    POINT o = {0, 0};
+    ClientToScreen(frame_, &o);
+    POINT x = XOrigin();
+    char text[160];
+    snprintf(text, sizeof text, "platform client at %d,%d; X window at %d,%d", int(o.x), int(o.y), int(x.x), int(x.y));
+    return text;
+  }
+
+  // The screen as X shows it, for a person: an xwd file and a PNG.
+  void KeepScreen(const std::string& name) {
+    const char* keep = getenv("VOKA_PNG_DIR");
+    xtest::KeepScreen(dpy_, server_.Name(), keep != nullptr && *keep ? keep : "/tmp", name, 700, 500);
+  }
+  uint32_t ScreenPixel(int x, int y) {
+    XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (img == nullptr) return 0xFFFFFFFF;
+    uint32_t p = static_cast<uint32_t>(XGetPixel(img, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(img);
+    return p;
+  }
+  void Key(KeySym sym, bool down) {
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), down ? True : False, CurrentTime);
+  }
+  bool Quit() {
+    return PumpUntil([&] {
+      MSG m;
+      return PeekMessageA(&m, 0, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE || !IsWindow(frame_);
+    });
+  }
+
+  WindowManager wm_;
+  HWND frame_ = 0, child_ = 0;
+  ::Window xid_ = 0;
+  std::vector<int> commands_;
+};
+
+TEST_F(XUnderManager, ClickLandsOnThePointUnderThePointer) {
+  MakeFrame();
+  // The manager framed the window where the program put it.
+  RECT wr;
+  GetWindowRect(frame_, &wr);
+  EXPECT_EQ(wr.left, 60);
+  EXPECT_EQ(wr.top, 50);
+  // The pointer goes where X shows the child's point (37, 21): the
+  // manager's title bar lies above, so this is not where it was asked.
+  POINT x = XOrigin();
+  POINT in_child = {37, 21};
+  MapWindowPoints(child_, frame_, &in_child, 1);
+  int bar = GetSystemMetrics(SM_CYMENU);
+  Log().clear();
+  Click(x.x + in_child.x, x.y + bar + in_child.y);
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const Received& r : Log())
+      if (r.hwnd == child_ && r.msg == WM_LBUTTONUP) return true;
+    return false;
+  }));
+  int downs = 0;
+  for (const Received& r : Log()) {
+    if (r.hwnd != child_ || r.msg != WM_LBUTTONDOWN) continue;
+    ++downs;
+    EXPECT_EQ(GET_X_LPARAM(r.lp), 37);
+    EXPECT_EQ(GET_Y_LPARAM(r.lp), 21);
+  }
+  EXPECT_EQ(downs, 1);
+  KeepScreen("x11_managed_frame");
+}
+
+TEST_F(XUnderManager, MenuDropsUnderItsBarAfterTheManagerMovesAndResizes) {
+  MakeFrame();
+  // The user moves and resizes the window; the request goes through the
+  // manager (it redirects the requests of every client).
+  XMoveWindow(dpy_, xid_, 300, 260);
+  XFlush(dpy_);
+  ASSERT_TRUE(PumpUntil([&] { return XOrigin().x != 60 + 0 && PlatformAgreesWithX(); })) << Geometry();
+  XResizeWindow(dpy_, xid_, 560, 400);
+  XFlush(dpy_);
+  ASSERT_TRUE(PumpUntil([&] { return XSize().cx == 560 && PlatformAgreesWithX(); })) << Geometry();
+  // The grown part shows the window's green, not X's white.
+  POINT x = XOrigin();
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(x.x + 540, x.y + 380) == 0x00A000; }, 3000))
+      << std::hex << ScreenPixel(x.x + 540, x.y + 380);
+
+  // The person clicks File where X shows it, waits for the menu and
+  // clicks its first item.
+  RECT file_item;
+  ASSERT_TRUE(GetMenuItemRect(frame_, GetMenu(frame_), 0, &file_item));
+  POINT o = {0, 0};
+  ClientToScreen(frame_, &o);
+  int bar = GetSystemMetrics(SM_CYMENU);
+  // The item's place within the X window (the bar is the X window's top).
+  POINT at = {x.x + (file_item.left - o.x) + 8, x.y + bar / 2};
+  std::string display = server_.Name();
+  RECT menu = {0, 0, 0, 0};
+  std::atomic<bool> shown{false};
+  std::thread person([&, display] {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return;
+    XTestFakeMotionEvent(dpy, 0, at.x, at.y, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XFlush(dpy);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline && !shown) {
+      if (FindDroppedWindow(dpy, &menu, 20)) shown = true;
+      else poll(nullptr, 0, 20);
+    }
+    if (shown) {
+      XTestFakeMotionEvent(dpy, 0, menu.left + 15, menu.top + 10, CurrentTime);
+      XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+      XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+      XFlush(dpy);
+    }
+    XCloseDisplay(dpy);
+  });
+  bool chosen = PumpUntil([&] { return !commands_.empty(); });
+  person.join();
+  ASSERT_TRUE(shown);
+  // The menu hangs from the bar's bottom edge, under the File title.
+  EXPECT_EQ(menu.top, x.y + bar) << menu.top;
+  EXPECT_NEAR(menu.left, x.x + (file_item.left - o.x), 2) << menu.left;
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(commands_.front(), kFileMenuOpen);
+  KeepScreen("x11_managed_frame_moved");
+}
+
+TEST_F(XUnderManager, AltFThenXEndsTheProgram) {
+  MakeFrame();
+  // The manager gives the keyboard to the window under the pointer.
+  POINT x = XOrigin();
+  XTestFakeMotionEvent(dpy_, 0, x.x + 200, x.y + 150, CurrentTime);
+  XFlush(dpy_);
+  PumpUntil([] { return false; }, 300);
+  Key(XK_Alt_L, true);
+  Key(XK_f, true);
+  Key(XK_f, false);
+  Key(XK_Alt_L, false);
+  Key(XK_x, true);
+  Key(XK_x, false);
+  XFlush(dpy_);
+  // Should the menu stay open, a click beside it closes it after a while,
+  // so that the test fails rather than waits for ever.
+  std::atomic<bool> ended{false};
+  std::string display = server_.Name();
+  std::thread watchdog([&ended, display, x] {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended && std::chrono::steady_clock::now() < deadline) poll(nullptr, 0, 20);
+    if (ended) return;
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return;
+    XTestFakeMotionEvent(dpy, 0, x.x + 300, x.y + 250, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XCloseDisplay(dpy);
+  });
+  bool quit = Quit();
+  ended = true;
+  watchdog.join();
+  EXPECT_TRUE(quit);
+  EXPECT_FALSE(IsWindow(frame_));
+  ASSERT_FALSE(commands_.empty());
+  EXPECT_EQ(commands_.back(), kFileMenuExit);
+}
+
+}  // namespace

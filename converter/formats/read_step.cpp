@@ -74,6 +74,21 @@ ReadOutcome TextFormat(FILE* in, int (*test)(const char*), int (*read)(const cha
   return {kReadOne};
 }
 
+// Writes the record just read as record n of a file of many ("SMI", "SD").
+// Every record of a multi-SMILES output goes to the file named after the
+// first one written.
+bool WriteRecordOfMany(ConversionState& st, const char* kind, int n) {
+  if (!(st.output_format == FY_SMM && st.records_written > 0)) {
+    st.output_name = FyRecordOutputName(st.output_format, kind, n);
+    if (st.output_format == FY_SMM) st.collection = st.output_name;
+  }
+  FyStatusLine2("%s #%d => %s", kind, n, st.output_name.c_str());
+  FyRecordClean(1);
+  if (FyWriteSlot() == 0) return false;
+  ++st.records_written;
+  return true;
+}
+
 ReadOutcome SmilesLines(FILE* in) {
   ConversionState& st = FyState();
   if (!in) return {kReadFailed};
@@ -94,16 +109,7 @@ ReadOutcome SmilesLines(FILE* in) {
     if (!ok) {
       st.status = "SMILES syntax error.";
     } else {
-      // Every line of a multi-SMILES output goes to the file named after
-      // the first record.
-      if (!(st.output_format == FY_SMM && st.records_written > 0)) {
-        st.output_name = FyRecordOutputName(st.output_format, "SMI", n);
-        if (st.output_format == FY_SMM) st.collection = st.output_name;
-      }
-      FyStatusLine2("SMI #%d => %s", n, st.output_name.c_str());
-      FyRecordClean(1);
-      ok = FyWriteSlot() != 0;
-      if (ok) ++st.records_written;
+      ok = WriteRecordOfMany(st, "SMI", n);
     }
     if (!ok) {
       FyLogNote("        SMI #%d failed: %s", n, st.status.c_str());
@@ -143,15 +149,8 @@ ReadOutcome SDRecords(FILE* in) {
     if (!ok) {
       st.status = "QEL SDfile molecule too large.";
     } else {
-      if (!(st.output_format == FY_SMM && st.records_written > 0)) {
-        st.output_name = FyRecordOutputName(st.output_format, "SD", n);
-        if (st.output_format == FY_SMM) st.collection = st.output_name;
-      }
-      FyStatusLine2("SD #%d => %s", n, st.output_name.c_str());
-      FyRecordClean(1);
-      ok = FyWriteSlot() != 0;
+      ok = WriteRecordOfMany(st, "SD", n);
       if (ok) {
-        ++st.records_written;
         if (st.output_format != FY_SD && st.output_format != FY_SMM) {
           FyLogNote("        SD #%d => %s", n, st.output_name.c_str());
         }

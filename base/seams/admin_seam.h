@@ -1,0 +1,20 @@
+// Stand-ins for the services of the database program's PL built-ins,
+// drawing-program link and printing that the program's lower folders call
+// before that subsystem is built. Each keeps the behaviour its callers rely
+// on and nothing more; the subsystem's own functions replace them.
+#pragma once
+
+#include "base/settings/settings_records.h"
+
+#include <cstdint>
+
+// Deletes the six texts and sets the defaults: left and right header and
+// footer empty, centre header "&[Database Name]", centre footer
+// "Page &[Page]", all black.
+void SetDefaultHeaderFooter(HeaderFooterEntry* entries);
+// Deletes the six texts and clears the handles.
+void DeleteHeaderFooterTexts(HeaderFooterEntry* entries);
+// The structure transfer's link type: 1 hot when the flag is set, else 2.
+void SetDrawLinkType(int32_t automatic);
+// The structure transfer's auto-scale flag.
+void SetDrawAutoScale(int32_t flag);

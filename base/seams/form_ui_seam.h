@@ -1,0 +1,51 @@
+// What the form windows need of the form user interface that a later
+// subsystem builds in full (rulers, the form window procedure, menu routing,
+// data entry drawing): each the least the shell relies on.
+#pragma once
+
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+
+#include <cstdint>
+
+// The rulers of one form window; the current one is the top of a stack of 8.
+struct RulerState {
+  int32_t show;
+  int32_t snap;
+  int32_t units;      // 1 centimetres, 2 inches
+  int32_t divisions;  // per ruler unit
+  int32_t mark1Drawn;
+  int32_t mark2Drawn;
+  POINT mark1;
+  POINT mark2;
+  RECT horizontal;
+  RECT vertical;
+  RECT horizontalVirtual;
+  RECT verticalVirtual;
+};
+
+constexpr int32_t kRulerStackSize = 8;
+// Pushes beyond 8 are counted and leave the current state; answers the
+// new depth (counted pushes included).
+int32_t PushRulerState(RulerState* state);
+int32_t PopRulerState();
+RulerState* CurrentRulerState();
+int32_t GetRulerStackDepth();
+void SetRulerSnap(int32_t snap);
+// Show, units and divisions of the settings; both marks forgotten.
+void InitRulerStateFromSettings();
+void RulersToVirtual();
+void ComputeRulerThickness();
+void SetFocusFrameEnabled(int32_t on);
+
+// The form window's event procedure: set-up (1154), close box (1176),
+// paint (the page frame and the boxes of the form).
+int32_t FormWindowProc(QELEvent* event);
+// The frame's event procedure: application start, hand-over, quit and the
+// menu commands the shell knows.
+int32_t BaseMenuMessageProc(QELEvent* event);
+// Menu states with no form window and for a form window.
+void DisableFormMenus();
+void SetFormWindowMenus(QELWindowRecord* window);
+// Draws a box's data entry into its data rectangle (virtual units).
+void DrawDataEntry(QELGlobalHandle entry, int32_t fieldType, const RECT* rect);

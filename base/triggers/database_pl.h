@@ -54,3 +54,9 @@ int32_t MakeStoredPLProgramName(char* out, const char* name, int32_t size);
 void LoadDatabasePLPrograms(QELWindowRecord* window);
 void EnableDatabasePLPrograms(int32_t enable);
 void UnloadDatabasePLPrograms();
+
+namespace base_testing {
+// The next import fails to store its part number `part` (-1: none), as a
+// full disk or a refused write would.
+void FailEmbeddedPLPartStore(int32_t part);
+}  // namespace base_testing

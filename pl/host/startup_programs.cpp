@@ -1,4 +1,5 @@
-// Start-up programs: "autodraw.epl", "aimdraw.epl" and the start-up folder.
+// Start-up programs: two named programs of the program directory, then the
+// program's start-up folder.
 #include "pl/host/startup_programs.h"
 
 #include "pl/core/pl_file_services.h"
@@ -19,15 +20,20 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-}  // namespace
-
-void RunDrawStartupPrograms() {
-  for (const char* name : {"autodraw.epl", "aimdraw.epl"}) {
+// which: 0 the drawing program, 1 the database program.
+void RunStartupPrograms(const char* first, const char* second, int which) {
+  for (const char* name : {first, second}) {
     std::string path = PLGetDirStr(90) + name;
     if (Exists(path)) LoadPLProgram(path.c_str());
   }
-  LoadPLInStartupDir(GetPLStartupDir(0).c_str());
+  LoadPLInStartupDir(GetPLStartupDir(which).c_str());
 }
+
+}  // namespace
+
+void RunDrawStartupPrograms() { RunStartupPrograms("autodraw.epl", "aimdraw.epl", 0); }
+
+void RunBaseStartupPrograms() { RunStartupPrograms("autobase.epl", "aimbase.epl", 1); }
 
 int RunPLProgramFromFileDialog(int kind) {
   std::string name = PLFrameworkGetFile(46);

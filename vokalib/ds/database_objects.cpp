@@ -15,6 +15,9 @@ namespace {
 
 constexpr int32_t kTemporary = 1;
 constexpr int32_t kLocked = 2;
+// Flags the caller gives with the bytes and that stay with the object (16:
+// a PL program that loads when its database opens).
+constexpr int32_t kKeptFlags = 16;
 
 bool ReadStoredObjects(Session* session, std::vector<int64_t>* seqs, std::vector<StoredObject>* objects,
                        bool withBytes) {
@@ -81,8 +84,10 @@ int32_t ObjectCount(Session* session) {
   return static_cast<int32_t>(objects.size() + session->file->temporaries.size());
 }
 
-int32_t StoreObject(Session* session, int32_t type, const std::string& name, bool temporary,
+int32_t StoreObject(Session* session, int32_t type, const std::string& name, int32_t flags,
                     const std::vector<unsigned char>& bytes, const std::string& description) {
+  bool temporary = (flags & kTemporary) != 0;
+  int32_t kept = flags & kKeptFlags;
   if (name.empty() || name.size() > kDSObjNameMax) {
     SetDSError(kDSErrRefused, 12, "An object name has 1 to 12 characters.");
     return -1;
@@ -94,7 +99,7 @@ int32_t StoreObject(Session* session, int32_t type, const std::string& name, boo
   while (!object.description.empty() && object.description.size() < description.size() &&
          (static_cast<unsigned char>(description[object.description.size()]) & 0xC0) == 0x80)
     object.description.pop_back();
-  object.flags = temporary ? kTemporary : 0;
+  object.flags = (temporary ? kTemporary : 0) | kept;
   object.bytes = bytes;
   QELGetCurrentDate(&object.date);
   QELGetCurrentTime(&object.time);
@@ -114,7 +119,7 @@ int32_t StoreObject(Session* session, int32_t type, const std::string& name, boo
                               &statement) != kStoreOk)
         return EngineError(connection, 13, "The object cannot be saved") ? -1 : -1;
       statement->BindText(1, object.description.c_str(), static_cast<int32_t>(object.description.size()));
-      statement->BindInt(2, ref.object.flags & kLocked);
+      statement->BindInt(2, (ref.object.flags & kLocked) | kept);
       statement->BindInt(3, object.date);
       statement->BindInt(4, object.time);
       statement->BindBlob(5, bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -136,7 +141,7 @@ int32_t StoreObject(Session* session, int32_t type, const std::string& name, boo
   statement->BindInt(1, type);
   statement->BindText(2, name.c_str(), static_cast<int32_t>(name.size()));
   statement->BindText(3, object.description.c_str(), static_cast<int32_t>(object.description.size()));
-  statement->BindInt(4, 0);
+  statement->BindInt(4, kept);
   statement->BindInt(5, object.date);
   statement->BindInt(6, object.time);
   statement->BindBlob(7, bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -225,7 +230,7 @@ void* DSGetObjPtr(int32_t number, int32_t* size) {
   return bytes.data();
 }
 
-int32_t DSPutObj(int32_t type, const char* name, int32_t temporary, const void* bytes, int32_t size,
+int32_t DSPutObj(int32_t type, const char* name, int32_t flags, const void* bytes, int32_t size,
                  const char* description) {
   Session* session = CurrentSession();
   if (!session || !WriteAllowed()) return 0;
@@ -247,7 +252,7 @@ int32_t DSPutObj(int32_t type, const char* name, int32_t temporary, const void* 
     const auto* p = static_cast<const unsigned char*>(bytes);
     data.assign(p, p + size);
   }
-  return StoreObject(session, type, name ? name : "", temporary != 0, data, description ? description : "") >= 0
+  return StoreObject(session, type, name ? name : "", flags, data, description ? description : "") >= 0
              ? 1
              : 0;
 }
@@ -262,7 +267,8 @@ int32_t DSUpdateObj(int32_t number, int32_t, const void* bytes, int32_t size, co
   }
   std::vector<unsigned char> data;
   if (bytes && size > 0) data.assign(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + size);
-  return StoreObject(session, ref.object.type, ref.object.name, ref.temporaryIndex >= 0, data,
+  return StoreObject(session, ref.object.type, ref.object.name,
+                     (ref.temporaryIndex >= 0 ? kTemporary : 0) | (ref.object.flags & kKeptFlags), data,
                      description ? description : ref.object.description) >= 0
              ? 1
              : 0;
@@ -324,7 +330,7 @@ int32_t DSSetObjLock(int32_t number, int32_t locked) {
   std::unique_ptr<StoreStatement> statement;
   StoreConnection* connection = ObjectConnection(session->file.get());
   if (connection->Prepare("UPDATE objects SET flags=? WHERE seq=?", &statement) != kStoreOk) return 0;
-  statement->BindInt(1, locked ? kLocked : 0);
+  statement->BindInt(1, (locked ? kLocked : 0) | (ref.object.flags & kKeptFlags));
   statement->BindInt(2, ref.seq);
   return statement->Step() == kStoreDone ? 1 : EngineError(connection, 16, "The lock cannot be changed");
 }

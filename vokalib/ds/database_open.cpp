@@ -71,7 +71,7 @@ bool PagesAreWhole(StoreConnection* connection, std::string* fault) {
 bool AskPassword(StoreConnection* connection) {
   std::string stored;
   if (!GetMeta(connection, "password", &stored) || stored.empty()) return true;
-  int32_t answer = DSStatusCallback(kStatusAskPassword, 0, 0);
+  int32_t answer = DSReportStatus(kStatusAskPassword, 0, 0);
   bool ok = answer == 1 && UserResponseGiven() && CheckDatabasePassword(UserResponse(), stored);
   ClearUserResponse();
   if (!ok) SetDSError(kDSErrRefused, 11, "The password is not correct.");
@@ -121,7 +121,7 @@ std::shared_ptr<DatabaseFile> OpenFile(const std::string& canonical) {
   }
   std::string why;
   SchemaCheck check = LoadSchema(file->connection.get(), &file->definition, &file->version, &why);
-  if (check == kSchemaNewer) DSStatusCallback(kStatusNewerDatabase, 1, 0);
+  if (check == kSchemaNewer) DSReportStatus(kStatusNewerDatabase, 1, 0);
   if (check != kSchemaOk || !AskPassword(file->connection.get())) {
     if (check != kSchemaOk) SetDSError(kDSErrFile, 10 + check, "The database cannot be opened: " + why + ".");
     file->connection.reset();
@@ -278,6 +278,11 @@ int32_t DSGetVersion() {
 int32_t DSGetOriginalVersion() {
   Session* session = CurrentSession();
   return session ? session->file->originalVersion : 0;
+}
+
+void DSGetDbPath(char* buffer, int32_t size) {
+  Session* session = CurrentSession();
+  CopyOut(buffer, size, session ? session->file->path : std::string());
 }
 
 void DSGetDbName(char* buffer, int32_t size) {

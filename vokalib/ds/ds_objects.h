@@ -11,7 +11,7 @@ int32_t DSGetObjDesc(int32_t number, int32_t* date, int32_t* time, char* descrip
 int32_t DSGetObjNumberFromName(int32_t type, const char* name);  // number, -1 absent
 QELGlobalHandle DSGetObjHandle(int32_t number, int32_t* size);  // a copy the caller owns, 0 none
 void* DSGetObjPtr(int32_t number, int32_t* size);  // the bytes of a temporary object in place, null none
-int32_t DSPutObj(int32_t type, const char* name, int32_t temporary, const void* bytes, int32_t size, const char* description);  // stores or replaces by type, name; size -1 with a Sketch**
+int32_t DSPutObj(int32_t type, const char* name, int32_t flags, const void* bytes, int32_t size, const char* description);  // stores or replaces by type, name; flags 1 temporary, 16 kept with the object (DSGetObjInfo); size -1 with a Sketch**
 int32_t DSUpdateObj(int32_t number, int32_t reserved, const void* bytes, int32_t size, const char* description);  // new bytes for an object; 1 ok
 int32_t DSDeleteObj(int32_t number);  // later objects renumber; 1 ok
 int32_t DSRenameObj(int32_t number, const char* name, const char* description);  // 1 ok; null description keeps

@@ -67,7 +67,7 @@ void DatabaseFullError(int32_t minor, const std::string& what) {
   // The user hears of a full disk at once; the write that met it was
   // rolled back or is about to be, so nothing half-written stays.
   SetDSError(kDSErrEngine, minor, what + ": the database or the disk is full");
-  DSStatusCallback(kStatusDatabaseFull, 100, 0);
+  DSReportStatus(kStatusDatabaseFull, 100, 0);
 }
 
 namespace {
@@ -217,7 +217,7 @@ int32_t DSGetErrorText(char* buffer, int32_t size, int32_t* major, int32_t* mino
   return hasText ? 1 : 0;
 }
 
-int32_t DSStatusCallback(int32_t code, int32_t value, int32_t third) {
+int32_t DSReportStatus(int32_t code, int32_t value, int32_t third) {
   DSStatusProc callback = State().callback;
   if (!callback) return 0;
   ClearUserResponse();
@@ -229,8 +229,8 @@ int32_t DSStatusCallback(int32_t code, int32_t value, int32_t third) {
   return answer;
 }
 
-int32_t DSStatus(int32_t code, int32_t value) { return DSStatusCallback(code, value, 0); }
-int32_t DSStatus2(int32_t code, int32_t value, int32_t third) { return DSStatusCallback(code, value, third); }
+int32_t DSStatus(int32_t code, int32_t value) { return DSReportStatus(code, value, 0); }
+int32_t DSStatus2(int32_t code, int32_t value, int32_t third) { return DSReportStatus(code, value, third); }
 DSStatusProc DSGetStatusCallback() { return State().callback; }
 
 const char* DSStatusText() { return State().statusText.c_str(); }

@@ -9,11 +9,11 @@
 bool ProgressGoesOn(int32_t done) {
   if (done <= 0 || done % kProgressStep != 0) return true;
   if (!DSGetStatusCallback()) return true;
-  return DSStatusCallback(kStatusProgress, done, 0) != 0;
+  return DSReportStatus(kStatusProgress, done, 0) != 0;
 }
 
 int LayerBusyPoll(void*, int attempt) {
-  if (DSStatusCallback(kStatusBusy, attempt, 0) == 1) return 0;
+  if (DSReportStatus(kStatusBusy, attempt, 0) == 1) return 0;
   // A file's lock is asked for again at once; a short pause spares the
   // processor (a server's wait lasts its own step).
   std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -52,7 +52,7 @@ void CollectHostMessages(StoreConnection* server, bool failed) {
   if (failure.text.empty()) failure.text = server->ErrorText();
   if (failure.severity.empty()) failure.severity = "ERROR";
   AddHostMessage(failure);
-  DSStatusCallback(kStatusHostErrors, 0, 0);
+  DSReportStatus(kStatusHostErrors, 0, 0);
 }
 
 int32_t DSGetHostErrorCount() { return static_cast<int32_t>(Errors().list.size()); }

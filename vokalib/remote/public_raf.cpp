@@ -59,10 +59,10 @@ bool CopyPublicObjects(Session* session) {
       ObjectRef mine;
       if (!ObjectAt(session, number, &mine, true)) return false;
       if (mine.object.bytes == object.bytes && mine.object.description == object.description) continue;
-      if (!asked) DSStatusCallback(kStatusRafBegin, 0, 0);
+      if (!asked) DSReportStatus(kStatusRafBegin, 0, 0);
       asked = true;
       SetObjectQuestionOpen(true);
-      int32_t answer = DSStatusCallback(kStatusRafConflict, number, 0);
+      int32_t answer = DSReportStatus(kStatusRafConflict, number, 0);
       SetObjectQuestionOpen(false);
       if (answer != 1) {
         SetDSError(kDSErrInterrupted, 41, "The opening was cancelled.");

@@ -23,7 +23,7 @@ StoreResult RemoteConnect(DSConnBlock block, std::string* password, std::unique_
 
   const std::string* user = again.Find("user");
   SetStatusText(user ? *user : "");
-  int32_t answer = DSStatusCallback(kStatusHostPassword, 1, 0);
+  int32_t answer = DSReportStatus(kStatusHostPassword, 1, 0);
   SetStatusText("");
   if (answer != 1 || !UserResponseGiven()) {
     ClearUserResponse();

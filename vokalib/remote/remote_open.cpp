@@ -163,7 +163,7 @@ bool SnapshotRows(RemoteLink* link, DatabaseFile* file) {
 // callback is there to give it.
 bool TellOpening(const std::string& name) {
   SetStatusText(name);
-  int32_t answer = DSStatusCallback(kStatusOpeningHview, 0, 0);
+  int32_t answer = DSReportStatus(kStatusOpeningHview, 0, 0);
   SetStatusText("");
   if (answer == 0 && DSGetStatusCallback()) {
     SetDSError(kDSErrInterrupted, 36, "The opening was stopped.");
@@ -204,7 +204,7 @@ bool OpenRemoteDatabase(DatabaseFile* file) {
     return false;
   }
   file->local = std::move(file->connection);
-  DSStatusCallback(kStatusConnecting, 0, 0);
+  DSReportStatus(kStatusConnecting, 0, 0);
   std::unique_ptr<StoreConnection> server;
   if (!Connect(link.get(), &server)) return false;
   bool sql = link->definition.hview.empty();
@@ -220,7 +220,7 @@ bool OpenRemoteDatabase(DatabaseFile* file) {
     if (!SnapshotRows(link.get(), file)) return false;
   } else {
     SchemaCheck check = LoadSchema(server.get(), &file->definition, &file->version, &why);
-    if (check == kSchemaNewer) DSStatusCallback(kStatusNewerDatabase, 1, 0);
+    if (check == kSchemaNewer) DSReportStatus(kStatusNewerDatabase, 1, 0);
     if (check != kSchemaOk) {
       SetDSError(kDSErrFile, 10 + check, "The Hview cannot be opened: " + why + ".");
       return false;
@@ -232,7 +232,7 @@ bool OpenRemoteDatabase(DatabaseFile* file) {
   }
   file->originalVersion = file->version;
   SetStatusText(ConnBlockNode(link->definition.block.data()));
-  DSStatusCallback(kStatusConnected, 0, 0);
+  DSReportStatus(kStatusConnected, 0, 0);
   SetStatusText("");
   link->hostId = NextHostId();
   file->remote = link;
@@ -242,7 +242,7 @@ bool OpenRemoteDatabase(DatabaseFile* file) {
 void ReportConnectionLost(DatabaseFile* file) {
   if (!file->remote || file->remote->lostReported) return;
   file->remote->lostReported = true;
-  DSStatusCallback(kStatusConnectionLost, 0, 0);
+  DSReportStatus(kStatusConnectionLost, 0, 0);
 }
 
 bool ReconnectRemote(DatabaseFile* file) {

@@ -12,7 +12,7 @@
 namespace {
 
 void ReportQueryError() {
-  if (DSGetStatusCallback()) DSStatusCallback(kStatusQueryError, 0, 0);
+  if (DSGetStatusCallback()) DSReportStatus(kStatusQueryError, 0, 0);
 }
 
 // Sessions answer quietly here: without a database a search is only

@@ -22,8 +22,8 @@ constexpr int32_t kStatusPoll = 30;
 
 bool Interrupted(int32_t done) {
   if (!DSGetStatusCallback()) return false;
-  DSStatusCallback(kStatusSearching, done, 0);
-  return DSStatusCallback(kStatusPoll, 0, 0) == 1;
+  DSReportStatus(kStatusSearching, done, 0);
+  return DSReportStatus(kStatusPoll, 0, 0) == 1;
 }
 
 }  // namespace

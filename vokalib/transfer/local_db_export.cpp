@@ -96,12 +96,12 @@ class LocalExport {
     const FieldDef* keyDef = definition_.Find(key);
     std::map<std::string, int64_t> byKey;  // key text -> entry in the new file
     bool duplicates = false;
-    DSStatusCallback(kStatusExportLevel, 0, 0);
-    DSStatusCallback(kStatusExportTotal, static_cast<int32_t>(source_->hitList.size()), 0);
+    DSReportStatus(kStatusExportLevel, 0, 0);
+    DSReportStatus(kStatusExportTotal, static_cast<int32_t>(source_->hitList.size()), 0);
     int32_t number = 0;
     for (int64_t entry : source_->hitList) {
       ++number;
-      if (DSGetStatusCallback() && DSStatusCallback(kStatusRecordNumber, number, 0) == 0) {
+      if (DSGetStatusCallback() && DSReportStatus(kStatusRecordNumber, number, 0) == 0) {
         connection->Rollback();
         SetDSError(kDSErrRefused, 29, "The export was stopped.");
         return 0;
@@ -205,7 +205,7 @@ int32_t DSExportLocalDB(const char* path, int32_t* result) {
   std::remove(temporary.c_str());
   LocalExport exporter(session, ChosenExportFields(session->file->definition));
   int32_t source = session->id;
-  DSStatusCallback(kStatusExportOpen, 0, 0);
+  DSReportStatus(kStatusExportOpen, 0, 0);
   int32_t answer = 0;
   int32_t exported = 0;
   if (exporter.Create(temporary.c_str(), key)) {
@@ -218,7 +218,7 @@ int32_t DSExportLocalDB(const char* path, int32_t* result) {
     if (id >= 0) DSClose(id);
     DSPopDB();
   }
-  DSStatusCallback(kStatusExportClose, 0, 0);
+  DSReportStatus(kStatusExportClose, 0, 0);
   if (answer == 0 || std::rename(temporary.c_str(), path) != 0) {
     std::remove(temporary.c_str());
     if (!DSPeekError()) SetDSError(kDSErrFile, 33, std::string("Export of local database '") + path + "' failed");

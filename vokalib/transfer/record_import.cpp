@@ -221,7 +221,7 @@ bool Importer::ConvertValue(const FieldDef& def, const std::string& text, const 
       break;
   }
   // With no one to ask, the value is left out and the load goes on.
-  if (DSGetStatusCallback() && DSStatusCallback(kStatusTypeMismatch, def.id, 0) != 1) return false;
+  if (DSGetStatusCallback() && DSReportStatus(kStatusTypeMismatch, def.id, 0) != 1) return false;
   log_.Add(kLogTypeMismatch, record.number, line, def.name + " \"" + text.substr(0, 80) + "\"");
   return true;
 }
@@ -272,7 +272,7 @@ Outcome Importer::LoadRecord(const TransferRecord& record) {
     incoming.value.type = target->def->type;
     bool structureField = IsStructureFieldType(target->def->type);
     if (item.structure != structureField) {
-      if (DSGetStatusCallback() && DSStatusCallback(kStatusTypeMismatch, target->def->id, 0) != 1)
+      if (DSGetStatusCallback() && DSReportStatus(kStatusTypeMismatch, target->def->id, 0) != 1)
         return Outcome::kStop;
       log_.Add(kLogTypeMismatch, record.number, item.line, target->def->name);
       continue;
@@ -315,7 +315,7 @@ int32_t Importer::Ask(int32_t option, int32_t code, const std::string& idText,
   question.active = true;
   question.id = idText;
   question.sketch = bytes ? UnpackTransferStructure(*bytes) : nullptr;
-  int32_t answer = DSStatusCallback(code, 0, 0);
+  int32_t answer = DSReportStatus(code, 0, 0);
   if (question.sketch) DisposeTransferStructure(question.sketch);
   question = DuplicateQuestion();
   return IsValidAction(answer) ? answer : 1;
@@ -533,7 +533,7 @@ int32_t Importer::Run(const char* path) {
   if (registryField_ == 0) registryField_ = -1;
   moleculeField_ = FirstFieldOfType(definition_, 9);
   reactionField_ = FirstFieldOfType(definition_, 10);
-  int32_t base = DSGetStatusCallback() ? DSStatusCallback(kStatusLogStrings, 0, 0) : 0;
+  int32_t base = DSGetStatusCallback() ? DSReportStatus(kStatusLogStrings, 0, 0) : 0;
   bool logged = log_.Open(path, base > 0 ? base : 5450);
   session_->dupIdAction = 0;
   session_->dupStructAction = 0;
@@ -549,7 +549,7 @@ int32_t Importer::Run(const char* path) {
   int32_t lastNumber = 0;
   while (reader.Next(&record)) {
     lastNumber = record.number;
-    if (DSGetStatusCallback() && DSStatusCallback(kStatusRecordNumber, record.number, 0) == 0) {
+    if (DSGetStatusCallback() && DSReportStatus(kStatusRecordNumber, record.number, 0) == 0) {
       stopped = true;
       break;
     }

@@ -1,0 +1,26 @@
+// The PL layer's status callback and its state.
+#include "pl/host/pl_status_callback.h"
+
+namespace pl {
+namespace {
+
+PLStatusProc g_proc = nullptr;
+int32_t g_inStatus = 0;
+int32_t g_ignoreParseErrors = 0;
+
+int32_t PLStatusCallback(int32_t type, int32_t data, int32_t extra) {
+  return g_proc != nullptr ? g_proc(type, data, extra) : 0;
+}
+
+}  // namespace
+
+void SetPLStatusCallback(PLStatusProc proc) { g_proc = proc; }
+PLStatusProc GetPLStatusCallback() { return PLStatusCallback; }
+
+void SetInStatusCallback(int32_t on, int32_t type) { g_inStatus = on != 0 ? type : 0; }
+int32_t GetInStatusCallback() { return g_inStatus; }
+
+void SetIgnoreParseErrors(int32_t on) { g_ignoreParseErrors = on != 0 ? 1 : 0; }
+int32_t GetIgnoreParseErrors() { return g_ignoreParseErrors; }
+
+}  // namespace pl

@@ -18,3 +18,15 @@ void DeleteHeaderFooterTexts(HeaderFooterEntry* entries);
 void SetDrawLinkType(int32_t automatic);
 // The structure transfer's auto-scale flag.
 void SetDrawAutoScale(int32_t flag);
+
+struct FormWindowRecord;
+struct QELWindowRecord;
+
+// The page of a form window laid out at a zoom index (1 is 100 %): the
+// page in virtual units, its pixel rectangle right of the tool palette and
+// below the mode buttons, and the visible form area.
+void CalcPageViewRect(FormWindowRecord* record, int32_t zoom, const RECT* palette);
+void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom,
+                    const RECT* palette);
+// Prints the window's form; 1 when printed.
+int32_t PrintForm(QELWindowRecord* window, FormWindowRecord* record, int32_t mode);

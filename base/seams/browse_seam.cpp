@@ -1,6 +1,8 @@
 // The least of browsing the shell relies on: the status line stack.
 #include "base/seams/browse_seam.h"
 
+#include <cstdio>
+
 namespace {
 
 struct StatusStack {
@@ -38,3 +40,33 @@ void ResetStatusRecordFields() {
   r->recordNumber = 0;
   r->recordCount = 0;
 }
+
+// Answers as a program without the status dialogs: progress goes on, and
+// every question gets its default (0).
+int32_t BaseStatusCallback(int32_t, int32_t, int32_t) { return 0; }
+
+void FillFormData(QELGlobalHandle, int32_t) {}
+void RedisplayFormRecord(QELGlobalHandle, int32_t, int32_t, int32_t) {}
+void FinishTextEdit() {}
+void ResetMoveCopyTarget() {}
+
+int32_t RoundYToPixel(int32_t v) { return v; }
+void SnapRectToPixel(RECT*) {}
+
+uint32_t AlignToEditTextFlags(uint32_t alignment) {
+  uint32_t horizontal = alignment & 0x3;
+  uint32_t vertical = (alignment >> 2) & 0x3;
+  return horizontal | (vertical != 0 ? (16u << (vertical - 1)) : 0u);
+}
+
+void DeriveFormDDETopicName(char* topic, int32_t size, const char* databaseName) {
+  if (topic == nullptr || size <= 0) return;
+  std::snprintf(topic, static_cast<size_t>(size), "%s", databaseName ? databaseName : "");
+}
+void CreateFormDDETopic(const char*, const char*, QELGlobalHandle) {}
+void KillFormDDETopic(const char*, const char*) {}
+void SendChangeFormName(QELGlobalHandle, int32_t) {}
+void SendFormChanged(QELGlobalHandle) {}
+int32_t SendKillLink(QELGlobalHandle) { return 1; }
+void SendKillApplication() {}
+int32_t BaseDDEExecuteCallback(const char*) { return 0; }

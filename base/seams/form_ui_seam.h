@@ -39,11 +39,10 @@ void ComputeRulerThickness();
 void SetFocusFrameEnabled(int32_t on);
 
 // The form window's event procedure: set-up (1154), close box (1176),
-// paint (the page frame and the boxes of the form).
+// paint (the page frame and the objects of the form).
 int32_t FormWindowProc(QELEvent* event);
-// The frame's event procedure: application start, hand-over, quit and the
-// menu commands the shell knows.
-int32_t BaseMenuMessageProc(QELEvent* event);
+// The menu commands of the frame's event procedure; 1 when handled.
+int32_t RouteBaseMenuCommand(QELEvent* event);
 // Menu states with no form window and for a form window.
 void DisableFormMenus();
 void SetFormWindowMenus(QELWindowRecord* window);

@@ -12,7 +12,7 @@ QELWindowRecord* NoTarget() { return nullptr; }
 void Nothing() {}
 
 constexpr FormWindowHooks kDefaults = {
-    NoForm, NoForm, GoOnWithForm, GoOn, GoOn, NoChange, NoWindow, NoTarget, NoWindow, NoWindow,
+    NoForm, NoForm, GoOn, GoOnWithForm, GoOn, GoOn, NoChange, NoWindow, NoTarget, NoWindow, NoWindow,
     NoChange, Nothing,
 };
 
@@ -36,6 +36,7 @@ void InstallFormWindowHooks(const FormWindowHooks* hooks) {
   }
   Take(h.setTriggerForm, hooks->setTriggerForm, kDefaults.setTriggerForm);
   Take(h.unregisterTriggerForm, hooks->unregisterTriggerForm, kDefaults.unregisterTriggerForm);
+  Take(h.openDBTrigger, hooks->openDBTrigger, kDefaults.openDBTrigger);
   Take(h.openFormTrigger, hooks->openFormTrigger, kDefaults.openFormTrigger);
   Take(h.closeFormTrigger, hooks->closeFormTrigger, kDefaults.closeFormTrigger);
   Take(h.closeDBTrigger, hooks->closeDBTrigger, kDefaults.closeDBTrigger);

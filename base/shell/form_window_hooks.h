@@ -14,6 +14,7 @@ struct FormWindowHooks {
   void (*unregisterTriggerForm)(QELGlobalHandle form);
   // Named triggers: 1 lets the action go on. The open-form trigger may
   // replace the form.
+  int32_t (*openDBTrigger)(const char* name);
   int32_t (*openFormTrigger)(const char* name, QELGlobalHandle* form);
   int32_t (*closeFormTrigger)(const char* name);
   int32_t (*closeDBTrigger)(const char* name);

@@ -20,14 +20,6 @@ constexpr int32_t kModeTools = 8;
 constexpr int32_t kFormModes = 4;
 constexpr int32_t kFormWindowDataSlot = 0;
 
-// Form window modes.
-enum : int32_t {
-  kFormModeForms = 0,
-  kFormModeQuery = 1,
-  kFormModeBrowse = 2,
-  kFormModeUpdate = 3,
-};
-
 // Zoom indexes: 1 100 %, 2 25 %, 3 50 %, 4 75 %, 5 133 %, 6 200 %.
 constexpr int32_t kZoom100 = 1;
 
@@ -50,7 +42,7 @@ struct FormWindowRecord {
   char formName[kFormNameMax + 1];
   char databaseName[kDatabaseNameMax + 1];
   char ddeTopic[kFormTopicMax + 1];
-  int32_t mode;
+  int32_t mode;  // FormMode: 0 Forms, 1 Query, 2 Browse, 3 Update
   int32_t currentTool;
   RECT formArea;  // virtual units; the clip rectangle of every push
   RECT workRect;  // client area, pixels

@@ -26,6 +26,9 @@ QELWindowRecord* CreateFormWindow(QELWindowRecord* parent, int32_t databaseId,
 // The set-up of a window being created (framework message 1154); 1 when
 // the window has its record.
 int32_t SetUpFormWindow(QELWindowRecord* window);
+// The title: the database (" (Read-Only)" when not writable) and the form
+// name ("Untitled" without one).
+void SetFormWindowTitle(QELWindowRecord* window, const FormWindowRecord* record);
 // 1 when the form was put into the window (the window then owns it).
 int32_t ShowFormInWindow(QELWindowRecord* window, FormWindowRecord* record, QELGlobalHandle form,
                          const char* formName, int32_t fireTrigger);

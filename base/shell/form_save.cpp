@@ -1,0 +1,53 @@
+// Save Form and Save Form As: the form goes into the window's database as
+// a stored object of type -3 under its name.
+#include "base/forms/form_pack.h"
+#include "base/forms/form_record.h"
+#include "base/seams/queries_seam.h"
+#include "base/shell/form_store.h"
+#include "base/shell/form_windows.h"
+#include "core/dialogs/message_boxes.h"
+#include "core/strings/string_copy.h"
+#include "vokalib/ds/ds_objects.h"
+
+namespace {
+
+constexpr int32_t kMsgFormReadOnly = 5629;
+constexpr int32_t kObjectNameMax = 31;
+constexpr int32_t kDescriptionMax = 80;
+
+}  // namespace
+
+int32_t SaveForm(QELWindowRecord* window, FormWindowRecord* record, int32_t command) {
+  if (record == nullptr || record->form == 0) return 0;
+  char name[kObjectNameMax + 1] = {};
+  QELstrncpy(name, record->formName, kObjectNameMax);
+  char description[kDescriptionMax + 1] = {};
+  int32_t lock = 0;
+  int32_t number = name[0] != '\0' ? DSGetObjNumberFromName(kStoredFormType, name) : -1;
+  if (number >= 0) {
+    DSGetObjDesc(number, nullptr, nullptr, description, sizeof description);
+    lock = DSGetObjLock(number);
+  }
+  bool ask = command == kSaveFormAsCommand || name[0] == '\0';
+  if (!ask && number >= 0 && lock != 0) {
+    // A read-only stored form is never overwritten; the user may choose
+    // another name.
+    if (QELYesNoCancel(window, kMsgFormReadOnly, name, nullptr) != IDYES) return 0;
+    ask = true;
+  }
+  if (ask) {
+    int32_t flag = 0;
+    if (!PromptObjectName(window, kStoredFormType, name, description, 1, &lock, &flag, 0)) {
+      return 0;
+    }
+    if (name[0] == '\0') return 0;
+  }
+  SetFormPackExplicitSave(ask ? 1 : 0);
+  int32_t stored = StoreFormByName(name, record->form, &number, 1);
+  SetFormPackExplicitSave(0);
+  if (!stored) return 0;
+  if (number >= 0) DSSetObjLock(number, lock);
+  QELstrncpy(record->formName, name, kFormNameMax);
+  SetFormWindowTitle(window, record);
+  return 1;
+}

@@ -1,0 +1,127 @@
+// Closing a form window: pending updates, the user's and the triggers'
+// say, then the window, its database and its form go together.
+#include "base/forms/form_record.h"
+#include "base/shell/form_window_hooks.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/form_window_state.h"
+#include "base/shell/form_windows.h"
+#include "core/dialogs/message_boxes.h"
+#include "core/framework/input_and_timers.h"
+#include "core/framework/window_ops.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+
+namespace {
+
+constexpr int32_t kMsgSaveFormChanges = 5014;
+constexpr int32_t kMsgUpdateDatabase = 5061;
+constexpr int32_t kMsgUpdateFailed = 5047;
+constexpr uint32_t kUpdateFlag = 0x8000;
+
+}  // namespace
+
+int32_t FlushFormUpdates(QELWindowRecord*, QELGlobalHandle form, int32_t force) {
+  FinishTextEdit();
+  if (!DSInUpdate()) return kFlushDone;
+  QELWaitCursor();
+  int32_t number = 0;
+  int32_t result = kFlushDone;
+  if (DSFlushPendingUpdates(&number)) {
+    DSSetDDflag(kUpdateFlag, 0);
+    if (force || (!DSRemote() && DSGetSortToggle())) RedisplayFormRecord(form, 0, 0, 0);
+  } else {
+    QELErrorWindow(nullptr, kMsgUpdateFailed, nullptr, nullptr);
+    result = kFlushFailed;
+  }
+  QELResetCursor();
+  return result;
+}
+
+int32_t ConfirmFormClose(QELWindowRecord* window, FormWindowRecord* record) {
+  if (record == nullptr) return 1;
+  if (!FormWindowHooksInUse().closeFormTrigger(record->formName)) return 0;
+  if (IsFormModified(record->form) && record->writable) {
+    int32_t answer = QELYesNoCancel(window, kMsgSaveFormChanges, record->formName, nullptr);
+    if (answer == IDCANCEL) return 0;
+    if (answer == IDYES) SaveForm(window, record, kSaveFormCommand);
+  }
+  return 1;
+}
+
+int32_t CloseFormWindow(QELWindowRecord* window) {
+  if (window == nullptr) return 0;
+  QELShowWindow(window, SW_SHOW);
+  FormWindowRecord* record = PushFormWindow(window);
+  if (record == nullptr) {
+    PopFormWindow(nullptr);
+    return 0;
+  }
+  QELGlobalHandle handle = record->self;
+  FinishTextEdit();
+  SetFocusFrameEnabled(0);
+  bool closing = true;
+  FlushFormUpdates(window, record->form, 0);
+  if (DSUpdateNeedsCommit()) {
+    int32_t answer = QELYesNoCancel(window, kMsgUpdateDatabase, nullptr, nullptr);
+    if (answer == IDYES) {
+      if (!DSEndUpdate(0)) {
+        QELErrorWindow(window, kMsgUpdateFailed, nullptr, nullptr);
+        closing = false;
+      }
+    } else if (answer == IDNO) {
+      DSAbortUpdate();
+    } else {
+      closing = false;
+    }
+  }
+  if (closing) closing = SendKillLink(handle) != 0;
+  PopFormWindow(record);
+  if (closing) {
+    record = PushFormWindow(window);
+    if (record != nullptr) {
+      if (record->undoForm != 0) {
+        FreeForm(record->undoForm);
+        record->undoForm = 0;
+      }
+      closing = ConfirmFormClose(window, record) != 0 &&
+                FormWindowHooksInUse().closeDBTrigger(record->databaseName) != 0;
+    }
+    PopFormWindow(record);
+  }
+  if (!closing) {
+    SetFocusFrameEnabled(1);
+    return 0;
+  }
+
+  const FormWindowHooks& hooks = FormWindowHooksInUse();
+  hooks.retargetQueueItems(window);
+  record = static_cast<FormWindowRecord*>(QELGlobalLock(handle));
+  // The window's programs hear of the close with its database current.
+  bool pushed = DSPushDB(record->databaseId) != 0;
+  hooks.changeWindowTrigger(0);
+  hooks.enableDatabasePL(0);
+  if (record->embeddedPL) hooks.unloadDatabasePL();
+  if (pushed) DSPopDB();
+  ResetMoveCopyTarget();
+  KillFormDDETopic(record->ddeTopic, record->formName);
+  RemoveFormWindowEntry(record->databaseId);
+  if (record->databaseId >= 0) DSClose(record->databaseId);
+  record->databaseId = -1;
+  if (record->undoForm != 0) FreeForm(record->undoForm);
+  hooks.unregisterTriggerForm(record->form);
+  FreeForm(record->form);
+  if (GetCurForm() == record->form) SetCurForm(0);
+  record->form = 0;
+  QELGlobalUnlock(handle);
+  qelGlobalFree(handle);
+  QELSetWindowData(window, 0, kFormWindowDataSlot);
+
+  FormWindowState& st = FormWindows();
+  if (st.openCount > 0) --st.openCount;
+  if (st.openCount == 0) DisableFormMenus();
+  QELDestroyWindow(window);
+  SetCurFormWindow(nullptr);
+  SetFocusFrameEnabled(1);
+  return 1;
+}

@@ -1,0 +1,135 @@
+// Making a form window: the record, the framework window and the set-up
+// the framework asks for while it creates the window (message 1154).
+#include "base/forms/form_record.h"
+#include "base/seams/admin_seam.h"
+#include "base/shell/form_window_hooks.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/form_windows.h"
+#include "base/shell/form_window_state.h"
+#include "core/dialogs/message_boxes.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/files/resource_strings.h"
+#include "core/framework/input_and_timers.h"
+#include "core/framework/window_ops.h"
+#include "core/menus/menu_table.h"
+#include "core/printing/printing.h"
+#include "core/strings/string_copy.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kMsgCannotCreateWindow = 5003;
+constexpr int32_t kModeLabelFirst = 5017;
+constexpr uint32_t kFormWindowFlags = 0x2B;
+constexpr QELCommandId kSnapToRulerItem = 1029;
+
+// The record of the window being created, for its set-up message.
+QELGlobalHandle g_creating = 0;
+
+}  // namespace
+
+QELWindowRecord* CreateFormWindow(QELWindowRecord*, int32_t databaseId, QELGlobalHandle form,
+                                  const char* formName, const char* databaseName, int32_t mode,
+                                  int32_t embeddedPL) {
+  QELGlobalHandle handle = qelGlobalAlloc(static_cast<int32_t>(sizeof(FormWindowRecord)));
+  auto* record = handle != 0 ? static_cast<FormWindowRecord*>(QELGlobalLock(handle)) : nullptr;
+  if (record == nullptr) {
+    qelGlobalFree(handle);
+    QELErrorWindow(nullptr, kMsgCannotCreateWindow, nullptr, nullptr);
+    return nullptr;
+  }
+  record->self = handle;
+  record->zoomIndex = kZoom100;
+  record->mode = mode;
+  record->databaseId = databaseId;
+  record->form = form;
+  record->reserved = 0;
+  record->embeddedPL = embeddedPL;
+  SetFormMode(form, mode);
+  QELstrncpy(record->formName, formName != nullptr ? formName : "", kFormNameMax);
+  QELstrncpy(record->databaseName, databaseName != nullptr ? databaseName : "",
+             kDatabaseNameMax);
+  DeriveFormDDETopicName(record->ddeTopic, kFormTopicMax + 1, record->databaseName);
+  QELGlobalUnlock(handle);
+
+  g_creating = handle;
+  RECT size{};
+  QELGetDefaultChildWindowSize(&size);
+  QELWindowRecord* window = QELCreateWindow(nullptr, &size, kFormWindowFlags, FormWindowProc);
+  g_creating = 0;
+  if (window == nullptr || GetFormWindowRecordHandle(window) != handle) {
+    // The form stays the caller's.
+    if (window != nullptr) QELDestroyWindow(window);
+    qelGlobalFree(handle);
+    QELErrorWindow(nullptr, kMsgCannotCreateWindow, nullptr, nullptr);
+    return nullptr;
+  }
+  return window;
+}
+
+int32_t SetUpFormWindow(QELWindowRecord* window) {
+  QELGlobalHandle handle = g_creating;
+  if (window == nullptr || handle == 0) return 0;
+  g_creating = 0;
+  QELWaitCursor();
+  auto* record = static_cast<FormWindowRecord*>(QELGlobalLock(handle));
+  if (record == nullptr) return 0;
+  if (!AddFormWindowEntry(record->databaseId, window)) {
+    QELGlobalUnlock(handle);
+    return 0;
+  }
+  MoveFormWindowEntryToFront(record->databaseId);
+  QELSetWindowData(window, static_cast<int32_t>(handle), kFormWindowDataSlot);
+  record->window = window;
+
+  PushRulerState(&record->rulers);
+  InitRulerStateFromSettings();
+  SetRulerSnap(QELIsMenuItemChecked(kSnapToRulerItem) != 0 ? 1 : 0);
+  PushStatusLine(&record->statusLine);
+  const ModeToolbar* defaults = DefaultModeToolbars();
+  for (int32_t mode = 0; mode < kFormModes; ++mode) {
+    record->toolbars[mode] = defaults[mode];
+    if (record->toolbars[mode].label[0] == '\0') {
+      QELLoadString(kModeLabelFirst + mode, record->toolbars[mode].label, kModeLabelMax + 1);
+    }
+  }
+  bool pushed = QELPushWindow(window) != 0;
+  LoadFormPrintSettings(record->form);
+  QELGetPaperSize(&record->paperWidth, &record->paperHeight);
+  QELWorkSize(window, &record->workRect);
+  CalcPageViewRect(record, record->zoomIndex, &record->toolPaletteRect);
+  QELSetVirtualCoords(window, &record->pageRectPixels, &record->pageRectVirtual);
+  FormWindowState& st = FormWindows();
+  if (!st.firstSetUpDone) {
+    st.firstSetUpDone = true;
+    if (pushed) QELSetVirtualOn();
+  }
+  PopStatusLine();
+  PopRulerState();
+  if (pushed) QELPopWindow();
+
+  DoFormObjsByHandle(record->form, 34, 0, nullptr);
+  RulersToVirtual();
+  if (DSPushDB(record->databaseId)) {
+    record->writable = DSLocalFileIsWriteable();
+    DSPopDB();
+  }
+  int32_t embedded = record->embeddedPL;
+  QELGlobalUnlock(handle);
+
+  if (embedded) FormWindowHooksInUse().loadDatabasePL(window);
+  ++st.openCount;
+  record = static_cast<FormWindowRecord*>(QELGlobalLock(handle));
+  if (record->mode != kModeForms) {
+    CreateFormDDETopic(record->ddeTopic, record->formName, handle);
+  }
+  SendChangeFormName(handle, 0);
+  QELGlobalUnlock(handle);
+  SetFormWindowMenus(window);
+  FormWindowHooksInUse().initWindowTrigger(window);
+  if (st.openCount > 0) QELDrawMenuBar();
+  QELResetCursor();
+  return 1;
+}

@@ -1,0 +1,67 @@
+// Putting another form into a form window, and the window's title.
+#include "base/forms/form_record.h"
+#include "base/seams/admin_seam.h"
+#include "base/shell/form_window_hooks.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/form_windows.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/files/resource_strings.h"
+#include "core/framework/window_ops.h"
+#include "core/strings/string_copy.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kMsgUntitled = 5053;
+constexpr int32_t kTitleMax = 80;
+
+}  // namespace
+
+void SetFormWindowTitle(QELWindowRecord* window, const FormWindowRecord* record) {
+  char database[kDatabaseNameMax + 16] = {};
+  QELstrncpy(database, record->databaseName, kDatabaseNameMax);
+  if (!record->writable) std::strcat(database, " (Read-Only)");
+  char form[kFormNameMax + 1] = {};
+  if (record->formName[0] != '\0') {
+    QELstrncpy(form, record->formName, kFormNameMax);
+  } else {
+    QELLoadString(kMsgUntitled, form, sizeof form);
+  }
+  char title[kTitleMax + 1] = {};
+  ComposeFormWindowTitle(title, database, form, kTitleMax + 1);
+  QELSetWindowTitle(window, title);
+}
+
+int32_t ShowFormInWindow(QELWindowRecord* window, FormWindowRecord* record, QELGlobalHandle form,
+                         const char* formName, int32_t fireTrigger) {
+  if (window == nullptr || record == nullptr) return 0;
+  FlushFormUpdates(window, record->form, 0);
+  if (fireTrigger && !FormWindowHooksInUse().openFormTrigger(formName, &form)) return 0;
+  if (QELPushWindow(window)) {
+    QELSetVirtualOn();
+    QELInvalidateRect(&record->formArea, 1);
+    QELPopWindow();
+  }
+  if (record->mode != kModeForms) KillFormDDETopic(record->ddeTopic, record->formName);
+  if (record->form != form) {
+    FormWindowHooksInUse().unregisterTriggerForm(record->form);
+    FreeForm(record->form);
+  }
+  FormWindowHooksInUse().setTriggerForm(form);
+  SetCurFormWindow(window);
+  record->form = form;
+  SetCurForm(form);
+  SetFormMode(form, record->mode);
+  QELstrncpy(record->formName, formName != nullptr ? formName : "", kFormNameMax);
+  if (record->mode != kModeForms) FillFormData(form, IsQueryMode(record->mode) ? 1 : 0);
+  SetFormWindowTitle(window, record);
+  SetFormWindowMenus(window);
+  LoadFormPrintSettings(form);
+  RefreshPageView(window, record);
+  InvalidateRect(window->window, nullptr, TRUE);
+  if (record->mode != kModeForms) CreateFormDDETopic(record->ddeTopic, record->formName, record->self);
+  SendChangeFormName(record->self, 0);
+  SendFormChanged(record->self);
+  return 1;
+}

@@ -122,7 +122,7 @@ int32_t IsDatabasePLTrusted() {
   std::string digest = DatabasePLDigest();
   if (key.empty() || digest.empty()) return 0;
   char stored[128] = "";
-  GetPrivateProfileStringA(kSection, key.c_str(), "", stored, sizeof stored, kIni);
+  GetPrivateProfileString(kSection, key.c_str(), "", stored, sizeof stored, kIni);
   return digest == stored ? 1 : 0;
 }
 
@@ -143,7 +143,7 @@ int32_t ConfirmDatabasePLTrust() {
   int answer = MessageBoxA(0, text.data(), "VOKA/Base", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
   bool yes = answer == IDYES;
   Answers()[key] = {digest, yes};
-  if (yes) WritePrivateProfileStringA(kSection, key.c_str(), digest.c_str(), kIni);
+  if (yes) WritePrivateProfileString(kSection, key.c_str(), digest.c_str(), kIni);
   return yes ? 1 : 0;
 }
 
@@ -151,7 +151,7 @@ void TrustCurrentDatabasePL() {
   std::string key = FileKey(CurrentPath());
   std::string digest = DatabasePLDigest();
   if (key.empty() || digest.empty()) return;
-  WritePrivateProfileStringA(kSection, key.c_str(), digest.c_str(), kIni);
+  WritePrivateProfileString(kSection, key.c_str(), digest.c_str(), kIni);
   Answers().erase(key);
 }
 

@@ -4,6 +4,7 @@
 // trigger cannot fire itself again.
 #pragma once
 
+#include "core/memory/global_handle.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
@@ -31,11 +32,24 @@ int32_t FireObjTriggerWithValue(FormObject* object, int32_t row, int32_t column,
                                 int32_t value);
 // 1 lets the access go on; 0 when the routine answered 1.
 int32_t FireObjAccessTrigger(FormObject* object, int32_t row, int32_t column, int32_t access);
+// form number x 65536 + object id, in the 32 bits of a reference.
+int32_t MakeObjectRef(int32_t formNumber, int32_t id);
+inline int32_t RefFormNumber(int32_t reference) { return static_cast<int32_t>(static_cast<uint32_t>(reference) >> 16); }
+inline int32_t RefObjectId(int32_t reference) { return reference & 0xFFFF; }
 // The common tails: the object's trigger by name, and any routine with an
 // event and an object reference (form number x 65536 + object id).
 int32_t FireNamedObjTrigger(const char* name, int32_t row, int32_t column, int32_t id,
                             int32_t event);
 int32_t FirePLTrigger(const char* name, int32_t event, int32_t reference);
+
+// A mouse point in a box's display rectangle, mapped to the structure's
+// own rectangle (a side of 0 maps 1:1).
+POINT MapPointToStructure(POINT point, const RECT& display, const RECT& structure);
+// Where a box shows its data and the structure's own rectangle, from the
+// data boxes' code; 0 when the box shows no valid data. Without one
+// installed, mouse triggers of boxes get no valid point.
+typedef int32_t (*BoxRectsProc)(FormObject* object, RECT* display, RECT* structure);
+void SetBoxRectsProc(BoxRectsProc proc);
 
 // Values of the running trigger, for the PL built-ins.
 void GetTriggerRowColumn(int32_t* row, int32_t* column);
@@ -45,6 +59,7 @@ void SetTriggerObjectRef(int32_t reference);
 // Null unless the point of a mouse trigger is valid.
 const POINT* GetTriggerPoint();
 void InvalidateTriggerPoint();
+void SetTriggerPoint(POINT point);
 // The value being entered while the value-entered trigger runs.
 void SetLastEntry(QELGlobalHandle value, int32_t field, int32_t displayClass);
 QELGlobalHandle GetLastEntry(int32_t* field, int32_t* displayClass);

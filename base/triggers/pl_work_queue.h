@@ -48,9 +48,3 @@ QELWindowRecord* GetQueueTargetWindow();
 void MoveObjectInOrder(int32_t reference, int32_t toFront);
 int32_t GetPLQueueCount();
 const PLQueueItem* GetPLQueueItem(int32_t index);
-
-// The nesting of frame and form window events: each event handler enters
-// on arrival and leaves when it returns; leaving tries to run the queue.
-void EnterBaseEvent();
-void LeaveBaseEvent();
-int32_t GetBaseEventNesting();

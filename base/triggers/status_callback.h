@@ -2,13 +2,19 @@
 // ("StatusCallbackTrigger"), then to the callback the layer had before.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 typedef int32_t (*BaseStatusProc)(int32_t type, int32_t data, int32_t extra);
 
 int32_t StatusCallbackProc(int32_t type, int32_t data, int32_t extra);
 int32_t HostErrorStatusProc(int32_t type, int32_t data, int32_t extra);
 int32_t DefaultStatusAnswer(int32_t type, int32_t data, int32_t extra);
+
+// The host errors' texts, one after another, in at most limit bytes (the
+// error that does not fit whole is cut there).
+std::string JoinHostErrors(int32_t count, std::string (*formatted)(int32_t number), size_t limit);
 
 // The callback that answers after PL (the one the layer had before PL was
 // put in front of it); null lets the layer's base callback answer.

@@ -12,6 +12,8 @@
 namespace formpack_test {
 namespace {
 
+constexpr int32_t kHeaderFooters = 6;  // left, centre, right header; then footers
+
 void SetStructure(StructureDisplayOptions* s, int32_t seed) {
   std::memset(s->atomFont.face, 0, sizeof s->atomFont.face);
   std::strcpy(s->atomFont.face, seed % 2 ? "Times New Roman" : "Arial");
@@ -236,7 +238,7 @@ void ExpectSameForms(QELGlobalHandle ha, QELGlobalHandle hb, bool top, bool pict
     EXPECT_EQ(a->enlargeToFit, b->enlargeToFit);
     EXPECT_EQ(a->useSysDefault, b->useSysDefault);
     EXPECT_EQ(a->marginUnits, b->marginUnits);
-    for (int32_t i = 0; i < kHeaderFooterCount; ++i) {
+    for (int32_t i = 0; i < kHeaderFooters; ++i) {
       SCOPED_TRACE("header or footer " + std::to_string(i));
       EXPECT_EQ(a->headerFooter[i].color, b->headerFooter[i].color);
       EXPECT_EQ(Plain(a->headerFooter[i].text), Plain(b->headerFooter[i].text));
@@ -274,7 +276,7 @@ class FormPackRoundTrip : public FormPackTest {
       f->enlargeToFit = 1;
       f->useSysDefault = 1;
       f->marginUnits = 2;
-      for (int32_t i = 0; i < kHeaderFooterCount; ++i) {
+      for (int32_t i = 0; i < kHeaderFooters; ++i) {
         if (f->headerFooter[i].text) QELEditTextDelete(f->headerFooter[i].text);
         f->headerFooter[i].text = i == 1 || i == 5 ? Text(i == 1 ? "Centre head" : "Right foot") : 0;
         f->headerFooter[i].color = RGB(10 * i, 20, 30);

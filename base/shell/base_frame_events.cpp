@@ -3,7 +3,7 @@
 // outermost one runs the PL work queue.
 #include "base/seams/form_ui_seam.h"
 #include "base/shell/program_entry.h"
-#include "base/triggers/pl_work_queue.h"
+#include "base/triggers/base_event_state.h"
 #include "core/framework/window_procs.h"
 
 int32_t BaseMenuMessageProc(QELEvent* event) {

@@ -3,7 +3,6 @@
 // form windows, the core library and PL) before anything runs.
 #include "base/shell/program_entry.h"
 
-#include "base/forms/form_services.h"
 #include "base/seams/browse_seam.h"
 #include "base/seams/form_ui_seam.h"
 #include "base/settings/apply_settings.h"
@@ -14,10 +13,9 @@
 #include "base/seams/properties_seam.h"
 #include "base/triggers/database_pl.h"
 #include "base/triggers/named_triggers.h"
-#include "base/triggers/object_triggers.h"
 #include "base/triggers/pl_work_queue.h"
 #include "base/triggers/status_callback.h"
-#include "base/triggers/trigger_form_table.h"
+#include "base/triggers/trigger_services.h"
 #include "core/dde/dde_engine.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/framework/input_and_timers.h"
@@ -46,33 +44,10 @@ EntryState& E() {
 
 // The routines the lower libraries reach the program through.
 void InstallProgramServices() {
-  FormWindowHooks hooks{};
-  hooks.setTriggerForm = SetTriggerForm;
-  hooks.unregisterTriggerForm = UnregisterTriggerForm;
+  InstallBaseTriggerServices();
+  FormWindowHooks hooks = FormWindowHooksInUse();
   hooks.openDBTrigger = OpenDBTriggerCall;
-  hooks.openFormTrigger = OpenFormTriggerCall;
-  hooks.closeFormTrigger = CloseFormTriggerCall;
-  hooks.closeDBTrigger = CloseDBTriggerCall;
-  hooks.changeWindowTrigger = ChangeWindowTriggerCall;
-  hooks.initWindowTrigger = [](QELWindowRecord* window) {
-    QELWindowRecord* previous = SetQueueTargetWindow(window);
-    FireGeneralTrigger("InitWindowTrigger", 0, 0);
-    SetQueueTargetWindow(previous);
-  };
-  hooks.queueTargetWindow = GetQueueTargetWindow;
-  hooks.retargetQueueItems = RetargetQueueItems;
-  hooks.loadDatabasePL = LoadDatabasePLPrograms;
-  hooks.enableDatabasePL = EnableDatabasePLPrograms;
-  hooks.unloadDatabasePL = UnloadDatabasePLPrograms;
   InstallFormWindowHooks(&hooks);
-
-  FormServices forms{};
-  forms.registerForm = [](QELGlobalHandle form) { RegisterTriggerForm(form); };
-  forms.unregisterForm = UnregisterTriggerForm;
-  forms.formOfNumber = GetTriggerFormHandle;
-  forms.fireObjTrigger = FireObjTrigger;
-  forms.formMode = [] { return GetFormMode(0); };
-  SetFormServices(&forms);
 
   ProgramSettingsServices settings{};
   settings.forEachFormWindow = [](void (*visit)(void*), void* data) {

@@ -1,3 +1,5 @@
+// Stand-ins of the printing and link services: the header/footer items
+// keep their texts owned and copied, nothing is shown or linked.
 #include "base/seams/admin_seam.h"
 
 #include "core/styledtext/edit_text.h"
@@ -38,3 +40,20 @@ void SetDefaultHeaderFooter(HeaderFooterEntry* entries) {
 
 void SetDrawLinkType(int32_t automatic) { g_drawLinkType = automatic ? 1 : 2; }
 void SetDrawAutoScale(int32_t flag) { g_drawAutoScale = flag; }
+
+void InitHeaderFooterItems(HeaderFooterEntry* items) {
+  for (int32_t i = 0; i < kHeaderFooterCount; ++i) items[i] = HeaderFooterEntry{};
+}
+
+void CopyHeaderFooterItems(HeaderFooterEntry* to, const HeaderFooterEntry* from) {
+  for (int32_t i = 0; i < kHeaderFooterCount; ++i) {
+    to[i].color = from[i].color;
+    to[i].text = from[i].text ? QELEditTextCopyBuffer(from[i].text) : 0;
+  }
+}
+
+void NotifyDDEItem(const char*) {}
+
+void NotifyObjDDEItems(FormObject*) {}
+
+void DrawOverflowMark(const RECT*) {}

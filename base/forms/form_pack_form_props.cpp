@@ -16,6 +16,7 @@ namespace {
 
 constexpr uint32_t kLabelTextFlags = 0x8400;
 constexpr int32_t kPrintSettingsBytes = 4;
+constexpr int32_t kFormInitialRoom = 256;
 
 bool TopLevel() { return !FormPack().nested; }
 
@@ -72,7 +73,7 @@ int WriteFormProp(int32_t code, FormRecord* f) {
     default:
       if (code >= 105 && code <= 116) {
         if (!TopLevel()) return 1;
-        HeaderFooterItem& item = f->headerFooter[(code - 105) / 2];
+        auto& item = f->headerFooter[(code - 105) / 2];
         if ((code - 105) % 2 == 0) {
           ok = BeginFormRecord(code) && PackFormColor(item.color);
         } else {
@@ -94,6 +95,9 @@ void ReadTotobjs(QELGlobalHandle* form) {
   // A second count in one form has no form of its own to describe.
   if (*form) return;
   if (n < 0) n = 0;
+  // Every object grows the form before it is added, so the count only
+  // sizes the first block; a damaged count must not claim a large one.
+  if (n > kFormInitialRoom) n = kFormInitialRoom;
   QELGlobalHandle h = NewEmptyForm(n);
   if (!h) {
     st.memoryError = true;
@@ -104,7 +108,7 @@ void ReadTotobjs(QELGlobalHandle* form) {
     lf.form->version = st.version;
     // The form's own header and footer records replace the defaults.
     if (st.version >= 3) {
-      for (HeaderFooterItem& item : lf.form->headerFooter) {
+      for (auto& item : lf.form->headerFooter) {
         if (item.text) QELEditTextDelete(item.text);
         item.text = 0;
       }
@@ -270,7 +274,7 @@ void ReadFormProp(int32_t code, QELGlobalHandle* form) {
       return;
     }
     if (text && IsAsciiPackMode()) QELEditTextSetFlags(text, kLabelTextFlags);
-    HeaderFooterItem& slot = f->headerFooter[item];
+    auto& slot = f->headerFooter[item];
     if (slot.text) QELEditTextDelete(slot.text);
     slot.text = text;
   }

@@ -147,6 +147,12 @@ void ReadObj(QELGlobalHandle* form) {
 
 void ReadPicture(FormObject* o) {
   FormPackState& st = FormPack();
+  // Form files carry no pictures: a picture record in one is not ours and
+  // is skipped with its line.
+  if (IsAsciiPackMode()) {
+    SkipFormRecord();
+    return;
+  }
   int32_t n = UnpackLong();
   if (n < 0 || n > UnpackBytesLeft()) {
     st.formatError = true;

@@ -69,4 +69,4 @@ void SendChangeFormName(QELGlobalHandle, int32_t) {}
 void SendFormChanged(QELGlobalHandle) {}
 int32_t SendKillLink(QELGlobalHandle) { return 1; }
 void SendKillApplication() {}
-int32_t BaseDDEExecuteCallback(const char*) { return 0; }
+int BaseDDEExecuteCallback(const char*, const char*) { return 0; }

@@ -28,6 +28,12 @@ int32_t OpenDatabaseFile(const char* name, int32_t flag);
 // "database - form" in at most size-1 characters.
 void ComposeFormWindowTitle(char* out, const char* databaseName, const char* formName,
                             int32_t size);
+struct QAppFunctionEntry;
+// The expression functions of the browse layer (Box, TrueFalse, Round,
+// Trunc); count gets their number.
+const QAppFunctionEntry* BaseAppFunctions(int32_t* count);
+// Loads the browse cursors 129, 130, 133 and 134; 1 when all four loaded.
+int32_t LoadBaseCursors();
 // The program's answers to data-source status reports.
 int32_t BaseStatusCallback(int32_t code, int32_t value, int32_t third);
 // Puts the current record's data into every box of the form.
@@ -50,4 +56,4 @@ void SendChangeFormName(QELGlobalHandle record, int32_t flag);
 void SendFormChanged(QELGlobalHandle record);
 int32_t SendKillLink(QELGlobalHandle record);  // non-zero: the close may go on
 void SendKillApplication();
-int32_t BaseDDEExecuteCallback(const char* command);
+int BaseDDEExecuteCallback(const char* topic, const char* command);

@@ -8,6 +8,7 @@
 #include "base/shell/form_windows.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
+#include "core/framework/window_procs.h"
 #include "core/menus/menu_table.h"
 
 namespace {

@@ -13,14 +13,23 @@ namespace {
 
 constexpr int32_t kRowBytes = 22;
 constexpr int32_t kSymbolBytes = 20;
+constexpr char kSettingsModule[] = "basesettings";
+
+// The module of the tables whose ids the program's resources use for
+// something else; it stays loaded for the program's life.
+HMODULE OwnModule() {
+  static HMODULE module = LoadLibraryA(kSettingsModule);
+  return module;
+}
 
 // A loaded resource and its bytes, freed when it goes out of use.
 struct Loaded {
   HGLOBAL handle = 0;
   const uint8_t* bytes = nullptr;
   uint32_t size = 0;
-  explicit Loaded(int32_t id) {
-    handle = QELExternalLoadExternalData2(RT_RCDATA, id, QELGetResourceModule(), &size);
+  explicit Loaded(int32_t id, HMODULE module = QELGetResourceModule()) {
+    if (module == 0) return;
+    handle = QELExternalLoadExternalData2(RT_RCDATA, id, module, &size);
     bytes = static_cast<const uint8_t*>(QELLockResource(handle));
     if (bytes == nullptr) size = 0;
   }
@@ -72,7 +81,7 @@ void SettingsSymbolTable::SymbolAt(int32_t row, char out[21]) const {
 }
 
 int IsDivisionsChoice(int32_t value) {
-  Loaded table(kTableDivisions);
+  Loaded table(kTableDivisions, OwnModule());
   if (table.bytes == nullptr) return 0;
   std::string list(reinterpret_cast<const char*>(table.bytes), table.size);
   size_t start = 0;

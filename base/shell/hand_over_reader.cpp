@@ -1,0 +1,42 @@
+// The running program's side of a second start: the second program left
+// its command line in the hand-over file and sent message 1221. The file
+// is read once (at most 261 bytes), removed, and the database it names is
+// opened. Only a plain file the user owns is read, never through a link.
+#include "base/seams/browse_seam.h"
+#include "base/shell/program_entry.h"
+#include "core/framework/startup.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+void HandleBaseHandOver() {
+  std::string path = qelHandOverPath();
+  if (path.empty()) return;
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  bool usable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid();
+  char name[kHandOverNameMax + 1] = {};
+  size_t have = 0;
+  while (usable && have < kHandOverNameMax) {
+    ssize_t n = read(fd, name + have, kHandOverNameMax - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    have += static_cast<size_t>(n);
+  }
+  close(fd);
+  unlink(path.c_str());
+  if (!usable) return;
+  // The text ends at its NUL or at a line end.
+  for (size_t i = 0; i < have; ++i) {
+    if (name[i] == '\0' || name[i] == '\r' || name[i] == '\n') {
+      name[i] = '\0';
+      break;
+    }
+  }
+  if (name[0] != '\0') OpenDatabaseFile(name, 1);
+}

@@ -1,0 +1,173 @@
+// The database program's process entry and its one-time wiring: the
+// program's routines go to the libraries below it (form model, settings,
+// form windows, the core library and PL) before anything runs.
+#include "base/shell/program_entry.h"
+
+#include "base/seams/browse_seam.h"
+#include "base/seams/form_ui_seam.h"
+#include "base/settings/apply_settings.h"
+#include "base/settings/settings_store.h"
+#include "base/shell/form_window_hooks.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/form_windows.h"
+#include "base/seams/properties_seam.h"
+#include "base/triggers/database_pl.h"
+#include "base/triggers/named_triggers.h"
+#include "base/triggers/pl_work_queue.h"
+#include "base/triggers/status_callback.h"
+#include "base/triggers/trigger_services.h"
+#include "core/dde/dde_engine.h"
+#include "core/dialogs/message_boxes.h"
+#include "core/framework/input_and_timers.h"
+#include "core/framework/startup.h"
+#include "core/shell/shell_services.h"
+#include "pl/host/host_groups.h"
+#include "pl/host/pl_form_callbacks.h"
+#include "pl/host/pl_status_callback.h"
+#include "vokalib/corelib/host_callbacks.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/query/q_language.h"
+
+namespace {
+
+struct EntryState {
+  bool librariesReady = false;
+  int32_t librariesResult = 0;
+  bool statusSaved = false;
+  bool quitDone = false;
+};
+
+EntryState& E() {
+  static EntryState state;
+  return state;
+}
+
+// The routines the lower libraries reach the program through.
+void InstallProgramServices() {
+  InstallBaseTriggerServices();
+  FormWindowHooks hooks = FormWindowHooksInUse();
+  hooks.openDBTrigger = OpenDBTriggerCall;
+  InstallFormWindowHooks(&hooks);
+
+  ProgramSettingsServices settings{};
+  settings.forEachFormWindow = [](void (*visit)(void*), void* data) {
+    int shown = 0;
+    for (int32_t i = 0; GetFormWindowEntryDB(i) != -1; ++i) {
+      QELWindowRecord* window = GetFormWindowEntryWindow(i);
+      FormWindowRecord* record = PushFormWindow(window);
+      shown = record != nullptr && record->form != 0 ? 1 : 0;
+      if (record != nullptr) visit(data);
+      PopFormWindow(record);
+    }
+    return shown;
+  };
+  settings.getRulerUnits = [] {
+    RulerState* r = CurrentRulerState();
+    return r != nullptr ? r->units : 2;
+  };
+  settings.setRulerUnits = [](int32_t units) {
+    if (RulerState* r = CurrentRulerState()) r->units = units;
+  };
+  SetProgramSettingsServices(&settings);
+}
+
+void* CurrentWindowForLibrary() { return GetCurFormWindow(); }
+void* GetFormForPL(QELWindowRecord* window) { return PLGetFormWindow(window); }
+void ReleaseFormForPL(void* record) {
+  PLReleaseFormWindow(static_cast<FormWindowRecord*>(record));
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int show) {
+  // No automation in this program: its entries stay null.
+  QELShellServices shell{};
+  QELSetShellServices(&shell);
+  if (QELInitialize(instance, previous, commandLine, show) != 0) return 0;
+  int32_t code = InitBaseApp(commandLine) ? QELMainLoop() : 1;
+  ExitBaseApp();
+  return QELShutdown(code, code);
+}
+
+int InitBaseApp(const char*) {
+  InstallProgramServices();
+  if (!InitBaseLibraries()) {
+    QELErrorWindow(nullptr, kMsgBaseInitFailed, nullptr, nullptr);
+    return 0;
+  }
+  QELSetMenuMessageProc(BaseMenuMessageProc);
+  QELDDERegisterExecuteCallback(BaseDDEExecuteCallback);
+  DisableFormMenus();
+  ComputeRulerThickness();
+  QELResetCursor();
+  return 1;
+}
+
+int InitBaseLibraries() {
+  EntryState& e = E();
+  if (!e.librariesReady) {
+    int32_t count = 0;
+    const QAppFunctionEntry* functions = BaseAppFunctions(&count);
+    QSetAppFunctions(functions, count);
+    e.librariesResult = DSInit(10, BaseStatusCallback) && LoadBaseCursors() &&
+                        RegisterBaseCallbacks() && RegisterPLDispatchers();
+    e.librariesReady = e.librariesResult != 0;
+  }
+  RedirectStatusCallbackToPL();
+  return e.librariesResult;
+}
+
+int RegisterBaseCallbacks() {
+  if (!BaseSetOleCallback(BaseOleObjectCallback)) return 0;
+  DSLIBSetCurrentWindowCallback(CurrentWindowForLibrary);
+  // The window settings reach the core through the settings routines once
+  // they exist; until then the core keeps its own.
+  if (!SetWndoSettingsCallback(nullptr)) return 0;
+  if (!SetCheckTextQueryTriggerCallback(CheckTextQueryTriggerCall)) return 0;
+  if (!SetCheckHighlightTriggerCallback(CheckHighlightTriggerCall)) return 0;
+  pl::SetPLStatusCallback(StatusCallbackProc);
+  pl::SetPLGetFormCallback(GetFormForPL);
+  pl::SetPLReleaseFormCallback(ReleaseFormForPL);
+  return 1;
+}
+
+int RegisterPLDispatchers() {
+  // The groups the drawing program shares, then the database program's
+  // own groups over them.
+  pl::PLInstallHostIntrinsicGroups();
+  InstallBasePLGroups();
+  return 1;
+}
+
+void RedirectStatusCallbackToPL() {
+  EntryState& e = E();
+  if (e.statusSaved) return;
+  e.statusSaved = true;
+  SetChainedStatusCallback(DSGetStatusCallback());
+  DSSetStatusCallback(pl::GetPLStatusCallback());
+}
+
+void HandleBaseQuit() {
+  EntryState& e = E();
+  if (e.quitDone) return;
+  e.quitDone = true;
+  RunPLQueue(1);
+  DSEnd();
+  SendKillApplication();
+  FreeSettingsStore();
+  PostQuitMessage(0);
+}
+
+void ExitBaseApp() {
+  // A headless run whose main loop ended when nothing was left to do never
+  // saw the frame close: its quit clean-up runs here.
+  if (!E().quitDone) {
+    E().quitDone = true;
+    RunPLQueue(1);
+    DSEnd();
+    FreeSettingsStore();
+  }
+  CloseBasePLInterpreter();
+}
+
+void ResetBaseProgramState() { E() = EntryState(); }

@@ -1,0 +1,52 @@
+// The application start: settings, the PL interpreter, and the files the
+// command line names (databases in form windows, PL programs loaded).
+#include "base/seams/browse_seam.h"
+#include "base/settings/settings_store.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/master_page.h"
+#include "base/shell/program_entry.h"
+#include "base/triggers/database_pl.h"
+#include "core/dialogs/message_boxes.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/framework/window_ops.h"
+#include "core/shell/start_files.h"
+#include "pl/core/program_table.h"
+#include "pl/host/triggers.h"
+
+void HandleBaseApplicationStart(QELEvent* event) {
+  QELWindowRecord* master = QELMasterWindow();
+  if (GetCurFormWindow() == nullptr) SetCurFormWindow(master);
+  bool pushed = QELPushWindow(master) != 0;
+  SetMasterPageCoordinates(master);
+  LoadSettingsStore();
+  StartBasePLInterpreter();
+  if (pushed) QELPopWindow();
+
+  int32_t count = QELGetStartFileCount(event);
+  if (count > 0) {
+    QELSTable list = QELGetStartFileRef(event);
+    int32_t opened = 0;
+    bool refused = false;
+    for (int32_t j = 1; j <= count; ++j) {
+      char name[kQELStartNameMax + 1] = {};
+      int32_t kind = 0;
+      QELGetStartFileInfo(list, j, name, &kind);
+      if (pl::FireStartFileTrigger(name, kind) > 0) continue;
+      if (kind == kFileTypeDatabase) {
+        if (opened >= kMaxStartDatabases) {
+          refused = true;
+        } else if (OpenDatabaseFile(name, 1)) {
+          ++opened;
+        }
+      } else if (kind == kFileTypePL) {
+        // Programs named on the command line run by design.
+        pl::LoadPLProgram(name);
+      }
+    }
+    QELDisposStartFileRef(list);
+    // Said once, and only when a database was left unopened.
+    if (refused) {
+      QELErrorWindow(QELGetActiveWindow(), kMsgTooManyWindows, nullptr, nullptr);
+    }
+  }
+}

@@ -4,7 +4,7 @@
 #include "base/triggers/pl_work_queue.h"
 
 #include "base/forms/form_record.h"
-#include "base/seams/administration_seam.h"
+#include "base/seams/admin_seam.h"
 #include "base/seams/form_ui_objects_seam.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
@@ -208,7 +208,9 @@ void RunPLQueue(int32_t force) {
     QELWindowRecord* window = item.window;
     g_queue.target = window;
     SetCurFormWindow(window != nullptr ? window : saved != nullptr ? saved : QELGetActiveWindow());
-    FormWindowRecord* record = PLGetFormWindow(window);
+    // Without any window there is nothing to push.
+    bool took = window != nullptr;
+    FormWindowRecord* record = took ? PLGetFormWindow(window) : nullptr;
     if (pl::GetQueueInfoToDebugger()) {
       pl::DebMesStr("currently executing the following item from the queue:\n");
       pl::DebMesStr(ItemLine(1, item).c_str());
@@ -227,7 +229,7 @@ void RunPLQueue(int32_t force) {
           break;
         case kQueueDeleteFormObject: DeleteFormObject(item); break;
         case kQueueCloseFormWindow:
-          PLReleaseFormWindow(record);
+          if (took) PLReleaseFormWindow(record);
           released = true;
           if (window != nullptr && CloseFormWindow(window) && window == saved) restore = false;
           break;
@@ -237,13 +239,13 @@ void RunPLQueue(int32_t force) {
         default: break;
       }
     }
+    if (took && !released) PLReleaseFormWindow(record);
     // The queue may have been freed by a routine that closed PL.
     if (g_queue.items == nullptr) return;
     free(g_queue.items[0].name);
     memmove(&g_queue.items[0], &g_queue.items[1], sizeof(PLQueueItem) * static_cast<size_t>(g_queue.count - 1));
     --g_queue.count;
     g_queue.items[g_queue.count] = PLQueueItem{};
-    if (!released) PLReleaseFormWindow(record);
   }
   g_queue.target = nullptr;
   if (restore) SetCurFormWindow(saved);

@@ -72,7 +72,6 @@ void RegisterQuerySketch(const FieldDisplay*, QELGlobalHandle) {}
 void ReleaseQuerySketch(const FieldDisplay*, QELGlobalHandle) {}
 void DrawFormObj(FormObject*, int32_t, const RECT*, int32_t) {}
 void EraseObjToBackground(FormObject*, int32_t) {}
-void InvalidateFormObj(FormObject*, int32_t) {}
 void DrawObjSelection(FormObject*, int32_t) {}
 void SelectFormObj(FormObject*, int32_t, int32_t) {}
 void DeselectFormObj(FormObject*, int32_t, int32_t) {}

@@ -1,5 +1,3 @@
-// Stand-ins of the printing and link services: the header/footer items
-// keep their texts owned and copied, nothing is shown or linked.
 #include "base/seams/admin_seam.h"
 
 #include "core/styledtext/edit_text.h"
@@ -38,9 +36,6 @@ void SetDefaultHeaderFooter(HeaderFooterEntry* entries) {
   entries[kCenterFooter].text = DefaultText("Page &[Page]");
 }
 
-void SetDrawLinkType(int32_t automatic) { g_drawLinkType = automatic ? 1 : 2; }
-void SetDrawAutoScale(int32_t flag) { g_drawAutoScale = flag; }
-
 void InitHeaderFooterItems(HeaderFooterEntry* items) {
   for (int32_t i = 0; i < kHeaderFooterCount; ++i) items[i] = HeaderFooterEntry{};
 }
@@ -52,8 +47,10 @@ void CopyHeaderFooterItems(HeaderFooterEntry* to, const HeaderFooterEntry* from)
   }
 }
 
+// Nothing is linked or drawn until the link and printing services come.
 void NotifyDDEItem(const char*) {}
-
 void NotifyObjDDEItems(FormObject*) {}
-
 void DrawOverflowMark(const RECT*) {}
+
+void SetDrawLinkType(int32_t automatic) { g_drawLinkType = automatic ? 1 : 2; }
+void SetDrawAutoScale(int32_t flag) { g_drawAutoScale = flag; }

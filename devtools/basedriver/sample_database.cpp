@@ -31,7 +31,10 @@ QELGlobalHandle MakeForm(const std::vector<SampleField>& fields) {
     top += height + 180;
     auto* record = static_cast<FormRecord*>(QELGlobalLock(form));
     int32_t index = -1;
-    FormObject* box = AddFormObj(record, kObjBox, &coords, &index, 0);
+    FormObject scratch{};
+    scratch.kind = kObjBox;
+    InitNewBox(&scratch);
+    FormObject* box = AddFormObj(record, kObjBox, &coords, &index, scratch.data);
     if (box != nullptr && LockFormObj(box)) {
       SetBoxField(box, static_cast<int32_t>(i) + 1);
       RECT labelRect{0, 0, 0, 0};

@@ -32,7 +32,10 @@ void AddBox(FormWindowRecord* record) {
   auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
   RECT coords{720, 7200, 2880, 7740};
   int32_t index = -1;
-  ASSERT_NE(AddFormObj(form, kObjBox, &coords, &index, 0), nullptr);
+  FormObject scratch{};
+  scratch.kind = kObjBox;
+  InitNewBox(&scratch);
+  ASSERT_NE(AddFormObj(form, kObjBox, &coords, &index, scratch.data), nullptr);
   QELGlobalUnlock(record->form);
 }
 
@@ -99,7 +102,10 @@ TEST_F(BaseProgramTest, AFormThatCannotBeStoredKeepsItsModifiedFlags) {
   auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
   RECT coords{720, 7200, 2880, 7740};
   int32_t index = -1;
-  FormObject* box = AddFormObj(form, kObjBox, &coords, &index, 0);
+  FormObject scratch{};
+  scratch.kind = kObjBox;
+  InitNewBox(&scratch);
+  FormObject* box = AddFormObj(form, kObjBox, &coords, &index, scratch.data);
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(LockFormObj(box), 1);
   RECT rect{0, 0, 0, 0};

@@ -101,7 +101,9 @@ base_db="$out/vokabase/collection.db"
 base_png="$out/vokabase/png/VOKA_Base.png"
 if [ -x "$basebin" ] && [ -x "$basedriver" ]; then
   echo "--- vokabase ${base_db##*/}"
-  if ! VOKA_HOME="$out/vokabase/home" "$basedriver" "$base_db" "$VOKA_ROOT/samples/collection.sdf"; then
+  # The load writes its log beside the SD file: a copy keeps samples/ clean.
+  cp "$VOKA_ROOT/samples/collection.sdf" "$out/vokabase/"
+  if ! VOKA_HOME="$out/vokabase/home" "$basedriver" "$base_db" "$out/vokabase/collection.sdf"; then
     base_status=1
   elif ! VOKA_HOME="$out/vokabase/home" VOKA_PNG_ON_EXIT="$out/vokabase/png" "$basebin" "$base_db"; then
     base_status=1

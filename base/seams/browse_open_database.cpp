@@ -9,6 +9,7 @@
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "core/dialogs/message_boxes.h"
+#include "core/files/directories.h"
 #include "core/framework/input_and_timers.h"
 #include "core/strings/string_copy.h"
 #include "vokalib/ds/ds_objects.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -24,6 +26,7 @@ constexpr int32_t kMsgFileNotFound = 5264;
 constexpr int32_t kMsgDSErrorText = 5239;
 constexpr int32_t kMsgDSErrorCodes = 5240;
 constexpr int32_t kPathMax = 260;
+constexpr int32_t kLastFileFolder = 91;
 
 const char* BareName(const char* path) {
   const char* bare = path;
@@ -51,8 +54,18 @@ void ReportOpenFailure() {
 
 int32_t OpenDatabaseFile(const char* name, int32_t flag) {
   if (name == nullptr || name[0] == '\0') return 0;
+  // A bare name lies in the folder the files were last chosen from (the
+  // start files' folder too).
+  std::string full = name;
+  if (std::strpbrk(name, "/\\") == nullptr) {
+    char folder[kPathMax + 1] = {};
+    QELGetDirStr(folder, kLastFileFolder);
+    full = std::string(folder) + name;
+  }
+  for (char& c : full)
+    if (c == '\\') c = '/';
   char path[kPathMax + 1] = {};
-  DSQualifyDBName(name, path, sizeof path);
+  DSQualifyDBName(full.c_str(), path, sizeof path);
   struct stat info {};
   if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) {
     QELErrorWindow(GetCurFormWindow(), kMsgFileNotFound, path, nullptr);

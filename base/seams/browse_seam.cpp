@@ -2,6 +2,7 @@
 #include "base/seams/browse_seam.h"
 
 #include "core/drawing/drawing_layer.h"
+#include "vokalib/ds/status_codes.h"
 
 #include <cstdio>
 
@@ -43,9 +44,20 @@ void ResetStatusRecordFields() {
   r->recordCount = 0;
 }
 
-// Answers as a program without the status dialogs: progress goes on, and
-// every question gets its default (0).
-int32_t BaseStatusCallback(int32_t, int32_t, int32_t) { return 0; }
+// Answers as a program whose status dialogs nobody answers: progress and
+// long loads go on (a type mismatch is loaded on, as its question's default
+// button says), every other question gets 0 (no, cancel, no password).
+int32_t BaseStatusCallback(int32_t code, int32_t, int32_t) {
+  switch (code) {
+    case kStatusOpeningHview:
+    case kStatusProgress:
+    case kStatusTypeMismatch:
+    case kStatusRecordNumber:
+      return 1;
+    default:
+      return 0;
+  }
+}
 
 void FillFormData(QELGlobalHandle, int32_t) {}
 void RedisplayFormRecord(QELGlobalHandle, int32_t, int32_t, int32_t) {}

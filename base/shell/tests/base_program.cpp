@@ -7,6 +7,7 @@
 #include "core/framework/window_ops.h"
 #include "devtools/basedriver/sample_database.h"
 #include "devtools/plasm/plasm.h"
+#include "pl/core/pl_interpreter.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_session.h"
 
@@ -27,6 +28,8 @@ void BaseProgramTest::TearDown() {
     VokaWindowsShutdown();
   }
   ResetBaseProgramState();
+  // The interpreter starts once per process unless told otherwise.
+  pl::ResetPLInterpreterForTest();
   VokaAgentReset();
   VokaTestAgentEnable(false);
 }
@@ -53,7 +56,10 @@ std::string BaseProgramTest::Database(const std::string& name) {
   bool own = !started_;
   if (own) DSInit(10, nullptr);
   std::string error;
-  std::string sdfile = std::string(VOKA_SOURCE_ROOT) + "/samples/collection.sdf";
+  // The load writes its log beside the SD file: a copy keeps samples/ clean.
+  std::string sdfile = Doc("collection.sdf");
+  std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/samples/collection.sdf", sdfile,
+                             std::filesystem::copy_options::overwrite_existing);
   EXPECT_EQ(MakeSampleDatabase(path, CollectionFields(), sdfile, 1, "Sample", &error), 1) << error;
   if (own) DSEnd();
   return path;

@@ -25,7 +25,7 @@ TEST_F(BaseProgramTest, EightDatabasesOpenSixWindowsAndSayOnceThatNoMoreAreAllow
   for (int i = 1; i <= 8; ++i) line += Database("db" + std::to_string(i) + ".db") + " ";
   ASSERT_EQ(Start(line), 1);
   std::vector<QELWindowRecord*> windows = Windows();
-  ASSERT_EQ(windows.size(), 6u);
+  ASSERT_EQ(windows.size(), 6u) << Messages();
   // The stored default form of each, under its database's name.
   FormWindowRecord record{};
   ASSERT_TRUE(Read(windows.back(), &record));
@@ -76,7 +76,8 @@ TEST_F(BaseProgramTest, AStartFileTriggerAnsweringZeroLetsTheFileOpen) {
 }
 
 TEST_F(BaseProgramTest, AMissingDatabaseIsReportedAndOpensNoWindow) {
-  ASSERT_EQ(Start(Doc("absent.db")), 1);
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(OpenDatabaseFile(Doc("absent.db").c_str(), 1), 0);
   EXPECT_TRUE(Windows().empty());
   EXPECT_NE(Messages().find("File not found:"), std::string::npos) << Messages();
 }

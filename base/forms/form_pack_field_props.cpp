@@ -46,8 +46,8 @@ FieldHolder ColumnHolder(ColumnRecord* c) {
 }
 
 bool IsColumnCode(int32_t code) {
-  return (code >= 35 && code <= 53) || (code >= 86 && code <= 102) || code == 119 || code == 124 ||
-         code == 125 || code == 126;
+  return (code >= 35 && code <= 53) || code == 60 || (code >= 86 && code <= 102) || code == 119 ||
+         code == 124 || code == 125 || code == 126;
 }
 
 // The box code of a column code; the column's own records keep theirs.
@@ -278,8 +278,15 @@ void ReadFieldProp(int32_t code, QELGlobalHandle* form) {
       if (!column)
         GetObjInnerRect(o, &labelBox);
       else if (IsAsciiPackMode() && col >= 0 && col < GetTableColumnCount(o)) {
+        // The layout may fit the table to the columns read so far; the
+        // table keeps the rectangle it was stored with, and finishing lays
+        // the columns out in it.
+        RECT coords = o->coords;
+        RECT outer = o->outer;
         UpdateTableGeometry(o);
         GetColumnHeaderRect(o, col, &labelBox);
+        o->coords = coords;
+        o->outer = outer;
       }
     }
   }

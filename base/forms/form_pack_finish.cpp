@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kOpUpgrade = 55;
 constexpr int32_t kReactionType = 10;
 
 bool FieldDeleted(int32_t field) { return field > 0 && DSFieldIsDeleted(field); }
@@ -39,6 +38,11 @@ void UpgradeFloats(QELGlobalHandle* block, int32_t fieldType) {
 }
 
 }  // namespace
+
+void UpgradeFormObjects(QELGlobalHandle form) {
+  LockedForm lf(form);
+  for (int32_t i = 0; lf.form && i < lf.form->count; ++i) UpgradeFormObj(FormObjAt(lf.form, i));
+}
 
 int FinishFormObj(FormObject* object) {
   if (!object) return 0;
@@ -97,7 +101,7 @@ int UpgradeFormObj(FormObject* object) {
       }
       return 0;
     case kObjGroup:
-      if (object->data) DoFormObjsByHandle(object->data, kOpUpgrade, 0, nullptr);
+      UpgradeFormObjects(object->data);
       return 0;
     case kObjTable:
       if (LockFormObj(object)) {

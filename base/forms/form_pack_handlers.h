@@ -32,6 +32,9 @@ int WriteGroupForm(FormObject* group);
 // Finishes the object last read (before the next "$Obj:" and at the end).
 void FinishReadObject(QELGlobalHandle form);
 
+// Converts every object of a form read from a version 2 or older pack.
+void UpgradeFormObjects(QELGlobalHandle form);
+
 // Default floating boxes, filled only from forms of version 2 and below.
 QELGlobalHandle DefaultFloatBlock();
 

@@ -106,6 +106,7 @@ void ReadObj(QELGlobalHandle* form) {
   // every record that belongs to it.
   st.curObj = -1;
   st.curCol = 0;
+  st.columnsRead = false;
   if (!*form || !KnownKind(kind)) return;
   QELGlobalHandle grown = GrowForm(*form, 10);
   if (!grown) {

@@ -19,9 +19,6 @@
 namespace {
 
 constexpr int32_t kExtForm = 31;
-constexpr int32_t kOpFinish = 50;
-constexpr int32_t kOpUpgrade = 55;
-constexpr int32_t kOpMaskFlags = 15;
 
 int DispatchProp(int32_t code, QELGlobalHandle* form, int32_t pos) {
   switch (code) {
@@ -36,7 +33,7 @@ int DispatchProp(int32_t code, QELGlobalHandle* form, int32_t pos) {
     case 59: case 81: case 82: case 83: case 84: case 85: case 123:
       return HandleTableProp(code, form, pos);
     default:
-      if ((code >= 13 && code <= 26) || (code >= 35 && code <= 53) || (code >= 64 && code <= 80) ||
+      if ((code >= 13 && code <= 26) || (code >= 35 && code <= 53) || code == 60 || (code >= 64 && code <= 80) ||
           (code >= 86 && code <= 102) || code == 118 || code == 119 || (code >= 121 && code <= 126))
         return HandleFieldProp(code, form, pos);
       // A code in the table that no handler serves.
@@ -59,7 +56,7 @@ void ClearReadModified(QELGlobalHandle form) {
 
 void UpgradeReadForm(QELGlobalHandle form) {
   if (!form || GetFormVersion(form) > 2) return;
-  DoFormObjsByHandle(form, kOpUpgrade, 0, nullptr);
+  UpgradeFormObjects(form);
 }
 
 // The path a form file is written to: a name without a directory lies in

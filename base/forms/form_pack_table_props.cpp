@@ -82,6 +82,13 @@ void AppendReadColumns(FormObject* o, int32_t n) {
       return;
     }
   }
+  // A new table block comes with the column a user starts from; the
+  // columns read take its place.
+  if (!st.columnsRead && n > 0) {
+    for (int32_t i = 0; i < first; ++i) DeleteTableColumn(o, 0);
+    first = 0;
+  }
+  st.columnsRead = true;
   if (!LockFormObj(o)) return;
   for (int32_t c = first; o->table && c < o->table->columnCount; ++c) {
     ColumnRecord* col = TableColumn(o->table, c);

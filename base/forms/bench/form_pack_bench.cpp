@@ -4,6 +4,7 @@
 #include "base/forms/form_pack.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
+#include "core/fonts/font_list.h"
 #include "core/memory/small_alloc.h"
 #include "core/styledtext/edit_text.h"
 #include "platform/platform.h"
@@ -27,6 +28,7 @@ std::string Home() {
     setenv("VOKA_HOME", made.c_str(), 1);
     VokaHomeReset();
     DSInit(10, nullptr);
+    QELBuildFontList();
     return made;
   }();
   return home;

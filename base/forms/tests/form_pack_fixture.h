@@ -10,6 +10,7 @@
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
 #include "core/files/tests/temp_home.h"
+#include "core/fonts/font_list.h"
 #include "core/memory/small_alloc.h"
 #include "core/styledtext/edit_text.h"
 #include "platform/byte_order.h"
@@ -68,6 +69,9 @@ inline EditTextHandle Text(const char* s) {
 class FormPackTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Face names read from a pack are matched against the installed faces.
+    int32_t faces = 0;
+    if (!QELGetFontList(&faces) || faces == 0) QELBuildFontList();
     ASSERT_EQ(DSInit(10, nullptr), 1);
     std::string path = home_.File("forms.db");
     int32_t h = WSCreateOpen(path.c_str(), nullptr);

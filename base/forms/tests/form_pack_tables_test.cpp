@@ -1,7 +1,9 @@
 // The property tables as the program's resources hold them: their order is
 // the order of every form pack written, so a slip changes the format.
 #include "base/forms/form_pack_tables.h"
+#include "sketch/file/sketch_file_symbols.h"
 #include "core/files/resource_data.h"
+#include "platform/platform.h"
 #include "platform/byte_order.h"
 #include "sketch/file/pack_primitives.h"
 
@@ -32,13 +34,18 @@ TEST_F(FormPackTables, EveryCodeOnceInWritingOrder) {
   for (int32_t r = 119; r < 127; ++r) tail.push_back(FormPackRowCode(r));
   EXPECT_EQ(head, (std::vector<int32_t>{1, 2, 3, 4, 6, 7, 58, 8}));
   EXPECT_EQ(tail, (std::vector<int32_t>{111, 112, 113, 114, 115, 116, 56, 57}));
-  // The record after the last row is (-1, -1).
-  HGLOBAL res = QELLoadUserData(kFormPackCodeTable);
+  // The record after the last row is (-1, -1), and nothing follows it.
+  uint32_t size = 0;
+  HGLOBAL res = QELExternalLoadExternalData2(RT_RCDATA, kFormPackCodeTable, 0, &size);
+  EXPECT_EQ(size, 128u * 4);
   auto* bytes = static_cast<const uint8_t*>(QELLockResource(res));
   ASSERT_NE(bytes, nullptr);
   EXPECT_EQ(voka::GetLE16s(bytes + 127 * 4), -1);
   EXPECT_EQ(voka::GetLE16s(bytes + 127 * 4 + 2), -1);
   QELUnlockResource(res);
+  QELFreeResource(res);
+  res = QELExternalLoadExternalData2(RT_RCDATA, kFormPackSymbolTable, 0, &size);
+  EXPECT_EQ(size, 128u * kPackSymbolRow);
   QELFreeResource(res);
 }
 

@@ -5,6 +5,7 @@
 #include "base/triggers/object_triggers.h"
 #include "base/triggers/tests/trigger_fixture.h"
 
+#include "pl/core/host_calls.h"
 #include "pl/host/trigger_state.h"
 
 #include <cstdlib>

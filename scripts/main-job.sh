@@ -2,7 +2,8 @@
 # The main job: fylgar32 converts the sample molfiles and SD file to sketch
 # files and the sketch files (with a Macintosh one from samples/) back to
 # molfiles, headless from its command line, and draws the aspirin sample as
-# an EPS picture and a Windows metafile.
+# an EPS picture and a Windows metafile; vokadraw and vokabase run headless
+# on the samples and leave pictures of their windows.
 # Usage: scripts/main-job.sh OUTDIR (after a Release build; VOKA_FYLGAR32
 # names another fylgar32).
 set -euo pipefail
@@ -87,6 +88,30 @@ else
   draw_status=1
 fi
 
+# vokabase headless: basedriver makes a database from the SD sample (its
+# records and a stored form "Sample" with a box per field, the database's
+# default form); the program opens it in a form window and writes the frame
+# with that window as a PNG when it ends.
+base_status=0
+basebin="${VOKA_VOKABASE:-$VOKA_ROOT/build/release/bin/vokabase}"
+basedriver="$(dirname "$basebin")/basedriver"
+rm -rf "$out/vokabase"
+mkdir -p "$out/vokabase/png"
+base_db="$out/vokabase/collection.db"
+base_png="$out/vokabase/png/VOKA_Base.png"
+if [ -x "$basebin" ] && [ -x "$basedriver" ]; then
+  echo "--- vokabase ${base_db##*/}"
+  if ! VOKA_HOME="$out/vokabase/home" "$basedriver" "$base_db" "$VOKA_ROOT/samples/collection.sdf"; then
+    base_status=1
+  elif ! VOKA_HOME="$out/vokabase/home" VOKA_PNG_ON_EXIT="$out/vokabase/png" "$basebin" "$base_db"; then
+    base_status=1
+  fi
+  [ -f "$base_png" ] || base_status=1
+else
+  echo "main-job: $basebin or its basedriver is not built" >&2
+  base_status=1
+fi
+
 # The summary, from each run's log: "  N.  FILE  (result)" for a converted
 # file, "=>   (FILE) reason" for one that failed.
 echo
@@ -110,7 +135,10 @@ echo "  ChemDraw:      $out/chemdraw (documents, clipboard images, molfiles read
 echo "  logs:          $out/logs"
 echo "  vokadraw:      $out/vokadraw/png (the frame with its windows), $out/vokadraw/saved"
 echo "                 (each window saved as a sketch file), $out/vokadraw/home/print (the PDFs)"
+echo "  vokabase:      $base_png (the form window of ${base_db##*/}, made by basedriver"
+echo "                 from samples/collection.sdf)"
 if ((draw_status)); then failures+=("vokadraw: the program or its driver reported an error"); fi
+if ((base_status)); then failures+=("vokabase: basedriver or the program reported an error, or left no picture"); fi
 if ((${#failures[@]})); then
   status=1
   echo "  FAILED:"

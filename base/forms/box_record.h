@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/forms/data_entry.h"
-#include "base/forms/pending_settings.h"
+#include "base/settings/form_font.h"
 #include "core/styledtext/edit_text.h"
 #include "platform/win_types.h"
 
@@ -13,6 +13,7 @@
 
 struct FormObject;
 struct FormRecord;
+struct QParsed;
 
 // How structures and reactions are drawn in a box or a column.
 struct StructureDisplayOptions {
@@ -74,7 +75,7 @@ struct FieldDisplay {
   COLORREF dataColor;
   int32_t defaultKind;  // in a floating box: the float-text number of the last SetFloatText
   char defaultStr[kDefaultStrMax + 1];  // in a floating box: the data label
-  QELGlobalHandle compiledCalc;  // run time only
+  QParsed* compiledCalc;  // run time only: the parsed calculation
 };
 
 // Six floating boxes of a reaction, in this order.
@@ -120,6 +121,8 @@ void InitFloatingBlock(QELGlobalHandle block);
 // A new floating-box block with six fresh entries; 0 when out of memory.
 QELGlobalHandle NewFloatingBlock();
 QELGlobalHandle CopyFloatingBlock(QELGlobalHandle block);
+// Releases the entries' cached fonts and frees the block.
+void FreeFloatingBlock(QELGlobalHandle block);
 
 // Field display blocks (in memory, no lock).
 void InitFieldDisplay(FieldDisplay* block);
@@ -190,8 +193,18 @@ void FreeBoxData(FormObject* object);
 void EditBoxLabel(FormObject* box, int32_t firstChar);
 int InvalidateBoxData(FormObject* box, int32_t set);
 void DrawBox(FormObject* box, int32_t set, int32_t mode);
+// What Forms mode shows in a box's data area: the field's name, the
+// default string, or "Today's Date" for a date default.
+void GetBoxCaption(const FieldDisplay* display, char* out, int32_t size);
+// The sides of a rectangle in the order top, right, bottom, left, leaving
+// out every side whose bit (1, 2, 4, 8) is set in skip.
+void DrawRectSides(const RECT* rect, int32_t skip);
 
 // Data sets of a box.
 int ResetFormObjDataSet(FormObject* box, int32_t set);
 void ResetBoxDataSets(FormObject* box);
 void ClearBoxDataSets(BoxRecord* box);
+// Copies what data set `from` shows into data set `to` (reset first).
+void CopyBoxDataSet(FormObject* box, int32_t to, int32_t from);
+// A copy of what a data set shows; null when it shows nothing.
+QELGlobalHandle CopyBoxSetData(FormObject* box, int32_t set, int displayCopy);

@@ -4,6 +4,7 @@
 // what an object owns hangs on its data handle, by kind.
 #pragma once
 
+#include "base/settings/settings_records.h"
 #include "core/memory/global_handle.h"
 #include "core/styledtext/edit_text.h"
 #include "platform/win_types.h"
@@ -61,12 +62,6 @@ struct FormObject {
   QELGlobalHandle data;
 };
 
-struct HeaderFooterItem {
-  EditTextHandle text;
-  COLORREF color;
-};
-
-constexpr int32_t kHeaderFooterItems = 6;  // left, centre, right header; left, centre, right footer
 
 struct FormRecord {
   int32_t version;
@@ -90,7 +85,7 @@ struct FormRecord {
   uint8_t printSettings[4];
   int32_t useSysDefault;
   int32_t mode;
-  HeaderFooterItem headerFooter[kHeaderFooterItems];
+  HeaderFooterEntry headerFooter[kHeaderFooterCount];  // left, centre, right header; then footers
   // FormObject x (capacity + 1) follow.
 };
 

@@ -27,3 +27,5 @@ int32_t FireFormObjTrigger(FormObject* object, int32_t row, int32_t column, int3
 }
 
 int32_t CurrentFormMode() { return g_services.formMode ? g_services.formMode() : 1; }
+
+QELWindowRecord* CurrentFormWindow() { return g_services.formWindow ? g_services.formWindow() : nullptr; }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct FormObject;
+struct QELWindowRecord;
 
 struct FormServices {
   // The trigger form table: register a form under its number, remove it,
@@ -21,6 +22,9 @@ struct FormServices {
   int32_t (*fireObjTrigger)(FormObject* object, int32_t row, int32_t column, int32_t event) = nullptr;
   // The mode of the current form window; 1 (Query) without one.
   int32_t (*formMode)() = nullptr;
+  // The window of the current form, where in-place edits open; null
+  // without one.
+  QELWindowRecord* (*formWindow)() = nullptr;
 };
 
 // Installs the program's routines (null entries keep their default); a
@@ -32,3 +36,4 @@ void UnregisterFormNumber(QELGlobalHandle form);
 QELGlobalHandle FormOfNumber(int32_t number);
 int32_t FireFormObjTrigger(FormObject* object, int32_t row, int32_t column, int32_t event);
 int32_t CurrentFormMode();
+QELWindowRecord* CurrentFormWindow();

@@ -36,5 +36,21 @@ void SetDefaultHeaderFooter(HeaderFooterEntry* entries) {
   entries[kCenterFooter].text = DefaultText("Page &[Page]");
 }
 
+void InitHeaderFooterItems(HeaderFooterEntry* items) {
+  for (int32_t i = 0; i < kHeaderFooterCount; ++i) items[i] = HeaderFooterEntry{};
+}
+
+void CopyHeaderFooterItems(HeaderFooterEntry* to, const HeaderFooterEntry* from) {
+  for (int32_t i = 0; i < kHeaderFooterCount; ++i) {
+    to[i].color = from[i].color;
+    to[i].text = from[i].text ? QELEditTextCopyBuffer(from[i].text) : 0;
+  }
+}
+
+// Nothing is linked or drawn until the link and printing services come.
+void NotifyDDEItem(const char*) {}
+void NotifyObjDDEItems(FormObject*) {}
+void DrawOverflowMark(const RECT*) {}
+
 void SetDrawLinkType(int32_t automatic) { g_drawLinkType = automatic ? 1 : 2; }
 void SetDrawAutoScale(int32_t flag) { g_drawAutoScale = flag; }

@@ -5,8 +5,24 @@
 #pragma once
 
 #include "base/settings/settings_records.h"
+#include "platform/win_types.h"
 
 #include <cstdint>
+
+struct FormObject;
+
+// The six header/footer items of a new form (none yet).
+void InitHeaderFooterItems(HeaderFooterEntry* items);
+// Copies the six items with copies of their texts into items whose texts
+// are empty.
+void CopyHeaderFooterItems(HeaderFooterEntry* to, const HeaderFooterEntry* from);
+// Tells the form window's DDE topic that an alias's item changed.
+void NotifyDDEItem(const char* name);
+// The same for every alias of a box, table column or group member; nothing
+// while printing.
+void NotifyObjDDEItems(FormObject* object);
+// The mark of data larger than its box, at a corner of the inner rectangle.
+void DrawOverflowMark(const RECT* inner);
 
 // Deletes the six texts and sets the defaults: left and right header and
 // footer empty, centre header "&[Database Name]", centre footer

@@ -1,6 +1,8 @@
 // The least of browsing the shell relies on: the status line stack.
 #include "base/seams/browse_seam.h"
 
+#include "core/drawing/drawing_layer.h"
+
 #include <cstdio>
 
 namespace {
@@ -50,15 +52,6 @@ void RedisplayFormRecord(QELGlobalHandle, int32_t, int32_t, int32_t) {}
 void FinishTextEdit() {}
 void ResetMoveCopyTarget() {}
 
-int32_t RoundYToPixel(int32_t v) { return v; }
-void SnapRectToPixel(RECT*) {}
-
-uint32_t AlignToEditTextFlags(uint32_t alignment) {
-  uint32_t horizontal = alignment & 0x3;
-  uint32_t vertical = (alignment >> 2) & 0x3;
-  return horizontal | (vertical != 0 ? (16u << (vertical - 1)) : 0u);
-}
-
 void DeriveFormDDETopicName(char* topic, int32_t size, const char* databaseName) {
   if (topic == nullptr || size <= 0) return;
   std::snprintf(topic, static_cast<size_t>(size), "%s", databaseName ? databaseName : "");
@@ -70,3 +63,37 @@ void SendFormChanged(QELGlobalHandle) {}
 int32_t SendKillLink(QELGlobalHandle) { return 1; }
 void SendKillApplication() {}
 int BaseDDEExecuteCallback(const char*, const char*) { return 0; }
+
+// The pixel grid and alignment helpers of form geometry: a coordinate goes
+// to device pixels and back.
+int32_t RoundYToPixel(int32_t v) { return QELYVirtual(QELYLocal(v)); }
+
+void SnapPointToPixel(POINT* point) {
+  point->x = QELXVirtual(QELXLocal(point->x));
+  point->y = QELYVirtual(QELYLocal(point->y));
+}
+
+void SnapRectToPixel(RECT* rect) {
+  rect->left = QELXVirtual(QELXLocal(rect->left));
+  rect->top = QELYVirtual(QELYLocal(rect->top));
+  rect->right = QELXVirtual(QELXLocal(rect->right));
+  rect->bottom = QELYVirtual(QELYLocal(rect->bottom));
+}
+
+uint32_t AlignToEditTextFlags(uint32_t alignment) {
+  uint32_t flags = 0;
+  if (alignment & 0x20) flags |= 1;
+  else if (alignment & 0x40) flags |= 2;
+  if (alignment & 0x100) flags |= 16;
+  else if (alignment & 0x200) flags |= 32;
+  else if (alignment & 0x400) flags |= 64;
+  return flags;
+}
+
+void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color) {
+  if (width) *width = 0;
+  if (style) *style = 0;
+  if (color) *color = 0;
+}
+
+void PositionMapRows(void*, int32_t, int32_t, int32_t) {}

@@ -44,6 +44,12 @@ void FinishTextEdit();
 int32_t RoundYToPixel(int32_t v);
 void SnapRectToPixel(RECT* rect);
 uint32_t AlignToEditTextFlags(uint32_t alignment);
+void SnapPointToPixel(POINT* point);
+// The default pen of the drawing services; each output may be null.
+void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color);
+// Sets the record indexes and child counts of an uncoupled table's map
+// for the counted rows, from the entry on.
+void PositionMapRows(void* map, int32_t entry, int32_t rows, int32_t any);
 // The repeat move-or-copy target of the list commands is forgotten.
 void ResetMoveCopyTarget();
 

@@ -110,7 +110,3 @@ void DisableFormMenus() {
 void SetFormWindowMenus(QELWindowRecord*) {
   for (QELCommandId id : {515, 520, 521}) QELEnableMenuItem(id);
 }
-
-void DrawDataEntry(QELGlobalHandle, int32_t, const RECT* rect) {
-  if (rect != nullptr) QELFrameRect(rect);
-}

@@ -1,6 +1,15 @@
-// The database program's own PL built-in groups (7000 and 8000) belong to
-// the object properties subsystem, not built yet.
+// What the program calls of the object properties subsystem until it is
+// built: the scaling of form objects and the database program's own PL
+// built-in groups (7000 and 8000).
 #pragma once
+
+#include <cstdint>
+
+struct FormObject;
+
+// Scales an object's coordinates and a box's fonts by thousandths (taken
+// modulo 10000).
+void ScaleFormObj(FormObject* object, int32_t set, int32_t scale);
 
 // Installs the database program's groups over the shared ones; until they
 // exist, a call into group 8000 stops the program as a built-in that is

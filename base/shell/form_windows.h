@@ -68,3 +68,8 @@ void PageSetupForCurrentWindow();
 int32_t GetOpenFormWindowCount();
 // The print-settings serial that every page set-up raises.
 int32_t GetPrintSettingsSerial();
+
+// At program end: every form window's record, forms and database go
+// without questions or triggers (the windows themselves go with the
+// frame); the form window state starts afresh.
+void DiscardFormWindows();

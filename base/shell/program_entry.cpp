@@ -152,6 +152,7 @@ void HandleBaseQuit() {
   if (e.quitDone) return;
   e.quitDone = true;
   RunPLQueue(1);
+  DiscardFormWindows();
   DSEnd();
   SendKillApplication();
   FreeSettingsStore();
@@ -164,8 +165,11 @@ void ExitBaseApp() {
   if (!E().quitDone) {
     E().quitDone = true;
     RunPLQueue(1);
+    DiscardFormWindows();
     DSEnd();
     FreeSettingsStore();
+  } else {
+    DiscardFormWindows();
   }
   CloseBasePLInterpreter();
 }

@@ -1,0 +1,109 @@
+// The program itself in its own process, as the main job and a user run
+// it: headless on databases it shows their stored forms and leaves a
+// picture, and a second start hands its database to the running one.
+#include "base/seams/browse_seam.h"
+#include "base/shell/form_windows.h"
+#include "base/shell/program_entry.h"
+#include "base/shell/tests/base_program.h"
+#include "core/framework/startup.h"
+#include "core/framework/window_ops.h"
+#include "platform/tests/process_test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+extern char** environ;
+
+namespace {
+
+pid_t SpawnProgram(const std::vector<std::string>& args) {
+  std::string program = VOKA_BASE_PROGRAM;
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+TEST_F(BaseProgramTest, HeadlessOnTwoDatabasesTheProgramEndsCleanlyWithItsPicture) {
+  std::string a = Database("a.db");
+  std::string b = Database("b.db");
+  std::string pictures = home_.path() + "/png";
+  setenv("VOKA_PNG_ON_EXIT", pictures.c_str(), 1);
+  pid_t pid = SpawnProgram({a, b});
+  unsetenv("VOKA_PNG_ON_EXIT");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(proctest::Reap(pid, 60000), 0);
+  ASSERT_TRUE(std::filesystem::exists(pictures + "/VOKA_Base.png"))
+      << "pictures: " << pictures;
+  EXPECT_GT(std::filesystem::file_size(pictures + "/VOKA_Base.png"), 1000u);
+}
+
+TEST_F(BaseProgramTest, ASecondStartEndsWithZeroAndTheRunningProgramOpensItsDatabase) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  ASSERT_EQ(Windows().size(), 1u);
+  std::string b = Database("b.db");
+  pid_t pid = SpawnProgram({b});
+  ASSERT_GT(pid, 0);
+  int status = -1;
+  bool ended = proctest::WaitFor(
+      [&] {
+        Pump();
+        return waitpid(pid, &status, WNOHANG) == pid;
+      },
+      60000);
+  if (!ended) kill(pid, SIGKILL);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  Pump();
+  ASSERT_EQ(Windows().size(), 2u) << Messages();
+  FormWindowRecord record{};
+  ASSERT_TRUE(Read(Windows()[0], &record));
+  EXPECT_STREQ(record.databaseName, "b.db");
+  EXPECT_FALSE(std::filesystem::exists(qelHandOverPath())) << "the hand-over file is gone";
+}
+
+TEST_F(BaseProgramTest, TheHandOverMessageWithoutItsFileDoesNothing) {
+  ASSERT_EQ(Start(), 1);
+  std::filesystem::remove(qelHandOverPath());
+  SendMessageA(QELGetFrameHandle(), QELM_NEWINSTANCE, 0, 0);
+  Pump();
+  EXPECT_TRUE(Windows().empty());
+}
+
+TEST_F(BaseProgramTest, TheHandOverFileIsReadOnceAndRemoved) {
+  ASSERT_EQ(Start(), 1);
+  std::string a = Database("a.db");
+  ASSERT_TRUE(qelWriteHandOverFile(a.c_str()));
+  SendMessageA(QELGetFrameHandle(), QELM_NEWINSTANCE, 0, 0);
+  Pump();
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(qelHandOverPath()));
+  SendMessageA(QELGetFrameHandle(), QELM_NEWINSTANCE, 0, 0);
+  Pump();
+  EXPECT_EQ(Windows().size(), 1u) << "nothing to read the second time";
+}
+
+TEST_F(BaseProgramTest, AHandOverFileThatIsALinkIsNotFollowed) {
+  ASSERT_EQ(Start(), 1);
+  std::string a = Database("a.db");
+  std::string target = Doc("named.txt");
+  std::ofstream(target) << a;
+  std::string path = qelHandOverPath();
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(target, path);
+  SendMessageA(QELGetFrameHandle(), QELM_NEWINSTANCE, 0, 0);
+  Pump();
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_TRUE(std::filesystem::exists(target)) << "the link's target stays";
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The database program as its user starts it: databases named on the
+// command line open in form windows (six at most), PL programs load, a
+// start-file trigger may take a file, and every push of a form window at
+// start is undone again.
+#include "base/seams/browse_seam.h"
+#include "base/seams/form_ui_seam.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/form_windows.h"
+#include "base/shell/tests/base_program.h"
+#include "pl/core/program_table.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <string>
+
+namespace {
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(BaseProgramTest, EightDatabasesOpenSixWindowsAndSayOnceThatNoMoreAreAllowed) {
+  std::string line;
+  for (int i = 1; i <= 8; ++i) line += Database("db" + std::to_string(i) + ".db") + " ";
+  ASSERT_EQ(Start(line), 1);
+  std::vector<QELWindowRecord*> windows = Windows();
+  ASSERT_EQ(windows.size(), 6u);
+  // The stored default form of each, under its database's name.
+  FormWindowRecord record{};
+  ASSERT_TRUE(Read(windows.back(), &record));
+  EXPECT_STREQ(record.formName, "Sample");
+  EXPECT_STREQ(record.databaseName, "db1.db");
+  EXPECT_NE(record.form, 0u);
+  EXPECT_EQ(Occurrences(Messages(), "Only 6 active windows are allowed."), 1u) << Messages();
+  // Everything the start pushed is popped again.
+  EXPECT_EQ(GetLockedFormCount(), 0);
+  EXPECT_EQ(GetPLFormStackDepth(), 0);
+  EXPECT_EQ(GetRulerStackDepth(), 0);
+  EXPECT_EQ(GetStatusLineDepth(), 0);
+  EXPECT_EQ(DSPopDB(), 0) << "the database stack is empty";
+}
+
+TEST_F(BaseProgramTest, SixDatabasesAndAProgramOpenWithoutAWord) {
+  std::string line;
+  for (int i = 1; i <= 6; ++i) line += Database("db" + std::to_string(i) + ".db") + " ";
+  line += Program("extra.epl", "Unused", 0);
+  ASSERT_EQ(Start(line), 1);
+  EXPECT_EQ(Windows().size(), 6u);
+  EXPECT_EQ(Messages().find("Only 6 active windows"), std::string::npos)
+      << "no database was left out";
+}
+
+TEST_F(BaseProgramTest, OnlyPLProgramsAreEachLoadedAndNoWindowOpens) {
+  std::string line = Program("first.epl", "One", 1) + " " + Program("second.epl", "Two", 2);
+  ASSERT_EQ(Start(line), 1);
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_EQ(pl::PLProgramCount(), 2);
+  EXPECT_GE(pl::FindPLProgram("first"), 0);
+  EXPECT_GE(pl::FindPLProgram("second"), 0);
+}
+
+TEST_F(BaseProgramTest, AFileTheStartFileTriggerTakesIsNeitherOpenedNorLoaded) {
+  std::string line = Program("take.epl", "StartFileTrigger", 1) + " " + Database("a.db") + " " +
+                     Program("later.epl", "Later", 0);
+  ASSERT_EQ(Start(line), 1);
+  EXPECT_TRUE(Windows().empty()) << "the database was taken";
+  EXPECT_EQ(pl::PLProgramCount(), 1) << "the program after it was taken too";
+  EXPECT_LT(pl::FindPLProgram("later"), 0);
+}
+
+TEST_F(BaseProgramTest, AStartFileTriggerAnsweringZeroLetsTheFileOpen) {
+  std::string line = Program("keep.epl", "StartFileTrigger", 0) + " " + Database("a.db");
+  ASSERT_EQ(Start(line), 1);
+  EXPECT_EQ(Windows().size(), 1u);
+}
+
+TEST_F(BaseProgramTest, AMissingDatabaseIsReportedAndOpensNoWindow) {
+  ASSERT_EQ(Start(Doc("absent.db")), 1);
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_NE(Messages().find("File not found:"), std::string::npos) << Messages();
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// basedriver DATABASE SDFILE [COPIES]: makes a database for the database
+// program from an SD file: a structure field and the file's data fields,
+// every record of the file (COPIES times), and a stored form "Sample" with
+// one box per field, named as the database's default form. Prints what it
+// made; exit code 0 when all of it was done.
+#include "devtools/basedriver/sample_database.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: basedriver DATABASE SDFILE [COPIES]\n");
+    return 2;
+  }
+  std::string database = argv[1];
+  std::string sdfile = argv[2];
+  int32_t copies = argc > 3 ? std::atoi(argv[3]) : 1;
+  if (copies < 1) copies = 1;
+  // The collection sample's fields unless the file is the NCI sample.
+  bool nci = sdfile.find("nci") != std::string::npos;
+  DSInit(10, nullptr);
+  std::string error;
+  int32_t ok = MakeSampleDatabase(database, nci ? NciFields() : CollectionFields(), sdfile, copies,
+                                  "Sample", &error);
+  DSEnd();
+  if (!ok) {
+    std::fprintf(stderr, "basedriver: %s: %s\n", database.c_str(), error.c_str());
+    return 1;
+  }
+  std::printf("basedriver: %s made from %s with the form \"Sample\"\n", database.c_str(),
+              sdfile.c_str());
+  return 0;
+}

@@ -1,0 +1,28 @@
+// Databases for the database program's main job, tests and benchmarks: a
+// local database with a structure field and data fields, records loaded
+// from an SD file, and a stored form (one box per field) that the database
+// names as its default form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SampleField {
+  std::string name;
+  int32_t type;    // data-source field type: 2 text, 3 integer, 4 real, 9 structure
+  int32_t length;  // characters of a fixed text, else 0
+};
+
+// The fields of samples/collection.sdf: MOL and SOURCE.
+std::vector<SampleField> CollectionFields();
+// The fields of the NCI sample (testdata/molecules/nci-200.sdf).
+std::vector<SampleField> NciFields();
+
+// Creates the database (its file must not exist), loads the SD file into it
+// `copies` times and stores the form `formName` as its default form. The
+// data-source layer must be started (DSInit). 1 when all of it was done;
+// else 0 with the reason in *error.
+int32_t MakeSampleDatabase(const std::string& path, const std::vector<SampleField>& fields,
+                           const std::string& sdfile, int32_t copies, const std::string& formName,
+                           std::string* error);

@@ -21,5 +21,4 @@ void SetCurObjMark(FormObject* object, int32_t on);
 // The first object with the current-object flag becomes current (-1 none).
 void FindCurFormObj(FormRecord* form);
 void InitCurFormObjByHandle(QELGlobalHandle form);
-// Invalidates the object's outer rectangle in the drawing target.
-void InvalidateFormObj(FormObject* object, int32_t erase);
+// InvalidateFormObj: form_ui_seam.h.

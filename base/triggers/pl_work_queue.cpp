@@ -6,6 +6,7 @@
 #include "base/forms/form_record.h"
 #include "base/seams/admin_seam.h"
 #include "base/seams/form_ui_objects_seam.h"
+#include "base/seams/form_ui_seam.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/triggers/base_event_state.h"

@@ -95,7 +95,9 @@ TEST_F(DatabasePLTest, A70000ByteProgramIsStoredInThreePartsAndExtractedUnchange
 
 TEST_F(DatabasePLTest, ANewProgramRemovesEveryPartOfTheOldOne) {
   ASSERT_EQ(ImportEmbeddedPL(ProgramOfSize("big.epl", 70000, 3).c_str()), 1);
-  ASSERT_EQ(ImportEmbeddedPL(ProgramOfSize("small", 500, 9).c_str()), 1);
+  std::string small = ProgramOfSize("small.epl", 500, 9);
+  small.resize(small.size() - 4);  // the extension is added
+  ASSERT_EQ(ImportEmbeddedPL(small.c_str()), 1);
   EXPECT_EQ(PartSize(0), 500);
   EXPECT_EQ(PartSize(1), -1);
   EXPECT_EQ(PartSize(2), -1);
@@ -213,6 +215,23 @@ TEST_F(DatabasePLTest, ABrokenOrOldEmbeddedProgramIsNotLoaded) {
   EXPECT_LT(pl::FindPLProgram("sample.epl"), 0);
   EXPECT_GE(DSGetObjNumberFromName(kEmbeddedPLType, "EmbedEPL0"), 0);
   EXPECT_TRUE(TemporaryPrograms().empty());
+}
+
+TEST_F(DatabasePLTest, AnOldProgramTheUserDeletesIsGone) {
+  std::vector<uint8_t> old = Asm(kMinimal);
+  memcpy(old.data() + 4, "101r", 4);  // compared without case
+  ASSERT_EQ(DSPutObj(kEmbeddedPLType, "EmbedEPL0", 0, old.data(), static_cast<int32_t>(old.size()), "x"), 1);
+  TrustCurrentDatabasePL();
+  int asked = 0;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow(nullptr, "PL Upgrade", [&asked](HWND dialog) {
+    ++asked;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), 0);
+  });
+  LoadEmbeddedPL();
+  EXPECT_EQ(asked, 1);
+  EXPECT_LT(pl::FindPLProgram("sample.epl"), 0);
+  EXPECT_LT(DSGetObjNumberFromName(kEmbeddedPLType, "EmbedEPL0"), 0);
 }
 
 TEST_F(DatabasePLTest, TheOldSingleObjectLayoutIsRenamedAndLoaded) {

@@ -100,8 +100,8 @@ TEST_F(QueueTest, TheQueueIsListedForTheDebugger) {
   EXPECT_EQ(pl::PLDebugOutputForTest(),
             "current queue\n"
             "item    window title              entry type\n"
-            "   1    <active window>           PL Trigger Callback - R1\n"
-            "   2    <active window>           Change Mode\n"
+            "   1    <active window>         PL Trigger Callback - R1\n"
+            "   2    <active window>         Change Mode\n"
             "\n");
 }
 

@@ -44,7 +44,9 @@ class BasePLTest : public ::testing::Test {
     InstallBaseTriggerServices();
     ForgetDatabasePLAnswers();
     DSInit(10, nullptr);
-    if (startInterpreter_) ASSERT_EQ(StartBasePLInterpreter(), 1);
+    if (startInterpreter_) {
+      ASSERT_EQ(StartBasePLInterpreter(), 1);
+    }
   }
 
   void TearDown() override {

@@ -2,9 +2,11 @@
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/triggers/named_triggers.h"
+#include "base/triggers/pl_work_queue.h"
 #include "base/triggers/object_triggers.h"
 #include "base/triggers/tests/trigger_fixture.h"
 
+#include "pl/core/host_calls.h"
 #include "pl/host/trigger_state.h"
 
 #include <cstdlib>
@@ -177,6 +179,74 @@ TEST_F(TriggersTest, OpenFormTriggerRegistersTheFormFirst) {
   ASSERT_EQ(pl::LoadPLProgram("o.epl"), 1);
   EXPECT_EQ(OpenFormTriggerCall("F", &replaced), 0);
   EXPECT_EQ(pl::PLGetTriggerEvent(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+class QueuedObjectTest : public TriggersTest {
+ protected:
+  // Form 7 with a box (id 1, trigger "ONSEVEN") and two lines (ids 2, 3).
+  void SetUp() override {
+    TriggersTest::SetUp();
+    form_ = qelGlobalAlloc(FormBlockSize(4));
+    handles_.push_back(form_);
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(form_));
+    memset(form, 0, static_cast<size_t>(FormBlockSize(4)));
+    form->number = 7;
+    form->capacity = 3;
+    form->count = 3;
+    form->current = -1;
+    *FormObjAt(form, 0) = Box(1, "OnSeven");
+    for (int32_t i = 1; i < 3; ++i) {
+      FormObject* line = FormObjAt(form, i);
+      line->kind = kObjLine;
+      line->id = i + 1;
+      line->sequence = i;
+    }
+    QELGlobalUnlock(form_);
+    ASSERT_EQ(RegisterTriggerForm(form_), 1);
+    ClearTriggerFormShown(7);
+  }
+
+  std::vector<int32_t> Ids() {
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(form_));
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < form->count; ++i) ids.push_back(FormObjAt(form, i)->id);
+    QELGlobalUnlock(form_);
+    return ids;
+  }
+
+  QELGlobalHandle form_ = 0;
+};
+
+TEST_F(QueuedObjectTest, AQueuedObjectTriggerRunsWithItsRowAndColumn) {
+  WriteProgram("t.epl", RefusingValue("ONSEVEN", 99));
+  ASSERT_EQ(pl::LoadPLProgram("t.epl"), 1);
+  ASSERT_EQ(PostPLQueueItem(kTriggerAfterDisplay, MakeObjectRef(7, 1), 4, 0, nullptr), 1);
+  ASSERT_EQ(PostPLQueueItem(kTriggerAfterDisplay, MakeObjectRef(8, 1), 4, 0, nullptr), 1);  // not registered
+  ASSERT_EQ(PostPLQueueItem(kTriggerAfterDisplay, MakeObjectRef(7, 9), 4, 0, nullptr), 1);  // no such object
+  RunPLQueue(0);
+  EXPECT_EQ(Calls(), 1);
+  EXPECT_EQ(pl::PLGetTriggerEvent(), kTriggerAfterDisplay);
+  EXPECT_EQ(GetTriggerObjectRef(), 7 * 65536 + 1);
+  int32_t row = 0, column = -1;
+  GetTriggerRowColumn(&row, &column);
+  EXPECT_EQ(row, 4);
+  EXPECT_EQ(column, 0);
+}
+
+TEST_F(QueuedObjectTest, ObjectsMoveToTheFrontAndBackAndAreDeleted) {
+  ASSERT_EQ(PostPLQueueItem(kQueueBringToFront, MakeObjectRef(7, 1), 0, 0, nullptr), 1);
+  RunPLQueue(0);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{2, 3, 1}));
+  ASSERT_EQ(PostPLQueueItem(kQueueSendToBack, MakeObjectRef(7, 3), 0, 0, nullptr), 1);
+  RunPLQueue(0);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{3, 2, 1}));
+  ASSERT_EQ(PostPLQueueItem(kQueueDeleteFormObject, MakeObjectRef(7, 2), 0, 0, nullptr), 1);
+  RunPLQueue(0);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{3, 1}));
 }
 
 }  // namespace

@@ -23,6 +23,18 @@ TEST_F(StartupTest, RunsAutodrawAimdrawThenTheStartupFolder) {
   EXPECT_EQ(GetPLProgramName(2), "b.epl");
 }
 
+TEST_F(StartupTest, TheDatabaseProgramRunsItsOwnProgramsAndFolder) {
+  const char* minimal = "stack 256\nproc MAIN 0 0\n  ret 0\n";
+  WriteProgram("aimbase.epl", minimal);
+  WriteProgram("autodraw.epl", minimal);  // the drawing program's, not read here
+  std::filesystem::create_directory(dir_ + "bsestart");
+  WriteProgram("bsestart/z.epl", minimal);
+  RunBaseStartupPrograms();
+  ASSERT_EQ(PLProgramCount(), 2);
+  EXPECT_EQ(GetPLProgramName(0), "aimbase.epl");
+  EXPECT_EQ(GetPLProgramName(1), "z.epl");
+}
+
 TEST_F(StartupTest, StartFileTriggerSeesTheFileAndCanRefuseIt) {
   // The routine answers 1 when the trigger's integer (the file kind) is 46.
   ASSERT_EQ(Load("sf.epl", "stack 256\nproc MAIN 0 0\n  ret 0\n"

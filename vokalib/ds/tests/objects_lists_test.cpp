@@ -31,6 +31,36 @@ TEST_F(ObjectsLists, DeletingRenumbersLaterObjectsAndNamesAreChecked) {
   EXPECT_EQ(Text(DSGetObjHandle(0, &size)), "zz");
 }
 
+TEST_F(ObjectsLists, AProgramsLoadFlagStaysWithItThroughLocksUpdatesAndReopening) {
+  std::string path = CreateSample();
+  int32_t db = DSOpen(path.c_str());
+  ASSERT_EQ(DSPutObj(-8, "Auto", 16, "PLEX", 4, "runs at open"), 1);
+  ASSERT_EQ(DSPutObj(-8, "Plain", 0, "PLEX", 4, ""), 1);
+  auto flagsOf = [](const char* name) {
+    int32_t flags = 0, type = 0;
+    char text[32];
+    EXPECT_EQ(DSGetObjInfo(DSGetObjNumberFromName(-8, name), &flags, &type, text, sizeof text), 1);
+    return flags;
+  };
+  EXPECT_EQ(flagsOf("Auto") & 16, 16);
+  EXPECT_EQ(flagsOf("Plain") & 16, 0);
+  ASSERT_EQ(DSSetObjLock(DSGetObjNumberFromName(-8, "Auto"), 1), 1);
+  ASSERT_EQ(DSUpdateObj(DSGetObjNumberFromName(-8, "Auto"), 0, "PLEX2", 5, nullptr), 1);
+  EXPECT_EQ(flagsOf("Auto") & 16, 16);
+  EXPECT_EQ(DSGetObjLock(DSGetObjNumberFromName(-8, "Auto")), 1);
+  char opened[600];
+  DSGetDbPath(opened, sizeof opened);
+  EXPECT_EQ(std::string(opened), path);
+  DSClose(db);
+  db = DSOpen(path.c_str());
+  EXPECT_EQ(flagsOf("Auto") & 16, 16);
+  ASSERT_EQ(DSPutObj(-8, "Auto", 0, "PLEX", 4, ""), 1);  // stored again without it
+  EXPECT_EQ(flagsOf("Auto") & 16, 0);
+  DSClose(db);
+  DSGetDbPath(opened, sizeof opened);
+  EXPECT_STREQ(opened, "");
+}
+
 TEST_F(ObjectsLists, TemporaryObjectsStayOutOfTheFile) {
   std::string path = CreateSample();
   int32_t db = DSOpen(path.c_str());

@@ -5,6 +5,7 @@
 
 #include "base/forms/box_record.h"
 #include "base/forms/form_pack_tables.h"
+#include "sketch/file/sketch_file_symbols.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/styledtext/edit_text_rtf.h"
 #include "sketch/file/pack_primitives.h"

@@ -38,6 +38,7 @@ struct FormPackState {
   int32_t version = 3;       // of the form being read
   int32_t curObj = -1;       // -1 before the first "$Obj:"
   int32_t curCol = 0;
+  bool columnsRead = false;  // the current table has had its column count
   bool nested = false;       // a group's contents are being written
   bool explicitSave = false;
   bool formatError = false;  // abort flags

@@ -1,5 +1,5 @@
 // Loading the form pack tables from the program's resources, and the token
-// tables of object kinds and pen styles.
+// table of object kinds.
 #include "base/forms/form_pack_tables.h"
 
 #include "core/files/resource_data.h"
@@ -65,8 +65,6 @@ struct TokenTable {
 
 const int32_t kKindCodes[6] = {1, 3, 2, 4, 5, 7};
 const char* const kKindNames[6] = {"box", "table", "group", "line", "text", "meta"};
-const int32_t kPenCodes[4] = {0, 1, 2, 3};
-const char* const kPenNames[4] = {"solid", "dash", "dot", "dash_dot"};
 
 }  // namespace
 
@@ -120,10 +118,5 @@ const uint8_t* FormPackSymbols() { return g_tables.symbols; }
 
 const uint8_t* FormKindSymbols() {
   static const TokenTable<6> table(kKindCodes, kKindNames);
-  return table.bytes;
-}
-
-const uint8_t* PenStyleSymbols() {
-  static const TokenTable<4> table(kPenCodes, kPenNames);
   return table.bytes;
 }

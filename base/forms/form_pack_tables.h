@@ -1,7 +1,6 @@
 // The tables that drive the form pack: the property codes (RCDATA 4600:
 // code and kind filter per row, in writing order), their symbols (RCDATA
-// 4601, the symbolic rendering only), and the two token tables of object
-// kinds and pen styles.
+// 4601, the symbolic rendering only), and the token table of object kinds.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +28,7 @@ int32_t FindFormPackRow(int32_t code);
 // locked with symbols.
 const uint8_t* FormPackSymbols();
 
-// Token tables in the symbol-table layout, ended by code 32000 and an empty
-// name.
+// The object kinds' tokens in the symbol-table layout, ended by code 32000
+// and an empty name. Pen styles take the sketch file's table
+// (PenStyleSymbols), which holds the same four tokens.
 const uint8_t* FormKindSymbols();
-const uint8_t* PenStyleSymbols();

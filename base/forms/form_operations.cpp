@@ -15,6 +15,7 @@
 #include "core/framework/window_utils.h"
 #include "core/geometry/plane_geometry.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/query/q_language.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -48,17 +49,16 @@ void SetObjAlignment(FormObject* object, int32_t alignment, int label) {
   InvalidateFormObj(object, 1);
 }
 
+// Used on a fresh copy drawn as a bare outline while an object is resized:
+// what the copy owns of its look and data goes.
 void DetachObjData(FormObject* object) {
   if (object->kind == kObjBox) {
+    DeleteBoxLabel(object);
+    ResetBoxDataSets(object);
     if (!LockFormObj(object)) return;
-    BoxRecord* box = object->box;
-    box->display.font = 0;
-    box->display.compiledCalc = 0;
-    for (BoxDataSet& set : box->sets) {
-      set.entry.data = 0;
-      set.entry.displayCopy = 0;
-    }
-    box->label = 0;
+    SetDisplayFontParts(&object->box->display, 0, 0, 0, 0, 0, nullptr);
+    QFree(object->box->display.compiledCalc);
+    object->box->display.compiledCalc = nullptr;
     UnlockFormObj(object);
   } else if (object->kind == kObjTable) {
     StripTableData(object);
@@ -447,8 +447,8 @@ void InvalidateFormArea(QELGlobalHandle handle) {
   if (IsFormEmpty(handle)) return;
   RECT area{};
   DoFormObjsByHandle(handle, 5, 0, &area);
-  int32_t handleSize = QELXVirtual(4);
-  QELInsetRect(&area, -handleSize, -handleSize);
+  int32_t handleSize = GetSelHandleSize();
+  QELInsetRect(&area, handleSize, handleSize);
   QELInvalidateRect(&area, 1);
 }
 

@@ -2,6 +2,8 @@
 // forms, searches, flags, and groups passing operations to nested forms.
 #include "base/forms/tests/forms_fixture.h"
 
+#include "core/styledtext/edit_text.h"
+
 namespace {
 
 void AddLines(FormRecord* form, int n) {
@@ -111,6 +113,30 @@ TEST_F(FormsTest, GroupsPassOperationsToTheirNestedForms) {
   EXPECT_NE(copy.data, group->data);
   EXPECT_EQ(CountGroupObjs(&copy), 3);
   FreeFormObjData(&copy);
+  QELGlobalUnlock(form);
+}
+
+// An outline copy drops what it owns and leaves the source's look alone.
+TEST_F(FormsTest, DetachingACopyLeavesTheSourceWhole) {
+  QELGlobalHandle form = NewForm();
+  QELGlobalHandle outline = NewForm();
+  FormRecord* record = Lock(form);
+  FormObject* box = AddBox(record);
+  RECT rect{0, 0, 300, 100};
+  SetBoxLabel(box, QELEditTextFromStr("Box", &rect, 0, 0));
+  FormObject* table = AddTable(record);
+  ASSERT_EQ(AppendTableColumn(table, -1, 100), 1);
+  ASSERT_EQ(InsertTableRow(table, 0, 0), 1);
+  FormRecord* copies = Lock(outline);
+  DoFormObjs(record, 17, 0, copies);
+  ASSERT_EQ(copies->count, 2);
+  DoFormObjs(copies, 24, 0, nullptr);
+  EXPECT_EQ(GetBoxLabel(FormObjAt(copies, 0)), 0u);
+  EXPECT_EQ(GetColumnLabel(FormObjAt(copies, 1), 1), 0u);
+  EXPECT_NE(GetBoxLabel(box), 0u);
+  EXPECT_NE(GetColumnLabel(table, 1), 0u);
+  EXPECT_EQ(GetTableRowCount(table, 0), 1);
+  QELGlobalUnlock(outline);
   QELGlobalUnlock(form);
 }
 

@@ -43,6 +43,36 @@ TEST_F(TableColumnsTest, AColumnOfWidthZeroTakesTheOthersAverage) {
   EXPECT_EQ(GetColumnWidth(table_, 1), (100 + 200 + 300 + 200) / 4);
 }
 
+// Each column's extent keeps clear of the divider pens on both sides; laid
+// out with the stored widths the table takes their total width.
+TEST_F(TableColumnsTest, ColumnsAreLaidOutBetweenTheirDividers) {
+  Widths({100, 200, 300});
+  table_->penWidth = 5;
+  SetColumnPenWidth(table_, 0, 3);
+  SetColumnPenWidth(table_, 1, 0);
+  UpdateTableGeometry(table_);
+  RECT inner{};
+  GetObjInnerRect(table_, &inner);
+  EXPECT_EQ(table_->coords.right, inner.left + 600 + 5);
+  RECT e[3];
+  for (int32_t c = 0; c < 3; ++c) GetColumnExtent(table_, c, &e[c]);
+  const int32_t p = 1;
+  EXPECT_EQ(e[0].left, inner.left);
+  EXPECT_EQ(e[0].right, inner.left + 100 - ((3 - p) / 2 + p));
+  EXPECT_EQ(e[1].left, inner.left + 100 + (3 - p) / 2 + p);
+  EXPECT_EQ(e[1].right, inner.left + 300 - p);
+  EXPECT_EQ(e[2].left, inner.left + 300 + p);
+  EXPECT_EQ(e[2].right, inner.left + 600 - ((5 - p) / 2 + p));
+  EXPECT_EQ(ColumnEdgeX(table_, 2), inner.left + 300);
+
+  // Scaled, the widths fill the table's inner width in proportion.
+  table_->coords.right = table_->coords.left + 1210;
+  UpdateTableGeometryScaled(table_);
+  GetObjInnerRect(table_, &inner);
+  EXPECT_EQ(GetColumnWidth(table_, 0), (inner.right - inner.left) / 6);
+  EXPECT_EQ(GetColumnWidth(table_, 2), (inner.right - inner.left) / 2);
+}
+
 TEST_F(TableColumnsTest, SplittingAColumnOf1000InThreeGives333Each) {
   Widths({1000});
   SplitTableColumn(table_, 0, 3);

@@ -63,15 +63,7 @@ int32_t FormWindowProc(QELEvent* event) {
     case QELM_CLOSE:
       return CloseFormWindow(window);
     case QELM_ACTIVATE:
-      if (event->wparam != 0) {
-        SetCurFormWindow(window);
-        if (FormWindowRecord* record = PushFormWindow(window)) {
-          MoveFormWindowEntryToFront(record->databaseId);
-          PopFormWindow(record);
-        } else {
-          PopFormWindow(nullptr);
-        }
-      }
+      FormWindowActivated(window, LOWORD(event->wparam) != 0 ? 1 : 0);
       return 0;
     default:
       return QELDefaultWindowProc(event);

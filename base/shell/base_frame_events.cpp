@@ -20,10 +20,10 @@ int32_t BaseMenuMessageProc(QELEvent* event) {
       HandleBaseQuit();
       break;
     case WM_COMMAND:
-      if (!RouteBaseMenuCommand(event)) result = QELDefaultWindowProc(event);
+      if (!RouteBaseMenuCommand(event)) result = QELDefaultMenuProc(event);
       break;
     default:
-      result = QELDefaultWindowProc(event);
+      result = QELDefaultMenuProc(event);
       break;
   }
   LeaveBaseEvent();

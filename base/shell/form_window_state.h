@@ -3,10 +3,14 @@
 
 #include <cstdint>
 
+struct QELWindowRecord;
+
 struct FormWindowState {
   int32_t openCount = 0;
   bool firstSetUpDone = false;
   int32_t printSerial = 0;  // raised by every page set-up
+  QELWindowRecord* lastActivated = nullptr;
+  QELWindowRecord* lastDeactivated = nullptr;
 };
 
 FormWindowState& FormWindows();

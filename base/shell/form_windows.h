@@ -73,3 +73,9 @@ int32_t GetPrintSettingsSerial();
 // without questions or triggers (the windows themselves go with the
 // frame); the form window state starts afresh.
 void DiscardFormWindows();
+
+// A form window was activated (or deactivated): when the activated window
+// differs from both the last deactivated and the last activated one, the
+// previous window hears "ChangeWindowTrigger" 0 and its database's
+// programs are disabled, then the new window's are enabled and it hears 1.
+void FormWindowActivated(QELWindowRecord* window, int32_t active);

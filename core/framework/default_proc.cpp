@@ -23,3 +23,5 @@ int32_t QELDefaultWindowProc(QELEvent* event) {
   return static_cast<int32_t>(DefMDIChildProcA(hwnd, event->message, event->wparam,
                                                event->lparam));
 }
+
+int32_t QELDefaultMenuProc(QELEvent* event) { return QELDefaultWindowProc(event); }

@@ -13,3 +13,6 @@ LRESULT CALLBACK QELWPopProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 int32_t QELDefFrameProc(QELEvent* event);
 // What callbacks hand back the events they do not handle.
 int32_t QELDefaultWindowProc(QELEvent* event);
+// What the frame's event callback hands back the events it does not
+// handle: the frame's default processing.
+int32_t QELDefaultMenuProc(QELEvent* event);

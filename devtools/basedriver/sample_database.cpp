@@ -19,16 +19,16 @@ std::string DSError(const char* what) {
   return std::string(what) + ": " + (text[0] != '\0' ? text : "error " + std::to_string(major));
 }
 
-// One box per field, in field order, down the page: structures tall, the
-// others one line high (virtual units, 1/720 inch).
+// One box per field, in field order, down the page: structures three
+// inches tall, the others half an inch (virtual units, 1/720 inch).
 QELGlobalHandle MakeForm(const std::vector<SampleField>& fields) {
   QELGlobalHandle form = NewEmptyForm(static_cast<int32_t>(fields.size()));
   if (form == 0) return 0;
-  int32_t top = 720;
+  int32_t top = 540;
   for (size_t i = 0; i < fields.size(); ++i) {
-    int32_t height = fields[i].type == 9 ? 2880 : 540;
+    int32_t height = fields[i].type == 9 ? 2160 : 360;
     RECT coords{720, top, 720 + 4320, top + height};
-    top += height + 180;
+    top += height + 360;
     auto* record = static_cast<FormRecord*>(QELGlobalLock(form));
     int32_t index = -1;
     FormObject scratch{};

@@ -197,7 +197,8 @@ int32_t DoFormObjs(FormRecord* form, int32_t operation, uint32_t mask, void* arg
         DeselectFormObj(object, set, mode);
         break;
       case 3:
-        FreeFormObjData(object);
+        // A removed object's data moved on with its record to another form.
+        if (!(object->flags & kObjRemoved)) FreeFormObjData(object);
         break;
       case 4:
         if (argument && QELRectInRect(&object->outer, static_cast<RECT*>(argument))) {

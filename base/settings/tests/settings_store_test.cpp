@@ -4,6 +4,7 @@
 #include "base/settings/settings_files.h"
 #include "base/settings/tests/settings_fixture.h"
 #include "core/framework/display_switches.h"
+#include "platform/memory.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,20 @@ TEST_F(SettingsStore, TheSettingsFileIsReadWhereFoundAndSavedThere) {
     EXPECT_EQ(std::filesystem::exists(other + "vokabase.cfg"), otherHad) << c.what;
     FreeSettingsStore();
   }
+}
+
+TEST_F(SettingsStore, AFailedAllocationBuildsNoStore) {
+  const size_t blocks = VokaMemoryBlockCount();
+  VokaFailNextAllocation(1);
+  EXPECT_EQ(LoadSettingsStore(), 0);
+  VokaFailNextAllocation(0);
+  EXPECT_EQ(GetSessionSettings(), nullptr);
+  EXPECT_EQ(GetFormDefaults(), nullptr);
+  EXPECT_EQ(GetSettingPtr(101), nullptr);
+  EXPECT_EQ(VokaMemoryBlockCount(), blocks);
+  // A later start-up builds it.
+  EXPECT_EQ(LoadSettingsStore(), 1);
+  EXPECT_NE(GetSettingPtr(101), nullptr);
 }
 
 TEST_F(SettingsStore, ASecondLoadChangesNothing) {

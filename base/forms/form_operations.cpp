@@ -2,6 +2,7 @@
 // (or the selected ones, or the current one): a numbered operation per
 // object, groups passing it on to their nested forms.
 #include "base/forms/box_record.h"
+#include "base/forms/form_pack.h"
 #include "base/forms/form_record.h"
 #include "base/forms/form_services.h"
 #include "base/forms/table_record.h"
@@ -15,6 +16,7 @@
 #include "core/framework/window_utils.h"
 #include "core/geometry/plane_geometry.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/query/q_language.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -48,17 +50,16 @@ void SetObjAlignment(FormObject* object, int32_t alignment, int label) {
   InvalidateFormObj(object, 1);
 }
 
+// Used on a fresh copy drawn as a bare outline while an object is resized:
+// what the copy owns of its look and data goes.
 void DetachObjData(FormObject* object) {
   if (object->kind == kObjBox) {
+    DeleteBoxLabel(object);
+    ResetBoxDataSets(object);
     if (!LockFormObj(object)) return;
-    BoxRecord* box = object->box;
-    box->display.font = 0;
-    box->display.compiledCalc = 0;
-    for (BoxDataSet& set : box->sets) {
-      set.entry.data = 0;
-      set.entry.displayCopy = 0;
-    }
-    box->label = 0;
+    SetDisplayFontParts(&object->box->display, 0, 0, 0, 0, 0, nullptr);
+    QFree(object->box->display.compiledCalc);
+    object->box->display.compiledCalc = nullptr;
     UnlockFormObj(object);
   } else if (object->kind == kObjTable) {
     StripTableData(object);
@@ -196,7 +197,8 @@ int32_t DoFormObjs(FormRecord* form, int32_t operation, uint32_t mask, void* arg
         DeselectFormObj(object, set, mode);
         break;
       case 3:
-        FreeFormObjData(object);
+        // A removed object's data moved on with its record to another form.
+        if (!(object->flags & kObjRemoved)) FreeFormObjData(object);
         break;
       case 4:
         if (argument && QELRectInRect(&object->outer, static_cast<RECT*>(argument))) {
@@ -373,6 +375,9 @@ int32_t DoFormObjs(FormRecord* form, int32_t operation, uint32_t mask, void* arg
         if (object->kind == kObjTable && (IntArg(argument, 0) == 1 || TableRowsNeedPrepare(object, 1)))
           PrepareQueryRows(object);
         break;
+      case 50:
+        FinishFormObj(object);
+        break;
       case 51:
         ScaleFormObj(object, set, IntArg(argument, 1000));
         break;
@@ -381,6 +386,9 @@ int32_t DoFormObjs(FormRecord* form, int32_t operation, uint32_t mask, void* arg
         break;
       case 53:
         StoreDefaultData(object, IntArg(argument, 0));
+        break;
+      case 55:
+        UpgradeFormObj(object);
         break;
       case 56:
         RedrawReactionData(object, set);
@@ -447,8 +455,8 @@ void InvalidateFormArea(QELGlobalHandle handle) {
   if (IsFormEmpty(handle)) return;
   RECT area{};
   DoFormObjsByHandle(handle, 5, 0, &area);
-  int32_t handleSize = QELXVirtual(4);
-  QELInsetRect(&area, -handleSize, -handleSize);
+  int32_t handleSize = GetSelHandleSize();
+  QELInsetRect(&area, handleSize, handleSize);
   QELInvalidateRect(&area, 1);
 }
 

@@ -130,20 +130,18 @@ void FreeTableBlock(FormObject* object) {
 }
 
 void StripTableData(FormObject* object) {
+  // Used on a fresh copy drawn as a bare outline: what the copy owns goes.
+  for (int32_t set = 0; set < kDataSets; ++set) {
+    ClearTableRows(object, set);
+    FreeTableRowStore(object, set);
+  }
   if (!LockFormObj(object)) return;
   TableRecord* table = object->table;
-  for (TableDataSet& set : table->sets) {
-    // The copy's stores still name the source's rows: they are forgotten.
-    set.rowStore = 0;
-    set.rows = nullptr;
-    set.rowLockCount = 0;
-    set.cache = 0;
-    set.rowCount = 0;
-    set.rowCapacity = 0;
-  }
   for (int32_t c = 0; c < table->columnCount; ++c) {
     ColumnRecord* column = TableColumn(table, c);
+    if (column->label) QELEditTextDelete(column->label);
     column->label = 0;
+    if (column->floatBlock) FreeFloatingBlock(column->floatBlock);
     column->floatBlock = 0;
     column->display.font = 0;
   }

@@ -74,3 +74,5 @@ void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color) {
 }
 
 void PositionMapRows(void*, int32_t, int32_t, int32_t) {}
+
+int32_t GetSelHandleSize() { return -QELXVirtual(3); }

@@ -41,6 +41,9 @@ uint32_t AlignToEditTextFlags(uint32_t alignment);
 void SnapPointToPixel(POINT* point);
 // The default pen of the drawing services; each output may be null.
 void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color);
+// The program-wide half-size of selection handles in virtual units,
+// negative so that insetting a rectangle by it grows the rectangle.
+int32_t GetSelHandleSize();
 // Sets the record indexes and child counts of an uncoupled table's map
 // for the counted rows, from the entry on.
 void PositionMapRows(void* map, int32_t entry, int32_t rows, int32_t any);

@@ -4,6 +4,7 @@
 #include "base/forms/form_pack.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
 #include "core/fonts/font_list.h"
 #include "core/memory/small_alloc.h"
 #include "core/styledtext/edit_text.h"

@@ -41,6 +41,26 @@ TEST_F(FormsTest, MovedObjectsTakeNewIdsAndCopiesKeepTheirs) {
   QELGlobalUnlock(source);
 }
 
+// A moved object's data belongs to the form it moved to: freeing the
+// source before it was compacted must not free that data too.
+TEST_F(FormsTest, FreeingASourceLeavesMovedDataToItsNewForm) {
+  QELGlobalHandle source = NewEmptyForm(2);
+  QELGlobalHandle target = NewForm();
+  FormRecord* from = Lock(source);
+  AddBox(from);
+  AddTable(from);
+  FormRecord* to = Lock(target);
+  DoFormObjs(from, 12, 0, to);
+  QELGlobalUnlock(source);
+  EXPECT_EQ(FreeForm(source), 1);
+  ASSERT_EQ(to->count, 2);
+  EXPECT_EQ(LockFormObj(FormObjAt(to, 0)), 1);
+  EXPECT_NE(FormObjAt(to, 0)->box, nullptr);
+  UnlockFormObj(FormObjAt(to, 0));
+  EXPECT_EQ(GetTableColumnCount(FormObjAt(to, 1)), 1);
+  QELGlobalUnlock(target);
+}
+
 TEST_F(FormsTest, SearchesStopAtTheFirstMatch) {
   QELGlobalHandle form = NewForm();
   FormRecord* record = Lock(form);
@@ -137,6 +157,23 @@ TEST_F(FormsTest, DetachingACopyLeavesTheSourceWhole) {
   EXPECT_NE(GetColumnLabel(table, 1), 0u);
   EXPECT_EQ(GetTableRowCount(table, 0), 1);
   QELGlobalUnlock(outline);
+  QELGlobalUnlock(form);
+}
+
+// After the definition changed, finishing every object finds each table's
+// kind again.
+TEST_F(FormsTest, FinishingTheObjectsRecomputesTableKinds) {
+  OpenTreeDatabase();
+  QELGlobalHandle form = NewForm();
+  FormRecord* record = Lock(form);
+  FormObject* table = AddTable(record);
+  SetColumnField(table, 0, 3);
+  ASSERT_EQ(AppendTableColumn(table, 7, 100), 1);
+  ASSERT_EQ(LockFormObj(table), 1);
+  table->table->kind = kTableSimple;
+  UnlockFormObj(table);
+  DoFormObjs(record, 50, 0, nullptr);
+  EXPECT_EQ(GetTableKind(table), kTableUncoupled);
   QELGlobalUnlock(form);
 }
 

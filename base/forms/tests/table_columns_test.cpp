@@ -168,4 +168,45 @@ TEST_F(FormsTest, AReactionColumnGetsFloatingBoxes) {
   QELGlobalUnlock(form);
 }
 
+// Every reaction box and reaction column of a form shares one setting of
+// a floating box; reading answers from the first in object order.
+TEST_F(FormsTest, FloatingBoxesOfAFormChangeTogether) {
+  OpenTreeDatabase();
+  QELGlobalHandle form = NewForm();
+  FormRecord* record = Lock(form);
+  FormObject* boxes[2];
+  for (int k = 0; k < 2; ++k) {
+    boxes[k] = AddBox(record);
+    FieldDisplay display{};
+    GetBoxFieldDisplay(boxes[k], &display);
+    ASSERT_EQ(SetDisplayFieldInfo(&display, 8), 1);
+    SetBoxFieldDisplay(boxes[k], &display);
+    SetBoxFloatBlock(boxes[k], NewFloatingBlock());
+  }
+  FormObject* table = AddTable(record);
+  ASSERT_EQ(AppendTableColumn(table, 8, 100), 1);
+
+  int32_t field = 7;
+  SetFormFloatingBoxes(record, kFloatAboveProducts, &field, "yield", nullptr, nullptr, nullptr, nullptr);
+  QELGlobalHandle blocks[3] = {GetBoxFloatBlock(boxes[0]), GetBoxFloatBlock(boxes[1]), 0};
+  ASSERT_EQ(LockFormObj(table), 1);
+  blocks[2] = TableColumn(table->table, 1)->floatBlock;
+  UnlockFormObj(table);
+  for (QELGlobalHandle block : blocks) {
+    int32_t got = 0;
+    char label[kDefaultStrMax + 1];
+    GetFloatingBox(block, kFloatAboveProducts, &got, label, sizeof label, nullptr, 0, nullptr, 0, nullptr, nullptr);
+    EXPECT_EQ(got, 7);
+    EXPECT_STREQ(label, "yield");
+  }
+  int32_t first = 3;
+  SetFloatingBox(blocks[0], kFloatAboveArrow, &first, nullptr, nullptr, nullptr, nullptr, nullptr);
+  int32_t got = 0;
+  GetFormFloatingBox(record, kFloatAboveArrow, &got, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(got, 3);
+  EXPECT_EQ(BoxFloatsUseParent(boxes[0], 2), 1);  // field 3 lies under A
+  EXPECT_EQ(BoxFloatsUseParent(boxes[1], 4), 0);
+  QELGlobalUnlock(form);
+}
+
 }  // namespace

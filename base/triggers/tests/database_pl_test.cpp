@@ -89,8 +89,12 @@ TEST_F(DatabasePLTest, A70000ByteProgramIsStoredInThreePartsAndExtractedUnchange
   char four[8];
   EXPECT_EQ(GetEmbeddedPLVersion(four, sizeof four), 1);
   EXPECT_EQ(std::string(four), std::string(version + 4, 4));
-  // A name already there (or a link planted under it) is never written.
-  EXPECT_EQ(ExtractEmbeddedPL("out.epl", version), 0);
+  // A file of that name is written again; a link planted there is refused.
+  EXPECT_EQ(ExtractEmbeddedPL("out.epl", version), 1);
+  std::string victim = WriteBytes("victim.txt", std::vector<uint8_t>{'v'});
+  ASSERT_EQ(symlink(victim.c_str(), (dir_ + "link.epl").c_str()), 0);
+  EXPECT_EQ(ExtractEmbeddedPL("link.epl", version), 0);
+  EXPECT_EQ(ReadFile(victim), std::vector<uint8_t>{'v'});
 }
 
 TEST_F(DatabasePLTest, ANewProgramRemovesEveryPartOfTheOldOne) {

@@ -4,6 +4,7 @@
 #include "base/shell/form_windows.h"
 #include "base/shell/tests/base_program.h"
 #include "base/triggers/pl_work_queue.h"
+#include "base/triggers/trigger_form_table.h"
 
 namespace {
 
@@ -48,6 +49,56 @@ TEST_F(QueueInProgramTest, AnItemAfterItsWindowClosedActsOnTheCurrentWindow) {
   EXPECT_EQ(ModeOf(staying), wanted);
   EXPECT_EQ(GetLockedFormCount(), 0);
   EXPECT_EQ(GetPLFormStackDepth(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class ChangeFormInProgramTest : public BaseProgramTest {
+ protected:
+  QELGlobalHandle FormOf(QELWindowRecord* window) {
+    FormWindowRecord record{};
+    return Read(window, &record) ? record.form : 0;
+  }
+  // A new form registered under its number, as a PL built-in makes one.
+  int32_t NewRegisteredForm(QELGlobalHandle* form) {
+    *form = NewEmptyForm(2);
+    auto* header = static_cast<FormRecord*>(QELGlobalLock(*form));
+    int32_t number = header->number;
+    QELGlobalUnlock(*form);
+    return number;
+  }
+};
+
+TEST_F(ChangeFormInProgramTest, AChangeFormItemPutsTheRegisteredFormIntoTheWindow) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  QELWindowRecord* window = Windows()[0];
+  QELGlobalHandle form = 0;
+  int32_t number = NewRegisteredForm(&form);
+  ASSERT_EQ(GetTriggerFormHandle(number), form);
+  QELWindowRecord* previous = SetQueueTargetWindow(window);
+  ASSERT_EQ(PostPLQueueItem(kQueueChangeForm, number, 0, 0, "Other"), 1);
+  SetQueueTargetWindow(previous);
+  RunPLQueue(0);
+  EXPECT_EQ(FormOf(window), form);
+  FormWindowRecord record{};
+  ASSERT_TRUE(Read(window, &record));
+  EXPECT_STREQ(record.formName, "Other");
+}
+
+TEST_F(ChangeFormInProgramTest, ARefusedFormIsFreedAndTheWindowKeepsItsOwn) {
+  ASSERT_EQ(Start(Program("keep.epl", "CloseFormTrigger", 1) + " " + Database("a.db")), 1);
+  QELWindowRecord* window = Windows()[0];
+  QELGlobalHandle shown = FormOf(window);
+  QELGlobalHandle form = 0;
+  int32_t number = NewRegisteredForm(&form);
+  QELWindowRecord* previous = SetQueueTargetWindow(window);
+  ASSERT_EQ(PostPLQueueItem(kQueueChangeForm, number, 0, 0, "Other"), 1);
+  SetQueueTargetWindow(previous);
+  RunPLQueue(0);
+  EXPECT_EQ(FormOf(window), shown);
+  EXPECT_EQ(GetTriggerFormHandle(number), 0u);
 }
 
 }  // namespace

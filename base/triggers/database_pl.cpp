@@ -592,6 +592,9 @@ int32_t MakeStoredPLProgramName(char* out, const char* name, int32_t size) {
 void LoadDatabasePLPrograms(QELWindowRecord*) {
   LoadEmbeddedPL();
   LoadAutoloadPLPrograms();
+  // They load disabled; the window being set up is the one the user works
+  // in, so its programs answer triggers from now on.
+  EnableDatabasePLPrograms(1);
 }
 
 void EnableDatabasePLPrograms(int32_t enable) {

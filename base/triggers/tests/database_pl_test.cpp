@@ -182,6 +182,11 @@ TEST_F(DatabasePLTest, AfterCloseNoProgramOfTheDatabaseStaysLoaded) {
   EXPECT_GE(pl::FindPLProgram("sample>one"), 0);
   EXPECT_GE(pl::FindPLProgram("sample>two"), 0);
   EXPECT_LT(pl::FindPLProgram("sample>three"), 0);
+  EXPECT_FALSE(pl::GetPLProgram(pl::FindPLProgram("sample.epl"))->disabled);
+  EXPECT_FALSE(pl::GetPLProgram(pl::FindPLProgram("sample>one"))->disabled);
+  EnableDatabasePLPrograms(0);
+  EXPECT_TRUE(pl::GetPLProgram(pl::FindPLProgram("sample.epl"))->disabled);
+  EXPECT_TRUE(pl::GetPLProgram(pl::FindPLProgram("sample>two"))->disabled);
   // Loaded again by name, kept: its use count grows, and one close still
   // unloads it.
   EXPECT_EQ(LoadStoredPLProgram("one", 0, 1, 0), -1);

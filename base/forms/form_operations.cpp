@@ -2,6 +2,7 @@
 // (or the selected ones, or the current one): a numbered operation per
 // object, groups passing it on to their nested forms.
 #include "base/forms/box_record.h"
+#include "base/forms/form_pack.h"
 #include "base/forms/form_record.h"
 #include "base/forms/form_services.h"
 #include "base/forms/table_record.h"
@@ -373,6 +374,9 @@ int32_t DoFormObjs(FormRecord* form, int32_t operation, uint32_t mask, void* arg
         if (object->kind == kObjTable && (IntArg(argument, 0) == 1 || TableRowsNeedPrepare(object, 1)))
           PrepareQueryRows(object);
         break;
+      case 50:
+        FinishFormObj(object);
+        break;
       case 51:
         ScaleFormObj(object, set, IntArg(argument, 1000));
         break;
@@ -381,6 +385,9 @@ int32_t DoFormObjs(FormRecord* form, int32_t operation, uint32_t mask, void* arg
         break;
       case 53:
         StoreDefaultData(object, IntArg(argument, 0));
+        break;
+      case 55:
+        UpgradeFormObj(object);
         break;
       case 56:
         RedrawReactionData(object, set);

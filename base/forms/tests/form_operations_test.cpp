@@ -140,6 +140,23 @@ TEST_F(FormsTest, DetachingACopyLeavesTheSourceWhole) {
   QELGlobalUnlock(form);
 }
 
+// After the definition changed, finishing every object finds each table's
+// kind again.
+TEST_F(FormsTest, FinishingTheObjectsRecomputesTableKinds) {
+  OpenTreeDatabase();
+  QELGlobalHandle form = NewForm();
+  FormRecord* record = Lock(form);
+  FormObject* table = AddTable(record);
+  SetColumnField(table, 0, 3);
+  ASSERT_EQ(AppendTableColumn(table, 7, 100), 1);
+  ASSERT_EQ(LockFormObj(table), 1);
+  table->table->kind = kTableSimple;
+  UnlockFormObj(table);
+  DoFormObjs(record, 50, 0, nullptr);
+  EXPECT_EQ(GetTableKind(table), kTableUncoupled);
+  QELGlobalUnlock(form);
+}
+
 TEST_F(FormsTest, TheOuterRectangleGrowsForThePen) {
   RECT coords{100, 100, 200, 200};
   RECT outer;

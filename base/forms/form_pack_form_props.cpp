@@ -225,6 +225,11 @@ void ReadFormProp(int32_t code, QELGlobalHandle* form) {
     }
     case 103: {
       int32_t n = UnpackByte();
+      // A count that is no byte (a damaged form file) describes nothing.
+      if (n < 0 || n > 255) {
+        SkipFormRecord();
+        return;
+      }
       uint8_t bytes[kPrintSettingsBytes] = {};
       for (int32_t i = 0; i < n; ++i) {
         int32_t b = UnpackByte();

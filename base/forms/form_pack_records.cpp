@@ -19,9 +19,6 @@ namespace {
 
 FormPackState g_pack;
 
-// Pen styles without a symbol are written as numbers and read back so.
-bool ValidPenStyle(int32_t style) { return style >= 0 && style <= 3; }
-
 }  // namespace
 
 FormPackState& FormPack() { return g_pack; }
@@ -107,9 +104,11 @@ COLORREF UnpackFormColor() {
 
 int PackFormStyleToken(int32_t style) { return PackNumberOrSymbol(style, 1, PenStyleSymbols()); }
 
+// A style without a symbol was written as its number and reads back so; a
+// word that is neither names no style, and the line is drawn solid.
 int32_t UnpackFormStyleToken() {
   int32_t style = UnpackNumberOrSymbol(1, PenStyleSymbols());
-  return ValidPenStyle(style) ? style : 0;
+  return style == kPackNoSymbol ? 0 : style;
 }
 
 int PackFormString(const char* text) { return PackString(text ? text : ""); }

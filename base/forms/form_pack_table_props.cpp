@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t kNewColumnWidth = 720;
 
-int WriteColumns(QELGlobalHandle* form, int32_t pos, int32_t count) {
+int PackTableColumns(QELGlobalHandle* form, int32_t pos, int32_t count) {
   FormPackState& st = FormPack();
   int32_t rows = FormPackRowCount();
   for (int32_t i = 0; i < count; ++i) {
@@ -62,7 +62,7 @@ int WriteTableProp(int32_t code, QELGlobalHandle* form, int32_t pos) {
   }
   UnlockFormObj(o);
   if (!FormPackWrote(ok)) return 0;
-  return columns > 0 ? WriteColumns(form, pos, columns) : 1;
+  return columns > 0 ? PackTableColumns(form, pos, columns) : 1;
 }
 
 void AppendReadColumns(FormObject* o, int32_t n) {

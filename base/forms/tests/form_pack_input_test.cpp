@@ -109,7 +109,7 @@ TEST_F(FormPackInput, RecordsWithoutAFittingTargetAreDropped) {
   WriteText(path,
             "\n$Box_name: \"Early\" \n$Obj_coords: 1 2 3 4 \n$Trigger: \"Early\" "
             "\n$Begform: \n$Totobjs: 1 \n\n$Obj: box \n$Box_name: \"Inner\" \n$Endform: "
-            "\n$Version: 3 \n$Totobjs: 1 \n$Obj_penwidth: 99 \n$Tbl_hheight: 5 \n$Col_width: 7 "
+            "\n$Version: 3 \n$Totobjs: 1 \n$Page_orientation: -4 1 2 3 4 \n$Obj_penwidth: 99 \n$Tbl_hheight: 5 \n$Col_width: 7 "
             "\n\n$Obj: blob \n$Obj_coords: 9 9 9 9 \n$Box_name: \"Lost\" \n$Begform: \n$Totobjs: 0 \n$Endform: "
             "\n\n$Obj: 9 \n$Box_name: \"Lost\" "
             "\n\n$Obj: box \n$Tbl_hheight: 77 \n$Tbl_curcol: 3 \n$Col_width: 5 "
@@ -136,6 +136,30 @@ TEST_F(FormPackInput, EveryTruncationAndBitFlipReadsWithinThePack) {
     for (int flips = 0; flips < 3; ++flips)
       damaged[random() % damaged.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
     FreeForm(UnpackFormFromBuffer(damaged.data(), static_cast<int32_t>(damaged.size())));
+  }
+  testing::internal::GetCapturedStderr();
+}
+
+TEST_F(FormPackInput, DamagedFormFilesReadWithinTheirText) {
+  std::string path = FilePath("whole.frm");
+  ASSERT_EQ(WriteFormFile(BoxAndLines(), path.c_str()), 1);
+  std::string text = FileText(path);
+  std::string damaged = FilePath("damaged.frm");
+  std::mt19937 random(61);
+  testing::internal::CaptureStderr();
+  for (size_t n = 0; n < text.size(); n += 1 + random() % 40) {
+    WriteText(damaged, text.substr(0, n));
+    FreeForm(ReadFormFile(damaged.c_str()));
+  }
+  const char* pieces[] = {"-", "99999", "\"", "\\", "\n", "$Obj: table ", "$Begform: ", "{", "}", " "};
+  for (int k = 0; k < 150; ++k) {
+    std::string t = text;
+    for (int edits = 0; edits < 3; ++edits) {
+      size_t at = random() % t.size();
+      t.replace(at, random() % 4, pieces[random() % 10]);
+    }
+    WriteText(damaged, t);
+    FreeForm(ReadFormFile(damaged.c_str()));
   }
   testing::internal::GetCapturedStderr();
 }

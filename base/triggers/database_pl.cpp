@@ -400,8 +400,8 @@ void LoadEmbeddedPL() {
 
 int32_t ExtractEmbeddedPL(const char* fileName, char* version) {
   std::string path = pl::PLResolveFileName(fileName != nullptr ? fileName : "", 96);
-  // A new private file; an existing name (or a link planted there) is refused.
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  // A link planted under the name is never followed.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
   if (fd < 0) return 0;
   int32_t written = WriteParts(fd, version);
   bool closed = close(fd) == 0;
@@ -592,6 +592,9 @@ int32_t MakeStoredPLProgramName(char* out, const char* name, int32_t size) {
 void LoadDatabasePLPrograms(QELWindowRecord*) {
   LoadEmbeddedPL();
   LoadAutoloadPLPrograms();
+  // They load disabled; the window being set up is the one the user works
+  // in, so its programs answer triggers from now on.
+  EnableDatabasePLPrograms(1);
 }
 
 void EnableDatabasePLPrograms(int32_t enable) {

@@ -6,6 +6,7 @@
 #include "base/triggers/database_trust.h"
 
 #include "base/triggers/database_pl.h"
+#include "core/framework/window_ops.h"
 #include "core/memory/global_handle.h"
 #include "platform/platform.h"
 #include "vokalib/ds/ds_objects.h"
@@ -140,7 +141,8 @@ int32_t ConfirmDatabasePLTrust() {
   LoadStringA(0, kTrustQuestion, format, sizeof format);
   std::vector<char> text(strlen(format) + path.size() + 1);
   snprintf(text.data(), text.size(), format, path.c_str());
-  int answer = MessageBoxA(0, text.data(), "VOKA/Base", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+  int answer = MessageBoxA(QELGetFrameHandle(), text.data(), "VOKA/Base",
+                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
   bool yes = answer == IDYES;
   Answers()[key] = {digest, yes};
   if (yes) WritePrivateProfileString(kSection, key.c_str(), digest.c_str(), kIni);

@@ -110,6 +110,19 @@ void MakeCurrent(FormRecord* form, int32_t index) {
   ToggleCurObjMark(form);
 }
 
+// True when a form window shows the form (it then belongs to that window).
+bool ShownInAWindow(QELGlobalHandle form) {
+  for (int32_t i = 0; GetFormWindowEntryDB(i) != -1; ++i) {
+    QELGlobalHandle handle = GetFormWindowRecordHandle(GetFormWindowEntryWindow(i));
+    auto* record = handle != 0 ? static_cast<FormWindowRecord*>(QELGlobalLock(handle)) : nullptr;
+    if (record == nullptr) continue;
+    bool shows = record->form == form;
+    QELGlobalUnlock(handle);
+    if (shows) return true;
+  }
+  return false;
+}
+
 void ChangeForm(QELWindowRecord* window, FormWindowRecord* record, const PLQueueItem& item) {
   if (record == nullptr) return;
   QELGlobalHandle form = GetTriggerFormHandle(item.reference);
@@ -118,7 +131,7 @@ void ChangeForm(QELWindowRecord* window, FormWindowRecord* record, const PLQueue
       ShowFormInWindow(window, record, form, item.name, 1))
     return;
   // A refused form that no window shows is freed.
-  if (!GetTriggerFormShown(item.reference)) FreeForm(form);
+  if (!ShownInAWindow(form)) FreeForm(form);
 }
 
 void PrintFormItem(QELWindowRecord* window, FormWindowRecord* record, const PLQueueItem& item) {

@@ -89,8 +89,12 @@ TEST_F(DatabasePLTest, A70000ByteProgramIsStoredInThreePartsAndExtractedUnchange
   char four[8];
   EXPECT_EQ(GetEmbeddedPLVersion(four, sizeof four), 1);
   EXPECT_EQ(std::string(four), std::string(version + 4, 4));
-  // A name already there (or a link planted under it) is never written.
-  EXPECT_EQ(ExtractEmbeddedPL("out.epl", version), 0);
+  // A file of that name is written again; a link planted there is refused.
+  EXPECT_EQ(ExtractEmbeddedPL("out.epl", version), 1);
+  std::string victim = WriteBytes("victim.txt", std::vector<uint8_t>{'v'});
+  ASSERT_EQ(symlink(victim.c_str(), (dir_ + "link.epl").c_str()), 0);
+  EXPECT_EQ(ExtractEmbeddedPL("link.epl", version), 0);
+  EXPECT_EQ(ReadFile(victim), std::vector<uint8_t>{'v'});
 }
 
 TEST_F(DatabasePLTest, ANewProgramRemovesEveryPartOfTheOldOne) {
@@ -178,6 +182,11 @@ TEST_F(DatabasePLTest, AfterCloseNoProgramOfTheDatabaseStaysLoaded) {
   EXPECT_GE(pl::FindPLProgram("sample>one"), 0);
   EXPECT_GE(pl::FindPLProgram("sample>two"), 0);
   EXPECT_LT(pl::FindPLProgram("sample>three"), 0);
+  EXPECT_FALSE(pl::GetPLProgram(pl::FindPLProgram("sample.epl"))->disabled);
+  EXPECT_FALSE(pl::GetPLProgram(pl::FindPLProgram("sample>one"))->disabled);
+  EnableDatabasePLPrograms(0);
+  EXPECT_TRUE(pl::GetPLProgram(pl::FindPLProgram("sample.epl"))->disabled);
+  EXPECT_TRUE(pl::GetPLProgram(pl::FindPLProgram("sample>two"))->disabled);
   // Loaded again by name, kept: its use count grows, and one close still
   // unloads it.
   EXPECT_EQ(LoadStoredPLProgram("one", 0, 1, 0), -1);

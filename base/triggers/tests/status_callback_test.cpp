@@ -2,6 +2,7 @@
 #include "base/triggers/status_callback.h"
 #include "base/triggers/tests/trigger_fixture.h"
 
+#include "core/framework/window_table.h"
 #include "pl/core/host_calls.h"
 #include "pl/host/pl_status_callback.h"
 
@@ -84,6 +85,16 @@ TEST_F(StatusTest, IgnoredParseErrorsGetTheDefaultAnswer) {
   g_chainedCalls = 0;
   EXPECT_EQ(StatusCallbackProc(14, 0, 0), 0);
   EXPECT_EQ(g_chainedCalls, 0);
+}
+
+TEST_F(StatusTest, ADefaultAnswerForProgressStillLetsTheUserStop) {
+  LoadAnswering(3);
+  EXPECT_EQ(StatusCallbackProc(6, 10, 0), 1);  // goes on
+  EXPECT_EQ(g_chainedCalls, 0);
+  qelFramework().esc_flag = 1;  // Esc was pressed
+  EXPECT_EQ(StatusCallbackProc(6, 20, 0), 0);
+  qelFramework().esc_flag = 0;
+  EXPECT_EQ(StatusCallbackProc(16, 0, 0), 0);
 }
 
 std::string Thousand(int32_t) { return std::string(1000, 'e'); }

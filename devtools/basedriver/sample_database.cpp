@@ -38,7 +38,8 @@ QELGlobalHandle MakeForm(const std::vector<SampleField>& fields) {
     if (box != nullptr && LockFormObj(box)) {
       SetBoxField(box, static_cast<int32_t>(i) + 1);
       RECT labelRect{0, 0, 0, 0};
-      SetBoxLabel(box, QELEditTextFromStr(fields[i].name.c_str(), &labelRect, 0, 0));
+      // Laid out as the form editor lays out a new caption.
+      SetBoxLabel(box, QELEditTextFromStr(fields[i].name.c_str(), &labelRect, 17, 0));
       UnlockFormObj(box);
     }
     QELGlobalUnlock(form);

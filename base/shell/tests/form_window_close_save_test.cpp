@@ -27,15 +27,28 @@ std::vector<uint8_t> StoredSample() {
   return bytes;
 }
 
-// Adds a box to the shown form, so that a stored copy would differ.
-void AddBox(FormWindowRecord* record) {
+// Adds a box to the shown form, so that a stored copy would differ; its
+// index, -1 when there was no room.
+int32_t AddBox(FormWindowRecord* record) {
   auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
   RECT coords{720, 7200, 2880, 7740};
   int32_t index = -1;
   FormObject scratch{};
   scratch.kind = kObjBox;
   InitNewBox(&scratch);
-  ASSERT_NE(AddFormObj(form, kObjBox, &coords, &index, scratch.data), nullptr);
+  if (AddFormObj(form, kObjBox, &coords, &index, scratch.data) == nullptr) index = -1;
+  QELGlobalUnlock(record->form);
+  return index;
+}
+
+// Gives a box of the form a label.
+void Label(FormWindowRecord* record, int32_t index, const std::string& text) {
+  auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  FormObject* box = FormObjAt(form, index);
+  ASSERT_EQ(LockFormObj(box), 1);
+  RECT rect{0, 0, 0, 0};
+  SetBoxLabel(box, QELEditTextFromStr(text.c_str(), &rect, 0, 0));
+  UnlockFormObj(box);
   QELGlobalUnlock(record->form);
 }
 
@@ -77,7 +90,7 @@ TEST_F(BaseProgramTest, SaveFormOfALockedStoredFormAnsweredNoStoresNothing) {
   ASSERT_FALSE(stored.empty());
   int32_t number = DSGetObjNumberFromName(kStoredFormType, "Sample");
   ASSERT_EQ(DSSetObjLock(number, 1), 1);
-  AddBox(record);
+  ASSERT_GE(AddBox(record), 0);
   std::string said;
   AnswerBox(IDNO, &said);
   EXPECT_EQ(SaveForm(window, record, kSaveFormCommand), 0);
@@ -99,20 +112,9 @@ TEST_F(BaseProgramTest, AFormThatCannotBeStoredKeepsItsModifiedFlags) {
   FormWindowRecord* record = PushFormWindow(Windows()[0]);
   ASSERT_NE(record, nullptr);
   // A label too long for the pack's 16-bit counts: the form cannot be packed.
-  auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
-  RECT coords{720, 7200, 2880, 7740};
-  int32_t index = -1;
-  FormObject scratch{};
-  scratch.kind = kObjBox;
-  InitNewBox(&scratch);
-  FormObject* box = AddFormObj(form, kObjBox, &coords, &index, scratch.data);
-  ASSERT_NE(box, nullptr);
-  ASSERT_EQ(LockFormObj(box), 1);
-  RECT rect{0, 0, 0, 0};
-  std::string huge(70000, 'x');
-  SetBoxLabel(box, QELEditTextFromStr(huge.c_str(), &rect, 0, 0));
-  UnlockFormObj(box);
-  QELGlobalUnlock(record->form);
+  int32_t index = AddBox(record);
+  ASSERT_GE(index, 0);
+  Label(record, index, std::string(70000, 'x'));
   std::vector<uint8_t> stored = StoredSample();
   ASSERT_EQ(IsFormModified(record->form), 1);
   int32_t number = 0;
@@ -122,10 +124,7 @@ TEST_F(BaseProgramTest, AFormThatCannotBeStoredKeepsItsModifiedFlags) {
   EXPECT_EQ(StoredSample(), stored);
 
   // Without the long label the same form stores, under another name too.
-  ASSERT_EQ(LockFormObj(box = FormObjAt(static_cast<FormRecord*>(QELGlobalLock(record->form)), index)), 1);
-  SetBoxLabel(box, QELEditTextFromStr("short", &rect, 0, 0));
-  UnlockFormObj(box);
-  QELGlobalUnlock(record->form);
+  Label(record, index, "short");
   EXPECT_EQ(StoreFormByName("Other", record->form, &number, 1), 1);
   EXPECT_GE(number, 0);
   EXPECT_EQ(IsFormModified(record->form), 0);

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The load's answer to a duplicate ID or structure: add the record anew.
+constexpr int32_t kAddAsNew = 4;
+
 std::string DSError(const char* what) {
   char text[256] = {};
   int32_t major = 0;
@@ -84,7 +87,8 @@ int32_t MakeSampleDatabase(const std::string& path, const std::vector<SampleFiel
   if (DSPushDB(id)) {
     ok = 1;
     for (int32_t k = 0; ok && k < copies; ++k) {
-      if (!DSLoadSDFile(sdfile.c_str(), 1, 1, 1)) {
+      // Every record is added, also when its ID or structure is there already.
+      if (!DSLoadSDFile(sdfile.c_str(), kAddAsNew, kAddAsNew, 1)) {
         *error = DSError("cannot load the SD file");
         ok = 0;
       }

@@ -175,7 +175,7 @@ void DeleteParts(const char* prefix) {
 
 // Writes every part in number order; the first 8 bytes into version. 1
 // when all were written, 0 when none exists, -1 when one could not be
-// written in full.
+// written in full, -2 when one could not be read.
 int32_t WriteParts(int fd, char* version) {
   if (version != nullptr) memset(version, 0, 9);
   size_t total = 0;
@@ -184,7 +184,7 @@ int32_t WriteParts(int fd, char* version) {
   for (; part < kMaxParts; ++part) {
     int32_t number = EmbeddedPart(part);
     if (number < 0) break;
-    if (!ReadObject(number, &bytes)) return -1;
+    if (!ReadObject(number, &bytes)) return -2;
     if (!bytes.empty() && !WriteAll(fd, bytes.data(), bytes.size())) return -1;
     for (size_t i = 0; version != nullptr && i < bytes.size() && total + i < 8; ++i)
       version[total + i] = static_cast<char>(bytes[i]);
@@ -378,7 +378,10 @@ void LoadEmbeddedPL() {
   int32_t written = WriteParts(fd, version);
   bool closed = close(fd) == 0;
   if (written <= 0 || !closed) {
-    if (written < 0 || !closed) QELErrorWindow(nullptr, kNoDiskSpace, nullptr, nullptr);
+    if (written == -2)
+      QELErrorWindow(nullptr, kCorrupted, nullptr, nullptr);
+    else if (written < 0 || !closed)
+      QELErrorWindow(nullptr, kNoDiskSpace, nullptr, nullptr);
     unlink(path.c_str());
     return;
   }

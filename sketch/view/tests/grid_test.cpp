@@ -9,9 +9,11 @@
 #include "sketch/view/rulers.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -44,6 +46,18 @@ class Grid : public ::testing::Test {
   TempHome home_;
   TestSketchWindow window_;
 };
+
+TEST(GridWithoutWindow, NoSketchWindowMeansNoGrid) {
+  ASSERT_EQ(GetSketchWindow(), nullptr);
+  GridSettings g;
+  std::memset(&g, 0xFF, sizeof g);
+  GetGridSettings(&g);
+  EXPECT_EQ(g.gridShown, 0);
+  EXPECT_EQ(IsGridOn(), 0);
+  SkPoint p = {160, 100};
+  EXPECT_EQ(SnapPoint(&p), 0);
+  EXPECT_EQ(p.x, 160);
+}
 
 TEST_F(Grid, DefaultGridSnapsNearLatticePointsOnly) {
   const DerivedGrid& d = GetDerivedGrid();

@@ -75,11 +75,7 @@ int32_t GetEffectiveTool() {
       kToolNone);
 }
 void GetGridSettings(GridSettings* out) {
-  if (!out) return;
-  // Without a sketch window there is no grid (callers test fields of a
-  // record they did not fill).
-  *out = GridSettings{};
-  Write([out](SketchWindowData& d) { *out = d.grid; });
+  if (out) Write([out](SketchWindowData& d) { *out = d.grid; });
 }
 void SetGridSettings(const GridSettings* grid) {
   if (grid) Write([grid](SketchWindowData& d) { d.grid = *grid; });

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <utility>
 
@@ -47,13 +46,19 @@ class Grid : public ::testing::Test {
   TestSketchWindow window_;
 };
 
+// Leaves the bytes of a deep frame set, where a later call's locals lie.
+__attribute__((noinline)) void DirtyStack() {
+  volatile unsigned char bytes[8192];
+  for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = 0xFF;
+}
+
+// Without a sketch window there is no grid to snap to, whatever the stack
+// held before.
 TEST(GridWithoutWindow, NoSketchWindowMeansNoGrid) {
   ASSERT_EQ(GetSketchWindow(), nullptr);
-  GridSettings g;
-  std::memset(&g, 0xFF, sizeof g);
-  GetGridSettings(&g);
-  EXPECT_EQ(g.gridShown, 0);
+  DirtyStack();
   EXPECT_EQ(IsGridOn(), 0);
+  DirtyStack();
   SkPoint p = {160, 100};
   EXPECT_EQ(SnapPoint(&p), 0);
   EXPECT_EQ(p.x, 160);

@@ -13,6 +13,9 @@
 #include "core/stubs/styled_text.h"
 
 int32_t QELShutdown(int32_t exit_code, int32_t result) {
+  // The splash went with the frame, or goes now; its handle must not name
+  // a later window.
+  QELCloseSplash();
   if (qelTestAgentActive()) TerminateTestAgent(exit_code);
   qelUnloadTestAgent();
   QELDDETerminate();

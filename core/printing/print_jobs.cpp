@@ -260,7 +260,12 @@ int32_t QELGetPrintStatus() { return g.status; }
 int QELIsPrintingOn() { return g.printer_dc != 0 ? 1 : 0; }
 HDC QELGetPrinterDC() { return g.printer_dc; }
 
-void QELResetPrinter() { FreeSettings(); }
+void QELResetPrinter() {
+  FreeSettings();
+  // Released at shutdown: a program started again in this process numbers
+  // its jobs from 1, as a new process does.
+  g.job_counter = 1;
+}
 
 void QELCheckDefaultPrinter() {
   if (g.dev_names == 0) {

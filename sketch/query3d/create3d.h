@@ -11,6 +11,9 @@
 // Runs Create over the selection of the sketch tree; 1 when a feature was
 // made.
 int Create3DObjectCommand(Sketch* sketch);
+// The dialog offers the entry of the last creation again; tests start each
+// from a session that has created nothing.
+void ResetCreate3DChoiceForTests();
 // Event procedure of dialog 2020.
 int32_t Create3DDialogProc(QELEvent* event);
 // The popup entry (1 to 11) of a class and the class of an entry.

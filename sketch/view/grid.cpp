@@ -71,7 +71,7 @@ void UpdateGridLength(GridSettings* grid) {
 }
 
 void SetGridLength(double value) {
-  GridSettings g;
+  GridSettings g{};
   GetGridSettings(&g);
   int32_t units = g.gridUnits;
   if (UnitsToVirtual(value, units) < 1.0) return;
@@ -100,7 +100,7 @@ void SetGridLength(double value) {
 }
 
 void SetGridFromLine(SkPoint a, SkPoint b) {
-  GridSettings g;
+  GridSettings g{};
   GetGridSettings(&g);
   int64_t vx = static_cast<int64_t>(b.x) - a.x, vy = static_cast<int64_t>(b.y) - a.y;
   if (vx < 0) {
@@ -126,13 +126,13 @@ int32_t GetGridUnits() {
 }
 
 double GetGridLengthInUnits() {
-  GridSettings g;
+  GridSettings g{};
   GetGridSettings(&g);
   return FixedToUnits(g.gridLength, g.gridUnits);
 }
 
 int IsGridOn() {
-  GridSettings g;
+  GridSettings g{};
   GetGridSettings(&g);
   if (!g.gridShown) return 0;
   SetGridLength(GetGridLengthInUnits());
@@ -140,7 +140,7 @@ int IsGridOn() {
 }
 
 void SetGridOn(int on) {
-  GridSettings g;
+  GridSettings g{};
   GetGridSettings(&g);
   g.gridShown = on;
   SetGridSettings(&g);

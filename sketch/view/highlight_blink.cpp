@@ -179,6 +179,15 @@ void KillBlinkTimer() {
   g_phase = 0;
 }
 
+void ForgetWindowBlink() {
+  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  if (!d) return;
+  bool on = d->blinkOn != 0;
+  d->blinkOn = 0;
+  UnlockSketchWindowData();
+  if (on) KillBlinkTimer();
+}
+
 int NoteBlinkForUndo() {
   int on = IsWindowBlinking();
   if (g_blinkAtSnapshot && !on && !g_snapshotInProgress) KillBlinkTimer();

@@ -27,6 +27,9 @@ void DrawBlinkHighlight();
 int32_t GetBlinkPhase();
 void BlinkTimerTick();
 void KillBlinkTimer();
+// The current window goes away: it blinks no more, and when no other
+// window blinks the timer and the bit are released. Nothing is drawn.
+void ForgetWindowBlink();
 int NoteBlinkForUndo();
 void SaveUndoSnapshotKeepBlink();
 void SwapBlinkForUndo();

@@ -8,6 +8,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/tools/hover.h"
 #include "sketch/tools/selection_handles.h"
+#include "sketch/view/highlight_blink.h"
 
 namespace {
 
@@ -102,6 +103,9 @@ void UnlockSketchWindowData() {
 void FreeSketchWindowData() {
   QELWindowRecord* w = GetSketchWindow();
   if (!w) return;
+  // A window closed while its objects blink would leave the program's
+  // blink timer ticking for no window.
+  ForgetWindowBlink();
   QELGlobalHandle h = DataHandle(w);
   if (h) {
     if (QELGetWindowData(w, kSketchWindowSlotLocks) > 0) {

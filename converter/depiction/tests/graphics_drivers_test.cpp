@@ -1,6 +1,7 @@
 // The five drivers' bytes, through a context over a temporary file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class DriverFile {
   DriverFile(uint16_t device, int w, int h) {
     HMemInit();
     HbClearAll();
+    for (size_t i = 0; i < kDevices.size(); ++i) saved_[i] = HdGetDriver(kDevices[i]);
     HdInstallDrivers();
     EpsSetPrologPath("/nonexistent/eps.ini");
     file_ = std::tmpfile();
@@ -40,6 +42,8 @@ class DriverFile {
   ~DriverFile() {
     if (gc_) Finish();
     std::fclose(file_);
+    // The slots are the process's: tests of an empty slot come after.
+    for (size_t i = 0; i < kDevices.size(); ++i) HdSetDriver(kDevices[i], saved_[i]);
   }
   HdGC* gc() { return gc_; }
   // Ends the drawing and gives every byte written.
@@ -58,6 +62,8 @@ class DriverFile {
   }
 
  private:
+  static constexpr std::array<uint16_t, 5> kDevices{HD_EPS, HD_WMF, HD_WPG, HD_HPGL, HD_CGM};
+  std::array<const HdDriver*, 5> saved_{};
   FILE* file_;
   HdGC* gc_;
 };

@@ -63,11 +63,12 @@ RecordingDevice::RecordingDevice(uint16_t device) : device_(device) {
     r.value = radius;
     Add(r);
   };
+  previous_ = HdGetDriver(device_);
   HdSetDriver(device_, &driver_);
 }
 
 RecordingDevice::~RecordingDevice() {
-  HdSetDriver(device_, nullptr);
+  HdSetDriver(device_, previous_);
   g_recorder = nullptr;
 }
 

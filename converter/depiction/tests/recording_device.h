@@ -29,4 +29,5 @@ class RecordingDevice {
  private:
   uint16_t device_;
   HdDriver driver_{};
+  const HdDriver* previous_ = nullptr;
 };

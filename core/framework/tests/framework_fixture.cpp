@@ -63,6 +63,10 @@ void FrameworkTest::TearDown() {
   QELShutdown(0, 0);
   VokaWindowsShutdown();
   name_.reset();
+  // Fixtures built on this one switch the test agent on; left on, it would
+  // answer the waits of later tests at once (a DDE request times out
+  // before its partner can answer).
+  VokaTestAgentEnable(false);
 }
 
 int32_t FrameworkTest::Start(const char* app_name, const char* command_line, int show) {

@@ -58,6 +58,9 @@ class PLDialogTest : public FrameworkTest {
     PLResetAppDialogSubclassForTest();
     ResetPLInterpreterForTest();
     VokaAgentReset();
+    // An agent left on answers the waits of later tests at once (a DDE
+    // transaction times out before its partner can answer).
+    VokaTestAgentEnable(false);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
     FrameworkTest::TearDown();

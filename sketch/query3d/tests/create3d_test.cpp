@@ -39,6 +39,7 @@ class Create3D : public ::testing::Test {
     for (int32_t i = 0; i < root_->itemCount; ++i) root_->items[i].flags &= ~kItemSelected;
   }
   void TearDown() override {
+    ResetCreate3DChoiceForTests();
     VokaAgentReset();
     VokaTestAgentEnable(false);
   }

@@ -17,6 +17,9 @@ class Constraint : public ::testing::Test {
  protected:
   void SetUp() override { ResetHandleUnit(); }
   void TearDown() override {
+    // The keys of the last drag stay until the next one: release them here,
+    // or later snaps outside a drag would still see Shift held.
+    Keys(0);
     SetDrawBondsUsing(0);
     SetFreeLengthConstraint(0);
   }

@@ -9,6 +9,7 @@
 #include "sketch/view/rulers.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,24 @@ class Grid : public ::testing::Test {
   TempHome home_;
   TestSketchWindow window_;
 };
+
+// Leaves the bytes of a deep frame set, where a later call's locals lie.
+__attribute__((noinline)) void DirtyStack() {
+  volatile unsigned char bytes[8192];
+  for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = 0xFF;
+}
+
+// Without a sketch window there is no grid to snap to, whatever the stack
+// held before.
+TEST(GridWithoutWindow, NoSketchWindowMeansNoGrid) {
+  ASSERT_EQ(GetSketchWindow(), nullptr);
+  DirtyStack();
+  EXPECT_EQ(IsGridOn(), 0);
+  DirtyStack();
+  SkPoint p = {160, 100};
+  EXPECT_EQ(SnapPoint(&p), 0);
+  EXPECT_EQ(p.x, 160);
+}
 
 TEST_F(Grid, DefaultGridSnapsNearLatticePointsOnly) {
   const DerivedGrid& d = GetDerivedGrid();

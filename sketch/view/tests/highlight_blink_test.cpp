@@ -87,4 +87,23 @@ TEST_F(Blink, StoppingOneWindowNeverReleases) {
   PopSketchWindow();
 }
 
+TEST_F(Blink, ClosingABlinkingWindowReleasesTheTimerUnlessAnotherBlinks) {
+  {
+    TestSketchWindow c{MakeSketch()};
+    ASSERT_EQ(StartIn(c), 1);
+    EXPECT_EQ(IsBlinkTimerRunning(), 1);
+  }
+  EXPECT_EQ(IsBlinkTimerRunning(), 0);
+  EXPECT_EQ(GetBlinkPhase(), 0);
+  ASSERT_EQ(StartIn(a_), 1);
+  {
+    TestSketchWindow c{MakeSketch()};
+    ASSERT_EQ(StartIn(c), 1);
+  }
+  EXPECT_EQ(IsBlinkTimerRunning(), 1);
+  PushSketchWindow(a_.record());
+  EXPECT_EQ(IsWindowBlinking(), 1);
+  PopSketchWindow();
+}
+
 }  // namespace

@@ -80,6 +80,11 @@ class AttachData : public ::testing::Test {
     StubRegisterPLWindow(kPLFirstWindowID, nullptr);
     window_.reset();
     SetDataDefaults(nullptr);
+    // The dialog keeps the last field for the session; the next test opens
+    // it as the session's first opening would.
+    SgroupAttributes fresh{};
+    fresh.data = GetDefaultDataAttributes()->data;
+    StoreAttachRecord(&fresh);
     SetAttachOpenedByMenu(1);
     SetAttachStep(1);
     EXPECT_EQ(VokaAgentFailures(), 0);

@@ -1,6 +1,7 @@
 // The bracket tool's shared records: S-group attributes with their set
 // flags, the type list, star atoms at polymer ends, and the pending edit
 // that undo parks and brings back.
+#include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
 #include "sketch/chem/records/atom.h"
@@ -170,6 +171,14 @@ TEST(PendingBracketEdit, UndoParksTheEditAndASecondUndoBringsItBack) {
   BracketEditUndoSaved();
   EXPECT_EQ(GetParkedBracketEdit(), nullptr);
   EXPECT_EQ(GetPendingBracketEdit(), nullptr);
+  // The undo opened the modeless dialog, whose record became the session's
+  // bracket defaults: close it and start the defaults afresh.
+  if (GetBracketDialogState()) {
+    CancelPendingBracketEdit();
+    CloseBracketDialog(0);
+  }
+  SetDefaultBracketAttributes(nullptr);
+  ResetBracketAttributes(nullptr, GetCreateBracketsAttributes());
 }
 
 }  // namespace

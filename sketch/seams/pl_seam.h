@@ -45,6 +45,16 @@ void SetStructureFitHost(const StructureFitHost* host);
 int HostMatchFlag();
 Sketch* HostQueryFit(int32_t fieldNumber, Sketch* query, Sketch* target);
 // Makes the procedure language's drawing target current around work that
-// may draw, and ends it; the stand-in only counts the nesting.
+// may measure or draw (the active document window, or the frame mapped as
+// a printer page), and ends it. The PL host installs its window context
+// when the drawing program starts (InstallPLDrawTarget); without one the
+// work draws into whatever target is current and nothing is pushed.
+struct PLDrawTargetOps {
+  void (*push)();
+  void (*pop)();
+};
+// Installs the operations (copied); null removes them.
+void SetPLDrawTargetOps(const PLDrawTargetOps* ops);
+const PLDrawTargetOps* GetPLDrawTargetOps();
 void PushPLDrawTarget();
 void PopPLDrawTarget();

@@ -245,6 +245,7 @@ TEST_F(InstalledServices, TheShellAndPLTablesAreTheProgramsOwn) {
   EXPECT_STREQ(line, "benzene");
   SetPLBufferLineMode(f, 0);
   pl::ClosePLFileId(&f);
+  pl::FreePLBuffer(id, true);
 
   // The PL drawing target: the reaction checks measure in the active
   // document window.

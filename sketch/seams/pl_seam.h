@@ -1,8 +1,9 @@
-// What the sketch model asks of the host it runs in: the procedure
-// language host and a program that fits structures in its own data
-// source. The answers without an installed routine are the drawing
-// program's own, so it installs none; another host, and tests, install
-// theirs through the setters below. The windows registered under PL window
+// Installed by the PL host (InstallPLDrawTarget) when the drawing program
+// starts: the drawing target. What the sketch model asks of the host it
+// runs in: the procedure language host and a program that fits structures
+// in its own data source. The other answers without an installed routine
+// are the drawing program's own, so it installs none of those; another
+// host, and tests, install theirs through the setters below. The windows registered under PL window
 // ids live in the view's PL window table.
 #pragma once
 

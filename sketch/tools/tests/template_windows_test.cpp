@@ -136,9 +136,9 @@ TEST_F(TemplateWindows, ATemplateWindowShowsTheCrossHair) {
   ASSERT_TRUE(PushSketchWindow(GetTemplateWindow(0)));
   SketchWindowData* d = LockSketchWindowData();
   ASSERT_NE(d, nullptr);
-  Sketch* page = d->sketch;
+  ASSERT_NE(d->sketch, nullptr);
+  UpdateToolCursor(d->sketch, {200, 200}, 1010);
   UnlockSketchWindowData();
-  UpdateToolCursor(page, {200, 200}, 1010);
   EXPECT_EQ(GetCurrentCursorKind(), kCursorCrossHair);
   EXPECT_EQ(GetCursor(), cross);
   PopSketchWindow();

@@ -45,7 +45,6 @@
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/page_zoom.h"

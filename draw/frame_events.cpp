@@ -14,7 +14,7 @@
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/records/bracket_edit_steps.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/sketch_menus.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"

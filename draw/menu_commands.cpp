@@ -20,7 +20,6 @@
 #include "sketch/query3d/menu3d.h"
 #include "sketch/residues/residue_edit_window.h"
 #include "sketch/residues/sequence_menu.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/tools/font_attributes.h"
 #include "sketch/tools/text_tool_edit.h"
 #include "sketch/tools/object_commands.h"

@@ -13,6 +13,8 @@
 #include "draw/frame_events.h"
 #include "draw/pl_shell_table.h"
 #include "draw/sequence_settings.h"
+#include "pl/host/window_context.h"
+#include "sketch/seams/pl_seam.h"
 #include "pl/host/pl_shell_services.h"
 #include "draw/ole_documents.h"
 #include "core/ole/ole1_link_data.h"
@@ -31,7 +33,8 @@
 #include "sketch/residues/residue_classes.h"
 #include "sketch/residues/residue_library.h"
 #include "sketch/residues/sequence_types.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/select_state.h"
+#include "sketch/tools/sketch_menus.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
@@ -71,17 +74,22 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int show)
     if (path.empty()) path = ProgramPath();
     return WriteOle1ServerKeys(path.c_str(), kServerClass, kServerDescription, kServerExtension);
   }
-  // The core's automation server is present but dormant here: nothing
-  // starts it, so the framework hears of no objects and no activity.
-  QELShellServices shell{};
-  automation::FillAutomationShellServices(&shell);
-  QELSetShellServices(&shell);
-  if (QELInitialize(instance, previous, commandLine, show) != 0) return 0;
+  if (StartDrawFramework(instance, previous, commandLine, show) != 0) return 0;
   int started = InitDrawApp(commandLine);
   // A start that never reached the main loop ends with 1.
   int32_t code = started ? QELMainLoop() : 1;
   ExitDrawApp();
   return QELShutdown(code, code);
+}
+
+int StartDrawFramework(HINSTANCE instance, HINSTANCE previous, char* commandLine, int show) {
+  // The core's automation server is present but dormant here: nothing
+  // starts it, so the framework hears of no objects and no activity. Start
+  // files, the test agent's classes and OLE 1 documents are the core's own.
+  QELShellServices shell{};
+  automation::FillAutomationShellServices(&shell);
+  QELSetShellServices(&shell);
+  return QELInitialize(instance, previous, commandLine, show);
 }
 
 int InitDrawApp(const char*) {
@@ -106,6 +114,7 @@ int InitDrawApp(const char*) {
   pl::InitPLInterpreter();
   automation::InstallAutomationHostServices();
   InstallPLLineBuffer();
+  pl::InstallPLDrawTarget();
   if (InitDrawModules()) {
     QELSetMenuMessageProc(DrawFrameEventProc);
     st.firstWindow = OpenSketchWindow(nullptr, nullptr);
@@ -177,6 +186,7 @@ void ExitDrawApp() {
   FreeUndoSnapshot();
   FreeSketchWindowStack();
   pl::PLSetShellServices(nullptr);
+  SetPLDrawTargetOps(nullptr);
   FreeSequenceTypes();
   FreeResidueLibrary();
   FreeSgroupClassTable();

@@ -12,6 +12,9 @@ constexpr int32_t kMaxStartFiles = 6;
 
 // The program entry; the exit code.
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int show);
+// Hands the framework the program's shell table and starts the framework;
+// QELInitialize's answer (0 when it started).
+int StartDrawFramework(HINSTANCE instance, HINSTANCE previous, char* commandLine, int show);
 // 1 when the first sketch window exists.
 int InitDrawApp(const char* commandLine);
 void ExitDrawApp();

@@ -2,6 +2,7 @@
 // colour, fill pattern and colour, opacity and arrow length, drawn on the
 // preview sketch after every change; its check, change test and applier.
 #include "core/dialogs/color_chooser.h"
+#include "core/framework/window_table.h"
 #include "core/framework/window_utils.h"
 #include "core/menus/popup_control_calls.h"
 #include "draw/settings_dialog.h"
@@ -57,6 +58,28 @@ void ChooseColour(QELWindowRecord* d, int32_t popup, int32_t entry, uint32_t* co
 
 void Redraw(QELWindowRecord* d) { UpdatePreviewSketch(&GetSettingsWorkingCopy()->line, kPreviewFrame, d); }
 
+// The preview's frame draws the preview when it paints: it paints after
+// the tab control and the "Preview" group box beneath it, so a repaint of
+// the whole dialog ends with the preview on top.
+WNDPROC g_frameProc = nullptr;
+
+LRESULT CALLBACK PreviewFrameProc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT result = CallWindowProcA(g_frameProc, frame, message, wparam, lparam);
+  if (message == WM_PAINT && GetPreviewSketch() != nullptr) {
+    if (QELWindowRecord* d = qelRecordOfWindow(GetParent(frame))) Redraw(d);
+  }
+  return result;
+}
+
+void PaintPreviewInFrame(QELWindowRecord* d) {
+  HWND frame = GetDlgItem(d->window, kPreviewFrame);
+  if (frame == 0) return;
+  auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(frame, GWLP_WNDPROC));
+  if (current == PreviewFrameProc) return;
+  g_frameProc = current;
+  SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewFrameProc));
+}
+
 }  // namespace
 
 void InitLineFillPage(QELWindowRecord* d) {
@@ -72,6 +95,7 @@ void InitLineFillPage(QELWindowRecord* d) {
   CheckDlgButton(d->window, kTransparent, l.opaque ? BST_UNCHECKED : BST_CHECKED);
   ShowUnitLength(&l.arrowLength, d, kArrowUnits, kArrowField);
   SetDlgItemLimits(l.arrowLength.unit, d, kArrowField, 8, 1);
+  PaintPreviewInFrame(d);
 }
 
 void StoreLineFillPage(QELWindowRecord* d) {

@@ -24,7 +24,6 @@
 #include "pl/host/triggers.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/tools/palette.h"
 #include "sketch/tools/sketch_menus.h"
 #include "sketch/tools/tool_action.h"

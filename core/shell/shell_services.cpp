@@ -19,6 +19,8 @@ void QELSetShellServices(const QELShellServices* services) {
   Services() = services != nullptr ? *services : QELShellServices{};
 }
 
+const QELShellServices* QELGetShellServices() { return &Services(); }
+
 int32_t GetAutomationObjectCount() {
   auto f = Services().automation_object_count;
   return f != nullptr ? f() : 0;

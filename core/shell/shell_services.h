@@ -33,6 +33,8 @@ struct QELShellServices {
 
 // Installs the table (copied); null removes it.
 void QELSetShellServices(const QELShellServices* services);
+// The table installed (entries left null answer as documented above).
+const QELShellServices* QELGetShellServices();
 
 int32_t GetAutomationObjectCount();
 void CloseAutomation();

@@ -14,6 +14,9 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
+#include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/model/obj_header.h"
+#include "sketch/tools/nostruct_page.h"
 #include "sketch/view/window_stack.h"
 
 #include <functional>
@@ -207,6 +210,31 @@ TEST_F(ChemistryMenus, TheResidueWindowAndSelectionDecideTheItemStates) {
   d->residueEditOwner = nullptr;
   UnlockSketchWindowData();
   PopSketchWindow();
+}
+
+// Create No-Structure places the new item centred on the point of the last
+// click on empty space, not in the middle of the view, also in a sketch
+// read from a file (which has no spare room for items).
+TEST_F(ChemistryMenus, ANewNoStructureLandsAtThePastePoint) {
+  SetPastePoint({3000, 2000});
+  When("Create No-Structure", [](HWND d) {
+    SetDlgItemTextA(d, kNoStructLabelField, "Sample");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(3075);
+  SkRect box{};
+  int32_t found = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].type == kObjNoStruct && !(d->sketch->items[i].flags & kItemDeleted)) {
+        ++found;
+        box = SkHeader(d->sketch, i)->bounds;
+      }
+  });
+  ASSERT_EQ(found, 1);
+  EXPECT_NEAR((box.left + box.right) / 2, 3000, 1);
+  EXPECT_NEAR((box.top + box.bottom) / 2, 2000, 1);
+  SetPastePoint({0, 0});
 }
 
 }  // namespace

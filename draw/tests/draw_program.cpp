@@ -36,7 +36,7 @@ int DrawProgramTest::Start(const std::string& commandLine) {
   command_ = commandLine;
   static bool registered = false;
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  if (QELInitialize(instance, registered ? instance : 0, command_.data(), SW_SHOWNORMAL) != 0) {
+  if (StartDrawFramework(instance, registered ? instance : 0, command_.data(), SW_SHOWNORMAL) != 0) {
     return 0;
   }
   registered = true;

@@ -14,7 +14,6 @@
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/rxnfile.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/tools/sketch_menus.h"
 #include "sketch/tools/template_pages.h"
 #include "sketch/view/window_stack.h"

@@ -20,6 +20,16 @@
 #include "sketch/view/grid.h"
 #include "sketch/view/window_stack.h"
 #include "core/memory/small_alloc.h"
+#include "core/shell/shell_services.h"
+#include "pl/automation/automation_server.h"
+#include "pl/core/pl_buffers.h"
+#include "pl/core/pl_files.h"
+#include "pl/host/pl_shell_services.h"
+#include "pl/host/window_context.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/molfile/ct_line_io.h"
+#include "sketch/seams/pl_line_buffer_seam.h"
+#include "sketch/seams/pl_seam.h"
 
 #include <cmath>
 #include <fstream>
@@ -164,6 +174,87 @@ TEST_F(InstalledServices, EveryServiceIsTheProgramsOwn) {
   AttachSketchToWindow(handed, nullptr);
   PopSketchWindow();
   EXPECT_EQ(ItemsOf(opened), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// The tables the program hands the framework and the PL host, and the PL
+// services below the sketch code: each entry the program fills is its own
+// and answers as the program does, not as the empty table does.
+TEST_F(InstalledServices, TheShellAndPLTablesAreTheProgramsOwn) {
+  ASSERT_EQ(OpenFileInWindow(Fixture("benzene.mol").c_str(), 33), Windows()[0]);
+
+  // The framework's table: the automation server's entries; start files,
+  // the test agent's classes and OLE 1 documents stay the core's own.
+  QELShellServices automationTable{};
+  automation::FillAutomationShellServices(&automationTable);
+  const QELShellServices* shell = QELGetShellServices();
+  EXPECT_EQ(shell->automation_object_count, automationTable.automation_object_count);
+  EXPECT_EQ(shell->close_automation, automationTable.close_automation);
+  EXPECT_EQ(shell->init_automation, automationTable.init_automation);
+  EXPECT_EQ(shell->invoke_client_callback, automationTable.invoke_client_callback);
+  EXPECT_EQ(shell->is_automation_active, automationTable.is_automation_active);
+  EXPECT_EQ(shell->register_automation_server, automationTable.register_automation_server);
+  // Dormant: no objects, no activity.
+  EXPECT_EQ(GetAutomationObjectCount(), 0);
+  EXPECT_EQ(IsAutomationActive(), 0);
+
+  // The PL host's table: every entry is filled and answers.
+  const pl::PLShellServices* table = pl::PLGetShellServices();
+  EXPECT_NE(table->render_pending_clipboard, nullptr);
+  EXPECT_NE(table->update_edit_menu, nullptr);
+  EXPECT_NE(table->update_file_menu, nullptr);
+  QELWindowRecord* opened = pl::PLOpenSketchWindow(nullptr, "From PL");
+  ASSERT_NE(opened, nullptr);
+  std::string saved = Doc("second.skc");
+  OnFirstWindow([&saved](Sketch* s) { ASSERT_EQ(SaveSketchFile(s, saved.c_str()), 1); });
+  QELWindowRecord* file = pl::PLOpenSketchFile(saved.c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_GT(ItemsOf(file), 0);
+  std::string cfg = Doc("pl.cfg");
+  ASSERT_EQ(WriteSettingsFile(cfg.c_str()), 1);
+  EXPECT_NE(pl::PLReadDrawSettingsFile(cfg.c_str(), 0), 0);
+  // A copy through the clipboard lands in the empty window.
+  WithSketchWindow(Windows()[0], [](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) d->sketch->items[i].flags |= kItemSelected;
+    pl::PLPutSketchOnClipboard(d->sketch, 4);
+  });
+  pl::PLRenderPendingClipboard();
+  WithSketchWindow(opened, [](SketchWindowData* d) { pl::PLPasteClipboardIntoSketch(d->sketch, 0); });
+  EXPECT_GT(ItemsOf(opened), 0);
+  PushSketchWindow(opened);
+  pl::PLUpdateEditMenu();
+  pl::PLUpdateFileMenu();
+  EXPECT_NE(pl::PLQueryCloseDocument(0), 0);
+  PopSketchWindow();
+
+  // The PL line buffer: molfile lines go into a PL string buffer and come
+  // back from it.
+  ASSERT_NE(GetPLLineBufferOps(), nullptr);
+  int32_t id = 0;
+  ASSERT_NE(pl::PLAllocatePLBuffer(64, &id), nullptr);
+  int32_t f = 0;
+  pl::OpenPLVirtualFile(true, id, 0, "w", &f);
+  SetPLBufferLineMode(f, 1);
+  EXPECT_EQ(WriteTextLine(nullptr, "benzene"), 1);
+  SetPLBufferLineMode(f, 0);
+  pl::ClosePLFileId(&f);
+  pl::OpenPLVirtualFile(true, id, 0, "r", &f);
+  SetPLBufferLineMode(f, 1);
+  char line[32] = {};
+  EXPECT_EQ(ReadTextLine(nullptr, line, sizeof line), 1);
+  EXPECT_STREQ(line, "benzene");
+  SetPLBufferLineMode(f, 0);
+  pl::ClosePLFileId(&f);
+  pl::FreePLBuffer(id, true);
+
+  // The PL drawing target: the reaction checks measure in the active
+  // document window.
+  ASSERT_NE(GetPLDrawTargetOps(), nullptr);
+  int depth = pl::PLWindowContextDepth();
+  PushPLDrawTarget();
+  EXPECT_EQ(pl::PLWindowContextDepth(), depth + 1);
+  PopPLDrawTarget();
+  EXPECT_EQ(pl::PLWindowContextDepth(), depth);
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

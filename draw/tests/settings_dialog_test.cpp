@@ -2,6 +2,7 @@
 // with a value out of range, units that keep the typed number, the grid
 // orientation, the ruler choices, OK that asks only when the sketch would
 // change, Save and Read.
+#include "core/framework/tests/window_pixels.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/framework/framework_messages.h"
@@ -274,6 +275,35 @@ TEST_F(SettingsDialog, SaveWritesTheWorkingValuesAndReadThenCancelKeepsTheFile) 
   });
   EXPECT_EQ(Record().chem.numberSize, 9) << "Read changed the record; Cancel leaves it";
   EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// The preview of the Line/Fill page lies inside its frame, over the tab
+// control and the "Preview" group box: after a repaint of the whole dialog
+// the ring, the rectangles and the arrow are what a person sees there.
+TEST_F(SettingsDialog, ThePreviewSurvivesARepaintOfTheWholeDialog) {
+  int dark = -1;
+  Run([this, &dark](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageLineFill));
+    InvalidateRect(dialog_, nullptr, TRUE);
+    UpdateWindow(dialog_);
+    RECT outer{}, frame{};
+    GetWindowRect(dialog_, &outer);
+    GetWindowRect(GetDlgItem(dialog_, 1119), &frame);
+    OffsetRect(&frame, -outer.left, -outer.top);
+    InflateRect(&frame, -2, -2);
+    WindowPixels seen = ReadWindowPixels(dialog_);
+    ASSERT_GT(seen.width, 0);
+    dark = 0;
+    for (int y = frame.top; y < frame.bottom; ++y)
+      for (int x = frame.left; x < frame.right; ++x) {
+        COLORREF c = seen.At(x, y);
+        if (c != CLR_INVALID && GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) ++dark;
+      }
+    Picture("vokadraw-settings-line-fill-repainted.png");
+    Press(IDCANCEL);
+  });
+  // The ring's six bonds alone cover more than a hundred pixels.
+  EXPECT_GT(dark, 100);
 }
 
 TEST_F(SettingsDialog, ThicknessFieldReadsThinForWidthsTooFineToDraw) {

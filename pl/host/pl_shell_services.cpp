@@ -10,6 +10,8 @@ void PLSetShellServices(const PLShellServices* services) {
   g_shell = services != nullptr ? *services : PLShellServices{};
 }
 
+const PLShellServices* PLGetShellServices() { return &g_shell; }
+
 QELWindowRecord* PLOpenSketchWindow(Sketch* sketch, const char* title) {
   return g_shell.open_sketch_window ? g_shell.open_sketch_window(sketch, title) : nullptr;
 }

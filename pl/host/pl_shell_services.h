@@ -36,6 +36,7 @@ struct PLShellServices {
 
 // Installs the table (copied); null removes it.
 void PLSetShellServices(const PLShellServices* services);
+const PLShellServices* PLGetShellServices();
 
 QELWindowRecord* PLOpenSketchWindow(Sketch* sketch, const char* title);
 int PLQueryCloseDocument(int32_t mode);

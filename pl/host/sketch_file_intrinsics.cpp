@@ -20,7 +20,7 @@
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_typing.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/select_picking.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/pl_window_table.h"
 

@@ -6,6 +6,7 @@
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/window_ops.h"
 #include "core/printing/printing.h"
+#include "sketch/seams/pl_seam.h"
 #include "sketch/view/window_stack.h"
 
 #include <vector>
@@ -79,6 +80,11 @@ void PLPopWindowContext() {
 }
 
 int PLWindowContextDepth() { return g_pushes; }
+
+void InstallPLDrawTarget() {
+  static const PLDrawTargetOps kOps{PLPushWindowContext, PLPopWindowContext};
+  SetPLDrawTargetOps(&kOps);
+}
 bool PLIsPrintingOn() { return g_printingForTest || QELIsPrintingOn() != 0; }
 bool PLIsVirtualDrawing() { return IsVirtualDrawing() != 0; }
 

@@ -9,6 +9,10 @@ namespace pl {
 void PLPushWindowContext();
 void PLPopWindowContext();
 int PLWindowContextDepth();
+// Hands the bracket to the sketch code, whose reaction checks push it
+// around their measuring (PushPLDrawTarget); the drawing program does this
+// at start.
+void InstallPLDrawTarget();
 
 // Framework questions the bracket asks.
 bool PLIsPrintingOn();

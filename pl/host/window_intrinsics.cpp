@@ -15,7 +15,7 @@
 #include "sketch/model/grouping.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/select_state.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/pl_window_table.h"

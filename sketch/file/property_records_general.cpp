@@ -26,7 +26,6 @@
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/model/item_texts.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/model/sketch.h"
 #include "sketch/file/sketch_file_context.h"
 #include "sketch/file/sketch_file_conversions.h"

@@ -95,7 +95,8 @@ void MoveObj(Sketch* s, int32_t i, int32_t dx, int32_t dy) {
     auto* a = SkRec<SkAtom>(s, i);
     SkSetAtomPoint(s, i, {a->xInt + dx, a->yInt + dy});
     Offset(&SkHeader(s, i)->bounds, dx, dy);
-  } else if (t == kObjText || t == kObjMeta || t == kObjOle) {
+  } else if (t == kObjText || t == kObjMeta || t == kObjOle || t == kObjNoStruct) {
+    // Their box is the header's bounds: moved once.
     Offset(&h->bounds, dx, dy);
   } else if (t == kObjSgroup) {
     auto* g = SkRec<SkSgroup>(s, i);

@@ -8,7 +8,8 @@
 #include "sketch/model/item_texts.h"
 
 int32_t AddNoStructureObj(Sketch* s, const char* text, uint32_t registryNumber, SkPoint at) {
-  if (!s) return -1;
+  // A sketch read from a file has no room to spare.
+  if (!s || !GrowSketchItems(s, 1)) return -1;
   int32_t i = AddObjOfTypeFlagged(s, kObjNoStruct, kItemNewFlags);
   if (i < 0) return -1;
   auto* g = SkRec<SkGraphicRec>(s, i);

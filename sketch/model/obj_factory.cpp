@@ -24,7 +24,6 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/geometry/point_array.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/model/tree_utils.h"
 

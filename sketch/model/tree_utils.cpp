@@ -15,7 +15,6 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/model/reindex.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/tools/group_selection.h"

@@ -16,7 +16,8 @@
 #include "sketch/residues/selection_gather.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/palette.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
@@ -83,7 +84,7 @@ void RestoreUndoSnapshot() {
     return;
   }
   if (IsTypingSequence()) EndSequenceTyping();
-  EndCurrentToolAction();
+  EndPendingToolAction(0);
   MarkMapToolPendingAtom();
   current->ownerWindow = owner;
   g_snapshot = UnlockSketch(current);

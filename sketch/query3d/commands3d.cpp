@@ -11,7 +11,8 @@
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/query3d/feature3d_basis.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/select_state.h"
+#include "sketch/tools/tool_choice.h"
 
 #include <algorithm>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "sketch/query3d/rotation3d.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/view/sketch_window_data.h"
 #include "sketch/reactions/reaction_components.h"

@@ -19,7 +19,11 @@
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/select_picking.h"
+#include "sketch/tools/select_state.h"
+#include "sketch/tools/sketch_menus.h"
+#include "sketch/tools/palette.h"
+#include "sketch/tools/select_tool.h"
 #include "sketch/tools/shape_rubber_band.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -337,7 +341,8 @@ void AtomMapToolClick(Sketch* s, int32_t tool) {
       return;
     }
     DeselectAll(s);
-    if (!TrackSelectionRect(s, p)) return;
+    SkRect band{};
+    if (!TrackMarquee(s, kShapeRect, p, &band, 2, tool)) return;
     ForEachItem(s, [&pending](Sketch* l, int32_t i) {
       if (!(l->items[i].flags & kItemSelected)) return;
       ClearMapMarks(l, i, &pending);

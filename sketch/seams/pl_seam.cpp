@@ -6,7 +6,7 @@ namespace {
 int g_compactCoordsOptional = 1;
 LongSearchHookProc g_longSearchHook = nullptr;
 StructureFitHost g_fitHost;
-int32_t g_drawTargetDepth = 0;
+PLDrawTargetOps g_drawTarget{};
 }  // namespace
 
 int CompactCoordsOptional() { return g_compactCoordsOptional; }
@@ -28,7 +28,12 @@ Sketch* HostQueryFit(int32_t fieldNumber, Sketch* query, Sketch* target) {
   return g_fitHost.queryFit != nullptr ? g_fitHost.queryFit(fieldNumber, query, target) : target;
 }
 
-void PushPLDrawTarget() { ++g_drawTargetDepth; }
+void SetPLDrawTargetOps(const PLDrawTargetOps* ops) { g_drawTarget = ops != nullptr ? *ops : PLDrawTargetOps{}; }
+const PLDrawTargetOps* GetPLDrawTargetOps() { return g_drawTarget.push != nullptr ? &g_drawTarget : nullptr; }
+
+void PushPLDrawTarget() {
+  if (g_drawTarget.push != nullptr) g_drawTarget.push();
+}
 void PopPLDrawTarget() {
-  if (g_drawTargetDepth > 0) --g_drawTargetDepth;
+  if (g_drawTarget.pop != nullptr) g_drawTarget.pop();
 }

@@ -1,8 +1,9 @@
-// What the sketch model asks of the host it runs in: the procedure
-// language host and a program that fits structures in its own data
-// source. The answers without an installed routine are the drawing
-// program's own, so it installs none; another host, and tests, install
-// theirs through the setters below. The windows registered under PL window
+// Installed by the PL host (InstallPLDrawTarget) when the drawing program
+// starts: the drawing target. What the sketch model asks of the host it
+// runs in: the procedure language host and a program that fits structures
+// in its own data source. The other answers without an installed routine
+// are the drawing program's own, so it installs none of those; another
+// host, and tests, install theirs through the setters below. The windows registered under PL window
 // ids live in the view's PL window table.
 #pragma once
 
@@ -45,6 +46,16 @@ void SetStructureFitHost(const StructureFitHost* host);
 int HostMatchFlag();
 Sketch* HostQueryFit(int32_t fieldNumber, Sketch* query, Sketch* target);
 // Makes the procedure language's drawing target current around work that
-// may draw, and ends it; the stand-in only counts the nesting.
+// may measure or draw (the active document window, or the frame mapped as
+// a printer page), and ends it. The PL host installs its window context
+// when the drawing program starts (InstallPLDrawTarget); without one the
+// work draws into whatever target is current and nothing is pushed.
+struct PLDrawTargetOps {
+  void (*push)();
+  void (*pop)();
+};
+// Installs the operations (copied); null removes them.
+void SetPLDrawTargetOps(const PLDrawTargetOps* ops);
+const PLDrawTargetOps* GetPLDrawTargetOps();
 void PushPLDrawTarget();
 void PopPLDrawTarget();

@@ -1,3 +1,4 @@
+// Installed by the drawing program (InstallSequenceFormatProvider) at start-up.
 // The drawing settings' sequence format as the sequence code reads and
 // changes it. The drawing program, which keeps the settings record,
 // installs at start-up (InstallSequenceFormatProvider) the functions that

@@ -1,3 +1,4 @@
+// Installed by the drawing program (InstallDrawSettingsProvider) at start-up.
 // What the sketch model needs of the drawing program's shell: the drawing
 // settings, filled from the program's settings record.
 #pragma once

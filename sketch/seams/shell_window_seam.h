@@ -1,3 +1,4 @@
+// Installed by the drawing program (InstallShellWindowOps) at start-up.
 // The drawing program's window operations that the residue windows use.
 // The program lies above the sketch code, so it installs them at start-up
 // (InstallShellWindowOps); without them, as in a program without sketch

@@ -1,3 +1,4 @@
+// Installed by the drawing program (InstallDrawSettingsServices) at start-up.
 // What the sketch file needs of the drawing program: the drawing settings
 // block in front of a sketch file.
 #pragma once

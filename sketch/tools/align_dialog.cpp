@@ -11,7 +11,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/view/window_stack.h"
 
 #include <vector>

@@ -3,6 +3,7 @@
 
 #include "core/styledtext/edit_text.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_header.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 
@@ -139,6 +140,16 @@ void SetAlignAxis(Sketch* s, int32_t i, uint32_t value, uint32_t axis) {
 }
 
 }  // namespace
+
+void CopyPenAttrs(Sketch* ds, int32_t di, Sketch* ss, int32_t si) {
+  if (!SkValidItem(ds, di) || !SkValidItem(ss, si) || !ds->items[di].rec || !ss->items[si].rec) return;
+  SkObjHeader* d = SkRec<SkObjHeader>(ds, di);
+  const SkObjHeader* s = SkRec<SkObjHeader>(ss, si);
+  d->penWidth = s->penWidth;
+  d->penWidthUnit = s->penWidthUnit;
+  d->penStyle = s->penStyle;
+  d->penColor = s->penColor;
+}
 
 void GetItemStyleAttrs(Sketch* s, int32_t i, ObjectAttributes* out) {
   if (!out || !SkValidItem(s, i) || !s->items[i].rec || !ObjTypeHasPen(s, i)) return;

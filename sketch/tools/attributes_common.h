@@ -18,6 +18,10 @@ constexpr uint32_t kPresentFill = 0x20;
 constexpr uint32_t kPresentOpacity = 0x40;
 constexpr uint32_t kPresentTextAlign = 0x80;
 
+// Copies the pen width, its unit, the pen style and colour of one item's
+// header to another's (items of any type, possibly of two sketches).
+void CopyPenAttrs(Sketch* dest, int32_t destItem, Sketch* source, int32_t sourceItem);
+
 void GetItemStyleAttrs(Sketch* sketch, int32_t item, ObjectAttributes* out);
 void GatherSelectionAttributes(Sketch* sketch, ObjectAttributes* out);
 void ApplyAttributesCB(Sketch* sketch, int32_t item, const ObjectAttributes* attrs);

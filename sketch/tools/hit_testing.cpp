@@ -20,7 +20,6 @@
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/selection_gather.h"
 #include "sketch/residues/sequence_typing.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/arrow_drawing.h"
 #include "sketch/view/arrow_tools.h"

@@ -10,7 +10,6 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/shape_accessors.h"
 #include "sketch/model/sketch.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/tools/attributes_common.h"
 #include "sketch/tools/hit_testing.h"
 

@@ -14,6 +14,7 @@
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/no_structure_items.h"
 #include "sketch/model/item_texts.h"
+#include "sketch/tools/font_attributes.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_stack.h"
 
@@ -108,7 +109,12 @@ void Commit(Sketch* windowSketch, int creating) {
     }
     int32_t i = AddNoStructureObj(windowSketch, text, number, {0, 0});
     if (i < 0) return;
+    // In the default text font, measured as the window draws it, so that
+    // the box is centred there.
+    ApplyDefaultFont(windowSketch, i);
+    BeginSketchDrawing();
     CalcObjectBounds(windowSketch, i);
+    EndSketchDrawing();
     SkRect box = SkHeader(windowSketch, i)->bounds;
     // The point of the last click on empty space, else the middle of the view.
     SkPoint at{0, 0};

@@ -5,7 +5,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/query3d/commands3d.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/select_state.h"
 

@@ -17,7 +17,7 @@
 #include "sketch/residues/residue_contract.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_typing.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/window_data_access.h"

@@ -16,7 +16,7 @@
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_selection.h"
 #include "sketch/tools/drag_tracking.h"

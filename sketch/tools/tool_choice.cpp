@@ -252,6 +252,13 @@ void ToolChangeCleanup(Sketch* s, int active, int deselect, int endText) {
   SetSequenceTypingFocus(s, active ? 1 : 0);
 }
 
+int EndPendingToolAction(int deselect) {
+  WindowLock lock;
+  if (!lock.data) return 0;
+  ToolChangeCleanup(lock.sketch(), 0, deselect, 1);
+  return 1;
+}
+
 void ResetToolAfterAction() {
   if (!g_resetMode || g_modalTool) return;
   switch (GetCurrentTool()) {

@@ -25,6 +25,11 @@ int GetResetToolMode();
 // text edit (endText), the label editor, the selection (deselect) and the
 // modal tool.
 void ToolChangeCleanup(Sketch* sketch, int active, int deselect, int endText);
+// Before an undo: what the current sketch window's tool left pending (a
+// text or label being typed, the rotation-centre marker, the modal tool,
+// with deselect the selection) is ended as a change of tool ends it. 0
+// when there is no sketch window.
+int EndPendingToolAction(int deselect);
 
 // The modal tool (0 none; 1130 the Align dialog's pick, 1134 a 3D feature
 // pick); leaving 1134 selects the edited feature again.

@@ -18,7 +18,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/undo.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/palette.h"
+#include "sketch/tools/text_tool_edit.h"
 #include "sketch/view/highlight_blink.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -248,7 +249,7 @@ int AttachDataToolChanged(int32_t tool, int activate) {
     Sketch* s = nullptr;
     InStateWindow([&] {
       s = GetWindowSketch(served);
-      FinishDataEntry(s, 0);
+      CommitDataTextEdit(s, 0);
     });
     keep = false;
   }
@@ -273,7 +274,7 @@ int CloseAttachDataDialog(int selectDefault, int interactive) {
       CancelPendingDataSgroup();
     } else if (HasAttachTargets(g_state->targetSketch)) {
       if (!ValidateDialogFieldName(interactive)) {
-        FinishDataEntry(g_state->targetSketch, 0);
+        CommitDataTextEdit(g_state->targetSketch, 0);
         RecordDialogFieldName();
       } else if (interactive) {
         QELWindowRecord* a = QELGetActiveWindow();
@@ -310,7 +311,7 @@ void CancelPendingDataSgroup() {
     EndBlink();
     if (g_state->targetSketch) RefreshSketch(g_state->targetSketch);
     if (QELEditTextActive()) EndInPlaceTextEdit();
-    RestoreDefaultFontSpec();
+    RestoreDefaultFontSize();
   });
 }
 
@@ -436,7 +437,7 @@ int32_t AttachDataDialogProc(QELEvent* ev) {
     case QELM_TEXTENTER:
       if (ValidateDialogFieldName(1) == 0) {
         InStateWindow([] {
-          FinishDataEntry(g_state ? g_state->targetSketch : nullptr, 0);
+          CommitDataTextEdit(g_state ? g_state->targetSketch : nullptr, 0);
           RecordDialogFieldName();
         });
       } else {

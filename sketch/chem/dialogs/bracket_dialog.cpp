@@ -18,7 +18,8 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/sketch_menus.h"
+#include "sketch/tools/palette.h"
 #include "sketch/view/window_stack.h"
 
 #include <cctype>

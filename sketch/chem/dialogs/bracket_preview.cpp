@@ -137,22 +137,46 @@ bool ObjectsBox(Sketch* s, SkRect* box) {
   return any;
 }
 
-// Erases and frames the control's area, lets map set the mapping and
-// draws the objects in it.
+// Erases and frames the control, lets map set the mapping and draws the
+// objects in it. The drawing goes into the control's own window, which lies
+// above the dialog and any tab control beneath it, so the preview is what
+// shows there.
 template <class Map>
 int DrawInFrame(QELWindowRecord* d, int32_t control, Sketch* s, Map map) {
+  HWND frame = d && s && d->window ? GetDlgItem(d->window, control) : 0;
+  if (frame == 0) return 0;
   RECT r{};
-  if (!d || !s || !QELGetDlgItemRect(d, control, &r)) return 0;
+  GetClientRect(frame, &r);
+  if (r.right <= 0 || r.bottom <= 0) return 0;
+  MSToQELRect(&r);
+  if (!QELPushWindow(d)) return 0;
+  HDC dc = GetDC(frame);
+  if (dc == 0) {
+    QELPopWindow();
+    return 0;
+  }
+  QELSwapTargetDC(dc);
+  // Objects are measured, and drawn, only in virtual units: a preview
+  // built in memory has no bounds before this. The frame is in pixels.
+  int wasVirtual = QELIsVirtualOn();
+  QELSetVirtualOn();
   SkRect box{};
   bool any = ObjectsBox(s, &box);
-  if (!QELPushWindow(d)) return 0;
+  QELSetVirtualOff();
   ClearDefaultMoleculeFonts();
   QELEraseRect(&r);
   QELFrameRect(&r);
   if (any) {
     map(r, box);
+    QELSetVirtualOn();
     DrawSketchObjects(s, 3, nullptr);
   }
+  if (wasVirtual)
+    QELSetVirtualOn();
+  else
+    QELSetVirtualOff();
+  QELSwapTargetDC(0);
+  ReleaseDC(frame, dc);
   QELPopWindow();
   ClearDefaultMoleculeFonts();
   return any ? 1 : 0;

@@ -8,7 +8,6 @@
 #include "core/framework/window_table.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/tools_seam.h"
 
 #include <cstdint>
 

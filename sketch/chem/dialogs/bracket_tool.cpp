@@ -11,7 +11,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/palette.h"
 #include "sketch/view/drawing_points.h"
 #include "sketch/view/highlight_blink.h"
 #include "sketch/view/object_bounds.h"

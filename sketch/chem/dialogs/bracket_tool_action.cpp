@@ -17,7 +17,9 @@
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/residues/selection_gather.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/hit_testing.h"
+#include "sketch/tools/select_picking.h"
+#include "sketch/tools/select_state.h"
 #include "sketch/tools/shape_rubber_band.h"
 
 namespace {

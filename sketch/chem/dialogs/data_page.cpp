@@ -14,7 +14,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/undo.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 

@@ -7,7 +7,6 @@
 
 #include "core/framework/window_table.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
-#include "sketch/seams/tools_seam.h"
 
 #include <cstdint>
 

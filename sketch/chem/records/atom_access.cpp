@@ -10,7 +10,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/attributes_common.h"
 #include "sketch/view/atom_map_display.h"
 
 #include <initializer_list>

@@ -8,7 +8,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/attributes_common.h"
 #include "sketch/view/clock_positions.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"

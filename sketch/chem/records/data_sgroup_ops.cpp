@@ -16,7 +16,6 @@
 #include "sketch/residues/residue_contract.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/selection_gather.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/tools/current_attributes.h"
 
 #include <initializer_list>

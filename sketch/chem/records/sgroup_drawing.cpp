@@ -18,7 +18,7 @@
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/seams/shell_seam.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/atom_label_drawing.h"
 #include "sketch/view/drawing_points.h"

@@ -7,6 +7,7 @@
 #include "sketch/geometry/point_array.h"
 #include "sketch/geometry/scaling.h"
 #include "sketch/model/item_texts.h"
+#include "sketch/model/no_structure_items.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/geometry/transforms.h"
 
@@ -68,6 +69,25 @@ TEST(Transforms, MovingBondChangesNothingAtomsCarryIt) {
   MoveObj(s, atoms[0], 10, 20);
   EXPECT_EQ(AtomRec(s, atoms[0])->xInt, 10);
   EXPECT_EQ(AtomRec(s, atoms[0])->yInt, 20);
+}
+
+// Items whose box is the header's bounds move by the offset once.
+TEST(Transforms, BoxedItemsMoveByTheOffsetOnce) {
+  SketchHolder s(NewSketch(4));
+  int32_t n = AddNoStructureObj(s, "x", 0, {0, 0});
+  ASSERT_GE(n, 0);
+  SetObjBounds(s, n, {100, 200, 400, 320});
+  int32_t t = AddTextObj(s, {100, 200, 400, 320}, 0);
+  ASSERT_GE(t, 0);
+  for (int32_t i : {n, t}) {
+    MoveObj(s, i, 50, -30);
+    SkRect r{};
+    GetObjBounds(s, i, &r);
+    EXPECT_EQ(r.left, 150) << i;
+    EXPECT_EQ(r.top, 170) << i;
+    EXPECT_EQ(r.right, 450) << i;
+    EXPECT_EQ(r.bottom, 290) << i;
+  }
 }
 
 TEST(Transforms, CroppedItemOnlyTranslates) {

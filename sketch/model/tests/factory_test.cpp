@@ -10,6 +10,7 @@
 #include "sketch/model/obj_types.h"
 #include "sketch/geometry/point_array.h"
 #include "sketch/model/item_texts.h"
+#include "sketch/model/no_structure_items.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,17 @@ TEST(Factory, ChildHoldingOneNoStructureBecomesTheItem) {
   ASSERT_GE(i, 0);
   EXPECT_EQ(s->items[i].type, kObjNoStruct);
   EXPECT_EQ(s->itemCount, 1);
+}
+
+// Every kind of item finds room in a sketch that has none to spare, as a
+// sketch read from a file has.
+TEST(Factory, ItemsGrowAFullSketch) {
+  SketchHolder s(NewSketch(1));
+  ASSERT_GE(AddRectObj(s, {0, 0, 10, 10}), 0);
+  ASSERT_EQ(s->itemCount, s->capacity);
+  EXPECT_GE(AddNoStructureObj(s, "x", 0, {5, 5}), 0);
+  EXPECT_GE(AddAtomObj(s, {1, 1}), 0);
+  EXPECT_EQ(s->itemCount, 3);
 }
 
 TEST(Factory, CopiedTextIsItsOwn) {

@@ -4,6 +4,7 @@
 #include "core/textedit/in_place_edit.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/pl_seam.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "core/framework/tests/framework_fixture.h"
@@ -45,6 +46,17 @@ TEST_F(Undo, TwoUndosRestoreTheEditedState) {
   RestoreUndoSnapshot();
   EXPECT_EQ(Current()->itemCount, 4);
   EXPECT_EQ(AtomRec(Current(), 3)->xInt, 999);
+}
+
+// Undo first ends what the tool left pending: the Align dialog's pick on
+// the canvas is over.
+TEST_F(Undo, UndoEndsTheToolsPendingPick) {
+  StubRegisterPLWindow(31010, window);
+  Edit();
+  SetModalTool(1130);
+  RestoreUndoSnapshot();
+  EXPECT_EQ(Current()->itemCount, 3);
+  EXPECT_EQ(GetModalTool(), 0);
 }
 
 TEST_F(Undo, OnlyTheFirstSixWindowIdsCount) {

@@ -7,7 +7,7 @@
 #include "sketch/query3d/layout3d.h"
 #include "sketch/query3d/menu3d.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/seams/pl_seam.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/hit_testing.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +138,20 @@ TEST_F(AtomMapTool, DeletingOneSideOfAPairClearsTheOtherAndNumbersGoOn) {
   win.data()->toolId = kToolAtomMap;
   Drag({200, 0}, {1900, 0});
   EXPECT_EQ(MapAt(200), 3);  // from the highest number handed out, not the highest left
+}
+
+// With the delete tool a rectangle dragged from empty space takes the maps
+// of what it encloses (and of their partners), and leaves the rest.
+TEST_F(AtomMapTool, ARectangleOnEmptySpaceDeletesTheMapsInside) {
+  Drag({0, 0}, {1700, 0});
+  Drag({200, 0}, {1900, 0});
+  win.data()->toolId = kToolDeleteAtomMap;
+  mouse.PressAndDrag({-150, -150}, {{0, 0}, {100, 150}});
+  AtomMapToolClick(Current(), kToolDeleteAtomMap);
+  EXPECT_EQ(MapAt(0), 0);
+  EXPECT_EQ(MapAt(1700), 0);
+  EXPECT_EQ(MapAt(200), 2);
+  EXPECT_EQ(MapAt(1900), 2);
 }
 
 TEST(AtomMapCheck, ProblemsAreReportedAndMarked) {

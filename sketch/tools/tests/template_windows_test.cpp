@@ -14,6 +14,9 @@
 #include "sketch/tools/template_fuse.h"
 #include "sketch/tools/template_pages.h"
 #include "sketch/tools/template_windows.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/view/window_data_access.h"
+#include "core/framework/input_and_timers.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/view/tests/test_sketch_window.h"
@@ -119,6 +122,26 @@ TEST_F(TemplateWindows, TheTemplateWindowIsKnownAsOne) {
   EXPECT_EQ(IsTemplateWindow(), 1);
   PopSketchWindow();
   EXPECT_EQ(IsTemplateWindow(), 0);
+}
+
+// Over a template page the Text tool's cursor is the framework's
+// cross-hair, also where the page holds no text.
+TEST_F(TemplateWindows, ATemplateWindowShowsTheCrossHair) {
+  QELCrossCursor();
+  HCURSOR cross = GetCursor();
+  QELIBeamCursor();
+  ASSERT_NE(GetCursor(), cross);
+  TemplatesMenuCommand(kTemplatesFirstPage);
+  ASSERT_EQ(GetTemplateWindowCount(), 1);
+  ASSERT_TRUE(PushSketchWindow(GetTemplateWindow(0)));
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->sketch, nullptr);
+  UpdateToolCursor(d->sketch, {200, 200}, 1010);
+  UnlockSketchWindowData();
+  EXPECT_EQ(GetCurrentCursorKind(), kCursorCrossHair);
+  EXPECT_EQ(GetCursor(), cross);
+  PopSketchWindow();
 }
 
 TEST_F(TemplateWindows, AClickOnAnAtomPicksItsMoleculeWithTheAttachmentMark) {

@@ -1,6 +1,8 @@
 // The Text tool and typing on the canvas, in a running program (which has
 // the edit window's class): presses from scripted mouse input, characters
 // typed into the in-place edit, the sketch read back after the commit.
+#include "core/controls/combo_boxes.h"
+#include "core/textedit/text_edit.h"
 #include "core/framework/tests/framework_fixture.h"
 #include "core/textedit/in_place_edit.h"
 #include "sketch/chem/dialogs/tests/agent_messages.h"
@@ -298,6 +300,32 @@ TEST_F(TextTool, ShiftClicksAddAtomsToTheHighlightAndAPlainClickPlacesTheValue) 
   for (int32_t k = 0; k < n; ++k) atoms += level->items[members[k]].type == kObjAtom;
   EXPECT_EQ(atoms, 2);
   EXPECT_EQ(Text(level, g).find("12") != std::string::npos, true);
+}
+
+// Enter in the dialog's field name ends the value entry still open on the
+// canvas: the typed value becomes the data S-group with that field.
+TEST_F(TextTool, EnterInTheFieldNameFinishesTheValueBeingTyped) {
+  int32_t a = -1;
+  Sketch* c = NewMoleculeWithAtom(S(), {200, 200}, &a);
+  c->items[a].flags &= ~kItemSelected;
+  Press({200, 200});
+  ASSERT_NE(GetAttachDataState(), nullptr);
+  Press({500, 400});
+  ASSERT_EQ(QELEditTextActive(), 1);
+  QELEditTextInsStr("37");
+  HWND dialog = GetAttachDataDialog()->window;
+  QELComboBoxSetText(GetAttachDataDialog(), kAttachNameCombo, "mp");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kAttachNameCombo, 5), 0);
+  SendMessageA(dialog, QELM_TEXTENTER, 0, 0);
+  EXPECT_EQ(QELEditTextActive(), 0);
+  int32_t found = 0;
+  for (Sketch* l : {S(), c})
+    for (int32_t i = 0; i < l->itemCount; ++i)
+      if (l->items[i].type == kObjDataSgroup && !(l->items[i].flags & kItemDeleted)) {
+        ++found;
+        EXPECT_NE(Text(l, i).find("37"), std::string::npos);
+      }
+  EXPECT_EQ(found, 1);
 }
 
 TEST_F(TextTool, WithTheDialogOpenTheSecondEmptyClickShowsTheHint) {

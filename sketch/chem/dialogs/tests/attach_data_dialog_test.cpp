@@ -22,7 +22,6 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/model/undo.h"
 #include "sketch/seams/pl_seam.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/tools/object_commands_menu.h"
 #include "sketch/tools/palette.h"
 #include "sketch/view/highlight_blink.h"
@@ -178,11 +177,9 @@ TEST_F(AttachData, HighlightClickAndDoneAttachTheChosenField) {
   int32_t g = Click("120");
   ASSERT_GE(g, 0);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Dialog(), IDOK)));
-  int32_t finished = StubFinishDataEntryCount();
   // The editor ends: the entry is finished and the field recorded; the
   // dialog stays for the next attachment with its operator back at none.
   SendMessageA(Dialog(), QELM_TEXTENTER, 0, 0);
-  EXPECT_EQ(StubFinishDataEntryCount(), finished + 1);
   EXPECT_EQ(FieldName(g), "mp");
   EXPECT_EQ(HasCurrentDataSgroup(), 0);
   EXPECT_EQ(GetAttachStep(), 1);
@@ -192,7 +189,6 @@ TEST_F(AttachData, HighlightClickAndDoneAttachTheChosenField) {
   ASSERT_NE(Dialog(), 0u);
   // Done with targets still highlighted finishes once more and closes.
   Command(IDOK);
-  EXPECT_EQ(StubFinishDataEntryCount(), finished + 2);
   EXPECT_EQ(GetAttachDataState(), nullptr);
   EXPECT_EQ(GetBlinkFlag(), 0u);
   EXPECT_EQ(CountOfType(S(), kObjDataSgroup), 1);
@@ -324,11 +320,9 @@ TEST_F(AttachData, AnotherWindowFinishesTheEntryAndClosesATooledDialog) {
   Click("3");
   Sketch* other = NewSketch(8);
   AddChain(other, 2);
-  int32_t finished = StubFinishDataEntryCount();
   {
     TestSketchWindow second(other);
     AttachDataToolChanged(0, 0);
-    EXPECT_GT(StubFinishDataEntryCount(), finished);
     EXPECT_EQ(GetAttachDataState(), nullptr);
   }
   // Opened by the menu, the dialog follows the activated window instead.

@@ -11,7 +11,7 @@
 #include "sketch/chem/dialogs/sgroup_attributes.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/palette.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/selection_handles.h"

@@ -14,7 +14,6 @@
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/tests/agent_mouse.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/view/tests/test_sketch_window.h"
 

@@ -10,7 +10,6 @@
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/tests/agent_mouse.h"
-#include "sketch/seams/tools_seam.h"
 #include "sketch/tools/chem_drawing_tools.h"
 
 #include "sketch/tools/hover.h"

@@ -12,7 +12,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/seams/tools_seam.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/view/grid.h"
 
 #include "sketch/tools/selection_handles.h"

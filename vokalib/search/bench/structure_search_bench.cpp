@@ -106,6 +106,14 @@ bool CreateDatabase(int engine, std::string* path, std::string* error) {
   return WSCreateClose(h) == 1;
 }
 
+// The keys' selectivity: the status callback hears code 22 once for each
+// row that passes them.
+int32_t g_candidates = 0;
+int32_t CountCandidates(int32_t code, int32_t, int32_t) {
+  if (code == 22) ++g_candidates;
+  return 0;
+}
+
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
@@ -253,7 +261,10 @@ World MakeWorld(int engine) {
   for (Query& q : w.queries) {
     if (large) break;
     DSFindAll();
+    g_candidates = 0;
+    DSSetStatusCallback(CountCandidates);
     DSSubStructureSearch(q.sketch, kMol, 0);
+    DSSetStatusCallback(nullptr);
     std::set<int32_t> screened = HitNumbers();
     std::vector<int64_t> entries;
     Sketch* prepared = CopySketchForMatch(q.sketch);
@@ -262,8 +273,8 @@ World MakeWorld(int engine) {
     DisposeSketchAndMatchData(prepared);
     std::set<int32_t> unscreened;
     for (int64_t entry : entries) unscreened.insert(static_cast<int32_t>(entry));  // entry ids follow the file
-    std::fprintf(stderr, "%-16s %5zu hits, RDKit %5zu; screened only:%s; unscreened only:%s; here only:%s; RDKit only:%s\n",
-                 q.name.c_str(), screened.size(), q.rdkitHits.size(), Listed(Difference(screened, unscreened)).c_str(),
+    std::fprintf(stderr, "%-16s %5d candidates, %5zu hits, RDKit %5zu; screened only:%s; unscreened only:%s; here only:%s; RDKit only:%s\n",
+                 q.name.c_str(), g_candidates, screened.size(), q.rdkitHits.size(), Listed(Difference(screened, unscreened)).c_str(),
                  Listed(Difference(unscreened, screened)).c_str(), Listed(Difference(screened, q.rdkitHits)).c_str(),
                  Listed(Difference(q.rdkitHits, screened)).c_str());
   }
@@ -299,6 +310,10 @@ void BM_Screened(benchmark::State& state) {
   Query& q = w.queries[static_cast<size_t>(state.range(0))];
   state.SetLabel(q.name + " " + EngineName(static_cast<int>(state.range(1))));
   DSPushDB(w.db);
+  // Repeated searches are timed: the first, which reads the structures
+  // that pass the keys from their stored bytes, is not.
+  DSFindAll();
+  DSSubStructureSearch(q.sketch, kMol, 0);
   for (auto _ : state) {
     DSFindAll();
     benchmark::DoNotOptimize(DSSubStructureSearch(q.sketch, kMol, 0));

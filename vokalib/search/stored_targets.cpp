@@ -1,6 +1,6 @@
-// The kept structures are keyed by field and entry and checked against the
-// stored bytes on every use, so an edited record, or another database with
-// the same entry numbers, only costs a fresh read. What is kept is bounded
+// The kept structures are keyed by database, field and entry and checked
+// against the stored bytes on every use, so an edited record only costs a
+// fresh read. What is kept is bounded
 // by its stored bytes (an unpacked molecule takes about ten times its
 // packed size): an eighth of the machine's memory once unpacked, at least
 // 24 MB of stored bytes; past the bound structures are read as before.
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,8 @@ size_t MaxKeptBytes() {
   return bound;
 }
 
+using KeptKey = std::tuple<const void*, int32_t, int64_t>;
+
 struct Kept {
   std::vector<unsigned char> bytes;
   OwnedSketch sketch;
@@ -42,8 +45,8 @@ struct Kept {
 
 // Never destroyed: a sketch must not be freed after the memory layer has
 // gone at exit. Closing the database or ending the layer empties it.
-std::map<std::pair<int32_t, int64_t>, Kept>& KeptTargets() {
-  static auto* kept = new std::map<std::pair<int32_t, int64_t>, Kept>();
+std::map<KeptKey, Kept>& KeptTargets() {
+  static auto* kept = new std::map<KeptKey, Kept>();
   return *kept;
 }
 
@@ -70,10 +73,10 @@ OwnedSketch StoredTargetForFit(const unsigned char* bytes, int32_t size) {
   return reaction;
 }
 
-Sketch* KeptTargetForTest(int32_t field, int64_t entry, const unsigned char* bytes, int32_t size) {
+Sketch* KeptTargetForTest(const void* database, int32_t field, int64_t entry, const unsigned char* bytes, int32_t size) {
   if (!bytes || size <= 0) return nullptr;
   auto& kept = KeptTargets();
-  auto found = kept.find({field, entry});
+  auto found = kept.find({database, field, entry});
   if (found != kept.end() && SameBytes(found->second, bytes, size)) return found->second.sketch.get();
   size_t before = found == kept.end() ? 0 : found->second.bytes.size();
   if (g_keptBytes - before + static_cast<size_t>(size) > MaxKeptBytes()) return nullptr;
@@ -84,7 +87,7 @@ Sketch* KeptTargetForTest(int32_t field, int64_t entry, const unsigned char* byt
   OwnedSketch copy(CopySketchForMatch(read.get()));
   if (!copy) return nullptr;
   NormalizeSketchStructure(copy.get());
-  Kept& slot = kept[{field, entry}];
+  Kept& slot = kept[{database, field, entry}];
   g_keptBytes = g_keptBytes - before + static_cast<size_t>(size);
   slot.bytes.assign(bytes, bytes + size);
   slot.sketch = std::move(copy);

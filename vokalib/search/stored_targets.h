@@ -8,12 +8,14 @@
 
 #include <cstdint>
 
-// The kept molecule of the stored bytes of (field, entry), unpacked with
+// The kept molecule of the stored bytes of (database, field, entry) (the
+// database is the open file's identity, as two files share entry numbers),
+// unpacked with
 // its fragments ungrouped, its rings perceived and normalised for the
 // substructure test, which leaves it as it is: borrowed, valid until the
 // next call. Null when it is not kept: a reaction, bytes past the bound,
 // bytes that do not unpack; StoredTargetForFit then reads them.
-Sketch* KeptTargetForTest(int32_t field, int64_t entry, const unsigned char* bytes, int32_t size);
+Sketch* KeptTargetForTest(const void* database, int32_t field, int64_t entry, const unsigned char* bytes, int32_t size);
 
 // A sketch of the stored bytes that the caller may change (the fit marks
 // and regroups it): a molecule unpacked with its fragments ungrouped and

@@ -86,7 +86,8 @@ bool CreateDatabase(int engine, std::string* path, std::string* error) {
   }
   *path = engine == kSqliteLarge ? DataFolder() + "/nci-100k.db"
                                  : std::string("/tmp/voka_bench_nci5k_") + EngineName(engine) + ".db";
-  std::remove(path->c_str());
+  // A run stopped half-way leaves its journal and log files beside it.
+  for (const char* side : {"", "-wal", "-shm", "-journal"}) std::remove((*path + side).c_str());
   int32_t h = WSCreateOpen(path->c_str(), nullptr);
   WSCreateAddField(h, "Root", 8, 0, -1, -1);
   WSCreateAddField(h, "ID", 3, 0, 0, -1);

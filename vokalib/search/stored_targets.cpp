@@ -1,8 +1,9 @@
-// The kept structures are keyed by field and entry and checked against the
-// stored bytes on every use, so an edited record, or another database with
-// the same entry numbers, only costs a fresh read. What is kept is bounded
+// The kept structures are keyed by database, field and entry and checked
+// against the stored bytes on every use, so an edited record only costs a
+// fresh read. What is kept is bounded
 // by its stored bytes (an unpacked molecule takes about ten times its
-// packed size); past the bound structures are read as before.
+// packed size): an eighth of the machine's memory once unpacked, at least
+// 24 MB of stored bytes; past the bound structures are read as before.
 #include "vokalib/search/stored_targets.h"
 
 #include "sketch/chem/perception/ring_perception.h"
@@ -10,15 +11,32 @@
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/sketch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
-constexpr size_t kMaxKeptBytes = 24u << 20;
+constexpr size_t kMinKeptBytes = 24u << 20;
+constexpr size_t kUnpackedPerStoredByte = 10;
 size_t g_keptBytes = 0;
+
+size_t MaxKeptBytes() {
+  static const size_t bound = [] {
+    long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return kMinKeptBytes;
+    size_t memory = static_cast<size_t>(pages) * static_cast<size_t>(pageSize);
+    return std::max(kMinKeptBytes, memory / 8 / kUnpackedPerStoredByte);
+  }();
+  return bound;
+}
+
+using KeptKey = std::tuple<const void*, int32_t, int64_t>;
 
 struct Kept {
   std::vector<unsigned char> bytes;
@@ -27,8 +45,8 @@ struct Kept {
 
 // Never destroyed: a sketch must not be freed after the memory layer has
 // gone at exit. Closing the database or ending the layer empties it.
-std::map<std::pair<int32_t, int64_t>, Kept>& KeptTargets() {
-  static auto* kept = new std::map<std::pair<int32_t, int64_t>, Kept>();
+std::map<KeptKey, Kept>& KeptTargets() {
+  static auto* kept = new std::map<KeptKey, Kept>();
   return *kept;
 }
 
@@ -44,30 +62,36 @@ bool SameBytes(const Kept& k, const unsigned char* bytes, int32_t size) {
 
 }  // namespace
 
-OwnedSketch StoredTargetForFit(int32_t field, int64_t entry, const unsigned char* bytes, int32_t size) {
+OwnedSketch StoredTargetForFit(const unsigned char* bytes, int32_t size) {
   if (!bytes || size <= 0) return nullptr;
-  auto& kept = KeptTargets();
-  auto found = kept.find({field, entry});
-  if (found != kept.end() && SameBytes(found->second, bytes, size))
-    return OwnedSketch(CopySketchForMatch(found->second.sketch.get()));
   // The fit ungroups a molecule's fragments again, so a molecule is read
   // without grouping them; reading perceived its rings on that level.
   OwnedSketch read(UnpackSketchFromBufferUngrouped(bytes, size));
-  if (!read) return nullptr;
-  if (HoldsReactionItems(read.get())) {
-    OwnedSketch reaction = UnpackStructure(bytes, size);
-    if (reaction) PerceiveRings(reaction.get(), kPerceiveFull);
-    return reaction;
-  }
+  if (!read || !HoldsReactionItems(read.get())) return read;
+  OwnedSketch reaction = UnpackStructure(bytes, size);
+  if (reaction) PerceiveRings(reaction.get(), kPerceiveFull);
+  return reaction;
+}
+
+Sketch* KeptTargetForTest(const void* database, int32_t field, int64_t entry, const unsigned char* bytes, int32_t size) {
+  if (!bytes || size <= 0) return nullptr;
+  auto& kept = KeptTargets();
+  auto found = kept.find({database, field, entry});
+  if (found != kept.end() && SameBytes(found->second, bytes, size)) return found->second.sketch.get();
   size_t before = found == kept.end() ? 0 : found->second.bytes.size();
-  if (g_keptBytes - before + static_cast<size_t>(size) > kMaxKeptBytes) return read;
+  if (g_keptBytes - before + static_cast<size_t>(size) > MaxKeptBytes()) return nullptr;
+  OwnedSketch read(UnpackSketchFromBufferUngrouped(bytes, size));
+  if (!read || HoldsReactionItems(read.get())) return nullptr;
+  // Kept as the fit's own copy would be (without the reader's perception
+  // blocks), normalised once here instead of at every test.
   OwnedSketch copy(CopySketchForMatch(read.get()));
-  if (!copy) return read;
-  Kept& slot = kept[{field, entry}];
+  if (!copy) return nullptr;
+  NormalizeSketchStructure(copy.get());
+  Kept& slot = kept[{database, field, entry}];
   g_keptBytes = g_keptBytes - before + static_cast<size_t>(size);
   slot.bytes.assign(bytes, bytes + size);
-  slot.sketch = std::move(read);
-  return copy;
+  slot.sketch = std::move(copy);
+  return slot.sketch.get();
 }
 
 void ForgetStoredTargets() {

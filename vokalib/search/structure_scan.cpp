@@ -51,6 +51,7 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
   StoreResult step;
   while ((step = statement->Step()) == kStoreRow) {
     StoredStructure row;
+    row.database = session->file.get();
     row.entry = statement->ColumnInt(0);
     if (only && !only->count(row.entry)) continue;
     if (Interrupted(done++)) return ScanEnd::kInterrupted;
@@ -134,7 +135,10 @@ const std::set<int64_t>* DomainEntries(Session* session, int32_t field, std::set
 OwnedSketch MatchCopy(Sketch* query) { return OwnedSketch(CopySketchForMatch(query)); }
 
 int32_t FitStored(int32_t field, Sketch* preparedQuery, const StoredStructure& row) {
-  OwnedSketch target = StoredTargetForFit(field, row.entry, row.sketch, row.sketchSize);
+  if (!FitGoesToHost(preparedQuery))
+    if (Sketch* kept = KeptTargetForTest(row.database, field, row.entry, row.sketch, row.sketchSize))
+      return SubstructureTest(kept, preparedQuery);
+  OwnedSketch target = StoredTargetForFit(row.sketch, row.sketchSize);
   if (!target) return 0;
   if (DSQueryFit(field, target.get(), preparedQuery)) return 1;
   return WasLastSearchStopped() ? -1 : 0;

@@ -23,6 +23,7 @@ struct StructureScreen {
 
 // One stored structure as the test sees it.
 struct StoredStructure {
+  const void* database = nullptr;  // the open database file the row is read from
   int64_t entry = 0;
   const unsigned char* sketch = nullptr;
   int32_t sketchSize = 0;

@@ -16,6 +16,7 @@
 #include "sketch/seams/pl_seam.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -26,6 +27,9 @@ constexpr int32_t kStepsPerClockCheck = 128;
 constexpr int32_t kMatcherHookCode = 20;
 constexpr int32_t kMinWorkInts = 1024;
 constexpr int32_t kResumeExhausted = -2;
+// A target atom whose hydrogen neighbours are not counted yet; a counted
+// atom holds ~neighbours until its implicit hydrogens are added.
+constexpr int32_t kHUncounted = INT32_MIN;
 constexpr uint32_t kDefaultMarkColour = 0x00FF0000;  // RGB(0, 0, 255)
 
 std::vector<int32_t> g_work;
@@ -44,7 +48,7 @@ class Search {
  private:
   void CompleteH(int32_t t) {
     if (totalH_[t] < 0) {
-      int32_t hn = ~totalH_[t];
+      int32_t hn = totalH_[t] == kHUncounted ? SkCountHydrogenNeighbors(t_, t) : ~totalH_[t];
       int32_t implicit = GetImplicitHydrogens(SkRec<SkAtom>(t_, t));
       totalH_[t] = hn + (implicit > 0 ? implicit : 0);
     }
@@ -109,7 +113,10 @@ bool Search::SetUp() {
   int32_t* w = g_work.data();
   totalH_ = w;
   w += T_;
-  for (int32_t t = 0; t < T_; ++t) totalH_[t] = ~SkCountHydrogenNeighbors(t_, t);
+  // A substructure search meets few of the target's atoms before it fails,
+  // so their hydrogens are counted when first asked for; the exact test
+  // needs every count for the degrees below.
+  for (int32_t t = 0; t < T_; ++t) totalH_[t] = exact_ ? ~SkCountHydrogenNeighbors(t_, t) : kHUncounted;
   if (exact_) {
     tDeg_ = w;
     tSum_ = w + T_;

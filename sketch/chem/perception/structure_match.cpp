@@ -169,25 +169,43 @@ void PrepareQueryInPlace(Sketch* s, int exact) {
   PrepareMatchQuery(s, exact);
 }
 
+namespace {
+
+// The query's match data, made once: false when the host stopped its
+// perception (a stopped search, not a miss).
+bool PrepareFitQuery(Sketch* query) {
+  if (GetMatchData(query)) return true;
+  NormalizeSketchStructure(query);
+  PerceiveRings(query, kPerceiveFull);
+  if (!PerceiveForMatch(query, kMatchSubstructure) && WasLastSearchStopped()) return false;
+  PrepareMatchQuery(query, 0);
+  return true;
+}
+
+}  // namespace
+
+int FitGoesToHost(Sketch* query) { return HostMatchFlag() && !IsPreparedForMultiple(query) ? 1 : 0; }
+
 Sketch* DSQueryFit(int32_t fieldNumber, Sketch* target, Sketch* query) {
   ClearSearchStopped();
   if (!target || !query) return nullptr;
   // A host with its own fit takes every query that is not being matched
   // repeatedly.
-  if (HostMatchFlag() && !IsPreparedForMultiple(query))
-    return HostQueryFit(fieldNumber, query, target);
+  if (FitGoesToHost(query)) return HostQueryFit(fieldNumber, query, target);
   NormalizeSketchStructure(target);
-  if (!GetMatchData(query)) {
-    NormalizeSketchStructure(query);
-    PerceiveRings(query, kPerceiveFull);
-    // A perception the host stopped is a stopped search, not a miss.
-    if (!PerceiveForMatch(query, kMatchSubstructure) && WasLastSearchStopped()) return nullptr;
-    PrepareMatchQuery(query, 0);
-  }
+  if (!PrepareFitQuery(query)) return nullptr;
   int32_t hit = MatchAtomByAtom(query, target, 0, kMarkHit, 0);
   uint32_t colour = GetSSSHitMarkColor(nullptr);
   ReContractMolfileSGroups(target, 1, &colour, GetSSSHitMarkCollectionBits());
   return hit == 1 ? target : nullptr;
+}
+
+int32_t SubstructureTest(Sketch* target, Sketch* query) {
+  ClearSearchStopped();
+  if (!target || !query) return 0;
+  if (!PrepareFitQuery(query)) return -1;
+  int32_t hit = MatchAtomByAtom(query, target, 0, kMarkTestOnly, 0);
+  return hit == 1 ? 1 : hit < 0 ? -1 : 0;
 }
 
 int ExactMatch(Sketch* a, Sketch* b) {

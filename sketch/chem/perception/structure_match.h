@@ -35,6 +35,14 @@ int EnsureSketchReaction(Sketch* sketch);
 // target on a hit, else null (also when the search was stopped: then
 // WasLastSearchStopped answers 1). The query keeps its match data.
 Sketch* DSQueryFit(int32_t fieldNumber, Sketch* target, Sketch* query);
+// 1 when DSQueryFit hands this query to the host's own fit.
+int FitGoesToHost(Sketch* query);
+// DSQueryFit's answer without its marks, for a target the caller keeps
+// between searches: the target must be normalised already
+// (NormalizeSketchStructure) and is left as it is; the query is prepared as
+// DSQueryFit prepares it. 1 hit, 0 miss, -1 stopped (WasLastSearchStopped
+// then 1). Not for a query FitGoesToHost names.
+int32_t SubstructureTest(Sketch* target, Sketch* query);
 // 1 when the two sketches hold the same structure (the same participating
 // atoms and bonds; hydrogen atoms with one bond count as hydrogens of their
 // neighbour). Symmetric; neither sketch changes. 0 when stopped, with

@@ -3,12 +3,16 @@
 
 Writes the NCI structures of rdkit-data's first_5K.smi once as an SD file
 with RDKit's 2D coordinates (the benchmark loads it), then times RDKit's
-PatternFingerprint screen and HasSubstructMatch for the ten queries of the
-chemistry tests on molecules held in memory, and writes per query the time
-in milliseconds (best of three) and the hit numbers (1-based record order).
+PatternFingerprint screen and HasSubstructMatch on molecules held in memory
+for the ten queries of the chemistry tests and six common fragments
+(queries/common-fragments.txt), and writes per query the time in
+milliseconds (best of three) and the hit numbers (1-based record order).
+The same is done on the 100,000-structure set: the NCI list twenty times
+over, as the benchmark loads it.
 
 Usage: rdkit_substructure_reference.py OUTPUT_FOLDER
-Writes OUTPUT_FOLDER/nci-5k.sdf and OUTPUT_FOLDER/rdkit-substructure.txt.
+Writes OUTPUT_FOLDER/nci-5k.sdf, OUTPUT_FOLDER/rdkit-substructure.txt and
+OUTPUT_FOLDER/rdkit-substructure-100k.txt.
 """
 import os
 import sys
@@ -16,7 +20,37 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
-QUERIES = os.path.join(ROOT, "sketch", "chem", "perception", "tests", "data", "nci-200-substructure-rdkit.txt")
+QUERIES = [os.path.join(ROOT, "sketch", "chem", "perception", "tests", "data", "nci-200-substructure-rdkit.txt"),
+           os.path.join(HERE, "queries", "common-fragments.txt")]
+# The large set: the NCI structures this many times over.
+COPIES = 20
+
+
+def time_queries(sets, copies):
+    from rdkit import Chem
+    lines = []
+    for path in QUERIES:
+        with open(path) as f:
+            for line in f:
+                name, smarts = line.split()[:2]
+                query = Chem.MolFromSmarts(smarts)
+                qfp = Chem.PatternFingerprint(query)
+                targets, fps = sets["H" if "[H]" in smarts else "plain"]
+                targets, fps = targets * copies, fps * copies
+                best = None
+                for _ in range(3):
+                    start = time.perf_counter()
+                    hits = []
+                    for i, (m, fp) in enumerate(zip(targets, fps)):
+                        if m is None or (qfp & fp) != qfp:
+                            continue
+                        if m.HasSubstructMatch(query):
+                            hits.append(i + 1)
+                    elapsed = (time.perf_counter() - start) * 1000.0
+                    best = elapsed if best is None else min(best, elapsed)
+                lines.append("%s %.3f %s" % (name, best, " ".join(str(h) for h in hits)))
+                print("%-16s %10.2f ms %6d hits" % (name, best, len(hits)))
+    return lines
 
 
 def main():
@@ -64,29 +98,12 @@ def main():
     sets = {}
     for key, mols_ in (("plain", plain), ("H", withH)):
         sets[key] = (mols_, [Chem.PatternFingerprint(m) if m is not None else None for m in mols_])
-    targets = plain
-    lines = ["# rdkit %s, %d structures" % (rdBase.rdkitVersion, len(targets))]
-    with open(QUERIES) as f:
-        for line in f:
-            name, smarts = line.split()[:2]
-            query = Chem.MolFromSmarts(smarts)
-            qfp = Chem.PatternFingerprint(query)
-            targets, fps = sets["H" if "[H]" in smarts else "plain"]
-            best = None
-            for _ in range(3):
-                start = time.perf_counter()
-                hits = []
-                for i, (m, fp) in enumerate(zip(targets, fps)):
-                    if m is None or (qfp & fp) != qfp:
-                        continue
-                    if m.HasSubstructMatch(query):
-                        hits.append(i + 1)
-                elapsed = (time.perf_counter() - start) * 1000.0
-                best = elapsed if best is None else min(best, elapsed)
-            lines.append("%s %.3f %s" % (name, best, " ".join(str(h) for h in hits)))
-            print("%-16s %8.2f ms %5d hits" % (name, best, len(hits)))
-    with open(os.path.join(out, "rdkit-substructure.txt"), "w") as f:
-        f.write("\n".join(lines) + "\n")
+    for copies, file in ((1, "rdkit-substructure.txt"), (COPIES, "rdkit-substructure-100k.txt")):
+        print("%d structures:" % (len(plain) * copies))
+        lines = ["# rdkit %s, %d structures" % (rdBase.rdkitVersion, len(plain) * copies)]
+        lines += time_queries(sets, copies)
+        with open(os.path.join(out, file), "w") as f:
+            f.write("\n".join(lines) + "\n")
     return 0
 
 

@@ -1,13 +1,17 @@
-// Substructure search of the ten test queries over the 4,993 NCI structures
-// of rdkit-data's first_5K.smi, against RDKit's times on this machine. Run
+// Substructure search of the ten test queries and six common fragments
+// over the 4,993 NCI structures of rdkit-data's first_5K.smi, against
+// RDKit's times on this machine. Run
 // vokalib/search/bench/rdkit_substructure_reference.py FOLDER first (it
 // writes the SD file and RDKit's figures) and point VOKA_BENCH_DATA at
 // FOLDER (default: build/release/bench-data). The structures are loaded
 // into a new database once (timed per structure); each query is then
 // searched screened by keys and, for comparison, unscreened. Hits that
-// differ between the two, or from RDKit's, are listed on stderr. Everything
-// runs twice: on a database file (SQLite) and on an Hview of a throw-away
-// PostgreSQL server reached over its socket (skipped when none can start).
+// differ between the two, or from RDKit's, are listed on stderr. The small
+// set runs twice: on a database file (SQLite) and on an Hview of a
+// throw-away PostgreSQL server reached over its socket (skipped when none
+// can start). The large set, the NCI structures twenty times over (99,860),
+// is a database file kept in FOLDER: loading it takes minutes, so a later
+// run opens it again when it holds every structure.
 #include "sketch/chem/perception/tests/nci_structures.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_lists.h"
@@ -58,8 +62,11 @@ struct World {
   int32_t db = -1;
 };
 
-enum Engine { kSqlite = 0, kPostgres = 1 };
-const char* EngineName(int engine) { return engine == kPostgres ? "postgres" : "sqlite"; }
+enum Engine { kSqlite = 0, kPostgres = 1, kSqliteLarge = 2 };
+const char* EngineName(int engine) {
+  return engine == kPostgres ? "postgres" : engine == kSqliteLarge ? "sqlite-100k" : "sqlite";
+}
+constexpr int32_t kLargeCopies = 20;
 
 std::string g_hostPassword;
 // Gives the host password and lets the Hview open; every other report
@@ -77,8 +84,10 @@ bool CreateDatabase(int engine, std::string* path, std::string* error) {
     if (!server) return false;
     g_hostPassword = server->password;
   }
-  *path = std::string("/tmp/voka_bench_nci5k_") + EngineName(engine) + ".db";
-  std::remove(path->c_str());
+  *path = engine == kSqliteLarge ? DataFolder() + "/nci-100k.db"
+                                 : std::string("/tmp/voka_bench_nci5k_") + EngineName(engine) + ".db";
+  // A run stopped half-way leaves its journal and log files beside it.
+  for (const char* side : {"", "-wal", "-shm", "-journal"}) std::remove((*path + side).c_str());
   int32_t h = WSCreateOpen(path->c_str(), nullptr);
   WSCreateAddField(h, "Root", 8, 0, -1, -1);
   WSCreateAddField(h, "ID", 3, 0, 0, -1);
@@ -96,6 +105,14 @@ bool CreateDatabase(int engine, std::string* path, std::string* error) {
     }
   }
   return WSCreateClose(h) == 1;
+}
+
+// The keys' selectivity: the status callback hears code 22 once for each
+// row that passes them.
+int32_t g_candidates = 0;
+int32_t CountCandidates(int32_t code, int32_t, int32_t) {
+  if (code == 22) ++g_candidates;
+  return 0;
 }
 
 std::vector<std::string> Lines(const std::string& path) {
@@ -140,11 +157,35 @@ std::set<int32_t> Difference(const std::set<int32_t>& a, const std::set<int32_t>
   return out;
 }
 
+Sketch* ReadQuery(const std::string& name) {
+  for (const char* folder : {VOKA_SOURCE_ROOT "/sketch/chem/perception/tests/data/substructure/",
+                             VOKA_SOURCE_ROOT "/vokalib/search/bench/queries/"}) {
+    std::vector<std::string> lines = Lines(folder + name + ".mol");
+    if (!lines.empty()) return nci::ReadRecord(lines);
+  }
+  return nullptr;
+}
+
+// The large set's database of an earlier run, when it holds every record.
+int32_t OpenKeptLarge(int32_t expected) {
+  std::string path = DataFolder() + "/nci-100k.db";
+  if (!std::ifstream(path)) return -1;
+  int32_t db = DSOpen(path.c_str());
+  if (db <= 0) return -1;
+  DSSetCursorContext(0);
+  DSFindAll();
+  if (DSGetCursorTot(1) == expected) return db;
+  DSClose(db);
+  return -1;
+}
+
 World MakeWorld(int engine) {
   World w;
   std::string folder = DataFolder();
+  const bool large = engine == kSqliteLarge;
   std::ifstream sdf(folder + "/nci-5k.sdf");
-  std::vector<std::string> reference = Lines(folder + "/rdkit-substructure.txt");
+  std::vector<std::string> reference =
+      Lines(folder + (large ? "/rdkit-substructure-100k.txt" : "/rdkit-substructure.txt"));
   if (!sdf || reference.size() < 11) {
     w.error = "no " + folder + "/nci-5k.sdf: run vokalib/search/bench/rdkit_substructure_reference.py " + folder;
     return w;
@@ -154,11 +195,25 @@ World MakeWorld(int engine) {
     Query q;
     f >> q.name >> q.rdkitMs;
     for (int32_t n; f >> n;) q.rdkitHits.insert(n);
-    q.sketch = nci::ReadRecord(Lines(VOKA_SOURCE_ROOT "/sketch/chem/perception/tests/data/substructure/" + q.name + ".mol"));
+    q.sketch = ReadQuery(q.name);
     if (q.sketch) w.queries.push_back(q);
   }
   static bool started = DSInit(10, nullptr) == 1;
   (void)started;
+  std::vector<std::string> sdfLines;
+  for (std::string line; std::getline(sdf, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    sdfLines.push_back(line);
+  }
+  int32_t perCopy = 0;
+  for (const std::string& line : sdfLines) perCopy += line == "$$$$";
+  const int32_t copies = large ? kLargeCopies : 1;
+  w.structures = perCopy * copies;
+  if (large && (w.db = OpenKeptLarge(w.structures)) > 0) {
+    std::fprintf(stderr, "%s: %d structures from the kept database\n", EngineName(engine), w.structures);
+    w.ready = true;
+    return w;
+  }
   std::string db;
   // Only making and opening the database need answers (the host
   // password); afterwards no callback runs, as in the file-only benchmark.
@@ -180,8 +235,8 @@ World MakeWorld(int engine) {
   auto start = std::chrono::steady_clock::now();
   std::vector<std::string> record;
   int32_t id = 0;
-  for (std::string line; std::getline(sdf, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (int32_t copy = 0; copy < copies; ++copy)
+  for (const std::string& line : sdfLines) {
     if (line != "$$$$") {
       record.push_back(line);
       continue;
@@ -198,15 +253,19 @@ World MakeWorld(int engine) {
   }
   DSFlushPendingUpdates(nullptr);
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  w.structures = id;
   w.loadMsPerStructure = ms / id;
   std::fprintf(stderr, "%s: loaded %d structures: %.3f ms per structure (molfile reader and store calls)\n",
                EngineName(engine), id, w.loadMsPerStructure);
-  // Screened against unscreened and against RDKit, once per query.
+  // Screened against unscreened and against RDKit, once per query (on the
+  // small sets: the large one holds the same structures again).
   Session* session = CurrentSession();
   for (Query& q : w.queries) {
+    if (large) break;
     DSFindAll();
+    g_candidates = 0;
+    DSSetStatusCallback(CountCandidates);
     DSSubStructureSearch(q.sketch, kMol, 0);
+    DSSetStatusCallback(nullptr);
     std::set<int32_t> screened = HitNumbers();
     std::vector<int64_t> entries;
     Sketch* prepared = CopySketchForMatch(q.sketch);
@@ -215,8 +274,8 @@ World MakeWorld(int engine) {
     DisposeSketchAndMatchData(prepared);
     std::set<int32_t> unscreened;
     for (int64_t entry : entries) unscreened.insert(static_cast<int32_t>(entry));  // entry ids follow the file
-    std::fprintf(stderr, "%-16s %5zu hits, RDKit %5zu; screened only:%s; unscreened only:%s; here only:%s; RDKit only:%s\n",
-                 q.name.c_str(), screened.size(), q.rdkitHits.size(), Listed(Difference(screened, unscreened)).c_str(),
+    std::fprintf(stderr, "%-16s %5d candidates, %5zu hits, RDKit %5zu; screened only:%s; unscreened only:%s; here only:%s; RDKit only:%s\n",
+                 q.name.c_str(), g_candidates, screened.size(), q.rdkitHits.size(), Listed(Difference(screened, unscreened)).c_str(),
                  Listed(Difference(unscreened, screened)).c_str(), Listed(Difference(screened, q.rdkitHits)).c_str(),
                  Listed(Difference(q.rdkitHits, screened)).c_str());
   }
@@ -224,10 +283,19 @@ World MakeWorld(int engine) {
   return w;
 }
 
+// Each set is made when a benchmark first asks for it, so that a filter
+// naming one engine loads only that one.
 World& TheWorld(int engine) {
+  if (engine == kSqliteLarge) {
+    static World large = MakeWorld(kSqliteLarge);
+    return large;
+  }
+  if (engine == kPostgres) {
+    static World postgres = MakeWorld(kPostgres);
+    return postgres;
+  }
   static World sqlite = MakeWorld(kSqlite);
-  static World postgres = MakeWorld(kPostgres);
-  return engine == kPostgres ? postgres : sqlite;
+  return sqlite;
 }
 
 void BM_Screened(benchmark::State& state) {
@@ -236,9 +304,17 @@ void BM_Screened(benchmark::State& state) {
     state.SkipWithError(w.error.c_str());
     return;
   }
+  if (static_cast<size_t>(state.range(0)) >= w.queries.size()) {
+    state.SkipWithError("no such query in RDKit's figures: run the reference script again");
+    return;
+  }
   Query& q = w.queries[static_cast<size_t>(state.range(0))];
   state.SetLabel(q.name + " " + EngineName(static_cast<int>(state.range(1))));
   DSPushDB(w.db);
+  // Repeated searches are timed: the first, which reads the structures
+  // that pass the keys from their stored bytes, is not.
+  DSFindAll();
+  DSSubStructureSearch(q.sketch, kMol, 0);
   for (auto _ : state) {
     DSFindAll();
     benchmark::DoNotOptimize(DSSubStructureSearch(q.sketch, kMol, 0));
@@ -248,7 +324,7 @@ void BM_Screened(benchmark::State& state) {
   DSPopDB();
 }
 BENCHMARK(BM_Screened)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {kSqlite, kPostgres}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 15, 1), {kSqlite, kPostgres, kSqliteLarge}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_Load(benchmark::State& state) {

@@ -109,6 +109,38 @@ TEST_F(NciSearch, ScreenedSearchesEqualUnscreened) {
   for (Sketch* t : targets) DisposeSketch(t);
 }
 
+// The molecules a search keeps for the next one are tested in place: a test
+// must leave them as a fresh read would be. Every query of the table runs
+// twice over, so the second round meets molecules every query has seen,
+// and the hits stay those of targets read afresh (a wedged centre and a
+// drawn hydrogen among the queries: the tests that read most of a target).
+TEST_F(NciSearch, KeptMoleculesAnswerAsFreshOnes) {
+  const char* wedgedCentre =
+      "\n  test\n\n  4  3  0  0  1  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0\n    1.2990    0.7500    0.0000 C   0  0\n"
+      "   -1.2990    0.7500    0.0000 O   0  0\n    0.0000   -1.5000    0.0000 N   0  0\n"
+      "  1  2  1  0\n  1  3  1  1\n  1  4  1  0\nM  END\n";
+  std::vector<Sketch*> queries = {FromMolfile(wedgedCentre)};
+  for (const SubstructureReference& ref : ReadSubstructureReference()) queries.push_back(ReadQueryMolfile(ref.name));
+  std::vector<Sketch*> targets;
+  for (int32_t id = 1; id <= 200; ++id) {
+    targets.push_back(RecordSketch(id));
+    PerceiveRings(targets.back(), kPerceiveFull);
+  }
+  std::vector<std::set<int32_t>> expected;
+  for (Sketch* q : queries) {
+    ASSERT_NE(q, nullptr);
+    expected.push_back(Unscreened(targets, q));
+  }
+  for (int round = 0; round < 2; ++round)
+    for (size_t k = 0; k < queries.size(); ++k) {
+      ASSERT_EQ(DSSubStructureSearch(queries[k], kNciMol, 0), 1) << k;
+      EXPECT_EQ(HitSet(), expected[k]) << "query " << k << ", round " << round;
+    }
+  for (Sketch* s : queries) DisposeSketch(s);
+  for (Sketch* t : targets) DisposeSketch(t);
+}
+
 // The screening copy drops drawn hydrogens: a query keys the same drawn
 // with or without them. The chemistry's own keys of the query with drawn
 // hydrogens would ask for more.

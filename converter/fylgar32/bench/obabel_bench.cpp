@@ -3,11 +3,14 @@
 // line beside obabel doing the same. The obabel run says so and stops when obabel is not installed.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,8 @@ extern char** environ;
 namespace {
 namespace fs = std::filesystem;
 
-int Run(std::vector<std::string> args, const std::string& cwd) {
+// `max_rss_kb`, when given, receives the child's peak resident size.
+int Run(std::vector<std::string> args, const std::string& cwd, long* max_rss_kb = nullptr) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -27,7 +31,9 @@ int Run(std::vector<std::string> args, const std::string& cwd) {
   fs::current_path(old);
   if (rc != 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  if (max_rss_kb) *max_rss_kb = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -179,11 +185,100 @@ void BM_ObabelBigSdToSd(benchmark::State& state) {
   }
 }
 
+// A 200 MB SD file (the NCI sample 500 times over, 100,000 records) made
+// once in the build folder, converted to one SD file and to one molfile
+// per record, by fylgar32 and by obabel in the same run. The counters give
+// both wall times, their ratio (ours over obabel's) and fylgar32's peak
+// resident size, which must not grow with the file.
+struct HugeWork {
+  fs::path root = fs::path(FYLGAR32_BENCH_DIR) / "huge-sd";
+  fs::path input = root / "data/huge.sdf";
+  static constexpr int kCopies = 500;
+  HugeWork() {
+    fs::create_directories(root / "prog");
+    fs::create_directories(root / "data");
+    // The program as installed: its font metrics and settings beside it.
+    fs::path program = FYLGAR32_PATH;
+    for (const char* file : {"fylgar32", "fyfont1.mfm", "eps.ini"}) {
+      std::error_code ec;
+      fs::copy_file(program.parent_path() / file, root / "prog" / file,
+                    fs::copy_options::overwrite_existing, ec);
+    }
+    std::string sample =
+        BigWork::ReadAll(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf");
+    std::error_code ec;
+    if (fs::file_size(input, ec) == sample.size() * kCopies) return;
+    FILE* f = std::fopen(input.c_str(), "wb");
+    for (int i = 0; f && i < kCopies; ++i) std::fwrite(sample.data(), 1, sample.size(), f);
+    if (f) std::fclose(f);
+  }
+  // Everything but the input, so each run starts from the same folder.
+  void Clean() {
+    std::error_code ec;
+    fs::remove_all(root / "out", ec);
+    fs::create_directories(root / "out");
+    for (auto& e : fs::directory_iterator(root / "data")) {
+      if (e.path() != input) fs::remove(e.path());
+    }
+  }
+};
+
+double Seconds(const std::function<int()>& run, int* rc) {
+  auto start = std::chrono::steady_clock::now();
+  *rc = run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void HugeBesideObabel(benchmark::State& state, const char* ours_format,
+                      std::vector<std::string> obabel_args) {
+  HugeWork w;
+  bool obabel = HaveObabel();
+  std::string mask = "/F:" + w.input.string();
+  for (auto _ : state) {
+    w.Clean();
+    long rss = 0;
+    int rc = 0;
+    double ours = Seconds(
+        [&] {
+          return Run({(w.root / "prog/fylgar32").string(), "/I:SD", std::string("/O:") + ours_format,
+                      mask},
+                     w.root.string(), &rss);
+        },
+        &rc);
+    if (rc != 0) {
+      state.SkipWithError("fylgar32 failed");
+      return;
+    }
+    state.SetIterationTime(ours);
+    state.counters["ours_s"] = ours;
+    state.counters["max_rss_MB"] = static_cast<double>(rss) / 1024.0;
+    if (!obabel) continue;
+    w.Clean();
+    std::vector<std::string> args = {"obabel", "-isdf", w.input.string()};
+    args.insert(args.end(), obabel_args.begin(), obabel_args.end());
+    double theirs = Seconds([&] { return Run(args, (w.root / "out").string()); }, &rc);
+    state.counters["obabel_s"] = theirs;
+    state.counters["ratio"] = ours / theirs;
+  }
+  w.Clean();
+  if (!obabel) state.SetLabel("obabel is not installed (Debian package openbabel): no comparison");
+}
+
+void BM_HugeSdToSd(benchmark::State& state) {
+  HugeBesideObabel(state, "SD", {"-osdf", "-O", "out.sdf"});
+}
+
+void BM_HugeSdToMolfiles(benchmark::State& state) {
+  HugeBesideObabel(state, "MOL", {"-omol", "-O", "out.mol", "-m"});
+}
+
 BENCHMARK(BM_Fylgar32SdToMolfiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_ObabelSdToMolfiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Fylgar32SdToSmiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_ObabelSdToSmiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Fylgar32BigSdToSd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ObabelBigSdToSd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_HugeSdToSd)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_HugeSdToMolfiles)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

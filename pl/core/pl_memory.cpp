@@ -229,7 +229,13 @@ uint8_t* PLAddressToPointer(int32_t address) { return PLResolve(address, 1); }
 
 uint8_t* PLResolveSpan(int32_t address, uint32_t* available) {
   *available = 0;
-  uint8_t* m = PLResolve(address, 1);
+  if (PLResolve(address, 1) == nullptr) return nullptr;
+  return PLPeekSpan(address, available);
+}
+
+uint8_t* PLPeekSpan(int32_t address, uint32_t* available) {
+  *available = 0;
+  uint8_t* m = address == 0 ? nullptr : PLPeekAddress(address, 1);
   if (m == nullptr) return nullptr;
   int64_t a = address;
   PLProgram* p = CurrentPLProgram();

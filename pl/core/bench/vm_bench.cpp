@@ -1,9 +1,9 @@
 // Speed of the machine on the programs that bench/lua/ holds in Lua (a
 // counting loop on locals and on globals, recursive calls, short strings
 // through the run-time library, a byte buffer, texts concatenated, cut and
-// searched), and the load time of a
-// program of about 1 MB. compare_lua.sh runs both sides and prints the
-// ratios; each benchmark reports its minimum over the repetitions as "_min".
+// searched), and the load time of a program of about 1 MB. compare_lua.sh
+// runs both sides and prints the ratios; each benchmark reports its minimum
+// over the repetitions as "_min".
 #include "devtools/plasm/plasm.h"
 #include "pl/core/host_calls.h"
 #include "pl/core/pl_errors.h"

@@ -99,6 +99,8 @@ TEST_P(DirectCallTest, SameResultAndErrorOnEveryPath) {
 #define PL_LEN(text) "  xres StrLength\n" text "\n  tmpref 256\n  xcall StrLength"
 #define PL_COPY(from, count) \
   "  xres CopyStr\n  pushs \"abcdef\"\n  pushi " #from "\n  pushi " #count "\n  xcall CopyStr"
+// Adds the string status the call left (LastStringError) to the value on top.
+#define PL_STATUS "\n  xres LastStringError\n  xcall LastStringError\n  addi"
 #define PL_INTTOSTR(value, width) \
   "  xres IntToStr\n  pushi " #value "\n  pushi " #width "\n  xcall IntToStr"
 
@@ -133,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "  xres StrPos\n  pushs \"x\"\n  pushs \"key177\"\n  xcall StrPos", 0, 0},
         DirectCase{"StrLength", "  xres StrLength\n  pushs \"abcdef\"\n  xcall StrLength", 6, 0},
         DirectCase{"IntToStrWidth", PL_LEN(PL_INTTOSTR(-42, 6)), 6, 0},
-        DirectCase{"IntToStrWidthOutOfRange", PL_LEN(PL_INTTOSTR(-42, 31)), 3, 0},
+        DirectCase{"IntToStrWidthOutOfRange", PL_LEN(PL_INTTOSTR(-42, 31)) PL_STATUS, 4, 0},
+        DirectCase{"IntToStrClearsTheStatus",
+                   PL_LEN(PL_INTTOSTR(1, 31)) "\n" PL_LEN(PL_INTTOSTR(1, 2)) "\n  addi" PL_STATUS,
+                   3, 0},
         DirectCase{"IntToStrNegativeWidth", PL_LEN(PL_INTTOSTR(12345, -1)), 5, 0},
         DirectCase{"CopyStrMiddle", PL_LEN(PL_COPY(2, 3)), 3, 0},
         DirectCase{"CopyStrFound",
@@ -141,8 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                    2, 0},
         DirectCase{"CopyStrCountPastTheEnd", PL_LEN(PL_COPY(2, 100)), 5, 0},
         DirectCase{"CopyStrIndexPastTheEnd", PL_LEN(PL_COPY(7, 1)), 0, 0},
-        DirectCase{"CopyStrIndexZero", PL_LEN(PL_COPY(0, 2)), 0, 0},
-        DirectCase{"CopyStrNegativeCount", PL_LEN(PL_COPY(1, -1)), 0, 0},
+        DirectCase{"CopyStrIndexZero", PL_LEN(PL_COPY(0, 2)) PL_STATUS, 1, 0},
+        DirectCase{"CopyStrNegativeCount", PL_LEN(PL_COPY(1, -1)) PL_STATUS, 1, 0},
+        DirectCase{"CopyStrClearsTheStatus",
+                   PL_LEN(PL_COPY(0, 2)) "\n" PL_LEN(PL_COPY(2, 2)) "\n  addi" PL_STATUS, 2, 0},
         // A text reference of the wrong kind: nil, and past the stack.
         DirectCase{"NilTextReference", "  xres StrLength\n  pushi 256\n  pushi 0\n  xcall StrLength",
                    0, 26896},
@@ -154,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 #undef PL_LEN
 #undef PL_COPY
 #undef PL_INTTOSTR
+#undef PL_STATUS
 
 // A text that runs to the last byte of the stack without its terminator is
 // read up to that end by the checked path; the direct form declines it.

@@ -2,6 +2,7 @@
 // between the PL stack and the XILArgs record.
 #include "pl/core/intrinsic_calls.h"
 
+#include "pl/core/direct_intrinsics.h"
 #include "pl/core/host_services.h"
 #include "pl/core/intrinsic_descriptors.h"
 #include "pl/core/pl_errors.h"
@@ -11,6 +12,7 @@
 #include "pl/core/vm_state.h"
 #include "platform/byte_order.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -89,7 +91,45 @@ void Dispatch(const XILRange& r, XILArgs* record, int32_t n) {
   }
 }
 
+// The direct forms follow the routing: a number keeps its direct form only
+// while it routes to the run-time library's own dispatcher with the
+// descriptor that form was written for.
+void RebuildDirectIntrinsics() {
+  for (int32_t n = 0; n < kDirectIntrinsicLimit; ++n) {
+    PLDirectIntrinsic& d = g_directIntrinsics[n];
+    d = PLDirectIntrinsic{};
+    PLDirectRun run = RtlStringsDirect(n);
+    if (run == nullptr) run = RtlSystemDirect(n);
+    const IntrinsicDescriptor* known = FindIntrinsicByNumber(n);
+    const XILRange* range = Route(n, true);
+    if (run == nullptr || known == nullptr || range == nullptr ||
+        range->internal != PLRuntimeLibraryDispatcher || range->external != nullptr ||
+        memcmp(range->Descriptor(n - range->first), known->codes, kDescriptorSize) != 0)
+      continue;
+    int32_t args = 0;
+    for (int i = 0; i < 8; ++i) args += ArgSlotSize(known->codes[i]);
+    d.run = run;
+    d.argBytes = args;
+    d.resultBytes = ResultSlotSize(known->codes[8]);
+  }
+}
+
 }  // namespace
+
+PLDirectIntrinsic g_directIntrinsics[kDirectIntrinsicLimit];
+
+const char* DirectText(const uint8_t* at) {
+  uint32_t available = 0;
+  const uint8_t* m = PLPeekSpan(GetInt(at + 4), &available);
+  if (m == nullptr || memchr(m, 0, available) == nullptr) return nullptr;
+  return reinterpret_cast<const char*>(m);
+}
+
+void PutDirectText(uint8_t* slot, const char* s, size_t n) {
+  n = std::min(n, static_cast<size_t>(kStringResultSize - 1));
+  memmove(slot, s, n);
+  slot[n] = 0;
+}
 
 void PLSetGroupDispatcher(int groupIndex, PLGroupDispatcher dispatcher) {
   if (groupIndex >= 0 && groupIndex < 8)
@@ -104,6 +144,7 @@ bool InitXILTable(int flag) {
     g_xil.hooks.clear();
     ResetGroupMap();
     g_xil.created = false;
+    RebuildDirectIntrinsics();
     return true;
   }
   if (!g_xil.created) {
@@ -146,6 +187,7 @@ bool RegisterIntrinsicGroup(int first, int last, std::vector<uint8_t> resource,
   r.internal = dispatcher;
   g_xil.ranges.push_back(std::move(r));
   if (first < 12000) g_xil.groupMap[first / 1000] = static_cast<int>(g_xil.ranges.size()) - 1;
+  RebuildDirectIntrinsics();
   return true;
 }
 
@@ -158,6 +200,7 @@ bool RegisterExternalRange(int first, int last, std::vector<uint8_t> resource,
   r.resource = std::move(resource);
   r.external = entry;
   g_xil.ranges.push_back(std::move(r));
+  RebuildDirectIntrinsics();
   return true;
 }
 

@@ -180,13 +180,19 @@ bool InitPLMemoryTable(int flag) {
   return true;
 }
 
-uint8_t* PLPeekAddress(int32_t address, uint32_t len) {
+namespace {
+
+// Memory at address for len bytes, and (when available is not null) the
+// bytes from it to the end of its area; null when the address is not valid.
+// A temporary block that is read is queued for release.
+uint8_t* Peek(int32_t address, uint32_t len, uint32_t* available) {
   if (address == 0) return nullptr;
   if (len == 0) len = 1;
   int64_t a = address;
   if (a > 0) {
     PLProgram* p = CurrentPLProgram();
     if (p == nullptr || a + len - 1 > p->stackSize) return nullptr;
+    if (available != nullptr) *available = static_cast<uint32_t>(p->stackSize - a + 1);
     return p->stack.data() + a;
   }
   if (a >= -65534) {
@@ -195,11 +201,13 @@ uint8_t* PLPeekAddress(int32_t address, uint32_t len) {
     // The constant is read upward: byte k, k+1, ... are addresses -k, -k-1 ...
     // so a run of len bytes starts at k and must end inside the hunk.
     if (p == nullptr || k + len > static_cast<int64_t>(p->strings.size())) return nullptr;
+    if (available != nullptr) *available = static_cast<uint32_t>(p->strings.size() - static_cast<size_t>(k));
     return p->strings.data() + k;
   }
   if (a >= -kSharedBase) {
     int64_t off = a + kSharedBase;
     if (off + len > SharedPoolUsed()) return nullptr;
+    if (available != nullptr) *available = static_cast<uint32_t>(SharedPoolUsed() - off);
     return SharedPool() + off;
   }
   if (g == nullptr) return nullptr;
@@ -212,15 +220,20 @@ uint8_t* PLPeekAddress(int32_t address, uint32_t len) {
     e->kind += kQueuedStep;
     g->queue.push_back(static_cast<size_t>(e - g->entries.data()));
   }
+  if (available != nullptr) *available = static_cast<uint32_t>(e->size - offset);
   return e->data + offset;
 }
+
+}  // namespace
+
+uint8_t* PLPeekAddress(int32_t address, uint32_t len) { return Peek(address, len, nullptr); }
 
 uint8_t* PLResolve(int32_t address, uint32_t len) {
   if (address == 0) {
     Stop(kErrNilPointer);
     return nullptr;
   }
-  uint8_t* m = PLPeekAddress(address, len);
+  uint8_t* m = Peek(address, len, nullptr);
   if (m == nullptr) Stop(kErrBadPointer);
   return m;
 }
@@ -229,21 +242,18 @@ uint8_t* PLAddressToPointer(int32_t address) { return PLResolve(address, 1); }
 
 uint8_t* PLResolveSpan(int32_t address, uint32_t* available) {
   *available = 0;
-  uint8_t* m = PLResolve(address, 1);
-  if (m == nullptr) return nullptr;
-  int64_t a = address;
-  PLProgram* p = CurrentPLProgram();
-  if (a > 0) {
-    *available = static_cast<uint32_t>(p->stackSize - a + 1);
-  } else if (a >= -65534) {
-    *available = static_cast<uint32_t>(p->strings.size() - static_cast<size_t>(-a));
-  } else if (a >= -kSharedBase) {
-    *available = static_cast<uint32_t>(SharedPoolUsed() - (a + kSharedBase));
-  } else {
-    PLMemEntry* e = FindEntry(static_cast<uint64_t>(-a));
-    *available = static_cast<uint32_t>(e->size - (e->key - static_cast<uint64_t>(-a)));
+  if (address == 0) {
+    Stop(kErrNilPointer);
+    return nullptr;
   }
+  uint8_t* m = Peek(address, 1, available);
+  if (m == nullptr) Stop(kErrBadPointer);
   return m;
+}
+
+uint8_t* PLPeekSpan(int32_t address, uint32_t* available) {
+  *available = 0;
+  return Peek(address, 1, available);
 }
 
 int32_t PLNewBlock(uint32_t size) {

@@ -23,6 +23,8 @@ uint8_t* PLAddressToPointer(int32_t address);
 // Memory at address and the number of bytes from it to the end of its area
 // (for terminated texts, which are read up to their terminator or that end).
 uint8_t* PLResolveSpan(int32_t address, uint32_t* available);
+// The same without a report: null for an address that names no memory.
+uint8_t* PLPeekSpan(int32_t address, uint32_t* available);
 // The same without any report: null when the address is not valid.
 uint8_t* PLPeekAddress(int32_t address, uint32_t len);
 

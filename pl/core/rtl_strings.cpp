@@ -4,10 +4,12 @@
 #include "core/locale/country.h"
 #include "core/strings/char_class.h"
 #include "core/strings/string_search.h"
+#include "pl/core/direct_intrinsics.h"
 #include "pl/core/pl_errors.h"
 #include "pl/core/pl_format.h"
 #include "pl/core/pl_framework.h"
 #include "pl/core/rtl_args.h"
+#include "pl/core/vm_values.h"
 #include "platform/charset.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace pl {
 namespace {
@@ -267,6 +270,62 @@ bool DispatchRtlStrings(const RtlArgs& a, int number) {
     case 35: g_seed = static_cast<uint32_t>(a.Int(0)); return true;
     case 37: a.SetInt(g_stringStatus); return true;
     default: return false;
+  }
+}
+
+namespace {
+
+// The direct forms of the text built-ins; each declines (answers false)
+// every call that the checked path would report.
+bool DirectIntToStr(const uint8_t* args, uint8_t* result) {
+  int32_t width = GetInt(args + 4);
+  if (width < 0 || width > 30) return false;
+  g_stringStatus = 0;
+  char buf[64];
+  int n = width == 0 ? snprintf(buf, sizeof buf, "%d", GetInt(args))
+                     : snprintf(buf, sizeof buf, "%*d", width, GetInt(args));
+  PutDirectText(result, buf, n > 0 ? static_cast<size_t>(n) : 0);
+  return true;
+}
+
+bool DirectCopyStr(const uint8_t* args, uint8_t* result) {
+  int32_t index = GetInt(args + 8), count = GetInt(args + 12);
+  const char* t = DirectText(args);
+  if (t == nullptr || index < 1 || count < 0) return false;
+  g_stringStatus = 0;
+  size_t len = strlen(t), from = static_cast<size_t>(index - 1);
+  if (from >= len) {
+    PutDirectText(result, "", 0);
+  } else {
+    PutDirectText(result, t + from, std::min(len - from, static_cast<size_t>(count)));
+  }
+  return true;
+}
+
+bool DirectStrLength(const uint8_t* args, uint8_t* result) {
+  const char* t = DirectText(args);
+  if (t == nullptr) return false;
+  PutInt(result, static_cast<int32_t>(strlen(t)));
+  return true;
+}
+
+bool DirectStrPos(const uint8_t* args, uint8_t* result) {
+  const char* sub = DirectText(args);
+  const char* text = DirectText(args + 8);
+  if (sub == nullptr || text == nullptr) return false;
+  PutInt(result, QELindex(text, sub) + 1);
+  return true;
+}
+
+}  // namespace
+
+PLDirectRun RtlStringsDirect(int32_t number) {
+  switch (number) {
+    case 10: return DirectIntToStr;
+    case 21: return DirectCopyStr;
+    case 22: return DirectStrLength;
+    case 23: return DirectStrPos;
+    default: return nullptr;
   }
 }
 

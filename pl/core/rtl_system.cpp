@@ -1,6 +1,7 @@
 // Run-time library: buffers, bit sets, programs and system (intrinsics 43,
 // 47 to 60, 62, 63, 65 to 71, 74, 75, 77, 78).
 #include "pl/core/host_calls.h"
+#include "pl/core/direct_intrinsics.h"
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/pl_buffers.h"
 #include "pl/core/pl_errors.h"
@@ -10,6 +11,7 @@
 #include "pl/core/pl_strings.h"
 #include "pl/core/program_table.h"
 #include "pl/core/rtl_args.h"
+#include "pl/core/vm_values.h"
 #include "pl/core/vm.h"
 
 #include <algorithm>
@@ -295,6 +297,42 @@ bool DispatchRtlSystem(const RtlArgs& a, int number) {
       return true;
     }
     default: return false;
+  }
+}
+
+namespace {
+
+// GetByteFromBuffer and SetByteInBuffer straight on the stack; a bad buffer
+// id or position is left to the checked path, which reports it.
+uint8_t* DirectBufferByte(const uint8_t* args) {
+  uint32_t size = 0;
+  uint8_t* b = PLGetPtrFromBufID(GetInt(args), &size);
+  int32_t pos = GetInt(args + 4);
+  if (b == nullptr || pos < 1 || static_cast<uint32_t>(pos) > size) return nullptr;
+  return b + pos - 1;
+}
+
+bool DirectGetByte(const uint8_t* args, uint8_t* result) {
+  const uint8_t* at = DirectBufferByte(args);
+  if (at == nullptr) return false;
+  PutInt(result, *at);
+  return true;
+}
+
+bool DirectSetByte(const uint8_t* args, uint8_t*) {
+  uint8_t* at = DirectBufferByte(args);
+  if (at == nullptr) return false;
+  *at = static_cast<uint8_t>(GetInt(args + 8));
+  return true;
+}
+
+}  // namespace
+
+PLDirectRun RtlSystemDirect(int32_t number) {
+  switch (number) {
+    case 77: return DirectGetByte;
+    case 78: return DirectSetByte;
+    default: return nullptr;
   }
 }
 

@@ -24,6 +24,7 @@
 // of temporaries, a halt request) are made after each instruction that
 // went out of line. A program loaded for debugging runs every instruction
 // out of line with the full checks before it, so the debugger sees each.
+#include "pl/core/direct_intrinsics.h"
 #include "pl/core/opcode_table.h"
 #include "pl/core/pl_debugger.h"
 #include "pl/core/pl_errors.h"
@@ -325,6 +326,19 @@ struct Registers {
     return true;
   }
 
+  // 81: a built-in with a direct form, run straight on the stack: the
+  // arguments are read where they lie and the result written into its
+  // slot below them. Anything the direct form declines (and every other
+  // built-in) goes out of line through the XILArgs record.
+  [[gnu::always_inline]] bool Intrinsic(int32_t number) {
+    const PLDirectIntrinsic* d = FindDirectIntrinsic(number);
+    if (d == nullptr || top < d->argBytes + d->resultBytes) return false;
+    uint8_t* args = stack + top - d->argBytes + 1;
+    if (!d->run(args, args - d->resultBytes)) return false;
+    top -= d->argBytes;
+    return Next(5);
+  }
+
   // 75: the return to a caller in this run (the end of the main body or of
   // a callback run out of line).
   [[gnu::always_inline]] bool Return(int32_t p) {
@@ -394,6 +408,7 @@ struct Registers {
       case 36: PushByte(operand[0]); return Next(2);
       case 82: PushInt(operand[0]); return Next(2);
       case 80: return Call(GetInt(operand));
+      case 81: return Intrinsic(GetInt(operand));
       case 37:
         // A size of 0 asks for the constant's length: out of line.
         if (GetInt(operand + 4) == 0) return false;
@@ -489,7 +504,7 @@ struct Registers {
   X(1) X(2) X(3) X(4) X(5) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17)    \
   X(19) X(20) X(21) X(23) X(24) X(25) X(27) X(29) X(30) X(32) X(33) X(34) X(35) X(36) X(37) \
   X(38) X(39) X(40) X(41) X(42) X(43) X(44) X(46) X(48) X(49) X(50) X(51) X(52) X(53) X(54)  \
-  X(55) X(59) X(60) X(66) X(70) X(71) X(72) X(74) X(75) X(76) X(78) X(79) X(80) X(82) X(84)  \
+  X(55) X(59) X(60) X(66) X(70) X(71) X(72) X(74) X(75) X(76) X(78) X(79) X(80) X(81) X(82) X(84)  \
   X(85) X(109) X(113) X(114) X(115) X(116) X(117) X(118) X(119) X(120)
 
 // GCC's labels as values: each instruction dispatches the next one itself,

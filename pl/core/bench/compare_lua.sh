@@ -46,7 +46,7 @@ if ((callgrind)) && ! command -v valgrind >/dev/null; then
 fi
 
 # name of the program, then the benchmark that runs it
-programs=(loop:BM_Loop loop_globals:BM_LoopGlobals fib:BM_Fib strings:BM_Strings buffer:BM_Buffer)
+programs=(loop:BM_Loop loop_globals:BM_LoopGlobals fib:BM_Fib strings:BM_Strings buffer:BM_Buffer substrings:BM_Substrings)
 
 # Instructions counted by callgrind for a command.
 count() {

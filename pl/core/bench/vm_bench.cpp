@@ -1,8 +1,9 @@
 // Speed of the machine on the programs that bench/lua/ holds in Lua (a
 // counting loop on locals and on globals, recursive calls, short strings
-// through the run-time library, a byte buffer), and the load time of a
-// program of about 1 MB. compare_lua.sh runs both sides and prints the
-// ratios; each benchmark reports its minimum over the repetitions as "_min".
+// through the run-time library, a byte buffer, texts concatenated, cut and
+// searched), and the load time of a program of about 1 MB. compare_lua.sh
+// runs both sides and prints the ratios; each benchmark reports its minimum
+// over the repetitions as "_min".
 #include "devtools/plasm/plasm.h"
 #include "pl/core/host_calls.h"
 #include "pl/core/pl_errors.h"
@@ -179,6 +180,45 @@ b2done:
   loadi 0 9
   storei 0 -19
   ret 0
+
+; For i from 10,000 down to 1: t := 'abcdefghij' + IntToStr(i, 0);
+; n := n + StrPos('1', CopyStr(t, 10, 4)). Locals: i at 1, n at 5, t
+; (256 bytes) at 9.
+proc SUBSTRINGS 7 1 result int 4
+  reserve 264
+  pushi 10000
+  storei 0 1
+ctop:
+  loadi 0 1
+  pushi 0
+  gti
+  jf cdone
+  pushs "abcdefghij"
+  xres IntToStr
+  loadi 0 1
+  pushi 0
+  xcall IntToStr
+  tmpref 256
+  concat
+  stores 256 0 9
+  loadi 0 5
+  xres StrPos
+  pushs "1"
+  xres CopyStr
+  refv 256 0 9
+  pushi 10
+  pushi 4
+  xcall CopyStr
+  tmpref 256
+  xcall StrPos
+  addi
+  storei 0 5
+  decv 0 1
+  jmp ctop
+cdone:
+  loadi 0 5
+  storei 0 -19
+  ret 0
 )";
 
 double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
@@ -223,6 +263,9 @@ void RunProgram(benchmark::State& state, const char* name, int32_t expected) {
 constexpr int32_t kLoopSum = static_cast<int32_t>(500000500000LL & 0xFFFFFFFF);
 // Positions of the first '7' in "key10000" ... "key1".
 constexpr int32_t kStringsSum = 18172;
+// Positions of the first '1' in the four characters from the 10th of
+// "abcdefghij10000" ... "abcdefghij1".
+constexpr int32_t kSubstringsSum = 8056;
 // 10,000 bytes i and 255.
 constexpr int32_t kBufferSum = 1273096;
 
@@ -231,12 +274,14 @@ void BM_LoopGlobals(benchmark::State& state) { RunProgram(state, "LOOPG", kLoopS
 void BM_Fib(benchmark::State& state) { RunProgram(state, "RUNFIB", 75025); }
 void BM_Strings(benchmark::State& state) { RunProgram(state, "STRINGS", kStringsSum); }
 void BM_Buffer(benchmark::State& state) { RunProgram(state, "BUFFER", kBufferSum); }
+void BM_Substrings(benchmark::State& state) { RunProgram(state, "SUBSTRINGS", kSubstringsSum); }
 
 BENCHMARK(BM_Loop)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_LoopGlobals)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Fib)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Strings)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Buffer)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_Substrings)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 
 void BM_LoadOneMegabyte(benchmark::State& state) {
   std::string error;

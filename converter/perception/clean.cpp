@@ -111,16 +111,99 @@ double Room(int16_t slot, int from, QvxPoint pt) {
   return room;
 }
 
+// What decides the room of the spots tried around one atom, gathered once
+// for all of them: the placed atoms near enough to matter and the placed
+// bonds that pass near. An atom further than kFarEnough from a spot cannot
+// change which spot wins (a crossing takes a bond length off, and the spot
+// is still free), so its distance is cut there; in a long crowded chain
+// this keeps each placement to one pass over the molecule instead of one
+// per spot tried.
+constexpr double kFarEnough = kClearance + 10000.0 + 1.0;
+
+struct Segment {
+  QvxPoint p, q;
+};
+
+struct Surroundings {
+  QvxPoint from{0, 0};
+  std::vector<QvxPoint> atoms;
+  std::vector<Segment> bonds;
+};
+
+bool Before(const QvxPoint& a, const QvxPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+bool Same(const QvxPoint& a, const QvxPoint& b) { return a.x == b.x && a.y == b.y; }
+
+// Spots are tried within `reach` of the atom `from` stands at.
+Surroundings Gather(int16_t slot, int from, double reach) {
+  Surroundings s;
+  AtomRec* f = QvxAtom(slot, from);
+  s.from = QvxPoint{f->x, f->y};
+  const double fx = f->x, fy = f->y;
+  const double near = reach + kFarEnough;
+  const int na = QvxAtomCount(slot);
+  for (int i = 1; i <= na; ++i) {
+    AtomRec* a = QvxAtom(slot, i);
+    if (!a->mark || i == from) continue;
+    if (std::fabs(a->x - fx) > near || std::fabs(a->y - fy) > near) continue;
+    s.atoms.push_back(QvxPoint{a->x, a->y});
+  }
+  const int nb = QvxBondCount(slot);
+  for (int i = 1; i <= nb; ++i) {
+    if (!QvxBondIsValid(slot, i)) continue;
+    BondRec* b = QvxBond(slot, i);
+    if (b->atom1 == from || b->atom2 == from) continue;
+    AtomRec* p = QvxAtom(slot, b->atom1);
+    AtomRec* q = QvxAtom(slot, b->atom2);
+    if (!p->mark || !q->mark) continue;
+    // A bond that crosses the new one meets the square the new one lies in.
+    if (std::max<double>(p->x, q->x) < fx - reach || std::min<double>(p->x, q->x) > fx + reach ||
+        std::max<double>(p->y, q->y) < fy - reach || std::min<double>(p->y, q->y) > fy + reach) {
+      continue;
+    }
+    s.bonds.push_back(Segment{QvxPoint{p->x, p->y}, QvxPoint{q->x, q->y}});
+  }
+  // A layout gone wrong can pile hundreds of atoms onto a few spots; each
+  // spot and each bond between two spots is counted once.
+  std::sort(s.atoms.begin(), s.atoms.end(), Before);
+  s.atoms.erase(std::unique(s.atoms.begin(), s.atoms.end(), Same), s.atoms.end());
+  auto seg_before = [](const Segment& a, const Segment& b) {
+    return Same(a.p, b.p) ? Before(a.q, b.q) : Before(a.p, b.p);
+  };
+  auto seg_same = [](const Segment& a, const Segment& b) { return Same(a.p, b.p) && Same(a.q, b.q); };
+  std::sort(s.bonds.begin(), s.bonds.end(), seg_before);
+  s.bonds.erase(std::unique(s.bonds.begin(), s.bonds.end(), seg_same), s.bonds.end());
+  return s;
+}
+
+// Room as above, from what was gathered; the same verdicts as Room for
+// every spot within the gathered reach.
+double RoomAround(const Surroundings& s, QvxPoint pt) {
+  double least = kFarEnough * kFarEnough;
+  for (const QvxPoint& a : s.atoms) {
+    double dx = static_cast<double>(a.x) - pt.x, dy = static_cast<double>(a.y) - pt.y;
+    least = std::min(least, dx * dx + dy * dy);
+  }
+  double room = std::sqrt(least);
+  for (const Segment& b : s.bonds) {
+    if (QvxSegmentsCross(s.from.x, s.from.y, pt.x, pt.y, b.p.x, b.p.y, b.q.x, b.q.y)) return room - 10000.0;
+  }
+  return room;
+}
+
 // Where the usual rule would put an atom onto a placed one or its bond
 // across a placed bond, the atom turns away: first to `alternative` when
 // given (the other side of a zig-zag), then by 15-degree steps either way
 // around its neighbour; the freest spot wins when none is free.
 QvxPoint Clear(int16_t slot, int from, QvxPoint p, QvxPoint chosen, const QvxPoint* alternative) {
-  double best_room = Room(slot, from, chosen);
+  double reach = std::max(10000.0, static_cast<double>(QvxPointDistance(p, chosen)));
+  if (alternative) reach = std::max(reach, static_cast<double>(QvxPointDistance(p, *alternative)));
+  reach += 2.0;  // the turned spots are rounded to whole units
+  const Surroundings around = Gather(slot, from, reach);
+  double best_room = RoomAround(around, chosen);
   if (best_room >= kClearance) return chosen;
   QvxPoint best = chosen;
   auto consider = [&](QvxPoint pt) {
-    double r = Room(slot, from, pt);
+    double r = RoomAround(around, pt);
     if (r > best_room + 1.0) {
       best_room = r;
       best = pt;

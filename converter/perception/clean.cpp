@@ -82,6 +82,7 @@ int Other(const BondRec* b, int atom) { return b->atom1 == atom ? b->atom2 : b->
 
 // QvxBondIsValid of the slot being cleaned.
 bool BondValid(int i) {
+  if (g.atoms.empty()) return QvxBondIsValid(g.slot, i);
   const BondRec* b = Bond(i);
   const int na = static_cast<int>(g.atoms.size()) - 1;
   return b && b->atom1 >= 1 && b->atom1 <= na && b->atom2 >= 1 && b->atom2 <= na && b->atom1 != b->atom2;

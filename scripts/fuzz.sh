@@ -18,8 +18,9 @@
 #   with an output folder and the files of its own fuzz folder's corpora; it
 #   writes seeds for target <name> into <output>/<name>/;
 # - the files of <folder>/data/ lie beside the targets of <folder>, where
-#   the program-folder lookups of the code under test find them (the PDB
-#   reader's pdbres.dat).
+#   the program-folder lookups of the code under test find them (targets
+#   that cannot do without such a file, as the PDB reader's target its
+#   residue dictionary, name the repository's copy themselves).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 seconds="${1:-60}"

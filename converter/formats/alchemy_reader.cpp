@@ -122,5 +122,7 @@ int QvxReadAlchemy(FileBuffer* b, int16_t slot) {
     if (type == "TRIPLE") r->bond_type = kBondTriple;
     if (type == "AROMATIC") r->bond_type = kBondAromSingle;
   }
-  return fyfmt::FinishRead(slot, fyfmt::kReadAromaticBonds);
+  // Files that write no charges (the counts line says "0 CHARGES") still
+  // mark an ammonium nitrogen by its type; the rest come from the bonds.
+  return fyfmt::FinishRead(slot, fyfmt::kReadAromaticBonds | fyfmt::kReadChargesFromBonds);
 }

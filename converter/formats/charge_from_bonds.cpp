@@ -2,8 +2,10 @@
 #include "converter/formats/charge_from_bonds.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "converter/formats/conversion_driver.h"
 #include "converter/store/element_table.h"
 #include "converter/store/mol_store.h"
 
@@ -19,21 +21,37 @@ int Order(const BondRec* b) {
     default: return -100;  // no plain order: the atom is left alone
   }
 }
-}  // namespace
 
-int ChargesFromBonds(int16_t slot) {
+// Per atom: the sum of its bond orders, its bond count and its last partner.
+struct BondSums {
+  std::vector<int> sum, count, partner;
+};
+
+BondSums SumBonds(int16_t slot) {
   int na = QvxAtomCount(slot), nb = QvxBondCount(slot);
-  std::vector<int> sum(static_cast<std::size_t>(na) + 1, 0), count(sum), partner(sum);
+  BondSums s;
+  s.sum.assign(static_cast<std::size_t>(na) + 1, 0);
+  s.count = s.partner = s.sum;
   for (int i = 1; i <= nb; ++i) {
     const BondRec* b = QvxBond(slot, i);
     if (b->atom1 < 1 || b->atom1 > na || b->atom2 < 1 || b->atom2 > na) continue;
     int o = Order(b);
     for (int end : {static_cast<int>(b->atom1), static_cast<int>(b->atom2)}) {
-      sum[end] += o;
-      ++count[end];
-      partner[end] = end == b->atom1 ? b->atom2 : b->atom1;
+      s.sum[end] += o;
+      ++s.count[end];
+      s.partner[end] = end == b->atom1 ? b->atom2 : b->atom1;
     }
   }
+  return s;
+}
+}  // namespace
+
+int ChargesFromBonds(int16_t slot) {
+  int na = QvxAtomCount(slot);
+  BondSums s = SumBonds(slot);
+  const std::vector<int>& sum = s.sum;
+  const std::vector<int>& count = s.count;
+  const std::vector<int>& partner = s.partner;
   int charged = 0;
   for (int i = 1; i <= na; ++i) {
     AtomRec* a = QvxAtom(slot, i);
@@ -54,6 +72,42 @@ int ChargesFromBonds(int16_t slot) {
     }
   }
   return charged;
+}
+
+std::vector<int> UnsureCharges(int16_t slot) {
+  int na = QvxAtomCount(slot);
+  BondSums s = SumBonds(slot);
+  bool hydrogens = false;
+  for (int i = 1; i <= na; ++i) {
+    const AtomRec* a = QvxAtom(slot, i);
+    hydrogens |= a->atom_code == kCodeH;
+    if (a->atom_code == kCodeC && s.sum[i] != (QvxGetCharge(a) ? 3 : 4)) return {};
+  }
+  std::vector<int> unsure;
+  if (!hydrogens) return unsure;
+  for (int i = 1; i <= na; ++i) {
+    const AtomRec* a = QvxAtom(slot, i);
+    if (QvxGetCharge(a) != 0 || s.sum[i] < 0) continue;
+    if ((a->atom_code == kCodeN && s.sum[i] < 3) || (a->atom_code == kCodeO && s.sum[i] < 2)) unsure.push_back(i);
+  }
+  return unsure;
+}
+
+void SettleCharges(int16_t slot) {
+  ChargesFromBonds(slot);
+  std::vector<int> unsure = UnsureCharges(slot);
+  if (unsure.empty()) return;
+  std::string atoms;
+  for (size_t k = 0; k < unsure.size(); ++k) {
+    if (k == 12) {
+      atoms += ", ...";
+      break;
+    }
+    char symbol[4] = {0};
+    QvxElementSymbol(QvxAtom(slot, unsure[k]), symbol);
+    atoms += (k ? ", " : "") + std::to_string(unsure[k]) + " (" + symbol + ")";
+  }
+  FyLogNote("        Charge unknown, read as 0: atom%s %s", unsure.size() > 1 ? "s" : "", atoms.c_str());
 }
 
 }  // namespace fyfmt

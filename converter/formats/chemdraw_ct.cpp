@@ -208,7 +208,8 @@ int QvxReadCDT(FileBuffer* b, int16_t slot) {
     }
     QvxClean(slot, 1);
   }
-  return fyfmt::FinishRead(slot, fyfmt::kReadMoveHidden);
+  // Labels carry charges only where the writer added the signs.
+  return fyfmt::FinishRead(slot, fyfmt::kReadMoveHidden | fyfmt::kReadChargesFromBonds);
 }
 
 int QvxChemDrawLabel(int16_t slot, AtomRec* atom, int n, char* out) {

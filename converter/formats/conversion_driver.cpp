@@ -207,7 +207,11 @@ int FyConvertFile() {
   // their extension or case go to two outputs.
   if (FyWrittenByBatch(g_state.output_name)) {
     g_state.output_name = FyUnusedOutputName(g_state.output_name);
-    FyLogNote("        => %s", g_state.output_name.c_str());
+    // Records of a collecting output go to the collection file, which the
+    // log names at its end: this name is never written.
+    if (g_state.output_format != FY_SD && g_state.output_format != FY_SMM) {
+      FyLogNote("        => %s", g_state.output_name.c_str());
+    }
   }
   // Names keep the case they were given: the file system tells case apart.
   HmTrace("FyConvertFile: Input = %s", g_state.input_name.c_str());

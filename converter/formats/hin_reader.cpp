@@ -166,8 +166,8 @@ int QvxReadHIN(FileBuffer* b, int16_t slot) {
   fyfmt::KekulizeAromaticBonds(slot);
   // The charge field is a partial charge, so its truncation gives no
   // formal charge: those that the bonds leave no doubt about are set while
-  // the hydrogens are still there.
-  fyfmt::ChargesFromBonds(slot);
+  // the hydrogens are still there, and the log names the atoms in doubt.
+  fyfmt::SettleCharges(slot);
   QvxRemoveHydrogens(slot);
   QvxBuildConnections(slot);
   HmTrace("QVXRDHIN after MakeLinks() A:%4d B:%4d", QvxAtomCount(slot), QvxBondCount(slot));

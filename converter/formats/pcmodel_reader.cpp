@@ -45,6 +45,19 @@ uint16_t BondType(int order) {
   return kBondSingle;
 }
 
+// The charged MMX types: S+ (16), C+ (30), ammonium N+ (41), O- (42) and
+// C- (48). Every other type is uncharged.
+int TypeCharge(int type) {
+  switch (type) {
+    case 16:
+    case 30:
+    case 41: return 1;
+    case 42:
+    case 48: return -1;
+    default: return 0;
+  }
+}
+
 bool Bonded(int16_t slot, int a, int b) {
   for (int i = 1; i <= QvxBondCount(slot); ++i) {
     const BondRec* r = QvxBond(slot, i);
@@ -59,7 +72,9 @@ bool AtomLine(const Line& l, int16_t slot) {
   int n = ++h->atom_count;
   AtomRec* a = QvxAtom(slot, n);
   *a = AtomRec{};
-  a->atom_code = QvxPcmTypeToElement(static_cast<int16_t>(fyfmt::LeadingInt(l.Field(3).c_str())));
+  int type = fyfmt::LeadingInt(l.Field(3).c_str());
+  a->atom_code = QvxPcmTypeToElement(static_cast<int16_t>(type));
+  QvxSetCharge(a, TypeCharge(type));
   a->hydrogens = static_cast<uint8_t>(QvxElementValence(a) & 0x0F);
   a->x = fyfmt::StoreCoord(fyfmt::LeadingReal(l.Field(4).c_str()), 10000);
   a->y = fyfmt::StoreCoord(fyfmt::LeadingReal(l.Field(5).c_str()), 10000);
@@ -125,5 +140,5 @@ int QvxReadPCModel(FileBuffer* b, int16_t slot) {
     const BondRec* r = QvxBond(slot, i);
     if (r->atom2 < 1 || r->atom2 > QvxAtomCount(slot)) return 0;
   }
-  return fyfmt::FinishRead(slot, 0);
+  return fyfmt::FinishRead(slot, fyfmt::kReadChargesFromBonds);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "converter/formats/aromatic_kekule.h"
+#include "converter/formats/charge_from_bonds.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
@@ -162,6 +163,7 @@ void SettleGroups(int16_t slot) {
 int FinishRead(int16_t slot, unsigned steps) {
   if (TooLarge(slot)) return 0;
   if (steps & kReadAromaticBonds) KekulizeAromaticBonds(slot);
+  if (steps & kReadChargesFromBonds) SettleCharges(slot);
   QvxRemoveHydrogens(slot);
   if (steps & kReadMoveHidden) QvxMoveHiddenLast(slot);
   QvxBuildConnections(slot);

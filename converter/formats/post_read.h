@@ -32,9 +32,12 @@ int TooLarge(int16_t slot);
 // What the text readers do once a slot is filled: hydrogens folded,
 // connections, rings and aromaticity; 0 when the molecule is beyond what
 // the perception holds. kReadAromaticBonds: the file gave aromatic bonds
-// without a Kekule pattern; kReadMoveHidden: hidden atoms go last.
+// without a Kekule pattern; kReadMoveHidden: hidden atoms go last;
+// kReadChargesFromBonds: formal charges the file does not carry are taken
+// from the bonds, and the log names the atoms where that cannot be done.
 constexpr unsigned kReadAromaticBonds = 1;
 constexpr unsigned kReadMoveHidden = 2;
+constexpr unsigned kReadChargesFromBonds = 4;
 int FinishRead(int16_t slot, unsigned steps);
 
 }  // namespace fyfmt

@@ -1,8 +1,10 @@
 // SMILES reader: this converter's own dialect. Hydrogen counts of bracket
 // atoms are kept (an aromatic [nH] needs its H to find its double bonds), a
 // digit after a bond symbol is a ring closure made with that bond, an
-// implied carbon stands where ring digits follow ')', and ten ring-closure
-// numbers (0 to 9) are usable at a time.
+// implied carbon stands where ring digits follow ')', and fifteen
+// ring-closure numbers are usable at a time: the digits 0 to 9 and %10 to
+// %14 (a bracket atom's or a bond symbol's). A higher % number, which the
+// closure bits cannot hold, is refused rather than left without its bond.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,7 +24,9 @@
 namespace {
 
 constexpr int kBranchDepth = 100;
-constexpr int kRingNumbers = 10;  // closure numbers 0 to 9 make ring bonds
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr int kRingNumbers = 15;  // closure numbers 0 to 14 make ring bonds
 constexpr uint8_t kAromaticBit = 0x10;
 
 // What the last token was, for a digit that follows it: after a bond
@@ -31,9 +35,18 @@ constexpr uint8_t kAromaticBit = 0x10;
 enum Follow : char { kAfterOther = 0, kAfterBond, kAfterClose, kAfterRing };
 Follow follows = kAfterOther;
 
-uint16_t RingBit(long n) { return n >= 0 && n < 15 ? static_cast<uint16_t>(1u << n) : 0; }
+uint16_t RingBit(long n) { return n >= 0 && n < kRingNumbers ? static_cast<uint16_t>(1u << n) : 0; }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The number of a "%" closure, p after the "%"; -1 when the closure bits
+// cannot hold it. A "%" with no digit after it counts as 0.
+long PercentNumber(const char** p) {
+  long n = 0;
+  for (int k = 0; IsDigit(**p); ++*p) {
+    if (k++ < 11) n = n * 10 + (**p - '0');
+  }
+  return n < kRingNumbers ? n : -1;
+}
+
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 
 void SetSymbol(AtomRec* atom, const char sym[3]) {
@@ -101,9 +114,10 @@ const char* Bracket(const char* p, AtomRec* atom, int16_t* code) {
   ++p;
   if (*p == '%') {
     ++p;
-    long n = 0;
-    for (int k = 0; IsDigit(*p); ++p) {
-      if (k++ < 11) n = n * 10 + (*p - '0');
+    long n = PercentNumber(&p);
+    if (n < 0) {
+      *code = -1;
+      return nullptr;
     }
     atom->mark = static_cast<int16_t>(atom->mark | RingBit(n));
   } else {
@@ -176,9 +190,10 @@ const char* QvxSmilesToken(const char* p, AtomRec* atom, int16_t* code) {
     follows = kAfterRing;
     if (c == '%') {
       ++p;
-      long n = 0;
-      for (int k = 0; IsDigit(*p); ++p) {
-        if (k++ < 11) n = n * 10 + (*p - '0');
+      long n = PercentNumber(&p);
+      if (n < 0) {
+        *code = -1;
+        return p;
       }
       atom->mark = static_cast<int16_t>(RingBit(n));
     } else {

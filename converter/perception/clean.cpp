@@ -28,11 +28,40 @@ struct CleanState {
   int32_t offset = 0;
   int max_ring = 0;
   bool done[kMaxRingNumber + 1] = {};
+  // The slot's records and each atom's bond count, looked up once: the
+  // clean moves atoms but adds or removes none, and every placement walks
+  // the whole molecule a few times.
+  std::vector<AtomRec*> atoms;
+  std::vector<BondRec*> bonds;
+  std::vector<int> bonds_at;
 };
 CleanState g;
 
-AtomRec* Atom(int i) { return QvxAtom(g.slot, i); }
-BondRec* Bond(int i) { return QvxBond(g.slot, i); }
+AtomRec* Atom(int i) {
+  return i >= 0 && static_cast<size_t>(i) < g.atoms.size() ? g.atoms[static_cast<size_t>(i)] : QvxAtom(g.slot, i);
+}
+BondRec* Bond(int i) {
+  return i >= 0 && static_cast<size_t>(i) < g.bonds.size() ? g.bonds[static_cast<size_t>(i)] : QvxBond(g.slot, i);
+}
+// QvxAtomBondCount of the slot being cleaned.
+int BondsAt(int atom) {
+  return atom >= 0 && static_cast<size_t>(atom) < g.bonds_at.size() ? g.bonds_at[static_cast<size_t>(atom)]
+                                                                     : QvxAtomBondCount(g.slot, atom);
+}
+
+void LookUpRecords() {
+  const int na = QvxAtomCount(g.slot), nb = QvxBondCount(g.slot);
+  g.atoms.resize(static_cast<size_t>(na) + 1);
+  g.bonds.resize(static_cast<size_t>(nb) + 1);
+  g.bonds_at.assign(static_cast<size_t>(na) + 1, 0);
+  for (int i = 0; i <= na; ++i) g.atoms[static_cast<size_t>(i)] = QvxAtom(g.slot, i);
+  for (int i = 0; i <= nb; ++i) {
+    BondRec* b = g.bonds[static_cast<size_t>(i)] = QvxBond(g.slot, i);
+    if (i == 0 || !b) continue;
+    if (b->atom1 <= na) ++g.bonds_at[b->atom1];
+    if (b->atom2 <= na && b->atom2 != b->atom1) ++g.bonds_at[b->atom2];
+  }
+}
 bool Placed(int atom) { return Atom(atom)->mark != 0; }
 bool Fixed(int atom) { return Atom(atom)->mark == kMarkFixed; }
 
@@ -51,7 +80,13 @@ void Put(int atom, int32_t x, int32_t y, int mark) {
 
 int Other(const BondRec* b, int atom) { return b->atom1 == atom ? b->atom2 : b->atom1; }
 
-bool BondValid(int i) { return QvxBondIsValid(g.slot, i); }
+// QvxBondIsValid of the slot being cleaned.
+bool BondValid(int i) {
+  if (g.atoms.empty()) return QvxBondIsValid(g.slot, i);
+  const BondRec* b = Bond(i);
+  const int na = static_cast<int>(g.atoms.size()) - 1;
+  return b && b->atom1 >= 1 && b->atom1 <= na && b->atom2 >= 1 && b->atom2 <= na && b->atom1 != b->atom2;
+}
 
 QvxPoint Pos(int atom) { return QvxPoint{Atom(atom)->x, Atom(atom)->y}; }
 
@@ -111,16 +146,100 @@ double Room(int16_t slot, int from, QvxPoint pt) {
   return room;
 }
 
+// What decides the room of the spots tried around one atom, gathered once
+// for all of them: the placed atoms near enough to matter and the placed
+// bonds that pass near. An atom further than kFarEnough from a spot cannot
+// change which spot wins (a crossing takes a bond length off, and the spot
+// is still free), so its distance is cut there; in a long crowded chain
+// this keeps each placement to one pass over the molecule instead of one
+// per spot tried.
+constexpr double kFarEnough = kClearance + 10000.0 + 1.0;
+
+struct Segment {
+  QvxPoint p, q;
+};
+
+struct Surroundings {
+  QvxPoint from{0, 0};
+  std::vector<QvxPoint> atoms;
+  std::vector<Segment> bonds;
+};
+
+bool Before(const QvxPoint& a, const QvxPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+bool Same(const QvxPoint& a, const QvxPoint& b) { return a.x == b.x && a.y == b.y; }
+
+// Spots are tried within `reach` of the atom `from` stands at, in the slot
+// being cleaned.
+Surroundings Gather(int from, double reach) {
+  Surroundings s;
+  AtomRec* f = Atom(from);
+  s.from = QvxPoint{f->x, f->y};
+  const double fx = f->x, fy = f->y;
+  const double near = reach + kFarEnough;
+  const int na = QvxAtomCount(g.slot);
+  for (int i = 1; i <= na; ++i) {
+    AtomRec* a = Atom(i);
+    if (!a->mark || i == from) continue;
+    if (std::fabs(a->x - fx) > near || std::fabs(a->y - fy) > near) continue;
+    s.atoms.push_back(QvxPoint{a->x, a->y});
+  }
+  const int nb = QvxBondCount(g.slot);
+  for (int i = 1; i <= nb; ++i) {
+    if (!BondValid(i)) continue;
+    BondRec* b = Bond(i);
+    if (b->atom1 == from || b->atom2 == from) continue;
+    AtomRec* p = Atom(b->atom1);
+    AtomRec* q = Atom(b->atom2);
+    if (!p->mark || !q->mark) continue;
+    // A bond that crosses the new one meets the square the new one lies in.
+    if (std::max<double>(p->x, q->x) < fx - reach || std::min<double>(p->x, q->x) > fx + reach ||
+        std::max<double>(p->y, q->y) < fy - reach || std::min<double>(p->y, q->y) > fy + reach) {
+      continue;
+    }
+    s.bonds.push_back(Segment{QvxPoint{p->x, p->y}, QvxPoint{q->x, q->y}});
+  }
+  // A layout gone wrong can pile hundreds of atoms onto a few spots; each
+  // spot and each bond between two spots is counted once.
+  std::sort(s.atoms.begin(), s.atoms.end(), Before);
+  s.atoms.erase(std::unique(s.atoms.begin(), s.atoms.end(), Same), s.atoms.end());
+  auto seg_before = [](const Segment& a, const Segment& b) {
+    return Same(a.p, b.p) ? Before(a.q, b.q) : Before(a.p, b.p);
+  };
+  auto seg_same = [](const Segment& a, const Segment& b) { return Same(a.p, b.p) && Same(a.q, b.q); };
+  std::sort(s.bonds.begin(), s.bonds.end(), seg_before);
+  s.bonds.erase(std::unique(s.bonds.begin(), s.bonds.end(), seg_same), s.bonds.end());
+  return s;
+}
+
+// Room as above, from what was gathered; the same verdicts as Room for
+// every spot within the gathered reach.
+double RoomAround(const Surroundings& s, QvxPoint pt) {
+  double least = kFarEnough * kFarEnough;
+  for (const QvxPoint& a : s.atoms) {
+    double dx = static_cast<double>(a.x) - pt.x, dy = static_cast<double>(a.y) - pt.y;
+    least = std::min(least, dx * dx + dy * dy);
+  }
+  double room = std::sqrt(least);
+  for (const Segment& b : s.bonds) {
+    if (QvxSegmentsCross(s.from.x, s.from.y, pt.x, pt.y, b.p.x, b.p.y, b.q.x, b.q.y)) return room - 10000.0;
+  }
+  return room;
+}
+
 // Where the usual rule would put an atom onto a placed one or its bond
 // across a placed bond, the atom turns away: first to `alternative` when
 // given (the other side of a zig-zag), then by 15-degree steps either way
 // around its neighbour; the freest spot wins when none is free.
-QvxPoint Clear(int16_t slot, int from, QvxPoint p, QvxPoint chosen, const QvxPoint* alternative) {
-  double best_room = Room(slot, from, chosen);
+QvxPoint Clear(int from, QvxPoint p, QvxPoint chosen, const QvxPoint* alternative) {
+  double reach = std::max(10000.0, static_cast<double>(QvxPointDistance(p, chosen)));
+  if (alternative) reach = std::max(reach, static_cast<double>(QvxPointDistance(p, *alternative)));
+  reach += 2.0;  // the turned spots are rounded to whole units
+  const Surroundings around = Gather(from, reach);
+  double best_room = RoomAround(around, chosen);
   if (best_room >= kClearance) return chosen;
   QvxPoint best = chosen;
   auto consider = [&](QvxPoint pt) {
-    double r = Room(slot, from, pt);
+    double r = RoomAround(around, pt);
     if (r > best_room + 1.0) {
       best_room = r;
       best = pt;
@@ -324,8 +443,8 @@ bool ChainPhase(bool placed_in_step) {
         continue;
       }
       int key = 0;
-      if (QvxAtomBondCount(g.slot, p) == 4) {
-        key = QvxAtomBondCount(g.slot, u) * 16 + ((b->bond_type ^ 15) & 0xFFFF);
+      if (BondsAt(p) == 4) {
+        key = BondsAt(u) * 16 + ((b->bond_type ^ 15) & 0xFFFF);
       }
       if (key > best_key) {
         best_key = key;
@@ -434,7 +553,7 @@ bool Step(bool first) {
     if (!any_placed) {
       for (int i = 1; i <= na; ++i) {
         if (Atom(i)->fragment != g.fragment) continue;
-        int n = QvxAtomBondCount(g.slot, i);
+        int n = BondsAt(i);
         if (n < fewest) {
           fewest = n;
           start = i;
@@ -664,7 +783,7 @@ int QvxPlaceNextAtom(int16_t slot, int placed, int unplaced, int32_t out[2], int
       result = QvxPointAt(p, (i % 2 == 0) ? theta0 + delta : theta0 - delta, 10000.0);
     }
   }
-  if (g.slot == slot) result = Clear(slot, placed, p, result, has_other ? &other_side : nullptr);
+  if (g.slot == slot) result = Clear(placed, p, result, has_other ? &other_side : nullptr);
   out[0] = result.x;
   out[1] = result.y;
   return 1;
@@ -776,6 +895,7 @@ int QvxClean(int16_t slot, int mode) {
   for (int i = 1; i <= na; ++i) {
     if (!Atom(i)->mark) Atom(i)->x = Atom(i)->y = 0;
   }
+  LookUpRecords();
   for (int f = 1; f <= fragments; ++f) {
     g.fragment = f;
     g.offset = (f - 1) * 60000;
@@ -789,5 +909,9 @@ int QvxClean(int16_t slot, int mode) {
     if (b->bond_stereo == 3) Atom(b->atom2)->z = Atom(b->atom1)->z + 10000;
     if (b->bond_stereo == 4) Atom(b->atom2)->z = Atom(b->atom1)->z - 10000;
   }
+  // The slot may grow or be freed once the clean is over.
+  g.atoms.clear();
+  g.bonds.clear();
+  g.bonds_at.clear();
   return 1;
 }

@@ -6,10 +6,10 @@ namespace {
 
 constexpr int kCtl3dEnabled = 5;
 constexpr int kCtl3dSubclassDialog = 21;
-constexpr WORD kAllSubclassFlags = 0xFFFF;
+constexpr DWORD kAllSubclassFlags = 0xFFFF;
 
 typedef BOOL (*EnabledCall)();
-typedef BOOL (*SubclassDialogCall)(HWND, WORD);
+typedef BOOL (*SubclassDialogCall)(HWND, DWORD);
 
 template <typename F>
 F Ctl3dEntry(HMODULE library, int ordinal) {

@@ -6,6 +6,7 @@
 // "KillApplication" only posts the ordinary close, which would end the
 // program for every later input, so it is left to the tests.
 #include "core/framework/startup.h"
+#include "core/framework/window_ops.h"
 #include "draw/program_entry.h"
 #include "draw/transfer_link.h"
 
@@ -14,10 +15,17 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
+
+void End() {
+  if (QELGetFrameHandle() != 0) DestroyWindow(QELGetFrameHandle());
+  ExitDrawApp();
+  QELShutdown(0, 0);
+}
 
 bool Started() {
   static const bool started = [] {
@@ -29,6 +37,9 @@ bool Started() {
     if (QELInitialize(instance, 0, commandLine, SW_SHOWNORMAL) != 0) return false;
     if (!InitDrawApp(commandLine)) return false;
     QELSendStartMessage();
+    // The program ends as it does after its main loop, so that what it
+    // frees then is not taken for leaks when the fuzzer exits.
+    std::atexit(End);
     return true;
   }();
   return started;

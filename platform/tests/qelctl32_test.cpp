@@ -162,7 +162,7 @@ TEST_F(QelCtl, ModulesAnswerByOrdinal) {
   ASSERT_NE(c, 0u);
   FARPROC enabled = GetProcAddress(c, MAKEINTRESOURCE(5));
   ASSERT_NE(enabled, nullptr);
-  EXPECT_EQ(enabled(), 1);
+  EXPECT_EQ(reinterpret_cast<BOOL (*)()>(reinterpret_cast<void (*)()>(enabled))(), 1);
   EXPECT_NE(GetProcAddress(c, MAKEINTRESOURCE(21)), nullptr);
   EXPECT_NE(GetProcAddress(c, MAKEINTRESOURCE(3)), nullptr);
   FreeLibrary(c);

@@ -1,6 +1,8 @@
 // ROSDAL strings of a few bytes that make long chains with doubled bonds
 // (an alternating chain written over a chain): reading them, ring
 // perception included, must take about as long as any other small molecule.
+// The last one names a thousand atoms, whose chains the 2-D clean piles
+// onto a few spots: each placement then looks for room among them all.
 #include <benchmark/benchmark.h>
 
 #include "converter/formats/rosdal.h"
@@ -14,6 +16,7 @@ const char* const kStrings[] = {
     "1=-61L3--=-5(A)7.",  // rosdal-slow-3.ros
     "91=-6,91-13-=-61",   // rosdal-slow-4.ros
     "1-2-3-4-5-6-1",      // cyclohexane, for comparison
+    ",991=-6,91-13-=-61",  // rosdal-clean-pile.ros: 991 atoms
 };
 
 void BM_ReadRosdal(benchmark::State& state) {
@@ -24,6 +27,6 @@ void BM_ReadRosdal(benchmark::State& state) {
   state.counters["atoms"] = QvxAtomCount(1);
   state.counters["bonds"] = QvxBondCount(1);
 }
-BENCHMARK(BM_ReadRosdal)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRosdal)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "converter/formats/fuzz/fuzz_common.h"
 #include "converter/formats/pdb.h"
+#include "converter/store/config.h"
 #include "converter/store/program_dir.h"
 
 namespace {
@@ -26,11 +27,17 @@ const char kPeptide[] =
     "ATOM      9  CB  ALA A   2      -2.196   2.040   0.000  1.00  0.00           C\n"
     "END\n";
 
+// The dictionary is found through the settings' program folder, as the
+// program finds it.
 const std::string& ProgramFolder() {
   static const std::string dir = [] {
     char tmpl[] = "/tmp/pdbres-fuzz-XXXXXX";
     const char* made = mkdtemp(tmpl);
-    return std::string(made ? made : "/tmp");
+    std::string folder(made ? made : "/tmp");
+    HMemInit();
+    FySetProgramDir(folder);
+    FyConfigOpen("FY.CFG");
+    return folder;
   }();
   return dir;
 }
@@ -40,7 +47,6 @@ const std::string& ProgramFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0x10000) return 0;
   const std::string& dir = ProgramFolder();
-  FySetProgramDir(dir);
   FILE* f = std::fopen((dir + "/pdbres.dat").c_str(), "wb");
   if (!f) return 0;
   std::fwrite(data, 1, size, f);

@@ -101,6 +101,43 @@ TEST_F(SmilesTest, ReaderBuildsAtomsBondsRingsAndBranches) {
   }
 }
 
+TEST_F(SmilesTest, PercentClosuresTenToFourteenMakeTheirBondsAndHigherOnesAreRefused) {
+  struct Case {
+    const char* text;
+    int atoms, bonds, closing_type;  // type of the bond between atoms 1 and the last
+  } cases[] = {
+      {"[CH2]%10CCCC[CH2]%10", 6, 6, kBondSingle},
+      {"C=%14CCCCC=%14", 6, 6, kBondDouble},
+      {"[CH2]%11CC[CH2]%12CC-%11.[CH3]%12", 7, 7, -1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(QvxReadSmiles(c.text, 1), 1) << c.text;
+    EXPECT_EQ(QvxAtomCount(1), c.atoms) << c.text;
+    EXPECT_EQ(QvxBondCount(1), c.bonds) << c.text;
+    if (c.closing_type > 0) {
+      EXPECT_EQ(BondType(1, c.atoms), c.closing_type) << c.text;
+    }
+  }
+  // The digits and %10 to %14 all open on one atom at once, each closed by
+  // an atom of its own: fifteen bonds to the first atom.
+  std::string opens = "C", closes;
+  for (int d = 0; d < 15; ++d) {
+    std::string number = d < 10 ? std::string(1, static_cast<char>('0' + d)) : "%" + std::to_string(d);
+    opens += "-" + number;
+    closes += ".C-" + number;
+  }
+  std::string text = opens + closes;
+  ASSERT_EQ(QvxReadSmiles(text.c_str(), 1), 1) << text;
+  EXPECT_EQ(QvxAtomCount(1), 16);
+  ASSERT_EQ(QvxBondCount(1), 15);
+  for (int i = 1; i <= 15; ++i) EXPECT_EQ(BondType(1, i + 1), kBondSingle) << text << " atom " << i + 1;
+  // A closure number the closure bits cannot hold would lose its bond.
+  for (const char* bad : {"[CH2]%15CC[CH2]%15", "C=%99CC=%99", "[CH2]%000000000015CC[CH2]%15"}) {
+    EXPECT_EQ(QvxReadSmiles(bad, 1), 0) << bad;
+  }
+  EXPECT_EQ(QvxPointerIsSmiles("[CH2]%15CC[CH2]%15"), 0);
+}
+
 TEST_F(SmilesTest, RingClosuresTakeTheirBondSymbolAndDirectionMarks) {
   // Cyclohexene with its double bond written on the opening, then on the
   // closing digit; the other ring bonds stay single.

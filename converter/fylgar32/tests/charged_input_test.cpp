@@ -1,7 +1,11 @@
 // Formal charges of files Open Babel wrote in formats that keep them apart
-// from the partial charges (MOL2's "charge" attribute) or do not keep them
-// at all (HIN: partial charges only, taken from the bonds): a quaternary
-// ammonium and a nitro group keep +1, +1 and -1 through the command line.
+// from the partial charges (MOL2's "charge" attribute), keep some in atom
+// types (Alchemy's "N3+", PCMODEL's ammonium and oxide types) or do not
+// keep them at all (HIN: partial charges only; ChemDraw tables: bare
+// element labels), where the bonds give the rest: a quaternary ammonium and
+// a nitro group keep +1, +1 and -1 through the command line. A carboxylate
+// of a file that lists every hydrogen cannot be told from a radical by its
+// bonds: the log names its oxygen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +41,10 @@ TEST(ChargedInput, OpenBabelFilesKeepTheirFormalCharges) {
     const char* format;
     const char* out;
   } cases[] = {{"obabel-charged.mol2", "/I:SY2", "CHARGED.MOL"},
-               {"obabel-charged.hin", "/I:HIN", "CHARGED.MOL"}};
+               {"obabel-charged.hin", "/I:HIN", "CHARGED.MOL"},
+               {"obabel-charged.alc", "/I:ALC", "CHARGED.MOL"},
+               {"obabel-charged.pcm", "/I:PCM", "CHARGED.MOL"},
+               {"obabel-charged.ct", "/I:CDT", "CHARGED.MOL"}};
   for (const Case& c : cases) {
     ProgramDir p;
     fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/" + c.file, p.Data("charged.in"));
@@ -47,6 +54,37 @@ TEST(ChargedInput, OpenBabelFilesKeepTheirFormalCharges) {
       if (e.path().extension() == ".MOL") out = ProgramDir::Read(e.path().string());
     }
     EXPECT_EQ(Charges(out), (std::vector<int>{-1, 1, 1})) << c.file << "\n" << out;
+  }
+}
+
+TEST(ChargedInput, AnOxygenWhoseChargeTheBondsCannotGiveIsNamedInTheLog) {
+  struct Case {
+    std::string ext, code;
+  } cases[] = {{"alc", "ALC"}, {"pcm", "PCM"}, {"ct", "CDT"}, {"hin", "HIN"}};
+  for (const Case& c : cases) {
+    const std::string& ext = c.ext;
+    SCOPED_TRACE(ext);
+    ProgramDir p;
+    if (ext == "hin") {
+      // Acetate as Open Babel writes HIN: all hydrogens, partial charges.
+      p.Write(p.Data("acetate.hin"),
+              "mol 1 \"acetate\"\n"
+              "atom 1 - C   **  - -0.02517  1.73210  0.00000  0.00000 4 2 s 5 s 6 s 7 s\n"
+              "atom 2 - C   **  -  0.03867  0.86600  0.50000  0.00000 3 1 s 3 d 4 s\n"
+              "atom 3 - O   **  - -0.55011  0.86600  1.50000  0.00000 1 2 d\n"
+              "atom 4 - O   **  - -0.55011  0.00000  0.00000  0.00000 1 2 s\n"
+              "atom 5 - H   **  -  0.02891  1.73210 -1.07000  0.00000 1 1 s\n"
+              "atom 6 - H   **  -  0.02891  2.65870  0.53500  0.00000 1 1 s\n"
+              "atom 7 - H   **  -  0.02891  2.65870 -0.53500  0.00000 1 1 s\n"
+              "endmol 1\n");
+    } else {
+      fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/obabel-acetate." + ext, p.Data("acetate." + ext));
+    }
+    EXPECT_EQ(p.Run({"/I:" + c.code, "/O:MOL", "/F:" + p.Data("acetate." + ext)}), 0);
+    std::string log = ProgramDir::Read(p.Prog("fy.log"));
+    EXPECT_NE(log.find("Charge unknown, read as 0: atom 4 (O)"), std::string::npos) << log;
+    // The carbonyl oxygen and the methyl carbon are not in doubt.
+    EXPECT_EQ(log.find("atoms"), std::string::npos) << log;
   }
 }
 

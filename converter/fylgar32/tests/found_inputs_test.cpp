@@ -89,12 +89,15 @@ TEST(FoundInputs, KekuleFileClaimingMoreBondsThanItListsIsRefused) {
 
 TEST(FoundInputs, RosdalChainsWithDoubledBondsConvert) {
   ProgramDir p;
-  CopyFound(p, {"rosdal-slow-1.ros", "rosdal-slow-2.ros", "rosdal-slow-3.ros", "rosdal-slow-4.ros"});
+  // The last one names 991 atoms whose layout piles them onto a few spots.
+  CopyFound(p, {"rosdal-slow-1.ros", "rosdal-slow-2.ros", "rosdal-slow-3.ros", "rosdal-slow-4.ros",
+                "rosdal-clean-pile.ros"});
   p.Write(p.Data("benzene.ros"), "1=-6,6-1");
   BatchRun r = RunBatch(p, "ROS", "MOL", p.Data("*.ros"));
   EXPECT_EQ(SanitizerReport(r.errors), "");
   EXPECT_NE(r.status, -1);
-  EXPECT_NE(r.log.find("of 5 files"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("of 6 files"), std::string::npos) << r.log;
+  EXPECT_TRUE(fs::exists(p.Data("rosdal-clean-pile.MOL")));
   EXPECT_TRUE(fs::exists(p.Data("benzene.MOL")));
 }
 

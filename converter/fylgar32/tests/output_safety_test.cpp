@@ -32,6 +32,19 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+TEST(OutputSafety, SdToSdNamesOnlyTheCollectionInTheLog) {
+  // The collection takes the first file's name with the format's extension
+  // (a.SDF beside a.sdf); no other output name is written or logged.
+  ProgramDir p;
+  p.Write(p.Data("a.sdf"), Records(1, "a"));
+  p.Write(p.Data("b.sdf"), Records(2, "b"));
+  EXPECT_EQ(p.Run({"/I:SD", "/O:SD", "/F:" + p.Data("*.sdf")}), 0);
+  std::string log = ProgramDir::Read(p.Prog("fy.log"));
+  EXPECT_NE(log.find("SD File: " + p.Data("a.SDF")), std::string::npos) << log;
+  EXPECT_EQ(log.find("        => "), std::string::npos) << log;
+  EXPECT_EQ(Count(ProgramDir::Read(p.Data("a.SDF")), "$$$$\n"), 3u);
+}
+
 TEST(OutputSafety, SdToSdOverOneFileKeepsTheInputAndCollectsBeside) {
   ProgramDir p;
   std::string input = Records(3, "cs");

@@ -24,27 +24,9 @@ struct Tables {
 
 Tables g_tables;
 
-const uint8_t* LoadTable(int32_t id, HGLOBAL* res) {
-  *res = QELLoadUserData(id);
-  if (!*res) return nullptr;
-  const void* p = QELLockResource(*res);
-  if (!p) {
-    QELFreeResource(*res);
-    *res = 0;
-  }
-  return static_cast<const uint8_t*>(p);
-}
-
-void FreeTable(HGLOBAL* res) {
-  if (!*res) return;
-  QELUnlockResource(*res);
-  QELFreeResource(*res);
-  *res = 0;
-}
-
 void ReleaseAll() {
-  FreeTable(&g_tables.codeRes);
-  FreeTable(&g_tables.symbolRes);
+  QELFreeLockedUserData(&g_tables.codeRes);
+  QELFreeLockedUserData(&g_tables.symbolRes);
   g_tables.codes = g_tables.symbols = nullptr;
   g_tables.rows = 0;
   g_tables.lockCount = 0;
@@ -71,7 +53,7 @@ const char* const kKindNames[6] = {"box", "table", "group", "line", "text", "met
 int LockFormPackTables(int withSymbols) {
   Tables& t = g_tables;
   if (t.lockCount == 0) {
-    t.codes = LoadTable(kFormPackCodeTable, &t.codeRes);
+    t.codes = QELLoadLockedUserData(kFormPackCodeTable, &t.codeRes);
     if (!t.codes) return 0;
     t.rows = 0;
     for (int32_t c = 0; c < 256; ++c) t.rowOfCode[c] = -1;
@@ -82,7 +64,7 @@ int LockFormPackTables(int withSymbols) {
     }
   }
   if (withSymbols && !t.symbols) {
-    t.symbols = LoadTable(kFormPackSymbolTable, &t.symbolRes);
+    t.symbols = QELLoadLockedUserData(kFormPackSymbolTable, &t.symbolRes);
     if (!t.symbols) {
       if (t.lockCount == 0) ReleaseAll();
       return 0;

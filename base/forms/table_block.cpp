@@ -20,16 +20,6 @@ constexpr int32_t kCacheSlots = 50;
 
 bool ValidSet(int32_t set) { return set >= 0 && set < kDataSets; }
 
-void FreeColumnOwned(ColumnRecord* column) {
-  if (column->label) QELEditTextDelete(column->label);
-  column->label = 0;
-  SetDisplayFontParts(&column->display, 0, 0, 0, 0, 0, nullptr);
-  QFree(column->display.compiledCalc);
-  column->display.compiledCalc = nullptr;
-  if (column->floatBlock) FreeFloatingBlock(column->floatBlock);
-  column->floatBlock = 0;
-}
-
 }  // namespace
 
 void NewTableBlock(FormObject* object) {
@@ -118,7 +108,7 @@ void FreeTableBlock(FormObject* object) {
   }
   if (LockFormObj(object)) {
     TableRecord* table = object->table;
-    for (int32_t c = 0; c < table->columnCount; ++c) FreeColumnOwned(TableColumn(table, c));
+    for (int32_t c = 0; c < table->columnCount; ++c) FreeColumnRecord(TableColumn(table, c));
     if (table->map) qelGlobalFree(table->map);
     table->map = 0;
     table->mapSize = 0;

@@ -60,7 +60,9 @@ int32_t MakeColumnLabel(ColumnRecord* column, int32_t field) {
   return rect.right - rect.left + kLabelPadding;
 }
 
-void FreeColumn(ColumnRecord* column) {
+}  // namespace
+
+void FreeColumnRecord(ColumnRecord* column) {
   if (column->label) QELEditTextDelete(column->label);
   column->label = 0;
   SetDisplayFontParts(&column->display, 0, 0, 0, 0, 0, nullptr);
@@ -69,8 +71,6 @@ void FreeColumn(ColumnRecord* column) {
   if (column->floatBlock) FreeFloatingBlock(column->floatBlock);
   column->floatBlock = 0;
 }
-
-}  // namespace
 
 void InitColumnDefaults(ColumnRecord* column) {
   InitStructureDisplay(&column->structure);
@@ -174,7 +174,7 @@ void DeleteTableColumn(FormObject* object, int32_t column) {
   LockFormObj(object);
   TableRecord* table = object->table;
   ColumnRecord* columns = TableColumns(table);
-  FreeColumn(&columns[column]);
+  FreeColumnRecord(&columns[column]);
   if (column < count - 1)
     std::memmove(&columns[column], &columns[column + 1], sizeof(ColumnRecord) * static_cast<size_t>(count - column - 1));
   table->columnCount = count - 1;

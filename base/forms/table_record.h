@@ -147,6 +147,9 @@ void SplitTableColumn(FormObject* table, int32_t column, int32_t parts);
 int InsertColumnCopies(FormObject* table, int32_t column, int32_t count);
 void InitTableColumn(TableRecord* table, int32_t column, int32_t field, int32_t width);
 void InitColumnDefaults(ColumnRecord* column);
+// Frees what a column owns (label, font, compiled calculation, floating
+// boxes) and leaves those parts empty.
+void FreeColumnRecord(ColumnRecord* column);
 void SetColumnFieldDisplay(ColumnRecord* column, int32_t field);
 void ResetColumnDisplay(FormObject* table, int32_t column);
 void CalcTableKind(FormObject* table);

@@ -28,6 +28,24 @@ HGLOBAL QELLoadUserData(int32_t id) {
   return Tracked(Load(RT_RCDATA, id, QELGetResourceModule(), nullptr));
 }
 
+const uint8_t* QELLoadLockedUserData(int32_t id, HGLOBAL* handle) {
+  *handle = QELLoadUserData(id);
+  if (!*handle) return nullptr;
+  const void* p = QELLockResource(*handle);
+  if (!p) {
+    QELFreeResource(*handle);
+    *handle = 0;
+  }
+  return static_cast<const uint8_t*>(p);
+}
+
+void QELFreeLockedUserData(HGLOBAL* handle) {
+  if (!*handle) return;
+  QELUnlockResource(*handle);
+  QELFreeResource(*handle);
+  *handle = 0;
+}
+
 HGLOBAL QELLoadCustomResource(LPCSTR type, int32_t id, HGLOBAL handle) {
   if (handle != 0) return handle;
   return Load(type, id, QELGetResourceModule(), nullptr);

@@ -9,6 +9,11 @@
 // Loads RCDATA id of the program; the handle, 0 when missing. Recorded
 // with the handle tracker as a resource.
 HGLOBAL QELLoadUserData(int32_t id);
+// Loads and locks RCDATA id of the program for reading as a table: its
+// bytes, or null with *handle 0 when it is missing or cannot be locked.
+const uint8_t* QELLoadLockedUserData(int32_t id, HGLOBAL* handle);
+// Unlocks and frees what QELLoadLockedUserData gave; *handle becomes 0.
+void QELFreeLockedUserData(HGLOBAL* handle);
 // handle when non-zero; else loads the resource of that type and id.
 HGLOBAL QELLoadCustomResource(LPCSTR type, int32_t id, HGLOBAL handle);
 const void* QELLockResource(HGLOBAL handle);

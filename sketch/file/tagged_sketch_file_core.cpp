@@ -41,24 +41,6 @@ HGLOBAL g_resProps = 0;
 HGLOBAL g_resPropSyms = 0;
 HGLOBAL g_resTypeSyms = 0;
 
-const uint8_t* LoadTable(int32_t id, HGLOBAL* res) {
-  *res = QELLoadUserData(id);
-  if (!*res) return nullptr;
-  const void* p = QELLockResource(*res);
-  if (!p) {
-    QELFreeResource(*res);
-    *res = 0;
-  }
-  return static_cast<const uint8_t*>(p);
-}
-
-void FreeTable(HGLOBAL* res) {
-  if (!*res) return;
-  QELUnlockResource(*res);
-  QELFreeResource(*res);
-  *res = 0;
-}
-
 SkPropHandler HandlerOf(int32_t group) {
   switch (group) {
     case 0: return PackObjProp;
@@ -184,22 +166,22 @@ int LockSkPackTables(int withSymbols) {
   if (c.lockCount > 0) {
     // A nested lock asking for symbols loads them when the first did not.
     if (withSymbols && !c.propSymbols) {
-      c.propSymbols = LoadTable(6001, &g_resPropSyms);
-      c.typeSymbols = LoadTable(6002, &g_resTypeSyms);
+      c.propSymbols = QELLoadLockedUserData(6001, &g_resPropSyms);
+      c.typeSymbols = QELLoadLockedUserData(6002, &g_resTypeSyms);
       if (!c.propSymbols || !c.typeSymbols) return 0;
     }
     ++c.lockCount;
     return 1;
   }
-  c.propTable = LoadTable(6003, &g_resProps);
+  c.propTable = QELLoadLockedUserData(6003, &g_resProps);
   if (!c.propTable) return 0;
   if (withSymbols) {
-    c.propSymbols = LoadTable(6001, &g_resPropSyms);
-    c.typeSymbols = LoadTable(6002, &g_resTypeSyms);
+    c.propSymbols = QELLoadLockedUserData(6001, &g_resPropSyms);
+    c.typeSymbols = QELLoadLockedUserData(6002, &g_resTypeSyms);
     if (!c.propSymbols || !c.typeSymbols) {
-      FreeTable(&g_resProps);
-      FreeTable(&g_resPropSyms);
-      FreeTable(&g_resTypeSyms);
+      QELFreeLockedUserData(&g_resProps);
+      QELFreeLockedUserData(&g_resPropSyms);
+      QELFreeLockedUserData(&g_resTypeSyms);
       c.propTable = c.propSymbols = c.typeSymbols = nullptr;
       return 0;
     }
@@ -209,9 +191,9 @@ int LockSkPackTables(int withSymbols) {
     if (PropRowTag(r) > largest) largest = PropRowTag(r);
   c.tagIndex = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * static_cast<size_t>(largest + 1)));
   if (!c.tagIndex) {
-    FreeTable(&g_resProps);
-    FreeTable(&g_resPropSyms);
-    FreeTable(&g_resTypeSyms);
+    QELFreeLockedUserData(&g_resProps);
+    QELFreeLockedUserData(&g_resPropSyms);
+    QELFreeLockedUserData(&g_resTypeSyms);
     c.propTable = c.propSymbols = c.typeSymbols = nullptr;
     return 0;
   }
@@ -227,9 +209,9 @@ void UnlockSkPackTables() {
   SkPackContext& c = g_ctx;
   if (c.lockCount <= 0) return;
   if (--c.lockCount > 0) return;
-  FreeTable(&g_resProps);
-  FreeTable(&g_resPropSyms);
-  FreeTable(&g_resTypeSyms);
+  QELFreeLockedUserData(&g_resProps);
+  QELFreeLockedUserData(&g_resPropSyms);
+  QELFreeLockedUserData(&g_resTypeSyms);
   c.propTable = c.propSymbols = c.typeSymbols = nullptr;
   std::free(c.tagIndex);
   c.tagIndex = nullptr;

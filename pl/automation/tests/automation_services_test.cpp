@@ -2,6 +2,8 @@
 // of extension libraries.
 #include "pl/automation/tests/automation_test_support.h"
 
+#include "core/files/tests/temp_home.h"
+
 #include "pl/core/xil_libraries.h"
 #include "platform/byte_order.h"
 #include "platform/debug_output.h"
@@ -35,7 +37,11 @@ struct RegistrationCase {
   const char* clsid;
 };
 
+// The registration tests write and delete keys that the other suites of
+// this program register while they run in processes of their own: each
+// keeps a registry of its own.
 TEST(AutomationRegistration, WritesTheProgIdClassIdAndTypeLibraryKeys) {
+  TempHome home;
   const RegistrationCase cases[] = {
       {"vokabase", "/regserver", "vokabase32", "{D090F402-67C2-11CE-8E00-444553540000}"},
       {"VOKABASE", "", "VOKABASE32", "{D090F402-67C2-11CE-8E00-444553540000}"},
@@ -61,6 +67,7 @@ TEST(AutomationRegistration, WritesTheProgIdClassIdAndTypeLibraryKeys) {
 }
 
 TEST(AutomationRegistration, ARewriteRemovesWhatTheOldKeysHeld) {
+  TempHome home;
   ASSERT_EQ(WriteAutomationRegistry("vokabase", ""), 1);
   ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "vokabase32\\Stale", REG_SZ, "x", 1), ERROR_SUCCESS);
   ASSERT_EQ(WriteAutomationRegistry("vokabase", ""), 1);
@@ -69,6 +76,7 @@ TEST(AutomationRegistration, ARewriteRemovesWhatTheOldKeysHeld) {
 }
 
 TEST(AutomationStart, WithoutARegisteredTypeLibraryTheStartFailsQuietly) {
+  TempHome home;
   ResetAutomationForTest();
   RegDeleteKey(HKEY_CLASSES_ROOT, "TypeLib\\{07EAB7E0-8AC0-11CE-AE13-0020AF04BB6D}\\2.0\\0\\win32");
   EXPECT_EQ(InitAutomation("oldebug"), 0);

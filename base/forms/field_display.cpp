@@ -12,8 +12,10 @@
 namespace {
 
 void CopyText(char* to, const char* from, int32_t max) {
-  std::strncpy(to, from ? from : "", static_cast<size_t>(max));
-  to[max] = '\0';
+  // As strncpy with the terminator added: the rest of the field is zero.
+  size_t n = from ? strnlen(from, static_cast<size_t>(max)) : 0;
+  if (n > 0) std::memcpy(to, from, n);
+  std::memset(to + n, 0, static_cast<size_t>(max) + 1 - n);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ void DefaultFace(char* face, int32_t size) {
 
 void DefaultFont(FormFont* font, const char* face) {
   *font = FormFont{};
-  std::strncpy(font->face, face, sizeof font->face - 1);
+  std::memcpy(font->face, face, strnlen(face, sizeof font->face - 1));
   font->size = 120;
   font->styleMask = kFormFontAllStyles;
   font->style = 0;

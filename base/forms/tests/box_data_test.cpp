@@ -1,5 +1,6 @@
 // Data boxes: what Forms mode shows in a box, default data against the
-// field, which boxes may take data, and a box drawn with hidden sides.
+// field, which boxes may take data, a box drawn with hidden sides, and a
+// label read back from a pack drawn inside its box.
 #include "base/forms/tests/forms_fixture.h"
 
 #include "base/forms/form_pack.h"

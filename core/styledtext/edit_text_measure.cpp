@@ -10,14 +10,27 @@
 
 namespace {
 
+// Measures a font the cache keeps no entry for on the current target.
+void MeasureUncached(HFONT f, EditTextFontMetrics* out) {
+  HFONT previous = QELGetFont();
+  QELSetFont(f);
+  out->ascent = static_cast<int16_t>(QELAscent());
+  out->descent = static_cast<int16_t>(QELDescent());
+  out->overhang = static_cast<int16_t>(QELOverhang());
+  QELCharWidths(32, 255, out->widths);
+  QELSetFont(previous != 0 ? previous : QELSystemFont());
+}
+
 int CacheLoad(const char* face, int32_t pixel_height, uint8_t style, EditTextFontMetrics* out,
               HFONT* font) {
   HFONT f = QELLoadFontName(face, pixel_height, style & 7u);
   if (f == 0) return 0;
-  if (!QELGetCachedFontMetrics(f, &out->ascent, &out->descent, &out->overhang, out->widths)) {
-    QELDeleteFont(f);
-    return 0;
-  }
+  // A text without a face (or a full cache) gets the system font, which has
+  // no cache entry: it is drawn all the same, so its lines are laid out
+  // with its own metrics rather than with none, which would put the
+  // baseline on the rectangle's top edge.
+  if (!QELGetCachedFontMetrics(f, &out->ascent, &out->descent, &out->overhang, out->widths))
+    MeasureUncached(f, out);
   *font = f;
   return 1;
 }

@@ -1,12 +1,19 @@
 // Data boxes: what Forms mode shows in a box, default data against the
-// field, which boxes may take data, and a box drawn with hidden sides.
+// field, which boxes may take data, a box drawn with hidden sides, and a
+// label read back from a pack drawn inside its box.
 #include "base/forms/tests/forms_fixture.h"
+
+#include "base/forms/form_pack.h"
+#include "core/memory/small_alloc.h"
+#include "core/styledtext/edit_text.h"
 
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/tests/framework_fixture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -163,6 +170,66 @@ TEST_F(BoxDrawingTest, AHiddenBoxIsSkippedOutsideFormsMode) {
   Draw(0);
   EXPECT_EQ(Pixel(50, 40), kWhite);
   QELPopWindow();
+}
+
+// A label as a program stores it when it never chose a style: its one font
+// entry has no face and no size.
+EditTextHandle FacelessLabel(const char* name) {
+  RECT r{0, 0, 0, 0};
+  EditTextHandle made = QELEditTextFromStr(name, &r, 17, 0);
+  std::vector<uint8_t> bytes(static_cast<size_t>(QELEditTextByteCount(made)));
+  QELEditTextWriteToBuffer(made, bytes.data());
+  QELEditTextDelete(made);
+  constexpr size_t kFirstFontEntry = 26;
+  std::memset(bytes.data() + kFirstFontEntry, 0, 35);
+  int32_t used = 0;
+  return QELEditTextReadFromBuffer(bytes.data(), static_cast<int32_t>(bytes.size()), &used);
+}
+
+TEST_F(BoxDrawingTest, ALabelReadBackFromAPackIsDrawnWhollyInsideTheBox) {
+  QELEditTextStyle("Arial", 100, 0);
+  for (bool faceless : {true, false}) {
+    SCOPED_TRACE(faceless ? "label without a face" : "label in Arial");
+    RECT r{0, 0, 0, 0};
+    SetBoxLabel(box_, faceless ? FacelessLabel("MOL") : QELEditTextFromStr("MOL", &r, 17, 0));
+    SetBoxLabelColor(box_, RGB(0, 0, 0));
+    ASSERT_NE(GetBoxLabel(box_), 0u);
+    int32_t length = 0;
+    uint8_t* packed = PackFormToBuffer(form_, &length);
+    ASSERT_NE(packed, nullptr);
+    QELGlobalHandle copy = UnpackFormFromBuffer(packed, length);
+    qelfree(packed);
+    ASSERT_NE(copy, 0u);
+    auto* record = static_cast<FormRecord*>(QELGlobalLock(copy));
+    FormObject* box = FormObjAt(record, 0);
+    ASSERT_NE(GetBoxLabel(box), 0u);
+
+    ASSERT_EQ(QELPushWindow(window_), 1);
+    COLORREF white = kWhite;
+    QELSetBackground(&white);
+    RECT all{0, 0, 150, 150};
+    QELEraseRect(&all);
+    DrawBox(box, 0, 3);
+    RECT inner;
+    GetObjInnerRect(box, &inner);
+    int top = 150, bottom = -1, outside = 0;
+    for (int y = 0; y < 150; ++y)
+      for (int x = 0; x < 150; ++x) {
+        COLORREF c = Pixel(x, y);
+        if (c == kWhite || c == kRed || c == kBlue) continue;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        outside += x < inner.left || x >= inner.right || y < inner.top || y >= inner.bottom;
+      }
+    QELPopWindow();
+    QELGlobalUnlock(copy);
+    FreeForm(copy);
+
+    EXPECT_EQ(outside, 0);
+    // Cut at the top, only the strokes below the clip edge would show.
+    EXPECT_GT(top, inner.top + 1);
+    EXPECT_GE(bottom - top, 6);
+  }
 }
 
 }  // namespace

@@ -85,9 +85,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int show)
 int StartDrawFramework(HINSTANCE instance, HINSTANCE previous, char* commandLine, int show) {
   // The core's automation server is present but dormant here: nothing
   // starts it, so the framework hears of no objects and no activity. Start
-  // files, the test agent's classes and OLE 1 documents are the core's own.
+  // files and the test agent's classes are the core's own; the framework
+  // reads the kind of a window's OLE 1 server document from the core's server.
   QELShellServices shell{};
   automation::FillAutomationShellServices(&shell);
+  shell.ole1_document_state = Ole1ServerDocState;
   QELSetShellServices(&shell);
   return QELInitialize(instance, previous, commandLine, show);
 }

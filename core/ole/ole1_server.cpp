@@ -62,6 +62,15 @@ Ole1ServerDoc* Ole1ServerDocOf(QELWindowRecord* window) {
   return d;
 }
 
+int32_t Ole1ServerDocState(uint32_t document) {
+  if (document == 0) return 0;
+  auto* d = static_cast<Ole1ServerDoc*>(GlobalLock(static_cast<HGLOBAL>(document)));
+  if (d == nullptr) return 0;
+  int32_t kind = d->kind;
+  GlobalUnlock(static_cast<HGLOBAL>(document));
+  return kind;
+}
+
 Ole1ServerDoc* EnsureOle1ServerDoc(QELWindowRecord* window) {
   if (Ole1ServerDoc* d = Ole1ServerDocOf(window)) return d;
   if (window == nullptr) return nullptr;

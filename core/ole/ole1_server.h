@@ -62,5 +62,9 @@ void PumpOneMessage();
 
 // The window's server document, or none.
 Ole1ServerDoc* Ole1ServerDocOf(QELWindowRecord* window);
+// The kind of the server document behind a window record's OLE document
+// slot (file or embedded), 0 for none: what the framework asks when an
+// embedded start wants to know whether it may close.
+int32_t Ole1ServerDocState(uint32_t document);
 // 1 while the server is registered with the library.
 int IsOle1ServerRegistered();

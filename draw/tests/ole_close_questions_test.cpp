@@ -2,7 +2,9 @@
 // and returning to the container, Save updates the container instead of
 // writing a file, and closing it (or exiting) with changes the container
 // has not taken asks whether to update it first.
+#include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
+#include "core/shell/shell_services.h"
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/tests/ole_session_fixture.h"
@@ -184,6 +186,35 @@ TEST_F(OleCloseQuestions, ExitAsksAndCancelKeepsTheProgram) {
   EXPECT_TRUE(IsWindow(QELGetFrameHandle()));
   EXPECT_EQ(Windows().size(), 2u);
   EXPECT_EQ(IsEmbeddedDocWindow(server_), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Started by a container, the program may close by itself only while its
+// first window edits the container's object; that rests on the framework
+// reading the kind of the window's server document.
+TEST_F(OleCloseQuestions, AnEmbeddedStartMayCloseOnlyWhileItsFirstWindowEditsAnObject) {
+  EXPECT_EQ(qelOle1DocumentState(server_->ole_document), kOle1EmbeddedDocument);
+  ASSERT_EQ(NotifyOle1ServerDoc(window_, 1, Doc("benzene.skc").c_str()), 1);
+  EXPECT_EQ(qelOle1DocumentState(window_->ole_document), kOle1FileDocument);
+
+  QELStartupState& startup = qelStartup();
+  const int wasEmbedded = startup.embedded;
+  startup.embedded = 1;
+  // The first entry of the table stands for the embedded start's window.
+  QELWindowRecord* first = QELGetWindowRecord(1);
+  const QELWindowRecord saved = *first;
+  const QELWindowRecord embedded = *server_;
+  const QELWindowRecord file = *window_;
+  for (const QELWindowRecord* shown : {&embedded, &file}) {
+    first->window = shown->window;
+    first->ole_document = shown->ole_document;
+    EXPECT_EQ(QELEmbeddedServerCanClose(), shown == &embedded ? 1 : 0) << (shown == &embedded ? "embedded" : "file");
+  }
+  *first = saved;
+  startup.embedded = wasEmbedded;
 }
 
 }  // namespace

@@ -193,9 +193,9 @@ int32_t MoveSelectionByMouse(POINT point, FormRecord* form) {
   POINT previous = start;
   bool dragging = false;
   POINT p = point;
-  for (;;) {
-    uint32_t code = NextMouse(&p);
-    if (code == QELM_MOUSEUP) break;
+  // Every position counts, the release's too.
+  for (uint32_t code = 0; code != QELM_MOUSEUP;) {
+    code = NextMouse(&p);
     SnapToRuler(&p);
     if (!dragging) {
       if (std::abs(p.x - start.x) <= tx && std::abs(p.y - start.y) <= ty) continue;
@@ -236,9 +236,9 @@ void ResizeObjectByMouse(POINT point, FormRecord* form, int32_t index, int32_t s
   RECT work = start;
   FormObject outline{};
   POINT p = point;
-  for (;;) {
-    uint32_t code = NextMouse(&p);
-    if (code == QELM_MOUSEUP) break;
+  for (uint32_t code = 0; code != QELM_MOUSEUP;) {
+    code = NextMouse(&p);
+    if (code == QELM_MOUSEUP && !started) break;
     if (!started) {
       started = true;
       TakeFormUndo(GetCurFormWindow(), kUndoResize);

@@ -4,6 +4,7 @@
 // dividers, pens applied to parts and in-place editing of column labels.
 #pragma once
 
+#include "core/memory/global_handle.h"
 #include "platform/win_types.h"
 
 #include <cstdint>

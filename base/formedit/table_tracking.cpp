@@ -22,9 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kShiftKey = 0x4;  // MK_SHIFT
-
-bool HeldShift() { return (QELGetMouseKeys() & kShiftKey) != 0 || (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+bool HeldShift() { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
 
 // The first real mouse message; QELM_NOMOUSE ones are skipped.
 uint32_t NextMouse(POINT* p) {

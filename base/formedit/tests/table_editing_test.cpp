@@ -3,6 +3,7 @@
 #include "base/formedit/tests/formedit_fixture.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
+#include "core/textedit/in_place_edit.h"
 
 namespace {
 
@@ -112,6 +113,36 @@ TEST_F(TableEditing, ADividerHitBeforeZeroWidthColumnsReportsTheColumnBefore) {
   EXPECT_EQ(column, 0);
   POINT outside{inner.right + 1000, inner.bottom + 1000};
   EXPECT_EQ(HitTestTableBox(t, outside, &column), kTablePartNone);
+  QELGlobalUnlock(form);
+}
+
+TEST_F(TableEditing, TheHeaderLineDraggedAboveTheTableGetsHeightZero) {
+  QELGlobalHandle form = 0;
+  FormObject* t = MakeTable(&form);
+  FormWindowRecord* record = PushFormWindow(window_);
+  record->rulers.snap = 0;
+  RECT inner;
+  GetObjInnerRect(t, &inner);
+  POINT press{(inner.left + inner.right) / 2, inner.top + GetTableHeaderHeight(t)};
+  QueueDrag({POINT{press.x, inner.top - 300}, POINT{press.x, inner.top - 600}});
+  TrackTableLine(t, 0, kTablePartHeader, -1, press);
+  EXPECT_EQ(GetTableHeaderHeight(t), 0);
+  PopFormWindow(record);
+  QELGlobalUnlock(form);
+}
+
+TEST_F(TableEditing, EditingTheNextLabelFromTheLastColumnWrapsToTheFirst) {
+  QELGlobalHandle form = 0;
+  FormObject* t = MakeTable(&form);
+  FormWindowRecord* record = PushFormWindow(window_);
+  SetTableCurColumn(t, 0, 1);
+  EditNextColumnLabel(t, 0, 1);
+  EXPECT_EQ(GetTableCurColumn(t, 0), 0);
+  EditNextColumnLabel(t, 0, -1);
+  EXPECT_EQ(GetTableCurColumn(t, 0), 1);
+  EXPECT_EQ(GetColumnLabelAlign(t, 1), 0x110) << "a column without a label starts top left";
+  EndInPlaceTextEdit();
+  PopFormWindow(record);
   QELGlobalUnlock(form);
 }
 

@@ -170,7 +170,13 @@ QELGlobalHandle MouseDownInForm(QELWindowRecord* window, POINT point, QELGlobalH
       break;
     case kToolText:
       DeselectAll(form);
-      TakeFormUndo(window, kUndoText);
+      FreeUndoForm(window);
+      {
+        // The text edit keeps no copy: its own undo serves while it lasts.
+        FormWindowRecord* record = PushFormWindow(window);
+        if (record != nullptr) SetUndoMenuText(record, kUndoText);
+        PopFormWindow(record);
+      }
       TextToolClick(window, point, form);
       break;
     case kToolData:

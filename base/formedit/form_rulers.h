@@ -69,7 +69,7 @@ int32_t RulerThicknessW();
 // system-font character widths long.
 int32_t RulerMajorStep(int32_t units);
 // Divisions halved while the subdivisions would lie closer than
-// minTenthsOfInch hundredths of an inch (5 = 0.05 inch) on the screen;
+// minHundredths hundredths of an inch (5 = 0.05 inch) on the screen;
 // major in thousandths of a point. A division count below 1 counts as 1.
 int32_t RulerSubdivisions(int32_t minHundredths, int32_t divisions, int32_t major);
 // Percent of the ruler's thickness for tick k of sub per major step.

@@ -4,6 +4,7 @@
 #include "base/formedit/form_undo.h"
 #include "base/formedit/tests/formedit_fixture.h"
 #include "base/forms/box_record.h"
+#include "base/forms/form_services.h"
 #include "core/menus/menu_table.h"
 
 #include <set>
@@ -42,6 +43,20 @@ TEST_F(FormUndo, UndoSwapsTheFormsAndTheItemTogglesBetweenUndoAndRedo) {
   SwapUndoForm(window_);
   EXPECT_EQ(Count(Form()), 2);
   EXPECT_EQ(UndoItem(), "&Undo New Object\tCtrl+Z");
+}
+
+TEST_F(FormUndo, PLFindsTheFormTheWindowShowsAfterUndo) {
+  QELGlobalHandle form = Form();
+  auto* f = static_cast<FormRecord*>(QELGlobalLock(form));
+  int32_t number = f->number;
+  QELGlobalUnlock(form);
+  ASSERT_EQ(FormOfNumber(number), form);
+  TakeFormUndo(window_, kUndoClear);
+  SwapUndoForm(window_);
+  EXPECT_NE(Form(), form);
+  EXPECT_EQ(FormOfNumber(number), Form());
+  SwapUndoForm(window_);
+  EXPECT_EQ(FormOfNumber(number), form);
 }
 
 TEST_F(FormUndo, ACancelledFontDialogDropsTheUndoCopy) {

@@ -47,3 +47,7 @@ void InvalidateFormObj(FormObject* object, int32_t erase) {
   if (r.top < 0) r.top = 0;
   QELInvalidateRect(&r, erase);
 }
+
+void ResetCurFormObj(FormRecord* form) { FindCurFormObj(form); }
+void ClearCurObjMark(FormRecord*) {}
+void GoToRootObj(QELGlobalHandle) {}

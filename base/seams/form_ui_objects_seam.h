@@ -22,3 +22,8 @@ void SetCurObjMark(FormObject* object, int32_t on);
 void FindCurFormObj(FormRecord* form);
 void InitCurFormObjByHandle(QELGlobalHandle form);
 // InvalidateFormObj: form_ui_seam.h.
+// The current object again after a mode change (-1 none), its mark taken
+// away, and the jump to the root level of the record.
+void ResetCurFormObj(FormRecord* form);
+void ClearCurObjMark(FormRecord* form);
+void GoToRootObj(QELGlobalHandle form);

@@ -1,59 +1,8 @@
-// The least of the form user interface the shell relies on: the ruler
-// stack (the rulers themselves are not drawn yet).
+// The least of the form user interface the shell relies on.
 #include "base/seams/form_ui_seam.h"
 
-namespace {
-
-struct RulerStack {
-  RulerState* entries[kRulerStackSize] = {};
-  int32_t depth = 0;  // counted pushes included
-};
-
-RulerStack& Rulers() {
-  static RulerStack stack;
-  return stack;
-}
-
-}  // namespace
-
-int32_t PushRulerState(RulerState* state) {
-  RulerStack& s = Rulers();
-  if (s.depth < kRulerStackSize) s.entries[s.depth] = state;
-  return ++s.depth;
-}
-
-int32_t PopRulerState() {
-  RulerStack& s = Rulers();
-  if (s.depth > 0) --s.depth;
-  if (s.depth < kRulerStackSize) s.entries[s.depth] = nullptr;
-  return s.depth;
-}
-
-RulerState* CurrentRulerState() {
-  RulerStack& s = Rulers();
-  if (s.depth == 0) return nullptr;
-  return s.entries[(s.depth < kRulerStackSize ? s.depth : kRulerStackSize) - 1];
-}
-
-int32_t GetRulerStackDepth() { return Rulers().depth; }
-
-void SetRulerSnap(int32_t snap) {
-  if (RulerState* r = CurrentRulerState()) r->snap = snap;
-}
-
-void InitRulerStateFromSettings() {
-  RulerState* r = CurrentRulerState();
-  if (r == nullptr) return;
-  r->show = 0;
-  r->units = 2;
-  r->divisions = 8;
-  r->mark1Drawn = 0;
-  r->mark2Drawn = 0;
-}
-
-void RulersToVirtual() {}
-void ComputeRulerThickness() {}
-void SetFocusFrameEnabled(int32_t) {}
+#include "core/framework/framework_messages.h"
+#include "core/framework/input_and_timers.h"
 
 // Until the form user interface is built nothing is drawn, laid out or
 // selected on screen; the form model's data stays as it is.
@@ -80,10 +29,33 @@ void SetFormObjRect(FormObject*, const RECT*, int32_t) {}
 void ApplyFormObjPen(FormObject*, void*) {}
 void ReformatObjLabels(FormObject*) {}
 int HitTestFormObj(FormObject*, POINT) { return 0; }
-void PartitionFormObj(FormObject*, const int32_t*) {}
-void MultiplyFormObj(FormObject*, const int32_t*) {}
-void AlignFormObjToRect(FormObject*, const RECT*) {}
-void AlignSelectedColumns(FormObject*, int32_t, int32_t) {}
+void DrawTableBox(FormObject*, int32_t, const RECT*, int32_t) {}
+void EraseTableBox(FormObject*, int32_t) {}
+
+// The drag without the band on screen.
+int TrackNewObjRect(int32_t, POINT* point, RECT* rect, int32_t, int32_t snap) {
+  POINT start = *point;
+  if (snap) SnapToRuler(&start);
+  POINT end = start;
+  int moved = 0;
+  for (;;) {
+    POINT p{};
+    uint32_t code = QELGetMouseMessage(&p);
+    if (code == QELM_NOMOUSE) {
+      MSG m;
+      if (PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE)) continue;
+      break;
+    }
+    if (snap) SnapToRuler(&p);
+    if (p.x != end.x || p.y != end.y) moved = 1;
+    end = p;
+    if (code == QELM_MOUSEUP) break;
+  }
+  *point = end;
+  *rect = {start.x < end.x ? start.x : end.x, start.y < end.y ? start.y : end.y, start.x < end.x ? end.x : start.x,
+           start.y < end.y ? end.y : start.y};
+  return moved;
+}
 void ShowTableCurCell(FormObject*, int32_t, int32_t) {}
 void InvalidateTableCells(FormObject*, int32_t, int32_t, int32_t, int32_t) {}
 void PrepareQueryRows(FormObject*) {}
@@ -102,3 +74,5 @@ void AlignTextInRect(QELGlobalHandle, int32_t, const RECT* rect, int32_t inset, 
 void AlignFieldNameInRect(const FieldDisplay*, const RECT* rect, int32_t inset, RECT* out) {
   AlignTextInRect(0, 0, rect, inset, out);
 }
+
+int32_t MolFontUpOrDown(int32_t) { return 0; }

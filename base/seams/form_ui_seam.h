@@ -3,40 +3,14 @@
 // data entry drawing): each the least the shell relies on.
 #pragma once
 
+#include "base/formedit/focus_frame.h"
+#include "base/formedit/form_rulers.h"
+#include "base/formedit/object_commands.h"
+#include "base/formedit/table_editing.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 
 #include <cstdint>
-
-// The rulers of one form window; the current one is the top of a stack of 8.
-struct RulerState {
-  int32_t show;
-  int32_t snap;
-  int32_t units;      // 1 centimetres, 2 inches
-  int32_t divisions;  // per ruler unit
-  int32_t mark1Drawn;
-  int32_t mark2Drawn;
-  POINT mark1;
-  POINT mark2;
-  RECT horizontal;
-  RECT vertical;
-  RECT horizontalVirtual;
-  RECT verticalVirtual;
-};
-
-constexpr int32_t kRulerStackSize = 8;
-// Pushes beyond 8 are counted and leave the current state; answers the
-// new depth (counted pushes included).
-int32_t PushRulerState(RulerState* state);
-int32_t PopRulerState();
-RulerState* CurrentRulerState();
-int32_t GetRulerStackDepth();
-void SetRulerSnap(int32_t snap);
-// Show, units and divisions of the settings; both marks forgotten.
-void InitRulerStateFromSettings();
-void RulersToVirtual();
-void ComputeRulerThickness();
-void SetFocusFrameEnabled(int32_t on);
 
 // The form window's event procedure: set-up (1154), close box (1176),
 // paint (the page frame and the objects of the form).
@@ -82,12 +56,13 @@ void SetFormObjRect(FormObject* object, const RECT* rect, int32_t scale);
 void ApplyFormObjPen(FormObject* object, void* penChange);
 void ReformatObjLabels(FormObject* object);
 int HitTestFormObj(FormObject* object, POINT point);
-// Partition and Multiply of an object, and its alignment to a rectangle.
-void PartitionFormObj(FormObject* object, const int32_t* grid);
-void MultiplyFormObj(FormObject* object, const int32_t* words);
-void AlignFormObjToRect(FormObject* object, const RECT* rect);
 // Table boxes on screen.
-void AlignSelectedColumns(FormObject* table, int32_t alignment, int32_t label);
+void DrawTableBox(FormObject* table, int32_t set, const RECT* clip, int32_t mode);
+void EraseTableBox(FormObject* table, int32_t set);
+// The rubber band of a new object of the kind, from *point until the
+// button is released (points snapped to the ruler when snap is set): the
+// rectangle of the drag, *point its end; 1 when the mouse moved.
+int TrackNewObjRect(int32_t kind, POINT* point, RECT* rect, int32_t style, int32_t snap);
 void ShowTableCurCell(FormObject* table, int32_t set, int32_t show);
 void InvalidateTableCells(FormObject* table, int32_t set, int32_t scope, int32_t column, int32_t row);
 void PrepareQueryRows(FormObject* table);
@@ -99,3 +74,6 @@ void StoreDefaultData(FormObject* object, int32_t context);
 // drawing before a structure is laid out or drawn.
 void SetStructureDisplayOptions(int32_t bondScale, int32_t bondLength, int32_t hydrogenLabels, int32_t atomNumbers,
                                 const char* face, int32_t size, int32_t style);
+// Steps the structure font sizes of the core library up (1) or down (0);
+// non-zero when they changed.
+int32_t MolFontUpOrDown(int32_t up);

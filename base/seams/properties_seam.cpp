@@ -18,3 +18,7 @@ void InstallBasePLGroups() {
     }
   }
 }
+
+int32_t BoxPropertiesDialog(QELWindowRecord*, QELGlobalHandle, int32_t, int32_t) { return 0; }
+int32_t TablePropertiesDialog(QELWindowRecord*, QELGlobalHandle, int32_t, int32_t) { return 0; }
+int32_t SeveralTablesPropertiesDialog(QELWindowRecord*, QELGlobalHandle) { return 0; }

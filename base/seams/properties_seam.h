@@ -3,6 +3,8 @@
 // built-in groups (7000 and 8000).
 #pragma once
 
+#include "core/memory/global_handle.h"
+
 #include <cstdint>
 
 struct FormObject;
@@ -15,3 +17,10 @@ void ScaleFormObj(FormObject* object, int32_t set, int32_t scale);
 // exist, a call into group 8000 stops the program as a built-in that is
 // not available (group 7000 has no descriptors yet).
 void InstallBasePLGroups();
+
+struct QELWindowRecord;
+// The Box and Table Properties dialogs for one object, and the table
+// properties for several tables; 1 when something changed.
+int32_t BoxPropertiesDialog(QELWindowRecord* window, QELGlobalHandle form, int32_t index, int32_t flag);
+int32_t TablePropertiesDialog(QELWindowRecord* window, QELGlobalHandle form, int32_t index, int32_t flag);
+int32_t SeveralTablesPropertiesDialog(QELWindowRecord* window, QELGlobalHandle form);

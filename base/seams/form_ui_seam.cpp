@@ -102,3 +102,6 @@ void AlignTextInRect(QELGlobalHandle, int32_t, const RECT* rect, int32_t inset, 
 void AlignFieldNameInRect(const FieldDisplay*, const RECT* rect, int32_t inset, RECT* out) {
   AlignTextInRect(0, 0, rect, inset, out);
 }
+
+// No zoom window is ever open until the form windows make them.
+void CloseZoomWindow() {}

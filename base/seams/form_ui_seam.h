@@ -99,3 +99,6 @@ void StoreDefaultData(FormObject* object, int32_t context);
 // drawing before a structure is laid out or drawn.
 void SetStructureDisplayOptions(int32_t bondScale, int32_t bondLength, int32_t hydrogenLabels, int32_t atomNumbers,
                                 const char* face, int32_t size, int32_t style);
+
+// Closes the zoom window of a box when one is open.
+void CloseZoomWindow();

@@ -7,6 +7,7 @@
 #include "base/properties/box_properties.h"
 #include "base/properties/field_lookup.h"
 #include "base/properties/floating_block_edit.h"
+#include "base/properties/floating_page.h"
 #include "base/properties/property_differences.h"
 #include "base/properties/structure_display_edit.h"
 #include "base/seams/browse_seam.h"
@@ -811,6 +812,9 @@ void ShowBoxPage(QELWindowRecord* d, int32_t page) {
     case kBoxPageFunction:
       ShowFunctionPage(d);
       break;
+    case kBoxPageFloating:
+      ShowFloatPage(d, BoxFloatPageIds(), W()->floatBlock, &E().floatDiff, D().field, E().several);
+      break;
     default:
       break;
   }
@@ -839,6 +843,8 @@ int BoxPageCommand(QELWindowRecord* d, int32_t page, WPARAM wparam, LPARAM lpara
       return ChemPageCommand(d, id, lparam);
     case kBoxPageFunction:
       return FunctionPageCommand(d, id, lparam);
+    case kBoxPageFloating:
+      return FloatPageCommand(d, BoxFloatPageIds(), W()->floatBlock, &E().floatDiff, wparam);
     default:
       return 0;
   }
@@ -856,6 +862,8 @@ int LeaveBoxPage(QELWindowRecord* d, int32_t page) {
       return LeaveChemPage(d);
     case kBoxPageFunction:
       return LeaveFunctionPage(d);
+    case kBoxPageFloating:
+      return LeaveFloatPage(d, BoxFloatPageIds(), W()->floatBlock, &E().floatDiff);
     default:
       return 1;
   }

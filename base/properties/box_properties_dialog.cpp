@@ -78,9 +78,8 @@ void UpdateTabsAndButtons(QELWindowRecord* d) {
     chem = (E().kinds & (kKindStructure | kKindReaction | kKindSketch)) != 0;
   }
   QELEnableTab(d, kBoxPageChem, chem);
-  // The floating boxes are edited through the PL built-ins and the form
-  // defaults until their page is there.
-  QELEnableTab(d, kBoxPageFloating, 0);
+  bool reaction = E().several ? (E().kinds & kKindReaction) != 0 : E().copy.box->display.fieldType == 10;
+  QELEnableTab(d, kBoxPageFloating, editing && reaction && E().copy.box->floatBlock != 0);
 }
 
 void ShowCurrent(QELWindowRecord* d) {
@@ -205,7 +204,6 @@ void EditBoxProperties(QELWindowRecord* window, QELGlobalHandle formHandle, int3
                (g_lastTab == kBoxPageChem && !IsGraphic(type))) {
       g_lastTab = kBoxPageField;
     }
-    if (g_lastTab == kBoxPageFloating) g_lastTab = kBoxPageField;
     if (RunDialog(window) == 1) {
       RenumberObjSequence(form, E().index, E().copy.sequence);
       FormObject* box = FormObjAt(form, E().index);
@@ -238,7 +236,7 @@ void EditSelectedBoxProperties(QELWindowRecord* window, QELGlobalHandle formHand
   }
   if (E().haveCopy) {
     if ((g_lastTab == kBoxPageChem && !(E().kinds & (kKindStructure | kKindReaction | kKindSketch))) ||
-        g_lastTab == kBoxPageFloating) {
+        (g_lastTab == kBoxPageFloating && !(E().kinds & kKindReaction))) {
       g_lastTab = kBoxPageField;
     }
     if (RunDialog(window) == 1) {

@@ -14,6 +14,7 @@
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -249,6 +250,25 @@ TEST_F(BoxProperties, NextGoesRoundBySequenceAndPassesOverOtherObjects) {
   EXPECT_EQ(FormObjAt(form, last)->sequence, 1);
   EXPECT_EQ(FindNextBox(form, last, 1, nullptr), first);
   Unlock();
+}
+
+// Pictures of the pages for a person to look at, kept when the harness
+// asks for them.
+TEST_F(BoxProperties, PagesArePicturedOnRequest) {
+  const char* keep = std::getenv("VOKA_PNG_DIR");
+  if (keep == nullptr) GTEST_SKIP() << "VOKA_PNG_DIR not set";
+  int32_t a = AddBox(DSGetFieldNumber("MOL"), 0x220);
+  When([&] {
+    const char* names[] = {"field", "data_label", "border", "chem", "function"};
+    for (int32_t page = 0; page < 5; ++page) {
+      ASSERT_TRUE(GoTo(page)) << page;
+      RedrawWindow(dialog_, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      std::string path = std::string(keep) + "/box_properties_" + names[page] + ".png";
+      EXPECT_TRUE(VokaWriteWindowPng(dialog_, path.c_str())) << path;
+    }
+    Press(IDCANCEL);
+  });
+  EditBoxProperties(window_, form_, a, 0);
 }
 
 }  // namespace

@@ -79,3 +79,8 @@ void CountColumnField(TableEdit& edit, int32_t type);
 // column are left out (-1 may come more than once). The columns added, -1
 // when the table block could not grow (message 5004).
 int32_t AddFieldColumns(TableEdit& edit, FormObject* copy, int32_t field);
+
+// After OK: the copy takes the table's place (deep), its changed bit set.
+// Columns added to a table that had none share the width of its rows
+// area; otherwise the table is as wide as its columns.
+void ReplaceTableFromCopy(FormObject* table, FormObject* copy);

@@ -8,6 +8,7 @@
 #include "base/shell/tests/base_program.h"
 #include "vokalib/ds/ds_fields.h"
 
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -171,6 +172,35 @@ TEST_F(TableProperties, ColumnsKeepTheirFieldsAndUndecidedAlignments) {
   EXPECT_EQ(TableColumn(table->table, 1)->display.field, source) << "fields change only through the copy";
   UnlockFormObj(table);
   FreeColumnRecord(&edit.column);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableProperties, FirstColumnsOfAnEmptyTableShareItsWidth) {
+  FormObject* table = AddTable({});
+  ASSERT_EQ(GetTableColumnCount(table), 0);
+  RECT rows{};
+  GetTableRowsRect(table, &rows);
+  int32_t total = rows.right - rows.left;
+  ASSERT_GT(total, 0);
+  FormObject* copy = Copy(table);
+  TableEdit edit;
+  ASSERT_EQ(AddFieldColumns(edit, copy, -1), 1);
+  ASSERT_EQ(AddFieldColumns(edit, copy, -1), 1);
+  ASSERT_EQ(AddFieldColumns(edit, copy, -1), 1);
+  ReplaceTableFromCopy(table, copy);
+  ASSERT_EQ(GetTableColumnCount(table), 3);
+  LockFormObj(table);
+  int32_t w0 = TableColumn(table->table, 0)->width;
+  int32_t w1 = TableColumn(table->table, 1)->width;
+  int32_t w2 = TableColumn(table->table, 2)->width;
+  UnlockFormObj(table);
+  EXPECT_EQ(w0, w1);
+  EXPECT_NEAR(w0, total / 3, 8);
+  EXPECT_LE(std::abs(w2 - w0), w0 / 10 + 8) << "the last takes the rest, within a tenth";
+  EXPECT_NEAR(w0 + w1 + w2, total, 16);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
+#include "core/framework/window_table.h"
 
 #include <cstdint>
 
@@ -58,6 +59,10 @@ struct TableEdit {
   uint32_t kinds = 0;
   int32_t graphicCount = 0;
   int32_t reactionCount = 0;
+  FormRecord* form = nullptr;
+  int32_t index = -1;    // the edited table (one table)
+  int32_t mode = 0;      // the form mode the dialog was opened in
+  int32_t current = -1;  // the current column of the copy
 };
 
 // True when the column counts differ or a column index has another field.
@@ -84,3 +89,9 @@ int32_t AddFieldColumns(TableEdit& edit, FormObject* copy, int32_t field);
 // Columns added to a table that had none share the width of its rows
 // area; otherwise the table is as wide as its columns.
 void ReplaceTableFromCopy(FormObject* table, FormObject* copy);
+
+// The dialog: one table (by index) or every table with selected parts.
+void EditTableProperties(QELWindowRecord* window, QELGlobalHandle form, int32_t index, int32_t mode);
+void EditSelectedTableProperties(QELWindowRecord* window, QELGlobalHandle form);
+int32_t GetLastTablePropertiesTab();
+void SetLastTablePropertiesTab(int32_t tab);

@@ -397,6 +397,26 @@ void SetUpTabs(QELWindowRecord* d) {
   QELEnableTab(d, kPageFloat, 0);
 }
 
+// Next and Previous in scope 0x4: the working column goes into the copy
+// and the next column of the copy becomes the working one.
+void MoveToColumn(QELWindowRecord* d, int32_t step) {
+  int32_t n = Count();
+  if (n <= 1 || g_edit.current < 0 || !LeavePage(d)) return;
+  ApplyColumnProperties(g_edit, &g_edit.copy, g_edit.current);
+  TableColumn(T(), g_edit.current)->flags &= ~(kColumnPartSelected | kColumnLabelSelected | kColumnDataSelected |
+                                               kColumnDividerSelected);
+  g_edit.current = ((g_edit.current + step) % n + n) % n;
+  ColumnRecord* column = TableColumn(T(), g_edit.current);
+  if (g_edit.haveColumn) FreeColumnRecord(&g_edit.column);
+  CopyColumnRecord(&g_edit.column, column);
+  g_edit.haveColumn = true;
+  g_edit.columnDiff = g_edit.chemDiff = g_edit.floatDiff = 0;
+  g_edit.kinds = 0;
+  AddFieldKind(column->display.fieldType, &g_edit.kinds);
+  column->flags |= kColumnPartSelected | kColumnLabelSelected | kColumnDividerSelected;
+  ShowPage(d);
+}
+
 int32_t TableDialogProc(QELEvent* e) {
   QELWindowRecord* d = e->record;
   switch (e->message) {
@@ -425,6 +445,10 @@ int32_t TableDialogProc(QELEvent* e) {
         }
         if (id == IDCANCEL) {
           QELEndDialog(d, 0);
+          return 1;
+        }
+        if (id == kNext || id == kPrevious) {
+          MoveToColumn(d, id == kNext ? 1 : -1);
           return 1;
         }
       }

@@ -254,14 +254,14 @@ TEST_F(BoxProperties, NextGoesRoundBySequenceAndPassesOverOtherObjects) {
 
 // Pictures of the pages for a person to look at, kept when the harness
 // asks for them.
-TEST_F(BoxProperties, PagesArePicturedOnRequest) {
+TEST_F(BoxProperties, EveryPageOpensAndIsPicturedOnRequest) {
   const char* keep = std::getenv("VOKA_PNG_DIR");
-  if (keep == nullptr) GTEST_SKIP() << "VOKA_PNG_DIR not set";
   int32_t a = AddBox(DSGetFieldNumber("MOL"), 0x220);
   When([&] {
     const char* names[] = {"field", "data_label", "border", "chem", "function"};
     for (int32_t page = 0; page < 5; ++page) {
       ASSERT_TRUE(GoTo(page)) << page;
+      if (keep == nullptr) continue;
       RedrawWindow(dialog_, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       std::string path = std::string(keep) + "/box_properties_" + names[page] + ".png";
       EXPECT_TRUE(VokaWriteWindowPng(dialog_, path.c_str())) << path;

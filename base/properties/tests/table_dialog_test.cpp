@@ -91,12 +91,21 @@ TEST_F(TableDialog, OneSelectedColumnOfThreeIsColumnProperties) {
   UnlockFormObj(table);
   Done();
   std::string title;
+  bool next = false;
   When([&](HWND d) {
     title = Title(d);
+    next = IsWindowEnabled(GetDlgItem(d, 1003));
+    SendMessageA(d, WM_COMMAND, 1003, 0);  // on to the third column
     SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
   });
   EditTableProperties(window_, form_, 0, 0);
   EXPECT_EQ(title, "Column Properties");
+  EXPECT_TRUE(next);
+  table = Table();
+  LockFormObj(table);
+  EXPECT_TRUE(TableColumn(table->table, 1)->flags & kColumnPartSelected) << "Cancel: the table is as it was";
+  UnlockFormObj(table);
+  Done();
 }
 
 TEST_F(TableDialog, AddingTheRootAddsTheMissingColumnsAndDropsTheQueryRows) {

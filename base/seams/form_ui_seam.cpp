@@ -76,3 +76,5 @@ void AlignFieldNameInRect(const FieldDisplay*, const RECT* rect, int32_t inset, 
 }
 
 int32_t MolFontUpOrDown(int32_t) { return 0; }
+// No zoom window is ever open until the form windows make them.
+void CloseZoomWindow() {}

@@ -77,3 +77,6 @@ void SetStructureDisplayOptions(int32_t bondScale, int32_t bondLength, int32_t h
 // Steps the structure font sizes of the core library up (1) or down (0);
 // non-zero when they changed.
 int32_t MolFontUpOrDown(int32_t up);
+
+// Closes the zoom window of a box when one is open.
+void CloseZoomWindow();

@@ -54,9 +54,6 @@ extern "C" void SetRulerDivisions(int32_t divisions);
 // Show, units and divisions from settings 402, 405 and 406; both marks
 // forgotten. The caller sets the snap flag.
 void InitRulerStateFromSettings();
-// The current state to and from settings 405, 402, 401 and 406.
-void StoreRulerSettings();
-void ApplyRulerSettings();
 
 // Ruler thickness in pixels, computed once at start-up: H the horizontal
 // ruler's height, W the vertical ruler's width (the same physical length).

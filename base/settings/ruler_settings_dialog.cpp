@@ -93,25 +93,6 @@ void InvalidateRulerAreas(QELWindowRecord* window, const RulerState* ruler) {
 
 }  // namespace
 
-void ShowRulerLayout(QELWindowRecord* window, FormWindowRecord* record, const RECT* page) {
-  if (record == nullptr) return;
-  const RulerState* ruler = CurrentRulerState();
-  InvalidateRulerAreas(window, ruler);
-  if (window != nullptr && window->window != 0 && page != nullptr) InvalidateRect(window->window, page, TRUE);
-  int32_t scrollX = record->scrollX;
-  int32_t scrollY = record->scrollY;
-  CalcPageViewRect(record, record->zoomIndex, &record->toolPaletteRect);
-  if (window != nullptr) {
-    RECT pixels = record->pageRectPixels;
-    RECT logical = record->pageRectVirtual;
-    OffsetRect(&logical, -logical.left, -logical.top);
-    QELSetVirtualCoords(window, &pixels, &logical);
-  }
-  if (ruler != nullptr && ruler->show) RulersToVirtual();
-  record->scrollX = scrollX;
-  record->scrollY = scrollY;
-}
-
 int32_t DoRulerSettingsDialog(QELWindowRecord* window, FormWindowRecord* record, const RECT* page) {
   const RulerState* ruler = CurrentRulerState();
   if (ruler == nullptr) return 0;

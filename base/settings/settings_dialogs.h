@@ -21,8 +21,6 @@ constexpr LPARAM kPopupChoiceEvent = 1192;
 int32_t DoSettingsDialog(QELWindowRecord* window);
 int32_t DoFormDefaultsDialog(QELWindowRecord* window);
 int32_t DoRulerSettingsDialog(QELWindowRecord* window, FormWindowRecord* record, const RECT* page);
-// The relayout after the rulers were shown or hidden.
-void ShowRulerLayout(QELWindowRecord* window, FormWindowRecord* record, const RECT* page);
 
 // The file buttons; with a name (PL) no file dialog asks for one. 1 done.
 int SaveSettings(QELWindowRecord* dialog);

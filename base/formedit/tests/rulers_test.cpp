@@ -2,6 +2,7 @@
 // windows.
 #include "base/formedit/form_helpers.h"
 #include "base/formedit/form_rulers.h"
+#include "base/settings/window_settings.h"
 #include "base/formedit/tests/formedit_fixture.h"
 #include "base/settings/settings_ids.h"
 #include "base/settings/settings_store.h"

@@ -47,3 +47,10 @@ QELGlobalHandle UnpackSketchHandle(const void* bytes, int32_t length) {
 }
 
 void SetQueryHiliteColor(uint32_t color) { SetSSSHitMarkColor(&color); }
+
+void RecontractSketchHandle(QELGlobalHandle handle) {
+  Sketch* s = handle ? LockSketch(handle) : nullptr;
+  if (!s) return;
+  ReContractMolfileSGroups(s, 0, nullptr, 0);
+  UnlockSketch(s);
+}

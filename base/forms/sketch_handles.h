@@ -19,3 +19,5 @@ void FitSketchToQuery(int32_t field, QELGlobalHandle data, QELGlobalHandle query
 QELGlobalHandle UnpackSketchHandle(const void* bytes, int32_t length);
 // The colour in which query hits are marked in the structures drawn next.
 void SetQueryHiliteColor(uint32_t color);
+// Abbreviations expanded for display are contracted again.
+void RecontractSketchHandle(QELGlobalHandle sketch);

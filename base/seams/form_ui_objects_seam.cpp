@@ -15,27 +15,3 @@ void SetFormWindowModeAndButtons(QELWindowRecord*, FormWindowRecord* record, int
     QELGlobalUnlock(record->form);
   }
 }
-
-void ToggleCurObjMark(FormRecord*) {}
-
-void SetCurObjMark(FormObject* object, int32_t on) {
-  if (object == nullptr) return;
-  object->flags = on ? (object->flags | kObjCurrent) : (object->flags & ~kObjCurrent);
-}
-
-void FindCurFormObj(FormRecord* form) {
-  if (form == nullptr) return;
-  form->current = -1;
-  for (int32_t i = 0; i < form->count; ++i)
-    if (FormObjAt(form, i)->flags & kObjCurrent) {
-      form->current = i;
-      return;
-    }
-}
-
-void InitCurFormObjByHandle(QELGlobalHandle handle) {
-  if (auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr) {
-    FindCurFormObj(form);
-    QELGlobalUnlock(handle);
-  }
-}

@@ -172,7 +172,19 @@ int GetBoxDataEntry(FormObject* object, int32_t set, DataEntry* out) {
 }
 
 int32_t SetBoxData(FormObject* object, int32_t set, QELGlobalHandle data, int32_t value) {
-  if (FireFormObjTrigger(object, -1, -1, 6) == 1) return 1;
+  if (FireFormObjTrigger(object, -1, -1, 6) == 1) {
+    // The box took the handle over: a refused value that is not already
+    // the box's own data is freed, not lost.
+    DataEntry shown{};
+    if (data && GetBoxDataEntry(object, set, &shown) && shown.data != data) {
+      DataEntry refused{};
+      refused.data = data;
+      FieldDisplay display{};
+      GetBoxFieldDisplay(object, &display);
+      FreeDataEntry(&display, &refused, 0);
+    }
+    return 1;
+  }
   if (set >= 0 && set < kDataSets && object->kind == kObjBox && LockFormObjRows(object, set)) {
     BoxRecord* box = object->box;
     if (data) object->flags |= kObjShowsData;

@@ -153,7 +153,10 @@ int EnsureParentUpdatable(FormRecord*, int32_t, int32_t field, int32_t ask) {
 }
 
 int StoreFormObjFieldValue(FormRecord* form, int32_t set, int32_t field, int32_t ask) {
-  return DSFieldIsUpdateable(field) && EnsureParentUpdatable(form, set, field, ask) && DSBinaryUpdateOK(field);
+  // The data source answers for structure (binary) fields only; it
+  // refuses every other field, which it has no reason to.
+  return DSFieldIsUpdateable(field) && EnsureParentUpdatable(form, set, field, ask) &&
+         (!DSGraphicType(field) || DSBinaryUpdateOK(field));
 }
 
 void StoreDefaultData(FormObject* object, int32_t context) {

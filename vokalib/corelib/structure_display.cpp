@@ -12,6 +12,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/residues/residue_contract.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/view/object_drawing.h"
 
 #include <algorithm>
@@ -53,6 +54,7 @@ class LockedSketch {
 bool Bounds(Sketch* s, SkRect* out) {
   *out = {0, 0, 0, 0};
   RecalcChangedBounds(s);
+  CalcSketchBounds(s);
   return SketchObjOp(s, kOpUnionBounds, 0, reinterpret_cast<intptr_t>(out), 1, 0) > 0;
 }
 
@@ -85,6 +87,7 @@ int ScaleSketch(QELGlobalHandle handle, const RECT* rect) {
   if (!s || !rect) return 0;
   const DisplayState& state = State();
   int changed = 0;
+  CalcSketchBounds(s);
   if (state.bondScale == 1 || state.bondScale == 2) changed |= ScaleToStdBondLength(s, 0);
   if (state.bondScale == 1 || state.bondScale == 4) {
     int32_t b = state.border;
@@ -117,7 +120,9 @@ int GetSketchBoundingBox(QELGlobalHandle handle, RECT* out) {
 
 void ReadySketch(QELGlobalHandle handle) {
   LockedSketch locked(handle);
-  if (locked.get()) RecalcChangedBounds(locked.get());
+  if (!locked.get()) return;
+  RecalcChangedBounds(locked.get());
+  CalcSketchBounds(locked.get());
 }
 
 void ExpandAllAbbrevsFromHandle(QELGlobalHandle handle) {

@@ -8,6 +8,7 @@
 #include "base/forms/form_record.h"
 #include "base/forms/form_services.h"
 #include "base/forms/sketch_handles.h"
+#include "base/forms/fuzz/clipboard_fill.h"
 #include "base/forms/tests/test_sketches.h"
 #include "core/drawing/drawing_targets.h"
 #include "core/clipboard/custom_data.h"
@@ -21,6 +22,8 @@
 #include "vokalib/ds/ds_session.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <map>
 #include <string>
@@ -53,7 +56,7 @@ std::string Read(QELGlobalHandle h) {
   return s;
 }
 
-constexpr int32_t kId = 1, kValue = 2, kName = 3, kNote = 4;
+constexpr int32_t kId = 1, kValue = 2, kName = 3, kNote = 4, kSketch = 5;
 
 }  // namespace
 
@@ -90,7 +93,7 @@ class DataEntryTest : public FrameworkTest {
   }
 
   // Root; ID 1 (integer); VALUE 2 (integer, vocabulary 0 to 100);
-  // NAME 3 (text of 20); NOTE 4 (variable text). One record, ID 1.
+  // NAME 3 (text of 20); NOTE 4 (variable text); SKETCH 5. One record, ID 1.
   void OpenDatabase() {
     char pattern[] = "/tmp/voka_entry_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -104,6 +107,7 @@ class DataEntryTest : public FrameworkTest {
     EXPECT_EQ(WSCreateAddField(h, "VALUE", 3, 0, 0, -1), kValue);
     EXPECT_EQ(WSCreateAddField(h, "NAME", 1, 20, 0, -1), kName);
     EXPECT_EQ(WSCreateAddField(h, "NOTE", 2, 0, 0, -1), kNote);
+    EXPECT_EQ(WSCreateAddField(h, "SKETCH", 15, 0, 0, -1), kSketch);
     EXPECT_EQ(WSCreateSetLongVocab(h, kValue, 0, 100, 0), 1);
     EXPECT_EQ(WSCreateClose(h), 1);
     db_ = DSOpen(path.c_str());
@@ -377,4 +381,33 @@ TEST_F(PasteTest, LineEndsArePastedAsLineFeeds) {
   ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
   EXPECT_EQ(Stored(kName), "a\nb\nc");
   EXPECT_EQ(messages_, 0) << (texts_.empty() ? "" : texts_[0]);
+}
+
+// The seeds of the paste fuzz target: bad packed sketches, connection
+// tables and metafiles are refused without a crash and leave the record
+// unchanged; the text seed is pasted with its line ends normalised.
+TEST_F(PasteTest, TheFuzzSeedsPasteOrAreRefusedCleanly) {
+  FormObject* sketch = AddBox(kSketch, RECT{100, 900, 3000, 2000});
+  ASSERT_NE(sketch, nullptr);
+  name_->flags &= ~kObjCurrent;
+  sketch->flags |= kObjCurrent;
+  FindCurFormObj(record_);
+  ASSERT_EQ(record_->current, 2);
+  std::string folder = std::string(VOKA_TEST_SOURCE_DIR) + "/../fuzz/corpus/paste_current_data/";
+  for (const char* seed : {"bad_packed_sketch", "truncated_metafile", "short_molfile", "text_line_ends"}) {
+    std::ifstream in(folder + seed, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(bytes.empty()) << seed;
+    if (bytes[0] == 0) {
+      sketch->flags &= ~kObjCurrent;
+      name_->flags |= kObjCurrent;
+      FindCurFormObj(record_);
+    }
+    FillClipboardFromFuzzInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    PasteCurrentData(form_, 0, kModeUpdate);
+  }
+  EXPECT_EQ(Shown(sketch), "<none>");
+  EXPECT_EQ(Shown(name_), "a\nb\nc");
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  EXPECT_EQ(Stored(kName), "a\nb\nc");
 }

@@ -5,6 +5,7 @@
 #include "base/forms/form_drawing.h"
 #include "base/forms/form_record.h"
 #include "base/forms/form_services.h"
+#include "base/seams/browse_seam.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/tests/framework_fixture.h"
@@ -124,6 +125,7 @@ TEST_F(FormDrawingTest, AClickWithoutADragMakesNoObject) {
 }
 
 TEST_F(FormDrawingTest, AHitOnALineNeedsThePointNearTheLine) {
+  SetSelHandleSize(1);
   FormObject* line = Add(kObjLine, RECT{0, 0, 100, 100});
   EXPECT_EQ(HitTestFormObj(line, POINT{50, 50}), 1);
   EXPECT_EQ(HitTestFormObj(line, POINT{90, 10}), 0);

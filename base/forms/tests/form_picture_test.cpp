@@ -44,6 +44,8 @@ class FormPictureTest : public FrameworkTest {
     SetFormServices(&services);
   }
   void TearDown() override {
+    // The mapping is program-wide drawing state: later tests draw 1:1.
+    QELSetVirtualOff();
     SetFormServices(nullptr);
     while (qelTargetDepth() > 0) QELPopWindow();
     FrameworkTest::TearDown();

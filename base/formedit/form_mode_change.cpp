@@ -33,8 +33,8 @@ void ChangeFormDataMode(QELGlobalHandle handle, int32_t oldMode, int32_t newMode
     ResetCurFormObj(form);
     form->flags |= kFormDataMode;
   }
+  if (newMode == kModeBrowse && oldMode != kModeUpdate) GoToRootObj(form, newMode);
   QELGlobalUnlock(handle);
-  if (newMode == kModeBrowse && oldMode != kModeUpdate) GoToRootObj(handle);
   if ((newMode == kModeBrowse || newMode == kModeUpdate) && (oldMode == kModeForms || oldMode == kModeQuery)) {
     QELWaitCursor();
     FillFormData(handle, IsQueryMode(newMode));

@@ -14,16 +14,6 @@ struct FormWindowRecord;
 
 // The form window takes the mode (record and form) and shows its buttons.
 void SetFormWindowModeAndButtons(QELWindowRecord* window, FormWindowRecord* record, int32_t mode);
-// The current object's mark on screen is drawn or taken away (XOR).
-void ToggleCurObjMark(FormRecord* form);
-// Sets or clears the object's current-object flag and mark.
-void SetCurObjMark(FormObject* object, int32_t on);
-// The first object with the current-object flag becomes current (-1 none).
-void FindCurFormObj(FormRecord* form);
-void InitCurFormObjByHandle(QELGlobalHandle form);
-// InvalidateFormObj: form_ui_seam.h.
-// The current object again after a mode change (-1 none), its mark taken
-// away, and the jump to the root level of the record.
-void ResetCurFormObj(FormRecord* form);
-void ClearCurObjMark(FormRecord* form);
-void GoToRootObj(QELGlobalHandle form);
+// The current object: built in the form model.
+#include "base/forms/current_object.h"
+// InvalidateFormObj: base/forms/form_drawing.h.

@@ -21,10 +21,13 @@ int32_t RouteBaseMenuCommand(QELEvent* event);
 void DisableFormMenus();
 void SetFormWindowMenus(QELWindowRecord* window);
 
-// What the form model calls of data display, object drawing and geometry,
-// selection and table editing.
-struct DataEntry;
-struct FieldDisplay;
+// Data display, object drawing and geometry, selection and table boxes on
+// screen are built in the form model.
+#include "base/forms/box_display.h"
+#include "base/forms/form_drawing.h"
+#include "base/forms/table_screen.h"
+#include "vokalib/corelib/structure_display.h"
+
 struct FormObject;
 struct FormRecord;
 
@@ -80,3 +83,18 @@ int32_t MolFontUpOrDown(int32_t up);
 
 // Closes the zoom window of a box when one is open.
 void CloseZoomWindow();
+// Partition and Multiply of an object, and its alignment to a rectangle.
+void PartitionFormObj(FormObject* object, const int32_t* grid);
+void MultiplyFormObj(FormObject* object, const int32_t* words);
+void AlignFormObjToRect(FormObject* object, const RECT* rect);
+// Table boxes on screen.
+void AlignSelectedColumns(FormObject* table, int32_t alignment, int32_t label);
+// Table parts selected in Forms mode, their marks and pens, and the grey
+// focus frame of Forms mode.
+void SelectAllTableParts(FormObject* table);
+void DeselectTableParts(FormObject* table);
+void SelectTablePart(FormObject* table, int32_t part, int32_t column);
+void DrawTablePartMarks(FormObject* table);
+void RedrawFocusFrame();
+// The point snapped to the ruler's divisions when snapping is on.
+void SnapToRuler(POINT* point);

@@ -110,7 +110,8 @@ void ApplyRulerSettings() {
   RulerState* ruler = CurrentRulerState();
   if (s == nullptr || ruler == nullptr) return;
   ruler->units = s->rulerUnits;
-  ruler->show = s->rulerShow;
+  // Hiding the rulers forgets their marks, as the Show Ruler command does.
+  SetRulerShow(s->rulerShow);
   ruler->snap = s->rulerSnap;
   ruler->divisions = s->rulerDivisions;
 }

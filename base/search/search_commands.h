@@ -2,6 +2,7 @@
 // of a form window.
 #pragma once
 
+#include "base/query/query_text.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 
@@ -27,5 +28,3 @@ enum SearchItem : int32_t {
 
 void DoSearchCommand(QELWindowRecord* window, int32_t item);
 void SetSearchDomainCommand(QELWindowRecord* window, int32_t item);
-// The form's query text is replaced (the old handle freed).
-void SetFormQueryText(QELGlobalHandle form, QELGlobalHandle text);

@@ -18,6 +18,7 @@ namespace {
 constexpr int32_t kErrMemory = 5141;
 constexpr int32_t kErrColumn31 = 5870;
 constexpr int32_t kErrRange = 5871;
+constexpr size_t kStringMax = 32767;
 
 struct Writer {
   std::vector<uint8_t> out;
@@ -205,7 +206,14 @@ bool WriteTableElement(Writer* w, const TableQueryItem* t, int32_t code) {
       int32_t size = 0;
       void* bytes = t->stringTable ? QELPackSTableToBuf(t->stringTable, &size) : nullptr;
       if (t->stringTable && !bytes) {
-        w->Fail(kErrMemory);
+        // The table's own form keeps each string below 32767 bytes.
+        bool tooLong = false;
+        std::vector<char> text(kStringMax + 2);
+        for (int32_t slot = 1; slot <= QELGetSTableSlots(t->stringTable) && !tooLong; ++slot) {
+          QELGetSTableString(t->stringTable, slot, text.data(), kStringMax + 1);
+          tooLong = std::strlen(text.data()) > kStringMax - 2;
+        }
+        w->Fail(tooLong ? kErrRange : kErrMemory);
         return false;
       }
       w->Long(size);

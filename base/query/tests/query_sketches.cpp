@@ -2,6 +2,8 @@
 
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/molfile_reader.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "core/memory/small_alloc.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,4 +18,15 @@ QELGlobalHandle CarbonChlorine() {
   Sketch* sketch = ReadMolfileStream(f, 0);
   std::fclose(f);
   return sketch ? UnlockSketch(sketch) : 0;
+}
+
+std::vector<uint8_t> PackedCarbonChlorine() {
+  QELGlobalHandle handle = CarbonChlorine();
+  Sketch* sketch = LockSketch(handle);
+  int32_t length = 0;
+  uint8_t* bytes = PackSketchToBuffer(sketch, &length);
+  std::vector<uint8_t> out(bytes, bytes + length);
+  qelfree(bytes);
+  DisposeSketch(sketch);
+  return out;
 }

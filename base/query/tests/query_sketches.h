@@ -5,3 +5,7 @@
 
 // A sketch handle of a carbon single-bonded to chlorine.
 QELGlobalHandle CarbonChlorine();
+// Its bytes packed as stored structures are.
+#include <cstdint>
+#include <vector>
+std::vector<uint8_t> PackedCarbonChlorine();

@@ -66,3 +66,15 @@ void SendFormChanged(QELGlobalHandle record);
 int32_t SendKillLink(QELGlobalHandle record);  // non-zero: the close may go on
 void SendKillApplication();
 int BaseDDEExecuteCallback(const char* topic, const char* command);
+
+// Record navigation and the status line as the search commands call them.
+// Runs the form's query text ("all" every record) and puts the cursor on
+// the first hit; 1 on success.
+int32_t RunFormSearch(QELGlobalHandle form, int32_t dataSet);
+// Moves the root cursor to an index; with report, "No hits were found"
+// when it cannot.
+int32_t RefreshCursorRecord(QELGlobalHandle form, int32_t index, int32_t report);
+void UpdateRecordCounter();
+void EnableCellFrame(int32_t on);
+// Whether the user stopped the last data-source call (the flag cleared).
+int32_t TakeUserInterrupt();

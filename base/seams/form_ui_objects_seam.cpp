@@ -3,6 +3,7 @@
 #include "base/seams/form_ui_objects_seam.h"
 #include "base/seams/form_ui_seam.h"
 
+#include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/shell/form_window_record.h"
 #include "core/drawing/drawing_targets.h"
@@ -47,3 +48,34 @@ void InvalidateFormObj(FormObject* object, int32_t erase) {
   if (r.top < 0) r.top = 0;
   QELInvalidateRect(&r, erase);
 }
+
+// The current object's field and data: boxes only until the form user
+// interface reads tables too.
+int32_t GetCurObjField(QELGlobalHandle formHandle, int32_t) {
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(formHandle));
+  int32_t field = -1;
+  if (form && form->current >= 0 && form->current < form->count) {
+    FormObject* object = FormObjAt(form, form->current);
+    if (object->kind == kObjBox) field = GetBoxField(object);
+  }
+  QELGlobalUnlock(formHandle);
+  return field;
+}
+
+QELGlobalHandle GetFormObjData(QELGlobalHandle formHandle, int32_t dataSet, int32_t) {
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(formHandle));
+  QELGlobalHandle data = 0;
+  if (form && form->current >= 0 && form->current < form->count) {
+    FormObject* object = FormObjAt(form, form->current);
+    if (object->kind == kObjBox) data = CopyBoxSetData(object, dataSet, 0);
+  }
+  QELGlobalUnlock(formHandle);
+  return data;
+}
+
+void SwitchToBrowse(QELWindowRecord* window, FormWindowRecord* record) {
+  if (record && record->mode != kModeBrowse) SetFormWindowModeAndButtons(window, record, kModeBrowse);
+}
+
+void ResetFormForMode(QELGlobalHandle form, int32_t mode) { SetFormMode(form, mode); }
+void UpdateSketchButtonState(FormWindowRecord*) {}

@@ -22,3 +22,12 @@ void SetCurObjMark(FormObject* object, int32_t on);
 void FindCurFormObj(FormRecord* form);
 void InitCurFormObjByHandle(QELGlobalHandle form);
 // InvalidateFormObj: form_ui_seam.h.
+
+// The current object as the search commands read it: its field in a data
+// set (-1 none) and a copy of its data there (0 none).
+int32_t GetCurObjField(QELGlobalHandle form, int32_t dataSet);
+QELGlobalHandle GetFormObjData(QELGlobalHandle form, int32_t dataSet, int32_t fireTrigger);
+// The window goes to Browse mode.
+void SwitchToBrowse(QELWindowRecord* window, FormWindowRecord* record);
+void ResetFormForMode(QELGlobalHandle form, int32_t mode);
+void UpdateSketchButtonState(FormWindowRecord* record);

@@ -83,6 +83,7 @@ int32_t QueryTest::AddBox(QELGlobalHandle form, int32_t field, int32_t sequence)
   FormObject* box = AddFormObj(record, kObjBox, &coords, &index, scratch.data);
   if (box && LockFormObj(box)) {
     SetBoxField(box, field);
+    box->box->display.displayClass = DisplayClassOfFieldType(&box->box->display);
     UnlockFormObj(box);
   }
   if (box && sequence >= 0) box->sequence = sequence;

@@ -62,7 +62,7 @@ static QELGlobalHandle FormQueryText(QELGlobalHandle formHandle) {
   return text;
 }
 
-void ReportStoreFailure(QELWindowRecord* window, int32_t fallback) {
+void ReportDSFailure(QELWindowRecord* window, int32_t fallback) {
   char text[261] = "";
   int32_t major = 0, minor = 0;
   if (DSPeekError() && DSGetErrorText(text, sizeof text, &major, &minor) && text[0]) {
@@ -88,7 +88,7 @@ static int32_t StoreQueryRecord(QELWindowRecord* window, const QueryRecord* reco
   }
   int32_t ok = DSPutObj(kQueryObjectType, name, permanent ? 0 : 1, bytes, length, description);
   qelfree(bytes);
-  if (!ok) ReportStoreFailure(window, 5872);
+  if (!ok) ReportDSFailure(window, 5872);
   return ok ? 1 : 0;
 }
 

@@ -40,6 +40,10 @@ QueryRecord* CollectFormQuery(QELGlobalHandle form, int32_t dataSet, int32_t sea
 // 1 when every item with data found a place.
 int32_t ApplyQueryRecord(QELGlobalHandle form, const QueryRecord* record, int32_t report);
 
+// The data-source layer's pending error (5239 with its text, 5240 with its
+// codes), or the fallback message when it gave neither.
+void ReportDSFailure(QELWindowRecord* window, int32_t fallback);
+
 // The record of an old-layout object's bytes; null when they end early or
 // memory runs out.
 QueryRecord* ReadOldQuery(const uint8_t* bytes, int32_t size);

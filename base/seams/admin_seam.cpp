@@ -54,3 +54,5 @@ void DrawOverflowMark(const RECT*) {}
 
 void SetDrawLinkType(int32_t automatic) { g_drawLinkType = automatic ? 1 : 2; }
 void SetDrawAutoScale(int32_t flag) { g_drawAutoScale = flag; }
+
+int32_t SortCommand(QELWindowRecord*, FormWindowRecord*, int32_t, int32_t, int32_t) { return 0; }

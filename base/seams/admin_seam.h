@@ -46,3 +46,10 @@ void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t z
                     const RECT* palette);
 // Prints the window's form; 1 when printed.
 int32_t PrintForm(QELWindowRecord* window, FormWindowRecord* record, int32_t mode);
+
+struct FormWindowRecord;
+struct QELWindowRecord;
+// List > Sort... (kind 1) and the sort of a stored sort (kind 2); 1 when
+// the hit list was sorted. Until the Sort dialog exists nothing is sorted.
+int32_t SortCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t dataSet, int32_t redraw,
+                    int32_t kind);

@@ -36,7 +36,7 @@ enum : int32_t {
   kDomainEntire = 103,
   kListState = 30,
   kFormType = -3,
-  kListType = -2,
+  kListObjType = -2,
   kAutoListType = -7,
   kOtherListType = -5,
   kProgramType = -8,
@@ -182,7 +182,7 @@ int32_t ObjectNameDlgProc(QELEvent* e) {
 }
 
 bool TypeListed(int32_t wanted, int32_t type) {
-  if (wanted == kListType || wanted == kOtherListType) return type == kListType || type == kAutoListType;
+  if (wanted == kListObjType || wanted == kOtherListType) return type == kListObjType || type == kAutoListType;
   return type == wanted;
 }
 
@@ -199,7 +199,7 @@ void ShowSelected(QELWindowRecord* d) {
   char description[81] = "";
   DSGetObjDesc(object, nullptr, nullptr, description, sizeof description);
   QELSetDlgItemText2(d, kDescriptionEdit, description);
-  if (g_select.type == kListType) {
+  if (g_select.type == kListObjType) {
     int32_t flags = 0;
     DSGetObjInfo(object, &flags, nullptr, nullptr, 0);
     QELSetDlgItemText2(d, kListState, (flags & 1) ? "Temporary" : "Permanent");
@@ -302,7 +302,7 @@ int32_t ObjectNameDialog(QELWindowRecord* window, int32_t type, char* name, char
 int32_t SelectObjectDialog(QELWindowRecord* window, int32_t type, char* name, int32_t size, int32_t* domain) {
   g_select = SelectRun{};
   g_select.type = type;
-  int32_t template_id = type == kFormType ? kOpenFormDialog : type == kListType ? kOpenListDialog : kSelectDialog;
+  int32_t template_id = type == kFormType ? kOpenFormDialog : type == kListObjType ? kOpenListDialog : kSelectDialog;
   int32_t answer = QELDialogBox(window, template_id, SelectObjectDlgProc);
   bool chosen = answer == 1 && !g_select.chosen.empty();
   if (chosen) std::snprintf(name, static_cast<size_t>(size), "%s", g_select.chosen.c_str());

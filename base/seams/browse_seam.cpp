@@ -63,7 +63,6 @@ int32_t BaseStatusCallback(int32_t code, int32_t, int32_t) {
 void FillFormData(QELGlobalHandle, int32_t) {}
 void RedisplayFormRecord(QELGlobalHandle, int32_t, int32_t, int32_t) {}
 void FinishTextEdit() {}
-void ResetMoveCopyTarget() {}
 
 void DeriveFormDDETopicName(char* topic, int32_t size, const char* databaseName) {
   if (topic == nullptr || size <= 0) return;

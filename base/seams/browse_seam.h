@@ -53,8 +53,8 @@ int32_t GetSelHandleSize();
 // Sets the record indexes and child counts of an uncoupled table's map
 // for the counted rows, from the entry on.
 void PositionMapRows(void* map, int32_t entry, int32_t rows, int32_t any);
-// The repeat move-or-copy target of the list commands is forgotten.
-void ResetMoveCopyTarget();
+// ResetMoveCopyTarget: the list commands' own header.
+#include "base/search/list_commands.h"
 
 // The form window's DDE topic and the structure link with the drawing
 // program.

@@ -12,7 +12,7 @@ struct FormWindowRecord;
 constexpr int32_t kListMenuGroup = 8;
 constexpr int32_t kMoveItemGroup = 23;
 constexpr int32_t kCopyItemGroup = 27;
-constexpr int32_t kListType = -2;
+constexpr int32_t kListType = -2;  // stored lists
 
 void DoListCommand(QELWindowRecord* window, int32_t item);
 void UpdateListMenu(int32_t mode);

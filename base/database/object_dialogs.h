@@ -25,3 +25,9 @@ int32_t SelectObjectDialog(QELWindowRecord* window, int32_t type, char* name, in
                            int32_t* domain = nullptr);
 // The form the user chose in Open Form, loaded; 0 for none.
 QELGlobalHandle SelectFormToOpen(QELWindowRecord* window, char* name);
+// Database > Save Structure...: the current box's structure as a named
+// structure object.
+void SaveStructureObject(QELWindowRecord* window, int32_t field, QELGlobalHandle form);
+// Database > Restore Structure...: a stored structure into the current
+// box's data set; 0 when nothing was put there.
+int32_t RestoreStructureObject(QELWindowRecord* window, int32_t dataSet, QELGlobalHandle form);

@@ -27,4 +27,6 @@ class FormSearchTest : public BaseProgramTest {
   static std::set<int32_t> RdkitHits(const std::string& query);
   // The reference query as a sketch handle.
   static QELGlobalHandle ReferenceQuery(const std::string& query);
+  // samples/mapped-reaction.rxn as a sketch handle.
+  static QELGlobalHandle SampleReaction();
 };

@@ -96,15 +96,6 @@ int32_t FormulaSearch(QELGlobalHandle form, int32_t field) {
 
 }  // namespace
 
-void PrepareSearchSort() {
-  if (DSGetSortCurrToggle()) {
-    DSSetSortCurrToggle(0);
-    DSSetSortToggle(0);
-  } else if (DSGetSortOnSearch()) {
-    SrtAttachPendingToDB();
-  }
-}
-
 int32_t RetrieveAll(QELGlobalHandle form) {
   if (!form) return 0;
   SetFormQueryText(form, TextToHandle("All"));
@@ -123,6 +114,8 @@ int32_t ViewLastQuery(QELWindowRecord* window, FormWindowRecord* record) {
     case kSearchSubsetRxn:
       DoFormObjsByHandle(record->form, 46, 0, nullptr);
       return 0;
+    case kSearchQueryBuilder:
+      return RunQueryBuilder(window, record->form);
     case kSearchFormula:
       if (FormulaQueryDialog(window)) {
         char out[256] = "";
@@ -175,6 +168,12 @@ void DoSearchCommand(QELWindowRecord* window, int32_t item) {
         found = SearchSimilarity(window, form, field);
         if (found) KeepLastQuery(form);
         break;
+      case kSearchQueryBuilder: {
+        Sketch* query = PutQueryStructure(form, field);
+        DisposeQueryStructure(query);
+        found = RunQueryBuilder(window, form);
+        break;
+      }
       case kSearchFormula:
         found = FormulaSearch(form, field);
         break;

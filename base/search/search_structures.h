@@ -3,6 +3,7 @@
 // search (sort preparation).
 #pragma once
 
+#include "base/query/query_builder.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 
@@ -20,8 +21,5 @@ int32_t SearchCurrentMolecule(QELWindowRecord* window, QELGlobalHandle form, int
 int32_t SearchSimilarity(QELWindowRecord* window, QELGlobalHandle form, int32_t field);
 int32_t RetrieveAll(QELGlobalHandle form);
 int32_t ViewLastQuery(QELWindowRecord* window, FormWindowRecord* record);
-// The sort switches before a search: the current-list sort is switched
-// off, or Sort on Search attaches the pending sort.
-void PrepareSearchSort();
 // A new text handle; 0 when memory runs out.
 QELGlobalHandle TextToHandle(const char* text);

@@ -13,6 +13,11 @@
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_records.h"
+#include "core/framework/window_ops.h"
+#include "platform/test_agent.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -30,6 +35,13 @@ TEST_F(FormSearchTest, SSSThroughTheFormFindsWhatRDKitFinds) {
   PutQueryIntoMolBox(window, ReferenceQuery("carbon-chlorine"));
   DoSearchCommand(window, kSearchSSS);
   EXPECT_EQ(HitIds(), expected);
+  // The frame with the form after the search, for people to look at.
+  const char* keep = std::getenv("VOKA_PNG_DIR");
+  std::string picture = (keep ? std::string(keep) : home_.path()) + "/form-after-sss.png";
+  HWND frame = QELGetFrameHandle();
+  RedrawWindow(frame, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  EXPECT_TRUE(VokaWriteWindowPng(frame, picture.c_str()));
+  EXPECT_GT(std::filesystem::file_size(picture), 1000u);
   int32_t type = 0, field = -1;
   GetLastSearch(window, &type, &field);
   EXPECT_EQ(type, kSearchSSS);

@@ -7,6 +7,9 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/query/q_language.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
 class QueryBuilderRunTest : public FormSearchTest {};
@@ -18,13 +21,19 @@ TEST_F(QueryBuilderRunTest, AllRetrievesEveryRecord) {
   ASSERT_EQ(QSearch(few), 1);
   QFree(few);
   VokaTestAgentEnable(true);
-  VokaAgentWhenWindow("#32770", "Query Builder", [](HWND d) {
+  std::string picture;
+  VokaAgentWhenWindow("#32770", "Query Builder", [this, &picture](HWND d) {
     SetDlgItemTextA(d, 9, "all");
+    const char* keep = std::getenv("VOKA_PNG_DIR");
+    picture = (keep ? std::string(keep) : home_.path()) + "/query-builder.png";
+    RedrawWindow(d, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    VokaWriteWindowPng(d, picture.c_str());
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(RunQueryBuilder(window, FormOf(window)), 1);
   EXPECT_EQ(QueryTextOf(window), "all");
   EXPECT_EQ(HitIds().size(), 200u);
+  EXPECT_GT(std::filesystem::file_size(picture), 1000u);
 }
 
 TEST_F(QueryBuilderRunTest, AnInvalidQueryKeepsTheDialogOpen) {

@@ -90,8 +90,9 @@ fi
 
 # vokabase headless: basedriver makes a database from the SD sample (its
 # records and a stored form "Sample" with a box per field, the database's
-# default form); the program opens it in a form window and writes the frame
-# with that window as a PNG when it ends.
+# default form) and runs an SSS through that form with the ethanol sample
+# as the query, printing the hit count; the program opens the database in a
+# form window and writes the frame with that window as a PNG when it ends.
 base_status=0
 basebin="${VOKA_VOKABASE:-$VOKA_ROOT/build/release/bin/vokabase}"
 basedriver="$(dirname "$basebin")/basedriver"
@@ -104,6 +105,8 @@ if [ -x "$basebin" ] && [ -x "$basedriver" ]; then
   # The load writes its log beside the SD file: a copy keeps samples/ clean.
   cp "$VOKA_ROOT/samples/collection.sdf" "$out/vokabase/"
   if ! VOKA_HOME="$out/vokabase/home" "$basedriver" "$base_db" "$out/vokabase/collection.sdf"; then
+    base_status=1
+  elif ! VOKA_HOME="$out/vokabase/home" "$basedriver" --sss "$base_db" "$VOKA_ROOT/samples/ethanol.mol"; then
     base_status=1
   elif ! VOKA_HOME="$out/vokabase/home" VOKA_PNG_ON_EXIT="$out/vokabase/png" "$basebin" "$base_db"; then
     base_status=1

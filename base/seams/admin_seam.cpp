@@ -58,3 +58,4 @@ void SetDrawAutoScale(int32_t flag) { g_drawAutoScale = flag; }
 int32_t ChooseVocabularyValue(int32_t, char*, int32_t) { return 0; }
 int32_t IsPrintingForm() { return 0; }
 void ScrollFormView(int32_t, int32_t) {}
+int32_t SortCommand(QELWindowRecord*, FormWindowRecord*, int32_t, int32_t, int32_t) { return 0; }

@@ -53,3 +53,9 @@ int32_t ChooseVocabularyValue(int32_t field, char* out, int32_t size);
 int32_t IsPrintingForm();
 // Scrolls the form window's page view by (dx, dy) virtual units.
 void ScrollFormView(int32_t dx, int32_t dy);
+struct FormWindowRecord;
+struct QELWindowRecord;
+// List > Sort... (kind 1) and the sort of a stored sort (kind 2); 1 when
+// the hit list was sorted. Until the Sort dialog exists nothing is sorted.
+int32_t SortCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t dataSet, int32_t redraw,
+                    int32_t kind);

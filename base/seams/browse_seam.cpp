@@ -6,6 +6,7 @@
 #include "vokalib/ds/status_codes.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -63,7 +64,6 @@ int32_t BaseStatusCallback(int32_t code, int32_t, int32_t) {
 void FillFormData(QELGlobalHandle, int32_t) {}
 void RedisplayFormRecord(QELGlobalHandle, int32_t, int32_t, int32_t) {}
 void FinishTextEdit() {}
-void ResetMoveCopyTarget() {}
 
 void DeriveFormDDETopicName(char* topic, int32_t size, const char* databaseName) {
   if (topic == nullptr || size <= 0) return;
@@ -165,3 +165,43 @@ int32_t StoreCellData(FormObject*, int32_t, QELGlobalHandle data) {
 }
 void BeginCellEntry(FormObject*, int32_t) {}
 QELGlobalHandle GetCellData(FormObject*, int32_t, int32_t) { return 0; }
+
+// Until record navigation exists the form search runs its text as it
+// stands and shows nothing.
+#include "base/forms/form_record.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/query/q_language.h"
+
+#include <strings.h>
+
+int32_t RunFormSearch(QELGlobalHandle formHandle, int32_t) {
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(formHandle));
+  if (!form) return 0;
+  std::string text;
+  if (form->queryText) {
+    text = static_cast<const char*>(QELGlobalLock(form->queryText));
+    QELGlobalUnlock(form->queryText);
+  }
+  QELGlobalUnlock(formHandle);
+  int32_t ok = 0;
+  if (strcasecmp(text.c_str(), "all") == 0) {
+    ok = DSFindAll();
+  } else if (QParsed* parsed = QParse(text.c_str(), 0)) {
+    ok = QSearch(parsed);
+    QFree(parsed);
+  }
+  if (ok) {
+    DSSetCursorContext(0);
+    DSSetCursorIndex(1);
+  }
+  return ok ? 1 : 0;
+}
+
+int32_t RefreshCursorRecord(QELGlobalHandle, int32_t index, int32_t) {
+  DSSetCursorContext(0);
+  return DSSetCursorIndex(index);
+}
+
+void UpdateRecordCounter() {}
+int32_t TakeUserInterrupt() { return 0; }

@@ -57,8 +57,8 @@ void SetSelHandleSize(int32_t formsMode);
 // Sets the record indexes and child counts of an uncoupled table's map
 // for the counted rows, from the entry on.
 void PositionMapRows(void* map, int32_t entry, int32_t rows, int32_t any);
-// The repeat move-or-copy target of the list commands is forgotten.
-void ResetMoveCopyTarget();
+// ResetMoveCopyTarget: the list commands' own header.
+#include "base/search/list_commands.h"
 
 // The form window's DDE topic and the structure link with the drawing
 // program.
@@ -115,3 +115,14 @@ int32_t StoreCellData(FormObject* table, int32_t set, QELGlobalHandle data);
 void BeginCellEntry(FormObject* table, int32_t set);
 // The current cell's data (copy) with or without the display copy; 0 none.
 QELGlobalHandle GetCellData(FormObject* table, int32_t set, int32_t displayCopy);
+// Record navigation and the status line as the search commands call them.
+// Runs the form's query text ("all" every record) and puts the cursor on
+// the first hit; 1 on success.
+int32_t RunFormSearch(QELGlobalHandle form, int32_t dataSet);
+// Moves the root cursor to an index; with report, "No hits were found"
+// when it cannot.
+int32_t RefreshCursorRecord(QELGlobalHandle form, int32_t index, int32_t report);
+void UpdateRecordCounter();
+void EnableCellFrame(int32_t on);
+// Whether the user stopped the last data-source call (the flag cleared).
+int32_t TakeUserInterrupt();

@@ -3,6 +3,7 @@
 #include "base/seams/form_ui_objects_seam.h"
 #include "base/seams/form_ui_seam.h"
 
+#include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/shell/form_window_record.h"
 #include "core/drawing/drawing_targets.h"
@@ -15,3 +16,10 @@ void SetFormWindowModeAndButtons(QELWindowRecord*, FormWindowRecord* record, int
     QELGlobalUnlock(record->form);
   }
 }
+
+void SwitchToBrowse(QELWindowRecord* window, FormWindowRecord* record) {
+  if (record && record->mode != kModeBrowse) SetFormWindowModeAndButtons(window, record, kModeBrowse);
+}
+
+void ResetFormForMode(QELGlobalHandle form, int32_t mode) { SetFormMode(form, mode); }
+void UpdateSketchButtonState(FormWindowRecord*) {}

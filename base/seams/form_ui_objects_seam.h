@@ -17,3 +17,7 @@ void SetFormWindowModeAndButtons(QELWindowRecord* window, FormWindowRecord* reco
 // The current object: built in the form model.
 #include "base/forms/current_object.h"
 // InvalidateFormObj: base/forms/form_drawing.h.
+// The window goes to Browse mode.
+void SwitchToBrowse(QELWindowRecord* window, FormWindowRecord* record);
+void ResetFormForMode(QELGlobalHandle form, int32_t mode);
+void UpdateSketchButtonState(FormWindowRecord* record);

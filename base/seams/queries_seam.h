@@ -1,12 +1,10 @@
-// What the shell needs of the object dialogs of the query subsystem until
-// it is built.
+// What the shell needs of the object dialogs of the query subsystem.
 #pragma once
 
-#include "core/framework/window_table.h"
+#include "base/database/object_dialogs.h"
 
-#include <cstdint>
-
-// The save-as dialog for a stored object of a type: a name (at most 31
-// characters), its description and lock; non-zero when confirmed.
-int32_t PromptObjectName(QELWindowRecord* window, int32_t type, char* name, char* description,
-                         int32_t withLock, int32_t* lock, int32_t* flag, int32_t reserved);
+// The shell's earlier name of the Object Name dialog.
+inline int32_t PromptObjectName(QELWindowRecord* window, int32_t type, char* name, char* description,
+                                int32_t withLock, int32_t* lock, int32_t* flag, int32_t reserved) {
+  return ObjectNameDialog(window, type, name, description, withLock, lock, flag, reserved);
+}

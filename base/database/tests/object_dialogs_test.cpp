@@ -1,0 +1,72 @@
+// The Object Name dialog in the running program.
+#include "base/database/object_dialogs.h"
+#include "base/shell/tests/base_program.h"
+
+#include "platform/test_agent.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Seen {
+  bool permanentEnabled = true;
+  bool permanentChecked = true;
+};
+
+// Types the name into the Object Name dialog and presses OK, then Cancel
+// when the dialog is still there after the message.
+void AnswerName(const std::string& name, Seen* seen, std::string* said) {
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Object Name", [name, seen, said](HWND d) {
+    seen->permanentEnabled = IsWindowEnabled(GetDlgItem(d, 22)) != 0;
+    seen->permanentChecked = IsDlgButtonChecked(d, 22) == BST_CHECKED;
+    SetDlgItemTextA(d, 20, name.c_str());
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", nullptr, [d, said](HWND box) {
+      if (box == d) return;
+      char text[512] = "";
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      *said = text;
+      SendMessageA(box, WM_COMMAND, IDOK, 0);
+      VokaAgentWhenWindow("#32770", "Object Name", [](HWND again) { SendMessageA(again, WM_COMMAND, IDCANCEL, 0); });
+    });
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+}
+
+class ObjectDialogTest : public BaseProgramTest {};
+
+TEST_F(ObjectDialogTest, AReservedNameIsRefused) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  char name[32] = "", description[41] = "";
+  int32_t lock = 0, permanent = 0;
+  Seen seen;
+  std::string said;
+  AnswerName("_x", &seen, &said);
+  EXPECT_EQ(ObjectNameDialog(Windows()[0], -1, name, description, 1, &lock, &permanent, 0), 0);
+  EXPECT_NE(said.find("Names starting with an underscore are reserved"), std::string::npos) << said;
+  EXPECT_TRUE(seen.permanentEnabled);
+  EXPECT_TRUE(seen.permanentChecked);
+}
+
+TEST_F(ObjectDialogTest, OnAReadOnlyFilePermanentIsClearedAndDisabled) {
+  // The superuser may write every file: the layer sees no read-only file.
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, a file without write permission is still writable";
+  std::string path = Database("ro.db");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_FALSE(Windows().empty());
+  char name[32] = "", description[41] = "";
+  int32_t lock = 0, permanent = 1;
+  Seen seen;
+  std::string said;
+  AnswerName("mine", &seen, &said);
+  EXPECT_EQ(ObjectNameDialog(Windows()[0], -1, name, description, 1, &lock, &permanent, 0), 1);
+  EXPECT_FALSE(seen.permanentEnabled);
+  EXPECT_FALSE(seen.permanentChecked);
+  EXPECT_STREQ(name, "mine");
+  EXPECT_EQ(permanent, 0);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Saving a form's query as a query object and putting it back into forms.
+#include "base/query/flexmatch_dialog.h"
+#include "base/query/query_save.h"
+#include "base/query/query_text.h"
+#include "base/query/tests/query_fixture.h"
+
+#include "core/memory/small_alloc.h"
+#include "vokalib/ds/ds_objects.h"
+
+#include <cstring>
+
+namespace {
+
+std::string BoxText(QELGlobalHandle formHandle, int32_t index, int32_t set) {
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(formHandle));
+  FormObject* box = FormObjAt(form, index);
+  std::string text;
+  if (LockFormObj(box)) {
+    if (QELGlobalHandle data = box->box->sets[set].entry.data) {
+      text = static_cast<const char*>(QELGlobalLock(data));
+      QELGlobalUnlock(data);
+    }
+    UnlockFormObj(box);
+  }
+  QELGlobalUnlock(formHandle);
+  return text;
+}
+
+QueryRecord* Stored(const char* name) {
+  int32_t size = 0;
+  QELGlobalHandle data = DSGetObjHandle(DSGetObjNumberFromName(kQueryObjectType, name), &size);
+  if (!data) return nullptr;
+  QueryRecord* record = UnpackQueryRecord(QELGlobalLock(data), size, 0);
+  QELGlobalUnlock(data);
+  qelGlobalFree(data);
+  return record;
+}
+
+class QuerySaveTest : public QueryTest {
+ protected:
+  void SetUp() override {
+    QueryTest::SetUp();
+    OpenDatabase(false);
+  }
+  // A form with boxes for SMILES and AMW.
+  QELGlobalHandle TwoBoxes() {
+    QELGlobalHandle form = NewForm();
+    AddBox(form, kFieldSmiles);
+    AddBox(form, kFieldAmw);
+    return form;
+  }
+};
+
+TEST_F(QuerySaveTest, SearchTypesAsStored) {
+  struct Case {
+    int32_t searchType, stored, code;
+  };
+  const Case cases[] = {{3, 3, 1}, {4, 3, 2}, {5, 3, 3}, {7, 3, 4}, {8, 3, 5},  {9, 3, 6},
+                        {10, 10, 7}, {11, 3, 8}, {13, 3, 9}, {15, 0, 0}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(StoredSearchType(c.searchType), c.stored) << c.searchType;
+    EXPECT_EQ(MapQueryType(c.searchType, 1), c.code) << c.searchType;
+  }
+  EXPECT_EQ(MapOldQueryType(4), 10);
+  EXPECT_EQ(MapOldQueryType(3), -1);
+}
+
+TEST_F(QuerySaveTest, SavedAndRestoredIntoAFreshForm) {
+  QELGlobalHandle form = TwoBoxes();
+  TypeIntoBox(form, 0, "CC");
+  TypeIntoBox(form, 1, "> 100");
+  int32_t current = 1;
+  ASSERT_EQ(SaveQuery(nullptr, form, kFieldSmiles, 0, -1, "two", "both boxes", 1, &current, 0), 1);
+  // Saving leaves the form's query text as it was.
+  EXPECT_EQ(QueryText(form), "");
+  QueryRecord* record = Stored("two");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->searchType, 3);
+  EXPECT_EQ(record->count, 2);
+  ASSERT_EQ(record->items[0].kind, kQueryItemBox);
+  EXPECT_NE(record->items[0].box->data, 0u) << record->items[0].box->displayClass << " " << record->items[0].box->path;
+  FreeQueryRecord(record);
+
+  QELGlobalHandle fresh = TwoBoxes();
+  EXPECT_EQ(RestoreSavedQuery(nullptr, fresh, "two", 0), 1);
+  EXPECT_EQ(BoxText(fresh, 0, 1), "CC");
+  EXPECT_EQ(BoxText(fresh, 1, 1), "> 100");
+  EXPECT_EQ(FormHasQueryData(fresh), 1);
+  EXPECT_EQ(QueryText(fresh), Path(kFieldSmiles) + " = \"CC\" AND " + Path(kFieldAmw) + " > 100 ");
+}
+
+TEST_F(QuerySaveTest, AFullMatchReplacesWhatTheBoxesHeld) {
+  QELGlobalHandle form = TwoBoxes();
+  TypeIntoBox(form, 0, "CC");
+  int32_t current = 1;
+  ASSERT_EQ(SaveQuery(nullptr, form, kFieldSmiles, 0, -1, "one", nullptr, 1, &current, 0), 1);
+  QELGlobalHandle other = TwoBoxes();
+  TypeIntoBox(other, 0, "old");
+  TypeIntoBox(other, 1, "< 5");
+  EXPECT_EQ(RestoreSavedQuery(nullptr, other, "one", 0), 1);
+  EXPECT_EQ(BoxText(other, 0, 1), "CC");
+  EXPECT_EQ(BoxText(other, 1, 1), "");
+}
+
+TEST_F(QuerySaveTest, NothingToSaveIsReportedAndNothingStored) {
+  QELGlobalHandle form = TwoBoxes();
+  int32_t current = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SaveQuery(nullptr, form, kFieldSmiles, 0, -1, "none", nullptr, 1, &current, 1), 0);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("There is no query to save."), std::string::npos) << said;
+  EXPECT_LT(DSGetObjNumberFromName(kQueryObjectType, "none"), 0);
+  // The PL path (report off) stores the empty query without a word.
+  EXPECT_EQ(SaveQuery(nullptr, form, kFieldSmiles, 0, -1, "none", nullptr, 1, &current, 0), 1);
+}
+
+TEST_F(QuerySaveTest, ALastFormulaSearchRestoresItsTextToTheQueryBuilder) {
+  QELGlobalHandle form = TwoBoxes();
+  SetFormQueryText(form, 0);
+  QELGlobalHandle text = qelGlobalAlloc(16);
+  std::strcpy(static_cast<char*>(QELGlobalLock(text)), "MOL mf C6H6");
+  QELGlobalUnlock(text);
+  SetFormQueryText(form, text);
+  int32_t last = 0;
+  ASSERT_EQ(SaveQuery(nullptr, form, kFieldSmiles, 10, kFieldMol, "fmla", nullptr, 1, &last, 0), 1);
+  QueryRecord* record = Stored("fmla");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->searchType, 10);
+  FreeQueryRecord(record);
+  QELGlobalHandle fresh = TwoBoxes();
+  EXPECT_EQ(RestoreSavedQuery(nullptr, fresh, "fmla", 0), 1);
+  EXPECT_EQ(QueryText(fresh), "MOL mf C6H6");
+}
+
+TEST_F(QuerySaveTest, AQueryThatCannotBePackedIsReportedAndNotStored) {
+  QELGlobalHandle form = TwoBoxes();
+  TypeIntoBox(form, 0, "CC");
+  FormRecord* record = static_cast<FormRecord*>(QELGlobalLock(form));
+  FormObject* box = FormObjAt(record, 0);
+  ASSERT_TRUE(LockFormObj(box));
+  box->box->sets[1].rect = RECT{0, 0, 40000, 10};
+  UnlockFormObj(box);
+  QELGlobalUnlock(form);
+  int32_t current = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SaveQuery(nullptr, form, kFieldSmiles, 0, -1, "wide", nullptr, 1, &current, 0), 0);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("too large"), std::string::npos) << said;
+  EXPECT_LT(DSGetObjNumberFromName(kQueryObjectType, "wide"), 0);
+}
+
+TEST(FlexmatchTest, TextFromTheControls) {
+  bool all[8] = {true, true, true, true, true, true, true, true};
+  EXPECT_EQ(BuildFlexmatchText(all, 102, 105), "/FRA/HYD/MAS/MET/RAD/SAL/STE/VAL/TAU/ION");
+  bool none[8] = {};
+  EXPECT_EQ(BuildFlexmatchText(none, 103, 106), "");
+  EXPECT_EQ(BuildFlexmatchText(none, 101, 104), "/BON/CHA");
+}
+
+TEST_F(QuerySaveTest, CancelledFlexmatchKeepsTheText) {
+  char text[81] = "/MAS/tau";
+  // Headless, a dialog nobody answers is cancelled.
+  EXPECT_EQ(RunFlexmatchDialog(nullptr, text, sizeof text), 0);
+  EXPECT_STREQ(text, "/MAS/tau");
+}
+
+}  // namespace

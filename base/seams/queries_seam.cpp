@@ -1,7 +1,0 @@
-// Without the object dialogs no name is chosen: the save is cancelled.
-#include "base/seams/queries_seam.h"
-
-int32_t PromptObjectName(QELWindowRecord*, int32_t, char*, char*, int32_t, int32_t*, int32_t*,
-                         int32_t) {
-  return 0;
-}

@@ -1,0 +1,254 @@
+// List Logic: the dialog keeps the hit list it opened with and puts it back
+// when the user cancels after applying, on local and remote databases
+// alike.
+#include "base/search/list_logic.h"
+
+#include "base/database/auto_temp_lists.h"
+#include "base/query/query_save.h"
+#include "base/search/list_commands.h"
+#include "base/seams/browse_seam.h"
+#include "core/controls/dialog_controls.h"
+#include "core/dialogs/dialog_engine.h"
+#include "platform/platform.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_objects.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int32_t {
+  kLogicDialog = 4534,
+  kFirstList = 20,
+  kSecondList = 25,
+  kFirstDescription = 26,
+  kSecondDescription = 27,
+  kFirstState = 28,
+  kSecondState = 29,
+  kAndRadio = 21,
+  kOrRadio = 22,
+  kNotRadio = 23,
+  kApplyButton = 24,
+  kCloseButton = 1,
+};
+
+constexpr char kEntire[] = "Entire Database";
+constexpr char kCurrent[] = "Current";
+constexpr char kCurrentList[] = "_t_current";
+constexpr char kEntireList[] = "_t_entire";
+
+struct LogicRun {
+  QELWindowRecord* window = nullptr;
+  QELGlobalHandle form = 0;
+  QELGlobalHandle saved = 0;
+  int32_t domainWasSet = 0;
+  int32_t applied = 0;
+  int32_t op = kLogicAnd;
+  std::vector<std::string> names;
+};
+LogicRun g_logic;
+
+void ShowLogicListInfo(QELWindowRecord* d, const std::string& name, int32_t description, int32_t state) {
+  if (name == kEntire) {
+    QELSetDlgItemText2(d, description, "All records in the search domain");
+    QELSetDlgItemText2(d, state, "");
+    return;
+  }
+  if (name == kCurrent) {
+    int32_t total = DSGetRootTot(0);
+    std::string text = (total == -1 ? std::string("Unknown ") : std::to_string(total) + " ") + "hits in the current list.";
+    if (text.size() > 40) text.resize(40);
+    QELSetDlgItemText2(d, description, text.c_str());
+    QELSetDlgItemText2(d, state, "");
+    return;
+  }
+  int32_t number = DSGetObjNumberFromName(kListType, name.c_str());
+  if (number < 0) number = DSGetObjNumberFromName(kAutoListType, name.c_str());
+  // Object 0 is a real object.
+  if (number < 0) {
+    QELSetDlgItemText2(d, description, "");
+    QELSetDlgItemText2(d, state, "");
+    return;
+  }
+  int32_t flags = 0;
+  char text[41] = "";
+  DSGetObjInfo(number, &flags, nullptr, nullptr, 0);
+  DSGetObjDesc(number, nullptr, nullptr, text, sizeof text);
+  QELSetDlgItemText2(d, state, (flags & 1) ? "Temporary" : "Permanent");
+  QELSetDlgItemText2(d, description, text);
+}
+
+void FillLogicLists(QELWindowRecord* d) {
+  QELLBoxClearList(d, kFirstList);
+  QELLBoxClearList(d, kSecondList);
+  g_logic.names.clear();
+  g_logic.names.push_back(kEntire);
+  if (DSHaveList()) g_logic.names.push_back(kCurrent);
+  int32_t preselected = -1;
+  for (int32_t n = DSGetMaxObjs() - 1; n >= 0; --n) {
+    int32_t type = 0;
+    char name[17] = "";
+    if (!DSGetObjInfo(n, nullptr, &type, name, 16)) break;
+    if ((type != kListType && type != kAutoListType) || std::strcmp(name, kEntireList) == 0 ||
+        std::strcmp(name, kCurrentList) == 0) {
+      continue;
+    }
+    if (preselected < 0 && DSHaveList() && IsAutoGenTempListOn()) preselected = static_cast<int32_t>(g_logic.names.size());
+    g_logic.names.push_back(name);
+  }
+  for (const std::string& name : g_logic.names) {
+    QELLBoxAddString(d, kFirstList, name.c_str());
+    QELLBoxAddString(d, kSecondList, name.c_str());
+  }
+  int32_t row = preselected >= 0 ? preselected : 0;
+  QELLBoxSetCurrent(d, kFirstList, row);
+  QELLBoxSetCurrent(d, kSecondList, row);
+  ShowLogicListInfo(d, g_logic.names[static_cast<size_t>(row)], kFirstDescription, kFirstState);
+  ShowLogicListInfo(d, g_logic.names[static_cast<size_t>(row)], kSecondDescription, kSecondState);
+}
+
+std::string Selected(QELWindowRecord* d, int32_t box) {
+  int32_t index = QELLBoxGetCurrent(d, box);
+  if (index < 0 || index >= static_cast<int32_t>(g_logic.names.size())) return "";
+  return g_logic.names[static_cast<size_t>(index)];
+}
+
+void Apply(QELWindowRecord* d) {
+  std::string first = Selected(d, kFirstList);
+  std::string second = Selected(d, kSecondList);
+  if (first.empty() || second.empty()) return;
+  g_logic.applied = 1;
+  ApplyListLogic(first.c_str(), second.c_str(), g_logic.op);
+  SaveAutoTempList(g_logic.window, kListMenuGroup * 256 + 9, 1);
+  RefreshCursorRecord(g_logic.form, 1, 0);
+  FillLogicLists(d);
+}
+
+void RestoreSavedList() {
+  if (DSRemote() && !g_logic.domainWasSet) DSClearDomain();
+  if (DSRemote()) DSSetHostTempList();
+  if (g_logic.saved) DSSetCurrentList(g_logic.saved);
+  RefreshCursorRecord(g_logic.form, 1, 0);
+}
+
+int32_t ListLogicDlgProc(QELEvent* e) {
+  QELWindowRecord* d = e->record;
+  if (e->message == WM_INITDIALOG) {
+    DSStatus(25, 0);
+    g_logic.saved = DSHaveList() ? DSGetCurrentList(0) : 0;
+    if (!g_logic.saved) QELDisableControl(d, IDCANCEL);
+    FillLogicLists(d);
+    g_logic.op = kLogicAnd;
+    QELRadioButton(d, kAndRadio, kNotRadio, kAndRadio);
+    g_logic.domainWasSet = DSDomainIsSet();
+    g_logic.applied = 0;
+    return 1;
+  }
+  if (e->message != WM_COMMAND) return 0;
+  int32_t id = LOWORD(e->wparam);
+  int32_t code = HIWORD(e->wparam);
+  switch (id) {
+    case kFirstList:
+      if (code == LBN_SELCHANGE) ShowLogicListInfo(d, Selected(d, kFirstList), kFirstDescription, kFirstState);
+      return 1;
+    case kSecondList:
+      if (code == LBN_SELCHANGE) ShowLogicListInfo(d, Selected(d, kSecondList), kSecondDescription, kSecondState);
+      return 1;
+    case kAndRadio:
+    case kOrRadio:
+    case kNotRadio:
+      g_logic.op = id == kAndRadio ? kLogicAnd : id == kOrRadio ? kLogicOr : kLogicNot;
+      QELRadioButton(d, kAndRadio, kNotRadio, id);
+      return 1;
+    case kApplyButton:
+      Apply(d);
+      return 1;
+    case kCloseButton:
+      QELEndDialog(d, 1);
+      return 1;
+    case IDCANCEL:
+      if (g_logic.applied) RestoreSavedList();
+      g_logic.applied = 0;
+      QELEndDialog(d, 0);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void DeleteAutoList(const char* name) {
+  int32_t number = DSGetObjNumberFromName(kAutoListType, name);
+  if (number >= 0) DSDeleteObj(number);
+}
+
+}  // namespace
+
+int32_t PrepareLogicOperands(char* first, char* second, int32_t* madeFirst, int32_t* madeSecond) {
+  *madeFirst = *madeSecond = 0;
+  // The current hit list is saved before all records replace it.
+  if (std::strcmp(first, kCurrent) == 0) {
+    DeleteAutoList(kCurrentList);
+    *madeFirst = 1;
+    DSSaveCurrentAutoList(kCurrentList, "Current hit list");
+    std::strcpy(first, kCurrentList);
+  }
+  if (std::strcmp(second, kCurrent) == 0) {
+    if (std::strcmp(first, kCurrentList) != 0) {
+      DeleteAutoList(kCurrentList);
+      *madeSecond = 1;
+      DSSaveCurrentAutoList(kCurrentList, "Current hit list");
+    }
+    std::strcpy(second, kCurrentList);
+  }
+  if (std::strcmp(first, kEntire) == 0) {
+    if (!DSFindAll()) return 0;
+    DeleteAutoList(kEntireList);
+    *madeFirst = 1;
+    DSSaveCurrentAutoList(kEntireList, "All records in the database");
+    std::strcpy(first, kEntireList);
+  }
+  if (std::strcmp(second, kEntire) == 0) {
+    if (std::strcmp(first, kEntireList) != 0) {
+      if (!DSFindAll()) return 0;
+      DeleteAutoList(kEntireList);
+      *madeSecond = 1;
+      DSSaveCurrentAutoList(kEntireList, "All records in the database");
+    }
+    std::strcpy(second, kEntireList);
+  }
+  return 1;
+}
+
+void DropLogicOperands(const char* first, const char* second, int32_t madeFirst, int32_t madeSecond) {
+  if (madeFirst) DeleteAutoList(first);
+  if (madeSecond && std::strcmp(first, second) != 0) DeleteAutoList(second);
+}
+
+int32_t ApplyListLogic(const char* firstName, const char* secondName, int32_t op) {
+  char first[17] = "", second[17] = "";
+  std::snprintf(first, sizeof first, "%s", firstName);
+  std::snprintf(second, sizeof second, "%s", secondName);
+  int32_t madeFirst = 0, madeSecond = 0;
+  int32_t r = -1;
+  if (PrepareLogicOperands(first, second, &madeFirst, &madeSecond)) r = DSTwoListLogic(first, second, op);
+  if (r < 0 || DSPeekError()) ReportDSFailure(g_logic.window, 5872);
+  DropLogicOperands(first, second, madeFirst, madeSecond);
+  return r;
+}
+
+int32_t RunListLogicDialog(QELWindowRecord* window, QELGlobalHandle form) {
+  g_logic = LogicRun{};
+  g_logic.window = window;
+  g_logic.form = form;
+  int32_t answer = QELDialogBox(window, kLogicDialog, ListLogicDlgProc);
+  int32_t applied = g_logic.applied;
+  if (g_logic.saved) qelGlobalFree(g_logic.saved);
+  if (DSRemote()) DSDeleteHostTempList();
+  g_logic = LogicRun{};
+  return answer == 1 || applied ? 1 : 0;
+}

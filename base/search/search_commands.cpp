@@ -1,0 +1,246 @@
+// The Search menu of a form window: which data-source search each command
+// runs, with the PL trigger check before it and the hit list, automatic
+// list and mode change after it.
+#include "base/search/search_commands.h"
+
+#include "base/database/auto_temp_lists.h"
+#include "base/database/object_dialogs.h"
+#include "base/forms/form_record.h"
+#include "base/query/query_save.h"
+#include "base/query/query_text.h"
+#include "base/search/search_dialogs.h"
+#include "base/search/search_structures.h"
+#include "base/seams/browse_seam.h"
+#include "base/seams/form_ui_objects_seam.h"
+#include "base/settings/settings_ids.h"
+#include "base/settings/settings_store.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/form_windows.h"
+#include "base/triggers/named_triggers.h"
+#include "core/dialogs/message_boxes.h"
+#include "core/textedit/in_place_edit.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_objects.h"
+#include "vokalib/ds/ds_query.h"
+#include "vokalib/sort/srt_layer.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kMsgSearchError = 5220;
+
+int32_t Setting(int32_t id) {
+  const int32_t* value = static_cast<const int32_t*>(GetSettingPtr(id));
+  return value ? *value : 0;
+}
+
+// The form runs its search with every box's query data kept as the last
+// executed query.
+void KeepLastQuery(QELGlobalHandle form) { DoFormObjsByHandle(form, 44, 0, nullptr); }
+
+int32_t SearchByForm(QELWindowRecord* window, QELGlobalHandle form, bool editWasActive) {
+  if (editWasActive) UpdateWindow(window->window);
+  if (IsQueryLogicLevelOn()) {
+    BuildLevelQueryText(form);
+  } else {
+    BuildFormQueryText(form);
+  }
+  PrepareSearchSort();
+  if (!RunFormSearch(form, 0)) return 0;
+  KeepLastQuery(form);
+  return 1;
+}
+
+int32_t StructureSearch(QELGlobalHandle form, int32_t field, int32_t item) {
+  PrepareSearchSort();
+  Sketch* query = PutQueryStructure(form, field);
+  if (!query) return 0;
+  int32_t ok = 0;
+  if (item == kSearchSSS) {
+    if (CheckQueryTriggerCall("SEARCH_SSS")) ok = DSSubStructureSearch(query, field, 0);
+  } else if (CheckQueryTriggerCall("SEARCH_SUBRXN")) {
+    ok = DSSubsetRxn(query, field);
+  }
+  int32_t found = 0;
+  if (ok) {
+    KeepLastQuery(form);
+    found = RefreshCursorRecord(form, 1, 1) ? 1 : 0;
+  } else if (TakeUserInterrupt()) {
+    found = RefreshCursorRecord(form, 1, 0) ? 1 : 0;
+  } else {
+    QELErrorWindow(GetCurFormWindow(), kMsgSearchError, nullptr, nullptr);
+  }
+  DisposeQueryStructure(query);
+  return found;
+}
+
+int32_t FormulaSearch(QELGlobalHandle form, int32_t field) {
+  int32_t type = DSGetFieldType(field);
+  if (type != 11 && type != 9) return 0;
+  if (!FormulaQueryDialog(GetCurFormWindow())) return 0;
+  if (!CheckQueryTriggerCall(FormulaText())) return 0;
+  PrepareSearchSort();
+  char out[256] = "";
+  int32_t found = 0;
+  if (DSFormulaSearch(field, FormulaText(), out, FormulaExact())) {
+    found = RefreshCursorRecord(form, 1, 1) ? 1 : 0;
+  } else {
+    QELErrorWindow(GetCurFormWindow(), kMsgSearchError, nullptr, nullptr);
+    RefreshCursorRecord(form, 1, 0);
+  }
+  SetFormQueryText(form, TextToHandle(out));
+  return found;
+}
+
+}  // namespace
+
+int32_t RetrieveAll(QELGlobalHandle form) {
+  if (!form) return 0;
+  SetFormQueryText(form, TextToHandle("All"));
+  PrepareSearchSort();
+  return RunFormSearch(form, 0);
+}
+
+int32_t ViewLastQuery(QELWindowRecord* window, FormWindowRecord* record) {
+  int32_t type = 0, field = -1;
+  GetLastSearch(window, &type, &field);
+  switch (type) {
+    case kSearchByForm:
+    case kSearchSSS:
+    case kSearchCurrentMol:
+    case kSearchSimilarity:
+    case kSearchSubsetRxn:
+      DoFormObjsByHandle(record->form, 46, 0, nullptr);
+      return 0;
+    case kSearchQueryBuilder:
+      return RunQueryBuilder(window, record->form);
+    case kSearchFormula:
+      if (FormulaQueryDialog(window)) {
+        char out[256] = "";
+        DSFormulaSearch(field, FormulaText(), out, FormulaExact());
+        RefreshCursorRecord(record->form, 1, 1);
+        SetFormQueryText(record->form, TextToHandle(out));
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void DoSearchCommand(QELWindowRecord* window, int32_t item) {
+  FormWindowRecord* record = PushFormWindow(window);
+  if (!record) {
+    PopFormWindow(nullptr);
+    return;
+  }
+  int32_t found = 0;
+  bool editWasActive = QELEditTextActive() != 0;
+  FinishTextEdit();
+  QELGlobalHandle form = record->form;
+  int32_t dataSet = IsQueryMode(record->mode);
+  int32_t field = GetCurObjField(form, dataSet);
+  if (FlushFormUpdates(window, form, 1) == kFlushDone) {
+    EnableCellFrame(1);
+    if (item != kSearchAutoMap && item != kSearchViewLast && item != kSearchSaveQuery &&
+        item != kSearchRestoreQuery) {
+      DSSetDirtyListFlag(0);
+    }
+    int32_t lastType = 0, lastField = -1;
+    GetLastSearch(window, &lastType, &lastField);
+    switch (item) {
+      case kSearchByForm:
+        found = SearchByForm(window, form, editWasActive);
+        break;
+      case kSearchRetrieveAll:
+        found = RetrieveAll(form);
+        break;
+      case kSearchSSS:
+      case kSearchSubsetRxn:
+        found = StructureSearch(form, field, item);
+        break;
+      case kSearchCurrentMol:
+        found = SearchCurrentMolecule(window, form, field);
+        if (found) KeepLastQuery(form);
+        break;
+      case kSearchSimilarity:
+        found = SearchSimilarity(window, form, field);
+        if (found) KeepLastQuery(form);
+        break;
+      case kSearchQueryBuilder: {
+        Sketch* query = PutQueryStructure(form, field);
+        DisposeQueryStructure(query);
+        found = RunQueryBuilder(window, form);
+        break;
+      }
+      case kSearchFormula:
+        found = FormulaSearch(form, field);
+        break;
+      case kSearchViewLast:
+        found = ViewLastQuery(window, record);
+        break;
+      case kSearchSaveQuery:
+        SaveQuery(window, form, field, lastType, lastField, nullptr, nullptr, 1, nullptr, 1);
+        break;
+      case kSearchRestoreQuery:
+        RestoreSavedQuery(window, form, nullptr, 1);
+        break;
+      default:
+        break;
+    }
+    EnableCellFrame(1);
+    UpdateSketchButtonState(record);
+    if (found && item != kSearchSaveQuery && item != kSearchRestoreQuery) {
+      if (item != kSearchViewLast) {
+        SetLastSearch(window, item, field);
+        SaveAutoTempList(window, kSearchMenuGroup * 256 + item, 3);
+      }
+      int32_t browse = 0;
+      DoFormObjsByHandle(form, 43, 0, &browse);
+      DoFormObjsByHandle(form, 47, 0, &browse);
+      DoFormObjsByHandle(form, 30, 0, &browse);
+      if (record->mode == kModeBrowse) {
+        ResetFormForMode(form, kModeBrowse);
+      } else if (Setting(kSetGoToBrowse)) {
+        SwitchToBrowse(window, record);
+      }
+    } else if (!found && (item == kSearchSSS || item == kSearchCurrentMol || item == kSearchSimilarity ||
+                          item == kSearchSubsetRxn)) {
+      SetLastSearch(window, item, field);
+    }
+  }
+  UpdateRecordCounter();
+  PopFormWindow(record);
+}
+
+void SetSearchDomainCommand(QELWindowRecord* window, int32_t item) {
+  FormWindowRecord* record = PushFormWindow(window);
+  if (!record) {
+    PopFormWindow(nullptr);
+    return;
+  }
+  FinishTextEdit();
+  if (FlushFormUpdates(window, record->form, 1) == kFlushDone) {
+    EnableCellFrame(1);
+    if (item == 1) {
+      DSSetDomain();
+      char name[16] = "";
+      DSGetLastAutoListName(name, 12);
+      DSSetDomainListName(name[0] && DSGetObjNumberFromName(kAutoListType, name) >= 0 ? name : nullptr);
+    } else if (item == 2) {
+      char name[16] = "";
+      if (SelectObjectDialog(window, -2, name, 13)) {
+        DSSetDomain();
+        DSSetDomainListName(name);
+      }
+    } else if (item == 3) {
+      DSClearDomain();
+      DSSetDomainListName(nullptr);
+    }
+    EnableCellFrame(1);
+    UpdateSketchButtonState(record);
+  }
+  UpdateRecordCounter();
+  PopFormWindow(record);
+}

@@ -1,0 +1,55 @@
+// The Query Builder in the running program.
+#include "base/query/query_builder.h"
+#include "base/search/search_commands.h"
+#include "base/search/tests/form_search_fixture.h"
+#include "platform/test_agent.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/query/q_language.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+class QueryBuilderRunTest : public FormSearchTest {};
+
+TEST_F(QueryBuilderRunTest, AllRetrievesEveryRecord) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  QParsed* few = QParse("ID < 4", 0);
+  ASSERT_EQ(QSearch(few), 1);
+  QFree(few);
+  VokaTestAgentEnable(true);
+  std::string picture;
+  VokaAgentWhenWindow("#32770", "Query Builder", [this, &picture](HWND d) {
+    SetDlgItemTextA(d, 9, "all");
+    const char* keep = std::getenv("VOKA_PNG_DIR");
+    picture = (keep ? std::string(keep) : home_.path()) + "/query-builder.png";
+    RedrawWindow(d, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    VokaWriteWindowPng(d, picture.c_str());
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(RunQueryBuilder(window, FormOf(window)), 1);
+  EXPECT_EQ(QueryTextOf(window), "all");
+  EXPECT_EQ(HitIds().size(), 200u);
+  EXPECT_GT(std::filesystem::file_size(picture), 1000u);
+}
+
+TEST_F(QueryBuilderRunTest, AnInvalidQueryKeepsTheDialogOpen) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  bool stayed = false;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Query Builder", [&stayed](HWND d) {
+    SetDlgItemTextA(d, 9, "MOL sss nosuchstructure");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    stayed = IsWindow(d) && IsWindowVisible(d);
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(RunQueryBuilder(window, FormOf(window)), 0);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(QueryTextOf(window), "");
+}
+
+}  // namespace

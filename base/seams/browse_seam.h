@@ -8,19 +8,20 @@
 
 #include <cstdint>
 
-// The record through which a form window's status line is drawn.
-struct StatusLineRecord {
-  char fieldName[32];
-  int32_t recordNumber;
-  int32_t recordCount;
-  RECT area;
-};
-constexpr int32_t kStatusLineStackSize = 10;
-// Pushes beyond 10 are counted and leave the current record.
-int32_t PushStatusLine(StatusLineRecord* record);
-int32_t PopStatusLine();
-int32_t GetStatusLineDepth();
-void ResetStatusRecordFields();
+// Browsing is built: its headers stand here so that every include of this
+// seam keeps working.
+#include "base/browse/browse_mouse.h"
+#include "base/browse/cell_entry.h"
+#include "base/browse/expression_functions.h"
+#include "base/browse/record_display.h"
+#include "base/browse/selection_handles.h"
+#include "base/browse/status_line.h"
+
+// Older names the form model and the shell still call.
+inline void SnapRectToPixel(RECT* rect) { RoundRectToPixel(rect); }
+inline void SnapPointToPixel(POINT* point) { RoundPointToPixel(point); }
+inline void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color) { GetDefaultPen(width, style, color); }
+inline int32_t LoadBaseCursors() { return LoadFormCursors(); }
 
 // Opens a database file and shows its default (or first) stored form in a
 // new form window; 1 when the window exists.
@@ -28,28 +29,8 @@ int32_t OpenDatabaseFile(const char* name, int32_t flag);
 // "database - form" in at most size-1 characters.
 void ComposeFormWindowTitle(char* out, const char* databaseName, const char* formName,
                             int32_t size);
-struct QAppFunctionEntry;
-// The expression functions of the browse layer (Box, TrueFalse, Round,
-// Trunc); count gets their number.
-const QAppFunctionEntry* BaseAppFunctions(int32_t* count);
-// Loads the browse cursors 129, 130, 133 and 134; 1 when all four loaded.
-int32_t LoadBaseCursors();
 // The program's answers to data-source status reports.
 int32_t BaseStatusCallback(int32_t code, int32_t value, int32_t third);
-// Puts the current record's data into every box of the form.
-void FillFormData(QELGlobalHandle form, int32_t dataSet);
-void RedisplayFormRecord(QELGlobalHandle form, int32_t dataSet, int32_t number, int32_t force);
-void FinishTextEdit();
-// A virtual coordinate rounded to the device pixel grid.
-int32_t RoundYToPixel(int32_t v);
-void SnapRectToPixel(RECT* rect);
-uint32_t AlignToEditTextFlags(uint32_t alignment);
-void SnapPointToPixel(POINT* point);
-// The default pen of the drawing services; each output may be null.
-void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color);
-// The program-wide half-size of selection handles in virtual units,
-// negative so that insetting a rectangle by it grows the rectangle.
-int32_t GetSelHandleSize();
 // Sets the record indexes and child counts of an uncoupled table's map
 // for the counted rows, from the entry on.
 void PositionMapRows(void* map, int32_t entry, int32_t rows, int32_t any);

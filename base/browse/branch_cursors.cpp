@@ -95,7 +95,9 @@ int32_t StepBranchCursor(FormObject* table, bool forward, int32_t field) {
     int32_t e = ColumnEntry(table, c);
     if (e >= 0 && e < t.count) t.nodes[e].recordIndex = 1;
   }
-  int32_t level = DSGetFieldLevel(field >= 0 ? field : GetTableContextField(table));
+  // Without a field the step may carry up to the tree's root, so the rows
+  // run on into the next outer entry.
+  int32_t level = DSGetFieldLevel(field >= 0 ? field : t.nodes[0].element);
   int32_t result = -1;
   int32_t best = INT_MAX;
   for (int32_t c : chain) {
@@ -404,8 +406,9 @@ int32_t GoToBranchRecord(FormObject* table, int32_t index) {
 }
 
 void ResetBranchCursors(FormRecord* form, int32_t except, int32_t field, int32_t restart) {
-  if (form == nullptr || field < 0) return;
-  if (form->path != 0 && DSGetIndexAtContext(form->path, field) < 1) return;
+  if (form == nullptr || field < 0 || form->path == 0) return;
+  int32_t index = DSGetIndexAtContext(form->path, field);
+  if (index < 1) return;
   for (int32_t i = 0; i < form->count; ++i) {
     if (i == except) continue;
     FormObject* object = FormObjAt(form, i);
@@ -414,10 +417,14 @@ void ResetBranchCursors(FormRecord* form, int32_t except, int32_t field, int32_t
     if (!t.ok()) continue;
     int32_t node = FindCursorNode(t.nodes, t.count, field);
     if (node < 0) continue;
-    if (restart) t.nodes[node].recordIndex = 1;
-    PositionOnNode(t.nodes, t.count, node);
+    // The node's branches start afresh from where the form now stands.
+    t.nodes[node].recordIndex = restart ? 1 : index;
+    DSSetPath(form->path);
+    DSSetCursorContext(field);
+    DSSetCursorIndex(t.nodes[node].recordIndex);
     ResetCursorSubtree(t.nodes, t.count, node, 1, 1);
   }
+  DSSetPath(form->path);
 }
 
 void SyncBranchTable(FormObject* table, QELGlobalHandle path) {
@@ -435,7 +442,13 @@ void SyncBranchTable(FormObject* table, QELGlobalHandle path) {
   TreeAccess t(table);
   if (!t.ok()) return;
   int32_t node = FindCursorNode(t.nodes, t.count, field);
-  if (node < 0 || t.nodes[node].recordIndex == index) return;
+  if (node < 0) return;
+  // A tree as the layout built it stands on no entry yet: it starts at the
+  // path's entry like a tree that has to move there.
+  bool fresh = false;
+  for (int32_t i = 0; i < t.count; ++i)
+    if (t.nodes[i].element >= 0 && t.nodes[i].recordIndex < 1) fresh = true;
+  if (!fresh && t.nodes[node].recordIndex == index) return;
   // The tree goes to the path's entry; its inner branches start afresh.
   PositionOnNode(t.nodes, t.count, t.nodes[node].parent >= 0 ? t.nodes[node].parent : node);
   if (!DSSetCursorContext(field) || !DSSetCursorIndex(index)) return;

@@ -278,7 +278,10 @@ int32_t FillFormObj(FormRecord* form, int32_t set, QELGlobalHandle path, int32_t
     LoadBoxData(object, set);
     if (redraw && !object->hidden) DrawBox(object, set, 3);
   } else if (LockFormObj(object)) {
-    if (resetRows) ClearTableRows(object, set);
+    if (resetRows) {
+      ClearTableRows(object, set);
+      ResetTableDataSet(object, set);
+    }
     QELGlobalHandle state = DSSaveCursorState();
     if (rebuildRows) {
       RebuildTableRows(object, set);
@@ -357,15 +360,21 @@ void FillFormData(FormRecord* form, int32_t set, QELGlobalHandle path, int32_t c
         field = GetColumnNodeField(object, 0);
         if (field < 0 || !DSSetCursorContext(field)) field = GetColumnNodeField(object, 1);
       }
+      DSRestoreCursorState(state);
+      state = 0;
+      // The status line counts at the current object's context.
       if (field >= 0) DSSetCursorContext(field);
     }
-    DSRestoreCursorState(state);
+    if (state != 0) DSRestoreCursorState(state);
   }
 }
 
 void FillFormData(QELGlobalHandle handle, int32_t set) {
   auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
   if (form == nullptr) return;
+  // A form entering a data mode without a record path stands where the
+  // data source stands.
+  if (form->path == 0) form->path = DSGetPath(0);
   FillFormData(form, set, form->path, 0, 0, 1, 0, 0);
   QELGlobalUnlock(handle);
 }

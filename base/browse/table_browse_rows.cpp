@@ -170,9 +170,8 @@ void InvalidateRowsFrom(FormObject* table, int32_t set, int32_t row) {
 
 int32_t AppendTableRow(FormObject* table, int32_t set, int32_t moved, QELGlobalHandle path) {
   if (GetTableRowCount(table, set) >= TableRowCapacity(table)) {
+    // The store moves the first shown and current rows with the drop.
     DropTableRow(table, set, 0);
-    if (GetTableFirstRow(table, set) > 0) SetTableFirstRow(table, set, GetTableFirstRow(table, set) - 1);
-    if (GetTableCurRow(table, set) > 0) SetTableCurRow(table, set, GetTableCurRow(table, set) - 1);
   }
   int32_t row = LoadTableRow(table, set, GetTableRowCount(table, set), moved, path);
   if (row >= 0) InvalidateRowsFrom(table, set, row);
@@ -332,8 +331,14 @@ void PositionTableAtPath(FormObject* table, int32_t set, QELGlobalHandle path) {
     if (row < GetTableFirstRow(table, set) || row > LastVisibleRow(table, set)) SetTableFirstRow(table, set, row);
     SetTableCurRow(table, set, row);
   }
-  if (!branched && target != 0) DSDeletePath(target);
-  else if (branched && target != 0) qelGlobalFree(target);
+  if (!branched && target != 0) {
+    DSDeletePath(target);
+  } else if (target != 0) {
+    // The table stands on the tree it was positioned on, not on the tree
+    // of the last row the fill stepped to.
+    SetBranchPath(table, target);
+    qelGlobalFree(target);
+  }
   ShowTableCurCell(table, set, 1);
 }
 

@@ -8,6 +8,7 @@
 #include "base/browse/record_display.h"
 #include "base/browse/record_navigation.h"
 #include "base/browse/status_line.h"
+#include "base/browse/zoom_box.h"
 #include "base/browse/tests/browse_database.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
@@ -273,6 +274,41 @@ TEST_F(BrowseProgramTest, BranchedTableTakesTheLongestBranch) {
   EXPECT_EQ(roots[0], 1);
   EXPECT_EQ(roots[2], 1);
   EXPECT_EQ(roots[3], 2);
+}
+
+TEST_F(BrowseProgramTest, ASecondPressAtTheSamePlaceReachesTheObjectBehind) {
+  OpenFixture(kModeBrowse);
+  FormRecord* form = Form();
+  FormObjAt(form, kBoxId)->coords = FormObjAt(form, kBoxAmw)->coords;
+  Done();
+  POINT p = Inside(kBoxAmw);
+  BrowseMouseDown(form_, p, 0, 0);
+  form = Form();
+  EXPECT_EQ(form->current, kBoxAmw);
+  Done();
+  BrowseMouseDown(form_, p, 1, 0);
+  form = Form();
+  EXPECT_EQ(form->current, kBoxId);
+  Done();
+}
+
+TEST_F(BrowseProgramTest, APressJustPastTheCornerInTheZoomBoxCounts) {
+  OpenFixture(kModeBrowse);
+  FormRecord* form = Form();
+  FormObject* box = FormObjAt(form, kBoxSmiles);
+  RECT zoom{};
+  GetZoomBoxRect(&zoom, &box->coords);
+  POINT past{zoom.right, zoom.bottom};
+  Done();
+  BrowseMouseDown(form_, past, 0, 0);
+  form = Form();
+  EXPECT_NE(form->current, kBoxSmiles);  // no zoom box shown: nothing there
+  FormObjAt(form, kBoxSmiles)->flags |= kObjOverflow;
+  Done();
+  BrowseMouseDown(form_, past, 0, 0);
+  form = Form();
+  EXPECT_EQ(form->current, kBoxSmiles);
+  Done();
 }
 
 }  // namespace

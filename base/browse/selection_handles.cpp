@@ -155,10 +155,12 @@ void RoundRectToPixel(RECT* rect) {
 
 uint32_t AlignToEditTextFlags(uint32_t alignment) {
   // The right bit (0x40) is index 4 of the horizontal bits: the table
-  // reaches that far so right-aligned labels stay right-aligned, and the
-  // indexes no word uses give 0 instead of reading past the table.
+  // reaches that far so right-aligned texts stay right-aligned, and the
+  // indexes no word uses give 0 instead of reading past the table. A word
+  // without vertical bits is top-aligned, which the text engine takes as
+  // no bit at all (its 4 means right).
   static const uint32_t kHorizontal[8] = {0, 1, 2, 0, 4, 0, 0, 0};
-  static const uint32_t kVertical[8] = {4, 16, 32, 0, 64, 0, 0, 0};
+  static const uint32_t kVertical[8] = {0, 16, 32, 0, 64, 0, 0, 0};
   return kHorizontal[(alignment >> 4) & 7] | kVertical[(alignment >> 8) & 7];
 }
 

@@ -24,7 +24,7 @@ TEST(SelectionHandles, AlignmentWordsToTextFlags) {
       {0x0240, 36},  // right (index 4, past the old table), vertical 2
       {0x0120, 18},
       {0x0400, 64},
-      {0x0000, 4},
+      {0x0000, 0},  // top: no bit in the text engine
       {0x0770, 0},  // indexes no word uses give nothing
   };
   for (const auto& c : cases) EXPECT_EQ(AlignToEditTextFlags(c.first), c.second) << std::hex << c.first;

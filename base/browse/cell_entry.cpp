@@ -222,7 +222,7 @@ int32_t BeginCellEdit(FormObject* table, int32_t set) {
   if (face[0] != '\0') QELEditTextRestyleFromHdl(edit, face, size, 0xFF, static_cast<uint8_t>(style));
   QELEditTextSetAlign(edit, AlignToEditTextFlags(static_cast<uint32_t>(display.dataAlign)));
   QELEditTextSetFlags(edit, 0x700);
-  if (CreateInPlaceTextEdit(CurrentFormWindow(), &rect, edit, 17, 0xD00) == 0) {
+  if (CreateInPlaceTextEdit(GetCurFormWindow(), &rect, edit, 17, 0xD00) == 0) {
     QELEditTextDelete(edit);
     return -1;
   }

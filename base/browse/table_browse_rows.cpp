@@ -214,8 +214,14 @@ int32_t SetPathAtObjContext(QELGlobalHandle path, FormObject* object) {
   int32_t reached = DSSetPath(path);
   if (reached < 0) return 0;
   int32_t context = GetObjParentField(object);
-  if (context <= 0) return 1;
-  return DSGetFieldLevel(reached) >= DSGetFieldLevel(context) ? 1 : 0;
+  if (context < 0) return 1;
+  if (context > 0 && DSGetFieldLevel(reached) < DSGetFieldLevel(context)) return 0;
+  // The data source takes any index; the entry must be there.
+  int32_t index = DSGetIndexAtContext(path, context);
+  if (!DSSetCursorContext(context)) return 0;
+  int32_t total = DSGetCursorTot(1);
+  DSSetPath(path);
+  return total > 0 && (index < 1 || index <= total) ? 1 : 0;
 }
 
 int32_t LastVisibleRow(FormObject* table, int32_t set) {

@@ -88,15 +88,18 @@ int32_t PutFieldValue(int32_t field, QELGlobalHandle* value) {
 }
 
 int32_t EnsureParentUpdatable(FormRecord*, int32_t, int32_t field, int32_t) {
+  // A group without an entry yet is made inside the record above it.
+  int32_t saved = DSGetCursorContext();
   int32_t parent = DSGetFieldParent(field);
+  while (parent > 0 && DSSetCursorContext(parent) && DSGetCursorTot(1) == 0) parent = DSGetFieldParent(parent);
+  DSSetCursorContext(saved);
   if (parent < 0 || DSParentUpdateOK(parent)) return 1;
   return DSMarkParentForUpdate(parent) >= 0 ? 1 : 0;
 }
 
 int32_t StoreFormObjFieldValue(FormRecord* form, int32_t set, int32_t field, int32_t ask) {
-  return DSFieldIsUpdateable(field) && EnsureParentUpdatable(form, set, field, ask) && DSBinaryUpdateOK(field)
-             ? 1
-             : 0;
+  if (!DSFieldIsUpdateable(field) || !EnsureParentUpdatable(form, set, field, ask)) return 0;
+  return !DSGraphicType(field) || DSBinaryUpdateOK(field) ? 1 : 0;
 }
 
 int32_t StoreBoxData(FormObject* object, int32_t set, QELGlobalHandle* handle) {

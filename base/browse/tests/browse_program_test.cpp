@@ -253,6 +253,36 @@ TEST_F(BrowseProgramTest, NewRecordInTheTableAddsAnEntry) {
   EXPECT_EQ(RootIndex(), 1);
 }
 
+TEST_F(BrowseProgramTest, ALetterOnAnEmptyTableMakesARecordAndStartsItsFirstCell) {
+  OpenFixture(kModeUpdate);
+  MakeCurrent(kBoxAmw);
+  ASSERT_EQ(GoToRecord(form_, 0, 3, kGoToNumber), 1);  // record 3 has no LOTS
+  FormRecord* form = Form();
+  EXPECT_EQ(GetTableRowCount(FormObjAt(form, kTableLots), 0), 0);
+  form->current = -1;
+  FormObjAt(form, kBoxAmw)->flags &= ~kObjCurrent;
+  FormObject* table = FormObjAt(form, kTableLots);
+  table->flags |= kObjCurrent;
+  form->current = kTableLots;
+  SetTableCurColumn(table, 0, 0);
+  Done();
+  BrowseKeyTyped(window_, form_, 0, kModeUpdate, 'Q');
+  EXPECT_TRUE(QELEditTextActive());
+  FinishTextEdit();
+  ASSERT_EQ(DSEndUpdate(0), 1);
+  EXPECT_EQ(RootIndex(), 3);
+  DSSetCursorContext(0);
+  DSSetCursorIndex(3);
+  DSSetCursorContext(kFieldLots);
+  EXPECT_EQ(DSGetCursorTot(1), 1);
+  DSSetCursorIndex(1);
+  QELGlobalHandle lot = DSGetFormattedField(kFieldLot, "%s", 0);
+  ASSERT_NE(lot, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(lot)), "Q");
+  QELGlobalUnlock(lot);
+  qelGlobalFree(lot);
+}
+
 TEST_F(BrowseProgramTest, BranchedTableTakesTheLongestBranch) {
   OpenFixture(kModeBrowse);
   FormRecord* form = Form();

@@ -15,6 +15,8 @@
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
 #include "base/seams/form_ui_objects_seam.h"
+#include "base/settings/access_setting.h"
+#include "base/settings/settings_ids.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/shell/tests/base_program.h"
@@ -281,6 +283,36 @@ TEST_F(BrowseProgramTest, ALetterOnAnEmptyTableMakesARecordAndStartsItsFirstCell
   EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(lot)), "Q");
   QELGlobalUnlock(lot);
   qelGlobalFree(lot);
+}
+
+TEST_F(BrowseProgramTest, NewRecordKeepingOldDataCopiesTheShownEntry) {
+  OpenFixture(kModeUpdate);
+  int32_t keep = 0;
+  int32_t value = 0;
+  ASSERT_EQ(AccessSetting(1, kSetClearOldData, &keep, &value, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+  MakeCurrent(kTableLots);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableLots);
+  SetTableCurColumn(table, 0, 0);
+  SelectTableRow(form, 0, 1, 0);  // the second entry, "L1-2"
+  Done();
+  NewRecordForCurrentObj(form_, 0);
+  ASSERT_EQ(DSEndUpdate(0), 1);
+  DSSetCursorContext(0);
+  DSSetCursorIndex(1);
+  DSSetCursorContext(kFieldLots);
+  ASSERT_EQ(DSGetCursorTot(1), 4);
+  DSSetCursorIndex(4);
+  QELGlobalHandle lot = DSGetFormattedField(kFieldLot, "%s", 0);
+  ASSERT_NE(lot, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(lot)), "L1-2");
+  QELGlobalUnlock(lot);
+  qelGlobalFree(lot);
+  QELGlobalHandle qty = DSGetFormattedField(kFieldQty, "%d", 0);
+  ASSERT_NE(qty, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(qty)), "20");
+  QELGlobalUnlock(qty);
+  qelGlobalFree(qty);
 }
 
 TEST_F(BrowseProgramTest, BranchedTableTakesTheLongestBranch) {

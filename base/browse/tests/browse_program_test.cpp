@@ -8,6 +8,7 @@
 #include "base/browse/record_display.h"
 #include "base/browse/record_navigation.h"
 #include "base/browse/status_line.h"
+#include "base/browse/expression_functions.h"
 #include "base/browse/zoom_box.h"
 #include "base/browse/tests/browse_database.h"
 #include "base/forms/box_record.h"
@@ -313,6 +314,33 @@ TEST_F(BrowseProgramTest, NewRecordKeepingOldDataCopiesTheShownEntry) {
   EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(qty)), "20");
   QELGlobalUnlock(qty);
   qelGlobalFree(qty);
+}
+
+TEST_F(BrowseProgramTest, BoxReadsANamedBoxInAnyCase) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kBoxAmw);
+  ASSERT_EQ(GoToRecord(form_, 0, 2, kGoToNumber), 1);
+  std::string shown = BoxText(kBoxAmw);
+  SetExpressionForm(Form());
+  const char* name = "aMw";
+  QData result{};
+  EXPECT_EQ(Box(&name, &result), 4);
+  EXPECT_NEAR(result.real, std::atof(shown.c_str()), 1e-9);
+  const char* none = "NOSUCH";
+  EXPECT_EQ(Box(&none, &result), 0);
+  Done();
+}
+
+// A picture for a person: the Browse-mode window on record 1 with its
+// boxes, the inner table and the branched table (kept in VOKA_PNG_DIR).
+TEST_F(BrowseProgramTest, BrowseModePicture) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kBoxAmw);
+  ASSERT_EQ(GoToRecord(form_, 0, 1, kGoToFirst), 1);
+  InvalidateRect(window_->window, nullptr, TRUE);
+  UpdateWindow(window_->window);
+  std::string folder = std::getenv("VOKA_PNG_DIR") != nullptr ? std::getenv("VOKA_PNG_DIR") : home_.path();
+  EXPECT_TRUE(VokaWriteWindowPng(window_->window, (folder + "/vokabase-browse.png").c_str()));
 }
 
 TEST_F(BrowseProgramTest, BranchedTableTakesTheLongestBranch) {

@@ -133,16 +133,21 @@ void ClipToFormObj(FormRecord*, int32_t) {}
 
 int32_t FindTableCellAt(FormObject* table, int32_t set, POINT point, int32_t* column) {
   if (column != nullptr) *column = -1;
+  RECT area{};
+  GetTableRowsRect(table, &area);
   int32_t rows = GetTableRowCount(table, set);
-  for (int32_t r = GetTableFirstRow(table, set); r < rows; ++r) {
-    for (int32_t c = 0; c < GetTableColumnCount(table); ++c) {
-      RECT cell{};
-      GetStoredCellRect(table, set, r, c, &cell);
-      if (point.x >= cell.left && point.x <= cell.right && point.y >= cell.top && point.y <= cell.bottom) {
-        if (column != nullptr) *column = c;
-        return r;
+  int32_t top = area.top;
+  for (int32_t r = GetTableFirstRow(table, set); r < rows && top < area.bottom; ++r) {
+    int32_t bottom = top + GetTableRowHeight(table, set, r);
+    if (point.y >= top && point.y < bottom && point.x >= area.left && point.x <= area.right) {
+      for (int32_t c = 0; c < GetTableColumnCount(table) && column != nullptr; ++c) {
+        RECT extent{};
+        GetColumnExtent(table, c, &extent);
+        if (point.x >= extent.left && point.x <= extent.right) *column = c;
       }
+      return r;
     }
+    top = bottom;
   }
   return -1;
 }

@@ -36,13 +36,13 @@ namespace {
 
 class BrowseProgramTest : public BaseProgramTest {
  protected:
-  void OpenFixture(int32_t mode) {
+  void OpenFixture(int32_t mode, const std::string& before = "") {
     DSInit(10, nullptr);
     std::string error;
     path_ = MakeBrowseDatabase(docs_, &error);
     DSEnd();
     ASSERT_FALSE(path_.empty()) << error;
-    ASSERT_EQ(Start("vokabase " + path_), 1);
+    ASSERT_EQ(Start(before.empty() ? path_ : before + " " + path_), 1);
     ASSERT_EQ(Windows().size(), 1u);
     window_ = Windows()[0];
     record_ = PushFormWindow(window_);
@@ -380,6 +380,41 @@ TEST_F(BrowseProgramTest, ASecondPressAtTheSamePlaceReachesTheObjectBehind) {
   form = Form();
   EXPECT_EQ(form->current, kBoxId);
   Done();
+}
+
+TEST_F(BrowseProgramTest, AHitTestTriggerAnsweringTwoPassesThePressOn) {
+  OpenFixture(kModeBrowse, Program("hit.epl", "HITTEST", 2));
+  FormRecord* form = Form();
+  FormObjAt(form, kBoxId)->coords = FormObjAt(form, kBoxAmw)->coords;
+  SetBoxTrigger(FormObjAt(form, kBoxAmw), "HITTEST");
+  Done();
+  BrowseMouseDown(form_, Inside(kBoxAmw), 0, 0);
+  form = Form();
+  EXPECT_EQ(form->current, kBoxId);
+  Done();
+}
+
+TEST_F(BrowseProgramTest, InUpdateModeASinglePressOpensNoEditorADoubleOneDoes) {
+  OpenFixture(kModeUpdate);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableLots);
+  RECT rows{};
+  GetTableRowsRect(table, &rows);
+  RECT first{};
+  GetColumnExtent(table, 0, &first);
+  POINT cell{(first.left + first.right) / 2, rows.top + GetTableRowHeight(table, 0, 0) + 5};  // row 1
+  Done();
+  BrowseMouseDown(form_, cell, 0, 0);
+  form = Form();
+  table = FormObjAt(form, kTableLots);
+  EXPECT_EQ(form->current, kTableLots);
+  EXPECT_EQ(GetTableCurRow(table, 0), 1);
+  Done();
+  EXPECT_FALSE(QELEditTextActive());
+  BrowseMouseDown(form_, cell, 0, 1);
+  EXPECT_TRUE(QELEditTextActive());
+  FinishTextEdit();
+  EXPECT_EQ(DSUpdateNeedsCommit(), 0);  // the shown text came back unchanged
 }
 
 TEST_F(BrowseProgramTest, APressJustPastTheCornerInTheZoomBoxCounts) {

@@ -235,7 +235,7 @@ void FormEditMouseDown(QELGlobalHandle handle, POINT point, int32_t extend, int3
 }
 
 void FormMouseDown(QELGlobalHandle handle, int32_t mode, POINT point) {
-  SetSelHandleSize(mode == kModeForms ? 1 : 0);
+  SetSelHandleSize(mode == kModeForms ? 0 : 1);
   FinishTextEdit(handle, mode);
   auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
   if (form == nullptr) return;
@@ -265,7 +265,7 @@ void FormWindowMouseDown(QELWindowRecord*, POINT point, QELGlobalHandle form, in
   bool cycle = form == lastForm && point.x == last.x && point.y == last.y;
   last = point;
   lastForm = form;
-  SetSelHandleSize(mode == kModeForms ? 1 : 0);
+  SetSelHandleSize(mode == kModeForms ? 0 : 1);
   FinishTextEdit(form, mode);
   EnableCellFrame(mode != kModeForms ? 1 : 0);
   if (mode == kModeForms) FormEditMouseDown(form, point, shift, cycle ? 1 : 0);
@@ -309,7 +309,7 @@ void BrowseKeyTyped(QELWindowRecord*, QELGlobalHandle handle, int32_t set, int32
 void SetFormCursorShape(int32_t kind, POINT point, QELGlobalHandle, FormRecord* form) {
   HCURSOR cursor = LoadCursorA(0, IDC_ARROW);
   if (kind == 1 && form != nullptr) {
-    SetSelHandleSize(1);
+    SetSelHandleSize(0);
     int32_t part = -1;
     int32_t code = 0;
     int32_t index = HitTestFormObjs(form, point, 0, &part, &code, 0, 0);

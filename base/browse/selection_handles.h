@@ -26,7 +26,9 @@ enum SelHandle : int32_t {
 };
 
 // The half size of a handle in virtual units, negative so that insetting a
-// rectangle by it grows the rectangle; -30 until first set.
+// rectangle by it grows the rectangle; -30 until first set. Forms mode
+// uses the small size (2/5 of the system font's average character width),
+// the data modes the large one (4/5).
 void SetSelHandleSize(int32_t large);
 int32_t GetSelHandleSize();
 void MakeFormHandleRect(RECT* out, int32_t x, int32_t y);

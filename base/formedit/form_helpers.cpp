@@ -29,7 +29,7 @@ int32_t GetFormObjRectAtPoint(FormWindowRecord* record, POINT point, RECT* out) 
   auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
   int32_t part = 0;
   int32_t column = -1;
-  int32_t index = FindFormObjAtPoint(form, point, &part, &column);
+  int32_t index = HitTestFormObjs(form, point, 0, &part, &column, 0, 0);
   if (index >= 0 && out != nullptr) {
     *out = FormObjAt(form, index)->coords;
     QELVirtualToLocalRect(out);

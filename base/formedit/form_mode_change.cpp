@@ -40,7 +40,7 @@ void ChangeFormDataMode(QELGlobalHandle handle, int32_t oldMode, int32_t newMode
     FillFormData(handle, IsQueryMode(newMode));
     QELResetCursor();
   }
-  if (IsDataMode(newMode)) UpdateRecordCounter(handle);
+  if (IsDataMode(newMode)) UpdateRecordCounter();
   EnableCellFrame(IsDataMode(newMode) ? 1 : 0);
 }
 

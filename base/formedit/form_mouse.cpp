@@ -53,7 +53,7 @@ QELGlobalHandle NewToolData(int32_t kind) {
 void DeselectAll(QELGlobalHandle form) { DoFormObjsByHandle(form, 2, 0, nullptr); }
 
 // Selects what lies under the point as a plain click would.
-void SelectUnderPoint(QELGlobalHandle form, POINT point) { SelectToolClick(form, point, 0, 0); }
+void SelectUnderPoint(QELGlobalHandle form, POINT point) { FormEditMouseDown(form, point, 0, 0); }
 
 QELGlobalHandle DragNewObject(QELGlobalHandle form, POINT point, int32_t kind) {
   DeselectAll(form);
@@ -153,7 +153,7 @@ QELGlobalHandle MouseDownInForm(QELWindowRecord* window, POINT point, QELGlobalH
         SelectUnderPoint(form, point);
         DoubleClickInForm(window, point, form, tool);
       } else {
-        SelectToolClick(form, point, extend, modifier);
+        FormEditMouseDown(form, point, extend, modifier);
       }
       break;
     case kToolBox:
@@ -186,7 +186,7 @@ QELGlobalHandle MouseDownInForm(QELWindowRecord* window, POINT point, QELGlobalH
       }
       break;
     case kToolData:
-      DataModeMouseDown(form, point, modifier, doubleClick);
+      BrowseMouseDown(form, point, modifier, doubleClick);
       break;
     default:
       break;

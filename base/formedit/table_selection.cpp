@@ -44,11 +44,6 @@ bool ColumnInRange(FormObject* table, int32_t column) {
   return column >= 0 && column < GetTableColumnCount(table);
 }
 
-void InvertLineHandles(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  RECT r{x1, y1, x2, y2};
-  InvertSelectionHandles(&r);
-}
-
 }  // namespace
 
 int32_t HitTestTableBox(FormObject* table, POINT p, int32_t* out) {

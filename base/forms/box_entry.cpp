@@ -173,10 +173,12 @@ void StoreDefaultData(FormObject* object, int32_t context) {
     if (display.field < 0 || DSGetFieldParent(display.field) != context || display.defaultKind == kDefaultCalc ||
         display.defaultKind <= 0)
       return;
-    QELGlobalHandle value = MakeDefaultData(&display);
-    if (!value) return;
+    // Calculated defaults are left out above, so the display block is only read.
+    QELGlobalHandle value = 0;
+    int32_t displayClass = display.displayClass;
+    if (!ComputeDefaultValue(&value, &displayClass, const_cast<FieldDisplay*>(&display)) || !value) return;
     PutFieldValue(display.field, &value);
-    if (display.displayClass == kDisplayStructure) DeleteSketchHandle(value);
+    if (displayClass == kDisplayStructure) DeleteSketchHandle(value);
     else qelGlobalFree(value);
   };
   if (object->kind == kObjBox) {

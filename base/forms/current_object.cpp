@@ -70,7 +70,7 @@ QELGlobalHandle GetFormObjData(QELGlobalHandle handle, int32_t set, int32_t flag
     int32_t row = table ? GetTableCurRow(object, set) : 0;
     int32_t column = table ? GetTableCurColumn(object, set) : 0;
     if (!flag || FireFormObjAccessTrigger(object, row, column, 2)) {
-      data = table ? GetCellData(object, set, flag) : CopyBoxSetData(object, set, flag);
+      data = table ? CopyCurrentCellData(object, set, flag) : CopyBoxSetData(object, set, flag);
     }
   }
   QELGlobalUnlock(handle);
@@ -266,7 +266,7 @@ void MoveToNextEntry(FormRecord* form, const RECT* view, int32_t x, int32_t y, i
       SetTableCurColumn(object, set, c);
       ShowTableCurCell(object, set, 1);
       ScrollToCurFormObj(form, view, x, y, mode);
-      if (CanEnterFormObj(form, object, set)) BeginCellEntry(object, set);
+      if (CanEnterFormObj(form, object, set)) BeginCellEdit(object, set);
       return;
     }
   }
@@ -283,7 +283,7 @@ void MoveToNextEntry(FormRecord* form, const RECT* view, int32_t x, int32_t y, i
   if (now->kind == kObjTable) SetTableCurColumn(now, set, 0);
   if (!CanEnterFormObj(form, now, set)) return;
   if (now->kind == kObjBox) BeginBoxEntry(now, set);
-  else BeginCellEntry(now, set);
+  else BeginCellEdit(now, set);
 }
 
 void GoToRootObj(FormRecord* form, int32_t) {

@@ -12,6 +12,7 @@
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
 #include "base/forms/table_screen.h"
+#include "base/browse/new_records.h"
 #include "base/seams/browse_seam.h"
 #include "core/clipboard/custom_data.h"
 #include "core/dialogs/message_boxes.h"
@@ -206,6 +207,23 @@ int PasteOrTest(QELGlobalHandle handle, int32_t set, int32_t mode, bool paste) {
   return 1;
 }
 
+// A value into the current box or cell; the box takes the handle over,
+// a cell takes it when it stores it (what it leaves is freed here).
+int32_t StoreCurrentData(FormObject* object, int32_t set, int32_t field, QELGlobalHandle data) {
+  if (object->kind == kObjBox) return StoreBoxData(object, set, data);
+  int32_t stored = StoreCellData(object, set, &data);
+  DropData(field, data);
+  return stored;
+}
+
+// The other boxes and columns of the field show the stored value too.
+void RefreshOtherDisplays(QELGlobalHandle handle, int32_t set, int32_t field) {
+  FormRecord* form = LockForm(handle);
+  if (!form) return;
+  RefreshFieldDisplays(form, form->current, set, field);
+  QELGlobalUnlock(handle);
+}
+
 }  // namespace
 
 int CanCopyCurrentData(QELGlobalHandle form, int32_t set) { return CopyOrTest(form, set, false); }
@@ -223,11 +241,16 @@ void StoreClipboardData(QELGlobalHandle handle, QELGlobalHandle data, int32_t se
     DropData(c.field, data);
     return;
   }
-  if (mode != kModeQuery && !DSHaveList()) NewFormRecord(handle, c.field);
-  int32_t stored = c.object->kind == kObjBox ? StoreBoxData(c.object, set, data) : StoreCellData(c.object, set, data);
+  if (mode != kModeQuery && !DSHaveList()) {
+    if (FormRecord* locked = LockForm(handle)) {
+      NewFormRecord(locked, c.field, 0);
+      QELGlobalUnlock(handle);
+    }
+  }
+  int32_t stored = StoreCurrentData(c.object, set, c.field, data);
   if (stored > 0) {
     InvalidateFormObj(c.object, 1);
-    if (mode == kModeUpdate) RefreshFieldDisplays(handle, stored, set);
+    if (mode == kModeUpdate) RefreshOtherDisplays(handle, set, stored);
   }
 }
 
@@ -298,10 +321,10 @@ void ClearCurrentData(QELGlobalHandle handle, int32_t set, int32_t cut) {
   if (cut) CopyCurrentData(handle, set);
   QELGlobalHandle empty = qelGlobalAlloc(1);
   if (!empty) return;
-  int32_t stored = table ? StoreCellData(c.object, set, empty) : StoreBoxData(c.object, set, empty);
+  int32_t stored = StoreCurrentData(c.object, set, c.field, empty);
   if (stored > 0) {
     InvalidateFormObj(c.object, 1);
-    if (mode == kModeUpdate) RefreshFieldDisplays(handle, stored, set);
+    if (mode == kModeUpdate) RefreshOtherDisplays(handle, set, stored);
   }
 }
 

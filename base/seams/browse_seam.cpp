@@ -1,50 +1,11 @@
-// The least of browsing the shell relies on: the status line stack.
+// The least of opening databases, the status answers and the structure
+// link that the shell relies on until they are built.
 #include "base/seams/browse_seam.h"
 
-#include "base/forms/form_record.h"
 #include "core/drawing/drawing_layer.h"
 #include "vokalib/ds/status_codes.h"
 
 #include <cstdio>
-#include <string>
-
-namespace {
-
-struct StatusStack {
-  StatusLineRecord* entries[kStatusLineStackSize] = {};
-  int32_t depth = 0;  // counted pushes included
-};
-
-StatusStack& Status() {
-  static StatusStack stack;
-  return stack;
-}
-
-}  // namespace
-
-int32_t PushStatusLine(StatusLineRecord* record) {
-  StatusStack& s = Status();
-  if (s.depth < kStatusLineStackSize) s.entries[s.depth] = record;
-  return ++s.depth;
-}
-
-int32_t PopStatusLine() {
-  StatusStack& s = Status();
-  if (s.depth > 0) --s.depth;
-  if (s.depth < kStatusLineStackSize) s.entries[s.depth] = nullptr;
-  return s.depth;
-}
-
-int32_t GetStatusLineDepth() { return Status().depth; }
-
-void ResetStatusRecordFields() {
-  StatusStack& s = Status();
-  if (s.depth == 0 || s.depth > kStatusLineStackSize) return;
-  StatusLineRecord* r = s.entries[s.depth - 1];
-  if (r == nullptr) return;
-  r->recordNumber = 0;
-  r->recordCount = 0;
-}
 
 // Answers as a program whose status dialogs nobody answers: progress and
 // long loads go on (a type mismatch is loaded on, as its question's default
@@ -61,10 +22,6 @@ int32_t BaseStatusCallback(int32_t code, int32_t, int32_t) {
   }
 }
 
-void FillFormData(QELGlobalHandle, int32_t) {}
-void RedisplayFormRecord(QELGlobalHandle, int32_t, int32_t, int32_t) {}
-void FinishTextEdit() {}
-
 void DeriveFormDDETopicName(char* topic, int32_t size, const char* databaseName) {
   if (topic == nullptr || size <= 0) return;
   std::snprintf(topic, static_cast<size_t>(size), "%s", databaseName ? databaseName : "");
@@ -77,57 +34,10 @@ int32_t SendKillLink(QELGlobalHandle) { return 1; }
 void SendKillApplication() {}
 int BaseDDEExecuteCallback(const char*, const char*) { return 0; }
 
-// The pixel grid and alignment helpers of form geometry: a coordinate goes
-// to device pixels and back.
-int32_t RoundYToPixel(int32_t v) { return QELYVirtual(QELYLocal(v)); }
-
-void SnapPointToPixel(POINT* point) {
-  point->x = QELXVirtual(QELXLocal(point->x));
-  point->y = QELYVirtual(QELYLocal(point->y));
-}
-
-void SnapRectToPixel(RECT* rect) {
-  rect->left = QELXVirtual(QELXLocal(rect->left));
-  rect->top = QELYVirtual(QELYLocal(rect->top));
-  rect->right = QELXVirtual(QELXLocal(rect->right));
-  rect->bottom = QELYVirtual(QELYLocal(rect->bottom));
-}
-
-uint32_t AlignToEditTextFlags(uint32_t alignment) {
-  uint32_t flags = 0;
-  if (alignment & 0x20) flags |= 1;
-  else if (alignment & 0x40) flags |= 2;
-  if (alignment & 0x100) flags |= 16;
-  else if (alignment & 0x200) flags |= 32;
-  else if (alignment & 0x400) flags |= 64;
-  return flags;
-}
-
-void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color) {
-  if (width) *width = 0;
-  if (style) *style = 0;
-  if (color) *color = 0;
-}
-
 void PositionMapRows(void*, int32_t, int32_t, int32_t) {}
 
-void InvertSelectionHandles(const RECT*) {}
-
-void SelectToolClick(QELGlobalHandle, POINT, int32_t, int32_t) {}
-void DataModeMouseDown(QELGlobalHandle, POINT, int32_t, int32_t) {}
-
-int32_t FindFormObjAtPoint(FormRecord* form, POINT point, int32_t* part, int32_t* column) {
-  if (part != nullptr) *part = 0;
-  if (column != nullptr) *column = -1;
-  if (form == nullptr) return -1;
-  for (int32_t i = form->count - 1; i >= 0; --i) {
-    const RECT& r = FormObjAt(form, i)->outer;
-    if (point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom) return i;
-  }
-  return -1;
-}
-
-void StartLabelEdit(FormObject*, int32_t, int32_t, int32_t, int32_t) {}
+void RedrawRecordDisplay(int32_t) {}
+int32_t GetDrawLinkFlag(int32_t) { return 0; }
 
 void GetSelectionPen(QELGlobalHandle, int32_t* widthUniform, int32_t* width, int32_t* styleUniform, int32_t* style,
                      int32_t* colorUniform, COLORREF* color) {
@@ -142,66 +52,4 @@ void GetSelectionPen(QELGlobalHandle, int32_t* widthUniform, int32_t* width, int
 void CheckPenWidthItem(int32_t) {}
 void CheckLineStyleItem(int32_t) {}
 void CheckPenColorItem(int32_t) {}
-void EnableCellFrame(int32_t) {}
-void RedrawRecordDisplay(int32_t) {}
-void UpdateRecordCounter(QELGlobalHandle) {}
-int32_t GetDrawLinkFlag(int32_t) { return 0; }
-
-namespace {
-int32_t g_selHandleSize = 0;
-}
-void SetSelHandleSize(int32_t formsMode) {
-  int32_t width = QELSysXSize(1);
-  g_selHandleSize = -QELXVirtual(formsMode ? width * 2 / 5 : width * 4 / 5);
-}
-int32_t GetSelHandleSize() { return g_selHandleSize != 0 ? g_selHandleSize : -QELXVirtual(3); }
-
-QELGlobalHandle MakeDefaultData(const FieldDisplay*) { return 0; }
-void RefreshFieldDisplays(QELGlobalHandle, int32_t, int32_t) {}
-int32_t NewFormRecord(QELGlobalHandle, int32_t) { return 0; }
-int32_t StoreCellData(FormObject*, int32_t, QELGlobalHandle data) {
-  if (data) qelGlobalFree(data);
-  return -1;
-}
-void BeginCellEntry(FormObject*, int32_t) {}
-QELGlobalHandle GetCellData(FormObject*, int32_t, int32_t) { return 0; }
-
-// Until record navigation exists the form search runs its text as it
-// stands and shows nothing.
-#include "base/forms/form_record.h"
-#include "vokalib/ds/ds_lists.h"
-#include "vokalib/ds/ds_records.h"
-#include "vokalib/query/q_language.h"
-
-#include <strings.h>
-
-int32_t RunFormSearch(QELGlobalHandle formHandle, int32_t) {
-  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(formHandle));
-  if (!form) return 0;
-  std::string text;
-  if (form->queryText) {
-    text = static_cast<const char*>(QELGlobalLock(form->queryText));
-    QELGlobalUnlock(form->queryText);
-  }
-  QELGlobalUnlock(formHandle);
-  int32_t ok = 0;
-  if (strcasecmp(text.c_str(), "all") == 0) {
-    ok = DSFindAll();
-  } else if (QParsed* parsed = QParse(text.c_str(), 0)) {
-    ok = QSearch(parsed);
-    QFree(parsed);
-  }
-  if (ok) {
-    DSSetCursorContext(0);
-    DSSetCursorIndex(1);
-  }
-  return ok ? 1 : 0;
-}
-
-int32_t RefreshCursorRecord(QELGlobalHandle, int32_t index, int32_t) {
-  DSSetCursorContext(0);
-  return DSSetCursorIndex(index);
-}
-
-void UpdateRecordCounter() {}
-int32_t TakeUserInterrupt() { return 0; }
+void StartLabelEdit(FormObject*, int32_t, int32_t, int32_t, int32_t) {}

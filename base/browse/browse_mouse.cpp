@@ -1,0 +1,352 @@
+// Presses and keys of form windows. The hit test runs backward from the
+// front object; a repeated press (cycle) starts behind the object hit last,
+// so pressing again reaches the objects underneath.
+#include "base/browse/browse_mouse.h"
+
+#include "base/browse/cell_entry.h"
+#include "base/browse/new_records.h"
+#include "base/browse/record_display.h"
+#include "base/browse/record_navigation.h"
+#include "base/browse/selection_handles.h"
+#include "base/browse/zoom_box.h"
+#include "base/forms/box_record.h"
+#include "base/forms/form_record.h"
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
+#include "base/properties/box_parts.h"
+#include "base/seams/form_ui_data_seam.h"
+#include "base/seams/form_ui_objects_seam.h"
+#include "base/seams/form_ui_seam.h"
+#include "base/seams/link_seam.h"
+#include "base/triggers/object_triggers.h"
+#include "core/framework/startup.h"
+#include "core/textedit/in_place_edit.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+
+namespace {
+
+int32_t g_doubleClick = 0;
+constexpr int32_t kSketchFieldType = 15;
+constexpr int32_t kCursorIds[4] = {129, 130, 133, 134};
+HCURSOR g_cursors[4] = {};
+
+bool Inside(POINT p, const RECT& r) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
+
+// A box shows its zoom box beyond its corner; a press there is a press on
+// the box.
+bool UnderPoint(FormObject* object, POINT p) {
+  if (Inside(p, object->coords)) return true;
+  if (object->kind != kObjBox || (object->flags & kObjOverflow) == 0) return false;
+  RECT zoom{};
+  GetZoomBoxRect(&zoom, &object->coords);
+  return Inside(p, zoom);
+}
+
+int32_t ObjectFieldType(FormObject* object, int32_t column) {
+  int32_t field = object->kind == kObjBox ? GetBoxField(object) : GetColumnField(object, column >= 0 ? column : 0);
+  return field >= 0 ? DSGetFieldType(field) : 0;
+}
+
+bool IsExpressionBox(FormObject* object) {
+  if (object->kind != kObjBox) return false;
+  FieldDisplay d{};
+  GetBoxFieldDisplay(object, &d);
+  return d.defaultKind == kDefaultCalc;
+}
+
+int32_t ObjField(FormObject* object, int32_t column) {
+  return object->kind == kObjBox ? GetBoxField(object) : GetColumnField(object, column >= 0 ? column : 0);
+}
+
+void OpenEditor(FormRecord* form, FormObject* object, int32_t index, int32_t set) {
+  int32_t stored = object->kind == kObjBox ? BeginBoxEntry(object, set) : BeginCellEdit(object, set);
+  int32_t field = stored > 0 ? stored : ObjField(object, object->kind == kObjTable ? GetTableCurColumn(object, set) : -1);
+  if (field > 0) RefreshFieldDisplays(form, index, set, field);
+}
+
+}  // namespace
+
+int32_t IsDoubleClickPress() { return g_doubleClick; }
+
+int32_t HitTestFormObjs(FormRecord* form, POINT point, int32_t cycle, int32_t* part, int32_t* column,
+                        int32_t dataModes, int32_t set) {
+  if (part != nullptr) *part = -1;
+  if (column != nullptr) *column = -1;
+  int32_t n = form->count;
+  if (n <= 0) return -1;
+  int32_t start = n - 1;
+  if (cycle && form->lastTouched >= 0 && form->lastTouched < n) start = form->lastTouched - 1;
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t i = ((start - k) % n + n) % n;
+    FormObject* object = FormObjAt(form, i);
+    if ((object->flags & kObjRemoved) != 0) continue;
+    if (dataModes) {
+      if (object->kind != kObjBox && object->kind != kObjTable) continue;
+      if (!UnderPoint(object, point)) continue;
+      int32_t row = -1;
+      int32_t col = -1;
+      if (object->kind == kObjTable) row = FindTableCellAt(object, set, point, &col);
+      bool hit;
+      if (g_doubleClick) {
+        hit = true;
+      } else {
+        int32_t answer = FireObjTriggerAtPoint(object, row, col, kEventHitTest, point);
+        hit = answer == 1 || (answer == 0 && IsFormObjFieldValid(object, col));
+      }
+      if (!hit) continue;
+      if (part != nullptr) *part = row;
+      if (column != nullptr) *column = col;
+      return i;
+    }
+    if (object->kind == kObjBox) {
+      int32_t p = HitTestBoxPart(object, point);
+      if (p == kBoxPartNone && HitTestObjHandle(point, object) == kHandleNone) continue;
+      if (part != nullptr) *part = p == kBoxPartNone ? kPartInsideBox : p;
+      if (column != nullptr) *column = HitTestObjHandle(point, object);
+      return i;
+    }
+    if (object->kind == kObjTable) {
+      if (!Inside(point, object->coords)) continue;
+      return i;
+    }
+    if (HitTestObjHandle(point, object) != kHandleNone) {
+      if (part != nullptr) *part = kPartHandle;
+      return i;
+    }
+    if (Inside(point, object->coords)) {
+      if (part != nullptr) *part = 0;
+      return i;
+    }
+  }
+  return -1;
+}
+
+void MakeObjCurrent(FormRecord* form, FormObject* object, int32_t set, int32_t index) {
+  if (form == nullptr || object == nullptr) return;
+  if ((object->flags & kObjCurrent) == 0) {
+    if (FormObject* old = GetCurFormObj(form)) SetCurObjMark(old, 0);
+    SetCurObjMark(object, 1);
+    object->flags |= kObjCurrent;
+    form->current = index;
+    if (object->kind == kObjTable && IsFormObjFieldValid(object, -1) && set != 1)
+      SelectTableRow(form, set, GetTableCurRow(object, set), 1);
+  }
+  form->lastTouched = index;
+}
+
+void BrowseMouseDown(QELGlobalHandle handle, POINT point, int32_t cycle, int32_t doubleClick) {
+  auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
+  if (form == nullptr) return;
+  g_doubleClick = doubleClick;
+  int32_t mode = form->mode;
+  int32_t set = IsQueryMode(mode) ? 1 : 0;
+  int32_t row = -1;
+  int32_t column = -1;
+  int32_t index = HitTestFormObjs(form, point, cycle, &row, &column, 1, set);
+  if (index < 0) {
+    g_doubleClick = 0;
+    QELGlobalUnlock(handle);
+    return;
+  }
+  FormObject* object = FormObjAt(form, index);
+  bool valid = IsFormObjFieldValid(object, column) != 0;
+  bool expression = IsExpressionBox(object);
+  bool editable = doubleClick && mode == kModeUpdate && DSUpdateOK() && valid && !expression;
+  if (index != form->current && !object->hidden) {
+    if (FormObject* old = GetCurFormObj(form)) {
+      SetCurObjMark(old, 0);
+      old->flags &= ~kObjCurrent;
+    }
+    SetCurObjMark(object, 1);
+    object->flags |= kObjCurrent;
+    form->current = index;
+    if (object->kind == kObjTable && column >= 0 && valid) {
+      ShowTableCurCell(object, set, 0);
+      SetTableCurColumn(object, set, column);
+      if (row >= 0) SelectTableRow(form, set, row, 1);
+    }
+  }
+  bool cellPress = object->kind == kObjTable && row >= 0 && column >= 0;
+  if (valid && index == form->current) {
+    int32_t answer = doubleClick ? FireObjTrigger(object, cellPress ? row : 0, cellPress ? column : 0,
+                                                  kEventDoubleClick)
+                                 : 0;
+    if (answer == kAnswerOpenEditor) {
+      OpenEditor(form, object, index, set);
+    } else if (answer == 0) {
+      int32_t type = ObjectFieldType(object, column);
+      if (doubleClick && type == kSketchFieldType) {
+        ActivateCurObjOle();
+      } else if (doubleClick && DSStructType(type)) {
+        TransferCurObjToDraw(handle, set);
+      } else if (!cellPress && object->kind == kObjBox && ZoomBoxHit(object, set, point)) {
+      } else if (cellPress) {
+        if (!doubleClick) {
+          SetTableCurColumn(object, set, column);
+          // A table on the root's only record needs no flush first.
+          bool only = row == 0 && DSGetCursorIndex() == 1 && DSGetCursorTot(0) == 1 && DSGetCursorContext() == 0 &&
+                      GetTableContextField(object) == 0;
+          SelectTableRow(form, set, row, only ? 0 : 1);
+        }
+        if (mode == kModeQuery || (editable && CanEditCurrentCell(form, object, set))) OpenEditor(form, object, index, set);
+      } else if (!expression && (mode == kModeQuery || (editable && PrepareBoxFieldUpdate(form, set, object)))) {
+        OpenEditor(form, object, index, set);
+      }
+    }
+  } else if (!valid) {
+    if (doubleClick) {
+      if (FireObjTrigger(object, cellPress ? row : 0, cellPress ? column : 0, kEventDoubleClick) ==
+          kAnswerOpenEditor)
+        OpenEditor(form, object, index, set);
+    } else if (object->kind == kObjBox) {
+      ZoomBoxHit(object, set, point);
+    }
+  }
+  form->lastTouched = index;
+  g_doubleClick = 0;
+  QELGlobalUnlock(handle);
+}
+
+void FormEditMouseDown(QELGlobalHandle handle, POINT point, int32_t extend, int32_t cycle) {
+  auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
+  if (form == nullptr) return;
+  int32_t part = -1;
+  int32_t code = 0;
+  int32_t index = HitTestFormObjs(form, point, cycle, &part, &code, 0, 0);
+  if (index < 0) {
+    if (!extend) DoFormObjs(form, 2, 0, nullptr);
+  } else {
+    FormObject* object = FormObjAt(form, index);
+    if (extend) {
+      if (object->kind == kObjBox && part >= kBoxPartFrame && part <= kBoxPartData) ToggleBoxPart(object, part);
+      else if (object->kind == kObjBox) SelectAllBoxParts(object);
+      else if (object->flags & kObjSelected) DeselectFormObj(object, 0, kModeForms);
+      else SelectFormObj(object, 0, kModeForms);
+    } else if (!((object->flags & kObjSelected) && part != kPartHandle && part != kBoxPartFrame && part != 12)) {
+      DoFormObjs(form, 2, 0, nullptr);
+      if (object->kind == kObjBox) SelectAllBoxParts(object);
+      else SelectFormObj(object, 0, kModeForms);
+    }
+    form->lastTouched = index;
+  }
+  QELGlobalUnlock(handle);
+}
+
+void FormMouseDown(QELGlobalHandle handle, int32_t mode, POINT point) {
+  SetSelHandleSize(mode == kModeForms ? 0 : 1);
+  FinishTextEdit(handle, mode);
+  auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
+  if (form == nullptr) return;
+  int32_t set = IsQueryMode(mode) ? 1 : 0;
+  int32_t part = -1;
+  int32_t column = -1;
+  int32_t index = HitTestFormObjs(form, point, 0, &part, &column, mode != kModeForms, set);
+  if (index >= 0) {
+    FormObject* object = FormObjAt(form, index);
+    if (mode == kModeForms) {
+      DoFormObjs(form, 2, 0, nullptr);
+      SelectFormObj(object, 0, kModeForms);
+    } else if (!object->hidden) {
+      MakeObjCurrent(form, object, set, index);
+      if (object->kind == kObjTable && part >= 0) SelectTableRow(form, set, part, 1);
+    }
+  } else if (mode == kModeForms) {
+    DoFormObjs(form, 2, 0, nullptr);
+  }
+  QELGlobalUnlock(handle);
+}
+
+void FormWindowMouseDown(QELWindowRecord*, POINT point, QELGlobalHandle form, int32_t mode, int32_t,
+                         int32_t doubleClick, int32_t shift, int32_t) {
+  static POINT last{-1, -1};
+  static QELGlobalHandle lastForm = 0;
+  bool cycle = form == lastForm && point.x == last.x && point.y == last.y;
+  last = point;
+  lastForm = form;
+  SetSelHandleSize(mode == kModeForms ? 0 : 1);
+  FinishTextEdit(form, mode);
+  EnableCellFrame(mode != kModeForms ? 1 : 0);
+  if (mode == kModeForms) FormEditMouseDown(form, point, shift, cycle ? 1 : 0);
+  else BrowseMouseDown(form, point, cycle ? 1 : 0, doubleClick);
+}
+
+void BrowseKeyTyped(QELWindowRecord*, QELGlobalHandle handle, int32_t set, int32_t mode, int32_t character) {
+  if ((mode != kModeQuery && mode != kModeUpdate) || character <= 31) return;
+  auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
+  if (form == nullptr) return;
+  FormObject* object = GetCurFormObj(form);
+  bool go = object != nullptr;
+  if (go && mode == kModeUpdate) {
+    go = DSUpdateOK() != 0;
+    if (go) go = object->kind == kObjTable ? CanEditCurrentCell(form, object, set) != 0
+                                           : PrepareBoxFieldUpdate(form, set, object) != 0;
+  }
+  bool poke = true;
+  int32_t field = -1;
+  if (go && object->kind == kObjTable) {
+    if (GetTableRowCount(object, set) > 0) {
+      BeginCellEdit(object, set);
+    } else {
+      NewRecordForCurrentObj(handle, 1);
+      field = GetCurObjField(handle, set);
+      // The record's key field takes no typed first character.
+      if (!DSRemote() && field == 1) poke = false;
+    }
+    field = GetColumnField(object, GetTableCurColumn(object, set));
+  } else if (go && object->kind == kObjBox) {
+    BeginBoxEntry(object, set);
+    field = GetBoxField(object);
+  }
+  if (go && QELEditTextActive()) {
+    if (field > 0) RefreshFieldDisplays(form, form->current, set, field);
+    if (poke) QELEditTextPokeChar(character);
+  }
+  QELGlobalUnlock(handle);
+}
+
+void SetFormCursorShape(int32_t kind, POINT point, QELGlobalHandle, FormRecord* form) {
+  HCURSOR cursor = LoadCursorA(0, IDC_ARROW);
+  if (kind == 1 && form != nullptr) {
+    SetSelHandleSize(0);
+    int32_t part = -1;
+    int32_t code = 0;
+    int32_t index = HitTestFormObjs(form, point, 0, &part, &code, 0, 0);
+    if (index >= 0 && (part == kPartHandle || part == kBoxPartFrame || part == 12)) cursor = LoadCursorA(0, IDC_CROSS);
+    else if (index >= 0 && part == 3) cursor = g_cursors[1];
+    else if (index >= 0 && part == 6) cursor = g_cursors[0];
+  } else if (kind == 2) {
+    cursor = g_cursors[2];
+  } else if (kind == 3) {
+    cursor = g_cursors[3];
+  } else if (kind == 4) {
+    cursor = LoadCursorA(0, IDC_CROSS);
+  } else if (kind == 5) {
+    cursor = LoadCursorA(0, IDC_IBEAM);
+  }
+  if (cursor != 0) SetCursor(cursor);
+}
+
+void DeselectAllFormObjs(QELGlobalHandle form) { DoFormObjsByHandle(form, 2, 0, nullptr); }
+void SelectAllFormObjs(QELGlobalHandle form) { DoFormObjsByHandle(form, 1, 0, nullptr); }
+
+int32_t AnyFormObjSelected(QELGlobalHandle handle) {
+  auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
+  if (form == nullptr) return 0;
+  int32_t any = 0;
+  for (int32_t i = 0; i < form->count && !any; ++i)
+    if ((FormObjAt(form, i)->flags & kObjRemoved) == 0 && (FormObjAt(form, i)->flags & 5) != 0) any = 1;
+  QELGlobalUnlock(handle);
+  return any;
+}
+
+int32_t LoadFormCursors() {
+  HINSTANCE instance = QELGetInstance();
+  int32_t all = 1;
+  for (int i = 0; i < 4; ++i) {
+    g_cursors[i] = LoadCursorA(instance, MAKEINTRESOURCE(kCursorIds[i]));
+    if (g_cursors[i] == 0) all = 0;
+  }
+  return all;
+}

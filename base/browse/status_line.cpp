@@ -1,0 +1,255 @@
+// The status line: six fields laid out once from their template texts,
+// then redrawn one at a time. Nothing is drawn while no status record is
+// pushed, while forms are being upgraded or while printing runs.
+#include "base/browse/status_line.h"
+
+#include "base/forms/form_record.h"
+#include "base/seams/form_ui_data_seam.h"
+#include "base/search/list_commands.h"  // kListType
+#include "base/shell/form_windows.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/files/resource_strings.h"
+#include "core/fonts/font_cache.h"
+#include "core/printing/printing.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_objects.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct StatusStack {
+  StatusRecord* entries[kStatusLineStackSize] = {};
+  int32_t depth = 0;  // counted pushes included
+};
+
+StatusStack g_stack;
+bool g_oneLine = false;
+bool g_messageShown = false;
+bool g_formsUpgrading = false;
+
+constexpr int32_t kStrOf = 5007;
+constexpr int32_t kStrUnknown = 5055;
+constexpr int32_t kStrAll = 5110;
+constexpr int32_t kStrSubset = 5111;
+
+const char* const kTemplates[kStatusFields] = {"WWWWWWWWWWWWWWWWWWWW", "00000000", " of ",
+                                               "00000000", " Search Domain: ", "WWWWWWWWWWWW"};
+const int32_t kRightAligned[kStatusFields] = {1, 1, 0, 0, 1, 0};
+
+std::string LoadText(int32_t id, const char* fallback) {
+  char text[64] = {};
+  QELLoadString(id, text, sizeof text);
+  return text[0] != '\0' ? text : fallback;
+}
+
+bool MayDraw() { return CurrentStatusLine() != nullptr && !g_formsUpgrading && !QELIsPrintingOn(); }
+
+void StoreText(StatusField& f, const char* text) {
+  std::snprintf(f.text, sizeof f.text, "%.*s", kStatusTextMax, text != nullptr ? text : "");
+  if (f.rightAligned) f.textX = f.rect.right - QELStringWidth(f.text);
+  else f.textX = f.rect.left;
+}
+
+void DrawField(int32_t index) {
+  StatusRecord* r = CurrentStatusLine();
+  StatusField& f = r->fields[index];
+  int32_t h = QELSysYSize(1);
+  RECT line{f.rect.left, f.rect.top, f.rect.right, f.rect.top + h};
+  QELEraseRect(&line);
+  int32_t y = f.rect.top;
+  if (!g_oneLine && index >= kStatusDomainLabel) y = f.rect.bottom - h;
+  QELDrawText(f.textX, y, f.text, 1);
+}
+
+}  // namespace
+
+int32_t PushStatusLine(StatusRecord* record) {
+  if (g_stack.depth < kStatusLineStackSize) g_stack.entries[g_stack.depth] = record;
+  return ++g_stack.depth;
+}
+
+int32_t PopStatusLine() {
+  if (g_stack.depth > 0) --g_stack.depth;
+  if (g_stack.depth < kStatusLineStackSize) g_stack.entries[g_stack.depth] = nullptr;
+  return g_stack.depth;
+}
+
+int32_t GetStatusLineDepth() { return g_stack.depth; }
+
+StatusRecord* CurrentStatusLine() {
+  if (g_stack.depth == 0) return nullptr;
+  int32_t top = g_stack.depth < kStatusLineStackSize ? g_stack.depth : kStatusLineStackSize;
+  return g_stack.entries[top - 1];
+}
+
+int32_t IsStatusOneLine() { return g_oneLine ? 1 : 0; }
+void SetStatusFormsUpgrading(int32_t on) { g_formsUpgrading = on != 0; }
+
+void ResetStatusLineSession() {
+  g_stack = StatusStack{};
+  g_oneLine = false;
+  g_messageShown = false;
+  g_formsUpgrading = false;
+}
+
+void LoadStatusTemplates() {
+  StatusRecord* r = CurrentStatusLine();
+  if (r == nullptr) return;
+  for (int32_t i = 0; i < kStatusFields; ++i) {
+    std::snprintf(r->fields[i].text, sizeof r->fields[i].text, "%s", kTemplates[i]);
+    r->fields[i].rightAligned = kRightAligned[i];
+  }
+}
+
+void LayoutStatusLine(int32_t left, int32_t top, int32_t bottom) {
+  StatusRecord* r = CurrentStatusLine();
+  if (r == nullptr || !MayDraw()) return;
+  int virtualOn = QELIsVirtualOn();
+  if (virtualOn) QELSetVirtualOff();
+  int32_t h = QELSysYSize(1);
+  int32_t toolbar = GetToolbarHeight();
+  if (bottom - top < 2 * h - 4) g_oneLine = true;
+  RECT area{left, top, 30000, bottom};
+  if (g_oneLine) {
+    area.top = toolbar + (bottom - toolbar - h) / 2 - 1;
+    area.bottom = area.top + h + 1;
+  }
+  area.left += 1;
+  area.top += 1;
+  area.right -= 1;
+  area.bottom -= 1;
+  r->area = area;
+  std::string of = LoadText(kStrOf, " of ");
+  std::snprintf(r->fields[kStatusOf].text, sizeof r->fields[kStatusOf].text, "%s", of.c_str());
+  int32_t x = area.left;
+  int32_t upperBottom = g_oneLine ? area.bottom : area.top + h;
+  for (int32_t i = 0; i < kStatusFields; ++i) {
+    StatusField& f = r->fields[i];
+    int32_t width = QELStringWidth(f.text);
+    if (!g_oneLine && i == kStatusDomainLabel) x = r->fields[kStatusContext].rect.right - width;
+    RECT fr{x, toolbar - 1, x + width, area.bottom};
+    if (!g_oneLine) {
+      if (i < kStatusDomainLabel) fr.bottom = upperBottom;
+      else fr.top = area.bottom - h;
+    }
+    fr.left += 1;
+    fr.top += 1;
+    fr.right -= 1;
+    fr.bottom -= 1;
+    f.rect = fr;
+    f.textX = f.rightAligned ? fr.right - width : fr.left;
+    x += width;
+  }
+  StoreText(r->fields[kStatusIndex], "0");
+  StoreText(r->fields[kStatusTotal], "0");
+  StoreText(r->fields[kStatusDomain], LoadText(kStrAll, "All").c_str());
+  StoreText(r->fields[kStatusContext], "              <ROOT>");
+  if (virtualOn) QELSetVirtualOn();
+}
+
+void DrawStatusLine(int32_t draw) {
+  StatusRecord* r = CurrentStatusLine();
+  if (r == nullptr || !MayDraw()) return;
+  int virtualOn = QELIsVirtualOn();
+  if (virtualOn) QELSetVirtualOff();
+  QELEraseRect(&r->area);
+  if (draw)
+    for (int32_t i = 0; i < kStatusFields; ++i) DrawField(i);
+  if (virtualOn) QELSetVirtualOn();
+}
+
+void SetStatusField(int32_t field, const char* text) {
+  StatusRecord* r = CurrentStatusLine();
+  if (r == nullptr || field < 0 || field >= kStatusFields) return;
+  StoreText(r->fields[field], text);
+  if (!MayDraw()) return;
+  int virtualOn = QELIsVirtualOn();
+  if (virtualOn) QELSetVirtualOff();
+  RECT clip{};
+  QELGetClipBox(&clip);
+  QELClipRect(&r->area);
+  DrawField(field);
+  QELClipRect(&clip);
+  if (virtualOn) QELSetVirtualOn();
+}
+
+void ShowStatusCount(int32_t field, int32_t number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", number);
+  SetStatusField(field, text);
+}
+
+void SetStatusProgress(int32_t field, int32_t number) {
+  StatusRecord* r = CurrentStatusLine();
+  if (r == nullptr || field < 0 || field >= kStatusFields) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", number);
+  StoreText(r->fields[field], text);
+  if (MayDraw()) QELDrawText(r->fields[field].textX, r->fields[field].rect.top, r->fields[field].text, 1);
+}
+
+void ShowStatusText(const char* text) {
+  StatusRecord* r = CurrentStatusLine();
+  if (r == nullptr || !MayDraw()) return;
+  int virtualOn = QELIsVirtualOn();
+  if (virtualOn) QELSetVirtualOff();
+  QELEraseRect(&r->area);
+  QELDrawText(r->area.left, r->area.top, text != nullptr ? text : "", 1);
+  g_messageShown = true;
+  if (virtualOn) QELSetVirtualOn();
+}
+
+void UpdateRecordCounter() {
+  bool erased = g_messageShown;
+  if (erased) DrawStatusLine(0);
+  int32_t total = DSGetCursorTot(0);
+  if (total == -1) {
+    SetStatusField(kStatusTotal, LoadText(kStrUnknown, "Unknown").c_str());
+  } else {
+    ShowStatusCount(kStatusTotal, total < 0 ? 0 : total);
+  }
+  ShowStatusCount(kStatusIndex, total == 0 ? 0 : DSGetCursorIndex());
+  if (erased) {
+    DrawStatusLine(1);
+    g_messageShown = false;
+  }
+}
+
+void FormatContextName(const char* name, char* out, int32_t size) {
+  std::string n = name != nullptr ? name : "";
+  if (n.size() > 17) n = n.substr(0, 14) + "...";
+  std::snprintf(out, static_cast<size_t>(size), "<%s>", n.c_str());
+}
+
+void ShowContextName(QELGlobalHandle form, int32_t set, int32_t database) {
+  int32_t pushed = DSPushDB(database);
+  int32_t field = GetCurObjField(form, set);
+  char name[40] = {};
+  if (field >= 0) {
+    int32_t parent = DSGetFieldParent(field);
+    if (parent >= 0) DSGetFieldName(name, parent);
+  }
+  if (pushed) DSPopDB();
+  if (field < 0) return;
+  char shown[48];
+  FormatContextName(name, shown, sizeof shown);
+  SetStatusField(kStatusContext, shown);
+}
+
+void ShowSearchDomain() {
+  char name[40] = {};
+  if (!DSDomainIsSet()) {
+    SetStatusField(kStatusDomain, LoadText(kStrAll, "All").c_str());
+  } else if (!DSDomainListName(name) || DSGetObjNumberFromName(kListType, name) < 0) {
+    SetStatusField(kStatusDomain, LoadText(kStrSubset, "Subset").c_str());
+  } else {
+    SetStatusField(kStatusDomain, name);
+  }
+}

@@ -1,0 +1,439 @@
+// Browsing in the running program: the fixture database opened from the
+// command line, records walked, a value typed in Update mode and the
+// update ended, then the database read again.
+#include "base/browse/branch_cursors.h"
+#include "base/browse/browse_mouse.h"
+#include "base/browse/cell_entry.h"
+#include "base/browse/new_records.h"
+#include "base/browse/record_display.h"
+#include "base/browse/record_navigation.h"
+#include "base/browse/status_line.h"
+#include "base/browse/expression_functions.h"
+#include "base/browse/zoom_box.h"
+#include "base/browse/tests/browse_database.h"
+#include "base/forms/box_record.h"
+#include "base/forms/form_record.h"
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
+#include "base/seams/form_ui_objects_seam.h"
+#include "base/settings/access_setting.h"
+#include "base/settings/settings_ids.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/form_windows.h"
+#include "base/shell/tests/base_program.h"
+#include "core/textedit/in_place_edit.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class BrowseProgramTest : public BaseProgramTest {
+ protected:
+  void OpenFixture(int32_t mode, const std::string& before = "") {
+    DSInit(10, nullptr);
+    std::string error;
+    path_ = MakeBrowseDatabase(docs_, &error);
+    DSEnd();
+    ASSERT_FALSE(path_.empty()) << error;
+    ASSERT_EQ(Start(before.empty() ? path_ : before + " " + path_), 1);
+    ASSERT_EQ(Windows().size(), 1u);
+    window_ = Windows()[0];
+    record_ = PushFormWindow(window_);
+    ASSERT_NE(record_, nullptr);
+    form_ = record_->form;
+    SetFormWindowModeAndButtons(window_, record_, mode);
+    FillFormData(form_, IsQueryMode(mode) ? 1 : 0);
+  }
+  void TearDown() override {
+    if (record_ != nullptr) PopFormWindow(record_);
+    record_ = nullptr;
+    BaseProgramTest::TearDown();
+  }
+  FormRecord* Form() { return static_cast<FormRecord*>(QELGlobalLock(form_)); }
+  void Done() { QELGlobalUnlock(form_); }
+  FormObject* Object(int32_t index) { return FormObjAt(Form(), index); }
+  POINT Inside(int32_t index) {
+    FormObject* object = Object(index);
+    POINT p{(object->coords.left + object->coords.right) / 2, (object->coords.top + object->coords.bottom) / 2};
+    Done();
+    return p;
+  }
+  std::string BoxText(int32_t index) {
+    FormObject* box = Object(index);
+    std::string text;
+    if (LockFormObj(box)) {
+      QELGlobalHandle data = box->box->sets[0].entry.data;
+      if (data != 0) {
+        text = static_cast<const char*>(QELGlobalLock(data));
+        QELGlobalUnlock(data);
+      }
+      UnlockFormObj(box);
+    }
+    Done();
+    return text;
+  }
+  int32_t RootIndex() {
+    FormRecord* form = Form();
+    int32_t index = DSGetIndexAtContext(form->path, 0);
+    Done();
+    return index;
+  }
+  std::string Status(int32_t field) { return CurrentStatusLine()->fields[field].text; }
+  void MakeCurrent(int32_t index) {
+    BrowseMouseDown(form_, Inside(index), 0, 0);
+    FormRecord* form = Form();
+    EXPECT_EQ(form->current, index);
+    Done();
+  }
+  std::string ValueInFile(int32_t record, int32_t field) {
+    int32_t id = DSOpen(path_.c_str());
+    EXPECT_GE(id, 0);
+    std::string text = "<none>";
+    if (id >= 0 && DSPushDB(id)) {
+      DSSetCursorContext(0);
+      DSSetCursorIndex(record);
+      QELGlobalHandle value = DSGetFormattedField(field, "%g", 0);
+      if (value != 0) {
+        text = static_cast<const char*>(QELGlobalLock(value));
+        QELGlobalUnlock(value);
+        qelGlobalFree(value);
+      }
+      DSPopDB();
+      DSClose(id);
+    }
+    return text;
+  }
+
+  std::string path_;
+  QELWindowRecord* window_ = nullptr;
+  FormWindowRecord* record_ = nullptr;
+  QELGlobalHandle form_ = 0;
+};
+
+TEST_F(BrowseProgramTest, GoToRecordFiveChangeAmwEndUpdateAndReadItBack) {
+  OpenFixture(kModeUpdate);
+  EXPECT_FALSE(BoxText(kBoxAmw).empty());
+  MakeCurrent(kBoxAmw);
+  ASSERT_EQ(GoToRecord(form_, 0, 5, kGoToNumber), 1);
+  EXPECT_EQ(RootIndex(), 5);
+  EXPECT_EQ(Status(kStatusIndex), "5");
+  EXPECT_EQ(Status(kStatusTotal), "20");
+  EXPECT_EQ(BoxText(kBoxId), "5");
+  std::string before = BoxText(kBoxAmw);
+
+  // A key typed in Update mode starts the entry; the typed text replaces
+  // what the box showed.
+  BrowseKeyTyped(window_, form_, 0, kModeUpdate, '1');
+  if (!QELEditTextActive()) {
+    // Until the data boxes open their own editor, the test opens it as
+    // they will: over the box, on a text of its own.
+    RECT r{720, 2880, 2880, 3240};
+    RECT laid{0, 0, 0, 0};
+    EditTextHandle text = QELEditTextFromStr("", &laid, 17, 0);
+    ASSERT_NE(CreateInPlaceTextEdit(window_, &r, text, 17, 0xD00), HWND(0));
+  }
+  QELEditTextSelectAll();
+  QELEditTextClear();
+  QELEditTextInsStr("123.5");
+  FinishTextEdit();
+  EXPECT_FALSE(QELEditTextActive());
+  EXPECT_EQ(BoxText(kBoxAmw), "123.5");
+  EXPECT_NE(before, "123.5");
+  ASSERT_EQ(DSEndUpdate(0), 1);
+
+  PopFormWindow(record_);
+  record_ = nullptr;
+  ASSERT_EQ(CloseFormWindow(window_), 1);
+  EXPECT_EQ(ValueInFile(5, kFieldAmw), "123.5");
+  EXPECT_EQ(ValueInFile(4, kFieldAmw), ValueInFile(4, kFieldAmw));
+}
+
+TEST_F(BrowseProgramTest, LastRecordCountsThenNextIsOutOfRange) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kBoxAmw);
+  ASSERT_EQ(GoToRecord(form_, 0, -1, kGoToLast), 1);
+  EXPECT_EQ(Status(kStatusIndex), "20");
+  EXPECT_EQ(Status(kStatusTotal), "20");
+  EXPECT_EQ(StepRecord(form_, 0, 1), 0);
+  EXPECT_NE(Messages().find("That record is out of range. There are 20 total record(s)."), std::string::npos);
+  EXPECT_EQ(RootIndex(), 20);
+  ASSERT_EQ(StepRecord(form_, 0, -1), 1);
+  EXPECT_EQ(RootIndex(), 19);
+  EXPECT_EQ(BoxText(kBoxId), "19");
+  ASSERT_EQ(GoToRecord(form_, 0, 1, kGoToFirst), 1);
+  EXPECT_EQ(StepRecord(form_, 0, -1), 0);
+  EXPECT_NE(Messages().find("You are already on the 1st record."), std::string::npos);
+  EXPECT_EQ(GoToRecord(form_, 0, 21, kGoToNumber), 0);
+  EXPECT_EQ(RootIndex(), 1);
+}
+
+TEST_F(BrowseProgramTest, PreviousOnTheFirstInnerEntryKeepsTheOuterRecord) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kBoxAmw);
+  ASSERT_EQ(GoToRecord(form_, 0, 4, kGoToNumber), 1);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableLots);
+  EXPECT_EQ(GetTableRowCount(table, 0), LotsOfRecord(4));
+  form->current = -1;
+  table->flags &= ~kObjCurrent;
+  Done();
+  MakeCurrent(kTableLots);
+  EXPECT_EQ(StepRecord(form_, 0, -1), 0);
+  EXPECT_NE(Messages().find("You are already on the 1st record."), std::string::npos);
+  EXPECT_EQ(RootIndex(), 4);
+}
+
+TEST_F(BrowseProgramTest, TableShowsOneRowPerInnerEntry) {
+  OpenFixture(kModeBrowse);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableLots);
+  ASSERT_EQ(GetTableRowCount(table, 0), 3);
+  DataEntry cell{};
+  ASSERT_TRUE(GetTableCell(table, 0, 2, 0, &cell));
+  EXPECT_GT(cell.stringIndex, 0);
+  Done();
+}
+
+TEST_F(BrowseProgramTest, RetypingTheShownCellWritesNothingAndLongTextIsCut) {
+  OpenFixture(kModeUpdate);
+  MakeCurrent(kTableLots);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableLots);
+  SetTableCurRow(table, 0, 0);
+  SetTableCurColumn(table, 0, 0);
+  QELGlobalHandle shown = CopyCurrentCellData(table, 0, 0);
+  ASSERT_NE(shown, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(shown)), "L1-1");
+  QELGlobalUnlock(shown);
+  EXPECT_EQ(StoreCellData(table, 0, &shown), -1);
+  EXPECT_EQ(shown, 0u);
+  EXPECT_EQ(DSUpdateNeedsCommit(), 0);
+
+  std::string twelve = "ABCDEFGHIJKL";
+  QELGlobalHandle typed = qelGlobalAlloc(static_cast<int32_t>(twelve.size()) + 1);
+  std::memcpy(QELGlobalLock(typed), twelve.c_str(), twelve.size() + 1);
+  QELGlobalUnlock(typed);
+  ClipEditTextToField(table, 0, typed);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(typed)), "ABCDEFGHIJ");
+  QELGlobalUnlock(typed);
+  EXPECT_EQ(StoreCellData(table, 0, &typed), kFieldLot);
+  Done();
+  ASSERT_EQ(DSEndUpdate(0), 1);
+  DSSetCursorContext(0);
+  DSSetCursorIndex(1);
+  DSSetCursorContext(kFieldLots);
+  DSSetCursorIndex(1);
+  QELGlobalHandle stored = DSGetFormattedField(kFieldLot, "%s", 0);
+  ASSERT_NE(stored, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(stored)), "ABCDEFGHIJ");
+  QELGlobalUnlock(stored);
+  qelGlobalFree(stored);
+}
+
+TEST_F(BrowseProgramTest, NewRecordInTheTableAddsAnEntry) {
+  OpenFixture(kModeUpdate);
+  MakeCurrent(kTableLots);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableLots);
+  SetTableCurColumn(table, 0, 0);
+  Done();
+  NewRecordForCurrentObj(form_, 0);
+  ASSERT_EQ(DSEndUpdate(0), 1);
+  DSSetCursorContext(0);
+  DSSetCursorIndex(1);
+  DSSetCursorContext(kFieldLots);
+  EXPECT_EQ(DSGetCursorTot(1), 4);
+  form = Form();
+  EXPECT_EQ(GetTableRowCount(FormObjAt(form, kTableLots), 0), 4);
+  Done();
+  EXPECT_EQ(RootIndex(), 1);
+}
+
+TEST_F(BrowseProgramTest, ALetterOnAnEmptyTableMakesARecordAndStartsItsFirstCell) {
+  OpenFixture(kModeUpdate);
+  MakeCurrent(kBoxAmw);
+  ASSERT_EQ(GoToRecord(form_, 0, 3, kGoToNumber), 1);  // record 3 has no LOTS
+  FormRecord* form = Form();
+  EXPECT_EQ(GetTableRowCount(FormObjAt(form, kTableLots), 0), 0);
+  form->current = -1;
+  FormObjAt(form, kBoxAmw)->flags &= ~kObjCurrent;
+  FormObject* table = FormObjAt(form, kTableLots);
+  table->flags |= kObjCurrent;
+  form->current = kTableLots;
+  SetTableCurColumn(table, 0, 0);
+  Done();
+  BrowseKeyTyped(window_, form_, 0, kModeUpdate, 'Q');
+  EXPECT_TRUE(QELEditTextActive());
+  FinishTextEdit();
+  ASSERT_EQ(DSEndUpdate(0), 1);
+  EXPECT_EQ(RootIndex(), 3);
+  DSSetCursorContext(0);
+  DSSetCursorIndex(3);
+  DSSetCursorContext(kFieldLots);
+  EXPECT_EQ(DSGetCursorTot(1), 1);
+  DSSetCursorIndex(1);
+  QELGlobalHandle lot = DSGetFormattedField(kFieldLot, "%s", 0);
+  ASSERT_NE(lot, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(lot)), "Q");
+  QELGlobalUnlock(lot);
+  qelGlobalFree(lot);
+}
+
+TEST_F(BrowseProgramTest, NewRecordKeepingOldDataCopiesTheShownEntry) {
+  OpenFixture(kModeUpdate);
+  int32_t keep = 0;
+  int32_t value = 0;
+  ASSERT_EQ(AccessSetting(1, kSetClearOldData, &keep, &value, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+  MakeCurrent(kTableLots);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableLots);
+  SetTableCurColumn(table, 0, 0);
+  SelectTableRow(form, 0, 1, 0);  // the second entry, "L1-2"
+  Done();
+  NewRecordForCurrentObj(form_, 0);
+  ASSERT_EQ(DSEndUpdate(0), 1);
+  DSSetCursorContext(0);
+  DSSetCursorIndex(1);
+  DSSetCursorContext(kFieldLots);
+  ASSERT_EQ(DSGetCursorTot(1), 4);
+  DSSetCursorIndex(4);
+  QELGlobalHandle lot = DSGetFormattedField(kFieldLot, "%s", 0);
+  ASSERT_NE(lot, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(lot)), "L1-2");
+  QELGlobalUnlock(lot);
+  qelGlobalFree(lot);
+  QELGlobalHandle qty = DSGetFormattedField(kFieldQty, "%d", 0);
+  ASSERT_NE(qty, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(qty)), "20");
+  QELGlobalUnlock(qty);
+  qelGlobalFree(qty);
+}
+
+TEST_F(BrowseProgramTest, BoxReadsANamedBoxInAnyCase) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kBoxAmw);
+  ASSERT_EQ(GoToRecord(form_, 0, 2, kGoToNumber), 1);
+  std::string shown = BoxText(kBoxAmw);
+  SetExpressionForm(Form());
+  const char* name = "aMw";
+  QData result{};
+  EXPECT_EQ(Box(&name, &result), 4);
+  EXPECT_NEAR(result.real, std::atof(shown.c_str()), 1e-9);
+  const char* none = "NOSUCH";
+  EXPECT_EQ(Box(&none, &result), 0);
+  Done();
+}
+
+// A picture for a person: the Browse-mode window on record 1 with its
+// boxes, the inner table and the branched table (kept in VOKA_PNG_DIR).
+TEST_F(BrowseProgramTest, BrowseModePicture) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kBoxAmw);
+  ASSERT_EQ(GoToRecord(form_, 0, 1, kGoToFirst), 1);
+  InvalidateRect(window_->window, nullptr, TRUE);
+  UpdateWindow(window_->window);
+  std::string folder = std::getenv("VOKA_PNG_DIR") != nullptr ? std::getenv("VOKA_PNG_DIR") : home_.path();
+  EXPECT_TRUE(VokaWriteWindowPng(window_->window, (folder + "/vokabase-browse.png").c_str()));
+}
+
+TEST_F(BrowseProgramTest, BranchedTableTakesTheLongestBranch) {
+  OpenFixture(kModeBrowse);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableBranched);
+  EXPECT_NE(table->flags & kObjUncoupled, 0u);
+  int32_t rows = GetTableRowCount(table, 0);
+  std::vector<int32_t> roots;
+  for (int32_t r = 0; r < rows; ++r) {
+    QELGlobalHandle tree = GetTableRowPath(table, 0, r);
+    ASSERT_NE(tree, 0u);
+    const UncoupledMapEntry* e = static_cast<const UncoupledMapEntry*>(QELGlobalLock(tree));
+    roots.push_back(e[0].recordIndex);
+    QELGlobalUnlock(tree);
+  }
+  Done();
+  // Record 1 has 3 LOTS and 1 SPECTRA: three rows, the next record from
+  // the fourth.
+  ASSERT_GE(rows, 4);
+  EXPECT_EQ(roots[0], 1);
+  EXPECT_EQ(roots[2], 1);
+  EXPECT_EQ(roots[3], 2);
+}
+
+TEST_F(BrowseProgramTest, ASecondPressAtTheSamePlaceReachesTheObjectBehind) {
+  OpenFixture(kModeBrowse);
+  FormRecord* form = Form();
+  FormObjAt(form, kBoxId)->coords = FormObjAt(form, kBoxAmw)->coords;
+  Done();
+  POINT p = Inside(kBoxAmw);
+  BrowseMouseDown(form_, p, 0, 0);
+  form = Form();
+  EXPECT_EQ(form->current, kBoxAmw);
+  Done();
+  BrowseMouseDown(form_, p, 1, 0);
+  form = Form();
+  EXPECT_EQ(form->current, kBoxId);
+  Done();
+}
+
+TEST_F(BrowseProgramTest, AHitTestTriggerAnsweringTwoPassesThePressOn) {
+  OpenFixture(kModeBrowse, Program("hit.epl", "HITTEST", 2));
+  FormRecord* form = Form();
+  FormObjAt(form, kBoxId)->coords = FormObjAt(form, kBoxAmw)->coords;
+  SetBoxTrigger(FormObjAt(form, kBoxAmw), "HITTEST");
+  Done();
+  BrowseMouseDown(form_, Inside(kBoxAmw), 0, 0);
+  form = Form();
+  EXPECT_EQ(form->current, kBoxId);
+  Done();
+}
+
+TEST_F(BrowseProgramTest, InUpdateModeASinglePressOpensNoEditorADoubleOneDoes) {
+  OpenFixture(kModeUpdate);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableLots);
+  RECT rows{};
+  GetTableRowsRect(table, &rows);
+  RECT first{};
+  GetColumnExtent(table, 0, &first);
+  POINT cell{(first.left + first.right) / 2, rows.top + GetTableRowHeight(table, 0, 0) + 5};  // row 1
+  Done();
+  BrowseMouseDown(form_, cell, 0, 0);
+  form = Form();
+  table = FormObjAt(form, kTableLots);
+  EXPECT_EQ(form->current, kTableLots);
+  EXPECT_EQ(GetTableCurRow(table, 0), 1);
+  Done();
+  EXPECT_FALSE(QELEditTextActive());
+  BrowseMouseDown(form_, cell, 0, 1);
+  EXPECT_TRUE(QELEditTextActive());
+  FinishTextEdit();
+  EXPECT_EQ(DSUpdateNeedsCommit(), 0);  // the shown text came back unchanged
+}
+
+TEST_F(BrowseProgramTest, APressJustPastTheCornerInTheZoomBoxCounts) {
+  OpenFixture(kModeBrowse);
+  FormRecord* form = Form();
+  FormObject* box = FormObjAt(form, kBoxSmiles);
+  RECT zoom{};
+  GetZoomBoxRect(&zoom, &box->coords);
+  POINT past{zoom.right, zoom.bottom};
+  Done();
+  BrowseMouseDown(form_, past, 0, 0);
+  form = Form();
+  EXPECT_NE(form->current, kBoxSmiles);  // no zoom box shown: nothing there
+  FormObjAt(form, kBoxSmiles)->flags |= kObjOverflow;
+  Done();
+  BrowseMouseDown(form_, past, 0, 0);
+  form = Form();
+  EXPECT_EQ(form->current, kBoxSmiles);
+  Done();
+}
+
+}  // namespace

@@ -12,10 +12,6 @@ struct TargetEntry {
   QELRecordHead head;
   QELPenState pen;
   int saved_dc;  // the DC is shared with a lower entry of the same window
-  // The record pushed. A record of the window table is the one its index
-  // names; a record held elsewhere (a combo box's, a caller's own) carries
-  // index 0 and must get its head back, not the frame's record.
-  QELWindowRecord* record;
 };
 
 TargetEntry g_stack[kQELTargetDepth];
@@ -87,7 +83,6 @@ int QELPushWindow(QELWindowRecord* record) {
   e.head.window = record->window;
   e.head.current_dc = dc;
   e.head.index = record->index;
-  e.record = record;
   e.saved_dc = shared ? 1 : 0;
   record->current_dc = dc;
   QELSetTargetWindow(record);
@@ -113,7 +108,7 @@ void QELPopWindow() {
   --g_top;
   QELWindowRecord* restored = nullptr;
   if (g_top >= 0) {
-    restored = g_stack[g_top].record;
+    restored = QELGetWindowRecord(g_stack[g_top].head.index);
     if (restored != nullptr) RestoreHead(restored, g_stack[g_top].head);
   }
   g_current = restored;

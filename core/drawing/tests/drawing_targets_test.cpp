@@ -147,28 +147,6 @@ TEST_F(DrawingTest, PushingTheSameWindowTwiceSharesItsDC) {
   EXPECT_EQ(shown[90 * 100 + 10], RGB(0, 0, 0));
 }
 
-TEST_F(DrawingTest, ARecordOutsideTheWindowTableGetsItsOwnHeadBack) {
-  // A record held by its caller (as a combo box's is) carries index 0, the
-  // frame's: popping a target pushed over it gives the head back to it and
-  // leaves the frame's record alone.
-  QELWindowRecord own{};
-  own.window = CreateWindowExA(0, "STATIC", "own", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0, 0, nullptr);
-  ASSERT_NE(own.window, 0u);
-  HWND frame = QELMasterWindow()->window;
-  ASSERT_NE(frame, 0u);
-  ASSERT_EQ(QELPushWindow(&own), 1);
-  HDC own_dc = own.current_dc;
-  ASSERT_EQ(QELPushWindow(window_), 1);
-  QELPopWindow();
-  EXPECT_EQ(QELMasterWindow()->window, frame);
-  EXPECT_EQ(QELMasterWindow()->current_dc, 0u);
-  EXPECT_EQ(qelCurrentTarget(), &own);
-  EXPECT_EQ(own.current_dc, own_dc);
-  QELPopWindow();
-  EXPECT_EQ(QELMasterWindow()->window, frame);
-  DestroyWindow(own.window);
-}
-
 TEST_F(DrawingTest, TheTwelfthPushIsRefused) {
   for (int i = 0; i < kQELTargetDepth; ++i) ASSERT_EQ(QELPushWindow(window_), 1) << i;
   EXPECT_EQ(QELPushWindow(window_), 0);

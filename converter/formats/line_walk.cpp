@@ -150,8 +150,12 @@ std::vector<int> LineWalk::Order(int start, bool aromatic_tokens) {
     if (aromatic_tokens && (r->bond_type == kBondAromSingle || r->bond_type == kBondAromDouble)) {
       tokens.push_back(kWalkAromatic);
     }
-    if (r->db_marks & 1) tokens.push_back(kWalkBackslash);
-    if (r->db_marks & 2) tokens.push_back(kWalkSlash);
+    // Marks stand on the bond as written from its first atom to its
+    // second; walked the other way, the slash and the backslash swap.
+    uint16_t marks = r->db_marks & 3;
+    if (r->atom1 == current && r->atom2 != current) marks = static_cast<uint16_t>(((marks & 1) << 1) | ((marks & 2) >> 1));
+    if (marks & 1) tokens.push_back(kWalkBackslash);
+    if (marks & 2) tokens.push_back(kWalkSlash);
     tokens.push_back(current);
     bool done = false;
     while (Degree(current) == 0) {

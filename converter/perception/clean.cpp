@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "converter/perception/connections.h"
+#include "converter/perception/double_bond_marks.h"
 #include "converter/perception/geometry.h"
 #include "converter/perception/hydrogens.h"
 #include "converter/perception/layout_check.h"
@@ -903,6 +904,7 @@ int QvxClean(int16_t slot, int mode) {
     bool first = true;
     while (g.step < kMaxSteps && Step(first)) first = false;
   }
+  QvxKeepDoubleBondMarks(slot);
   for (int i = 1; i <= nb; ++i) {
     BondRec* b = Bond(i);
     if (!BondValid(i)) continue;

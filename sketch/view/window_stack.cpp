@@ -104,8 +104,11 @@ void FreeSketchWindowData() {
   QELWindowRecord* w = GetSketchWindow();
   if (!w) return;
   // A window closed while its objects blink would leave the program's
-  // blink timer ticking for no window.
+  // blink timer ticking for no window; one closed under the hover mark
+  // would leave the mark naming a record that is gone, to be drawn into
+  // when the next window's mark comes down.
   ForgetWindowBlink();
+  ForgetHoverForWindow(w);
   QELGlobalHandle h = DataHandle(w);
   if (h) {
     if (QELGetWindowData(w, kSketchWindowSlotLocks) > 0) {

@@ -145,4 +145,32 @@ TEST_F(SmilesRdkitTest, SaturatedBridgesStaySaturatedInMolfiles) {
   EXPECT_EQ(rc, 0) << report;
 }
 
+// 536 NCI structures with E/Z double bonds beside rings, on branches and
+// on closure digits, as RDKit writes them: their molfiles (E/Z from the
+// layout) and the SMILES written of them keep every configuration.
+TEST_F(SmilesRdkitTest, DoubleBondConfigurationsSurviveToMolfilesAndSmiles) {
+  std::filesystem::copy_file(std::string(FORMATS_TEST_DATA) + "/ez_rdkit.smi", File("ez.smi"));
+  FyConfigSetInt("INPUT", FY_SMM);
+  for (int output : {FY_SD, FY_SMM}) {
+    FyConfigSetInt("OUTPUT", output);
+    std::string out;
+    ASSERT_EQ(FyConvertOneFile(File("ez.smi").c_str(), &out), 1) << FyState().status;
+    // The records go into one file named after the input or its first
+    // record, whichever the format's rule gives; every written file counts.
+    std::string cmd = std::string("/usr/bin/python3 '") + FORMATS_TEST_SCRIPTS + "/ez_compare.py' '" + File("ez.smi") + "'";
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      std::string ext = entry.path().extension().string();
+      if (ext == ".SDF" || ext == ".SMI") written.push_back(entry.path().string());
+    }
+    ASSERT_FALSE(written.empty());
+    for (const auto& w : written) cmd += " '" + w + "'";
+    std::string report;
+    int rc = RunCaptured(cmd, &report);
+    ASSERT_NE(rc, 2) << report;
+    EXPECT_EQ(rc, 0) << output << ": " << report;
+    for (const auto& w : written) std::filesystem::remove(w);
+  }
+}
+
 }  // namespace

@@ -160,6 +160,50 @@ TEST_F(SmilesTest, RingClosuresTakeTheirBondSymbolAndDirectionMarks) {
   }
 }
 
+TEST_F(SmilesTest, DoubleBondsKeepTheConfigurationTheirMarksGive) {
+  // Two neighbours across a double bond (atoms in the order written) and
+  // whether RDKit's layout of the same SMILES puts them on one side: marks
+  // beside rings, on branches, on closure digits at either end, and marks
+  // shared by two double bonds.
+  struct Case {
+    const char* text;
+    int n1, d1, d2, n2;
+    bool cis;
+  } cases[] = {
+      {"C/C=C/C", 1, 2, 3, 4, false},
+      {"C/C=C\\C", 1, 2, 3, 4, true},
+      {"C(/F)=C/F", 2, 1, 3, 4, true},
+      {"C(\\F)=C/F", 2, 1, 3, 4, false},
+      {"C/C=C/C1CC1", 1, 2, 3, 4, false},
+      {"C/C=C\\C1CC1", 1, 2, 3, 4, true},
+      {"C1CC1/C=C/C", 3, 4, 5, 6, false},
+      {"C1CC1/C=C\\C", 3, 4, 5, 6, true},
+      {"C/C=C/1.F1", 1, 2, 3, 4, false},
+      {"C/C=C\\1.F1", 1, 2, 3, 4, true},
+      {"F1.C/C=C/1", 2, 3, 4, 1, false},
+      {"F/C=C/2.C12CCCC1", 1, 2, 3, 4, false},
+      {"F/C=C/C1=CCCC1", 1, 2, 3, 4, false},
+      {"OC(=O)/C=C/c1ccccc1", 2, 4, 5, 6, false},
+      {"O/N=C/c1ccccc1", 1, 2, 3, 4, false},
+      {"C(=C\\c1ccccc1)\\c1ccccc1", 9, 1, 2, 3, true},
+      {"C1CCCCC1/C=C\\C1CCCCC1", 6, 7, 8, 9, true},
+      {"F/C=C/C=C\\F", 1, 2, 3, 4, false},
+      {"F/C=C/C=C\\F", 3, 4, 5, 6, true},
+  };
+  auto side = [](int a, int b, int n) {
+    const AtomRec *p = QvxAtom(1, a), *q = QvxAtom(1, b), *r = QvxAtom(1, n);
+    double turn = (double(q->x) - p->x) * (double(r->y) - p->y) - (double(q->y) - p->y) * (double(r->x) - p->x);
+    return turn > 0 ? 1 : turn < 0 ? -1 : 0;
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(QvxReadSmiles(c.text, 1), 1) << c.text;
+    ASSERT_EQ(BondType(c.d1, c.d2), kBondDouble) << c.text;
+    int s1 = side(c.d1, c.d2, c.n1), s2 = side(c.d1, c.d2, c.n2);
+    ASSERT_NE(s1 * s2, 0) << c.text;
+    EXPECT_EQ(s1 == s2, c.cis) << c.text;
+  }
+}
+
 TEST_F(SmilesTest, BracketHydrogenCountsAreKeptAsWritten) {
   // Pyrazol-3-one with both ring nitrogens carrying H: neither loses it,
   // and the carbonyl keeps its double bond.
@@ -226,6 +270,15 @@ TEST_F(SmilesTest, WriterFollowsItsWalk) {
   EXPECT_EQ(WriteBack(), std::string("CCO.CC.[Na+]") + '\0');
   ASSERT_EQ(QvxReadSmiles("[2H]C#N", 1), 1);
   EXPECT_EQ(WriteBack(), std::string("[2H]C#N") + '\0');
+}
+
+TEST_F(SmilesTest, WrittenMarksKeepTheirSenseWhenTheWalkRunsAgainstTheBond) {
+  // The closure bond F-C is stored from F, its closing atom; the walk
+  // reaches F from the carbon, so the stored mark is written turned.
+  ASSERT_EQ(QvxReadSmiles("C/C=C/1.F1", 1), 1);
+  EXPECT_EQ(WriteBack(), std::string("C/C=C/F") + '\0');
+  ASSERT_EQ(QvxReadSmiles("C/C=C\\1.F1", 1), 1);
+  EXPECT_EQ(WriteBack(), std::string("C/C=C\\F") + '\0');
 }
 
 TEST_F(SmilesTest, MultiModeAppendsOneLinePerMolecule) {

@@ -1,6 +1,8 @@
 // The framework test program.
 #include "core/framework/tests/framework_fixture.h"
 
+#include "core/framework/window_table.h"
+
 #include "core/framework/test_agent_link.h"
 
 std::vector<RecordedEvent>& RecordedEvents() {
@@ -67,6 +69,10 @@ void FrameworkTest::TearDown() {
   // answer the waits of later tests at once (a DDE request times out
   // before its partner can answer).
   VokaTestAgentEnable(false);
+  // The program's window table and frame state end with it: a record left
+  // naming a window of this test (a drawing target restored into the
+  // frame's record leaves one) must not be the next test's frame.
+  qelResetWindowTable();
 }
 
 int32_t FrameworkTest::Start(const char* app_name, const char* command_line, int show) {

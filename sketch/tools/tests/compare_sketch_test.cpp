@@ -32,10 +32,14 @@ class CompareSketch : public CanvasTest {
     // As in a window: the molecule in its group, as the file reads it back.
     GroupSketchFragments(sketch());
     Bounds();
-    std::remove(LogPath().c_str());
     SetCompareTolerance(5);
     QELGetDirStr(temp_dir_, kQELDirTemp);
     QELGetDirStr(document_dir_, kQELDirDocument);
+    // The log goes to the document folder, which an earlier file choice
+    // may have left anywhere (a folder of the checkout among them): this
+    // test's own home holds it.
+    ASSERT_EQ(QELSetDirStr((home_.path() + "/").c_str(), kQELDirDocument), 1);
+    std::remove(LogPath().c_str());
   }
   void TearDown() override {
     // The folders a test chose go with its home: the next test writes

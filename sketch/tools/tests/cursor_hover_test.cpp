@@ -24,10 +24,12 @@
 #include "sketch/tools/tool_choice.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/object_drawing.h"
+#include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_stack.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -175,6 +177,28 @@ TEST_F(CursorHover, ForgettingAWindowsMarkDrawsNothing) {
   EXPECT_EQ(IsHoverShownIn(window.record()), 0);
   Move({600, 550}, 1000);
   EXPECT_EQ(Pixels(), marked);
+}
+
+TEST_F(CursorHover, ClosingTheMarkedWindowForgetsItsMark) {
+  // The mark stands in a second window that is then closed: its record is
+  // gone, and taking the mark down for the next move must not draw into it.
+  SelectedRect({30, 30, 300, 300});
+  DeselectAll(sketch());
+  auto other = std::make_unique<TestSketchWindow>(NewSketch(4));
+  QELWindowRecord* closed = other->record();
+  Sketch* s = other->data()->sketch;
+  int32_t r = AddRectObj(s, {30, 30, 300, 300});
+  BeginSketchDrawing();
+  CalcObjectBounds(s, r);
+  UpdateToolCursor(s, {32, 150}, 1000);
+  EndSketchDrawing();
+  ASSERT_EQ(IsHoverShownIn(closed), 1);
+  other.reset();
+  EXPECT_EQ(IsHoverShownIn(closed), 0);
+  EXPECT_EQ(Hovered(), -1);
+  ASSERT_EQ(GetSketchWindow(), window.record());
+  Move({32, 150}, 1000);
+  EXPECT_EQ(IsHoverShownIn(window.record()), 1);
 }
 
 TEST_F(CursorHover, AnUndoThatSwapsTheSketchTakesItsMarkAlong) {

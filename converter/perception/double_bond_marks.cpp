@@ -1,0 +1,233 @@
+// A mark stands on a bond as written from its first atom to its second:
+// '/' (bit 1) puts the second atom above the first, '\' (bit 0) below it.
+// The clean places a marked bond's far atom by a rule that looks only at
+// the way the chain grows, which holds for a chain laid out in the order it
+// was written but not when a ring is placed first, the chain grows against
+// the written order, or a closure bond is stored from its closing atom; so
+// the configuration is checked against the layout afterwards.
+#include "converter/perception/double_bond_marks.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "converter/perception/clean.h"
+#include "converter/perception/connections.h"
+#include "converter/perception/layout_check.h"
+#include "converter/store/mol_store.h"
+
+namespace {
+
+struct Pt {
+  double x, y;
+};
+
+Pt At(int16_t slot, int atom) {
+  const AtomRec* a = QvxAtom(slot, atom);
+  return Pt{static_cast<double>(a->x), static_cast<double>(a->y)};
+}
+
+// +1 when neighbour n lies above double-bond atom d by the bond's mark,
+// -1 below, 0 when the bond carries no single mark.
+int Up(const BondRec* b, int d) {
+  int marks = b->db_marks & 3;
+  if (marks != 1 && marks != 2) return 0;
+  int up = marks == 2 ? 1 : -1;
+  return b->atom1 == d ? up : -up;
+}
+
+// The first marked neighbour of d other than across the double bond.
+int MarkedNeighbour(int16_t slot, int d, int across, int* up) {
+  const int nb = QvxBondCount(slot);
+  for (int i = 1; i <= nb; ++i) {
+    if (i == across || !QvxBondIsValid(slot, i)) continue;
+    const BondRec* b = QvxBond(slot, i);
+    if (b->atom1 != d && b->atom2 != d) continue;
+    int u = Up(b, d);
+    if (!u) continue;
+    *up = u;
+    return b->atom1 == d ? b->atom2 : b->atom1;
+  }
+  return 0;
+}
+
+// The side of line a-b on which p lies: +1, -1, or 0 on the line.
+int Side(Pt a, Pt b, Pt p) {
+  double turn = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+  double scale = std::hypot(b.x - a.x, b.y - a.y) * std::hypot(p.x - a.x, p.y - a.y);
+  if (std::fabs(turn) <= 1e-6 * scale) return 0;
+  return turn > 0 ? 1 : -1;
+}
+
+struct Graph {
+  std::vector<std::vector<int>> bonds_at;  // bond numbers per atom
+};
+
+Graph Build(int16_t slot) {
+  Graph g;
+  const int na = QvxAtomCount(slot), nb = QvxBondCount(slot);
+  g.bonds_at.resize(static_cast<size_t>(na) + 1);
+  for (int i = 1; i <= nb; ++i) {
+    if (!QvxBondIsValid(slot, i)) continue;
+    const BondRec* b = QvxBond(slot, i);
+    g.bonds_at[b->atom1].push_back(i);
+    if (b->atom2 != b->atom1) g.bonds_at[b->atom2].push_back(i);
+  }
+  return g;
+}
+
+// The atoms reached from `from` without crossing bond `cut`; empty when the
+// walk comes round to `other` (the bond lies in a ring).
+std::vector<int> Reach(int16_t slot, const Graph& g, int from, int other, int cut) {
+  std::vector<char> seen(g.bonds_at.size(), 0);
+  std::vector<int> out{from}, stack{from};
+  seen[static_cast<size_t>(from)] = 1;
+  while (!stack.empty()) {
+    int a = stack.back();
+    stack.pop_back();
+    for (int bn : g.bonds_at[static_cast<size_t>(a)]) {
+      if (bn == cut) continue;
+      const BondRec* b = QvxBond(slot, bn);
+      int n = b->atom1 == a ? b->atom2 : b->atom1;
+      if (n == other) return {};
+      if (seen[static_cast<size_t>(n)]) continue;
+      seen[static_cast<size_t>(n)] = 1;
+      out.push_back(n);
+      stack.push_back(n);
+    }
+  }
+  return out;
+}
+
+// Reflects the atoms about the line through a and b.
+void Mirror(int16_t slot, const std::vector<int>& atoms, Pt a, Pt b) {
+  double dx = b.x - a.x, dy = b.y - a.y;
+  double len2 = dx * dx + dy * dy;
+  for (int n : atoms) {
+    AtomRec* r = QvxAtom(slot, n);
+    double px = r->x - a.x, py = r->y - a.y;
+    double t = (px * dx + py * dy) / len2;
+    r->x = static_cast<int32_t>(std::lround(a.x + 2 * t * dx - px));
+    r->y = static_cast<int32_t>(std::lround(a.y + 2 * t * dy - py));
+  }
+}
+
+// Atoms closer than half a bond and crossing bonds between the atoms in
+// `moved` and the rest: the only faults a mirror of `moved` can change.
+int Faults(int16_t slot, const std::vector<char>& moved) {
+  constexpr double kClose = 5000.0;  // half the clean's bond length
+  const int na = QvxAtomCount(slot), nb = QvxBondCount(slot);
+  int faults = 0;
+  for (int i = 1; i <= na; ++i) {
+    if (!moved[static_cast<size_t>(i)]) continue;
+    Pt p = At(slot, i);
+    for (int j = 1; j <= na; ++j) {
+      if (moved[static_cast<size_t>(j)]) continue;
+      Pt q = At(slot, j);
+      faults += std::hypot(p.x - q.x, p.y - q.y) < kClose;
+    }
+  }
+  auto in = [&](int atom) { return moved[static_cast<size_t>(atom)] != 0; };
+  for (int i = 1; i <= nb; ++i) {
+    if (!QvxBondIsValid(slot, i)) continue;
+    const BondRec* b = QvxBond(slot, i);
+    if (!in(b->atom1) || !in(b->atom2)) continue;
+    for (int j = 1; j <= nb; ++j) {
+      if (!QvxBondIsValid(slot, j)) continue;
+      const BondRec* c = QvxBond(slot, j);
+      if (in(c->atom1) || in(c->atom2)) continue;
+      Pt p = At(slot, b->atom1), q = At(slot, b->atom2), r = At(slot, c->atom1), s = At(slot, c->atom2);
+      faults += QvxSegmentsCross(p.x, p.y, q.x, q.y, r.x, r.y, s.x, s.y);
+    }
+  }
+  return faults;
+}
+
+// The side's atoms as a flag per atom, the double-bond atom itself left
+// out (it lies on the mirror line); empty when a fixed atom would move.
+std::vector<char> Movable(int16_t slot, const std::vector<int>& side, int on_line) {
+  std::vector<char> moved(static_cast<size_t>(QvxAtomCount(slot)) + 1, 0);
+  for (int n : side) {
+    if (n == on_line) continue;
+    if (QvxAtom(slot, n)->mark == kMarkFixed) return {};
+    moved[static_cast<size_t>(n)] = 1;
+  }
+  return moved;
+}
+
+std::vector<int> Members(const std::vector<char>& moved) {
+  std::vector<int> out;
+  for (size_t i = 0; i < moved.size(); ++i) {
+    if (moved[i]) out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+// The faults the mirror of `moved` would leave; the atoms go back after.
+int TrialFaults(int16_t slot, const std::vector<char>& moved, Pt a, Pt b) {
+  std::vector<int> atoms = Members(moved);
+  std::vector<std::pair<int32_t, int32_t>> kept;
+  for (int n : atoms) kept.emplace_back(QvxAtom(slot, n)->x, QvxAtom(slot, n)->y);
+  Mirror(slot, atoms, a, b);
+  int faults = Faults(slot, moved);
+  for (size_t k = 0; k < atoms.size(); ++k) {
+    QvxAtom(slot, atoms[k])->x = kept[k].first;
+    QvxAtom(slot, atoms[k])->y = kept[k].second;
+  }
+  return faults;
+}
+
+}  // namespace
+
+int QvxMarkedConfiguration(int16_t slot, int bond, int* n1, int* n2) {
+  if (!QvxBondIsValid(slot, bond)) return 0;
+  const BondRec* b = QvxBond(slot, bond);
+  if (b->bond_type != kBondDouble) return 0;
+  int up1 = 0, up2 = 0;
+  int a = MarkedNeighbour(slot, b->atom1, bond, &up1);
+  int c = MarkedNeighbour(slot, b->atom2, bond, &up2);
+  if (!a || !c) return 0;
+  if (n1) *n1 = a;
+  if (n2) *n2 = c;
+  return up1 == up2 ? 1 : 2;
+}
+
+int QvxKeepDoubleBondMarks(int16_t slot) {
+  if (!QvxHeader(slot)) return 0;
+  const int nb = QvxBondCount(slot);
+  Graph graph;
+  bool built = false;
+  int turned = 0;
+  for (int i = 1; i <= nb; ++i) {
+    int n1 = 0, n2 = 0;
+    int wanted = QvxMarkedConfiguration(slot, i, &n1, &n2);
+    if (!wanted) continue;
+    const BondRec* b = QvxBond(slot, i);
+    const int d1 = b->atom1, d2 = b->atom2;
+    Pt a = At(slot, d1), c = At(slot, d2);
+    int s1 = Side(a, c, At(slot, n1)), s2 = Side(a, c, At(slot, n2));
+    if (!s1 || !s2 || (s1 == s2 ? 1 : 2) == wanted) continue;
+    if (b->bond_ring & 1) continue;
+    if (!built) {
+      graph = Build(slot);
+      built = true;
+    }
+    std::vector<int> side1 = Reach(slot, graph, d1, d2, i);
+    if (side1.empty()) continue;
+    std::vector<int> side2 = Reach(slot, graph, d2, d1, i);
+    std::vector<char> m1 = Movable(slot, side1, d1), m2 = Movable(slot, side2, d2);
+    if (m1.empty() && m2.empty()) continue;
+    // Either side mirrored turns the bond; the one that lands on fewer
+    // atoms and bonds wins, the smaller on a tie.
+    std::vector<char>* pick = m1.empty() ? &m2 : m2.empty() ? &m1 : side1.size() <= side2.size() ? &m1 : &m2;
+    if (!m1.empty() && !m2.empty()) {
+      std::vector<char>* other = pick == &m1 ? &m2 : &m1;
+      int f1 = TrialFaults(slot, *pick, a, c);
+      int f2 = TrialFaults(slot, *other, a, c);
+      if (f2 < f1) pick = other;
+    }
+    Mirror(slot, Members(*pick), a, c);
+    ++turned;
+  }
+  return turned;
+}

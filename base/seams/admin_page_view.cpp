@@ -32,5 +32,3 @@ void LayoutPageView(QELWindowRecord*, FormWindowRecord* record, int32_t zoom,
                     const RECT* palette) {
   CalcPageViewRect(record, zoom, palette);
 }
-
-int32_t PrintForm(QELWindowRecord*, FormWindowRecord*, int32_t) { return 0; }

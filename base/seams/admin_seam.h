@@ -4,6 +4,7 @@
 // on and nothing more; the subsystem's own functions replace them.
 #pragma once
 
+#include "base/print/form_print.h"
 #include "base/settings/settings_records.h"
 #include "platform/win_types.h"
 
@@ -44,5 +45,3 @@ struct QELWindowRecord;
 void CalcPageViewRect(FormWindowRecord* record, int32_t zoom, const RECT* palette);
 void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom,
                     const RECT* palette);
-// Prints the window's form; 1 when printed.
-int32_t PrintForm(QELWindowRecord* window, FormWindowRecord* record, int32_t mode);

@@ -1,16 +1,22 @@
 // The page loop of form printing and the placement of forms on a page.
 #include "base/print/form_print.h"
 
+#include "base/print/header_footer.h"
+
 #include "base/forms/form_record.h"
 #include "base/seams/admin_seam.h"
 #include "base/seams/browse_seam.h"
 #include "base/shell/form_window_record.h"
 #include "core/drawing/drawing_layer.h"
+#include "core/locale/date_time.h"
 #include "core/printing/printing.h"
 #include "sketch/view/molecule_font_table.h"
+#include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
+
+#include <string>
 
 namespace {
 
@@ -26,6 +32,43 @@ constexpr int32_t kStatusGridCell = 22;
 // The record path the window showed before printing; put back afterwards.
 QELGlobalHandle g_savedPath = 0;
 int32_t g_pagesPrinted = 0;
+
+constexpr int32_t kPathNameMax = 260;
+
+// A movable string's text, freed.
+std::string TakeString(QELGlobalHandle handle) {
+  if (handle == 0) return "";
+  std::string text(static_cast<const char*>(QELGlobalLock(handle)));
+  QELGlobalUnlock(handle);
+  qelGlobalFree(handle);
+  return text;
+}
+
+// The texts the header/footer fields print on every page.
+struct PageTexts {
+  std::string date, time, start, end;
+};
+
+PageTexts MakePageTexts(QELGlobalHandle handle) {
+  PageTexts t;
+  int32_t date = 0, time = 0;
+  QELGetCurrentDate(&date);
+  QELGetCurrentTime(&time);
+  t.date = TakeString(QELDateString(date));
+  t.time = TakeString(QELTimeString(time));
+  char name[kPathNameMax + 1] = "";
+  DSGetPathName(name, sizeof name, GetPrintLayoutState()->scopeContext);
+  t.start = name;
+  int32_t ending = 0;
+  if (auto* form = static_cast<FormRecord*>(QELGlobalLock(handle))) {
+    if (form->path != 0) ending = DSGetLeafFieldFromPath(form->path);
+    QELGlobalUnlock(handle);
+  }
+  name[0] = '\0';
+  DSGetPathName(name, sizeof name, ending < 0 ? 0 : ending);
+  t.end = name;
+  return t;
+}
 
 struct FormLock {
   explicit FormLock(QELGlobalHandle h) : handle(h), form(h ? static_cast<FormRecord*>(QELGlobalLock(h)) : nullptr) {}
@@ -180,12 +223,20 @@ int32_t PrintForm(QELWindowRecord* window, FormWindowRecord* record, int32_t ref
     QELClipRect(&record->pageRectVirtual);
     DoFormObjsByHandle(record->form, kOpForgetFonts, 0, nullptr);
     ClearDefaultMoleculeFonts();
+    // The header/footer area in virtual units.
+    RECT textArea = geometry.headerFooter;
+    QELMapRect(&textArea, &geometry.page, &record->pageRectVirtual);
+    PageTexts texts = MakePageTexts(record->form);
+    HeaderFooterValues values{texts.date.c_str(), texts.time.c_str(), record->databaseName, texts.start.c_str(),
+                              texts.end.c_str(), 0};
     if (PreparePrintList(record->form)) {
       bool single = state->layoutCode == kLayoutSingle || !BrowsingMode(record->mode);
       for (;;) {
         ++g_pagesPrinted;
         QELSetMapping(&geometry.page, &record->pageRectVirtual);
         QELClipRect(&record->pageRectVirtual);
+        values.page = g_pagesPrinted;
+        DrawHeaderFooter(record->form, values, &textArea, 0);
         int32_t done;
         if (single) done = PlaceFormSingle(record, &geometry.body, state->enlargeToFit, kPlacePrint);
         else if (state->layoutCode == kLayoutFlow)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/print/form_print.h"
+#include "base/print/header_footer.h"
 #include "base/settings/settings_records.h"
 #include "platform/win_types.h"
 
@@ -12,11 +13,9 @@
 
 struct FormObject;
 
-// The six header/footer items of a new form (none yet).
-void InitHeaderFooterItems(HeaderFooterEntry* items);
-// Copies the six items with copies of their texts into items whose texts
-// are empty.
-void CopyHeaderFooterItems(HeaderFooterEntry* to, const HeaderFooterEntry* from);
+// The header/footer items of a new form are the form defaults'; older
+// callers reach them under these names.
+inline void InitHeaderFooterItems(HeaderFooterEntry* items) { LoadHeaderFooterDefaults(items); }
 // Tells the form window's DDE topic that an alias's item changed.
 void NotifyDDEItem(const char* name);
 // The same for every alias of a box, table column or group member; nothing
@@ -25,12 +24,7 @@ void NotifyObjDDEItems(FormObject* object);
 // The mark of data larger than its box, at a corner of the inner rectangle.
 void DrawOverflowMark(const RECT* inner);
 
-// Deletes the six texts and sets the defaults: left and right header and
-// footer empty, centre header "&[Database Name]", centre footer
-// "Page &[Page]", all black.
-void SetDefaultHeaderFooter(HeaderFooterEntry* entries);
-// Deletes the six texts and clears the handles.
-void DeleteHeaderFooterTexts(HeaderFooterEntry* entries);
+inline void SetDefaultHeaderFooter(HeaderFooterEntry* entries) { ResetHeaderFooterDefaults(entries); }
 // The structure transfer's link type: 1 hot when the flag is set, else 2.
 void SetDrawLinkType(int32_t automatic);
 // The structure transfer's auto-scale flag.

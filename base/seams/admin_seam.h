@@ -6,6 +6,7 @@
 
 #include "base/print/form_print.h"
 #include "base/print/header_footer.h"
+#include "base/print/page_view.h"
 #include "base/settings/settings_records.h"
 #include "platform/win_types.h"
 
@@ -33,9 +34,7 @@ void SetDrawAutoScale(int32_t flag);
 struct FormWindowRecord;
 struct QELWindowRecord;
 
-// The page of a form window laid out at a zoom index (1 is 100 %): the
-// page in virtual units, its pixel rectangle right of the tool palette and
-// below the mode buttons, and the visible form area.
-void CalcPageViewRect(FormWindowRecord* record, int32_t zoom, const RECT* palette);
-void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom,
-                    const RECT* palette);
+// Laying the page view out is applying the window's zoom.
+inline void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom, const RECT* palette) {
+  SetFormZoom(window, record, zoom, palette);
+}

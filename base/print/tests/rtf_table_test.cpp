@@ -3,6 +3,13 @@
 #include "base/print/rtf_table.h"
 
 #include "base/forms/form_record.h"
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/tests/base_program.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_session.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +58,52 @@ TEST(RtfTable, ANonTableObjectWritesNothing) {
   WriteRTFTable(file, nullptr, 0);
   EXPECT_EQ(std::ftell(file), 0L);
   std::fclose(file);
+}
+
+}  // namespace
+
+namespace {
+
+class RtfTableProgram : public BaseProgramTest {};
+
+// A table of the SOURCE field over the three records of the sample: one
+// row per record between the header and the closing brace.
+TEST_F(RtfTableProgram, OneRowPerRecordOfTheList) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  FormWindowRecord* record = PushFormWindow(Windows().front());
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(DSFindAll(), 1);
+  int32_t source = DSFieldFromPathName("SOURCE");
+  ASSERT_GE(source, 0);
+  FormObject table{};
+  table.kind = kObjTable;
+  NewTableBlock(&table);
+  ASSERT_EQ(GetTableColumnCount(&table), 1);
+  SetColumnField(&table, 0, source);
+  SetColumnWidth(&table, 0, 1440);
+  // The context a table placed on a form gets from its columns.
+  ASSERT_TRUE(LockFormObj(&table));
+  table.table->contextField = CalcObjParentField(&table);
+  UnlockFormObj(&table);
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  // The rows go on while the layer answers the row reports.
+  DSStatusProc previous = DSSetStatusCallback([](int32_t code, int32_t, int32_t) { return code == 4 ? 1 : 0; });
+  WriteRTFTable(file, &table, 0);
+  DSSetStatusCallback(previous);
+  std::string rtf(static_cast<size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  ASSERT_EQ(std::fread(rtf.data(), 1, rtf.size(), file), rtf.size());
+  std::fclose(file);
+  FreeTableBlock(&table);
+  PopFormWindow(record);
+  size_t rows = 0;
+  for (size_t at = rtf.find("\\row"); at != std::string::npos; at = rtf.find("\\row", at + 1)) ++rows;
+  EXPECT_EQ(rows, 3u) << rtf;
+  EXPECT_NE(rtf.find("\\cellx2880\n"), std::string::npos);
+  EXPECT_NE(rtf.find("\\pard\\plain\\s1\\intbl  samples\\cell"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.substr(rtf.size() - 2), "}\n");
 }
 
 }  // namespace

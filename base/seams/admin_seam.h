@@ -4,6 +4,9 @@
 // on and nothing more; the subsystem's own functions replace them.
 #pragma once
 
+#include "base/print/form_print.h"
+#include "base/print/header_footer.h"
+#include "base/print/page_view.h"
 #include "base/settings/settings_records.h"
 #include "platform/win_types.h"
 
@@ -11,11 +14,9 @@
 
 struct FormObject;
 
-// The six header/footer items of a new form (none yet).
-void InitHeaderFooterItems(HeaderFooterEntry* items);
-// Copies the six items with copies of their texts into items whose texts
-// are empty.
-void CopyHeaderFooterItems(HeaderFooterEntry* to, const HeaderFooterEntry* from);
+// The header/footer items of a new form are the form defaults'; older
+// callers reach them under these names.
+inline void InitHeaderFooterItems(HeaderFooterEntry* items) { LoadHeaderFooterDefaults(items); }
 // Tells the form window's DDE topic that an alias's item changed.
 void NotifyDDEItem(const char* name);
 // The same for every alias of a box, table column or group member; nothing
@@ -24,12 +25,7 @@ void NotifyObjDDEItems(FormObject* object);
 // The mark of data larger than its box, at a corner of the inner rectangle.
 void DrawOverflowMark(const RECT* inner);
 
-// Deletes the six texts and sets the defaults: left and right header and
-// footer empty, centre header "&[Database Name]", centre footer
-// "Page &[Page]", all black.
-void SetDefaultHeaderFooter(HeaderFooterEntry* entries);
-// Deletes the six texts and clears the handles.
-void DeleteHeaderFooterTexts(HeaderFooterEntry* entries);
+inline void SetDefaultHeaderFooter(HeaderFooterEntry* entries) { ResetHeaderFooterDefaults(entries); }
 // The structure transfer's link type: 1 hot when the flag is set, else 2.
 void SetDrawLinkType(int32_t automatic);
 // The structure transfer's auto-scale flag.
@@ -37,15 +33,6 @@ void SetDrawAutoScale(int32_t flag);
 
 struct FormWindowRecord;
 struct QELWindowRecord;
-
-// The page of a form window laid out at a zoom index (1 is 100 %): the
-// page in virtual units, its pixel rectangle right of the tool palette and
-// below the mode buttons, and the visible form area.
-void CalcPageViewRect(FormWindowRecord* record, int32_t zoom, const RECT* palette);
-void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom,
-                    const RECT* palette);
-// Prints the window's form; 1 when printed.
-int32_t PrintForm(QELWindowRecord* window, FormWindowRecord* record, int32_t mode);
 
 // The vocabulary list of a text field; 1 with the chosen word in `out`.
 int32_t ChooseVocabularyValue(int32_t field, char* out, int32_t size);
@@ -59,3 +46,7 @@ struct QELWindowRecord;
 // the hit list was sorted. Until the Sort dialog exists nothing is sorted.
 int32_t SortCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t dataSet, int32_t redraw,
                     int32_t kind);
+// Laying the page view out is applying the window's zoom.
+inline void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom, const RECT* palette) {
+  SetFormZoom(window, record, zoom, palette);
+}

@@ -1,0 +1,268 @@
+// The page loop of form printing and the placement of forms on a page.
+#include "base/print/form_print.h"
+
+#include "base/print/header_footer.h"
+
+#include "base/forms/form_record.h"
+#include "base/seams/admin_seam.h"
+#include "base/seams/browse_seam.h"
+#include "base/shell/form_window_record.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/locale/date_time.h"
+#include "core/printing/printing.h"
+#include "sketch/view/molecule_font_table.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kChoiceList = 37;
+constexpr int32_t kLayoutSingle = 20;
+constexpr int32_t kLayoutFlow = 21;
+constexpr int32_t kVirtualPerInch = 720;
+constexpr int32_t kOpDraw = 0;
+constexpr int32_t kOpBounds = 5;
+constexpr int32_t kOpForgetFonts = 45;
+constexpr int32_t kStatusGridCell = 22;
+
+// The record path the window showed before printing; put back afterwards.
+QELGlobalHandle g_savedPath = 0;
+int32_t g_pagesPrinted = 0;
+
+constexpr int32_t kPathNameMax = 260;
+
+// A movable string's text, freed.
+std::string TakeString(QELGlobalHandle handle) {
+  if (handle == 0) return "";
+  std::string text(static_cast<const char*>(QELGlobalLock(handle)));
+  QELGlobalUnlock(handle);
+  qelGlobalFree(handle);
+  return text;
+}
+
+// The texts the header/footer fields print on every page.
+struct PageTexts {
+  std::string date, time, start, end;
+};
+
+PageTexts MakePageTexts(QELGlobalHandle handle) {
+  PageTexts t;
+  int32_t date = 0, time = 0;
+  QELGetCurrentDate(&date);
+  QELGetCurrentTime(&time);
+  t.date = TakeString(QELDateString(date));
+  t.time = TakeString(QELTimeString(time));
+  char name[kPathNameMax + 1] = "";
+  DSGetPathName(name, sizeof name, GetPrintLayoutState()->scopeContext);
+  t.start = name;
+  int32_t ending = 0;
+  if (auto* form = static_cast<FormRecord*>(QELGlobalLock(handle))) {
+    if (form->path != 0) ending = DSGetLeafFieldFromPath(form->path);
+    QELGlobalUnlock(handle);
+  }
+  name[0] = '\0';
+  DSGetPathName(name, sizeof name, ending < 0 ? 0 : ending);
+  t.end = name;
+  return t;
+}
+
+struct FormLock {
+  explicit FormLock(QELGlobalHandle h) : handle(h), form(h ? static_cast<FormRecord*>(QELGlobalLock(h)) : nullptr) {}
+  ~FormLock() {
+    if (form) QELGlobalUnlock(handle);
+  }
+  QELGlobalHandle handle;
+  FormRecord* form;
+};
+
+bool BrowsingMode(int32_t mode) { return mode == kModeBrowse || mode == kModeUpdate; }
+
+// The union of the form's objects in virtual units; false when empty.
+bool FormBounds(QELGlobalHandle handle, RECT* bounds) {
+  *bounds = {0, 0, 0, 0};
+  return DoFormObjsByHandle(handle, kOpBounds, 0, bounds) > 0 && bounds->right > bounds->left &&
+         bounds->bottom > bounds->top;
+}
+
+void DeviceSize(const RECT& bounds, int32_t* width, int32_t* height) {
+  int32_t resX = 0, resY = 0;
+  QELQueryRes(&resX, &resY);
+  *width = (bounds.right - bounds.left) * resX / kVirtualPerInch;
+  *height = (bounds.bottom - bounds.top) * resY / kVirtualPerInch;
+}
+
+// Maps the form's bounds onto the device rectangle and draws or frames it.
+void PutForm(FormWindowRecord* record, const RECT& bounds, const RECT& device, int32_t kind) {
+  QELSetMapping(&device, &bounds);
+  if (kind == kPlaceFrame) {
+    QELFrameRect(&bounds);
+    return;
+  }
+  if (kind == kPlacePrint) QELClipRect(&bounds);
+  int32_t mode = kind == kPlaceDraw ? kModeForms : record->mode;
+  DoFormObjsByHandle(record->form, kOpDraw, 0, &mode);
+}
+
+}  // namespace
+
+int32_t LastPrintedPageCount() { return g_pagesPrinted; }
+
+int32_t PreparePrintList(QELGlobalHandle handle) {
+  if (g_savedPath != 0) DSDeletePath(g_savedPath);
+  g_savedPath = 0;
+  FormLock lock(handle);
+  if (lock.form == nullptr) return 0;
+  int32_t mode = lock.form->mode;
+  if (!BrowsingMode(mode) || !DSHaveList()) return 1;
+  if (lock.form->path == 0) lock.form->path = DSGetPath(0);
+  if (lock.form->path == 0) return 0;
+  g_savedPath = DSCopyPath(lock.form->path);
+  if (GetPrintLayoutState()->printScope == kChoiceList) DSClearPath(lock.form->path);
+  DSSetPath(lock.form->path);
+  FillFormData(handle, 0);
+  return 1;
+}
+
+int32_t AdvancePrintRecord(QELGlobalHandle handle) {
+  FormLock lock(handle);
+  FormRecord* form = lock.form;
+  if (form == nullptr || !BrowsingMode(form->mode) || form->path == 0 || !DSHaveList()) return 0;
+  const PrintLayoutState* state = GetPrintLayoutState();
+  int32_t start = state->scopeContext;
+  DSSetPath(form->path);
+  int32_t r = DSIncrementPath(form->path, start);
+  if (r < 0 && state->printScope == kChoiceList && start != 0) r = DSIncrementPathAtRoot(form->path);
+  if (r >= 0) {
+    DSSetPath(form->path);
+    FillFormData(handle, 0);
+  }
+  return r > 0 || (r == 0 && state->printScope == kChoiceList);
+}
+
+int32_t PlaceFormSingle(FormWindowRecord* record, const RECT* area, int32_t scale, int32_t kind) {
+  RECT bounds;
+  if (record == nullptr || area == nullptr || !FormBounds(record->form, &bounds)) return 1;
+  if (kind == kPlacePrint) bounds = {bounds.left - 1, bounds.top - 1, bounds.right + 1, bounds.bottom + 1};
+  int32_t width = 0, height = 0;
+  DeviceSize(bounds, &width, &height);
+  RECT device = {area->left, area->top, area->left + width, area->top + height};
+  if (scale) device = FitFormInCell(*area, width, height, 1);
+  PutForm(record, bounds, device, kind);
+  if (kind != kPlacePrint) return 1;
+  return AdvancePrintRecord(record->form) ? 0 : 1;
+}
+
+int32_t PlaceFormsFlow(FormWindowRecord* record, const RECT* area, int32_t horzGap, int32_t vertGap,
+                       int32_t kind) {
+  RECT bounds;
+  if (record == nullptr || area == nullptr || !FormBounds(record->form, &bounds)) return 1;
+  int32_t width = 0, height = 0;
+  DeviceSize(bounds, &width, &height);
+  if (width <= 0 || height <= 0) return 1;
+  RECT cell = {area->left, area->top, area->left + width, area->top + height};
+  int32_t rows = 0;
+  bool more = true;
+  do {
+    PutForm(record, bounds, cell, kind);
+    cell.left += width + horzGap - 1;
+    cell.right += width + horzGap - 1;
+    if (cell.right > area->right) {
+      ++rows;
+      cell = {area->left, area->top, area->left + width, area->top + height};
+      cell.top += rows * (height + vertGap - 1);
+      cell.bottom += rows * (height + vertGap - 1);
+    }
+    if (kind == kPlacePrint) more = AdvancePrintRecord(record->form) != 0;
+  } while (more && cell.bottom < area->bottom);
+  if (kind != kPlacePrint) return 1;
+  return more ? 0 : 1;
+}
+
+int32_t PlaceFormsGrid(FormWindowRecord* record, const RECT* area, int32_t across, int32_t down,
+                       int32_t horzGap, int32_t vertGap, int32_t scale, int32_t kind) {
+  RECT bounds;
+  if (record == nullptr || area == nullptr || !FormBounds(record->form, &bounds)) return 1;
+  int32_t width = 0, height = 0;
+  DeviceSize(bounds, &width, &height);
+  if (across < 1) across = 1;
+  if (down < 1) down = 1;
+  bool more = true;
+  for (int32_t row = 0; row < down && more; ++row) {
+    for (int32_t column = 0; column < across && more; ++column) {
+      if (kind == kPlacePrint) DSStatus(kStatusGridCell, 0);
+      RECT cell = GridCell(*area, across, down, column, row, horzGap, vertGap);
+      PutForm(record, bounds, FitFormInCell(cell, width, height, scale), kind);
+      if (kind == kPlacePrint) more = AdvancePrintRecord(record->form) != 0;
+    }
+  }
+  if (kind != kPlacePrint) return 1;
+  return more ? 0 : 1;
+}
+
+int32_t PrintForm(QELWindowRecord* window, FormWindowRecord* record, int32_t refill) {
+  g_pagesPrinted = 0;
+  if (record == nullptr || record->form == 0) return 0;
+  int32_t zoom = record->zoomIndex;
+  if (!QELOpenPrinter()) return 0;
+  int32_t printed = 0;
+  if (QELStartPrinter()) {
+    CalcPageViewRect(record, 0, &record->toolPaletteRect);
+    PrinterPaper paper{};
+    QELQueryRes(&paper.resX, &paper.resY);
+    QELGetPaperSize(&paper.paperWidth, &paper.paperHeight);
+    QELGetPrintableSize(&paper.printableWidth, &paper.printableHeight);
+    QELGetPrintOffset(&paper.offsetX, &paper.offsetY);
+    const PrintLayoutState* state = GetPrintLayoutState();
+    PrintPageGeometry geometry{};
+    CalcPrintPageGeometry(*state, paper, &geometry);
+    QELSetMapping(&geometry.page, &record->pageRectVirtual);
+    QELClipRect(&record->pageRectVirtual);
+    DoFormObjsByHandle(record->form, kOpForgetFonts, 0, nullptr);
+    ClearDefaultMoleculeFonts();
+    // The header/footer area in virtual units.
+    RECT textArea = geometry.headerFooter;
+    QELMapRect(&textArea, &geometry.page, &record->pageRectVirtual);
+    PageTexts texts = MakePageTexts(record->form);
+    HeaderFooterValues values{texts.date.c_str(), texts.time.c_str(), record->databaseName, texts.start.c_str(),
+                              texts.end.c_str(), 0};
+    if (PreparePrintList(record->form)) {
+      bool single = state->layoutCode == kLayoutSingle || !BrowsingMode(record->mode);
+      for (;;) {
+        ++g_pagesPrinted;
+        QELSetMapping(&geometry.page, &record->pageRectVirtual);
+        QELClipRect(&record->pageRectVirtual);
+        values.page = g_pagesPrinted;
+        DrawHeaderFooter(record->form, values, &textArea, 0);
+        int32_t done;
+        if (single) done = PlaceFormSingle(record, &geometry.body, state->enlargeToFit, kPlacePrint);
+        else if (state->layoutCode == kLayoutFlow)
+          done = PlaceFormsFlow(record, &geometry.body, geometry.horzGap, geometry.vertGap, kPlacePrint);
+        else
+          done = PlaceFormsGrid(record, &geometry.body, state->formsAcross, state->formsDown, geometry.horzGap,
+                                geometry.vertGap, state->enlargeToFit, kPlacePrint);
+        if (done || !QELEjectPage()) break;
+      }
+      printed = 1;
+    }
+  }
+  QELClosePrinter();
+  DoFormObjsByHandle(record->form, kOpForgetFonts, 0, nullptr);
+  ClearDefaultMoleculeFonts();
+  record->zoomIndex = zoom;
+  LayoutPageView(window, record, zoom, &record->toolPaletteRect);
+  FormLock lock(record->form);
+  if (lock.form != nullptr && g_savedPath != 0) {
+    if (lock.form->path != 0) DSDeletePath(lock.form->path);
+    lock.form->path = g_savedPath;
+    g_savedPath = 0;
+    if (refill) {
+      DSSetPath(lock.form->path);
+      FillFormData(record->form, 0);
+    }
+  }
+  return printed;
+}

@@ -1,0 +1,69 @@
+// The Print dialog answered by the test agent: OK prints the list to the
+// PDF printer, Cancel prints nothing; the description of what prints.
+#include "base/print/print_command.h"
+
+#include "base/forms/form_record.h"
+#include "base/print/form_print.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/tests/base_program.h"
+#include "core/printing/printing.h"
+#include "platform/test_agent.h"
+#include "vokalib/ds/ds_lists.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintCommandTest : public BaseProgramTest {
+ protected:
+  void TearDown() override {
+    QELDisableOpenPrintDialog(0);
+    SetPrintFormsPerPage(0, 1, 1);
+    SetPrintScope(0, 0);
+    BaseProgramTest::TearDown();
+  }
+  // Runs the command with the agent pressing button on the Print dialog
+  // after choosing the list; the description the dialog showed.
+  int32_t Run(int button, std::string* description) {
+    QELWindowRecord* window = Windows().front();
+    FormWindowRecord* record = PushFormWindow(window);
+    if (record == nullptr) return -1;
+    record->mode = kModeBrowse;
+    SetFormMode(record->form, kModeBrowse);
+    DSFindAll();
+    SetPrintFormsPerPage(0, 1, 1);
+    QELDisableOpenPrintDialog(1);
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", "Print", [button, description](HWND dialog) {
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(37, BN_CLICKED), 0);
+      char text[1100] = "";
+      GetDlgItemTextA(dialog, 44, text, sizeof text);
+      *description = text;
+      SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    });
+    int32_t printed = PrintCommand(window, record, 2);
+    PopFormWindow(record);
+    return printed;
+  }
+};
+
+TEST_F(PrintCommandTest, OkPrintsEveryRecordOfTheListAndCancelNothing) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  std::string description;
+  EXPECT_EQ(Run(IDCANCEL, &description), 0);
+  EXPECT_EQ(description.rfind("For each record on the list, all data from the starting context of ", 0), 0u)
+      << description;
+  EXPECT_NE(description.find("Note: The ending context is set by the currently selected box or table."),
+            std::string::npos);
+  EXPECT_EQ(Run(IDOK, &description), 1);
+  EXPECT_EQ(LastPrintedPageCount(), 3);
+}
+
+TEST(PrintDescription, FormsAndQueryModeName) {
+  EXPECT_EQ(BuildPrintDescription(kModeForms, 37, 0, 0), "Form with field names");
+  EXPECT_EQ(BuildPrintDescription(kModeQuery, 36, 0, 0), "Form with query");
+  EXPECT_NE(BuildPrintDescription(kModeBrowse, 36, 0, -1).find("(Uncoupled Table)"), std::string::npos);
+}
+
+}  // namespace

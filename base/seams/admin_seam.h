@@ -5,6 +5,8 @@
 #pragma once
 
 #include "base/settings/settings_records.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
@@ -46,3 +48,16 @@ void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t z
                     const RECT* palette);
 // Prints the window's form; 1 when printed.
 int32_t PrintForm(QELWindowRecord* window, FormWindowRecord* record, int32_t mode);
+
+// The File menu's database commands, the Database menu's dialogs, the
+// Import and Export menus and Page Layout.
+void NewDatabase(QELWindowRecord* parent);
+void ConfigureDatabase(QELWindowRecord* parent);
+void ObjectManager(QELWindowRecord* window, FormWindowRecord* record);
+void ViewDatabaseDefinition(QELWindowRecord* window);
+// 1 when the definition was changed and saved.
+int32_t EditDatabaseDefinition(QELWindowRecord* window);
+void DoImportCommand(QELWindowRecord* window, int32_t item);
+void DoExportCommand(QELWindowRecord* window, int32_t item);
+void UpdateImportExportMenu(QELGlobalHandle form, int32_t mode);
+void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t flag);

@@ -1,5 +1,6 @@
 // The least of browsing the shell relies on: the status line stack.
 #include "base/seams/browse_seam.h"
+#include "base/forms/form_record.h"
 
 #include "core/drawing/drawing_layer.h"
 #include "vokalib/ds/status_codes.h"
@@ -111,3 +112,23 @@ void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color) {
 void PositionMapRows(void*, int32_t, int32_t, int32_t) {}
 
 int32_t GetSelHandleSize() { return -QELXVirtual(3); }
+
+int32_t GoToRecord(QELGlobalHandle, int32_t, int32_t, int32_t) { return 1; }
+void StepRecord(QELGlobalHandle, int32_t, int32_t) {}
+void PageTableRows(QELGlobalHandle, int32_t, int32_t) {}
+void NewRecordCommand(QELGlobalHandle, int32_t) {}
+void DeleteRecordCommand(QELWindowRecord*, QELGlobalHandle) {}
+int32_t CanStartNewRecord(QELGlobalHandle) { return 0; }
+int32_t CanDeleteCurrentRecord(QELGlobalHandle) { return 0; }
+void BrowseKeyTyped(QELWindowRecord*, QELGlobalHandle, int32_t, int32_t, int32_t) {}
+void MoveToNextBox(QELGlobalHandle, const RECT*, int32_t*, int32_t*, int32_t, int32_t, int32_t) {}
+void RefreshCursorRecord(QELGlobalHandle, int32_t, int32_t) {}
+void SetStatusFieldName(QELGlobalHandle, int32_t, int32_t) {}
+void DrawStatusFieldName(FormWindowRecord*) {}
+void SetFormToolCursor(int32_t, POINT, QELGlobalHandle) {}
+void FormRightClick(QELGlobalHandle, int32_t, POINT) {}
+void DeselectAllFormObjs(QELGlobalHandle form) { DoFormObjsByHandle(form, 2, 0, nullptr); }
+void SetSelectionPen(QELGlobalHandle, int32_t, int32_t, int32_t, int32_t, int32_t, COLORREF) {}
+void RefreshStructureTransferButton(FormWindowRecord*) {}
+void EditStructureCommand(FormWindowRecord*, int32_t) {}
+void ScrollPageView(QELWindowRecord*, const RECT*, int32_t*, int32_t*, int32_t, int32_t, int32_t) {}

@@ -66,3 +66,34 @@ void SendFormChanged(QELGlobalHandle record);
 int32_t SendKillLink(QELGlobalHandle record);  // non-zero: the close may go on
 void SendKillApplication();
 int BaseDDEExecuteCallback(const char* topic, const char* command);
+
+// Record moves, entry and presses of the data modes, and the structure
+// transfer's button and Edit item.
+struct FormWindowRecord;
+// 1 when the move happened (for a typed number: 0 asks again).
+int32_t GoToRecord(QELGlobalHandle form, int32_t set, int32_t number, int32_t toolCode);
+void StepRecord(QELGlobalHandle form, int32_t set, int32_t direction);
+void PageTableRows(QELGlobalHandle form, int32_t set, int32_t direction);
+void NewRecordCommand(QELGlobalHandle form, int32_t flag);
+void DeleteRecordCommand(QELWindowRecord* window, QELGlobalHandle form);
+// A new record may be started in the form's current context; the current
+// record may be deleted.
+int32_t CanStartNewRecord(QELGlobalHandle form);
+int32_t CanDeleteCurrentRecord(QELGlobalHandle form);
+void BrowseKeyTyped(QELWindowRecord* window, QELGlobalHandle form, int32_t set, int32_t mode, int32_t character);
+void MoveToNextBox(QELGlobalHandle form, const RECT* view, int32_t* originX, int32_t* originY, int32_t mode,
+                   int32_t ctrl, int32_t direction);
+void RefreshCursorRecord(QELGlobalHandle form, int32_t a, int32_t b);
+void SetStatusFieldName(QELGlobalHandle form, int32_t mode, int32_t databaseId);
+void DrawStatusFieldName(FormWindowRecord* record);
+void SetFormToolCursor(int32_t toolCode, POINT point, QELGlobalHandle form);
+void FormRightClick(QELGlobalHandle form, int32_t mode, POINT point);
+void DeselectAllFormObjs(QELGlobalHandle form);
+// Pen attributes to the selected objects (each flag says whether its value
+// applies).
+void SetSelectionPen(QELGlobalHandle form, int32_t widthFlag, int32_t width, int32_t styleFlag, int32_t style,
+                     int32_t colorFlag, COLORREF color);
+void RefreshStructureTransferButton(FormWindowRecord* record);
+void EditStructureCommand(FormWindowRecord* record, int32_t item);
+void ScrollPageView(QELWindowRecord* window, const RECT* view, int32_t* originX, int32_t* originY, int32_t dx,
+                    int32_t dy, int32_t mode);

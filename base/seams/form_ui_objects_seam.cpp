@@ -7,15 +7,6 @@
 #include "base/shell/form_window_record.h"
 #include "core/drawing/drawing_targets.h"
 
-void SetFormWindowModeAndButtons(QELWindowRecord*, FormWindowRecord* record, int32_t mode) {
-  if (record == nullptr) return;
-  record->mode = mode;
-  if (auto* form = record->form != 0 ? static_cast<FormRecord*>(QELGlobalLock(record->form)) : nullptr) {
-    form->mode = mode;
-    QELGlobalUnlock(record->form);
-  }
-}
-
 void ToggleCurObjMark(FormRecord*) {}
 
 void SetCurObjMark(FormObject* object, int32_t on) {

@@ -3,6 +3,7 @@
 // until that subsystem is built: each the least the queue relies on.
 #pragma once
 
+#include "base/shell/form_window_events.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 
@@ -12,8 +13,6 @@ struct FormObject;
 struct FormRecord;
 struct FormWindowRecord;
 
-// The form window takes the mode (record and form) and shows its buttons.
-void SetFormWindowModeAndButtons(QELWindowRecord* window, FormWindowRecord* record, int32_t mode);
 // The current object's mark on screen is drawn or taken away (XOR).
 void ToggleCurObjMark(FormRecord* form);
 // Sets or clears the object's current-object flag and mark.

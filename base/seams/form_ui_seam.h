@@ -3,6 +3,9 @@
 // data entry drawing): each the least the shell relies on.
 #pragma once
 
+#include "base/shell/form_window_events.h"
+#include "base/shell/menu_commands.h"
+#include "base/shell/menu_states.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 
@@ -38,14 +41,6 @@ void RulersToVirtual();
 void ComputeRulerThickness();
 void SetFocusFrameEnabled(int32_t on);
 
-// The form window's event procedure: set-up (1154), close box (1176),
-// paint (the page frame and the objects of the form).
-int32_t FormWindowProc(QELEvent* event);
-// The menu commands of the frame's event procedure; 1 when handled.
-int32_t RouteBaseMenuCommand(QELEvent* event);
-// Menu states with no form window and for a form window.
-void DisableFormMenus();
-void SetFormWindowMenus(QELWindowRecord* window);
 
 // What the form model calls of data display, object drawing and geometry,
 // selection and table editing.

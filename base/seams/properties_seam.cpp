@@ -18,3 +18,7 @@ void InstallBasePLGroups() {
     }
   }
 }
+
+void OpenObjProperties(QELWindowRecord*, QELGlobalHandle) {}
+void BoxPropertiesDialog(QELWindowRecord*, QELGlobalHandle, int32_t, int32_t) {}
+void TablePropertiesDialog(QELWindowRecord*, QELGlobalHandle, int32_t, int32_t) {}

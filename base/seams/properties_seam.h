@@ -3,6 +3,8 @@
 // built-in groups (7000 and 8000).
 #pragma once
 
+#include "core/memory/global_handle.h"
+
 #include <cstdint>
 
 struct FormObject;
@@ -15,3 +17,9 @@ void ScaleFormObj(FormObject* object, int32_t set, int32_t scale);
 // exist, a call into group 8000 stops the program as a built-in that is
 // not available (group 7000 has no descriptors yet).
 void InstallBasePLGroups();
+
+// The Box and Table Properties dialogs.
+struct QELWindowRecord;
+void OpenObjProperties(QELWindowRecord* window, QELGlobalHandle form);
+void BoxPropertiesDialog(QELWindowRecord* window, QELGlobalHandle form, int32_t index, int32_t flag);
+void TablePropertiesDialog(QELWindowRecord* window, QELGlobalHandle form, int32_t index, int32_t flag);

@@ -447,7 +447,7 @@ int32_t Dispatch(QELEvent* event) {
       FinishTextEdit();
       return 0;
     case kMsgContextStates:
-      ContextMenuStates(window);
+      ContextMenuStates(window, static_cast<HMENU>(event->wparam));
       return 0;
     case kMsgPressButton: {
       QELSendMessage(window, QELM_BUTTON, event->wparam, 0);

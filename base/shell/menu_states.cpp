@@ -14,10 +14,9 @@
 #include "base/shell/zoom_window.h"
 #include "base/triggers/base_event_state.h"
 #include "core/files/resource_strings.h"
-#include "core/menus/context_menus.h"
+#include "core/menus/popup_control.h"
 #include "core/menus/menu_table.h"
 #include "core/metafile_pictures/metafile_pictures.h"
-#include "core/strings/string_search.h"
 #include "core/textedit/clipboard_text.h"
 #include "core/textedit/in_place_edit.h"
 #include "vokalib/ds/ds_fields.h"
@@ -330,6 +329,10 @@ constexpr int32_t kFormsUndo = 29953, kFormsCut = 29955, kFormsCopy = 29956, kFo
 constexpr int32_t kDataUndo = 30209, kDataCut = 30211, kDataCopy = 30212, kDataPaste = 30213,
                   kDataProperties = 30214, kDataView = 30216, kDataSettings = 30217;
 
+// Whether the Forms menu's Properties item read "Font..." when it was last
+// shown: the choice arrives after the menu is gone.
+bool g_propertiesIsFont = false;
+
 // The undo label without its "&" and cut at the tab.
 void PlainUndoText(const char* label, char* out, int32_t size) {
   int32_t n = 0;
@@ -338,11 +341,25 @@ void PlainUndoText(const char* label, char* out, int32_t size) {
   out[n] = '\0';
 }
 
-void FormsContextStates(FormWindowRecord* record) {
+void Enable(HMENU menu, UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); }
+
+// Keeps the item's grayed state.
+void SetText(HMENU menu, UINT id, const char* text) {
+  UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
+  if (state == static_cast<UINT>(-1)) return;
+  ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING | (state & MF_GRAYED), id, text);
+}
+
+void SetTextId(HMENU menu, UINT id, int32_t stringId) {
+  char text[81] = "";
+  if (QELLoadString(stringId, text, sizeof text) > 0) SetText(menu, id, text);
+}
+
+void FormsContextStates(HMENU menu, FormWindowRecord* record) {
   FormSelectionSummary s{};
   GetSelectionSummary(record->form, &s);
   bool any = s.selected > 0;
-  Toggle(kFormsProperties, any && s.lines == 0);
+  Enable(menu, kFormsProperties, any && s.lines == 0);
   int32_t text = 5744;
   if (any && s.lines == 0) {
     if (s.boxes == s.selected) {
@@ -353,12 +370,13 @@ void FormsContextStates(FormWindowRecord* record) {
       text = 5790;
     }
   }
-  QELSetMenuItemString(kFormsProperties, text);
-  Toggle(kFormsDuplicate, any);
-  Toggle(kFormsPartition, (s.boxes > 0 && s.tables == 0) || (s.labelCells == 1 && s.boxes == 0));
-  QELSetMenuItemString(kFormsPartition, s.boxes > 0 ? 5026 : 5027);
-  Toggle(kFormsMultiply, (s.boxes == 1 && s.labelCells == 0) || (s.labelCells == 1 && s.boxes == 0));
-  QELSetMenuItemString(kFormsMultiply, s.boxes > 0 ? 5022 : 5023);
+  g_propertiesIsFont = text == 5790;
+  SetTextId(menu, kFormsProperties, text);
+  Enable(menu, kFormsDuplicate, any);
+  Enable(menu, kFormsPartition, (s.boxes > 0 && s.tables == 0) || (s.labelCells == 1 && s.boxes == 0));
+  SetTextId(menu, kFormsPartition, s.boxes > 0 ? 5026 : 5027);
+  Enable(menu, kFormsMultiply, (s.boxes == 1 && s.labelCells == 0) || (s.labelCells == 1 && s.boxes == 0));
+  SetTextId(menu, kFormsMultiply, s.boxes > 0 ? 5022 : 5023);
   char label[kUndoLabelMax + 1] = "";
   if (record->undoForm != 0 && record->undoLabel[0] != '\0') {
     std::strncpy(label, record->undoLabel, kUndoLabelMax);
@@ -367,50 +385,51 @@ void FormsContextStates(FormWindowRecord* record) {
   }
   char plain[kUndoLabelMax + 1] = "";
   PlainUndoText(label, plain, sizeof plain);
-  QELSetMenuItemStrWithCharPtr(kFormsUndo, plain);
-  Toggle(kFormsUndo, record->undoForm != 0);
-  Toggle(kFormsCut, any);
-  Toggle(kFormsCopy, any);
-  Toggle(kFormsPaste, GetFormClipboardCopy() != 0 || QELClipboardHasMetafile());
+  SetText(menu, kFormsUndo, plain);
+  Enable(menu, kFormsUndo, record->undoForm != 0);
+  Enable(menu, kFormsCut, any);
+  Enable(menu, kFormsCopy, any);
+  Enable(menu, kFormsPaste, GetFormClipboardCopy() != 0 || QELClipboardHasMetafile());
 }
 
-void DataContextStates(FormWindowRecord* record) {
+void DataContextStates(HMENU menu, FormWindowRecord* record) {
   int32_t kind = CurrentKind(record->form);
   bool current = kind != 0;
-  QELSetMenuItemString(kDataProperties, kind == kObjBox ? 5741 : (kind == kObjTable ? 5743 : 5744));
-  Toggle(kDataProperties, current);
+  SetTextId(menu, kDataProperties, kind == kObjBox ? 5741 : (kind == kObjTable ? 5743 : 5744));
+  Enable(menu, kDataProperties, current);
   int32_t set = DataSetOf(record);
   bool copyable = CanCopyCurrentData(record->form, set) != 0 && current;
   bool pastable = CanPasteCurrentData(record->form, set) != 0;
-  QELDisableMenuItem(kDataUndo);
+  Enable(menu, kDataUndo, false);
   switch (record->mode) {
     case kModeQuery:
-      Toggle(kDataCut, copyable);
-      Toggle(kDataCopy, copyable);
-      Toggle(kDataPaste, pastable);
+      Enable(menu, kDataCut, copyable);
+      Enable(menu, kDataCopy, copyable);
+      Enable(menu, kDataPaste, pastable);
       break;
     case kModeBrowse:
-      QELDisableMenuItem(kDataCut);
-      Toggle(kDataCopy, copyable);
-      QELDisableMenuItem(kDataPaste);
+      Enable(menu, kDataCut, false);
+      Enable(menu, kDataCopy, copyable);
+      Enable(menu, kDataPaste, false);
       break;
     default:
-      Toggle(kDataCut, copyable);
-      Toggle(kDataCopy, copyable);
-      Toggle(kDataPaste, pastable || (QELClipboardHasMetafile() && current));
+      Enable(menu, kDataCut, copyable);
+      Enable(menu, kDataCopy, copyable);
+      Enable(menu, kDataPaste, pastable || (QELClipboardHasMetafile() && current));
       break;
   }
 }
 
 }  // namespace
 
-void ContextMenuStates(QELWindowRecord* window) {
+void ContextMenuStates(QELWindowRecord* window, HMENU menu) {
+  if (menu == 0) return;
   FormWindowRecord* record = PushFormWindow(window);
   if (record != nullptr) {
     if (record->mode == kModeForms) {
-      FormsContextStates(record);
+      FormsContextStates(menu, record);
     } else {
-      DataContextStates(record);
+      DataContextStates(menu, record);
     }
   }
   PopFormWindow(record);
@@ -425,12 +444,9 @@ int32_t TranslateContextCommand(QELEvent* event) {
       case kFormsCut: command = 771; break;
       case kFormsCopy: command = 772; break;
       case kFormsPaste: command = 773; break;
-      case kFormsProperties: {
-        char text[81] = "";
-        QELGetMenuString(kFormsProperties, text);
-        command = QELNCindex(text, "Font") >= 0 ? 1283 : 1281;
+      case kFormsProperties:
+        command = g_propertiesIsFont ? 1283 : 1281;
         break;
-      }
       case kFormsDuplicate: command = 778; break;
       case kFormsPartition: command = 1291; break;
       case kFormsMultiply: command = 1292; break;
@@ -455,10 +471,20 @@ int32_t TranslateContextCommand(QELEvent* event) {
   return command;
 }
 
+// The core's popup controls use the menu numbers of these two menus for
+// definitions of their own, which the core's context-menu call would take
+// first: the program's menu resource is tracked here.
 void ShowFormContextMenu(QELWindowRecord* window, int32_t mode, const RECT* area) {
   (void)area;
+  if (window == nullptr || !IsWindow(window->window)) return;
   POINT point{};
   GetCursorPos(&point);
-  ScreenToClient(window->window, &point);
-  QELHandleContextMenu(window, mode == kModeForms ? kFormsContextMenu : kDataContextMenu, point);
+  HMENU menu = LoadMenuA(QELGetResourceModule(), MAKEINTRESOURCE(mode == kModeForms ? kFormsContextMenu : kDataContextMenu));
+  if (menu == 0) return;
+  HMENU sub = GetSubMenu(menu, 0);
+  if (sub != 0) {
+    SendMessageA(window->window, QELM_CONTEXTMENU, static_cast<WPARAM>(sub), mode == kModeForms ? kFormsContextMenu : kDataContextMenu);
+    if (IsWindow(window->window)) TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, window->window, nullptr);
+  }
+  DestroyMenu(menu);
 }

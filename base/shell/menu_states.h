@@ -30,6 +30,6 @@ void UpdateSketchButtonState(FormWindowRecord* record);
 // Context menus: the item states before the menu shows (message 1198), a
 // chosen item turned into the menu command it stands for (0 when none),
 // and the menu shown at a right press.
-void ContextMenuStates(QELWindowRecord* window);
+void ContextMenuStates(QELWindowRecord* window, HMENU menu);
 int32_t TranslateContextCommand(QELEvent* event);
 void ShowFormContextMenu(QELWindowRecord* window, int32_t mode, const RECT* area);

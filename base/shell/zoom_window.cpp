@@ -24,8 +24,10 @@
 
 namespace {
 
-constexpr uint32_t kStructureFlags = 12;
-constexpr uint32_t kTextFlags = 13;
+// A child of the frame like the form windows, so that it becomes the
+// active window whose menus and clicks the frame serves.
+constexpr uint32_t kStructureFlags = 12 | kQELMDIChild;
+constexpr uint32_t kTextFlags = 13 | kQELMDIChild;
 constexpr int32_t kStructureDisplay = 3;
 constexpr int32_t kScrollStep = 720;  // one inch
 constexpr int32_t kTargetInset = 45;

@@ -64,3 +64,7 @@ void DoImportCommand(QELWindowRecord*, int32_t) {}
 void DoExportCommand(QELWindowRecord*, int32_t) {}
 void UpdateImportExportMenu(QELGlobalHandle, int32_t) {}
 void PageLayoutCommand(QELWindowRecord*, FormWindowRecord*, int32_t) {}
+
+int32_t ChooseVocabularyValue(int32_t, char*, int32_t) { return 0; }
+int32_t IsPrintingForm() { return 0; }
+void ScrollFormView(int32_t, int32_t) {}

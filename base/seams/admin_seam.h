@@ -61,3 +61,10 @@ void DoImportCommand(QELWindowRecord* window, int32_t item);
 void DoExportCommand(QELWindowRecord* window, int32_t item);
 void UpdateImportExportMenu(QELGlobalHandle form, int32_t mode);
 void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t flag);
+
+// The vocabulary list of a text field; 1 with the chosen word in `out`.
+int32_t ChooseVocabularyValue(int32_t field, char* out, int32_t size);
+// 1 while a print job draws the form objects.
+int32_t IsPrintingForm();
+// Scrolls the form window's page view by (dx, dy) virtual units.
+void ScrollFormView(int32_t dx, int32_t dy);

@@ -94,36 +94,6 @@ void DoFormDefaultsDialog(QELWindowRecord*) {}
 void DoRulerSettingsDialog(QELWindowRecord*) {}
 void ShowRulerLayout(QELWindowRecord*, FormWindowRecord*, const RECT*) {}
 
-// The objects' frames and the boxes, as the form model draws them.
-void DrawForm(QELGlobalHandle handle, const RECT*, int32_t mode, int32_t) {
-  auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
-  if (form == nullptr) return;
-  int32_t set = IsQueryMode(mode) ? 1 : 0;
-  for (int32_t i = 0; i < form->count; ++i) {
-    FormObject* object = FormObjAt(form, i);
-    if ((object->flags & kObjRemoved) != 0 || object->hidden) continue;
-    if (object->kind == kObjBox) {
-      DrawBox(object, set, mode == kModeForms ? 4 : 3);
-    } else {
-      QELPenSize(object->penWidth);
-      QELFrameRect(&object->coords);
-    }
-  }
-  QELGlobalUnlock(handle);
-}
-
-int32_t CanCopyCurrentData(QELGlobalHandle, int32_t) { return 0; }
-int32_t CopyCurrentData(QELGlobalHandle, int32_t) { return 0; }
-int32_t CanPasteCurrentData(QELGlobalHandle, int32_t) { return 0; }
-int32_t PasteCurrentData(QELGlobalHandle, int32_t, int32_t) { return 0; }
-void ClearCurrentData(QELGlobalHandle, int32_t, int32_t) {}
-int32_t CanClearCurrentData(QELGlobalHandle, int32_t) { return 0; }
-void RecontractQueryStructures(QELGlobalHandle) {}
-int32_t GetCurObjField(QELGlobalHandle, int32_t) { return -1; }
-int32_t GetCurObjFieldType(QELGlobalHandle, int32_t) { return -1; }
-void StepCurFormObjByHandle(QELGlobalHandle, const RECT*, int32_t*, int32_t*, int32_t, int32_t) {}
-void MoveTableCurColumn(QELGlobalHandle, int32_t, int32_t) {}
-void CopyFormAsMetafile(QELGlobalHandle) {}
 void StepMoleculeFonts(QELWindowRecord*, int32_t, int32_t) {}
 void SetWindowAtomMapFlags() {}
 void ApplyAtomMapSettings(FormWindowRecord*) {}

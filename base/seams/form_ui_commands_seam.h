@@ -73,22 +73,11 @@ void DoFormDefaultsDialog(QELWindowRecord* window);
 void DoRulerSettingsDialog(QELWindowRecord* window);
 void ShowRulerLayout(QELWindowRecord* window, FormWindowRecord* record, const RECT* page);
 
-// Drawing and data transfer of the form.
-void DrawForm(QELGlobalHandle form, const RECT* clip, int32_t mode, int32_t marks);
-int32_t CanCopyCurrentData(QELGlobalHandle form, int32_t set);
-int32_t CopyCurrentData(QELGlobalHandle form, int32_t set);
-int32_t CanPasteCurrentData(QELGlobalHandle form, int32_t set);
-int32_t PasteCurrentData(QELGlobalHandle form, int32_t set, int32_t mode);
-void ClearCurrentData(QELGlobalHandle form, int32_t set, int32_t cut);
-int32_t CanClearCurrentData(QELGlobalHandle form, int32_t mode);
-void RecontractQueryStructures(QELGlobalHandle form);
-int32_t GetCurObjField(QELGlobalHandle form, int32_t set);
-int32_t GetCurObjFieldType(QELGlobalHandle form, int32_t set);
-void StepCurFormObjByHandle(QELGlobalHandle form, const RECT* view, int32_t* originX, int32_t* originY, int32_t mode,
-                            int32_t direction);
-void MoveTableCurColumn(QELGlobalHandle form, int32_t set, int32_t step);
-// The form as a metafile on the clipboard.
-void CopyFormAsMetafile(QELGlobalHandle form);
+// Drawing, data transfer and the current object: built in the form model.
+#include "base/forms/current_object.h"
+#include "base/forms/data_transfer.h"
+#include "base/forms/form_drawing.h"
+#include "base/forms/table_screen.h"
 // Structure fonts of every form one step up (1) or down (-1).
 void StepMoleculeFonts(QELWindowRecord* window, int32_t ignored, int32_t direction);
 void SetWindowAtomMapFlags();

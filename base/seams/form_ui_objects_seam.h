@@ -13,11 +13,6 @@ struct FormObject;
 struct FormRecord;
 struct FormWindowRecord;
 
-// The current object's mark on screen is drawn or taken away (XOR).
-void ToggleCurObjMark(FormRecord* form);
-// Sets or clears the object's current-object flag and mark.
-void SetCurObjMark(FormObject* object, int32_t on);
-// The first object with the current-object flag becomes current (-1 none).
-void FindCurFormObj(FormRecord* form);
-void InitCurFormObjByHandle(QELGlobalHandle form);
-// InvalidateFormObj: form_ui_seam.h.
+// The current object: built in the form model.
+#include "base/forms/current_object.h"
+// InvalidateFormObj: base/forms/form_drawing.h.

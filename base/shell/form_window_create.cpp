@@ -129,6 +129,7 @@ int32_t SetUpFormWindow(QELWindowRecord* window) {
   if (pushed) QELPopWindow();
 
   QELSetWindowsButtonList(window, record->buttonLists[record->mode]);
+  SetSelHandleSize(record->mode == kModeForms ? 1 : 0);
   DoFormObjsByHandle(record->form, 34, 0, nullptr);
   RulersToVirtual();
   if (DSPushDB(record->databaseId)) {

@@ -168,7 +168,7 @@ void KeyDown(QELEvent* event) {
         MoveToNextBox(record->form, &record->formArea, &record->scrollX, &record->scrollY, record->mode, ctrl ? 1 : 0,
                       QELShiftKey() ? -1 : 1);
       } else {
-        StepCurFormObjByHandle(record->form, &record->formArea, &record->scrollX, &record->scrollY, record->mode,
+        StepCurFormObjByHandle(record->form, &record->formArea, record->scrollX, record->scrollY, record->mode,
                                QELShiftKey() ? -1 : 1);
       }
       break;

@@ -167,7 +167,7 @@ int32_t IsFormCopyUnrendered() { return Clip().unrendered; }
 void RenderFormClipboardCopy() {
   FormClipboard& c = Clip();
   if (c.copy == 0 || !c.unrendered) return;
-  CopyFormAsMetafile(c.copy);
+  CopyFormAsMetafile(c.copy, kModeForms);
   c.unrendered = 0;
 }
 
@@ -422,7 +422,7 @@ void EditMenuCommand(QELWindowRecord* window, int32_t item) {
         if (record->mode == kModeUpdate) DeleteRecordCommand(window, record->form);
         break;
       case 784:
-        CopyFormAsMetafile(record->form);
+        CopyFormAsMetafile(record->form, record->mode);
         break;
       default:
         EditStructureCommand(record, item);

@@ -226,7 +226,7 @@ void QueryModeMenuState(FormWindowRecord* record) {
   Toggle(771, copyable);
   Toggle(772, copyable);
   Toggle(774, copyable);
-  Toggle(773, CanPasteCurrentData(record->form, set) != 0);
+  Toggle(773, CanPasteCurrentData(record->form, set, record->mode) != 0);
   Disable({780, 781});
   int32_t kind = CurrentKind(record->form);
   bool current = kind == kObjBox || kind == kObjTable;
@@ -267,7 +267,7 @@ void UpdateModeMenuState(FormWindowRecord* record) {
   Toggle(771, copyable);
   Toggle(772, copyable);
   Toggle(774, copyable);
-  Toggle(773, CanPasteCurrentData(record->form, set) != 0 || QELClipboardHasMetafile());
+  Toggle(773, CanPasteCurrentData(record->form, set, record->mode) != 0 || QELClipboardHasMetafile());
   Toggle(780, CanStartNewRecord(record->form) != 0);
   Toggle(781, CanDeleteCurrentRecord(record->form) != 0 && DSHaveList() != 0);
   Disable({782, 5377});
@@ -399,7 +399,7 @@ void DataContextStates(HMENU menu, FormWindowRecord* record) {
   Enable(menu, kDataProperties, current);
   int32_t set = DataSetOf(record);
   bool copyable = CanCopyCurrentData(record->form, set) != 0 && current;
-  bool pastable = CanPasteCurrentData(record->form, set) != 0;
+  bool pastable = CanPasteCurrentData(record->form, set, record->mode) != 0;
   Enable(menu, kDataUndo, false);
   switch (record->mode) {
     case kModeQuery:

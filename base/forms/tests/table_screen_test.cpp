@@ -1,0 +1,140 @@
+// Table boxes on screen: the current row scrolls by one row or jumps, and
+// the rows of a table are exported as text with structure columns empty.
+#include "base/forms/current_object.h"
+#include "base/forms/table_screen.h"
+#include "base/forms/tests/forms_fixture.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/framework/tests/framework_fixture.h"
+#include "vokalib/ds/ds_records.h"
+
+#include <cstdio>
+#include <string>
+
+class TableScreenTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_EQ(Start(), kQELInitOk);
+    RECT r{0, 0, 399, 399};
+    window_ = QELCreateWindow("form", &r, 0, RecordingCallback);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_EQ(QELPushWindow(window_), 1);
+    form_ = NewEmptyForm(2);
+    record_ = static_cast<FormRecord*>(QELGlobalLock(form_));
+    FormObject scratch{};
+    NewTableBlock(&scratch);
+    RECT coords{100, 100, 2000, 3000};
+    int32_t index = -1;
+    table_ = AddFormObj(record_, kObjTable, &coords, &index, scratch.data);
+    ASSERT_NE(table_, nullptr);
+    AppendTableColumn(table_, -1, 900);
+    AppendTableColumn(table_, -1, 900);
+    UpdateTableGeometry(table_);
+    ASSERT_EQ(NewTableRowStore(table_, 0), 1);
+    for (int32_t r = 0; r < 12; ++r) {
+      ASSERT_EQ(InsertTableRow(table_, 0, r), 1);
+      SetTableRowHeight(table_, 0, r, 200);
+    }
+    // The rows area ends halfway down row 5.
+    RECT row5{};
+    GetTableCellRect(table_, 0, 5, 0, &row5);
+    RECT rows{};
+    GetTableRowsRect(table_, &rows);
+    table_->coords.bottom += (row5.top + 100) - rows.bottom;
+    UpdateTableGeometry(table_);
+    SetTableFirstRow(table_, 0, 0);
+    SetTableCurRow(table_, 0, 4);
+  }
+  void TearDown() override {
+    QELGlobalUnlock(form_);
+    FreeForm(form_);
+    while (qelTargetDepth() > 0) QELPopWindow();
+    FrameworkTest::TearDown();
+  }
+  QELWindowRecord* window_ = nullptr;
+  QELGlobalHandle form_ = 0;
+  FormRecord* record_ = nullptr;
+  FormObject* table_ = nullptr;
+};
+
+TEST_F(TableScreenTest, TheNextRowHalfBelowTheAreaScrollsItIntoView) {
+  MoveTableCurRow(table_, 0, 5, 1);
+  EXPECT_EQ(GetTableCurRow(table_, 0), 5);
+  EXPECT_EQ(GetTableFirstRow(table_, 0), 1);
+  RECT cell{}, rows{};
+  GetTableCellRect(table_, 0, 5, 0, &cell);
+  GetTableRowsRect(table_, &rows);
+  EXPECT_LE(cell.bottom, rows.bottom);
+  RECT current{};
+  ASSERT_TRUE(GetTableCurCellRect(table_, 0, &current));
+  EXPECT_EQ(current.top, cell.top);
+}
+
+TEST_F(TableScreenTest, AFarRowBecomesTheFirstRow) {
+  MoveTableCurRow(table_, 0, 9, 1);
+  EXPECT_EQ(GetTableCurRow(table_, 0), 9);
+  EXPECT_EQ(GetTableFirstRow(table_, 0), 9);
+}
+
+TEST_F(TableScreenTest, ARowAlreadyInViewScrollsNothing) {
+  MoveTableCurRow(table_, 0, 2, 1);
+  EXPECT_EQ(GetTableCurRow(table_, 0), 2);
+  EXPECT_EQ(GetTableFirstRow(table_, 0), 0);
+}
+
+TEST_F(TableScreenTest, ASetWithoutRowsHasNoCurrentCell) {
+  ASSERT_EQ(NewTableRowStore(table_, 1), 1);
+  MoveTableCurRow(table_, 1, 3, 1);
+  EXPECT_EQ(GetTableCurRow(table_, 1), -1);
+  ASSERT_TRUE(LockFormObj(table_));
+  RECT current = table_->table->sets[1].curCellRect;
+  UnlockFormObj(table_);
+  EXPECT_EQ(current.left, -1);
+  EXPECT_EQ(current.bottom, -1);
+}
+
+TEST_F(TableScreenTest, RowTopsFollowTheFirstRowAndVisibleRowsAreCounted) {
+  int32_t top0 = GetTableRowTop(table_, 0, 0, nullptr);
+  int32_t top2 = GetTableRowTop(table_, 0, 2, nullptr);
+  EXPECT_GE(top2 - top0, 400);
+  EXPECT_EQ(CountVisibleTableRows(table_, 0), 6);
+  RECT second{};
+  GetColumnExtent(table_, 1, &second);
+  POINT inRow3{(second.left + second.right) / 2, GetTableRowTop(table_, 0, 3, nullptr) + 50};
+  int32_t column = -2;
+  EXPECT_EQ(FindTableCellAt(table_, 0, inRow3, &column), 3);
+  EXPECT_EQ(column, 1);
+}
+
+TEST_F(FormsTest, TableRowsAreWrittenAsTextWithStructureColumnsEmpty) {
+  OpenTreeDatabase();
+  for (int32_t id = 1; id <= 2; ++id) {
+    ASSERT_EQ(DSSetCursorContext(0), 1);
+    ASSERT_EQ(DSNewEntry(), 1);
+    ASSERT_EQ(DSPutField(1, &id, 4), 1);
+    std::string note = "note " + std::to_string(id);
+    ASSERT_EQ(DSPutField(9, note.c_str(), -1), 1);
+    ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  }
+  ASSERT_EQ(DSSetCursorContext(0), 1);
+  ASSERT_EQ(DSSetCursorIndex(1), 1);
+  QELGlobalHandle form = NewForm();
+  FormRecord* record = Lock(form);
+  FormObject* table = AddTable(record);
+  ASSERT_EQ(GetTableColumnCount(table), 1);
+  SetColumnField(table, 0, 1);
+  AppendTableColumn(table, 8, 500);
+  AppendTableColumn(table, 9, 500);
+  CalcTableKind(table);
+  table->flags |= kObjCurrent;
+  FindCurFormObj(record);
+  ASSERT_EQ(record->current, 0);
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  EXPECT_EQ(WriteTableRowsText(out, record), 1);
+  std::fclose(out);
+  EXPECT_EQ(std::string(text, size), "1\t\tnote 1\n2\t\tnote 2\n");
+  std::free(text);
+  QELGlobalUnlock(form);
+}

@@ -179,7 +179,7 @@ void ApplyFormObjPen(FormObject* object, void* argument) {
   auto* pen = static_cast<const FormPenChange*>(argument);
   if (!object || !pen) return;
   if (object->kind == kObjTable) {
-    ApplyPenToTableParts(object, argument);
+    ApplyPenToTableParts(object, pen->widthFlag, pen->width, pen->styleFlag, pen->style, pen->colorFlag, pen->color);
     object->flags |= kObjModified;
     return;
   }

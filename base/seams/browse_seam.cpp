@@ -2,6 +2,7 @@
 #include "base/seams/browse_seam.h"
 #include "base/forms/form_record.h"
 
+#include "base/forms/form_record.h"
 #include "core/drawing/drawing_layer.h"
 #include "vokalib/ds/status_codes.h"
 
@@ -151,3 +152,38 @@ int32_t StoreCellData(FormObject*, int32_t, QELGlobalHandle data) {
 }
 void BeginCellEntry(FormObject*, int32_t) {}
 QELGlobalHandle GetCellData(FormObject*, int32_t, int32_t) { return 0; }
+
+void InvertSelectionHandles(const RECT*) {}
+
+void SelectToolClick(QELGlobalHandle, POINT, int32_t, int32_t) {}
+void DataModeMouseDown(QELGlobalHandle, POINT, int32_t, int32_t) {}
+
+int32_t FindFormObjAtPoint(FormRecord* form, POINT point, int32_t* part, int32_t* column) {
+  if (part != nullptr) *part = 0;
+  if (column != nullptr) *column = -1;
+  if (form == nullptr) return -1;
+  for (int32_t i = form->count - 1; i >= 0; --i) {
+    const RECT& r = FormObjAt(form, i)->outer;
+    if (point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom) return i;
+  }
+  return -1;
+}
+
+void StartLabelEdit(FormObject*, int32_t, int32_t, int32_t, int32_t) {}
+
+void GetSelectionPen(QELGlobalHandle, int32_t* widthUniform, int32_t* width, int32_t* styleUniform, int32_t* style,
+                     int32_t* colorUniform, COLORREF* color) {
+  if (widthUniform != nullptr) *widthUniform = 0;
+  if (styleUniform != nullptr) *styleUniform = 0;
+  if (colorUniform != nullptr) *colorUniform = 0;
+  if (width != nullptr) *width = 0;
+  if (style != nullptr) *style = 0;
+  if (color != nullptr) *color = 0;
+}
+
+void CheckPenWidthItem(int32_t) {}
+void CheckLineStyleItem(int32_t) {}
+void CheckPenColorItem(int32_t) {}
+void EnableCellFrame(int32_t) {}
+void RedrawRecordDisplay(int32_t) {}
+int32_t GetDrawLinkFlag(int32_t) { return 0; }

@@ -52,6 +52,8 @@ void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color);
 int32_t GetSelHandleSize();
 // Handles of Forms mode (formsMode 1) or of the data modes.
 void SetSelHandleSize(int32_t formsMode);
+// XOR of the eight selection handles of a rectangle (virtual units).
+void InvertSelectionHandles(const RECT* rect);
 // Sets the record indexes and child counts of an uncoupled table's map
 // for the counted rows, from the entry on.
 void PositionMapRows(void* map, int32_t entry, int32_t rows, int32_t any);
@@ -118,3 +120,28 @@ int32_t StoreCellData(FormObject* table, int32_t set, QELGlobalHandle data);
 void BeginCellEntry(FormObject* table, int32_t set);
 // The current cell's data (copy) with or without the display copy; 0 none.
 QELGlobalHandle GetCellData(FormObject* table, int32_t set, int32_t displayCopy);
+// What form editing needs of browsing's Forms-mode and data-mode presses
+// and pen helpers (stand-ins until it is built).
+struct FormObject;
+struct FormRecord;
+// The select arrow's press in Forms mode (selection, then the move or
+// resize trackers of form editing).
+void SelectToolClick(QELGlobalHandle form, POINT point, int32_t extend, int32_t modifier);
+// The data-entry tool's press in Query, Browse and Update modes.
+void DataModeMouseDown(QELGlobalHandle form, POINT point, int32_t modifier, int32_t doubleClick);
+// The index of the topmost object under the point, -1 when none.
+int32_t FindFormObjAtPoint(FormRecord* form, POINT point, int32_t* part, int32_t* column);
+// The label edit of a box, or of a table column's header.
+void StartLabelEdit(FormObject* object, int32_t set, int32_t index, int32_t column, int32_t first);
+// The common pen of the selected objects and parts.
+void GetSelectionPen(QELGlobalHandle form, int32_t* widthUniform, int32_t* width, int32_t* styleUniform,
+                     int32_t* style, int32_t* colorUniform, COLORREF* color);
+// Check marks of the Pen Width, Line and Pen Color submenus by pen value;
+// -4096, -4608 and -4352 check none.
+void CheckPenWidthItem(int32_t width);
+void CheckLineStyleItem(int32_t style);
+void CheckPenColorItem(int32_t colorId);
+void EnableCellFrame(int32_t on);
+void RedrawRecordDisplay(int32_t mode);
+// The drawing-program link flag: read with 2, set with 1, cleared with 0.
+int32_t GetDrawLinkFlag(int32_t request);

@@ -11,36 +11,12 @@
 
 #include <cstdint>
 
-// The rulers of one form window; the current one is the top of a stack of 8.
-struct RulerState {
-  int32_t show;
-  int32_t snap;
-  int32_t units;      // 1 centimetres, 2 inches
-  int32_t divisions;  // per ruler unit
-  int32_t mark1Drawn;
-  int32_t mark2Drawn;
-  POINT mark1;
-  POINT mark2;
-  RECT horizontal;
-  RECT vertical;
-  RECT horizontalVirtual;
-  RECT verticalVirtual;
-};
-
-constexpr int32_t kRulerStackSize = 8;
-// Pushes beyond 8 are counted and leave the current state; answers the
-// new depth (counted pushes included).
-int32_t PushRulerState(RulerState* state);
-int32_t PopRulerState();
-RulerState* CurrentRulerState();
-int32_t GetRulerStackDepth();
-void SetRulerSnap(int32_t snap);
-// Show, units and divisions of the settings; both marks forgotten.
-void InitRulerStateFromSettings();
-void RulersToVirtual();
-void ComputeRulerThickness();
-void SetFocusFrameEnabled(int32_t on);
-
+// Rulers, focus frame, Object menu commands and table editing are built
+// in form editing.
+#include "base/formedit/focus_frame.h"
+#include "base/formedit/form_rulers.h"
+#include "base/formedit/object_commands.h"
+#include "base/formedit/table_editing.h"
 
 // Data display, object drawing and geometry, selection and table boxes on
 // screen are built in the form model.
@@ -52,19 +28,3 @@ void SetFocusFrameEnabled(int32_t on);
 struct FormObject;
 struct FormRecord;
 
-// Partition and Multiply of an object, and its alignment to a rectangle.
-void PartitionFormObj(FormObject* object, const int32_t* grid);
-void MultiplyFormObj(FormObject* object, const int32_t* words);
-void AlignFormObjToRect(FormObject* object, const RECT* rect);
-// Table boxes on screen.
-void AlignSelectedColumns(FormObject* table, int32_t alignment, int32_t label);
-// Table parts selected in Forms mode, their marks and pens, and the grey
-// focus frame of Forms mode.
-void SelectAllTableParts(FormObject* table);
-void DeselectTableParts(FormObject* table);
-void SelectTablePart(FormObject* table, int32_t part, int32_t column);
-void DrawTablePartMarks(FormObject* table);
-void ApplyPenToTableParts(FormObject* table, void* penChange);
-void RedrawFocusFrame();
-// The point snapped to the ruler's divisions when snapping is on.
-void SnapToRuler(POINT* point);

@@ -20,5 +20,6 @@ void InstallBasePLGroups() {
 }
 
 void OpenObjProperties(QELWindowRecord*, QELGlobalHandle) {}
-void BoxPropertiesDialog(QELWindowRecord*, QELGlobalHandle, int32_t, int32_t) {}
-void TablePropertiesDialog(QELWindowRecord*, QELGlobalHandle, int32_t, int32_t) {}
+int32_t BoxPropertiesDialog(QELWindowRecord*, QELGlobalHandle, int32_t, int32_t) { return 0; }
+int32_t TablePropertiesDialog(QELWindowRecord*, QELGlobalHandle, int32_t, int32_t) { return 0; }
+int32_t SeveralTablesPropertiesDialog(QELWindowRecord*, QELGlobalHandle) { return 0; }

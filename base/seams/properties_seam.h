@@ -21,5 +21,9 @@ void InstallBasePLGroups();
 // The Box and Table Properties dialogs.
 struct QELWindowRecord;
 void OpenObjProperties(QELWindowRecord* window, QELGlobalHandle form);
-void BoxPropertiesDialog(QELWindowRecord* window, QELGlobalHandle form, int32_t index, int32_t flag);
-void TablePropertiesDialog(QELWindowRecord* window, QELGlobalHandle form, int32_t index, int32_t flag);
+struct QELWindowRecord;
+// The Box and Table Properties dialogs for one object, and the table
+// properties for several tables; 1 when something changed.
+int32_t BoxPropertiesDialog(QELWindowRecord* window, QELGlobalHandle form, int32_t index, int32_t flag);
+int32_t TablePropertiesDialog(QELWindowRecord* window, QELGlobalHandle form, int32_t index, int32_t flag);
+int32_t SeveralTablesPropertiesDialog(QELWindowRecord* window, QELGlobalHandle form);

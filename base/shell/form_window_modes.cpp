@@ -29,13 +29,13 @@ constexpr int32_t kToolButtonFirst = 150;
 constexpr int32_t kDisabled = 2;
 
 // Tool codes with actions of their own.
-constexpr int32_t kToolSelect = 1;
-constexpr int32_t kToolPrevious = 8;
-constexpr int32_t kToolGoTo = 9;
-constexpr int32_t kToolNext = 10;
-constexpr int32_t kToolTransfer = 11;
-constexpr int32_t kToolFirst = 13;
-constexpr int32_t kToolLast = 14;
+constexpr int32_t kCodeSelect = 1;
+constexpr int32_t kCodePrevious = 8;
+constexpr int32_t kCodeGoTo = 9;
+constexpr int32_t kCodeNext = 10;
+constexpr int32_t kCodeTransfer = 11;
+constexpr int32_t kCodeFirst = 13;
+constexpr int32_t kCodeLast = 14;
 
 void InstallButtons(QELWindowRecord* window, FormWindowRecord* record) {
   QELSetWindowsButtonList(window, record->buttonLists[record->mode]);
@@ -194,9 +194,9 @@ void ToolButtonCommand(QELWindowRecord* window, int32_t index, int32_t mode, uin
   int32_t set = IsQueryMode(mode) ? 1 : 0;
   FinishTextEdit();
   switch (code) {
-    case kToolPrevious:
-    case kToolNext: {
-      int32_t direction = code == kToolNext ? 1 : -1;
+    case kCodePrevious:
+    case kCodeNext: {
+      int32_t direction = code == kCodeNext ? 1 : -1;
       if (QELCtrlKey()) {
         PageTableRows(record->form, set, direction);
       } else {
@@ -204,16 +204,16 @@ void ToolButtonCommand(QELWindowRecord* window, int32_t index, int32_t mode, uin
       }
       break;
     }
-    case kToolGoTo:
-    case kToolFirst:
-    case kToolLast:
+    case kCodeGoTo:
+    case kCodeFirst:
+    case kCodeLast:
       GoToRecordCommand(window, record, code);
       break;
-    case kToolTransfer:
+    case kCodeTransfer:
       EditStructureCommand(record, -1);
       break;
     default:
-      if (mode == kModeForms && code != kToolSelect) DeselectAllFormObjs(record->form);
+      if (mode == kModeForms && code != kCodeSelect) DeselectAllFormObjs(record->form);
       record->currentTool = index;
       break;
   }

@@ -46,17 +46,17 @@ constexpr int32_t kMsgInvalidRecord = 5243;
 constexpr int32_t kMsgCloseLinks = 5504;
 constexpr int32_t kDatabaseFilter = 39;
 constexpr int32_t kShowRulerText = 5015;
-constexpr int32_t kCantUndo = 5575;
-constexpr int32_t kUndoText = 5550;
-constexpr int32_t kRedoText = 5551;
+constexpr int32_t kLabelCantUndo = 5575;
+constexpr int32_t kLabelText = 5550;
+constexpr int32_t kLabelRedoText = 5551;
 constexpr int32_t kTextUndoLabel = 5549;
 
 // Undo labels.
-constexpr int32_t kUndoPenWidth = 5552, kUndoPenColor = 5553, kUndoLine = 5554, kUndoClear = 5555,
-                  kUndoPaste = 5556, kUndoCut = 5557, kUndoDuplicate = 5558, kUndoTable = 5559,
-                  kUndoFront = 5562, kUndoBack = 5563, kUndoPartitionBoth = 5564, kUndoMultiplyBoth = 5565,
-                  kUndoAlign = 5566, kUndoBox = 5567, kUndoFont = 5570, kUndoPartitionColumn = 5577,
-                  kUndoPartitionBox = 5578, kUndoMultiplyColumn = 5670, kUndoMultiplyBox = 5671;
+constexpr int32_t kLabelPenWidth = 5552, kLabelPenColor = 5553, kLabelLine = 5554, kLabelClear = 5555,
+                  kLabelPaste = 5556, kLabelCut = 5557, kLabelDuplicate = 5558, kLabelTable = 5559,
+                  kLabelFront = 5562, kLabelBack = 5563, kLabelPartitionBoth = 5564, kLabelMultiplyBoth = 5565,
+                  kLabelAlign = 5566, kLabelBox = 5567, kLabelFont = 5570, kLabelPartitionColumn = 5577,
+                  kLabelPartitionBox = 5578, kLabelMultiplyColumn = 5670, kLabelMultiplyBox = 5671;
 
 // The objects' pasted copies step on by this much (virtual units).
 constexpr int32_t kPasteStep = 90;
@@ -113,7 +113,7 @@ void ToggleUndoText(FormWindowRecord* record) {
   char text[81] = "";
   QELGetMenuString(769, text);
   char other[81] = "";
-  QELLoadString((text[0] == '&' || text[0] == 'U') ? kRedoText : kUndoText, other, sizeof other);
+  QELLoadString((text[0] == '&' || text[0] == 'U') ? kLabelRedoText : kLabelText, other, sizeof other);
   if (std::strlen(text) >= 4 && std::strlen(other) >= 4) std::memcpy(text, other, 4);
   std::strncpy(record->undoLabel, text, kUndoLabelMax);
   record->undoLabel[kUndoLabelMax] = '\0';
@@ -299,8 +299,8 @@ void CutCopyClear(QELWindowRecord* window, FormWindowRecord* record, int32_t id)
     }
     return;
   }
-  if (id == 771) TakeFormUndo(window, kUndoCut);
-  if (id == 774) TakeFormUndo(window, kUndoClear);
+  if (id == 771) TakeFormUndo(window, kLabelCut);
+  if (id == 774) TakeFormUndo(window, kLabelClear);
   RECT rect{};
   QELGlobalHandle copy = CopySelectedObjects(record->form, set, record->mode, id != 772 ? 1 : 0, 0, &rect);
   if (id == 774) {
@@ -360,13 +360,13 @@ void PasteCommand(QELWindowRecord* window, FormWindowRecord* record) {
     return;
   }
   if (Clip().copy == 0) return;
-  TakeFormUndo(window, kUndoPaste);
+  TakeFormUndo(window, kLabelPaste);
   PasteFormCopy(window, record);
 }
 
 void DuplicateCommand(QELWindowRecord* window, FormWindowRecord* record) {
   if (record->mode != kModeForms) return;
-  TakeFormUndo(window, kUndoDuplicate);
+  TakeFormUndo(window, kLabelDuplicate);
   RECT rect{};
   QELGlobalHandle copy = CopySelectedObjects(record->form, DataSetOf(record), record->mode, 0, 0, &rect);
   if (copy == 0) return;
@@ -492,10 +492,10 @@ void ObjectMenuCommand(QELWindowRecord* window, int32_t item) {
           int32_t kind = (f != nullptr && current >= 0) ? FormObjAt(f, current)->kind : 0;
           if (f != nullptr) QELGlobalUnlock(form);
           if (kind == kObjBox) {
-            TakeFormUndo(window, kUndoBox);
+            TakeFormUndo(window, kLabelBox);
             BoxPropertiesDialog(window, form, current, 0);
           } else if (kind == kObjTable) {
-            TakeFormUndo(window, kUndoTable);
+            TakeFormUndo(window, kLabelTable);
             TablePropertiesDialog(window, form, current, 0);
           }
           break;
@@ -503,10 +503,10 @@ void ObjectMenuCommand(QELWindowRecord* window, int32_t item) {
         FormSelectionSummary s{};
         GetSelectionSummary(form, &s);
         if (s.boxes > 0 && s.tables == 0) {
-          TakeFormUndo(window, kUndoBox);
+          TakeFormUndo(window, kLabelBox);
           OpenObjProperties(window, form);
         } else if (s.tables > 0 && s.boxes == 0) {
-          TakeFormUndo(window, kUndoTable);
+          TakeFormUndo(window, kLabelTable);
           TableObjectProperties(window, form);
         }
         break;
@@ -516,22 +516,22 @@ void ObjectMenuCommand(QELWindowRecord* window, int32_t item) {
           FontCommand(window, form);
           break;
         }
-        TakeFormUndo(window, kUndoFont);
+        TakeFormUndo(window, kLabelFont);
         if (!FontCommand(window, form)) {
           FreeUndoForm(window);
           char text[81] = "";
-          if (QELLoadString(kCantUndo, text, sizeof text) > 0) {
+          if (QELLoadString(kLabelCantUndo, text, sizeof text) > 0) {
             std::strncpy(record->undoLabel, text, kUndoLabelMax);
             QELSetMenuItemStrWithCharPtr(769, text);
           }
         }
         break;
       case 1288:
-        TakeFormUndo(window, kUndoFront);
+        TakeFormUndo(window, kLabelFront);
         BringToFront(form);
         break;
       case 1289:
-        TakeFormUndo(window, kUndoBack);
+        TakeFormUndo(window, kLabelBack);
         SendToBack(form);
         break;
       case 1291:
@@ -539,10 +539,10 @@ void ObjectMenuCommand(QELWindowRecord* window, int32_t item) {
         FormSelectionSummary s{};
         GetSelectionSummary(form, &s);
         bool boxes = s.boxes > 0, columns = s.labelCells > 0;
-        int32_t label = id == 1291 ? (boxes && !columns ? kUndoPartitionBox
-                                                         : (columns && !boxes ? kUndoPartitionColumn : kUndoPartitionBoth))
-                                   : (boxes && !columns ? kUndoMultiplyBox
-                                                         : (columns && !boxes ? kUndoMultiplyColumn : kUndoMultiplyBoth));
+        int32_t label = id == 1291 ? (boxes && !columns ? kLabelPartitionBox
+                                                         : (columns && !boxes ? kLabelPartitionColumn : kLabelPartitionBoth))
+                                   : (boxes && !columns ? kLabelMultiplyBox
+                                                         : (columns && !boxes ? kLabelMultiplyColumn : kLabelMultiplyBoth));
         TakeFormUndo(window, label);
         QELGlobalHandle result = id == 1291 ? PartitionCommand(window, form) : MultiplyCommand(window, form);
         if (result != 0) {
@@ -552,7 +552,7 @@ void ObjectMenuCommand(QELWindowRecord* window, int32_t item) {
         break;
       }
       case 1293:
-        TakeFormUndo(window, kUndoAlign);
+        TakeFormUndo(window, kLabelAlign);
         AlignCommand(window, form);
         break;
       case 1295:
@@ -755,19 +755,19 @@ int32_t DoBaseMenuCommand(QELEvent* event) {
     case kSettingsMenu: SettingsMenuCommand(window, item); break;
     case kZoomMenu: ZoomCommand(window, item); break;
     case kPenWidthMenu:
-      TakeFormUndo(window, kUndoPenWidth);
+      TakeFormUndo(window, kLabelPenWidth);
       PenWidthCommand(window, item);
       break;
     case kPenColorMenu:
-      TakeFormUndo(window, kUndoPenColor);
+      TakeFormUndo(window, kLabelPenColor);
       PenColorCommand(window, item);
       break;
     case kLineMenu:
-      TakeFormUndo(window, kUndoLine);
+      TakeFormUndo(window, kLabelLine);
       LineStyleCommand(window, item);
       break;
     case kClearDataMenu:
-      TakeFormUndo(window, kUndoClear);
+      TakeFormUndo(window, kLabelClear);
       ClearDataCommand(window, item);
       break;
     case kSearchMenu: DoSearchCommand(window, item); break;

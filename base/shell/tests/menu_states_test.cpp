@@ -28,17 +28,20 @@ struct Row {
   State byMode[4];  // Forms, Query, Browse, Update
 };
 
-// The items whose state the modes alone decide for the sample database (a
-// writable file, a form with objects, no current object, no undo copy,
-// nothing on the clipboard, no update pending).
+// The items whose state the modes decide for the sample database (a
+// writable file, a form with objects, nothing selected, the structure box
+// current with nothing to copy (the records are not read into the boxes
+// here), no undo
+// copy, nothing on the clipboard, no update pending).
 const Row kTable[] = {
     {513, {E, E, E, E}},  {515, {E, E, E, E}},  {518, {E, D, D, D}},  {519, {E, E, E, E}},
     {520, {E, D, D, D}},  {521, {E, D, D, D}},  {526, {E, E, E, E}},  {527, {E, E, E, E}},
     {528, {E, E, E, E}},  {769, {D, D, D, D}},  {773, {D, D, D, D}},  {780, {D, D, D, D}},  {781, {D, D, D, D}},
-    {782, {D, D, D, D}},  {5377, {D, E, D, D}}, {1025, {E, E, E, E}}, {1027, {E, D, D, D}},
+    {782, {D, E, D, D}},  {5377, {D, E, D, D}}, {1025, {E, E, E, E}}, {1027, {E, D, D, D}},
     {1028, {E, D, D, D}}, {1029, {E, D, D, D}}, {1537, {D, E, E, E}}, {1540, {D, E, E, E}},
-    {1543, {D, D, D, D}}, {1545, {D, D, D, D}}, {1546, {D, D, D, D}}, {1538, {E, E, E, E}},
-    {1539, {E, E, E, E}}, {6658, {E, D, D, D}},
+    {1543, {D, E, D, E}}, {1545, {D, D, D, D}}, {1546, {D, D, D, D}}, {1538, {E, E, E, E}},
+    {1539, {E, E, E, E}}, {6658, {E, D, D, D}},  {1542, {D, E, E, E}},  {771, {D, D, D, D}},
+    {772, {D, D, D, D}},  {774, {D, D, D, D}},  {776, {E, D, D, D}},  {778, {D, D, D, D}},
 };
 
 class MenuStates : public BaseProgramTest {
@@ -96,7 +99,7 @@ TEST_F(MenuStates, ItemTextsFollowTheModeAndTheDatabase) {
   EXPECT_EQ(Text(515), "&Close Database");
   EXPECT_EQ(Text(1540), "&Edit Definition...");
   EXPECT_EQ(Text(769), "Can't Undo\tCtrl+Z");
-  EXPECT_EQ(Text(1281), "Object Properties...");
+  EXPECT_EQ(Text(1281), "Box Properties...");
   PressMode(window, 0);
   PullDown();
   EXPECT_EQ(Text(1027), "&Show Ruler");
@@ -246,7 +249,7 @@ TEST_F(ContextMenus, TheDataModesShowTheirOwnMenu) {
   std::string properties;
   bool enabled = true;
   EXPECT_EQ(RightClick(window, 0, &properties, &enabled), "30209");
-  EXPECT_EQ(properties, "Object Properties...");
+  EXPECT_EQ(properties, "Box Properties...");
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// Object > Align: the selected objects lined up at the sides or centres
+// of the union of their outer rectangles, after the Alignment Options
+// dialog with a preview of three boxes.
+#include "base/formedit/object_commands.h"
+
+#include "base/forms/form_record.h"
+#include "base/seams/form_ui_seam.h"
+#include "core/controls/dialog_controls.h"
+#include "core/dialogs/dialog_engine.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
+
+namespace {
+
+constexpr int32_t kAlignDialog = 4518;
+constexpr int32_t kPreviewControl = 16;
+
+struct AlignChoices {
+  int32_t horizontal = 7;
+  int32_t vertical = 11;
+  int32_t previewing = 0;  // set while the preview form is aligned
+};
+
+AlignChoices& Choices() {
+  static AlignChoices c;
+  return c;
+}
+
+FormRecord* Lock(QELGlobalHandle form) { return static_cast<FormRecord*>(QELGlobalLock(form)); }
+
+// The three boxes of the preview, offset by the control's top-left.
+QELGlobalHandle MakePreviewForm(int32_t x, int32_t y) {
+  QELGlobalHandle handle = NewEmptyForm(3);
+  if (handle == 0) return 0;
+  FormRecord* form = Lock(handle);
+  const RECT boxes[3] = {{10, 70, 30, 80}, {50, 45, 80, 60}, {100, 10, 140, 40}};
+  for (RECT r : boxes) {
+    OffsetRect(&r, x, y);
+    // Texts without text stand for the boxes: the preview shows only
+    // their rectangles.
+    if (FormObject* o = AddFormObj(form, kObjText, &r, nullptr, 0)) {
+      o->penWidth = 0;
+      o->outer = r;
+    }
+  }
+  QELGlobalUnlock(handle);
+  return handle;
+}
+
+void DrawPreview(QELWindowRecord* dialog) {
+  HWND control = GetDlgItem(dialog->window, kPreviewControl);
+  if (control == 0) return;
+  RECT area;
+  GetClientRect(control, &area);
+  HDC dc = GetDC(control);
+  if (dc == 0) return;
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  FrameRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  QELGlobalHandle preview = MakePreviewForm(0, 0);
+  if (preview != 0) {
+    FormRecord* form = Lock(preview);
+    RECT target{};
+    DoFormObjs(form, 5, 0, &target);
+    Choices().previewing = 1;
+    for (int32_t i = 0; i < form->count; ++i) AlignFormObj(FormObjAt(form, i), &target);
+    Choices().previewing = 0;
+    for (int32_t i = 0; i < form->count; ++i) {
+      const RECT& r = FormObjAt(form, i)->coords;
+      Rectangle(dc, r.left, r.top, r.right + 1, r.bottom + 1);
+    }
+    QELGlobalUnlock(preview);
+    FreeForm(preview);
+  }
+  ReleaseDC(control, dc);
+}
+
+int32_t AlignDlgProc(QELEvent* e) {
+  AlignChoices& c = Choices();
+  if (e->message == WM_INITDIALOG) {
+    CheckRadioButton(e->record->window, 7, 10, c.horizontal);
+    CheckRadioButton(e->record->window, 11, 14, c.vertical);
+    DrawPreview(e->record);
+    return 1;
+  }
+  if (e->message == WM_PAINT) {
+    DrawPreview(e->record);
+    return 0;
+  }
+  if (e->message != WM_COMMAND) return 0;
+  int32_t id = LOWORD(e->wparam);
+  if (id >= 7 && id <= 14) {
+    if (id <= 10) CheckRadioButton(e->record->window, 7, 10, id);
+    else CheckRadioButton(e->record->window, 11, 14, id);
+    DrawPreview(e->record);
+    return 1;
+  }
+  if (id == IDOK || id == IDCANCEL) {
+    if (id == IDOK) {
+      for (int32_t b = 7; b <= 10; ++b)
+        if (IsDlgButtonChecked(e->record->window, b)) c.horizontal = b;
+      for (int32_t b = 11; b <= 14; ++b)
+        if (IsDlgButtonChecked(e->record->window, b)) c.vertical = b;
+    }
+    QELEndDialog(e->record, id == IDOK ? 1 : 0);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void SetAlignChoices(int32_t horizontal, int32_t vertical) {
+  Choices().horizontal = horizontal;
+  Choices().vertical = vertical;
+}
+
+void AlignFormObj(FormObject* object, const RECT* target) {
+  if (object == nullptr || target == nullptr) return;
+  const AlignChoices& c = Choices();
+  const RECT& o = object->outer;
+  int32_t dx = 0;
+  int32_t dy = 0;
+  if (c.horizontal == 8) dx = target->left - o.left;
+  else if (c.horizontal == 9) dx = (target->left + target->right) / 2 - (o.left + o.right) / 2;
+  else if (c.horizontal == 10) dx = target->right - o.right;
+  if (c.vertical == 12) dy = target->top - o.top;
+  else if (c.vertical == 13) dy = (target->top + target->bottom) / 2 - (o.top + o.bottom) / 2;
+  else if (c.vertical == 14) dy = target->bottom - o.bottom;
+  if (dx == 0 && dy == 0) return;
+  if (c.previewing) {
+    OffsetRect(&object->coords, dx, dy);
+    OffsetRect(&object->outer, dx, dy);
+    return;
+  }
+  InvalidateFormObj(object, 1);
+  MoveFormObj(object, dx, dy);
+  InvalidateFormObj(object, 1);
+}
+
+void AlignFormObjToRect(FormObject* object, const RECT* rect) { AlignFormObj(object, rect); }
+
+void AlignCommand(QELWindowRecord* window, QELGlobalHandle handle) {
+  if (handle == 0) return;
+  if (QELDialogBox(window, kAlignDialog, AlignDlgProc) != 1) return;
+  FormRecord* form = Lock(handle);
+  RECT target{};
+  if (DoFormObjs(form, 5, kObjSelected | kObjTablePartSelected, &target) > 0)
+    DoFormObjs(form, 37, kObjSelected | kObjTablePartSelected, &target);
+  QELGlobalUnlock(handle);
+}

@@ -1,0 +1,104 @@
+// Small services of form windows: the object-rectangle query, the field
+// type bits of the properties dialogs, the dirty-list flag, molecule font
+// steps, the owner-drawn pen menus and the shut-down of the program's
+// services.
+#include "base/formedit/form_helpers.h"
+
+#include "base/formedit/form_undo.h"
+#include "base/forms/form_record.h"
+#include "base/seams/browse_seam.h"
+#include "base/seams/form_ui_seam.h"
+#include "base/settings/settings_store.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/form_windows.h"
+#include "base/triggers/pl_work_queue.h"
+#include "core/controls/dialog_controls.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/framework/input_and_timers.h"
+#include "core/printing/printing.h"
+#include "core/menus/menu_table.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <cstring>
+
+int32_t GetFormObjRectAtPoint(FormWindowRecord* record, POINT point, RECT* out) {
+  if (out != nullptr) out->left = -999;
+  if (record == nullptr || record->form == 0) return 0;
+  auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  int32_t part = 0;
+  int32_t column = -1;
+  int32_t index = FindFormObjAtPoint(form, point, &part, &column);
+  if (index >= 0 && out != nullptr) {
+    *out = FormObjAt(form, index)->coords;
+    QELVirtualToLocalRect(out);
+  }
+  QELGlobalUnlock(record->form);
+  return index >= 0 ? 1 : 0;
+}
+
+int32_t FieldTypeBit(int32_t type) {
+  switch (type) {
+    case 3:
+      return 1;
+    case 4:
+      return 2;
+    case 5:
+      return 4;
+    case 9:
+      return 8;
+    case 10:
+      return 16;
+    case 15:
+      return 32;
+    default:
+      return 0;
+  }
+}
+
+void ClearDirtyListFlag(QELWindowRecord*, QELGlobalHandle) {
+  if (DSGetDirtyListFlag()) DSSetDirtyListFlag(0);
+}
+
+void StepMoleculeFonts(QELWindowRecord*, int32_t, int32_t direction) {
+  if (QELIsPrintingOn()) return;
+  QELWaitCursor();
+  int32_t changed = MolFontUpOrDown(direction > 0 ? 1 : 0);
+  QELResetCursor();
+  if (!changed) return;
+  for (int32_t i = 0; GetFormWindowEntryDB(i) != -1; ++i) {
+    FormWindowRecord* record = PushFormWindow(GetFormWindowEntryWindow(i));
+    if (record != nullptr && record->form != 0) QELInvalidateRect(nullptr, 1);
+    PopFormWindow(record);
+  }
+}
+
+void InitPenMenus() {
+  int32_t width = 0;
+  int32_t style = 0;
+  COLORREF color = 0;
+  GetDefaultPenAttrs(&width, &style, &color);
+  QELCheckMenuSeries(kPenColorFirst, kPenColorFirst + 7, kPenColorFirst);
+  QELCheckMenuSeries(kPenWidthFirst, kPenWidthFirst + 9, kPenWidthFirst + 1);
+  QELCheckMenuSeries(kLineStyleFirst, kLineStyleFirst + 3, kLineStyleFirst);
+}
+
+void ShutDownBaseServices() {
+  RunPLQueue(1);
+  DSEnd();
+  if (GetDrawLinkFlag(2)) SendKillApplication();
+  FreeSettingsStore();
+}
+
+int32_t GetLBoxCurrentText(QELWindowRecord* dialog, int32_t listId, char* buffer, int32_t size) {
+  if (dialog == nullptr || buffer == nullptr || size <= 0) return 0;
+  HWND list = GetDlgItem(dialog->window, listId);
+  if (list == 0) return 0;
+  LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+  if (at == LB_ERR) return 0;
+  LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
+  if (length == LB_ERR || length >= size) return 0;
+  SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(buffer));
+  return 1;
+}

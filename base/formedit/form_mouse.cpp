@@ -1,0 +1,331 @@
+// Form editing by mouse in Forms mode: the tools' presses, new objects of
+// the box, table and line tools, moving the selection and resizing one
+// object. Points are virtual units and snap to the ruler; the ruler's
+// tracking marks follow every drag.
+#include "base/formedit/object_commands.h"
+
+#include "base/formedit/focus_frame.h"
+#include "base/formedit/form_fonts.h"
+#include "base/formedit/form_rulers.h"
+#include "base/formedit/form_undo.h"
+#include "base/forms/box_record.h"
+#include "base/forms/form_record.h"
+#include "base/forms/form_services.h"
+#include "base/forms/table_record.h"
+#include "base/seams/browse_seam.h"
+#include "base/seams/form_ui_seam.h"
+#include "base/seams/properties_seam.h"
+#include "base/shell/form_window_stack.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/framework/framework_messages.h"
+#include "core/framework/input_and_timers.h"
+#include "core/framework/window_ops.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t kSelectedAny = 0x1 | 0x4;
+
+FormRecord* Lock(QELGlobalHandle form) { return static_cast<FormRecord*>(QELGlobalLock(form)); }
+
+// The next mouse message; with nothing queued that could still come the
+// button counts as released where it was.
+uint32_t NextMouse(POINT* p) {
+  for (;;) {
+    uint32_t code = QELGetMouseMessage(p);
+    if (code != QELM_NOMOUSE) return code;
+    MSG m;
+    if (!PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE)) return QELM_MOUSEUP;
+  }
+}
+
+QELGlobalHandle NewToolData(int32_t kind) {
+  FormObject scratch{};
+  scratch.kind = kind;
+  if (kind == kObjBox) InitNewBox(&scratch);
+  else if (kind == kObjTable) NewTableBlock(&scratch);
+  return scratch.data;
+}
+
+void DeselectAll(QELGlobalHandle form) { DoFormObjsByHandle(form, 2, 0, nullptr); }
+
+// Selects what lies under the point as a plain click would.
+void SelectUnderPoint(QELGlobalHandle form, POINT point) { SelectToolClick(form, point, 0, 0); }
+
+QELGlobalHandle DragNewObject(QELGlobalHandle form, POINT point, int32_t kind) {
+  DeselectAll(form);
+  RECT r{};
+  POINT end = point;
+  TrackNewObjRect(kind, &end, &r, 0, 1);
+  if (kind == kObjLine) {
+    POINT start = point;
+    SnapToRuler(&start);
+    r = {start.x, start.y, end.x, end.y};
+  }
+  int32_t w = std::abs(r.right - r.left) + 1;
+  int32_t h = std::abs(r.bottom - r.top) + 1;
+  if (w <= 1 && h <= 1) return form;
+  QELGlobalHandle data = NewToolData(kind);
+  if ((kind == kObjBox || kind == kObjTable) && data == 0) return form;
+  return AddToolObject(form, kind, &r, data);
+}
+
+// Moves the edges named by the bits to the point.
+void MoveEdges(RECT* r, POINT p, int32_t edges) {
+  if (edges & 1) r->top = p.y;
+  if (edges & 2) r->bottom = p.y;
+  if (edges & 4) r->right = p.x;
+  if (edges & 8) r->left = p.x;
+}
+
+bool IsCorner(int32_t edges) { return edges == 5 || edges == 6 || edges == 9 || edges == 10; }
+
+}  // namespace
+
+void ResizeRectToPoint(RECT* r, const RECT& start, POINT p, int32_t edges, int keepAspect) {
+  MoveEdges(r, p, edges);
+  if (!keepAspect || !IsCorner(edges)) return;
+  int64_t w0 = start.right - start.left;
+  int64_t h0 = start.bottom - start.top;
+  if (w0 <= 0 || h0 <= 0) return;
+  int64_t w = std::abs(static_cast<int64_t>(r->right - r->left));
+  int64_t h = std::abs(static_cast<int64_t>(r->bottom - r->top));
+  // The larger change decides; the other side follows the start's aspect.
+  if (w * h0 >= h * w0) h = w * h0 / w0;
+  else w = h * w0 / h0;
+  switch (edges) {
+    case 5:  // top right: bottom-left stays
+      *r = {start.left, start.bottom - static_cast<int32_t>(h), start.left + static_cast<int32_t>(w), start.bottom};
+      break;
+    case 6:  // bottom right: top-left stays
+      *r = {start.left, start.top, start.left + static_cast<int32_t>(w), start.top + static_cast<int32_t>(h)};
+      break;
+    case 9:  // top left: bottom-right stays
+      *r = {start.right - static_cast<int32_t>(w), start.bottom - static_cast<int32_t>(h), start.right, start.bottom};
+      break;
+    default:  // 10, bottom left: top-right stays
+      *r = {start.right - static_cast<int32_t>(w), start.top, start.right, start.top + static_cast<int32_t>(h)};
+      break;
+  }
+}
+
+QELGlobalHandle AddToolObject(QELGlobalHandle form, int32_t kind, const RECT* rect, QELGlobalHandle data) {
+  TakeFormUndo(GetCurFormWindow(), kUndoNewObject);
+  int32_t index = -1;
+  QELGlobalHandle grown = GrowForm(form, 1);
+  if (grown == 0) {
+    if (data != 0) {
+      FormObject scratch{};
+      scratch.kind = kind;
+      scratch.data = data;
+      FreeFormObjData(&scratch);
+    }
+    return form;
+  }
+  FormRecord* f = Lock(grown);
+  FormObject* object = AddFormObj(f, kind, rect, &index, data);
+  if (object != nullptr) {
+    SelectFormObj(object, IsQueryMode(CurrentFormMode()), CurrentFormMode());
+    InvalidateFormObj(object, 1);
+    f->lastTouched = index;
+  }
+  QELGlobalUnlock(grown);
+  return grown;
+}
+
+QELGlobalHandle AddMetafileObject(QELGlobalHandle form, const RECT* deviceRect, QELGlobalHandle metafile) {
+  if (deviceRect == nullptr) return form;
+  RECT r = *deviceRect;
+  QELLocalToVirtualRect(&r);
+  return AddToolObject(form, kObjMeta, &r, metafile);
+}
+
+QELGlobalHandle MouseDownInForm(QELWindowRecord* window, POINT point, QELGlobalHandle form, int32_t tool,
+                                int32_t doubleClick, int32_t extend, int32_t modifier) {
+  int32_t was = IsFocusFrameEnabled();
+  SetFocusFrameEnabled(tool == kToolSelect || tool == kToolData ? 1 : 0);
+  switch (tool) {
+    case kToolSelect:
+      if (doubleClick) {
+        SelectUnderPoint(form, point);
+        DoubleClickInForm(window, point, form, tool);
+      } else {
+        SelectToolClick(form, point, extend, modifier);
+      }
+      break;
+    case kToolBox:
+    case kToolTable:
+      if (doubleClick) {
+        SelectUnderPoint(form, point);
+        DoubleClickInForm(window, point, form, tool);
+      } else {
+        form = DragNewObject(form, point, tool == kToolBox ? kObjBox : kObjTable);
+      }
+      break;
+    case kToolLine:
+      form = DragNewObject(form, point, kObjLine);
+      break;
+    case kToolText:
+      DeselectAll(form);
+      FreeUndoForm(window);
+      {
+        // The text edit keeps no copy: its own undo serves while it lasts.
+        FormWindowRecord* record = PushFormWindow(window);
+        if (record != nullptr) SetUndoMenuText(record, kUndoText);
+        PopFormWindow(record);
+      }
+      TextToolClick(window, point, form);
+      break;
+    case kToolData:
+      DataModeMouseDown(form, point, modifier, doubleClick);
+      break;
+    default:
+      break;
+  }
+  SetFocusFrameEnabled(was);
+  return form;
+}
+
+int32_t MoveSelectionByMouse(POINT point, FormRecord* form) {
+  if (form == nullptr) return 0;
+  int32_t pen = QELGetPenSize();
+  POINT start = point;
+  SnapToRuler(&start);
+  const int32_t tx = QELXVirtual(3);
+  const int32_t ty = QELYVirtual(3);
+  POINT previous = start;
+  bool dragging = false;
+  POINT p = point;
+  // Every position counts, the release's too.
+  for (uint32_t code = 0; code != QELM_MOUSEUP;) {
+    code = NextMouse(&p);
+    SnapToRuler(&p);
+    if (!dragging) {
+      if (std::abs(p.x - start.x) <= tx && std::abs(p.y - start.y) <= ty) continue;
+      dragging = true;
+      TakeFormUndo(GetCurFormWindow(), kUndoMoveObject);
+      DoFormObjs(form, 7, kSelectedAny, nullptr);
+      DoFormObjs(form, 10, kSelectedAny, nullptr);
+      QELRubberBand(1);
+      int32_t outline = 2;
+      DoFormObjs(form, 0, kSelectedAny, &outline);
+    }
+    int32_t outline = 2;
+    DoFormObjs(form, 0, kSelectedAny, &outline);
+    int32_t d[2] = {p.x - previous.x, p.y - previous.y};
+    DoFormObjs(form, 6, kSelectedAny, d);
+    DoFormObjs(form, 0, kSelectedAny, &outline);
+    RECT area{};
+    DoFormObjs(form, 5, kSelectedAny, &area);
+    MarkRulersRect(&area);
+    previous = p;
+  }
+  if (dragging) {
+    MoveRulerMark(1, p);
+    QELRubberBand(0);
+    int32_t erase = 1;
+    DoFormObjs(form, 11, kSelectedAny, &erase);
+  }
+  QELPenSize(pen);
+  return dragging ? 1 : 0;
+}
+
+void ResizeObjectByMouse(POINT point, FormRecord* form, int32_t index, int32_t set, int32_t mode, int32_t edges) {
+  if (form == nullptr || index < 0 || index >= form->count) return;
+  FormObject* object = FormObjAt(form, index);
+  bool isText = object->kind == kObjText;
+  bool started = false;
+  RECT start = object->coords;
+  RECT work = start;
+  FormObject outline{};
+  POINT p = point;
+  for (uint32_t code = 0; code != QELM_MOUSEUP;) {
+    code = NextMouse(&p);
+    if (code == QELM_MOUSEUP && !started) break;
+    if (!started) {
+      started = true;
+      TakeFormUndo(GetCurFormWindow(), kUndoResize);
+      SnapToRuler(&point);
+      object = FormObjAt(form, index);
+      start = work = object->coords;
+      DrawObjSelection(object, mode);
+      EraseObjToBackground(object, set);
+      InvalidateFormObj(object, 1);
+      QELRubberBand(1);
+      MarkRulersRect(&work);
+      outline = *object;
+      outline.data = 0;
+      outline.box = nullptr;
+      outline.table = nullptr;
+      outline.lockCount = 0;
+      if (isText && object->data != 0) outline.data = QELEditTextCopyBuffer(object->data);
+      DrawFormObj(&outline, set, nullptr, 2);
+    } else {
+      DrawFormObj(&outline, set, nullptr, 2);
+    }
+    SnapToRuler(&p);
+    ResizeRectToPoint(&work, start, p, edges, isText ? 1 : 0);
+    outline.coords = work;
+    CalcObjOuterRect(&outline.outer, &outline.coords, outline.penWidth);
+    DrawFormObj(&outline, set, nullptr, 2);
+    MarkRulersRect(&work);
+  }
+  if (!started) return;
+  MoveRulerMark(1, p);
+  QELRubberBand(0);
+  InvalidateFormObj(&outline, 1);
+  if (outline.data != 0) QELEditTextDelete(outline.data);
+  object = FormObjAt(form, index);
+  InvalidateFormObj(object, 1);
+  if (isText && !IsCorner(edges)) {
+    object->coords = work;
+    CalcObjOuterRect(&object->outer, &object->coords, 0);
+  } else {
+    SetFormObjRect(object, &work, 1);
+  }
+  object->flags |= kObjModified;
+  ReformatObjLabels(object);
+  DrawObjSelection(object, mode);
+}
+
+void DoubleClickInForm(QELWindowRecord* window, POINT point, QELGlobalHandle handle, int32_t tool) {
+  if (handle == 0) return;
+  FormRecord* form = Lock(handle);
+  POINT at = point;
+  if (tool == kToolSelect) {
+    int32_t index = DoFormObjs(form, 36, kSelectedAny, &at);
+    if (index >= 0) {
+      int32_t kind = FormObjAt(form, index)->kind;
+      QELGlobalUnlock(handle);
+      TakeFormUndo(window, kind == kObjTable ? kUndoTable : kUndoBox);
+      if (kind == kObjTable) TablePropertiesDialog(window, handle, index, 0);
+      else BoxPropertiesDialog(window, handle, index, 0);
+      return;
+    }
+    index = DoFormObjs(form, 35, kSelectedAny, &at);
+    QELGlobalUnlock(handle);
+    if (index >= 0) FontCommandWithUndo(window, handle);
+    return;
+  }
+  uint32_t filter = tool == kToolBox ? kObjSelected : kObjTablePartSelected;
+  int32_t index = DoFormObjs(form, 36, filter, &at);
+  QELGlobalUnlock(handle);
+  if (index < 0) return;
+  if (tool == kToolBox) BoxPropertiesDialog(window, handle, index, 0);
+  else if (tool == kToolTable) TablePropertiesDialog(window, handle, index, 0);
+}
+
+void TableObjectProperties(QELWindowRecord* window, QELGlobalHandle handle) {
+  if (handle == 0) return;
+  FormRecord* form = Lock(handle);
+  int32_t kind = kObjTable;
+  int32_t tables = DoFormObjs(form, 14, kObjTablePartSelected, &kind);
+  int32_t first = 0;
+  bool found = FindFormObjByKind(form, kObjTable, kObjTablePartSelected, &first) != 0;
+  QELGlobalUnlock(handle);
+  if (tables == 1 && found) TablePropertiesDialog(window, handle, first, 0);
+  else SeveralTablesPropertiesDialog(window, handle);
+}

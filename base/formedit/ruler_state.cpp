@@ -109,24 +109,6 @@ void InitRulerStateFromSettings() {
   r->mark2Drawn = 0;
 }
 
-void StoreRulerSettings() {
-  RulerState* r = CurrentRulerState();
-  if (r == nullptr) return;
-  if (int32_t* p = SettingInt(kSetRulerUnits)) *p = r->units;
-  if (int32_t* p = SettingInt(kSetRulerShow)) *p = r->show;
-  if (int32_t* p = SettingInt(kSetRulerSnap)) *p = r->snap;
-  if (int32_t* p = SettingInt(kSetRulerDivisions)) *p = r->divisions;
-}
-
-void ApplyRulerSettings() {
-  RulerState* r = CurrentRulerState();
-  if (r == nullptr) return;
-  if (const int32_t* p = SettingInt(kSetRulerUnits)) r->units = *p;
-  if (const int32_t* p = SettingInt(kSetRulerShow)) SetRulerShow(*p);
-  if (const int32_t* p = SettingInt(kSetRulerSnap)) r->snap = *p;
-  if (const int32_t* p = SettingInt(kSetRulerDivisions)) r->divisions = *p;
-}
-
 void ComputeRulerThickness() {
   int32_t resX = 96;
   int32_t resY = 96;

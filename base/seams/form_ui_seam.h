@@ -6,6 +6,7 @@
 #include "base/shell/form_window_events.h"
 #include "base/shell/menu_commands.h"
 #include "base/shell/menu_states.h"
+#include "base/shell/zoom_window.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 

@@ -446,7 +446,7 @@ void OptionsMenuCommand(QELWindowRecord* window, int32_t item) {
         break;
       }
       case 1028:
-        DoRulerSettingsDialog(window);
+        DoRulerSettingsDialog(window, record, &record->pageRectPixels);
         QELCheckMenuItem(1029, GetRulerSnap());
         QELSetMenuItemString(1027, kShowRulerText + (GetRulerShow() ? 1 : 0));
         InvalidateFormArea(record->form);

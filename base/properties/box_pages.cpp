@@ -1,0 +1,870 @@
+// The six pages of the Box Properties dialog over the working copy of
+// CurrentBoxEdit(). Each page is filled every time it is shown and read
+// every time it is left.
+#include "base/properties/box_pages.h"
+
+#include "base/forms/box_record.h"
+#include "base/properties/box_properties.h"
+#include "base/properties/field_lookup.h"
+#include "base/properties/floating_block_edit.h"
+#include "base/properties/floating_page.h"
+#include "base/properties/property_differences.h"
+#include "base/properties/structure_display_edit.h"
+#include "base/seams/browse_seam.h"
+#include "base/settings/apply_settings.h"
+#include "base/settings/dialog_values.h"
+#include "base/settings/pen_tables.h"
+#include "base/settings/settings_dialogs.h"
+#include "base/settings/settings_store.h"
+#include "core/controls/dialog_controls.h"
+#include "core/dialogs/dialog_engine.h"
+#include "core/dialogs/message_boxes.h"
+#include "core/fontdialog/font_dialog.h"
+#include "core/controls/spin_fields.h"
+#include "core/menus/popup_control_calls.h"
+#include "core/menus/popup_defs.h"
+#include "platform/platform.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/query/q_language.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kBadDecimals = 5604;
+constexpr int32_t kBadBondLength = 5603;
+constexpr int32_t kNoSuchField = 5666;
+constexpr int32_t kBadObjectNumber = 5665;
+constexpr int32_t kParentField = 5810;
+constexpr int32_t kNonUniqueTemplate = 4593;
+
+// Field Name page.
+constexpr int32_t kFieldLabel = 600, kFieldType = 603, kFieldName = 604, kFieldList = 605;
+// Data/Label page.
+constexpr int32_t kDataFieldName = 100, kDataFieldType = 101, kSci = 105, kDataFont = 106, kLabelFont = 107;
+constexpr int32_t kLabelEdit = 108, kDecimals = 10023;
+constexpr int32_t kLabelAlign = 22528, kLabelColor = 22784, kDataAlign = 23040, kDataColor = 23296;
+constexpr int32_t kTextFormat = 23552;
+// Border/Pattern page.
+constexpr int32_t kBorderFieldName = 200, kTop = 203, kLeft = 204, kRight = 205, kBottom = 206;
+constexpr int32_t kBorderWidth = 24064, kBorderColor = 23808, kBorderStyle = 24320;
+constexpr int32_t kFillColor = 24576, kFillPattern = 24832;
+// Chem Display page.
+constexpr int32_t kChemFieldName = 300, kAtomFont = 303, kBondLength = 304, kBondUnit = 313;
+constexpr int32_t kMode = 22272, kHilite = 22016, kHydrogens = 21504, kAtomNumbers = 21760;
+// Function page.
+constexpr int32_t kFnOf = 501, kFnType = 503, kFnFieldName = 504, kBoxName = 505, kFunction = 506;
+constexpr int32_t kDefaultText = 507, kInvisible = 508, kFieldLabelText = 509, kDefaultKind = 25088;
+constexpr int32_t kSequence = 10021;
+
+struct ChemCheck {
+  int32_t control;
+  uint32_t bit;
+  int32_t StructureDisplayOptions::*field;
+};
+const ChemCheck kChemChecks[] = {
+    {305, kChemOrientHits, &StructureDisplayOptions::orientHits},
+    {306, kChemAtomFields3D, &StructureDisplayOptions::atomFields3D},
+    {307, kChemAtomPairFields3D, &StructureDisplayOptions::atomPairFields3D},
+    {310, kChemLeavingGroups, &StructureDisplayOptions::leavingGroups},
+    {309, kChemResidueBrackets, &StructureDisplayOptions::residueBrackets},
+    {308, kChemExpandResidues, &StructureDisplayOptions::expandResidues},
+    {311, kChemSequenceBonds, &StructureDisplayOptions::sequenceBonds},
+    {312, kChemCrosslinkBonds, &StructureDisplayOptions::crosslinkBonds},
+};
+
+struct SideCheck {
+  int32_t control;
+  uint32_t bit;
+  int32_t hidden;
+};
+constexpr SideCheck kSideChecks[] = {{kTop, kDiffTopSide, 1}, {kRight, kDiffRightSide, 2},
+                                     {kBottom, kDiffBottomSide, 4}, {kLeft, kDiffLeftSide, 8}};
+
+struct PageState {
+  std::vector<int32_t> fields;  // the field list in tree order
+  std::string lastFieldText;
+  bool typed = false;
+  bool ready = false;
+  int32_t chosen = -2;  // the field last chosen in the list, -2 none
+};
+PageState g_page;
+
+BoxEdit& E() { return CurrentBoxEdit(); }
+BoxRecord* W() { return E().copy.box; }
+FieldDisplay& D() { return W()->display; }
+
+int32_t Units() { return GetSettingsRulerUnits() == 1 ? 1 : 2; }
+
+void SetText(QELWindowRecord* d, int32_t id, const char* text) { QELSetDlgItemText2(d, id, text); }
+std::string GetText(QELWindowRecord* d, int32_t id, int32_t max) {
+  std::vector<char> buffer(static_cast<size_t>(max) + 1, '\0');
+  QELGetDlgItemText2(d, id, buffer.data(), max + 1);
+  return buffer.data();
+}
+
+void ShowFieldNameText(QELWindowRecord* d, int32_t id) {
+  if (E().several) return;
+  char name[64] = {};
+  GetFieldNameText(D().field, name, sizeof name);
+  SetText(d, id, name);
+}
+
+void ShowFieldTypeText(QELWindowRecord* d, int32_t id, int32_t field) {
+  SetText(d, id, field < 0 ? "" : DSGetTypeName(DSGetFieldType(field)));
+}
+
+std::string LabelText() {
+  char text[120] = {};
+  if (W()->label) QELEditTextToStr(W()->label, text, sizeof text);
+  return text;
+}
+
+// The label edit replaces the copy's label when its text differs, keeping
+// the old label's style (or the form default's label font).
+void StoreLabelEdit(QELWindowRecord* d, int32_t id) {
+  if (E().several || !IsWindowEnabled(GetDlgItem(d->window, id))) return;
+  std::string text = GetText(d, id, 119);
+  if (text == LabelText()) return;
+  char face[32] = {};
+  int32_t size = 0;
+  uint8_t mask = 0, style = 0;
+  if (W()->label) {
+    QELEditTextGetStyleFromHdl(W()->label, face, &size, &mask, &style);
+    QELEditTextDelete(W()->label);
+    W()->label = 0;
+  } else if (FormDefaults* defaults = GetFormDefaults()) {
+    std::snprintf(face, sizeof face, "%s", defaults->labelFont.face);
+    size = defaults->labelFont.size;
+    mask = static_cast<uint8_t>(defaults->labelFont.styleMask);
+    style = static_cast<uint8_t>(defaults->labelFont.style);
+  }
+  if (text.empty()) return;
+  RECT rect = E().copy.coords;
+  EditTextHandle label =
+      QELEditTextFromStr(text.c_str(), &rect, 0x8400 | AlignToEditTextFlags(static_cast<uint32_t>(W()->labelAlign)), 0);
+  if (label) QELEditTextRestyleFromHdl(label, face, size, mask, style);
+  W()->label = label;
+}
+
+void ShowDecimalsSpin(QELWindowRecord* d, bool undecided) {
+  if (undecided) {
+    SetText(d, kDecimals, "");
+  } else if (D().decimals == -1) {
+    SetText(d, kDecimals, "Auto");
+  } else {
+    SetSpinLong(d, kDecimals, D().decimals);
+  }
+}
+
+bool NumericSelection() {
+  if (!E().several) return DSNumericType(D().field) || D().defaultKind == kDefaultCalc;
+  return (E().kinds & (kKindInteger | kKindReal | kKindRange)) != 0;
+}
+
+void EnableNumericControls(QELWindowRecord* d) {
+  bool numeric = NumericSelection();
+  QELToggleControl(d, kSci, numeric);
+  if (!numeric) {
+    SetText(d, kDecimals, "");
+    QELToggleControl(d, kDecimals, false);
+    return;
+  }
+  bool sci = IsDlgButtonChecked(d->window, kSci) != BST_UNCHECKED;
+  bool spin;
+  if (!E().several) {
+    spin = !(D().fieldType == 3 && !D().scientific);
+  } else {
+    spin = (E().kinds & (kKindReal | kKindRange)) != 0 || sci;
+  }
+  QELToggleControl(d, kDecimals, spin);
+}
+
+// The font dialog on the data font with undecided parts blank.
+void ChooseDataFont(QELWindowRecord* d) {
+  QELFontDlgInfo info{};
+  FillDataFontInfo(&D(), E().boxDiff, &info);
+  if (QELSelectFontDialog(d, &info, kQELFontGroupAll) != 1) return;
+  TakeDataFontInfo(&D(), &info, &E().boxDiff);
+}
+
+void ChooseLabelFont(QELWindowRecord* d) {
+  StoreLabelEdit(d, kLabelEdit);
+  QELFontDlgInfo info{};
+  char face[32] = {};
+  int32_t size = 0;
+  uint8_t mask = 0, style = 0;
+  if (W()->label) {
+    QELEditTextGetStyleFromHdl(W()->label, face, &size, &mask, &style);
+  } else if (FormDefaults* defaults = GetFormDefaults()) {
+    std::snprintf(face, sizeof face, "%s", defaults->labelFont.face);
+    size = defaults->labelFont.size;
+    mask = static_cast<uint8_t>(defaults->labelFont.styleMask);
+    style = static_cast<uint8_t>(defaults->labelFont.style);
+  }
+  uint32_t& b = E().boxDiff;
+  if (!(b & kDiffLabelFace)) std::snprintf(info.face, sizeof info.face, "%s", face);
+  info.size = (b & kDiffLabelSize) ? -1 : size;
+  if (!(b & kDiffLabelStyle)) {
+    info.mask = mask;
+    info.style = style;
+  }
+  info.align = AlignmentToFontDialog(W()->labelAlign);
+  info.multiple = E().several;
+  if (QELSelectFontDialog(d, &info, kQELFontGroupAll) != 1) return;
+  if (info.face[0] != '\0') b &= ~kDiffLabelFace;
+  if (info.size != -1) b &= ~kDiffLabelSize;
+  if (info.mask != 0) b &= ~kDiffLabelStyle;
+  // A label font without label text is not kept.
+  if (W()->label) {
+    QELEditTextRestyleFromHdl(W()->label, info.face, info.size, static_cast<uint8_t>(info.mask),
+                              static_cast<uint8_t>(info.style));
+  }
+}
+
+int LeaveDecimals(QELWindowRecord* d) {
+  if (IsWindowEnabled(GetDlgItem(d->window, kSci))) {
+    UINT state = IsDlgButtonChecked(d->window, kSci);
+    if (state != BST_INDETERMINATE) {
+      D().scientific = state == BST_CHECKED;
+      E().boxDiff &= ~kDiffScientific;
+    }
+  }
+  if (!IsWindowEnabled(GetDlgItem(d->window, kDecimals))) return 1;
+  std::string text = GetText(d, kDecimals, 19);
+  if (E().boxDiff & kDiffDecimals) {
+    if (text.empty() || text == " ") return 1;
+    E().boxDiff &= ~kDiffDecimals;
+  }
+  int32_t value = 0;
+  if (!ParseDecimalPlaces(text.c_str(), &value)) {
+    QELErrorWindow(d, kBadDecimals, nullptr, nullptr);
+    return 0;
+  }
+  D().decimals = value;
+  return 1;
+}
+
+void EnableDefaultKinds() {
+  if (E().boxDiff & kDiffFieldType) {
+    for (int32_t entry = 2; entry <= 5; ++entry) QELPopupDisableItem(QELPopupFindDef(kDefaultKind), entry);
+    return;
+  }
+  int32_t def = QELPopupFindDef(kDefaultKind);
+  int32_t type = D().fieldType;
+  bool none = !(E().boxDiff & kDiffField) && D().field == -1;
+  bool allow[6] = {false, true, none || type == 6, none || (DSValidTypeName(type) && type != 15 && type != 10 && type != 9),
+                   none || type == 15 || type == 10 || type == 9, none || type == 3 || type == 4 || type == 5};
+  for (int32_t entry = 2; entry <= 5; ++entry) {
+    if (allow[entry]) {
+      QELPopupEnableItem(def, entry);
+    } else {
+      QELPopupDisableItem(def, entry);
+    }
+  }
+}
+
+// --- Field Name ---------------------------------------------------------
+
+void FillFieldList(QELWindowRecord* d) {
+  g_page.fields = FieldsInTreeOrder();
+  HWND list = GetDlgItem(d->window, kFieldList);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  for (int32_t field : g_page.fields) {
+    char path[130] = {};
+    GetFieldPathText(field, path, sizeof path);
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path));
+  }
+}
+
+void SelectFieldInList(QELWindowRecord* d, int32_t field) {
+  for (size_t i = 0; i < g_page.fields.size(); ++i) {
+    if (g_page.fields[i] == field) {
+      SendMessageA(GetDlgItem(d->window, kFieldList), LB_SETCURSEL, i, 0);
+      return;
+    }
+  }
+  SendMessageA(GetDlgItem(d->window, kFieldList), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+void ShowFieldPage(QELWindowRecord* d) {
+  g_page.ready = false;
+  FillFieldList(d);
+  if (E().several) {
+    QELToggleControl(d, kFieldLabel, false);
+  } else {
+    SetText(d, kFieldLabel, LabelText().c_str());
+  }
+  if (E().boxDiff & kDiffField) {
+    g_page.lastFieldText.clear();
+    SetText(d, kFieldName, "");
+    SetText(d, kFieldType, "");
+    SelectFieldInList(d, -2);
+  } else {
+    char path[130] = {};
+    GetFieldPathText(D().field, path, sizeof path);
+    g_page.lastFieldText = path;
+    SetText(d, kFieldName, path);
+    SelectFieldInList(d, D().field);
+    ShowFieldTypeText(d, kFieldType, D().field);
+  }
+  g_page.typed = false;
+  g_page.chosen = -2;
+  g_page.ready = true;
+}
+
+void FieldTyped(QELWindowRecord* d) {
+  if (!g_page.ready) return;
+  std::string text = GetText(d, kFieldName, 119);
+  if (text == g_page.lastFieldText) return;
+  g_page.typed = true;
+  g_page.chosen = -2;
+  E().boxDiff &= ~kDiffField;
+  int32_t at = 0;
+  int exact = 0;
+  if (FindFieldByName(g_page.fields, text.c_str(), &at, &exact)) {
+    SendMessageA(GetDlgItem(d->window, kFieldList), LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  }
+  g_page.lastFieldText = text;
+}
+
+void FieldChosen(QELWindowRecord* d) {
+  LRESULT at = SendMessageA(GetDlgItem(d->window, kFieldList), LB_GETCURSEL, 0, 0);
+  if (at < 0 || static_cast<size_t>(at) >= g_page.fields.size()) return;
+  int32_t field = g_page.fields[static_cast<size_t>(at)];
+  E().boxDiff &= ~kDiffField;
+  g_page.typed = false;
+  g_page.chosen = field;
+  char path[130] = {};
+  GetFieldPathText(field, path, sizeof path);
+  g_page.ready = false;
+  SetText(d, kFieldName, path);
+  g_page.lastFieldText = path;
+  g_page.ready = true;
+  ShowFieldTypeText(d, kFieldType, field);
+  if (!E().several && (!W()->label || field != -1)) {
+    char name[64] = {};
+    GetFieldNameText(field, name, sizeof name);
+    SetText(d, kFieldLabel, name);
+  }
+}
+
+// The field the page's text names goes into the working display; 0 keeps
+// the page (the message was shown).
+int ResolveBoxFieldName(QELWindowRecord* d) {
+  std::string text = GetText(d, kFieldName, 119);
+  std::vector<int32_t> candidates;
+  FieldResolution r;
+  if (!g_page.typed && g_page.chosen != -2) {
+    // A field chosen in the list is that field, whatever its name.
+    bool parent = g_page.chosen >= 0 && DSIsParentType(g_page.chosen);
+    r = parent ? kFieldParent : kFieldResolved;
+    candidates.assign(1, g_page.chosen);
+  } else {
+    r = ResolveFieldText(g_page.fields, text.c_str(), g_page.typed, &candidates);
+  }
+  int32_t field = -1;
+  switch (r) {
+    case kFieldResolved:
+      field = candidates[0];
+      break;
+    case kFieldMissing:
+      QELErrorWindow(d, kNoSuchField, nullptr, nullptr);
+      return 0;
+    case kFieldParent:
+      QELErrorWindow(d, kParentField, nullptr, nullptr);
+      return 0;
+    case kFieldAmbiguous:
+      field = ChooseNonUniqueField(d, candidates.data(), static_cast<int32_t>(candidates.size()));
+      if (field == -2) return 0;
+      break;
+  }
+  D().fieldType = DSGetFieldType(field);
+  SetDisplayField(&D(), field);
+  D().displayClass = DisplayClassOfFieldType(&D());
+  if (E().several) {
+    E().kinds = 0;
+    AddFieldKind(D().fieldType, &E().kinds);
+  }
+  if (D().fieldType != 10) {
+    if (W()->floatBlock) FreeFloatingBlock(W()->floatBlock);
+    W()->floatBlock = 0;
+  } else if (!W()->floatBlock) {
+    W()->floatBlock = NewFloatingBlock();
+  }
+  return 1;
+}
+
+int LeaveFieldPage(QELWindowRecord* d) {
+  if (!(E().boxDiff & kDiffField) && !ResolveBoxFieldName(d)) return 0;
+  StoreLabelEdit(d, kFieldLabel);
+  return 1;
+}
+
+// --- Data/Label ---------------------------------------------------------
+
+void ShowDataPage(QELWindowRecord* d) {
+  uint32_t b = E().boxDiff;
+  if (!E().several) {
+    ShowFieldNameText(d, kDataFieldName);
+    ShowFieldTypeText(d, kDataFieldType, D().field);
+    SetText(d, kLabelEdit, LabelText().c_str());
+    if (DSGraphicType(D().field)) QELToggleControl(d, kDataFont, false);
+  } else {
+    QELToggleControl(d, kLabelEdit, false);
+  }
+  ShowPopupChoice(d, kLabelColor, b & kDiffLabelColor, GetPenColorID(W()->labelColor));
+  ShowPopupChoice(d, kLabelAlign, b & kDiffLabelAlign, PopupEntryOfValue(AlignmentValues(), W()->labelAlign));
+  ShowPopupChoice(d, kDataColor, b & kDiffDataColor, GetPenColorID(D().dataColor));
+  ShowPopupChoice(d, kDataAlign, b & kDiffDataAlign, PopupEntryOfValue(AlignmentValues(), D().dataAlign));
+  ShowPopupChoice(d, kTextFormat, b & kDiffTextFormat, PopupEntryOfValue(TextFormatValues(), D().textFormat));
+  ShowTriState(d, kSci, b & kDiffScientific, D().scientific);
+  ShowDecimalsSpin(d, b & kDiffDecimals);
+  EnableNumericControls(d);
+}
+
+int DataPageCommand(QELWindowRecord* d, int32_t id, int32_t code, LPARAM lparam) {
+  uint32_t& b = E().boxDiff;
+  if (lparam == kPopupChoiceEvent) {
+    int32_t popup = id & 0xFF00, entry = id & 0xFF;
+    switch (popup) {
+      case kLabelColor:
+        ChoosePenColorFromPopup(d, popup, entry, &W()->labelColor);
+        b &= ~kDiffLabelColor;
+        return 1;
+      case kDataColor:
+        ChoosePenColorFromPopup(d, popup, entry, &D().dataColor);
+        b &= ~kDiffDataColor;
+        return 1;
+      case kLabelAlign:
+        W()->labelAlign = PopupValueOfEntry(AlignmentValues(), entry);
+        b &= ~kDiffLabelAlign;
+        break;
+      case kDataAlign:
+        D().dataAlign = PopupValueOfEntry(AlignmentValues(), entry);
+        b &= ~kDiffDataAlign;
+        break;
+      case kTextFormat:
+        D().textFormat = PopupValueOfEntry(TextFormatValues(), entry);
+        b &= ~kDiffTextFormat;
+        break;
+      default:
+        return 0;
+    }
+    QELPopupSetCurrent(d, popup, entry);
+    return 1;
+  }
+  switch (id) {
+    case kSci:
+      ClickTriState(d, kSci, b & kDiffScientific);
+      EnableNumericControls(d);
+      if (!E().several && D().fieldType == 3) {
+        QELToggleControl(d, kDecimals, IsDlgButtonChecked(d->window, kSci) == BST_CHECKED);
+      }
+      return 1;
+    case kDataFont:
+      ChooseDataFont(d);
+      return 1;
+    case kLabelFont:
+      ChooseLabelFont(d);
+      return 1;
+    case kDecimals:
+      if (code == EN_CHANGE && !(b & kDiffDecimals)) {
+        int32_t value = 0;
+        ParseDecimalPlaces(GetText(d, kDecimals, 19).c_str(), &value);
+        D().decimals = value;
+      }
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int LeaveDataPage(QELWindowRecord* d) {
+  StoreLabelEdit(d, kLabelEdit);
+  return LeaveDecimals(d);
+}
+
+// --- Border/Pattern -----------------------------------------------------
+
+void ShowBorderPage(QELWindowRecord* d) {
+  uint32_t b = E().boxDiff;
+  ShowFieldNameText(d, kBorderFieldName);
+  for (const SideCheck& s : kSideChecks) ShowTriState(d, s.control, b & s.bit, !(W()->sides & s.hidden));
+  int32_t width = GetPenWidthID(E().copy.penWidth);
+  ShowPopupChoice(d, kBorderWidth, (b & kDiffBorderWidth) || width > kPenWidthEntries, width);
+  ShowPopupChoice(d, kBorderStyle, b & kDiffBorderStyle, GetPenStyleID(E().copy.penStyle));
+  ShowPopupChoice(d, kBorderColor, b & kDiffBorderColor, GetPenColorID(E().copy.penColor));
+  ShowPopupChoice(d, kFillColor, b & kDiffFillColor, GetPenColorID(W()->patternColor));
+  ShowPopupChoice(d, kFillPattern, b & kDiffFillPattern, PopupEntryOfValue(PatternValues(), W()->patternIndex));
+}
+
+int BorderPageCommand(QELWindowRecord* d, int32_t id, LPARAM lparam) {
+  uint32_t& b = E().boxDiff;
+  if (lparam == kPopupChoiceEvent) {
+    int32_t popup = id & 0xFF00, entry = id & 0xFF;
+    switch (popup) {
+      case kBorderColor:
+        ChoosePenColorFromPopup(d, popup, entry, &E().copy.penColor);
+        b &= ~kDiffBorderColor;
+        return 1;
+      case kFillColor:
+        ChoosePenColorFromPopup(d, popup, entry, &W()->patternColor);
+        b &= ~kDiffFillColor;
+        return 1;
+      case kBorderWidth:
+        E().copy.penWidth = GetPenWidth(entry);
+        b &= ~kDiffBorderWidth;
+        break;
+      case kBorderStyle:
+        E().copy.penStyle = GetPenStyle(entry);
+        b &= ~kDiffBorderStyle;
+        break;
+      case kFillPattern:
+        W()->patternIndex = PopupValueOfEntry(PatternValues(), entry);
+        b &= ~kDiffFillPattern;
+        break;
+      default:
+        return 0;
+    }
+    QELPopupSetCurrent(d, popup, entry);
+    return 1;
+  }
+  for (const SideCheck& s : kSideChecks) {
+    if (s.control == id) {
+      ClickTriState(d, id, b & s.bit);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int LeaveBorderPage(QELWindowRecord* d) {
+  for (const SideCheck& s : kSideChecks) {
+    UINT state = IsDlgButtonChecked(d->window, s.control);
+    if (state == BST_INDETERMINATE) continue;
+    E().boxDiff &= ~s.bit;
+    if (state == BST_CHECKED) {
+      W()->sides &= ~s.hidden;
+    } else {
+      W()->sides |= s.hidden;
+    }
+  }
+  return 1;
+}
+
+// --- Chem Display -------------------------------------------------------
+
+void EnableChemControls(QELWindowRecord* d) {
+  bool length = BondLengthEnabled(W()->structure.bondScale) && !(E().chemDiff & kChemMode);
+  QELToggleControl(d, kBondLength, length);
+  QELToggleControl(d, kAtomFont, length || DSRemote());
+}
+
+void ShowChemPage(QELWindowRecord* d) {
+  uint32_t c = E().chemDiff;
+  StructureDisplayOptions& s = W()->structure;
+  ShowFieldNameText(d, kChemFieldName);
+  ShowPopupChoice(d, kMode, c & kChemMode, PopupEntryOfValue(StructureDisplayValues(), s.bondScale));
+  if (c & kChemBondLength) {
+    SetText(d, kBondLength, "");
+  } else {
+    ShowLengthInRulerUnits(d, kBondLength, kBondUnit, s.bondLength, Units());
+  }
+  EnableChemControls(d);
+  bool remote = DSRemote() != 0;
+  for (const ChemCheck& k : kChemChecks) {
+    ShowTriState(d, k.control, c & k.bit, s.*k.field);
+    if (!remote && (k.control == 305 || k.control == 306 || k.control == 307)) QELToggleControl(d, k.control, false);
+  }
+  ShowPopupChoice(d, kHydrogens, c & kChemHydrogens, PopupEntryOfValue(HydrogenLabelValues(), s.hydrogenLabels));
+  ShowPopupChoice(d, kAtomNumbers, c & kChemAtomNumbers, s.atomNumbers + 1);
+  ShowPopupChoice(d, kHilite, c & kChemQueryHilite, s.queryHilite ? GetPenColorID(s.queryHiliteColor) + 1 : 1);
+}
+
+int ChemPageCommand(QELWindowRecord* d, int32_t id, LPARAM lparam) {
+  uint32_t& c = E().chemDiff;
+  StructureDisplayOptions& s = W()->structure;
+  if (lparam == kPopupChoiceEvent) {
+    int32_t popup = id & 0xFF00, entry = id & 0xFF;
+    QELPopupSetCurrent(d, popup, entry);
+    switch (popup) {
+      case kMode:
+        s.bondScale = PopupValueOfEntry(StructureDisplayValues(), entry);
+        c &= ~kChemMode;
+        EnableChemControls(d);
+        return 1;
+      case kHydrogens:
+        s.hydrogenLabels = PopupValueOfEntry(HydrogenLabelValues(), entry);
+        c &= ~kChemHydrogens;
+        return 1;
+      case kAtomNumbers:
+        s.atomNumbers = entry - 1;
+        c &= ~kChemAtomNumbers;
+        return 1;
+      case kHilite:
+        c &= ~kChemQueryHilite;
+        if (entry <= 1) {
+          s.queryHilite = 0;
+          return 1;
+        }
+        s.queryHilite = 1;
+        ChoosePenColorFromPopup(d, popup, entry - 1, &s.queryHiliteColor);
+        QELPopupSetCurrent(d, popup, GetPenColorID(s.queryHiliteColor) + 1);
+        return 1;
+      default:
+        return 0;
+    }
+  }
+  if (id == kAtomFont) {
+    QELFontDlgInfo info{};
+    FillAtomFontInfo(&s, c, &info);
+    if (QELSelectFontDialog(d, &info, kQELFontGroupAll) == 1) TakeAtomFontInfo(&s, &info, &c);
+    return 1;
+  }
+  for (const ChemCheck& k : kChemChecks) {
+    if (k.control == id) {
+      ClickTriState(d, id, c & k.bit);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int LeaveChemPage(QELWindowRecord* d) {
+  StructureDisplayOptions& s = W()->structure;
+  for (const ChemCheck& k : kChemChecks) {
+    if (!IsWindowEnabled(GetDlgItem(d->window, k.control))) continue;
+    UINT state = IsDlgButtonChecked(d->window, k.control);
+    if (state == BST_INDETERMINATE) continue;
+    s.*k.field = state == BST_CHECKED;
+    E().chemDiff &= ~k.bit;
+  }
+  if (!IsWindowEnabled(GetDlgItem(d->window, kBondLength))) return 1;
+  std::string text = GetText(d, kBondLength, 19);
+  if (E().chemDiff & kChemBondLength) {
+    if (text.empty()) return 1;
+    E().chemDiff &= ~kChemBondLength;
+  }
+  int32_t stored = 0;
+  if (!ReadBondLengthText(text.c_str(), Units(), &stored)) {
+    QELErrorWindow(d, kBadBondLength, nullptr, nullptr);
+    return 0;
+  }
+  s.bondLength = stored;
+  return 1;
+}
+
+// --- Function -----------------------------------------------------------
+
+void ShowFunctionPage(QELWindowRecord* d) {
+  int32_t count = E().form != nullptr ? E().form->count : 0;
+  SetSpinLong(d, kFnOf, count);
+  if (!E().several) {
+    SetSpinLong(d, kSequence, E().copy.sequence + 1);
+    QELSpinSetMaxValue(d, kSequence, 1, &count);
+    ShowFieldNameText(d, kFnFieldName);
+    ShowFieldTypeText(d, kFnType, D().field);
+    SetText(d, kDefaultText, D().defaultStr);
+    SetText(d, kBoxName, W()->name);
+    SetText(d, kFieldLabelText, LabelText().c_str());
+  } else {
+    QELToggleControl(d, kSequence, false);
+    QELToggleControl(d, kDefaultText, false);
+    QELToggleControl(d, kBoxName, false);
+    SetText(d, kFieldLabelText, "");
+  }
+  SetText(d, kFunction, W()->trigger);
+  EnableDefaultKinds();
+  ShowPopupChoice(d, kDefaultKind, E().boxDiff & kDiffDefaultKind, D().defaultKind + 1);
+  ShowTriState(d, kInvisible, E().boxDiff & kDiffHidden, E().copy.hidden);
+}
+
+int FunctionPageCommand(QELWindowRecord* d, int32_t id, LPARAM lparam) {
+  if (lparam == kPopupChoiceEvent) {
+    if ((id & 0xFF00) != kDefaultKind) return 0;
+    QELPopupSetCurrent(d, kDefaultKind, id & 0xFF);
+    SetDisplayDefaultKind(&D(), (id & 0xFF) - 1);
+    E().boxDiff &= ~kDiffDefaultKind;
+    return 1;
+  }
+  if (id == kInvisible) {
+    ClickTriState(d, id, E().boxDiff & kDiffHidden);
+    return 1;
+  }
+  return 0;
+}
+
+int LeaveFunctionPage(QELWindowRecord* d) {
+  if (!E().several) {
+    int32_t count = E().form != nullptr ? E().form->count : 0;
+    int32_t sequence = 0;
+    if (!GetSpinLong(d, kSequence, &sequence) || sequence < 1 || sequence > count) {
+      QELErrorWindow(d, kBadObjectNumber, nullptr, nullptr);
+      return 0;
+    }
+    std::string name = GetText(d, kBoxName, kObjNameMax);
+    std::string text = GetText(d, kDefaultText, kDefaultStrMax);
+    if (D().defaultKind == kDefaultCalc && QValid(text.c_str(), 1) == 0) return 0;
+    E().copy.sequence = sequence - 1;
+    std::snprintf(W()->name, sizeof W()->name, "%s", name.c_str());
+    std::snprintf(D().defaultStr, sizeof D().defaultStr, "%s", text.c_str());
+  }
+  std::string function = GetText(d, kFunction, kTriggerNameMax);
+  if (!(E().boxDiff & kDiffFunction) || !function.empty()) {
+    std::snprintf(W()->trigger, sizeof W()->trigger, "%s", function.c_str());
+    E().boxDiff &= ~kDiffFunction;
+  }
+  UINT state = IsDlgButtonChecked(d->window, kInvisible);
+  if (state != BST_INDETERMINATE) {
+    E().copy.hidden = state == BST_CHECKED;
+    E().boxDiff &= ~kDiffHidden;
+  }
+  return 1;
+}
+
+// --- Non-unique field selection -------------------------------------------
+
+struct Candidates {
+  const int32_t* fields;
+  int32_t count;
+  int32_t chosen;
+};
+Candidates g_candidates;
+
+int32_t NonUniqueFieldDlgProc(QELEvent* e) {
+  QELWindowRecord* d = e->record;
+  HWND list = GetDlgItem(d->window, 100);
+  switch (e->message) {
+    case WM_INITDIALOG:
+      for (int32_t i = 0; i < g_candidates.count; ++i) {
+        char path[121] = {};
+        GetFieldPathText(g_candidates.fields[i], path, sizeof path);
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path));
+      }
+      SendMessageA(list, LB_SETCURSEL, 0, 0);
+      SetFocus(list);
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(e->wparam) == IDOK) {
+        LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        if (at >= 0 && at < g_candidates.count) g_candidates.chosen = g_candidates.fields[at];
+        QELEndDialog(d, 1);
+        return 1;
+      }
+      if (LOWORD(e->wparam) == IDCANCEL) {
+        QELEndDialog(d, 0);
+        return 1;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void ShowTriState(QELWindowRecord* d, int32_t id, bool undecided, int32_t value) {
+  CheckDlgButton(d->window, id, undecided ? BST_INDETERMINATE : value ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int32_t ClickTriState(QELWindowRecord* d, int32_t id, bool undecided) {
+  UINT state = IsDlgButtonChecked(d->window, id);
+  UINT next = undecided ? (state + 2) % 3 : state == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+  CheckDlgButton(d->window, id, next);
+  return static_cast<int32_t>(next);
+}
+
+void ShowPopupChoice(QELWindowRecord* d, int32_t id, bool undecided, int32_t entry) {
+  if (undecided) {
+    QELPopupSetCurrent(d, id, 0);
+    QELPopupSetVisibleString(d, id, 0, "");
+  } else {
+    QELPopupSetCurrent(d, id, entry);
+  }
+}
+
+int32_t ChooseNonUniqueField(QELWindowRecord* dialog, const int32_t* candidates, int32_t count) {
+  if (count <= 0) return -2;
+  g_candidates = Candidates{candidates, count, candidates[0]};
+  if (QELDialogBox(dialog, kNonUniqueTemplate, NonUniqueFieldDlgProc) != 1) return -2;
+  return g_candidates.chosen;
+}
+
+void ShowBoxPage(QELWindowRecord* d, int32_t page) {
+  switch (page) {
+    case kBoxPageField:
+      ShowFieldPage(d);
+      break;
+    case kBoxPageDataLabel:
+      ShowDataPage(d);
+      break;
+    case kBoxPageBorder:
+      ShowBorderPage(d);
+      break;
+    case kBoxPageChem:
+      ShowChemPage(d);
+      break;
+    case kBoxPageFunction:
+      ShowFunctionPage(d);
+      break;
+    case kBoxPageFloating:
+      ShowFloatPage(d, BoxFloatPageIds(), W()->floatBlock, &E().floatDiff, D().field, E().several);
+      break;
+    default:
+      break;
+  }
+}
+
+int BoxPageCommand(QELWindowRecord* d, int32_t page, WPARAM wparam, LPARAM lparam) {
+  int32_t id = LOWORD(wparam);
+  int32_t code = HIWORD(wparam);
+  switch (page) {
+    case kBoxPageField:
+      if (id == kFieldName && code == EN_CHANGE) {
+        FieldTyped(d);
+        return 1;
+      }
+      if (id == kFieldList && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+        FieldChosen(d);
+        if (code == LBN_DBLCLK) PostMessageA(d->window, WM_COMMAND, IDOK, 0);
+        return 1;
+      }
+      return 0;
+    case kBoxPageDataLabel:
+      return DataPageCommand(d, id, code, lparam);
+    case kBoxPageBorder:
+      return BorderPageCommand(d, id, lparam);
+    case kBoxPageChem:
+      return ChemPageCommand(d, id, lparam);
+    case kBoxPageFunction:
+      return FunctionPageCommand(d, id, lparam);
+    case kBoxPageFloating:
+      return FloatPageCommand(d, BoxFloatPageIds(), W()->floatBlock, &E().floatDiff, wparam);
+    default:
+      return 0;
+  }
+}
+
+int LeaveBoxPage(QELWindowRecord* d, int32_t page) {
+  switch (page) {
+    case kBoxPageField:
+      return LeaveFieldPage(d);
+    case kBoxPageDataLabel:
+      return LeaveDataPage(d);
+    case kBoxPageBorder:
+      return LeaveBorderPage(d);
+    case kBoxPageChem:
+      return LeaveChemPage(d);
+    case kBoxPageFunction:
+      return LeaveFunctionPage(d);
+    case kBoxPageFloating:
+      return LeaveFloatPage(d, BoxFloatPageIds(), W()->floatBlock, &E().floatDiff);
+    default:
+      return 1;
+  }
+}

@@ -1,0 +1,24 @@
+// The pages of the Box Properties dialog: filling a page from the working
+// copy, its commands, and leaving it (the check that OK, Next, Previous and
+// a tab change pass).
+#pragma once
+
+#include "core/framework/window_table.h"
+
+#include <cstdint>
+
+void ShowBoxPage(QELWindowRecord* dialog, int32_t page);
+int BoxPageCommand(QELWindowRecord* dialog, int32_t page, WPARAM wparam, LPARAM lparam);
+// 1 when the page may be left.
+int LeaveBoxPage(QELWindowRecord* dialog, int32_t page);
+
+// Three-state check boxes: grey (2) for an undecided property; a click
+// cycles unchecked, grey, checked while undecided and toggles once decided.
+void ShowTriState(QELWindowRecord* dialog, int32_t id, bool undecided, int32_t value);
+int32_t ClickTriState(QELWindowRecord* dialog, int32_t id, bool undecided);
+// A popup with no item for an undecided property.
+void ShowPopupChoice(QELWindowRecord* dialog, int32_t id, bool undecided, int32_t entry);
+
+// Chooses among several fields a typed name matches (dialog 4593): the
+// chosen field, or -2 when cancelled.
+int32_t ChooseNonUniqueField(QELWindowRecord* dialog, const int32_t* candidates, int32_t count);

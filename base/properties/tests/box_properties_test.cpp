@@ -1,0 +1,274 @@
+// The Box Properties dialog driven in the running program: several boxes
+// keep what the user left undecided, field names that are ambiguous,
+// parent fields and bad sequence numbers keep their page, Next goes round
+// the boxes in sequence order.
+#include "base/forms/box_record.h"
+#include "base/properties/box_navigation.h"
+#include "base/properties/box_properties.h"
+#include "base/properties/property_differences.h"
+#include "base/settings/pen_tables.h"
+#include "base/settings/settings_dialogs.h"
+#include "base/shell/tests/base_program.h"
+#include "core/dialogs/tab_pages.h"
+#include "core/dialogs/dialog_engine.h"
+#include "platform/test_agent.h"
+#include "vokalib/ds/ds_fields.h"
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+class BoxProperties : public BaseProgramTest {
+ protected:
+  void SetUp() override {
+    BaseProgramTest::SetUp();
+    ASSERT_EQ(Start(Database("a.db")), 1);
+    ASSERT_FALSE(Windows().empty());
+    window_ = Windows()[0];
+    form_ = NewEmptyForm(6);
+    ASSERT_NE(form_, 0u);
+    SetLastBoxPropertiesTab(0);
+    VokaTestAgentEnable(true);
+  }
+  void TearDown() override {
+    if (form_ != 0) FreeForm(form_);
+    BaseProgramTest::TearDown();
+  }
+  FormRecord* Lock() { return static_cast<FormRecord*>(QELGlobalLock(form_)); }
+  void Unlock() { QELGlobalUnlock(form_); }
+  int32_t AddBox(int32_t field, int32_t align) {
+    FormRecord* form = Lock();
+    RECT coords{720, 720, 2880, 1440};
+    int32_t index = -1;
+    FormObject scratch{};
+    scratch.kind = kObjBox;
+    InitNewBox(&scratch);
+    FormObject* box = AddFormObj(form, kObjBox, &coords, &index, scratch.data);
+    EXPECT_NE(box, nullptr);
+    if (box != nullptr) {
+      LockFormObj(box);
+      box->box->display.fieldType = DSGetFieldType(field);
+      SetDisplayField(&box->box->display, field);
+      box->box->labelAlign = align;
+      UnlockFormObj(box);
+      box->flags |= kObjSelected;
+    }
+    Unlock();
+    return index;
+  }
+  void AddLine() {
+    FormRecord* form = Lock();
+    RECT coords{0, 0, 100, 100};
+    AddFormObj(form, kObjLine, &coords, nullptr, 0);
+    Unlock();
+  }
+  template <typename F>
+  auto Box(int32_t index, F f) {
+    FormRecord* form = Lock();
+    FormObject* box = FormObjAt(form, index);
+    LockFormObj(box);
+    auto result = f(box);
+    UnlockFormObj(box);
+    Unlock();
+    return result;
+  }
+  void When(std::function<void()> step) {
+    VokaAgentAddStep([this, step] {
+      dialog_ = 0;
+      for (const VokaWindowInfo& w : VokaAgentListWindows(0)) {
+        if (w.text == "Box Properties") dialog_ = w.hwnd;
+      }
+      ASSERT_NE(dialog_, 0u) << "the dialog is open";
+      step();
+    });
+  }
+  bool GoTo(int32_t page) {
+    HWND tabs = GetDlgItem(dialog_, kQELTabControl);
+    auto* words = reinterpret_cast<uint32_t*>(GetWindowLongPtrA(tabs, 0));
+    words[4] &= ~0x1000u;
+    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kQELTabControl, 3), static_cast<LPARAM>(tabs));
+    if ((words[4] & 0x1000u) == 0) return false;
+    SendMessageA(tabs, 1036, static_cast<WPARAM>(page), 0);
+    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kQELTabControl, 2), static_cast<LPARAM>(tabs));
+    return true;
+  }
+  void Type(int32_t id, const char* text) {
+    SetDlgItemTextA(dialog_, id, text);
+    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
+  }
+  void Choose(int32_t popup, int32_t entry) {
+    SendMessageA(dialog_, WM_COMMAND, static_cast<WPARAM>(popup + entry), kPopupChoiceEvent);
+  }
+  void Press(int32_t id) { SendMessageA(dialog_, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+  std::string Text(int32_t id) {
+    char t[130] = {};
+    GetDlgItemTextA(dialog_, id, t, sizeof t);
+    return t;
+  }
+  bool Open() { return IsWindow(dialog_) != 0; }
+
+  QELWindowRecord* window_ = nullptr;
+  QELGlobalHandle form_ = 0;
+  HWND dialog_ = 0;
+};
+
+TEST_F(BoxProperties, SeveralBoxesTakeOnlyWhatTheUserDecided) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t a = AddBox(mol, 0x110);
+  int32_t b = AddBox(source, 0x440);
+  std::string field;
+  When([&] {
+    field = Text(604);
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    Choose(23296, 3);  // data colour red
+    Press(IDOK);
+  });
+  EditSelectedBoxProperties(window_, form_);
+  EXPECT_EQ(field, "") << "the boxes' fields differ";
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->labelAlign; }), 0x110);
+  EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->labelAlign; }), 0x440);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), mol);
+  EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->display.field; }), source);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.dataColor; }), GetPenColor(3));
+  EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->display.dataColor; }), GetPenColor(3));
+}
+
+TEST_F(BoxProperties, CancelLeavesTheBoxAsItWas) {
+  int32_t a = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    Choose(22528, 9);
+    Press(IDCANCEL);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->labelAlign; }), 0x110);
+}
+
+TEST_F(BoxProperties, ATextMatchingTwoFieldPathsAsksWhichOne) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  int32_t a = AddBox(mol, 0x110);
+  char sourcePath[130] = {};
+  DSGetPathName(sourcePath, sizeof sourcePath, source);
+  // "o" lies in the paths of both fields (and in "(no field)"), equal to none.
+  std::string common = "o";
+  int asked = 0;
+  bool stayed = false;
+  When([&] {
+    Type(604, common.c_str());
+    VokaAgentWhenWindow(nullptr, "Non-Unique Field Selection", [&](HWND chooser) {
+      ++asked;
+      SendMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+    });
+    Press(IDOK);
+    stayed = Open();
+    VokaAgentWhenWindow(nullptr, "Non-Unique Field Selection", [&](HWND chooser) {
+      ++asked;
+      HWND list = GetDlgItem(chooser, 100);
+      for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+        char text[130] = {};
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        if (std::string(text) == sourcePath) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      }
+      SendMessageA(chooser, WM_COMMAND, IDOK, 0);
+    });
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(stayed) << "Cancel in the chooser keeps the page";
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), source);
+}
+
+TEST_F(BoxProperties, AParentFieldIsRefused) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t root = DSGetFieldParent(source);
+  ASSERT_GE(root, 0);
+  int32_t a = AddBox(source, 0x110);
+  bool stayed = false;
+  std::string said;
+  When([&] {
+    HWND list = GetDlgItem(dialog_, 605);
+    char rootPath[130] = {};
+    DSGetPathName(rootPath, sizeof rootPath, root);
+    LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(rootPath));
+    ASSERT_GE(at, 0) << rootPath;
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(605, LBN_SELCHANGE), static_cast<LPARAM>(list));
+    Press(IDOK);
+    stayed = Open();
+    said = Messages();
+    Press(IDCANCEL);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(said.find("Cannot assign a parent field"), std::string::npos) << said;
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), source);
+}
+
+TEST_F(BoxProperties, SequenceZeroIsRefusedAndAValidOneRenumbers) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t a = AddBox(source, 0x110);
+  AddLine();
+  int32_t c = AddBox(source, 0x110);
+  bool stayed = false;
+  std::string said;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageFunction));
+    Type(10021, "0");
+    Press(IDOK);
+    stayed = Open();
+    said = Messages();
+    Type(10021, "3");
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(said.find("Invalid object number"), std::string::npos) << said;
+  FormRecord* form = Lock();
+  EXPECT_EQ(FormObjAt(form, a)->sequence, 2);
+  EXPECT_EQ(FormObjAt(form, 1)->sequence, 0);
+  EXPECT_EQ(FormObjAt(form, c)->sequence, 1);
+  Unlock();
+}
+
+TEST_F(BoxProperties, NextGoesRoundBySequenceAndPassesOverOtherObjects) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t first = AddBox(source, 0x110);
+  AddLine();
+  int32_t last = AddBox(source, 0x110);
+  FormRecord* form = Lock();
+  EXPECT_EQ(FindNextBox(form, last, 1, nullptr), first) << "from the highest to the lowest";
+  EXPECT_EQ(FindNextBox(form, first, 1, nullptr), last) << "the line is passed over";
+  EXPECT_EQ(FindNextBox(form, first, -1, nullptr), last);
+  RenumberObjSequence(form, first, 2);
+  EXPECT_EQ(FormObjAt(form, first)->sequence, 2);
+  EXPECT_EQ(FormObjAt(form, 1)->sequence, 0);
+  EXPECT_EQ(FormObjAt(form, last)->sequence, 1);
+  EXPECT_EQ(FindNextBox(form, last, 1, nullptr), first);
+  Unlock();
+}
+
+// Pictures of the pages for a person to look at, kept when the harness
+// asks for them.
+TEST_F(BoxProperties, EveryPageOpensAndIsPicturedOnRequest) {
+  const char* keep = std::getenv("VOKA_PNG_DIR");
+  int32_t a = AddBox(DSGetFieldNumber("MOL"), 0x220);
+  When([&] {
+    const char* names[] = {"field", "data_label", "border", "chem", "function"};
+    for (int32_t page = 0; page < 5; ++page) {
+      ASSERT_TRUE(GoTo(page)) << page;
+      if (keep == nullptr) continue;
+      RedrawWindow(dialog_, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      std::string path = std::string(keep) + "/box_properties_" + names[page] + ".png";
+      EXPECT_TRUE(VokaWriteWindowPng(dialog_, path.c_str())) << path;
+    }
+    Press(IDCANCEL);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+}
+
+}  // namespace

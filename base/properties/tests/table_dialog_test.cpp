@@ -1,0 +1,172 @@
+// The Table Properties dialog in the running program: the title and the
+// Next and Previous buttons by scope, adding a parent field's columns, and
+// the query rows kept while the columns keep their fields.
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
+#include "base/properties/table_properties.h"
+#include "base/settings/settings_dialogs.h"
+#include "base/shell/tests/base_program.h"
+#include "core/dialogs/dialog_engine.h"
+#include "core/dialogs/tab_pages.h"
+#include "platform/test_agent.h"
+#include "vokalib/ds/ds_fields.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TableDialog : public BaseProgramTest {
+ protected:
+  void SetUp() override {
+    BaseProgramTest::SetUp();
+    ASSERT_EQ(Start(Database("a.db")), 1);
+    window_ = Windows()[0];
+    form_ = NewEmptyForm(3);
+    ASSERT_NE(form_, 0u);
+    SetLastTablePropertiesTab(0);
+    VokaTestAgentEnable(true);
+  }
+  void TearDown() override {
+    if (form_ != 0) FreeForm(form_);
+    BaseProgramTest::TearDown();
+  }
+  FormObject* Table() { return FormObjAt(static_cast<FormRecord*>(QELGlobalLock(form_)), 0); }
+  void Done() { QELGlobalUnlock(form_); }
+  void AddTable(const std::vector<int32_t>& fields) {
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(form_));
+    FormObject scratch{};
+    scratch.kind = kObjTable;
+    NewTableBlock(&scratch);
+    RECT r{0, 0, 4000, 2000};
+    FormObject* table = AddFormObj(form, kObjTable, &r, nullptr, scratch.data);
+    ASSERT_NE(table, nullptr);
+    while (GetTableColumnCount(table) > 0) DeleteTableColumn(table, 0);
+    for (int32_t f : fields) AppendTableColumn(table, f, 1000);
+    QELGlobalUnlock(form_);
+  }
+  void When(std::function<void(HWND)> step) {
+    VokaAgentAddStep([step] {
+      HWND found = 0;
+      for (const VokaWindowInfo& w : VokaAgentListWindows(0)) {
+        if (w.text == "Table Properties" || w.text == "Column Properties") found = w.hwnd;
+      }
+      ASSERT_NE(found, 0u);
+      step(found);
+    });
+  }
+  std::string Title(HWND d) {
+    char t[64] = {};
+    GetWindowTextA(d, t, sizeof t);
+    return t;
+  }
+
+  QELWindowRecord* window_ = nullptr;
+  QELGlobalHandle form_ = 0;
+};
+
+TEST_F(TableDialog, AOneColumnTableHasNoNextOrPrevious) {
+  AddTable({DSGetFieldNumber("SOURCE")});
+  std::string title;
+  bool next = true, previous = true;
+  When([&](HWND d) {
+    title = Title(d);
+    next = IsWindowEnabled(GetDlgItem(d, 1003));
+    previous = IsWindowEnabled(GetDlgItem(d, 1004));
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(title, "Table Properties");
+  EXPECT_FALSE(next);
+  EXPECT_FALSE(previous);
+}
+
+TEST_F(TableDialog, OneSelectedColumnOfThreeIsColumnProperties) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  AddTable({source, -1, DSGetFieldNumber("MOL")});
+  FormObject* table = Table();
+  LockFormObj(table);
+  TableColumn(table->table, 1)->flags |= kColumnPartSelected;
+  UnlockFormObj(table);
+  Done();
+  std::string title;
+  bool next = false;
+  When([&](HWND d) {
+    title = Title(d);
+    next = IsWindowEnabled(GetDlgItem(d, 1003));
+    SendMessageA(d, WM_COMMAND, 1003, 0);  // on to the third column
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(title, "Column Properties");
+  EXPECT_TRUE(next);
+  table = Table();
+  LockFormObj(table);
+  EXPECT_TRUE(TableColumn(table->table, 1)->flags & kColumnPartSelected) << "Cancel: the table is as it was";
+  UnlockFormObj(table);
+  Done();
+}
+
+TEST_F(TableDialog, AddingTheRootAddsTheMissingColumnsAndDropsTheQueryRows) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t root = DSGetFieldParent(source);
+  AddTable({source});
+  FormObject* table = Table();
+  LockFormObj(table);
+  table->table->sets[1].firstRow = 7;
+  UnlockFormObj(table);
+  Done();
+  When([&](HWND d) {
+    HWND tree = GetDlgItem(d, 110);
+    char path[130] = {};
+    DSGetPathName(path, sizeof path, root);
+    LRESULT at = SendMessageA(tree, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(path));
+    ASSERT_GE(at, 0);
+    SendMessageA(tree, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessageA(d, WM_COMMAND, 113, 0);
+    EXPECT_EQ(SendMessageA(GetDlgItem(d, 111), LB_GETCOUNT, 0, 0), 2);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  table = Table();
+  EXPECT_EQ(GetTableColumnCount(table), 2);
+  LockFormObj(table);
+  EXPECT_EQ(TableColumn(table->table, 1)->display.field, DSGetFieldNumber("MOL"));
+  EXPECT_EQ(table->table->sets[1].firstRow, 0) << "new columns, new rows";
+  UnlockFormObj(table);
+  Done();
+}
+
+TEST_F(TableDialog, ColumnsThatKeepTheirFieldsKeepTheQueryRows) {
+  AddTable({DSGetFieldNumber("SOURCE"), DSGetFieldNumber("MOL")});
+  FormObject* table = Table();
+  LockFormObj(table);
+  table->table->sets[1].firstRow = 7;
+  table->table->sets[2].firstRow = 3;
+  table->table->rowDividers = 0;
+  UnlockFormObj(table);
+  Done();
+  When([&](HWND d) {
+    QELWindowRecord* r = qelRecordOfWindow(d);
+    HWND tabs = GetDlgItem(d, kQELTabControl);
+    auto* words = reinterpret_cast<uint32_t*>(GetWindowLongPtrA(tabs, 0));
+    words[4] &= ~0x1000u;
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kQELTabControl, 3), static_cast<LPARAM>(tabs));
+    SendMessageA(tabs, 1036, 2, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kQELTabControl, 2), static_cast<LPARAM>(tabs));
+    ASSERT_EQ(QELGetCurrentTabPage(r), 2);
+    SendMessageA(d, WM_COMMAND, 228, 0);  // row dividers on
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  table = Table();
+  LockFormObj(table);
+  EXPECT_EQ(table->table->rowDividers, 1);
+  EXPECT_EQ(table->table->sets[1].firstRow, 7);
+  EXPECT_EQ(table->table->sets[2].firstRow, 3);
+  UnlockFormObj(table);
+  Done();
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// Per-window display flags and the ruler settings. The flags live in the
+// form window record, so each window keeps the display of its own mode.
+#include "base/settings/window_settings.h"
+
+#include "base/forms/form_record.h"
+#include "base/seams/form_ui_seam.h"
+#include "base/settings/settings_store.h"
+#include "base/settings/window_preferences.h"
+#include "base/shell/form_window_record.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/form_windows.h"
+
+namespace {
+
+constexpr int32_t kRedrawReactionData = 56;
+
+struct AtomMapFlags {
+  int32_t maps;
+  int32_t centres;
+  int32_t inversion;
+};
+
+AtomMapFlags FlagsOfMode(const ProgramSettings* s, int32_t mode) {
+  if (s == nullptr) return {0, 0, 0};
+  switch (mode) {
+    case kModeBrowse:
+      return {s->bAtomAtomMaps, s->bReactingCenters, s->bInversion};
+    case kModeUpdate:
+      return {s->uAtomAtomMaps, s->uReactingCenters, s->uInversion};
+    default:
+      return {s->qAtomAtomMaps, s->qReactingCenters, s->qInversion};
+  }
+}
+
+void Store(FormWindowRecord* record, const AtomMapFlags& f) {
+  record->showAtomMaps = f.maps;
+  record->showReactingCentres = f.centres;
+  record->showMarks = f.inversion;
+}
+
+// Runs f on the current form window's record; false without one.
+template <typename F>
+bool WithCurrentRecord(F f) {
+  QELWindowRecord* window = GetCurFormWindow();
+  if (window == nullptr) return false;
+  FormWindowRecord* record = PushFormWindow(window);
+  if (record == nullptr) return false;
+  f(record);
+  PopFormWindow(record);
+  return true;
+}
+
+}  // namespace
+
+void ApplyAtomMapSettings(FormWindowRecord* record) {
+  if (record == nullptr) return;
+  Store(record, FlagsOfMode(GetSessionSettings(), GetFormMode(0)));
+  QELGlobalHandle form = GetCurForm();
+  if (form != 0) DoFormObjsByHandle(form, kRedrawReactionData, 0, nullptr);
+}
+
+void SetWindowAtomMapFlags() {
+  WithCurrentRecord([](FormWindowRecord* r) {
+    if (r->mode == kModeQuery || r->mode == kModeBrowse || r->mode == kModeUpdate) {
+      Store(r, FlagsOfMode(GetSessionSettings(), r->mode));
+    } else {
+      Store(r, {0, 0, 0});
+    }
+  });
+}
+
+void WindowSettingsCallback() {
+  WithCurrentRecord([](FormWindowRecord* r) {
+    SetPreferenceByField_WSET_FLAGS_SHOWMAPS(r->showAtomMaps);
+    SetPreferenceByField_WSET_FLAGS_SHOWMARKS(r->showMarks);
+    SetPreferenceByField_WSET_FLAGS_RXNCENTERDISP(r->showReactingCentres);
+  });
+}
+
+int32_t GetFormWindowShowAtomMaps() {
+  int32_t v = 0;
+  WithCurrentRecord([&](FormWindowRecord* r) { v = r->showAtomMaps; });
+  return v;
+}
+
+int32_t GetFormWindowReactingCentres() {
+  int32_t v = 0;
+  WithCurrentRecord([&](FormWindowRecord* r) { v = r->showReactingCentres; });
+  return v;
+}
+
+int32_t GetFormWindowShowInversion() {
+  int32_t v = 0;
+  WithCurrentRecord([&](FormWindowRecord* r) { v = r->showMarks; });
+  return v;
+}
+
+void StoreRulerSettings() {
+  ProgramSettings* s = GetSessionSettings();
+  const RulerState* ruler = CurrentRulerState();
+  if (s == nullptr || ruler == nullptr) return;
+  s->rulerUnits = ruler->units;
+  s->rulerShow = ruler->show;
+  s->rulerSnap = ruler->snap;
+  s->rulerDivisions = ruler->divisions;
+}
+
+void ApplyRulerSettings() {
+  const ProgramSettings* s = GetSessionSettings();
+  RulerState* ruler = CurrentRulerState();
+  if (s == nullptr || ruler == nullptr) return;
+  ruler->units = s->rulerUnits;
+  // Hiding the rulers also forgets their marks.
+  SetRulerShow(s->rulerShow);
+  ruler->snap = s->rulerSnap;
+  ruler->divisions = s->rulerDivisions;
+}

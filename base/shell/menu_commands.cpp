@@ -493,10 +493,10 @@ void ObjectMenuCommand(QELWindowRecord* window, int32_t item) {
           if (f != nullptr) QELGlobalUnlock(form);
           if (kind == kObjBox) {
             TakeFormUndo(window, kLabelBox);
-            BoxPropertiesDialog(window, form, current, 0);
+            BoxPropertiesDialog(window, form, current, record->mode);
           } else if (kind == kObjTable) {
             TakeFormUndo(window, kLabelTable);
-            TablePropertiesDialog(window, form, current, 0);
+            TablePropertiesDialog(window, form, current, record->mode);
           }
           break;
         }

@@ -101,9 +101,14 @@ void SetFormWindowMode(QELWindowRecord* window, FormWindowRecord* record, int32_
   SetWindowAtomMapFlags();
   ApplyAtomMapSettings(record);
   WindowSettingsCallback();
+  // Rulers show in Forms mode only; outside it the view is laid out
+  // without them while the ruler's own flag stays on.
   PushRulerState(&record->rulers);
-  if (GetRulerShow() && (old == kModeForms) != (mode == kModeForms)) {
-    ShowRulerLayout(window, record, &record->pageRectPixels);
+  if (record->rulers.show && (old == kModeForms) != (mode == kModeForms)) {
+    int32_t show = record->rulers.show;
+    if (mode != kModeForms) record->rulers.show = 0;
+    ShowRulerLayout(window, record, &record->toolPaletteRect);
+    record->rulers.show = show;
   }
   PopRulerState();
   ChangeFormDataMode(record->form, old, mode);

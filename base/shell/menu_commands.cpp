@@ -442,11 +442,11 @@ void OptionsMenuCommand(QELWindowRecord* window, int32_t item) {
         int32_t show = GetRulerShow() ? 0 : 1;
         SetRulerShow(show);
         QELSetMenuItemString(1027, kShowRulerText + show);
-        ShowRulerLayout(window, record, &record->pageRectPixels);
+        ShowRulerLayout(window, record, &record->toolPaletteRect);
         break;
       }
       case 1028:
-        DoRulerSettingsDialog(window, record, &record->pageRectPixels);
+        DoRulerSettingsDialog(window, record, &record->toolPaletteRect);
         QELCheckMenuItem(1029, GetRulerSnap());
         QELSetMenuItemString(1027, kShowRulerText + (GetRulerShow() ? 1 : 0));
         InvalidateFormArea(record->form);

@@ -129,6 +129,16 @@ TEST_F(FormWindowEvents, ScrollingAcrossStopsPastThePagesRightEdge) {
 TEST_F(FormWindowEvents, CtrlXCutsAndNeverEndsTheProgram) {
   ASSERT_NE(OpenSample(), nullptr);
   PressMode(0);
+  int32_t before = 0;
+  {
+    FormWindowRecord* record = PushFormWindow(window_);
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    before = form->count;
+    FormObjAt(form, 0)->flags |= kObjSelected;
+    QELGlobalUnlock(record->form);
+    PopFormWindow(record);
+  }
+  ASSERT_GT(before, 0);
   VokaTestAgentEnable(true);
   SetFocus(window_->window);
   VokaAgentKey(VK_CONTROL, true);
@@ -138,7 +148,39 @@ TEST_F(FormWindowEvents, CtrlXCutsAndNeverEndsTheProgram) {
   PumpWithAccelerators();
   EXPECT_FALSE(quit_);
   EXPECT_EQ(Windows().size(), 1u);
-  EXPECT_NE(QELGetFrameHandle(), HWND(0));
+  FormWindowRecord r = Record();
+  auto* form = static_cast<FormRecord*>(QELGlobalLock(r.form));
+  EXPECT_EQ(form->count, before - 1);
+  QELGlobalUnlock(r.form);
+  EXPECT_NE(GetFormClipboardCopy(), 0u);
+  EXPECT_STREQ(r.undoLabel, "&Undo Cut\tCtrl+Z");
+}
+
+TEST_F(FormWindowEvents, ACancelledFontDialogLeavesNothingToUndo) {
+  ASSERT_NE(OpenSample(), nullptr);
+  PressMode(0);
+  {
+    FormWindowRecord* record = PushFormWindow(window_);
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    FormObjAt(form, 0)->flags |= kObjSelected;
+    QELGlobalUnlock(record->form);
+    PopFormWindow(record);
+  }
+  Command(1288);  // Bring to Front leaves an undo copy
+  char text[81] = "";
+  QELGetMenuString(769, text);
+  EXPECT_STREQ(text, "&Undo Bring to Front\tCtrl+Z");
+  VokaTestAgentEnable(true);
+  bool shown = false;
+  VokaAgentWhenWindow(nullptr, "Font", [&shown](HWND dialog) {
+    shown = true;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  Command(1283);
+  EXPECT_TRUE(shown);
+  QELGetMenuString(769, text);
+  EXPECT_STREQ(text, "Can't Undo\tCtrl+Z");
+  EXPECT_EQ(Record().undoForm, 0u);
 }
 
 TEST_F(FormWindowEvents, PrintDuringAnUpdateAnsweredNoLeavesTheUpdateAndPrintsNothing) {

@@ -9,6 +9,7 @@
 #include "base/shell/tests/base_program.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
+#include "core/styledtext/edit_text.h"
 #include "platform/menus.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
@@ -200,7 +201,8 @@ class ContextMenus : public MenuStates {
     for (int32_t i = 0; i < form->count; ++i) FormObjAt(form, i)->flags &= ~kObjSelected;
     RECT coords{720, 720, 2160, 1080};
     int32_t index = -1;
-    ASSERT_NE(AddFormObj(form, kObjText, &coords, &index, 0), nullptr);
+    RECT extent{0, 0, 0, 0};
+    ASSERT_NE(AddFormObj(form, kObjText, &coords, &index, QELEditTextFromStr("a text", &extent, 0, 0)), nullptr);
     FormObjAt(form, index)->flags |= kObjSelected;
     QELGlobalUnlock(record->form);
     PopFormWindow(record);
@@ -222,6 +224,21 @@ TEST_F(ContextMenus, FormsModeShowsTheFormsMenuAndATextSelectionMakesPropertiesT
   EXPECT_TRUE(enabled);
   QELEvent event{window, WM_COMMAND, 29958, 0};
   EXPECT_EQ(TranslateContextCommand(&event), 1283);
+  // Chosen, it opens the Font dialog.
+  bool font = false;
+  VokaAgentWhenWindow("#32768", nullptr, [&font](HWND tracking) {
+    VokaAgentWhenWindow(nullptr, "Font", [&font](HWND dialog) {
+      font = true;
+      SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    VokaMenuChoose(tracking, 29958);
+  });
+  VokaAgentAdvanceClock(2000);
+  VokaAgentMouseDown(window->window, 300, 300, VOKA_BUTTON_RIGHT);
+  Pump();
+  VokaAgentMouseUp(window->window, 300, 300, VOKA_BUTTON_RIGHT);
+  Pump();
+  EXPECT_TRUE(font);
 }
 
 TEST_F(ContextMenus, ARightPressOnTheToolPaletteShowsNoMenu) {

@@ -282,9 +282,9 @@ int TrackNewObjRect(int32_t kind, POINT* point, RECT* rect, int32_t style, int32
     POINT p{};
     uint32_t message = QELGetMouseMessage(&p);
     if (message == kNoMouseMessage) {
+      // The button went up with no message left: the drag ends where the
+      // last message put it.
       if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) continue;
-      QELGetMousePos(&p);
-      last = p;
       break;
     }
     if (message == kMouseUp || message == 0) {

@@ -3,6 +3,7 @@
 
 #include "sketch/chem/perception/match_atom_by_atom.h"
 #include "sketch/chem/perception/structure_match.h"
+#include "sketch/clipboard/clipboard_text.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/sketch.h"
 #include "vokalib/ds/ds_query.h"
@@ -53,4 +54,9 @@ void RecontractSketchHandle(QELGlobalHandle handle) {
   if (!s) return;
   ReContractMolfileSGroups(s, 0, nullptr, 0);
   UnlockSketch(s);
+}
+
+QELGlobalHandle ReadSketchHandleFromText(const char* text) {
+  Sketch* s = text ? ReadConnectionTableText(text) : nullptr;
+  return s ? UnlockSketch(s) : 0;
 }

@@ -21,3 +21,6 @@ QELGlobalHandle UnpackSketchHandle(const void* bytes, int32_t length);
 void SetQueryHiliteColor(uint32_t color);
 // Abbreviations expanded for display are contracted again.
 void RecontractSketchHandle(QELGlobalHandle sketch);
+// A sketch from molfile or rxnfile text (the connection table format);
+// 0 when the text does not read.
+QELGlobalHandle ReadSketchHandleFromText(const char* text);

@@ -255,7 +255,12 @@ void DrawTableBox(FormObject* object, int32_t set, const RECT* clip, int32_t mod
         }
       }
     }
-    if (c < columns - 1 && (col->flags & kColumnDivider)) {
+  }
+  // The dividers go over every column's fill.
+  for (int32_t c = 0; c < columns - 1; ++c) {
+    ColumnRecord* col = TableColumn(table, c);
+    if (col->width <= 0) continue;
+    if (col->flags & kColumnDivider) {
       int32_t x = col->extent.right;
       QELPenSize(col->lineWidth);
       QELPenStyle(static_cast<uint32_t>(col->lineStyle));

@@ -264,6 +264,8 @@ class OverflowTest : public DataEntryTest {
     ASSERT_NE(QELSetVirtualOn(), nullptr);
   }
   void TearDown() override {
+    // The mapping is program-wide drawing state: later tests draw 1:1.
+    QELSetVirtualOff();
     while (qelTargetDepth() > 0) QELPopWindow();
     DataEntryTest::TearDown();
   }

@@ -178,6 +178,12 @@ QELGlobalHandle MouseDownInForm(QELWindowRecord* window, POINT point, QELGlobalH
         PopFormWindow(record);
       }
       TextToolClick(window, point, form);
+      {
+        // A new text may have grown the form.
+        FormWindowRecord* record = PushFormWindow(window);
+        if (record != nullptr && record->form != 0) form = record->form;
+        PopFormWindow(record);
+      }
       break;
     case kToolData:
       DataModeMouseDown(form, point, modifier, doubleClick);

@@ -91,7 +91,13 @@ void TextToolClick(QELWindowRecord* window, POINT point, QELGlobalHandle handle)
     form = Lock(grown);
     if (AddFormObj(form, kObjText, &r, &added, 0) == nullptr) added = -1;
     QELGlobalUnlock(grown);
-    if (grown != handle) SetCurForm(grown);
+    if (grown != handle) {
+      // The window shows the grown form from now on.
+      FormWindowRecord* record = PushFormWindow(window);
+      if (record != nullptr && record->form == handle) record->form = grown;
+      PopFormWindow(record);
+      SetCurForm(grown);
+    }
     if (added < 0) return;
     Edit() = {added, r, flags};
     if (const auto* font = static_cast<const FormFont*>(GetSettingPtr(kSetTextFont)))

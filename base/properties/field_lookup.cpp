@@ -57,7 +57,12 @@ int FindFieldByName(const std::vector<int32_t>& fields, const char* text, int32_
 FieldResolution ResolveFieldText(const std::vector<int32_t>& fields, const char* text, bool typed,
                                  std::vector<int32_t>* candidates) {
   candidates->clear();
-  if (!typed && text != nullptr) {
+  // An empty name binds no field; every path would contain it.
+  if (text == nullptr || text[0] == '\0') {
+    candidates->push_back(-1);
+    return kFieldResolved;
+  }
+  if (!typed) {
     int32_t field = std::strchr(text, '>') != nullptr ? DSFieldFromPathName(text) : DSGetFieldNumber(text);
     if (field >= 0 && DSIsParentType(field)) return kFieldParent;
     if (field >= 0) candidates->push_back(field);

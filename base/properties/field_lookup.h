@@ -24,5 +24,6 @@ enum FieldResolution : int32_t {
 // A chosen (not typed) text is a path when it holds ">", else a name; a
 // typed one collects the fields whose path names contain it that are not
 // parents, stopping at one equal to it. One candidate resolves.
+// An empty text binds no field (-1).
 FieldResolution ResolveFieldText(const std::vector<int32_t>& fields, const char* text, bool typed,
                                  std::vector<int32_t>* candidates);

@@ -19,6 +19,7 @@
 #include "core/dialogs/message_boxes.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/files/resource_strings.h"
+#include "core/fontdialog/font_dialog.h"
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control_calls.h"
 #include "platform/platform.h"
@@ -36,6 +37,7 @@ constexpr int32_t kPageField = 0, kPageData = 1, kPageBorder = 2, kPageChem = 3,
 constexpr int32_t kPageTemplates[6] = {4568, 4569, 4595, 4596, 4597, 4604};
 constexpr int32_t kNoRoom = 5004;
 constexpr int32_t kKindTexts = 5031;
+constexpr int32_t kBadDecimals = 5604;
 
 // Field Name page.
 constexpr int32_t kTree = 110, kColumns = 111, kKindText = 112, kAdd = 113, kDelete = 114, kReplace = 115;
@@ -361,6 +363,138 @@ int LeaveBorderPage(QELWindowRecord* d) {
   return 1;
 }
 
+// --- Data/Label of the columns -------------------------------------------
+
+constexpr int32_t kColLabel = 510, kColLabelFont = 511, kColSci = 512, kColDataFont = 513;
+constexpr int32_t kColFieldName = 514, kColFieldType = 515, kColDecimals = 10028;
+constexpr int32_t kColLabelAlign = 26880, kColLabelColor = 27136, kColDataAlign = 27392, kColDataColor = 27648;
+constexpr int32_t kColTextFormat = 27904;
+
+FieldDisplay& CD() { return g_edit.column.display; }
+
+bool ColumnsNumeric() { return (g_edit.kinds & (kKindInteger | kKindReal | kKindRange)) != 0; }
+
+void EnableColumnNumeric(QELWindowRecord* d) {
+  bool numeric = ColumnsNumeric();
+  QELToggleControl(d, kColSci, numeric);
+  if (!numeric) {
+    QELSetDlgItemText2(d, kColDecimals, "");
+    QELToggleControl(d, kColDecimals, false);
+    return;
+  }
+  bool sci = IsDlgButtonChecked(d->window, kColSci) != BST_UNCHECKED;
+  QELToggleControl(d, kColDecimals, (g_edit.kinds & (kKindReal | kKindRange)) != 0 || sci);
+}
+
+void ShowColumnDataPage(QELWindowRecord* d) {
+  uint32_t b = g_edit.columnDiff;
+  bool one = Scope(kScopeOneColumn) && !Scope(kScopeTable);
+  if (one) {
+    char name[64] = {};
+    GetFieldNameText(CD().field, name, sizeof name);
+    QELSetDlgItemText2(d, kColFieldName, name);
+    QELSetDlgItemText2(d, kColFieldType, CD().field < 0 ? "" : DSGetTypeName(DSGetFieldType(CD().field)));
+    QELSetDlgItemText2(d, kColLabel, ColumnLabelText(g_edit.current).c_str());
+    if (DSGraphicType(CD().field)) QELToggleControl(d, kColDataFont, false);
+  } else {
+    QELToggleControl(d, kColLabel, false);
+  }
+  // The columns' label font is chosen through the form defaults for now.
+  QELToggleControl(d, kColLabelFont, false);
+  const ColumnRecord& c = g_edit.column;
+  ShowPopupChoice(d, kColLabelColor, b & kDiffLabelColor, GetPenColorID(c.labelColor));
+  ShowPopupChoice(d, kColLabelAlign, b & kDiffLabelAlign, PopupEntryOfValue(AlignmentValues(), c.labelAlign));
+  ShowPopupChoice(d, kColDataColor, b & kDiffDataColor, GetPenColorID(CD().dataColor));
+  ShowPopupChoice(d, kColDataAlign, b & kDiffDataAlign, PopupEntryOfValue(AlignmentValues(), CD().dataAlign));
+  ShowPopupChoice(d, kColTextFormat, b & kDiffTextFormat, PopupEntryOfValue(TextFormatValues(), CD().textFormat));
+  ShowTriState(d, kColSci, b & kDiffScientific, CD().scientific);
+  if (b & kDiffDecimals) {
+    QELSetDlgItemText2(d, kColDecimals, "");
+  } else if (CD().decimals == -1) {
+    QELSetDlgItemText2(d, kColDecimals, "Auto");
+  } else {
+    SetSpinLong(d, kColDecimals, CD().decimals);
+  }
+  EnableColumnNumeric(d);
+}
+
+int ColumnDataCommand(QELWindowRecord* d, int32_t id, int32_t code, LPARAM lparam) {
+  uint32_t& b = g_edit.columnDiff;
+  ColumnRecord& c = g_edit.column;
+  if (lparam == kPopupChoiceEvent) {
+    int32_t popup = id & 0xFF00, entry = id & 0xFF;
+    switch (popup) {
+      case kColLabelColor:
+        ChoosePenColorFromPopup(d, popup, entry, &c.labelColor);
+        b &= ~kDiffLabelColor;
+        return 1;
+      case kColDataColor:
+        ChoosePenColorFromPopup(d, popup, entry, &CD().dataColor);
+        b &= ~kDiffDataColor;
+        return 1;
+      default:
+        break;
+    }
+    QELPopupSetCurrent(d, popup, entry);
+    switch (popup) {
+      case kColLabelAlign: c.labelAlign = PopupValueOfEntry(AlignmentValues(), entry); b &= ~kDiffLabelAlign; return 1;
+      case kColDataAlign: CD().dataAlign = PopupValueOfEntry(AlignmentValues(), entry); b &= ~kDiffDataAlign; return 1;
+      case kColTextFormat: CD().textFormat = PopupValueOfEntry(TextFormatValues(), entry); b &= ~kDiffTextFormat; return 1;
+      default:
+        return 0;
+    }
+  }
+  switch (id) {
+    case kColSci:
+      ClickTriState(d, kColSci, b & kDiffScientific);
+      EnableColumnNumeric(d);
+      return 1;
+    case kColDataFont: {
+      QELFontDlgInfo info{};
+      FillDataFontInfo(&CD(), b, &info);
+      if (QELSelectFontDialog(d, &info, kQELFontGroupAll) == 1) TakeDataFontInfo(&CD(), &info, &b);
+      return 1;
+    }
+    case kColDecimals:
+      if (code == EN_CHANGE && !(b & kDiffDecimals)) {
+        char text[20] = {};
+        QELGetDlgItemText2(d, kColDecimals, text, sizeof text);
+        int32_t value = 0;
+        ParseDecimalPlaces(text, &value);
+        CD().decimals = value;
+      }
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int LeaveColumnDataPage(QELWindowRecord* d) {
+  StoreColumnLabel(d, kColLabel);
+  uint32_t& b = g_edit.columnDiff;
+  if (IsWindowEnabled(GetDlgItem(d->window, kColSci))) {
+    UINT state = IsDlgButtonChecked(d->window, kColSci);
+    if (state != BST_INDETERMINATE) {
+      CD().scientific = state == BST_CHECKED;
+      b &= ~kDiffScientific;
+    }
+  }
+  if (!IsWindowEnabled(GetDlgItem(d->window, kColDecimals))) return 1;
+  char text[20] = {};
+  QELGetDlgItemText2(d, kColDecimals, text, sizeof text);
+  if (b & kDiffDecimals) {
+    if (text[0] == '\0' || std::string(text) == " ") return 1;
+    b &= ~kDiffDecimals;
+  }
+  int32_t value = 0;
+  if (!ParseDecimalPlaces(text, &value)) {
+    QELErrorWindow(d, kBadDecimals, nullptr, nullptr);
+    return 0;
+  }
+  CD().decimals = value;
+  return 1;
+}
+
 // --- The dialog ---------------------------------------------------------
 
 int32_t Tab(QELWindowRecord* d) { return QELGetCurrentTabPage(d); }
@@ -368,6 +502,7 @@ int32_t Tab(QELWindowRecord* d) { return QELGetCurrentTabPage(d); }
 void ShowPage(QELWindowRecord* d) {
   g_lastTab = Tab(d);
   if (g_lastTab == kPageField) ShowFieldPage(d);
+  if (g_lastTab == kPageData) ShowColumnDataPage(d);
   if (g_lastTab == kPageBorder) ShowBorderPage(d);
 }
 
@@ -375,6 +510,8 @@ int LeavePage(QELWindowRecord* d) {
   switch (Tab(d)) {
     case kPageField:
       return LeaveFieldPage(d);
+    case kPageData:
+      return LeaveColumnDataPage(d);
     case kPageBorder:
       return LeaveBorderPage(d);
     default:
@@ -389,9 +526,9 @@ void SetUpTabs(QELWindowRecord* d) {
   EnableWindow(GetDlgItem(d->window, kPrevious), navigate);
   SetWindowTextA(d->window, Scope(kScopeTable | kScopeTables) ? "Table Properties" : "Column Properties");
   QELEnableTab(d, kPageField, !several && g_edit.mode == 0);
-  // The column pages of data display, structure display, functions and
-  // floating boxes come with the column editing of the data pages.
-  QELEnableTab(d, kPageData, 0);
+  // The column pages of structure display, functions and floating boxes
+  // are not there yet.
+  QELEnableTab(d, kPageData, g_edit.haveColumn);
   QELEnableTab(d, kPageChem, 0);
   QELEnableTab(d, kPageFunction, 0);
   QELEnableTab(d, kPageFloat, 0);
@@ -453,6 +590,7 @@ int32_t TableDialogProc(QELEvent* e) {
         }
       }
       if (Tab(d) == kPageField) return FieldPageCommand(d, id, HIWORD(e->wparam));
+      if (Tab(d) == kPageData) return ColumnDataCommand(d, id, HIWORD(e->wparam), e->lparam);
       if (Tab(d) == kPageBorder) return BorderPageCommand(d, id, e->lparam);
       return 0;
     }
@@ -467,6 +605,11 @@ int32_t RunDialog(QELWindowRecord* window) {
   for (int32_t id : {kBorderStyle, kHeaderStyle, kRowStyle}) lists.Set(id, kStyleEntries);
   for (int32_t id : {kBorderColor, kHeaderColor, kRowColor, kFillColor}) lists.Set(id, kColorEntries);
   lists.Set(kFillPattern, kPatternEntries);
+  lists.Set(kColLabelAlign, kAlignmentEntries);
+  lists.Set(kColDataAlign, kAlignmentEntries);
+  lists.Set(kColLabelColor, kColorEntries);
+  lists.Set(kColDataColor, kColorEntries);
+  lists.Set(kColTextFormat, "As Is;Wrapped;Truncated;");
   return QELDialogBox(window, kTableTemplate, TableDialogProc);
 }
 

@@ -271,4 +271,20 @@ TEST_F(BoxProperties, EveryPageOpensAndIsPicturedOnRequest) {
   EditBoxProperties(window_, form_, a, 0);
 }
 
+TEST_F(BoxProperties, AnEmptyFieldNameBindsNoFieldWithoutAsking) {
+  int32_t a = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  int asked = 0;
+  When([&] {
+    VokaAgentWhenWindow(nullptr, "Non-Unique Field Selection", [&](HWND chooser) {
+      ++asked;
+      SendMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+    });
+    Type(604, "");
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), -1);
+}
+
 }  // namespace

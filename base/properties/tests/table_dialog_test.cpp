@@ -169,4 +169,34 @@ TEST_F(TableDialog, ColumnsThatKeepTheirFieldsKeepTheQueryRows) {
   Done();
 }
 
+TEST_F(TableDialog, AllColumnsTakeTheDecidedDataColourAndKeepTheirAlignments) {
+  AddTable({DSGetFieldNumber("SOURCE"), -1});
+  FormObject* table = Table();
+  LockFormObj(table);
+  TableColumn(table->table, 0)->labelAlign = 0x110;
+  TableColumn(table->table, 1)->labelAlign = 0x440;
+  UnlockFormObj(table);
+  Done();
+  When([&](HWND d) {
+    HWND tabs = GetDlgItem(d, kQELTabControl);
+    auto* words = reinterpret_cast<uint32_t*>(GetWindowLongPtrA(tabs, 0));
+    words[4] &= ~0x1000u;
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kQELTabControl, 3), static_cast<LPARAM>(tabs));
+    SendMessageA(tabs, 1036, 1, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kQELTabControl, 2), static_cast<LPARAM>(tabs));
+    ASSERT_EQ(QELGetCurrentTabPage(qelRecordOfWindow(d)), 1);
+    SendMessageA(d, WM_COMMAND, 27648 + 5, kPopupChoiceEvent);  // data colour blue
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  table = Table();
+  LockFormObj(table);
+  EXPECT_EQ(TableColumn(table->table, 0)->labelAlign, 0x110);
+  EXPECT_EQ(TableColumn(table->table, 1)->labelAlign, 0x440);
+  EXPECT_EQ(TableColumn(table->table, 0)->display.dataColor, 0xFF0000u);
+  EXPECT_EQ(TableColumn(table->table, 1)->display.dataColor, 0xFF0000u);
+  UnlockFormObj(table);
+  Done();
+}
+
 }  // namespace

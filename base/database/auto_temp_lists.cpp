@@ -54,6 +54,12 @@ void GetLastSearch(QELWindowRecord* window, int32_t* type, int32_t* field) {
   if (field) *field = last.field;
 }
 
+int32_t LastQueryExists(QELWindowRecord* window) {
+  int32_t type = 0;
+  GetLastSearch(window, &type, nullptr);
+  return type != 0 ? 1 : 0;
+}
+
 int32_t GetSearchOriginName(int32_t origin, char* name) {
   int32_t group = (origin >> 8) & 0xFF;
   int32_t item = origin & 0xFF;

@@ -26,3 +26,5 @@ int32_t IsKnownSearchOrigin(int32_t origin);
 // Query and the automatic query.
 void SetLastSearch(QELWindowRecord* window, int32_t type, int32_t field);
 void GetLastSearch(QELWindowRecord* window, int32_t* type, int32_t* field);
+// 1 when the window has run a search View Last Query can show again.
+int32_t LastQueryExists(QELWindowRecord* window);

@@ -88,7 +88,7 @@ void ClearObjDataSet(FormObject* object, int32_t set) {
   InvalidateFormObj(object, 1);
 }
 
-void RebuildTableRows(FormObject* object, int32_t set) {
+void ClearTableRowsOfObj(FormObject* object, int32_t set) {
   if (object->kind == kObjTable) {
     ClearTableRows(object, set);
     ResetTableDataSet(object, set);
@@ -316,7 +316,7 @@ int32_t DoFormObjs(FormRecord* form, int32_t operation, uint32_t mask, void* arg
         ApplyFormObjPen(object, argument);
         break;
       case 30:
-        RebuildTableRows(object, IntArg(argument, set));
+        ClearTableRowsOfObj(object, IntArg(argument, set));
         break;
       case 31:
         ClearObjDataSet(object, set);

@@ -15,6 +15,16 @@ void DrawOverflowMark(const RECT*) {}
 void SetDrawLinkType(int32_t automatic) { g_drawLinkType = automatic ? 1 : 2; }
 void SetDrawAutoScale(int32_t flag) { g_drawAutoScale = flag; }
 
+void NewDatabase(QELWindowRecord*) {}
+void ConfigureDatabase(QELWindowRecord*) {}
+void ObjectManager(QELWindowRecord*, FormWindowRecord*) {}
+void ViewDatabaseDefinition(QELWindowRecord*) {}
+int32_t EditDatabaseDefinition(QELWindowRecord*) { return 0; }
+void DoImportCommand(QELWindowRecord*, int32_t) {}
+void DoExportCommand(QELWindowRecord*, int32_t) {}
+void UpdateImportExportMenu(QELGlobalHandle, int32_t) {}
+void PageLayoutCommand(QELWindowRecord*, FormWindowRecord*, int32_t) {}
+
 int32_t ChooseVocabularyValue(int32_t, char*, int32_t) { return 0; }
 int32_t IsPrintingForm() { return 0; }
 void ScrollFormView(int32_t, int32_t) {}

@@ -8,6 +8,8 @@
 #include "base/print/header_footer.h"
 #include "base/print/page_view.h"
 #include "base/settings/settings_records.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
@@ -33,6 +35,19 @@ void SetDrawAutoScale(int32_t flag);
 
 struct FormWindowRecord;
 struct QELWindowRecord;
+
+// The File menu's database commands, the Database menu's dialogs, the
+// Import and Export menus and Page Layout.
+void NewDatabase(QELWindowRecord* parent);
+void ConfigureDatabase(QELWindowRecord* parent);
+void ObjectManager(QELWindowRecord* window, FormWindowRecord* record);
+void ViewDatabaseDefinition(QELWindowRecord* window);
+// 1 when the definition was changed and saved.
+int32_t EditDatabaseDefinition(QELWindowRecord* window);
+void DoImportCommand(QELWindowRecord* window, int32_t item);
+void DoExportCommand(QELWindowRecord* window, int32_t item);
+void UpdateImportExportMenu(QELGlobalHandle form, int32_t mode);
+void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t flag);
 
 // The vocabulary list of a text field; 1 with the chosen word in `out`.
 int32_t ChooseVocabularyValue(int32_t field, char* out, int32_t size);

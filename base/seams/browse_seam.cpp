@@ -1,6 +1,7 @@
 // The least of opening databases, the status answers and the structure
 // link that the shell relies on until they are built.
 #include "base/seams/browse_seam.h"
+#include "base/forms/form_record.h"
 
 #include "core/drawing/drawing_layer.h"
 #include "vokalib/ds/status_codes.h"
@@ -39,6 +40,21 @@ void PositionMapRows(void*, int32_t, int32_t, int32_t) {}
 void RedrawRecordDisplay(int32_t) {}
 int32_t GetDrawLinkFlag(int32_t) { return 0; }
 
+void NewRecordCommand(QELGlobalHandle, int32_t) {}
+void DeleteRecordCommand(QELWindowRecord*, QELGlobalHandle) {}
+int32_t CanStartNewRecord(QELGlobalHandle) { return 0; }
+int32_t CanDeleteCurrentRecord(QELGlobalHandle) { return 0; }
+void MoveToNextBox(QELGlobalHandle, const RECT*, int32_t*, int32_t*, int32_t, int32_t, int32_t) {}
+void SetStatusFieldName(QELGlobalHandle, int32_t, int32_t) {}
+void DrawStatusFieldName(FormWindowRecord*) {}
+void SetFormToolCursor(int32_t, POINT, QELGlobalHandle) {}
+void FormRightClick(QELGlobalHandle, int32_t, POINT) {}
+void SetSelectionPen(QELGlobalHandle, int32_t, int32_t, int32_t, int32_t, int32_t, COLORREF) {}
+void RefreshStructureTransferButton(FormWindowRecord*) {}
+void EditStructureCommand(FormWindowRecord*, int32_t) {}
+
+void StartLabelEdit(FormObject*, int32_t, int32_t, int32_t, int32_t) {}
+
 void GetSelectionPen(QELGlobalHandle, int32_t* widthUniform, int32_t* width, int32_t* styleUniform, int32_t* style,
                      int32_t* colorUniform, COLORREF* color) {
   if (widthUniform != nullptr) *widthUniform = 0;
@@ -52,4 +68,3 @@ void GetSelectionPen(QELGlobalHandle, int32_t* widthUniform, int32_t* width, int
 void CheckPenWidthItem(int32_t) {}
 void CheckLineStyleItem(int32_t) {}
 void CheckPenColorItem(int32_t) {}
-void StartLabelEdit(FormObject*, int32_t, int32_t, int32_t, int32_t) {}

@@ -15,6 +15,7 @@
 #include "base/browse/expression_functions.h"
 #include "base/browse/new_records.h"
 #include "base/browse/record_navigation.h"
+#include "base/browse/table_browse_rows.h"
 #include "base/browse/record_display.h"
 #include "base/browse/selection_handles.h"
 #include "base/browse/status_line.h"
@@ -64,3 +65,25 @@ void CheckLineStyleItem(int32_t style);
 void CheckPenColorItem(int32_t colorId);
 // The label edit of a box, or of a table column's header.
 void StartLabelEdit(FormObject* object, int32_t set, int32_t index, int32_t column, int32_t first);
+
+// What the frame's menus and the form window's events call under the
+// names they were written against; browsing builds these under its own
+// names and signatures, which these callers move to.
+void NewRecordCommand(QELGlobalHandle form, int32_t flag);
+void DeleteRecordCommand(QELWindowRecord* window, QELGlobalHandle form);
+// A new record may be started in the form's current context; the current
+// record may be deleted.
+int32_t CanStartNewRecord(QELGlobalHandle form);
+int32_t CanDeleteCurrentRecord(QELGlobalHandle form);
+void MoveToNextBox(QELGlobalHandle form, const RECT* view, int32_t* originX, int32_t* originY, int32_t mode,
+                   int32_t ctrl, int32_t direction);
+void SetStatusFieldName(QELGlobalHandle form, int32_t mode, int32_t databaseId);
+void DrawStatusFieldName(FormWindowRecord* record);
+void SetFormToolCursor(int32_t toolCode, POINT point, QELGlobalHandle form);
+void FormRightClick(QELGlobalHandle form, int32_t mode, POINT point);
+// Pen attributes to the selected objects (each flag says whether its value
+// applies).
+void SetSelectionPen(QELGlobalHandle form, int32_t widthFlag, int32_t width, int32_t styleFlag, int32_t style,
+                     int32_t colorFlag, COLORREF color);
+void RefreshStructureTransferButton(FormWindowRecord* record);
+void EditStructureCommand(FormWindowRecord* record, int32_t item);

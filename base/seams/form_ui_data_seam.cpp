@@ -38,9 +38,6 @@ void LoadBoxData(FormObject* object, int32_t set) {
   SetBoxData(object, set, data, 0);
 }
 
-void CloseZoomWindow() {}
-void OpenZoomWindow(FormObject*, int32_t) {}
-
 void PutCellData(FormObject* table, int32_t set, int32_t row, int32_t column, const DataEntry* value,
                  const RECT* rect) {
   SetTableCell(table, set, row, column, value, rect);

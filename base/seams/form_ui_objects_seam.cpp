@@ -8,18 +8,8 @@
 #include "base/shell/form_window_record.h"
 #include "core/drawing/drawing_targets.h"
 
-void SetFormWindowModeAndButtons(QELWindowRecord*, FormWindowRecord* record, int32_t mode) {
-  if (record == nullptr) return;
-  record->mode = mode;
-  if (auto* form = record->form != 0 ? static_cast<FormRecord*>(QELGlobalLock(record->form)) : nullptr) {
-    form->mode = mode;
-    QELGlobalUnlock(record->form);
-  }
-}
-
 void SwitchToBrowse(QELWindowRecord* window, FormWindowRecord* record) {
   if (record && record->mode != kModeBrowse) SetFormWindowModeAndButtons(window, record, kModeBrowse);
 }
 
 void ResetFormForMode(QELGlobalHandle form, int32_t mode) { SetFormMode(form, mode); }
-void UpdateSketchButtonState(FormWindowRecord*) {}

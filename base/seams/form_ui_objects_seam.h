@@ -3,6 +3,7 @@
 // until that subsystem is built: each the least the queue relies on.
 #pragma once
 
+#include "base/shell/form_window_events.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 
@@ -21,3 +22,6 @@ void SetFormWindowModeAndButtons(QELWindowRecord* window, FormWindowRecord* reco
 void SwitchToBrowse(QELWindowRecord* window, FormWindowRecord* record);
 void ResetFormForMode(QELGlobalHandle form, int32_t mode);
 void UpdateSketchButtonState(FormWindowRecord* record);
+// The current object: built in the form model.
+#include "base/forms/current_object.h"
+// InvalidateFormObj: base/forms/form_drawing.h.

@@ -2,6 +2,9 @@
 // them, and its PL groups are not there yet.
 #include "base/seams/properties_seam.h"
 
+#include "base/properties/box_properties.h"
+#include "base/properties/table_properties.h"
+
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/intrinsic_descriptors.h"
 
@@ -19,6 +22,18 @@ void InstallBasePLGroups() {
   }
 }
 
-int32_t BoxPropertiesDialog(QELWindowRecord*, QELGlobalHandle, int32_t, int32_t) { return 0; }
-int32_t TablePropertiesDialog(QELWindowRecord*, QELGlobalHandle, int32_t, int32_t) { return 0; }
-int32_t SeveralTablesPropertiesDialog(QELWindowRecord*, QELGlobalHandle) { return 0; }
+// The dialogs are built in the properties folder under names of their own;
+// these keep the names the callers know.
+void OpenObjProperties(QELWindowRecord* window, QELGlobalHandle form) { EditSelectedBoxProperties(window, form); }
+int32_t BoxPropertiesDialog(QELWindowRecord* window, QELGlobalHandle form, int32_t index, int32_t flag) {
+  EditBoxProperties(window, form, index, flag);
+  return 1;
+}
+int32_t TablePropertiesDialog(QELWindowRecord* window, QELGlobalHandle form, int32_t index, int32_t flag) {
+  EditTableProperties(window, form, index, flag);
+  return 1;
+}
+int32_t SeveralTablesPropertiesDialog(QELWindowRecord* window, QELGlobalHandle form) {
+  EditSelectedTableProperties(window, form);
+  return 1;
+}

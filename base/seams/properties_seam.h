@@ -18,6 +18,9 @@ void ScaleFormObj(FormObject* object, int32_t set, int32_t scale);
 // not available (group 7000 has no descriptors yet).
 void InstallBasePLGroups();
 
+// The Box and Table Properties dialogs.
+struct QELWindowRecord;
+void OpenObjProperties(QELWindowRecord* window, QELGlobalHandle form);
 struct QELWindowRecord;
 // The Box and Table Properties dialogs for one object, and the table
 // properties for several tables; 1 when something changed.

@@ -182,6 +182,10 @@ void DoListCommand(QELWindowRecord* window, int32_t item) {
   PopFormWindow(record);
 }
 
+int32_t OtherListsExist() {
+  return DSObjCnt(kListType, 0) > 0 || DSObjCnt(kAutoListType, 0) > 0 ? 1 : 0;
+}
+
 void UpdateListMenu(int32_t mode) {
   int32_t list = DSHaveList();
   int32_t browse = mode == 2;

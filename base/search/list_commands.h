@@ -16,6 +16,8 @@ constexpr int32_t kListType = -2;  // stored lists
 
 void DoListCommand(QELWindowRecord* window, int32_t item);
 void UpdateListMenu(int32_t mode);
+// 1 when stored or automatic lists exist to choose from (List > Other List).
+int32_t OtherListsExist();
 int32_t SaveListCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t save);
 // 1 when a list was chosen and read (its name, 13 bytes, in name).
 int32_t OpenListFromDB(QELWindowRecord* window, FormWindowRecord* record, int32_t type, char* name);

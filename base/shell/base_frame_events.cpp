@@ -1,10 +1,46 @@
 // The frame's event callback: the events of start-up, hand-over and quit,
-// and the menu commands; every event counts its nesting, and leaving the
-// outermost one runs the PL work queue.
-#include "base/seams/form_ui_seam.h"
+// the menu pull-down and the menu commands; every event counts its
+// nesting, and leaving the outermost one runs the PL work queue.
+#include "base/seams/admin_seam.h"
+#include "base/settings/settings_files.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/menu_commands.h"
+#include "base/shell/menu_states.h"
 #include "base/shell/program_entry.h"
+#include "base/shell/zoom_window.h"
 #include "base/triggers/base_event_state.h"
+#include "core/framework/window_ops.h"
 #include "core/framework/window_procs.h"
+#include "pl/host/triggers.h"
+
+namespace {
+
+constexpr uint32_t kMsgHelpLocated = 1220;
+constexpr uint32_t kMsgIgnored = 1184;
+
+// The pull-down of a menu: the states of the event's window (the active
+// form window, or none).
+void MenuPulledDown(QELEvent* event) {
+  if (IsZoomWindowActive()) {
+    DisableFormMenus();
+    return;
+  }
+  QELWindowRecord* window = event->record;
+  if (window == nullptr || window == QELMasterWindow() || GetFormWindowRecordHandle(window) == 0) {
+    window = nullptr;
+  }
+  if (window != nullptr) SetCurFormWindow(window);
+  FormWindowRecord* record = window != nullptr ? PushFormWindow(window) : nullptr;
+  if (record != nullptr) {
+    MenuItemStates(record);
+  } else {
+    NoFormMenuState();
+  }
+  pl::FireMenuDownTrigger();
+  if (window != nullptr) PopFormWindow(record);
+}
+
+}  // namespace
 
 int32_t BaseMenuMessageProc(QELEvent* event) {
   EnterBaseEvent();
@@ -18,9 +54,21 @@ int32_t BaseMenuMessageProc(QELEvent* event) {
       break;
     case WM_QUIT:
       HandleBaseQuit();
+      FreeFormClipboardCopy();
       break;
     case WM_COMMAND:
-      if (!RouteBaseMenuCommand(event)) result = QELDefaultMenuProc(event);
+      if (!DoBaseMenuCommand(event)) result = QELDefaultMenuProc(event);
+      break;
+    case WM_INITMENU:
+      MenuPulledDown(event);
+      break;
+    case QELM_FRAMEACTIVATE:
+      if (event->wparam != 0) NoFormMenuState();
+      break;
+    case kMsgIgnored:
+      break;
+    case kMsgHelpLocated:
+      RewriteSettingsFile();
       break;
     default:
       result = QELDefaultMenuProc(event);

@@ -2,6 +2,9 @@
 // say, then the window, its database and its form go together.
 #include "base/forms/form_record.h"
 #include "base/shell/form_window_hooks.h"
+#include "base/shell/menu_states.h"
+#include "base/shell/zoom_window.h"
+#include "core/controls/button_lists.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_window_state.h"
 #include "base/shell/form_windows.h"
@@ -108,7 +111,13 @@ int32_t CloseFormWindow(QELWindowRecord* window) {
   RemoveFormWindowEntry(record->databaseId);
   if (record->databaseId >= 0) DSClose(record->databaseId);
   record->databaseId = -1;
+  CloseZoomWindow();
   if (record->undoForm != 0) FreeForm(record->undoForm);
+  for (uint32_t& list : record->buttonLists) {
+    if (list != 0) QELFreeButtonList(list);
+    list = 0;
+  }
+  QELSetWindowsButtonList(window, 0);
   hooks.unregisterTriggerForm(record->form);
   FreeForm(record->form);
   if (GetCurForm() == record->form) SetCurForm(0);
@@ -119,7 +128,7 @@ int32_t CloseFormWindow(QELWindowRecord* window) {
 
   FormWindowState& st = FormWindows();
   if (st.openCount > 0) --st.openCount;
-  if (st.openCount == 0) DisableFormMenus();
+  if (st.openCount == 0) NoFormMenuState();
   QELDestroyWindow(window);
   SetCurFormWindow(nullptr);
   SetFocusFrameEnabled(1);

@@ -6,6 +6,10 @@
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/shell/form_window_state.h"
+#include "base/seams/form_ui_commands_seam.h"
+#include "base/shell/form_window_events.h"
+#include "base/shell/menu_states.h"
+#include "core/controls/button_lists.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/drawing/drawing_targets.h"
 #include "core/files/resource_strings.h"
@@ -59,6 +63,14 @@ QELWindowRecord* CreateFormWindow(QELWindowRecord*, int32_t databaseId, QELGloba
   QELGetDefaultChildWindowSize(&size);
   QELWindowRecord* window = QELCreateWindow(nullptr, &size, kFormWindowFlags, FormWindowProc);
   g_creating = 0;
+  if (window != nullptr && GetFormWindowRecordHandle(window) == handle) {
+    if (FormWindowRecord* made = PushFormWindow(window)) {
+      RegisterToolTips(window, made);
+      PopFormWindow(made);
+    } else {
+      PopFormWindow(nullptr);
+    }
+  }
   if (window == nullptr || GetFormWindowRecordHandle(window) != handle) {
     // The form stays the caller's.
     if (window != nullptr) QELDestroyWindow(window);
@@ -88,6 +100,9 @@ int32_t SetUpFormWindow(QELWindowRecord* window) {
   InitRulerStateFromSettings();
   SetRulerSnap(QELIsMenuItemChecked(kSnapToRulerItem) != 0 ? 1 : 0);
   PushStatusLine(&record->statusLine);
+  for (int32_t mode = 0; mode < kFormModes; ++mode) {
+    record->buttonLists[mode] = QELCreateButtonList(mode < kModeBrowse ? 8 : 9);
+  }
   const ModeToolbar* defaults = DefaultModeToolbars();
   for (int32_t mode = 0; mode < kFormModes; ++mode) {
     record->toolbars[mode] = defaults[mode];
@@ -96,6 +111,8 @@ int32_t SetUpFormWindow(QELWindowRecord* window) {
     }
   }
   bool pushed = QELPushWindow(window) != 0;
+  BuildToolPalettes(record);
+  BuildModeButtons(record);
   LoadFormPrintSettings(record->form);
   QELGetPaperSize(&record->paperWidth, &record->paperHeight);
   QELWorkSize(window, &record->workRect);
@@ -105,16 +122,22 @@ int32_t SetUpFormWindow(QELWindowRecord* window) {
   if (!st.firstSetUpDone) {
     st.firstSetUpDone = true;
     if (pushed) QELSetVirtualOn();
+    InitPenMenus();
   }
   PopStatusLine();
   PopRulerState();
   if (pushed) QELPopWindow();
 
+  QELSetWindowsButtonList(window, record->buttonLists[record->mode]);
+  SetSelHandleSize(record->mode == kModeForms ? 1 : 0);
   DoFormObjsByHandle(record->form, 34, 0, nullptr);
   RulersToVirtual();
   if (DSPushDB(record->databaseId)) {
     record->writable = DSLocalFileIsWriteable();
     DSPopDB();
+  }
+  if (!record->writable) {
+    for (int32_t mode = 0; mode < kFormModes; ++mode) QELSetButtonState(record->buttonLists[mode], 103, 2);
   }
   int32_t embedded = record->embeddedPL;
   QELGlobalUnlock(handle);
@@ -127,7 +150,14 @@ int32_t SetUpFormWindow(QELWindowRecord* window) {
   }
   SendChangeFormName(handle, 0);
   QELGlobalUnlock(handle);
-  SetFormWindowMenus(window);
+  if (FormWindowRecord* current = PushFormWindow(window)) {
+    MenuStateForWindow(current);
+    SetWindowAtomMapFlags();
+    ApplyAtomMapSettings(current);
+    PopFormWindow(current);
+  } else {
+    PopFormWindow(nullptr);
+  }
   FormWindowHooksInUse().initWindowTrigger(window);
   if (st.openCount > 0) QELDrawMenuBar();
   QELResetCursor();

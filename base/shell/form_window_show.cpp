@@ -1,4 +1,5 @@
 // Putting another form into a form window, and the window's title.
+#include "base/shell/menu_states.h"
 #include "base/forms/form_record.h"
 #include "base/seams/admin_seam.h"
 #include "base/shell/form_window_hooks.h"
@@ -56,7 +57,7 @@ int32_t ShowFormInWindow(QELWindowRecord* window, FormWindowRecord* record, QELG
   QELstrncpy(record->formName, formName != nullptr ? formName : "", kFormNameMax);
   if (record->mode != kModeForms) FillFormData(form, IsQueryMode(record->mode) ? 1 : 0);
   SetFormWindowTitle(window, record);
-  SetFormWindowMenus(window);
+  MenuStateForWindow(record);
   LoadFormPrintSettings(form);
   RefreshPageView(window, record);
   InvalidateRect(window->window, nullptr, TRUE);

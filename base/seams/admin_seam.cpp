@@ -1,5 +1,6 @@
 #include "base/seams/admin_seam.h"
 
+#include "core/dialogs/dialog_engine.h"
 #include "core/styledtext/edit_text.h"
 
 namespace {
@@ -54,3 +55,8 @@ void DrawOverflowMark(const RECT*) {}
 
 void SetDrawLinkType(int32_t automatic) { g_drawLinkType = automatic ? 1 : 2; }
 void SetDrawAutoScale(int32_t flag) { g_drawAutoScale = flag; }
+
+int32_t NetworkConnectionDlgProc(QELEvent* event) {
+  if (event->message == WM_INITDIALOG) QELEndDialog(event->record, 0);
+  return 1;
+}

@@ -46,3 +46,8 @@ void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t z
                     const RECT* palette);
 // Prints the window's form; 1 when printed.
 int32_t PrintForm(QELWindowRecord* window, FormWindowRecord* record, int32_t mode);
+
+struct QELEvent;
+// The Network Connection dialog (template 4543) on the connection block
+// the status callback hands over; until it is built the dialog ends with 0.
+int32_t NetworkConnectionDlgProc(QELEvent* event);

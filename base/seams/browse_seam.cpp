@@ -2,7 +2,6 @@
 #include "base/seams/browse_seam.h"
 
 #include "core/drawing/drawing_layer.h"
-#include "vokalib/ds/status_codes.h"
 
 #include <cstdio>
 
@@ -42,21 +41,6 @@ void ResetStatusRecordFields() {
   if (r == nullptr) return;
   r->recordNumber = 0;
   r->recordCount = 0;
-}
-
-// Answers as a program whose status dialogs nobody answers: progress and
-// long loads go on (a type mismatch is loaded on, as its question's default
-// button says), every other question gets 0 (no, cancel, no password).
-int32_t BaseStatusCallback(int32_t code, int32_t, int32_t) {
-  switch (code) {
-    case kStatusOpeningHview:
-    case kStatusProgress:
-    case kStatusTypeMismatch:
-    case kStatusRecordNumber:
-      return 1;
-    default:
-      return 0;
-  }
 }
 
 void FillFormData(QELGlobalHandle, int32_t) {}
@@ -111,3 +95,9 @@ void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color) {
 void PositionMapRows(void*, int32_t, int32_t, int32_t) {}
 
 int32_t GetSelHandleSize() { return -QELXVirtual(3); }
+
+// Until the status line is drawn the counts and texts go nowhere.
+void ShowStatusCount(int32_t, int32_t) {}
+void SetStatusProgress(int32_t, int32_t) {}
+void ShowStatusText(const char*) {}
+void DisplayCurrentRecord(QELWindowRecord*) {}

@@ -5,8 +5,13 @@
 
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
+#include "base/database/open_database.h"
+#include "base/database/status_callback.h"
 
 #include <cstdint>
+
+// The shell registers the status callback under its older name.
+inline int32_t (*const BaseStatusCallback)(int32_t, int32_t, int32_t) = DSStatusCallback;
 
 // The record through which a form window's status line is drawn.
 struct StatusLineRecord {
@@ -22,20 +27,12 @@ int32_t PopStatusLine();
 int32_t GetStatusLineDepth();
 void ResetStatusRecordFields();
 
-// Opens a database file and shows its default (or first) stored form in a
-// new form window; 1 when the window exists.
-int32_t OpenDatabaseFile(const char* name, int32_t flag);
-// "database - form" in at most size-1 characters.
-void ComposeFormWindowTitle(char* out, const char* databaseName, const char* formName,
-                            int32_t size);
 struct QAppFunctionEntry;
 // The expression functions of the browse layer (Box, TrueFalse, Round,
 // Trunc); count gets their number.
 const QAppFunctionEntry* BaseAppFunctions(int32_t* count);
 // Loads the browse cursors 129, 130, 133 and 134; 1 when all four loaded.
 int32_t LoadBaseCursors();
-// The program's answers to data-source status reports.
-int32_t BaseStatusCallback(int32_t code, int32_t value, int32_t third);
 // Puts the current record's data into every box of the form.
 void FillFormData(QELGlobalHandle form, int32_t dataSet);
 void RedisplayFormRecord(QELGlobalHandle form, int32_t dataSet, int32_t number, int32_t force);
@@ -66,3 +63,11 @@ void SendFormChanged(QELGlobalHandle record);
 int32_t SendKillLink(QELGlobalHandle record);  // non-zero: the close may go on
 void SendKillApplication();
 int BaseDDEExecuteCallback(const char* topic, const char* command);
+
+// The record status line's writers: a number into field 1 (record) or 3
+// (total), the same drawn without erasing (progress), a text in place of
+// the fields; and the current record shown in a window's form.
+void ShowStatusCount(int32_t field, int32_t number);
+void SetStatusProgress(int32_t field, int32_t number);
+void ShowStatusText(const char* text);
+void DisplayCurrentRecord(QELWindowRecord* window);

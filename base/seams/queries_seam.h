@@ -10,3 +10,9 @@
 // characters), its description and lock; non-zero when confirmed.
 int32_t PromptObjectName(QELWindowRecord* window, int32_t type, char* name, char* description,
                          int32_t withLock, int32_t* lock, int32_t* flag, int32_t reserved);
+
+struct Sketch;
+// The stored-query revup of an object of type -4 after an upgrade.
+void ConvertOldQuery(int32_t objectNumber);
+// Draws a sketch into a rectangle of a window; nothing for no sketch.
+void DrawSketchInRect(QELWindowRecord* window, const RECT* rect, Sketch* sketch);

@@ -48,17 +48,6 @@ void RedisplayFormRecord(QELGlobalHandle, int32_t, int32_t, int32_t) {}
 void FinishTextEdit() {}
 void ResetMoveCopyTarget() {}
 
-void DeriveFormDDETopicName(char* topic, int32_t size, const char* databaseName) {
-  if (topic == nullptr || size <= 0) return;
-  std::snprintf(topic, static_cast<size_t>(size), "%s", databaseName ? databaseName : "");
-}
-void CreateFormDDETopic(const char*, const char*, QELGlobalHandle) {}
-void KillFormDDETopic(const char*, const char*) {}
-void SendChangeFormName(QELGlobalHandle, int32_t) {}
-void SendFormChanged(QELGlobalHandle) {}
-int32_t SendKillLink(QELGlobalHandle) { return 1; }
-void SendKillApplication() {}
-int BaseDDEExecuteCallback(const char*, const char*) { return 0; }
 
 // The pixel grid and alignment helpers of form geometry: a coordinate goes
 // to device pixels and back.

@@ -7,6 +7,8 @@
 #include "core/memory/global_handle.h"
 #include "base/database/open_database.h"
 #include "base/database/status_callback.h"
+#include "base/link/form_topics.h"
+#include "base/link/transfer_link.h"
 
 #include <cstdint>
 
@@ -55,14 +57,6 @@ void ResetMoveCopyTarget();
 
 // The form window's DDE topic and the structure link with the drawing
 // program.
-void DeriveFormDDETopicName(char* topic, int32_t size, const char* databaseName);
-void CreateFormDDETopic(const char* topic, const char* formName, QELGlobalHandle record);
-void KillFormDDETopic(const char* topic, const char* formName);
-void SendChangeFormName(QELGlobalHandle record, int32_t flag);
-void SendFormChanged(QELGlobalHandle record);
-int32_t SendKillLink(QELGlobalHandle record);  // non-zero: the close may go on
-void SendKillApplication();
-int BaseDDEExecuteCallback(const char* topic, const char* command);
 
 // The record status line's writers: a number into field 1 (record) or 3
 // (total), the same drawn without erasing (progress), a text in place of

@@ -8,5 +8,5 @@ int32_t PromptObjectName(QELWindowRecord*, int32_t, char*, char*, int32_t, int32
 
 // Without the query subsystem old query objects stay as they are and the
 // duplicate-structure picture stays empty.
-void ConvertOldQuery(int32_t) {}
+int32_t ConvertOldQuery(int32_t) { return 0; }
 void DrawSketchInRect(QELWindowRecord*, const RECT*, Sketch*) {}

@@ -13,6 +13,6 @@ int32_t PromptObjectName(QELWindowRecord* window, int32_t type, char* name, char
 
 struct Sketch;
 // The stored-query revup of an object of type -4 after an upgrade.
-void ConvertOldQuery(int32_t objectNumber);
+int32_t ConvertOldQuery(int32_t object);
 // Draws a sketch into a rectangle of a window; nothing for no sketch.
 void DrawSketchInRect(QELWindowRecord* window, const RECT* rect, Sketch* sketch);

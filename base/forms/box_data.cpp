@@ -231,8 +231,7 @@ void DrawBox(FormObject* object, int32_t set, int32_t mode) {
     if (mode == 3) {
       if (box->display.displayClass == kDisplayStructure) {
         const StructureDisplayOptions& o = box->structure;
-        SetStructureDisplayOptions(o.bondScale, o.bondLength, o.hydrogenLabels, o.atomNumbers, o.atomFont.face,
-                                   o.atomFont.size, o.atomFont.style);
+        ApplyStructureDisplayOptions(o);
       }
       DrawDataEntry(&box->display, &inner, &box->sets[set].rect, &box->sets[set].entry, 0);
       if ((object->flags & kObjOverflow) && set != 1) DrawOverflowMark(&inner);
@@ -241,7 +240,7 @@ void DrawBox(FormObject* object, int32_t set, int32_t mode) {
       GetBoxCaption(&box->display, caption, static_cast<int32_t>(sizeof caption));
       QELGlobalHandle text = TextHandle(caption);
       if (text) {
-        WrapTextToWidth(text, inner.right - inner.left);
+        WrapTextToWidth(&inner, &box->display, &text);
         DrawAlignedText(&box->display, &inner, text);
         qelGlobalFree(text);
       }

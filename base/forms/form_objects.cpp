@@ -376,6 +376,17 @@ QELGlobalHandle AppendFormObjs(QELGlobalHandle handle, FormRecord* source) {
     FormRecord* form = LockForm(handle);
     FormObject* to = FormObjAt(form, form->count);
     int copied = CopyFormObj(to, FormObjAt(source, i));
+    // A pasted object must not share an id with one already on the form;
+    // an undo copy starts empty and so keeps every id.
+    int32_t id = to->id < 0 ? -to->id : to->id;
+    for (int32_t j = 0; j < form->count; ++j) {
+      FormObject* other = FormObjAt(form, j);
+      if ((other->id < 0 ? -other->id : other->id) == id) {
+        to->id = ++form->lastId;
+        break;
+      }
+    }
+    if (to->id > form->lastId) form->lastId = to->id;
     to->flags |= kObjModified;
     ++form->count;
     form->flags |= kFormModified;

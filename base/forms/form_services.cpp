@@ -29,3 +29,11 @@ int32_t FireFormObjTrigger(FormObject* object, int32_t row, int32_t column, int3
 int32_t CurrentFormMode() { return g_services.formMode ? g_services.formMode() : 1; }
 
 QELWindowRecord* CurrentFormWindow() { return g_services.formWindow ? g_services.formWindow() : nullptr; }
+
+void PublishLastEntry(QELGlobalHandle value, int32_t field, int32_t displayClass) {
+  if (g_services.setLastEntry) g_services.setLastEntry(value, field, displayClass);
+}
+
+int32_t FireFormObjAccessTrigger(FormObject* object, int32_t row, int32_t column, int32_t access) {
+  return g_services.fireAccessTrigger ? g_services.fireAccessTrigger(object, row, column, access) : 1;
+}

@@ -25,6 +25,11 @@ struct FormServices {
   // The window of the current form, where in-place edits open; null
   // without one.
   QELWindowRecord* (*formWindow)() = nullptr;
+  // Publishes the value being entered for the value-entered trigger to
+  // read (null clears it).
+  void (*setLastEntry)(QELGlobalHandle value, int32_t field, int32_t displayClass) = nullptr;
+  // The edit-action trigger: 1 lets the access go on.
+  int32_t (*fireAccessTrigger)(FormObject* object, int32_t row, int32_t column, int32_t access) = nullptr;
 };
 
 // Installs the program's routines (null entries keep their default); a
@@ -37,3 +42,5 @@ QELGlobalHandle FormOfNumber(int32_t number);
 int32_t FireFormObjTrigger(FormObject* object, int32_t row, int32_t column, int32_t event);
 int32_t CurrentFormMode();
 QELWindowRecord* CurrentFormWindow();
+void PublishLastEntry(QELGlobalHandle value, int32_t field, int32_t displayClass);
+int32_t FireFormObjAccessTrigger(FormObject* object, int32_t row, int32_t column, int32_t access);

@@ -4,6 +4,18 @@
 
 #include "core/memory/global_handle.h"
 
+#include <cstdint>
+
 // A deep copy of the sketch; 0 for 0 or when memory runs out.
 QELGlobalHandle CopySketchHandle(QELGlobalHandle sketch);
 void DeleteSketchHandle(QELGlobalHandle sketch);
+// The query sketch registered with the data source for a field, and
+// released again.
+void RegisterQuerySketchHandle(QELGlobalHandle sketch, int32_t field);
+void ReleaseQuerySketchHandle(QELGlobalHandle sketch);
+// Marks the data's hits of the query (a local fit works in place).
+void FitSketchToQuery(int32_t field, QELGlobalHandle data, QELGlobalHandle query);
+// A sketch handle from packed bytes; 0 when they do not unpack.
+QELGlobalHandle UnpackSketchHandle(const void* bytes, int32_t length);
+// The colour in which query hits are marked in the structures drawn next.
+void SetQueryHiliteColor(uint32_t color);

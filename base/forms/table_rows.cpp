@@ -352,8 +352,7 @@ void DrawTableCell(FormObject* object, int32_t set, int32_t row, int32_t column,
       frame.bottom = std::min(frame.bottom, table->rowsRect.bottom);
       if (col->display.displayClass == kDisplayStructure) {
         const StructureDisplayOptions& o = col->structure;
-        SetStructureDisplayOptions(o.bondScale, o.bondLength, o.hydrogenLabels, o.atomNumbers, o.atomFont.face,
-                                   o.atomFont.size, o.atomFont.style);
+        ApplyStructureDisplayOptions(o);
       }
       TableCell& cell = RowCells(at)[column];
       DrawDataEntry(&col->display, &frame, &cell.rect, &cell.entry, ds.cache);

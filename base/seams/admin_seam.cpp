@@ -56,6 +56,10 @@ void DrawOverflowMark(const RECT*) {}
 void SetDrawLinkType(int32_t automatic) { g_drawLinkType = automatic ? 1 : 2; }
 void SetDrawAutoScale(int32_t flag) { g_drawAutoScale = flag; }
 
+int32_t ChooseVocabularyValue(int32_t, char*, int32_t) { return 0; }
+int32_t IsPrintingForm() { return 0; }
+void ScrollFormView(int32_t, int32_t) {}
+
 int32_t NetworkConnectionDlgProc(QELEvent* event) {
   if (event->message == WM_INITDIALOG) QELEndDialog(event->record, 0);
   return 1;

@@ -47,6 +47,13 @@ void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t z
 // Prints the window's form; 1 when printed.
 int32_t PrintForm(QELWindowRecord* window, FormWindowRecord* record, int32_t mode);
 
+// The vocabulary list of a text field; 1 with the chosen word in `out`.
+int32_t ChooseVocabularyValue(int32_t field, char* out, int32_t size);
+// 1 while a print job draws the form objects.
+int32_t IsPrintingForm();
+// Scrolls the form window's page view by (dx, dy) virtual units.
+void ScrollFormView(int32_t dx, int32_t dy);
+
 struct QELEvent;
 // The Network Connection dialog (template 4543) on the connection block
 // the status callback hands over; until it is built the dialog ends with 0.

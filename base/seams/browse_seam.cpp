@@ -83,7 +83,25 @@ void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color) {
 
 void PositionMapRows(void*, int32_t, int32_t, int32_t) {}
 
-int32_t GetSelHandleSize() { return -QELXVirtual(3); }
+namespace {
+int32_t g_selHandleSize = 0;
+}
+void SetSelHandleSize(int32_t formsMode) {
+  int32_t width = QELSysXSize(1);
+  g_selHandleSize = -QELXVirtual(formsMode ? width * 2 / 5 : width * 4 / 5);
+}
+int32_t GetSelHandleSize() { return g_selHandleSize != 0 ? g_selHandleSize : -QELXVirtual(3); }
+
+QELGlobalHandle MakeDefaultData(const FieldDisplay*) { return 0; }
+void RefreshFieldDisplays(QELGlobalHandle, int32_t, int32_t) {}
+int32_t NewFormRecord(QELGlobalHandle, int32_t) { return 0; }
+void UpdateRecordCounter(QELGlobalHandle) {}
+int32_t StoreCellData(FormObject*, int32_t, QELGlobalHandle data) {
+  if (data) qelGlobalFree(data);
+  return -1;
+}
+void BeginCellEntry(FormObject*, int32_t) {}
+QELGlobalHandle GetCellData(FormObject*, int32_t, int32_t) { return 0; }
 
 // Until the status line is drawn the counts and texts go nowhere.
 void ShowStatusCount(int32_t, int32_t) {}

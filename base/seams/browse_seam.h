@@ -49,6 +49,8 @@ void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color);
 // The program-wide half-size of selection handles in virtual units,
 // negative so that insetting a rectangle by it grows the rectangle.
 int32_t GetSelHandleSize();
+// Handles of Forms mode (formsMode 1) or of the data modes.
+void SetSelHandleSize(int32_t formsMode);
 // Sets the record indexes and child counts of an uncoupled table's map
 // for the counted rows, from the entry on.
 void PositionMapRows(void* map, int32_t entry, int32_t rows, int32_t any);
@@ -65,3 +67,22 @@ void ShowStatusCount(int32_t field, int32_t number);
 void SetStatusProgress(int32_t field, int32_t number);
 void ShowStatusText(const char* text);
 void DisplayCurrentRecord(QELWindowRecord* window);
+
+// What data entry needs of browsing (stand-ins until it is built).
+struct FieldDisplay;
+struct FormObject;
+// The default data of a field display block as a new handle (text, or a
+// sketch for structures); 0 when there is none.
+QELGlobalHandle MakeDefaultData(const FieldDisplay* display);
+// Other boxes and columns bound to the field show the current record again.
+void RefreshFieldDisplays(QELGlobalHandle form, int32_t field, int32_t set);
+// A new record for the field's context before a value is stored.
+int32_t NewFormRecord(QELGlobalHandle form, int32_t field);
+void UpdateRecordCounter(QELGlobalHandle form);
+// A cell's counterparts of the box entry: the value stored into the
+// current cell (the field id when accepted, else -1; the handle is taken
+// over) and entry starting in it.
+int32_t StoreCellData(FormObject* table, int32_t set, QELGlobalHandle data);
+void BeginCellEntry(FormObject* table, int32_t set);
+// The current cell's data (copy) with or without the display copy; 0 none.
+QELGlobalHandle GetCellData(FormObject* table, int32_t set, int32_t displayCopy);

@@ -39,11 +39,3 @@ void InitCurFormObjByHandle(QELGlobalHandle handle) {
     QELGlobalUnlock(handle);
   }
 }
-
-void InvalidateFormObj(FormObject* object, int32_t erase) {
-  if (object == nullptr) return;
-  RECT r = object->outer;
-  if (r.left < 0) r.left = 0;
-  if (r.top < 0) r.top = 0;
-  QELInvalidateRect(&r, erase);
-}

@@ -21,4 +21,4 @@ void SetCurObjMark(FormObject* object, int32_t on);
 // The first object with the current-object flag becomes current (-1 none).
 void FindCurFormObj(FormRecord* form);
 void InitCurFormObjByHandle(QELGlobalHandle form);
-// InvalidateFormObj: form_ui_seam.h.
+// InvalidateFormObj: base/forms/form_drawing.h.

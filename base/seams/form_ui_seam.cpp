@@ -55,50 +55,16 @@ void RulersToVirtual() {}
 void ComputeRulerThickness() {}
 void SetFocusFrameEnabled(int32_t) {}
 
-// Until the form user interface is built nothing is drawn, laid out or
-// selected on screen; the form model's data stays as it is.
-void DrawDataEntry(const FieldDisplay*, const RECT*, const RECT*, const DataEntry*, QELGlobalHandle) {}
-
-void AlignRectInRect(RECT* out, int32_t, const RECT* frame, const RECT* content) {
-  out->left = frame->left;
-  out->top = frame->top;
-  out->right = frame->left + (content->right - content->left);
-  out->bottom = frame->top + (content->bottom - content->top);
-}
-
-void WrapTextToWidth(QELGlobalHandle, int32_t) {}
-void DrawAlignedText(const FieldDisplay*, const RECT*, QELGlobalHandle) {}
-void RegisterQuerySketch(const FieldDisplay*, QELGlobalHandle) {}
-void ReleaseQuerySketch(const FieldDisplay*, QELGlobalHandle) {}
-void DrawFormObj(FormObject*, int32_t, const RECT*, int32_t) {}
-void EraseObjToBackground(FormObject*, int32_t) {}
-void DrawObjSelection(FormObject*, int32_t) {}
-void SelectFormObj(FormObject*, int32_t, int32_t) {}
-void DeselectFormObj(FormObject*, int32_t, int32_t) {}
-void MoveFormObj(FormObject*, int32_t, int32_t) {}
-void SetFormObjRect(FormObject*, const RECT*, int32_t) {}
-void ApplyFormObjPen(FormObject*, void*) {}
-void ReformatObjLabels(FormObject*) {}
-int HitTestFormObj(FormObject*, POINT) { return 0; }
+// Until the table editing of Forms mode is built, table parts are
+// selected as a whole and nothing is marked.
+void SelectAllTableParts(FormObject*) {}
+void DeselectTableParts(FormObject*) {}
+void SelectTablePart(FormObject*, int32_t, int32_t) {}
+void DrawTablePartMarks(FormObject*) {}
+void ApplyPenToTableParts(FormObject*, void*) {}
+void RedrawFocusFrame() {}
+void SnapToRuler(POINT*) {}
 void PartitionFormObj(FormObject*, const int32_t*) {}
 void MultiplyFormObj(FormObject*, const int32_t*) {}
 void AlignFormObjToRect(FormObject*, const RECT*) {}
 void AlignSelectedColumns(FormObject*, int32_t, int32_t) {}
-void ShowTableCurCell(FormObject*, int32_t, int32_t) {}
-void InvalidateTableCells(FormObject*, int32_t, int32_t, int32_t, int32_t) {}
-void PrepareQueryRows(FormObject*) {}
-int TableRowsNeedPrepare(FormObject*, int32_t) { return 0; }
-void StoreDefaultData(FormObject*, int32_t) {}
-void SetStructureDisplayOptions(int32_t, int32_t, int32_t, int32_t, const char*, int32_t, int32_t) {}
-
-void AlignTextInRect(QELGlobalHandle, int32_t, const RECT* rect, int32_t inset, RECT* out) {
-  *out = *rect;
-  out->left += inset;
-  out->top += inset;
-  out->right -= inset;
-  out->bottom -= inset;
-}
-
-void AlignFieldNameInRect(const FieldDisplay*, const RECT* rect, int32_t inset, RECT* out) {
-  AlignTextInRect(0, 0, rect, inset, out);
-}

@@ -47,55 +47,29 @@ int32_t RouteBaseMenuCommand(QELEvent* event);
 void DisableFormMenus();
 void SetFormWindowMenus(QELWindowRecord* window);
 
-// What the form model calls of data display, object drawing and geometry,
-// selection and table editing.
-struct DataEntry;
-struct FieldDisplay;
+// Data display, object drawing and geometry, selection and table boxes on
+// screen are built in the form model.
+#include "base/forms/box_display.h"
+#include "base/forms/form_drawing.h"
+#include "base/forms/table_screen.h"
+#include "vokalib/corelib/structure_display.h"
+
 struct FormObject;
 struct FormRecord;
 
-// Draws an entry in the frame at its laid-out data rectangle.
-void DrawDataEntry(const FieldDisplay* display, const RECT* frame, const RECT* dataRect, const DataEntry* entry,
-                   QELGlobalHandle cache);
-// A rectangle of the content's size placed in the frame by alignment flags.
-void AlignRectInRect(RECT* out, int32_t alignment, const RECT* frame, const RECT* content);
-// Word-wraps a text to a width (soft breaks marked by the byte 1) and draws
-// it aligned in the block's data colour.
-void WrapTextToWidth(QELGlobalHandle text, int32_t width);
-void DrawAlignedText(const FieldDisplay* display, const RECT* frame, QELGlobalHandle text);
-// Where a styled text, or a field's name in the block's data font, sits in
-// a rectangle inset by `inset` on each side, by alignment flags.
-void AlignTextInRect(QELGlobalHandle text, int32_t alignment, const RECT* rect, int32_t inset, RECT* out);
-void AlignFieldNameInRect(const FieldDisplay* display, const RECT* rect, int32_t inset, RECT* out);
-// Query sketches of a box or cell while they sit in the query data set.
-void RegisterQuerySketch(const FieldDisplay* display, QELGlobalHandle sketch);
-void ReleaseQuerySketch(const FieldDisplay* display, QELGlobalHandle sketch);
-
-void DrawFormObj(FormObject* object, int32_t set, const RECT* clip, int32_t mode);
-void EraseObjToBackground(FormObject* object, int32_t set);
-void InvalidateFormObj(FormObject* object, int32_t erase);
-void DrawObjSelection(FormObject* object, int32_t mode);
-void SelectFormObj(FormObject* object, int32_t set, int32_t mode);
-void DeselectFormObj(FormObject* object, int32_t set, int32_t mode);
-void MoveFormObj(FormObject* object, int32_t dx, int32_t dy);
-void SetFormObjRect(FormObject* object, const RECT* rect, int32_t scale);
-void ApplyFormObjPen(FormObject* object, void* penChange);
-void ReformatObjLabels(FormObject* object);
-int HitTestFormObj(FormObject* object, POINT point);
 // Partition and Multiply of an object, and its alignment to a rectangle.
 void PartitionFormObj(FormObject* object, const int32_t* grid);
 void MultiplyFormObj(FormObject* object, const int32_t* words);
 void AlignFormObjToRect(FormObject* object, const RECT* rect);
 // Table boxes on screen.
 void AlignSelectedColumns(FormObject* table, int32_t alignment, int32_t label);
-void ShowTableCurCell(FormObject* table, int32_t set, int32_t show);
-void InvalidateTableCells(FormObject* table, int32_t set, int32_t scope, int32_t column, int32_t row);
-void PrepareQueryRows(FormObject* table);
-int TableRowsNeedPrepare(FormObject* table, int32_t set);
-// Writes a box's or column's default data into the current record when its
-// field lies in the context.
-void StoreDefaultData(FormObject* object, int32_t context);
-// Hands a box's or column's structure display options to the structure
-// drawing before a structure is laid out or drawn.
-void SetStructureDisplayOptions(int32_t bondScale, int32_t bondLength, int32_t hydrogenLabels, int32_t atomNumbers,
-                                const char* face, int32_t size, int32_t style);
+// Table parts selected in Forms mode, their marks and pens, and the grey
+// focus frame of Forms mode.
+void SelectAllTableParts(FormObject* table);
+void DeselectTableParts(FormObject* table);
+void SelectTablePart(FormObject* table, int32_t part, int32_t column);
+void DrawTablePartMarks(FormObject* table);
+void ApplyPenToTableParts(FormObject* table, void* penChange);
+void RedrawFocusFrame();
+// The point snapped to the ruler's divisions when snapping is on.
+void SnapToRuler(POINT* point);

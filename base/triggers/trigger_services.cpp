@@ -32,6 +32,8 @@ void InstallBaseTriggerServices() {
   services.formOfNumber = GetTriggerFormHandle;
   services.fireObjTrigger = FireObjTrigger;
   services.formMode = CurrentMode;
+  services.setLastEntry = SetLastEntry;
+  services.fireAccessTrigger = FireObjAccessTrigger;
   SetFormServices(&services);
 
   FormWindowHooks hooks{};

@@ -1,0 +1,191 @@
+// A value typed into a box: compared with what the box shows (event 9 when
+// unchanged), offered to the value-entered trigger (event 10), written into
+// the current record in Update mode and shown; and the checks that decide
+// whether a field of the current record may be updated at all.
+#include "base/forms/box_display.h"
+
+#include "base/forms/field_values.h"
+#include "base/forms/form_record.h"
+#include "base/forms/form_services.h"
+#include "base/forms/sketch_handles.h"
+#include "base/forms/table_record.h"
+#include "base/seams/admin_seam.h"
+#include "base/seams/browse_seam.h"
+#include "core/dialogs/message_boxes.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/framework/window_utils.h"
+#include "core/styledtext/edit_text.h"
+#include "core/textedit/in_place_edit.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kEntryEditFlags = 0x8400;
+
+std::string TextOf(QELGlobalHandle handle) {
+  if (!handle) return {};
+  std::string text = static_cast<const char*>(QELGlobalLock(handle));
+  QELGlobalUnlock(handle);
+  return text;
+}
+
+std::string Unmarked(QELGlobalHandle handle) {
+  std::string text = TextOf(handle);
+  std::string out;
+  for (char c : text)
+    if (c != kSoftBreak) out += c;
+  return out;
+}
+
+void DropValue(const FieldDisplay& display, QELGlobalHandle handle) {
+  DataEntry dropped{};
+  dropped.data = handle;
+  FreeDataEntry(&display, &dropped, 0);
+}
+
+bool EntryMode(int32_t mode) { return mode == kModeUpdate || mode == kModeQuery; }
+
+}  // namespace
+
+int IsDataChanged(const FieldDisplay* display, QELGlobalHandle shown, QELGlobalHandle typed) {
+  if (DSGraphicType(display->field)) return 1;
+  if (!shown) return typed && !TextOf(typed).empty();
+  if (!typed) return 0;
+  return Unmarked(typed) != Unmarked(shown) ? 1 : 0;
+}
+
+int32_t StoreBoxData(FormObject* object, int32_t set, QELGlobalHandle handle) {
+  int32_t result = -1;
+  if (!handle || !object || object->kind != kObjBox || set < 0 || set >= kDataSets) return result;
+  if (!LockFormObj(object)) {
+    qelGlobalFree(handle);
+    return result;
+  }
+  FieldDisplay display = object->box->display;
+  DataEntry shown = object->box->sets[set].entry;
+  UnlockFormObj(object);
+  int32_t mode = CurrentFormMode();
+
+  if (!IsDataChanged(&display, shown.data, handle)) {
+    if (EntryMode(mode)) FireFormObjTrigger(object, 0, 0, 9);
+    DropValue(display, handle);
+    RedrawFormObjData(object, set);
+    return result;
+  }
+  int32_t answer = 0;
+  if (EntryMode(mode)) {
+    PublishLastEntry(handle, display.field, display.displayClass);
+    answer = FireFormObjTrigger(object, 0, 0, 10);
+    PublishLastEntry(0, 0, 0);
+  }
+  bool valid = DSValidField(display.field) != 0;
+  if (answer == 2) {
+    DropValue(display, handle);
+    if (mode == kModeUpdate && valid && LockFormObj(object)) {
+      QELGlobalHandle current = object->box->sets[set].entry.data;
+      QELGlobalHandle copy = current ? CopyDisplayedData(&object->box->sets[set].entry, &display, 0, 0) : 0;
+      UnlockFormObj(object);
+      PutFieldValue(display.field, &copy);
+      DropValue(display, copy);
+    }
+    result = display.field;
+  } else if (answer == 1 || (mode == kModeUpdate && valid && !PutFieldValue(display.field, &handle))) {
+    DropValue(display, handle);
+  } else {
+    result = display.field;
+    SetBoxData(object, set, handle, 0);
+  }
+  RedrawFormObjData(object, set);
+  return result;
+}
+
+int32_t BeginBoxEntry(FormObject* object, int32_t set) {
+  int32_t mode = CurrentFormMode();
+  if (mode == kModeBrowse || !object || object->kind != kObjBox) return -1;
+  if (FireFormObjTrigger(object, 0, 0, 8) != 0) return -1;
+  if (!LockFormObjRows(object, set)) return -1;
+  BoxRecord* box = object->box;
+  if (!DSValidField(box->display.field)) box->display.displayClass = kDisplayText;
+  FieldDisplay display = box->display;
+  QELGlobalHandle shown = box->sets[set].entry.data;
+  std::string text = shown && display.displayClass != kDisplayStructure ? Unmarked(shown) : std::string();
+  UnlockFormObjRows(object, set);
+
+  int32_t field = display.field;
+  if (mode == kModeUpdate && DSStringType(field) && DSFieldHasVocab(field)) {
+    char chosen[kVocabularyTextMax + 1] = {};
+    if (!ChooseVocabularyValue(field, chosen, static_cast<int32_t>(sizeof chosen))) return -1;
+    QELGlobalHandle value = qelGlobalAlloc(static_cast<int32_t>(std::strlen(chosen)) + 1);
+    if (!value) return -1;
+    std::strcpy(static_cast<char*>(QELGlobalLock(value)), chosen);
+    QELGlobalUnlock(value);
+    int32_t stored = StoreBoxData(object, set, value);
+    RECT outer = object->outer;
+    QELInvalidateRect(&outer, 1);
+    return stored;
+  }
+  if (DSGraphicType(field)) return -1;
+  QELWindowRecord* window = CurrentFormWindow();
+  if (!window) return -1;
+  RECT inner;
+  GetObjInnerRect(object, &inner);
+  QELEditTextStyle(display.faceName, display.fontSize, static_cast<uint8_t>(display.fontStyle));
+  RECT textRect = inner;
+  EditTextHandle editText = QELEditTextFromStr(text.c_str(), &textRect, 0, 0);
+  CreateInPlaceTextEdit(window, &inner, editText, AlignToEditTextFlags(static_cast<uint32_t>(display.dataAlign)),
+                        kEntryEditFlags);
+  return -1;
+}
+
+int EnsureParentUpdatable(FormRecord*, int32_t, int32_t field, int32_t ask) {
+  int32_t parent = DSGetFieldParent(field);
+  if (DSParentUpdateOK(parent)) return 1;
+  if (ask && !QELYesNo(nullptr, kMsgParentNotOpen, nullptr, nullptr)) return 0;
+  int32_t marked = DSMarkParentForUpdate(parent);
+  if (marked < 0) return 0;
+  return 1;
+}
+
+int StoreFormObjFieldValue(FormRecord* form, int32_t set, int32_t field, int32_t ask) {
+  return DSFieldIsUpdateable(field) && EnsureParentUpdatable(form, set, field, ask) && DSBinaryUpdateOK(field);
+}
+
+void StoreDefaultData(FormObject* object, int32_t context) {
+  if (!object) return;
+  if (object->kind == kObjGroup) {
+    if (!object->data) return;
+    auto* nested = static_cast<FormRecord*>(QELGlobalLock(object->data));
+    int32_t argument[1] = {context};
+    DoFormObjs(nested, 53, 0, argument);
+    QELGlobalUnlock(object->data);
+    return;
+  }
+  auto store = [&](const FieldDisplay& display) {
+    if (display.field < 0 || DSGetFieldParent(display.field) != context || display.defaultKind == kDefaultCalc ||
+        display.defaultKind <= 0)
+      return;
+    QELGlobalHandle value = MakeDefaultData(&display);
+    if (!value) return;
+    PutFieldValue(display.field, &value);
+    if (display.displayClass == kDisplayStructure) DeleteSketchHandle(value);
+    else qelGlobalFree(value);
+  };
+  if (object->kind == kObjBox) {
+    if (!LockFormObj(object)) return;
+    FieldDisplay display = object->box->display;
+    UnlockFormObj(object);
+    store(display);
+  } else if (object->kind == kObjTable) {
+    if (!LockFormObj(object)) return;
+    std::vector<FieldDisplay> columns;
+    for (int32_t c = 0; c < object->table->columnCount; ++c) columns.push_back(TableColumn(object->table, c)->display);
+    UnlockFormObj(object);
+    for (const FieldDisplay& display : columns) store(display);
+  }
+}

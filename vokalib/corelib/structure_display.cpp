@@ -1,0 +1,165 @@
+// Structure display for the database program, on the sketch library: the
+// options are remembered until the next box, scaling uses the library's
+// fitting and bond-length normalisation, drawing its object painting.
+#include "vokalib/corelib/structure_display.h"
+
+#include "core/drawing/drawing_layer.h"
+#include "core/memory/small_alloc.h"
+#include "sketch/chem/perception/structure_match.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/geometry/scaling.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/sketch.h"
+#include "sketch/residues/residue_contract.h"
+#include "sketch/view/object_drawing.h"
+
+#include <algorithm>
+
+
+namespace {
+
+struct DisplayState {
+  int32_t bondScale = 1;
+  int32_t bondLength = 0;
+  int32_t hydrogenLabels = 0;
+  int32_t atomNumbers = 0;
+  int32_t border = 0;
+  int32_t residueBrackets = 0, leavingGroups = 0, sequenceBonds = 0, crosslinkBonds = 0;
+  COLORREF penColor = 0;
+  int penColorSet = 0;
+  int32_t fontStep = 0;
+};
+
+DisplayState& State() {
+  static DisplayState state;
+  return state;
+}
+
+class LockedSketch {
+ public:
+  explicit LockedSketch(QELGlobalHandle handle) : sketch_(handle ? LockSketch(handle) : nullptr) {}
+  ~LockedSketch() {
+    if (sketch_) UnlockSketch(sketch_);
+  }
+  LockedSketch(const LockedSketch&) = delete;
+  LockedSketch& operator=(const LockedSketch&) = delete;
+  Sketch* get() const { return sketch_; }
+
+ private:
+  Sketch* sketch_;
+};
+
+bool Bounds(Sketch* s, SkRect* out) {
+  *out = {0, 0, 0, 0};
+  RecalcChangedBounds(s);
+  return SketchObjOp(s, kOpUnionBounds, 0, reinterpret_cast<intptr_t>(out), 1, 0) > 0;
+}
+
+}  // namespace
+
+void SetStructureDisplayOptions(int32_t bondScale, int32_t bondLength, int32_t hydrogenLabels, int32_t atomNumbers,
+                                const char*, int32_t, int32_t) {
+  DisplayState& s = State();
+  s.bondScale = bondScale;
+  s.bondLength = bondLength;
+  s.hydrogenLabels = hydrogenLabels;
+  s.atomNumbers = atomNumbers;
+}
+
+void SetSequenceShowFields(int32_t residueBrackets, int32_t leavingGroups, int32_t sequenceBonds,
+                           int32_t crosslinkBonds) {
+  DisplayState& s = State();
+  s.residueBrackets = residueBrackets;
+  s.leavingGroups = leavingGroups;
+  s.sequenceBonds = sequenceBonds;
+  s.crosslinkBonds = crosslinkBonds;
+}
+
+void SetDisplayBorder(int32_t border) { State().border = std::max(border, 0); }
+int32_t GetDisplayBorder() { return State().border; }
+
+int ScaleSketch(QELGlobalHandle handle, const RECT* rect) {
+  LockedSketch locked(handle);
+  Sketch* s = locked.get();
+  if (!s || !rect) return 0;
+  const DisplayState& state = State();
+  int changed = 0;
+  if (state.bondScale == 1 || state.bondScale == 2) changed |= ScaleToStdBondLength(s, 0);
+  if (state.bondScale == 1 || state.bondScale == 4) {
+    int32_t b = state.border;
+    SkRect area{rect->left + b, rect->top + b, rect->right - b, rect->bottom - b};
+    if (area.right > area.left && area.bottom > area.top) changed |= FitSketchIntoRect(s, area);
+  }
+  RecalcChangedBounds(s);
+  return changed;
+}
+
+void DrawSketch(QELGlobalHandle handle) {
+  LockedSketch locked(handle);
+  Sketch* s = locked.get();
+  if (!s) return;
+  COLORREF saved = 0;
+  QELGetPenColor(&saved);
+  if (State().penColorSet) QELSetPenColor(&State().penColor);
+  DrawSketchObjects(s, kDrawNormal, nullptr);
+  QELSetPenColor(&saved);
+}
+
+int GetSketchBoundingBox(QELGlobalHandle handle, RECT* out) {
+  *out = RECT{0, 0, 0, 0};
+  LockedSketch locked(handle);
+  SkRect r;
+  if (!locked.get() || !Bounds(locked.get(), &r)) return 0;
+  *out = RECT{r.left, r.top, r.right, r.bottom};
+  return 1;
+}
+
+void ReadySketch(QELGlobalHandle handle) {
+  LockedSketch locked(handle);
+  if (locked.get()) RecalcChangedBounds(locked.get());
+}
+
+void ExpandAllAbbrevsFromHandle(QELGlobalHandle handle) {
+  LockedSketch locked(handle);
+  if (!locked.get()) return;
+  ExpandSketchResidues(locked.get());
+  RecalcChangedBounds(locked.get());
+}
+
+void SetSketchPenColor(QELGlobalHandle, COLORREF color) {
+  State().penColor = color;
+  State().penColorSet = 1;
+}
+
+int NoStructureExists(QELGlobalHandle handle) {
+  LockedSketch locked(handle);
+  return !locked.get() || CountAtomsInTree(locked.get(), 0, 1) == 0;
+}
+
+int SketchTooBig(QELGlobalHandle handle) {
+  LockedSketch locked(handle);
+  if (!locked.get()) return 0;
+  int32_t length = 0;
+  uint8_t* packed = PackSketchToBuffer(locked.get(), &length);
+  if (!packed) return 1;  // what cannot be packed cannot be stored
+  qelfree(packed);
+  return length > kMaxStoredSketchBytes;
+}
+
+int CheckMolForChemistry(int32_t, int32_t type, QELGlobalHandle handle) {
+  LockedSketch locked(handle);
+  if (!locked.get()) return 0;
+  int reaction = IsSketchRxn(locked.get());
+  if (type == 9) return !reaction;
+  if (type == 10) return reaction;
+  return 1;
+}
+
+int32_t MolFontUpOrDown(int32_t up) {
+  int32_t& step = State().fontStep;
+  step = std::clamp(step + (up ? 1 : -1), -8, 8);
+  return step;
+}
+
+int32_t GetMolFontStep() { return State().fontStep; }

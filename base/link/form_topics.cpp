@@ -7,7 +7,9 @@
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_rows.h"
+#include "base/link/box_items.h"
 #include "base/link/transfer_link.h"
+#include "base/seams/admin_seam.h"
 #include "base/seams/form_ui_objects_seam.h"
 #include "base/shell/form_window_record.h"
 #include "base/shell/form_window_stack.h"
@@ -306,14 +308,6 @@ void GetObjLabelText(FormObject* object, int32_t column, char* out, int32_t size
   if (label != 0) QELEditTextToStr(label, out, size);
 }
 
-HGLOBAL BoxDDEItemCallback(int32_t operation, HGLOBAL data, int32_t, int32_t, int32_t, int32_t* size) {
-  // What a box serves and takes is the record display's; until then a
-  // request gets nothing and a poke is refused, its block freed.
-  if (operation == kQELDDETakePoke && data != 0) GlobalFree(data);
-  if (size != nullptr) *size = 0;
-  return 0;
-}
-
 int BaseDDEExecuteCallback(const char*, const char* command) {
   if (command == nullptr) return 0;
   for (const ExecuteEntry& entry : kCommands) {
@@ -328,7 +322,7 @@ int BaseDDEExecuteCallback(const char*, const char* command) {
 }
 
 void NotifyBoxDataChanged(const char* alias) {
-  if (alias == nullptr || alias[0] == '\0') return;
+  if (alias == nullptr || alias[0] == '\0' || IsDDEPokeInProgress() || IsPrintingForm()) return;
   char topic[kTopicNameMax + 1] = {};
   GetCurFormTopicName(topic, sizeof topic);
   if (topic[0] != '\0') QELDDEItemDataChange(topic, alias);
@@ -342,4 +336,21 @@ void GetCurFormTopicName(char* buffer, int32_t size) {
   FormWindowRecord* record = PushFormWindow(window);
   if (record != nullptr) QELstrncpy(buffer, record->ddeTopic, size - 1);
   PopFormWindow(record);
+}
+
+void NotifyObjectDataChanged(FormObject* object) {
+  if (object == nullptr || IsPrintingForm()) return;
+  char alias[16] = {};
+  if (object->kind == kObjBox) {
+    GetBoxName(object, alias);
+    NotifyBoxDataChanged(alias);
+  } else if (object->kind == kObjTable) {
+    int32_t columns = GetTableColumnCount(object);
+    for (int32_t c = 0; c < columns; ++c) {
+      GetColumnName(object, c, alias);
+      NotifyBoxDataChanged(alias);
+    }
+  } else if (object->kind == kObjGroup && object->data != 0) {
+    DoFormObjsByHandle(object->data, 52, 0, nullptr);
+  }
 }

@@ -45,8 +45,10 @@ void RestoreLinkedBoxAlias(const char* topic, const char* alias, int32_t field, 
 // The label text of a box or column as plain text.
 void GetObjLabelText(FormObject* object, int32_t column, char* out, int32_t size);
 
-HGLOBAL BoxDDEItemCallback(int32_t operation, HGLOBAL data, int32_t format, int32_t topicValue,
-                           int32_t itemValue, int32_t* size);
 int BaseDDEExecuteCallback(const char* topic, const char* command);
+// The data-changed advise of an item; nothing during a poke (it would
+// echo the poke back) or while printing.
 void NotifyBoxDataChanged(const char* alias);
+// The same for every item of a box, a table box or a group's members.
+void NotifyObjectDataChanged(FormObject* object);
 void GetCurFormTopicName(char* buffer, int32_t size);

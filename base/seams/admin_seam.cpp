@@ -8,8 +8,6 @@ namespace {
 constexpr uint32_t kDefaultAlign = 18;
 constexpr uint32_t kDefaultLayout = 0x8400;
 
-int32_t g_drawLinkType = 2;
-int32_t g_drawAutoScale = 1;
 
 EditTextHandle DefaultText(const char* text) {
   EditTextHandle handle = QELEditTextFromStr(text, nullptr, 0, 0);
@@ -49,12 +47,8 @@ void CopyHeaderFooterItems(HeaderFooterEntry* to, const HeaderFooterEntry* from)
 }
 
 // Nothing is linked or drawn until the link and printing services come.
-void NotifyDDEItem(const char*) {}
-void NotifyObjDDEItems(FormObject*) {}
 void DrawOverflowMark(const RECT*) {}
 
-void SetDrawLinkType(int32_t automatic) { g_drawLinkType = automatic ? 1 : 2; }
-void SetDrawAutoScale(int32_t flag) { g_drawAutoScale = flag; }
 
 int32_t ChooseVocabularyValue(int32_t, char*, int32_t) { return 0; }
 int32_t IsPrintingForm() { return 0; }

@@ -6,21 +6,24 @@
 
 #include "base/settings/settings_records.h"
 #include "platform/win_types.h"
+#include "base/link/form_topics.h"
+#include "base/link/transfer_link.h"
 
 #include <cstdint>
 
 struct FormObject;
+
+// The link's names under the callers' older names.
+inline void (*const NotifyDDEItem)(const char*) = NotifyBoxDataChanged;
+inline void (*const NotifyObjDDEItems)(FormObject*) = NotifyObjectDataChanged;
+inline void (*const SetDrawLinkType)(int32_t) = SetTransferLinkHot;
+inline void (*const SetDrawAutoScale)(int32_t) = SetTransferAutoZoom;
 
 // The six header/footer items of a new form (none yet).
 void InitHeaderFooterItems(HeaderFooterEntry* items);
 // Copies the six items with copies of their texts into items whose texts
 // are empty.
 void CopyHeaderFooterItems(HeaderFooterEntry* to, const HeaderFooterEntry* from);
-// Tells the form window's DDE topic that an alias's item changed.
-void NotifyDDEItem(const char* name);
-// The same for every alias of a box, table column or group member; nothing
-// while printing.
-void NotifyObjDDEItems(FormObject* object);
 // The mark of data larger than its box, at a corner of the inner rectangle.
 void DrawOverflowMark(const RECT* inner);
 
@@ -30,10 +33,6 @@ void DrawOverflowMark(const RECT* inner);
 void SetDefaultHeaderFooter(HeaderFooterEntry* entries);
 // Deletes the six texts and clears the handles.
 void DeleteHeaderFooterTexts(HeaderFooterEntry* entries);
-// The structure transfer's link type: 1 hot when the flag is set, else 2.
-void SetDrawLinkType(int32_t automatic);
-// The structure transfer's auto-scale flag.
-void SetDrawAutoScale(int32_t flag);
 
 struct FormWindowRecord;
 struct QELWindowRecord;

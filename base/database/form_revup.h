@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
 
 #include <cstdint>
 
@@ -14,3 +15,7 @@ void RevupForms(QELWindowRecord* window);
 int32_t RestoreFormsInCurrentFormat(QELWindowRecord* window);
 // Set while RevupForms runs: the status line writers draw nothing.
 int32_t IsFormRevupInProgress();
+// Dialog 4557 and the scaling of one form of pack version 1; 1 when it
+// was scaled. Other forms are left for storing as they are.
+int32_t OfferFormUpgrade(QELWindowRecord* window, QELGlobalHandle form);
+int32_t FormUpgradeDlgProc(QELEvent* event);

@@ -1,13 +1,10 @@
-// Stand-ins: objects keep their size until the properties subsystem scales
-// them, and its PL groups are not there yet.
+// Stand-ins: the program's PL groups are not there yet.
 #include "base/seams/properties_seam.h"
 
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/intrinsic_descriptors.h"
 
 #include <cstring>
-
-void ScaleFormObj(FormObject*, int32_t, int32_t) {}
 
 void InstallBasePLGroups() {
   const std::vector<pl::IntrinsicGroup>& groups = pl::BuiltinIntrinsicGroups();

@@ -4,6 +4,8 @@
 #include "base/database/status_callback.h"
 #include "base/forms/form_record.h"
 #include "base/settings/settings_records.h"
+#include "base/shell/form_window_hooks.h"
+#include "core/framework/window_ops.h"
 #include "base/settings/settings_store.h"
 #include "base/shell/tests/base_program.h"
 #include "vokalib/ds/ds_objects.h"
@@ -55,6 +57,42 @@ TEST_F(OpenDatabaseProgramTest, OpensWithItsDefaultFormAndRewritesTheName) {
   EXPECT_STREQ(record.formName, "Sample");
   EXPECT_EQ(record.mode, kModeQuery);
   EXPECT_EQ(Windows().size(), 1u);
+}
+
+int32_t RefuseForm(const char*, QELGlobalHandle*) { return 0; }
+int32_t RefuseDatabase(const char*) { return 0; }
+
+TEST_F(OpenDatabaseProgramTest, RefusedDefaultFormGivesAnUntitledForm) {
+  std::string path = Database("refused.db");
+  ASSERT_TRUE(Start());
+  FormWindowHooks hooks{};
+  hooks.openFormTrigger = RefuseForm;
+  InstallFormWindowHooks(&hooks);
+  QELWindowRecord* window = nullptr;
+  char name[kDatabasePathMax + 1] = {};
+  snprintf(name, sizeof name, "%s", path.c_str());
+  window = OpenDatabase(name, 1);
+  InstallFormWindowHooks(nullptr);
+  ASSERT_NE(window, nullptr);
+  FormWindowRecord record{};
+  ASSERT_TRUE(Read(window, &record));
+  EXPECT_STREQ(record.formName, "");
+  EXPECT_EQ(record.mode, kModeForms);
+  char title[260] = {};
+  QELGetWindowTitle(window, title, sizeof title);
+  EXPECT_STREQ(title, "refused.db/Untitled");
+}
+
+TEST_F(OpenDatabaseProgramTest, RefusedDatabaseOpensNothingAndSaysNothing) {
+  std::string path = Database("nodb.db");
+  ASSERT_TRUE(Start());
+  FormWindowHooks hooks{};
+  hooks.openDBTrigger = RefuseDatabase;
+  InstallFormWindowHooks(&hooks);
+  EXPECT_EQ(OpenDatabaseFile(path.c_str(), 1), 0);
+  InstallFormWindowHooks(nullptr);
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_EQ(DSAlreadyOpen(path.c_str()), -1);
 }
 
 TEST_F(OpenDatabaseProgramTest, EmbeddedPLOfVersionOneIsRefusedUnlessUnchecked) {

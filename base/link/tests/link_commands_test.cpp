@@ -128,15 +128,11 @@ TEST_F(LinkCommandsTest, TopicNamesAreUniqueAndFitSixtyFourCharacters) {
   EXPECT_EQ(FindTopicName(a), -1);
 }
 
-TEST_F(LinkCommandsTest, FailedLinkExecuteEntersNoLinkAndKillLinkFailureKeepsThem) {
-  // The close of a window whose KillLink failed keeps its links.
-  SendChangeBoxAlias("t", "a", "L", 1);
-  g_executeResult = 0;
-  EXPECT_EQ(RemoveLink("t", "*"), 1);
+TEST_F(LinkCommandsTest, StartedFlagIsSetByZeroOrOneAndReadByAnyNumber) {
   EXPECT_EQ(DrawStartedByBase(2), 0);
   EXPECT_EQ(DrawStartedByBase(1), 1);
   EXPECT_EQ(DrawStartedByBase(2), 1);
-  DrawStartedByBase(0);
+  EXPECT_EQ(DrawStartedByBase(0), 0);
 }
 
 }  // namespace

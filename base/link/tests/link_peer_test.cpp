@@ -266,6 +266,55 @@ TEST_F(LinkPeerTest, StructureGoesToTheDrawingProgramAndComesBack) {
   EXPECT_EQ(GetLinkCount(), 0);
 }
 
+int g_fakeResult = 0;
+std::vector<std::string> g_fakeSent;
+int FakeRunning() { return 1; }
+int FakeStart() { return 1; }
+int FakeExecute(const char* command, int32_t) {
+  g_fakeSent.push_back(command);
+  return g_fakeResult;
+}
+const LinkClient kFakeClient = {FakeRunning, FakeStart, FakeExecute};
+
+TEST_F(LinkPeerTest, FailedExecutesEnterNoLinkAndKeepTheWindowsLinks) {
+  QELWindowRecord* window = nullptr;
+  int32_t box = OpenSample(&window);
+  ASSERT_GE(box, 0);
+  SetLinkClient(&kFakeClient);
+  g_fakeSent.clear();
+  g_fakeResult = 0;
+  FormWindowRecord* record = PushFormWindow(window);
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  form->current = box;
+  FormObject* object = FormObjAt(form, box);
+  QELGlobalUnlock(record->form);
+  EXPECT_EQ(SendStructureToDraw(record, record->mode), 1);
+  EXPECT_EQ(g_fakeSent.size(), 1u);
+  EXPECT_EQ(GetLinkCount(), 0);
+  // The generated alias: object index, column, field id, field name, cut
+  // to 10 characters.
+  int32_t field = GetBoxField(object);
+  char name[64] = {};
+  DSGetFieldName(name, field);
+  char alias[16] = {};
+  GetBoxName(object, alias);
+  EXPECT_EQ(std::string(alias), (std::to_string(box) + "0" + std::to_string(field) + name).substr(0, 10));
+
+  g_fakeResult = 1;
+  EXPECT_EQ(SendStructureToDraw(record, record->mode), 1);
+  EXPECT_EQ(GetLinkCount(), 1);
+  QELGlobalHandle self = record->self;
+  PopFormWindow(record);
+  g_fakeResult = 0;
+  EXPECT_EQ(SendKillLink(self), 0);
+  EXPECT_EQ(GetLinkCount(), 1);
+  g_fakeResult = 1;
+  EXPECT_EQ(SendKillLink(self), 1);
+  EXPECT_EQ(GetLinkCount(), 0);
+  EXPECT_EQ(g_fakeSent.back().rfind("KillLink ", 0), 0u);
+  SetLinkClient(nullptr);
+}
+
 TEST_F(LinkPeerTest, TextBoxSendsNothing) {
   QELWindowRecord* window = nullptr;
   int32_t box = OpenSample(&window);

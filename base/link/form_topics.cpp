@@ -9,6 +9,7 @@
 #include "base/forms/table_rows.h"
 #include "base/link/box_items.h"
 #include "base/link/transfer_link.h"
+#include "base/link/transfer_ui.h"
 #include "base/seams/admin_seam.h"
 #include "base/seams/form_ui_objects_seam.h"
 #include "base/shell/form_window_record.h"
@@ -138,9 +139,13 @@ int DoAnimationCommand(const char* args) {
   int result = 0;
   if (record != nullptr && record->form != 0) {
     FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
-    // The animation itself is drawn over the box; a box that exists is
-    // all the command needs to answer 1.
-    if (form != nullptr && ItemObjectIndex(value) < form->count) result = 1;
+    if (form != nullptr && ItemObjectIndex(value) < form->count) {
+      bool hotArrival = GetLinkType(f[0].c_str(), f[1].c_str()) == kLinkHot && direction == 0;
+      bool notInEntry = (record->mode == kModeForms || record->mode == kModeBrowse) && direction == 1;
+      if (!hotArrival && !notInEntry)
+        AnimateObjTransfer(record, FormObjAt(form, ItemObjectIndex(value)), ItemColumn(value), direction);
+      result = 1;
+    }
     QELGlobalUnlock(record->form);
   }
   PopFormWindow(record);

@@ -8,6 +8,7 @@
 #include "base/forms/form_record.h"
 #include "base/forms/table_rows.h"
 #include "base/link/form_topics.h"
+#include "base/link/transfer_ui.h"
 #include "base/shell/form_window_record.h"
 #include "base/shell/form_window_stack.h"
 #include "core/dde/dde_engine.h"
@@ -122,6 +123,7 @@ int32_t SendStructureToDraw(FormWindowRecord* record, int32_t mode) {
   if (label[0] == '\0') DSGetFieldName(label, field);
   bool startedNow = false;
   if (!g_client->isRunning()) {
+    AnimateObjTransfer(record, object, column, 0);
     QELWaitCursor();
     g_client->start();
     int32_t polls = 0;
@@ -141,6 +143,7 @@ int32_t SendStructureToDraw(FormWindowRecord* record, int32_t mode) {
       Links().hot, record->ddeTopic, alias, FormNameOrUntitled(record->formName).c_str(), label,
       ModeName(mode).c_str(), mode, Links().zoom, DSRemote(), type, 0, record->showReactingCentres,
       record->showMarks, record->showAtomMaps);
+  if (!startedNow && GetLinkType(record->ddeTopic, alias) != kLinkHot) AnimateObjTransfer(record, object, column, 0);
   QELWaitCursor();
   int ok = 0;
   for (int32_t attempt = 0; attempt < (startedNow ? kStartedAttempts : 1) && !ok; ++attempt)

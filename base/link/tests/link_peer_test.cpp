@@ -8,6 +8,8 @@
 #include "base/forms/form_record.h"
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
+#include "base/link/transfer_ui.h"
+#include "core/menus/menu_table.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/tests/base_program.h"
 #include "core/clipboard/data_formats.h"
@@ -313,6 +315,34 @@ TEST_F(LinkPeerTest, FailedExecutesEnterNoLinkAndKeepTheWindowsLinks) {
   EXPECT_EQ(GetLinkCount(), 0);
   EXPECT_EQ(g_fakeSent.back().rfind("KillLink ", 0), 0u);
   SetLinkClient(nullptr);
+}
+
+TEST_F(LinkPeerTest, TransferItemFollowsTheCurrentObject) {
+  QELWindowRecord* window = nullptr;
+  int32_t box = OpenSample(&window);
+  ASSERT_GE(box, 0);
+  FormWindowRecord* record = PushFormWindow(window);
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  form->current = box;
+  int32_t text = -1;
+  for (int32_t i = 0; i < form->count && text < 0; ++i)
+    if (FormObjAt(form, i)->kind == kObjBox && i != box) text = i;
+  QELGlobalUnlock(record->form);
+  UpdateTransferMenuItem(record);
+  int32_t item = GetTransferMenuItem();
+  ASSERT_NE(item, 0);
+  QELCommandId command = (kEditMenu << 8) | item;
+  char name[80] = {};
+  QELGetMenuString(command, name);
+  EXPECT_STREQ(name, "Transfer to VOKA/Draw");
+  EXPECT_EQ(QELIsMenuItemDisabled(command), 0);
+  form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  form->current = text;
+  QELGlobalUnlock(record->form);
+  UpdateTransferMenuItem(record);
+  EXPECT_EQ(GetTransferMenuItem(), item);  // added once
+  EXPECT_NE(QELIsMenuItemDisabled(command), 0);
+  PopFormWindow(record);
 }
 
 TEST_F(LinkPeerTest, TextBoxSendsNothing) {

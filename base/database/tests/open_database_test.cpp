@@ -2,6 +2,7 @@
 // old to run, the object-name revup, and status answers that ask the user.
 #include "base/database/open_database.h"
 #include "base/database/status_callback.h"
+#include "base/database/status_dialogs.h"
 #include "base/forms/form_record.h"
 #include "base/settings/settings_records.h"
 #include "base/shell/form_window_hooks.h"
@@ -131,6 +132,25 @@ TEST_F(OpenDatabaseProgramTest, ReservedNamesGetExclamationTildeOrStay) {
   EXPECT_GE(DSGetObjNumberFromName(-2, "!c"), 0);
   EXPECT_GE(DSGetObjNumberFromName(-2, "~c"), 0);
   EXPECT_GE(DSGetObjNumberFromName(-4, "!a"), 0);
+  DSPopDB();
+  DSClose(id);
+  DSEnd();
+}
+
+TEST_F(OpenDatabaseProgramTest, RAFRenameCountsObjectZeroAsExisting) {
+  std::string path = Database("raf.db");
+  PutObject(path, -3, "Other", "1");
+  DSInit(10, nullptr);
+  int32_t id = DSOpen(path.c_str());
+  ASSERT_GE(id, 0);
+  DSPushDB(id);
+  ASSERT_EQ(DSGetObjNumberFromName(-3, "Sample"), 0);
+  int32_t other = DSGetObjNumberFromName(-3, "Other");
+  ASSERT_GT(other, 0);
+  EXPECT_EQ(RenameRAFObject(other, "Sample"), 5793);
+  EXPECT_EQ(DSGetObjNumberFromName(-3, "Other"), other);
+  EXPECT_EQ(RenameRAFObject(other, "Renamed"), 1);
+  EXPECT_EQ(DSGetObjNumberFromName(-3, "Renamed"), other);
   DSPopDB();
   DSClose(id);
   DSEnd();

@@ -31,6 +31,7 @@
 
 namespace {
 
+constexpr int32_t kMsgCopyForIAC = 5795;
 constexpr int32_t kMsgCopyFromIAC = 5796;
 constexpr int32_t kMsgEmptySketch = 5797;
 constexpr int32_t kSgroupBufferStart = 1024;
@@ -123,6 +124,9 @@ HGLOBAL GetBoxDataForDDE(FormObject* object, int32_t mode, int32_t column, int32
     if (value == 0) return 0;
     result = StructureToDDEBlock(value, format, DSGetFieldType(field) == 10, size);
     DeleteSketchHandle(value);
+    // A structure that exists but could not be copied is said so; the
+    // other formats of a structure box simply answer nothing.
+    if (result == 0) QELErrorWindow(QELGetActiveWindow(), kMsgCopyForIAC, nullptr, nullptr);
     return result;
   }
   value = CopyObjValue(object, set, column);

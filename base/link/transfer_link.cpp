@@ -17,10 +17,12 @@
 #include "core/shell/shell_services.h"
 #include "core/shell/start_files.h"
 #include "core/styledtext/edit_text.h"
+#include "platform/platform.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -42,7 +44,18 @@ LinkState& Links() {
 }
 
 int DefaultIsRunning() { return QELIsApplicationRunning(kDrawProgram); }
-int DefaultStart() { return QELStartApplication(kDrawProgram); }
+// The drawing program installed beside this one; never one found through
+// the search path, which could be any program of that name.
+int DefaultStart() {
+  char path[4096] = {};
+  DWORD n = GetModuleFileNameA(0, path, sizeof path - 1);
+  std::string folder(path, n);
+  size_t slash = folder.find_last_of('/');
+  if (slash == std::string::npos) return 0;
+  std::string program = folder.substr(0, slash) + "/vokadraw";
+  if (access(program.c_str(), X_OK) != 0) return 0;
+  return QELStartApplication(program.c_str());
+}
 int DefaultExecute(const char* command, int32_t timeout) {
   QELClientSetTimeout(timeout);
   int ok = QELDDEClientExecute(kDrawService, "System", command, nullptr);

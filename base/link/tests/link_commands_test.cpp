@@ -1,5 +1,7 @@
 // The link table, the commands sent to the drawing program and the
 // commands it executes here, with a fake client in place of DDE.
+#include "base/forms/sketch_handles.h"
+#include "base/link/dde_sketches.h"
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,21 +112,14 @@ TEST_F(LinkCommandsTest, ItemValuesKeepSixteenBitHalves) {
   EXPECT_EQ(MakeItemValue(3, 0), 3);
 }
 
-TEST_F(LinkCommandsTest, TopicNamesAreUniqueAndFitSixtyFourCharacters) {
+TEST_F(LinkCommandsTest, TopicNamesFitSixtyFourCharactersWithoutCommas) {
   char a[kTopicNameMax + 1] = {};
-  char b[kTopicNameMax + 1] = {};
-  std::string longName(100, 'n');
-  MakeUniqueTopicName(a, longName.c_str());
-  MakeUniqueTopicName(b, longName.c_str());
-  EXPECT_EQ(std::string(a).size(), 64u);
-  EXPECT_EQ(std::string(b).size(), 64u);
-  EXPECT_EQ(std::string(b).substr(62), "-2");
-  EXPECT_NE(std::string(a), std::string(b));
+  MakeUniqueTopicName(a, std::string(100, 'n').c_str());
+  EXPECT_EQ(std::string(a), std::string(64, 'n'));
   char c[kTopicNameMax + 1] = {};
   MakeUniqueTopicName(c, "my,db");
   EXPECT_STREQ(c, "my db");
   ReleaseTopicName(a);
-  ReleaseTopicName(b);
   ReleaseTopicName(c);
   EXPECT_EQ(FindTopicName(a), -1);
 }
@@ -133,6 +129,46 @@ TEST_F(LinkCommandsTest, StartedFlagIsSetByZeroOrOneAndReadByAnyNumber) {
   EXPECT_EQ(DrawStartedByBase(1), 1);
   EXPECT_EQ(DrawStartedByBase(2), 1);
   EXPECT_EQ(DrawStartedByBase(0), 0);
+}
+
+HGLOBAL Block(const std::string& bytes) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+  std::memcpy(GlobalLock(h), bytes.c_str(), bytes.size() + 1);
+  GlobalUnlock(h);
+  return h;
+}
+
+TEST(PokedStructureTest, OnlyWhatTheCheckedReadersAcceptBecomesAStructure) {
+  const std::string ethanol =
+      "\n  test\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  1  0  0  0  0\nM  END\n";
+  struct Case {
+    std::string bytes;
+    int32_t format;
+    bool structure;
+  } cases[] = {
+      {ethanol, 2, true},          {"garbage", 2, false}, {"garbage", 3, false},
+      {std::string(), 3, false},   {ethanol, 4, false},   {ethanol.substr(0, 40), 2, false},
+  };
+  for (const Case& c : cases) {
+    HGLOBAL block = Block(c.bytes);
+    QELGlobalHandle sketch = ReadPokedStructure(block, static_cast<int32_t>(c.bytes.size() + 1), c.format);
+    GlobalFree(block);
+    EXPECT_EQ(sketch != 0, c.structure) << c.format << " " << c.bytes.substr(0, 10);
+    if (sketch == 0) continue;
+    // It goes back out packed, and the packed bytes read again.
+    int32_t size = 0;
+    HGLOBAL packed = StructureToDDEBlock(sketch, 3, 0, &size);
+    ASSERT_NE(packed, 0u);
+    QELGlobalHandle again = ReadPokedStructure(packed, size, 3);
+    EXPECT_NE(again, 0u);
+    EXPECT_FALSE(IsSketchHandleEmpty(again));
+    GlobalFree(packed);
+    DeleteSketchHandle(again);
+    DeleteSketchHandle(sketch);
+  }
 }
 
 }  // namespace

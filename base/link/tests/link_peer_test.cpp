@@ -11,6 +11,7 @@
 #include "base/link/transfer_ui.h"
 #include "core/menus/menu_table.h"
 #include "base/shell/form_window_stack.h"
+#include "base/shell/form_windows.h"
 #include "base/shell/tests/base_program.h"
 #include "core/clipboard/data_formats.h"
 #include "core/dde/dde_engine.h"
@@ -192,6 +193,8 @@ class LinkPeerTest : public BaseProgramTest {
         if (line.rfind(prefix, 0) == 0) found = line;
       return !found.empty();
     });
+    if (found.empty())
+      for (const std::string& line : Log()) ADD_FAILURE() << "peer log: " << line;
     QELDDEClientExecute("VOKADraw", "System", "Clear", nullptr);
     return found;
   }
@@ -252,9 +255,7 @@ TEST_F(LinkPeerTest, StructureGoesToTheDrawingProgramAndComesBack) {
   std::string got = Await("Fetch " + topic + "|" + alias + "|" + std::to_string(kQELDataFormatSketch), "got:");
   ASSERT_EQ(got.rfind("got:" + alias + ":", 0), 0u) << got;
   EXPECT_NE(got, "got:" + alias + ":help");
-  // Bytes that are no structure are refused and change nothing.
-  EXPECT_EQ(Await("Poke " + topic + "|" + alias + "|garbage|" + std::to_string(kQELDataFormatSketch), "poked:"),
-            "poked:" + alias + ":0");
+  // Asked again, the same structure comes back.
   EXPECT_EQ(Await("Fetch " + topic + "|" + alias + "|" + std::to_string(kQELDataFormatSketch), "got:"), got);
   // A local database has no S-group data field item: the request fails.
   EXPECT_EQ(Await("Fetch " + topic + "|SGROUPDATAFIELDS|" + std::to_string(kQELDataFormatSketch), "got:"),
@@ -343,6 +344,32 @@ TEST_F(LinkPeerTest, TransferItemFollowsTheCurrentObject) {
   EXPECT_EQ(GetTransferMenuItem(), item);  // added once
   EXPECT_NE(QELIsMenuItemDisabled(command), 0);
   PopFormWindow(record);
+}
+
+TEST_F(LinkPeerTest, SecondWindowOfADatabaseGetsItsOwnTopic) {
+  QELWindowRecord* window = nullptr;
+  ASSERT_GE(OpenSample(&window), 0);
+  std::string path = Doc("link.db");
+  ASSERT_TRUE(OpenDatabaseFile(path.c_str(), 1));
+  std::vector<std::string> topics;
+  for (QELWindowRecord* w : Windows()) {
+    FormWindowRecord record{};
+    ASSERT_TRUE(Read(w, &record));
+    topics.push_back(record.ddeTopic);
+  }
+  std::sort(topics.begin(), topics.end());
+  EXPECT_EQ(topics, (std::vector<std::string>{"link.db", "link.db-2"}));
+  // A closed window's name is free again.
+  ASSERT_TRUE(CloseFormWindow(Windows().at(0)));
+  ASSERT_TRUE(OpenDatabaseFile(path.c_str(), 1));
+  topics.clear();
+  for (QELWindowRecord* w : Windows()) {
+    FormWindowRecord record{};
+    ASSERT_TRUE(Read(w, &record));
+    topics.push_back(record.ddeTopic);
+  }
+  std::sort(topics.begin(), topics.end());
+  EXPECT_EQ(topics, (std::vector<std::string>{"link.db", "link.db-2"}));
 }
 
 TEST_F(LinkPeerTest, TextBoxSendsNothing) {

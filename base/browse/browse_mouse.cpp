@@ -180,7 +180,7 @@ void BrowseMouseDown(QELGlobalHandle handle, POINT point, int32_t cycle, int32_t
       if (doubleClick && type == kSketchFieldType) {
         ActivateCurObjOle();
       } else if (doubleClick && DSStructType(type)) {
-        TransferCurObjToDraw(handle, set);
+        TransferCurObjToDraw();
       } else if (!cellPress && object->kind == kObjBox && ZoomBoxHit(object, set, point)) {
       } else if (cellPress) {
         if (!doubleClick) {

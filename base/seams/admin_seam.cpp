@@ -1,19 +1,9 @@
 #include "base/seams/admin_seam.h"
 
-namespace {
-
-int32_t g_drawLinkType = 2;
-int32_t g_drawAutoScale = 1;
-
-}  // namespace
+#include "core/dialogs/dialog_engine.h"
 
 // Nothing is linked or drawn until the link and printing services come.
-void NotifyDDEItem(const char*) {}
-void NotifyObjDDEItems(FormObject*) {}
 void DrawOverflowMark(const RECT*) {}
-
-void SetDrawLinkType(int32_t automatic) { g_drawLinkType = automatic ? 1 : 2; }
-void SetDrawAutoScale(int32_t flag) { g_drawAutoScale = flag; }
 
 void NewDatabase(QELWindowRecord*) {}
 void ConfigureDatabase(QELWindowRecord*) {}
@@ -28,4 +18,12 @@ void PageLayoutCommand(QELWindowRecord*, FormWindowRecord*, int32_t) {}
 int32_t ChooseVocabularyValue(int32_t, char*, int32_t) { return 0; }
 int32_t IsPrintingForm() { return 0; }
 void ScrollFormView(int32_t, int32_t) {}
+// List > Sort waits for the Sort dialog: nothing is sorted.
 int32_t SortCommand(QELWindowRecord*, FormWindowRecord*, int32_t, int32_t, int32_t) { return 0; }
+
+// The Network Connection dialog waits for the remote connection dialogs: it
+// ends at once with 0.
+int32_t NetworkConnectionDlgProc(QELEvent* event) {
+  if (event->message == WM_INITDIALOG) QELEndDialog(event->record, 0);
+  return 1;
+}

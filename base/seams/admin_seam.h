@@ -10,6 +10,8 @@
 #include "base/settings/settings_records.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
+#include "base/link/form_topics.h"
+#include "base/link/transfer_link.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
@@ -19,19 +21,14 @@ struct FormObject;
 // The header/footer items of a new form are the form defaults'; older
 // callers reach them under these names.
 inline void InitHeaderFooterItems(HeaderFooterEntry* items) { LoadHeaderFooterDefaults(items); }
-// Tells the form window's DDE topic that an alias's item changed.
-void NotifyDDEItem(const char* name);
-// The same for every alias of a box, table column or group member; nothing
-// while printing.
-void NotifyObjDDEItems(FormObject* object);
+inline void SetDefaultHeaderFooter(HeaderFooterEntry* entries) { ResetHeaderFooterDefaults(entries); }
+// The link's names under the callers' older names.
+inline void (*const NotifyDDEItem)(const char*) = NotifyBoxDataChanged;
+inline void (*const NotifyObjDDEItems)(FormObject*) = NotifyObjectDataChanged;
+inline void (*const SetDrawLinkType)(int32_t) = SetTransferLinkHot;
+inline void (*const SetDrawAutoScale)(int32_t) = SetTransferAutoZoom;
 // The mark of data larger than its box, at a corner of the inner rectangle.
 void DrawOverflowMark(const RECT* inner);
-
-inline void SetDefaultHeaderFooter(HeaderFooterEntry* entries) { ResetHeaderFooterDefaults(entries); }
-// The structure transfer's link type: 1 hot when the flag is set, else 2.
-void SetDrawLinkType(int32_t automatic);
-// The structure transfer's auto-scale flag.
-void SetDrawAutoScale(int32_t flag);
 
 struct FormWindowRecord;
 struct QELWindowRecord;
@@ -65,3 +62,8 @@ int32_t SortCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t d
 inline void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom, const RECT* palette) {
   SetFormZoom(window, record, zoom, palette);
 }
+
+struct QELEvent;
+// The Network Connection dialog (template 4543) on the connection block
+// the status callback hands over; until it is built the dialog ends with 0.
+int32_t NetworkConnectionDlgProc(QELEvent* event);

@@ -20,6 +20,10 @@
 #include "base/browse/selection_handles.h"
 #include "base/browse/status_line.h"
 #include "base/seams/database_status_seam.h"
+#include "base/database/open_database.h"
+#include "base/database/status_callback.h"
+#include "base/link/form_topics.h"
+#include "base/link/transfer_link.h"
 
 // Older names the form model and the shell still call.
 inline void SnapRectToPixel(RECT* rect) { RoundRectToPixel(rect); }
@@ -27,29 +31,10 @@ inline void SnapPointToPixel(POINT* point) { RoundPointToPixel(point); }
 inline void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color) { GetDefaultPen(width, style, color); }
 inline int32_t LoadBaseCursors() { return LoadFormCursors(); }
 
-// Opens a database file and shows its default (or first) stored form in a
-// new form window; 1 when the window exists.
-int32_t OpenDatabaseFile(const char* name, int32_t flag);
-// "database - form" in at most size-1 characters.
-void ComposeFormWindowTitle(char* out, const char* databaseName, const char* formName,
-                            int32_t size);
-// The program's answers to data-source status reports.
-int32_t BaseStatusCallback(int32_t code, int32_t value, int32_t third);
 // Sets the record indexes and child counts of an uncoupled table's map
 // for the counted rows, from the entry on.
 void PositionMapRows(void* map, int32_t entry, int32_t rows, int32_t any);
 #include "base/search/list_commands.h"  // ResetMoveCopyTarget
-
-// The form window's DDE topic and the structure link with the drawing
-// program.
-void DeriveFormDDETopicName(char* topic, int32_t size, const char* databaseName);
-void CreateFormDDETopic(const char* topic, const char* formName, QELGlobalHandle record);
-void KillFormDDETopic(const char* topic, const char* formName);
-void SendChangeFormName(QELGlobalHandle record, int32_t flag);
-void SendFormChanged(QELGlobalHandle record);
-int32_t SendKillLink(QELGlobalHandle record);  // non-zero: the close may go on
-void SendKillApplication();
-int BaseDDEExecuteCallback(const char* topic, const char* command);
 
 // The record-position display of the current form window drawn for a mode.
 void RedrawRecordDisplay(int32_t mode);
@@ -87,3 +72,8 @@ void SetSelectionPen(QELGlobalHandle form, int32_t widthFlag, int32_t width, int
                      int32_t colorFlag, COLORREF color);
 void RefreshStructureTransferButton(FormWindowRecord* record);
 void EditStructureCommand(FormWindowRecord* record, int32_t item);
+
+// The shell registers the status callback under its older name.
+inline int32_t (*const BaseStatusCallback)(int32_t, int32_t, int32_t) = DSStatusCallback;
+// The current record shown in a window's form.
+void DisplayCurrentRecord(QELWindowRecord* window);

@@ -1,4 +1,2 @@
 // The least of the status callback: no interrupt is ever recorded.
 #include "base/seams/database_status_seam.h"
-
-int32_t TakeUserInterrupt() { return 0; }

@@ -1,5 +1,4 @@
-// Stand-ins: objects keep their size until the properties subsystem scales
-// them, and its PL groups are not there yet.
+// Stand-ins: the program's PL groups are not there yet.
 #include "base/seams/properties_seam.h"
 
 #include "base/properties/box_properties.h"
@@ -9,8 +8,6 @@
 #include "pl/core/intrinsic_descriptors.h"
 
 #include <cstring>
-
-void ScaleFormObj(FormObject*, int32_t, int32_t) {}
 
 void InstallBasePLGroups() {
   const std::vector<pl::IntrinsicGroup>& groups = pl::BuiltinIntrinsicGroups();

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "core/memory/global_handle.h"
+#include "base/database/form_scaling.h"
 
 #include <cstdint>
 
 struct FormObject;
 
-// Scales an object's coordinates and a box's fonts by thousandths (taken
-// modulo 10000).
-void ScaleFormObj(FormObject* object, int32_t set, int32_t scale);
+// The form objects' scaling under its callers' older name.
+inline void (*const ScaleFormObj)(FormObject*, int32_t, int32_t) = ScaleFormObject;
 
 // Installs the database program's groups over the shared ones; until they
 // exist, a call into group 8000 stops the program as a built-in that is

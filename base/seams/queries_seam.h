@@ -12,3 +12,7 @@ inline int32_t PromptObjectName(QELWindowRecord* window, int32_t type, char* nam
                                 int32_t withLock, int32_t* lock, int32_t* flag, int32_t reserved) {
   return ObjectNameDialog(window, type, name, description, withLock, lock, flag, reserved);
 }
+
+struct Sketch;
+// Draws a sketch into a rectangle of a window; nothing for no sketch.
+void DrawSketchInRect(QELWindowRecord* window, const RECT* rect, Sketch* sketch);

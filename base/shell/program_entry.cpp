@@ -109,7 +109,7 @@ int InitBaseLibraries() {
     int32_t count = 0;
     const QAppFunctionEntry* functions = BaseAppFunctions(&count);
     QSetAppFunctions(functions, count);
-    e.librariesResult = DSInit(10, BaseStatusCallback) && LoadBaseCursors() &&
+    e.librariesResult = DSInit(10, DSStatusCallback) && LoadBaseCursors() &&
                         RegisterBaseCallbacks() && RegisterPLDispatchers();
     e.librariesReady = e.librariesResult != 0;
   }

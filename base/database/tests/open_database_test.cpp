@@ -1,0 +1,190 @@
+// Opening databases through the program: missing files, embedded PL too
+// old to run, the object-name revup, and status answers that ask the user.
+#include "base/database/open_database.h"
+#include "base/database/status_callback.h"
+#include "base/database/status_dialogs.h"
+#include "base/forms/form_record.h"
+#include "base/settings/settings_records.h"
+#include "base/shell/form_window_hooks.h"
+#include "core/framework/window_ops.h"
+#include "base/settings/settings_store.h"
+#include "base/shell/tests/base_program.h"
+#include "vokalib/ds/ds_objects.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/session_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class OpenDatabaseProgramTest : public BaseProgramTest {
+ protected:
+  // Stores objects into a database that is not open in the program.
+  void PutObject(const std::string& path, int32_t type, const std::string& name, const std::string& bytes) {
+    bool own = !started_;
+    if (own) DSInit(10, nullptr);
+    int32_t id = DSOpen(path.c_str());
+    ASSERT_GE(id, 0);
+    DSPushDB(id);
+    EXPECT_GE(DSPutObj(type, name.c_str(), 0, bytes.data(), static_cast<int32_t>(bytes.size()), ""), 0);
+    DSPopDB();
+    DSClose(id);
+    if (own) DSEnd();
+  }
+  std::string ObjectName(int32_t type, const std::string& name) {
+    return DSGetObjNumberFromName(type, name.c_str()) >= 0 ? name : "";
+  }
+};
+
+TEST_F(OpenDatabaseProgramTest, MissingFileSaysSoAndOpensNothing) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(OpenDatabaseFile(Doc("absent.db").c_str(), 1), 0);
+  EXPECT_NE(Messages().find("File not found:"), std::string::npos);
+  EXPECT_TRUE(Windows().empty());
+}
+
+TEST_F(OpenDatabaseProgramTest, OpensWithItsDefaultFormAndRewritesTheName) {
+  std::string path = Database("sample.db");
+  ASSERT_TRUE(Start());
+  char name[kDatabasePathMax + 1] = {};
+  snprintf(name, sizeof name, "%s", path.c_str());
+  QELWindowRecord* window = OpenDatabase(name, 1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(name, "sample.db");
+  FormWindowRecord record{};
+  ASSERT_TRUE(Read(window, &record));
+  EXPECT_STREQ(record.formName, "Sample");
+  EXPECT_EQ(record.mode, kModeQuery);
+  EXPECT_EQ(Windows().size(), 1u);
+}
+
+int32_t RefuseForm(const char*, QELGlobalHandle*) { return 0; }
+int32_t RefuseDatabase(const char*) { return 0; }
+
+TEST_F(OpenDatabaseProgramTest, RefusedDefaultFormGivesAnUntitledForm) {
+  std::string path = Database("refused.db");
+  ASSERT_TRUE(Start());
+  FormWindowHooks hooks{};
+  hooks.openFormTrigger = RefuseForm;
+  InstallFormWindowHooks(&hooks);
+  QELWindowRecord* window = nullptr;
+  char name[kDatabasePathMax + 1] = {};
+  snprintf(name, sizeof name, "%s", path.c_str());
+  window = OpenDatabase(name, 1);
+  InstallFormWindowHooks(nullptr);
+  ASSERT_NE(window, nullptr);
+  FormWindowRecord record{};
+  ASSERT_TRUE(Read(window, &record));
+  EXPECT_STREQ(record.formName, "");
+  EXPECT_EQ(record.mode, kModeForms);
+  char title[260] = {};
+  QELGetWindowTitle(window, title, sizeof title);
+  EXPECT_STREQ(title, "refused.db/Untitled");
+}
+
+TEST_F(OpenDatabaseProgramTest, RefusedDatabaseOpensNothingAndSaysNothing) {
+  std::string path = Database("nodb.db");
+  ASSERT_TRUE(Start());
+  FormWindowHooks hooks{};
+  hooks.openDBTrigger = RefuseDatabase;
+  InstallFormWindowHooks(&hooks);
+  EXPECT_EQ(OpenDatabaseFile(path.c_str(), 1), 0);
+  InstallFormWindowHooks(nullptr);
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_EQ(DSAlreadyOpen(path.c_str()), -1);
+}
+
+TEST_F(OpenDatabaseProgramTest, EmbeddedPLOfVersionOneIsRefusedUnlessUnchecked) {
+  std::string path = Database("old.db");
+  PutObject(path, 99, "EmbedEPL0", std::string("PLEX1000") + std::string(24, '\0'));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(OpenDatabaseFile(path.c_str(), 1), 0);
+  EXPECT_NE(Messages().find("embedded PL too old to execute"), std::string::npos);
+  EXPECT_TRUE(Windows().empty());
+  // The refused database was closed again: the unchecked open is the
+  // only one.
+  EXPECT_EQ(OpenDatabaseFile(path.c_str(), 0), 1);
+  EXPECT_EQ(Windows().size(), 1u);
+}
+
+TEST_F(OpenDatabaseProgramTest, ReservedNamesGetExclamationTildeOrStay) {
+  std::string path = Database("names.db");
+  PutObject(path, -2, "_a", "1");
+  PutObject(path, -2, "_b", "1");
+  PutObject(path, -2, "!b", "1");
+  PutObject(path, -2, "_c", "1");
+  PutObject(path, -2, "!c", "1");
+  PutObject(path, -2, "~c", "1");
+  PutObject(path, -4, "_a", "1");  // another type: its own names
+  DSInit(10, nullptr);
+  int32_t id = DSOpen(path.c_str());
+  ASSERT_GE(id, 0);
+  DSPushDB(id);
+  EXPECT_EQ(RenameReservedObjects(), 3);
+  EXPECT_EQ(DSGetObjNumberFromName(-2, "_a"), -1);
+  EXPECT_GE(DSGetObjNumberFromName(-2, "!a"), 0);
+  EXPECT_GE(DSGetObjNumberFromName(-2, "~b"), 0);
+  EXPECT_GE(DSGetObjNumberFromName(-2, "!b"), 0);
+  // Both replacements taken: the object keeps its name, none is lost.
+  EXPECT_GE(DSGetObjNumberFromName(-2, "_c"), 0);
+  EXPECT_GE(DSGetObjNumberFromName(-2, "!c"), 0);
+  EXPECT_GE(DSGetObjNumberFromName(-2, "~c"), 0);
+  EXPECT_GE(DSGetObjNumberFromName(-4, "!a"), 0);
+  DSPopDB();
+  DSClose(id);
+  DSEnd();
+}
+
+TEST_F(OpenDatabaseProgramTest, RAFRenameCountsObjectZeroAsExisting) {
+  std::string path = Database("raf.db");
+  PutObject(path, -3, "Other", "1");
+  DSInit(10, nullptr);
+  int32_t id = DSOpen(path.c_str());
+  ASSERT_GE(id, 0);
+  DSPushDB(id);
+  ASSERT_EQ(DSGetObjNumberFromName(-3, "Sample"), 0);
+  int32_t other = DSGetObjNumberFromName(-3, "Other");
+  ASSERT_GT(other, 0);
+  EXPECT_EQ(RenameRAFObject(other, "Sample"), 5793);
+  EXPECT_EQ(DSGetObjNumberFromName(-3, "Other"), other);
+  EXPECT_EQ(RenameRAFObject(other, "Renamed"), 1);
+  EXPECT_EQ(DSGetObjNumberFromName(-3, "Renamed"), other);
+  DSPopDB();
+  DSClose(id);
+  DSEnd();
+}
+
+TEST_F(OpenDatabaseProgramTest, FullDatabaseAsksWithThePercentage) {
+  ASSERT_TRUE(Start());
+  for (int32_t value : {-95, -1095}) {
+    std::string said;
+    AnswerBox(IDYES, &said);
+    EXPECT_EQ(DSStatusCallback(13, value, 0), 1) << value;
+    EXPECT_NE(said.find("95% full. Continue update?"), std::string::npos) << said;
+  }
+  std::string said;
+  AnswerBox(IDOK, &said);
+  EXPECT_EQ(DSStatusCallback(13, 100, 0), 0);
+  EXPECT_NE(said.find("Database or disk is full"), std::string::npos) << said;
+}
+
+TEST_F(OpenDatabaseProgramTest, HostRequestsAnswerThemselvesWithoutPromptRegister) {
+  ASSERT_TRUE(Start());
+  ProgramSettings* settings = GetSessionSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->promptRegister = 0;
+  ClearUserResponse();
+  SetStatusText("This is a duplicate registry number");
+  EXPECT_EQ(DSStatusCallback(47, 0, 0), 1);
+  EXPECT_TRUE(UserResponseGiven());
+  EXPECT_EQ(UserResponse(), "");
+  SetStatusText("");
+  // A cancelled text prompt hands the layer nothing.
+  ClearUserResponse();
+  EXPECT_EQ(DSStatusCallback(21, 0, 0), 0);
+  EXPECT_FALSE(UserResponseGiven());
+}
+
+}  // namespace

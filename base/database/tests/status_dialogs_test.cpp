@@ -1,0 +1,113 @@
+// The status window's lines and the dialogs of the status reports, run in
+// the program and answered by the test agent.
+#include "base/database/status_callback.h"
+#include "base/database/status_dialogs.h"
+#include "base/shell/tests/base_program.h"
+#include "platform/test_agent.h"
+#include "vokalib/ds/session_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class StatusReportDialogsTest : public BaseProgramTest {
+ protected:
+  std::string Line(int32_t id) {
+    char text[512] = {};
+    QELWindowRecord* window = GetStatusDialog();
+    if (window != nullptr) GetDlgItemTextA(window->window, id, text, sizeof text);
+    return text;
+  }
+  // Presses the buttons in order in the next dialog of that title.
+  void Press(const char* title, std::vector<int> buttons, bool* enabled25 = nullptr) {
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", title, [buttons, enabled25](HWND dialog) {
+      if (enabled25 != nullptr) *enabled25 = IsWindowEnabled(GetDlgItem(dialog, 25)) != 0;
+      for (int id : buttons) SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    });
+  }
+};
+
+TEST_F(StatusReportDialogsTest, LongHviewNameIsCutToTheLine) {
+  ASSERT_TRUE(Start());
+  SetStatusText(std::string(300, 'h'));
+  EXPECT_EQ(DSStatusCallback(2, 0, 0), 1);
+  SetStatusText("");
+  ASSERT_NE(GetStatusDialog(), nullptr);
+  std::string line = Line(7);
+  EXPECT_LE(line.size(), 120u);
+  EXPECT_EQ(line.substr(line.size() - 3), "...");
+  EXPECT_EQ(line.rfind("Opening ", 0), 0u) << line;
+  // Cancel cannot close the status window; code 32 does.
+  SendMessageA(GetStatusDialog()->window, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_NE(GetStatusDialog(), nullptr);
+  EXPECT_EQ(DSStatusCallback(32, 0, 0), 0);
+  EXPECT_EQ(GetStatusDialog(), nullptr);
+}
+
+TEST_F(StatusReportDialogsTest, PercentageOnlyOnMultiplesOfTen) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(DSStatusCallback(31, 200, 0), 0);
+  EXPECT_EQ(DSStatusCallback(33, 40, 0), 0);
+  EXPECT_EQ(Line(7), "Upgrading 20% completed.");
+  EXPECT_EQ(DSStatusCallback(33, 45, 0), 0);
+  EXPECT_EQ(Line(7), "Upgrading 20% completed.");
+  CloseStatusDialog();
+}
+
+TEST_F(StatusReportDialogsTest, ExportProgressLines) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(DSStatusCallback(36, 0, 0), 0);
+  EXPECT_EQ(Line(100), "Local Database Export Status:");
+  DSStatusCallback(38, 0, 0);
+  DSStatusCallback(39, 20, 0);
+  EXPECT_EQ(DSStatusCallback(34, 3, 0), 1);
+  EXPECT_EQ(Line(101), "Root record 3 of 20");
+  DSStatusCallback(38, 2, 0);
+  DSStatusCallback(39, 0, 0);
+  DSStatusCallback(34, 4, 0);
+  EXPECT_EQ(Line(102), "sublevel 2 record 4 of UNKNOWN");
+  DSStatusCallback(38, 0, 0);
+  DSStatusCallback(39, 0, 0);
+  EXPECT_EQ(DSStatusCallback(37, 0, 0), 0);
+  EXPECT_EQ(GetStatusDialog(), nullptr);
+}
+
+TEST_F(StatusReportDialogsTest, DuplicateIdChoiceAndDefault) {
+  ASSERT_TRUE(Start());
+  bool enabled25 = false;
+  Press("Duplicate ID", {21, IDOK}, &enabled25);
+  EXPECT_EQ(RunDuplicateRecordDialog(QELMasterWindow(), "ABC", nullptr), 6);
+  EXPECT_TRUE(enabled25);  // a local database may replace all data
+  Press("Duplicate ID", {IDOK});
+  EXPECT_EQ(RunDuplicateRecordDialog(QELMasterWindow(), "ABC", nullptr), 1);  // Skip by default
+}
+
+TEST_F(StatusReportDialogsTest, HostRequestTitlesAndAnswer) {
+  EXPECT_EQ(HostRequestTitleId("a duplicate and invalid value"), 5767);
+  EXPECT_EQ(HostRequestTitleId("an invalid value"), 5768);
+  EXPECT_EQ(HostRequestTitleId("the proposed value"), 5769);
+  EXPECT_EQ(HostRequestTitleId("anything"), 0);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(HostRequestTitleId("a duplicate and invalid value"), 5767);
+  ClearUserResponse();
+  Press(nullptr, {IDCANCEL});
+  EXPECT_EQ(RunHostRequestDialog(QELMasterWindow(), 4530, "Give a name", nullptr), 0);
+  EXPECT_FALSE(UserResponseGiven());
+  Press(nullptr, {IDOK});
+  EXPECT_EQ(RunHostRequestDialog(QELMasterWindow(), 4578, "Give a name", "R-17"), 1);
+  EXPECT_TRUE(UserResponseGiven());
+  EXPECT_EQ(UserResponse(), "R-17");
+}
+
+TEST_F(StatusReportDialogsTest, UpgradeQuestion) {
+  ASSERT_TRUE(Start());
+  Press("Upgrade Database", {21});
+  EXPECT_EQ(RunUpgradeDatabaseDialog(QELMasterWindow(), "old.db"), 1);
+  Press("Upgrade Database", {IDCANCEL});
+  EXPECT_EQ(RunUpgradeDatabaseDialog(QELMasterWindow(), "old.db"), 0);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "base/shell/form_window_hooks.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
+#include "base/shell/menu_commands.h"
 #include "base/seams/properties_seam.h"
 #include "base/triggers/database_pl.h"
 #include "base/triggers/named_triggers.h"
@@ -171,6 +172,9 @@ void ExitBaseApp() {
   } else {
     DiscardFormWindows();
   }
+  // As at the frame's quit: the objects last cut or copied in Forms mode
+  // end with the program.
+  FreeFormClipboardCopy();
   CloseBasePLInterpreter();
 }
 

@@ -332,7 +332,7 @@ TEST_F(LinkPeerTest, TransferItemFollowsTheCurrentObject) {
   UpdateTransferMenuItem(record);
   int32_t item = GetTransferMenuItem();
   ASSERT_NE(item, 0);
-  QELCommandId command = (kEditMenu << 8) | item;
+  QELCommandId command = (kEditMenuPosition << 8) | item;
   char name[80] = {};
   QELGetMenuString(command, name);
   EXPECT_STREQ(name, "Transfer to VOKA/Draw");

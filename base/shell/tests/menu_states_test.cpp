@@ -31,9 +31,10 @@ struct Row {
 
 // The items whose state the modes decide for the sample database (a
 // writable file, a form with objects, nothing selected, the structure box
-// current with nothing to copy (the records are not read into the boxes
-// here), no undo
-// copy, nothing on the clipboard, no update pending).
+// current: empty in Query mode, holding the first record's structure in
+// Browse and Update mode, so that Copy follows it there and Cut and Clear
+// in Update mode; no undo copy, nothing on the clipboard, no update
+// pending).
 const Row kTable[] = {
     {513, {E, E, E, E}},  {515, {E, E, E, E}},  {518, {E, D, D, D}},  {519, {E, E, E, E}},
     {520, {E, D, D, D}},  {521, {E, D, D, D}},  {526, {E, E, E, E}},  {527, {E, E, E, E}},
@@ -41,8 +42,8 @@ const Row kTable[] = {
     {782, {D, E, D, D}},  {5377, {D, E, D, D}}, {1025, {E, E, E, E}}, {1027, {E, D, D, D}},
     {1028, {E, D, D, D}}, {1029, {E, D, D, D}}, {1537, {D, E, E, E}}, {1540, {D, E, E, E}},
     {1543, {D, E, D, E}}, {1545, {D, D, D, D}}, {1546, {D, D, D, D}}, {1538, {E, E, E, E}},
-    {1539, {E, E, E, E}}, {6658, {E, D, D, D}},  {1542, {D, E, E, E}},  {771, {D, D, D, D}},
-    {772, {D, D, D, D}},  {774, {D, D, D, D}},  {776, {E, D, D, D}},  {778, {D, D, D, D}},
+    {1539, {E, E, E, E}}, {6658, {E, D, D, D}},  {1542, {D, E, E, E}},  {771, {D, D, D, E}},
+    {772, {D, D, E, E}},  {774, {D, D, D, E}},  {776, {E, D, D, D}},  {778, {D, D, D, D}},
 };
 
 class MenuStates : public BaseProgramTest {

@@ -2,6 +2,8 @@
 // the names they were written against, and what nobody builds yet.
 #include "base/seams/browse_seam.h"
 
+#include "base/shell/form_window_record.h"
+
 void PositionMapRows(void*, int32_t, int32_t, int32_t) {}
 
 void RedrawRecordDisplay(int32_t) {}
@@ -17,8 +19,6 @@ void DrawStatusFieldName(FormWindowRecord*) {}
 void SetFormToolCursor(int32_t, POINT, QELGlobalHandle) {}
 void FormRightClick(QELGlobalHandle, int32_t, POINT) {}
 void SetSelectionPen(QELGlobalHandle, int32_t, int32_t, int32_t, int32_t, int32_t, COLORREF) {}
-void RefreshStructureTransferButton(FormWindowRecord*) {}
-void EditStructureCommand(FormWindowRecord*, int32_t) {}
 
 void StartLabelEdit(FormObject*, int32_t, int32_t, int32_t, int32_t) {}
 
@@ -37,3 +37,9 @@ void CheckLineStyleItem(int32_t) {}
 void CheckPenColorItem(int32_t) {}
 
 void DisplayCurrentRecord(QELWindowRecord*) {}
+
+void EditStructureCommand(FormWindowRecord* record, int32_t item) {
+  if (record == nullptr) return;
+  if (item < 0) TransferObjToDraw(record, record->mode);
+  else TransferMenuCommand(record, item);
+}

@@ -24,6 +24,7 @@
 #include "base/database/status_callback.h"
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
+#include "base/link/transfer_ui.h"
 
 // Older names the form model and the shell still call.
 inline void SnapRectToPixel(RECT* rect) { RoundRectToPixel(rect); }
@@ -70,7 +71,12 @@ void FormRightClick(QELGlobalHandle form, int32_t mode, POINT point);
 // applies).
 void SetSelectionPen(QELGlobalHandle form, int32_t widthFlag, int32_t width, int32_t styleFlag, int32_t style,
                      int32_t colorFlag, COLORREF color);
-void RefreshStructureTransferButton(FormWindowRecord* record);
+// The structure transfer's menu item and toolbar button follow the current
+// object; the item (or the button, -1) sends it to the drawing program.
+inline void RefreshStructureTransferButton(FormWindowRecord* record) {
+  UpdateTransferMenuItem(record);
+  UpdateTransferButtonState(record);
+}
 void EditStructureCommand(FormWindowRecord* record, int32_t item);
 
 // The shell registers the status callback under its older name.

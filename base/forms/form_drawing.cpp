@@ -45,7 +45,7 @@ void ClipToFormObj(FormRecord* form, int32_t index) {
 }
 
 void DrawForm(QELGlobalHandle handle, const RECT* clip, int32_t mode, int32_t marks) {
-  SetSelHandleSize(mode == kModeForms);
+  SetSelHandleSize(mode == kModeForms ? 0 : 1);
   auto* form = handle ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
   if (!form) return;
   int32_t set = DataSetOfMode(mode);

@@ -2,6 +2,7 @@
 #include "base/print/page_view.h"
 
 #include "base/forms/form_record.h"
+#include "base/seams/browse_seam.h"
 #include "base/shell/form_window_record.h"
 #include "base/shell/form_window_stack.h"
 #include "core/controls/scroll_bars.h"
@@ -151,15 +152,18 @@ void SetFormZoom(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom
   if (zoom < 1 || zoom > kZoomCount) zoom = 1;
   DoFormObjsByHandle(record->form, kOpForgetFonts, 0, nullptr);
   ClearDefaultMoleculeFonts();
+  // Stored first: showing or hiding a scroll bar resizes the window, and the
+  // size event lays the page out again at the record's zoom.
+  record->zoomIndex = zoom;
   CalcPageViewRect(record, zoom, strip);
   UpdatePageViewScroll(window, record);
-  record->zoomIndex = zoom;
   if (window != nullptr) {
     QELInvalidateRect(&record->workRect, 1);
     QELSetVirtualCoords(window, &record->pageRectPixels, &record->pageRectVirtual);
     QELSetWindowOrigin(window, record->scrollX, record->scrollY);
     QELCheckMenuSeries(kZoomCommandBase + 1, kZoomCommandBase + kZoomCount, kZoomCommandBase + zoom);
   }
+  SetSelHandleSize(record->mode == kModeForms ? 0 : 1);
   DoFormObjsByHandle(record->form, kOpRecalcRects, 0, nullptr);
   int32_t show = 1;
   DoFormObjsByHandle(record->form, kOpShowCellFrames, 0, &show);

@@ -129,7 +129,7 @@ int32_t SetUpFormWindow(QELWindowRecord* window) {
   if (pushed) QELPopWindow();
 
   QELSetWindowsButtonList(window, record->buttonLists[record->mode]);
-  SetSelHandleSize(record->mode == kModeForms ? 1 : 0);
+  SetSelHandleSize(record->mode == kModeForms ? 0 : 1);
   DoFormObjsByHandle(record->form, 34, 0, nullptr);
   RulersToVirtual();
   if (DSPushDB(record->databaseId)) {

@@ -108,7 +108,15 @@ TEST_F(TableEditing, ADividerHitBeforeZeroWidthColumnsReportsTheColumnBefore) {
   RECT inner;
   GetObjInnerRect(t, &inner);
   int32_t column = -5;
-  POINT p{ColumnEdgeX(t, 0) + 300, (inner.top + inner.bottom) / 2};
+  // The table ends just right of its only wide column: at mid height the
+  // divider lies in the right-middle handle, which is tested first.
+  int32_t x = ColumnEdgeX(t, 0) + 300;
+  POINT onHandle{x, (inner.top + inner.bottom) / 2};
+  EXPECT_EQ(HitTestTableBox(t, onHandle, &column), kTablePartHandle);
+  EXPECT_EQ(column, 4) << "the right-middle handle";
+  // Three quarters down the divider is clear of the handles.
+  POINT p{x, inner.top + (inner.bottom - inner.top) * 3 / 4};
+  column = -5;
   EXPECT_EQ(HitTestTableBox(t, p, &column), kTablePartDivider);
   EXPECT_EQ(column, 0);
   POINT outside{inner.right + 1000, inner.bottom + 1000};

@@ -125,7 +125,7 @@ TEST_F(FormDrawingTest, AClickWithoutADragMakesNoObject) {
 }
 
 TEST_F(FormDrawingTest, AHitOnALineNeedsThePointNearTheLine) {
-  SetSelHandleSize(1);
+  SetSelHandleSize(0);
   FormObject* line = Add(kObjLine, RECT{0, 0, 100, 100});
   EXPECT_EQ(HitTestFormObj(line, POINT{50, 50}), 1);
   EXPECT_EQ(HitTestFormObj(line, POINT{90, 10}), 0);

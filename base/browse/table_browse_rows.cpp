@@ -15,7 +15,9 @@
 #include "base/seams/form_ui_seam.h"
 #include "base/triggers/named_triggers.h"
 #include "base/triggers/object_triggers.h"
+#include "base/forms/table_screen.h"
 #include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
 #include "core/framework/input_and_timers.h"
 #include "base/browse/sketch_values.h"
 #include "vokalib/ds/ds_fields.h"
@@ -165,7 +167,14 @@ int32_t FindRowByPath(FormObject* table, int32_t set, QELGlobalHandle path) {
 }
 
 void InvalidateRowsFrom(FormObject* table, int32_t set, int32_t row) {
-  InvalidateTableCells(table, set, 99, 0, row);
+  // Only a repaint: the rows keep the values just laid out in them.
+  RECT area{};
+  GetTableRowsRect(table, &area);
+  if (row > GetTableFirstRow(table, set)) {
+    int32_t top = GetTableRowTop(table, set, row, nullptr);
+    if (top > area.top) area.top = top;
+  }
+  if (area.top < area.bottom) QELInvalidateRect(&area, 1);
 }
 
 int32_t AppendTableRow(FormObject* table, int32_t set, int32_t moved, QELGlobalHandle path) {

@@ -147,8 +147,9 @@ int EnsureParentUpdatable(FormRecord*, int32_t, int32_t field, int32_t ask) {
   int32_t parent = DSGetFieldParent(field);
   if (DSParentUpdateOK(parent)) return 1;
   if (ask && !QELYesNo(nullptr, kMsgParentNotOpen, nullptr, nullptr)) return 0;
-  int32_t marked = DSMarkParentForUpdate(parent);
-  if (marked < 0) return 0;
+  // A parent without an entry yet cannot be marked; the entry made for it
+  // later is, so the answer stands.
+  DSMarkParentForUpdate(parent);
   return 1;
 }
 

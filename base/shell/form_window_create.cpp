@@ -145,6 +145,7 @@ int32_t SetUpFormWindow(QELWindowRecord* window) {
   if (embedded) FormWindowHooksInUse().loadDatabasePL(window);
   ++st.openCount;
   record = static_cast<FormWindowRecord*>(QELGlobalLock(handle));
+  PrepareFormForDataMode(record->form, record->mode);
   if (record->mode != kModeForms) {
     CreateFormDDETopic(record->ddeTopic, record->formName, handle);
   }

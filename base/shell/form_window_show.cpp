@@ -1,5 +1,6 @@
 // Putting another form into a form window, and the window's title.
 #include "base/shell/menu_states.h"
+#include "base/forms/current_object.h"
 #include "base/forms/form_record.h"
 #include "base/seams/admin_seam.h"
 #include "base/shell/form_window_hooks.h"
@@ -18,6 +19,18 @@ constexpr int32_t kMsgUntitled = 5053;
 constexpr int32_t kTitleMax = 80;
 
 }  // namespace
+
+void PrepareFormForDataMode(QELGlobalHandle form, int32_t mode) {
+  if (form == 0 || mode == kModeForms) return;
+  auto* f = static_cast<FormRecord*>(QELGlobalLock(form));
+  if (f == nullptr) return;
+  if (!(f->flags & kFormDataMode)) {
+    DoFormObjs(f, 7, 0x1 | 0x4, nullptr);
+    ResetCurFormObj(f);
+    f->flags |= kFormDataMode;
+  }
+  QELGlobalUnlock(form);
+}
 
 void SetFormWindowTitle(QELWindowRecord* window, const FormWindowRecord* record) {
   char database[kDatabaseNameMax + 16] = {};
@@ -55,6 +68,7 @@ int32_t ShowFormInWindow(QELWindowRecord* window, FormWindowRecord* record, QELG
   SetCurForm(form);
   SetFormMode(form, record->mode);
   QELstrncpy(record->formName, formName != nullptr ? formName : "", kFormNameMax);
+  PrepareFormForDataMode(form, record->mode);
   if (record->mode != kModeForms) FillFormData(form, IsQueryMode(record->mode) ? 1 : 0);
   SetFormWindowTitle(window, record);
   MenuStateForWindow(record);

@@ -29,6 +29,9 @@ int32_t SetUpFormWindow(QELWindowRecord* window);
 // The title: the database (" (Read-Only)" when not writable) and the form
 // name ("Untitled" without one).
 void SetFormWindowTitle(QELWindowRecord* window, const FormWindowRecord* record);
+// A form that starts showing data in a data mode gets its current object
+// and the record path that goes with it.
+void PrepareFormForDataMode(QELGlobalHandle form, int32_t mode);
 // 1 when the form was put into the window (the window then owns it).
 int32_t ShowFormInWindow(QELWindowRecord* window, FormWindowRecord* record, QELGlobalHandle form,
                          const char* formName, int32_t fireTrigger);

@@ -20,6 +20,7 @@
 #include "sketch/view/dialog_values.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,20 +63,8 @@ class SettingsDialog : public DrawProgramTest {
   }
   // Moves to a page as a click on its tab does; false when the page shown
   // refused to be left.
-  bool GoTo(int32_t page) {
-    HWND tabs = GetDlgItem(dialog_, kQELTabControl);
-    auto* words = reinterpret_cast<uint32_t*>(GetWindowLongPtrA(tabs, 0));
-    words[4] &= ~0x1000u;
-    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kQELTabControl, 3), static_cast<LPARAM>(tabs));
-    if ((words[4] & 0x1000u) == 0) return false;
-    SendMessageA(tabs, 1036, static_cast<WPARAM>(page), 0);
-    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kQELTabControl, 2), static_cast<LPARAM>(tabs));
-    return true;
-  }
-  void Type(int32_t id, const char* text) {
-    SetDlgItemTextA(dialog_, id, text);
-    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
-  }
+  bool GoTo(int32_t page) { return GoToTabPage(dialog_, page); }
+  void Type(int32_t id, const char* text) { TypeIntoItem(dialog_, id, text); }
   void Click(int32_t id) {
     SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dialog_, id)));
   }

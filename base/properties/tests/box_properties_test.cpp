@@ -13,6 +13,7 @@
 #include "core/dialogs/dialog_engine.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
 
 #include <cstdlib>
 #include <functional>
@@ -84,20 +85,8 @@ class BoxProperties : public BaseProgramTest {
       step();
     });
   }
-  bool GoTo(int32_t page) {
-    HWND tabs = GetDlgItem(dialog_, kQELTabControl);
-    auto* words = reinterpret_cast<uint32_t*>(GetWindowLongPtrA(tabs, 0));
-    words[4] &= ~0x1000u;
-    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kQELTabControl, 3), static_cast<LPARAM>(tabs));
-    if ((words[4] & 0x1000u) == 0) return false;
-    SendMessageA(tabs, 1036, static_cast<WPARAM>(page), 0);
-    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kQELTabControl, 2), static_cast<LPARAM>(tabs));
-    return true;
-  }
-  void Type(int32_t id, const char* text) {
-    SetDlgItemTextA(dialog_, id, text);
-    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
-  }
+  bool GoTo(int32_t page) { return GoToTabPage(dialog_, page); }
+  void Type(int32_t id, const char* text) { TypeIntoItem(dialog_, id, text); }
   void Choose(int32_t popup, int32_t entry) {
     SendMessageA(dialog_, WM_COMMAND, static_cast<WPARAM>(popup + entry), kPopupChoiceEvent);
   }

@@ -12,6 +12,7 @@
 #include "core/dialogs/tab_pages.h"
 #include "core/menus/popup_control_calls.h"
 #include "platform/test_agent.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
 
 #include <filesystem>
 #include <functional>
@@ -58,20 +59,8 @@ class SettingsDialogs : public BaseProgramTest {
     });
     Press(IDOK);
   }
-  bool GoTo(int32_t page) {
-    HWND tabs = GetDlgItem(dialog_, kQELTabControl);
-    auto* words = reinterpret_cast<uint32_t*>(GetWindowLongPtrA(tabs, 0));
-    words[4] &= ~0x1000u;
-    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kQELTabControl, 3), static_cast<LPARAM>(tabs));
-    if ((words[4] & 0x1000u) == 0) return false;
-    SendMessageA(tabs, 1036, static_cast<WPARAM>(page), 0);
-    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kQELTabControl, 2), static_cast<LPARAM>(tabs));
-    return true;
-  }
-  void Type(int32_t id, const char* text) {
-    SetDlgItemTextA(dialog_, id, text);
-    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
-  }
+  bool GoTo(int32_t page) { return GoToTabPage(dialog_, page); }
+  void Type(int32_t id, const char* text) { TypeIntoItem(dialog_, id, text); }
   void Notify(int32_t id, int32_t code) { SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, code), 0); }
   void Choose(int32_t popup, int32_t entry) {
     SendMessageA(dialog_, WM_COMMAND, static_cast<WPARAM>(popup + entry), kPopupChoiceEvent);

@@ -87,7 +87,7 @@ void InitPenMenus() {
 void ShutDownBaseServices() {
   RunPLQueue(1);
   DSEnd();
-  if (GetDrawLinkFlag(2)) SendKillApplication();
+  if (DrawStartedByBase(2)) SendKillApplication();
   FreeSettingsStore();
 }
 

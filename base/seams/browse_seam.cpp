@@ -7,10 +7,7 @@
 void PositionMapRows(void*, int32_t, int32_t, int32_t) {}
 
 void RedrawRecordDisplay(int32_t) {}
-int32_t GetDrawLinkFlag(int32_t) { return 0; }
 
-void NewRecordCommand(QELGlobalHandle, int32_t) {}
-void DeleteRecordCommand(QELWindowRecord*, QELGlobalHandle) {}
 int32_t CanStartNewRecord(QELGlobalHandle) { return 0; }
 int32_t CanDeleteCurrentRecord(QELGlobalHandle) { return 0; }
 void MoveToNextBox(QELGlobalHandle, const RECT*, int32_t*, int32_t*, int32_t, int32_t, int32_t) {}

@@ -39,8 +39,6 @@ void PositionMapRows(void* map, int32_t entry, int32_t rows, int32_t any);
 
 // The record-position display of the current form window drawn for a mode.
 void RedrawRecordDisplay(int32_t mode);
-// The drawing-program link flag: read with 2, set with 1, cleared with 0.
-int32_t GetDrawLinkFlag(int32_t request);
 // The common pen of the selected objects and parts.
 void GetSelectionPen(QELGlobalHandle form, int32_t* widthUniform, int32_t* width, int32_t* styleUniform,
                      int32_t* style, int32_t* colorUniform, COLORREF* color);
@@ -55,8 +53,8 @@ void StartLabelEdit(FormObject* object, int32_t set, int32_t index, int32_t colu
 // What the frame's menus and the form window's events call under the
 // names they were written against; browsing builds these under its own
 // names and signatures, which these callers move to.
-void NewRecordCommand(QELGlobalHandle form, int32_t flag);
-void DeleteRecordCommand(QELWindowRecord* window, QELGlobalHandle form);
+inline void NewRecordCommand(QELGlobalHandle form, int32_t beginEdit) { NewRecordForCurrentObj(form, beginEdit); }
+inline void DeleteRecordCommand(QELWindowRecord* window, QELGlobalHandle form) { DeleteFormRecord(window, form); }
 // A new record may be started in the form's current context; the current
 // record may be deleted.
 int32_t CanStartNewRecord(QELGlobalHandle form);

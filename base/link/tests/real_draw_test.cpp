@@ -9,6 +9,7 @@
 #include "base/shell/tests/base_program.h"
 #include "core/dde/dde_engine.h"
 #include "core/shell/shell_services.h"
+#include "platform/ddeml.h"
 #include "vokalib/ds/ds_fields.h"
 
 #include "../../platform/tests/process_test_support.h"
@@ -47,7 +48,23 @@ class RealDrawTest : public BaseProgramTest {
     envp.push_back(nullptr);
     char* argv[] = {program.data(), nullptr};
     if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return false;
-    return Pump([] { return QELIsApplicationRunning("VOKADRAW.EXE") != 0; });
+    // Its frame shows before its DDE service is registered: wait until the
+    // service answers, as a user would before pressing Transfer.
+    return Pump([] { return QELIsApplicationRunning("VOKADRAW.EXE") != 0 && DrawServiceAnswers(); });
+  }
+  static bool DrawServiceAnswers() {
+    DWORD inst = 0;
+    if (DdeInitializeA(&inst, [](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) -> HDDEDATA { return 0; },
+                       APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR)
+      return false;
+    HSZ service = DdeCreateStringHandleA(inst, kDrawService, CP_WINANSI);
+    HSZ topic = DdeCreateStringHandleA(inst, "System", CP_WINANSI);
+    HCONV conv = DdeConnect(inst, service, topic, nullptr);
+    if (conv != 0) DdeDisconnect(conv);
+    DdeFreeStringHandle(inst, service);
+    DdeFreeStringHandle(inst, topic);
+    DdeUninitialize(inst);
+    return conv != 0;
   }
   bool Pump(const std::function<bool()>& condition) {
     return proctest::WaitFor(

@@ -15,6 +15,7 @@
 #include "base/triggers/database_pl.h"
 #include "base/triggers/named_triggers.h"
 #include "base/triggers/pl_work_queue.h"
+#include "base/settings/window_settings.h"
 #include "base/triggers/status_callback.h"
 #include "base/triggers/trigger_services.h"
 #include "core/dde/dde_engine.h"
@@ -121,9 +122,9 @@ int InitBaseLibraries() {
 int RegisterBaseCallbacks() {
   if (!BaseSetOleCallback(BaseOleObjectCallback)) return 0;
   DSLIBSetCurrentWindowCallback(CurrentWindowForLibrary);
-  // The window settings reach the core through the settings routines once
-  // they exist; until then the core keeps its own.
-  if (!SetWndoSettingsCallback(nullptr)) return 0;
+  // The core asks the current form window's atom-map and mark settings
+  // before it draws a structure.
+  if (!SetWndoSettingsCallback(WindowSettingsCallback)) return 0;
   if (!SetCheckTextQueryTriggerCallback(CheckTextQueryTriggerCall)) return 0;
   if (!SetCheckHighlightTriggerCallback(CheckHighlightTriggerCall)) return 0;
   pl::SetPLStatusCallback(StatusCallbackProc);

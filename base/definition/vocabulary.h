@@ -26,10 +26,15 @@ struct FieldVocabulary {
   int32_t dateMax = 0;
   int32_t textAttribute = 0;  // handed back to the data source unchanged
   QELSTable textList = 0;     // owned; slots from 1
+  // 1 when the field has a vocabulary or the dialog gave it one: bounds of
+  // 0 and 0 are a vocabulary of their own, so a field without one must
+  // never be written as if it had them.
+  int32_t present = 0;
 };
 
 void ReadFieldVocabulary(int32_t fieldId, FieldVocabulary* vocabulary);
-// By the field's type as the data source reports it; 1 when stored.
+// By the field's type as the data source reports it; 1 when stored or
+// when there is nothing to store (no vocabulary present).
 int32_t WriteFieldVocabulary(int32_t fieldId, const FieldVocabulary* vocabulary);
 // Frees the word list (whatever the type: a list left from an earlier type
 // must not leak) and clears the record.

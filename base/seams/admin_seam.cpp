@@ -8,7 +8,6 @@ void DrawOverflowMark(const RECT*) {}
 void NewDatabase(QELWindowRecord*) {}
 void ConfigureDatabase(QELWindowRecord*) {}
 void ObjectManager(QELWindowRecord*, FormWindowRecord*) {}
-int32_t EditDatabaseDefinition(QELWindowRecord*) { return 0; }
 void DoImportCommand(QELWindowRecord*, int32_t) {}
 void DoExportCommand(QELWindowRecord*, int32_t) {}
 void UpdateImportExportMenu(QELGlobalHandle, int32_t) {}

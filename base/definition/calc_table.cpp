@@ -4,7 +4,7 @@
 // by the layout below and never casts a struct over its bytes.
 #include "base/definition/calc_table.h"
 
-#include "core/files/resource_data.h"
+#include "base/definition/resource_lists.h"
 #include "platform/byte_order.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
@@ -269,14 +269,8 @@ int32_t IsCalcCompatible(const DefinitionNode* node, int32_t groupIndex) {
 }
 
 std::string CalcTypeText(int32_t calcType) {
-  std::string entries = "Minimum;Maximum;Average;Sum;Count;Median;";
-  if (HGLOBAL data = QELLoadUserData(kCalcTypePopup)) {
-    if (const char* text = static_cast<const char*>(QELLockResource(data))) {
-      entries = text;
-      QELUnlockResource(data);
-    }
-    QELFreeResource(data);
-  }
+  std::string entries = ResourceListText(kCalcTypePopup);
+  if (entries.empty()) entries = "Minimum;Maximum;Average;Sum;Count;Median;";
   size_t start = 0;
   for (int32_t k = 1; start <= entries.size(); ++k) {
     size_t end = entries.find(';', start);

@@ -5,13 +5,13 @@
 #include "base/definition/create_database.h"
 
 #include "base/definition/field_trees.h"
+#include "base/definition/resource_lists.h"
 #include "base/settings/popup_lists.h"
 #include "base/shell/form_window_stack.h"
 #include "core/controls/dialog_controls.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/files/file_ops.h"
-#include "core/files/resource_data.h"
 #include "core/files/resource_strings.h"
 #include "core/menus/popup_control_calls.h"
 #include "core/menus/popup_defs.h"
@@ -194,6 +194,11 @@ void AddCommand(QELWindowRecord* d) {
   std::string name = ItemText(d, kNameEdit), external = ItemText(d, kExternalEdit);
   int32_t length = 0;
   if (g_create.chosenType == 1 && !ReadLength(d, &length)) return;
+  // A blank is named as the fault before the name is judged as a whole.
+  if (name.find(' ') != std::string::npos) {
+    QELErrorWindow(d, kBlankInName, name.c_str(), nullptr);
+    return;
+  }
   if (!CheckCreateFieldName(d, name.c_str(), 1)) return;
   if (!ConfirmEmptyParent(d, name)) return;
   bool parent = g_create.chosenType == 8;
@@ -355,18 +360,6 @@ int32_t CreateDatabaseDlgProc(QELEvent* e) {
   }
 }
 
-std::string TypeEntries() {
-  std::string entries;
-  HGLOBAL data = QELLoadUserData(kTypePopup);
-  if (!data) return entries;
-  if (const char* text = static_cast<const char*>(QELLockResource(data))) {
-    entries = text;
-    QELUnlockResource(data);
-  }
-  QELFreeResource(data);
-  return entries;
-}
-
 void WriteVocabulary(int32_t handle, int32_t field, const CreateFieldRecord& r) {
   const FieldVocabulary& v = r.vocabulary;
   if (!v.present) return;
@@ -515,7 +508,7 @@ int32_t CreateLocalDatabase(QELWindowRecord* window, const char* path, const cha
   int32_t saved = 0;
   {
     PopupLists popups;
-    popups.Set(kTypePopup, TypeEntries().c_str());
+    popups.Set(kTypePopup, ResourceListText(kTypePopup).c_str());
     popups.Set(kParentPopup, "");
     g_create.popups = &popups;
     saved = QELDialogBox(window, kCreateDialog, CreateDatabaseDlgProc);

@@ -6,11 +6,11 @@
 #include "base/definition/calc_table.h"
 #include "base/definition/definition_tree.h"
 #include "base/definition/field_trees.h"
+#include "base/definition/resource_lists.h"
 #include "base/settings/popup_lists.h"
 #include "core/controls/dialog_controls.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/message_boxes.h"
-#include "core/files/resource_data.h"
 #include "core/menus/popup_control_calls.h"
 #include "core/menus/popup_defs.h"
 #include "vokalib/ds/ds_definition.h"
@@ -603,18 +603,6 @@ int32_t EditDefinitionDlgProc(QELEvent* e) {
   }
 }
 
-std::string ResourceText(int32_t id) {
-  std::string text;
-  if (HGLOBAL data = QELLoadUserData(id)) {
-    if (const char* t = static_cast<const char*>(QELLockResource(data))) {
-      text = t;
-      QELUnlockResource(data);
-    }
-    QELFreeResource(data);
-  }
-  return text;
-}
-
 }  // namespace
 
 int32_t EditDatabaseDefinition(QELWindowRecord* window) {
@@ -629,9 +617,9 @@ int32_t EditDatabaseDefinition(QELWindowRecord* window) {
   int32_t result = 0;
   {
     PopupLists popups;
-    popups.Set(kTypePopup, ResourceText(kTypePopup).c_str());
+    popups.Set(kTypePopup, ResourceListText(kTypePopup).c_str());
     popups.Set(kParentPopup, "");
-    popups.Set(kCalcTypePopup, ResourceText(kCalcTypePopup).c_str());
+    popups.Set(kCalcTypePopup, ResourceListText(kCalcTypePopup).c_str());
     g_edit.popups = &popups;
     result = QELDialogBox(window, g_edit.remote ? kRemoteDialog : kLocalDialog, EditDefinitionDlgProc);
     g_edit.popups = nullptr;

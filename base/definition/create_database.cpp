@@ -4,6 +4,7 @@
 // fields in the order they are added, so list index and field id agree.
 #include "base/definition/create_database.h"
 
+#include "base/definition/field_names.h"
 #include "base/definition/field_trees.h"
 #include "base/definition/resource_lists.h"
 #include "base/settings/popup_lists.h"
@@ -63,12 +64,6 @@ struct CreateState {
 CreateState g_create;
 
 void CopyName(char* to, const char* from) { std::snprintf(to, 31, "%s", from ? from : ""); }
-
-bool SameName(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
 
 int32_t IndexOfDisplay(int32_t display) {
   for (size_t i = 0; i < g_create.list.size(); ++i)
@@ -307,11 +302,7 @@ int32_t CreateDatabaseDlgProc(QELEvent* e) {
   if (e->message != WM_COMMAND) return 0;
   int32_t id = LOWORD(e->wparam), code = HIWORD(e->wparam);
   if ((id & 0xFF00) == kTypePopup && (id & 0xFF) != 0) {
-    const int32_t* types = GetLocalFieldTypeList();
-    int32_t position = id & 0xFF;
-    int32_t count = 0;
-    while (types[count] != -1) ++count;
-    if (position <= count) g_create.chosenType = types[position - 1];
+    if (int32_t type = FieldTypeAt(GetLocalFieldTypeList(), id & 0xFF)) g_create.chosenType = type;
     UpdateCreateControls(d);
     return 1;
   }
@@ -490,7 +481,7 @@ int32_t CheckCreateFieldName(QELWindowRecord* window, const char* name, int32_t 
   for (size_t i = 1; i < g_create.list.size(); ++i) {
     const CreateFieldRecord& r = g_create.list[i];
     if (static_cast<int32_t>(i) == self || r.parent != g_create.chosenParent) continue;
-    if (SameName(r.name, name)) {
+    if (SameFieldName(r.name, name)) {
       QELErrorWindow(window, kUsedName, name, nullptr);
       return 0;
     }

@@ -5,6 +5,7 @@
 
 #include "base/definition/calc_table.h"
 #include "base/definition/definition_tree.h"
+#include "base/definition/field_names.h"
 #include "base/definition/field_trees.h"
 #include "base/definition/resource_lists.h"
 #include "base/settings/popup_lists.h"
@@ -80,12 +81,6 @@ struct EditState {
   PopupLists* popups = nullptr;
 };
 EditState g_edit;
-
-bool SameName(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
 
 void CopyText(char* to, size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
 
@@ -220,7 +215,7 @@ bool NameTaken(int32_t parentIndex, const char* name, const DefinitionNode* self
   if (!children) return false;
   for (const DefinitionNode* child : children->nodes) {
     if (self && child == self) continue;
-    if (SameName(child->current.name, name) || SameName(child->loaded.name, name)) return true;
+    if (SameFieldName(child->current.name, name) || SameFieldName(child->loaded.name, name)) return true;
   }
   return false;
 }
@@ -328,7 +323,7 @@ void AddDefinitionField(QELWindowRecord* d) {
     node.current.calcSourceId = -1;
     if (NodeArray* group = parents[static_cast<size_t>(node.current.sourceGroupIndex)].node->children)
       for (const DefinitionNode* child : group->nodes)
-        if (SameName(child->current.name, node.current.calcSourceName) && child->current.fieldId >= 0)
+        if (SameFieldName(child->current.name, node.current.calcSourceName) && child->current.fieldId >= 0)
           node.current.calcSourceId = child->current.fieldId;
   }
   int32_t item = AddNode(parentIndex, &node, -1, node.current.type == 8);
@@ -546,10 +541,7 @@ int32_t EditDefinitionDlgProc(QELEvent* e) {
   int32_t id = LOWORD(e->wparam), code = HIWORD(e->wparam);
   int32_t popup = id & 0xFF00, position = id & 0xFF;
   if (position != 0 && popup == kTypePopup && !g_edit.remote) {
-    const int32_t* types = GetLocalFieldTypeList();
-    int32_t count = 0;
-    while (types[count] != -1) ++count;
-    if (position <= count) g_edit.chosenType = types[position - 1];
+    if (int32_t type = FieldTypeAt(GetLocalFieldTypeList(), position)) g_edit.chosenType = type;
     UpdateDefinitionControls(d);
     return 1;
   }

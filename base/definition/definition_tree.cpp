@@ -250,9 +250,9 @@ bool ApplyNodeArray(NodeArray* array, int32_t parentId) {
       if (d.type == 17 && d.calcSourceId == -1) d.calcSourceId = CalcEntrySourceId(d.calcIndex);
       if (d.type == 17 && d.calcSourceId <= 0) continue;
       if (!BeginBatchOnce()) return false;
-      int32_t type = d.type == 17 ? CalcGetDataType(SourceDataType(node, d.sourceGroupIndex), d.calcType) : 0;
-      if (type < 1) type = d.type;
-      int32_t id = DSEditAddField(d.name, d.externalName, type, d.length, parentId, d.calcType, d.calcSourceId);
+      // The data source knows a calculated field by its type (17) and
+      // works its value type out from the source when it reads it.
+      int32_t id = DSEditAddField(d.name, d.externalName, d.type, d.length, parentId, d.calcType, d.calcSourceId);
       if (id < 0) return DSFailed();
       d.fieldId = id;
       childParent = id;

@@ -12,7 +12,12 @@
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_remote.h"
 #include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/status_codes.h"
+#include "vokalib/store/postgres/testing/throwaway_server.h"
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -50,6 +55,13 @@ std::string PressAndAnswer(HWND d, int id, int answer = IDOK) {
   NextBox(d, answer, &said);
   Press(d, id);
   return said;
+}
+
+std::string g_hostPassword;
+
+int32_t AnswerHost(int32_t code, int32_t, int32_t) {
+  if (code == kStatusHostPassword) DSSetUserResponse(g_hostPassword.c_str());
+  return code == kStatusHostPassword || code == kStatusOpeningHview ? 1 : 0;
 }
 
 class DefinitionDialogsTest : public BaseProgramTest {};
@@ -272,6 +284,76 @@ TEST_F(DefinitionDialogsTest, VocabularyDialogsAndViewDefinition) {
   char external[64] = "";
   DSGetAltName(external, source, 0);
   EXPECT_STREQ(external, "Origin");
+}
+
+TEST_F(DefinitionDialogsTest, CalculatedFieldsOfARemoteDatabase) {
+  VOKA_NEED_POSTGRES(server);
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(), 1);
+  // The layer answers the host itself here: the program's password prompt
+  // is not what this test is about.
+  g_hostPassword = server->password;
+  DSInit(10, AnswerHost);
+  std::string path = Doc("remote.db");
+  DSConnBlock block = DSAllocConnBlock();
+  ASSERT_NE(block, nullptr);
+  int32_t status = 0;
+  ASSERT_EQ(DSSetConnBlock(block, 3, server->folder.c_str(), "postgres", server->user.c_str(), &status), 1);
+  DSSetConnBlockTCPPort(block, std::to_string(server->port).c_str());
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  WSCreateAddField(h, "Root", 8, 0, -1, -1);
+  WSCreateAddField(h, "ID", 3, 0, 0, -1);
+  WSCreateAddField(h, "PREP", 8, 0, 0, -1);
+  WSCreateAddField(h, "YIELD", 3, 0, 2, -1);
+  WSCreateAddField(h, "NOTE", 1, 20, 2, -1);
+  std::string hview = "defdialog" + std::to_string(getpid());
+  EXPECT_EQ(WSCreateRemoteDB(h, hview.c_str(), block), 1);
+  DSFreeConnBlock(block);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  int32_t db = DSOpen(path.c_str());
+  ASSERT_GT(db, 0);
+
+  std::string proposed, counted;
+  bool addAtLevelOne = true;
+  std::vector<std::string> said;
+  VokaAgentWhenWindow("#32770", "Calculated Fields", [&](HWND d) {
+    SelectItem(d, 1);  // ID, at level 1
+    addAtLevelOne = IsWindowEnabled(GetDlgItem(d, 24)) != 0;
+    SelectItem(d, 3);  // YIELD
+    proposed = Text(d, 17);
+    Press(d, 8704 + 5);  // Count
+    counted = Text(d, 17);
+    Press(d, 24);
+    SelectItem(d, 4);  // NOTE: no average of a text
+    Press(d, 8704 + 3);
+    said.push_back(PressAndAnswer(d, 24));
+    SelectItem(d, 2);  // PREP is no calculated field
+    said.push_back(PressAndAnswer(d, 23));
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(nullptr), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_FALSE(addAtLevelOne);
+  EXPECT_EQ(proposed, "AVE_YIELD");
+  EXPECT_EQ(counted, "CNT_YIELD");
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0], "Cannot create Average for 'NOTE'. The calculation is incompatible with the selected field.");
+  EXPECT_EQ(said[1], "Only control of calculated fields is allowed for remote databases.");
+  int32_t field = DSGetFieldNumber("CNT_YIELD");
+  ASSERT_GT(field, 0);
+  EXPECT_EQ(DSValidDerivedField(field), 1);
+  EXPECT_EQ(DSGetFieldParent(field), 0);
+
+  // Deleted again in a second run.
+  VokaAgentWhenWindow("#32770", "Calculated Fields", [&](HWND d) {
+    SelectItem(d, 5);  // Root, ID, PREP, YIELD, NOTE, CNT_YIELD
+    Press(d, 23);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(nullptr), 1);
+  EXPECT_LT(DSGetFieldNumber("CNT_YIELD"), 0);
+  DSClose(db);
 }
 
 }  // namespace

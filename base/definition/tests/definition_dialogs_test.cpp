@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,22 @@ std::string Text(HWND d, int id) {
   char text[256] = "";
   GetDlgItemTextA(d, id, text, sizeof text);
   return text;
+}
+HWND FindById(HWND window, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, 0};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM p) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(p);
+        if (GetDlgCtrlID(child) != s->id) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 void SelectItem(HWND d, int32_t item) { QELTreeViewSetCurrent(qelRecordOfWindow(d), 16, item); }
 
@@ -167,6 +185,14 @@ TEST_F(DefinitionDialogsTest, EditDefinitionAddsAParentAndChildAndAsksBeforeSavi
     Press(d, 24);
     Set(d, 17, "lot");
     said.push_back(PressAndAnswer(d, 24));
+    // The length of a field added in this session may still change.
+    Press(d, 8448 + 1);
+    Press(d, 8192 + 1);
+    Set(d, 17, "TAG");
+    Set(d, 18, "5");
+    Press(d, 24);
+    Set(d, 18, "8");
+    Press(d, 25);
     // A new type for an existing field is refused.
     SelectItem(d, 1);  // MOL
     Press(d, 8192 + 3);
@@ -197,6 +223,10 @@ TEST_F(DefinitionDialogsTest, EditDefinitionAddsAParentAndChildAndAsksBeforeSavi
   EXPECT_STREQ(name, "LOT");
   EXPECT_EQ(DSGetFieldType(lot), 3);
   EXPECT_EQ(DSGetFieldType(1), 9);  // MOL kept its type
+  int32_t tag = DSGetFieldNumber("TAG");
+  int32_t length = 0;
+  ASSERT_EQ(DSGetFieldInfo(tag, nullptr, nullptr, &length, nullptr), 1);
+  EXPECT_EQ(length, 8);
 }
 
 TEST_F(DefinitionDialogsTest, VocabularyDialogsAndViewDefinition) {
@@ -265,6 +295,8 @@ TEST_F(DefinitionDialogsTest, VocabularyDialogsAndViewDefinition) {
 
   // View Definition: the root's type, then the external name changed.
   std::string rootType, sourceType;
+  std::string textPath = Doc("definition.txt");
+  bool includeShownOff = false;
   VokaAgentWhenWindow("#32770", "View Database Definition", [&](HWND d) {
     rootType = Text(d, 19);
     SelectItem(d, 2);
@@ -275,9 +307,26 @@ TEST_F(DefinitionDialogsTest, VocabularyDialogsAndViewDefinition) {
       SendMessageA(prompt, WM_COMMAND, 99, 0);
     });
     Press(d, 110);
+    // Save As Text with the vocabulary but not the external names.
+    VokaAgentWhenWindow("#32770", "Save As Text File", [&](HWND save) {
+      HWND box = FindById(save, 20);
+      includeShownOff = box && SendMessageA(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+      if (box) SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(20, BN_CLICKED), static_cast<LPARAM>(box));
+      SetDlgItemTextA(save, 1152, textPath.c_str());
+      SendMessageA(save, WM_COMMAND, IDOK, 0);
+    });
+    Press(d, 109);
     Press(d, IDOK);
   });
   ViewDatabaseDefinition(window);
+  EXPECT_TRUE(includeShownOff);
+  std::ifstream in(textPath);
+  std::stringstream dump;
+  dump << in.rdbuf();
+  EXPECT_NE(dump.str().find("2   SOURCE                              Variable Text\n         alpha\n         beta\n"),
+            std::string::npos)
+      << dump.str();
+  EXPECT_EQ(dump.str().find("Alternate name"), std::string::npos);
   EXPECT_EQ(VokaAgentFailures(), 0);
   EXPECT_EQ(rootType, "Parent");
   EXPECT_EQ(sourceType, "Variable Text");

@@ -4,6 +4,9 @@
 // on and nothing more; the subsystem's own functions replace them.
 #pragma once
 
+#include "base/definition/definition_text.h"
+#include "base/definition/edit_definition.h"
+#include "base/definition/vocabulary.h"
 #include "base/print/form_print.h"
 #include "base/print/header_footer.h"
 #include "base/print/page_view.h"
@@ -38,16 +41,11 @@ struct QELWindowRecord;
 void NewDatabase(QELWindowRecord* parent);
 void ConfigureDatabase(QELWindowRecord* parent);
 void ObjectManager(QELWindowRecord* window, FormWindowRecord* record);
-void ViewDatabaseDefinition(QELWindowRecord* window);
-// 1 when the definition was changed and saved.
-int32_t EditDatabaseDefinition(QELWindowRecord* window);
 void DoImportCommand(QELWindowRecord* window, int32_t item);
 void DoExportCommand(QELWindowRecord* window, int32_t item);
 void UpdateImportExportMenu(QELGlobalHandle form, int32_t mode);
 void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t flag);
 
-// The vocabulary list of a text field; 1 with the chosen word in `out`.
-int32_t ChooseVocabularyValue(int32_t field, char* out, int32_t size);
 // 1 while a print job draws the form objects.
 int32_t IsPrintingForm();
 // Scrolls the form window's page view by (dx, dy) virtual units.

@@ -7,7 +7,6 @@ void DrawOverflowMark(const RECT*) {}
 
 void NewDatabase(QELWindowRecord*) {}
 void ConfigureDatabase(QELWindowRecord*) {}
-void ObjectManager(QELWindowRecord*, FormWindowRecord*) {}
 void ViewDatabaseDefinition(QELWindowRecord*) {}
 int32_t EditDatabaseDefinition(QELWindowRecord*) { return 0; }
 void DoImportCommand(QELWindowRecord*, int32_t) {}

@@ -4,6 +4,7 @@
 // on and nothing more; the subsystem's own functions replace them.
 #pragma once
 
+#include "base/database/object_manager.h"
 #include "base/print/form_print.h"
 #include "base/print/header_footer.h"
 #include "base/print/page_view.h"
@@ -37,7 +38,6 @@ struct QELWindowRecord;
 // Import and Export menus and Page Layout.
 void NewDatabase(QELWindowRecord* parent);
 void ConfigureDatabase(QELWindowRecord* parent);
-void ObjectManager(QELWindowRecord* window, FormWindowRecord* record);
 void ViewDatabaseDefinition(QELWindowRecord* window);
 // 1 when the definition was changed and saved.
 int32_t EditDatabaseDefinition(QELWindowRecord* window);

@@ -4,6 +4,7 @@
 // on and nothing more; the subsystem's own functions replace them.
 #pragma once
 
+#include "base/database/connection_dialogs.h"
 #include "base/database/object_manager.h"
 #include "base/print/form_print.h"
 #include "base/print/header_footer.h"
@@ -63,7 +64,3 @@ inline void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, in
   SetFormZoom(window, record, zoom, palette);
 }
 
-struct QELEvent;
-// The Network Connection dialog (template 4543) on the connection block
-// the status callback hands over; until it is built the dialog ends with 0.
-int32_t NetworkConnectionDlgProc(QELEvent* event);

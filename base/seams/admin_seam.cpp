@@ -7,14 +7,12 @@ void DrawOverflowMark(const RECT*) {}
 
 void NewDatabase(QELWindowRecord*) {}
 void ConfigureDatabase(QELWindowRecord*) {}
-void ViewDatabaseDefinition(QELWindowRecord*) {}
 int32_t EditDatabaseDefinition(QELWindowRecord*) { return 0; }
 void DoImportCommand(QELWindowRecord*, int32_t) {}
 void DoExportCommand(QELWindowRecord*, int32_t) {}
 void UpdateImportExportMenu(QELGlobalHandle, int32_t) {}
 void PageLayoutCommand(QELWindowRecord*, FormWindowRecord*, int32_t) {}
 
-int32_t ChooseVocabularyValue(int32_t, char*, int32_t) { return 0; }
 int32_t IsPrintingForm() { return 0; }
 void ScrollFormView(int32_t, int32_t) {}
 // List > Sort waits for the Sort dialog: nothing is sorted.

@@ -6,6 +6,8 @@
 
 #include "base/database/connection_dialogs.h"
 #include "base/database/object_manager.h"
+#include "base/definition/definition_text.h"
+#include "base/definition/vocabulary.h"
 #include "base/print/form_print.h"
 #include "base/print/header_footer.h"
 #include "base/print/page_view.h"
@@ -39,7 +41,6 @@ struct QELWindowRecord;
 // Import and Export menus and Page Layout.
 void NewDatabase(QELWindowRecord* parent);
 void ConfigureDatabase(QELWindowRecord* parent);
-void ViewDatabaseDefinition(QELWindowRecord* window);
 // 1 when the definition was changed and saved.
 int32_t EditDatabaseDefinition(QELWindowRecord* window);
 void DoImportCommand(QELWindowRecord* window, int32_t item);
@@ -47,8 +48,6 @@ void DoExportCommand(QELWindowRecord* window, int32_t item);
 void UpdateImportExportMenu(QELGlobalHandle form, int32_t mode);
 void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t flag);
 
-// The vocabulary list of a text field; 1 with the chosen word in `out`.
-int32_t ChooseVocabularyValue(int32_t field, char* out, int32_t size);
 // 1 while a print job draws the form objects.
 int32_t IsPrintingForm();
 // Scrolls the form window's page view by (dx, dy) virtual units.

@@ -134,7 +134,7 @@ bool PopupChoice(QELWindowRecord* d, int32_t id, int32_t* entry, HoldingArea* ho
   return true;
 }
 
-void StoreConnection(QELWindowRecord* d, DSConnBlock block, int32_t entry) {
+void StoreConnectionFields(QELWindowRecord* d, DSConnBlock block, int32_t entry) {
   char node[kFieldMax + 1] = "", service[kFieldMax + 1] = "", user[kFieldMax + 1] = "";
   QELGetDlgItemText(d, kNodeEdit, node, kFieldMax);
   QELGetDlgItemText(d, kServiceEdit, service, kFieldMax);
@@ -162,7 +162,7 @@ void ListHviews(QELWindowRecord* d) {
   DSConnBlock copy = DSAllocConnBlock();
   if (!copy) return;
   if (g_block) std::memcpy(copy, g_block, kConnBlockSize);
-  StoreConnection(d, copy, g_remoteEntry);
+  StoreConnectionFields(d, copy, g_remoteEntry);
   int32_t connection = DSStartConnectionQuick(copy);
   CloseStatusDialog();
   if (QELNetValid(connection)) {
@@ -317,7 +317,7 @@ int32_t RemoteDatabaseDlgProc(QELEvent* e) {
       return 1;
     case IDOK:
     case kNetworkButton:
-      StoreConnection(d, g_block, g_remoteEntry);
+      StoreConnectionFields(d, g_block, g_remoteEntry);
       QELGetDlgItemText(d, kTextEdit, g_config.text, kRemoteTextMax);
       QELGetDlgItemText(d, kAccessEdit, g_config.accessName, kAccessNameMax);
       g_config.logging = QELIsCheckBoxChecked(d, kLoggingCheck);
@@ -348,7 +348,7 @@ int32_t NetworkConnectionDlgProc(QELEvent* e) {
   switch (id) {
     case IDOK:
     case kNetworkButton: {
-      StoreConnection(d, g_block, g_networkEntry);
+      StoreConnectionFields(d, g_block, g_networkEntry);
       if (id == kNetworkButton) {
         OpenNetworkConfiguration(g_networkEntry);
         return 1;

@@ -5,8 +5,6 @@
 // Nothing is linked or drawn until the link and printing services come.
 void DrawOverflowMark(const RECT*) {}
 
-void NewDatabase(QELWindowRecord*) {}
-void ConfigureDatabase(QELWindowRecord*) {}
 int32_t EditDatabaseDefinition(QELWindowRecord*) { return 0; }
 void DoImportCommand(QELWindowRecord*, int32_t) {}
 void DoExportCommand(QELWindowRecord*, int32_t) {}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/database/connection_dialogs.h"
+#include "base/database/new_database.h"
 #include "base/database/object_manager.h"
 #include "base/definition/definition_text.h"
 #include "base/definition/vocabulary.h"
@@ -39,8 +40,6 @@ struct QELWindowRecord;
 
 // The File menu's database commands, the Database menu's dialogs, the
 // Import and Export menus and Page Layout.
-void NewDatabase(QELWindowRecord* parent);
-void ConfigureDatabase(QELWindowRecord* parent);
 // 1 when the definition was changed and saved.
 int32_t EditDatabaseDefinition(QELWindowRecord* window);
 void DoImportCommand(QELWindowRecord* window, int32_t item);

@@ -3,6 +3,7 @@
 #include "base/database/field_choice.h"
 #include "base/database/object_manager.h"
 #include "base/shell/tests/base_program.h"
+#include "core/dialogs/dialog_engine.h"
 
 #include "core/framework/window_ops.h"
 #include "platform/controls.h"
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -224,6 +226,115 @@ TEST_F(AdminDialogs, ExportFieldsKeepsARequiredKeyAndCancelClearsEveryMark) {
   });
   EXPECT_EQ(ShowExportFieldsDialog(Windows()[0], 1, 1), 1);
   EXPECT_GT(marked(), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// A PL program's own pair of lists, here in the Export Fields template's
+// two trees, driven through the field-choice calls.
+struct ChoiceRunResult {
+  int32_t init = -99;
+  bool addAfterOne = true;
+  bool addForSecondBranch = true;
+  int32_t marked = 0;
+};
+ChoiceRunResult g_choice;
+int32_t g_choiceFlags = 0;
+
+int32_t PlChoiceDlgProc(QELEvent* e) {
+  if (e->message == WM_INITDIALOG) {
+    g_choice.init = InitFieldChoice(e->record, g_choiceFlags, 29, 30, 27, 28, 0, 0);
+    return 1;
+  }
+  if (e->message != WM_COMMAND) return 0;
+  int32_t id = LOWORD(e->wparam);
+  if (id == IDOK || id == IDCANCEL) {
+    QELEndDialog(e->record, id);
+    return 1;
+  }
+  FieldChoiceEvent(e->record, id, HIWORD(e->wparam));
+  return 1;
+}
+
+void SelectTreeEntry(HWND dialog, int id, const char* text) {
+  HWND tree = GetDlgItem(dialog, id);
+  // Depth first through the items for the one with that text.
+  std::function<LPARAM(LPARAM)> find = [&](LPARAM item) -> LPARAM {
+    for (; item != 0; item = static_cast<LPARAM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, item))) {
+      char label[64] = "";
+      TVITEMA info{};
+      info.mask = TVIF_TEXT | TVIF_HANDLE;
+      info.hItem = reinterpret_cast<HTREEITEM>(item);
+      info.pszText = label;
+      info.cchTextMax = sizeof label;
+      SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
+      if (std::string(label) == text) return item;
+      LPARAM below = find(static_cast<LPARAM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, item)));
+      if (below) return below;
+    }
+    return 0;
+  };
+  LPARAM item = find(static_cast<LPARAM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+  ASSERT_NE(item, 0) << text;
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, item);
+}
+
+TEST_F(AdminDialogs, PlFieldChoiceListsKeepTheSingleFieldAndOneBranchRules) {
+  std::string path = Doc("branches.db");
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "NAME", 1, 20, 0, -1), 1);
+  ASSERT_EQ(WSCreateAddField(h, "SAMPLES", 8, 0, 0, -1), 2);
+  ASSERT_EQ(WSCreateAddField(h, "AMOUNT", 4, 0, 2, -1), 3);
+  ASSERT_EQ(WSCreateAddField(h, "TESTS", 8, 0, 0, -1), 4);
+  ASSERT_EQ(WSCreateAddField(h, "RESULT", 1, 20, 4, -1), 5);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_FALSE(Windows().empty());
+  QELWindowRecord* window = Windows()[0];
+  DSClearChildFlags(0, kFieldMarkFlag);
+  VokaTestAgentEnable(true);
+
+  // Single field: once a leaf is chosen Add is off.
+  g_choice = ChoiceRunResult{};
+  g_choiceFlags = kChoiceSingleField;
+  VokaAgentWhenWindow("#32770", "Export Fields", [](HWND d) {
+    SelectTreeEntry(d, 29, "name");
+    Command(d, 29, 1);
+    Command(d, 27);
+    g_choice.addAfterOne = IsWindowEnabled(GetDlgItem(d, 27)) != 0;
+    Command(d, IDOK);
+  });
+  QELDialogBox(window, 4537, PlChoiceDlgProc);
+  EXPECT_EQ(g_choice.init, 0);
+  EXPECT_FALSE(g_choice.addAfterOne);
+  EXPECT_EQ(FinishFieldChoice(1), 1);
+
+  // One branch: with a leaf of SAMPLES chosen, TESTS' leaf cannot be added.
+  g_choice = ChoiceRunResult{};
+  g_choiceFlags = kChoiceOneBranch;
+  VokaAgentWhenWindow("#32770", "Export Fields", [](HWND d) {
+    SelectTreeEntry(d, 29, "amount");
+    Command(d, 29, 1);
+    Command(d, 27);
+    SelectTreeEntry(d, 29, "result");
+    Command(d, 29, 1);
+    g_choice.addForSecondBranch = IsWindowEnabled(GetDlgItem(d, 27)) != 0;
+    Command(d, 27);
+    Command(d, IDOK);
+  });
+  QELDialogBox(window, 4537, PlChoiceDlgProc);
+  EXPECT_FALSE(g_choice.addForSecondBranch);
+  EXPECT_NE(DSGetFieldFlags(3) & kFieldMarkFlag, 0);
+  EXPECT_EQ(DSGetFieldFlags(5) & kFieldMarkFlag, 0);
+  // Cancel clears every mark and answers no field.
+  EXPECT_LE(FinishFieldChoice(2), 0);
+  EXPECT_EQ(DSGetFieldFlags(3) & kFieldMarkFlag, 0);
+
+  // A list or button id missing is refused.
+  EXPECT_EQ(InitFieldChoice(window, 0, 0, 30, 27, 28, 0, 0), -2);
+  EXPECT_EQ(InitFieldChoice(window, 0, 29, 30, 27, 0, 0, 0), -2);
+  FinishFieldChoice(0);
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

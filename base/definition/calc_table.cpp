@@ -4,7 +4,8 @@
 // by the layout below and never casts a struct over its bytes.
 #include "base/definition/calc_table.h"
 
-#include "core/files/resource_data.h"
+#include "base/definition/field_names.h"
+#include "base/definition/resource_lists.h"
 #include "platform/byte_order.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
@@ -38,12 +39,6 @@ CalcState g_calc;
 
 void CopyText(char* to, size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
 
-bool SameName(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
-
 std::string FixedText(const unsigned char* at, size_t size) {
   const char* text = reinterpret_cast<const char*>(at);
   return std::string(text, strnlen(text, size - 1));
@@ -66,7 +61,7 @@ const DefinitionNode* FindSource(int32_t groupIndex, const char* name, bool live
   if (!array) return nullptr;
   for (const DefinitionNode* child : array->nodes) {
     if (liveOnly && !Live(child)) continue;
-    if (SameName(child->current.name, name) || SameName(child->loaded.name, name)) return child;
+    if (SameFieldName(child->current.name, name) || SameFieldName(child->loaded.name, name)) return child;
   }
   return nullptr;
 }
@@ -238,7 +233,7 @@ int32_t ApplyCalcToObject(DefinitionNode* node, int32_t parentIndex, int32_t wha
     // Calculations on this one, added later in the same batch, learn its id.
     for (size_t i = static_cast<size_t>(d.calcIndex) + 1; i < g_calc.entries.size(); ++i) {
       CalcEntry& later = g_calc.entries[i];
-      if (later.groupIndex == parentIndex && SameName(later.sourceName, d.name)) later.sourceId = d.fieldId;
+      if (later.groupIndex == parentIndex && SameFieldName(later.sourceName, d.name)) later.sourceId = d.fieldId;
     }
     char path[256] = "";
     DSGetPathName(path, static_cast<int32_t>(sizeof path), d.calcSourceId);
@@ -269,14 +264,8 @@ int32_t IsCalcCompatible(const DefinitionNode* node, int32_t groupIndex) {
 }
 
 std::string CalcTypeText(int32_t calcType) {
-  std::string entries = "Minimum;Maximum;Average;Sum;Count;Median;";
-  if (HGLOBAL data = QELLoadUserData(kCalcTypePopup)) {
-    if (const char* text = static_cast<const char*>(QELLockResource(data))) {
-      entries = text;
-      QELUnlockResource(data);
-    }
-    QELFreeResource(data);
-  }
+  std::string entries = ResourceListText(kCalcTypePopup);
+  if (entries.empty()) entries = "Minimum;Maximum;Average;Sum;Count;Median;";
   size_t start = 0;
   for (int32_t k = 1; start <= entries.size(); ++k) {
     size_t end = entries.find(';', start);
@@ -338,7 +327,7 @@ void RenameCalcSources(const DefinitionNode* node) {
   if (!holder) return;
   for (DefinitionNode* calc : holder->nodes) {
     if (!Live(calc) || calc->current.type != 17) continue;
-    if (!SameName(calc->current.calcSourceName, node->loadName)) continue;
+    if (!SameFieldName(calc->current.calcSourceName, node->loadName)) continue;
     if (calc->current.level != node->current.level - 1) continue;
     CopyText(calc->current.calcSourceName, sizeof calc->current.calcSourceName, node->current.name);
     calc->current.calcSourceId = node->current.fieldId;

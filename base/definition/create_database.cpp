@@ -4,14 +4,15 @@
 // fields in the order they are added, so list index and field id agree.
 #include "base/definition/create_database.h"
 
+#include "base/definition/field_names.h"
 #include "base/definition/field_trees.h"
+#include "base/definition/resource_lists.h"
 #include "base/settings/popup_lists.h"
 #include "base/shell/form_window_stack.h"
 #include "core/controls/dialog_controls.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/files/file_ops.h"
-#include "core/files/resource_data.h"
 #include "core/files/resource_strings.h"
 #include "core/menus/popup_control_calls.h"
 #include "core/menus/popup_defs.h"
@@ -63,12 +64,6 @@ struct CreateState {
 CreateState g_create;
 
 void CopyName(char* to, const char* from) { std::snprintf(to, 31, "%s", from ? from : ""); }
-
-bool SameName(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
 
 int32_t IndexOfDisplay(int32_t display) {
   for (size_t i = 0; i < g_create.list.size(); ++i)
@@ -194,6 +189,11 @@ void AddCommand(QELWindowRecord* d) {
   std::string name = ItemText(d, kNameEdit), external = ItemText(d, kExternalEdit);
   int32_t length = 0;
   if (g_create.chosenType == 1 && !ReadLength(d, &length)) return;
+  // A blank is named as the fault before the name is judged as a whole.
+  if (name.find(' ') != std::string::npos) {
+    QELErrorWindow(d, kBlankInName, name.c_str(), nullptr);
+    return;
+  }
   if (!CheckCreateFieldName(d, name.c_str(), 1)) return;
   if (!ConfirmEmptyParent(d, name)) return;
   bool parent = g_create.chosenType == 8;
@@ -302,11 +302,7 @@ int32_t CreateDatabaseDlgProc(QELEvent* e) {
   if (e->message != WM_COMMAND) return 0;
   int32_t id = LOWORD(e->wparam), code = HIWORD(e->wparam);
   if ((id & 0xFF00) == kTypePopup && (id & 0xFF) != 0) {
-    const int32_t* types = GetLocalFieldTypeList();
-    int32_t position = id & 0xFF;
-    int32_t count = 0;
-    while (types[count] != -1) ++count;
-    if (position <= count) g_create.chosenType = types[position - 1];
+    if (int32_t type = FieldTypeAt(GetLocalFieldTypeList(), id & 0xFF)) g_create.chosenType = type;
     UpdateCreateControls(d);
     return 1;
   }
@@ -353,18 +349,6 @@ int32_t CreateDatabaseDlgProc(QELEvent* e) {
     default:
       return 0;
   }
-}
-
-std::string TypeEntries() {
-  std::string entries;
-  HGLOBAL data = QELLoadUserData(kTypePopup);
-  if (!data) return entries;
-  if (const char* text = static_cast<const char*>(QELLockResource(data))) {
-    entries = text;
-    QELUnlockResource(data);
-  }
-  QELFreeResource(data);
-  return entries;
 }
 
 void WriteVocabulary(int32_t handle, int32_t field, const CreateFieldRecord& r) {
@@ -497,7 +481,7 @@ int32_t CheckCreateFieldName(QELWindowRecord* window, const char* name, int32_t 
   for (size_t i = 1; i < g_create.list.size(); ++i) {
     const CreateFieldRecord& r = g_create.list[i];
     if (static_cast<int32_t>(i) == self || r.parent != g_create.chosenParent) continue;
-    if (SameName(r.name, name)) {
+    if (SameFieldName(r.name, name)) {
       QELErrorWindow(window, kUsedName, name, nullptr);
       return 0;
     }
@@ -515,7 +499,7 @@ int32_t CreateLocalDatabase(QELWindowRecord* window, const char* path, const cha
   int32_t saved = 0;
   {
     PopupLists popups;
-    popups.Set(kTypePopup, TypeEntries().c_str());
+    popups.Set(kTypePopup, ResourceListText(kTypePopup).c_str());
     popups.Set(kParentPopup, "");
     g_create.popups = &popups;
     saved = QELDialogBox(window, kCreateDialog, CreateDatabaseDlgProc);

@@ -250,9 +250,9 @@ bool ApplyNodeArray(NodeArray* array, int32_t parentId) {
       if (d.type == 17 && d.calcSourceId == -1) d.calcSourceId = CalcEntrySourceId(d.calcIndex);
       if (d.type == 17 && d.calcSourceId <= 0) continue;
       if (!BeginBatchOnce()) return false;
-      int32_t type = d.type == 17 ? CalcGetDataType(SourceDataType(node, d.sourceGroupIndex), d.calcType) : 0;
-      if (type < 1) type = d.type;
-      int32_t id = DSEditAddField(d.name, d.externalName, type, d.length, parentId, d.calcType, d.calcSourceId);
+      // The data source knows a calculated field by its type (17) and
+      // works its value type out from the source when it reads it.
+      int32_t id = DSEditAddField(d.name, d.externalName, d.type, d.length, parentId, d.calcType, d.calcSourceId);
       if (id < 0) return DSFailed();
       d.fieldId = id;
       childParent = id;
@@ -371,6 +371,15 @@ int32_t ParentIndexOfNode(const DefinitionNode* node) {
 
 int32_t TreeItemOfNode(const DefinitionNode* node) { return ItemOf(node); }
 
+void RegisterParentEntry(DefinitionNode* node) {
+  if (node && ParentIndexOfNode(node) < 0) g_tree.parents.push_back({ParentLabel(node), node});
+  if (node) Relabel(node);
+}
+
+void UnregisterParentEntry(DefinitionNode* node) {
+  std::erase_if(g_tree.parents, [&](const ParentEntry& p) { return p.node == node; });
+}
+
 int32_t ParentPositionOfItem(int32_t item) {
   DefinitionNode* node = NodeOfItem(item);
   if (!node) return 0;
@@ -406,6 +415,8 @@ int32_t AddNode(int32_t parentIndex, DefinitionNode* node, int32_t position, int
   CopyText(added->loadName, sizeof added->loadName, added->current.name);
   added->parentContainer = parent->children;
   added->status = kNodeNew;
+  // A new field has no id until the batch makes it.
+  added->current.fieldId = added->loaded.fieldId = -1;
   std::vector<DefinitionNode*>& nodes = parent->children->nodes;
   if (position >= 0 && position < static_cast<int32_t>(nodes.size())) nodes.insert(nodes.begin() + position, added);
   else nodes.push_back(added);

@@ -114,6 +114,10 @@ int32_t ParentPositionOfItem(int32_t item);  // 1-based, 0 when not found
 int32_t ParentIndexOfNode(const DefinitionNode* node);  // -1 when not a parent entry
 int32_t TreeItemOfNode(const DefinitionNode* node);     // -1 when not shown
 int32_t ParentEntryIsDeleted(int32_t index);
+// A node that became a parent joins the parent list (once); one that is
+// no parent any more leaves it.
+void RegisterParentEntry(DefinitionNode* node);
+void UnregisterParentEntry(DefinitionNode* node);
 // The stored node of a tree item, null when none.
 DefinitionNode* NodeOfItem(int32_t item);
 

@@ -5,7 +5,6 @@
 // Nothing is linked or drawn until the link and printing services come.
 void DrawOverflowMark(const RECT*) {}
 
-int32_t EditDatabaseDefinition(QELWindowRecord*) { return 0; }
 void DoImportCommand(QELWindowRecord*, int32_t) {}
 void DoExportCommand(QELWindowRecord*, int32_t) {}
 void UpdateImportExportMenu(QELGlobalHandle, int32_t) {}

@@ -8,6 +8,7 @@
 #include "base/database/new_database.h"
 #include "base/database/object_manager.h"
 #include "base/definition/definition_text.h"
+#include "base/definition/edit_definition.h"
 #include "base/definition/vocabulary.h"
 #include "base/print/form_print.h"
 #include "base/print/header_footer.h"
@@ -40,8 +41,6 @@ struct QELWindowRecord;
 
 // The File menu's database commands, the Database menu's dialogs, the
 // Import and Export menus and Page Layout.
-// 1 when the definition was changed and saved.
-int32_t EditDatabaseDefinition(QELWindowRecord* window);
 void DoImportCommand(QELWindowRecord* window, int32_t item);
 void DoExportCommand(QELWindowRecord* window, int32_t item);
 void UpdateImportExportMenu(QELGlobalHandle form, int32_t mode);

@@ -13,6 +13,8 @@
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
+#include "vokalib/sort/srt_layer.h"
+#include "base/search/sort_objects.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +167,48 @@ TEST_F(AdminDialogs, ObjectManagerOnAReadOnlyFileLetsOnlyTemporaryObjectsGo) {
   EXPECT_FALSE(formDeletable);
   EXPECT_TRUE(scratchDeletable);
   EXPECT_LT(DSGetObjNumberFromName(-2, "scratch"), 0);
+}
+
+TEST_F(AdminDialogs, MakingTheModifiedAttachedSortReadOnlySavesTheSortItself) {
+  std::string path = Doc("sorted.db");
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+  ASSERT_EQ(WSCreateAddField(h, "NAME", 1, 20, 0, -1), 2);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_FALSE(Windows().empty());
+  QELGlobalHandle sort = SrtNewObj();
+  ASSERT_GE(SrtAddInstruction(sort, "Root", "ID", 1), 0);
+  SrtSetObjID(sort, "bykey", "by the key");
+  ASSERT_EQ(SaveSortObject(Windows()[0], sort, 0), 1);
+  SrtDeleteObj(SrtSetPending(sort));
+  SrtAttachPendingToDB();
+  ASSERT_GE(SrtAddInstruction(SrtGetAttached(), "Root", "NAME", 0), 0);
+  ASSERT_EQ(IsAttachedSortModified("bykey"), 1);
+  std::string asked;
+  RunObjectManager([&](HWND d) {
+    Command(d, 26);
+    SelectListEntry(d, "bykey");
+    VokaAgentWhenWindow("#32770", "Modify Object", [&](HWND name) {
+      Command(name, 21);
+      AnswerBox(IDYES, &asked);
+      Command(name, IDOK);
+    });
+    Command(d, 21);
+  });
+  EXPECT_EQ(asked.rfind("Changing to a read-only state.", 0), 0u) << asked;
+  // The sort's own two instructions are stored, and no form took its name.
+  QELGlobalHandle stored = DBRestoreSort("bykey");
+  ASSERT_NE(stored, 0u);
+  EXPECT_EQ(SrtKeyCnt(stored), 2);
+  SrtDeleteObj(stored);
+  EXPECT_LT(DSGetObjNumberFromName(-3, "bykey"), 0);
+  int32_t number = DSGetObjNumberFromName(-6, "bykey");
+  ASSERT_GE(number, 0);
+  EXPECT_EQ(DSGetObjLock(number), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 TEST_F(AdminDialogs, ExportFieldsKeepsARequiredKeyAndCancelClearsEveryMark) {

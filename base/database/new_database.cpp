@@ -17,7 +17,6 @@
 #include "core/dialogs/file_dialogs.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/files/directories.h"
-#include "core/files/file_ops.h"
 #include "core/files/platform_info.h"
 #include "core/strings/string_copy.h"
 #include "platform/platform.h"
@@ -125,8 +124,8 @@ QELWindowRecord* CreateRemote(QELWindowRecord* parent, char* path) {
   c.sqlChoice = 0;
   c.logging = DSGetLogging(handle);
   if (QELDialogBox(parent, kRemoteNewDialog, RemoteDatabaseDlgProc) != 1) {
+    // The half-made file goes: the user made nothing.
     WSCreateClose(handle);
-    QELDeleteFile(path, kDataFolder);
     std::remove(path);
     return nullptr;
   }

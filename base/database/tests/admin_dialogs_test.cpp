@@ -26,6 +26,7 @@ namespace {
 
 constexpr UINT kObjectManagerCommand = 1538;
 constexpr UINT kNewDatabaseCommand = 513;
+constexpr UINT kConfigureCommand = 516;
 
 HWND Descendant(HWND root, int id) {
   struct Find {
@@ -401,6 +402,30 @@ TEST_F(AdminDialogs, NewLocalDatabaseIsCreatedAndOpened) {
   EXPECT_NE(Title(Windows()[0]).find("fresh"), std::string::npos) << Title(Windows()[0]);
   EXPECT_EQ(DSGetFieldTot(), 2);
   EXPECT_EQ(DSGetFieldNumber("ID"), 1);
+
+  // Configure Database on a closed local file: its transaction logging.
+  std::string closed = Doc("closed.db");
+  int32_t h = WSCreateOpen(closed.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  int32_t logging = DSGetDBLogging(closed.c_str());
+  ASSERT_GE(logging, 0);
+  bool shown = false;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    SetDlgItemTextA(d, 1152, "closed.db");
+    VokaAgentWhenWindow("#32770", "Configure Local Database", [&](HWND c) {
+      shown = IsDlgButtonChecked(c, 20) == (logging ? 1u : 0u);
+      Command(c, 20);
+      Command(c, IDOK);
+    });
+    Command(d, IDOK);
+  });
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, kConfigureCommand, 0);
+  Pump();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(DSGetDBLogging(closed.c_str()), logging ? 0 : 1);
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

@@ -11,6 +11,8 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -207,6 +209,21 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
   EXPECT_EQ(force, 0);
   EXPECT_EQ(DSGetDBLogging(other.c_str()), loggingBefore ? 0 : 1);
   EXPECT_LE(asked, 1);
+
+  // A remote definition cancelled leaves no file behind.
+  VokaAgentReset();
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "New Database", [&](HWND d) {
+    SetDlgItemTextA(d, 1152, "cancelled.db");
+    SendMessageA(GetParent(Descendant(d, 18)), WM_COMMAND, 18, 0);
+    VokaAgentWhenWindow("#32770", "New Remote Database", [](HWND r) { Command(r, IDCANCEL); });
+    Command(d, IDOK);
+  });
+  SendMessageA(frame, WM_COMMAND, kNewDatabaseCommand, 0);
+  Pump();
+  struct stat info {};
+  EXPECT_NE(stat(Doc("cancelled.db").c_str(), &info), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
   VokaAgentReset();
 }
 

@@ -171,7 +171,8 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
   VokaAgentReset();
   VokaTestAgentEnable(true);
   asked = 0;
-  std::string refused, buffer, hview;
+  std::string refused, buffer, hview, listed, chosenHview;
+  int hviews = 0;
   int32_t force = -1;
   bool logBoxShown = false;
   VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
@@ -194,7 +195,21 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
       });
       Command(r, 35);
       Command(r, 33);
+      // The Hviews of the host: the entry's name alone goes into the text.
+      SetDlgItemTextA(r, 27, "");
       AnswerPasswords(&asked);
+      VokaAgentWhenWindow("#32770", "Hview List", [&](HWND list) {
+        hviews = static_cast<int>(SendDlgItemMessageA(list, 20, LB_GETCOUNT, 0, 0));
+        SendDlgItemMessageA(list, 20, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>("made_for_configure"));
+        char entry[100] = "";
+        int at = static_cast<int>(SendDlgItemMessageA(list, 20, LB_GETCURSEL, 0, 0));
+        SendDlgItemMessageA(list, 20, LB_GETTEXT, at, reinterpret_cast<LPARAM>(entry));
+        listed = entry;
+        Command(list, IDOK);
+      });
+      Command(r, 28);
+      chosenHview = Text(r, 27);
       Command(r, IDOK);
     });
     Command(d, IDOK);
@@ -209,6 +224,9 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
   EXPECT_EQ(force, 0);
   EXPECT_EQ(DSGetDBLogging(other.c_str()), loggingBefore ? 0 : 1);
   EXPECT_LE(asked, 1);
+  EXPECT_GE(hviews, 1);
+  EXPECT_EQ(listed.rfind("made_for_configure", 0), 0u) << listed;
+  EXPECT_EQ(chosenHview, "made_for_configure");
 
   // A remote definition cancelled leaves no file behind.
   VokaAgentReset();

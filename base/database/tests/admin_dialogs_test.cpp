@@ -376,6 +376,23 @@ TEST_F(AdminDialogs, PlFieldChoiceListsKeepTheSingleFieldAndOneBranchRules) {
   EXPECT_LE(FinishFieldChoice(2), 0);
   EXPECT_EQ(DSGetFieldFlags(3) & kFieldMarkFlag, 0);
 
+  // The same dialog for a PL program: its own title and label, no Help.
+  std::string title, label;
+  bool help = true;
+  VokaAgentWhenWindow("#32770", "Database Fields", [&](HWND d) {
+    char text[64] = "";
+    GetWindowTextA(d, text, sizeof text);
+    title = text;
+    GetDlgItemTextA(d, 31, text, sizeof text);
+    label = text;
+    help = IsWindowVisible(GetDlgItem(d, 98)) != 0;
+    Command(d, IDCANCEL);
+  });
+  EXPECT_EQ(ShowDatabaseFieldsDialog(window, "Pick the fields"), 0);
+  EXPECT_EQ(title, "Database Fields");
+  EXPECT_EQ(label, "Pick the fields");
+  EXPECT_FALSE(help);
+
   // A list or button id missing is refused.
   EXPECT_EQ(InitFieldChoice(window, 0, 0, 30, 27, 28, 0, 0), -2);
   EXPECT_EQ(InitFieldChoice(window, 0, 29, 30, 27, 0, 0, 0), -2);

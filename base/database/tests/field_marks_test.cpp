@@ -211,3 +211,30 @@ TEST_F(FieldMarks, FirstMarkedTopFieldAndFinishing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FieldMarksReactions, AMarkedReactionFieldRefusesAnSDfileAndClearsTheMarks) {
+  auto dir = std::filesystem::temp_directory_path() / ("field_rxn_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "rxn.db").string();
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+  ASSERT_EQ(WSCreateAddField(h, "RXN", 10, 0, 0, -1), 2);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  int32_t db = DSOpen(path.c_str());
+  ASSERT_GE(db, 0);
+  MarkField(1, kMarkSet);
+  EXPECT_EQ(CheckReactionsForSDfile(nullptr), 1);
+  EXPECT_NE(DSGetFieldFlags(1) & kFieldMarkFlag, 0);
+  MarkField(2, kMarkSet);
+  EXPECT_EQ(CheckReactionsForSDfile(nullptr), 0);
+  for (int32_t f = 0; f <= 2; ++f) EXPECT_EQ(DSGetFieldFlags(f) & kFieldMarkFlag, 0) << f;
+  DSClose(db);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+}  // namespace

@@ -4,6 +4,9 @@
 // on and nothing more; the subsystem's own functions replace them.
 #pragma once
 
+#include "base/database/connection_dialogs.h"
+#include "base/database/new_database.h"
+#include "base/database/object_manager.h"
 #include "base/definition/definition_text.h"
 #include "base/definition/edit_definition.h"
 #include "base/definition/vocabulary.h"
@@ -38,9 +41,6 @@ struct QELWindowRecord;
 
 // The File menu's database commands, the Database menu's dialogs, the
 // Import and Export menus and Page Layout.
-void NewDatabase(QELWindowRecord* parent);
-void ConfigureDatabase(QELWindowRecord* parent);
-void ObjectManager(QELWindowRecord* window, FormWindowRecord* record);
 void DoImportCommand(QELWindowRecord* window, int32_t item);
 void DoExportCommand(QELWindowRecord* window, int32_t item);
 void UpdateImportExportMenu(QELGlobalHandle form, int32_t mode);
@@ -61,7 +61,3 @@ inline void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, in
   SetFormZoom(window, record, zoom, palette);
 }
 
-struct QELEvent;
-// The Network Connection dialog (template 4543) on the connection block
-// the status callback hands over; until it is built the dialog ends with 0.
-int32_t NetworkConnectionDlgProc(QELEvent* event);

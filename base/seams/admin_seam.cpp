@@ -5,25 +5,13 @@
 // Nothing is linked or drawn until the link and printing services come.
 void DrawOverflowMark(const RECT*) {}
 
-void NewDatabase(QELWindowRecord*) {}
-void ConfigureDatabase(QELWindowRecord*) {}
-void ObjectManager(QELWindowRecord*, FormWindowRecord*) {}
-void ViewDatabaseDefinition(QELWindowRecord*) {}
 int32_t EditDatabaseDefinition(QELWindowRecord*) { return 0; }
 void DoImportCommand(QELWindowRecord*, int32_t) {}
 void DoExportCommand(QELWindowRecord*, int32_t) {}
 void UpdateImportExportMenu(QELGlobalHandle, int32_t) {}
 void PageLayoutCommand(QELWindowRecord*, FormWindowRecord*, int32_t) {}
 
-int32_t ChooseVocabularyValue(int32_t, char*, int32_t) { return 0; }
 int32_t IsPrintingForm() { return 0; }
 void ScrollFormView(int32_t, int32_t) {}
 // List > Sort waits for the Sort dialog: nothing is sorted.
 int32_t SortCommand(QELWindowRecord*, FormWindowRecord*, int32_t, int32_t, int32_t) { return 0; }
-
-// The Network Connection dialog waits for the remote connection dialogs: it
-// ends at once with 0.
-int32_t NetworkConnectionDlgProc(QELEvent* event) {
-  if (event->message == WM_INITDIALOG) QELEndDialog(event->record, 0);
-  return 1;
-}

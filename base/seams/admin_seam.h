@@ -4,6 +4,11 @@
 // on and nothing more; the subsystem's own functions replace them.
 #pragma once
 
+#include "base/database/connection_dialogs.h"
+#include "base/database/new_database.h"
+#include "base/database/object_manager.h"
+#include "base/definition/definition_text.h"
+#include "base/definition/vocabulary.h"
 #include "base/print/form_print.h"
 #include "base/print/header_footer.h"
 #include "base/print/page_view.h"
@@ -35,10 +40,6 @@ struct QELWindowRecord;
 
 // The File menu's database commands, the Database menu's dialogs, the
 // Import and Export menus and Page Layout.
-void NewDatabase(QELWindowRecord* parent);
-void ConfigureDatabase(QELWindowRecord* parent);
-void ObjectManager(QELWindowRecord* window, FormWindowRecord* record);
-void ViewDatabaseDefinition(QELWindowRecord* window);
 // 1 when the definition was changed and saved.
 int32_t EditDatabaseDefinition(QELWindowRecord* window);
 void DoImportCommand(QELWindowRecord* window, int32_t item);
@@ -46,8 +47,6 @@ void DoExportCommand(QELWindowRecord* window, int32_t item);
 void UpdateImportExportMenu(QELGlobalHandle form, int32_t mode);
 void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t flag);
 
-// The vocabulary list of a text field; 1 with the chosen word in `out`.
-int32_t ChooseVocabularyValue(int32_t field, char* out, int32_t size);
 // 1 while a print job draws the form objects.
 int32_t IsPrintingForm();
 // Scrolls the form window's page view by (dx, dy) virtual units.
@@ -63,7 +62,3 @@ inline void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, in
   SetFormZoom(window, record, zoom, palette);
 }
 
-struct QELEvent;
-// The Network Connection dialog (template 4543) on the connection block
-// the status callback hands over; until it is built the dialog ends with 0.
-int32_t NetworkConnectionDlgProc(QELEvent* event);

@@ -4,6 +4,7 @@
 // program settings. They act on the current window: the one of the PL
 // request being run, else the current form window, else the active one.
 #include "base/plbuiltins/builtin_dispatch.h"
+#include "base/plbuiltins/current_form_window.h"
 
 #include "base/browse/cell_entry.h"
 #include "base/database/open_database.h"
@@ -41,28 +42,6 @@ constexpr int32_t kOriginalSettingsFile = 5674;
 constexpr int32_t kSettingsExtension = 47;
 constexpr int32_t kDocumentDir = 91;
 constexpr int32_t kNameMax = 255;
-
-// The current window's form window record for one built-in.
-class CurrentFormWindow {
- public:
-  CurrentFormWindow() {
-    QELWindowRecord* w = GetTargetFormWindow();
-    if (w == nullptr || GetFormWindowRecordHandle(w) == 0) return;
-    record_ = PLGetFormWindow(w);
-    if (record_ != nullptr) window_ = w;
-  }
-  ~CurrentFormWindow() {
-    if (record_ != nullptr) PLReleaseFormWindow(record_);
-  }
-  CurrentFormWindow(const CurrentFormWindow&) = delete;
-  CurrentFormWindow& operator=(const CurrentFormWindow&) = delete;
-  QELWindowRecord* window() const { return window_; }
-  FormWindowRecord* record() const { return record_; }
-
- private:
-  QELWindowRecord* window_ = nullptr;
-  FormWindowRecord* record_ = nullptr;
-};
 
 int32_t OpenDatabaseCount() {
   int32_t n = 0;

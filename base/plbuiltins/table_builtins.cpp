@@ -187,13 +187,14 @@ void GetTableColumnWidth(const BuiltinArgs& a) {
 }
 
 void WriteRTFTableFile(const BuiltinArgs& a) {
-  FILE* file = pl::GetFilePtrFromPLFileID(a.IntRef(0) != nullptr ? *a.IntRef(0) : 0);
   PLFormObjLockFrame lock(a.Int(1));
-  if (file == nullptr || !lock.ok()) return a.SetBool(false);
+  if (!lock.ok()) return a.SetBool(false);
   if (lock.object()->kind != kObjTable) {
     BuiltinError(kBuiltinErrObjectType);
     return a.SetBool(false);
   }
+  FILE* file = pl::GetFilePtrFromPLFileID(a.IntRef(0) != nullptr ? *a.IntRef(0) : 0);
+  if (file == nullptr) return a.SetBool(false);
   WriteRTFTable(file, lock.object(), CurrentFormMode() == kModeQuery ? 1 : 0);
   a.SetBool(true);
 }

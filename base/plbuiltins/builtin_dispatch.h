@@ -7,13 +7,13 @@
 #include "core/memory/global_handle.h"
 #include "pl/core/pl_types.h"
 #include "pl/host/intrinsic_args.h"
+#include "platform/win_types.h"
 
 #include <cstdint>
 #include <string>
 
 struct FormObject;
 struct FormRecord;
-
 
 // The group dispatchers the PL library calls with the argument record and
 // the number's index within the group (number - 7000, number - 8000).
@@ -138,6 +138,12 @@ class PLFormObjLockFrame {
   bool ok_;
 };
 
+// Reports error 18 for an object the lock did not find in a form it found
+// (an unknown form was reported by the lock already).
+inline void ReportMissingObject(const PLFormObjLockFrame& lock) {
+  if (!lock.ok() && lock.formOk()) BuiltinError(kBuiltinErrObjectId);
+}
+
 // The fixed data set of the data built-ins: -1 follows the mode of the
 // current form window; 0, 1 or 2 fixes it; asEntry stores values as user
 // entries.
@@ -154,6 +160,9 @@ int32_t CurrentPLDataSet();
 QELGlobalHandle PLFormHandleOf(int32_t id);
 // True when a form window shows the form of that number.
 bool IsPLFormShown(int32_t formNumber);
+// Invalidates a rectangle of the form in the current form window when a
+// window shows the form; nothing for a form no window shows.
+void InvalidatePLFormRect(int32_t formNumber, const RECT& rect, int32_t erase);
 // Posts a deferred change to the PL work queue (kinds of pl_work_queue.h);
 // false (error 0 reported) when the queue is full.
 bool DeferPLChange(int32_t kind, int32_t reference, int32_t mode, const char* name);

@@ -15,17 +15,13 @@
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
 #include "base/forms/table_screen.h"
+#include "base/plbuiltins/pl_sketch_values.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/triggers/object_triggers.h"
 #include "core/memory/global_handle.h"
 #include "pl/core/pl_buffers.h"
-#include "pl/host/object_handles.h"
-#include "pl/host/window_intrinsics.h"
-#include "sketch/geometry/scaling.h"
-#include "sketch/model/sketch.h"
 #include "vokalib/ds/ds_fields.h"
-#include "vokalib/ds/ds_query.h"
 
 #include <cstring>
 #include <string>
@@ -87,14 +83,6 @@ QELGlobalHandle CopyBytes(const void* bytes, int32_t n) {
   return h;
 }
 
-QELGlobalHandle CopyPLSketch(int32_t skId) {
-  Sketch* sketch = pl::PLLockSketch(skId);
-  if (sketch == nullptr) return 0;
-  Sketch* copy = DuplicateSketch(sketch);
-  UnlockSketch(sketch);
-  return copy != nullptr ? UnlockSketch(copy) : 0;
-}
-
 // The value handle of a put built-in; 0 when it cannot be made.
 QELGlobalHandle MakeValue(const BuiltinArgs& a, ValueKind kind) {
   switch (kind) {
@@ -107,7 +95,7 @@ QELGlobalHandle MakeValue(const BuiltinArgs& a, ValueKind kind) {
       const uint8_t* bytes = pl::PLBufferBytes(a.Int(3), a.Int(4), &n);
       return bytes != nullptr ? CopyBytes(bytes, n) : 0;
     }
-    case ValueKind::kStructure: return CopyPLSketch(a.Int(3));
+    case ValueKind::kStructure: return CopyPLSketchToHandle(a.Int(3));
   }
   return 0;
 }
@@ -178,14 +166,9 @@ void PutValue(const BuiltinArgs& a, ValueKind kind) {
 // What a get built-in hands back of a value handle.
 void GiveValue(const BuiltinArgs& a, ValueKind kind, QELGlobalHandle value, int32_t fieldType) {
   if (kind == ValueKind::kStructure) {
-    Sketch* sketch = value != 0 ? LockSketch(value) : nullptr;
-    Sketch* copy = sketch != nullptr ? pl::MakePLCopyOfSketch(sketch) : nullptr;
     (void)fieldType;
-    if (copy != nullptr) {
-      a.SetInt(pl::PLSketchID(copy));
-      UnlockSketch(copy);
-    }
-    if (sketch != nullptr) UnlockSketch(sketch);
+    int32_t id = MakePLSketchFromHandle(value);
+    if (id != 0) a.SetInt(id);
     return;
   }
   std::string text;
@@ -333,36 +316,29 @@ void ClipboardCommand(const BuiltinArgs& a, bool paste) {
 }
 
 bool SendQueryStructure(const BuiltinArgs& a) {
-  Sketch* sketch = pl::PLLockSketch(a.Int(2));
-  if (sketch == nullptr) return false;
-  bool sent = false;
-  {
-    PLFormObjLockFrame f(a.Int(0));
-    Target t;
-    if (f.ok() && (f.object()->kind == kObjBox || (f.object()->kind == kObjTable && IsPLColumn(a.Int(1) - 1))) &&
-        ResolveTarget(f.object(), 1, a.Int(1), &t) && IsStructureType(t.display.fieldType)) {
-      // The object's query structure: a box's of data set 1, a table's
-      // cell of the current query row (nothing when that cell is missing).
-      QELGlobalHandle query = 0;
-      if (!t.table) {
-        DataEntry entry{};
-        if (GetBoxDataEntry(t.object, 1, &entry)) query = entry.data;
-      } else if (LockFormObjRows(t.object, 1)) {
-        int32_t row = GetTableCurRow(t.object, 1);
-        DataEntry entry{};
-        if (row >= 0 && GetTableCell(t.object, 1, row, t.column, &entry)) query = entry.data;
-        UnlockFormObjRows(t.object, 1);
-      }
-      Sketch* q = query != 0 ? LockSketch(query) : nullptr;
-      if (q != nullptr) {
-        int32_t id = DSFindQrySkID(q);
-        if (id < 0) id = DSAddQrySk(q);
-        if (id >= 0) sent = DSSendQuery(sketch, id, t.display.field) != 0;
-        UnlockSketch(q);
-      }
-    }
+  if (!PLSketchExists(a.Int(2))) return false;
+  PLFormObjLockFrame f(a.Int(0));
+  if (!f.ok()) return false;
+  FormObject* object = f.object();
+  int32_t column = a.Int(1) - 1;
+  if (object->kind != kObjBox && !(object->kind == kObjTable && IsPLColumn(column))) return false;
+  Target t;
+  if (!ResolveTarget(object, 1, a.Int(1), &t) || !IsStructureType(t.display.fieldType)) return false;
+  // The object's query structure: a box's of data set 1, a table's cell of
+  // the current query row (nothing is sent when that cell is missing).
+  QELGlobalHandle query = 0;
+  bool rows = false;
+  if (!t.table) {
+    DataEntry entry{};
+    if (GetBoxDataEntry(object, 1, &entry)) query = entry.data;
+  } else if (LockFormObjRows(object, 1)) {
+    rows = true;
+    int32_t row = GetTableCurRow(object, 1);
+    DataEntry entry{};
+    if (row >= 0 && GetTableCell(object, 1, row, t.column, &entry)) query = entry.data;
   }
-  UnlockSketch(sketch);
+  bool sent = SendPLSketchAsQuery(a.Int(2), query, t.display.field);
+  if (rows) UnlockFormObjRows(object, 1);
   return sent;
 }
 
@@ -379,9 +355,7 @@ HighlightRequest& Highlight() {
 
 bool SetFieldHighlightCollection(const BuiltinArgs& a) {
   int32_t field = a.Int(0);
-  Sketch* sketch = pl::PLLockSketch(a.Int(1));
-  if (sketch == nullptr) return false;
-  UnlockSketch(sketch);
+  if (!PLSketchExists(a.Int(1))) return false;
   if (!IsStructureType(DSGetFieldType(field))) return false;
   int32_t col = a.Int(2);
   HighlightRequest& r = Highlight();
@@ -392,27 +366,18 @@ bool SetFieldHighlightCollection(const BuiltinArgs& a) {
 }
 
 bool FitSketchToObj(const BuiltinArgs& a) {
-  Sketch* sketch = pl::PLLockSketch(a.Int(2));
-  if (sketch == nullptr) return false;
-  bool fitted = false;
-  {
-    PLFormObjLockFrame f(a.Int(0));
-    FormObject* object = f.ok() ? f.object() : nullptr;
-    int32_t column = a.Int(1) - 1;
-    bool box = object != nullptr && object->kind == kObjBox;
-    bool table = object != nullptr && object->kind == kObjTable && IsPLColumn(column);
-    if ((box || table) && LockFormObj(object)) {
-      ApplyStructureDisplayOptions(box ? object->box->structure : TableColumn(object->table, column)->structure);
-      UnlockFormObj(object);
-      RECT inner{};
-      GetObjInnerRect(object, &inner);
-      SkRect rect{inner.left, inner.top, inner.right, inner.bottom};
-      FitSketchIntoRect(sketch, rect);
-      fitted = true;
-    }
-  }
-  UnlockSketch(sketch);
-  return fitted;
+  if (!PLSketchExists(a.Int(2))) return false;
+  PLFormObjLockFrame f(a.Int(0));
+  FormObject* object = f.ok() ? f.object() : nullptr;
+  int32_t column = a.Int(1) - 1;
+  bool box = object != nullptr && object->kind == kObjBox;
+  bool table = object != nullptr && object->kind == kObjTable && IsPLColumn(column);
+  if (!(box || table) || !LockFormObj(object)) return false;
+  ApplyStructureDisplayOptions(box ? object->box->structure : TableColumn(object->table, column)->structure);
+  UnlockFormObj(object);
+  RECT inner{};
+  GetObjInnerRect(object, &inner);
+  return FitPLSketchIntoRect(a.Int(2), inner);
 }
 
 }  // namespace

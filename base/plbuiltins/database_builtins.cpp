@@ -27,7 +27,6 @@
 #include "pl/core/pl_buffers.h"
 #include "pl/core/program_table.h"
 #include "pl/host/pl_dialogs_stack.h"
-#include "vokalib/ds/ds_cursor.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/ds_objects.h"

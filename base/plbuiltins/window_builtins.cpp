@@ -24,6 +24,7 @@
 #include "core/dialogs/file_dialogs.h"
 #include "core/files/resource_strings.h"
 #include "core/framework/window_ops.h"
+#include "core/framework/window_utils.h"
 #include "core/printing/printing.h"
 #include "pl/host/pl_status_callback.h"
 #include "platform/platform.h"

@@ -177,6 +177,8 @@ void GiveValue(const BuiltinArgs& a, ValueKind kind, QELGlobalHandle value, int3
     text.assign(p, strnlen(p, static_cast<size_t>(QELGlobalSize(value))));
     QELGlobalUnlock(value);
   }
+  // The marks of the box's line breaks are the display's, not the value's.
+  std::erase(text, kSoftBreak);
   if (kind == ValueKind::kText) {
     if (text.size() > kTextResultMax) text.resize(kTextResultMax);
     return a.SetStr(text);

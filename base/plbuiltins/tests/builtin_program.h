@@ -6,6 +6,7 @@
 
 #include "devtools/plasm/plasm.h"
 #include "pl/core/host_calls.h"
+#include "pl/core/pl_types.h"
 #include "pl/core/program_table.h"
 #include "pl/host/intrinsic_args.h"
 
@@ -96,6 +97,42 @@ inline std::string LogProcedures(std::initializer_list<int> values) {
   }
   return text;
 }
+
+// A built-in called by number through the library's entry, as an
+// automation client calls it: the argument pointers and the result slot.
+struct Direct {
+  int error;
+};
+inline Direct CallDirect(int number, std::initializer_list<void*> args, void* result) {
+  XILArgs r{};
+  int i = 0;
+  for (void* p : args) r.args[i++] = p;
+  r.result = result;
+  pl::PLClearArgError();
+  XILCallbackFunction(&r, number);
+  return Direct{pl::PLLastArgError()};
+}
+inline std::string CallString(int number, std::initializer_list<void*> args, int* error = nullptr) {
+  char result[pl::kStringResultSize] = "unchanged";
+  Direct d = CallDirect(number, args, result);
+  if (error != nullptr) *error = d.error;
+  return result;
+}
+inline int32_t CallInt(int number, std::initializer_list<void*> args, int* error = nullptr) {
+  int32_t result = -12345;
+  Direct d = CallDirect(number, args, &result);
+  if (error != nullptr) *error = d.error;
+  return result;
+}
+inline bool CallBool(int number, std::initializer_list<void*> args, int* error = nullptr) {
+  uint8_t result = 0xEE;
+  Direct d = CallDirect(number, args, &result);
+  if (error != nullptr) *error = d.error;
+  return result == 1;
+}
+
+// A new empty PL sketch; its id.
+int32_t NewPLSketch();
 
 inline int32_t ReadLog() {
   int32_t log = -1;

@@ -198,9 +198,7 @@ int32_t PostPLQueueItem(int32_t kind, int32_t reference, int32_t first, int32_t 
   item.first = first;
   item.second = second;
   item.name = name != nullptr ? strdup(name) : nullptr;
-  // Kind 6 is a routine call without a window (the active one when it
-  // runs); every other item keeps the window of the request.
-  item.window = kind == 6 ? nullptr : GetTargetFormWindow();
+  item.window = item.kind == kQueuePLTriggerCallback ? nullptr : GetTargetFormWindow();
   ++g_queue.count;
   if (pl::GetQueueInfoToDebugger()) {
     pl::DebMesStr("the following item was just added to the queue:\n");

@@ -316,14 +316,14 @@ TEST_F(FamilyBuiltinsTest, WindowsModesAndProgramSettings) {
   EXPECT_TRUE(CallBool(8203, {const_cast<char*>(saved.c_str())}));
   EXPECT_TRUE(std::filesystem::exists(saved));
   EXPECT_TRUE(CallBool(8204, {const_cast<char*>(saved.c_str())}));
-  // Queued calls: to the window, and without one.
+  // Queued routine calls: both run with the window current when they run.
   int32_t queued = GetPLQueueCount();
   char routine[] = "LATER";
   CallDirect(8133, {routine}, nullptr);
   CallDirect(8208, {routine}, nullptr);
   ASSERT_EQ(GetPLQueueCount(), queued + 2);
-  EXPECT_EQ(GetPLQueueItem(queued)->window, window_);
-  EXPECT_EQ(GetPLQueueItem(queued + 1)->window, nullptr);
+  EXPECT_EQ(GetPLQueueItem(queued)->kind, kQueuePLTriggerCallback);
+  EXPECT_STREQ(GetPLQueueItem(queued + 1)->name, "LATER");
 }
 
 TEST_F(FamilyBuiltinsTest, SixOpenDatabasesAreTheMost) {

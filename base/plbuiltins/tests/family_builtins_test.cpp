@@ -16,7 +16,10 @@
 #include "pl/core/pl_buffers.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_objects.h"
+#include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
+
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -180,6 +183,29 @@ TEST_F(FamilyBuiltinsTest, EnteredValuesFireTheEntryTriggerAndAreWritten) {
   SetDataSet(-1);
   EXPECT_EQ(Text(box), "Entered");
   EXPECT_TRUE(CallBool(8134, {nullptr}));
+  // The record holds it.
+  QELGlobalHandle stored = DSGetFormattedField(source, "%s", 0);
+  ASSERT_NE(stored, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(stored)), "Entered");
+  QELGlobalUnlock(stored);
+  qelGlobalFree(stored);
+}
+
+TEST_F(FamilyBuiltinsTest, AReadOnlyDatabaseTakesNoProgram) {
+  // The superuser may write every file: the layer sees no read-only file.
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, a file without write permission is still writable";
+  std::string path = Database("ro.db");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_EQ(Windows().size(), 1u);
+  std::string program = Program("p.epl", "ANSWER", 3);
+  char name[] = "Prog";
+  char description[] = "";
+  uint8_t no = 0;
+  EXPECT_EQ(CallDirect(8172, {const_cast<char*>(program.c_str()), name, description, &no}, nullptr).error,
+            kBuiltinErrReadOnly);
+  EXPECT_EQ(CallInt(8168, {}), 0);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
 TEST_F(FamilyBuiltinsTest, StoredObjectsAndTheStartUpProgram) {

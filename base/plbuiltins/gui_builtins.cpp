@@ -3,6 +3,7 @@
 // mode is the list it shows.
 #include "base/plbuiltins/gui_builtins.h"
 
+#include "base/plbuiltins/current_form_window.h"
 #include "base/plbuiltins/pl_menu_items.h"
 #include "base/shell/form_window_events.h"
 #include "base/shell/form_window_stack.h"
@@ -61,25 +62,14 @@ GuiState& G() {
 bool ValidList(int32_t list) { return list >= 0 && list < kLists; }
 bool ValidState(int32_t state) { return state >= 0 && state <= 2; }
 
-// The current window's form window record, locked for one built-in.
+// The current window's form window record, locked for one built-in, with
+// its four button lists.
 class ButtonWindow {
  public:
-  ButtonWindow() {
-    QELWindowRecord* w = GetTargetFormWindow();
-    if (w == nullptr || GetFormWindowRecordHandle(w) == 0) return;
-    record_ = PushFormWindow(w);
-    if (record_ != nullptr) window_ = w;
-  }
-  ~ButtonWindow() {
-    if (record_ != nullptr) PopFormWindow(record_);
-  }
-  ButtonWindow(const ButtonWindow&) = delete;
-  ButtonWindow& operator=(const ButtonWindow&) = delete;
-
-  QELWindowRecord* window() const { return window_; }
-  FormWindowRecord* record() const { return record_; }
+  QELWindowRecord* window() const { return current_.window(); }
+  FormWindowRecord* record() const { return current_.record(); }
   uint32_t List(int32_t list) const {
-    return record_ != nullptr && ValidList(list) ? record_->buttonLists[list] : 0;
+    return record() != nullptr && ValidList(list) ? record()->buttonLists[list] : 0;
   }
   int32_t Index(int32_t list, int32_t id) const {
     uint32_t l = List(list);
@@ -92,15 +82,14 @@ class ButtonWindow {
     return true;
   }
   // The list the window shows: the one of its mode.
-  bool Visible(int32_t list) const { return record_ != nullptr && record_->mode == list; }
+  bool Visible(int32_t list) const { return record() != nullptr && record()->mode == list; }
   void Invalidate(int32_t list, int32_t id, BOOL erase) const {
     RECT r{};
-    if (window_ != nullptr && Rect(list, id, &r)) InvalidateRect(window_->window, &r, erase);
+    if (window() != nullptr && Rect(list, id, &r)) InvalidateRect(window()->window, &r, erase);
   }
 
  private:
-  QELWindowRecord* window_ = nullptr;
-  FormWindowRecord* record_ = nullptr;
+  CurrentFormWindow current_;
 };
 
 bool InitButton(const HostArgs& a) {

@@ -21,6 +21,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/framework/window_utils.h"
 #include "core/memory/small_alloc.h"
+#include "sketch/view/molecule_font_table.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
 
@@ -95,7 +96,10 @@ void WriteFormToFile(const BuiltinArgs& a) {
 }
 
 void ReadFormFromFile(const BuiltinArgs& a) {
-  int32_t id = AdoptPLForm(ReadFormFile(a.Str(0)));
+  QELGlobalHandle form = ReadFormFile(a.Str(0));
+  // The form's fonts were measured while it was read.
+  ClearDefaultMoleculeFonts();
+  int32_t id = AdoptPLForm(form);
   if (id == 0) BuiltinError(kBuiltinErrFormId);
   a.SetInt(id);
 }
@@ -129,13 +133,15 @@ void StoreForm(const BuiltinArgs& a) {
   if (name[0] == '\0' && !IsFormModified(form)) return;
   int32_t existing = DSGetObjNumberFromName(kFormObjectType, name);
   if (existing >= 0 && DSGetObjLock(existing) == 1) return BuiltinError(kBuiltinErrLockedObject);
-  ClearFormModified(form);
   int32_t length = 0;
   uint8_t* bytes = PackFormToBuffer(form, &length);
   if (bytes == nullptr) return BuiltinError(kBuiltinErrFailed);
   int32_t flags = DSLocalFileIsWriteable() ? 0 : 1;
-  if (!DSPutObj(kFormObjectType, name, flags, bytes, length, a.Str(2))) BuiltinError(kBuiltinErrFailed);
+  int32_t stored = DSPutObj(kFormObjectType, name, flags, bytes, length, a.Str(2));
   qelfree(bytes);
+  // The form counts as saved only once the database holds it.
+  if (stored) ClearFormModified(form);
+  else BuiltinError(kBuiltinErrFailed);
 }
 
 void GetFormObjCount(const BuiltinArgs& a) {

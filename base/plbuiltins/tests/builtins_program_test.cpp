@@ -18,6 +18,7 @@
 #include "pl/core/program_table.h"
 #include "pl/host/intrinsic_args.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <cstdlib>
@@ -423,6 +424,65 @@ TEST_F(PLBuiltinsProgramTest, UnservedNumbersLeaveTheResultAndStringsAreBounded)
   EXPECT_STREQ(read, "Title");
   EXPECT_EQ(PLLockedFormObject().formHandle, 0u);
   Dispatch(8005, {&form}, nullptr);
+}
+
+TEST_F(PLBuiltinsProgramTest, FormsAreStoredWrittenReadAndMarked) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  int32_t form = Call("CreateForm", "", kInt).value;
+  int32_t box = Call("CreateFormObj", I(form) + I(kObjBox) + R(100) + R(50) + R(10) + R(20), kInt).value;
+  ASSERT_NE(box, 0);
+
+  // Rectangles come back normalised, in the program's units.
+  EXPECT_EQ(Call("GetObjRect", I(box) + Ref(17) + Ref(25) + Ref(33) + Ref(41), kNone,
+                 "  loadr 1 33\n  rtoi\n  storei 0 -19\n")
+                .value,
+            100);
+  Call("SetObjRect", I(box) + R(300) + R(200) + R(30) + R(40), kNone);
+  EXPECT_EQ(Call("GetObjRect", I(box) + Ref(17) + Ref(25) + Ref(33) + Ref(41), kNone,
+                 "  loadr 1 17\n  rtoi\n  storei 0 -19\n")
+                .value,
+            30);
+  EXPECT_EQ(Call("SetObjRect", I(MakePLObjectId(PLFormNumberOf(form), 77)) + R(0) + R(0) + R(1) + R(1), kNone).error,
+            kBuiltinErrObjectId);
+
+  // Hidden mark, flags and the modified mark.
+  Call("SetObjHidden", I(box) + "  pushb 1\n", kNone);
+  EXPECT_EQ(Call("GetObjHidden", I(box), kBool).value, 1);
+  EXPECT_EQ(Call("TestObjFlags", I(box) + I(0) + I(static_cast<int32_t>(kObjModified)), kBool).value, 1);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 1);
+  Call("SetFormModified", I(form) + "  pushb 0\n", kNone);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 0);
+  EXPECT_EQ(Call("TestObjFlags", I(box) + I(0) + I(static_cast<int32_t>(kObjModified)), kBool).value, 0);
+  Call("SetFormModified", I(form) + "  pushb 1\n", kNone);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 1);
+  EXPECT_EQ(Call("IsFormModified", I(MakePLObjectId(PLFormNumberOf(form) + 40, 0)), kBool).error, kBuiltinErrFormId);
+
+  // Stored in the database under a name, loaded back as a new PL form.
+  Call("StoreForm", I(form) + S("ByPL") + S("made by a PL program"), kNone);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 0);
+  int32_t loaded = Call("LoadStoredForm", S("ByPL"), kInt).value;
+  ASSERT_NE(loaded, 0);
+  EXPECT_NE(loaded, form);
+  EXPECT_EQ(Call("GetFormObjCount", I(loaded), kInt).value, 1);
+  EXPECT_EQ(Call("LoadStoredForm", S("NoSuchForm"), kInt).error, kBuiltinErrFailed);
+  // A locked stored form is not replaced, and the form stays modified.
+  int32_t number = DSGetObjNumberFromName(-3, "ByPL");
+  ASSERT_GE(number, 0);
+  ASSERT_EQ(DSSetObjLock(number, 1), 1);
+  Call("SetFormModified", I(form) + "  pushb 1\n", kNone);
+  EXPECT_EQ(Call("StoreForm", I(form) + S("ByPL") + S("again"), kNone).error, kBuiltinErrLockedObject);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 1);
+  DSSetObjLock(number, 0);
+
+  // Written to a form file and read back.
+  std::string file = Doc("pl.frm");
+  EXPECT_EQ(Call("WriteFormToFile", I(form) + S(file), kBool).value, 1);
+  int32_t read = Call("ReadFormFromFile", S(file), kInt).value;
+  ASSERT_NE(read, 0);
+  EXPECT_EQ(Call("GetFormObjCount", I(read), kInt).value, 1);
+  EXPECT_EQ(Call("ReadFormFromFile", S(Doc("missing.frm")), kInt).error, kBuiltinErrFormId);
+
+  for (int32_t id : {form, loaded, read}) Call("DisposeForm", I(id), kNone);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
+#include "base/forms/table_screen.h"
 #include "base/plbuiltins/builtin_dispatch.h"
 #include "base/settings/apply_settings.h"
 #include "base/settings/dialog_values.h"
@@ -266,6 +268,35 @@ TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
   Call("DeleteTableBoxColumn", I(table) + I(0), kNone);
   Call("DeleteTableBoxColumn", I(table) + I(columns + 3), kNone);
   EXPECT_EQ(Call("GetTableBoxColumnCount", I(table), kInt).value, columns + 2);
+
+  // Rows of the fixed data set: appended beyond the end, all dropped by a
+  // reset; a reset in Query data brings the empty query grid back.
+  PLDataSetChoiceState().dataSet = 0;
+  Call("ResetTableRows", I(table), kNone);
+  EXPECT_EQ(Call("InsertTableBoxRow", I(table) + I(5), kBool).value, 1);
+  EXPECT_EQ(Call("InsertTableBoxRow", I(table) + I(1), kBool).value, 1);
+  Call("SetTableCurrentCell", I(table) + I(2) + I(2), kNone);
+  EXPECT_EQ(Call("GetTableCurrentCell", I(table) + Ref(1) + Ref(5), kNone, Global(5)).value, 2);
+  EXPECT_EQ(Call("GetTableCurrentCell", I(table) + Ref(1) + Ref(5), kNone, Global(1)).value, 2);
+  Call("SetTableCurrentCell", I(table) + I(1) + I(columns + 3), kNone);
+  EXPECT_EQ(Call("GetTableCurrentCell", I(table) + Ref(1) + Ref(5), kNone, Global(5)).value, 2);
+  EXPECT_EQ(Call("GetTableCurrentCell", I(table) + Ref(1) + Ref(5), kNone, Global(1)).value, 2);
+  Call("DeleteTableBoxRow", I(table) + I(1), kNone);
+  {
+    FormRecord* locked = static_cast<FormRecord*>(QELGlobalLock(handle));
+    EXPECT_EQ(GetTableRowCount(ObjectOf(locked, table), 0), 1);
+    QELGlobalUnlock(handle);
+  }
+  Call("ResetTableRows", I(table), kNone);
+  PLDataSetChoiceState().dataSet = 1;
+  Call("ResetTableRows", I(table), kNone);
+  PLDataSetChoiceState().dataSet = -1;
+  {
+    FormRecord* locked = static_cast<FormRecord*>(QELGlobalLock(handle));
+    EXPECT_EQ(GetTableRowCount(ObjectOf(locked, table), 0), 0);
+    EXPECT_EQ(GetTableRowCount(ObjectOf(locked, table), 1), kQueryRows);
+    QELGlobalUnlock(handle);
+  }
 
   // Names: a column's name is found in any case, with its column.
   Call("SetObjName", I(table) + I(1) + S("Yield"), kNone);

@@ -21,6 +21,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/framework/window_utils.h"
 #include "core/memory/small_alloc.h"
+#include "platform/memory.h"
 #include "sketch/view/molecule_font_table.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
@@ -236,6 +237,14 @@ void RedrawObj(const BuiltinArgs& a, bool interior) {
   InvalidatePLFormRect(lock.form()->number, r, 1);
 }
 
+// Whether one more object needs a larger block (GrowForm's rule).
+bool FormNeedsRoom(QELGlobalHandle handle) {
+  auto* form = static_cast<FormRecord*>(QELGlobalLock(handle));
+  bool needs = form != nullptr && form->count + 1 >= form->capacity;
+  QELGlobalUnlock(handle);
+  return needs;
+}
+
 // The data block a new object of that kind starts with; 0 for kinds that
 // start without one.
 QELGlobalHandle NewObjectData(int32_t kind) {
@@ -252,7 +261,14 @@ void CreateFormObj(const BuiltinArgs& a) {
     return a.SetInt(0);
   QELGlobalHandle handle = PLFormHandleOf(a.Int(0));
   if (handle == 0) return a.SetInt(0);
-  // Room for one more object; the table follows a moved handle.
+  // Room for one more object; the table follows a moved handle. A form
+  // that someone holds locked (a trigger of its window runs this program)
+  // must not move under the pointers into it: it only takes objects it
+  // has room for.
+  if (FormNeedsRoom(handle) && (GlobalFlags(handle) & GMEM_LOCKCOUNT) != 0) {
+    BuiltinError(kBuiltinErrFailed);
+    return a.SetInt(0);
+  }
   QELGlobalHandle grown = GrowForm(handle, 1);
   if (grown == 0) return a.SetInt(0);
   if (grown != handle) ReplaceTriggerFormHandle(handle, grown);

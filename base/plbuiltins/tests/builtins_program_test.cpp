@@ -516,4 +516,36 @@ TEST_F(PLBuiltinsProgramTest, FormsAreStoredWrittenReadAndMarked) {
   for (int32_t id : {form, loaded, read}) Call("DisposeForm", I(id), kNone);
 }
 
+TEST_F(PLBuiltinsProgramTest, AFormHeldLockedIsNotMovedByABuiltIn) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  int32_t form = Call("CreateForm", "", kInt).value;
+  std::string rect = R(0) + R(0) + R(1) + R(1);
+  int32_t first = Call("CreateFormObj", I(form) + I(kObjBox) + rect, kInt).value;
+  ASSERT_NE(first, 0);
+  // A caller up the stack (a trigger of the form's window) holds the form
+  // and a pointer to one of its objects while the PL program runs.
+  QELGlobalHandle handle = GetTriggerFormHandle(PLFormNumberOf(form));
+  auto* held = static_cast<FormRecord*>(QELGlobalLock(handle));
+  FormObject* object = ObjectOf(held, first);
+  ASSERT_NE(object, nullptr);
+  int32_t made = 1;
+  Outcome out{0, -1};
+  for (int i = 0; i < 8 && out.error == -1; ++i) {
+    out = Call("CreateFormObj", I(form) + I(kObjLine) + rect, kInt);
+    if (out.value != 0) ++made;
+  }
+  // The objects that fitted were added; the one that needed a larger block
+  // was refused, and the held pointers are still good.
+  EXPECT_EQ(out.value, 0);
+  EXPECT_EQ(out.error, kBuiltinErrFailed);
+  EXPECT_EQ(held->count, made);
+  EXPECT_EQ(std::abs(object->id), PLObjectNumberOf(first));
+  EXPECT_EQ(object->kind, kObjBox);
+  QELGlobalUnlock(handle);
+  // Released, the form grows again.
+  EXPECT_NE(Call("CreateFormObj", I(form) + I(kObjLine) + rect, kInt).value, 0);
+  EXPECT_EQ(Call("GetFormObjCount", I(form), kInt).value, made + 1);
+  Call("DisposeForm", I(form), kNone);
+}
+
 }  // namespace

@@ -545,7 +545,9 @@ void ObjectFloat(int number, XILArgs* args, const BuiltinArgs& a) {
         reaction = r.display.fieldType == kDSReaction;
       })) {
     t.ReportWrongTarget();
-    return SetNeutralResult(number, args);
+    SetNeutralResult(number, args);
+    if (number == 8186) a.SetInt(-1);
+    return;
   }
   if (!ValidFloatIndex(index) || !reaction || block == 0) {
     SetNeutralResult(number, args);
@@ -589,15 +591,7 @@ void ObjectFloat(int number, XILArgs* args, const BuiltinArgs& a) {
   }
 }
 
-void FormFloat(int number, XILArgs* args, const BuiltinArgs& a) {
-  PLFormObjLockFrame lock(a.Int(0));
-  int32_t index = a.Int(1);
-  if (!lock.formOk() || !ValidFloatIndex(index)) {
-    SetNeutralResult(number, args);
-    if (number == 8062) a.SetInt(-1);
-    return;
-  }
-  FormRecord* form = lock.form();
+void FormFloatStep(int number, FormRecord* form, int32_t index, const BuiltinArgs& a) {
   int32_t field = -1, size = 0, style = 0;
   char label[kDefaultStrMax + 1] = {}, format[kFormatStrMax + 1] = {}, face[kFaceNameMax + 1] = {};
   switch (number) {
@@ -624,6 +618,21 @@ void FormFloat(int number, XILArgs* args, const BuiltinArgs& a) {
     case 8066: return a.SetStr(format);
     default: return;
   }
+}
+
+// The form-wide members: the form of the id, locked for the step.
+void FormFloat(int number, XILArgs* args, const BuiltinArgs& a) {
+  QELGlobalHandle handle = PLFormHandleOf(a.Int(0));
+  auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
+  int32_t index = a.Int(1);
+  if (form == nullptr || !ValidFloatIndex(index)) {
+    if (form != nullptr) QELGlobalUnlock(handle);
+    SetNeutralResult(number, args);
+    if (number == 8062) a.SetInt(-1);
+    return;
+  }
+  FormFloatStep(number, form, index, a);
+  QELGlobalUnlock(handle);
 }
 
 }  // namespace

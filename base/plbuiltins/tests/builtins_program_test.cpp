@@ -189,6 +189,8 @@ TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
       {"GetRxnFloatField", I(lineBox) + I(0) + I(5) + I(0) + Ref(1), kInt, "", source, -1},
       {"GetFormRxnFloatField", I(form) + I(5), kInt, "", source, -1},
       {"GetFormRxnFloatField", I(form) + I(-1), kInt, "", -1, kBuiltinErrIndex},
+      {"GetFormRxnFloatField", I(unknownForm) + I(0), kInt, "", -1, -1},
+      {"GetRxnFloatField", I(line) + I(0) + I(0) + I(0) + Ref(1), kInt, "", -1, kBuiltinErrObjectType},
       // Tables.
       {"InsertTableBoxRow", I(table) + I(0), kBool, "", 0, -1},
       {"InsertTableBoxRow", I(table) + I(1), kBool, "", 1, -1},

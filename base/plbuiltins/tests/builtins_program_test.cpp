@@ -365,6 +365,9 @@ TEST_F(PLBuiltinsProgramTest, AShownFormChangesThroughTheQueue) {
   EXPECT_STREQ(after.formName, "Built");
   EXPECT_NE(GetTriggerFormShown(PLFormNumberOf(form)), 0);
   EXPECT_EQ(Call("GetCurrentFormId", "", kInt).value, form);
+  int32_t made = Call("GetFormObjId", I(form) + I(1), kInt).value;
+  Call("SetCurrentFormObj", I(made), kNone);
+  EXPECT_EQ(Call("GetCurrentFormObj", "", kInt).value, made);
 
   // A full queue takes no 101st request: error 0 and false.
   for (int i = 0; i < kPLQueueSize; ++i) ASSERT_EQ(PostPLQueueItem(kQueueChangeMode, 0, -9, 0, nullptr), 1);

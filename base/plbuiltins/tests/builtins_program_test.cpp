@@ -15,6 +15,7 @@
 #include "base/triggers/trigger_form_table.h"
 #include "devtools/basedriver/sample_database.h"
 #include "devtools/plasm/plasm.h"
+#include "platform/memory.h"
 #include "pl/core/host_calls.h"
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/program_table.h"
@@ -458,6 +459,24 @@ TEST_F(PLBuiltinsProgramTest, UnservedNumbersLeaveTheResultAndStringsAreBounded)
   char read[256] = {};
   Dispatch(8030, {&textObject, &column}, read);
   EXPECT_STREQ(read, "Title");
+  EXPECT_EQ(PLLockedFormObject().formHandle, 0u);
+
+  // A built-in whose trigger runs PL that calls built-ins again keeps its
+  // own lock: the inner call neither releases nor replaces it.
+  {
+    PLFormObjLockFrame outer(box);
+    ASSERT_TRUE(outer.ok());
+    FormObject* held = outer.object();
+    UINT locks = GlobalFlags(outer.formHandle()) & GMEM_LOCKCOUNT;
+    int32_t type = 0;
+    Dispatch(8040, {&textObject}, &type);
+    EXPECT_EQ(type, kObjText);
+    int32_t unknownType = 5;
+    Dispatch(8040, {&unknown}, &unknownType);
+    EXPECT_EQ(unknownType, 0);
+    EXPECT_EQ(PLLockedFormObject().object, held);
+    EXPECT_EQ(GlobalFlags(outer.formHandle()) & GMEM_LOCKCOUNT, locks);
+  }
   EXPECT_EQ(PLLockedFormObject().formHandle, 0u);
   Dispatch(8005, {&form}, nullptr);
 }

@@ -3,16 +3,20 @@
 // target is chosen by the object's kind and the column argument.
 #include "base/plbuiltins/builtin_dispatch.h"
 
+#include "base/browse/record_display.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_drawing.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
+#include "base/forms/table_screen.h"
+#include "base/shell/form_window_stack.h"
 #include "base/settings/apply_settings.h"
 #include "base/settings/dialog_values.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/framework/window_utils.h"
 #include "core/styledtext/edit_text.h"
+#include "sketch/view/molecule_font_table.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_types.h"
 
@@ -24,6 +28,8 @@ namespace {
 constexpr int32_t kLabelTextMost = 255;
 constexpr int32_t kBondLengthFloor = 72;  // a bond must be longer than this
 constexpr int32_t kDisplayModeFirst = 1, kDisplayModeLast = 4;
+// InvalidateTableCells scope: every cell of one column.
+constexpr int32_t kInvalidateColumnCells = 99;
 
 COLORREF JoinColor(const BuiltinArgs& a, int first) {
   COLORREF c = 0;
@@ -235,9 +241,12 @@ void SetObjField(const BuiltinArgs& a) {
     BindField(&t.box()->display, &t.box()->floatBlock, field);
     ResetBoxDataSets(t.object());
   } else if (t.kind() == Target::kColumn) {
-    RECT extent{};
-    GetColumnExtent(t.object(), t.column(), &extent);
-    InvalidateShownObject(t, extent);
+    // The column's cells of every data set go before the field changes.
+    if (IsPLFormShown(t.lock().form()->number)) {
+      FormWindowRecord* record = PushFormWindow(GetCurFormWindow());
+      for (int32_t set : {1, 0, 2}) InvalidateTableCells(t.object(), set, kInvalidateColumnCells, t.column(), 0);
+      PopFormWindow(record);
+    }
     BindField(&t.col()->display, &t.col()->floatBlock, field);
   } else {
     return t.ReportWrongTarget();
@@ -281,6 +290,7 @@ EditTextHandle StyledText(const char* text, const char* face, int32_t size, int3
   QELEditTextStyle(face, size, static_cast<uint8_t>(style));
   EditTextHandle made = QELEditTextFromStr(text, laid, 17, 0);
   QELEditTextStyle(oldFace, oldSize, oldStyle);
+  ClearDefaultMoleculeFonts();
   return made;
 }
 
@@ -391,10 +401,13 @@ void SetDefaultData(const BuiltinArgs& a) {
     ResetFormObjDataSet(t.object(), t.lock().dataSet());
     SetBoxDefault(t.object(), kind, text);
     t.object()->flags &= ~kObjShowsData;
+    FillBoxDefault(t.object(), t.lock().dataSet(), 0);
     InvalidateShownObject(t, t.object()->outer);
   } else if (t.kind() == Target::kColumn) {
     SetColumnDefault(t.object(), t.column(), kind, text);
     MaskColumnFlags(t.object(), t.column(), ~kObjShowsData);
+    int32_t row = GetTableCurRow(t.object(), t.lock().dataSet());
+    if (row >= 0) FillCellDefault(t.object(), t.lock().dataSet(), t.column(), row);
     RECT extent{};
     GetColumnExtent(t.object(), t.column(), &extent);
     InvalidateShownObject(t, extent);
@@ -532,7 +545,9 @@ void ObjectFloat(int number, XILArgs* args, const BuiltinArgs& a) {
         reaction = r.display.fieldType == kDSReaction;
       })) {
     t.ReportWrongTarget();
-    return SetNeutralResult(number, args);
+    SetNeutralResult(number, args);
+    if (number == 8186) a.SetInt(-1);
+    return;
   }
   if (!ValidFloatIndex(index) || !reaction || block == 0) {
     SetNeutralResult(number, args);
@@ -576,15 +591,7 @@ void ObjectFloat(int number, XILArgs* args, const BuiltinArgs& a) {
   }
 }
 
-void FormFloat(int number, XILArgs* args, const BuiltinArgs& a) {
-  PLFormObjLockFrame lock(a.Int(0));
-  int32_t index = a.Int(1);
-  if (!lock.formOk() || !ValidFloatIndex(index)) {
-    SetNeutralResult(number, args);
-    if (number == 8062) a.SetInt(-1);
-    return;
-  }
-  FormRecord* form = lock.form();
+void FormFloatStep(int number, FormRecord* form, int32_t index, const BuiltinArgs& a) {
   int32_t field = -1, size = 0, style = 0;
   char label[kDefaultStrMax + 1] = {}, format[kFormatStrMax + 1] = {}, face[kFaceNameMax + 1] = {};
   switch (number) {
@@ -611,6 +618,21 @@ void FormFloat(int number, XILArgs* args, const BuiltinArgs& a) {
     case 8066: return a.SetStr(format);
     default: return;
   }
+}
+
+// The form-wide members: the form of the id, locked for the step.
+void FormFloat(int number, XILArgs* args, const BuiltinArgs& a) {
+  QELGlobalHandle handle = PLFormHandleOf(a.Int(0));
+  auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
+  int32_t index = a.Int(1);
+  if (form == nullptr || !ValidFloatIndex(index)) {
+    if (form != nullptr) QELGlobalUnlock(handle);
+    SetNeutralResult(number, args);
+    if (number == 8062) a.SetInt(-1);
+    return;
+  }
+  FormFloatStep(number, form, index, a);
+  QELGlobalUnlock(handle);
 }
 
 }  // namespace

@@ -32,11 +32,17 @@ bool IsSharedStructureNumber(int number) {
   return (number >= 8102 && number <= 8106) || (number >= 8151 && number <= 8154);
 }
 
-int Serve(int number, XILArgs* args) {
-  return ServeFormBuiltin(number, args) || ServeAttributeBuiltin(number, args) ||
+// Serves the number inside a lock state of its own: a built-in of an outer
+// call (whose trigger runs this program) keeps its form locked meanwhile,
+// and whatever lock this built-in left behind is released.
+void Serve(int number, XILArgs* args) {
+  PLFormObjLock outer = TakePLFormObjLock();
+  (void)(ServeFormBuiltin(number, args) || ServeAttributeBuiltin(number, args) ||
          ServeTableBuiltin(number, args) || ServeDataBuiltin(number, args) ||
          ServeDatabaseBuiltin(number, args) || ServeWindowBuiltin(number, args) ||
-         ServePrintBuiltin(number, args);
+         ServePrintBuiltin(number, args));
+  UnlockPLFormObject();
+  RestorePLFormObjLock(outer);
 }
 
 }  // namespace
@@ -54,8 +60,6 @@ void BaseWindowDispatcher(XILArgs* args, int index) {
   int number = kWindowGroupFirst + index;
   if (!IsBaseBuiltinNumber(number)) return;
   Serve(number, args);
-  // No built-in keeps its form locked past its own call.
-  UnlockPLFormObject();
 }
 
 void BaseSpecificDispatcher(XILArgs* args, int index) {
@@ -71,7 +75,6 @@ void BaseSpecificDispatcher(XILArgs* args, int index) {
   }
   if (!IsBaseBuiltinNumber(number)) return;
   Serve(number, args);
-  UnlockPLFormObject();
 }
 
 void InstallBasePLGroups() {

@@ -116,6 +116,11 @@ bool LockPLFormObject(int32_t objId);
 void UnlockPLFormObject();
 // The lock state (valid between LockPLFormObject and UnlockPLFormObject).
 const PLFormObjLock& PLLockedFormObject();
+// A built-in whose trigger runs a PL program that calls built-ins again:
+// the dispatcher takes the outer lock state aside (its form stays locked)
+// and puts it back once the inner built-in has released its own.
+PLFormObjLock TakePLFormObjLock();
+void RestorePLFormObjLock(const PLFormObjLock& outer);
 // True when the locked object is a table box and 0 <= index < its column
 // count (index: the 1-based column minus 1).
 bool IsPLColumn(int32_t index);

@@ -127,6 +127,14 @@ void UnlockPLFormObject() {
 
 const PLFormObjLock& PLLockedFormObject() { return g_lock; }
 
+PLFormObjLock TakePLFormObjLock() {
+  PLFormObjLock outer = g_lock;
+  g_lock = PLFormObjLock{0, nullptr, nullptr, 0};
+  return outer;
+}
+
+void RestorePLFormObjLock(const PLFormObjLock& outer) { g_lock = outer; }
+
 bool IsPLColumn(int32_t index) {
   FormObject* object = g_lock.object;
   if (object == nullptr || object->kind != kObjTable || index < 0) return false;

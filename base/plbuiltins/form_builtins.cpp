@@ -21,6 +21,8 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/framework/window_utils.h"
 #include "core/memory/small_alloc.h"
+#include "platform/memory.h"
+#include "sketch/view/molecule_font_table.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
 
@@ -95,7 +97,10 @@ void WriteFormToFile(const BuiltinArgs& a) {
 }
 
 void ReadFormFromFile(const BuiltinArgs& a) {
-  int32_t id = AdoptPLForm(ReadFormFile(a.Str(0)));
+  QELGlobalHandle form = ReadFormFile(a.Str(0));
+  // The form's fonts were measured while it was read.
+  ClearDefaultMoleculeFonts();
+  int32_t id = AdoptPLForm(form);
   if (id == 0) BuiltinError(kBuiltinErrFormId);
   a.SetInt(id);
 }
@@ -129,13 +134,15 @@ void StoreForm(const BuiltinArgs& a) {
   if (name[0] == '\0' && !IsFormModified(form)) return;
   int32_t existing = DSGetObjNumberFromName(kFormObjectType, name);
   if (existing >= 0 && DSGetObjLock(existing) == 1) return BuiltinError(kBuiltinErrLockedObject);
-  ClearFormModified(form);
   int32_t length = 0;
   uint8_t* bytes = PackFormToBuffer(form, &length);
   if (bytes == nullptr) return BuiltinError(kBuiltinErrFailed);
   int32_t flags = DSLocalFileIsWriteable() ? 0 : 1;
-  if (!DSPutObj(kFormObjectType, name, flags, bytes, length, a.Str(2))) BuiltinError(kBuiltinErrFailed);
+  int32_t stored = DSPutObj(kFormObjectType, name, flags, bytes, length, a.Str(2));
   qelfree(bytes);
+  // The form counts as saved only once the database holds it.
+  if (stored) ClearFormModified(form);
+  else BuiltinError(kBuiltinErrFailed);
 }
 
 void GetFormObjCount(const BuiltinArgs& a) {
@@ -230,6 +237,14 @@ void RedrawObj(const BuiltinArgs& a, bool interior) {
   InvalidatePLFormRect(lock.form()->number, r, 1);
 }
 
+// Whether one more object needs a larger block (GrowForm's rule).
+bool FormNeedsRoom(QELGlobalHandle handle) {
+  auto* form = static_cast<FormRecord*>(QELGlobalLock(handle));
+  bool needs = form != nullptr && form->count + 1 >= form->capacity;
+  QELGlobalUnlock(handle);
+  return needs;
+}
+
 // The data block a new object of that kind starts with; 0 for kinds that
 // start without one.
 QELGlobalHandle NewObjectData(int32_t kind) {
@@ -246,7 +261,14 @@ void CreateFormObj(const BuiltinArgs& a) {
     return a.SetInt(0);
   QELGlobalHandle handle = PLFormHandleOf(a.Int(0));
   if (handle == 0) return a.SetInt(0);
-  // Room for one more object; the table follows a moved handle.
+  // Room for one more object; the table follows a moved handle. A form
+  // that someone holds locked (a trigger of its window runs this program)
+  // must not move under the pointers into it: it only takes objects it
+  // has room for.
+  if (FormNeedsRoom(handle) && (GlobalFlags(handle) & GMEM_LOCKCOUNT) != 0) {
+    BuiltinError(kBuiltinErrFailed);
+    return a.SetInt(0);
+  }
   QELGlobalHandle grown = GrowForm(handle, 1);
   if (grown == 0) return a.SetInt(0);
   if (grown != handle) ReplaceTriggerFormHandle(handle, grown);

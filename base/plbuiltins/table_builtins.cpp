@@ -57,17 +57,18 @@ class CellFrameHidden {
   bool pushed_ = false;
 };
 
-void RecreateRowStores(FormObject* table) {
+// Empty row stores for every data set; in Query data the grid gets its
+// empty query rows again.
+void RecreateRowStores(FormObject* table, int32_t set) {
   ResetTableDataSets(table);
-  // The query grid always offers its empty rows.
-  PrepareQueryRows(table);
+  if (set == 1) PrepareQueryRows(table);
 }
 
 void ResetTableRows(const BuiltinArgs& a) {
   TableStep step(a.Int(0));
   if (step.table() == nullptr) return;
   ClearAllTableRows(step.table());
-  RecreateRowStores(step.table());
+  RecreateRowStores(step.table(), step.set());
 }
 
 void InsertTableBoxRow(const BuiltinArgs& a) {
@@ -95,7 +96,7 @@ void InsertTableBoxColumn(const BuiltinArgs& a) {
   ClearAllTableRows(table);
   if (!InsertTableColumn(table, at - 1, a.Int(2), width)) BuiltinError(kBuiltinErrMemory);
   else SetColumnWidth(table, at, width);
-  RecreateRowStores(table);
+  RecreateRowStores(table, step.set());
   UpdateTableGeometry(table);
   table->flags |= kObjModified;
 }
@@ -107,7 +108,7 @@ void DeleteTableBoxColumn(const BuiltinArgs& a) {
   FormObject* table = step.table();
   ClearAllTableRows(table);
   DeleteTableColumn(table, column - 1);
-  RecreateRowStores(table);
+  RecreateRowStores(table, step.set());
   UpdateTableGeometry(table);
   table->flags |= kObjModified;
 }

@@ -4,6 +4,8 @@
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
+#include "base/forms/table_screen.h"
 #include "base/plbuiltins/builtin_dispatch.h"
 #include "base/settings/apply_settings.h"
 #include "base/settings/dialog_values.h"
@@ -13,11 +15,13 @@
 #include "base/triggers/trigger_form_table.h"
 #include "devtools/basedriver/sample_database.h"
 #include "devtools/plasm/plasm.h"
+#include "platform/memory.h"
 #include "pl/core/host_calls.h"
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/program_table.h"
 #include "pl/host/intrinsic_args.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <cstdlib>
@@ -186,6 +190,8 @@ TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
       {"GetRxnFloatField", I(lineBox) + I(0) + I(5) + I(0) + Ref(1), kInt, "", source, -1},
       {"GetFormRxnFloatField", I(form) + I(5), kInt, "", source, -1},
       {"GetFormRxnFloatField", I(form) + I(-1), kInt, "", -1, kBuiltinErrIndex},
+      {"GetFormRxnFloatField", I(unknownForm) + I(0), kInt, "", -1, -1},
+      {"GetRxnFloatField", I(line) + I(0) + I(0) + I(0) + Ref(1), kInt, "", -1, kBuiltinErrObjectType},
       // Tables.
       {"InsertTableBoxRow", I(table) + I(0), kBool, "", 0, -1},
       {"InsertTableBoxRow", I(table) + I(1), kBool, "", 1, -1},
@@ -266,6 +272,35 @@ TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
   Call("DeleteTableBoxColumn", I(table) + I(columns + 3), kNone);
   EXPECT_EQ(Call("GetTableBoxColumnCount", I(table), kInt).value, columns + 2);
 
+  // Rows of the fixed data set: appended beyond the end, all dropped by a
+  // reset; a reset in Query data brings the empty query grid back.
+  PLDataSetChoiceState().dataSet = 0;
+  Call("ResetTableRows", I(table), kNone);
+  EXPECT_EQ(Call("InsertTableBoxRow", I(table) + I(5), kBool).value, 1);
+  EXPECT_EQ(Call("InsertTableBoxRow", I(table) + I(1), kBool).value, 1);
+  Call("SetTableCurrentCell", I(table) + I(2) + I(2), kNone);
+  EXPECT_EQ(Call("GetTableCurrentCell", I(table) + Ref(1) + Ref(5), kNone, Global(5)).value, 2);
+  EXPECT_EQ(Call("GetTableCurrentCell", I(table) + Ref(1) + Ref(5), kNone, Global(1)).value, 2);
+  Call("SetTableCurrentCell", I(table) + I(1) + I(columns + 3), kNone);
+  EXPECT_EQ(Call("GetTableCurrentCell", I(table) + Ref(1) + Ref(5), kNone, Global(5)).value, 2);
+  EXPECT_EQ(Call("GetTableCurrentCell", I(table) + Ref(1) + Ref(5), kNone, Global(1)).value, 2);
+  Call("DeleteTableBoxRow", I(table) + I(1), kNone);
+  {
+    FormRecord* locked = static_cast<FormRecord*>(QELGlobalLock(handle));
+    EXPECT_EQ(GetTableRowCount(ObjectOf(locked, table), 0), 1);
+    QELGlobalUnlock(handle);
+  }
+  Call("ResetTableRows", I(table), kNone);
+  PLDataSetChoiceState().dataSet = 1;
+  Call("ResetTableRows", I(table), kNone);
+  PLDataSetChoiceState().dataSet = -1;
+  {
+    FormRecord* locked = static_cast<FormRecord*>(QELGlobalLock(handle));
+    EXPECT_EQ(GetTableRowCount(ObjectOf(locked, table), 0), 0);
+    EXPECT_EQ(GetTableRowCount(ObjectOf(locked, table), 1), kQueryRows);
+    QELGlobalUnlock(handle);
+  }
+
   // Names: a column's name is found in any case, with its column.
   Call("SetObjName", I(table) + I(1) + S("Yield"), kNone);
   Outcome found = Call("FindObjByName", I(form) + S("yIELD") + Ref(1), kInt);
@@ -331,6 +366,9 @@ TEST_F(PLBuiltinsProgramTest, AShownFormChangesThroughTheQueue) {
   EXPECT_STREQ(after.formName, "Built");
   EXPECT_NE(GetTriggerFormShown(PLFormNumberOf(form)), 0);
   EXPECT_EQ(Call("GetCurrentFormId", "", kInt).value, form);
+  int32_t made = Call("GetFormObjId", I(form) + I(1), kInt).value;
+  Call("SetCurrentFormObj", I(made), kNone);
+  EXPECT_EQ(Call("GetCurrentFormObj", "", kInt).value, made);
 
   // A full queue takes no 101st request: error 0 and false.
   for (int i = 0; i < kPLQueueSize; ++i) ASSERT_EQ(PostPLQueueItem(kQueueChangeMode, 0, -9, 0, nullptr), 1);
@@ -422,7 +460,116 @@ TEST_F(PLBuiltinsProgramTest, UnservedNumbersLeaveTheResultAndStringsAreBounded)
   Dispatch(8030, {&textObject, &column}, read);
   EXPECT_STREQ(read, "Title");
   EXPECT_EQ(PLLockedFormObject().formHandle, 0u);
+
+  // A built-in whose trigger runs PL that calls built-ins again keeps its
+  // own lock: the inner call neither releases nor replaces it.
+  {
+    PLFormObjLockFrame outer(box);
+    ASSERT_TRUE(outer.ok());
+    FormObject* held = outer.object();
+    UINT locks = GlobalFlags(outer.formHandle()) & GMEM_LOCKCOUNT;
+    int32_t type = 0;
+    Dispatch(8040, {&textObject}, &type);
+    EXPECT_EQ(type, kObjText);
+    int32_t unknownType = 5;
+    Dispatch(8040, {&unknown}, &unknownType);
+    EXPECT_EQ(unknownType, 0);
+    EXPECT_EQ(PLLockedFormObject().object, held);
+    EXPECT_EQ(GlobalFlags(outer.formHandle()) & GMEM_LOCKCOUNT, locks);
+  }
+  EXPECT_EQ(PLLockedFormObject().formHandle, 0u);
   Dispatch(8005, {&form}, nullptr);
+}
+
+TEST_F(PLBuiltinsProgramTest, FormsAreStoredWrittenReadAndMarked) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  int32_t form = Call("CreateForm", "", kInt).value;
+  int32_t box = Call("CreateFormObj", I(form) + I(kObjBox) + R(100) + R(50) + R(10) + R(20), kInt).value;
+  ASSERT_NE(box, 0);
+
+  // Rectangles come back normalised, in the program's units.
+  EXPECT_EQ(Call("GetObjRect", I(box) + Ref(17) + Ref(25) + Ref(33) + Ref(41), kNone,
+                 "  loadr 1 33\n  rtoi\n  storei 0 -19\n")
+                .value,
+            100);
+  Call("SetObjRect", I(box) + R(300) + R(200) + R(30) + R(40), kNone);
+  EXPECT_EQ(Call("GetObjRect", I(box) + Ref(17) + Ref(25) + Ref(33) + Ref(41), kNone,
+                 "  loadr 1 17\n  rtoi\n  storei 0 -19\n")
+                .value,
+            30);
+  EXPECT_EQ(Call("SetObjRect", I(MakePLObjectId(PLFormNumberOf(form), 77)) + R(0) + R(0) + R(1) + R(1), kNone).error,
+            kBuiltinErrObjectId);
+
+  // Hidden mark, flags and the modified mark.
+  Call("SetObjHidden", I(box) + "  pushb 1\n", kNone);
+  EXPECT_EQ(Call("GetObjHidden", I(box), kBool).value, 1);
+  EXPECT_EQ(Call("TestObjFlags", I(box) + I(0) + I(static_cast<int32_t>(kObjModified)), kBool).value, 1);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 1);
+  Call("SetFormModified", I(form) + "  pushb 0\n", kNone);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 0);
+  EXPECT_EQ(Call("TestObjFlags", I(box) + I(0) + I(static_cast<int32_t>(kObjModified)), kBool).value, 0);
+  Call("SetFormModified", I(form) + "  pushb 1\n", kNone);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 1);
+  EXPECT_EQ(Call("IsFormModified", I(MakePLObjectId(PLFormNumberOf(form) + 40, 0)), kBool).error, kBuiltinErrFormId);
+
+  // Stored in the database under a name, loaded back as a new PL form.
+  Call("StoreForm", I(form) + S("ByPL") + S("made by a PL program"), kNone);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 0);
+  int32_t loaded = Call("LoadStoredForm", S("ByPL"), kInt).value;
+  ASSERT_NE(loaded, 0);
+  EXPECT_NE(loaded, form);
+  EXPECT_EQ(Call("GetFormObjCount", I(loaded), kInt).value, 1);
+  EXPECT_EQ(Call("LoadStoredForm", S("NoSuchForm"), kInt).error, kBuiltinErrFailed);
+  // A locked stored form is not replaced, and the form stays modified.
+  int32_t number = DSGetObjNumberFromName(-3, "ByPL");
+  ASSERT_GE(number, 0);
+  ASSERT_EQ(DSSetObjLock(number, 1), 1);
+  Call("SetFormModified", I(form) + "  pushb 1\n", kNone);
+  EXPECT_EQ(Call("StoreForm", I(form) + S("ByPL") + S("again"), kNone).error, kBuiltinErrLockedObject);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 1);
+  DSSetObjLock(number, 0);
+
+  // Written to a form file and read back.
+  std::string file = Doc("pl.frm");
+  EXPECT_EQ(Call("WriteFormToFile", I(form) + S(file), kBool).value, 1);
+  int32_t read = Call("ReadFormFromFile", S(file), kInt).value;
+  ASSERT_NE(read, 0);
+  EXPECT_EQ(Call("GetFormObjCount", I(read), kInt).value, 1);
+  EXPECT_EQ(Call("ReadFormFromFile", S(Doc("missing.frm")), kInt).error, kBuiltinErrFormId);
+
+  for (int32_t id : {form, loaded, read}) Call("DisposeForm", I(id), kNone);
+}
+
+TEST_F(PLBuiltinsProgramTest, AFormHeldLockedIsNotMovedByABuiltIn) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  int32_t form = Call("CreateForm", "", kInt).value;
+  std::string rect = R(0) + R(0) + R(1) + R(1);
+  int32_t first = Call("CreateFormObj", I(form) + I(kObjBox) + rect, kInt).value;
+  ASSERT_NE(first, 0);
+  // A caller up the stack (a trigger of the form's window) holds the form
+  // and a pointer to one of its objects while the PL program runs.
+  QELGlobalHandle handle = GetTriggerFormHandle(PLFormNumberOf(form));
+  auto* held = static_cast<FormRecord*>(QELGlobalLock(handle));
+  FormObject* object = ObjectOf(held, first);
+  ASSERT_NE(object, nullptr);
+  int32_t made = 1;
+  Outcome out{0, -1};
+  for (int i = 0; i < 8 && out.error == -1; ++i) {
+    out = Call("CreateFormObj", I(form) + I(kObjLine) + rect, kInt);
+    if (out.value != 0) ++made;
+  }
+  // The objects that fitted were added; the one that needed a larger block
+  // was refused, and the held pointers are still good.
+  EXPECT_EQ(out.value, 0);
+  EXPECT_EQ(out.error, kBuiltinErrFailed);
+  EXPECT_EQ(held->count, made);
+  EXPECT_EQ(std::abs(object->id), PLObjectNumberOf(first));
+  EXPECT_EQ(object->kind, kObjBox);
+  QELGlobalUnlock(handle);
+  // Released, the form grows again.
+  EXPECT_NE(Call("CreateFormObj", I(form) + I(kObjLine) + rect, kInt).value, 0);
+  EXPECT_EQ(Call("GetFormObjCount", I(form), kInt).value, made + 1);
+  Call("DisposeForm", I(form), kNone);
 }
 
 }  // namespace

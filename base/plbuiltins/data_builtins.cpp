@@ -110,16 +110,27 @@ void SetDisplayClassFor(Target& t, int32_t displayClass) {
     SetBoxFieldDisplay(t.object, &t.display);
     return;
   }
-  for (int32_t set : {1, 0, 2}) InvalidateTableCells(t.object, set, 6, t.column + 1, 0);
+  // Every cell of the column in the three data sets.
+  for (int32_t set : {1, 0, 2}) InvalidateTableCells(t.object, set, 99, t.column, 0);
   SetColumnDisplayBlock(t.object, t.column, &t.display);
+}
+
+void FreeValue(const Target& t, QELGlobalHandle value) {
+  if (value == 0) return;
+  if (t.display.displayClass == kDisplayStructure) DeleteSketchHandle(value);
+  else qelGlobalFree(value);
 }
 
 void PutIntoCell(const Target& t, int32_t set, QELGlobalHandle value, bool asEntry) {
   if (!LockFormObjRows(t.object, set)) {
     BuiltinError(kBuiltinErrObjectType);
-    if (t.display.displayClass == kDisplayStructure) DeleteSketchHandle(value);
-    else qelGlobalFree(value);
-    return;
+    return FreeValue(t, value);
+  }
+  // A row the data set does not hold takes nothing.
+  if (t.row < 0 || t.row >= t.object->table->sets[set].rowCount) {
+    UnlockFormObjRows(t.object, set);
+    BuiltinError(kBuiltinErrRowColumn);
+    return FreeValue(t, value);
   }
   if (asEntry) {
     ShowTableCurCell(t.object, set, 0);
@@ -128,10 +139,7 @@ void PutIntoCell(const Target& t, int32_t set, QELGlobalHandle value, bool asEnt
     SetTableCurRow(t.object, set, t.row);
     SetTableCurColumn(t.object, set, t.column);
     StoreCellData(t.object, set, &value);
-    if (value != 0) {
-      if (t.display.displayClass == kDisplayStructure) DeleteSketchHandle(value);
-      else qelGlobalFree(value);
-    }
+    FreeValue(t, value);
     SetTableCurColumn(t.object, set, oldColumn);
     SetTableCurRow(t.object, set, oldRow);
     ShowTableCurCell(t.object, set, 1);
@@ -258,8 +266,8 @@ void RefreshObjData(const BuiltinArgs& a) {
   }
   if (object->kind != kObjTable) return;
   for (int32_t set : {1, 0}) {
-    if (column > 0) InvalidateTableCells(object, set, 6, column, row);
-    else if (row > 0) InvalidateTableCells(object, set, 7, column, row);
+    if (column > 0) InvalidateTableCells(object, set, 6, column - 1, row - 1);
+    else if (row > 0) InvalidateTableCells(object, set, 7, 0, row - 1);
     else InvalidateTableCells(object, set, 8, 0, 0);
   }
 }
@@ -278,7 +286,13 @@ class CurrentObjectSwap {
   CurrentObjectSwap(FormRecord* form, FormObject* object, int32_t set, int32_t row, int32_t column)
       : form_(form), object_(object), set_(set), oldCurrent_(form->current) {
     form->current = static_cast<int32_t>(object - FormObjects(form));
-    if (object->kind == kObjTable && row > 0 && column > 0) {
+    if (object->kind == kObjTable && row > 0 && IsPLColumn(column - 1) && LockFormObjRows(object, set)) {
+      bool held = row - 1 < object->table->sets[set].rowCount;
+      UnlockFormObjRows(object, set);
+      if (!held) {
+        valid_ = false;
+        return;
+      }
       table_ = true;
       oldRow_ = GetTableCurRow(object, set);
       oldColumn_ = GetTableCurColumn(object, set);
@@ -295,6 +309,8 @@ class CurrentObjectSwap {
   }
   CurrentObjectSwap(const CurrentObjectSwap&) = delete;
   CurrentObjectSwap& operator=(const CurrentObjectSwap&) = delete;
+  // False for a cell the data set does not hold.
+  bool valid() const { return valid_; }
 
  private:
   FormRecord* form_;
@@ -302,6 +318,7 @@ class CurrentObjectSwap {
   int32_t set_;
   int32_t oldCurrent_;
   bool table_ = false;
+  bool valid_ = true;
   int32_t oldRow_ = 0;
   int32_t oldColumn_ = 0;
 };
@@ -313,6 +330,7 @@ void ClipboardCommand(const BuiltinArgs& a, bool paste) {
   if (!f.ok()) return;
   int32_t set = IsQueryMode(mode) ? 1 : 0;
   CurrentObjectSwap swap(f.form(), f.object(), set, paste ? 0 : a.Int(1), paste ? 0 : a.Int(2));
+  if (!swap.valid()) return;
   if (paste) PasteCurrentData(f.formHandle(), set, mode);
   else CopyCurrentData(f.formHandle(), set);
 }

@@ -95,6 +95,15 @@ TEST_F(FamilyBuiltinsTest, TextsBuffersAndSketchesOfBoxesAndCells) {
   // Wrong targets: a line, a table box without that column, no form.
   EXPECT_EQ(PutText(line, "x"), kBuiltinErrObjectType);
   EXPECT_EQ(PutText(table, "x", 1, 50), kBuiltinErrRowColumn);
+  // A cell of a row the table does not hold takes nothing; a row inserted
+  // first takes the text.
+  int32_t columns = CallInt(8056, {&table});
+  ASSERT_GE(columns, 1);
+  EXPECT_EQ(PutText(table, "cell", 1, 1), kBuiltinErrRowColumn);
+  int32_t first = 1;
+  ASSERT_TRUE(CallBool(8052, {&table, &first}));
+  EXPECT_EQ(PutText(table, "cell", 1, 1), kNone);
+  EXPECT_EQ(Text(table, 1, 1), "cell");
   EXPECT_EQ(PutText(MakePLObjectId(PLFormNumberOf(form) + 50, 1), "x"), kBuiltinErrObjectId);
   // The value being entered exists only inside an entry trigger.
   EXPECT_EQ(Text(-99, 0, 0, &error), "");

@@ -141,6 +141,19 @@ TEST_F(FamilyBuiltinsTest, TextsBuffersAndSketchesOfBoxesAndCells) {
   EXPECT_TRUE(CallBool(8198, {&mol, &sketch, &col}));
   EXPECT_FALSE(CallBool(8198, {&source, &sketch, &col}));
 
+  // The query structure of a box is its structure of data set 1; a table
+  // box sends its current query row's cell, nothing without one.
+  EXPECT_TRUE(CallBool(8197, {&molBox, &column, &sketch}));
+  EXPECT_FALSE(CallBool(8197, {&textBox, &column, &sketch}));
+  int32_t molTable = NewObject(form, kObjTable, 0, 7, 4, 9);
+  int32_t one = 1;
+  CallDirect(8023, {&molTable, &one, &mol}, nullptr);
+  EXPECT_FALSE(CallBool(8197, {&molTable, &one, &sketch}));
+  ASSERT_TRUE(CallBool(8052, {&molTable, &one}));
+  EXPECT_EQ(CallDirect(8045, {&molTable, &one, &one, &sketch}, nullptr).error, kNone);
+  CallDirect(8059, {&molTable, &one, &one}, nullptr);
+  EXPECT_TRUE(CallBool(8197, {&molTable, &one, &sketch}));
+
   // The data sets are apart: data set 0 shows nothing of data set 1.
   SetDataSet(0);
   EXPECT_EQ(Text(textBox), "");

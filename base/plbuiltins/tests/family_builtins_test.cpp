@@ -317,6 +317,9 @@ TEST_F(FamilyBuiltinsTest, QueriesAndUpdatesNeedAFormWindow) {
   EXPECT_EQ(size, 0);
   EXPECT_NE(CallInt(8130, {name, &size}), 0);
   EXPECT_EQ(size, 1);
+  // Field choice needs a PL user dialog.
+  int32_t v[7] = {0, 1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(CallInt(7029, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]}), -1);
   DSPopDB();
   DSClose(db);
 }
@@ -372,6 +375,14 @@ TEST_F(FamilyBuiltinsTest, WindowsModesAndProgramSettings) {
   ASSERT_EQ(GetPLQueueCount(), queued + 2);
   EXPECT_EQ(GetPLQueueItem(queued)->kind, kQueuePLTriggerCallback);
   EXPECT_STREQ(GetPLQueueItem(queued + 1)->name, "LATER");
+  // A mode change and closing the window wait for the queue too.
+  int32_t mode = 2;
+  CallDirect(7010, {&mode}, nullptr);
+  CallDirect(7001, {}, nullptr);
+  ASSERT_EQ(GetPLQueueCount(), queued + 4);
+  EXPECT_EQ(GetPLQueueItem(queued + 2)->kind, kQueueChangeMode);
+  EXPECT_EQ(GetPLQueueItem(queued + 2)->first, 2);
+  EXPECT_EQ(GetPLQueueItem(queued + 3)->kind, kQueueCloseFormWindow);
 }
 
 TEST_F(FamilyBuiltinsTest, SixOpenDatabasesAreTheMost) {

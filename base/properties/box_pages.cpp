@@ -5,6 +5,7 @@
 
 #include "base/forms/box_record.h"
 #include "base/properties/box_properties.h"
+#include "base/properties/chem_page.h"
 #include "base/properties/field_lookup.h"
 #include "base/properties/floating_block_edit.h"
 #include "base/properties/floating_page.h"
@@ -36,7 +37,6 @@
 namespace {
 
 constexpr int32_t kBadDecimals = 5604;
-constexpr int32_t kBadBondLength = 5603;
 constexpr int32_t kNoSuchField = 5666;
 constexpr int32_t kBadObjectNumber = 5665;
 constexpr int32_t kParentField = 5810;
@@ -53,29 +53,10 @@ constexpr int32_t kTextFormat = 23552;
 constexpr int32_t kBorderFieldName = 200, kTop = 203, kLeft = 204, kRight = 205, kBottom = 206;
 constexpr int32_t kBorderWidth = 24064, kBorderColor = 23808, kBorderStyle = 24320;
 constexpr int32_t kFillColor = 24576, kFillPattern = 24832;
-// Chem Display page.
-constexpr int32_t kChemFieldName = 300, kAtomFont = 303, kBondLength = 304, kBondUnit = 313;
-constexpr int32_t kMode = 22272, kHilite = 22016, kHydrogens = 21504, kAtomNumbers = 21760;
 // Function page.
 constexpr int32_t kFnOf = 501, kFnType = 503, kFnFieldName = 504, kBoxName = 505, kFunction = 506;
 constexpr int32_t kDefaultText = 507, kInvisible = 508, kFieldLabelText = 509, kDefaultKind = 25088;
 constexpr int32_t kSequence = 10021;
-
-struct ChemCheck {
-  int32_t control;
-  uint32_t bit;
-  int32_t StructureDisplayOptions::*field;
-};
-const ChemCheck kChemChecks[] = {
-    {305, kChemOrientHits, &StructureDisplayOptions::orientHits},
-    {306, kChemAtomFields3D, &StructureDisplayOptions::atomFields3D},
-    {307, kChemAtomPairFields3D, &StructureDisplayOptions::atomPairFields3D},
-    {310, kChemLeavingGroups, &StructureDisplayOptions::leavingGroups},
-    {309, kChemResidueBrackets, &StructureDisplayOptions::residueBrackets},
-    {308, kChemExpandResidues, &StructureDisplayOptions::expandResidues},
-    {311, kChemSequenceBonds, &StructureDisplayOptions::sequenceBonds},
-    {312, kChemCrosslinkBonds, &StructureDisplayOptions::crosslinkBonds},
-};
 
 struct SideCheck {
   int32_t control;
@@ -98,7 +79,6 @@ BoxEdit& E() { return CurrentBoxEdit(); }
 BoxRecord* W() { return E().copy.box; }
 FieldDisplay& D() { return W()->display; }
 
-int32_t Units() { return GetSettingsRulerUnits() == 1 ? 1 : 2; }
 
 void SetText(QELWindowRecord* d, int32_t id, const char* text) { QELSetDlgItemText2(d, id, text); }
 std::string GetText(QELWindowRecord* d, int32_t id, int32_t max) {
@@ -250,22 +230,8 @@ int LeaveDecimals(QELWindowRecord* d) {
 }
 
 void EnableDefaultKinds() {
-  if (E().boxDiff & kDiffFieldType) {
-    for (int32_t entry = 2; entry <= 5; ++entry) QELPopupDisableItem(QELPopupFindDef(kDefaultKind), entry);
-    return;
-  }
-  int32_t def = QELPopupFindDef(kDefaultKind);
-  int32_t type = D().fieldType;
-  bool none = !(E().boxDiff & kDiffField) && D().field == -1;
-  bool allow[6] = {false, true, none || type == 6, none || (DSValidTypeName(type) && type != 15 && type != 10 && type != 9),
-                   none || type == 15 || type == 10 || type == 9, none || type == 3 || type == 4 || type == 5};
-  for (int32_t entry = 2; entry <= 5; ++entry) {
-    if (allow[entry]) {
-      QELPopupEnableItem(def, entry);
-    } else {
-      QELPopupDisableItem(def, entry);
-    }
-  }
+  EnableDefaultDataKinds(kDefaultKind, E().boxDiff & kDiffFieldType, !(E().boxDiff & kDiffField) && D().field == -1,
+                         D().fieldType);
 }
 
 // --- Field Name ---------------------------------------------------------
@@ -559,104 +525,10 @@ int LeaveBorderPage(QELWindowRecord* d) {
 
 // --- Chem Display -------------------------------------------------------
 
-void EnableChemControls(QELWindowRecord* d) {
-  bool length = BondLengthEnabled(W()->structure.bondScale) && !(E().chemDiff & kChemMode);
-  QELToggleControl(d, kBondLength, length);
-  QELToggleControl(d, kAtomFont, length || DSRemote());
-}
-
 void ShowChemPage(QELWindowRecord* d) {
-  uint32_t c = E().chemDiff;
-  StructureDisplayOptions& s = W()->structure;
-  ShowFieldNameText(d, kChemFieldName);
-  ShowPopupChoice(d, kMode, c & kChemMode, PopupEntryOfValue(StructureDisplayValues(), s.bondScale));
-  if (c & kChemBondLength) {
-    SetText(d, kBondLength, "");
-  } else {
-    ShowLengthInRulerUnits(d, kBondLength, kBondUnit, s.bondLength, Units());
-  }
-  EnableChemControls(d);
-  bool remote = DSRemote() != 0;
-  for (const ChemCheck& k : kChemChecks) {
-    ShowTriState(d, k.control, c & k.bit, s.*k.field);
-    if (!remote && (k.control == 305 || k.control == 306 || k.control == 307)) QELToggleControl(d, k.control, false);
-  }
-  ShowPopupChoice(d, kHydrogens, c & kChemHydrogens, PopupEntryOfValue(HydrogenLabelValues(), s.hydrogenLabels));
-  ShowPopupChoice(d, kAtomNumbers, c & kChemAtomNumbers, s.atomNumbers + 1);
-  ShowPopupChoice(d, kHilite, c & kChemQueryHilite, s.queryHilite ? GetPenColorID(s.queryHiliteColor) + 1 : 1);
-}
-
-int ChemPageCommand(QELWindowRecord* d, int32_t id, LPARAM lparam) {
-  uint32_t& c = E().chemDiff;
-  StructureDisplayOptions& s = W()->structure;
-  if (lparam == kPopupChoiceEvent) {
-    int32_t popup = id & 0xFF00, entry = id & 0xFF;
-    QELPopupSetCurrent(d, popup, entry);
-    switch (popup) {
-      case kMode:
-        s.bondScale = PopupValueOfEntry(StructureDisplayValues(), entry);
-        c &= ~kChemMode;
-        EnableChemControls(d);
-        return 1;
-      case kHydrogens:
-        s.hydrogenLabels = PopupValueOfEntry(HydrogenLabelValues(), entry);
-        c &= ~kChemHydrogens;
-        return 1;
-      case kAtomNumbers:
-        s.atomNumbers = entry - 1;
-        c &= ~kChemAtomNumbers;
-        return 1;
-      case kHilite:
-        c &= ~kChemQueryHilite;
-        if (entry <= 1) {
-          s.queryHilite = 0;
-          return 1;
-        }
-        s.queryHilite = 1;
-        ChoosePenColorFromPopup(d, popup, entry - 1, &s.queryHiliteColor);
-        QELPopupSetCurrent(d, popup, GetPenColorID(s.queryHiliteColor) + 1);
-        return 1;
-      default:
-        return 0;
-    }
-  }
-  if (id == kAtomFont) {
-    QELFontDlgInfo info{};
-    FillAtomFontInfo(&s, c, &info);
-    if (QELSelectFontDialog(d, &info, kQELFontGroupAll) == 1) TakeAtomFontInfo(&s, &info, &c);
-    return 1;
-  }
-  for (const ChemCheck& k : kChemChecks) {
-    if (k.control == id) {
-      ClickTriState(d, id, c & k.bit);
-      return 1;
-    }
-  }
-  return 0;
-}
-
-int LeaveChemPage(QELWindowRecord* d) {
-  StructureDisplayOptions& s = W()->structure;
-  for (const ChemCheck& k : kChemChecks) {
-    if (!IsWindowEnabled(GetDlgItem(d->window, k.control))) continue;
-    UINT state = IsDlgButtonChecked(d->window, k.control);
-    if (state == BST_INDETERMINATE) continue;
-    s.*k.field = state == BST_CHECKED;
-    E().chemDiff &= ~k.bit;
-  }
-  if (!IsWindowEnabled(GetDlgItem(d->window, kBondLength))) return 1;
-  std::string text = GetText(d, kBondLength, 19);
-  if (E().chemDiff & kChemBondLength) {
-    if (text.empty()) return 1;
-    E().chemDiff &= ~kChemBondLength;
-  }
-  int32_t stored = 0;
-  if (!ReadBondLengthText(text.c_str(), Units(), &stored)) {
-    QELErrorWindow(d, kBadBondLength, nullptr, nullptr);
-    return 0;
-  }
-  s.bondLength = stored;
-  return 1;
+  char name[64] = {};
+  if (!E().several) GetFieldNameText(D().field, name, sizeof name);
+  ShowChemDisplayPage(d, BoxChemPageIds(), &W()->structure, &E().chemDiff, E().several ? nullptr : name);
 }
 
 // --- Function -----------------------------------------------------------
@@ -788,6 +660,24 @@ void ShowPopupChoice(QELWindowRecord* d, int32_t id, bool undecided, int32_t ent
   }
 }
 
+void EnableDefaultDataKinds(int32_t popup, bool typeUndecided, bool noField, int32_t type) {
+  int32_t def = QELPopupFindDef(popup);
+  if (typeUndecided) {
+    for (int32_t entry = 2; entry <= 5; ++entry) QELPopupDisableItem(def, entry);
+    return;
+  }
+  bool none = noField;
+  bool allow[6] = {false, true, none || type == 6, none || (DSValidTypeName(type) && type != 15 && type != 10 && type != 9),
+                   none || type == 15 || type == 10 || type == 9, none || type == 3 || type == 4 || type == 5};
+  for (int32_t entry = 2; entry <= 5; ++entry) {
+    if (allow[entry]) {
+      QELPopupEnableItem(def, entry);
+    } else {
+      QELPopupDisableItem(def, entry);
+    }
+  }
+}
+
 int32_t ChooseNonUniqueField(QELWindowRecord* dialog, const int32_t* candidates, int32_t count) {
   if (count <= 0) return -2;
   g_candidates = Candidates{candidates, count, candidates[0]};
@@ -840,7 +730,7 @@ int BoxPageCommand(QELWindowRecord* d, int32_t page, WPARAM wparam, LPARAM lpara
     case kBoxPageBorder:
       return BorderPageCommand(d, id, lparam);
     case kBoxPageChem:
-      return ChemPageCommand(d, id, lparam);
+      return ChemDisplayPageCommand(d, BoxChemPageIds(), &W()->structure, &E().chemDiff, id, lparam);
     case kBoxPageFunction:
       return FunctionPageCommand(d, id, lparam);
     case kBoxPageFloating:
@@ -859,7 +749,7 @@ int LeaveBoxPage(QELWindowRecord* d, int32_t page) {
     case kBoxPageBorder:
       return LeaveBorderPage(d);
     case kBoxPageChem:
-      return LeaveChemPage(d);
+      return LeaveChemDisplayPage(d, BoxChemPageIds(), &W()->structure, &E().chemDiff);
     case kBoxPageFunction:
       return LeaveFunctionPage(d);
     case kBoxPageFloating:

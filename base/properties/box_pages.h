@@ -19,6 +19,10 @@ int32_t ClickTriState(QELWindowRecord* dialog, int32_t id, bool undecided);
 // A popup with no item for an undecided property.
 void ShowPopupChoice(QELWindowRecord* dialog, int32_t id, bool undecided, int32_t entry);
 
+// The default data items after "None" of the popup: all disabled while the
+// field type is undecided; else by what the field (none: any) can take.
+void EnableDefaultDataKinds(int32_t popup, bool typeUndecided, bool noField, int32_t fieldType);
+
 // Chooses among several fields a typed name matches (dialog 4593): the
 // chosen field, or -2 when cancelled.
 int32_t ChooseNonUniqueField(QELWindowRecord* dialog, const int32_t* candidates, int32_t count);

@@ -117,6 +117,11 @@ const FloatPageIds& BoxFloatPageIds() {
   return ids;
 }
 
+const FloatPageIds& ColumnFloatPageIds() {
+  static const FloatPageIds ids{600, 604, 614, 613, 610, 10030, 612, 603};
+  return ids;
+}
+
 int32_t GetFloatPosition() { return g_position; }
 void SetFloatPosition(int32_t position) { g_position = position >= 0 && position < kRxnFloatEntries ? position : 0; }
 

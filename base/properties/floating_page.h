@@ -13,6 +13,8 @@ struct FloatPageIds {
 };
 // The box page's controls.
 const FloatPageIds& BoxFloatPageIds();
+// The Table Properties column page's controls.
+const FloatPageIds& ColumnFloatPageIds();
 
 // The page over a working block; the bits are the float differences.
 void ShowFloatPage(QELWindowRecord* dialog, const FloatPageIds& ids, QELGlobalHandle block, uint32_t* bits,

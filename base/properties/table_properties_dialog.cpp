@@ -6,6 +6,7 @@
 #include "base/properties/box_pages.h"
 #include "base/properties/field_lookup.h"
 #include "base/properties/property_differences.h"
+#include "base/properties/table_column_pages.h"
 #include "base/properties/table_properties.h"
 #include "base/seams/browse_seam.h"
 #include "base/seams/form_ui_seam.h"
@@ -57,6 +58,10 @@ TableRecord* T() { return g_edit.copy.table; }
 int32_t Count() { return T() != nullptr ? T()->columnCount : 0; }
 bool Scope(int32_t bits) { return (g_edit.scope & bits) != 0; }
 bool IsGraphic(int32_t type) { return type == 9 || type == 10 || type == 15; }
+bool GraphicKinds() {
+  return (g_edit.kinds & (kKindStructure | kKindReaction | kKindSketch)) != 0 || g_edit.graphicCount > 0;
+}
+bool ReactionKinds() { return (g_edit.kinds & kKindReaction) != 0 || g_edit.reactionCount > 0; }
 
 std::string ColumnLabelText(int32_t c) {
   char text[120] = {};
@@ -94,6 +99,17 @@ void StoreColumnLabel(QELWindowRecord* d, int32_t control) {
 
 void UpdateColumnControls(QELWindowRecord* d) {
   int32_t n = Count();
+  QELEnableTab(d, kPageChem, GraphicKinds());
+  QELEnableTab(d, kPageFloat, ReactionKinds() && g_edit.mode == 0);
+  // The working column floats boxes only while a reaction is among them.
+  if (g_edit.haveColumn) {
+    bool reaction = (g_edit.kinds & kKindReaction) != 0;
+    if (reaction && g_edit.column.floatBlock == 0) g_edit.column.floatBlock = NewFloatingBlock();
+    if (!reaction && g_edit.column.floatBlock != 0) {
+      FreeFloatingBlock(g_edit.column.floatBlock);
+      g_edit.column.floatBlock = 0;
+    }
+  }
   EnableWindow(GetDlgItem(d->window, kAdd), Scope(kScopeTable));
   EnableWindow(GetDlgItem(d->window, kDelete), Scope(kScopeTable) && n > 0);
   EnableWindow(GetDlgItem(d->window, kReplace), Scope(kScopeTable | kScopeOneColumn) && n > 0);
@@ -504,6 +520,9 @@ void ShowPage(QELWindowRecord* d) {
   if (g_lastTab == kPageField) ShowFieldPage(d);
   if (g_lastTab == kPageData) ShowColumnDataPage(d);
   if (g_lastTab == kPageBorder) ShowBorderPage(d);
+  if (g_lastTab == kPageChem) ShowColumnChemPage(d, g_edit);
+  if (g_lastTab == kPageFunction) ShowColumnFunctionPage(d, g_edit);
+  if (g_lastTab == kPageFloat) ShowColumnFloatPage(d, g_edit);
 }
 
 int LeavePage(QELWindowRecord* d) {
@@ -514,6 +533,12 @@ int LeavePage(QELWindowRecord* d) {
       return LeaveColumnDataPage(d);
     case kPageBorder:
       return LeaveBorderPage(d);
+    case kPageChem:
+      return LeaveColumnChemPage(d, g_edit);
+    case kPageFunction:
+      return LeaveColumnFunctionPage(d, g_edit);
+    case kPageFloat:
+      return LeaveColumnFloatPage(d, g_edit);
     default:
       return 1;
   }
@@ -526,12 +551,10 @@ void SetUpTabs(QELWindowRecord* d) {
   EnableWindow(GetDlgItem(d->window, kPrevious), navigate);
   SetWindowTextA(d->window, Scope(kScopeTable | kScopeTables) ? "Table Properties" : "Column Properties");
   QELEnableTab(d, kPageField, !several && g_edit.mode == 0);
-  // The column pages of structure display, functions and floating boxes
-  // are not there yet.
   QELEnableTab(d, kPageData, g_edit.haveColumn);
-  QELEnableTab(d, kPageChem, 0);
-  QELEnableTab(d, kPageFunction, 0);
-  QELEnableTab(d, kPageFloat, 0);
+  QELEnableTab(d, kPageChem, GraphicKinds());
+  QELEnableTab(d, kPageFunction, g_edit.mode == 0);
+  QELEnableTab(d, kPageFloat, ReactionKinds() && g_edit.mode == 0);
 }
 
 // Next and Previous in scope 0x4: the working column goes into the copy
@@ -542,7 +565,17 @@ void MoveToColumn(QELWindowRecord* d, int32_t step) {
   ApplyColumnProperties(g_edit, &g_edit.copy, g_edit.current);
   TableColumn(T(), g_edit.current)->flags &= ~(kColumnPartSelected | kColumnLabelSelected | kColumnDataSelected |
                                                kColumnDividerSelected);
-  g_edit.current = ((g_edit.current + step) % n + n) % n;
+  // A column that cannot show the page passes over, in the same direction.
+  int32_t tab = Tab(d);
+  int32_t next = g_edit.current;
+  for (int32_t tries = 0; tries < n; ++tries) {
+    next = ((next + step) % n + n) % n;
+    int32_t type = TableColumn(T(), next)->display.fieldType;
+    if (tab == kPageChem && !IsGraphic(type)) continue;
+    if (tab == kPageFloat && type != 10) continue;
+    break;
+  }
+  g_edit.current = next;
   ColumnRecord* column = TableColumn(T(), g_edit.current);
   if (g_edit.haveColumn) FreeColumnRecord(&g_edit.column);
   CopyColumnRecord(&g_edit.column, column);
@@ -551,6 +584,8 @@ void MoveToColumn(QELWindowRecord* d, int32_t step) {
   g_edit.kinds = 0;
   AddFieldKind(column->display.fieldType, &g_edit.kinds);
   column->flags |= kColumnPartSelected | kColumnLabelSelected | kColumnDividerSelected;
+  QELEnableTab(d, kPageChem, IsGraphic(column->display.fieldType));
+  QELEnableTab(d, kPageFloat, column->display.fieldType == 10 && g_edit.mode == 0);
   ShowPage(d);
 }
 
@@ -592,6 +627,9 @@ int32_t TableDialogProc(QELEvent* e) {
       if (Tab(d) == kPageField) return FieldPageCommand(d, id, HIWORD(e->wparam));
       if (Tab(d) == kPageData) return ColumnDataCommand(d, id, HIWORD(e->wparam), e->lparam);
       if (Tab(d) == kPageBorder) return BorderPageCommand(d, id, e->lparam);
+      if (Tab(d) == kPageChem) return ColumnChemPageCommand(d, g_edit, id, e->lparam);
+      if (Tab(d) == kPageFunction) return ColumnFunctionPageCommand(d, g_edit, id, e->lparam);
+      if (Tab(d) == kPageFloat) return ColumnFloatPageCommand(d, g_edit, e->wparam);
       return 0;
     }
     default:
@@ -610,6 +648,7 @@ int32_t RunDialog(QELWindowRecord* window) {
   lists.Set(kColLabelColor, kColorEntries);
   lists.Set(kColDataColor, kColorEntries);
   lists.Set(kColTextFormat, "As Is;Wrapped;Truncated;");
+  SetColumnPagePopups(&lists);
   return QELDialogBox(window, kTableTemplate, TableDialogProc);
 }
 

@@ -1,6 +1,5 @@
 // What the program calls of the object properties subsystem until it is
-// built: the scaling of form objects and the database program's own PL
-// built-in groups (7000 and 8000).
+// built: the scaling of form objects and the properties dialogs.
 #pragma once
 
 #include "core/memory/global_handle.h"
@@ -13,10 +12,8 @@ struct FormObject;
 // The form objects' scaling under its callers' older name.
 inline void (*const ScaleFormObj)(FormObject*, int32_t, int32_t) = ScaleFormObject;
 
-// Installs the database program's groups over the shared ones; until they
-// exist, a call into group 8000 stops the program as a built-in that is
-// not available (group 7000 has no descriptors yet).
-void InstallBasePLGroups();
+// The database program's PL groups (InstallBasePLGroups).
+#include "base/plbuiltins/builtin_dispatch.h"
 
 // The Box and Table Properties dialogs.
 struct QELWindowRecord;

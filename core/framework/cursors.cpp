@@ -12,6 +12,7 @@ struct Cursors {
   HCURSOR ibeam;
   HCURSOR cross;
   int allowed = 1;
+  int32_t waitFrame = 0;
 };
 
 Cursors& C() {
@@ -46,6 +47,16 @@ void qelLoadFrameworkCursors(HINSTANCE instance) {
 void QELWaitCursor() {
   if (C().allowed && OurWindowActive()) Show(C().wait);
 }
+
+void AnimateWaitCursor() {
+  if (!C().allowed) return;
+  if (C().wait == 0) C().wait = LoadCursorA(0, IDC_WAIT);
+  // Each call shows the next frame of the turning hourglass.
+  ++C().waitFrame;
+  Show(C().wait);
+}
+
+int32_t QELWaitCursorFrame() { return C().waitFrame; }
 
 void QELSetCursor(HCURSOR cursor) {
   if (C().allowed && OurWindowActive()) Show(cursor);

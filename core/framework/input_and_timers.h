@@ -9,6 +9,10 @@
 // Cursors.
 void qelLoadFrameworkCursors(HINSTANCE instance);
 void QELWaitCursor();
+// The wait cursor turned on by one frame (long operations call it as they
+// go); the frames shown so far.
+void AnimateWaitCursor();
+int32_t QELWaitCursorFrame();
 void QELSetCursor(HCURSOR cursor);
 void QELResetCursor();
 void QELCrossCursor();

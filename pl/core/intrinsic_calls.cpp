@@ -44,7 +44,10 @@ struct XILState {
 };
 
 XILState g_xil;
-PLGroupDispatcher g_groupDispatchers[8] = {PLRuntimeLibraryDispatcher};
+PLGroupDispatcher g_groupDispatchers[kMaxIntrinsicGroups] = {PLRuntimeLibraryDispatcher};
+// The descriptor lists the running program loads; the drawing program's
+// until the program names its own.
+PLHostProgram g_hostProgram = kPLDrawProgram;
 // Set when a fatal error was caught at the XILCallbackFunction boundary; the
 // run's own intrinsic call raises it again once the dispatcher has returned.
 bool g_callbackAbort = false;
@@ -132,10 +135,32 @@ void PutDirectText(uint8_t* slot, const char* s, size_t n) {
 }
 
 void PLSetGroupDispatcher(int groupIndex, PLGroupDispatcher dispatcher) {
-  if (groupIndex >= 0 && groupIndex < 8)
+  if (groupIndex >= 0 && groupIndex < kMaxIntrinsicGroups)
     g_groupDispatchers[groupIndex] = groupIndex == 0 && dispatcher == nullptr
                                          ? PLRuntimeLibraryDispatcher
                                          : dispatcher;
+}
+
+namespace {
+
+bool SetDispatcherOfGroup(const char* resourceType, PLGroupDispatcher dispatcher) {
+  const std::vector<IntrinsicGroup>& groups = BuiltinIntrinsicGroups();
+  for (size_t i = 0; i < groups.size() && i < static_cast<size_t>(kMaxIntrinsicGroups); ++i) {
+    if (strcmp(groups[i].resourceType, resourceType) != 0) continue;
+    PLSetGroupDispatcher(static_cast<int>(i), dispatcher);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SetPLBaseSpecificDispatcherCallback(PLGroupDispatcher dispatcher) {
+  return SetDispatcherOfGroup("ARGS8LIST", dispatcher);
+}
+
+bool SetPLBaseWindowDispatcherCallback(PLGroupDispatcher dispatcher) {
+  return SetDispatcherOfGroup("ARGS7LIST", dispatcher);
 }
 
 bool InitXILTable(int flag) {
@@ -155,9 +180,24 @@ bool InitXILTable(int flag) {
   return LoadIntrinsicArgLists();
 }
 
+void PLSetHostProgram(PLHostProgram program) { g_hostProgram = program; }
+PLHostProgram PLGetHostProgram() { return g_hostProgram; }
+
+bool PLHostCarriesGroup(const char* resourceType) {
+  // The drawing program has the sketch-window group 1000, the database
+  // program the form-window group 7000 instead; the rest they share.
+  if (strcmp(resourceType, "ARGS6LIST") == 0) return g_hostProgram == kPLDrawProgram;
+  if (strcmp(resourceType, "ARGS7LIST") == 0) return g_hostProgram == kPLBaseProgram;
+  return true;
+}
+
 bool LoadIntrinsicArgLists() {
   const std::vector<IntrinsicGroup>& groups = BuiltinIntrinsicGroups();
-  for (size_t i = 0; i < groups.size() && i < 8; ++i) {
+  int loaded = 0;
+  for (size_t i = 0; i < groups.size() && i < static_cast<size_t>(kMaxIntrinsicGroups); ++i) {
+    if (!PLHostCarriesGroup(groups[i].resourceType)) continue;
+    // The library takes at most eight lists from a program.
+    if (++loaded > 8) return false;
     if (!LoadIntrinsicArgList(groups[i].resourceType, groups[i].resourceId,
                               g_groupDispatchers[i]))
       return false;

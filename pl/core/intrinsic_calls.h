@@ -13,13 +13,33 @@ namespace pl {
 
 inline constexpr int kMaxXILRanges = 49;
 
+// Groups of the descriptor table (intrinsic_descriptors.inc) that can have
+// a dispatcher; a program loads at most eight of them.
+inline constexpr int kMaxIntrinsicGroups = 12;
+
+// Which program hosts the interpreter: it decides which descriptor lists
+// LoadIntrinsicArgLists loads (the drawing program: ARGS0-6 and ARGS8; the
+// database program: ARGS0-5, ARGS7 and ARGS8). Set before InitPLInterpreter.
+enum PLHostProgram { kPLDrawProgram = 0, kPLBaseProgram = 1 };
+void PLSetHostProgram(PLHostProgram program);
+PLHostProgram PLGetHostProgram();
+// Whether the current host program loads the list of that resource type.
+bool PLHostCarriesGroup(const char* resourceType);
+
 // A host group's dispatcher: the record and the local number.
 typedef void (*PLGroupDispatcher)(XILArgs* record, int localNumber);
 
-// Installs the dispatcher of built-in group index 0..7 (the order of the
-// descriptor resources); call before InitPLInterpreter. Groups without one
-// stop the program with 26873 when called.
+// Installs the dispatcher of built-in group index 0..kMaxIntrinsicGroups-1
+// (the order of the groups in the descriptor table); call before
+// InitPLInterpreter. Groups without one stop the program with 26873 when
+// called.
 void PLSetGroupDispatcher(int groupIndex, PLGroupDispatcher dispatcher);
+
+// The database program's two groups: the dispatcher of group 8000 (called
+// with number - 8000) and of group 7000 (number - 7000). True when
+// registered.
+bool SetPLBaseSpecificDispatcherCallback(PLGroupDispatcher dispatcher);
+bool SetPLBaseWindowDispatcherCallback(PLGroupDispatcher dispatcher);
 
 bool InitXILTable(int flag);
 bool LoadIntrinsicArgLists();

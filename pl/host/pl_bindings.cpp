@@ -30,6 +30,7 @@ struct BindingState {
 };
 
 BindingState g_b;
+const PLBindingTable* g_table = nullptr;
 
 const PLBinding* FindBinding(int32_t key, bool buttons) {
   for (const PLBinding& b : g_b.bindings) {
@@ -41,7 +42,13 @@ const PLBinding* FindBinding(int32_t key, bool buttons) {
 
 }  // namespace
 
+void SetPLBindingTable(const PLBindingTable* table) { g_table = table; }
+
 bool AddPLBinding(int32_t key, int32_t link, const char* routine) {
+  if (g_table != nullptr) {
+    g_b.menusChanged = true;
+    return g_table->add(key, link, routine);
+  }
   PLBinding b{key, link, {}};
   if (routine != nullptr) strncpy(b.routine, routine, 32);
   g_b.bindings.push_back(b);
@@ -71,6 +78,7 @@ int32_t PLInsertHierMenu(int32_t menuId, int position, const char* popupText,
 }
 
 void RemovePLBinding(int32_t key, bool includeButtons) {
+  if (g_table != nullptr) return g_table->remove(key, includeButtons);
   for (size_t i = 0; i < g_b.bindings.size(); ++i) {
     const PLBinding b = g_b.bindings[i];
     if (b.key != key || (b.link == kButtonBindingLink && !includeButtons)) continue;
@@ -87,13 +95,16 @@ bool BindPLButton(int32_t buttonId, const char* routine) {
 }
 
 void UnbindPLButton(int32_t buttonId) { RemovePLBinding(buttonId, true); }
-int PLBindingCount() { return static_cast<int>(g_b.bindings.size()); }
+int PLBindingCount() {
+  return g_table != nullptr ? g_table->count() : static_cast<int>(g_b.bindings.size());
+}
 bool PLMenusChanged() { return g_b.menusChanged; }
 void PLMarkMenusChanged() { g_b.menusChanged = true; }
 
 void PLClearBindingsForTest() { g_b = BindingState(); }
 
 int HandlePLMenuCommand(int32_t command) {
+  if (g_table != nullptr) return g_table->runMenuCommand(command);
   PLSetCurrentMenuCommand(command);
   if (!g_b.bindings.empty()) {
     const PLBinding* b = FindBinding(command, false);
@@ -121,6 +132,7 @@ int HandlePLMenuCommand(int32_t command) {
 }
 
 void RunPLButtonRoutine(int32_t buttonId) {
+  if (g_table != nullptr) return g_table->runButtonRoutine(buttonId);
   PLSetCurrentMenuCommand(buttonId);
   const PLBinding* b = FindBinding(buttonId, true);
   if (b == nullptr) return;

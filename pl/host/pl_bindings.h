@@ -24,6 +24,18 @@ bool PLMenusChanged();
 void PLMarkMenusChanged();
 void PLClearBindingsForTest();
 
+// A program that keeps the bindings in a table of its own installs it here;
+// the calls above and the two below then go to that table (null: the
+// host's own table again).
+struct PLBindingTable {
+  bool (*add)(int32_t key, int32_t link, const char* routine);
+  void (*remove)(int32_t key, bool includeButtons);
+  int (*count)();
+  int (*runMenuCommand)(int32_t command);
+  void (*runButtonRoutine)(int32_t buttonId);
+};
+void SetPLBindingTable(const PLBindingTable* table);
+
 // 1 when PL took the command.
 int HandlePLMenuCommand(int32_t command);
 void RunPLButtonRoutine(int32_t buttonId);

@@ -115,26 +115,6 @@ bool InitButton(const HostArgs& a) {
   return ok;
 }
 
-HFONT DefaultFont(QELWindowRecord* window) {
-  std::string face;
-  int32_t size = 0;
-  int32_t style = 0;
-  PLGetDefaultFont(&face, &size, &style);
-  int32_t height = size;
-  if (QELPushWindow(window)) {
-    QELSetVirtualOn();
-    RECT r{0, 0, 0, size};
-    QELVirtualToLocalRect(&r);
-    height = r.bottom - r.top;
-    QELSetVirtualOff();
-    QELPopWindow();
-  }
-  if (height <= 0) height = size > 0 ? size : 12;
-  return CreateFontA(-height, 0, 0, 0, (style & 1) != 0 ? FW_BOLD : FW_NORMAL,
-                     (style & 2) != 0 ? TRUE : FALSE, (style & 4) != 0 ? TRUE : FALSE, FALSE,
-                     ANSI_CHARSET, 0, 0, 0, 0, face.c_str());
-}
-
 bool AddButton(const HostArgs& a, bool bitmap) {
   if (!g_pending.pending) {
     PLArgError(kArgErrNoInitButton);
@@ -162,7 +142,7 @@ bool AddButton(const HostArgs& a, bool bitmap) {
       list = QELAddResBitmapButton(list, at, p.flags, p.id, p.state, p.group, p.kind, a.Int(1),
                                    a.Int(2), a.Int(3));
     } else {
-      font = DefaultFont(w.window());
+      font = CreatePLButtonFont(w.window());
       list = QELAddTextButton(list, a.Int(1), a.Int(2), at, p.flags, p.id, p.state, p.group,
                               p.kind, a.Str(0), font);
     }
@@ -261,6 +241,26 @@ void GetButtonTooltip(const HostArgs& a) {
 }
 
 }  // namespace
+
+HFONT CreatePLButtonFont(QELWindowRecord* window) {
+  std::string face;
+  int32_t size = 0;
+  int32_t style = 0;
+  PLGetDefaultFont(&face, &size, &style);
+  int32_t height = size;
+  if (QELPushWindow(window)) {
+    QELSetVirtualOn();
+    RECT r{0, 0, 0, size};
+    QELVirtualToLocalRect(&r);
+    height = r.bottom - r.top;
+    QELSetVirtualOff();
+    QELPopWindow();
+  }
+  if (height <= 0) height = size > 0 ? size : 12;
+  return CreateFontA(-height, 0, 0, 0, (style & 1) != 0 ? FW_BOLD : FW_NORMAL,
+                     (style & 2) != 0 ? TRUE : FALSE, (style & 4) != 0 ? TRUE : FALSE, FALSE,
+                     ANSI_CHARSET, 0, 0, 0, 0, face.c_str());
+}
 
 RECT PLButtonArea(QELWindowRecord* window) {
   auto it = Windows().find(window);

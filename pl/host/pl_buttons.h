@@ -18,6 +18,10 @@ bool DispatchButtonIntrinsic(const HostArgs& a, int number);
 // none); both empty for a window without PL buttons.
 RECT PLButtonArea(QELWindowRecord* window);
 
+// The label font of a PL text button: the PL default font at its size in
+// the window's device units; the caller deletes it.
+HFONT CreatePLButtonFont(QELWindowRecord* window);
+
 void PLResetButtonsForTest();
 
 }  // namespace pl

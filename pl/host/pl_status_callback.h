@@ -25,4 +25,9 @@ int32_t GetInStatusCallback();
 void SetIgnoreParseErrors(int32_t on);
 int32_t GetIgnoreParseErrors();
 
+// The status-trigger text a PL program handed over, kept for the status
+// trigger of the data-source layer.
+void SetStatusTriggerStrByStatusId(const char* text);
+const char* GetStatusTriggerStr();
+
 }  // namespace pl

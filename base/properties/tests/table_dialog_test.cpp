@@ -3,7 +3,10 @@
 // the query rows kept while the columns keep their fields.
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
+#include "base/properties/structure_display_edit.h"
 #include "base/properties/table_properties.h"
+#include "base/settings/apply_settings.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
 #include "base/settings/settings_dialogs.h"
 #include "base/shell/tests/base_program.h"
 #include "core/dialogs/dialog_engine.h"
@@ -195,6 +198,70 @@ TEST_F(TableDialog, AllColumnsTakeTheDecidedDataColourAndKeepTheirAlignments) {
   EXPECT_EQ(TableColumn(table->table, 1)->labelAlign, 0x440);
   EXPECT_EQ(TableColumn(table->table, 0)->display.dataColor, 0xFF0000u);
   EXPECT_EQ(TableColumn(table->table, 1)->display.dataColor, 0xFF0000u);
+  UnlockFormObj(table);
+  Done();
+}
+
+TEST_F(TableDialog, ColumnPagesGiveEveryColumnWhatWasDecided) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({mol, DSGetFieldNumber("SOURCE")});
+  bool chem = false, function = false;
+  When([&](HWND d) {
+    chem = GoToTabPage(d, 3);
+    SendMessageA(d, WM_COMMAND, 26624 + 3, kPopupChoiceEvent);  // Defaults
+    function = GoToTabPage(d, 4);
+    TypeIntoItem(d, 414, "ONCELL");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_TRUE(chem);
+  EXPECT_TRUE(function);
+  FormObject* table = Table();
+  LockFormObj(table);
+  EXPECT_STREQ(TableColumn(table->table, 0)->trigger, "ONCELL");
+  EXPECT_STREQ(TableColumn(table->table, 1)->trigger, "ONCELL");
+  EXPECT_EQ(TableColumn(table->table, 0)->structure.bondScale, 2) << "the structure column takes the mode";
+  UnlockFormObj(table);
+  Done();
+}
+
+TEST_F(TableDialog, OneColumnKeepsItsPageUntilItsValuesHold) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({DSGetFieldNumber("SOURCE"), mol});
+  FormObject* table = Table();
+  LockFormObj(table);
+  TableColumn(table->table, 1)->flags |= kColumnPartSelected;
+  UnlockFormObj(table);
+  Done();
+  int32_t units = GetSettingsRulerUnits() == 1 ? 1 : 2;
+  int32_t expected = 0;
+  ASSERT_TRUE(ReadBondLengthText(units == 2 ? "0.11" : "0.28", units, &expected));
+  bool keptLength = false, keptSequence = false;
+  std::string field;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 3));
+    char name[64] = {};
+    GetDlgItemTextA(d, 323, name, sizeof name);
+    field = name;
+    TypeIntoItem(d, 320, units == 2 ? "0.1" : "0.25");
+    keptLength = !GoToTabPage(d, 4);
+    TypeIntoItem(d, 320, units == 2 ? "0.11" : "0.28");
+    ASSERT_TRUE(GoToTabPage(d, 4));
+    TypeIntoItem(d, 413, "Mol");
+    SetDlgItemTextA(d, 10026, "0");
+    keptSequence = !GoToTabPage(d, 1);
+    SetDlgItemTextA(d, 10026, "1");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(field, "MOL");
+  EXPECT_TRUE(keptLength) << "a bond length of a tenth of an inch or less";
+  EXPECT_TRUE(keptSequence) << "sequence 0";
+  table = Table();
+  LockFormObj(table);
+  EXPECT_EQ(TableColumn(table->table, 1)->structure.bondLength, expected);
+  EXPECT_STREQ(TableColumn(table->table, 1)->name, "Mol");
+  EXPECT_STREQ(TableColumn(table->table, 0)->name, "") << "only the edited column";
   UnlockFormObj(table);
   Done();
 }

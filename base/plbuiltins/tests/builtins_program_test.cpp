@@ -1,0 +1,575 @@
+// The database program's built-ins called from PL programs in the running
+// program: forms and objects, attributes, tables, errors, unserved numbers,
+// the lock frame and deferral of changes to a shown form.
+#include "base/forms/box_record.h"
+#include "base/forms/form_record.h"
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
+#include "base/forms/table_screen.h"
+#include "base/plbuiltins/builtin_dispatch.h"
+#include "base/settings/apply_settings.h"
+#include "base/settings/dialog_values.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/tests/base_program.h"
+#include "base/triggers/pl_work_queue.h"
+#include "base/triggers/trigger_form_table.h"
+#include "devtools/basedriver/sample_database.h"
+#include "devtools/plasm/plasm.h"
+#include "platform/memory.h"
+#include "pl/core/host_calls.h"
+#include "pl/core/intrinsic_calls.h"
+#include "pl/core/program_table.h"
+#include "pl/host/intrinsic_args.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_objects.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+#include <string>
+
+namespace {
+
+enum ResultKind { kInt, kBool, kNone, kReal100 };
+
+struct Outcome {
+  int32_t value;
+  int error;  // the argument error reported, -1 when none
+};
+
+class PLBuiltinsProgramTest : public BaseProgramTest {
+ protected:
+  // Runs one built-in in a PL function of a program of its own: `pushes`
+  // put the arguments (globals 1, 5, 9, 13 are integers and 17, 25 reals
+  // for by-reference arguments), the function answers the result (a
+  // boolean as 0 or 1, a real times 100) unless `tail` leaves another value.
+  Outcome Call(const std::string& name, const std::string& pushes, ResultKind kind, const std::string& tail = "") {
+    std::string body;
+    if (kind != kNone) body += "  xres " + name + "\n";
+    body += pushes;
+    body += "  xcall " + name + "\n";
+    switch (kind) {
+      case kInt: break;
+      case kBool: body += "  btoi\n"; break;
+      case kNone: body += "  pushi 0\n"; break;
+      case kReal100: body += "  pushr 100\n  mulr\n  rtoi\n"; break;
+    }
+    body += "  storei 0 -19\n" + tail;
+    std::string source = "stack 2048\nproc MAIN 0 0\n  reserve 64\n  ret 0\nproc RUN 1 1 result int 4\n" + body +
+                         "  ret 0\n";
+    std::string error;
+    std::vector<uint8_t> bytes = plasm::Assemble(source, &error);
+    EXPECT_FALSE(bytes.empty()) << error << "\n" << source;
+    std::string program = "pb" + std::to_string(++programs_);
+    EXPECT_EQ(pl::LoadPLProgramFromBytes(program.c_str(), bytes.data(), bytes.size()), 1) << name;
+    pl::PLClearArgError();
+    int32_t value = -12345;
+    EXPECT_EQ(pl::CallPLIntFunctionByName("RUN", &value), 0) << name;
+    Outcome out{value, pl::PLLastArgError()};
+    EXPECT_EQ(pl::UnloadPLProgram(program.c_str()), 1);
+    // No built-in keeps a form locked past its call.
+    EXPECT_EQ(PLLockedFormObject().formHandle, 0u) << name;
+    return out;
+  }
+
+  static std::string I(int32_t v) { return "  pushi " + std::to_string(v) + "\n"; }
+  static std::string R(double v) { return "  pushr " + std::to_string(v) + "\n"; }
+  static std::string S(const std::string& s) { return "  pushs \"" + s + "\"\n"; }
+  static std::string Ref(int offset) { return "  lea 1 " + std::to_string(offset) + "\n"; }
+  static std::string Global(int offset) { return "  loadi 1 " + std::to_string(offset) + "\n  storei 0 -19\n"; }
+
+  // A database of the sample records with a reaction field besides.
+  std::string ReactionDatabase(const std::string& name) {
+    std::string path = Doc(name);
+    std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/samples/collection.sdf", Doc("rxn.sdf"),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::vector<SampleField> fields = CollectionFields();
+    fields.push_back({"RXN", 10, 0});
+    DSInit(10, nullptr);
+    std::string error;
+    EXPECT_EQ(MakeSampleDatabase(path, fields, Doc("rxn.sdf"), 1, "Sample", &error), 1) << error;
+    DSEnd();
+    return path;
+  }
+
+  FormObject* ObjectOf(FormRecord* form, int32_t objId) {
+    for (int32_t i = 0; i < form->count; ++i)
+      if (std::abs(FormObjAt(form, i)->id) == PLObjectNumberOf(objId)) return FormObjAt(form, i);
+    return nullptr;
+  }
+
+  int programs_ = 0;
+};
+
+TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
+  ASSERT_EQ(Start(ReactionDatabase("r.db")), 1);
+  EXPECT_EQ(pl::PLGetHostProgram(), pl::kPLBaseProgram);
+
+  int32_t form = Call("CreateForm", "", kInt).value;
+  ASSERT_NE(form, 0);
+  EXPECT_EQ(PLObjectNumberOf(form), 0);
+
+  // Six objects: the fifth already fills the first room of five, the
+  // sixth grows the form again; ids are distinct and ascending.
+  std::string rect = R(0) + R(0) + R(10) + R(10);
+  int32_t ids[6] = {};
+  for (int i = 0; i < 6; ++i) {
+    ids[i] = Call("CreateFormObj", I(form) + I(kObjBox) + rect, kInt).value;
+    ASSERT_NE(ids[i], 0);
+    EXPECT_EQ(PLFormNumberOf(ids[i]), PLFormNumberOf(form));
+    if (i > 0) {
+      EXPECT_GT(ids[i], ids[i - 1]);
+    }
+  }
+  int32_t box = ids[0];
+  int32_t table = Call("CreateFormObj", I(form) + I(kObjTable) + R(0) + R(20) + R(100) + R(60), kInt).value;
+  int32_t line = Call("CreateFormObj", I(form) + I(kObjLine) + R(10) + R(10) + R(0) + R(0), kInt).value;
+  int32_t lineBox = Call("CreateFormObj", I(form) + I(kObjBox) + R(10) + R(10) + R(0) + R(0), kInt).value;
+  ASSERT_NE(table, 0);
+  ASSERT_NE(line, 0);
+
+  int32_t unknownForm = MakePLObjectId(PLFormNumberOf(form) + 100, 1);
+  int32_t rxn = DSGetFieldNumber("RXN");
+  int32_t source = DSGetFieldNumber("SOURCE");
+  ASSERT_GT(rxn, 0);
+  ASSERT_GT(source, 0);
+
+  struct Case {
+    const char* name;
+    std::string pushes;
+    ResultKind kind;
+    std::string tail;
+    int32_t value;
+    int error;
+  };
+  const Case cases[] = {
+      {"GetFormObjCount", I(form), kInt, "", 9, -1},
+      // An object id names its form too.
+      {"GetFormObjCount", I(box), kInt, "", 9, -1},
+      {"GetFormObjCount", I(unknownForm), kInt, "", 0, kBuiltinErrFormId},
+      {"GetFormObjId", I(form) + I(0), kInt, "", 0, kBuiltinErrIndex},
+      {"GetFormObjId", I(form) + I(10), kInt, "", 0, kBuiltinErrIndex},
+      {"GetFormObjId", I(form) + I(1), kInt, "", box, -1},
+      {"CreateFormObj", I(form) + I(6) + rect, kInt, "", 0, -1},
+      {"GetFormObjCount", I(form), kInt, "", 9, -1},
+      {"GetObjType", I(table), kInt, "", kObjTable, -1},
+      // An unknown form: error 18 and the neutral result; a form id where
+      // an object id is expected: the neutral result.
+      {"GetObjType", I(unknownForm), kInt, "", 0, kBuiltinErrObjectId},
+      {"GetObjType", I(form), kInt, "", 0, -1},
+      {"GetObjType", I(MakePLObjectId(PLFormNumberOf(form), 999)), kInt, "", 0, -1},
+      // Borders: all four sides drawn; a line has no sides to hide.
+      {"SetBorderSides", I(box) + I(15), kNone, "", 0, -1},
+      {"GetBorderSides", I(box), kInt, "", 15, -1},
+      {"SetBorderSides", I(box) + I(5), kNone, "", 0, -1},
+      {"GetBorderSides", I(box), kInt, "", 5, -1},
+      {"GetBorderSides", I(line), kInt, "", 15, -1},
+      // Targets: a table box without a column, a line.
+      {"GetObjField", I(table) + I(0), kInt, "", -1, kBuiltinErrRowColumn},
+      {"GetObjField", I(line) + I(1), kInt, "", -1, kBuiltinErrObjectType},
+      {"GetObjField", I(box) + I(0), kInt, "", -1, -1},
+      {"SetObjField", I(box) + I(0) + I(source), kNone, "", 0, -1},
+      {"GetObjField", I(box) + I(0), kInt, "", source, -1},
+      // Pens: column 0 of a table box is the table itself.
+      {"SetObjLineWidth", I(table) + I(0) + I(7), kNone, "", 0, -1},
+      {"GetObjLineWidth", I(table) + I(0), kInt, "", 7, -1},
+      {"GetObjLineWidth", I(table) + I(50), kInt, "", 0, kBuiltinErrRowColumn},
+      // Structure display: display mode 1-4, a bond longer than 72 units.
+      {"SetBondLength", I(box) + I(0) + I(0) + R(1.0), kBool, "", 0, -1},
+      {"SetBondLength", I(box) + I(0) + I(5) + R(1.0), kBool, "", 0, -1},
+      {"SetBondLength", I(box) + I(0) + I(2) + R(0.0001), kBool, "", 0, -1},
+      {"SetBondLength", I(box) + I(0) + I(2) + R(1000.0), kBool, "", 1, -1},
+      {"GetBondLength", I(box) + I(0) + Ref(1) + Ref(17), kBool, Global(1), 2, -1},
+      {"SetBondLength", I(table) + I(0) + I(2) + R(1.0), kBool, "", 0, kBuiltinErrRowColumn},
+      // Floating boxes only for a reaction field, positions 0-5.
+      {"SetRxnFloatField", I(box) + I(0) + I(0) + I(source) + S("x"), kBool, "", 0, -1},
+      {"SetObjField", I(lineBox) + I(0) + I(rxn), kNone, "", 0, -1},
+      {"SetRxnFloatField", I(lineBox) + I(0) + I(5) + I(source) + S("Yield"), kBool, "", 1, -1},
+      {"SetRxnFloatField", I(lineBox) + I(0) + I(6) + I(source) + S("x"), kBool, "", 0, kBuiltinErrIndex},
+      {"GetRxnFloatField", I(lineBox) + I(0) + I(5) + I(0) + Ref(1), kInt, "", source, -1},
+      {"GetFormRxnFloatField", I(form) + I(5), kInt, "", source, -1},
+      {"GetFormRxnFloatField", I(form) + I(-1), kInt, "", -1, kBuiltinErrIndex},
+      {"GetFormRxnFloatField", I(unknownForm) + I(0), kInt, "", -1, -1},
+      {"GetRxnFloatField", I(line) + I(0) + I(0) + I(0) + Ref(1), kInt, "", -1, kBuiltinErrObjectType},
+      // Tables.
+      {"InsertTableBoxRow", I(table) + I(0), kBool, "", 0, -1},
+      {"InsertTableBoxRow", I(table) + I(1), kBool, "", 1, -1},
+      {"InsertTableBoxRow", I(box) + I(1), kBool, "", 0, -1},
+      {"WriteRTFTableFile", Ref(1) + I(box), kBool, "", 0, kBuiltinErrObjectType},
+      {"GetTableColumnWidth", I(box) + I(1), kReal100, "", 0, kBuiltinErrObjectType},
+      {"GetTableBoxColumnCount", I(line), kInt, "", 0, -1},
+      // The host the add-in libraries ask for: 0 is the database program.
+      {"GetVOKAApplication", "", kInt, "", 0, -1},
+  };
+  for (const Case& c : cases) {
+    Outcome out = Call(c.name, c.pushes, c.kind, c.tail);
+    EXPECT_EQ(out.value, c.value) << c.name << "\n" << c.pushes;
+    EXPECT_EQ(out.error, c.error) << c.name << "\n" << c.pushes;
+  }
+
+  QELGlobalHandle handle = GetTriggerFormHandle(PLFormNumberOf(form));
+  ASSERT_NE(handle, 0u);
+  auto* record = static_cast<FormRecord*>(QELGlobalLock(handle));
+  // A line keeps its direction; a box is normalised.
+  EXPECT_EQ(ObjectOf(record, line)->coords.left, PLUnitsToDeciPoints(10));
+  EXPECT_EQ(ObjectOf(record, line)->coords.right, 0);
+  EXPECT_EQ(ObjectOf(record, lineBox)->coords.left, 0);
+  EXPECT_EQ(ObjectOf(record, lineBox)->coords.right, PLUnitsToDeciPoints(10));
+  FormObject* shown = ObjectOf(record, box);
+  EXPECT_EQ(GetObjSides(shown), 10);  // sides 5 drawn: 2 and 8 hidden
+  ASSERT_TRUE(LockFormObj(shown));
+  EXPECT_EQ(shown->box->structure.bondScale, 2);
+  EXPECT_EQ(shown->box->structure.bondLength, 32000);
+  EXPECT_EQ(shown->box->floatBlock, 0u);
+  UnlockFormObj(shown);
+  FormObject* reaction = ObjectOf(record, lineBox);
+  ASSERT_TRUE(LockFormObj(reaction));
+  EXPECT_NE(reaction->box->floatBlock, 0u);
+  UnlockFormObj(reaction);
+  FormObject* tableObject = ObjectOf(record, table);
+  EXPECT_EQ(tableObject->penWidth, 7);
+  ASSERT_TRUE(LockFormObj(tableObject));
+  EXPECT_EQ(tableObject->table->headerWidth, 7);
+  UnlockFormObj(tableObject);
+  QELGlobalUnlock(handle);
+
+  // A text field frees the floating boxes again.
+  Call("SetObjField", I(lineBox) + I(0) + I(source), kNone);
+  record = static_cast<FormRecord*>(QELGlobalLock(handle));
+  reaction = ObjectOf(record, lineBox);
+  ASSERT_TRUE(LockFormObj(reaction));
+  EXPECT_EQ(reaction->box->floatBlock, 0u);
+  UnlockFormObj(reaction);
+  QELGlobalUnlock(handle);
+
+  // The bond length in the ruler's units: 72 units or less is refused.
+  int32_t units = GetSettingsRulerUnits();
+  double small = LengthToRulerUnits(72, units);
+  EXPECT_EQ(Call("SetBondLength", I(box) + I(0) + I(1) + R(small), kBool).value, 0);
+  double eleven = units == 1 ? 0.2794 : 0.11;  // 0.11 inch
+  EXPECT_EQ(Call("SetBondLength", I(box) + I(0) + I(1) + R(eleven), kBool).value, 1);
+  EXPECT_EQ(Call("GetBondLength", I(box) + I(0) + Ref(1) + Ref(17), kBool, Global(1)).value, 1);
+  record = static_cast<FormRecord*>(QELGlobalLock(handle));
+  shown = ObjectOf(record, box);
+  ASSERT_TRUE(LockFormObj(shown));
+  EXPECT_EQ(shown->box->structure.bondLength, 79);
+  UnlockFormObj(shown);
+  QELGlobalUnlock(handle);
+
+  // Columns: position 1 inserts first, beyond the count appends, 0 does
+  // nothing.
+  int32_t columns = Call("GetTableBoxColumnCount", I(table), kInt).value;
+  Call("InsertTableBoxColumn", I(table) + I(1) + I(source) + R(50), kNone);
+  EXPECT_EQ(Call("GetObjField", I(table) + I(1), kInt).value, source);
+  Call("InsertTableBoxColumn", I(table) + I(99) + I(rxn) + R(40), kNone);
+  EXPECT_EQ(Call("GetTableBoxColumnCount", I(table), kInt).value, columns + 2);
+  EXPECT_EQ(Call("GetObjField", I(table) + I(columns + 2), kInt).value, rxn);
+  Call("InsertTableBoxColumn", I(table) + I(0) + I(source) + R(40), kNone);
+  EXPECT_EQ(Call("GetTableBoxColumnCount", I(table), kInt).value, columns + 2);
+  EXPECT_EQ(Call("GetTableColumnWidth", I(table) + I(1), kReal100).value, 5000);
+  Call("DeleteTableBoxColumn", I(table) + I(0), kNone);
+  Call("DeleteTableBoxColumn", I(table) + I(columns + 3), kNone);
+  EXPECT_EQ(Call("GetTableBoxColumnCount", I(table), kInt).value, columns + 2);
+
+  // Rows of the fixed data set: appended beyond the end, all dropped by a
+  // reset; a reset in Query data brings the empty query grid back.
+  PLDataSetChoiceState().dataSet = 0;
+  Call("ResetTableRows", I(table), kNone);
+  EXPECT_EQ(Call("InsertTableBoxRow", I(table) + I(5), kBool).value, 1);
+  EXPECT_EQ(Call("InsertTableBoxRow", I(table) + I(1), kBool).value, 1);
+  Call("SetTableCurrentCell", I(table) + I(2) + I(2), kNone);
+  EXPECT_EQ(Call("GetTableCurrentCell", I(table) + Ref(1) + Ref(5), kNone, Global(5)).value, 2);
+  EXPECT_EQ(Call("GetTableCurrentCell", I(table) + Ref(1) + Ref(5), kNone, Global(1)).value, 2);
+  Call("SetTableCurrentCell", I(table) + I(1) + I(columns + 3), kNone);
+  EXPECT_EQ(Call("GetTableCurrentCell", I(table) + Ref(1) + Ref(5), kNone, Global(5)).value, 2);
+  EXPECT_EQ(Call("GetTableCurrentCell", I(table) + Ref(1) + Ref(5), kNone, Global(1)).value, 2);
+  Call("DeleteTableBoxRow", I(table) + I(1), kNone);
+  {
+    FormRecord* locked = static_cast<FormRecord*>(QELGlobalLock(handle));
+    EXPECT_EQ(GetTableRowCount(ObjectOf(locked, table), 0), 1);
+    QELGlobalUnlock(handle);
+  }
+  Call("ResetTableRows", I(table), kNone);
+  PLDataSetChoiceState().dataSet = 1;
+  Call("ResetTableRows", I(table), kNone);
+  PLDataSetChoiceState().dataSet = -1;
+  {
+    FormRecord* locked = static_cast<FormRecord*>(QELGlobalLock(handle));
+    EXPECT_EQ(GetTableRowCount(ObjectOf(locked, table), 0), 0);
+    EXPECT_EQ(GetTableRowCount(ObjectOf(locked, table), 1), kQueryRows);
+    QELGlobalUnlock(handle);
+  }
+
+  // Names: a column's name is found in any case, with its column.
+  Call("SetObjName", I(table) + I(1) + S("Yield"), kNone);
+  Outcome found = Call("FindObjByName", I(form) + S("yIELD") + Ref(1), kInt);
+  EXPECT_EQ(found.value, table);
+  EXPECT_EQ(Call("FindObjByName", I(form) + S("YIELD") + Ref(1), kNone, Global(1)).value, 1);
+
+  // Sequence: outside 1..count nothing changes.
+  EXPECT_EQ(Call("GetObjSequence", I(box), kInt).value, 1);
+  Call("SetObjSequence", I(box) + I(0), kNone);
+  Call("SetObjSequence", I(box) + I(10), kNone);
+  EXPECT_EQ(Call("GetObjSequence", I(box), kInt).value, 1);
+  Call("SetObjSequence", I(box) + I(3), kNone);
+  EXPECT_EQ(Call("GetObjSequence", I(box), kInt).value, 3);
+  EXPECT_EQ(Call("GetObjSequence", I(ids[2]), kInt).value, 2);
+
+  // A form no window shows changes at once.
+  Call("DeleteFormObj", I(ids[5]), kNone);
+  EXPECT_EQ(Call("GetFormObjCount", I(form), kInt).value, 8);
+  EXPECT_EQ(Call("GetObjType", I(ids[5]), kInt).value, 0);
+  Call("DisposeForm", I(form), kNone);
+  EXPECT_EQ(GetTriggerFormHandle(PLFormNumberOf(form)), 0u);
+}
+
+TEST_F(PLBuiltinsProgramTest, AShownFormChangesThroughTheQueue) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  ASSERT_EQ(Windows().size(), 1u);
+  QELWindowRecord* window = Windows()[0];
+  FormWindowRecord before{};
+  ASSERT_TRUE(Read(window, &before));
+  int32_t shownNumber = GetFormNumber(before.form);
+  ASSERT_NE(shownNumber, 0);
+  ASSERT_NE(GetTriggerFormShown(shownNumber), 0);
+  int32_t shownForm = MakePLObjectId(shownNumber, 0);
+
+  int32_t count = Call("GetFormObjCount", I(shownForm), kInt).value;
+  ASSERT_GT(count, 0);
+  int32_t first = Call("GetFormObjId", I(shownForm) + I(1), kInt).value;
+  // Deleting from a shown form waits for the queue.
+  Call("DeleteFormObj", I(first), kNone);
+  EXPECT_EQ(GetPLQueueCount(), 1);
+  EXPECT_EQ(Call("GetFormObjCount", I(shownForm), kInt).value, count);
+  RunPLQueue(0);
+  EXPECT_EQ(Call("GetFormObjCount", I(shownForm), kInt).value, count - 1);
+
+  // A shown form cannot be shown again, nor disposed.
+  Outcome again = Call("ShowFormInWindow", I(shownForm) + S("Again"), kBool);
+  EXPECT_EQ(again.value, 0);
+  EXPECT_EQ(again.error, kBuiltinErrFormId);
+  Outcome disposed = Call("DisposeForm", I(shownForm), kNone);
+  EXPECT_EQ(disposed.error, kBuiltinErrFailed);
+  EXPECT_EQ(GetTriggerFormHandle(shownNumber), before.form);
+
+  // A PL form goes into the window when the queue runs.
+  int32_t form = Call("CreateForm", "", kInt).value;
+  Call("CreateFormObj", I(form) + I(kObjBox) + R(0) + R(0) + R(1) + R(1), kInt);
+  EXPECT_EQ(Call("ShowFormInWindow", I(form) + S("Built"), kBool).value, 1);
+  EXPECT_EQ(GetTriggerFormShown(PLFormNumberOf(form)), 0);
+  SetCurFormWindow(window);
+  RunPLQueue(0);
+  FormWindowRecord after{};
+  ASSERT_TRUE(Read(window, &after));
+  EXPECT_EQ(GetFormNumber(after.form), PLFormNumberOf(form));
+  EXPECT_STREQ(after.formName, "Built");
+  EXPECT_NE(GetTriggerFormShown(PLFormNumberOf(form)), 0);
+  EXPECT_EQ(Call("GetCurrentFormId", "", kInt).value, form);
+  int32_t made = Call("GetFormObjId", I(form) + I(1), kInt).value;
+  Call("SetCurrentFormObj", I(made), kNone);
+  EXPECT_EQ(Call("GetCurrentFormObj", "", kInt).value, made);
+
+  // A full queue takes no 101st request: error 0 and false.
+  for (int i = 0; i < kPLQueueSize; ++i) ASSERT_EQ(PostPLQueueItem(kQueueChangeMode, 0, -9, 0, nullptr), 1);
+  int32_t other = Call("CreateForm", "", kInt).value;
+  Outcome full = Call("ShowFormInWindow", I(other) + S("Late"), kBool);
+  EXPECT_EQ(full.value, 0);
+  EXPECT_EQ(full.error, kBuiltinErrFailed);
+  int32_t object = Call("GetFormObjId", I(form) + I(1), kInt).value;
+  EXPECT_EQ(Call("BringObjToFront", I(object), kNone).error, kBuiltinErrFailed);
+  EXPECT_EQ(GetPLQueueCount(), kPLQueueSize);
+  RunPLQueue(0);
+  EXPECT_EQ(GetPLQueueCount(), 0);
+  EXPECT_EQ(GetLockedFormCount(), 0);
+  Call("DisposeForm", I(other), kNone);
+}
+
+TEST_F(PLBuiltinsProgramTest, UnservedNumbersLeaveTheResultAndStringsAreBounded) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  int32_t form = Call("CreateForm", "", kInt).value;
+  int32_t box = Call("CreateFormObj", I(form) + I(kObjBox) + R(0) + R(0) + R(1) + R(1), kInt).value;
+  ASSERT_NE(box, 0);
+
+  // Indices of the library's own numbers, above the groups, and the data
+  // filter preference do nothing at all.
+  for (int index : {67, 74, 100, 108, 114, 136, 145, 161, 165, 178, 182, 192, 205, 207, 214, 215, 400, -1}) {
+    int32_t result = 77;
+    int32_t arg = box;
+    XILArgs record{{&arg, &arg, &arg, &arg, &arg, &arg, &arg, &arg}, &result};
+    pl::PLClearArgError();
+    BaseSpecificDispatcher(&record, index);
+    EXPECT_EQ(result, 77) << index;
+    EXPECT_EQ(arg, box) << index;
+    EXPECT_EQ(pl::PLLastArgError(), -1) << index;
+  }
+  for (int index : {28, 52, 99}) {
+    int32_t result = 77;
+    XILArgs record{{}, &result};
+    BaseWindowDispatcher(&record, index);
+    EXPECT_EQ(result, 77) << index;
+  }
+
+  // String results and var strings: a var string takes at most its
+  // length - 1 characters.
+  auto Dispatch = [](int number, std::initializer_list<void*> args, void* result) {
+    XILArgs record{};
+    int i = 0;
+    for (void* a : args) record.args[i++] = a;
+    record.result = result;
+    pl::PLClearArgError();
+    if (number >= 8000) BaseSpecificDispatcher(&record, number - 8000);
+    else BaseWindowDispatcher(&record, number - 7000);
+  };
+  int32_t column = 0;
+  char name[] = "AVeryLongNameIndeed";
+  Dispatch(8021, {&box, &column, name}, nullptr);
+  char text[256] = "untouched";
+  Dispatch(8022, {&box, &column}, text);
+  EXPECT_STREQ(text, "AVeryLongN");  // names hold ten characters
+  char face[] = "Helvetica";
+  int32_t size = 140, style = 1;
+  Dispatch(8027, {&box, &column, face, &size, &style}, nullptr);
+  int32_t bufLen = 4;
+  char got[8] = "zzzzzzz";
+  int32_t gotSize = 0, gotStyle = 0;
+  Dispatch(8028, {&box, &column, &bufLen, got, &gotSize, &gotStyle}, nullptr);
+  EXPECT_STREQ(got, "Hel");
+  EXPECT_EQ(got[4], 'z');
+  EXPECT_EQ(gotSize, 140);
+  EXPECT_EQ(gotStyle, 1);
+  // A failed get clears its var arguments; an unknown object reports 18.
+  int32_t unknown = MakePLObjectId(PLFormNumberOf(form) + 50, 1);
+  int32_t red = 9, green = 9, blue = 9;
+  Dispatch(8010, {&unknown, &column, &red, &green, &blue}, nullptr);
+  EXPECT_EQ(pl::PLLastArgError(), kBuiltinErrObjectId);
+  EXPECT_EQ(red + green + blue, 0);
+  // A text object's label is its text.
+  int32_t textObject = 0;
+  {
+    int32_t kind = kObjText;
+    double l = 0, t = 0, r = 1, b = 1;
+    Dispatch(8049, {&form, &kind, &l, &t, &r, &b}, &textObject);
+  }
+  ASSERT_NE(textObject, 0);
+  char label[] = "Title";
+  char labelFace[] = "Arial";
+  int32_t labelSize = 120, labelStyle = 0;
+  Dispatch(8029, {&textObject, &column, label, labelFace, &labelSize, &labelStyle}, nullptr);
+  char read[256] = {};
+  Dispatch(8030, {&textObject, &column}, read);
+  EXPECT_STREQ(read, "Title");
+  EXPECT_EQ(PLLockedFormObject().formHandle, 0u);
+
+  // A built-in whose trigger runs PL that calls built-ins again keeps its
+  // own lock: the inner call neither releases nor replaces it.
+  {
+    PLFormObjLockFrame outer(box);
+    ASSERT_TRUE(outer.ok());
+    FormObject* held = outer.object();
+    UINT locks = GlobalFlags(outer.formHandle()) & GMEM_LOCKCOUNT;
+    int32_t type = 0;
+    Dispatch(8040, {&textObject}, &type);
+    EXPECT_EQ(type, kObjText);
+    int32_t unknownType = 5;
+    Dispatch(8040, {&unknown}, &unknownType);
+    EXPECT_EQ(unknownType, 0);
+    EXPECT_EQ(PLLockedFormObject().object, held);
+    EXPECT_EQ(GlobalFlags(outer.formHandle()) & GMEM_LOCKCOUNT, locks);
+  }
+  EXPECT_EQ(PLLockedFormObject().formHandle, 0u);
+  Dispatch(8005, {&form}, nullptr);
+}
+
+TEST_F(PLBuiltinsProgramTest, FormsAreStoredWrittenReadAndMarked) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  int32_t form = Call("CreateForm", "", kInt).value;
+  int32_t box = Call("CreateFormObj", I(form) + I(kObjBox) + R(100) + R(50) + R(10) + R(20), kInt).value;
+  ASSERT_NE(box, 0);
+
+  // Rectangles come back normalised, in the program's units.
+  EXPECT_EQ(Call("GetObjRect", I(box) + Ref(17) + Ref(25) + Ref(33) + Ref(41), kNone,
+                 "  loadr 1 33\n  rtoi\n  storei 0 -19\n")
+                .value,
+            100);
+  Call("SetObjRect", I(box) + R(300) + R(200) + R(30) + R(40), kNone);
+  EXPECT_EQ(Call("GetObjRect", I(box) + Ref(17) + Ref(25) + Ref(33) + Ref(41), kNone,
+                 "  loadr 1 17\n  rtoi\n  storei 0 -19\n")
+                .value,
+            30);
+  EXPECT_EQ(Call("SetObjRect", I(MakePLObjectId(PLFormNumberOf(form), 77)) + R(0) + R(0) + R(1) + R(1), kNone).error,
+            kBuiltinErrObjectId);
+
+  // Hidden mark, flags and the modified mark.
+  Call("SetObjHidden", I(box) + "  pushb 1\n", kNone);
+  EXPECT_EQ(Call("GetObjHidden", I(box), kBool).value, 1);
+  EXPECT_EQ(Call("TestObjFlags", I(box) + I(0) + I(static_cast<int32_t>(kObjModified)), kBool).value, 1);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 1);
+  Call("SetFormModified", I(form) + "  pushb 0\n", kNone);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 0);
+  EXPECT_EQ(Call("TestObjFlags", I(box) + I(0) + I(static_cast<int32_t>(kObjModified)), kBool).value, 0);
+  Call("SetFormModified", I(form) + "  pushb 1\n", kNone);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 1);
+  EXPECT_EQ(Call("IsFormModified", I(MakePLObjectId(PLFormNumberOf(form) + 40, 0)), kBool).error, kBuiltinErrFormId);
+
+  // Stored in the database under a name, loaded back as a new PL form.
+  Call("StoreForm", I(form) + S("ByPL") + S("made by a PL program"), kNone);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 0);
+  int32_t loaded = Call("LoadStoredForm", S("ByPL"), kInt).value;
+  ASSERT_NE(loaded, 0);
+  EXPECT_NE(loaded, form);
+  EXPECT_EQ(Call("GetFormObjCount", I(loaded), kInt).value, 1);
+  EXPECT_EQ(Call("LoadStoredForm", S("NoSuchForm"), kInt).error, kBuiltinErrFailed);
+  // A locked stored form is not replaced, and the form stays modified.
+  int32_t number = DSGetObjNumberFromName(-3, "ByPL");
+  ASSERT_GE(number, 0);
+  ASSERT_EQ(DSSetObjLock(number, 1), 1);
+  Call("SetFormModified", I(form) + "  pushb 1\n", kNone);
+  EXPECT_EQ(Call("StoreForm", I(form) + S("ByPL") + S("again"), kNone).error, kBuiltinErrLockedObject);
+  EXPECT_EQ(Call("IsFormModified", I(form), kBool).value, 1);
+  DSSetObjLock(number, 0);
+
+  // Written to a form file and read back.
+  std::string file = Doc("pl.frm");
+  EXPECT_EQ(Call("WriteFormToFile", I(form) + S(file), kBool).value, 1);
+  int32_t read = Call("ReadFormFromFile", S(file), kInt).value;
+  ASSERT_NE(read, 0);
+  EXPECT_EQ(Call("GetFormObjCount", I(read), kInt).value, 1);
+  EXPECT_EQ(Call("ReadFormFromFile", S(Doc("missing.frm")), kInt).error, kBuiltinErrFormId);
+
+  for (int32_t id : {form, loaded, read}) Call("DisposeForm", I(id), kNone);
+}
+
+TEST_F(PLBuiltinsProgramTest, AFormHeldLockedIsNotMovedByABuiltIn) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  int32_t form = Call("CreateForm", "", kInt).value;
+  std::string rect = R(0) + R(0) + R(1) + R(1);
+  int32_t first = Call("CreateFormObj", I(form) + I(kObjBox) + rect, kInt).value;
+  ASSERT_NE(first, 0);
+  // A caller up the stack (a trigger of the form's window) holds the form
+  // and a pointer to one of its objects while the PL program runs.
+  QELGlobalHandle handle = GetTriggerFormHandle(PLFormNumberOf(form));
+  auto* held = static_cast<FormRecord*>(QELGlobalLock(handle));
+  FormObject* object = ObjectOf(held, first);
+  ASSERT_NE(object, nullptr);
+  int32_t made = 1;
+  Outcome out{0, -1};
+  for (int i = 0; i < 8 && out.error == -1; ++i) {
+    out = Call("CreateFormObj", I(form) + I(kObjLine) + rect, kInt);
+    if (out.value != 0) ++made;
+  }
+  // The objects that fitted were added; the one that needed a larger block
+  // was refused, and the held pointers are still good.
+  EXPECT_EQ(out.value, 0);
+  EXPECT_EQ(out.error, kBuiltinErrFailed);
+  EXPECT_EQ(held->count, made);
+  EXPECT_EQ(std::abs(object->id), PLObjectNumberOf(first));
+  EXPECT_EQ(object->kind, kObjBox);
+  QELGlobalUnlock(handle);
+  // Released, the form grows again.
+  EXPECT_NE(Call("CreateFormObj", I(form) + I(kObjLine) + rect, kInt).value, 0);
+  EXPECT_EQ(Call("GetFormObjCount", I(form), kInt).value, made + 1);
+  Call("DisposeForm", I(form), kNone);
+}
+
+}  // namespace

@@ -18,6 +18,8 @@
 #include "platform/memory.h"
 #include "pl/core/host_calls.h"
 #include "pl/core/intrinsic_calls.h"
+#include "pl/core/intrinsic_descriptors.h"
+#include "pl/core/pl_resources.h"
 #include "pl/core/program_table.h"
 #include "pl/host/intrinsic_args.h"
 #include "vokalib/ds/ds_fields.h"
@@ -104,7 +106,16 @@ class PLBuiltinsProgramTest : public BaseProgramTest {
 
 TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
   ASSERT_EQ(Start(ReactionDatabase("r.db")), 1);
+  // The program's own group lists: 7000 instead of the drawing program's
+  // 1000; the group 8000 list is the drawing program's bytes.
   EXPECT_EQ(pl::PLGetHostProgram(), pl::kPLBaseProgram);
+  EXPECT_TRUE(pl::IsXILRangeRegistered(7000, 7051));
+  EXPECT_TRUE(pl::IsXILRangeRegistered(8000, 8215));
+  EXPECT_FALSE(pl::IsXILRangeRegistered(1000, 1014));
+  std::vector<uint8_t> window = pl::LoadPLCustomResource("ARGS7LIST", 6116);
+  EXPECT_EQ(window.size(), 476u);
+  EXPECT_EQ(window, pl::BuildIntrinsicArgList("ARGS7LIST", 6116));
+  EXPECT_EQ(pl::LoadPLCustomResource("ARGS8LIST", 6117), pl::BuildIntrinsicArgList("ARGS8LIST", 6117));
 
   int32_t form = Call("CreateForm", "", kInt).value;
   ASSERT_NE(form, 0);

@@ -210,6 +210,9 @@ TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
       {"WriteRTFTableFile", Ref(1) + I(box), kBool, "", 0, kBuiltinErrObjectType},
       {"GetTableColumnWidth", I(box) + I(1), kReal100, "", 0, kBuiltinErrObjectType},
       {"GetTableBoxColumnCount", I(line), kInt, "", 0, -1},
+      // The structure built-ins of group 8000 are the drawing program's.
+      {"GetMolWeight", I(987654), kReal100, "", 0, -1},
+      {"AreMoleculesEqual", I(987654) + I(987655), kBool, "", 0, pl::kArgErrSketchId},
       // The host the add-in libraries ask for: 0 is the database program.
       {"GetVOKAApplication", "", kInt, "", 0, -1},
   };

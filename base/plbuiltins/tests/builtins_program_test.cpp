@@ -286,6 +286,14 @@ TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
   Call("DeleteTableBoxColumn", I(table) + I(columns + 3), kNone);
   EXPECT_EQ(Call("GetTableBoxColumnCount", I(table), kInt).value, columns + 2);
 
+  // Switches and widths.
+  Call("SetTableOptions", I(table) + "  pushb 1\n  pushb 0\n", kNone);
+  EXPECT_EQ(Call("GetTableOptions", I(table) + Ref(1) + Ref(5), kNone, "  loadb 1 1\n  btoi\n  storei 0 -19\n").value, 1);
+  EXPECT_EQ(Call("GetTableOptions", I(table) + Ref(1) + Ref(5), kNone, "  loadb 1 5\n  btoi\n  storei 0 -19\n").value, 0);
+  Call("SetTableColumnWidth", I(table) + I(1) + R(123), kNone);
+  EXPECT_EQ(Call("GetTableColumnWidth", I(table) + I(1), kReal100).value, 12300);
+  EXPECT_EQ(Call("SetTableColumnWidth", I(table) + I(columns + 3) + R(123), kNone).error, kBuiltinErrRowColumn);
+
   // Rows of the fixed data set: appended beyond the end, all dropped by a
   // reset; a reset in Query data brings the empty query grid back.
   PLDataSetChoiceState().dataSet = 0;
@@ -474,6 +482,49 @@ TEST_F(PLBuiltinsProgramTest, UnservedNumbersLeaveTheResultAndStringsAreBounded)
   Dispatch(8030, {&textObject, &column}, read);
   EXPECT_STREQ(read, "Title");
   EXPECT_EQ(PLLockedFormObject().formHandle, 0u);
+
+  // Attributes read back as they were set.
+  {
+    int32_t tf = 1, da = 2, la = 4, dec = 3;
+    uint8_t sci = 1;
+    Dispatch(8033, {&box, &column, &tf, &da, &la, &dec, &sci}, nullptr);
+    int32_t out[4] = {-1, -1, -1, -1};
+    uint8_t outSci = 9;
+    Dispatch(8034, {&box, &column, &out[0], &out[1], &out[2], &out[3], &outSci}, nullptr);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[1], 2);
+    EXPECT_EQ(out[3], 3);
+    EXPECT_EQ(outSci, 1);
+    int32_t r = 10, g = 20, b = 30;
+    uint8_t ok = 0;
+    Dispatch(8210, {&box, &column, &r, &g, &b}, &ok);
+    EXPECT_EQ(ok, 1);
+    int32_t rgb[3] = {};
+    Dispatch(8209, {&box, &column, &rgb[0], &rgb[1], &rgb[2]}, &ok);
+    EXPECT_EQ(rgb[0] * 10000 + rgb[1] * 100 + rgb[2], 102030);
+    uint8_t on = 1;
+    Dispatch(7037, {&box, &column, &on, &b, &g, &r}, &ok);
+    uint8_t gotOn = 0;
+    Dispatch(7036, {&box, &column, &gotOn, &rgb[0], &rgb[1], &rgb[2]}, &ok);
+    EXPECT_EQ(gotOn, 1);
+    EXPECT_EQ(rgb[0] * 10000 + rgb[1] * 100 + rgb[2], 302010);
+    int32_t kind = 2;
+    char defaultText[] = "abc";
+    Dispatch(8035, {&box, &column, &kind, defaultText}, nullptr);
+    int32_t gotKind = 0, len = 8;
+    char gotText[8] = {};
+    Dispatch(8036, {&box, &column, &gotKind, &len, gotText}, nullptr);
+    EXPECT_EQ(gotKind, 2);
+    EXPECT_STREQ(gotText, "abc");
+    // Order: the text object sent to the back comes first.
+    Dispatch(8143, {&textObject}, nullptr);
+    int32_t first = 0, one = 1;
+    Dispatch(8008, {&form, &one}, &first);
+    EXPECT_EQ(first, textObject);
+    Dispatch(8142, {&textObject}, nullptr);
+    Dispatch(8008, {&form, &one}, &first);
+    EXPECT_EQ(first, box);
+  }
 
   // A built-in whose trigger runs PL that calls built-ins again keeps its
   // own lock: the inner call neither releases nor replaces it.

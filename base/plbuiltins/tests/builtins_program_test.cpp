@@ -18,6 +18,8 @@
 #include "platform/memory.h"
 #include "pl/core/host_calls.h"
 #include "pl/core/intrinsic_calls.h"
+#include "pl/core/intrinsic_descriptors.h"
+#include "pl/core/pl_resources.h"
 #include "pl/core/program_table.h"
 #include "pl/host/intrinsic_args.h"
 #include "vokalib/ds/ds_fields.h"
@@ -104,7 +106,16 @@ class PLBuiltinsProgramTest : public BaseProgramTest {
 
 TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
   ASSERT_EQ(Start(ReactionDatabase("r.db")), 1);
+  // The program's own group lists: 7000 instead of the drawing program's
+  // 1000; the group 8000 list is the drawing program's bytes.
   EXPECT_EQ(pl::PLGetHostProgram(), pl::kPLBaseProgram);
+  EXPECT_TRUE(pl::IsXILRangeRegistered(7000, 7051));
+  EXPECT_TRUE(pl::IsXILRangeRegistered(8000, 8215));
+  EXPECT_FALSE(pl::IsXILRangeRegistered(1000, 1014));
+  std::vector<uint8_t> window = pl::LoadPLCustomResource("ARGS7LIST", 6116);
+  EXPECT_EQ(window.size(), 476u);
+  EXPECT_EQ(window, pl::BuildIntrinsicArgList("ARGS7LIST", 6116));
+  EXPECT_EQ(pl::LoadPLCustomResource("ARGS8LIST", 6117), pl::BuildIntrinsicArgList("ARGS8LIST", 6117));
 
   int32_t form = Call("CreateForm", "", kInt).value;
   ASSERT_NE(form, 0);
@@ -199,6 +210,9 @@ TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
       {"WriteRTFTableFile", Ref(1) + I(box), kBool, "", 0, kBuiltinErrObjectType},
       {"GetTableColumnWidth", I(box) + I(1), kReal100, "", 0, kBuiltinErrObjectType},
       {"GetTableBoxColumnCount", I(line), kInt, "", 0, -1},
+      // The structure built-ins of group 8000 are the drawing program's.
+      {"GetMolWeight", I(987654), kReal100, "", 0, -1},
+      {"AreMoleculesEqual", I(987654) + I(987655), kBool, "", 0, pl::kArgErrSketchId},
       // The host the add-in libraries ask for: 0 is the database program.
       {"GetVOKAApplication", "", kInt, "", 0, -1},
   };
@@ -271,6 +285,14 @@ TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
   Call("DeleteTableBoxColumn", I(table) + I(0), kNone);
   Call("DeleteTableBoxColumn", I(table) + I(columns + 3), kNone);
   EXPECT_EQ(Call("GetTableBoxColumnCount", I(table), kInt).value, columns + 2);
+
+  // Switches and widths.
+  Call("SetTableOptions", I(table) + "  pushb 1\n  pushb 0\n", kNone);
+  EXPECT_EQ(Call("GetTableOptions", I(table) + Ref(1) + Ref(5), kNone, "  loadb 1 1\n  btoi\n  storei 0 -19\n").value, 1);
+  EXPECT_EQ(Call("GetTableOptions", I(table) + Ref(1) + Ref(5), kNone, "  loadb 1 5\n  btoi\n  storei 0 -19\n").value, 0);
+  Call("SetTableColumnWidth", I(table) + I(1) + R(123), kNone);
+  EXPECT_EQ(Call("GetTableColumnWidth", I(table) + I(1), kReal100).value, 12300);
+  EXPECT_EQ(Call("SetTableColumnWidth", I(table) + I(columns + 3) + R(123), kNone).error, kBuiltinErrRowColumn);
 
   // Rows of the fixed data set: appended beyond the end, all dropped by a
   // reset; a reset in Query data brings the empty query grid back.
@@ -460,6 +482,49 @@ TEST_F(PLBuiltinsProgramTest, UnservedNumbersLeaveTheResultAndStringsAreBounded)
   Dispatch(8030, {&textObject, &column}, read);
   EXPECT_STREQ(read, "Title");
   EXPECT_EQ(PLLockedFormObject().formHandle, 0u);
+
+  // Attributes read back as they were set.
+  {
+    int32_t tf = 1, da = 2, la = 4, dec = 3;
+    uint8_t sci = 1;
+    Dispatch(8033, {&box, &column, &tf, &da, &la, &dec, &sci}, nullptr);
+    int32_t out[4] = {-1, -1, -1, -1};
+    uint8_t outSci = 9;
+    Dispatch(8034, {&box, &column, &out[0], &out[1], &out[2], &out[3], &outSci}, nullptr);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[1], 2);
+    EXPECT_EQ(out[3], 3);
+    EXPECT_EQ(outSci, 1);
+    int32_t r = 10, g = 20, b = 30;
+    uint8_t ok = 0;
+    Dispatch(8210, {&box, &column, &r, &g, &b}, &ok);
+    EXPECT_EQ(ok, 1);
+    int32_t rgb[3] = {};
+    Dispatch(8209, {&box, &column, &rgb[0], &rgb[1], &rgb[2]}, &ok);
+    EXPECT_EQ(rgb[0] * 10000 + rgb[1] * 100 + rgb[2], 102030);
+    uint8_t on = 1;
+    Dispatch(7037, {&box, &column, &on, &b, &g, &r}, &ok);
+    uint8_t gotOn = 0;
+    Dispatch(7036, {&box, &column, &gotOn, &rgb[0], &rgb[1], &rgb[2]}, &ok);
+    EXPECT_EQ(gotOn, 1);
+    EXPECT_EQ(rgb[0] * 10000 + rgb[1] * 100 + rgb[2], 302010);
+    int32_t kind = 2;
+    char defaultText[] = "abc";
+    Dispatch(8035, {&box, &column, &kind, defaultText}, nullptr);
+    int32_t gotKind = 0, len = 8;
+    char gotText[8] = {};
+    Dispatch(8036, {&box, &column, &gotKind, &len, gotText}, nullptr);
+    EXPECT_EQ(gotKind, 2);
+    EXPECT_STREQ(gotText, "abc");
+    // Order: the text object sent to the back comes first.
+    Dispatch(8143, {&textObject}, nullptr);
+    int32_t first = 0, one = 1;
+    Dispatch(8008, {&form, &one}, &first);
+    EXPECT_EQ(first, textObject);
+    Dispatch(8142, {&textObject}, nullptr);
+    Dispatch(8008, {&form, &one}, &first);
+    EXPECT_EQ(first, box);
+  }
 
   // A built-in whose trigger runs PL that calls built-ins again keeps its
   // own lock: the inner call neither releases nor replaces it.

@@ -1,5 +1,6 @@
 // An assembled program runs from start to end and writes to a virtual text
 // file on a PL buffer.
+#include "pl/core/intrinsic_calls.h"
 #include "pl/core/intrinsic_descriptors.h"
 #include "pl/core/pl_file_services.h"
 #include "pl/core/pl_resources.h"
@@ -51,6 +52,8 @@ namespace {
 
 TEST_F(HelloTest, DescriptorResourcesAreTheTable) {
   for (const IntrinsicGroup& g : BuiltinIntrinsicGroups()) {
+    // The lists of the other program are its own resources.
+    if (!PLHostCarriesGroup(g.resourceType)) continue;
     std::vector<uint8_t> resource = LoadPLCustomResource(g.resourceType, g.resourceId);
     EXPECT_EQ(resource, BuildIntrinsicArgList(g.resourceType, g.resourceId)) << g.resourceType;
     EXPECT_EQ(resource.size(), 8u + 9u * static_cast<size_t>(g.count)) << g.resourceType;

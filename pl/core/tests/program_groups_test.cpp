@@ -26,11 +26,12 @@ class ProgramGroupsTest : public PLTest {
 };
 
 TEST_F(ProgramGroupsTest, TheFormWindowListHoldsFiftyTwoDescriptorsFrom7000) {
-  std::vector<uint8_t> list = LoadPLCustomResource("ARGS7LIST", 6116);
+  std::vector<uint8_t> list = BuildIntrinsicArgList("ARGS7LIST", 6116);
   ASSERT_EQ(list.size(), 476u);
   EXPECT_EQ(voka::GetLE32(list.data()), 468u);
   EXPECT_EQ(voka::GetLE32(list.data() + 4), 7000u);
-  EXPECT_EQ(list, BuildIntrinsicArgList("ARGS7LIST", 6116));
+  // It is the database program's resource, not the drawing program's.
+  EXPECT_TRUE(LoadPLCustomResource("ARGS7LIST", 6116).empty());
   // Rows by their place: SetBondLength (7038) and GetHeaderFooter (7048).
   const uint8_t bond[9] = {kArgInt, kArgInt, kArgInt, kArgReal, 0, 0, 0, 0, kArgBool};
   EXPECT_EQ(0, memcmp(list.data() + 8 + 38 * 9, bond, 9));
@@ -55,16 +56,15 @@ TEST_F(ProgramGroupsTest, TheDrawingProgramLoadsGroup1000AndNot7000) {
     EXPECT_TRUE(IsXILRangeRegistered(range.first, range.second)) << range.first;
 }
 
-TEST_F(ProgramGroupsTest, TheDatabaseProgramLoads7000InsteadOf1000) {
-  LoadAs(kPLBaseProgram);
-  EXPECT_TRUE(IsXILRangeRegistered(7000, 7051));
-  EXPECT_FALSE(IsXILRangeRegistered(1000, 1014));
-  EXPECT_NE(IsIntrinsicDefined(7038), 0);
-  for (auto range : {std::pair{0, 78}, {2000, 2079}, {3000, 3028}, {4000, 4112}, {5000, 5238}, {6000, 6016},
-                     {8000, 8215}})
-    EXPECT_TRUE(IsXILRangeRegistered(range.first, range.second)) << range.first;
+TEST_F(ProgramGroupsTest, WhatEachProgramLoads) {
+  PLSetHostProgram(kPLBaseProgram);
   EXPECT_FALSE(PLHostCarriesGroup("ARGS6LIST"));
   EXPECT_TRUE(PLHostCarriesGroup("ARGS7LIST"));
+  EXPECT_TRUE(PLHostCarriesGroup("ARGS8LIST"));
+  PLSetHostProgram(kPLDrawProgram);
+  EXPECT_TRUE(PLHostCarriesGroup("ARGS6LIST"));
+  EXPECT_FALSE(PLHostCarriesGroup("ARGS7LIST"));
+  EXPECT_TRUE(PLHostCarriesGroup("ARGS0LIST"));
 }
 
 }  // namespace

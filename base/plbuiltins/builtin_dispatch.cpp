@@ -1,6 +1,7 @@
 // The two group dispatchers of the database program's built-ins and their
 // installation over the groups the drawing program shares.
 #include "base/plbuiltins/builtin_dispatch.h"
+#include "base/plbuiltins/gui_builtins.h"
 
 #include "pl/core/intrinsic_calls.h"
 #include "pl/host/draw_program_intrinsics.h"
@@ -81,4 +82,7 @@ void InstallBasePLGroups() {
   pl::PLSetHostProgram(pl::kPLBaseProgram);
   pl::SetPLBaseWindowDispatcherCallback(BaseWindowDispatcher);
   pl::SetPLBaseSpecificDispatcherCallback(BaseSpecificDispatcher);
+  // The program's own cursor, title, toolbar and menu-item built-ins over
+  // the host's group 4000.
+  InstallBaseGuiBuiltins();
 }

@@ -31,12 +31,6 @@ class GuiBuiltinsTest : public BaseProgramTest {
     ASSERT_EQ(Start(Database("gui.db")), 1);
     ASSERT_EQ(Windows().size(), 1u);
     window_ = Windows()[0];
-    // The interpreter takes the group dispatchers when it starts: start it
-    // again over the program's group 4000.
-    CloseBasePLInterpreter();
-    pl::ResetPLInterpreterForTest();
-    InstallBaseGuiBuiltins();
-    ASSERT_EQ(StartBasePLInterpreter(), 1);
     SetCurFormWindow(window_);
   }
   void TearDown() override {

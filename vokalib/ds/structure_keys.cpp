@@ -14,6 +14,7 @@
 #include "sketch/chem/perception/formula_counts.h"
 #include "sketch/chem/perception/match_perception.h"
 #include "sketch/chem/perception/packed_formula.h"
+#include "sketch/chem/perception/perceived_fields.h"
 #include "sketch/chem/perception/query_features.h"
 #include "sketch/chem/perception/ring_perception.h"
 #include "sketch/chem/perception/structure_match.h"
@@ -26,6 +27,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -86,6 +88,50 @@ void MakeScreeningCopy(Sketch* s) {
   if (!removed) return;
   CompactSketch(s, 1);
   FinalizeReadSketch(s);
+}
+
+// The kinds of non-aromatic ring bond the ring keys count, each with the
+// counts that set a bit (bit 2 upwards, in this order).
+enum RingBondKind { kRingCC, kRingCN, kRingCO, kRingCdoubleC, kRingOther, kRingAny, kRingKinds };
+constexpr int32_t kRingThresholds[kRingKinds][5] = {
+    {1, 4, 6, 10, 15}, {1, 3, 0, 0, 0}, {1, 2, 0, 0, 0}, {1, 0, 0, 0, 0}, {1, 3, 0, 0, 0}, {8, 20, 0, 0, 0}};
+
+bool HeavyElement(Sketch* s, int32_t atom) {
+  const SkAtom* a = LiveAtom(s, atom);
+  return a && a->element >= 2 && a->element <= 118;
+}
+
+// The ring keys of a perceived copy. A query counts a bond only when
+// perception said plainly "ring" and "not aromatic"; a stored structure
+// counts every bond perception did not call chain or aromatic, so that a
+// bond it left unperceived can only let more rows through.
+uint64_t RingBondKeys(Sketch* s, bool stored) {
+  int32_t counts[kRingKinds] = {};
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    const SkBond* b = LiveBond(s, i);
+    if (!b || !HeavyElement(s, b->atom1) || !HeavyElement(s, b->atom2)) continue;
+    int32_t type = SkBondType(b), ring = BondRingState(b), arom = BondAromState(b);
+    if (type < 1 || type > 3) continue;
+    if (stored ? (ring == 2 || arom == 1) : (ring != 1 || arom != 2)) continue;
+    int32_t e1 = SkRec<SkAtom>(s, b->atom1)->element, e2 = SkRec<SkAtom>(s, b->atom2)->element;
+    if (e1 > e2) std::swap(e1, e2);
+    RingBondKind kind = kRingOther;
+    if (type == 1 && e1 == 6 && e2 == 6) kind = kRingCC;
+    else if (type == 1 && e1 == 6 && e2 == 7) kind = kRingCN;
+    else if (type == 1 && e1 == 6 && e2 == 8) kind = kRingCO;
+    else if (type == 2 && e1 == 6 && e2 == 6) kind = kRingCdoubleC;
+    ++counts[kind];
+    ++counts[kRingAny];
+  }
+  uint64_t bits = 0;
+  int bit = 2;
+  for (int k = 0; k < kRingKinds; ++k)
+    for (int32_t threshold : kRingThresholds[k]) {
+      if (threshold == 0) continue;
+      if (counts[k] >= threshold) bits |= uint64_t{1} << bit;
+      ++bit;
+    }
+  return bits;
 }
 
 void CountElements(Sketch* sketch, ElementCounts* counts) {
@@ -159,6 +205,7 @@ void QueryScreenKeys(Sketch* query, uint64_t out[4]) {
   DropCutFourBondKeys(block);
   block[0] = block[1] = 0;
   PackWords(block, out);
+  out[0] |= RingBondKeys(copy.get(), false);
 }
 
 void ComputeStructureKeys(const std::vector<unsigned char>& packed, StructureKeys* keys) {
@@ -181,6 +228,7 @@ void ComputeStructureKeys(const std::vector<unsigned char>& packed, StructureKey
   if (screened && PerceivedKeys(NormalizeSketchStructure(screened.get()), block)) {
     block[0] = block[1] = 0;
     PackWords(block, keys->screen);
+    keys->screen[0] |= kRingKeysMade | RingBondKeys(screened.get(), true);
   } else {
     for (uint64_t& word : keys->screen) word = ~0ull;
   }

@@ -31,6 +31,14 @@ struct StructureKeys {
 // were made. A stored row without it (written before the keys, or its
 // perception failed and it holds every bit) passes every screen.
 constexpr uint64_t kScreenMade = 1;
+// Bits 1-15 of the first word, which the match keys leave empty too, are
+// the layer's ring-bond keys: how many non-aromatic ring bonds of each kind
+// (C-C, C-N, C-O single, C=C, others) a structure has. A query's ring bond
+// lies on a ring of every hit, so its kind is counted there as well; the
+// match keys cannot tell a cyclohexane from a benzene ring. Bit 1 marks
+// rows whose ring keys were made: rows stored before them pass that part.
+constexpr uint64_t kRingKeysMade = 2;
+constexpr uint64_t kRingKeyBits = 0xFFFC;
 
 // The exact key of structures with these element counts (hydrogens
 // counted); what a formula condition with exact counts looks up.

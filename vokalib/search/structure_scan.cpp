@@ -35,17 +35,22 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
   // them the same way.
   std::string sql = "SELECT entry, sketch, formula, k0, k1, k2, k3 FROM " + SideTable(field) + " WHERE (1=1)";
   if (screen.useKeys)
-    sql += " AND ((k0 & 1) = 0 OR ((k0 & ?) = ? AND (k1 & ?) = ? AND (k2 & ?) = ? AND (k3 & ?) = ?))";
+    sql += " AND ((k0 & 1) = 0 OR ((k0 & ?) = ? AND (k1 & ?) = ? AND (k2 & ?) = ? AND (k3 & ?) = ? AND"
+           " ((k0 & 2) = 0 OR (k0 & ?) = ?)))";
   if (screen.useExactKey) sql += " AND exact = ?";
   sql += " ORDER BY entry";
   std::unique_ptr<StoreStatement> statement;
   if (connection->Prepare(sql, &statement) != kStoreOk) return ScanEnd::kFailed;
   int next = 1;
-  if (screen.useKeys)
-    for (int k = 0; k < 4; ++k) {
-      statement->BindInt(next++, static_cast<int64_t>(screen.keys[k]));
-      statement->BindInt(next++, static_cast<int64_t>(screen.keys[k]));
+  if (screen.useKeys) {
+    // The ring keys apart: rows stored before them have none.
+    uint64_t words[5] = {screen.keys[0] & ~kRingKeyBits, screen.keys[1], screen.keys[2], screen.keys[3],
+                         screen.keys[0] & kRingKeyBits};
+    for (uint64_t word : words) {
+      statement->BindInt(next++, static_cast<int64_t>(word));
+      statement->BindInt(next++, static_cast<int64_t>(word));
     }
+  }
   if (screen.useExactKey) statement->BindInt(next, screen.exactKey);
   int32_t done = 0;
   StoreResult step;

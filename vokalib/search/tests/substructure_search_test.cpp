@@ -6,8 +6,11 @@
 #include "sketch/model/sketch.h"
 #include "vokalib/ds/ds_types.h"
 #include "vokalib/ds/structure_keys.h"
+#include "vokalib/store/definition.h"
 
 #include <cstdio>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -107,6 +110,51 @@ TEST_F(NciSearch, ScreenedSearchesEqualUnscreened) {
     DisposeSketch(c.query);
   }
   for (Sketch* t : targets) DisposeSketch(t);
+}
+
+// The ring-bond keys keep structures whose only six-rings are aromatic out
+// of a cyclohexane search (the match keys let nearly all of them through)
+// and never a hit; rows stored before the ring keys pass that part of the
+// screen and are still found.
+TEST_F(NciSearch, RingKeysKeepAromaticRingsOutAndRowsWithoutThemStillPass) {
+  const char* cyclohexane =
+      "\n  test\n\n  6  6  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    1.4000    0.0000 C   0  0\n    1.2124    0.7000    0.0000 C   0  0\n"
+      "    1.2124   -0.7000    0.0000 C   0  0\n    0.0000   -1.4000    0.0000 C   0  0\n"
+      "   -1.2124   -0.7000    0.0000 C   0  0\n   -1.2124    0.7000    0.0000 C   0  0\n"
+      "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\n  4  5  1  0\n  5  6  1  0\n  6  1  1  0\nM  END\n";
+  SketchOwner query(FromMolfile(cyclohexane));
+  ASSERT_NE(query.s, nullptr);
+  std::vector<Sketch*> targets;
+  for (int32_t id = 1; id <= 200; ++id) {
+    targets.push_back(RecordSketch(id));
+    PerceiveRings(targets.back(), kPerceiveFull);
+  }
+  std::set<int32_t> expected = Unscreened(targets, query.s);
+  for (Sketch* t : targets) DisposeSketch(t);
+  ASSERT_FALSE(expected.empty());
+  g_candidates = 0;
+  DSSetStatusCallback(CountCandidates);
+  ASSERT_EQ(DSSubStructureSearch(query.s, kNciMol, 0), 1) << ErrorText();
+  EXPECT_EQ(HitSet(), expected);
+  int32_t screened = g_candidates;
+  EXPECT_LE(screened, 2 * static_cast<int32_t>(expected.size()));
+  // The same rows as an earlier version stored them: no ring keys.
+  DSSetStatusCallback(nullptr);
+  ASSERT_EQ(DSClose(db_), 1);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Path("nci.db").c_str(), &db), SQLITE_OK);
+  std::string sql = "UPDATE " + SideTable(kNciMol) + " SET k0 = k0 & ~65534";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  ASSERT_GE(db_ = DSOpen(Path("nci.db").c_str()), 0);
+  ASSERT_EQ(DSFindAll(), 1);
+  g_candidates = 0;
+  DSSetStatusCallback(CountCandidates);
+  ASSERT_EQ(DSSubStructureSearch(query.s, kNciMol, 0), 1) << ErrorText();
+  DSSetStatusCallback(nullptr);
+  EXPECT_EQ(HitSet(), expected);
+  EXPECT_GT(g_candidates, 10 * screened);
 }
 
 // The molecules a search keeps for the next one are tested in place: a test

@@ -12,6 +12,7 @@
 #include "core/memory/small_alloc.h"
 #include "sketch/chem/perception/compact_molecule.h"
 #include "sketch/chem/perception/formula_counts.h"
+#include "sketch/chem/perception/implicit_hydrogens.h"
 #include "sketch/chem/perception/match_perception.h"
 #include "sketch/chem/perception/packed_formula.h"
 #include "sketch/chem/perception/perceived_fields.h"
@@ -19,15 +20,16 @@
 #include "sketch/chem/perception/ring_perception.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_hydrogens.h"
 #include "sketch/model/sketch.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/file/item_ordering.h"
 #include "sketch/file/tagged_sketch_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -90,38 +92,92 @@ void MakeScreeningCopy(Sketch* s) {
   FinalizeReadSketch(s);
 }
 
-// The kinds of non-aromatic ring bond the ring keys count, each with the
-// counts that set a bit (bit 2 upwards, in this order).
-enum RingBondKind { kRingCC, kRingCN, kRingCO, kRingCdoubleC, kRingOther, kRingAny, kRingKinds };
-constexpr int32_t kRingThresholds[kRingKinds][5] = {
-    {1, 4, 6, 10, 15}, {1, 3, 0, 0, 0}, {1, 2, 0, 0, 0}, {1, 0, 0, 0, 0}, {1, 3, 0, 0, 0}, {8, 20, 0, 0, 0}};
+// The layer's keys, bit 2 upwards in this order: the kinds of non-aromatic
+// ring bond with the counts that set a bit, then the hydrogen-bearing
+// heteroatoms on a carbon.
+enum RingBondKind { kRingCC, kRingCN, kRingCO, kRingCdoubleC, kRingOther, kRingKinds };
+constexpr int32_t kRingThresholds[kRingKinds][3] = {{1, 6, 12}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+enum HydrogenKey { kHOnAromaticC, kOHOnC, kOHOnAcylC, kNHOnC, kNH2OnC, kSHOnC, kHydrogenKeys };
 
-bool HeavyElement(Sketch* s, int32_t atom) {
+int32_t HeavyElementOf(Sketch* s, int32_t atom) {
   const SkAtom* a = LiveAtom(s, atom);
-  return a && a->element >= 2 && a->element <= 118;
+  return a && a->element >= 2 && a->element <= 118 ? a->element : 0;
 }
 
-// The ring keys of a perceived copy. A query counts a bond only when
-// perception said plainly "ring" and "not aromatic"; a stored structure
-// counts every bond perception did not call chain or aromatic, so that a
-// bond it left unperceived can only let more rows through.
-uint64_t RingBondKeys(Sketch* s, bool stored) {
+// What a bond is as the keys see it. A query counts what perception said
+// plainly (ring, not aromatic); a stored structure counts whatever
+// perception did not rule out, so that an unperceived bond can only let
+// more rows through.
+bool NonAromatic(const SkBond* b, bool stored) { return stored ? BondAromState(b) != 1 : BondAromState(b) == 2; }
+bool OnRing(const SkBond* b, bool stored) { return stored ? BondRingState(b) != 2 : BondRingState(b) == 1; }
+bool Aromatic(const SkBond* b, bool stored) { return stored ? BondAromState(b) != 2 : BondAromState(b) == 1; }
+
+// An atom with an aromatic bond (in a query: one the perception marked).
+bool AromaticAtom(Sketch* s, int32_t atom, bool stored) {
+  SkAtom* a = SkRec<SkAtom>(s, atom);
+  const int32_t* list = SkAtomBondList(a);
+  for (int32_t k = 0; k < AtomBondTotal(a); ++k)
+    if (const SkBond* b = LiveBond(s, list[k]); b && Aromatic(b, stored)) return true;
+  return false;
+}
+
+// A carbon with a non-aromatic double bond to an oxygen.
+bool AcylCarbon(Sketch* s, int32_t atom, bool stored) {
+  SkAtom* a = SkRec<SkAtom>(s, atom);
+  const int32_t* list = SkAtomBondList(a);
+  for (int32_t k = 0; k < AtomBondTotal(a); ++k) {
+    const SkBond* b = LiveBond(s, list[k]);
+    if (b && SkBondType(b) == 2 && NonAromatic(b, stored) && HeavyElementOf(s, BondOtherAtom(b, atom)) == 8) return true;
+  }
+  return false;
+}
+
+// The hydrogens an atom holds: in a stored structure drawn and implicit
+// ones (as the matcher counts them), in a query the drawn ones it asks for.
+int32_t HydrogensOf(Sketch* s, int32_t atom, bool stored) {
+  int32_t drawn = SkCountHydrogenNeighbors(s, atom);
+  if (!stored) return drawn;
+  int32_t implicit = GetImplicitHydrogens(SkRec<SkAtom>(s, atom));
+  return drawn + (implicit > 0 ? implicit : 0);
+}
+
+// The layer's keys of a copy whose rings (and aromatic rings) are perceived.
+uint64_t LayerKeys(Sketch* s, bool stored) {
   int32_t counts[kRingKinds] = {};
+  bool hydrogen[kHydrogenKeys] = {};
   for (int32_t i = 0; i < s->itemCount; ++i) {
     const SkBond* b = LiveBond(s, i);
-    if (!b || !HeavyElement(s, b->atom1) || !HeavyElement(s, b->atom2)) continue;
-    int32_t type = SkBondType(b), ring = BondRingState(b), arom = BondAromState(b);
-    if (type < 1 || type > 3) continue;
-    if (stored ? (ring == 2 || arom == 1) : (ring != 1 || arom != 2)) continue;
-    int32_t e1 = SkRec<SkAtom>(s, b->atom1)->element, e2 = SkRec<SkAtom>(s, b->atom2)->element;
-    if (e1 > e2) std::swap(e1, e2);
-    RingBondKind kind = kRingOther;
-    if (type == 1 && e1 == 6 && e2 == 6) kind = kRingCC;
-    else if (type == 1 && e1 == 6 && e2 == 7) kind = kRingCN;
-    else if (type == 1 && e1 == 6 && e2 == 8) kind = kRingCO;
-    else if (type == 2 && e1 == 6 && e2 == 6) kind = kRingCdoubleC;
-    ++counts[kind];
-    ++counts[kRingAny];
+    if (!b) continue;
+    int32_t e1 = HeavyElementOf(s, b->atom1), e2 = HeavyElementOf(s, b->atom2), type = SkBondType(b);
+    if (!e1 || !e2 || type < 1 || type > 3 || !NonAromatic(b, stored)) continue;
+    if (OnRing(b, stored)) {
+      int32_t lo = std::min(e1, e2), hi = std::max(e1, e2);
+      RingBondKind kind = kRingOther;
+      if (type == 1 && lo == 6 && hi == 6) kind = kRingCC;
+      else if (type == 1 && lo == 6 && hi == 7) kind = kRingCN;
+      else if (type == 1 && lo == 6 && hi == 8) kind = kRingCO;
+      else if (type == 2 && lo == 6 && hi == 6) kind = kRingCdoubleC;
+      ++counts[kind];
+    }
+    if (type != 1) continue;
+    for (int end = 0; end < 2; ++end) {
+      int32_t x = end ? b->atom2 : b->atom1, c = end ? b->atom1 : b->atom2;
+      int32_t ex = end ? e2 : e1, ec = end ? e1 : e2;
+      if (ec != 6 || (ex != 7 && ex != 8 && ex != 16)) continue;
+      int32_t h = HydrogensOf(s, x, stored);
+      if (h < 1) continue;
+      if (ex == 8) {
+        hydrogen[kOHOnC] = true;
+        if (AromaticAtom(s, c, stored)) hydrogen[kHOnAromaticC] = true;
+        if (AcylCarbon(s, c, stored)) hydrogen[kOHOnAcylC] = true;
+      } else if (ex == 7) {
+        hydrogen[kNHOnC] = true;
+        if (h >= 2) hydrogen[kNH2OnC] = true;
+        if (AromaticAtom(s, c, stored)) hydrogen[kHOnAromaticC] = true;
+      } else {
+        hydrogen[kSHOnC] = true;
+      }
+    }
   }
   uint64_t bits = 0;
   int bit = 2;
@@ -131,7 +187,11 @@ uint64_t RingBondKeys(Sketch* s, bool stored) {
       if (counts[k] >= threshold) bits |= uint64_t{1} << bit;
       ++bit;
     }
-  return bits;
+  for (bool set : hydrogen) {
+    if (set) bits |= uint64_t{1} << bit;
+    ++bit;
+  }
+  return bits & kLayerKeyBits;
 }
 
 void CountElements(Sketch* sketch, ElementCounts* counts) {
@@ -205,7 +265,13 @@ void QueryScreenKeys(Sketch* query, uint64_t out[4]) {
   DropCutFourBondKeys(block);
   block[0] = block[1] = 0;
   PackWords(block, out);
-  out[0] |= RingBondKeys(copy.get(), false);
+  // The drawn hydrogens the screening copy dropped are asked for here, on
+  // a copy that keeps them.
+  SketchPtr drawn(CopySketchForMatch(query));
+  if (!drawn) return;
+  NormalizeSketchStructure(drawn.get());
+  PerceiveRings(drawn.get(), kPerceiveFull);
+  out[0] |= LayerKeys(drawn.get(), false);
 }
 
 void ComputeStructureKeys(const std::vector<unsigned char>& packed, StructureKeys* keys) {
@@ -228,7 +294,7 @@ void ComputeStructureKeys(const std::vector<unsigned char>& packed, StructureKey
   if (screened && PerceivedKeys(NormalizeSketchStructure(screened.get()), block)) {
     block[0] = block[1] = 0;
     PackWords(block, keys->screen);
-    keys->screen[0] |= kRingKeysMade | RingBondKeys(screened.get(), true);
+    keys->screen[0] |= kLayerKeysMade | LayerKeys(screened.get(), true);
   } else {
     for (uint64_t& word : keys->screen) word = ~0ull;
   }

@@ -43,9 +43,9 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
   if (connection->Prepare(sql, &statement) != kStoreOk) return ScanEnd::kFailed;
   int next = 1;
   if (screen.useKeys) {
-    // The ring keys apart: rows stored before them have none.
-    uint64_t words[5] = {screen.keys[0] & ~kRingKeyBits, screen.keys[1], screen.keys[2], screen.keys[3],
-                         screen.keys[0] & kRingKeyBits};
+    // The layer's keys apart: rows stored before them have none.
+    uint64_t words[5] = {screen.keys[0] & ~kLayerKeyBits, screen.keys[1], screen.keys[2], screen.keys[3],
+                         screen.keys[0] & kLayerKeyBits};
     for (uint64_t word : words) {
       statement->BindInt(next++, static_cast<int64_t>(word));
       statement->BindInt(next++, static_cast<int64_t>(word));

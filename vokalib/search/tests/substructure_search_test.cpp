@@ -53,8 +53,10 @@ TEST_F(NciSearch, TenQueriesFindTheReferenceHits) {
     EXPECT_GE(g_candidates, static_cast<int32_t>(ref.hits.size())) << ref.name;
     total += g_candidates;
   }
-  // Of the 2,000 rows the ten searches look at, 640 pass their keys today.
-  EXPECT_LT(total, 1000);
+  // Of the 2,000 rows the ten searches look at, 401 pass their keys today
+  // (640 on the match keys alone; hydroxyl, acid and amine fall to their
+  // hits with the layer's keys).
+  EXPECT_LT(total, 450) << total;
 }
 
 // Queries whose features the screen must not hold against a true hit:
@@ -189,8 +191,10 @@ TEST_F(NciSearch, KeptMoleculesAnswerAsFreshOnes) {
   for (Sketch* t : targets) DisposeSketch(t);
 }
 
-// The screening copy drops drawn hydrogens: a query keys the same drawn
-// with or without them. The chemistry's own keys of the query with drawn
+// The screening copy drops drawn hydrogens: a query's match keys are the
+// same drawn with or without them, and a stored structure that draws none
+// holds every key of either (its implicit hydrogen answers the layer's key
+// of a hydroxyl). The chemistry's own keys of the query with drawn
 // hydrogens would ask for more.
 TEST(QueryScreenKeys, DrawnHydrogensDoNotChangeTheKeys) {
   const char* withH =
@@ -204,8 +208,15 @@ TEST(QueryScreenKeys, DrawnHydrogensDoNotChangeTheKeys) {
   uint64_t ka[4], kb[4];
   QueryScreenKeys(a.s, ka);
   QueryScreenKeys(b.s, kb);
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(ka[k], kb[k]) << "word " << k;
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(ka[k] & ~(k == 0 ? kLayerKeyBits : 0), kb[k] & ~(k == 0 ? kLayerKeyBits : 0)) << "word " << k;
   EXPECT_NE(ka[0] | ka[1] | ka[2] | ka[3], 0u);
+  EXPECT_NE(ka[0] & kLayerKeyBits, kb[0] & kLayerKeyBits) << "the drawn hydrogen asks for a hydroxyl";
+  std::vector<unsigned char> packed;
+  ASSERT_TRUE(PackStructure(b.s, &packed));
+  StructureKeys stored;
+  ComputeStructureKeys(packed, &stored);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(ka[k] & ~stored.screen[k], 0u) << "word " << k;
   // The hydroxyl's own keys, perceived with its hydrogen drawn.
   Sketch* raw = CopySketchForMatch(a.s);
   NormalizeSketchStructure(raw);

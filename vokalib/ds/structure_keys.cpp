@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -93,8 +94,8 @@ void MakeScreeningCopy(Sketch* s) {
 }
 
 // The layer's keys, bit 2 upwards in this order: the kinds of non-aromatic
-// ring bond with the counts that set a bit, then the hydrogen-bearing
-// heteroatoms on a carbon.
+// ring bond with the counts that set a bit, the hydrogen-bearing
+// heteroatoms on a carbon, and a chain of four carbons (bit 15).
 enum RingBondKind { kRingCC, kRingCN, kRingCO, kRingCdoubleC, kRingOther, kRingKinds };
 constexpr int32_t kRingThresholds[kRingKinds][3] = {{1, 6, 12}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
 enum HydrogenKey { kHOnAromaticC, kOHOnC, kOHOnAcylC, kNHOnC, kNH2OnC, kSHOnC, kHydrogenKeys };
@@ -139,6 +140,42 @@ int32_t HydrogensOf(Sketch* s, int32_t atom, bool stored) {
   if (!stored) return drawn;
   int32_t implicit = GetImplicitHydrogens(SkRec<SkAtom>(s, atom));
   return drawn + (implicit > 0 ? implicit : 0);
+}
+
+// A non-aromatic single bond between two carbons.
+bool PlainCarbonBond(Sketch* s, const SkBond* b, bool stored) {
+  return SkBondType(b) == 1 && NonAromatic(b, stored) && HeavyElementOf(s, b->atom1) == 6 &&
+         HeavyElementOf(s, b->atom2) == 6;
+}
+
+// Whether a walk of `left` more such bonds goes on from atom a (which came
+// from atoms `from`) through carbons not met yet.
+bool CarbonWalk(Sketch* s, int32_t a, std::vector<int32_t>* from, int left, bool stored) {
+  if (left == 0) return true;
+  SkAtom* atom = SkRec<SkAtom>(s, a);
+  const int32_t* list = SkAtomBondList(atom);
+  for (int32_t k = 0; k < AtomBondTotal(atom); ++k) {
+    const SkBond* b = LiveBond(s, list[k]);
+    if (!b || !PlainCarbonBond(s, b, stored)) continue;
+    int32_t next = BondOtherAtom(b, a);
+    if (next < 0 || std::find(from->begin(), from->end(), next) != from->end()) continue;
+    from->push_back(next);
+    bool found = CarbonWalk(s, next, from, left - 1, stored);
+    from->pop_back();
+    if (found) return true;
+  }
+  return false;
+}
+
+// Four carbons in a row joined by non-aromatic single bonds (a butyl).
+bool CarbonChainOfFour(Sketch* s, bool stored) {
+  std::vector<int32_t> from;
+  for (int32_t a = 0; a < s->itemCount; ++a) {
+    if (HeavyElementOf(s, a) != 6) continue;
+    from.assign(1, a);
+    if (CarbonWalk(s, a, &from, 3, stored)) return true;
+  }
+  return false;
 }
 
 // The layer's keys of a copy whose rings (and aromatic rings) are perceived.
@@ -191,6 +228,7 @@ uint64_t LayerKeys(Sketch* s, bool stored) {
     if (set) bits |= uint64_t{1} << bit;
     ++bit;
   }
+  if (CarbonChainOfFour(s, stored)) bits |= uint64_t{1} << bit;
   return bits & kLayerKeyBits;
 }
 

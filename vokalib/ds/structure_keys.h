@@ -36,7 +36,8 @@ constexpr uint64_t kScreenMade = 1;
 // non-aromatic ring bonds of each kind (C-C, C-N, C-O single, C=C, others)
 // a structure has, so a cyclohexane is not a benzene ring; and whether an
 // oxygen or nitrogen that holds hydrogens is singly bonded to a carbon
-// (aromatic, or holding a C=O), so a hydroxyl is not an ether. A query's
+// (aromatic, or holding a C=O), so a hydroxyl is not an ether; and four
+// carbons in a row joined by non-aromatic single bonds. A query's
 // ring bond lies on a ring of every hit, and a query atom's drawn
 // hydrogens are hydrogens every hit's atom holds. Bit 1 marks rows whose
 // layer keys were made: rows stored before them pass that part.

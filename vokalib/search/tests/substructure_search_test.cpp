@@ -83,10 +83,16 @@ TEST_F(NciSearch, ScreenedSearchesEqualUnscreened) {
       "    1.2124   -0.7000    0.0000 C   0  0\n    0.0000   -1.4000    0.0000 C   0  0\n"
       "   -1.2124   -0.7000    0.0000 C   0  0\n   -1.2124    0.7000    0.0000 N   0  0\n"
       "  1  2  8  0\n  2  3  8  0\n  3  4  8  0\n  4  5  8  0\n  5  6  8  0\n  6  1  8  0\nM  END\n";
+  const char* butyl =
+      "\n  test\n\n  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0\n    1.2990    0.7500    0.0000 C   0  0\n"
+      "    2.5981    0.0000    0.0000 C   0  0\n    3.8971    0.7500    0.0000 C   0  0\n"
+      "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\nM  END\n";
   struct Case {
     const char* what;
     Sketch* query;
   } cases[] = {
+      {"four carbons in a row", FromMolfile(butyl)},
       {"aromatic C-H drawn", FromMolfile(aromaticCH)},
       {"atom list", FromMolfile(carbonylList)},
       {"any-bond ring", FromMolfile(anyRing)},
@@ -100,7 +106,7 @@ TEST_F(NciSearch, ScreenedSearchesEqualUnscreened) {
     targets.push_back(RecordSketch(id));
     PerceiveRings(targets.back(), kPerceiveFull);
   }
-  Sketch* isotopeQuery = cases[6].query;
+  Sketch* isotopeQuery = cases[7].query;
   for (int32_t i = 0; i < isotopeQuery->atomCount; ++i)
     if (SkRec<SkAtom>(isotopeQuery, i)->element == 8) SkRec<SkAtom>(isotopeQuery, i)->msdif = -19;
   for (const Case& c : cases) {

@@ -36,28 +36,41 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
   // and only the rows that pass are read whole: most of a large table is
   // its packed structures. Plain "?" placeholders, each key bound twice:
   // every engine numbers them the same way.
-  std::string sql = "SELECT entry FROM " + SideTable(field) + " WHERE (1=1)";
-  if (screen.useKeys)
+  // The layer's keys apart: rows stored before them have none.
+  const uint64_t words[5] = {screen.keys[0] & ~kLayerKeyBits, screen.keys[1], screen.keys[2], screen.keys[3],
+                             screen.keys[0] & kLayerKeyBits};
+  // A local file's keys are compared here, as they are read from the
+  // index (faster than the engine's expression); a server compares them
+  // itself, so that only the candidates travel.
+  const bool keysHere = screen.useKeys && connection->Dialect() != kStoreDialectPostgres;
+  std::string sql = "SELECT entry, k0, k1, k2, k3 FROM " + SideTable(field) + " WHERE (1=1)";
+  if (screen.useKeys && !keysHere)
     sql += " AND ((k0 & 1) = 0 OR ((k0 & ?) = ? AND (k1 & ?) = ? AND (k2 & ?) = ? AND (k3 & ?) = ? AND"
            " ((k0 & 2) = 0 OR (k0 & ?) = ?)))";
   if (screen.useExactKey) sql += " AND exact = ?";
   std::unique_ptr<StoreStatement> statement;
   if (connection->Prepare(sql, &statement) != kStoreOk) return ScanEnd::kFailed;
   int next = 1;
-  if (screen.useKeys) {
-    // The layer's keys apart: rows stored before them have none.
-    uint64_t words[5] = {screen.keys[0] & ~kLayerKeyBits, screen.keys[1], screen.keys[2], screen.keys[3],
-                         screen.keys[0] & kLayerKeyBits};
+  if (screen.useKeys && !keysHere)
     for (uint64_t word : words) {
       statement->BindInt(next++, static_cast<int64_t>(word));
       statement->BindInt(next++, static_cast<int64_t>(word));
     }
-  }
   if (screen.useExactKey) statement->BindInt(next, screen.exactKey);
   std::vector<int64_t> candidates;
   StoreResult step;
   while ((step = statement->Step()) == kStoreRow) {
     int64_t entry = statement->ColumnInt(0);
+    if (keysHere) {
+      uint64_t k[4];
+      for (int w = 0; w < 4; ++w) k[w] = static_cast<uint64_t>(statement->ColumnInt(1 + w));
+      if (k[0] & kScreenMade) {
+        bool pass = (k[0] & words[0]) == words[0] && (k[1] & words[1]) == words[1] &&
+                    (k[2] & words[2]) == words[2] && (k[3] & words[3]) == words[3] &&
+                    (!(k[0] & kLayerKeysMade) || (k[0] & words[4]) == words[4]);
+        if (!pass) continue;
+      }
+    }
     if (!only || only->count(entry)) candidates.push_back(entry);
   }
   if (step != kStoreDone) return ScanEnd::kFailed;

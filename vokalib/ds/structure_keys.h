@@ -31,6 +31,18 @@ struct StructureKeys {
 // were made. A stored row without it (written before the keys, or its
 // perception failed and it holds every bit) passes every screen.
 constexpr uint64_t kScreenMade = 1;
+// Bits 1-15 of the first word, which the match keys leave empty too, are
+// the layer's own keys, for what the match keys cannot tell: how many
+// non-aromatic ring bonds of each kind (C-C, C-N, C-O single, C=C, others)
+// a structure has, so a cyclohexane is not a benzene ring; and whether an
+// oxygen or nitrogen that holds hydrogens is singly bonded to a carbon
+// (aromatic, or holding a C=O), so a hydroxyl is not an ether; and four
+// carbons in a row joined by non-aromatic single bonds. A query's
+// ring bond lies on a ring of every hit, and a query atom's drawn
+// hydrogens are hydrogens every hit's atom holds. Bit 1 marks rows whose
+// layer keys were made: rows stored before them pass that part.
+constexpr uint64_t kLayerKeysMade = 2;
+constexpr uint64_t kLayerKeyBits = 0xFFFC;
 
 // The exact key of structures with these element counts (hydrogens
 // counted); what a formula condition with exact counts looks up.

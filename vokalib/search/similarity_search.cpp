@@ -29,7 +29,8 @@ struct Bits {
 Bits Fingerprint(const uint64_t keys[4]) {
   Bits bits;
   for (int k = 0; k < 4; ++k) bits.words[k] = keys[k];
-  bits.words[0] &= ~kScreenMade;
+  // Similarity is the match keys' alone, as before the layer's keys.
+  bits.words[0] &= ~(kScreenMade | kLayerKeysMade | kLayerKeyBits);
   return bits;
 }
 

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int32_t kStatusSearching = 22;
 constexpr int32_t kStatusPoll = 30;
+constexpr size_t kFetchBatch = 64;
 
 bool Interrupted(int32_t done) {
   if (!DSGetStatusCallback()) return false;
@@ -31,38 +32,76 @@ bool Interrupted(int32_t done) {
 ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& screen, const std::set<int64_t>* only,
                        const StructureTest& test, std::vector<int64_t>* entries) {
   StoreConnection* connection = session->file->connection.get();
-  // Plain "?" placeholders, each key bound twice: every engine numbers
-  // them the same way.
-  std::string sql = "SELECT entry, sketch, formula, k0, k1, k2, k3 FROM " + SideTable(field) + " WHERE (1=1)";
-  if (screen.useKeys)
-    sql += " AND ((k0 & 1) = 0 OR ((k0 & ?) = ? AND (k1 & ?) = ? AND (k2 & ?) = ? AND (k3 & ?) = ?))";
+  // The screen reads the keys alone (an index holds them beside the entry)
+  // and only the rows that pass are read whole: most of a large table is
+  // its packed structures. Plain "?" placeholders, each key bound twice:
+  // every engine numbers them the same way.
+  // The layer's keys apart: rows stored before them have none.
+  const uint64_t words[5] = {screen.keys[0] & ~kLayerKeyBits, screen.keys[1], screen.keys[2], screen.keys[3],
+                             screen.keys[0] & kLayerKeyBits};
+  // A local file's keys are compared here, as they are read from the
+  // index (faster than the engine's expression); a server compares them
+  // itself, so that only the candidates travel.
+  const bool keysHere = screen.useKeys && connection->Dialect() != kStoreDialectPostgres;
+  std::string sql = "SELECT entry, k0, k1, k2, k3 FROM " + SideTable(field) + " WHERE (1=1)";
+  if (screen.useKeys && !keysHere)
+    sql += " AND ((k0 & 1) = 0 OR ((k0 & ?) = ? AND (k1 & ?) = ? AND (k2 & ?) = ? AND (k3 & ?) = ? AND"
+           " ((k0 & 2) = 0 OR (k0 & ?) = ?)))";
   if (screen.useExactKey) sql += " AND exact = ?";
-  sql += " ORDER BY entry";
   std::unique_ptr<StoreStatement> statement;
   if (connection->Prepare(sql, &statement) != kStoreOk) return ScanEnd::kFailed;
   int next = 1;
-  if (screen.useKeys)
-    for (int k = 0; k < 4; ++k) {
-      statement->BindInt(next++, static_cast<int64_t>(screen.keys[k]));
-      statement->BindInt(next++, static_cast<int64_t>(screen.keys[k]));
+  if (screen.useKeys && !keysHere)
+    for (uint64_t word : words) {
+      statement->BindInt(next++, static_cast<int64_t>(word));
+      statement->BindInt(next++, static_cast<int64_t>(word));
     }
   if (screen.useExactKey) statement->BindInt(next, screen.exactKey);
-  int32_t done = 0;
+  std::vector<int64_t> candidates;
   StoreResult step;
   while ((step = statement->Step()) == kStoreRow) {
-    StoredStructure row;
-    row.database = session->file.get();
-    row.entry = statement->ColumnInt(0);
-    if (only && !only->count(row.entry)) continue;
-    if (Interrupted(done++)) return ScanEnd::kInterrupted;
-    row.sketch = static_cast<const unsigned char*>(statement->ColumnBlob(1, &row.sketchSize));
-    row.formula = static_cast<const unsigned char*>(statement->ColumnBlob(2, &row.formulaSize));
-    for (int k = 0; k < 4; ++k) row.keys[k] = static_cast<uint64_t>(statement->ColumnInt(3 + k));
-    int32_t verdict = test(row);
-    if (verdict < 0) return ScanEnd::kInterrupted;
-    if (verdict == 1) entries->push_back(row.entry);
+    int64_t entry = statement->ColumnInt(0);
+    if (keysHere) {
+      uint64_t k[4];
+      for (int w = 0; w < 4; ++w) k[w] = static_cast<uint64_t>(statement->ColumnInt(1 + w));
+      if (k[0] & kScreenMade) {
+        bool pass = (k[0] & words[0]) == words[0] && (k[1] & words[1]) == words[1] &&
+                    (k[2] & words[2]) == words[2] && (k[3] & words[3]) == words[3] &&
+                    (!(k[0] & kLayerKeysMade) || (k[0] & words[4]) == words[4]);
+        if (!pass) continue;
+      }
+    }
+    if (!only || only->count(entry)) candidates.push_back(entry);
   }
-  return step == kStoreDone ? ScanEnd::kDone : ScanEnd::kFailed;
+  if (step != kStoreDone) return ScanEnd::kFailed;
+  std::sort(candidates.begin(), candidates.end());
+  // The candidates are read a batch at a time; the last batch is padded
+  // with an entry that never exists.
+  std::string fetch = "SELECT entry, sketch, formula, k0, k1, k2, k3 FROM " + SideTable(field) + " WHERE entry IN (?";
+  for (size_t k = 1; k < kFetchBatch; ++k) fetch += ",?";
+  fetch += ") ORDER BY entry";
+  std::unique_ptr<StoreStatement> rows;
+  if (!candidates.empty() && connection->Prepare(fetch, &rows) != kStoreOk) return ScanEnd::kFailed;
+  int32_t done = 0;
+  for (size_t first = 0; first < candidates.size(); first += kFetchBatch) {
+    rows->Reset();
+    for (size_t k = 0; k < kFetchBatch; ++k)
+      rows->BindInt(static_cast<int>(k + 1), first + k < candidates.size() ? candidates[first + k] : -1);
+    while ((step = rows->Step()) == kStoreRow) {
+      StoredStructure row;
+      row.database = session->file.get();
+      row.entry = rows->ColumnInt(0);
+      if (Interrupted(done++)) return ScanEnd::kInterrupted;
+      row.sketch = static_cast<const unsigned char*>(rows->ColumnBlob(1, &row.sketchSize));
+      row.formula = static_cast<const unsigned char*>(rows->ColumnBlob(2, &row.formulaSize));
+      for (int k = 0; k < 4; ++k) row.keys[k] = static_cast<uint64_t>(rows->ColumnInt(3 + k));
+      int32_t verdict = test(row);
+      if (verdict < 0) return ScanEnd::kInterrupted;
+      if (verdict == 1) entries->push_back(row.entry);
+    }
+    if (step != kStoreDone) return ScanEnd::kFailed;
+  }
+  return ScanEnd::kDone;
 }
 
 bool RootsOfEntries(Session* session, int32_t group, const std::vector<int64_t>& entries, std::set<int64_t>* roots) {

@@ -73,6 +73,9 @@ StoreResult CreateSideTable(StoreConnection* connection, const Definition& defin
       "(id) ON DELETE CASCADE, sketch " + blob + ", code " + blob + ", k0 " + integer + ", k1 " + integer +
       ", k2 " + integer + ", k3 " + integer + ", exact " + integer + ", formula " + blob + ")");
   if (result != kStoreOk) return result;
+  // A screen reads the keys from this index, not the packed structures.
+  result = connection->Execute("CREATE INDEX " + table + "_keys ON " + table + "(k0, k1, k2, k3)");
+  if (result != kStoreOk) return result;
   return connection->Execute("CREATE INDEX " + table + "_exact ON " + table + "(exact)");
 }
 

@@ -27,11 +27,11 @@ inline std::string& HostPassword() {
   static std::string password;
   return password;
 }
-// Gives the host password and lets the Hview open; every other report
-// (progress among them, where a non-zero answer stops the work) gets 0.
+// Gives the host password, lets the Hview open and lets progress go on
+// (there an answer of 0 stops the work); every other report gets 0.
 inline int32_t AnswerHost(int32_t code, int32_t, int32_t) {
   if (code == kStatusHostPassword) DSSetUserResponse(HostPassword().c_str());
-  return code == kStatusHostPassword || code == kStatusOpeningHview ? 1 : 0;
+  return code == kStatusHostPassword || code == kStatusOpeningHview || code == kStatusProgress ? 1 : 0;
 }
 }  // namespace dsfixture
 #endif

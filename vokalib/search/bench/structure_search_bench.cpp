@@ -69,11 +69,11 @@ const char* EngineName(int engine) {
 constexpr int32_t kLargeCopies = 20;
 
 std::string g_hostPassword;
-// Gives the host password and lets the Hview open; every other report
-// (progress among them, where a non-zero answer stops the work) gets 0.
+// Gives the host password, lets the Hview open and lets progress go on
+// (there an answer of 0 stops the work); every other report gets 0.
 int32_t AnswerHost(int32_t code, int32_t, int32_t) {
   if (code == kStatusHostPassword) DSSetUserResponse(g_hostPassword.c_str());
-  return code == kStatusHostPassword || code == kStatusOpeningHview ? 1 : 0;
+  return code == kStatusHostPassword || code == kStatusOpeningHview || code == kStatusProgress ? 1 : 0;
 }
 
 // A new database for the structures: a file, or an Hview on the server.

@@ -68,7 +68,7 @@ class NciSearch : public DsTest {
     DsTest::SetUp();
     std::string copy = "cp '" + BuiltFolder() + "/nci.db' '" + Path("nci.db") + "'";
     ASSERT_EQ(std::system(copy.c_str()), 0);
-    ASSERT_GE(DSOpen(Path("nci.db").c_str()), 0);
+    ASSERT_GE(db_ = DSOpen(Path("nci.db").c_str()), 0);
     ASSERT_EQ(DSFindAll(), 1);
   }
 
@@ -77,6 +77,8 @@ class NciSearch : public DsTest {
 
   static std::vector<int32_t> HitIds() { return HitKeys(); }
   static std::set<int32_t> HitSet() { return HitKeySet(); }
+
+  int32_t db_ = -1;  // the copy's open database
 };
 
 // Query molfiles and reference hits of the chemistry tests.

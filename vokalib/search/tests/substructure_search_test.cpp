@@ -6,8 +6,11 @@
 #include "sketch/model/sketch.h"
 #include "vokalib/ds/ds_types.h"
 #include "vokalib/ds/structure_keys.h"
+#include "vokalib/store/definition.h"
 
 #include <cstdio>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -50,8 +53,10 @@ TEST_F(NciSearch, TenQueriesFindTheReferenceHits) {
     EXPECT_GE(g_candidates, static_cast<int32_t>(ref.hits.size())) << ref.name;
     total += g_candidates;
   }
-  // Of the 2,000 rows the ten searches look at, 640 pass their keys today.
-  EXPECT_LT(total, 1000);
+  // Of the 2,000 rows the ten searches look at, 401 pass their keys today
+  // (640 on the match keys alone; hydroxyl, acid and amine fall to their
+  // hits with the layer's keys).
+  EXPECT_LT(total, 450) << total;
 }
 
 // Queries whose features the screen must not hold against a true hit:
@@ -78,10 +83,16 @@ TEST_F(NciSearch, ScreenedSearchesEqualUnscreened) {
       "    1.2124   -0.7000    0.0000 C   0  0\n    0.0000   -1.4000    0.0000 C   0  0\n"
       "   -1.2124   -0.7000    0.0000 C   0  0\n   -1.2124    0.7000    0.0000 N   0  0\n"
       "  1  2  8  0\n  2  3  8  0\n  3  4  8  0\n  4  5  8  0\n  5  6  8  0\n  6  1  8  0\nM  END\n";
+  const char* butyl =
+      "\n  test\n\n  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0\n    1.2990    0.7500    0.0000 C   0  0\n"
+      "    2.5981    0.0000    0.0000 C   0  0\n    3.8971    0.7500    0.0000 C   0  0\n"
+      "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\nM  END\n";
   struct Case {
     const char* what;
     Sketch* query;
   } cases[] = {
+      {"four carbons in a row", FromMolfile(butyl)},
       {"aromatic C-H drawn", FromMolfile(aromaticCH)},
       {"atom list", FromMolfile(carbonylList)},
       {"any-bond ring", FromMolfile(anyRing)},
@@ -95,7 +106,7 @@ TEST_F(NciSearch, ScreenedSearchesEqualUnscreened) {
     targets.push_back(RecordSketch(id));
     PerceiveRings(targets.back(), kPerceiveFull);
   }
-  Sketch* isotopeQuery = cases[6].query;
+  Sketch* isotopeQuery = cases[7].query;
   for (int32_t i = 0; i < isotopeQuery->atomCount; ++i)
     if (SkRec<SkAtom>(isotopeQuery, i)->element == 8) SkRec<SkAtom>(isotopeQuery, i)->msdif = -19;
   for (const Case& c : cases) {
@@ -107,6 +118,51 @@ TEST_F(NciSearch, ScreenedSearchesEqualUnscreened) {
     DisposeSketch(c.query);
   }
   for (Sketch* t : targets) DisposeSketch(t);
+}
+
+// The ring-bond keys keep structures whose only six-rings are aromatic out
+// of a cyclohexane search (the match keys let nearly all of them through)
+// and never a hit; rows stored before the ring keys pass that part of the
+// screen and are still found.
+TEST_F(NciSearch, RingKeysKeepAromaticRingsOutAndRowsWithoutThemStillPass) {
+  const char* cyclohexane =
+      "\n  test\n\n  6  6  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    1.4000    0.0000 C   0  0\n    1.2124    0.7000    0.0000 C   0  0\n"
+      "    1.2124   -0.7000    0.0000 C   0  0\n    0.0000   -1.4000    0.0000 C   0  0\n"
+      "   -1.2124   -0.7000    0.0000 C   0  0\n   -1.2124    0.7000    0.0000 C   0  0\n"
+      "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\n  4  5  1  0\n  5  6  1  0\n  6  1  1  0\nM  END\n";
+  SketchOwner query(FromMolfile(cyclohexane));
+  ASSERT_NE(query.s, nullptr);
+  std::vector<Sketch*> targets;
+  for (int32_t id = 1; id <= 200; ++id) {
+    targets.push_back(RecordSketch(id));
+    PerceiveRings(targets.back(), kPerceiveFull);
+  }
+  std::set<int32_t> expected = Unscreened(targets, query.s);
+  for (Sketch* t : targets) DisposeSketch(t);
+  ASSERT_FALSE(expected.empty());
+  g_candidates = 0;
+  DSSetStatusCallback(CountCandidates);
+  ASSERT_EQ(DSSubStructureSearch(query.s, kNciMol, 0), 1) << ErrorText();
+  EXPECT_EQ(HitSet(), expected);
+  int32_t screened = g_candidates;
+  EXPECT_LE(screened, 2 * static_cast<int32_t>(expected.size()));
+  // The same rows as an earlier version stored them: no ring keys.
+  DSSetStatusCallback(nullptr);
+  ASSERT_EQ(DSClose(db_), 1);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Path("nci.db").c_str(), &db), SQLITE_OK);
+  std::string sql = "UPDATE " + SideTable(kNciMol) + " SET k0 = k0 & ~65534";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  ASSERT_GE(db_ = DSOpen(Path("nci.db").c_str()), 0);
+  ASSERT_EQ(DSFindAll(), 1);
+  g_candidates = 0;
+  DSSetStatusCallback(CountCandidates);
+  ASSERT_EQ(DSSubStructureSearch(query.s, kNciMol, 0), 1) << ErrorText();
+  DSSetStatusCallback(nullptr);
+  EXPECT_EQ(HitSet(), expected);
+  EXPECT_GT(g_candidates, 10 * screened);
 }
 
 // The molecules a search keeps for the next one are tested in place: a test
@@ -141,8 +197,10 @@ TEST_F(NciSearch, KeptMoleculesAnswerAsFreshOnes) {
   for (Sketch* t : targets) DisposeSketch(t);
 }
 
-// The screening copy drops drawn hydrogens: a query keys the same drawn
-// with or without them. The chemistry's own keys of the query with drawn
+// The screening copy drops drawn hydrogens: a query's match keys are the
+// same drawn with or without them, and a stored structure that draws none
+// holds every key of either (its implicit hydrogen answers the layer's key
+// of a hydroxyl). The chemistry's own keys of the query with drawn
 // hydrogens would ask for more.
 TEST(QueryScreenKeys, DrawnHydrogensDoNotChangeTheKeys) {
   const char* withH =
@@ -156,8 +214,15 @@ TEST(QueryScreenKeys, DrawnHydrogensDoNotChangeTheKeys) {
   uint64_t ka[4], kb[4];
   QueryScreenKeys(a.s, ka);
   QueryScreenKeys(b.s, kb);
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(ka[k], kb[k]) << "word " << k;
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(ka[k] & ~(k == 0 ? kLayerKeyBits : 0), kb[k] & ~(k == 0 ? kLayerKeyBits : 0)) << "word " << k;
   EXPECT_NE(ka[0] | ka[1] | ka[2] | ka[3], 0u);
+  EXPECT_NE(ka[0] & kLayerKeyBits, kb[0] & kLayerKeyBits) << "the drawn hydrogen asks for a hydroxyl";
+  std::vector<unsigned char> packed;
+  ASSERT_TRUE(PackStructure(b.s, &packed));
+  StructureKeys stored;
+  ComputeStructureKeys(packed, &stored);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(ka[k] & ~stored.screen[k], 0u) << "word " << k;
   // The hydroxyl's own keys, perceived with its hydrogen drawn.
   Sketch* raw = CopySketchForMatch(a.s);
   NormalizeSketchStructure(raw);

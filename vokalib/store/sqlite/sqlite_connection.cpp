@@ -196,10 +196,11 @@ int64_t g_page_limit = 0;
 StoreResult Finish(sqlite3* db, std::unique_ptr<StoreConnection>* out, std::string* error) {
   // Foreign keys carry the cascading deletes of child entries.
   int code = sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-  // A structure search reads every row of a structure table; with the
-  // default cache (2 MB) each repeated search reads the file again. The
-  // cache only grows as pages are read.
-  if (code == SQLITE_OK) code = sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+  // A structure search reads the rows of every candidate its keys let
+  // through, often most of a structure table; with a cache smaller than
+  // the table each repeated search reads the file again. The cache only
+  // grows as pages are read.
+  if (code == SQLITE_OK) code = sqlite3_exec(db, "PRAGMA cache_size=-262144", nullptr, nullptr, nullptr);
   if (code == SQLITE_OK && g_page_limit > 0) {
     std::string limit = "PRAGMA max_page_count=" + std::to_string(g_page_limit);
     code = sqlite3_exec(db, limit.c_str(), nullptr, nullptr, nullptr);

@@ -127,7 +127,7 @@ void UpdateObjectMenuStates(QELGlobalHandle handle) {
     int32_t width = 0;
     int32_t style = 0;
     COLORREF color = 0;
-    GetDefaultPenAttrs(&width, &style, &color);
+    GetDefaultPen(&width, &style, &color);
     CheckPenWidthItem(width);
     CheckLineStyleItem(style);
     CheckPenColorItem(static_cast<int32_t>(color));

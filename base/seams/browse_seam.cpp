@@ -6,18 +6,7 @@
 
 void PositionMapRows(void*, int32_t, int32_t, int32_t) {}
 
-void RedrawRecordDisplay(int32_t) {}
-
-int32_t CanStartNewRecord(QELGlobalHandle) { return 0; }
-int32_t CanDeleteCurrentRecord(QELGlobalHandle) { return 0; }
-void MoveToNextBox(QELGlobalHandle, const RECT*, int32_t*, int32_t*, int32_t, int32_t, int32_t) {}
-void SetStatusFieldName(QELGlobalHandle, int32_t, int32_t) {}
-void DrawStatusFieldName(FormWindowRecord*) {}
-void SetFormToolCursor(int32_t, POINT, QELGlobalHandle) {}
-void FormRightClick(QELGlobalHandle, int32_t, POINT) {}
 void SetSelectionPen(QELGlobalHandle, int32_t, int32_t, int32_t, int32_t, int32_t, COLORREF) {}
-
-void StartLabelEdit(FormObject*, int32_t, int32_t, int32_t, int32_t) {}
 
 void GetSelectionPen(QELGlobalHandle, int32_t* widthUniform, int32_t* width, int32_t* styleUniform, int32_t* style,
                      int32_t* colorUniform, COLORREF* color) {
@@ -33,10 +22,5 @@ void CheckPenWidthItem(int32_t) {}
 void CheckLineStyleItem(int32_t) {}
 void CheckPenColorItem(int32_t) {}
 
-void DisplayCurrentRecord(QELWindowRecord*) {}
 
-void EditStructureCommand(FormWindowRecord* record, int32_t item) {
-  if (record == nullptr) return;
-  if (item < 0) TransferObjToDraw(record, record->mode);
-  else TransferMenuCommand(record, item);
-}
+

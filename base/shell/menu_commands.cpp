@@ -133,7 +133,7 @@ void OpenFormCommand(QELWindowRecord* window, FormWindowRecord* record) {
   char name[kFormNameMax + 1] = "";
   QELGlobalHandle form = SelectFormToOpen(window, name);
   if (form != 0 && !ShowFormInWindow(window, record, form, name, 1)) FreeForm(form);
-  SetStatusFieldName(record->form, record->mode, record->databaseId);
+  ShowContextName(record->form, IsQueryMode(record->mode), record->databaseId);
 }
 
 void PrintSetupCommand(QELWindowRecord* window, FormWindowRecord* record) {
@@ -416,16 +416,16 @@ void EditMenuCommand(QELWindowRecord* window, int32_t item) {
         DuplicateCommand(window, record);
         break;
       case 780:
-        NewRecordCommand(record->form, 0);
+        NewRecordForCurrentObj(record->form, 0);
         break;
       case 781:
-        if (record->mode == kModeUpdate) DeleteRecordCommand(window, record->form);
+        if (record->mode == kModeUpdate) DeleteFormRecord(window, record->form);
         break;
       case 784:
         CopyFormAsMetafile(record->form, record->mode);
         break;
       default:
-        EditStructureCommand(record, item);
+        TransferMenuCommand(record, item);
         break;
     }
     UpdateSketchButtonState(record);

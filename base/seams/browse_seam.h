@@ -18,6 +18,7 @@
 #include "base/browse/table_browse_rows.h"
 #include "base/browse/record_display.h"
 #include "base/browse/selection_handles.h"
+#include "base/browse/selection_pen.h"
 #include "base/browse/status_line.h"
 #include "base/seams/database_status_seam.h"
 #include "base/database/open_database.h"
@@ -32,19 +33,7 @@
 void PositionMapRows(void* map, int32_t entry, int32_t rows, int32_t any);
 #include "base/search/list_commands.h"  // ResetMoveCopyTarget
 
-// The common pen of the selected objects and parts.
-void GetSelectionPen(QELGlobalHandle form, int32_t* widthUniform, int32_t* width, int32_t* styleUniform,
-                     int32_t* style, int32_t* colorUniform, COLORREF* color);
-// Check marks of the Pen Width, Line and Pen Color submenus by pen value;
-// -4096, -4608 and -4352 check none.
-void CheckPenWidthItem(int32_t width);
-void CheckLineStyleItem(int32_t style);
-void CheckPenColorItem(int32_t colorId);
 
-// Pen attributes to the selected objects (each flag says whether its value
-// applies).
-void SetSelectionPen(QELGlobalHandle form, int32_t widthFlag, int32_t width, int32_t styleFlag, int32_t style,
-                     int32_t colorFlag, COLORREF color);
 // The structure transfer's menu item and toolbar button follow the current
 // object; the item (or the button, -1) sends it to the drawing program.
 inline void RefreshStructureTransferButton(FormWindowRecord* record) {

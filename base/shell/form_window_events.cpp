@@ -290,7 +290,9 @@ void RightButtonDown(QELEvent* event) {
   bool show = record != nullptr && InFormArea(record, p);
   int32_t mode = record != nullptr ? record->mode : 0;
   RECT work = record != nullptr ? record->workRect : RECT{};
-  if (show) FormMouseDown(record->form, mode, p);
+  // The data modes make the object under the mouse current; in Forms mode
+  // the menu acts on the selection as it stands.
+  if (show && mode != kModeForms) FormMouseDown(record->form, mode, p);
   PopFormWindow(record);
   if (show) ShowFormContextMenu(window, mode, &work);
 }

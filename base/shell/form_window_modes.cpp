@@ -114,7 +114,8 @@ void SetFormWindowMode(QELWindowRecord* window, FormWindowRecord* record, int32_
   ChangeFormDataMode(record->form, old, mode);
   ShowContextName(record->form, IsQueryMode(mode), record->databaseId);
   MenuStateForWindow(record);
-  if (mode == kModeForms) SetRulerMarkShown(1);
+  // Back in Forms mode the repaint below draws the rulers and, with them,
+  // the tracking marks where they were left.
   InstallButtons(window, record);
   InvalidateAfterChange(record);
 }

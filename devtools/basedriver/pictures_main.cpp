@@ -15,6 +15,7 @@
 #include "core/framework/framework_messages.h"
 #include "core/framework/window_ops.h"
 #include "platform/platform.h"
+#include "platform/test_agent.h"
 #include "vokalib/ds/ds_records.h"
 
 #include <cstdio>
@@ -49,10 +50,23 @@ void Picture(const char* name) {
   }
 }
 
-// A mode button pressed as the framework reports it.
+// A mode button clicked with the mouse, as a person presses it (the button
+// shows pressed); without the button, as the framework reports a press.
 void PressMode(WPARAM button) {
   QELWindowRecord* window = FormWindow();
-  if (window != nullptr) SendMessageA(window->window, QELM_BUTTON, button, 0);
+  if (window == nullptr) return;
+  QELGlobalHandle handle = GetFormWindowRecordHandle(window);
+  auto* record = handle != 0 ? static_cast<FormWindowRecord*>(QELGlobalLock(handle)) : nullptr;
+  RECT r{};
+  int32_t index = -1;
+  if (record != nullptr) {
+    uint32_t list = record->buttonLists[record->mode];
+    index = QELFindButtonNumberFromId(list, static_cast<int32_t>(button));
+    if (index >= 0) QELGetButtonRect(list, index, &r);
+    QELGlobalUnlock(handle);
+  }
+  if (index < 0 || !VokaAgentClick(window->window, (r.left + r.right) / 2, (r.top + r.bottom) / 2, VOKA_BUTTON_LEFT))
+    SendMessageA(window->window, QELM_BUTTON, button, 0);
 }
 
 // The record the window stands on (1-based) or the records it walks

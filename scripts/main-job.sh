@@ -113,13 +113,14 @@ if [ -x "$basebin" ] && [ -x "$basedriver" ]; then
   fi
   [ -f "$base_png" ] || base_status=1
   # The sample form pictured by the test agent: Forms mode with its rulers
-  # and tool palette, then Update mode.
+  # and tool palette, then Update mode, then a walk through the records in
+  # Browse mode, pictured at the last record.
   basepictures="$(dirname "$basebin")/basepictures"
   if [ -x "$basepictures" ]; then
     if ! VOKA_HOME="$out/vokabase/home" "$basepictures" "$out/vokabase/png" "$base_db"; then
       base_status=1
     fi
-    for picture in vokabase-forms.png vokabase-update.png; do
+    for picture in vokabase-forms.png vokabase-update.png vokabase-browse.png; do
       [ -f "$out/vokabase/png/$picture" ] || base_status=1
     done
   else
@@ -155,8 +156,9 @@ echo "  logs:          $out/logs"
 echo "  vokadraw:      $out/vokadraw/png (the frame with its windows), $out/vokadraw/saved"
 echo "                 (each window saved as a sketch file), $out/vokadraw/home/print (the PDFs)"
 echo "  vokabase:      $base_png (the form window of ${base_db##*/}, made by basedriver"
-echo "                 from samples/collection.sdf); vokabase-forms.png and vokabase-update.png"
-echo "                 beside it (the form in Forms mode with rulers, and in Update mode)"
+echo "                 from samples/collection.sdf); vokabase-forms.png, vokabase-update.png and"
+echo "                 vokabase-browse.png beside it (the form in Forms mode with rulers, in Update"
+echo "                 mode, and in Browse mode at the last record after a walk through them all)"
 if ((draw_status)); then failures+=("vokadraw: the program or its driver reported an error"); fi
 if ((base_status)); then failures+=("vokabase: basedriver or the program reported an error, or left no picture"); fi
 if ((${#failures[@]})); then

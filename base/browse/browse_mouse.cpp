@@ -18,6 +18,7 @@
 #include "base/seams/form_ui_objects_seam.h"
 #include "base/seams/form_ui_seam.h"
 #include "base/seams/link_seam.h"
+#include "base/shell/program_entry.h"
 #include "base/triggers/object_triggers.h"
 #include "core/framework/startup.h"
 #include "core/textedit/in_place_edit.h"
@@ -178,7 +179,7 @@ void BrowseMouseDown(QELGlobalHandle handle, POINT point, int32_t cycle, int32_t
     } else if (answer == 0) {
       int32_t type = ObjectFieldType(object, column);
       if (doubleClick && type == kSketchFieldType) {
-        ActivateCurObjOle();
+        OpenOleObjectOfCurrentData();
       } else if (doubleClick && DSStructType(type)) {
         TransferCurObjToDraw();
       } else if (!cellPress && object->kind == kObjBox && ZoomBoxHit(object, set, point)) {

@@ -102,7 +102,7 @@ void ResetUnboundCell(FormObject* table, int32_t set, int32_t row, int32_t colum
   if (display.field != -1 || display.defaultKind <= 0 || display.displayClass == kDisplayNone) return;
   DataEntry empty{-1, 0, 0, 0, 0};
   RECT none{};
-  PutCellData(table, set, row, column, &empty, &none);
+  SetTableCell(table, set, row, column, &empty, &none);
   display.displayClass = kDisplayNone;
   SetColumnDisplayBlock(table, column, &display);
 }

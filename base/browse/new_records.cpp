@@ -222,16 +222,45 @@ int32_t NewFormRecord(FormRecord* form, int32_t field, int32_t beginEdit) {
   return 1;
 }
 
-void NewRecordForCurrentObj(QELGlobalHandle handle, int32_t beginEdit) {
-  auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
-  if (form == nullptr) return;
-  QELWaitCursor();
+namespace {
+
+// The field whose context a new entry is made in: the current object's,
+// or for a table without a bound current column its first bound column's.
+int32_t NewRecordField(QELGlobalHandle handle, FormRecord* form) {
   int32_t field = GetCurObjField(handle, 0);
   FormObject* object = GetCurFormObj(form);
   if (field < 0 && object != nullptr && object->kind == kObjTable) {
     for (int32_t c = 0; c < GetTableColumnCount(object) && field < 0; ++c)
       if (GetColumnField(object, c) > 0) field = GetColumnField(object, c);
   }
+  return field;
+}
+
+}  // namespace
+
+int32_t CanStartNewRecord(QELGlobalHandle handle) {
+  auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
+  if (form == nullptr) return 0;
+  // A parent not yet open for update is asked about when the command runs,
+  // so it does not keep the item away.
+  int32_t can = form->mode == kModeUpdate && DSUpdateOK() != 0 && NewRecordField(handle, form) >= 0 ? 1 : 0;
+  QELGlobalUnlock(handle);
+  return can;
+}
+
+int32_t CanDeleteCurrentRecord(QELGlobalHandle handle) {
+  auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
+  if (form == nullptr) return 0;
+  int32_t can = form->mode == kModeUpdate && DSUpdateOK() != 0 && GetCurObjField(handle, 0) > 0 ? 1 : 0;
+  QELGlobalUnlock(handle);
+  return can;
+}
+
+void NewRecordForCurrentObj(QELGlobalHandle handle, int32_t beginEdit) {
+  auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
+  if (form == nullptr) return;
+  QELWaitCursor();
+  int32_t field = NewRecordField(handle, form);
   if (field >= 0 && EnsureParentUpdatable(form, 0, field, 1)) NewFormRecord(form, field, beginEdit);
   QELResetCursor();
   QELGlobalUnlock(handle);

@@ -15,6 +15,11 @@ constexpr int32_t kMsgCannotCreateRecord = 5233;  // "Unable to create new recor
 constexpr int32_t kMsgDeleteRecordAt = 5149;      // "Delete the record at %Fs?"
 
 void NewRecordForCurrentObj(QELGlobalHandle form, int32_t beginEdit);
+// What New Record and Delete Record need before they ask anything: Update
+// mode, a writable session and a current object bound to a field (above 0
+// for a deletion); 1 when the command may run.
+int32_t CanStartNewRecord(QELGlobalHandle form);
+int32_t CanDeleteCurrentRecord(QELGlobalHandle form);
 // Makes an entry in the repeating field of `field` and shows it (Update
 // mode only); 1 when made.
 int32_t NewFormRecord(FormRecord* form, int32_t field, int32_t beginEdit);

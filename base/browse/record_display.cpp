@@ -275,7 +275,7 @@ int32_t FillFormObj(FormRecord* form, int32_t set, QELGlobalHandle path, int32_t
   }
   if (object->kind == kObjBox) {
     DSSetPath(path);
-    LoadBoxData(object, set);
+    RefreshBoxData(object, set);
     if (redraw && !object->hidden) DrawBox(object, set, 3);
   } else if (LockFormObj(object)) {
     if (resetRows) {
@@ -420,7 +420,7 @@ void RefreshFieldDisplays(FormRecord* form, int32_t except, int32_t set, int32_t
     } else if (object->kind == kObjBox) {
       int32_t own = GetBoxField(object);
       if (own == field) {
-        LoadBoxData(object, set);
+        RefreshBoxData(object, set);
         DrawBox(object, set, 3);
         InvalidateBoxData(object, set);
       } else if (own < 0) {

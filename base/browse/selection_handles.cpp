@@ -7,6 +7,7 @@
 #include "base/forms/form_record.h"
 #include "base/settings/form_font.h"
 #include "base/settings/settings_ids.h"
+#include "base/shell/menu_commands.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/locale/date_time.h"
 #include "core/menus/menu_table.h"
@@ -193,10 +194,10 @@ void CheckLineStyleMenu(int32_t style) {
 void CheckPenColorMenu(int32_t index) { QELCheckMenuSeries(kPenColorFirst, kPenColorOther, kPenColorFirst - 1 + index); }
 
 void GetDefaultPen(int32_t* width, int32_t* style, COLORREF* color) {
-  // New objects draw with the thinnest solid black pen.
-  if (width) *width = 0;
-  if (style) *style = 0;
-  if (color) *color = 0;
+  // The pen the Pen Width, Line and Pen Color submenus chose for new objects.
+  if (width) *width = GetDefaultPenWidth();
+  if (style) *style = GetDefaultPenStyle();
+  if (color) *color = GetDefaultPenColor();
 }
 
 void FormatAutoInt(int32_t value, char* buffer) {

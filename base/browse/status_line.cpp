@@ -49,6 +49,21 @@ std::string LoadText(int32_t id, const char* fallback) {
   return text[0] != '\0' ? text : fallback;
 }
 
+// The status line reads in the system font whatever font the form drew
+// with last; the caller's font comes back afterwards.
+class SystemFontScope {
+ public:
+  SystemFontScope() : saved_(QELGetFont()) { QELSetFont(QELSystemFont()); }
+  ~SystemFontScope() {
+    if (saved_ != 0) QELSetFont(saved_);
+  }
+  SystemFontScope(const SystemFontScope&) = delete;
+  SystemFontScope& operator=(const SystemFontScope&) = delete;
+
+ private:
+  HFONT saved_;
+};
+
 bool MayDraw() { return CurrentStatusLine() != nullptr && !g_formsUpgrading && !QELIsPrintingOn(); }
 
 void StoreText(StatusField& f, const char* text) {
@@ -111,6 +126,7 @@ void LoadStatusTemplates() {
 void LayoutStatusLine(int32_t left, int32_t top, int32_t bottom) {
   StatusRecord* r = CurrentStatusLine();
   if (r == nullptr || !MayDraw()) return;
+  SystemFontScope font;
   int virtualOn = QELIsVirtualOn();
   if (virtualOn) QELSetVirtualOff();
   int32_t h = QELSysYSize(1);
@@ -157,6 +173,7 @@ void LayoutStatusLine(int32_t left, int32_t top, int32_t bottom) {
 void DrawStatusLine(int32_t draw) {
   StatusRecord* r = CurrentStatusLine();
   if (r == nullptr || !MayDraw()) return;
+  SystemFontScope font;
   int virtualOn = QELIsVirtualOn();
   if (virtualOn) QELSetVirtualOff();
   QELEraseRect(&r->area);
@@ -168,6 +185,7 @@ void DrawStatusLine(int32_t draw) {
 void SetStatusField(int32_t field, const char* text) {
   StatusRecord* r = CurrentStatusLine();
   if (r == nullptr || field < 0 || field >= kStatusFields) return;
+  SystemFontScope font;
   StoreText(r->fields[field], text);
   if (!MayDraw()) return;
   int virtualOn = QELIsVirtualOn();
@@ -191,6 +209,7 @@ void SetStatusProgress(int32_t field, int32_t number) {
   if (r == nullptr || field < 0 || field >= kStatusFields) return;
   char text[16];
   std::snprintf(text, sizeof text, "%d", number);
+  SystemFontScope font;
   StoreText(r->fields[field], text);
   if (MayDraw()) QELDrawText(r->fields[field].textX, r->fields[field].rect.top, r->fields[field].text, 1);
 }
@@ -198,6 +217,7 @@ void SetStatusProgress(int32_t field, int32_t number) {
 void ShowStatusText(const char* text) {
   StatusRecord* r = CurrentStatusLine();
   if (r == nullptr || !MayDraw()) return;
+  SystemFontScope font;
   int virtualOn = QELIsVirtualOn();
   if (virtualOn) QELSetVirtualOff();
   QELEraseRect(&r->area);

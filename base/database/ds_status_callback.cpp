@@ -149,7 +149,11 @@ void RedisplayDuringSearch(QELWindowRecord* active) {
   QELGlobalHandle state = DSSaveDBSearchState();
   if (state == 0) return;
   SetSearchRedisplay(1);
-  DisplayCurrentRecord(active);
+  if (active != nullptr) {
+    FormWindowRecord* record = PushFormWindow(active);
+    if (record != nullptr) RedisplayFormRecord(record->form, IsQueryMode(record->mode), 0, 1);
+    PopFormWindow(record);
+  }
   SetSearchRedisplay(0);
   if (active != nullptr) QELUpdateWindow(active);
   DSRestoreDBSearchState(state);

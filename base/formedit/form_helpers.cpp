@@ -78,7 +78,7 @@ void InitPenMenus() {
   int32_t width = 0;
   int32_t style = 0;
   COLORREF color = 0;
-  GetDefaultPenAttrs(&width, &style, &color);
+  GetDefaultPen(&width, &style, &color);
   QELCheckMenuSeries(kPenColorFirst, kPenColorFirst + 7, kPenColorFirst);
   QELCheckMenuSeries(kPenWidthFirst, kPenWidthFirst + 9, kPenWidthFirst + 1);
   QELCheckMenuSeries(kLineStyleFirst, kLineStyleFirst + 3, kLineStyleFirst);

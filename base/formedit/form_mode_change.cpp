@@ -19,7 +19,8 @@ bool IsDataMode(int32_t mode) { return mode != kModeForms; }
 
 void ChangeFormDataMode(QELGlobalHandle handle, int32_t oldMode, int32_t newMode) {
   if (handle == 0) return;
-  RedrawRecordDisplay(newMode);
+  // The record position shows in the data modes only.
+  DrawStatusLine(newMode != kModeForms ? 1 : 0);
   int32_t argument = newMode;
   DoFormObjsByHandle(handle, 49, 0, &argument);
   int32_t show = IsDataMode(newMode) ? 1 : 0;

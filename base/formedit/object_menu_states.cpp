@@ -2,11 +2,15 @@
 // and Edit menu states that follow from it in Forms mode.
 #include "base/formedit/form_undo.h"
 
+#include "base/browse/selection_pen.h"
+
 #include "base/formedit/table_editing.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
 #include "base/seams/browse_seam.h"
+#include "base/settings/pen_tables.h"
+#include "base/shell/menu_commands.h"
 #include "platform/clipboard.h"
 #include "core/menus/menu_table.h"
 #include "core/textedit/in_place_edit.h"
@@ -123,22 +127,20 @@ void UpdateObjectMenuStates(QELGlobalHandle handle) {
   FormSelectionSummary s;
   GetSelectionSummary(handle, &s);
   const bool any = s.selected > 0;
+  // The submenus check entries by their number in the pen tables; a value
+  // that is not in a table, or differs over the selection, checks none.
   if (!any) {
-    int32_t width = 0;
-    int32_t style = 0;
-    COLORREF color = 0;
-    GetDefaultPenAttrs(&width, &style, &color);
-    CheckPenWidthItem(width);
-    CheckLineStyleItem(style);
-    CheckPenColorItem(static_cast<int32_t>(color));
+    CheckPenWidthMenu(GetPenWidthID(GetDefaultPenWidth()));
+    CheckLineStyleMenu(GetPenStyleID(GetDefaultPenStyle()));
+    CheckPenColorMenu(GetPenColorID(GetDefaultPenColor()));
     Enable(kItemFont, true);
   } else {
-    int32_t wu = 0, w = 0, su = 0, st = 0, cu = 0;
-    COLORREF c = 0;
-    GetSelectionPen(handle, &wu, &w, &su, &st, &cu, &c);
-    CheckPenWidthItem(wu ? w : -4096);
-    CheckLineStyleItem(su ? st : -4608);
-    CheckPenColorItem(cu ? static_cast<int32_t>(c) : -4352);
+    SelectionPen pen{}, tableLine{}, header{};
+    GetSelectionAttributes(handle, &pen, &tableLine, &header);
+    SelectionPen common = CombineSelectionPens(CombineSelectionPens(pen, tableLine), header);
+    CheckPenWidthMenu(common.found && common.widthUniform ? GetPenWidthID(common.width) : 0);
+    CheckLineStyleMenu(common.found && common.styleUniform ? GetPenStyleID(common.style) : 0);
+    CheckPenColorMenu(common.found && common.colorUniform ? GetPenColorID(common.color) : 0);
     Enable(kItemFont, s.textParts > 0);
   }
   Enable(kItemPenWidth, s.penParts > 0 || s.lines > 0 || s.tablePenParts);

@@ -251,7 +251,7 @@ int32_t PartitionBox(FormRecord* form, int32_t index, int32_t across, int32_t do
   for (int32_t j = 0; j < down && all; ++j) {
     for (int32_t i = 0; i < across; ++i) {
       RECT piece{c.left + i * w, c.top + j * h, c.left + (i + 1) * w, c.top + (j + 1) * h};
-      SnapRectToPixel(&piece);
+      RoundRectToPixel(&piece);
       if (i == 0 && j == 0) {
         box = FormObjAt(form, index);
         box->coords = piece;

@@ -61,7 +61,7 @@ void TextToolClick(QELWindowRecord* window, POINT point, QELGlobalHandle handle)
       FormObject* o = FormObjAt(form, found);
       int32_t column = o->kind == kObjTable ? FindTableColumnAt(o, point) : -1;
       QELGlobalUnlock(handle);
-      StartLabelEdit(o, IsQueryMode(CurrentFormMode()), found, column, 0);
+      BeginFormObjEdit(o, IsQueryMode(CurrentFormMode()), found, column, 0);
       return;
     }
     QELGlobalUnlock(handle);

@@ -219,7 +219,7 @@ FormObject* AddFormObj(FormRecord* form, int32_t kind, const RECT* coords, int32
       CalcObjOuterRect(&object->outer, &object->coords, 0);
       break;
     default:
-      GetDefaultPenAttrs(&object->penWidth, &object->penStyle, &object->penColor);
+      GetDefaultPen(&object->penWidth, &object->penStyle, &object->penColor);
       CalcObjOuterRect(&object->outer, &object->coords, 0);
       break;
   }

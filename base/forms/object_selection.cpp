@@ -137,9 +137,9 @@ void MoveFormObj(FormObject* object, int32_t dx, int32_t dy) {
   RECT& c = object->coords;
   int32_t width = c.right - c.left, height = c.bottom - c.top;
   POINT corner{c.left + dx, c.top + dy};
-  SnapPointToPixel(&corner);
+  RoundPointToPixel(&corner);
   POINT far{corner.x + width, corner.y + height};
-  SnapPointToPixel(&far);
+  RoundPointToPixel(&far);
   c = RECT{corner.x, corner.y, far.x, far.y};
   int32_t pen = object->kind == kObjBox || object->kind == kObjLine ? object->penWidth : 0;
   CalcObjOuterRect(&object->outer, &c, pen);
@@ -171,7 +171,7 @@ void SetFormObjRect(FormObject* object, const RECT* rect, int32_t scale) {
   } else if (object->kind == kObjTable) {
     UpdateTableGeometryScaled(object);
   }
-  if (object->kind != kObjLine) SnapRectToPixel(&object->coords);
+  if (object->kind != kObjLine) RoundRectToPixel(&object->coords);
   object->flags |= kObjModified;
 }
 

@@ -74,7 +74,7 @@ void GetTableCellRect(FormObject* table, int32_t set, int32_t row, int32_t colum
     int32_t height = 0;
     out->top = GetTableRowTop(table, set, row, &height);
     out->bottom = out->top + height;
-    SnapRectToPixel(out);
+    RoundRectToPixel(out);
     if (out->bottom < 0) out->bottom = kTableCoordLimit;
   }
   int32_t pw = table->penWidth;

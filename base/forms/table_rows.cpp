@@ -321,7 +321,7 @@ void SetTableCell(FormObject* object, int32_t set, int32_t row, int32_t column, 
       cell.rect = RECT{};
     } else {
       cell.rect = area;
-      SnapRectToPixel(&cell.rect);
+      RoundRectToPixel(&cell.rect);
     }
     auto* head = reinterpret_cast<TableRowHead*>(at);
     head->height = RoundYToPixel(std::max(head->height, cell.rect.bottom - cell.rect.top));

@@ -18,6 +18,7 @@
 #include "base/browse/table_browse_rows.h"
 #include "base/browse/record_display.h"
 #include "base/browse/selection_handles.h"
+#include "base/browse/selection_pen.h"
 #include "base/browse/status_line.h"
 #include "base/seams/database_status_seam.h"
 #include "base/database/open_database.h"
@@ -26,58 +27,17 @@
 #include "base/link/transfer_link.h"
 #include "base/link/transfer_ui.h"
 
-// Older names the form model and the shell still call.
-inline void SnapRectToPixel(RECT* rect) { RoundRectToPixel(rect); }
-inline void SnapPointToPixel(POINT* point) { RoundPointToPixel(point); }
-inline void GetDefaultPenAttrs(int32_t* width, int32_t* style, COLORREF* color) { GetDefaultPen(width, style, color); }
-inline int32_t LoadBaseCursors() { return LoadFormCursors(); }
 
 // Sets the record indexes and child counts of an uncoupled table's map
 // for the counted rows, from the entry on.
 void PositionMapRows(void* map, int32_t entry, int32_t rows, int32_t any);
 #include "base/search/list_commands.h"  // ResetMoveCopyTarget
 
-// The record-position display of the current form window drawn for a mode.
-void RedrawRecordDisplay(int32_t mode);
-// The common pen of the selected objects and parts.
-void GetSelectionPen(QELGlobalHandle form, int32_t* widthUniform, int32_t* width, int32_t* styleUniform,
-                     int32_t* style, int32_t* colorUniform, COLORREF* color);
-// Check marks of the Pen Width, Line and Pen Color submenus by pen value;
-// -4096, -4608 and -4352 check none.
-void CheckPenWidthItem(int32_t width);
-void CheckLineStyleItem(int32_t style);
-void CheckPenColorItem(int32_t colorId);
-// The label edit of a box, or of a table column's header.
-void StartLabelEdit(FormObject* object, int32_t set, int32_t index, int32_t column, int32_t first);
 
-// What the frame's menus and the form window's events call under the
-// names they were written against; browsing builds these under its own
-// names and signatures, which these callers move to.
-inline void NewRecordCommand(QELGlobalHandle form, int32_t beginEdit) { NewRecordForCurrentObj(form, beginEdit); }
-inline void DeleteRecordCommand(QELWindowRecord* window, QELGlobalHandle form) { DeleteFormRecord(window, form); }
-// A new record may be started in the form's current context; the current
-// record may be deleted.
-int32_t CanStartNewRecord(QELGlobalHandle form);
-int32_t CanDeleteCurrentRecord(QELGlobalHandle form);
-void MoveToNextBox(QELGlobalHandle form, const RECT* view, int32_t* originX, int32_t* originY, int32_t mode,
-                   int32_t ctrl, int32_t direction);
-void SetStatusFieldName(QELGlobalHandle form, int32_t mode, int32_t databaseId);
-void DrawStatusFieldName(FormWindowRecord* record);
-void SetFormToolCursor(int32_t toolCode, POINT point, QELGlobalHandle form);
-void FormRightClick(QELGlobalHandle form, int32_t mode, POINT point);
-// Pen attributes to the selected objects (each flag says whether its value
-// applies).
-void SetSelectionPen(QELGlobalHandle form, int32_t widthFlag, int32_t width, int32_t styleFlag, int32_t style,
-                     int32_t colorFlag, COLORREF color);
 // The structure transfer's menu item and toolbar button follow the current
 // object; the item (or the button, -1) sends it to the drawing program.
 inline void RefreshStructureTransferButton(FormWindowRecord* record) {
   UpdateTransferMenuItem(record);
   UpdateTransferButtonState(record);
 }
-void EditStructureCommand(FormWindowRecord* record, int32_t item);
 
-// The shell registers the status callback under its older name.
-inline int32_t (*const BaseStatusCallback)(int32_t, int32_t, int32_t) = DSStatusCallback;
-// The current record shown in a window's form.
-void DisplayCurrentRecord(QELWindowRecord* window);

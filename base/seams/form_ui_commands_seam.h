@@ -1,7 +1,6 @@
 // What the frame's menu commands, the form window's events and the menu
 // states call of the form user interface: form editing, the form model and
-// the settings dialogs are built (their headers below); the ruler mark's
-// return after a mode change is a stand-in until it is built.
+// the settings dialogs are built (their headers below).
 #pragma once
 
 #include "base/formedit/form_fonts.h"
@@ -19,6 +18,3 @@
 #include "core/memory/global_handle.h"
 
 #include <cstdint>
-
-// The ruler mark shown again after a return to Forms mode.
-void SetRulerMarkShown(int32_t shown);

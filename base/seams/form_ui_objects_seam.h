@@ -1,6 +1,6 @@
 // What the PL work queue needs of the form user interface's object
-// handling (current object, marks on screen, repainting, mode changes)
-// until that subsystem is built: each the least the queue relies on.
+// handling (current object, marks on screen, repainting, mode changes):
+// built in the form model and the shell.
 #pragma once
 
 #include "base/shell/form_window_events.h"
@@ -18,9 +18,6 @@ void SetFormWindowModeAndButtons(QELWindowRecord* window, FormWindowRecord* reco
 // The current object: built in the form model.
 #include "base/forms/current_object.h"
 // InvalidateFormObj: base/forms/form_drawing.h.
-// The window goes to Browse mode.
-void SwitchToBrowse(QELWindowRecord* window, FormWindowRecord* record);
-void ResetFormForMode(QELGlobalHandle form, int32_t mode);
 void UpdateSketchButtonState(FormWindowRecord* record);
 // The current object: built in the form model.
 #include "base/forms/current_object.h"

@@ -7,11 +7,6 @@
 #include "base/search/list_commands.h"
 #include "base/search/search_commands.h"
 
-// The shell's earlier name of the Object Name dialog.
-inline int32_t PromptObjectName(QELWindowRecord* window, int32_t type, char* name, char* description,
-                                int32_t withLock, int32_t* lock, int32_t* flag, int32_t reserved) {
-  return ObjectNameDialog(window, type, name, description, withLock, lock, flag, reserved);
-}
 
 struct Sketch;
 // Draws a sketch into a rectangle of a window; nothing for no sketch.

@@ -201,9 +201,9 @@ void DoSearchCommand(QELWindowRecord* window, int32_t item) {
       DoFormObjsByHandle(form, 47, 0, &browse);
       DoFormObjsByHandle(form, 30, 0, &browse);
       if (record->mode == kModeBrowse) {
-        ResetFormForMode(form, kModeBrowse);
+        SetFormMode(form, kModeBrowse);
       } else if (Setting(kSetGoToBrowse)) {
-        SwitchToBrowse(window, record);
+        SwitchToBrowseMode(window, record);
       }
     } else if (!found && (item == kSearchSSS || item == kSearchCurrentMol || item == kSearchSimilarity ||
                           item == kSearchSubsetRxn)) {

@@ -37,7 +37,7 @@ int32_t SaveForm(QELWindowRecord* window, FormWindowRecord* record, int32_t comm
   }
   if (ask) {
     int32_t flag = 0;
-    if (!PromptObjectName(window, kStoredFormType, name, description, 1, &lock, &flag, 0)) {
+    if (!ObjectNameDialog(window, kStoredFormType, name, description, 1, &lock, &flag, 0)) {
       return 0;
     }
     if (name[0] == '\0') return 0;

@@ -7,6 +7,7 @@
 #include "base/shell/form_window_record.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
+#include "base/browse/status_line.h"
 #include "base/seams/admin_seam.h"
 #include "base/triggers/named_triggers.h"
 #include "core/controls/button_lists.h"
@@ -30,6 +31,7 @@ constexpr int32_t kNoTooltip = -5790;
 constexpr uint32_t kBelowPrevious = 0x60000;
 constexpr uint32_t kRightOfPrevious = 0x90000;
 constexpr int32_t kTransferCode = 11;
+constexpr int32_t kStatusLineGap = 6;  // pixels between the mode buttons and the status line
 constexpr int32_t kBrowsePointerCode = 6;
 constexpr int32_t kSelectCode = 1;
 
@@ -129,6 +131,14 @@ void BuildModeButtons(FormWindowRecord* record) {
   record->modeButtonRect.bottom += 1;
 }
 
+void LayoutFormStatusLine(const FormWindowRecord* record) {
+  // The record position reads in the mode strip, right of the mode buttons.
+  // Each field is laid out as wide as its template text.
+  const RECT& strip = record->modeButtonRect;
+  LoadStatusTemplates();
+  LayoutStatusLine(strip.right + kStatusLineGap, strip.top, strip.bottom);
+}
+
 void RegisterToolTips(QELWindowRecord* window, FormWindowRecord* record) {
   if (window == nullptr || !QELInitTooltips(window)) return;
   for (int32_t mode = 0; mode < kFormModes; ++mode) {
@@ -210,6 +220,7 @@ void RelabelModeButtons(const char* const labels[4]) {
     QELSetVirtualOff();
     RemoveModeButtons(record);
     BuildModeButtons(record);
+    LayoutFormStatusLine(record);
     InstallModeList(window, record);
     for (int32_t i = 0; i < kFormModes; ++i)
       for (int32_t list = 0; list < kFormModes; ++list) {
@@ -282,6 +293,7 @@ void SetToolbarHeight(int32_t height) {
     RemoveModeButtons(record);
     BuildToolPalettes(record);
     BuildModeButtons(record);
+    LayoutFormStatusLine(record);
     LoadFormPrintSettings(record->form);
     QELGetPaperSize(&record->paperWidth, &record->paperHeight);
     QELWorkSize(window, &record->workRect);

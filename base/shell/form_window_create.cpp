@@ -113,6 +113,7 @@ int32_t SetUpFormWindow(QELWindowRecord* window) {
   bool pushed = QELPushWindow(window) != 0;
   BuildToolPalettes(record);
   BuildModeButtons(record);
+  LayoutFormStatusLine(record);
   LoadFormPrintSettings(record->form);
   QELGetPaperSize(&record->paperWidth, &record->paperHeight);
   QELWorkSize(window, &record->workRect);

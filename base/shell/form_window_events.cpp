@@ -73,6 +73,34 @@ POINT PointOf(LPARAM lparam) {
 
 int32_t DataSetOf(const FormWindowRecord* record) { return IsQueryMode(record->mode) ? 1 : 0; }
 
+// Tab in a data mode moves the entry on to the next box or cell (Ctrl:
+// to the next object); from a label editor in Forms mode, to the next label.
+void MoveEntryOn(FormWindowRecord* record, int32_t objectsOnly, int32_t step) {
+  if (record->mode == kModeForms) {
+    EditNextFormObj(record->form, 0, record->scrollX, record->scrollY, record->mode, 1, step);
+    return;
+  }
+  auto* form = record->form != 0 ? static_cast<FormRecord*>(QELGlobalLock(record->form)) : nullptr;
+  if (form == nullptr) return;
+  MoveToNextEntry(form, &record->formArea, record->scrollX, record->scrollY, DataSetOf(record), record->mode,
+                  objectsOnly, step);
+  QELGlobalUnlock(record->form);
+}
+
+// The cursor over the form for the Forms-mode tool: the select arrow's
+// follows what lies under it, the drawing tools draw with the cross, the
+// text tool types with the I-beam.
+int32_t ToolCursorKind(int32_t toolCode) {
+  switch (toolCode) {
+    case kToolSelect: return 1;
+    case kToolBox:
+    case kToolTable:
+    case kToolLine: return 4;
+    case kToolText: return 5;
+    default: return 0;
+  }
+}
+
 // A press in the form: right of the palette and below the mode strip.
 bool InFormArea(const FormWindowRecord* record, POINT p) {
   if (PtInRect(&record->toolPaletteRect, p) || PtInRect(&record->modeButtonRect, p)) return false;
@@ -94,7 +122,12 @@ void Paint(QELWindowRecord* window) {
     QELPaintButtonBackgroundRect(&palette);
     QELPaintButtons(window, &paint);
     DrawToolbarSeparators(record, &paint);
-    if (record->mode != kModeForms) DrawStatusFieldName(record);
+    if (record->mode != kModeForms) {
+      // The record is locked, not pushed: its status line is drawn on its own.
+      PushStatusLine(&record->statusLine);
+      DrawStatusLine(1);
+      PopStatusLine();
+    }
     QELSetVirtualOn();
     QELClipRect(&record->formArea);
     RECT page{-100, -100, record->pageRectVirtual.right, record->pageRectVirtual.bottom};
@@ -165,8 +198,7 @@ void KeyDown(QELEvent* event) {
     case VK_TAB:
       if (record->mode == kModeQuery || record->mode == kModeUpdate) {
         FinishTextEdit();
-        MoveToNextBox(record->form, &record->formArea, &record->scrollX, &record->scrollY, record->mode, ctrl ? 1 : 0,
-                      QELShiftKey() ? -1 : 1);
+        MoveEntryOn(record, ctrl ? 1 : 0, QELShiftKey() ? -1 : 1);
       } else {
         StepCurFormObjByHandle(record->form, &record->formArea, record->scrollX, record->scrollY, record->mode,
                                QELShiftKey() ? -1 : 1);
@@ -242,7 +274,7 @@ void MouseMove(QELEvent* event) {
     POINT p = PointOf(event->lparam);
     if (InFormArea(record, p) && record->mode == kModeForms) {
       int32_t code = record->toolbars[record->mode].toolCodes[record->currentTool];
-      SetFormToolCursor(code, p, record->form);
+      SetFormCursorShape(ToolCursorKind(code), p, record->form, nullptr);
       TrackRulerMouse(p);
     } else if (!InFormArea(record, p)) {
       QELResetCursor();
@@ -258,7 +290,9 @@ void RightButtonDown(QELEvent* event) {
   bool show = record != nullptr && InFormArea(record, p);
   int32_t mode = record != nullptr ? record->mode : 0;
   RECT work = record != nullptr ? record->workRect : RECT{};
-  if (show) FormRightClick(record->form, mode, p);
+  // The data modes make the object under the mouse current; in Forms mode
+  // the menu acts on the selection as it stands.
+  if (show && mode != kModeForms) FormMouseDown(record->form, mode, p);
   PopFormWindow(record);
   if (show) ShowFormContextMenu(window, mode, &work);
 }
@@ -281,7 +315,7 @@ void MouseDown(QELEvent* event) {
       record->form = form;
       SetCurForm(form);
     }
-    if (record->mode != kModeForms) SetStatusFieldName(record->form, record->mode, record->databaseId);
+    if (record->mode != kModeForms) ShowContextName(record->form, DataSetOf(record), record->databaseId);
   }
   UpdateSketchButtonState(record);
   QELResetCursor();
@@ -409,10 +443,9 @@ int32_t Dispatch(QELEvent* event) {
       FinishTextEdit();
       if (record != nullptr) {
         if (event->message == kMsgAltEnterFromEdit) {
-          NewRecordCommand(record->form, 1);
+          NewRecordForCurrentObj(record->form, 1);
         } else {
-          MoveToNextBox(record->form, &record->formArea, &record->scrollX, &record->scrollY, record->mode,
-                        QELCtrlKey() ? 1 : 0, QELShiftKey() ? -1 : 1);
+          MoveEntryOn(record, QELCtrlKey() ? 1 : 0, QELShiftKey() ? -1 : 1);
         }
         RefreshStructureTransferButton(record);
       }

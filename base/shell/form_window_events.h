@@ -31,6 +31,8 @@ int32_t ToolbarTooltipText(FormWindowRecord* record, char* text, int32_t size);
 void DrawToolbarSeparators(FormWindowRecord* record, const RECT* paint);
 
 // PL accessors on the target form window.
+// The status line laid out in the mode strip of the window being set up.
+void LayoutFormStatusLine(const FormWindowRecord* record);
 void RelabelModeButtons(const char* const labels[4]);
 void SetModeButtonStates(int32_t forms, int32_t query, int32_t browse, int32_t update);
 uint32_t GetModeButtonList(int32_t mode);

@@ -112,9 +112,10 @@ void SetFormWindowMode(QELWindowRecord* window, FormWindowRecord* record, int32_
   }
   PopRulerState();
   ChangeFormDataMode(record->form, old, mode);
-  SetStatusFieldName(record->form, mode, record->databaseId);
+  ShowContextName(record->form, IsQueryMode(mode), record->databaseId);
   MenuStateForWindow(record);
-  if (mode == kModeForms) SetRulerMarkShown(1);
+  // Back in Forms mode the repaint below draws the rulers and, with them,
+  // the tracking marks where they were left.
   InstallButtons(window, record);
   InvalidateAfterChange(record);
 }
@@ -215,7 +216,7 @@ void ToolButtonCommand(QELWindowRecord* window, int32_t index, int32_t mode, uin
       GoToRecordCommand(window, record, code);
       break;
     case kCodeTransfer:
-      EditStructureCommand(record, -1);
+      TransferObjToDraw(record, record->mode);
       break;
     default:
       if (mode == kModeForms && code != kCodeSelect) DeselectAllFormObjs(record->form);

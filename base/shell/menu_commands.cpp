@@ -6,7 +6,9 @@
 
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
+#include "base/browse/selection_pen.h"
 #include "base/seams/admin_seam.h"
+#include "base/settings/pen_tables.h"
 #include "base/seams/browse_seam.h"
 #include "base/seams/form_ui_commands_seam.h"
 #include "base/seams/form_ui_seam.h"
@@ -78,8 +80,9 @@ void ReplaceFormCopy(QELGlobalHandle copy) {
   c.unrendered = copy != 0 ? 1 : 0;
 }
 
+// Entry 2 of the width table, as the submenu is checked at the first window.
 struct DefaultPen {
-  int32_t width = 1;
+  int32_t width = 20;
   int32_t style = 0;
   COLORREF color = RGB(0, 0, 0);
 };
@@ -89,8 +92,6 @@ DefaultPen& Pen() {
   return pen;
 }
 
-constexpr COLORREF kPenColors[8] = {RGB(0, 0, 0),   RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 255, 0),
-                                    RGB(0, 0, 255), RGB(255, 255, 0),   RGB(255, 0, 255), RGB(0, 255, 255)};
 
 // Runs f with the window's record pushed; nothing without a record.
 template <typename F>
@@ -133,7 +134,7 @@ void OpenFormCommand(QELWindowRecord* window, FormWindowRecord* record) {
   char name[kFormNameMax + 1] = "";
   QELGlobalHandle form = SelectFormToOpen(window, name);
   if (form != 0 && !ShowFormInWindow(window, record, form, name, 1)) FreeForm(form);
-  SetStatusFieldName(record->form, record->mode, record->databaseId);
+  ShowContextName(record->form, IsQueryMode(record->mode), record->databaseId);
 }
 
 void PrintSetupCommand(QELWindowRecord* window, FormWindowRecord* record) {
@@ -416,16 +417,16 @@ void EditMenuCommand(QELWindowRecord* window, int32_t item) {
         DuplicateCommand(window, record);
         break;
       case 780:
-        NewRecordCommand(record->form, 0);
+        NewRecordForCurrentObj(record->form, 0);
         break;
       case 781:
-        if (record->mode == kModeUpdate) DeleteRecordCommand(window, record->form);
+        if (record->mode == kModeUpdate) DeleteFormRecord(window, record->form);
         break;
       case 784:
         CopyFormAsMetafile(record->form, record->mode);
         break;
       default:
-        EditStructureCommand(record, item);
+        TransferMenuCommand(record, item);
         break;
     }
     UpdateSketchButtonState(record);
@@ -583,10 +584,11 @@ void PenWidthCommand(QELWindowRecord* window, int32_t item) {
   if (item < 1 || item > 10) return;
   WithRecord(window, [&](FormWindowRecord* record) {
     if (SelectionCount(record->form)) {
-      SetSelectionPen(record->form, 1, item, 0, 0, 0, 0);
+      TakeFormUndo(window, kUndoPenWidth);
+      ApplyPenToSelection(record->form, 1, GetPenWidth(item), 0, 0, 0, 0);
     } else {
-      Pen().width = item;
-      QELCheckMenuSeries(4097, 4106, kPenWidthMenu + item);
+      Pen().width = GetPenWidth(item);
+      CheckPenWidthMenu(item);
     }
     UpdateSketchButtonState(record);
   });
@@ -596,10 +598,11 @@ void LineStyleCommand(QELWindowRecord* window, int32_t item) {
   if (item < 1 || item > 4) return;
   WithRecord(window, [&](FormWindowRecord* record) {
     if (SelectionCount(record->form)) {
-      SetSelectionPen(record->form, 0, 0, 1, item - 1, 0, 0);
+      TakeFormUndo(window, kUndoLine);
+      ApplyPenToSelection(record->form, 0, 0, 1, GetPenStyle(item), 0, 0);
     } else {
-      Pen().style = item - 1;
-      QELCheckMenuSeries(4609, 4612, kLineMenu + item);
+      Pen().style = GetPenStyle(item);
+      CheckLineStyleMenu(item);
     }
     UpdateSketchButtonState(record);
   });
@@ -611,12 +614,16 @@ void PenColorCommand(QELWindowRecord* window, int32_t item) {
     bool selected = SelectionCount(record->form);
     if (item == 9) {
       COLORREF color = Pen().color;
-      if (QELChooseColor(window, &color) && selected) SetSelectionPen(record->form, 0, 0, 0, 0, 1, color);
+      if (QELChooseColor(window, &color) && selected) {
+        TakeFormUndo(window, kUndoPenColor);
+        ApplyPenToSelection(record->form, 0, 0, 0, 0, 1, color);
+      }
     } else if (selected) {
-      SetSelectionPen(record->form, 0, 0, 0, 0, 1, kPenColors[item - 1]);
+      TakeFormUndo(window, kUndoPenColor);
+      ApplyPenToSelection(record->form, 0, 0, 0, 0, 1, GetPenColor(item));
     } else {
-      Pen().color = kPenColors[item - 1];
-      QELCheckMenuSeries(4353, 4361, kPenColorMenu + item);
+      Pen().color = GetPenColor(item);
+      CheckPenColorMenu(item);
     }
     UpdateSketchButtonState(record);
   });

@@ -111,7 +111,7 @@ int InitBaseLibraries() {
     int32_t count = 0;
     const QAppFunctionEntry* functions = BaseAppFunctions(&count);
     QSetAppFunctions(functions, count);
-    e.librariesResult = DSInit(10, DSStatusCallback) && LoadBaseCursors() &&
+    e.librariesResult = DSInit(10, DSStatusCallback) && LoadFormCursors() &&
                         RegisterBaseCallbacks() && RegisterPLDispatchers();
     e.librariesReady = e.librariesResult != 0;
   }

@@ -2,6 +2,7 @@
 
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
+#include "base/settings/settings_store.h"
 #include "base/shell/form_store.h"
 #include "core/styledtext/edit_text.h"
 #include "vokalib/ds/ds_definition.h"
@@ -24,7 +25,7 @@ std::string DSError(const char* what) {
 
 // One box per field, in field order, down the page: structures three
 // inches tall, the others half an inch (virtual units, 1/720 inch).
-QELGlobalHandle MakeForm(const std::vector<SampleField>& fields) {
+QELGlobalHandle MakeFormWithDefaults(const std::vector<SampleField>& fields) {
   QELGlobalHandle form = NewEmptyForm(static_cast<int32_t>(fields.size()));
   if (form == 0) return 0;
   int32_t top = 540;
@@ -51,6 +52,17 @@ QELGlobalHandle MakeForm(const std::vector<SampleField>& fields) {
       return 0;
     }
   }
+  return form;
+}
+
+QELGlobalHandle MakeForm(const std::vector<SampleField>& fields) {
+  // New boxes take their label and data alignment, fonts and pens from
+  // the form defaults, as in the form editor; without them every box
+  // would place its label and its data at the same corner.
+  bool ownStore = GetFormDefaults() == nullptr;
+  if (ownStore && !LoadSettingsStore()) return 0;
+  QELGlobalHandle form = MakeFormWithDefaults(fields);
+  if (ownStore) FreeSettingsStore();
   return form;
 }
 

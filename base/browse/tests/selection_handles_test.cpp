@@ -2,6 +2,7 @@
 #include "base/browse/selection_handles.h"
 #include "base/browse/zoom_box.h"
 #include "base/forms/form_record.h"
+#include "base/shell/menu_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,18 @@ TEST(SelectionHandles, FormattersAndFlags) {
   EXPECT_STREQ(text, "42");
   EXPECT_EQ(GetLabelEditFlags(1), 0x110u);
   EXPECT_EQ(GetLabelEditFlags(0), 0x220u);
+}
+
+TEST(SelectionHandles, NewObjectsTakeThePenTheSubmenusChose) {
+  int32_t width = -1;
+  int32_t style = -1;
+  COLORREF color = 1;
+  GetDefaultPen(&width, &style, &color);
+  EXPECT_EQ(width, GetDefaultPenWidth());
+  EXPECT_GT(width, 0) << "a visible pen";
+  EXPECT_EQ(style, GetDefaultPenStyle());
+  EXPECT_EQ(color, GetDefaultPenColor());
+  GetDefaultPen(nullptr, nullptr, nullptr);
 }
 
 TEST(SelectionHandles, InsetsUseTheHalfSize) {

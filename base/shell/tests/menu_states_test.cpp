@@ -33,12 +33,13 @@ struct Row {
 // writable file, a form with objects, nothing selected, the structure box
 // current: empty in Query mode, holding the first record's structure in
 // Browse and Update mode, so that Copy follows it there and Cut and Clear
-// in Update mode; no undo copy, nothing on the clipboard, no update
-// pending).
+// in Update mode; New Record and Delete Record in Update mode, where the
+// structure box's field takes entries and the opened database's records
+// are a list; no undo copy, nothing on the clipboard, no update pending).
 const Row kTable[] = {
     {513, {E, E, E, E}},  {515, {E, E, E, E}},  {518, {E, D, D, D}},  {519, {E, E, E, E}},
     {520, {E, D, D, D}},  {521, {E, D, D, D}},  {526, {E, E, E, E}},  {527, {E, E, E, E}},
-    {528, {E, E, E, E}},  {769, {D, D, D, D}},  {773, {D, D, D, D}},  {780, {D, D, D, D}},  {781, {D, D, D, D}},
+    {528, {E, E, E, E}},  {769, {D, D, D, D}},  {773, {D, D, D, D}},  {780, {D, D, D, E}},  {781, {D, D, D, E}},
     {782, {D, E, D, D}},  {5377, {D, E, D, D}}, {1025, {E, E, E, E}}, {1027, {E, D, D, D}},
     {1028, {E, D, D, D}}, {1029, {E, D, D, D}}, {1537, {D, E, E, E}}, {1540, {D, E, E, E}},
     {1543, {D, E, D, E}}, {1545, {D, D, D, D}}, {1546, {D, D, D, D}}, {1538, {E, E, E, E}},

@@ -153,6 +153,10 @@ int32_t RunPLMenuCommand(int32_t commandId) {
   return 1;
 }
 
+int32_t IsPLMenuCommand(int32_t commandId) {
+  return T().count > 0 && FindItem(commandId, false, false) >= 0 ? 1 : 0;
+}
+
 void RunPLButtonRoutine(QELWindowRecord* window, int32_t buttonId) {
   pl::PLSetCurrentMenuCommand(buttonId);
   int32_t index = FindItem(buttonId, true, false);

@@ -27,6 +27,8 @@ void AddPLMenuItem(int32_t commandId, int32_t owner, const char* routine);
 void RemovePLMenuItem(int32_t key, int32_t force);
 // True when a PL routine or the PL menu hook took the command.
 int32_t RunPLMenuCommand(int32_t commandId);
+// True when a PL program bound a routine to the menu command.
+int32_t IsPLMenuCommand(int32_t commandId);
 void RunPLButtonRoutine(QELWindowRecord* window, int32_t buttonId);
 void BindPLButtonRoutine(int32_t buttonId, const char* routine);
 void UnbindPLButtonRoutine(int32_t buttonId);

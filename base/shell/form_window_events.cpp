@@ -4,6 +4,8 @@
 // an activation leaves the activated window current.
 #include "base/shell/form_window_events.h"
 
+#include "base/plbuiltins/pl_menu_items.h"
+
 #include "base/forms/form_record.h"
 #include "base/seams/admin_seam.h"
 #include "base/seams/browse_seam.h"
@@ -471,6 +473,8 @@ int32_t Dispatch(QELEvent* event) {
         } else if (id == 149 + record->toolbars[record->mode].toolCount) {
           // the transfer button: its tool is the mode's last
           ToolButtonCommand(window, record->toolbars[record->mode].toolCount - 1, record->mode, event->message);
+        } else {
+          RunPLButtonRoutine(window, id);  // a button a PL program added
         }
       }
       PopFormWindow(record);

@@ -4,6 +4,8 @@
 // the window and the item.
 #include "base/shell/menu_commands.h"
 
+#include "base/plbuiltins/pl_menu_items.h"
+
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/browse/selection_pen.h"
@@ -733,6 +735,12 @@ int32_t DoBaseMenuCommand(QELEvent* event) {
   int32_t group = command & 0xFF00;
   int32_t item = command & 0xFF;
   if (group >= 0xFF00) return 0;  // the Window menu is the framework's
+  // A PL program's own item runs its routine between the menu triggers.
+  if (IsPLMenuCommand(command)) {
+    int32_t ran = RunPLMenuCommand(command);
+    QELResetCursor();
+    return ran;
+  }
   if (pl::FirePreMenuTrigger(command) > 0) {
     QELResetCursor();
     return 1;
@@ -784,7 +792,10 @@ int32_t DoBaseMenuCommand(QELEvent* event) {
     case kSearchDomainMenu: SetSearchDomainCommand(window, item); break;
     case kMoveItemMenu:
     case kCopyItemMenu: MoveOrCopyItemCommand(window, item, group); break;
-    default: handled = 0; break;
+    default:
+      // A command of a menu a PL program made goes to its menu hook.
+      handled = RunPLMenuCommand(command);
+      break;
   }
   if (handled) pl::FirePostMenuTrigger(command);
   QELResetCursor();

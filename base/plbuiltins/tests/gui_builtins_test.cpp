@@ -122,7 +122,7 @@ TEST_F(GuiBuiltinsTest, ToolbarButtonsOfTheFourModes) {
   EXPECT_EQ(item.commandId, 300);
   EXPECT_EQ(item.owner, kPLButtonOwner);
   EXPECT_STREQ(item.routine, "ONPRESS");
-  RunPLButtonRoutine(window_, 300);
+  QELSendMessage(window_, QELM_BUTTON, 300, 0);  // pressed in the window
   EXPECT_EQ(builtin_test::ReadLog(), 77);
   EXPECT_EQ(GetLastPLCommandId(), 300);
 
@@ -160,8 +160,9 @@ TEST_F(GuiBuiltinsTest, MenuCommandsRunTheirRoutinesOrTheHook) {
   builtin_test::RunRows({}, Doc("menu.epl"), builtin_test::LogProcedures({5, 6}), false);
   AddPLMenuItem(0x2101, 0, "SETLOG5");
   BindPLButtonRoutine(0x2101, "SETLOG6");
-  // A button's entry with the same number is not a menu item.
-  EXPECT_EQ(RunPLMenuCommand(0x2101), 1);
+  // A button's entry with the same number is not a menu item; the
+  // command reaches the routine through the frame's menu handling.
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 0x2101, 0);
   EXPECT_EQ(builtin_test::ReadLog(), 5);
   EXPECT_EQ(GetLastPLCommandId(), 0x2101);
   RunPLButtonRoutine(window_, 0x2101);

@@ -10,16 +10,14 @@ void ConfigureDatabase(QELWindowRecord*) {}
 void ObjectManager(QELWindowRecord*, FormWindowRecord*) {}
 void ViewDatabaseDefinition(QELWindowRecord*) {}
 int32_t EditDatabaseDefinition(QELWindowRecord*) { return 0; }
-void DoImportCommand(QELWindowRecord*, int32_t) {}
-void DoExportCommand(QELWindowRecord*, int32_t) {}
-void UpdateImportExportMenu(QELGlobalHandle, int32_t) {}
 void PageLayoutCommand(QELWindowRecord*, FormWindowRecord*, int32_t) {}
 
 int32_t ChooseVocabularyValue(int32_t, char*, int32_t) { return 0; }
-int32_t IsPrintingForm() { return 0; }
 void ScrollFormView(int32_t, int32_t) {}
-// List > Sort waits for the Sort dialog: nothing is sorted.
-int32_t SortCommand(QELWindowRecord*, FormWindowRecord*, int32_t, int32_t, int32_t) { return 0; }
+// Until the Export Fields dialog comes every field is exported (the data
+// source writes all fields when none is marked) and no reaction check runs.
+int32_t ShowExportFieldsDialog(QELWindowRecord*, int32_t, int32_t) { return 1; }
+int32_t CheckReactionsForSDfile(QELWindowRecord*) { return 1; }
 
 // The Network Connection dialog waits for the remote connection dialogs: it
 // ends at once with 0.

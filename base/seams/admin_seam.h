@@ -41,23 +41,19 @@ void ObjectManager(QELWindowRecord* window, FormWindowRecord* record);
 void ViewDatabaseDefinition(QELWindowRecord* window);
 // 1 when the definition was changed and saved.
 int32_t EditDatabaseDefinition(QELWindowRecord* window);
-void DoImportCommand(QELWindowRecord* window, int32_t item);
-void DoExportCommand(QELWindowRecord* window, int32_t item);
-void UpdateImportExportMenu(QELGlobalHandle form, int32_t mode);
 void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t flag);
 
 // The vocabulary list of a text field; 1 with the chosen word in `out`.
 int32_t ChooseVocabularyValue(int32_t field, char* out, int32_t size);
-// 1 while a print job draws the form objects.
-int32_t IsPrintingForm();
 // Scrolls the form window's page view by (dx, dy) virtual units.
 void ScrollFormView(int32_t dx, int32_t dy);
-struct FormWindowRecord;
-struct QELWindowRecord;
-// List > Sort... (kind 1) and the sort of a stored sort (kind 2); 1 when
-// the hit list was sorted. Until the Sort dialog exists nothing is sorted.
-int32_t SortCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t dataSet, int32_t redraw,
-                    int32_t kind);
+// The flag of a running print job: kept by the print command.
+#include "base/triggers/base_event_state.h"
+// Import and Export, and List > Sort: built in the search folder.
+#include "base/search/import_export.h"
+#include "base/search/sort_dialog.h"
+// The field choice of exports: built in the database folder.
+#include "base/database/field_choice.h"
 // Laying the page view out is applying the window's zoom.
 inline void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom, const RECT* palette) {
   SetFormZoom(window, record, zoom, palette);

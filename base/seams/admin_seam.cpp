@@ -10,7 +10,6 @@ void ConfigureDatabase(QELWindowRecord*) {}
 void ObjectManager(QELWindowRecord*, FormWindowRecord*) {}
 void ViewDatabaseDefinition(QELWindowRecord*) {}
 int32_t EditDatabaseDefinition(QELWindowRecord*) { return 0; }
-void PageLayoutCommand(QELWindowRecord*, FormWindowRecord*, int32_t) {}
 
 int32_t ChooseVocabularyValue(int32_t, char*, int32_t) { return 0; }
 void ScrollFormView(int32_t, int32_t) {}

@@ -6,6 +6,7 @@
 
 #include "base/print/form_print.h"
 #include "base/print/header_footer.h"
+#include "base/print/page_layout.h"
 #include "base/print/page_view.h"
 #include "base/settings/settings_records.h"
 #include "core/framework/window_table.h"
@@ -41,7 +42,6 @@ void ObjectManager(QELWindowRecord* window, FormWindowRecord* record);
 void ViewDatabaseDefinition(QELWindowRecord* window);
 // 1 when the definition was changed and saved.
 int32_t EditDatabaseDefinition(QELWindowRecord* window);
-void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t flag);
 
 // The vocabulary list of a text field; 1 with the chosen word in `out`.
 int32_t ChooseVocabularyValue(int32_t field, char* out, int32_t size);

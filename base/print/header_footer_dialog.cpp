@@ -64,7 +64,7 @@ void StartHeaderFooterEdit(QELWindowRecord* dialog, int32_t index) {
   if (index < 0 || index >= kHeaderFooterCount) return;
   FinishHeaderFooterEdit();
   HeaderFooterEntry& item = g_state.work[index];
-  QELComboBoxSetCurrent(dialog, kColorPopup, GetPenColorID(item.color) - 1);
+  QELComboBoxSetCurrent(dialog, kColorPopup, GetPenColorID(item.color));
   if (QELGetCountry() == 81) {
     // The Japanese Gothic face, its name in Shift-JIS.
     QELEditTextStyle("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", kTypingSize, 0);
@@ -126,7 +126,7 @@ void InitAreas(QELWindowRecord* dialog, bool initial) {
   }
   QELComboBoxClearList(dialog, kFieldPopup);
   for (const char* field : kFields) QELComboBoxAddString(dialog, kFieldPopup, field);
-  QELComboBoxSetCurrent(dialog, kFieldPopup, 0);
+  QELComboBoxSetCurrent(dialog, kFieldPopup, 1);
   g_state.field = 1;
   QELComboBoxClearList(dialog, kColorPopup);
   for (const char* name : {"Black", "White", "Red", "Green", "Blue", "Yellow", "Magenta", "Cyan", "Other..."})
@@ -144,14 +144,14 @@ int32_t HitArea(LPARAM lparam) {
 
 void ChooseColor(QELWindowRecord* dialog) {
   if (g_state.current < 0) return;
-  int32_t entry = QELComboBoxGetCurrent(dialog, kColorPopup) + 1;
+  int32_t entry = QELComboBoxGetCurrent(dialog, kColorPopup);
   uint32_t& colour = g_state.work[g_state.current].color;
   if (entry >= 1 && entry <= kPenColorEntries) {
     colour = GetPenColor(entry);
   } else {
     COLORREF chosen = colour;
     if (QELChooseColor(dialog, &chosen)) colour = chosen;
-    QELComboBoxSetCurrent(dialog, kColorPopup, GetPenColorID(colour) - 1);
+    QELComboBoxSetCurrent(dialog, kColorPopup, GetPenColorID(colour));
   }
   QELSetFocusToEditWindow();
 }
@@ -206,7 +206,7 @@ int32_t HeaderFooterDialogProc(QELEvent* event) {
   int32_t code = HIWORD(event->wparam);
   switch (id) {
     case kFieldPopup:
-      if (code == CBN_SELCHANGE) g_state.field = QELComboBoxGetCurrent(dialog, kFieldPopup) + 1;
+      if (code == CBN_SELCHANGE) g_state.field = QELComboBoxGetCurrent(dialog, kFieldPopup);
       QELSetFocusToEditWindow();
       return 1;
     case kApplyButton:

@@ -144,6 +144,8 @@ void EnableLayoutControls(QELWindowRecord* dialog) {
 
 void InitPageLayoutDialog(QELWindowRecord* dialog) {
   FormRecord* form = g_run.form;
+  // The frame only gives the preview's place; the dialog paints there.
+  ShowWindow(GetDlgItem(dialog->window, kLayoutPreview), SW_HIDE);
   InitPreviewScale(dialog);
   int32_t units = RulerUnits();
   double step = units == 2 ? 0.25 : 0.5;
@@ -163,8 +165,8 @@ void InitPageLayoutDialog(QELWindowRecord* dialog) {
     QELComboBoxAddString(dialog, id, "auto");
     for (int32_t k = 1; k <= 16; ++k) QELComboBoxAddString(dialog, id, std::to_string(k).c_str());
   }
-  QELComboBoxSetCurrent(dialog, kLayoutAcrossPopup, std::max(0, form->formsAcross));
-  QELComboBoxSetCurrent(dialog, kLayoutDownPopup, std::max(0, form->formsDown));
+  QELComboBoxSetCurrent(dialog, kLayoutAcrossPopup, std::max(0, form->formsAcross) + 1);
+  QELComboBoxSetCurrent(dialog, kLayoutDownPopup, std::max(0, form->formsDown) + 1);
   QELCheckBox(dialog, kLayoutScaleCheck, form->enlargeToFit ? 1 : 0);
   QELRadioButton(dialog, kLayoutSavedPrinter, kLayoutPrinterDefaults,
                  form->useSysDefault ? kLayoutPrinterDefaults : kLayoutSavedPrinter);
@@ -188,11 +190,11 @@ void SpinChanged(QELWindowRecord* dialog, int32_t id) {
 }
 
 void PopupChosen(QELWindowRecord* dialog, int32_t id) {
-  int32_t item = QELComboBoxGetCurrent(dialog, id) + 1;
+  int32_t item = QELComboBoxGetCurrent(dialog, id);
   if (item < 1) return;
   ChooseFormsPerPage(&g_run.form->formsAcross, &g_run.form->formsDown, id == kLayoutAcrossPopup ? 0 : 1, item);
-  QELComboBoxSetCurrent(dialog, kLayoutAcrossPopup, g_run.form->formsAcross);
-  QELComboBoxSetCurrent(dialog, kLayoutDownPopup, g_run.form->formsDown);
+  QELComboBoxSetCurrent(dialog, kLayoutAcrossPopup, g_run.form->formsAcross + 1);
+  QELComboBoxSetCurrent(dialog, kLayoutDownPopup, g_run.form->formsDown + 1);
   EnableLayoutControls(dialog);
   InvalidatePreview(dialog);
   MarkFormChanged(g_run.form);
@@ -327,10 +329,15 @@ int32_t PageLayoutDialogProc(QELEvent* event) {
   QELWindowRecord* dialog = event->record;
   switch (event->message) {
     case WM_INITDIALOG: InitPageLayoutDialog(dialog); return 1;
-    case WM_PAINT:
+    case WM_PAINT: {
+      // The dialog's background is painted first; the preview goes over it.
+      PAINTSTRUCT paint;
+      BeginPaint(dialog->window, &paint);
+      EndPaint(dialog->window, &paint);
       DrawPageLayoutPreview(dialog, g_run.preview);
       g_run.preview = kPreviewOutlines;
-      return 0;
+      return 1;
+    }
     case WM_COMMAND: break;
     default: return 0;
   }

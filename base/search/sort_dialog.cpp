@@ -232,7 +232,7 @@ void UpdateSortDialog(QELWindowRecord* dialog);
 
 void SelectSortLevel(QELWindowRecord* dialog, int32_t level) {
   g_run.level = level;
-  QELComboBoxSetCurrent(dialog, kSortLevelBox, level);
+  QELComboBoxSetCurrent(dialog, kSortLevelBox, level + 1);
   FillSortFieldList(dialog, level);
   g_run.field = 0;
   QELLBoxSetCurrent(dialog, kSortFieldBox, 0);
@@ -316,7 +316,7 @@ void UpdateSortDialog(QELWindowRecord* dialog) {
   Enable(dialog, kSortDown, some && g_run.selected < count - 1);
   std::string title = name.empty() ? "<untitled>" : name;
   if (IsModified(g_run.working)) title += " *";
-  g_run.level = std::max(0, QELComboBoxGetCurrent(dialog, kSortLevelBox));
+  g_run.level = std::max(0, QELComboBoxGetCurrent(dialog, kSortLevelBox) - 1);
   bool add = CountLevelInstructions(g_run.level) < kMaxPerLevel;
   bool replace = some;
   g_run.field = std::max(0, QELLBoxGetCurrent(dialog, kSortFieldBox));
@@ -361,7 +361,7 @@ void MoveInstruction(QELWindowRecord* dialog, int32_t step) {
 void OnCommand(QELWindowRecord* dialog, int32_t id, int32_t code) {
   switch (id) {
     case kSortLevelBox:
-      if (code == CBN_SELCHANGE) SelectSortLevel(dialog, std::max(0, QELComboBoxGetCurrent(dialog, kSortLevelBox)));
+      if (code == CBN_SELCHANGE) SelectSortLevel(dialog, std::max(0, QELComboBoxGetCurrent(dialog, kSortLevelBox) - 1));
       return;
     case kSortFieldBox:
       g_run.field = std::max(0, QELLBoxGetCurrent(dialog, kSortFieldBox));

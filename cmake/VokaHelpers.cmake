@@ -74,10 +74,12 @@ endfunction()
 # voka_tests(NAME [SOURCES ...] DEPS ...)
 # One GoogleTest binary from tests/*.cpp. CTest gets one entry per test suite
 # ("NAME:Suite", split into shards "NAME:Suite#2" beyond VOKA_TEST_SHARD
-# tests), listed when CTest starts; every entry runs with the binary's
+# tests; consecutive small suites share one, "NAME:A+B+C", up to
+# VOKA_TEST_GROUP tests), listed when CTest starts; every entry runs with the binary's
 # settings root under the build folder. A test therefore shares its process
 # with the rest of its suite and must set up all it needs itself.
 set(VOKA_TEST_SHARD 0 CACHE STRING "Tests per CTest entry before a suite is split (0: never)")
+set(VOKA_TEST_GROUP 12 CACHE STRING "Tests per CTest entry up to which small suites share one (0: never)")
 set(VOKA_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VokaTestSuites.cmake)
 function(voka_tests name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
@@ -106,6 +108,7 @@ function(voka_tests name)
     set(VOKA_TEST_HOME [==[${CMAKE_CURRENT_BINARY_DIR}/home-${name}]==])
     set(VOKA_CTEST_FILE [==[${base}_suites.cmake]==])
     set(VOKA_TEST_SHARD [==[${VOKA_TEST_SHARD}]==])
+    set(VOKA_TEST_GROUP [==[${VOKA_TEST_GROUP}]==])
     include([==[${VOKA_TEST_SUITES_SCRIPT}]==])
   endif()
   include([==[${base}_suites.cmake]==])

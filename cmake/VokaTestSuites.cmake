@@ -7,7 +7,31 @@
 #
 # Inputs: VOKA_TEST_BINARY, VOKA_TEST_NAME (prefix of the entries),
 # VOKA_TEST_WORKDIR, VOKA_TEST_HOME (VOKA_HOME of the tests), VOKA_CTEST_FILE,
-# VOKA_TEST_SHARD (tests per entry before a suite is split into shards).
+# VOKA_TEST_SHARD (tests per entry before a suite is split into shards),
+# VOKA_TEST_GROUP (tests per entry up to which small suites share one).
+
+# Appends to `script` the entry that runs `suites` (a list) in one
+# process, as shard `shard` of `shards`.
+macro(_voka_suite_entry suites shards shard)
+  set(_names "${suites}")
+  list(JOIN _names "+" _joined)
+  list(TRANSFORM _names APPEND ".*")
+  list(JOIN _names ":" _filter)
+  set(name "${VOKA_TEST_NAME}:${_joined}")
+  set(env "VOKA_HOME=${VOKA_TEST_HOME}")
+  if(${shards} GREATER 1)
+    math(EXPR number "${shard} + 1")
+    string(APPEND name "#${number}")
+    list(APPEND env "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${shard}")
+  endif()
+  string(APPEND script
+    "add_test([==[${name}]==] [==[${VOKA_TEST_BINARY}]==] [==[--gtest_filter=${_filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES\n"
+    "  WORKING_DIRECTORY [==[${VOKA_TEST_WORKDIR}]==]\n"
+    "  ENVIRONMENT [==[${env}]==]\n"
+    "  SKIP_RETURN_CODE 77\n"
+    "  LABELS [==[${VOKA_TEST_NAME}]==])\n")
+endmacro()
 
 function(voka_write_suite_entries)
   set(ENV{VOKA_HOME} "${VOKA_TEST_HOME}")
@@ -54,6 +78,10 @@ function(voka_write_suite_entries)
     endif()
   endforeach()
 
+  # Small suites share an entry (consecutive suites up to VOKA_TEST_GROUP
+  # tests): most of a small suite's time is the binary's start-up.
+  set(group "")
+  set(group_count 0)
   foreach(suite IN LISTS suites)
     set(count ${count_${suite}})
     if(count EQUAL 0)
@@ -63,24 +91,24 @@ function(voka_write_suite_entries)
     if(VOKA_TEST_SHARD GREATER 0 AND count GREATER VOKA_TEST_SHARD)
       math(EXPR shards "(${count} + ${VOKA_TEST_SHARD} - 1) / ${VOKA_TEST_SHARD}")
     endif()
+    if(shards EQUAL 1 AND VOKA_TEST_GROUP GREATER 1 AND count LESS VOKA_TEST_GROUP)
+      list(APPEND group "${suite}")
+      math(EXPR group_count "${group_count} + ${count}")
+      if(group_count GREATER_EQUAL VOKA_TEST_GROUP)
+        _voka_suite_entry("${group}" 1 0)
+        set(group "")
+        set(group_count 0)
+      endif()
+      continue()
+    endif()
     math(EXPR last "${shards} - 1")
     foreach(shard RANGE ${last})
-      set(name "${VOKA_TEST_NAME}:${suite}")
-      set(env "VOKA_HOME=${VOKA_TEST_HOME}")
-      if(shards GREATER 1)
-        math(EXPR number "${shard} + 1")
-        string(APPEND name "#${number}")
-        list(APPEND env "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${shard}")
-      endif()
-      string(APPEND script
-        "add_test([==[${name}]==] [==[${VOKA_TEST_BINARY}]==] [==[--gtest_filter=${suite}.*]==])\n"
-        "set_tests_properties([==[${name}]==] PROPERTIES\n"
-        "  WORKING_DIRECTORY [==[${VOKA_TEST_WORKDIR}]==]\n"
-        "  ENVIRONMENT [==[${env}]==]\n"
-        "  SKIP_RETURN_CODE 77\n"
-        "  LABELS [==[${VOKA_TEST_NAME}]==])\n")
+      _voka_suite_entry("${suite}" ${shards} ${shard})
     endforeach()
   endforeach()
+  if(group)
+    _voka_suite_entry("${group}" 1 0)
+  endif()
   file(WRITE "${VOKA_CTEST_FILE}" "${script}")
 endfunction()
 

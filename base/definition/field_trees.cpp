@@ -68,6 +68,12 @@ void AddFieldTreeBranch(QELWindowRecord* window, int32_t* map, int32_t field, in
 const int32_t* GetLocalFieldTypeList() { return kLocalTypes; }
 const int32_t* GetRemoteFieldTypeList() { return kRemoteTypes; }
 
+int32_t FieldTypeAt(const int32_t* list, int32_t position) {
+  for (int32_t i = 0; list[i] != -1; ++i)
+    if (i + 1 == position) return list[i];
+  return 0;
+}
+
 int32_t FieldTypePosition(const int32_t* list, int32_t type) {
   for (int32_t i = 0; list[i] != -1; ++i)
     if (list[i] == type) return i + 1;

@@ -17,6 +17,8 @@ constexpr int32_t kSubtreeRootLevel = -2;
 // The type codes behind the Type popup's positions, ended by -1.
 const int32_t* GetLocalFieldTypeList();
 const int32_t* GetRemoteFieldTypeList();
+// The type code at a popup position (from 1); 0 beyond the list.
+int32_t FieldTypeAt(const int32_t* list, int32_t position);
 // The popup position (from 1) of a type code; 1 for a code not listed.
 int32_t FieldTypePosition(const int32_t* list, int32_t type);
 

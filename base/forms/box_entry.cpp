@@ -119,12 +119,8 @@ int32_t BeginBoxEntry(FormObject* object, int32_t set) {
 
   int32_t field = display.field;
   if (mode == kModeUpdate && DSStringType(field) && DSFieldHasVocab(field)) {
-    char chosen[kVocabularyTextMax + 1] = {};
-    if (!ChooseVocabularyValue(field, chosen, static_cast<int32_t>(sizeof chosen))) return -1;
-    QELGlobalHandle value = qelGlobalAlloc(static_cast<int32_t>(std::strlen(chosen)) + 1);
+    QELGlobalHandle value = ChooseFromVocabulary(field);
     if (!value) return -1;
-    std::strcpy(static_cast<char*>(QELGlobalLock(value)), chosen);
-    QELGlobalUnlock(value);
     int32_t stored = StoreBoxData(object, set, value);
     RECT outer = object->outer;
     QELInvalidateRect(&outer, 1);

@@ -4,6 +4,12 @@
 // on and nothing more; the subsystem's own functions replace them.
 #pragma once
 
+#include "base/database/connection_dialogs.h"
+#include "base/database/new_database.h"
+#include "base/database/object_manager.h"
+#include "base/definition/definition_text.h"
+#include "base/definition/edit_definition.h"
+#include "base/definition/vocabulary.h"
 #include "base/print/form_print.h"
 #include "base/print/header_footer.h"
 #include "base/print/page_layout.h"
@@ -34,17 +40,6 @@ void DrawOverflowMark(const RECT* inner);
 struct FormWindowRecord;
 struct QELWindowRecord;
 
-// The File menu's database commands, the Database menu's dialogs, the
-// Import and Export menus and Page Layout.
-void NewDatabase(QELWindowRecord* parent);
-void ConfigureDatabase(QELWindowRecord* parent);
-void ObjectManager(QELWindowRecord* window, FormWindowRecord* record);
-void ViewDatabaseDefinition(QELWindowRecord* window);
-// 1 when the definition was changed and saved.
-int32_t EditDatabaseDefinition(QELWindowRecord* window);
-
-// The vocabulary list of a text field; 1 with the chosen word in `out`.
-int32_t ChooseVocabularyValue(int32_t field, char* out, int32_t size);
 // Scrolls the form window's page view by (dx, dy) virtual units.
 void ScrollFormView(int32_t dx, int32_t dy);
 // The flag of a running print job: kept by the print command.
@@ -59,7 +54,3 @@ inline void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, in
   SetFormZoom(window, record, zoom, palette);
 }
 
-struct QELEvent;
-// The Network Connection dialog (template 4543) on the connection block
-// the status callback hands over; until it is built the dialog ends with 0.
-int32_t NetworkConnectionDlgProc(QELEvent* event);

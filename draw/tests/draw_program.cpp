@@ -2,6 +2,7 @@
 
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
+#include "core/ole/ole1_server.h"
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/program_entry.h"
@@ -25,6 +26,10 @@ void DrawProgramTest::TearDown() {
   testing::internal::GetCapturedStderr();
   if (started_) {
     if (QELGetFrameHandle() != 0) DestroyWindow(QELGetFrameHandle());
+    // The program gives up its OLE server at the quit notice, which a
+    // destroyed frame never sends; a server left registered would answer
+    // the next test's class from a dead window.
+    QELOle1Shutdown();
     ExitDrawApp();
     QELShutdown(0, 0);
     VokaWindowsShutdown();

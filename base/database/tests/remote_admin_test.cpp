@@ -1,0 +1,248 @@
+// New and Configure Database for remote databases in the running program,
+// against the test program's own PostgreSQL server, the agent answering
+// the dialogs and the password prompts.
+#include "base/database/connection_dialogs.h"
+#include "base/shell/tests/base_program.h"
+
+#include "core/framework/window_ops.h"
+#include "core/menus/popup_control.h"
+#include "platform/test_agent.h"
+#include "vokalib/ds/ds_definition.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/store/postgres/testing/throwaway_server.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr UINT kNewDatabaseCommand = 513;
+constexpr UINT kConfigureCommand = 516;
+// The program keeps passwords of at most 15 characters: the tests log in
+// as a role of their own.
+constexpr const char* kRole = "dbadmin_user";
+constexpr const char* kRolePassword = "short-secret";
+
+HWND Descendant(HWND root, int id) {
+  struct Find {
+    int id;
+    HWND found;
+  } find{id, 0};
+  EnumChildWindows(
+      root,
+      [](HWND child, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        if (GetDlgCtrlID(child) != f->id) return TRUE;
+        f->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+void Command(HWND dialog, int id, int code = 0) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), static_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+std::string Text(HWND dialog, int id) {
+  char text[300] = "";
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+// Answers every password prompt with the role's password, counting them.
+void AnswerPasswords(int* asked) {
+  VokaAgentWhenWindow("#32770", "Enter", [asked](HWND prompt) {
+    ++*asked;
+    SetDlgItemTextA(prompt, 102, kRolePassword);
+    AnswerPasswords(asked);
+    SendMessageA(prompt, WM_COMMAND, IDOK, 0);
+  });
+}
+
+class RemoteAdmin : public BaseProgramTest {
+ protected:
+  void MakeRole(const ThrowawayServer& server) {
+    PostgresParams params = ThrowawayServerParams(server, "postgres");
+    std::unique_ptr<StoreConnection> connection;
+    std::string error;
+    bool needed = false;
+    ASSERT_EQ(OpenPostgresConnection(&params, &connection, &error, &needed), kStoreOk) << error;
+    connection->Execute(std::string("DROP OWNED BY ") + kRole);
+    connection->Execute(std::string("DROP ROLE IF EXISTS ") + kRole);
+    ASSERT_EQ(connection->Execute(std::string("CREATE ROLE ") + kRole + " LOGIN SUPERUSER PASSWORD '" +
+                                  kRolePassword + "'"),
+              kStoreOk)
+        << connection->ErrorText();
+  }
+  // The connection fields as the user types them; the port stands for the
+  // network configuration, which has no dialog here.
+  void FillConnection(HWND dialog, const ThrowawayServer& server, const char* hview) {
+    SetDlgItemTextA(dialog, 20, "postgres");
+    SetDlgItemTextA(dialog, 21, server.folder.c_str());
+    SetDlgItemTextA(dialog, 22, kRole);
+    SetDlgItemTextA(dialog, 27, hview);
+    DSSetConnBlockTCPPort(GetCurrentConnBlock(), std::to_string(server.port).c_str());
+  }
+};
+
+TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
+  VOKA_NEED_POSTGRES(server);
+  MakeRole(*server);
+  ASSERT_EQ(Start(Database("first.db")), 1);
+  size_t before = Windows().size();
+  HWND frame = QELGetFrameHandle();
+
+  // A remote database made by the creation calls: its Hview is on the
+  // server for the new one to show, and its file is configured below.
+  int asked = 0;
+  VokaTestAgentEnable(true);
+  AnswerPasswords(&asked);
+  std::string other = Doc("other.db");
+  {
+    DSConnBlock block = DSAllocConnBlock();
+    int32_t status = 0;
+    ASSERT_EQ(DSSetConnBlock(block, 3, server->folder.c_str(), "postgres", kRole, &status), 1);
+    DSSetConnBlockTCPPort(block, std::to_string(server->port).c_str());
+    int32_t h = WSCreateOpen(other.c_str(), nullptr);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+    ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+    ASSERT_EQ(WSCreateRemoteDB(h, "made_for_configure", block), 1);
+    ASSERT_EQ(WSCreateClose(h), 1);
+    DSFreeConnBlock(block);
+  }
+  VokaAgentReset();
+
+  // New Database, Remote: TCP/IP and 512 bytes until the user says else.
+  LRESULT entry = 0;
+  std::string button, packet, title;
+  asked = 0;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "New Database", [&](HWND d) {
+    SetDlgItemTextA(d, 1152, "remote.db");
+    HWND remote = Descendant(d, 18);
+    ASSERT_NE(remote, static_cast<HWND>(0));
+    SendMessageA(GetParent(remote), WM_COMMAND, 18, 0);
+    VokaAgentWhenWindow("#32770", "New Remote Database", [&](HWND r) {
+      entry = SendDlgItemMessageA(r, 8960, QELM_POPUPGETCUR, 0, 0);
+      button = Text(r, 23);
+      VokaAgentWhenWindow("#32770", "Connection Options", [&](HWND o) {
+        packet = Text(o, 21);
+        Command(o, IDCANCEL);
+      });
+      Command(r, 35);
+      FillConnection(r, *server, "made_for_configure");
+      AnswerPasswords(&asked);
+      Command(r, IDOK);
+    });
+    Command(d, IDOK);
+  });
+  SendMessageA(frame, WM_COMMAND, kNewDatabaseCommand, 0);
+  Pump();
+  EXPECT_EQ(entry, 2);
+  EXPECT_EQ(button, "TCP/IP Config...");
+  EXPECT_EQ(packet, "512");
+  ASSERT_EQ(Windows().size(), before + 1) << Messages();
+  EXPECT_EQ(DSRemote(), 1);
+  EXPECT_GE(asked, 1);
+  std::string path = Doc("remote.db");
+
+  // The open database cannot be configured.
+  std::string said;
+  VokaAgentReset();
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    SetDlgItemTextA(d, 1152, "remote.db");
+    AnswerBox(IDOK, &said);
+    Command(d, IDOK);
+  });
+  SendMessageA(frame, WM_COMMAND, kConfigureCommand, 0);
+  Pump();
+  EXPECT_EQ(said, "An open database cannot be configured.");
+
+  // A second remote database, closed: Connection Options refuses 100 bytes
+  // and stores nothing; the logging flag the user sets is kept; the
+  // password is asked at most once.
+  int32_t loggingBefore = DSGetDBLogging(other.c_str());
+  ASSERT_GE(loggingBefore, 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(true);
+  asked = 0;
+  std::string refused, buffer, hview, listed, chosenHview;
+  int hviews = 0;
+  int32_t force = -1;
+  bool logBoxShown = false;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    SetDlgItemTextA(d, 1152, "other.db");
+    VokaAgentWhenWindow("#32770", "Configure Remote Database", [&](HWND r) {
+      title = "Configure Remote Database";
+      hview = Text(r, 27);
+      logBoxShown = GetDlgItem(r, 33) != 0 && IsDlgButtonChecked(r, 33) == (loggingBefore ? 1u : 0u);
+      VokaAgentWhenWindow("#32770", "Connection Options", [&](HWND o) {
+        SetDlgItemTextA(o, 21, "100");
+        SetDlgItemTextA(o, 22, "50");
+        Command(o, 25);
+        AnswerBox(IDOK, &refused);
+        Command(o, IDOK);
+        char text[32] = "";
+        DSGetConnBlockRecBuffSize(GetCurrentConnBlock(), text);
+        buffer = text;
+        force = DSGetConnBlockForceCnt(GetCurrentConnBlock());
+        Command(o, IDCANCEL);
+      });
+      Command(r, 35);
+      Command(r, 33);
+      // The Hviews of the host: the entry's name alone goes into the text.
+      SetDlgItemTextA(r, 27, "");
+      AnswerPasswords(&asked);
+      VokaAgentWhenWindow("#32770", "Hview List", [&](HWND list) {
+        hviews = static_cast<int>(SendDlgItemMessageA(list, 20, LB_GETCOUNT, 0, 0));
+        SendDlgItemMessageA(list, 20, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>("made_for_configure"));
+        char entry[100] = "";
+        int at = static_cast<int>(SendDlgItemMessageA(list, 20, LB_GETCURSEL, 0, 0));
+        SendDlgItemMessageA(list, 20, LB_GETTEXT, at, reinterpret_cast<LPARAM>(entry));
+        listed = entry;
+        Command(list, IDOK);
+      });
+      Command(r, 28);
+      chosenHview = Text(r, 27);
+      Command(r, IDOK);
+    });
+    Command(d, IDOK);
+  });
+  SendMessageA(frame, WM_COMMAND, kConfigureCommand, 0);
+  Pump();
+  EXPECT_EQ(title, "Configure Remote Database");
+  EXPECT_EQ(hview, "made_for_configure");
+  EXPECT_TRUE(logBoxShown);
+  EXPECT_EQ(refused, "Invalid Packet Size, 100;  Valid sizes 512 To 4096.  Resetting to closest valid value.");
+  EXPECT_NE(buffer, "50");
+  EXPECT_EQ(force, 0);
+  EXPECT_EQ(DSGetDBLogging(other.c_str()), loggingBefore ? 0 : 1);
+  EXPECT_LE(asked, 1);
+  EXPECT_GE(hviews, 1);
+  EXPECT_EQ(listed.rfind("made_for_configure", 0), 0u) << listed;
+  EXPECT_EQ(chosenHview, "made_for_configure");
+
+  // A remote definition cancelled leaves no file behind.
+  VokaAgentReset();
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "New Database", [&](HWND d) {
+    SetDlgItemTextA(d, 1152, "cancelled.db");
+    SendMessageA(GetParent(Descendant(d, 18)), WM_COMMAND, 18, 0);
+    VokaAgentWhenWindow("#32770", "New Remote Database", [](HWND r) { Command(r, IDCANCEL); });
+    Command(d, IDOK);
+  });
+  SendMessageA(frame, WM_COMMAND, kNewDatabaseCommand, 0);
+  Pump();
+  struct stat info {};
+  EXPECT_NE(stat(Doc("cancelled.db").c_str(), &info), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The definition dialogs in the running program, driven by the test agent:
+// Create Database, Edit Database Definition, the vocabulary dialogs and
+// View Database Definition.
+#include "base/definition/create_database.h"
+#include "base/definition/definition_text.h"
+#include "base/definition/edit_definition.h"
+#include "base/definition/vocabulary.h"
+#include "base/shell/tests/base_program.h"
+
+#include "core/controls/dialog_controls.h"
+#include "core/framework/window_table.h"
+#include "platform/test_agent.h"
+#include "vokalib/ds/ds_definition.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Press(HWND d, int id) { SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+void Set(HWND d, int id, const char* text) { SetDlgItemTextA(d, id, text); }
+std::string Text(HWND d, int id) {
+  char text[256] = "";
+  GetDlgItemTextA(d, id, text, sizeof text);
+  return text;
+}
+void SelectItem(HWND d, int32_t item) { QELTreeViewSetCurrent(qelRecordOfWindow(d), 16, item); }
+
+// Answers the next message box (any dialog but not) with answer; its text
+// goes to *said.
+void NextBox(HWND notThis, int answer, std::string* said, int tries = 50) {
+  VokaAgentWhenWindow("#32770", nullptr, [=](HWND box) {
+    if (box == notThis) {
+      if (tries > 0) NextBox(notThis, answer, said, tries - 1);
+      return;
+    }
+    char text[512] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    if (said) *said = text;
+    SendMessageA(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+  });
+}
+
+// Presses a button whose command shows a message box, answering it.
+std::string PressAndAnswer(HWND d, int id, int answer = IDOK) {
+  std::string said;
+  NextBox(d, answer, &said);
+  Press(d, id);
+  return said;
+}
+
+class DefinitionDialogsTest : public BaseProgramTest {};
+
+TEST_F(DefinitionDialogsTest, CreateDatabaseDefinesAndMakesTheFile) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(), 1);
+  std::string path = Doc("made.db");
+  std::vector<std::string> said;
+  bool idEditable = true;
+  size_t startSize = 0;
+  VokaAgentWhenWindow("#32770", "Create Database", [&](HWND d) {
+    startSize = CreateFieldList().size();
+    said.push_back(PressAndAnswer(d, 24));  // the default "ID" again
+    Set(d, 17, "NA ME");
+    said.push_back(PressAndAnswer(d, 24));
+    Press(d, 8192 + 1);  // Fixed Text
+    Set(d, 17, "CODE");
+    Set(d, 18, "5");
+    Press(d, 24);
+    Set(d, 17, "code");
+    said.push_back(PressAndAnswer(d, 24));
+    Press(d, 8192 + 10);  // Parent
+    Set(d, 17, "PREP");
+    Press(d, 24);
+    Set(d, 17, "EMPTY");
+    said.push_back(PressAndAnswer(d, 24, IDNO));  // PREP has no child yet
+    Press(d, 8192 + 4);                           // Real
+    Press(d, 8448 + 2);                           // under PREP
+    Set(d, 17, "YIELD");
+    Press(d, 24);
+    Press(d, 8192 + 10);
+    Set(d, 17, "SUB");
+    Press(d, 24);  // SUB under PREP
+    // PREP under its own child SUB.
+    SelectItem(d, 3);  // Root, ID, CODE, PREP ...
+    Press(d, 8448 + 3);
+    said.push_back(PressAndAnswer(d, 25));
+    // The ID field under another parent: Edit is not even offered.
+    SelectItem(d, 1);
+    Press(d, 8448 + 2);
+    idEditable = IsWindowEnabled(GetDlgItem(d, 25)) != 0;
+    said.push_back(PressAndAnswer(d, 25));
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(CreateLocalDatabase(nullptr, path.c_str(), nullptr), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(startSize, 2u);
+  ASSERT_EQ(said.size(), 6u);
+  EXPECT_EQ(said[0], "ID has already been used as a field name for this parent");
+  EXPECT_EQ(said[1], "A field name cannot contain blanks <NA ME>.");
+  EXPECT_EQ(said[2], "code has already been used as a field name for this parent");
+  EXPECT_EQ(said[3], "The previous parent field PREP is left without child fields. Proceed with EMPTY?");
+  EXPECT_EQ(said[4], "You cannot re-parent this parent to an ancestor or child.");
+  EXPECT_FALSE(idEditable);
+  EXPECT_EQ(said[5], "The ID field must be a child of the root.");
+
+  // The file holds the fields in list order.
+  int32_t db = DSOpen(path.c_str());
+  ASSERT_GT(db, 0);
+  struct Field {
+    const char* name;
+    int32_t type, length, parent;
+  } fields[] = {{"Root", 8, 0, -1}, {"ID", 3, 0, 0}, {"CODE", 1, 5, 0}, {"PREP", 8, 0, 0}, {"YIELD", 4, 0, 3}, {"SUB", 8, 0, 3}};
+  EXPECT_EQ(DSGetFieldTot(), 6);
+  for (int32_t id = 0; id < 6; ++id) {
+    char name[32] = "";
+    int32_t type = 0, length = 0, parent = 0;
+    ASSERT_EQ(DSGetFieldInfo(id, name, &type, &length, &parent), 1) << id;
+    EXPECT_STREQ(name, fields[id].name);
+    EXPECT_EQ(type, fields[id].type) << id;
+    if (type == 1) {
+      EXPECT_EQ(length, fields[id].length);
+    }
+    EXPECT_EQ(parent, fields[id].parent) << id;
+  }
+  int32_t key = 0;
+  EXPECT_EQ(DSKeyField(&key), 1);
+  DSClose(db);
+
+  // Cancelled: no file is left.
+  std::string cancelled = Doc("cancelled.db");
+  VokaAgentWhenWindow("#32770", "Create Database", [](HWND d) { Press(d, IDCANCEL); });
+  EXPECT_EQ(CreateLocalDatabase(nullptr, cancelled.c_str(), nullptr), 0);
+  EXPECT_FALSE(std::filesystem::exists(cancelled));
+}
+
+TEST_F(DefinitionDialogsTest, EditDefinitionAddsAParentAndChildAndAsksBeforeSaving) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(Database("edit.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  std::vector<std::string> said;
+  bool saveEnabledAtStart = true;
+  bool stillOpen = false;
+  VokaAgentWhenWindow("#32770", "Edit Database Definition", [&](HWND d) {
+    saveEnabledAtStart = IsWindowEnabled(GetDlgItem(d, IDOK)) != 0;
+    Press(d, 8192 + 10);
+    Set(d, 17, "BATCH");
+    Press(d, 24);
+    Press(d, 8448 + 2);  // Root, BATCH
+    Press(d, 8192 + 3);
+    Set(d, 17, "LOT");
+    Press(d, 24);
+    Set(d, 17, "lot");
+    said.push_back(PressAndAnswer(d, 24));
+    // A new type for an existing field is refused.
+    SelectItem(d, 1);  // MOL
+    Press(d, 8192 + 3);
+    said.push_back(PressAndAnswer(d, 25));
+    // Save asks twice; Cancel in the warning keeps the dialog.
+    NextBox(d, IDYES, nullptr);
+    VokaAgentWhenWindow("#32770", "Modifying the Database Definition", [](HWND w) { Press(w, IDCANCEL); });
+    Press(d, IDOK);
+    stillOpen = IsWindow(d) && IsWindowVisible(d);
+    NextBox(d, IDYES, nullptr);
+    VokaAgentWhenWindow("#32770", "Modifying the Database Definition", [](HWND w) { Press(w, IDOK); });
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(Windows()[0]), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_FALSE(saveEnabledAtStart);
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0], "The field: lot is already a child of: + 1:BATCH.");
+  EXPECT_EQ(said[1], "Invalid Update. Data Type cannot be changed in an existing field.");
+  int32_t batch = DSGetFieldNumber("BATCH");
+  ASSERT_GT(batch, 0);
+  EXPECT_EQ(DSGetFieldType(batch), 8);
+  int32_t lot = DSGetFirstChild(batch);
+  ASSERT_GT(lot, 0);
+  char name[32] = "";
+  DSGetFieldName(name, lot);
+  EXPECT_STREQ(name, "LOT");
+  EXPECT_EQ(DSGetFieldType(lot), 3);
+  EXPECT_EQ(DSGetFieldType(1), 9);  // MOL kept its type
+}
+
+TEST_F(DefinitionDialogsTest, VocabularyDialogsAndViewDefinition) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(Database("vocab.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  QELWindowRecord* window = Windows()[0];
+
+  // Integer bounds: equal ends are a range, a maximum below the minimum not.
+  std::string said;
+  VokaAgentWhenWindow("#32770", "Integer Field Vocabulary", [&](HWND d) {
+    Set(d, 15, "5");
+    Set(d, 16, "4");
+    said = PressAndAnswer(d, IDOK);
+    Set(d, 16, "5");
+    Press(d, IDOK);
+  });
+  FieldVocabulary bounds;
+  EXPECT_EQ(RunVocabularyDialog(window, 3, 0, &bounds), 1);
+  EXPECT_EQ(said, "The vocabulary range is invalid.");
+  EXPECT_EQ(bounds.intMin, 5);
+  EXPECT_EQ(bounds.intMax, 5);
+  EXPECT_EQ(bounds.present, 1);
+
+  // A text list emptied in the dialog is stored empty, not as it was.
+  FieldVocabulary words;
+  words.textList = QELCreateSTable(2);
+  QELAddSTableString(&words.textList, "alpha");
+  QELAddSTableString(&words.textList, "beta");
+  words.present = 1;
+  VokaAgentWhenWindow("#32770", "Text Field Vocabulary", [](HWND d) {
+    Press(d, 18);
+    Press(d, 18);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(RunVocabularyDialog(window, 2, 0, &words), 1);
+  ASSERT_NE(words.textList, QELSTable{});
+  EXPECT_EQ(QELGetSTableTot(words.textList), 0);
+  FreeVocabulary(2, &words);
+
+  // Data entry picks a listed word; without override Other changes nothing.
+  int32_t source = DSGetFieldNumber("SOURCE");
+  ASSERT_GT(source, 0);
+  QELSTable list = QELCreateSTable(2);
+  QELAddSTableString(&list, "alpha");
+  QELAddSTableString(&list, "beta");
+  ASSERT_EQ(DSUpdateTextVocab(source, list, 0, 0), 1);
+  QELFreeSTable(list);
+  ASSERT_EQ(DSFlushVocabUpdates(), 1);
+  bool otherEnabled = true, editEnabledAfterOther = true;
+  VokaAgentWhenWindow("#32770", "Allowed Vocabulary", [&](HWND d) {
+    otherEnabled = IsWindowEnabled(GetDlgItem(d, 21)) != 0;
+    Press(d, 21);
+    editEnabledAfterOther = IsWindowEnabled(GetDlgItem(d, 16)) != 0;
+    QELLBoxSetCurrent(qelRecordOfWindow(d), 15, 1);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(15, LBN_SELCHANGE), 0);
+    Press(d, IDOK);
+  });
+  QELGlobalHandle chosen = ChooseFromVocabulary(source);
+  ASSERT_NE(chosen, QELGlobalHandle{});
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(chosen)), "beta");
+  QELGlobalUnlock(chosen);
+  qelGlobalFree(chosen);
+  EXPECT_FALSE(otherEnabled);
+  EXPECT_FALSE(editEnabledAfterOther);
+
+  // View Definition: the root's type, then the external name changed.
+  std::string rootType, sourceType;
+  VokaAgentWhenWindow("#32770", "View Database Definition", [&](HWND d) {
+    rootType = Text(d, 19);
+    SelectItem(d, 2);
+    sourceType = Text(d, 19);
+    VokaAgentWhenWindow("#32770", nullptr, [d](HWND prompt) {
+      if (prompt == d) return;
+      SetDlgItemTextA(prompt, 102, "Origin");
+      SendMessageA(prompt, WM_COMMAND, 99, 0);
+    });
+    Press(d, 110);
+    Press(d, IDOK);
+  });
+  ViewDatabaseDefinition(window);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(rootType, "Parent");
+  EXPECT_EQ(sourceType, "Variable Text");
+  char external[64] = "";
+  DSGetAltName(external, source, 0);
+  EXPECT_STREQ(external, "Origin");
+}
+
+}  // namespace

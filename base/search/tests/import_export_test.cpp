@@ -115,6 +115,11 @@ TEST_F(ImportExportTest, SdFileComesBackFieldByField) {
 
   SetMode(window, 2);
   std::string out = Doc("back.sdf");
+  // Every field is chosen for the file: Add on the tree's root.
+  VokaAgentWhenWindow("#32770", "Export Fields", [](HWND d) {
+    SendMessageA(d, WM_COMMAND, 27, 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
   AnswerFile("Export", out);
   DoExportCommand(window, 4);
   ASSERT_TRUE(std::filesystem::exists(out));

@@ -6,6 +6,7 @@
 #include "base/browse/branch_cursors.h"
 #include "base/browse/record_display.h"
 #include "base/browse/table_browse_rows.h"
+#include "base/forms/form_drawing.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
@@ -32,7 +33,6 @@ constexpr int32_t kChoiceList = 37;
 constexpr int32_t kLayoutSingle = 20;
 constexpr int32_t kLayoutFlow = 21;
 constexpr int32_t kVirtualPerInch = 720;
-constexpr int32_t kOpDraw = 0;
 constexpr int32_t kOpBounds = 5;
 constexpr int32_t kOpForgetFonts = 45;
 constexpr int32_t kStatusGridCell = 22;
@@ -115,8 +115,8 @@ void PutForm(FormWindowRecord* record, const RECT& bounds, const RECT& device, i
     return;
   }
   if (kind == kPlacePrint) QELClipRect(&bounds);
-  int32_t mode = kind == kPlaceDraw ? kModeForms : record->mode;
-  DoFormObjsByHandle(record->form, kOpDraw, 0, &mode);
+  // The screen's drawing: field names in Forms mode, the data otherwise.
+  DrawForm(record->form, nullptr, kind == kPlaceDraw ? kModeForms : record->mode, 0);
 }
 
 }  // namespace

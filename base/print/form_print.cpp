@@ -14,6 +14,7 @@
 #include "base/seams/admin_seam.h"
 #include "base/seams/browse_seam.h"
 #include "base/shell/form_window_record.h"
+#include "base/triggers/base_event_state.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/locale/date_time.h"
 #include "core/printing/printing.h"
@@ -307,6 +308,13 @@ int32_t PrintForm(QELWindowRecord* window, FormWindowRecord* record, int32_t ref
   g_pagesPrinted = 0;
   if (record == nullptr || record->form == 0) return 0;
   int32_t zoom = record->zoomIndex;
+  // The form code reads the flag (no screen erasing, no DDE notices) for
+  // as long as the job runs, whoever started it.
+  struct PrintingFlag {
+    int32_t before = GetFormPrinting();
+    PrintingFlag() { SetFormPrinting(1); }
+    ~PrintingFlag() { SetFormPrinting(before); }
+  } flag;
   if (!QELOpenPrinter()) return 0;
   int32_t printed = 0;
   if (QELStartPrinter()) {

@@ -156,7 +156,7 @@ void SetCurCellRect(FormObject* table, int32_t set, const RECT& r) {
 }
 
 void EraseBand(FormObject* table, int32_t set, int32_t top, int32_t bottom) {
-  if (IsPrintingForm()) return;
+  if (GetFormPrinting()) return;
   RECT rows = RowsRect(table);
   RECT band{rows.left, std::max(top, rows.top), rows.right, std::min(bottom, rows.bottom)};
   if (band.bottom > band.top) EraseTableColumns(table, set, &band);
@@ -202,7 +202,7 @@ void MoveTableCurRow(FormObject* table, int32_t set, int32_t b, int32_t scroll) 
       putBack = true;
     } else {
       SetTableFirstRow(table, set, std::max(b, 0));
-      if (!IsPrintingForm()) {
+      if (!GetFormPrinting()) {
         EraseTableColumns(table, set, &rows);
         QELInvalidateRect(&rows, 0);
       }

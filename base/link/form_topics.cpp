@@ -355,7 +355,7 @@ int BaseDDEExecuteCallback(const char*, const char* command) {
 }
 
 void NotifyBoxDataChanged(const char* alias) {
-  if (alias == nullptr || alias[0] == '\0' || IsDDEPokeInProgress() || IsPrintingForm()) return;
+  if (alias == nullptr || alias[0] == '\0' || IsDDEPokeInProgress() || GetFormPrinting()) return;
   char topic[kTopicNameMax + 1] = {};
   GetCurFormTopicName(topic, sizeof topic);
   if (topic[0] != '\0') QELDDEItemDataChange(topic, alias);
@@ -372,7 +372,7 @@ void GetCurFormTopicName(char* buffer, int32_t size) {
 }
 
 void NotifyObjectDataChanged(FormObject* object) {
-  if (object == nullptr || IsPrintingForm()) return;
+  if (object == nullptr || GetFormPrinting()) return;
   char alias[16] = {};
   if (object->kind == kObjBox) {
     GetBoxName(object, alias);

@@ -3,10 +3,18 @@
 
 #include "base/print/header_footer.h"
 
+#include "base/browse/branch_cursors.h"
+#include "base/browse/record_display.h"
+#include "base/browse/table_browse_rows.h"
+#include "base/forms/form_drawing.h"
 #include "base/forms/form_record.h"
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
+#include "base/forms/table_screen.h"
 #include "base/seams/admin_seam.h"
 #include "base/seams/browse_seam.h"
 #include "base/shell/form_window_record.h"
+#include "base/triggers/base_event_state.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/locale/date_time.h"
 #include "core/printing/printing.h"
@@ -16,7 +24,9 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,13 +34,16 @@ constexpr int32_t kChoiceList = 37;
 constexpr int32_t kLayoutSingle = 20;
 constexpr int32_t kLayoutFlow = 21;
 constexpr int32_t kVirtualPerInch = 720;
-constexpr int32_t kOpDraw = 0;
 constexpr int32_t kOpBounds = 5;
 constexpr int32_t kOpForgetFonts = 45;
 constexpr int32_t kStatusGridCell = 22;
+constexpr int32_t kOpClearFlags = 15;
+constexpr uint32_t kZoomBoxFlag = 0x4000;
 
-// The record path the window showed before printing; put back afterwards.
+// The record path the window showed before printing and the cursor trees
+// of its uncoupled tables (one slot per object); put back afterwards.
 QELGlobalHandle g_savedPath = 0;
+std::vector<QELGlobalHandle> g_savedTrees;
 int32_t g_pagesPrinted = 0;
 
 constexpr int32_t kPathNameMax = 260;
@@ -103,17 +116,47 @@ void PutForm(FormWindowRecord* record, const RECT& bounds, const RECT& device, i
     return;
   }
   if (kind == kPlacePrint) QELClipRect(&bounds);
-  int32_t mode = kind == kPlaceDraw ? kModeForms : record->mode;
-  DoFormObjsByHandle(record->form, kOpDraw, 0, &mode);
+  // The screen's drawing: field names in Forms mode, the data otherwise.
+  DrawForm(record->form, nullptr, kind == kPlaceDraw ? kModeForms : record->mode, 0);
 }
 
 }  // namespace
 
 int32_t LastPrintedPageCount() { return g_pagesPrinted; }
 
+void DropPartialLastRow(QELGlobalHandle handle, int32_t set) {
+  FormLock lock(handle);
+  FormObject* table = lock.form != nullptr ? GetCurFormObj(lock.form) : nullptr;
+  if (table == nullptr || table->kind != kObjTable) return;
+  int32_t rows = GetTableRowCount(table, set);
+  if (rows < 2 || !LockFormObjRows(table, set)) return;
+  RECT area{}, last{};
+  GetTableRowsRect(table, &area);
+  GetTableCellRect(table, set, rows - 1, 0, &last);
+  // The row that does not fit starts the next page.
+  if (last.bottom > area.bottom) DropTableRow(table, set, rows - 1);
+  UnlockFormObjRows(table, set);
+}
+
+void RestoreSavedTrees(FormRecord* form) {
+  for (size_t i = 0; i < g_savedTrees.size(); ++i) {
+    if (g_savedTrees[i] == 0) continue;
+    if (form != nullptr && static_cast<int32_t>(i) < form->count) {
+      FormObject* object = FormObjAt(form, static_cast<int32_t>(i));
+      if (object->kind == kObjTable) SetBranchPath(object, g_savedTrees[i]);
+    }
+    qelGlobalFree(g_savedTrees[i]);
+  }
+  g_savedTrees.clear();
+}
+
 int32_t PreparePrintList(QELGlobalHandle handle) {
   if (g_savedPath != 0) DSDeletePath(g_savedPath);
   g_savedPath = 0;
+  for (QELGlobalHandle tree : g_savedTrees)
+    if (tree != 0) qelGlobalFree(tree);
+  g_savedTrees.clear();
+  EnableCellFrame(0);
   FormLock lock(handle);
   if (lock.form == nullptr) return 0;
   int32_t mode = lock.form->mode;
@@ -121,24 +164,82 @@ int32_t PreparePrintList(QELGlobalHandle handle) {
   if (lock.form->path == 0) lock.form->path = DSGetPath(0);
   if (lock.form->path == 0) return 0;
   g_savedPath = DSCopyPath(lock.form->path);
-  if (GetPrintLayoutState()->printScope == kChoiceList) DSClearPath(lock.form->path);
-  DSSetPath(lock.form->path);
+  g_savedTrees.assign(static_cast<size_t>(std::max(lock.form->count, 0)), 0);
+  for (int32_t i = 0; i < lock.form->count; ++i) {
+    FormObject* object = FormObjAt(lock.form, i);
+    if (object->kind == kObjTable && (object->flags & kObjUncoupled))
+      g_savedTrees[static_cast<size_t>(i)] = CopyCursorTree(GetBranchPath(object));
+  }
+  if (GetPrintLayoutState()->printScope == kChoiceList) {
+    DSClearPath(lock.form->path);
+    DSSetPath(lock.form->path);
+    ResetBranchCursors(lock.form, -1, 0, 1);
+  } else {
+    DSSetPath(lock.form->path);
+  }
   FillFormData(handle, 0);
+  DropPartialLastRow(handle, 0);
   return 1;
 }
 
 int32_t AdvancePrintRecord(QELGlobalHandle handle) {
-  FormLock lock(handle);
-  FormRecord* form = lock.form;
-  if (form == nullptr || !BrowsingMode(form->mode) || form->path == 0 || !DSHaveList()) return 0;
   const PrintLayoutState* state = GetPrintLayoutState();
   int32_t start = state->scopeContext;
-  DSSetPath(form->path);
-  int32_t r = DSIncrementPath(form->path, start);
-  if (r < 0 && state->printScope == kChoiceList && start != 0) r = DSIncrementPathAtRoot(form->path);
+  int32_t r = -1;
+  {
+    FormLock lock(handle);
+    FormRecord* form = lock.form;
+    if (form == nullptr || !BrowsingMode(form->mode) || form->path == 0 || !DSHaveList()) return 0;
+    FormObject* current = GetCurFormObj(form);
+    if (current == nullptr) return 0;
+    bool uncoupled = current->kind == kObjTable && (current->flags & kObjUncoupled);
+    if (uncoupled) {
+      // The tree of the last row shown, stepped at the starting context.
+      int32_t last = LastVisibleRow(current, 0);
+      QELGlobalHandle tree = 0;
+      if (last >= 0 && LockFormObjRows(current, 0)) {
+        tree = CopyCursorTree(GetTableRowPath(current, 0, last));
+        UnlockFormObjRows(current, 0);
+      }
+      if (tree != 0) {
+        SetBranchPath(current, tree);
+        qelGlobalFree(tree);
+      }
+      int32_t field = NextBranchRowAt(current, start);
+      if (field >= 0 && DSGetFieldLevel(field) >= (start > 0 ? DSGetFieldLevel(start) : 0)) {
+        QELGlobalHandle path = DSGetPath(field);
+        if (path != 0) {
+          DSDeletePath(form->path);
+          form->path = path;
+        }
+        r = field;
+      }
+      if (r == -1 && state->printScope == kChoiceList && start != 0) r = AdvanceBranchRoot(current);
+    } else {
+      if (current->kind == kObjTable) {
+        int32_t last = LastVisibleRow(current, 0);
+        QELGlobalHandle rowPath = 0;
+        if (last >= 0 && LockFormObjRows(current, 0)) {
+          rowPath = GetTableRowPath(current, 0, last);
+          if (rowPath != 0) rowPath = DSCopyPath(rowPath);
+          UnlockFormObjRows(current, 0);
+        }
+        if (rowPath != 0) {
+          DSDeletePath(form->path);
+          form->path = rowPath;
+        }
+      }
+      DSSetPath(form->path);
+      r = DSIncrementPath(form->path, start);
+      if (r == -1 && state->printScope == kChoiceList && start != 0) r = DSIncrementPathAtRoot(form->path);
+    }
+    if (r >= 0) DSSetPath(form->path);
+  }
   if (r >= 0) {
-    DSSetPath(form->path);
     FillFormData(handle, 0);
+    DropPartialLastRow(handle, 0);
+    uint32_t keep = ~kZoomBoxFlag;
+    DoFormObjsByHandle(handle, kOpClearFlags, 0, &keep);
   }
   return r > 0 || (r == 0 && state->printScope == kChoiceList);
 }
@@ -207,6 +308,13 @@ int32_t PrintForm(QELWindowRecord* window, FormWindowRecord* record, int32_t ref
   g_pagesPrinted = 0;
   if (record == nullptr || record->form == 0) return 0;
   int32_t zoom = record->zoomIndex;
+  // The form code reads the flag (no screen erasing, no DDE notices) for
+  // as long as the job runs, whoever started it.
+  struct PrintingFlag {
+    int32_t before = GetFormPrinting();
+    PrintingFlag() { SetFormPrinting(1); }
+    ~PrintingFlag() { SetFormPrinting(before); }
+  } flag;
   if (!QELOpenPrinter()) return 0;
   int32_t printed = 0;
   if (QELStartPrinter()) {
@@ -254,7 +362,9 @@ int32_t PrintForm(QELWindowRecord* window, FormWindowRecord* record, int32_t ref
   ClearDefaultMoleculeFonts();
   record->zoomIndex = zoom;
   LayoutPageView(window, record, zoom, &record->toolPaletteRect);
+  EnableCellFrame(1);
   FormLock lock(record->form);
+  RestoreSavedTrees(lock.form);
   if (lock.form != nullptr && g_savedPath != 0) {
     if (lock.form->path != 0) DSDeletePath(lock.form->path);
     lock.form->path = g_savedPath;

@@ -26,6 +26,10 @@ int32_t PreparePrintList(QELGlobalHandle form);
 // Steps to the next record or context to print; nonzero when more remains.
 int32_t AdvancePrintRecord(QELGlobalHandle form);
 
+// A current table box whose last row does not fit its rows area loses that
+// row: it starts the next page.
+void DropPartialLastRow(QELGlobalHandle form, int32_t set);
+
 // Place forms on one page in device pixels; 1 when nothing more is to be
 // printed (a preview always answers 1).
 int32_t PlaceFormSingle(FormWindowRecord* record, const RECT* area, int32_t scale, int32_t kind);

@@ -53,3 +53,20 @@ void ExpandHeaderFooterString(const char* text, const HeaderFooterValues& values
 // footers at its bottom; noExpand leaves the fields as typed (preview).
 void DrawHeaderFooter(QELGlobalHandle form, const HeaderFooterValues& values, const RECT* area,
                       int32_t noExpand);
+
+struct QELEvent;
+struct QELWindowRecord;
+
+constexpr int32_t kHeaderFooterDialog = 4567;
+
+// The dialog's working copy: copies of the items (empty texts as none,
+// black); storing replaces the items' texts by copies of the working ones
+// and empties the copy.
+void LoadHeaderFooterWorkCopy(const HeaderFooterEntry* items);
+void StoreHeaderFooterWorkCopy(HeaderFooterEntry* items);
+HeaderFooterEntry* HeaderFooterWorkCopy();
+// Dialog 4567 over the working copy: 1 for OK, 0 for Cancel (the working
+// texts are then gone).
+int32_t HeaderFooterDialog(QELWindowRecord* window);
+// The Form Defaults page: the same dialog procedure as a tab page.
+int32_t HeaderFooterPageProc(QELEvent* event);

@@ -15,6 +15,9 @@ constexpr int32_t kPrintCurrentList = 37;
 // Forms mode, its query in Query mode, otherwise the record or list with
 // the starting and ending contexts (end -1: an uncoupled table).
 std::string BuildPrintDescription(int32_t mode, int32_t choice, int32_t start, int32_t end);
+// Customized Data Selection (dialog 4602): the starting context chosen
+// among the fields of the ending context; 1 on OK.
+int32_t CustomizeDataDialog(QELWindowRecord* window);
 // Runs the Print dialog on the window's form and prints on OK; with
 // refill the window shows its record again afterwards. 1 when printed.
 int32_t PrintCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t refill);

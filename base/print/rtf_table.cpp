@@ -4,7 +4,10 @@
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
+#include "base/forms/sketch_handles.h"
 #include "base/forms/table_rows.h"
+#include "base/print/rtf_structure_cell.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "core/files/text_files.h"
 #include "core/memory/global_handle.h"
 #include "core/strings/string_search.h"
@@ -39,6 +42,30 @@ std::vector<RtfColumn> ColumnsOf(FormObject* table) {
     columns.push_back(c);
   }
   return columns;
+}
+
+// A structure cell: its picture between braces, or nothing when the rows
+// cannot be locked or no picture can be made (the cell stays empty).
+void WriteStructureCell(FILE* file, FormObject* table, int32_t dataSet, QELGlobalHandle packed) {
+  if (!LockFormObjRows(table, dataSet)) return;
+  QELGlobalHandle sketch = UnpackSketchHandle(QELGlobalLock(packed), QELGlobalSize(packed));
+  QELGlobalUnlock(packed);
+  QELGlobalHandle picture = sketch != 0 ? StructureCellMetafile(sketch) : 0;
+  if (picture != 0) {
+    QELPutString(file, "{{");
+    QELMetafileToRTF(file, picture);
+    QELPutLine(file, "}}");
+    QELDeleteMetafile(picture);
+  }
+  if (sketch != 0) DeleteSketchHandle(sketch);
+  UnlockFormObjRows(table, dataSet);
+}
+
+// Without a status callback nobody can interrupt the rows; only a callback
+// answering 0 stops them.
+bool RowsInterrupted(int32_t row) {
+  int32_t answer = DSStatus(kStatusRtfRow, row);
+  return DSGetStatusCallback() != nullptr && answer == 0;
 }
 
 }  // namespace
@@ -91,7 +118,6 @@ std::string RtfTextCell(int32_t column, const char* text) {
 
 void WriteRTFTable(FILE* file, FormObject* table, int32_t dataSet) {
   if (file == nullptr || table == nullptr || table->kind != kObjTable) return;
-  (void)dataSet;
   std::vector<RtfColumn> columns = ColumnsOf(table);
   QELPutString(file, RtfTableHead(columns).c_str());
   int32_t repeats = GetTableRepeats(table);
@@ -107,18 +133,20 @@ void WriteRTFTable(FILE* file, FormObject* table, int32_t dataSet) {
     int32_t repeating = path != 0 ? DSRepeatingDataContext(path) : 0;
     for (int32_t i = 0; i < static_cast<int32_t>(columns.size()); ++i) {
       int32_t field = GetColumnField(table, i);
-      if (field >= 0 && (repeats != 0 || DSIsParent(repeating, field)) && DSGraphicType(field) == 0) {
+      if (field >= 0 && (repeats != 0 || DSIsParent(repeating, field))) {
         QELGlobalHandle value = DSGetFormattedField(field, nullptr, 0);
-        if (value != 0) {
+        if (value != 0 && DSGraphicType(field) == 0) {
           QELPutString(file, RtfTextCell(i, static_cast<const char*>(QELGlobalLock(value))).c_str());
           QELGlobalUnlock(value);
-          qelGlobalFree(value);
+        } else if (value != 0) {
+          WriteStructureCell(file, table, dataSet, value);
         }
+        if (value != 0) qelGlobalFree(value);
       }
       QELPutLine(file, "\\cell");
     }
     QELPutLine(file, "\\pard \\intbl \\row");
-    if (DSStatus(kStatusRtfRow, row++) == 0) break;
+    if (RowsInterrupted(row++)) break;
     if (path == 0 || DSIncrementPath(path, top) < 0) break;
   }
   QELPutLine(file, "}");

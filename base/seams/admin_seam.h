@@ -12,6 +12,7 @@
 #include "base/definition/vocabulary.h"
 #include "base/print/form_print.h"
 #include "base/print/header_footer.h"
+#include "base/print/page_layout.h"
 #include "base/print/page_view.h"
 #include "base/settings/settings_records.h"
 #include "core/framework/window_table.h"
@@ -39,23 +40,15 @@ void DrawOverflowMark(const RECT* inner);
 struct FormWindowRecord;
 struct QELWindowRecord;
 
-// The File menu's database commands, the Database menu's dialogs, the
-// Import and Export menus and Page Layout.
-void DoImportCommand(QELWindowRecord* window, int32_t item);
-void DoExportCommand(QELWindowRecord* window, int32_t item);
-void UpdateImportExportMenu(QELGlobalHandle form, int32_t mode);
-void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t flag);
-
-// 1 while a print job draws the form objects.
-int32_t IsPrintingForm();
 // Scrolls the form window's page view by (dx, dy) virtual units.
 void ScrollFormView(int32_t dx, int32_t dy);
-struct FormWindowRecord;
-struct QELWindowRecord;
-// List > Sort... (kind 1) and the sort of a stored sort (kind 2); 1 when
-// the hit list was sorted. Until the Sort dialog exists nothing is sorted.
-int32_t SortCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t dataSet, int32_t redraw,
-                    int32_t kind);
+// The flag of a running print job: kept by the print command.
+#include "base/triggers/base_event_state.h"
+// Import and Export, and List > Sort: built in the search folder.
+#include "base/search/import_export.h"
+#include "base/search/sort_dialog.h"
+// The field choice of exports: built in the database folder.
+#include "base/database/field_choice.h"
 // Laying the page view out is applying the window's zoom.
 inline void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom, const RECT* palette) {
   SetFormZoom(window, record, zoom, palette);

@@ -129,7 +129,8 @@ TEST_F(FormPrint, TheFooterPrintsOnEveryPageWithItsNumber) {
   ASSERT_EQ(Print(1, 1, 1, &root, "Page &[Page] of the report"), 3);
   for (int page = 1; page <= 3; ++page) {
     EXPECT_GT(DarkPixels(page, 0.85, 1.0), 20) << "footer on page " << page;
-    EXPECT_EQ(DarkPixels(page, 0.0, 0.5), 0) << "no header on page " << page;
+    // The form itself, labels and data, fills the upper half.
+    EXPECT_GT(DarkPixels(page, 0.0, 0.5), 100) << "the form on page " << page;
   }
   if (const char* keep = std::getenv("VOKA_KEEP_PRINT")) std::filesystem::copy_file(pdf_, keep);
 }

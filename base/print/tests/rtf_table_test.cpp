@@ -107,3 +107,54 @@ TEST_F(RtfTableProgram, OneRowPerRecordOfTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+class RtfStructureCells : public BaseProgramTest {};
+
+// A table of MOL and SOURCE written without any status callback: every
+// record gets its row, each structure cell a metafile picture group.
+TEST_F(RtfStructureCells, StructuresArePicturesAndRowsNeedNoCallback) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  FormWindowRecord* record = PushFormWindow(Windows().front());
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(DSFindAll(), 1);
+  int32_t mol = DSFieldFromPathName("MOL");
+  int32_t source = DSFieldFromPathName("SOURCE");
+  ASSERT_GE(mol, 0);
+  FormObject table{};
+  table.kind = kObjTable;
+  NewTableBlock(&table);
+  SetColumnField(&table, 0, mol);
+  SetColumnWidth(&table, 0, 1440);
+  ASSERT_TRUE(InsertTableColumn(&table, 0, source, 720));
+  ASSERT_EQ(GetTableColumnCount(&table), 2);
+  // A table on a shown form has its rows; structure cells need them.
+  ASSERT_TRUE(NewTableRowStore(&table, 0));
+  ASSERT_TRUE(LockFormObj(&table));
+  table.table->contextField = CalcObjParentField(&table);
+  UnlockFormObj(&table);
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  DSStatusProc previous = DSSetStatusCallback(nullptr);
+  WriteRTFTable(file, &table, 0);
+  DSSetStatusCallback(previous);
+  std::string rtf(static_cast<size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  ASSERT_EQ(std::fread(rtf.data(), 1, rtf.size(), file), rtf.size());
+  std::fclose(file);
+  FreeTableBlock(&table);
+  PopFormWindow(record);
+  auto count = [&rtf](const char* what) {
+    size_t n = 0;
+    for (size_t at = rtf.find(what); at != std::string::npos; at = rtf.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\\row"), 3u);
+  EXPECT_EQ(count("{{\\pict\\wmetafile8\\picw"), 3u);
+  EXPECT_EQ(count("}}\n\\cell\n\\pard\\plain\\s2\\intbl  "), 3u);
+  EXPECT_NE(rtf.find("\\cellx2880\\cellx4320\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Printing forms with table boxes: the lots table and the branched table
+// of the browsing fixture printed for the whole list; the window keeps its
+// record, path and table positions.
+#include "base/browse/branch_cursors.h"
+#include "base/browse/record_display.h"
+#include "base/browse/tests/browse_database.h"
+#include "base/forms/form_record.h"
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
+#include "base/print/form_print.h"
+#include "base/seams/form_ui_objects_seam.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/tests/base_program.h"
+#include "core/printing/printing.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/query/q_language.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TablePrint : public BaseProgramTest {
+ protected:
+  void TearDown() override {
+    if (record_ != nullptr) PopFormWindow(record_);
+    record_ = nullptr;
+    QELClosePrinter();
+    QELResetPrinter();
+    QELDisableOpenPrintDialog(0);
+    SetPrintFormsPerPage(0, 1, 1);
+    SetPrintScope(0, 0);
+    BaseProgramTest::TearDown();
+  }
+  void Open() {
+    DSInit(10, nullptr);
+    std::string error;
+    std::string path = MakeBrowseDatabase(docs_, &error);
+    DSEnd();
+    ASSERT_FALSE(path.empty()) << error;
+    ASSERT_EQ(Start(path), 1);
+    ASSERT_EQ(Windows().size(), 1u);
+    window_ = Windows()[0];
+    record_ = PushFormWindow(window_);
+    ASSERT_NE(record_, nullptr);
+    SetFormWindowModeAndButtons(window_, record_, kModeBrowse);
+    // Three records keep the pages few.
+    QParsed* parsed = QParse("ID < 4", 0);
+    ASSERT_NE(parsed, nullptr);
+    ASSERT_EQ(QSearch(parsed), 1);
+    QFree(parsed);
+    FillFormData(record_->form, 0);
+  }
+  FormRecord* Form() { return static_cast<FormRecord*>(QELGlobalLock(record_->form)); }
+  void Done() { QELGlobalUnlock(record_->form); }
+  // The bytes of a table's cursor tree (its row paths for a lots table).
+  std::string Tree(int32_t index) {
+    FormObject* table = FormObjAt(Form(), index);
+    QELGlobalHandle tree = GetBranchPath(table);
+    std::string bytes;
+    if (tree != 0) {
+      bytes.assign(static_cast<const char*>(QELGlobalLock(tree)), QELGlobalSize(tree));
+      QELGlobalUnlock(tree);
+    }
+    Done();
+    return bytes;
+  }
+  int32_t PrintList(int32_t current) {
+    std::filesystem::remove_all(home_.path() + "/print");
+    FormRecord* form = Form();
+    form->current = current;
+    Done();
+    SetPrintFormsPerPage(0, 1, 1);
+    SetPrintScope(1, 0);
+    QELDisableOpenPrintDialog(1);
+    if (PrintForm(window_, record_, 2) != 1) return -1;
+    return LastPrintedPageCount();
+  }
+  std::string Pdf() {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path()))
+      if (entry.path().extension() == ".pdf") return entry.path().string();
+    return "";
+  }
+  QELWindowRecord* window_ = nullptr;
+  FormWindowRecord* record_ = nullptr;
+};
+
+TEST_F(TablePrint, TablesGoOnOverPagesAndTheWindowKeepsItsPlace) {
+  Open();
+  FormRecord* form = Form();
+  int32_t rootBefore = DSGetIndexAtContext(form->path, 0);
+  Done();
+  std::string branchedBefore = Tree(kTableBranched);
+
+  // The lots table current: every record of the list is printed, a page
+  // for each record at least.
+  int32_t pages = PrintList(kTableLots);
+  EXPECT_GE(pages, 2);
+  std::string pdf = Pdf();
+  ASSERT_FALSE(pdf.empty());
+  const char* keep = std::getenv("VOKA_PNG_DIR");
+  std::string picture = (keep ? std::string(keep) : home_.path()) + "/table-print";
+  std::string command = "pdftoppm -r 60 -png -f 1 -l 1 -singlefile '" + pdf + "' '" + picture + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  form = Form();
+  EXPECT_EQ(DSGetIndexAtContext(form->path, 0), rootBefore);
+  Done();
+
+  // The branched table current: its rows of the three records fit one
+  // page; its cursor tree is stepped while printing and put back.
+  EXPECT_EQ(PrintList(kTableBranched), 1);
+  // The tree's block may have grown; its nodes are what they were.
+  EXPECT_EQ(Tree(kTableBranched).substr(0, branchedBefore.size()), branchedBefore);
+  form = Form();
+  EXPECT_EQ(DSGetIndexAtContext(form->path, 0), rootBefore);
+  Done();
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// File > Import and File > Export in the running program: an SD file into
+// a new database and back out, the key-field warning, sort files.
+#include "base/search/import_export.h"
+#include "base/search/tests/form_search_fixture.h"
+#include "devtools/basedriver/sample_database.h"
+#include "platform/test_agent.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/sort/srt_layer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// One SD record: its counts line and its data items by name.
+struct SdRecord {
+  std::string counts;
+  std::map<std::string, std::string> items;
+};
+
+std::vector<SdRecord> ReadSd(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<SdRecord> records;
+  SdRecord current;
+  std::string line;
+  int32_t lineInRecord = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++lineInRecord;
+    if (lineInRecord == 4) current.counts = line.substr(0, 6);
+    if (line == "$$$$") {
+      records.push_back(current);
+      current = SdRecord{};
+      lineInRecord = 0;
+    } else if (line.rfind(">", 0) == 0) {
+      size_t open = line.find('<'), close = line.find('>', open);
+      std::string name = line.substr(open + 1, close - open - 1);
+      std::string value, text;
+      while (std::getline(in, text) && !text.empty() && text != "\r") value += (value.empty() ? "" : "\n") + text;
+      current.items[name] = value;
+    }
+  }
+  return records;
+}
+
+// The nci-200 SD file with only its first `count` records.
+std::string FirstRecords(const std::string& to, int32_t count) {
+  std::ifstream in(VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf");
+  std::ofstream out(to);
+  std::string line;
+  for (int32_t n = 0; n < count && std::getline(in, line);) {
+    out << line << "\n";
+    if (line.rfind("$$$$", 0) == 0) ++n;
+  }
+  return to;
+}
+
+// Answers the file dialog titled title with the path.
+void AnswerFile(const char* title, const std::string& path) {
+  VokaAgentWhenWindow("#32770", title, [path](HWND d) {
+    SetDlgItemTextA(d, 1152, path.c_str());
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+}
+
+bool Enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != 0; }
+
+class ImportExportTest : public FormSearchTest {
+ protected:
+  // A database with the NCI fields (the ID key field) and no records, or
+  // with the collection's fields (no key field); its one window.
+  QELWindowRecord* StartEmpty(const std::vector<SampleField>& fields) {
+    std::string path = Doc("empty.db");
+    std::string sd = FirstRecords(Doc("none.sdf"), 0);
+    DSInit(10, nullptr);
+    std::string error;
+    EXPECT_EQ(MakeSampleDatabase(path, fields, sd, 1, "Sample", &error), 1) << error;
+    DSEnd();
+    if (Start(path) != 1 || Windows().size() != 1) return nullptr;
+    VokaTestAgentEnable(true);
+    return Windows()[0];
+  }
+  int32_t Records() {
+    DSFindAll();
+    DSSetCursorContext(0);
+    return DSGetCursorTot(1);
+  }
+};
+
+TEST_F(ImportExportTest, SdFileComesBackFieldByField) {
+  QELWindowRecord* window = StartEmpty(NciFields());
+  ASSERT_NE(window, nullptr);
+  std::string in = FirstRecords(Doc("ten.sdf"), 10);
+  SetMode(window, 3);
+  bool idGroupOn = false, subrecordsOff = false, skipChosen = false;
+  AnswerFile("Import", in);
+  VokaAgentWhenWindow("#32770", "Import SDFile", [&](HWND d) {
+    idGroupOn = Enabled(d, 43) && Enabled(d, 20);
+    subrecordsOff = !Enabled(d, 22) && !Enabled(d, 29);
+    skipChosen = IsDlgButtonChecked(d, 24) && IsDlgButtonChecked(d, 31);
+    SendMessageA(d, WM_COMMAND, 20, 0);  // duplicate IDs add new records
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  DoImportCommand(window, 4);
+  EXPECT_TRUE(idGroupOn);
+  EXPECT_TRUE(subrecordsOff);
+  EXPECT_TRUE(skipChosen);
+  EXPECT_EQ(CurrentImportOptions()->idOption, 4);
+  EXPECT_EQ(CurrentImportOptions()->structureOption, 1);
+  ASSERT_EQ(Records(), 10);
+
+  SetMode(window, 2);
+  std::string out = Doc("back.sdf");
+  // Every field is chosen for the file: Add on the tree's root.
+  VokaAgentWhenWindow("#32770", "Export Fields", [](HWND d) {
+    SendMessageA(d, WM_COMMAND, 27, 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  AnswerFile("Export", out);
+  DoExportCommand(window, 4);
+  ASSERT_TRUE(std::filesystem::exists(out));
+  std::vector<SdRecord> before = ReadSd(in), after = ReadSd(out);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].counts, before[i].counts) << i;
+    // The file has no ID item: the records are numbered as they came.
+    EXPECT_EQ(after[i].items["ID"], std::to_string(i + 1));
+    EXPECT_EQ(after[i].items["SMILES"], before[i].items["SMILES"]) << i;
+    EXPECT_NEAR(std::stod(after[i].items["AMW"]), std::stod(before[i].items["AMW"]), 1e-4) << i;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ImportExportTest, NoKeyFieldAsksAndImportsWithoutDuplicateChecks) {
+  QELWindowRecord* window = StartEmpty(CollectionFields());
+  ASSERT_NE(window, nullptr);
+  std::string in = FirstRecords(Doc("five.sdf"), 5);
+  SetMode(window, 3);
+  // Cancel Import ends the command before any file is asked.
+  bool warned = false;
+  VokaAgentWhenWindow("#32770", "VOKA/Base", [&](HWND d) {
+    warned = GetDlgItem(d, 1) != 0;
+    SendMessageA(d, WM_COMMAND, 2, 0);
+  });
+  DoImportCommand(window, 4);
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(Records(), 0);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+
+  bool idsOff = false;
+  VokaAgentWhenWindow("#32770", "VOKA/Base", [](HWND d) { SendMessageA(d, WM_COMMAND, 1, 0); });
+  AnswerFile("Import", in);
+  VokaAgentWhenWindow("#32770", "Import SDFile", [&](HWND d) {
+    idsOff = !Enabled(d, 43);
+    for (int id = 20; id <= 26; ++id) idsOff = idsOff && !Enabled(d, id);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  DoImportCommand(window, 4);
+  EXPECT_TRUE(idsOff);
+  EXPECT_EQ(CurrentImportOptions()->checkDuplicates, 0);
+  EXPECT_EQ(Records(), 5);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ImportExportTest, SortFileWithUnknownFieldsKeepsTheRest) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  VokaTestAgentEnable(true);
+  QELGlobalHandle sort = SrtNewObj();
+  ASSERT_NE(sort, 0u);
+  sort = SrtResizeObj(sort, 5);
+  for (const char* by : {"AMW", "NOSUCH", "ID", "SMILES", "ALSONOT"}) SrtAddInstruction(sort, "", by, 1);
+  ASSERT_EQ(SrtKeyCnt(sort), 5);
+  std::string file = Doc("five.srt");
+  ASSERT_EQ(SrtWriteAsciiFile(sort, file.c_str()), 1);
+  SrtDeleteObj(sort);
+  std::string said;
+  AnswerFile("Import", file);
+  AnswerBox(IDOK, &said);
+  DoImportCommand(window, 10);
+  EXPECT_NE(said.find("3 keys OK, 2 keys dropped"), std::string::npos) << said;
+  EXPECT_EQ(SrtKeyCnt(SrtGetSrtForNextList()), 3);
+  // Exporting needs an attached sort; the pending one is not attached.
+  said.clear();
+  AnswerBox(IDOK, &said);
+  DoExportCommand(window, 10);
+  EXPECT_NE(said.find("There is no current sort defined."), std::string::npos) << said;
+}
+
+TEST_F(ImportExportTest, SdImportWhileADomainIsSetIsRefused) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  VokaTestAgentEnable(true);
+  DSFindAll();
+  ASSERT_EQ(DSSetDomain(), 1);
+  SetMode(window, 3);
+  std::string said;
+  AnswerBox(IDOK, &said);
+  DoImportCommand(window, 4);
+  EXPECT_NE(said.find("Set Search Domain to"), std::string::npos) << said;
+  DSClearDomain();
+}
+
+TEST(ImportOptionsTest, CountryChoosesTheDateOrder) {
+  struct Case {
+    int32_t country, format;
+  } cases[] = {{1, 0}, {44, 1}, {49, 1}, {36, 2}, {46, 2}, {81, 2}, {86, 2}, {385, 2}, {886, 2}, {0, 1}};
+  for (const Case& c : cases) EXPECT_EQ(DateFormatOfCountry(c.country), c.format) << c.country;
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// List > Sort in the running program on the NCI database: instructions
+// edited in the dialog, the hit list sorted through the data source.
+#include "base/search/list_commands.h"
+#include "base/search/sort_dialog.h"
+#include "base/search/tests/form_search_fixture.h"
+#include "platform/test_agent.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/sort/srt_layer.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kIdField = 1;
+constexpr int32_t kAmwField = 3;
+
+// The values of a field down the hit list, in the list's order.
+std::vector<double> ValuesInListOrder(int32_t field) {
+  std::vector<double> values;
+  DSSetCursorContext(0);
+  int32_t total = DSGetCursorTot(1);
+  for (int32_t i = 1; i <= total; ++i) {
+    DSSetCursorContext(0);
+    DSSetCursorIndex(i);
+    QELGlobalHandle text = DSGetFormattedField(field, "%g", 0);
+    if (text == 0) continue;
+    values.push_back(std::atof(static_cast<const char*>(QELGlobalLock(text))));
+    QELGlobalUnlock(text);
+    qelGlobalFree(text);
+  }
+  return values;
+}
+
+void ChooseField(HWND d, const char* name) {
+  HWND list = GetDlgItem(d, kSortFieldBox);
+  LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+  ASSERT_GE(at, 0) << name;
+  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(kSortFieldBox, LBN_SELCHANGE), 0);
+}
+
+std::string Line(HWND d, int id, int index) {
+  char text[600] = "";
+  SendMessageA(GetDlgItem(d, id), LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+bool Enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != 0; }
+
+class SortDialogTest : public FormSearchTest {
+ protected:
+  QELWindowRecord* window_ = nullptr;
+  void Begin() {
+    window_ = StartOnNci();
+    ASSERT_NE(window_, nullptr);
+    VokaTestAgentEnable(true);
+    // The sort roles belong to the data-source layer and outlive a
+    // program run: every test starts from an empty attached sort.
+    SrtDeleteObj(SrtSetPending(SrtNewObj()));
+    SrtAttachPendingToDB();
+    DSFindAll();
+    SetMode(window_, 2);
+  }
+};
+
+TEST_F(SortDialogTest, InstructionsAreEditedAndTheListSorted) {
+  Begin();
+  bool fourthRefused = false, sameRefused = false, otherOrderReplaces = false;
+  std::string first;
+  VokaAgentWhenWindow("#32770", "<untitled>", [&](HWND d) {
+    ChooseField(d, "AMW");
+    SendMessageA(d, WM_COMMAND, kSortHighToLow, 0);
+    SendMessageA(d, WM_COMMAND, kSortAdd, 0);
+    first = Line(d, kSortInstructionBox, 0);
+    // The same level, field and order again: neither Add nor Replace.
+    sameRefused = !Enabled(d, kSortAdd) && !Enabled(d, kSortReplace);
+    SendMessageA(d, WM_COMMAND, kSortLowToHigh, 0);
+    otherOrderReplaces = !Enabled(d, kSortAdd) && Enabled(d, kSortReplace);
+    ChooseField(d, "ID");
+    SendMessageA(d, WM_COMMAND, kSortAdd, 0);
+    ChooseField(d, "SMILES");
+    SendMessageA(d, WM_COMMAND, kSortAdd, 0);
+    fourthRefused = SendMessageA(GetDlgItem(d, kSortInstructionBox), LB_GETCOUNT, 0, 0) == 3 && !Enabled(d, kSortAdd);
+    SendMessageA(d, WM_COMMAND, kSortSort, 0);
+  });
+  DoListCommand(window_, 10);
+  EXPECT_EQ(first, "Sort each  by AMW high to low");
+  EXPECT_TRUE(sameRefused);
+  EXPECT_TRUE(otherOrderReplaces);
+  EXPECT_TRUE(fourthRefused);
+  EXPECT_EQ(SrtKeyCnt(SrtGetAttached()), 3);
+  std::vector<double> amw = ValuesInListOrder(kAmwField);
+  ASSERT_EQ(amw.size(), 200u);
+  for (size_t i = 1; i < amw.size(); ++i) EXPECT_GE(amw[i - 1], amw[i]) << i;
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(SortDialogTest, UnsortSortsByTheKeyAndCloseOnlyKeeps) {
+  Begin();
+  // First a descending sort by ID, so that Unsort has something to undo.
+  VokaAgentWhenWindow("#32770", "<untitled>", [](HWND d) {
+    ChooseField(d, "ID");
+    SendMessageA(d, WM_COMMAND, kSortHighToLow, 0);
+    SendMessageA(d, WM_COMMAND, kSortAdd, 0);
+    SendMessageA(d, WM_COMMAND, kSortSort, 0);
+  });
+  DoListCommand(window_, 10);
+  std::vector<double> ids = ValuesInListOrder(kIdField);
+  ASSERT_EQ(ids.size(), 200u);
+  ASSERT_GT(ids.front(), ids.back());
+
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+    if (GetDlgItem(d, kSortUnsort) != 0) SendMessageA(d, WM_COMMAND, kSortUnsort, 0);
+  });
+  DoListCommand(window_, 10);
+  ASSERT_EQ(SrtKeyCnt(SrtGetAttached()), 1);
+  ids = ValuesInListOrder(kIdField);
+  for (size_t i = 1; i < ids.size(); ++i) EXPECT_LT(ids[i - 1], ids[i]) << i;
+
+  // Close keeps the new instruction pending; the list stays as it was.
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+    if (GetDlgItem(d, kSortClose) == 0) return;
+    ChooseField(d, "AMW");
+    SendMessageA(d, WM_COMMAND, kSortAdd, 0);
+    SendMessageA(d, WM_COMMAND, kSortClose, 0);
+  });
+  DoListCommand(window_, 10);
+  EXPECT_EQ(SrtKeyCnt(SrtGetSrtForNextList()), 2);
+  EXPECT_EQ(SrtKeyCnt(SrtGetAttached()), 1);
+  EXPECT_EQ(ValuesInListOrder(kIdField), ids);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(SortDialogTest, MovingTheSecondUpMakesItFirst) {
+  Begin();
+  std::string top;
+  bool upOff = false;
+  VokaAgentWhenWindow("#32770", "<untitled>", [&](HWND d) {
+    ChooseField(d, "AMW");
+    SendMessageA(d, WM_COMMAND, kSortAdd, 0);
+    ChooseField(d, "ID");
+    SendMessageA(d, WM_COMMAND, kSortAdd, 0);
+    SendMessageA(d, WM_COMMAND, kSortUp, 0);
+    top = Line(d, kSortInstructionBox, 0);
+    upOff = !Enabled(d, kSortUp) && Enabled(d, kSortDown);
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  DoListCommand(window_, 10);
+  EXPECT_EQ(top, "Sort each  by ID high to low");
+  EXPECT_TRUE(upOff);
+  // Cancel leaves nothing pending.
+  EXPECT_EQ(SrtKeyCnt(SrtGetSrtForNextList()), 0);
+}
+
+}  // namespace

@@ -66,7 +66,7 @@ HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** out) {
 }
 
 const VokaModuleExport kExports[] = {
-    {"DllGetClassObject", 0, reinterpret_cast<FARPROC>(&GetClassObject)},
+    {"DllGetClassObject", 0, reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&GetClassObject))},
 };
 struct RegisterServerModule {
   RegisterServerModule() { VokaRegisterBuiltinModule("vokatestcom", kExports, 1); }

@@ -53,6 +53,7 @@ enum class HandleKind : uint16_t {
   DdeConvList,
   ImeContext,
   Event,
+  FileMapping,     // named memory blocks of the process
   Other,
   UserFirst = 0x100,  // free for an area's private kinds
 };

@@ -5,6 +5,7 @@
 // presentation work.
 #pragma once
 
+#include "controls/common/client_site.h"
 #include "controls/common/field_path.h"
 #include "controls/common/vokadispatch.h"
 #include "platform/com.h"
@@ -16,18 +17,6 @@
 #include <vector>
 
 class CBoxFormLink;
-
-// What a container tells a control: its identity (for shared names) and
-// the ambient properties the box reads.
-class IVokaClientSite {
- public:
-  virtual uintptr_t ContainerIdentity() = 0;
-  virtual bool UserMode() = 0;
-  virtual std::string DisplayName() = 0;
-
- protected:
-  ~IVokaClientSite() = default;
-};
 
 class CVOKACtrl final : public IDispatch {
  public:

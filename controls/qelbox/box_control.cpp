@@ -41,14 +41,19 @@ CVOKACtrl::CVOKACtrl() {
 CVOKACtrl::~CVOKACtrl() {
   --g_liveBoxes;
   Trace("BOX:  Destructor\n");
+  DropLink(&sameLink_);
+  DropLink(&nextLink_);
+  DropLink(&parentLink_);
   if (client_ != nullptr) {
+    query_.ClearValues();
+    data_.ClearValues();
+    query2_.ClearValues();
     if (link_ != nullptr) {
       link_->ForgetBox();
       link_->Release();
       link_ = nullptr;
     }
-    if (!state_.name.empty() && client_->IsConnected())
-      client_->DeleteOCXPointer(MakeSharedName(site_ != nullptr ? site_->ContainerIdentity() : 0, state_.name.c_str()).c_str());
+    if (!sharedName_.empty()) client_->DeleteOCXPointer(sharedName_.c_str());
     client_->ReleaseServer();
     client_.reset();
   }
@@ -89,12 +94,6 @@ void CVOKACtrl::OnResetState() {
 
 const char* CVOKACtrl::kBoxTypeName() { return qelbox::kBoxTypeName; }
 
-void CVOKACtrl::SetName(const std::string& name) {
-  // Registering and linking under shared names are the names work's; the
-  // box keeps its name.
-  state_.name = name;
-}
-
 void CVOKACtrl::Connect() {
   client_ = std::make_unique<CVOKADispatch>();
   if (!state_.progId.empty()) {
@@ -103,6 +102,9 @@ void CVOKACtrl::Connect() {
   }
   if (client_->ConnectToServer() == 1) {
     client_->SetUnits(3);
+    query_.SetClient(client_.get());
+    data_.SetClient(client_.get());
+    query2_.SetClient(client_.get());
     link_ = new CBoxFormLink(this);
     link_->AddRef();
     client_->OLSetDefaultMolFont("Arial", kDefaultMolFontSize, 0);
@@ -110,17 +112,6 @@ void CVOKACtrl::Connect() {
   } else {
     MessageBoxA(0, kConnectFailed, kBoxTypeName(), MB_OK);
   }
-}
-
-void CVOKACtrl::LinkDataFill(int32_t dbId, int32_t index, int32_t) {
-  Trace("BOX:  DATAFILL(%ld, %ld)\n", static_cast<long>(dbId), static_cast<long>(index));
-  state_.dbId = dbId;
-}
-
-void CVOKACtrl::LinkSetDBID(int32_t dbId) {
-  state_.dbId = dbId;
-  Trace("BOX:  SETDBID: %d\n", static_cast<int>(dbId));
-  state_.fieldNumber = -1;
 }
 
 HRESULT CVOKACtrl::QueryInterface(REFIID riid, void** out) {

@@ -8,6 +8,7 @@
 #include "controls/common/client_site.h"
 #include "controls/common/field_path.h"
 #include "controls/common/vokadispatch.h"
+#include "controls/qelbox/value_holder.h"
 #include "platform/com.h"
 #include "platform/prop_exchange.h"
 
@@ -38,9 +39,38 @@ class CVOKACtrl final : public IDispatch {
   bool DoPropExchange(CPropExchange* px);
   void Connect();
 
-  // Form-link operations on the box (the fill work answers them).
+  // Form-link operations on the box.
   void LinkDataFill(int32_t dbId, int32_t index, int32_t clearIfMissing);
   void LinkSetDBID(int32_t dbId);
+  void LinkSetDataOrQuery(int32_t flag);
+  void LinkClearData(int32_t clear);
+  void LinkRefreshBox(int32_t dbId);
+  void LinkDataSync(int32_t dbId, int32_t clearIfMissing, int32_t flag, VARIANT* path);
+
+  // Names and links between boxes.
+  void SetName(const std::string& name);
+  void SetSameRecordName(const std::string& name);
+  void SetNextRecordName(const std::string& name);
+  void SetParentOfName(const std::string& name);
+  void SetDBControlName(const std::string& name);
+  void ResolveLinks();
+  void LinkAfterLoad();
+  void LinkBeforeUse();
+  std::string SharedName(const std::string& name) const;
+
+  // Filling from the database and keeping boxes in step.
+  bool EnsureDatabase();
+  bool Fill(int32_t index, bool passOn, bool clearIfMissing, int mode, VARIANT* path);
+  void PassFill(int32_t index);
+  void PassSync(int32_t index, VARIANT* path);
+  void PassClear(bool clear);
+  void Refill(bool passOn);
+  void Sync(int32_t dbId, bool clearIfMissing, int32_t flag, VARIANT* path);
+  void SetPathIndex(VARIANT* path, int32_t index);
+  void MoveTo(int32_t index);
+  void ClearBox(bool clear);
+  std::string DisplayString();
+  CValueHolder& dataHolder() { return data_; }
 
   // State a container and tests read.
   struct State {
@@ -92,7 +122,14 @@ class CVOKACtrl final : public IDispatch {
   void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
   HRESULT GetProperty(DISPID id, VARIANT* result);
   HRESULT PutProperty(DISPID id, const VARIANT& value);
-  void SetName(const std::string& name);
+  void ResolveField();
+  void ReadFieldValue();
+  bool IsAncestorContext(int32_t ancestor, int32_t field);
+  CValueHolder& CurrentHolder() { return state_.currentHolder == 1 ? data_ : query_; }
+  // The link of a linked box or of the database control, looked up by its
+  // shared name; a cached box link carries a reference of the box's own.
+  IDispatch* DbControlLink();
+  void DropLink(IDispatch** cache);
   static const char* kBoxTypeName();
 
   ULONG refs_ = 0;
@@ -102,4 +139,14 @@ class CVOKACtrl final : public IDispatch {
   CPath path_;
   IVokaClientSite* site_ = nullptr;
   bool modified_ = false;
+  CValueHolder query_, data_, query2_;
+  std::string sharedName_, sameShared_, nextShared_, parentShared_, dbControlShared_;
+  IDispatch* sameLink_ = nullptr;
+  IDispatch* nextLink_ = nullptr;
+  IDispatch* parentLink_ = nullptr;
+  // Set while this box passes a call on: a call that comes back to it
+  // through a ring of links stops here.
+  bool passing_ = false;
+  // Set while this box asks the database control to move.
+  bool movingItself_ = false;
 };

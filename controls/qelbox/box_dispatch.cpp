@@ -145,14 +145,20 @@ HRESULT CVOKACtrl::GetProperty(DISPID id, VARIANT* r) {
       r->vt = VT_DISPATCH;
       r->pdispVal = link_;
       return S_OK;
-    case 27: return text(state_.name);
+    case 27: {
+      std::string ambient = site_ != nullptr ? site_->DisplayName() : std::string();
+      if (!ambient.empty()) {
+        state_.name = ambient;
+        sharedName_ = SharedName(ambient);
+      }
+      return text(state_.name);
+    }
     case 28: return text(state_.sameRecordName);
     case 29: return text(state_.nextRecordName);
     case 30: return text(state_.parentOfName);
     case 33: return text(state_.dbControlName);
     case 34: return number(state_.debug);
-    // The display text of the current holder comes with the value holders.
-    case 40: return text(std::string());
+    case 40: return text(DisplayString());
     case 53:
       if (client_ != nullptr) state_.progId = client_->GetServer();
       return text(state_.progId);
@@ -178,17 +184,17 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
       state_.dataOrQuery = v.boolVal != 0;
       state_.currentHolder = state_.dataOrQuery ? 1 : 0;
       break;
-    case 6: state_.cursorIndex = v.lVal; return S_OK;  // the move itself is the fill work's
+    case 6: MoveTo(v.lVal); return S_OK;
     case 21:
       state_.eventReturnValue = v.lVal;
       state_.eventHandled = true;
       return S_OK;
     case 22: state_.eventHandled = v.boolVal != 0; return S_OK;
     case 27: SetName(TextOf(v)); break;
-    case 28: state_.sameRecordName = TextOf(v); break;
-    case 29: state_.nextRecordName = TextOf(v); break;
-    case 30: state_.parentOfName = TextOf(v); break;
-    case 33: state_.dbControlName = TextOf(v); break;
+    case 28: SetSameRecordName(TextOf(v)); break;
+    case 29: SetNextRecordName(TextOf(v)); break;
+    case 30: SetParentOfName(TextOf(v)); break;
+    case 33: SetDBControlName(TextOf(v)); break;
     case 34:
       if (client_ != nullptr) client_->SetOLDebugAudit(v.lVal);
       state_.debug = v.lVal;
@@ -202,7 +208,10 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
       else client_->SetServer(progId.c_str(), 0);
       return S_OK;
     }
-    case 54: state_.deferExternalLinking = v.boolVal != 0; break;
+    case 54:
+      LinkBeforeUse();
+      state_.deferExternalLinking = v.boolVal != 0;
+      break;
     default: return DISP_E_MEMBERNOTFOUND;
   }
   modified_ = true;

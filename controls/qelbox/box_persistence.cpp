@@ -65,6 +65,7 @@ bool CVOKACtrl::DoPropExchange(CPropExchange* px) {
   if (client_ == nullptr) Connect();
   Trace("BOX:  PropExchange\n");
   state_.linkingPending = true;
+  LinkAfterLoad();
   state_.currentHolder = state_.dataOrQuery ? 1 : 0;
   return ok;
 }

@@ -23,6 +23,31 @@ ControlTypeLib::ControlTypeLib(const char* module, const VokaTypeLibDesc& desc, 
   VokaRegisterResources(module, entry_, 1);
 }
 
+HRESULT ControlClassFactory::QueryInterface(REFIID riid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  *out = this;
+  return S_OK;
+}
+
+HRESULT ControlClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+  IDispatch* control = create_();
+  HRESULT hr = control->QueryInterface(riid, out);
+  control->Release();
+  return hr;
+}
+
+HRESULT ControlClassFactory::LockServer(BOOL lock) {
+  locks_ += lock ? 1 : -1;
+  return S_OK;
+}
+
 HRESULT RegisterControlModule(const char* module, const VokaControlClassDesc& control) {
   std::u16string name = VokaToUtf16(module);
   std::u16string file = VokaToUtf16(control.moduleFile);

@@ -6,6 +6,8 @@
 #include "platform/control_registration.h"
 #include "platform/module_registry.h"
 
+#include "platform/com.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +28,24 @@ class ControlTypeLib {
  private:
   std::vector<uint8_t> bytes_;
   VokaResourceEntry entry_[1];
+};
+
+// The class object of a control class: one static object per module that
+// makes a new control for each request and counts the module's locks.
+class ControlClassFactory final : public IClassFactory {
+ public:
+  using Creator = IDispatch* (*)();  // a new control holding one reference
+  explicit ControlClassFactory(Creator create) : create_(create) {}
+  HRESULT QueryInterface(REFIID riid, void** out) override;
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** out) override;
+  HRESULT LockServer(BOOL lock) override;
+  int Locks() const { return locks_; }
+
+ private:
+  Creator create_;
+  int locks_ = 0;
 };
 
 // Registers the module's type library from its resource (SELFREG_E_TYPELIB

@@ -64,6 +64,13 @@ void ResetClientModuleForTest() {
 
 int ClientCachedDispIdCount() { return State().used; }
 
+std::string OleNameToAnsi(LPCOLESTR name) {
+  std::string out;
+  for (const OLECHAR* p = name; p != nullptr && *p != 0 && out.size() < 256; ++p)
+    out.push_back(*p < 0x80 ? static_cast<char>(*p) : '?');
+  return out;
+}
+
 }  // namespace voka_controls
 
 using namespace voka_controls;

@@ -53,6 +53,9 @@ void SetClientTracePrefix(const char* prefix);
 const char* ClientTracePrefix();
 // Writes a trace line while the trace flag is set.
 void ClientTraceLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A member name as GetIDsOfNames receives it (a plain wide string, not a
+// BSTR); characters beyond ASCII, which no member name has, become '?'.
+std::string OleNameToAnsi(LPCOLESTR name);
 // Forgets the module's DISPID cache and flags (tests).
 void ResetClientModuleForTest();
 int ClientCachedDispIdCount();

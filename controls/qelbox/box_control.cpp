@@ -10,7 +10,6 @@
 #include "controls/qelbox/qelbox_module.h"
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 
 using voka_controls::ClientTraceLine;
@@ -34,13 +33,13 @@ int LiveBoxCount() { return g_liveBoxes; }
 CVOKACtrl::CVOKACtrl() {
   ++g_liveBoxes;
   voka_controls::SetClientTracePrefix("BOX");
-  Trace("BOX:  Constructor\n");
+  voka_controls::ClientTraceLine("BOX:  Constructor\n");
   OnResetState();
 }
 
 CVOKACtrl::~CVOKACtrl() {
   --g_liveBoxes;
-  Trace("BOX:  Destructor\n");
+  voka_controls::ClientTraceLine("BOX:  Destructor\n");
   DropLink(&sameLink_);
   DropLink(&nextLink_);
   DropLink(&parentLink_);
@@ -57,16 +56,6 @@ CVOKACtrl::~CVOKACtrl() {
     client_->ReleaseServer();
     client_.reset();
   }
-}
-
-void CVOKACtrl::Trace(const char* format, ...) {
-  if (voka_controls::ClientTrace() == 0) return;
-  char line[512];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(line, sizeof line, format, ap);
-  va_end(ap);
-  ClientTraceLine("%s", line);
 }
 
 void CVOKACtrl::OnResetState() {

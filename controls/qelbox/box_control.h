@@ -119,7 +119,6 @@ class CVOKACtrl final : public IDispatch {
 
  private:
   ~CVOKACtrl();
-  void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
   HRESULT GetProperty(DISPID id, VARIANT* result);
   HRESULT PutProperty(DISPID id, const VARIANT& value);
   void ResolveField();

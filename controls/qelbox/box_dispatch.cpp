@@ -69,14 +69,9 @@ HRESULT CVOKACtrl::GetTypeInfo(UINT, LCID, ITypeInfo** out) {
 
 HRESULT CVOKACtrl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (names == nullptr || ids == nullptr || count == 0) return E_INVALIDARG;
-  // Names are plain wide strings (not BSTRs); ours are ASCII.
-  char name[128];
-  size_t n = 0;
-  for (const OLECHAR* p = names[0]; p != nullptr && *p != 0 && n + 1 < sizeof name; ++p)
-    name[n++] = *p < 0x80 ? static_cast<char>(*p) : '?';
-  name[n] = '\0';
+  std::string name = voka_controls::OleNameToAnsi(names[0]);
   for (const Property& p : kProperties)
-    if (strcasecmp(p.name, name) == 0) {
+    if (strcasecmp(p.name, name.c_str()) == 0) {
       ids[0] = p.id;
       return S_OK;
     }
@@ -139,7 +134,7 @@ HRESULT CVOKACtrl::GetProperty(DISPID id, VARIANT* r) {
     case 21: return number(state_.eventReturnValue);
     case 22: return flag(state_.eventHandled);
     case 24:
-      Trace("BOX:  GetFormLink\n");
+      voka_controls::ClientTraceLine("BOX:  GetFormLink\n");
       if (link_ == nullptr) return S_OK;
       link_->AddRef();
       r->vt = VT_DISPATCH;

@@ -61,7 +61,7 @@ void CVOKACtrl::ResolveField() {
   int32_t field = client_->GetFieldFromPathName(state_.fieldName.c_str() + start);
   if (field < 0) return;
   state_.fieldType = client_->GetFieldType(field);
-  Trace("   of type: %ld\n", static_cast<long>(state_.fieldType));
+  voka_controls::ClientTraceLine("   of type: %ld\n", static_cast<long>(state_.fieldType));
   state_.fieldNumber = field;
   state_.cursorContext = client_->GetFieldParent(field);
   path_.BuildPath(client_.get(), field);
@@ -241,7 +241,7 @@ void CVOKACtrl::SetPathIndex(VARIANT* path, int32_t x) {
 }
 
 void CVOKACtrl::Sync(int32_t dbId, bool clearIfMissing, int32_t flag, VARIANT* path) {
-  Trace("BOX:  DATASYNC(%ld, %ld)\n", static_cast<long>(dbId), -1L);
+  voka_controls::ClientTraceLine("BOX:  DATASYNC(%ld, %ld)\n", static_cast<long>(dbId), -1L);
   state_.dbId = dbId;
   std::vector<int32_t> v = PathValues(path);
   int32_t found = 0;
@@ -290,7 +290,7 @@ std::string CVOKACtrl::DisplayString() {
 // passing a call on came back through a ring of links, and stops here.
 void CVOKACtrl::LinkDataFill(int32_t dbId, int32_t index, int32_t clearIfMissing) {
   if (passing_) return;
-  Trace("BOX:  DATAFILL(%ld, %ld)\n", static_cast<long>(dbId), static_cast<long>(index));
+  voka_controls::ClientTraceLine("BOX:  DATAFILL(%ld, %ld)\n", static_cast<long>(dbId), static_cast<long>(index));
   state_.dbId = dbId;
   Fill(index, true, clearIfMissing != 0, kModeFill, nullptr);
 }
@@ -298,7 +298,7 @@ void CVOKACtrl::LinkDataFill(int32_t dbId, int32_t index, int32_t clearIfMissing
 void CVOKACtrl::LinkSetDBID(int32_t dbId) {
   if (passing_) return;
   state_.dbId = dbId;
-  Trace("BOX:  SETDBID: %d\n", static_cast<int>(dbId));
+  voka_controls::ClientTraceLine("BOX:  SETDBID: %d\n", static_cast<int>(dbId));
   state_.fieldNumber = -1;
   ResolveLinks();
   passing_ = true;
@@ -310,7 +310,7 @@ void CVOKACtrl::LinkSetDBID(int32_t dbId) {
 
 void CVOKACtrl::LinkSetDataOrQuery(int32_t flag) {
   if (passing_) return;
-  Trace("BOX:  DATAORQUERY: %d\n", static_cast<int>(flag));
+  voka_controls::ClientTraceLine("BOX:  DATAORQUERY: %d\n", static_cast<int>(flag));
   state_.dataOrQuery = flag != 0;
   state_.currentHolder = state_.dataOrQuery ? 1 : 0;
   modified_ = true;
@@ -324,14 +324,14 @@ void CVOKACtrl::LinkSetDataOrQuery(int32_t flag) {
 
 void CVOKACtrl::LinkClearData(int32_t clear) {
   if (passing_) return;
-  Trace("BOX:  CLEARDATA\n");
+  voka_controls::ClientTraceLine("BOX:  CLEARDATA\n");
   ClearBox(clear != 0);
   PassClear(clear != 0);
 }
 
 void CVOKACtrl::LinkRefreshBox(int32_t dbId) {
   if (passing_) return;
-  Trace("BOX:  REFRESH\n");
+  voka_controls::ClientTraceLine("BOX:  REFRESH\n");
   state_.dbId = dbId;
   Refill(true);
 }

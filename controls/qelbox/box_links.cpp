@@ -12,7 +12,7 @@ std::string CVOKACtrl::SharedName(const std::string& name) const {
 void CVOKACtrl::SetName(const std::string& name) {
   if (!sharedName_.empty() && client_ != nullptr) client_->DeleteOCXPointer(sharedName_.c_str());
   sharedName_.clear();
-  Trace("BOX:  SetName: <%s>\n", name.c_str());
+  voka_controls::ClientTraceLine("BOX:  SetName: <%s>\n", name.c_str());
   std::string ambient = site_ != nullptr ? site_->DisplayName() : std::string();
   state_.name = ambient.empty() ? name : ambient;
   if (!state_.name.empty()) {

@@ -63,7 +63,7 @@ bool CVOKACtrl::DoPropExchange(CPropExchange* px) {
   s = v;
   if (!ok) MessageBoxA(0, "QEL Form Box Control:  Error reading properties", kBoxTypeName(), MB_OK);
   if (client_ == nullptr) Connect();
-  Trace("BOX:  PropExchange\n");
+  voka_controls::ClientTraceLine("BOX:  PropExchange\n");
   state_.linkingPending = true;
   LinkAfterLoad();
   state_.currentHolder = state_.dataOrQuery ? 1 : 0;

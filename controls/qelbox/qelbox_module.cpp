@@ -7,12 +7,9 @@
 #include "controls/qelbox/box_ids.h"
 #include "controls/common/control_module.h"
 
-#include <atomic>
 
 namespace qelbox {
 namespace {
-
-std::atomic<int> g_locks{0};
 
 const voka_controls::TypeLibMember kMembers[] = {
     {1, "FieldName", VT_BSTR},       {5, "DataOrQuery", VT_BOOL},     {6, "CursorIndex", VT_I4},
@@ -50,36 +47,13 @@ VokaControlClassDesc ControlClass() {
   return d;
 }
 
-class BoxFactory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID riid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    *out = this;
-    return S_OK;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    CVOKACtrl* box = new CVOKACtrl;
-    box->AddRef();
-    HRESULT hr = box->QueryInterface(riid, out);
-    box->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL lock) override {
-    g_locks += lock ? 1 : -1;
-    return S_OK;
-  }
-};
+IDispatch* NewControl() {
+  auto* control = new CVOKACtrl;
+  control->AddRef();
+  return control;
+}
 
-BoxFactory g_factory;
+voka_controls::ControlClassFactory g_factory(&NewControl);
 
 }  // namespace
 
@@ -96,7 +70,7 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   return g_factory.QueryInterface(iid, out);
 }
 
-HRESULT DllCanUnloadNow() { return LiveBoxCount() == 0 && g_locks == 0 ? S_OK : S_FALSE; }
+HRESULT DllCanUnloadNow() { return LiveBoxCount() == 0 && g_factory.Locks() == 0 ? S_OK : S_FALSE; }
 
 HRESULT DllRegisterServer() { return voka_controls::RegisterControlModule(kBoxModuleName, ControlClass()); }
 

@@ -9,7 +9,6 @@
 #include "platform/dialogs.h"
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -26,13 +25,13 @@ int LiveControlCount() { return g_liveControls; }
 CDbctl32Ctrl::CDbctl32Ctrl() {
   ++g_liveControls;
   voka_controls::SetClientTracePrefix("DBCTL32");
-  Trace("DBCTL32: Constructor\n");
+  voka_controls::ClientTraceLine("DBCTL32: Constructor\n");
   OnResetState();
 }
 
 CDbctl32Ctrl::~CDbctl32Ctrl() {
   --g_liveControls;
-  Trace("DBCTL32: Destructor\n");
+  voka_controls::ClientTraceLine("DBCTL32: Destructor\n");
   if (client_ == nullptr) return;
   // Only an id of 1 or more names an open database.
   if (state_.dbId >= 1) {
@@ -47,16 +46,6 @@ CDbctl32Ctrl::~CDbctl32Ctrl() {
   }
   client_->ReleaseServer();
   client_.reset();
-}
-
-void CDbctl32Ctrl::Trace(const char* format, ...) {
-  if (voka_controls::ClientTrace() == 0) return;
-  char line[512];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(line, sizeof line, format, ap);
-  va_end(ap);
-  voka_controls::ClientTraceLine("%s", line);
 }
 
 void CDbctl32Ctrl::FireEvent(DISPID id) {
@@ -105,7 +94,7 @@ void CDbctl32Ctrl::Connect() {
 void CDbctl32Ctrl::SetName(const std::string& name) {
   if (!state_.registeredName.empty() && client_ != nullptr) client_->DeleteOCXPointer(state_.registeredName.c_str());
   state_.registeredName.clear();
-  Trace("DBCTL32:  SetName: %s\n", name.c_str());
+  voka_controls::ClientTraceLine("DBCTL32:  SetName: %s\n", name.c_str());
   std::string ambient = AmbientName();
   state_.name = ambient.empty() ? name : ambient;
   if (!state_.name.empty()) {
@@ -136,7 +125,7 @@ void CDbctl32Ctrl::LinkBeforeUse() {
 }
 
 void CDbctl32Ctrl::OnAmbientPropertyChange(DISPID id) {
-  Trace("DBCTL32:  OnAmbientPropertyChange <%ld>\n", static_cast<long>(id));
+  voka_controls::ClientTraceLine("DBCTL32:  OnAmbientPropertyChange <%ld>\n", static_cast<long>(id));
   if (id != -702) return;
   std::string ambient = AmbientName();
   if (!ambient.empty()) SetName(ambient);
@@ -167,7 +156,7 @@ bool CDbctl32Ctrl::DoPropExchange(CPropExchange* px) {
   if (!px->IsLoading()) return true;
   state_ = v;
   Connect();
-  Trace("DBCTL32:  PropExchange\n");
+  voka_controls::ClientTraceLine("DBCTL32:  PropExchange\n");
   state_.linkingPending = true;
   LinkAfterLoad();
   if (client_ != nullptr) client_->EnableServerEvents(state_.enableServerEvents ? 1 : 0);

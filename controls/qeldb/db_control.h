@@ -86,7 +86,6 @@ class CDbctl32Ctrl final : public IDispatch {
 
  private:
   ~CDbctl32Ctrl();
-  void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void FireEvent(DISPID id);
   uintptr_t ContainerIdentity() const { return site_ != nullptr ? site_->ContainerIdentity() : 0; }
   std::string AmbientName() const { return site_ != nullptr ? site_->DisplayName() : std::string(); }

@@ -23,12 +23,12 @@ IDispatch* CDbctl32Ctrl::FirstBox() {
 bool CDbctl32Ctrl::EnsureDatabaseOpen() {
   LinkBeforeUse();
   if (state_.dbId >= 1) return true;
-  Trace("DBCTL32:  Database (%20.20s) is not opened yet\n", state_.database.c_str());
+  voka_controls::ClientTraceLine("DBCTL32:  Database (%20.20s) is not opened yet\n", state_.database.c_str());
   if (state_.database.empty()) return true;
   if (client_ == nullptr) return false;
   client_->AllowCursorChanges(0);
   state_.dbId = client_->OpenDb(state_.database.c_str());
-  Trace("DBCTL32:  Database open returned with: %ld\n", static_cast<long>(state_.dbId));
+  voka_controls::ClientTraceLine("DBCTL32:  Database open returned with: %ld\n", static_cast<long>(state_.dbId));
   return state_.dbId >= 1;
 }
 
@@ -42,32 +42,32 @@ bool CDbctl32Ctrl::Search() {
 }
 
 bool CDbctl32Ctrl::DoLocalSearch(const std::string& query) {
-  Trace("DBCTL32:  DoLocalSearch <%s>\n", query.c_str());
+  voka_controls::ClientTraceLine("DBCTL32:  DoLocalSearch <%s>\n", query.c_str());
   size_t space = query.find(' ');
   if (space != std::string::npos && space > 0) {
     std::string fieldName = query.substr(0, space);
-    Trace("     field name: %s\n", fieldName.c_str());
+    voka_controls::ClientTraceLine("     field name: %s\n", fieldName.c_str());
     int32_t field = client_->GetFieldFromPathName(fieldName.c_str());
     int32_t type = client_->GetFieldType(field);
-    Trace("     fieldNumber: %ld  fieldType: %ld\n", static_cast<long>(field), static_cast<long>(type));
+    voka_controls::ClientTraceLine("     fieldNumber: %ld  fieldType: %ld\n", static_cast<long>(field), static_cast<long>(type));
     bool structure = type == kMoleculeField || type == kReactionField;
     std::string rest = query.substr(space + 1);
-    Trace("     remaining <%s>\n", rest.c_str());
+    voka_controls::ClientTraceLine("     remaining <%s>\n", rest.c_str());
     size_t opEnd = rest.find(' ');
     if ((field == 1 || structure) && opEnd != std::string::npos) {
       std::string op = rest.substr(0, opEnd);
       std::string value = rest.substr(opEnd + 1);
-      Trace("     query operator <%s>\n", op.c_str());
+      voka_controls::ClientTraceLine("     query operator <%s>\n", op.c_str());
       bool known = op == "=" || (op == "sss" && structure);
       if (known && value.find(' ') == std::string::npos) {
         if (field == 1) {
-          Trace("     ExecuteIDQuery\n");
+          voka_controls::ClientTraceLine("     ExecuteIDQuery\n");
           return client_->ExecuteIDQuery(value.c_str()) != 0;
         }
         if (structure) {
           int32_t queryStructure = client_->RestoreQueryStructure(value.c_str());
           if (queryStructure >= 1) {
-            Trace("     ExecuteMolSearch\n");
+            voka_controls::ClientTraceLine("     ExecuteMolSearch\n");
             return client_->ExecuteMolSearch(queryStructure, field, op == "=" ? 10 : 0) != 0;
           }
         }
@@ -97,13 +97,13 @@ bool CDbctl32Ctrl::ExecuteQueryText(const std::string& query) {
 }
 
 bool CDbctl32Ctrl::InitializeCursors() {
-  Trace("DBCTL32:  InitializeCursors\n");
+  voka_controls::ClientTraceLine("DBCTL32:  InitializeCursors\n");
   if (!EnsureDatabaseOpen()) return false;
   return LinkDataFill(FirstBox(), state_.dbId, 1, 1, 1);
 }
 
 int32_t CDbctl32Ctrl::BuildQuery() {
-  Trace("DBCTL32: BuildQuery\n");
+  voka_controls::ClientTraceLine("DBCTL32: BuildQuery\n");
   if (!EnsureDatabaseOpen() || client_ == nullptr) return -2;
   if (!client_->PushDb(state_.dbId)) return -3;
   state_.queryString.clear();

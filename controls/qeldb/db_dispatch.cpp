@@ -69,13 +69,9 @@ HRESULT CDbctl32Ctrl::GetTypeInfo(UINT, LCID, ITypeInfo** out) {
 
 HRESULT CDbctl32Ctrl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (names == nullptr || ids == nullptr || count == 0) return E_INVALIDARG;
-  char name[128];
-  size_t n = 0;
-  for (const OLECHAR* p = names[0]; p != nullptr && *p != 0 && n + 1 < sizeof name; ++p)
-    name[n++] = *p < 0x80 ? static_cast<char>(*p) : '?';
-  name[n] = '\0';
+  std::string name = voka_controls::OleNameToAnsi(names[0]);
   for (const Member& m : kMembers)
-    if (strcasecmp(m.name, name) == 0) {
+    if (strcasecmp(m.name, name.c_str()) == 0) {
       ids[0] = m.id;
       return S_OK;
     }
@@ -160,7 +156,7 @@ HRESULT CDbctl32Ctrl::PutProperty(DISPID id, const VARIANT& v) {
     case 1: SetDatabase(TextOf(v)); break;
     case 2: SetDBID(v.lVal); break;
     case 3:
-      Trace("DBCTL32:  SetDataOrQuery\n");
+      voka_controls::ClientTraceLine("DBCTL32:  SetDataOrQuery\n");
       s.dataOrQuery = v.boolVal != 0;
       LinkDataOrQuery(FirstBox(), s.dataOrQuery ? 1 : 0);
       modified_ = true;

@@ -6,12 +6,9 @@
 #include "controls/qeldb/db_control.h"
 #include "controls/qeldb/db_ids.h"
 
-#include <atomic>
 
 namespace qeldb {
 namespace {
-
-std::atomic<int> g_locks{0};
 
 const voka_controls::TypeLibMember kMembers[] = {
     {1, "Database", VT_BSTR},          {2, "DBID", VT_I4},
@@ -61,36 +58,13 @@ VokaControlClassDesc ControlClass() {
   return d;
 }
 
-class DbFactory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID riid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    *out = this;
-    return S_OK;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    CDbctl32Ctrl* control = new CDbctl32Ctrl;
-    control->AddRef();
-    HRESULT hr = control->QueryInterface(riid, out);
-    control->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL lock) override {
-    g_locks += lock ? 1 : -1;
-    return S_OK;
-  }
-};
+IDispatch* NewControl() {
+  auto* control = new CDbctl32Ctrl;
+  control->AddRef();
+  return control;
+}
 
-DbFactory g_factory;
+voka_controls::ControlClassFactory g_factory(&NewControl);
 
 }  // namespace
 
@@ -108,7 +82,7 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   return g_factory.QueryInterface(iid, out);
 }
 
-HRESULT DllCanUnloadNow() { return LiveControlCount() == 0 && g_locks == 0 ? S_OK : S_FALSE; }
+HRESULT DllCanUnloadNow() { return LiveControlCount() == 0 && g_factory.Locks() == 0 ? S_OK : S_FALSE; }
 
 HRESULT DllRegisterServer() {
   HRESULT hr = voka_controls::RegisterControlModule(kDbModuleName, ControlClass());

@@ -172,6 +172,8 @@ TEST(LinkCalls, ANullTargetMakesNoCall) {
 
 TEST(SharedName, ContainerOrProcessAndACutBaseName) {
   EXPECT_EQ(MakeSharedName(0xABCDEF, "Box1"), "Box1_abcdef");
+  // Two forms of one process: the same box name, two shared names.
+  EXPECT_NE(MakeSharedName(0x1000, "Structure"), MakeSharedName(0x2000, "Structure"));
   EXPECT_EQ(MakeSharedName(0, "Box1"), "Box1_" + [] {
     char b[20];
     snprintf(b, sizeof b, "%x", static_cast<unsigned>(getpid()));

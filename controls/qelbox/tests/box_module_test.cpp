@@ -188,6 +188,37 @@ TEST_F(BoxModule, AnOldSetCarriesDataOrQueryTwiceAndTheSecondWins) {
   }
 }
 
+TEST_F(BoxModule, APropertyBagIsReadByNameInAnyOrder) {
+  CPropExchange bag(qelbox::kBoxVersion);
+  std::string name = "Box7", field = "Name";
+  int32_t scale = 3;
+  bag.String("Name", &name, "");
+  bag.Long("ScaleType", &scale, 0);
+  bag.String("FieldName", &field, "");
+  CVOKACtrl* box = NewBox();
+  CPropExchange load(bag.bytes().data(), bag.bytes().size(), true);
+  ASSERT_TRUE(box->DoPropExchange(&load));
+  EXPECT_EQ(box->state().name, "Box7");
+  EXPECT_EQ(box->state().fieldName, "Name");
+  EXPECT_EQ(box->state().scaleType, 3);
+  EXPECT_EQ(box->state().digits, 2);  // absent: the stored default
+  // Read as a stream the same items are out of order: a format error, and
+  // what was not read keeps its value.
+  CVOKACtrl* other = NewBox();
+  CPropExchange stream(bag.bytes().data(), bag.bytes().size(), false);
+  EXPECT_FALSE(other->DoPropExchange(&stream));
+  EXPECT_EQ(other->state().fieldName, "");
+  EXPECT_EQ(other->state().scaleType, 1);
+  // A value of the wrong kind is refused in a bag too.
+  CPropExchange wrong(qelbox::kBoxVersion);
+  int32_t notText = 5;
+  wrong.Long("FieldName", &notText, 0);
+  CPropExchange badBag(wrong.bytes().data(), wrong.bytes().size(), true);
+  EXPECT_FALSE(other->DoPropExchange(&badBag));
+  box->Release();
+  other->Release();
+}
+
 TEST_F(BoxModule, PropertiesByNameAndALinkThatOutlivesItsBox) {
   CVOKACtrl* box = NewBox();
   const OLECHAR name[] = {'n', 'a', 'm', 'e', 0};

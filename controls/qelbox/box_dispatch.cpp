@@ -10,7 +10,7 @@
 
 namespace {
 
-enum Kind { kText, kLong, kFlag, kDispatch };
+enum Kind { kText, kLong, kFlag, kDispatch, kVariant };
 
 struct Property {
   DISPID id;
@@ -25,8 +25,10 @@ const Property kProperties[] = {
     {5, "DataOrQuery", kFlag, false, false},
     {6, "CursorIndex", kLong, false, true},
     {7, "CursorContext", kLong, true, true},
+    {13, "TotRecords", kLong, true, true},
     {21, "EventReturnValue", kLong, false, true},
     {22, "EventHandled", kFlag, false, true},
+    {23, "Data", kVariant, false, false},
     {24, "FormLink", kDispatch, true, true},
     {27, "Name", kText, false, false},
     {28, "SameRecordName", kText, false, false},
@@ -95,7 +97,8 @@ HRESULT CVOKACtrl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* param
     VARIANT value;
     VariantInit(&value);
     VARTYPE want = p->kind == kText ? VT_BSTR : p->kind == kFlag ? VT_BOOL : VT_I4;
-    HRESULT hr = VariantChangeType(&value, &params->rgvarg[0], 0, want);
+    HRESULT hr = p->kind == kVariant ? VariantCopy(&value, &params->rgvarg[0])
+                                     : VariantChangeType(&value, &params->rgvarg[0], 0, want);
     if (FAILED(hr)) {
       if (argErr != nullptr) *argErr = 0;
       return DISP_E_TYPEMISMATCH;
@@ -131,7 +134,17 @@ HRESULT CVOKACtrl::GetProperty(DISPID id, VARIANT* r) {
     case 5: return flag(state_.dataOrQuery);
     case 6: return number(state_.cursorIndex);
     case 7: return number(state_.cursorContext);
+    case 13: {
+      // The count at the box's level, with the box's record path restored.
+      if (client_ == nullptr || state_.dbId <= 0 || !client_->PushDb(state_.dbId)) return number(-1);
+      path_.RestoreCursors(client_.get());
+      client_->SetCursorContext(state_.cursorContext);
+      int32_t count = client_->GetCursorMaxIndex();
+      client_->PopDb();
+      return number(count);
+    }
     case 21: return number(state_.eventReturnValue);
+    case 23: data_.GetValue(r); return S_OK;
     case 22: return flag(state_.eventHandled);
     case 24:
       voka_controls::ClientTraceLine("BOX:  GetFormLink\n");
@@ -180,6 +193,23 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
       state_.currentHolder = state_.dataOrQuery ? 1 : 0;
       break;
     case 6: MoveTo(v.lVal); return S_OK;
+    case 23: {
+      // Structures, highlighting and the DataChanged event come with the
+      // presentation work; a plain value is kept in the field's type.
+      if (state_.fieldNumber < 0 && EnsureDatabase()) client_->PopDb();
+      if (CValueHolder::IsStructureType(state_.fieldType)) return S_OK;
+      data_.SetDigits(state_.digits, state_.scientific);
+      if (v.vt == VT_EMPTY) {
+        data_.ClearValues();
+      } else {
+        VARIANT converted;
+        VariantInit(&converted);
+        if (SUCCEEDED(VariantChangeType(&converted, &v, 0, CValueHolder::ValueType(state_.fieldType))))
+          data_.SetValues(state_.fieldType, &converted, nullptr);
+        VariantClear(&converted);
+      }
+      return S_OK;
+    }
     case 21:
       state_.eventReturnValue = v.lVal;
       state_.eventHandled = true;

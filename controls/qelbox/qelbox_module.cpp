@@ -13,7 +13,8 @@ namespace {
 
 const voka_controls::TypeLibMember kMembers[] = {
     {1, "FieldName", VT_BSTR},       {5, "DataOrQuery", VT_BOOL},     {6, "CursorIndex", VT_I4},
-    {7, "CursorContext", VT_I4},     {21, "EventReturnValue", VT_I4}, {22, "EventHandled", VT_BOOL},
+    {7, "CursorContext", VT_I4},     {13, "TotRecords", VT_I4},       {21, "EventReturnValue", VT_I4},
+    {22, "EventHandled", VT_BOOL},   {23, "Data", VT_VARIANT},
     {24, "FormLink", VT_DISPATCH},   {27, "Name", VT_BSTR},           {28, "SameRecordName", VT_BSTR},
     {29, "NextRecordName", VT_BSTR}, {30, "ParentOfName", VT_BSTR},   {33, "DBControlName", VT_BSTR},
     {34, "Debug", VT_I4},            {40, "DisplayString", VT_BSTR},  {53, "OleAutomationProgID", VT_BSTR},

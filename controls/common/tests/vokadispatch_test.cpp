@@ -290,6 +290,51 @@ TEST_F(Client, ShortPathNamesAndAncestorsFollowTheFieldTree) {
   EXPECT_EQ(server().calls.size(), calls + 1);
 }
 
+TEST_F(Client, ASketchOnTheClipboardCountsOnlyForStructureFields) {
+  static bool available = false;
+  server().Method("IsClipboardTypeAvailable", 4063, [](DISPPARAMS*, VARIANT* r) {
+    r->vt = VT_BOOL;
+    r->boolVal = available ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  });
+  server().Method("CreateSketch", 2000, [](DISPPARAMS*, VARIANT* r) {
+    testcore::SetResultLong(r, 5);
+    return S_OK;
+  });
+  server().Method("PasteSketchFromClipboard", 2044);
+  server().Method("IsSketchMolecule", 5166, [](DISPPARAMS*, VARIANT* r) {
+    r->vt = VT_BOOL;
+    r->boolVal = VARIANT_TRUE;
+    return S_OK;
+  });
+  server().Method("IsSketchReaction", 5148, [](DISPPARAMS*, VARIANT* r) {
+    r->vt = VT_BOOL;
+    r->boolVal = VARIANT_FALSE;
+    return S_OK;
+  });
+  server().Method("GetTotalSkObjs", 2026, [](DISPPARAMS*, VARIANT* r) {
+    testcore::SetResultLong(r, 2);
+    return S_OK;
+  });
+  int deleted = 0;
+  server().Method("DeleteSketch", 2001, [&](DISPPARAMS*, VARIANT*) {
+    ++deleted;
+    return S_OK;
+  });
+  CVOKADispatch client;
+  Connect(client);
+  available = false;
+  EXPECT_EQ(client.ClipboardHasSketchKind(9), 0);
+  EXPECT_EQ(deleted, 0);  // nothing on the clipboard: no sketch made
+  available = true;
+  struct Case {
+    int32_t type;
+    bool has;
+  } cases[] = {{9, true}, {10, false}, {15, true}, {0, true}, {3, false}};
+  for (const Case& c : cases) EXPECT_EQ(client.ClipboardHasSketchKind(c.type) != 0, c.has) << c.type;
+  EXPECT_EQ(deleted, 5);  // the trial sketch goes every time
+}
+
 TEST(VariantConversion, LongsAndDoublesAcrossTypes) {
   VARIANT v;
   VariantInit(&v);

@@ -224,6 +224,15 @@ TEST_F(MainRoad, AnIdQueryFillsTheBoundBoxes) {
   EXPECT_EQ(Shown(2), "");  // there is no second hit
   EXPECT_EQ(boxes_[0]->state().cursorIndex, 1);
   EXPECT_EQ(boxes_[2]->state().cursorIndex, 0);
+  // Box2's Data is ID 5's id, Box3's is empty; Box1 counts one record.
+  VARIANT data;
+  ASSERT_EQ(boxes_[1]->Invoke(23, IID_NULL, 0, DISPATCH_PROPERTYGET, nullptr, &data, nullptr, nullptr), S_OK);
+  EXPECT_EQ(data.vt, VT_I4);
+  EXPECT_EQ(data.lVal, 5);
+  ASSERT_EQ(boxes_[2]->Invoke(23, IID_NULL, 0, DISPATCH_PROPERTYGET, nullptr, &data, nullptr, nullptr), S_OK);
+  EXPECT_EQ(data.vt, VT_EMPTY);
+  ASSERT_EQ(boxes_[0]->Invoke(13, IID_NULL, 0, DISPATCH_PROPERTYGET, nullptr, &data, nullptr, nullptr), S_OK);
+  EXPECT_EQ(data.lVal, 1);
 }
 
 TEST_F(MainRoad, ATextQueryFillsFromTwoHitsAndFollowsARecordMove) {

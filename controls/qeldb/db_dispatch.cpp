@@ -234,6 +234,30 @@ HRESULT CDbctl32Ctrl::CallMethod(DISPID id, DISPPARAMS* p, VARIANT* r) {
       break;
     }
     case 27: SetLong(r, CheckQuery()); break;
+    case 28: {
+      // fileName, molName by reference, molComments by reference (the
+      // arguments arrive last first).
+      VARIANT file;
+      if (count != 3 || !Arg(p, 0, VT_BSTR, &file)) return DISP_E_TYPEMISMATCH;
+      VARIANT& name = p->rgvarg[1];
+      VARIANT& comments = p->rgvarg[0];
+      if (name.vt != (VT_BSTR | VT_BYREF) || name.pbstrVal == nullptr || comments.vt != (VT_BSTR | VT_BYREF) ||
+          comments.pbstrVal == nullptr) {
+        VariantClear(&file);
+        return DISP_E_TYPEMISMATCH;
+      }
+      std::string path = TextOf(file);
+      VariantClear(&file);
+      int32_t sketch = client_ != nullptr ? client_->ReadSingleMolFile(path.c_str()) : 0;
+      if (sketch != 0) {
+        SysFreeString(*name.pbstrVal);
+        *name.pbstrVal = VokaSysAllocStringA(client_->GetMolName().c_str());
+        SysFreeString(*comments.pbstrVal);
+        *comments.pbstrVal = VokaSysAllocStringA(client_->GetMolComments().c_str());
+      }
+      SetLong(r, sketch);
+      break;
+    }
     case 29: {
       VARIANT file;
       if (count != 1 || !Arg(p, 0, VT_BSTR, &file)) return DISP_E_TYPEMISMATCH;
@@ -252,8 +276,7 @@ HRESULT CDbctl32Ctrl::CallMethod(DISPID id, DISPPARAMS* p, VARIANT* r) {
       VariantClear(&file);
       break;
     }
-    // ReadMolFile's by-reference answers and the login dialog come with the
-    // dialog work.
+    // The login dialog comes with the dialog work.
     default: return DISP_E_MEMBERNOTFOUND;
   }
   VariantClear(&scratch);

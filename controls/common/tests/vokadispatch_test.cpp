@@ -2,6 +2,7 @@
 // argument and result conversion, failures giving empty values.
 #include "controls/common/vokadispatch.h"
 
+#include "platform/call_lock.h"
 #include "platform/debug_output.h"
 #include "platform/file_mapping.h"
 #include "platform/memory.h"
@@ -333,6 +334,28 @@ TEST_F(Client, ASketchOnTheClipboardCountsOnlyForStructureFields) {
   } cases[] = {{9, true}, {10, false}, {15, true}, {0, true}, {3, false}};
   for (const Case& c : cases) EXPECT_EQ(client.ClipboardHasSketchKind(c.type) != 0, c.has) << c.type;
   EXPECT_EQ(deleted, 5);  // the trial sketch goes every time
+}
+
+TEST_F(Client, TheCoreMayCallBackIntoTheClientDuringACall) {
+  static CVOKADispatch* self = nullptr;
+  static int depthSeen = 0;
+  server().Method("GetTotalFields", 9004, [](DISPPARAMS*, VARIANT* r) {
+    testcore::SetResultLong(r, 3);
+    return S_OK;
+  });
+  server().Method("SetInterruptedFlag", 4080, [](DISPPARAMS*, VARIANT*) {
+    // An event handler on the calling thread calls the core again.
+    depthSeen = VokaCallLockDepth();
+    EXPECT_EQ(self->GetTotalFields(), 3);
+    return S_OK;
+  });
+  CVOKADispatch client;
+  Connect(client);
+  self = &client;
+  client.SetInterruptedFlag();
+  EXPECT_EQ(depthSeen, 1);
+  EXPECT_EQ(VokaCallLockDepth(), 0);
+  self = nullptr;
 }
 
 TEST(VariantConversion, LongsAndDoublesAcrossTypes) {

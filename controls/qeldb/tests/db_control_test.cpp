@@ -284,6 +284,42 @@ TEST_F(DbControl, RecordsBeforeReadsZeroButSurvivesSaveAndLoad) {
   EXPECT_EQ(core_.names.find(MakeSharedName(0, "DB1")), core_.names.end());
 }
 
+TEST_F(DbControl, ReadMolFileAnswersNameAndCommentsByReference) {
+  server_->Method("ReadSingleMolFile", 5169, [](DISPPARAMS* p, VARIANT* r) {
+    return Long(r, testcore::Text(p->rgvarg[0]) == "benzene.mol" ? 44 : 0);
+  });
+  server_->Method("GetMolName", 5119, [](DISPPARAMS*, VARIANT* r) {
+    testcore::SetResultText(r, "Benzene");
+    return S_OK;
+  });
+  server_->Method("GetMolComments", 5121, [](DISPPARAMS*, VARIANT* r) {
+    testcore::SetResultText(r, "from the test");
+    return S_OK;
+  });
+  BSTR name = VokaSysAllocStringA("old");
+  BSTR comments = nullptr;
+  VARIANT args[3];
+  for (VARIANT& a : args) VariantInit(&a);
+  args[2].vt = VT_BSTR;
+  args[2].bstrVal = VokaSysAllocStringA("benzene.mol");
+  args[1].vt = VT_BSTR | VT_BYREF;
+  args[1].pbstrVal = &name;
+  args[0].vt = VT_BSTR | VT_BYREF;
+  args[0].pbstrVal = &comments;
+  DISPPARAMS p{args, nullptr, 3, 0};
+  VARIANT r;
+  ASSERT_EQ(control_->Invoke(28, IID_NULL, 0, DISPATCH_METHOD, &p, &r, nullptr, nullptr), S_OK);
+  EXPECT_EQ(r.lVal, 44);
+  EXPECT_EQ(testcore::Text(args[1]), "Benzene");
+  EXPECT_EQ(testcore::Text(args[0]), "from the test");
+  // A by-value string where a reference belongs is refused.
+  args[0].vt = VT_BSTR;
+  EXPECT_EQ(control_->Invoke(28, IID_NULL, 0, DISPATCH_METHOD, &p, &r, nullptr, nullptr), DISP_E_TYPEMISMATCH);
+  SysFreeString(name);
+  SysFreeString(comments);
+  VariantClear(&args[2]);
+}
+
 std::string Value(const std::string& key) {
   char buf[300] = {};
   LONG size = sizeof buf;

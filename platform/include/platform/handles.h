@@ -53,8 +53,8 @@ enum class HandleKind : uint16_t {
   DdeConvList,
   ImeContext,
   Event,
-  FileMapping,     // named memory blocks of the process
   Other,
+  FileMapping,     // named memory blocks of the process
   UserFirst = 0x100,  // free for an area's private kinds
 };
 

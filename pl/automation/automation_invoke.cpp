@@ -70,8 +70,14 @@ void TraceText(const char* prefix, const char* text) {
 }
 
 // One line per argument; with referencesOnly, the by-reference ones alone.
-void TraceParams(const std::vector<Param>& params, bool referencesOnly) {
-  for (const Param& p : params) {
+// Passwords are written as "***".
+void TraceParams(DISPID id, const std::vector<Param>& params, bool referencesOnly) {
+  for (size_t i = 0; i < params.size(); ++i) {
+    const Param& p = params[i];
+    if (IsPasswordArgument(id, static_cast<int>(i)) && (p.type == VT_BSTR || p.type == (VT_BYREF | VT_BSTR))) {
+      if (!referencesOnly || p.type != VT_BSTR) TraceText(p.type == VT_BSTR ? "S_: " : "VS: ", "***");
+      continue;
+    }
     switch (p.type) {
       case VT_I2: if (!referencesOnly) Line("C_: %ld\n", static_cast<long>(p.converted.iVal)); break;
       case VT_I4: if (!referencesOnly) Line("I_: %ld\n", static_cast<long>(p.converted.lVal)); break;
@@ -105,10 +111,10 @@ void TraceAutomationArgs(DISPID id, const AutomationMember& m, const std::vector
   }
   Line("%ld %s %ld %ld\n", static_cast<long>(id), name.c_str(), static_cast<long>(m.paramCount),
        static_cast<long>(m.returnType));
-  TraceParams(params, false);
+  TraceParams(id, params, false);
 }
 
-void TraceAutomationResult(VARTYPE type, const VARIANT& result, const char* text, int32_t flag,
+void TraceAutomationResult(DISPID id, VARTYPE type, const VARIANT& result, const char* text, int32_t flag,
                            const std::vector<Param>& params) {
   switch (type) {
     case VT_I2: Line("RC: %ld\n", static_cast<long>(result.iVal)); break;
@@ -118,7 +124,7 @@ void TraceAutomationResult(VARTYPE type, const VARIANT& result, const char* text
     case VT_BOOL: Line("RB: %d\n", static_cast<int>(flag & 0xff)); break;
     default: break;
   }
-  TraceParams(params, true);
+  TraceParams(id, params, true);
 }
 
 // The type a by-reference argument must carry for a declared type.
@@ -243,7 +249,7 @@ HRESULT AutomationInvoke(IDispatch* object, DISPID id, REFIID, LCID, WORD, DISPP
   if (resultText != nullptr) resultText[kTextLimit - 1] = '\0';
   for (Param& p : params)
     if (p.text != nullptr) p.text[kTextLimit] = '\0';
-  if (Dumping()) TraceAutomationResult(returnType, *result, resultText.get(), flag, params);
+  if (Dumping()) TraceAutomationResult(id, returnType, *result, resultText.get(), flag, params);
 
   switch (returnType) {
     case VT_PTR:
@@ -273,6 +279,19 @@ HRESULT AutomationInvoke(IDispatch* object, DISPID id, REFIID, LCID, WORD, DISPP
   clearConverted();
   if (result == &local) VariantClear(&local);
   return S_OK;
+}
+
+}  // namespace automation
+
+namespace automation {
+
+bool IsPasswordArgument(DISPID id, int index) {
+  switch (id) {
+    case 8182: return index == 0 || index == 4;  // OpenDbWithFullInfo: name and password, password
+    case 8090: return index == 4;                // SetRemoteDbConnection
+    case 8083: return index == 1;                // DbCreateBegin
+    default: return false;
+  }
 }
 
 }  // namespace automation

@@ -87,6 +87,9 @@ void FreeNamedInterfaces();
 int32_t NamedInterfaceCount();
 
 int32_t SetAutomationTraceFlags(int32_t flags);
+// Whether argument index (0 first) of a method carries a password, which the
+// call trace writes as "***".
+bool IsPasswordArgument(DISPID id, int index);
 int32_t GetAutomationTraceFlags();
 
 // Hands the host services 11903 to 11908 and the extension libraries' type

@@ -1,16 +1,14 @@
-// The switch of host services. Shared mappings are made and opened only
-// under per-user private names with mode 0600, and a mapping is used only
-// when its real size covers what the caller says it holds.
+// The switch of host services. Named blocks (services 11900 and 11902) are
+// the platform's process-private ones, which nothing outside the process
+// can make, read or replace; a block is used only when its real size covers
+// what the caller says it holds.
 #include "pl/core/host_services.h"
 
 #include "pl/core/pl_buffers.h"
 #include "pl/core/pl_errors.h"
 #include "pl/core/pl_files.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/file_mapping.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,14 +17,8 @@
 namespace pl {
 namespace {
 
-struct SharedMapping {
-  int fd = -1;
-  void* view = nullptr;
-  size_t size = 0;
-  std::string name;
-};
-
-SharedMapping g_mapping;
+// The block of the last 11900, kept open until the next one.
+HANDLE g_mapping = 0;
 PLHostSketchServices g_sketchServices{};
 PLAutomationHostServices g_automation{};
 int32_t (*g_userDialogWindow)() = nullptr;
@@ -47,69 +39,49 @@ void SetResultPtr(XILArgs* r, void* p) {
   if (r->result != nullptr) *static_cast<void**>(r->result) = p;
 }
 
-bool OwnedPrivately(int fd) {
-  struct stat st;
-  return fstat(fd, &st) == 0 && st.st_uid == getuid() && (st.st_mode & 077) == 0;
-}
-
-// 11900: a copy of a buffer in a new named mapping.
+// 11900: a copy of a buffer in a new named block.
 int32_t BufferToMapping(int32_t id, const char* name, int32_t* sizeOut) {
   ClosePLSharedMapping();
   uint32_t size = 0;
   uint8_t* data = PLGetPtrFromBufID(id, &size);
-  if (data == nullptr || name == nullptr || size == 0) return 0;
-  char privateName[300];
-  PLPrivateMappingName(name, privateName, sizeof privateName);
-  int fd = shm_open(privateName, O_CREAT | O_RDWR, 0600);
-  if (fd < 0) return 0;
-  if (!OwnedPrivately(fd) || ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    close(fd);
+  if (data == nullptr || name == nullptr || name[0] == '\0' || size == 0) return 0;
+  HANDLE block = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, name);
+  if (block == 0) return 0;
+  // A block of that name that someone still holds is not written into: its
+  // reader would take old bytes for new ones.
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(block);
     return 0;
   }
-  void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (view == MAP_FAILED) {
-    close(fd);
+  void* view = MapViewOfFile(block, FILE_MAP_WRITE, 0, 0, 0);
+  if (view == nullptr) {
+    CloseHandle(block);
     return 0;
   }
   memcpy(view, data, size);
-  g_mapping = {fd, view, size, privateName};
+  UnmapViewOfFile(view);
+  g_mapping = block;
   *sizeOut = static_cast<int32_t>(size);
   return 1;
 }
 
-// 11902: the metafile picture in the mapping "QELMeta". The drawing program
-// makes no sketch of it, but the mapping is still checked before it is read.
+// 11902: the metafile picture in the block "QELMeta". The drawing program
+// makes no sketch of it, but the block is still checked before it is read.
 int32_t SketchFromMetafileMapping(int32_t bitsSize) {
   if (bitsSize < 0) return 0;
-  char privateName[300];
-  PLPrivateMappingName("QELMeta", privateName, sizeof privateName);
-  int fd = shm_open(privateName, O_RDONLY, 0);
-  if (fd < 0) return 0;
-  struct stat st;
-  bool ok = OwnedPrivately(fd) && fstat(fd, &st) == 0 &&
-            static_cast<uint64_t>(st.st_size) >= 16u + static_cast<uint64_t>(bitsSize);
-  close(fd);
+  HANDLE block = OpenFileMappingA(FILE_MAP_READ, FALSE, "QELMeta");
+  if (block == 0) return 0;
+  bool ok = VokaFileMappingSize(block) >= 16u + static_cast<uint64_t>(bitsSize);
+  CloseHandle(block);
   (void)ok;
   return 0;
 }
 
 }  // namespace
 
-const char* PLPrivateMappingName(const char* name, char* buffer, size_t size) {
-  std::string clean;
-  for (const char* p = name; p != nullptr && *p != '\0' && clean.size() < 200; ++p)
-    clean += (*p == '/' || *p == '\\') ? '_' : *p;
-  snprintf(buffer, size, "/voka-%u-%s", static_cast<unsigned>(getuid()), clean.c_str());
-  return buffer;
-}
-
 void ClosePLSharedMapping() {
-  if (g_mapping.view != nullptr) munmap(g_mapping.view, g_mapping.size);
-  if (g_mapping.fd >= 0) {
-    close(g_mapping.fd);
-    shm_unlink(g_mapping.name.c_str());
-  }
-  g_mapping = SharedMapping();
+  if (g_mapping != 0) CloseHandle(g_mapping);
+  g_mapping = 0;
 }
 
 void PLSetHostSketchServices(const PLHostSketchServices* services) {

@@ -12,11 +12,7 @@ namespace pl {
 
 void CallHostService(XILArgs* record, int32_t number);
 
-// The per-user private name under which a shared mapping of that name is
-// made or opened (services 11900 and 11902).
-const char* PLPrivateMappingName(const char* name, char* buffer, size_t size);
-
-// Closes the mapping made by the last 11900 (interpreter shut-down).
+// Closes the named block made by the last 11900 (interpreter shut-down).
 void ClosePLSharedMapping();
 
 // The sketch work behind services 11910 and 11911, which the PL host (above

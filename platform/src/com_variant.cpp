@@ -139,6 +139,7 @@ void VariantInit(VARIANT* v) {
 HRESULT VariantClear(VARIANT* v) {
   if (v == nullptr) return E_INVALIDARG;
   if (v->vt == VT_BSTR) SysFreeString(v->bstrVal);
+  else if ((v->vt & VT_ARRAY) != 0 && (v->vt & VT_BYREF) == 0) SafeArrayDestroy(v->parray);
   else if ((v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN) && v->punkVal != nullptr) v->punkVal->Release();
   VariantInit(v);
   return S_OK;
@@ -150,6 +151,9 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
   if (src->vt == VT_BSTR && src->bstrVal != nullptr) {
     copy.bstrVal = SysAllocStringLen(src->bstrVal, SysStringLen(src->bstrVal));
     if (copy.bstrVal == nullptr) return E_OUTOFMEMORY;
+  } else if ((src->vt & VT_ARRAY) != 0 && (src->vt & VT_BYREF) == 0 && src->parray != nullptr) {
+    HRESULT hr = SafeArrayCopy(src->parray, &copy.parray);
+    if (FAILED(hr)) return hr;
   } else if ((src->vt == VT_DISPATCH || src->vt == VT_UNKNOWN) && src->punkVal != nullptr) {
     src->punkVal->AddRef();
   }

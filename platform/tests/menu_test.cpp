@@ -205,8 +205,9 @@ TEST_F(Menus, TrackPopupMenuAnsweredByTheAgent) {
   EXPECT_EQ(cmds, (std::vector<UINT>{IDM_EXIT}));
   // Headless, nobody answers: the menu is left with no command.
   VokaTestAgentEnable(false);
+  int quits = VokaIdleQuitCount();  // other tests' loops may have quit before
   EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 100, 100, 0, owner, nullptr), 0);
-  EXPECT_EQ(VokaIdleQuitCount(), 0);
+  EXPECT_EQ(VokaIdleQuitCount(), quits);
   DestroyMenu(bar);
 }
 

@@ -234,5 +234,19 @@ TEST_F(AutomationTest, ObjectsAndLocksAreCountedAndAggregationIsLimited) {
   EXPECT_EQ(GetAutomationClassObject(kBaseServerClsid, IID_IDispatch, &out), E_NOINTERFACE);
 }
 
+TEST(AutomationTrace, PasswordArgumentsAreTheOnesTheTraceHides) {
+  struct Case {
+    DISPID id;
+    int index;
+    bool hidden;
+  } cases[] = {
+      {8182, 0, true}, {8182, 4, true}, {8182, 3, false},  // OpenDbWithFullInfo
+      {8090, 4, true}, {8090, 3, false},                   // SetRemoteDbConnection
+      {8083, 1, true}, {8083, 0, false},                   // DbCreateBegin
+      {9000, 0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPasswordArgument(c.id, c.index), c.hidden) << c.id << " " << c.index;
+}
+
 }  // namespace
 }  // namespace automation

@@ -9,6 +9,7 @@
 #include "pl/core/tests/pl_test_support.h"
 #include "pl/core/tests/xil_module/test_xil_module.h"
 #include "pl/core/xil_libraries.h"
+#include "platform/file_mapping.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -320,19 +321,22 @@ TEST_F(CallsTest, SharedMappingIsPrivateAndRefusesUnknownBuffers) {
   XILCallbackFunction(&r, 11900);
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(size, 64);
-  char privateName[300];
-  PLPrivateMappingName(name.c_str(), privateName, sizeof privateName);
-  int fd = shm_open(privateName, O_RDONLY, 0);
-  ASSERT_GE(fd, 0);
-  struct stat st;
-  ASSERT_EQ(fstat(fd, &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(st.st_size, 64);
-  void* view = mmap(nullptr, 64, PROT_READ, MAP_SHARED, fd, 0);
-  ASSERT_NE(view, MAP_FAILED);
-  EXPECT_STREQ(static_cast<char*>(view), "mapped bytes");
-  munmap(view, 64);
-  close(fd);
+  // The block is the process's own, found by its plain name.
+  HANDLE block = OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str());
+  ASSERT_NE(block, 0u);
+  EXPECT_EQ(VokaFileMappingSize(block), 64u);
+  const void* view = MapViewOfFile(block, FILE_MAP_READ, 0, 0, 0);
+  ASSERT_NE(view, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(view), "mapped bytes");
+  UnmapViewOfFile(view);
+  // While a reader holds the block, the next copy under that name is refused
+  // rather than written into the block being read.
+  ClosePLSharedMapping();
+  XILCallbackFunction(&r, 11900);
+  EXPECT_EQ(ok, 0);
+  CloseHandle(block);
+  XILCallbackFunction(&r, 11900);
+  EXPECT_EQ(ok, 1);
   ClosePLSharedMapping();
 }
 

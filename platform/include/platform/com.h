@@ -70,6 +70,8 @@ inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return IsEqualGUID(a, b); }
 #define DISP_E_EXCEPTION static_cast<HRESULT>(0x80020009u)
 #define DISP_E_OVERFLOW static_cast<HRESULT>(0x8002000Au)
 #define DISP_E_BADPARAMCOUNT static_cast<HRESULT>(0x8002000Eu)
+#define DISP_E_BADINDEX static_cast<HRESULT>(0x8002000Bu)
+#define DISP_E_ARRAYISLOCKED static_cast<HRESULT>(0x8002000Du)
 #define TYPE_E_ELEMENTNOTFOUND static_cast<HRESULT>(0x8002802Bu)
 #define TYPE_E_LIBNOTREGISTERED static_cast<HRESULT>(0x8002801Du)
 #define TYPE_E_INVALIDSTATE static_cast<HRESULT>(0x80028029u)
@@ -127,6 +129,7 @@ enum : VARTYPE {
   VT_VOID = 24,
   VT_HRESULT = 25,
   VT_PTR = 26,
+  VT_ARRAY = 0x2000,
   VT_BYREF = 0x4000,
   VT_TYPEMASK = 0x0fff,
 };
@@ -135,6 +138,22 @@ enum : VARTYPE {
 #define VARIANT_FALSE static_cast<VARIANT_BOOL>(0)
 
 class IDispatch;
+
+// One-dimensional arrays are what automation callers here pass (cursor
+// paths, packed structures); more dimensions are refused at creation.
+struct SAFEARRAYBOUND {
+  ULONG cElements;
+  LONG lLbound;
+};
+struct SAFEARRAY {
+  USHORT cDims;
+  USHORT fFeatures;
+  ULONG cbElements;
+  ULONG cLocks;
+  void* pvData;
+  SAFEARRAYBOUND rgsabound[1];
+  VARTYPE vt;  // the element type
+};
 
 struct VARIANT {
   VARTYPE vt;
@@ -160,6 +179,7 @@ struct VARIANT {
     BSTR* pbstrVal;
     IDispatch** ppdispVal;
     VARIANT* pvarVal;
+    SAFEARRAY* parray;
     void* byref;
   };
 };
@@ -218,8 +238,26 @@ BSTR VokaSysAllocStringLenA(const char* text, UINT bytes);
 // the bytes written without the terminator.
 UINT VokaBstrToAnsi(BSTR text, char* out, UINT size);
 
-// VARIANTs. VariantClear frees a BSTR and releases an interface held by
-// value; by-reference values belong to the caller.
+// Arrays of VT_I2, VT_I4, VT_R8, VT_BOOL, VT_UI1 and VT_VARIANT elements.
+// SafeArrayCreate takes exactly one dimension; the element bytes start zeroed
+// (empty VARIANTs). Destroy refuses a locked array (DISP_E_ARRAYISLOCKED);
+// indexes outside the bounds give DISP_E_BADINDEX.
+SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, SAFEARRAYBOUND* bounds);
+SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements);
+HRESULT SafeArrayDestroy(SAFEARRAY* array);
+UINT SafeArrayGetDim(SAFEARRAY* array);
+UINT SafeArrayGetElemsize(SAFEARRAY* array);
+HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt);
+HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dim, LONG* out);
+HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, LONG* out);
+HRESULT SafeArrayAccessData(SAFEARRAY* array, void** data);
+HRESULT SafeArrayUnaccessData(SAFEARRAY* array);
+HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* index, void* out);
+HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* index, void* value);
+HRESULT SafeArrayCopy(SAFEARRAY* array, SAFEARRAY** out);
+
+// VARIANTs. VariantClear frees a BSTR, an array and releases an interface
+// held by value; by-reference values belong to the caller.
 void VariantInit(VARIANT* v);
 HRESULT VariantClear(VARIANT* v);
 HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);

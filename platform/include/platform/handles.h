@@ -54,6 +54,7 @@ enum class HandleKind : uint16_t {
   ImeContext,
   Event,
   Other,
+  FileMapping,     // named memory blocks of the process
   UserFirst = 0x100,  // free for an area's private kinds
 };
 

@@ -1,0 +1,58 @@
+// What both control modules share: their type library carried as the
+// module's TYPELIB resource 1 (made from a member table when the module
+// loads), and self-registration of the library and the control class.
+#pragma once
+
+#include "platform/control_registration.h"
+#include "platform/module_registry.h"
+
+#include "platform/com.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace voka_controls {
+
+struct TypeLibMember {
+  DISPID id;
+  const char* name;
+  VARTYPE vt;
+};
+
+class ControlTypeLib {
+ public:
+  // Builds the library and registers it as resource TYPELIB 1 of the module.
+  ControlTypeLib(const char* module, const VokaTypeLibDesc& desc, const TypeLibMember* members, size_t count);
+  const VokaResourceEntry* Resource() const { return entry_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  VokaResourceEntry entry_[1];
+};
+
+// The class object of a control class: one static object per module that
+// makes a new control for each request and counts the module's locks.
+class ControlClassFactory final : public IClassFactory {
+ public:
+  using Creator = IDispatch* (*)();  // a new control holding one reference
+  explicit ControlClassFactory(Creator create) : create_(create) {}
+  HRESULT QueryInterface(REFIID riid, void** out) override;
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** out) override;
+  HRESULT LockServer(BOOL lock) override;
+  int Locks() const { return locks_; }
+
+ private:
+  Creator create_;
+  int locks_ = 0;
+};
+
+// Registers the module's type library from its resource (SELFREG_E_TYPELIB
+// when that fails; nothing else is written then) and the control class
+// (SELFREG_E_CLASS).
+HRESULT RegisterControlModule(const char* module, const VokaControlClassDesc& control);
+// Removes the library (any version) and the class; the same codes.
+HRESULT UnregisterControlModule(const VokaControlClassDesc& control);
+
+}  // namespace voka_controls

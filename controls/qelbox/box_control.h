@@ -1,0 +1,151 @@
+// The form box: one field of the current record, or one term of a query, of
+// the database that the database control has open. This holds its state,
+// reset values, persisted property set and the connection to the core;
+// drawing, editing, events and the rest of the property table come with the
+// presentation work.
+#pragma once
+
+#include "controls/common/client_site.h"
+#include "controls/common/field_path.h"
+#include "controls/common/vokadispatch.h"
+#include "controls/qelbox/value_holder.h"
+#include "platform/com.h"
+#include "platform/prop_exchange.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBoxFormLink;
+
+class CVOKACtrl final : public IDispatch {
+ public:
+  CVOKACtrl();
+
+  HRESULT QueryInterface(REFIID riid, void** out) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+  HRESULT GetTypeInfoCount(UINT* count) override;
+  HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** out) override;
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* excep, UINT* argErr) override;
+
+  void SetClientSite(IVokaClientSite* site) { site_ = site; }
+  void OnResetState();
+  // The persisted property set: saving fills the exchange; loading reads it
+  // and then runs the steps after loading (connection first).
+  bool DoPropExchange(CPropExchange* px);
+  void Connect();
+
+  // Form-link operations on the box.
+  void LinkDataFill(int32_t dbId, int32_t index, int32_t clearIfMissing);
+  void LinkSetDBID(int32_t dbId);
+  void LinkSetDataOrQuery(int32_t flag);
+  void LinkClearData(int32_t clear);
+  void LinkRefreshBox(int32_t dbId);
+  void LinkDataSync(int32_t dbId, int32_t clearIfMissing, int32_t flag, VARIANT* path);
+
+  // Names and links between boxes.
+  void SetName(const std::string& name);
+  void SetSameRecordName(const std::string& name);
+  void SetNextRecordName(const std::string& name);
+  void SetParentOfName(const std::string& name);
+  void SetDBControlName(const std::string& name);
+  void ResolveLinks();
+  void LinkAfterLoad();
+  void LinkBeforeUse();
+  std::string SharedName(const std::string& name) const;
+
+  // Filling from the database and keeping boxes in step.
+  bool EnsureDatabase();
+  bool Fill(int32_t index, bool passOn, bool clearIfMissing, int mode, VARIANT* path);
+  void PassFill(int32_t index);
+  void PassSync(int32_t index, VARIANT* path);
+  void PassClear(bool clear);
+  void Refill(bool passOn);
+  void Sync(int32_t dbId, bool clearIfMissing, int32_t flag, VARIANT* path);
+  void SetPathIndex(VARIANT* path, int32_t index);
+  void MoveTo(int32_t index);
+  void ClearBox(bool clear);
+  std::string DisplayString();
+  CValueHolder& dataHolder() { return data_; }
+
+  // State a container and tests read.
+  struct State {
+    int32_t dbId = -1;
+    std::string fieldName;
+    int32_t fieldNumber = -1;
+    int32_t fieldType = -1;
+    int32_t cursorContext = 0;
+    int32_t cursorIndex = 0;
+    bool dataOrQuery = true;
+    int32_t currentHolder = 1;
+    std::string queryOperator;
+    std::string queryText;
+    int32_t scaleType = 1;
+    double stdBondLength = 0.3;
+    int32_t hydrogens = 0, atomNumbers = 0, rxnCenter = 0;
+    int32_t alignment = 0;
+    bool textWrap = true;
+    int32_t digits = 2;
+    bool scientific = false;
+    bool queryHighlight = true;
+    bool orientToQuery = false;
+    int32_t highlightColor = 255;
+    VokaFontDesc textFont, moleculeFont;
+    std::string name, sameRecordName, nextRecordName, parentOfName, dbControlName;
+    bool deferExternalLinking = false;
+    bool linkingPending = false;
+    bool enableDataEdit = false, enableQueryEdit = true, autoPaste = true, enableDrag = true;
+    int32_t eventReturnValue = 0;
+    bool eventHandled = false;
+    bool swapMenus = true;
+    int16_t scrollBarWidth = 17;
+    bool allowScrollBars = false;
+    int32_t navigationButtons = 0;
+    std::string applicationName = "QEL Form Box Control";
+    int32_t debug = 0;
+    std::string progId = "vokabase32";
+    int32_t backColor = static_cast<int32_t>(0x80000005u);
+    int32_t foreColor = static_cast<int32_t>(0x80000008u);
+    int16_t borderStyle = 0;
+  };
+  State& state() { return state_; }
+  CVOKADispatch* client() { return client_.get(); }
+  CBoxFormLink* formLink() { return link_; }
+  bool modified() const { return modified_; }
+
+ private:
+  ~CVOKACtrl();
+  HRESULT GetProperty(DISPID id, VARIANT* result);
+  HRESULT PutProperty(DISPID id, const VARIANT& value);
+  void ResolveField();
+  void ReadFieldValue();
+  bool IsAncestorContext(int32_t ancestor, int32_t field);
+  CValueHolder& CurrentHolder() { return state_.currentHolder == 1 ? data_ : query_; }
+  // The link of a linked box or of the database control, looked up by its
+  // shared name; a cached box link carries a reference of the box's own.
+  IDispatch* DbControlLink();
+  void DropLink(IDispatch** cache);
+  static const char* kBoxTypeName();
+
+  ULONG refs_ = 0;
+  State state_;
+  std::unique_ptr<CVOKADispatch> client_;
+  CBoxFormLink* link_ = nullptr;
+  CPath path_;
+  IVokaClientSite* site_ = nullptr;
+  bool modified_ = false;
+  CValueHolder query_, data_, query2_;
+  std::string sharedName_, sameShared_, nextShared_, parentShared_, dbControlShared_;
+  IDispatch* sameLink_ = nullptr;
+  IDispatch* nextLink_ = nullptr;
+  IDispatch* parentLink_ = nullptr;
+  // Set while this box passes a call on: a call that comes back to it
+  // through a ring of links stops here.
+  bool passing_ = false;
+  // Set while this box asks the database control to move.
+  bool movingItself_ = false;
+};

@@ -1,0 +1,21 @@
+// The exports of the database-control module (libqeldb.so).
+#pragma once
+
+#include "platform/com.h"
+#include "platform/module_registry.h"
+
+#define QELDB_EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+QELDB_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);
+QELDB_EXPORT HRESULT DllCanUnloadNow();
+QELDB_EXPORT HRESULT DllRegisterServer();
+QELDB_EXPORT HRESULT DllUnregisterServer();
+}
+
+namespace qeldb {
+
+const VokaResourceEntry* TypeLibResource();
+int LiveControlCount();
+
+}  // namespace qeldb

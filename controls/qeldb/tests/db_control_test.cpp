@@ -1,0 +1,349 @@
+// The database control against a recording core: opening on demand, the
+// fast path of Search, queries through a text buffer, the first bound box
+// reached by its shared name, its link, registration and persistence.
+#include "controls/common/form_link.h"
+#include "controls/common/link_calls.h"
+#include "controls/qeldb/db_control.h"
+#include "controls/qeldb/db_form_link.h"
+#include "controls/qeldb/db_ids.h"
+#include "controls/qeldb/qeldb_module.h"
+#include "controls/common/tests/recording_server.h"
+#include "platform/debug_output.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+using testcore::RecordingServer;
+
+namespace {
+
+const VokaModuleExport kExports[] = {
+    {"DllGetClassObject", 0, reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&DllGetClassObject))},
+};
+struct RegisterModule {
+  RegisterModule() { VokaRegisterBuiltinModule("qeldb", kExports, 1); }
+} const kRegisterModule;
+
+// A form box's link that records what reaches it.
+class BoxLink : public CFormLink {
+ public:
+  void DataFill(int32_t d, int32_t i, int32_t c, int32_t f) override {
+    log += "fill " + std::to_string(d) + " " + std::to_string(i) + " " + std::to_string(c) + " " +
+           std::to_string(f) + ";";
+  }
+  void SetDBID(int32_t d) override { log += "setdb " + std::to_string(d) + ";"; }
+  void DataSync(int32_t d, int32_t i, int32_t, int32_t, VARIANT*) override {
+    log += "sync " + std::to_string(d) + " " + std::to_string(i) + ";";
+  }
+  std::string GetDisplayString(int32_t, int32_t, int32_t*) override { return text; }
+  std::string log;
+  std::string text;
+};
+
+// The core's side of what the control uses.
+struct Core {
+  int32_t openResult = 7;
+  std::map<std::string, IDispatch*> names;
+  std::vector<std::string> pieces;
+  std::vector<std::string> log;
+};
+Core* g_core = nullptr;
+
+HRESULT Long(VARIANT* r, int32_t v) {
+  testcore::SetResultLong(r, v);
+  return S_OK;
+}
+HRESULT Flag(VARIANT* r, bool b) {
+  r->vt = VT_BOOL;
+  r->boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+class DbControl : public ScratchHome {
+ protected:
+  void SetUp() override {
+    ScratchHome::SetUp();
+    testcore::RegisterTestCore();
+    voka_controls::ResetClientModuleForTest();
+    g_core = &core_;
+    RecordingServer& s = *(server_ = new RecordingServer);
+    s.Method("AllowCursorChanges", 4107);
+    s.Method("OpenDb", 9000, [](DISPPARAMS* p, VARIANT* r) {
+      g_core->log.push_back("OpenDb " + testcore::Text(p->rgvarg[0]));
+      return Long(r, g_core->openResult);
+    });
+    s.Method("CloseDb", 9001, [](DISPPARAMS* p, VARIANT*) {
+      g_core->log.push_back("CloseDb " + std::to_string(p->rgvarg[0].lVal));
+      return S_OK;
+    });
+    s.Method("PushDb", 9002, [](DISPPARAMS*, VARIANT* r) { return Flag(r, true); });
+    s.Method("PopDb", 9003);
+    s.Method("IsDbLocal", 8075, [](DISPPARAMS*, VARIANT* r) { return Flag(r, true); });
+    s.Method("GetFieldFromPathName", 9014, [](DISPPARAMS* p, VARIANT* r) {
+      std::string name = testcore::Text(p->rgvarg[0]);
+      return Long(r, name == "ID" ? 1 : name == "Structure" ? 0 : name == "Name" ? 2 : -1);
+    });
+    s.Method("GetFieldType", 9008, [](DISPPARAMS* p, VARIANT* r) {
+      int32_t f = p->rgvarg[0].lVal;
+      return Long(r, f == 0 ? 9 : f == 1 ? 3 : 1);
+    });
+    s.Method("ExecuteIDQuery", 9063, [](DISPPARAMS* p, VARIANT* r) {
+      g_core->log.push_back("ExecuteIDQuery " + testcore::Text(p->rgvarg[0]));
+      return Flag(r, true);
+    });
+    s.Method("RestoreQueryStructure", 9021, [](DISPPARAMS* p, VARIANT* r) {
+      return Long(r, testcore::Text(p->rgvarg[0]) == "mol1" ? 12 : 0);
+    });
+    s.Method("ExecuteMolSearch", 9067, [](DISPPARAMS* p, VARIANT* r) {
+      g_core->log.push_back("ExecuteMolSearch " + std::to_string(p->rgvarg[2].lVal) + " " +
+                            std::to_string(p->rgvarg[1].lVal) + " " + std::to_string(p->rgvarg[0].lVal));
+      return Flag(r, true);
+    });
+    s.Method("CreateBuffer", 49, [](DISPPARAMS*, VARIANT* r) { return Long(r, 3); });
+    s.Method("OpenVirtualTextFile", 45, [](DISPPARAMS* p, VARIANT*) {
+      *p->rgvarg[0].plVal = 4;
+      return S_OK;
+    });
+    s.Method("WriteStrToFile", 73, [](DISPPARAMS* p, VARIANT* r) {
+      g_core->pieces.push_back(testcore::Text(p->rgvarg[1]));
+      return Flag(r, true);
+    });
+    s.Method("CloseVirtualFile", 46);
+    s.Method("ExecuteQueryFromBuffer", 9019, [](DISPPARAMS*, VARIANT* r) {
+      g_core->log.push_back("ExecuteQueryFromBuffer");
+      return Flag(r, true);
+    });
+    s.Method("DeleteBuffer", 50);
+    s.Method("EnableServerEvents", 11905);
+    s.Method("SetOCXNameAndPointer", 11906, [](DISPPARAMS* p, VARIANT*) {
+      IDispatch* d = p->rgvarg[0].pdispVal;
+      d->AddRef();
+      IDispatch*& slot = g_core->names[testcore::Text(p->rgvarg[1])];
+      if (slot != nullptr) slot->Release();
+      slot = d;
+      return S_OK;
+    });
+    s.Method("GetOCXPointerFromName", 11907, [](DISPPARAMS* p, VARIANT* r) {
+      auto it = g_core->names.find(testcore::Text(p->rgvarg[0]));
+      if (it == g_core->names.end()) return S_OK;
+      r->vt = VT_DISPATCH;
+      r->pdispVal = it->second;
+      it->second->AddRef();
+      return S_OK;
+    });
+    s.Method("DeleteOCXPointer", 11908, [](DISPPARAMS* p, VARIANT*) {
+      auto it = g_core->names.find(testcore::Text(p->rgvarg[0]));
+      if (it != g_core->names.end()) {
+        it->second->Release();
+        g_core->names.erase(it);
+      }
+      return S_OK;
+    });
+    box_->AddRef();
+    core_.names[MakeSharedName(0, "Box1")] = box_;
+    box_->AddRef();
+    control_ = new CDbctl32Ctrl;
+    control_->AddRef();
+    control_->state().progId = "Voka.TestCore";
+    control_->Connect();
+    ASSERT_NE(control_->formLink(), nullptr);
+    control_->SetDataControlName("Box1");
+    control_->state().database = "samples.db";
+  }
+  void TearDown() override {
+    if (control_ != nullptr) control_->Release();
+    for (auto& n : core_.names) n.second->Release();
+    box_->Release();
+    delete server_;
+    g_core = nullptr;
+    voka_controls::ResetClientModuleForTest();
+    ScratchHome::TearDown();
+  }
+  Core core_;
+  RecordingServer* server_ = nullptr;
+  BoxLink* box_ = new BoxLink;
+  CDbctl32Ctrl* control_ = nullptr;
+};
+
+TEST_F(DbControl, AnIdQueryTakesTheFastPathAndFillsTheFirstBox) {
+  control_->state().queryString = "ID = 5";
+  voka_controls::SetClientTrace(1);
+  VokaDebugCaptureStart();
+  EXPECT_TRUE(control_->Search());
+  std::string trace = VokaDebugCaptureStop();
+  EXPECT_NE(trace.find("     ExecuteIDQuery\n"), std::string::npos) << trace;
+  ASSERT_EQ(core_.log.size(), 2u);
+  EXPECT_EQ(core_.log[0], "OpenDb samples.db");
+  EXPECT_EQ(core_.log[1], "ExecuteIDQuery 5");
+  EXPECT_EQ(box_->log, "fill 7 1 1 1;");
+}
+
+TEST_F(DbControl, OtherFormsRunAsTextQueriesInPiecesOf256) {
+  struct Case {
+    std::string query;
+    std::string expected;
+  } cases[] = {
+      {"ID = 5 6", "ExecuteQueryFromBuffer"},   // a value with a space
+      {"ID sss 5", "ExecuteQueryFromBuffer"},   // sss on the id field
+      {"Structure sss mol1", "ExecuteMolSearch 12 0 0"},
+      {"Structure = mol1", "ExecuteMolSearch 12 0 10"},
+      {"Structure sss nothing", "ExecuteQueryFromBuffer"},  // no such query structure
+      {"Name = x", "ExecuteQueryFromBuffer"},
+      {" ID = 5", "ExecuteQueryFromBuffer"},
+  };
+  for (const Case& c : cases) {
+    core_.log.clear();
+    control_->state().queryString = c.query;
+    EXPECT_TRUE(control_->Search());
+    EXPECT_EQ(core_.log.back(), c.expected) << c.query;
+  }
+  core_.pieces.clear();
+  control_->state().queryString = "Name like \"" + std::string(588, 'a') + "\"";
+  ASSERT_EQ(control_->state().queryString.size(), 600u);
+  EXPECT_TRUE(control_->Search());
+  ASSERT_EQ(core_.pieces.size(), 3u);
+  EXPECT_EQ(core_.pieces[0].size(), 256u);
+  EXPECT_EQ(core_.pieces[1].size(), 256u);
+  EXPECT_EQ(core_.pieces[2].size(), 88u);
+  // An empty query searches nothing and fills nothing.
+  box_->log.clear();
+  control_->state().queryString.clear();
+  EXPECT_FALSE(control_->Search());
+  EXPECT_EQ(box_->log, "");
+}
+
+TEST_F(DbControl, AFailedOpenIsNeitherAnnouncedNorClosed) {
+  core_.openResult = 0;
+  EXPECT_FALSE(control_->EnsureDatabaseOpen());
+  EXPECT_EQ(control_->state().dbId, 0);
+  RecordingServer events;  // the container's event sink
+  RecordingServer::current = server_;
+  control_->SetEventSink(&events);
+  control_->SetDatabase("other.db");
+  EXPECT_TRUE(events.calls.empty());  // no CloseDB
+  for (const std::string& line : core_.log) EXPECT_EQ(line.find("CloseDb"), std::string::npos) << line;
+  EXPECT_EQ(control_->state().dbId, -1);
+  EXPECT_EQ(box_->log, "setdb -1;");
+  // An open database is announced and closed.
+  core_.openResult = 7;
+  ASSERT_TRUE(control_->EnsureDatabaseOpen());
+  control_->SetDatabase("third.db");
+  ASSERT_EQ(events.calls.size(), 1u);
+  EXPECT_EQ(events.calls[0].id, 10);
+  EXPECT_EQ(core_.log.back(), "CloseDb 7");
+  control_->SetEventSink(nullptr);
+}
+
+TEST_F(DbControl, ItsLinkOpensOnDemandAndPassesRecordMovesOn) {
+  int32_t db = 0;
+  EXPECT_TRUE(LinkGetDBID(control_->formLink(), &db));
+  EXPECT_EQ(db, 7);
+  SAFEARRAY* a = SafeArrayCreateVector(VT_I4, 0, 2);
+  VARIANT path;
+  VariantInit(&path);
+  path.vt = VT_ARRAY | VT_I4;
+  path.parray = a;
+  EXPECT_TRUE(LinkDataSync(control_->formLink(), 7, 2, 0, 0, &path));
+  VariantClear(&path);
+  EXPECT_EQ(box_->log, "sync 7 2;");
+  VARIANT arg, result;
+  VariantInit(&arg);
+  arg.vt = VT_I4;
+  DISPPARAMS p{&arg, nullptr, 1, 0};
+  VariantInit(&result);
+  EXPECT_EQ(control_->formLink()->Invoke(12, IID_NULL, 0, DISPATCH_METHOD, &p, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(result.lVal, 1);
+  // With no box of that name the move is dropped.
+  control_->SetDataControlName("Nobody");
+  EXPECT_FALSE(control_->InitializeCursors());
+  EXPECT_EQ(control_->BuildQuery(), -4);
+}
+
+TEST_F(DbControl, RecordsBeforeReadsZeroButSurvivesSaveAndLoad) {
+  control_->state().recordsBefore = 35;
+  control_->state().name = "DB1";
+  CPropExchange save(qeldb::kDbVersion);
+  ASSERT_TRUE(control_->DoPropExchange(&save));
+  CDbctl32Ctrl* other = new CDbctl32Ctrl;
+  other->AddRef();
+  other->state().progId = "Voka.TestCore";
+  CPropExchange load(save.bytes().data(), save.bytes().size(), false);
+  ASSERT_TRUE(other->DoPropExchange(&load));
+  EXPECT_EQ(other->state().recordsBefore, 35);
+  EXPECT_EQ(other->state().recordsAfter, 20);
+  EXPECT_EQ(other->state().dataControlName, "Box1");
+  EXPECT_EQ(other->state().database, "samples.db");
+  // Loading registered its link under its shared name.
+  EXPECT_NE(core_.names.find(MakeSharedName(0, "DB1")), core_.names.end());
+  VARIANT r;
+  ASSERT_EQ(other->Invoke(16, IID_NULL, 0, DISPATCH_PROPERTYGET, nullptr, &r, nullptr, nullptr), S_OK);
+  EXPECT_EQ(r.lVal, 0);
+  other->Release();
+  EXPECT_EQ(core_.names.find(MakeSharedName(0, "DB1")), core_.names.end());
+}
+
+TEST_F(DbControl, ReadMolFileAnswersNameAndCommentsByReference) {
+  server_->Method("ReadSingleMolFile", 5169, [](DISPPARAMS* p, VARIANT* r) {
+    return Long(r, testcore::Text(p->rgvarg[0]) == "benzene.mol" ? 44 : 0);
+  });
+  server_->Method("GetMolName", 5119, [](DISPPARAMS*, VARIANT* r) {
+    testcore::SetResultText(r, "Benzene");
+    return S_OK;
+  });
+  server_->Method("GetMolComments", 5121, [](DISPPARAMS*, VARIANT* r) {
+    testcore::SetResultText(r, "from the test");
+    return S_OK;
+  });
+  BSTR name = VokaSysAllocStringA("old");
+  BSTR comments = nullptr;
+  VARIANT args[3];
+  for (VARIANT& a : args) VariantInit(&a);
+  args[2].vt = VT_BSTR;
+  args[2].bstrVal = VokaSysAllocStringA("benzene.mol");
+  args[1].vt = VT_BSTR | VT_BYREF;
+  args[1].pbstrVal = &name;
+  args[0].vt = VT_BSTR | VT_BYREF;
+  args[0].pbstrVal = &comments;
+  DISPPARAMS p{args, nullptr, 3, 0};
+  VARIANT r;
+  ASSERT_EQ(control_->Invoke(28, IID_NULL, 0, DISPATCH_METHOD, &p, &r, nullptr, nullptr), S_OK);
+  EXPECT_EQ(r.lVal, 44);
+  EXPECT_EQ(testcore::Text(args[1]), "Benzene");
+  EXPECT_EQ(testcore::Text(args[0]), "from the test");
+  // A by-value string where a reference belongs is refused.
+  args[0].vt = VT_BSTR;
+  EXPECT_EQ(control_->Invoke(28, IID_NULL, 0, DISPATCH_METHOD, &p, &r, nullptr, nullptr), DISP_E_TYPEMISMATCH);
+  SysFreeString(name);
+  SysFreeString(comments);
+  VariantClear(&args[2]);
+}
+
+std::string Value(const std::string& key) {
+  char buf[300] = {};
+  LONG size = sizeof buf;
+  if (RegQueryValue(HKEY_CLASSES_ROOT, key.c_str(), buf, &size) != ERROR_SUCCESS) return "<none>";
+  return buf;
+}
+
+TEST_F(DbControl, RegistersTheControlAndItsPageAndRemovesThem) {
+  const std::string cls = "CLSID\\{41C2CFE0-2D9D-101C-A17D-444553540000}";
+  const std::string page = "CLSID\\{41C2CFE4-2D9D-101C-A17D-444553540000}";
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  EXPECT_EQ(Value(cls + "\\MiscStatus\\1"), "132497");  // 0x20591
+  EXPECT_EQ(Value(page), "QELDB Property Page");
+  EXPECT_EQ(Value("QELDB.QELDBControl.1\\CLSID"), "{41C2CFE0-2D9D-101C-A17D-444553540000}");
+  IDispatch* made = nullptr;
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgIDA("QELDB.QELDBControl.1", &clsid), S_OK);
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&made)), S_OK);
+  made->Release();
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
+  EXPECT_EQ(Value(cls), "<none>");
+  EXPECT_EQ(Value(page), "<none>");
+  EXPECT_EQ(Value("QELDB.QELDBControl.1"), "<none>");
+  EXPECT_EQ(Value("TypeLib\\{41C2CFE3-2D9D-101C-A17D-444553540000}"), "<none>");
+}
+
+}  // namespace

@@ -13,9 +13,9 @@
 #include "platform/charset.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +30,19 @@ uint32_t g_seed = 1;
 int NextRandom() {
   g_seed = g_seed * 214013u + 2531011u;
   return static_cast<int>((g_seed >> 16) & 0x7FFF);
+}
+
+// IntToStr's text: the decimal digits, right-aligned with spaces in width
+// characters (0 to 30; a number wider than that is not cut). Formatting by
+// hand, since the text built-ins run in every loop of a form's program.
+size_t FormatIntToStr(char* buf, int32_t value, int32_t width) {
+  char digits[16];
+  std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+  size_t n = static_cast<size_t>(r.ptr - digits);
+  size_t pad = width > 0 && static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
+  memset(buf, ' ', pad);
+  memcpy(buf + pad, digits, n);
+  return pad + n;
 }
 
 std::string MapCase(const char* s, bool upper) {
@@ -215,9 +228,7 @@ bool DispatchRtlStrings(const RtlArgs& a, int number) {
         width = 0;
       }
       char buf[64];
-      if (width == 0) snprintf(buf, sizeof buf, "%d", a.Int(0));
-      else snprintf(buf, sizeof buf, "%*d", width, a.Int(0));
-      a.SetStr(buf);
+      a.SetStr(std::string(buf, FormatIntToStr(buf, a.Int(0), width)));
       return true;
     }
     case 11:
@@ -295,9 +306,7 @@ bool DirectIntToStr(const uint8_t* args, uint8_t* result) {
   if (width < 0 || width > 30) return false;
   g_stringStatus = 0;
   char buf[64];
-  int n = width == 0 ? snprintf(buf, sizeof buf, "%d", GetInt(args))
-                     : snprintf(buf, sizeof buf, "%*d", width, GetInt(args));
-  PutDirectText(result, buf, n > 0 ? static_cast<size_t>(n) : 0);
+  PutDirectText(result, buf, FormatIntToStr(buf, GetInt(args), width));
   return true;
 }
 

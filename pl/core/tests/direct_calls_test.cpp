@@ -140,6 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
                    PL_LEN(PL_INTTOSTR(1, 31)) "\n" PL_LEN(PL_INTTOSTR(1, 2)) "\n  addi" PL_STATUS,
                    3, 0},
         DirectCase{"IntToStrNegativeWidth", PL_LEN(PL_INTTOSTR(12345, -1)), 5, 0},
+        DirectCase{"IntToStrNarrowerWidthIsNotCut", PL_LEN(PL_INTTOSTR(-2147483648, 3)), 11, 0},
+        DirectCase{"IntToStrPadsWithSpaces",
+                   "  xres StrPos\n  pushs \"  -7\"\n" PL_INTTOSTR(-7, 4) "\n  tmpref 256\n"
+                   "  xcall StrPos",
+                   1, 0},
+        DirectCase{"IntToStrWidest", PL_LEN(PL_INTTOSTR(0, 30)), 30, 0},
         DirectCase{"CopyStrMiddle", PL_LEN(PL_COPY(2, 3)), 3, 0},
         DirectCase{"CopyStrFound",
                    "  xres StrPos\n  pushs \"d\"\n" PL_COPY(3, 2) "\n  tmpref 256\n  xcall StrPos",

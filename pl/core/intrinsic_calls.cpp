@@ -10,6 +10,7 @@
 #include "pl/core/pl_resources.h"
 #include "pl/core/vm.h"
 #include "pl/core/vm_state.h"
+#include "pl/core/vm_values.h"
 #include "platform/byte_order.h"
 
 #include <algorithm>
@@ -289,6 +290,32 @@ int CallIntrinsicHooks(int32_t number, XILArgs* record, int phase) {
   return result;
 }
 
+namespace {
+
+// The arguments' bytes on the stack when every code is a known one and the
+// stack holds them all; -1 otherwise (the pops then check one by one and
+// report as they always have).
+int32_t ArgumentBytesInPlace(const uint8_t* codes) {
+  int32_t bytes = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (codes[i] == kArgNone) continue;
+    int size = ArgSlotSize(codes[i]);
+    if (size == 0) return -1;
+    bytes += size;
+  }
+  const PLProgram* p = g_vm.prog;
+  if (p == nullptr || g_vm.top < bytes || g_vm.top > p->stackSize) return -1;
+  return bytes;
+}
+
+// Pops of arguments whose bytes ArgumentBytesInPlace found on the stack.
+const uint8_t* TakeInPlace(int32_t n) {
+  g_vm.top -= n;
+  return g_vm.prog->stack.data() + g_vm.top + 1;
+}
+
+}  // namespace
+
 void CallIntrinsic(int32_t n) {
   const XILRange* range = Route(n, true);
   if (range == nullptr) PLStopRunNumber(kErrUndefinedIntrinsic, n);
@@ -296,29 +323,51 @@ void CallIntrinsic(int32_t n) {
   uint8_t codes[kDescriptorSize];
   memcpy(codes, range->Descriptor(local), kDescriptorSize);
   XILArgs record{};
+  const bool inPlace = ArgumentBytesInPlace(codes) >= 0;
   // By-value texts are handed over as terminated copies, so that a callee
-  // reading up to the terminator never runs past the PL area.
-  std::string texts[8];
+  // reading up to the terminator never runs past the PL area. They share
+  // one block, pointed at once all are in (it may move while it grows).
+  std::string texts;
+  size_t textAt[8] = {};
+  bool anyText = false;
   int32_t refAddress[8] = {};
   bool byReference = false;  // only then the passes over the references
   for (int i = 7; i >= 0; --i) {
     uint8_t c = codes[i];
     if (c == kArgNone) continue;
     switch (c) {
-      case kArgBool: g_boolCells[i] = PopByte(); record.args[i] = &g_boolCells[i]; break;
-      case kArgChar: g_charCells[i] = PopByte(); record.args[i] = &g_charCells[i]; break;
-      case kArgInt: g_intCells[i] = PopInt(); record.args[i] = &g_intCells[i]; break;
-      case kArgReal: g_realCells[i] = PopReal(); record.args[i] = &g_realCells[i]; break;
+      case kArgBool:
+        g_boolCells[i] = inPlace ? *TakeInPlace(1) : PopByte();
+        record.args[i] = &g_boolCells[i];
+        break;
+      case kArgChar:
+        g_charCells[i] = inPlace ? *TakeInPlace(1) : PopByte();
+        record.args[i] = &g_charCells[i];
+        break;
+      case kArgInt:
+        g_intCells[i] = inPlace ? GetInt(TakeInPlace(4)) : PopInt();
+        record.args[i] = &g_intCells[i];
+        break;
+      case kArgReal:
+        g_realCells[i] = inPlace ? GetReal(TakeInPlace(8)) : PopReal();
+        record.args[i] = &g_realCells[i];
+        break;
       case kArgStr: {
-        int32_t address = PopInt();
-        PopInt();  // the reference's size
+        int32_t address = inPlace ? GetInt(TakeInPlace(4)) : PopInt();
+        if (inPlace) {
+          TakeInPlace(4);  // the reference's size
+        } else {
+          PopInt();
+        }
         uint32_t available = 0;
         uint8_t* m = PLResolveSpan(address, &available);
         if (m == nullptr) PLEndLoop();
         size_t len = 0;
         while (len < available && m[len] != 0) ++len;
-        texts[i].assign(reinterpret_cast<const char*>(m), len);
-        record.args[i] = texts[i].data();
+        textAt[i] = texts.size();
+        texts.append(reinterpret_cast<const char*>(m), len);
+        texts.push_back('\0');
+        anyText = true;
         break;
       }
       case kArgBoolRef:
@@ -326,12 +375,14 @@ void CallIntrinsic(int32_t n) {
       case kArgIntRef:
       case kArgRealRef:
       case kArgStrRef:
-        refAddress[i] = PopInt();
+        refAddress[i] = inPlace ? GetInt(TakeInPlace(4)) : PopInt();
         byReference = true;
         break;
       default: PLStopRun(kErrBadArgType);
     }
   }
+  for (int i = 0; anyText && i < 8; ++i)
+    if (codes[i] == kArgStr) record.args[i] = texts.data() + textAt[i];
   // Variables by reference: each must lie wholly inside PL memory; a string
   // variable for the capacity its preceding integer gives. Numbers are
   // handed over in aligned copies that are written back after the call,
@@ -412,7 +463,12 @@ void CallIntrinsic(int32_t n) {
   }
   int size = ResultSlotSize(rc);
   if (size == 0) return;
-  uint8_t* slot = PLResolve(GetPLStackTop() - size + 1, static_cast<uint32_t>(size));
+  // The slot lies on the stack below the top; anywhere else it is resolved
+  // (and reported) as an address.
+  int32_t slotAt = g_vm.top - size + 1;
+  uint8_t* slot = g_vm.prog != nullptr && slotAt >= 1 && g_vm.top <= g_vm.prog->stackSize
+                      ? g_vm.prog->stack.data() + slotAt
+                      : PLResolve(slotAt, static_cast<uint32_t>(size));
   if (slot == nullptr) PLEndLoop();
   switch (rc) {
     case kArgBool: *slot = g_boolResult; break;

@@ -5,18 +5,13 @@
 #include <vector>
 
 namespace pl {
+
+// Constant-initialized, so usable before any other static constructor.
+constinit std::vector<PLBufferEntry> g_plBufferTable;
+
 namespace {
 
-struct PLBufferEntry {
-  uint8_t* memory = nullptr;
-  uint32_t size = 0;
-  bool owned = false;
-};
-
-std::vector<PLBufferEntry>& Table() {
-  static std::vector<PLBufferEntry> table;
-  return table;
-}
+std::vector<PLBufferEntry>& Table() { return g_plBufferTable; }
 
 }  // namespace
 
@@ -49,16 +44,6 @@ uint8_t* PLAllocatePLBuffer(uint32_t size, int32_t* id) {
     return nullptr;
   }
   return m;
-}
-
-uint8_t* PLGetPtrFromBufID(int32_t id, uint32_t* size) {
-  if (size != nullptr) *size = 0;
-  int64_t i = static_cast<int64_t>(id) - kFirstBufferId;
-  if (i < 0 || i >= static_cast<int64_t>(Table().size())) return nullptr;
-  const PLBufferEntry& e = Table()[static_cast<size_t>(i)];
-  if (e.memory == nullptr) return nullptr;
-  if (size != nullptr) *size = e.size;
-  return e.memory;
 }
 
 bool FreePLBuffer(int32_t id, bool freeMemory) {

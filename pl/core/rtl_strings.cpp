@@ -13,9 +13,9 @@
 #include "platform/charset.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +30,19 @@ uint32_t g_seed = 1;
 int NextRandom() {
   g_seed = g_seed * 214013u + 2531011u;
   return static_cast<int>((g_seed >> 16) & 0x7FFF);
+}
+
+// IntToStr's text: the decimal digits, right-aligned with spaces in width
+// characters (0 to 30; a number wider than that is not cut). Formatting by
+// hand, since the text built-ins run in every loop of a form's program.
+size_t FormatIntToStr(char* buf, int32_t value, int32_t width) {
+  char digits[16];
+  std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+  size_t n = static_cast<size_t>(r.ptr - digits);
+  size_t pad = width > 0 && static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
+  memset(buf, ' ', pad);
+  memcpy(buf + pad, digits, n);
+  return pad + n;
 }
 
 std::string MapCase(const char* s, bool upper) {
@@ -173,12 +186,33 @@ bool AnsiIsAlpha(uint8_t c) { return IsCharAlphaA(static_cast<CHAR>(c)) != 0; }
 uint8_t AnsiToUpper(uint8_t c) { return static_cast<uint8_t>(CharUpperChar(static_cast<char>(c))); }
 uint8_t AnsiToLower(uint8_t c) { return static_cast<uint8_t>(CharLowerChar(static_cast<char>(c))); }
 
+namespace {
+
+// The work of the built-ins that have a direct form as well, written once
+// for both paths.
+bool AnsiIsAlphaNumeric(uint8_t c) { return IsCharAlphaNumericA(static_cast<CHAR>(c)) != 0; }
+bool IsDigitChar(uint8_t c) { return QELisdigit(c) != 0; }
+bool IsSpaceChar(uint8_t c) { return QELisspace(c) != 0; }
+int32_t RoundReal(double x) { return RealToInt32(x >= 0 ? x + 0.5 : x - 0.5); }
+int32_t TruncReal(double x) { return RealToInt32(x >= 0 ? std::floor(x) : std::ceil(x)); }
+double FracReal(double x) { return std::fmod(x, 1.0); }
+double AbsReal(double x) { return std::fabs(x); }
+double ArcTanReal(double x) { return std::atan(x); }
+double CosReal(double x) { return std::cos(x); }
+double ExpReal(double x) { return std::exp(x); }
+double LnReal(double x) { return std::log(x); }
+double SinReal(double x) { return std::sin(x); }
+double SqrReal(double x) { return x * x; }
+double RandomReal() { return NextRandom() / 32767.0; }
+
+}  // namespace
+
 bool DispatchRtlStrings(const RtlArgs& a, int number) {
   switch (number) {
     case 0: a.SetBool(AnsiIsAlpha(a.Byte(0))); return true;
-    case 1: a.SetBool(IsCharAlphaNumericA(static_cast<CHAR>(a.Byte(0))) != 0); return true;
-    case 2: a.SetBool(QELisdigit(a.Byte(0)) != 0); return true;
-    case 3: a.SetBool(QELisspace(a.Byte(0)) != 0); return true;
+    case 1: a.SetBool(AnsiIsAlphaNumeric(a.Byte(0))); return true;
+    case 2: a.SetBool(IsDigitChar(a.Byte(0))); return true;
+    case 3: a.SetBool(IsSpaceChar(a.Byte(0))); return true;
     case 4: a.SetBool(AnsiIsUpper(a.Byte(0))); return true;
     case 5: a.SetBool(AnsiIsLower(a.Byte(0))); return true;
     case 6: a.SetChar(AnsiToLower(a.Byte(0))); return true;
@@ -194,9 +228,7 @@ bool DispatchRtlStrings(const RtlArgs& a, int number) {
         width = 0;
       }
       char buf[64];
-      if (width == 0) snprintf(buf, sizeof buf, "%d", a.Int(0));
-      else snprintf(buf, sizeof buf, "%*d", width, a.Int(0));
-      a.SetStr(buf);
+      a.SetStr(std::string(buf, FormatIntToStr(buf, a.Int(0), width)));
       return true;
     }
     case 11:
@@ -217,17 +249,9 @@ bool DispatchRtlStrings(const RtlArgs& a, int number) {
     }
     case 14: a.SetInt(a.Byte(0)); return true;
     case 15: a.SetChar(static_cast<uint8_t>(a.Int(0))); return true;
-    case 16: {
-      double x = a.Real(0);
-      a.SetInt(RealToInt32(x >= 0 ? x + 0.5 : x - 0.5));
-      return true;
-    }
-    case 17: {
-      double x = a.Real(0);
-      a.SetInt(RealToInt32(x >= 0 ? std::floor(x) : std::ceil(x)));
-      return true;
-    }
-    case 18: a.SetReal(std::fmod(a.Real(0), 1.0)); return true;
+    case 16: a.SetInt(RoundReal(a.Real(0))); return true;
+    case 17: a.SetInt(TruncReal(a.Real(0))); return true;
+    case 18: a.SetReal(FracReal(a.Real(0))); return true;
     case 19: DeleteStr(a.Int(0), a.StrRef(1), a.Int(2), a.Int(3)); return true;
     case 20: InsertStr(a.Str(0), a.Int(1), a.StrRef(2), a.Int(3)); return true;
     case 21: {
@@ -245,19 +269,19 @@ bool DispatchRtlStrings(const RtlArgs& a, int number) {
     }
     case 22: a.SetInt(static_cast<int32_t>(strlen(a.Str(0)))); return true;
     case 23: a.SetInt(QELindex(a.Str(1), a.Str(0)) + 1); return true;
-    case 24: a.SetReal(std::fabs(a.Real(0))); return true;
-    case 25: a.SetReal(std::atan(a.Real(0))); return true;
-    case 26: a.SetReal(std::cos(a.Real(0))); return true;
+    case 24: a.SetReal(AbsReal(a.Real(0))); return true;
+    case 25: a.SetReal(ArcTanReal(a.Real(0))); return true;
+    case 26: a.SetReal(CosReal(a.Real(0))); return true;
     case 27:
       if (int32_t* p = a.IntRef(0)) *p = static_cast<int32_t>(static_cast<uint32_t>(*p) - 1u);
       return true;
-    case 28: a.SetReal(std::exp(a.Real(0))); return true;
+    case 28: a.SetReal(ExpReal(a.Real(0))); return true;
     case 29:
       if (int32_t* p = a.IntRef(0)) *p = static_cast<int32_t>(static_cast<uint32_t>(*p) + 1u);
       return true;
-    case 30: a.SetReal(std::log(a.Real(0))); return true;
-    case 31: a.SetReal(std::sin(a.Real(0))); return true;
-    case 32: a.SetReal(a.Real(0) * a.Real(0)); return true;
+    case 30: a.SetReal(LnReal(a.Real(0))); return true;
+    case 31: a.SetReal(SinReal(a.Real(0))); return true;
+    case 32: a.SetReal(SqrReal(a.Real(0))); return true;
     case 33:
       if (a.Real(0) < 0) {
         ErrDiagMesWithType(9);
@@ -266,7 +290,7 @@ bool DispatchRtlStrings(const RtlArgs& a, int number) {
         a.SetReal(std::sqrt(a.Real(0)));
       }
       return true;
-    case 34: a.SetReal(NextRandom() / 32767.0); return true;
+    case 34: a.SetReal(RandomReal()); return true;
     case 35: g_seed = static_cast<uint32_t>(a.Int(0)); return true;
     case 37: a.SetInt(g_stringStatus); return true;
     default: return false;
@@ -275,16 +299,14 @@ bool DispatchRtlStrings(const RtlArgs& a, int number) {
 
 namespace {
 
-// The direct forms of the text built-ins; each declines (answers false)
-// every call that the checked path would report.
+// The direct forms of the text, character and number built-ins; each
+// declines (answers false) every call that the checked path would report.
 bool DirectIntToStr(const uint8_t* args, uint8_t* result) {
   int32_t width = GetInt(args + 4);
   if (width < 0 || width > 30) return false;
   g_stringStatus = 0;
   char buf[64];
-  int n = width == 0 ? snprintf(buf, sizeof buf, "%d", GetInt(args))
-                     : snprintf(buf, sizeof buf, "%*d", width, GetInt(args));
-  PutDirectText(result, buf, n > 0 ? static_cast<size_t>(n) : 0);
+  PutDirectText(result, buf, FormatIntToStr(buf, GetInt(args), width));
   return true;
 }
 
@@ -309,6 +331,64 @@ bool DirectStrLength(const uint8_t* args, uint8_t* result) {
   return true;
 }
 
+// One-argument built-ins of characters and numbers, which report nothing.
+template <bool (*F)(uint8_t)>
+bool DirectCharTest(const uint8_t* args, uint8_t* result) {
+  *result = F(*args) ? 1 : 0;
+  return true;
+}
+
+template <uint8_t (*F)(uint8_t)>
+bool DirectCharMap(const uint8_t* args, uint8_t* result) {
+  *result = F(*args);
+  return true;
+}
+
+template <double (*F)(double)>
+bool DirectRealMap(const uint8_t* args, uint8_t* result) {
+  PutReal(result, F(GetReal(args)));
+  return true;
+}
+
+template <int32_t (*F)(double)>
+bool DirectRealToInt(const uint8_t* args, uint8_t* result) {
+  PutInt(result, F(GetReal(args)));
+  return true;
+}
+
+bool DirectOrd(const uint8_t* args, uint8_t* result) {
+  PutInt(result, *args);
+  return true;
+}
+
+bool DirectChr(const uint8_t* args, uint8_t* result) {
+  *result = static_cast<uint8_t>(GetInt(args));
+  return true;
+}
+
+// A negative argument is reported by the checked path.
+bool DirectSqrt(const uint8_t* args, uint8_t* result) {
+  double x = GetReal(args);
+  if (x < 0) return false;
+  PutReal(result, std::sqrt(x));
+  return true;
+}
+
+bool DirectRandom(const uint8_t*, uint8_t* result) {
+  PutReal(result, RandomReal());
+  return true;
+}
+
+bool DirectRandomize(const uint8_t* args, uint8_t*) {
+  g_seed = static_cast<uint32_t>(GetInt(args));
+  return true;
+}
+
+bool DirectLastStringError(const uint8_t*, uint8_t* result) {
+  PutInt(result, g_stringStatus);
+  return true;
+}
+
 bool DirectStrPos(const uint8_t* args, uint8_t* result) {
   const char* sub = DirectText(args);
   const char* text = DirectText(args + 8);
@@ -321,10 +401,34 @@ bool DirectStrPos(const uint8_t* args, uint8_t* result) {
 
 PLDirectRun RtlStringsDirect(int32_t number) {
   switch (number) {
+    case 0: return DirectCharTest<AnsiIsAlpha>;
+    case 1: return DirectCharTest<AnsiIsAlphaNumeric>;
+    case 2: return DirectCharTest<IsDigitChar>;
+    case 3: return DirectCharTest<IsSpaceChar>;
+    case 4: return DirectCharTest<AnsiIsUpper>;
+    case 5: return DirectCharTest<AnsiIsLower>;
+    case 6: return DirectCharMap<AnsiToLower>;
+    case 7: return DirectCharMap<AnsiToUpper>;
     case 10: return DirectIntToStr;
+    case 14: return DirectOrd;
+    case 15: return DirectChr;
+    case 16: return DirectRealToInt<RoundReal>;
+    case 17: return DirectRealToInt<TruncReal>;
+    case 18: return DirectRealMap<FracReal>;
     case 21: return DirectCopyStr;
     case 22: return DirectStrLength;
     case 23: return DirectStrPos;
+    case 24: return DirectRealMap<AbsReal>;
+    case 25: return DirectRealMap<ArcTanReal>;
+    case 26: return DirectRealMap<CosReal>;
+    case 28: return DirectRealMap<ExpReal>;
+    case 30: return DirectRealMap<LnReal>;
+    case 31: return DirectRealMap<SinReal>;
+    case 32: return DirectRealMap<SqrReal>;
+    case 33: return DirectSqrt;
+    case 34: return DirectRandom;
+    case 35: return DirectRandomize;
+    case 37: return DirectLastStringError;
     default: return nullptr;
   }
 }

@@ -75,6 +75,14 @@ int32_t SetOperation(uint8_t* data, int64_t available, int32_t offset, int32_t o
   }
 }
 
+// The text's length in a buffer, terminator included: the whole buffer
+// and one when it holds no terminator.
+int32_t BufferTextSize(const uint8_t* b, uint32_t size) {
+  uint32_t n = 0;
+  while (n < size && b[n] != 0) ++n;
+  return static_cast<int32_t>(n) + 1;
+}
+
 std::string Limit(const char* s, size_t n) { return std::string(s, strnlen(s, n)); }
 
 int32_t ExecuteProgram(const char* name, bool resident) {
@@ -173,9 +181,7 @@ bool DispatchRtlSystem(const RtlArgs& a, int number) {
         a.SetInt(0);
         return true;
       }
-      uint32_t n = 0;
-      while (n < size && b[n] != 0) ++n;
-      a.SetInt(static_cast<int32_t>(n) + 1);
+      a.SetInt(BufferTextSize(b, size));
       return true;
     }
     case 59: {
@@ -319,6 +325,15 @@ bool DirectGetByte(const uint8_t* args, uint8_t* result) {
   return true;
 }
 
+// A bad buffer id is reported by the checked path.
+bool DirectBufferTextSize(const uint8_t* args, uint8_t* result) {
+  uint32_t size = 0;
+  uint8_t* b = PLGetPtrFromBufID(GetInt(args), &size);
+  if (b == nullptr) return false;
+  PutInt(result, BufferTextSize(b, size));
+  return true;
+}
+
 bool DirectSetByte(const uint8_t* args, uint8_t*) {
   uint8_t* at = DirectBufferByte(args);
   if (at == nullptr) return false;
@@ -330,6 +345,7 @@ bool DirectSetByte(const uint8_t* args, uint8_t*) {
 
 PLDirectRun RtlSystemDirect(int32_t number) {
   switch (number) {
+    case 58: return DirectBufferTextSize;
     case 77: return DirectGetByte;
     case 78: return DirectSetByte;
     default: return nullptr;

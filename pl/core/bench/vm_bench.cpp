@@ -1,11 +1,13 @@
 // Speed of the machine on the programs that bench/lua/ holds in Lua (a
 // counting loop on locals and on globals, recursive calls, short strings
 // through the run-time library, a byte buffer, texts concatenated, cut and
-// searched), and the load time of a program of about 1 MB. compare_lua.sh
+// searched), the byte buffer with its built-ins through the checked path
+// (no Lua twin), and the load time of a program of about 1 MB. compare_lua.sh
 // runs both sides and prints the ratios; each benchmark reports its minimum
 // over the repetitions as "_min".
 #include "devtools/plasm/plasm.h"
 #include "pl/core/host_calls.h"
+#include "pl/core/intrinsic_calls.h"
 #include "pl/core/pl_errors.h"
 #include "pl/core/pl_interpreter.h"
 #include "pl/core/program_table.h"
@@ -276,12 +278,25 @@ void BM_Strings(benchmark::State& state) { RunProgram(state, "STRINGS", kStrings
 void BM_Buffer(benchmark::State& state) { RunProgram(state, "BUFFER", kBufferSum); }
 void BM_Substrings(benchmark::State& state) { RunProgram(state, "SUBSTRINGS", kSubstringsSum); }
 
+// The buffer program with every built-in through the checked path: a
+// dispatcher in front of the run-time library's takes the direct forms away.
+void ForwardToRuntimeLibrary(XILArgs* record, int localNumber) {
+  pl::PLRuntimeLibraryDispatcher(record, localNumber);
+}
+
+void BM_BufferChecked(benchmark::State& state) {
+  pl::PLSetGroupDispatcher(0, ForwardToRuntimeLibrary);
+  RunProgram(state, "BUFFER", kBufferSum);
+  pl::PLSetGroupDispatcher(0, nullptr);
+}
+
 BENCHMARK(BM_Loop)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_LoopGlobals)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Fib)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Strings)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Buffer)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Substrings)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_BufferChecked)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 
 void BM_LoadOneMegabyte(benchmark::State& state) {
   std::string error;

@@ -140,6 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
                    PL_LEN(PL_INTTOSTR(1, 31)) "\n" PL_LEN(PL_INTTOSTR(1, 2)) "\n  addi" PL_STATUS,
                    3, 0},
         DirectCase{"IntToStrNegativeWidth", PL_LEN(PL_INTTOSTR(12345, -1)), 5, 0},
+        DirectCase{"IntToStrNarrowerWidthIsNotCut", PL_LEN(PL_INTTOSTR(-2147483648, 3)), 11, 0},
+        DirectCase{"IntToStrPadsWithSpaces",
+                   "  xres StrPos\n  pushs \"  -7\"\n" PL_INTTOSTR(-7, 4) "\n  tmpref 256\n"
+                   "  xcall StrPos",
+                   1, 0},
+        DirectCase{"IntToStrWidest", PL_LEN(PL_INTTOSTR(0, 30)), 30, 0},
         DirectCase{"CopyStrMiddle", PL_LEN(PL_COPY(2, 3)), 3, 0},
         DirectCase{"CopyStrFound",
                    "  xres StrPos\n  pushs \"d\"\n" PL_COPY(3, 2) "\n  tmpref 256\n  xcall StrPos",
@@ -150,6 +156,51 @@ INSTANTIATE_TEST_SUITE_P(
         DirectCase{"CopyStrNegativeCount", PL_LEN(PL_COPY(1, -1)) PL_STATUS, 1, 0},
         DirectCase{"CopyStrClearsTheStatus",
                    PL_LEN(PL_COPY(0, 2)) "\n" PL_LEN(PL_COPY(2, 2)) "\n  addi" PL_STATUS, 2, 0},
+        DirectCase{"IsDigit", "  xres IsDigit\n  pushb 55\n  xcall IsDigit\n  btoi", 1, 0},
+        DirectCase{"IsAlphaOfADigit", "  xres IsAlpha\n  pushb 55\n  xcall IsAlpha\n  btoi", 0, 0},
+        DirectCase{"IsSpaceOfATab", "  xres IsSpace\n  pushb 9\n  xcall IsSpace\n  btoi", 1, 0},
+        DirectCase{"CharToUpper", "  xres CharToUpper\n  pushb 97\n  xcall CharToUpper\n  btoi",
+                   65, 0},
+        DirectCase{"OrdIsUnsigned", "  xres Ord\n  pushb 200\n  xcall Ord", 200, 0},
+        DirectCase{"ChrKeepsTheLowByte", "  xres Chr\n  pushi 321\n  xcall Chr\n  btoi", 65, 0},
+        DirectCase{"RoundHalfAwayFromZero",
+                   "  xres RoundToInt\n  pushr -2.5\n  xcall RoundToInt", -3, 0},
+        DirectCase{"RoundPastTheRange", "  xres RoundToInt\n  pushr 1e12\n  xcall RoundToInt",
+                   INT32_MAX, 0},
+        DirectCase{"TruncTowardZero", "  xres TruncToInt\n  pushr -2.7\n  xcall TruncToInt", -2, 0},
+        DirectCase{"SqrOfFrac",
+                   "  xres RoundToInt\n  xres Sqr\n  xres Frac\n  pushr 3.5\n  xcall Frac\n"
+                   "  xcall Sqr\n  pushr 1000.0\n  mulr\n  xcall RoundToInt",
+                   250, 0},
+        DirectCase{"ExpOfLnOfAbs",
+                   "  xres RoundToInt\n  xres Exp\n  xres Ln\n  xres Abs\n  pushr -5.0\n"
+                   "  xcall Abs\n  xcall Ln\n  xcall Exp\n  pushr 1000.0\n  mulr\n"
+                   "  xcall RoundToInt",
+                   5000, 0},
+        DirectCase{"SinCosArcTan",
+                   "  xres RoundToInt\n  xres Sin\n  pushr 1.0\n  xcall Sin\n  xres Cos\n"
+                   "  pushr 1.0\n  xcall Cos\n  addr\n  xres ArcTan\n  pushr 1.0\n"
+                   "  xcall ArcTan\n  addr\n  pushr 1000.0\n  mulr\n  xcall RoundToInt",
+                   2167, 0},
+        DirectCase{"Sqrt", "  xres RoundToInt\n  xres Sqrt\n  pushr 2.25\n  xcall Sqrt\n"
+                           "  pushr 100.0\n  mulr\n  xcall RoundToInt",
+                   150, 0},
+        DirectCase{"SqrtOfANegative", "  xres RoundToInt\n  xres Sqrt\n  pushr -4.0\n"
+                                      "  xcall Sqrt\n  xcall RoundToInt",
+                   0, 0},
+        DirectCase{"RandomAfterRandomize",
+                   "  pushi 7\n  xcall Randomize\n  xres RoundToInt\n  xres Random\n"
+                   "  xcall Random\n  pushr 32767.0\n  mulr\n  xcall RoundToInt",
+                   61, 0},
+        DirectCase{"BufferTextSizeOfAnEmptyBuffer",
+                   "  xres GetBufferTextSize\n  loadi 0 1\n  xcall GetBufferTextSize", 1, 0},
+        DirectCase{"BufferTextSizeWithoutATerminator",
+                   "  loadi 0 1\n  pushi 1\n  pushi 65\n  xcall SetByteInBuffer\n"
+                   "  loadi 0 1\n  pushi 4\n  pushi 66\n  xcall SetByteInBuffer\n"
+                   "  xres GetBufferTextSize\n  loadi 0 1\n  xcall GetBufferTextSize",
+                   2, 0},
+        DirectCase{"BufferTextSizeBadBufferId",
+                   "  xres GetBufferTextSize\n  pushi 6968\n  xcall GetBufferTextSize", 0, 0},
         // A text reference of the wrong kind: nil, and past the stack.
         DirectCase{"NilTextReference", "  xres StrLength\n  pushi 256\n  pushi 0\n  xcall StrLength",
                    0, 26896},

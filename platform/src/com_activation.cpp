@@ -59,7 +59,8 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID iid, void*
     return REGDB_E_CLASSNOTREG;
   HMODULE module = LoadLibraryA(file.c_str());
   if (module == 0) return CO_E_DLLNOTFOUND;
-  auto get = reinterpret_cast<VokaDllGetClassObjectProc>(GetProcAddress(module, "DllGetClassObject"));
+  auto get = reinterpret_cast<VokaDllGetClassObjectProc>(
+      reinterpret_cast<void (*)()>(GetProcAddress(module, "DllGetClassObject")));
   if (get == nullptr) {
     FreeLibrary(module);
     return CO_E_ERRORINDLL;

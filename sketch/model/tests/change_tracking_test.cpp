@@ -1,8 +1,10 @@
 #include "sketch/model/change_tracking.h"
 
 #include "sketch/model/obj_ops.h"
+#include "core/ole/ole1_link_data.h"
 #include "core/ole/ole1_server.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,10 @@ namespace {
 // Changes are tracked inside a drawing context of a sketch window.
 class ChangeTracking : public ::testing::Test {
  protected:
-  void SetUp() override { BeginSketchDrawing(); }
+  void SetUp() override {
+    ResetHandleUnit();  // a new atom's box is the handle square; a window of an earlier test may have scaled it
+    BeginSketchDrawing();
+  }
   void TearDown() override { EndSketchDrawing(); }
   TestSketchWindow window_;
 };
@@ -78,6 +83,7 @@ TEST_F(ChangeTracking, RefreshWithNothingToRepaintSendsNothing) {
   EXPECT_EQ(doc->changed, 1);
   NotifyOle1ServerDoc(window_.record(), 4);
   QELOle1Shutdown();
+  SetOle1ServerClassName("VOKAServer");  // the clipboard's owner links name the program's class
   RECT dirty;
   EXPECT_NE(GetUpdateRect(window_.record()->window, &dirty, FALSE), 0);
   SkRect r;

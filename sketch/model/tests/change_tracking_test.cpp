@@ -4,7 +4,6 @@
 #include "core/ole/ole1_link_data.h"
 #include "core/ole/ole1_server.h"
 #include "sketch/model/tests/sketch_fixtures.h"
-#include "sketch/tools/selection_handles.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +13,7 @@ namespace {
 // Changes are tracked inside a drawing context of a sketch window.
 class ChangeTracking : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetHandleUnit();  // a new atom's box is the handle square; a window of an earlier test may have scaled it
-    BeginSketchDrawing();
-  }
+  void SetUp() override { BeginSketchDrawing(); }
   void TearDown() override { EndSketchDrawing(); }
   TestSketchWindow window_;
 };

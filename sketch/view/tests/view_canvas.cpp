@@ -61,6 +61,9 @@ ViewCanvas::~ViewCanvas() {
   VokaDrawRecorderClear();
   ClearDefaultMoleculeFonts();
   QELSetFont(QELSystemFont());
+  // The lists the canvas built: with them later tests would measure labels
+  // in fonts a fresh process does not have.
+  QELFreeFontLists();
   EndSketchDrawing();
   window_.reset();
   // The zoom drawn at sized the handles; later tests measure hits with the

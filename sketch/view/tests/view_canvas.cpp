@@ -61,8 +61,10 @@ ViewCanvas::~ViewCanvas() {
   VokaDrawRecorderClear();
   ClearDefaultMoleculeFonts();
   QELSetFont(QELSystemFont());
-  // The lists the canvas built: with them later tests would measure labels
-  // in fonts a fresh process does not have.
+  // The lists, cache and molecule fonts the canvas built: with them later
+  // tests would measure labels in fonts a fresh process does not have.
+  FreeMoleculeFontTable();
+  QELFreeFontCache();
   QELFreeFontLists();
   EndSketchDrawing();
   window_.reset();

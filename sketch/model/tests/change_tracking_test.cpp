@@ -1,6 +1,7 @@
 #include "sketch/model/change_tracking.h"
 
 #include "sketch/model/obj_ops.h"
+#include "core/ole/ole1_link_data.h"
 #include "core/ole/ole1_server.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/tests/test_sketch_window.h"
@@ -78,6 +79,7 @@ TEST_F(ChangeTracking, RefreshWithNothingToRepaintSendsNothing) {
   EXPECT_EQ(doc->changed, 1);
   NotifyOle1ServerDoc(window_.record(), 4);
   QELOle1Shutdown();
+  SetOle1ServerClassName("VOKAServer");  // the clipboard's owner links name the program's class
   RECT dirty;
   EXPECT_NE(GetUpdateRect(window_.record()->window, &dirty, FALSE), 0);
   SkRect r;

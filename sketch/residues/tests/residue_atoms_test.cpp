@@ -6,6 +6,7 @@
 #include "sketch/residues/residue_classes.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_files.h"
+#include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/sequence_walks.h"
 #include "sketch/residues/tests/residue_fixture.h"
@@ -216,6 +217,9 @@ TEST_F(Chain, RemovedLeavingGroupsMarkTheirAttachments) {
 }
 
 TEST(ResidueRing, ARingHasNoEndsAndItsTextHoldsEachResidueOnce) {
+  // The text's form follows the program's sequence settings, which an
+  // earlier test may have changed.
+  LoadSequenceShowFieldsFrom(DefaultSequenceFormat());
   int32_t aa = RegisterSgroupClass("AA");
   Sketch* s = NewSketch(16);
   // The k-th bond of a residue atom is its attachment k, so c lists its

@@ -4,6 +4,7 @@
 // may crash or read outside its buffers; the readers answer or refuse.
 #include "core/files/directories.h"
 #include "core/memory/global_handle.h"
+#include "sketch/residues/residue_classes.h"
 #include "sketch/residues/residue_library.h"
 #include "sketch/residues/residue_map.h"
 #include "sketch/residues/sequence_files.h"
@@ -97,6 +98,9 @@ TEST(ResidueInput, DamagedMapsAnswerWithoutHarm) {
     EXPECT_GE(ReadResidueMapDelimiter("bad.map"), 0);
   }
   FreeResidueLibrary();
+  // The damaged maps filled the program's table of class names with
+  // garbage; later tests register their classes in a fresh one.
+  FreeSgroupClassTable();
 }
 
 TEST(ResidueInput, DamagedConfigurationPartsAreRefusedOrReadWhole) {

@@ -61,6 +61,11 @@ ViewCanvas::~ViewCanvas() {
   VokaDrawRecorderClear();
   ClearDefaultMoleculeFonts();
   QELSetFont(QELSystemFont());
+  // The lists, cache and molecule fonts the canvas built: with them later
+  // tests would measure labels in fonts a fresh process does not have.
+  FreeMoleculeFontTable();
+  QELFreeFontCache();
+  QELFreeFontLists();
   EndSketchDrawing();
   window_.reset();
   // The zoom drawn at sized the handles; later tests measure hits with the

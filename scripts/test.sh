@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Debug configuration (AddressSanitizer
 # and UndefinedBehaviorSanitizer) and runs the tests: one CTest entry per
-# test suite, named "binary:Suite".
+# test suite, named "binary:Suite", or per run of small suites sharing a
+# process, "binary:A+B+C".
 # Usage: scripts/test.sh               every test
 #        scripts/test.sh Suite         the suites whose names match (a regular expression)
 #        scripts/test.sh Suite.Test    one test (gtest filter syntax: '*' and ':' work)
@@ -30,10 +31,11 @@ listing = json.loads(subprocess.run(
 status, ran = 0, set()
 for test in listing["tests"]:
     binary_suite = test["name"].split("#")[0]
-    suite = binary_suite.split(":", 1)[1]
-    if not re.fullmatch(suites, suite) or binary_suite in ran:
+    names = binary_suite.split(":", 1)[1].split("+")
+    binary = test["command"][0]
+    if not any(re.fullmatch(suites, name) for name in names) or binary in ran:
         continue
-    ran.add(binary_suite)
+    ran.add(binary)
     props = {p["name"]: p["value"] for p in test.get("properties", [])}
     env = dict(os.environ)
     for item in props.get("ENVIRONMENT", []):
@@ -52,7 +54,8 @@ PY
 fi
 
 args=()
-[ -n "$filter" ] && args+=(-R ":($filter)(#[0-9]+)?\$")
+# A suite's entry is its own or a run of suites joined by "+".
+[ -n "$filter" ] && args+=(-R "[:+]($filter)([+][^:]*)?(#[0-9]+)?\$")
 # CPU seconds (user+sys) of the shell's finished children, from the second
 # line of `times` ("XmY.ZZZs XmY.ZZZs"). `times` must run in this shell
 # itself: a command substitution would report a fresh process.

@@ -3,6 +3,7 @@
 // area repainted; and the box drawn with only its visible sides, its label
 // and its data (data modes) or a caption of its field (Forms mode).
 #include "base/forms/box_record.h"
+#include "base/browse/zoom_box.h"
 #include "base/forms/form_defaults.h"
 #include "base/forms/form_record.h"
 #include "base/forms/form_services.h"
@@ -234,7 +235,8 @@ void DrawBox(FormObject* object, int32_t set, int32_t mode) {
         ApplyStructureDisplayOptions(o);
       }
       DrawDataEntry(&box->display, &inner, &box->sets[set].rect, &box->sets[set].entry, 0);
-      if ((object->flags & kObjOverflow) && set != 1) DrawOverflowMark(&inner);
+      // Drawn on the rectangle a press is tested against.
+      if ((object->flags & kObjOverflow) && set != 1) DrawZoomBox(&object->coords);
     } else {
       char caption[kDefaultStrMax + 1];
       GetBoxCaption(&box->display, caption, static_cast<int32_t>(sizeof caption));

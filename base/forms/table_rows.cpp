@@ -2,6 +2,7 @@
 // (its path, height and one cell per column, plus a spare cell), grown and
 // shrunk row by row; and the cells read, stored and drawn.
 #include "base/forms/box_record.h"
+#include "base/browse/zoom_box.h"
 #include "base/forms/form_record.h"
 #include "base/forms/form_services.h"
 #include "base/forms/table_rows.h"
@@ -356,7 +357,7 @@ void DrawTableCell(FormObject* object, int32_t set, int32_t row, int32_t column,
       }
       TableCell& cell = RowCells(at)[column];
       DrawDataEntry(&col->display, &frame, &cell.rect, &cell.entry, ds.cache);
-      if (col->flags & kColumnOverflow) DrawOverflowMark(&frame);
+      if (col->flags & kColumnOverflow) DrawZoomBox(&frame);
       QELSetClipArea(nullptr);
     }
   }

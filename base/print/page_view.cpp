@@ -116,6 +116,20 @@ void ScrollPageView(QELWindowRecord* window, RECT* visible, int32_t* x, int32_t*
   if (dy != 0) QELSetScrollPos(window, kBarVertical, *y, 1);
 }
 
+void ScrollFormView(int32_t dx, int32_t dy) {
+  if (dx == 0 && dy == 0) return;
+  QELWindowRecord* window = GetCurFormWindow();
+  FormWindowRecord* record = window != nullptr ? PushFormWindow(window) : nullptr;
+  if (record == nullptr) {
+    if (window != nullptr) PopFormWindow(nullptr);
+    return;
+  }
+  // The page view's positions go down by its step: the view moves the
+  // other way.
+  ScrollPageView(window, &record->formArea, &record->scrollX, &record->scrollY, -dx, -dy, 0);
+  PopFormWindow(record);
+}
+
 int32_t AutoScrollAtEdge(POINT* point) {
   if (point == nullptr) return 0;
   QELWindowRecord* window = GetCurFormWindow();

@@ -28,6 +28,9 @@ void SetupScrollBar(QELWindowRecord* window, int32_t bar, int32_t visible, int32
 // them and the visible rectangle follows.
 void ScrollPageView(QELWindowRecord* window, RECT* visible, int32_t* x, int32_t* y, int32_t dx, int32_t dy,
                     int32_t noRulers);
+// Moves the current form window's view over the page by (dx, dy) virtual
+// units (positive: right and down), as bringing an object into view needs.
+void ScrollFormView(int32_t dx, int32_t dy);
 // One step towards a point (virtual units) outside the current form
 // window's view, the point moved with it; 1 when it was outside.
 int32_t AutoScrollAtEdge(POINT* point);

@@ -34,14 +34,10 @@ inline void (*const NotifyDDEItem)(const char*) = NotifyBoxDataChanged;
 inline void (*const NotifyObjDDEItems)(FormObject*) = NotifyObjectDataChanged;
 inline void (*const SetDrawLinkType)(int32_t) = SetTransferLinkHot;
 inline void (*const SetDrawAutoScale)(int32_t) = SetTransferAutoZoom;
-// The mark of data larger than its box, at a corner of the inner rectangle.
-void DrawOverflowMark(const RECT* inner);
 
 struct FormWindowRecord;
 struct QELWindowRecord;
 
-// Scrolls the form window's page view by (dx, dy) virtual units.
-void ScrollFormView(int32_t dx, int32_t dy);
 // The flag of a running print job: kept by the print command.
 #include "base/triggers/base_event_state.h"
 // Import and Export, and List > Sort: built in the search folder.

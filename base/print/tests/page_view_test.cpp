@@ -81,6 +81,19 @@ TEST_F(PageViewProgram, ZoomChangesThePageAndIsKept) {
   EXPECT_EQ(record->pageRectPixels.right - record->pageRectPixels.left, full / 2);
   EXPECT_LE(record->scrollX, std::max(0, record->pageRectVirtual.right - record->visibleWidth));
   SetFormZoom(window, record, 1, &record->toolPaletteRect);
+
+  // Bringing an object into view moves the view over the page and the
+  // visible rectangle with it.
+  SetCurFormWindow(window);
+  int32_t x = record->scrollX, y = record->scrollY;
+  RECT before = record->formArea;
+  ScrollFormView(72, 144);
+  EXPECT_EQ(record->scrollX, x + 72);
+  EXPECT_EQ(record->scrollY, y + 144);
+  EXPECT_EQ(record->formArea.left, before.left + 72);
+  EXPECT_EQ(record->formArea.top, before.top + 144);
+  ScrollFormView(-72, -144);
+  EXPECT_EQ(record->scrollX, x);
   PopFormWindow(record);
 }
 

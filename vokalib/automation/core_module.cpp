@@ -38,6 +38,9 @@ bool StartCore() {
   if (!vokalib_builtins::InstallCoreBuiltins()) return false;
   automation::InstallAutomationHostServices();
   if (automation::InitAutomation("/automation") != 1) return false;
+  // The named interfaces' table exists before the stop is registered, so
+  // the stop runs while it still does.
+  automation::NamedInterfaceCount();
   g_started = true;
   atexit(StopCore);
   return true;

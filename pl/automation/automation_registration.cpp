@@ -138,7 +138,10 @@ int32_t WriteAutomationRegistry(const char* registrationName, const char* comman
   snprintf(value, sizeof value, "%s.%s", progId.c_str(), "v202");
   SetValue(key, "ProgID", value, "ProgID");
   SetValue(key, "VersionIndependentProgID", progId.c_str(), "VersionIndependentProgID");
-  SetValue(key, "InProcServer32", ModuleFile().c_str(), "InProcServer32");
+  // An in-process library names its own file; a program names itself.
+  std::string server;
+  if (!SwitchText(commandLine, "/inprocserver=", false, &server)) server = ModuleFile();
+  SetValue(key, "InProcServer32", server.c_str(), "InProcServer32");
   return RegCloseKey(key) == ERROR_SUCCESS ? 1 : 0;
 }
 

@@ -44,6 +44,9 @@ struct AutomationMember {
 };
 
 // Registration ("/regserver"): 1 when the class-id key was written.
+// The command line's "/progid=" names the ProgID, "/guid=" the class id and
+// "/inprocserver=" the file written as the class's in-process server (an
+// in-process library names its own; by default the running module's path).
 int32_t RegisterAutomationServer(const char* registrationName, const char* commandLine);
 int32_t WriteAutomationRegistry(const char* registrationName, const char* commandLine);
 HRESULT RegisterModuleTypeLib(const char* name);

@@ -43,6 +43,15 @@ VokaTypeLibFunc FromDescriptor(const pl::IntrinsicDescriptor& d) {
   return f;
 }
 
+// The program-object built-ins the database program's library does not
+// offer to automation clients: a client's lookup of these names fails.
+bool LeftOut(int number) {
+  static const int kLeftOut[] = {51, 62, 63, 7023, 7025, 8168, 8169, 8170, 8171, 8175, 8176};
+  for (int n : kLeftOut)
+    if (n == number) return true;
+  return false;
+}
+
 VokaTypeLibParam In(VARTYPE vt) { return {vt, PARAMFLAG_FIN}; }
 VokaTypeLibParam Out(VARTYPE vt) { return {vt, PARAMFLAG_FOUT}; }
 
@@ -54,19 +63,20 @@ std::vector<VokaTypeLibFunc> HostServices() {
       {20003, "GetPLFileBufferPointer", VT_PTR, 0, {In(VT_I4), Out(VT_I4), Out(VT_I4)}},
       {20004, "AddPLBuffer", VT_I4, 0, {In(VT_PTR), In(VT_I4)}},
       {20005, "FreePLBuffer", VT_VOID, 0, {In(VT_I4)}},
-      {20006, "GetPLBufferData", VT_PTR, 0, {In(VT_I4), Out(VT_I4)}},
+      {20006, "BufIDToVoidPtr", VT_PTR, 0, {In(VT_I4), Out(VT_I4)}},
       {20007, "AddPLBufferData", VT_I4, 0, {In(VT_PTR), In(VT_I4)}},
-      {11900, "PLBufferToSharedMemory", VT_I4, 0, {In(VT_I4), Out(VT_I4), In(VT_BSTR)}},
+      {11900, "PLBuffIDToHandle", VT_I4, 0, {In(VT_I4), Out(VT_I4), In(VT_BSTR)}},
       {11901, "GetPLDialogWindow", VT_I4, 0, {}},
-      {11902, "SketchFromSharedMetafile", VT_I4, 0, {In(VT_I4)}},
+      {11902, "GetSketchFromMSMetaFileHandle", VT_I4, 0, {In(VT_I4)}},
       {11903, "SetOLDebugAudit", VT_I4, 0, {In(VT_I4)}},
       {11904, "SetIDispatchCallback", VT_VOID, 0, {In(VT_DISPATCH)}},
       {11905, "EnableServerEvents", VT_VOID, 0, {In(VT_I4)}},
       {11906, "SetOCXNameAndPointer", VT_VOID, 0, {In(VT_BSTR), In(VT_DISPATCH)}},
       {11907, "GetOCXPointerFromName", VT_DISPATCH, 0, {In(VT_BSTR)}},
       {11908, "DeleteOCXPointer", VT_VOID, 0, {In(VT_BSTR)}},
-      {11910, "SketchFromPackedBytes", VT_I4, 0, {In(VT_PTR), In(VT_I4)}},
-      {11911, "PackSketchToBuffer", VT_I4, 0, {In(VT_I4), Out(VT_I4)}},
+      {11909, "OLSetDefaultMolFont", VT_VOID, 0, {In(VT_BSTR), In(VT_I4), In(VT_I4)}},
+      {11910, "GetSketchFromSketchPtr", VT_I4, 0, {In(VT_PTR), In(VT_I4)}},
+      {11911, "GetSketchPtrFromSketch", VT_I4, 0, {In(VT_I4), Out(VT_I4)}},
   };
 }
 
@@ -80,7 +90,8 @@ VokaTypeLibDesc BuildBaseTypeLibDesc() {
   desc.name = "BaseType";
   desc.iid = kIid;
   desc.interfaceName = "vokabase";
-  for (const pl::IntrinsicDescriptor& d : pl::BuiltinIntrinsicDescriptors()) desc.funcs.push_back(FromDescriptor(d));
+  for (const pl::IntrinsicDescriptor& d : pl::BuiltinIntrinsicDescriptors())
+    if (!LeftOut(d.number)) desc.funcs.push_back(FromDescriptor(d));
   for (VokaTypeLibFunc& f : HostServices()) desc.funcs.push_back(std::move(f));
   return desc;
 }

@@ -189,6 +189,8 @@ bool PLHostCarriesGroup(const char* resourceType) {
   // program the form-window group 7000 instead; the rest they share.
   if (strcmp(resourceType, "ARGS6LIST") == 0) return g_hostProgram == kPLDrawProgram;
   if (strcmp(resourceType, "ARGS7LIST") == 0) return g_hostProgram == kPLBaseProgram;
+  // The database core's own group is registered by the core library.
+  if (strcmp(resourceType, "ARGS9LIST") == 0) return false;
   return true;
 }
 

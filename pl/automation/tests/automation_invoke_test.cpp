@@ -248,5 +248,45 @@ TEST(AutomationTrace, PasswordArgumentsAreTheOnesTheTraceHides) {
   for (const Case& c : cases) EXPECT_EQ(IsPasswordArgument(c.id, c.index), c.hidden) << c.id << " " << c.index;
 }
 
+
+// The program-object built-ins are no members of BaseType: a client's lookup
+// fails, so its wrapper makes no call. The host services carry the names
+// the controls' wrappers look up.
+TEST_F(AutomationTest, LeftOutNamesFailTheirLookupAndHostServicesGoByTheirClientNames) {
+  struct Case {
+    const char16_t* name;
+    DISPID id;  // 0: the lookup fails
+  };
+  const Case cases[] = {
+      {u"ExecutePLProgram", 0}, {u"UnloadPLProgram", 0}, {u"IsPLProgramLoaded", 0},
+      {u"GetPLStartupProgramName", 0}, {u"GetPLStartupLock", 0}, {u"GetTotalPLObjs", 0},
+      {u"GetPLObjIndex", 0}, {u"GetPLObjName", 0}, {u"GetPLObjDescription", 0},
+      {u"UnloadPLObj", 0}, {u"IsPLObjLoaded", 0},
+      {u"BufIDToVoidPtr", 20006}, {u"PLBuffIDToHandle", 11900},
+      {u"GetSketchFromMSMetaFileHandle", 11902}, {u"OLSetDefaultMolFont", 11909},
+      {u"GetSketchFromSketchPtr", 11910}, {u"GetSketchPtrFromSketch", 11911},
+      {u"GetPLBufferData", 0}, {u"PLBufferToSharedMemory", 0},
+      // Neighbours of the left-out numbers stay members.
+      {u"OpenDbWithFullInfo", 8182}};
+  for (const Case& c : cases) {
+    std::u16string name = c.name;
+    OLECHAR* names[1] = {reinterpret_cast<OLECHAR*>(name.data())};
+    DISPID id = -7;
+    HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+    if (c.id == 0) {
+      EXPECT_EQ(hr, DISP_E_UNKNOWNNAME);
+    } else {
+      EXPECT_EQ(hr, S_OK);
+      EXPECT_EQ(id, c.id);
+    }
+  }
+  AutomationMember member;
+  EXPECT_EQ(LookupAutomationMember(51, &member), 0);
+  ASSERT_NE(LookupAutomationMember(11909, &member), 0);
+  ASSERT_EQ(member.paramCount, 3);
+  EXPECT_EQ(member.paramTypes[0], VT_BSTR);
+  EXPECT_EQ(member.returnType, VT_VOID);
+}
+
 }  // namespace
 }  // namespace automation

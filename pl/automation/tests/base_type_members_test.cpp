@@ -14,7 +14,11 @@ const VokaTypeLibFunc* Member(const VokaTypeLibDesc& desc, DISPID id) {
 
 TEST(BaseTypeMembersTest, TheFormWindowBuiltInsAreMethodsByNumber) {
   VokaTypeLibDesc desc = automation::BuildBaseTypeLibDesc();
-  for (DISPID id = 7000; id <= 7051; ++id) EXPECT_NE(Member(desc, id), nullptr) << id;
+  // The start-up program's name and lock are no members of the library.
+  for (DISPID id = 7000; id <= 7051; ++id) {
+    if (id == 7023 || id == 7025) continue;
+    EXPECT_NE(Member(desc, id), nullptr) << id;
+  }
   const VokaTypeLibFunc* bond = Member(desc, 7038);
   ASSERT_NE(bond, nullptr);
   EXPECT_EQ(bond->name, "SetBondLength");

@@ -1,0 +1,64 @@
+// The database core as an in-process automation library ("vokalib.dll",
+// libvokalib.so): it registers the automation object "vokabase32" with the
+// type library BaseType, and on its first use starts the data-source layer,
+// the PL interpreter with the core's built-ins and the automation server,
+// whose objects it hands out.
+#include "pl/automation/automation_server.h"
+#include "pl/core/intrinsic_calls.h"
+#include "pl/core/pl_interpreter.h"
+#include "platform/com_activation.h"
+#include "vokalib/builtins/core_builtins.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <cstdlib>
+
+#define VOKA_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+bool g_started = false;
+
+// The library stays loaded once it served an object; what it started ends
+// with the process, before the static state it used goes.
+void StopCore() {
+  if (!g_started) return;
+  g_started = false;
+  automation::CloseAutomation();
+  pl::ClosePLInterpreter();
+  DSEnd();
+}
+
+// Once per process: the layer, then the interpreter with the core's groups,
+// then the server (its type library and host services).
+bool StartCore() {
+  if (g_started) return true;
+  if (DSInit(10, nullptr) != 1) return false;
+  vokalib_builtins::InstallCoreSpecificGroup();
+  pl::InitPLInterpreter();
+  if (!vokalib_builtins::InstallCoreBuiltins()) return false;
+  automation::InstallAutomationHostServices();
+  if (automation::InitAutomation("/automation") != 1) return false;
+  // The named interfaces' table exists before the stop is registered, so
+  // the stop runs while it still does.
+  automation::NamedInterfaceCount();
+  g_started = true;
+  atexit(StopCore);
+  return true;
+}
+
+}  // namespace
+
+VOKA_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (!IsEqualCLSID(clsid, automation::kBaseServerClsid)) return CLASS_E_CLASSNOTAVAILABLE;
+  if (!StartCore()) return E_UNEXPECTED;
+  return automation::GetAutomationClassObject(clsid, iid, out);
+}
+
+VOKA_EXPORT HRESULT DllCanUnloadNow() { return automation::AutomationServerInUse() ? S_FALSE : S_OK; }
+
+VOKA_EXPORT HRESULT DllRegisterServer() {
+  return automation::RegisterAutomationServer("vokabase", "/inprocserver=vokalib.dll") == 1 ? S_OK
+                                                                                            : SELFREG_E_CLASS;
+}

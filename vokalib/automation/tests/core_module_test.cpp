@@ -1,0 +1,101 @@
+// The controls' client reaches the real core: "vokabase32" is registered by
+// the library itself, created by its ProgID from the module loaded by file
+// name, and serves the database calls the controls make on a database the
+// layer made (Root 0, ID 1, Name 2).
+#include "controls/common/vokadispatch.h"
+#include "platform/com_activation.h"
+#include "platform/modules.h"
+#include "platform/registry.h"
+#include "platform/tests/scratch_home.h"
+#include "vokalib/ds/ds_definition.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class CoreModule : public ScratchHome {
+ protected:
+  void SetUp() override {
+    ScratchHome::SetUp();
+    voka::SetModuleSearchDirForTesting(VOKALIB_MODULE_DIR);
+    MakeDatabase();
+  }
+  void TearDown() override {
+    voka::SetModuleSearchDirForTesting("");
+    ScratchHome::TearDown();
+  }
+
+  void MakeDatabase() {
+    path_ = Scratch("sample.db");
+    DSInit(10, nullptr);
+    int32_t h = WSCreateOpen(path_.c_str(), nullptr);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+    ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+    ASSERT_EQ(WSCreateAddField(h, "Name", 1, 20, 0, -1), 2);
+    ASSERT_EQ(WSCreateClose(h), 1);
+    int32_t db = DSOpen(path_.c_str());
+    ASSERT_GE(db, 1);
+    const std::pair<int32_t, const char*> records[] = {{3, "benzene"}, {5, "toluene"}, {8, "phenol"}};
+    for (const auto& r : records) {
+      ASSERT_EQ(DSSetCursorContext(0), 1);
+      ASSERT_EQ(DSNewEntry(), 1);
+      ASSERT_EQ(DSPutField(1, &r.first, sizeof r.first), 1);
+      ASSERT_EQ(DSPutField(2, r.second, -1), 1);
+      ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+    }
+    DSClose(db);
+    DSEnd();
+  }
+
+  std::string path_;
+};
+
+TEST_F(CoreModule, TheClientOpensADatabaseAndReadsAnIdQuerysHitThroughTheRealCore) {
+  CVOKADispatch client;
+  client.SetServer("vokabase32", CLSCTX_INPROC_SERVER);
+  // Not registered yet: no class for the ProgID.
+  EXPECT_EQ(client.ConnectToServer(), -1);
+  HMODULE module = LoadLibraryA("vokalib.dll");
+  ASSERT_NE(module, 0u);
+  auto reg = reinterpret_cast<VokaDllRegisterProc>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+  ASSERT_NE(reg, nullptr);
+  ASSERT_EQ(reg(), S_OK);
+  char server[260] = {};
+  LONG size = sizeof server;
+  ASSERT_EQ(RegQueryValue(HKEY_CLASSES_ROOT, "CLSID\\{D090F402-67C2-11CE-8E00-444553540000}\\InProcServer32", server, &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(server, "vokalib.dll");
+
+  ASSERT_EQ(client.ConnectToServer(), 1);
+  int32_t db = client.OpenDb(path_.c_str());
+  ASSERT_GE(db, 1);
+  ASSERT_TRUE(client.PushDb(db));
+  EXPECT_TRUE(client.IsDbLocal());
+  EXPECT_EQ(client.GetFieldFromPathName("Name"), 2);
+  EXPECT_EQ(client.GetFieldType(1), 3);
+  ASSERT_TRUE(client.SetCursorContext(0));
+  ASSERT_TRUE(client.ExecuteIDQuery("5"));
+  EXPECT_EQ(client.GetCursorMaxIndex(), 1);
+  ASSERT_TRUE(client.SetCursorIndex(1));
+  int32_t id = 0;
+  EXPECT_TRUE(client.GetFieldInteger(1, &id));
+  EXPECT_EQ(id, 5);
+  int32_t buffer = 0, bytes = 0;
+  ASSERT_TRUE(client.GetFieldBuffer(2, &buffer, &bytes));
+  EXPECT_EQ(bytes, 8);
+  int32_t length = 0;
+  void* text = client.BufIDToVoidPtr(buffer, &length);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(text), "toluene");
+  client.DeleteBuffer(buffer);
+  client.PopDb();
+  client.CloseDb(db);
+  client.ReleaseServer();
+}
+
+}  // namespace

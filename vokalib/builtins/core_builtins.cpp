@@ -1,0 +1,202 @@
+// The core's database built-ins over the data-source calls. A built-in
+// reaches the current database, which PushDb sets and PopDb restores.
+#include "vokalib/builtins/core_builtins.h"
+
+#include "core/memory/global_handle.h"
+#include "pl/core/intrinsic_calls.h"
+#include "pl/core/intrinsic_descriptors.h"
+#include "pl/core/pl_buffers.h"
+#include "pl/core/rtl_args.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_query.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/query/q_language.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace vokalib_builtins {
+namespace {
+
+// The current record's value of a field as the layer shows it; false when
+// the field is empty or there is no current record.
+bool FieldText(int32_t field, std::string* text) {
+  QELGlobalHandle h = DSGetFormattedField(field, nullptr, 0);
+  if (h == 0) return false;
+  const char* p = static_cast<const char*>(QELGlobalLock(h));
+  int32_t size = QELGlobalSize(h);
+  *text = p != nullptr ? std::string(p, strnlen(p, size > 0 ? static_cast<size_t>(size) : 0)) : std::string();
+  QELGlobalUnlock(h);
+  qelGlobalFree(h);
+  return true;
+}
+
+bool FieldInteger(int32_t field, int32_t* out) {
+  std::string text;
+  if (DSGetFieldType(field) != 3 || !FieldText(field, &text)) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+  *out = static_cast<int32_t>(v);
+  return true;
+}
+
+bool ParseReal(const std::string& text, double* out) {
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return false;
+  *out = v;
+  return true;
+}
+
+// A search text held in a PL buffer, read within the buffer's size.
+bool BufferText(int32_t bufId, std::string* text) {
+  uint32_t size = 0;
+  const uint8_t* p = pl::PLGetPtrFromBufID(bufId, &size);
+  if (p == nullptr) return false;
+  *text = std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), size));
+  return true;
+}
+
+bool RunSearch(const std::string& text) {
+  QParsed* parsed = QParse(text.c_str(), 0);
+  int32_t ok = QSearch(parsed);
+  QFree(parsed);
+  return ok == 1;
+}
+
+}  // namespace
+
+bool ServeCoreBuiltin(int number, XILArgs* args) {
+  const pl::RtlArgs a{args};
+  switch (number) {
+    case 8074: {  // GetIdFromDbName
+      a.SetInt(DSAlreadyOpen(a.Str(0)));
+      return true;
+    }
+    case 8075: a.SetBool(DSGetCurDBID() >= 0 && DSRemote() == 0); return true;  // IsDbLocal
+    case 8076: {  // GetActiveDbName
+      char name[260] = "";
+      if (DSGetCurDBID() >= 0) DSGetDbName(name, sizeof name);
+      a.SetStr(name);
+      return true;
+    }
+    case 9000: {  // OpenDb: an id of 1 or more, else -1
+      int32_t id = DSOpen(a.Str(0));
+      a.SetInt(id >= 1 ? id : -1);
+      return true;
+    }
+    case 9001: if (a.Int(0) >= 1) DSClose(a.Int(0)); return true;       // CloseDb
+    case 9002: a.SetBool(a.Int(0) >= 1 && DSPushDB(a.Int(0)) != 0); return true;  // PushDb
+    case 9003: DSPopDB(); return true;                                  // PopDb
+    case 9004: a.SetInt(DSGetCurDBID() >= 0 ? DSGetFieldTot() : 0); return true;  // GetTotalFields
+    case 9005: a.SetBool(DSValidField(a.Int(0)) == 1); return true;     // IsFieldValid
+    case 9007: {  // GetFieldName
+      char name[64] = "";
+      if (DSValidField(a.Int(0)) == 1) DSGetFieldName(name, a.Int(0));
+      a.SetStr(name);
+      return true;
+    }
+    case 9008: a.SetInt(DSGetFieldType(a.Int(0))); return true;         // GetFieldType
+    case 9009: a.SetInt(DSValidField(a.Int(0)) == 1 ? DSGetFieldLevel(a.Int(0)) : -1); return true;
+    case 9010: a.SetInt(DSValidField(a.Int(0)) == 1 ? DSGetFieldParent(a.Int(0)) : -1); return true;
+    case 9011: a.SetInt(DSValidField(a.Int(0)) == 1 ? DSGetSibling(a.Int(0)) : -1); return true;
+    case 9012: a.SetInt(DSValidField(a.Int(0)) == 1 ? DSGetFirstChild(a.Int(0)) : -1); return true;
+    case 9013: {  // GetFieldPathName
+      char path[512] = "";
+      if (DSValidField(a.Int(0)) == 1) DSGetPathName(path, sizeof path, a.Int(0));
+      a.SetStr(path);
+      return true;
+    }
+    case 9014: a.SetInt(DSGetCurDBID() >= 0 ? DSFieldFromPathName(a.Str(0)) : -1); return true;
+    case 9017: a.SetBool(QValid(a.Str(0), 0) != 0); return true;        // IsQueryValid
+    case 9019: {  // ExecuteQueryFromBuffer
+      std::string text;
+      a.SetBool(BufferText(a.Int(0), &text) && RunSearch(text));
+      return true;
+    }
+    case 9020: a.SetInt(QGetError(nullptr, 0)); return true;            // GetQueryError
+    case 9021: a.SetInt(RestoreQueryStructure(a.Str(0))); return true;
+    case 9029: a.SetBool(DSSetCursorContext(a.Int(0)) != 0); return true;
+    case 9030: a.SetInt(DSGetCursorContext()); return true;
+    case 9031: a.SetBool(DSSetCursorIndex(a.Int(0)) != 0); return true;
+    case 9032: a.SetInt(DSGetCursorIndex()); return true;
+    case 9033: a.SetInt(DSGetCurDBID() >= 0 ? DSGetCursorTot(0) : -1); return true;
+    case 9037: {  // GetFieldBuffer: the value's text in a new buffer the caller frees
+      int32_t* bufId = a.IntRef(1);
+      int32_t* bufSize = a.IntRef(2);
+      std::string text;
+      bool ok = bufId != nullptr && bufSize != nullptr && FieldText(a.Int(0), &text);
+      int32_t id = 0;
+      uint8_t* memory = ok ? pl::PLAllocatePLBuffer(static_cast<uint32_t>(text.size() + 1), &id) : nullptr;
+      if (memory != nullptr) {
+        memcpy(memory, text.data(), text.size());
+        *bufId = id;
+        *bufSize = static_cast<int32_t>(text.size() + 1);
+      }
+      a.SetBool(memory != nullptr);
+      return true;
+    }
+    case 9042: {  // GetFieldInteger
+      int32_t v = 0;
+      bool ok = a.IntRef(1) != nullptr && FieldInteger(a.Int(0), &v);
+      if (ok) *a.IntRef(1) = v;
+      a.SetBool(ok);
+      return true;
+    }
+    case 9044: {  // GetFieldReal
+      std::string text;
+      double v = 0;
+      double* out = static_cast<double*>(args->args[1]);
+      bool ok = out != nullptr && (DSGetFieldType(a.Int(0)) == 3 || DSGetFieldType(a.Int(0)) == 4) &&
+                FieldText(a.Int(0), &text) && ParseReal(text, &v);
+      if (ok) *out = v;
+      a.SetBool(ok);
+      return true;
+    }
+    case 9046: {  // GetFieldRange: "low - high"
+      std::string text;
+      double* lo = static_cast<double*>(args->args[1]);
+      double* hi = static_cast<double*>(args->args[2]);
+      bool ok = lo != nullptr && hi != nullptr && DSGetFieldType(a.Int(0)) == 5 && FieldText(a.Int(0), &text);
+      size_t dash = ok ? text.find(" - ") : std::string::npos;
+      double l = 0, h = 0;
+      ok = ok && dash != std::string::npos && ParseReal(text.substr(0, dash), &l) &&
+           ParseReal(text.substr(dash + 3), &h);
+      if (ok) {
+        *lo = l;
+        *hi = h;
+      }
+      a.SetBool(ok);
+      return true;
+    }
+    case 9063: a.SetBool(ExecuteIDQuery(a.Str(0)) == 1); return true;
+    case 9067: a.SetBool(ExecuteMolSearch(a.Int(0), a.Int(1), a.Int(2)) == 1); return true;
+    default: return false;
+  }
+}
+
+void CoreGroupDispatcher(XILArgs* args, int localNumber) {
+  if (args == nullptr || localNumber < 0 || localNumber >= kCoreGroupCount) return;
+  ServeCoreBuiltin(kCoreGroupFirst + localNumber, args);
+}
+
+void CoreSpecificDispatcher(XILArgs* args, int localNumber) {
+  if (args == nullptr || localNumber < 0) return;
+  ServeCoreBuiltin(8000 + localNumber, args);
+}
+
+void InstallCoreSpecificGroup() { pl::SetPLBaseSpecificDispatcherCallback(CoreSpecificDispatcher); }
+
+bool InstallCoreBuiltins() {
+  int last = kCoreGroupFirst + kCoreGroupCount - 1;
+  if (pl::IsXILRangeRegistered(kCoreGroupFirst, last)) return true;
+  return pl::RegisterIntrinsicGroup(kCoreGroupFirst, last, pl::BuildIntrinsicArgList("ARGS9LIST", 6118),
+                                    CoreGroupDispatcher);
+}
+
+}  // namespace vokalib_builtins

@@ -19,6 +19,7 @@
 #include "base/shell/form_windows.h"
 #include "base/triggers/object_triggers.h"
 #include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
 #include "core/menus/menu_table.h"
 #include "core/textedit/in_place_edit.h"
 #include "vokalib/ds/ds_fields.h"
@@ -201,7 +202,11 @@ int32_t BeginCellEdit(FormObject* table, int32_t set) {
     int32_t stored = StoreCellData(table, set, &value);
     if (value != 0) qelGlobalFree(value);
     DrawCellEditFrame(table, set, 1);
-    InvalidateTableCell(table, set, row, column);
+    // Only repainted: invalidating the cell's data would drop the value
+    // just laid out in it.
+    RECT cell{};
+    GetTableCellRect(table, set, row, column, &cell);
+    QELInvalidateRect(&cell, 1);
     if (QELWindowRecord* window = GetCurFormWindow()) UpdateWindow(window->window);
     return stored;
   }

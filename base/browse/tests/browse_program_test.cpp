@@ -268,6 +268,11 @@ TEST_F(BrowseProgramTest, ACellOfAFieldWithAWordListTakesTheChosenWord) {
   EXPECT_EQ(offered, 1);
   EXPECT_EQ(VokaAgentFailures(), 0);
   EXPECT_EQ(QELEditTextActive(), 0);
+  QELGlobalHandle shown = CopyCurrentCellData(table, 0, 0);
+  ASSERT_NE(shown, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(shown)), "L-B");
+  QELGlobalUnlock(shown);
+  qelGlobalFree(shown);
   Done();
   ASSERT_EQ(DSEndUpdate(0), 1);
   DSSetCursorContext(0);

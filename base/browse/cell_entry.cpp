@@ -6,17 +6,20 @@
 #include "base/browse/record_display.h"
 #include "base/browse/selection_handles.h"
 #include "base/browse/table_browse_rows.h"
+#include "base/definition/vocabulary.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/form_services.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
+#include "base/forms/table_screen.h"
 #include "base/seams/form_ui_data_seam.h"
 #include "base/seams/form_ui_seam.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/triggers/object_triggers.h"
 #include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
 #include "core/menus/menu_table.h"
 #include "core/textedit/in_place_edit.h"
 #include "vokalib/ds/ds_fields.h"
@@ -191,6 +194,22 @@ int32_t BeginCellEdit(FormObject* table, int32_t set) {
   FieldDisplay display{};
   GetColumnFieldDisplay(table, column, &display);
   bool valid = display.field >= 0 && DSValidField(display.field);
+  if (valid && mode == kModeUpdate && DSStringType(display.field) && DSFieldHasVocab(display.field)) {
+    // A field with a word list is entered by choosing from it.
+    QELGlobalHandle value = ChooseFromVocabulary(display.field);
+    if (value == 0) return -1;
+    DrawCellEditFrame(table, set, 0);
+    int32_t stored = StoreCellData(table, set, &value);
+    if (value != 0) qelGlobalFree(value);
+    DrawCellEditFrame(table, set, 1);
+    // Only repainted: invalidating the cell's data would drop the value
+    // just laid out in it.
+    RECT cell{};
+    GetTableCellRect(table, set, row, column, &cell);
+    QELInvalidateRect(&cell, 1);
+    if (QELWindowRecord* window = GetCurFormWindow()) UpdateWindow(window->window);
+    return stored;
+  }
   if (valid && DSGraphicType(display.field)) return -1;
   DrawCellEditFrame(table, set, 0);
   if (!LockFormObj(table)) return -1;

@@ -3,7 +3,8 @@
 // choice (the duplicate actions, the batch abort, a typed answer, a rename).
 #include "base/database/status_dialogs.h"
 
-#include "base/seams/queries_seam.h"
+#include "base/query/sketch_in_rect.h"
+#include "sketch/model/sketch.h"
 #include "core/controls/dialog_controls.h"
 #include "core/controls/list_boxes.h"
 #include "core/dialogs/dialog_engine.h"
@@ -130,7 +131,7 @@ int32_t DuplicateRecordDlgProc(QELEvent* event) {
       GetWindowRect(item, &frame);
       MapWindowPoints(0, event->record->window, reinterpret_cast<POINT*>(&frame), 2);
       InflateRect(&frame, -2, -2);
-      DrawSketchInRect(event->record, &frame, d.sketch);
+      DrawSketchInRect(event->record, &frame, d.sketch->self);
     }
     return 0;
   }

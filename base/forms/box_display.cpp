@@ -49,6 +49,24 @@ void ScaleDisplayCopy(const RECT* rect, DataEntry* entry, int32_t border) {
   SetDisplayBorder(0);
 }
 
+// Sketch bounds exist only in virtual units. A mode change prepares the
+// record with the window's mapping off; without it the structure would be
+// neither scaled nor measured, and drawn shifted by the whole alignment.
+class VirtualMappingForSketch {
+ public:
+  VirtualMappingForSketch() : switched_(qelCurrentTarget() != nullptr && !QELIsVirtualOn()) {
+    if (switched_) QELSetVirtualOn();
+  }
+  ~VirtualMappingForSketch() {
+    if (switched_) QELSetVirtualOff();
+  }
+  VirtualMappingForSketch(const VirtualMappingForSketch&) = delete;
+  VirtualMappingForSketch& operator=(const VirtualMappingForSketch&) = delete;
+
+ private:
+  bool switched_;
+};
+
 void UpperCase(QELGlobalHandle handle) {
   char* text = static_cast<char*>(QELGlobalLock(handle));
   if (!text) return;
@@ -92,6 +110,7 @@ void PrepareDataForDisplay(const RECT* rect, FieldDisplay* display, QELGlobalHan
 
   if (entry->displayCopy && entry->displayCopy != entry->data) DeleteSketchHandle(entry->displayCopy);
   entry->displayCopy = 0;
+  VirtualMappingForSketch mapping;
   bool plain = set == 1 || !DSValidNonRootField(display->field);
   if (!plain && hilite && DSStructType(display->fieldType) && query && !NoStructureExists(query)) {
     FitSketchToQuery(display->field, entry->data, query);
@@ -112,6 +131,7 @@ void PrepareDataForDisplay(const RECT* rect, FieldDisplay* display, QELGlobalHan
 void MeasureDataContent(RECT* out, FieldDisplay* display, const DataEntry* entry, QELSTable cache) {
   *out = RECT{0, 0, 0, 0};
   if (display->displayClass == kDisplayStructure) {
+    VirtualMappingForSketch mapping;
     if (entry->displayCopy) GetSketchBoundingBox(entry->displayCopy, out);
     return;
   }

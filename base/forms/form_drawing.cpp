@@ -75,8 +75,9 @@ void DrawFormObj(FormObject* object, int32_t set, const RECT* clip, int32_t mode
     case kObjGroup:
       if (object->data) {
         auto* nested = static_cast<FormRecord*>(QELGlobalLock(object->data));
-        int32_t argument[4] = {0, 0, 0, mode};
-        DoFormObjs(nested, 0, 0, argument);
+        // The drawing operation takes the mode as its one argument.
+        int32_t drawMode = mode;
+        DoFormObjs(nested, 0, 0, &drawMode);
         QELGlobalUnlock(object->data);
       }
       break;

@@ -6,8 +6,3 @@
 #include "base/query/query_save.h"
 #include "base/search/list_commands.h"
 #include "base/search/search_commands.h"
-
-
-struct Sketch;
-// Draws a sketch into a rectangle of a window; nothing for no sketch.
-void DrawSketchInRect(QELWindowRecord* window, const RECT* rect, Sketch* sketch);

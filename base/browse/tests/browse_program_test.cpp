@@ -21,7 +21,12 @@
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/shell/tests/base_program.h"
+#include "core/controls/list_boxes.h"
+#include "core/stables/string_table.h"
 #include "core/textedit/in_place_edit.h"
+#include "pl/host/trigger_state.h"
+#include "platform/test_agent.h"
+#include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
@@ -235,6 +240,99 @@ TEST_F(BrowseProgramTest, RetypingTheShownCellWritesNothingAndLongTextIsCut) {
   EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(stored)), "ABCDEFGHIJ");
   QELGlobalUnlock(stored);
   qelGlobalFree(stored);
+}
+
+// A text column whose field has a word list is entered by choosing from
+// the list, not through the cell editor.
+TEST_F(BrowseProgramTest, ACellOfAFieldWithAWordListTakesTheChosenWord) {
+  OpenFixture(kModeUpdate);
+  MakeCurrent(kTableLots);
+  QELSTable words = QELCreateSTable(2);
+  QELAddSTableString(&words, "L-A");
+  QELAddSTableString(&words, "L-B");
+  ASSERT_EQ(DSUpdateTextVocab(kFieldLot, words, 0, 0), 1);
+  QELFreeSTable(words);
+  ASSERT_EQ(DSFlushVocabUpdates(), 1);
+  VokaTestAgentEnable(true);
+  int offered = 0;
+  VokaAgentWhenWindow("#32770", "Allowed Vocabulary", [&](HWND d) {
+    ++offered;
+    QELLBoxSetCurrent(qelRecordOfWindow(d), 15, 1);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(15, LBN_SELCHANGE), 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  FormObject* table = FormObjAt(Form(), kTableLots);
+  SetTableCurRow(table, 0, 0);
+  SetTableCurColumn(table, 0, 0);
+  EXPECT_EQ(BeginCellEdit(table, 0), kFieldLot);
+  EXPECT_EQ(offered, 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(QELEditTextActive(), 0);
+  QELGlobalHandle shown = CopyCurrentCellData(table, 0, 0);
+  ASSERT_NE(shown, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(shown)), "L-B");
+  QELGlobalUnlock(shown);
+  qelGlobalFree(shown);
+  Done();
+  ASSERT_EQ(DSEndUpdate(0), 1);
+  DSSetCursorContext(0);
+  DSSetCursorIndex(1);
+  DSSetCursorContext(kFieldLots);
+  DSSetCursorIndex(1);
+  QELGlobalHandle stored = DSGetFormattedField(kFieldLot, "%s", 0);
+  ASSERT_NE(stored, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(stored)), "L-B");
+  QELGlobalUnlock(stored);
+  qelGlobalFree(stored);
+}
+
+// A value-entered trigger answering 2 keeps what the cell holds: the typed
+// value is dropped and the cell's own value is what gets written.
+TEST_F(BrowseProgramTest, ACellTriggerAnsweringTwoKeepsTheCellsOwnValue) {
+  OpenFixture(kModeUpdate, Program("keep.epl", "KEEP", 2));
+  MakeCurrent(kTableLots);
+  FormObject* table = FormObjAt(Form(), kTableLots);
+  SetColumnTrigger(table, 0, "KEEP");
+  SetTableCurRow(table, 0, 0);
+  SetTableCurColumn(table, 0, 0);
+  QELGlobalHandle typed = qelGlobalAlloc(4);
+  std::memcpy(QELGlobalLock(typed), "NEW", 4);
+  QELGlobalUnlock(typed);
+  EXPECT_EQ(StoreCellData(table, 0, &typed), kFieldLot);
+  EXPECT_EQ(typed, 0u);
+  EXPECT_EQ(pl::PLGetTriggerEvent(), 10);
+  QELGlobalHandle shown = CopyCurrentCellData(table, 0, 0);
+  ASSERT_NE(shown, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(shown)), "L1-1");
+  QELGlobalUnlock(shown);
+  qelGlobalFree(shown);
+  Done();
+  ASSERT_EQ(DSEndUpdate(0), 1);
+  DSSetCursorContext(0);
+  DSSetCursorIndex(1);
+  DSSetCursorContext(kFieldLots);
+  DSSetCursorIndex(1);
+  QELGlobalHandle stored = DSGetFormattedField(kFieldLot, "%s", 0);
+  ASSERT_NE(stored, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(stored)), "L1-1");
+  QELGlobalUnlock(stored);
+  qelGlobalFree(stored);
+}
+
+// Entering the value the cell already shows fires event 9, not 10.
+TEST_F(BrowseProgramTest, AnUnchangedCellEntryFiresEventNine) {
+  OpenFixture(kModeUpdate, Program("same.epl", "SAME", 0));
+  MakeCurrent(kTableLots);
+  FormObject* table = FormObjAt(Form(), kTableLots);
+  SetColumnTrigger(table, 0, "SAME");
+  SetTableCurRow(table, 0, 0);
+  SetTableCurColumn(table, 0, 0);
+  pl::PLSetTriggerEvent(0);
+  QELGlobalHandle shown = CopyCurrentCellData(table, 0, 0);
+  ASSERT_NE(shown, 0u);
+  EXPECT_EQ(StoreCellData(table, 0, &shown), -1);
+  EXPECT_EQ(pl::PLGetTriggerEvent(), 9);
+  Done();
 }
 
 TEST_F(BrowseProgramTest, NewRecordInTheTableAddsAnEntry) {

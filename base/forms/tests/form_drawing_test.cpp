@@ -92,6 +92,25 @@ TEST_F(FormDrawingTest, MovingAGroupMovesEachMember) {
   QELGlobalUnlock(nested);
 }
 
+// A group draws its members in its own drawing mode: data modes skip a
+// hidden member, and a text member in outline mode is only framed.
+TEST_F(FormDrawingTest, AGroupDrawsItsMembersInItsOwnMode) {
+  QELGlobalHandle nested = NewEmptyForm(2);
+  auto* inner = static_cast<FormRecord*>(QELGlobalLock(nested));
+  RECT a{10, 10, 90, 10};
+  int32_t index = -1;
+  FormObject* line = AddFormObj(inner, kObjLine, &a, &index, 0);
+  line->hidden = 1;
+  QELGlobalUnlock(nested);
+  FormObject* group = Add(kObjGroup, RECT{10, 10, 90, 10});
+  group->data = nested;
+  std::vector<COLORREF> before = Pixels();
+  DrawFormObj(group, 0, nullptr, 3);
+  EXPECT_EQ(Pixels(), before) << "a hidden member is drawn in a data mode";
+  DrawFormObj(group, 0, nullptr, 4);
+  EXPECT_NE(Pixels(), before) << "the member is not drawn in Forms mode";
+}
+
 TEST_F(FormDrawingTest, SidesAreHitInTheOrderTopRightBottomLeft) {
   const RECT r{100, 100, 200, 200};
   struct Case {

@@ -15,6 +15,7 @@
 #include "core/framework/tests/framework_fixture.h"
 #include "core/styledtext/edit_text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -159,5 +160,56 @@ TEST_F(FormPictureTest, AFormInUpdateModeShowsAStructureWrappedTextAndTableRows)
   EXPECT_GT(inked(RECT{150, 150, 2250, 2250}), 50);
   EXPECT_GT(inked(RECT{2400, 150, 4350, 1200}), 50);
   EXPECT_GT(inked(RECT{150, 2700, 4350, 4200}), 50);
+  FreeForm(handle);
+}
+
+// A mode change prepares the record with the window's mapping off: the
+// structure is still measured, and a centred one is drawn about the box's
+// centre, not shifted by the whole alignment offset.
+TEST_F(FormPictureTest, AStructurePreparedWithTheMappingOffIsDrawnCentred) {
+  ASSERT_EQ(QELPushWindow(window_), 1);
+  RECT local{0, 0, 599, 499};
+  RECT virt{0, 0, 4500, 3750};
+  QELSetVirtualCoords(window_, &local, &virt);
+  QELSetVirtualOff();
+  QELGlobalHandle handle = NewEmptyForm(4);
+  auto* form = static_cast<FormRecord*>(QELGlobalLock(handle));
+  const RECT area{150, 150, 3750, 2850};
+  FormObject* structure = Box(form, area, kDisplayStructure);
+  SetBoxDataAlign(structure, 0x20 | 0x200);
+  QELGlobalHandle sketch = ReadNciStructure(3);
+  ASSERT_NE(sketch, 0u);
+  SetBoxData(structure, 0, sketch, 0);
+  ASSERT_TRUE(LockFormObj(structure));
+  RECT measured = structure->box->sets[0].rect;
+  UnlockFormObj(structure);
+  EXPECT_GT(measured.right - measured.left, 0);
+  EXPECT_GT(measured.bottom - measured.top, 0);
+
+  ASSERT_NE(QELSetVirtualOn(), nullptr);
+  COLORREF white = RGB(255, 255, 255);
+  QELSetBackground(&white);
+  RECT all{0, 0, 6000, 5000};
+  QELEraseRect(&all);
+  DrawFormObj(structure, 0, nullptr, 3);
+  QELGlobalUnlock(handle);
+
+  // The ink of the structure inside the box's border, read in pixels.
+  RECT box = area;
+  QELVirtualToLocalRect(&box);
+  QELSetVirtualOff();
+  RECT ink{box.right, box.bottom, box.left, box.top};
+  for (int y = box.top + 4; y < box.bottom - 4; ++y)
+    for (int x = box.left + 4; x < box.right - 4; ++x) {
+      COLORREF c = GetPixel(QELGetTargetDC(), x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 384) continue;
+      ink.left = std::min<LONG>(ink.left, x);
+      ink.top = std::min<LONG>(ink.top, y);
+      ink.right = std::max<LONG>(ink.right, x);
+      ink.bottom = std::max<LONG>(ink.bottom, y);
+    }
+  ASSERT_LT(ink.left, ink.right) << "no structure drawn";
+  EXPECT_NEAR((ink.left + ink.right) / 2, (box.left + box.right) / 2, 6);
+  EXPECT_NEAR((ink.top + ink.bottom) / 2, (box.top + box.bottom) / 2, 6);
   FreeForm(handle);
 }

@@ -13,6 +13,7 @@
 
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
+#include "converter/perception/hydrogens.h"
 #include "converter/perception/layout_check.h"
 #include "converter/store/mol_store.h"
 
@@ -177,6 +178,53 @@ int TrialFaults(int16_t slot, const std::vector<char>& moved, Pt a, Pt b) {
   return faults;
 }
 
+// The smallest ring through the bond, by its atom count; 0 for none.
+int SmallestRing(int16_t slot, const BondRec* b) {
+  int smallest = 0;
+  for (uint8_t r : b->rings) {
+    if (!r) continue;
+    int k = QvxRingBondCount(slot, r);
+    if (k > 0 && (!smallest || k < smallest)) smallest = k;
+  }
+  return smallest;
+}
+
+// A ring is drawn as a regular polygon, which shows each of its double
+// bonds cis. From eight atoms on, a ring holds a trans double bond; it is
+// drawn twisted: the two atoms of the bond stand on a line through the
+// middle of their ring neighbours, n1 and n2, so that these lie on either
+// side of it, with every bond keeping its length. Only a bond whose atoms
+// carry nothing but the ring is redrawn so.
+bool TwistRingBond(int16_t slot, const BondRec* b, int n1, int n2) {
+  const int d1 = b->atom1, d2 = b->atom2;
+  if (SmallestRing(slot, b) < 8) return false;
+  if (QvxAtomBondCount(slot, d1) != 2 || QvxAtomBondCount(slot, d2) != 2) return false;
+  if (QvxAtom(slot, d1)->mark == kMarkFixed || QvxAtom(slot, d2)->mark == kMarkFixed) return false;
+  constexpr double kBond = 10000.0;
+  Pt p1 = At(slot, n1), p2 = At(slot, n2);
+  Pt m{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+  double h = std::hypot(p2.x - p1.x, p2.y - p1.y) / 2;
+  if (h < 1.0) return false;
+  Pt w{(p2.x - p1.x) / (2 * h), (p2.y - p1.y) / (2 * h)};
+  // d1 = m + u*L/2 and n1 = m - w*h a bond apart fixes the angle of u
+  // to w; the bond leans outward, away from the ring's other atoms.
+  double c = (kBond * kBond - h * h - kBond * kBond / 4) / (h * kBond);
+  if (c <= -0.97 || c >= 0.97) return false;
+  double sn = std::sqrt(1 - c * c);
+  Pt q1 = At(slot, d1), q2 = At(slot, d2);
+  Pt old_mid{(q1.x + q2.x) / 2, (q1.y + q2.y) / 2};
+  Pt perp{-w.y, w.x};
+  if ((old_mid.x - m.x) * perp.x + (old_mid.y - m.y) * perp.y < 0) perp = Pt{w.y, -w.x};
+  Pt u{c * w.x + sn * perp.x, c * w.y + sn * perp.y};
+  AtomRec* a1 = QvxAtom(slot, d1);
+  AtomRec* a2 = QvxAtom(slot, d2);
+  a1->x = static_cast<int32_t>(std::lround(m.x + u.x * kBond / 2));
+  a1->y = static_cast<int32_t>(std::lround(m.y + u.y * kBond / 2));
+  a2->x = static_cast<int32_t>(std::lround(m.x - u.x * kBond / 2));
+  a2->y = static_cast<int32_t>(std::lround(m.y - u.y * kBond / 2));
+  return true;
+}
+
 }  // namespace
 
 int QvxMarkedConfiguration(int16_t slot, int bond, int* n1, int* n2) {
@@ -207,7 +255,10 @@ int QvxKeepDoubleBondMarks(int16_t slot) {
     Pt a = At(slot, d1), c = At(slot, d2);
     int s1 = Side(a, c, At(slot, n1)), s2 = Side(a, c, At(slot, n2));
     if (!s1 || !s2 || (s1 == s2 ? 1 : 2) == wanted) continue;
-    if (b->bond_ring & 1) continue;
+    if (b->bond_ring & 1) {
+      if (wanted == 2 && s1 == s2) turned += TwistRingBond(slot, b, n1, n2);
+      continue;
+    }
     if (!built) {
       graph = Build(slot);
       built = true;

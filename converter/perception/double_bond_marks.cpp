@@ -15,18 +15,14 @@
 #include "converter/perception/connections.h"
 #include "converter/perception/hydrogens.h"
 #include "converter/perception/layout_check.h"
+#include "converter/perception/side_moves.h"
 #include "converter/store/mol_store.h"
 
 namespace {
 
-struct Pt {
-  double x, y;
-};
+using Pt = SidePt;
 
-Pt At(int16_t slot, int atom) {
-  const AtomRec* a = QvxAtom(slot, atom);
-  return Pt{static_cast<double>(a->x), static_cast<double>(a->y)};
-}
+Pt At(int16_t slot, int atom) { return SideAtomPoint(slot, atom); }
 
 // +1 when neighbour n lies above double-bond atom d by the bond's mark,
 // -1 below, 0 when the bond carries no single mark.
@@ -53,65 +49,19 @@ int MarkedNeighbour(int16_t slot, int d, int across, int* up) {
 }
 
 // The side of line a-b on which p lies: +1, -1, or 0 on the line.
-int Side(Pt a, Pt b, Pt p) {
-  double turn = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-  double scale = std::hypot(b.x - a.x, b.y - a.y) * std::hypot(p.x - a.x, p.y - a.y);
-  if (std::fabs(turn) <= 1e-6 * scale) return 0;
-  return turn > 0 ? 1 : -1;
-}
+int Side(Pt a, Pt b, Pt p) { return SideOfLine(a, b, p, 1e-6); }
 
 struct Graph {
   std::vector<std::vector<int>> bonds_at;  // bond numbers per atom
 };
 
-Graph Build(int16_t slot) {
-  Graph g;
-  const int na = QvxAtomCount(slot), nb = QvxBondCount(slot);
-  g.bonds_at.resize(static_cast<size_t>(na) + 1);
-  for (int i = 1; i <= nb; ++i) {
-    if (!QvxBondIsValid(slot, i)) continue;
-    const BondRec* b = QvxBond(slot, i);
-    g.bonds_at[b->atom1].push_back(i);
-    if (b->atom2 != b->atom1) g.bonds_at[b->atom2].push_back(i);
-  }
-  return g;
-}
+Graph Build(int16_t slot) { return Graph{SideBondsByAtom(slot)}; }
 
-// The atoms reached from `from` without crossing bond `cut`; empty when the
-// walk comes round to `other` (the bond lies in a ring).
 std::vector<int> Reach(int16_t slot, const Graph& g, int from, int other, int cut) {
-  std::vector<char> seen(g.bonds_at.size(), 0);
-  std::vector<int> out{from}, stack{from};
-  seen[static_cast<size_t>(from)] = 1;
-  while (!stack.empty()) {
-    int a = stack.back();
-    stack.pop_back();
-    for (int bn : g.bonds_at[static_cast<size_t>(a)]) {
-      if (bn == cut) continue;
-      const BondRec* b = QvxBond(slot, bn);
-      int n = b->atom1 == a ? b->atom2 : b->atom1;
-      if (n == other) return {};
-      if (seen[static_cast<size_t>(n)]) continue;
-      seen[static_cast<size_t>(n)] = 1;
-      out.push_back(n);
-      stack.push_back(n);
-    }
-  }
-  return out;
+  return SideReach(slot, g.bonds_at, from, other, cut);
 }
 
-// Reflects the atoms about the line through a and b.
-void Mirror(int16_t slot, const std::vector<int>& atoms, Pt a, Pt b) {
-  double dx = b.x - a.x, dy = b.y - a.y;
-  double len2 = dx * dx + dy * dy;
-  for (int n : atoms) {
-    AtomRec* r = QvxAtom(slot, n);
-    double px = r->x - a.x, py = r->y - a.y;
-    double t = (px * dx + py * dy) / len2;
-    r->x = static_cast<int32_t>(std::lround(a.x + 2 * t * dx - px));
-    r->y = static_cast<int32_t>(std::lround(a.y + 2 * t * dy - py));
-  }
-}
+void Mirror(int16_t slot, const std::vector<int>& atoms, Pt a, Pt b) { SideMirror(slot, atoms, a, b); }
 
 // Atoms closer than half a bond and crossing bonds between the atoms in
 // `moved` and the rest: the only faults a mirror of `moved` can change.

@@ -15,6 +15,7 @@
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/layout_check.h"
+#include "converter/perception/side_moves.h"
 #include "converter/store/mol_store.h"
 
 namespace {
@@ -24,14 +25,9 @@ namespace {
 constexpr int kMostAtoms = 250;
 constexpr int kMostRounds = 8;
 
-struct Pt {
-  double x, y;
-};
+using Pt = SidePt;
 
-Pt At(int16_t slot, int atom) {
-  const AtomRec* a = QvxAtom(slot, atom);
-  return Pt{static_cast<double>(a->x), static_cast<double>(a->y)};
-}
+Pt At(int16_t slot, int atom) { return SideAtomPoint(slot, atom); }
 
 // Overlaps weigh more than crossings: an atom on an atom hides one of them.
 int Score(int16_t slot) {
@@ -39,14 +35,9 @@ int Score(int16_t slot) {
   return 4 * f.overlaps + f.crossings;
 }
 
-// The side of line a-b that p lies on; 0 within about 10 degrees of the
-// line, where a reader of the picture could no longer tell cis from trans.
-int Side(Pt a, Pt b, Pt p) {
-  double turn = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-  double scale = std::hypot(b.x - a.x, b.y - a.y) * std::hypot(p.x - a.x, p.y - a.y);
-  if (std::fabs(turn) <= 0.17 * scale) return 0;
-  return turn > 0 ? 1 : -1;
-}
+// Within about 10 degrees of the bond's line a reader of the picture could
+// no longer tell cis from trans: such a neighbour counts as on the line.
+int Side(Pt a, Pt b, Pt p) { return SideOfLine(a, b, p, 0.17); }
 
 struct Graph {
   std::vector<std::vector<int>> bonds_at;
@@ -57,26 +48,8 @@ int Other(int16_t slot, int bond, int atom) {
   return b->atom1 == atom ? b->atom2 : b->atom1;
 }
 
-// The atoms reached from `from` without bond `cut`; empty when the walk
-// comes round to `other`.
 std::vector<int> Reach(int16_t slot, const Graph& g, int from, int other, int cut) {
-  std::vector<char> seen(g.bonds_at.size(), 0);
-  std::vector<int> out{from}, stack{from};
-  seen[static_cast<size_t>(from)] = 1;
-  while (!stack.empty()) {
-    int a = stack.back();
-    stack.pop_back();
-    for (int bn : g.bonds_at[static_cast<size_t>(a)]) {
-      if (bn == cut) continue;
-      int n = Other(slot, bn, a);
-      if (n == other) return {};
-      if (seen[static_cast<size_t>(n)]) continue;
-      seen[static_cast<size_t>(n)] = 1;
-      out.push_back(n);
-      stack.push_back(n);
-    }
-  }
-  return out;
+  return SideReach(slot, g.bonds_at, from, other, cut);
 }
 
 // The side of each first neighbour of every acyclic double bond: a move
@@ -100,18 +73,6 @@ std::vector<int> DoubleBondSides(int16_t slot, const Graph& g) {
     out.push_back(s[0] * s[1]);
   }
   return out;
-}
-
-void Mirror(int16_t slot, const std::vector<int>& atoms, Pt a, Pt b) {
-  double dx = b.x - a.x, dy = b.y - a.y;
-  double len2 = dx * dx + dy * dy;
-  for (int n : atoms) {
-    AtomRec* r = QvxAtom(slot, n);
-    double px = r->x - a.x, py = r->y - a.y;
-    double t = (px * dx + py * dy) / len2;
-    r->x = static_cast<int32_t>(std::lround(a.x + 2 * t * dx - px));
-    r->y = static_cast<int32_t>(std::lround(a.y + 2 * t * dy - py));
-  }
 }
 
 void Turn(int16_t slot, const std::vector<int>& atoms, Pt c, double degrees) {
@@ -148,7 +109,7 @@ void Restore(int16_t slot, const std::vector<int>& atoms, const Kept& k) {
 
 void Apply(int16_t slot, const std::vector<int>& side, const Move& m) {
   Pt a = At(slot, m.near), b = At(slot, m.far);
-  if (m.degrees == 0) Mirror(slot, side, a, b);
+  if (m.degrees == 0) SideMirror(slot, side, a, b);
   else Turn(slot, side, a, m.degrees);
 }
 
@@ -179,14 +140,7 @@ int QvxUntangle(int16_t slot) {
   if (na > kMostAtoms) return 0;
   int score = Score(slot);
   if (!score) return 0;
-  Graph g;
-  g.bonds_at.resize(static_cast<size_t>(na) + 1);
-  for (int i = 1; i <= nb; ++i) {
-    if (!QvxBondIsValid(slot, i)) continue;
-    const BondRec* b = QvxBond(slot, i);
-    g.bonds_at[b->atom1].push_back(i);
-    if (b->atom2 != b->atom1) g.bonds_at[b->atom2].push_back(i);
-  }
+  Graph g{SideBondsByAtom(slot)};
   const std::vector<int> sides_before = DoubleBondSides(slot, g);
   static const double kTurns[] = {0, 30, -30, 60, -60, 90, -90, 120, -120, 180};
   int moves = 0;

@@ -20,8 +20,8 @@
 
 namespace {
 
-// The whole-molecule count is quadratic in the bonds and is taken for every
-// move tried; beyond this size the pass would cost more than the clean.
+// Each move tried costs a pass over the side's atoms and bonds against the
+// whole molecule; beyond this size the pass would cost more than the clean.
 constexpr int kMostAtoms = 250;
 constexpr int kMostRounds = 8;
 
@@ -33,6 +33,55 @@ Pt At(int16_t slot, int atom) { return SideAtomPoint(slot, atom); }
 int Score(int16_t slot) {
   LayoutFaults f = QvxLayoutFaults(slot);
   return 4 * f.overlaps + f.crossings;
+}
+
+// The faults a move of `in` can change: atoms of the side too close to
+// atoms off it, and crossing bonds of which at least one touches the side
+// and not both lie wholly in it (a rigid move keeps the side's own).
+int SideScore(int16_t slot, const std::vector<char>& in, const std::vector<int>& side, double limit) {
+  const int na = QvxAtomCount(slot), nb = QvxBondCount(slot);
+  int overlaps = 0, crossings = 0;
+  for (int a : side) {
+    Pt p = At(slot, a);
+    for (int j = 1; j <= na; ++j) {
+      if (in[static_cast<size_t>(j)]) continue;
+      Pt q = At(slot, j);
+      overlaps += std::hypot(p.x - q.x, p.y - q.y) < limit;
+    }
+  }
+  auto touches = [&](const BondRec* b) { return in[b->atom1] || in[b->atom2]; };
+  auto inside = [&](const BondRec* b) { return in[b->atom1] && in[b->atom2]; };
+  for (int i = 1; i <= nb; ++i) {
+    if (!QvxBondIsValid(slot, i)) continue;
+    const BondRec* b = QvxBond(slot, i);
+    if (!touches(b)) continue;
+    for (int j = 1; j <= nb; ++j) {
+      if (j == i || !QvxBondIsValid(slot, j)) continue;
+      const BondRec* c = QvxBond(slot, j);
+      if (touches(c) && j < i) continue;  // counted from c
+      if (inside(b) && inside(c)) continue;
+      if (b->atom1 == c->atom1 || b->atom1 == c->atom2 || b->atom2 == c->atom1 || b->atom2 == c->atom2) continue;
+      Pt p = At(slot, b->atom1), q = At(slot, b->atom2), r = At(slot, c->atom1), t = At(slot, c->atom2);
+      crossings += QvxSegmentsCross(p.x, p.y, q.x, q.y, r.x, r.y, t.x, t.y);
+    }
+  }
+  return 4 * overlaps + crossings;
+}
+
+// Half the mean bond length, as the fault count takes it; moves keep every
+// bond's length, so it holds for the whole pass.
+double OverlapLimit(int16_t slot) {
+  const int nb = QvxBondCount(slot);
+  double total = 0;
+  int counted = 0;
+  for (int i = 1; i <= nb; ++i) {
+    if (!QvxBondIsValid(slot, i)) continue;
+    const BondRec* b = QvxBond(slot, i);
+    Pt p = At(slot, b->atom1), q = At(slot, b->atom2);
+    total += std::hypot(p.x - q.x, p.y - q.y);
+    ++counted;
+  }
+  return counted ? 0.5 * total / counted : 5000.0;
 }
 
 // Within about 10 degrees of the bond's line a reader of the picture could
@@ -142,6 +191,8 @@ int QvxUntangle(int16_t slot) {
   if (!score) return 0;
   Graph g{SideBondsByAtom(slot)};
   const std::vector<int> sides_before = DoubleBondSides(slot, g);
+  const double limit = OverlapLimit(slot);
+  std::vector<char> in(static_cast<size_t>(na) + 1, 0);
   static const double kTurns[] = {0, 30, -30, 60, -60, 90, -90, 120, -120, 180};
   int moves = 0;
   for (int round = 0; round < kMostRounds && score; ++round) {
@@ -157,10 +208,12 @@ int QvxUntangle(int16_t slot) {
         std::vector<int> side = Reach(slot, g, far, near, i);
         if (side.empty() || !MayMove(slot, g, side, near)) continue;
         const Kept kept = Keep(slot, side);
+        for (int a : side) in[static_cast<size_t>(a)] = 1;
+        const int side_before = SideScore(slot, in, side, limit);
         for (double degrees : kTurns) {
           Move m{i, near, far, degrees};
           Apply(slot, side, m);
-          int s = Score(slot);
+          int s = score - side_before + SideScore(slot, in, side, limit);
           // The smaller side wins a tie: less of the picture changes.
           if (s < best_score || (s == best_score && best.bond && s < score && side.size() < best_size)) {
             if (DoubleBondSides(slot, g) == sides_before) {
@@ -171,11 +224,12 @@ int QvxUntangle(int16_t slot) {
           }
           Restore(slot, side, kept);
         }
+        for (int a : side) in[static_cast<size_t>(a)] = 0;
       }
     }
     if (!best.bond) break;
     Apply(slot, Reach(slot, g, best.far, best.near, best.bond), best);
-    score = best_score;
+    score = Score(slot);
     ++moves;
   }
   return moves;

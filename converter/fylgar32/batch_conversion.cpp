@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,22 +79,47 @@ bool StartCollection(ConversionState& st, const std::string& input) {
   return true;
 }
 
+// The collection file the last run named in its log ("SD File: ..." or
+// "Multi-SMILES File: ..."), read before the log is rewritten.
+std::string LastCollection(int fd) {
+  std::string text;
+  char buf[65536];
+  ssize_t n = 0;
+  while (text.size() < (1u << 22) && (n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  std::string found;
+  for (const char* key : {"\nSD File: ", "\nMulti-SMILES File: "}) {
+    size_t at = text.rfind(key);
+    if (at == std::string::npos) continue;
+    at += std::char_traits<char>::length(key);
+    size_t end = text.find_first_of("\r\n", at);
+    found = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  }
+  return found;
+}
+
 // The conversion log, rewritten by every batch and locked while it runs;
 // null (with *problem set) when another run is writing it, null alone when
-// it cannot be made (the batch then runs without it).
-FILE* OpenLog(std::string* problem) {
+// it cannot be made (the batch then runs without it). *last gets the
+// collection the log's run wrote.
+FILE* OpenLog(std::string* problem, std::string* last) {
   char path[4096];
   FyMakePath("PROGPATH", "fy.log", path, sizeof path);
-  int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     *problem = std::string("The conversion log ") + path + " is in use by another conversion.";
     return nullptr;
   }
-  FILE* f = ftruncate(fd, 0) == 0 ? fdopen(fd, "wb") : nullptr;
+  *last = LastCollection(fd);
+  FILE* f = ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "wb") : nullptr;
   if (!f) close(fd);
   return f;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 }  // namespace
 
@@ -172,12 +198,29 @@ int FyConvertBatch(const char* mask, int quiet) {
   g_summary = FyBatchSummary{};
   // The log is taken first: a run refused because another holds it
   // changes nothing, not even the settings file.
-  FILE* log = OpenLog(&g_summary.problem);
+  std::string last_collection;
+  FILE* log = OpenLog(&g_summary.problem, &last_collection);
   if (!g_summary.problem.empty()) {
     if (!quiet) FyErrorBox("%s", g_summary.problem.c_str());
     return 1;
   }
   FyBeginFileSearch(mask);
+  // A wildcard does not take in the collection the last run wrote: run
+  // twice with *.sdf, the second run would read the first one's output back
+  // as an input of its own. A collection named on its own is read.
+  std::string skipped;
+  if (!last_collection.empty() && mask && std::strpbrk(mask, "*?")) {
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < g_search.names.size(); ++i) {
+      g_search.next = i;
+      std::string path;
+      FyNextFile(&path);
+      if (SameFile(path, last_collection)) skipped = path;
+      else kept.push_back(g_search.names[i]);
+    }
+    g_search.names = kept;
+    g_search.next = 0;
+  }
   FyConfigSave();
   // Every matched file is known before the first output is written, so
   // that no output of the batch replaces one of its inputs.
@@ -191,6 +234,7 @@ int FyConvertBatch(const char* mask, int quiet) {
   Log(log, "Converting all files matching %s\r\n\r\n", mask ? mask : "");
   Log(log, "From: %s\r\n", from);
   Log(log, "  To: %s\r\n\r\n", to);
+  if (!skipped.empty()) Log(log, "Not converted, the last conversion's output: %s\r\n\r\n", skipped);
   std::string input;
   while (FyNextFile(&input) == 0) {
     FySetStatusFile(input.c_str());

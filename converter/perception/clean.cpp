@@ -10,6 +10,7 @@
 
 #include "converter/perception/connections.h"
 #include "converter/perception/double_bond_marks.h"
+#include "converter/perception/untangle.h"
 #include "converter/perception/geometry.h"
 #include "converter/perception/hydrogens.h"
 #include "converter/perception/layout_check.h"
@@ -905,6 +906,7 @@ int QvxClean(int16_t slot, int mode) {
     while (g.step < kMaxSteps && Step(first)) first = false;
   }
   QvxKeepDoubleBondMarks(slot);
+  QvxUntangle(slot);
   for (int i = 1; i <= nb; ++i) {
     BondRec* b = Bond(i);
     if (!BondValid(i)) continue;

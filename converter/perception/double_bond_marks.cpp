@@ -13,19 +13,16 @@
 
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
+#include "converter/perception/hydrogens.h"
 #include "converter/perception/layout_check.h"
+#include "converter/perception/side_moves.h"
 #include "converter/store/mol_store.h"
 
 namespace {
 
-struct Pt {
-  double x, y;
-};
+using Pt = SidePt;
 
-Pt At(int16_t slot, int atom) {
-  const AtomRec* a = QvxAtom(slot, atom);
-  return Pt{static_cast<double>(a->x), static_cast<double>(a->y)};
-}
+Pt At(int16_t slot, int atom) { return SideAtomPoint(slot, atom); }
 
 // +1 when neighbour n lies above double-bond atom d by the bond's mark,
 // -1 below, 0 when the bond carries no single mark.
@@ -52,65 +49,19 @@ int MarkedNeighbour(int16_t slot, int d, int across, int* up) {
 }
 
 // The side of line a-b on which p lies: +1, -1, or 0 on the line.
-int Side(Pt a, Pt b, Pt p) {
-  double turn = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-  double scale = std::hypot(b.x - a.x, b.y - a.y) * std::hypot(p.x - a.x, p.y - a.y);
-  if (std::fabs(turn) <= 1e-6 * scale) return 0;
-  return turn > 0 ? 1 : -1;
-}
+int Side(Pt a, Pt b, Pt p) { return SideOfLine(a, b, p, 1e-6); }
 
 struct Graph {
   std::vector<std::vector<int>> bonds_at;  // bond numbers per atom
 };
 
-Graph Build(int16_t slot) {
-  Graph g;
-  const int na = QvxAtomCount(slot), nb = QvxBondCount(slot);
-  g.bonds_at.resize(static_cast<size_t>(na) + 1);
-  for (int i = 1; i <= nb; ++i) {
-    if (!QvxBondIsValid(slot, i)) continue;
-    const BondRec* b = QvxBond(slot, i);
-    g.bonds_at[b->atom1].push_back(i);
-    if (b->atom2 != b->atom1) g.bonds_at[b->atom2].push_back(i);
-  }
-  return g;
-}
+Graph Build(int16_t slot) { return Graph{SideBondsByAtom(slot)}; }
 
-// The atoms reached from `from` without crossing bond `cut`; empty when the
-// walk comes round to `other` (the bond lies in a ring).
 std::vector<int> Reach(int16_t slot, const Graph& g, int from, int other, int cut) {
-  std::vector<char> seen(g.bonds_at.size(), 0);
-  std::vector<int> out{from}, stack{from};
-  seen[static_cast<size_t>(from)] = 1;
-  while (!stack.empty()) {
-    int a = stack.back();
-    stack.pop_back();
-    for (int bn : g.bonds_at[static_cast<size_t>(a)]) {
-      if (bn == cut) continue;
-      const BondRec* b = QvxBond(slot, bn);
-      int n = b->atom1 == a ? b->atom2 : b->atom1;
-      if (n == other) return {};
-      if (seen[static_cast<size_t>(n)]) continue;
-      seen[static_cast<size_t>(n)] = 1;
-      out.push_back(n);
-      stack.push_back(n);
-    }
-  }
-  return out;
+  return SideReach(slot, g.bonds_at, from, other, cut);
 }
 
-// Reflects the atoms about the line through a and b.
-void Mirror(int16_t slot, const std::vector<int>& atoms, Pt a, Pt b) {
-  double dx = b.x - a.x, dy = b.y - a.y;
-  double len2 = dx * dx + dy * dy;
-  for (int n : atoms) {
-    AtomRec* r = QvxAtom(slot, n);
-    double px = r->x - a.x, py = r->y - a.y;
-    double t = (px * dx + py * dy) / len2;
-    r->x = static_cast<int32_t>(std::lround(a.x + 2 * t * dx - px));
-    r->y = static_cast<int32_t>(std::lround(a.y + 2 * t * dy - py));
-  }
-}
+void Mirror(int16_t slot, const std::vector<int>& atoms, Pt a, Pt b) { SideMirror(slot, atoms, a, b); }
 
 // Atoms closer than half a bond and crossing bonds between the atoms in
 // `moved` and the rest: the only faults a mirror of `moved` can change.
@@ -177,6 +128,53 @@ int TrialFaults(int16_t slot, const std::vector<char>& moved, Pt a, Pt b) {
   return faults;
 }
 
+// The smallest ring through the bond, by its atom count; 0 for none.
+int SmallestRing(int16_t slot, const BondRec* b) {
+  int smallest = 0;
+  for (uint8_t r : b->rings) {
+    if (!r) continue;
+    int k = QvxRingBondCount(slot, r);
+    if (k > 0 && (!smallest || k < smallest)) smallest = k;
+  }
+  return smallest;
+}
+
+// A ring is drawn as a regular polygon, which shows each of its double
+// bonds cis. From eight atoms on, a ring holds a trans double bond; it is
+// drawn twisted: the two atoms of the bond stand on a line through the
+// middle of their ring neighbours, n1 and n2, so that these lie on either
+// side of it, with every bond keeping its length. Only a bond whose atoms
+// carry nothing but the ring is redrawn so.
+bool TwistRingBond(int16_t slot, const BondRec* b, int n1, int n2) {
+  const int d1 = b->atom1, d2 = b->atom2;
+  if (SmallestRing(slot, b) < 8) return false;
+  if (QvxAtomBondCount(slot, d1) != 2 || QvxAtomBondCount(slot, d2) != 2) return false;
+  if (QvxAtom(slot, d1)->mark == kMarkFixed || QvxAtom(slot, d2)->mark == kMarkFixed) return false;
+  constexpr double kBond = 10000.0;
+  Pt p1 = At(slot, n1), p2 = At(slot, n2);
+  Pt m{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+  double h = std::hypot(p2.x - p1.x, p2.y - p1.y) / 2;
+  if (h < 1.0) return false;
+  Pt w{(p2.x - p1.x) / (2 * h), (p2.y - p1.y) / (2 * h)};
+  // d1 = m + u*L/2 and n1 = m - w*h a bond apart fixes the angle of u
+  // to w; the bond leans outward, away from the ring's other atoms.
+  double c = (kBond * kBond - h * h - kBond * kBond / 4) / (h * kBond);
+  if (c <= -0.97 || c >= 0.97) return false;
+  double sn = std::sqrt(1 - c * c);
+  Pt q1 = At(slot, d1), q2 = At(slot, d2);
+  Pt old_mid{(q1.x + q2.x) / 2, (q1.y + q2.y) / 2};
+  Pt perp{-w.y, w.x};
+  if ((old_mid.x - m.x) * perp.x + (old_mid.y - m.y) * perp.y < 0) perp = Pt{w.y, -w.x};
+  Pt u{c * w.x + sn * perp.x, c * w.y + sn * perp.y};
+  AtomRec* a1 = QvxAtom(slot, d1);
+  AtomRec* a2 = QvxAtom(slot, d2);
+  a1->x = static_cast<int32_t>(std::lround(m.x + u.x * kBond / 2));
+  a1->y = static_cast<int32_t>(std::lround(m.y + u.y * kBond / 2));
+  a2->x = static_cast<int32_t>(std::lround(m.x - u.x * kBond / 2));
+  a2->y = static_cast<int32_t>(std::lround(m.y - u.y * kBond / 2));
+  return true;
+}
+
 }  // namespace
 
 int QvxMarkedConfiguration(int16_t slot, int bond, int* n1, int* n2) {
@@ -207,7 +205,10 @@ int QvxKeepDoubleBondMarks(int16_t slot) {
     Pt a = At(slot, d1), c = At(slot, d2);
     int s1 = Side(a, c, At(slot, n1)), s2 = Side(a, c, At(slot, n2));
     if (!s1 || !s2 || (s1 == s2 ? 1 : 2) == wanted) continue;
-    if (b->bond_ring & 1) continue;
+    if (b->bond_ring & 1) {
+      if (wanted == 2 && s1 == s2) turned += TwistRingBond(slot, b, n1, n2);
+      continue;
+    }
     if (!built) {
       graph = Build(slot);
       built = true;

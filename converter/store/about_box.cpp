@@ -50,4 +50,9 @@ void FyShowSplash(HWND main, int milliseconds) {
   if (g_splash_timer == 0) CloseSplash();
 }
 
-HWND FySplashWindow() { return g_splash; }
+HWND FySplashWindow() {
+  // The box goes with the main window that owns it; its handle must not
+  // outlive it.
+  if (g_splash != 0 && !IsWindow(g_splash)) CloseSplash();
+  return g_splash;
+}

@@ -6,6 +6,7 @@
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
 #include "converter/perception/connections.h"
+#include "converter/perception/layout_check.h"
 #include "converter/store/element_table.h"
 #include "test_env.h"
 
@@ -162,7 +163,7 @@ TEST_F(SmilesTest, RingClosuresTakeTheirBondSymbolAndDirectionMarks) {
 
 TEST_F(SmilesTest, DoubleBondsKeepTheConfigurationTheirMarksGive) {
   // Two neighbours across a double bond (atoms in the order written) and
-  // whether RDKit's layout of the same SMILES puts them on one side: marks
+  // whether the SMILES makes them cis (RDKit's reading of it): marks
   // beside rings, on branches, on closure digits at either end, and marks
   // shared by two double bonds.
   struct Case {
@@ -189,6 +190,12 @@ TEST_F(SmilesTest, DoubleBondsKeepTheConfigurationTheirMarksGive) {
       {"C1CCCCC1/C=C\\C1CCCCC1", 6, 7, 8, 9, true},
       {"F/C=C/C=C\\F", 1, 2, 3, 4, false},
       {"F/C=C/C=C\\F", 3, 4, 5, 6, true},
+      // Trans double bonds in rings of eight to ten atoms, drawn twisted;
+      // RDKit's own layout shows them cis.
+      {"C\\1=C/CCCCCC1", 8, 1, 2, 3, false},
+      {"C\\1=C/CCCCCCC1", 9, 1, 2, 3, false},
+      {"C\\1=C/CCCCCCCC1", 10, 1, 2, 3, false},
+      {"C/1=C/CCCCCC1", 8, 1, 2, 3, true},
   };
   auto side = [](int a, int b, int n) {
     const AtomRec *p = QvxAtom(1, a), *q = QvxAtom(1, b), *r = QvxAtom(1, n);
@@ -201,6 +208,8 @@ TEST_F(SmilesTest, DoubleBondsKeepTheConfigurationTheirMarksGive) {
     int s1 = side(c.d1, c.d2, c.n1), s2 = side(c.d1, c.d2, c.n2);
     ASSERT_NE(s1 * s2, 0) << c.text;
     EXPECT_EQ(s1 == s2, c.cis) << c.text;
+    LayoutFaults f = QvxLayoutFaults(1);
+    EXPECT_EQ(f.overlaps + f.crossings, 0) << c.text;
   }
 }
 

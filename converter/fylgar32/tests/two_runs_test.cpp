@@ -117,4 +117,42 @@ TEST(TwoRuns, ConfigurationIsNeverSeenHalfWritten) {
   EXPECT_GE(converted, 1);
 }
 
+// Run twice with *.sdf, the second run leaves the first run's collection
+// out of its inputs: the collection it writes again holds the two inputs'
+// records, not four. Named on its own, the collection is read.
+TEST(TwoRuns, SecondRunWithTheSameWildcardLeavesTheFirstRunsCollectionOut) {
+  ProgramDir p;
+  for (const char* name : {"a", "b"}) {
+    std::string mol = SmallMolfile(name);
+    p.Write(p.Data(std::string(name) + ".sdf"), mol + "$$$$\n");
+  }
+  auto collections = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(p.root() + "/data")) {
+      std::string n = e.path().filename().string();
+      if (n != "a.sdf" && n != "b.sdf") out.push_back(n);
+    }
+    return out;
+  };
+  auto records = [](const std::string& text) {
+    int n = 0;
+    for (size_t at = text.find("$$$$"); at != std::string::npos; at = text.find("$$$$", at + 4)) ++n;
+    return n;
+  };
+  ASSERT_EQ(p.Run({"/I:SD", "/O:SD", "/F:" + p.Data("*.sdf")}), 0);
+  std::vector<std::string> first = collections();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(records(ProgramDir::Read(p.Data(first[0]))), 2);
+  ASSERT_EQ(p.Run({"/I:SD", "/O:SD", "/F:" + p.Data("*.sdf")}), 0);
+  std::string log = ProgramDir::Read(p.Prog("fy.log"));
+  EXPECT_NE(log.find("Converted 2 of 2 files"), std::string::npos) << log;
+  EXPECT_NE(log.find("Not converted, the last conversion's output: " + p.Data(first[0])), std::string::npos) << log;
+  EXPECT_EQ(collections(), first);
+  EXPECT_EQ(records(ProgramDir::Read(p.Data(first[0]))), 2);
+  // Named without a wildcard, the collection is an input like any other.
+  ASSERT_EQ(p.Run({"/I:SD", "/O:MOL", "/F:" + p.Data(first[0])}), 0);
+  log = ProgramDir::Read(p.Prog("fy.log"));
+  EXPECT_NE(log.find(p.Data(first[0]) + "  (SD File converted 2 molecules.)"), std::string::npos) << log;
+}
+
 }  // namespace

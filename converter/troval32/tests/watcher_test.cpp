@@ -124,6 +124,8 @@ TEST_F(WatcherTest, EachProgramGetsItsFormatAndSwitchingBackUsesTheCache) {
   b.format = FY_MOL;
   b.kind = kQzKindClipboard;
   std::snprintf(b.title, sizeof b.title, "PROGRAM B");
+  // The table is the process's own: a test run before may have filled it.
+  for (int i = 0; i < kQzPrograms; ++i) QzPrograms()[i] = ProgramDef{};
   QzPrograms()[0] = a;
   QzPrograms()[1] = b;
   ASSERT_EQ(QzSavePrograms(), kQzPrograms);

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-QELWindowRecord* FormSearchTest::StartOnNci() {
+QELWindowRecord* FormSearchTest::StartOnNci(const std::string& startFiles) {
   std::string path = Doc("nci.db");
   std::string sdfile = Doc("nci-200.sdf");
   std::filesystem::copy_file(VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf", sdfile,
@@ -20,7 +20,7 @@ QELWindowRecord* FormSearchTest::StartOnNci() {
   std::string error;
   EXPECT_EQ(MakeSampleDatabase(path, NciFields(), sdfile, 1, "Sample", &error), 1) << error;
   DSEnd();
-  if (Start(path) != 1 || Windows().size() != 1) return nullptr;
+  if (Start(startFiles.empty() ? path : startFiles + " " + path) != 1 || Windows().size() != 1) return nullptr;
   return Windows()[0];
 }
 

@@ -15,7 +15,8 @@ constexpr int32_t kNciMolField = 2;
 class FormSearchTest : public BaseProgramTest {
  protected:
   // Starts the program on the NCI database; its one form window.
-  QELWindowRecord* StartOnNci();
+  // The program on the NCI database; startFiles go on the command line first.
+  QELWindowRecord* StartOnNci(const std::string& startFiles = "");
   // Query mode, the carbon-chlorine query in the MOL box, the box current.
   void PutQueryIntoMolBox(QELWindowRecord* window, QELGlobalHandle sketch);
   void SetMode(QELWindowRecord* window, int32_t mode);

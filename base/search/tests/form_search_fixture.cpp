@@ -37,16 +37,20 @@ QELGlobalHandle FormSearchTest::FormOf(QELWindowRecord* window) {
 }
 
 void FormSearchTest::PutQueryIntoMolBox(QELWindowRecord* window, QELGlobalHandle sketch) {
+  PutQueryIntoBox(window, kNciMolBox, kNciMolField, sketch);
+}
+
+void FormSearchTest::PutQueryIntoBox(QELWindowRecord* window, int32_t index, int32_t field, QELGlobalHandle sketch) {
   SetMode(window, kModeQuery);
   FormWindowRecord* record = PushFormWindow(window);
   FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
-  FormObject* box = FormObjAt(form, kNciMolBox);
+  FormObject* box = FormObjAt(form, index);
   ASSERT_TRUE(LockFormObj(box));
-  ASSERT_EQ(box->box->display.field, kNciMolField);
+  ASSERT_EQ(box->box->display.field, field);
   ResetFormObjDataSet(box, 1);
   box->box->sets[1].entry.data = sketch;
   UnlockFormObj(box);
-  form->current = kNciMolBox;
+  form->current = index;
   QELGlobalUnlock(record->form);
   PopFormWindow(record);
 }

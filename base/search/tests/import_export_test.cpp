@@ -239,6 +239,33 @@ TEST_F(ImportExportTest, LocalDatabaseExportOfRepeatedIdsSaysTheLastWasKept) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// The two rxnfile exports write the box's reaction in their two layouts:
+// VLTR the whole scheme as one molfile, RUXLOS a molfile per component.
+TEST_F(ImportExportTest, RxnfileExportsWriteTheirOwnLayouts) {
+  QELWindowRecord* window = StartEmpty({{"ID", 3, 0}, {"RXN", 10, 0}});
+  ASSERT_NE(window, nullptr);
+  PutQueryIntoBox(window, 1, 2, SampleReaction());
+  // Lines of the file beginning with the prefix.
+  auto lines = [](const std::string& path, const std::string& prefix) {
+    std::ifstream in(path);
+    std::string line;
+    int32_t count = 0;
+    while (std::getline(in, line)) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+  };
+  std::string vltr = Doc("vltr.rxn"), ruxlos = Doc("ruxlos.rxn");
+  AnswerFile("Export", vltr);
+  DoExportCommand(window, 2);
+  AnswerFile("Export", ruxlos);
+  DoExportCommand(window, 3);
+  EXPECT_EQ(lines(vltr, "$RXN"), 0);
+  EXPECT_EQ(lines(vltr, "M  END"), 1);
+  EXPECT_EQ(lines(ruxlos, "$RXN"), 1);
+  EXPECT_GT(lines(ruxlos, "$MOL"), 1);
+  EXPECT_EQ(lines(ruxlos, "M  END"), lines(ruxlos, "$MOL"));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST(ImportOptionsTest, CountryChoosesTheDateOrder) {
   struct Case {
     int32_t country, format;

@@ -7,6 +7,7 @@
 #include "vokalib/ds/session_state.h"
 #include "vokalib/search/query_structures.h"
 #include "vokalib/search/stored_targets.h"
+#include "vokalib/sort/sort_roles.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/remote/remote_definition.h"
 #include "vokalib/remote/public_raf.h"
@@ -221,6 +222,7 @@ int32_t DSClose(int32_t id) {
   std::shared_ptr<DatabaseFile> file = session->file;
   // Records added and never saved go with the session.
   DropNewEntries(session);
+  SrtForgetDatabaseRoles(id);
   DropSession(id);
   if (--file->users > 0) return 1;
   ForgetSharedFile(file->path);
@@ -237,6 +239,7 @@ int32_t DSClose(int32_t id) {
 
 void DSEnd() {
   for (int32_t id : SessionIds()) DSClose(id);
+  SrtForgetAllRoles();
   ForgetQueryStructures();
   ForgetStoredTargets();
   DSInit(0, nullptr);

@@ -60,6 +60,43 @@ TEST_F(PrintCommandTest, OkPrintsEveryRecordOfTheListAndCancelNothing) {
   EXPECT_EQ(LastPrintedPageCount(), 3);
 }
 
+// Customize (4602) from the Print dialog: its starting contexts are a
+// field tree, and OK keeps a starting context the print can use.
+TEST_F(PrintCommandTest, CustomizeShowsATreeOfContextsAndOkKeepsAUsableContext) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  std::string treeClass, description;
+  QELWindowRecord* window = Windows().front();
+  FormWindowRecord* record = PushFormWindow(window);
+  ASSERT_NE(record, nullptr);
+  record->mode = kModeBrowse;
+  SetFormMode(record->form, kModeBrowse);
+  QELDisableOpenPrintDialog(1);
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Print", [&](HWND dialog) {
+    VokaAgentWhenWindow("#32770", "Customized Data Selection", [&](HWND customize) {
+      HWND tree = GetDlgItem(customize, 23);
+      char name[64] = "";
+      GetClassNameA(tree, name, sizeof name);
+      treeClass = name;
+      LPARAM root = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+      SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, root);
+      SendMessageA(customize, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(45, BN_CLICKED), 0);
+    char text[1100] = "";
+    GetDlgItemTextA(dialog, 44, text, sizeof text);
+    description = text;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(PrintCommand(window, record, 2), 0);
+  PopFormWindow(record);
+  EXPECT_EQ(treeClass, "SysTreeView32");
+  EXPECT_EQ(GetPrintLayoutState()->scopeContext, 0);  // the root, the only context here
+  EXPECT_EQ(description.rfind("For the current record, all data from the starting context of ", 0), 0u) << description;
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST(PrintDescription, FormsAndQueryModeName) {
   EXPECT_EQ(BuildPrintDescription(kModeForms, 37, 0, 0), "Form with field names");
   EXPECT_EQ(BuildPrintDescription(kModeQuery, 36, 0, 0), "Form with query");

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-QELWindowRecord* FormSearchTest::StartOnNci() {
+QELWindowRecord* FormSearchTest::StartOnNci(const std::string& startFiles) {
   std::string path = Doc("nci.db");
   std::string sdfile = Doc("nci-200.sdf");
   std::filesystem::copy_file(VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf", sdfile,
@@ -20,7 +20,7 @@ QELWindowRecord* FormSearchTest::StartOnNci() {
   std::string error;
   EXPECT_EQ(MakeSampleDatabase(path, NciFields(), sdfile, 1, "Sample", &error), 1) << error;
   DSEnd();
-  if (Start(path) != 1 || Windows().size() != 1) return nullptr;
+  if (Start(startFiles.empty() ? path : startFiles + " " + path) != 1 || Windows().size() != 1) return nullptr;
   return Windows()[0];
 }
 
@@ -37,16 +37,20 @@ QELGlobalHandle FormSearchTest::FormOf(QELWindowRecord* window) {
 }
 
 void FormSearchTest::PutQueryIntoMolBox(QELWindowRecord* window, QELGlobalHandle sketch) {
+  PutQueryIntoBox(window, kNciMolBox, kNciMolField, sketch);
+}
+
+void FormSearchTest::PutQueryIntoBox(QELWindowRecord* window, int32_t index, int32_t field, QELGlobalHandle sketch) {
   SetMode(window, kModeQuery);
   FormWindowRecord* record = PushFormWindow(window);
   FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
-  FormObject* box = FormObjAt(form, kNciMolBox);
+  FormObject* box = FormObjAt(form, index);
   ASSERT_TRUE(LockFormObj(box));
-  ASSERT_EQ(box->box->display.field, kNciMolField);
+  ASSERT_EQ(box->box->display.field, field);
   ResetFormObjDataSet(box, 1);
   box->box->sets[1].entry.data = sketch;
   UnlockFormObj(box);
-  form->current = kNciMolBox;
+  form->current = index;
   QELGlobalUnlock(record->form);
   PopFormWindow(record);
 }

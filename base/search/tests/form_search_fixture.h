@@ -14,10 +14,13 @@ constexpr int32_t kNciMolField = 2;
 
 class FormSearchTest : public BaseProgramTest {
  protected:
-  // Starts the program on the NCI database; its one form window.
-  QELWindowRecord* StartOnNci();
-  // Query mode, the carbon-chlorine query in the MOL box, the box current.
+  // Starts the program on the NCI database (startFiles first on the
+  // command line); its one form window.
+  QELWindowRecord* StartOnNci(const std::string& startFiles = "");
+  // Query mode, the sketch in the MOL box's query data, the box current.
   void PutQueryIntoMolBox(QELWindowRecord* window, QELGlobalHandle sketch);
+  // The same for any box of the window's form bound to field.
+  void PutQueryIntoBox(QELWindowRecord* window, int32_t box, int32_t field, QELGlobalHandle sketch);
   void SetMode(QELWindowRecord* window, int32_t mode);
   QELGlobalHandle FormOf(QELWindowRecord* window);
   std::string QueryTextOf(QELWindowRecord* window);

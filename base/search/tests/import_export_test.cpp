@@ -205,6 +205,67 @@ TEST_F(ImportExportTest, SdImportWhileADomainIsSetIsRefused) {
   DSClearDomain();
 }
 
+// Three imported records that all carry ID 7, exported as a local
+// database: the copy is made and the user is told the last one was kept.
+TEST_F(ImportExportTest, LocalDatabaseExportOfRepeatedIdsSaysTheLastWasKept) {
+  QELWindowRecord* window = StartEmpty(NciFields());
+  ASSERT_NE(window, nullptr);
+  std::ifstream first(FirstRecords(Doc("three.sdf"), 3));
+  std::string text, line;
+  while (std::getline(first, line)) text += (line.rfind("$$$$", 0) == 0 ? ">  <ID>\n7\n\n" : "") + line + "\n";
+  std::string in = Doc("sevens.sdf");
+  std::ofstream(in) << text;
+  SetMode(window, 3);
+  AnswerFile("Import", in);
+  VokaAgentWhenWindow("#32770", "Import SDFile", [](HWND d) {
+    SendMessageA(d, WM_COMMAND, 20, 0);  // duplicate IDs add new records
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  DoImportCommand(window, 4);
+  ASSERT_EQ(Records(), 3);
+  SetMode(window, 2);
+  std::string out = Doc("copy.db");
+  VokaAgentWhenWindow("#32770", "Export Fields", [](HWND d) {
+    SendMessageA(d, WM_COMMAND, 27, 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  AnswerFile("Export", out);
+  // The export's progress window has the message's caption, so the message
+  // is left to take its default button and read from what it said.
+  Messages();
+  DoExportCommand(window, 14);
+  EXPECT_NE(Messages().find("Last record exported for records with duplicate ID values."), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(out));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// The two rxnfile exports write the box's reaction in their two layouts:
+// VLTR the whole scheme as one molfile, RUXLOS a molfile per component.
+TEST_F(ImportExportTest, RxnfileExportsWriteTheirOwnLayouts) {
+  QELWindowRecord* window = StartEmpty({{"ID", 3, 0}, {"RXN", 10, 0}});
+  ASSERT_NE(window, nullptr);
+  PutQueryIntoBox(window, 1, 2, SampleReaction());
+  // Lines of the file beginning with the prefix.
+  auto lines = [](const std::string& path, const std::string& prefix) {
+    std::ifstream in(path);
+    std::string line;
+    int32_t count = 0;
+    while (std::getline(in, line)) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+  };
+  std::string vltr = Doc("vltr.rxn"), ruxlos = Doc("ruxlos.rxn");
+  AnswerFile("Export", vltr);
+  DoExportCommand(window, 2);
+  AnswerFile("Export", ruxlos);
+  DoExportCommand(window, 3);
+  EXPECT_EQ(lines(vltr, "$RXN"), 0);
+  EXPECT_EQ(lines(vltr, "M  END"), 1);
+  EXPECT_EQ(lines(ruxlos, "$RXN"), 1);
+  EXPECT_GT(lines(ruxlos, "$MOL"), 1);
+  EXPECT_EQ(lines(ruxlos, "M  END"), lines(ruxlos, "$MOL"));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST(ImportOptionsTest, CountryChoosesTheDateOrder) {
   struct Case {
     int32_t country, format;

@@ -48,4 +48,18 @@ TEST_F(SearchOptionTest, CurrentMolOnALocalDatabaseSearchesWithoutTheDialog) {
   EXPECT_EQ(type, kSearchCurrentMol);
 }
 
+// A "CheckQueryTrigger" that refuses the search leaves it unrun, and the
+// user is told the query failed.
+TEST_F(SearchOptionTest, ARefusingCheckQueryTriggerGivesTheSearchError) {
+  QELWindowRecord* window = StartOnNci(Program("refuse.epl", "CheckQueryTrigger", 1));
+  ASSERT_NE(window, nullptr);
+  PutQueryIntoMolBox(window, ReferenceQuery("carbon-chlorine"));
+  // The search's progress window is a dialog too: the message takes its
+  // default button and is read from what it said.
+  Messages();
+  DoSearchCommand(window, kSearchSSS);
+  EXPECT_NE(Messages().find("Error in search query"), std::string::npos);
+  EXPECT_EQ(HitIds().size(), 200u);  // the hit list is as it was
+}
+
 }  // namespace

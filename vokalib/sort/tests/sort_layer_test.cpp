@@ -119,6 +119,41 @@ TEST_F(SortLayer, SortOnSearchSortsEveryNewHitList) {
   EXPECT_EQ(Search("ID <= 3"), (Ids{1, 2, 3}));
 }
 
+// A sort belongs to the database it was attached to: another open
+// database has its own, and a closed or ended one leaves none behind for
+// the database opened next.
+TEST_F(SortLayer, EachDatabaseKeepsItsOwnSortsAndClosingDropsThem) {
+  auto keyed = [](const char* by) {
+    QELGlobalHandle sort = SrtNewObj();
+    SrtAddInstruction(sort, "", by, 0);
+    return sort;
+  };
+  std::string path = Path("search.db");
+  int32_t first = DSGetCurDBID();
+  SrtDeleteObj(SrtSetPending(keyed("ID")));
+  SrtAttachPendingToDB();
+  SrtDeleteObj(SrtSetPending(keyed("MP")));
+  int32_t second = DSOpen(path.c_str());
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(SrtGetAttached(), 0u);
+  EXPECT_EQ(SrtKeyCnt(SrtGetSrtForNextList()), 0);
+  DSPushDB(first);
+  EXPECT_EQ(SrtKeyCnt(SrtGetAttached()), 1);
+  EXPECT_EQ(SrtFindInstruction(SrtGetSrtForNextList(), "", "MP"), 0);
+  DSPopDB();
+  ASSERT_EQ(DSClose(first), 1);
+  ASSERT_EQ(DSClose(second), 1);
+  ASSERT_GE(DSOpen(path.c_str()), 0);
+  EXPECT_EQ(SrtGetAttached(), 0u);
+  EXPECT_EQ(SrtKeyCnt(SrtGetSrtForNextList()), 0);
+  SrtDeleteObj(SrtSetPending(keyed("ID")));
+  SrtAttachPendingToDB();
+  DSEnd();
+  ASSERT_GE(DSOpen(path.c_str()), 0);
+  EXPECT_EQ(SrtGetAttached(), 0u);
+  EXPECT_EQ(SrtKeyCnt(SrtGetSrtForNextList()), 0);
+}
+
 TEST_F(SortLayer, ReconcileDropsInstructionsNamingNoField) {
   QELGlobalHandle sort = SrtNewObj();
   SrtAddInstruction(sort, "", "TITLE", 1);

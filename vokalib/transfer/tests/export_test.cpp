@@ -175,6 +175,27 @@ TEST_F(Export, LocalDatabaseWithRepeatedIdsKeepsTheLastAndAnswersMinusTwo) {
   EXPECT_EQ(DSExportLocalDB(path.c_str(), &exported), 0);  // it is open
 }
 
+// Three imported records that all carry ID 7: the copy holds the last of
+// them and the answer says IDs repeated.
+TEST_F(Export, LocalDatabaseOfImportedRecordsSharingOneIdAnswersMinusTwo) {
+  CreateSample("seven.db");
+  std::string text;
+  for (const char* title : {"first", "second", "third"})
+    text += ChainMolfile(2) + ">  <ID>\n7\n\n>  <ttl>\n" + title + "\n\n$$$$\n";
+  std::string file = WriteFile("seven.sdf", text);
+  ASSERT_EQ(DSLoadSDFile(file.c_str(), 4, 4, 1), 1) << FileBytes(file + ".log");
+  ASSERT_EQ(DSFindAll(), 1);
+  ASSERT_EQ(RecordCount(), 3);
+  DSOrFieldFlags(3, 0x2000);
+  int32_t exported = 0;
+  std::string path = Path("seven-copy.db");
+  EXPECT_EQ(DSExportLocalDB(path.c_str(), &exported), -2);
+  EXPECT_EQ(exported, 1);
+  ASSERT_GE(DSOpen(path.c_str()), 0);
+  ASSERT_EQ(RecordCount(), 1);
+  EXPECT_EQ(Dump({1, 2}, 3, {}), (std::vector<std::string>{"7|third|"}));
+}
+
 // The copy keeps each field's vocabulary, of every kind, with its
 // override setting, so it refuses what the original refuses.
 TEST_F(Export, LocalDatabaseKeepsTheFieldVocabularies) {

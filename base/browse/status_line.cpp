@@ -72,15 +72,27 @@ void StoreText(StatusField& f, const char* text) {
   else f.textX = f.rect.left;
 }
 
+bool IsLowerLine(int32_t index) { return !g_oneLine && index >= kStatusDomainLabel; }
+
+void DrawFieldText(const StatusField& f, int32_t index, int32_t h) {
+  QELDrawText(f.textX, IsLowerLine(index) ? f.rect.bottom - h : f.rect.top, f.text, 1);
+}
+
 void DrawField(int32_t index) {
   StatusRecord* r = CurrentStatusLine();
-  StatusField& f = r->fields[index];
   int32_t h = QELSysYSize(1);
+  if (!g_oneLine) {
+    // A strip a little lower than two text lines makes the lines share a
+    // few rows, so a field's erase would take pixels of the other line:
+    // the whole line is drawn again, each field once.
+    QELEraseRect(&r->area);
+    for (int32_t i = 0; i < kStatusFields; ++i) DrawFieldText(r->fields[i], i, h);
+    return;
+  }
+  StatusField& f = r->fields[index];
   RECT line{f.rect.left, f.rect.top, f.rect.right, f.rect.top + h};
   QELEraseRect(&line);
-  int32_t y = f.rect.top;
-  if (!g_oneLine && index >= kStatusDomainLabel) y = f.rect.bottom - h;
-  QELDrawText(f.textX, y, f.text, 1);
+  DrawFieldText(f, index, h);
 }
 
 }  // namespace
@@ -177,8 +189,10 @@ void DrawStatusLine(int32_t draw) {
   int virtualOn = QELIsVirtualOn();
   if (virtualOn) QELSetVirtualOff();
   QELEraseRect(&r->area);
-  if (draw)
-    for (int32_t i = 0; i < kStatusFields; ++i) DrawField(i);
+  if (draw) {
+    int32_t h = QELSysYSize(1);
+    for (int32_t i = 0; i < kStatusFields; ++i) DrawFieldText(r->fields[i], i, h);
+  }
   if (virtualOn) QELSetVirtualOn();
 }
 

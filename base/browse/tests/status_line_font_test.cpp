@@ -8,6 +8,10 @@
 #include "core/drawing/drawing_targets.h"
 #include "core/fonts/font_cache.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 using StatusLineFont = BaseProgramTest;
@@ -35,6 +39,43 @@ TEST_F(StatusLineFont, FieldsAreMeasuredInTheSystemFontAndTheFormsFontComesBack)
   EXPECT_EQ(QELGetFont(), big);
   QELSetFont(QELSystemFont());
   QELDeleteFont(big);
+  PopFormWindow(record);
+}
+
+// The pixels of the form window in a rectangle of its client area.
+std::vector<COLORREF> Pixels(QELWindowRecord* window, const RECT& r) {
+  HDC dc = GetDC(window->window);
+  std::vector<COLORREF> out;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
+  ReleaseDC(window->window, dc);
+  return out;
+}
+
+// In two-line mode the two lines share a few rows of the strip: a field
+// drawn again leaves the status line as a full drawing leaves it.
+TEST_F(StatusLineFont, RedrawingAFieldKeepsTheOtherLine) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  QELWindowRecord* window = Windows()[0];
+  FormWindowRecord* record = PushFormWindow(window);
+  ASSERT_NE(record, nullptr);
+  const StatusRecord& line = record->statusLine;
+  ASSERT_GT(line.fields[kStatusContext].rect.bottom, line.fields[kStatusDomainLabel].rect.bottom - QELSysYSize(1))
+      << "the strip holds two lines without sharing rows";
+  SetStatusField(kStatusContext, "<Root>");
+  ShowStatusCount(kStatusTotal, 3);
+  DrawStatusLine(1);
+  RECT area = line.area;
+  area.right = 0;
+  for (const StatusField& f : line.fields) area.right = std::max(area.right, f.rect.right);
+  std::vector<COLORREF> whole = Pixels(window, area);
+  SetStatusField(kStatusContext, "<Root>");
+  ShowStatusCount(kStatusTotal, 3);
+  EXPECT_TRUE(Pixels(window, area) == whole) << "an upper field drawn again";
+  const std::string domain = line.fields[kStatusDomain].text;
+  SetStatusField(kStatusDomain, domain.c_str());
+  EXPECT_TRUE(Pixels(window, area) == whole) << "a lower field drawn again";
   PopFormWindow(record);
 }
 

@@ -307,8 +307,8 @@ void DoubleClickInForm(QELWindowRecord* window, POINT point, QELGlobalHandle han
       int32_t kind = FormObjAt(form, index)->kind;
       QELGlobalUnlock(handle);
       TakeFormUndo(window, kind == kObjTable ? kUndoTable : kUndoBox);
-      if (kind == kObjTable) TablePropertiesDialog(window, handle, index, 0);
-      else BoxPropertiesDialog(window, handle, index, 0);
+      if (kind == kObjTable) EditTableProperties(window, handle, index, 0);
+      else EditBoxProperties(window, handle, index, 0);
       return;
     }
     index = DoFormObjs(form, 35, kSelectedAny, &at);
@@ -320,8 +320,8 @@ void DoubleClickInForm(QELWindowRecord* window, POINT point, QELGlobalHandle han
   int32_t index = DoFormObjs(form, 36, filter, &at);
   QELGlobalUnlock(handle);
   if (index < 0) return;
-  if (tool == kToolBox) BoxPropertiesDialog(window, handle, index, 0);
-  else if (tool == kToolTable) TablePropertiesDialog(window, handle, index, 0);
+  if (tool == kToolBox) EditBoxProperties(window, handle, index, 0);
+  else if (tool == kToolTable) EditTableProperties(window, handle, index, 0);
 }
 
 void TableObjectProperties(QELWindowRecord* window, QELGlobalHandle handle) {
@@ -332,6 +332,6 @@ void TableObjectProperties(QELWindowRecord* window, QELGlobalHandle handle) {
   int32_t first = 0;
   bool found = FindFormObjByKind(form, kObjTable, kObjTablePartSelected, &first) != 0;
   QELGlobalUnlock(handle);
-  if (tables == 1 && found) TablePropertiesDialog(window, handle, first, 0);
-  else SeveralTablesPropertiesDialog(window, handle);
+  if (tables == 1 && found) EditTableProperties(window, handle, first, 0);
+  else EditSelectedTableProperties(window, handle);
 }

@@ -379,7 +379,7 @@ int32_t DoFormObjs(FormRecord* form, int32_t operation, uint32_t mask, void* arg
         FinishFormObj(object);
         break;
       case 51:
-        ScaleFormObj(object, set, IntArg(argument, 1000));
+        ScaleFormObject(object, set, IntArg(argument, 1000));
         break;
       case 52:
         NotifyObjDDEItems(object);

@@ -496,10 +496,10 @@ void ObjectMenuCommand(QELWindowRecord* window, int32_t item) {
           if (f != nullptr) QELGlobalUnlock(form);
           if (kind == kObjBox) {
             TakeFormUndo(window, kLabelBox);
-            BoxPropertiesDialog(window, form, current, record->mode);
+            EditBoxProperties(window, form, current, record->mode);
           } else if (kind == kObjTable) {
             TakeFormUndo(window, kLabelTable);
-            TablePropertiesDialog(window, form, current, record->mode);
+            EditTableProperties(window, form, current, record->mode);
           }
           break;
         }
@@ -507,7 +507,7 @@ void ObjectMenuCommand(QELWindowRecord* window, int32_t item) {
         GetSelectionSummary(form, &s);
         if (s.boxes > 0 && s.tables == 0) {
           TakeFormUndo(window, kLabelBox);
-          OpenObjProperties(window, form);
+          EditSelectedBoxProperties(window, form);
         } else if (s.tables > 0 && s.boxes == 0) {
           TakeFormUndo(window, kLabelTable);
           TableObjectProperties(window, form);

@@ -535,3 +535,27 @@ TEST_F(BrowseProgramTest, APressJustPastTheCornerInTheZoomBoxCounts) {
 }
 
 }  // namespace
+
+// The map of a branched table made while a record is current points every
+// branch at a record within its total (counting alone leaves them at 0).
+TEST_F(BrowseProgramTest, ABranchedTablesMapMadeOnARecordPointsAtItsRecords) {
+  OpenFixture(kModeBrowse);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableBranched);
+  CalcTableKind(table);
+  ASSERT_TRUE(LockFormObj(table));
+  int32_t n = table->table->mapSize / static_cast<int32_t>(sizeof(UncoupledMapEntry));
+  const auto* e = static_cast<const UncoupledMapEntry*>(QELGlobalLock(table->table->map));
+  std::vector<std::pair<int32_t, int32_t>> leaves;  // record index, total
+  for (int32_t i = 0; i + 1 < n; ++i)
+    if (e[i].element >= 0 && e[i + 1].element < 0) leaves.emplace_back(e[i].recordIndex, e[i].rowCount);
+  int32_t branches = e[0].childCount;
+  QELGlobalUnlock(table->table->map);
+  UnlockFormObj(table);
+  Done();
+  // Record 1: 3 LOTS and 1 SPECTRA, both branches within their totals.
+  ASSERT_EQ(leaves.size(), 2u);
+  EXPECT_EQ(leaves[0], std::make_pair(1, 3));
+  EXPECT_EQ(leaves[1], std::make_pair(1, 1));
+  EXPECT_EQ(branches, 2);
+}

@@ -10,6 +10,8 @@
 #include "base/search/search_commands.h"
 #include "base/search/tests/form_search_fixture.h"
 #include "base/settings/cfs_settings.h"
+#include "base/settings/settings_ids.h"
+#include "base/settings/settings_store.h"
 #include "base/shell/form_window_stack.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
@@ -174,6 +176,23 @@ TEST_F(RemoteSearchTest, AutoMapMenuItemsAndOrientationOnARemoteDatabase) {
   EXPECT_EQ(SendCFSOrientation(&orientation), 1);
   EXPECT_EQ(DSGetCFSOrient(), orientation);
   EXPECT_EQ(SendCFSOrientation(&orientation), 0);
+  // Changed search settings go to every database; this server cannot
+  // search in three dimensions, so the current one alone is not told.
+  CFSSettings old{};
+  GetCFSSettings(&old);
+  *static_cast<int32_t*>(GetSettingPtr(kSetOrientHits)) = orientation == 0 ? 1 : 0;
+  *static_cast<int32_t*>(GetSettingPtr(kSetMaxAtomDisplace)) = 1;
+  *static_cast<double*>(GetSettingPtr(kSetAtomDisplaceVal)) = 0.5;
+  EXPECT_EQ(CFSSettingsChanged(old), 1);
+  CFSSettings now{};
+  GetCFSSettings(&now);
+  EXPECT_EQ(now.displacement, 0.5);
+  EXPECT_EQ(SendCFSSettings(1), 1);
+  EXPECT_EQ(DSGetCFSOrient(), now.orientation);
+  EXPECT_EQ(SendCFSSettings(0), 0);
+  *static_cast<int32_t*>(GetSettingPtr(kSetMaxAtomDisplace)) = 0;
+  GetCFSSettings(&now);
+  EXPECT_EQ(now.displacement, 0.0);
   PopFormWindow(record);
   VokaAgentReset();
 }

@@ -10,9 +10,11 @@
 #include "base/search/search_commands.h"
 #include "base/search/tests/form_search_fixture.h"
 #include "base/settings/cfs_settings.h"
+#include "base/settings/settings_dialogs.h"
 #include "base/settings/settings_ids.h"
 #include "base/settings/settings_store.h"
 #include "base/shell/form_window_stack.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
 #include "platform/test_agent.h"
@@ -193,6 +195,26 @@ TEST_F(RemoteSearchTest, AutoMapMenuItemsAndOrientationOnARemoteDatabase) {
   *static_cast<int32_t*>(GetSettingPtr(kSetMaxAtomDisplace)) = 0;
   GetCFSSettings(&now);
   EXPECT_EQ(now.displacement, 0.0);
+
+  // A displacement typed in the Settings dialog reaches the databases: the
+  // orientation this one was sent alone gives way to the form default's.
+  int32_t own = now.orientation == 0 ? 1 : 0;
+  EXPECT_EQ(SendCFSOrientation(&own), 1);
+  PopFormWindow(record);
+  *static_cast<int32_t*>(GetSettingPtr(kSetMaxAtomDisplace)) = 1;
+  SetLastSettingsDialogPage(1);
+  VokaAgentAddStep([] {
+    HWND dialog = 0;
+    for (const VokaWindowInfo& w : VokaAgentListWindows(0))
+      if (w.text.rfind("Settings - ", 0) == 0) dialog = w.hwnd;
+    ASSERT_NE(dialog, static_cast<HWND>(0));
+    ASSERT_TRUE(GoToTabPage(dialog, 1));
+    TypeIntoItem(dialog, 227, "0.75");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(DoSettingsDialog(window), 1);
+  record = PushFormWindow(window);
+  EXPECT_EQ(DSGetCFSOrient(), now.orientation);
   PopFormWindow(record);
   VokaAgentReset();
 }

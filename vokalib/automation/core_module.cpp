@@ -1,13 +1,15 @@
 // The database core as an in-process automation library ("vokalib.dll",
 // libvokalib.so): it registers the automation object "vokabase32" with the
-// type library BaseType, and on its first use starts the data-source layer,
-// the PL interpreter with the core's built-ins and the automation server,
-// whose objects it hands out.
+// type library BaseType, and on its first use starts the data-source layer
+// (its status reports become the client's events), the PL interpreter with
+// the core's built-ins and the automation server, whose objects it hands
+// out.
 #include "pl/automation/automation_server.h"
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/pl_interpreter.h"
 #include "platform/com_activation.h"
 #include "vokalib/builtins/core_builtins.h"
+#include "vokalib/builtins/core_events.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <cstdlib>
@@ -32,7 +34,8 @@ void StopCore() {
 // then the server (its type library and host services).
 bool StartCore() {
   if (g_started) return true;
-  if (DSInit(10, nullptr) != 1) return false;
+  // The layer's status reports go to the automation client as events.
+  if (DSInit(10, vokalib_builtins::CoreStatusCallback) != 1) return false;
   vokalib_builtins::InstallCoreSpecificGroup();
   pl::InitPLInterpreter();
   if (!vokalib_builtins::InstallCoreBuiltins()) return false;

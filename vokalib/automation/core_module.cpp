@@ -7,6 +7,8 @@
 #include "pl/automation/automation_server.h"
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/pl_interpreter.h"
+#include "pl/host/draw_program_intrinsics.h"
+#include "pl/host/host_groups.h"
 #include "platform/com_activation.h"
 #include "vokalib/builtins/core_builtins.h"
 #include "vokalib/builtins/core_events.h"
@@ -19,6 +21,13 @@
 namespace {
 
 bool g_started = false;
+
+// Group 8000 in the core library: the core's own numbers first, then the
+// structure matching and molecular values both programs share.
+void CoreGroup8000(XILArgs* args, int localNumber) {
+  if (args == nullptr || localNumber < 0) return;
+  if (!vokalib_builtins::ServeCoreBuiltin(8000 + localNumber, args)) pl::PLDispatchGroup8000(args, localNumber);
+}
 
 // The library stays loaded once it served an object; what it started ends
 // with the process, before the static state it used goes.
@@ -36,7 +45,11 @@ bool StartCore() {
   if (g_started) return true;
   // The layer's status reports go to the automation client as events.
   if (DSInit(10, vokalib_builtins::CoreStatusCallback) != 1) return false;
-  vokalib_builtins::InstallCoreSpecificGroup();
+  // The intrinsic groups of the core that the controls call (sketches,
+  // atoms, units, fonts, the cursor), with the core's own group 8000 over
+  // the shared one.
+  pl::PLInstallHostIntrinsicGroups();
+  pl::SetPLBaseSpecificDispatcherCallback(CoreGroup8000);
   pl::InitPLInterpreter();
   if (!vokalib_builtins::InstallCoreBuiltins()) return false;
   automation::InstallAutomationHostServices();

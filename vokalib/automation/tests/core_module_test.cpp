@@ -98,4 +98,38 @@ TEST_F(CoreModule, TheClientOpensADatabaseAndReadsAnIdQuerysHitThroughTheRealCor
   client.ReleaseServer();
 }
 
+TEST_F(CoreModule, TheCoreServesTheCallsTheControlsMakeOfItsOtherGroups) {
+  HMODULE module = LoadLibraryA("vokalib.dll");
+  ASSERT_NE(module, 0u);
+  auto reg = reinterpret_cast<VokaDllRegisterProc>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+  ASSERT_EQ(reg(), S_OK);
+  CVOKADispatch client;
+  client.SetServer("vokabase32", CLSCTX_INPROC_SERVER);
+  ASSERT_EQ(client.ConnectToServer(), 1);
+  // The core knows GetRemoteDBServiceInfo: a level-2 server.
+  EXPECT_EQ(client.ServerLevel(), 2);
+  testing::internal::CaptureStderr();
+  client.SetFontOverride(1);
+  client.SetUnits(3);
+  client.AllowCursorChanges(FALSE);
+  client.AllowCursorChanges(TRUE);
+  // A local database's file names no remote connection.
+  char hview[256] = "x", service[256] = "x", host[256] = "x";
+  EXPECT_FALSE(client.GetRemoteDBServiceInfo(path_.c_str(), hview, service, host));
+  EXPECT_STREQ(hview, "x");
+  char user[256] = "x";
+  EXPECT_FALSE(client.GetRemoteDBUserInfo(path_.c_str(), user));
+  // The full-information open (protocol 3, TCP/IP) of a local file opens
+  // it as OpenDb does; a file that is no database, or a protocol the layer
+  // does not know, gives -1.
+  int32_t db = client.OpenDbWithFullInfo(path_.c_str(), 3, "localhost", "me", "pw", "voka", "127.0.0.1", "5432");
+  EXPECT_GE(db, 1) << std::hex << client.GetLastResult();
+  client.CloseDb(db);
+  EXPECT_EQ(client.OpenDbWithFullInfo(path_.c_str(), 0, "localhost", "me", "pw", "voka", "", ""), -1);
+  EXPECT_EQ(client.OpenDbWithFullInfo(Scratch("none.db").c_str(), 3, "localhost", "me", "pw", "voka", "", ""), -1);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("Undefined Intrinsic"), std::string::npos) << said;
+  client.ReleaseServer();
+}
+
 }  // namespace

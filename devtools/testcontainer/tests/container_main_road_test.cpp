@@ -22,7 +22,7 @@ class ContainerMainRoad : public ScratchHome {
     voka::SetModuleSearchDirForTesting(CONTAINER_MODULE_DIR);
     database_ = Scratch("collection.db");
     std::string error;
-    ASSERT_TRUE(MakeDatabaseFromSDFile(database_, SAMPLES_DIR "/collection.sdf", &error)) << error;
+    ASSERT_TRUE(MakeDatabaseFromSDFile(database_, VOKA_SOURCE_ROOT "/samples/collection.sdf", &error)) << error;
     form_ = std::make_unique<TestContainer>();
     for (const char* module : {"vokalib.dll", "qeldb.ocx", "qelbox.ocx"})
       ASSERT_EQ(form_->RegisterModule(module), S_OK) << module;

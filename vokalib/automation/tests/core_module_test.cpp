@@ -55,6 +55,18 @@ class CoreModule : public ScratchHome {
     DSEnd();
   }
 
+  // The module loaded by its file name registers itself and serves the
+  // client.
+  void ConnectToRegisteredCore(CVOKADispatch* client) {
+    HMODULE module = LoadLibraryA("vokalib.dll");
+    ASSERT_NE(module, 0u);
+    auto reg = reinterpret_cast<VokaDllRegisterProc>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+    ASSERT_NE(reg, nullptr);
+    ASSERT_EQ(reg(), S_OK);
+    client->SetServer("vokabase32", CLSCTX_INPROC_SERVER);
+    ASSERT_EQ(client->ConnectToServer(), 1);
+  }
+
   std::string path_;
 };
 
@@ -102,13 +114,8 @@ TEST_F(CoreModule, TheClientOpensADatabaseAndReadsAnIdQuerysHitThroughTheRealCor
 }
 
 TEST_F(CoreModule, TheCoreServesTheCallsTheControlsMakeOfItsOtherGroups) {
-  HMODULE module = LoadLibraryA("vokalib.dll");
-  ASSERT_NE(module, 0u);
-  auto reg = reinterpret_cast<VokaDllRegisterProc>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
-  ASSERT_EQ(reg(), S_OK);
   CVOKADispatch client;
-  client.SetServer("vokabase32", CLSCTX_INPROC_SERVER);
-  ASSERT_EQ(client.ConnectToServer(), 1);
+  ConnectToRegisteredCore(&client);
   // The core knows GetRemoteDBServiceInfo: a level-2 server.
   EXPECT_EQ(client.ServerLevel(), 2);
   testing::internal::CaptureStderr();
@@ -140,13 +147,8 @@ TEST_F(CoreModule, TheCoreServesTheCallsTheControlsMakeOfItsOtherGroups) {
 // one is no method of the core; the program-object methods the core leaves
 // out are not found.
 TEST_F(CoreModule, TheClientsMethodTableMatchesTheCoresTypeLibrary) {
-  HMODULE module = LoadLibraryA("vokalib.dll");
-  ASSERT_NE(module, 0u);
-  auto reg = reinterpret_cast<VokaDllRegisterProc>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
-  ASSERT_EQ(reg(), S_OK);
   CVOKADispatch client;
-  client.SetServer("vokabase32", CLSCTX_INPROC_SERVER);
-  ASSERT_EQ(client.ConnectToServer(), 1);
+  ConnectToRegisteredCore(&client);
   IDispatch* core = client.Server();
   ITypeInfo* info = nullptr;
   ASSERT_EQ(core->GetTypeInfo(0, 0, &info), S_OK);

@@ -1,6 +1,7 @@
-// The identifiers of the control interfaces and a byte stream in memory,
-// which containers save control property sets into.
+// The identifiers of the control interfaces, colour translation, and a
+// byte stream in memory, which containers save control property sets into.
 #include "platform/ole_control.h"
+#include "platform/windows.h"
 
 #include <cstring>
 #include <new>
@@ -82,6 +83,22 @@ class MemoryStream final : public IStream {
 };
 
 }  // namespace
+
+HRESULT OleTranslateColor(OLE_COLOR color, HANDLE, COLORREF* out) {
+  COLORREF rgb = 0;
+  switch (color >> 24) {
+    case 0x00: rgb = color; break;
+    case 0x80: {
+      DWORD index = color & 0x00FFFFFFu;
+      if (index > COLOR_INFOBK) return E_INVALIDARG;
+      rgb = GetSysColor(static_cast<int>(index));
+      break;
+    }
+    default: return E_INVALIDARG;
+  }
+  if (out != nullptr) *out = rgb;
+  return S_OK;
+}
 
 HRESULT VokaCreateMemoryStream(const void* data, size_t size, IStream** out) {
   if (out == nullptr) return E_POINTER;

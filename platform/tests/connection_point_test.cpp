@@ -2,6 +2,7 @@
 // source say to each other.
 #include "platform/connection_points.h"
 #include "platform/ole_control.h"
+#include "platform/windows.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,19 @@ TEST(MemoryStream, ReadsWritesAndSeeksWithinItsBytes) {
   ASSERT_TRUE(VokaStreamContent(s, &all));
   EXPECT_EQ(all.size(), 2u);
   s->Release();
+}
+
+TEST(OleColor, SystemColoursAndRgbValuesTranslate) {
+  COLORREF c = 1;
+  EXPECT_EQ(OleTranslateColor(0x00336699u, 0, &c), S_OK);
+  EXPECT_EQ(c, 0x00336699u);
+  // The boxes' default back colour is the window colour.
+  EXPECT_EQ(OleTranslateColor(0x80000005u, 0, &c), S_OK);
+  EXPECT_EQ(c, GetSysColor(COLOR_WINDOW));
+  c = 7;
+  EXPECT_EQ(OleTranslateColor(0x80000099u, 0, &c), E_INVALIDARG);
+  EXPECT_EQ(OleTranslateColor(0x01000000u, 0, &c), E_INVALIDARG);
+  EXPECT_EQ(c, 7u);  // untouched on refusal
 }
 
 }  // namespace

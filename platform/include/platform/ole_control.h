@@ -105,6 +105,13 @@ class IPersistStreamInit : public IPersist {
   ~IPersistStreamInit() = default;
 };
 
+// Colours of control properties: an RGB value (0x00bbggrr), or 0x800000nn
+// for system colour nn (COLOR_WINDOW ...). OleTranslateColor gives the RGB
+// value; E_INVALIDARG for a system colour beyond the table or any other
+// high byte. The palette is not used.
+typedef DWORD OLE_COLOR;
+HRESULT OleTranslateColor(OLE_COLOR color, HANDLE palette, COLORREF* out);
+
 // A stream over memory of its own (growing as it is written), starting with
 // a copy of the first size bytes of data (none when data is null), at
 // position 0. The bytes are limited to 256 MiB.

@@ -22,6 +22,7 @@ HANDLE g_mapping = 0;
 PLHostSketchServices g_sketchServices{};
 PLAutomationHostServices g_automation{};
 int32_t (*g_userDialogWindow)() = nullptr;
+void (*g_defaultMolFont)(const char*, int32_t, int32_t) = nullptr;
 
 int32_t ArgInt(XILArgs* r, int i) {
   return r->args[i] != nullptr ? *static_cast<int32_t*>(r->args[i]) : 0;
@@ -96,6 +97,8 @@ const PLAutomationHostServices& PLAutomationServices() { return g_automation; }
 
 void PLSetUserDialogWindowService(int32_t (*window)()) { g_userDialogWindow = window; }
 
+void PLSetDefaultMolFontService(void (*set)(const char*, int32_t, int32_t)) { g_defaultMolFont = set; }
+
 void CallHostService(XILArgs* r, int32_t n) {
   switch (n) {
     case -1: {
@@ -149,7 +152,10 @@ void CallHostService(XILArgs* r, int32_t n) {
     case 11905:
       if (g_automation.enable_client_callback != nullptr) g_automation.enable_client_callback(ArgInt(r, 0) & 0xff);
       return;
-    case 11909: return;
+    case 11909:
+      if (g_defaultMolFont != nullptr && r->args[0] != nullptr)
+        g_defaultMolFont(static_cast<const char*>(r->args[0]), ArgInt(r, 1), ArgInt(r, 2));
+      return;
     case 11906:
       if (r->args[0] != nullptr && g_automation.store_named_interface != nullptr)
         g_automation.store_named_interface(static_cast<const char*>(r->args[0]), r->args[1]);

@@ -46,4 +46,10 @@ const PLAutomationHostServices& PLAutomationServices();
 // host supplies; without it the service answers 0.
 void PLSetUserDialogWindowService(int32_t (*window)());
 
+// Service 11909 (OLSetDefaultMolFont: face, size in tenths of a point,
+// style bits): the database core makes it the default font of new
+// molecule labels; the drawing program installs nothing and the service
+// does nothing there.
+void PLSetDefaultMolFontService(void (*set)(const char* face, int32_t tenths, int32_t style));
+
 }  // namespace pl

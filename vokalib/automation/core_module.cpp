@@ -5,22 +5,38 @@
 // the core's built-ins and the automation server, whose objects it hands
 // out.
 #include "pl/automation/automation_server.h"
+#include "pl/core/host_services.h"
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/pl_interpreter.h"
 #include "pl/host/draw_program_intrinsics.h"
 #include "pl/host/host_groups.h"
 #include "platform/com_activation.h"
+#include "sketch/view/default_text_font.h"
 #include "vokalib/builtins/core_builtins.h"
 #include "vokalib/builtins/core_events.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #define VOKA_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
 bool g_started = false;
+
+// The default font of new molecule labels (host service 11909): face,
+// size in tenths of a point (the sketch's virtual units) and the bold,
+// italic and underline bits.
+void SetDefaultMolFont(const char* face, int32_t tenths, int32_t style) {
+  FontSpec font;
+  InitFontSpecForMerge(&font);
+  if (face[0] != '\0') strncpy(font.faceName, face, sizeof font.faceName - 1);
+  if (tenths > 0) font.fontSize = tenths;
+  font.fontStyleMask = kFontBold | kFontItalic | kFontUnderline;
+  font.fontStyle = style & font.fontStyleMask;
+  SetDefaultFontSpec(&font);
+}
 
 // Group 8000 in the core library: the core's own numbers first, then the
 // structure matching and molecular values both programs share.
@@ -50,6 +66,7 @@ bool StartCore() {
   // the shared one.
   pl::PLInstallHostIntrinsicGroups();
   pl::SetPLBaseSpecificDispatcherCallback(CoreGroup8000);
+  pl::PLSetDefaultMolFontService(SetDefaultMolFont);
   pl::InitPLInterpreter();
   if (!vokalib_builtins::InstallCoreBuiltins()) return false;
   automation::InstallAutomationHostServices();

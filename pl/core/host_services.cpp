@@ -23,6 +23,7 @@ PLHostSketchServices g_sketchServices{};
 PLAutomationHostServices g_automation{};
 int32_t (*g_userDialogWindow)() = nullptr;
 void (*g_defaultMolFont)(const char*, int32_t, int32_t) = nullptr;
+void (*g_applicationServices)(XILArgs*, int32_t) = nullptr;
 
 int32_t ArgInt(XILArgs* r, int i) {
   return r->args[i] != nullptr ? *static_cast<int32_t*>(r->args[i]) : 0;
@@ -96,6 +97,8 @@ void PLSetAutomationHostServices(const PLAutomationHostServices* services) {
 const PLAutomationHostServices& PLAutomationServices() { return g_automation; }
 
 void PLSetUserDialogWindowService(int32_t (*window)()) { g_userDialogWindow = window; }
+
+void PLSetApplicationHostServices(void (*serve)(XILArgs*, int32_t)) { g_applicationServices = serve; }
 
 void PLSetDefaultMolFontService(void (*set)(const char*, int32_t, int32_t)) { g_defaultMolFont = set; }
 
@@ -195,7 +198,8 @@ void CallHostService(XILArgs* r, int32_t n) {
         return;
       }
       // Numbers below -100 belong to the application's own service
-      // routine, which has nothing to do in the drawing program.
+      // routine; the drawing program has none.
+      if (n < -100 && g_applicationServices != nullptr) g_applicationServices(r, n);
       return;
   }
 }

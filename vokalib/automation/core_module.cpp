@@ -69,6 +69,7 @@ bool StartCore() {
   pl::PLSetDefaultMolFontService(SetDefaultMolFont);
   pl::InitPLInterpreter();
   if (!vokalib_builtins::InstallCoreBuiltins()) return false;
+  vokalib_builtins::InstallCoreHostServices();
   automation::InstallAutomationHostServices();
   if (automation::InitAutomation("/automation") != 1) return false;
   // The named interfaces' table exists before the stop is registered, so

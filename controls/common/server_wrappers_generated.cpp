@@ -2105,6 +2105,11 @@ BOOL CVOKADispatch::SetDataSgroupTagCharacter(int32_t a0, int16_t a1) {
   return result;
 }
 
+void CVOKADispatch::SetDefaultMolFont(const char* a0, int32_t a1, int32_t a2) {
+  int* slot = voka_controls::ServerMethodSlot(518);
+  InvokeServerMethod(GetServerDispID(slot, "SetDefaultMolFont"), 0, nullptr, 3, "\x05\x03\x03", a0, a1, a2);
+}
+
 void CVOKADispatch::SetDefaultTextFont(const char* a0, int32_t a1, int32_t a2) {
   int* slot = voka_controls::ServerMethodSlot(519);
   InvokeServerMethod(GetServerDispID(slot, "SetDefaultTextFont"), 0, nullptr, 3, "\x05\x03\x03", a0, a1, a2);

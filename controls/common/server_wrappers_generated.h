@@ -334,6 +334,7 @@
   BOOL SetDataSgroupFieldType(int32_t a0, int32_t a1);
   BOOL SetDataSgroupTagAlignment(int32_t a0, int32_t a1);
   BOOL SetDataSgroupTagCharacter(int32_t a0, int16_t a1);
+  void SetDefaultMolFont(const char* a0, int32_t a1, int32_t a2);
   void SetDefaultTextFont(const char* a0, int32_t a1, int32_t a2);
   BOOL SetFieldHighlightCollection(int32_t a0, int32_t a1, int32_t a2);
   BOOL SetFieldInteger(int32_t a0, int32_t a1);

@@ -8,6 +8,7 @@
 #include "pl/core/host_services.h"
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/pl_interpreter.h"
+#include "pl/core/rtl_args.h"
 #include "pl/host/draw_program_intrinsics.h"
 #include "pl/host/host_groups.h"
 #include "platform/com_activation.h"
@@ -25,7 +26,8 @@ namespace {
 
 bool g_started = false;
 
-// The default font of new molecule labels (host service 11909): face,
+// The default font of new molecule labels (host service 11909 and the
+// built-in SetDefaultMolFont 8067): face,
 // size in tenths of a point (the sketch's virtual units) and the bold,
 // italic and underline bits.
 void SetDefaultMolFont(const char* face, int32_t tenths, int32_t style) {
@@ -42,6 +44,11 @@ void SetDefaultMolFont(const char* face, int32_t tenths, int32_t style) {
 // structure matching and molecular values both programs share.
 void CoreGroup8000(XILArgs* args, int localNumber) {
   if (args == nullptr || localNumber < 0) return;
+  if (localNumber == 67) {
+    const pl::RtlArgs a{args};
+    SetDefaultMolFont(a.Str(0), a.Int(1), a.Int(2));
+    return;
+  }
   if (!vokalib_builtins::ServeCoreBuiltin(8000 + localNumber, args)) pl::PLDispatchGroup8000(args, localNumber);
 }
 

@@ -159,6 +159,17 @@ TEST_F(CoreModule, TheCoreServesTheCallsTheControlsMakeOfItsOtherGroups) {
   EXPECT_STREQ(face, "Courier New");
   EXPECT_EQ(size, 140);
   EXPECT_EQ(style, 3);
+  // The built-in of the same work (8067), by name.
+  VARIANT mol[3];
+  VariantInit(&mol[0]);
+  mol[0].vt = VT_BSTR;
+  mol[0].bstrVal = VokaSysAllocStringA("Arial");
+  mol[1].vt = VT_I4;
+  mol[1].lVal = 100;
+  mol[2].vt = VT_I4;
+  mol[2].lVal = 0;
+  EXPECT_EQ(client.CallServerMethod("SetDefaultMolFont", nullptr, mol, 3), 1);
+  VariantClear(&mol[0]);
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said.find("Undefined Intrinsic"), std::string::npos) << said;
   client.ReleaseServer();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/common/client_site.h"
+#include "controls/common/control_object.h"
 #include "controls/common/field_path.h"
 #include "controls/common/vokadispatch.h"
 #include "controls/qelbox/value_holder.h"
@@ -19,7 +20,7 @@
 
 class CBoxFormLink;
 
-class CVOKACtrl final : public IDispatch {
+class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
  public:
   CVOKACtrl();
 
@@ -33,6 +34,12 @@ class CVOKACtrl final : public IDispatch {
                  EXCEPINFO* excep, UINT* argErr) override;
 
   void SetClientSite(IVokaClientSite* site) { site_ = site; }
+  // Events of _DQelboxEvents to the container's sinks (args in declaration
+  // order), and the bound-property notices.
+  HRESULT FireEvent(DISPID id, const VARIANT* args = nullptr, UINT count = 0, VARIANT* result = nullptr) {
+    return object_.FireEvent(id, args, count, result);
+  }
+  voka_controls::ControlObject& controlObject() { return object_; }
   void OnResetState();
   // The persisted property set: saving fills the exchange; loading reads it
   // and then runs the steps after loading (connection first).
@@ -119,6 +126,16 @@ class CVOKACtrl final : public IDispatch {
 
  private:
   ~CVOKACtrl();
+  // What the container-facing object needs of the control.
+  IDispatch* OwnerDispatch() override { return this; }
+  const CLSID& OwnerClassId() override;
+  uint32_t OwnerPropVersion() override;
+  DWORD OwnerMiscStatus() override;
+  void OwnerResetState() override { OnResetState(); }
+  bool OwnerExchange(CPropExchange* px) override { return DoPropExchange(px); }
+  void OwnerSiteChanged(IVokaClientSite* site) override { SetClientSite(site); }
+  bool OwnerModified() override { return modified_; }
+  void OwnerClearModified() override { modified_ = false; }
   HRESULT GetProperty(DISPID id, VARIANT* result);
   HRESULT PutProperty(DISPID id, const VARIANT& value);
   void ResolveField();
@@ -148,4 +165,5 @@ class CVOKACtrl final : public IDispatch {
   bool passing_ = false;
   // Set while this box asks the database control to move.
   bool movingItself_ = false;
+  voka_controls::ControlObject object_;
 };

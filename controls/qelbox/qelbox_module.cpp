@@ -13,12 +13,29 @@ namespace {
 
 const voka_controls::TypeLibMember kMembers[] = {
     {1, "FieldName", VT_BSTR},       {5, "DataOrQuery", VT_BOOL},     {6, "CursorIndex", VT_I4},
-    {7, "CursorContext", VT_I4},     {13, "TotRecords", VT_I4},       {21, "EventReturnValue", VT_I4},
+    {7, "CursorContext", VT_I4, INVOKE_PROPERTYGET},     {13, "TotRecords", VT_I4, INVOKE_PROPERTYGET},       {21, "EventReturnValue", VT_I4},
     {22, "EventHandled", VT_BOOL},   {23, "Data", VT_VARIANT},
-    {24, "FormLink", VT_DISPATCH},   {27, "Name", VT_BSTR},           {28, "SameRecordName", VT_BSTR},
+    {24, "FormLink", VT_DISPATCH, INVOKE_PROPERTYGET},   {27, "Name", VT_BSTR},           {28, "SameRecordName", VT_BSTR},
     {29, "NextRecordName", VT_BSTR}, {30, "ParentOfName", VT_BSTR},   {33, "DBControlName", VT_BSTR},
-    {34, "Debug", VT_I4},            {40, "DisplayString", VT_BSTR},  {53, "OleAutomationProgID", VT_BSTR},
+    {34, "Debug", VT_I4},            {40, "DisplayString", VT_BSTR, INVOKE_PROPERTYGET},  {53, "OleAutomationProgID", VT_BSTR},
     {54, "DeferExternalLinking", VT_BOOL}};
+
+const std::vector<VARTYPE> kMouse = {VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4};
+const std::vector<voka_controls::TypeLibEvent> kEvents = {
+    {1, "ButtonDown", kMouse},
+    {2, "ButtonUp", kMouse},
+    {3, "DataChanged", {}},
+    {4, "QueryChanged", {}},
+    {5, "DoubleClick", kMouse},
+    {6, "CursorChanged", {}},
+    {7, "DataFromStructureEdit", {VT_I4}},
+    {8, "DataFromTextEdit", {VT_BSTR}},
+    {9, "MouseMoveEx", kMouse},
+    {10, "ClickEx", kMouse},
+    {-602, "KeyDown", {VT_I2 | VT_BYREF, VT_I2}},
+    {-603, "KeyPress", {VT_I2 | VT_BYREF}},
+    {-604, "KeyUp", {VT_I2 | VT_BYREF, VT_I2}},
+};
 
 VokaTypeLibDesc LibraryDesc() {
   VokaTypeLibDesc d;
@@ -28,11 +45,14 @@ VokaTypeLibDesc LibraryDesc() {
   d.name = "QELBoxLib";
   d.iid = kBoxDispatchIid;
   d.interfaceName = "_DQelbox";
+  d.events.iid = kBoxEventsIid;
+  d.events.name = "_DQelboxEvents";
+  d.enums.push_back({"ScaleTypeConstants", {{"SCALE_FITBOX", 0}, {"SCALE_IFNEEDED", 1}, {"SCALE_ASDRAWN", 2}}});
   return d;
 }
 
 const voka_controls::ControlTypeLib g_typeLib(kBoxModuleName, LibraryDesc(), kMembers,
-                                              sizeof kMembers / sizeof kMembers[0]);
+                                              sizeof kMembers / sizeof kMembers[0], kEvents);
 
 VokaControlClassDesc ControlClass() {
   VokaControlClassDesc d;

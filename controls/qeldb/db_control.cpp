@@ -22,7 +22,7 @@ namespace qeldb {
 int LiveControlCount() { return g_liveControls; }
 }  // namespace qeldb
 
-CDbctl32Ctrl::CDbctl32Ctrl() {
+CDbctl32Ctrl::CDbctl32Ctrl() : object_(this, qeldb::kDbEventsIid) {
   ++g_liveControls;
   voka_controls::SetClientTracePrefix("DBCTL32");
   voka_controls::ClientTraceLine("DBCTL32: Constructor\n");
@@ -48,14 +48,9 @@ CDbctl32Ctrl::~CDbctl32Ctrl() {
   client_.reset();
 }
 
-void CDbctl32Ctrl::FireEvent(DISPID id) {
-  if (events_ == nullptr) return;
-  DISPPARAMS none{nullptr, nullptr, 0, 0};
-  VARIANT result;
-  VariantInit(&result);
-  events_->Invoke(id, IID_NULL, voka_controls::kSystemDefaultLcid, DISPATCH_METHOD, &none, &result, nullptr, nullptr);
-  VariantClear(&result);
-}
+const CLSID& CDbctl32Ctrl::OwnerClassId() { return qeldb::kDbClsid; }
+uint32_t CDbctl32Ctrl::OwnerPropVersion() { return qeldb::kDbVersion; }
+DWORD CDbctl32Ctrl::OwnerMiscStatus() { return qeldb::kDbMiscStatus; }
 
 void CDbctl32Ctrl::OnResetState() {
   state_.database.clear();
@@ -170,6 +165,7 @@ HRESULT CDbctl32Ctrl::QueryInterface(REFIID riid, void** out) {
     AddRef();
     return S_OK;
   }
+  if (object_.QueryControlInterface(riid, out)) return S_OK;
   *out = nullptr;
   return E_NOINTERFACE;
 }

@@ -1,22 +1,102 @@
 // The database core as an in-process automation library ("vokalib.dll",
 // libvokalib.so): it registers the automation object "vokabase32" with the
-// type library BaseType, and on its first use starts the data-source layer,
-// the PL interpreter with the core's built-ins and the automation server,
-// whose objects it hands out.
+// type library BaseType, and on its first use starts the data-source layer
+// (its status reports become the client's events), the PL interpreter with
+// the core's built-ins and the automation server, whose objects it hands
+// out.
 #include "pl/automation/automation_server.h"
+#include "pl/core/host_services.h"
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/pl_interpreter.h"
+#include "pl/core/rtl_args.h"
+#include "pl/host/draw_program_intrinsics.h"
+#include "pl/host/host_groups.h"
+#include "pl/host/object_handles.h"
 #include "platform/com_activation.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/view/default_text_font.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
+#include "core/memory/global_handle.h"
 #include "vokalib/builtins/core_builtins.h"
+#include "vokalib/builtins/core_events.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #define VOKA_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
 bool g_started = false;
+
+// The default font of new molecule labels (host service 11909 and the
+// built-in SetDefaultMolFont 8067): face,
+// size in tenths of a point (the sketch's virtual units) and the bold,
+// italic and underline bits.
+void SetDefaultMolFont(const char* face, int32_t tenths, int32_t style) {
+  FontSpec font;
+  InitFontSpecForMerge(&font);
+  if (face[0] != '\0') strncpy(font.faceName, face, sizeof font.faceName - 1);
+  if (tenths > 0) font.fontSize = tenths;
+  font.fontStyleMask = kFontBold | kFontItalic | kFontUnderline;
+  font.fontStyle = style & font.fontStyleMask;
+  SetDefaultFontSpec(&font);
+}
+
+bool IsStructureField(int32_t field) {
+  int32_t type = DSValidField(field) == 1 ? DSGetFieldType(field) : -1;
+  return type == 9 || type == 10 || type == 15;
+}
+
+// GetFieldSketch (8082): the current record's structure as a new PL sketch
+// the caller owns and deletes; false for an empty or no structure field.
+bool FieldSketch(int32_t field, int32_t* id) {
+  if (id == nullptr || DSGetCurDBID() < 0 || !IsStructureField(field)) return false;
+  QELGlobalHandle packed = DSGetFormattedField(field, nullptr, 0);
+  if (packed == 0) return false;
+  const void* bytes = QELGlobalLock(packed);
+  Sketch* sketch = bytes != nullptr ? UnpackSketchFromBuffer(bytes, QELGlobalSize(packed)) : nullptr;
+  QELGlobalUnlock(packed);
+  qelGlobalFree(packed);
+  if (sketch == nullptr) return false;
+  UpdateChangedObjs(sketch);
+  int32_t made = pl::PLSketchID(sketch);
+  if (made == 0) {
+    DisposeSketch(sketch);
+    return false;
+  }
+  UnlockSketch(sketch);
+  *id = made;
+  return true;
+}
+
+// SetFieldSketch (8081): a pending write of the PL sketch into the field;
+// the sketch stays the caller's.
+bool PutFieldSketch(int32_t field, int32_t id) {
+  if (DSGetCurDBID() < 0 || !IsStructureField(field)) return false;
+  Sketch* sketch = pl::PLLockSketch(id);
+  if (sketch == nullptr) return false;
+  bool ok = DSPutField(field, sketch, -1) == 1;
+  UnlockSketch(sketch);
+  return ok;
+}
+
+// Group 8000 in the core library: the core's own numbers first, then the
+// structure matching and molecular values both programs share.
+void CoreGroup8000(XILArgs* args, int localNumber) {
+  if (args == nullptr || localNumber < 0) return;
+  const pl::RtlArgs a{args};
+  switch (localNumber) {
+    case 67: SetDefaultMolFont(a.Str(0), a.Int(1), a.Int(2)); return;
+    case 81: a.SetBool(PutFieldSketch(a.Int(0), a.Int(1))); return;
+    case 82: a.SetBool(FieldSketch(a.Int(0), a.IntRef(1))); return;
+    default: break;
+  }
+  if (!vokalib_builtins::ServeCoreBuiltin(8000 + localNumber, args)) pl::PLDispatchGroup8000(args, localNumber);
+}
 
 // The library stays loaded once it served an object; what it started ends
 // with the process, before the static state it used goes.
@@ -32,10 +112,17 @@ void StopCore() {
 // then the server (its type library and host services).
 bool StartCore() {
   if (g_started) return true;
-  if (DSInit(10, nullptr) != 1) return false;
-  vokalib_builtins::InstallCoreSpecificGroup();
+  // The layer's status reports go to the automation client as events.
+  if (DSInit(10, vokalib_builtins::CoreStatusCallback) != 1) return false;
+  // The intrinsic groups of the core that the controls call (sketches,
+  // atoms, units, fonts, the cursor), with the core's own group 8000 over
+  // the shared one.
+  pl::PLInstallHostIntrinsicGroups();
+  pl::SetPLBaseSpecificDispatcherCallback(CoreGroup8000);
+  pl::PLSetDefaultMolFontService(SetDefaultMolFont);
   pl::InitPLInterpreter();
   if (!vokalib_builtins::InstallCoreBuiltins()) return false;
+  vokalib_builtins::InstallCoreHostServices();
   automation::InstallAutomationHostServices();
   if (automation::InitAutomation("/automation") != 1) return false;
   // The named interfaces' table exists before the stop is registered, so

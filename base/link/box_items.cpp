@@ -87,8 +87,8 @@ void DropValue(QELGlobalHandle value, int32_t format) {
 }
 
 // A checked value into a box or the current cell of a table; 1 when kept.
-int32_t StoreDDEValue(FormRecord* form, FormObject* object, int32_t mode, int32_t set, int32_t column, int32_t field,
-                      QELGlobalHandle value, int32_t format) {
+int32_t StoreDDEValue(FormRecord* form, FormObject* object, int32_t mode, int32_t set, int32_t row, int32_t column,
+                      int32_t field, QELGlobalHandle value, int32_t format) {
   int32_t stored = 0;
   if (object->kind == kObjBox) {
     if (mode == kModeQuery || mode == kModeUpdate) {
@@ -101,7 +101,6 @@ int32_t StoreDDEValue(FormRecord* form, FormObject* object, int32_t mode, int32_
     }
     return stored;
   }
-  int32_t row = GetTableCurRow(object, set);
   ShowTableCurCell(object, set, 0);
   if (mode == kModeQuery || mode == kModeUpdate) {
     PendingDDECell(&column, &row, 1);
@@ -185,7 +184,7 @@ HGLOBAL GetBoxDataForDDE(FormObject* object, int32_t mode, int32_t column, int32
   return BytesToBlock(text.c_str(), text.size() + 1);
 }
 
-int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t column, QELGlobalHandle value,
+int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t row, int32_t column, QELGlobalHandle value,
                           int32_t format, QELGlobalHandle form) {
   int32_t set = IsQueryMode(mode) ? 1 : 0;
   if (value == 0 || form == 0 || object == nullptr) {
@@ -225,8 +224,11 @@ int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t column, QELG
     DropValue(value, format);
     return 0;
   }
-  if (mode == kModeUpdate && DSValidField(field) && !DSHaveList()) NewFormRecord(locked, field, 0);
-  int32_t stored = StoreDDEValue(locked, object, mode, set, column, field, value, format);
+  if (mode == kModeUpdate && DSValidField(field) && !DSHaveList()) {
+    NewFormRecord(locked, field, 0);
+    ++row;
+  }
+  int32_t stored = StoreDDEValue(locked, object, mode, set, row, column, field, value, format);
   QELGlobalUnlock(form);
   return stored;
 }
@@ -291,7 +293,9 @@ HGLOBAL BoxDDEItemCallback(int32_t operation, HGLOBAL data, int32_t format, int3
     }
     if (data != 0) GlobalFree(data);
     g_poking = 1;
-    int32_t stored = value != 0 ? StoreDDEDataInBox(object, record->mode, column, value, kind, record->form) : 0;
+    int32_t row = object->kind == kObjTable ? GetTableCurRow(object, IsQueryMode(record->mode) ? 1 : 0) : 0;
+    int32_t stored =
+        value != 0 ? StoreDDEDataInBox(object, record->mode, row, column, value, kind, record->form) : 0;
     g_poking = 0;
     result = stored ? static_cast<HGLOBAL>(1) : 0;
     QELResetCursor();

@@ -413,9 +413,9 @@ TEST_F(PLBuiltinsProgramTest, UnservedNumbersLeaveTheResultAndStringsAreBounded)
   int32_t box = Call("CreateFormObj", I(form) + I(kObjBox) + R(0) + R(0) + R(1) + R(1), kInt).value;
   ASSERT_NE(box, 0);
 
-  // Indices of the library's own numbers, above the groups, and the data
-  // filter preference do nothing at all.
-  for (int index : {67, 74, 100, 108, 114, 136, 145, 161, 165, 178, 182, 192, 205, 207, 214, 215, 400, -1}) {
+  // Indices of the library's own numbers the database core does not carry,
+  // above the groups, and the data filter preference do nothing at all.
+  for (int index : {100, 108, 114, 136, 145, 161, 165, 178, 192, 214, 215, 400, -1}) {
     int32_t result = 77;
     int32_t arg = box;
     XILArgs record{{&arg, &arg, &arg, &arg, &arg, &arg, &arg, &arg}, &result};

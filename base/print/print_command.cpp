@@ -29,7 +29,7 @@ constexpr int32_t kCustomizeButton = 45;
 constexpr int32_t kPathNameMax = 260;
 constexpr int32_t kCustomizeDialog = 4602;
 constexpr int32_t kContextTree = 23;
-constexpr int32_t kTreeFlagMask = 128;
+constexpr int32_t kTreeFlagMask = kDSContextFieldFlag;
 constexpr uint32_t kUncoupledTable = 0x100000;
 
 std::string String(int32_t id) {

@@ -2,6 +2,7 @@
 #include "base/print/page_layout.h"
 
 #include "base/formedit/form_rulers.h"
+#include "base/forms/current_object.h"
 #include "base/forms/form_record.h"
 #include "base/print/form_print.h"
 #include "base/print/header_footer.h"
@@ -396,7 +397,9 @@ void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_
   g_run.record = record;
   g_run.form = form;
   int32_t zoom = record->zoomIndex;
+  SetObjMarking(0);
   int32_t result = QELDialogBox(window, kPageLayoutDialog, PageLayoutDialogProc);
+  SetObjMarking(1);
   if (result == IDCANCEL || result <= 0) PutBack(form, copy);
   else QELInitializePrinterSettings();
   g_run = LayoutRun{};

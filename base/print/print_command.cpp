@@ -1,6 +1,7 @@
 // The Print command and dialog 4539.
 #include "base/print/print_command.h"
 
+#include "base/forms/current_object.h"
 #include "base/forms/form_record.h"
 #include "base/definition/field_trees.h"
 #include "base/print/form_print.h"
@@ -161,10 +162,10 @@ std::string BuildPrintDescription(int32_t mode, int32_t choice, int32_t start, i
   return text;
 }
 
-int32_t PrintCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t refill) {
-  if (record == nullptr || record->form == 0) return 0;
-  // A failed flush has shown its own message; printing goes on.
-  FlushFormUpdates(window, record->form, 0);
+namespace {
+
+// The Print dialog and what its answer starts.
+int32_t RunPrintCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t refill) {
   PrintLayoutState* state = GetPrintLayoutState();
   auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
   int32_t endContext = form->path != 0 ? DSGetLeafFieldFromPath(form->path) : 0;
@@ -190,5 +191,19 @@ int32_t PrintCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t 
   SetFormPrinting(1);
   int32_t printed = PrintForm(window, record, refill);
   SetFormPrinting(0);
+  return printed;
+}
+
+}  // namespace
+
+int32_t PrintCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t refill) {
+  if (record == nullptr || record->form == 0) return 0;
+  // A failed flush has shown its own message; printing goes on.
+  FlushFormUpdates(window, record->form, 0);
+  // The screen's current-object mark stays off while the dialogs run and
+  // the form is laid out and drawn for the printer.
+  SetObjMarking(0);
+  int32_t printed = RunPrintCommand(window, record, refill);
+  SetObjMarking(1);
   return printed;
 }

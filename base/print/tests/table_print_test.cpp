@@ -186,4 +186,48 @@ TEST_F(TablePrint, CustomizeOffersTheContextsAboveTheEndingContext) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// The pixels of the window's client area after the paints it has pending
+// (the caption changes with the active window; the client area does not).
+std::vector<COLORREF> ClientPixels(HWND window) {
+  UpdateWindow(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  HDC dc = GetDC(window);
+  std::vector<COLORREF> pixels;
+  for (LONG y = client.top; y < client.bottom; ++y)
+    for (LONG x = client.left; x < client.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(window, dc);
+  return pixels;
+}
+
+// While the Print dialog runs the form window shows no current-object
+// mark; afterwards the mark is back where it was.
+TEST_F(TablePrint, TheCurrentObjectsMarkIsOffWhileThePrintDialogRuns) {
+  Open();
+  HWND window = window_->window;
+  auto mark = [&](bool on) {
+    FormRecord* form = Form();
+    for (int32_t i = 0; i < form->count; ++i) FormObjAt(form, i)->flags &= ~kObjCurrent;
+    form->current = kBoxAmw;
+    if (on) FormObjAt(form, kBoxAmw)->flags |= kObjCurrent;
+    Done();
+    InvalidateRect(window, nullptr, TRUE);
+    return ClientPixels(window);
+  };
+  std::vector<COLORREF> unmarked = mark(false);
+  std::vector<COLORREF> marked = mark(true);
+  ASSERT_FALSE(marked.empty());
+  ASSERT_TRUE(marked != unmarked);
+  std::vector<COLORREF> during;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Print", [&](HWND dialog) {
+    during = ClientPixels(window);
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(PrintCommand(window_, record_, 2), 0);
+  EXPECT_TRUE(during == unmarked) << "the mark shows while the dialog runs";
+  EXPECT_TRUE(ClientPixels(window) == marked) << "the mark is not back";
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 }  // namespace

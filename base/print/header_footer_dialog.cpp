@@ -128,6 +128,9 @@ void InitAreas(QELWindowRecord* dialog, bool initial) {
     HWND frame = GetDlgItem(dialog->window, kFirstFrame + i);
     RECT r{};
     if (frame != 0 && GetWindowRect(frame, &r)) MapWindowPoints(HWND_DESKTOP, dialog->window, reinterpret_cast<POINT*>(&r), 2);
+    // The frame controls only place the areas: the dialog paints each area
+    // and its text itself, which a frame control on top would cover.
+    if (frame != 0) ShowWindow(frame, SW_HIDE);
     g_state.areas[i] = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     if (g_state.work[i].text != 0) {
       QELEditTextSetAlign(g_state.work[i].text, HeaderFooterAlign(i));
@@ -193,7 +196,14 @@ int32_t HeaderFooterDialogProc(QELEvent* event) {
       FinishHeaderFooterEdit();
       if (!g_state.modal) QELPopWindow();
       return 1;
-    case WM_PAINT: PaintAreas(dialog); return 0;
+    case WM_PAINT: {
+      // Validated first, so that no later erase wipes the areas out.
+      PAINTSTRUCT paint;
+      BeginPaint(dialog->window, &paint);
+      EndPaint(dialog->window, &paint);
+      PaintAreas(dialog);
+      return 1;
+    }
     case QELM_MOUSEDOWN:
     case QELM_DBLCLK: {
       int32_t hit = HitArea(event->lparam);

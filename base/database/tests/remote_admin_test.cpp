@@ -2,6 +2,7 @@
 // against the test program's own PostgreSQL server, the agent answering
 // the dialogs and the password prompts.
 #include "base/database/connection_dialogs.h"
+#include "base/database/tests/keep_picture.h"
 #include "base/shell/tests/base_program.h"
 
 #include "core/framework/window_ops.h"
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -61,6 +63,7 @@ void AnswerPasswords(int* asked) {
     SendMessageA(prompt, WM_COMMAND, IDOK, 0);
   });
 }
+
 
 class RemoteAdmin : public BaseProgramTest {
  protected:
@@ -129,8 +132,10 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
     VokaAgentWhenWindow("#32770", "New Remote Database", [&](HWND r) {
       entry = SendDlgItemMessageA(r, 8960, QELM_POPUPGETCUR, 0, 0);
       button = Text(r, 23);
+      KeepPicture(r, "new-remote-database");
       VokaAgentWhenWindow("#32770", "Connection Options", [&](HWND o) {
         packet = Text(o, 21);
+        KeepPicture(o, "connection-options");
         Command(o, IDCANCEL);
       });
       Command(r, 35);
@@ -181,6 +186,7 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
       title = "Configure Remote Database";
       hview = Text(r, 27);
       logBoxShown = GetDlgItem(r, 33) != 0 && IsDlgButtonChecked(r, 33) == (loggingBefore ? 1u : 0u);
+      KeepPicture(r, "configure-remote-database");
       VokaAgentWhenWindow("#32770", "Connection Options", [&](HWND o) {
         SetDlgItemTextA(o, 21, "100");
         SetDlgItemTextA(o, 22, "50");

@@ -3,6 +3,7 @@
 // Header/Footer dialog's round trip over a form's texts.
 #include "base/print/page_layout.h"
 
+#include "base/database/tests/keep_picture.h"
 #include "base/forms/form_record.h"
 #include "base/print/header_footer.h"
 #include "base/shell/form_window_stack.h"
@@ -133,6 +134,24 @@ std::string Text(EditTextHandle text) {
   return buffer;
 }
 
+// Pixels in a dialog's frame control's place that are clearly red, after a
+// full repaint.
+int RedPixels(HWND dialog, int frame) {
+  RedrawWindow(dialog, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT r{};
+  GetWindowRect(GetDlgItem(dialog, frame), &r);
+  MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
+  HDC dc = GetDC(dialog);
+  int red = 0;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      red += GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
+    }
+  ReleaseDC(dialog, dc);
+  return red;
+}
+
 TEST_F(PageLayoutProgram, HeaderFooterDialogRoundTrip) {
   FormWindowRecord* record = Begin();
   ASSERT_NE(record, nullptr);
@@ -142,18 +161,22 @@ TEST_F(PageLayoutProgram, HeaderFooterDialogRoundTrip) {
   // The first area is edited from the start: Page goes in there, then the
   // fourth field of the popup by Apply, and the colour popup makes it red.
   int32_t fields = 0;
-  VokaAgentWhenWindow("#32770", "Header/Footer", [&fields](HWND d) {
+  int redCentre = 0;
+  VokaAgentWhenWindow("#32770", "Header/Footer", [&fields, &redCentre](HWND d) {
     SendMessageA(d, WM_COMMAND, 20, 0);
     fields = static_cast<int32_t>(SendDlgItemMessageA(d, 28928, QELM_POPUPCOUNT, 0, 0));
     SendDlgItemMessageA(d, 28928, QELM_POPUPSELECT, 4, 0);
     SendMessageA(d, WM_COMMAND, 36, 0);
     SendDlgItemMessageA(d, 21248, QELM_POPUPSELECT, 3, 0);
+    KeepPicture(d, "header-footer");
+    redCentre = RedPixels(d, 31);
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   LoadHeaderFooterWorkCopy(items);
   ASSERT_EQ(HeaderFooterDialog(window_), 1);
   StoreHeaderFooterWorkCopy(items);
   EXPECT_EQ(fields, 8);
+  EXPECT_GT(redCentre, 0);  // the centre header's "X" is drawn in its colour
   EXPECT_EQ(Text(items[0].text), "&[Page]&[Database Name]");
   EXPECT_EQ(items[0].color, 0x0000FFu);
   EXPECT_EQ(Text(items[1].text), "X");

@@ -4,6 +4,7 @@
 #include "base/browse/branch_cursors.h"
 #include "base/browse/record_display.h"
 #include "base/browse/tests/browse_database.h"
+#include "base/database/tests/keep_picture.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
@@ -170,8 +171,10 @@ TEST_F(TablePrint, CustomizeOffersTheContextsAboveTheEndingContext) {
       std::vector<LPARAM> items;
       labels = TreeLabels(tree, &items);
       if (!items.empty()) SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, items.back());
+      KeepPicture(customize, "customize-data-selection");
       SendMessageA(customize, WM_COMMAND, IDOK, 0);
     });
+    KeepPicture(dialog, "print");
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(45, BN_CLICKED), 0);
     char text[1100] = "";
     GetDlgItemTextA(dialog, 44, text, sizeof text);

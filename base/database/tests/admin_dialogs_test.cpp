@@ -3,6 +3,7 @@
 #include "base/database/field_choice.h"
 #include "base/database/object_manager.h"
 #include "base/database/tests/keep_picture.h"
+#include "base/database/tests/read_only_file.h"
 #include "base/shell/tests/base_program.h"
 #include "core/dialogs/dialog_engine.h"
 
@@ -151,9 +152,9 @@ TEST_F(AdminDialogs, ObjectManagerDeletesTwinsRenamesTheFormAndChangesPermanence
 }
 
 TEST_F(AdminDialogs, ObjectManagerOnAReadOnlyFileLetsOnlyTemporaryObjectsGo) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root, a file without write permission is still writable";
   std::string path = Database("ro.db");
-  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ReadOnlyFile readOnly(path);
+  if (!readOnly.Closed()) GTEST_SKIP() << "the file cannot be closed to writing here";
   AnswerBox(IDYES);
   ASSERT_EQ(Start(path), 1);
   ASSERT_EQ(DSLocalFileIsWriteable(), 0);

@@ -3,6 +3,7 @@
 // the dialogs and the password prompts.
 #include "base/database/connection_dialogs.h"
 #include "base/database/tests/keep_picture.h"
+#include "base/search/import_export.h"
 #include "base/shell/tests/base_program.h"
 
 #include "core/framework/window_ops.h"
@@ -154,6 +155,23 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
   EXPECT_EQ(DSRemote(), 1);
   EXPECT_GE(asked, 1);
   std::string path = Doc("remote.db");
+
+  // On a remote database a list file is a list on the host: its name is
+  // asked (5143), no file dialog opens, and a name the host does not know
+  // is reported (5263).
+  VokaAgentReset();
+  VokaTestAgentEnable(true);
+  std::string prompt, unread;
+  VokaAgentWhenWindow("#32770", "Enter", [&](HWND p) {
+    prompt = Text(p, 101);
+    SetDlgItemTextA(p, 102, "no_such_list");
+    AnswerBox(IDOK, &unread);
+    Command(p, IDOK);
+  });
+  SendMessageA(frame, WM_COMMAND, kImportMenuGroup * 256 + 8, 0);
+  Pump();
+  EXPECT_EQ(prompt, "Host file name:");
+  EXPECT_EQ(unread.rfind("Unable to read the list no_such_list.", 0), 0u) << unread;
 
   // The open database cannot be configured.
   std::string said;

@@ -10,6 +10,9 @@
 #include "core/menus/popup_control.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_definition.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
@@ -172,6 +175,35 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
   Pump();
   EXPECT_EQ(prompt, "Host file name:");
   EXPECT_EQ(unread.rfind("Unable to read the list no_such_list.", 0), 0u) << unread;
+
+  // Export List writes the hit list to the host under the name given, and
+  // Import List of that name reads it back.
+  ASSERT_NE(DSKeyField(nullptr), 0);
+  ASSERT_EQ(DSFindAll(), 1);
+  int32_t hits = DSGetCursorTot(1);
+  prompt.clear();
+  std::string anything;
+  VokaAgentWhenWindow("#32770", "Enter", [&](HWND p) {
+    prompt = Text(p, 101);
+    SetDlgItemTextA(p, 102, "kept_hits");
+    AnswerBox(IDOK, &anything);
+    Command(p, IDOK);
+  });
+  SendMessageA(frame, WM_COMMAND, kExportMenuGroup * 256 + 8, 0);
+  Pump();
+  EXPECT_EQ(prompt, "Host file name:");
+  EXPECT_EQ(anything, "");  // written without a complaint
+  VokaAgentReset();
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Enter", [&](HWND p) {
+    SetDlgItemTextA(p, 102, "kept_hits");
+    Command(p, IDOK);
+  });
+  SendMessageA(frame, WM_COMMAND, kImportMenuGroup * 256 + 8, 0);
+  Pump();
+  EXPECT_EQ(DSGetCursorTot(1), hits);
+  VokaAgentReset();
+  VokaTestAgentEnable(true);
 
   // The open database cannot be configured.
   std::string said;

@@ -27,7 +27,6 @@ constexpr int32_t kDataGroup = 46;
 constexpr int32_t kPageLayoutButton = 43;
 constexpr int32_t kHeaderFooterButton = 42;
 constexpr int32_t kCustomizeButton = 45;
-constexpr int32_t kPathNameMax = 260;
 constexpr int32_t kCustomizeDialog = 4602;
 constexpr int32_t kContextTree = 23;
 constexpr int32_t kTreeFlagMask = kDSContextFieldFlag;
@@ -37,12 +36,6 @@ std::string String(int32_t id) {
   char text[256] = "";
   QELLoadString(id, text, sizeof text);
   return text;
-}
-
-std::string PathName(int32_t field) {
-  char name[kPathNameMax + 1] = "";
-  DSGetPathName(name, sizeof name, field);
-  return name;
 }
 
 struct DialogState {
@@ -154,9 +147,9 @@ std::string BuildPrintDescription(int32_t mode, int32_t choice, int32_t start, i
   if (mode == kModeQuery) return String(5760);
   std::string text = String(choice == kPrintCurrentRecord ? 5754 : 5755);
   text += String(5756);
-  text += PathName(start);
+  text += PrintContextName(start);
   text += String(5757);
-  text += end == -1 ? String(5761) : PathName(end);
+  text += end == -1 ? String(5761) : PrintContextName(end);
   text += String(5758);
   text += String(5762);
   return text;

@@ -10,6 +10,7 @@
 #include "core/menus/popup_control.h"
 #include "core/printing/printing.h"
 #include "platform/test_agent.h"
+#include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,14 @@ TEST_F(PrintCommandTest, OkPrintsEveryRecordOfTheListAndCancelNothing) {
   ASSERT_FALSE(Windows().empty());
   std::string description;
   EXPECT_EQ(Run(IDCANCEL, &description), 0);
-  EXPECT_EQ(description.rfind("For each record on the list, all data from the starting context of ", 0), 0u)
+  // The root context by its name: its path name is empty.
+  char root[32] = "";
+  DSGetFieldName(root, 0);
+  ASSERT_NE(root[0], '\0');
+  EXPECT_EQ(description.rfind(std::string("For each record on the list, all data from the starting context of ") + root +
+                                  " to the ending context of " + root + ".",
+                              0),
+            0u)
       << description;
   EXPECT_NE(description.find("Note: The ending context is set by the currently selected box or table."),
             std::string::npos);

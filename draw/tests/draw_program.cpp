@@ -6,6 +6,7 @@
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/program_entry.h"
+#include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
 #include "sketch/model/sketch.h"
 #include "pl/core/pl_interpreter.h"
@@ -36,6 +37,9 @@ void DrawProgramTest::TearDown() {
     // here it would not run again, and the next test's programs would
     // outlive that test (their triggers answering the next ones).
     pl::ResetPLInterpreterForTest();
+    // A settings file named by Save As or Read is the program's for the
+    // rest of its run; the next test is a fresh program.
+    SetDrawSettingsFileName(nullptr);
     QELShutdown(0, 0);
     VokaWindowsShutdown();
   }

@@ -1,6 +1,7 @@
 // The files a batch reads and the files it has written, known by device
 // and inode so that another spelling, a link or a case-insensitive lookup
-// of the same file is caught. No output may replace an input, and a batch
+// of the same file is caught; an input is also known by its name without
+// regard to case, as the file search matches names. No output may replace an input, and a batch
 // never replaces a file it wrote itself.
 #pragma once
 
@@ -12,8 +13,12 @@
 void FyBatchBegin(const std::vector<std::string>& inputs);
 // Protects one more file (the one a conversion is about to read).
 void FyProtectInput(const std::string& path);
-// 1 when `path` names a protected input.
+// 1 when `path` is a protected input (the same file).
 int FyIsBatchInput(const std::string& path);
+// 1 when `path` is a protected input or names one in its folder without
+// regard to case, as the file search reads names: a name the next run
+// over the same wildcard would take for the input.
+int FyNamesBatchInput(const std::string& path);
 // Remembers that the batch wrote `path`.
 void FyNoteWritten(const std::string& path);
 // 1 when the batch wrote `path`.
@@ -23,5 +28,6 @@ int FyWrittenByBatch(const std::string& path);
 int FyNextNumber(const std::string& key);
 void FySetNextNumber(const std::string& key, int k);
 // `name` with "-1", "-2" ... before its extension: the first such name that
-// names no existing file and no input.
-std::string FyFreeDashedName(const std::string& name);
+// names no input and no existing file other than `reusable` (a file the
+// caller replaces anyway, such as the last run's collection).
+std::string FyFreeDashedName(const std::string& name, const std::string& reusable = "");

@@ -68,11 +68,13 @@ std::vector<std::string> MatchedFiles() {
 }
 
 // The collection file of an SD-file or multi-SMILES output: named after the
-// first file, unless that name is one of the batch's own inputs. False when
-// another run is writing it.
-bool StartCollection(ConversionState& st, const std::string& input) {
+// first file, unless that name is one of the batch's own inputs to the file
+// search (which ignores case: "a.SDF" is the input a.sdf); then a dashed
+// name, which may be the last run's collection again when the wildcard left
+// it out as that (`skipped`). False when another run is writing it.
+bool StartCollection(ConversionState& st, const std::string& input, const std::string& skipped) {
   std::string name = FyOutputName(st.output_format, input);
-  if (FyIsBatchInput(name)) name = FyFreeDashedName(name);
+  if (FyNamesBatchInput(name)) name = FyFreeDashedName(name, skipped);
   if (st.output_format == FY_SD) return FyStartCollection(name) >= 0;
   st.collection = name;
   std::remove(name.c_str());
@@ -243,7 +245,7 @@ int FyConvertBatch(const char* mask, int quiet) {
     ++g_summary.tried;
     if ((st.output_format == FY_SD || st.output_format == FY_SMM) && first) {
       first = false;
-      if (!StartCollection(st, input)) {
+      if (!StartCollection(st, input, skipped)) {
         g_summary.problem = st.status;
         break;
       }

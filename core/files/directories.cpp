@@ -113,10 +113,10 @@ int QELSetDirStr(const char* path, int32_t code) {
   if (!root) QELRemoveBackslash(directory);
   if (directory[0] == '\0') return 0;
 
-  char previous[kPathChars + 1] = "";
-  GetCurrentDirectory(sizeof previous, previous);
-  if (!SetCurrentDirectory(directory)) return 0;
-  SetCurrentDirectory(previous);
+  // Asked of the file system, not by moving into the folder and back: a
+  // current folder that was removed cannot be returned to.
+  DWORD attributes = GetFileAttributes(directory);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return 0;
   StoreDirectory(code, directory);
   return 1;
 }

@@ -41,17 +41,22 @@ QELPopupItem* ItemOf(QELPopupDef& d, int32_t n) {
   return index < d.items.size() ? &d.items[index] : nullptr;
 }
 
+// The texts of a string list: RCDATA menu_number holds them separated by
+// ';'. The list ends at a NUL or at the end of its resource, whichever
+// comes first (a resource need not carry the NUL); items the list does not
+// reach stay empty.
 void ReadStringList(QELPopupDef* d) {
-  HGLOBAL handle = QELLoadUserData(static_cast<int32_t>(d->menu_number));
+  uint32_t size = 0;
+  HGLOBAL handle = QELExternalLoadExternalData2(RT_RCDATA, static_cast<int32_t>(d->menu_number),
+                                                QELGetResourceModule(), &size);
   if (handle == 0) return;
   const char* text = static_cast<const char*>(QELLockResource(handle));
   if (text != nullptr) {
-    // RCDATA text ends with a NUL; nothing is read past it.
-    int32_t n = 0;
     const char* p = text;
-    while (n < d->count) {
+    const char* limit = text + size;
+    for (int32_t n = 0; n < d->count; ++n) {
       const char* end = p;
-      while (*end != 0 && *end != ';') ++end;
+      while (end < limit && *end != 0 && *end != ';') ++end;
       std::string item(p, static_cast<size_t>(end - p));
       QELPopupItem& record = d->items[static_cast<size_t>(n)];
       if (item.empty()) {
@@ -64,8 +69,7 @@ void ReadStringList(QELPopupDef* d) {
         record.kind = kQELPopupItemString;
         SetText(&record, item.c_str());
       }
-      ++n;
-      if (*end == 0) break;
+      if (end == limit || *end == 0) break;
       p = end + 1;
     }
     QELUnlockResource(handle);

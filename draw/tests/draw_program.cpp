@@ -6,8 +6,10 @@
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/program_entry.h"
+#include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
 #include "sketch/model/sketch.h"
+#include "pl/core/pl_interpreter.h"
 #include "platform/test_agent.h"
 #include "sketch/view/window_stack.h"
 
@@ -31,6 +33,13 @@ void DrawProgramTest::TearDown() {
     // the next test's class from a dead window.
     QELOle1Shutdown();
     ExitDrawApp();
+    // The interpreter starts once a process, as the program does; closed
+    // here it would not run again, and the next test's programs would
+    // outlive that test (their triggers answering the next ones).
+    pl::ResetPLInterpreterForTest();
+    // A settings file named by Save As or Read is the program's for the
+    // rest of its run; the next test is a fresh program.
+    SetDrawSettingsFileName(nullptr);
     QELShutdown(0, 0);
     VokaWindowsShutdown();
   }

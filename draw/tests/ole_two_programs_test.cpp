@@ -29,12 +29,20 @@ class OleTwoPrograms : public OleSessionTest {
     // need the machine's.
     VokaTestAgentEnable(false);
     VokaClockUseReal();
+    // This process waits for the other one's answers instead of ending its
+    // waits as soon as it is idle. (Read once from VOKA_IDLE_WAIT_MS, the
+    // wait would follow whichever test first waited in this process.)
+    VokaSetIdleWait(20000);
     // This process serves nothing: the program's own class belongs to the
     // second program.
     QELOle1Shutdown();
     ASSERT_EQ(QELRegisterOle1Server(kClass, nullptr, 0), 1);
     WriteOle1ServerKeys(VOKA_DRAW_PROGRAM, kClass, "VOKA/Draw Sketch", ".skc");
     ASSERT_FALSE(ExecuteOnSystemTopic(kClass, nullptr)) << "no server runs yet";
+  }
+  void TearDown() override {
+    VokaSetIdleWait(0);
+    OleSessionTest::TearDown();
   }
 };
 

@@ -59,6 +59,24 @@ class DrawOnX : public DrawProgramTest {
     if (children != nullptr) XFree(children);
     return framed;
   }
+  // The keyboard goes to the frame: X's focus is its window or one inside
+  // it, or follows the pointer, which is in it.
+  bool KeyboardIsInTheFrame() {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    if (focus == PointerRoot) return true;
+    for (int depth = 0; focus != 0 && depth < 16; ++depth) {
+      if (focus == xid_) return true;
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      if (!XQueryTree(dpy_, focus, &root, &parent, &children, &n)) return false;
+      if (children != nullptr) XFree(children);
+      if (focus == root) return false;
+      focus = parent;
+    }
+    return false;
+  }
   POINT XOrigin() {
     int x = 0, y = 0;
     ::Window child;
@@ -222,10 +240,12 @@ TEST_F(DrawOnX, PaletteBondAndMenuWorkInAManagedFrameBeforeAndAfterItMoves) {
 TEST_F(DrawOnX, AltFThenXEndsTheProgram) {
   POINT x = XOrigin();
   SIZE s = XSize();
-  // The manager gives the keyboard to the window under the pointer.
+  // The manager gives the keyboard to the window under the pointer. The
+  // keys go out once X says it has: after a fixed pause, a manager slow
+  // under load had not yet, and the keys went elsewhere.
   XTestFakeMotionEvent(dpy_, 0, x.x + s.cx / 2, x.y + s.cy / 2, CurrentTime);
   XFlush(dpy_);
-  xtest::PumpUntil([] { return false; }, 300);
+  ASSERT_TRUE(xtest::PumpUntil([&] { return KeyboardIsInTheFrame(); }, 20000));
   auto key = [&](KeySym sym, bool down) {
     XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), down ? True : False, CurrentTime);
   };

@@ -30,8 +30,10 @@ const uint8_t* PLBufferBytes(int32_t id, int32_t size, int32_t* length) {
 void HostArgs::SetStrRef(int i, const std::string& text) const {
   char* out = StrRef(i);
   if (out == nullptr) return;
+  // Without room for the terminator nothing is written: the buffer may
+  // hold no byte at all.
   int32_t capacity = i > 0 ? Int(i - 1) : 1;
-  if (capacity < 1) capacity = 1;
+  if (capacity < 1) return;
   size_t n = text.size() < static_cast<size_t>(capacity - 1) ? text.size() : static_cast<size_t>(capacity - 1);
   memcpy(out, text.data(), n);
   out[n] = '\0';

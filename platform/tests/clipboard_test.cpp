@@ -1,4 +1,5 @@
 #include "platform/voka_home.h"
+#include "home_window_test.h"
 #include "process_test_support.h"
 #include "window_test_support.h"
 
@@ -47,21 +48,11 @@ TEST(ClipboardHelper, Peer) {
   exit(code);
 }
 
-class Clipboard : public WindowTest {
+class Clipboard : public HomeWindowTest {
  protected:
-  std::string home_;
-  void SetUp() override {
-    char tmpl[] = "/tmp/voka-clip-XXXXXX";
-    home_ = mkdtemp(tmpl);
-    setenv("VOKA_HOME", home_.c_str(), 1);
-    VokaHomeReset();
-    WindowTest::SetUp();
-  }
   void TearDown() override {
     if (GetOpenClipboardWindow() != 0 || OpenClipboard(0)) CloseClipboard();
-    WindowTest::TearDown();
-    std::string cmd = "rm -rf '" + home_ + "'";
-    (void)!system(cmd.c_str());
+    HomeWindowTest::TearDown();
   }
 };
 

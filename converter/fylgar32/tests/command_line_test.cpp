@@ -129,7 +129,8 @@ TEST(CommandLine, SdFilesCollectIntoTheFirstFilesName) {
   p.Write(p.Data("a.sdf"), Molfile("one") + "$$$$\n" + Molfile("two") + "$$$$\n");
   p.Write(p.Data("b.sdf"), Molfile("three") + "$$$$\n");
   EXPECT_EQ(p.Run({"/I:SD", "/O:SD", "/F:" + p.Data("*.sdf")}), 0);
-  std::string sd = ProgramDir::Read(p.Data("a.SDF"));
+  // "a.SDF" would be the input a.sdf to the file search, which ignores case.
+  std::string sd = ProgramDir::Read(p.Data("a-1.SDF"));
   size_t records = 0;
   for (size_t at = sd.find("$$$$\n"); at != std::string::npos; at = sd.find("$$$$\n", at + 1)) ++records;
   EXPECT_EQ(records, 3u);

@@ -33,16 +33,20 @@ size_t Count(const std::string& text, const std::string& what) {
 }
 
 TEST(OutputSafety, SdToSdNamesOnlyTheCollectionInTheLog) {
-  // The collection takes the first file's name with the format's extension
-  // (a.SDF beside a.sdf); no other output name is written or logged.
+  // The collection takes the first file's name with the format's extension;
+  // "a.SDF" names the input a.sdf to the file search, which ignores case,
+  // so the collection is "a-1.SDF". No other output name is written or
+  // logged.
   ProgramDir p;
   p.Write(p.Data("a.sdf"), Records(1, "a"));
   p.Write(p.Data("b.sdf"), Records(2, "b"));
   EXPECT_EQ(p.Run({"/I:SD", "/O:SD", "/F:" + p.Data("*.sdf")}), 0);
   std::string log = ProgramDir::Read(p.Prog("fy.log"));
-  EXPECT_NE(log.find("SD File: " + p.Data("a.SDF")), std::string::npos) << log;
+  EXPECT_NE(log.find("SD File: " + p.Data("a-1.SDF")), std::string::npos) << log;
   EXPECT_EQ(log.find("        => "), std::string::npos) << log;
-  EXPECT_EQ(Count(ProgramDir::Read(p.Data("a.SDF")), "$$$$\n"), 3u);
+  EXPECT_EQ(Count(ProgramDir::Read(p.Data("a-1.SDF")), "$$$$\n"), 3u);
+  EXPECT_FALSE(fs::exists(p.Data("a.SDF")));
+  EXPECT_EQ(ProgramDir::Read(p.Data("a.sdf")), Records(1, "a"));
 }
 
 TEST(OutputSafety, SdToSdOverOneFileKeepsTheInputAndCollectsBeside) {

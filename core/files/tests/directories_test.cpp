@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -75,6 +76,21 @@ TEST_F(CoreDirectories, SettingADirectory) {
   EXPECT_EQ(QELSetDirStr((folder + "/").c_str(), 100), 1);
   EXPECT_EQ(Dir(100), folder + "/");
   EXPECT_EQ(Dir(99), "");
+}
+
+// In a removed current folder there is no way back: setting a directory
+// must not move the process at all.
+TEST_F(CoreDirectories, SettingADirectoryLeavesARemovedCurrentFolderAlone) {
+  std::string gone = home_.Folder("Gone");
+  std::string docs = home_.Folder("Docs");
+  ASSERT_TRUE(SetCurrentDirectory(gone.c_str()));
+  std::filesystem::remove(gone);
+  EXPECT_EQ(QELSetDirStr((docs + "/").c_str(), kQELDirDocument), 1);
+  EXPECT_EQ(Dir(kQELDirDocument), docs + "/");
+  char buffer[MAX_PATH + 1];
+  EXPECT_EQ(GetCurrentDirectory(sizeof buffer, buffer), 0u) << buffer;
+  EXPECT_EQ(QELSetDirStr((docs + "/x.skc").c_str(), kQELDirTemplate), 1);
+  EXPECT_EQ(GetCurrentDirectory(sizeof buffer, buffer), 0u) << buffer;
 }
 
 TEST_F(CoreDirectories, MakingFilePaths) {

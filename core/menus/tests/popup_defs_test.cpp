@@ -1,6 +1,7 @@
 // Popup definitions built from the program's resources.
 #include "core/menus/menu_table.h"
 #include "core/menus/popup_defs.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,26 @@ TEST_F(PopupDefsTest, StringListsReadTheirTexts) {
   int32_t def = QELPopupFindDef(0x6100);
   EXPECT_EQ(Text(def, 0), "");
   EXPECT_EQ(Text(def, 4), "");
+}
+
+// 0x2200 is a three-item list the core carries no texts for; a program's
+// RCDATA may hold fewer texts than the count and need not end with a NUL.
+TEST(PopupStringLists, AListIsReadNoFurtherThanItsResource) {
+  static const unsigned char kTexts[] = {'O', 'n', 'e', ';', 'T', 'w', 'o'};
+  VokaResourceEntry entry{nullptr, 10, nullptr, 0x2200, kTexts, sizeof kTexts};
+  VokaRegisterResources("", &entry, 1);
+  QELPopupInitDefs();
+  int32_t def = QELPopupFindDef(0x2200);
+  ASSERT_GE(def, 0);
+  EXPECT_EQ(QELPopupDefItemCount(def), 3);
+  char buffer[kQELPopupTextMax + 1];
+  const char* expected[] = {"One", "Two", ""};
+  for (int32_t n = 1; n <= 3; ++n) {
+    QELPopupGetItemText(def, n, buffer);
+    EXPECT_STREQ(buffer, expected[n - 1]) << n;
+  }
+  QELPopupFreeDefs();
+  VokaUnregisterResources(&entry);
 }
 
 TEST_F(PopupDefsTest, AListWithoutItemsGrowsByAppending) {

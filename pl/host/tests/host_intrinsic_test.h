@@ -8,6 +8,7 @@
 #include "pl/host/intrinsic_args.h"
 #include "pl/host/object_handles.h"
 #include "pl/host/tests/fake_shell.h"
+#include "sketch/tools/selection_handles.h"
 
 #include <initializer_list>
 
@@ -21,6 +22,12 @@ class HostIntrinsicTest : public PLTest {
     PLTest::SetUp();
     PLClearArgError();
     SetPLUnits(3);
+  }
+  // A window the calls drew in or made current sized the selection-handle
+  // unit by its zoom; later tests measure hits with a fresh program's.
+  void TearDown() override {
+    PLTest::TearDown();
+    ResetHandleUnit();
   }
 
   // Calls intrinsic n with argument pointers; the argument error reported

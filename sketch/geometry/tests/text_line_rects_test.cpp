@@ -32,6 +32,9 @@ class TextLines : public ::testing::Test {
   }
   void TearDown() override {
     ClearLabelPieces();
+    // Later tests draw labels in the program's plain mode.
+    SetLabelPieceXor(0);
+    SetLabelPieceOpaque(0);
     QELDeleteFont(font_);
     QELFreeFontCache();
     QELFreeFontLists();

@@ -21,6 +21,9 @@ ViewCanvas::ViewCanvas(Sketch* sketch, int width, int height, double zoom, int32
     : width_(width), height_(height) {
   if (!sketch) sketch = NewSketch(8);
   window_ = std::make_unique<TestSketchWindow>(sketch, width, height);
+  // The screen's metrics, as the program has them from its start: the
+  // system font's height sizes the molecule fonts' first entry.
+  QELInitDeviceInfo(0);
   QELCreateDefaultObjects();
   QELBuildFontList();
   InitMoleculeFontTable();

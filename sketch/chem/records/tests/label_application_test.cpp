@@ -40,10 +40,14 @@ int32_t CountBonds(Sketch* s) {
 }
 
 // A template directory of its own, holding OMe as "ome.skc"; a drawing
-// "x.skc" lies in its parent, outside it.
+// "x.skc" lies in its parent, outside it. The file dialog moves the process
+// into the folder it opened from, which TearDown removes: the current folder
+// is put back first.
 class Labels : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::error_code ignored;
+    cwd_ = fs::current_path(ignored);
     char old[300];
     QELGetDirStr(old, kQELDirTemplate);
     saved_ = old;
@@ -55,8 +59,9 @@ class Labels : public ::testing::Test {
     ASSERT_EQ(QELSetDirStr((dir_.string() + "/").c_str(), kQELDirTemplate), 1);
   }
   void TearDown() override {
-    QELSetDirStr(saved_.c_str(), kQELDirTemplate);
     std::error_code ec;
+    if (!cwd_.empty()) fs::current_path(cwd_, ec);
+    QELSetDirStr(saved_.c_str(), kQELDirTemplate);
     fs::remove_all(root_, ec);
   }
   static void WriteChain(const std::string& path, const std::vector<int32_t>& elements) {
@@ -66,7 +71,7 @@ class Labels : public ::testing::Test {
     ASSERT_EQ(SaveSketchFile(s, path.c_str()), 1) << path;
   }
   std::string saved_;
-  fs::path root_, dir_;
+  fs::path root_, dir_, cwd_;
 };
 
 // The single mol group's sketch of a top sketch.

@@ -1,7 +1,7 @@
 // What the add-in's chemistry, worksheet and R-group libraries need of the
 // add-in application: its host calls (one wrapper per host intrinsic, each
 // returning its preset when the host does not answer), its error reports,
-// status lines, settings file and temporary names. The application owns all
+// status lines and settings file. The application owns all
 // of them; until its wrappers are linked in, pending_host_calls.cpp makes
 // the calls through the host callback that SetPendingHostCallback names.
 #pragma once
@@ -147,9 +147,6 @@ void SetStatusLine(int32_t line, const char* text);
 // The add-in's settings file.
 std::string GetProfileText(const char* section, const char* key, const char* fallback);
 int32_t GetProfileNumber(const char* section, const char* key, int32_t fallback);
-// A new, empty temporary file in the private temporary folder whose name
-// begins with the product prefix; its path, empty on failure.
-std::string GetTempFileNameText();
 // Shows a message of the add-in's string table with OK only.
 void MessageBoxId(int32_t id);
 

@@ -5,7 +5,6 @@
 #include "addins/quadrel/structure/host_calls_seam.h"
 
 #include "platform/profile.h"
-#include "platform/files.h"
 
 #include <cstring>
 
@@ -230,12 +229,6 @@ std::string GetProfileText(const char* section, const char* key, const char* fal
 }
 int32_t GetProfileNumber(const char* section, const char* key, int32_t fallback) {
   return static_cast<int32_t>(GetPrivateProfileInt(section, key, fallback, "VOKASAR.INI"));
-}
-std::string GetTempFileNameText() {
-  char dir[260] = "", name[260] = "";
-  if (GetTempPath(sizeof dir, dir) == 0) return "";
-  if (GetTempFileName(dir, "VOKA", 0, name) == 0) return "";
-  return name;
 }
 void MessageBoxId(int32_t) {}
 

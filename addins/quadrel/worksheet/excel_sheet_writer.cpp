@@ -3,6 +3,7 @@
 // ends, because pictures in the row decide it only then.
 #include "addins/quadrel/worksheet/excel_sheet_writer.h"
 
+#include "addins/common/file_utilities.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
 #include "addins/quadrel/worksheet/biff_records.h"
 #include "addins/quadrel/worksheet/note_format.h"
@@ -168,7 +169,7 @@ bool CExcelSheetWriter::WriteHeader(FILE* f) {
 int32_t CExcelSheetWriter::OpenSheet() {
   std::string path = outputPath_;
   if (ColumnOrientation()) {
-    headerPath_ = GetTempFileNameText();
+    headerPath_ = ::GetTempFileNameText();
     path = headerPath_;
   }
   file_ = path.empty() ? nullptr : std::fopen(path.c_str(), "wb+");

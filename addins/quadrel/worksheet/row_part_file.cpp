@@ -2,6 +2,7 @@
 // exclusively in the add-in's temporary folder and deleted with the part.
 #include "addins/quadrel/worksheet/row_part_file.h"
 
+#include "addins/common/file_utilities.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
 
 #include <sys/stat.h>
@@ -10,7 +11,7 @@
 
 namespace quadrel {
 
-CRowPartFile::CRowPartFile(uint16_t row) : row_(row), path_(GetTempFileNameText()) {}
+CRowPartFile::CRowPartFile(uint16_t row) : row_(row), path_(::GetTempFileNameText()) {}
 
 CRowPartFile::~CRowPartFile() {
   Close();

@@ -6,6 +6,8 @@
 
 #include "addins/quadrel/structure/host_calls_seam.h"
 #include "addins/quadrel/worksheet/biff_records.h"
+// xls_cells.h finds its script under VOKA_SOURCE_ROOT.
+#include "addins/quadrel/tests/xls_cells.h"
 #include "addins/quadrel/worksheet/tests/worksheet_files.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -226,10 +228,10 @@ TEST_F(ExcelSheetWriterTest, RowTableReadsBackRecordByRecordAndThroughXlrd) {
   EXPECT_EQ((cells[{2, 1}].first), kBiffBlank);
   EXPECT_EQ((cells[{3, 1}].first), kBiffNumber);
 
-  std::string xlrd = worksheet_test::XlrdCells(path_);
-  EXPECT_NE(xlrd.find("biff 40"), std::string::npos) << xlrd;
-  for (const char* line : {"0\t0\ttext\tName", "1\t0\ttext\tbenzene", "3\t0\ttext\tphenol", "1\t1\tnumber\t10.0",
-                           "3\t1\tnumber\t30.0", "2\t1\tblank\t", "2\t2\tdate\t7.0"})
+  std::string xlrd = XlsCells(path_);
+  EXPECT_EQ(xlrd.rfind("biff 40 sheets 1 rows 4 cols 3\n", 0), 0u) << xlrd;
+  for (const char* line : {"0 0 text 'Name'", "1 0 text 'benzene'", "3 0 text 'phenol'", "1 1 number 10",
+                           "3 1 number 30", "2 1 blank ", "2 2 number 7"})
     EXPECT_NE(xlrd.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << xlrd;
 }
 
@@ -254,8 +256,8 @@ TEST_F(ExcelSheetWriterTest, LongTextIsCutTo254CharactersEndingInDots) {
   EXPECT_EQ(labels[0].size(), 254u);
   EXPECT_EQ(labels[0], text.substr(0, 251) + "...");
   EXPECT_EQ(labels[1], std::string(251, 'b'));
-  std::string xlrd = worksheet_test::XlrdCells(path_);
-  EXPECT_NE(xlrd.find("0\t0\ttext\t" + text.substr(0, 251) + "...\n"), std::string::npos) << xlrd;
+  std::string xlrd = XlsCells(path_);
+  EXPECT_NE(xlrd.find("0 0 text '" + text.substr(0, 251) + "...'\n"), std::string::npos) << xlrd;
 }
 
 TEST_F(ExcelSheetWriterTest, ErrorCodesAndBooleans) {
@@ -283,9 +285,9 @@ TEST_F(ExcelSheetWriterTest, ErrorCodesAndBooleans) {
     ++i;
   }
   EXPECT_EQ(i, 8);
-  std::string xlrd = worksheet_test::XlrdCells(path_);
-  EXPECT_NE(xlrd.find("0\t0\terror\t7\n"), std::string::npos) << xlrd;
-  EXPECT_NE(xlrd.find("4\t0\tbool\t1\n"), std::string::npos) << xlrd;
+  std::string xlrd = XlsCells(path_);
+  EXPECT_NE(xlrd.find("0 0 error 7\n"), std::string::npos) << xlrd;
+  EXPECT_NE(xlrd.find("4 0 bool 1\n"), std::string::npos) << xlrd;
 }
 
 // IMDATA and CONTINUE records of a picture of `n` data bytes.
@@ -503,8 +505,8 @@ TEST_F(ExcelSheetWriterTest, ColumnOrientationAssemblesRowsFromPartFiles) {
   }
   EXPECT_EQ(colinfos, 1);
   EXPECT_EQ(heights, (std::vector<uint16_t>{600, 800, 1000}));
-  std::string xlrd = worksheet_test::XlrdCells(path_);
-  for (const char* line : {"0\t0\ttext\tbenzene", "0\t1\ttext\ttoluene", "1\t1\tnumber\t11.0", "2\t0\tdate\t0.5"})
+  std::string xlrd = XlsCells(path_);
+  for (const char* line : {"0 0 text 'benzene'", "0 1 text 'toluene'", "1 1 number 11", "2 0 number 0.5"})
     EXPECT_NE(xlrd.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << xlrd;
 }
 

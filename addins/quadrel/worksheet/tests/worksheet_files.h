@@ -1,10 +1,7 @@
-// Reading back worksheet files in tests: the record list, and the cells as
-// xlrd (Debian python3-xlrd) reads them through xls_read.py.
+// Reading back worksheet files in tests: the record list.
 #pragma once
 
 #include "platform/byte_order.h"
-
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -47,16 +44,5 @@ inline std::vector<Record> Records(const std::string& bytes) {
 
 inline uint16_t W(const std::string& data, size_t at) { return voka::GetLE16(data.data() + at); }
 
-// xlrd's reading of the file: one line per cell, or "unreadable ...".
-inline std::string XlrdCells(const std::string& path) {
-  std::string cmd = std::string("/usr/bin/python3 '") + QUADREL_WORKSHEET_TESTS + "/xls_read.py' '" + path + "' 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return "no python";
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
-}
 
 }  // namespace worksheet_test

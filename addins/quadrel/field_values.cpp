@@ -3,6 +3,7 @@
 #include "addins/quadrel/field_tree.h"
 
 #include "addins/quadrel/quadrel_app.h"
+#include "addins/quadrel/structure/structure_utilities.h"
 #include "platform/profile.h"
 
 #include <cctype>
@@ -194,7 +195,7 @@ int32_t CFieldTree::GetFieldMolValue(int32_t field, int32_t* mol, const char* fa
                ? 1
                : 0;
   }
-  if (hydrogenLabels != -1) app_.SetSketchDisplayHydrogens(*mol, hydrogenLabels);
+  if (hydrogenLabels != -1) SetHydrogenDisplay(*mol, hydrogenLabels, false);
   if (removeChiral) app_.SetMolChiral(*mol, false);
   int32_t units = app_.GetUnits();
   app_.SetUnits(1);
@@ -255,7 +256,7 @@ int32_t CFieldTree::GetFieldTextValue(int32_t field, std::string* text) {
     if (n->type == kFieldChiral) {
       *text = app_.GetMolChiral(mol) ? app_.LoadText(3510) : app_.LoadText(3509);
     } else {
-      *text = app_.FormatMoleculeComposition(mol);
+      FormatComposition(mol, text);
     }
     app_.DeleteSketch(mol);
     return 1;

@@ -2,6 +2,7 @@
 // preview of its dialogs.
 #include "addins/quadrel/quadrel_app.h"
 
+#include "addins/quadrel/structure/host_calls_seam.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/memory.h"
@@ -30,6 +31,8 @@ void CQuadrelApp::OnFirstIntrinsicCall() { genericAtomType = GetAtomTypeFromSymb
 
 void CQuadrelApp::BeforeIntrinsic() {
   if (Module() == 0) SetModule(GetModuleHandle("quadrel"));
+  // The add-in's libraries reach the host through the same callback.
+  SetPendingHostCallback(hostCallback);
   homeDb = RefreshActiveDbId();
   currentDb = homeDb;
 }

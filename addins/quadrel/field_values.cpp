@@ -83,7 +83,8 @@ bool DateTextToSerial(const char* text, const char* pattern, int32_t* serial) {
 
 int32_t CFieldTree::SetContextField(int32_t field) {
   const CFieldNode* node = Node(field);
-  if (node == nullptr) return 0;
+  // A custom field has no source, not even of its record.
+  if (node == nullptr || node->implementation == kImplCustom) return 0;
   int32_t context = node->type == kFieldParent ? field : node->parent;
   if (context != field && context != -1 && !HasField(context)) return 0;
   if (context == -1) context = 0;

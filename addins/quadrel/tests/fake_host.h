@@ -75,9 +75,9 @@ class FakeHost {
   }
   static void Callback(XILArgs* r, int32_t number) { Current()->Serve(r, number); }
 
-  std::string PathOf(const FakeDatabase& db, int32_t f) const {
+  std::string PathOf(const FakeDatabase& db, int32_t f, bool given = true) const {
     auto o = db.pathOverride.find(f);
-    if (o != db.pathOverride.end()) return o->second;
+    if (given && o != db.pathOverride.end()) return o->second;
     std::string path;
     for (int32_t at = f; at != -1;) {
       auto it = db.fields.find(at);
@@ -155,7 +155,7 @@ class FakeHost {
       case 9014: {
         std::string p = static_cast<const char*>(r->args[0]);
         for (auto& [n, f] : db->fields)
-          if (PathOf(*db, n) == p) { RI(r, n); return; }
+          if (PathOf(*db, n, false) == p) { RI(r, n); return; }
         return;
       }
       case 9029: cursorContext = I(r, 0); RB(r, true); return;

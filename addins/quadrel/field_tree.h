@@ -76,7 +76,14 @@ struct VirtualFieldReaders {
   bool (*selectIndex)(int32_t index) = nullptr;
   // Whether the field's R-group cell holds several substituents (type 2).
   bool (*severalSubstituents)(int32_t field) = nullptr;
+  // A decomposition cell (type 99) with a column's display settings: a new
+  // sketch, or a text when the cell shows one.
+  bool (*decompositionValue)(int32_t field, const char* face, int32_t size, int32_t style,
+                             double bondLength, int32_t hydrogenLabels, bool noChiral,
+                             int32_t* sketch, std::string* text) = nullptr;
 };
+// The readers installed for an implementation (2 or 3), null for others.
+const VirtualFieldReaders* VirtualReadersOf(int32_t implementation);
 void SetRgroupTableReaders(const VirtualFieldReaders& readers);
 void SetSubstituentReaders(const VirtualFieldReaders& readers);
 

@@ -39,6 +39,10 @@ int32_t ReadNumber(const char** text) {
 
 }  // namespace
 
+const VirtualFieldReaders* VirtualReadersOf(int32_t implementation) {
+  return ReadersOf(implementation);
+}
+
 void SetRgroupTableReaders(const VirtualFieldReaders& readers) { g_rgroupReaders = readers; }
 void SetSubstituentReaders(const VirtualFieldReaders& readers) { g_substituentReaders = readers; }
 

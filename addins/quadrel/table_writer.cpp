@@ -122,7 +122,9 @@ int32_t CTableEngine::WriteTable(int32_t* abort) {
   tree_.SetFieldMark(0, 1);
   levels_.GetOrCreateLevel(0, true);
   tree_.ClearAllMarks();
-  for (int32_t f = definition_.FirstXrefField(); f != -1; f = definition_.NextXrefField(f)) {
+  for (const auto& entry : definition_.Xrefs()) {
+    int32_t f = entry.first;
+    if (f < 0) continue;
     if (tree_.GetFieldImplementation(f) == kImplHost) app_.SetFieldMark(app_.homeDb, f, true);
     for (int32_t a = f; a > 0 && tree_.HasField(a); a = tree_.GetParentField(a))
       tree_.SetFieldMark(a, 1);
@@ -167,8 +169,10 @@ int32_t CTableEngine::WriteTable(int32_t* abort) {
       app_.SetHostCursorMode(3);
       writer_.BeginRow(row);
       bool written = true;
-      for (int32_t f = definition_.FirstXrefField(); f != -1 && written;
-           f = definition_.NextXrefField(f)) {
+      // The appended columns show no field (-1): they take no cells here.
+      for (const auto& entry : definition_.Xrefs()) {
+        int32_t f = entry.first;
+        if (!written) break;
         if (f < 0) continue;
         int32_t context = tree_.GetFieldType(f) == kFieldParent ? f : tree_.GetParentField(f);
         if (context < 0) context = 0;

@@ -5,8 +5,12 @@
 #pragma once
 
 #include "addins/quadrel/quadrel_app.h"
+#include "platform/files.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -52,10 +56,10 @@ class FakeHost {
   bool servesDatabase = true;
   int32_t cursorContext = 0;
   int32_t cursorIndex = 1;
-  bool interruptAfter = false;
-  int32_t interruptAt = -1;  // the call count of 43 that answers true
+  int32_t interruptAtRecord = -1;  // 43 answers true from this record on
   int32_t interruptCalls = 0;
   std::function<bool(XILArgs*, int32_t)> extra;  // serves further numbers
+  std::deque<std::string> buffers;               // PL buffers from 6969 on
 
   int32_t Active() const { return stack.empty() ? 0 : stack.back(); }
   FakeDatabase* ActiveDb() {
@@ -103,7 +107,7 @@ class FakeHost {
     switch (number) {
       case 43:
         ++interruptCalls;
-        RB(r, interruptAt > 0 && interruptCalls >= interruptAt);
+        RB(r, interruptAtRecord > 0 && cursorIndex >= interruptAtRecord);
         return;
       case 4044: case 4024: case 4075: case 4000: return;
       case 4001: RI(r, 3); return;
@@ -172,6 +176,40 @@ class FakeHost {
       case 9040: {
         std::string v = Value(*db, I(r, 0));
         std::strncpy(static_cast<char*>(r->args[2]), v.c_str(), 254);
+        RB(r, true);
+        return;
+      }
+      case 9037: {
+        std::string v = Value(*db, I(r, 0));
+        buffers.push_back(v);
+        *static_cast<int32_t*>(r->args[1]) = static_cast<int32_t>(buffers.size()) + 6968;
+        *static_cast<int32_t*>(r->args[2]) = static_cast<int32_t>(v.size() + 1);
+        RB(r, true);
+        return;
+      }
+      case -2: {
+        int32_t id = I(r, 0) - 6969;
+        if (id < 0 || id >= static_cast<int32_t>(buffers.size())) return;
+        *static_cast<int32_t*>(r->args[1]) = static_cast<int32_t>(buffers[id].size() + 1);
+        *static_cast<const char**>(r->result) = buffers[id].c_str();
+        return;
+      }
+      case 50: return;
+      case 61: {
+        FILE* f = VokaFileOpen(static_cast<const char*>(r->args[0]), "rb");
+        if (f == nullptr) return;
+        std::fseek(f, 0, SEEK_END);
+        RI(r, static_cast<int32_t>(std::ftell(f)));
+        std::fclose(f);
+        return;
+      }
+      case 9046: {
+        std::string v = Value(*db, I(r, 0));
+        if (v.empty()) return;
+        size_t bar = v.find('|');
+        *static_cast<double*>(r->args[1]) = std::atof(v.c_str());
+        *static_cast<double*>(r->args[2]) =
+            std::atof(bar == std::string::npos ? v.c_str() : v.c_str() + bar + 1);
         RB(r, true);
         return;
       }

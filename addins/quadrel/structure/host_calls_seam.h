@@ -132,6 +132,17 @@ void AddMolMultipleQueryInfo(int32_t hit, int32_t query, int32_t flags);
 void RemoveMolMultipleQueryInfo(int32_t hit);
 int32_t GetCorrespondingAtomId(int32_t hit, int32_t query, int32_t queryAtom);
 
+// ---- Databases and PL routines --------------------------------------------
+int32_t RefreshActiveDbId();
+bool SwitchToDb(int32_t db);
+// Whether the active database is a local one.
+bool IsDbLocal();
+int32_t OpenDb(const char* path);
+void CloseDb(int32_t db);
+// Runs a routine of a loaded PL module with a text argument of at most 255
+// characters that the routine may rewrite.
+bool CallPLRoutine(const char* module, const char* routine, std::string* argument);
+
 // ---- The application's own services ---------------------------------------
 // Error reports: category, string id, help, severity (1 stop, 2 exclamation,
 // 3 information); the text form shows `text` in place of the string.

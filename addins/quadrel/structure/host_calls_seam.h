@@ -135,6 +135,8 @@ int32_t GetCorrespondingAtomId(int32_t hit, int32_t query, int32_t queryAtom);
 // ---- Databases and PL routines --------------------------------------------
 int32_t RefreshActiveDbId();
 bool SwitchToDb(int32_t db);
+// The field of the active database with that path name; -1 when none.
+int32_t GetFieldFromPathName(const char* path);
 // Whether the active database is a local one.
 bool IsDbLocal();
 int32_t OpenDb(const char* path);

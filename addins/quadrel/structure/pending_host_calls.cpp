@@ -211,6 +211,7 @@ bool SwitchToDb(int32_t db) {
   if (db == RefreshActiveDbId()) return true;
   return BoolCall(9002, {&db});
 }
+int32_t GetFieldFromPathName(const char* path) { return IntCall(9014, {const_cast<char*>(path)}); }
 bool IsDbLocal() { return BoolCall(8075, {}); }
 int32_t OpenDb(const char* path) { return IntCall(9000, {const_cast<char*>(path)}, 0); }
 void CloseDb(int32_t db) { NoCall(9001, {&db}); }

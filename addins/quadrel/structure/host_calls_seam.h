@@ -14,7 +14,10 @@
 namespace quadrel {
 
 // ---- Host intrinsics (sketches, objects, collections) ----------------------
+int32_t CreateSketch();
 void DeleteSketch(int32_t sketch);
+// A copy of the molecule or sketch as one molecule object of the sketch.
+int32_t PasteMolInSketch(int32_t mol, int32_t sketch);
 int32_t GetTotalSkObjs(int32_t sketch);
 int32_t GetSkObjId(int32_t sketch, int32_t index);
 void DeleteSkObj(int32_t object);

@@ -55,6 +55,8 @@ std::string StrCall(int32_t number, std::initializer_list<void*> args) {
 
 void SetPendingHostCallback(XILCallbackProc callback) { g_callback = callback; }
 
+int32_t CreateSketch() { return IntCall(2000, {}, 0); }
+int32_t PasteMolInSketch(int32_t m, int32_t s) { return IntCall(5009, {&m, &s}, 0); }
 void DeleteSketch(int32_t s) { NoCall(2001, {&s}); }
 int32_t GetTotalSkObjs(int32_t s) { return IntCall(2026, {&s}); }
 int32_t GetSkObjId(int32_t s, int32_t i) { return IntCall(2027, {&s, &i}); }

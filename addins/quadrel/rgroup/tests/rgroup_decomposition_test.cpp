@@ -5,7 +5,7 @@
 #include "addins/quadrel/rgroup/rgroup_decomposition.h"
 
 #include "addins/quadrel/structure/structure_utilities.h"
-#include "addins/quadrel/structure/tests/quadrel_host_fixture.h"
+#include "addins/quadrel/rgroup/tests/rgroup_test_support.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -18,35 +18,8 @@ using namespace quadrel;
 
 namespace {
 
-// The host of these tests serves a local database.
-void LocalDbHost(XILArgs* r, int32_t number) {
-  if (number == 8075) {
-    *static_cast<uint8_t*>(r->result) = 1;
-    return;
-  }
-  XILCallbackFunction(r, number);
-}
-
-class RgroupDecompositionTest : public quadrel_test::QuadrelHostTest {
+class RgroupDecompositionTest : public quadrel_test::RgroupHostTest {
  protected:
-  void SetUp() override {
-    QuadrelHostTest::SetUp();
-    SetPendingHostCallback(LocalDbHost);
-  }
-  // A benzene ring (Kekulé bonds); its six atoms.
-  std::vector<int32_t> Ring(int32_t mol) {
-    std::vector<int32_t> ring;
-    for (int i = 0; i < 6; ++i) ring.push_back(AddAtom(mol, 6, std::cos(i * 1.047), std::sin(i * 1.047)));
-    for (int i = 0; i < 6; ++i) AddBond(ring[i], ring[(i + 1) % 6], i % 2 == 0 ? 2 : 1);
-    return ring;
-  }
-  // An R atom with the labels, bonded to the atoms.
-  int32_t RAtom(int32_t mol, std::vector<int32_t> labels, std::vector<int32_t> to) {
-    int32_t r = AddAtom(mol, 275, 3, 3);
-    for (int32_t n : labels) AddRGroupToLabel(r, n);
-    for (int32_t a : to) AddBond(r, a);
-    return r;
-  }
   std::string Formula(int32_t sketch) {
     std::string text;
     FormatFormula(sketch, &text, true);

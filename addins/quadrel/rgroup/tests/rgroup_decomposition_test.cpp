@@ -173,4 +173,105 @@ TEST_F(RgroupDecompositionTest, ScratchDatabaseFilesAreDeletedOnlyInThePrivateFo
   EXPECT_FALSE(IsInPrivateTempFolder(dir));
 }
 
+TEST_F(RgroupDecompositionTest, RgroupNumbersAreMadeUnambiguous) {
+  // Two R atoms labelled R1: the second becomes R2.
+  {
+    int32_t q = NewMol();
+    auto ring = Ring(q);
+    RAtom(q, {1}, {ring[0]});
+    RAtom(q, {1}, {ring[3]});
+    CRgroupDecomposition d;
+    ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+    std::vector<int> numbers;
+    for (auto& [n, info] : d.core().rgroups) numbers.push_back(n);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+  }
+  // An R atom labelled R1,R2,R3 with two bonds keeps only R1.
+  {
+    int32_t q = NewMol();
+    auto ring = Ring(q);
+    RAtom(q, {1, 2, 3}, {ring[0], ring[3]});
+    CRgroupDecomposition d;
+    ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+    ASSERT_EQ(d.core().rgroups.size(), 1u);
+    EXPECT_EQ(d.core().rgroups.begin()->second.attachments, 2);
+    EXPECT_EQ(d.core().rgroups.begin()->second.labels[1], "X1-2");
+  }
+}
+
+TEST_F(RgroupDecompositionTest, TwoRgroupsOnOneAtomFormAChain) {
+  int32_t q = NewMol();
+  auto ring = Ring(q);
+  int32_t c = AddAtom(q, 6, 3, 0);  // a CH2 outside the ring
+  AddBond(ring[0], c);
+  RAtom(q, {1}, {c});
+  RAtom(q, {2}, {c});
+  CRgroupDecomposition d;
+  ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+  // The R atom met first (the last drawn) starts the chain.
+  ASSERT_TRUE(d.core().Find(1) && d.core().Find(2));
+  const uint16_t first = d.core().Find(1)->primary ? 1 : 2;
+  const uint16_t second = first == 1 ? 2 : 1;
+  EXPECT_TRUE(d.core().Find(first)->primary);
+  EXPECT_EQ(d.core().Find(first)->next, second);
+  EXPECT_FALSE(d.core().Find(second)->primary);
+  EXPECT_TRUE(d.core().Find(second)->chained);
+
+  auto hit = [&](std::vector<int32_t> on) {
+    int32_t mol = NewMol();
+    auto hr = Ring(mol);
+    int32_t hc = AddAtom(mol, 6, 3, 0);
+    AddBond(hr[0], hc);
+    double x = 5;
+    for (int32_t type : on) AddBond(hc, AddAtom(mol, type, x++, 2));
+    PerceiveRingsOf(mol);
+    return mol;
+  };
+  // Chlorine and fluorine on the CH2: one each.
+  ASSERT_EQ(d.Decompose(hit({17, 9})), 1);
+  EXPECT_TRUE(d.IsMappingComplete(1));
+  ASSERT_EQ(d.GetSubstituentCount(1, 1), 1);
+  ASSERT_EQ(d.GetSubstituentCount(1, 2), 1);
+  EXPECT_FALSE(d.IsHydrogenSubstituent(1, 1, 1));
+  EXPECT_FALSE(d.IsHydrogenSubstituent(1, 2, 1));
+  // One chlorine: the other R-group shows the free hydrogen.
+  d.RemoveAllMappings();
+  ASSERT_EQ(d.Decompose(hit({17})), 1);
+  EXPECT_FALSE(d.IsHydrogenSubstituent(1, first, 1));
+  EXPECT_TRUE(d.IsHydrogenSubstituent(1, second, 1));
+  // Three substituents on a carbon of the core bearing two R-groups: the
+  // chain runs out and the mapping is incomplete.
+  d.RemoveAllMappings();
+  d.mappingMode = 2;
+  ASSERT_GE(d.Decompose(hit({17, 9, 35})), 1);
+  EXPECT_EQ(d.GetMappingCount(true), 0);
+}
+
+TEST_F(RgroupDecompositionTest, AnUnattachedRgroupCollectsTheOtherFragments) {
+  int32_t q = NewMol();
+  auto ring = Ring(q);
+  RAtom(q, {1}, {ring[0]});
+  RAtom(q, {2}, {});
+  RAtom(q, {3}, {});  // a second bond-less R atom is removed
+  CRgroupDecomposition d;
+  ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+  EXPECT_EQ(d.core().rgroups.size(), 2u);
+  ASSERT_TRUE(d.core().Find(2) || d.core().Find(3));
+  uint16_t unattached = d.core().Find(2) && d.core().Find(2)->unattached ? 2 : 3;
+  EXPECT_TRUE(d.core().Find(unattached)->unattached);
+
+  // Toluene beside a water molecule.
+  int32_t mol = NewMol();
+  auto hr = Ring(mol);
+  AddBond(hr[0], AddAtom(mol, 6, 4, 4));
+  AddAtom(mol, 8, 9, 9);
+  PerceiveRingsOf(mol);
+  ASSERT_EQ(d.Decompose(mol), 1);
+  EXPECT_TRUE(d.IsMappingComplete(1));
+  ASSERT_EQ(d.GetSubstituentCount(1, unattached), 1);
+  int32_t rest = d.GetSubstituentStructure(1, unattached, 1);
+  EXPECT_EQ(Formula(rest), "H2O");
+  DeleteSketch(rest);
+}
+
 }  // namespace

@@ -14,7 +14,10 @@
 namespace quadrel {
 
 // ---- Host intrinsics (sketches, objects, collections) ----------------------
+int32_t CreateSketch();
 void DeleteSketch(int32_t sketch);
+// A copy of the molecule or sketch as one molecule object of the sketch.
+int32_t PasteMolInSketch(int32_t mol, int32_t sketch);
 int32_t GetTotalSkObjs(int32_t sketch);
 int32_t GetSkObjId(int32_t sketch, int32_t index);
 void DeleteSkObj(int32_t object);
@@ -131,6 +134,19 @@ bool AreMoleculesEqual(int32_t a, int32_t b);
 void AddMolMultipleQueryInfo(int32_t hit, int32_t query, int32_t flags);
 void RemoveMolMultipleQueryInfo(int32_t hit);
 int32_t GetCorrespondingAtomId(int32_t hit, int32_t query, int32_t queryAtom);
+
+// ---- Databases and PL routines --------------------------------------------
+int32_t RefreshActiveDbId();
+bool SwitchToDb(int32_t db);
+// The field of the active database with that path name; -1 when none.
+int32_t GetFieldFromPathName(const char* path);
+// Whether the active database is a local one.
+bool IsDbLocal();
+int32_t OpenDb(const char* path);
+void CloseDb(int32_t db);
+// Runs a routine of a loaded PL module with a text argument of at most 255
+// characters that the routine may rewrite.
+bool CallPLRoutine(const char* module, const char* routine, std::string* argument);
 
 // ---- The application's own services ---------------------------------------
 // Error reports: category, string id, help, severity (1 stop, 2 exclamation,

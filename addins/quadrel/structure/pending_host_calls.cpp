@@ -55,6 +55,8 @@ std::string StrCall(int32_t number, std::initializer_list<void*> args) {
 
 void SetPendingHostCallback(XILCallbackProc callback) { g_callback = callback; }
 
+int32_t CreateSketch() { return IntCall(2000, {}, 0); }
+int32_t PasteMolInSketch(int32_t m, int32_t s) { return IntCall(5009, {&m, &s}, 0); }
 void DeleteSketch(int32_t s) { NoCall(2001, {&s}); }
 int32_t GetTotalSkObjs(int32_t s) { return IntCall(2026, {&s}); }
 int32_t GetSkObjId(int32_t s, int32_t i) { return IntCall(2027, {&s, &i}); }
@@ -200,6 +202,30 @@ bool AreMoleculesEqual(int32_t a, int32_t b) { return BoolCall(8151, {&a, &b}); 
 void AddMolMultipleQueryInfo(int32_t h, int32_t q, int32_t f) { NoCall(8152, {&h, &q, &f}); }
 void RemoveMolMultipleQueryInfo(int32_t h) { NoCall(8153, {&h}); }
 int32_t GetCorrespondingAtomId(int32_t h, int32_t q, int32_t a) { return IntCall(8154, {&h, &q, &a}, 0); }
+
+int32_t RefreshActiveDbId() {
+  char name[pl::kStringResultSize] = "";
+  Call(8076, {}, name);
+  name[sizeof name - 1] = 0;
+  return IntCall(8074, {name}, 0);
+}
+bool SwitchToDb(int32_t db) {
+  if (db == RefreshActiveDbId()) return true;
+  return BoolCall(9002, {&db});
+}
+int32_t GetFieldFromPathName(const char* path) { return IntCall(9014, {const_cast<char*>(path)}); }
+bool IsDbLocal() { return BoolCall(8075, {}); }
+int32_t OpenDb(const char* path) { return IntCall(9000, {const_cast<char*>(path)}, 0); }
+void CloseDb(int32_t db) { NoCall(9001, {&db}); }
+bool CallPLRoutine(const char* module, const char* routine, std::string* argument) {
+  char text[256] = "";
+  std::strncpy(text, argument->c_str(), 255);
+  int32_t size = 255;
+  bool ok = BoolCall(57, {const_cast<char*>(module), const_cast<char*>(routine), &size, text});
+  text[255] = 0;
+  *argument = text;
+  return ok;
+}
 
 void ReportError(int16_t category, int32_t id, bool, int32_t) {
   g_lastCategory = category;

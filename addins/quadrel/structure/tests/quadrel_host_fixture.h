@@ -9,6 +9,7 @@
 #include "pl/core/pl_types.h"
 #include "pl/host/host_groups.h"
 #include "pl/host/object_handles.h"
+#include "sketch/chem/perception/ring_perception.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,14 @@ class QuadrelHostTest : public ::testing::Test {
     int32_t bond = Int(5015, {&a, &b});
     Int(5022, {&bond, &code});
     return bond;
+  }
+  // Rings perceived, as on a structure the database hands out; molecules
+  // built atom by atom have none until then.
+  static void PerceiveRingsOf(int32_t id) {
+    Sketch* s = pl::PLLockSketch(id);
+    if (s == nullptr) return;
+    PerceiveRings(s, kPerceiveFull);
+    pl::PLUnlockSketches(s, nullptr);
   }
   // A new sketch holding a copy of the molecule as one molecule object.
   static int32_t InSketch(int32_t mol) {

@@ -235,6 +235,13 @@ int32_t CFieldTree::GetFieldLevel(int32_t field) const {
 int32_t CFieldTree::GetFieldType(int32_t field) const {
   const CFieldNode* n = Node(field);
   if (n == nullptr) return -1;
+  if (n->implementation == kImplSubstituents && n->type != kFieldStructure &&
+      n->type != kFieldReaction && n->type != kFieldSketch && n->type != kFieldDecomposition) {
+    // Several substituents in the field's R-group position make a text.
+    const VirtualFieldReaders* r = VirtualReadersOf(kImplRgroupTable);
+    if (r != nullptr && r->severalSubstituents != nullptr && r->severalSubstituents(field))
+      return kFieldWrappedText;
+  }
   return n->type;
 }
 int32_t CFieldTree::GetFieldWidth(int32_t field) const {

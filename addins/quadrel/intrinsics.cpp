@@ -2,7 +2,7 @@
 // served here: the notice, the last error, the profile name and Excel's
 // window.
 #include "addins/quadrel/quadrel_app.h"
-#include "addins/quadrel/pending_rgroup.h"
+#include "addins/quadrel/rgroup_link.h"
 #include "addins/quadrel/sar_dialogs_seam.h"
 #include "addins/quadrel/table_commands.h"
 

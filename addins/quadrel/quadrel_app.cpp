@@ -2,6 +2,7 @@
 // preview of its dialogs.
 #include "addins/quadrel/quadrel_app.h"
 
+#include "addins/quadrel/rgroup_link.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
@@ -13,7 +14,9 @@
 
 namespace quadrel {
 
-CQuadrelApp::CQuadrelApp() : CQuadrelHost("VOKA SAR Table", "VOKASAR.INI", 0) {}
+CQuadrelApp::CQuadrelApp() : CQuadrelHost("VOKA SAR Table", "VOKASAR.INI", 0) {
+  InstallRgroupReaders();
+}
 
 CQuadrelApp::~CQuadrelApp() = default;
 

@@ -2,7 +2,7 @@
 #include "addins/quadrel/table_writer.h"
 
 #include "addins/quadrel/field_tree.h"
-#include "addins/quadrel/pending_rgroup.h"
+#include "addins/quadrel/rgroup_link.h"
 #include "addins/quadrel/quadrel_app.h"
 #include "addins/quadrel/sar_dialogs_seam.h"
 #include "addins/quadrel/table_definition.h"

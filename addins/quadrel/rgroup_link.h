@@ -1,6 +1,8 @@
-// Stand-ins for the R-group table columns (the R-group library builds them
-// under these names): the core query and the linked structure field, the
-// R-group fields of the field tree and the export bracket.
+// The add-in's R-group state (one CRgroupColumns for the life of the
+// library) as the commands, the definition and the engine reach it: the
+// core query and the linked structure field, the R-group fields of the
+// field tree and the export bracket. The field tree reads the R-group
+// fields' values through the readers installed here.
 #pragma once
 
 #include "platform/win_types.h"
@@ -29,5 +31,7 @@ int32_t BuildRgroupFields(CQuadrelApp& app, CFieldTree& tree, CTableDefinition& 
 void DiscardRgroupState(CQuadrelApp& app, bool closeSubstituentDatabase);
 void BeginRgroupExport(CQuadrelApp& app, CTableDefinition& definition);
 void EndRgroupExport(CQuadrelApp& app);
+// Gives the field tree its readers of the R-group fields.
+void InstallRgroupReaders();
 
 }  // namespace quadrel

@@ -93,7 +93,13 @@ int32_t CFieldTree::BuildFieldTree() {
       }
       node->number = f;
       int32_t width = 0, parent = -1;
-      app_.GetFieldInfo(db, f, &node->name, &node->type, &width, &parent);
+      if (!app_.GetFieldInfo(db, f, &node->name, &node->type, &width, &parent)) {
+        // A host without the one-call description answers field by field.
+        node->name = app_.GetFieldName(db, f);
+        node->type = app_.GetFieldType(db, f);
+        parent = app_.GetFieldParent(db, f);
+        width = 0;
+      }
       node->width = width;
       node->parent = parent;
       node->sibling = app_.GetFieldSibling(db, f);

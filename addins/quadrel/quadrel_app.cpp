@@ -25,6 +25,7 @@ CQuadrelApp& TheApp() {
     auto* a = new CQuadrelApp();
     a->SetModule(GetModuleHandle("quadrel"));
     a->InitInstance();
+    InstallApplicationServices();
     return a;
   }();
   return *app;

@@ -58,6 +58,8 @@ class CQuadrelApp : public CQuadrelHost {
 
 // The add-in's one application object (made at the first call).
 CQuadrelApp& TheApp();
+// Gives the add-in's libraries the application's services (TheApp does).
+void InstallApplicationServices();
 
 // Sets quiet for a scope and gives the caller's value back at its end.
 class QuietScope {

@@ -170,4 +170,27 @@ void MessageBoxId(int32_t id);
 // dispatcher set it).
 void SetPendingHostCallback(XILCallbackProc callback);
 
+// The application's own services: the add-in installs them when it starts,
+// so that these libraries share its database selection, its error state
+// (13001), its status window, its settings file and its message boxes.
+// Without them (these libraries' own tests) the functions above answer by
+// themselves. A null member keeps that default.
+struct ApplicationServices {
+  int32_t (*refreshActiveDbId)() = nullptr;
+  bool (*switchToDb)(int32_t db) = nullptr;
+  void (*closeDb)(int32_t db) = nullptr;
+  void (*reportError)(int16_t category, int32_t id, bool withHelp, int32_t severity) = nullptr;
+  void (*reportErrorText)(int16_t category, int32_t id, const char* text, bool withHelp,
+                          int32_t severity) = nullptr;
+  void (*getLastError)(int16_t* category, int32_t* id) = nullptr;
+  void (*resetLastError)() = nullptr;
+  std::string (*formatStringId)(int32_t id, const char* arg) = nullptr;
+  void (*setStatusLineId)(int32_t line, int32_t id) = nullptr;
+  void (*setStatusLine)(int32_t line, const char* text) = nullptr;
+  std::string (*profileText)(const char* section, const char* key, const char* fallback) = nullptr;
+  int32_t (*profileNumber)(const char* section, const char* key, int32_t fallback) = nullptr;
+  void (*messageBoxId)(int32_t id) = nullptr;
+};
+void SetApplicationServices(const ApplicationServices& services);
+
 }  // namespace quadrel

@@ -54,6 +54,7 @@ class FakeHost {
   std::vector<int32_t> stack;                 // active database last
   std::vector<int32_t> calls;                 // numbers in order
   bool servesDatabase = true;
+  bool servesFieldInfo = true;  // 9006, which not every host has
   int32_t cursorContext = 0;
   int32_t cursorIndex = 1;
   int32_t interruptAtRecord = -1;  // 43 answers true from this record on
@@ -141,6 +142,7 @@ class FakeHost {
     };
     switch (number) {
       case 9006: {
+        if (!servesFieldInfo) return;
         FakeField* f = field(I(r, 0));
         if (f == nullptr) return;
         std::strncpy(static_cast<char*>(r->args[2]), f->name.c_str(), 254);

@@ -1,6 +1,7 @@
 // The field tree built from a scripted host: labels, derived fields, paths,
 // tree order, virtual numbers; and dates as worksheet serial days.
 #include "addins/quadrel/field_tree.h"
+#include "addins/quadrel/table_definition.h"
 #include "addins/quadrel/tests/fake_host.h"
 
 #include "platform/modules.h"
@@ -82,6 +83,17 @@ TEST_F(FieldTree, LabelsDerivedFieldsAndOrder) {
   std::vector<int32_t> order;
   for (int32_t f = 0; f != -1; f = tree.GetNextField(f)) order.push_back(f);
   EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, chiral, composition, 7, 8}));
+}
+
+TEST_F(FieldTree, AHostWithoutFieldInfoIsAskedFieldByField) {
+  host.servesFieldInfo = false;
+  CFieldTree tree(app);
+  ASSERT_EQ(tree.BuildFieldTree(), 1);
+  EXPECT_EQ(tree.GetFieldName(3), "Name");
+  EXPECT_EQ(tree.GetFieldType(6), 9);
+  EXPECT_EQ(tree.GetParentField(5), 4);
+  EXPECT_EQ(tree.FindFieldByPath("B>Name"), 5);
+  EXPECT_EQ(quadrel::ColumnFromField(3, tree, app.ProfileName()).width, -1);
 }
 
 TEST_F(FieldTree, PathsMatchWithoutRegardToCase) {

@@ -275,6 +275,35 @@ inline void CallAddin(uint16_t index, XILArgs* args) {
   XILDispatcherProc(index, args, FakeHost::Callback);
 }
 
+// Serves structure fields and their pictures: every GetFieldMol gives a
+// molecule, every metafile request the given picture (16-byte header and
+// bits), every bounding box width x height (1/720 inch).
+inline void ServePictures(FakeHost& host, const std::vector<uint8_t>& picture, double width,
+                          double height) {
+  host.extra = [&host, &picture, width, height](XILArgs* r, int32_t number) {
+    switch (number) {
+      case 9048:
+        *static_cast<int32_t*>(r->args[1]) = 500 + host.cursorIndex;
+        *static_cast<uint8_t*>(r->result) = 1;
+        return true;
+      case 2067:
+        *static_cast<int32_t*>(r->args[1]) = static_cast<int32_t>(picture.size());
+        *static_cast<int32_t*>(r->result) = 7001;
+        return true;
+      case -2:
+        *static_cast<int32_t*>(r->args[1]) = static_cast<int32_t>(picture.size());
+        *static_cast<const uint8_t**>(r->result) = picture.data();
+        return true;
+      case 2071:
+        *static_cast<double*>(r->args[3]) = width;
+        *static_cast<double*>(r->args[4]) = height;
+        return true;
+      default:
+        return false;
+    }
+  };
+}
+
 // Two databases: "home.db" (id 1) active, "other.db" (id 2).
 inline void TwoDatabases(FakeHost& host) {
   host.databases[1].name = "home.db";

@@ -4,6 +4,7 @@
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/table_commands.h"
 #include "addins/quadrel/table_definition.h"
+#include "addins/quadrel/structure/host_calls_seam.h"
 #include "addins/quadrel/tests/fake_host.h"
 #include "addins/quadrel/tests/xls_cells.h"
 
@@ -65,9 +66,10 @@ class Tables : public ::testing::Test {
     EXPECT_EQ(tree.BuildFieldTree(), 1);
     CTableDefinition d(app);
     d.startRow = startRow;
-    for (int32_t field : {1, 2, 3})
-      d.AddColumn(static_cast<uint16_t>(d.ColumnCount()),
-                  quadrel::ColumnFromField(field, tree, app.ProfileName()));
+    for (int32_t field : {1, 2, 3, 4})
+      if (tree.HasField(field))
+        d.AddColumn(static_cast<uint16_t>(d.ColumnCount()),
+                    quadrel::ColumnFromField(field, tree, app.ProfileName()));
     files.push_back(GetTempFileNameText() + ".sar");
     EXPECT_EQ(d.SaveDefinition(files.back().c_str()), 1);
     return files.back();
@@ -108,6 +110,39 @@ TEST_F(Tables, QuietCommandWritesAWorksheetThatXlrdReads) {
   EXPECT_EQ(host.Active(), 1);
   EXPECT_EQ(app.quiet, 0);
   EXPECT_EQ(app.busyCount, 0);
+}
+
+TEST_F(Tables, StructureColumnsBecomePictures) {
+  auto& f = host.databases[1].fields;
+  f[3].sibling = 4;
+  f[4] = FakeField{"Structure", 9, 0, 0, -1, -1};
+  // A picture of 2068 bytes of metafile bits after its header.
+  std::vector<uint8_t> picture(16 + 2068, 0x11);
+  picture[0] = 8;
+  quadrel_test::ServePictures(host, picture, 720, 360);
+  quadrel::SetPendingHostCallback(FakeHost::Callback);
+  std::string xls = Worksheet();
+  EXPECT_EQ(quadrel::WriteTableFromDefinition(app, -1, xls.c_str(), DefinitionFile().c_str()), 3);
+  quadrel::SetPendingHostCallback(nullptr);
+  std::string bytes = FileBytes(xls);
+  // One OBJ and one IMDATA record per record's picture, and the note that
+  // names the second one.
+  int objs = 0, imdata = 0;
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    uint16_t number = static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
+    uint16_t length = static_cast<uint8_t>(bytes[at + 2]) | static_cast<uint8_t>(bytes[at + 3]) << 8;
+    if (number == 0x5D) ++objs;
+    if (number == 0x7F) ++imdata;
+    at += 4 + length;
+  }
+  EXPECT_EQ(objs, 3);
+  EXPECT_EQ(imdata, 3);
+  EXPECT_NE(bytes.find("Picture 2."), std::string::npos);
+  EXPECT_EQ(host.Count(2001), 3);  // every molecule read is given back
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  EXPECT_EQ(status, 0) << cells;
+  EXPECT_NE(cells.find("3 0 number 103"), std::string::npos) << cells;
 }
 
 TEST_F(Tables, InterruptedAfterTwelveRowsGivesMinusTwelve) {

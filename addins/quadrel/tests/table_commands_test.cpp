@@ -61,11 +61,12 @@ class Tables : public ::testing::Test {
     for (const std::string& p : files) DeleteFile(p.c_str());
   }
   // A definition of the three fields saved to a file.
-  std::string DefinitionFile(uint16_t startRow = 0) {
+  std::string DefinitionFile(uint16_t startRow = 0, uint16_t orientation = 0) {
     CFieldTree tree(app);
     EXPECT_EQ(tree.BuildFieldTree(), 1);
     CTableDefinition d(app);
     d.startRow = startRow;
+    d.orientation = orientation;
     for (int32_t field : {1, 2, 3, 4})
       if (tree.HasField(field))
         d.AddColumn(static_cast<uint16_t>(d.ColumnCount()),
@@ -143,6 +144,47 @@ TEST_F(Tables, StructureColumnsBecomePictures) {
   std::string cells = XlsCells(xls, &status);
   EXPECT_EQ(status, 0) << cells;
   EXPECT_NE(cells.find("3 0 number 103"), std::string::npos) << cells;
+}
+
+TEST_F(Tables, ColumnOrientationPutsRecordsInColumns) {
+  std::vector<std::string> status;
+  host.extra = [&](XILArgs* r, int32_t number) {
+    if (number == 4024) status.push_back(static_cast<const char*>(r->args[1]));
+    return false;
+  };
+  std::string xls = Worksheet();
+  int32_t count =
+      quadrel::WriteTableFromDefinition(app, -1, xls.c_str(), DefinitionFile(0, 1).c_str());
+  EXPECT_EQ(count, 2);  // one less in column orientation
+  int status_ = 0;
+  std::string cells = XlsCells(xls, &status_);
+  ASSERT_EQ(status_, 0) << cells;
+  // Labels down the first column, each record in a column of its own.
+  EXPECT_NE(cells.find("0 0 text 'ID'"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("1 0 text 'Name'"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("0 1 number 101"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("1 1 text 'benzene'"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("0 3 number 103"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("2 2 text '1 - 2.25'"), std::string::npos) << cells;
+  bool progress = false;
+  for (const std::string& line : status)
+    if (line == "Writing <Record> 2 of 3, spreadsheet column 2") progress = true;
+  EXPECT_TRUE(progress);
+}
+
+TEST_F(Tables, UnknownRecordCountLeavesOutTheTotal) {
+  std::vector<std::string> status;
+  host.extra = [&](XILArgs* r, int32_t number) {
+    if (number == 4024) status.push_back(static_cast<const char*>(r->args[1]));
+    if (number == 9033) return true;  // the count stays unknown (-2)
+    return false;
+  };
+  std::string xls = Worksheet();
+  EXPECT_EQ(quadrel::WriteTableFromDefinition(app, -1, xls.c_str(), DefinitionFile().c_str()), 3);
+  bool progress = false;
+  for (const std::string& line : status)
+    if (line == "Writing <Record> 2, spreadsheet row 2") progress = true;
+  EXPECT_TRUE(progress);
 }
 
 TEST_F(Tables, InterruptedAfterTwelveRowsGivesMinusTwelve) {

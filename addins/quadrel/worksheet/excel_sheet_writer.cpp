@@ -76,7 +76,10 @@ CExcelSheetWriter::~CExcelSheetWriter() {
 void CExcelSheetWriter::Fail(int32_t messageId, bool close) {
   if (close && file_) std::fclose(file_);
   if (close) file_ = nullptr;
-  std::remove(outputPath_.c_str());
+  // Only a file this writer made is deleted: a path it could not create may
+  // name someone else's file or folder.
+  if (outputCreated_) std::remove(outputPath_.c_str());
+  outputCreated_ = false;
   ReportErrorText(messageId == kMsgOutOfMemory ? kCategoryGeneral : kCategoryFile, messageId,
                   FormatStringId(messageId, outputPath_.c_str()).c_str(), false, kSeverityStop);
 }
@@ -177,6 +180,7 @@ int32_t CExcelSheetWriter::OpenSheet() {
     Fail(kMsgAccessDenied, false);
     return 0;
   }
+  if (!ColumnOrientation()) outputCreated_ = true;
   if (!WriteHeader(file_) || std::fflush(file_) != 0) {
     Fail(kMsgDiskFull, true);
     return 0;
@@ -455,6 +459,7 @@ int32_t CExcelSheetWriter::AssembleSheet() {
     Fail(kMsgAccessDenied, false);
     return 0;
   }
+  outputCreated_ = true;
   FILE* header = headerPath_.empty() ? nullptr : std::fopen(headerPath_.c_str(), "rb");
   int32_t headerSize = header ? FileSizeOf(header) : 0;
   if (headerSize <= 0) {

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quadrel;
@@ -516,6 +517,15 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     CExcelSheetWriter w(ThreeColumns(), "/nonexistent-folder/sheet.xls");
     EXPECT_EQ(w.OpenSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8003);
+  }
+  // A path naming an existing folder: nothing made, and the folder stays.
+  {
+    ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
+    CExcelSheetWriter w(ThreeColumns(), path_);
+    EXPECT_EQ(w.OpenSheet(), 0);
+    EXPECT_EQ(LastErrorId(), 8003);
+    EXPECT_EQ(access(path_.c_str(), F_OK), 0) << "a path the writer could not create is not deleted";
+    rmdir(path_.c_str());
   }
   // A column key missing from the definition fails the header.
   {

@@ -1,7 +1,8 @@
-// Stand-ins of the application's host call wrappers and services until the
-// add-in application is linked with these libraries: each call fills one
-// call record and goes through the host callback, the result preset to the
-// value that means failure.
+// The host calls of the add-in's libraries: each fills its own call record
+// and goes through the host callback, the result preset to the value that
+// means failure. The application's services and database calls go to what
+// the add-in installs (SetAddInServices); without it, the headless defaults
+// named in the header.
 #include "addins/quadrel/structure/host_calls_seam.h"
 
 #include "platform/profile.h"
@@ -12,6 +13,7 @@ namespace quadrel {
 namespace {
 
 XILCallbackProc g_callback = nullptr;
+AddInServices g_services;
 int16_t g_lastCategory = 0;
 int32_t g_lastId = 0;
 
@@ -54,6 +56,7 @@ std::string StrCall(int32_t number, std::initializer_list<void*> args) {
 }  // namespace
 
 void SetPendingHostCallback(XILCallbackProc callback) { g_callback = callback; }
+void SetAddInServices(const AddInServices& services) { g_services = services; }
 
 int32_t CreateSketch() { return IntCall(2000, {}, 0); }
 int32_t PasteMolInSketch(int32_t m, int32_t s) { return IntCall(5009, {&m, &s}, 0); }
@@ -204,20 +207,35 @@ void RemoveMolMultipleQueryInfo(int32_t h) { NoCall(8153, {&h}); }
 int32_t GetCorrespondingAtomId(int32_t h, int32_t q, int32_t a) { return IntCall(8154, {&h, &q, &a}, 0); }
 
 int32_t RefreshActiveDbId() {
+  if (g_services.refreshActiveDbId) return g_services.refreshActiveDbId();
   char name[pl::kStringResultSize] = "";
   Call(8076, {}, name);
   name[sizeof name - 1] = 0;
   return IntCall(8074, {name}, 0);
 }
 bool SwitchToDb(int32_t db) {
+  if (g_services.switchToDb) return g_services.switchToDb(db);
   if (db == RefreshActiveDbId()) return true;
   return BoolCall(9002, {&db});
 }
-int32_t GetFieldFromPathName(const char* path) { return IntCall(9014, {const_cast<char*>(path)}); }
-bool IsDbLocal() { return BoolCall(8075, {}); }
-int32_t OpenDb(const char* path) { return IntCall(9000, {const_cast<char*>(path)}, 0); }
-void CloseDb(int32_t db) { NoCall(9001, {&db}); }
+int32_t GetFieldFromPathName(const char* path) {
+  if (g_services.getFieldFromPathName) return g_services.getFieldFromPathName(path);
+  return IntCall(9014, {const_cast<char*>(path)});
+}
+bool IsDbLocal() {
+  if (g_services.isDbLocal) return g_services.isDbLocal();
+  return BoolCall(8075, {});
+}
+int32_t OpenDb(const char* path) {
+  if (g_services.openDb) return g_services.openDb(path);
+  return IntCall(9000, {const_cast<char*>(path)}, 0);
+}
+void CloseDb(int32_t db) {
+  if (g_services.closeDb) return g_services.closeDb(db);
+  NoCall(9001, {&db});
+}
 bool CallPLRoutine(const char* module, const char* routine, std::string* argument) {
+  if (g_services.callPLRoutine) return g_services.callPLRoutine(module, routine, argument);
   char text[256] = "";
   std::strncpy(text, argument->c_str(), 255);
   int32_t size = 255;
@@ -227,35 +245,48 @@ bool CallPLRoutine(const char* module, const char* routine, std::string* argumen
   return ok;
 }
 
-void ReportError(int16_t category, int32_t id, bool, int32_t) {
+void ReportError(int16_t category, int32_t id, bool withHelp, int32_t severity) {
+  if (g_services.reportError) return g_services.reportError(category, id, withHelp, severity);
   g_lastCategory = category;
   g_lastId = id;
 }
-void ReportErrorText(int16_t category, int32_t id, const char*, bool, int32_t) {
+void ReportErrorText(int16_t category, int32_t id, const char* text, bool withHelp, int32_t severity) {
+  if (g_services.reportErrorText) return g_services.reportErrorText(category, id, text, withHelp, severity);
   g_lastCategory = category;
   g_lastId = id;
 }
 void GetLastError(int16_t* category, int32_t* id) {
+  if (g_services.getLastError) return g_services.getLastError(category, id);
   *category = g_lastCategory;
   *id = g_lastId;
 }
 void ResetLastError() {
+  if (g_services.resetLastError) return g_services.resetLastError();
   g_lastCategory = 1;
   g_lastId = 0;
 }
 std::string FormatStringId(int32_t id, const char* arg) {
+  if (g_services.formatStringId) return g_services.formatStringId(id, arg);
   return std::to_string(id) + " " + (arg ? arg : "");
 }
-void SetStatusLineId(int32_t, int32_t) {}
-void SetStatusLine(int32_t, const char*) {}
+void SetStatusLineId(int32_t line, int32_t id) {
+  if (g_services.setStatusLineId) g_services.setStatusLineId(line, id);
+}
+void SetStatusLine(int32_t line, const char* text) {
+  if (g_services.setStatusLine) g_services.setStatusLine(line, text);
+}
 std::string GetProfileText(const char* section, const char* key, const char* fallback) {
+  if (g_services.getProfileText) return g_services.getProfileText(section, key, fallback);
   char text[256] = "";
   GetPrivateProfileString(section, key, fallback, text, sizeof text, "VOKASAR.INI");
   return text;
 }
 int32_t GetProfileNumber(const char* section, const char* key, int32_t fallback) {
+  if (g_services.getProfileNumber) return g_services.getProfileNumber(section, key, fallback);
   return static_cast<int32_t>(GetPrivateProfileInt(section, key, fallback, "VOKASAR.INI"));
 }
-void MessageBoxId(int32_t) {}
+void MessageBoxId(int32_t id) {
+  if (g_services.messageBoxId) g_services.messageBoxId(id);
+}
 
 }  // namespace quadrel

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace quadrel;
 
@@ -163,6 +165,52 @@ TEST_F(RgroupDecompositionTest, CoreErrors) {
 }
 
 TEST_F(RgroupDecompositionTest, ScratchDatabaseFilesAreDeletedOnlyInThePrivateFolder) {
+  // A remote database: the PL routine names the scratch database. One
+  // that names a file outside the private folder never has it deleted.
+  static std::string g_named;
+  static int g_closed = 0;
+  char outside[] = "/tmp/quadrel-scratch-XXXXXX";
+  int fd = mkstemp(outside);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  AddInServices services;
+  services.isDbLocal = [] { return false; };
+  services.callPLRoutine = [](const char*, const char*, std::string* argument) {
+    *argument = g_named;
+    return true;
+  };
+  services.openDb = [](const char*) { return 77; };
+  services.closeDb = [](int32_t db) { g_closed = db; };
+  for (bool inside : {false, true}) {
+    char folder[260] = "";
+    GetTempPath(sizeof folder, folder);
+    g_named = inside ? std::string(folder) + "VOKAscratch-test.db" : std::string(outside);
+    if (inside) {
+      FILE* f = std::fopen(g_named.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fclose(f);
+    }
+    SetAddInServices(services);
+    {
+      CRgroupDecomposition d;
+      EXPECT_EQ(d.scratchDb(), 77);
+      EXPECT_EQ(d.scratchPath(), g_named);
+    }
+    SetAddInServices(AddInServices{});
+    EXPECT_EQ(g_closed, 77);
+    EXPECT_EQ(access(g_named.c_str(), F_OK) == 0, !inside) << g_named;
+  }
+  std::remove(outside);
+  // Without a routine the decomposition of a remote hit gives 8118.
+  services.callPLRoutine = nullptr;
+  SetAddInServices(services);
+  {
+    CRgroupDecomposition d;
+    ASSERT_EQ(d.core().Prepare(BenzeneR1(), 0), 1);
+    EXPECT_EQ(d.Decompose(Hit({6})), 8118);
+  }
+  SetAddInServices(AddInServices{});
+
   char dir[260] = "";
   GetTempPath(sizeof dir, dir);
   std::string inside = std::string(dir) + "VOKAscratch.db";

@@ -322,4 +322,32 @@ TEST_F(RgroupDecompositionTest, AnUnattachedRgroupCollectsTheOtherFragments) {
   DeleteSketch(rest);
 }
 
+TEST_F(RgroupDecompositionTest, ACoreWithQueryBondsShowsEachMappingsOwnCore) {
+  int32_t q = NewMol();
+  auto ring = Ring(q);
+  // One ring bond of "single or double" order.
+  int32_t bond = 0;
+  for (int32_t b = 1; b <= GetTotalBonds(q); ++b) {
+    int32_t first = 0, second = 0;
+    GetBondAtomIds(GetBondId(q, b), &first, &second);
+    if ((first == ring[1] && second == ring[2]) || (first == ring[2] && second == ring[1])) bond = GetBondId(q, b);
+  }
+  ASSERT_NE(bond, 0);
+  int32_t either = 5;
+  Int(5022, {&bond, &either});
+  RAtom(q, {1}, {ring[0]});
+  CRgroupDecomposition d;
+  ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+  EXPECT_TRUE(d.core().hasQueryBonds);
+  ASSERT_EQ(d.Decompose(Hit({6})), 1);
+  int32_t core = d.GetCoreStructure(1);
+  ASSERT_NE(core, 0);
+  SetSketchMode(core, 1101);
+  int32_t rAtoms = 0;
+  for (int32_t a = 1; a <= GetTotalAtoms(core); ++a) rAtoms += GetAtomType(GetAtomId(core, a)) == 275;
+  EXPECT_EQ(GetTotalAtoms(core), 7) << "the ring with the methyl made an R atom";
+  EXPECT_EQ(rAtoms, 1);
+  DeleteSketch(core);
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include "addins/quadrel/worksheet/biff_records.h"
 #include "addins/quadrel/worksheet/note_format.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -77,8 +79,9 @@ void CExcelSheetWriter::Fail(int32_t messageId, bool close) {
   if (close && file_) std::fclose(file_);
   if (close) file_ = nullptr;
   // Only a file this writer made is deleted: a path it could not create may
-  // name someone else's file or folder.
-  if (outputCreated_) std::remove(outputPath_.c_str());
+  // name someone else's file or folder, and a device stays whatever happens.
+  struct stat st {};
+  if (outputCreated_ && ::stat(outputPath_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(outputPath_.c_str());
   outputCreated_ = false;
   ReportErrorText(messageId == kMsgOutOfMemory ? kCategoryGeneral : kCategoryFile, messageId,
                   FormatStringId(messageId, outputPath_.c_str()).c_str(), false, kSeverityStop);

@@ -579,6 +579,13 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     EXPECT_EQ(LastErrorId(), 8010);
     EXPECT_NE(access(path_.c_str(), F_OK), 0);
   }
+  // A device that takes no byte: the write fails and the device stays.
+  if (access("/dev/full", W_OK) == 0) {
+    CExcelSheetWriter w(ThreeColumns(), "/dev/full");
+    EXPECT_EQ(w.OpenSheet(), 0);
+    EXPECT_EQ(LastErrorId(), 8010);
+    EXPECT_EQ(access("/dev/full", F_OK), 0);
+  }
   // Column orientation with a row whose part file was never written.
   {
     SheetLayout layout = ThreeColumns();

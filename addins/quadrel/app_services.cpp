@@ -11,7 +11,7 @@
 namespace quadrel {
 
 void InstallApplicationServices() {
-  ApplicationServices s;
+  AddInServices s;
   s.refreshActiveDbId = [] { return TheApp().RefreshActiveDbId(); };
   s.switchToDb = [](int32_t db) { return TheApp().SwitchToDb(db); };
   s.closeDb = [](int32_t db) { TheApp().CloseDb(db); };
@@ -35,17 +35,25 @@ void InstallApplicationServices() {
     TheApp().SetStatusLineId(line, static_cast<UINT>(id));
   };
   s.setStatusLine = [](int32_t line, const char* text) { TheApp().SetStatusLine(line, text); };
-  s.profileText = [](const char* section, const char* key, const char* fallback) {
+  s.getProfileText = [](const char* section, const char* key, const char* fallback) {
     char text[256] = {0};
     GetPrivateProfileString(section, key, fallback, text, sizeof text, TheApp().ProfileName());
     return std::string(text);
   };
-  s.profileNumber = [](const char* section, const char* key, int32_t fallback) {
+  s.getProfileNumber = [](const char* section, const char* key, int32_t fallback) {
     return static_cast<int32_t>(
         GetPrivateProfileInt(section, key, fallback, TheApp().ProfileName()));
   };
   s.messageBoxId = [](int32_t id) { TheApp().MessageBoxId(static_cast<UINT>(id), MB_OK, -1); };
-  SetApplicationServices(s);
+  s.isDbLocal = [] { return TheApp().IsDbLocal(TheApp().homeDb); };
+  s.openDb = [](const char* path) { return TheApp().OpenDb(path); };
+  s.getFieldFromPathName = [](const char* path) {
+    return TheApp().GetFieldFromPathName(TheApp().homeDb, path);
+  };
+  s.callPLRoutine = [](const char* module, const char* routine, std::string* argument) {
+    return TheApp().CallPLRoutine(module, routine, argument);
+  };
+  SetAddInServices(s);
 }
 
 }  // namespace quadrel

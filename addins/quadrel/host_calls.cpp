@@ -119,6 +119,19 @@ int32_t CQuadrelHost::FileSize(const char* file) {
   return CallInt(61, call);
 }
 
+bool CQuadrelHost::CallPLRoutine(const char* module, const char* routine, std::string* argument) {
+  char text[kTextSize] = {0};
+  std::strncpy(text, argument->c_str(), kTextSize - 1);
+  HostCall call;
+  call.Str(0, module);
+  call.Str(1, routine);
+  call.Int(2, kTextSize - 1);
+  call.Ref(3, text);
+  bool ok = CallBool(57, call);
+  *argument = TextFrom(text);
+  return ok;
+}
+
 // ---- Sketches, molecules, units
 
 void CQuadrelHost::DeleteSketch(int32_t sketch) {
@@ -227,6 +240,12 @@ void CQuadrelHost::SetDefaultMolFont(const char* face, int32_t size, int32_t sty
 }
 
 // ---- Databases
+
+int32_t CQuadrelHost::OpenDb(const char* path) {
+  HostCall call;
+  call.Str(0, path);
+  return CallInt(9000, call);
+}
 
 int32_t CQuadrelHost::GetIdFromDbName(const char* name) {
   HostCall call;

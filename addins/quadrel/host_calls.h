@@ -62,7 +62,12 @@ class CQuadrelHost : public CXILAddInApp {
   void LayoutMol(int32_t mol, double bondLength);
   void SetDefaultMolFont(const char* face, int32_t size, int32_t style);
 
+  // Runs a routine of a loaded PL module with a text argument of at most
+  // 255 characters that the routine may rewrite.
+  bool CallPLRoutine(const char* module, const char* routine, std::string* argument);
+
   // ---- Databases (no selection)
+  int32_t OpenDb(const char* path);
   int32_t GetIdFromDbName(const char* name);
   std::string GetActiveDbName();
   bool PushDb(int32_t db);

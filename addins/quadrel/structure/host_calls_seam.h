@@ -1,9 +1,10 @@
 // What the add-in's chemistry, worksheet and R-group libraries need of the
 // add-in application: its host calls (one wrapper per host intrinsic, each
 // returning its preset when the host does not answer), its error reports,
-// status lines and settings file. The application owns all
-// of them; until its wrappers are linked in, pending_host_calls.cpp makes
-// the calls through the host callback that SetPendingHostCallback names.
+// status lines and settings file. Host intrinsics go through the callback
+// that SetPendingHostCallback names (host_call_layer.cpp); the application's
+// own services and its database calls, which must run with the add-in's
+// database selected, through what it installs with SetAddInServices.
 #pragma once
 
 #include "pl/core/pl_types.h"
@@ -170,27 +171,30 @@ void MessageBoxId(int32_t id);
 // dispatcher set it).
 void SetPendingHostCallback(XILCallbackProc callback);
 
-// The application's own services: the add-in installs them when it starts,
-// so that these libraries share its database selection, its error state
-// (13001), its status window, its settings file and its message boxes.
-// Without them (these libraries' own tests) the functions above answer by
-// themselves. A null member keeps that default.
-struct ApplicationServices {
-  int32_t (*refreshActiveDbId)() = nullptr;
-  bool (*switchToDb)(int32_t db) = nullptr;
-  void (*closeDb)(int32_t db) = nullptr;
+// The application's services and database calls as the add-in installs
+// them at start. A null member keeps the headless default: errors are only
+// recorded (GetLastError), status lines and message boxes show nothing,
+// strings are "<id> <arg>", settings come from VOKASAR.INI, and database
+// calls go to the host through the callback without a database selection.
+struct AddInServices {
   void (*reportError)(int16_t category, int32_t id, bool withHelp, int32_t severity) = nullptr;
-  void (*reportErrorText)(int16_t category, int32_t id, const char* text, bool withHelp,
-                          int32_t severity) = nullptr;
+  void (*reportErrorText)(int16_t category, int32_t id, const char* text, bool withHelp, int32_t severity) = nullptr;
   void (*getLastError)(int16_t* category, int32_t* id) = nullptr;
   void (*resetLastError)() = nullptr;
   std::string (*formatStringId)(int32_t id, const char* arg) = nullptr;
-  void (*setStatusLineId)(int32_t line, int32_t id) = nullptr;
   void (*setStatusLine)(int32_t line, const char* text) = nullptr;
-  std::string (*profileText)(const char* section, const char* key, const char* fallback) = nullptr;
-  int32_t (*profileNumber)(const char* section, const char* key, int32_t fallback) = nullptr;
+  void (*setStatusLineId)(int32_t line, int32_t id) = nullptr;
   void (*messageBoxId)(int32_t id) = nullptr;
+  std::string (*getProfileText)(const char* section, const char* key, const char* fallback) = nullptr;
+  int32_t (*getProfileNumber)(const char* section, const char* key, int32_t fallback) = nullptr;
+  int32_t (*refreshActiveDbId)() = nullptr;
+  bool (*switchToDb)(int32_t db) = nullptr;
+  bool (*isDbLocal)() = nullptr;
+  int32_t (*openDb)(const char* path) = nullptr;
+  void (*closeDb)(int32_t db) = nullptr;
+  int32_t (*getFieldFromPathName)(const char* path) = nullptr;
+  bool (*callPLRoutine)(const char* module, const char* routine, std::string* argument) = nullptr;
 };
-void SetApplicationServices(const ApplicationServices& services);
+void SetAddInServices(const AddInServices& services);
 
 }  // namespace quadrel

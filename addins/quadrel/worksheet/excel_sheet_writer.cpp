@@ -8,6 +8,8 @@
 #include "addins/quadrel/worksheet/biff_records.h"
 #include "addins/quadrel/worksheet/note_format.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -76,7 +78,11 @@ CExcelSheetWriter::~CExcelSheetWriter() {
 void CExcelSheetWriter::Fail(int32_t messageId, bool close) {
   if (close && file_) std::fclose(file_);
   if (close) file_ = nullptr;
-  std::remove(outputPath_.c_str());
+  // Only a file this writer made is deleted: a path it could not create may
+  // name someone else's file or folder, and a device stays whatever happens.
+  struct stat st {};
+  if (outputCreated_ && ::stat(outputPath_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(outputPath_.c_str());
+  outputCreated_ = false;
   ReportErrorText(messageId == kMsgOutOfMemory ? kCategoryGeneral : kCategoryFile, messageId,
                   FormatStringId(messageId, outputPath_.c_str()).c_str(), false, kSeverityStop);
 }
@@ -177,6 +183,7 @@ int32_t CExcelSheetWriter::OpenSheet() {
     Fail(kMsgAccessDenied, false);
     return 0;
   }
+  if (!ColumnOrientation()) outputCreated_ = true;
   if (!WriteHeader(file_) || std::fflush(file_) != 0) {
     Fail(kMsgDiskFull, true);
     return 0;
@@ -455,6 +462,7 @@ int32_t CExcelSheetWriter::AssembleSheet() {
     Fail(kMsgAccessDenied, false);
     return 0;
   }
+  outputCreated_ = true;
   FILE* header = headerPath_.empty() ? nullptr : std::fopen(headerPath_.c_str(), "rb");
   int32_t headerSize = header ? FileSizeOf(header) : 0;
   if (headerSize <= 0) {

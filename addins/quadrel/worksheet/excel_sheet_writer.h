@@ -78,6 +78,7 @@ class CExcelSheetWriter : public CSheetWriter {
   int32_t currentHeight_ = -1;
   bool heightLocked_ = false;
   long heightPosition_ = 0;
+  bool outputCreated_ = false;
 };
 
 }  // namespace quadrel

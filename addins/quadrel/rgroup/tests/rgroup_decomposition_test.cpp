@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace quadrel;
 
@@ -163,6 +165,52 @@ TEST_F(RgroupDecompositionTest, CoreErrors) {
 }
 
 TEST_F(RgroupDecompositionTest, ScratchDatabaseFilesAreDeletedOnlyInThePrivateFolder) {
+  // A remote database: the PL routine names the scratch database. One
+  // that names a file outside the private folder never has it deleted.
+  static std::string g_named;
+  static int g_closed = 0;
+  char outside[] = "/tmp/quadrel-scratch-XXXXXX";
+  int fd = mkstemp(outside);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  AddInServices services;
+  services.isDbLocal = [] { return false; };
+  services.callPLRoutine = [](const char*, const char*, std::string* argument) {
+    *argument = g_named;
+    return true;
+  };
+  services.openDb = [](const char*) { return 77; };
+  services.closeDb = [](int32_t db) { g_closed = db; };
+  for (bool inside : {false, true}) {
+    char folder[260] = "";
+    GetTempPath(sizeof folder, folder);
+    g_named = inside ? std::string(folder) + "VOKAscratch-test.db" : std::string(outside);
+    if (inside) {
+      FILE* f = std::fopen(g_named.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fclose(f);
+    }
+    SetAddInServices(services);
+    {
+      CRgroupDecomposition d;
+      EXPECT_EQ(d.scratchDb(), 77);
+      EXPECT_EQ(d.scratchPath(), g_named);
+    }
+    SetAddInServices(AddInServices{});
+    EXPECT_EQ(g_closed, 77);
+    EXPECT_EQ(access(g_named.c_str(), F_OK) == 0, !inside) << g_named;
+  }
+  std::remove(outside);
+  // Without a routine the decomposition of a remote hit gives 8118.
+  services.callPLRoutine = nullptr;
+  SetAddInServices(services);
+  {
+    CRgroupDecomposition d;
+    ASSERT_EQ(d.core().Prepare(BenzeneR1(), 0), 1);
+    EXPECT_EQ(d.Decompose(Hit({6})), 8118);
+  }
+  SetAddInServices(AddInServices{});
+
   char dir[260] = "";
   GetTempPath(sizeof dir, dir);
   std::string inside = std::string(dir) + "VOKAscratch.db";
@@ -272,6 +320,34 @@ TEST_F(RgroupDecompositionTest, AnUnattachedRgroupCollectsTheOtherFragments) {
   int32_t rest = d.GetSubstituentStructure(1, unattached, 1);
   EXPECT_EQ(Formula(rest), "H2O");
   DeleteSketch(rest);
+}
+
+TEST_F(RgroupDecompositionTest, ACoreWithQueryBondsShowsEachMappingsOwnCore) {
+  int32_t q = NewMol();
+  auto ring = Ring(q);
+  // One ring bond of "single or double" order.
+  int32_t bond = 0;
+  for (int32_t b = 1; b <= GetTotalBonds(q); ++b) {
+    int32_t first = 0, second = 0;
+    GetBondAtomIds(GetBondId(q, b), &first, &second);
+    if ((first == ring[1] && second == ring[2]) || (first == ring[2] && second == ring[1])) bond = GetBondId(q, b);
+  }
+  ASSERT_NE(bond, 0);
+  int32_t either = 5;
+  Int(5022, {&bond, &either});
+  RAtom(q, {1}, {ring[0]});
+  CRgroupDecomposition d;
+  ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+  EXPECT_TRUE(d.core().hasQueryBonds);
+  ASSERT_EQ(d.Decompose(Hit({6})), 1);
+  int32_t core = d.GetCoreStructure(1);
+  ASSERT_NE(core, 0);
+  SetSketchMode(core, 1101);
+  int32_t rAtoms = 0;
+  for (int32_t a = 1; a <= GetTotalAtoms(core); ++a) rAtoms += GetAtomType(GetAtomId(core, a)) == 275;
+  EXPECT_EQ(GetTotalAtoms(core), 7) << "the ring with the methyl made an R atom";
+  EXPECT_EQ(rAtoms, 1);
+  DeleteSketch(core);
 }
 
 }  // namespace

@@ -239,3 +239,41 @@ TEST_F(HydrogenDisplayTest, TerminalAtomsGetHydrogenLabelsAndClearTakesTheOthers
 }
 
 }  // namespace
+
+namespace {
+
+// Calls of the layout routines, in order: number and first argument.
+std::vector<std::pair<int32_t, int32_t>> g_layoutCalls;
+void LayoutRecordingHost(XILArgs* r, int32_t number) {
+  if (number == 4000 || number == 5012 || number == 5092 || number == 5090 || number == 8067 || number == 5147)
+    g_layoutCalls.push_back({number, number == 8067 ? 0 : *static_cast<int32_t*>(r->args[0])});
+  if (number == 4001) g_layoutCalls.push_back({number, 0});
+  XILCallbackFunction(r, number);
+}
+
+class LayoutTest : public quadrel_test::QuadrelHostTest {};
+
+TEST_F(LayoutTest, LayoutRunsInUnitMode1AndRestoresTheCallersMode) {
+  int32_t mol = NewMol();
+  AddAtom(mol, 6);
+  int32_t sketch = InSketch(mol);
+  SetUnits(3);
+  using Calls = std::vector<std::pair<int32_t, int32_t>>;
+  g_layoutCalls.clear();
+  SetPendingHostCallback(LayoutRecordingHost);
+  LayoutMolecule(sketch, "Arial", 100, 0, 0.3, 1, true, false);
+  LayoutMolecule(0, "Arial", 100, 0, 0.3, 1, true, false);
+  SetPendingHostCallback(XILCallbackFunction);
+  EXPECT_EQ(g_layoutCalls,
+            (Calls{{5147, sketch}, {5012, sketch}, {4001, 0}, {4000, 1}, {8067, 0}, {5092, sketch}, {4000, 3}}));
+  EXPECT_EQ(GetUnits(), 3);
+
+  int32_t rxn = NewSketch();
+  g_layoutCalls.clear();
+  SetPendingHostCallback(LayoutRecordingHost);
+  LayoutReaction(rxn, nullptr, 100, 0, 0.3, 20, 2);
+  SetPendingHostCallback(XILCallbackFunction);
+  EXPECT_EQ(g_layoutCalls, (Calls{{4001, 0}, {4000, 1}, {5090, rxn}, {4000, 3}})) << "no face: the font stays";
+}
+
+}  // namespace

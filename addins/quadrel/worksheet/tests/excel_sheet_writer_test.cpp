@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quadrel;
@@ -388,6 +390,48 @@ TEST_F(ExcelSheetWriterTest, PicturesCarryTheirIdsAnchorsAndNotes) {
   EXPECT_EQ(notes[1], "Picture 2.");
 }
 
+TEST_F(ExcelSheetWriterTest, PictureInARowWithoutHeightTakesTheDefaultRow) {
+  CExcelSheetWriter w(ThreeColumns(), path_);
+  ASSERT_EQ(w.OpenSheet(), 1);
+  ASSERT_EQ(w.BeginRow(0), 1);
+  ASSERT_EQ(w.GetRowHeight(0), -1);
+  EXPECT_EQ(w.WritePicture(0, 0, 4, reinterpret_cast<const uint8_t*>("abcd"), 128, 12.0, false, 0, 0), 1);
+  ASSERT_EQ(w.CloseSheet(), 1);
+  for (auto& r : Records(ReadFile(path_)))
+    if (r.number == kBiffObj) {
+      EXPECT_EQ(W(r.data, 16), 7);
+      EXPECT_EQ(W(r.data, 24), 7 + 240) << "128 tenths of a point fill the default row";
+    }
+}
+
+TEST_F(ExcelSheetWriterTest, BlockPictureBlanksEveryCellAndSpansTheBlock) {
+  SheetLayout layout = ThreeColumns();
+  layout.columnWidth = 10.0;
+  CExcelSheetWriter w(layout, path_);
+  w.lastRow = 2;
+  w.lastColumn = 2;
+  ASSERT_EQ(w.OpenSheet(), 1);
+  ASSERT_EQ(w.BeginRow(0), 1);
+  std::string data(3000, 'p');
+  EXPECT_EQ(w.WritePictureRange(0, 1, 1, 2, 3000, reinterpret_cast<const uint8_t*>(data.data()), 240, 5.0, false), 1);
+  ASSERT_EQ(w.EndRow(0), 1);
+  ASSERT_EQ(w.CloseSheet(), 1);
+  std::set<std::pair<int, int>> blanks;
+  std::string obj, joined;
+  for (auto& r : Records(ReadFile(path_))) {
+    if (r.number == kBiffBlank) blanks.insert({W(r.data, 0), W(r.data, 2)});
+    if (r.number == kBiffObj) obj = r.data;
+  }
+  EXPECT_EQ(blanks, (std::set<std::pair<int, int>>{{0, 1}, {0, 2}, {1, 1}, {1, 2}}));
+  ASSERT_EQ(obj.size(), 52u);
+  // From (column 1, 32, row 0, 7) to (column 2, 5 / 10 x 960, row 1, 240 / 240 x 240).
+  const uint16_t anchor[8] = {1, 32, 0, 7, 2, 480, 1, 240};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(W(obj, 10 + 2 * i), anchor[i]) << i;
+  auto pictures = PictureRecords(ReadFile(path_), &joined);
+  EXPECT_EQ(joined, data);
+  EXPECT_EQ(pictures.size(), 2u);
+}
+
 TEST_F(ExcelSheetWriterTest, NoteTemplatesFromTheSettingsFileAreChecked) {
   struct Case {
     const char* format;
@@ -517,6 +561,15 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     EXPECT_EQ(w.OpenSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8003);
   }
+  // A path naming an existing folder: nothing made, and the folder stays.
+  {
+    ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
+    CExcelSheetWriter w(ThreeColumns(), path_);
+    EXPECT_EQ(w.OpenSheet(), 0);
+    EXPECT_EQ(LastErrorId(), 8003);
+    EXPECT_EQ(access(path_.c_str(), F_OK), 0) << "a path the writer could not create is not deleted";
+    rmdir(path_.c_str());
+  }
   // A column key missing from the definition fails the header.
   {
     SheetLayout layout = ThreeColumns();
@@ -525,6 +578,13 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     EXPECT_EQ(w.OpenSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8010);
     EXPECT_NE(access(path_.c_str(), F_OK), 0);
+  }
+  // A device that takes no byte: the write fails and the device stays.
+  if (access("/dev/full", W_OK) == 0) {
+    CExcelSheetWriter w(ThreeColumns(), "/dev/full");
+    EXPECT_EQ(w.OpenSheet(), 0);
+    EXPECT_EQ(LastErrorId(), 8010);
+    EXPECT_EQ(access("/dev/full", F_OK), 0);
   }
   // Column orientation with a row whose part file was never written.
   {

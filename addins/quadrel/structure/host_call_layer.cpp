@@ -1,7 +1,8 @@
-// Stand-ins of the application's host call wrappers and services until the
-// add-in application is linked with these libraries: each call fills one
-// call record and goes through the host callback, the result preset to the
-// value that means failure.
+// The host calls of the add-in's libraries: each fills its own call record
+// and goes through the host callback, the result preset to the value that
+// means failure. The application's services and database calls go to what
+// the add-in installs (SetAddInServices); without it, the headless defaults
+// named in the header.
 #include "addins/quadrel/structure/host_calls_seam.h"
 
 #include "platform/profile.h"
@@ -12,7 +13,7 @@ namespace quadrel {
 namespace {
 
 XILCallbackProc g_callback = nullptr;
-ApplicationServices g_services;
+AddInServices g_services;
 int16_t g_lastCategory = 0;
 int32_t g_lastId = 0;
 
@@ -55,7 +56,7 @@ std::string StrCall(int32_t number, std::initializer_list<void*> args) {
 }  // namespace
 
 void SetPendingHostCallback(XILCallbackProc callback) { g_callback = callback; }
-void SetApplicationServices(const ApplicationServices& services) { g_services = services; }
+void SetAddInServices(const AddInServices& services) { g_services = services; }
 
 int32_t CreateSketch() { return IntCall(2000, {}, 0); }
 int32_t PasteMolInSketch(int32_t m, int32_t s) { return IntCall(5009, {&m, &s}, 0); }
@@ -217,14 +218,24 @@ bool SwitchToDb(int32_t db) {
   if (db == RefreshActiveDbId()) return true;
   return BoolCall(9002, {&db});
 }
-int32_t GetFieldFromPathName(const char* path) { return IntCall(9014, {const_cast<char*>(path)}); }
-bool IsDbLocal() { return BoolCall(8075, {}); }
-int32_t OpenDb(const char* path) { return IntCall(9000, {const_cast<char*>(path)}, 0); }
+int32_t GetFieldFromPathName(const char* path) {
+  if (g_services.getFieldFromPathName) return g_services.getFieldFromPathName(path);
+  return IntCall(9014, {const_cast<char*>(path)});
+}
+bool IsDbLocal() {
+  if (g_services.isDbLocal) return g_services.isDbLocal();
+  return BoolCall(8075, {});
+}
+int32_t OpenDb(const char* path) {
+  if (g_services.openDb) return g_services.openDb(path);
+  return IntCall(9000, {const_cast<char*>(path)}, 0);
+}
 void CloseDb(int32_t db) {
   if (g_services.closeDb) return g_services.closeDb(db);
   NoCall(9001, {&db});
 }
 bool CallPLRoutine(const char* module, const char* routine, std::string* argument) {
+  if (g_services.callPLRoutine) return g_services.callPLRoutine(module, routine, argument);
   char text[256] = "";
   std::strncpy(text, argument->c_str(), 255);
   int32_t size = 255;
@@ -240,8 +251,7 @@ void ReportError(int16_t category, int32_t id, bool withHelp, int32_t severity) 
   g_lastId = id;
 }
 void ReportErrorText(int16_t category, int32_t id, const char* text, bool withHelp, int32_t severity) {
-  if (g_services.reportErrorText)
-    return g_services.reportErrorText(category, id, text, withHelp, severity);
+  if (g_services.reportErrorText) return g_services.reportErrorText(category, id, text, withHelp, severity);
   g_lastCategory = category;
   g_lastId = id;
 }
@@ -266,13 +276,13 @@ void SetStatusLine(int32_t line, const char* text) {
   if (g_services.setStatusLine) g_services.setStatusLine(line, text);
 }
 std::string GetProfileText(const char* section, const char* key, const char* fallback) {
-  if (g_services.profileText) return g_services.profileText(section, key, fallback);
+  if (g_services.getProfileText) return g_services.getProfileText(section, key, fallback);
   char text[256] = "";
   GetPrivateProfileString(section, key, fallback, text, sizeof text, "VOKASAR.INI");
   return text;
 }
 int32_t GetProfileNumber(const char* section, const char* key, int32_t fallback) {
-  if (g_services.profileNumber) return g_services.profileNumber(section, key, fallback);
+  if (g_services.getProfileNumber) return g_services.getProfileNumber(section, key, fallback);
   return static_cast<int32_t>(GetPrivateProfileInt(section, key, fallback, "VOKASAR.INI"));
 }
 void MessageBoxId(int32_t id) {

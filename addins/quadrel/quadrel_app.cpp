@@ -2,6 +2,7 @@
 // preview of its dialogs.
 #include "addins/quadrel/quadrel_app.h"
 
+#include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/rgroup_link.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
 #include "platform/dialogs.h"
@@ -15,6 +16,8 @@
 namespace quadrel {
 
 CQuadrelApp::CQuadrelApp() : CQuadrelHost("VOKA SAR Table", "VOKASAR.INI", 0) {
+  // Virtual field numbers are counted over all trees of the add-in's life.
+  CFieldTree::SetNextVirtualNumber(3000);
   InstallRgroupReaders();
 }
 

@@ -14,11 +14,15 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/ds_user_data.h"
 #include "pl/core/host_services.h"
+#include "pl/host/object_handles.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/change_tracking.h"
 #include "vokalib/query/q_language.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace vokalib_builtins {
@@ -105,6 +109,33 @@ bool IsIntegerField(int32_t type) { return type == 3 || type == 6; }
 // A pending write of the current record; the update ends with EndDbUpdate.
 bool PutValue(int32_t field, const void* value, int32_t length) {
   return DSGetCurDBID() >= 0 && DSValidField(field) == 1 && DSPutField(field, value, length) == 1;
+}
+
+// The current record's structure of a field of one of the kinds as a new
+// top-level PL sketch the caller owns and deletes; false for an empty field,
+// a field of another kind or no current record.
+bool FieldStructure(int32_t field, std::initializer_list<int32_t> kinds, int32_t* id) {
+  if (id == nullptr || DSGetCurDBID() < 0 || DSValidField(field) != 1) return false;
+  int32_t type = DSGetFieldType(field);
+  bool wanted = false;
+  for (int32_t k : kinds) wanted = wanted || k == type;
+  if (!wanted) return false;
+  QELGlobalHandle packed = DSGetFormattedField(field, nullptr, 0);
+  if (packed == 0) return false;
+  const void* bytes = QELGlobalLock(packed);
+  Sketch* sketch = bytes != nullptr ? UnpackSketchFromBuffer(bytes, QELGlobalSize(packed)) : nullptr;
+  QELGlobalUnlock(packed);
+  qelGlobalFree(packed);
+  if (sketch == nullptr) return false;
+  UpdateChangedObjs(sketch);
+  int32_t made = pl::PLSketchID(sketch);
+  if (made == 0) {
+    DisposeSketch(sketch);
+    return false;
+  }
+  UnlockSketch(sketch);
+  *id = made;
+  return true;
 }
 
 bool RunSearch(const std::string& text) {
@@ -263,6 +294,12 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
       a.SetBool(DSGetFieldType(a.Int(0)) == 5 && PutValue(a.Int(0), v, sizeof v));
       return true;
     }
+    case 9048: a.SetBool(FieldStructure(a.Int(0), {9}, a.IntRef(1))); return true;   // GetFieldMol
+    case 9050: a.SetBool(FieldStructure(a.Int(0), {10}, a.IntRef(1))); return true;  // GetFieldRxn
+    case 8082: a.SetBool(FieldStructure(a.Int(0), {9, 10, 15}, a.IntRef(1))); return true;  // GetFieldSketch
+    // SetFieldMark: which fields a caller will read. The local layer reads
+    // whole entries, so the mark only checks the field.
+    case 9051: a.SetBool(DSGetCurDBID() >= 0 && (a.Int(0) == 0 || DSValidField(a.Int(0)) == 1)); return true;
     case 9053: a.SetBool(DSGetCurDBID() >= 0 && DSUpdateOK() == 1); return true;  // BeginDbUpdate
     case 9054: a.SetBool(DSGetCurDBID() >= 0 && DSEndUpdate(0) == 1); return true;  // EndDbUpdate
     case 9057: a.SetBool(PutValue(a.Int(0), nullptr, 0)); return true;              // DeleteFieldData

@@ -129,7 +129,11 @@ TEST_F(FieldTree, VirtualNumbersWrapAndRemoval) {
   int32_t a = tree.AddFieldAfter(1, quadrel::kImplRgroupTable, "", "R1_fmla", 1, 10, 128, nullptr);
   int32_t b = tree.AddFieldAfter(a, quadrel::kImplRgroupTable, "", "R2_fmla", 1, 10, 128, nullptr);
   EXPECT_EQ(a, 65000);
-  EXPECT_EQ(b, 3000);
+  // After 65000 the count starts again at 3000; 3000 and 3001 are still
+  // the derived fields of this tree's structure field, so they are skipped.
+  EXPECT_TRUE(tree.HasField(3000));
+  EXPECT_TRUE(tree.HasField(3001));
+  EXPECT_EQ(b, 3002);
   std::string label;
   tree.GetFieldLabelOrName(a, &label);
   EXPECT_EQ(label, "R1 fmla");

@@ -7,6 +7,7 @@
 #include "addins/quadrel/structure/host_calls_seam.h"
 #include "addins/quadrel/worksheet/biff_records.h"
 #include "addins/quadrel/worksheet/note_format.h"
+#include "platform/files.h"
 
 #include <sys/stat.h>
 
@@ -68,7 +69,7 @@ int32_t FileSizeOf(FILE* f) {
 }  // namespace
 
 CExcelSheetWriter::CExcelSheetWriter(const SheetLayout& layout, const std::string& outputPath)
-    : CSheetWriter(layout), outputPath_(outputPath) {}
+    : CSheetWriter(layout), outputPath_(outputPath), hostPath_(VokaHostPath(outputPath.c_str())) {}
 
 CExcelSheetWriter::~CExcelSheetWriter() {
   if (file_) std::fclose(file_);
@@ -81,7 +82,7 @@ void CExcelSheetWriter::Fail(int32_t messageId, bool close) {
   // Only a file this writer made is deleted: a path it could not create may
   // name someone else's file or folder, and a device stays whatever happens.
   struct stat st {};
-  if (outputCreated_ && ::stat(outputPath_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(outputPath_.c_str());
+  if (outputCreated_ && ::stat(hostPath_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(hostPath_.c_str());
   outputCreated_ = false;
   ReportErrorText(messageId == kMsgOutOfMemory ? kCategoryGeneral : kCategoryFile, messageId,
                   FormatStringId(messageId, outputPath_.c_str()).c_str(), false, kSeverityStop);
@@ -173,7 +174,7 @@ bool CExcelSheetWriter::WriteHeader(FILE* f) {
 }
 
 int32_t CExcelSheetWriter::OpenSheet() {
-  std::string path = outputPath_;
+  std::string path = hostPath_;
   if (ColumnOrientation()) {
     headerPath_ = ::GetTempFileNameText();
     path = headerPath_;
@@ -457,7 +458,7 @@ int32_t CExcelSheetWriter::AssembleSheet() {
   if (!ColumnOrientation()) return 1;
   SetStatusLineId(1, kMsgAssembling);
   std::vector<char> buffer(kCopyBuffer);
-  file_ = std::fopen(outputPath_.c_str(), "wb+");
+  file_ = std::fopen(hostPath_.c_str(), "wb+");
   if (!file_) {
     Fail(kMsgAccessDenied, false);
     return 0;

@@ -71,6 +71,9 @@ class CExcelSheetWriter : public CSheetWriter {
   bool WriteHeader(FILE* f);
 
   std::string outputPath_;
+  // Where the output lies on this system: a PL program names it in
+  // Windows form (drive letter, backslashes).
+  std::string hostPath_;
   std::string headerPath_;
   int32_t pictureCount_ = 0;
   FILE* file_ = nullptr;

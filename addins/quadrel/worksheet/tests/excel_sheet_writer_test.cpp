@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -597,6 +598,29 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     EXPECT_EQ(LastErrorId(), 8109);
     EXPECT_NE(access(path_.c_str(), F_OK), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A PL program names the worksheet in Windows form: drive letter and
+// backslashes. The file lands where that name stands on this system.
+TEST_F(ExcelSheetWriterTest, WindowsFormPathsNameTheHostFile) {
+  std::string windows = "C:" + path_;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  {
+    CExcelSheetWriter w(ThreeColumns(), windows);
+    w.lastRow = 0;
+    w.lastColumn = 2;
+    ASSERT_EQ(w.OpenSheet(), 1);
+    ASSERT_EQ(w.BeginRow(0), 1);
+    EXPECT_EQ(w.WriteText(0, 0, 0, "benzene"), 1);
+    ASSERT_EQ(w.EndRow(0), 1);
+    ASSERT_EQ(w.CloseSheet(), 1);
+  }
+  std::string xlrd = XlsCells(path_);
+  EXPECT_NE(xlrd.find("0 0 text 'benzene'"), std::string::npos) << xlrd;
 }
 
 }  // namespace

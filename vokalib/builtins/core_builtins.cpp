@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <strings.h>
 #include <string>
 
 namespace vokalib_builtins {
@@ -138,6 +139,16 @@ bool FieldStructure(int32_t field, std::initializer_list<int32_t> kinds, int32_t
   return true;
 }
 
+// The id of an open database by its file, or by the bare name 8076 gives
+// of the current database (which alone does not name a file); -1 none.
+int32_t IdFromDbName(const char* name) {
+  int32_t id = DSAlreadyOpen(name);
+  if (id >= 0 || name == nullptr || name[0] == '\0' || DSGetCurDBID() < 0) return id;
+  char current[260] = "";
+  DSGetDbName(current, sizeof current);
+  return strcasecmp(current, name) == 0 ? DSGetCurDBID() : -1;
+}
+
 bool RunSearch(const std::string& text) {
   QParsed* parsed = QParse(text.c_str(), 0);
   int32_t ok = QSearch(parsed);
@@ -150,8 +161,8 @@ bool RunSearch(const std::string& text) {
 bool ServeCoreBuiltin(int number, XILArgs* args) {
   const pl::RtlArgs a{args};
   switch (number) {
-    case 8074: {  // GetIdFromDbName
-      a.SetInt(DSAlreadyOpen(a.Str(0)));
+    case 8074: {  // GetIdFromDbName: a file, or the name GetActiveDbName gives
+      a.SetInt(IdFromDbName(a.Str(0)));
       return true;
     }
     case 8075: a.SetBool(DSGetCurDBID() >= 0 && DSRemote() == 0); return true;  // IsDbLocal

@@ -117,3 +117,30 @@ TEST_F(CoreStructureBuiltins, StructuresOfTheRecordByKindOfField) {
 }
 
 }  // namespace
+
+namespace {
+
+// The name GetActiveDbName (8076) gives turns back into the database's id
+// through GetIdFromDbName (8074), as the add-ins find their home database.
+TEST_F(CoreStructureBuiltins, TheActiveDatabasesNameGivesItsId) {
+  char name[256] = "";
+  XILArgs get{};
+  get.result = name;
+  ASSERT_TRUE(vokalib_builtins::ServeCoreBuiltin(8076, &get));
+  EXPECT_STREQ(name, "s.db");
+  std::string path = folder_ + "/s.db";
+  struct Case {
+    std::string name;
+    int32_t id;
+  } cases[] = {{name, db_}, {"S.DB", db_}, {path, db_}, {"other.db", -1}, {"", -1}};
+  for (const Case& c : cases) {
+    int32_t id = 77;
+    XILArgs find{};
+    find.args[0] = const_cast<char*>(c.name.c_str());
+    find.result = &id;
+    ASSERT_TRUE(vokalib_builtins::ServeCoreBuiltin(8074, &find));
+    EXPECT_EQ(id, c.id) << "'" << c.name << "'";
+  }
+}
+
+}  // namespace

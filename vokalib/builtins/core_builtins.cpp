@@ -139,6 +139,16 @@ bool FieldStructure(int32_t field, std::initializer_list<int32_t> kinds, int32_t
   return true;
 }
 
+// A field by its path name; the root's name (its path, 9013) gives 0.
+int32_t FieldFromPathName(const char* path) {
+  if (DSGetCurDBID() < 0 || path == nullptr) return -1;
+  int32_t field = DSFieldFromPathName(path);
+  if (field >= 0 || path[0] == '\0' || DSValidField(0) != 1) return field;
+  char root[64] = "";
+  DSGetFieldName(root, 0);
+  return strcasecmp(root, path) == 0 ? 0 : -1;
+}
+
 // The id of an open database by its file, or by the bare name 8076 gives
 // of the current database (which alone does not name a file); -1 none.
 int32_t IdFromDbName(const char* name) {
@@ -241,13 +251,14 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
     case 9010: a.SetInt(DSValidField(a.Int(0)) == 1 ? DSGetFieldParent(a.Int(0)) : -1); return true;
     case 9011: a.SetInt(DSValidField(a.Int(0)) == 1 ? DSGetSibling(a.Int(0)) : -1); return true;
     case 9012: a.SetInt(DSValidField(a.Int(0)) == 1 ? DSGetFirstChild(a.Int(0)) : -1); return true;
-    case 9013: {  // GetFieldPathName
+    case 9013: {  // GetFieldPathName: the root's path is its name
       char path[512] = "";
-      if (DSValidField(a.Int(0)) == 1) DSGetPathName(path, sizeof path, a.Int(0));
+      if (a.Int(0) == 0 && DSValidField(0) == 1) DSGetFieldName(path, 0);
+      else if (DSValidField(a.Int(0)) == 1) DSGetPathName(path, sizeof path, a.Int(0));
       a.SetStr(path);
       return true;
     }
-    case 9014: a.SetInt(DSGetCurDBID() >= 0 ? DSFieldFromPathName(a.Str(0)) : -1); return true;
+    case 9014: a.SetInt(FieldFromPathName(a.Str(0))); return true;  // GetFieldFromPathName
     case 9017: a.SetBool(QValid(a.Str(0), 0) != 0); return true;        // IsQueryValid
     case 9018: a.SetBool(DSGetCurDBID() >= 0 && RunSearch(a.Str(0))); return true;  // ExecuteQuery
     case 9019: {  // ExecuteQueryFromBuffer

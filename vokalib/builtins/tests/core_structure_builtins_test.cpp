@@ -144,3 +144,38 @@ TEST_F(CoreStructureBuiltins, TheActiveDatabasesNameGivesItsId) {
 }
 
 }  // namespace
+
+namespace {
+
+// The add-ins walk the fields from the root: its path name is its name,
+// and that name leads back to it.
+TEST_F(CoreStructureBuiltins, TheRootsPathNameLeadsBackToIt) {
+  struct Case {
+    int32_t field;
+    const char* path;
+  } cases[] = {{0, "Root"}, {kMol, "STRUCTURE"}, {kName, "Name"}};
+  for (const Case& c : cases) {
+    char path[256] = "";
+    int32_t field = c.field;
+    XILArgs get{};
+    get.args[0] = &field;
+    get.result = path;
+    ASSERT_TRUE(vokalib_builtins::ServeCoreBuiltin(9013, &get));
+    EXPECT_STREQ(path, c.path);
+    int32_t back = 77;
+    XILArgs find{};
+    find.args[0] = path;
+    find.result = &back;
+    ASSERT_TRUE(vokalib_builtins::ServeCoreBuiltin(9014, &find));
+    EXPECT_EQ(back, c.field) << c.path;
+  }
+  int32_t none = 77;
+  char missing[] = "NoSuchField";
+  XILArgs find{};
+  find.args[0] = missing;
+  find.result = &none;
+  ASSERT_TRUE(vokalib_builtins::ServeCoreBuiltin(9014, &find));
+  EXPECT_EQ(none, -1);
+}
+
+}  // namespace

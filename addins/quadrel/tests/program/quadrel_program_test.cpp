@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,6 +132,18 @@ TEST_F(QuadrelInTheProgram, TableOfTheHitsReadsBackRowByRow) {
     EXPECT_NE(cells.find(prefix), std::string::npos) << "row " << row << "\n" << cells;
   }
   EXPECT_EQ(cells.find(std::to_string(kHits + 1) + " 2 text"), std::string::npos) << cells;
+  // Each hit's structure (GetFieldMol of the program's core) is a picture:
+  // one OBJ record (0x5D) per row.
+  std::ifstream in(xls, std::ios::binary);
+  std::string sheet((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int pictures = 0;
+  for (size_t at = 0; at + 4 <= sheet.size();) {
+    unsigned number = static_cast<uint8_t>(sheet[at]) | static_cast<uint8_t>(sheet[at + 1]) << 8;
+    unsigned length = static_cast<uint8_t>(sheet[at + 2]) | static_cast<uint8_t>(sheet[at + 3]) << 8;
+    if (number == 0x5D) ++pictures;
+    at += 4 + length;
+  }
+  EXPECT_EQ(pictures, kHits);
   DSPopDB();
   EXPECT_EQ(pl::UnloadPLProgram("sartable"), 1);
 }

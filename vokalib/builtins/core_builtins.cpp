@@ -14,11 +14,16 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/ds_user_data.h"
 #include "pl/core/host_services.h"
+#include "pl/host/object_handles.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/change_tracking.h"
 #include "vokalib/query/q_language.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <strings.h>
 #include <string>
 
 namespace vokalib_builtins {
@@ -107,6 +112,53 @@ bool PutValue(int32_t field, const void* value, int32_t length) {
   return DSGetCurDBID() >= 0 && DSValidField(field) == 1 && DSPutField(field, value, length) == 1;
 }
 
+// The current record's structure of a field of one of the kinds as a new
+// top-level PL sketch the caller owns and deletes; false for an empty field,
+// a field of another kind or no current record.
+bool FieldStructure(int32_t field, std::initializer_list<int32_t> kinds, int32_t* id) {
+  if (id == nullptr || DSGetCurDBID() < 0 || DSValidField(field) != 1) return false;
+  int32_t type = DSGetFieldType(field);
+  bool wanted = false;
+  for (int32_t k : kinds) wanted = wanted || k == type;
+  if (!wanted) return false;
+  QELGlobalHandle packed = DSGetFormattedField(field, nullptr, 0);
+  if (packed == 0) return false;
+  const void* bytes = QELGlobalLock(packed);
+  Sketch* sketch = bytes != nullptr ? UnpackSketchFromBuffer(bytes, QELGlobalSize(packed)) : nullptr;
+  QELGlobalUnlock(packed);
+  qelGlobalFree(packed);
+  if (sketch == nullptr) return false;
+  UpdateChangedObjs(sketch);
+  int32_t made = pl::PLSketchID(sketch);
+  if (made == 0) {
+    DisposeSketch(sketch);
+    return false;
+  }
+  UnlockSketch(sketch);
+  *id = made;
+  return true;
+}
+
+// A field by its path name; the root's name (its path, 9013) gives 0.
+int32_t FieldFromPathName(const char* path) {
+  if (DSGetCurDBID() < 0 || path == nullptr) return -1;
+  int32_t field = DSFieldFromPathName(path);
+  if (field >= 0 || path[0] == '\0' || DSValidField(0) != 1) return field;
+  char root[64] = "";
+  DSGetFieldName(root, 0);
+  return strcasecmp(root, path) == 0 ? 0 : -1;
+}
+
+// The id of an open database by its file, or by the bare name 8076 gives
+// of the current database (which alone does not name a file); -1 none.
+int32_t IdFromDbName(const char* name) {
+  int32_t id = DSAlreadyOpen(name);
+  if (id >= 0 || name == nullptr || name[0] == '\0' || DSGetCurDBID() < 0) return id;
+  char current[260] = "";
+  DSGetDbName(current, sizeof current);
+  return strcasecmp(current, name) == 0 ? DSGetCurDBID() : -1;
+}
+
 bool RunSearch(const std::string& text) {
   QParsed* parsed = QParse(text.c_str(), 0);
   int32_t ok = QSearch(parsed);
@@ -119,8 +171,8 @@ bool RunSearch(const std::string& text) {
 bool ServeCoreBuiltin(int number, XILArgs* args) {
   const pl::RtlArgs a{args};
   switch (number) {
-    case 8074: {  // GetIdFromDbName
-      a.SetInt(DSAlreadyOpen(a.Str(0)));
+    case 8074: {  // GetIdFromDbName: a file, or the name GetActiveDbName gives
+      a.SetInt(IdFromDbName(a.Str(0)));
       return true;
     }
     case 8075: a.SetBool(DSGetCurDBID() >= 0 && DSRemote() == 0); return true;  // IsDbLocal
@@ -199,13 +251,14 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
     case 9010: a.SetInt(DSValidField(a.Int(0)) == 1 ? DSGetFieldParent(a.Int(0)) : -1); return true;
     case 9011: a.SetInt(DSValidField(a.Int(0)) == 1 ? DSGetSibling(a.Int(0)) : -1); return true;
     case 9012: a.SetInt(DSValidField(a.Int(0)) == 1 ? DSGetFirstChild(a.Int(0)) : -1); return true;
-    case 9013: {  // GetFieldPathName
+    case 9013: {  // GetFieldPathName: the root's path is its name
       char path[512] = "";
-      if (DSValidField(a.Int(0)) == 1) DSGetPathName(path, sizeof path, a.Int(0));
+      if (a.Int(0) == 0 && DSValidField(0) == 1) DSGetFieldName(path, 0);
+      else if (DSValidField(a.Int(0)) == 1) DSGetPathName(path, sizeof path, a.Int(0));
       a.SetStr(path);
       return true;
     }
-    case 9014: a.SetInt(DSGetCurDBID() >= 0 ? DSFieldFromPathName(a.Str(0)) : -1); return true;
+    case 9014: a.SetInt(FieldFromPathName(a.Str(0))); return true;  // GetFieldFromPathName
     case 9017: a.SetBool(QValid(a.Str(0), 0) != 0); return true;        // IsQueryValid
     case 9018: a.SetBool(DSGetCurDBID() >= 0 && RunSearch(a.Str(0))); return true;  // ExecuteQuery
     case 9019: {  // ExecuteQueryFromBuffer
@@ -263,6 +316,12 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
       a.SetBool(DSGetFieldType(a.Int(0)) == 5 && PutValue(a.Int(0), v, sizeof v));
       return true;
     }
+    case 9048: a.SetBool(FieldStructure(a.Int(0), {9}, a.IntRef(1))); return true;   // GetFieldMol
+    case 9050: a.SetBool(FieldStructure(a.Int(0), {10}, a.IntRef(1))); return true;  // GetFieldRxn
+    case 8082: a.SetBool(FieldStructure(a.Int(0), {9, 10, 15}, a.IntRef(1))); return true;  // GetFieldSketch
+    // SetFieldMark: which fields a caller will read. The local layer reads
+    // whole entries, so the mark only checks the field.
+    case 9051: a.SetBool(DSGetCurDBID() >= 0 && (a.Int(0) == 0 || DSValidField(a.Int(0)) == 1)); return true;
     case 9053: a.SetBool(DSGetCurDBID() >= 0 && DSUpdateOK() == 1); return true;  // BeginDbUpdate
     case 9054: a.SetBool(DSGetCurDBID() >= 0 && DSEndUpdate(0) == 1); return true;  // EndDbUpdate
     case 9057: a.SetBool(PutValue(a.Int(0), nullptr, 0)); return true;              // DeleteFieldData

@@ -34,6 +34,9 @@ struct CTabItem {
   std::string caption;  // keeps the "&" only while the tabs stand at the top
   HWND page = 0;
   char mnemonic = 0;  // upper case; 0 without one
+  // Where the "&" stood before the tabs moved to a side, so that it comes
+  // back before the same character (not an earlier one of either case).
+  size_t ampersandAt = std::string::npos;
   int enabled = 1;
 };
 

@@ -101,6 +101,94 @@ void DrawGlyphs(Canvas& cv, const FontObject* f, const SizedFont& sf, const char
   cairo_surface_destroy(mask);
 }
 
+// The quarter turns of a font's escapement (tenths of a degree,
+// anticlockwise): 0 for horizontal text and for angles between the axes,
+// which are drawn horizontally.
+int QuarterTurns(const FontObject* f) {
+  int e = f != nullptr ? int(f->lf.lfEscapement % 3600) : 0;
+  if (e < 0) e += 3600;
+  return e % 900 == 0 ? e / 900 : 0;
+}
+
+// Where the pixel (rx, ry) of the horizontal run, relative to the
+// reference point, lies on the device when the run is turned round the
+// reference point (X, Y) by q quarter turns anticlockwise.
+POINT TurnPixel(int64_t rx, int64_t ry, int64_t X, int64_t Y, int q) {
+  switch (q) {
+    case 1: return POINT{Clamp32(X + ry), Clamp32(Y - rx - 1)};
+    case 2: return POINT{Clamp32(X - rx - 1), Clamp32(Y - ry - 1)};
+    default: return POINT{Clamp32(X - ry - 1), Clamp32(Y + rx)};
+  }
+}
+
+// A run drawn along a turned baseline: the glyphs, the opaque cell and
+// the lines are laid out as for horizontal text in the run's own frame
+// (origin at the reference point), then every pixel is turned onto the
+// device. (ox, oy) is the baseline origin in that frame.
+void DrawTurnedRun(Canvas& cv, const FontObject* f, const SizedFont& sf, const char* text, size_t n,
+                   const std::vector<int64_t>& offsets, int64_t ox, int64_t oy, int64_t X, int64_t Y, int q,
+                   uint32_t pixel, const uint32_t* bk, const RECT* clip) {
+  int64_t width = offsets[n];
+  int64_t left = ox + std::min<int64_t>(0, offsets.front()) - sf.ppem;
+  int64_t right = ox + width + (n > 0 ? sf.widths[uint8_t(text[n - 1])] : 0) + sf.ppem;
+  int64_t top = oy - sf.ascent - sf.ppem / 2 - 2;
+  int64_t bottom = oy + sf.descent + sf.ppem / 2 + 2;
+  int64_t w = right - left, h = bottom - top;
+  if (n == 0 || w <= 0 || h <= 0 || w > kMaxMaskSide || h > kMaxMaskSide) return;
+  auto put = [&](int64_t rx, int64_t ry, unsigned cover, uint32_t colour) {
+    POINT d = TurnPixel(rx, ry, X, Y, q);
+    if (!cv.Visible(d.x, d.y) || !PtInRect(&cv.clip_box, d)) return;
+    if (clip != nullptr && !PtInRect(clip, d)) return;
+    if (cv.mono) {
+      if (cover >= 128) cv.Put(d.x, d.y, colour);
+    } else {
+      cv.Put(d.x, d.y, Blend(cv.Get(d.x, d.y), colour, cover));
+    }
+  };
+  if (bk != nullptr)
+    for (int64_t ry = oy - sf.ascent; ry < oy + sf.descent; ++ry)
+      for (int64_t rx = ox; rx < ox + width; ++rx) put(rx, ry, 255, *bk);
+  if (f->file == nullptr || f->file->cairo_face == nullptr) return;
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(w), int(h));
+  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(mask);
+    return;
+  }
+  cairo_t* cr = cairo_create(mask);
+  cairo_set_font_face(cr, f->file->cairo_face);
+  cairo_set_font_size(cr, sf.ppem);
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(fo, cv.mono ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, fo);
+  cairo_font_options_destroy(fo);
+  std::vector<cairo_glyph_t> glyphs(n);
+  for (size_t i = 0; i < n; ++i) {
+    glyphs[i].index = sf.glyphs[uint8_t(text[i])];
+    glyphs[i].x = double(ox + offsets[i] - left);
+    glyphs[i].y = double(oy - top);
+  }
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_show_glyphs(cr, glyphs.data(), int(n));
+  auto line = [&](int64_t yy) {
+    cairo_rectangle(cr, double(ox - left), double(yy - top), double(width), double(sf.underline_thickness));
+    cairo_fill(cr);
+  };
+  if (f->lf.lfUnderline) line(oy + sf.underline_pos);
+  if (f->lf.lfStrikeOut) line(oy - sf.ascent / 3);
+  cairo_destroy(cr);
+  cairo_surface_flush(mask);
+  const uint8_t* a = cairo_image_surface_get_data(mask);
+  int stride = cairo_image_surface_get_stride(mask);
+  for (int64_t y = 0; y < h; ++y)
+    for (int64_t x = 0; x < w; ++x) {
+      unsigned cover = a[y * stride + x];
+      if (cover != 0) put(left + x, top + y, cover, pixel);
+    }
+  cairo_surface_destroy(mask);
+}
+
 }  // namespace
 }  // namespace voka
 
@@ -141,6 +229,23 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
 
   Canvas cv;
   bool drawable = CanvasOpen(dc, &cv);
+  int turns = QuarterTurns(f);
+  if (drawable && turns != 0) {
+    // The run is laid out in its own frame and turned round the reference
+    // point; the clipping rectangle stays upright, as a device rectangle.
+    RECT clip_rect = {};
+    bool have_rect = rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+    if (have_rect) clip_rect = RectToDevice(st, *rect);
+    uint32_t bk = ColorToPixel(st.bk_color, cv.mono);
+    if (have_rect && (options & ETO_OPAQUE)) FillDeviceRect(cv, clip_rect, bk);
+    const RECT* clip = have_rect && (options & ETO_CLIPPED) ? &clip_rect : nullptr;
+    uint32_t pixel = ColorToPixel(st.text_color, cv.mono);
+    std::vector<int64_t> pens(offsets.begin(), offsets.end());
+    DrawTurnedRun(cv, f, sf, text, n, pens, ox - origin.x, oy - origin.y, origin.x, origin.y, turns, pixel,
+                  st.bk_mode == OPAQUE ? &bk : nullptr, clip);
+    cairo_surface_mark_dirty(cv.surface);
+    drawable = false;
+  }
   if (drawable) {
     RECT clip_rect = {};
     bool have_rect = rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;

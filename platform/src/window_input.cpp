@@ -302,4 +302,9 @@ BOOL GetKeyboardState(LPBYTE lpKeyState) {
   return TRUE;
 }
 
-void MessageBeep(UINT) {}
+namespace {
+int g_beeps = 0;
+}  // namespace
+
+void MessageBeep(UINT) { ++g_beeps; }
+int VokaMessageBeepCount(void) { return g_beeps; }

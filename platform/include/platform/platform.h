@@ -76,6 +76,7 @@
 #if __has_include("platform/dde.h")
 #include "platform/dde.h"
 #endif
+#include "platform/version.h"
 #if __has_include("platform/test_agent.h")
 #include "platform/test_agent.h"
 #endif

@@ -13,6 +13,7 @@ typedef unsigned char BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef unsigned int UINT;
+typedef UINT* PUINT;
 typedef int INT;
 typedef int32_t LONG;
 typedef uint32_t ULONG;

@@ -1018,6 +1018,8 @@ SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int vKey);
 BOOL GetKeyboardState(LPBYTE lpKeyState);
 void MessageBeep(UINT uType);
+// How many times MessageBeep sounded in this process (tests hear no sound).
+int VokaMessageBeepCount(void);
 
 // ------------------------------------------------ painting and window DCs
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);

@@ -12,6 +12,9 @@ class IVokaClientSite {
   // mode.
   virtual bool UserMode() = 0;
   virtual std::string DisplayName() = 0;
+  // A bound property of the control changed (its dispatch id); containers
+  // that bind no data need not listen.
+  virtual void BoundPropertyChanged(int32_t /*id*/) {}
 
  protected:
   ~IVokaClientSite() = default;

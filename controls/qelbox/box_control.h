@@ -58,7 +58,10 @@ class CVOKACtrl final : public IDispatch {
   void LinkBeforeUse();
   std::string SharedName(const std::string& name) const;
 
-  // Filling from the database and keeping boxes in step.
+  // Filling from the database and keeping boxes in step; a fill passes on
+  // as a fill or as a record-path sync.
+  static constexpr int kModeFill = 1;
+  static constexpr int kModeSync = 14;
   bool EnsureDatabase();
   bool Fill(int32_t index, bool passOn, bool clearIfMissing, int mode, VARIANT* path);
   void PassFill(int32_t index);
@@ -71,6 +74,28 @@ class CVOKACtrl final : public IDispatch {
   void ClearBox(bool clear);
   std::string DisplayString();
   CValueHolder& dataHolder() { return data_; }
+  CValueHolder& queryHolder() { return query_; }
+
+  // Query text: the box's own term, and that term joined to the terms of
+  // the linked boxes (the form link's GetDisplayString).
+  bool BuildQueryTerm(int32_t n);
+  std::string BuildQueryText(int32_t n, int32_t* context);
+  std::string LinkGetDisplayString(int32_t dbId, int32_t n, int32_t* context);
+
+  // Query highlighting and orientation of a new data sketch d (the box's
+  // own copy); answers the sketch to keep (the core may hand a new one).
+  int32_t HighlightAndOrient(int32_t d);
+  void HighlightQuery(int32_t q);
+  static double TurnDegrees(double tq, double td);
+
+  // Value writes and the events they fire to the container's event sink.
+  void SetEventSink(IDispatch* sink) { events_ = sink; }
+  void SetDataValue(const VARIANT& v);
+  void SetQueryValue(const VARIANT& v);
+  void FireEvent(DISPID id, VARIANT* args, UINT count);
+  int redraws() const { return redraws_; }
+  static constexpr DISPID kEventDataChanged = 3;
+  static constexpr DISPID kEventQueryChanged = 4;
 
   // State a container and tests read.
   struct State {
@@ -111,6 +136,7 @@ class CVOKACtrl final : public IDispatch {
     int32_t backColor = static_cast<int32_t>(0x80000005u);
     int32_t foreColor = static_cast<int32_t>(0x80000008u);
     int16_t borderStyle = 0;
+    bool vb3StyleEvents = false;
   };
   State& state() { return state_; }
   CVOKADispatch* client() { return client_.get(); }
@@ -124,6 +150,14 @@ class CVOKACtrl final : public IDispatch {
   void ResolveField();
   void ReadFieldValue();
   bool IsAncestorContext(int32_t ancestor, int32_t field);
+  bool StoreValue(CValueHolder* holder, const VARIANT& v, bool data);
+  void CopyDisplayOptions();
+  void FireChanged(DISPID id, int* nesting);
+  void ResetView();
+  bool CanCopy();
+  bool CanPaste();
+  bool ClipboardHoldsStructure(int32_t type);
+  void SetFieldName(const std::string& name);
   CValueHolder& CurrentHolder() { return state_.currentHolder == 1 ? data_ : query_; }
   // The link of a linked box or of the database control, looked up by its
   // shared name; a cached box link carries a reference of the box's own.
@@ -148,4 +182,8 @@ class CVOKACtrl final : public IDispatch {
   bool passing_ = false;
   // Set while this box asks the database control to move.
   bool movingItself_ = false;
+  IDispatch* events_ = nullptr;  // the container's event sink
+  int dataNesting_ = 0, queryNesting_ = 0;
+  int32_t scrollX_ = 0, scrollY_ = 0;
+  int redraws_ = 0;
 };

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kModeFill = 1;
-constexpr int kModeSync = 14;
 
 std::vector<int32_t> PathValues(const VARIANT* path) {
   std::vector<int32_t> out;

@@ -80,6 +80,13 @@ void CValueHolder::GetSecondValue(VARIANT* out) const {
   VariantCopy(out, &second_);
 }
 
+void CValueHolder::SetSecondValue(const VARIANT* second) {
+  VariantClear(&second_);
+  if (!Absent(second)) VariantCopy(&second_, second);
+  text_.clear();
+  layoutNeeded_ = true;
+}
+
 bool CValueHolder::HasContent() const {
   if (IsStructureType(type_)) return GetSketch() != 0;
   return !text_.empty() || (layoutNeeded_ && first_.vt != VT_EMPTY);

@@ -31,6 +31,8 @@ class CValueHolder {
   // A copy of the first value; for structures a new sketch the caller owns.
   void GetValue(VARIANT* out) const;
   void GetSecondValue(VARIANT* out) const;
+  // Replaces only the second value (null or empty clears it).
+  void SetSecondValue(const VARIANT* second);
   int32_t GetSketch() const { return IsStructureType(type_) && first_.vt == VT_I4 ? first_.lVal : 0; }
   bool HasContent() const;
 

@@ -28,6 +28,8 @@ void CVOKACtrl::CopyDisplayOptions() {
     h->SetDigits(state_.digits, state_.scientific);
     h->SetAlignment(state_.alignment);
     h->SetTextWrap(state_.textWrap);
+    h->SetStructureOptions(state_.hydrogens, state_.atomNumbers, state_.stdBondLength, state_.scaleType,
+                           state_.rxnCenter);
   }
 }
 

@@ -8,6 +8,8 @@
 #include "controls/common/client_site.h"
 #include "controls/common/field_path.h"
 #include "controls/common/vokadispatch.h"
+#include "controls/qelbox/box_scroll_bars.h"
+#include "controls/qelbox/navigation_bar.h"
 #include "controls/qelbox/value_holder.h"
 #include "platform/com.h"
 #include "platform/prop_exchange.h"
@@ -94,8 +96,50 @@ class CVOKACtrl final : public IDispatch {
   void SetQueryValue(const VARIANT& v);
   void FireEvent(DISPID id, VARIANT* args, UINT count);
   int redraws() const { return redraws_; }
+  // The box's window on a form: drawing, layout, scrolling, the mouse, the
+  // navigation buttons and the context menu.
+  HWND CreateControlWindow(HWND parent, const RECT& r);
+  void DestroyControlWindow();
+  HWND window() const { return hwnd_; }
+  void OnDraw(HDC dc, const RECT& bounds);
+  void OnDrawMetafile(HDC dc, const RECT& bounds);
+  // The size a stand-alone bar needs, in pixels (0, 0 when not stand-alone).
+  SIZE StandaloneSize();
+  RECT ContentRect();
+  void Redraw();
+  void OnScroll(bool vertical, int code, int thumb);
+  // Mouse messages (WM_xBUTTONDOWN ...), key flags and the window point.
+  void OnMouse(UINT message, WPARAM flags, POINT pt);
+  void OnCommand(int id);
+  // Menu 271's first submenu, its items updated for the box's state.
+  HMENU BuildContextMenu();
+  CNavigationBar& navigationBar() { return nav_; }
+  CBoxScrollBars& scrollBars() { return bars_; }
+  void UpdateNavigationState();
+  int32_t TotalRecords();
+
+  // Methods.
+  BOOL Paste();
+  BOOL Copy();
+  BOOL Cut();
+  void Layout();
+  BOOL ClearMethod();
+  void Fetch(bool all);
+  bool EditingEnabled() const { return state_.dataOrQuery ? state_.enableDataEdit : state_.enableQueryEdit; }
+  void LoadStructureFile();
+
+  // Editing: the text editor over the content, or the drawing program for
+  // a structure.
+  void StartEdit();
+  BOOL EditData(int32_t sketch);
+  void CancelEditData();
+  void CommitTextEdit();
+  HWND textEditor() const { return editor_; }
+
   static constexpr DISPID kEventDataChanged = 3;
   static constexpr DISPID kEventQueryChanged = 4;
+  static constexpr DISPID kEventCursorChanged = 6;
+  void SetDataOrQueryFlag(int32_t flag);
 
   // State a container and tests read.
   struct State {
@@ -147,6 +191,8 @@ class CVOKACtrl final : public IDispatch {
   ~CVOKACtrl();
   HRESULT GetProperty(DISPID id, VARIANT* result);
   HRESULT PutProperty(DISPID id, const VARIANT& value);
+  HRESULT CallMethod(DISPID id, DISPPARAMS* params, VARIANT* result);
+  void ShowAboutBox();
   void ResolveField();
   void ReadFieldValue();
   bool IsAncestorContext(int32_t ancestor, int32_t field);
@@ -184,6 +230,26 @@ class CVOKACtrl final : public IDispatch {
   bool movingItself_ = false;
   IDispatch* events_ = nullptr;  // the container's event sink
   int dataNesting_ = 0, queryNesting_ = 0;
-  int32_t scrollX_ = 0, scrollY_ = 0;
   int redraws_ = 0;
+  HWND hwnd_ = 0;
+  HBRUSH background_ = 0;
+  bool navigationLaidOut_ = false;
+  CNavigationBar nav_;
+  CBoxScrollBars bars_;
+  void NavigationLayout();
+  void DrawDesignText(HDC dc, const RECT& r);
+  POINT ContentPoint(POINT pt);
+  HFONT MakeTextFont(HDC dc);
+  BOOL EditStructure(int32_t sketch);
+  void CancelStructureEdit();
+  HWND editor_ = 0;
+  HFONT editorFont_ = 0;
+  void ButtonHandling(int button, UINT message, WPARAM flags, POINT pt, bool twice);
+  void FireMouseEvent(DISPID id, int button, WPARAM flags, POINT content, int32_t objectId, int32_t objectType);
+  void SetCurrentValue(const VARIANT& v) {
+    if (state_.dataOrQuery) SetDataValue(v);
+    else SetQueryValue(v);
+  }
+  void FireClearedEvent() { FireEvent(state_.dataOrQuery ? kEventDataChanged : kEventQueryChanged, nullptr, 0); }
+  static LRESULT CALLBACK WindowProc(HWND w, UINT message, WPARAM wp, LPARAM lp);
 };

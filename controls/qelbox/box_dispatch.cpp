@@ -78,6 +78,16 @@ const Property kProperties[] = {
     {-513, "ForeColor", kLong, false, false},
     {-515, "hWnd", kLong, true, false},
     {-550, "Refresh", kMethod, false, false},
+    {55, "Paste", kMethod, false, false},
+    {56, "Copy", kMethod, false, false},
+    {57, "Cut", kMethod, false, false},
+    {58, "Layout", kMethod, false, false},
+    {59, "StartDragDrop", kMethod, false, false},
+    {60, "EditData", kMethod, false, false},
+    {61, "CancelEditData", kMethod, false, false},
+    {62, "Fetch", kMethod, false, false},
+    {63, "Clear", kMethod, false, false},
+    {-552, "AboutBox", kMethod, false, false},
 };
 
 const Property* Find(DISPID id) {
@@ -126,8 +136,7 @@ HRESULT CVOKACtrl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* param
   if (p == nullptr) return DISP_E_MEMBERNOTFOUND;
   if (p->kind == kMethod) {
     if ((flags & DISPATCH_METHOD) == 0) return DISP_E_MEMBERNOTFOUND;
-    ++redraws_;  // the stock refresh draws the box again
-    return S_OK;
+    return CallMethod(id, params, result);
   }
   if ((flags & DISPATCH_PROPERTYGET) != 0) {
     if (params != nullptr && params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
@@ -156,6 +165,55 @@ HRESULT CVOKACtrl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* param
     return hr;
   }
   return DISP_E_MEMBERNOTFOUND;
+}
+
+// The methods; arguments are checked before they are read.
+HRESULT CVOKACtrl::CallMethod(DISPID id, DISPPARAMS* params, VARIANT* result) {
+  const UINT count = params != nullptr ? params->cArgs : 0;
+  const UINT wanted = id == 60 || id == 62 ? 1 : 0;
+  if (count != wanted) return DISP_E_BADPARAMCOUNT;
+  int32_t argument = 0;
+  if (wanted == 1) {
+    VARIANT v;
+    VariantInit(&v);
+    if (FAILED(VariantChangeType(&v, &params->rgvarg[0], 0, VT_I4))) return DISP_E_TYPEMISMATCH;
+    argument = v.lVal;
+  }
+  BOOL answer = FALSE;
+  bool answers = true;
+  switch (id) {
+    case 55: answer = Paste(); break;
+    case 56: answer = Copy(); break;
+    case 57: answer = Cut(); break;
+    case 60: answer = EditData(argument); break;
+    case 63: answer = ClearMethod(); break;
+    default:
+      answers = false;
+      if (id == 58) Layout();
+      else if (id == 61) CancelEditData();
+      else if (id == 62) Fetch(argument != 0);
+      else if (id == -550) Redraw();
+      else if (id == -552) ShowAboutBox();
+      // 59: a drag needs the drag-and-drop layer, which this build lacks.
+      break;
+  }
+  if (answers && result != nullptr) {
+    VariantInit(result);
+    result->vt = VT_BOOL;
+    result->boolVal = answer ? VARIANT_TRUE : VARIANT_FALSE;
+  }
+  return S_OK;
+}
+
+// The count at the box's level, with the box's record path restored; -1
+// when the database is not known.
+int32_t CVOKACtrl::TotalRecords() {
+  if (client_ == nullptr || state_.dbId <= 0 || !client_->PushDb(state_.dbId)) return -1;
+  path_.RestoreCursors(client_.get());
+  client_->SetCursorContext(state_.cursorContext);
+  int32_t count = client_->GetCursorMaxIndex();
+  client_->PopDb();
+  return count;
 }
 
 HRESULT CVOKACtrl::GetProperty(DISPID id, VARIANT* r) {
@@ -234,15 +292,7 @@ HRESULT CVOKACtrl::GetProperty(DISPID id, VARIANT* r) {
     case -515: return number(0);  // the box has no window of its own yet
     case 6: return number(state_.cursorIndex);
     case 7: return number(state_.cursorContext);
-    case 13: {
-      // The count at the box's level, with the box's record path restored.
-      if (client_ == nullptr || state_.dbId <= 0 || !client_->PushDb(state_.dbId)) return number(-1);
-      path_.RestoreCursors(client_.get());
-      client_->SetCursorContext(state_.cursorContext);
-      int32_t count = client_->GetCursorMaxIndex();
-      client_->PopDb();
-      return number(count);
-    }
+    case 13: return number(TotalRecords());
     case 21: return number(state_.eventReturnValue);
     case 23: data_.GetValue(r); return S_OK;
     case 22: return flag(state_.eventHandled);
@@ -359,10 +409,7 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
     case -501: state_.backColor = v.lVal; ++redraws_; break;
     case -504: state_.borderStyle = v.iVal; ResetView(); break;
     case -513: state_.foreColor = v.lVal; ++redraws_; break;
-    case 5:
-      state_.dataOrQuery = v.boolVal != 0;
-      state_.currentHolder = state_.dataOrQuery ? 1 : 0;
-      break;
+    case 5: SetDataOrQueryFlag(v.boolVal != 0 ? 1 : 0); break;
     case 6: MoveTo(v.lVal); return S_OK;
     case 23: SetDataValue(v); return S_OK;
     case 21:

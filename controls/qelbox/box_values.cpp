@@ -88,9 +88,10 @@ void CVOKACtrl::SetQueryValue(const VARIANT& v) {
 }
 
 void CVOKACtrl::ResetView() {
-  // The scroll bars start again at the top left; the box is drawn again.
-  scrollX_ = scrollY_ = 0;
-  ++redraws_;
+  // The scroll bars are checked again at the next paint; the box is drawn
+  // again.
+  bars_.MarkDirty();
+  Redraw();
 }
 
 // A new field: nothing of the old one's values stays, and the box is filled

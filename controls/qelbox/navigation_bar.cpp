@@ -190,14 +190,20 @@ bool CNavigationBar::CreateBar(int32_t style, int thickness) {
     bar_ = RECT{R.left, last.top, R.right, last.bottom};
     strip_ = RECT{first.left, bar_.top, last.right, bar_.bottom};
     field_ = RECT{buttonRects_[kPrevious].right, bar_.top, buttonRects_[kPrevious].right + fieldWidth_, bar_.bottom};
-    counter_ = RECT{field_.right + 3, R.top, buttonRects_[kNext].left, R.bottom};
+    // The counter lies in the bar: over the client's full height its text
+    // (drawn at the rectangle's top) would land in the content, which is
+    // painted over it.
+    counter_ = RECT{field_.right + 3, bar_.top, buttonRects_[kNext].left, bar_.bottom};
     if (kind_ == 1) {
       const bool top = (StyleFlags(style_) & 0x11) != 0;
       edit_ = CreateWindowExA(0, "EDIT", numberText_.c_str(), WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_MULTILINE,
                               field_.left + 1, field_.top + (top ? 0 : 1), fieldWidth_ - 1,
                               field_.bottom - field_.top - 1, parent_,
                               static_cast<HMENU>(kRecordFieldId), 0, nullptr);
-      if (edit_ != 0) SendMessageA(edit_, WM_SETFONT, static_cast<WPARAM>(font_), 0);
+      if (edit_ != 0) {
+        SendMessageA(edit_, WM_SETFONT, static_cast<WPARAM>(font_), 0);
+        MakeNumberEdit(edit_);
+      }
     }
   } else {
     bar_ = RECT{last.left, R.top, last.right, R.bottom};

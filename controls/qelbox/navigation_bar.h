@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <string>
 
+// Makes an edit window take digits only; Enter posts message 1025 to its
+// parent.
+void MakeNumberEdit(HWND edit);
+
 class CNavigationBar {
  public:
   // Button indexes and their control ids.

@@ -193,6 +193,8 @@ class CVOKACtrl final : public IDispatch {
   HRESULT PutProperty(DISPID id, const VARIANT& value);
   HRESULT CallMethod(DISPID id, DISPPARAMS* params, VARIANT* result);
   void ShowAboutBox();
+  void GetPackedCT(VARIANT* out);
+  void PutPackedCT(const VARIANT& v);
   void ResolveField();
   void ReadFieldValue();
   bool IsAncestorContext(int32_t ancestor, int32_t field);

@@ -70,6 +70,7 @@ const Property kProperties[] = {
     {48, "MolWt", kDouble, true, false},
     {49, "FieldNumber", kLong, false, false},
     {50, "OrientStructureToQuery", kFlag, false, false},
+    {51, "PackedCT", kVariant, false, false},
     {52, "ApplicationName", kText, false, false},
     {53, "OleAutomationProgID", kText, false, false},
     {54, "DeferExternalLinking", kFlag, false, false},
@@ -285,6 +286,7 @@ HRESULT CVOKACtrl::GetProperty(DISPID id, VARIANT* r) {
     }
     case 49: return number(state_.fieldNumber);
     case 50: return flag(state_.orientToQuery);
+    case 51: GetPackedCT(r); return S_OK;
     case 52: return text(state_.applicationName);
     case -501: return number(state_.backColor);
     case -504: return shortValue(state_.borderStyle);
@@ -405,6 +407,7 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
       }
       break;
     case 50: state_.orientToQuery = v.boolVal != 0; break;
+    case 51: PutPackedCT(v); return S_OK;
     case 52: state_.applicationName = TextOf(v); return S_OK;
     case -501: state_.backColor = v.lVal; ++redraws_; break;
     case -504: state_.borderStyle = v.iVal; ResetView(); break;

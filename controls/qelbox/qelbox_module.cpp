@@ -36,6 +36,7 @@ const voka_controls::TypeLibMember kMembers[] = {
     {45, "VB3StyleEvents", VT_BOOL},    {46, "NavigationButtons", VT_I4},
     {47, "Formula", VT_BSTR},           {48, "MolWt", VT_R8},
     {49, "FieldNumber", VT_I4},         {50, "OrientStructureToQuery", VT_BOOL},
+    {51, "PackedCT", VT_VARIANT},
     {52, "ApplicationName", VT_BSTR},   {53, "OleAutomationProgID", VT_BSTR},
     {54, "DeferExternalLinking", VT_BOOL}, {-501, "BackColor", VT_I4},
     {-504, "BorderStyle", VT_I2},       {-513, "ForeColor", VT_I4},

@@ -2,10 +2,12 @@
 // and the highlighting and orientation a new structure goes through.
 #include "controls/common/tests/recording_server.h"
 #include "controls/qelbox/box_control.h"
+#include "controls/qelbox/packed_ct.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -306,6 +308,51 @@ TEST_F(Orientation, TwoQueryAtomsHighlightWithoutTurningAndRemoteCoresOrientThem
   EXPECT_EQ(calls[2], "MapMolToMol 0 7 499");
   box_->state().queryHighlight = false;
   EXPECT_TRUE(Orient(7).empty());  // both off: stored as given
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Orientation, PackedBytesSetTheDataAndBadBytesLeaveTheBoxAsItWas) {
+  std::vector<size_t> unpacked;
+  server_->Method("GetSketchFromSketchPtr", 11910, [&unpacked](DISPPARAMS* p, VARIANT* r) {
+    unpacked.push_back(static_cast<size_t>(p->rgvarg[0].lVal));
+    testcore::SetResultLong(r, 77);
+    return S_OK;
+  });
+  server_->Method("GetSketchFromCT", 5169, [](DISPPARAMS*, VARIANT* r) {
+    testcore::SetResultLong(r, 78);
+    return S_OK;
+  });
+  box_->state().fieldType = 2;  // a text box
+  box_->state().queryHighlight = false;
+  box_->state().orientToQuery = false;
+  auto put = [this](const std::vector<uint8_t>& bytes) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_UI1;
+    v.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    void* data = nullptr;
+    SafeArrayAccessData(v.parray, &data);
+    if (!bytes.empty()) memcpy(data, bytes.data(), bytes.size());
+    SafeArrayUnaccessData(v.parray);
+    return Put(box_, 51, v);
+  };
+  // A packed sketch in an OLE object field: the box becomes a molecule box.
+  std::vector<uint8_t> sketch(64, 0x42);
+  EXPECT_EQ(put(packedct::MakeOleField(sketch)), S_OK);
+  EXPECT_EQ(box_->state().fieldType, 9);
+  EXPECT_EQ(box_->dataHolder().GetSketch(), 1077);  // the box's copy
+  EXPECT_EQ(unpacked, std::vector<size_t>{64});
+  // Bytes whose lengths do not fit: nothing changes.
+  std::vector<uint8_t> bad = packedct::MakeOleField(sketch);
+  bad.resize(bad.size() - 10);
+  EXPECT_EQ(put(bad), S_OK);
+  EXPECT_EQ(box_->dataHolder().GetSketch(), 1077);
+  // One byte clears the box.
+  EXPECT_EQ(put({0x01}), S_OK);
+  EXPECT_EQ(box_->dataHolder().GetSketch(), 0);
 }
 
 }  // namespace

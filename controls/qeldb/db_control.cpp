@@ -2,6 +2,9 @@
 // the core, its names and the persisted property set.
 #include "controls/qeldb/db_control.h"
 
+#include "controls/qeldb/db_events.h"
+#include "controls/qeldb/login_dialog.h"
+
 #include "controls/common/link_calls.h"
 #include "controls/qeldb/db_form_link.h"
 #include "controls/qeldb/db_ids.h"
@@ -46,11 +49,14 @@ CDbctl32Ctrl::~CDbctl32Ctrl() {
   }
   client_->ReleaseServer();
   client_.reset();
+  handler_.reset();
 }
 
-void CDbctl32Ctrl::FireEvent(DISPID id) {
+void CDbctl32Ctrl::FireEvent(DISPID id) { FireEvent(id, nullptr, 0); }
+
+void CDbctl32Ctrl::FireEvent(DISPID id, VARIANT* args, UINT count) {
   if (events_ == nullptr) return;
-  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  DISPPARAMS none{args, nullptr, count, 0};
   VARIANT result;
   VariantInit(&result);
   events_->Invoke(id, IID_NULL, voka_controls::kSystemDefaultLcid, DISPATCH_METHOD, &none, &result, nullptr, nullptr);
@@ -82,8 +88,8 @@ void CDbctl32Ctrl::Connect() {
   client_ = std::make_unique<CVOKADispatch>();
   client_->SetServer(state_.progId.c_str(), 0);
   if (client_->ConnectToServer() > 0) {
-    // The event sink and handler come with the event work; the client takes
-    // the handler when they exist.
+    handler_ = std::make_unique<CDbEventHandler>(this);
+    client_->SetEventHandler(handler_.get());
     link_ = new CDbFormLink(this);
     link_->AddRef();
   } else {
@@ -180,4 +186,26 @@ ULONG CDbctl32Ctrl::Release() {
   ULONG n = --refs_;
   if (n == 0) delete this;
   return n;
+}
+
+void CDbctl32Ctrl::CloseRemoteOpenProgress() {
+  if (handler_ != nullptr && handler_->progress() != nullptr) handler_->OnRemoteOpenDialog(3);
+}
+
+void CDbctl32Ctrl::ShowLoginDialog() {
+  CLoginDlg dlg;
+  dlg.ConnectToCore(state_.progId);
+  dlg.SetHelpParameters(state_.helpFile, state_.helpContext);
+  dlg.showAllRemoteInfo = true;
+  if (dlg.Show(state_.loginDialogOptions)) {
+    if (state_.dbId < 1 && client_ != nullptr) {
+      client_->AllowCursorChanges(0);
+      const CLoginDlg::Texts& f = dlg.props;
+      state_.dbId = client_->OpenDbWithFullInfo(f.database.c_str(), f.protocol, f.host.c_str(), f.username.c_str(),
+                                                f.password.c_str(), f.service.c_str(), f.address.c_str(),
+                                                f.port.c_str());
+      CloseRemoteOpenProgress();
+    }
+    if (EnsureDatabaseOpen() && client_ != nullptr && client_->PushDb(state_.dbId)) client_->PopDb();
+  }
 }

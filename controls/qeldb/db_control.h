@@ -13,6 +13,7 @@
 #include <string>
 
 class CDbFormLink;
+class CDbEventHandler;
 
 class CDbctl32Ctrl final : public IDispatch {
  public:
@@ -51,6 +52,15 @@ class CDbctl32Ctrl final : public IDispatch {
   bool WriteList(const char* file, bool binary);
   void SetDatabase(const std::string& database);
   void SetDBID(int32_t id);
+  // The login dialog, then the chosen database opened.
+  void ShowLoginDialog();
+  // Fires an event of the control (arguments last first, as Invoke takes
+  // them).
+  void FireEvent(DISPID id, VARIANT* args, UINT count);
+  CDbEventHandler* eventHandler() { return handler_.get(); }
+  // The remote-open progress window closed as if the core had sent stage 3.
+  void CloseRemoteOpenProgress();
+
   // The first bound box's link, looked up afresh; null when none.
   IDispatch* FirstBox();
 
@@ -99,5 +109,6 @@ class CDbctl32Ctrl final : public IDispatch {
   CDbFormLink* link_ = nullptr;
   IVokaClientSite* site_ = nullptr;
   IDispatch* events_ = nullptr;
+  std::unique_ptr<CDbEventHandler> handler_;
   bool modified_ = false;
 };

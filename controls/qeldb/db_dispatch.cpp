@@ -276,7 +276,7 @@ HRESULT CDbctl32Ctrl::CallMethod(DISPID id, DISPPARAMS* p, VARIANT* r) {
       VariantClear(&file);
       break;
     }
-    // The login dialog comes with the dialog work.
+    case 33: ShowLoginDialog(); break;
     default: return DISP_E_MEMBERNOTFOUND;
   }
   VariantClear(&scratch);

@@ -3,7 +3,8 @@
 # files and the sketch files (with a Macintosh one from samples/) back to
 # molfiles, headless from its command line, and draws the aspirin sample as
 # an EPS picture and a Windows metafile; vokadraw and vokabase run headless
-# on the samples and leave pictures of their windows.
+# on the samples and leave pictures of their windows; the test container
+# fills a form of the two controls from a database of the SD sample.
 # Usage: scripts/main-job.sh OUTDIR (after a Release build; VOKA_FYLGAR32
 # names another fylgar32).
 set -euo pipefail
@@ -132,6 +133,60 @@ else
   base_status=1
 fi
 
+# The controls in a form of the test container: in a VOKA_HOME of its own
+# the container has the core's module and the two control modules register
+# themselves, makes a database of the SD sample (ID from each record's
+# number, MOL, SOURCE), places a database control and three form boxes
+# (Box1 on ID, its same-record Box2 on SOURCE, its next-record Box3 on ID)
+# by ProgID, runs an ID query and a text query and prints every box's
+# DisplayString for each hit.
+container_status=0
+containerbin="${VOKA_TESTCONTAINER:-$(dirname "${VOKA_VOKABASE:-$VOKA_ROOT/build/release/bin/vokabase}")/testcontainer}"
+rm -rf "$out/container"
+mkdir -p "$out/container"
+container_log="$out/container/form.log"
+if [ -x "$containerbin" ]; then
+  echo "--- testcontainer collection.db"
+  cp "$VOKA_ROOT/samples/collection.sdf" "$out/container/"
+  cat > "$out/container/form.script" <<SCRIPT
+register vokalib.dll
+register qeldb.ocx
+register qelbox.ocx
+makedb "$out/container/collection.db" "$out/container/collection.sdf"
+place QELDB.QELDBControl.1 DB1
+set DB1 Database "$out/container/collection.db"
+set DB1 DataControlName Box1
+place QELBox.QelBoxCtrl.1 Box1
+set Box1 DBControlName DB1
+set Box1 FieldName ID
+set Box1 SameRecordName Box2
+set Box1 NextRecordName Box3
+place QELBox.QelBoxCtrl.1 Box2
+set Box2 DBControlName DB1
+set Box2 FieldName SOURCE
+place QELBox.QelBoxCtrl.1 Box3
+set Box3 DBControlName DB1
+set Box3 FieldName ID
+echo ID query: ID = 2
+set DB1 QueryString "ID = 2"
+call DB1 Search
+walk Box1 Box2 Box3
+echo text query: ID > 1
+set DB1 QueryString "ID > 1"
+call DB1 Search
+walk Box1 Box2 Box3
+events
+SCRIPT
+  if ! VOKA_HOME="$out/container/home" "$containerbin" "$out/container/form.script" > "$container_log" 2>"$out/container/stderr.log"; then
+    container_status=1
+  fi
+  cat "$container_log"
+  grep -q '^hit 1:  Box1 = "2"  Box2 = "samples"  Box3 = "3"$' "$container_log" || container_status=1
+else
+  echo "main-job: $containerbin is not built" >&2
+  container_status=1
+fi
+
 # The summary, from each run's log: "  N.  FILE  (result)" for a converted
 # file, "=>   (FILE) reason" for one that failed.
 echo
@@ -160,7 +215,10 @@ echo "                 from samples/collection.sdf); vokabase-forms.png, vokabas
 echo "                 vokabase-browse.png beside it (the form in Forms mode with rulers, in Update"
 echo "                 mode, and in Browse mode at the last record after a walk through them all)"
 if ((draw_status)); then failures+=("vokadraw: the program or its driver reported an error"); fi
+echo "  controls:      $container_log (the database control and three form boxes in the test"
+echo "                 container, each box's DisplayString per hit of an ID and a text query)"
 if ((base_status)); then failures+=("vokabase: basedriver or the program reported an error, or left no picture"); fi
+if ((container_status)); then failures+=("testcontainer: a command of the form failed or the boxes did not fill"); fi
 if ((${#failures[@]})); then
   status=1
   echo "  FAILED:"

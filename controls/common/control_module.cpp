@@ -9,14 +9,22 @@
 namespace voka_controls {
 
 ControlTypeLib::ControlTypeLib(const char* module, const VokaTypeLibDesc& desc, const TypeLibMember* members,
-                               size_t count) {
+                               size_t count, const std::vector<TypeLibEvent>& events) {
   VokaTypeLibDesc d = desc;
   for (size_t i = 0; i < count; ++i) {
     VokaTypeLibFunc f;
     f.id = members[i].id;
     f.name = members[i].name;
     f.returnVt = members[i].vt;
+    f.invkind = members[i].invkind;
     d.funcs.push_back(f);
+  }
+  for (const TypeLibEvent& e : events) {
+    VokaTypeLibFunc f;
+    f.id = e.id;
+    f.name = e.name;
+    for (VARTYPE vt : e.params) f.params.push_back(VokaTypeLibParam{vt, PARAMFLAG_FIN});
+    d.events.funcs.push_back(f);
   }
   bytes_ = VokaWriteTypeLib(d);
   entry_[0] = VokaResourceEntry{"TYPELIB", 0, nullptr, 1, bytes_.data(), static_cast<uint32_t>(bytes_.size())};

@@ -11,18 +11,34 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/typelib.h"
+
 namespace voka_controls {
 
+// A member of the dispatch interface: a property (read and write) unless
+// invkind says otherwise (INVOKE_FUNC for a method, INVOKE_PROPERTYGET
+// alone for a read-only property).
 struct TypeLibMember {
   DISPID id;
   const char* name;
   VARTYPE vt;
+  WORD invkind = INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT;
+};
+
+// An event and its parameter types in declaration order.
+struct TypeLibEvent {
+  DISPID id;
+  const char* name;
+  std::vector<VARTYPE> params;
 };
 
 class ControlTypeLib {
  public:
   // Builds the library and registers it as resource TYPELIB 1 of the module.
-  ControlTypeLib(const char* module, const VokaTypeLibDesc& desc, const TypeLibMember* members, size_t count);
+  // desc names the library, the dispatch interface, the event interface and
+  // the enumerations; the members and events fill the two interfaces.
+  ControlTypeLib(const char* module, const VokaTypeLibDesc& desc, const TypeLibMember* members, size_t count,
+                 const std::vector<TypeLibEvent>& events = {});
   const VokaResourceEntry* Resource() const { return entry_; }
 
  private:

@@ -213,6 +213,18 @@ class CVOKADispatch {
   BOOL WriteStrToFile(int32_t fileId, const char* writeStr, BOOL writeEoln);
   int32_t WriteSystemMetafileToBuffer(int32_t skId, int32_t* bufSize);
 
+  // Any method of the client's table by name (case ignored), arguments in
+  // declaration order. A method the core's type library types gets exactly
+  // its arguments, values converted to its types and references of its
+  // types (else nothing is sent: DISP_E_BADPARAMCOUNT or a conversion's
+  // error in GetLastResult); an untyped one gets them as given. 1 when the
+  // server's Invoke succeeded; the result VARIANT (the caller clears it)
+  // stays empty otherwise.
+  int32_t CallServerMethod(const char* name, VARIANT* result, const VARIANT* args, int count);
+
+  // The wrappers no control calls, written by tools/make_server_wrappers.py.
+#include "controls/common/server_wrappers_generated.h"
+
  private:
   HRESULT m_hResult = S_OK;
   IDispatch* m_pDispatch = nullptr;

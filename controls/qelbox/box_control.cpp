@@ -30,7 +30,7 @@ namespace qelbox {
 int LiveBoxCount() { return g_liveBoxes; }
 }  // namespace qelbox
 
-CVOKACtrl::CVOKACtrl() {
+CVOKACtrl::CVOKACtrl() : object_(this, qelbox::kBoxEventsIid) {
   ++g_liveBoxes;
   voka_controls::SetClientTracePrefix("BOX");
   voka_controls::ClientTraceLine("BOX:  Constructor\n");
@@ -40,6 +40,7 @@ CVOKACtrl::CVOKACtrl() {
 CVOKACtrl::~CVOKACtrl() {
   --g_liveBoxes;
   voka_controls::ClientTraceLine("BOX:  Destructor\n");
+  DestroyControlWindow();
   DropLink(&sameLink_);
   DropLink(&nextLink_);
   DropLink(&parentLink_);
@@ -110,9 +111,14 @@ HRESULT CVOKACtrl::QueryInterface(REFIID riid, void** out) {
     AddRef();
     return S_OK;
   }
+  if (object_.QueryControlInterface(riid, out)) return S_OK;
   *out = nullptr;
   return E_NOINTERFACE;
 }
+
+const CLSID& CVOKACtrl::OwnerClassId() { return qelbox::kBoxClsid; }
+uint32_t CVOKACtrl::OwnerPropVersion() { return qelbox::kBoxVersion; }
+DWORD CVOKACtrl::OwnerMiscStatus() { return qelbox::kBoxMiscStatus; }
 
 ULONG CVOKACtrl::AddRef() { return ++refs_; }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/common/client_site.h"
+#include "controls/common/control_object.h"
 #include "controls/common/field_path.h"
 #include "controls/common/vokadispatch.h"
 #include "controls/qelbox/box_scroll_bars.h"
@@ -21,7 +22,7 @@
 
 class CBoxFormLink;
 
-class CVOKACtrl final : public IDispatch {
+class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
  public:
   CVOKACtrl();
 
@@ -35,6 +36,12 @@ class CVOKACtrl final : public IDispatch {
                  EXCEPINFO* excep, UINT* argErr) override;
 
   void SetClientSite(IVokaClientSite* site) { site_ = site; }
+  // Events of _DQelboxEvents to the container's sinks (args in declaration
+  // order), and the bound-property notices.
+  HRESULT FireEvent(DISPID id, const VARIANT* args = nullptr, UINT count = 0, VARIANT* result = nullptr) {
+    return object_.FireEvent(id, args, count, result);
+  }
+  voka_controls::ControlObject& controlObject() { return object_; }
   void OnResetState();
   // The persisted property set: saving fills the exchange; loading reads it
   // and then runs the steps after loading (connection first).
@@ -91,10 +98,10 @@ class CVOKACtrl final : public IDispatch {
   static double TurnDegrees(double tq, double td);
 
   // Value writes and the events they fire to the container's event sink.
-  void SetEventSink(IDispatch* sink) { events_ = sink; }
   void SetDataValue(const VARIANT& v);
   void SetQueryValue(const VARIANT& v);
-  void FireEvent(DISPID id, VARIANT* args, UINT count);
+  // An event with its arguments last first (as Invoke takes them).
+  void RaiseEvent(DISPID id, VARIANT* args, UINT count);
   int redraws() const { return redraws_; }
   // The box's window on a form: drawing, layout, scrolling, the mouse, the
   // navigation buttons and the context menu.
@@ -189,6 +196,18 @@ class CVOKACtrl final : public IDispatch {
 
  private:
   ~CVOKACtrl();
+  // What the container-facing object needs of the control.
+  IDispatch* OwnerDispatch() override { return this; }
+  const CLSID& OwnerClassId() override;
+  uint32_t OwnerPropVersion() override;
+  DWORD OwnerMiscStatus() override;
+  void OwnerResetState() override { OnResetState(); }
+  bool OwnerExchange(CPropExchange* px) override { return DoPropExchange(px); }
+  void OwnerSiteChanged(IVokaClientSite* site) override { SetClientSite(site); }
+  bool OwnerModified() override { return modified_; }
+  // Any verb with a parent window gives the box its window there.
+  HRESULT OwnerDoVerb(LONG verb, HWND parent, const RECT* position) override;
+  void OwnerClearModified() override { modified_ = false; }
   HRESULT GetProperty(DISPID id, VARIANT* result);
   HRESULT PutProperty(DISPID id, const VARIANT& value);
   HRESULT CallMethod(DISPID id, DISPPARAMS* params, VARIANT* result);
@@ -230,7 +249,6 @@ class CVOKACtrl final : public IDispatch {
   bool passing_ = false;
   // Set while this box asks the database control to move.
   bool movingItself_ = false;
-  IDispatch* events_ = nullptr;  // the container's event sink
   int dataNesting_ = 0, queryNesting_ = 0;
   int redraws_ = 0;
   HWND hwnd_ = 0;
@@ -252,6 +270,7 @@ class CVOKACtrl final : public IDispatch {
     if (state_.dataOrQuery) SetDataValue(v);
     else SetQueryValue(v);
   }
-  void FireClearedEvent() { FireEvent(state_.dataOrQuery ? kEventDataChanged : kEventQueryChanged, nullptr, 0); }
+  void FireClearedEvent() { FireEvent(state_.dataOrQuery ? kEventDataChanged : kEventQueryChanged); }
   static LRESULT CALLBACK WindowProc(HWND w, UINT message, WPARAM wp, LPARAM lp);
+  voka_controls::ControlObject object_;
 };

@@ -44,7 +44,7 @@ void CVOKACtrl::StartEdit() {
   if (state_.fieldNumber < 0 && EnsureDatabase()) client_->PopDb();
   int32_t sketch = 0;
   if (CValueHolder::IsStructureType(state_.fieldType)) {
-    if (site_ != nullptr && !site_->BoundPropertyRequestEdit(51)) return;
+    if (!object_.BoundPropertyRequestEdit(51)) return;
     sketch = CurrentHolder().GetSketch();
   }
   EditData(sketch);

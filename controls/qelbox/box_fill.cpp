@@ -132,7 +132,7 @@ bool CVOKACtrl::Fill(int32_t index, bool passOn, bool clearIfMissing, int mode, 
     result = true;
     if (state_.fieldNumber >= 0) ReadFieldValue();
     if (state_.cursorContext > 0) path_.StoreCursors(client_.get());
-    FireEvent(kEventCursorChanged, nullptr, 0);
+    FireEvent(kEventCursorChanged);
     if (state_.dataOrQuery) ResetView();
     if (passOn && state_.fieldNumber >= 0) {
       client_->PopDb();

@@ -26,7 +26,7 @@ void CVOKACtrl::FireMouseEvent(DISPID id, int button, WPARAM flags, POINT conten
   // Arguments in reverse: objType, objID, y, x, nShift, nButton.
   VARIANT args[6] = {Long(objectType), Long(objectId),     Long(content.y),
                      Long(content.x),  Long(static_cast<int32_t>(flags & 0xFFFF)), Long(button)};
-  FireEvent(id, args, 6);
+  RaiseEvent(id, args, 6);
 }
 
 // The window point plus the holder's scroll offsets in pixels.

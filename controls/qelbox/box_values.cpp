@@ -4,14 +4,14 @@
 
 #include "controls/common/link_calls.h"
 
-void CVOKACtrl::FireEvent(DISPID id, VARIANT* args, UINT count) {
-  if (events_ == nullptr) return;
-  DISPPARAMS params{args, nullptr, count, 0};
-  VARIANT result;
-  VariantInit(&result);
-  events_->Invoke(id, IID_NULL, voka_controls::kSystemDefaultLcid, DISPATCH_METHOD, &params, &result, nullptr,
-                  nullptr);
-  VariantClear(&result);
+#include <vector>
+
+// Arguments come last first, as Invoke takes them; the containers
+// connected to the event interface get them in declaration order.
+void CVOKACtrl::RaiseEvent(DISPID id, VARIANT* args, UINT count) {
+  std::vector<VARIANT> declared(count);
+  for (UINT i = 0; i < count; ++i) declared[i] = args[count - 1 - i];
+  FireEvent(id, declared.data(), count);
 }
 
 // A handler that writes the value again inside its own event gets no
@@ -19,7 +19,7 @@ void CVOKACtrl::FireEvent(DISPID id, VARIANT* args, UINT count) {
 void CVOKACtrl::FireChanged(DISPID id, int* nesting) {
   if (*nesting > 0) return;
   ++*nesting;
-  FireEvent(id, nullptr, 0);
+  FireEvent(id);
   --*nesting;
 }
 
@@ -78,7 +78,7 @@ void CVOKACtrl::SetDataValue(const VARIANT& v) {
   FireChanged(kEventDataChanged, &dataNesting_);
   if (state_.dataOrQuery) ResetView();
   // A stored structure is the bound PackedCT property changing.
-  if (state_.dataOrQuery && structure && site_ != nullptr) site_->BoundPropertyChanged(51);
+  if (state_.dataOrQuery && structure) object_.BoundPropertyChanged(51);
 }
 
 void CVOKACtrl::SetQueryValue(const VARIANT& v) {

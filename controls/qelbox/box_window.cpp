@@ -267,3 +267,12 @@ void CVOKACtrl::OnScroll(bool vertical, int code, int thumb) {
     InvalidateRect(hwnd_, &content, TRUE);
   }
 }
+
+HRESULT CVOKACtrl::OwnerDoVerb(LONG, HWND parent, const RECT* position) {
+  if (parent == 0 || position == nullptr) return E_INVALIDARG;
+  if (hwnd_ == 0) return CreateControlWindow(parent, *position) != 0 ? S_OK : E_FAIL;
+  MoveWindow(hwnd_, position->left, position->top, position->right - position->left,
+             position->bottom - position->top, TRUE);
+  ShowWindow(hwnd_, SW_SHOW);
+  return S_OK;
+}

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -25,7 +26,7 @@ namespace qeldb {
 int LiveControlCount() { return g_liveControls; }
 }  // namespace qeldb
 
-CDbctl32Ctrl::CDbctl32Ctrl() {
+CDbctl32Ctrl::CDbctl32Ctrl() : object_(this, qeldb::kDbEventsIid) {
   ++g_liveControls;
   voka_controls::SetClientTracePrefix("DBCTL32");
   voka_controls::ClientTraceLine("DBCTL32: Constructor\n");
@@ -52,16 +53,9 @@ CDbctl32Ctrl::~CDbctl32Ctrl() {
   handler_.reset();
 }
 
-void CDbctl32Ctrl::FireEvent(DISPID id) { FireEvent(id, nullptr, 0); }
-
-void CDbctl32Ctrl::FireEvent(DISPID id, VARIANT* args, UINT count) {
-  if (events_ == nullptr) return;
-  DISPPARAMS none{args, nullptr, count, 0};
-  VARIANT result;
-  VariantInit(&result);
-  events_->Invoke(id, IID_NULL, voka_controls::kSystemDefaultLcid, DISPATCH_METHOD, &none, &result, nullptr, nullptr);
-  VariantClear(&result);
-}
+const CLSID& CDbctl32Ctrl::OwnerClassId() { return qeldb::kDbClsid; }
+uint32_t CDbctl32Ctrl::OwnerPropVersion() { return qeldb::kDbVersion; }
+DWORD CDbctl32Ctrl::OwnerMiscStatus() { return qeldb::kDbMiscStatus; }
 
 void CDbctl32Ctrl::OnResetState() {
   state_.database.clear();
@@ -176,6 +170,7 @@ HRESULT CDbctl32Ctrl::QueryInterface(REFIID riid, void** out) {
     AddRef();
     return S_OK;
   }
+  if (object_.QueryControlInterface(riid, out)) return S_OK;
   *out = nullptr;
   return E_NOINTERFACE;
 }

@@ -5,6 +5,7 @@
 
 #include "controls/common/vokadispatch.h"
 #include "controls/common/client_site.h"
+#include "controls/common/control_object.h"
 #include "platform/com.h"
 #include "platform/prop_exchange.h"
 
@@ -15,7 +16,7 @@
 class CDbFormLink;
 class CDbEventHandler;
 
-class CDbctl32Ctrl final : public IDispatch {
+class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner {
  public:
   CDbctl32Ctrl();
 
@@ -29,8 +30,12 @@ class CDbctl32Ctrl final : public IDispatch {
                  EXCEPINFO* excep, UINT* argErr) override;
 
   void SetClientSite(IVokaClientSite* site) { site_ = site; }
-  // The container's event sink: events are invoked on it by their DISPID.
-  void SetEventSink(IDispatch* sink) { events_ = sink; }
+  // Events of _DQELDBEvents to the container's sinks (args in declaration
+  // order).
+  HRESULT FireEvent(DISPID id, const VARIANT* args = nullptr, UINT count = 0, VARIANT* result = nullptr) {
+    return object_.FireEvent(id, args, count, result);
+  }
+  voka_controls::ControlObject& controlObject() { return object_; }
   void OnResetState();
   bool DoPropExchange(CPropExchange* px);
   void Connect();
@@ -54,9 +59,6 @@ class CDbctl32Ctrl final : public IDispatch {
   void SetDBID(int32_t id);
   // The login dialog, then the chosen database opened.
   void ShowLoginDialog();
-  // Fires an event of the control (arguments last first, as Invoke takes
-  // them).
-  void FireEvent(DISPID id, VARIANT* args, UINT count);
   CDbEventHandler* eventHandler() { return handler_.get(); }
   // The remote-open progress window closed as if the core had sent stage 3.
   void CloseRemoteOpenProgress();
@@ -96,7 +98,16 @@ class CDbctl32Ctrl final : public IDispatch {
 
  private:
   ~CDbctl32Ctrl();
-  void FireEvent(DISPID id);
+  // What the container-facing object needs of the control.
+  IDispatch* OwnerDispatch() override { return this; }
+  const CLSID& OwnerClassId() override;
+  uint32_t OwnerPropVersion() override;
+  DWORD OwnerMiscStatus() override;
+  void OwnerResetState() override { OnResetState(); }
+  bool OwnerExchange(CPropExchange* px) override { return DoPropExchange(px); }
+  void OwnerSiteChanged(IVokaClientSite* site) override { SetClientSite(site); }
+  bool OwnerModified() override { return modified_; }
+  void OwnerClearModified() override { modified_ = false; }
   uintptr_t ContainerIdentity() const { return site_ != nullptr ? site_->ContainerIdentity() : 0; }
   std::string AmbientName() const { return site_ != nullptr ? site_->DisplayName() : std::string(); }
   HRESULT GetProperty(DISPID id, VARIANT* result);
@@ -108,7 +119,7 @@ class CDbctl32Ctrl final : public IDispatch {
   std::unique_ptr<CVOKADispatch> client_;
   CDbFormLink* link_ = nullptr;
   IVokaClientSite* site_ = nullptr;
-  IDispatch* events_ = nullptr;
   std::unique_ptr<CDbEventHandler> handler_;
   bool modified_ = false;
+  voka_controls::ControlObject object_;
 };

@@ -59,8 +59,7 @@ void Replace(BSTR* target, const std::string& text) {
 
 // Fires with arguments given in declaration order.
 void Fire(CDbctl32Ctrl* c, DISPID id, std::vector<VARIANT> args) {
-  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-  c->FireEvent(id, reversed.data(), static_cast<UINT>(reversed.size()));
+  c->FireEvent(id, args.data(), static_cast<UINT>(args.size()));
   for (VARIANT& v : args)
     if (v.vt == VT_BSTR) VariantClear(&v);
 }

@@ -14,20 +14,39 @@ const voka_controls::TypeLibMember kMembers[] = {
     {1, "Database", VT_BSTR},          {2, "DBID", VT_I4},
     {3, "DataOrQuery", VT_BOOL},       {4, "QueryString", VT_BSTR},
     {5, "Filter", VT_BOOL},            {6, "ShowHostErrors", VT_BOOL},
-    {7, "EnableServerEvents", VT_BOOL}, {8, "ObjLib", VT_DISPATCH},
+    {7, "EnableServerEvents", VT_BOOL}, {8, "ObjLib", VT_DISPATCH, INVOKE_PROPERTYGET},
     {9, "DataControlName", VT_BSTR},   {10, "EventReturnValue", VT_I4},
-    {11, "EventHandled", VT_BOOL},     {12, "RunningAsServer", VT_BOOL},
-    {13, "OLEErrorCode", VT_I4},       {14, "Debug", VT_I4},
+    {11, "EventHandled", VT_BOOL},     {12, "RunningAsServer", VT_BOOL, INVOKE_PROPERTYGET},
+    {13, "OLEErrorCode", VT_I4, INVOKE_PROPERTYGET},       {14, "Debug", VT_I4},
     {15, "Name", VT_BSTR},             {16, "RecordsBefore", VT_I4},
     {17, "RecordsAfter", VT_I4},       {18, "LoginDialogOptions", VT_I4},
     {19, "RAFOpenProgressMessage", VT_BSTR}, {20, "OleAutomationProgID", VT_BSTR},
-    {21, "DeferExternalLinking", VT_BOOL}, {22, "BuildQuery", VT_I4},
-    {23, "Search", VT_BOOL},           {24, "Interrupt", VT_VOID},
-    {25, "ReadList", VT_BOOL},         {26, "WriteList", VT_BOOL},
-    {27, "CheckQuery", VT_I4},         {28, "ReadMolFile", VT_I4},
-    {29, "ReadRxnFile", VT_I4},        {30, "StartCache", VT_I4},
-    {31, "StopCache", VT_I4},          {32, "SetHelpParameters", VT_VOID},
-    {33, "ShowLoginDialog", VT_VOID},
+    {21, "DeferExternalLinking", VT_BOOL}, {22, "BuildQuery", VT_I4, INVOKE_FUNC},
+    {23, "Search", VT_BOOL, INVOKE_FUNC},           {24, "Interrupt", VT_VOID, INVOKE_FUNC},
+    {25, "ReadList", VT_BOOL, INVOKE_FUNC},         {26, "WriteList", VT_BOOL, INVOKE_FUNC},
+    {27, "CheckQuery", VT_I4, INVOKE_FUNC},         {28, "ReadMolFile", VT_I4, INVOKE_FUNC},
+    {29, "ReadRxnFile", VT_I4, INVOKE_FUNC},        {30, "StartCache", VT_I4, INVOKE_FUNC},
+    {31, "StopCache", VT_I4, INVOKE_FUNC},          {32, "SetHelpParameters", VT_VOID, INVOKE_FUNC},
+    {33, "ShowLoginDialog", VT_VOID, INVOKE_FUNC},  {-552, "AboutBox", VT_VOID, INVOKE_FUNC},
+};
+
+const std::vector<voka_controls::TypeLibEvent> kEvents = {
+    {1, "HostError", {}},
+    {2, "FlushParent", {}},
+    {3, "Commit", {}},
+    {4, "Prompt", {VT_BSTR, VT_BSTR | VT_BYREF, VT_BOOL}},
+    {5, "ExtRegPrompt", {VT_BSTR, VT_BSTR | VT_BYREF}},
+    {6, "NetworkInfo",
+     {VT_I4, VT_BSTR | VT_BYREF, VT_BSTR | VT_BYREF, VT_BSTR | VT_BYREF, VT_BSTR | VT_BYREF, VT_BSTR | VT_BYREF,
+      VT_BSTR | VT_BYREF}},
+    {7, "ConnectPassword", {VT_BSTR, VT_BSTR | VT_BYREF}},
+    {8, "DBPassword", {VT_BSTR, VT_BSTR | VT_BYREF}},
+    {9, "RemoteOpenDialog", {VT_I4}},
+    {10, "CloseDB", {}},
+    {11, "Progress", {VT_I4, VT_I4, VT_BSTR}},
+    {12, "ExportImport", {VT_I4}},
+    {13, "Busy", {}},
+    {14, "Interrupt", {}},
 };
 
 VokaTypeLibDesc LibraryDesc() {
@@ -38,11 +57,13 @@ VokaTypeLibDesc LibraryDesc() {
   d.name = "QELDBLib";
   d.iid = kDbDispatchIid;
   d.interfaceName = "_DQELDB";
+  d.events.iid = kDbEventsIid;
+  d.events.name = "_DQELDBEvents";
   return d;
 }
 
 const voka_controls::ControlTypeLib g_typeLib(kDbModuleName, LibraryDesc(), kMembers,
-                                              sizeof kMembers / sizeof kMembers[0]);
+                                              sizeof kMembers / sizeof kMembers[0], kEvents);
 
 VokaControlClassDesc ControlClass() {
   VokaControlClassDesc d;

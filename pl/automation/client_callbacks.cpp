@@ -49,15 +49,16 @@ int32_t InvokeClientCallback(int32_t a, int32_t b, int32_t c, int32_t* address) 
   int32_t scratch = 0;
   VARIANT args[4];
   for (VARIANT& v : args) VariantInit(&v);
-  // Arguments go last first.
-  args[3].vt = VT_I4;
-  args[3].lVal = a;
-  args[2].vt = VT_I4;
-  args[2].lVal = b;
+  // The parameter array holds them as listed: the clients' sinks read the
+  // event code at position 0 and answer through position 3.
+  args[0].vt = VT_I4;
+  args[0].lVal = a;
   args[1].vt = VT_I4;
-  args[1].lVal = c;
-  args[0].vt = VT_BYREF | VT_I4;
-  args[0].plVal = address != nullptr ? address : &scratch;
+  args[1].lVal = b;
+  args[2].vt = VT_I4;
+  args[2].lVal = c;
+  args[3].vt = VT_BYREF | VT_I4;
+  args[3].plVal = address != nullptr ? address : &scratch;
   return CallClient(3, args, 4);
 }
 
@@ -66,15 +67,16 @@ int32_t InvokeClientEvent(int32_t code, char* texts[6], int32_t* number) {
   BSTR strings[6] = {};
   VARIANT args[8];
   for (VARIANT& v : args) VariantInit(&v);
-  args[7].vt = VT_I4;
-  args[7].lVal = code;
+  // Position 0 the code, 1 to 6 the texts, 7 the answer.
+  args[0].vt = VT_I4;
+  args[0].lVal = code;
   for (int i = 0; i < 6; ++i) {
     strings[i] = VokaSysAllocStringA(texts != nullptr && texts[i] != nullptr ? texts[i] : "");
-    args[6 - i].vt = VT_BYREF | VT_BSTR;
-    args[6 - i].pbstrVal = &strings[i];
+    args[1 + i].vt = VT_BYREF | VT_BSTR;
+    args[1 + i].pbstrVal = &strings[i];
   }
-  args[0].vt = VT_BYREF | VT_I4;
-  args[0].plVal = number != nullptr ? number : &scratch;
+  args[7].vt = VT_BYREF | VT_I4;
+  args[7].plVal = number != nullptr ? number : &scratch;
   int32_t answer = CallClient(4, args, 8);
   for (int i = 0; i < 6; ++i) {
     if (texts != nullptr && texts[i] != nullptr) VokaBstrToAnsi(strings[i], texts[i], kTextLimit);

@@ -1,6 +1,7 @@
-// Loaded type libraries: the library, the type information of its one
-// dispatch interface and that interface's binding interface, all over one
-// shared, read-only description. Loading, registration and name hashing.
+// Loaded type libraries: the library, the type information of its dispatch
+// interface, its event interface and its enumerations, and the binding
+// interface of each, all over one shared, read-only description. Loading,
+// registration and name hashing.
 #include "platform/atomic_file.h"
 #include "platform/charset.h"
 #include "platform/files.h"
@@ -71,9 +72,42 @@ class TypeComp final : public RefCounted<ITypeComp> {
   TypeInfo* info_;
 };
 
+// Which entry of the library a type information describes.
+struct Entry {
+  TYPEKIND kind = TKIND_DISPATCH;
+  GUID guid{};
+  const std::string* name = nullptr;
+  const std::vector<VokaTypeLibFunc>* funcs = nullptr;
+  const VokaTypeLibEnum* enumeration = nullptr;
+  WORD flags = 0;
+};
+
+UINT EntryCount(const VokaTypeLibDesc& d) {
+  return 1 + (d.events.name.empty() ? 0 : 1) + static_cast<UINT>(d.enums.size());
+}
+
+bool EntryAt(const VokaTypeLibDesc& d, UINT index, Entry* e) {
+  if (index == 0) {
+    *e = Entry{TKIND_DISPATCH, d.iid, &d.interfaceName, &d.funcs, nullptr, TYPEFLAG_FDISPATCHABLE};
+    return true;
+  }
+  --index;
+  if (!d.events.name.empty()) {
+    if (index == 0) {
+      *e = Entry{TKIND_DISPATCH, d.events.iid, &d.events.name, &d.events.funcs, nullptr,
+                 TYPEFLAG_FDISPATCHABLE | TYPEFLAG_FSOURCE};
+      return true;
+    }
+    --index;
+  }
+  if (index >= d.enums.size()) return false;
+  *e = Entry{TKIND_ENUM, GUID{}, &d.enums[index].name, nullptr, &d.enums[index], 0};
+  return true;
+}
+
 class TypeInfo final : public RefCounted<ITypeInfo> {
  public:
-  explicit TypeInfo(Desc desc) : desc_(std::move(desc)) {}
+  TypeInfo(Desc desc, const Entry& entry) : desc_(std::move(desc)), entry_(entry) {}
   HRESULT QueryInterface(REFIID riid, void** out) override {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
@@ -90,8 +124,8 @@ class TypeInfo final : public RefCounted<ITypeInfo> {
   HRESULT GetFuncDesc(UINT index, FUNCDESC** out) override {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
-    if (index >= desc_->funcs.size()) return TYPE_E_ELEMENTNOTFOUND;
-    *out = MakeFuncDesc(desc_->funcs[index]);
+    if (entry_.funcs == nullptr || index >= entry_.funcs->size()) return TYPE_E_ELEMENTNOTFOUND;
+    *out = MakeFuncDesc((*entry_.funcs)[index]);
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) override {
@@ -99,33 +133,87 @@ class TypeInfo final : public RefCounted<ITypeInfo> {
     // Only the member's own name is looked up; parameter names are not kept.
     HRESULT hr = S_OK;
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    const VokaTypeLibFunc* f = Find(Narrow(names[0]));
-    if (f == nullptr) return DISP_E_UNKNOWNNAME;
-    ids[0] = f->id;
+    std::string name = Narrow(names[0]);
+    if (const VokaTypeLibFunc* f = Find(name, INVOKE_FUNC | INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT)) {
+      ids[0] = f->id;
+    } else if (entry_.enumeration != nullptr) {
+      const auto& values = entry_.enumeration->values;
+      size_t i = 0;
+      while (i < values.size() && !SameName(values[i].name, name)) ++i;
+      if (i == values.size()) return DISP_E_UNKNOWNNAME;
+      ids[0] = static_cast<MEMBERID>(i);
+    } else {
+      return DISP_E_UNKNOWNNAME;
+    }
     if (count > 1) hr = DISP_E_UNKNOWNNAME;
     return hr;
   }
   HRESULT GetNames(MEMBERID id, BSTR* names, UINT max, UINT* count) override {
     if (names == nullptr || count == nullptr) return E_INVALIDARG;
     *count = 0;
-    for (const VokaTypeLibFunc& f : desc_->funcs) {
-      if (f.id != id) continue;
-      if (max == 0) return S_OK;
-      names[0] = VokaSysAllocStringA(f.name.c_str());
-      *count = 1;
-      return S_OK;
-    }
-    return TYPE_E_ELEMENTNOTFOUND;
+    const std::string* name = MemberName(id);
+    if (name == nullptr) return TYPE_E_ELEMENTNOTFOUND;
+    if (max == 0) return S_OK;
+    names[0] = VokaSysAllocStringA(name->c_str());
+    *count = 1;
+    return S_OK;
   }
   void ReleaseFuncDesc(FUNCDESC* desc) override {
     if (desc == nullptr) return;
     delete[] desc->lprgelemdescParam;
     delete desc;
   }
+  HRESULT GetTypeAttr(TYPEATTR** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = new (std::nothrow) TYPEATTR{};
+    if (*out == nullptr) return E_OUTOFMEMORY;
+    (*out)->guid = entry_.guid;
+    (*out)->typekind = entry_.kind;
+    (*out)->cFuncs = static_cast<WORD>(entry_.funcs != nullptr ? entry_.funcs->size() : 0);
+    (*out)->cVars = static_cast<WORD>(entry_.enumeration != nullptr ? entry_.enumeration->values.size() : 0);
+    (*out)->wTypeFlags = entry_.flags;
+    return S_OK;
+  }
+  void ReleaseTypeAttr(TYPEATTR* attr) override { delete attr; }
+  HRESULT GetVarDesc(UINT index, VARDESC** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (entry_.enumeration == nullptr || index >= entry_.enumeration->values.size()) return TYPE_E_ELEMENTNOTFOUND;
+    auto* d = new (std::nothrow) VARDESC{};
+    auto* value = new (std::nothrow) VARIANT;
+    if (d == nullptr || value == nullptr) {
+      delete d;
+      delete value;
+      return E_OUTOFMEMORY;
+    }
+    VariantInit(value);
+    value->vt = VT_I4;
+    value->lVal = entry_.enumeration->values[index].value;
+    d->memid = static_cast<MEMBERID>(index);
+    d->lpvarValue = value;
+    d->varkind = VAR_CONST;
+    *out = d;
+    return S_OK;
+  }
+  void ReleaseVarDesc(VARDESC* desc) override {
+    if (desc == nullptr) return;
+    delete desc->lpvarValue;
+    delete desc;
+  }
+  HRESULT GetDocumentation(MEMBERID id, BSTR* name) override {
+    if (name == nullptr) return E_POINTER;
+    *name = nullptr;
+    const std::string* found = id == MEMBERID_NIL ? entry_.name : MemberName(id);
+    if (found == nullptr) return TYPE_E_ELEMENTNOTFOUND;
+    *name = VokaSysAllocStringA(found->c_str());
+    return S_OK;
+  }
 
-  const VokaTypeLibFunc* Find(const std::string& name) const {
-    for (const VokaTypeLibFunc& f : desc_->funcs)
-      if (SameName(f.name, name)) return &f;
+  // The member of that name whose invoke kinds meet the asked ones.
+  const VokaTypeLibFunc* Find(const std::string& name, WORD kinds) const {
+    if (entry_.funcs == nullptr) return nullptr;
+    for (const VokaTypeLibFunc& f : *entry_.funcs)
+      if ((f.invkind & kinds) != 0 && SameName(f.name, name)) return &f;
     return nullptr;
   }
   static FUNCDESC* MakeFuncDesc(const VokaTypeLibFunc& f) {
@@ -133,7 +221,7 @@ class TypeInfo final : public RefCounted<ITypeInfo> {
     if (d == nullptr) return nullptr;
     d->memid = f.id;
     d->funckind = FUNC_DISPATCH;
-    d->invkind = INVOKE_FUNC;
+    d->invkind = static_cast<INVOKEKIND>(f.invkind);
     d->cParams = static_cast<SHORT>(f.params.size());
     d->elemdescFunc.tdesc.vt = f.returnVt;
     d->elemdescFunc.paramdesc.wParamFlags = f.returnFlags;
@@ -153,7 +241,19 @@ class TypeInfo final : public RefCounted<ITypeInfo> {
 
  private:
   ~TypeInfo() override = default;
-  Desc desc_;
+  const std::string* MemberName(MEMBERID id) const {
+    if (entry_.funcs != nullptr) {
+      for (const VokaTypeLibFunc& f : *entry_.funcs)
+        if (f.id == id) return &f.name;
+    } else if (entry_.enumeration != nullptr && id >= 0 &&
+               static_cast<size_t>(id) < entry_.enumeration->values.size()) {
+      return &entry_.enumeration->values[static_cast<size_t>(id)].name;
+    }
+    return nullptr;
+  }
+
+  Desc desc_;  // keeps the entry's strings and tables alive
+  Entry entry_;
 };
 
 TypeComp::TypeComp(TypeInfo* info) : info_(info) { info_->AddRef(); }
@@ -165,8 +265,8 @@ HRESULT TypeComp::Bind(LPOLESTR name, ULONG, WORD flags, ITypeInfo** info, DESCK
   *info = nullptr;
   *kind = DESCKIND_NONE;
   bound->lpfuncdesc = nullptr;
-  const VokaTypeLibFunc* f = info_->Find(Narrow(name));
-  if (f == nullptr || (flags & INVOKE_FUNC) == 0) return S_OK;
+  const VokaTypeLibFunc* f = info_->Find(Narrow(name), flags);
+  if (f == nullptr) return S_OK;
   bound->lpfuncdesc = TypeInfo::MakeFuncDesc(*f);
   if (bound->lpfuncdesc == nullptr) return E_OUTOFMEMORY;
   *kind = DESCKIND_FUNCDESC;
@@ -186,13 +286,34 @@ class TypeLib final : public RefCounted<ITypeLib> {
     AddRef();
     return S_OK;
   }
-  UINT GetTypeInfoCount() override { return 1; }
+  UINT GetTypeInfoCount() override { return EntryCount(*desc_); }
   HRESULT GetTypeInfo(UINT index, ITypeInfo** out) override {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
-    if (index != 0) return TYPE_E_ELEMENTNOTFOUND;
-    *out = new (std::nothrow) TypeInfo(desc_);
+    Entry entry;
+    if (!EntryAt(*desc_, index, &entry)) return TYPE_E_ELEMENTNOTFOUND;
+    *out = new (std::nothrow) TypeInfo(desc_, entry);
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+  HRESULT GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    Entry entry;
+    for (UINT i = 0; EntryAt(*desc_, i, &entry); ++i)
+      if (entry.kind == TKIND_DISPATCH && IsEqualGUID(entry.guid, guid)) return GetTypeInfo(i, out);
+    return TYPE_E_ELEMENTNOTFOUND;
+  }
+  HRESULT GetDocumentation(INT index, BSTR* name) override {
+    if (name == nullptr) return E_POINTER;
+    *name = nullptr;
+    Entry entry;
+    if (index == -1) {
+      *name = VokaSysAllocStringA(desc_->name.c_str());
+      return S_OK;
+    }
+    if (index < 0 || !EntryAt(*desc_, static_cast<UINT>(index), &entry)) return TYPE_E_ELEMENTNOTFOUND;
+    *name = VokaSysAllocStringA(entry.name->c_str());
+    return S_OK;
   }
   HRESULT GetGuid(GUID* out) override {
     if (out == nullptr) return E_POINTER;

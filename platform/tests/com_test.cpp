@@ -172,9 +172,117 @@ TEST(TypeLib, EveryCutOrPaddedLibraryIsRefused) {
   EXPECT_FALSE(VokaReadTypeLib(bytes.data(), bytes.size(), &back));
   // A function count far beyond the bytes is refused before anything grows.
   bytes.pop_back();
+  // The empty library ends with the function count, an empty event
+  // interface name and the enumeration count.
   std::vector<uint8_t> huge = VokaWriteTypeLib(VokaTypeLibDesc{});
-  huge[huge.size() - 1] = 0x7f;
+  huge[huge.size() - 4] = 0x7f;
   EXPECT_FALSE(VokaReadTypeLib(huge.data(), huge.size(), &back));
+  std::vector<uint8_t> enums = VokaWriteTypeLib(VokaTypeLibDesc{});
+  enums[enums.size() - 1] = 0x7f;
+  EXPECT_FALSE(VokaReadTypeLib(enums.data(), enums.size(), &back));
+}
+
+TEST(TypeLib, ALibraryOfTheFirstLayoutStillReads) {
+  // Layout 1: no invoke kinds, no event interface, no enumerations.
+  std::vector<uint8_t> v1 = {'V', 'T', 'L', 'B', 1, 0};
+  v1.insert(v1.end(), 16, 0);                // LIBID
+  v1.insert(v1.end(), {1, 0, 0, 0, 1, 'L'});  // 1.0, "L"
+  v1.insert(v1.end(), 16, 0);                // IID
+  v1.insert(v1.end(), {1, 'I', 1, 0, 0, 0});  // "I", one function
+  v1.insert(v1.end(), {7, 0, 0, 0, 1, 'F', VT_I4, 0, 0, 0, 0});
+  VokaTypeLibDesc back;
+  ASSERT_TRUE(VokaReadTypeLib(v1.data(), v1.size(), &back));
+  ASSERT_EQ(back.funcs.size(), 1u);
+  EXPECT_EQ(back.funcs[0].invkind, INVOKE_FUNC);
+  EXPECT_TRUE(back.events.name.empty());
+}
+
+TEST(TypeLib, AControlLibraryHoldsItsEventsPropertiesAndEnumerations) {
+  VokaTypeLibDesc d = Sample();
+  d.funcs.push_back({5, "DataOrQuery", VT_BOOL, 0, {}, INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT});
+  d.events.iid = {0x38753DA1, 0xEADC, 0x101B, {0xA6, 0x69, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+  d.events.name = "_DSampleEvents";
+  d.events.funcs.push_back({11, "Progress", VT_VOID, 0, {{VT_I4, PARAMFLAG_FIN}, {VT_I4, PARAMFLAG_FIN}, {VT_BSTR, PARAMFLAG_FIN}}});
+  d.enums.push_back({"ScaleTypeConstants", {{"SCALE_FITBOX", 0}, {"SCALE_IFNEEDED", 1}, {"SCALE_ASDRAWN", 2}}});
+  std::vector<uint8_t> bytes = VokaWriteTypeLib(d);
+  VokaTypeLibDesc back;
+  ASSERT_TRUE(VokaReadTypeLib(bytes.data(), bytes.size(), &back));
+  for (size_t n = 0; n < bytes.size(); ++n) ASSERT_FALSE(VokaReadTypeLib(bytes.data(), n, &back)) << n;
+  std::string path = "/tmp/com-test-events-" + std::to_string(getpid()) + ".tlb";
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  ITypeLib* lib = nullptr;
+  std::u16string wide(path.begin(), path.end());
+  ASSERT_EQ(LoadTypeLib(reinterpret_cast<LPCOLESTR>(wide.c_str()), &lib), S_OK);
+  remove(path.c_str());
+  ASSERT_EQ(lib->GetTypeInfoCount(), 3u);
+  // The event interface: found by its IID, marked as an outgoing one.
+  ITypeInfo* events = nullptr;
+  ASSERT_EQ(lib->GetTypeInfoOfGuid(d.events.iid, &events), S_OK);
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(events->GetTypeAttr(&attr), S_OK);
+  EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
+  EXPECT_NE(attr->wTypeFlags & TYPEFLAG_FSOURCE, 0);
+  EXPECT_EQ(attr->cFuncs, 1);
+  events->ReleaseTypeAttr(attr);
+  BSTR name = nullptr;
+  ASSERT_EQ(events->GetDocumentation(11, &name), S_OK);
+  char text[40];
+  VokaBstrToAnsi(name, text, sizeof text);
+  EXPECT_STREQ(text, "Progress");
+  SysFreeString(name);
+  FUNCDESC* fd = nullptr;
+  ASSERT_EQ(events->GetFuncDesc(0, &fd), S_OK);
+  EXPECT_EQ(fd->cParams, 3);
+  events->ReleaseFuncDesc(fd);
+  events->Release();
+  // The dispatch interface binds a property for reading, not as a method.
+  ITypeInfo* main = nullptr;
+  ASSERT_EQ(lib->GetTypeInfo(0, &main), S_OK);
+  ASSERT_EQ(main->GetTypeAttr(&attr), S_OK);
+  EXPECT_EQ(attr->wTypeFlags & TYPEFLAG_FSOURCE, 0);
+  main->ReleaseTypeAttr(attr);
+  ITypeComp* comp = nullptr;
+  ASSERT_EQ(main->GetTypeComp(&comp), S_OK);
+  std::u16string prop = u"dataorquery";
+  ITypeInfo* bound = nullptr;
+  DESCKIND kind = DESCKIND_NONE;
+  BINDPTR ptr{};
+  ASSERT_EQ(comp->Bind(reinterpret_cast<LPOLESTR>(prop.data()), 0, INVOKE_FUNC, &bound, &kind, &ptr), S_OK);
+  EXPECT_EQ(kind, DESCKIND_NONE);
+  ASSERT_EQ(comp->Bind(reinterpret_cast<LPOLESTR>(prop.data()), 0, INVOKE_PROPERTYPUT, &bound, &kind, &ptr), S_OK);
+  ASSERT_EQ(kind, DESCKIND_FUNCDESC);
+  EXPECT_EQ(ptr.lpfuncdesc->memid, 5);
+  bound->ReleaseFuncDesc(ptr.lpfuncdesc);
+  bound->Release();
+  comp->Release();
+  main->Release();
+  // The enumeration: its constants with their values and names.
+  ITypeInfo* en = nullptr;
+  ASSERT_EQ(lib->GetTypeInfo(2, &en), S_OK);
+  ASSERT_EQ(en->GetTypeAttr(&attr), S_OK);
+  EXPECT_EQ(attr->typekind, TKIND_ENUM);
+  EXPECT_EQ(attr->cVars, 3);
+  en->ReleaseTypeAttr(attr);
+  VARDESC* vd = nullptr;
+  ASSERT_EQ(en->GetVarDesc(2, &vd), S_OK);
+  EXPECT_EQ(vd->lpvarValue->lVal, 2);
+  ASSERT_EQ(en->GetDocumentation(vd->memid, &name), S_OK);
+  VokaBstrToAnsi(name, text, sizeof text);
+  EXPECT_STREQ(text, "SCALE_ASDRAWN");
+  SysFreeString(name);
+  en->ReleaseVarDesc(vd);
+  EXPECT_EQ(en->GetVarDesc(3, &vd), TYPE_E_ELEMENTNOTFOUND);
+  ASSERT_EQ(en->GetDocumentation(MEMBERID_NIL, &name), S_OK);
+  VokaBstrToAnsi(name, text, sizeof text);
+  EXPECT_STREQ(text, "ScaleTypeConstants");
+  SysFreeString(name);
+  en->Release();
+  ITypeInfo* none = nullptr;
+  EXPECT_EQ(lib->GetTypeInfo(3, &none), TYPE_E_ELEMENTNOTFOUND);
+  lib->Release();
 }
 
 TEST(TypeLib, BindsNamesAndHandsOutFunctionDescriptions) {
@@ -191,7 +299,7 @@ TEST(TypeLib, BindsNamesAndHandsOutFunctionDescriptions) {
   ITypeInfo* info = nullptr;
   ASSERT_EQ(lib->GetTypeInfo(0, &info), S_OK);
   ITypeInfo* none = nullptr;
-  EXPECT_EQ(lib->GetTypeInfo(1, &none), TYPE_E_ELEMENTNOTFOUND);
+  EXPECT_EQ(lib->GetTypeInfo(1, &none), TYPE_E_ELEMENTNOTFOUND);  // no events, no enumerations
   ITypeComp* comp = nullptr;
   ASSERT_EQ(info->GetTypeComp(&comp), S_OK);
   std::u16string name = u"TWICE";

@@ -10,6 +10,7 @@
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_query.h"
 #include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_remote.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/query/q_language.h"
 
@@ -62,6 +63,39 @@ bool BufferText(int32_t bufId, std::string* text) {
   return true;
 }
 
+// A by-reference string of the caller: its capacity (terminator included)
+// is the integer before it.
+void PutStrRef(const pl::RtlArgs& a, int capacityAt, const char* text) {
+  char* out = a.StrRef(capacityAt + 1);
+  int32_t capacity = a.Int(capacityAt);
+  if (out == nullptr || capacity <= 0) return;
+  size_t n = strnlen(text, static_cast<size_t>(capacity) - 1);
+  memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+// The connection a remote database's file keeps: its Hview, node,
+// service, user, connection type, address and port. False for a file that
+// is no remote database's.
+struct RemoteInfo {
+  char hview[1000] = "";
+  char node[64] = "", service[64] = "", user[64] = "";
+  char address[64] = "", port[64] = "";
+  int32_t protocol = 0;
+};
+bool ReadRemoteInfo(const char* raf, RemoteInfo* info) {
+  DSConnBlock block = DSAllocConnBlock();
+  if (block == nullptr) return false;
+  bool ok = DSGetRemoteConfig(raf, info->hview, block) == 1;
+  if (ok) {
+    info->protocol = DSGetConnBlock(block, info->node, info->service, info->user, 0);
+    DSGetConnBlockTCPIPAddress(block, info->address);
+    DSGetConnBlockTCPPort(block, info->port);
+  }
+  DSFreeConnBlock(block);
+  return ok;
+}
+
 bool RunSearch(const std::string& text) {
   QParsed* parsed = QParse(text.c_str(), 0);
   int32_t ok = QSearch(parsed);
@@ -83,6 +117,40 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
       char name[260] = "";
       if (DSGetCurDBID() >= 0) DSGetDbName(name, sizeof name);
       a.SetStr(name);
+      return true;
+    }
+    case 8182: {  // OpenDbWithFullInfo: the connection for this open only
+      int32_t id = DSOpenWithFullInfo(a.Str(0), a.Int(1), a.Str(2), a.Str(3), a.Str(4), a.Str(5), a.Str(6), a.Str(7));
+      a.SetInt(id >= 1 ? id : -1);
+      return true;
+    }
+    case 8205: {  // GetRemoteDBServiceInfo: Hview, service, host
+      RemoteInfo info;
+      bool ok = ReadRemoteInfo(a.Str(0), &info);
+      if (ok) {
+        PutStrRef(a, 1, info.hview);
+        PutStrRef(a, 3, info.service);
+        PutStrRef(a, 5, info.node);
+      }
+      a.SetBool(ok);
+      return true;
+    }
+    case 8206: {  // GetRemoteDBUserInfo
+      RemoteInfo info;
+      bool ok = ReadRemoteInfo(a.Str(0), &info);
+      if (ok) PutStrRef(a, 1, info.user);
+      a.SetBool(ok);
+      return true;
+    }
+    case 8207: {  // GetRemoteDBExtraInfo: protocol, address, port
+      RemoteInfo info;
+      bool ok = ReadRemoteInfo(a.Str(0), &info);
+      if (ok) {
+        if (a.IntRef(1) != nullptr) *a.IntRef(1) = info.protocol;
+        PutStrRef(a, 2, info.address);
+        PutStrRef(a, 4, info.port);
+      }
+      a.SetBool(ok);
       return true;
     }
     case 9000: {  // OpenDb: an id of 1 or more, else -1

@@ -2,6 +2,8 @@
 // and the highlighting and orientation a new structure goes through.
 #include "controls/common/tests/recording_server.h"
 #include "controls/qelbox/box_control.h"
+#include "controls/qelbox/box_ids.h"
+#include "platform/connection_points.h"
 #include "controls/qelbox/packed_ct.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +148,11 @@ TEST(BoxProperties, DataTwoCountsOnlyForRanges) {
 class Container final : public IDispatch {
  public:
   explicit Container(CVOKACtrl* box) : box_(box) {}
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (!IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
   HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
@@ -166,7 +172,8 @@ class Container final : public IDispatch {
 TEST(BoxProperties, DataWrittenInItsOwnChangeEventFiresNoSecondEvent) {
   Box b;
   Container events(b.box);
-  b.box->SetEventSink(&events);
+  DWORD cookie = 0;
+  ASSERT_EQ(VokaAdvise(static_cast<IDispatch*>(b.box), qelbox::kBoxEventsIid, &events, &cookie), S_OK);
   EXPECT_EQ(Put(b.box, 23, Text("first")), S_OK);
   EXPECT_EQ(events.events[3], 1);
   EXPECT_EQ(b.box->DisplayString(), "changed in the handler");
@@ -174,7 +181,7 @@ TEST(BoxProperties, DataWrittenInItsOwnChangeEventFiresNoSecondEvent) {
   EXPECT_EQ(events.events[4], 1);
   EXPECT_EQ(Put(b.box, 23, Text("again")), S_OK);
   EXPECT_EQ(events.events[3], 2);
-  b.box->SetEventSink(nullptr);
+  VokaUnadvise(static_cast<IDispatch*>(b.box), qelbox::kBoxEventsIid, cookie);
 }
 
 TEST(BoxOrientation, AQuarterTurnIsSlightlyMoreThanNinetyDegrees) {

@@ -2,6 +2,8 @@
 // with their content coordinates, the context menu after an unhandled
 // right button, and the in-place text editor.
 #include "controls/qelbox/box_control.h"
+#include "controls/qelbox/box_ids.h"
+#include "platform/connection_points.h"
 
 #include "platform/clipboard.h"
 #include "platform/memory.h"
@@ -21,7 +23,11 @@ namespace {
 class Events final : public IDispatch {
  public:
   explicit Events(CVOKACtrl* box) : box_(box) {}
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (!IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
   HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
@@ -72,7 +78,7 @@ class BoxWindow : public ::testing::Test {
     box_ = new CVOKACtrl;
     box_->AddRef();
     events_ = new Events(box_);
-    box_->SetEventSink(events_);
+    ASSERT_EQ(VokaAdvise(static_cast<IDispatch*>(box_), qelbox::kBoxEventsIid, events_, &cookie_), S_OK);
     box_->state().enableDataEdit = true;
     box_->state().navigationButtons = 3;
     box_->state().allowScrollBars = true;
@@ -81,7 +87,7 @@ class BoxWindow : public ::testing::Test {
     Paint();
   }
   void TearDown() override {
-    box_->SetEventSink(nullptr);
+    VokaUnadvise(static_cast<IDispatch*>(box_), qelbox::kBoxEventsIid, cookie_);
     box_->DestroyControlWindow();
     box_->Release();
     delete events_;
@@ -101,6 +107,7 @@ class BoxWindow : public ::testing::Test {
   HWND form_ = 0;
   CVOKACtrl* box_ = nullptr;
   Events* events_ = nullptr;
+  DWORD cookie_ = 0;
 };
 
 TEST_F(BoxWindow, PaintsTheValueWithItsNavigationBarAndScrollBar) {

@@ -220,7 +220,9 @@ TEST_F(DbControl, AFailedOpenIsNeitherAnnouncedNorClosed) {
   EXPECT_EQ(control_->state().dbId, 0);
   RecordingServer events;  // the container's event sink
   RecordingServer::current = server_;
-  control_->SetEventSink(&events);
+  // The container attaches its sink to the control's event connection point.
+  DWORD cookie = 0;
+  ASSERT_EQ(VokaAdvise(static_cast<IDispatch*>(control_), qeldb::kDbEventsIid, &events, &cookie), S_OK);
   control_->SetDatabase("other.db");
   EXPECT_TRUE(events.calls.empty());  // no CloseDB
   for (const std::string& line : core_.log) EXPECT_EQ(line.find("CloseDb"), std::string::npos) << line;
@@ -233,7 +235,7 @@ TEST_F(DbControl, AFailedOpenIsNeitherAnnouncedNorClosed) {
   ASSERT_EQ(events.calls.size(), 1u);
   EXPECT_EQ(events.calls[0].id, 10);
   EXPECT_EQ(core_.log.back(), "CloseDb 7");
-  control_->SetEventSink(nullptr);
+  EXPECT_EQ(VokaUnadvise(static_cast<IDispatch*>(control_), qeldb::kDbEventsIid, cookie), S_OK);
 }
 
 TEST_F(DbControl, ItsLinkOpensOnDemandAndPassesRecordMovesOn) {

@@ -3,6 +3,8 @@
 #include "controls/common/server_event_sink.h"
 #include "controls/common/tests/recording_server.h"
 #include "controls/qeldb/db_control.h"
+#include "controls/qeldb/db_ids.h"
+#include "platform/connection_points.h"
 #include "controls/qeldb/db_events.h"
 #include "controls/qeldb/login_dialog.h"
 #include "controls/qeldb/preference_key.h"
@@ -24,7 +26,11 @@ namespace {
 class Script final : public IDispatch {
  public:
   explicit Script(CDbctl32Ctrl* c) : control(c) {}
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (!IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
   HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
@@ -75,7 +81,7 @@ class DbEvents : public ::testing::Test {
     control_ = new CDbctl32Ctrl;
     control_->AddRef();
     script_ = new Script(control_);
-    control_->SetEventSink(script_);
+    ASSERT_EQ(VokaAdvise(static_cast<IDispatch*>(control_), qeldb::kDbEventsIid, script_, &cookie_), S_OK);
     handler_ = new CDbEventHandler(control_);
     sink_ = new CServerEventSink(handler_);
     sink_->AddRef();
@@ -83,7 +89,7 @@ class DbEvents : public ::testing::Test {
   void TearDown() override {
     sink_->Release();
     delete handler_;
-    control_->SetEventSink(nullptr);
+    VokaUnadvise(static_cast<IDispatch*>(control_), qeldb::kDbEventsIid, cookie_);
     control_->Release();
     delete script_;
     VokaAgentKey(VK_ESCAPE, false);
@@ -95,6 +101,7 @@ class DbEvents : public ::testing::Test {
   Script* script_ = nullptr;
   CDbEventHandler* handler_ = nullptr;
   CServerEventSink* sink_ = nullptr;
+  DWORD cookie_ = 0;
 };
 
 std::string ProgressText(CDbEventHandler* h) {

@@ -57,14 +57,15 @@ class FakeClient final : public IDispatch {
     calls.push_back(id);
     lastLocale = lcid;
     lastTypes.clear();
-    for (UINT i = dp->cArgs; i-- > 0;) lastTypes.push_back(dp->rgvarg[i].vt);
+    // The events' layout: the code at position 0, the answer last.
+    for (UINT i = 0; i < dp->cArgs; ++i) lastTypes.push_back(dp->rgvarg[i].vt);
     if (id == 3) {
-      lastValues = {dp->rgvarg[3].lVal, dp->rgvarg[2].lVal, dp->rgvarg[1].lVal};
-      *dp->rgvarg[0].plVal = 4242;
+      lastValues = {dp->rgvarg[0].lVal, dp->rgvarg[1].lVal, dp->rgvarg[2].lVal};
+      *dp->rgvarg[3].plVal = 4242;
     }
     if (id == 4) {
       for (int i = 0; i < 6; ++i) {
-        BSTR* text = dp->rgvarg[6 - i].pbstrVal;
+        BSTR* text = dp->rgvarg[1 + i].pbstrVal;
         std::string now = Ansi(*text) + "+";
         SysFreeString(*text);
         *text = Text(now.c_str());

@@ -2,10 +2,12 @@
 // the library itself, created by its ProgID from the module loaded by file
 // name, and serves the database calls the controls make on a database the
 // layer made (Root 0, ID 1, Name 2).
+#include "controls/common/server_method_table.h"
 #include "controls/common/vokadispatch.h"
 #include "platform/com_activation.h"
 #include "platform/modules.h"
 #include "platform/registry.h"
+#include "platform/typelib.h"
 #include "platform/tests/scratch_home.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_records.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -50,6 +53,18 @@ class CoreModule : public ScratchHome {
     }
     DSClose(db);
     DSEnd();
+  }
+
+  // The module loaded by its file name registers itself and serves the
+  // client.
+  void ConnectToRegisteredCore(CVOKADispatch* client) {
+    HMODULE module = LoadLibraryA("vokalib.dll");
+    ASSERT_NE(module, 0u);
+    auto reg = reinterpret_cast<VokaDllRegisterProc>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+    ASSERT_NE(reg, nullptr);
+    ASSERT_EQ(reg(), S_OK);
+    client->SetServer("vokabase32", CLSCTX_INPROC_SERVER);
+    ASSERT_EQ(client->ConnectToServer(), 1);
   }
 
   std::string path_;
@@ -95,6 +110,86 @@ TEST_F(CoreModule, TheClientOpensADatabaseAndReadsAnIdQuerysHitThroughTheRealCor
   client.DeleteBuffer(buffer);
   client.PopDb();
   client.CloseDb(db);
+  client.ReleaseServer();
+}
+
+TEST_F(CoreModule, TheCoreServesTheCallsTheControlsMakeOfItsOtherGroups) {
+  CVOKADispatch client;
+  ConnectToRegisteredCore(&client);
+  // The core knows GetRemoteDBServiceInfo: a level-2 server.
+  EXPECT_EQ(client.ServerLevel(), 2);
+  testing::internal::CaptureStderr();
+  client.SetFontOverride(1);
+  client.SetUnits(3);
+  client.AllowCursorChanges(FALSE);
+  client.AllowCursorChanges(TRUE);
+  // A local database's file names no remote connection.
+  char hview[256] = "x", service[256] = "x", host[256] = "x";
+  EXPECT_FALSE(client.GetRemoteDBServiceInfo(path_.c_str(), hview, service, host));
+  EXPECT_STREQ(hview, "x");
+  char user[256] = "x";
+  EXPECT_FALSE(client.GetRemoteDBUserInfo(path_.c_str(), user));
+  // The full-information open (protocol 3, TCP/IP) of a local file opens
+  // it as OpenDb does; a file that is no database, or a protocol the layer
+  // does not know, gives -1.
+  int32_t db = client.OpenDbWithFullInfo(path_.c_str(), 3, "localhost", "me", "pw", "voka", "127.0.0.1", "5432");
+  EXPECT_GE(db, 1) << std::hex << client.GetLastResult();
+  client.CloseDb(db);
+  EXPECT_EQ(client.OpenDbWithFullInfo(path_.c_str(), 0, "localhost", "me", "pw", "voka", "", ""), -1);
+  EXPECT_EQ(client.OpenDbWithFullInfo(Scratch("none.db").c_str(), 3, "localhost", "me", "pw", "voka", "", ""), -1);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("Undefined Intrinsic"), std::string::npos) << said;
+  client.ReleaseServer();
+}
+
+// The client's table against the real core: every typed method is the
+// core's method of that number with those argument types; every untyped
+// one is no method of the core; the program-object methods the core leaves
+// out are not found.
+TEST_F(CoreModule, TheClientsMethodTableMatchesTheCoresTypeLibrary) {
+  CVOKADispatch client;
+  ConnectToRegisteredCore(&client);
+  IDispatch* core = client.Server();
+  ITypeInfo* info = nullptr;
+  ASSERT_EQ(core->GetTypeInfo(0, 0, &info), S_OK);
+  ITypeComp* comp = nullptr;
+  ASSERT_EQ(info->GetTypeComp(&comp), S_OK);
+  const std::set<std::string> leftOut = {"ExecutePLProgram", "UnloadPLProgram", "IsPLProgramLoaded",
+                                         "GetPLStartupProgramName", "GetPLStartupLock", "GetTotalPLObjs",
+                                         "GetPLObjIndex", "GetPLObjName", "GetPLObjDescription",
+                                         "UnloadPLObj", "IsPLObjLoaded"};
+  size_t count = 0;
+  const voka_controls::ServerMethodRow* rows = voka_controls::ServerMethodRows(&count);
+  for (size_t i = 0; i < count; ++i) {
+    const voka_controls::ServerMethodRow& r = rows[i];
+    std::u16string wide(r.name, r.name + strlen(r.name));
+    LPOLESTR names[1] = {reinterpret_cast<LPOLESTR>(wide.data())};
+    DISPID id = 0;
+    HRESULT hr = core->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+    if (r.count < 0 || leftOut.count(r.name) != 0) {
+      EXPECT_TRUE(FAILED(hr)) << r.name << " is served by the core";
+      continue;
+    }
+    ASSERT_EQ(hr, S_OK) << r.name;
+    EXPECT_EQ(id, r.number) << r.name;
+    ITypeInfo* bound = nullptr;
+    DESCKIND kind = DESCKIND_NONE;
+    BINDPTR ptr{};
+    ASSERT_EQ(comp->Bind(names[0], 0, INVOKE_FUNC, &bound, &kind, &ptr), S_OK);
+    ASSERT_EQ(kind, DESCKIND_FUNCDESC) << r.name;
+    ASSERT_EQ(ptr.lpfuncdesc->cParams, r.count) << r.name;
+    for (int k = 0; k < r.count; ++k) {
+      const ELEMDESC& e = ptr.lpfuncdesc->lprgelemdescParam[k];
+      bool out = (e.paramdesc.wParamFlags & PARAMFLAG_FOUT) != 0;
+      uint8_t code = static_cast<uint8_t>(r.codes[k]);
+      bool reference = code >= 7 && code <= 11;
+      EXPECT_EQ(out, reference) << r.name << " argument " << k;
+    }
+    bound->ReleaseFuncDesc(ptr.lpfuncdesc);
+    bound->Release();
+  }
+  comp->Release();
+  info->Release();
   client.ReleaseServer();
 }
 

@@ -1,0 +1,162 @@
+// The controls on a form of the test container against the real core: the
+// three modules register themselves, the database control and three boxes
+// are made by ProgID, and the boxes fill from a database of the samples.
+#include "devtools/testcontainer/container_script.h"
+#include "devtools/testcontainer/sample_database.h"
+#include "devtools/testcontainer/test_container.h"
+#include "platform/atomic_file.h"
+#include "platform/modules.h"
+#include "platform/tests/scratch_home.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace testcontainer {
+namespace {
+
+class ContainerMainRoad : public ScratchHome {
+ protected:
+  void SetUp() override {
+    ScratchHome::SetUp();
+    voka::SetModuleSearchDirForTesting(CONTAINER_MODULE_DIR);
+    database_ = Scratch("collection.db");
+    std::string error;
+    ASSERT_TRUE(MakeDatabaseFromSDFile(database_, VOKA_SOURCE_ROOT "/samples/collection.sdf", &error)) << error;
+    form_ = std::make_unique<TestContainer>();
+    for (const char* module : {"vokalib.dll", "qeldb.ocx", "qelbox.ocx"})
+      ASSERT_EQ(form_->RegisterModule(module), S_OK) << module;
+  }
+  void TearDown() override {
+    form_.reset();
+    voka::SetModuleSearchDirForTesting("");
+    ScratchHome::TearDown();
+  }
+
+  // The database control DB1 and Box1 (ID), its same-record Box2 (SOURCE)
+  // and its next-record Box3 (ID).
+  void PlaceForm() {
+    PlacedControl* db = form_->Place("QELDB.QELDBControl.1", "DB1");
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(db->PutText("Database", database_), S_OK);
+    ASSERT_EQ(db->PutText("DataControlName", "Box1"), S_OK);
+    const char* fields[3] = {"ID", "SOURCE", "ID"};
+    for (int i = 0; i < 3; ++i) {
+      std::string name = "Box" + std::to_string(i + 1);
+      PlacedControl* box = form_->Place("QELBox.QelBoxCtrl.1", name.c_str());
+      ASSERT_NE(box, nullptr) << name;
+      ASSERT_EQ(box->PutText("DBControlName", "DB1"), S_OK);
+      ASSERT_EQ(box->PutText("FieldName", fields[i]), S_OK);
+      boxes_[i] = box;
+    }
+    ASSERT_EQ(boxes_[0]->PutText("SameRecordName", "Box2"), S_OK);
+    ASSERT_EQ(boxes_[0]->PutText("NextRecordName", "Box3"), S_OK);
+  }
+  bool Search(const char* query) {
+    PlacedControl* db = form_->Find("DB1");
+    EXPECT_EQ(db->PutText("QueryString", query), S_OK);
+    VARIANT result;
+    EXPECT_EQ(db->Call("Search", nullptr, 0, &result), S_OK);
+    bool found = result.vt == VT_BOOL && result.boolVal != 0;
+    VariantClear(&result);
+    return found;
+  }
+  std::string Shown(int box) { return boxes_[box]->GetText("DisplayString"); }
+
+  std::string database_;
+  std::unique_ptr<TestContainer> form_;
+  PlacedControl* boxes_[3] = {};
+};
+
+TEST_F(ContainerMainRoad, AnIdAndATextQueryFillTheBoxesOfTheForm) {
+  PlaceForm();
+  // The ambient display name is each control's name on the form.
+  EXPECT_EQ(form_->Find("DB1")->GetText("Name"), "DB1");
+  EXPECT_EQ(boxes_[1]->GetText("Name"), "Box2");
+  ASSERT_TRUE(Search("ID = 2"));
+  EXPECT_EQ(Shown(0), "2");
+  EXPECT_EQ(Shown(1), "samples");
+  EXPECT_EQ(Shown(2), "");  // no second hit
+  ASSERT_TRUE(Search("ID > 1"));
+  EXPECT_EQ(Shown(0), "2");
+  EXPECT_EQ(Shown(2), "3");
+  ASSERT_EQ(boxes_[0]->PutLong("CursorIndex", 2), S_OK);
+  EXPECT_EQ(Shown(0), "3");
+  EXPECT_EQ(Shown(1), "samples");
+  EXPECT_EQ(Shown(2), "");
+}
+
+TEST_F(ContainerMainRoad, SavedPropertySetsPlaceTheSameFormAgain) {
+  PlaceForm();
+  ASSERT_EQ(form_->Find("DB1")->PutBool("Filter", false), S_OK);
+  std::vector<uint8_t> db, box1, box2, box3;
+  ASSERT_EQ(form_->Find("DB1")->Save(&db), S_OK);
+  ASSERT_EQ(boxes_[0]->Save(&box1), S_OK);
+  ASSERT_EQ(boxes_[1]->Save(&box2), S_OK);
+  ASSERT_EQ(boxes_[2]->Save(&box3), S_OK);
+  form_->RemoveAll();
+  // A second form loads the four saved sets and works as the first did.
+  PlacedControl* loaded = form_->PlaceSaved("QELDB.QELDBControl.1", "DB1", db);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetText("Database"), database_);
+  EXPECT_EQ(loaded->GetText("DataControlName"), "Box1");
+  EXPECT_EQ(loaded->GetText("Filter"), "False");
+  const std::vector<uint8_t>* sets[3] = {&box1, &box2, &box3};
+  for (int i = 0; i < 3; ++i) {
+    boxes_[i] = form_->PlaceSaved("QELBox.QelBoxCtrl.1", ("Box" + std::to_string(i + 1)).c_str(), *sets[i]);
+    ASSERT_NE(boxes_[i], nullptr);
+  }
+  EXPECT_EQ(boxes_[0]->GetText("SameRecordName"), "Box2");
+  EXPECT_EQ(boxes_[2]->GetText("FieldName"), "ID");
+  ASSERT_TRUE(Search("ID = 3"));
+  EXPECT_EQ(Shown(0), "3");
+  EXPECT_EQ(Shown(1), "samples");
+  // A damaged set places nothing.
+  std::vector<uint8_t> cut(box1.begin(), box1.begin() + static_cast<long>(box1.size() / 2));
+  HRESULT hr = S_OK;
+  EXPECT_EQ(form_->PlaceSaved("QELBox.QelBoxCtrl.1", "Box4", cut, &hr), nullptr);
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_EQ(form_->Find("Box4"), nullptr);
+}
+
+TEST_F(ContainerMainRoad, TheDatabaseControlsEventsReachTheContainersSink) {
+  PlaceForm();
+  ASSERT_TRUE(Search("ID = 1"));
+  form_->ClearEvents();
+  // Naming another database closes the open one, announced as CloseDB.
+  ASSERT_EQ(form_->Find("DB1")->PutText("Database", database_), S_OK);
+  ASSERT_EQ(form_->Events().size(), 1u);
+  EXPECT_EQ(form_->Events()[0].Line(), "DB1.CloseDB()");
+}
+
+TEST_F(ContainerMainRoad, TheScriptRunsTheMainJobsForm) {
+  std::string out = Scratch("out.txt");
+  FILE* f = fopen(out.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  ContainerScript script(form_.get(), f);
+  std::string text = "place QELDB.QELDBControl.1 DB1\n"
+                     "set DB1 Database \"" + database_ + "\"\n"
+                     "set DB1 DataControlName Box1\n"
+                     "place QELBox.QelBoxCtrl.1 Box1\nset Box1 DBControlName DB1\nset Box1 FieldName ID\n"
+                     "set Box1 SameRecordName Box2\nset Box1 NextRecordName Box3\n"
+                     "place QELBox.QelBoxCtrl.1 Box2\nset Box2 DBControlName DB1\nset Box2 FieldName SOURCE\n"
+                     "place QELBox.QelBoxCtrl.1 Box3\nset Box3 DBControlName DB1\nset Box3 FieldName ID\n"
+                     "# a text query with two hits\n"
+                     "set DB1 QueryString \"ID > 1\"\ncall DB1 Search\nwalk Box1 Box2 Box3\n";
+  bool ok = script.RunAll(text);
+  EXPECT_FALSE(script.Run("set Nobody Name x"));
+  EXPECT_FALSE(script.Run("set DB1 QueryString \"open"));
+  fclose(f);
+  EXPECT_TRUE(ok);
+  std::string printed;
+  ASSERT_TRUE(voka::ReadWholeFile(out, &printed, 1 << 16));
+  EXPECT_NE(printed.find("DB1.Search() = True\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("2 hits\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("hit 1:  Box1 = \"2\"  Box2 = \"samples\"  Box3 = \"3\"\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("hit 2:  Box1 = \"3\"  Box2 = \"samples\"  Box3 = \"\"\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("error: no control named Nobody"), std::string::npos);
+  EXPECT_NE(printed.find("error: unterminated quote"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace testcontainer

@@ -1,0 +1,121 @@
+// What a container and a control it hosts say to each other: the client
+// site the container gives each control (its container, and the ambient
+// properties through the site's IDispatch), the control's object interface
+// (site, host names, verbs, closing), and persistence of its property set
+// into a stream. Streams are byte streams of our own, in memory.
+#pragma once
+
+#include "platform/com.h"
+#include "platform/win_types.h"
+
+#include <cstdint>
+#include <vector>
+
+extern const IID IID_IOleClientSite;
+extern const IID IID_IOleContainer;
+extern const IID IID_IOleObject;
+extern const IID IID_IPersist;
+extern const IID IID_IPersistStreamInit;
+extern const IID IID_IStream;
+
+// Ambient properties a container answers through its site's IDispatch
+// (DISPATCH_PROPERTYGET); DISP_E_MEMBERNOTFOUND for those it does not keep.
+#define DISPID_AMBIENT_BACKCOLOR (-701)
+#define DISPID_AMBIENT_DISPLAYNAME (-702)
+#define DISPID_AMBIENT_FONT (-703)
+#define DISPID_AMBIENT_FORECOLOR (-704)
+#define DISPID_AMBIENT_USERMODE (-709)
+
+#define OLECLOSE_SAVEIFDIRTY 0
+#define OLECLOSE_NOSAVE 1
+
+#define STG_E_READFAULT static_cast<HRESULT>(0x8003001Eu)
+#define STG_E_INVALIDFUNCTION static_cast<HRESULT>(0x80030001u)
+#define STG_E_MEDIUMFULL static_cast<HRESULT>(0x80030070u)
+
+class IOleContainer : public IUnknown {
+ public:
+  virtual HRESULT LockContainer(BOOL lock) = 0;
+
+ protected:
+  ~IOleContainer() = default;
+};
+
+class IOleClientSite : public IUnknown {
+ public:
+  virtual HRESULT SaveObject() = 0;
+  // The container object; its address is the container's identity.
+  virtual HRESULT GetContainer(IOleContainer** out) = 0;
+  virtual HRESULT ShowObject() = 0;
+  virtual HRESULT OnShowWindow(BOOL show) = 0;
+  virtual HRESULT RequestNewObjectLayout() = 0;
+
+ protected:
+  ~IOleClientSite() = default;
+};
+
+class IOleObject : public IUnknown {
+ public:
+  // A null site takes the control off its container.
+  virtual HRESULT SetClientSite(IOleClientSite* site) = 0;
+  virtual HRESULT GetClientSite(IOleClientSite** out) = 0;
+  virtual HRESULT SetHostNames(const char* containerApp, const char* containerObject) = 0;
+  virtual HRESULT Close(DWORD saveOption) = 0;
+  virtual HRESULT DoVerb(LONG verb, IOleClientSite* site, HWND parent, const RECT* position) = 0;
+  virtual HRESULT GetMiscStatus(DWORD aspect, DWORD* status) = 0;
+
+ protected:
+  ~IOleObject() = default;
+};
+
+#define STREAM_SEEK_SET 0
+#define STREAM_SEEK_CUR 1
+#define STREAM_SEEK_END 2
+
+class IStream : public IUnknown {
+ public:
+  // Reads up to size bytes; *done says how many (fewer at the end).
+  virtual HRESULT Read(void* data, ULONG size, ULONG* done) = 0;
+  virtual HRESULT Write(const void* data, ULONG size, ULONG* done) = 0;
+  virtual HRESULT Seek(int64_t move, DWORD origin, uint64_t* position) = 0;
+  virtual HRESULT SetSize(uint64_t size) = 0;
+
+ protected:
+  ~IStream() = default;
+};
+
+class IPersist : public IUnknown {
+ public:
+  virtual HRESULT GetClassID(CLSID* out) = 0;
+
+ protected:
+  ~IPersist() = default;
+};
+
+class IPersistStreamInit : public IPersist {
+ public:
+  // S_OK when changed since the last save with clearDirty, else S_FALSE.
+  virtual HRESULT IsDirty() = 0;
+  virtual HRESULT Load(IStream* stream) = 0;
+  virtual HRESULT Save(IStream* stream, BOOL clearDirty) = 0;
+  virtual HRESULT GetSizeMax(uint64_t* size) = 0;
+  virtual HRESULT InitNew() = 0;
+
+ protected:
+  ~IPersistStreamInit() = default;
+};
+
+// Colours of control properties: an RGB value (0x00bbggrr), or 0x800000nn
+// for system colour nn (COLOR_WINDOW ...). OleTranslateColor gives the RGB
+// value; E_INVALIDARG for a system colour beyond the table or any other
+// high byte. The palette is not used.
+typedef DWORD OLE_COLOR;
+HRESULT OleTranslateColor(OLE_COLOR color, HANDLE palette, COLORREF* out);
+
+// A stream over memory of its own (growing as it is written), starting with
+// a copy of the first size bytes of data (none when data is null), at
+// position 0. The bytes are limited to 256 MiB.
+HRESULT VokaCreateMemoryStream(const void* data, size_t size, IStream** out);
+// The whole content of such a stream (any stream: read from position 0,
+// the position restored); false when it cannot be read.
+bool VokaStreamContent(IStream* stream, std::vector<uint8_t>* out);

@@ -140,7 +140,7 @@ bool CLoginDlg::Show(int32_t options) {
   options_ = options;
   VokaDialogBuilder t("Open VOKA Database", 0, 0, 315, 220);
   auto comboStyle = [this](List l) {
-    return static_cast<DWORD>(WS_VSCROLL | WS_TABSTOP | CBS_AUTOHSCROLL |
+    return static_cast<DWORD>(WS_TABSTOP | CBS_AUTOHSCROLL |
                               ((lists_[l].displayOption & 0x4) != 0 || l == kProtocol ? CBS_DROPDOWNLIST : CBS_DROPDOWN));
   };
   const ListSpec& db = kLists[kDatabase];

@@ -319,3 +319,30 @@ TEST_F(Login, MoreStaysOffWithOptionTwoAndDecnetEmptiesAddressAndPort) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures for a person: the login dialog expanded (a database with remote
+// data) and collapsed (a local one).
+TEST_F(Login, PicturesOfTheDialogExpandedAndCollapsed) {
+  const char* dir = std::getenv("VOKA_PNG_DIR");
+  for (bool remote : {true, false}) {
+    remote_.remote = remote;
+    CLoginDlg dlg;
+    dlg.props.database = remote ? "remote.db" : "local.db";
+    dlg.showAllRemoteInfo = true;
+    RECT shown{};
+    Run(dlg, 0, [&](HWND d) {
+      GetWindowRect(d, &shown);
+      if (dir != nullptr) {
+        RedrawWindow(d, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        VokaWriteWindowPng(d, (std::string(dir) + (remote ? "/login-expanded.png" : "/login-collapsed.png")).c_str());
+      }
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dlg.expanded(), remote);
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+}  // namespace

@@ -22,7 +22,7 @@ class VokaDialogBuilder {
   VokaDialogBuilder& Static(const char* text, int id, int x, int y, int cx, int cy, DWORD style = SS_LEFT);
   VokaDialogBuilder& Edit(int id, int x, int y, int cx, int cy, DWORD style = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
   VokaDialogBuilder& Button(const char* text, int id, int x, int y, int cx, int cy, DWORD style = BS_PUSHBUTTON | WS_TABSTOP);
-  VokaDialogBuilder& Combo(int id, int x, int y, int cx, int cy, DWORD style = CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP);
+  VokaDialogBuilder& Combo(int id, int x, int y, int cx, int cy, DWORD style = CBS_DROPDOWN | WS_TABSTOP);
   const void* data() const { return bytes_.data(); }
   size_t size() const { return bytes_.size(); }
 

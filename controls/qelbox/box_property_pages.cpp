@@ -54,6 +54,12 @@ VokaPropertyPage Names() {
   p.dialog.Static("Parent Of Control:", -1, 7, 69, 90, 9).Edit(206, 100, 67, 140, 13);
   p.bindings = {{205, "Name", VOKA_DDP_TEXT}, {202, "SameRecordName", VOKA_DDP_TEXT},
                 {203, "NextRecordName", VOKA_DDP_TEXT}, {206, "ParentOfName", VOKA_DDP_TEXT}};
+  // A box named by its container takes that name: its own cannot be edited.
+  p.opened = [](HWND page, IDispatch* object) {
+    if (VokaAmbientDisplayName(object).empty()) return;
+    EnableWindow(GetDlgItem(page, 205), FALSE);
+    EnableWindow(GetDlgItem(page, 204), FALSE);
+  };
   return p;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/ole_control.h"
 #include "platform/windows.h"
 
 #include <cstdio>
@@ -208,4 +209,30 @@ bool VokaShowPropertyFrame(HWND owner, const char* caption, IDispatch* object, s
       .Button("&Apply", kApply, 204, 140, 50, 14);
   Frame frame{object, pages, {}, -1};
   return VokaDialogBoxTemplate(0, t.data(), t.size(), owner, FrameProc, reinterpret_cast<LPARAM>(&frame)) == IDOK;
+}
+
+std::string VokaAmbientDisplayName(IUnknown* object) {
+  std::string name;
+  IOleObject* ole = nullptr;
+  if (object == nullptr || FAILED(object->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&ole)))) return name;
+  IOleClientSite* site = nullptr;
+  ole->GetClientSite(&site);
+  IDispatch* ambient = nullptr;
+  if (site != nullptr && SUCCEEDED(site->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&ambient)))) {
+    VARIANT v;
+    VariantInit(&v);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    if (SUCCEEDED(ambient->Invoke(DISPID_AMBIENT_DISPLAYNAME, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &v, nullptr,
+                                  nullptr)) &&
+        v.vt == VT_BSTR) {
+      char text[512] = {};
+      VokaBstrToAnsi(v.bstrVal, text, sizeof text);
+      name = text;
+    }
+    VariantClear(&v);
+    ambient->Release();
+  }
+  if (site != nullptr) site->Release();
+  ole->Release();
+  return name;
 }

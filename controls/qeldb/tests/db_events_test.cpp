@@ -346,3 +346,36 @@ TEST_F(Login, PicturesOfTheDialogExpandedAndCollapsed) {
 }
 
 }  // namespace
+
+#include "controls/qeldb/db_property_page.h"
+
+namespace {
+
+TEST(DbPropertyPage, LoadsAndAppliesTheFiveProperties) {
+  CDbctl32Ctrl* control = new CDbctl32Ctrl;
+  control->AddRef();
+  control->state().dataControlName = "Box1";
+  control->state().filter = true;
+  HWND holder = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 220, 0, 0, 0, nullptr);
+  VokaPropertyPage page = qeldb::DbPropertyPage();
+  HWND w = VokaCreatePropertyPage(holder, &page, control, 0, 0);
+  ASSERT_NE(w, HWND(0));
+  char text[64] = {};
+  GetDlgItemTextA(w, 208, text, sizeof text);
+  EXPECT_STREQ(text, "Box1");
+  EXPECT_EQ(IsDlgButtonChecked(w, 213), static_cast<UINT>(BST_CHECKED));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, 209)));  // no container name
+  SetDlgItemTextA(w, 208, "Box7");
+  CheckDlgButton(w, 214, BST_CHECKED);
+  EXPECT_TRUE(VokaPropertyPageApply(w, control, page.bindings));
+  EXPECT_EQ(control->state().dataControlName, "Box7");
+  EXPECT_TRUE(control->state().showHostErrors);
+  if (const char* dir = std::getenv("VOKA_PNG_DIR")) {
+    RedrawWindow(holder, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    VokaWriteWindowPng(holder, (std::string(dir) + "/db-page-general.png").c_str());
+  }
+  DestroyWindow(holder);
+  control->Release();
+}
+
+}  // namespace

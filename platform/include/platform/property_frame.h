@@ -47,6 +47,10 @@ bool VokaPropertyPageApply(HWND page, IDispatch* object, const std::vector<VokaP
 // A page's window, made as a child of parent and loaded.
 HWND VokaCreatePropertyPage(HWND parent, VokaPropertyPage* page, IDispatch* object, int x, int y);
 
+// The display name the object's container gives it (its site's ambient
+// DisplayName), empty when there is none.
+std::string VokaAmbientDisplayName(IUnknown* object);
+
 // The frame: a modal dialog with one button per page along the top, the
 // chosen page below, and OK, Cancel and Apply. OK applies every page that
 // was opened. answer: test hook run once the frame is up (may end it).

@@ -6,6 +6,7 @@
 #include "controls/qelbox/box_control.h"
 #include "controls/qelbox/box_ids.h"
 #include "controls/common/control_module.h"
+#include "platform/control_registration.h"
 
 
 namespace qelbox {
@@ -115,6 +116,18 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
 
 HRESULT DllCanUnloadNow() { return LiveBoxCount() == 0 && g_factory.Locks() == 0 ? S_OK : S_FALSE; }
 
-HRESULT DllRegisterServer() { return voka_controls::RegisterControlModule(kBoxModuleName, ControlClass()); }
+HRESULT DllRegisterServer() {
+  HRESULT hr = voka_controls::RegisterControlModule(kBoxModuleName, ControlClass());
+  if (FAILED(hr)) return hr;
+  for (const BoxPageClass& page : kBoxPages)
+    if (FAILED(VokaRegisterPageClass(page.clsid, page.name, kBoxModuleFile))) return SELFREG_E_CLASS;
+  return S_OK;
+}
 
-HRESULT DllUnregisterServer() { return voka_controls::UnregisterControlModule(ControlClass()); }
+HRESULT DllUnregisterServer() {
+  HRESULT hr = voka_controls::UnregisterControlModule(ControlClass());
+  if (FAILED(hr)) return hr;
+  for (const BoxPageClass& page : kBoxPages)
+    if (FAILED(VokaUnregisterClass(page.clsid, nullptr))) return SELFREG_E_CLASS;
+  return S_OK;
+}

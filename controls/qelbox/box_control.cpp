@@ -111,6 +111,11 @@ HRESULT CVOKACtrl::QueryInterface(REFIID riid, void** out) {
     AddRef();
     return S_OK;
   }
+  if (IsEqualIID(riid, IID_IDropTarget)) {
+    *out = static_cast<IDropTarget*>(&dropTarget_);
+    AddRef();
+    return S_OK;
+  }
   if (object_.QueryControlInterface(riid, out)) return S_OK;
   *out = nullptr;
   return E_NOINTERFACE;

@@ -9,6 +9,7 @@
 #include "controls/common/control_object.h"
 #include "controls/common/field_path.h"
 #include "controls/common/vokadispatch.h"
+#include "controls/qelbox/box_drop_target.h"
 #include "controls/qelbox/box_scroll_bars.h"
 #include "controls/qelbox/navigation_bar.h"
 #include "controls/qelbox/value_holder.h"
@@ -143,6 +144,13 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void CommitTextEdit();
   HWND textEditor() const { return editor_; }
 
+  // Drops: text on a text box, and the text rendered for copies and drags.
+  bool AcceptsDroppedText() const;
+  void TakeDroppedText(const std::string& text);
+  HGLOBAL RenderText();
+  IDropTarget* dropTarget() { return &dropTarget_; }
+  static constexpr DISPID kDataFromTextEdit = 8;
+
   static constexpr DISPID kEventDataChanged = 3;
   static constexpr DISPID kEventQueryChanged = 4;
   static constexpr DISPID kEventCursorChanged = 6;
@@ -263,6 +271,7 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   BOOL EditStructure(int32_t sketch);
   void CancelStructureEdit();
   HWND editor_ = 0;
+  CBoxDropTarget dropTarget_{this};
   HFONT editorFont_ = 0;
   void ButtonHandling(int button, UINT message, WPARAM flags, POINT pt, bool twice);
   void FireMouseEvent(DISPID id, int button, WPARAM flags, POINT content, int32_t objectId, int32_t objectType);

@@ -13,7 +13,6 @@ using voka_controls::ClientTraceLine;
 namespace {
 
 constexpr int kEditorId = 999;
-constexpr DISPID kDataFromTextEdit = 8;
 
 WNDPROC g_editProc = nullptr;
 

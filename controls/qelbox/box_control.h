@@ -119,6 +119,8 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   // Mouse messages (WM_xBUTTONDOWN ...), key flags and the window point.
   void OnMouse(UINT message, WPARAM flags, POINT pt);
   void OnCommand(int id);
+  void OnKey(UINT message, WPARAM wp, LPARAM lp);
+  static constexpr DISPID kEventKeyDown = -602, kEventKeyPress = -603, kEventKeyUp = -604;
   // Menu 271's first submenu, its items updated for the box's state.
   HMENU BuildContextMenu();
   CNavigationBar& navigationBar() { return nav_; }

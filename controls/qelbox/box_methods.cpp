@@ -3,6 +3,7 @@
 #include "controls/qelbox/box_control.h"
 
 #include "platform/clipboard.h"
+#include "platform/controls.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/memory.h"
@@ -23,6 +24,10 @@ VARIANT SketchValue(int32_t sketch) {
 }  // namespace
 
 BOOL CVOKACtrl::Paste() {
+  if (editor_ != 0) {
+    SendMessageA(editor_, WM_PASTE, 0, 0);
+    return TRUE;
+  }
   if (state_.fieldNumber < 0 && EnsureDatabase()) client_->PopDb();
   if (client_ != nullptr && CValueHolder::IsStructureType(state_.fieldType) &&
       ClipboardHoldsStructure(state_.fieldType)) {
@@ -55,11 +60,18 @@ BOOL CVOKACtrl::Paste() {
 }
 
 BOOL CVOKACtrl::Copy() {
-  CurrentHolder().CopyToClipboard(hwnd_);
+  // While the text editor is open the clipboard methods act on it.
+  if (editor_ != 0) SendMessageA(editor_, WM_COPY, 0, 0);
+  else CurrentHolder().CopyToClipboard(hwnd_);
   return TRUE;
 }
 
 BOOL CVOKACtrl::Cut() {
+  if (editor_ != 0) {
+    SendMessageA(editor_, WM_CUT, 0, 0);
+    FireClearedEvent();
+    return TRUE;
+  }
   const BOOL copied = CanCopy() ? Copy() : FALSE;
   if (copied) {
     CurrentHolder().ClearValues();
@@ -70,6 +82,11 @@ BOOL CVOKACtrl::Cut() {
 }
 
 BOOL CVOKACtrl::ClearMethod() {
+  if (editor_ != 0) {
+    SendMessageA(editor_, WM_CLEAR, 0, 0);
+    FireClearedEvent();
+    return TRUE;
+  }
   CurrentHolder().ClearValues();
   ResetView();
   FireClearedEvent();
@@ -151,6 +168,16 @@ HMENU CVOKACtrl::BuildContextMenu() {
 }
 
 void CVOKACtrl::OnCommand(int id) {
+  // The edit commands of menu 201 go to the text editor while it is open;
+  // without one they do nothing.
+  switch (id) {
+    case 57643: if (editor_ != 0) SendMessageA(editor_, EM_UNDO, 0, 0); return;
+    case 57635: if (editor_ != 0) SendMessageA(editor_, WM_CUT, 0, 0); return;
+    case 57634: if (editor_ != 0) SendMessageA(editor_, WM_COPY, 0, 0); return;
+    case 57632: if (editor_ != 0) SendMessageA(editor_, WM_CLEAR, 0, 0); return;
+    case 57637: if (editor_ != 0) SendMessageA(editor_, WM_PASTE, 0, 0); return;
+    default: break;
+  }
   auto set = [this](int32_t& field, int32_t value) {
     field = value;
     modified_ = true;

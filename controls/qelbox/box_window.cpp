@@ -58,6 +58,11 @@ LRESULT CALLBACK CVOKACtrl::WindowProc(HWND w, UINT message, WPARAM wp, LPARAM l
     case WM_MOUSEMOVE:
       box->OnMouse(message, wp, pt);
       return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      box->OnKey(message, wp, lp);
+      return 0;
     case WM_COMMAND:
       // The text editor and the next button share the id 999: the
       // editor is told by its window.
@@ -275,4 +280,25 @@ HRESULT CVOKACtrl::OwnerDoVerb(LONG, HWND parent, const RECT* position) {
              position->bottom - position->top, TRUE);
   ShowWindow(hwnd_, SW_SHOW);
   return S_OK;
+}
+
+// The stock key events: KeyDown and KeyUp (key code by reference, shift
+// state), KeyPress (character by reference). A handler may change the key.
+void CVOKACtrl::OnKey(UINT message, WPARAM wp, LPARAM) {
+  SHORT key = static_cast<SHORT>(wp);
+  VARIANT args[2];
+  VariantInit(&args[0]);
+  VariantInit(&args[1]);
+  args[0].vt = VT_I2 | VT_BYREF;
+  args[0].piVal = &key;
+  if (message == WM_CHAR) {
+    FireEvent(kEventKeyPress, args, 1);
+    return;
+  }
+  const SHORT shift = static_cast<SHORT>(((GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0) |
+                                         ((GetKeyState(VK_CONTROL) & 0x8000) ? 2 : 0) |
+                                         ((GetKeyState(VK_MENU) & 0x8000) ? 4 : 0));
+  args[1].vt = VT_I2;
+  args[1].iVal = shift;
+  FireEvent(message == WM_KEYDOWN ? kEventKeyDown : kEventKeyUp, args, 2);
 }

@@ -6,6 +6,7 @@
 #include "platform/connection_points.h"
 
 #include "platform/clipboard.h"
+#include "platform/controls.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/test_agent.h"
@@ -195,6 +196,37 @@ TEST_F(BoxWindow, TheTextEditorOpensOnceAndCommitsWhenItLosesTheFocus) {
   EXPECT_EQ(box_->DisplayString(), "edited\nvalue");
   ASSERT_EQ(events_->seen.size(), 1u);
   EXPECT_EQ(events_->seen[0], "8 kept apart");  // DataFromTextEdit
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoxWindow, KeysAreStockEventsAndClipboardMethodsActOnAnOpenEditor) {
+  SetFocus(box_->window());
+  events_->seen.clear();
+  VokaAgentKey('A', true);
+  VokaAgentKey('A', false);
+  Pump();
+  ASSERT_GE(events_->seen.size(), 2u);
+  EXPECT_EQ(events_->seen.front().substr(0, 4), "-602");  // KeyDown
+  EXPECT_EQ(events_->seen.back().substr(0, 4), "-604");   // KeyUp
+
+  ASSERT_TRUE(box_->EditData(0));
+  SetWindowTextA(box_->textEditor(), "from the editor");
+  SendMessageA(box_->textEditor(), EM_SETSEL, 0, 4);
+  EXPECT_TRUE(box_->Copy());
+  ASSERT_TRUE(OpenClipboard(0));
+  HANDLE h = GetClipboardData(CF_TEXT);
+  ASSERT_NE(h, HANDLE(0));
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "from");
+  GlobalUnlock(h);
+  CloseClipboard();
+  box_->OnCommand(57632);  // Clear of menu 201: the editor's selection goes
+  char text[64] = {};
+  GetWindowTextA(box_->textEditor(), text, sizeof text);
+  EXPECT_STREQ(text, " the editor");
+  box_->CancelEditData();
 }
 
 }  // namespace

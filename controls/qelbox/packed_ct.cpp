@@ -6,6 +6,8 @@
 #include "platform/byte_order.h"
 #include "platform/ole_storage.h"
 
+#include <cstring>
+
 namespace packedct {
 
 namespace {
@@ -35,17 +37,17 @@ Kind Read(const uint8_t* bytes, size_t size, std::vector<uint8_t>* out) {
 }
 
 std::vector<uint8_t> MakeOleField(const std::vector<uint8_t>& packedSketch) {
-  const std::string name = "Structure";
-  std::vector<uint8_t> out(kFieldHeader, 0);
+  // The header, the two names (with their zeros), then the OLE 1 stream.
+  static const char kName[] = "Structure";
+  const std::vector<uint8_t> stream = VokaOle1StreamFromNative(kServerClass, packedSketch);
+  std::vector<uint8_t> out(kFieldHeader + sizeof kName + sizeof kServerClass + stream.size(), 0);
   out[0] = 0x15;
   out[1] = 0x1C;
-  voka::PutLE16(out.data() + 8, static_cast<uint16_t>(name.size() + 1));
+  voka::PutLE16(out.data() + 8, static_cast<uint16_t>(sizeof kName));
   voka::PutLE16(out.data() + 10, static_cast<uint16_t>(sizeof kServerClass));
-  out.insert(out.end(), name.begin(), name.end());
-  out.push_back(0);
-  out.insert(out.end(), kServerClass, kServerClass + sizeof kServerClass);
-  std::vector<uint8_t> stream = VokaOle1StreamFromNative(kServerClass, packedSketch);
-  out.insert(out.end(), stream.begin(), stream.end());
+  memcpy(out.data() + kFieldHeader, kName, sizeof kName);
+  memcpy(out.data() + kFieldHeader + sizeof kName, kServerClass, sizeof kServerClass);
+  memcpy(out.data() + kFieldHeader + sizeof kName + sizeof kServerClass, stream.data(), stream.size());
   return out;
 }
 

@@ -75,16 +75,19 @@ HRESULT VokaOle1StreamToStorage(const uint8_t* bytes, size_t size, VokaMemorySto
 }
 
 std::vector<uint8_t> VokaOle1StreamFromNative(const std::string& className, const std::vector<uint8_t>& native) {
-  std::vector<uint8_t> out;
-  auto u32 = [&out](uint32_t v) {
-    uint8_t b[4];
-    voka::PutLE32(b, v);
-    out.insert(out.end(), b, b + 4);
+  // Sized once and written by offset: version, format, three names (the
+  // class and two empty ones, each with its zero), the size and the data.
+  const size_t nameBytes = 4 + className.size() + 1 + 2 * (4 + 1);
+  std::vector<uint8_t> out(8 + nameBytes + 4 + native.size(), 0);
+  size_t at = 0;
+  auto u32 = [&out, &at](uint32_t v) {
+    voka::PutLE32(out.data() + at, v);
+    at += 4;
   };
-  auto name = [&](const std::string& s) {
-    u32(static_cast<uint32_t>(s.size() + 1));
-    out.insert(out.end(), s.begin(), s.end());
-    out.push_back(0);
+  auto name = [&](const std::string& text) {
+    u32(static_cast<uint32_t>(text.size() + 1));
+    if (!text.empty()) memcpy(out.data() + at, text.data(), text.size());
+    at += text.size() + 1;
   };
   u32(0x00000501);  // the version OLE 1 servers write
   u32(kEmbedded);
@@ -92,6 +95,6 @@ std::vector<uint8_t> VokaOle1StreamFromNative(const std::string& className, cons
   name("");
   name("");
   u32(static_cast<uint32_t>(native.size()));
-  out.insert(out.end(), native.begin(), native.end());
+  if (!native.empty()) memcpy(out.data() + at, native.data(), native.size());
   return out;
 }

@@ -111,6 +111,11 @@ HRESULT CVOKACtrl::QueryInterface(REFIID riid, void** out) {
     AddRef();
     return S_OK;
   }
+  if (IsEqualIID(riid, IID_IPerPropertyBrowsing)) {
+    *out = static_cast<IPerPropertyBrowsing*>(&browsing_);
+    AddRef();
+    return S_OK;
+  }
   if (IsEqualIID(riid, IID_IDropTarget)) {
     *out = static_cast<IDropTarget*>(&dropTarget_);
     AddRef();

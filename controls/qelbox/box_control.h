@@ -9,6 +9,7 @@
 #include "controls/common/control_object.h"
 #include "controls/common/field_path.h"
 #include "controls/common/vokadispatch.h"
+#include "controls/qelbox/box_browsing.h"
 #include "controls/qelbox/box_drop_target.h"
 #include "controls/qelbox/box_scroll_bars.h"
 #include "controls/qelbox/navigation_bar.h"
@@ -274,6 +275,7 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void CancelStructureEdit();
   HWND editor_ = 0;
   CBoxDropTarget dropTarget_{this};
+  CBoxBrowsing browsing_{this};
   HFONT editorFont_ = 0;
   void ButtonHandling(int button, UINT message, WPARAM flags, POINT pt, bool twice);
   void FireMouseEvent(DISPID id, int button, WPARAM flags, POINT content, int32_t objectId, int32_t objectType);

@@ -1,6 +1,8 @@
 // When the box's scroll bars appear, and the browsing lists.
 #include "controls/qelbox/box_scroll_bars.h"
 
+#include "controls/qelbox/box_control.h"
+
 #include "controls/qelbox/value_holder.h"
 
 #include "platform/fonts.h"
@@ -69,6 +71,37 @@ TEST(BoxBrowsing, ListsAndDisplayStrings) {
   int count = 0;
   for (const BrowsingEntry* e = BrowsingEntries(10); e->value != -999; ++e) ++count;
   EXPECT_EQ(count, 4);
+}
+
+TEST(BoxBrowsing, ThroughTheBrowsingInterface) {
+  CVOKACtrl* box = new CVOKACtrl;
+  box->AddRef();
+  IPerPropertyBrowsing* b = nullptr;
+  ASSERT_EQ(box->QueryInterface(IID_IPerPropertyBrowsing, reinterpret_cast<void**>(&b)), S_OK);
+  box->state().scaleType = 3;
+  BSTR text = nullptr;
+  ASSERT_EQ(b->GetDisplayString(3, &text), S_OK);
+  char narrow[64];
+  VokaBstrToAnsi(text, narrow, sizeof narrow);
+  EXPECT_STREQ(narrow, "Std Bond");
+  SysFreeString(text);
+  box->state().navigationButtons = 11;
+  EXPECT_EQ(b->GetDisplayString(46, &text), S_FALSE);
+  EXPECT_EQ(b->GetDisplayString(1, &text), E_NOTIMPL);
+  CALPOLESTR strings{};
+  CADWORD cookies{};
+  ASSERT_EQ(b->GetPredefinedStrings(16, &strings, &cookies), S_OK);
+  ASSERT_EQ(strings.cElems, 3u);
+  EXPECT_EQ(cookies.pElems[2], 2u);
+  EXPECT_EQ(strings.pElems[1][0], static_cast<OLECHAR>('M'));
+  for (ULONG i = 0; i < strings.cElems; ++i) CoTaskMemFree(strings.pElems[i]);
+  CoTaskMemFree(strings.pElems);
+  CoTaskMemFree(cookies.pElems);
+  VARIANT v;
+  ASSERT_EQ(b->GetPredefinedValue(10, 2, &v), S_OK);
+  EXPECT_EQ(v.lVal, 2);
+  b->Release();
+  box->Release();
 }
 
 }  // namespace

@@ -89,14 +89,8 @@ void ClipEditTextToField(FormObject* object, int32_t set, QELGlobalHandle text) 
 QELGlobalHandle CopyCurrentCellData(FormObject* table, int32_t set, int32_t withQueryFit) {
   int32_t row = GetTableCurRow(table, set);
   int32_t column = GetTableCurColumn(table, set);
-  DataEntry cell{};
-  if (row < 0 || column < 0 || !GetTableCell(table, set, row, column, &cell)) return 0;
-  FieldDisplay display{};
-  GetColumnFieldDisplay(table, column, &display);
-  if (!LockFormObj(table)) return 0;
-  QELGlobalHandle copy = CopyDisplayedData(&cell, &display, table->table->sets[set].cache, withQueryFit);
-  UnlockFormObj(table);
-  return copy;
+  if (row < 0 || column < 0) return 0;
+  return CopyTableCellData(table, set, row, column, withQueryFit);
 }
 
 void ResetUnboundCell(FormObject* table, int32_t set, int32_t row, int32_t column) {

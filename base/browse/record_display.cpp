@@ -3,6 +3,7 @@
 // kept; default data last, in sequence order, so that an expression box
 // sees the boxes before it already filled.
 #include "base/browse/record_display.h"
+#include "vokalib/corelib/structure_display.h"
 
 #include "base/browse/branch_cursors.h"
 #include "base/browse/expression_functions.h"
@@ -299,7 +300,10 @@ void FillFormData(FormRecord* form, int32_t set, QELGlobalHandle path, int32_t c
                   int32_t resetRows, int32_t rebuildRows, int32_t depth) {
   if (form == nullptr) return;
   if (path == 0) {
-    if (depth == 0) FillUnfilledBoxes(form, set, redraw);
+    if (depth == 0) {
+      FillUnfilledBoxes(form, set, redraw);
+      SetDefaultFontMetrics();
+    }
     return;
   }
   DSCheckForUpdate(context);
@@ -353,6 +357,7 @@ void FillFormData(FormRecord* form, int32_t set, QELGlobalHandle path, int32_t c
   }
   if (depth == 0) {
     FillUnfilledBoxes(form, set, redraw);
+    SetDefaultFontMetrics();
     if (current >= 0 && current < form->count) {
       FormObject* object = FormObjAt(form, current);
       int32_t field = ObjectContextField(object);

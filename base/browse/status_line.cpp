@@ -64,6 +64,23 @@ class SystemFontScope {
   HFONT saved_;
 };
 
+// The status line is measured and drawn in pixels: a form window keeps its
+// virtual coordinates on while it browses.
+class PixelScope {
+ public:
+  PixelScope() : virtualOn_(QELIsVirtualOn() != 0) {
+    if (virtualOn_) QELSetVirtualOff();
+  }
+  ~PixelScope() {
+    if (virtualOn_) QELSetVirtualOn();
+  }
+  PixelScope(const PixelScope&) = delete;
+  PixelScope& operator=(const PixelScope&) = delete;
+
+ private:
+  bool virtualOn_;
+};
+
 bool MayDraw() { return CurrentStatusLine() != nullptr && !g_formsUpgrading && !QELIsPrintingOn(); }
 
 void StoreText(StatusField& f, const char* text) {
@@ -139,8 +156,7 @@ void LayoutStatusLine(int32_t left, int32_t top, int32_t bottom) {
   StatusRecord* r = CurrentStatusLine();
   if (r == nullptr || !MayDraw()) return;
   SystemFontScope font;
-  int virtualOn = QELIsVirtualOn();
-  if (virtualOn) QELSetVirtualOff();
+  PixelScope pixels;
   int32_t h = QELSysYSize(1);
   int32_t toolbar = GetToolbarHeight();
   if (bottom - top < 2 * h - 4) g_oneLine = true;
@@ -179,37 +195,32 @@ void LayoutStatusLine(int32_t left, int32_t top, int32_t bottom) {
   StoreText(r->fields[kStatusTotal], "0");
   StoreText(r->fields[kStatusDomain], LoadText(kStrAll, "All").c_str());
   StoreText(r->fields[kStatusContext], "              <ROOT>");
-  if (virtualOn) QELSetVirtualOn();
 }
 
 void DrawStatusLine(int32_t draw) {
   StatusRecord* r = CurrentStatusLine();
   if (r == nullptr || !MayDraw()) return;
   SystemFontScope font;
-  int virtualOn = QELIsVirtualOn();
-  if (virtualOn) QELSetVirtualOff();
+  PixelScope pixels;
   QELEraseRect(&r->area);
   if (draw) {
     int32_t h = QELSysYSize(1);
     for (int32_t i = 0; i < kStatusFields; ++i) DrawFieldText(r->fields[i], i, h);
   }
-  if (virtualOn) QELSetVirtualOn();
 }
 
 void SetStatusField(int32_t field, const char* text) {
   StatusRecord* r = CurrentStatusLine();
   if (r == nullptr || field < 0 || field >= kStatusFields) return;
   SystemFontScope font;
+  PixelScope pixels;
   StoreText(r->fields[field], text);
   if (!MayDraw()) return;
-  int virtualOn = QELIsVirtualOn();
-  if (virtualOn) QELSetVirtualOff();
   RECT clip{};
   QELGetClipBox(&clip);
   QELClipRect(&r->area);
   DrawField(field);
   QELClipRect(&clip);
-  if (virtualOn) QELSetVirtualOn();
 }
 
 void ShowStatusCount(int32_t field, int32_t number) {
@@ -224,6 +235,7 @@ void SetStatusProgress(int32_t field, int32_t number) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", number);
   SystemFontScope font;
+  PixelScope pixels;
   StoreText(r->fields[field], text);
   if (MayDraw()) QELDrawText(r->fields[field].textX, r->fields[field].rect.top, r->fields[field].text, 1);
 }
@@ -232,12 +244,10 @@ void ShowStatusText(const char* text) {
   StatusRecord* r = CurrentStatusLine();
   if (r == nullptr || !MayDraw()) return;
   SystemFontScope font;
-  int virtualOn = QELIsVirtualOn();
-  if (virtualOn) QELSetVirtualOff();
+  PixelScope pixels;
   QELEraseRect(&r->area);
   QELDrawText(r->area.left, r->area.top, text != nullptr ? text : "", 1);
   g_messageShown = true;
-  if (virtualOn) QELSetVirtualOn();
 }
 
 void UpdateRecordCounter() {

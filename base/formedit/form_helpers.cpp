@@ -79,6 +79,7 @@ void InitPenMenus() {
   int32_t style = 0;
   COLORREF color = 0;
   GetDefaultPen(&width, &style, &color);
+  DrawPenMenuGraphics();
   QELCheckMenuSeries(kPenColorFirst, kPenColorFirst + 7, kPenColorFirst);
   QELCheckMenuSeries(kPenWidthFirst, kPenWidthFirst + 9, kPenWidthFirst + 1);
   QELCheckMenuSeries(kLineStyleFirst, kLineStyleFirst + 3, kLineStyleFirst);

@@ -23,4 +23,8 @@ void ClearDirtyListFlag(QELWindowRecord* window, QELGlobalHandle form);
 // Steps the structure font sizes up (direction > 0) or down and repaints
 // every form window when they changed; nothing while printing.
 void StepMoleculeFonts(QELWindowRecord* window, int32_t ignored, int32_t direction);
+// At the first form window: the pen menus get their pictures and the
+// default pen's entries are checked.
 void InitPenMenus();
+// The pictures of the Pen Color, Pen Width and Line menus' entries.
+void DrawPenMenuGraphics();

@@ -9,6 +9,7 @@
 #include "base/forms/sketch_handles.h"
 #include "base/seams/admin_seam.h"
 #include "base/seams/browse_seam.h"
+#include "base/settings/cfs_settings.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
@@ -243,6 +244,11 @@ int32_t SetBoxData(FormObject* object, int32_t set, QELGlobalHandle data, int32_
 
 void RefreshBoxData(FormObject* object, int32_t set) {
   if (!object || object->kind != kObjBox || set < 0 || set >= kDataSets) return;
+  // A remote server orients the hits it sends by the box they are shown in.
+  if (LockFormObj(object)) {
+    if (object->box->display.displayClass == kDisplayStructure) SendCFSOrientation(&object->box->structure.orientHits);
+    UnlockFormObj(object);
+  }
   if (set != 0) {
     DataEntry entry{};
     GetBoxDataEntry(object, set, &entry);

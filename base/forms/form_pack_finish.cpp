@@ -4,6 +4,7 @@
 #include "base/forms/box_record.h"
 #include "base/forms/form_pack.h"
 #include "base/forms/form_pack_handlers.h"
+#include "base/forms/form_preference.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "vokalib/ds/ds_fields.h"
@@ -15,17 +16,6 @@ namespace {
 constexpr int32_t kReactionType = 10;
 
 bool FieldDeleted(int32_t field) { return field > 0 && DSFieldIsDeleted(field); }
-
-bool StructureType(int32_t type) { return type == 9 || type == 10 || type == 15; }
-
-// Structure display of an old form: the defaults this program drew old
-// forms with, as no stored preference says otherwise.
-void UpgradeStructure(StructureDisplayOptions* s, int32_t fieldType) {
-  if (!StructureType(fieldType)) return;
-  s->bondScale = 1;
-  s->bondLength = 180;
-  s->atomFont.size = 120;
-}
 
 void UpgradeFloats(QELGlobalHandle* block, int32_t fieldType) {
   if (fieldType != kReactionType) return;
@@ -87,6 +77,8 @@ int FinishFormObj(FormObject* object) {
 
 int UpgradeFormObj(FormObject* object) {
   if (!object) return 0;
+  FormPreference stored{};
+  const FormPreference* preference = ReadFormPreference(&stored) ? &stored : nullptr;
   switch (object->kind) {
     case kObjBox:
       if (LockFormObj(object)) {
@@ -94,7 +86,7 @@ int UpgradeFormObj(FormObject* object) {
         if (b) {
           b->patternColor = 0;
           b->patternIndex = 0;
-          UpgradeStructure(&b->structure, b->display.fieldType);
+          UpgradeStructureDisplay(&b->structure, b->display.fieldType, preference);
           UpgradeFloats(&b->floatBlock, b->display.fieldType);
         }
         UnlockFormObj(object);
@@ -116,7 +108,7 @@ int UpgradeFormObj(FormObject* object) {
             ColumnRecord* col = TableColumn(t, c);
             col->patternColor = 0;
             col->patternIndex = 0;
-            UpgradeStructure(&col->structure, col->display.fieldType);
+            UpgradeStructureDisplay(&col->structure, col->display.fieldType, preference);
             UpgradeFloats(&col->floatBlock, col->display.fieldType);
           }
         }

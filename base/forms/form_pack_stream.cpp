@@ -1,6 +1,7 @@
 // The writer and reader loops of the form pack and the operations that
 // pack to and unpack from memory and form files.
 #include "base/forms/form_pack.h"
+#include "vokalib/corelib/structure_display.h"
 
 #include "base/forms/form_pack_handlers.h"
 #include "base/forms/form_pack_records.h"
@@ -190,6 +191,8 @@ QELGlobalHandle ReadFormFile(const char* fileName) {
     UnlockFormPackTables();
   }
   std::fclose(file);
+  // The texts read in set the core's text style one after another.
+  SetDefaultFontMetrics();
   if (form) UpgradeReadForm(form);
   return form;
 }

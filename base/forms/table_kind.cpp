@@ -3,6 +3,7 @@
 // depths of one chain of parents), or uncoupled (columns under different
 // parent records, shown as independent lists side by side through a map of
 // the record paths).
+#include "base/browse/branch_cursors.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/seams/browse_seam.h"
@@ -298,7 +299,7 @@ void CalcTableKind(FormObject* object) {
   if (handle) {
     if (counted) {
       int32_t rows = CountMapRows(map, 0, 0, false);
-      PositionMapRows(map.data(), 0, rows, rows > 0 ? 1 : 0);
+      ShiftNodeIndices(map.data(), static_cast<int32_t>(map.size()), 0, rows, rows > 0 ? 1 : 0);
     }
     std::memcpy(QELGlobalLock(handle), map.data(), static_cast<size_t>(bytes));
     QELGlobalUnlock(handle);

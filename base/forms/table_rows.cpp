@@ -272,6 +272,17 @@ int GetTableCell(FormObject* object, int32_t set, int32_t row, int32_t column, D
   return ok;
 }
 
+QELGlobalHandle CopyTableCellData(FormObject* table, int32_t set, int32_t row, int32_t column, int displayCopy) {
+  DataEntry cell{};
+  if (table == nullptr || !GetTableCell(table, set, row, column, &cell)) return 0;
+  FieldDisplay display{};
+  GetColumnFieldDisplay(table, column, &display);
+  if (!LockFormObj(table)) return 0;
+  QELGlobalHandle copy = CopyDisplayedData(&cell, &display, table->table->sets[set].cache, displayCopy);
+  UnlockFormObj(table);
+  return copy;
+}
+
 void GetStoredCellRect(FormObject* object, int32_t set, int32_t row, int32_t column, RECT* out) {
   WithSet(object, set, [&](TableRecord* table, TableDataSet& ds) {
     if (row < 0 || row >= ds.rowCount || column < 0 || column >= table->columnCount || !EnsureRows(ds)) return;

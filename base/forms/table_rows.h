@@ -22,6 +22,10 @@ void SetTableRowPath(FormObject* table, int32_t set, int32_t row, QELGlobalHandl
 int32_t GetTableRowHeight(FormObject* table, int32_t set, int32_t row);
 void SetTableRowHeight(FormObject* table, int32_t set, int32_t row, int32_t height);
 int GetTableCell(FormObject* table, int32_t set, int32_t row, int32_t column, DataEntry* out);
+// A new handle with what cell (row, column) holds (CopyDisplayedData with
+// the column's field display and the data set's string cache); null when
+// the cell does not exist or is empty.
+QELGlobalHandle CopyTableCellData(FormObject* table, int32_t set, int32_t row, int32_t column, int displayCopy);
 void GetStoredCellRect(FormObject* table, int32_t set, int32_t row, int32_t column, RECT* out);
 void SetStoredCellRect(FormObject* table, int32_t set, int32_t row, int32_t column, const RECT* rect);
 void SetTableCell(FormObject* table, int32_t set, int32_t row, int32_t column, const DataEntry* entry,

@@ -8,9 +8,11 @@
 #include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
 #include "base/forms/data_transfer.h"
+#include "base/forms/form_drawing.h"
 #include "base/forms/form_record.h"
 #include "base/forms/sketch_handles.h"
 #include "base/forms/table_rows.h"
+#include "base/forms/table_screen.h"
 #include "base/link/dde_sketches.h"
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
@@ -58,7 +60,7 @@ int32_t FieldOf(FormObject* object, int32_t column) {
 QELGlobalHandle CopyObjValue(FormObject* object, int32_t set, int32_t column) {
   if (object->kind == kObjBox) return CopyBoxSetData(object, set, 0);
   if (object->kind != kObjTable || column < 0 || column >= GetTableColumnCount(object)) return 0;
-  return 0;
+  return CopyTableCellData(object, set, GetTableCurRow(object, set), column, 0);
 }
 
 int32_t DisplayClassOf(FormObject* object, int32_t column, int32_t format) {
@@ -85,8 +87,8 @@ void DropValue(QELGlobalHandle value, int32_t format) {
 }
 
 // A checked value into a box or the current cell of a table; 1 when kept.
-int32_t StoreDDEValue(FormRecord* form, FormObject* object, int32_t mode, int32_t set, int32_t column, int32_t field,
-                      QELGlobalHandle value, int32_t format) {
+int32_t StoreDDEValue(FormRecord* form, FormObject* object, int32_t mode, int32_t set, int32_t row, int32_t column,
+                      int32_t field, QELGlobalHandle value, int32_t format) {
   int32_t stored = 0;
   if (object->kind == kObjBox) {
     if (mode == kModeQuery || mode == kModeUpdate) {
@@ -99,20 +101,27 @@ int32_t StoreDDEValue(FormRecord* form, FormObject* object, int32_t mode, int32_
     }
     return stored;
   }
+  ShowTableCurCell(object, set, 0);
   if (mode == kModeQuery || mode == kModeUpdate) {
-    int32_t row = GetTableCurRow(object, set);
     PendingDDECell(&column, &row, 1);
     int32_t n = StoreCellData(object, set, &value);
     DropValue(value, format);  // what the cell did not take
     int32_t none = -1;
     PendingDDECell(&none, &none, 1);
+    if (n > 0) InvalidateFormObj(object, 1);
     if (n > 0 && mode == kModeUpdate) RefreshFieldDisplays(form, form->current, set, n);
-    return n > 0 ? 1 : 0;
+    stored = n > 0 ? 1 : 0;
+  } else if (row >= 0) {
+    // Browse and Forms mode show the value in the cell and keep it
+    // nowhere else, as a box shows a poked value.
+    LayoutCell(object, set, row, column, value);
+    InvalidateRowsFrom(object, set, row);
+    stored = 1;
+  } else {
+    DropValue(value, format);
   }
-  // Browse and Forms mode show a poked cell only once the rows are laid
-  // out by the record display; nothing is kept.
-  DropValue(value, format);
-  return 0;
+  ShowTableCurCell(object, set, 1);
+  return stored;
 }
 
 }  // namespace
@@ -145,6 +154,8 @@ HGLOBAL GetSgroupDataFieldsForDDE(int32_t* size) {
 }
 
 HGLOBAL GetBoxDataForDDE(FormObject* object, int32_t mode, int32_t column, int32_t format, int32_t* size) {
+  // A column the table does not have is no item.
+  if (object->kind == kObjTable && (column < 0 || column >= GetTableColumnCount(object))) return 0;
   int32_t set = IsQueryMode(mode) ? 1 : 0;
   int32_t field = FieldOf(object, column);
   QELGlobalHandle value = 0;
@@ -173,7 +184,7 @@ HGLOBAL GetBoxDataForDDE(FormObject* object, int32_t mode, int32_t column, int32
   return BytesToBlock(text.c_str(), text.size() + 1);
 }
 
-int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t column, QELGlobalHandle value,
+int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t row, int32_t column, QELGlobalHandle value,
                           int32_t format, QELGlobalHandle form) {
   int32_t set = IsQueryMode(mode) ? 1 : 0;
   if (value == 0 || form == 0 || object == nullptr) {
@@ -213,8 +224,11 @@ int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t column, QELG
     DropValue(value, format);
     return 0;
   }
-  if (mode == kModeUpdate && DSValidField(field) && !DSHaveList()) NewFormRecord(locked, field, 0);
-  int32_t stored = StoreDDEValue(locked, object, mode, set, column, field, value, format);
+  if (mode == kModeUpdate && DSValidField(field) && !DSHaveList()) {
+    NewFormRecord(locked, field, 0);
+    ++row;
+  }
+  int32_t stored = StoreDDEValue(locked, object, mode, set, row, column, field, value, format);
   QELGlobalUnlock(form);
   return stored;
 }
@@ -279,7 +293,9 @@ HGLOBAL BoxDDEItemCallback(int32_t operation, HGLOBAL data, int32_t format, int3
     }
     if (data != 0) GlobalFree(data);
     g_poking = 1;
-    int32_t stored = value != 0 ? StoreDDEDataInBox(object, record->mode, column, value, kind, record->form) : 0;
+    int32_t row = object->kind == kObjTable ? GetTableCurRow(object, IsQueryMode(record->mode) ? 1 : 0) : 0;
+    int32_t stored =
+        value != 0 ? StoreDDEDataInBox(object, record->mode, row, column, value, kind, record->form) : 0;
     g_poking = 0;
     result = stored ? static_cast<HGLOBAL>(1) : 0;
     QELResetCursor();

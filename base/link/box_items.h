@@ -21,8 +21,9 @@ constexpr int32_t kDDEFormatCtab = 2;
 HGLOBAL BoxDDEItemCallback(int32_t operation, HGLOBAL data, int32_t format, int32_t topicValue,
                            int32_t itemValue, int32_t* size);
 // Stores a value (a sketch handle for format 3, else a text handle) into
-// the box or column; 1 when stored. The value is taken over.
-int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t column, QELGlobalHandle value,
+// the box, or into cell (row, column) of a table box; 1 when stored. The
+// value is taken over.
+int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t row, int32_t column, QELGlobalHandle value,
                           int32_t format, QELGlobalHandle form);
 // The value a box or column serves in a format; 0 when none.
 HGLOBAL GetBoxDataForDDE(FormObject* object, int32_t mode, int32_t column, int32_t format, int32_t* size);

@@ -5,6 +5,7 @@
 
 #include "pl/core/intrinsic_calls.h"
 #include "pl/host/draw_program_intrinsics.h"
+#include "vokalib/builtins/core_builtins.h"
 
 namespace {
 
@@ -74,6 +75,13 @@ void BaseSpecificDispatcher(XILArgs* args, int index) {
     ArgsOf(args).SetInt(kBaseHostKind);
     return;
   }
+  // The database core's own numbers of this group (fonts, structures of a
+  // field, databases opened with full information, remote configuration)
+  // are served by the core the program is built on, as for the add-ins.
+  if (IsLibraryIndex(index)) {
+    vokalib_builtins::ServeCoreBuiltin(number, args);
+    return;
+  }
   if (!IsBaseBuiltinNumber(number)) return;
   Serve(number, args);
 }
@@ -85,4 +93,8 @@ void InstallBasePLGroups() {
   // The program's own cursor, title, toolbar and menu-item built-ins over
   // the host's group 4000.
   InstallBaseGuiBuiltins();
+  // The database core's user-data services: the add-ins a program loads
+  // keep their entries in the open database through them. (The core's
+  // group is registered when the interpreter starts.)
+  vokalib_builtins::InstallCoreHostServices();
 }

@@ -3,7 +3,9 @@
 #include "base/query/query_builder.h"
 
 #include "base/definition/field_trees.h"
+#include "base/database/structure_object_data.h"
 #include "base/query/query_text.h"
+#include "base/query/sketch_in_rect.h"
 #include "base/seams/browse_seam.h"
 #include "core/controls/dialog_controls.h"
 #include "core/dialogs/dialog_engine.h"
@@ -39,6 +41,7 @@ enum : int32_t {
   kReadStructure = 12,
   kReadReaction = 16,
   kClearButton = 3,
+  kPreviewFrame = 15,
   kTextMax = 1000,
 };
 
@@ -49,6 +52,7 @@ struct BuilderRun {
   int32_t mapCount = 0;
   std::vector<std::string> operators;
   std::vector<std::string> structures;
+  int32_t previewed = -1;  // structure object shown, -1 none
 };
 BuilderRun g_builder;
 
@@ -95,6 +99,55 @@ void FillStructures(QELWindowRecord* d) {
   QELLBoxSetCurrent(d, kStructureList, 0);
 }
 
+// Control 15's rectangle in the dialog, inset by 2; false without it.
+bool PreviewRect(QELWindowRecord* d, RECT* rect) {
+  HWND frame = GetDlgItem(d->window, kPreviewFrame);
+  if (!frame) return false;
+  GetWindowRect(frame, rect);
+  MapWindowPoints(0, d->window, reinterpret_cast<POINT*>(rect), 2);
+  InflateRect(rect, -2, -2);
+  return true;
+}
+
+// A sunken frame just outside the preview rectangle.
+void DrawPreviewFrame(QELWindowRecord* d) {
+  RECT r{};
+  if (!PreviewRect(d, &r)) return;
+  InflateRect(&r, 2, 2);
+  HDC dc = GetDC(d->window);
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(dc, &r, white);
+  DeleteObject(white);
+  HPEN shadow = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+  HPEN light = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  HGDIOBJ old = SelectObject(dc, shadow);
+  MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+  LineTo(dc, r.left, r.top);
+  LineTo(dc, r.right - 1, r.top);
+  SelectObject(dc, light);
+  LineTo(dc, r.right - 1, r.bottom - 1);
+  LineTo(dc, r.left, r.bottom - 1);
+  SelectObject(dc, old);
+  DeleteObject(shadow);
+  DeleteObject(light);
+  ReleaseDC(d->window, dc);
+}
+
+const char* SelectedStructure(QELWindowRecord* d) {
+  int32_t index = QELLBoxGetCurrent(d, kStructureList);
+  if (index < 0 || index >= static_cast<int32_t>(g_builder.structures.size())) return nullptr;
+  return g_builder.structures[static_cast<size_t>(index)].c_str();
+}
+
+// The selected structure is shown unless it is already.
+void PreviewSelection(QELWindowRecord* d, bool always) {
+  const char* name = SelectedStructure(d);
+  RECT rect{};
+  if (!name || !PreviewRect(d, &rect)) return;
+  if (!always && DSGetObjNumberFromName(-1, name) == g_builder.previewed) return;
+  g_builder.previewed = PreviewStructureObject(d, &rect, name);
+}
+
 void ReadFile(QELWindowRecord* d, int32_t reaction) {
   char filter[256] = "", extension[8] = "", path[260] = "";
   qelBuildFileFilter(reaction ? 34 : 33, filter, sizeof filter, extension, sizeof extension);
@@ -106,6 +159,7 @@ void ReadFile(QELWindowRecord* d, int32_t reaction) {
   FillStructures(d);
   for (size_t i = 0; i < g_builder.structures.size(); ++i)
     if (g_builder.structures[i] == name) QELLBoxSetCurrent(d, kStructureList, static_cast<int32_t>(i));
+  PreviewSelection(d, true);
 }
 
 int32_t QueryBuilderDlgProc(QELEvent* e) {
@@ -120,12 +174,24 @@ int32_t QueryBuilderDlgProc(QELEvent* e) {
     g_builder.operators.push_back("(");
     g_builder.operators.push_back(")");
     for (const std::string& op : g_builder.operators) QELLBoxAddString(d, kOperatorList, op.c_str());
+    // The frame control only marks the place: the dialog draws the frame and
+    // the structure itself, which the control would paint over.
+    ShowWindow(GetDlgItem(d->window, kPreviewFrame), SW_HIDE);
     FillStructures(d);
     if (!g_builder.text.empty()) {
       SetDlgItemTextA(d->window, kQueryEdit, g_builder.text.c_str());
       SendDlgItemMessageA(d->window, kQueryEdit, EM_SETSEL, 0, -1);
     }
     return 1;
+  }
+  if (e->message == WM_PAINT) {
+    // The background is painted first, so the picture drawn after it stays.
+    PAINTSTRUCT paint{};
+    BeginPaint(d->window, &paint);
+    EndPaint(d->window, &paint);
+    DrawPreviewFrame(d);
+    PreviewSelection(d, true);
+    return 0;
   }
   if (e->message != WM_COMMAND) return 0;
   int32_t id = LOWORD(e->wparam);
@@ -147,6 +213,8 @@ int32_t QueryBuilderDlgProc(QELEvent* e) {
       int32_t index = QELLBoxGetCurrent(d, kStructureList);
       if (code == LBN_DBLCLK && index >= 0 && index < static_cast<int32_t>(g_builder.structures.size()))
         Insert(d, QueryStructureNamePiece(g_builder.structures[static_cast<size_t>(index)].c_str()));
+      else if (code == LBN_SELCHANGE)
+        PreviewSelection(d, false);
       return 1;
     }
     case kQueryEdit:
@@ -207,6 +275,18 @@ std::string QueryFieldPathPiece(int32_t field) {
   DSGetPathName(path, sizeof path, field);
   return DSGetFieldType(field) == 8 ? std::string(path) + " (" : std::string(path);
 }
+
+int32_t PreviewStructureObject(QELWindowRecord* dialog, const RECT* rect, const char* name) {
+  int32_t number = name ? DSGetObjNumberFromName(-1, name) : -1;
+  if (number < 0) return -1;
+  QELGlobalHandle sketch = LoadStructureObject(name);
+  if (!sketch) return -1;
+  DrawSketchInRect(dialog, rect, sketch);
+  DisposeStructureHandle(sketch);
+  return number;
+}
+
+int32_t GetPreviewedStructureObject() { return g_builder.previewed; }
 
 std::string ReadQueryStructureFile(QELWindowRecord* dialog, const char* path, int32_t reaction) {
   std::string name;

@@ -5,6 +5,7 @@
 
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
+#include "platform/win_types.h"
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,11 @@ std::string InsertIntoQueryText(const std::string& text, int32_t start, int32_t 
 std::string QueryStructureNamePiece(const char* name);
 // The path of a field as inserted ("PATH (" for a parent).
 std::string QueryFieldPathPiece(int32_t field);
+// Draws the structure object of that name into the rectangle of the
+// dialog; its object number, -1 when there is no such object.
+int32_t PreviewStructureObject(QELWindowRecord* dialog, const RECT* rect, const char* name);
+// The structure object the open Query Builder shows, -1 none.
+int32_t GetPreviewedStructureObject();
 // A molfile or rxnfile read as a temporary structure object named after the
 // file (at most 12 characters); the name, empty when nothing was read.
 std::string ReadQueryStructureFile(QELWindowRecord* dialog, const char* path, int32_t reaction);

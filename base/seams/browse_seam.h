@@ -27,10 +27,6 @@
 #include "base/link/transfer_link.h"
 #include "base/link/transfer_ui.h"
 
-
-// Sets the record indexes and child counts of an uncoupled table's map
-// for the counted rows, from the entry on.
-void PositionMapRows(void* map, int32_t entry, int32_t rows, int32_t any);
 #include "base/search/list_commands.h"  // ResetMoveCopyTarget
 
 

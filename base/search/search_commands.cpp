@@ -177,6 +177,9 @@ void DoSearchCommand(QELWindowRecord* window, int32_t item) {
       case kSearchFormula:
         found = FormulaSearch(form, field);
         break;
+      case kSearchAutoMap:
+        AutoMapReaction(form, field, dataSet);
+        break;
       case kSearchViewLast:
         found = ViewLastQuery(window, record);
         break;

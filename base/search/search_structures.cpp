@@ -10,7 +10,11 @@
 #include "core/dialogs/message_boxes.h"
 #include "sketch/model/sketch.h"
 #include "sketch/chem/perception/structure_match.h"
+#include "base/forms/sketch_handles.h"
+#include "base/search/current_query_data.h"
+#include "core/framework/input_and_timers.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_host.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_query.h"
 #include "vokalib/ds/ds_session.h"
@@ -36,6 +40,23 @@ Sketch* PutQueryStructure(QELGlobalHandle form, int32_t field) {
   if (!query) return nullptr;
   DSPutObj(-1, type == 9 ? "query" : "rquery", 1, &query, -1, nullptr);
   return query;
+}
+
+int32_t AutoMapReaction(QELGlobalHandle form, int32_t field, int32_t dataSet) {
+  if (!form || !DSRemote() || DSGetFieldType(field) != kDSReaction) return 0;
+  QELGlobalHandle data = GetFormObjData(form, dataSet, 0);
+  Sketch* reaction = data ? LockSketch(data) : nullptr;
+  if (!reaction) return 0;
+  QELWaitCursor();
+  int32_t mapped = 0;
+  if (Sketch* map = HSAutoMap(field, reaction)) {
+    QELGlobalHandle result = UnlockSketch(map);
+    mapped = PutCurObjQueryData(form, dataSet, &result);
+    if (result) DeleteSketchHandle(result);
+  }
+  DisposeSketch(reaction);
+  QELResetCursor();
+  return mapped;
 }
 
 void DisposeQueryStructure(Sketch* query) {

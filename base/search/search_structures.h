@@ -20,6 +20,10 @@ void DisposeQueryStructure(Sketch* query);
 int32_t SearchCurrentMolecule(QELWindowRecord* window, QELGlobalHandle form, int32_t field);
 int32_t SearchSimilarity(QELWindowRecord* window, QELGlobalHandle form, int32_t field);
 int32_t RetrieveAll(QELGlobalHandle form);
+// Maps the atoms of the reaction in the current object's data of the data
+// set (a reaction field of a remote database only); the mapped reaction
+// becomes the current object's query data. 1 when it did.
+int32_t AutoMapReaction(QELGlobalHandle form, int32_t field, int32_t dataSet);
 int32_t ViewLastQuery(QELWindowRecord* window, FormWindowRecord* record);
 // A new text handle; 0 when memory runs out.
 QELGlobalHandle TextToHandle(const char* text);

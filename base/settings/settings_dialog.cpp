@@ -6,6 +6,7 @@
 
 #include "base/seams/form_ui_seam.h"
 #include "base/settings/apply_settings.h"
+#include "base/settings/cfs_settings.h"
 #include "base/settings/dialog_values.h"
 #include "base/settings/popup_lists.h"
 #include "base/settings/settings_files.h"
@@ -22,6 +23,7 @@
 #include "core/framework/display_switches.h"
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control_calls.h"
+#include "vokalib/ds/ds_session.h"
 
 #include <cstdio>
 #include <cstring>
@@ -340,6 +342,13 @@ int32_t DoSettingsDialog(QELWindowRecord* window) {
   g_state.work = *settings;
   g_state.changed = 0;
   g_work = &g_state.work;
+  // The server is told of changed search settings only by a form window of
+  // a remote database, with its database current.
+  CFSSettings cfs{};
+  FormWindowRecord* record = PushFormWindow(window);
+  bool remote = record != nullptr && DSRemote();
+  if (remote) GetCFSSettings(&cfs);
+  PopFormWindow(record);
   int32_t oldPreview = settings->wysiwyg;
   int32_t result = 0;
   {
@@ -349,6 +358,11 @@ int32_t DoSettingsDialog(QELWindowRecord* window) {
   }
   if (result == 1) ReplaceProgramSettings();
   g_work = nullptr;
+  if (remote && g_state.changed && CFSSettingsChanged(cfs)) {
+    record = PushFormWindow(window);
+    if (record) SendCFSSettings(1);
+    PopFormWindow(record);
+  }
   ApplyAfterDialog(oldPreview);
   return result == 1 ? 1 : 0;
 }

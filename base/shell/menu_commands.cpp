@@ -16,6 +16,7 @@
 #include "base/seams/form_ui_seam.h"
 #include "base/seams/properties_seam.h"
 #include "base/seams/queries_seam.h"
+#include "base/shell/form_window_hooks.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/shell/menu_states.h"
@@ -130,8 +131,12 @@ void NewFormCommand(QELWindowRecord* window, FormWindowRecord* record) {
 }
 
 void OpenFormCommand(QELWindowRecord* window, FormWindowRecord* record) {
+  // A read-only database cannot save the form, so it is not offered; the
+  // program's trigger may still keep the form.
   if (record->writable) {
     if (!ConfirmFormClose(window, record)) return;
+  } else if (!FormWindowHooksInUse().closeFormTrigger(record->formName)) {
+    return;
   }
   char name[kFormNameMax + 1] = "";
   QELGlobalHandle form = SelectFormToOpen(window, name);

@@ -24,6 +24,7 @@
 #include "core/framework/startup.h"
 #include "core/shell/shell_services.h"
 #include "pl/host/host_groups.h"
+#include "sketch/chem/perception/element_table.h"
 #include "pl/host/pl_form_callbacks.h"
 #include "pl/host/pl_status_callback.h"
 #include "vokalib/corelib/host_callbacks.h"
@@ -177,6 +178,7 @@ void ExitBaseApp() {
   // end with the program.
   FreeFormClipboardCopy();
   CloseBasePLInterpreter();
+  ReleaseElementTable();
 }
 
 void ResetBaseProgramState() { E() = EntryState(); }

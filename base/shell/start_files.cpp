@@ -1,6 +1,7 @@
 // The application start: settings, the PL interpreter, and the files the
 // command line names (databases in form windows, PL programs loaded).
 #include "base/seams/browse_seam.h"
+#include "base/settings/apply_settings.h"
 #include "base/settings/settings_store.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/master_page.h"
@@ -49,4 +50,6 @@ void HandleBaseApplicationStart(QELEvent* event) {
       QELErrorWindow(QELGetActiveWindow(), kMsgTooManyWindows, nullptr, nullptr);
     }
   }
+  // The settings read above reach the databases the command line opened.
+  ApplyProgramSettings(GetSessionSettings());
 }

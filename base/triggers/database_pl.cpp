@@ -4,6 +4,7 @@
 // a fixed name another user could plant). An import swaps the new parts in
 // only when every part is stored, so a failure keeps the old program.
 #include "base/triggers/database_pl.h"
+#include "vokalib/builtins/core_builtins.h"
 
 #include "base/triggers/database_trust.h"
 #include "base/triggers/pl_work_queue.h"
@@ -279,6 +280,9 @@ int32_t StartBasePLInterpreter() {
     return 0;
   }
   g_interpreterRunning = true;
+  // The database core's own group: the add-ins the start-up programs load
+  // reach the open databases through it.
+  vokalib_builtins::InstallCoreBuiltins();
   AllocPLQueue();
   pl::RunBaseStartupPrograms();
   return 1;

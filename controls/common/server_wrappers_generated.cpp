@@ -104,6 +104,13 @@ BOOL CVOKADispatch::AttachMolToMol(int32_t a0, int32_t a1, BOOL a2) {
   return result;
 }
 
+BOOL CVOKADispatch::BeginDbUpdate() {
+  int* slot = voka_controls::ServerMethodSlot(27);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "BeginDbUpdate"), 1, &result, 0, "");
+  return result;
+}
+
 void CVOKADispatch::BringSelectedSkObjToFront(int32_t a0) {
   int* slot = voka_controls::ServerMethodSlot(28);
   InvokeServerMethod(GetServerDispID(slot, "BringSelectedSkObjToFront"), 0, nullptr, 1, "\x03", a0);
@@ -467,6 +474,13 @@ BOOL CVOKADispatch::DeleteDataSgroup(int32_t a0) {
   return result;
 }
 
+BOOL CVOKADispatch::DeleteFieldData(int32_t a0) {
+  int* slot = voka_controls::ServerMethodSlot(111);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "DeleteFieldData"), 1, &result, 1, "\x03", a0);
+  return result;
+}
+
 void CVOKADispatch::DeleteMol(int32_t a0) {
   int* slot = voka_controls::ServerMethodSlot(113);
   InvokeServerMethod(GetServerDispID(slot, "DeleteMol"), 0, nullptr, 1, "\x03", a0);
@@ -485,6 +499,13 @@ void CVOKADispatch::DeletePolyPoint(int32_t a0, int32_t a1) {
 void CVOKADispatch::DeleteQuery(int32_t a0) {
   int* slot = voka_controls::ServerMethodSlot(117);
   InvokeServerMethod(GetServerDispID(slot, "DeleteQuery"), 0, nullptr, 1, "\x03", a0);
+}
+
+BOOL CVOKADispatch::DeleteRecord() {
+  int* slot = voka_controls::ServerMethodSlot(119);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "DeleteRecord"), 1, &result, 0, "");
+  return result;
 }
 
 BOOL CVOKADispatch::DeleteResidueFromSequence(int32_t a0) {
@@ -535,10 +556,24 @@ BOOL CVOKADispatch::EnablePLHook(int32_t a0, BOOL a1) {
   return result;
 }
 
+BOOL CVOKADispatch::EndDbUpdate() {
+  int* slot = voka_controls::ServerMethodSlot(136);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "EndDbUpdate"), 1, &result, 0, "");
+  return result;
+}
+
 int32_t CVOKADispatch::ExecutePLProgram(const char* a0, BOOL a1) {
   int* slot = voka_controls::ServerMethodSlot(141);
   int32_t result{0};
   InvokeServerMethod(GetServerDispID(slot, "ExecutePLProgram"), 3, &result, 2, "\x05\x01", a0, a1);
+  return result;
+}
+
+BOOL CVOKADispatch::ExecuteQuery(const char* a0) {
+  int* slot = voka_controls::ServerMethodSlot(142);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "ExecuteQuery"), 1, &result, 1, "\x05", a0);
   return result;
 }
 
@@ -909,10 +944,24 @@ void CVOKADispatch::GetDefaultTextFont(char* a0, int32_t* a1, int32_t* a2) {
   InvokeServerMethod(GetServerDispID(slot, "GetDefaultTextFont"), 0, nullptr, 3, "\x0b\x09\x09", a0, a1, a2);
 }
 
+BOOL CVOKADispatch::GetFieldInfo(int32_t a0, char* a1, int32_t* a2, int32_t* a3, int32_t* a4) {
+  int* slot = voka_controls::ServerMethodSlot(219);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "GetFieldInfo"), 1, &result, 5, "\x03\x0b\x09\x09\x09", a0, a1, a2, a3, a4);
+  return result;
+}
+
 int32_t CVOKADispatch::GetFieldNumberFromExternalName(const char* a0) {
   int* slot = voka_controls::ServerMethodSlot(226);
   int32_t result{0};
   InvokeServerMethod(GetServerDispID(slot, "GetFieldNumberFromExternalName"), 3, &result, 1, "\x05", a0);
+  return result;
+}
+
+BOOL CVOKADispatch::GetFieldText(int32_t a0, char* a1) {
+  int* slot = voka_controls::ServerMethodSlot(235);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "GetFieldText"), 1, &result, 2, "\x03\x0b", a0, a1);
   return result;
 }
 
@@ -934,6 +983,13 @@ int32_t CVOKADispatch::GetIdFromDbName(const char* a0) {
   int* slot = voka_controls::ServerMethodSlot(245);
   int32_t result{0};
   InvokeServerMethod(GetServerDispID(slot, "GetIdFromDbName"), 3, &result, 1, "\x05", a0);
+  return result;
+}
+
+int32_t CVOKADispatch::GetKeyField() {
+  int* slot = voka_controls::ServerMethodSlot(246);
+  int32_t result{0};
+  InvokeServerMethod(GetServerDispID(slot, "GetKeyField"), 3, &result, 0, "");
   return result;
 }
 
@@ -1660,6 +1716,13 @@ void CVOKADispatch::MoveSkObj(int32_t a0, double a1, double a2) {
   InvokeServerMethod(GetServerDispID(slot, "MoveSkObj"), 0, nullptr, 3, "\x03\x04\x04", a0, a1, a2);
 }
 
+int32_t CVOKADispatch::NewRecordWithIndex() {
+  int* slot = voka_controls::ServerMethodSlot(413);
+  int32_t result{0};
+  InvokeServerMethod(GetServerDispID(slot, "NewRecordWithIndex"), 3, &result, 0, "");
+  return result;
+}
+
 void CVOKADispatch::NotMolCollection(int32_t a0, int32_t a1, int32_t a2) {
   int* slot = voka_controls::ServerMethodSlot(414);
   InvokeServerMethod(GetServerDispID(slot, "NotMolCollection"), 0, nullptr, 3, "\x03\x03\x03", a0, a1, a2);
@@ -2042,6 +2105,11 @@ BOOL CVOKADispatch::SetDataSgroupTagCharacter(int32_t a0, int16_t a1) {
   return result;
 }
 
+void CVOKADispatch::SetDefaultMolFont(const char* a0, int32_t a1, int32_t a2) {
+  int* slot = voka_controls::ServerMethodSlot(518);
+  InvokeServerMethod(GetServerDispID(slot, "SetDefaultMolFont"), 0, nullptr, 3, "\x05\x03\x03", a0, a1, a2);
+}
+
 void CVOKADispatch::SetDefaultTextFont(const char* a0, int32_t a1, int32_t a2) {
   int* slot = voka_controls::ServerMethodSlot(519);
   InvokeServerMethod(GetServerDispID(slot, "SetDefaultTextFont"), 0, nullptr, 3, "\x05\x03\x03", a0, a1, a2);
@@ -2054,10 +2122,38 @@ BOOL CVOKADispatch::SetFieldHighlightCollection(int32_t a0, int32_t a1, int32_t 
   return result;
 }
 
+BOOL CVOKADispatch::SetFieldInteger(int32_t a0, int32_t a1) {
+  int* slot = voka_controls::ServerMethodSlot(523);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "SetFieldInteger"), 1, &result, 2, "\x03\x03", a0, a1);
+  return result;
+}
+
+BOOL CVOKADispatch::SetFieldRange(int32_t a0, double a1, double a2) {
+  int* slot = voka_controls::ServerMethodSlot(526);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "SetFieldRange"), 1, &result, 3, "\x03\x04\x04", a0, a1, a2);
+  return result;
+}
+
+BOOL CVOKADispatch::SetFieldReal(int32_t a0, double a1) {
+  int* slot = voka_controls::ServerMethodSlot(527);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "SetFieldReal"), 1, &result, 2, "\x03\x04", a0, a1);
+  return result;
+}
+
 BOOL CVOKADispatch::SetFieldSketch(int32_t a0, int32_t a1) {
   int* slot = voka_controls::ServerMethodSlot(529);
   BOOL result{0};
   InvokeServerMethod(GetServerDispID(slot, "SetFieldSketch"), 1, &result, 2, "\x03\x03", a0, a1);
+  return result;
+}
+
+BOOL CVOKADispatch::SetFieldText(int32_t a0, const char* a1) {
+  int* slot = voka_controls::ServerMethodSlot(530);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "SetFieldText"), 1, &result, 2, "\x03\x05", a0, a1);
   return result;
 }
 

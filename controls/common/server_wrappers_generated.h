@@ -19,6 +19,7 @@
   void ApplyPrototypeBond(int32_t a0, int32_t a1);
   BOOL AreMoleculesEqual(int32_t a0, int32_t a1);
   BOOL AttachMolToMol(int32_t a0, int32_t a1, BOOL a2);
+  BOOL BeginDbUpdate();
   void BringSelectedSkObjToFront(int32_t a0);
   BOOL CallPLFunction(const char* a0, int32_t* a1);
   BOOL CallPLProcedure(const char* a0);
@@ -78,10 +79,12 @@
   void DeleteAtom(int32_t a0);
   void DeleteBond(int32_t a0);
   BOOL DeleteDataSgroup(int32_t a0);
+  BOOL DeleteFieldData(int32_t a0);
   void DeleteMol(int32_t a0);
   void DeletePLStartupProgram();
   void DeletePolyPoint(int32_t a0, int32_t a1);
   void DeleteQuery(int32_t a0);
+  BOOL DeleteRecord();
   BOOL DeleteResidueFromSequence(int32_t a0);
   void DeleteRGroup(int32_t a0);
   void DeleteRxn(int32_t a0);
@@ -90,7 +93,9 @@
   void DeselectSkObj(int32_t a0);
   BOOL DoesSketchHaveSSSQueryProperties(int32_t a0);
   BOOL EnablePLHook(int32_t a0, BOOL a1);
+  BOOL EndDbUpdate();
   int32_t ExecutePLProgram(const char* a0, BOOL a1);
+  BOOL ExecuteQuery(const char* a0);
   int32_t ExpandAtomAbbrev(int32_t a0);
   void FieldChoiceEventHandler(int32_t a0, int32_t a1);
   int32_t FileSize(const char* a0);
@@ -146,10 +151,13 @@
   int32_t GetDataSgroupTagAlignment(int32_t a0);
   int32_t GetDataSgroupTagCharacter(int32_t a0);
   void GetDefaultTextFont(char* a0, int32_t* a1, int32_t* a2);
+  BOOL GetFieldInfo(int32_t a0, char* a1, int32_t* a2, int32_t* a3, int32_t* a4);
   int32_t GetFieldNumberFromExternalName(const char* a0);
+  BOOL GetFieldText(int32_t a0, char* a1);
   int32_t GetFirstResidue(int32_t a0);
   BOOL GetHviewNameFromRAF(const char* a0, char* a1);
   int32_t GetIdFromDbName(const char* a0);
+  int32_t GetKeyField();
   int32_t GetLastResidue(int32_t a0);
   BOOL GetListAtomNot(int32_t a0);
   BOOL GetMolChiral(int32_t a0);
@@ -257,6 +265,7 @@
   void MoveSelectedSkObjs(int32_t a0, double a1, double a2, double a3);
   void MoveSketch(int32_t a0, double a1, double a2);
   void MoveSkObj(int32_t a0, double a1, double a2);
+  int32_t NewRecordWithIndex();
   void NotMolCollection(int32_t a0, int32_t a1, int32_t a2);
   void NotSkCollection(int32_t a0, int32_t a1, int32_t a2);
   void OpenVirtualTypedFile(int32_t a0, int32_t a1, const char* a2, int32_t* a3);
@@ -325,9 +334,14 @@
   BOOL SetDataSgroupFieldType(int32_t a0, int32_t a1);
   BOOL SetDataSgroupTagAlignment(int32_t a0, int32_t a1);
   BOOL SetDataSgroupTagCharacter(int32_t a0, int16_t a1);
+  void SetDefaultMolFont(const char* a0, int32_t a1, int32_t a2);
   void SetDefaultTextFont(const char* a0, int32_t a1, int32_t a2);
   BOOL SetFieldHighlightCollection(int32_t a0, int32_t a1, int32_t a2);
+  BOOL SetFieldInteger(int32_t a0, int32_t a1);
+  BOOL SetFieldRange(int32_t a0, double a1, double a2);
+  BOOL SetFieldReal(int32_t a0, double a1);
   BOOL SetFieldSketch(int32_t a0, int32_t a1);
+  BOOL SetFieldText(int32_t a0, const char* a1);
   int32_t SetIntegerOperation(int32_t* a0, int32_t a1, int32_t a2);
   void SetListAtomNot(int32_t a0, BOOL a1);
   void SetMolChiral(int32_t a0, BOOL a1);

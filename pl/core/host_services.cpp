@@ -22,6 +22,8 @@ HANDLE g_mapping = 0;
 PLHostSketchServices g_sketchServices{};
 PLAutomationHostServices g_automation{};
 int32_t (*g_userDialogWindow)() = nullptr;
+void (*g_defaultMolFont)(const char*, int32_t, int32_t) = nullptr;
+void (*g_applicationServices)(XILArgs*, int32_t) = nullptr;
 
 int32_t ArgInt(XILArgs* r, int i) {
   return r->args[i] != nullptr ? *static_cast<int32_t*>(r->args[i]) : 0;
@@ -96,6 +98,10 @@ const PLAutomationHostServices& PLAutomationServices() { return g_automation; }
 
 void PLSetUserDialogWindowService(int32_t (*window)()) { g_userDialogWindow = window; }
 
+void PLSetApplicationHostServices(void (*serve)(XILArgs*, int32_t)) { g_applicationServices = serve; }
+
+void PLSetDefaultMolFontService(void (*set)(const char*, int32_t, int32_t)) { g_defaultMolFont = set; }
+
 void CallHostService(XILArgs* r, int32_t n) {
   switch (n) {
     case -1: {
@@ -149,7 +155,10 @@ void CallHostService(XILArgs* r, int32_t n) {
     case 11905:
       if (g_automation.enable_client_callback != nullptr) g_automation.enable_client_callback(ArgInt(r, 0) & 0xff);
       return;
-    case 11909: return;
+    case 11909:
+      if (g_defaultMolFont != nullptr && r->args[0] != nullptr)
+        g_defaultMolFont(static_cast<const char*>(r->args[0]), ArgInt(r, 1), ArgInt(r, 2));
+      return;
     case 11906:
       if (r->args[0] != nullptr && g_automation.store_named_interface != nullptr)
         g_automation.store_named_interface(static_cast<const char*>(r->args[0]), r->args[1]);
@@ -189,7 +198,8 @@ void CallHostService(XILArgs* r, int32_t n) {
         return;
       }
       // Numbers below -100 belong to the application's own service
-      // routine, which has nothing to do in the drawing program.
+      // routine; the drawing program has none.
+      if (n < -100 && g_applicationServices != nullptr) g_applicationServices(r, n);
       return;
   }
 }

@@ -46,4 +46,14 @@ const PLAutomationHostServices& PLAutomationServices();
 // host supplies; without it the service answers 0.
 void PLSetUserDialogWindowService(int32_t (*window)());
 
+// Services below -100 belong to the application (the database core's
+// user-data services -201 to -207); without a routine they do nothing.
+void PLSetApplicationHostServices(void (*serve)(XILArgs* record, int32_t number));
+
+// Service 11909 (OLSetDefaultMolFont: face, size in tenths of a point,
+// style bits): the database core makes it the default font of new
+// molecule labels; the drawing program installs nothing and the service
+// does nothing there.
+void PLSetDefaultMolFontService(void (*set)(const char* face, int32_t tenths, int32_t style));
+
 }  // namespace pl

@@ -5,16 +5,26 @@
 // the core's built-ins and the automation server, whose objects it hands
 // out.
 #include "pl/automation/automation_server.h"
+#include "pl/core/host_services.h"
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/pl_interpreter.h"
+#include "pl/core/rtl_args.h"
 #include "pl/host/draw_program_intrinsics.h"
 #include "pl/host/host_groups.h"
+#include "pl/host/object_handles.h"
 #include "platform/com_activation.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/view/default_text_font.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
+#include "core/memory/global_handle.h"
 #include "vokalib/builtins/core_builtins.h"
 #include "vokalib/builtins/core_events.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #define VOKA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -22,10 +32,69 @@ namespace {
 
 bool g_started = false;
 
+// The default font of new molecule labels (host service 11909 and the
+// built-in SetDefaultMolFont 8067): face,
+// size in tenths of a point (the sketch's virtual units) and the bold,
+// italic and underline bits.
+void SetDefaultMolFont(const char* face, int32_t tenths, int32_t style) {
+  FontSpec font;
+  InitFontSpecForMerge(&font);
+  if (face[0] != '\0') strncpy(font.faceName, face, sizeof font.faceName - 1);
+  if (tenths > 0) font.fontSize = tenths;
+  font.fontStyleMask = kFontBold | kFontItalic | kFontUnderline;
+  font.fontStyle = style & font.fontStyleMask;
+  SetDefaultFontSpec(&font);
+}
+
+bool IsStructureField(int32_t field) {
+  int32_t type = DSValidField(field) == 1 ? DSGetFieldType(field) : -1;
+  return type == 9 || type == 10 || type == 15;
+}
+
+// GetFieldSketch (8082): the current record's structure as a new PL sketch
+// the caller owns and deletes; false for an empty or no structure field.
+bool FieldSketch(int32_t field, int32_t* id) {
+  if (id == nullptr || DSGetCurDBID() < 0 || !IsStructureField(field)) return false;
+  QELGlobalHandle packed = DSGetFormattedField(field, nullptr, 0);
+  if (packed == 0) return false;
+  const void* bytes = QELGlobalLock(packed);
+  Sketch* sketch = bytes != nullptr ? UnpackSketchFromBuffer(bytes, QELGlobalSize(packed)) : nullptr;
+  QELGlobalUnlock(packed);
+  qelGlobalFree(packed);
+  if (sketch == nullptr) return false;
+  UpdateChangedObjs(sketch);
+  int32_t made = pl::PLSketchID(sketch);
+  if (made == 0) {
+    DisposeSketch(sketch);
+    return false;
+  }
+  UnlockSketch(sketch);
+  *id = made;
+  return true;
+}
+
+// SetFieldSketch (8081): a pending write of the PL sketch into the field;
+// the sketch stays the caller's.
+bool PutFieldSketch(int32_t field, int32_t id) {
+  if (DSGetCurDBID() < 0 || !IsStructureField(field)) return false;
+  Sketch* sketch = pl::PLLockSketch(id);
+  if (sketch == nullptr) return false;
+  bool ok = DSPutField(field, sketch, -1) == 1;
+  UnlockSketch(sketch);
+  return ok;
+}
+
 // Group 8000 in the core library: the core's own numbers first, then the
 // structure matching and molecular values both programs share.
 void CoreGroup8000(XILArgs* args, int localNumber) {
   if (args == nullptr || localNumber < 0) return;
+  const pl::RtlArgs a{args};
+  switch (localNumber) {
+    case 67: SetDefaultMolFont(a.Str(0), a.Int(1), a.Int(2)); return;
+    case 81: a.SetBool(PutFieldSketch(a.Int(0), a.Int(1))); return;
+    case 82: a.SetBool(FieldSketch(a.Int(0), a.IntRef(1))); return;
+    default: break;
+  }
   if (!vokalib_builtins::ServeCoreBuiltin(8000 + localNumber, args)) pl::PLDispatchGroup8000(args, localNumber);
 }
 
@@ -50,8 +119,10 @@ bool StartCore() {
   // the shared one.
   pl::PLInstallHostIntrinsicGroups();
   pl::SetPLBaseSpecificDispatcherCallback(CoreGroup8000);
+  pl::PLSetDefaultMolFontService(SetDefaultMolFont);
   pl::InitPLInterpreter();
   if (!vokalib_builtins::InstallCoreBuiltins()) return false;
+  vokalib_builtins::InstallCoreHostServices();
   automation::InstallAutomationHostServices();
   if (automation::InitAutomation("/automation") != 1) return false;
   // The named interfaces' table exists before the stop is registered, so

@@ -12,6 +12,8 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_remote.h"
 #include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/ds_user_data.h"
+#include "pl/core/host_services.h"
 #include "vokalib/query/q_language.h"
 
 #include <cerrno>
@@ -96,6 +98,15 @@ bool ReadRemoteInfo(const char* raf, RemoteInfo* info) {
   return ok;
 }
 
+// Field types by the values they hold.
+bool IsTextField(int32_t type) { return type == 1 || type == 2 || type == 11; }
+bool IsIntegerField(int32_t type) { return type == 3 || type == 6; }
+
+// A pending write of the current record; the update ends with EndDbUpdate.
+bool PutValue(int32_t field, const void* value, int32_t length) {
+  return DSGetCurDBID() >= 0 && DSValidField(field) == 1 && DSPutField(field, value, length) == 1;
+}
+
 bool RunSearch(const std::string& text) {
   QParsed* parsed = QParse(text.c_str(), 0);
   int32_t ok = QSearch(parsed);
@@ -163,6 +174,20 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
     case 9003: DSPopDB(); return true;                                  // PopDb
     case 9004: a.SetInt(DSGetCurDBID() >= 0 ? DSGetFieldTot() : 0); return true;  // GetTotalFields
     case 9005: a.SetBool(DSValidField(a.Int(0)) == 1); return true;     // IsFieldValid
+    case 9006: {  // GetFieldInfo: name, type, width, parent
+      char name[64] = "";
+      int32_t type = 0, width = 0, parent = 0;
+      bool ok = DSGetCurDBID() >= 0 && DSValidField(a.Int(0)) == 1 &&
+                DSGetFieldInfo(a.Int(0), name, &type, &width, &parent) != 0;
+      if (ok) {
+        PutStrRef(a, 1, name);
+        if (a.IntRef(3) != nullptr) *a.IntRef(3) = type;
+        if (a.IntRef(4) != nullptr) *a.IntRef(4) = width;
+        if (a.IntRef(5) != nullptr) *a.IntRef(5) = parent;
+      }
+      a.SetBool(ok);
+      return true;
+    }
     case 9007: {  // GetFieldName
       char name[64] = "";
       if (DSValidField(a.Int(0)) == 1) DSGetFieldName(name, a.Int(0));
@@ -182,6 +207,7 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
     }
     case 9014: a.SetInt(DSGetCurDBID() >= 0 ? DSFieldFromPathName(a.Str(0)) : -1); return true;
     case 9017: a.SetBool(QValid(a.Str(0), 0) != 0); return true;        // IsQueryValid
+    case 9018: a.SetBool(DSGetCurDBID() >= 0 && RunSearch(a.Str(0))); return true;  // ExecuteQuery
     case 9019: {  // ExecuteQueryFromBuffer
       std::string text;
       a.SetBool(BufferText(a.Int(0), &text) && RunSearch(text));
@@ -209,6 +235,46 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
       a.SetBool(memory != nullptr);
       return true;
     }
+    case 9039: {  // SetFieldText: text fields only
+      const char* text = a.Str(1);
+      a.SetBool(IsTextField(DSGetFieldType(a.Int(0))) && PutValue(a.Int(0), text, static_cast<int32_t>(strlen(text))));
+      return true;
+    }
+    case 9040: {  // GetFieldText: the shown text of a field that is no structure
+      std::string text;
+      bool ok = DSGetCurDBID() >= 0 && DSValidField(a.Int(0)) == 1 && DSGetFieldType(a.Int(0)) <= 6 &&
+                FieldText(a.Int(0), &text);
+      if (ok) PutStrRef(a, 1, text.c_str());
+      a.SetBool(ok);
+      return true;
+    }
+    case 9041: {  // SetFieldInteger
+      int32_t v = a.Int(1);
+      a.SetBool(IsIntegerField(DSGetFieldType(a.Int(0))) && PutValue(a.Int(0), &v, sizeof v));
+      return true;
+    }
+    case 9043: {  // SetFieldReal
+      double v = a.Real(1);
+      a.SetBool(DSGetFieldType(a.Int(0)) == 4 && PutValue(a.Int(0), &v, sizeof v));
+      return true;
+    }
+    case 9045: {  // SetFieldRange: low and high
+      double v[2] = {a.Real(1), a.Real(2)};
+      a.SetBool(DSGetFieldType(a.Int(0)) == 5 && PutValue(a.Int(0), v, sizeof v));
+      return true;
+    }
+    case 9053: a.SetBool(DSGetCurDBID() >= 0 && DSUpdateOK() == 1); return true;  // BeginDbUpdate
+    case 9054: a.SetBool(DSGetCurDBID() >= 0 && DSEndUpdate(0) == 1); return true;  // EndDbUpdate
+    case 9057: a.SetBool(PutValue(a.Int(0), nullptr, 0)); return true;              // DeleteFieldData
+    case 9058: a.SetBool(DSGetCurDBID() >= 0 && DSDelRecord(DSGetCursorContext()) == 1); return true;
+    case 9059: {  // GetKeyField
+      int32_t key = -1;
+      a.SetInt(DSGetCurDBID() >= 0 && DSKeyField(&key) == 1 ? key : -1);
+      return true;
+    }
+    case 9062:  // NewRecordWithIndex: the new entry's index, 0 on failure
+      a.SetInt(DSGetCurDBID() >= 0 && DSNewEntry() == 1 ? DSGetCursorIndex() : 0);
+      return true;
     case 9042: {  // GetFieldInteger
       int32_t v = 0;
       bool ok = a.IntRef(1) != nullptr && FieldInteger(a.Int(0), &v);
@@ -247,6 +313,42 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
     default: return false;
   }
 }
+
+void ServeCoreHostService(XILArgs* args, int32_t number) {
+  if (args == nullptr) return;
+  const pl::RtlArgs a{args};
+  switch (number) {
+    case -201: {  // an entry's data: the result slot points at the layer's copy
+      int32_t size = 0;
+      const char* data = DSGetUserData(a.Int(0), &size);
+      if (a.IntRef(1) != nullptr) *a.IntRef(1) = data != nullptr ? size : 0;
+      if (data != nullptr) args->result = const_cast<char*>(data);
+      return;
+    }
+    case -202: a.SetInt(DSFindUserData(a.Int(0), a.Str(1))); return;
+    case -203: {  // size, type and name of an entry
+      int32_t size = 0, type = 0;
+      char name[kDSUserDataNameMax + 1] = "";
+      bool ok = DSGetUserDataInfo(a.Int(0), &size, &type, sizeof name, name) != 0;
+      if (ok) {
+        if (a.IntRef(1) != nullptr) *a.IntRef(1) = size;
+        if (a.IntRef(2) != nullptr) *a.IntRef(2) = type;
+        PutStrRef(a, 3, name);
+      }
+      a.SetBool(ok);
+      return;
+    }
+    case -204: a.SetInt(DSUserDataCount()); return;
+    case -205:
+      a.SetBool(DSAddUserData(a.Int(0), a.Str(1), a.Int(2), a.Str(3), a.Int(4), a.Str(5)) == 1);
+      return;
+    case -206: a.SetBool(DSReplaceUserData(a.Int(0), a.Int(1), a.Str(2), a.Int(3), a.Str(4)) == 1); return;
+    case -207: DSDeleteUserData(a.Int(0)); return;
+    default: return;  // -200 and -208 are not the core's
+  }
+}
+
+void InstallCoreHostServices() { pl::PLSetApplicationHostServices(ServeCoreHostService); }
 
 void CoreGroupDispatcher(XILArgs* args, int localNumber) {
   if (args == nullptr || localNumber < 0 || localNumber >= kCoreGroupCount) return;

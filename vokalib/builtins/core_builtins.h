@@ -16,6 +16,13 @@ constexpr int kCoreGroupCount = 113;
 // false for a number the core does not carry (the record is untouched).
 bool ServeCoreBuiltin(int number, XILArgs* args);
 
+// The core's own host services (the user-data entries of the current
+// database, -201 to -207): index, size, type, name and data as the add-ins
+// pass them. The data of -201 is the layer's copy, valid until the next
+// user-data call, which a buffer of its reported size takes whole.
+void ServeCoreHostService(XILArgs* args, int32_t number);
+void InstallCoreHostServices();
+
 // The dispatcher of group 9000 (called with number - 9000).
 void CoreGroupDispatcher(XILArgs* args, int localNumber);
 

@@ -1,5 +1,7 @@
 #include "vokalib/corelib/host_callbacks.h"
 
+#include "vokalib/corelib/sketch_ole.h"
+
 namespace {
 
 struct Callbacks {
@@ -33,6 +35,9 @@ int32_t SetCheckHighlightTriggerCallback(CheckHighlightProc callback) {
 
 int32_t BaseSetOleCallback(OleObjectProc callback) {
   C().ole = callback;
+  // The program's boxes hold OLE objects from now on: the client's change
+  // reports come here.
+  ListenToOleChanges(callback != nullptr ? 1 : 0);
   return 1;
 }
 

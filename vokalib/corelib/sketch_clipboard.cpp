@@ -3,6 +3,9 @@
 // and the metafile layer, so foreign bytes never reach a box unchecked.
 #include "vokalib/corelib/sketch_clipboard.h"
 
+#include "core/ole/ole1_client.h"
+#include "vokalib/corelib/sketch_ole.h"
+
 #include "core/clipboard/custom_data.h"
 #include "core/clipboard/data_formats.h"
 #include "core/memory/small_alloc.h"
@@ -71,7 +74,16 @@ QELGlobalHandle ConvertClipboardMetaToSketch() {
   return Unpacked(comments, length);
 }
 
-QELGlobalHandle ConvertClipboardOleObjToSketch() { return 0; }
+QELGlobalHandle ConvertClipboardOleObjToSketch() {
+  if (!QELOleClipboardHasOleObj() || !OpenClipboard(0)) return 0;
+  RECT size{0, 0, 400, 300};
+  QELGlobalHandle object = CreateOle1ObjectFromClipboard(&size, 0);
+  CloseClipboard();
+  if (object == 0) return 0;
+  QELGlobalHandle sketch = MakeOleObjectSketch(object, &size);
+  if (sketch == 0) DeleteOle1Object(object);
+  return sketch;
+}
 
 int ExportSketchToClipboard(QELGlobalHandle stored, QELGlobalHandle displayed) {
   Sketch* data = stored ? LockSketch(stored) : nullptr;

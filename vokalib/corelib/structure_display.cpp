@@ -5,6 +5,7 @@
 
 #include "core/drawing/drawing_layer.h"
 #include "core/memory/small_alloc.h"
+#include "core/styledtext/edit_text.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/geometry/scaling.h"
@@ -12,6 +13,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/residues/residue_contract.h"
+#include "sketch/view/default_text_font.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/object_drawing.h"
 
@@ -159,6 +161,12 @@ int CheckMolForChemistry(int32_t, int32_t type, QELGlobalHandle handle) {
   if (type == 9) return !reaction;
   if (type == 10) return reaction;
   return 1;
+}
+
+void SetDefaultFontMetrics() {
+  FontSpec font{};
+  GetDefaultFontSpec(&font);
+  QELEditTextStyle(font.faceName[0] != '\0' ? font.faceName : "Arial", kDefaultMetricsSize, 0);
 }
 
 int32_t MolFontUpOrDown(int32_t up) {

@@ -42,6 +42,11 @@ int SketchTooBig(QELGlobalHandle sketch);
 // 1 when the sketch suits a field of that type (9 molecule: no reaction;
 // 10 reaction: a reaction); flag 1 reports nothing further.
 int CheckMolForChemistry(int32_t flag, int32_t type, QELGlobalHandle sketch);
+// The core's default text style back to the program's default text face
+// at 10 points, plain: laying out a reaction's floating texts or reading a
+// form's styled texts leaves the style of the last text behind.
+constexpr int32_t kDefaultMetricsSize = 100;
+void SetDefaultFontMetrics();
 // Steps the molecule fonts of structure drawing up (1) or down (0); the
 // current step, within -8 .. 8.
 int32_t MolFontUpOrDown(int32_t up);

@@ -31,7 +31,7 @@ int32_t DSUpdateRealVocab(int32_t field, double realMin, double realMax, int32_t
 int32_t DSUpdateDateVocab(int32_t field, const int32_t* dateMin, const int32_t* dateMax, int32_t allowOverride);  // pending until flushed
 int32_t DSFlushVocabUpdates();  // writes pending vocabularies in one transaction; 1 ok
 int32_t DSWriteVocabToFile(void* file, int32_t field, int32_t indent);  // vocabulary as text lines
-int32_t DSCheckVocabulary(int32_t field, const char* value);  // 1 when the value is allowed
+int32_t DSCheckVocabulary(int32_t field, const char* value);  // 1 when the value lies within the vocabulary (an override the user may give is not counted)
 
 QELGlobalHandle CalcObjRead(const char* name, int32_t reserved);  // the calculated-field object, 0 none
 QELGlobalHandle CalcObjAddCalc(QELGlobalHandle object, const void* record);  // adds a 304-byte record; the handle to keep

@@ -220,9 +220,10 @@ bool MakeValue(const FieldDef& def, const void* value, int32_t length, PendingVa
 
 }  // namespace
 
-bool VocabularyAllows(Session* session, const FieldDef& def, const PendingValue& value) {
+bool VocabularyAllows(Session* session, const FieldDef& def, const PendingValue& value, bool strict) {
   Vocabulary vocabulary;
   if (!ReadVocabulary(session->file->connection.get(), def.id, &vocabulary)) return true;
+  if (vocabulary.allowOverride && !strict) return true;
   bool ok = true;
   if (def.type == 1 || def.type == 2 || def.type == 11)
     ok = VocabularyAllowsText(vocabulary, value.text);
@@ -407,7 +408,7 @@ int32_t DSCheckVocabulary(int32_t field, const char* value) {
   pending.text = value;
   pending.integer = std::atoll(value);
   pending.real[0] = pending.real[1] = std::atof(value);
-  return VocabularyAllows(session, *def, pending) ? 1 : 0;
+  return VocabularyAllows(session, *def, pending, true) ? 1 : 0;
 }
 
 int32_t DSFieldHasVocab(int32_t field) {

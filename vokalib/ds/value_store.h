@@ -9,8 +9,9 @@
 // missing value comes back clear. False with an error on an engine failure.
 bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingValue* value);
 // True when the field's vocabulary (if any) allows the value; false with
-// an error.
-bool VocabularyAllows(Session* session, const FieldDef& def, const PendingValue& value);
+// an error. A vocabulary that lets the user override it allows every value
+// unless strict: the check the user's override answers is the strict one.
+bool VocabularyAllows(Session* session, const FieldDef& def, const PendingValue& value, bool strict = false);
 // Inside a transaction: stores the value of def at entry (a structure with
 // its keys), or clears it.
 StoreResult WriteValue(Session* session, const FieldDef& def, int64_t entry, const PendingValue& value);

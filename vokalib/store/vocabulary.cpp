@@ -67,7 +67,7 @@ bool ReadVocabulary(StoreConnection* connection, int32_t field, Vocabulary* voca
 }
 
 bool VocabularyAllowsText(const Vocabulary& vocabulary, const std::string& text) {
-  if (vocabulary.kind != kVocabText || vocabulary.allowOverride) return true;
+  if (vocabulary.kind != kVocabText) return true;
   for (const std::string& word : vocabulary.words) {
     if (word.size() != text.size()) continue;
     bool same = true;
@@ -79,7 +79,7 @@ bool VocabularyAllowsText(const Vocabulary& vocabulary, const std::string& text)
 }
 
 bool VocabularyAllowsNumber(const Vocabulary& vocabulary, double value) {
-  if (vocabulary.allowOverride || vocabulary.kind == kVocabNone || vocabulary.kind == kVocabText) return true;
+  if (vocabulary.kind == kVocabNone || vocabulary.kind == kVocabText) return true;
   // A date bound of 0 means no bound on that side.
   bool dates = vocabulary.kind == kVocabDate;
   if (!(dates && vocabulary.low == 0) && value < vocabulary.low) return false;

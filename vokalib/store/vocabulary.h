@@ -22,6 +22,8 @@ struct Vocabulary {
 StoreResult WriteVocabulary(StoreConnection* connection, int32_t field, const Vocabulary& vocabulary);
 // False when the field has none or the stored row is malformed.
 bool ReadVocabulary(StoreConnection* connection, int32_t field, Vocabulary* vocabulary);
-// Whether a value (as text for word lists, as a number for ranges) is allowed.
+// Whether a value (as text for word lists, as a number for ranges) lies
+// within the vocabulary; whether the user may override a refusal is the
+// caller's decision (allowOverride).
 bool VocabularyAllowsText(const Vocabulary& vocabulary, const std::string& text);
 bool VocabularyAllowsNumber(const Vocabulary& vocabulary, double value);

@@ -12,6 +12,9 @@
 #include "base/browse/zoom_box.h"
 #include "base/browse/tests/browse_database.h"
 #include "base/forms/box_record.h"
+#include "base/link/box_items.h"
+#include "core/dde/dde_engine.h"
+#include "base/link/form_topics.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
@@ -204,6 +207,74 @@ TEST_F(BrowseProgramTest, TableShowsOneRowPerInnerEntry) {
   ASSERT_TRUE(GetTableCell(table, 0, 2, 0, &cell));
   EXPECT_GT(cell.stringIndex, 0);
   Done();
+}
+
+// A table cell over DDE, as the drawing program reaches it: a request
+// answers the current row's cell; a poke in Browse mode shows the value in
+// the cell only, one in Update mode stores it in the record.
+class TableCellDDE : public BrowseProgramTest {
+ protected:
+  std::string Request(int32_t column) {
+    int32_t size = 0;
+    HGLOBAL h = BoxDDEItemCallback(kQELDDEGiveData, 0, kDDEFormatText, Topic(), MakeItemValue(kTableLots, column),
+                                   &size);
+    if (h == 0) return "<none>";
+    std::string text(static_cast<const char*>(GlobalLock(h)), static_cast<size_t>(size));
+    GlobalUnlock(h);
+    GlobalFree(h);
+    return text;
+  }
+  bool Poke(int32_t column, const std::string& text) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+    GlobalUnlock(h);
+    int32_t size = static_cast<int32_t>(text.size() + 1);
+    return BoxDDEItemCallback(kQELDDETakePoke, h, kDDEFormatText, Topic(), MakeItemValue(kTableLots, column),
+                              &size) != 0;
+  }
+  std::string Cell(int32_t set, int32_t row, int32_t column) {
+    QELGlobalHandle copy = CopyTableCellData(FormObjAt(Form(), kTableLots), set, row, column, 0);
+    Done();
+    std::string text = "<none>";
+    if (copy != 0) {
+      text = static_cast<const char*>(QELGlobalLock(copy));
+      QELGlobalUnlock(copy);
+      qelGlobalFree(copy);
+    }
+    return text;
+  }
+  int32_t Topic() { return static_cast<int32_t>(record_->self); }
+};
+
+TEST_F(TableCellDDE, RequestsAnswerTheCellAndPokesFollowTheMode) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kTableLots);
+  SetTableCurRow(FormObjAt(Form(), kTableLots), 0, 1);
+  Done();
+  EXPECT_EQ(Request(0), std::string("L1-2") + '\0');
+  EXPECT_EQ(Request(7), "<none>") << "a column the table does not have";
+  EXPECT_FALSE(Poke(7, "NOWHERE"));
+
+  EXPECT_TRUE(Poke(0, "SHOWN"));
+  EXPECT_EQ(Cell(0, 1, 0), "SHOWN");
+  EXPECT_EQ(Cell(0, 0, 0), "L1-1");
+  EXPECT_EQ(DSUpdateNeedsCommit(), 0) << "Browse mode keeps a poke on the screen";
+
+  SetFormWindowModeAndButtons(window_, record_, kModeUpdate);
+  FillFormData(form_, 0);
+  MakeCurrent(kTableLots);
+  FormObject* table = FormObjAt(Form(), kTableLots);
+  SetTableCurRow(table, 0, 1);
+  SetTableCurColumn(table, 0, 0);
+  Done();
+  EXPECT_TRUE(Poke(0, "POKED"));
+  int32_t column = 0, row = 0;
+  EXPECT_EQ(PendingDDECell(&column, &row, 0), 0) << "the pending cell lasts one poke";
+  FormObject* shownTable = FormObjAt(Form(), kTableLots);
+  int32_t shownRow = GetTableCurRow(shownTable, 0);
+  Done();
+  EXPECT_EQ(Cell(0, shownRow, 0), "POKED");
+  EXPECT_EQ(DSUpdateNeedsCommit(), 1) << "Update mode stores a poke through the entry path";
 }
 
 TEST_F(BrowseProgramTest, RetypingTheShownCellWritesNothingAndLongTextIsCut) {
@@ -535,3 +606,27 @@ TEST_F(BrowseProgramTest, APressJustPastTheCornerInTheZoomBoxCounts) {
 }
 
 }  // namespace
+
+// The map of a branched table made while a record is current points every
+// branch at a record within its total (counting alone leaves them at 0).
+TEST_F(BrowseProgramTest, ABranchedTablesMapMadeOnARecordPointsAtItsRecords) {
+  OpenFixture(kModeBrowse);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableBranched);
+  CalcTableKind(table);
+  ASSERT_TRUE(LockFormObj(table));
+  int32_t n = table->table->mapSize / static_cast<int32_t>(sizeof(UncoupledMapEntry));
+  const auto* e = static_cast<const UncoupledMapEntry*>(QELGlobalLock(table->table->map));
+  std::vector<std::pair<int32_t, int32_t>> leaves;  // record index, total
+  for (int32_t i = 0; i + 1 < n; ++i)
+    if (e[i].element >= 0 && e[i + 1].element < 0) leaves.emplace_back(e[i].recordIndex, e[i].rowCount);
+  int32_t branches = e[0].childCount;
+  QELGlobalUnlock(table->table->map);
+  UnlockFormObj(table);
+  Done();
+  // Record 1: 3 LOTS and 1 SPECTRA, both branches within their totals.
+  ASSERT_EQ(leaves.size(), 2u);
+  EXPECT_EQ(leaves[0], std::make_pair(1, 3));
+  EXPECT_EQ(leaves[1], std::make_pair(1, 1));
+  EXPECT_EQ(branches, 2);
+}

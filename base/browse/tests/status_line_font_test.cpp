@@ -42,6 +42,29 @@ TEST_F(StatusLineFont, FieldsAreMeasuredInTheSystemFontAndTheFormsFontComesBack)
   PopFormWindow(record);
 }
 
+// Browsing draws with the form's virtual coordinates on: a right-aligned
+// number is still measured in pixels and ends at its field's end, beside
+// " of " as in Update mode.
+TEST_F(StatusLineFont, RightAlignedFieldsAreMeasuredInPixelsWithVirtualCoordinatesOn) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  FormWindowRecord* record = PushFormWindow(Windows()[0]);
+  ASSERT_NE(record, nullptr);
+  QELSetVirtualOff();
+  QELSetFont(QELSystemFont());
+  const int32_t pixels = QELStringWidth("3");
+  QELSetVirtualOn();
+  ASSERT_TRUE(QELIsVirtualOn());
+  ShowStatusCount(kStatusIndex, 3);
+  EXPECT_TRUE(QELIsVirtualOn());
+  const StatusField& index = record->statusLine.fields[kStatusIndex];
+  EXPECT_EQ(index.textX, index.rect.right - pixels);
+  SetStatusProgress(kStatusIndex, 3);
+  EXPECT_EQ(index.textX, index.rect.right - pixels);
+  QELSetVirtualOff();
+  PopFormWindow(record);
+}
+
 // The pixels of the form window in a rectangle of its client area.
 std::vector<COLORREF> Pixels(QELWindowRecord* window, const RECT& r) {
   HDC dc = GetDC(window->window);

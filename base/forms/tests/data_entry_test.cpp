@@ -56,7 +56,7 @@ std::string Read(QELGlobalHandle h) {
   return s;
 }
 
-constexpr int32_t kId = 1, kValue = 2, kName = 3, kNote = 4, kSketch = 5;
+constexpr int32_t kId = 1, kValue = 2, kName = 3, kNote = 4, kSketch = 5, kLimit = 6;
 
 }  // namespace
 
@@ -93,7 +93,8 @@ class DataEntryTest : public FrameworkTest {
   }
 
   // Root; ID 1 (integer); VALUE 2 (integer, vocabulary 0 to 100);
-  // NAME 3 (text of 20); NOTE 4 (variable text); SKETCH 5. One record, ID 1.
+  // NAME 3 (text of 20); NOTE 4 (variable text); SKETCH 5; LIMIT 6
+  // (integer, vocabulary 0 to 100 the user may override). One record, ID 1.
   void OpenDatabase() {
     char pattern[] = "/tmp/voka_entry_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -108,7 +109,9 @@ class DataEntryTest : public FrameworkTest {
     EXPECT_EQ(WSCreateAddField(h, "NAME", 1, 20, 0, -1), kName);
     EXPECT_EQ(WSCreateAddField(h, "NOTE", 2, 0, 0, -1), kNote);
     EXPECT_EQ(WSCreateAddField(h, "SKETCH", 15, 0, 0, -1), kSketch);
+    EXPECT_EQ(WSCreateAddField(h, "LIMIT", 3, 0, 0, -1), kLimit);
     EXPECT_EQ(WSCreateSetLongVocab(h, kValue, 0, 100, 0), 1);
+    EXPECT_EQ(WSCreateSetLongVocab(h, kLimit, 0, 100, 1), 1);
     EXPECT_EQ(WSCreateClose(h), 1);
     db_ = DSOpen(path.c_str());
     ASSERT_GT(db_, 0);
@@ -210,6 +213,29 @@ TEST_F(DataEntryTest, AValueTheVocabularyRefusesIsCorrectedInDialog4554) {
   ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
   EXPECT_EQ(Stored(kValue), "55");
   EXPECT_EQ(Shown(value_), "55");
+}
+
+TEST_F(DataEntryTest, AVocabularyThatMayBeOverriddenAsksAndOverrideStoresTheValue) {
+  FormObject* limit = AddBox(kLimit, RECT{100, 900, 1000, 1200});
+  VokaTestAgentEnable(true);
+  bool overrideEnabled = false;
+  int asked = 0;
+  VokaAgentWhenWindow("#32770", "Vocabulary", [&](HWND dialog) {
+    ++asked;
+    overrideEnabled = IsWindowEnabled(GetDlgItem(dialog, 21)) != 0;
+    VokaAgentCommand(dialog, 21);
+  });
+  EXPECT_EQ(StoreBoxData(limit, 0, Text("150")), kLimit);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(overrideEnabled);
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  EXPECT_EQ(Stored(kLimit), "150");
+  EXPECT_EQ(Shown(limit), "150");
+  // A value within the vocabulary is written without asking.
+  EXPECT_EQ(StoreBoxData(limit, 0, Text("42")), kLimit);
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  EXPECT_EQ(Stored(kLimit), "42");
 }
 
 TEST_F(DataEntryTest, ACancelledVocabularyDialogWritesNothing) {

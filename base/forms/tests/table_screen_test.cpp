@@ -138,3 +138,28 @@ TEST_F(FormsTest, TableRowsAreWrittenAsTextWithStructureColumnsEmpty) {
   std::free(text);
   QELGlobalUnlock(form);
 }
+
+// A row without a height takes the tallest line of its columns' fonts,
+// whichever column holds it, and keeps it; a stored height stands.
+TEST_F(TableScreenTest, ARowWithoutHeightTakesTheTallestColumnFontAndKeepsIt) {
+  auto sized = [&](int32_t first, int32_t second) -> int32_t {
+    for (int32_t c = 0; c < 2; ++c) {
+      if (!LockFormObj(table_)) return -1;
+      SetDisplayFontParts(&TableColumn(table_->table, c)->display, 1, c == 0 ? first : second, 0, 0, 1, "Arial");
+      UnlockFormObj(table_);
+    }
+    SetTableRowHeight(table_, 0, 0, 0);
+    return GetTableRowHeight(table_, 0, 0);
+  };
+  const int32_t small = sized(100, 100);
+  const int32_t tall = sized(100, 300);
+  EXPECT_GT(tall, small);
+  EXPECT_EQ(sized(300, 100), tall);
+  EXPECT_EQ(GetTableRowHeight(table_, 0, 0), tall) << "kept";
+  // A height that is known is not measured again.
+  SetTableRowHeight(table_, 0, 1, 200);
+  EXPECT_EQ(GetTableRowHeight(table_, 0, 1), 200);
+  // A row past the store is measured and nothing is stored.
+  EXPECT_EQ(GetTableRowHeight(table_, 0, 99), tall);
+  EXPECT_EQ(GetTableRowCount(table_, 0), 12);
+}

@@ -6,6 +6,10 @@
 // drawing program does.
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
+#include "base/forms/sketch_handles.h"
+#include "base/link/box_items.h"
+#include "base/link/dde_sketches.h"
+#include "base/browse/record_display.h"
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "base/link/transfer_ui.h"
@@ -18,12 +22,16 @@
 #include "core/framework/startup.h"
 #include "platform/platform.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+#include "base/shell/form_window_events.h"
 
 #include "../../platform/tests/process_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <fstream>
@@ -267,6 +275,72 @@ TEST_F(LinkPeerTest, StructureGoesToTheDrawingProgramAndComesBack) {
   EXPECT_EQ(Await("Exec ChangeMode nosuch, 1", "exec:"), "exec:0");
   EXPECT_EQ(Await("Exec KillLink " + topic, "exec:"), "exec:1");
   EXPECT_EQ(GetLinkCount(), 0);
+}
+
+// The connection table of what a box holds.
+std::string BoxMolfile(QELGlobalHandle handle, int32_t box) {
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(handle));
+  QELGlobalHandle sketch = CopyBoxSetData(FormObjAt(form, box), 0, 0);
+  QELGlobalUnlock(handle);
+  std::string text;
+  int32_t size = 0;
+  HGLOBAL block = sketch != 0 ? StructureToDDEBlock(sketch, kDDEFormatCtab, 0, &size) : 0;
+  if (block != 0) {
+    text.assign(static_cast<const char*>(GlobalLock(block)), static_cast<size_t>(size));
+    GlobalUnlock(block);
+    GlobalFree(block);
+  }
+  if (sketch != 0) DeleteSketchHandle(sketch);
+  return text;
+}
+
+// Atom and bond counts of a molfile.
+std::string CountsLine(const std::string& molfile) {
+  std::istringstream in(molfile);
+  std::string line;
+  for (int i = 0; i < 4 && std::getline(in, line); ++i) {
+  }
+  return line.substr(0, 6);
+}
+
+// In Update mode the drawing program's poke is stored in the database
+// through the entry path, and the peer gets its answer.
+TEST_F(LinkPeerTest, APokeInUpdateModeIsStoredInTheRecord) {
+  QELWindowRecord* window = nullptr;
+  int32_t box = OpenSample(&window);
+  ASSERT_GE(box, 0);
+  ASSERT_TRUE(StartPeer());
+  FormWindowRecord* record = PushFormWindow(window);
+  ASSERT_NE(record, nullptr);
+  std::string topic = record->ddeTopic;
+  SetFormWindowModeAndButtons(window, record, kModeUpdate);
+  EXPECT_NE(CountsLine(BoxMolfile(record->form, box)), "  2  1") << "the sample's own structure";
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  form->current = box;
+  FormObject* object = FormObjAt(form, box);
+  SetBoxName(object, "MOLBOX");
+  QELGlobalUnlock(record->form);
+  AddBoxDDEItem(record->ddeTopic, object, box, 0);
+  DSSetCursorContext(0);
+  const int32_t records = DSGetCursorTot(1);
+  PopFormWindow(record);
+
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(Await("Poke " + topic + "|MOLBOX|mol|" + std::to_string(kQELDataFormatCtab), "poked:"),
+            "poked:MOLBOX:1");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << Messages();
+  EXPECT_EQ(Messages(), "") << "no box waited for an answer";
+  record = PushFormWindow(window);
+  ASSERT_NE(record, nullptr);
+  // The record shown took the structure (the sample opens with its hit
+  // list of all records, so no new record is made).
+  ASSERT_EQ(DSUpdateNeedsCommit(), 1);
+  ASSERT_EQ(DSEndUpdate(0), 1);
+  DSSetCursorContext(0);
+  EXPECT_EQ(DSGetCursorTot(1), records);
+  RedisplayFormRecord(record->form, 0, 0, 0);
+  EXPECT_EQ(CountsLine(BoxMolfile(record->form, box)), "  2  1") << "the poked C-O";
+  PopFormWindow(record);
 }
 
 int g_fakeResult = 0;

@@ -467,3 +467,20 @@ TEST_F(FamilyBuiltinsTest, PageSetUpAndHeadersAndFootersOfAForm) {
 }
 
 }  // namespace
+
+// The add-ins a PL program loads reach the open database through the
+// database core's own numbers: its group, its numbers inside the program's
+// group and its user-data services answer in the program as in a container.
+TEST_F(FamilyBuiltinsTest, TheDatabaseCoresOwnNumbersAnswerInTheProgram) {
+  StartWithForm("core.db");
+  ASSERT_GE(DSGetCurDBID(), 0);
+  EXPECT_EQ(CallInt(9004, {}), DSGetFieldTot());  // the field count of the current database
+  EXPECT_TRUE(CallBool(8075, {}));                 // a local database
+  EXPECT_NE(CallString(8076, {}).find("core"), std::string::npos);
+  int32_t before = CallInt(-204, {});
+  ASSERT_GE(before, 0);
+  int32_t type = 1, reserved = 0, size = 4;
+  char name[] = "probe", data[] = "abc", description[] = "a probe";
+  EXPECT_TRUE(CallBool(-205, {&type, name, &reserved, data, &size, description}));
+  EXPECT_EQ(CallInt(-204, {}), before + 1);
+}

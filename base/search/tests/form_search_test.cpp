@@ -1,6 +1,7 @@
 // Searches through a form of the running program: SSS and By Form with a
 // structure drawn into the MOL box, compared with RDKit over the same 200
 // structures, and the query saved, restored into a new form and run again.
+#include "base/browse/status_line.h"
 #include "base/database/auto_temp_lists.h"
 #include "base/query/query_save.h"
 #include "base/search/search_commands.h"
@@ -99,6 +100,13 @@ TEST_F(FormSearchTest, AutomaticListsKeepTheHitsAndTheQuery) {
   FormWindowRecord record{};
   ASSERT_TRUE(Read(window, &record));
   EXPECT_EQ(record.mode, 2);
+  // Browse shows the first hit: "1 of 24" in the window's status line.
+  FormWindowRecord* pushed = PushFormWindow(window);
+  ASSERT_NE(pushed, nullptr);
+  std::string shown = std::string(CurrentStatusLine()->fields[kStatusIndex].text) +
+                      CurrentStatusLine()->fields[kStatusOf].text + CurrentStatusLine()->fields[kStatusTotal].text;
+  PopFormWindow(pushed);
+  EXPECT_EQ(shown, "1 of 24");
   SetSetting(kSetAutoGenTempList, 0);
   SetSetting(kSetGoToBrowse, 0);
 }

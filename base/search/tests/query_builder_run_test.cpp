@@ -1,9 +1,11 @@
 // The Query Builder in the running program.
+#include "base/database/structure_object_data.h"
 #include "base/query/query_builder.h"
 #include "base/search/search_commands.h"
 #include "base/search/tests/form_search_fixture.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/query/q_language.h"
 
@@ -33,6 +35,42 @@ TEST_F(QueryBuilderRunTest, AllRetrievesEveryRecord) {
   EXPECT_EQ(RunQueryBuilder(window, FormOf(window)), 1);
   EXPECT_EQ(QueryTextOf(window), "all");
   EXPECT_EQ(HitIds().size(), 200u);
+  EXPECT_GT(std::filesystem::file_size(picture), 1000u);
+}
+
+// The Structures list's selected object is drawn in the preview frame: dark
+// pixels of its bonds and labels stand in the frame.
+TEST_F(QueryBuilderRunTest, TheSelectedStructureIsPreviewed) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(StoreStructureObject("ccl", ReferenceQuery("carbon-chlorine"), 1, "C-Cl"), 1);
+  int32_t number = DSGetObjNumberFromName(-1, "ccl");
+  ASSERT_GE(number, 0);
+  int32_t previewed = -2;
+  size_t dark = 0;
+  std::string picture;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Query Builder", [&](HWND d) {
+    RedrawWindow(d, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    previewed = GetPreviewedStructureObject();
+    RECT frame{};
+    GetWindowRect(GetDlgItem(d, 15), &frame);
+    MapWindowPoints(0, d, reinterpret_cast<POINT*>(&frame), 2);
+    HDC dc = GetDC(d);
+    for (LONG y = frame.top + 3; y < frame.bottom - 3; ++y)
+      for (LONG x = frame.left + 3; x < frame.right - 3; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
+      }
+    ReleaseDC(d, dc);
+    const char* keep = std::getenv("VOKA_PNG_DIR");
+    picture = (keep ? std::string(keep) : home_.path()) + "/query-builder-preview.png";
+    VokaWriteWindowPng(d, picture.c_str());
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(RunQueryBuilder(window, FormOf(window)), 0);
+  EXPECT_EQ(previewed, number);
+  EXPECT_GT(dark, 20u);
   EXPECT_GT(std::filesystem::file_size(picture), 1000u);
 }
 

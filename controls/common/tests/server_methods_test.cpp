@@ -144,9 +144,9 @@ TEST_F(ServerMethods, ATypedCallConvertsItsValuesAndRefusesWrongShapesBeforeSend
 }
 
 TEST_F(ServerMethods, AnUntypedMethodGoesOutAsGivenAndResultsComeInTheirType) {
-  // GetFieldText is no method of the core's type library: its arguments
+  // GetFieldTextBlankType is no method of the core's type library: its arguments
   // are the caller's.
-  server().Method("GetFieldText", 9038, [](DISPPARAMS*, VARIANT* r) {
+  server().Method("GetFieldTextBlankType", 9038, [](DISPPARAMS*, VARIANT* r) {
     r->vt = VT_BSTR;
     r->bstrVal = VokaSysAllocStringA("benzene");
     return S_OK;
@@ -163,7 +163,7 @@ TEST_F(ServerMethods, AnUntypedMethodGoesOutAsGivenAndResultsComeInTheirType) {
   args[0].bstrVal = VokaSysAllocStringA("2");
   args[1] = Long(80);
   VARIANT result;
-  ASSERT_EQ(client_.CallServerMethod("GetFieldText", &result, args, 2), 1);
+  ASSERT_EQ(client_.CallServerMethod("GetFieldTextBlankType", &result, args, 2), 1);
   EXPECT_EQ(testcore::Text(result), "benzene");
   VariantClear(&result);
   EXPECT_EQ(server().calls.back().args[1].vt, VT_BSTR);  // not converted

@@ -4,6 +4,8 @@
 #include "devtools/testcontainer/container_script.h"
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
+#include "controls/common/vokadispatch.h"
+#include "platform/com_activation.h"
 #include "platform/atomic_file.h"
 #include "platform/modules.h"
 #include "platform/tests/scratch_home.h"
@@ -127,6 +129,50 @@ TEST_F(ContainerMainRoad, TheDatabaseControlsEventsReachTheContainersSink) {
   ASSERT_EQ(form_->Find("DB1")->PutText("Database", database_), S_OK);
   ASSERT_EQ(form_->Events().size(), 1u);
   EXPECT_EQ(form_->Events()[0].Line(), "DB1.CloseDB()");
+}
+
+// The structures of the samples' database through the core: read as new
+// sketches, looked into with the generated wrappers, written back.
+TEST_F(ContainerMainRoad, StructureFieldsComeAndGoAsSketches) {
+  CVOKADispatch core;
+  core.SetServer("vokabase32", CLSCTX_INPROC_SERVER);
+  ASSERT_EQ(core.ConnectToServer(), 1);
+  int32_t db = core.OpenDb(database_.c_str());
+  ASSERT_GE(db, 1);
+  ASSERT_TRUE(core.PushDb(db));
+  const int32_t mol = core.GetFieldFromPathName("MOL");
+  ASSERT_GT(mol, 0);
+  auto atomsOf = [&core](int32_t sketch) {
+    int32_t object = core.GetSkObjId(sketch, 1);
+    return core.GetTotalAtoms(core.GetMolIdOfSkObj(object));
+  };
+  auto sketchOf = [&](const char* id) {
+    EXPECT_TRUE(core.ExecuteIDQuery(id));
+    EXPECT_TRUE(core.SetCursorIndex(1));
+    int32_t sketch = 0;
+    EXPECT_TRUE(core.GetFieldSketch(mol, &sketch)) << id;
+    return sketch;
+  };
+  int32_t caffeine = sketchOf("1");
+  int32_t acetic = sketchOf("2");
+  ASSERT_NE(caffeine, 0);
+  ASSERT_NE(acetic, 0);
+  EXPECT_TRUE(core.IsSketchMolecule(caffeine));
+  EXPECT_EQ(atomsOf(caffeine), 14);
+  EXPECT_EQ(atomsOf(acetic), 4);
+  // Record 2 gets caffeine; read again it has 14 atoms.
+  EXPECT_TRUE(core.SetFieldSketch(mol, caffeine));
+  EXPECT_TRUE(core.EndDbUpdate());
+  int32_t again = sketchOf("2");
+  EXPECT_EQ(atomsOf(again), 14);
+  // A field that holds no structure gives no sketch.
+  int32_t none = 77;
+  EXPECT_FALSE(core.GetFieldSketch(core.GetFieldFromPathName("SOURCE"), &none));
+  EXPECT_EQ(none, 77);
+  for (int32_t s : {caffeine, acetic, again}) core.DeleteSketch(s);
+  core.PopDb();
+  core.CloseDb(db);
+  core.ReleaseServer();
 }
 
 TEST_F(ContainerMainRoad, TheScriptRunsTheMainJobsForm) {

@@ -137,6 +137,39 @@ TEST_F(CoreModule, TheCoreServesTheCallsTheControlsMakeOfItsOtherGroups) {
   client.CloseDb(db);
   EXPECT_EQ(client.OpenDbWithFullInfo(path_.c_str(), 0, "localhost", "me", "pw", "voka", "", ""), -1);
   EXPECT_EQ(client.OpenDbWithFullInfo(Scratch("none.db").c_str(), 3, "localhost", "me", "pw", "voka", "", ""), -1);
+  // The default font of new molecule labels is the core's default text
+  // font, which the PL's default text font starts from.
+  client.OLSetDefaultMolFont("Courier New", 140, 3);
+  VARIANT font[3];
+  char face[64] = {};
+  int32_t size = 0, style = 0;
+  BSTR faceText = nullptr;
+  VariantInit(&font[0]);
+  font[0].vt = VT_BSTR | VT_BYREF;
+  font[0].pbstrVal = &faceText;
+  VariantInit(&font[1]);
+  font[1].vt = VT_I4 | VT_BYREF;
+  font[1].plVal = &size;
+  VariantInit(&font[2]);
+  font[2].vt = VT_I4 | VT_BYREF;
+  font[2].plVal = &style;
+  ASSERT_EQ(client.CallServerMethod("GetDefaultTextFont", nullptr, font, 3), 1);
+  VokaBstrToAnsi(faceText, face, sizeof face);
+  SysFreeString(faceText);
+  EXPECT_STREQ(face, "Courier New");
+  EXPECT_EQ(size, 140);
+  EXPECT_EQ(style, 3);
+  // The built-in of the same work (8067), by name.
+  VARIANT mol[3];
+  VariantInit(&mol[0]);
+  mol[0].vt = VT_BSTR;
+  mol[0].bstrVal = VokaSysAllocStringA("Arial");
+  mol[1].vt = VT_I4;
+  mol[1].lVal = 100;
+  mol[2].vt = VT_I4;
+  mol[2].lVal = 0;
+  EXPECT_EQ(client.CallServerMethod("SetDefaultMolFont", nullptr, mol, 3), 1);
+  VariantClear(&mol[0]);
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said.find("Undefined Intrinsic"), std::string::npos) << said;
   client.ReleaseServer();

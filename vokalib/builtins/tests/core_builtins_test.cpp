@@ -4,6 +4,7 @@
 #include "vokalib/builtins/core_builtins.h"
 
 #include "pl/automation/tests/automation_test_support.h"
+#include "pl/core/host_services.h"
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/pl_buffers.h"
 #include "vokalib/ds/ds_definition.h"
@@ -177,6 +178,124 @@ TEST_F(CoreBuiltinsTest, WithoutADatabaseCallsFailInTheirResults) {
   EXPECT_EQ(CallText("GetFieldName", {Long(2)}), "");
   EXPECT_EQ(CurrentId(), -1);
   CallLong("CloseDb", {Long(-1)});  // no id of 1 or more: nothing to close
+}
+
+TEST_F(CoreBuiltinsTest, FieldsAreDescribedWrittenAndReadAndRecordsMadeAndDeleted) {
+  LONG db = OpenSample();
+  ASSERT_GE(db, 1);
+  ASSERT_EQ(CallLong("PushDb", {Long(db)}), 1);
+  // The field's description: name, type, width, parent.
+  BSTR name = nullptr;
+  LONG type = 0, width = 0, parent = 9;
+  VARIANT n = Make(VT_BYREF | VT_BSTR, [&name](VARIANT& x) { x.pbstrVal = &name; });
+  VARIANT t = Make(VT_BYREF | VT_I4, [&type](VARIANT& x) { x.plVal = &type; });
+  VARIANT w = Make(VT_BYREF | VT_I4, [&width](VARIANT& x) { x.plVal = &width; });
+  VARIANT p = Make(VT_BYREF | VT_I4, [&parent](VARIANT& x) { x.plVal = &parent; });
+  EXPECT_EQ(CallLong("GetFieldInfo", {Long(2), n, t, w, p}), 1);
+  EXPECT_EQ(Ansi(name), "Name");
+  SysFreeString(name);
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(width, 20);
+  EXPECT_EQ(parent, 0);
+  EXPECT_EQ(CallLong("GetKeyField"), 1);
+  // A query by text; the hit's text read back.
+  BSTR query = Text("ID = 8");
+  EXPECT_EQ(CallLong("ExecuteQuery", {TextArg(query)}), 1);
+  SysFreeString(query);
+  ASSERT_EQ(CallLong("SetCursorIndex", {Long(1)}), 1);
+  BSTR shown = nullptr;
+  VARIANT s = Make(VT_BYREF | VT_BSTR, [&shown](VARIANT& x) { x.pbstrVal = &shown; });
+  EXPECT_EQ(CallLong("GetFieldText", {Long(2), s}), 1);
+  EXPECT_EQ(Ansi(shown), "phenol");
+  SysFreeString(shown);
+  shown = nullptr;
+  EXPECT_EQ(CallLong("GetFieldText", {Long(1), s}), 1);
+  EXPECT_EQ(Ansi(shown), "8");
+  SysFreeString(shown);
+  // Writes go to their own field types only, and last with EndDbUpdate.
+  EXPECT_EQ(CallLong("BeginDbUpdate"), 1);
+  BSTR renamed = Text("cresol");
+  EXPECT_EQ(CallLong("SetFieldText", {Long(2), TextArg(renamed)}), 1);
+  EXPECT_EQ(CallLong("SetFieldText", {Long(1), TextArg(renamed)}), 0);  // an integer field
+  SysFreeString(renamed);
+  EXPECT_EQ(CallLong("SetFieldInteger", {Long(2), Long(4)}), 0);       // a text field
+  EXPECT_EQ(CallLong("EndDbUpdate"), 1);
+  EXPECT_EQ(CurrentName(), "cresol");
+  // A new record with its values, then deleted again.
+  ASSERT_EQ(CallLong("SetCursorContext", {Long(0)}), 1);
+  LONG index = CallLong("NewRecordWithIndex");
+  EXPECT_GE(index, 1);
+  EXPECT_EQ(CallLong("SetFieldInteger", {Long(1), Long(21)}), 1);
+  BSTR fresh = Text("xylene");
+  EXPECT_EQ(CallLong("SetFieldText", {Long(2), TextArg(fresh)}), 1);
+  SysFreeString(fresh);
+  EXPECT_EQ(CallLong("EndDbUpdate"), 1);
+  BSTR ids = Text("21");
+  EXPECT_EQ(CallLong("ExecuteIDQuery", {TextArg(ids)}), 1);
+  ASSERT_EQ(CallLong("SetCursorIndex", {Long(1)}), 1);
+  EXPECT_EQ(CurrentName(), "xylene");
+  EXPECT_EQ(CallLong("DeleteRecord"), 1);
+  CallLong("ExecuteIDQuery", {TextArg(ids)});
+  EXPECT_EQ(CallLong("GetCursorMaxIndex"), 0);
+  SysFreeString(ids);
+  CallLong("PopDb");
+  CallLong("CloseDb", {Long(db)});
+  // Without a database every one of them fails.
+  EXPECT_EQ(CallLong("GetKeyField"), -1);
+  EXPECT_EQ(CallLong("NewRecordWithIndex"), 0);
+  EXPECT_EQ(CallLong("EndDbUpdate"), 0);
+}
+
+TEST_F(CoreBuiltinsTest, UserDataEntriesAreKeptWithTheDatabase) {
+  vokalib_builtins::InstallCoreHostServices();
+  LONG db = OpenSample();
+  ASSERT_GE(db, 1);
+  ASSERT_EQ(CallLong("PushDb", {Long(db)}), 1);
+  XILArgs r{};
+  auto call = [&r](int32_t number) { vokalib_builtins::ServeCoreHostService(&r, number); };
+  int32_t count = 7;
+  r.result = &count;
+  call(-204);
+  EXPECT_EQ(count, 0);
+  int32_t type = 1001, reserved = 0, size = 6;
+  uint8_t ok = 0;
+  r = XILArgs{{&type, const_cast<char*>("Last SAR Table"), &reserved, const_cast<char*>("table"), &size,
+               const_cast<char*>("the last table")},
+              &ok};
+  call(-205);
+  EXPECT_EQ(ok, 1);
+  int32_t found = -1;
+  r = XILArgs{{&type, const_cast<char*>("Last SAR Table")}, &found};
+  call(-202);
+  EXPECT_EQ(found, 0);
+  int32_t index = 0, bytes = 0, kind = 0, capacity = 256;
+  char name[256] = {};
+  r = XILArgs{{&index, &bytes, &kind, &capacity, name}, &ok};
+  call(-203);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(kind, 1001);
+  EXPECT_STREQ(name, "Last SAR Table");
+  // The data: the result slot is pointed at the layer's copy.
+  char mine[64] = "unchanged";
+  r = XILArgs{{&index, &bytes}, mine};
+  call(-201);
+  ASSERT_NE(r.result, static_cast<void*>(mine));
+  EXPECT_STREQ(static_cast<const char*>(r.result), "table");
+  EXPECT_GE(bytes, 6);
+  index = 0;
+  r = XILArgs{{&index}, nullptr};
+  call(-207);
+  r.result = &count;
+  call(-204);
+  EXPECT_EQ(count, 0);
+  // An entry that is not there: no pointer, size 0.
+  r = XILArgs{{&index, &bytes}, mine};
+  call(-201);
+  EXPECT_EQ(r.result, static_cast<void*>(mine));
+  EXPECT_EQ(bytes, 0);
+  CallLong("PopDb");
+  CallLong("CloseDb", {Long(db)});
+  pl::PLSetApplicationHostServices(nullptr);
 }
 
 }  // namespace

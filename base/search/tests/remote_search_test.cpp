@@ -1,0 +1,233 @@
+// The Search menu and the settings on a remote database in the running
+// program, against the test program's own PostgreSQL server: AutoMap Rxn
+// maps the reaction in the form's query data through the host, the
+// Database menu offers the calculated fields, and a structure box sends
+// its orientation of hits to the server.
+#include "base/forms/current_object.h"
+#include "base/forms/sketch_handles.h"
+#include "base/search/search_structures.h"
+#include "base/search/tests/remote_search_database.h"
+#include "base/search/search_commands.h"
+#include "base/search/tests/form_search_fixture.h"
+#include "base/settings/cfs_settings.h"
+#include "base/settings/settings_dialogs.h"
+#include "base/settings/settings_ids.h"
+#include "base/settings/settings_store.h"
+#include "base/shell/form_window_stack.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
+#include "core/framework/window_ops.h"
+#include "core/menus/menu_table.h"
+#include "platform/test_agent.h"
+#include "sketch/model/sketch.h"
+#include "sketch/reactions/reaction_export.h"
+#include "vokalib/ds/ds_remote.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/status_codes.h"
+#include "vokalib/store/postgres/testing/throwaway_server.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The program keeps passwords of at most 15 characters: the test logs in
+// as a role of its own.
+constexpr const char* kRole = "search_user";
+constexpr const char* kRolePassword = "short-secret";
+constexpr int32_t kMolBox = 1, kRxnBox = 2;  // boxes of ID, MOL, RXN
+constexpr int32_t kMolField = 2, kRxnField = 3;
+
+void AnswerPasswords() {
+  VokaAgentWhenWindow("#32770", "Enter", [](HWND prompt) {
+    SetDlgItemTextA(prompt, 102, kRolePassword);
+    AnswerPasswords();
+    SendMessageA(prompt, WM_COMMAND, IDOK, 0);
+  });
+}
+
+// The atom-atom map numbers of every atom line of the reaction's rxnfile.
+std::vector<int> MapNumbers(Sketch* reaction) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&buffer, &size);
+  int ok = f ? WriteReactionFile(f, reaction, 0) : 0;
+  if (f) std::fclose(f);
+  std::string text = ok && buffer ? std::string(buffer, size) : std::string();
+  std::free(buffer);
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::vector<int> maps;
+  for (size_t k = 0; k + 4 < lines.size(); ++k) {
+    if (lines[k].rfind("$MOL", 0) != 0) continue;
+    int atoms = std::atoi(lines[k + 4].substr(0, 3).c_str());
+    for (int a = 1; a <= atoms && k + 4 + static_cast<size_t>(a) < lines.size(); ++a) {
+      const std::string& line = lines[k + 4 + static_cast<size_t>(a)];
+      maps.push_back(line.size() >= 63 ? std::atoi(line.substr(60, 3).c_str()) : 0);
+    }
+  }
+  return maps;
+}
+
+// samples/mapped-reaction.rxn with its map numbers blanked.
+QELGlobalHandle UnmappedSampleReaction() {
+  std::ifstream in(VOKA_SOURCE_ROOT "/samples/mapped-reaction.rxn");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (size_t k = 0; k + 4 < lines.size(); ++k) {
+    if (lines[k].rfind("$MOL", 0) != 0) continue;
+    int atoms = std::atoi(lines[k + 4].substr(0, 3).c_str());
+    for (int a = 1; a <= atoms && k + 4 + static_cast<size_t>(a) < lines.size(); ++a) {
+      std::string& line = lines[k + 4 + static_cast<size_t>(a)];
+      if (line.size() >= 63) line.replace(60, 3, "  0");
+    }
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return ReadSketchHandleFromText(text.c_str());
+}
+
+class RemoteSearchTest : public FormSearchTest {
+ protected:
+  void MakeRole(const ThrowawayServer& server) {
+    PostgresParams params = ThrowawayServerParams(server, "postgres");
+    std::unique_ptr<StoreConnection> connection;
+    std::string error;
+    bool needed = false;
+    ASSERT_EQ(OpenPostgresConnection(&params, &connection, &error, &needed), kStoreOk) << error;
+    connection->Execute(std::string("DROP OWNED BY ") + kRole);
+    connection->Execute(std::string("DROP ROLE IF EXISTS ") + kRole);
+    ASSERT_EQ(connection->Execute(std::string("CREATE ROLE ") + kRole + " LOGIN SUPERUSER PASSWORD '" +
+                                  kRolePassword + "'"),
+              kStoreOk)
+        << connection->ErrorText();
+  }
+
+  QELWindowRecord* StartOnRemote(const ThrowawayServer& server) {
+    MakeRole(server);
+    std::string path = Doc("remote.db");
+    MakeRemoteSearchDatabase(path, server, kRole, kRolePassword);
+    VokaTestAgentEnable(true);
+    AnswerPasswords();
+    if (Start(path) != 1 || Windows().size() != 1) return nullptr;
+    return Windows()[0];
+  }
+
+  // The current object's query data as a sketch the caller disposes of.
+  Sketch* CurrentQuerySketch(QELWindowRecord* window) {
+    FormWindowRecord* record = PushFormWindow(window);
+    QELGlobalHandle data = GetFormObjData(record->form, 1, 0);
+    PopFormWindow(record);
+    return data ? LockSketch(data) : nullptr;
+  }
+};
+
+TEST_F(RemoteSearchTest, AutoMapMenuItemsAndOrientationOnARemoteDatabase) {
+  VOKA_NEED_POSTGRES(server);
+  QELWindowRecord* window = StartOnRemote(*server);
+  ASSERT_NE(window, nullptr) << Messages();
+  FormWindowRecord* record = PushFormWindow(window);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(DSRemote(), 1);
+  PopFormWindow(record);
+
+  // The Database menu names the definition's command after what a remote
+  // database offers.
+  SendMessageA(QELGetFrameHandle(), WM_INITMENU, static_cast<WPARAM>(GetMenu(QELGetFrameHandle())), 0);
+  char text[81] = "";
+  QELGetMenuString(1540, text);
+  EXPECT_STREQ(text, "&Calculated Fields...");
+
+  // AutoMap Rxn: the reaction in the RXN box comes back with every atom of
+  // the sample mapped, and stays the box's query data.
+  PutQueryIntoBox(window, kRxnBox, kRxnField, UnmappedSampleReaction());
+  Sketch* before = CurrentQuerySketch(window);
+  ASSERT_NE(before, nullptr);
+  std::vector<int> unmapped = MapNumbers(before);
+  DisposeSketch(before);
+  size_t atoms = unmapped.size();
+  ASSERT_GT(atoms, 0u);
+  EXPECT_EQ(std::count(unmapped.begin(), unmapped.end(), 0), static_cast<long>(atoms));
+  DoSearchCommand(window, kSearchAutoMap);
+  Sketch* after = CurrentQuerySketch(window);
+  ASSERT_NE(after, nullptr);
+  std::vector<int> maps = MapNumbers(after);
+  DisposeSketch(after);
+  EXPECT_EQ(maps.size(), atoms);
+  int mapped = 0;
+  for (int m : maps) mapped += m > 0;
+  EXPECT_GT(mapped, 0);
+
+  // On the MOL box the item maps nothing: its field holds no reactions.
+  PutQueryIntoBox(window, kMolBox, kMolField, SampleReaction());
+  record = PushFormWindow(window);
+  EXPECT_EQ(AutoMapReaction(record->form, kMolField, 1), 0);
+  PopFormWindow(record);
+
+  // A structure box shown again sends a changed orientation of hits once.
+  record = PushFormWindow(window);
+  int32_t orientation = DSGetCFSOrient() == 0 ? 1 : 0;
+  EXPECT_EQ(SendCFSOrientation(&orientation), 1);
+  EXPECT_EQ(DSGetCFSOrient(), orientation);
+  EXPECT_EQ(SendCFSOrientation(&orientation), 0);
+  // Changed search settings go to every database; this server cannot
+  // search in three dimensions, so the current one alone is not told.
+  CFSSettings old{};
+  GetCFSSettings(&old);
+  *static_cast<int32_t*>(GetSettingPtr(kSetOrientHits)) = orientation == 0 ? 1 : 0;
+  *static_cast<int32_t*>(GetSettingPtr(kSetMaxAtomDisplace)) = 1;
+  *static_cast<double*>(GetSettingPtr(kSetAtomDisplaceVal)) = 0.5;
+  EXPECT_EQ(CFSSettingsChanged(old), 1);
+  CFSSettings now{};
+  GetCFSSettings(&now);
+  EXPECT_EQ(now.displacement, 0.5);
+  EXPECT_EQ(SendCFSSettings(1), 1);
+  EXPECT_EQ(DSGetCFSOrient(), now.orientation);
+  EXPECT_EQ(SendCFSSettings(0), 0);
+  *static_cast<int32_t*>(GetSettingPtr(kSetMaxAtomDisplace)) = 0;
+  GetCFSSettings(&now);
+  EXPECT_EQ(now.displacement, 0.0);
+
+  // A displacement typed in the Settings dialog reaches the databases: the
+  // orientation this one was sent alone gives way to the form default's.
+  int32_t own = now.orientation == 0 ? 1 : 0;
+  EXPECT_EQ(SendCFSOrientation(&own), 1);
+  PopFormWindow(record);
+  *static_cast<int32_t*>(GetSettingPtr(kSetMaxAtomDisplace)) = 1;
+  SetLastSettingsDialogPage(1);
+  VokaAgentAddStep([] {
+    HWND dialog = 0;
+    for (const VokaWindowInfo& w : VokaAgentListWindows(0))
+      if (w.text.rfind("Settings - ", 0) == 0) dialog = w.hwnd;
+    ASSERT_NE(dialog, static_cast<HWND>(0));
+    ASSERT_TRUE(GoToTabPage(dialog, 1));
+    TypeIntoItem(dialog, 227, "0.75");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(DoSettingsDialog(window), 1);
+  record = PushFormWindow(window);
+  EXPECT_EQ(DSGetCFSOrient(), now.orientation);
+  PopFormWindow(record);
+  VokaAgentReset();
+}
+
+TEST_F(RemoteSearchTest, ALocalDatabaseIsToldNothingAndMapsNothing) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  FormWindowRecord* record = PushFormWindow(window);
+  int32_t orientation = 1;
+  EXPECT_EQ(SendCFSOrientation(&orientation), 0);
+  EXPECT_EQ(SendCFSSettings(1), 0);
+  EXPECT_EQ(AutoMapReaction(record->form, kNciMolField, 1), 0);
+  PopFormWindow(record);
+}
+
+}  // namespace

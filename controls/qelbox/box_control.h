@@ -26,6 +26,8 @@ class CBoxFormLink;
 
 class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
  public:
+  // Dialog 100, the about box: its two texts carry these ids.
+  static constexpr int kAboutNameId = 1001, kAboutVersionId = 1002;
   CVOKACtrl();
 
   HRESULT QueryInterface(REFIID riid, void** out) override;

@@ -5,6 +5,7 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/common_dialogs.h"
+#include "platform/dialog_builder.h"
 #include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
@@ -208,7 +209,25 @@ void CVOKACtrl::OnCommand(int id) {
   else if (id >= 32790 && id <= 32793) set(state_.scaleType, id - 32790);
 }
 
-// The about box: the control's name and version, modal.
+namespace {
+
+INT_PTR CALLBACK AboutProc(HWND dlg, UINT message, WPARAM wparam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
+    EndDialog(dlg, LOWORD(wparam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+// Dialog 100, the about box: the control's name and version, modal over
+// the box's window; laid out here, as the module carries no resource script.
 void CVOKACtrl::ShowAboutBox() {
-  MessageBoxA(hwnd_, "QEL Form Box Control\nVersion 1.30", "About QEL Form Box Control", MB_OK);
+  VokaDialogBuilder about("About QEL Form Box Control", 0, 0, 170, 62);
+  about.Static("QEL Form Box Control", kAboutNameId, 10, 10, 150, 8)
+      .Static("Version 1.30", kAboutVersionId, 10, 22, 150, 8)
+      .Button("OK", IDOK, 60, 40, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+  VokaDialogBoxTemplate(0, about.data(), about.size(), hwnd_, AboutProc, 0);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/test_agent.h"
@@ -196,6 +197,29 @@ TEST_F(BoxWindow, TheTextEditorOpensOnceAndCommitsWhenItLosesTheFocus) {
   EXPECT_EQ(box_->DisplayString(), "edited\nvalue");
   ASSERT_EQ(events_->seen.size(), 1u);
   EXPECT_EQ(events_->seen[0], "8 kept apart");  // DataFromTextEdit
+}
+
+// AboutBox (-552) shows dialog 100 modally over the box: name and version,
+// closed by OK.
+TEST_F(BoxWindow, AboutBoxShowsTheDialogWithNameAndVersion) {
+  std::string name, version;
+  HWND owner = 0;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "About QEL Form Box Control", [&](HWND d) {
+    char text[64] = "";
+    GetDlgItemTextA(d, CVOKACtrl::kAboutNameId, text, sizeof text);
+    name = text;
+    GetDlgItemTextA(d, CVOKACtrl::kAboutVersionId, text, sizeof text);
+    version = text;
+    owner = GetParent(d);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(box_->Invoke(-552, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(name, "QEL Form Box Control");
+  EXPECT_EQ(version, "Version 1.30");
+  EXPECT_TRUE(owner == box_->window() || owner == form_);
 }
 
 }  // namespace

@@ -167,6 +167,13 @@ set Box2 FieldName SOURCE
 place QELBox.QelBoxCtrl.1 Box3
 set Box3 DBControlName DB1
 set Box3 FieldName ID
+place QELBox.QelBoxCtrl.1 Box4
+set Box4 DBControlName DB1
+set Box4 FieldName MOL
+set Box4 BorderStyle 1
+set Box2 SameRecordName Box4
+set Box2 NavigationButtons 3
+set Box2 AllowScrollBars True
 echo ID query: ID = 2
 set DB1 QueryString "ID = 2"
 call DB1 Search
@@ -176,12 +183,16 @@ set DB1 QueryString "ID > 1"
 call DB1 Search
 walk Box1 Box2 Box3
 events
+show Box2 20 20 320 64
+show Box4 20 100 320 240
+png "$out/container/form.png"
 SCRIPT
   if ! VOKA_HOME="$out/container/home" "$containerbin" "$out/container/form.script" > "$container_log" 2>"$out/container/stderr.log"; then
     container_status=1
   fi
   cat "$container_log"
   grep -q '^hit 1:  Box1 = "2"  Box2 = "samples"  Box3 = "3"$' "$container_log" || container_status=1
+  [ -f "$out/container/form.png" ] || container_status=1
 else
   echo "main-job: $containerbin is not built" >&2
   container_status=1
@@ -216,7 +227,9 @@ echo "                 vokabase-browse.png beside it (the form in Forms mode wit
 echo "                 mode, and in Browse mode at the last record after a walk through them all)"
 if ((draw_status)); then failures+=("vokadraw: the program or its driver reported an error"); fi
 echo "  controls:      $container_log (the database control and three form boxes in the test"
-echo "                 container, each box's DisplayString per hit of an ID and a text query)"
+echo "                 container, each box's DisplayString per hit of an ID and a text query);"
+echo "                 $out/container/form.png (the form: a text box with navigation bar and a"
+echo "                 structure box on MOL)"
 if ((base_status)); then failures+=("vokabase: basedriver or the program reported an error, or left no picture"); fi
 if ((container_status)); then failures+=("testcontainer: a command of the form failed or the boxes did not fill"); fi
 if ((${#failures[@]})); then

@@ -11,9 +11,11 @@
 void CVOKADispatch::SetIDispatchCallback(IDispatch* callback) {
   static int slot = 0;
   if (callback == nullptr) return;
+  // A core without the method takes no argument, so none is made.
+  const DISPID id = GetServerDispID(&slot, "SetIDispatchCallback");
+  if (id <= 0) return;
   callback->AddRef();  // released when the argument is cleared after the call
-  if (InvokeServerMethod(GetServerDispID(&slot, "SetIDispatchCallback"), 0, nullptr, 1, "\x66", callback) == 0 &&
-      m_pDispatch == nullptr)
+  if (InvokeServerMethod(id, 0, nullptr, 1, "\x66", callback) == 0 && m_pDispatch == nullptr)
     callback->Release();  // no call was made, so no argument took it
 }
 

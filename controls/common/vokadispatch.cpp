@@ -94,8 +94,8 @@ bool ServerKnows(IDispatch* server, const char* name) {
 CVOKADispatch::CVOKADispatch() : m_progID("vokabase32"), m_clsCtx(CLSCTX_INPROC_SERVER) {}
 
 CVOKADispatch::~CVOKADispatch() {
-  // The handler belongs to the owner; the sink that reaches it is the event
-  // work's (it registers and releases its own reference).
+  // The handler belongs to the owner; the client drops only its sink.
+  ReleaseEventSink();
 }
 
 void CVOKADispatch::SetServer(const char* progId, int32_t context) {
@@ -135,11 +135,6 @@ int32_t CVOKADispatch::ConnectToServer() {
   // step is marked as done, so it is tried once per module.
   State().ole1Step = true;
   return 1;
-}
-
-void CVOKADispatch::SetEventHandler(CServerEventHandler*) {
-  // Events of the core reach a handler through the server event sink, which
-  // the event work provides; until then a client receives no events.
 }
 
 int32_t CVOKADispatch::ReleaseServer() {

@@ -83,6 +83,7 @@ class CVOKADispatch {
   bool InCall() const { return m_inCall != 0; }
   IDispatch* Server() const { return m_pDispatch; }
   CServerEventSink* EventSink() const { return m_pEventSink; }
+  void ReleaseEventSink();
 
   // The DISPID of a method, looked up once per module through the
   // wrapper's own slot; 0 when unknown.

@@ -40,6 +40,7 @@ CVOKACtrl::CVOKACtrl() : object_(this, qelbox::kBoxEventsIid) {
 CVOKACtrl::~CVOKACtrl() {
   --g_liveBoxes;
   voka_controls::ClientTraceLine("BOX:  Destructor\n");
+  DestroyControlWindow();
   DropLink(&sameLink_);
   DropLink(&nextLink_);
   DropLink(&parentLink_);
@@ -107,6 +108,16 @@ HRESULT CVOKACtrl::QueryInterface(REFIID riid, void** out) {
   if (out == nullptr) return E_POINTER;
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, qelbox::kBoxDispatchIid)) {
     *out = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  if (IsEqualIID(riid, IID_IPerPropertyBrowsing)) {
+    *out = static_cast<IPerPropertyBrowsing*>(&browsing_);
+    AddRef();
+    return S_OK;
+  }
+  if (IsEqualIID(riid, IID_IDropTarget)) {
+    *out = static_cast<IDropTarget*>(&dropTarget_);
     AddRef();
     return S_OK;
   }

@@ -9,6 +9,10 @@
 #include "controls/common/control_object.h"
 #include "controls/common/field_path.h"
 #include "controls/common/vokadispatch.h"
+#include "controls/qelbox/box_browsing.h"
+#include "controls/qelbox/box_drop_target.h"
+#include "controls/qelbox/box_scroll_bars.h"
+#include "controls/qelbox/navigation_bar.h"
 #include "controls/qelbox/value_holder.h"
 #include "platform/com.h"
 #include "platform/prop_exchange.h"
@@ -22,6 +26,8 @@ class CBoxFormLink;
 
 class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
  public:
+  // Dialog 100, the about box: its two texts carry these ids.
+  static constexpr int kAboutNameId = 1001, kAboutVersionId = 1002;
   CVOKACtrl();
 
   HRESULT QueryInterface(REFIID riid, void** out) override;
@@ -65,7 +71,10 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void LinkBeforeUse();
   std::string SharedName(const std::string& name) const;
 
-  // Filling from the database and keeping boxes in step.
+  // Filling from the database and keeping boxes in step; a fill passes on
+  // as a fill or as a record-path sync.
+  static constexpr int kModeFill = 1;
+  static constexpr int kModeSync = 14;
   bool EnsureDatabase();
   bool Fill(int32_t index, bool passOn, bool clearIfMissing, int mode, VARIANT* path);
   void PassFill(int32_t index);
@@ -78,6 +87,79 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void ClearBox(bool clear);
   std::string DisplayString();
   CValueHolder& dataHolder() { return data_; }
+  CValueHolder& queryHolder() { return query_; }
+
+  // Query text: the box's own term, and that term joined to the terms of
+  // the linked boxes (the form link's GetDisplayString).
+  bool BuildQueryTerm(int32_t n);
+  std::string BuildQueryText(int32_t n, int32_t* context);
+  std::string LinkGetDisplayString(int32_t dbId, int32_t n, int32_t* context);
+
+  // Query highlighting and orientation of a new data sketch d (the box's
+  // own copy); answers the sketch to keep (the core may hand a new one).
+  int32_t HighlightAndOrient(int32_t d);
+  void HighlightQuery(int32_t q);
+  static double TurnDegrees(double tq, double td);
+
+  // Value writes and the events they fire to the container's event sink.
+  void SetDataValue(const VARIANT& v);
+  void SetQueryValue(const VARIANT& v);
+  // An event with its arguments last first (as Invoke takes them).
+  void RaiseEvent(DISPID id, VARIANT* args, UINT count);
+  int redraws() const { return redraws_; }
+  // The box's window on a form: drawing, layout, scrolling, the mouse, the
+  // navigation buttons and the context menu.
+  HWND CreateControlWindow(HWND parent, const RECT& r);
+  void DestroyControlWindow();
+  HWND window() const { return hwnd_; }
+  void OnDraw(HDC dc, const RECT& bounds);
+  void OnDrawMetafile(HDC dc, const RECT& bounds);
+  // The size a stand-alone bar needs, in pixels (0, 0 when not stand-alone).
+  SIZE StandaloneSize();
+  RECT ContentRect();
+  void Redraw();
+  void OnScroll(bool vertical, int code, int thumb);
+  // Mouse messages (WM_xBUTTONDOWN ...), key flags and the window point.
+  void OnMouse(UINT message, WPARAM flags, POINT pt);
+  void OnCommand(int id);
+  void OnKey(UINT message, WPARAM wp, LPARAM lp);
+  static constexpr DISPID kEventKeyDown = -602, kEventKeyPress = -603, kEventKeyUp = -604;
+  // Menu 271's first submenu, its items updated for the box's state.
+  HMENU BuildContextMenu();
+  CNavigationBar& navigationBar() { return nav_; }
+  CBoxScrollBars& scrollBars() { return bars_; }
+  void UpdateNavigationState();
+  int32_t TotalRecords();
+
+  // Methods.
+  BOOL Paste();
+  BOOL Copy();
+  BOOL Cut();
+  void Layout();
+  BOOL ClearMethod();
+  void Fetch(bool all);
+  bool EditingEnabled() const { return state_.dataOrQuery ? state_.enableDataEdit : state_.enableQueryEdit; }
+  void LoadStructureFile();
+
+  // Editing: the text editor over the content, or the drawing program for
+  // a structure.
+  void StartEdit();
+  BOOL EditData(int32_t sketch);
+  void CancelEditData();
+  void CommitTextEdit();
+  HWND textEditor() const { return editor_; }
+
+  // Drops: text on a text box, and the text rendered for copies and drags.
+  bool AcceptsDroppedText() const;
+  void TakeDroppedText(const std::string& text);
+  HGLOBAL RenderText();
+  IDropTarget* dropTarget() { return &dropTarget_; }
+  static constexpr DISPID kDataFromTextEdit = 8;
+
+  static constexpr DISPID kEventDataChanged = 3;
+  static constexpr DISPID kEventQueryChanged = 4;
+  static constexpr DISPID kEventCursorChanged = 6;
+  void SetDataOrQueryFlag(int32_t flag);
 
   // State a container and tests read.
   struct State {
@@ -118,6 +200,7 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
     int32_t backColor = static_cast<int32_t>(0x80000005u);
     int32_t foreColor = static_cast<int32_t>(0x80000008u);
     int16_t borderStyle = 0;
+    bool vb3StyleEvents = false;
   };
   State& state() { return state_; }
   CVOKADispatch* client() { return client_.get(); }
@@ -135,12 +218,26 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   bool OwnerExchange(CPropExchange* px) override { return DoPropExchange(px); }
   void OwnerSiteChanged(IVokaClientSite* site) override { SetClientSite(site); }
   bool OwnerModified() override { return modified_; }
+  // Any verb with a parent window gives the box its window there.
+  HRESULT OwnerDoVerb(LONG verb, HWND parent, const RECT* position) override;
   void OwnerClearModified() override { modified_ = false; }
   HRESULT GetProperty(DISPID id, VARIANT* result);
   HRESULT PutProperty(DISPID id, const VARIANT& value);
+  HRESULT CallMethod(DISPID id, DISPPARAMS* params, VARIANT* result);
+  void ShowAboutBox();
+  void GetPackedCT(VARIANT* out);
+  void PutPackedCT(const VARIANT& v);
   void ResolveField();
   void ReadFieldValue();
   bool IsAncestorContext(int32_t ancestor, int32_t field);
+  bool StoreValue(CValueHolder* holder, const VARIANT& v, bool data);
+  void CopyDisplayOptions();
+  void FireChanged(DISPID id, int* nesting);
+  void ResetView();
+  bool CanCopy();
+  bool CanPaste();
+  bool ClipboardHoldsStructure(int32_t type);
+  void SetFieldName(const std::string& name);
   CValueHolder& CurrentHolder() { return state_.currentHolder == 1 ? data_ : query_; }
   // The link of a linked box or of the database control, looked up by its
   // shared name; a cached box link carries a reference of the box's own.
@@ -165,5 +262,30 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   bool passing_ = false;
   // Set while this box asks the database control to move.
   bool movingItself_ = false;
+  int dataNesting_ = 0, queryNesting_ = 0;
+  int redraws_ = 0;
+  HWND hwnd_ = 0;
+  HBRUSH background_ = 0;
+  bool navigationLaidOut_ = false;
+  CNavigationBar nav_;
+  CBoxScrollBars bars_;
+  void NavigationLayout();
+  void DrawDesignText(HDC dc, const RECT& r);
+  POINT ContentPoint(POINT pt);
+  HFONT MakeTextFont(HDC dc);
+  BOOL EditStructure(int32_t sketch);
+  void CancelStructureEdit();
+  HWND editor_ = 0;
+  CBoxDropTarget dropTarget_{this};
+  CBoxBrowsing browsing_{this};
+  HFONT editorFont_ = 0;
+  void ButtonHandling(int button, UINT message, WPARAM flags, POINT pt, bool twice);
+  void FireMouseEvent(DISPID id, int button, WPARAM flags, POINT content, int32_t objectId, int32_t objectType);
+  void SetCurrentValue(const VARIANT& v) {
+    if (state_.dataOrQuery) SetDataValue(v);
+    else SetQueryValue(v);
+  }
+  void FireClearedEvent() { FireEvent(state_.dataOrQuery ? kEventDataChanged : kEventQueryChanged); }
+  static LRESULT CALLBACK WindowProc(HWND w, UINT message, WPARAM wp, LPARAM lp);
   voka_controls::ControlObject object_;
 };

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kModeFill = 1;
-constexpr int kModeSync = 14;
 
 std::vector<int32_t> PathValues(const VARIANT* path) {
   std::vector<int32_t> out;
@@ -83,6 +81,7 @@ void CVOKACtrl::ReadFieldValue() {
       first.lVal = client_->CopySketch(sketch);
       client_->DeleteSketch(sketch);
       ok = first.lVal != 0;
+      if (ok) first.lVal = HighlightAndOrient(first.lVal);
     }
   } else if (type == 4 || type == 17) {
     first.vt = VT_R8;
@@ -112,14 +111,17 @@ void CVOKACtrl::ReadFieldValue() {
       client_->DeleteBuffer(buffer);
     }
   }
+  CopyDisplayOptions();
   if (ok) data_.SetValues(type, &first, second.vt == VT_EMPTY ? nullptr : &second);
-  // A failed read leaves the holder cleared (the DataChanged event comes
-  // with the event work).
+  // A failed read leaves the holder cleared; either way the container
+  // hears of the new data.
+  FireChanged(kEventDataChanged, &dataNesting_);
   VariantClear(&first);
   VariantClear(&second);
 }
 
 bool CVOKACtrl::Fill(int32_t index, bool passOn, bool clearIfMissing, int mode, VARIANT* path) {
+  CommitTextEdit();
   if (!EnsureDatabase()) return false;
   bool result = false;
   bool popped = false;
@@ -130,6 +132,8 @@ bool CVOKACtrl::Fill(int32_t index, bool passOn, bool clearIfMissing, int mode, 
     result = true;
     if (state_.fieldNumber >= 0) ReadFieldValue();
     if (state_.cursorContext > 0) path_.StoreCursors(client_.get());
+    FireEvent(kEventCursorChanged);
+    if (state_.dataOrQuery) ResetView();
     if (passOn && state_.fieldNumber >= 0) {
       client_->PopDb();
       popped = true;
@@ -141,6 +145,7 @@ bool CVOKACtrl::Fill(int32_t index, bool passOn, bool clearIfMissing, int mode, 
     PassClear(true);
   }
   if (!popped) client_->PopDb();
+  if (result && hwnd_ != 0) UpdateNavigationState();
   return result;
 }
 
@@ -311,9 +316,7 @@ void CVOKACtrl::LinkSetDBID(int32_t dbId) {
 void CVOKACtrl::LinkSetDataOrQuery(int32_t flag) {
   if (passing_) return;
   voka_controls::ClientTraceLine("BOX:  DATAORQUERY: %d\n", static_cast<int>(flag));
-  state_.dataOrQuery = flag != 0;
-  state_.currentHolder = state_.dataOrQuery ? 1 : 0;
-  modified_ = true;
+  SetDataOrQueryFlag(flag);
   ResolveLinks();
   passing_ = true;
   ::LinkDataOrQuery(sameLink_, flag);
@@ -339,4 +342,14 @@ void CVOKACtrl::LinkRefreshBox(int32_t dbId) {
 void CVOKACtrl::LinkDataSync(int32_t dbId, int32_t clearIfMissing, int32_t flag, VARIANT* path) {
   if (passing_) return;
   Sync(dbId, clearIfMissing != 0, flag, path);
+}
+
+void CVOKACtrl::SetDataOrQueryFlag(int32_t flag) {
+  CommitTextEdit();
+  state_.dataOrQuery = flag != 0;
+  state_.currentHolder = state_.dataOrQuery ? 1 : 0;
+  // The record buttons belong to data mode (TRUE as automation gives it).
+  nav_.ShowBar(flag == 1 || flag == -1);
+  ResetView();
+  modified_ = true;
 }

@@ -7,11 +7,9 @@ void CBoxFormLink::DataFill(int32_t dbId, int32_t index, int32_t clearIfMissing,
   if (box_ != nullptr) box_->LinkDataFill(dbId, index, clearIfMissing);
 }
 
-std::string CBoxFormLink::GetDisplayString(int32_t dbId, int32_t, int32_t* context) {
+std::string CBoxFormLink::GetDisplayString(int32_t dbId, int32_t structureNumber, int32_t* context) {
   if (box_ == nullptr) return std::string();
-  box_->state().dbId = dbId;
-  if (context != nullptr) *context = box_->state().cursorContext;
-  return box_->state().queryText;
+  return box_->LinkGetDisplayString(dbId, structureNumber, context);
 }
 
 void CBoxFormLink::SetDataOrQuery(int32_t flag) {

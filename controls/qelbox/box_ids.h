@@ -10,6 +10,11 @@ extern const CLSID kBoxClsid;           // coclass QELbox
 extern const GUID kBoxTypeLibId;        // QELBoxLib 1.30
 extern const IID kBoxDispatchIid;       // _DQelbox
 extern const IID kBoxEventsIid;         // _DQelboxEvents
+struct BoxPageClass {
+  CLSID clsid;
+  const char* name;  // the registration name
+};
+extern const BoxPageClass kBoxPages[4];
 constexpr const char* kBoxProgId = "QELBox.QelBoxCtrl.1";
 constexpr const char* kBoxTypeName = "QEL Form Box Control";
 constexpr const char* kBoxModuleFile = "libqelbox.so";

@@ -40,9 +40,13 @@ void CValueHolder::ClearValues() {
   // The held sketch is the holder's own copy, made through the core.
   int32_t sketch = GetSketch();
   if (sketch != 0 && client_ != nullptr) client_->DeleteSketch(sketch);
+  picture_.ReleasePicture();
   VariantClear(&first_);
   VariantClear(&second_);
   text_.clear();
+  shown_.clear();
+  lines_.clear();
+  widest_ = lineHeight_ = 0;
 }
 
 bool CValueHolder::SetValues(int32_t fieldType, const VARIANT* first, const VARIANT* second) {
@@ -55,6 +59,7 @@ bool CValueHolder::SetValues(int32_t fieldType, const VARIANT* first, const VARI
     VariantInit(&converted);
     ok = SUCCEEDED(VariantChangeType(&converted, first, 0, ValueType(type_)));
     if (ok) first_ = converted;
+    if (ok && IsStructureType(type_)) picture_.SetSketch(first_.lVal);
   }
   if (!Absent(second)) ok = SUCCEEDED(VariantCopy(&second_, second));
   text_.clear();
@@ -80,6 +85,13 @@ void CValueHolder::GetSecondValue(VARIANT* out) const {
   VariantCopy(out, &second_);
 }
 
+void CValueHolder::SetSecondValue(const VARIANT* second) {
+  VariantClear(&second_);
+  if (!Absent(second)) VariantCopy(&second_, second);
+  text_.clear();
+  layoutNeeded_ = true;
+}
+
 bool CValueHolder::HasContent() const {
   if (IsStructureType(type_)) return GetSketch() != 0;
   return !text_.empty() || (layoutNeeded_ && first_.vt != VT_EMPTY);
@@ -103,8 +115,7 @@ std::string CValueHolder::FormatNumber(double x, int32_t digits, bool scientific
 }
 
 const std::string& CValueHolder::DisplayText() {
-  if (!layoutNeeded_ || first_.vt == VT_EMPTY || IsStructureType(type_)) return text_;
-  layoutNeeded_ = false;
+  if (first_.vt == VT_EMPTY || IsStructureType(type_)) return text_;
   text_.clear();
   if (type_ == 1 || type_ == 2) {
     text_ = Narrow(first_);

@@ -2,6 +2,9 @@
 // the core, its names and the persisted property set.
 #include "controls/qeldb/db_control.h"
 
+#include "controls/qeldb/db_events.h"
+#include "controls/qeldb/login_dialog.h"
+
 #include "controls/common/link_calls.h"
 #include "controls/qeldb/db_form_link.h"
 #include "controls/qeldb/db_ids.h"
@@ -10,6 +13,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -46,6 +50,7 @@ CDbctl32Ctrl::~CDbctl32Ctrl() {
   }
   client_->ReleaseServer();
   client_.reset();
+  handler_.reset();
 }
 
 const CLSID& CDbctl32Ctrl::OwnerClassId() { return qeldb::kDbClsid; }
@@ -77,8 +82,8 @@ void CDbctl32Ctrl::Connect() {
   client_ = std::make_unique<CVOKADispatch>();
   client_->SetServer(state_.progId.c_str(), 0);
   if (client_->ConnectToServer() > 0) {
-    // The event sink and handler come with the event work; the client takes
-    // the handler when they exist.
+    handler_ = std::make_unique<CDbEventHandler>(this);
+    client_->SetEventHandler(handler_.get());
     link_ = new CDbFormLink(this);
     link_->AddRef();
   } else {
@@ -176,4 +181,26 @@ ULONG CDbctl32Ctrl::Release() {
   ULONG n = --refs_;
   if (n == 0) delete this;
   return n;
+}
+
+void CDbctl32Ctrl::CloseRemoteOpenProgress() {
+  if (handler_ != nullptr && handler_->progress() != nullptr) handler_->OnRemoteOpenDialog(3);
+}
+
+void CDbctl32Ctrl::ShowLoginDialog() {
+  CLoginDlg dlg;
+  dlg.ConnectToCore(state_.progId);
+  dlg.SetHelpParameters(state_.helpFile, state_.helpContext);
+  dlg.showAllRemoteInfo = true;
+  if (dlg.Show(state_.loginDialogOptions)) {
+    if (state_.dbId < 1 && client_ != nullptr) {
+      client_->AllowCursorChanges(0);
+      const CLoginDlg::Texts& f = dlg.props;
+      state_.dbId = client_->OpenDbWithFullInfo(f.database.c_str(), f.protocol, f.host.c_str(), f.username.c_str(),
+                                                f.password.c_str(), f.service.c_str(), f.address.c_str(),
+                                                f.port.c_str());
+      CloseRemoteOpenProgress();
+    }
+    if (EnsureDatabaseOpen() && client_ != nullptr && client_->PushDb(state_.dbId)) client_->PopDb();
+  }
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 class CDbFormLink;
+class CDbEventHandler;
 
 class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner {
  public:
@@ -56,6 +57,12 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   bool WriteList(const char* file, bool binary);
   void SetDatabase(const std::string& database);
   void SetDBID(int32_t id);
+  // The login dialog, then the chosen database opened.
+  void ShowLoginDialog();
+  CDbEventHandler* eventHandler() { return handler_.get(); }
+  // The remote-open progress window closed as if the core had sent stage 3.
+  void CloseRemoteOpenProgress();
+
   // The first bound box's link, looked up afresh; null when none.
   IDispatch* FirstBox();
 
@@ -112,6 +119,7 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   std::unique_ptr<CVOKADispatch> client_;
   CDbFormLink* link_ = nullptr;
   IVokaClientSite* site_ = nullptr;
+  std::unique_ptr<CDbEventHandler> handler_;
   bool modified_ = false;
   voka_controls::ControlObject object_;
 };

@@ -28,6 +28,7 @@ bool CDbctl32Ctrl::EnsureDatabaseOpen() {
   if (client_ == nullptr) return false;
   client_->AllowCursorChanges(0);
   state_.dbId = client_->OpenDb(state_.database.c_str());
+  CloseRemoteOpenProgress();
   voka_controls::ClientTraceLine("DBCTL32:  Database open returned with: %ld\n", static_cast<long>(state_.dbId));
   return state_.dbId >= 1;
 }

@@ -93,7 +93,9 @@ HRESULT CDbctl32Ctrl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* pa
     VARIANT v;
     VARTYPE vt = IsString(id) ? VT_BSTR : IsFlag(id) ? VT_BOOL : VT_I4;
     if (id == 8 || id == 12 || id == 13) return kSetNotSupported;
-    if (!Arg(params, 0, vt, &v)) return DISP_E_TYPEMISMATCH;
+    // The value is the only argument, named DISPID_PROPERTYPUT or not.
+    VariantInit(&v);
+    if (FAILED(VariantChangeType(&v, &params->rgvarg[0], 0, vt))) return DISP_E_TYPEMISMATCH;
     HRESULT hr = PutProperty(id, v);
     VariantClear(&v);
     return hr;
@@ -276,7 +278,7 @@ HRESULT CDbctl32Ctrl::CallMethod(DISPID id, DISPPARAMS* p, VARIANT* r) {
       VariantClear(&file);
       break;
     }
-    // The login dialog comes with the dialog work.
+    case 33: ShowLoginDialog(); break;
     default: return DISP_E_MEMBERNOTFOUND;
   }
   VariantClear(&scratch);

@@ -1,6 +1,8 @@
 // Running the container's script.
 #include "devtools/testcontainer/container_script.h"
 
+#include "devtools/testcontainer/container_form.h"
+
 #include "devtools/testcontainer/sample_database.h"
 #include "platform/atomic_file.h"
 
@@ -108,6 +110,8 @@ bool ContainerScript::Run(const std::string& line) {
   const std::string cmd = Plain(w[0]);
   auto need = [&](size_t n) { return w.size() >= n + 1 || Fail(cmd + " needs " + std::to_string(n) + " words"); };
   HRESULT hr = S_OK;
+  bool windowOk = false;
+  if (RunFormCommand(form_, w, out_, &windowOk)) return windowOk || Fail(cmd + " failed");
   if (cmd == "echo") {
     std::string text;
     for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + Plain(w[i]);

@@ -7,12 +7,16 @@
 #include "pl/automation/automation_server.h"
 #include "pl/core/host_services.h"
 #include "pl/core/intrinsic_calls.h"
+#include "pl/core/intrinsic_descriptors.h"
 #include "pl/core/pl_interpreter.h"
 #include "pl/core/rtl_args.h"
 #include "pl/host/draw_program_intrinsics.h"
 #include "pl/host/host_groups.h"
+#include "pl/host/sketch_intrinsics.h"
 #include "pl/host/object_handles.h"
 #include "platform/com_activation.h"
+#include "platform/windows.h"
+#include "core/framework/window_table.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/view/default_text_font.h"
@@ -84,6 +88,53 @@ bool PutFieldSketch(int32_t field, int32_t id) {
   return ok;
 }
 
+// CopySketch (2077): in the core a new top-level sketch duplicating the
+// given one, which the caller owns; the form boxes keep display copies of
+// the structures they read. 0 for an unknown id or when memory runs out.
+int32_t CopySketchID(int32_t id) {
+  Sketch* source = pl::PLLockSketch(id);
+  if (source == nullptr) return 0;
+  Sketch* copy = DuplicateSketch(source);
+  UnlockSketch(source);
+  if (copy == nullptr) return 0;
+  int32_t made = pl::PLSketchID(copy);
+  if (made == 0) {
+    DisposeSketch(copy);
+    return 0;
+  }
+  UnlockSketch(copy);
+  return made;
+}
+
+// Group 2000 in the core library: the drawing program's sketch calls, with
+// the core's own CopySketch (the drawing program makes no copies).
+void CoreGroup2000(XILArgs* args, int localNumber) {
+  if (args != nullptr && localNumber == 77) {
+    const pl::RtlArgs a{args};
+    a.SetInt(CopySketchID(a.Int(0)));
+    return;
+  }
+  pl::PLDispatchGroup2000(args, localNumber);
+}
+
+// The core library runs without a frame window of its own, but sketches
+// are measured and drawn through a drawing target (a window mapped to the
+// printer page, as vokabase's frame is when no document window is active).
+// A hidden window takes the frame's place once, so pictures and bounds of
+// sketches come out in the core as in the program.
+void EnsureCoreDrawingFrame() {
+  QELWindowRecord* frame = QELMasterWindow();
+  if (frame == nullptr || frame->window != 0) return;
+  HWND hidden = CreateWindowExA(0, "STATIC", "vokalib", 0, 0, 0, 16, 16, 0, 0, 0, nullptr);
+  if (hidden != 0) frame->window = hidden;
+}
+
+void InstallCoreGroup2000() {
+  const std::vector<pl::IntrinsicGroup>& groups = pl::BuiltinIntrinsicGroups();
+  for (size_t i = 0; i < groups.size(); ++i)
+    if (strcmp(groups[i].resourceType, "ARGS2LIST") == 0) pl::PLSetGroupDispatcher(static_cast<int>(i), CoreGroup2000);
+}
+
 // Group 8000 in the core library: the core's own numbers first, then the
 // structure matching and molecular values both programs share.
 void CoreGroup8000(XILArgs* args, int localNumber) {
@@ -118,6 +169,8 @@ bool StartCore() {
   // atoms, units, fonts, the cursor), with the core's own group 8000 over
   // the shared one.
   pl::PLInstallHostIntrinsicGroups();
+  InstallCoreGroup2000();
+  EnsureCoreDrawingFrame();
   pl::SetPLBaseSpecificDispatcherCallback(CoreGroup8000);
   pl::PLSetDefaultMolFontService(SetDefaultMolFont);
   pl::InitPLInterpreter();

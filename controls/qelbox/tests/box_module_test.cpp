@@ -44,6 +44,9 @@ TEST_F(BoxModule, RegistersAndUnregistersWithoutTrace) {
   EXPECT_EQ(Value(std::string(kClsidKey) + "\\Version"), "1.30");
   EXPECT_EQ(Value("QELBox.QelBoxCtrl.1\\CLSID"), "{2FA1F50F-E754-101B-8BA0-0020AF04BB6D}");
   EXPECT_EQ(Value(std::string(kLibKey) + "\\1.1e"), "QELBoxLib");
+  // The four property pages.
+  EXPECT_EQ(Value("CLSID\\{F6419F22-5029-11CE-8E00-444553540000}"), "QEL Form Box General");
+  EXPECT_EQ(Value("CLSID\\{2FA1F513-E754-101B-8BA0-0020AF04BB6D}"), "QEL Form Box Chemistry");
 
   // A container creates the box by its ProgID.
   CLSID clsid{};
@@ -59,6 +62,7 @@ TEST_F(BoxModule, RegistersAndUnregistersWithoutTrace) {
   EXPECT_EQ(Value(kClsidKey), "<none>");
   EXPECT_EQ(Value("QELBox.QelBoxCtrl.1"), "<none>");
   EXPECT_EQ(Value(kLibKey), "<none>");
+  EXPECT_EQ(Value("CLSID\\{9A533380-45EE-11CE-8E00-444553540000}"), "<none>");
   EXPECT_EQ(DllUnregisterServer(), SELFREG_E_TYPELIB);  // nothing left to remove
 }
 

@@ -2,6 +2,8 @@
 // they are shown as.
 #include "controls/qelbox/value_holder.h"
 
+#include "platform/gdi.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,6 +67,84 @@ TEST(ValueHolder, AValueThatCannotBeConvertedIsNotKept) {
   h.SetDigits(99, false);
   EXPECT_EQ(h.digits(), 20);
   EXPECT_EQ(CValueHolder::FormatNumber(std::nan(""), 2, false).find("nan"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every character 10 pixels wide.
+int Fixed(const char*, int count) { return count * 10; }
+
+std::string Shown(const std::string& wrapped) {
+  std::string out = wrapped;
+  for (char& c : out)
+    if (c == '\x01') c = '|';
+  return out;
+}
+
+TEST(ValueDisplay, WrappingKeepsBreakCharactersAndDropsOneBlank) {
+  struct Case {
+    const char* text;
+    int limit;
+    const char* wrapped;  // '|' a soft break
+  } cases[] = {
+      // "ab c" fits "ab c" (40) but not "ab cd": one word a line, blank dropped.
+      {"ab cd", 35, "ab|cd"},
+      // The comma stays at the end of its line.
+      {"ab,cd", 35, "ab,|cd"},
+      {"ab-cd", 35, "ab-|cd"},
+      // In a run of blanks the last one goes; the next line starts after it.
+      {"ab   cd", 45, "ab  |cd"},
+      // A word without a candidate breaks after the overflowing character.
+      {"abcdef", 35, "abcd|ef"},
+      // Line feeds stay and start a fresh line.
+      {"ab\ncd ef", 45, "ab\ncd|ef"},
+      {"short", 100, "short"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shown(CValueHolder::Wrap(c.text, c.limit, Fixed)), c.wrapped) << c.text;
+  EXPECT_EQ(CValueHolder::Lines("ab\x01" "cd\nef").size(), 3u);
+  EXPECT_EQ(CValueHolder::Lines("ab\n").size(), 1u);
+  EXPECT_TRUE(CValueHolder::Lines("").empty());
+}
+
+// A holder of a three-line text drawn on a DC with the default font.
+TEST(ValueDisplay, ScrollingTextByLinesStopsAtItsEnds) {
+  CValueHolder h;
+  VARIANT v = Text("one\ntwo\nthree");
+  h.SetValues(2, &v, nullptr);
+  VariantClear(&v);
+  HDC dc = CreateCompatibleDC(0);
+  RECT r{0, 0, 200, 1000};
+  h.PrepareDisplay(dc, nullptr, r);
+  ASSERT_EQ(h.LineCount(), 3);
+  const int line = h.LineHeight();
+  ASSERT_GT(line, 0);
+  struct Step {
+    int code, thumb, moved, position;
+  } steps[] = {
+      {0, 0, 0, 0},           // line up at the top: nothing
+      {1, 0, -line, 1},       // line down
+      {1, 0, -line, 2},
+      {1, 0, 0, 2},           // on the last line: unchanged
+      {6, 0, 2 * line, 0},    // top
+      {7, 0, -2 * line, 2},   // bottom: extent minus one step
+      {4, 1, line, 1},        // thumb
+      {5, 2, 0, 1},           // thumb track: unchanged
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(h.Scroll(s.code, s.thumb, true, r), s.moved) << s.code;
+    EXPECT_EQ(h.ScrollPosition(true), s.position) << s.code;
+  }
+  // A one-line text cannot scroll down.
+  CValueHolder one;
+  v = Text("single");
+  one.SetValues(2, &v, nullptr);
+  VariantClear(&v);
+  one.PrepareDisplay(dc, nullptr, r);
+  EXPECT_EQ(one.Scroll(1, 0, true, r), 0);
+  EXPECT_EQ(one.Scroll(3, 0, true, r), 0);
+  DeleteDC(dc);
 }
 
 }  // namespace

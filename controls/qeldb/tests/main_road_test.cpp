@@ -57,11 +57,17 @@ void ServeDatabase(RecordingServer& s) {
   s.Method("IsDbLocal", 8075, [](DISPPARAMS*, VARIANT* r) { return Flag(r, true); });
   s.Method("GetFieldFromPathName", 9014, [](DISPPARAMS* p, VARIANT* r) {
     std::string n = testcore::Text(p->rgvarg[0]);
-    return Long(r, n == "Records" ? 0 : n == "ID" ? 1 : n == "Name" ? 2 : -1);
+    return Long(r, n == "Records"     ? 0
+                   : n == "ID"        ? 1
+                   : n == "Name"      ? 2
+                   : n == "Structure" ? 3
+                   : n == "Core"      ? 4
+                   : n == "MP"        ? 5
+                                      : -1);
   });
   s.Method("GetFieldType", 9008, [](DISPPARAMS* p, VARIANT* r) {
     int32_t f = p->rgvarg[0].lVal;
-    return Long(r, f == 0 ? 8 : f == 1 ? 3 : 1);
+    return Long(r, f == 0 ? 8 : f == 1 ? 3 : f == 3 || f == 4 ? 9 : f == 5 ? 5 : 1);
   });
   s.Method("GetFieldParent", 9010, [](DISPPARAMS* p, VARIANT* r) { return Long(r, p->rgvarg[0].lVal == 0 ? -1 : 0); });
   s.Method("GetFieldLevel", 9009, [](DISPPARAMS* p, VARIANT* r) { return Long(r, p->rgvarg[0].lVal == 0 ? 0 : 1); });
@@ -278,3 +284,96 @@ TEST_F(MainRoad, ARingOfLinksEndsAndADestroyedBoxIsForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes one property of a box through its dispatch interface.
+void Put(CVOKACtrl* box, DISPID id, VARIANT v) {
+  DISPPARAMS put{&v, nullptr, 1, 0};
+  EXPECT_EQ(box->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK) << id;
+  VariantClear(&v);
+}
+VARIANT TextValue(const char* text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = VokaSysAllocStringA(text);
+  return v;
+}
+VARIANT LongValue(int32_t n) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = n;
+  return v;
+}
+
+}  // namespace
+
+// The search a form's query-mode boxes build: each box's term, linked
+// boxes joined by "and" (same record) and "or" (next record); structure
+// values go to the core under names the text refers to.
+TEST_F(MainRoad, QueryModeBoxesBuildTheQueryText) {
+  std::vector<std::string> saved;
+  server_->Method("CopySketch", 5150, [](DISPPARAMS* p, VARIANT* r) { return Long(r, p->rgvarg[0].lVal + 1000); });
+  server_->Method("DeleteSketch", 5151);
+  server_->Method("MapMolToMol", 8102);
+  server_->Method("SaveTmpQueryStructure", 9102, [&saved](DISPPARAMS* p, VARIANT*) {
+    saved.push_back(testcore::Text(p->rgvarg[0]) + "=" + std::to_string(p->rgvarg[1].lVal));
+    return S_OK;
+  });
+  server_->Method("IsQueryValid", 9022, [](DISPPARAMS*, VARIANT* r) { return Flag(r, true); });
+  control_->state().queryString.clear();
+  control_->Search();  // opens the database
+  const char* fields[3] = {"Structure", "Core", "Name"};
+  const char* ops[3] = {"sss", "sss", "like"};
+  for (int i = 0; i < 3; ++i) {
+    Put(boxes_[i], 5, LongValue(0));  // query mode
+    Put(boxes_[i], 1, TextValue(fields[i]));
+    Put(boxes_[i], 26, TextValue(ops[i]));
+  }
+  Put(boxes_[0], 4, LongValue(1));
+  Put(boxes_[1], 4, LongValue(2));
+  Put(boxes_[2], 4, TextValue("benz*"));
+  EXPECT_EQ(control_->BuildQuery(), 0);
+  EXPECT_EQ(control_->state().queryString, "Structure sss mol1  and Core sss mol101  or (Name like  \"benz*\")");
+  EXPECT_EQ(saved, (std::vector<std::string>{"mol1=1001", "mol101=1002"}));
+
+  // Boxes without a value add nothing, and no joining word is left over.
+  Put(boxes_[0], 1, TextValue("MP"));
+  Put(boxes_[0], 26, TextValue("between"));
+  Put(boxes_[0], 4, LongValue(100));
+  Put(boxes_[0], 39, LongValue(200));
+  Put(boxes_[1], 4, VARIANT{});
+  Put(boxes_[2], 4, VARIANT{});
+  control_->BuildQuery();
+  EXPECT_EQ(control_->state().queryString, "MP between 100 200");
+  Put(boxes_[2], 4, TextValue("x"));
+  Put(boxes_[0], 4, VARIANT{});
+  control_->BuildQuery();
+  EXPECT_EQ(control_->state().queryString, "(Name like  \"x\")");
+
+  // A quote in a value cannot end the quoted text: it is doubled.
+  struct Case {
+    const char* field;
+    const char* op;
+    VARIANT value;
+    const char* text;
+  } cases[] = {
+      {"Name", "=", TextValue("a\"b"), "Name =  \"a\"\"b\""},
+      {"ID", "EXISTS", VARIANT{}, "ID EXISTS  "},
+      {"ID", "<", LongValue(300), "ID < 300"},
+      {"Structure", "sss", VARIANT{}, ""},  // no sketch: nothing
+      {"Structure", "exists", VARIANT{}, "Structure exists  "},
+      {"Name", "like within", TextValue("b"), "Name like  \"b\" within"},
+  };
+  Put(boxes_[2], 4, VARIANT{});
+  for (Case& c : cases) {
+    Put(boxes_[0], 1, TextValue(c.field));
+    Put(boxes_[0], 26, TextValue(c.op));
+    Put(boxes_[0], 39, VARIANT{});
+    Put(boxes_[0], 4, c.value);
+    control_->BuildQuery();
+    EXPECT_EQ(control_->state().queryString, c.text) << c.field << " " << c.op;
+  }
+}

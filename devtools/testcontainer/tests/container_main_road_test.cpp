@@ -7,11 +7,15 @@
 #include "controls/common/vokadispatch.h"
 #include "platform/com_activation.h"
 #include "platform/atomic_file.h"
+#include "platform/gdi.h"
+#include "platform/memory.h"
+#include "platform/metafile.h"
 #include "platform/modules.h"
 #include "platform/tests/scratch_home.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace testcontainer {
@@ -170,6 +174,77 @@ TEST_F(ContainerMainRoad, StructureFieldsComeAndGoAsSketches) {
   EXPECT_FALSE(core.GetFieldSketch(core.GetFieldFromPathName("SOURCE"), &none));
   EXPECT_EQ(none, 77);
   for (int32_t s : {caffeine, acetic, again}) core.DeleteSketch(s);
+  core.PopDb();
+  core.CloseDb(db);
+  core.ReleaseServer();
+}
+
+// What a structure box calls to draw its record: its own copy of the
+// record's sketch, laid out, then the picture in a buffer read through the
+// shared block. The picture's bonds lie where the atoms are.
+TEST_F(ContainerMainRoad, StructureBoxesGetPicturesOfTheirRecords) {
+  CVOKADispatch core;
+  core.SetServer("vokabase32", CLSCTX_INPROC_SERVER);
+  ASSERT_EQ(core.ConnectToServer(), 1);
+  int32_t db = core.OpenDb(database_.c_str());
+  ASSERT_TRUE(core.PushDb(db));
+  const int32_t mol = core.GetFieldFromPathName("MOL");
+  EXPECT_TRUE(core.ExecuteIDQuery("1"));
+  EXPECT_TRUE(core.SetCursorIndex(1));
+  int32_t sketch = 0;
+  ASSERT_TRUE(core.GetFieldSketch(mol, &sketch));
+  const int32_t copy = core.CopySketch(sketch);
+  ASSERT_NE(copy, 0);
+  EXPECT_NE(copy, sketch);
+  core.DeleteSketch(sketch);
+  // The copy outlives the record's sketch and is caffeine still.
+  EXPECT_EQ(core.GetTotalAtoms(core.GetMolIdOfSkObj(core.GetSkObjId(copy, 1))), 14);
+  EXPECT_EQ(core.CopySketch(987654), 0);
+  core.LayoutChiralFlag(copy);
+  double left = 0, top = 0, right = 0, bottom = 0;
+  core.GetSketchBoundingBox(copy, &left, &top, &right, &bottom);
+  EXPECT_LT(left, right);
+  EXPECT_LT(top, bottom);
+
+  int32_t count = 0;
+  const int32_t buffer = core.WriteSystemMetafileToBuffer(-copy, &count);
+  ASSERT_GT(buffer, 0);
+  ASSERT_GT(count, 16 + 18);
+  int32_t length = 0;
+  HGLOBAL block = core.PLBuffIDToHandle(buffer, &length, "QELMetafile");
+  ASSERT_NE(block, static_cast<HGLOBAL>(0));
+  ASSERT_EQ(length, count);
+  const uint8_t* bytes = static_cast<const uint8_t*>(GlobalLock(block));
+  ASSERT_NE(bytes, nullptr);
+  int32_t header[4];
+  memcpy(header, bytes, sizeof header);
+  EXPECT_EQ(header[0], MM_ANISOTROPIC);
+  EXPECT_GT(header[1], 0);
+  EXPECT_GT(header[2], 0);
+  // Records after the 16-byte picture header and the 18-byte metafile
+  // header: caffeine's 15 bonds become lines, none of them at the origin.
+  int lines = 0, atOrigin = 0;
+  for (size_t at = 16 + 18; at + 6 <= static_cast<size_t>(length);) {
+    uint32_t words = 0;
+    uint16_t function = 0;
+    memcpy(&words, bytes + at, 4);
+    memcpy(&function, bytes + at + 4, 2);
+    if (words < 3) break;
+    if (function == META_LINETO && at + 10 <= static_cast<size_t>(length)) {
+      int16_t y = 0, x = 0;
+      memcpy(&y, bytes + at + 6, 2);
+      memcpy(&x, bytes + at + 8, 2);
+      ++lines;
+      if (x == 0 && y == 0) ++atOrigin;
+    }
+    at += static_cast<size_t>(words) * 2;
+  }
+  EXPECT_GE(lines, 15);
+  EXPECT_EQ(atOrigin, 0);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  core.DeleteBuffer(buffer);
+  core.DeleteSketch(copy);
   core.PopDb();
   core.CloseDb(db);
   core.ReleaseServer();

@@ -1,0 +1,304 @@
+// The box on a form: its window, painting, the division of the client area
+// between navigation bar, scroll bars and content, and scrolling.
+#include "controls/qelbox/box_control.h"
+
+#include "platform/controls.h"
+#include "platform/fonts.h"
+
+namespace {
+
+constexpr char kWindowClass[] = "QELBoxWindow";
+constexpr UINT kTypedNumberMessage = 1025;
+
+COLORREF Rgb(int32_t oleColour) {
+  const uint32_t c = static_cast<uint32_t>(oleColour);
+  if ((c & 0xFF000000u) == 0x80000000u) return GetSysColor(static_cast<int>(c & 0xFF));
+  return c & 0x00FFFFFFu;
+}
+
+}  // namespace
+
+// The text font at the device's resolution (sizes are points x 10000).
+HFONT CVOKACtrl::MakeTextFont(HDC dc) {
+  const VokaFontDesc& f = state_.textFont;
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  const int height = -static_cast<int>(f.size * dpi / 720000);
+  return CreateFontA(height, 0, 0, 0, f.weight, f.italic, f.underline, f.strikethrough, static_cast<DWORD>(f.charset),
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, f.name.c_str());
+}
+
+LRESULT CALLBACK CVOKACtrl::WindowProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+  auto* box = reinterpret_cast<CVOKACtrl*>(GetWindowLongPtrA(w, GWLP_USERDATA));
+  if (box == nullptr) return DefWindowProcA(w, message, wp, lp);
+  const POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      RECT r;
+      GetClientRect(w, &r);
+      box->OnDraw(dc, r);
+      EndPaint(w, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_SIZE:
+      box->navigationLaidOut_ = false;
+      box->nav_.DestroyBar();
+      box->bars_.MarkDirty();
+      InvalidateRect(w, nullptr, TRUE);
+      return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      box->OnScroll(message == WM_VSCROLL, LOWORD(wp), static_cast<short>(HIWORD(wp)));
+      return 0;
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+      box->OnMouse(message, wp, pt);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      box->OnKey(message, wp, lp);
+      return 0;
+    case WM_COMMAND:
+      // The text editor and the next button share the id 999: the
+      // editor is told by its window.
+      if (box->editor_ != 0 && static_cast<HWND>(lp) == box->editor_) {
+        if (HIWORD(wp) == EN_KILLFOCUS) box->CommitTextEdit();
+        return 0;
+      }
+      box->OnCommand(LOWORD(wp));
+      return 0;
+    case kTypedNumberMessage: {
+      const int32_t n = box->nav_.GetTypedNumber();
+      if (n > 0) box->MoveTo(n);
+      return 0;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORMSGBOX:
+      if (box->background_ != 0) return static_cast<LRESULT>(box->background_);
+      break;
+    case WM_NCDESTROY:
+      SetWindowLongPtrA(w, GWLP_USERDATA, 0);
+      box->hwnd_ = 0;
+      break;
+    default: break;
+  }
+  return DefWindowProcA(w, message, wp, lp);
+}
+
+HWND CVOKACtrl::CreateControlWindow(HWND parent, const RECT& r) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &CVOKACtrl::WindowProc;
+    wc.lpszClassName = kWindowClass;
+    wc.hCursor = LoadCursorA(0, IDC_ARROW);
+    registered = RegisterClassA(&wc) != 0;
+  }
+  if (hwnd_ != 0) return hwnd_;
+  hwnd_ = CreateWindowExA(0, kWindowClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | (state_.borderStyle ? WS_BORDER : 0),
+                          r.left, r.top, r.right - r.left, r.bottom - r.top, parent, 0, 0, nullptr);
+  if (hwnd_ == 0) return 0;
+  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  nav_.SetParent(hwnd_);
+  navigationLaidOut_ = false;
+  bars_.SetAllowed(state_.allowScrollBars);
+  return hwnd_;
+}
+
+void CVOKACtrl::DestroyControlWindow() {
+  CancelEditData();
+  nav_.DestroyBar();
+  bars_.DestroyBars();
+  if (hwnd_ != 0 && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  hwnd_ = 0;
+  if (background_ != 0) DeleteObject(background_);
+  background_ = 0;
+}
+
+void CVOKACtrl::Redraw() {
+  ++redraws_;
+  if (hwnd_ == 0) return;
+  RECT content = ContentRect();
+  InvalidateRect(hwnd_, &content, TRUE);
+}
+
+RECT CVOKACtrl::ContentRect() {
+  RECT r{};
+  if (hwnd_ != 0) GetClientRect(hwnd_, &r);
+  nav_.TakeArea(&r);
+  if (bars_.IsVisible(true) && !nav_.CoversEdge(true)) r.right -= state_.scrollBarWidth;
+  if (bars_.IsVisible(false) && !nav_.CoversEdge(false)) r.bottom -= state_.scrollBarWidth;
+  return r;
+}
+
+void CVOKACtrl::NavigationLayout() {
+  if (navigationLaidOut_ || hwnd_ == 0) return;
+  navigationLaidOut_ = true;
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  const int width = state_.scrollBarWidth;
+  RECT horizontal, vertical;
+  if (state_.navigationButtons <= 0) {
+    horizontal = RECT{client.left, client.bottom - width, client.right, client.bottom + 1};
+    vertical = RECT{client.right - width, client.top, client.right + 1, client.bottom + 1};
+  } else {
+    nav_.CreateBar(state_.navigationButtons, width);
+    nav_.HorizontalScrollBarRect(client, &horizontal);
+    nav_.VerticalScrollBarRect(client, &vertical);
+    const bool userMode = site_ == nullptr || site_->UserMode();
+    nav_.SetRecordCount(userMode ? TotalRecords() : 0);
+    UpdateNavigationState();
+  }
+  bars_.SetHorizontalRect(horizontal);
+  bars_.SetVerticalRect(vertical);
+  bars_.SetNavigationOff(state_.navigationButtons <= 0);
+}
+
+void CVOKACtrl::UpdateNavigationState() {
+  if (state_.navigationButtons <= 0) return;
+  const int32_t count = TotalRecords();
+  const int32_t index = state_.cursorIndex;
+  nav_.SetRecordCount(count);
+  nav_.SetRecordNumber(index);
+  int mask = index > 1 ? 15 : 9;
+  if (count >= 0 && index >= count) mask &= ~(1 | 8);
+  nav_.EnableButtons(mask);
+  nav_.ShowBar(state_.dataOrQuery);
+}
+
+void CVOKACtrl::DrawDesignText(HDC dc, const RECT& r) {
+  std::string text = "Name: " + (site_ != nullptr ? site_->DisplayName() : state_.name);
+  if (!state_.fieldName.empty()) text += "\nField: " + state_.fieldName;
+  if (!state_.sameRecordName.empty()) text += "\nSameRecord: " + state_.sameRecordName;
+  if (!state_.nextRecordName.empty()) text += "\nNextRecord: " + state_.nextRecordName;
+  if (!state_.parentOfName.empty()) text += "\nParentOf: " + state_.parentOfName;
+  RECT box = r;
+  SetTextColor(dc, Rgb(state_.foreColor));
+  SetBkMode(dc, TRANSPARENT);
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_WORDBREAK);
+}
+
+void CVOKACtrl::OnDraw(HDC dc, const RECT& bounds) {
+  const COLORREF back = Rgb(state_.backColor);
+  LinkBeforeUse();
+  if (background_ == 0) background_ = CreateSolidBrush(back);
+  CValueHolder& h = CurrentHolder();
+  const bool screen = GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY;
+  HFONT textFont = MakeTextFont(dc);
+  if (!screen) {
+    HGDIOBJ old = SelectObject(dc, textFont);
+    SetTextColor(dc, Rgb(state_.foreColor));
+    h.PrepareDisplay(dc, &state_.moleculeFont, bounds);
+    h.Draw(dc, bounds);
+    SelectObject(dc, old);
+    DeleteObject(textFont);
+    return;
+  }
+  SetMapMode(dc, MM_TEXT);
+  RECT r = bounds;
+  if (hwnd_ != 0) {
+    // Laid out first, so the first paint already shows the bar.
+    NavigationLayout();
+    nav_.PaintBar(dc, background_);
+    nav_.TakeArea(&r);
+  }
+  FillRect(dc, &r, background_);
+  const bool userMode = site_ == nullptr || site_->UserMode();
+  if (!userMode) {
+    DrawDesignText(dc, r);
+    DeleteObject(textFont);
+    return;
+  }
+  if (nav_.IsStandalone(state_.navigationButtons)) {
+    DeleteObject(textFont);
+    return;
+  }
+  SetBkColor(dc, back);
+  HGDIOBJ old = 0;
+  if (hwnd_ != 0 || state_.vb3StyleEvents) old = SelectObject(dc, textFont);
+  SetTextColor(dc, Rgb(state_.foreColor));
+  h.PrepareDisplay(dc, &state_.moleculeFont, r);
+  if (hwnd_ != 0) bars_.Update(hwnd_, h, r);
+  bars_.TrimContent(&r);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+  h.Draw(dc, r);
+  RestoreDC(dc, saved);
+  if (old != 0) SelectObject(dc, old);
+  DeleteObject(textFont);
+}
+
+void CVOKACtrl::OnDrawMetafile(HDC dc, const RECT& bounds) {
+  CValueHolder& h = CurrentHolder();
+  const int sx = h.ScrollPosition(false), sy = h.ScrollPosition(true);
+  h.SetScrollPosition(false, 0);
+  h.SetScrollPosition(true, 0);
+  HBRUSH brush = CreateSolidBrush(Rgb(state_.backColor));
+  FillRect(dc, &bounds, brush);
+  DeleteObject(brush);
+  SetBkColor(dc, Rgb(state_.backColor));
+  HFONT textFont = MakeTextFont(dc);
+  HGDIOBJ old = SelectObject(dc, textFont);
+  SetTextColor(dc, Rgb(state_.foreColor));
+  h.Draw(dc, bounds);
+  SelectObject(dc, old);
+  DeleteObject(textFont);
+  h.SetScrollPosition(false, sx);
+  h.SetScrollPosition(true, sy);
+}
+
+SIZE CVOKACtrl::StandaloneSize() {
+  if (!nav_.IsStandalone(state_.navigationButtons)) return SIZE{0, 0};
+  nav_.LayoutBar(state_.navigationButtons, state_.scrollBarWidth, 32000, 32000);
+  return SIZE{nav_.StripWidth() + 2, nav_.StripHeight() + 2};
+}
+
+void CVOKACtrl::OnScroll(bool vertical, int code, int thumb) {
+  RECT content = ContentRect();
+  bars_.TrimContent(&content);
+  CValueHolder& h = CurrentHolder();
+  const int moved = h.Scroll(code, thumb, vertical, content);
+  if (moved == 0) return;
+  HWND bar = bars_.bar(vertical);
+  if (bar != 0) SetScrollPos(bar, SB_CTL, h.ScrollPosition(vertical), TRUE);
+  if (hwnd_ != 0) {
+    ScrollWindow(hwnd_, vertical ? 0 : moved, vertical ? moved : 0, &content, &content);
+    InvalidateRect(hwnd_, &content, TRUE);
+  }
+}
+
+HRESULT CVOKACtrl::OwnerDoVerb(LONG, HWND parent, const RECT* position) {
+  if (parent == 0 || position == nullptr) return E_INVALIDARG;
+  if (hwnd_ == 0) return CreateControlWindow(parent, *position) != 0 ? S_OK : E_FAIL;
+  MoveWindow(hwnd_, position->left, position->top, position->right - position->left,
+             position->bottom - position->top, TRUE);
+  ShowWindow(hwnd_, SW_SHOW);
+  return S_OK;
+}
+
+// The stock key events: KeyDown and KeyUp (key code by reference, shift
+// state), KeyPress (character by reference). A handler may change the key.
+void CVOKACtrl::OnKey(UINT message, WPARAM wp, LPARAM) {
+  SHORT key = static_cast<SHORT>(wp);
+  VARIANT args[2];
+  VariantInit(&args[0]);
+  VariantInit(&args[1]);
+  args[0].vt = VT_I2 | VT_BYREF;
+  args[0].piVal = &key;
+  if (message == WM_CHAR) {
+    FireEvent(kEventKeyPress, args, 1);
+    return;
+  }
+  const SHORT shift = static_cast<SHORT>(((GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0) |
+                                         ((GetKeyState(VK_CONTROL) & 0x8000) ? 2 : 0) |
+                                         ((GetKeyState(VK_MENU) & 0x8000) ? 4 : 0));
+  args[1].vt = VT_I2;
+  args[1].iVal = shift;
+  FireEvent(message == WM_KEYDOWN ? kEventKeyDown : kEventKeyUp, args, 2);
+}

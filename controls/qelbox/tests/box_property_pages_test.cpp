@@ -1,0 +1,119 @@
+// The box's property pages: values loaded from the box, applied back by
+// name, proxies and lists; the frame run by the agent.
+#include "controls/qelbox/box_property_pages.h"
+
+#include "controls/qelbox/box_control.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/test_agent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string Text(HWND page, int id) {
+  char text[256] = {};
+  GetDlgItemTextA(page, id, text, sizeof text);
+  return text;
+}
+
+class BoxPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    box_ = new CVOKACtrl;
+    box_->AddRef();
+    box_->state().fieldName = "Structure";
+    box_->state().queryOperator = "sss";
+    box_->state().digits = 4;
+    box_->state().navigationButtons = 3;
+    box_->state().scaleType = 2;
+    box_->state().stdBondLength = 0.25;
+    holder_ = CreateWindowExA(0, "STATIC", "Pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 220, 0, 0, 0, nullptr);
+    pages_ = qelbox::BoxPropertyPages();
+  }
+  void TearDown() override {
+    DestroyWindow(holder_);
+    box_->Release();
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+  }
+  HWND Open(size_t i) { return VokaCreatePropertyPage(holder_, &pages_[i], box_, 0, 0); }
+  void Keep(HWND, const char* name) {
+    const char* dir = std::getenv("VOKA_PNG_DIR");
+    if (dir != nullptr) {
+      RedrawWindow(holder_, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      EXPECT_TRUE(VokaWriteWindowPng(holder_, (std::string(dir) + "/" + name).c_str()));
+    }
+  }
+  CVOKACtrl* box_ = nullptr;
+  HWND holder_ = 0;
+  std::vector<VokaPropertyPage> pages_;
+};
+
+TEST_F(BoxPages, EachPageLoadsAndAppliesItsProperties) {
+  HWND general = Open(0);
+  ASSERT_NE(general, HWND(0));
+  EXPECT_EQ(Text(general, 203), "Structure");  // the combo shows the field
+  EXPECT_EQ(Text(general, 212), "sss");
+  SetDlgItemTextA(general, 203, "Core");
+  CheckDlgButton(general, 206, BST_CHECKED);
+  pages_[0].applying(general);
+  EXPECT_TRUE(VokaPropertyPageApply(general, box_, pages_[0].bindings));
+  EXPECT_EQ(box_->state().fieldName, "Core");
+  EXPECT_TRUE(box_->state().enableDataEdit);
+  Keep(general, "box-page-general.png");
+  DestroyWindow(general);
+
+  HWND names = Open(1);
+  SetDlgItemTextA(names, 202, "Box2");
+  EXPECT_TRUE(VokaPropertyPageApply(names, box_, pages_[1].bindings));
+  EXPECT_EQ(box_->state().sameRecordName, "Box2");
+  Keep(names, "box-page-names.png");
+  DestroyWindow(names);
+
+  HWND format = Open(2);
+  EXPECT_EQ(Text(format, 217), "4");  // digits through the proxy
+  EXPECT_EQ(SendMessageA(GetDlgItem(format, 225), CB_GETCURSEL, 0, 0), 3);
+  SetDlgItemTextA(format, 217, "6");
+  SendMessageA(GetDlgItem(format, 225), CB_SETCURSEL, 5, 0);
+  pages_[2].applying(format);
+  EXPECT_TRUE(VokaPropertyPageApply(format, box_, pages_[2].bindings));
+  EXPECT_EQ(box_->state().digits, 6);
+  EXPECT_EQ(box_->state().navigationButtons, 5);
+  Keep(format, "box-page-formatting.png");
+  DestroyWindow(format);
+
+  HWND chemistry = Open(3);
+  EXPECT_EQ(SendMessageA(GetDlgItem(chemistry, 204), CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Text(chemistry, 218), "0.25");
+  // A bond length that is no number is not written; the rest still are.
+  SetDlgItemTextA(chemistry, 218, "short");
+  SendMessageA(GetDlgItem(chemistry, 207), CB_SETCURSEL, 3, 0);
+  EXPECT_FALSE(VokaPropertyPageApply(chemistry, box_, pages_[3].bindings));
+  EXPECT_EQ(box_->state().stdBondLength, 0.25);
+  EXPECT_EQ(box_->state().hydrogens, 3);
+  Keep(chemistry, "box-page-chemistry.png");
+  DestroyWindow(chemistry);
+}
+
+TEST_F(BoxPages, TheFrameAppliesOnOk) {
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "QEL Form Box Control Properties", [](HWND frame) {
+    SendMessageA(frame, WM_COMMAND, 103, 0);  // the Chemistry page
+    HWND page = 0;
+    for (HWND c = GetWindow(frame, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT))
+      if (GetDlgItem(c, 212) != 0 && IsWindowVisible(c)) page = c;
+    ASSERT_NE(page, HWND(0));
+    CheckDlgButton(page, 212, BST_UNCHECKED);
+    SendMessageA(frame, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_TRUE(box_->state().queryHighlight);
+  EXPECT_TRUE(qelbox::ShowBoxProperties(box_, 0));
+  EXPECT_FALSE(box_->state().queryHighlight);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+}  // namespace

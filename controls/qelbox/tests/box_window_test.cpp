@@ -1,0 +1,256 @@
+// A box on a form window: painting with its navigation bar, mouse events
+// with their content coordinates, the context menu after an unhandled
+// right button, and the in-place text editor.
+#include "controls/qelbox/box_control.h"
+#include "controls/qelbox/box_ids.h"
+#include "platform/connection_points.h"
+
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/memory.h"
+#include "platform/menus.h"
+#include "platform/test_agent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The container's event sink: records events; a ButtonDown handler can
+// mark the event handled.
+class Events final : public IDispatch {
+ public:
+  explicit Events(CVOKACtrl* box) : box_(box) {}
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (!IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
+    std::string line = std::to_string(id);
+    for (UINT i = p->cArgs; i-- > 0;) {
+      const VARIANT& a = p->rgvarg[i];
+      if (a.vt == VT_I4) line += " " + std::to_string(a.lVal);
+      if (a.vt == VT_BSTR) {
+        char text[200];
+        VokaBstrToAnsi(a.bstrVal, text, sizeof text);
+        line += std::string(" ") + text;
+      }
+    }
+    seen.push_back(line);
+    if (id == 1 && handleButtonDown) box_->state().eventHandled = true;
+    return S_OK;
+  }
+  std::vector<std::string> seen;
+  bool handleButtonDown = false;
+
+ private:
+  CVOKACtrl* box_;
+};
+
+void Pump() {
+  MSG m;
+  while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+VARIANT Text(const char* s) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = VokaSysAllocStringA(s);
+  return v;
+}
+
+class BoxWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = CreateWindowExA(0, "STATIC", "Form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 260, 0, 0, 0, nullptr);
+    box_ = new CVOKACtrl;
+    box_->AddRef();
+    events_ = new Events(box_);
+    ASSERT_EQ(VokaAdvise(static_cast<IDispatch*>(box_), qelbox::kBoxEventsIid, events_, &cookie_), S_OK);
+    box_->state().enableDataEdit = true;
+    box_->state().navigationButtons = 3;
+    box_->state().allowScrollBars = true;
+    ASSERT_NE(box_->CreateControlWindow(form_, RECT{10, 10, 310, 80}), HWND(0));
+    Put(23, "benzene, toluene and a great many other aromatic solvents\nsecond line\nthird line\nfourth line");
+    Paint();
+  }
+  void TearDown() override {
+    VokaUnadvise(static_cast<IDispatch*>(box_), qelbox::kBoxEventsIid, cookie_);
+    box_->DestroyControlWindow();
+    box_->Release();
+    delete events_;
+    DestroyWindow(form_);
+    VokaAgentReset();
+  }
+  void Put(DISPID id, const char* text) {
+    VARIANT v = Text(text);
+    DISPPARAMS put{&v, nullptr, 1, 0};
+    EXPECT_EQ(box_->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+    VariantClear(&v);
+  }
+  void Paint() {
+    RedrawWindow(form_, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+  }
+  HWND form_ = 0;
+  CVOKACtrl* box_ = nullptr;
+  Events* events_ = nullptr;
+  DWORD cookie_ = 0;
+};
+
+TEST_F(BoxWindow, PaintsTheValueWithItsNavigationBarAndScrollBar) {
+  CNavigationBar& bar = box_->navigationBar();
+  EXPECT_EQ(bar.kind(), 1);
+  EXPECT_EQ(bar.counterText(), "of Unknown");  // no database
+  EXPECT_TRUE(box_->scrollBars().IsVisible(true));  // four lines in a short box
+  RECT content = box_->ContentRect();
+  RECT client;
+  GetClientRect(box_->window(), &client);
+  EXPECT_LT(content.bottom, client.bottom);  // the bar took the bottom strip
+  if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+    EXPECT_TRUE(VokaWriteWindowPng(form_, (std::string(keep) + "/box-text-navigation.png").c_str()));
+  }
+}
+
+TEST_F(BoxWindow, AnUnhandledRightButtonShowsTheMenuAndItsCommandRuns) {
+  bool menuShown = false;
+  VokaAgentWhenWindow("#32768", nullptr, [&](HWND t) {
+    menuShown = true;
+    VokaMenuChoose(t, 32772);  // Copy
+  });
+  VokaTestAgentEnable(true);
+  box_->OnMouse(WM_RBUTTONDOWN, MK_RBUTTON, POINT{20, 15});
+  Pump();
+  VokaTestAgentEnable(false);
+  EXPECT_TRUE(menuShown);
+  ASSERT_GE(events_->seen.size(), 2u);
+  EXPECT_EQ(events_->seen[events_->seen.size() - 2].substr(0, 4), "1 2 ");  // ButtonDown, right
+  EXPECT_EQ(events_->seen.back().substr(0, 4), "2 2 ");                    // ButtonUp after the menu
+  ASSERT_TRUE(OpenClipboard(0));
+  HANDLE h = GetClipboardData(CF_TEXT);
+  ASSERT_NE(h, HANDLE(0));
+  std::string copied(static_cast<const char*>(GlobalLock(h)));
+  GlobalUnlock(h);
+  CloseClipboard();
+  EXPECT_EQ(copied.substr(0, 8), "benzene,");
+
+  // A container that handles ButtonDown: no menu, no extra ButtonUp.
+  events_->seen.clear();
+  events_->handleButtonDown = true;
+  menuShown = false;
+  VokaAgentWhenWindow("#32768", nullptr, [&](HWND t) {
+    menuShown = true;
+    VokaMenuChoose(t, 0);
+  });
+  box_->OnMouse(WM_RBUTTONDOWN, MK_RBUTTON, POINT{20, 15});
+  EXPECT_FALSE(menuShown);
+  EXPECT_EQ(events_->seen.size(), 1u);
+}
+
+TEST_F(BoxWindow, ClicksReportContentCoordinates) {
+  // Scrolled right by one step (15 pixels): a click at x = 10 is x = 25.
+  box_->OnScroll(false, 1, 0);
+  box_->OnMouse(WM_LBUTTONUP, 0, POINT{10, 5});
+  ASSERT_GE(events_->seen.size(), 2u);
+  EXPECT_EQ(events_->seen[events_->seen.size() - 2], "2 1 0 25 5 0 0");  // ButtonUp
+  EXPECT_EQ(events_->seen.back(), "10 1 0 25 5 0 0");                   // ClickEx
+}
+
+TEST_F(BoxWindow, TheTextEditorOpensOnceAndCommitsWhenItLosesTheFocus) {
+  VARIANT none;
+  VariantInit(&none);
+  EXPECT_TRUE(box_->EditData(0));
+  HWND editor = box_->textEditor();
+  ASSERT_NE(editor, HWND(0));
+  char text[400] = {};
+  GetWindowTextA(editor, text, sizeof text);
+  // Wrapped lines are joined again; line feeds come as CR LF.
+  EXPECT_EQ(std::string(text).substr(0, 59), "benzene, toluene and a great many other aromatic solvents\r\n");
+  EXPECT_FALSE(box_->EditData(0));  // one editor at a time
+  EXPECT_EQ(box_->textEditor(), editor);
+
+  SetWindowTextA(editor, "edited\r\nvalue");
+  SetFocus(form_);  // the editor loses the focus: AutoPaste sets the value
+  Pump();
+  EXPECT_EQ(box_->textEditor(), HWND(0));
+  EXPECT_EQ(box_->DisplayString(), "edited\nvalue");
+
+  box_->state().autoPaste = false;
+  ASSERT_TRUE(box_->EditData(0));
+  SetWindowTextA(box_->textEditor(), "kept apart");
+  events_->seen.clear();
+  box_->CommitTextEdit();
+  EXPECT_EQ(box_->DisplayString(), "edited\nvalue");
+  ASSERT_EQ(events_->seen.size(), 1u);
+  EXPECT_EQ(events_->seen[0], "8 kept apart");  // DataFromTextEdit
+}
+
+// AboutBox (-552) shows dialog 100 modally over the box: name and version,
+// closed by OK.
+TEST_F(BoxWindow, AboutBoxShowsTheDialogWithNameAndVersion) {
+  std::string name, version;
+  HWND owner = 0;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "About QEL Form Box Control", [&](HWND d) {
+    char text[64] = "";
+    GetDlgItemTextA(d, CVOKACtrl::kAboutNameId, text, sizeof text);
+    name = text;
+    GetDlgItemTextA(d, CVOKACtrl::kAboutVersionId, text, sizeof text);
+    version = text;
+    owner = GetParent(d);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(box_->Invoke(-552, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(name, "QEL Form Box Control");
+  EXPECT_EQ(version, "Version 1.30");
+  EXPECT_TRUE(owner == box_->window() || owner == form_);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoxWindow, KeysAreStockEventsAndClipboardMethodsActOnAnOpenEditor) {
+  SetFocus(box_->window());
+  events_->seen.clear();
+  VokaAgentKey('A', true);
+  VokaAgentKey('A', false);
+  Pump();
+  ASSERT_GE(events_->seen.size(), 2u);
+  EXPECT_EQ(events_->seen.front().substr(0, 4), "-602");  // KeyDown
+  EXPECT_EQ(events_->seen.back().substr(0, 4), "-604");   // KeyUp
+
+  ASSERT_TRUE(box_->EditData(0));
+  SetWindowTextA(box_->textEditor(), "from the editor");
+  SendMessageA(box_->textEditor(), EM_SETSEL, 0, 4);
+  EXPECT_TRUE(box_->Copy());
+  ASSERT_TRUE(OpenClipboard(0));
+  HANDLE h = GetClipboardData(CF_TEXT);
+  ASSERT_NE(h, HANDLE(0));
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "from");
+  GlobalUnlock(h);
+  CloseClipboard();
+  box_->OnCommand(57632);  // Clear of menu 201: the editor's selection goes
+  char text[64] = {};
+  GetWindowTextA(box_->textEditor(), text, sizeof text);
+  EXPECT_STREQ(text, " the editor");
+  box_->CancelEditData();
+}
+
+}  // namespace

@@ -1,0 +1,381 @@
+// The database control's answers to the core's events through the sink,
+// and the login dialog run by the test agent.
+#include "controls/common/server_event_sink.h"
+#include "controls/common/tests/recording_server.h"
+#include "controls/qeldb/db_control.h"
+#include "controls/qeldb/db_ids.h"
+#include "platform/connection_points.h"
+#include "controls/qeldb/db_events.h"
+#include "controls/qeldb/login_dialog.h"
+#include "controls/qeldb/preference_key.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/test_agent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using testcore::RecordingServer;
+
+namespace {
+
+// The container's sink: records the control's events; a script may answer.
+class Script final : public IDispatch {
+ public:
+  explicit Script(CDbctl32Ctrl* c) : control(c) {}
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (!IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
+    std::string line = std::to_string(id);
+    for (UINT i = p->cArgs; i-- > 0;) {
+      const VARIANT& a = p->rgvarg[i];
+      if (a.vt == VT_I4) line += " " + std::to_string(a.lVal);
+      else line += " " + testcore::Text(a);
+    }
+    seen.push_back(line);
+    if (id == 14 && vetoInterrupt) {
+      control->state().eventReturnValue = 0;  // as a script writing EventReturnValue
+      control->state().eventHandled = true;
+    }
+    return S_OK;
+  }
+  CDbctl32Ctrl* control;
+  std::vector<std::string> seen;
+  bool vetoInterrupt = false;
+};
+
+struct ShortCall {
+  VARIANT args[4];
+  LONG answer = -99;
+  DISPPARAMS params{args, nullptr, 4, 0};
+  ShortCall(int32_t code, int32_t p1, int32_t p2) {
+    for (VARIANT& v : args) VariantInit(&v);
+    args[0].vt = args[1].vt = args[2].vt = VT_I4;
+    args[0].lVal = code;
+    args[1].lVal = p1;
+    args[2].lVal = p2;
+    args[3].vt = VT_I4 | VT_BYREF;
+    args[3].plVal = &answer;
+  }
+  int Send(CServerEventSink* sink) {
+    VARIANT r;
+    sink->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &params, &r, nullptr, nullptr);
+    return r.boolVal != 0 ? 1 : 0;
+  }
+};
+
+class DbEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    control_ = new CDbctl32Ctrl;
+    control_->AddRef();
+    script_ = new Script(control_);
+    ASSERT_EQ(VokaAdvise(static_cast<IDispatch*>(control_), qeldb::kDbEventsIid, script_, &cookie_), S_OK);
+    handler_ = new CDbEventHandler(control_);
+    sink_ = new CServerEventSink(handler_);
+    sink_->AddRef();
+  }
+  void TearDown() override {
+    sink_->Release();
+    delete handler_;
+    VokaUnadvise(static_cast<IDispatch*>(control_), qeldb::kDbEventsIid, cookie_);
+    control_->Release();
+    delete script_;
+    VokaAgentKey(VK_ESCAPE, false);
+    GetAsyncKeyState(VK_ESCAPE);
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+  }
+  CDbctl32Ctrl* control_ = nullptr;
+  Script* script_ = nullptr;
+  CDbEventHandler* handler_ = nullptr;
+  CServerEventSink* sink_ = nullptr;
+  DWORD cookie_ = 0;
+};
+
+std::string ProgressText(CDbEventHandler* h) {
+  if (h->progress() == nullptr) return "(none)";
+  char text[100] = {};
+  GetDlgItemTextA(h->progress()->window(), CRemoteOpenProgressDlg::kTextId, text, sizeof text);
+  return text;
+}
+
+TEST_F(DbEvents, TheRemoteOpenStagesShowAndCloseTheProgressWindow) {
+  const char* expected[] = {"Connecting to VOKA/Host server", "Opening HView", "Downloading data dictionary"};
+  for (int stage = 0; stage < 3; ++stage) {
+    ShortCall c(stage == 0 ? 1 : 2, stage, 0);
+    c.Send(sink_);
+    EXPECT_EQ(ProgressText(handler_), expected[stage]);
+    EXPECT_EQ(c.answer, 1);
+  }
+  ShortCall close(3, 3, 0);
+  close.Send(sink_);
+  EXPECT_EQ(handler_->progress(), nullptr);
+  EXPECT_EQ(script_->seen.back(), "9 3");
+  // The control's own message replaces every stage text.
+  control_->state().rafOpenProgressMessage = "Please wait";
+  ShortCall again(1, 0, 0);
+  again.Send(sink_);
+  EXPECT_EQ(ProgressText(handler_), "Please wait");
+  ShortCall end(3, 3, 0);
+  end.Send(sink_);
+}
+
+TEST_F(DbEvents, AScriptCanVetoTheStopEscapeAsksForAndEachEventStartsAtOne) {
+  VokaAgentKey(VK_ESCAPE, true);
+  ShortCall stop(35, 3, 10);
+  EXPECT_EQ(stop.Send(sink_), 1);
+  EXPECT_EQ(stop.answer, 0);  // Escape: the default interrupt agrees
+  EXPECT_EQ(script_->seen[0], "11 3 10 3 of 10");
+  script_->vetoInterrupt = true;
+  ShortCall vetoed(35, 4, 10);
+  vetoed.Send(sink_);
+  EXPECT_EQ(vetoed.answer, 1);
+  VokaAgentKey(VK_ESCAPE, false);
+  GetAsyncKeyState(VK_ESCAPE);
+  // The veto left EventReturnValue 0; an unanswered event after it still
+  // hands the core 1, not the last answer.
+  script_->vetoInterrupt = false;
+  ShortCall host(17, 0, 0);
+  host.Send(sink_);
+  EXPECT_EQ(host.answer, 1);
+  ShortCall exported(6, 12, 0);
+  exported.Send(sink_);
+  EXPECT_EQ(exported.answer, 1);
+  EXPECT_EQ(script_->seen.back(), "12 12");
+}
+
+TEST_F(DbEvents, APromptWithoutEchoAsksWithStars) {
+  BSTR answer = VokaSysAllocStringA("");
+  WPARAM stars = 0;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Host Request", [&stars](HWND d) {
+    HWND edit = GetDlgItem(d, CHostRequestDlg::kAnswerId);
+    stars = static_cast<WPARAM>(SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0));
+    SetWindowTextA(edit, "secret");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(handler_->OnPrompt("Password for host:", &answer, 0), 1);
+  EXPECT_EQ(stars, static_cast<WPARAM>('*'));
+  EXPECT_EQ(testcore::Text(VARIANT{}), "");
+  char text[32];
+  VokaBstrToAnsi(answer, text, sizeof text);
+  EXPECT_STREQ(text, "secret");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  SysFreeString(answer);
+}
+
+// ---------------------------------------------------------------- login
+
+struct RemoteData {
+  bool remote = false;
+  std::vector<std::string> calls;
+};
+RemoteData* g_remote = nullptr;
+
+class Login : public ScratchHome {
+ protected:
+  void SetUp() override {
+    ScratchHome::SetUp();
+    testcore::RegisterTestCore();
+    voka_controls::ResetClientModuleForTest();
+    g_remote = &remote_;
+    server_ = new RecordingServer;
+    server_->Method("GetRemoteDBServiceInfo", 8205, [](DISPPARAMS* p, VARIANT* r) {
+      if (g_remote->remote) {
+        for (int i = 0; i < 3; ++i) {
+          SysFreeString(*p->rgvarg[i].pbstrVal);
+          *p->rgvarg[i].pbstrVal = VokaSysAllocStringA(i == 2 ? "HV1" : i == 1 ? "svc" : "host1");
+        }
+      }
+      r->vt = VT_BOOL;
+      r->boolVal = g_remote->remote ? VARIANT_TRUE : VARIANT_FALSE;
+      return S_OK;
+    });
+    server_->Method("DbCreateBegin", 8083, [](DISPPARAMS*, VARIANT* r) {
+      g_remote->calls.push_back("DbCreateBegin");
+      testcore::SetResultLong(r, 0);
+      return S_OK;
+    });
+    for (const char* quiet : {"EnableServerEvents", "SetIDispatchCallback", "OLSetDefaultMolFont", "SetFontOverride",
+                              "GetRemoteDBUserInfo", "GetRemoteDBExtraInfo"})
+      server_->Method(quiet, 200 + static_cast<DISPID>(server_->methods.size()));
+    VokaTestAgentEnable(true);
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    delete server_;
+    g_remote = nullptr;
+    voka_controls::ResetClientModuleForTest();
+    ScratchHome::TearDown();
+  }
+  // Runs the dialog; step acts on it (and ends it).
+  bool Run(CLoginDlg& dlg, int32_t options, std::function<void(HWND)> step) {
+    EXPECT_TRUE(dlg.ConnectToCore("Voka.TestCore"));
+    VokaAgentWhenWindow("#32770", nullptr, step);
+    return dlg.Show(options);
+  }
+  static void Ok(HWND d, const char* database) {
+    SetWindowTextA(GetDlgItem(d, 1042), database);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  }
+  RemoteData remote_;
+  RecordingServer* server_ = nullptr;
+};
+
+std::map<std::string, std::string> Saved(const char* key) {
+  std::map<std::string, std::string> out;
+  CPreferenceKey k(key, false);
+  std::string data, name;
+  for (DWORD i = 0; k.EnumValue(i, &data, &name); ++i) out[name] = data;
+  return out;
+}
+
+TEST_F(Login, OkRemembersTheDatabaseEntries) {
+  for (const char* db : {"A", "B", "a"}) {
+    CLoginDlg dlg;
+    EXPECT_TRUE(Run(dlg, 0, [db](HWND d) { Ok(d, db); }));
+    EXPECT_EQ(dlg.props.database, db);
+  }
+  EXPECT_EQ(Saved("LoginDialog\\Databases"),
+            (std::map<std::string, std::string>{{"", "a"}, {"key1", "A"}, {"key3", "B"}}));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(Login, AnEmptyNameCreatesNothingAndTheDialogStaysOpen) {
+  CLoginDlg dlg;
+  int oks = 0;
+  EXPECT_FALSE(Run(dlg, 0, [&oks](HWND d) {
+    Ok(d, "");
+    ++oks;
+    // Still open: OK did nothing.
+    EXPECT_TRUE(IsWindow(d));
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  }));
+  EXPECT_EQ(oks, 1);
+  EXPECT_TRUE(remote_.calls.empty());  // no DbCreateBegin
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(Login, APasswordOfFifteenCharactersFailsTheExchange) {
+  CLoginDlg dlg;
+  ASSERT_TRUE(dlg.ConnectToCore("Voka.TestCore"));
+  bool warned = false, stayed = false;
+  VokaAgentWhenWindow("#32770", "Open Database", [&stayed](HWND d) {
+    SetDlgItemTextA(d, 1008, "123456789012345");
+    Ok(d, "A");  // the warning runs (and is answered) inside
+    stayed = IsWindow(d) != 0;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  VokaAgentWhenWindow("#32770", "Open VOKA Database", [&warned](HWND box) {
+    warned = true;
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_FALSE(dlg.Show(0));
+  EXPECT_TRUE(warned);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(Saved("LoginDialog\\Databases").empty());
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(Login, MoreStaysOffWithOptionTwoAndDecnetEmptiesAddressAndPort) {
+  remote_.remote = true;
+  CLoginDlg dlg;
+  dlg.props.database = "remote.db";
+  dlg.showAllRemoteInfo = true;
+  RECT full{}, shown{};
+  bool moreEnabled = true;
+  EXPECT_TRUE(Run(dlg, 0x2, [&](HWND d) {
+    GetWindowRect(d, &shown);
+    GetWindowRect(GetDlgItem(d, 1025), &full);  // the connection group
+    moreEnabled = IsWindowEnabled(GetDlgItem(d, 3)) != 0;
+    // DECNet from the protocol list.
+    HWND protocol = GetDlgItem(d, 1043);
+    SendMessageA(protocol, CB_SETCURSEL, 1, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1043, CBN_CLOSEUP), static_cast<LPARAM>(protocol));
+    SetWindowTextA(GetDlgItem(d, 1041), "10.0.0.1");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  }));
+  EXPECT_FALSE(moreEnabled);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_LE(full.bottom, shown.bottom);  // full height: the More part lies inside
+  EXPECT_EQ(dlg.props.protocol, 2);
+  EXPECT_EQ(dlg.props.address, "");
+  EXPECT_EQ(dlg.props.port, "");
+  EXPECT_EQ(dlg.props.hview, "HV1");
+  if (const char* keep = std::getenv("VOKA_PNG_DIR")) (void)keep;
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures for a person: the login dialog expanded (a database with remote
+// data) and collapsed (a local one).
+TEST_F(Login, PicturesOfTheDialogExpandedAndCollapsed) {
+  const char* dir = std::getenv("VOKA_PNG_DIR");
+  for (bool remote : {true, false}) {
+    remote_.remote = remote;
+    CLoginDlg dlg;
+    dlg.props.database = remote ? "remote.db" : "local.db";
+    dlg.showAllRemoteInfo = true;
+    RECT shown{};
+    Run(dlg, 0, [&](HWND d) {
+      GetWindowRect(d, &shown);
+      if (dir != nullptr) {
+        RedrawWindow(d, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        VokaWriteWindowPng(d, (std::string(dir) + (remote ? "/login-expanded.png" : "/login-collapsed.png")).c_str());
+      }
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dlg.expanded(), remote);
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+}  // namespace
+
+#include "controls/qeldb/db_property_page.h"
+
+namespace {
+
+TEST(DbPropertyPage, LoadsAndAppliesTheFiveProperties) {
+  CDbctl32Ctrl* control = new CDbctl32Ctrl;
+  control->AddRef();
+  control->state().dataControlName = "Box1";
+  control->state().filter = true;
+  HWND holder = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 220, 0, 0, 0, nullptr);
+  VokaPropertyPage page = qeldb::DbPropertyPage();
+  HWND w = VokaCreatePropertyPage(holder, &page, control, 0, 0);
+  ASSERT_NE(w, HWND(0));
+  char text[64] = {};
+  GetDlgItemTextA(w, 208, text, sizeof text);
+  EXPECT_STREQ(text, "Box1");
+  EXPECT_EQ(IsDlgButtonChecked(w, 213), static_cast<UINT>(BST_CHECKED));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, 209)));  // no container name
+  SetDlgItemTextA(w, 208, "Box7");
+  CheckDlgButton(w, 214, BST_CHECKED);
+  EXPECT_TRUE(VokaPropertyPageApply(w, control, page.bindings));
+  EXPECT_EQ(control->state().dataControlName, "Box7");
+  EXPECT_TRUE(control->state().showHostErrors);
+  if (const char* dir = std::getenv("VOKA_PNG_DIR")) {
+    RedrawWindow(holder, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    VokaWriteWindowPng(holder, (std::string(dir) + "/db-page-general.png").c_str());
+  }
+  DestroyWindow(holder);
+  control->Release();
+}
+
+}  // namespace

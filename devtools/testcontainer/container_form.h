@@ -1,0 +1,36 @@
+// The container's form window: controls placed on it get their windows
+// through their object's verb, the agent's mouse reaches them there, and
+// the form can be written as a PNG.
+#pragma once
+
+#include "devtools/testcontainer/test_container.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace testcontainer {
+
+class ContainerForm {
+ public:
+  ~ContainerForm();
+  HWND Window();  // made on first use
+  // The control's window at x, y, width, height (pixels) on the form.
+  HRESULT Show(PlacedControl* control, const RECT& r);
+  // The form (and every control window on it) drawn and written.
+  bool WritePng(const std::string& path);
+  // A click of the left or right button at x, y of the control's window.
+  bool Click(PlacedControl* control, int x, int y, bool right);
+
+ private:
+  HWND window_ = 0;
+};
+
+// The script's window commands:
+//   show NAME X Y W H        the control's window on the form
+//   png FILE                 the form as a PNG
+//   click NAME X Y [right]   a click in the control's window
+// True when the command was one of them (*ok says whether it worked).
+bool RunFormCommand(TestContainer* form, const std::vector<std::string>& words, FILE* out, bool* ok);
+
+}  // namespace testcontainer

@@ -1,0 +1,97 @@
+// Controls shown on the container's form: windows made through the verb,
+// painted with their navigation bar, clicked through the agent, and the
+// form written as a PNG.
+#include "devtools/testcontainer/container_form.h"
+#include "devtools/testcontainer/container_script.h"
+#include "devtools/testcontainer/sample_database.h"
+#include "devtools/testcontainer/test_container.h"
+#include "platform/menus.h"
+#include "platform/modules.h"
+#include "platform/test_agent.h"
+#include "platform/tests/scratch_home.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace testcontainer {
+namespace {
+
+class ContainerForm : public ScratchHome {
+ protected:
+  void SetUp() override {
+    ScratchHome::SetUp();
+    voka::SetModuleSearchDirForTesting(CONTAINER_MODULE_DIR);
+    form_ = std::make_unique<TestContainer>();
+    for (const char* module : {"vokalib.dll", "qeldb.ocx", "qelbox.ocx"})
+      ASSERT_EQ(form_->RegisterModule(module), S_OK) << module;
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    form_.reset();
+    voka::SetModuleSearchDirForTesting("");
+    ScratchHome::TearDown();
+  }
+  std::unique_ptr<TestContainer> form_;
+};
+
+TEST_F(ContainerForm, BoxesOnTheFormShowTheirRecordsAndTheirMenu) {
+  const std::string database = Scratch("collection.db");
+  std::string error;
+  ASSERT_TRUE(MakeDatabaseFromSDFile(database, VOKA_SOURCE_ROOT "/samples/collection.sdf", &error)) << error;
+  const std::string png = std::getenv("VOKA_PNG_DIR") != nullptr ? std::getenv("VOKA_PNG_DIR") : Scratch("");
+  const std::string script = "place QELDB.QELDBControl.1 DB1\n"
+                             "set DB1 Database \"" + database + "\"\n"
+                             "set DB1 DataControlName Box1\n"
+                             "place QELBox.QelBoxCtrl.1 Box1\n"
+                             "set Box1 DBControlName DB1\n"
+                             "set Box1 FieldName SOURCE\n"
+                             "set Box1 SameRecordName Box2\n"
+                             "set Box1 NavigationButtons 3\n"
+                             "set Box1 AllowScrollBars True\n"
+                             "place QELBox.QelBoxCtrl.1 Box2\n"
+                             "set Box2 DBControlName DB1\n"
+                             "set Box2 FieldName MOL\n"
+                             "set Box2 BorderStyle 1\n"
+                             "set DB1 QueryString \"ID > 1\"\n"
+                             "call DB1 Search\n"
+                             "show Box1 20 20 300 60\n"
+                             "show Box2 20 100 300 240\n"
+                             "png \"" + png + "/container-form.png\"\n";
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  ContainerScript run(form_.get(), out);
+  const bool ok = run.RunAll(script);
+  fclose(out);
+  std::string log(text, size);
+  free(text);
+  EXPECT_TRUE(ok) << log;
+  EXPECT_NE(log.find("shown Box1"), std::string::npos) << log;
+  EXPECT_NE(log.find("wrote "), std::string::npos) << log;
+  EXPECT_EQ(form_->Find("Box1")->GetText("DisplayString"), "samples");
+
+  // A right click without a ButtonDown answer shows the box's menu; the
+  // container records ButtonDown, then ButtonUp once the menu closed.
+  bool menu = false;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32768", nullptr, [&menu](HWND t) {
+    menu = true;
+    VokaMenuChoose(t, 0);
+  });
+  form_->ClearEvents();
+  bool clicked = false;
+  RunFormCommand(form_.get(), {"click", "Box1", "10", "10", "right"}, stdout, &clicked);
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(menu);
+  std::string events;
+  for (const EventRecord& e : form_->Events()) events += e.Line() + "\n";
+  EXPECT_NE(events.find("Box1.ButtonDown(2"), std::string::npos) << events;
+  EXPECT_NE(events.find("Box1.ButtonUp(2"), std::string::npos) << events;
+}
+
+}  // namespace
+}  // namespace testcontainer

@@ -40,7 +40,9 @@ void AddFieldTreeBranch(QELWindowRecord* window, int32_t* map, int32_t field, in
   if (subtree == kSubtreeRootLevel) {
     add = field == 0 || (!DSIsParentType(field) && DSGetFieldParent(field) == 0);
   } else if (subtree >= 0) {
-    add = DSIsParent(subtree, field) && !InMap(map, field);
+    // The fields on the way from the root to the subtree's field: the
+    // contexts a print of that field can start from.
+    add = DSIsParent(field, subtree) && !InMap(map, field);
   }
   char name[32] = "";
   int32_t type = 0;

@@ -22,7 +22,8 @@ int32_t FieldTypeAt(const int32_t* list, int32_t position);
 // The popup position (from 1) of a type code; 1 for a code not listed.
 int32_t FieldTypePosition(const int32_t* list, int32_t type);
 
-// A map of DSGetFieldTot() + 50 zeroed entries (qelfree it), or null.
+// A map of DSGetFieldTot() + 50 zeroed entries (qelfree it), or null. A
+// subtree of 0 or more lists that field and the fields above it, each once.
 int32_t* BuildFieldTree(QELWindowRecord* window, int32_t control, int32_t flagMask, int32_t subtree,
                         int32_t includeReserved);
 int32_t* BuildFieldTreeWithNone(QELWindowRecord* window, int32_t control, int32_t flagMask, int32_t subtree,

@@ -13,6 +13,7 @@
 #include "base/seams/browse_seam.h"
 #include "base/settings/settings_store.h"
 #include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
 
@@ -153,6 +154,17 @@ void ResetCurFormObj(FormRecord* form) {
   FindCurFormObj(form);
   InitCurFormObj(form);
 }
+
+namespace {
+bool g_objMarking = true;
+}  // namespace
+
+void SetObjMarking(int32_t on) {
+  g_objMarking = on != 0;
+  QELInvalidateRect(nullptr, 1);
+}
+
+int32_t GetObjMarking() { return g_objMarking ? 1 : 0; }
 
 void SetCurObjMark(FormObject* object, int32_t on) {
   if (!object) return;

@@ -33,6 +33,14 @@ void GoToRootObj(FormRecord* form, int32_t mode);
 void ClearCurObjMark(FormRecord* form);
 void ToggleCurObjMark(FormRecord* form);
 void SetCurObjMark(FormObject* object, int32_t on);
+// Object marking: 0 takes the current object's mark off the screen and
+// keeps every data-mode mark from being drawn (printing, Page Layout and a
+// form being replaced draw or swap the form meanwhile); 1 lets them be
+// drawn again. Both repaint the current drawing target, which then shows
+// the marks as the switch says, so the inverted marks never get out of
+// step with the object flags.
+void SetObjMarking(int32_t on);
+int32_t GetObjMarking();
 void SyncPathToCurObj(FormRecord* form);
 void MoveTableCurColumn(QELGlobalHandle form, int32_t set, int32_t step);
 void ScrollToCurFormObj(FormRecord* form, const RECT* view, int32_t x, int32_t y, int32_t mode);

@@ -4,6 +4,7 @@
 #include "base/forms/form_drawing.h"
 
 #include "base/forms/box_record.h"
+#include "base/forms/current_object.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
@@ -49,6 +50,7 @@ void DrawObjSelection(FormObject* object, int32_t mode) {
   int32_t h = -GetSelHandleSize();
   if (mode != kModeForms) {
     if (object->kind != kObjBox && object->kind != kObjTable) return;
+    if (!GetObjMarking()) return;
     QELGetClipArea(nullptr);
     RECT ring{object->outer.left + QELXVirtual(1), object->outer.top + QELYVirtual(1),
               object->outer.right - QELXVirtual(1), object->outer.bottom - QELYVirtual(1)};

@@ -69,17 +69,13 @@ PageTexts MakePageTexts(QELGlobalHandle handle) {
   QELGetCurrentTime(&time);
   t.date = TakeString(QELDateString(date));
   t.time = TakeString(QELTimeString(time));
-  char name[kPathNameMax + 1] = "";
-  DSGetPathName(name, sizeof name, GetPrintLayoutState()->scopeContext);
-  t.start = name;
+  t.start = PrintContextName(GetPrintLayoutState()->scopeContext);
   int32_t ending = 0;
   if (auto* form = static_cast<FormRecord*>(QELGlobalLock(handle))) {
     if (form->path != 0) ending = DSGetLeafFieldFromPath(form->path);
     QELGlobalUnlock(handle);
   }
-  name[0] = '\0';
-  DSGetPathName(name, sizeof name, ending < 0 ? 0 : ending);
-  t.end = name;
+  t.end = PrintContextName(ending < 0 ? 0 : ending);
   return t;
 }
 
@@ -123,6 +119,13 @@ void PutForm(FormWindowRecord* record, const RECT& bounds, const RECT& device, i
 }  // namespace
 
 int32_t LastPrintedPageCount() { return g_pagesPrinted; }
+
+std::string PrintContextName(int32_t field) {
+  char name[kPathNameMax + 1] = "";
+  DSGetPathName(name, sizeof name, field);
+  if (name[0] == '\0' && field == 0) DSGetFieldName(name, 0);
+  return name;
+}
 
 void DropPartialLastRow(QELGlobalHandle handle, int32_t set) {
   FormLock lock(handle);

@@ -6,6 +6,7 @@
 #include "core/memory/global_handle.h"
 
 #include <cstdint>
+#include <string>
 
 struct FormWindowRecord;
 struct QELWindowRecord;
@@ -40,3 +41,6 @@ int32_t PlaceFormsGrid(FormWindowRecord* record, const RECT* area, int32_t acros
 
 // The pages printed by the last PrintForm (tests and the PL layer).
 int32_t LastPrintedPageCount();
+// The path name of a print context as the Print dialog and the page texts
+// show it; the root, whose path name is empty, by its own name.
+std::string PrintContextName(int32_t field);

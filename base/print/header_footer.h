@@ -34,6 +34,7 @@ void ResetHeaderFooterDefaults(HeaderFooterEntry* items);
 void CountHeaderFooterItems(QELGlobalHandle form, int32_t* headers, int32_t* footers);
 
 // What the fields of the texts are replaced by on one page.
+class PopupLists;
 struct HeaderFooterValues {
   const char* date;
   const char* time;
@@ -68,5 +69,8 @@ HeaderFooterEntry* HeaderFooterWorkCopy();
 // Dialog 4567 over the working copy: 1 for OK, 0 for Cancel (the working
 // texts are then gone).
 int32_t HeaderFooterDialog(QELWindowRecord* window);
-// The Form Defaults page: the same dialog procedure as a tab page.
+// The Form Defaults page: the same dialog procedure as a tab page. The
+// dialog holding it puts the popups' entries in place (29184 and 16128 on
+// the page) for as long as it runs.
 int32_t HeaderFooterPageProc(QELEvent* event);
+void SetHeaderFooterPopups(PopupLists* lists, int32_t fieldPopup, int32_t colorPopup);

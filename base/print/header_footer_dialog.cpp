@@ -4,7 +4,7 @@
 #include "base/print/header_footer.h"
 
 #include "base/settings/pen_tables.h"
-#include "core/controls/combo_boxes.h"
+#include "base/settings/popup_lists.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/color_chooser.h"
 #include "core/fontdialog/font_dialog.h"
@@ -12,6 +12,7 @@
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/framework_messages.h"
 #include "core/locale/country.h"
+#include "core/menus/popup_control_calls.h"
 #include "core/styledtext/edit_text.h"
 #include "core/styledtext/edit_text_layout.h"
 #include "core/textedit/in_place_edit.h"
@@ -20,8 +21,11 @@
 
 namespace {
 
+// The popups' ids in dialog 4567 and in the Form Defaults page.
 enum : int32_t {
   kFieldPopup = 28928,
+  kPageFieldPopup = 29184,
+  kPageColorPopup = 16128,
   kApplyButton = 36,
   kPageButton = 20,
   kDateButton = 21,
@@ -39,12 +43,18 @@ const char* const kFields[8] = {"&[Page]",           "&[Date]",
                                 "&[Starting Context]", "&[Starting Context Path]",
                                 "&[Ending Context]", "&[Ending Context Path]"};
 
+constexpr const char kFieldEntries[] =
+    "&[Page];&[Date];&[Time];&[Database Name];&[Starting Context];&[Starting Context Path];&[Ending Context];"
+    "&[Ending Context Path];";
+
 struct DialogState {
   HeaderFooterEntry work[kHeaderFooterCount] = {};
   RECT areas[kHeaderFooterCount] = {};
   int32_t current = -1;
   int32_t field = 1;
   int32_t modal = 0;
+  int32_t fieldPopup = kFieldPopup;
+  int32_t colorPopup = kColorPopup;
 };
 DialogState g_state;
 
@@ -64,7 +74,7 @@ void StartHeaderFooterEdit(QELWindowRecord* dialog, int32_t index) {
   if (index < 0 || index >= kHeaderFooterCount) return;
   FinishHeaderFooterEdit();
   HeaderFooterEntry& item = g_state.work[index];
-  QELComboBoxSetCurrent(dialog, kColorPopup, GetPenColorID(item.color));
+  QELPopupSetCurrent(dialog, g_state.colorPopup, GetPenColorID(item.color));
   if (QELGetCountry() == 81) {
     // The Japanese Gothic face, its name in Shift-JIS.
     QELEditTextStyle("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", kTypingSize, 0);
@@ -118,19 +128,20 @@ void InitAreas(QELWindowRecord* dialog, bool initial) {
     HWND frame = GetDlgItem(dialog->window, kFirstFrame + i);
     RECT r{};
     if (frame != 0 && GetWindowRect(frame, &r)) MapWindowPoints(HWND_DESKTOP, dialog->window, reinterpret_cast<POINT*>(&r), 2);
+    // The frame controls only place the areas: the dialog paints each area
+    // and its text itself, which a frame control on top would cover.
+    if (frame != 0) ShowWindow(frame, SW_HIDE);
     g_state.areas[i] = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     if (g_state.work[i].text != 0) {
       QELEditTextSetAlign(g_state.work[i].text, HeaderFooterAlign(i));
       QELEditTextReformat(g_state.work[i].text, &g_state.areas[i]);
     }
   }
-  QELComboBoxClearList(dialog, kFieldPopup);
-  for (const char* field : kFields) QELComboBoxAddString(dialog, kFieldPopup, field);
-  QELComboBoxSetCurrent(dialog, kFieldPopup, 1);
+  bool page = GetDlgItem(dialog->window, kFieldPopup) == 0;
+  g_state.fieldPopup = page ? kPageFieldPopup : kFieldPopup;
+  g_state.colorPopup = page ? kPageColorPopup : kColorPopup;
+  QELPopupSetCurrent(dialog, g_state.fieldPopup, 1);
   g_state.field = 1;
-  QELComboBoxClearList(dialog, kColorPopup);
-  for (const char* name : {"Black", "White", "Red", "Green", "Blue", "Yellow", "Magenta", "Cyan", "Other..."})
-    QELComboBoxAddString(dialog, kColorPopup, name);
   g_state.current = -1;
   if (initial) StartHeaderFooterEdit(dialog, 0);
 }
@@ -142,17 +153,16 @@ int32_t HitArea(LPARAM lparam) {
   return -1;
 }
 
-void ChooseColor(QELWindowRecord* dialog) {
+void ChooseColor(QELWindowRecord* dialog, int32_t entry) {
   if (g_state.current < 0) return;
-  int32_t entry = QELComboBoxGetCurrent(dialog, kColorPopup);
   uint32_t& colour = g_state.work[g_state.current].color;
   if (entry >= 1 && entry <= kPenColorEntries) {
     colour = GetPenColor(entry);
   } else {
     COLORREF chosen = colour;
     if (QELChooseColor(dialog, &chosen)) colour = chosen;
-    QELComboBoxSetCurrent(dialog, kColorPopup, GetPenColorID(colour));
   }
+  QELPopupSetCurrent(dialog, g_state.colorPopup, GetPenColorID(colour));
   QELSetFocusToEditWindow();
 }
 
@@ -186,7 +196,14 @@ int32_t HeaderFooterDialogProc(QELEvent* event) {
       FinishHeaderFooterEdit();
       if (!g_state.modal) QELPopWindow();
       return 1;
-    case WM_PAINT: PaintAreas(dialog); return 0;
+    case WM_PAINT: {
+      // Validated first, so that no later erase wipes the areas out.
+      PAINTSTRUCT paint;
+      BeginPaint(dialog->window, &paint);
+      EndPaint(dialog->window, &paint);
+      PaintAreas(dialog);
+      return 1;
+    }
     case QELM_MOUSEDOWN:
     case QELM_DBLCLK: {
       int32_t hit = HitArea(event->lparam);
@@ -203,21 +220,24 @@ int32_t HeaderFooterDialogProc(QELEvent* event) {
     default: return 0;
   }
   int32_t id = LOWORD(event->wparam);
-  int32_t code = HIWORD(event->wparam);
+  // A popup's choice: the popup's id with the item number in the low byte.
+  if ((id & 0xFF00) == g_state.fieldPopup && (id & 0xFF) != 0) {
+    g_state.field = id & 0xFF;
+    QELPopupSetCurrent(dialog, g_state.fieldPopup, g_state.field);
+    QELSetFocusToEditWindow();
+    return 1;
+  }
+  if ((id & 0xFF00) == g_state.colorPopup && (id & 0xFF) != 0) {
+    ChooseColor(dialog, id & 0xFF);
+    return 1;
+  }
   switch (id) {
-    case kFieldPopup:
-      if (code == CBN_SELCHANGE) g_state.field = QELComboBoxGetCurrent(dialog, kFieldPopup);
-      QELSetFocusToEditWindow();
-      return 1;
     case kApplyButton:
       if (g_state.field >= 1 && g_state.field <= 8) Insert(kFields[g_state.field - 1]);
       return 1;
     case kPageButton:
     case kDateButton:
     case kTimeButton: Insert(kFields[id - kPageButton]); return 1;
-    case kColorPopup:
-      if (code == CBN_SELCHANGE) ChooseColor(dialog);
-      return 1;
     case kFontButton: HeaderFooterFontDialog(dialog); return 1;
     case IDOK:
       FinishHeaderFooterEdit();
@@ -253,9 +273,19 @@ void StoreHeaderFooterWorkCopy(HeaderFooterEntry* items) {
 
 HeaderFooterEntry* HeaderFooterWorkCopy() { return g_state.work; }
 
+void SetHeaderFooterPopups(PopupLists* lists, int32_t fieldPopup, int32_t colorPopup) {
+  lists->Set(fieldPopup, kFieldEntries);
+  lists->Set(colorPopup, kColorEntries);
+}
+
 int32_t HeaderFooterDialog(QELWindowRecord* window) {
   g_state.modal = 1;
-  int32_t result = QELDialogBox(window, kHeaderFooterDialog, HeaderFooterDialogProc);
+  int32_t result = 0;
+  {
+    PopupLists popups;
+    SetHeaderFooterPopups(&popups, kFieldPopup, kColorPopup);
+    result = QELDialogBox(window, kHeaderFooterDialog, HeaderFooterDialogProc);
+  }
   g_state.modal = 0;
   g_state.current = -1;
   return result == 1 ? 1 : 0;

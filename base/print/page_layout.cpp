@@ -2,15 +2,16 @@
 #include "base/print/page_layout.h"
 
 #include "base/formedit/form_rulers.h"
+#include "base/forms/current_object.h"
 #include "base/forms/form_record.h"
 #include "base/print/form_print.h"
 #include "base/print/header_footer.h"
 #include "base/print/page_view.h"
 #include "base/print/print_command.h"
 #include "base/settings/dialog_values.h"
+#include "base/settings/popup_lists.h"
 #include "base/shell/form_window_record.h"
 #include "base/triggers/base_event_state.h"
-#include "core/controls/combo_boxes.h"
 #include "core/controls/dialog_controls.h"
 #include "core/controls/spin_fields.h"
 #include "core/dialogs/message_boxes.h"
@@ -18,12 +19,16 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
 #include "core/files/resource_strings.h"
+#include "core/menus/popup_control_calls.h"
 #include "core/printing/printing.h"
 #include "sketch/view/molecule_font_table.h"
 
 #include <algorithm>
 
 namespace {
+
+// Item k of either popup means k - 1 forms; "auto" is 0.
+constexpr const char kFormsPerPageEntries[] = "auto;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;";
 
 constexpr int32_t kSpinCount = 8;
 constexpr int32_t kFirstUnitLabel = 114;
@@ -160,13 +165,8 @@ void InitPageLayoutDialog(QELWindowRecord* dialog) {
   }
   form->marginUnits = units;
   for (int32_t label = kFirstUnitLabel; label <= kLastUnitLabel; ++label) QELSetDlgItemText2(dialog, label, unitText);
-  for (int32_t id : {kLayoutAcrossPopup, kLayoutDownPopup}) {
-    QELComboBoxClearList(dialog, id);
-    QELComboBoxAddString(dialog, id, "auto");
-    for (int32_t k = 1; k <= 16; ++k) QELComboBoxAddString(dialog, id, std::to_string(k).c_str());
-  }
-  QELComboBoxSetCurrent(dialog, kLayoutAcrossPopup, std::max(0, form->formsAcross) + 1);
-  QELComboBoxSetCurrent(dialog, kLayoutDownPopup, std::max(0, form->formsDown) + 1);
+  QELPopupSetCurrent(dialog, kLayoutAcrossPopup, std::max(0, form->formsAcross) + 1);
+  QELPopupSetCurrent(dialog, kLayoutDownPopup, std::max(0, form->formsDown) + 1);
   QELCheckBox(dialog, kLayoutScaleCheck, form->enlargeToFit ? 1 : 0);
   QELRadioButton(dialog, kLayoutSavedPrinter, kLayoutPrinterDefaults,
                  form->useSysDefault ? kLayoutPrinterDefaults : kLayoutSavedPrinter);
@@ -189,12 +189,13 @@ void SpinChanged(QELWindowRecord* dialog, int32_t id) {
   InvalidatePreview(dialog);
 }
 
-void PopupChosen(QELWindowRecord* dialog, int32_t id) {
-  int32_t item = QELComboBoxGetCurrent(dialog, id);
+// A popup's choice comes as a command: the popup's id with the item
+// number (from 1) in the low byte.
+void PopupChosen(QELWindowRecord* dialog, int32_t popup, int32_t item) {
   if (item < 1) return;
-  ChooseFormsPerPage(&g_run.form->formsAcross, &g_run.form->formsDown, id == kLayoutAcrossPopup ? 0 : 1, item);
-  QELComboBoxSetCurrent(dialog, kLayoutAcrossPopup, g_run.form->formsAcross + 1);
-  QELComboBoxSetCurrent(dialog, kLayoutDownPopup, g_run.form->formsDown + 1);
+  ChooseFormsPerPage(&g_run.form->formsAcross, &g_run.form->formsDown, popup == kLayoutAcrossPopup ? 0 : 1, item);
+  QELPopupSetCurrent(dialog, kLayoutAcrossPopup, g_run.form->formsAcross + 1);
+  QELPopupSetCurrent(dialog, kLayoutDownPopup, g_run.form->formsDown + 1);
   EnableLayoutControls(dialog);
   InvalidatePreview(dialog);
   MarkFormChanged(g_run.form);
@@ -347,11 +348,11 @@ int32_t PageLayoutDialogProc(QELEvent* event) {
     if (code == EN_CHANGE) SpinChanged(dialog, id);
     return 1;
   }
+  if ((id & 0xFF00) == kLayoutAcrossPopup || (id & 0xFF00) == kLayoutDownPopup) {
+    PopupChosen(dialog, id & 0xFF00, id & 0xFF);
+    return 1;
+  }
   switch (id) {
-    case kLayoutAcrossPopup:
-    case kLayoutDownPopup:
-      if (code == CBN_SELCHANGE) PopupChosen(dialog, id);
-      return 1;
     case kLayoutScaleCheck:
       g_run.form->enlargeToFit = g_run.form->enlargeToFit ? 0 : 1;
       QELCheckBox(dialog, kLayoutScaleCheck, g_run.form->enlargeToFit);
@@ -396,7 +397,14 @@ void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_
   g_run.record = record;
   g_run.form = form;
   int32_t zoom = record->zoomIndex;
-  int32_t result = QELDialogBox(window, kPageLayoutDialog, PageLayoutDialogProc);
+  SetObjMarking(0);
+  int32_t result = 0;
+  {
+    PopupLists popups;
+    for (int32_t id : {kLayoutAcrossPopup, kLayoutDownPopup}) popups.Set(id, kFormsPerPageEntries);
+    result = QELDialogBox(window, kPageLayoutDialog, PageLayoutDialogProc);
+  }
+  SetObjMarking(1);
   if (result == IDCANCEL || result <= 0) PutBack(form, copy);
   else QELInitializePrinterSettings();
   g_run = LayoutRun{};

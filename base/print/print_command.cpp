@@ -1,6 +1,7 @@
 // The Print command and dialog 4539.
 #include "base/print/print_command.h"
 
+#include "base/forms/current_object.h"
 #include "base/forms/form_record.h"
 #include "base/definition/field_trees.h"
 #include "base/print/form_print.h"
@@ -26,22 +27,15 @@ constexpr int32_t kDataGroup = 46;
 constexpr int32_t kPageLayoutButton = 43;
 constexpr int32_t kHeaderFooterButton = 42;
 constexpr int32_t kCustomizeButton = 45;
-constexpr int32_t kPathNameMax = 260;
 constexpr int32_t kCustomizeDialog = 4602;
 constexpr int32_t kContextTree = 23;
-constexpr int32_t kTreeFlagMask = 128;
+constexpr int32_t kTreeFlagMask = kDSContextFieldFlag;
 constexpr uint32_t kUncoupledTable = 0x100000;
 
 std::string String(int32_t id) {
   char text[256] = "";
   QELLoadString(id, text, sizeof text);
   return text;
-}
-
-std::string PathName(int32_t field) {
-  char name[kPathNameMax + 1] = "";
-  DSGetPathName(name, sizeof name, field);
-  return name;
 }
 
 struct DialogState {
@@ -153,18 +147,18 @@ std::string BuildPrintDescription(int32_t mode, int32_t choice, int32_t start, i
   if (mode == kModeQuery) return String(5760);
   std::string text = String(choice == kPrintCurrentRecord ? 5754 : 5755);
   text += String(5756);
-  text += PathName(start);
+  text += PrintContextName(start);
   text += String(5757);
-  text += end == -1 ? String(5761) : PathName(end);
+  text += end == -1 ? String(5761) : PrintContextName(end);
   text += String(5758);
   text += String(5762);
   return text;
 }
 
-int32_t PrintCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t refill) {
-  if (record == nullptr || record->form == 0) return 0;
-  // A failed flush has shown its own message; printing goes on.
-  FlushFormUpdates(window, record->form, 0);
+namespace {
+
+// The Print dialog and what its answer starts.
+int32_t RunPrintCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t refill) {
   PrintLayoutState* state = GetPrintLayoutState();
   auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
   int32_t endContext = form->path != 0 ? DSGetLeafFieldFromPath(form->path) : 0;
@@ -190,5 +184,19 @@ int32_t PrintCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t 
   SetFormPrinting(1);
   int32_t printed = PrintForm(window, record, refill);
   SetFormPrinting(0);
+  return printed;
+}
+
+}  // namespace
+
+int32_t PrintCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t refill) {
+  if (record == nullptr || record->form == 0) return 0;
+  // A failed flush has shown its own message; printing goes on.
+  FlushFormUpdates(window, record->form, 0);
+  // The screen's current-object mark stays off while the dialogs run and
+  // the form is laid out and drawn for the printer.
+  SetObjMarking(0);
+  int32_t printed = RunPrintCommand(window, record, refill);
+  SetObjMarking(1);
   return printed;
 }

@@ -1,6 +1,7 @@
 // RTF export of a table box.
 #include "base/print/rtf_table.h"
 
+#include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
@@ -44,20 +45,37 @@ std::vector<RtfColumn> ColumnsOf(FormObject* table) {
   return columns;
 }
 
-// A structure cell: its picture between braces, or nothing when the rows
-// cannot be locked or no picture can be made (the cell stays empty).
-void WriteStructureCell(FILE* file, FormObject* table, int32_t dataSet, QELGlobalHandle packed) {
+// A structure cell: laid out as the column shows it (its width and half
+// that height, its structure display options, fitted to and hits marked
+// against the query in row 0 of the query data set when the column asks
+// for it), its picture between braces; nothing when the rows cannot be
+// locked or no picture can be made (the cell stays empty).
+void WriteStructureCell(FILE* file, FormObject* table, int32_t column, int32_t dataSet, QELGlobalHandle packed) {
   if (!LockFormObjRows(table, dataSet)) return;
-  QELGlobalHandle sketch = UnpackSketchHandle(QELGlobalLock(packed), QELGlobalSize(packed));
+  DataEntry entry{-1, 0, 0, 0, 0};
+  entry.data = UnpackSketchHandle(QELGlobalLock(packed), QELGlobalSize(packed));
   QELGlobalUnlock(packed);
-  QELGlobalHandle picture = sketch != 0 ? StructureCellMetafile(sketch) : 0;
+  QELGlobalHandle picture = 0;
+  if (entry.data != 0) {
+    ColumnRecord* col = TableColumn(table->table, column);
+    FieldDisplay display = col->display;
+    int32_t width = GetColumnWidth(table, column);
+    RECT rect{0, 0, width, width / 2};
+    DataEntry query{-1, 0, 0, 0, 0};
+    if (!GetTableCell(table, 1, 0, column, &query)) query.data = 0;
+    ApplyStructureDisplayOptions(col->structure);
+    PrepareDataForDisplay(&rect, &display, 0, col->structure.queryHilite, &entry, query.data,
+                          col->structure.expandResidues, dataSet);
+    if (entry.displayCopy != 0) picture = StructureCellMetafile(entry.displayCopy);
+  }
   if (picture != 0) {
     QELPutString(file, "{{");
     QELMetafileToRTF(file, picture);
     QELPutLine(file, "}}");
     QELDeleteMetafile(picture);
   }
-  if (sketch != 0) DeleteSketchHandle(sketch);
+  if (entry.displayCopy != 0 && entry.displayCopy != entry.data) DeleteSketchHandle(entry.displayCopy);
+  if (entry.data != 0) DeleteSketchHandle(entry.data);
   UnlockFormObjRows(table, dataSet);
 }
 
@@ -134,12 +152,14 @@ void WriteRTFTable(FILE* file, FormObject* table, int32_t dataSet) {
     for (int32_t i = 0; i < static_cast<int32_t>(columns.size()); ++i) {
       int32_t field = GetColumnField(table, i);
       if (field >= 0 && (repeats != 0 || DSIsParent(repeating, field))) {
-        QELGlobalHandle value = DSGetFormattedField(field, nullptr, 0);
+        FieldDisplay display{};
+        GetColumnFieldDisplay(table, i, &display);
+        QELGlobalHandle value = DSGetFormattedField(field, display.formatStr, 0);
         if (value != 0 && DSGraphicType(field) == 0) {
           QELPutString(file, RtfTextCell(i, static_cast<const char*>(QELGlobalLock(value))).c_str());
           QELGlobalUnlock(value);
         } else if (value != 0) {
-          WriteStructureCell(file, table, dataSet, value);
+          WriteStructureCell(file, table, i, dataSet, value);
         }
         if (value != 0) qelGlobalFree(value);
       }

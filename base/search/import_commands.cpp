@@ -12,6 +12,7 @@
 #include "base/database/auto_temp_lists.h"
 #include "base/database/form_revup.h"
 #include "base/formedit/form_helpers.h"
+#include "base/forms/current_object.h"
 #include "base/forms/data_transfer.h"
 #include "base/forms/form_pack.h"
 #include "base/forms/form_record.h"
@@ -111,13 +112,18 @@ void ImportForm(QELWindowRecord* window, FormWindowRecord* record) {
   char path[260] = "";
   if (!ConfirmFormClose(window, record) || !AskTransferFile(window, kExtForm, 0, path)) return;
   QELWaitCursor();
+  // No mark may be drawn for the old form's object while the new form
+  // takes its place.
+  SetObjMarking(0);
   QELGlobalHandle form = ReadFormFile(path);
   QELResetCursor();
-  if (form == 0) return;
-  OfferFormUpgrade(window, form);
-  std::string name = record->formName;
-  // The window owns the new form from here; the old one is freed.
-  if (!ShowFormInWindow(window, record, form, name.c_str(), 0)) FreeForm(form);
+  if (form != 0) {
+    OfferFormUpgrade(window, form);
+    std::string name = record->formName;
+    // The window owns the new form from here; the old one is freed.
+    if (!ShowFormInWindow(window, record, form, name.c_str(), 0)) FreeForm(form);
+  }
+  SetObjMarking(1);
 }
 
 void ImportList(QELWindowRecord* window, FormWindowRecord* record) {

@@ -15,7 +15,11 @@ int32_t DSGetFieldInfo(int32_t field, char* name, int32_t* type, int32_t* length
 void DSGetFieldName(char* buffer, int32_t field);  // name, at most 30 characters
 int32_t DSGetFieldNumber(const char* name);  // id of a field by name, -1 none
 int32_t DSGetFieldTot();  // number of fields including the root
-int32_t DSGetFieldFlags(int32_t field);  // flag word
+// The flag word: the bits callers set and clear (0x2000 marked for export,
+// 0x100000 on a form) and 0x80, which the layer reports for the root and
+// every parent field (the contexts a print can step through).
+int32_t DSGetFieldFlags(int32_t field);
+constexpr int32_t kDSContextFieldFlag = 0x80;
 void DSOrFieldFlags(int32_t field, int32_t mask);  // sets flag bits
 void DSClearChildFlags(int32_t field, int32_t mask);  // clears bits on field and all below
 void DSGetAltName(char* buffer, int32_t field, int32_t orName);  // external name; with orName the name when none

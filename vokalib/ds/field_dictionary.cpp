@@ -92,7 +92,9 @@ int32_t DSGetFieldTot() {
 
 int32_t DSGetFieldFlags(int32_t field) {
   const FieldDef* def = Field(field);
-  return def ? def->flags : 0;
+  if (!def) return 0;
+  // Derived from the type, so no stored definition has to carry it.
+  return def->flags | (field == 0 || def->type == 8 ? kDSContextFieldFlag : 0);
 }
 
 void DSOrFieldFlags(int32_t field, int32_t mask) {

@@ -2,6 +2,8 @@
 // agent: the Object Manager, Export Fields and New Database.
 #include "base/database/field_choice.h"
 #include "base/database/object_manager.h"
+#include "base/database/tests/keep_picture.h"
+#include "base/database/tests/read_only_file.h"
 #include "base/shell/tests/base_program.h"
 #include "core/dialogs/dialog_engine.h"
 
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -68,6 +71,7 @@ int32_t ObjectFlags(int32_t number) {
   return flags;
 }
 
+
 class AdminDialogs : public BaseProgramTest {
  protected:
   // Runs the Object Manager from the Database menu with step as the user.
@@ -97,6 +101,7 @@ TEST_F(AdminDialogs, ObjectManagerDeletesTwinsRenamesTheFormAndChangesPermanence
   RunObjectManager([&](HWND d) {
     Command(d, 23);
     SelectListEntry(d, "_t01");
+    KeepPicture(d, "object-manager");
     AnswerBox(IDYES, &asked);
     Command(d, 20);
   });
@@ -147,9 +152,9 @@ TEST_F(AdminDialogs, ObjectManagerDeletesTwinsRenamesTheFormAndChangesPermanence
 }
 
 TEST_F(AdminDialogs, ObjectManagerOnAReadOnlyFileLetsOnlyTemporaryObjectsGo) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root, a file without write permission is still writable";
   std::string path = Database("ro.db");
-  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ReadOnlyFile readOnly(path);
+  if (!readOnly.Closed()) GTEST_SKIP() << "the file cannot be closed to writing here";
   AnswerBox(IDYES);
   ASSERT_EQ(Start(path), 1);
   ASSERT_EQ(DSLocalFileIsWriteable(), 0);
@@ -409,7 +414,11 @@ TEST_F(AdminDialogs, NewLocalDatabaseIsCreatedAndOpened) {
     HWND password = Descendant(d, 16);
     masked = password && (GetWindowLongA(password, GWL_STYLE) & ES_PASSWORD);
     SetDlgItemTextA(d, 1152, "fresh.db");
-    VokaAgentWhenWindow("#32770", "Create Database", [](HWND create) { Command(create, IDOK); });
+    KeepPicture(d, "new-database");
+    VokaAgentWhenWindow("#32770", "Create Database", [](HWND create) {
+      KeepPicture(create, "create-database");
+      Command(create, IDOK);
+    });
     Command(d, IDOK);
   });
   SendMessageA(QELGetFrameHandle(), WM_COMMAND, kNewDatabaseCommand, 0);
@@ -434,6 +443,7 @@ TEST_F(AdminDialogs, NewLocalDatabaseIsCreatedAndOpened) {
     SetDlgItemTextA(d, 1152, "closed.db");
     VokaAgentWhenWindow("#32770", "Configure Local Database", [&](HWND c) {
       shown = IsDlgButtonChecked(c, 20) == (logging ? 1u : 0u);
+      KeepPicture(c, "configure-local-database");
       Command(c, 20);
       Command(c, IDOK);
     });

@@ -1,5 +1,6 @@
 // The Object Name dialog in the running program.
 #include "base/database/object_dialogs.h"
+#include "base/database/tests/read_only_file.h"
 #include "base/shell/tests/base_program.h"
 
 #include "platform/test_agent.h"
@@ -51,10 +52,9 @@ TEST_F(ObjectDialogTest, AReservedNameIsRefused) {
 }
 
 TEST_F(ObjectDialogTest, OnAReadOnlyFilePermanentIsClearedAndDisabled) {
-  // The superuser may write every file: the layer sees no read-only file.
-  if (geteuid() == 0) GTEST_SKIP() << "running as root, a file without write permission is still writable";
   std::string path = Database("ro.db");
-  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ReadOnlyFile readOnly(path);
+  if (!readOnly.Closed()) GTEST_SKIP() << "the file cannot be closed to writing here";
   ASSERT_EQ(Start(path), 1);
   ASSERT_FALSE(Windows().empty());
   char name[32] = "", description[41] = "";

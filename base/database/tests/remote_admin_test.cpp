@@ -2,18 +2,24 @@
 // against the test program's own PostgreSQL server, the agent answering
 // the dialogs and the password prompts.
 #include "base/database/connection_dialogs.h"
+#include "base/database/tests/keep_picture.h"
+#include "base/search/import_export.h"
 #include "base/shell/tests/base_program.h"
 
 #include "core/framework/window_ops.h"
 #include "core/menus/popup_control.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_definition.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
 #include <sys/stat.h>
 
 #include <memory>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -61,6 +67,7 @@ void AnswerPasswords(int* asked) {
     SendMessageA(prompt, WM_COMMAND, IDOK, 0);
   });
 }
+
 
 class RemoteAdmin : public BaseProgramTest {
  protected:
@@ -129,8 +136,10 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
     VokaAgentWhenWindow("#32770", "New Remote Database", [&](HWND r) {
       entry = SendDlgItemMessageA(r, 8960, QELM_POPUPGETCUR, 0, 0);
       button = Text(r, 23);
+      KeepPicture(r, "new-remote-database");
       VokaAgentWhenWindow("#32770", "Connection Options", [&](HWND o) {
         packet = Text(o, 21);
+        KeepPicture(o, "connection-options");
         Command(o, IDCANCEL);
       });
       Command(r, 35);
@@ -149,6 +158,52 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
   EXPECT_EQ(DSRemote(), 1);
   EXPECT_GE(asked, 1);
   std::string path = Doc("remote.db");
+
+  // On a remote database a list file is a list on the host: its name is
+  // asked (5143), no file dialog opens, and a name the host does not know
+  // is reported (5263).
+  VokaAgentReset();
+  VokaTestAgentEnable(true);
+  std::string prompt, unread;
+  VokaAgentWhenWindow("#32770", "Enter", [&](HWND p) {
+    prompt = Text(p, 101);
+    SetDlgItemTextA(p, 102, "no_such_list");
+    AnswerBox(IDOK, &unread);
+    Command(p, IDOK);
+  });
+  SendMessageA(frame, WM_COMMAND, kImportMenuGroup * 256 + 8, 0);
+  Pump();
+  EXPECT_EQ(prompt, "Host file name:");
+  EXPECT_EQ(unread.rfind("Unable to read the list no_such_list.", 0), 0u) << unread;
+
+  // Export List writes the hit list to the host under the name given, and
+  // Import List of that name reads it back.
+  ASSERT_NE(DSKeyField(nullptr), 0);
+  ASSERT_EQ(DSFindAll(), 1);
+  int32_t hits = DSGetCursorTot(1);
+  prompt.clear();
+  std::string anything;
+  VokaAgentWhenWindow("#32770", "Enter", [&](HWND p) {
+    prompt = Text(p, 101);
+    SetDlgItemTextA(p, 102, "kept_hits");
+    AnswerBox(IDOK, &anything);
+    Command(p, IDOK);
+  });
+  SendMessageA(frame, WM_COMMAND, kExportMenuGroup * 256 + 8, 0);
+  Pump();
+  EXPECT_EQ(prompt, "Host file name:");
+  EXPECT_EQ(anything, "");  // written without a complaint
+  VokaAgentReset();
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Enter", [&](HWND p) {
+    SetDlgItemTextA(p, 102, "kept_hits");
+    Command(p, IDOK);
+  });
+  SendMessageA(frame, WM_COMMAND, kImportMenuGroup * 256 + 8, 0);
+  Pump();
+  EXPECT_EQ(DSGetCursorTot(1), hits);
+  VokaAgentReset();
+  VokaTestAgentEnable(true);
 
   // The open database cannot be configured.
   std::string said;
@@ -181,6 +236,7 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
       title = "Configure Remote Database";
       hview = Text(r, 27);
       logBoxShown = GetDlgItem(r, 33) != 0 && IsDlgButtonChecked(r, 33) == (loggingBefore ? 1u : 0u);
+      KeepPicture(r, "configure-remote-database");
       VokaAgentWhenWindow("#32770", "Connection Options", [&](HWND o) {
         SetDlgItemTextA(o, 21, "100");
         SetDlgItemTextA(o, 22, "50");

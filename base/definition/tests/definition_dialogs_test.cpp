@@ -5,6 +5,8 @@
 #include "base/definition/definition_text.h"
 #include "base/definition/edit_definition.h"
 #include "base/definition/vocabulary.h"
+
+#include "base/database/tests/read_only_file.h"
 #include "base/shell/tests/base_program.h"
 
 #include "core/controls/dialog_controls.h"
@@ -165,6 +167,27 @@ TEST_F(DefinitionDialogsTest, CreateDatabaseDefinesAndMakesTheFile) {
   VokaAgentWhenWindow("#32770", "Create Database", [](HWND d) { Press(d, IDCANCEL); });
   EXPECT_EQ(CreateLocalDatabase(nullptr, cancelled.c_str(), nullptr), 0);
   EXPECT_FALSE(std::filesystem::exists(cancelled));
+}
+
+// A database file the user cannot write: Edit Definition says so (5528)
+// and opens no dialog.
+TEST_F(DefinitionDialogsTest, EditDefinitionOfAReadOnlyFileIsRefused) {
+  std::string path = Database("ro.db");
+  ReadOnlyFile readOnly(path);
+  if (!readOnly.Closed()) GTEST_SKIP() << "the file cannot be closed to writing here";
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_FALSE(Windows().empty());
+  VokaTestAgentEnable(true);
+  bool opened = false;
+  VokaAgentWhenWindow("#32770", "Edit Database Definition", [&](HWND d) {
+    opened = true;
+    Press(d, IDCANCEL);
+  });
+  std::string said;
+  NextBox(0, IDOK, &said);
+  EXPECT_EQ(EditDatabaseDefinition(Windows()[0]), 0);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(said, "You cannot modify the structure of a read-only database.");
 }
 
 TEST_F(DefinitionDialogsTest, EditDefinitionAddsAParentAndChildAndAsksBeforeSaving) {

@@ -3,10 +3,12 @@
 // Header/Footer dialog's round trip over a form's texts.
 #include "base/print/page_layout.h"
 
+#include "base/database/tests/keep_picture.h"
 #include "base/forms/form_record.h"
 #include "base/print/header_footer.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/tests/base_program.h"
+#include "core/menus/popup_control.h"
 #include "core/printing/printing.h"
 #include "core/styledtext/edit_text.h"
 #include "platform/test_agent.h"
@@ -87,12 +89,13 @@ TEST_F(PageLayoutProgram, CancelRestoresMarginsAndTheModifiedMarkCloseKeepsThem)
   int32_t down = form->formsDown;
   Done(record);
   std::string picture;
-  auto edit = [&picture, this](int button) {
-    VokaAgentWhenWindow("#32770", "Page Layout", [&picture, button, this](HWND d) {
+  int32_t across = 0;
+  auto edit = [&picture, &across, this](int button) {
+    VokaAgentWhenWindow("#32770", "Page Layout", [&picture, &across, button, this](HWND d) {
       SetDlgItemTextA(d, kLayoutLeftSpin, "2.5");
-      HWND across = GetDlgItem(d, kLayoutAcrossPopup);
-      SendMessageA(across, CB_SETCURSEL, 3, 0);  // 3 across
-      SendMessageA(d, WM_COMMAND, MAKEWPARAM(kLayoutAcrossPopup, CBN_SELCHANGE), static_cast<LPARAM>(across));
+      // Item 4 of the popup: 3 across.
+      SendDlgItemMessageA(d, kLayoutAcrossPopup, QELM_POPUPSELECT, 4, 0);
+      across = static_cast<int32_t>(SendDlgItemMessageA(d, kLayoutAcrossPopup, QELM_POPUPGETCUR, 0, 0));
       if (button == kLayoutClose) {
         const char* keep = std::getenv("VOKA_PNG_DIR");
         picture = (keep ? std::string(keep) : home_.path()) + "/page-layout.png";
@@ -117,6 +120,7 @@ TEST_F(PageLayoutProgram, CancelRestoresMarginsAndTheModifiedMarkCloseKeepsThem)
   EXPECT_DOUBLE_EQ(form->leftMargin, 2.5);
   EXPECT_EQ(form->formsAcross, 3);
   EXPECT_EQ(form->formsDown, 1);
+  EXPECT_EQ(across, 4);
   EXPECT_NE(form->flags & 0x8000u, 0u);
   Done(record);
   EXPECT_EQ(VokaAgentFailures(), 0);
@@ -130,21 +134,51 @@ std::string Text(EditTextHandle text) {
   return buffer;
 }
 
+// Pixels in a dialog's frame control's place that are clearly red, after a
+// full repaint.
+int RedPixels(HWND dialog, int frame) {
+  RedrawWindow(dialog, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT r{};
+  GetWindowRect(GetDlgItem(dialog, frame), &r);
+  MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
+  HDC dc = GetDC(dialog);
+  int red = 0;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      red += GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
+    }
+  ReleaseDC(dialog, dc);
+  return red;
+}
+
 TEST_F(PageLayoutProgram, HeaderFooterDialogRoundTrip) {
   FormWindowRecord* record = Begin();
   ASSERT_NE(record, nullptr);
   HeaderFooterEntry items[kHeaderFooterCount] = {};
   HeaderFooterEntry centre{QELEditTextFromStr("X", nullptr, 0, 0), 0x0000FF};
   SetHeaderFooterItem(items, 1, &centre);
-  // The first area is edited from the start: Page goes in there.
-  VokaAgentWhenWindow("#32770", "Header/Footer", [](HWND d) {
+  // The first area is edited from the start: Page goes in there, then the
+  // fourth field of the popup by Apply, and the colour popup makes it red.
+  int32_t fields = 0;
+  int redCentre = 0;
+  VokaAgentWhenWindow("#32770", "Header/Footer", [&fields, &redCentre](HWND d) {
     SendMessageA(d, WM_COMMAND, 20, 0);
+    fields = static_cast<int32_t>(SendDlgItemMessageA(d, 28928, QELM_POPUPCOUNT, 0, 0));
+    SendDlgItemMessageA(d, 28928, QELM_POPUPSELECT, 4, 0);
+    SendMessageA(d, WM_COMMAND, 36, 0);
+    SendDlgItemMessageA(d, 21248, QELM_POPUPSELECT, 3, 0);
+    KeepPicture(d, "header-footer");
+    redCentre = RedPixels(d, 31);
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   LoadHeaderFooterWorkCopy(items);
   ASSERT_EQ(HeaderFooterDialog(window_), 1);
   StoreHeaderFooterWorkCopy(items);
-  EXPECT_EQ(Text(items[0].text), "&[Page]");
+  EXPECT_EQ(fields, 8);
+  EXPECT_GT(redCentre, 0);  // the centre header's "X" is drawn in its colour
+  EXPECT_EQ(Text(items[0].text), "&[Page]&[Database Name]");
+  EXPECT_EQ(items[0].color, 0x0000FFu);
   EXPECT_EQ(Text(items[1].text), "X");
   EXPECT_EQ(items[1].color, 0x0000FFu);
   EXPECT_EQ(items[2].text, 0u);
@@ -156,7 +190,7 @@ TEST_F(PageLayoutProgram, HeaderFooterDialogRoundTrip) {
   });
   LoadHeaderFooterWorkCopy(items);
   EXPECT_EQ(HeaderFooterDialog(window_), 0);
-  EXPECT_EQ(Text(items[0].text), "&[Page]");
+  EXPECT_EQ(Text(items[0].text), "&[Page]&[Database Name]");
   for (int32_t i = 0; i < kHeaderFooterCount; ++i) EXPECT_EQ(HeaderFooterWorkCopy()[i].text, 0u) << i;
   DeleteHeaderFooterTexts(items);
   EXPECT_EQ(VokaAgentFailures(), 0);

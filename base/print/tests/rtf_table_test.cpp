@@ -2,7 +2,9 @@
 // twips and text cells that stay one cell whatever they hold.
 #include "base/print/rtf_table.h"
 
+#include "base/forms/data_entry.h"
 #include "base/forms/form_record.h"
+#include "base/forms/sketch_handles.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
 #include "base/shell/form_window_stack.h"
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <regex>
 #include <string>
 
 namespace {
@@ -155,6 +159,74 @@ TEST_F(RtfStructureCells, StructuresArePicturesAndRowsNeedNoCallback) {
   EXPECT_EQ(count("{{\\pict\\wmetafile8\\picw"), 3u);
   EXPECT_EQ(count("}}\n\\cell\n\\pard\\plain\\s2\\intbl  "), 3u);
   EXPECT_NE(rtf.find("\\cellx2880\\cellx4320\n"), std::string::npos);
+}
+
+// The RTF of a table of MOL alone over the sample's three records, its
+// column marking hits in red; with a query sketch in row 0 of the query
+// data set when one is given.
+std::string MolTableRtf(QELGlobalHandle query) {
+  int32_t mol = DSFieldFromPathName("MOL");
+  if (mol < 0) return "";
+  FormObject table{};
+  table.kind = kObjTable;
+  NewTableBlock(&table);
+  SetColumnField(&table, 0, mol);
+  SetColumnWidth(&table, 0, 1440);
+  NewTableRowStore(&table, 0);
+  NewTableRowStore(&table, 1);
+  if (LockFormObj(&table)) {
+    table.table->contextField = CalcObjParentField(&table);
+    TableColumn(table.table, 0)->structure.queryHilite = 1;
+    TableColumn(table.table, 0)->structure.queryHiliteColor = RGB(255, 0, 0);
+    UnlockFormObj(&table);
+  }
+  if (query != 0 && InsertTableRow(&table, 1, 0)) {
+    DataEntry entry{-1, 0, 0, query, 0};
+    RECT rect{0, 0, 1440, 720};
+    SetTableCell(&table, 1, 0, 0, &entry, &rect);
+  }
+  FILE* file = std::tmpfile();
+  if (file == nullptr) return "";
+  DSStatusProc previous = DSSetStatusCallback(nullptr);
+  WriteRTFTable(file, &table, 0);
+  DSSetStatusCallback(previous);
+  std::string rtf(static_cast<size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  size_t read = std::fread(rtf.data(), 1, rtf.size(), file);
+  std::fclose(file);
+  FreeTableBlock(&table);
+  rtf.resize(read);
+  // The picture's hex digits without the line ends that break them up.
+  std::string flat;
+  for (char c : rtf)
+    if (c != '\n' && c != '\r') flat += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return flat;
+}
+
+// A carbonyl query: each record's C=O hits are drawn in the column's hit
+// colour (red: bytes ff 00 00 00 in the picture's records); without a
+// query nothing is red.
+TEST_F(RtfStructureCells, HitsOfTheQueryAreMarkedInTheColumnsColour) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  FormWindowRecord* record = PushFormWindow(Windows().front());
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(DSFindAll(), 1);
+  const char* carbonyl =
+      "\n  query\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  2  0\nM  END\n";
+  QELGlobalHandle query = ReadSketchHandleFromText(carbonyl);
+  ASSERT_NE(query, 0u);
+  std::string plain = MolTableRtf(0);
+  std::string marked = MolTableRtf(query);
+  PopFormWindow(record);
+  ASSERT_NE(plain.find("{{\\pict"), std::string::npos) << plain.substr(0, 400);
+  // A text colour, pen or brush record of the colour.
+  std::regex red("(0902|fa02[0-9a-f]{12}|fc02[0-9a-f]{4})ff000000");
+  EXPECT_FALSE(std::regex_search(plain, red));
+  EXPECT_TRUE(std::regex_search(marked, red));
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 #include "base/browse/branch_cursors.h"
 #include "base/browse/record_display.h"
 #include "base/browse/tests/browse_database.h"
+#include "base/database/tests/keep_picture.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
 #include "base/print/form_print.h"
+#include "base/print/print_command.h"
 #include "base/seams/form_ui_objects_seam.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/tests/base_program.h"
 #include "core/printing/printing.h"
+#include "platform/test_agent.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
@@ -21,6 +24,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -122,6 +126,111 @@ TEST_F(TablePrint, TablesGoOnOverPagesAndTheWindowKeepsItsPlace) {
   form = Form();
   EXPECT_EQ(DSGetIndexAtContext(form->path, 0), rootBefore);
   Done();
+}
+
+// The labels of a tree control's items, depth first.
+std::vector<std::string> TreeLabels(HWND tree, std::vector<LPARAM>* items) {
+  std::vector<std::string> labels;
+  std::function<void(LPARAM)> walk = [&](LPARAM item) {
+    for (; item != 0; item = static_cast<LPARAM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, item))) {
+      char label[64] = "";
+      TVITEMA info{};
+      info.mask = TVIF_TEXT | TVIF_HANDLE;
+      info.hItem = reinterpret_cast<HTREEITEM>(item);
+      info.pszText = label;
+      info.cchTextMax = sizeof label;
+      SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
+      labels.push_back(label);
+      items->push_back(item);
+      walk(static_cast<LPARAM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, item)));
+    }
+  };
+  walk(static_cast<LPARAM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+  return labels;
+}
+
+// With the record path down to a LOTS entry, Customize offers the contexts
+// from the root to LOTS (no data field, no other group), and the one
+// chosen becomes the starting context the Print dialog describes.
+TEST_F(TablePrint, CustomizeOffersTheContextsAboveTheEndingContext) {
+  Open();
+  FormRecord* form = Form();
+  DSSetCursorContext(kFieldLots);
+  QELGlobalHandle lots = DSGetPath(kFieldLots);
+  ASSERT_NE(lots, 0u);
+  DSDeletePath(form->path);
+  form->path = lots;
+  form->current = kBoxId;
+  Done();
+  std::vector<std::string> labels;
+  std::string description;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Print", [&](HWND dialog) {
+    VokaAgentWhenWindow("#32770", "Customized Data Selection", [&](HWND customize) {
+      HWND tree = GetDlgItem(customize, 23);
+      std::vector<LPARAM> items;
+      labels = TreeLabels(tree, &items);
+      if (!items.empty()) SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, items.back());
+      KeepPicture(customize, "customize-data-selection");
+      SendMessageA(customize, WM_COMMAND, IDOK, 0);
+    });
+    KeepPicture(dialog, "print");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(45, BN_CLICKED), 0);
+    char text[1100] = "";
+    GetDlgItemTextA(dialog, 44, text, sizeof text);
+    description = text;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(PrintCommand(window_, record_, 2), 0);
+  EXPECT_EQ(labels, (std::vector<std::string>{"<ROOT>", "<LOTS>"}));
+  EXPECT_EQ(GetPrintLayoutState()->scopeContext, kFieldLots);
+  EXPECT_NE(description.find("starting context of LOTS to the ending context of LOTS."), std::string::npos)
+      << description;
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// The pixels of the window's client area after the paints it has pending
+// (the caption changes with the active window; the client area does not).
+std::vector<COLORREF> ClientPixels(HWND window) {
+  UpdateWindow(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  HDC dc = GetDC(window);
+  std::vector<COLORREF> pixels;
+  for (LONG y = client.top; y < client.bottom; ++y)
+    for (LONG x = client.left; x < client.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(window, dc);
+  return pixels;
+}
+
+// While the Print dialog runs the form window shows no current-object
+// mark; afterwards the mark is back where it was.
+TEST_F(TablePrint, TheCurrentObjectsMarkIsOffWhileThePrintDialogRuns) {
+  Open();
+  HWND window = window_->window;
+  auto mark = [&](bool on) {
+    FormRecord* form = Form();
+    for (int32_t i = 0; i < form->count; ++i) FormObjAt(form, i)->flags &= ~kObjCurrent;
+    form->current = kBoxAmw;
+    if (on) FormObjAt(form, kBoxAmw)->flags |= kObjCurrent;
+    Done();
+    InvalidateRect(window, nullptr, TRUE);
+    return ClientPixels(window);
+  };
+  std::vector<COLORREF> unmarked = mark(false);
+  std::vector<COLORREF> marked = mark(true);
+  ASSERT_FALSE(marked.empty());
+  ASSERT_TRUE(marked != unmarked);
+  std::vector<COLORREF> during;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Print", [&](HWND dialog) {
+    during = ClientPixels(window);
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(PrintCommand(window_, record_, 2), 0);
+  EXPECT_TRUE(during == unmarked) << "the mark shows while the dialog runs";
+  EXPECT_TRUE(ClientPixels(window) == marked) << "the mark is not back";
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 }  // namespace

@@ -186,7 +186,10 @@ class OleEdit : public BaseProgramTest {
       InitNewBox(&scratch);
       FormObject* box = AddFormObj(form, kObjBox, &coords, &index, scratch.data);
       ASSERT_NE(box, nullptr);
-      SetBoxField(box, kPictureField);
+      // Bound as the properties dialog binds it: type and display class too.
+      ASSERT_TRUE(LockFormObj(box));
+      SetDisplayFieldInfo(&box->box->display, kPictureField);
+      UnlockFormObj(box);
     }
     form->current = index;
     box_ = index;
@@ -289,7 +292,7 @@ TEST_F(OleEdit, APastedObjectAndTheServersChangeGoIntoTheRecordInUpdateMode) {
   QELGlobalHandle pasted = BoxObject();
   ASSERT_NE(pasted, 0u) << Messages() << LayerError();
   EXPECT_EQ(NativeOf(pasted), "CCO");
-  ASSERT_EQ(FlushFormUpdates(window_, form_, 0), kFlushDone) << Messages();
+  ASSERT_EQ(FlushFormUpdates(window_, form_, 1), kFlushDone) << Messages();
   EXPECT_EQ(StoredNative(), "CCO");
 
   // The server's change is stored into the record as well.
@@ -300,7 +303,7 @@ TEST_F(OleEdit, APastedObjectAndTheServersChangeGoIntoTheRecordInUpdateMode) {
   NotifyOle1ServerDoc(server, 5);
   Pump();
   EXPECT_EQ(NativeOf(BoxObject()), "CCOC");
-  ASSERT_EQ(FlushFormUpdates(window_, form_, 0), kFlushDone) << Messages();
+  ASSERT_EQ(FlushFormUpdates(window_, form_, 1), kFlushDone) << Messages();
   EXPECT_EQ(StoredNative(), "CCOC");
 }
 

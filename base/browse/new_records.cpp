@@ -171,7 +171,9 @@ int32_t CreateEntry(FormRecord* form, int32_t field) {
   int32_t parent = DSGetFieldParent(field);
   if (parent >= 0) {
     DSSetCursorContext(parent);
-    if (DSGetCursorTot(1) == 0 && !CreateEntry(form, parent)) return 0;
+    // A parent whose own parent has no entry either cannot be counted (-1):
+    // it has no entry just the same, and the levels above are made first.
+    if (DSGetCursorTot(1) <= 0 && !CreateEntry(form, parent)) return 0;
   }
   DSSetCursorContext(field);
   if (!DSNewEntry()) return 0;

@@ -120,16 +120,27 @@ int32_t DuplicateRecordDlgProc(QELEvent* event) {
       char text[256] = {};
       std::snprintf(text, sizeof text, LoadText(5081).c_str(), d.idText ? d.idText : "");
       QELSetDlgItemText2(event->record, kDuplicateText, text);
-    } else if (!DSStructureFieldAllowsDuplicates()) {
-      Enable(event->record, kAddNewButton, false);
+    } else {
+      if (!DSStructureFieldAllowsDuplicates()) Enable(event->record, kAddNewButton, false);
+      // The frame control only places the picture: the dialog draws the
+      // frame and the structure itself, which the control would cover.
+      if (HWND item = Item(event->record, kPictureFrame)) ShowWindow(item, SW_HIDE);
     }
     return 1;
   }
   if (event->message == WM_PAINT && d.sketch != nullptr) {
+    // The background is painted first, so the structure drawn after it
+    // stays.
+    PAINTSTRUCT paint{};
+    BeginPaint(event->record->window, &paint);
+    EndPaint(event->record->window, &paint);
     RECT frame{};
     if (HWND item = Item(event->record, kPictureFrame)) {
       GetWindowRect(item, &frame);
       MapWindowPoints(0, event->record->window, reinterpret_cast<POINT*>(&frame), 2);
+      HDC dc = GetDC(event->record->window);
+      FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+      ReleaseDC(event->record->window, dc);
       InflateRect(&frame, -2, -2);
       DrawSketchInRect(event->record, &frame, d.sketch->self);
     }

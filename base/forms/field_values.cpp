@@ -235,7 +235,10 @@ int PutFieldValue(int32_t field, QELGlobalHandle* handle) {
     QELErrorWindow(nullptr, kMsgSetSearchDomain, nullptr, nullptr);
     return 0;
   }
-  if (DSGetCursorIndex() < 1) DSNewEntry();
+  // An index past the entries there are (an empty hit list, a deleted
+  // entry) is no longer valid either: the value then goes into a new entry.
+  int32_t index = DSGetCursorIndex();
+  if (index < 1 || index > DSGetCursorTot(1)) DSNewEntry();
 
   if (DSGraphicType(field)) {
     Sketch* sketch = *handle ? LockSketch(*handle) : nullptr;

@@ -189,7 +189,9 @@ int32_t HeaderFooterDialogProc(QELEvent* event) {
   switch (event->message) {
     case WM_INITDIALOG:
     case QELM_TABSELECT:
-      if (g_state.modal) QELPushWindow(dialog);
+      // Pushed as dialog at its start, as page each time it shows: the page
+      // pops again when it is left, the dialog when it ends.
+      QELPushWindow(dialog);
       InitAreas(dialog, event->message == WM_INITDIALOG);
       return 1;
     case QELM_TABCHANGE:

@@ -43,6 +43,9 @@ constexpr int32_t kPagePrint = 2;
 constexpr int32_t kPageHeaderFooter = 3;
 constexpr int32_t kPageChem = 4;
 constexpr int32_t kPageCount = 5;
+// The Header/Footer page's popups and the framework's Tab key message.
+constexpr int32_t kPageFieldPopup = 29184, kPageColorPopup = 16128;
+constexpr uint32_t kHeaderFooterTabKey = 1168;
 constexpr int32_t kPageTemplates[kPageCount] = {4576, 4577, 4574, 4575, 4571};
 
 constexpr int32_t kSaveButton = 1002;
@@ -396,6 +399,28 @@ int32_t InformationProc(QELEvent* e) {
   return e->message == WM_INITDIALOG ? 1 : 0;
 }
 
+// The Header/Footer page edits a text set of its own (the print folder's
+// working copy); it is given copies of the working copy's texts when the
+// page shows, and they go back when the page is left or the dialog ends.
+int32_t PassToHeaderFooterPage(QELEvent* e, uint32_t message) {
+  QELEvent passed = *e;
+  passed.message = message;
+  return HeaderFooterPageProc(&passed);
+}
+
+void ShowHeaderFooterPage(QELEvent* e) {
+  LoadHeaderFooterWorkCopy(g_work->headerFooter);
+  PassToHeaderFooterPage(e, QELM_TABSELECT);
+}
+
+// Finishes the page's edit and gives its texts to the working copy.
+void TakeHeaderFooterPage(QELEvent* e) {
+  PassToHeaderFooterPage(e, QELM_TABCHANGE);
+  StoreHeaderFooterWorkCopy(g_work->headerFooter);
+}
+
+bool OnHeaderFooterPage(QELWindowRecord* d) { return CurrentPage(d) == kPageHeaderFooter; }
+
 int32_t FormDefaultsDialogProc(QELEvent* e) {
   QELWindowRecord* d = e->record;
   switch (e->message) {
@@ -405,40 +430,60 @@ int32_t FormDefaultsDialogProc(QELEvent* e) {
         SendMessageA(GetDlgItem(d->window, kQELTabControl), kQELTabSetCurrent, static_cast<WPARAM>(g_state.lastPage), 0);
       }
       SelectPage(d);
+      if (OnHeaderFooterPage(d)) ShowHeaderFooterPage(e);
       return 1;
     case QELM_TABSELECT:
       SelectPage(d);
+      if (OnHeaderFooterPage(d)) ShowHeaderFooterPage(e);
       return 0;
     case QELM_TABCHANGE:
+      if (OnHeaderFooterPage(d)) TakeHeaderFooterPage(e);
       return ValidatePage(d, CurrentPage(d)) ? 0 : 1;
     case WM_DESTROY:
       QELCleanUpTabs(d);
       return 0;
+    case WM_PAINT:
+    case QELM_MOUSEDOWN:
+    case QELM_DBLCLK:
+    case kHeaderFooterTabKey:
+      return OnHeaderFooterPage(d) ? HeaderFooterPageProc(e) : 0;
     case WM_COMMAND: {
       int32_t id = LOWORD(e->wparam);
       int32_t page = CurrentPage(d);
+      bool texts = page == kPageHeaderFooter;
       if (e->lparam != kPopupChoiceEvent) {
         switch (id) {
           case IDOK:
             if (QELDialogBox(d, kFormDefaultsInfoTemplate, InformationProc) != 1) return 1;
-            if (ValidatePage(d, page)) QELEndDialog(d, 1);
+            if (texts) TakeHeaderFooterPage(e);
+            if (ValidatePage(d, page)) {
+              QELEndDialog(d, 1);
+            } else if (texts) {
+              ShowHeaderFooterPage(e);
+            }
             return 1;
           case IDCANCEL:
+            if (texts) TakeHeaderFooterPage(e);
             QELEndDialog(d, 0);
             return 1;
           case kSaveButton:
-            if (ValidatePage(d, page)) SaveFormDefaults(d);
-            return 1;
           case kSaveAsButton:
-            if (ValidatePage(d, page)) SaveFormDefaultsAs(d, nullptr);
-            return 1;
           case kReadButton:
-            ReadFormDefaultsFrom(d, page, nullptr);
+            // The file sees the page's texts; a read file brings its own.
+            if (texts) TakeHeaderFooterPage(e);
+            if (id == kReadButton) {
+              ReadFormDefaultsFrom(d, page, nullptr);
+            } else if (ValidatePage(d, page)) {
+              if (id == kSaveButton) SaveFormDefaults(d);
+              else SaveFormDefaultsAs(d, nullptr);
+            }
+            if (texts) ShowHeaderFooterPage(e);
             return 1;
           default:
             break;
         }
       }
+      if (texts) return HeaderFooterPageProc(e);
       return PageCommand(d, page, e->wparam, e->lparam);
     }
     default:
@@ -551,6 +596,7 @@ int32_t DoFormDefaultsDialog(QELWindowRecord* window) {
   {
     PopupLists lists;
     SetFormDefaultsPopups(&lists);
+    SetHeaderFooterPopups(&lists, kPageFieldPopup, kPageColorPopup);
     result = QELDialogBox(window, kFormDefaultsDialogTemplate, FormDefaultsDialogProc);
   }
   if (result == 1) WorkingCopyToFormDefaults();

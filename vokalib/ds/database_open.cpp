@@ -122,7 +122,7 @@ std::shared_ptr<DatabaseFile> OpenFile(const std::string& canonical) {
   }
   std::string why;
   SchemaCheck check = LoadSchema(file->connection.get(), &file->definition, &file->version, &why);
-  if (check == kSchemaNewer) DSReportStatus(kStatusNewerDatabase, 1, 0);
+  if (check == kSchemaNewer) ReportNewerDatabase(file->path);
   if (check != kSchemaOk || !AskPassword(file->connection.get())) {
     if (check != kSchemaOk) SetDSError(kDSErrFile, 10 + check, "The database cannot be opened: " + why + ".");
     file->connection.reset();

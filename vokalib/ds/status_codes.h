@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int32_t kStatusConnecting = 1;    // a remote database's connection begins
 constexpr int32_t kStatusOpeningHview = 2;  // DSStatusText: the Hview; answer 0 = stop
@@ -16,7 +17,7 @@ constexpr int32_t kStatusHostPassword = 10;  // DSStatusText: the user name; ans
 constexpr int32_t kStatusAskPassword = 11;   // answer 1 after DSSetUserResponse
 constexpr int32_t kStatusDatabaseFull = 13;  // value: fill percentage, 100 = full
 constexpr int32_t kStatusBusy = 30;          // value: attempt; answer 1 = stop waiting
-constexpr int32_t kStatusNewerDatabase = 50; // value: 1 when the file cannot be opened at all
+constexpr int32_t kStatusNewerDatabase = 50; // DSStatusText: the file; third value 1: it cannot be opened at all
 // Imports and exports.
 constexpr int32_t kStatusDuplicateStructure = 7;  // answer: the duplicate action (DSGetDupSketch)
 constexpr int32_t kStatusDuplicateId = 8;         // answer: the duplicate action (DSGetDupText)
@@ -30,6 +31,11 @@ constexpr int32_t kStatusExportTotal = 39;        // value: records of the level
 
 // How many items a long write handles between two progress reports.
 constexpr int32_t kProgressStep = 100;
+
+// Tells the program that the file was written by a newer version and so
+// cannot be opened at all (its question table reads the file name as the
+// status text and the flag as the third value).
+void ReportNewerDatabase(const std::string& path);
 
 // Reports `done` items when it is a whole step; false when the user asked to
 // stop. With no callback registered nothing can ask to stop.

@@ -1,6 +1,7 @@
 // Progress of long writes. A poll answers 1 to go on and 0 once the user
 // interrupted, so only an explicit 0 from a registered callback stops.
 #include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/session_state.h"
 #include "vokalib/ds/status_codes.h"
 
 #include <chrono>
@@ -18,4 +19,10 @@ int LayerBusyPoll(void*, int attempt) {
   // processor (a server's wait lasts its own step).
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
   return 1;
+}
+
+void ReportNewerDatabase(const std::string& path) {
+  SetStatusText(path);
+  DSReportStatus(kStatusNewerDatabase, 0, 1);
+  SetStatusText("");
 }

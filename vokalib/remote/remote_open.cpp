@@ -220,7 +220,7 @@ bool OpenRemoteDatabase(DatabaseFile* file) {
     if (!SnapshotRows(link.get(), file)) return false;
   } else {
     SchemaCheck check = LoadSchema(server.get(), &file->definition, &file->version, &why);
-    if (check == kSchemaNewer) DSReportStatus(kStatusNewerDatabase, 1, 0);
+    if (check == kSchemaNewer) ReportNewerDatabase(file->path);
     if (check != kSchemaOk) {
       SetDSError(kDSErrFile, 10 + check, "The Hview cannot be opened: " + why + ".");
       return false;

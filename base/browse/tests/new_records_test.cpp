@@ -53,4 +53,21 @@ TEST_F(NewEntries, AMissingParentIsMadeBeforeItsEntry) {
   QELGlobalUnlock(handle);
 }
 
+TEST_F(NewEntries, AnEntryTwoLevelsBelowMissingRecordsMakesBothParents) {
+  OpenTreeDatabase();
+  QELGlobalHandle handle = NewForm();
+  FormRecord* form = Lock(handle);
+  ASSERT_EQ(EntriesAt(0), 0);
+  // Neither a root record nor an A entry: B's parent cannot even be
+  // counted, and both are made, from the outermost down.
+  ASSERT_EQ(CreateEntry(form, kFieldB), 1) << Error();
+  ASSERT_EQ(DSEndUpdate(0), 1);
+  EXPECT_EQ(EntriesAt(0), 1);
+  DSSetCursorIndex(1);
+  EXPECT_EQ(EntriesAt(kFieldA), 1);
+  DSSetCursorIndex(1);
+  EXPECT_EQ(EntriesAt(kFieldB), 1);
+  QELGlobalUnlock(handle);
+}
+
 }  // namespace

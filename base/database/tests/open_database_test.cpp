@@ -14,6 +14,7 @@
 #include "vokalib/ds/session_state.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -42,6 +43,23 @@ TEST_F(OpenDatabaseProgramTest, MissingFileSaysSoAndOpensNothing) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(OpenDatabaseFile(Doc("absent.db").c_str(), 1), 0);
   EXPECT_NE(Messages().find("File not found:"), std::string::npos);
+  EXPECT_TRUE(Windows().empty());
+}
+
+// The layer's report of a file written by a newer version reaches the
+// program's "incompatible" message with the file's name.
+TEST_F(OpenDatabaseProgramTest, AFileOfANewerVersionIsNamedAsIncompatible) {
+  std::string path = Database("newer.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(OpenDatabaseFile(path.c_str(), 1), 0);
+  std::string shown = Messages();
+  EXPECT_NE(shown.find("is incompatible and cannot be opened"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("newer.db"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("must be upgraded"), std::string::npos) << shown;
   EXPECT_TRUE(Windows().empty());
 }
 

@@ -2,12 +2,18 @@
 // the program and answered by the test agent.
 #include "base/database/status_callback.h"
 #include "base/database/status_dialogs.h"
+#include "base/database/tests/keep_picture.h"
 #include "base/shell/tests/base_program.h"
+#include "core/framework/tests/window_pixels.h"
 #include "platform/test_agent.h"
+#include "sketch/model/sketch.h"
+#include "sketch/molfile/molfile_reader.h"
 #include "vokalib/ds/session_state.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -83,6 +89,47 @@ TEST_F(StatusReportDialogsTest, DuplicateIdChoiceAndDefault) {
   EXPECT_TRUE(enabled25);  // a local database may replace all data
   Press("Duplicate ID", {IDOK});
   EXPECT_EQ(RunDuplicateRecordDialog(QELMasterWindow(), "ABC", nullptr), 1);  // Skip by default
+}
+
+// The structure in question is drawn in the picture frame and stays there
+// after the dialog is painted again.
+TEST_F(StatusReportDialogsTest, DuplicateStructureShowsTheStructure) {
+  ASSERT_TRUE(Start());
+  const char* molfile =
+      "ethane\n  test\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+      "   -0.7500    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    0.7500   -0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  1  0\nM  END\n";
+  FILE* f = fmemopen(const_cast<char*>(molfile), std::strlen(molfile), "r");
+  ASSERT_NE(f, nullptr);
+  Sketch* sketch = ReadMolfileStream(f, 0);
+  std::fclose(f);
+  ASSERT_NE(sketch, nullptr);
+  int dark = -1;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Duplicate Structure", [&dark](HWND dialog) {
+    KeepPicture(dialog, "duplicate-structure");
+    // As a person sees it: the dialog with its controls over it.
+    RedrawWindow(dialog, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT outer{}, r{};
+    GetWindowRect(dialog, &outer);
+    GetWindowRect(GetDlgItem(dialog, 41), &r);
+    OffsetRect(&r, -outer.left, -outer.top);
+    InflateRect(&r, -4, -4);  // inside the frame
+    WindowPixels seen = ReadWindowPixels(dialog);
+    ASSERT_GT(seen.width, 0);
+    dark = 0;
+    for (LONG y = r.top; y < r.bottom; ++y)
+      for (LONG x = r.left; x < r.right; ++x) {
+        COLORREF c = seen.At(x, y);
+        dark += c != CLR_INVALID && GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80;
+      }
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(RunDuplicateRecordDialog(QELMasterWindow(), nullptr, sketch), 1);
+  EXPECT_GT(dark, 10) << "the bond is drawn in the frame";
+  DisposeSketch(sketch);
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 TEST_F(StatusReportDialogsTest, HostRequestTitlesAndAnswer) {

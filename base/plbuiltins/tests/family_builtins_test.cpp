@@ -12,6 +12,7 @@
 #include "base/shell/tests/base_program.h"
 #include "base/triggers/database_pl.h"
 #include "base/triggers/pl_work_queue.h"
+#include "base/database/tests/read_only_file.h"
 #include "core/files/resource_strings.h"
 #include "pl/core/pl_buffers.h"
 #include "vokalib/ds/ds_fields.h"
@@ -214,10 +215,9 @@ TEST_F(FamilyBuiltinsTest, EnteredValuesFireTheEntryTriggerAndAreWritten) {
 }
 
 TEST_F(FamilyBuiltinsTest, AReadOnlyDatabaseTakesNoProgram) {
-  // The superuser may write every file: the layer sees no read-only file.
-  if (geteuid() == 0) GTEST_SKIP() << "running as root, a file without write permission is still writable";
   std::string path = Database("ro.db");
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  ReadOnlyFile closed(path);
+  if (!closed.Closed()) GTEST_SKIP() << "the file cannot be closed to writing here";
   ASSERT_EQ(Start(path), 1);
   ASSERT_EQ(Windows().size(), 1u);
   std::string program = Program("p.epl", "ANSWER", 3);
@@ -227,7 +227,6 @@ TEST_F(FamilyBuiltinsTest, AReadOnlyDatabaseTakesNoProgram) {
   EXPECT_EQ(CallDirect(8172, {const_cast<char*>(program.c_str()), name, description, &no}, nullptr).error,
             kBuiltinErrReadOnly);
   EXPECT_EQ(CallInt(8168, {}), 0);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
 TEST_F(FamilyBuiltinsTest, StoredObjectsAndTheStartUpProgram) {

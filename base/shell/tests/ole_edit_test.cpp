@@ -3,12 +3,17 @@
 // change comes back into the box — unless the window changed mode since.
 // The server here is a stand-in program in this process (as in the core's
 // own OLE session tests): it keeps a text as each document.
+#include "base/browse/record_display.h"
 #include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/sketch_handles.h"
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
 #include "base/shell/form_window_events.h"
 #include "base/shell/form_window_stack.h"
+#include "base/shell/form_windows.h"
+#include "base/shell/menu_commands.h"
 #include "base/shell/program_entry.h"
 #include "base/shell/tests/base_program.h"
 #include "base/database/open_database.h"
@@ -20,6 +25,8 @@
 #include "vokalib/corelib/sketch_clipboard.h"
 #include "vokalib/corelib/sketch_ole.h"
 #include "vokalib/ds/ds_definition.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <unistd.h>
@@ -31,6 +38,8 @@
 namespace {
 
 constexpr int32_t kPictureField = 2;
+constexpr int32_t kPicsField = 3;
+constexpr int32_t kPicField = 4;
 
 std::map<QELWindowRecord*, std::string> g_documents;
 
@@ -88,6 +97,13 @@ int ServerCallback(int32_t event, Ole1DocRequest* r) {
   }
 }
 
+std::string LayerError() {
+  char text[256] = {};
+  int32_t major = 0, minor = 0;
+  DSGetErrorText(text, sizeof text, &major, &minor);
+  return text;
+}
+
 std::string NativeOf(QELGlobalHandle object) {
   Ole1ClientObject* rec = Ole1Client(object);
   HANDLE data = 0;
@@ -109,6 +125,19 @@ class OleEdit : public BaseProgramTest {
   // A database with a Sketch/OLE field, open in a window whose form has
   // one box bound to it, current, holding an embedded object "CCO".
   void OpenWithObject() {
+    OpenWithBox();
+    if (HasFatalFailure()) return;
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(form_));
+    FormObject* box = FormObjAt(form, box_);
+    QELGlobalHandle sketch = ConvertClipboardOleObjToSketch();
+    ASSERT_NE(sketch, 0u);
+    ASSERT_EQ(IsSketchOle(sketch), 1);
+    SetBoxData(box, 0, sketch, 0);
+    QELGlobalUnlock(form_);
+  }
+  // The same with the object only on the clipboard, as the server program
+  // puts it there.
+  void OpenWithBox(bool table = false) {
     std::string path = Doc("ole.db");
     DSInit(10, nullptr);
     int32_t h = WSCreateOpen(path.c_str(), nullptr);
@@ -116,7 +145,22 @@ class OleEdit : public BaseProgramTest {
     ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
     ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
     ASSERT_EQ(WSCreateAddField(h, "PICTURE", 15, 0, 0, -1), kPictureField);
+    ASSERT_EQ(WSCreateAddField(h, "PICS", 8, 0, 0, -1), kPicsField);
+    ASSERT_EQ(WSCreateAddField(h, "PIC", 15, 0, kPicsField, -1), kPicField);
     ASSERT_EQ(WSCreateClose(h), 1);
+    if (table) {
+      // A record with one empty picture entry.
+      int32_t db = DSOpen(path.c_str());
+      ASSERT_GT(db, 0);
+      ASSERT_EQ(DSSetCursorContext(0), 1);
+      ASSERT_EQ(DSNewEntry(), 1);
+      int32_t id = 1;
+      ASSERT_EQ(DSPutField(1, &id, sizeof id), 1);
+      ASSERT_EQ(DSSetCursorContext(kPicsField), 1);
+      ASSERT_EQ(DSNewEntry(), 1);
+      ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+      DSClose(db);
+    }
     DSEnd();
     ASSERT_EQ(Start(), 1);
     std::string server = "VokaBaseOleTest" + std::to_string(getpid());
@@ -128,14 +172,30 @@ class OleEdit : public BaseProgramTest {
     form_ = record->form;
     auto* form = static_cast<FormRecord*>(QELGlobalLock(form_));
     FormObject scratch{};
-    InitNewBox(&scratch);
     RECT coords{720, 720, 3600, 2880};
     int32_t index = -1;
-    FormObject* box = AddFormObj(form, kObjBox, &coords, &index, scratch.data);
-    ASSERT_NE(box, nullptr);
-    SetBoxField(box, kPictureField);
+    if (table) {
+      NewTableBlock(&scratch);
+      FormObject* cells = AddFormObj(form, kObjTable, &coords, &index, scratch.data);
+      ASSERT_NE(cells, nullptr);
+      SetColumnField(cells, 0, kPicField);
+      SetColumnWidth(cells, 0, 2880);
+      CalcTableKind(cells);
+      UpdateTableGeometry(cells);
+    } else {
+      InitNewBox(&scratch);
+      FormObject* box = AddFormObj(form, kObjBox, &coords, &index, scratch.data);
+      ASSERT_NE(box, nullptr);
+      // Bound as the properties dialog binds it: type and display class too.
+      ASSERT_TRUE(LockFormObj(box));
+      SetDisplayFieldInfo(&box->box->display, kPictureField);
+      UnlockFormObj(box);
+    }
     form->current = index;
     box_ = index;
+    QELGlobalUnlock(form_);
+    PopFormWindow(record);
+    QELMakeWindowActive(window_);
 
     ASSERT_TRUE(OpenClipboard(0));
     EmptyClipboard();
@@ -143,13 +203,25 @@ class OleEdit : public BaseProgramTest {
     SetClipboardData(RegisterClipboardFormatA("OwnerLink"), MakeOle1LinkData(nullptr, "OwnerLink", nullptr));
     SetClipboardData(CF_METAFILEPICT, Picture());
     CloseClipboard();
-    QELGlobalHandle sketch = ConvertClipboardOleObjToSketch();
-    ASSERT_NE(sketch, 0u);
-    ASSERT_EQ(IsSketchOle(sketch), 1);
-    SetBoxData(box, 0, sketch, 0);
-    QELGlobalUnlock(form_);
+  }
+  void SetMode(int32_t mode) {
+    FormWindowRecord* record = PushFormWindow(window_);
+    ASSERT_NE(record, nullptr);
+    SetFormWindowModeAndButtons(window_, record, mode);
     PopFormWindow(record);
-    QELMakeWindowActive(window_);
+  }
+  // The object kept in the current record's Sketch/OLE field.
+  std::string StoredNative(int32_t field = kPictureField) {
+    QELGlobalHandle packed = DSGetFormattedField(field, nullptr, 0);
+    if (packed == 0) return "<empty>";
+    QELGlobalHandle handle =
+        UnpackSketchHandle(QELGlobalLock(packed), static_cast<int32_t>(QELGlobalSize(packed)));
+    QELGlobalUnlock(packed);
+    qelGlobalFree(packed);
+    if (handle == 0) return "<not a sketch>";
+    std::string native = IsSketchOle(handle) ? NativeOf(GetSketchOleHandle(handle)) : "<not OLE>";
+    DeleteSketchHandle(handle);
+    return native;
   }
   // The OLE client object the box holds now.
   QELGlobalHandle BoxObject() {
@@ -160,6 +232,16 @@ class OleEdit : public BaseProgramTest {
       object = GetSketchOleHandle(box->box->sets[0].entry.data);
       UnlockFormObj(box);
     }
+    QELGlobalUnlock(form_);
+    return object;
+  }
+  // The OLE client object of the table's cell in row 0.
+  QELGlobalHandle CellObject() {
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(form_));
+    DataEntry cell{};
+    QELGlobalHandle object = 0;
+    if (GetTableCell(FormObjAt(form, box_), 0, 0, 0, &cell) && cell.data != 0 && IsSketchOle(cell.data))
+      object = GetSketchOleHandle(cell.data);
     QELGlobalUnlock(form_);
     return object;
   }
@@ -198,6 +280,67 @@ TEST_F(OleEdit, TheServersChangeComesBackIntoTheBoxUnlessTheModeChanged) {
   NotifyOle1ServerDoc(server, 5);
   Pump();
   EXPECT_EQ(BoxObject(), after);
+}
+
+TEST_F(OleEdit, APastedObjectAndTheServersChangeGoIntoTheRecordInUpdateMode) {
+  OpenWithBox();
+  SetMode(kModeUpdate);
+  // Edit > Paste with the server's object on the clipboard; the record is
+  // opened for update when the program asks.
+  AnswerBox(IDYES);
+  EditMenuCommand(window_, 5);
+  QELGlobalHandle pasted = BoxObject();
+  ASSERT_NE(pasted, 0u) << Messages() << LayerError();
+  EXPECT_EQ(NativeOf(pasted), "CCO");
+  ASSERT_EQ(FlushFormUpdates(window_, form_, 1), kFlushDone) << Messages();
+  EXPECT_EQ(StoredNative(), "CCO");
+
+  // The server's change is stored into the record as well.
+  ASSERT_EQ(OpenOleObjectOfCurrentData(), 1);
+  ASSERT_EQ(g_documents.size(), 1u);
+  QELWindowRecord* server = g_documents.begin()->first;
+  g_documents[server] = "CCOC";
+  NotifyOle1ServerDoc(server, 5);
+  Pump();
+  EXPECT_EQ(NativeOf(BoxObject()), "CCOC");
+  ASSERT_EQ(FlushFormUpdates(window_, form_, 1), kFlushDone) << Messages();
+  EXPECT_EQ(StoredNative(), "CCOC");
+}
+
+TEST_F(OleEdit, AnObjectInATableCellIsPastedEditedAndStored) {
+  OpenWithBox(true);
+  SetMode(kModeUpdate);
+  ASSERT_EQ(DSFindAll(), 1);
+  RedisplayFormRecord(form_, 0, 0, 1);
+  {
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(form_));
+    FormObject* table = FormObjAt(form, box_);
+    SetTableCurRow(table, 0, 0);
+    SetTableCurColumn(table, 0, 0);
+    QELGlobalUnlock(form_);
+  }
+  AnswerBox(IDYES);
+  EditMenuCommand(window_, 5);
+  QELGlobalHandle pasted = CellObject();
+  ASSERT_NE(pasted, 0u) << Messages() << LayerError();
+  EXPECT_EQ(NativeOf(pasted), "CCO");
+  ASSERT_EQ(FlushFormUpdates(window_, form_, 0), kFlushDone) << Messages();
+  DSSetCursorContext(kPicsField);
+  DSSetCursorIndex(1);
+  EXPECT_EQ(StoredNative(kPicField), "CCO");
+
+  ASSERT_EQ(OpenOleObjectOfCurrentData(), 1);
+  ASSERT_EQ(g_documents.size(), 1u);
+  QELWindowRecord* server = g_documents.begin()->first;
+  EXPECT_EQ(g_documents[server], "CCO");
+  g_documents[server] = "CCOC";
+  NotifyOle1ServerDoc(server, 5);
+  Pump();
+  EXPECT_EQ(NativeOf(CellObject()), "CCOC");
+  ASSERT_EQ(FlushFormUpdates(window_, form_, 0), kFlushDone) << Messages();
+  DSSetCursorContext(kPicsField);
+  DSSetCursorIndex(1);
+  EXPECT_EQ(StoredNative(kPicField), "CCOC");
 }
 
 }  // namespace

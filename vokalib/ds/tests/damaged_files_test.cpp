@@ -59,9 +59,15 @@ TEST_F(DamagedFiles, OpenFailsWithATextAndTheFileIsUnchanged) {
        50},
       {"cut in half", [&](const std::string& p) { WriteBytes(p, good.substr(0, good.size() / 2)); }, 0},
   };
+  // The program's status table: 50 names the file in the status text and
+  // tells "cannot be opened at all" by the third value.
   static int32_t lastStatus;
-  DSInit(10, [](int32_t code, int32_t value, int32_t) -> int32_t {
-    if (code == 50 && value == 1) lastStatus = 50;
+  static std::string lastText;
+  DSInit(10, [](int32_t code, int32_t, int32_t third) -> int32_t {
+    if (code == 50 && third == 1) {
+      lastStatus = 50;
+      lastText = DSStatusText();
+    }
     return 0;
   });
   int n = 0;
@@ -71,9 +77,14 @@ TEST_F(DamagedFiles, OpenFailsWithATextAndTheFileIsUnchanged) {
     c.damage(path);
     std::string before = FileBytes(path);
     lastStatus = 0;
+    lastText.clear();
     EXPECT_LT(DSOpen(path.c_str()), 0);
     EXPECT_FALSE(ErrorText().empty());
     EXPECT_EQ(lastStatus, c.expectStatus);
+    if (c.expectStatus == 50) {
+      EXPECT_NE(lastText.find(("bad" + std::to_string(n - 1) + ".db")), std::string::npos) << lastText;
+      EXPECT_STREQ(DSStatusText(), "") << "the text is the report's alone";
+    }
     EXPECT_EQ(FileBytes(path), before);
   }
   EXPECT_LT(DSOpen(Path("missing.db").c_str()), 0);

@@ -2,6 +2,7 @@
 // running program as a user would: lengths in ruler units, refused values
 // that keep the page, the file buttons and what reaches the program.
 #include "base/seams/form_ui_seam.h"
+#include "base/print/header_footer.h"
 #include "base/settings/settings_dialogs.h"
 #include "base/settings/settings_store.h"
 #include "base/settings/window_preferences.h"
@@ -10,7 +11,9 @@
 #include "base/shell/tests/base_program.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tab_pages.h"
+#include "core/menus/popup_control.h"
 #include "core/menus/popup_control_calls.h"
+#include "core/styledtext/edit_text.h"
 #include "platform/test_agent.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 
@@ -83,6 +86,7 @@ class SettingsDialogs : public BaseProgramTest {
 };
 
 constexpr int32_t kPrintPage = 2;
+constexpr int32_t kHeaderFooterPage = 3;
 constexpr int32_t kChemPage = 4;
 
 TEST_F(SettingsDialogs, AMarginShowsInCentimetresAndATypedValueIsStoredInVirtualUnits) {
@@ -267,6 +271,62 @@ TEST_F(SettingsDialogs, WindowFlagsFollowTheModeInTheRecord) {
   WindowSettingsCallback();
   EXPECT_EQ(GetPreferenceShowMaps(), 0);
   EXPECT_EQ(GetPreferenceShowMarks(), 0);
+}
+
+// Clearly red pixels where the page's frame control was placed, after a
+// full repaint.
+int RedPixelsAt(HWND dialog, int32_t frame) {
+  RedrawWindow(dialog, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT r{};
+  GetWindowRect(GetDlgItem(dialog, frame), &r);
+  MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
+  HDC dc = GetDC(dialog);
+  int red = 0;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      red += GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
+    }
+  ReleaseDC(dialog, dc);
+  return red;
+}
+
+std::string PlainText(EditTextHandle text) {
+  if (text == 0) return "";
+  char buffer[256] = "";
+  QELEditTextToStr(text, buffer, sizeof buffer);
+  return buffer;
+}
+
+TEST_F(SettingsDialogs, TheHeaderFooterPageOffersItsFieldsAndColoursAndEditsTheDefaultsTexts) {
+  HeaderFooterEntry centre{QELEditTextFromStr("X", nullptr, 0, 0), 0x0000FF};
+  SetHeaderFooterItem(GetFormDefaults()->headerFooter, 1, &centre);
+  int32_t fields = 0, colours = 0;
+  int redCentre = 0;
+  When("Form Defaults - ", [&] {
+    ASSERT_TRUE(GoTo(kHeaderFooterPage));
+    fields = static_cast<int32_t>(SendDlgItemMessageA(dialog_, 29184, QELM_POPUPCOUNT, 0, 0));
+    colours = static_cast<int32_t>(SendDlgItemMessageA(dialog_, 16128, QELM_POPUPCOUNT, 0, 0));
+    redCentre = RedPixelsAt(dialog_, 31);
+    // Tab edits the next area: the right header. The fifth field goes in
+    // by Apply, then the colour popup makes it blue.
+    SendMessageA(dialog_, 1168, 0, 0);
+    SendMessageA(dialog_, 1168, 0, 0);
+    SendDlgItemMessageA(dialog_, 29184, QELM_POPUPSELECT, 5, 0);
+    Press(36);
+    SendDlgItemMessageA(dialog_, 16128, QELM_POPUPSELECT, 5, 0);
+    OkWithInformation(IDOK);
+  });
+  EXPECT_EQ(DoFormDefaultsDialog(window_), 1);
+  EXPECT_EQ(fields, 8);
+  EXPECT_EQ(colours, 9);
+  EXPECT_GT(redCentre, 0) << "the centre header's X is drawn in its colour";
+  const HeaderFooterEntry* texts = GetFormDefaults()->headerFooter;
+  EXPECT_EQ(PlainText(texts[1].text), "X");
+  EXPECT_EQ(PlainText(texts[2].text), "&[Starting Context]");
+  EXPECT_EQ(texts[2].color, 0xFF0000u);
+  for (int32_t i = 0; i < kHeaderFooterCount; ++i) EXPECT_EQ(HeaderFooterWorkCopy()[i].text, 0u) << i;
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 TEST_F(SettingsDialogs, RulerSettingsGoToTheRulerAndTheProgramSettings) {

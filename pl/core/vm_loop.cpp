@@ -25,6 +25,7 @@
 // went out of line. A program loaded for debugging runs every instruction
 // out of line with the full checks before it, so the debugger sees each.
 #include "pl/core/direct_intrinsics.h"
+#include "pl/core/fused_forms.h"
 #include "pl/core/opcode_table.h"
 #include "pl/core/pl_debugger.h"
 #include "pl/core/pl_errors.h"
@@ -95,6 +96,7 @@ int DebuggerCheck(bool before) {
 // having changed nothing, when it must go out of line.
 struct Registers {
   const uint8_t* code = nullptr;
+  const uint8_t* dispatch = nullptr;  // the fast path's fetch (fused_forms.h)
   uint32_t codeSize = 0;
   uint8_t* stack = nullptr;  // byte a is PL address a
   int32_t stackSize = 0;
@@ -115,7 +117,9 @@ struct Registers {
   bool Load() {
     PLProgram* p = g_vm.prog;
     if (p == nullptr) return false;
+    if (p->dispatch.size() != p->code.size()) p->dispatch = BuildFusedForms(p->code);
     code = p->code.data();
+    dispatch = p->dispatch.data();
     codeSize = static_cast<uint32_t>(p->code.size());
     stack = p->stack.data();
     stackSize = p->stackSize;
@@ -145,7 +149,9 @@ struct Registers {
   // static chain on the way stays inside the stack.
   [[gnu::always_inline]] bool Variable(const uint8_t* operand, int32_t* address) const {
     int32_t frame = fp;
-    if (!FollowStaticLinks(stack, stackSize, &frame, operand[0]) || frame < 0) return false;
+    // Most variables are the procedure's own (no link to follow).
+    if (operand[0] != 0 && !FollowStaticLinks(stack, stackSize, &frame, operand[0])) return false;
+    if (frame < 0) return false;
     *address = Add(frame, GetInt(operand + 1));
     return true;
   }
@@ -497,6 +503,22 @@ struct Registers {
       default: return false;
     }
   }
+
+  // A run of instructions (fused_forms.h) as the loop would run them one
+  // at a time: the number that ran. It stops before an instruction that
+  // must go out of line. The loop has made sure that the stack top stays
+  // below its margin between them (FusedGrowth), and the checks that
+  // only out-of-line instructions can make necessary have nothing to do
+  // between these.
+  template <uint8_t First, uint8_t... Rest>
+  [[gnu::always_inline]] int Run() {
+    if (!Execute(First)) return 0;
+    if constexpr (sizeof...(Rest) == 0) {
+      return 1;
+    } else {
+      return 1 + Run<Rest...>();
+    }
+  }
 };
 
 // The opcodes Registers::Execute serves (any other goes out of line).
@@ -506,6 +528,35 @@ struct Registers {
   X(38) X(39) X(40) X(41) X(42) X(43) X(44) X(46) X(48) X(49) X(50) X(51) X(52) X(53) X(54)  \
   X(55) X(59) X(60) X(66) X(70) X(71) X(72) X(74) X(75) X(76) X(78) X(79) X(80) X(81) X(82) X(84)  \
   X(85) X(109) X(113) X(114) X(115) X(116) X(117) X(118) X(119) X(120)
+
+template <uint8_t... Ops>
+constexpr int kRunLength = sizeof...(Ops);
+
+// The most a run's instructions before its last one raise the stack top
+// above where it was (each op used there has a fixed effect).
+constexpr int StackEffect(uint8_t op) {
+  switch (op) {
+    case 34: case 38: return 4;
+    case 7: case 32: case 33: return 0;
+    case 3: case 8: case 116: case 43: return -4;
+    case 15: case 19: case 23: return -7;
+    default: return 1 << 20;  // unknown: refused below
+  }
+}
+template <uint8_t... Ops>
+constexpr int FusedGrowth() {
+  constexpr uint8_t ops[] = {Ops...};
+  int growth = 0, most = 0;
+  for (size_t i = 0; i + 1 < sizeof...(Ops); ++i) {
+    growth += StackEffect(ops[i]);
+    most = growth > most ? growth : most;
+  }
+  return most;
+}
+#define PL_CHECK_GROWTH(n, ...) \
+  static_assert(FusedGrowth<__VA_ARGS__>() <= 64, "a run's stack effect must be known");
+PL_FUSED_FORMS(PL_CHECK_GROWTH)
+#undef PL_CHECK_GROWTH
 
 // GCC's labels as values: each instruction dispatches the next one itself,
 // through a table of 256 places in the loop (an indirect jump of its own
@@ -521,6 +572,9 @@ int RunInstructions() {
 #define PL_TARGET(n) targets[n] = PL_LABEL(op##n);
     PL_FAST_OPCODES(PL_TARGET)
 #undef PL_TARGET
+#define PL_FUSED_TARGET(n, ...) targets[n] = PL_LABEL(fused##n);
+    PL_FUSED_FORMS(PL_FUSED_TARGET)
+#undef PL_FUSED_TARGET
     targetsSet = true;
   }
   Registers r;
@@ -549,11 +603,38 @@ checks:
   op##n : if (!r.Execute(n)) goto outOfLine;                                                \
   if (static_cast<uint32_t>(r.pc) >= r.fastEnd || static_cast<uint32_t>(r.top) >= r.topLimit) \
     goto checks;                                                                            \
-  op = r.code[r.pc];                                                                        \
+  op = r.dispatch[r.pc];                                                                    \
   ++r.executed;                                                                             \
   PL_DISPATCH(targets, op);
   PL_FAST_OPCODES(PL_FAST)
 #undef PL_FAST
+
+  // Each run of instructions, counted as the instructions it ran. Stopped
+  // early, it goes on with the instruction where it stopped: at the checks
+  // when that lies beyond the margins, else as that single instruction
+  // (which goes out of line itself if it must).
+#define PL_FUSED(n, ...)                                                                    \
+  fused##n : {                                                                              \
+    constexpr int count = kRunLength<__VA_ARGS__>;                                           \
+    constexpr uint32_t growth = FusedGrowth<__VA_ARGS__>();                                 \
+    int done = static_cast<uint32_t>(r.top) + growth < r.topLimit ? r.Run<__VA_ARGS__>() : 0;  \
+    r.executed += static_cast<uint64_t>(done) - 1;                                          \
+    if (done < count) {                                                                     \
+      if (static_cast<uint32_t>(r.pc) >= r.fastEnd ||                                       \
+          static_cast<uint32_t>(r.top) >= r.topLimit)                                       \
+        goto checks;                                                                        \
+      op = r.code[r.pc];                                                                    \
+      ++r.executed;                                                                         \
+      PL_DISPATCH(targets, op);                                                             \
+    }                                                                                       \
+  }                                                                                         \
+  if (static_cast<uint32_t>(r.pc) >= r.fastEnd || static_cast<uint32_t>(r.top) >= r.topLimit) \
+    goto checks;                                                                            \
+  op = r.dispatch[r.pc];                                                                    \
+  ++r.executed;                                                                             \
+  PL_DISPATCH(targets, op);
+  PL_FUSED_FORMS(PL_FUSED)
+#undef PL_FUSED
 
 outOfLine:
   ++r.pc;

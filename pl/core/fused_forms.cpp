@@ -13,7 +13,7 @@ namespace {
 struct FusedForm {
   uint8_t number;
   uint8_t count;
-  std::array<uint8_t, 4> ops;
+  std::array<uint8_t, 5> ops;
 };
 
 template <typename... Ops>

@@ -19,6 +19,9 @@ namespace pl {
 // X(number, opcodes...): longer runs first, so that the longest run that
 // matches at an instruction is chosen.
 #define PL_FUSED_FORMS(X)                                                       \
+  /* incv | decv v; loadi v; pushi k; lti | gti; jf: a step and the test */     \
+  X(160, 32, 38, 34, 19, 79)                                                    \
+  X(161, 33, 38, 34, 23, 79)                                                    \
   /* loadi v; pushi k; lti | gti | eqi; jf: a loop's test against a constant */ \
   X(128, 38, 34, 19, 79)                                                        \
   X(129, 38, 34, 23, 79)                                                        \
@@ -39,6 +42,8 @@ namespace pl {
   X(141, 38, 34, 116)                                                           \
   /* loadi v; addk k; call: a call on a variable's neighbour */                 \
   X(142, 38, 7, 80)                                                             \
+  /* loadi v; loadi w; xcall: a built-in on two variables */                    \
+  X(143, 38, 38, 81)                                                            \
   /* two variables pushed; an operation's result stored */                      \
   X(150, 38, 38)                                                                \
   X(151, 3, 43)                                                                 \

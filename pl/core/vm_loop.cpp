@@ -365,6 +365,52 @@ struct Registers {
     return true;
   }
 
+  // The instructions that runs of instructions (fused_forms.h) are made
+  // of, one function each, so that a run is the instructions' own code one
+  // after another (Execute's switch would be compiled into every run).
+  template <uint8_t Op>
+  [[gnu::always_inline]] bool Single() {
+    [[maybe_unused]] const uint8_t* operand = code + pc + 1;
+    if constexpr (Op == 3) {
+      return Binary<int32_t>([](int32_t l, int32_t r) { return Add(l, r); });
+    } else if constexpr (Op == 7) {
+      int32_t k = GetInt(operand);
+      return IntUnary([k](int32_t v) { return Add(v, k); }) && Next(4);
+    } else if constexpr (Op == 8) {
+      return Binary<int32_t>([](int32_t l, int32_t r) { return Sub(l, r); });
+    } else if constexpr (Op == 15) {
+      return Compare<int32_t>([](int32_t l, int32_t r) { return l == r; });
+    } else if constexpr (Op == 19) {
+      return Compare<int32_t>([](int32_t l, int32_t r) { return l < r; });
+    } else if constexpr (Op == 23) {
+      return Compare<int32_t>([](int32_t l, int32_t r) { return l > r; });
+    } else if constexpr (Op == 32) {
+      return StepVariable(operand, 1);
+    } else if constexpr (Op == 33) {
+      return StepVariable(operand, -1);
+    } else if constexpr (Op == 34) {
+      PushInt(GetInt(operand));
+      return Next(5);
+    } else if constexpr (Op == 38) {
+      return LoadVariable(operand, 4);
+    } else if constexpr (Op == 43) {
+      return StoreVariable(operand, 4);
+    } else if constexpr (Op == 78) {
+      return Jump(pc + 1, GetInt(operand));
+    } else if constexpr (Op == 79) {
+      return JumpOn(operand, false, true);
+    } else if constexpr (Op == 80) {
+      return Call(GetInt(operand));
+    } else if constexpr (Op == 81) {
+      return Intrinsic(GetInt(operand));
+    } else if constexpr (Op == 116) {
+      return Binary<int32_t>([](int32_t l, int32_t r) { return l & r; });
+    } else {
+      static_assert(Op == 0, "not an instruction of a run");
+      return false;
+    }
+  }
+
   // The instruction at the program counter; false (nothing changed) when it
   // goes out of line. It and every helper above are inlined into the loop,
   // so that the registers stay in machine registers.
@@ -373,14 +419,11 @@ struct Registers {
     switch (op) {
       case 1: return ByteBinary([](uint8_t l, uint8_t r) { return l != 0 && r != 0; });
       case 2: return ByteBinary([](uint8_t l, uint8_t r) { return l != 0 || r != 0; });
-      case 3: return Binary<int32_t>([](int32_t l, int32_t r) { return Add(l, r); });
+      case 3: return Single<3>();
       case 4: return Binary<double>([](double l, double r) { return l + r; });
       case 5: return ByteBinary([](uint8_t l, uint8_t r) { return l + r; });
-      case 7: {
-        int32_t k = GetInt(operand);
-        return IntUnary([k](int32_t v) { return Add(v, k); }) && Next(4);
-      }
-      case 8: return Binary<int32_t>([](int32_t l, int32_t r) { return Sub(l, r); });
+      case 7: return Single<7>();
+      case 8: return Single<8>();
       case 9: return Binary<double>([](double l, double r) { return l - r; });
       case 10: return ByteBinary([](uint8_t l, uint8_t r) { return l - r; });
       case 11: return Binary<int32_t>([](int32_t l, int32_t r) { return Mul(l, r); });
@@ -389,13 +432,13 @@ struct Registers {
       case 14:
         if (top < 16 || GetReal(stack + top - 7) == 0.0) return false;
         return Binary<double>([](double l, double r) { return l / r; });
-      case 15: return Compare<int32_t>([](int32_t l, int32_t r) { return l == r; });
+      case 15: return Single<15>();
       case 16: return Compare<double>([](double l, double r) { return l == r; });
       case 17: return ByteBinary([](uint8_t l, uint8_t r) { return l == r; });
-      case 19: return Compare<int32_t>([](int32_t l, int32_t r) { return l < r; });
+      case 19: return Single<19>();
       case 20: return Compare<double>([](double l, double r) { return l < r; });
       case 21: return ByteBinary([](uint8_t l, uint8_t r) { return l < r; });
-      case 23: return Compare<int32_t>([](int32_t l, int32_t r) { return l > r; });
+      case 23: return Single<23>();
       case 24: return Compare<double>([](double l, double r) { return l > r; });
       case 25: return ByteBinary([](uint8_t l, uint8_t r) { return l > r; });
       case 27: return IntDivision([](int32_t l, int32_t r) { return Mod(l, r); });
@@ -407,21 +450,21 @@ struct Registers {
         if (top < 8) return false;
         PushReal(GetReal(stack + top - 7));
         return Next(1);
-      case 32: return StepVariable(operand, 1);
-      case 33: return StepVariable(operand, -1);
-      case 34: PushInt(GetInt(operand)); return Next(5);
+      case 32: return Single<32>();
+      case 33: return Single<33>();
+      case 34: return Single<34>();
       case 35: PushReal(GetReal(operand)); return Next(9);
       case 36: PushByte(operand[0]); return Next(2);
       case 82: PushInt(operand[0]); return Next(2);
-      case 80: return Call(GetInt(operand));
-      case 81: return Intrinsic(GetInt(operand));
+      case 80: return Single<80>();
+      case 81: return Single<81>();
       case 37:
         // A size of 0 asks for the constant's length: out of line.
         if (GetInt(operand + 4) == 0) return false;
         PushInt(GetInt(operand + 4));
         PushInt(GetInt(operand));
         return Next(9);
-      case 38: return LoadVariable(operand, 4);
+      case 38: return Single<38>();
       case 39: return LoadVariable(operand, 8);
       case 41: return LoadVariable(operand, 1);
       case 40:
@@ -439,7 +482,7 @@ struct Registers {
         PushInt(a);
         return Next(10);
       }
-      case 43: return StoreVariable(operand, 4);
+      case 43: return Single<43>();
       case 44: return StoreVariable(operand, 8);
       case 46: return StoreVariable(operand, 1);
       case 48: return LoadThrough(4);
@@ -479,8 +522,8 @@ struct Registers {
         return Next(1);
       case 75: return Return(GetInt(operand));
       case 76: return Reserve(GetInt(operand));
-      case 78: return Jump(pc + 1, GetInt(operand));
-      case 79: return JumpOn(operand, false, true);
+      case 78: return Single<78>();
+      case 79: return Single<79>();
       case 113: return JumpOn(operand, true, false);
       case 114: return JumpOn(operand, false, false);
       case 84: return IntUnary([](int32_t v) { return Sub(0, v); });
@@ -495,7 +538,7 @@ struct Registers {
         return Next(5);
       }
       case 115: return IntUnary([](int32_t v) { return static_cast<int32_t>(~static_cast<uint32_t>(v)); });
-      case 116: return Binary<int32_t>([](int32_t l, int32_t r) { return l & r; });
+      case 116: return Single<116>();
       case 117: return Binary<int32_t>([](int32_t l, int32_t r) { return l | r; });
       case 118: return Binary<int32_t>([](int32_t l, int32_t r) { return l ^ r; });
       case 119: return Binary<int32_t>([](int32_t l, int32_t r) { return ShiftLeft(l, r); });
@@ -512,7 +555,7 @@ struct Registers {
   // between these.
   template <uint8_t First, uint8_t... Rest>
   [[gnu::always_inline]] int Run() {
-    if (!Execute(First)) return 0;
+    if (!Single<First>()) return 0;
     if constexpr (sizeof...(Rest) == 0) {
       return 1;
     } else {

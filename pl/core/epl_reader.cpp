@@ -245,6 +245,7 @@ int ReadEPLProgram(PLProgram* prog, const uint8_t* bytes, size_t size, bool debu
     return -1;
   }
   prog->code.assign(p + procSize, p + procSize + codeSize);
+  prog->dispatch.clear();
   prog->strings.assign(p + procSize + codeSize, p + procSize + codeSize + stringSize);
   prog->stackSize = static_cast<int32_t>(stackSize);
   prog->stack.assign(static_cast<size_t>(stackSize) + 1, 0);

@@ -64,6 +64,9 @@ struct PLProgram {
   int32_t stackSize = 0;
   std::vector<uint8_t> stack;  // stackSize + 1 bytes; byte a is PL address a
   std::vector<uint8_t> code;
+  // The instruction loop's dispatch byte per code byte (fused_forms.h),
+  // made from the code when the loop first runs it.
+  std::vector<uint8_t> dispatch;
   std::vector<uint8_t> strings;
   int useCount = 0;
   int memLevel = 0;

@@ -25,6 +25,7 @@
 // went out of line. A program loaded for debugging runs every instruction
 // out of line with the full checks before it, so the debugger sees each.
 #include "pl/core/direct_intrinsics.h"
+#include "pl/core/fused_forms.h"
 #include "pl/core/opcode_table.h"
 #include "pl/core/pl_debugger.h"
 #include "pl/core/pl_errors.h"
@@ -95,6 +96,7 @@ int DebuggerCheck(bool before) {
 // having changed nothing, when it must go out of line.
 struct Registers {
   const uint8_t* code = nullptr;
+  const uint8_t* dispatch = nullptr;  // the fast path's fetch (fused_forms.h)
   uint32_t codeSize = 0;
   uint8_t* stack = nullptr;  // byte a is PL address a
   int32_t stackSize = 0;
@@ -115,7 +117,9 @@ struct Registers {
   bool Load() {
     PLProgram* p = g_vm.prog;
     if (p == nullptr) return false;
+    if (p->dispatch.size() != p->code.size()) p->dispatch = BuildFusedForms(p->code);
     code = p->code.data();
+    dispatch = p->dispatch.data();
     codeSize = static_cast<uint32_t>(p->code.size());
     stack = p->stack.data();
     stackSize = p->stackSize;
@@ -145,7 +149,9 @@ struct Registers {
   // static chain on the way stays inside the stack.
   [[gnu::always_inline]] bool Variable(const uint8_t* operand, int32_t* address) const {
     int32_t frame = fp;
-    if (!FollowStaticLinks(stack, stackSize, &frame, operand[0]) || frame < 0) return false;
+    // Most variables are the procedure's own (no link to follow).
+    if (operand[0] != 0 && !FollowStaticLinks(stack, stackSize, &frame, operand[0])) return false;
+    if (frame < 0) return false;
     *address = Add(frame, GetInt(operand + 1));
     return true;
   }
@@ -359,6 +365,52 @@ struct Registers {
     return true;
   }
 
+  // The instructions that runs of instructions (fused_forms.h) are made
+  // of, one function each, so that a run is the instructions' own code one
+  // after another (Execute's switch would be compiled into every run).
+  template <uint8_t Op>
+  [[gnu::always_inline]] bool Single() {
+    [[maybe_unused]] const uint8_t* operand = code + pc + 1;
+    if constexpr (Op == 3) {
+      return Binary<int32_t>([](int32_t l, int32_t r) { return Add(l, r); });
+    } else if constexpr (Op == 7) {
+      int32_t k = GetInt(operand);
+      return IntUnary([k](int32_t v) { return Add(v, k); }) && Next(4);
+    } else if constexpr (Op == 8) {
+      return Binary<int32_t>([](int32_t l, int32_t r) { return Sub(l, r); });
+    } else if constexpr (Op == 15) {
+      return Compare<int32_t>([](int32_t l, int32_t r) { return l == r; });
+    } else if constexpr (Op == 19) {
+      return Compare<int32_t>([](int32_t l, int32_t r) { return l < r; });
+    } else if constexpr (Op == 23) {
+      return Compare<int32_t>([](int32_t l, int32_t r) { return l > r; });
+    } else if constexpr (Op == 32) {
+      return StepVariable(operand, 1);
+    } else if constexpr (Op == 33) {
+      return StepVariable(operand, -1);
+    } else if constexpr (Op == 34) {
+      PushInt(GetInt(operand));
+      return Next(5);
+    } else if constexpr (Op == 38) {
+      return LoadVariable(operand, 4);
+    } else if constexpr (Op == 43) {
+      return StoreVariable(operand, 4);
+    } else if constexpr (Op == 78) {
+      return Jump(pc + 1, GetInt(operand));
+    } else if constexpr (Op == 79) {
+      return JumpOn(operand, false, true);
+    } else if constexpr (Op == 80) {
+      return Call(GetInt(operand));
+    } else if constexpr (Op == 81) {
+      return Intrinsic(GetInt(operand));
+    } else if constexpr (Op == 116) {
+      return Binary<int32_t>([](int32_t l, int32_t r) { return l & r; });
+    } else {
+      static_assert(Op == 0, "not an instruction of a run");
+      return false;
+    }
+  }
+
   // The instruction at the program counter; false (nothing changed) when it
   // goes out of line. It and every helper above are inlined into the loop,
   // so that the registers stay in machine registers.
@@ -367,14 +419,11 @@ struct Registers {
     switch (op) {
       case 1: return ByteBinary([](uint8_t l, uint8_t r) { return l != 0 && r != 0; });
       case 2: return ByteBinary([](uint8_t l, uint8_t r) { return l != 0 || r != 0; });
-      case 3: return Binary<int32_t>([](int32_t l, int32_t r) { return Add(l, r); });
+      case 3: return Single<3>();
       case 4: return Binary<double>([](double l, double r) { return l + r; });
       case 5: return ByteBinary([](uint8_t l, uint8_t r) { return l + r; });
-      case 7: {
-        int32_t k = GetInt(operand);
-        return IntUnary([k](int32_t v) { return Add(v, k); }) && Next(4);
-      }
-      case 8: return Binary<int32_t>([](int32_t l, int32_t r) { return Sub(l, r); });
+      case 7: return Single<7>();
+      case 8: return Single<8>();
       case 9: return Binary<double>([](double l, double r) { return l - r; });
       case 10: return ByteBinary([](uint8_t l, uint8_t r) { return l - r; });
       case 11: return Binary<int32_t>([](int32_t l, int32_t r) { return Mul(l, r); });
@@ -383,13 +432,13 @@ struct Registers {
       case 14:
         if (top < 16 || GetReal(stack + top - 7) == 0.0) return false;
         return Binary<double>([](double l, double r) { return l / r; });
-      case 15: return Compare<int32_t>([](int32_t l, int32_t r) { return l == r; });
+      case 15: return Single<15>();
       case 16: return Compare<double>([](double l, double r) { return l == r; });
       case 17: return ByteBinary([](uint8_t l, uint8_t r) { return l == r; });
-      case 19: return Compare<int32_t>([](int32_t l, int32_t r) { return l < r; });
+      case 19: return Single<19>();
       case 20: return Compare<double>([](double l, double r) { return l < r; });
       case 21: return ByteBinary([](uint8_t l, uint8_t r) { return l < r; });
-      case 23: return Compare<int32_t>([](int32_t l, int32_t r) { return l > r; });
+      case 23: return Single<23>();
       case 24: return Compare<double>([](double l, double r) { return l > r; });
       case 25: return ByteBinary([](uint8_t l, uint8_t r) { return l > r; });
       case 27: return IntDivision([](int32_t l, int32_t r) { return Mod(l, r); });
@@ -401,21 +450,21 @@ struct Registers {
         if (top < 8) return false;
         PushReal(GetReal(stack + top - 7));
         return Next(1);
-      case 32: return StepVariable(operand, 1);
-      case 33: return StepVariable(operand, -1);
-      case 34: PushInt(GetInt(operand)); return Next(5);
+      case 32: return Single<32>();
+      case 33: return Single<33>();
+      case 34: return Single<34>();
       case 35: PushReal(GetReal(operand)); return Next(9);
       case 36: PushByte(operand[0]); return Next(2);
       case 82: PushInt(operand[0]); return Next(2);
-      case 80: return Call(GetInt(operand));
-      case 81: return Intrinsic(GetInt(operand));
+      case 80: return Single<80>();
+      case 81: return Single<81>();
       case 37:
         // A size of 0 asks for the constant's length: out of line.
         if (GetInt(operand + 4) == 0) return false;
         PushInt(GetInt(operand + 4));
         PushInt(GetInt(operand));
         return Next(9);
-      case 38: return LoadVariable(operand, 4);
+      case 38: return Single<38>();
       case 39: return LoadVariable(operand, 8);
       case 41: return LoadVariable(operand, 1);
       case 40:
@@ -433,7 +482,7 @@ struct Registers {
         PushInt(a);
         return Next(10);
       }
-      case 43: return StoreVariable(operand, 4);
+      case 43: return Single<43>();
       case 44: return StoreVariable(operand, 8);
       case 46: return StoreVariable(operand, 1);
       case 48: return LoadThrough(4);
@@ -473,8 +522,8 @@ struct Registers {
         return Next(1);
       case 75: return Return(GetInt(operand));
       case 76: return Reserve(GetInt(operand));
-      case 78: return Jump(pc + 1, GetInt(operand));
-      case 79: return JumpOn(operand, false, true);
+      case 78: return Single<78>();
+      case 79: return Single<79>();
       case 113: return JumpOn(operand, true, false);
       case 114: return JumpOn(operand, false, false);
       case 84: return IntUnary([](int32_t v) { return Sub(0, v); });
@@ -489,12 +538,28 @@ struct Registers {
         return Next(5);
       }
       case 115: return IntUnary([](int32_t v) { return static_cast<int32_t>(~static_cast<uint32_t>(v)); });
-      case 116: return Binary<int32_t>([](int32_t l, int32_t r) { return l & r; });
+      case 116: return Single<116>();
       case 117: return Binary<int32_t>([](int32_t l, int32_t r) { return l | r; });
       case 118: return Binary<int32_t>([](int32_t l, int32_t r) { return l ^ r; });
       case 119: return Binary<int32_t>([](int32_t l, int32_t r) { return ShiftLeft(l, r); });
       case 120: return Binary<int32_t>([](int32_t l, int32_t r) { return ShiftRight(l, r); });
       default: return false;
+    }
+  }
+
+  // A run of instructions (fused_forms.h) as the loop would run them one
+  // at a time: the number that ran. It stops before an instruction that
+  // must go out of line. The loop has made sure that the stack top stays
+  // below its margin between them (FusedGrowth), and the checks that
+  // only out-of-line instructions can make necessary have nothing to do
+  // between these.
+  template <uint8_t First, uint8_t... Rest>
+  [[gnu::always_inline]] int Run() {
+    if (!Single<First>()) return 0;
+    if constexpr (sizeof...(Rest) == 0) {
+      return 1;
+    } else {
+      return 1 + Run<Rest...>();
     }
   }
 };
@@ -506,6 +571,35 @@ struct Registers {
   X(38) X(39) X(40) X(41) X(42) X(43) X(44) X(46) X(48) X(49) X(50) X(51) X(52) X(53) X(54)  \
   X(55) X(59) X(60) X(66) X(70) X(71) X(72) X(74) X(75) X(76) X(78) X(79) X(80) X(81) X(82) X(84)  \
   X(85) X(109) X(113) X(114) X(115) X(116) X(117) X(118) X(119) X(120)
+
+template <uint8_t... Ops>
+constexpr int kRunLength = sizeof...(Ops);
+
+// The most a run's instructions before its last one raise the stack top
+// above where it was (each op used there has a fixed effect).
+constexpr int StackEffect(uint8_t op) {
+  switch (op) {
+    case 34: case 38: return 4;
+    case 7: case 32: case 33: return 0;
+    case 3: case 8: case 116: case 43: return -4;
+    case 15: case 19: case 23: return -7;
+    default: return 1 << 20;  // unknown: refused below
+  }
+}
+template <uint8_t... Ops>
+constexpr int FusedGrowth() {
+  constexpr uint8_t ops[] = {Ops...};
+  int growth = 0, most = 0;
+  for (size_t i = 0; i + 1 < sizeof...(Ops); ++i) {
+    growth += StackEffect(ops[i]);
+    most = growth > most ? growth : most;
+  }
+  return most;
+}
+#define PL_CHECK_GROWTH(n, ...) \
+  static_assert(FusedGrowth<__VA_ARGS__>() <= 64, "a run's stack effect must be known");
+PL_FUSED_FORMS(PL_CHECK_GROWTH)
+#undef PL_CHECK_GROWTH
 
 // GCC's labels as values: each instruction dispatches the next one itself,
 // through a table of 256 places in the loop (an indirect jump of its own
@@ -521,6 +615,9 @@ int RunInstructions() {
 #define PL_TARGET(n) targets[n] = PL_LABEL(op##n);
     PL_FAST_OPCODES(PL_TARGET)
 #undef PL_TARGET
+#define PL_FUSED_TARGET(n, ...) targets[n] = PL_LABEL(fused##n);
+    PL_FUSED_FORMS(PL_FUSED_TARGET)
+#undef PL_FUSED_TARGET
     targetsSet = true;
   }
   Registers r;
@@ -549,11 +646,38 @@ checks:
   op##n : if (!r.Execute(n)) goto outOfLine;                                                \
   if (static_cast<uint32_t>(r.pc) >= r.fastEnd || static_cast<uint32_t>(r.top) >= r.topLimit) \
     goto checks;                                                                            \
-  op = r.code[r.pc];                                                                        \
+  op = r.dispatch[r.pc];                                                                    \
   ++r.executed;                                                                             \
   PL_DISPATCH(targets, op);
   PL_FAST_OPCODES(PL_FAST)
 #undef PL_FAST
+
+  // Each run of instructions, counted as the instructions it ran. Stopped
+  // early, it goes on with the instruction where it stopped: at the checks
+  // when that lies beyond the margins, else as that single instruction
+  // (which goes out of line itself if it must).
+#define PL_FUSED(n, ...)                                                                    \
+  fused##n : {                                                                              \
+    constexpr int count = kRunLength<__VA_ARGS__>;                                           \
+    constexpr uint32_t growth = FusedGrowth<__VA_ARGS__>();                                 \
+    int done = static_cast<uint32_t>(r.top) + growth < r.topLimit ? r.Run<__VA_ARGS__>() : 0;  \
+    r.executed += static_cast<uint64_t>(done) - 1;                                          \
+    if (done < count) {                                                                     \
+      if (static_cast<uint32_t>(r.pc) >= r.fastEnd ||                                       \
+          static_cast<uint32_t>(r.top) >= r.topLimit)                                       \
+        goto checks;                                                                        \
+      op = r.code[r.pc];                                                                    \
+      ++r.executed;                                                                         \
+      PL_DISPATCH(targets, op);                                                             \
+    }                                                                                       \
+  }                                                                                         \
+  if (static_cast<uint32_t>(r.pc) >= r.fastEnd || static_cast<uint32_t>(r.top) >= r.topLimit) \
+    goto checks;                                                                            \
+  op = r.dispatch[r.pc];                                                                    \
+  ++r.executed;                                                                             \
+  PL_DISPATCH(targets, op);
+  PL_FUSED_FORMS(PL_FUSED)
+#undef PL_FUSED
 
 outOfLine:
   ++r.pc;

@@ -8,11 +8,6 @@ namespace quadrel {
 
 int RunDefineTableDialog(CQuadrelApp&, CFieldTree&, CTableDefinition&, HWND) { return IDCANCEL; }
 void ShowPreferencesDialog(CQuadrelApp&, int32_t) {}
-int32_t SaveFileBox(CQuadrelApp&, UINT, UINT, const char*, const char*, char* path,
-                    int32_t pathSize) {
-  if (path != nullptr && pathSize > 0) path[0] = '\0';
-  return 0;
-}
 
 int32_t CheckSubstituentDatabase(CQuadrelApp&, const std::string&, int32_t, HWND) { return 1; }
 int32_t SubstituentFootnoteCount() { return 0; }

@@ -1,11 +1,13 @@
 // Stand-ins for what the add-in's dialogs provide (the Define dialog and
-// its pages, the Preferences, Add Rgroups and Enter Value dialogs, the file
-// boxes), for the substituent database with its cells and footnotes, and
+// its pages, the Preferences, Add Rgroups and Enter Value dialogs; the file
+// boxes are real: app_file_boxes.h), for the substituent database with its cells and footnotes, and
 // for the query modification of R-group searches. Each answers as the
 // add-in does when the user cancels or when there is nothing to do: no
 // dialog is shown, no substituent column exists, a query stays unchanged.
 // The issue that builds those Parts replaces each by the real function.
 #pragma once
+
+#include "addins/quadrel/app_file_boxes.h"
 
 #include "platform/win_types.h"
 
@@ -23,10 +25,6 @@ int RunDefineTableDialog(CQuadrelApp& app, CFieldTree& tree, CTableDefinition& d
                          HWND owner);
 // The preference dialogs 1004 and 1011 (the dialog offset is added).
 void ShowPreferencesDialog(CQuadrelApp& app, int32_t dialogId);
-// The save-file box: the 1-based filter index chosen, 0 or below when
-// cancelled; path receives the name (pathSize characters).
-int32_t SaveFileBox(CQuadrelApp& app, UINT titleId, UINT filterId, const char* defaultExtension,
-                    const char* initialName, char* path, int32_t pathSize);
 
 // The substituent database: 1 when the definition's path is usable (an
 // empty path is: no substituent columns).

@@ -120,7 +120,7 @@ int QvxClockOrder(int16_t slot, int atom) {
   else if (w[2] < w[3]) raw = 2;
   else if (w[1] < w[0]) raw = 1;
   else raw = 2;
-  int clock = QvxPermutationIsEven(r.code) ? raw ^ 3 : raw;
+  int clock = QvxPermutationIsEven(r.code) ? raw : raw ^ 3;
   return clock + 4 * raw;
 }
 
@@ -163,7 +163,9 @@ int QvxAddStereoMarks(int16_t slot, int atom) {
   if (!Order(slot, atom, &r, &count)) return 0;
   HmTrace("QvxAddStereoMarks past initial check.");
   HmTrace("QvxAddStereoMarks: %d connections", count);
-  int rot = QvxPermutationIsEven(r.code) ? p ^ 3 : p;
+  // Parity 1 turns the later members clockwise seen from the first (as
+  // "@@" does), on a drawing whose y axis points up as in molfiles.
+  int rot = QvxPermutationIsEven(r.code) ? p : p ^ 3;
   HmTrace("clkOrder, clkRotate, invert: %d %d %d", p, rot, r.code);
   int marks = 0;
   for (int k = 0; k < 4 && marks < 2; ++k) {

@@ -11,7 +11,10 @@
 #include "platform/platform.h"
 #include "sketch/view/window_stack.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,14 @@ namespace {
 
 std::string g_out;
 std::vector<std::string> g_saved;
+std::time_t g_started = 0;
+
+// The Save dialog may refuse the name or the disk may be full: only a file
+// written during this run counts as saved (an older one may stand there).
+bool WrittenThisRun(const std::string& name) {
+  struct stat st;
+  return stat(name.c_str(), &st) == 0 && st.st_mtime >= g_started;
+}
 
 constexpr UINT kSaveAs = 520;
 constexpr UINT kPrint = 525;
@@ -76,10 +87,19 @@ int main(int argc, char** argv) {
   g_out = argv[1];
   std::string line;
   for (int i = 2; i < argc; ++i) line += std::string(i > 2 ? " " : "") + argv[i];
+  g_started = std::time(nullptr);
   VokaTestAgentEnable(true);
   VokaAgentAddStep([] { SaveWindow(0); }, "first window");
   int code = WinMain(GetModuleHandleA(nullptr), 0, line.data(), SW_SHOWNORMAL);
-  for (const std::string& saved : g_saved) std::printf("drawdriver: saved and printed %s\n", saved.c_str());
+  int unsaved = 0;
+  for (const std::string& saved : g_saved) {
+    if (WrittenThisRun(saved)) {
+      std::printf("drawdriver: saved and printed %s\n", saved.c_str());
+    } else {
+      std::printf("drawdriver: not saved: %s\n", saved.c_str());
+      ++unsaved;
+    }
+  }
   for (const std::string& failure : VokaAgentFailureLog()) std::printf("drawdriver: %s\n", failure.c_str());
-  return code != 0 || VokaAgentFailures() != 0 ? 1 : 0;
+  return code != 0 || unsaved != 0 || VokaAgentFailures() != 0 ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "converter/formats/smiles.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,68 @@ TEST_F(SmilesTest, BracketAtomsKeepMassChargeParityAndHydrogenCount) {
   EXPECT_EQ(QvxAtom(1, 1)->parity & 3, 2);
   ASSERT_EQ(QvxReadSmiles("[O--]", 1), 1);
   EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), -2);
+}
+
+// Wedges and "@"/"@@" must mean the same hand as other programs read them
+// (the expected strings are what RDKit reads from the drawings). A drawing
+// with the y axis up: a wedge comes toward the viewer, a hash goes away.
+// Looking from the first neighbour, "@" lists the rest anticlockwise.
+double Handedness(int centre, const std::vector<int>& order) {
+  double p[4][3];
+  const AtomRec* c = QvxAtom(1, centre);
+  for (int k = 0; k < 4; ++k) {
+    const AtomRec* a = QvxAtom(1, order[k]);
+    double z = 0;
+    for (int i = 1; i <= QvxBondCount(1); ++i) {
+      const BondRec* b = QvxBond(1, i);
+      if (b->atom1 == centre && b->atom2 == order[k]) z = b->bond_stereo == 3 ? 1 : b->bond_stereo == 4 ? -1 : 0;
+    }
+    p[k][0] = a->x - c->x;
+    p[k][1] = a->y - c->y;
+    double len = std::sqrt(p[k][0] * p[k][0] + p[k][1] * p[k][1]);
+    p[k][0] /= len;
+    p[k][1] /= len;
+    p[k][2] = z;
+  }
+  // Normal of the turn 1 -> 2 -> 3 against the line of sight from 0.
+  double n[3] = {0, 0, 0};
+  for (int k = 1; k <= 3; ++k) {
+    const double* u = p[k];
+    const double* v = p[k == 3 ? 1 : k + 1];
+    n[0] += u[1] * v[2] - u[2] * v[1];
+    n[1] += u[2] * v[0] - u[0] * v[2];
+    n[2] += u[0] * v[1] - u[1] * v[0];
+  }
+  return -(n[0] * -p[0][0] + n[1] * -p[0][1] + n[2] * -p[0][2]);
+}
+
+TEST_F(SmilesTest, StereoMarksAndAtSignsAgreeWithOtherReaders) {
+  // Read: the wedges drawn for "@" turn anticlockwise seen from the first
+  // neighbour (positive), those for "@@" clockwise.
+  struct Read {
+    const char* smiles;
+    int centre;
+    std::vector<int> order;
+    int sign;
+  } reads[] = {
+      {"F[C@](Cl)(Br)I", 2, {1, 3, 4, 5}, 1},
+      {"F[C@@](Cl)(Br)I", 2, {1, 3, 4, 5}, -1},
+      {"CC[C@](C)(O)N", 3, {2, 4, 5, 6}, 1},
+  };
+  for (const Read& r : reads) {
+    ASSERT_EQ(QvxReadSmiles(r.smiles, 1), 1) << r.smiles;
+    EXPECT_GT(Handedness(r.centre, r.order) * r.sign, 0) << r.smiles;
+  }
+  // Write: a drawn centre, F north, Cl east wedged, Br south, I west hashed.
+  Build({6, 9, 17, 35, 53}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}});
+  const int32_t xy[5][2] = {{0, 0}, {0, 10000}, {10000, 0}, {0, -10000}, {-10000, 0}};
+  for (int i = 0; i < 5; ++i) {
+    QvxAtom(1, i + 1)->x = xy[i][0];
+    QvxAtom(1, i + 1)->y = xy[i][1];
+  }
+  QvxBond(1, 2)->bond_stereo = 3;
+  QvxBond(1, 4)->bond_stereo = 4;
+  EXPECT_EQ(WriteBack(), std::string("F[C@](Cl)(Br)I") + '\0');
 }
 
 TEST_F(SmilesTest, NameFollowsTheFirstBlank) {

@@ -18,6 +18,7 @@ packages=(
   postgresql         # initdb and pg_ctl for the throw-away server of the remote-database tests
   libssl-dev         # libcrypto's PBKDF2 for database password hashes
   python3-rdkit      # reference values in tests that compare with another toolkit
+  python3-xlrd       # reads the worksheets of the structure-activity table back in tests
   openbabel          # an independent reader and writer of MOL2 and SMILES in format tests
   poppler-utils      # pdfinfo, to check the pages of printed PDF files in tests
   libx11-dev         # the X display back end (real windows with VOKA_DISPLAY=x11)

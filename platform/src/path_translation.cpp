@@ -238,7 +238,13 @@ FILE* VokaFileOpen(LPCSTR lpPath, LPCSTR lpMode) {
     return nullptr;
   }
   std::string host = voka::files::HostPath(lpPath);
-  return fopen(host.c_str(), lpMode);
+  // The commit flag of "wbc+" and "abc+" asks that the data reach the disk
+  // when the file is flushed or closed; fclose writes it out, so the flag
+  // is dropped (the C library would take it for a flag of its own).
+  std::string mode;
+  for (const char* m = lpMode; *m != '\0'; ++m)
+    if (*m != 'c' && *m != 'n') mode += *m;
+  return fopen(host.c_str(), mode.c_str());
 }
 
 int VokaFileAccess(LPCSTR lpPath, int iMode) {

@@ -26,6 +26,7 @@
 #endif
 #if __has_include("platform/profile.h")
 #include "platform/profile.h"
+#include "platform/shell.h"
 #endif
 #if __has_include("platform/registry.h")
 #include "platform/registry.h"

@@ -1,0 +1,500 @@
+// The add-in's host calls and its database selection; see the header.
+#include "addins/quadrel/host_calls.h"
+
+#include <cstring>
+#include <vector>
+
+namespace quadrel {
+
+int32_t HostIntPreset(int32_t number) {
+  switch (number) {
+    case 49: case 64: case 2000: case 2002: case 2025: case 2057: case 4074: case 5000:
+    case 5006: case 5009: case 5013: case 5015: case 5020: case 5029: case 5076: case 5077:
+    case 5097: case 5099: case 8074: case 8154: case 9000: case 9062:
+      return 0;
+    case 9033:
+      return -2;
+    default:
+      return -1;
+  }
+}
+
+namespace {
+
+// A text result goes to a buffer of at least 256 characters.
+constexpr int kTextSize = 256;
+
+std::string TextFrom(const char* buffer) {
+  return std::string(buffer, strnlen(buffer, kTextSize - 1));
+}
+
+}  // namespace
+
+int32_t CQuadrelHost::CallInt(int32_t number, HostCall& call) {
+  call.IntResult(HostIntPreset(number));
+  CallHost(call, number);
+  return call.ReadInt();
+}
+
+bool CQuadrelHost::CallBool(int32_t number, HostCall& call) {
+  call.BoolResult();
+  CallHost(call, number);
+  return call.ReadBool();
+}
+
+// ---- Database selection
+
+int32_t CQuadrelHost::RefreshActiveDbId() {
+  std::string name = GetActiveDbName();
+  return GetIdFromDbName(name.c_str());
+}
+
+bool CQuadrelHost::SelectDb(int32_t db) {
+  if (db == currentDb) return true;
+  if (currentDb != homeDb) RestoreDb();
+  if (db == homeDb) return true;
+  bool pushed = PushDb(db);
+  // A failed push leaves the home database active: the add-in must not
+  // believe another one is.
+  currentDb = pushed ? db : homeDb;
+  if (pushed) ++pushed_;
+  return pushed;
+}
+
+void CQuadrelHost::RestoreDb() {
+  PopDb();
+  if (pushed_ > 0) --pushed_;
+  currentDb = RefreshActiveDbId();
+}
+
+bool CQuadrelHost::SwitchToDb(int32_t db) {
+  if (db == RefreshActiveDbId()) {
+    currentDb = db;
+    return true;
+  }
+  if (db == homeDb) {
+    // Pop only what the add-in pushed: popping a database the PL program
+    // pushed itself would take it from under the program, and a host that
+    // never reports the home database would keep the loop going for ever.
+    while (pushed_ > 0 && RefreshActiveDbId() != homeDb) RestoreDb();
+    currentDb = RefreshActiveDbId();
+    return currentDb == homeDb;
+  }
+  return SelectDb(db);
+}
+
+// ---- Run time and host services
+
+const uint8_t* CQuadrelHost::GetPLBufferData(int32_t buffer, int32_t* size) {
+  HostCall call;
+  int32_t bytes = 0;
+  call.Int(0, buffer);
+  call.Ref(1, &bytes);
+  call.PointerResult();
+  CallHost(call, -2);
+  *size = bytes;
+  return static_cast<const uint8_t*>(call.pointerResult);
+}
+
+bool CQuadrelHost::QELUserInterrupt() {
+  HostCall call;
+  return CallBool(43, call);
+}
+
+int32_t CQuadrelHost::CreateBuffer(int32_t size) {
+  HostCall call;
+  call.Int(0, size);
+  return CallInt(49, call);
+}
+
+void CQuadrelHost::DeleteBuffer(int32_t buffer) {
+  HostCall call;
+  call.Int(0, buffer);
+  CallHost(call, 50);
+}
+
+int32_t CQuadrelHost::FileSize(const char* file) {
+  HostCall call;
+  call.Str(0, file);
+  return CallInt(61, call);
+}
+
+bool CQuadrelHost::CallPLRoutine(const char* module, const char* routine, std::string* argument) {
+  char text[kTextSize] = {0};
+  std::strncpy(text, argument->c_str(), kTextSize - 1);
+  HostCall call;
+  call.Str(0, module);
+  call.Str(1, routine);
+  call.Int(2, kTextSize - 1);
+  call.Ref(3, text);
+  bool ok = CallBool(57, call);
+  *argument = TextFrom(text);
+  return ok;
+}
+
+// ---- Sketches, molecules, units
+
+void CQuadrelHost::DeleteSketch(int32_t sketch) {
+  HostCall call;
+  call.Int(0, sketch);
+  CallHost(call, 2001);
+}
+
+bool CQuadrelHost::WriteSketchFile(const char* file, int32_t sketch) {
+  HostCall call;
+  call.Str(0, file);
+  call.Int(1, sketch);
+  return CallBool(2003, call);
+}
+
+int32_t CQuadrelHost::WriteSystemMetafileToBuffer(int32_t sketch, int32_t* size) {
+  HostCall call;
+  *size = 0;
+  call.Int(0, sketch);
+  call.Ref(1, size);
+  return CallInt(2067, call);
+}
+
+void CQuadrelHost::GetSketchBoundingBox(int32_t sketch, double* left, double* top, double* right,
+                                        double* bottom) {
+  HostCall call;
+  *left = *top = *right = *bottom = 0.0;
+  call.Int(0, sketch);
+  call.Ref(1, left);
+  call.Ref(2, top);
+  call.Ref(3, right);
+  call.Ref(4, bottom);
+  CallHost(call, 2071);
+}
+
+void CQuadrelHost::SetUnits(int32_t mode) {
+  HostCall call;
+  call.Int(0, mode);
+  CallHost(call, 4000);
+}
+
+int32_t CQuadrelHost::GetUnits() {
+  HostCall call;
+  return CallInt(4001, call);
+}
+
+std::string CQuadrelHost::GetVOKADirectoryPath(int32_t code) {
+  HostCall call;
+  char text[kTextSize] = {0};
+  call.Int(0, code);
+  call.StrResult(text);
+  CallHost(call, 4045);
+  return TextFrom(text);
+}
+
+void CQuadrelHost::DeleteMol(int32_t mol) {
+  HostCall call;
+  call.Int(0, mol);
+  CallHost(call, 5002);
+}
+
+bool CQuadrelHost::GetMolChiral(int32_t mol) {
+  HostCall call;
+  call.Int(0, mol);
+  return CallBool(5011, call);
+}
+
+void CQuadrelHost::SetMolChiral(int32_t mol, bool chiral) {
+  HostCall call;
+  call.Int(0, mol);
+  call.Bool(1, chiral);
+  CallHost(call, 5012);
+}
+
+int32_t CQuadrelHost::GetAtomTypeFromSymbol(const char* symbol) {
+  HostCall call;
+  call.Str(0, symbol);
+  return CallInt(5029, call);
+}
+
+void CQuadrelHost::LayoutRxn(int32_t rxn, bool standardBonds, double bondLength) {
+  HostCall call;
+  call.Int(0, rxn);
+  call.Bool(1, standardBonds);
+  call.Real(2, bondLength);
+  call.Real(3, 0.0);
+  call.Real(4, 0.0);
+  call.Real(5, 0.0);
+  call.Real(6, 0.0);
+  CallHost(call, 5090);
+}
+
+void CQuadrelHost::LayoutMol(int32_t mol, double bondLength) {
+  HostCall call;
+  call.Int(0, mol);
+  call.Real(1, bondLength);
+  CallHost(call, 5092);
+}
+
+void CQuadrelHost::SetDefaultMolFont(const char* face, int32_t size, int32_t style) {
+  HostCall call;
+  call.Str(0, face);
+  call.Int(1, size);
+  call.Int(2, style);
+  CallHost(call, 8067);
+}
+
+// ---- Databases
+
+int32_t CQuadrelHost::OpenDb(const char* path) {
+  HostCall call;
+  call.Str(0, path);
+  return CallInt(9000, call);
+}
+
+int32_t CQuadrelHost::GetIdFromDbName(const char* name) {
+  HostCall call;
+  call.Str(0, name);
+  return CallInt(8074, call);
+}
+
+std::string CQuadrelHost::GetActiveDbName() {
+  HostCall call;
+  char text[kTextSize] = {0};
+  call.StrResult(text);
+  CallHost(call, 8076);
+  return TextFrom(text);
+}
+
+bool CQuadrelHost::PushDb(int32_t db) {
+  HostCall call;
+  call.Int(0, db);
+  return CallBool(9002, call);
+}
+
+void CQuadrelHost::PopDb() {
+  HostCall call;
+  CallHost(call, 9003);
+}
+
+void CQuadrelHost::CloseDb(int32_t db) {
+  if (db == currentDb && currentDb != homeDb) RestoreDb();
+  HostCall call;
+  call.Int(0, db);
+  CallHost(call, 9001);
+}
+
+// ---- Database calls
+
+bool CQuadrelHost::IsDbLocal(int32_t db) {
+  if (!SelectDb(db)) return false;
+  HostCall call;
+  return CallBool(8075, call);
+}
+
+bool CQuadrelHost::GetFieldInfo(int32_t db, int32_t field, std::string* name, int32_t* type,
+                                int32_t* width, int32_t* parent) {
+  char text[kTextSize] = {0};
+  *type = *width = *parent = -1;
+  name->clear();
+  if (!SelectDb(db)) return false;
+  HostCall call;
+  call.Int(0, field);
+  call.Int(1, kTextSize - 1);
+  call.Ref(2, text);
+  call.Ref(3, type);
+  call.Ref(4, width);
+  call.Ref(5, parent);
+  bool ok = CallBool(9006, call);
+  *name = TextFrom(text);
+  return ok;
+}
+
+#define QUADREL_DB_INT_OF_FIELD(Name, number)              \
+  int32_t CQuadrelHost::Name(int32_t db, int32_t field) {  \
+    if (!SelectDb(db)) return HostIntPreset(number);      \
+    HostCall call;                                         \
+    call.Int(0, field);                                    \
+    return CallInt(number, call);                          \
+  }
+QUADREL_DB_INT_OF_FIELD(GetFieldType, 9008)
+QUADREL_DB_INT_OF_FIELD(GetFieldLevel, 9009)
+QUADREL_DB_INT_OF_FIELD(GetFieldParent, 9010)
+QUADREL_DB_INT_OF_FIELD(GetFieldSibling, 9011)
+QUADREL_DB_INT_OF_FIELD(GetFirstChild, 9012)
+#undef QUADREL_DB_INT_OF_FIELD
+
+std::string CQuadrelHost::GetFieldName(int32_t db, int32_t field) {
+  if (!SelectDb(db)) return std::string();
+  HostCall call;
+  char text[kTextSize] = {0};
+  call.Int(0, field);
+  call.StrResult(text);
+  CallHost(call, 9007);
+  return TextFrom(text);
+}
+
+std::string CQuadrelHost::GetFieldPathName(int32_t db, int32_t field) {
+  if (!SelectDb(db)) return std::string();
+  HostCall call;
+  char text[kTextSize] = {0};
+  call.Int(0, field);
+  call.StrResult(text);
+  CallHost(call, 9013);
+  return TextFrom(text);
+}
+
+int32_t CQuadrelHost::GetFieldFromPathName(int32_t db, const char* path) {
+  if (!SelectDb(db)) return HostIntPreset(9014);
+  HostCall call;
+  call.Str(0, path);
+  return CallInt(9014, call);
+}
+
+bool CQuadrelHost::SetCursorContext(int32_t db, int32_t field) {
+  if (!SelectDb(db)) return false;
+  HostCall call;
+  call.Int(0, field);
+  return CallBool(9029, call);
+}
+
+int32_t CQuadrelHost::GetCursorContext(int32_t db) {
+  if (!SelectDb(db)) return HostIntPreset(9030);
+  HostCall call;
+  return CallInt(9030, call);
+}
+
+bool CQuadrelHost::SetCursorIndex(int32_t db, int32_t index) {
+  if (!SelectDb(db)) return false;
+  HostCall call;
+  call.Int(0, index);
+  return CallBool(9031, call);
+}
+
+int32_t CQuadrelHost::GetCursorIndex(int32_t db) {
+  if (!SelectDb(db)) return HostIntPreset(9032);
+  HostCall call;
+  return CallInt(9032, call);
+}
+
+int32_t CQuadrelHost::GetCursorMaxIndex(int32_t db) {
+  if (!SelectDb(db)) return HostIntPreset(9033);
+  HostCall call;
+  return CallInt(9033, call);
+}
+
+bool CQuadrelHost::GetFieldBuffer(int32_t db, int32_t field, int32_t* buffer, int32_t* size) {
+  *buffer = 0;
+  *size = 0;
+  if (!SelectDb(db)) return false;
+  HostCall call;
+  call.Int(0, field);
+  call.Ref(1, buffer);
+  call.Ref(2, size);
+  return CallBool(9037, call);
+}
+
+bool CQuadrelHost::GetFieldText(int32_t db, int32_t field, std::string* text) {
+  char buffer[kTextSize] = {0};
+  text->clear();
+  if (!SelectDb(db)) return false;
+  HostCall call;
+  call.Int(0, field);
+  call.Int(1, kTextSize - 1);
+  call.Ref(2, buffer);
+  bool ok = CallBool(9040, call);
+  *text = TextFrom(buffer);
+  return ok;
+}
+
+#define QUADREL_DB_FIELD_OUT(Name, number, Type)                     \
+  bool CQuadrelHost::Name(int32_t db, int32_t field, Type* value) {  \
+    *value = 0;                                                      \
+    if (!SelectDb(db)) return false;                                 \
+    HostCall call;                                                   \
+    call.Int(0, field);                                              \
+    call.Ref(1, value);                                              \
+    return CallBool(number, call);                                   \
+  }
+QUADREL_DB_FIELD_OUT(GetFieldInteger, 9042, int32_t)
+QUADREL_DB_FIELD_OUT(GetFieldReal, 9044, double)
+QUADREL_DB_FIELD_OUT(GetFieldMol, 9048, int32_t)
+QUADREL_DB_FIELD_OUT(GetFieldRxn, 9050, int32_t)
+QUADREL_DB_FIELD_OUT(GetFieldSketch, 8082, int32_t)
+#undef QUADREL_DB_FIELD_OUT
+
+bool CQuadrelHost::GetFieldRange(int32_t db, int32_t field, double* low, double* high) {
+  *low = *high = 0.0;
+  if (!SelectDb(db)) return false;
+  HostCall call;
+  call.Int(0, field);
+  call.Ref(1, low);
+  call.Ref(2, high);
+  return CallBool(9046, call);
+}
+
+bool CQuadrelHost::SetFieldMark(int32_t db, int32_t field, bool mark) {
+  if (!SelectDb(db)) return false;
+  HostCall call;
+  call.Int(0, field);
+  call.Bool(1, mark);
+  return CallBool(9051, call);
+}
+
+int32_t CQuadrelHost::GetUserDataCount(int32_t db) {
+  if (!SelectDb(db)) return HostIntPreset(-204);
+  HostCall call;
+  return CallInt(-204, call);
+}
+
+bool CQuadrelHost::GetUserDataInfo(int32_t db, int32_t index, int32_t* size, int32_t* type,
+                                   std::string* name) {
+  char text[kTextSize] = {0};
+  *size = *type = 0;
+  name->clear();
+  if (!SelectDb(db)) return false;
+  HostCall call;
+  call.Int(0, index);
+  call.Ref(1, size);
+  call.Ref(2, type);
+  call.Int(3, kTextSize - 1);
+  call.Ref(4, text);
+  bool ok = CallBool(-203, call);
+  *name = TextFrom(text);
+  return ok;
+}
+
+bool CQuadrelHost::GetUserData(int32_t db, int32_t index, int32_t size, std::string* data) {
+  data->clear();
+  if (size <= 0 || !SelectDb(db)) return false;
+  std::vector<char> buffer(static_cast<size_t>(size) + 1, 0);
+  int32_t bytes = size;
+  HostCall call;
+  call.Int(0, index);
+  call.Ref(1, &bytes);
+  call.StrResult(buffer.data());
+  CallHost(call, -201);
+  // The host may have pointed the result at its own copy.
+  const char* from = static_cast<const char*>(call.record.result);
+  if (from == nullptr) return false;
+  size_t limit = static_cast<size_t>(size) - 1;
+  *data = std::string(from, strnlen(from, limit));
+  return !data->empty();
+}
+
+bool CQuadrelHost::AddUserData(int32_t db, int32_t type, const char* name, const char* data,
+                               int32_t size, const char* description) {
+  if (!SelectDb(db)) return false;
+  HostCall call;
+  call.Int(0, type);
+  call.Str(1, name);
+  call.Int(2, 0);
+  call.Str(3, data);
+  call.Int(4, size);
+  call.Str(5, description);
+  return CallBool(-205, call);
+}
+
+void CQuadrelHost::DeleteUserData(int32_t db, int32_t index) {
+  if (!SelectDb(db)) return;
+  HostCall call;
+  call.Int(0, index);
+  CallHost(call, -207);
+}
+
+}  // namespace quadrel

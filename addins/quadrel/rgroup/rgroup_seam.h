@@ -1,0 +1,31 @@
+// What the R-group libraries need of the dialogs and the substituent
+// database, which are built elsewhere: the Add Rgroups question, and the
+// substituent database's fields, cells and footnotes. Until they exist the
+// stand-ins in pending_rgroup_services.cpp answer as a table without a
+// substituent database does.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quadrel {
+
+class CRgroupDecomposition;
+
+// Dialog 1006: offers the extra R-group positions (counts by R-group
+// number minus 1) over the query copy; true when the user answers Yes.
+bool AskAddRgroups(HWND parent, int32_t queryCopy, const int32_t counts[32]);
+
+// The substituent database: whether one is open, the export bracket around
+// it and the lookup cache the R-group columns clear per record.
+bool IsSubstituentDbOpen();
+bool BeginSubstituentExport();
+void EndSubstituentExport();
+void ClearSubstituentLookupCache();
+void ResetGeneratedAbbreviationNumber();
+void CreateFootnoteLists();
+void DeleteFootnoteLists();
+
+}  // namespace quadrel

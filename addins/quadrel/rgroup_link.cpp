@@ -1,0 +1,157 @@
+// The add-in's R-group state and the field tree's view of it; see the
+// header.
+#include "addins/quadrel/rgroup_link.h"
+
+#include "addins/quadrel/field_tree.h"
+#include "addins/quadrel/quadrel_app.h"
+#include "addins/quadrel/rgroup/rgroup_columns.h"
+#include "addins/quadrel/structure/structure_utilities.h"
+#include "addins/quadrel/table_definition.h"
+
+#include <memory>
+
+namespace quadrel {
+
+namespace {
+
+// The field tree as the R-group columns ask for it.
+class TreeView : public RgroupFieldTree {
+ public:
+  explicit TreeView(CFieldTree& tree) : tree_(tree) {}
+  int32_t GetFieldLevel(int32_t f) const override { return tree_.GetFieldLevel(f); }
+  int32_t GetFieldType(int32_t f) const override { return tree_.GetFieldType(f); }
+  std::string GetFieldName(int32_t f) const override { return tree_.GetFieldName(f); }
+  std::string GetFieldLabelPath(int32_t f) const override { return tree_.GetFieldLabelPath(f); }
+  uint16_t GetFieldExtraWord(int32_t f) const override { return tree_.GetFieldExtraWord(f); }
+  int32_t AddParentFieldAfter(int32_t f, int32_t source, const char* program,
+                              const char* name) override {
+    return tree_.AddParentFieldAfter(f, source, program, name);
+  }
+  int32_t AddChildField(int32_t parent, int32_t source, const char* program, const char* name,
+                        int32_t type, int32_t width, int32_t height, const char* label) override {
+    return tree_.AddChildField(parent, source, program, name, type, width, height, label);
+  }
+  int32_t AddFieldAfter(int32_t f, int32_t source, const char* program, const char* name,
+                        int32_t type, int32_t width, int32_t height, const char* label) override {
+    return tree_.AddFieldAfter(f, source, program, name, type, width, height, label);
+  }
+  void SetFieldExtraWord(int32_t f, uint16_t word) override { tree_.SetFieldExtraWord(f, word); }
+  void RemoveFieldsOfImplementation(int32_t source) override {
+    tree_.RemoveFieldsOfImplementation(source);
+  }
+  int32_t GetFieldIndex(int32_t f) const override { return tree_.GetFieldIndex(f); }
+  int32_t GetFieldMolValue(int32_t f, int32_t* mol, const char* face, int32_t size, int32_t style,
+                           double bondLength, int32_t hydrogenLabels, bool removeChiral) override {
+    return tree_.GetFieldMolValue(f, mol, face, size, style, bondLength, hydrogenLabels,
+                                  removeChiral);
+  }
+  const CFieldTree* Tree() const { return &tree_; }
+
+ private:
+  CFieldTree& tree_;
+};
+
+struct RgroupState {
+  CRgroupColumns columns;
+  std::unique_ptr<TreeView> view;
+};
+
+RgroupState& State() {
+  static RgroupState* state = new RgroupState();
+  return *state;
+}
+
+StructureDisplay Display(const char* face, int32_t size, int32_t style, double bondLength,
+                         int32_t hydrogenLabels, bool removeChiral) {
+  StructureDisplay d;
+  d.face = face != nullptr ? face : "";
+  d.size = size;
+  d.style = style;
+  d.bondLength = bondLength;
+  d.hydrogenLabels = hydrogenLabels;
+  d.removeChiral = removeChiral;
+  return d;
+}
+
+}  // namespace
+
+bool SetCoreQueryFromSketch(CQuadrelApp&, int32_t sketch) {
+  State().columns.SetCoreQuery(sketch);
+  return State().columns.HasCoreQuery();
+}
+
+int32_t CopyOfCoreQuery(CQuadrelApp&) { return State().columns.GetCoreQuery(); }
+
+bool HasCoreQuery() { return State().columns.HasCoreQuery(); }
+
+int32_t GetCoreQuery(CQuadrelApp&, const char* face, int32_t size, int32_t style,
+                     double bondLength, int32_t hydrogenLabels, bool keepChiral) {
+  int32_t core = State().columns.GetCoreQuery();
+  if (core != 0)
+    LayoutMolecule(core, face, size, style, bondLength, hydrogenLabels, !keepChiral, false);
+  return core;
+}
+
+void SelectStructureFieldByPath(CQuadrelApp&, const char* path) {
+  State().columns.SetLinkedStructureField(-1, path);
+}
+
+int32_t CurrentStructureField(CQuadrelApp&) { return State().columns.GetLinkedStructureField(); }
+
+int32_t SetLinkedStructureField(CQuadrelApp&, int32_t field, const char* path) {
+  return State().columns.SetLinkedStructureField(field, path);
+}
+
+int32_t BuildRgroupFields(CQuadrelApp&, CFieldTree& tree, CTableDefinition& definition,
+                          HWND window) {
+  RgroupState& s = State();
+  if (!s.view || s.view->Tree() != &tree) {
+    s.columns.RemoveRgroupFields();
+    s.view = std::make_unique<TreeView>(tree);
+  }
+  return s.columns.BuildRgroupFields(*s.view, definition.includeMappings,
+                                     &definition.substituentDatabase, window);
+}
+
+void DiscardRgroupState(CQuadrelApp&, bool closeSubstituentDatabase) {
+  RgroupState& s = State();
+  s.columns.DiscardRgroupState(closeSubstituentDatabase);
+  s.view.reset();
+}
+
+void BeginRgroupExport(CQuadrelApp&, CTableDefinition& definition) {
+  int32_t complete = State().columns.totalCompleteField;
+  bool counts = complete != -1 && definition.FieldColumnCount(complete) > 0;
+  State().columns.BeginRgroupExport(definition.includeMappings, counts);
+}
+
+void EndRgroupExport(CQuadrelApp&) { State().columns.EndRgroupExport(); }
+
+void InstallRgroupReaders() {
+  VirtualFieldReaders r;
+  r.integerValue = [](int32_t f, int32_t* v) { return State().columns.GetIntegerValue(f, v) != 0; };
+  r.realValue = [](int32_t f, double* v) { return State().columns.GetRealValue(f, v) != 0; };
+  r.molValue = [](int32_t f, int32_t* mol, const char* face, int32_t size, int32_t style,
+                  double bond, int32_t labels, bool removeChiral) {
+    StructureDisplay d = Display(face, size, style, bond, labels, removeChiral);
+    return State().columns.GetStructureValue(f, mol, &d) != 0;
+  };
+  r.sketchValue = [](int32_t f, int32_t* sketch) {
+    return State().columns.GetSketchValue(f, sketch) != 0;
+  };
+  r.textValue = [](int32_t f, std::string* text) {
+    return State().columns.GetTextValue(f, text) != 0;
+  };
+  r.selectIndex = [](int32_t index) { return State().columns.SelectMapping(index) != 0; };
+  r.severalSubstituents = [](int32_t f) { return State().columns.HasSeveralSubstituents(f) != 0; };
+  r.decompositionValue = [](int32_t f, const char* face, int32_t size, int32_t style, double bond,
+                            int32_t labels, bool noChiral, int32_t* sketch, std::string* text) {
+    StructureDisplay d = Display(face, size, style, bond, labels, noChiral);
+    *sketch = 0;
+    if (State().columns.GetStructureValue(f, sketch, &d) != 0 && *sketch != 0) return true;
+    return State().columns.GetTextValue(f, text) != 0;
+  };
+  SetRgroupTableReaders(r);
+}
+
+}  // namespace quadrel

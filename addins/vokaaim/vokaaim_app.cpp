@@ -1,0 +1,81 @@
+// The add-in manager's application object and its calls of host
+// intrinsics.
+#include "addins/vokaaim/vokaaim_app.h"
+
+#include "platform/modules.h"
+
+namespace vokaaim {
+
+namespace {
+constexpr char kAppName[] = "VOKA Add-In Manager";
+constexpr char kProfileName[] = "VOKAAIM.INI";
+constexpr size_t kHostTextSize = 256;
+}  // namespace
+
+CVokaaimApp::CVokaaimApp() : CXILAddInApp(kAppName, kProfileName, kFirstCallIndex) {}
+
+int32_t CVokaaimApp::CallInt(HostCall& call, int32_t number, int32_t preset) {
+  call.IntResult(preset);
+  CallHost(call, number);
+  return call.ReadInt();
+}
+
+int32_t CVokaaimApp::GetVOKAApplication() {
+  HostCall call;
+  return CallInt(call, 8184, 0);
+}
+
+std::string CVokaaimApp::GetVOKADirectoryPath(int32_t code) {
+  HostCall call;
+  char text[kHostTextSize] = "";
+  call.Int(0, code);
+  call.StrResult(text);
+  CallHost(call, 4045);
+  text[kHostTextSize - 1] = '\0';
+  return text;
+}
+
+int32_t CVokaaimApp::GetAtomTotalBonds(int32_t atom) {
+  HostCall call;
+  call.Int(0, atom);
+  return CallInt(call, 5030, -1);
+}
+
+int32_t CVokaaimApp::GetAtomBondIds(int32_t atom, int32_t index) {
+  HostCall call;
+  call.Int(0, atom);
+  call.Int(1, index);
+  return CallInt(call, 5031, -1);
+}
+
+int32_t CVokaaimApp::GetBondType(int32_t bond) {
+  HostCall call;
+  call.Int(0, bond);
+  return CallInt(call, 5021, -1);
+}
+
+const char* CVokaaimApp::GetPLBufferData(int32_t buffer, int32_t* size) {
+  HostCall call;
+  int32_t bytes = 0;
+  call.Int(0, buffer);
+  call.Ref(1, &bytes);
+  call.PointerResult();
+  CallHost(call, -2);
+  *size = call.pointerResult != nullptr && bytes > 0 ? bytes : 0;
+  return static_cast<const char*>(call.pointerResult);
+}
+
+CVokaaimApp& TheApp() {
+  static CVokaaimApp* app = [] {
+    auto* made = new CVokaaimApp();
+    // Loaded by the host, the library is a module already; linked into a
+    // program its resources are a module built in, made on loading.
+    HMODULE module = GetModuleHandle("vokaaim");
+    made->SetModule(module != 0 ? module : LoadLibrary("vokaaim"));
+    made->InitInstance();
+    return made;
+  }();
+  return *app;
+}
+
+}  // namespace vokaaim

@@ -1,5 +1,7 @@
 #include "addins/vokaaim/inf_reader.h"
 
+#include "platform/files.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -177,7 +179,8 @@ InstallInfo ReadInstallInfo(const std::string& text, const std::string& infFileN
 }
 
 bool ReadInstallInfoFile(const std::string& path, InstallInfo* info) {
-  FILE* f = std::fopen(path.c_str(), "rb");
+  // The path is the suite's (drive letters, backslashes).
+  FILE* f = std::fopen(VokaHostPath(path.c_str()).c_str(), "rb");
   if (f == nullptr) return false;
   std::string text;
   char buf[4096];

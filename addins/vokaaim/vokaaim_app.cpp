@@ -3,6 +3,7 @@
 #include "addins/vokaaim/vokaaim_app.h"
 
 #include "platform/modules.h"
+#include "platform/process.h"
 
 namespace vokaaim {
 
@@ -63,6 +64,37 @@ const char* CVokaaimApp::GetPLBufferData(int32_t buffer, int32_t* size) {
   CallHost(call, -2);
   *size = call.pointerResult != nullptr && bytes > 0 ? bytes : 0;
   return static_cast<const char*>(call.pointerResult);
+}
+
+int32_t CVokaaimApp::RunPLProgram(const std::string& path, bool keepLoaded) {
+  HostCall call;
+  call.Str(0, path.c_str());
+  call.Bool(1, keepLoaded);
+  return CallInt(call, 51, -1);
+}
+
+InstallEngine CVokaaimApp::Installer() {
+  InstallServices services;
+  services.drawHost = IsDrawHost();
+  services.directory = [this](int code) { return GetVOKADirectoryPath(code); };
+  services.loadText = [this](unsigned id) { return LoadText(id); };
+  services.show = [this](unsigned id, unsigned style, const std::string& text) {
+    return DoMessageBox(text.c_str(), style, id);
+  };
+  services.runProgram = [this](const std::string& path) { RunPLProgram(path, true); };
+  services.openReadMe = [](const std::string& path, const std::string& directory) {
+    ShellExecute(0, "open", path.c_str(), nullptr, directory.c_str(), SW_SHOWNORMAL);
+  };
+  services.status = [this](int line, const std::string& text) { SetStatusLine(line, text.c_str()); };
+  // Until the program search over the add-in directories is here, an
+  // add-in's program is looked for in the install directory only.
+  services.programPath = [this, services](const std::string& id) {
+    AddInRecord record;
+    if (!Programs().ReadRecord(id, &record)) return std::string();
+    std::string directory = InstallEngine(&programs, ProfileName(), services).InstallDirectory();
+    return PathExists(directory + record.program + ".EPL") ? directory : std::string();
+  };
+  return InstallEngine(&programs, ProfileName(), services);
 }
 
 CVokaaimApp& TheApp() {

@@ -7,6 +7,7 @@
 #include "addins/common/xil_addin_app.h"
 #include "addins/vokaaim/addin_programs.h"
 #include "addins/vokaaim/enumeration_buffer.h"
+#include "addins/vokaaim/install_engine.h"
 
 #include <cstdint>
 #include <string>
@@ -33,6 +34,10 @@ class CVokaaimApp : public CXILAddInApp {
   // -2: the buffer's data and size; null without data.
   const char* GetPLBufferData(int32_t buffer, int32_t* size);
   bool IsDrawHost() { return GetVOKAApplication() == 1; }
+  int32_t RunPLProgram(const std::string& path, bool keepLoaded);  // 51, preset -1
+
+  // The install engine with this application's host, strings and boxes.
+  InstallEngine Installer();
 
   // Runs an intrinsic by its index (public for the entry and for tests).
   void RunIntrinsic(uint16_t index, XILArgs* args) { DispatchIntrinsic(index, args); }

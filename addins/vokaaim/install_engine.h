@@ -32,6 +32,9 @@ struct InstallServices {
   // Opens the read-me with the shell verb "open" in the directory.
   std::function<void(const std::string& path, const std::string& directory)> openReadMe;
   std::function<void(int line, const std::string& text)> status;
+  // DeinstallAddIn of a running add-in: 0 unloaded, -12 the program
+  // refused, anything else a restart is needed.
+  std::function<long(const std::string& id)> unloadRunning;
 };
 
 enum : int {
@@ -50,6 +53,11 @@ class InstallEngine {
   bool EnsureDirectory(const std::string& directory);
   // False (out untouched) for an empty token.
   bool ExpandDirectoryToken(const std::string& token, std::string* out) const;
+  // Removes the add-in the file describes, after the user's Yes.
+  void DeinstallAddInFiles(const std::string& infPath);
+  // Self-extracting archives are not run: 9076 with the archive's path,
+  // false, nothing installed.
+  bool RunSetupArchive(const std::string& archivePath);
   // 12170: installs silently what an earlier run deferred.
   void FinishDeferredInstalls();
 
@@ -64,6 +72,9 @@ class InstallEngine {
               const std::string& p2 = std::string());
   bool CopyEntries(const std::vector<std::string>& entries, const std::string& sourceDirectory,
                    const std::string& installDirectory, bool deferred);
+  // Deletes a file of the add-in, asking first about a read-only one;
+  // false when the user kept it or it could not be made writable.
+  bool DeleteAddInFile(const std::string& path);
   std::string Destination(const std::string& token, const std::string& installDirectory) const;
 
   AddInPrograms* programs_;

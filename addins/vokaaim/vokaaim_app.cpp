@@ -94,6 +94,9 @@ InstallEngine CVokaaimApp::Installer() {
     std::string directory = InstallEngine(&programs, ProfileName(), services).InstallDirectory();
     return PathExists(directory + record.program + ".EPL") ? directory : std::string();
   };
+  // Asking a running add-in's program to unload itself is not here yet:
+  // its files go and the user is told to restart the host.
+  services.unloadRunning = [](const std::string&) { return -1L; };
   return InstallEngine(&programs, ProfileName(), services);
 }
 

@@ -230,6 +230,44 @@ TEST_F(InstallEngineTest, AMissingDirectoryIsMadeOnlyWithConsent) {
   EXPECT_FALSE(Exists(source_ + "A.DAT"));
 }
 
+TEST_F(InstallEngineTest, ADeinstallAnsweredNoChangesNothing) {
+  WriteExample();
+  InstallEngine engine(&programs_, "VOKAAIM.INI", Services());
+  engine.InstallAddIn(source_ + "demo.inf", install_, false);
+  ASSERT_TRUE(programs_.IsAddInInstalled("DEMO"));
+  std::string before = Profile("VOKA/Draw NmInfo", "DEMO");
+
+  shown_.clear();
+  answers_[9057] = IDNO;
+  engine.DeinstallAddInFiles(install_ + "demo.inf");
+  EXPECT_EQ(ShownIds(), std::vector<unsigned>{9057});
+  EXPECT_EQ(shown_[0].text, "9057");
+  for (const char* name : {"DEMOPROG.EPL", "README.TXT", "demo.inf", "DEMO1.DAT", "DEMO2.DAT"})
+    EXPECT_TRUE(Exists(install_ + name)) << name;
+  EXPECT_TRUE(programs_.IsAddInInstalled("DEMO"));
+  EXPECT_EQ(Profile("VOKA/Draw NmInfo", "DEMO"), before);
+
+  // Yes removes the program, read-me, the file's copy, the support files
+  // and the registration; shared files stay for the other add-ins.
+  shown_.clear();
+  answers_[9057] = IDYES;
+  engine.DeinstallAddInFiles(install_ + "demo.inf");
+  EXPECT_EQ(ShownIds(), (std::vector<unsigned>{9057, 9060}));
+  for (const char* name : {"DEMOPROG.EPL", "README.TXT", "demo.inf", "DEMO1.DAT", "DEMO2.DAT"})
+    EXPECT_FALSE(Exists(install_ + name)) << name;
+  EXPECT_TRUE(Exists(install_ + "SHARED.DLL"));
+  EXPECT_FALSE(programs_.IsAddInInstalled("DEMO"));
+}
+
+TEST_F(InstallEngineTest, ASetupArchiveIsNotRun) {
+  Write(source_ + "setup.exe", "MZ");
+  InstallEngine engine(&programs_, "VOKAAIM.INI", Services());
+  EXPECT_FALSE(engine.RunSetupArchive(source_ + "setup.exe"));
+  ASSERT_EQ(ShownIds(), std::vector<unsigned>{9076});
+  EXPECT_EQ(shown_[0].text, "9076");
+  EXPECT_TRUE(programs_.GetFirstAddIn().empty());
+}
+
 TEST_F(InstallEngineTest, VersionTexts) {
   EXPECT_EQ(VersionText(202), "2.0.2");
   EXPECT_EQ(VersionText(300), "3.0.0");

@@ -1,9 +1,10 @@
 // The dispatch of the add-in manager's intrinsics 12000 to 12174 over the
 // parts that serve them, and the small ones served here: the version, the
-// character search, the case-blind comparison, the bond-order sum, the
-// active window, the no-operations and the database program's services.
+// character search, the case-blind comparison, the bond-order sum and
+// valence (by the structure library's rule), the active window, the no-operations and the database program's services.
 #include "addins/common/xil_args.h"
-#include "addins/vokaaim/bond_orders.h"
+#include "addins/quadrel/structure/host_calls_seam.h"
+#include "addins/quadrel/structure/structure_utilities.h"
 #include "addins/vokaaim/close_windows.h"
 #include "addins/vokaaim/directory_list.h"
 #include "addins/vokaaim/disk_space.h"
@@ -217,12 +218,16 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       break;
     }
 
-    case 93: {  // 12093 GetAtomBondOrderSum
-      int32_t atom = ArgInt(a, 0);
-      SetInt(a, GetAtomBondOrderSum(GetAtomTotalBonds(atom),
-                                    [&](long i) { return GetBondType(GetAtomBondIds(atom, static_cast<int32_t>(i))); }));
+    // The structure library's host calls go through the callback of the
+    // outermost call.
+    case 93:  // 12093 GetAtomBondOrderSum
+      quadrel::SetPendingHostCallback(hostCallback);
+      SetInt(a, quadrel::BondOrderSum(ArgInt(a, 0)));
       break;
-    }
+    case 94:  // 12094 the valence the atom's bonds call for
+      quadrel::SetPendingHostCallback(hostCallback);
+      SetInt(a, quadrel::AtomValence(ArgInt(a, 0)));
+      break;
 
     case 126: SetText(a, GetSystemInfoItem(ArgInt(a, 0), xil::kStringResultMax + 1, "\n")); break;
     case 119: CloseWindowsByTitle(ArgStr(a, 0)); break;

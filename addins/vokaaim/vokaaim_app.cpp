@@ -36,25 +36,6 @@ std::string CVokaaimApp::GetVOKADirectoryPath(int32_t code) {
   return text;
 }
 
-int32_t CVokaaimApp::GetAtomTotalBonds(int32_t atom) {
-  HostCall call;
-  call.Int(0, atom);
-  return CallInt(call, 5030, -1);
-}
-
-int32_t CVokaaimApp::GetAtomBondIds(int32_t atom, int32_t index) {
-  HostCall call;
-  call.Int(0, atom);
-  call.Int(1, index);
-  return CallInt(call, 5031, -1);
-}
-
-int32_t CVokaaimApp::GetBondType(int32_t bond) {
-  HostCall call;
-  call.Int(0, bond);
-  return CallInt(call, 5021, -1);
-}
-
 const char* CVokaaimApp::GetPLBufferData(int32_t buffer, int32_t* size) {
   HostCall call;
   int32_t bytes = 0;

@@ -28,9 +28,6 @@ class CVokaaimApp : public CXILAddInApp {
   // when the host writes none).
   int32_t GetVOKAApplication();                         // 8184, preset 0
   std::string GetVOKADirectoryPath(int32_t code);       // 4045
-  int32_t GetAtomTotalBonds(int32_t atom);              // 5030, preset -1
-  int32_t GetAtomBondIds(int32_t atom, int32_t index);  // 5031, preset -1
-  int32_t GetBondType(int32_t bond);                    // 5021, preset -1
   // -2: the buffer's data and size; null without data.
   const char* GetPLBufferData(int32_t buffer, int32_t* size);
   bool IsDrawHost() { return GetVOKAApplication() == 1; }

@@ -156,6 +156,71 @@ TEST_F(DispatchTest, HostCallsHaveTheirOwnRecordsAlsoWhenNested) {
   EXPECT_EQ(TheApp().mainWindow, 0u);
 }
 
+// A scripted atom: explicit valence, type, charge, radical code and the
+// types of its bonds.
+struct Atom {
+  int32_t valence, type, charge, radical;
+  std::vector<int32_t> bonds;
+};
+
+class AtomHostTest : public DispatchTest {
+ protected:
+  // Serves the atom as id 1 (other ids are unknown: -1 everywhere).
+  void Serve(const Atom& atom) {
+    atom_ = atom;
+    auto byAtom = [this](int32_t number, int32_t value) {
+      host_.answers[number] = [value](XILArgs* r) {
+        if (IntArg(r, 0) == 1) Answer(r, value);
+      };
+    };
+    byAtom(5041, atom_.valence);
+    byAtom(5026, atom_.type);
+    byAtom(5035, atom_.charge);
+    byAtom(5037, atom_.radical);
+    byAtom(5030, static_cast<int32_t>(atom_.bonds.size()));
+    host_.answers[5031] = [](XILArgs* r) { Answer(r, 100 + IntArg(r, 1)); };
+    host_.answers[5021] = [this](XILArgs* r) { Answer(r, atom_.bonds[static_cast<size_t>(IntArg(r, 0) - 101)]); };
+  }
+  int32_t Call(uint16_t index, int32_t atom) {
+    int32_t result = -99;
+    XILArgs a{};
+    a.args[0] = &atom;
+    a.result = &result;
+    Run(index, &a);
+    return result;
+  }
+  Atom atom_;
+};
+
+TEST_F(AtomHostTest, BondOrderSumAndValence) {
+  struct {
+    const char* what;
+    Atom atom;
+    int32_t sum, valence;
+  } cases[] = {
+      {"C, one double and two single", {0, 6, 0, 0, {2, 1, 1}}, 4, 4},
+      {"C, a code-50 double bond", {0, 6, 0, 0, {50}}, 2, 4},
+      {"C, an unlisted bond type", {0, 6, 0, 0, {9}}, 0, 4},
+      {"C radical", {0, 6, 0, 2, {1}}, 1, 3},
+      {"N+", {0, 7, 1, 0, {1, 1}}, 2, 4},
+      {"N, sum 3", {0, 7, 0, 0, {1, 2}}, 3, 3},
+      {"N, sum 4", {0, 7, 0, 0, {2, 2}}, 4, 5},
+      {"O-", {0, 8, -1, 0, {1}}, 1, 1},
+      {"S, sum 2", {0, 16, 0, 0, {1, 1}}, 2, 2},
+      {"S, sum 4", {0, 16, 0, 0, {2, 2}}, 4, 4},
+      {"S, sum 6", {0, 16, 0, 0, {2, 2, 2}}, 6, 6},
+      {"Na+", {0, 11, 1, 0, {}}, 0, 0},
+      {"Fe", {0, 26, 0, 0, {1}}, 1, 0},
+      {"explicit 5", {5, 8, -1, 0, {1}}, 1, 5},
+  };
+  for (const auto& c : cases) {
+    Serve(c.atom);
+    EXPECT_EQ(Call(93, 1), c.sum) << c.what;
+    EXPECT_EQ(Call(94, 1), c.valence) << c.what;
+  }
+  EXPECT_EQ(Call(94, 2), 0);  // an atom the host does not know
+}
+
 TEST_F(DispatchTest, DatabaseServicesAreNotCalledInTheDrawingProgram) {
   HostIs(true);
   int32_t n = 5, result = 77;

@@ -37,6 +37,7 @@ constexpr char kProfile[] = "VOKAAIM.INI";
 // The host's directory code of the PL start-up directory.
 constexpr int32_t kStartupDirectoryCode = 5090;
 constexpr UINT kAboutText = 9002;
+constexpr size_t kReportListSize = 8192;
 
 // 12080: the 1-based position of the first character of text found in
 // set; the length + 1 when none is.
@@ -230,6 +231,16 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       break;
 
     case 126: SetText(a, GetSystemInfoItem(ArgInt(a, 0), xil::kStringResultMax + 1, "\n")); break;
+    case 127: {  // 12127 GetSystemInfoItemBuffer(code, buffer&, size&)
+      std::string item = GetSystemInfoItem(ArgInt(a, 0), kReportListSize, "\n");
+      int32_t size = static_cast<int32_t>(item.size()) + 1;
+      int32_t buffer = RegisterPLBuffer(item.c_str(), size);
+      xil::SetRefInt(a, 1, buffer);
+      xil::SetRefInt(a, 2, buffer != 0 ? size : 0);
+      SetBool(a, buffer != 0);
+      break;
+    }
+    case 128: SetBool(a, WriteSystemInfoReport(ArgStr(a, 0), CollectReportFacts())); break;
     case 119: CloseWindowsByTitle(ArgStr(a, 0)); break;
     case 159:  // 12159 PostHostCommand: only to the host's own main window
       if (mainWindow != 0) PostMessage(mainWindow, WM_COMMAND, static_cast<WPARAM>(ArgInt(a, 0) & 0xFFFF), 0);

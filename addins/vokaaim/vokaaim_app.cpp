@@ -5,6 +5,8 @@
 #include "platform/modules.h"
 #include "platform/process.h"
 
+#include <vector>
+
 namespace vokaaim {
 
 namespace {
@@ -54,6 +56,82 @@ int32_t CVokaaimApp::RunPLProgram(const std::string& path, bool keepLoaded) {
   return CallInt(call, 51, -1);
 }
 
+void CVokaaimApp::GetVOKAVersion(int32_t* major, int32_t* minor, int32_t* release, char* letter) {
+  HostCall call;
+  call.Ref(0, major);
+  call.Ref(1, minor);
+  call.Ref(2, release);
+  call.Ref(3, letter);
+  CallHost(call, 74);
+}
+
+std::string CVokaaimApp::GetDateString() {
+  HostCall call;
+  char text[kHostTextSize] = "";
+  call.StrResult(text);
+  CallHost(call, 56);
+  text[kHostTextSize - 1] = '\0';
+  return text;
+}
+
+std::string CVokaaimApp::GetTimeString() {
+  HostCall call;
+  char text[kHostTextSize] = "";
+  call.StrResult(text);
+  CallHost(call, 55);
+  text[kHostTextSize - 1] = '\0';
+  return text;
+}
+
+int32_t CVokaaimApp::RegisterPLBuffer(const void* data, int32_t size) {
+  HostCall call;
+  int32_t id = 0;
+  call.Ref(0, const_cast<void*>(data));
+  call.Int(1, size);
+  call.Ref(2, &id);
+  call.record.result = &id;
+  CallHost(call, -4);
+  return id;
+}
+
+std::string CVokaaimApp::AddInProgramPath(const std::string& id) {
+  // Until the program search over the add-in directories is here, an
+  // add-in's program is looked for in the install directory only.
+  AddInRecord record;
+  if (!Programs().ReadRecord(id, &record) || record.program.empty()) return std::string();
+  std::string directory = Installer().InstallDirectory();
+  return FileExists(directory + record.program + ".EPL") ? directory : std::string();
+}
+
+ReportFacts CVokaaimApp::CollectReportFacts() {
+  ReportFacts facts;
+  facts.drawHost = IsDrawHost();
+  int32_t major = 0, minor = 0, release = 0;
+  char letter = 0;
+  GetVOKAVersion(&major, &minor, &release, &letter);
+  facts.hostMajor = major;
+  facts.hostMinor = minor;
+  facts.hostRelease = release;
+  facts.hostLetter = letter;
+  facts.managerVersion = kManagerVersion;
+  facts.aboutText = LoadText(9002);
+  facts.date = GetDateString();
+  facts.time = GetTimeString();
+  AddInPrograms& lists = Programs();
+  std::vector<std::string> ids;
+  for (std::string id = lists.GetFirstAddIn(); !id.empty(); id = lists.GetNextAddIn()) ids.push_back(id);
+  for (const std::string& id : ids) {
+    InstalledAddIn addIn;
+    addIn.name = lists.GetAddInName(id);
+    AddInRecord record;
+    if (lists.ReadRecord(id, &record)) addIn.version = record.number;
+    addIn.hasProgram = !AddInProgramPath(id).empty();
+    addIn.running = lists.IsAddInRunning(id);
+    facts.addIns.push_back(addIn);
+  }
+  return facts;
+}
+
 InstallEngine CVokaaimApp::Installer() {
   InstallServices services;
   services.drawHost = IsDrawHost();
@@ -67,14 +145,8 @@ InstallEngine CVokaaimApp::Installer() {
     ShellExecute(0, "open", path.c_str(), nullptr, directory.c_str(), SW_SHOWNORMAL);
   };
   services.status = [this](int line, const std::string& text) { SetStatusLine(line, text.c_str()); };
-  // Until the program search over the add-in directories is here, an
-  // add-in's program is looked for in the install directory only.
-  services.programPath = [this, services](const std::string& id) {
-    AddInRecord record;
-    if (!Programs().ReadRecord(id, &record)) return std::string();
-    std::string directory = InstallEngine(&programs, ProfileName(), services).InstallDirectory();
-    return PathExists(directory + record.program + ".EPL") ? directory : std::string();
-  };
+  services.programPath = [this](const std::string& id) { return AddInProgramPath(id); };
+
   // Asking a running add-in's program to unload itself is not here yet:
   // its files go and the user is told to restart the host.
   services.unloadRunning = [](const std::string&) { return -1L; };

@@ -8,6 +8,7 @@
 #include "addins/vokaaim/addin_programs.h"
 #include "addins/vokaaim/enumeration_buffer.h"
 #include "addins/vokaaim/install_engine.h"
+#include "addins/vokaaim/system_report.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,17 @@ class CVokaaimApp : public CXILAddInApp {
   const char* GetPLBufferData(int32_t buffer, int32_t* size);
   bool IsDrawHost() { return GetVOKAApplication() == 1; }
   int32_t RunPLProgram(const std::string& path, bool keepLoaded);  // 51, preset -1
+
+  void GetVOKAVersion(int32_t* major, int32_t* minor, int32_t* release, char* letter);  // 74
+  std::string GetDateString();  // 56
+  std::string GetTimeString();  // 55
+  // -4: a new PL buffer with a copy of the data; its id, 0 when none.
+  int32_t RegisterPLBuffer(const void* data, int32_t size);
+
+  // The directory of an installed add-in's program, empty when none.
+  std::string AddInProgramPath(const std::string& id);
+  // The facts of the system-information report.
+  ReportFacts CollectReportFacts();
 
   // The install engine with this application's host, strings and boxes.
   InstallEngine Installer();

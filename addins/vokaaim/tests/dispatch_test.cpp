@@ -5,6 +5,7 @@
 #include "addins/vokaaim/vokaaim_app.h"
 
 #include "platform/modules.h"
+#include "platform/windows.h"
 #include "platform/resources.h"
 #include "platform/tests/scratch_home.h"
 
@@ -259,6 +260,26 @@ TEST_F(DispatchTest, ServiceTextIsCopiedBackWithinTheCallersSize) {
   a.args[2] = variable;
   Run(161, &a);
   EXPECT_STREQ(variable, "a long");  // size - 1 characters
+}
+
+// 12119 tells the first window whose title begins with the prefix (case
+// blind) to quit, and no other.
+TEST_F(DispatchTest, ClosingByTitleReachesTheFirstMatchingWindowOnly) {
+  HWND other = CreateWindowEx(0, "STATIC", "Notes", WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  HWND demo = CreateWindowEx(0, "STATIC", "VOKA Demo - list", WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  ASSERT_NE(demo, 0u);
+  MSG m;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+  }
+  XILArgs a{};
+  a.args[0] = const_cast<char*>("voka demo");
+  Run(119, &a);
+  std::vector<HWND> quit;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE))
+    if (m.message == WM_QUIT) quit.push_back(m.hwnd);
+  EXPECT_EQ(quit, std::vector<HWND>{demo});
+  DestroyWindow(demo);
+  DestroyWindow(other);
 }
 
 TEST_F(DispatchTest, SmallTextIntrinsics) {

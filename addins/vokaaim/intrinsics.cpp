@@ -2,6 +2,7 @@
 // parts that serve them, and the small ones served here: the version, the
 // character search, the case-blind comparison, the bond-order sum and
 // valence (by the structure library's rule), the active window, the no-operations and the database program's services.
+#include "addins/common/file_utilities.h"
 #include "addins/common/xil_args.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
 #include "addins/quadrel/structure/structure_utilities.h"
@@ -14,6 +15,7 @@
 #include "addins/vokaaim/text_intrinsics.h"
 #include "addins/vokaaim/vokaaim_app.h"
 
+#include "platform/files.h"
 #include "platform/windows.h"
 
 #include <cctype>
@@ -36,6 +38,7 @@ namespace {
 constexpr char kProfile[] = "VOKAAIM.INI";
 // The host's directory code of the PL start-up directory.
 constexpr int32_t kStartupDirectoryCode = 5090;
+constexpr int32_t kCurrentDirectoryCode = 94;
 constexpr UINT kAboutText = 9002;
 constexpr size_t kReportListSize = 8192;
 
@@ -177,6 +180,24 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
     case 37: SetInt(a, AddInProfile(kProfile).GetInt(ArgStr(a, 0), ArgStr(a, 1), ArgInt(a, 2))); break;
     case 38: SetBool(a, AddInProfile(kProfile).GetBool(ArgStr(a, 0), ArgStr(a, 1), ArgBool(a, 2))); break;
     case 39: SetBool(a, AddInProfile(kProfile).DeleteEntry(ArgStr(a, 0), ArgStr(a, 1))); break;
+
+    // Files and directories.
+    case 40: SetInt(a, CopyFileWithCode(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 41: SetBool(a, PathExists(ArgStr(a, 0))); break;
+    case 44: SetText(a, GetPathDrive(ArgStr(a, 0), GetVOKADirectoryPath(kCurrentDirectoryCode).c_str())); break;
+    case 45: SetText(a, GetPathDirectory(ArgStr(a, 0), GetVOKADirectoryPath(kCurrentDirectoryCode).c_str())); break;
+    case 46: SetText(a, GetPathFileName(ArgStr(a, 0))); break;
+    case 50: SetText(a, GetTempFileNameText()); break;
+    case 52: {
+      char directory[256] = "";
+      GetWindowsDirectory(directory, sizeof directory);
+      std::string text = directory;
+      if (!text.empty() && text.back() != '\\' && text.back() != '/') text += '\\';
+      SetText(a, text);
+      break;
+    }
+    case 99: SetBool(a, IsFileReadOnly(ArgStr(a, 0))); break;
+    case 101: SetBool(a, CreateDirectoryPath(ArgStr(a, 0))); break;
 
     // Drives.
     case 51: SetInt(a, GetDiskFreeBytes(ArgStr(a, 0))); break;

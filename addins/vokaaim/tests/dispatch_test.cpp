@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <vector>
@@ -280,6 +281,35 @@ TEST_F(DispatchTest, ClosingByTitleReachesTheFirstMatchingWindowOnly) {
   EXPECT_EQ(quit, std::vector<HWND>{demo});
   DestroyWindow(demo);
   DestroyWindow(other);
+}
+
+TEST_F(DispatchTest, FileIntrinsicsReachTheFileUtilities) {
+  std::string file = Scratch("Report.TXT");
+  std::ofstream(file) << "report";
+  struct {
+    uint16_t index;
+    std::string path;
+    const char* expected;
+  } texts[] = {{46, file, "Report"}, {46, "C:\\VOKA\\DEMO.EPL", "DEMO"}, {45, "C:\\VOKA\\DEMO.EPL", "\\VOKA\\"},
+               {44, "C:\\VOKA\\DEMO.EPL", "C:"}};
+  for (const auto& c : texts) {
+    char result[256] = "";
+    XILArgs a{};
+    a.args[0] = const_cast<char*>(c.path.c_str());
+    a.result = result;
+    Run(c.index, &a);
+    EXPECT_STREQ(result, c.expected) << c.index << " " << c.path;
+  }
+  uint8_t exists = 0;
+  XILArgs a{};
+  a.args[0] = const_cast<char*>(file.c_str());
+  a.result = &exists;
+  Run(41, &a);
+  EXPECT_EQ(exists, 1);
+  std::string missing = Scratch("missing");
+  a.args[0] = const_cast<char*>(missing.c_str());
+  Run(41, &a);
+  EXPECT_EQ(exists, 0);
 }
 
 TEST_F(DispatchTest, SmallTextIntrinsics) {

@@ -134,20 +134,38 @@ else
 fi
 
 # The controls in a form of the test container: in a VOKA_HOME of its own
-# the container has the core's module and the two control modules register
-# themselves, makes a database of the SD sample (ID from each record's
+# objreg32 registers the core's module and the two control modules, the
+# container makes a database of the SD sample (ID from each record's
 # number, MOL, SOURCE), places a database control and three form boxes
 # (Box1 on ID, its same-record Box2 on SOURCE, its next-record Box3 on ID)
 # by ProgID, runs an ID query and a text query and prints every box's
 # DisplayString for each hit.
 container_status=0
+objreg_status=0
 containerbin="${VOKA_TESTCONTAINER:-$(dirname "${VOKA_VOKABASE:-$VOKA_ROOT/build/release/bin/vokabase}")/testcontainer}"
+objregbin="$(dirname "$containerbin")/objreg32"
 rm -rf "$out/container"
 mkdir -p "$out/container"
 container_log="$out/container/form.log"
+# The setup step: objreg32 removes old entries and registers the core
+# library and the two controls from the program folder, silently; it ends
+# with 1 when a library failed to load or register.
+if [ -x "$objregbin" ]; then
+  echo "--- objreg32 /s /cleanup /server=curdir /qeldb=curdir /qelbox=curdir"
+  if ! (cd "$(dirname "$objregbin")" && VOKA_HOME="$out/container/home" ./objreg32 /s /cleanup \
+          /server=curdir /qeldb=curdir /qelbox=curdir 2>"$out/container/objreg32.log"); then
+    objreg_status=1
+    cat "$out/container/objreg32.log" >&2
+  fi
+else
+  echo "main-job: $objregbin is not built" >&2
+  objreg_status=1
+fi
 if [ -x "$containerbin" ]; then
   echo "--- testcontainer collection.db"
   cp "$VOKA_ROOT/samples/collection.sdf" "$out/container/"
+  # The container loads the three modules itself (registering them again
+  # changes nothing): its controls are served by the loaded modules.
   cat > "$out/container/form.script" <<SCRIPT
 register vokalib.dll
 register qeldb.ocx
@@ -232,6 +250,7 @@ echo "                 $out/container/form.png (the form: a text box with naviga
 echo "                 structure box on MOL)"
 if ((base_status)); then failures+=("vokabase: basedriver or the program reported an error, or left no picture"); fi
 if ((container_status)); then failures+=("testcontainer: a command of the form failed or the boxes did not fill"); fi
+if ((objreg_status)); then failures+=("objreg32: a library failed to load or register (see $out/container/objreg32.log)"); fi
 if ((${#failures[@]})); then
   status=1
   echo "  FAILED:"

@@ -2,6 +2,7 @@
 // line, never through a shell.
 #include "platform/process.h"
 
+#include "process_internal.h"
 #include "platform/files.h"
 #include "platform/modules.h"
 
@@ -22,13 +23,7 @@ bool IsProgram(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-std::string ProgramFolder() {
-  char path[4096] = {};
-  DWORD n = GetModuleFileNameA(0, path, sizeof path - 1);
-  std::string exe(path, n);
-  size_t slash = exe.find_last_of('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
-}
+using voka::process::ProgramFolder;
 
 // The file to start for the first word; empty when none exists.
 std::string FindProgram(const std::string& word) {
@@ -77,6 +72,48 @@ void ReapEnded() {
 
 }  // namespace
 
+namespace voka::process {
+
+std::string& FolderForTesting() {
+  static std::string* folder = new std::string;
+  return *folder;
+}
+
+std::string ProgramFolder() {
+  if (!FolderForTesting().empty()) return FolderForTesting();
+  char path[4096] = {};
+  DWORD n = GetModuleFileNameA(0, path, sizeof path - 1);
+  std::string exe(path, n);
+  size_t slash = exe.find_last_of('/');
+  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+std::string SuiteProgramPath(const std::string& word) {
+  std::string name = VokaTranslatePath(word.c_str());
+  size_t slash = name.find_last_of('/');
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".exe") == 0) name.resize(name.size() - 4);
+  std::string folder = ProgramFolder();
+  if (name.empty() || name == "." || name == ".." || folder.empty()) return std::string();
+  std::string path = folder + "/" + name;
+  return IsProgram(path) ? path : std::string();
+}
+
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args) {
+  ReapEnded();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+  return pid;
+}
+
+}  // namespace voka::process
+
+void VokaSetProgramFolderForTesting(const char* dir) { voka::process::FolderForTesting() = dir != nullptr ? dir : ""; }
+
 std::vector<std::string> VokaSplitCommandLine(LPCSTR lpCmdLine) {
   std::vector<std::string> words;
   if (lpCmdLine == nullptr) return words;
@@ -107,11 +144,6 @@ UINT WinExec(LPCSTR lpCmdLine, UINT /*uCmdShow*/) {
   if (words.empty() || words[0].empty()) return 11;  // ERROR_BAD_FORMAT
   std::string program = FindProgram(words[0]);
   if (program.empty()) return ERROR_FILE_NOT_FOUND;
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (size_t i = 1; i < words.size(); ++i) argv.push_back(const_cast<char*>(words[i].c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
-  return 33;
+  words.erase(words.begin());
+  return voka::process::Spawn(program, words) != 0 ? 33 : 0;
 }

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -150,33 +149,3 @@ UINT GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique,
   return 0;
 }
 
-UINT GetDriveType(LPCSTR lpRootPathName) {
-  std::string path = lpRootPathName == nullptr ? std::string(".")
-                                               : voka::files::HostPath(lpRootPathName);
-  if (path.empty()) path.assign(1, '.');
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DRIVE_NO_ROOT_DIR;
-  return DRIVE_FIXED;
-}
-
-BOOL GetDiskFreeSpace(LPCSTR lpRootPathName, LPDWORD lpSectorsPerCluster, LPDWORD lpBytesPerSector,
-                      LPDWORD lpNumberOfFreeClusters, LPDWORD lpTotalNumberOfClusters) {
-  std::string path = lpRootPathName == nullptr ? std::string(".")
-                                               : voka::files::HostPath(lpRootPathName);
-  if (path.empty()) path.assign(1, '.');
-  struct statvfs fs;
-  if (statvfs(path.c_str(), &fs) != 0) {
-    SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : voka::files::ErrorFromErrno(errno));
-    return FALSE;
-  }
-  const uint64_t cluster = 8u * 512u;
-  auto clusters = [&](uint64_t blocks) {
-    uint64_t count = blocks * static_cast<uint64_t>(fs.f_frsize) / cluster;
-    return static_cast<DWORD>(count > 0xFFFFFFFFu ? 0xFFFFFFFFu : count);
-  };
-  if (lpSectorsPerCluster != nullptr) *lpSectorsPerCluster = 8;
-  if (lpBytesPerSector != nullptr) *lpBytesPerSector = 512;
-  if (lpNumberOfFreeClusters != nullptr) *lpNumberOfFreeClusters = clusters(fs.f_bavail);
-  if (lpTotalNumberOfClusters != nullptr) *lpTotalNumberOfClusters = clusters(fs.f_blocks);
-  return TRUE;
-}

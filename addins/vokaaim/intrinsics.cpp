@@ -1,0 +1,307 @@
+// The dispatch of the add-in manager's intrinsics 12000 to 12174 over the
+// parts that serve them, and the small ones served here: the version, the
+// character search, the case-blind comparison, the bond-order sum and
+// valence (by the structure library's rule), the active window, the no-operations and the database program's services.
+#include "addins/common/file_utilities.h"
+#include "addins/common/xil_args.h"
+#include "addins/quadrel/structure/host_calls_seam.h"
+#include "addins/quadrel/structure/structure_utilities.h"
+#include "addins/vokaaim/close_windows.h"
+#include "addins/vokaaim/directory_list.h"
+#include "addins/vokaaim/disk_space.h"
+#include "addins/vokaaim/network_drives.h"
+#include "addins/vokaaim/profile_intrinsics.h"
+#include "addins/vokaaim/system_info_items.h"
+#include "addins/vokaaim/text_intrinsics.h"
+#include "addins/vokaaim/vokaaim_app.h"
+
+#include "platform/files.h"
+#include "platform/windows.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace vokaaim {
+
+using xil::ArgBool;
+using xil::ArgInt;
+using xil::ArgRef;
+using xil::ArgStr;
+using xil::CopyText;
+using xil::SetBool;
+using xil::SetInt;
+using xil::SetText;
+
+namespace {
+
+constexpr char kProfile[] = "VOKAAIM.INI";
+// The host's directory code of the PL start-up directory.
+constexpr int32_t kStartupDirectoryCode = 5090;
+constexpr int32_t kCurrentDirectoryCode = 94;
+constexpr UINT kAboutText = 9002;
+constexpr size_t kReportListSize = 8192;
+
+// 12080: the 1-based position of the first character of text found in
+// set; the length + 1 when none is.
+int32_t FindFirstOf(const char* set, const char* text) {
+  return static_cast<int32_t>(std::strcspn(text, set)) + 1;
+}
+
+// 12081: at most n characters, case-blind; negative, 0 or positive.
+int32_t CompareTextNoCase(const char* first, const char* second, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    int a = std::tolower(static_cast<unsigned char>(first[i]));
+    int b = std::tolower(static_cast<unsigned char>(second[i]));
+    if (a != b) return a - b;
+    if (a == 0) break;
+  }
+  return 0;
+}
+
+AddInDirectoryEntry DirectoryEntryFrom(const XILArgs* a) {
+  return AddInDirectoryEntry{ArgStr(a, 0), ArgStr(a, 1), ArgStr(a, 2), ArgStr(a, 3)};
+}
+
+// 12029/12030: the entry's four parts into the (size, text&) pairs.
+void CopyDirectoryEntry(XILArgs* a, const AddInDirectoryEntry& entry) {
+  const std::string* parts[4] = {&entry.directory, &entry.second, &entry.third, &entry.service};
+  for (int i = 0; i < 4; ++i) CopyText(ArgRef<char>(a, 2 * i + 1), ArgInt(a, 2 * i), *parts[i]);
+}
+
+}  // namespace
+
+void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
+  const auto signedIndex = static_cast<int16_t>(index);
+  if (signedIndex < 0 || signedIndex >= kIntrinsicCount) return;
+  switch (signedIndex) {
+    case 0:  // 12000 GetAddInManagerVersion
+      CopyText(ArgRef<char>(a, 1), ArgInt(a, 0), LoadText(kAboutText));
+      SetInt(a, kManagerVersion);
+      break;
+
+    // The add-in lists.
+    case 1:
+      SetBool(a, Programs().RegisterAddInProgram(ArgStr(a, 0), ArgStr(a, 1), ArgStr(a, 2), ArgBool(a, 3),
+                                                 ArgBool(a, 4), ArgBool(a, 5), ArgInt(a, 6), ArgStr(a, 7)));
+      break;
+    case 2: SetInt(a, Programs().SetAddInRunning(ArgStr(a, 0))); break;
+    case 3: SetInt(a, Programs().ClearAddInRunning(ArgStr(a, 0))); break;
+    case 4: SetInt(a, Programs().GetInstalledAddInCount()); break;
+    case 5: SetInt(a, Programs().GetRunningAddInCount()); break;
+    case 6: SetText(a, Programs().GetFirstAddIn()); break;
+    case 7: SetText(a, Programs().GetNextAddIn()); break;
+    case 8: SetText(a, Programs().FindAddInByName(ArgStr(a, 0))); break;
+    case 9: SetText(a, Programs().GetAddInName(ArgStr(a, 0))); break;
+    case 10:
+    case 13:
+    case 14:
+    case 12: {
+      AddInRecord record;
+      bool found = Programs().ReadRecord(ArgStr(a, 0), &record);
+      if (signedIndex == 10) SetText(a, found ? record.program : std::string());
+      if (signedIndex == 13) SetInt(a, found ? record.number : -1);
+      if (signedIndex == 14) SetText(a, found ? record.title : std::string());
+      if (signedIndex == 12) {
+        if (found) {
+          xil::SetRefBool(a, 1, record.flag1);
+          xil::SetRefBool(a, 2, record.flag2);
+          xil::SetRefBool(a, 3, record.flag3);
+        }
+        SetBool(a, found);
+      }
+      break;
+    }
+    case 15: SetBool(a, Programs().IsAddInInstalled(ArgStr(a, 0))); break;
+    case 16: SetBool(a, Programs().IsAddInRunning(ArgStr(a, 0))); break;
+    case 17: SetBool(a, Programs().IsAddInInSet(ArgStr(a, 0))); break;
+    case 22: SetInt(a, Programs().GetAddInSetMemberCount(ArgStr(a, 0))); break;
+    case 23: SetText(a, Programs().GetAddInSetMember(ArgStr(a, 0), ArgInt(a, 1))); break;
+    case 24: SetText(a, Programs().GetFirstAddInSet()); break;
+    case 25: SetText(a, Programs().GetNextAddInSet()); break;
+    case 95: {  // 12095 GetAddInSetMembers(program, size, text&)
+      std::string members = Programs().GetAddInSetMembers(ArgStr(a, 0));
+      CopyText(ArgRef<char>(a, 2), ArgInt(a, 1), members);
+      SetBool(a, !members.empty());
+      break;
+    }
+    case 155: SetInt(a, Programs().InitAddInManager(ArgInt(a, 0))); break;
+    case 156: SetInt(a, Programs().RemoveAddInSet(ArgStr(a, 0))); break;
+
+    // The add-in directory list.
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32: {
+      AddInDirectoryList list(kProfile, IsDrawHost(), GetVOKADirectoryPath(kStartupDirectoryCode), &enumeration);
+      AddInDirectoryEntry entry;
+      std::string text1, text2;
+      bool flag1 = false, flag2 = false, ok = false;
+      switch (signedIndex) {
+        case 26:
+          SetInt(a, list.Add(DirectoryEntryFrom(a), ArgStr(a, 4), ArgStr(a, 5), ArgBool(a, 6), ArgBool(a, 7)));
+          break;
+        case 27: SetBool(a, list.Remove(DirectoryEntryFrom(a))); break;
+        case 28: SetInt(a, list.Count()); break;
+        case 29:
+        case 30:
+          ok = signedIndex == 29 ? list.First(&entry) : list.Next(&entry);
+          if (ok) CopyDirectoryEntry(a, entry);
+          SetBool(a, ok);
+          break;
+        case 31:
+          ok = list.Texts(DirectoryEntryFrom(a), &text1, &text2);
+          if (ok) {
+            CopyText(ArgRef<char>(a, 5), ArgInt(a, 4), text1);
+            CopyText(ArgRef<char>(a, 7), ArgInt(a, 6), text2);
+          }
+          SetBool(a, ok);
+          break;
+        default:
+          ok = list.Flags(DirectoryEntryFrom(a), &flag1, &flag2);
+          if (ok) {
+            xil::SetRefBool(a, 4, flag1);
+            xil::SetRefBool(a, 5, flag2);
+          }
+          SetBool(a, ok);
+          break;
+      }
+      break;
+    }
+
+    // The manager's profile.
+    case 33: SetBool(a, AddInProfile(kProfile).WriteString(ArgStr(a, 0), ArgStr(a, 1), ArgStr(a, 2))); break;
+    case 34: SetBool(a, AddInProfile(kProfile).WriteInt(ArgStr(a, 0), ArgStr(a, 1), ArgInt(a, 2))); break;
+    case 35: SetBool(a, AddInProfile(kProfile).WriteBool(ArgStr(a, 0), ArgStr(a, 1), ArgBool(a, 2))); break;
+    case 36: SetText(a, AddInProfile(kProfile).GetString(ArgStr(a, 0), ArgStr(a, 1), ArgStr(a, 2))); break;
+    case 37: SetInt(a, AddInProfile(kProfile).GetInt(ArgStr(a, 0), ArgStr(a, 1), ArgInt(a, 2))); break;
+    case 38: SetBool(a, AddInProfile(kProfile).GetBool(ArgStr(a, 0), ArgStr(a, 1), ArgBool(a, 2))); break;
+    case 39: SetBool(a, AddInProfile(kProfile).DeleteEntry(ArgStr(a, 0), ArgStr(a, 1))); break;
+
+    // Files and directories.
+    case 40: SetInt(a, CopyFileWithCode(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 41: SetBool(a, PathExists(ArgStr(a, 0))); break;
+    case 44: SetText(a, GetPathDrive(ArgStr(a, 0), GetVOKADirectoryPath(kCurrentDirectoryCode).c_str())); break;
+    case 45: SetText(a, GetPathDirectory(ArgStr(a, 0), GetVOKADirectoryPath(kCurrentDirectoryCode).c_str())); break;
+    case 46: SetText(a, GetPathFileName(ArgStr(a, 0))); break;
+    case 50: SetText(a, GetTempFileNameText()); break;
+    case 52: {
+      char directory[256] = "";
+      GetWindowsDirectory(directory, sizeof directory);
+      std::string text = directory;
+      if (!text.empty() && text.back() != '\\' && text.back() != '/') text += '\\';
+      SetText(a, text);
+      break;
+    }
+    case 99: SetBool(a, IsFileReadOnly(ArgStr(a, 0))); break;
+    case 101: SetBool(a, CreateDirectoryPath(ArgStr(a, 0))); break;
+
+    // Drives.
+    case 51: SetInt(a, GetDiskFreeBytes(ArgStr(a, 0))); break;
+    case 54: SetInt(a, DisconnectNetworkDrive(ArgStr(a, 0))); break;
+    case 55: {  // 12055 FindNetworkDrive(service, size, device&)
+      std::string device;
+      long code = FindNetworkDrive(ArgStr(a, 0), ArgInt(a, 1), &device);
+      if (code == 0) CopyText(ArgRef<char>(a, 2), ArgInt(a, 1), device);
+      SetInt(a, code);
+      break;
+    }
+    case 174: SetBool(a, IsNetworkServiceConnected(ArgStr(a, 0))); break;
+
+    // Texts.
+    case 56: SetText(a, TrimTextLeft(ArgStr(a, 0))); break;
+    case 57: SetText(a, TrimTextRight(ArgStr(a, 0))); break;
+    case 58: SetText(a, TrimText(ArgStr(a, 0))); break;
+    case 80: SetInt(a, FindFirstOf(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 81: SetInt(a, CompareTextNoCase(ArgStr(a, 0), ArgStr(a, 1), ArgInt(a, 2))); break;
+    case 82: {
+      std::string reversed;
+      if (ReverseText(ArgStr(a, 0), &reversed)) SetText(a, reversed);
+      break;
+    }
+    case 83: SetText(a, GetTextToken(ArgStr(a, 0), ArgStr(a, 1), ArgInt(a, 2))); break;
+    case 84: {
+      double low = 0.0, high = 0.0;
+      bool ok = ParseRealRange(ArgStr(a, 0), &low, &high);
+      if (double* out = ArgRef<double>(a, 1)) *out = low;
+      if (double* out = ArgRef<double>(a, 2)) *out = high;
+      SetBool(a, ok);
+      break;
+    }
+    case 85: {  // 12085 ComparePLBuffers
+      int32_t size1 = 0, size2 = 0;
+      const char* data1 = GetPLBufferData(ArgInt(a, 0), &size1);
+      const char* data2 = GetPLBufferData(ArgInt(a, 1), &size2);
+      SetInt(a, ComparePLBufferTexts(data1, static_cast<size_t>(size1), data2, static_cast<size_t>(size2),
+                                     ArgInt(a, 2), ArgBool(a, 3)));
+      break;
+    }
+
+    // The structure library's host calls go through the callback of the
+    // outermost call.
+    case 93:  // 12093 GetAtomBondOrderSum
+      quadrel::SetPendingHostCallback(hostCallback);
+      SetInt(a, quadrel::BondOrderSum(ArgInt(a, 0)));
+      break;
+    case 94:  // 12094 the valence the atom's bonds call for
+      quadrel::SetPendingHostCallback(hostCallback);
+      SetInt(a, quadrel::AtomValence(ArgInt(a, 0)));
+      break;
+
+    case 126: SetText(a, GetSystemInfoItem(ArgInt(a, 0), xil::kStringResultMax + 1, "\n")); break;
+    case 127: {  // 12127 GetSystemInfoItemBuffer(code, buffer&, size&)
+      std::string item = GetSystemInfoItem(ArgInt(a, 0), kReportListSize, "\n");
+      int32_t size = static_cast<int32_t>(item.size()) + 1;
+      int32_t buffer = RegisterPLBuffer(item.c_str(), size);
+      xil::SetRefInt(a, 1, buffer);
+      xil::SetRefInt(a, 2, buffer != 0 ? size : 0);
+      SetBool(a, buffer != 0);
+      break;
+    }
+    case 128: SetBool(a, WriteSystemInfoReport(ArgStr(a, 0), CollectReportFacts())); break;
+    case 119: CloseWindowsByTitle(ArgStr(a, 0)); break;
+    case 159:  // 12159 PostHostCommand: only to the host's own main window
+      if (mainWindow != 0) PostMessage(mainWindow, WM_COMMAND, static_cast<WPARAM>(ArgInt(a, 0) & 0xFFFF), 0);
+      break;
+    case 170: {  // 12170 FinishDeferredInstalls
+      BeginBusy();
+      OpenStatusWindow();
+      Installer().FinishDeferredInstalls();
+      CloseStatusWindow(false);
+      EndBusy(false);
+      break;
+    }
+    case 152: SetInt(a, static_cast<int32_t>(GetActiveWindow())); break;
+
+    // No operations with a fixed answer.
+    case 104: SetBool(a, false); break;
+    case 108:
+    case 110:
+    case 171: SetInt(a, -1); break;
+    case 129:
+    case 130:
+    case 131:
+    case 132:
+    case 133:
+    case 134: SetInt(a, 0); break;
+
+    case 160:
+    case 161:
+    case 162:
+    case 163:
+    case 164:
+    case 165:
+    case 166:
+    case 167:
+    case 168: ForwardDatabaseService(static_cast<uint16_t>(signedIndex), a); break;
+
+    // 12105-12107, 12109, 12111, 12169 and the unassigned 12136-12150 and
+    // 12158 leave the result as the host prepared it.
+    default: break;
+  }
+}
+
+}  // namespace vokaaim

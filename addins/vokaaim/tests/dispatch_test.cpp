@@ -1,0 +1,393 @@
+// The library's spine as the host sees it: the "ARGS" resource, the call
+// bracket with its first-call hook, results left alone where no intrinsic
+// is assigned, host calls with their own records (also nested), and the
+// small intrinsics served by the dispatch itself.
+#include "addins/vokaaim/vokaaim_app.h"
+
+#include "platform/modules.h"
+#include "platform/windows.h"
+#include "platform/resources.h"
+#include "platform/tests/scratch_home.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace vokaaim {
+namespace {
+
+// The scripted host: answers by number, records every number asked.
+struct ScriptedHost {
+  std::map<int32_t, std::function<void(XILArgs*)>> answers;
+  std::vector<int32_t> asked;
+};
+ScriptedHost* g_host = nullptr;
+
+void Host(XILArgs* record, int32_t number) {
+  g_host->asked.push_back(number);
+  auto it = g_host->answers.find(number);
+  if (it != g_host->answers.end()) it->second(record);
+}
+
+int32_t IntArg(XILArgs* r, int slot) { return *static_cast<int32_t*>(r->args[slot]); }
+void Answer(XILArgs* r, int32_t value) { *static_cast<int32_t*>(r->result) = value; }
+
+class DispatchTest : public ScratchHome {
+ protected:
+  DispatchTest() { g_host = &host_; }
+  ~DispatchTest() override { g_host = nullptr; }
+  void Run(uint16_t index, XILArgs* a) { TheApp().Dispatch(index, a, Host); }
+  // The host is the drawing program (8184 answers 1) or the database one.
+  void HostIs(bool draw) {
+    host_.answers[8184] = [draw](XILArgs* r) { Answer(r, draw ? 1 : 0); };
+  }
+  ScriptedHost host_;
+};
+
+TEST_F(DispatchTest, ArgsResourceDescribesAll175Intrinsics) {
+  HMODULE module = TheApp().Module();
+  ASSERT_NE(module, 0u);
+  HRSRC found = FindResource(module, MAKEINTRESOURCE(12000), "ARGS");
+  ASSERT_NE(found, 0u);
+  ASSERT_EQ(SizeofResource(module, found), 1583u);
+  const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
+  ASSERT_NE(bytes, nullptr);
+  auto dword = [&](int at) {
+    return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+  };
+  EXPECT_EQ(dword(0), 1575u);
+  EXPECT_EQ(dword(4), 12000u);
+  struct Row {
+    int number;
+    uint8_t codes[9];
+  } rows[] = {
+      {12000, {3, 11, 0, 0, 0, 0, 0, 0, 3}},   // I S& -> I
+      {12001, {5, 5, 5, 1, 1, 1, 3, 5, 1}},    // S S S B B B I S -> B
+      {12029, {3, 11, 3, 11, 3, 11, 3, 11, 1}},
+      {12084, {5, 10, 10, 0, 0, 0, 0, 0, 1}},  // S R& R& -> B
+      {12136, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {12158, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {12174, {5, 0, 0, 0, 0, 0, 0, 0, 1}},
+  };
+  for (const Row& row : rows) {
+    const uint8_t* entry = bytes + 8 + 9 * (row.number - 12000);
+    EXPECT_EQ(0, std::memcmp(entry, row.codes, 9)) << row.number;
+  }
+}
+
+TEST_F(DispatchTest, VersionWritesTheAboutTextAndReturns202) {
+  int32_t size = 12, result = 0;
+  char text[64];
+  std::memset(text, 'x', sizeof text);
+  XILArgs a{};
+  a.args[0] = &size;
+  a.args[1] = text;
+  a.result = &result;
+  Run(0, &a);
+  EXPECT_EQ(result, 202);
+  EXPECT_EQ(std::strlen(text), 11u);  // cut to size - 1
+  EXPECT_EQ(text[12], 'x');
+}
+
+TEST_F(DispatchTest, UnassignedIndicesLeaveTheResultAsTheHostSetIt) {
+  std::vector<uint16_t> indices = {158, 175, 300, 0xFFFF, 105, 106, 107, 109, 111};
+  for (uint16_t i = 136; i <= 150; ++i) indices.push_back(i);
+  for (uint16_t index : indices) {
+    char result[256];
+    std::memset(result, 0x5A, sizeof result);
+    int32_t arg = 1;
+    XILArgs a{};
+    for (auto& slot : a.args) slot = &arg;
+    a.result = result;
+    Run(index, &a);
+    for (char c : result) ASSERT_EQ(c, 0x5A) << index;
+  }
+  EXPECT_TRUE(host_.asked.empty());
+}
+
+TEST_F(DispatchTest, TheFirstCallHookRunsFor12169Only) {
+  int before = TheApp().firstCalls;
+  int32_t result = 41;
+  XILArgs a{};
+  a.result = &result;
+  Run(169, &a);
+  EXPECT_EQ(TheApp().firstCalls, before + 1);
+  EXPECT_EQ(result, 41);
+  int32_t size = 0;
+  char text[4] = "";
+  a.args[0] = &size;
+  a.args[1] = text;
+  Run(0, &a);
+  EXPECT_EQ(TheApp().firstCalls, before + 1);
+}
+
+// 12093 with one double and two single bonds (4), and a nested call into
+// the library from inside a host call: the outer call's records, callback
+// and result survive it.
+TEST_F(DispatchTest, HostCallsHaveTheirOwnRecordsAlsoWhenNested) {
+  const int32_t bondTypes[] = {1, 2, 1};
+  host_.answers[5030] = [](XILArgs* r) { Answer(r, IntArg(r, 0) == 7 ? 3 : -1); };
+  host_.answers[5031] = [](XILArgs* r) { Answer(r, 100 + IntArg(r, 1)); };
+  int nestedResult = 0;
+  host_.answers[5021] = [&](XILArgs* r) {
+    // A PL routine run by the host calls the library again.
+    if (IntArg(r, 0) == 102) {
+      int32_t inner = 0;
+      XILArgs b{};
+      b.args[0] = const_cast<char*>("xyz");
+      b.args[1] = const_cast<char*>("abcz");
+      b.result = &inner;
+      TheApp().Dispatch(80, &b, Host);
+      nestedResult = inner;
+      EXPECT_EQ(TheApp().hostCallback, &Host);
+    }
+    Answer(r, bondTypes[IntArg(r, 0) - 101]);
+  };
+  int32_t atom = 7, result = -9;
+  XILArgs a{};
+  a.args[0] = &atom;
+  a.result = &result;
+  Run(93, &a);
+  EXPECT_EQ(result, 4);
+  EXPECT_EQ(nestedResult, 4);
+  EXPECT_EQ(TheApp().hostCallback, nullptr);
+  EXPECT_EQ(TheApp().mainWindow, 0u);
+}
+
+// A scripted atom: explicit valence, type, charge, radical code and the
+// types of its bonds.
+struct Atom {
+  int32_t valence, type, charge, radical;
+  std::vector<int32_t> bonds;
+};
+
+class AtomHostTest : public DispatchTest {
+ protected:
+  // Serves the atom as id 1 (other ids are unknown: -1 everywhere).
+  void Serve(const Atom& atom) {
+    atom_ = atom;
+    auto byAtom = [this](int32_t number, int32_t value) {
+      host_.answers[number] = [value](XILArgs* r) {
+        if (IntArg(r, 0) == 1) Answer(r, value);
+      };
+    };
+    byAtom(5041, atom_.valence);
+    byAtom(5026, atom_.type);
+    byAtom(5035, atom_.charge);
+    byAtom(5037, atom_.radical);
+    byAtom(5030, static_cast<int32_t>(atom_.bonds.size()));
+    host_.answers[5031] = [](XILArgs* r) { Answer(r, 100 + IntArg(r, 1)); };
+    host_.answers[5021] = [this](XILArgs* r) { Answer(r, atom_.bonds[static_cast<size_t>(IntArg(r, 0) - 101)]); };
+  }
+  int32_t Call(uint16_t index, int32_t atom) {
+    int32_t result = -99;
+    XILArgs a{};
+    a.args[0] = &atom;
+    a.result = &result;
+    Run(index, &a);
+    return result;
+  }
+  Atom atom_;
+};
+
+TEST_F(AtomHostTest, BondOrderSumAndValence) {
+  struct {
+    const char* what;
+    Atom atom;
+    int32_t sum, valence;
+  } cases[] = {
+      {"C, one double and two single", {0, 6, 0, 0, {2, 1, 1}}, 4, 4},
+      {"C, a code-50 double bond", {0, 6, 0, 0, {50}}, 2, 4},
+      {"C, an unlisted bond type", {0, 6, 0, 0, {9}}, 0, 4},
+      {"C radical", {0, 6, 0, 2, {1}}, 1, 3},
+      {"N+", {0, 7, 1, 0, {1, 1}}, 2, 4},
+      {"N, sum 3", {0, 7, 0, 0, {1, 2}}, 3, 3},
+      {"N, sum 4", {0, 7, 0, 0, {2, 2}}, 4, 5},
+      {"O-", {0, 8, -1, 0, {1}}, 1, 1},
+      {"S, sum 2", {0, 16, 0, 0, {1, 1}}, 2, 2},
+      {"S, sum 4", {0, 16, 0, 0, {2, 2}}, 4, 4},
+      {"S, sum 6", {0, 16, 0, 0, {2, 2, 2}}, 6, 6},
+      {"Na+", {0, 11, 1, 0, {}}, 0, 0},
+      {"Fe", {0, 26, 0, 0, {1}}, 1, 0},
+      {"explicit 5", {5, 8, -1, 0, {1}}, 1, 5},
+  };
+  for (const auto& c : cases) {
+    Serve(c.atom);
+    EXPECT_EQ(Call(93, 1), c.sum) << c.what;
+    EXPECT_EQ(Call(94, 1), c.valence) << c.what;
+  }
+  EXPECT_EQ(Call(94, 2), 0);  // an atom the host does not know
+}
+
+TEST_F(DispatchTest, DatabaseServicesAreNotCalledInTheDrawingProgram) {
+  HostIs(true);
+  int32_t n = 5, result = 77;
+  XILArgs a{};
+  a.args[0] = &n;
+  a.args[1] = const_cast<char*>("text");
+  a.result = &result;
+  Run(162, &a);
+  EXPECT_EQ(result, -1);
+  Run(164, &a);
+  EXPECT_EQ(result, 0);
+  for (int32_t asked : host_.asked) EXPECT_EQ(asked, 8184);
+
+  HostIs(false);
+  host_.answers[-202] = [](XILArgs* r) {
+    EXPECT_EQ(IntArg(r, 0), 5);
+    EXPECT_STREQ(static_cast<char*>(r->args[1]), "text");
+    Answer(r, 12);
+  };
+  Run(162, &a);
+  EXPECT_EQ(result, 12);
+  // A service the host does not serve gives the preset.
+  Run(164, &a);
+  EXPECT_EQ(result, -1);
+}
+
+TEST_F(DispatchTest, ServiceTextIsCopiedBackWithinTheCallersSize) {
+  HostIs(false);
+  static char hostText[] = "a longer text of the host";
+  host_.answers[-201] = [](XILArgs* r) { r->result = hostText; };
+  int32_t n = 1, size = 7;
+  char variable[16] = "";
+  XILArgs a{};
+  a.args[0] = &n;
+  a.args[1] = &size;
+  a.args[2] = variable;
+  Run(161, &a);
+  EXPECT_STREQ(variable, "a long");  // size - 1 characters
+}
+
+// 12119 tells the first window whose title begins with the prefix (case
+// blind) to quit, and no other.
+TEST_F(DispatchTest, ClosingByTitleReachesTheFirstMatchingWindowOnly) {
+  HWND other = CreateWindowEx(0, "STATIC", "Notes", WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  HWND demo = CreateWindowEx(0, "STATIC", "VOKA Demo - list", WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  ASSERT_NE(demo, 0u);
+  MSG m;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+  }
+  XILArgs a{};
+  a.args[0] = const_cast<char*>("voka demo");
+  Run(119, &a);
+  std::vector<HWND> quit;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE))
+    if (m.message == WM_QUIT) quit.push_back(m.hwnd);
+  EXPECT_EQ(quit, std::vector<HWND>{demo});
+  DestroyWindow(demo);
+  DestroyWindow(other);
+}
+
+TEST_F(DispatchTest, FileIntrinsicsReachTheFileUtilities) {
+  std::string file = Scratch("Report.TXT");
+  std::ofstream(file) << "report";
+  struct {
+    uint16_t index;
+    std::string path;
+    const char* expected;
+  } texts[] = {{46, file, "Report"}, {46, "C:\\VOKA\\DEMO.EPL", "DEMO"}, {45, "C:\\VOKA\\DEMO.EPL", "\\VOKA\\"},
+               {44, "C:\\VOKA\\DEMO.EPL", "C:"}};
+  for (const auto& c : texts) {
+    char result[256] = "";
+    XILArgs a{};
+    a.args[0] = const_cast<char*>(c.path.c_str());
+    a.result = result;
+    Run(c.index, &a);
+    EXPECT_STREQ(result, c.expected) << c.index << " " << c.path;
+  }
+  uint8_t exists = 0;
+  XILArgs a{};
+  a.args[0] = const_cast<char*>(file.c_str());
+  a.result = &exists;
+  Run(41, &a);
+  EXPECT_EQ(exists, 1);
+  std::string missing = Scratch("missing");
+  a.args[0] = const_cast<char*>(missing.c_str());
+  Run(41, &a);
+  EXPECT_EQ(exists, 0);
+}
+
+TEST_F(DispatchTest, SmallTextIntrinsics) {
+  struct {
+    const char* set;
+    const char* text;
+    int32_t expected;
+  } findCases[] = {{"xyz", "abc", 4}, {"xyz", "", 1}, {"c", "abc", 3}, {"", "ab", 3}};
+  for (const auto& c : findCases) {
+    int32_t result = 0;
+    XILArgs a{};
+    a.args[0] = const_cast<char*>(c.set);
+    a.args[1] = const_cast<char*>(c.text);
+    a.result = &result;
+    Run(80, &a);
+    EXPECT_EQ(result, c.expected) << c.set << "/" << c.text;
+  }
+  struct {
+    const char* first;
+    const char* second;
+    int32_t n;
+    int sign;
+  } compareCases[] = {{"ABCd", "abcE", 3, 0}, {"ABCd", "abcE", 4, -1}, {"b", "A", 1, 1}, {"x", "y", 0, 0},
+                      {"ab", "abc", 5, -1}};
+  for (const auto& c : compareCases) {
+    int32_t result = 99;
+    XILArgs a{};
+    a.args[0] = const_cast<char*>(c.first);
+    a.args[1] = const_cast<char*>(c.second);
+    a.args[2] = const_cast<int32_t*>(&c.n);
+    a.result = &result;
+    Run(81, &a);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.first << "/" << c.second << "/" << c.n;
+  }
+}
+
+// The lists reached through the dispatch: 12155 then 12001 with the
+// example, and 12016 false until 12002.
+TEST_F(DispatchTest, RegistrationThroughTheDispatch) {
+  HostIs(true);
+  int32_t mode = 0, result = -5;
+  XILArgs init{};
+  init.args[0] = &mode;
+  init.result = &result;
+  Run(155, &init);
+  EXPECT_EQ(result, 0);
+
+  uint8_t yes = 1, no = 0, ok = 0;
+  int32_t number = 202;
+  XILArgs reg{};
+  reg.args[0] = const_cast<char*>("DEMO");
+  reg.args[1] = const_cast<char*>("Demo");
+  reg.args[2] = const_cast<char*>("demoprog");
+  reg.args[3] = &yes;
+  reg.args[4] = &no;
+  reg.args[5] = &yes;
+  reg.args[6] = &number;
+  reg.args[7] = const_cast<char*>("");
+  reg.result = &ok;
+  Run(1, &reg);
+  EXPECT_EQ(ok, 1);
+
+  XILArgs byId{};
+  byId.args[0] = const_cast<char*>("DEMO");
+  byId.result = &ok;
+  Run(16, &byId);
+  EXPECT_EQ(ok, 0);
+  byId.result = &result;
+  Run(2, &byId);
+  EXPECT_EQ(result, 0);
+  byId.result = &ok;
+  Run(16, &byId);
+  EXPECT_EQ(ok, 1);
+  char text[256] = "";
+  byId.result = text;
+  Run(10, &byId);
+  EXPECT_STREQ(text, "DEMOPROG");
+}
+
+}  // namespace
+}  // namespace vokaaim

@@ -1,0 +1,169 @@
+// The add-in manager's application object and its calls of host
+// intrinsics.
+#include "addins/vokaaim/vokaaim_app.h"
+
+#include "platform/modules.h"
+#include "platform/process.h"
+
+#include <vector>
+
+namespace vokaaim {
+
+namespace {
+constexpr char kAppName[] = "VOKA Add-In Manager";
+constexpr char kProfileName[] = "VOKAAIM.INI";
+constexpr size_t kHostTextSize = 256;
+}  // namespace
+
+CVokaaimApp::CVokaaimApp() : CXILAddInApp(kAppName, kProfileName, kFirstCallIndex) {}
+
+int32_t CVokaaimApp::CallInt(HostCall& call, int32_t number, int32_t preset) {
+  call.IntResult(preset);
+  CallHost(call, number);
+  return call.ReadInt();
+}
+
+int32_t CVokaaimApp::GetVOKAApplication() {
+  HostCall call;
+  return CallInt(call, 8184, 0);
+}
+
+std::string CVokaaimApp::GetVOKADirectoryPath(int32_t code) {
+  HostCall call;
+  char text[kHostTextSize] = "";
+  call.Int(0, code);
+  call.StrResult(text);
+  CallHost(call, 4045);
+  text[kHostTextSize - 1] = '\0';
+  return text;
+}
+
+const char* CVokaaimApp::GetPLBufferData(int32_t buffer, int32_t* size) {
+  HostCall call;
+  int32_t bytes = 0;
+  call.Int(0, buffer);
+  call.Ref(1, &bytes);
+  call.PointerResult();
+  CallHost(call, -2);
+  *size = call.pointerResult != nullptr && bytes > 0 ? bytes : 0;
+  return static_cast<const char*>(call.pointerResult);
+}
+
+int32_t CVokaaimApp::RunPLProgram(const std::string& path, bool keepLoaded) {
+  HostCall call;
+  call.Str(0, path.c_str());
+  call.Bool(1, keepLoaded);
+  return CallInt(call, 51, -1);
+}
+
+void CVokaaimApp::GetVOKAVersion(int32_t* major, int32_t* minor, int32_t* release, char* letter) {
+  HostCall call;
+  call.Ref(0, major);
+  call.Ref(1, minor);
+  call.Ref(2, release);
+  call.Ref(3, letter);
+  CallHost(call, 74);
+}
+
+std::string CVokaaimApp::GetDateString() {
+  HostCall call;
+  char text[kHostTextSize] = "";
+  call.StrResult(text);
+  CallHost(call, 56);
+  text[kHostTextSize - 1] = '\0';
+  return text;
+}
+
+std::string CVokaaimApp::GetTimeString() {
+  HostCall call;
+  char text[kHostTextSize] = "";
+  call.StrResult(text);
+  CallHost(call, 55);
+  text[kHostTextSize - 1] = '\0';
+  return text;
+}
+
+int32_t CVokaaimApp::RegisterPLBuffer(const void* data, int32_t size) {
+  HostCall call;
+  int32_t id = 0;
+  call.Ref(0, const_cast<void*>(data));
+  call.Int(1, size);
+  call.Ref(2, &id);
+  call.record.result = &id;
+  CallHost(call, -4);
+  return id;
+}
+
+std::string CVokaaimApp::AddInProgramPath(const std::string& id) {
+  // Until the program search over the add-in directories is here, an
+  // add-in's program is looked for in the install directory only.
+  AddInRecord record;
+  if (!Programs().ReadRecord(id, &record) || record.program.empty()) return std::string();
+  std::string directory = Installer().InstallDirectory();
+  return FileExists(directory + record.program + ".EPL") ? directory : std::string();
+}
+
+ReportFacts CVokaaimApp::CollectReportFacts() {
+  ReportFacts facts;
+  facts.drawHost = IsDrawHost();
+  int32_t major = 0, minor = 0, release = 0;
+  char letter = 0;
+  GetVOKAVersion(&major, &minor, &release, &letter);
+  facts.hostMajor = major;
+  facts.hostMinor = minor;
+  facts.hostRelease = release;
+  facts.hostLetter = letter;
+  facts.managerVersion = kManagerVersion;
+  facts.aboutText = LoadText(9002);
+  facts.date = GetDateString();
+  facts.time = GetTimeString();
+  AddInPrograms& lists = Programs();
+  std::vector<std::string> ids;
+  for (std::string id = lists.GetFirstAddIn(); !id.empty(); id = lists.GetNextAddIn()) ids.push_back(id);
+  for (const std::string& id : ids) {
+    InstalledAddIn addIn;
+    addIn.name = lists.GetAddInName(id);
+    AddInRecord record;
+    if (lists.ReadRecord(id, &record)) addIn.version = record.number;
+    addIn.hasProgram = !AddInProgramPath(id).empty();
+    addIn.running = lists.IsAddInRunning(id);
+    facts.addIns.push_back(addIn);
+  }
+  return facts;
+}
+
+InstallEngine CVokaaimApp::Installer() {
+  InstallServices services;
+  services.drawHost = IsDrawHost();
+  services.directory = [this](int code) { return GetVOKADirectoryPath(code); };
+  services.loadText = [this](unsigned id) { return LoadText(id); };
+  services.show = [this](unsigned id, unsigned style, const std::string& text) {
+    return DoMessageBox(text.c_str(), style, id);
+  };
+  services.runProgram = [this](const std::string& path) { RunPLProgram(path, true); };
+  services.openReadMe = [](const std::string& path, const std::string& directory) {
+    ShellExecute(0, "open", path.c_str(), nullptr, directory.c_str(), SW_SHOWNORMAL);
+  };
+  services.status = [this](int line, const std::string& text) { SetStatusLine(line, text.c_str()); };
+  services.programPath = [this](const std::string& id) { return AddInProgramPath(id); };
+
+  // Asking a running add-in's program to unload itself is not here yet:
+  // its files go and the user is told to restart the host.
+  services.unloadRunning = [](const std::string&) { return -1L; };
+  return InstallEngine(&programs, ProfileName(), services);
+}
+
+CVokaaimApp& TheApp() {
+  static CVokaaimApp* app = [] {
+    auto* made = new CVokaaimApp();
+    // Loaded by the host, the library is a module already; linked into a
+    // program its resources are a module built in, made on loading.
+    HMODULE module = GetModuleHandle("vokaaim");
+    made->SetModule(module != 0 ? module : LoadLibrary("vokaaim"));
+    made->InitInstance();
+    return made;
+  }();
+  return *app;
+}
+
+}  // namespace vokaaim

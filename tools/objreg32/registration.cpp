@@ -1,0 +1,136 @@
+#include "tools/objreg32/registration.h"
+
+#include <cstdio>
+#include <strings.h>
+
+#include "platform/com.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/modules.h"
+#include "tools/objreg32/registry_cleanup.h"
+#include "tools/objreg32/switch_parser.h"
+
+namespace objreg {
+namespace {
+
+const RegistrationTarget kTargets[] = {
+    {"/system", "mfc40.dll", kLineSystem, nullptr, true},
+    {"/server", "vokalib.dll", kLineServer, nullptr, false},
+    {"/qeldb", "qeldb.ocx", kLineDatabase, "QELDB.QELDBControl.1", false},
+    {"/qelbox", "qelbox.ocx", kLineFormBox, "QELBox.QELBoxCtrl.1", false},
+    {"/qelquery", "qelquery.ocx", kLineQuery, "QELQUERY.QELQueryCtrl.1", false},
+    {"/oltools", "oltools.dll", kLineBuildingBlocks, "VOKA.OLTools", false},
+    {"/qelgrid", "qelgrid.ocx", kLineGrid, "QELGrid.QELGridCtrl.1", false},
+};
+
+const char* const kCleanupProgIds[] = {"QELDB.QELDBControl.1", "QELBox.QELBoxCtrl.1", "QELQUERY.QELQueryCtrl.1",
+                                       "VOKA.OLTools", "QELGrid.QELGridCtrl.1"};
+
+typedef HRESULT (*RegisterProc)();
+
+std::string Folder(bool system) {
+  char buf[MAX_PATH + 1] = {};
+  if (system) {
+    GetSystemDirectory(buf, sizeof buf);
+  } else {
+    GetCurrentDirectory(sizeof buf, buf);
+  }
+  return buf;
+}
+
+}  // namespace
+
+const RegistrationTarget* FindRegistrationTarget(const std::string& switchName) {
+  for (const RegistrationTarget& t : kTargets)
+    if (strcasecmp(t.switchName, switchName.c_str()) == 0) return &t;
+  return nullptr;
+}
+
+RegistrationRun::RegistrationRun(HWND dialog, bool silent) : dialog_(dialog), silent_(silent) {}
+
+void RegistrationRun::EnableLine(int id, bool on) {
+  if (dialog_ == 0 || silent_) return;
+  HWND line = GetDlgItem(dialog_, id);
+  if (line == 0) return;
+  EnableWindow(line, on ? TRUE : FALSE);
+  UpdateWindow(line);
+}
+
+void RegistrationRun::Report(const std::string& text) {
+  // The box shows in silent runs too; standard error keeps the message for
+  // a setup script that runs without anyone watching.
+  std::fprintf(stderr, "objreg32: %s\n", text.c_str());
+  std::fflush(stderr);
+  MessageBoxA(dialog_, text.c_str(), "Object Library Registration", MB_OK);
+}
+
+std::string RegistrationRun::LibraryPath(const RegistrationTarget& target, const std::string& value) const {
+  if (value.empty()) return systemDir_ + "/" + target.fileName;
+  if (strcasecmp(value.c_str(), "curdir") == 0) return currentDir_ + "/" + target.fileName;
+  return value;
+}
+
+bool RegistrationRun::RegisterServerFile(const RegistrationTarget& target, const std::string& value) {
+  EnableLine(target.line, true);
+  std::string path = LibraryPath(target, value);
+  // The module table loads only the suite's own libraries, by file name:
+  // a path names its module and never has a file at that path loaded.
+  HMODULE module = LoadLibraryA(path.c_str());
+  if (module == 0) {
+    long code = static_cast<long>(GetLastError());
+    char text[MAX_PATH + 64];
+    std::snprintf(text, sizeof text, "Unable to load %s (%ld,%lx)", path.c_str(), code,
+                  static_cast<unsigned long>(code));
+    Report(text);
+    ++failures_;
+    EnableLine(target.line, false);
+    return false;
+  }
+  bool ok = true;
+  auto proc = reinterpret_cast<RegisterProc>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+  if (proc != nullptr) {
+    HRESULT hr = proc();
+    if (hr < 0) {
+      char text[MAX_PATH + 64];
+      std::snprintf(text, sizeof text, "Registration of %s failed: %lx", path.c_str(),
+                    static_cast<unsigned long>(static_cast<uint32_t>(hr)));
+      Report(text);
+      ++failures_;
+      ok = false;
+    }
+  }
+  if (target.keepLoaded) {
+    if (keptSystem_ != 0) FreeLibrary(keptSystem_);
+    keptSystem_ = module;
+  } else {
+    FreeLibrary(module);
+  }
+  return ok;
+}
+
+void RegistrationRun::ProcessCommandLine(const std::string& line) {
+  systemDir_ = Folder(true);
+  currentDir_ = Folder(false);
+  std::string rest = line;
+  for (CommandLineSwitch sw = TakeNextSwitch(rest); !sw.name.empty(); sw = TakeNextSwitch(rest)) {
+    if (strcasecmp(sw.name.c_str(), "/cleanup") == 0) {
+      DeleteFixedRegistryKeys();
+      for (const char* progId : kCleanupProgIds) UnregisterProgID(progId);
+      continue;
+    }
+    const RegistrationTarget* target = FindRegistrationTarget(sw.name);
+    if (target == nullptr) continue;  // "/s" and unknown switches
+    if (target->progId != nullptr) {
+      EnableLine(kLineControls, true);
+      UnregisterProgID(target->progId);
+    }
+    RegisterServerFile(*target, sw.value);
+  }
+  if (keptSystem_ != 0) {
+    FreeLibrary(keptSystem_);
+    keptSystem_ = 0;
+  }
+}
+
+}  // namespace objreg

@@ -1,0 +1,69 @@
+// One run of the registration program over its command line: old entries
+// removed ("/cleanup"), the suite's libraries loaded and their
+// DllRegisterServer called, progress shown on the dialog's lines.
+#pragma once
+
+#include <string>
+
+#include "platform/windows.h"
+
+namespace objreg {
+
+// Progress lines of dialog 101.
+enum : int {
+  kLineSystem = 1001,
+  kLineControls = 1002,
+  kLineServer = 1003,
+  kLineDone = 1004,
+  kLineDatabase = 1005,
+  kLineFormBox = 1006,
+  kLineQuery = 1007,
+  kLineBuildingBlocks = 1008,
+  kLineGrid = 1009,
+};
+
+struct RegistrationTarget {
+  const char* switchName;  // "/qelbox"
+  const char* fileName;    // "qelbox.ocx"
+  int line;                // progress line
+  const char* progId;      // unregistered first (null: none)
+  bool keepLoaded;         // "/system": until the end of the line
+};
+
+// The targets in the order the switches are tested; null for another name.
+const RegistrationTarget* FindRegistrationTarget(const std::string& switchName);
+
+class RegistrationRun {
+ public:
+  // dialog may be 0 (no progress shown).
+  RegistrationRun(HWND dialog, bool silent);
+
+  // Acts on every switch of the line; the folders are read first.
+  void ProcessCommandLine(const std::string& line);
+
+  // Loads one target's library and registers it; false (with a message
+  // box, and the message on standard error) when it cannot be loaded or
+  // its registration fails.
+  bool RegisterServerFile(const RegistrationTarget& target, const std::string& value);
+
+  // The library path a value names: the system folder's file when empty,
+  // the current folder's with "curdir", else the value itself.
+  std::string LibraryPath(const RegistrationTarget& target, const std::string& value) const;
+
+  int failures() const { return failures_; }
+  // 0 when every library loaded and registered, 1 otherwise.
+  int ExitCode() const { return failures_ == 0 ? 0 : 1; }
+
+ private:
+  void EnableLine(int id, bool on);
+  void Report(const std::string& text);
+
+  HWND dialog_;
+  bool silent_;
+  std::string systemDir_;
+  std::string currentDir_;
+  HMODULE keptSystem_ = 0;
+  int failures_ = 0;
+};
+
+}  // namespace objreg

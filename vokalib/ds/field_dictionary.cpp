@@ -142,10 +142,15 @@ void DSGetPathName(char* buffer, int32_t size, int32_t field) {
   CopyOut(buffer, size, text);
 }
 
+// A path runs from the root, or from a field whose name no other field of
+// the database has: the controls name a field by its shortest unambiguous
+// path ("Yield" for Samples>Yield when only one field is called Yield) and
+// must get that field back from it.
 int32_t DSFieldFromPathName(const char* pathName) {
   const Definition* definition = CurrentDefinition();
   if (!definition || !pathName) return -1;
   int32_t at = 0;
+  bool first = true;
   std::string rest = pathName;
   while (!rest.empty()) {
     size_t cut = rest.find('>');
@@ -154,8 +159,18 @@ int32_t DSFieldFromPathName(const char* pathName) {
     int32_t found = -1;
     for (const FieldDef& field : definition->fields)
       if (field.id != 0 && field.parent == at && NamesEqualIgnoringCase(field.name, part)) found = field.id;
+    if (found < 0 && first) {
+      int32_t named = 0;
+      for (const FieldDef& field : definition->fields)
+        if (field.id != 0 && NamesEqualIgnoringCase(field.name, part)) {
+          found = field.id;
+          ++named;
+        }
+      if (named != 1) found = -1;
+    }
     if (found < 0) return -1;
     at = found;
+    first = false;
   }
   return at == 0 ? -1 : at;
 }

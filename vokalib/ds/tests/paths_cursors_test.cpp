@@ -29,6 +29,17 @@ TEST_F(PathsCursors, CreationNumbersFieldsInAddOrderAndBuildsTheTree) {
   EXPECT_EQ(key, 1);
 }
 
+TEST_F(PathsCursors, APathMayStartAtAFieldWhoseNameIsUnique) {
+  ASSERT_GT(DSOpen(CreateSample().c_str()), 0);
+  EXPECT_EQ(DSFieldFromPathName("NAME"), 3);        // below PREP, and the only NAME
+  EXPECT_EQ(DSFieldFromPathName("mol"), 4);
+  EXPECT_EQ(DSFieldFromPathName("PREP>MOL"), 4);    // from the root as before
+  EXPECT_EQ(DSFieldFromPathName("NAME>MOL"), -1);   // MOL is not below NAME
+  EXPECT_EQ(DSFieldFromPathName("MOL>NAME"), -1);
+  EXPECT_EQ(DSFieldFromPathName("Root"), -1);       // the root is no field of a path
+  EXPECT_EQ(DSFieldFromPathName("NOSUCH"), -1);
+}
+
 TEST_F(PathsCursors, IncrementWalksTheRepeatingGroupOfTheSecondRecord) {
   ASSERT_GT(DSOpen(CreateSample().c_str()), 0);
   for (int32_t id = 1; id <= 3; ++id) AddRecord(id, 3);

@@ -164,12 +164,9 @@ fi
 if [ -x "$containerbin" ]; then
   echo "--- testcontainer collection.db"
   cp "$VOKA_ROOT/samples/collection.sdf" "$out/container/"
-  # The container loads the three modules itself (registering them again
-  # changes nothing): its controls are served by the loaded modules.
+  # The container finds the three modules through the registry objreg32
+  # wrote, as a COM client does: ProgID, class, in-process server.
   cat > "$out/container/form.script" <<SCRIPT
-register vokalib.dll
-register qeldb.ocx
-register qelbox.ocx
 makedb "$out/container/collection.db" "$out/container/collection.sdf"
 place QELDB.QELDBControl.1 DB1
 set DB1 Database "$out/container/collection.db"

@@ -1793,6 +1793,13 @@ int32_t CVOKADispatch::ReadRxnFile(int32_t* a0) {
   return result;
 }
 
+BOOL CVOKADispatch::ReadSDFile(const char* a0, int32_t a1, int32_t a2, int32_t a3) {
+  int* slot = voka_controls::ServerMethodSlot(438);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "ReadSDFile"), 1, &result, 4, "\x05\x03\x03\x03", a0, a1, a2, a3);
+  return result;
+}
+
 int32_t CVOKADispatch::ReadSequenceFile(const char* a0, const char* a1, int32_t a2, int16_t a3, int32_t* a4) {
   int* slot = voka_controls::ServerMethodSlot(439);
   int32_t result{0};
@@ -2424,6 +2431,13 @@ BOOL CVOKADispatch::WriteRxnFile(int32_t* a0, int32_t a1, BOOL a2) {
   int* slot = voka_controls::ServerMethodSlot(606);
   BOOL result{0};
   InvokeServerMethod(GetServerDispID(slot, "WriteRxnFile"), 1, &result, 3, "\x09\x03\x01", a0, a1, a2);
+  return result;
+}
+
+BOOL CVOKADispatch::WriteSDFile(const char* a0) {
+  int* slot = voka_controls::ServerMethodSlot(607);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "WriteSDFile"), 1, &result, 1, "\x05", a0);
   return result;
 }
 

@@ -278,6 +278,7 @@
   void QueuePLFunctionCallbackWithDelay(const char* a0);
   int32_t ReadMolFile(int32_t* a0);
   int32_t ReadRxnFile(int32_t* a0);
+  BOOL ReadSDFile(const char* a0, int32_t a1, int32_t a2, int32_t a3);
   int32_t ReadSequenceFile(const char* a0, const char* a1, int32_t a2, int16_t a3, int32_t* a4);
   int32_t ReadSketchFromBuffer(int32_t a0);
   BOOL ReadStrFromFile(int32_t a0, char* a1, BOOL a2);
@@ -388,6 +389,7 @@
   BOOL WriteRTFSketchFile(int32_t* a0, int32_t a1);
   BOOL WriteRTFTableFile(int32_t* a0, int32_t a1);
   BOOL WriteRxnFile(int32_t* a0, int32_t a1, BOOL a2);
+  BOOL WriteSDFile(const char* a0);
   BOOL WriteSequenceFile(int32_t a0, const char* a1, int16_t a2);
   BOOL WriteSketchToBuffer(int32_t a0, int32_t a1);
   void WriteSystemMetaFile(int32_t a0, const char* a1);

@@ -5,6 +5,7 @@
 
 #include "core/files/resource_strings.h"
 #include "platform/charset.h"
+#include "platform/control_registration.h"
 #include "platform/dialogs.h"
 #include "platform/modules.h"
 #include "platform/registry.h"
@@ -77,15 +78,19 @@ void DeleteTree(HKEY root, const std::string& key) {
 
 }  // namespace
 
-HRESULT RegisterModuleTypeLib(const char*) {
-  std::string path = ModuleFile();
+HRESULT RegisterModuleTypeLib(const char*, const char* moduleFile) {
+  // An in-process library registers the library it carries under its own
+  // file name, which any process that loads the library resolves; a
+  // program registers its own file.
+  bool library = moduleFile != nullptr && moduleFile[0] != '\0';
+  std::string path = library ? std::string(moduleFile) : ModuleFile();
   std::u16string wide = VokaToUtf16(path);
   if (path.empty()) {
     Report("Error in converting module path to Unicode");
     return E_FAIL;
   }
-  ITypeLib* library = nullptr;
-  HRESULT hr = LoadTypeLib(reinterpret_cast<LPCOLESTR>(wide.c_str()), &library);
+  ITypeLib* typeLib = nullptr;
+  HRESULT hr = LoadTypeLib(reinterpret_cast<LPCOLESTR>(wide.c_str()), &typeLib);
   char text[200];
   if (FAILED(hr)) {
     snprintf(text, sizeof text, "Type libarary load failed with %lx", static_cast<unsigned long>(static_cast<uint32_t>(hr)));
@@ -94,12 +99,16 @@ HRESULT RegisterModuleTypeLib(const char*) {
   }
   // The help files lie beside the module.
   std::string help = path;
+  if (library) {
+    char file[MAX_PATH + 1] = {};
+    if (GetModuleFileNameA(GetModuleHandleA(moduleFile), file, MAX_PATH) != 0) help = file;
+  }
   size_t cut = help.find_last_of("/\\");
   help = cut == std::string::npos ? std::string() : help.substr(0, cut);
   std::u16string wideHelp = VokaToUtf16(help);
-  hr = RegisterTypeLib(library, reinterpret_cast<LPCOLESTR>(wide.c_str()),
+  hr = RegisterTypeLib(typeLib, reinterpret_cast<LPCOLESTR>(wide.c_str()),
                        reinterpret_cast<LPCOLESTR>(wideHelp.c_str()));
-  library->Release();
+  typeLib->Release();
   if (FAILED(hr)) {
     snprintf(text, sizeof text, "Type libarary registration failed with %lx", static_cast<unsigned long>(static_cast<uint32_t>(hr)));
     Report(text);
@@ -109,7 +118,10 @@ HRESULT RegisterModuleTypeLib(const char*) {
 
 int32_t WriteAutomationRegistry(const char* registrationName, const char* commandLine) {
   const char* name = registrationName != nullptr ? registrationName : "";
-  if (FAILED(RegisterModuleTypeLib(name))) return 0;
+  // An in-process library names its own file; a program names itself.
+  std::string server;
+  bool library = SwitchText(commandLine, "/inprocserver=", false, &server);
+  if (FAILED(RegisterModuleTypeLib(name, library ? server.c_str() : nullptr))) return 0;
   CLSID clsid = strcasecmp(name, "vokabase") == 0 ? kBaseServerClsid : kOtherServerClsid;
   std::string text;
   if (SwitchText(commandLine, "/guid=", true, &text)) {
@@ -138,9 +150,7 @@ int32_t WriteAutomationRegistry(const char* registrationName, const char* comman
   snprintf(value, sizeof value, "%s.%s", progId.c_str(), "v202");
   SetValue(key, "ProgID", value, "ProgID");
   SetValue(key, "VersionIndependentProgID", progId.c_str(), "VersionIndependentProgID");
-  // An in-process library names its own file; a program names itself.
-  std::string server;
-  if (!SwitchText(commandLine, "/inprocserver=", false, &server)) server = ModuleFile();
+  if (!library) server = ModuleFile();
   SetValue(key, "InProcServer32", server.c_str(), "InProcServer32");
   return RegCloseKey(key) == ERROR_SUCCESS ? 1 : 0;
 }
@@ -160,6 +170,14 @@ int32_t RegisterAutomationServer(const char* registrationName, const char* comma
   int32_t ok = WriteAutomationRegistry(registrationName, commandLine);
   OleUninitialize();
   return ok;
+}
+
+HRESULT UnregisterAutomationServer(const char* registrationName) {
+  const char* name = registrationName != nullptr ? registrationName : "";
+  if (FAILED(UnRegisterTypeLib(kBaseTypeLibId, 0, 0, 0, SYS_WIN32))) return SELFREG_E_TYPELIB;
+  CLSID clsid = strcasecmp(name, "vokabase") == 0 ? kBaseServerClsid : kOtherServerClsid;
+  std::string progId = std::string(name) + "32";
+  return FAILED(VokaUnregisterClass(clsid, progId.c_str())) ? SELFREG_E_CLASS : S_OK;
 }
 
 }  // namespace automation

@@ -45,11 +45,21 @@ struct AutomationMember {
 
 // Registration ("/regserver"): 1 when the class-id key was written.
 // The command line's "/progid=" names the ProgID, "/guid=" the class id and
-// "/inprocserver=" the file written as the class's in-process server (an
-// in-process library names its own; by default the running module's path).
+// "/inprocserver=" the file written as the class's in-process server and
+// as its type library's file (an in-process library names its own; by
+// default the running module's path).
 int32_t RegisterAutomationServer(const char* registrationName, const char* commandLine);
 int32_t WriteAutomationRegistry(const char* registrationName, const char* commandLine);
-HRESULT RegisterModuleTypeLib(const char* name);
+// The type library BaseType the module carries, registered under the
+// module's file: moduleFile names an in-process library (loaded, with the
+// library as its resource); without one, the running program.
+HRESULT RegisterModuleTypeLib(const char* name, const char* moduleFile = nullptr);
+// The mirror of a registration under its name with the default ProgID and
+// class id: the type library BaseType (any version), then the ProgID
+// "<name>32" and the class key. SELFREG_E_TYPELIB when the library is not
+// registered (the class keys stay), SELFREG_E_CLASS when a class key
+// cannot be removed, else S_OK.
+HRESULT UnregisterAutomationServer(const char* registrationName);
 
 // The running server.
 int32_t InitAutomation(const char* commandLine);

@@ -15,20 +15,17 @@
 #include "pl/host/sketch_intrinsics.h"
 #include "pl/host/object_handles.h"
 #include "platform/com_activation.h"
+#include "platform/modules.h"
+#include "platform/resources.h"
 #include "platform/windows.h"
 #include "core/framework/window_table.h"
-#include "sketch/file/tagged_sketch_file.h"
-#include "sketch/model/change_tracking.h"
-#include "sketch/view/default_text_font.h"
-#include "vokalib/ds/ds_fields.h"
-#include "vokalib/ds/ds_records.h"
-#include "core/memory/global_handle.h"
 #include "vokalib/builtins/core_builtins.h"
 #include "vokalib/builtins/core_events.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #define VOKA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -36,56 +33,27 @@ namespace {
 
 bool g_started = false;
 
-// The default font of new molecule labels (host service 11909 and the
-// built-in SetDefaultMolFont 8067): face,
-// size in tenths of a point (the sketch's virtual units) and the bold,
-// italic and underline bits.
-void SetDefaultMolFont(const char* face, int32_t tenths, int32_t style) {
-  FontSpec font;
-  InitFontSpecForMerge(&font);
-  if (face[0] != '\0') strncpy(font.faceName, face, sizeof font.faceName - 1);
-  if (tenths > 0) font.fontSize = tenths;
-  font.fontStyleMask = kFontBold | kFontItalic | kFontUnderline;
-  font.fontStyle = style & font.fontStyleMask;
-  SetDefaultFontSpec(&font);
-}
+// The file name the library registers for its class and its type library.
+constexpr char kModuleFile[] = "vokalib.dll";
 
-bool IsStructureField(int32_t field) {
-  int32_t type = DSValidField(field) == 1 ? DSGetFieldType(field) : -1;
-  return type == 9 || type == 10 || type == 15;
-}
-
-// GetFieldSketch (8082): the current record's structure as a new PL sketch
-// the caller owns and deletes; false for an empty or no structure field.
-bool FieldSketch(int32_t field, int32_t* id) {
-  if (id == nullptr || DSGetCurDBID() < 0 || !IsStructureField(field)) return false;
-  QELGlobalHandle packed = DSGetFormattedField(field, nullptr, 0);
-  if (packed == 0) return false;
-  const void* bytes = QELGlobalLock(packed);
-  Sketch* sketch = bytes != nullptr ? UnpackSketchFromBuffer(bytes, QELGlobalSize(packed)) : nullptr;
-  QELGlobalUnlock(packed);
-  qelGlobalFree(packed);
-  if (sketch == nullptr) return false;
-  UpdateChangedObjs(sketch);
-  int32_t made = pl::PLSketchID(sketch);
-  if (made == 0) {
-    DisposeSketch(sketch);
-    return false;
-  }
-  UnlockSketch(sketch);
-  *id = made;
-  return true;
-}
-
-// SetFieldSketch (8081): a pending write of the PL sketch into the field;
-// the sketch stays the caller's.
-bool PutFieldSketch(int32_t field, int32_t id) {
-  if (DSGetCurDBID() < 0 || !IsStructureField(field)) return false;
-  Sketch* sketch = pl::PLLockSketch(id);
-  if (sketch == nullptr) return false;
-  bool ok = DSPutField(field, sketch, -1) == 1;
-  UnlockSketch(sketch);
-  return ok;
+// The library as a module of its own in the module table it uses, with
+// the type library BaseType as its resource: the library registers the
+// type library under its own file name, as a real in-process server does,
+// so the server finds it in whichever process loaded the library, not only
+// in the program that ran the registration. Held for the process's life.
+bool EnsureOwnModule() {
+  static const bool held = [] {
+    static VokaResourceEntry entry{};
+    HMODULE program = GetModuleHandleA(nullptr);
+    HRSRC found = FindResourceA(program, MAKEINTRESOURCE(1), "TYPELIB");
+    const void* bytes = found != 0 ? LockResource(LoadResource(program, found)) : nullptr;
+    if (bytes == nullptr) return false;
+    entry = VokaResourceEntry{"TYPELIB", 0, nullptr, 1, static_cast<const unsigned char*>(bytes),
+                              static_cast<uint32_t>(SizeofResource(program, found))};
+    VokaRegisterResources(kModuleFile, &entry, 1);
+    return LoadLibraryA(kModuleFile) != 0;
+  }();
+  return held;
 }
 
 // CopySketch (2077): in the core a new top-level sketch duplicating the
@@ -139,13 +107,6 @@ void InstallCoreGroup2000() {
 // structure matching and molecular values both programs share.
 void CoreGroup8000(XILArgs* args, int localNumber) {
   if (args == nullptr || localNumber < 0) return;
-  const pl::RtlArgs a{args};
-  switch (localNumber) {
-    case 67: SetDefaultMolFont(a.Str(0), a.Int(1), a.Int(2)); return;
-    case 81: a.SetBool(PutFieldSketch(a.Int(0), a.Int(1))); return;
-    case 82: a.SetBool(FieldSketch(a.Int(0), a.IntRef(1))); return;
-    default: break;
-  }
   if (!vokalib_builtins::ServeCoreBuiltin(8000 + localNumber, args)) pl::PLDispatchGroup8000(args, localNumber);
 }
 
@@ -163,6 +124,7 @@ void StopCore() {
 // then the server (its type library and host services).
 bool StartCore() {
   if (g_started) return true;
+  if (!EnsureOwnModule()) return false;
   // The layer's status reports go to the automation client as events.
   if (DSInit(10, vokalib_builtins::CoreStatusCallback) != 1) return false;
   // The intrinsic groups of the core that the controls call (sketches,
@@ -172,7 +134,7 @@ bool StartCore() {
   InstallCoreGroup2000();
   EnsureCoreDrawingFrame();
   pl::SetPLBaseSpecificDispatcherCallback(CoreGroup8000);
-  pl::PLSetDefaultMolFontService(SetDefaultMolFont);
+  pl::PLSetDefaultMolFontService(vokalib_builtins::SetDefaultMolFont);
   pl::InitPLInterpreter();
   if (!vokalib_builtins::InstallCoreBuiltins()) return false;
   vokalib_builtins::InstallCoreHostServices();
@@ -199,6 +161,9 @@ VOKA_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
 VOKA_EXPORT HRESULT DllCanUnloadNow() { return automation::AutomationServerInUse() ? S_FALSE : S_OK; }
 
 VOKA_EXPORT HRESULT DllRegisterServer() {
-  return automation::RegisterAutomationServer("vokabase", "/inprocserver=vokalib.dll") == 1 ? S_OK
-                                                                                            : SELFREG_E_CLASS;
+  if (!EnsureOwnModule()) return SELFREG_E_TYPELIB;
+  std::string line = std::string("/inprocserver=") + kModuleFile;
+  return automation::RegisterAutomationServer("vokabase", line.c_str()) == 1 ? S_OK : SELFREG_E_CLASS;
 }
+
+VOKA_EXPORT HRESULT DllUnregisterServer() { return automation::UnregisterAutomationServer("vokabase"); }

@@ -8,6 +8,7 @@
 #include "pl/core/pl_buffers.h"
 #include "pl/core/rtl_args.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/ds_query.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_remote.h"
@@ -17,6 +18,7 @@
 #include "pl/host/object_handles.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/view/default_text_font.h"
 #include "vokalib/query/q_language.h"
 
 #include <cerrno>
@@ -139,6 +141,19 @@ bool FieldStructure(int32_t field, std::initializer_list<int32_t> kinds, int32_t
   return true;
 }
 
+// A pending write of a PL sketch into a structure field of the current
+// record; the sketch stays the caller's.
+bool PutFieldSketch(int32_t field, int32_t id) {
+  if (DSGetCurDBID() < 0 || DSValidField(field) != 1) return false;
+  int32_t type = DSGetFieldType(field);
+  if (type != 9 && type != 10 && type != 15) return false;
+  Sketch* sketch = pl::PLLockSketch(id);
+  if (sketch == nullptr) return false;
+  bool ok = DSPutField(field, sketch, -1) == 1;
+  UnlockSketch(sketch);
+  return ok;
+}
+
 // A field by its path name; the root's name (its path, 9013) gives 0.
 int32_t FieldFromPathName(const char* path) {
   if (DSGetCurDBID() < 0 || path == nullptr) return -1;
@@ -168,9 +183,20 @@ bool RunSearch(const std::string& text) {
 
 }  // namespace
 
+void SetDefaultMolFont(const char* face, int32_t tenths, int32_t style) {
+  FontSpec font;
+  InitFontSpecForMerge(&font);
+  if (face != nullptr && face[0] != '\0') strncpy(font.faceName, face, sizeof font.faceName - 1);
+  if (tenths > 0) font.fontSize = tenths;
+  font.fontStyleMask = kFontBold | kFontItalic | kFontUnderline;
+  font.fontStyle = style & font.fontStyleMask;
+  SetDefaultFontSpec(&font);
+}
+
 bool ServeCoreBuiltin(int number, XILArgs* args) {
   const pl::RtlArgs a{args};
   switch (number) {
+    case 8067: SetDefaultMolFont(a.Str(0), a.Int(1), a.Int(2)); return true;  // SetDefaultMolFont
     case 8074: {  // GetIdFromDbName: a file, or the name GetActiveDbName gives
       a.SetInt(IdFromDbName(a.Str(0)));
       return true;
@@ -319,6 +345,14 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
     case 9048: a.SetBool(FieldStructure(a.Int(0), {9}, a.IntRef(1))); return true;   // GetFieldMol
     case 9050: a.SetBool(FieldStructure(a.Int(0), {10}, a.IntRef(1))); return true;  // GetFieldRxn
     case 8082: a.SetBool(FieldStructure(a.Int(0), {9, 10, 15}, a.IntRef(1))); return true;  // GetFieldSketch
+    case 8081: a.SetBool(PutFieldSketch(a.Int(0), a.Int(1))); return true;                  // SetFieldSketch
+    // ReadSDFile: the file's records into the current database, with the
+    // layer's import options (duplicate structures, duplicate IDs, names).
+    case 8093:
+      a.SetBool(DSGetCurDBID() >= 0 && DSLoadSDFile(a.Str(0), a.Int(1), a.Int(2), a.Int(3)) == 1);
+      return true;
+    // WriteSDFile: the hit list's records with their chosen fields.
+    case 8095: a.SetBool(DSGetCurDBID() >= 0 && DSWriteSDFile(a.Str(0)) == 1); return true;
     // SetFieldMark: which fields a caller will read. The local layer reads
     // whole entries, so the mark only checks the field.
     case 9051: a.SetBool(DSGetCurDBID() >= 0 && (a.Int(0) == 0 || DSValidField(a.Int(0)) == 1)); return true;

@@ -12,6 +12,11 @@ namespace vokalib_builtins {
 constexpr int kCoreGroupFirst = 9000;
 constexpr int kCoreGroupCount = 113;
 
+// The default font of new molecule labels (8067, and host service 11909
+// of the core library): face (empty keeps the current one), size in tenths
+// of a point (0 keeps it) and the bold, italic and underline bits.
+void SetDefaultMolFont(const char* face, int32_t tenths, int32_t style);
+
 // Serves a number of group 9000 or one of the core's numbers of group 8000;
 // false for a number the core does not carry (the record is untouched).
 bool ServeCoreBuiltin(int number, XILArgs* args);

@@ -175,6 +175,65 @@ TEST_F(CoreModule, TheCoreServesTheCallsTheControlsMakeOfItsOtherGroups) {
   client.ReleaseServer();
 }
 
+// The add-ins' record copy through an SD file, by the methods' names: the
+// hit list goes out, and read back with the options 7, 4 and 1 each record
+// comes in again as a new record of its own.
+TEST_F(CoreModule, AHitListGoesOutAsAnSDFileAndComesBackAsNewRecords) {
+  CVOKADispatch client;
+  ConnectToRegisteredCore(&client);
+  int32_t db = client.OpenDb(path_.c_str());
+  ASSERT_GE(db, 1);
+  ASSERT_TRUE(client.PushDb(db));
+  ASSERT_TRUE(client.ExecuteQuery("ID > 4"));
+  ASSERT_EQ(client.GetCursorMaxIndex(), 2);
+  std::string sd = Scratch("hits.sdf");
+  ASSERT_TRUE(client.WriteSDFile(sd.c_str()));
+  ASSERT_TRUE(client.ReadSDFile(sd.c_str(), 7, 4, 1));
+  EXPECT_EQ(client.GetCursorMaxIndex(), 2);  // what was read
+  ASSERT_TRUE(client.ExecuteIDQuery("5"));
+  EXPECT_EQ(client.GetCursorMaxIndex(), 2);
+  ASSERT_TRUE(client.SetCursorIndex(2));
+  char name[64] = {};
+  EXPECT_TRUE(client.GetFieldText(2, name));
+  EXPECT_STREQ(name, "toluene");
+  EXPECT_FALSE(client.ReadSDFile(Scratch("none.sdf").c_str(), 7, 4, 1));
+  client.PopDb();
+  client.CloseDb(db);
+  client.ReleaseServer();
+}
+
+// DllUnregisterServer takes back what DllRegisterServer wrote: no class,
+// ProgID or type library of the core is left; with nothing registered it
+// stops at the type library.
+TEST_F(CoreModule, UnregisteringLeavesNoClassProgIdOrTypeLibrary) {
+  HMODULE module = LoadLibraryA("vokalib.dll");
+  ASSERT_NE(module, 0u);
+  auto reg = reinterpret_cast<VokaDllRegisterProc>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+  auto unreg =
+      reinterpret_cast<VokaDllRegisterProc>(reinterpret_cast<void*>(GetProcAddress(module, "DllUnregisterServer")));
+  ASSERT_NE(reg, nullptr);
+  ASSERT_NE(unreg, nullptr);
+  const char* keys[] = {"vokabase32", "CLSID\\{D090F402-67C2-11CE-8E00-444553540000}",
+                        "TypeLib\\{07EAB7E0-8AC0-11CE-AE13-0020AF04BB6D}"};
+  auto present = [](const char* key) {
+    HKEY h = 0;
+    if (RegOpenKey(HKEY_CLASSES_ROOT, key, &h) != ERROR_SUCCESS) return false;
+    RegCloseKey(h);
+    return true;
+  };
+  // Another server's entries stay.
+  ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "vokadraw32\\CLSID", REG_SZ, "x", 1), ERROR_SUCCESS);
+  ASSERT_EQ(reg(), S_OK);
+  for (const char* key : keys) EXPECT_TRUE(present(key)) << key;
+  EXPECT_EQ(unreg(), S_OK);
+  for (const char* key : keys) EXPECT_FALSE(present(key)) << key;
+  EXPECT_TRUE(present("vokadraw32"));
+  CLSID clsid{};
+  EXPECT_EQ(CLSIDFromProgIDA("vokabase32", &clsid), CO_E_CLASSSTRING);
+  EXPECT_EQ(unreg(), SELFREG_E_TYPELIB);
+  FreeLibrary(module);
+}
+
 // The client's table against the real core: every typed method is the
 // core's method of that number with those argument types; every untyped
 // one is no method of the core; the program-object methods the core leaves

@@ -1,0 +1,70 @@
+// The container as a COM client of modules another program registered:
+// objreg32 runs in its own process on the same settings root, and the
+// container, which loads nothing itself, reaches every class through the
+// registry (ProgID, class id, in-process server) - the controls and the
+// core's "vokabase32" that the controls create.
+#include "devtools/testcontainer/sample_database.h"
+#include "devtools/testcontainer/test_container.h"
+#include "platform/modules.h"
+#include "platform/registry.h"
+#include "platform/tests/scratch_home.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace testcontainer {
+namespace {
+
+class ContainerAfterRegistration : public ScratchHome {
+ protected:
+  void SetUp() override {
+    ScratchHome::SetUp();
+    voka::SetModuleSearchDirForTesting(CONTAINER_MODULE_DIR);
+  }
+  void TearDown() override {
+    voka::SetModuleSearchDirForTesting("");
+    ScratchHome::TearDown();
+  }
+  // objreg32 beside the modules, on this test's settings root.
+  int RunObjreg(const std::string& switches) {
+    std::string command = "cd '" CONTAINER_MODULE_DIR "' && ./objreg32 /s " + switches + " 2>/dev/null";
+    return std::system(command.c_str());
+  }
+  static std::string Value(const char* key) {
+    char text[300] = {};
+    LONG size = sizeof text;
+    return RegQueryValue(HKEY_CLASSES_ROOT, key, text, &size) == ERROR_SUCCESS ? text : "<none>";
+  }
+};
+
+TEST_F(ContainerAfterRegistration, ClassesRegisteredByAnotherProcessFillTheForm) {
+  ASSERT_EQ(RunObjreg("/cleanup /server=curdir /qeldb=curdir /qelbox=curdir"), 0);
+  // The core's class and its type library name the library's file, which
+  // any process that loads it resolves, not the program that registered.
+  EXPECT_EQ(Value("CLSID\\{D090F402-67C2-11CE-8E00-444553540000}\\InprocServer32"), "vokalib.dll");
+  EXPECT_EQ(Value("TypeLib\\{07EAB7E0-8AC0-11CE-AE13-0020AF04BB6D}\\2.0\\0\\win32"), "vokalib.dll");
+  std::string database = Scratch("collection.db");
+  std::string error;
+  ASSERT_TRUE(MakeDatabaseFromSDFile(database, VOKA_SOURCE_ROOT "/samples/collection.sdf", &error)) << error;
+
+  TestContainer form;
+  PlacedControl* db = form.Place("QELDB.QELDBControl.1", "DB1");
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->PutText("Database", database), S_OK);
+  ASSERT_EQ(db->PutText("DataControlName", "Box1"), S_OK);
+  PlacedControl* box = form.Place("QELBox.QelBoxCtrl.1", "Box1");
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->PutText("DBControlName", "DB1"), S_OK);
+  ASSERT_EQ(box->PutText("FieldName", "SOURCE"), S_OK);
+  ASSERT_EQ(db->PutText("QueryString", "ID = 2"), S_OK);
+  VARIANT found;
+  ASSERT_EQ(db->Call("Search", nullptr, 0, &found), S_OK);
+  EXPECT_EQ(found.vt, VT_BOOL);
+  EXPECT_NE(found.boolVal, 0);
+  EXPECT_EQ(box->GetText("DisplayString"), "samples");
+}
+
+}  // namespace
+}  // namespace testcontainer

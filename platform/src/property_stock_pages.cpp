@@ -180,6 +180,10 @@ void DrawSwatch(HWND page, ColorState* s, const DRAWITEMSTRUCT* d) {
   HBRUSH fill = CreateSolidBrush(kPalette[i]);
   FillRect(d->hDC, &r, fill);
   DeleteObject(fill);
+  // An edge, so that a colour like the page's own still shows.
+  HBRUSH edge = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+  FrameRect(d->hDC, &r, edge);
+  DeleteObject(edge);
   (void)page;
 }
 

@@ -126,9 +126,15 @@ TEST_F(RealCoreFieldList, TheListShowsTheFieldsByLevelAndAChosenFieldIsAppliedBy
   Notify(page, qelbox::kGeneralFieldCombo, CBN_DROPDOWN);
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 4);
   if (const char* dir = std::getenv("VOKA_PNG_DIR")) {
-    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
     RedrawWindow(holder_, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    VokaWriteWindowPng(holder_, (std::string(dir) + "/box-page-general-fields.png").c_str());
+    EXPECT_TRUE(VokaWriteWindowPng(holder_, (std::string(dir) + "/box-page-general-fields.png").c_str()));
+    // The dropped list is a window of its own.
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND dropped = FindWindowA("ComboLBox", nullptr);
+    if (dropped != 0) {
+      RedrawWindow(dropped, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      EXPECT_TRUE(VokaWriteWindowPng(dropped, (std::string(dir) + "/box-page-general-list.png").c_str()));
+    }
     SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
   }
 

@@ -191,4 +191,27 @@ TEST_F(BoxPages, TheColourPageSetsPaletteAndSystemColoursAndOnlyChangedOnes) {
   DestroyWindow(page);
 }
 
+// The properties verb makes the box the pages' box while its frame shows;
+// a box that goes away stops being it.
+TEST_F(BoxPages, ThePropertiesVerbMakesTheBoxThePagesBox) {
+  VokaTestAgentEnable(true);
+  CVOKACtrl* shown = nullptr;
+  std::string general;
+  VokaAgentWhenWindow("#32770", "QEL Form Box Control Properties", [&](HWND frame) {
+    shown = qelbox::PropertyPagesBox();
+    for (HWND c = GetWindow(frame, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT))
+      if (GetDlgItem(c, 212) != 0 && IsWindowVisible(c)) general = Text(c, 212);
+    SendMessageA(frame, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_FALSE(box_->OnProperties(0));  // cancelled
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(shown, box_);
+  EXPECT_EQ(general, "sss");  // the General page came up first
+  CVOKACtrl* other = new CVOKACtrl;
+  other->AddRef();
+  qelbox::SetPropertyPagesBox(other);
+  other->Release();
+  EXPECT_EQ(qelbox::PropertyPagesBox(), nullptr);
+}
+
 }  // namespace

@@ -201,6 +201,11 @@ TEST_F(BoxPages, ThePropertiesVerbMakesTheBoxThePagesBox) {
     shown = qelbox::PropertyPagesBox();
     for (HWND c = GetWindow(frame, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT))
       if (GetDlgItem(c, 212) != 0 && IsWindowVisible(c)) general = Text(c, 212);
+    if (const char* dir = std::getenv("VOKA_PNG_DIR")) {
+      SendMessageA(frame, WM_COMMAND, 104, 0);  // the stock font page
+      RedrawWindow(frame, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      EXPECT_TRUE(VokaWriteWindowPng(frame, (std::string(dir) + "/box-properties-frame.png").c_str()));
+    }
     SendMessageA(frame, WM_COMMAND, IDCANCEL, 0);
   });
   EXPECT_FALSE(box_->OnProperties(0));  // cancelled

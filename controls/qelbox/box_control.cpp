@@ -5,6 +5,7 @@
 #include "controls/common/link_calls.h"
 #include "controls/qelbox/box_form_link.h"
 #include "controls/qelbox/box_ids.h"
+#include "controls/qelbox/box_property_pages.h"
 #include "platform/dialogs.h"
 
 #include "controls/qelbox/qelbox_module.h"
@@ -40,6 +41,8 @@ CVOKACtrl::CVOKACtrl() : object_(this, qelbox::kBoxEventsIid) {
 CVOKACtrl::~CVOKACtrl() {
   --g_liveBoxes;
   voka_controls::ClientTraceLine("BOX:  Destructor\n");
+  qelbox::ForgetPropertyPagesBox(this);
+  ReleaseFontObjects();
   DestroyControlWindow();
   DropLink(&sameLink_);
   DropLink(&nextLink_);

@@ -24,6 +24,8 @@
 
 class CBoxFormLink;
 
+class VokaFontObject;
+
 class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
  public:
   // Dialog 100, the about box: its two texts carry these ids.
@@ -70,6 +72,9 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void LinkAfterLoad();
   void LinkBeforeUse();
   std::string SharedName(const std::string& name) const;
+  uintptr_t ContainerIdentity() const { return site_ != nullptr ? site_->ContainerIdentity() : 0; }
+  // The properties verb: the pages work on this box while the frame shows.
+  bool OnProperties(HWND owner);
 
   // Filling from the database and keeping boxes in step; a fill passes on
   // as a fill or as a record-path sync.
@@ -244,6 +249,11 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   IDispatch* DbControlLink();
   void DropLink(IDispatch** cache);
   static const char* kBoxTypeName();
+  // The font objects of TextFont and MoleculeFont (made on first read; the
+  // descriptions in state_ stay what is drawn and saved).
+  IDispatch* FontObject(bool molecule);
+  void FontChanged(bool molecule);
+  void ReleaseFontObjects();
 
   ULONG refs_ = 0;
   State state_;
@@ -264,6 +274,8 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   bool movingItself_ = false;
   int dataNesting_ = 0, queryNesting_ = 0;
   int redraws_ = 0;
+  VokaFontObject* textFontObject_ = nullptr;
+  VokaFontObject* moleculeFontObject_ = nullptr;
   HWND hwnd_ = 0;
   HBRUSH background_ = 0;
   bool navigationLaidOut_ = false;

@@ -1,9 +1,8 @@
-// The box's dispatch interface: the properties of the binding, the names
-// and the connection. The presentation properties (fonts, colours, display
-// options and the methods) join this table with the presentation work.
+// The box's dispatch interface: every property and method by dispatch id.
 #include "controls/qelbox/box_control.h"
 
 #include "controls/qelbox/box_form_link.h"
+#include "platform/font_object.h"
 #include "platform/windows.h"
 
 #include <cstring>
@@ -35,6 +34,8 @@ const Property kProperties[] = {
     {11, "AtomNumbers", kLong, false, false},
     {12, "RxnCenter", kLong, false, false},
     {13, "TotRecords", kLong, true, true},
+    {14, "MoleculeFont", kDispatch, false, false},
+    {15, "TextFont", kDispatch, false, false},
     {16, "Alignment", kLong, false, false},
     {17, "TextWrap", kFlag, false, false},
     {18, "CopyOK", kFlag, true, true},
@@ -155,7 +156,7 @@ HRESULT CVOKACtrl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* param
                    : p->kind == kShort  ? VT_I2
                    : p->kind == kDouble ? VT_R8
                                         : VT_I4;
-    HRESULT hr = p->kind == kVariant ? VariantCopy(&value, &params->rgvarg[0])
+    HRESULT hr = p->kind == kVariant || p->kind == kDispatch ? VariantCopy(&value, &params->rgvarg[0])
                                      : VariantChangeType(&value, &params->rgvarg[0], 0, want);
     if (FAILED(hr)) {
       if (argErr != nullptr) *argErr = 0;
@@ -257,6 +258,14 @@ HRESULT CVOKACtrl::GetProperty(DISPID id, VARIANT* r) {
     case 10: return number(state_.hydrogens);
     case 11: return number(state_.atomNumbers);
     case 12: return number(state_.rxnCenter);
+    case 14:
+    case 15: {
+      IDispatch* font = FontObject(id == 14);
+      font->AddRef();
+      r->vt = VT_DISPATCH;
+      r->pdispVal = font;
+      return S_OK;
+    }
     case 16: return number(state_.alignment);
     case 17: return flag(state_.textWrap);
     case 18: return flag(CanCopy());
@@ -359,6 +368,14 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
       const int32_t top = id == 11 ? 2 : 3;
       if (v.lVal < 0 || v.lVal > top) return S_OK;
       (id == 10 ? state_.hydrogens : id == 11 ? state_.atomNumbers : state_.rxnCenter) = v.lVal;
+      break;
+    }
+    case 14:
+    case 15: {
+      VokaFontDesc font;
+      if (v.vt != VT_DISPATCH || !VokaFontFromDispatch(v.pdispVal, &font)) return DISP_E_TYPEMISMATCH;
+      (id == 14 ? state_.moleculeFont : state_.textFont) = font;
+      FontChanged(id == 14);
       break;
     }
     case 16:

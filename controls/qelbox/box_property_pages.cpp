@@ -1,6 +1,9 @@
 // The property pages' templates (250 x 110 dialog units each) and bindings.
 #include "controls/qelbox/box_property_pages.h"
 
+#include "controls/qelbox/box_control.h"
+#include "controls/qelbox/box_general_page.h"
+#include "controls/common/link_calls.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
@@ -8,6 +11,8 @@
 namespace qelbox {
 
 namespace {
+
+CVOKACtrl* g_pagesBox = nullptr;
 
 constexpr DWORD kPage = DS_CONTROL | WS_CHILD;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
@@ -37,10 +42,11 @@ VokaPropertyPage General() {
                 {212, "QueryOperator", VOKA_DDP_TEXT}, {206, "EnableDataEdit", VOKA_DDP_CHECK},
                 {205, "EnableQueryEdit", VOKA_DDP_CHECK}, {207, "AutoPaste", VOKA_DDP_CHECK},
                 {213, "EnableDrag", VOKA_DDP_CHECK}};
-  // The combo box shows the field; a path typed there is applied as it stands.
+  // The combo box lists the database's fields and shows the bound one; a
+  // path typed there is applied as it stands.
   p.opened = [](HWND page, IDispatch*) {
     ShowWindow(GetDlgItem(page, 217), SW_HIDE);
-    SetDlgItemTextA(page, 203, Text(page, 217).c_str());
+    OpenGeneralPage(page, g_pagesBox);
   };
   p.applying = [](HWND page) { SetDlgItemTextA(page, 217, Text(page, 203).c_str()); };
   return p;
@@ -131,7 +137,15 @@ std::vector<VokaPropertyPage> BoxPropertyPages() {
   pages.push_back(Names());
   pages.push_back(Formatting());
   pages.push_back(Chemistry());
+  pages.push_back(VokaStockFontPage({"MoleculeFont", "TextFont"}));
+  pages.push_back(VokaStockColorPage({"QueryHighlightColor", "BackColor", "ForeColor"}));
   return pages;
+}
+
+void SetPropertyPagesBox(CVOKACtrl* box) { g_pagesBox = box; }
+CVOKACtrl* PropertyPagesBox() { return g_pagesBox; }
+void ForgetPropertyPagesBox(CVOKACtrl* box) {
+  if (g_pagesBox == box) g_pagesBox = nullptr;
 }
 
 bool ShowBoxProperties(IDispatch* box, HWND owner) {
@@ -140,3 +154,16 @@ bool ShowBoxProperties(IDispatch* box, HWND owner) {
 }
 
 }  // namespace qelbox
+
+// The properties verb: this box becomes the pages' box, takes its name
+// again, and learns its database id if it does not know it yet.
+bool CVOKACtrl::OnProperties(HWND owner) {
+  qelbox::SetPropertyPagesBox(this);
+  SetName(state_.name);
+  if (state_.dbId <= 0) LinkGetDBID(DbControlLink(), &state_.dbId);
+  const bool shown = qelbox::ShowBoxProperties(this, owner);
+  // The container may have renamed the box meanwhile.
+  const std::string ambient = site_ != nullptr ? site_->DisplayName() : std::string();
+  if (!ambient.empty()) SetName(ambient);
+  return shown;
+}

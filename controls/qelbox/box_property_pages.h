@@ -7,9 +7,20 @@
 
 #include <vector>
 
+class CVOKACtrl;
+
 namespace qelbox {
 
+// The pages in the order the box lists them: its own four, then the stock
+// font and colour pages over its font and colour properties.
 std::vector<VokaPropertyPage> BoxPropertyPages();
 bool ShowBoxProperties(IDispatch* box, HWND owner);
+
+// The box the pages work on (the one whose properties verb ran last); the
+// General page finds the box's database control relative to it.
+void SetPropertyPagesBox(CVOKACtrl* box);
+CVOKACtrl* PropertyPagesBox();
+// A box going away stops being the pages' box.
+void ForgetPropertyPagesBox(CVOKACtrl* box);
 
 }  // namespace qelbox

@@ -76,3 +76,24 @@ bool CHostRequestDlg::Run(HWND owner) {
       .Button("Cancel", IDCANCEL, 119, 74, 50, 14);
   return VokaDialogBoxTemplate(0, t.data(), t.size(), owner, HostRequestProc, reinterpret_cast<LPARAM>(this)) == IDOK;
 }
+
+namespace {
+
+INT_PTR CALLBACK AboutProc(HWND w, UINT message, WPARAM wp, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
+    EndDialog(w, LOWORD(wp));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void CDbAboutDlg::Run(HWND owner) {
+  VokaDialogBuilder about(kTitle, 0, 0, 170, 62);
+  about.Static("QEL Database Control", kNameId, 10, 10, 150, 8)
+      .Static("Version 1.30", kVersionId, 10, 22, 150, 8)
+      .Button("OK", IDOK, 60, 40, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+  VokaDialogBoxTemplate(0, about.data(), about.size(), owner, AboutProc, 0);
+}

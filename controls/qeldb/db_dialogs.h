@@ -1,5 +1,6 @@
 // The database control's small dialogs: the modeless progress window of a
-// remote open (dialog 205) and the modal Host Request prompt (dialog 206).
+// remote open (dialog 205), the modal Host Request prompt (dialog 206) and
+// the About box (dialog 100).
 #pragma once
 
 #include "platform/windows.h"
@@ -27,4 +28,13 @@ class CHostRequestDlg {
   bool echo = true;
   // Modal; true with OK (answer holds the edited text).
   bool Run(HWND owner = 0);
+};
+
+// Dialog 100: the control's name and version, modal over owner; laid out
+// here, as the module carries no resource script.
+struct CDbAboutDlg {
+  static constexpr int kNameId = 1001;
+  static constexpr int kVersionId = 1002;
+  static constexpr const char* kTitle = "About QEL Database Control";
+  static void Run(HWND owner = 0);
 };

@@ -1,8 +1,9 @@
 // The database control's dispatch interface: its properties and methods by
-// DISPID. The login dialog and the About box come with the dialog work.
+// DISPID.
 #include "controls/qeldb/db_control.h"
 
 #include "controls/common/link_calls.h"
+#include "controls/qeldb/db_dialogs.h"
 
 #include <strings.h>
 
@@ -22,7 +23,7 @@ const Member kMembers[] = {
     {20, "OleAutomationProgID"}, {21, "DeferExternalLinking"}, {22, "BuildQuery"}, {23, "Search"},
     {24, "Interrupt"},      {25, "ReadList"},      {26, "WriteList"},         {27, "CheckQuery"},
     {28, "ReadMolFile"},    {29, "ReadRxnFile"},   {30, "StartCache"},        {31, "StopCache"},
-    {32, "SetHelpParameters"}, {33, "ShowLoginDialog"},
+    {32, "SetHelpParameters"}, {33, "ShowLoginDialog"}, {-552, "AboutBox"},
 };
 
 constexpr HRESULT kSetNotSupported = static_cast<HRESULT>(0x800A017Fu);
@@ -81,7 +82,7 @@ HRESULT CDbctl32Ctrl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, D
 
 HRESULT CDbctl32Ctrl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                              UINT*) {
-  if (id >= 22 && id <= 33) return CallMethod(id, params, result);
+  if ((id >= 22 && id <= 33) || id == -552) return CallMethod(id, params, result);
   if (id < 1 || id > 21) return DISP_E_MEMBERNOTFOUND;
   if ((flags & DISPATCH_PROPERTYGET) != 0) {
     if (result == nullptr) return E_INVALIDARG;
@@ -279,6 +280,7 @@ HRESULT CDbctl32Ctrl::CallMethod(DISPID id, DISPPARAMS* p, VARIANT* r) {
       break;
     }
     case 33: ShowLoginDialog(); break;
+    case -552: CDbAboutDlg::Run(); break;
     default: return DISP_E_MEMBERNOTFOUND;
   }
   VariantClear(&scratch);

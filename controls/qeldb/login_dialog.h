@@ -62,6 +62,9 @@ class CLoginDlg {
   std::string helpFile = "vokadev.hlp";
   int32_t helpContext = 0;
   CVOKADispatch* client() { return client_.get(); }
+  // The dialog's own dispatch interface (ids 1 to 20 by name); it lives as
+  // long as the dialog and is handed out by nobody in this system.
+  IDispatch* GetIDispatch() { return &automation_; }
   HWND window() const { return window_; }
   bool expanded() const { return expanded_; }
   const std::string& pendingNewDatabase() const { return pendingNew_; }
@@ -87,6 +90,28 @@ class CLoginDlg {
   bool CreateRaf();
   std::string* FieldOf(List list);
 
+  // The dispatch interface: members by id over the dialog's own.
+  class Automation final : public IDispatch {
+   public:
+    explicit Automation(CLoginDlg* dlg) : dlg_(dlg) {}
+    HRESULT QueryInterface(REFIID riid, void** out) override;
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override { return refs_ > 1 ? --refs_ : 1; }
+    HRESULT GetTypeInfoCount(UINT* count) override;
+    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** out) override;
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* excep, UINT* argErr) override;
+
+   private:
+    HRESULT Get(DISPID id, VARIANT* r);
+    HRESULT Put(DISPID id, const VARIANT& v);
+    HRESULT Call(DISPID id, DISPPARAMS* p, VARIANT* r);
+    CLoginDlg* dlg_;
+    ULONG refs_ = 1;
+  };
+
+  Automation automation_{this};
   std::unique_ptr<CVOKADispatch> client_;
   std::unique_ptr<CLoginEventHandler> handler_;
   ComboList lists_[kListCount];

@@ -116,7 +116,20 @@ bool VokaPropertyPageApply(HWND page, IDispatch* object, const std::vector<VokaP
 
 namespace {
 
-INT_PTR CALLBACK PageProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
+// The page's hook sees commands, owner drawing and the end of the window.
+INT_PTR CALLBACK PageProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrA(w, DWLP_USER, lp);
+    return TRUE;
+  }
+  auto* page = reinterpret_cast<VokaPropertyPage*>(GetWindowLongPtrA(w, DWLP_USER));
+  if (page == nullptr || !page->message) return FALSE;
+  if (message == WM_COMMAND || message == WM_DRAWITEM || message == WM_DESTROY) {
+    page->message(w, message, wp, lp);
+    return message == WM_DESTROY ? FALSE : TRUE;
+  }
+  return FALSE;
+}
 
 struct Frame {
   IDispatch* object;
@@ -183,7 +196,8 @@ INT_PTR CALLBACK FrameProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 HWND VokaCreatePropertyPage(HWND parent, VokaPropertyPage* page, IDispatch* object, int x, int y) {
-  HWND w = VokaCreateDialogTemplate(0, page->dialog.data(), page->dialog.size(), parent, PageProc, 0);
+  HWND w = VokaCreateDialogTemplate(0, page->dialog.data(), page->dialog.size(), parent, PageProc,
+                                    reinterpret_cast<LPARAM>(page));
   if (w == 0) return 0;
   SetWindowLongPtrA(w, GWL_STYLE, (GetWindowLongPtrA(w, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION)) | WS_CHILD);
   SetParent(w, parent);

@@ -116,4 +116,107 @@ TEST_F(BoxPages, TheFrameAppliesOnOk) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+void Notify(HWND page, int id, int code) {
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), static_cast<LPARAM>(GetDlgItem(page, id)));
+}
+void Choose(HWND page, int id, int index) {
+  SendMessageA(GetDlgItem(page, id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  Notify(page, id, CBN_SELCHANGE);
+}
+
+TEST_F(BoxPages, TheBoxListsItsOwnPagesThenTheStockFontAndColourPages) {
+  ASSERT_EQ(pages_.size(), 6u);
+  const char* captions[] = {"General", "Names", "Formatting", "Chemistry", "Font", "Color"};
+  for (size_t i = 0; i < pages_.size(); ++i) EXPECT_EQ(pages_[i].caption, captions[i]);
+}
+
+// Edits of both fonts are kept while the user switches between them, and
+// Apply writes each changed font as a new font object.
+TEST_F(BoxPages, TheFontPageEditsBothFontsAndAppliesThem) {
+  box_->state().moleculeFont.name = "Courier New";
+  HWND page = Open(4);
+  ASSERT_NE(page, HWND(0));
+  HWND list = GetDlgItem(page, VOKA_STOCK_PROPERTY_LIST);
+  ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(Text(page, VOKA_STOCK_PROPERTY_LIST), "MoleculeFont");
+  EXPECT_EQ(Text(page, VOKA_FONT_FACE), "Courier New");
+  EXPECT_EQ(Text(page, VOKA_FONT_SIZE), "12");
+  CheckDlgButton(page, VOKA_FONT_ITALIC, BST_CHECKED);
+  Notify(page, VOKA_FONT_ITALIC, BN_CLICKED);
+
+  Choose(page, VOKA_STOCK_PROPERTY_LIST, 1);  // TextFont
+  EXPECT_EQ(Text(page, VOKA_FONT_FACE), "Arial");
+  EXPECT_EQ(IsDlgButtonChecked(page, VOKA_FONT_ITALIC), static_cast<UINT>(BST_UNCHECKED));
+  SetDlgItemTextA(page, VOKA_FONT_SIZE, "14");
+  CheckDlgButton(page, VOKA_FONT_BOLD, BST_CHECKED);
+  Notify(page, VOKA_FONT_BOLD, BN_CLICKED);
+  Choose(page, VOKA_STOCK_PROPERTY_LIST, 0);  // back: the italic edit is still there
+  EXPECT_EQ(IsDlgButtonChecked(page, VOKA_FONT_ITALIC), static_cast<UINT>(BST_CHECKED));
+  Choose(page, VOKA_STOCK_PROPERTY_LIST, 1);
+  EXPECT_EQ(Text(page, VOKA_FONT_SIZE), "14");
+  Keep(page, "box-page-font.png");
+  // A size that is no number keeps the size that was there.
+  SetDlgItemTextA(page, VOKA_FONT_SIZE, "big");
+
+  box_->state().fieldName = "untouched";  // nothing of the other pages is written
+  pages_[4].applying(page);
+  EXPECT_TRUE(VokaPropertyPageApply(page, box_, pages_[4].bindings));
+  EXPECT_EQ(box_->state().textFont.size, 140000);
+  EXPECT_EQ(box_->state().textFont.weight, 700);
+  EXPECT_FALSE(box_->state().textFont.italic);
+  EXPECT_TRUE(box_->state().moleculeFont.italic);
+  EXPECT_EQ(box_->state().moleculeFont.name, "Courier New");
+  EXPECT_EQ(box_->state().fieldName, "untouched");
+  DestroyWindow(page);
+}
+
+TEST_F(BoxPages, TheColourPageSetsPaletteAndSystemColoursAndOnlyChangedOnes) {
+  box_->state().foreColor = 0x123456;
+  HWND page = Open(5);
+  ASSERT_NE(page, HWND(0));
+  ASSERT_EQ(SendMessageA(GetDlgItem(page, VOKA_STOCK_PROPERTY_LIST), CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(Text(page, VOKA_STOCK_PROPERTY_LIST), "QueryHighlightColor");
+  Notify(page, VOKA_COLOR_FIRST_SWATCH + 9, BN_CLICKED);  // pure red
+  Choose(page, VOKA_STOCK_PROPERTY_LIST, 1);               // BackColor
+  Choose(page, VOKA_COLOR_SYSTEM, 4);                      // "Window"
+  EXPECT_EQ(Text(page, VOKA_COLOR_SYSTEM), "Window");
+  Choose(page, VOKA_STOCK_PROPERTY_LIST, 0);
+  Keep(page, "box-page-color.png");
+  box_->state().foreColor = 0x654321;  // changed elsewhere meanwhile: not overwritten
+  pages_[5].applying(page);
+  EXPECT_TRUE(VokaPropertyPageApply(page, box_, pages_[5].bindings));
+  EXPECT_EQ(box_->state().highlightColor, 0x0000FF);
+  EXPECT_EQ(static_cast<uint32_t>(box_->state().backColor), 0x80000005u);
+  EXPECT_EQ(box_->state().foreColor, 0x654321);
+  DestroyWindow(page);
+}
+
+// The properties verb makes the box the pages' box while its frame shows;
+// a box that goes away stops being it.
+TEST_F(BoxPages, ThePropertiesVerbMakesTheBoxThePagesBox) {
+  VokaTestAgentEnable(true);
+  CVOKACtrl* shown = nullptr;
+  std::string general;
+  VokaAgentWhenWindow("#32770", "QEL Form Box Control Properties", [&](HWND frame) {
+    shown = qelbox::PropertyPagesBox();
+    for (HWND c = GetWindow(frame, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT))
+      if (GetDlgItem(c, 212) != 0 && IsWindowVisible(c)) general = Text(c, 212);
+    if (const char* dir = std::getenv("VOKA_PNG_DIR")) {
+      SendMessageA(frame, WM_COMMAND, 104, 0);  // the stock font page
+      RedrawWindow(frame, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      EXPECT_TRUE(VokaWriteWindowPng(frame, (std::string(dir) + "/box-properties-frame.png").c_str()));
+    }
+    SendMessageA(frame, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_FALSE(box_->OnProperties(0));  // cancelled
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(shown, box_);
+  EXPECT_EQ(general, "sss");  // the General page came up first
+  CVOKACtrl* other = new CVOKACtrl;
+  other->AddRef();
+  qelbox::SetPropertyPagesBox(other);
+  other->Release();
+  EXPECT_EQ(qelbox::PropertyPagesBox(), nullptr);
+}
+
 }  // namespace

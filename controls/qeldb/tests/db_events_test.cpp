@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,148 @@ TEST(DbPropertyPage, LoadsAndAppliesTheFiveProperties) {
   }
   DestroyWindow(holder);
   control->Release();
+}
+
+}  // namespace
+
+#include "controls/qeldb/db_dialogs.h"
+
+namespace {
+
+// A call through a dispatch interface by member name; arguments in
+// declaration order.
+HRESULT ByName(IDispatch* d, const char* name, WORD flags, std::vector<VARIANT> args, VARIANT* result) {
+  std::vector<OLECHAR> wide(name, name + std::strlen(name) + 1);
+  LPOLESTR names[1] = {wide.data()};
+  DISPID id = 0;
+  HRESULT hr = d->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+  if (FAILED(hr)) return hr;
+  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+  DISPID put = DISPID_PROPERTYPUT;
+  DISPPARAMS p{reversed.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr, static_cast<UINT>(reversed.size()),
+               flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
+  VARIANT scratch;
+  VariantInit(&scratch);
+  hr = d->Invoke(id, IID_NULL, 0, flags, &p, result != nullptr ? result : &scratch, nullptr, nullptr);
+  VariantClear(&scratch);
+  for (VARIANT& v : args) VariantClear(&v);
+  return hr;
+}
+VARIANT Str(const char* s) {
+  VARIANT v;
+  v.vt = VT_BSTR;
+  v.bstrVal = VokaSysAllocStringA(s);
+  return v;
+}
+VARIANT Num(LONG n) {
+  VARIANT v;
+  v.vt = VT_I4;
+  v.lVal = n;
+  return v;
+}
+std::string GetText(IDispatch* d, const char* name) {
+  VARIANT r;
+  VariantInit(&r);
+  EXPECT_EQ(ByName(d, name, DISPATCH_PROPERTYGET, {}, &r), S_OK) << name;
+  std::string s = r.vt == VT_BSTR ? testcore::Text(r) : "(not text)";
+  VariantClear(&r);
+  return s;
+}
+LONG GetNumber(IDispatch* d, const char* name) {
+  VARIANT r;
+  VariantInit(&r);
+  EXPECT_EQ(ByName(d, name, DISPATCH_PROPERTYGET, {}, &r), S_OK) << name;
+  VARIANT n;
+  VariantInit(&n);
+  VariantChangeType(&n, &r, 0, VT_I4);
+  VariantClear(&r);
+  return n.lVal;
+}
+
+// A script drives the dialog through its own interface only: presets,
+// a list of its own, the title, Show, and the answers read back.
+TEST_F(Login, AScriptRunsTheDialogThroughItsDispatchInterfaceByName) {
+  CLoginDlg dlg;
+  ASSERT_TRUE(dlg.ConnectToCore("Voka.TestCore"));
+  IDispatch* d = dlg.GetIDispatch();
+  ASSERT_EQ(ByName(d, "database", DISPATCH_PROPERTYPUT, {Str("B")}, nullptr), S_OK);  // case is ignored
+  ASSERT_EQ(ByName(d, "DialogTitle", DISPATCH_PROPERTYPUT, {Str("Pick one")}, nullptr), S_OK);
+  ASSERT_EQ(ByName(d, "Username", DISPATCH_PROPERTYPUT, {Str("ignored")}, nullptr), S_OK);
+  // List 0 (databases) from the item array only: display bit 0x2.
+  VARIANT r;
+  VariantInit(&r);
+  ASSERT_EQ(ByName(d, "SetListDisplayOption", DISPATCH_METHOD, {Num(0), Num(0x2)}, &r), S_OK);
+  EXPECT_EQ(r.boolVal, VARIANT_TRUE);
+  ASSERT_EQ(ByName(d, "AddItemToList", DISPATCH_METHOD, {Num(0), Str("A")}, &r), S_OK);
+  EXPECT_EQ(r.boolVal, VARIANT_TRUE);
+  ASSERT_EQ(ByName(d, "AddItemToList", DISPATCH_METHOD, {Num(7), Str("X")}, &r), S_OK);
+  EXPECT_EQ(r.boolVal, VARIANT_FALSE);  // no eighth list
+  ASSERT_EQ(ByName(d, "SetListDisplayOption", DISPATCH_METHOD, {Num(-1), Num(1)}, &r), S_OK);
+  EXPECT_EQ(r.boolVal, VARIANT_FALSE);
+
+  std::string caption, firstEntry;
+  int entries = 0;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND w) {
+    char text[64] = {};
+    GetWindowTextA(w, text, sizeof text);
+    caption = text;
+    HWND list = GetDlgItem(w, 1042);
+    entries = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+    SendMessageA(list, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    firstEntry = text;
+    SetDlgItemTextA(w, 1007, "chemist");
+    Ok(w, "A");
+  });
+  ASSERT_EQ(ByName(d, "Show", DISPATCH_METHOD, {Num(0)}, &r), S_OK);
+  EXPECT_EQ(r.boolVal, VARIANT_TRUE);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(caption, "Pick one");
+  EXPECT_EQ(entries, 2);  // the item "A" and the preset "B"
+  EXPECT_EQ(firstEntry, "A");
+  EXPECT_EQ(GetText(d, "Database"), "A");
+  EXPECT_EQ(GetText(d, "Username"), "chemist");
+  EXPECT_EQ(GetNumber(d, "Protocol"), 3);
+  EXPECT_EQ(GetText(d, "DialogTitle"), "Pick one");
+}
+
+TEST_F(Login, TheDispatchInterfaceRefusesWritesToItsReadOnlyMembersAndBadCalls) {
+  CLoginDlg dlg;
+  IDispatch* d = dlg.GetIDispatch();
+  EXPECT_EQ(ByName(d, "DBID", DISPATCH_PROPERTYPUT, {Num(4)}, nullptr), static_cast<HRESULT>(0x800A017Fu));
+  EXPECT_EQ(ByName(d, "ObjLib", DISPATCH_PROPERTYPUT, {Num(0)}, nullptr), static_cast<HRESULT>(0x800A017Fu));
+  EXPECT_EQ(ByName(d, "NoSuchMember", DISPATCH_PROPERTYGET, {}, nullptr), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(ByName(d, "AddItemToList", DISPATCH_METHOD, {Num(0)}, nullptr), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(ByName(d, "Show", DISPATCH_METHOD, {Str("not a number")}, nullptr), DISP_E_TYPEMISMATCH);
+  // Without a client: no core object, and DBID stays below 1.
+  VARIANT r;
+  VariantInit(&r);
+  ASSERT_EQ(ByName(d, "ObjLib", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_EQ(r.vt, VT_EMPTY);
+  EXPECT_EQ(GetNumber(d, "DBID"), -1);
+  EXPECT_EQ(ByName(d, "ClearDBID", DISPATCH_METHOD, {}, nullptr), S_OK);
+  // Releasing the last outside reference leaves the dialog's interface.
+  d->AddRef();
+  d->Release();
+  d->Release();
+  EXPECT_EQ(GetText(d, "DialogTitle"), "Open Database");
+}
+
+// AboutBox (-552) of the database control shows dialog 100 modally.
+TEST_F(DbEvents, AboutBoxShowsTheDialogWithNameAndVersion) {
+  VokaTestAgentEnable(true);
+  std::string name, version;
+  VokaAgentWhenWindow("#32770", CDbAboutDlg::kTitle, [&](HWND d) {
+    char text[64] = {};
+    GetDlgItemTextA(d, CDbAboutDlg::kNameId, text, sizeof text);
+    name = text;
+    GetDlgItemTextA(d, CDbAboutDlg::kVersionId, text, sizeof text);
+    version = text;
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(ByName(control_, "AboutBox", DISPATCH_METHOD, {}, nullptr), S_OK);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(name, "QEL Database Control");
+  EXPECT_EQ(version, "Version 1.30");
 }
 
 }  // namespace

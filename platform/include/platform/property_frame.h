@@ -36,6 +36,8 @@ struct VokaPropertyPage {
   std::function<void(HWND page, IDispatch* object)> opened;
   // Runs before the values are applied (copies proxies into bound edits).
   std::function<void(HWND page)> applying;
+  // Sees the page window's commands, owner drawing and destruction.
+  std::function<void(HWND page, UINT message, WPARAM wp, LPARAM lp)> message = nullptr;
 };
 
 // Loads every bound property into its control; false when one could not be
@@ -50,6 +52,27 @@ HWND VokaCreatePropertyPage(HWND parent, VokaPropertyPage* page, IDispatch* obje
 // The display name the object's container gives it (its site's ambient
 // DisplayName), empty when there is none.
 std::string VokaAmbientDisplayName(IUnknown* object);
+
+// The stock pages over the object's font properties (each a font object,
+// platform/font_object.h) and its colour properties (OLE colours): a list
+// of the properties, the chosen one's values, and Apply writing every
+// property whose value was changed.
+VokaPropertyPage VokaStockFontPage(const std::vector<std::string>& fontProperties);
+VokaPropertyPage VokaStockColorPage(const std::vector<std::string>& colorProperties);
+// Control ids of the stock pages.
+enum VokaStockPageIds {
+  VOKA_STOCK_PROPERTY_LIST = 201,
+  VOKA_FONT_FACE = 202,
+  VOKA_FONT_SIZE = 203,
+  VOKA_FONT_BOLD = 204,
+  VOKA_FONT_ITALIC = 205,
+  VOKA_FONT_UNDERLINE = 206,
+  VOKA_FONT_STRIKEOUT = 207,
+  VOKA_FONT_SAMPLE = 208,
+  VOKA_COLOR_SYSTEM = 202,
+  VOKA_COLOR_FIRST_SWATCH = 210,  // 16 swatches follow
+  VOKA_COLOR_SWATCH_COUNT = 16,
+};
 
 // The frame: a modal dialog with one button per page along the top, the
 // chosen page below, and OK, Cancel and Apply. OK applies every page that

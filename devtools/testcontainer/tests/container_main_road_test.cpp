@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace testcontainer {
 namespace {
@@ -223,7 +224,8 @@ TEST_F(ContainerMainRoad, StructureBoxesGetPicturesOfTheirRecords) {
   EXPECT_GT(header[2], 0);
   // Records after the 16-byte picture header and the 18-byte metafile
   // header: caffeine's 15 bonds become lines, none of them at the origin.
-  int lines = 0, atOrigin = 0;
+  int lines = 0, atOrigin = 0, texts = 0;
+  std::vector<int> fontHeights;
   for (size_t at = 16 + 18; at + 6 <= static_cast<size_t>(length);) {
     uint32_t words = 0;
     uint16_t function = 0;
@@ -237,10 +239,22 @@ TEST_F(ContainerMainRoad, StructureBoxesGetPicturesOfTheirRecords) {
       ++lines;
       if (x == 0 && y == 0) ++atOrigin;
     }
+    if (function == META_CREATEFONTINDIRECT && at + 8 <= static_cast<size_t>(length)) {
+      int16_t height = 0;
+      memcpy(&height, bytes + at + 6, 2);
+      fontHeights.push_back(height < 0 ? -height : height);
+    }
+    if (function == META_TEXTOUT || function == META_EXTTEXTOUT) ++texts;
     at += static_cast<size_t>(words) * 2;
   }
   EXPECT_GE(lines, 15);
   EXPECT_EQ(atOrigin, 0);
+  // Caffeine's N and O labels are text in a font of the picture's own
+  // units (1/720 inch): a label of some 10 points is about 100 high, not
+  // the few units a font of screen pixels would be.
+  EXPECT_GT(texts, 0);
+  ASSERT_FALSE(fontHeights.empty()) << "the labels' font is recorded";
+  for (int h : fontHeights) EXPECT_GT(h, 40) << "a font of picture units";
   GlobalUnlock(block);
   GlobalFree(block);
   core.DeleteBuffer(buffer);

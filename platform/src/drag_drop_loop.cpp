@@ -156,6 +156,9 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
       DispatchMessageA(&m);
       continue;
     }
+    // Escape counts wherever its key message went (the focus may be
+    // nowhere during a drag).
+    if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0) escape = true;
     answer = source->QueryContinueDrag(escape ? TRUE : FALSE, keys);
     escape = false;
     if (answer == S_OK && moved) {

@@ -176,9 +176,24 @@ TEST_F(BoxVerbs, ATextDraggedOntoAnotherBoxBecomesItsValue) {
   box_->SetDataValue(w);
   VariantClear(&w);
   VokaTestAgentEnable(true);
+  VokaAgentAddStep([to] { VokaAgentMouseDown(to, 20, 20, VOKA_BUTTON_LEFT); });
   VokaAgentAddStep([to] { VokaAgentMouseMove(to, 30, 20); });
   VokaAgentAddStep([to] { VokaAgentMouseUp(to, 30, 20, VOKA_BUTTON_LEFT); });
   EXPECT_EQ(box_->StartDragDrop(), static_cast<DWORD>(DROPEFFECT_NONE));
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(other->dataHolder().DisplayText(), "dragged text");
+
+  // Escape over the target cancels the drag, Ctrl or not.
+  VokaTestAgentEnable(true);
+  VokaAgentKey(VK_CONTROL, true);
+  VokaAgentAddStep([to] { VokaAgentMouseDown(to, 20, 20, VOKA_BUTTON_LEFT); });
+  VokaAgentAddStep([to] { VokaAgentMouseMove(to, 30, 20); });
+  VokaAgentAddStep([] { VokaAgentKey(VK_ESCAPE, true); });
+  VokaAgentAddStep([to] { VokaAgentMouseUp(to, 30, 20, VOKA_BUTTON_LEFT); });
+  EXPECT_EQ(box_->StartDragDrop(), static_cast<DWORD>(DROPEFFECT_NONE));
+  VokaAgentKey(VK_ESCAPE, false);
+  VokaAgentKey(VK_CONTROL, false);
+  Pump();
   VokaTestAgentEnable(false);
   EXPECT_EQ(other->dataHolder().DisplayText(), "dragged text");
 

@@ -170,6 +170,28 @@ class Events final : public IDispatch {
   std::vector<int32_t> fromEdit;
 };
 
+// The container's answers about the bound PackedCT property.
+class Notices final : public IPropertyNotifySink {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (!IsEqualIID(riid, IID_IPropertyNotifySink) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    *out = static_cast<IPropertyNotifySink*>(this);
+    return S_OK;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT OnChanged(DISPID id) override {
+    changed.push_back(id);
+    return S_OK;
+  }
+  HRESULT OnRequestEdit(DISPID id) override {
+    asked.push_back(id);
+    return refuse ? S_FALSE : S_OK;
+  }
+  std::vector<DISPID> changed, asked;
+  bool refuse = false;
+};
+
 class BoxEmbedding : public ScratchHome {
  protected:
   void SetUp() override {
@@ -296,6 +318,39 @@ TEST_F(BoxEmbedding, ANewStructureOpensAnEmptyDocumentAndAnEmptySaveBringsNothin
   EXPECT_TRUE(events_.fromEdit.empty());
   SaveInServer(server_.docs[0].get(), "drawn 01");
   EXPECT_EQ(events_.fromEdit, std::vector<int32_t>{701});
+}
+
+TEST_F(BoxEmbedding, ADoubleClickEditsOnlyWhatTheModeAndTheContainerAllow) {
+  Notices notices;
+  DWORD cookie = 0;
+  ASSERT_EQ(VokaAdvise(static_cast<IDispatch*>(box_), IID_IPropertyNotifySink, &notices, &cookie), S_OK);
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = 5;
+  box_->SetDataValue(v);  // the box keeps its copy, 1005
+  notices.changed.clear();
+  // Data edits are off: nothing is asked or opened.
+  box_->state().enableDataEdit = false;
+  box_->StartEdit();
+  EXPECT_TRUE(notices.asked.empty());
+  EXPECT_TRUE(server_.docs.empty());
+  // The container refuses the change of PackedCT.
+  box_->state().enableDataEdit = true;
+  notices.refuse = true;
+  box_->StartEdit();
+  EXPECT_EQ(notices.asked, std::vector<DISPID>{51});
+  EXPECT_TRUE(server_.docs.empty());
+  // Allowed: the box's own sketch goes to the drawing program, and what
+  // comes back with AutoPaste is PackedCT changing.
+  notices.refuse = false;
+  box_->StartEdit();
+  ASSERT_EQ(server_.docs.size(), 1u);
+  // (Data crosses in whole blocks of 8 bytes: the tail is padding.)
+  EXPECT_EQ(server_.docs[0]->native.substr(0, 11), "sketch 1005");
+  SaveInServer(server_.docs[0].get(), "edited 4");
+  EXPECT_EQ(notices.changed, std::vector<DISPID>{51});
+  VokaUnadvise(static_cast<IDispatch*>(box_), IID_IPropertyNotifySink, cookie);
 }
 
 TEST_F(BoxEmbedding, ASecondEditWaitsUntilTheFirstIsClosed) {

@@ -166,10 +166,9 @@ BOOL CVOKACtrl::EditStructure(int32_t sketch) {
   embedded_->SetHostNames(state_.applicationName.c_str(), "Untitled");
   RECT rect{0, 0, 200, 200};
   hr = embedded_->DoVerb(0, &embedSite_, hwnd_, &rect);
-  if (FAILED(hr)) {
-    client_->SetLastResult(hr);
-    return FALSE;
-  }
+  // An object whose program never ran is let go: kept, it would stand for
+  // an open edit and refuse every later one.
+  if (FAILED(hr)) return fail(hr);
   return TRUE;
 }
 

@@ -237,7 +237,7 @@ class BoxEmbedding : public ScratchHome {
   void TearDown() override {
     VokaUnadvise(static_cast<IDispatch*>(box_), qelbox::kBoxEventsIid, cookie_);
     box_->Release();
-    OleRevokeServer(server_.handle);
+    if (server_.handle != 0) OleRevokeServer(server_.handle);
     Pump();
     g_server = nullptr;
     delete core_;
@@ -385,6 +385,19 @@ TEST_F(BoxEmbedding, FailuresEndTheStartWithoutAnEditOrFiles) {
     RegDeleteKey(HKEY_CLASSES_ROOT, key);
   EXPECT_FALSE(box_->EditData(5));
   EXPECT_EQ(box_->client()->GetLastResult(), CO_E_CLASSSTRING);
+}
+
+TEST_F(BoxEmbedding, AProgramThatDoesNotStartLeavesNoEditBehind) {
+  OleRevokeServer(server_.handle);
+  server_.handle = 0;
+  Pump();
+  RegSetValue(HKEY_CLASSES_ROOT, "VOKAServer\\protocol\\StdFileEditing\\server", REG_SZ, "/nonexistent/vokadraw", 21);
+  VokaOle1SetLaunchWait(200);
+  EXPECT_FALSE(box_->EditData(5));
+  EXPECT_FALSE(box_->StructureEditOpen());
+  EXPECT_EQ(box_->client()->GetLastResult(), VokaOle1StatusResult(OLE_ERROR_LAUNCH));
+  EXPECT_EQ(TempFilesLeft(), 0);
+  VokaOle1SetLaunchWait(20000);  // the library's own wait again
 }
 
 TEST_F(BoxEmbedding, TheSiteAndTheSinkNeverKeepTheBoxAlive) {

@@ -7,6 +7,7 @@
 #include "controls/qelbox/box_ids.h"
 #include "controls/qelbox/box_property_pages.h"
 #include "platform/dialogs.h"
+#include "platform/menus.h"
 
 #include "controls/qelbox/qelbox_module.h"
 
@@ -43,6 +44,8 @@ CVOKACtrl::~CVOKACtrl() {
   voka_controls::ClientTraceLine("BOX:  Destructor\n");
   qelbox::ForgetPropertyPagesBox(this);
   ReleaseFontObjects();
+  CancelStructureEdit();
+  if (inPlaceMenu_ != 0) DestroyMenu(inPlaceMenu_);
   DestroyControlWindow();
   DropLink(&sameLink_);
   DropLink(&nextLink_);
@@ -119,9 +122,26 @@ HRESULT CVOKACtrl::QueryInterface(REFIID riid, void** out) {
     AddRef();
     return S_OK;
   }
+  if (IsEqualIID(riid, IID_IDropSource)) {
+    *out = static_cast<IDropSource*>(&dropSource_);
+    AddRef();
+    return S_OK;
+  }
   if (IsEqualIID(riid, IID_IDropTarget)) {
     *out = static_cast<IDropTarget*>(&dropTarget_);
     AddRef();
+    return S_OK;
+  }
+  // The embedded object's partners count on their own (they never keep
+  // the box alive).
+  if (IsEqualIID(riid, IID_IAdviseSink)) {
+    *out = static_cast<IAdviseSink*>(&adviseSink_);
+    adviseSink_.AddRef();
+    return S_OK;
+  }
+  if (IsEqualIID(riid, IID_IOleClientSite)) {
+    *out = static_cast<IOleClientSite*>(&embedSite_);
+    embedSite_.AddRef();
     return S_OK;
   }
   if (object_.QueryControlInterface(riid, out)) return S_OK;

@@ -11,6 +11,7 @@
 #include "controls/common/vokadispatch.h"
 #include "controls/qelbox/box_browsing.h"
 #include "controls/qelbox/box_drop_target.h"
+#include "controls/qelbox/box_embedding.h"
 #include "controls/qelbox/box_scroll_bars.h"
 #include "controls/qelbox/navigation_bar.h"
 #include "controls/qelbox/value_holder.h"
@@ -153,11 +154,30 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void CancelEditData();
   void CommitTextEdit();
   HWND textEditor() const { return editor_; }
+  // The embedded structure edit: a save in the drawing program brings the
+  // structure back; its closing ends the advise connection (the object
+  // and its storage stay until the edit is released).
+  HRESULT SaveEmbeddedStructure();
+  void EmbeddedObjectClosed();
+  bool StructureEditOpen() const { return embedded_ != nullptr; }
+  IOleObject* embeddedObject() const { return embedded_; }
 
   // Drops: text on a text box, and the text rendered for copies and drags.
   bool AcceptsDroppedText() const;
   void TakeDroppedText(const std::string& text);
   HGLOBAL RenderText();
+  // The structure's picture for copies and drags (a METAFILEPICT block).
+  HGLOBAL RenderPicture();
+  // A data source of what the box offers; one reference for the caller.
+  VokaDataSource* MakeDataSource();
+  // A drag of the box's data through the system loop; the target's effect.
+  DWORD StartDragDrop();
+  // The in-place Edit menu (null when the box has none) and the rectangle
+  // the last activating verb passed in.
+  HMENU inPlaceMenu() const { return inPlaceMenu_; }
+  const RECT& positionRect() const { return positionRect_; }
+  void OnShowToolBars();
+  void OnHideToolBars();
   IDropTarget* dropTarget() { return &dropTarget_; }
   static constexpr DISPID kDataFromTextEdit = 8;
 
@@ -287,6 +307,20 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   HFONT MakeTextFont(HDC dc);
   BOOL EditStructure(int32_t sketch);
   void CancelStructureEdit();
+  void ReadBackStructure(IStream* stream);
+  std::string AmbientName() const;
+  HRESULT ActivateInPlace(HWND parent, const RECT* position);
+  void EditAfterVerb(const RECT* position);
+  void PrepareInPlaceMenu();
+  bool DragLeavesStart(POINT pt);
+  HMENU inPlaceMenu_ = 0;
+  RECT positionRect_{0, 0, 0, 0};
+  IOleObject* embedded_ = nullptr;
+  IStorage* storage_ = nullptr;
+  DWORD adviseCookie_ = 0;
+  CBoxEmbedSite embedSite_{this};
+  CBoxAdviseSink adviseSink_{this};
+  CBoxDropSource dropSource_{this};
   HWND editor_ = 0;
   CBoxDropTarget dropTarget_{this};
   CBoxBrowsing browsing_{this};

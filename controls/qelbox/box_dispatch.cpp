@@ -196,7 +196,7 @@ HRESULT CVOKACtrl::CallMethod(DISPID id, DISPPARAMS* params, VARIANT* result) {
       else if (id == 62) Fetch(argument != 0);
       else if (id == -550) Redraw();
       else if (id == -552) ShowAboutBox();
-      // 59: a drag needs the drag-and-drop layer, which this build lacks.
+      else if (id == 59) StartDragDrop();
       break;
   }
   if (answers && result != nullptr) {

@@ -40,9 +40,7 @@ POINT CVOKACtrl::ContentPoint(POINT pt) {
 void CVOKACtrl::OnMouse(UINT message, WPARAM flags, POINT pt) {
   switch (message) {
     case WM_LBUTTONDOWN:
-      // The drag starts only when the pointer leaves 4 x 4 pixels around
-      // the point with the button held; without drag and drop support it
-      // is not started here.
+      if (state_.enableDrag && DragLeavesStart(pt)) StartDragDrop();
       ButtonHandling(1, message, flags, pt, false);
       break;
     case WM_RBUTTONDOWN: ButtonHandling(2, message, flags, pt, false); break;

@@ -273,15 +273,6 @@ void CVOKACtrl::OnScroll(bool vertical, int code, int thumb) {
   }
 }
 
-HRESULT CVOKACtrl::OwnerDoVerb(LONG, HWND parent, const RECT* position) {
-  if (parent == 0 || position == nullptr) return E_INVALIDARG;
-  if (hwnd_ == 0) return CreateControlWindow(parent, *position) != 0 ? S_OK : E_FAIL;
-  MoveWindow(hwnd_, position->left, position->top, position->right - position->left,
-             position->bottom - position->top, TRUE);
-  ShowWindow(hwnd_, SW_SHOW);
-  return S_OK;
-}
-
 // The stock key events: KeyDown and KeyUp (key code by reference, shift
 // state), KeyPress (character by reference). A handler may change the key.
 void CVOKACtrl::OnKey(UINT message, WPARAM wp, LPARAM) {

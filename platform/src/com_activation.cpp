@@ -5,6 +5,9 @@
 #include "platform/modules.h"
 #include "platform/registry.h"
 
+#include <strings.h>
+
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -29,12 +32,45 @@ std::string Narrow(LPCOLESTR text) {
   return out;
 }
 
+void WriteClassesRootText(const std::string& key, const std::string& value) {
+  HKEY handle = 0;
+  if (RegCreateKey(HKEY_CLASSES_ROOT, key.c_str(), &handle) != ERROR_SUCCESS) return;
+  RegSetValue(handle, nullptr, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+  RegCloseKey(handle);
+}
+
+// An OLE 1 server class has no class id of its own: the first time one is
+// asked for, it gets one of the OLE 1 range {0003xxxx-0000-0000-C000-
+// 000000000046}, written both ways so that every process finds the same.
+bool AssignOle1ClassId(const std::string& progId, std::string* text) {
+  std::string server;
+  if (!ClassesRootText(progId + "\\protocol\\StdFileEditing\\server", &server)) return false;
+  uint32_t hash = 2166136261u;
+  for (char c : progId) hash = (hash ^ static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c)) * 16777619u;
+  for (uint32_t probe = 0; probe < 0x10000u; ++probe) {
+    CLSID id = {0x00030000u | ((hash + probe) & 0xFFFFu), 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    char name[40];
+    StringFromGUID2A(id, name, sizeof name);
+    std::string owner;
+    if (ClassesRootText(std::string("CLSID\\") + name + "\\ProgID", &owner) &&
+        strcasecmp(owner.c_str(), progId.c_str()) != 0)
+      continue;
+    WriteClassesRootText(std::string("CLSID\\") + name + "\\ProgID", progId);
+    WriteClassesRootText(progId + "\\CLSID", name);
+    *text = name;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 HRESULT CLSIDFromProgIDA(const char* progId, CLSID* out) {
   if (progId == nullptr || out == nullptr) return E_INVALIDARG;
   std::string text;
-  if (progId[0] == '\0' || !ClassesRootText(std::string(progId) + "\\CLSID", &text)) return CO_E_CLASSSTRING;
+  if (progId[0] == '\0' || (!ClassesRootText(std::string(progId) + "\\CLSID", &text) &&
+                            !AssignOle1ClassId(progId, &text)))
+    return CO_E_CLASSSTRING;
   CLSID id{};
   if (FAILED(CLSIDFromStringA(text.c_str(), &id))) return CO_E_CLASSSTRING;
   *out = id;

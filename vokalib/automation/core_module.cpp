@@ -18,6 +18,7 @@
 #include "platform/modules.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "core/fonts/font_list.h"
 #include "core/framework/window_table.h"
 #include "vokalib/builtins/core_builtins.h"
 #include "vokalib/builtins/core_events.h"
@@ -97,6 +98,16 @@ void EnsureCoreDrawingFrame() {
   if (hidden != 0) frame->window = hidden;
 }
 
+// Fonts are made from the list of the machine's faces, which the
+// framework's start builds; in a container's process nobody has, and
+// without it no font is made, so the atom labels of every picture would
+// be recorded without one (and play back in whatever font the player has
+// selected, at its size).
+void EnsureCoreFontList() {
+  int32_t count = 0;
+  if (QELGetFontList(&count) == 0 || count <= 0) QELBuildFontList();
+}
+
 void InstallCoreGroup2000() {
   const std::vector<pl::IntrinsicGroup>& groups = pl::BuiltinIntrinsicGroups();
   for (size_t i = 0; i < groups.size(); ++i)
@@ -133,6 +144,7 @@ bool StartCore() {
   pl::PLInstallHostIntrinsicGroups();
   InstallCoreGroup2000();
   EnsureCoreDrawingFrame();
+  EnsureCoreFontList();
   pl::SetPLBaseSpecificDispatcherCallback(CoreGroup8000);
   pl::PLSetDefaultMolFontService(vokalib_builtins::SetDefaultMolFont);
   pl::InitPLInterpreter();

@@ -7,16 +7,21 @@
 #include "controls/common/vokadispatch.h"
 #include "platform/com_activation.h"
 #include "platform/atomic_file.h"
+#include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/memory.h"
 #include "platform/metafile.h"
+#include "platform/metafile_records.h"
 #include "platform/modules.h"
+#include "platform/windows.h"
 #include "platform/tests/scratch_home.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace testcontainer {
 namespace {
@@ -223,7 +228,8 @@ TEST_F(ContainerMainRoad, StructureBoxesGetPicturesOfTheirRecords) {
   EXPECT_GT(header[2], 0);
   // Records after the 16-byte picture header and the 18-byte metafile
   // header: caffeine's 15 bonds become lines, none of them at the origin.
-  int lines = 0, atOrigin = 0;
+  int lines = 0, atOrigin = 0, texts = 0;
+  std::vector<int> fontHeights;
   for (size_t at = 16 + 18; at + 6 <= static_cast<size_t>(length);) {
     uint32_t words = 0;
     uint16_t function = 0;
@@ -237,10 +243,56 @@ TEST_F(ContainerMainRoad, StructureBoxesGetPicturesOfTheirRecords) {
       ++lines;
       if (x == 0 && y == 0) ++atOrigin;
     }
+    if (function == META_CREATEFONTINDIRECT && at + 8 <= static_cast<size_t>(length)) {
+      int16_t height = 0;
+      memcpy(&height, bytes + at + 6, 2);
+      fontHeights.push_back(height < 0 ? -height : height);
+    }
+    if (function == META_TEXTOUT || function == META_EXTTEXTOUT) ++texts;
     at += static_cast<size_t>(words) * 2;
   }
   EXPECT_GE(lines, 15);
   EXPECT_EQ(atOrigin, 0);
+  // Caffeine's N and O labels are text in a font of the picture's own
+  // units (1/720 inch): a label of some 10 points is about 100 high, not
+  // the few units a font of screen pixels would be.
+  EXPECT_GT(texts, 0);
+  ASSERT_FALSE(fontHeights.empty()) << "the labels' font is recorded";
+  for (int h : fontHeights) EXPECT_GT(h, 40) << "a font of picture units";
+  // Played back at the picture's own size on a 96 dpi device, a label is
+  // as tall as 10 point text there (some 13 pixels), not a speck.
+  HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(length - 16), bytes + 16);
+  ASSERT_NE(mf, static_cast<HMETAFILE>(0));
+  HDC screen = GetDC(0);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bits = CreateCompatibleBitmap(screen, 400, 400);
+  HGDIOBJ old = SelectObject(dc, bits);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetViewportExtEx(dc, header[1] * 96 / 2540, header[2] * 96 / 2540, nullptr);
+  struct Played {
+    std::vector<int> labelPixels;
+  } played;
+  EnumMetaFile(dc, mf, [](HDC hdc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM data) -> int {
+    PlayMetaFileRecord(hdc, table, record, static_cast<UINT>(objects));
+    if (record->rdFunction == META_TEXTOUT || record->rdFunction == META_EXTTEXTOUT) {
+      TEXTMETRICA tm{};
+      GetTextMetricsA(hdc, &tm);
+      POINT p[2] = {{0, 0}, {0, tm.tmHeight}};
+      LPtoDP(hdc, p, 2);
+      reinterpret_cast<Played*>(data)->labelPixels.push_back(std::abs(p[1].y - p[0].y));
+    }
+    return 1;
+  }, reinterpret_cast<LPARAM>(&played));
+  SelectObject(dc, old);
+  DeleteObject(bits);
+  DeleteDC(dc);
+  ReleaseDC(0, screen);
+  DeleteMetaFile(mf);
+  ASSERT_FALSE(played.labelPixels.empty());
+  for (int px : played.labelPixels) {
+    EXPECT_GE(px, 8) << "a label played at its size";
+    EXPECT_LE(px, 30);
+  }
   GlobalUnlock(block);
   GlobalFree(block);
   core.DeleteBuffer(buffer);

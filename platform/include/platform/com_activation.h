@@ -21,7 +21,9 @@
 #define SELFREG_E_CLASS static_cast<HRESULT>(0x80040201u)
 
 // The class id registered for a ProgID; CO_E_CLASSSTRING when the ProgID is
-// not registered or its value is no class id.
+// not registered or its value is no class id. An OLE 1 server class (a
+// "protocol\StdFileEditing\server" key) gets a class id the first time it
+// is asked for, written under both names.
 HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* out);
 HRESULT CLSIDFromProgIDA(const char* progId, CLSID* out);
 

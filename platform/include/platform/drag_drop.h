@@ -1,8 +1,9 @@
-// Data objects and drop targets inside one process: the formats a data
+// Data objects and drag and drop inside one process: the formats a data
 // object offers (clipboard formats on global memory or metafile pictures),
-// and the drop target a window answers for. A data object made here keeps
-// its data as blocks it owns, or renders a format on demand through a
-// callback (delayed rendering).
+// the drop target a window answers for, and the drag loop that carries a
+// data object from its source to the target under the mouse. A data object
+// made here keeps its data as blocks it owns, or renders a format on
+// demand through a callback (delayed rendering).
 #pragma once
 
 #include "platform/com.h"
@@ -20,6 +21,12 @@
 #define DROPEFFECT_MOVE 2
 
 #define DV_E_FORMATETC ((HRESULT)0x80040064L)
+
+#define DRAGDROP_S_DROP ((HRESULT)0x00040100L)
+#define DRAGDROP_S_CANCEL ((HRESULT)0x00040101L)
+#define DRAGDROP_S_USEDEFAULTCURSORS ((HRESULT)0x00040102L)
+#define DRAGDROP_E_NOTREGISTERED ((HRESULT)0x80040100L)
+#define DRAGDROP_E_ALREADYREGISTERED ((HRESULT)0x80040101L)
 
 typedef struct tagFORMATETC {
   UINT cfFormat;
@@ -40,6 +47,7 @@ void ReleaseStgMedium(STGMEDIUM* medium);
 
 extern const IID IID_IDataObject;
 extern const IID IID_IDropTarget;
+extern const IID IID_IDropSource;
 
 class IDataObject : public IUnknown {
  public:
@@ -61,6 +69,27 @@ class IDropTarget : public IUnknown {
  protected:
   ~IDropTarget() = default;
 };
+
+class IDropSource : public IUnknown {
+ public:
+  // S_OK to go on, DRAGDROP_S_DROP to drop, DRAGDROP_S_CANCEL to stop.
+  virtual HRESULT QueryContinueDrag(BOOL escapePressed, DWORD keyState) = 0;
+  virtual HRESULT GiveFeedback(DWORD effect) = 0;
+
+ protected:
+  ~IDropSource() = default;
+};
+
+// The drop target of a window (and of its children that have none of their
+// own); the window holds a reference until it is revoked or destroyed.
+HRESULT RegisterDragDrop(HWND window, IDropTarget* target);
+HRESULT RevokeDragDrop(HWND window);
+// The drag loop: from the mouse and keys of the queue it asks the source
+// whether to go on, and tells the target under the mouse what enters,
+// moves over, leaves or drops; effects are limited to those allowed.
+// DRAGDROP_S_DROP with the target's effect, or DRAGDROP_S_CANCEL (effect
+// none). Headless, a drag that nobody can end is cancelled.
+HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect);
 
 // A data object of this process: formats with their blocks, or rendered
 // when asked for. Counted; made with one reference.

@@ -54,6 +54,8 @@ class IOleClientSite : public IUnknown {
   ~IOleClientSite() = default;
 };
 
+class IAdviseSink;
+
 class IOleObject : public IUnknown {
  public:
   // A null site takes the control off its container.
@@ -63,6 +65,13 @@ class IOleObject : public IUnknown {
   virtual HRESULT Close(DWORD saveOption) = 0;
   virtual HRESULT DoVerb(LONG verb, IOleClientSite* site, HWND parent, const RECT* position) = 0;
   virtual HRESULT GetMiscStatus(DWORD aspect, DWORD* status) = 0;
+  // Notices of an embedded object's changes, saves and closing; objects
+  // that send none keep these answers.
+  virtual HRESULT Advise(IAdviseSink*, DWORD* connection) {
+    if (connection != nullptr) *connection = 0;
+    return E_NOTIMPL;
+  }
+  virtual HRESULT Unadvise(DWORD) { return E_NOTIMPL; }
 
  protected:
   ~IOleObject() = default;

@@ -100,6 +100,11 @@ void LayoutCell(FormObject* table, int32_t set, int32_t row, int32_t column, QEL
   int32_t height = structure ? width / 2 : QELYVirtual(QELSysYSize(1)) + 20;
   RECT rect{0, 0, width, height};
   DataEntry entry{-1, 0, 0, value, structure ? CopySketchHandle(value) : 0};
+  // A row shows the floating boxes of its own entry: fields outside the
+  // reaction's group are left out.
+  if (structure)
+    SetReactionFloatTexts(display.field, entry.displayCopy, GetColumnRxnFloat(table, column),
+                          DSGetFieldParent(display.field));
   SetTableCell(table, set, row, column, &entry, &rect);
   SetColumnFlagBits(table, column, kColumnShowsData);
 }

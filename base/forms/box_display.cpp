@@ -122,6 +122,7 @@ void PrepareDataForDisplay(const RECT* rect, FieldDisplay* display, QELGlobalHan
     COLORREF color = display->dataColor;
     SetSketchPenColor(entry->displayCopy, color);
     ScaleDisplayCopy(rect, entry, plain ? 0 : FloatBorder(floats));
+    if (!plain) SetReactionFloatTexts(display->field, entry->displayCopy, floats, -1);
   } else {
     QELErrorWindow(nullptr, kMsgUnableToDisplay, nullptr, nullptr);
     DeleteSketchHandle(entry->data);

@@ -175,6 +175,10 @@ QELGlobalHandle GetBoxFloatBlock(FormObject* box);
 void SetBoxPartColor(FormObject* box, COLORREF color);
 
 // Floating boxes.
+// Places the floating boxes' values as texts around the components and the
+// arrow of a laid-out reaction (a sketch handle) of a reaction field; with a
+// context field above 0 only entries whose field lies below it are shown.
+void SetReactionFloatTexts(int32_t field, QELGlobalHandle reaction, QELGlobalHandle block, int32_t context);
 void GetFloatingBox(QELGlobalHandle block, int32_t entry, int32_t* field, char* label, int32_t labelSize,
                     char* format, int32_t formatSize, char* face, int32_t faceSize, int32_t* size, int32_t* style);
 void SetFloatingBox(QELGlobalHandle block, int32_t entry, const int32_t* field, const char* label,

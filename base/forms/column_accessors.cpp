@@ -275,6 +275,12 @@ void SetColumnTrigger(FormObject* object, int32_t column, const char* name) {
   WithColumn(object, column, [&](ColumnRecord* c) { CopyText(c->trigger, name, kTriggerNameMax); });
 }
 
+QELGlobalHandle GetColumnRxnFloat(FormObject* object, int32_t column) {
+  QELGlobalHandle block = 0;
+  WithColumn(object, column, [&](ColumnRecord* c) { block = c->floatBlock; });
+  return block;
+}
+
 void SetColumnRxnFloat(FormObject* object, int32_t column, QELGlobalHandle block) {
   WithColumn(object, column, [&](ColumnRecord* c) {
     if (c->floatBlock && c->floatBlock != block) FreeFloatingBlock(c->floatBlock);

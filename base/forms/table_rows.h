@@ -93,3 +93,4 @@ void SetColumnName(FormObject* table, int32_t column, const char* name);
 void GetColumnTrigger(FormObject* table, int32_t column, char* out);
 void SetColumnTrigger(FormObject* table, int32_t column, const char* name);
 void SetColumnRxnFloat(FormObject* table, int32_t column, QELGlobalHandle block);
+QELGlobalHandle GetColumnRxnFloat(FormObject* table, int32_t column);  // 0 when none

@@ -46,9 +46,13 @@ int32_t DSFieldIsUpdateable(int32_t field);  // 0 for calculated fields
 int32_t DSFieldIsSortable(int32_t field);  // 1 for scalar fields
 int32_t DSFieldIsDeleted(int32_t field);  // 1 for a field deleted in the open batch
 int32_t DSValidDerivedField(int32_t field);  // 1 for a calculated field
-int32_t DSGetComponentContext(int32_t field);  // reaction component context, -1 none
-int32_t DSGetRxnCompTot();  // components of the current reaction
-int32_t DSGetRxnCompType(int32_t component);  // 1 reactant, 2 product
+// The repeating group whose entries stand for the components of a reaction
+// (a group beside a reaction field, or below such a group) that holds the
+// field; -1 when the field belongs to none. The group's n-th entry is the
+// n-th reactant, or the n-th product.
+int32_t DSGetComponentContext(int32_t field);
+int32_t DSGetRxnCompTot(Sketch* reaction);  // reactants plus products, 0 when not a reaction
+int32_t DSGetRxnCompType(Sketch* reaction, int32_t component);  // 0-based: 1 reactant, 2 product, 0 none
 int32_t DSKeyField(int32_t* key);  // 1 when a key field exists (field 1 at the root)
 int32_t DSIgnoreFieldOnUpdate(int32_t field);  // 1 when import leaves the field alone
 int32_t DSStructureFieldAllowsDuplicates();  // 1 when duplicate structures may be loaded

@@ -48,7 +48,10 @@ int32_t DSGetInBatchLoad();  // 1 during an import
 void DSSetBatchAbortFlag(int32_t flag);  // stops the running import
 void DSSetDupIDAction(int32_t action);  // what an import does with a duplicate ID (1-7)
 void DSSetDupStructAction(int32_t action);  // what an import does with a duplicate structure
-void DSSetFloatText(void* entry, int32_t which);  // floating reaction-box text (drawing code)
+// Puts a text in the current text style above (or below) the reaction's
+// component (0-based) or, for component -1, its arrow, centred on it; the
+// text item's index + 1, 0 when nothing was placed.
+int32_t DSSetFloatText(Sketch* reaction, int32_t component, int32_t below, const char* text);
 
 // The variable-length record store: blocks of bytes kept by id.
 int32_t VPutRL(const void* bytes, int32_t size);  // stores a copy; id > 0, 0 on failure

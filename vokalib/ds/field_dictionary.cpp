@@ -237,9 +237,6 @@ int32_t DSFieldIsSortable(int32_t field) {
 
 int32_t DSFieldIsDeleted(int32_t field) { return Field(field) ? 0 : 1; }
 int32_t DSValidDerivedField(int32_t field) { return DSGetFieldType(field) == 17 ? 1 : 0; }
-int32_t DSGetComponentContext(int32_t) { return -1; }
-int32_t DSGetRxnCompTot() { return 0; }
-int32_t DSGetRxnCompType(int32_t) { return 0; }
 
 int32_t DSKeyField(int32_t* key) {
   const FieldDef* def = Field(1);

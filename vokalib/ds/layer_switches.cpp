@@ -115,8 +115,6 @@ void DSSetDupStructAction(int32_t action) {
   if (Session* session = CurrentSession()) session->dupStructAction = action;
 }
 
-void DSSetFloatText(void*, int32_t) {}
-
 int32_t DSGetSortToggle() { return Get().sortToggle; }
 int32_t DSSetSortToggle(int32_t on) { return Swap(&Get().sortToggle, on); }
 int32_t DSGetSortCurrToggle() { return Get().sortCurrToggle; }

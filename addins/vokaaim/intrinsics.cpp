@@ -112,9 +112,15 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       }
       break;
     }
+    case 11: SetText(a, AddInProgramPath(ArgStr(a, 0))); break;
     case 15: SetBool(a, Programs().IsAddInInstalled(ArgStr(a, 0))); break;
     case 16: SetBool(a, Programs().IsAddInRunning(ArgStr(a, 0))); break;
     case 17: SetBool(a, Programs().IsAddInInSet(ArgStr(a, 0))); break;
+    case 18: SetInt(a, ProgramControl().DisableAddIn(ArgStr(a, 0), ArgBool(a, 1), ArgStr(a, 2))); break;
+    case 19: SetBool(a, ProgramControl().DisableAllAddIns()); break;
+    case 20: SetInt(a, ProgramControl().EnableAddIn(ArgStr(a, 0), true)); break;
+    case 21: SetBool(a, ProgramControl().EnableAllAddIns()); break;
+    case 154: SetInt(a, ProgramControl().DisableAddInEx(ArgStr(a, 0))); break;
     case 22: SetInt(a, Programs().GetAddInSetMemberCount(ArgStr(a, 0))); break;
     case 23: SetText(a, Programs().GetAddInSetMember(ArgStr(a, 0), ArgInt(a, 1))); break;
     case 24: SetText(a, Programs().GetFirstAddInSet()); break;
@@ -126,7 +132,13 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       break;
     }
     case 155: SetInt(a, Programs().InitAddInManager(ArgInt(a, 0))); break;
-    case 156: SetInt(a, Programs().RemoveAddInSet(ArgStr(a, 0))); break;
+    case 156: {
+      AddInProgramControl control = ProgramControl();
+      SetInt(a, Programs().RemoveAddInSet(ArgStr(a, 0), [&control](const std::string& member) {
+        return control.DisableAddIn(member, false, std::string());
+      }));
+      break;
+    }
 
     // The add-in directory list.
     case 26:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "addins/common/xil_addin_app.h"
+#include "addins/vokaaim/addin_enabling.h"
 #include "addins/vokaaim/addin_programs.h"
 #include "addins/vokaaim/enumeration_buffer.h"
 #include "addins/vokaaim/install_engine.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vokaaim {
 
@@ -40,8 +42,18 @@ class CVokaaimApp : public CXILAddInApp {
   // -4: a new PL buffer with a copy of the data; its id, 0 when none.
   int32_t RegisterPLBuffer(const void* data, int32_t size);
 
+  bool CallPLRoutine(const std::string& program, const std::string& routine, std::string* text);  // 57
+  bool CallPLFunction(const std::string& name, int32_t* value);  // 53
+  bool IsPLProgramLoaded(const std::string& program);            // 63
+  int32_t TerminatePLProgram(const std::string& program);        // 62, preset -1
+
   // The directory of an installed add-in's program, empty when none.
   std::string AddInProgramPath(const std::string& id);
+  // Enabling, disabling and unloading through the add-ins' programs.
+  AddInProgramControl ProgramControl();
+  // The add-in directories reachable now (network entries through their
+  // connected drive letters).
+  std::vector<std::string> ReachableAddInDirectories();
   // The facts of the system-information report.
   ReportFacts CollectReportFacts();
 

@@ -8,7 +8,10 @@
 #include "addins/quadrel/structure/structure_utilities.h"
 #include "addins/vokaaim/close_windows.h"
 #include "addins/vokaaim/directory_list.h"
+#include "addins/vokaaim/addin_dialogs.h"
 #include "addins/vokaaim/disk_space.h"
+#include "addins/vokaaim/file_dialogs.h"
+#include "addins/vokaaim/manager_dialog.h"
 #include "addins/vokaaim/network_drives.h"
 #include "addins/vokaaim/profile_intrinsics.h"
 #include "addins/vokaaim/system_info_items.h"
@@ -132,6 +135,60 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       break;
     }
     case 155: SetInt(a, Programs().InitAddInManager(ArgInt(a, 0))); break;
+    case 157: ShowAddInManager(this); break;
+    case 151: {  // 12151 ShowAboutAddInDialog
+      AboutAddIn about{ArgStr(a, 0), ArgStr(a, 1), ArgStr(a, 2), ArgStr(a, 3), ArgStr(a, 4), ArgInt(a, 5), ArgStr(a, 6)};
+      ShowAboutAddInDialog(this, about);
+      break;
+    }
+
+    // The common dialogs.
+    case 64:
+    case 112:
+    case 117:
+    case 118: {
+      FileDialogRequest request{ArgStr(a, 0), ArgStr(a, 1), ArgStr(a, 2), ArgStr(a, 3), std::string(), ArgInt(a, 5)};
+      bool open = signedIndex == 64 || signedIndex == 118;
+      bool usable = true;
+      if (signedIndex == 117 || signedIndex == 118) {
+        int32_t size = 0;
+        const char* data = GetPLBufferData(ArgInt(a, 4), &size);
+        usable = data != nullptr;
+        if (usable) request.filter.assign(data, strnlen(data, static_cast<size_t>(size)));
+      } else {
+        request.filter = ArgStr(a, 4);
+      }
+      std::string path;
+      if (open) {
+        bool ok = usable && ShowOpenFileDialog(request, &path);
+        if (ok) CopyText(ArgRef<char>(a, 6), request.size, path);
+        SetBool(a, ok);
+      } else {
+        int32_t index = usable ? ShowSaveFileDialog(request, &path) : -1;
+        if (index >= 0) CopyText(ArgRef<char>(a, 6), request.size, path);
+        SetInt(a, index);
+      }
+      break;
+    }
+    case 65: {  // 12065 ShowDirectoryDialog(title, initial directory, size, directory&)
+      std::string directory;
+      bool ok = ShowDirectoryDialog(Module(), 1536, ArgStr(a, 0), ArgStr(a, 1), ArgInt(a, 2), &directory);
+      if (ok) CopyText(ArgRef<char>(a, 3), ArgInt(a, 2), directory);
+      SetBool(a, ok);
+      break;
+    }
+    case 53: {  // 12053 ConnectNetworkDrive(-, -, service, user, password, size, device&)
+      char* variable = ArgRef<char>(a, 6);
+      int32_t size = ArgInt(a, 5);
+      std::string device = variable != nullptr && size > 0 ? std::string(variable, strnlen(variable, size)) : "";
+      long code = ConnectNetworkDrive(ArgStr(a, 2), ArgStr(a, 3), ArgStr(a, 4), size, &device,
+                                      [this](const std::string& service, std::string* user, std::string* password) {
+                                        return AskFileServiceLogin(this, service, user, password);
+                                      });
+      if (code == 0) CopyText(variable, size, device);
+      SetInt(a, static_cast<int32_t>(code));
+      break;
+    }
     case 156: {
       AddInProgramControl control = ProgramControl();
       SetInt(a, Programs().RemoveAddInSet(ArgStr(a, 0), [&control](const std::string& member) {

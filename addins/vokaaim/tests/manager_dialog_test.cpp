@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
+#include "platform/profile.h"
 #include "platform/test_agent.h"
 #include "platform/tests/scratch_home.h"
 
@@ -221,6 +222,34 @@ TEST_F(ManagerDialogTest, ListedIdsFollowTheSetsAndSkipEmptyProgramPaths) {
     ids = ListedAddInIds(TheApp().Programs(), [](const std::string& id) { return id == "B" ? "" : "/p/"; });
   });
   EXPECT_EQ(ids, (std::vector<std::string>{"C", "A", "X"}));
+}
+
+TEST_F(ManagerDialogTest, CountryCode81TakesTheSecondSetWithTallerTabs) {
+  // How far below the client area's top the list page begins.
+  auto pageTop = [this](const char* picture) {
+    int top = -1;
+    RunManager({
+        [&](HWND dlg) {
+          RECT page = {};
+          GetWindowRect(GetParent(PageItem(dlg, 107)), &page);
+          POINT origin = {0, 0};
+          ClientToScreen(dlg, &origin);
+          top = page.top - origin.y;
+          KeepPicture(dlg, picture);
+        },
+    });
+    return top;
+  };
+  int western = pageTop("addin_manager_list.png");
+  ASSERT_TRUE(WriteProfileString("intl", "iCountry", "81"));
+  TheApp().InitInstance();
+  EXPECT_EQ(TheApp().dialogOffset, 1000);
+  int japanese = pageTop("addin_manager_list_81.png");
+  ASSERT_TRUE(WriteProfileString("intl", "iCountry", nullptr));
+  TheApp().InitInstance();
+  EXPECT_GT(western, 0);
+  EXPECT_EQ(japanese - western, 31 - 25);
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 // The report as saved, with what depends on the machine and the clock

@@ -16,8 +16,10 @@
 #include "addins/vokaaim/profile_intrinsics.h"
 #include "addins/vokaaim/system_info_items.h"
 #include "addins/vokaaim/text_intrinsics.h"
+#include "addins/vokaaim/window_intrinsics.h"
 #include "addins/vokaaim/vokaaim_app.h"
 
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/windows.h"
 
@@ -136,6 +138,45 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
     }
     case 155: SetInt(a, Programs().InitAddInManager(ArgInt(a, 0))); break;
     case 157: ShowAddInManager(this); break;
+
+    // The active window and its controls.
+    case 59: SetDefaultDialogButton(ArgInt(a, 0)); break;
+    case 60: SetText(a, GetDialogItemText(ArgInt(a, 0))); break;
+    case 61:
+    case 115: SetDialogItemText(ArgInt(a, 0), ArgStr(a, 1)); break;
+    case 62: ShowDialogItem(ArgInt(a, 0), ArgBool(a, 1)); break;
+    case 74:
+      GetActiveWindowRect(ArgRef<int32_t>(a, 0), ArgRef<int32_t>(a, 1), ArgRef<int32_t>(a, 2), ArgRef<int32_t>(a, 3));
+      break;
+    case 75: SetBool(a, MoveActiveWindow(ArgInt(a, 0), ArgInt(a, 1), ArgInt(a, 2), ArgInt(a, 3))); break;
+    case 76: GetDesktopSize(ArgRef<int32_t>(a, 0), ArgRef<int32_t>(a, 1)); break;
+    case 77: ShowActiveWindow(SW_SHOWMAXIMIZED); break;
+    case 78: ShowActiveWindow(SW_SHOWMINIMIZED); break;
+    case 79: ShowActiveWindow(SW_RESTORE); break;
+    case 87: SetListBoxTabStop(ArgInt(a, 0), ArgInt(a, 1)); break;
+    case 90: CenterActiveWindow(); break;
+    case 91:
+      SetBool(a, GetDialogItemRect(ArgInt(a, 0), ArgRef<int32_t>(a, 1), ArgRef<int32_t>(a, 2), ArgRef<int32_t>(a, 3),
+                                   ArgRef<int32_t>(a, 4)));
+      break;
+    case 92: SetBool(a, MoveDialogItem(ArgInt(a, 0), ArgInt(a, 1), ArgInt(a, 2), ArgInt(a, 3), ArgInt(a, 4))); break;
+    case 96: SetActiveWindowTitle(ArgStr(a, 0)); break;
+    case 153: SetInt(a, SetActiveWindowHandle(ArgInt(a, 0))); break;
+    case 116: {  // 12116 HostMessageBox(text, style)
+      const char* caption = IsDrawHost() ? "VOKA/Draw" : "VOKA/Base";
+      SetInt(a, MessageBoxA(GetActiveWindow(), ArgStr(a, 0), caption, static_cast<UINT>(ArgInt(a, 1)) + MB_TASKMODAL));
+      break;
+    }
+
+    // The host's menus, commands and windows.
+    case 71: SetInt(a, GetHostMenuItemCount(IsDrawHost(), ArgInt(a, 0))); break;
+    case 72: SetText(a, GetHostMenuItemText(IsDrawHost(), ArgInt(a, 0), ArgInt(a, 1))); break;
+    case 89: {  // 12089 ExitHost
+      int32_t host = GetVOKAApplication();
+      if (mainWindow != 0 && (host == 0 || host == 1)) PostMessage(mainWindow, WM_COMMAND, host == 1 ? 527 : 530, 0);
+      break;
+    }
+    case 135: SetBool(a, IsWindowTitleOpen(ArgStr(a, 0))); break;
     case 151: {  // 12151 ShowAboutAddInDialog
       AboutAddIn about{ArgStr(a, 0), ArgStr(a, 1), ArgStr(a, 2), ArgStr(a, 3), ArgStr(a, 4), ArgInt(a, 5), ArgStr(a, 6)};
       ShowAboutAddInDialog(this, about);

@@ -2,6 +2,7 @@
 // parts that serve them, and the small ones served here: the version, the
 // character search, the case-blind comparison, the bond-order sum and
 // valence (by the structure library's rule), the active window, the no-operations and the database program's services.
+#include "addins/common/file_operations.h"
 #include "addins/common/file_utilities.h"
 #include "addins/common/xil_args.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
@@ -307,6 +308,32 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       break;
     }
     case 99: SetBool(a, IsFileReadOnly(ArgStr(a, 0))); break;
+    case 42: SetText(a, GetFileDateText(ArgStr(a, 0))); break;
+    case 43: SetText(a, GetFileTimeText(ArgStr(a, 0))); break;
+    case 47: {  // 12047 GetPathExtension(path, size, extension&, size, second&)
+      int32_t size1 = ArgInt(a, 1), size2 = ArgInt(a, 3);
+      bool ok = size1 >= 5 && size2 >= 5;
+      if (ok) {
+        CopyText(ArgRef<char>(a, 4), size2, std::string());
+        CopyText(ArgRef<char>(a, 2), size1, ::GetPathExtension(ArgStr(a, 0)));
+      }
+      SetBool(a, ok);
+      break;
+    }
+    case 48: SetBool(a, RenameFileName(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 49: SetBool(a, ChangeFileExtension(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 97: {  // 12097 WriteBufferToFile(buffer, count, path)
+      int32_t size = 0;
+      const char* data = GetPLBufferData(ArgInt(a, 0), &size);
+      SetInt(a, WriteBufferToFile(data, data != nullptr ? static_cast<size_t>(size) : 0, ArgInt(a, 1), ArgStr(a, 2)));
+      break;
+    }
+    case 98: SetInt(a, CompareFileWriteTimesCode(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 100: SetBool(a, SetFileReadOnly(ArgStr(a, 0), ArgBool(a, 1))); break;
+    case 102: SetBool(a, RemoveDirectoryPath(ArgStr(a, 0))); break;
+    case 103: SetBool(a, RenamePath(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 172: SetText(a, FindFirstFileName(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 173: SetText(a, FindNextFileName()); break;
     case 101: SetBool(a, CreateDirectoryPath(ArgStr(a, 0))); break;
 
     // Drives.

@@ -12,6 +12,7 @@
 #include "addins/vokaaim/addin_dialogs.h"
 #include "addins/vokaaim/disk_space.h"
 #include "addins/vokaaim/file_dialogs.h"
+#include "addins/vokaaim/help_lists.h"
 #include "addins/vokaaim/manager_dialog.h"
 #include "addins/vokaaim/network_drives.h"
 #include "addins/vokaaim/profile_intrinsics.h"
@@ -139,6 +140,60 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
     }
     case 155: SetInt(a, Programs().InitAddInManager(ArgInt(a, 0))); break;
     case 157: ShowAddInManager(this); break;
+
+    // Help lists and help files.
+    case 120:
+      SetInt(a, HelpLists().Add(ArgStr(a, 0), ArgInt(a, 1), ArgStr(a, 2), ArgStr(a, 3), ArgInt(a, 4)));
+      break;
+    case 121: SetInt(a, HelpLists().Remove(ArgStr(a, 0), ArgInt(a, 1), ArgStr(a, 2))); break;
+    case 122:
+    case 123: {
+      bool first = signedIndex == 122;
+      int at = first ? 2 : 0;  // the slot of the key size
+      int32_t keySize = ArgInt(a, at), textSize = ArgInt(a, at + 2);
+      HelpItem item;
+      int32_t code = kHelpNotDone;
+      if (first && !HelpLists().AcceptsOwner(ArgStr(a, 0))) {
+        code = kHelpOwnerRefused;
+      } else if (keySize != 0 && textSize != 0) {
+        CopyText(ArgRef<char>(a, at + 1), keySize, std::string());
+        CopyText(ArgRef<char>(a, at + 3), textSize, std::string());
+        xil::SetRefInt(a, at + 4, 0);
+        bool found = first ? HelpLists().First(ArgStr(a, 0), ArgInt(a, 1), &item) == kHelpOk : HelpLists().Next(&item);
+        if (found) {
+          CopyText(ArgRef<char>(a, at + 1), keySize, item.key);
+          CopyText(ArgRef<char>(a, at + 3), textSize, item.text);
+          xil::SetRefInt(a, at + 4, item.number);
+          code = kHelpOk;
+        }
+      }
+      if (first) {
+        SetInt(a, code);
+      } else {
+        SetBool(a, code == kHelpOk);
+      }
+      break;
+    }
+    case 124: SetBool(a, HelpLists().SetVersion(ArgStr(a, 0), ArgInt(a, 1))); break;
+    case 125: SetInt(a, HelpLists().Version(ArgStr(a, 0))); break;
+    case 66:
+    case 67:
+    case 68:
+    case 69: {
+      const char* file = ArgStr(a, 0);
+      bool shown = false;
+      if (file[0] != '\0') {
+        HWND owner = GetActiveWindow();
+        if (signedIndex == 66) shown = WinHelpA(owner, file, HELP_CONTENTS, 0) != FALSE;
+        if (signedIndex == 67)
+          shown = WinHelpA(owner, file, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(ArgStr(a, 1))) != FALSE;
+        if (signedIndex == 68 && ArgInt(a, 1) >= 0)
+          shown = WinHelpA(owner, file, HELP_CONTEXT, static_cast<ULONG_PTR>(ArgInt(a, 1))) != FALSE;
+        if (signedIndex == 69) WinHelpA(owner, file, HELP_QUIT, 0);
+      }
+      if (signedIndex != 69) SetBool(a, shown);
+      break;
+    }
 
     // The active window and its controls.
     case 59: SetDefaultDialogButton(ArgInt(a, 0)); break;

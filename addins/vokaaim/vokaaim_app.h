@@ -8,6 +8,7 @@
 #include "addins/vokaaim/addin_enabling.h"
 #include "addins/vokaaim/addin_programs.h"
 #include "addins/vokaaim/enumeration_buffer.h"
+#include "addins/vokaaim/help_lists.h"
 #include "addins/vokaaim/install_engine.h"
 #include "addins/vokaaim/system_report.h"
 
@@ -51,6 +52,8 @@ class CVokaaimApp : public CXILAddInApp {
   std::string AddInProgramPath(const std::string& id);
   // Enabling, disabling and unloading through the add-ins' programs.
   AddInProgramControl ProgramControl();
+  // The help lists of VOKAAIHP.INI over the shared enumeration.
+  AddInHelpLists HelpLists() { return AddInHelpLists(&Programs(), &enumeration); }
   // The add-in directories reachable now (network entries through their
   // connected drive letters).
   std::vector<std::string> ReachableAddInDirectories();

@@ -233,6 +233,23 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       break;
     }
     case 135: SetBool(a, IsWindowTitleOpen(ArgStr(a, 0))); break;
+    case 70:  // 12070 TerminateAddInProgram: the database program's add-in program stops it
+      if (GetVOKAApplication() == 0) {
+        std::string text = std::string(ArgStr(a, 0)).substr(0, 255);
+        CallPLRoutine("!!BSEAIM", "QEL_AIMTerminateProgram", &text);
+      }
+      break;
+    case 88: {  // 12088 SearchByForm, database program only
+      if (GetVOKAApplication() != 0 || mainWindow == 0) break;
+      HostCall mode;
+      if (CallInt(mode, 7011, -1) != 1) break;
+      HostCall name;
+      char database[256] = "";
+      name.StrResult(database);
+      CallHost(name, 8076);
+      if (database[0] != '\0') PostMessage(mainWindow, WM_COMMAND, 1795, 0);
+      break;
+    }
     case 151: {  // 12151 ShowAboutAddInDialog
       AboutAddIn about{ArgStr(a, 0), ArgStr(a, 1), ArgStr(a, 2), ArgStr(a, 3), ArgStr(a, 4), ArgInt(a, 5), ArgStr(a, 6)};
       ShowAboutAddInDialog(this, about);

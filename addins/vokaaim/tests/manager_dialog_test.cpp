@@ -4,6 +4,7 @@
 // System Information page's Save As (the saved report, and 9074 when it
 // cannot be written). Pictures of the three pages go to VOKA_PNG_DIR.
 #include "addins/vokaaim/addin_list_page.h"
+#include "addins/vokaaim/directory_list.h"
 #include "addins/vokaaim/vokaaim_app.h"
 
 #include "platform/controls.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -33,6 +35,7 @@ namespace {
 
 struct Host {
   std::map<int32_t, std::string> directories;
+  int32_t runResult = 1;  // RunPLProgram
   std::vector<int32_t> asked;
 };
 Host* g_host = nullptr;
@@ -52,6 +55,7 @@ void HostCallback(XILArgs* r, int32_t number) {
       *static_cast<int32_t*>(r->args[2]) = 1;
       *static_cast<char*>(r->args[3]) = 'a';
       break;
+    case 51: *static_cast<int32_t*>(r->result) = g_host->runResult; break;
     case 55: std::strcpy(static_cast<char*>(r->result), "10:20:30"); break;
     case 56: std::strcpy(static_cast<char*>(r->result), "12/15/2026"); break;
     default: break;
@@ -249,6 +253,104 @@ TEST_F(ManagerDialogTest, CountryCode81TakesTheSecondSetWithTallerTabs) {
   TheApp().InitInstance();
   EXPECT_GT(western, 0);
   EXPECT_EQ(japanese - western, 31 - 25);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ManagerDialogTest, ACheckOnAnAddInThatMayNotBeDisabledSays9056) {
+  InHost([] {
+    ASSERT_TRUE(TheApp().Programs().RegisterAddInProgram("A", "Name A", "demoprog", true, true, false, 202, ""));
+    TheApp().Programs().SetAddInRunning("A");
+  });
+  Touch(startup_ + "DEMOPROG.EPL");
+  std::string message;
+  bool checkEnabled = true;
+  RunManager({
+      [&](HWND dlg) {
+        HWND page = GetParent(PageItem(dlg, 107));
+        checkEnabled = IsWindowEnabled(GetDlgItem(page, 121)) != FALSE;
+        CatchMessageBox(&message);
+        PostMessageA(page, WM_COMMAND, 121, 0);
+      },
+  });
+  EXPECT_FALSE(checkEnabled);
+  EXPECT_EQ(message, "The Add-in you selected cannot be disabled.");
+  bool running = false;
+  InHost([&] { running = TheApp().Programs().IsAddInRunning("A"); });
+  EXPECT_TRUE(running);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ManagerDialogTest, AnAddInThatCannotStartCanBeRemovedFromItsErrorDialog) {
+  Register("A", "demoprog");
+  Touch(startup_ + "DEMOPROG.EPL");
+  host_.runResult = 0;  // the program does not load
+  std::string shown;
+  std::vector<std::string> before, after;
+  RunManager({
+      [&](HWND dlg) {
+        HWND list = PageItem(dlg, 107);
+        before = ListTexts(list);
+        VokaAgentWhenWindow("#32770", "VOKA Add-in Manager", [&](HWND error) {
+          char text[256] = "";
+          GetDlgItemTextA(error, 102, text, sizeof text);
+          shown = text;
+          PostMessageA(error, WM_COMMAND, 100, 0);
+        });
+        PostMessageA(GetParent(list), WM_COMMAND, 121, 0);
+      },
+      [&](HWND dlg) { after = ListTexts(PageItem(dlg, 107)); },
+  });
+  EXPECT_EQ(before, std::vector<std::string>{"Name A"});
+  EXPECT_EQ(shown, "Can not enable the \"Name A\" Add-in.");
+  EXPECT_TRUE(after.empty());
+  bool installed = true;
+  InHost([&] { installed = TheApp().Programs().IsAddInInstalled("A"); });
+  EXPECT_FALSE(installed);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ManagerDialogTest, RemovingTheInstallDirectoryFallsBackToTheStartupDirectory) {
+  std::string extra = Scratch("extra") + "/";
+  mkdir(extra.c_str(), 0755);
+  InHost([&] {
+    AddInDirectoryList list("VOKAAIM.INI", true, startup_, &TheApp().enumeration);
+    ASSERT_EQ(list.Add(AddInDirectoryEntry{extra, "", "", ""}, "", "", false, false), 0);
+  });
+  WritePrivateProfileString("VOKA/Draw Add-in Manager", "InstallDir", extra.c_str(), "VOKAAIM.INI");
+  std::vector<std::string> listed, left;
+  bool removeAtFirst = true, removeOnSecond = false;
+  std::string message, installText;
+  RunManager({
+      [&](HWND) { AltKey('I'); },
+      [&](HWND dlg) {
+        HWND list = PageItem(dlg, 103), page = GetParent(list);
+        listed = ListTexts(list);
+        removeAtFirst = IsWindowEnabled(GetDlgItem(page, 101)) != FALSE;
+        SendMessageA(list, LB_SETCURSEL, 1, 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(103, LBN_SELCHANGE), static_cast<LPARAM>(list));
+        removeOnSecond = IsWindowEnabled(GetDlgItem(page, 101)) != FALSE;
+        CatchMessageBox(&message);
+        PostMessageA(page, WM_COMMAND, 101, 0);
+      },
+      [&](HWND dlg) {
+        HWND list = PageItem(dlg, 103);
+        left = ListTexts(list);
+        char text[256] = "";
+        GetDlgItemTextA(GetParent(list), 104, text, sizeof text);
+        installText = text;
+      },
+  });
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0], startup_);
+  EXPECT_EQ(strcasecmp(listed[1].c_str(), extra.c_str()), 0) << listed[1];
+  EXPECT_FALSE(removeAtFirst);
+  EXPECT_TRUE(removeOnSecond);
+  EXPECT_EQ(message.rfind("You have removed the current installation directory", 0), 0u) << message;
+  EXPECT_EQ(left, std::vector<std::string>{startup_});
+  EXPECT_EQ(installText, startup_);
+  char stored[256] = "";
+  GetPrivateProfileString("VOKA/Draw Add-in Manager", "InstallDir", "", stored, sizeof stored, "VOKAAIM.INI");
+  EXPECT_EQ(std::string(stored), startup_);
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

@@ -233,6 +233,16 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       break;
     }
     case 135: SetBool(a, IsWindowTitleOpen(ArgStr(a, 0))); break;
+
+    // Field paths, database program only.
+    case 113: {  // 12113 GetUniqueFieldPath(field, size, path&)
+      std::string path;
+      bool ok = GetVOKAApplication() == 0 && GetUniqueFieldPath(DatabaseFields(), ArgInt(a, 0), ArgInt(a, 1), &path);
+      if (GetVOKAApplication() == 0 && ArgInt(a, 1) > 0) CopyText(ArgRef<char>(a, 2), ArgInt(a, 1), path);
+      SetBool(a, ok);
+      break;
+    }
+    case 114: SetBool(a, GetVOKAApplication() == 0 && IsFieldPathUnique(DatabaseFields(), ArgStr(a, 0))); break;
     case 70:  // 12070 TerminateAddInProgram: the database program's add-in program stops it
       if (GetVOKAApplication() == 0) {
         std::string text = std::string(ArgStr(a, 0)).substr(0, 255);

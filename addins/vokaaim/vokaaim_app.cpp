@@ -164,6 +164,36 @@ AddInProgramControl CVokaaimApp::ProgramControl() {
   return AddInProgramControl(&Programs(), services);
 }
 
+FieldTree CVokaaimApp::DatabaseFields() {
+  FieldTree tree;
+  auto byNumber = [this](int32_t number) {
+    return [this, number](int32_t field) {
+      HostCall call;
+      call.Int(0, field);
+      return CallInt(call, number, -1);
+    };
+  };
+  tree.type = byNumber(9008);
+  tree.parent = byNumber(9010);
+  tree.sibling = byNumber(9011);
+  tree.firstChild = byNumber(9012);
+  tree.fromPath = [this](const std::string& path) {
+    HostCall call;
+    call.Str(0, path.c_str());
+    return CallInt(call, 9014, -1);
+  };
+  tree.name = [this](int32_t field) {
+    HostCall call;
+    char text[kHostTextSize] = "";
+    call.Int(0, field);
+    call.StrResult(text);
+    CallHost(call, 9007);
+    text[kHostTextSize - 1] = '\0';
+    return std::string(text);
+  };
+  return tree;
+}
+
 std::string CVokaaimApp::AddInProgramPath(const std::string& id) { return ProgramControl().GetAddInProgramPath(id); }
 
 ReportFacts CVokaaimApp::CollectReportFacts() {

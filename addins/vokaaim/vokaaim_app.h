@@ -8,6 +8,7 @@
 #include "addins/vokaaim/addin_enabling.h"
 #include "addins/vokaaim/addin_programs.h"
 #include "addins/vokaaim/enumeration_buffer.h"
+#include "addins/vokaaim/field_paths.h"
 #include "addins/vokaaim/help_lists.h"
 #include "addins/vokaaim/install_engine.h"
 #include "addins/vokaaim/system_report.h"
@@ -52,6 +53,8 @@ class CVokaaimApp : public CXILAddInApp {
   std::string AddInProgramPath(const std::string& id);
   // Enabling, disabling and unloading through the add-ins' programs.
   AddInProgramControl ProgramControl();
+  // The active database's field tree through the database program.
+  FieldTree DatabaseFields();
   // The help lists of VOKAAIHP.INI over the shared enumeration.
   AddInHelpLists HelpLists() { return AddInHelpLists(&Programs(), &enumeration); }
   // The add-in directories reachable now (network entries through their

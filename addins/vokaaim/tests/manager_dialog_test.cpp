@@ -354,6 +354,32 @@ TEST_F(ManagerDialogTest, RemovingTheInstallDirectoryFallsBackToTheStartupDirect
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+TEST_F(ManagerDialogTest, ASecondOpeningWhileOneIsOpenIsRefused) {
+  std::string message;
+  bool secondOpened = false;
+  RunManager({
+      [&](HWND) {
+        CatchMessageBox(&message);
+        // A PL routine run from the dialog asks for the manager again.
+        int32_t result = 0;
+        XILArgs a{};
+        a.result = &result;
+        TheApp().Dispatch(157, &a, HostCallback);
+        int managers = 0;
+        for (const VokaWindowInfo& w : VokaAgentListWindows(0))
+          if (w.text == kTitle) ++managers;
+        secondOpened = managers > 1;
+      },
+  });
+  EXPECT_FALSE(secondOpened);
+  EXPECT_EQ(message, "Please close the VOKA/Base Add-in Manager dialog box before using the VOKA/Draw Add-in Manager.");
+  // Closed, it opens again.
+  bool opened = false;
+  RunManager({[&](HWND) { opened = true; }});
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 // The report as saved, with what depends on the machine and the clock
 // blotted out.
 std::string Blot(const std::string& report) {

@@ -380,6 +380,34 @@ TEST_F(ManagerDialogTest, ASecondOpeningWhileOneIsOpenIsRefused) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+TEST_F(ManagerDialogTest, ConnectNetworkDriveAsksForTheLoginAndCancelGivesMinus1) {
+  std::string service, user, password;
+  VokaAgentWhenWindow("#32770", "Connect to File Service", [&](HWND login) {
+    char text[256] = "";
+    GetDlgItemTextA(login, 105, text, sizeof text);
+    service = text;
+    GetDlgItemTextA(login, 103, text, sizeof text);
+    user = text;
+    GetDlgItemTextA(login, 104, text, sizeof text);
+    password = text;
+    PostMessageA(login, WM_COMMAND, IDCANCEL, 0);
+  });
+  char unused[] = "", remote[] = "\\\\server\\share", name[] = "<PROMPT>", secret[] = "<prompt>";
+  int32_t size = 16, result = 0;
+  char device[16] = "G:";
+  XILArgs a{};
+  void* args[] = {unused, unused, remote, name, secret, &size, device};
+  for (int i = 0; i < 7; ++i) a.args[i] = args[i];
+  a.result = &result;
+  TheApp().Dispatch(53, &a, HostCallback);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(service, "\\\\server\\share");
+  EXPECT_EQ(user, "") << "a field reading exactly <PROMPT> starts empty";
+  EXPECT_EQ(password, "<prompt>");
+  EXPECT_STREQ(device, "G:") << "untouched after Cancel";
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 // The report as saved, with what depends on the machine and the clock
 // blotted out.
 std::string Blot(const std::string& report) {

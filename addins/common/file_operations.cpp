@@ -122,10 +122,10 @@ bool RenamePath(const char* oldPath, const char* newPath) {
 std::string FindFirstFileName(const char* directory, const char* pattern) {
   if (g_search != INVALID_HANDLE_VALUE) FindClose(g_search);
   g_search = INVALID_HANDLE_VALUE;
-  std::string spec = std::string(directory) + pattern;
-  if (spec.size() > 255) return std::string();
+  std::string searchPath = std::string(directory) + pattern;
+  if (searchPath.size() > 255) return std::string();
   WIN32_FIND_DATA found;
-  g_search = FindFirstFile(spec.c_str(), &found);
+  g_search = FindFirstFile(searchPath.c_str(), &found);
   if (g_search == INVALID_HANDLE_VALUE) return std::string();
   while (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0) {
     if (!FindNextFile(g_search, &found)) return std::string();

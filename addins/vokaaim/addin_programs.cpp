@@ -117,6 +117,22 @@ bool AddInPrograms::DropRunningMark(const std::string& id) {
   return Put(Section(kManager), kExecuting, std::to_string(count > 0 ? count - 1 : 0).c_str()) && ok;
 }
 
+bool AddInPrograms::MarkDisabled(const std::string& id) const {
+  return Put(Section("Disabled Add-ins"), id, kDisabledMark);
+}
+
+bool AddInPrograms::ClearDisabled(const std::string& id) const { return Put(Section("Disabled Add-ins"), id, nullptr); }
+
+std::string AddInPrograms::LockText(const std::string& id) const { return Get(Section("Locked Add-ins"), id); }
+
+bool AddInPrograms::SetLockText(const std::string& id, const std::string& text) const {
+  // A text that would split into other lines of the profile is refused.
+  if (text.find_first_of("\r\n") != std::string::npos) return false;
+  return Put(Section("Locked Add-ins"), id, text.c_str());
+}
+
+bool AddInPrograms::ClearLock(const std::string& id) const { return Put(Section("Locked Add-ins"), id, nullptr); }
+
 long AddInPrograms::ClearAddInRunning(const std::string& id) {
   if (!Initialised()) return -1;
   if (!IsAddInRunning(id)) return kAddInNotRunning;

@@ -78,6 +78,13 @@ class AddInPrograms {
   // running), so "Executing Add-ins" counts running add-ins only.
   bool DropRunningMark(const std::string& id);
 
+  // The disabled mark ("PT") and the lock text of an add-in.
+  bool MarkDisabled(const std::string& id) const;
+  bool ClearDisabled(const std::string& id) const;
+  std::string LockText(const std::string& id) const;
+  bool SetLockText(const std::string& id, const std::string& text) const;
+  bool ClearLock(const std::string& id) const;
+
   // The section names of the calling host kind.
   std::string Section(const char* what) const;
 

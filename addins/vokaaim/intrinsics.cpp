@@ -2,19 +2,26 @@
 // parts that serve them, and the small ones served here: the version, the
 // character search, the case-blind comparison, the bond-order sum and
 // valence (by the structure library's rule), the active window, the no-operations and the database program's services.
+#include "addins/common/file_operations.h"
 #include "addins/common/file_utilities.h"
 #include "addins/common/xil_args.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
 #include "addins/quadrel/structure/structure_utilities.h"
 #include "addins/vokaaim/close_windows.h"
 #include "addins/vokaaim/directory_list.h"
+#include "addins/vokaaim/addin_dialogs.h"
 #include "addins/vokaaim/disk_space.h"
+#include "addins/vokaaim/file_dialogs.h"
+#include "addins/vokaaim/help_lists.h"
+#include "addins/vokaaim/manager_dialog.h"
 #include "addins/vokaaim/network_drives.h"
 #include "addins/vokaaim/profile_intrinsics.h"
 #include "addins/vokaaim/system_info_items.h"
 #include "addins/vokaaim/text_intrinsics.h"
+#include "addins/vokaaim/window_intrinsics.h"
 #include "addins/vokaaim/vokaaim_app.h"
 
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/windows.h"
 
@@ -112,9 +119,15 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       }
       break;
     }
+    case 11: SetText(a, AddInProgramPath(ArgStr(a, 0))); break;
     case 15: SetBool(a, Programs().IsAddInInstalled(ArgStr(a, 0))); break;
     case 16: SetBool(a, Programs().IsAddInRunning(ArgStr(a, 0))); break;
     case 17: SetBool(a, Programs().IsAddInInSet(ArgStr(a, 0))); break;
+    case 18: SetInt(a, ProgramControl().DisableAddIn(ArgStr(a, 0), ArgBool(a, 1), ArgStr(a, 2))); break;
+    case 19: SetBool(a, ProgramControl().DisableAllAddIns()); break;
+    case 20: SetInt(a, ProgramControl().EnableAddIn(ArgStr(a, 0), true)); break;
+    case 21: SetBool(a, ProgramControl().EnableAllAddIns()); break;
+    case 154: SetInt(a, ProgramControl().DisableAddInEx(ArgStr(a, 0))); break;
     case 22: SetInt(a, Programs().GetAddInSetMemberCount(ArgStr(a, 0))); break;
     case 23: SetText(a, Programs().GetAddInSetMember(ArgStr(a, 0), ArgInt(a, 1))); break;
     case 24: SetText(a, Programs().GetFirstAddInSet()); break;
@@ -126,7 +139,187 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       break;
     }
     case 155: SetInt(a, Programs().InitAddInManager(ArgInt(a, 0))); break;
-    case 156: SetInt(a, Programs().RemoveAddInSet(ArgStr(a, 0))); break;
+    case 157: ShowAddInManager(this); break;
+
+    // Help lists and help files.
+    case 120:
+      SetInt(a, HelpLists().Add(ArgStr(a, 0), ArgInt(a, 1), ArgStr(a, 2), ArgStr(a, 3), ArgInt(a, 4)));
+      break;
+    case 121: SetInt(a, HelpLists().Remove(ArgStr(a, 0), ArgInt(a, 1), ArgStr(a, 2))); break;
+    case 122:
+    case 123: {
+      bool first = signedIndex == 122;
+      int at = first ? 2 : 0;  // the slot of the key size
+      int32_t keySize = ArgInt(a, at), textSize = ArgInt(a, at + 2);
+      HelpItem item;
+      int32_t code = kHelpNotDone;
+      if (first && !HelpLists().AcceptsOwner(ArgStr(a, 0))) {
+        code = kHelpOwnerRefused;
+      } else if (keySize != 0 && textSize != 0) {
+        CopyText(ArgRef<char>(a, at + 1), keySize, std::string());
+        CopyText(ArgRef<char>(a, at + 3), textSize, std::string());
+        xil::SetRefInt(a, at + 4, 0);
+        bool found = first ? HelpLists().First(ArgStr(a, 0), ArgInt(a, 1), &item) == kHelpOk : HelpLists().Next(&item);
+        if (found) {
+          CopyText(ArgRef<char>(a, at + 1), keySize, item.key);
+          CopyText(ArgRef<char>(a, at + 3), textSize, item.text);
+          xil::SetRefInt(a, at + 4, item.number);
+          code = kHelpOk;
+        }
+      }
+      if (first) {
+        SetInt(a, code);
+      } else {
+        SetBool(a, code == kHelpOk);
+      }
+      break;
+    }
+    case 124: SetBool(a, HelpLists().SetVersion(ArgStr(a, 0), ArgInt(a, 1))); break;
+    case 125: SetInt(a, HelpLists().Version(ArgStr(a, 0))); break;
+    case 66:
+    case 67:
+    case 68:
+    case 69: {
+      const char* file = ArgStr(a, 0);
+      bool shown = false;
+      if (file[0] != '\0') {
+        HWND owner = GetActiveWindow();
+        if (signedIndex == 66) shown = WinHelpA(owner, file, HELP_CONTENTS, 0) != FALSE;
+        if (signedIndex == 67)
+          shown = WinHelpA(owner, file, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(ArgStr(a, 1))) != FALSE;
+        if (signedIndex == 68 && ArgInt(a, 1) >= 0)
+          shown = WinHelpA(owner, file, HELP_CONTEXT, static_cast<ULONG_PTR>(ArgInt(a, 1))) != FALSE;
+        if (signedIndex == 69) WinHelpA(owner, file, HELP_QUIT, 0);
+      }
+      if (signedIndex != 69) SetBool(a, shown);
+      break;
+    }
+
+    // The active window and its controls.
+    case 59: SetDefaultDialogButton(ArgInt(a, 0)); break;
+    case 60: SetText(a, GetDialogItemText(ArgInt(a, 0))); break;
+    case 61:
+    case 115: SetDialogItemText(ArgInt(a, 0), ArgStr(a, 1)); break;
+    case 62: ShowDialogItem(ArgInt(a, 0), ArgBool(a, 1)); break;
+    case 74:
+      GetActiveWindowRect(ArgRef<int32_t>(a, 0), ArgRef<int32_t>(a, 1), ArgRef<int32_t>(a, 2), ArgRef<int32_t>(a, 3));
+      break;
+    case 75: SetBool(a, MoveActiveWindow(ArgInt(a, 0), ArgInt(a, 1), ArgInt(a, 2), ArgInt(a, 3))); break;
+    case 76: GetDesktopSize(ArgRef<int32_t>(a, 0), ArgRef<int32_t>(a, 1)); break;
+    case 77: ShowActiveWindow(SW_SHOWMAXIMIZED); break;
+    case 78: ShowActiveWindow(SW_SHOWMINIMIZED); break;
+    case 79: ShowActiveWindow(SW_RESTORE); break;
+    case 87: SetListBoxTabStop(ArgInt(a, 0), ArgInt(a, 1)); break;
+    case 90: CenterActiveWindow(); break;
+    case 91:
+      SetBool(a, GetDialogItemRect(ArgInt(a, 0), ArgRef<int32_t>(a, 1), ArgRef<int32_t>(a, 2), ArgRef<int32_t>(a, 3),
+                                   ArgRef<int32_t>(a, 4)));
+      break;
+    case 92: SetBool(a, MoveDialogItem(ArgInt(a, 0), ArgInt(a, 1), ArgInt(a, 2), ArgInt(a, 3), ArgInt(a, 4))); break;
+    case 96: SetActiveWindowTitle(ArgStr(a, 0)); break;
+    case 153: SetInt(a, SetActiveWindowHandle(ArgInt(a, 0))); break;
+    case 116: {  // 12116 HostMessageBox(text, style)
+      const char* caption = IsDrawHost() ? "VOKA/Draw" : "VOKA/Base";
+      SetInt(a, MessageBoxA(GetActiveWindow(), ArgStr(a, 0), caption, static_cast<UINT>(ArgInt(a, 1)) + MB_TASKMODAL));
+      break;
+    }
+
+    // The host's menus, commands and windows.
+    case 71: SetInt(a, GetHostMenuItemCount(IsDrawHost(), ArgInt(a, 0))); break;
+    case 72: SetText(a, GetHostMenuItemText(IsDrawHost(), ArgInt(a, 0), ArgInt(a, 1))); break;
+    case 89: {  // 12089 ExitHost
+      int32_t host = GetVOKAApplication();
+      if (mainWindow != 0 && (host == 0 || host == 1)) PostMessage(mainWindow, WM_COMMAND, host == 1 ? 527 : 530, 0);
+      break;
+    }
+    case 135: SetBool(a, IsWindowTitleOpen(ArgStr(a, 0))); break;
+
+    // Field paths, database program only.
+    case 113: {  // 12113 GetUniqueFieldPath(field, size, path&)
+      std::string path;
+      bool ok = GetVOKAApplication() == 0 && GetUniqueFieldPath(DatabaseFields(), ArgInt(a, 0), ArgInt(a, 1), &path);
+      if (GetVOKAApplication() == 0 && ArgInt(a, 1) > 0) CopyText(ArgRef<char>(a, 2), ArgInt(a, 1), path);
+      SetBool(a, ok);
+      break;
+    }
+    case 114: SetBool(a, GetVOKAApplication() == 0 && IsFieldPathUnique(DatabaseFields(), ArgStr(a, 0))); break;
+    case 70:  // 12070 TerminateAddInProgram: the database program's add-in program stops it
+      if (GetVOKAApplication() == 0) {
+        std::string text = std::string(ArgStr(a, 0)).substr(0, 255);
+        CallPLRoutine("!!BSEAIM", "QEL_AIMTerminateProgram", &text);
+      }
+      break;
+    case 88: {  // 12088 SearchByForm, database program only
+      if (GetVOKAApplication() != 0 || mainWindow == 0) break;
+      HostCall mode;
+      if (CallInt(mode, 7011, -1) != 1) break;
+      HostCall name;
+      char database[256] = "";
+      name.StrResult(database);
+      CallHost(name, 8076);
+      if (database[0] != '\0') PostMessage(mainWindow, WM_COMMAND, 1795, 0);
+      break;
+    }
+    case 151: {  // 12151 ShowAboutAddInDialog
+      AboutAddIn about{ArgStr(a, 0), ArgStr(a, 1), ArgStr(a, 2), ArgStr(a, 3), ArgStr(a, 4), ArgInt(a, 5), ArgStr(a, 6)};
+      ShowAboutAddInDialog(this, about);
+      break;
+    }
+
+    // The common dialogs.
+    case 64:
+    case 112:
+    case 117:
+    case 118: {
+      FileDialogRequest request{ArgStr(a, 0), ArgStr(a, 1), ArgStr(a, 2), ArgStr(a, 3), std::string(), ArgInt(a, 5)};
+      bool open = signedIndex == 64 || signedIndex == 118;
+      bool usable = true;
+      if (signedIndex == 117 || signedIndex == 118) {
+        int32_t size = 0;
+        const char* data = GetPLBufferData(ArgInt(a, 4), &size);
+        usable = data != nullptr;
+        if (usable) request.filter.assign(data, strnlen(data, static_cast<size_t>(size)));
+      } else {
+        request.filter = ArgStr(a, 4);
+      }
+      std::string path;
+      if (open) {
+        bool ok = usable && ShowOpenFileDialog(request, &path);
+        if (ok) CopyText(ArgRef<char>(a, 6), request.size, path);
+        SetBool(a, ok);
+      } else {
+        int32_t index = usable ? ShowSaveFileDialog(request, &path) : -1;
+        if (index >= 0) CopyText(ArgRef<char>(a, 6), request.size, path);
+        SetInt(a, index);
+      }
+      break;
+    }
+    case 65: {  // 12065 ShowDirectoryDialog(title, initial directory, size, directory&)
+      std::string directory;
+      bool ok = ShowDirectoryDialog(Module(), 1536, ArgStr(a, 0), ArgStr(a, 1), ArgInt(a, 2), &directory);
+      if (ok) CopyText(ArgRef<char>(a, 3), ArgInt(a, 2), directory);
+      SetBool(a, ok);
+      break;
+    }
+    case 53: {  // 12053 ConnectNetworkDrive(-, -, service, user, password, size, device&)
+      char* variable = ArgRef<char>(a, 6);
+      int32_t size = ArgInt(a, 5);
+      std::string device = variable != nullptr && size > 0 ? std::string(variable, strnlen(variable, size)) : "";
+      long code = ConnectNetworkDrive(ArgStr(a, 2), ArgStr(a, 3), ArgStr(a, 4), size, &device,
+                                      [this](const std::string& service, std::string* user, std::string* password) {
+                                        return AskFileServiceLogin(this, service, user, password);
+                                      });
+      if (code == 0) CopyText(variable, size, device);
+      SetInt(a, static_cast<int32_t>(code));
+      break;
+    }
+    case 156: {
+      AddInProgramControl control = ProgramControl();
+      SetInt(a, Programs().RemoveAddInSet(ArgStr(a, 0), [&control](const std::string& member) {
+        return control.DisableAddIn(member, false, std::string());
+      }));
+      break;
+    }
 
     // The add-in directory list.
     case 26:
@@ -197,6 +390,32 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       break;
     }
     case 99: SetBool(a, IsFileReadOnly(ArgStr(a, 0))); break;
+    case 42: SetText(a, GetFileDateText(ArgStr(a, 0))); break;
+    case 43: SetText(a, GetFileTimeText(ArgStr(a, 0))); break;
+    case 47: {  // 12047 GetPathExtension(path, size, extension&, size, second&)
+      int32_t size1 = ArgInt(a, 1), size2 = ArgInt(a, 3);
+      bool ok = size1 >= 5 && size2 >= 5;
+      if (ok) {
+        CopyText(ArgRef<char>(a, 4), size2, std::string());
+        CopyText(ArgRef<char>(a, 2), size1, ::GetPathExtension(ArgStr(a, 0)));
+      }
+      SetBool(a, ok);
+      break;
+    }
+    case 48: SetBool(a, RenameFileName(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 49: SetBool(a, ChangeFileExtension(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 97: {  // 12097 WriteBufferToFile(buffer, count, path)
+      int32_t size = 0;
+      const char* data = GetPLBufferData(ArgInt(a, 0), &size);
+      SetInt(a, WriteBufferToFile(data, data != nullptr ? static_cast<size_t>(size) : 0, ArgInt(a, 1), ArgStr(a, 2)));
+      break;
+    }
+    case 98: SetInt(a, CompareFileWriteTimesCode(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 100: SetBool(a, SetFileReadOnly(ArgStr(a, 0), ArgBool(a, 1))); break;
+    case 102: SetBool(a, RemoveDirectoryPath(ArgStr(a, 0))); break;
+    case 103: SetBool(a, RenamePath(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 172: SetText(a, FindFirstFileName(ArgStr(a, 0), ArgStr(a, 1))); break;
+    case 173: SetText(a, FindNextFileName()); break;
     case 101: SetBool(a, CreateDirectoryPath(ArgStr(a, 0))); break;
 
     // Drives.

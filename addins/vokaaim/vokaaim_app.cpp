@@ -2,6 +2,9 @@
 // intrinsics.
 #include "addins/vokaaim/vokaaim_app.h"
 
+#include "addins/vokaaim/directory_list.h"
+#include "addins/vokaaim/network_drives.h"
+#include "platform/dialogs.h"
 #include "platform/modules.h"
 #include "platform/process.h"
 
@@ -94,14 +97,104 @@ int32_t CVokaaimApp::RegisterPLBuffer(const void* data, int32_t size) {
   return id;
 }
 
-std::string CVokaaimApp::AddInProgramPath(const std::string& id) {
-  // Until the program search over the add-in directories is here, an
-  // add-in's program is looked for in the install directory only.
-  AddInRecord record;
-  if (!Programs().ReadRecord(id, &record) || record.program.empty()) return std::string();
-  std::string directory = Installer().InstallDirectory();
-  return FileExists(directory + record.program + ".EPL") ? directory : std::string();
+bool CVokaaimApp::CallPLRoutine(const std::string& program, const std::string& routine, std::string* text) {
+  HostCall call;
+  char buffer[kHostTextSize] = "";
+  text->copy(buffer, kHostTextSize - 1);
+  call.Str(0, program.c_str());
+  call.Str(1, routine.c_str());
+  call.Int(2, static_cast<int32_t>(kHostTextSize - 1));
+  call.Ref(3, buffer);
+  call.BoolResult();
+  CallHost(call, 57);
+  buffer[kHostTextSize - 1] = '\0';
+  *text = buffer;
+  return call.ReadBool();
 }
+
+bool CVokaaimApp::CallPLFunction(const std::string& name, int32_t* value) {
+  HostCall call;
+  call.Str(0, name.c_str());
+  call.Ref(1, value);
+  call.BoolResult();
+  CallHost(call, 53);
+  return call.ReadBool();
+}
+
+bool CVokaaimApp::IsPLProgramLoaded(const std::string& program) {
+  HostCall call;
+  call.Str(0, program.c_str());
+  call.BoolResult();
+  CallHost(call, 63);
+  return call.ReadBool();
+}
+
+int32_t CVokaaimApp::TerminatePLProgram(const std::string& program) {
+  HostCall call;
+  call.Str(0, program.c_str());
+  return CallInt(call, 62, -1);
+}
+
+std::vector<std::string> CVokaaimApp::ReachableAddInDirectories() {
+  AddInDirectoryList list(ProfileName(), IsDrawHost(), GetVOKADirectoryPath(5090), &enumeration);
+  std::vector<std::string> directories;
+  AddInDirectoryEntry entry;
+  for (bool more = list.First(&entry); more; more = list.Next(&entry)) {
+    if (entry.service.empty()) {
+      directories.push_back(entry.directory);
+      continue;
+    }
+    std::string device;
+    if (FindNetworkDrive(entry.service, kHostTextSize, &device) == 0) directories.push_back(device + entry.directory);
+  }
+  return directories;
+}
+
+AddInProgramControl CVokaaimApp::ProgramControl() {
+  AddInHostServices services;
+  services.callRoutine = [this](const std::string& program, const std::string& routine, std::string* text) {
+    return CallPLRoutine(program, routine, text);
+  };
+  services.isLoaded = [this](const std::string& program) { return IsPLProgramLoaded(program); };
+  services.terminate = [this](const std::string& program) { return static_cast<long>(TerminatePLProgram(program)); };
+  services.run = [this](const std::string& path) { return static_cast<long>(RunPLProgram(path, true)); };
+  services.startupDirectory = [this] { return GetVOKADirectoryPath(5090); };
+  services.addInDirectories = [this] { return ReachableAddInDirectories(); };
+  services.warn = [this](const std::string& text) { DoMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION, 0); };
+  return AddInProgramControl(&Programs(), services);
+}
+
+FieldTree CVokaaimApp::DatabaseFields() {
+  FieldTree tree;
+  auto byNumber = [this](int32_t number) {
+    return [this, number](int32_t field) {
+      HostCall call;
+      call.Int(0, field);
+      return CallInt(call, number, -1);
+    };
+  };
+  tree.type = byNumber(9008);
+  tree.parent = byNumber(9010);
+  tree.sibling = byNumber(9011);
+  tree.firstChild = byNumber(9012);
+  tree.fromPath = [this](const std::string& path) {
+    HostCall call;
+    call.Str(0, path.c_str());
+    return CallInt(call, 9014, -1);
+  };
+  tree.name = [this](int32_t field) {
+    HostCall call;
+    char text[kHostTextSize] = "";
+    call.Int(0, field);
+    call.StrResult(text);
+    CallHost(call, 9007);
+    text[kHostTextSize - 1] = '\0';
+    return std::string(text);
+  };
+  return tree;
+}
+
+std::string CVokaaimApp::AddInProgramPath(const std::string& id) { return ProgramControl().GetAddInProgramPath(id); }
 
 ReportFacts CVokaaimApp::CollectReportFacts() {
   ReportFacts facts;
@@ -147,9 +240,7 @@ InstallEngine CVokaaimApp::Installer() {
   services.status = [this](int line, const std::string& text) { SetStatusLine(line, text.c_str()); };
   services.programPath = [this](const std::string& id) { return AddInProgramPath(id); };
 
-  // Asking a running add-in's program to unload itself is not here yet:
-  // its files go and the user is told to restart the host.
-  services.unloadRunning = [](const std::string&) { return -1L; };
+  services.unloadRunning = [this](const std::string& id) { return ProgramControl().DeinstallAddIn(id); };
   return InstallEngine(&programs, ProfileName(), services);
 }
 

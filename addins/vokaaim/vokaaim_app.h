@@ -5,13 +5,17 @@
 #pragma once
 
 #include "addins/common/xil_addin_app.h"
+#include "addins/vokaaim/addin_enabling.h"
 #include "addins/vokaaim/addin_programs.h"
 #include "addins/vokaaim/enumeration_buffer.h"
+#include "addins/vokaaim/field_paths.h"
+#include "addins/vokaaim/help_lists.h"
 #include "addins/vokaaim/install_engine.h"
 #include "addins/vokaaim/system_report.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vokaaim {
 
@@ -40,8 +44,22 @@ class CVokaaimApp : public CXILAddInApp {
   // -4: a new PL buffer with a copy of the data; its id, 0 when none.
   int32_t RegisterPLBuffer(const void* data, int32_t size);
 
+  bool CallPLRoutine(const std::string& program, const std::string& routine, std::string* text);  // 57
+  bool CallPLFunction(const std::string& name, int32_t* value);  // 53
+  bool IsPLProgramLoaded(const std::string& program);            // 63
+  int32_t TerminatePLProgram(const std::string& program);        // 62, preset -1
+
   // The directory of an installed add-in's program, empty when none.
   std::string AddInProgramPath(const std::string& id);
+  // Enabling, disabling and unloading through the add-ins' programs.
+  AddInProgramControl ProgramControl();
+  // The active database's field tree through the database program.
+  FieldTree DatabaseFields();
+  // The help lists of VOKAAIHP.INI over the shared enumeration.
+  AddInHelpLists HelpLists() { return AddInHelpLists(&Programs(), &enumeration); }
+  // The add-in directories reachable now (network entries through their
+  // connected drive letters).
+  std::vector<std::string> ReachableAddInDirectories();
   // The facts of the system-information report.
   ReportFacts CollectReportFacts();
 

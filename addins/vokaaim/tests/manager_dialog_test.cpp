@@ -1,0 +1,478 @@
+// The add-in manager dialog as a user meets it through 12157: the add-in
+// list (sets' members last first, add-ins without a program left out, the
+// mark of a running add-in), the Installation page's directory list, and the
+// System Information page's Save As (the saved report, and 9074 when it
+// cannot be written). Pictures of the three pages go to VOKA_PNG_DIR.
+#include "addins/vokaaim/addin_list_page.h"
+#include "addins/vokaaim/directory_list.h"
+#include "addins/vokaaim/vokaaim_app.h"
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/gdi.h"
+#include "platform/profile.h"
+#include "platform/test_agent.h"
+#include "platform/tests/scratch_home.h"
+
+#include <gtest/gtest.h>
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vokaaim {
+namespace {
+
+struct Host {
+  std::map<int32_t, std::string> directories;
+  int32_t runResult = 1;  // RunPLProgram
+  std::vector<int32_t> asked;
+};
+Host* g_host = nullptr;
+
+void HostCallback(XILArgs* r, int32_t number) {
+  g_host->asked.push_back(number);
+  switch (number) {
+    case 8184: *static_cast<int32_t*>(r->result) = 1; break;
+    case 4045: {
+      auto it = g_host->directories.find(*static_cast<int32_t*>(r->args[0]));
+      std::strcpy(static_cast<char*>(r->result), it != g_host->directories.end() ? it->second.c_str() : "");
+      break;
+    }
+    case 74:
+      *static_cast<int32_t*>(r->args[0]) = 5;
+      *static_cast<int32_t*>(r->args[1]) = 0;
+      *static_cast<int32_t*>(r->args[2]) = 1;
+      *static_cast<char*>(r->args[3]) = 'a';
+      break;
+    case 51: *static_cast<int32_t*>(r->result) = g_host->runResult; break;
+    case 55: std::strcpy(static_cast<char*>(r->result), "10:20:30"); break;
+    case 56: std::strcpy(static_cast<char*>(r->result), "12/15/2026"); break;
+    default: break;
+  }
+}
+
+const char kTitle[] = "VOKA/Draw Add-in Manager 2.0.2";
+
+class ManagerDialogTest : public ScratchHome {
+ protected:
+  void SetUp() override {
+    ScratchHome::SetUp();
+    g_host = &host_;
+    startup_ = Scratch("startup") + "/";
+    mkdir(startup_.c_str(), 0755);
+    host_.directories[5090] = startup_;
+    host_.directories[90] = startup_;
+    host_.directories[95] = startup_;
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+    InHost([] { TheApp().Programs().InitAddInManager(0); });
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    g_host = nullptr;
+    ScratchHome::TearDown();
+  }
+  // Runs work as an intrinsic call would: with the host's callback kept,
+  // so host calls reach the scripted host.
+  static void InHost(const std::function<void()>& work) {
+    TheApp().hostCallback = HostCallback;
+    work();
+    TheApp().hostCallback = nullptr;
+  }
+  using Steps = std::vector<std::function<void(HWND)>>;
+  // Queues step i; what a step queues itself (answers to the dialogs it
+  // opens) comes before the next step.
+  static void Chain(std::shared_ptr<Steps> steps, size_t i, HWND dlg) {
+    if (i == steps->size()) {
+      VokaAgentAddStep([dlg] { PostMessageA(dlg, WM_COMMAND, IDOK, 0); });
+      return;
+    }
+    VokaAgentAddStep([steps, i, dlg] {
+      (*steps)[i](dlg);
+      Chain(steps, i + 1, dlg);
+    });
+  }
+  // Opens the dialog through 12157; the steps run inside its loop, then it
+  // is closed.
+  void RunManager(Steps steps) {
+    auto shared = std::make_shared<Steps>(std::move(steps));
+    VokaAgentWhenWindow("#32770", kTitle, [shared](HWND dlg) { Chain(shared, 0, dlg); });
+    int32_t result = 0;
+    XILArgs a{};
+    a.result = &result;
+    TheApp().Dispatch(157, &a, HostCallback);
+  }
+  // The first control of that id on any page (ids 103, 107, 123 are on
+  // one page only).
+  static HWND PageItem(HWND dlg, int id) {
+    for (const VokaWindowInfo& child : VokaAgentListWindows(dlg)) {
+      HWND item = GetDlgItem(child.hwnd, id);
+      if (item != 0) return item;
+    }
+    return 0;
+  }
+  static std::vector<std::string> ListTexts(HWND list) {
+    std::vector<std::string> texts;
+    LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      char text[256] = "";
+      SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      texts.push_back(text);
+    }
+    return texts;
+  }
+  static void AltKey(char c) {
+    VokaAgentKey(VK_MENU, true);
+    VokaAgentKey(static_cast<UINT>(c), true);
+    VokaAgentKey(static_cast<UINT>(c), false);
+    VokaAgentKey(VK_MENU, false);
+  }
+  static void KeepPicture(HWND dlg, const char* name) {
+    if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+      mkdir(keep, 0755);
+      UpdateWindow(dlg);
+      VokaWriteWindowPng(dlg, (std::string(keep) + "/" + name).c_str());
+    }
+  }
+  void Register(const char* id, const char* program) {
+    InHost([&] {
+      ASSERT_TRUE(TheApp().Programs().RegisterAddInProgram(id, std::string("Name ") + id, program, true, true,
+                                                           true, 202, std::string("Set ") + program));
+    });
+  }
+  void Touch(const std::string& path) {
+    if (FILE* f = std::fopen(path.c_str(), "w")) std::fclose(f);
+  }
+  // Answers the next message box of the library with OK and keeps its text.
+  void CatchMessageBox(std::string* text) {
+    VokaAgentWhenWindow("#32770", "VOKA Add-In Manager", [text](HWND box) {
+      for (const VokaWindowInfo& child : VokaAgentListWindows(box))
+        if (child.cls == "Static" && !child.text.empty()) *text = child.text;
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+  }
+  // Saves the report through the page's Save As into path.
+  void SaveReportAs(HWND dlg, const std::string& path) {
+    VokaAgentWhenWindow("#32770", "Save System Information", [path](HWND save) {
+      SetDlgItemTextA(save, 1152, path.c_str());
+      PostMessageA(save, WM_COMMAND, IDOK, 0);
+    });
+    PostMessageA(GetParent(PageItem(dlg, 123)), WM_COMMAND, 123, 0);
+  }
+
+  Host host_;
+  std::string startup_;
+};
+
+TEST_F(ManagerDialogTest, TheListShowsEachSetLastMemberFirstAndOnlyAddInsWithAProgram) {
+  Register("A", "demoprog");
+  Register("B", "demoprog");
+  Register("C", "demoprog");
+  Register("D", "noprog");  // its program file is nowhere
+  Touch(startup_ + "DEMOPROG.EPL");
+  InHost([] { TheApp().Programs().SetAddInRunning("B"); });
+
+  std::vector<std::string> listed, directories;
+  bool aboutEnabled = true, checkEnabled = false;
+  int itemHeight = 0;
+  RunManager({
+      [&](HWND dlg) {
+        HWND list = PageItem(dlg, 107);
+        listed = ListTexts(list);
+        itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+        // C is selected first: not running, so About is off and the check
+        // button is on.
+        aboutEnabled = IsWindowEnabled(GetDlgItem(GetParent(list), 102)) != FALSE;
+        checkEnabled = IsWindowEnabled(GetDlgItem(GetParent(list), 121)) != FALSE;
+        KeepPicture(dlg, "addin_manager_list.png");
+        AltKey('S');  // the Installation page's own Alt+S is its Set As button
+      },
+      [&](HWND dlg) {
+        KeepPicture(dlg, "addin_manager_system_information.png");
+        AltKey('I');
+      },
+      [&](HWND dlg) {
+        directories = ListTexts(PageItem(dlg, 103));
+        KeepPicture(dlg, "addin_manager_installation.png");
+      },
+  });
+  EXPECT_EQ(listed, (std::vector<std::string>{"Name C", "Name B", "Name A"}));
+  EXPECT_FALSE(aboutEnabled);
+  EXPECT_TRUE(checkEnabled);
+  EXPECT_GE(itemHeight, 17);  // the mark's height at least
+  EXPECT_EQ(directories, (std::vector<std::string>{startup_}));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ManagerDialogTest, ListedIdsFollowTheSetsAndSkipEmptyProgramPaths) {
+  Register("A", "demoprog");
+  Register("B", "demoprog");
+  Register("C", "demoprog");
+  Register("X", "other");
+  std::vector<std::string> ids;
+  InHost([&] {
+    ids = ListedAddInIds(TheApp().Programs(), [](const std::string& id) { return id == "B" ? "" : "/p/"; });
+  });
+  EXPECT_EQ(ids, (std::vector<std::string>{"C", "A", "X"}));
+}
+
+TEST_F(ManagerDialogTest, CountryCode81TakesTheSecondSetWithTallerTabs) {
+  // How far below the client area's top the list page begins.
+  auto pageTop = [this](const char* picture) {
+    int top = -1;
+    RunManager({
+        [&](HWND dlg) {
+          RECT page = {};
+          GetWindowRect(GetParent(PageItem(dlg, 107)), &page);
+          POINT origin = {0, 0};
+          ClientToScreen(dlg, &origin);
+          top = page.top - origin.y;
+          KeepPicture(dlg, picture);
+        },
+    });
+    return top;
+  };
+  int western = pageTop("addin_manager_list.png");
+  ASSERT_TRUE(WriteProfileString("intl", "iCountry", "81"));
+  TheApp().InitInstance();
+  EXPECT_EQ(TheApp().dialogOffset, 1000);
+  int japanese = pageTop("addin_manager_list_81.png");
+  ASSERT_TRUE(WriteProfileString("intl", "iCountry", nullptr));
+  TheApp().InitInstance();
+  EXPECT_GT(western, 0);
+  EXPECT_EQ(japanese - western, 31 - 25);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ManagerDialogTest, ACheckOnAnAddInThatMayNotBeDisabledSays9056) {
+  InHost([] {
+    ASSERT_TRUE(TheApp().Programs().RegisterAddInProgram("A", "Name A", "demoprog", true, true, false, 202, ""));
+    TheApp().Programs().SetAddInRunning("A");
+  });
+  Touch(startup_ + "DEMOPROG.EPL");
+  std::string message;
+  bool checkEnabled = true;
+  RunManager({
+      [&](HWND dlg) {
+        HWND page = GetParent(PageItem(dlg, 107));
+        checkEnabled = IsWindowEnabled(GetDlgItem(page, 121)) != FALSE;
+        CatchMessageBox(&message);
+        PostMessageA(page, WM_COMMAND, 121, 0);
+      },
+  });
+  EXPECT_FALSE(checkEnabled);
+  EXPECT_EQ(message, "The Add-in you selected cannot be disabled.");
+  bool running = false;
+  InHost([&] { running = TheApp().Programs().IsAddInRunning("A"); });
+  EXPECT_TRUE(running);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ManagerDialogTest, AnAddInThatCannotStartCanBeRemovedFromItsErrorDialog) {
+  Register("A", "demoprog");
+  Touch(startup_ + "DEMOPROG.EPL");
+  host_.runResult = 0;  // the program does not load
+  std::string shown;
+  std::vector<std::string> before, after;
+  RunManager({
+      [&](HWND dlg) {
+        HWND list = PageItem(dlg, 107);
+        before = ListTexts(list);
+        VokaAgentWhenWindow("#32770", "VOKA Add-in Manager", [&](HWND error) {
+          char text[256] = "";
+          GetDlgItemTextA(error, 102, text, sizeof text);
+          shown = text;
+          PostMessageA(error, WM_COMMAND, 100, 0);
+        });
+        PostMessageA(GetParent(list), WM_COMMAND, 121, 0);
+      },
+      [&](HWND dlg) { after = ListTexts(PageItem(dlg, 107)); },
+  });
+  EXPECT_EQ(before, std::vector<std::string>{"Name A"});
+  EXPECT_EQ(shown, "Can not enable the \"Name A\" Add-in.");
+  EXPECT_TRUE(after.empty());
+  bool installed = true;
+  InHost([&] { installed = TheApp().Programs().IsAddInInstalled("A"); });
+  EXPECT_FALSE(installed);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ManagerDialogTest, RemovingTheInstallDirectoryFallsBackToTheStartupDirectory) {
+  std::string extra = Scratch("extra") + "/";
+  mkdir(extra.c_str(), 0755);
+  InHost([&] {
+    AddInDirectoryList list("VOKAAIM.INI", true, startup_, &TheApp().enumeration);
+    ASSERT_EQ(list.Add(AddInDirectoryEntry{extra, "", "", ""}, "", "", false, false), 0);
+  });
+  WritePrivateProfileString("VOKA/Draw Add-in Manager", "InstallDir", extra.c_str(), "VOKAAIM.INI");
+  std::vector<std::string> listed, left;
+  bool removeAtFirst = true, removeOnSecond = false;
+  std::string message, installText;
+  RunManager({
+      [&](HWND) { AltKey('I'); },
+      [&](HWND dlg) {
+        HWND list = PageItem(dlg, 103), page = GetParent(list);
+        listed = ListTexts(list);
+        removeAtFirst = IsWindowEnabled(GetDlgItem(page, 101)) != FALSE;
+        SendMessageA(list, LB_SETCURSEL, 1, 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(103, LBN_SELCHANGE), static_cast<LPARAM>(list));
+        removeOnSecond = IsWindowEnabled(GetDlgItem(page, 101)) != FALSE;
+        CatchMessageBox(&message);
+        PostMessageA(page, WM_COMMAND, 101, 0);
+      },
+      [&](HWND dlg) {
+        HWND list = PageItem(dlg, 103);
+        left = ListTexts(list);
+        char text[256] = "";
+        GetDlgItemTextA(GetParent(list), 104, text, sizeof text);
+        installText = text;
+      },
+  });
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0], startup_);
+  EXPECT_EQ(strcasecmp(listed[1].c_str(), extra.c_str()), 0) << listed[1];
+  EXPECT_FALSE(removeAtFirst);
+  EXPECT_TRUE(removeOnSecond);
+  EXPECT_EQ(message.rfind("You have removed the current installation directory", 0), 0u) << message;
+  EXPECT_EQ(left, std::vector<std::string>{startup_});
+  EXPECT_EQ(installText, startup_);
+  char stored[256] = "";
+  GetPrivateProfileString("VOKA/Draw Add-in Manager", "InstallDir", "", stored, sizeof stored, "VOKAAIM.INI");
+  EXPECT_EQ(std::string(stored), startup_);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ManagerDialogTest, ASecondOpeningWhileOneIsOpenIsRefused) {
+  std::string message;
+  bool secondOpened = false;
+  RunManager({
+      [&](HWND) {
+        CatchMessageBox(&message);
+        // A PL routine run from the dialog asks for the manager again.
+        int32_t result = 0;
+        XILArgs a{};
+        a.result = &result;
+        TheApp().Dispatch(157, &a, HostCallback);
+        int managers = 0;
+        for (const VokaWindowInfo& w : VokaAgentListWindows(0))
+          if (w.text == kTitle) ++managers;
+        secondOpened = managers > 1;
+      },
+  });
+  EXPECT_FALSE(secondOpened);
+  EXPECT_EQ(message, "Please close the VOKA/Base Add-in Manager dialog box before using the VOKA/Draw Add-in Manager.");
+  // Closed, it opens again.
+  bool opened = false;
+  RunManager({[&](HWND) { opened = true; }});
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ManagerDialogTest, ConnectNetworkDriveAsksForTheLoginAndCancelGivesMinus1) {
+  std::string service, user, password;
+  VokaAgentWhenWindow("#32770", "Connect to File Service", [&](HWND login) {
+    char text[256] = "";
+    GetDlgItemTextA(login, 105, text, sizeof text);
+    service = text;
+    GetDlgItemTextA(login, 103, text, sizeof text);
+    user = text;
+    GetDlgItemTextA(login, 104, text, sizeof text);
+    password = text;
+    PostMessageA(login, WM_COMMAND, IDCANCEL, 0);
+  });
+  char unused[] = "", remote[] = "\\\\server\\share", name[] = "<PROMPT>", secret[] = "<prompt>";
+  int32_t size = 16, result = 0;
+  char device[16] = "G:";
+  XILArgs a{};
+  void* args[] = {unused, unused, remote, name, secret, &size, device};
+  for (int i = 0; i < 7; ++i) a.args[i] = args[i];
+  a.result = &result;
+  TheApp().Dispatch(53, &a, HostCallback);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(service, "\\\\server\\share");
+  EXPECT_EQ(user, "") << "a field reading exactly <PROMPT> starts empty";
+  EXPECT_EQ(password, "<prompt>");
+  EXPECT_STREQ(device, "G:") << "untouched after Cancel";
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// The report as saved, with what depends on the machine and the clock
+// blotted out.
+std::string Blot(const std::string& report) {
+  std::istringstream in(report);
+  std::string line, out;
+  bool machineList = false;
+  const char* machine[] = {"Created ", "Processor:", "Operating system:", "Available memory:", "Physical memory:",
+                           "Display:", "Default printer:", "System directory:"};
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (machineList && !line.empty() && line[0] == '\t') continue;
+    machineList = line == "Disk drives:" || line == "Applications running:" || line == "EXEs and DLLs loaded:";
+    for (const char* prefix : machine)
+      if (line.rfind(prefix, 0) == 0) line = std::string(prefix) + " *";
+    out += line + "\n";
+  }
+  return out;
+}
+
+TEST_F(ManagerDialogTest, SaveAsWritesTheReportAndAFailedSaveSays9074) {
+  Register("A", "demoprog");
+  Register("D", "noprog");
+  Touch(startup_ + "DEMOPROG.EPL");
+  InHost([] { TheApp().Programs().SetAddInRunning("D"); });
+  std::string saved = Scratch("BASEINFO.txt");
+  std::string unwritable = Scratch("no/such/folder/DRAWINFO.txt");
+  std::string message;
+  RunManager({
+      [&](HWND) { AltKey('S'); },
+      [&](HWND dlg) { SaveReportAs(dlg, saved); },
+      [&](HWND dlg) {
+        SaveReportAs(dlg, unwritable);
+        CatchMessageBox(&message);
+      },
+  });
+  std::ifstream file(saved, std::ios::binary);
+  std::string report((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(report.empty());
+  EXPECT_NE(report.find("\r\n"), std::string::npos);
+  EXPECT_EQ(Blot(report),
+            "VOKA Add-in Manager System Information\n"
+            "Created  *\n"
+            "VOKA/Draw version 5.0.1a, 32-bit\n"
+            "VOKA Add-in Manager version 2.0.2\n" +
+                TheApp().LoadText(9002) +
+                "\n"
+                "Processor: *\n"
+                "Operating system: *\n"
+                "Available memory: *\n"
+                "Physical memory: *\n"
+                "Display: *\n"
+                "Default printer: *\n"
+                "System directory: *\n"
+                "Disk drives:\n"
+                "Applications running:\n"
+                "EXEs and DLLs loaded:\n"
+                "Add-ins installed:\n"
+                "\tName A 2.0.2\n"
+                "\n"
+                "\n"
+                "Currently running Add-ins:\n"
+                "\tName D\n");
+  EXPECT_EQ(message, "Unable to save system information to the file you selected.");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+}  // namespace
+}  // namespace vokaaim

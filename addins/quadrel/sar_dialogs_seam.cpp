@@ -6,7 +6,7 @@
 
 namespace quadrel {
 
-int RunDefineTableDialog(CQuadrelApp&, CFieldTree&, CTableDefinition&, HWND) { return IDCANCEL; }
+bool ChooseScreenFont(HWND, LOGFONTA*, int32_t*) { return false; }
 void ShowPreferencesDialog(CQuadrelApp&, int32_t) {}
 
 int32_t CheckSubstituentDatabase(CQuadrelApp&, const std::string&, int32_t, HWND) { return 1; }

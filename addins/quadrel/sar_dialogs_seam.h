@@ -9,6 +9,7 @@
 
 #include "addins/quadrel/app_file_boxes.h"
 
+#include "platform/fonts.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
@@ -20,9 +21,9 @@ class CQuadrelApp;
 class CTableDefinition;
 class CFieldTree;
 
-// The Define Structure-Activity Table dialog: IDOK or IDCANCEL.
-int RunDefineTableDialog(CQuadrelApp& app, CFieldTree& tree, CTableDefinition& definition,
-                         HWND owner);
+// The font choice of the dialogs (screen fonts): the font in and out, the
+// size chosen in tenths of a point; false when cancelled.
+bool ChooseScreenFont(HWND owner, LOGFONTA* font, int32_t* tenthsOfPoint);
 // The preference dialogs 1004 and 1011 (the dialog offset is added).
 void ShowPreferencesDialog(CQuadrelApp& app, int32_t dialogId);
 

@@ -1,0 +1,182 @@
+// The Define Structure-Activity Table dialog driven through the test agent
+// over a scripted host: the column pages, the table format, the tab
+// mnemonics and the results of the dialog.
+#include "addins/quadrel/dialogs/define/define_table_dialog.h"
+
+#include "addins/quadrel/field_tree.h"
+#include "addins/quadrel/quadrel_app.h"
+#include "addins/quadrel/table_definition.h"
+#include "addins/quadrel/tests/fake_host.h"
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/gdi.h"
+#include "platform/modules.h"
+#include "platform/test_agent.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quadrel::CColumn;
+using quadrel::CDefineTableDlg;
+using quadrel::CFieldTree;
+using quadrel::CTableDefinition;
+using quadrel_test::FakeField;
+using quadrel_test::FakeHost;
+
+// The application with its message boxes answered and recorded.
+class TestApp : public quadrel::CQuadrelApp {
+ public:
+  std::vector<std::string> boxes;
+  int answer = IDYES;
+
+ protected:
+  int ShowMessageBox(const char* text, UINT) override {
+    boxes.emplace_back(text);
+    return answer;
+  }
+};
+
+enum Tab { kColumnsTab = 0, kFormatsTab = 1, kTableTab = 2, kCoreTab = 3, kOptionsTab = 4 };
+
+class DefineDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    quadrel_test::TwoDatabases(host);
+    auto& f = host.databases[1].fields;
+    f[0] = FakeField{"Record", 8, 0, -1, -1, 1};
+    f[1] = FakeField{"ID", 3, 6, 0, 2, -1};
+    f[2] = FakeField{"Name", 1, 30, 0, 3, -1};
+    f[3] = FakeField{"Activity", 5, 0, 0, 4, -1};
+    f[4] = FakeField{"Assay", 8, 0, 0, 7, 5};
+    f[5] = FakeField{"IC50", 4, 8, 4, 6, -1};
+    f[6] = FakeField{"Notes", 1, 40, 4, -1, -1};
+    f[7] = FakeField{"Remark", 1, 20, 0, -1, -1};
+    app.SetModule(LoadLibrary("quadrel"));
+    app.hostCallback = FakeHost::Callback;
+    app.homeDb = app.currentDb = 1;
+    tree = std::make_unique<CFieldTree>(app);
+    ASSERT_EQ(tree->BuildFieldTree(), 1);
+    definition = std::make_unique<CTableDefinition>(app);
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+  }
+  void TearDown() override {
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    app.hostCallback = nullptr;
+  }
+
+  // Runs the dialog with the steps one after another inside its loop; the
+  // last step ends it (else it is cancelled).
+  INT_PTR Run(std::vector<std::function<void(CDefineTableDlg&)>> steps, bool cancelAtEnd = true) {
+    CDefineTableDlg d(app, *tree, *definition, 0);
+    VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&d, steps, cancelAtEnd](HWND dlg) {
+      for (const auto& s : steps) VokaAgentAddStep([s, &d] { s(d); });
+      if (cancelAtEnd) VokaAgentAddStep([dlg] { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
+    });
+    return d.DoModal();
+  }
+
+  static HWND PageItem(CDefineTableDlg& d, int id) { return GetDlgItem(d.CurrentPage(), id); }
+  static void Click(CDefineTableDlg& d, int id) {
+    SendMessageA(d.CurrentPage(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 static_cast<LPARAM>(PageItem(d, id)));
+  }
+  static void Notify(CDefineTableDlg& d, int id, int code) {
+    SendMessageA(d.CurrentPage(), WM_COMMAND, MAKEWPARAM(id, code), static_cast<LPARAM>(PageItem(d, id)));
+  }
+  static void SelectOnly(CDefineTableDlg& d, int list, std::vector<int> items) {
+    HWND h = PageItem(d, list);
+    SendMessageA(h, LB_SETSEL, FALSE, -1);
+    for (int i : items) SendMessageA(h, LB_SETSEL, TRUE, i);
+  }
+  static std::vector<int> Selected(CDefineTableDlg& d, int list) {
+    HWND h = PageItem(d, list);
+    int n = static_cast<int>(SendMessageA(h, LB_GETSELCOUNT, 0, 0));
+    std::vector<int> items(static_cast<size_t>(n > 0 ? n : 0));
+    if (n > 0) SendMessageA(h, LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(items.data()));
+    return items;
+  }
+  // The index of the item with that text in the available list.
+  static int AvailableIndex(CDefineTableDlg& d, const std::string& text) {
+    return static_cast<int>(SendMessageA(PageItem(d, 200), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(text.c_str())));
+  }
+  static std::string ItemText(CDefineTableDlg& d, int id) {
+    char text[256] = {0};
+    GetWindowTextA(PageItem(d, id), text, sizeof text);
+    return text;
+  }
+  static void KeepPicture(CDefineTableDlg& d, const char* name) {
+    if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+      mkdir(keep, 0755);
+      VokaWriteWindowPng(d.Window(), (std::string(keep) + "/" + name).c_str());
+    }
+  }
+  void AddColumns(std::initializer_list<int32_t> fields) {
+    for (int32_t f : fields)
+      definition->AddColumn(static_cast<uint16_t>(definition->ColumnCount()),
+                            quadrel::ColumnFromField(f, *tree, app.ProfileName()));
+  }
+  std::vector<int32_t> ColumnFields() const {
+    std::vector<int32_t> fields;
+    for (int key = 0; key < definition->ColumnCount(); ++key)
+      fields.push_back(definition->Column(key) != nullptr ? definition->Column(key)->field : -1);
+    return fields;
+  }
+  int Boxes(const std::string& start) const {
+    int n = 0;
+    for (const std::string& b : app.boxes)
+      if (b.compare(0, start.size(), start) == 0) ++n;
+    return n;
+  }
+
+  FakeHost host;
+  TestApp app;
+  std::unique_ptr<CFieldTree> tree;
+  std::unique_ptr<CTableDefinition> definition;
+};
+
+TEST_F(DefineDialog, ExportEndsWithOneAndCancelWithTwo) {
+  AddColumns({1});
+  EXPECT_EQ(Run({[](CDefineTableDlg& d) { Click(d, IDOK); }}, false), 1);
+  EXPECT_EQ(Run({}), 2);
+  EXPECT_EQ(quadrel::RunDefineTableDialog(app, *tree, *definition, 0), IDCANCEL);
+}
+
+TEST_F(DefineDialog, TheFivePagesAreDrawn) {
+  AddColumns({1, 2, 3});
+  std::vector<std::string> captions;
+  Run({[&](CDefineTableDlg& d) {
+         for (int i = 0; i < d.PageCount(); ++i) captions.push_back(d.Strip().items[static_cast<size_t>(i)]->caption);
+         KeepPicture(d, "define_columns.png");
+         d.SelectPage(kFormatsTab);
+       },
+       [](CDefineTableDlg& d) {
+         KeepPicture(d, "define_column_formats.png");
+         d.SelectPage(kTableTab);
+       },
+       [](CDefineTableDlg& d) {
+         KeepPicture(d, "define_table_format.png");
+         d.SelectPage(kCoreTab);
+       },
+       [](CDefineTableDlg& d) {
+         KeepPicture(d, "define_rgroup_core.png");
+         d.SelectPage(kOptionsTab);
+       },
+       [](CDefineTableDlg& d) { KeepPicture(d, "define_rgroup_options.png"); }});
+  EXPECT_EQ(captions, (std::vector<std::string>{"&Columns", "Column &Formats", "&Table Format", "&Rgroup Core",
+                                                "Rgroup &Options"}));
+}
+
+}  // namespace

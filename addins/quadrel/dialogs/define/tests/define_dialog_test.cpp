@@ -179,4 +179,174 @@ TEST_F(DefineDialog, TheFivePagesAreDrawn) {
                                                 "Rgroup &Options"}));
 }
 
+TEST_F(DefineDialog, AtTheColumnLimitOneFieldOfThreeIsAddedAndAddStaysDisabled) {
+  for (int i = 0; i < 249; ++i) AddColumns({1});
+  int shown8148 = 0;
+  bool addDisabled = false, disabledAfterRefill = false;
+  Run({[&](CDefineTableDlg& d) {
+         SelectOnly(d, 200, {AvailableIndex(d, "Name"), AvailableIndex(d, "Activity"), AvailableIndex(d, "Remark")});
+         SelectOnly(d, 201, {});
+         Click(d, 106);
+         addDisabled = !IsWindowEnabled(PageItem(d, 106));
+         d.SelectPage(kFormatsTab);
+       },
+       [&](CDefineTableDlg& d) { d.SelectPage(kColumnsTab); },
+       [&](CDefineTableDlg& d) { disabledAfterRefill = !IsWindowEnabled(PageItem(d, 106)); }});
+  shown8148 = Boxes("You have defined 250 columns");
+  EXPECT_EQ(definition->ColumnCount(), 250);
+  EXPECT_EQ(definition->Column(0)->field, 2);  // nothing selected on the right: at the top
+  EXPECT_EQ(shown8148, 2);
+  EXPECT_TRUE(addDisabled);
+  EXPECT_TRUE(disabledAfterRefill);
+}
+
+TEST_F(DefineDialog, AParentFieldAddsItsOtherFieldsInTreeOrder) {
+  AddColumns({1});
+  Run({[&](CDefineTableDlg& d) {
+    Click(d, 104);  // show the hierarchy: parent fields appear
+    CheckDlgButton(d.CurrentPage(), 104, BST_CHECKED);
+    Click(d, 104);
+    int assay = AvailableIndex(d, "\t<ASSAY>");
+    ASSERT_GE(assay, 0);
+    SelectOnly(d, 200, {assay});
+    SelectOnly(d, 201, {0});
+    Click(d, 106);
+  }});
+  EXPECT_EQ(ColumnFields(), (std::vector<int32_t>{1, 5, 6}));
+}
+
+TEST_F(DefineDialog, MovingTheLastTwoDownSwapsThemAndKeepsOnlyTheLastSelected) {
+  AddColumns({1, 2, 3});
+  std::vector<int> selected;
+  Run({[&](CDefineTableDlg& d) {
+    SelectOnly(d, 201, {1, 2});
+    Click(d, 141);
+    selected = Selected(d, 201);
+  }});
+  EXPECT_EQ(ColumnFields(), (std::vector<int32_t>{1, 3, 2}));
+  EXPECT_EQ(selected, (std::vector<int>{2}));
+}
+
+TEST_F(DefineDialog, RemovingTheLastColumnDisablesExportAndTheRemoveButtons) {
+  AddColumns({2});
+  bool exportOn = true, removeOn = true, removeAllOn = true;
+  std::vector<int> selected = {9};
+  Run({[&](CDefineTableDlg& d) {
+    SelectOnly(d, 201, {0});
+    Click(d, 107);
+    exportOn = IsWindowEnabled(PageItem(d, IDOK));
+    removeOn = IsWindowEnabled(PageItem(d, 107));
+    removeAllOn = IsWindowEnabled(PageItem(d, 194));
+    selected = Selected(d, 201);
+  }});
+  EXPECT_EQ(definition->ColumnCount(), 0);
+  EXPECT_FALSE(exportOn);
+  EXPECT_FALSE(removeOn);
+  EXPECT_FALSE(removeAllOn);
+  EXPECT_TRUE(selected.empty());
+}
+
+TEST_F(DefineDialog, RowHeightsAreShownInPointsAndCheckedAgainstTheLimit) {
+  definition->orientation = 1;
+  AddColumns({1, 2});
+  for (int key : {0, 1}) {
+    CColumn c = *definition->Column(key);
+    c.height = 300;
+    definition->RemoveColumn(static_cast<uint16_t>(key));
+    definition->AddColumn(static_cast<uint16_t>(key), c);
+  }
+  std::string shown, caption;
+  int tabAfterRefusal = -1;
+  Run({[&](CDefineTableDlg& d) {
+         d.SelectPage(kFormatsTab);
+         SelectOnly(d, 201, {0, 1});
+         Notify(d, 201, LBN_SELCHANGE);
+         shown = ItemText(d, 139);
+         caption = ItemText(d, 219);
+         SetWindowTextA(PageItem(d, 139), "500");
+         Notify(d, 139, EN_KILLFOCUS);
+         d.SelectPage(kTableTab);  // refused while the width is wrong
+         tabAfterRefusal = d.CurrentTab();
+         SetWindowTextA(PageItem(d, 139), "409");
+         d.SelectPage(kTableTab);
+       }});
+  EXPECT_EQ(shown, "30");
+  EXPECT_EQ(caption, "Ro&w height (points)");
+  EXPECT_EQ(Boxes("Row height must be an integer value between 1 and 409 points."), 2);
+  EXPECT_EQ(tabAfterRefusal, kFormatsTab);
+  EXPECT_EQ(definition->Column(0)->height, 4090);
+  EXPECT_EQ(definition->Column(1)->height, 4090);
+}
+
+TEST_F(DefineDialog, LabelsThatDifferInCaseShowTheFirstAndStayAsTheyWere) {
+  AddColumns({1, 2});
+  for (auto [key, label] : {std::pair<int, const char*>{0, "Potency"}, {1, "POTENCY"}}) {
+    CColumn c = *definition->Column(key);
+    c.label = label;
+    definition->RemoveColumn(static_cast<uint16_t>(key));
+    definition->AddColumn(static_cast<uint16_t>(key), c);
+  }
+  std::string shown;
+  Run({[&](CDefineTableDlg& d) {
+         d.SelectPage(kFormatsTab);
+         SelectOnly(d, 201, {0, 1});
+         Notify(d, 201, LBN_SELCHANGE);
+         shown = ItemText(d, 114);
+         d.SelectPage(kColumnsTab);
+       }});
+  EXPECT_EQ(shown, "Potency");
+  EXPECT_EQ(definition->Column(0)->label, "Potency");
+  EXPECT_EQ(definition->Column(1)->label, "POTENCY");
+}
+
+TEST_F(DefineDialog, TheMaximumHeightCopiesToTheFixedOneAndStoresWithItsMode) {
+  AddColumns({1});
+  std::string fixed;
+  Run({[&](CDefineTableDlg& d) {
+         d.SelectPage(kTableTab);
+         SetWindowTextA(PageItem(d, 198), "45");
+         Notify(d, 198, EN_KILLFOCUS);
+         fixed = ItemText(d, 199);
+         SetWindowTextA(PageItem(d, 199), "410");
+         Notify(d, 199, EN_KILLFOCUS);
+         SetWindowTextA(PageItem(d, 199), "45");
+         CheckRadioButton(d.CurrentPage(), 195, 197, 197);
+         Click(d, 197);
+         d.SelectPage(kColumnsTab);
+       }});
+  EXPECT_EQ(fixed, "45");
+  EXPECT_EQ(Boxes("Row height must be"), 1);
+  EXPECT_EQ(definition->rowFormat, 2);
+  EXPECT_EQ(definition->rowHeight, 450);
+}
+
+TEST_F(DefineDialog, AltWithATabLetterSwitchesTabsFromAnyPage) {
+  AddColumns({1});
+  std::vector<int> tabs;
+  Run({[&](CDefineTableDlg& d) {
+         SendMessageA(d.CurrentPage(), WM_SYSCOMMAND, SC_KEYMENU, 'o');
+         tabs.push_back(d.CurrentTab());
+         SendMessageA(d.CurrentPage(), WM_SYSCOMMAND, SC_KEYMENU, 'F');
+         tabs.push_back(d.CurrentTab());
+         SendMessageA(d.CurrentPage(), WM_SYSCOMMAND, SC_KEYMENU, 't');
+         tabs.push_back(d.CurrentTab());
+         SendMessageA(d.CurrentPage(), WM_SYSCOMMAND, SC_KEYMENU, 'r');
+         tabs.push_back(d.CurrentTab());
+         SendMessageA(d.CurrentPage(), WM_SYSCOMMAND, SC_KEYMENU, 'c');
+         tabs.push_back(d.CurrentTab());
+       }});
+  EXPECT_EQ(tabs, (std::vector<int>{kOptionsTab, kFormatsTab, kTableTab, kCoreTab, kColumnsTab}));
+}
+
+TEST_F(DefineDialog, ResetAsksFirstAndNoLeavesTheColumns) {
+  AddColumns({1, 2});
+  app.answer = IDNO;
+  Run({[&](CDefineTableDlg& d) { Click(d, 152); }});
+  EXPECT_EQ(Boxes("Are you sure you want to return all the SAR Table properties"), 1);
+  EXPECT_EQ(definition->ColumnCount(), 2);
+  app.answer = IDYES;
+  Run({[&](CDefineTableDlg& d) { Click(d, 152); }});
+  EXPECT_EQ(definition->ColumnCount(), 0);
+}
+
 }  // namespace

@@ -17,12 +17,4 @@ bool GetSubstituentFootnote(int32_t, std::string*, int32_t*, const char*, int32_
   return false;
 }
 
-int32_t ModifyQueryWithConfirmation(CQuadrelApp&, int32_t query, bool, bool) { return query; }
-bool ModifyQueryQuietly(CQuadrelApp&, int32_t query, bool, bool) { return query != 0; }
-bool SplitQueryText(CQuadrelApp&, int32_t, int32_t, char* field, int32_t, char* structure) {
-  if (field != nullptr) field[0] = '\0';
-  if (structure != nullptr) structure[0] = '\0';
-  return false;
-}
-
 }  // namespace quadrel

@@ -41,11 +41,4 @@ bool GetSubstituentFootnote(int32_t n, std::string* abbreviation, int32_t* sketc
                             const char* face, int32_t size, int32_t style, double bondLength,
                             int32_t hydrogenLabels, bool noChiral);
 
-// 13004, 13005 and 13017: the query modification of R-group searches.
-int32_t ModifyQueryWithConfirmation(CQuadrelApp& app, int32_t query, bool allowHydrogen,
-                                    bool onlyAtRgroups);
-bool ModifyQueryQuietly(CQuadrelApp& app, int32_t query, bool allowHydrogen, bool onlyAtRgroups);
-bool SplitQueryText(CQuadrelApp& app, int32_t queryBuffer, int32_t fieldSize, char* field,
-                    int32_t structureSize, char* structure);
-
 }  // namespace quadrel

@@ -7,7 +7,6 @@
 namespace quadrel {
 
 bool ChooseScreenFont(HWND, LOGFONTA*, int32_t*) { return false; }
-void ShowPreferencesDialog(CQuadrelApp&, int32_t) {}
 
 int32_t CheckSubstituentDatabase(CQuadrelApp&, const std::string&, int32_t, HWND) { return 1; }
 int32_t SubstituentFootnoteCount() { return 0; }

@@ -24,8 +24,6 @@ class CFieldTree;
 // The font choice of the dialogs (screen fonts): the font in and out, the
 // size chosen in tenths of a point; false when cancelled.
 bool ChooseScreenFont(HWND owner, LOGFONTA* font, int32_t* tenthsOfPoint);
-// The preference dialogs 1004 and 1011 (the dialog offset is added).
-void ShowPreferencesDialog(CQuadrelApp& app, int32_t dialogId);
 
 // The substituent database: 1 when the definition's path is usable (an
 // empty path is: no substituent columns).

@@ -75,17 +75,23 @@ CModifiedQueryDlg::CModifiedQueryDlg(CQuadrelApp& app, const std::string& explan
   DeselectAllSkObj(modified);
   if (display_ < 0) display_ = 0;
   if (display_ != 0 && IsDbLocal()) FoldAddedHydrogens(display_);
-  app_.SetDefaultMolFont("Arial", 80, 0);
-  app_.SetUnits(1);
-  if (display_ != 0) app_.LayoutMol(display_, 0.4);
-  if (original_ != 0) app_.LayoutMol(original_, 0.4);
+  // Laid out in inches; the caller's units come back afterwards.
+  SetDefaultMolFont("Arial", 80, 0);
+  int32_t units = GetUnits();
+  SetUnits(1);
+  if (display_ != 0) LayoutMol(display_, 0.4);
+  if (original_ != 0) LayoutMol(original_, 0.4);
+  SetUnits(units);
 }
 
 CModifiedQueryDlg::~CModifiedQueryDlg() { DeleteDisplayCopy(); }
 
 void CModifiedQueryDlg::DeleteDisplayCopy() {
-  if (display_ != 0) app_.DeleteSketch(display_);
+  // Forgotten before it goes: a paint while the host deletes it must not
+  // draw it.
+  int32_t sketch = display_;
   display_ = 0;
+  if (sketch != 0) app_.DeleteSketch(sketch);
 }
 
 INT_PTR CModifiedQueryDlg::DoModal() {

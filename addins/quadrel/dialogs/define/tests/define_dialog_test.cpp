@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/modules.h"
+#include "platform/profile.h"
 #include "platform/test_agent.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +348,21 @@ TEST_F(DefineDialog, ResetAsksFirstAndNoLeavesTheColumns) {
   app.answer = IDYES;
   Run({[&](CDefineTableDlg& d) { Click(d, 152); }});
   EXPECT_EQ(definition->ColumnCount(), 0);
+}
+
+TEST_F(DefineDialog, TheJapaneseSetHasAllPagesAndTallerTabs) {
+  AddColumns({1});
+  WriteProfileString("intl", "iCountry", "81");
+  app.dialogOffset = 1000;
+  int pages = 0, tabHeight = 0;
+  Run({[&](CDefineTableDlg& d) {
+    pages = d.PageCount();
+    tabHeight = d.Strip().tabHeight;
+  }});
+  WriteProfileString("intl", "iCountry", nullptr);
+  app.dialogOffset = 0;
+  EXPECT_EQ(pages, 5);
+  EXPECT_EQ(tabHeight, 31);
 }
 
 }  // namespace

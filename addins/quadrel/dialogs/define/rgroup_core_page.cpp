@@ -143,7 +143,7 @@ void CRgroupCorePage::Replace(int32_t sketch) {
 int32_t CRgroupCorePage::ImportSketch() {
   char path[260] = {0};
   std::string filter = app_.LoadText(2013);
-  if (OpenFileBox("", "", "*.skc", "", filter.c_str(), path, sizeof path) != 1) return 0;
+  if (OpenFileBox(nullptr, "", "*.skc", "", filter.c_str(), path, sizeof path) != 1) return 0;
   std::string name = path;
   if (GetPathExtension(name.c_str()).empty() && !GetPathFileName(name.c_str()).empty()) name += ".skc";
   HostCall read;

@@ -202,7 +202,7 @@ bool CRgroupOptionsPage::OnControl(int id, int code, HWND) {
       if (code != BN_CLICKED) return true;
       char path[260] = {0};
       std::string filter = app_.LoadText(2015);
-      if (OpenFileBox("", "", "*.db", "", filter.c_str(), path, sizeof path) == 1) {
+      if (OpenFileBox(nullptr, "", "*.db", "", filter.c_str(), path, sizeof path) == 1) {
         SetText(kPath, path);
         const char* profile = app_.ProfileName();
         Check(kPrompt, GetPrivateProfileInt(kSection1, "PromptMissingSubstValues", 1, profile) ? BST_CHECKED

@@ -332,7 +332,7 @@ void CPreferencesDlg::BrowseSubstituentDb() {
   Read();
   char chosen[260] = {0};
   std::string filter = app_.LoadText(2015);
-  if (OpenFileBox("", "", "*.db", "", filter.c_str(), chosen, sizeof chosen) != 1) return;
+  if (OpenFileBox(nullptr, "", "*.db", "", filter.c_str(), chosen, sizeof chosen) != 1) return;
   values_.substituentDb = chosen;
   CheckPath();
 }
@@ -347,7 +347,7 @@ void CPreferencesDlg::ReadExcelVersion(bool report) {
 void CPreferencesDlg::BrowseExcel() {
   Read();
   char chosen[260] = {0};
-  if (OpenFileBox("", "", "*.exe", "", "Excel executable|excel.exe||", chosen, sizeof chosen) == 1) {
+  if (OpenFileBox(nullptr, "", "*.exe", "", "Excel executable|excel.exe||", chosen, sizeof chosen) == 1) {
     values_.excelPath = chosen;
     SetDlgItemTextA(hwnd_, kExcelPath, chosen);
   }

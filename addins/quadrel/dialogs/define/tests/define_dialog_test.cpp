@@ -3,13 +3,16 @@
 // mnemonics and the results of the dialog.
 #include "addins/quadrel/dialogs/define/define_table_dialog.h"
 
+#include "addins/common/file_utilities.h"
 #include "addins/quadrel/field_tree.h"
+#include "addins/quadrel/table_commands.h"
 #include "addins/quadrel/quadrel_app.h"
 #include "addins/quadrel/table_definition.h"
 #include "addins/quadrel/tests/fake_host.h"
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/modules.h"
 #include "platform/profile.h"
@@ -19,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -363,6 +367,39 @@ TEST_F(DefineDialog, TheJapaneseSetHasAllPagesAndTallerTabs) {
   app.dialogOffset = 0;
   EXPECT_EQ(pages, 5);
   EXPECT_EQ(tabHeight, 31);
+}
+
+TEST_F(DefineDialog, ADefinitionFileEditedInTheDialogIsWrittenOnExport) {
+  host.databases[1].records = {{{1, "101"}, {2, "benzene"}}, {{1, "102"}, {2, "toluene"}}};
+  AddColumns({1});
+  std::string sar = GetTempFileNameText() + ".sar";
+  std::string xls = GetTempFileNameText() + ".xls";
+  ASSERT_EQ(definition->SaveDefinition(sar.c_str()), 1);
+  VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [](HWND dlg) {
+    VokaAgentAddStep([dlg] {
+      HWND page = GetWindow(dlg, GW_CHILD);
+      while (page != 0 && !IsWindowVisible(page)) page = GetWindow(page, GW_HWNDNEXT);
+      HWND fields = GetDlgItem(page, 200);
+      int name = static_cast<int>(SendMessageA(fields, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                               reinterpret_cast<LPARAM>("Name")));
+      SendMessageA(fields, LB_SETSEL, FALSE, -1);
+      SendMessageA(fields, LB_SETSEL, TRUE, name);
+      SendMessageA(page, WM_COMMAND, MAKEWPARAM(106, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(page, 106)));
+      SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(page, IDOK)));
+    });
+  });
+  int32_t rows = quadrel::DefineFromFileAndWrite(app, -1, xls.c_str(), sar.c_str());
+  std::string bytes;
+  if (FILE* f = VokaFileOpen(xls.c_str(), "rb")) {
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    std::fclose(f);
+  }
+  DeleteFile(sar.c_str());
+  DeleteFile(xls.c_str());
+  EXPECT_EQ(rows, 2);
+  EXPECT_NE(bytes.find("toluene"), std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "addins/quadrel/table_definition.h"
 #include "addins/quadrel/tests/fake_host.h"
 
+#include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -120,6 +121,11 @@ class DefineDialog : public ::testing::Test {
   static std::string ItemText(CDefineTableDlg& d, int id) {
     char text[256] = {0};
     GetWindowTextA(PageItem(d, id), text, sizeof text);
+    return text;
+  }
+  static std::string ItemTextOf(HWND dlg, int id) {
+    char text[300] = {0};
+    GetDlgItemTextA(dlg, id, text, sizeof text);
     return text;
   }
   static void KeepPicture(CDefineTableDlg& d, const char* name) {
@@ -400,6 +406,41 @@ TEST_F(DefineDialog, ADefinitionFileEditedInTheDialogIsWrittenOnExport) {
   DeleteFile(xls.c_str());
   EXPECT_EQ(rows, 2);
   EXPECT_NE(bytes.find("toluene"), std::string::npos);
+}
+
+TEST_F(DefineDialog, SaveRemembersTheNameAndLoadCancelledKeepsTheDefinition) {
+  AddColumns({1, 2});
+  quadrel::RememberedDefinitionName().clear();
+  std::string dir = ::testing::TempDir();
+  std::string proposed[2];
+  int busyBefore = app.busyCount, busyAfterLoad = -1;
+  // One step: each file box runs its own loop inside the click.
+  Run({[&](CDefineTableDlg& d) {
+    VokaAgentWhenWindow("#32770", "Save SAR Table Definition File", [&](HWND box) {
+      proposed[0] = ItemTextOf(box, edt1);
+      SetDlgItemTextA(box, edt1, (dir + "abc").c_str());
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    Click(d, 101);
+    VokaAgentWhenWindow("#32770", "Save SAR Table Definition File", [&](HWND box) {
+      proposed[1] = ItemTextOf(box, edt1);
+      PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    Click(d, 101);
+    VokaAgentWhenWindow("#32770", "Load SAR Table Definition File",
+                        [](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); });
+    Click(d, 100);
+    busyAfterLoad = app.busyCount;
+  }});
+  EXPECT_EQ(proposed[0], "");
+  EXPECT_EQ(proposed[1], "abc");
+  EXPECT_EQ(quadrel::RememberedDefinitionName(), "abc");
+  FILE* saved = VokaFileOpen((dir + "abc.sar").c_str(), "rb");
+  EXPECT_NE(saved, nullptr);
+  if (saved != nullptr) std::fclose(saved);
+  DeleteFile((dir + "abc.sar").c_str());
+  EXPECT_EQ(ColumnFields(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(busyAfterLoad, busyBefore);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "addins/quadrel/dialogs/define/define_table_dialog.h"
 
 #include "addins/common/file_utilities.h"
+#include "addins/quadrel/dialogs/validating_edit.h"
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/table_commands.h"
 #include "addins/quadrel/quadrel_app.h"
@@ -441,6 +442,63 @@ TEST_F(DefineDialog, SaveRemembersTheNameAndLoadCancelledKeepsTheDefinition) {
   DeleteFile((dir + "abc.sar").c_str());
   EXPECT_EQ(ColumnFields(), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(busyAfterLoad, busyBefore);
+}
+
+TEST_F(DefineDialog, AMixedCheckBoxWritesOnlyWhenTheUserSetsIt) {
+  AddColumns({1, 2, 7});
+  auto setRepeat = [&](int key, bool on) {
+    CColumn c = *definition->Column(key);
+    c.repeat = on;
+    definition->RemoveColumn(static_cast<uint16_t>(key));
+    definition->AddColumn(static_cast<uint16_t>(key), c);
+  };
+  setRepeat(0, true);
+  setRepeat(1, false);
+  setRepeat(2, false);
+  int shown = -1;
+  bool untouched = false;
+  Run({[&](CDefineTableDlg& d) {
+         d.SelectPage(kFormatsTab);
+         SelectOnly(d, 201, {0, 1});
+         Notify(d, 201, LBN_SELCHANGE);
+         shown = static_cast<int>(IsDlgButtonChecked(d.CurrentPage(), 161));
+         SelectOnly(d, 201, {2});  // leaves the mixed state untouched
+         Notify(d, 201, LBN_SELCHANGE);
+         untouched = definition->Column(0)->repeat && !definition->Column(1)->repeat;
+         SelectOnly(d, 201, {1, 2});
+         Notify(d, 201, LBN_SELCHANGE);
+         CheckDlgButton(d.CurrentPage(), 161, BST_CHECKED);
+         d.SelectPage(kColumnsTab);
+       }});
+  EXPECT_EQ(shown, BST_INDETERMINATE);
+  EXPECT_TRUE(untouched);
+  EXPECT_TRUE(definition->Column(0)->repeat);
+  EXPECT_TRUE(definition->Column(1)->repeat);
+  EXPECT_TRUE(definition->Column(2)->repeat);
+}
+
+TEST_F(DefineDialog, ASubstituentPathGetsDbAndAnEmptyOneSwitchesTheOptionsOff) {
+  AddColumns({1});
+  std::string typed;
+  bool addOn = true, promptOn = true, listOn = true, addChecked = true;
+  Run({[&](CDefineTableDlg& d) {
+         d.SelectPage(kOptionsTab);
+         SetWindowTextA(PageItem(d, 179), "substituents");
+         SendMessageA(d.CurrentPage(), SarDlgValidateTextMessage(), 0, 0);
+         typed = ItemText(d, 179);
+         SetWindowTextA(PageItem(d, 179), "");
+         Notify(d, 179, EN_KILLFOCUS);
+         addOn = IsWindowEnabled(PageItem(d, 168));
+         promptOn = IsWindowEnabled(PageItem(d, 166));
+         listOn = IsWindowEnabled(PageItem(d, 164));
+         addChecked = IsDlgButtonChecked(d.CurrentPage(), 168) == BST_CHECKED;
+       }});
+  EXPECT_EQ(typed, "substituents.db");
+  EXPECT_FALSE(addOn);
+  EXPECT_FALSE(promptOn);
+  EXPECT_FALSE(listOn);
+  EXPECT_FALSE(addChecked);
+  EXPECT_EQ(definition->substituentDatabase, "");
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
-// Stand-ins for what the add-in's dialogs provide (the Define dialog and
-// its pages, the Preferences, Add Rgroups and Enter Value dialogs; the file
-// boxes are real: app_file_boxes.h), for the substituent database with its cells and footnotes, and
-// for the query modification of R-group searches. Each answers as the
-// add-in does when the user cancels or when there is nothing to do: no
-// dialog is shown, no substituent column exists, a query stays unchanged.
-// The issue that builds those Parts replaces each by the real function.
+// Stand-ins for what is not built yet: the substituent database with its
+// cells and footnotes, and the font choice of the dialogs (to go through
+// the core's font dialog). Each answers as the add-in does when there is
+// nothing to do or the user cancels: no substituent column exists, no font
+// is chosen. The issues that build them replace each by the real function.
 #pragma once
 
 #include "addins/quadrel/app_file_boxes.h"

@@ -186,4 +186,82 @@ TEST_F(Preferences, AnEmptySubstituentPathPasses) {
   EXPECT_TRUE(path.empty());
 }
 
+// A substituent database the scripted host opens as database 3: its fields
+// (top level under field 0), every file in `existing` present.
+class SubstituentPath : public Preferences {
+ protected:
+  void SetUp() override {
+    Preferences::SetUp();
+    host.extra = [this](XILArgs* r, int32_t n) {
+      switch (n) {
+        case 40: {
+          std::string name = static_cast<const char*>(r->args[0]);
+          bool found = false;
+          for (const std::string& e : existing) found |= e == name;
+          *static_cast<uint8_t*>(r->result) = found ? 1 : 0;
+          return true;
+        }
+        case 9000:
+          opened.emplace_back(static_cast<const char*>(r->args[0]));
+          *static_cast<int32_t*>(r->result) = 3;
+          return true;
+        case 9001: return true;
+        case 9009: {
+          auto& f = host.databases[3].fields;
+          auto it = f.find(*static_cast<int32_t*>(r->args[0]));
+          if (it != f.end()) *static_cast<int32_t*>(r->result) = it->second.parent == 0 ? 1 : 2;
+          return true;
+        }
+        case 9059: *static_cast<int32_t*>(r->result) = key; return true;
+        default: return false;
+      }
+    };
+    host.databases[3].name = "subst.db";
+  }
+  // Fields 1.. at the top level, in sibling order.
+  void Fields(std::vector<std::pair<std::string, int32_t>> fields) {
+    auto& f = host.databases[3].fields;
+    f[0] = quadrel_test::FakeField{"Record", 8, 0, -1, -1, 1};
+    for (size_t i = 0; i < fields.size(); ++i) {
+      int32_t n = static_cast<int32_t>(i) + 1;
+      f[n] = quadrel_test::FakeField{fields[i].first, fields[i].second, 10, 0,
+                                     i + 1 < fields.size() ? n + 1 : -1, -1};
+    }
+  }
+  std::vector<std::string> existing;
+  std::vector<std::string> opened;
+  int32_t key = 1;
+};
+
+TEST_F(SubstituentPath, ADatabaseWithoutFootnoteIsRefusedAndThePathEmptied) {
+  Fields({{"Abbreviation", 1}, {"Substituent", 9}});
+  existing = {"/data/subst.db"};
+  std::string path = "/data/subst.db";
+  EXPECT_FALSE(quadrel::CheckSubstituentDbPath(app, &path, 0));
+  EXPECT_EQ(path, "");
+  ASSERT_EQ(app.boxes.size(), 1u);
+  EXPECT_NE(app.boxes[0].find("top level text field named \"Footnote\""), std::string::npos);
+}
+
+TEST_F(SubstituentPath, AMissingFileIsTakenFromTheDefaultDirectory) {
+  Fields({{"Abbreviation", 1}, {"Substituent", 9}, {"Footnote", 1}});
+  WritePrivateProfileString("VOKA SAR Table 2.0", "DefaultSubstituentDbPath", "/shared/", profile.c_str());
+  existing = {"/shared/subst.db"};
+  std::string path = "/gone/subst.db";
+  EXPECT_TRUE(quadrel::CheckSubstituentDbPath(app, &path, 0));
+  EXPECT_EQ(path, "/shared/subst.db");
+  EXPECT_EQ(opened, (std::vector<std::string>{"/shared/subst.db"}));
+  EXPECT_TRUE(app.boxes.empty());
+}
+
+TEST_F(SubstituentPath, EachTopLevelParentFieldIsReportedAndTheDatabasePasses) {
+  Fields({{"Abbreviation", 1}, {"Substituent", 9}, {"Footnote", 2}, {"Assays", 8}, {"Notes", 8}});
+  existing = {"/data/subst.db"};
+  std::string path = "/data/subst.db";
+  EXPECT_TRUE(quadrel::CheckSubstituentDbPath(app, &path, 0));
+  EXPECT_EQ(path, "/data/subst.db");
+  ASSERT_EQ(app.boxes.size(), 2u);
+  EXPECT_EQ(app.boxes[0].compare(0, 38, "The substituent database is hierarchic"), 0);
+}
+
 }  // namespace

@@ -14,11 +14,16 @@
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/gdi.h"
 #include "platform/modules.h"
 #include "platform/test_agent.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +38,7 @@ using quadrel_test::FakeHost;
 constexpr int kCoreTab = 3;
 
 int32_t g_clipboard = 0;             // the molecule "on the clipboard"
+bool g_pictures = false;             // whether previews are drawn
 std::vector<std::string> g_sketchFiles;  // names read as sketch files
 std::vector<std::string> g_bufferFiles;  // names copied into a buffer
 
@@ -54,10 +60,15 @@ void Host(XILArgs* r, int32_t n) {
     case 2002: g_sketchFiles.emplace_back(static_cast<const char*>(r->args[0])); return;
     case 64: g_bufferFiles.emplace_back(static_cast<const char*>(r->args[0])); return;
     case 49: *static_cast<int32_t*>(r->result) = 77; return;
-    case 8067: case 2067: return;
+    case 8067: return;
+    case 2067:
+      if (!g_pictures) return;
+      break;
     default: break;
   }
-  if ((n >= 2000 && n < 3000) || (n >= 5000 && n < 6000)) return XILCallbackFunction(r, n);
+  // Sketches, molecules, units and PL buffers from the chemistry host.
+  if ((n >= 2000 && n < 3000) || (n >= 5000 && n < 6000) || n == -2 || n == 4000 || n == 4001)
+    return XILCallbackFunction(r, n);
   FakeHost::Callback(r, n);
 }
 
@@ -78,6 +89,7 @@ class CorePage : public quadrel_test::QuadrelHostTest {
     ASSERT_EQ(tree->BuildFieldTree(), 1);
     definition = std::make_unique<quadrel::CTableDefinition>(app);
     g_clipboard = 0;
+    g_pictures = false;
     g_sketchFiles.clear();
     g_bufferFiles.clear();
     VokaTestAgentEnable(true);
@@ -193,6 +205,28 @@ TEST_F(CorePage, ImportAddsSkcToABareNameAndFallsBackToTheMolfileReader) {
   EXPECT_EQ(g_sketchFiles[1], dir + "ring.mol");
   // Neither read as a sketch: both go to the molfile reader by name.
   EXPECT_EQ(g_bufferFiles, g_sketchFiles);
+}
+
+TEST_F(CorePage, ThePastedCoreIsDrawnInItsFrame) {
+  g_pictures = true;
+  int32_t mol = NewMol();
+  std::vector<int32_t> ring;
+  for (int i = 0; i < 6; ++i) ring.push_back(AddAtom(mol, 6, 200 + 100 * std::cos(i * 1.047), 200 + 100 * std::sin(i * 1.047)));
+  for (int i = 0; i < 6; ++i) AddBond(ring[i], ring[(i + 1) % 6], i % 2 == 0 ? 2 : 1);
+  int32_t r = AddAtom(mol, 275, 400, 200);
+  quadrel::AddRGroupToLabel(r, 1);
+  AddBond(r, ring[0]);
+  g_clipboard = mol;
+  Run({[&](CDefineTableDlg& d) { Click(d, 182); },
+       [&](CDefineTableDlg& d) {
+         InvalidateRect(d.CurrentPage(), nullptr, TRUE);
+         UpdateWindow(d.CurrentPage());
+         if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+           mkdir(keep, 0755);
+           VokaWriteWindowPng(d.Window(), (std::string(keep) + "/define_rgroup_core_pasted.png").c_str());
+         }
+       }});
+  EXPECT_EQ(CoreAtoms(), 7);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // window.
 #include "addins/quadrel/quadrel_app.h"
 #include "addins/quadrel/rgroup_link.h"
+#include "addins/quadrel/dialogs/define/modified_query_dialog.h"
+#include "addins/quadrel/dialogs/preferences/preferences_dialog.h"
 #include "addins/quadrel/sar_dialogs_seam.h"
 #include "addins/quadrel/table_commands.h"
 

@@ -1,14 +1,13 @@
-// Stand-ins for what the add-in's dialogs provide (the Define dialog and
-// its pages, the Preferences, Add Rgroups and Enter Value dialogs; the file
-// boxes are real: app_file_boxes.h), for the substituent database with its cells and footnotes, and
-// for the query modification of R-group searches. Each answers as the
-// add-in does when the user cancels or when there is nothing to do: no
-// dialog is shown, no substituent column exists, a query stays unchanged.
-// The issue that builds those Parts replaces each by the real function.
+// Stand-ins for what is not built yet: the substituent database with its
+// cells and footnotes, and the font choice of the dialogs (to go through
+// the core's font dialog). Each answers as the add-in does when there is
+// nothing to do or the user cancels: no substituent column exists, no font
+// is chosen. The issues that build them replace each by the real function.
 #pragma once
 
 #include "addins/quadrel/app_file_boxes.h"
 
+#include "platform/fonts.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
@@ -20,11 +19,9 @@ class CQuadrelApp;
 class CTableDefinition;
 class CFieldTree;
 
-// The Define Structure-Activity Table dialog: IDOK or IDCANCEL.
-int RunDefineTableDialog(CQuadrelApp& app, CFieldTree& tree, CTableDefinition& definition,
-                         HWND owner);
-// The preference dialogs 1004 and 1011 (the dialog offset is added).
-void ShowPreferencesDialog(CQuadrelApp& app, int32_t dialogId);
+// The font choice of the dialogs (screen fonts): the font in and out, the
+// size chosen in tenths of a point; false when cancelled.
+bool ChooseScreenFont(HWND owner, LOGFONTA* font, int32_t* tenthsOfPoint);
 
 // The substituent database: 1 when the definition's path is usable (an
 // empty path is: no substituent columns).
@@ -39,12 +36,5 @@ void ApplyGeneratedAbbreviationRule(CQuadrelApp& app, int32_t footnote);
 bool GetSubstituentFootnote(int32_t n, std::string* abbreviation, int32_t* sketch,
                             const char* face, int32_t size, int32_t style, double bondLength,
                             int32_t hydrogenLabels, bool noChiral);
-
-// 13004, 13005 and 13017: the query modification of R-group searches.
-int32_t ModifyQueryWithConfirmation(CQuadrelApp& app, int32_t query, bool allowHydrogen,
-                                    bool onlyAtRgroups);
-bool ModifyQueryQuietly(CQuadrelApp& app, int32_t query, bool allowHydrogen, bool onlyAtRgroups);
-bool SplitQueryText(CQuadrelApp& app, int32_t queryBuffer, int32_t fieldSize, char* field,
-                    int32_t structureSize, char* structure);
 
 }  // namespace quadrel

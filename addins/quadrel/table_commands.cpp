@@ -3,6 +3,8 @@
 // last table each database keeps as a user-data entry.
 #include "addins/quadrel/table_commands.h"
 
+#include "addins/quadrel/dialogs/define/define_table_dialog.h"
+
 #include "addins/common/file_utilities.h"
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/rgroup_link.h"

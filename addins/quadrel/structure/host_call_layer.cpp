@@ -195,6 +195,21 @@ int32_t GetRGroupFromLabel(int32_t a, int32_t i) { return IntCall(5107, {&a, &i}
 void AddRGroupToLabel(int32_t a, int32_t n) { NoCall(5108, {&a, &n}); }
 void RemoveRGroupFromLabel(int32_t a, int32_t n) { NoCall(5109, {&a, &n}); }
 bool RemoveRgroupLogic(int32_t s, int32_t n) { return BoolCall(5238, {&s, &n}); }
+int32_t CreateRGroup(int32_t s, int32_t n) { return IntCall(5097, {&s, &n}, 0); }
+int32_t AddRGroupMember(int32_t g, int32_t m) { return IntCall(5099, {&g, &m}, 0); }
+std::string GetRGroupOccurrence(int32_t g) { return StrCall(5110, {&g}); }
+void SetRGroupOccurrence(int32_t g, const char* t) { NoCall(5111, {&g, const_cast<char*>(t)}); }
+bool GetRGroupRestH(int32_t g) { return BoolCall(5112, {&g}); }
+void SetRGroupRestH(int32_t g, bool on) {
+  int32_t v = on ? 1 : 0;
+  NoCall(5113, {&g, &v});
+}
+int32_t GetRGroupDependency(int32_t g) { return IntCall(5114, {&g}, 0); }
+void SetRGroupDependency(int32_t g, int32_t n) { NoCall(5115, {&g, &n}); }
+int32_t CreateAtom(int32_t m, double x, double y, double z) { return IntCall(5013, {&m, &x, &y, &z}, 0); }
+int32_t CreateBond(int32_t a, int32_t b) { return IntCall(5015, {&a, &b}, 0); }
+void SetAtomSubstCount(int32_t a, int32_t n) { NoCall(5046, {&a, &n}); }
+void GetAtomCoords(int32_t a, double* x, double* y, double* z) { NoCall(5039, {&a, x, y, z}); }
 
 bool MapMolToMol(int32_t mode, int32_t hit, int32_t query) { return BoolCall(8102, {&mode, &hit, &query}); }
 void SetSSSMarkColor(int32_t r, int32_t g, int32_t b) { NoCall(8103, {&r, &g, &b}); }

@@ -124,6 +124,21 @@ int32_t GetRGroupFromLabel(int32_t atom, int32_t index);
 void AddRGroupToLabel(int32_t atom, int32_t number);
 void RemoveRGroupFromLabel(int32_t atom, int32_t number);
 bool RemoveRgroupLogic(int32_t sketch, int32_t number);
+// A new R-group definition of that number in the sketch (0 on failure),
+// its members, R-logic occurrence text, RestH and dependency.
+int32_t CreateRGroup(int32_t sketch, int32_t number);
+int32_t AddRGroupMember(int32_t rgroup, int32_t mol);
+std::string GetRGroupOccurrence(int32_t rgroup);
+void SetRGroupOccurrence(int32_t rgroup, const char* text);
+bool GetRGroupRestH(int32_t rgroup);
+void SetRGroupRestH(int32_t rgroup, bool on);
+int32_t GetRGroupDependency(int32_t rgroup);
+void SetRGroupDependency(int32_t rgroup, int32_t number);
+// Atoms and bonds made in a molecule; 0 on failure.
+int32_t CreateAtom(int32_t mol, double x, double y, double z);
+int32_t CreateBond(int32_t first, int32_t second);
+void SetAtomSubstCount(int32_t atom, int32_t count);
+void GetAtomCoords(int32_t atom, double* x, double* y, double* z);
 
 // ---- Mapping and whole-molecule facts --------------------------------------
 bool MapMolToMol(int32_t mode, int32_t hit, int32_t query);

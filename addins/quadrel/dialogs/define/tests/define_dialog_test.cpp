@@ -1,0 +1,504 @@
+// The Define Structure-Activity Table dialog driven through the test agent
+// over a scripted host: the column pages, the table format, the tab
+// mnemonics and the results of the dialog.
+#include "addins/quadrel/dialogs/define/define_table_dialog.h"
+
+#include "addins/common/file_utilities.h"
+#include "addins/quadrel/dialogs/validating_edit.h"
+#include "addins/quadrel/field_tree.h"
+#include "addins/quadrel/table_commands.h"
+#include "addins/quadrel/quadrel_app.h"
+#include "addins/quadrel/table_definition.h"
+#include "addins/quadrel/tests/fake_host.h"
+
+#include "platform/common_dialogs.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/gdi.h"
+#include "platform/modules.h"
+#include "platform/profile.h"
+#include "platform/test_agent.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quadrel::CColumn;
+using quadrel::CDefineTableDlg;
+using quadrel::CFieldTree;
+using quadrel::CTableDefinition;
+using quadrel_test::FakeField;
+using quadrel_test::FakeHost;
+
+// The application with its message boxes answered and recorded.
+class TestApp : public quadrel::CQuadrelApp {
+ public:
+  std::vector<std::string> boxes;
+  int answer = IDYES;
+
+ protected:
+  int ShowMessageBox(const char* text, UINT) override {
+    boxes.emplace_back(text);
+    return answer;
+  }
+};
+
+enum Tab { kColumnsTab = 0, kFormatsTab = 1, kTableTab = 2, kCoreTab = 3, kOptionsTab = 4 };
+
+class DefineDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    quadrel_test::TwoDatabases(host);
+    auto& f = host.databases[1].fields;
+    f[0] = FakeField{"Record", 8, 0, -1, -1, 1};
+    f[1] = FakeField{"ID", 3, 6, 0, 2, -1};
+    f[2] = FakeField{"Name", 1, 30, 0, 3, -1};
+    f[3] = FakeField{"Activity", 5, 0, 0, 4, -1};
+    f[4] = FakeField{"Assay", 8, 0, 0, 7, 5};
+    f[5] = FakeField{"IC50", 4, 8, 4, 6, -1};
+    f[6] = FakeField{"Notes", 1, 40, 4, -1, -1};
+    f[7] = FakeField{"Remark", 1, 20, 0, -1, -1};
+    app.SetModule(LoadLibrary("quadrel"));
+    app.hostCallback = FakeHost::Callback;
+    app.homeDb = app.currentDb = 1;
+    tree = std::make_unique<CFieldTree>(app);
+    ASSERT_EQ(tree->BuildFieldTree(), 1);
+    definition = std::make_unique<CTableDefinition>(app);
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+  }
+  void TearDown() override {
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    app.hostCallback = nullptr;
+  }
+
+  // Runs the dialog with the steps one after another inside its loop; the
+  // last step ends it (else it is cancelled).
+  INT_PTR Run(std::vector<std::function<void(CDefineTableDlg&)>> steps, bool cancelAtEnd = true) {
+    CDefineTableDlg d(app, *tree, *definition, 0);
+    VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&d, steps, cancelAtEnd](HWND dlg) {
+      for (const auto& s : steps) VokaAgentAddStep([s, &d] { s(d); });
+      if (cancelAtEnd) VokaAgentAddStep([dlg] { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
+    });
+    return d.DoModal();
+  }
+
+  static HWND PageItem(CDefineTableDlg& d, int id) { return GetDlgItem(d.CurrentPage(), id); }
+  static void Click(CDefineTableDlg& d, int id) {
+    SendMessageA(d.CurrentPage(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 static_cast<LPARAM>(PageItem(d, id)));
+  }
+  static void Notify(CDefineTableDlg& d, int id, int code) {
+    SendMessageA(d.CurrentPage(), WM_COMMAND, MAKEWPARAM(id, code), static_cast<LPARAM>(PageItem(d, id)));
+  }
+  static void SelectOnly(CDefineTableDlg& d, int list, std::vector<int> items) {
+    HWND h = PageItem(d, list);
+    SendMessageA(h, LB_SETSEL, FALSE, -1);
+    for (int i : items) SendMessageA(h, LB_SETSEL, TRUE, i);
+  }
+  static std::vector<int> Selected(CDefineTableDlg& d, int list) {
+    HWND h = PageItem(d, list);
+    int n = static_cast<int>(SendMessageA(h, LB_GETSELCOUNT, 0, 0));
+    std::vector<int> items(static_cast<size_t>(n > 0 ? n : 0));
+    if (n > 0) SendMessageA(h, LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(items.data()));
+    return items;
+  }
+  // The index of the item with that text in the available list.
+  static int AvailableIndex(CDefineTableDlg& d, const std::string& text) {
+    return static_cast<int>(SendMessageA(PageItem(d, 200), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(text.c_str())));
+  }
+  static std::string ItemText(CDefineTableDlg& d, int id) {
+    char text[256] = {0};
+    GetWindowTextA(PageItem(d, id), text, sizeof text);
+    return text;
+  }
+  static std::string ItemTextOf(HWND dlg, int id) {
+    char text[300] = {0};
+    GetDlgItemTextA(dlg, id, text, sizeof text);
+    return text;
+  }
+  static void KeepPicture(CDefineTableDlg& d, const char* name) {
+    if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+      mkdir(keep, 0755);
+      VokaWriteWindowPng(d.Window(), (std::string(keep) + "/" + name).c_str());
+    }
+  }
+  void AddColumns(std::initializer_list<int32_t> fields) {
+    for (int32_t f : fields)
+      definition->AddColumn(static_cast<uint16_t>(definition->ColumnCount()),
+                            quadrel::ColumnFromField(f, *tree, app.ProfileName()));
+  }
+  std::vector<int32_t> ColumnFields() const {
+    std::vector<int32_t> fields;
+    for (int key = 0; key < definition->ColumnCount(); ++key)
+      fields.push_back(definition->Column(key) != nullptr ? definition->Column(key)->field : -1);
+    return fields;
+  }
+  int Boxes(const std::string& start) const {
+    int n = 0;
+    for (const std::string& b : app.boxes)
+      if (b.compare(0, start.size(), start) == 0) ++n;
+    return n;
+  }
+
+  FakeHost host;
+  TestApp app;
+  std::unique_ptr<CFieldTree> tree;
+  std::unique_ptr<CTableDefinition> definition;
+};
+
+TEST_F(DefineDialog, ExportEndsWithOneAndCancelWithTwo) {
+  AddColumns({1});
+  EXPECT_EQ(Run({[](CDefineTableDlg& d) { Click(d, IDOK); }}, false), 1);
+  EXPECT_EQ(Run({}), 2);
+  EXPECT_EQ(quadrel::RunDefineTableDialog(app, *tree, *definition, 0), IDCANCEL);
+}
+
+TEST_F(DefineDialog, TheFivePagesAreDrawn) {
+  AddColumns({1, 2, 3});
+  std::vector<std::string> captions;
+  Run({[&](CDefineTableDlg& d) {
+         for (int i = 0; i < d.PageCount(); ++i) captions.push_back(d.Strip().items[static_cast<size_t>(i)]->caption);
+         KeepPicture(d, "define_columns.png");
+         d.SelectPage(kFormatsTab);
+       },
+       [](CDefineTableDlg& d) {
+         KeepPicture(d, "define_column_formats.png");
+         d.SelectPage(kTableTab);
+       },
+       [](CDefineTableDlg& d) {
+         KeepPicture(d, "define_table_format.png");
+         d.SelectPage(kCoreTab);
+       },
+       [](CDefineTableDlg& d) {
+         KeepPicture(d, "define_rgroup_core.png");
+         d.SelectPage(kOptionsTab);
+       },
+       [](CDefineTableDlg& d) { KeepPicture(d, "define_rgroup_options.png"); }});
+  EXPECT_EQ(captions, (std::vector<std::string>{"&Columns", "Column &Formats", "&Table Format", "&Rgroup Core",
+                                                "Rgroup &Options"}));
+}
+
+TEST_F(DefineDialog, AtTheColumnLimitOneFieldOfThreeIsAddedAndAddStaysDisabled) {
+  for (int i = 0; i < 249; ++i) AddColumns({1});
+  int shown8148 = 0;
+  bool addDisabled = false, disabledAfterRefill = false;
+  Run({[&](CDefineTableDlg& d) {
+         SelectOnly(d, 200, {AvailableIndex(d, "Name"), AvailableIndex(d, "Activity"), AvailableIndex(d, "Remark")});
+         SelectOnly(d, 201, {});
+         Click(d, 106);
+         addDisabled = !IsWindowEnabled(PageItem(d, 106));
+         d.SelectPage(kFormatsTab);
+       },
+       [&](CDefineTableDlg& d) { d.SelectPage(kColumnsTab); },
+       [&](CDefineTableDlg& d) { disabledAfterRefill = !IsWindowEnabled(PageItem(d, 106)); }});
+  shown8148 = Boxes("You have defined 250 columns");
+  EXPECT_EQ(definition->ColumnCount(), 250);
+  EXPECT_EQ(definition->Column(0)->field, 2);  // nothing selected on the right: at the top
+  EXPECT_EQ(shown8148, 2);
+  EXPECT_TRUE(addDisabled);
+  EXPECT_TRUE(disabledAfterRefill);
+}
+
+TEST_F(DefineDialog, AParentFieldAddsItsOtherFieldsInTreeOrder) {
+  AddColumns({1});
+  Run({[&](CDefineTableDlg& d) {
+    Click(d, 104);  // show the hierarchy: parent fields appear
+    CheckDlgButton(d.CurrentPage(), 104, BST_CHECKED);
+    Click(d, 104);
+    int assay = AvailableIndex(d, "\t<ASSAY>");
+    ASSERT_GE(assay, 0);
+    SelectOnly(d, 200, {assay});
+    SelectOnly(d, 201, {0});
+    Click(d, 106);
+  }});
+  EXPECT_EQ(ColumnFields(), (std::vector<int32_t>{1, 5, 6}));
+}
+
+TEST_F(DefineDialog, MovingTheLastTwoDownSwapsThemAndKeepsOnlyTheLastSelected) {
+  AddColumns({1, 2, 3});
+  std::vector<int> selected;
+  Run({[&](CDefineTableDlg& d) {
+    SelectOnly(d, 201, {1, 2});
+    Click(d, 141);
+    selected = Selected(d, 201);
+  }});
+  EXPECT_EQ(ColumnFields(), (std::vector<int32_t>{1, 3, 2}));
+  EXPECT_EQ(selected, (std::vector<int>{2}));
+}
+
+TEST_F(DefineDialog, RemovingTheLastColumnDisablesExportAndTheRemoveButtons) {
+  AddColumns({2});
+  bool exportOn = true, removeOn = true, removeAllOn = true;
+  std::vector<int> selected = {9};
+  Run({[&](CDefineTableDlg& d) {
+    SelectOnly(d, 201, {0});
+    Click(d, 107);
+    exportOn = IsWindowEnabled(PageItem(d, IDOK));
+    removeOn = IsWindowEnabled(PageItem(d, 107));
+    removeAllOn = IsWindowEnabled(PageItem(d, 194));
+    selected = Selected(d, 201);
+  }});
+  EXPECT_EQ(definition->ColumnCount(), 0);
+  EXPECT_FALSE(exportOn);
+  EXPECT_FALSE(removeOn);
+  EXPECT_FALSE(removeAllOn);
+  EXPECT_TRUE(selected.empty());
+}
+
+TEST_F(DefineDialog, RowHeightsAreShownInPointsAndCheckedAgainstTheLimit) {
+  definition->orientation = 1;
+  AddColumns({1, 2});
+  for (int key : {0, 1}) {
+    CColumn c = *definition->Column(key);
+    c.height = 300;
+    definition->RemoveColumn(static_cast<uint16_t>(key));
+    definition->AddColumn(static_cast<uint16_t>(key), c);
+  }
+  std::string shown, caption;
+  int tabAfterRefusal = -1;
+  Run({[&](CDefineTableDlg& d) {
+         d.SelectPage(kFormatsTab);
+         SelectOnly(d, 201, {0, 1});
+         Notify(d, 201, LBN_SELCHANGE);
+         shown = ItemText(d, 139);
+         caption = ItemText(d, 219);
+         SetWindowTextA(PageItem(d, 139), "500");
+         Notify(d, 139, EN_KILLFOCUS);
+         d.SelectPage(kTableTab);  // refused while the width is wrong
+         tabAfterRefusal = d.CurrentTab();
+         SetWindowTextA(PageItem(d, 139), "409");
+         d.SelectPage(kTableTab);
+       }});
+  EXPECT_EQ(shown, "30");
+  EXPECT_EQ(caption, "Ro&w height (points)");
+  EXPECT_EQ(Boxes("Row height must be an integer value between 1 and 409 points."), 2);
+  EXPECT_EQ(tabAfterRefusal, kFormatsTab);
+  EXPECT_EQ(definition->Column(0)->height, 4090);
+  EXPECT_EQ(definition->Column(1)->height, 4090);
+}
+
+TEST_F(DefineDialog, LabelsThatDifferInCaseShowTheFirstAndStayAsTheyWere) {
+  AddColumns({1, 2});
+  for (auto [key, label] : {std::pair<int, const char*>{0, "Potency"}, {1, "POTENCY"}}) {
+    CColumn c = *definition->Column(key);
+    c.label = label;
+    definition->RemoveColumn(static_cast<uint16_t>(key));
+    definition->AddColumn(static_cast<uint16_t>(key), c);
+  }
+  std::string shown;
+  Run({[&](CDefineTableDlg& d) {
+         d.SelectPage(kFormatsTab);
+         SelectOnly(d, 201, {0, 1});
+         Notify(d, 201, LBN_SELCHANGE);
+         shown = ItemText(d, 114);
+         d.SelectPage(kColumnsTab);
+       }});
+  EXPECT_EQ(shown, "Potency");
+  EXPECT_EQ(definition->Column(0)->label, "Potency");
+  EXPECT_EQ(definition->Column(1)->label, "POTENCY");
+}
+
+TEST_F(DefineDialog, TheMaximumHeightCopiesToTheFixedOneAndStoresWithItsMode) {
+  AddColumns({1});
+  std::string fixed;
+  Run({[&](CDefineTableDlg& d) {
+         d.SelectPage(kTableTab);
+         SetWindowTextA(PageItem(d, 198), "45");
+         Notify(d, 198, EN_KILLFOCUS);
+         fixed = ItemText(d, 199);
+         SetWindowTextA(PageItem(d, 199), "410");
+         Notify(d, 199, EN_KILLFOCUS);
+         SetWindowTextA(PageItem(d, 199), "45");
+         CheckRadioButton(d.CurrentPage(), 195, 197, 197);
+         Click(d, 197);
+         d.SelectPage(kColumnsTab);
+       }});
+  EXPECT_EQ(fixed, "45");
+  EXPECT_EQ(Boxes("Row height must be"), 1);
+  EXPECT_EQ(definition->rowFormat, 2);
+  EXPECT_EQ(definition->rowHeight, 450);
+}
+
+TEST_F(DefineDialog, AltWithATabLetterSwitchesTabsFromAnyPage) {
+  AddColumns({1});
+  std::vector<int> tabs;
+  Run({[&](CDefineTableDlg& d) {
+         SendMessageA(d.CurrentPage(), WM_SYSCOMMAND, SC_KEYMENU, 'o');
+         tabs.push_back(d.CurrentTab());
+         SendMessageA(d.CurrentPage(), WM_SYSCOMMAND, SC_KEYMENU, 'F');
+         tabs.push_back(d.CurrentTab());
+         SendMessageA(d.CurrentPage(), WM_SYSCOMMAND, SC_KEYMENU, 't');
+         tabs.push_back(d.CurrentTab());
+         SendMessageA(d.CurrentPage(), WM_SYSCOMMAND, SC_KEYMENU, 'r');
+         tabs.push_back(d.CurrentTab());
+         SendMessageA(d.CurrentPage(), WM_SYSCOMMAND, SC_KEYMENU, 'c');
+         tabs.push_back(d.CurrentTab());
+       }});
+  EXPECT_EQ(tabs, (std::vector<int>{kOptionsTab, kFormatsTab, kTableTab, kCoreTab, kColumnsTab}));
+}
+
+TEST_F(DefineDialog, ResetAsksFirstAndNoLeavesTheColumns) {
+  AddColumns({1, 2});
+  app.answer = IDNO;
+  Run({[&](CDefineTableDlg& d) { Click(d, 152); }});
+  EXPECT_EQ(Boxes("Are you sure you want to return all the SAR Table properties"), 1);
+  EXPECT_EQ(definition->ColumnCount(), 2);
+  app.answer = IDYES;
+  Run({[&](CDefineTableDlg& d) { Click(d, 152); }});
+  EXPECT_EQ(definition->ColumnCount(), 0);
+}
+
+TEST_F(DefineDialog, TheJapaneseSetHasAllPagesAndTallerTabs) {
+  AddColumns({1});
+  WriteProfileString("intl", "iCountry", "81");
+  app.dialogOffset = 1000;
+  int pages = 0, tabHeight = 0;
+  Run({[&](CDefineTableDlg& d) {
+    pages = d.PageCount();
+    tabHeight = d.Strip().tabHeight;
+  }});
+  WriteProfileString("intl", "iCountry", nullptr);
+  app.dialogOffset = 0;
+  EXPECT_EQ(pages, 5);
+  EXPECT_EQ(tabHeight, 31);
+}
+
+TEST_F(DefineDialog, ADefinitionFileEditedInTheDialogIsWrittenOnExport) {
+  host.databases[1].records = {{{1, "101"}, {2, "benzene"}}, {{1, "102"}, {2, "toluene"}}};
+  AddColumns({1});
+  std::string sar = GetTempFileNameText() + ".sar";
+  std::string xls = GetTempFileNameText() + ".xls";
+  ASSERT_EQ(definition->SaveDefinition(sar.c_str()), 1);
+  VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [](HWND dlg) {
+    VokaAgentAddStep([dlg] {
+      HWND page = GetWindow(dlg, GW_CHILD);
+      while (page != 0 && !IsWindowVisible(page)) page = GetWindow(page, GW_HWNDNEXT);
+      HWND fields = GetDlgItem(page, 200);
+      int name = static_cast<int>(SendMessageA(fields, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                               reinterpret_cast<LPARAM>("Name")));
+      SendMessageA(fields, LB_SETSEL, FALSE, -1);
+      SendMessageA(fields, LB_SETSEL, TRUE, name);
+      SendMessageA(page, WM_COMMAND, MAKEWPARAM(106, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(page, 106)));
+      SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(page, IDOK)));
+    });
+  });
+  int32_t rows = quadrel::DefineFromFileAndWrite(app, -1, xls.c_str(), sar.c_str());
+  std::string bytes;
+  if (FILE* f = VokaFileOpen(xls.c_str(), "rb")) {
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    std::fclose(f);
+  }
+  DeleteFile(sar.c_str());
+  DeleteFile(xls.c_str());
+  EXPECT_EQ(rows, 2);
+  EXPECT_NE(bytes.find("toluene"), std::string::npos);
+}
+
+TEST_F(DefineDialog, SaveRemembersTheNameAndLoadCancelledKeepsTheDefinition) {
+  AddColumns({1, 2});
+  quadrel::RememberedDefinitionName().clear();
+  std::string dir = ::testing::TempDir();
+  std::string proposed[2];
+  int busyBefore = app.busyCount, busyAfterLoad = -1;
+  // One step: each file box runs its own loop inside the click.
+  Run({[&](CDefineTableDlg& d) {
+    VokaAgentWhenWindow("#32770", "Save SAR Table Definition File", [&](HWND box) {
+      proposed[0] = ItemTextOf(box, edt1);
+      SetDlgItemTextA(box, edt1, (dir + "abc").c_str());
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    Click(d, 101);
+    VokaAgentWhenWindow("#32770", "Save SAR Table Definition File", [&](HWND box) {
+      proposed[1] = ItemTextOf(box, edt1);
+      PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    Click(d, 101);
+    VokaAgentWhenWindow("#32770", "Load SAR Table Definition File",
+                        [](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); });
+    Click(d, 100);
+    busyAfterLoad = app.busyCount;
+  }});
+  EXPECT_EQ(proposed[0], "");
+  EXPECT_EQ(proposed[1], "abc");
+  EXPECT_EQ(quadrel::RememberedDefinitionName(), "abc");
+  FILE* saved = VokaFileOpen((dir + "abc.sar").c_str(), "rb");
+  EXPECT_NE(saved, nullptr);
+  if (saved != nullptr) std::fclose(saved);
+  DeleteFile((dir + "abc.sar").c_str());
+  EXPECT_EQ(ColumnFields(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(busyAfterLoad, busyBefore);
+}
+
+TEST_F(DefineDialog, AMixedCheckBoxWritesOnlyWhenTheUserSetsIt) {
+  AddColumns({1, 2, 7});
+  auto setRepeat = [&](int key, bool on) {
+    CColumn c = *definition->Column(key);
+    c.repeat = on;
+    definition->RemoveColumn(static_cast<uint16_t>(key));
+    definition->AddColumn(static_cast<uint16_t>(key), c);
+  };
+  setRepeat(0, true);
+  setRepeat(1, false);
+  setRepeat(2, false);
+  int shown = -1;
+  bool untouched = false;
+  Run({[&](CDefineTableDlg& d) {
+         d.SelectPage(kFormatsTab);
+         SelectOnly(d, 201, {0, 1});
+         Notify(d, 201, LBN_SELCHANGE);
+         shown = static_cast<int>(IsDlgButtonChecked(d.CurrentPage(), 161));
+         SelectOnly(d, 201, {2});  // leaves the mixed state untouched
+         Notify(d, 201, LBN_SELCHANGE);
+         untouched = definition->Column(0)->repeat && !definition->Column(1)->repeat;
+         SelectOnly(d, 201, {1, 2});
+         Notify(d, 201, LBN_SELCHANGE);
+         CheckDlgButton(d.CurrentPage(), 161, BST_CHECKED);
+         d.SelectPage(kColumnsTab);
+       }});
+  EXPECT_EQ(shown, BST_INDETERMINATE);
+  EXPECT_TRUE(untouched);
+  EXPECT_TRUE(definition->Column(0)->repeat);
+  EXPECT_TRUE(definition->Column(1)->repeat);
+  EXPECT_TRUE(definition->Column(2)->repeat);
+}
+
+TEST_F(DefineDialog, ASubstituentPathGetsDbAndAnEmptyOneSwitchesTheOptionsOff) {
+  AddColumns({1});
+  std::string typed;
+  bool addOn = true, promptOn = true, listOn = true, addChecked = true;
+  Run({[&](CDefineTableDlg& d) {
+         d.SelectPage(kOptionsTab);
+         SetWindowTextA(PageItem(d, 179), "substituents");
+         SendMessageA(d.CurrentPage(), SarDlgValidateTextMessage(), 0, 0);
+         typed = ItemText(d, 179);
+         SetWindowTextA(PageItem(d, 179), "");
+         Notify(d, 179, EN_KILLFOCUS);
+         addOn = IsWindowEnabled(PageItem(d, 168));
+         promptOn = IsWindowEnabled(PageItem(d, 166));
+         listOn = IsWindowEnabled(PageItem(d, 164));
+         addChecked = IsDlgButtonChecked(d.CurrentPage(), 168) == BST_CHECKED;
+       }});
+  EXPECT_EQ(typed, "substituents.db");
+  EXPECT_FALSE(addOn);
+  EXPECT_FALSE(promptOn);
+  EXPECT_FALSE(listOn);
+  EXPECT_FALSE(addChecked);
+  EXPECT_EQ(definition->substituentDatabase, "");
+}
+
+}  // namespace

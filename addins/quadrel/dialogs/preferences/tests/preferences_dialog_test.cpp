@@ -1,0 +1,267 @@
+// The preference dialogs answered through the test agent: a fresh
+// profile, what OK writes, the toolbar key of the add-in manager's file,
+// and the Excel program's version.
+#include "addins/quadrel/dialogs/preferences/preferences_dialog.h"
+#include "addins/quadrel/dialogs/preferences/profile_keys.h"
+
+#include "addins/common/file_utilities.h"
+#include "addins/quadrel/quadrel_app.h"
+#include "addins/quadrel/tests/fake_host.h"
+#include "platform/tests/pe_image.h"
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/gdi.h"
+#include "platform/modules.h"
+#include "platform/profile.h"
+#include "platform/test_agent.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quadrel::CPreferencesDlg;
+using quadrel_test::FakeHost;
+
+class TestApp : public quadrel::CQuadrelApp {
+ public:
+  std::vector<std::string> boxes;
+
+ protected:
+  int ShowMessageBox(const char* text, UINT) override {
+    boxes.emplace_back(text);
+    return IDOK;
+  }
+};
+
+class Preferences : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    quadrel_test::TwoDatabases(host);
+    app.SetModule(LoadLibrary("quadrel"));
+    app.hostCallback = FakeHost::Callback;
+    app.homeDb = app.currentDb = 1;
+    profile = GetTempFileNameText() + ".ini";
+    app.SetProfileName(profile.c_str());
+    VokaTestAgentEnable(true);
+    VokaAgentReset();
+  }
+  void TearDown() override {
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    app.hostCallback = nullptr;
+    DeleteFile(profile.c_str());
+    for (const std::string& f : files) DeleteFile(f.c_str());
+  }
+  // Runs the dialog; the steps run in its loop and the last one ends it.
+  INT_PTR Run(bool full, std::vector<std::function<void(HWND)>> steps) {
+    CPreferencesDlg d(app, full);
+    const char* title = full ? "SAR Table Preferences" : "SAR Table 2.1 Preferences";
+    VokaAgentWhenWindow("#32770", title, [steps](HWND dlg) {
+      for (const auto& s : steps) VokaAgentAddStep([s, dlg] { s(dlg); });
+    });
+    return d.DoModal();
+  }
+  static std::string Text(HWND dlg, int id) {
+    char text[300] = {0};
+    GetDlgItemTextA(dlg, id, text, sizeof text);
+    return text;
+  }
+  static void Click(HWND dlg, int id) {
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dlg, id)));
+  }
+  int Profile(const char* section, const char* key) {
+    return static_cast<int>(GetPrivateProfileInt(section, key, -99, profile.c_str()));
+  }
+  std::string Program(const std::string& name, uint16_t major) {
+    files.push_back(GetTempFileNameText() + name);
+    std::vector<uint8_t> bytes = petest::PeImage(petest::VersionBlock(major, 0));
+    FILE* f = VokaFileOpen(files.back().c_str(), "wb");
+    if (f != nullptr) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    return files.back();
+  }
+
+  FakeHost host;
+  TestApp app;
+  std::string profile;
+  std::vector<std::string> files;
+};
+
+TEST_F(Preferences, AFreshProfileShowsTheDefaults) {
+  std::string language, maximum, fixed, font;
+  bool maximumOn = true, fixedOn = true, variable = false, prompt = false, add = false, footnotes = false;
+  Run(true, {[&](HWND dlg) {
+    language = Text(dlg, 205);
+    variable = IsDlgButtonChecked(dlg, 195) == BST_CHECKED;
+    maximum = Text(dlg, 198);
+    fixed = Text(dlg, 199);
+    maximumOn = IsWindowEnabled(GetDlgItem(dlg, 198));
+    fixedOn = IsWindowEnabled(GetDlgItem(dlg, 199));
+    font = Text(dlg, 151);
+    prompt = IsDlgButtonChecked(dlg, 166) == BST_CHECKED;
+    add = IsDlgButtonChecked(dlg, 168) == BST_CHECKED;
+    footnotes = IsDlgButtonChecked(dlg, 165) == BST_CHECKED;
+    if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+      mkdir(keep, 0755);
+      VokaWriteWindowPng(dlg, (std::string(keep) + "/preferences.png").c_str());
+    }
+    Click(dlg, IDCANCEL);
+  }});
+  EXPECT_EQ(language, "English");
+  EXPECT_TRUE(variable);
+  EXPECT_EQ(maximum, "50");
+  EXPECT_EQ(fixed, "50");
+  EXPECT_FALSE(maximumOn);
+  EXPECT_FALSE(fixedOn);
+  EXPECT_EQ(font, "Arial, 10 point");
+  EXPECT_TRUE(prompt && add && footnotes);
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "MaximumRowHeight"), -99);  // Cancel writes nothing
+}
+
+TEST_F(Preferences, FixedHeightAndOkWriteTheModeAndTenthsOfAPoint) {
+  EXPECT_EQ(Run(false, {[](HWND dlg) {
+                  CheckRadioButton(dlg, 195, 197, 197);
+                  Click(dlg, 197);
+                  SetDlgItemTextA(dlg, 198, "30");
+                  Click(dlg, IDOK);
+                }}),
+            IDOK);
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "MaximumRowHeight"), 2);
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultRowOrientationRowHeight"), 300);
+}
+
+TEST_F(Preferences, UncheckingTheToolbarButtonWritesZeroToTheAddInManagersFile) {
+  Run(true, {[](HWND dlg) {
+    CheckDlgButton(dlg, 241, BST_UNCHECKED);
+    Click(dlg, IDOK);
+  }});
+  char value[8] = {0};
+  GetPrivateProfileString("VOKAQuadrel", "DisplayToolbarButton", "", value, sizeof value, "vokaaim.ini");
+  EXPECT_STREQ(value, "0");
+  WritePrivateProfileString("VOKAQuadrel", "DisplayToolbarButton", nullptr, "vokaaim.ini");
+}
+
+TEST_F(Preferences, ExcelEightPassesAndNineIsReported) {
+  EXPECT_EQ(quadrel::ProgramMajorVersion(Program("excel.exe", 8).c_str()), 8);
+  std::string nine = Program("excel9.exe", 9);
+  Run(true, {[&](HWND dlg) {
+    SetDlgItemTextA(dlg, 244, nine.c_str());
+    VokaAgentWhenWindow("#32770", nullptr, [](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); });
+    Click(dlg, 245);  // the box is cancelled: the typed path is read
+    Click(dlg, IDOK);
+  }});
+  ASSERT_EQ(app.boxes.size(), 1u);
+  EXPECT_EQ(app.boxes[0].compare(0, 40, "The version of Excel you selected is not"), 0);
+  EXPECT_EQ(Profile(quadrel::kSarSection2, "ExcelVersion"), 9);
+}
+
+TEST_F(Preferences, TheKeyTableGivesTheDefaultsOfAnEmptyProfile) {
+  struct Case {
+    const char* key;
+    int number;
+  } cases[] = {{"DefaultRowOrientationRowHeight", 500}, {"DisplayModifiedQuery", 1}, {"SubstituentSpacing", 15},
+               {"DefaultDateFormat", 11}, {"SubstWithGeneratedAbbreviations", 0}};
+  for (const Case& c : cases) EXPECT_EQ(quadrel::ReadProfileInteger(profile.c_str(), c.key), c.number) << c.key;
+  EXPECT_EQ(quadrel::ReadProfileText(profile.c_str(), "GeneratedAbbreviationTemplate"), "AB%li");
+  EXPECT_EQ(quadrel::ReadProfileText(profile.c_str(), "Language"), "English");
+  EXPECT_EQ(quadrel::FindProfileKey("NoSuchKey"), nullptr);
+}
+
+TEST_F(Preferences, AnEmptySubstituentPathPasses) {
+  std::string path;
+  EXPECT_TRUE(quadrel::CheckSubstituentDbPath(app, &path, 0));
+  EXPECT_TRUE(path.empty());
+}
+
+// A substituent database the scripted host opens as database 3: its fields
+// (top level under field 0), every file in `existing` present.
+class SubstituentPath : public Preferences {
+ protected:
+  void SetUp() override {
+    Preferences::SetUp();
+    host.extra = [this](XILArgs* r, int32_t n) {
+      switch (n) {
+        case 40: {
+          std::string name = static_cast<const char*>(r->args[0]);
+          bool found = false;
+          for (const std::string& e : existing) found |= e == name;
+          *static_cast<uint8_t*>(r->result) = found ? 1 : 0;
+          return true;
+        }
+        case 9000:
+          opened.emplace_back(static_cast<const char*>(r->args[0]));
+          *static_cast<int32_t*>(r->result) = 3;
+          return true;
+        case 9001: return true;
+        case 9009: {
+          auto& f = host.databases[3].fields;
+          auto it = f.find(*static_cast<int32_t*>(r->args[0]));
+          if (it != f.end()) *static_cast<int32_t*>(r->result) = it->second.parent == 0 ? 1 : 2;
+          return true;
+        }
+        case 9059: *static_cast<int32_t*>(r->result) = key; return true;
+        default: return false;
+      }
+    };
+    host.databases[3].name = "subst.db";
+  }
+  // Fields 1.. at the top level, in sibling order.
+  void Fields(std::vector<std::pair<std::string, int32_t>> fields) {
+    auto& f = host.databases[3].fields;
+    f[0] = quadrel_test::FakeField{"Record", 8, 0, -1, -1, 1};
+    for (size_t i = 0; i < fields.size(); ++i) {
+      int32_t n = static_cast<int32_t>(i) + 1;
+      f[n] = quadrel_test::FakeField{fields[i].first, fields[i].second, 10, 0,
+                                     i + 1 < fields.size() ? n + 1 : -1, -1};
+    }
+  }
+  std::vector<std::string> existing;
+  std::vector<std::string> opened;
+  int32_t key = 1;
+};
+
+TEST_F(SubstituentPath, ADatabaseWithoutFootnoteIsRefusedAndThePathEmptied) {
+  Fields({{"Abbreviation", 1}, {"Substituent", 9}});
+  existing = {"/data/subst.db"};
+  std::string path = "/data/subst.db";
+  EXPECT_FALSE(quadrel::CheckSubstituentDbPath(app, &path, 0));
+  EXPECT_EQ(path, "");
+  ASSERT_EQ(app.boxes.size(), 1u);
+  EXPECT_NE(app.boxes[0].find("top level text field named \"Footnote\""), std::string::npos);
+}
+
+TEST_F(SubstituentPath, AMissingFileIsTakenFromTheDefaultDirectory) {
+  Fields({{"Abbreviation", 1}, {"Substituent", 9}, {"Footnote", 1}});
+  WritePrivateProfileString("VOKA SAR Table 2.0", "DefaultSubstituentDbPath", "/shared/", profile.c_str());
+  existing = {"/shared/subst.db"};
+  std::string path = "/gone/subst.db";
+  EXPECT_TRUE(quadrel::CheckSubstituentDbPath(app, &path, 0));
+  EXPECT_EQ(path, "/shared/subst.db");
+  EXPECT_EQ(opened, (std::vector<std::string>{"/shared/subst.db"}));
+  EXPECT_TRUE(app.boxes.empty());
+}
+
+TEST_F(SubstituentPath, EachTopLevelParentFieldIsReportedAndTheDatabasePasses) {
+  Fields({{"Abbreviation", 1}, {"Substituent", 9}, {"Footnote", 2}, {"Assays", 8}, {"Notes", 8}});
+  existing = {"/data/subst.db"};
+  std::string path = "/data/subst.db";
+  EXPECT_TRUE(quadrel::CheckSubstituentDbPath(app, &path, 0));
+  EXPECT_EQ(path, "/data/subst.db");
+  ASSERT_EQ(app.boxes.size(), 2u);
+  EXPECT_EQ(app.boxes[0].compare(0, 38, "The substituent database is hierarchic"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The query rewrites of R-group searches on the PL's chemistry host:
+// queries drawn atom by atom with R atoms and R-group definitions.
+#include "addins/quadrel/query/query_transforms.h"
+
+#include "addins/quadrel/structure/host_calls_seam.h"
+#include "addins/quadrel/structure/structure_utilities.h"
+#include "addins/quadrel/structure/tests/quadrel_host_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using quadrel_test::QuadrelHostTest;
+
+class QueryTransforms : public QuadrelHostTest {
+ protected:
+  // A benzene ring (Kekulé bonds); its six atoms.
+  std::vector<int32_t> Ring(int32_t mol) {
+    std::vector<int32_t> ring;
+    for (int i = 0; i < 6; ++i) ring.push_back(AddAtom(mol, 6, 2 + std::cos(i * 1.047), 2 + std::sin(i * 1.047)));
+    for (int i = 0; i < 6; ++i) AddBond(ring[i], ring[(i + 1) % 6], i % 2 == 0 ? 2 : 1);
+    return ring;
+  }
+  int32_t RAtom(int32_t mol, std::vector<int32_t> labels, int32_t to, int32_t code = 1) {
+    int32_t r = AddAtom(mol, 275, 5, 5);
+    for (int32_t n : labels) quadrel::AddRGroupToLabel(r, n);
+    if (to != 0) AddBond(r, to, code);
+    return r;
+  }
+  // A definition of the R-group number with a methyl member.
+  int32_t Define(int32_t sketch, int32_t number) {
+    int32_t rgroup = quadrel::CreateRGroup(sketch, number);
+    int32_t member = NewMol();
+    AddAtom(member, 6, 8, 8);
+    quadrel::AddRGroupMember(rgroup, InSketch(member));
+    return rgroup;
+  }
+  // The types of the atoms of the sketch's first molecule object.
+  static std::vector<int32_t> AtomTypes(int32_t sketch) {
+    std::vector<int32_t> types;
+    int32_t mol = FirstMol(sketch);
+    for (int32_t a = 1; a <= quadrel::GetTotalAtoms(mol); ++a)
+      types.push_back(quadrel::GetAtomType(quadrel::GetAtomId(mol, a)));
+    return types;
+  }
+  static int32_t FirstMol(int32_t sketch) {
+    for (int32_t o = 1; o <= quadrel::GetTotalSkObjs(sketch); ++o) {
+      int32_t object = quadrel::GetSkObjId(sketch, o);
+      if (quadrel::GetSkObjType(object) == 12 && !quadrel::IsRgroupMember(sketch, object))
+        return quadrel::GetMolIdOfSkObj(object);
+    }
+    return 0;
+  }
+  static std::vector<int32_t> Labels(int32_t atom) {
+    std::vector<int32_t> labels;
+    for (int32_t k = 1; k <= quadrel::GetRGroupLabelTotal(atom); ++k)
+      labels.push_back(quadrel::GetRGroupFromLabel(atom, k));
+    return labels;
+  }
+  static std::vector<int32_t> DefinedNumbers(int32_t sketch) {
+    std::vector<int32_t> numbers;
+    for (int32_t i = 1; i <= quadrel::GetTotalRGroups(sketch); ++i)
+      numbers.push_back(quadrel::GetRGroupNumber(quadrel::GetRGroupIDFromIndex(sketch, i)));
+    return numbers;
+  }
+  // The R atoms of the first molecule, first to last.
+  static std::vector<int32_t> RAtoms(int32_t sketch) {
+    std::vector<int32_t> atoms;
+    int32_t mol = FirstMol(sketch);
+    for (int32_t a = 1; a <= quadrel::GetTotalAtoms(mol); ++a) {
+      int32_t atom = quadrel::GetAtomId(mol, a);
+      if (quadrel::GetAtomType(atom) == 275) atoms.push_back(atom);
+    }
+    return atoms;
+  }
+};
+
+TEST_F(QueryTransforms, AQueryWithoutRAtomsIsLeftAlone) {
+  int32_t mol = NewMol();
+  Ring(mol);
+  int32_t query = InSketch(mol);
+  QueryModificationResults r;
+  EXPECT_EQ(quadrel::HasRgroupAtoms(query), 0);
+  EXPECT_FALSE(quadrel::ModifyRgroupQuery(query, true, true, false, &r));
+  EXPECT_TRUE(QueryModificationReasons(r).empty());
+  EXPECT_EQ(AtomTypes(query), std::vector<int32_t>(6, 6));
+}
+
+TEST_F(QueryTransforms, LocallyDefinitionsGoAndTerminalRAtomsBecomeAOrAreDeleted) {
+  int32_t mol = NewMol();
+  auto ring = Ring(mol);
+  RAtom(mol, {1}, ring[0], 2);  // on a double bond
+  RAtom(mol, {2}, ring[3], 1);  // on a single bond
+  int32_t query = InSketch(mol);
+  Define(query, 1);
+  Define(query, 2);
+  ASSERT_EQ(DefinedNumbers(query), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(quadrel::RemoveRgroupsForLocalSearch(query), 0);
+  EXPECT_TRUE(DefinedNumbers(query).empty());
+  std::vector<int32_t> types = AtomTypes(query);
+  EXPECT_EQ(std::count(types.begin(), types.end(), 258), 1);
+  EXPECT_EQ(std::count(types.begin(), types.end(), 275), 0);
+  EXPECT_EQ(types.size(), 7u);
+}
+
+TEST_F(QueryTransforms, RemotelyDefinitionsAreNumberedOneTwoThreeWithTheirLabels) {
+  int32_t mol = NewMol();
+  auto ring = Ring(mol);
+  RAtom(mol, {1}, ring[0]);
+  RAtom(mol, {3}, ring[2]);
+  RAtom(mol, {5}, ring[4]);
+  int32_t query = InSketch(mol);
+  Define(query, 1);
+  Define(query, 3);
+  int32_t five = Define(query, 5);
+  quadrel::SetRGroupDependency(five, 3);
+  EXPECT_EQ(quadrel::RemoveUndefinedRgroups(query), 0);
+  std::vector<int32_t> numbers = DefinedNumbers(query);
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
+  std::vector<int32_t> labels;
+  for (int32_t atom : RAtoms(query))
+    for (int32_t n : Labels(atom)) labels.push_back(n);
+  std::sort(labels.begin(), labels.end());
+  EXPECT_EQ(labels, (std::vector<int32_t>{1, 2, 3}));
+  int32_t three = quadrel::GetRGroupIDFromRNumber(query, 3);
+  EXPECT_EQ(quadrel::GetRGroupMemberTotal(three), 1);
+  EXPECT_EQ(quadrel::GetRGroupDependency(three), 2);
+}
+
+TEST_F(QueryTransforms, RemotelyAnAtomLosesOnlyItsUndefinedLabel) {
+  int32_t mol = NewMol();
+  auto ring = Ring(mol);
+  RAtom(mol, {1, 2}, ring[0]);
+  int32_t query = InSketch(mol);
+  Define(query, 1);
+  EXPECT_EQ(quadrel::ReplaceUndefinedRgroupsWithA(query), 1);
+  ASSERT_EQ(RAtoms(query).size(), 1u);
+  EXPECT_EQ(Labels(RAtoms(query)[0]), (std::vector<int32_t>{1}));
+}
+
+TEST_F(QueryTransforms, MultivalentRAtomsCountLocallyAndRemotelyOnlyWhenUndefined) {
+  int32_t mol = NewMol();
+  auto ring = Ring(mol);
+  int32_t r = RAtom(mol, {1}, ring[0]);
+  AddBond(r, ring[1]);
+  int32_t query = InSketch(mol);
+  EXPECT_EQ(quadrel::HasMultivalentRgroup(query, true), 1);
+  EXPECT_EQ(quadrel::HasMultivalentRgroup(query, false), 1);
+  Define(query, 1);
+  EXPECT_EQ(quadrel::HasMultivalentRgroup(query, false), 0);
+  EXPECT_EQ(quadrel::HasMultivalentRgroup(query, true), 1);
+}
+
+TEST_F(QueryTransforms, ExplicitHydrogensBlockEveryAtomButTheAttachmentPoints) {
+  int32_t mol = NewMol();
+  auto ring = Ring(mol);
+  RAtom(mol, {1}, ring[0]);
+  int32_t query = InSketch(mol);
+  EXPECT_EQ(quadrel::AddExplicitHydrogens(query), 1);
+  std::vector<int32_t> types = AtomTypes(query);
+  // Five ring carbons carry one hydrogen each; the attachment point none.
+  EXPECT_EQ(std::count(types.begin(), types.end(), 1), 5);
+  int32_t m = FirstMol(query);
+  for (int32_t a = 1; a <= quadrel::GetTotalAtoms(m); ++a) {
+    int32_t atom = quadrel::GetAtomId(m, a);
+    if (quadrel::GetAtomType(atom) != 1) continue;
+    double x = 0, y = 0, z = 0;
+    quadrel::GetAtomCoords(atom, &x, &y, &z);
+    EXPECT_EQ(x, 1.0);
+    EXPECT_EQ(y, 1.0);
+  }
+}
+
+TEST_F(QueryTransforms, TheWholeRewriteGivesItsReasons) {
+  int32_t mol = NewMol();
+  auto ring = Ring(mol);
+  RAtom(mol, {1}, ring[0]);
+  int32_t query = InSketch(mol);
+  QueryModificationResults r;
+  ASSERT_TRUE(quadrel::ModifyRgroupQuery(query, true, true, false, &r));
+  EXPECT_EQ(QueryModificationReasons(r), (std::vector<unsigned>{7014, 7013}));
+  std::vector<int32_t> types = AtomTypes(query);
+  EXPECT_EQ(std::count(types.begin(), types.end(), 275), 0);
+  EXPECT_EQ(std::count(types.begin(), types.end(), 258), 1);  // the terminal R became A first
+}
+
+}  // namespace

@@ -13,16 +13,14 @@
 
 namespace vokaaim {
 
-enum : long {
-  kAddInNotUnloaded = -8,
-  kAddInEnabledByRoutine = -9,
-  kAddInRoutineStopped = -10,
-  kAddInUnloadMe = -11,
-  kAddInRefused = -12,
-  kAddInKeepLoaded = -13,
-  kAddInLocked = -17,
-  kAddInNotStarted = -18,
-};
+constexpr long kAddInNotUnloaded = -8;
+constexpr long kAddInEnabledByRoutine = -9;
+constexpr long kAddInRoutineStopped = -10;
+constexpr long kAddInUnloadMe = -11;
+constexpr long kAddInRefused = -12;
+constexpr long kAddInKeepLoaded = -13;
+constexpr long kAddInLocked = -17;
+constexpr long kAddInNotStarted = -18;
 
 // What the protocol asks of the host.
 struct AddInHostServices {

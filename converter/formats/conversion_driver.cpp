@@ -74,6 +74,10 @@ void FyLogNote(const char* format, ...) {
 
 int FyOutputAllowed(const std::string& path) {
   if (FyIsBatchInput(path)) return Fail("Output file is the input file.");
+  // A same-format batch would write "1.MOL" beside its input "1.mol"; the
+  // file search, blind to case, reads it back as an input on the next run
+  // over the mask (and where names ignore case it is the input itself).
+  if (FyBatchSearched() && FyNamesBatchInput(path)) return Fail("Output file has the name of an input file.");
   if (!(FyConfigGetInt("OVERWRITE") & 1) && FILE_exists(path.c_str()) &&
       !FyWrittenByBatch(path) && !FyAskDefaultNo("Overwrite %s?", path.c_str())) {
     FyLogNote("        %s kept: not overwritten.", path.c_str());

@@ -53,10 +53,13 @@ int CheckCtab(FileBuffer* b, bool sd, bool* extended) {
       }
       if (!IsDigit(Column(line, 6))) return 0;
       n = ColumnInt(line, 1, 3);
-      if (n < 1) return 0;
+      if (n < 0) return 0;
       if (n > 10) n = 10;
       continue;
     }
+    // A molecule of no atoms (other programs write them for empty records)
+    // goes straight from its counts to its properties, or its end.
+    if (n == 0) return StartsWith(line, "M  ") ? 1 : 0;
     if (Column(line, 6) != '.' || Column(line, 16) != '.') return 0;
     if (number > n + 3) return 1;
   }
@@ -188,7 +191,9 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
   int b = ColumnInt(counts, 4, 6);
   int s = ColumnInt(counts, 16, 18);
   int p = Column(counts, 35) == 'V' ? 1000 : ColumnInt(counts, 31, 33);
-  if (a <= 0 || b < 0 || s < 0) return 0;
+  // No atoms must be written as such: a counts line that holds no number
+  // is a broken record, not an empty molecule.
+  if (a < 0 || b < 0 || s < 0 || (a == 0 && !IsDigit(Column(counts, 3)))) return 0;
   if (!QvxMem(slot, 1, a, b)) return 0;
   MolHeader* h = QvxHeader(slot);
   h->atom_count = h->bond_count = h->group_count = 0;
@@ -210,7 +215,7 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
     }
     if (StartsWith(line, "$$$$")) break;
     if (state == kHeader) {
-      if (number == 4) state = kAtoms;
+      if (number == 4) state = a > 0 ? kAtoms : b > 0 ? kBonds : after_bonds();
       continue;
     }
     if (state == kAtoms) {

@@ -86,12 +86,15 @@ int QvxReadMolfileV3000(FileBuffer* buffer, int16_t slot) {
   for (bool first = true; ReadJoinedLine(buffer, first, &line); first = false) {
     auto t = fyfmt::Tokens(line, seps);
     if (Is(t, 2, "COUNTS")) {
-      atoms = t.size() > 3 ? fyfmt::LeadingInt(t[3].c_str()) : 0;
+      // An empty molecule says so: a COUNTS line without its atom count is
+      // a broken record.
+      if (!DigitToken(t, 3)) return 0;
+      atoms = fyfmt::LeadingInt(t[3].c_str());
       bonds = t.size() > 4 ? fyfmt::LeadingInt(t[4].c_str()) : 0;
       break;
     }
   }
-  if (atoms <= 0 || bonds < 0) return 0;
+  if (atoms < 0 || bonds < 0) return 0;
   if (!QvxMem(slot, 1, atoms, bonds)) return 0;
   MolHeader* h = QvxHeader(slot);
   h->atom_count = h->bond_count = h->group_count = 0;

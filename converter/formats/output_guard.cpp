@@ -23,6 +23,7 @@ struct BatchFiles {
   std::set<FoldedName> input_names;
   std::set<FileId> written;
   std::map<std::string, int> next_number;
+  bool searched = false;
 };
 BatchFiles g_batch;
 
@@ -64,10 +65,13 @@ bool Fold(const std::string& path, FoldedName* name) {
 }
 }  // namespace
 
-void FyBatchBegin(const std::vector<std::string>& inputs) {
+void FyBatchBegin(const std::vector<std::string>& inputs, bool searched) {
   g_batch = BatchFiles{};
+  g_batch.searched = searched;
   for (const std::string& in : inputs) FyProtectInput(in);
 }
+
+int FyBatchSearched() { return g_batch.searched ? 1 : 0; }
 
 void FyProtectInput(const std::string& path) {
   Add(&g_batch.inputs, path);

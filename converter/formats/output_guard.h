@@ -9,8 +9,12 @@
 #include <vector>
 
 // Starts a batch: forgets what the last one read and wrote, and protects
-// every file of `inputs`.
-void FyBatchBegin(const std::vector<std::string>& inputs);
+// every file of `inputs`. `searched`: the inputs came from the file search,
+// which ignores case, so an output named as one of them in any case would
+// be read back as an input by the next run over the same mask.
+void FyBatchBegin(const std::vector<std::string>& inputs, bool searched = false);
+// 1 when the running batch's inputs came from the file search.
+int FyBatchSearched();
 // Protects one more file (the one a conversion is about to read).
 void FyProtectInput(const std::string& path);
 // 1 when `path` is a protected input (the same file).

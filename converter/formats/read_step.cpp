@@ -64,6 +64,14 @@ ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuf
   return r;
 }
 
+// Why a SMILES could not be read: more atoms than the perception takes, or
+// its syntax.
+ReadOutcome SmilesFailed(const char* text) {
+  static_assert(kMaxPerceivedAtoms == 1023, "the message names the limit");
+  if (QvxSmilesAtomCount(text) > kMaxPerceivedAtoms) return Failed(kSmilesTooLarge);
+  return Failed("SMILES syntax error.");
+}
+
 // Text, test, reader: the line notations, read from the whole file.
 ReadOutcome TextFormat(FILE* in, int (*test)(const char*), int (*read)(const char*, int16_t),
                        const char* not_format, const char* not_read) {
@@ -106,8 +114,10 @@ ReadOutcome SmilesLines(FILE* in) {
     ++n;
     st.records_read = n;
     bool ok = !too_long && QvxReadSmiles(line.c_str(), 1);
-    if (!ok) {
-      st.status = "SMILES syntax error.";
+    if (too_long) {
+      st.status = kSmilesLineTooLong;
+    } else if (!ok) {
+      SmilesFailed(line.c_str());
     } else {
       ok = WriteRecordOfMany(st, "SMI", n);
     }
@@ -384,9 +394,13 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
     case FY_XRA:
       return BufferFormat(in, QvxBufferIsXRay, QvxReadXRay, "File is not in X-Ray format.",
                           "X_Ray data not readable.");
-    case FY_SMI:
-      return TextFormat(in, QvxPointerIsSmiles, QvxReadSmiles, "File is not in SMILES format.",
-                        "SMILES syntax error.");
+    case FY_SMI: {
+      std::unique_ptr<char[]> text(FyLoadText(in));
+      if (!text) return {kReadFailed};
+      if (!QvxPointerIsSmiles(text.get())) return Failed("File is not in SMILES format.");
+      if (!QvxReadSmiles(text.get(), 1)) return SmilesFailed(text.get());
+      return {kReadOne};
+    }
     case FY_SMM:
       return SmilesLines(in);
     case FY_ROS:

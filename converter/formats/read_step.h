@@ -19,9 +19,14 @@ ReadOutcome ReadStep(FILE* input, uint16_t format);
 // The next non-empty line of a multi-SMILES file: control characters before
 // it are skipped, a tab may stand between the SMILES and its name, the line
 // runs to the next control character. 1 with the line, 0 at the end (EOF or
-// Ctrl-Z). A line of kSmilesLineBytes or more sets *too_long and is kept cut
-// short, so the caller can refuse it rather than read another molecule.
-constexpr size_t kSmilesLineBytes = 2000;
+// Ctrl-Z). Lines are read whole: a SMILES of a thousand atoms runs to many
+// thousand characters. Only a line of kSmilesLineBytes or more, far beyond
+// any molecule the reader takes, sets *too_long and is kept cut short, so
+// the caller can refuse it rather than read another molecule.
+constexpr size_t kSmilesLineBytes = 1u << 20;
+constexpr const char* kSmilesLineTooLong = "SMILES line of 1048576 characters or more.";
+// A SMILES of more atoms than the perception takes.
+constexpr const char* kSmilesTooLarge = "SMILES molecule too large (more than 1023 atoms).";
 int NextSmilesLine(FILE* in, std::string* line, bool* too_long);
 
 }  // namespace fyfmt

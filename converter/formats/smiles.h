@@ -13,6 +13,9 @@ int QvxBufferIsSmiles(FileBuffer* buffer);
 int QvxPointerIsSmiles(const char* text);
 // 1 read, 0 syntax error (or a molecule beyond the store's limits).
 int QvxReadSmiles(const char* text, int16_t slot);
+// Atoms of the first SMILES of the text (up to a syntax error): more than
+// the perception takes makes the reader refuse the molecule.
+int QvxSmilesAtomCount(const char* text);
 constexpr int16_t kSmilesRingToken = 2;
 // Token codes: 1 atom, 0 end of the SMILES, -1 syntax error, 2 a ring
 // closure written after a bond symbol (its number in the scratch atom's

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "converter/formats/aromatic_kekule.h"
+#include "converter/formats/molfile.h"
+#include "converter/formats/organic_valences.h"
 #include "converter/formats/smiles.h"
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
@@ -291,6 +293,108 @@ struct Builder {
   bool Aromatic(int a) const { return QvxAtom(slot, a)->ring_flags & kAromaticBit; }
 };
 
+// The closure numbers of an atom token in the order written (the bits of
+// its mark lose that order): after the symbol or the bracket, digits or one
+// "%" number.
+std::vector<int> WrittenClosures(const char* start, const char* end) {
+  std::vector<int> numbers;
+  const char* p = start;
+  if (p < end && *p == '[') {
+    while (p < end && *p != ']') ++p;
+    if (p < end) ++p;
+  } else {
+    while (p < end && ((*p >= 'A' && *p <= 'Z') || IsLower(*p))) ++p;
+  }
+  while (p < end) {
+    if (*p == '%') {
+      ++p;
+      long n = PercentNumber(&p);
+      if (n >= 0) numbers.push_back(static_cast<int>(n));
+    } else if (IsDigit(*p)) {
+      numbers.push_back(*p++ - '0');
+    } else {
+      ++p;
+    }
+  }
+  return numbers;
+}
+
+// "@" and "@@" name the turn of the neighbours in the order their bonds are
+// written, a closure digit standing where it is written and the bracket's
+// hydrogen right after the atom before the centre. The store's parity
+// counts the members in atom-number order instead, the centre standing for
+// its hydrogen; an odd rearrangement between the two turns the parity over.
+// A hydrogen atom the finishing steps fold into the centre counts as the
+// centre too.
+void ParityToAtomOrder(int16_t slot, int centre, const std::vector<int>& written) {
+  AtomRec* a = QvxAtom(slot, centre);
+  int p = a->parity & 3;
+  if (p != 1 && p != 2) return;
+  // With four bonds of its own the centre has no place among its members.
+  int bonded = 0;
+  for (int m : written) bonded += m > 0 && m != centre;
+  std::vector<int> members;
+  for (int m : written) {
+    if (m <= 0) continue;  // a closure left open made no bond
+    if (m == centre) {
+      if (bonded < 4) members.push_back(centre);
+      continue;
+    }
+    const AtomRec* o = QvxAtom(slot, m);
+    bool folded = o->atom_code == kCodeH && o->mass != 2 && o->mass != 3;
+    members.push_back(folded ? centre : m);
+  }
+  if (members.size() != 4) return;
+  int inversions = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    for (size_t j = i + 1; j < 4; ++j) {
+      if (members[i] == members[j]) return;
+      inversions += members[i] > members[j];
+    }
+  }
+  if (inversions & 1) a->parity = static_cast<uint16_t>((a->parity & ~3u) | (p ^ 3));
+}
+
+// A bracket atom's hydrogen count is exact. Where it and the bonds leave
+// the atom short of its usual valence the atom is a radical ([CH3], [OH]),
+// where they pass it the atom is hypervalent ([SH4]); either way the atom
+// keeps its total valence, so that a molfile says the same to readers that
+// fill atoms up with hydrogens. Charged and aromatic atoms keep the rules
+// of their own.
+void KeepBracketHydrogens(int16_t slot, int n) {
+  AtomRec* a = QvxAtom(slot, n);
+  if (a->atom_code == kCodeH || (a->ring_flags & kAromaticBit) || QvxGetCharge(a)) return;
+  char sym[4] = {0};
+  QvxElementSymbol(a, sym);
+  sym[2] = 0;
+  if (sym[1] >= 'A' && sym[1] <= 'Z') sym[1] = static_cast<char>(sym[1] - 'A' + 'a');
+  const int* valences = fyfmt::OrganicValences(sym);
+  if (!valences) return;
+  int sum = 0;
+  for (int i = 1; i <= QvxBondCount(slot); ++i) {
+    const BondRec* b = QvxBond(slot, i);
+    if (b->atom1 != n && b->atom2 != n) continue;
+    switch (b->bond_type) {
+      case kBondSingle: sum += 1; break;
+      case kBondDouble: sum += 2; break;
+      case kBondTriple: sum += 3; break;
+      default: return;
+    }
+  }
+  int total = sum + (a->hydrogens >> 4);
+  int usual = -1;
+  for (int k = 0; k < 4 && valences[k]; ++k) {
+    if (valences[k] >= sum) {
+      usual = valences[k];
+      break;
+    }
+  }
+  if (usual == total || total > 14) return;
+  if (usual - total == 1) QvxSetRadical(a, 2);  // doublet
+  if (usual - total == 2) QvxSetRadical(a, 3);  // triplet
+  QvxSetMolfileValence(a, total == 0 ? 15 : total);  // 15 is the field's zero
+}
+
 void Finish(int16_t slot) {
   // Aromatic input gets its double bonds back before perception, which
   // would otherwise place them by a rule that fits only carbon rings.
@@ -322,21 +426,38 @@ void StoreName(const char* text, int16_t slot) {
 
 }  // namespace
 
-int QvxReadSmiles(const char* text, int16_t slot) {
-  if (!text) return 0;
+namespace {
+// The counting pass: atom tokens up to the end of the first SMILES or its
+// first syntax error, and the bonds they may make.
+void CountTokens(const char* text, int* atoms, int* bonds) {
   AtomRec scratch{};
   follows = kAfterOther;
-  int atoms = 0, bonds = 0;
+  *atoms = *bonds = 0;
   for (const char* p = text; p;) {
     int16_t code = 0;
     p = QvxSmilesToken(p, &scratch, &code);
     if (code == 0 || code == -1) break;
-    if (code == 1) ++atoms;
+    if (code == 1) ++*atoms;
     // Every closure number may end in a bond of its own.
     if (code == 1 || code == kSmilesRingToken) {
-      bonds += (code == 1) + __builtin_popcount(static_cast<uint16_t>(scratch.mark));
+      *bonds += (code == 1) + __builtin_popcount(static_cast<uint16_t>(scratch.mark));
     }
   }
+}
+}  // namespace
+
+int QvxSmilesAtomCount(const char* text) {
+  if (!text) return 0;
+  int atoms = 0, bonds = 0;
+  CountTokens(text, &atoms, &bonds);
+  return atoms;
+}
+
+int QvxReadSmiles(const char* text, int16_t slot) {
+  if (!text) return 0;
+  AtomRec scratch{};
+  int atoms = 0, bonds = 0;
+  CountTokens(text, &atoms, &bonds);
   if (atoms > kMaxPerceivedAtoms) return 0;
   if (!QvxMem(slot, 1, atoms, bonds)) return 0;
   MolHeader* h = QvxHeader(slot);
@@ -352,6 +473,13 @@ int QvxReadSmiles(const char* text, int16_t slot) {
   // The bond symbol and direction marks written at the opening of each
   // closure number; the closing end's own symbol wins over them.
   uint16_t open_type[kRingNumbers] = {}, open_marks[kRingNumbers] = {};
+  // Each atom's bonds in the order written, for "@" and "@@": a closure
+  // left open stands as -(number + 1) until its bond is made, the centre
+  // itself for a bracket hydrogen. closed_with is the atom each closure
+  // number of the last token met (0 when it opened).
+  std::vector<std::vector<int>> written(static_cast<size_t>(atoms) + 1);
+  std::vector<char> bracket(static_cast<size_t>(atoms) + 1);
+  int closed_with[kRingNumbers] = {};
   auto ring_bonds = [&](int n, uint16_t closures, uint16_t type, uint16_t dir) {
     AtomRec* a = QvxAtom(slot, n);
     for (int d = 0; d < kRingNumbers; ++d) {
@@ -361,6 +489,7 @@ int QvxReadSmiles(const char* text, int16_t slot) {
       for (int k = 1; k <= h->atom_count && !other; ++k) {
         if (k != n && (QvxAtom(slot, k)->mark & bit)) other = k;
       }
+      closed_with[d] = other;
       if (!other) {
         a->mark = static_cast<int16_t>(a->mark | bit);
         open_type[d] = type;
@@ -373,14 +502,43 @@ int QvxReadSmiles(const char* text, int16_t slot) {
       o->mark = static_cast<int16_t>(o->mark & ~bit);
       // A closure onto an atom already bonded to this one would give a
       // second bond between the same pair.
-      if (build.Bonded(other, n)) continue;
+      if (build.Bonded(other, n)) {
+        closed_with[d] = -other;
+        continue;
+      }
       uint16_t t = type ? type : open_type[d];
       if (!t) t = build.Aromatic(n) && build.Aromatic(other) ? kBondAromSingle : kBondSingle;
       build.AddBond(n, other, t, dir ? dir : open_marks[d]);
     }
   };
+  // Enters the closures of a token in the written order of their numbers.
+  auto note_closures = [&](int n, const std::vector<int>& numbers) {
+    uint16_t seen = 0;
+    for (int d : numbers) {
+      uint16_t bit = RingBit(d);
+      if (!bit || (seen & bit)) continue;
+      seen = static_cast<uint16_t>(seen | bit);
+      int other = closed_with[d];
+      if (other == 0) {
+        written[n].push_back(-(d + 1));
+        continue;
+      }
+      std::vector<int>& at_opener = written[other > 0 ? other : -other];
+      for (size_t k = 0; k < at_opener.size(); ++k) {
+        if (at_opener[k] != -(d + 1)) continue;
+        if (other > 0) {
+          at_opener[k] = n;
+        } else {
+          at_opener.erase(at_opener.begin() + static_cast<long>(k));
+        }
+        break;
+      }
+      if (other > 0) written[n].push_back(other);
+    }
+  };
   for (const char* p = text; p;) {
     int16_t code = 0;
+    const char* start = p;
     p = QvxSmilesToken(p, &scratch, &code);
     if (code == -1) return 0;
     if (code == 0) break;
@@ -397,20 +555,30 @@ int QvxReadSmiles(const char* text, int16_t slot) {
           uint16_t type = pending;
           if (!type) type = build.Aromatic(previous) && build.Aromatic(n) ? kBondAromSingle : kBondSingle;
           build.AddBond(previous, n, type, marks);
+          written[n].push_back(previous);
+          written[previous].push_back(n);
         }
+        if (a->parity) written[n].push_back(n);
+        bracket[static_cast<size_t>(n)] = *start == '[';
         pending = 0;
         marks = 0;
         previous = n;
         ring_bonds(n, closures, 0, 0);
+        note_closures(n, WrittenClosures(start, p ? p : start + std::strlen(start)));
         break;
       }
-      case kSmilesRingToken:
+      case kSmilesRingToken: {
         // A closure written after a bond symbol belongs to the atom before.
         if (!previous) return 0;
-        ring_bonds(previous, static_cast<uint16_t>(scratch.mark), pending, marks);
+        uint16_t closures = static_cast<uint16_t>(scratch.mark);
+        ring_bonds(previous, closures, pending, marks);
+        for (int d = 0; d < kRingNumbers; ++d) {
+          if (closures & RingBit(d)) note_closures(previous, {d});
+        }
         pending = 0;
         marks = 0;
         break;
+      }
       case '-': pending = kBondSingle; break;
       case '=': pending = kBondDouble; break;
       case '#': pending = kBondTriple; break;
@@ -439,6 +607,10 @@ int QvxReadSmiles(const char* text, int16_t slot) {
   // Closure numbers left open make no bond; their bits must not reach the
   // clean, which keeps its own marks in the same word.
   QvxClearAtomMarks(slot);
+  for (int n = 1; n <= h->atom_count; ++n) {
+    if (QvxAtom(slot, n)->parity) ParityToAtomOrder(slot, n, written[static_cast<size_t>(n)]);
+    if (bracket[static_cast<size_t>(n)]) KeepBracketHydrogens(slot, n);
+  }
   Finish(slot);
   StoreName(text, slot);
   return 1;

@@ -1,11 +1,14 @@
 // SMILES writer: the text of the shared walk's token list, aromatic atoms in
 // lower case, ring closures as digits 1 to 9 and 0.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "converter/formats/line_walk.h"
+#include "converter/formats/molfile.h"
+#include "converter/formats/organic_valences.h"
 #include "converter/formats/out_file.h"
 #include "converter/formats/smiles.h"
 #include "converter/perception/stereo.h"
@@ -51,6 +54,10 @@ class Writer {
 
   bool Render(const std::vector<int>& tokens, std::string* out) {
     for (auto& e : ring_) e = {0, 0};
+    position_.assign(static_cast<size_t>(walk_.atoms()) + 1, -1);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i] > 0) position_[static_cast<size_t>(tokens[i])] = static_cast<int>(i);
+    }
     for (int t : tokens) {
       switch (t) {
         case fyfmt::kWalkBranchOpen: out->push_back('('); break;
@@ -84,25 +91,19 @@ class Writer {
     return sum;
   }
 
-  // The usual valences of the elements that may stand bare.
-  static const int* Valences(const char* sym) {
-    static const struct {
-      const char* sym;
-      int valences[4];
-    } kOrganic[] = {{"B", {3}},    {"C", {4}},       {"N", {3, 5}}, {"O", {2}},
-                    {"P", {3, 5}}, {"S", {2, 4, 6}}, {"F", {1}},    {"Cl", {1}},
-                    {"Br", {1}},   {"I", {1}}};
-    for (const auto& e : kOrganic) {
-      if (std::strcmp(e.sym, sym) == 0) return e.valences;
-    }
-    return nullptr;
-  }
+  static const int* Valences(const char* sym) { return fyfmt::OrganicValences(sym); }
 
   // Hydrogens the atom carries: those folded from explicit atoms or given
   // by a notation, or else what the first of its usual valences that its
   // bonds fit leaves free.
   int Hydrogens(int a, const AtomRec& atom, const char* sym) const {
     int given = atom.hydrogens >> 4;
+    // A valence the atom was given (a molfile's valence field, a SMILES
+    // bracket count) says how many hydrogens fill it.
+    if (int field = QvxMolfileValence(&atom)) {
+      int free = (field == 15 ? 0 : field) - OrderSum(a);
+      if (free >= 0) return free > given ? free : given;
+    }
     const int* valences = Valences(sym);
     // Metals and the rest get only the hydrogens they were given.
     if (!valences) return given;
@@ -181,7 +182,7 @@ class Writer {
       if (copy.mass) k += std::snprintf(text + k, sizeof text - k, "%d", copy.mass);
       k += std::snprintf(text + k, sizeof text - k, "%s", sym);
       if (clock) {
-        int ref = QvxCalcRefno(slot_, n);
+        int ref = WrittenParity(n, clock & 3);
         if (ref == 1) k += std::snprintf(text + k, sizeof text - k, "@@");
         if (ref == 2) k += std::snprintf(text + k, sizeof text - k, "@");
       }
@@ -195,6 +196,41 @@ class Writer {
       *out += text;
     }
     return RingDigits(n, out);
+  }
+
+  // "@" and "@@" follow the bonds in the order written: the atom before,
+  // the bracket's hydrogen, the closure digits (written in the order of the
+  // atom's closure bonds), then the branches and the next atom. `clock` is
+  // the hand in atom-number order with the centre for its hydrogen; an odd
+  // rearrangement between the two orders turns it over.
+  int WrittenParity(int n, int clock) const {
+    std::vector<int> before, closures, after;
+    for (int b : walk_.BondsAt(n)) {
+      int other = walk_.Other(b, n);
+      if (walk_.IsClosure(b)) {
+        closures.push_back(other);
+      } else if (other >= 1 && other < static_cast<int>(position_.size()) &&
+                 position_[static_cast<size_t>(other)] >= 0 &&
+                 position_[static_cast<size_t>(other)] < position_[static_cast<size_t>(n)]) {
+        before.push_back(other);
+      } else {
+        after.push_back(other);
+      }
+    }
+    auto written_first = [&](int a, int b) {
+      return position_[static_cast<size_t>(a)] < position_[static_cast<size_t>(b)];
+    };
+    std::sort(after.begin(), after.end(), written_first);
+    std::vector<int> order = before;
+    if (before.size() + closures.size() + after.size() == 3) order.push_back(n);
+    order.insert(order.end(), closures.begin(), closures.end());
+    order.insert(order.end(), after.begin(), after.end());
+    if (order.size() != 4) return 0;
+    int inversions = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      for (size_t j = i + 1; j < 4; ++j) inversions += order[i] > order[j];
+    }
+    return inversions % 2 ? clock ^ 3 : clock;
   }
 
   // A closing digit must pair with the bond's own far atom: another closure
@@ -229,6 +265,7 @@ class Writer {
   int16_t slot_;
   LineWalk walk_;
   RingEntry ring_[kRingEntries] = {};
+  std::vector<int> position_;  // each atom's place among the tokens, -1 unwritten
 };
 
 }  // namespace

@@ -226,7 +226,7 @@ int FyConvertBatch(const char* mask, int quiet) {
   FyConfigSave();
   // Every matched file is known before the first output is written, so
   // that no output of the batch replaces one of its inputs.
-  FyBatchBegin(MatchedFiles());
+  FyBatchBegin(MatchedFiles(), true);
   bool first = true;
   g_log = log;
   FySetLogNote(LogNote);

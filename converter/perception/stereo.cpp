@@ -3,6 +3,10 @@
 // parity of the rearrangement links the two.
 #include "converter/perception/stereo.h"
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "converter/perception/connections.h"
 #include "converter/perception/geometry.h"
 #include "converter/perception/hydrogens.h"
@@ -72,6 +76,105 @@ bool Order(int16_t slot, int centre, Members* r, int* count) {
   r->code = pos[1] * 100 + pos[2] * 10 + pos[3];
   return true;
 }
+
+// The hand of a centre drawn with three neighbours: each a direction in
+// the drawing lifted by its mark, the hydrogen pointing away from the three
+// (behind a wedge when they stand round the centre, in the open side when
+// they stand to one side of it). The sign of the volume of the four gives
+// the hand; near 0 the marks leave it open.
+int HydrogenParity(const double angle[4], const int mark[4], int hydrogen) {
+  double v[4][3] = {};
+  for (int k = 0; k < 4; ++k) {
+    if (k == hydrogen) continue;
+    v[k][0] = std::cos(angle[k]);
+    v[k][1] = std::sin(angle[k]);
+    v[k][2] = mark[k];
+    for (int i = 0; i < 3; ++i) v[hydrogen][i] -= v[k][i];
+  }
+  double e[3][3];
+  for (int k = 1; k <= 3; ++k) {
+    for (int i = 0; i < 3; ++i) e[k - 1][i] = v[k][i] - v[0][i];
+  }
+  double volume = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+                  e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                  e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+  // Anticlockwise seen from m[0] gives a negative volume.
+  if (volume < -0.05) return 2;
+  if (volume > 0.05) return 1;
+  return 0;
+}
+
+// The hand a drawn centre shows, as readers of drawings take it (y axis
+// up, a wedge toward the viewer, a hash away; a mark belongs to the atom at
+// its narrow end). Seen from a wedged neighbour the other three turn as
+// they stand round the centre in the drawing, seen from a hashed one the
+// other way. A centre drawn with its hydrogen is seen from the hydrogen,
+// which stands behind a wedge and in front of a hash. The hand is 2 ("@",
+// m[1], m[2], m[3] anticlockwise seen from m[0]) or 1 ("@@"); 0 when there
+// is no mark or the marks of one kind disagree.
+int DrawnParity(int16_t slot, int centre, const Members& r) {
+  const AtomRec* c = QvxAtom(slot, centre);
+  double angle[4] = {0, 0, 0, 0};
+  int mark[4] = {0, 0, 0, 0};
+  int hydrogen = -1;
+  for (int k = 0; k < 4; ++k) {
+    if (r.m[k] == centre) {
+      hydrogen = k;
+      continue;
+    }
+    const AtomRec* a = QvxAtom(slot, r.m[k]);
+    double dx = static_cast<double>(a->x) - c->x, dy = static_cast<double>(a->y) - c->y;
+    if (dx == 0 && dy == 0) return 0;
+    angle[k] = std::atan2(dy, dx);
+    const BondRec* b = QvxBond(slot, QvxFindBond(slot, centre, r.m[k]));
+    if (b && b->atom1 == centre) {
+      if (b->bond_stereo == 3 || b->bond_stereo == 7) mark[k] = 1;
+      if (b->bond_stereo == 4 || b->bond_stereo == 1) mark[k] = -1;
+    }
+  }
+  if (hydrogen >= 0) return HydrogenParity(angle, mark, hydrogen);
+  // Hands by kind of mark: [0] of the hashes, [1] of the wedges; -1 when
+  // marks of one kind disagree.
+  int hands[2] = {0, 0};
+  for (int j = 0; j < 4; ++j) {
+    if (!mark[j]) continue;
+    int eye = hydrogen >= 0 ? hydrogen : j;
+    // From the front the drawing's anticlockwise is anticlockwise: a wedged
+    // neighbour looks from the front, the hydrogen behind a wedge from the
+    // back, and so on.
+    bool front = hydrogen >= 0 ? mark[j] < 0 : mark[j] > 0;
+    int seq[4] = {eye, 0, 0, 0}, n = 1;
+    for (int k = 0; k < 4; ++k) {
+      if (k != eye) seq[n++] = k;
+    }
+    // The other three in anticlockwise order of the drawing.
+    auto ahead = [&](int a, int b) {
+      double base = angle[seq[1]];
+      auto turn = [&](int k) {
+        double t = angle[k] - base;
+        while (t < 0) t += 2 * M_PI;
+        return t;
+      };
+      return turn(a) < turn(b);
+    };
+    if (ahead(seq[3], seq[2])) std::swap(seq[2], seq[3]);
+    if (!front) std::swap(seq[2], seq[3]);
+    // seq lists positions of m turning anticlockwise seen from seq[0]: the
+    // hand is "@" when m is an even rearrangement of it.
+    int inversions = 0;
+    for (int a = 0; a < 4; ++a) {
+      for (int b = a + 1; b < 4; ++b) inversions += seq[a] > seq[b];
+    }
+    int hand = inversions % 2 == 0 ? 2 : 1;
+    int& kind = hands[mark[j] > 0 ? 1 : 0];
+    kind = kind == 0 || kind == hand ? hand : -1;
+  }
+  // A wedge and a hash that stand opposite each other tell two hands;
+  // readers go by the wedge then.
+  if (hands[1] < 0) return 0;
+  if (hands[1] > 0) return hands[1];
+  return hands[0] > 0 ? hands[0] : 0;
+}
 }  // namespace
 
 int QvxPermutationIsEven(int code) {
@@ -104,23 +207,11 @@ int QvxClockOrder(int16_t slot, int atom) {
   Members r;
   int count;
   if (!Order(slot, atom, &r, &count)) return 0;
-  int w[4];
-  for (int k = 0; k < 4; ++k) {
-    w[k] = 1;
-    if (r.o[k] == atom) continue;
-    BondRec* b = QvxBond(slot, QvxFindBond(slot, atom, r.o[k]));
-    if (!b) continue;
-    if (b->bond_stereo == 3 || b->bond_stereo == 7) w[k] = 2;
-    if (b->bond_stereo == 4 || b->bond_stereo == 1) w[k] = 0;
-  }
-  int raw;
-  if (w[2] < w[1]) raw = 2;
-  else if (w[1] < w[2]) raw = 1;
-  else if (w[3] < w[2]) raw = 1;
-  else if (w[2] < w[3]) raw = 2;
-  else if (w[1] < w[0]) raw = 1;
-  else raw = 2;
-  int clock = QvxPermutationIsEven(r.code) ? raw : raw ^ 3;
+  // The hand comes from the geometry of the marks; a pattern of marks that
+  // leaves it open gives no order rather than a guessed one.
+  int clock = DrawnParity(slot, atom, r);
+  if (!clock) return 0;
+  int raw = QvxPermutationIsEven(r.code) ? clock : clock ^ 3;
   return clock + 4 * raw;
 }
 
@@ -167,23 +258,71 @@ int QvxAddStereoMarks(int16_t slot, int atom) {
   // "@@" does), on a drawing whose y axis points up as in molfiles.
   int rot = QvxPermutationIsEven(r.code) ? p : p ^ 3;
   HmTrace("clkOrder, clkRotate, invert: %d %d %d", p, rot, r.code);
-  int marks = 0;
-  for (int k = 0; k < 4 && marks < 2; ++k) {
+  // The bonds that may take a mark, in angular order: single bonds no
+  // other centre has marked, those outside rings first. A centre drawn
+  // with its hydrogen takes one mark (a wedge and a hash on two of three
+  // bonds spread evenly leave the hand open); one of four takes two, up
+  // and down alternating round it. The hand the marks give is checked on
+  // the drawing and the marks turned over when it is the other one.
+  struct Candidate {
+    int bond, k;
+  };
+  std::vector<Candidate> open, ring;
+  for (int k = 0; k < 4; ++k) {
     if (r.o[k] == atom) continue;
-    BondRec* b = QvxBond(slot, QvxFindBond(slot, atom, r.o[k]));
-    if (!b) continue;
+    int bond = QvxFindBond(slot, atom, r.o[k]);
+    BondRec* b = QvxBond(slot, bond);
+    if (!b || b->bond_type != kBondSingle || b->bond_stereo != 0) continue;
+    (b->bond_ring & 1 ? ring : open).push_back({bond, k});
+  }
+  std::vector<Candidate> order = open;
+  order.insert(order.end(), ring.begin(), ring.end());
+  auto mark = [&](const Candidate& c, bool up) {
+    BondRec* b = QvxBond(slot, c.bond);
     if (b->atom1 != atom) {
       b->atom2 = b->atom1;
       b->atom1 = static_cast<uint16_t>(atom);
     }
-    if (b->bond_ring & 1) {
-      if (marks) break;
-      continue;
+    b->bond_stereo = up ? 3 : 4;
+    HmTrace("QvxAddStereoMarks: added pic %d", c.k);
+  };
+  auto clear = [&](const std::vector<Candidate>& marked) {
+    for (const Candidate& c : marked) QvxBond(slot, c.bond)->bond_stereo = 0;
+  };
+  auto settle = [&](const std::vector<Candidate>& marked) {
+    int drawn = DrawnParity(slot, atom, r);
+    if (drawn == p) return true;
+    if (drawn == 0) {
+      clear(marked);
+      return false;
     }
-    bool even_k = k == 0 || k == 2;
-    b->bond_stereo = even_k ? (rot == 1 ? 3 : 4) : (rot == 1 ? 4 : 3);
-    HmTrace("QvxAddStereoMarks: added pic %d", k);
-    ++marks;
+    for (const Candidate& c : marked) {
+      BondRec* b = QvxBond(slot, c.bond);
+      b->bond_stereo = b->bond_stereo == 3 ? 4 : 3;
+    }
+    return true;
+  };
+  std::vector<Candidate> marked;
+  size_t wanted = count == 4 ? 2 : 1;
+  for (const Candidate& c : open) {
+    if (marked.size() >= wanted) break;
+    marked.push_back(c);
+  }
+  for (const Candidate& c : marked) {
+    bool even_k = c.k == 0 || c.k == 2;
+    mark(c, even_k ? rot == 1 : rot != 1);
+  }
+  if (marked.empty() || !settle(marked)) {
+    // One mark alone, on the first bond that decides the hand.
+    bool done = false;
+    for (const Candidate& c : order) {
+      mark(c, true);
+      if (settle({c})) {
+        done = true;
+        break;
+      }
+    }
+    if (!done) HmTrace("QvxAddStereoMarks: no mark decides centre %d", atom);
   }
   a = QvxAtom(slot, atom);
   a->parity = static_cast<uint16_t>(p + 4 * rot);

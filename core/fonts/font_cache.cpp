@@ -191,7 +191,13 @@ HFONT QELLoadFontName(const char* face, int32_t size, uint32_t style) {
         e.virtual_flag == v) {
       e.ref_count += 1;
       e.recently_used = 1;
-      if (e.font == 0) e.font = QELCreateFont(face, size, style);
+      if (e.font == 0) {
+        e.font = QELCreateFont(face, size, style);
+        // An entry whose font could not be made when it was first asked for
+        // was never measured: without metrics its text would be laid out
+        // with its baseline on the top edge.
+        if (e.font != 0 && e.screen_ascent == 0 && e.screen_descent == 0) MeasureEntry(int32_t(i));
+      }
       return e.font;
     }
   }

@@ -1,5 +1,6 @@
 #include "converter/formats/molfile.h"
 
+#include "converter/formats/format_table.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/store/element_table.h"
 #include "test_env.h"
@@ -109,6 +110,48 @@ TEST_F(MolfileTest, SdRecordsAreWalked) {
   MemBuffer c(Ethanol("a") + "$$$$\n\n\n");
   QvxSDRewind();
   EXPECT_EQ(QvxSDNextRecord(c.get()), 0);
+}
+
+// Other programs write molecules of no atoms (an empty record of an SD
+// file); they are molecules all the same, and their records are not lost.
+TEST_F(MolfileTest, MoleculesOfNoAtomsAreRead) {
+  std::string empty = Molfile("empty", {}, {});
+  MemBuffer a(empty);
+  ASSERT_EQ(QvxBufferIsMolfile(a.get()), 1);
+  ASSERT_EQ(Read(empty), 1);
+  EXPECT_EQ(QvxAtomCount(1), 0);
+  EXPECT_EQ(QvxBondCount(1), 0);
+  char name[81];
+  QvxGetName(1, name);
+  EXPECT_STREQ(name, "empty");
+  std::string v3 =
+      "none\n\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\nM  V30 COUNTS 0 0 0 0 0\n"
+      "M  V30 END CTAB\nM  END\n";
+  ASSERT_EQ(Read(v3), 1);
+  EXPECT_EQ(QvxAtomCount(1), 0);
+  // Still no molfile: a counts line of no atoms that no property line or
+  // "M  END" follows, and an atom count that is no number.
+  for (const char* bad : {"x\n\n\n  0  0  0  0\nsome text\n", "x\n\n\n  a  0\nM  END\n"}) {
+    MemBuffer b(bad);
+    EXPECT_EQ(QvxBufferIsMolfile(b.get()), 0) << bad;
+  }
+  // An SD file whose first record is empty is still an SD file, and every
+  // record of it, the empty one too, reaches the output.
+  std::string sd = empty + "$$$$\n" + Ethanol("b") + "$$$$\n" + Molfile("c", {}, {}) + "$$$$\n";
+  MemBuffer s(sd);
+  EXPECT_EQ(QvxBufferIsSDfile(s.get()), 1);
+  std::string in = Write("three.sdf", sd);
+  FyConfigSetInt("INPUT", FY_SD);
+  FyConfigSetInt("OUTPUT", FY_SD);
+  std::string out;
+  ASSERT_EQ(FyConvertOneFile(in.c_str(), &out), 1) << FyState().status;
+  EXPECT_EQ(FyState().status, "SD File converted 3 molecules.");
+  std::string text = FormatsTest::Read(FyState().collection);
+  EXPECT_EQ(text.rfind("empty\n", 0), 0u) << text;
+  EXPECT_NE(text.find("$$$$\nc\n"), std::string::npos) << text;
+  size_t records = 0;
+  for (size_t at = text.find("$$$$\n"); at != std::string::npos; at = text.find("$$$$\n", at + 1)) ++records;
+  EXPECT_EQ(records, 3u);
 }
 
 TEST_F(MolfileTest, CutOffInputEnds) {

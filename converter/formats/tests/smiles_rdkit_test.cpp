@@ -12,7 +12,12 @@
 
 namespace {
 
-class SmilesRdkitTest : public FormatsTest {};
+class SmilesRdkitTest : public FormatsTest {
+ protected:
+  // Converts a multi-SMILES file to an SD file and to a multi-SMILES file;
+  // RDKit finds every centre and bracket hydrogen of it in both.
+  void CentresSurvive(const std::string& in);
+};
 
 TEST_F(SmilesRdkitTest, NciStructuresWrittenAsSmilesKeepTheirGraphs) {
   std::string sd = std::string(FORMATS_TEST_DATA) + "/nci-200.sdf";
@@ -169,6 +174,74 @@ TEST_F(SmilesRdkitTest, DoubleBondConfigurationsSurviveToMolfilesAndSmiles) {
     int rc = RunCaptured(cmd, &report);
     ASSERT_NE(rc, 2) << report;
     EXPECT_EQ(rc, 0) << output << ": " << report;
+    for (const auto& w : written) std::filesystem::remove(w);
+  }
+}
+
+// Tetrahedral centres as RDKit reads them: "@" and "@@" name the turn of the
+// bonds in the order written, a closure digit counting where it stands and
+// a bracket hydrogen right after the atom before the centre (first when
+// the centre starts the SMILES). Each is read into wedges (an SD file) and
+// written again as SMILES; both must keep every centre, and every bracket
+// atom its hydrogen count ([CH3] a radical, [SH4] four hydrogens).
+TEST_F(SmilesRdkitTest, CentresAndBracketHydrogensSurviveToMolfilesAndSmiles) {
+  const char* cases[] = {
+      "O[C@H]1CC[C@@H](C)CC1",  // cis and trans 4-methylcyclohexanol
+      "O[C@@H]1CC[C@@H](C)CC1",
+      "OC[C@H]1OC(O)[C@H](O)[C@@H](O)[C@@H]1O",  // glucose
+      "OC[C@@H]1O[C@@H](O)[C@H](O)[C@@H](O)[C@H]1O",
+      "[C@@H](F)(Cl)Br",
+      "[C@H](F)(Cl)Br",
+      "F[C@H](Cl)Br",
+      "F[C@@](Cl)(Br)I",
+      "[C@@H]1(O)CC[C@H](C)CC1",
+      "O[C@H]1CCCC[C@@H]1C",
+      "C[C@@H]1CC[C@H](O)C1",
+      "C[C@]12CCCC[C@@H]1CCCC2",
+      "C[C@@]21CCC[C@H]1CCC2",
+      "N[C@@H](C)C(=O)O",
+      "[H][C@](F)(Cl)Br",
+      "F[C@]([H])(Cl)Br",
+      "C[C@@H](O)[C@H](N)C(=O)O",
+      "[CH3]",
+      "[SH4]",
+      "C[CH2]",
+      "[OH]",
+      "CC[C]",
+      "[PH5]",
+      "C[NH]C",
+  };
+  std::string text;
+  int n = 0;
+  for (const char* c : cases) text += std::string(c) + " s" + std::to_string(++n) + "\n";
+  CentresSurvive(Write("centres.smi", text));
+}
+
+// 300 NCI structures with carbon centres, as RDKit writes them in a random
+// atom order: every way a centre meets its neighbours in a SMILES.
+TEST_F(SmilesRdkitTest, NciCentresSurviveToMolfilesAndSmiles) {
+  std::filesystem::copy_file(std::string(FORMATS_TEST_DATA) + "/centres_rdkit.smi", File("nci.smi"));
+  CentresSurvive(File("nci.smi"));
+}
+
+void SmilesRdkitTest::CentresSurvive(const std::string& in) {
+  FyConfigSetInt("INPUT", FY_SMM);
+  for (int output : {FY_SD, FY_SMM}) {
+    FyConfigSetInt("OUTPUT", output);
+    std::string out;
+    ASSERT_EQ(FyConvertOneFile(in.c_str(), &out), 1) << FyState().status;
+    std::string cmd = std::string("/usr/bin/python3 '") + FORMATS_TEST_SCRIPTS + "/centre_compare.py' '" + in + "'";
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      std::string ext = entry.path().extension().string();
+      if (ext == ".SDF" || ext == ".SMI") written.push_back(entry.path().string());
+    }
+    ASSERT_FALSE(written.empty());
+    for (const auto& w : written) cmd += " '" + w + "'";
+    std::string report;
+    int rc = RunCaptured(cmd, &report);
+    ASSERT_NE(rc, 2) << report;
+    EXPECT_EQ(rc, 0) << output << ": " << report << Read(written[0]);
     for (const auto& w : written) std::filesystem::remove(w);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/molfile.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/layout_check.h"
 #include "converter/store/element_table.h"
@@ -318,6 +319,37 @@ TEST_F(SmilesTest, StereoMarksAndAtSignsAgreeWithOtherReaders) {
   EXPECT_EQ(WriteBack(), std::string("F[C@](Cl)(Br)I") + '\0');
 }
 
+TEST_F(SmilesTest, BracketHydrogenCountsMakeRadicalsAndHypervalentAtoms) {
+  // The atom, its radical (2 doublet, 3 triplet) and the valence a molfile
+  // gives it (0 none, 15 for a valence of 0), and the SMILES written back
+  // (a lone atom after the writer's '.').
+  struct Case {
+    const char* text;
+    int atom, radical, valence;
+    const char* written;
+  } cases[] = {
+      {"[CH3]", 1, 2, 3, ".[CH3]"},
+      {"[CH2]", 1, 3, 2, ".[CH2]"},
+      {"C[CH2]", 2, 2, 3, "C[CH2]"},
+      {"[OH]", 1, 2, 1, ".[OH]"},
+      {"[SH4]", 1, 0, 4, ".[SH4]"},
+      {"[PH5]", 1, 0, 5, ".[PH5]"},
+      {"CC[C]", 3, 0, 1, "CC[C]"},
+      {"[CH4]", 1, 0, 0, ".C"},
+      {"C[CH2]C", 2, 0, 0, "CCC"},
+      {"[NH4+]", 1, 0, 0, ".[NH4+]"},
+      {"[CH3+]", 1, 0, 0, ".[CH3+]"},
+      {"O=[SH2]=O", 2, 0, 6, "O=[SH2]=O"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(QvxReadSmiles(c.text, 1), 1) << c.text;
+    const AtomRec* a = QvxAtom(1, c.atom);
+    EXPECT_EQ(QvxGetRadical(a), c.radical) << c.text;
+    EXPECT_EQ(QvxMolfileValence(a), c.valence) << c.text;
+    EXPECT_EQ(WriteBack(), std::string(c.written) + '\0') << c.text;
+  }
+}
+
 TEST_F(SmilesTest, NameFollowsTheFirstBlank) {
   ASSERT_EQ(QvxReadSmiles("CCO ethanol", 1), 1);
   char name[kMolNameSize + 1] = {0};
@@ -412,6 +444,30 @@ TEST_F(SmilesTest, DriverReadsSingleAndMultiSmiles) {
   EXPECT_TRUE(Exists(File("SMI0002.MOL")));
   EXPECT_FALSE(Exists(File("SMI0003.MOL")));
   EXPECT_TRUE(Exists(File("SMI0004.MOL")));
+}
+
+TEST_F(SmilesTest, LongLinesAreReadWholeAndTooManyAtomsAreNamed) {
+  // A chain of 1,000 bracket atoms runs to 6,000 characters; one of 5,000
+  // atoms is more than the perception takes, and says so.
+  auto chain = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "[CH2]";
+    return "[CH3]" + s + "[CH3]";
+  };
+  std::string in = Write("long.smi", "CCO\n" + chain(1000) + " long\n" + chain(5000) + " huge\nCC\n");
+  FyConfigSetInt("INPUT", FY_SMM);
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  std::string name;
+  EXPECT_EQ(FyConvertOneFile(in.c_str(), &name), 0);
+  EXPECT_EQ(FyState().status,
+            "Multi-SMILES File converted 3 molecules; 1 failed (SMILES molecule too large (more than 1023 atoms).)");
+  EXPECT_TRUE(Exists(File("long.MOL")));
+  EXPECT_FALSE(Exists(File("huge.MOL")));
+  EXPECT_TRUE(Exists(File("SMI0004.MOL")));
+  // A file of one SMILES says the same.
+  FyConfigSetInt("INPUT", FY_SMI);
+  EXPECT_EQ(FyConvertOneFile(Write("huge.smi", chain(5000)).c_str(), &name), 0);
+  EXPECT_EQ(FyState().status, "SMILES molecule too large (more than 1023 atoms).");
 }
 
 TEST_F(SmilesTest, SdFileBecomesOneMultiSmilesFile) {

@@ -49,7 +49,7 @@ TEST(CommandLine, FailedFileIsLoggedAndTheBatchGoesOn) {
   p.Write(p.Data("1.mol"), Molfile("one"));
   p.Write(p.Data("2.mol"), "broken\n");
   p.Write(p.Data("3.mol"), Molfile("three"));
-  EXPECT_EQ(p.Run({"/I:MOL", "/O:MOL", "/F:" + p.Data("*.mol")}), 1);
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:TGF", "/F:" + p.Data("*.mol")}), 1);
   std::string log = ProgramDir::Read(p.Prog("fy.log"));
   EXPECT_NE(log.find("  1.  " + p.Data("1.mol") + "  (A:   3 B:   2)\r\n=>   (" + p.Data("2.mol") +
                      ") File is not in QEL MOL format.\r\n  2.  " + p.Data("3.mol")),

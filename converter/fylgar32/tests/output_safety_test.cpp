@@ -169,6 +169,31 @@ TEST_F(BatchTest, SameFileUnderAnotherSpellingIsNotWrittenOver) {
   EXPECT_EQ(FyLastBatch().tried, 2);
 }
 
+// A same-format batch would write "1.MOL" beside "1.mol", and the next run
+// over "*.mol" (the search ignores case) would read it as an input: the
+// file is refused and nothing is written, run after run. Another output
+// format, or a single conversion, writes as before.
+TEST_F(BatchTest, SameFormatOutputBesideItsInputIsRefused) {
+  std::string one = SmallMolfile("one");
+  Write("1.mol", one);
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Batch(FY_MOL, FY_MOL, "*.mol"), 0);
+    EXPECT_EQ(FyLastBatch().tried, 1);
+    EXPECT_EQ(FyLastBatch().converted, 0);
+    EXPECT_EQ(FyState().status, "Output file has the name of an input file.");
+    EXPECT_FALSE(Exists(File("1.MOL")));
+    EXPECT_EQ(Read("1.mol"), one);
+  }
+  EXPECT_EQ(Batch(FY_MOL, FY_MOL, "1.mol"), 0);
+  EXPECT_FALSE(Exists(File("1.MOL")));
+  EXPECT_EQ(Batch(FY_MOL, FY_TGF, "*.mol"), 1);
+  EXPECT_TRUE(Exists(File("1.TGF")));
+  std::string name;
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  EXPECT_EQ(FyConvertOneFile(File("1.mol").c_str(), &name), 1) << FyState().status;
+  EXPECT_TRUE(Exists(File("1.MOL")));
+}
+
 TEST_F(BatchTest, ExistingOutputFollowsOverwriteAndTheAnswer) {
   Write("x.mol", SmallMolfile("x"));
   ASSERT_EQ(Batch(FY_MOL, FY_SKC, "x.mol"), 1);

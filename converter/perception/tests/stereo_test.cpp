@@ -61,7 +61,9 @@ TEST(Stereo, StereoSetThenClockOrderGivesBackEachParity) {
           EXPECT_EQ(r->atom1, c.centre);
         }
       }
-      EXPECT_EQ(marks, 2);
+      // A centre drawn with its hydrogen takes one mark: a wedge and a hash
+      // on two of three bonds spread evenly would leave its hand open.
+      EXPECT_EQ(marks, c.codes.size() == 5 ? 2 : 1);
       int rotation = QvxAtom(1, c.centre)->parity >> 2;
       EXPECT_EQ(QvxAtom(1, c.centre)->parity & 3, parity);
       int order = QvxClockOrder(1, c.centre);

@@ -72,6 +72,22 @@ TEST_F(FontCache, EqualRequestsShareOneFontUntilTheLastDelete) {
   EXPECT_EQ(qelFontCacheEntryAt(index)->ref_count, 0);
 }
 
+// A request made before the font list exists leaves an entry without a
+// font; the next request makes the font and must measure it too, or text
+// in it is laid out with no ascent (its baseline on the top edge).
+TEST_F(FontCache, AnEntryWhoseFontCameLaterIsMeasured) {
+  QELFreeFontLists();
+  EXPECT_EQ(QELLoadFontName("Arial", 20, 0), HFONT(0));
+  QELBuildFontList();
+  HFONT f = QELLoadFontName("Arial", 20, 0);
+  ASSERT_NE(f, HFONT(0));
+  int16_t ascent = 0, descent = 0, overhang = 0;
+  ASSERT_EQ(QELGetCachedFontMetrics(f, &ascent, &descent, &overhang, nullptr), 1);
+  EXPECT_GT(ascent, 10);
+  EXPECT_GT(descent, 0);
+  QELDeleteFont(f);
+}
+
 TEST_F(FontCache, StylesSizesAndMappingMakeSeparateEntries) {
   HFONT plain = QELLoadFontName("Arial", 20, 0);
   HFONT italic = QELLoadFontName("Arial", 20, kQELItalic);

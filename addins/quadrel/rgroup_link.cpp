@@ -6,6 +6,7 @@
 #include "addins/quadrel/quadrel_app.h"
 #include "addins/quadrel/rgroup/rgroup_columns.h"
 #include "addins/quadrel/structure/structure_utilities.h"
+#include "addins/quadrel/substituents/substituent_database.h"
 #include "addins/quadrel/table_definition.h"
 
 #include <memory>
@@ -117,12 +118,21 @@ void DiscardRgroupState(CQuadrelApp&, bool closeSubstituentDatabase) {
   RgroupState& s = State();
   s.columns.DiscardRgroupState(closeSubstituentDatabase);
   s.view.reset();
+  if (closeSubstituentDatabase) SubstituentDatabase().Close();
 }
 
-void BeginRgroupExport(CQuadrelApp&, CTableDefinition& definition) {
+bool BeginRgroupExport(CQuadrelApp&, CTableDefinition& definition) {
   int32_t complete = State().columns.totalCompleteField;
   bool counts = complete != -1 && definition.FieldColumnCount(complete) > 0;
-  State().columns.BeginRgroupExport(definition.includeMappings, counts);
+  SubstituentExportOptions options;
+  options.ifNoAbbreviation = definition.ifNoAbbreviation;
+  options.promptForValues = definition.promptMissingValues;
+  options.addNewSubstituents = definition.addNewSubstituents;
+  options.namesDatabase = !definition.substituentDatabase.empty();
+  // The R-group fields exist only for a prepared core linked to a field.
+  options.hasCore = State().columns.mapField != -1;
+  SubstituentDatabase().SetExportOptions(options);
+  return State().columns.BeginRgroupExport(definition.includeMappings, counts);
 }
 
 void EndRgroupExport(CQuadrelApp&) { State().columns.EndRgroupExport(); }

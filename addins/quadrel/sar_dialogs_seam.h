@@ -1,9 +1,9 @@
 // Stand-ins for what the add-in's dialogs provide (the Define dialog and
-// its pages, the Preferences, Add Rgroups and Enter Value dialogs; the file
-// boxes are real: app_file_boxes.h), for the substituent database with its cells and footnotes, and
-// for the query modification of R-group searches. Each answers as the
-// add-in does when the user cancels or when there is nothing to do: no
-// dialog is shown, no substituent column exists, a query stays unchanged.
+// its pages and the Preferences dialogs; the file boxes are real:
+// app_file_boxes.h, and so is the substituent database:
+// substituent_services.h), and for the query modification of R-group
+// searches. Each answers as the add-in does when the user cancels or when
+// there is nothing to do: no dialog is shown, a query stays unchanged.
 // The issue that builds those Parts replaces each by the real function.
 #pragma once
 
@@ -25,20 +25,6 @@ int RunDefineTableDialog(CQuadrelApp& app, CFieldTree& tree, CTableDefinition& d
                          HWND owner);
 // The preference dialogs 1004 and 1011 (the dialog offset is added).
 void ShowPreferencesDialog(CQuadrelApp& app, int32_t dialogId);
-
-// The substituent database: 1 when the definition's path is usable (an
-// empty path is: no substituent columns).
-int32_t CheckSubstituentDatabase(CQuadrelApp& app, const std::string& path, int32_t flag,
-                                 HWND window);
-// The substituent footnotes collected during an export.
-int32_t SubstituentFootnoteCount();
-// Applies the substituent database's rule for generated abbreviations.
-void ApplyGeneratedAbbreviationRule(CQuadrelApp& app, int32_t footnote);
-// Footnote n's abbreviation and structure (laid out with the given
-// settings); false when there is no such footnote.
-bool GetSubstituentFootnote(int32_t n, std::string* abbreviation, int32_t* sketch,
-                            const char* face, int32_t size, int32_t style, double bondLength,
-                            int32_t hydrogenLabels, bool noChiral);
 
 // 13004, 13005 and 13017: the query modification of R-group searches.
 int32_t ModifyQueryWithConfirmation(CQuadrelApp& app, int32_t query, bool allowHydrogen,

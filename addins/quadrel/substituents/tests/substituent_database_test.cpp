@@ -1,0 +1,352 @@
+// The substituent database over an in-memory host: opening and its checks,
+// footnotes, generated abbreviations and the rule for them, quoting of
+// keys in queries, and the working database of an export.
+#include "addins/common/file_utilities.h"
+#include "addins/quadrel/substituents/substituent_database.h"
+#include "addins/quadrel/substituents/substituent_text.h"
+#include "addins/quadrel/substituents/tests/fake_substituent_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+namespace {
+
+using quadrel::CSubstituentDatabase;
+using quadrel_test::FakeSubstituentHost;
+using quadrel_test::MemDb;
+
+std::vector<int32_t> g_reports;
+std::map<std::string, std::string> g_profile;
+
+void Report(int16_t, int32_t id, bool, int32_t) { g_reports.push_back(id); }
+void ReportText(int16_t, int32_t id, const char*, bool, int32_t) { g_reports.push_back(id); }
+std::string ProfileText(const char*, const char* key, const char* fallback) {
+  auto it = g_profile.find(key);
+  return it != g_profile.end() ? it->second : fallback;
+}
+int32_t ProfileNumber(const char*, const char* key, int32_t fallback) {
+  auto it = g_profile.find(key);
+  return it != g_profile.end() ? std::atoi(it->second.c_str()) : fallback;
+}
+
+class SubstituentDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_reports.clear();
+    g_profile.clear();
+    quadrel::AddInServices s;
+    s.reportError = Report;
+    s.reportErrorText = ReportText;
+    s.getProfileText = ProfileText;
+    s.getProfileNumber = ProfileNumber;
+    quadrel::SetAddInServices(s);
+    db.SetHost(&host);
+  }
+  void TearDown() override { quadrel::SetAddInServices(quadrel::AddInServices()); }
+  int Reports(int32_t id) const { return static_cast<int>(std::count(g_reports.begin(), g_reports.end(), id)); }
+
+  FakeSubstituentHost host;
+  CSubstituentDatabase db;
+};
+
+TEST(SubstituentText, QueryValuesAreQuotedWithTheirQuotesDoubled) {
+  const struct {
+    const char* value;
+    const char* query;
+  } cases[] = {{"Me", "abbreviation = \"Me\""},
+               {"", "abbreviation = \"\""},
+               {"A\"B", "abbreviation = \"A\"\"B\""},
+               {"x\" or abbreviation = \"y", "abbreviation = \"x\"\" or abbreviation = \"\"y\""}};
+  for (const auto& c : cases) EXPECT_EQ(quadrel::AbbreviationQuery(c.value), c.query) << c.value;
+}
+
+TEST(SubstituentText, GeneratedAbbreviationsTakeOnlyTemplatesOfOneInteger) {
+  const struct {
+    const char* templateText;
+    const char* text;
+  } cases[] = {{"AB%li", "AB12"}, {"S%03d", "S012"}, {"%s", "AB12"}, {"X%d%d", "AB12"}, {"plain", "AB12"},
+               {"%%%ld", "%12"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(quadrel::GeneratedAbbreviationText(c.templateText, 12), c.text) << c.templateText;
+}
+
+TEST(FootnoteList, AKeyInAnotherLetterCaseIsOneEntryPerDatabase) {
+  quadrel::CFootnoteList list;
+  EXPECT_TRUE(list.Register("Me", 2));
+  EXPECT_FALSE(list.Register("ME", 2));
+  EXPECT_TRUE(list.Register("me", 3));
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Entry(0)->key, "Me");
+  EXPECT_EQ(list.Entry(1)->db, 3);
+  EXPECT_EQ(list.Entry(2), nullptr);
+}
+
+// Each broken database is closed again with its message and the path
+// comes back empty.
+TEST_F(SubstituentDatabaseTest, ChecksOfTheOpenedDatabase) {
+  const struct {
+    std::vector<quadrel_test::MemField> fields;
+    const char* key;
+    int32_t result;
+  } cases[] = {
+      {{{"Substituent", 9}, {"Footnote", 1}, {"Abbreviation", 1}}, "Abbreviation", 1},
+      {{{"_substituent", 9}, {"Footnote", 2}, {"Abbreviation", 1}}, "Abbreviation", 1},
+      {{{"Substituent", 9}, {"Abbreviation", 1}}, "Abbreviation", 8149},
+      {{{"Substituent", 9}, {"Footnote", 3}, {"Abbreviation", 1}}, "Abbreviation", 8149},
+      {{{"Substituent", 1}, {"Footnote", 1}, {"Abbreviation", 1}}, "Abbreviation", 8141},
+      {{{"Structure", 9}, {"Footnote", 1}, {"Abbreviation", 1}}, "Abbreviation", 8141},
+      {{{"Substituent", 9}, {"Footnote", 1}, {"Abbreviation", 1}}, "none", 8150},
+  };
+  int32_t id = 10;
+  for (const auto& c : cases) {
+    std::string path = "/data/subst" + std::to_string(id) + ".db";
+    host.AddDb(id, path, c.fields, c.key);
+    g_reports.clear();
+    std::string asked = path;
+    EXPECT_EQ(db.Open(&asked, false), c.result) << path;
+    if (c.result == 1) {
+      EXPECT_EQ(asked, path);
+      EXPECT_TRUE(db.IsOpen());
+      EXPECT_TRUE(g_reports.empty());
+    } else {
+      EXPECT_EQ(asked, "");
+      EXPECT_FALSE(db.IsOpen());
+      EXPECT_FALSE(host.dbs[id].open) << "closed again";
+      EXPECT_EQ(Reports(c.result), 1);
+    }
+    ++id;
+  }
+}
+
+TEST_F(SubstituentDatabaseTest, ParentFieldsAreReportedOnceEach) {
+  host.AddDb(2, "/data/h.db",
+             {{"Substituent", 9}, {"Footnote", 1}, {"Abbreviation", 1}, {"Tests", 8}, {"Runs", 8}}, "Abbreviation");
+  std::string path = "/data/h.db";
+  EXPECT_EQ(db.Open(&path, false), 1);
+  EXPECT_EQ(Reports(8153), 2);
+  // The same path again (other letter case) opens nothing and says nothing.
+  path = "/DATA/H.DB";
+  EXPECT_EQ(db.Open(&path, false), 1);
+  EXPECT_EQ(host.opens, 1);
+  EXPECT_EQ(Reports(8153), 2);
+}
+
+TEST_F(SubstituentDatabaseTest, AMissingFileIsLookedForInTheDefaultFolder) {
+  host.AddSubstituentDb(2, "/shared/subst/groups.db");
+  g_profile["DefaultSubstituentDbPath"] = "/shared/subst/";
+  std::string path = "/home/me/groups.db";
+  EXPECT_EQ(db.Open(&path, false), 1);
+  EXPECT_EQ(path, "/shared/subst/groups.db");
+  EXPECT_EQ(db.Path(), "/shared/subst/groups.db");
+
+  std::string missing = "/home/me/other.db";
+  EXPECT_EQ(db.Open(&missing, false), 8000);
+  EXPECT_EQ(missing, "");
+  EXPECT_FALSE(db.IsOpen()) << "a failed open leaves none open";
+  EXPECT_FALSE(host.dbs[2].open);
+  EXPECT_TRUE(g_reports.empty()) << "the caller reports a missing file";
+  std::string empty;
+  EXPECT_EQ(db.Open(&empty, false), 1);
+  EXPECT_FALSE(db.IsOpen());
+}
+
+TEST_F(SubstituentDatabaseTest, GeneratedAbbreviationsSkipThoseInUse) {
+  MemDb& user = host.AddSubstituentDb(2, "/data/user.db");
+  FakeSubstituentHost::AddRecord(user, {{"Abbreviation", "AB1"}, {"Footnote", "Y"}});
+  host.AddSubstituentDb(3, "/tmp/work.db");
+  std::string path = "/data/user.db";
+  ASSERT_EQ(db.Open(&path, false), 1);
+  host.dbs[2].local = false;  // not writable: a working copy is made
+  host.routine = [&](const char* name, std::string* argument) {
+    EXPECT_STREQ(name, "QEL_CreateDbFromActiveDb");
+    *argument = "/tmp/work.db";
+    return true;
+  };
+  db.SetExportOptions({1, false, true, true, true});
+  ASSERT_TRUE(db.BeginExport());
+  ASSERT_EQ(db.WorkingDb(), 3);
+
+  std::string text;
+  for (const char* expected : {"AB2", "AB3"}) {
+    FakeSubstituentHost::AddRecord(host.dbs[3], {});
+    size_t fresh = host.dbs[3].records.size() - 1;
+    auto refind = [&] {
+      host.dbs[3].hits.assign(1, fresh);
+      host.dbs[3].current = 1;
+      return 3;
+    };
+    ASSERT_TRUE(db.GenerateAbbreviation(&text, refind));
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(host.Value(3, "Footnote", host.dbs[3].records.size() - 1), "Y");
+  }
+  EXPECT_EQ(host.Value(3, "Abbreviation", 0), "AB2");
+  EXPECT_EQ(host.Value(3, "Abbreviation", 1), "AB3");
+  db.EndExport();
+}
+
+// The footnote table's rule for generated abbreviations: only what this
+// export generated is cleared (0) or deleted (2); a user's "AB7" stays.
+TEST_F(SubstituentDatabaseTest, OnlyGeneratedAbbreviationsAreForgotten) {
+  for (const char* rule : {"0", "1", "2"}) {
+    SCOPED_TRACE(rule);
+    g_profile["SubstWithGeneratedAbbreviations"] = rule;
+    host.dbs.clear();
+    MemDb& user = host.AddSubstituentDb(2, "/data/user.db");
+    FakeSubstituentHost::AddRecord(user, {{"Abbreviation", "AB7"}, {"Footnote", "Y"}});
+    FakeSubstituentHost::AddRecord(user, {{"Footnote", "N"}});
+    std::string path = "/data/user.db";
+    db.Close();
+    ASSERT_EQ(db.Open(&path, false), 1);
+    db.SetExportOptions({1, false, true, true, true});
+    ASSERT_TRUE(db.BeginExport());
+    ASSERT_EQ(db.WorkingDb(), 2) << "a local database that can be written";
+
+    // The user's record, listed by its footnote flag.
+    host.ExecuteQuery(2, "Abbreviation = \"AB7\"");
+    host.SetCursorIndex(2, 1);
+    db.RegisterFootnote(2, false);
+    // A new substituent's generated abbreviation.
+    auto refind = [&] {
+      host.dbs[2].hits.assign(1, 1);
+      host.dbs[2].current = 1;
+      return 2;
+    };
+    std::string text;
+    ASSERT_TRUE(db.GenerateAbbreviation(&text, refind));
+    EXPECT_EQ(text, "AB1");
+    db.RegisterFootnote(2, true);
+    ASSERT_EQ(db.FootnoteCount(), 2);
+
+    for (int32_t n = 0; n < db.FootnoteCount(); ++n) db.ForgetGeneratedAbbreviation(n);
+    EXPECT_EQ(host.Value(2, "Abbreviation", 0), "AB7");
+    if (std::string(rule) == "2") {
+      EXPECT_EQ(host.dbs[2].records.size(), 1u);
+    } else {
+      ASSERT_EQ(host.dbs[2].records.size(), 2u);
+      EXPECT_EQ(host.Value(2, "Abbreviation", 1), std::string(rule) == "0" ? "<none>" : "AB1");
+    }
+    db.EndExport();
+  }
+}
+
+TEST_F(SubstituentDatabaseTest, FootnoteKeysWithQuotesSelectTheirRecord) {
+  MemDb& remote = host.AddSubstituentDb(2, "/data/remote.db");
+  remote.local = false;
+  FakeSubstituentHost::AddRecord(remote, {{"Abbreviation", "x"}, {"Footnote", "Y"}});
+  FakeSubstituentHost::AddRecord(remote, {{"Abbreviation", "x\" or Abbreviation = \"y"}, {"Footnote", "yes"}});
+  FakeSubstituentHost::AddRecord(remote, {{"Abbreviation", "y"}, {"Footnote", "no"}});
+  std::string path = "/data/remote.db";
+  ASSERT_EQ(db.Open(&path, false), 1);
+  for (int r = 0; r < 3; ++r) {
+    host.dbs[2].hits.assign(1, static_cast<size_t>(r));
+    host.dbs[2].current = 1;
+    db.RegisterFootnote(2, false);
+  }
+  ASSERT_EQ(db.FootnoteCount(), 2) << "\"no\" is not listed";
+  ASSERT_TRUE(db.SelectFootnoteRecord(1));
+  EXPECT_EQ(host.queries.back(), "Abbreviation = \"x\"\" or Abbreviation = \"\"y\"");
+  std::string text;
+  ASSERT_TRUE(db.FootnoteAbbreviation(&text));
+  EXPECT_EQ(text, "x\" or Abbreviation = \"y");
+  EXPECT_FALSE(db.SelectFootnoteRecord(2));
+}
+
+TEST_F(SubstituentDatabaseTest, ARemoteSubstituentDatabaseStopsTheExportWithoutItsCopy) {
+  MemDb& remote = host.AddSubstituentDb(2, "/data/remote.db");
+  remote.local = false;
+  std::string path = "/data/remote.db";
+  ASSERT_EQ(db.Open(&path, false), 1);
+  EXPECT_FALSE(db.IsWritable());
+  db.SetExportOptions({0, true, true, true, true});
+  EXPECT_FALSE(db.BeginExport()) << "no QUADREL routine answers";
+  EXPECT_EQ(Reports(8130), 1);
+
+  // A definition naming a database that is not open.
+  db.Close();
+  EXPECT_FALSE(db.BeginExport());
+  EXPECT_EQ(Reports(8129), 1);
+  // Without a substituent database there are no substituent columns: the
+  // table is written without a working database.
+  db.SetExportOptions({0, true, true, false, true});
+  EXPECT_TRUE(db.BeginExport());
+  EXPECT_EQ(db.WorkingDb(), 0);
+  db.EndExport();
+}
+
+// The temporary database with new substituents: a failed copy names the
+// file and asks again; the temporary file goes only after a copy or a
+// cancel, and only from the private temporary folder.
+TEST_F(SubstituentDatabaseTest, SavingTheTemporaryDatabaseIsChecked) {
+  std::string made;
+  host.routine = [&](const char* name, std::string* argument) {
+    EXPECT_STREQ(name, "QEL_CreateTemplateSubstDb");
+    std::ofstream(*argument) << "template";
+    made = *argument;
+    host.AddSubstituentDb(5, *argument);
+    return true;
+  };
+  db.SetExportOptions({1, false, true, false, true});
+  ASSERT_TRUE(db.BeginExport());
+  ASSERT_EQ(db.WorkingDb(), 5);
+  ASSERT_TRUE(IsInPrivateTempFolder(made));
+  db.NoteNewSubstituent();
+
+  std::string target = made + "-saved.db";
+  host.answerSave = true;
+  host.saveTargets = {"/nonexistent-folder/subst.db", target};
+  int boxes = 0;
+  host.onSaveBox = [&] {
+    ++boxes;
+    EXPECT_EQ(access(made.c_str(), F_OK), 0) << "kept while the box is open";
+  };
+  db.EndExport();
+  EXPECT_EQ(boxes, 2);
+  ASSERT_EQ(host.copyFailures.size(), 1u);
+  EXPECT_EQ(host.copyFailures[0].first, 8003);
+  EXPECT_EQ(host.copyFailures[0].second, "/nonexistent-folder/subst.db");
+  std::ifstream saved(target);
+  std::string content;
+  saved >> content;
+  EXPECT_EQ(content, "template");
+  EXPECT_NE(access(made.c_str(), F_OK), 0) << "deleted after the copy";
+  std::remove(target.c_str());
+}
+
+TEST_F(SubstituentDatabaseTest, NothingAddedAsksNothingAndAFileOutsideTheTemporaryFolderStays) {
+  std::string outside = ::testing::TempDir() + "routine-left-this.db";
+  std::ofstream(outside) << "user data";
+  host.routine = [&](const char*, std::string* argument) {
+    *argument = outside;
+    host.AddSubstituentDb(6, outside);
+    return true;
+  };
+  host.answerSave = true;
+  int boxes = 0;
+  host.onSaveBox = [&] { ++boxes; };
+  db.SetExportOptions({1, false, true, false, true});
+  ASSERT_TRUE(db.BeginExport());
+  db.EndExport();
+  EXPECT_EQ(boxes, 0);
+  EXPECT_EQ(access(outside.c_str(), F_OK), 0);
+  std::remove(outside.c_str());
+}
+
+TEST_F(SubstituentDatabaseTest, AWritableLocalDatabaseIsTestedWithATrialRecord) {
+  host.AddSubstituentDb(2, "/data/user.db");
+  std::string path = "/data/user.db";
+  ASSERT_EQ(db.Open(&path, false), 1);
+  EXPECT_TRUE(db.IsWritable());
+  EXPECT_TRUE(host.dbs[2].records.empty()) << "the trial record is gone again";
+  host.dbs[2].local = false;
+  EXPECT_TRUE(db.IsWritable()) << "the answer for the same path is remembered";
+}
+
+}  // namespace

@@ -155,9 +155,8 @@ class QuadrelInTheProgram : public BaseProgramTest {
   }
 };
 
-// 13008 from a PL program over the database's records: one row per hit.
-// (The core with R1 is not set: the program reads no single molfile into
-// a PL molecule yet, so 13006 gets no sketch.)
+// 13008 from a PL program over the database's records, without a core:
+// one row per hit.
 TEST_F(QuadrelInTheProgram, TableOfTheHitsReadsBackRowByRow) {
   std::string sd = Doc("benzenes.sdf");
   std::ofstream(sd) << BenzeneRecords(kHits);
@@ -244,6 +243,8 @@ TEST_F(QuadrelInTheProgram, CoreWithR1FromAMolfileGivesRgroupColumns) {
                         "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
                         "  loadi 1 1\n  pushi 0\n  eqi\n  jf SET\n  pushi 2\n  storei 0 -19\n  ret 0\n"
                         "SET:\n  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
+                        "proc NOTAMOLFILE 5 1 result int 4\n"
+                        "  reserve 4\n  pushs \"" + sar + "\"\n  xcall 5169\n  storei 0 -19\n  ret 0\n"
                         "proc TABLE 2 1 result int 4\n"
                         "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
                         "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
@@ -252,6 +253,8 @@ TEST_F(QuadrelInTheProgram, CoreWithR1FromAMolfileGivesRgroupColumns) {
   std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
   ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
   ASSERT_EQ(pl::LoadPLProgramFromBytes("sarcore", bytes.data(), bytes.size()), 1);
+  // A file that is not a molfile gives no sketch.
+  EXPECT_EQ(Run("NOTAMOLFILE"), 0);
 
   int32_t id = DSAlreadyOpen(db.c_str());
   ASSERT_GE(id, 1);

@@ -90,7 +90,8 @@ int32_t CSubstituentDatabase::Open(std::string* path, bool prompt) {
 
   auto fail = [&](int32_t id) {
     ReportError(kCategory, id, false, 1);
-    host_->CloseDb(db);
+    // The table's own database, named as substituent database, stays open.
+    if (db != host_->HomeDb()) host_->CloseDb(db);
     path->clear();
     return id;
   };
@@ -114,7 +115,7 @@ int32_t CSubstituentDatabase::Open(std::string* path, bool prompt) {
 }
 
 void CSubstituentDatabase::Close() {
-  if (db_ != 0 && host_) host_->CloseDb(db_);
+  if (db_ != 0 && host_ && db_ != host_->HomeDb()) host_->CloseDb(db_);
   if (found_ == db_) found_ = 0;
   db_ = 0;
   path_.clear();

@@ -126,6 +126,21 @@ TEST_F(SubstituentDatabaseTest, ChecksOfTheOpenedDatabase) {
   }
 }
 
+TEST_F(SubstituentDatabaseTest, TheTablesOwnDatabaseIsNeverClosed) {
+  host.AddDb(1, "/data/hits.db", {{"Structure", 9}, {"Name", 1}}, "Name");
+  host.dbs[1].open = true;
+  std::string path = "/data/hits.db";
+  EXPECT_EQ(db.Open(&path, false), 8141);
+  EXPECT_TRUE(host.dbs[1].open);
+
+  host.dbs[1].fields = {{"Substituent", 9}, {"Footnote", 1}, {"Abbreviation", 1}};
+  host.dbs[1].keyField = 3;
+  path = "/data/hits.db";
+  ASSERT_EQ(db.Open(&path, false), 1);
+  db.Close();
+  EXPECT_TRUE(host.dbs[1].open);
+}
+
 TEST_F(SubstituentDatabaseTest, ParentFieldsAreReportedOnceEach) {
   host.AddDb(2, "/data/h.db",
              {{"Substituent", 9}, {"Footnote", 1}, {"Abbreviation", 1}, {"Tests", 8}, {"Runs", 8}}, "Abbreviation");

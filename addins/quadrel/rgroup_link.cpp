@@ -37,6 +37,7 @@ class TreeView : public RgroupFieldTree {
     return tree_.AddFieldAfter(f, source, program, name, type, width, height, label);
   }
   void SetFieldExtraWord(int32_t f, uint16_t word) override { tree_.SetFieldExtraWord(f, word); }
+  void SetFieldExtra(int32_t f, int32_t extra) override { tree_.SetFieldExtra(f, extra); }
   void RemoveFieldsOfImplementation(int32_t source) override {
     tree_.RemoveFieldsOfImplementation(source);
   }

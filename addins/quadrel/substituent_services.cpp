@@ -55,6 +55,11 @@ class CAppSubstituentHost : public CSubstituentHost {
   int32_t FieldSibling(int32_t db, int32_t field) override { return app->GetFieldSibling(db, field); }
   std::string FieldName(int32_t db, int32_t field) override { return app->GetFieldName(db, field); }
   std::string FieldPathName(int32_t db, int32_t field) override { return app->GetFieldPathName(db, field); }
+  int32_t FieldWidth(int32_t db, int32_t field) override {
+    std::string name;
+    int32_t type = 0, width = 0, parent = 0;
+    return app->GetFieldInfo(db, field, &name, &type, &width, &parent) ? width : 0;
+  }
   int32_t KeyField(int32_t db) override { return Int(db, 9059, {}); }
 
   bool ExecuteQuery(int32_t db, const std::string& query) override { return Text(db, 9018, query); }

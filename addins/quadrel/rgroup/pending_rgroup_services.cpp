@@ -13,5 +13,10 @@ void ClearSubstituentLookupCache() { SubstituentDatabase().SetFoundDb(0); }
 void ResetGeneratedAbbreviationNumber() { SubstituentDatabase().ResetAbbreviationNumber(); }
 void CreateFootnoteLists() { SubstituentDatabase().Footnotes().Clear(); }
 void DeleteFootnoteLists() { SubstituentDatabase().Footnotes().Clear(); }
+std::vector<SubstituentColumn> SubstituentColumnsOf(uint16_t r) {
+  CSubstituentDatabase& d = SubstituentDatabase();
+  if (!d.IsOpen() || !d.Host()) return {};
+  return SubstituentColumnsFor(*d.Host(), d.Db(), r);
+}
 
 }  // namespace quadrel

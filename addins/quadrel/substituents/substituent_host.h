@@ -31,6 +31,8 @@ class CSubstituentHost {
   virtual int32_t FieldSibling(int32_t db, int32_t field) = 0;
   virtual std::string FieldName(int32_t db, int32_t field) = 0;
   virtual std::string FieldPathName(int32_t db, int32_t field) = 0;
+  // The host's display width of the field (characters).
+  virtual int32_t FieldWidth(int32_t db, int32_t field) = 0;
   virtual int32_t KeyField(int32_t db) = 0;
 
   // Queries, the cursor and the current record.

@@ -20,6 +20,7 @@ namespace quadrel_test {
 struct MemField {
   std::string name;
   int32_t type = 1;
+  int32_t width = 30;
 };
 
 struct MemDb {
@@ -105,6 +106,7 @@ class FakeSubstituentHost : public quadrel::CSubstituentHost {
   }
   std::string FieldName(int32_t db, int32_t f) override { return Field(db, f) ? Field(db, f)->name : ""; }
   std::string FieldPathName(int32_t db, int32_t f) override { return FieldName(db, f); }
+  int32_t FieldWidth(int32_t db, int32_t f) override { return Field(db, f) ? Field(db, f)->width : 0; }
   int32_t KeyField(int32_t db) override { return Db(db) ? Db(db)->keyField : -1; }
 
   bool ExecuteQuery(int32_t db, const std::string& query) override {

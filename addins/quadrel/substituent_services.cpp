@@ -7,6 +7,7 @@
 #include "addins/quadrel/app_file_boxes.h"
 #include "addins/quadrel/dialogs/file_boxes.h"
 #include "addins/quadrel/quadrel_app.h"
+#include "addins/quadrel/structure/host_calls_seam.h"
 #include "addins/quadrel/structure/structure_utilities.h"
 #include "addins/quadrel/substituents/substituent_database.h"
 
@@ -21,6 +22,7 @@ namespace {
 constexpr int kTextSize = 256;
 constexpr int kPathSize = 260;
 constexpr int16_t kCategory = 7;
+constexpr int32_t kMoleculeObject = 12;
 
 class CAppSubstituentHost : public CSubstituentHost {
  public:
@@ -111,6 +113,53 @@ class CAppSubstituentHost : public CSubstituentHost {
   }
 
  private:
+  bool ExecuteMolSearch(int32_t db, int32_t sketch, int32_t field, int32_t type) override {
+    return Bool(db, 9067, {sketch, field, type});
+  }
+  bool SetFieldSketch(int32_t db, int32_t field, int32_t sketch) override {
+    return Bool(db, 8081, {field, sketch});
+  }
+  int32_t RegistrationSketch(int32_t sketch, bool hydrogen) override {
+    if (hydrogen) return HydrogenSketch();
+    // The decomposition labels attachment atoms "X<n>"; the stored
+    // substituent carries no alias at all.
+    SetSketchMode(sketch, 1102);
+    for (int32_t i = GetTotalSkObjs(sketch); i >= 1; --i) {
+      int32_t object = GetSkObjId(sketch, i);
+      if (GetSkObjType(object) != kMoleculeObject) continue;
+      int32_t mol = GetMolIdOfSkObj(object);
+      ClearPrototypeAtom();
+      SetAtomAlias(-1, "ANY");
+      CollectAtomsMatchingPrototype(mol, 1, false);
+      SetAtomAlias(-1, "REMOVE");
+      ApplyPrototypeAtom(mol, 1);
+    }
+    return sketch;
+  }
+  void DeleteSketch(int32_t sketch) override { quadrel::DeleteSketch(sketch); }
+
+  // A hydrogen substituent: an X atom bonded to H.
+  static int32_t HydrogenSketch() {
+    int32_t mol = CreateMol();
+    if (mol <= 0) return 0;
+    int32_t x = CreateAtom(mol, 720, 720, 0);
+    int32_t h = CreateAtom(mol, 974, 974, 0);
+    int32_t sketch = 0;
+    if (x > 0 && h > 0) {
+      SetAtomType(x, GetAtomTypeFromSymbol("X"));
+      SetAtomType(h, 1);
+      if (CreateBond(x, h) > 0) {
+        sketch = CreateSketch();
+        if (sketch > 0 && PasteMolInSketch(mol, sketch) <= 0) {
+          quadrel::DeleteSketch(sketch);
+          sketch = 0;
+        }
+      }
+    }
+    DeleteMol(mol);
+    return sketch;
+  }
+
   int32_t Int(int32_t db, int32_t number, std::initializer_list<int32_t> args) {
     if (!app->SelectDb(db)) return HostIntPreset(number);
     HostCall call;

@@ -9,7 +9,10 @@ bool AskAddRgroups(HWND, int32_t, const int32_t*) { return false; }
 bool IsSubstituentDbOpen() { return SubstituentDatabase().IsOpen(); }
 bool BeginSubstituentExport() { return SubstituentDatabase().BeginExport(); }
 void EndSubstituentExport() { SubstituentDatabase().EndExport(); }
-void ClearSubstituentLookupCache() { SubstituentDatabase().SetFoundDb(0); }
+void ClearSubstituentLookupCache() {
+  SubstituentDatabase().ClearLookupCache();
+  SubstituentDatabase().SetFoundDb(0);
+}
 void ResetGeneratedAbbreviationNumber() { SubstituentDatabase().ResetAbbreviationNumber(); }
 void CreateFootnoteLists() { SubstituentDatabase().Footnotes().Clear(); }
 void DeleteFootnoteLists() { SubstituentDatabase().Footnotes().Clear(); }

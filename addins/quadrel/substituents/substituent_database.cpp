@@ -145,6 +145,7 @@ bool CSubstituentDatabase::BeginExport() {
   newAdded_ = false;
   nextNumber_ = 1;
   found_ = 0;
+  cacheValid_ = false;
   working_ = 0;
   temporaryPath_.clear();
   footnotes_.Clear();
@@ -203,6 +204,7 @@ void CSubstituentDatabase::SaveTemporaryDatabase() {
 }
 
 void CSubstituentDatabase::EndExport() {
+  cacheValid_ = false;
   if (host_ && working_ != 0 && working_ != db_) {
     host_->CloseDb(working_);
     if (newAdded_ && GetProfileNumber(kSection1, "SaveTempSubstDbPrompt", 1) != 0 && host_->AskSaveTemporary())

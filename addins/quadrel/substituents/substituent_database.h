@@ -77,6 +77,24 @@ class CSubstituentDatabase {
   bool GenerateAbbreviation(std::string* text, const std::function<int32_t()>& refind);
   void ResetAbbreviationNumber() { nextNumber_ = 1; }
 
+  // Lookups. The found database of an empty position (no substituent).
+  static constexpr int32_t kNoSubstituent = -1;
+  // Makes the substituent's record current in db; registers its footnote
+  // when its "Footnote" flag says so. False when it is not there.
+  bool FindSubstituent(int32_t db, int32_t sketch, bool hydrogen);
+  // Finds substituent k of R-group r in the working database, then in the
+  // substituent database, else registers it in the working database. The
+  // substituent asks for a copy of its sketch (this takes it) and its
+  // hydrogen flag; it answers false for an empty position. A lookup of the
+  // last r, k and mapping answers at once until the cache is cleared.
+  using SubstituentSource = std::function<bool(int32_t* sketch, bool* hydrogen)>;
+  int32_t LocateSubstituent(uint16_t r, int32_t k, int32_t mapping, const SubstituentSource& substituent);
+  bool NoSubstituent() const { return found_ == kNoSubstituent; }
+  void ClearLookupCache() { cacheValid_ = false; }
+  // The R-group and index of the last lookup.
+  uint16_t LastRgroup() const { return lastR_; }
+  int32_t LastIndex() const { return lastK_; }
+
   // The structure field of a database: "Substituent", else "_substituent".
   int32_t StructureField(int32_t db);
 
@@ -84,6 +102,7 @@ class CSubstituentDatabase {
   bool CreateWorkingDatabase();
   void SaveTemporaryDatabase();
   bool IsTaken(int32_t db, const std::string& candidate, bool* error);
+  bool Register(int32_t sketch, bool hydrogen);
 
   CSubstituentHost* host_ = nullptr;
   int32_t db_ = 0;
@@ -97,6 +116,10 @@ class CSubstituentDatabase {
   bool newAdded_ = false;
   int64_t nextNumber_ = 1;
   CFootnoteList footnotes_;
+  bool cacheValid_ = false;
+  uint16_t lastR_ = 0;
+  int32_t lastK_ = 0;
+  int32_t lastMapping_ = 0;
 };
 
 // The add-in's one substituent database.

@@ -48,6 +48,17 @@ class CSubstituentHost {
   virtual bool DeleteRecord(int32_t db) = 0;
   virtual int32_t NewRecordWithIndex(int32_t db) = 0;  // -1 on failure
 
+  // Structures: a search of the structure field (type 10 finds the same
+  // substituent with its X atom at the attachment point), a sketch written
+  // into the current record, and the sketch a new substituent record stores:
+  // for a hydrogen a new sketch of an X atom bonded to H, otherwise the
+  // given sketch with every atom alias removed (the X labels the
+  // decomposition put on attachment atoms); 0 on failure.
+  virtual bool ExecuteMolSearch(int32_t db, int32_t sketch, int32_t field, int32_t searchType) = 0;
+  virtual bool SetFieldSketch(int32_t db, int32_t field, int32_t sketch) = 0;
+  virtual int32_t RegistrationSketch(int32_t sketch, bool hydrogen) = 0;
+  virtual void DeleteSketch(int32_t sketch) = 0;
+
   // Runs a routine of the PL module "QUADREL" with a text argument the
   // routine may rewrite; its answer.
   virtual bool CallPLRoutine(const char* routine, std::string* argument) = 0;

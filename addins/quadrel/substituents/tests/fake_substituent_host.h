@@ -183,6 +183,52 @@ class FakeSubstituentHost : public quadrel::CSubstituentHost {
     d->current = 1;
     return static_cast<int32_t>(d->records.size());
   }
+  // Sketches are names of structures: sketch id -> structure text. The
+  // structure field holds that text; a search finds the same text.
+  std::map<int32_t, std::string> sketches;
+  int32_t nextSketch = 500;
+  int32_t failRegistration = 0;  // 1: no new sketch
+  int32_t NewSketch(const std::string& structure) {
+    sketches[++nextSketch] = structure;
+    return nextSketch;
+  }
+  bool ExecuteMolSearch(int32_t db, int32_t sketch, int32_t field, int32_t type) override {
+    MemDb* d = Db(db);
+    if (!d || type != 10 || sketches.count(sketch) == 0) return false;
+    queries.push_back("mol:" + sketches[sketch]);
+    d->hits.clear();
+    // The same substituent whatever label its attachment atom carries.
+    auto plain = [](std::string s) {
+      for (size_t at; (at = s.find("X1")) != std::string::npos;) s.replace(at, 2, "X");
+      return s;
+    };
+    for (size_t r = 0; r < d->records.size(); ++r) {
+      auto it = d->records[r].find(field);
+      if (it != d->records[r].end() && plain(it->second) == plain(sketches[sketch])) d->hits.push_back(r);
+    }
+    d->current = 0;
+    return true;
+  }
+  bool SetFieldSketch(int32_t db, int32_t field, int32_t sketch) override {
+    std::map<int32_t, std::string>* r = Current(db);
+    if (!r || sketches.count(sketch) == 0) return false;
+    (*r)[field] = sketches[sketch];
+    // The host derives the formula field of a structure.
+    int32_t fmla = FieldOf(*Db(db), "*fmla_" + Db(db)->fields[static_cast<size_t>(field - 1)].name);
+    if (fmla > 0 && sketches[sketch] == "[X]H") (*r)[fmla] = "X1H1";
+    return true;
+  }
+  int32_t RegistrationSketch(int32_t sketch, bool hydrogen) override {
+    if (failRegistration) return 0;
+    if (hydrogen) return NewSketch("[X]H");
+    std::string& s = sketches[sketch];
+    // The X labels of attachment atoms go.
+    for (size_t at; (at = s.find("X1")) != std::string::npos;) s.replace(at, 2, "X");
+    return sketch;
+  }
+  void DeleteSketch(int32_t sketch) override { deletedSketches.push_back(sketch); }
+  std::vector<int32_t> deletedSketches;
+
   bool CallPLRoutine(const char* name, std::string* argument) override {
     return routine ? routine(name, argument) : false;
   }

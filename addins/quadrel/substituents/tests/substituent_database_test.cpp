@@ -2,6 +2,7 @@
 // footnotes, generated abbreviations and the rule for them, quoting of
 // keys in queries, and the working database of an export.
 #include "addins/common/file_utilities.h"
+#include "addins/quadrel/substituents/substituent_cells.h"
 #include "addins/quadrel/substituents/substituent_database.h"
 #include "addins/quadrel/substituents/substituent_text.h"
 #include "addins/quadrel/substituents/tests/fake_substituent_host.h"
@@ -362,6 +363,167 @@ TEST_F(SubstituentDatabaseTest, AWritableLocalDatabaseIsTestedWithATrialRecord) 
   EXPECT_TRUE(host.dbs[2].records.empty()) << "the trial record is gone again";
   host.dbs[2].local = false;
   EXPECT_TRUE(db.IsWritable()) << "the answer for the same path is remembered";
+}
+
+}  // namespace
+
+namespace {
+
+using quadrel::AbbreviationCellPieces;
+using quadrel::AbbreviationPiece;
+using quadrel::SubstituentCell;
+
+// A user's database (not writable, so exports work in a copy) with methyl
+// and ethyl, and the working copy the export makes.
+class SubstituentLookupTest : public SubstituentDatabaseTest {
+ protected:
+  void SetUp() override {
+    SubstituentDatabaseTest::SetUp();
+    std::vector<quadrel_test::MemField> fields = {
+        {"Substituent", 9}, {"Footnote", 1}, {"Abbreviation", 1}, {"Name", 1}, {"*fmla_Substituent", 11}};
+    MemDb& user = host.AddDb(2, "/data/user.db", fields, "Abbreviation");
+    FakeSubstituentHost::AddRecord(user, {{"Substituent", "C[X]"}, {"Abbreviation", "Me"}, {"Name", "methyl"}});
+    FakeSubstituentHost::AddRecord(user, {{"Substituent", "CC[X]"}, {"Abbreviation", "Et"}, {"Name", "ethyl"},
+                                          {"Footnote", "Y"}});
+    host.AddDb(3, "/tmp/work.db", fields, "Abbreviation");
+    std::string path = "/data/user.db";
+    ASSERT_EQ(db.Open(&path, false), 1);
+    host.dbs[2].local = false;
+    host.routine = [](const char*, std::string* argument) {
+      *argument = "/tmp/work.db";
+      return true;
+    };
+  }
+  void Begin(uint16_t ifNoAbbreviation) {
+    db.SetExportOptions({ifNoAbbreviation, false, true, true, true});
+    ASSERT_TRUE(db.BeginExport());
+    ASSERT_EQ(db.WorkingDb(), 3);
+  }
+  // A cell of R1 whose positions hold these structures ("" empty, "H" a
+  // hydrogen).
+  SubstituentCell Cell(std::vector<std::string> structures) {
+    SubstituentCell cell;
+    cell.rgroup = 1;
+    cell.count = static_cast<int32_t>(structures.size());
+    cell.mapping = 1;
+    cell.substituent = [this, structures](int32_t k, int32_t* sketch, bool* hydrogen) {
+      const std::string& s = structures[static_cast<size_t>(k - 1)];
+      *hydrogen = s == "H";
+      *sketch = s.empty() || *hydrogen ? 0 : host.NewSketch(s);
+      return !s.empty();
+    };
+    return cell;
+  }
+  int32_t Locate(const SubstituentCell& cell, int32_t k) {
+    return db.LocateSubstituent(cell.rgroup, k, cell.mapping, [&](int32_t* sketch, bool* hydrogen) {
+      return cell.substituent(k, sketch, hydrogen);
+    });
+  }
+  static std::string Text(const std::vector<AbbreviationPiece>& pieces, bool* picture) {
+    return quadrel::LeadingText(pieces, picture);
+  }
+};
+
+TEST_F(SubstituentLookupTest, ASubstituentMetInManyRowsIsRegisteredOnce) {
+  Begin(2);
+  for (const char* structure : {"CCC[X1]", "H"}) {
+    SCOPED_TRACE(structure);
+    SubstituentCell cell = Cell({structure});
+    size_t before = host.dbs[3].records.size();
+    for (int row = 0; row < 3; ++row) {
+      db.ClearLookupCache();  // a new record was decomposed
+      ASSERT_EQ(Locate(cell, 1), 1);
+      EXPECT_EQ(db.FoundDb(), 3);
+    }
+    ASSERT_EQ(host.dbs[3].records.size(), before + 1);
+  }
+  EXPECT_EQ(host.Value(3, "Substituent", 0), "CCC[X]") << "the attachment atom's label is removed";
+  EXPECT_EQ(host.Value(3, "Substituent", 1), "[X]H");
+  EXPECT_EQ(host.Value(3, "*fmla_Substituent", 1), "X1H1");
+  EXPECT_TRUE(std::count(host.queries.begin(), host.queries.end(), "*fmla_Substituent = \"X1H1\"") > 0);
+  EXPECT_EQ(host.dbs[2].records.size(), 2u) << "the user's database is only read";
+
+  // Known substituents are found in the user's database, an empty position
+  // is marked, and a repeated lookup answers from the cache.
+  SubstituentCell cell = Cell({"CC[X]", ""});
+  db.ClearLookupCache();
+  ASSERT_EQ(Locate(cell, 1), 1);
+  EXPECT_EQ(db.FoundDb(), 2);
+  EXPECT_EQ(host.Value(2, "Abbreviation", host.dbs[2].hits[0]), "Et");
+  EXPECT_EQ(db.Footnotes().Count(), 1) << "Et's footnote flag is Y";
+  size_t searches = host.queries.size();
+  ASSERT_EQ(Locate(cell, 1), 1);
+  EXPECT_EQ(host.queries.size(), searches);
+  ASSERT_EQ(Locate(cell, 2), 1);
+  EXPECT_TRUE(db.NoSubstituent());
+  db.EndExport();
+}
+
+TEST_F(SubstituentLookupTest, AFailedRegistrationIsReportedAndTheCellGoesOn) {
+  Begin(2);
+  host.failRegistration = 1;
+  SubstituentCell cell = Cell({"N[X1]", "C[X1]"});
+  EXPECT_EQ(Locate(cell, 1), 0);
+  EXPECT_EQ(Reports(8132), 1);
+  EXPECT_EQ(host.dbs[3].records.size(), 1u) << "the record made stays empty, as the host leaves it";
+  ASSERT_EQ(host.deletedSketches.size(), 1u) << "the substituent copy is deleted";
+  std::string text;
+  ASSERT_TRUE(quadrel::SubstituentCellText(db, cell, host.FieldOf(host.dbs[2], "Name"), &text));
+  EXPECT_EQ(text, ";methyl") << "a failed position adds nothing, the next keeps its separator";
+  db.EndExport();
+}
+
+TEST_F(SubstituentLookupTest, CellsOfAbbreviationsTextsFormulasAndPictures) {
+  const int32_t abbreviation = host.FieldOf(host.dbs[2], "Abbreviation");
+  const int32_t name = host.FieldOf(host.dbs[2], "Name");
+  struct Case {
+    uint16_t option;
+    std::vector<std::string> structures;
+    int32_t promptCode;
+    const char* text;
+    bool picture;
+  } cases[] = {
+      {2, {"C[X]", "", "CC[X]"}, 0, "Me;;Et", false},
+      {3, {"C[X]", "H"}, 0, "Me;HX", false},
+      {3, {"O[X]"}, 0, "OX", false},
+      {0, {"C[X]", "O[X]", "CC[X]"}, 2, "Me;", true},     // a prompt answered empty: a picture
+      {0, {"O[X]"}, 1, "OH!", false},                    // an answered prompt
+      {2, {"S[X]"}, 0, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Begin(c.option);
+    quadrel::AbbreviationCellHooks hooks;
+    hooks.prompt = [&](int32_t, std::string* text) {
+      if (c.promptCode == 1) *text = "OH!";
+      return c.promptCode;
+    };
+    hooks.formula = [](int32_t) { return std::string("OX"); };
+    auto pieces = AbbreviationCellPieces(db, Cell(c.structures), abbreviation, hooks);
+    bool picture = false;
+    EXPECT_EQ(Text(pieces, &picture), c.text);
+    EXPECT_EQ(picture, c.picture);
+    db.EndExport();
+  }
+  Begin(2);
+  std::string text;
+  ASSERT_TRUE(quadrel::SubstituentCellText(db, Cell({"C[X]", "", "CC[X]"}), name, &text));
+  EXPECT_EQ(text, "methyl;ethyl") << "an empty position adds nothing to a text column";
+  EXPECT_FALSE(quadrel::SubstituentCellText(db, Cell({"", "N[X]"}), name, &text)) << "a new substituent has no name";
+  db.EndExport();
+}
+
+TEST_F(SubstituentLookupTest, GeneratedAbbreviationsAreStoredAndListedOnce) {
+  Begin(1);
+  const int32_t abbreviation = host.FieldOf(host.dbs[2], "Abbreviation");
+  bool picture = false;
+  // Two cells with the same new substituent: generated once, footnoted once.
+  EXPECT_EQ(Text(AbbreviationCellPieces(db, Cell({"Br[X]"}), abbreviation, {}), &picture), "AB1");
+  db.ClearLookupCache();
+  EXPECT_EQ(Text(AbbreviationCellPieces(db, Cell({"Br[X]", "I[X]"}), abbreviation, {}), &picture), "AB1;AB2");
+  EXPECT_EQ(db.Footnotes().Count(), 2);
+  EXPECT_EQ(host.dbs[3].records.size(), 2u);
+  db.EndExport();
 }
 
 }  // namespace

@@ -33,5 +33,7 @@ bool BeginRgroupExport(CQuadrelApp& app, CTableDefinition& definition);
 void EndRgroupExport(CQuadrelApp& app);
 // Gives the field tree its readers of the R-group fields.
 void InstallRgroupReaders();
+// Gives the field tree its readers of the substituent database's columns.
+void InstallSubstituentReaders();
 
 }  // namespace quadrel

@@ -286,4 +286,70 @@ TEST_F(QuadrelInTheProgram, CoreWithR1FromAMolfileGivesRgroupColumns) {
   EXPECT_EQ(pl::UnloadPLProgram("sarcore"), 1);
 }
 
+// A table with a substituent database of the program (empty, keyed by its
+// abbreviation): the database opens and passes its checks, and each of its
+// usable fields becomes a column of R1 beside the R-group's own.
+TEST_F(QuadrelInTheProgram, SubstituentDatabaseAddsItsColumnsToTheTable) {
+  std::string sd = Doc("benzenes.sdf");
+  std::ofstream(sd) << BenzeneRecords(kHits);
+  std::string db = Doc("benzenes.db");
+  std::string substituents = Doc("substituents.db");
+  std::string none = Doc("none.sdf");
+  std::ofstream(none) << "";
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+  ASSERT_EQ(MakeSampleDatabase(substituents,
+                               {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}, {"Name", 2, 0}},
+                               none, 1, "Substituents", &error),
+            1)
+      << error;
+  DSEnd();
+  std::string core = Doc("core.mol");
+  std::ofstream(core, std::ios::binary) << kBenzeneR1;
+  std::string sar = Doc("substituents.sar");
+  std::string definition =
+      Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}, {"R1_Name", 0, 15, 128}});
+  auto set = [&](const std::string& key, const std::string& value) {
+    size_t at = definition.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
+  };
+  set("$rg_train:", "1");
+  set("$rg_footnotes:", "1");
+  set("$rg_abbrev:", "1");
+  set("$rg_substdb:", "\"" + substituents + "\"");
+  std::ofstream(sar, std::ios::binary) << definition;
+  std::string xls = Doc("substituents.xls");
+  ASSERT_EQ(Start(db), 1);
+
+  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
+                        "proc CORE 4 1 result int 4\n"
+                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
+                        "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
+                        "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
+                        "proc TABLE 2 1 result int 4\n"
+                        "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
+                        "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
+                        "proc LASTERROR 3 1 result int 4\n"
+                        "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarsubst", bytes.data(), bytes.size()), 1);
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  ASSERT_EQ(Run("CORE"), 1);
+  int32_t rows = Run("TABLE");
+  EXPECT_EQ(rows, kHits) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_NE(cells.find("0 1 text 'R1_Abbreviation'"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("0 2 text 'R1_Name'"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("\n" + std::to_string(kHits) + " 0 number"), std::string::npos) << cells;
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sarsubst"), 1);
+}
+
 }  // namespace

@@ -137,6 +137,33 @@ class CAppSubstituentHost : public CSubstituentHost {
     return sketch;
   }
   void DeleteSketch(int32_t sketch) override { quadrel::DeleteSketch(sketch); }
+  bool SetFieldInteger(int32_t db, int32_t field, int32_t value) override { return Bool(db, 9041, {field, value}); }
+  bool SetFieldReal(int32_t db, int32_t field, double value) override {
+    if (!app->SelectDb(db)) return false;
+    HostCall call;
+    call.Int(0, field);
+    call.Real(1, value);
+    return app->CallBool(9043, call);
+  }
+  bool SetFieldRange(int32_t db, int32_t field, double low, double high) override {
+    if (!app->SelectDb(db)) return false;
+    HostCall call;
+    call.Int(0, field);
+    call.Real(1, low);
+    call.Real(2, high);
+    return app->CallBool(9045, call);
+  }
+  bool SetFieldMark(int32_t db, int32_t field, bool mark) override { return app->SetFieldMark(db, field, mark); }
+  bool WriteSDFile(int32_t db, const std::string& path) override { return Text(db, 8095, path); }
+  bool ReadSDFile(int32_t db, const std::string& path) override {
+    if (!app->SelectDb(db)) return false;
+    HostCall call;
+    call.Str(0, path.c_str());
+    call.Int(1, 7);
+    call.Int(2, 4);
+    call.Int(3, 1);
+    return app->CallBool(8093, call);
+  }
 
   // A hydrogen substituent: an X atom bonded to H.
   static int32_t HydrogenSketch() {

@@ -95,6 +95,12 @@ class CSubstituentDatabase {
   uint16_t LastRgroup() const { return lastR_; }
   int32_t LastIndex() const { return lastK_; }
 
+  // Writes text into the substituent database's field dbField of the found
+  // record, converted by the field's type. A record of the user's database
+  // is first copied into a separate working database (refind makes the
+  // copy current there, answering its database). False after 8132.
+  bool StoreSubstituentValue(int32_t dbField, const std::string& text, const std::function<int32_t()>& refind);
+
   // The structure field of a database: "Substituent", else "_substituent".
   int32_t StructureField(int32_t db);
 

@@ -59,6 +59,16 @@ class CSubstituentHost {
   virtual int32_t RegistrationSketch(int32_t sketch, bool hydrogen) = 0;
   virtual void DeleteSketch(int32_t sketch) = 0;
 
+  // Values by type, and the copy of a record between databases: the fields
+  // marked travel when the search's records are written to an SD file,
+  // which another database reads as new records.
+  virtual bool SetFieldInteger(int32_t db, int32_t field, int32_t value) = 0;
+  virtual bool SetFieldReal(int32_t db, int32_t field, double value) = 0;
+  virtual bool SetFieldRange(int32_t db, int32_t field, double low, double high) = 0;
+  virtual bool SetFieldMark(int32_t db, int32_t field, bool mark) = 0;
+  virtual bool WriteSDFile(int32_t db, const std::string& path) = 0;
+  virtual bool ReadSDFile(int32_t db, const std::string& path) = 0;
+
   // Runs a routine of the PL module "QUADREL" with a text argument the
   // routine may rewrite; its answer.
   virtual bool CallPLRoutine(const char* routine, std::string* argument) = 0;

@@ -229,6 +229,35 @@ class FakeSubstituentHost : public quadrel::CSubstituentHost {
   void DeleteSketch(int32_t sketch) override { deletedSketches.push_back(sketch); }
   std::vector<int32_t> deletedSketches;
 
+  bool SetFieldInteger(int32_t db, int32_t f, int32_t v) override {
+    return Field(db, f) && Field(db, f)->type == 3 && SetFieldText(db, f, "int:" + std::to_string(v));
+  }
+  bool SetFieldReal(int32_t db, int32_t f, double v) override {
+    return Field(db, f) && Field(db, f)->type == 4 && SetFieldText(db, f, "real:" + std::to_string(v));
+  }
+  bool SetFieldRange(int32_t db, int32_t f, double low, double high) override {
+    return Field(db, f) && Field(db, f)->type == 5 &&
+           SetFieldText(db, f, "range:" + std::to_string(low) + ":" + std::to_string(high));
+  }
+  bool SetFieldMark(int32_t db, int32_t, bool) override { return Db(db) != nullptr; }
+  // The SD copy: the current record of a database goes to the file (by
+  // field name), and another database adds it as a new record.
+  std::map<std::string, std::map<std::string, std::string>> sdFiles;
+  bool failSD = false;
+  bool WriteSDFile(int32_t db, const std::string& path) override {
+    std::map<int32_t, std::string>* r = Current(db);
+    if (failSD || !r) return false;
+    auto& out = sdFiles[path];
+    for (auto& [f, text] : *r) out[Db(db)->fields[static_cast<size_t>(f - 1)].name] = text;
+    return true;
+  }
+  bool ReadSDFile(int32_t db, const std::string& path) override {
+    MemDb* d = Db(db);
+    if (!d || sdFiles.count(path) == 0) return false;
+    AddRecord(*d, sdFiles[path]);
+    return true;
+  }
+
   bool CallPLRoutine(const char* name, std::string* argument) override {
     return routine ? routine(name, argument) : false;
   }

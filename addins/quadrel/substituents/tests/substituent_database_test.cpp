@@ -380,7 +380,8 @@ class SubstituentLookupTest : public SubstituentDatabaseTest {
   void SetUp() override {
     SubstituentDatabaseTest::SetUp();
     std::vector<quadrel_test::MemField> fields = {
-        {"Substituent", 9}, {"Footnote", 1}, {"Abbreviation", 1}, {"Name", 1}, {"*fmla_Substituent", 11}};
+        {"Substituent", 9}, {"Footnote", 1}, {"Abbreviation", 1}, {"Name", 1}, {"*fmla_Substituent", 11},
+        {"Count", 3}, {"pKa", 4}, {"Range", 5}};
     MemDb& user = host.AddDb(2, "/data/user.db", fields, "Abbreviation");
     FakeSubstituentHost::AddRecord(user, {{"Substituent", "C[X]"}, {"Abbreviation", "Me"}, {"Name", "methyl"}});
     FakeSubstituentHost::AddRecord(user, {{"Substituent", "CC[X]"}, {"Abbreviation", "Et"}, {"Name", "ethyl"},
@@ -523,6 +524,47 @@ TEST_F(SubstituentLookupTest, GeneratedAbbreviationsAreStoredAndListedOnce) {
   EXPECT_EQ(Text(AbbreviationCellPieces(db, Cell({"Br[X]", "I[X]"}), abbreviation, {}), &picture), "AB1;AB2");
   EXPECT_EQ(db.Footnotes().Count(), 2);
   EXPECT_EQ(host.dbs[3].records.size(), 2u);
+  db.EndExport();
+}
+
+TEST_F(SubstituentLookupTest, AValueForAUsersRecordIsStoredInItsCopy) {
+  Begin(2);
+  SubstituentCell cell = Cell({"C[X]"});
+  auto refind = [&]() {
+    int32_t sketch = host.NewSketch("C[X]");
+    return db.FindSubstituent(db.WorkingDb(), sketch, false) ? db.WorkingDb() : 0;
+  };
+  auto field = [&](const char* name) { return host.FieldOf(host.dbs[2], name); };
+  ASSERT_EQ(Locate(cell, 1), 1);
+  ASSERT_EQ(db.FoundDb(), 2);
+  host.failSD = true;
+  EXPECT_FALSE(db.StoreSubstituentValue(field("Name"), "Methyl!", refind));
+  EXPECT_EQ(Reports(8132), 1);
+  EXPECT_TRUE(host.dbs[3].records.empty());
+  host.failSD = false;
+  ASSERT_TRUE(db.StoreSubstituentValue(field("Name"), "Methyl!", refind));
+  EXPECT_EQ(db.FoundDb(), 3);
+  ASSERT_EQ(host.dbs[3].records.size(), 1u) << "the record is copied once";
+  EXPECT_EQ(host.Value(3, "Name", 0), "Methyl!");
+  EXPECT_EQ(host.Value(3, "Abbreviation", 0), "Me") << "the copy keeps the record's other fields";
+  EXPECT_EQ(host.Value(2, "Name", 0), "methyl") << "the user's database is not written";
+  struct Case {
+    const char* field;
+    const char* text;
+    bool stored;
+    const char* value;
+  } cases[] = {
+      {"Count", "12", true, "int:12"},          {"Count", "x12", false, "int:12"},
+      {"pKa", "4.75", true, "real:4.750000"},   {"pKa", "4,75", false, "real:4.750000"},
+      {"Range", "5-10", true, "range:5.000000:10.000000"},
+      {"Substituent", "C", false, "C[X]"},  // no value of a structure is written from text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.text);
+    EXPECT_EQ(db.StoreSubstituentValue(field(c.field), c.text, refind), c.stored);
+    EXPECT_EQ(host.Value(3, c.field, 0), c.value);
+  }
+  EXPECT_EQ(host.dbs[3].records.size(), 1u);
   db.EndExport();
 }
 

@@ -319,18 +319,22 @@ bool CSubstituentDatabase::GenerateAbbreviation(std::string* text, const std::fu
       error = true;
       break;
     }
+    // Stored like any value: a record of the user's database is copied into
+    // a separate working database first, so the user's records keep theirs.
     int32_t target = refind ? refind() : 0;
-    int32_t abbreviation = target != 0 ? host_->FieldFromPathName(target, "Abbreviation") : -1;
-    int32_t footnote = target != 0 ? host_->FieldFromPathName(target, "Footnote") : -1;
-    bool ok = abbreviation >= 0 && footnote >= 0 && host_->SetCursorContext(target, abbreviation) &&
-              host_->BeginDbUpdate(target) &&
-              host_->SetFieldText(target, abbreviation, candidate) && host_->SetFieldText(target, footnote, "Y");
-    if (target != 0) ok = host_->EndDbUpdate(target) && ok;
-    if (!ok) {
+    int32_t home = db_ != 0 ? db_ : target;
+    if (target == 0) {
       ReportError(kCategory, 8132, false, 1);
       error = true;
       break;
     }
+    found_ = target;
+    if (!StoreSubstituentValue(host_->FieldFromPathName(home, "Abbreviation"), candidate, refind) ||
+        !StoreSubstituentValue(host_->FieldFromPathName(home, "Footnote"), "Y", refind)) {
+      error = true;
+      break;
+    }
+    target = found_;
     footnotes_.MarkGenerated(candidate, target);
     newAdded_ = true;
     found_ = target;

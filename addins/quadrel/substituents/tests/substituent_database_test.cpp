@@ -568,4 +568,19 @@ TEST_F(SubstituentLookupTest, AValueForAUsersRecordIsStoredInItsCopy) {
   db.EndExport();
 }
 
+TEST_F(SubstituentLookupTest, AnAbbreviationForAUsersRecordGoesIntoItsCopy) {
+  FakeSubstituentHost::AddRecord(host.dbs[2], {{"Substituent", "Cl[X]"}, {"Name", "chloro"}});
+  Begin(1);
+  bool picture = false;
+  auto pieces = AbbreviationCellPieces(db, Cell({"Cl[X1]"}), host.FieldOf(host.dbs[2], "Abbreviation"), {});
+  EXPECT_EQ(Text(pieces, &picture), "AB1");
+  EXPECT_EQ(host.Value(2, "Abbreviation", 2), "<none>") << "the user's record is not written";
+  ASSERT_EQ(host.dbs[3].records.size(), 1u);
+  EXPECT_EQ(host.Value(3, "Abbreviation", 0), "AB1");
+  EXPECT_EQ(host.Value(3, "Footnote", 0), "Y");
+  EXPECT_EQ(host.Value(3, "Name", 0), "chloro");
+  ASSERT_EQ(db.Footnotes().Count(), 1);
+  db.EndExport();
+}
+
 }  // namespace

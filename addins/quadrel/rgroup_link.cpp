@@ -233,6 +233,14 @@ void InstallSubstituentReaders() {
     *v = empty ? 0.0 : std::strtod(text.c_str(), nullptr);
     return true;
   };
+  r.rangeValue = [](int32_t f, double* low, double* high) {
+    std::string text;
+    bool empty = false;
+    if (!FirstValueText(f, &text, &empty)) return false;
+    *low = *high = 0.0;
+    if (!empty) ParseRange(text.c_str(), low, high);
+    return true;
+  };
   r.severalSubstituents = [](int32_t f) {
     SubstituentCell cell;
     int32_t dbField = 0;

@@ -108,3 +108,13 @@ int32_t CopyFileWithCode(const char* source, const char* destination) {
     default: return static_cast<int32_t>(error);
   }
 }
+
+bool IsInPrivateTempFolder(const std::string& path) {
+  char dir[260] = "";
+  if (GetTempPath(sizeof dir, dir) == 0 || dir[0] == 0) return false;
+  std::string folder = dir;
+  if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
+  std::string rest = path.substr(folder.size());
+  return rest.find('/') == std::string::npos && rest.find('\\') == std::string::npos && rest != "." &&
+         rest != "..";
+}

@@ -12,6 +12,10 @@
 // Empty when no name could be made.
 std::string GetTempFileNameText();
 
+// Whether the path names a file directly inside the private temporary
+// folder (the only files an add-in deletes on its own).
+bool IsInPrivateTempFolder(const std::string& path);
+
 // The file name without drive, directory and extension.
 std::string GetPathFileName(const char* path);
 

@@ -1,6 +1,7 @@
 // The add-in's application object: start-up, error reports and the sketch
 // preview of its dialogs.
 #include "addins/quadrel/quadrel_app.h"
+#include "addins/quadrel/substituent_services.h"
 
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/rgroup_link.h"
@@ -21,7 +22,7 @@ CQuadrelApp::CQuadrelApp() : CQuadrelHost("VOKA SAR Table", "VOKASAR.INI", 0) {
   InstallRgroupReaders();
 }
 
-CQuadrelApp::~CQuadrelApp() = default;
+CQuadrelApp::~CQuadrelApp() { DetachSubstituentHost(*this); }
 
 CQuadrelApp& TheApp() {
   static CQuadrelApp* app = [] {

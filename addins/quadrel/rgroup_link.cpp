@@ -6,8 +6,13 @@
 #include "addins/quadrel/quadrel_app.h"
 #include "addins/quadrel/rgroup/rgroup_columns.h"
 #include "addins/quadrel/structure/structure_utilities.h"
+#include "addins/quadrel/structure/host_calls_seam.h"
+#include "addins/quadrel/substituents/substituent_cells.h"
+#include "addins/quadrel/substituents/substituent_database.h"
 #include "addins/quadrel/table_definition.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <memory>
 
 namespace quadrel {
@@ -36,6 +41,7 @@ class TreeView : public RgroupFieldTree {
     return tree_.AddFieldAfter(f, source, program, name, type, width, height, label);
   }
   void SetFieldExtraWord(int32_t f, uint16_t word) override { tree_.SetFieldExtraWord(f, word); }
+  void SetFieldExtra(int32_t f, int32_t extra) override { tree_.SetFieldExtra(f, extra); }
   void RemoveFieldsOfImplementation(int32_t source) override {
     tree_.RemoveFieldsOfImplementation(source);
   }
@@ -117,12 +123,21 @@ void DiscardRgroupState(CQuadrelApp&, bool closeSubstituentDatabase) {
   RgroupState& s = State();
   s.columns.DiscardRgroupState(closeSubstituentDatabase);
   s.view.reset();
+  if (closeSubstituentDatabase) SubstituentDatabase().Close();
 }
 
-void BeginRgroupExport(CQuadrelApp&, CTableDefinition& definition) {
+bool BeginRgroupExport(CQuadrelApp&, CTableDefinition& definition) {
   int32_t complete = State().columns.totalCompleteField;
   bool counts = complete != -1 && definition.FieldColumnCount(complete) > 0;
-  State().columns.BeginRgroupExport(definition.includeMappings, counts);
+  SubstituentExportOptions options;
+  options.ifNoAbbreviation = definition.ifNoAbbreviation;
+  options.promptForValues = definition.promptMissingValues;
+  options.addNewSubstituents = definition.addNewSubstituents;
+  options.namesDatabase = !definition.substituentDatabase.empty();
+  // The R-group fields exist only for a prepared core linked to a field.
+  options.hasCore = State().columns.mapField != -1;
+  SubstituentDatabase().SetExportOptions(options);
+  return State().columns.BeginRgroupExport(definition.includeMappings, counts);
 }
 
 void EndRgroupExport(CQuadrelApp&) { State().columns.EndRgroupExport(); }
@@ -152,6 +167,136 @@ void InstallRgroupReaders() {
     return State().columns.GetTextValue(f, text) != 0;
   };
   SetRgroupTableReaders(r);
+  InstallSubstituentReaders();
+}
+
+namespace {
+
+// The cell of a substituent column in the current mapping; false when the
+// record has no decomposition to show.
+bool CellOf(int32_t field, SubstituentCell* cell, int32_t* dbField) {
+  RgroupState& s = State();
+  if (!s.view || s.columns.EnsureDecomposed() == 0) return false;
+  CRgroupDecomposition* d = s.columns.decomposition();
+  const int32_t mapping = s.columns.currentMapping();
+  if (!d || mapping < 1 || mapping > d->GetMappingCount(false)) return false;
+  const CFieldTree* tree = s.view->Tree();
+  cell->rgroup = tree->GetFieldExtraWord(field);
+  cell->mapping = mapping;
+  cell->count = d->GetSubstituentCount(mapping, cell->rgroup);
+  cell->substituent = [rgroup = cell->rgroup, mapping](int32_t k, int32_t* sketch, bool* hydrogen) {
+    CRgroupDecomposition* dec = State().columns.decomposition();
+    if (!dec) return false;
+    *hydrogen = dec->IsHydrogenSubstituent(mapping, rgroup, k);
+    *sketch = *hydrogen ? 0 : State().columns.GetSubstituentStructureValue(mapping, rgroup, k, nullptr);
+    return *hydrogen || *sketch != 0;
+  };
+  *dbField = tree->GetFieldExtra(field);
+  return true;
+}
+
+// The text of substituent 1's record (no substituent reads as 0).
+bool FirstValueText(int32_t field, std::string* text, bool* empty) {
+  SubstituentCell cell;
+  int32_t dbField = 0;
+  if (!CellOf(field, &cell, &dbField)) return false;
+  CSubstituentDatabase& db = SubstituentDatabase();
+  if (!db.LocateSubstituent(cell.rgroup, 1, cell.mapping, [&](int32_t* sketch, bool* hydrogen) {
+        return cell.count >= 1 && cell.substituent(1, sketch, hydrogen);
+      }))
+    return false;
+  *empty = db.NoSubstituent();
+  if (*empty) return true;
+  return SubstituentCellText(db, SubstituentCell{cell.rgroup, 1, cell.mapping, cell.substituent}, dbField, text);
+}
+
+}  // namespace
+
+void InstallSubstituentReaders() {
+  VirtualFieldReaders r;
+  r.textValue = [](int32_t f, std::string* text) {
+    SubstituentCell cell;
+    int32_t dbField = 0;
+    return CellOf(f, &cell, &dbField) && SubstituentCellText(SubstituentDatabase(), cell, dbField, text);
+  };
+  r.integerValue = [](int32_t f, int32_t* v) {
+    std::string text;
+    bool empty = false;
+    if (!FirstValueText(f, &text, &empty)) return false;
+    *v = empty ? 0 : static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
+    return true;
+  };
+  r.realValue = [](int32_t f, double* v) {
+    std::string text;
+    bool empty = false;
+    if (!FirstValueText(f, &text, &empty)) return false;
+    *v = empty ? 0.0 : std::strtod(text.c_str(), nullptr);
+    return true;
+  };
+  r.rangeValue = [](int32_t f, double* low, double* high) {
+    std::string text;
+    bool empty = false;
+    if (!FirstValueText(f, &text, &empty)) return false;
+    *low = *high = 0.0;
+    if (!empty) ParseRange(text.c_str(), low, high);
+    return true;
+  };
+  r.severalSubstituents = [](int32_t f) {
+    SubstituentCell cell;
+    int32_t dbField = 0;
+    return CellOf(f, &cell, &dbField) && cell.count > 1;
+  };
+  r.decompositionValue = [](int32_t f, const char* face, int32_t size, int32_t style, double bond,
+                            int32_t labels, bool noChiral, int32_t* sketch, std::string* text) {
+    SubstituentCell cell;
+    int32_t dbField = 0;
+    *sketch = 0;
+    if (!CellOf(f, &cell, &dbField)) return false;
+    StructureDisplay display = Display(face, size, style, bond, labels, noChiral);
+    AbbreviationCellHooks hooks;
+    // The Enter Value dialog is not built yet: the question counts as
+    // cancelled, which shows the substituent's structure.
+    hooks.prompt = [](int32_t, std::string*) { return 2; };
+    hooks.formula = [&](int32_t k) {
+      std::string formula;
+      int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, k, nullptr);
+      if (s == 0) return formula;
+      FormatFormula(s, &formula, true);
+      DeleteSketch(s);
+      if (GetProfileNumber("VOKA SAR Table 2.0", "StripXFromFormulae", 0) != 0) {
+        // X atoms left out: "X" with its count.
+        for (size_t at = 0; (at = formula.find('X', at)) != std::string::npos;) {
+          size_t end = at + 1;
+          if (end < formula.size() && std::islower(static_cast<unsigned char>(formula[end]))) {
+            at = end;  // another element (Xe)
+            continue;
+          }
+          while (end < formula.size() && std::isdigit(static_cast<unsigned char>(formula[end]))) ++end;
+          formula.erase(at, end - at);
+        }
+      }
+      return formula;
+    };
+    std::vector<AbbreviationPiece> pieces = AbbreviationCellPieces(SubstituentDatabase(), cell, dbField, hooks);
+    bool picture = false;
+    *text = LeadingText(pieces, &picture);
+    if (!picture) return true;
+    // A cell with pictures shows the substituents' structures in one sketch.
+    int32_t combined = CreateSketch();
+    for (const AbbreviationPiece& p : pieces) {
+      if (!p.picture || combined == 0) continue;
+      int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, p.k, nullptr);
+      if (s == 0) continue;
+      PasteMolInSketch(s, combined);
+      DeleteSketch(s);
+    }
+    if (combined != 0)
+      LayoutMolecule(combined, display.face.empty() ? nullptr : display.face.c_str(), display.size, display.style,
+                     display.bondLength, display.hydrogenLabels, display.removeChiral, false);
+    *sketch = combined;
+    return true;
+  };
+  SetSubstituentReaders(r);
 }
 
 }  // namespace quadrel

@@ -29,9 +29,11 @@ int32_t SetLinkedStructureField(CQuadrelApp& app, int32_t field, const char* pat
 int32_t BuildRgroupFields(CQuadrelApp& app, CFieldTree& tree, CTableDefinition& definition,
                           HWND window);
 void DiscardRgroupState(CQuadrelApp& app, bool closeSubstituentDatabase);
-void BeginRgroupExport(CQuadrelApp& app, CTableDefinition& definition);
+bool BeginRgroupExport(CQuadrelApp& app, CTableDefinition& definition);
 void EndRgroupExport(CQuadrelApp& app);
 // Gives the field tree its readers of the R-group fields.
 void InstallRgroupReaders();
+// Gives the field tree its readers of the substituent database's columns.
+void InstallSubstituentReaders();
 
 }  // namespace quadrel

@@ -5,6 +5,7 @@
 #include "addins/quadrel/rgroup_link.h"
 #include "addins/quadrel/quadrel_app.h"
 #include "addins/quadrel/sar_dialogs_seam.h"
+#include "addins/quadrel/substituent_services.h"
 #include "addins/quadrel/table_definition.h"
 
 #include <algorithm>
@@ -115,7 +116,14 @@ int32_t CTableEngine::WriteTable(int32_t* abort) {
   app_.SetStatusLineId(0, 7502);
   uint16_t row = definition_.startRow;
   const uint16_t startColumn = definition_.startColumn;
-  BeginRgroupExport(app_, definition_);
+  if (!BeginRgroupExport(app_, definition_)) {
+    // The substituent database's messages are reported: the export does
+    // not start.
+    app_.CloseStatusWindow(false);
+    EndRgroupExport(app_);
+    RemoveAppendedColumns();
+    return -1;
+  }
 
   // Only the fields the table shows, and their ancestors, are fetched.
   app_.SetFieldMark(app_.homeDb, 0, false);

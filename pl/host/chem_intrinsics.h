@@ -18,6 +18,11 @@ bool DispatchDataSgroups(const HostArgs& a, int number);
 bool DispatchRGroups(const HostArgs& a, int number);
 bool DispatchSequences(const HostArgs& a, int number);
 
+// The database program's ReadSingleMolFile and ReadSingleRxnFile (this
+// program's group answers 0 to both): the named file read as a new sketch,
+// whose id comes back; 0 when it cannot be opened or read.
+int32_t PLReadSingleCtfile(const char* path, bool reaction);
+
 void PLDispatchGroup5000(XILArgs* record, int localNumber);
 
 }  // namespace pl

@@ -140,6 +140,16 @@ void MolValue(const HostArgs& a, int which, bool selected) {
 
 }  // namespace
 
+int32_t PLReadSingleCtfile(const char* path, bool reaction) {
+  if (path == nullptr || path[0] == '\0') return 0;
+  FILE* f = fopen(path, "r");
+  if (f == nullptr) return 0;
+  Sketch* s = reaction ? ReadReaction(f) : ReadMolfileStream(f, 1);
+  fclose(f);
+  // A file that is not a molfile (or rxnfile) gives 0 without a report.
+  return s != nullptr ? AdoptNewSketch(s) : 0;
+}
+
 bool DispatchMolecules(const HostArgs& a, int number) {
   switch (number) {
     case 5000: ReadFromPLFile(a, [](FILE* f) { return ReadMolfileStream(f, 1); }); return true;

@@ -1,17 +1,25 @@
-// Stand-ins of the dialogs and substituent database the R-group columns
-// reach, until those are built: no extra positions are added, and no
-// substituent database is open.
+// The substituent database's side of the R-group columns: its export
+// bracket, footnote list and abbreviation numbers (substituents/).
 #include "addins/quadrel/rgroup/rgroup_seam.h"
+#include "addins/quadrel/substituents/substituent_database.h"
 
 namespace quadrel {
 
 bool AskAddRgroups(HWND, int32_t, const int32_t*) { return false; }
-bool IsSubstituentDbOpen() { return false; }
-bool BeginSubstituentExport() { return true; }
-void EndSubstituentExport() {}
-void ClearSubstituentLookupCache() {}
-void ResetGeneratedAbbreviationNumber() {}
-void CreateFootnoteLists() {}
-void DeleteFootnoteLists() {}
+bool IsSubstituentDbOpen() { return SubstituentDatabase().IsOpen(); }
+bool BeginSubstituentExport() { return SubstituentDatabase().BeginExport(); }
+void EndSubstituentExport() { SubstituentDatabase().EndExport(); }
+void ClearSubstituentLookupCache() {
+  SubstituentDatabase().ClearLookupCache();
+  SubstituentDatabase().SetFoundDb(0);
+}
+void ResetGeneratedAbbreviationNumber() { SubstituentDatabase().ResetAbbreviationNumber(); }
+void CreateFootnoteLists() { SubstituentDatabase().Footnotes().Clear(); }
+void DeleteFootnoteLists() { SubstituentDatabase().Footnotes().Clear(); }
+std::vector<SubstituentColumn> SubstituentColumnsOf(uint16_t r) {
+  CSubstituentDatabase& d = SubstituentDatabase();
+  if (!d.IsOpen() || !d.Host()) return {};
+  return SubstituentColumnsFor(*d.Host(), d.Db(), r);
+}
 
 }  // namespace quadrel

@@ -132,6 +132,17 @@ int32_t CRgroupColumns::BuildRgroupFields(RgroupFieldTree& tree, int32_t mapping
       int32_t field = add(RName(number, f.suffix), f.type, f.width, f.height, label);
       if (field >= 0) tree.SetFieldExtraWord(field, number);
     }
+    // The substituent database's own columns follow the R-group's fields;
+    // their values come from the substituent records (implementation 3).
+    for (const SubstituentColumn& c : SubstituentColumnsOf(number)) {
+      if (!ok) break;
+      int32_t field = check(tree.AddFieldAfter(after, kSubstituentFieldSource, "", c.name.c_str(), c.type, c.width,
+                                               c.height, c.label.c_str()));
+      if (!ok) break;
+      after = field;
+      tree.SetFieldExtra(field, c.dbField);
+      tree.SetFieldExtraWord(field, number);
+    }
   }
   if (!ok) {
     RemoveRgroupFields();

@@ -35,6 +35,7 @@ class RgroupFieldTree {
   virtual int32_t AddFieldAfter(int32_t field, int32_t source, const char* program, const char* name, int32_t type,
                                 int32_t width, int32_t height, const char* label) = 0;
   virtual void SetFieldExtraWord(int32_t field, uint16_t word) = 0;
+  virtual void SetFieldExtra(int32_t field, int32_t extra) = 0;
   virtual void RemoveFieldsOfImplementation(int32_t source) = 0;
   virtual int32_t GetFieldIndex(int32_t field) const = 0;
   virtual int32_t GetFieldMolValue(int32_t field, int32_t* mol, const char* face, int32_t size, int32_t style,

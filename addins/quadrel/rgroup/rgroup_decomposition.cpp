@@ -116,16 +116,6 @@ bool SameSubstituent(const CSubstituent& a, const CSubstituent& b) {
 
 }  // namespace
 
-bool IsInPrivateTempFolder(const std::string& path) {
-  char dir[260] = "";
-  if (GetTempPath(sizeof dir, dir) == 0 || dir[0] == 0) return false;
-  std::string folder = dir;
-  if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
-  std::string rest = path.substr(folder.size());
-  return rest.find('/') == std::string::npos && rest.find('\\') == std::string::npos && rest != "." &&
-         rest != "..";
-}
-
 std::string VariableAtomText(int32_t atom) {
   std::string text = GetAtomSymbolFromType(GetAtomType(atom));
   int32_t h = ImplicitHydrogenCount(atom);

@@ -4,6 +4,8 @@
 // bookkeeping and own the sketches the host made for them.
 #pragma once
 
+#include "addins/common/file_utilities.h"
+
 #include "platform/win_types.h"
 
 #include <array>
@@ -132,7 +134,5 @@ int32_t FindAtomByAlias(int32_t mol, const std::string& alias);
 int32_t FindAtomByLabel(const CRgroupInfo& rgroup, int32_t mol, int32_t k);
 // The value text of a hit atom matched to a variable atom: "NH+", "CH3", "O2-".
 std::string VariableAtomText(int32_t atom);
-// Whether the path lies inside the add-in's private temporary folder.
-bool IsInPrivateTempFolder(const std::string& path);
 
 }  // namespace quadrel

@@ -5,10 +5,12 @@
 // substituent database does.
 #pragma once
 
+#include "addins/quadrel/substituents/substituent_columns.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quadrel {
 
@@ -27,5 +29,8 @@ void ClearSubstituentLookupCache();
 void ResetGeneratedAbbreviationNumber();
 void CreateFootnoteLists();
 void DeleteFootnoteLists();
+// The open substituent database's columns for R-group r (none when no
+// database is open).
+std::vector<SubstituentColumn> SubstituentColumnsOf(uint16_t r);
 
 }  // namespace quadrel

@@ -5,6 +5,8 @@
 
 #include "addins/quadrel/rgroup/tests/rgroup_test_support.h"
 #include "addins/quadrel/structure/structure_utilities.h"
+#include "addins/quadrel/substituents/substituent_database.h"
+#include "addins/quadrel/substituents/tests/fake_substituent_host.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@ class FakeTree : public RgroupFieldTree {
     int32_t number, source, type, width, height, parent;
     std::string name, label;
     uint16_t extra = 0;
+    int32_t dbField = 0;
   };
   std::vector<Node> nodes{{1, 0, 9, 20, 720, 0, "Structure", ""}};
   int32_t hit = 0;
@@ -60,6 +63,10 @@ class FakeTree : public RgroupFieldTree {
   void SetFieldExtraWord(int32_t f, uint16_t word) override {
     for (Node& n : nodes)
       if (n.number == f) n.extra = word;
+  }
+  void SetFieldExtra(int32_t f, int32_t value) override {
+    for (Node& n : nodes)
+      if (n.number == f) n.dbField = value;
   }
   void RemoveFieldsOfImplementation(int32_t source) override {
     std::erase_if(nodes, [&](const Node& n) { return n.source == source; });
@@ -115,6 +122,43 @@ TEST_F(RgroupColumnsTest, FieldsOfACoreWithOneRgroup) {
     c.RemoveRgroupFields();
     EXPECT_EQ(tree.Names(), std::vector<std::string>{"Structure"});
   }
+}
+
+TEST_F(RgroupColumnsTest, AnOpenSubstituentDatabaseAddsItsColumnsToEachRgroup) {
+  quadrel_test::FakeSubstituentHost host;
+  host.AddSubstituentDb(7, "/subst.db");  // Substituent, Footnote, Abbreviation, Name
+  CSubstituentDatabase& db = SubstituentDatabase();
+  db.SetHost(&host);
+  std::string path = "/subst.db";
+  ASSERT_EQ(db.Open(&path, false), 1);
+  for (int32_t failOn : {-1, 7}) {
+    CRgroupColumns c;
+    FakeTree tree;
+    tree.failOn = failOn;
+    c.SetCoreQuery(BenzeneR1());
+    c.SetLinkedStructureField(1, nullptr);
+    if (failOn >= 0) {
+      EXPECT_EQ(c.BuildRgroupFields(tree, 0, &path, 0), 0);
+      EXPECT_EQ(tree.Names(), std::vector<std::string>{"Structure"}) << "the substituent columns removed too";
+      continue;
+    }
+    ASSERT_EQ(c.BuildRgroupFields(tree, 0, &path, 0), 1);
+    EXPECT_EQ(path, "/subst.db");
+    EXPECT_EQ(tree.Names(), (std::vector<std::string>{"Structure", "total_complete_maps", "Structure_map",
+                                                      "unmapped_groups", "R1_substituent", "R1_fmla", "R1_mol.weight",
+                                                      "R1_composition", "R1_Abbreviation", "R1_Name"}));
+    const FakeTree::Node* abbreviation = tree.Find(tree.Field("R1_Abbreviation"));
+    EXPECT_EQ(abbreviation->type, 99);
+    EXPECT_EQ(abbreviation->label, "R1");
+    EXPECT_EQ(abbreviation->source, kSubstituentFieldSource);
+    EXPECT_EQ(abbreviation->dbField, 3);
+    EXPECT_EQ(tree.Find(tree.Field("R1_Name"))->dbField, 4);
+    EXPECT_EQ(tree.Find(tree.Field("R1_Name"))->extra, 1);
+    c.RemoveRgroupFields();
+    EXPECT_EQ(tree.Names(), std::vector<std::string>{"Structure"});
+  }
+  db.Close();
+  db.SetHost(nullptr);
 }
 
 TEST_F(RgroupColumnsTest, NothingToBuildAndFailedInsertions) {

@@ -8,11 +8,15 @@
 #include "devtools/plasm/plasm.h"
 #include "pl/core/host_calls.h"
 #include "pl/core/program_table.h"
+#include "platform/gdi.h"
+#include "platform/metafile.h"
+#include "platform/windows.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -47,9 +51,14 @@ std::string BenzeneRecords(int count) {
   return out;
 }
 
-// A definition of three columns: the ID, the structure as a picture and
-// the SMILES text, linked to the structure field MOL.
-std::string Definition() {
+struct Col {
+  const char* name;
+  int field, width, height;
+};
+
+// A definition of the columns (by default the ID, the structure as a
+// picture and the SMILES text), linked to the structure field MOL.
+std::string Definition(std::vector<Col> cols = {{"ID", 1, 8, 128}, {"MOL", 2, 30, 1000}, {"SMILES", 4, 40, 128}}) {
   std::string d =
       "$QuadrelDef: \"\"\r\n$source: \"WINDOWS\"\r\n$version: 3\r\n$orient: 0\r\n$labels: 1\r\n"
       "$labels_fontsize: 100\r\n$labels_fontstyle: 0\r\n$labels_font: \"Arial\"\r\n$startrow: 0\r\n"
@@ -59,12 +68,8 @@ std::string Definition() {
       "$substfootnote_fontsize: 80\r\n$substfootnote_fontstyle: 0\r\n$substfootnote_font: \"Arial\"\r\n"
       "$substfootnote_stdbond: 180\r\n$substfootnote_format: 2\r\n$rgroupcore_fontsize: 80\r\n"
       "$rgroupcore_fontstyle: 0\r\n$rgroupcore_font: \"Arial\"\r\n$rgroupcore_stdbond: 180\r\n"
-      "$rgroupcore_format: 2\r\n$totcols: 3\r\n";
-  struct Col {
-    const char* name;
-    int field, width, height;
-  } cols[] = {{"ID", 1, 8, 128}, {"MOL", 2, 30, 1000}, {"SMILES", 4, 40, 128}};
-  for (int i = 0; i < 3; ++i) {
+      "$rgroupcore_format: 2\r\n$totcols: " + std::to_string(cols.size()) + "\r\n";
+  for (size_t i = 0; i < cols.size(); ++i) {
     const Col& c = cols[i];
     d += "$col_no: " + std::to_string(i) + "\r\n$col_name: \"" + c.name + "\"\r\n$col_field: " +
          std::to_string(c.field) + "\r\n$col_label: \"" + c.name + "\"\r\n$col_width: " +
@@ -74,6 +79,70 @@ std::string Definition() {
          "$col_font: \"Arial\"\r\n$col_stdbond: 0\r\n";
   }
   return d;
+}
+
+// Benzene with R1 on one ring atom, as a molfile.
+const char kBenzeneR1[] =
+    "\n  quadrel\n\n  7  7  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    1.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    1.2124    0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    1.2124   -0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000   -1.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -1.2124   -0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -1.2124    0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000    2.8000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "  1  2  2  0\n  2  3  1  0\n  3  4  2  0\n  4  5  1  0\n  5  6  2  0\n  6  1  1  0\n"
+    "  1  7  1  0\nM  RGP  1   7   1\nM  END\n";
+
+// The records of a worksheet: number and data, CONTINUE records joined to
+// the record before them.
+std::vector<std::pair<unsigned, std::string>> SheetRecords(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string sheet((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::pair<unsigned, std::string>> records;
+  for (size_t at = 0; at + 4 <= sheet.size();) {
+    unsigned number = static_cast<uint8_t>(sheet[at]) | static_cast<uint8_t>(sheet[at + 1]) << 8;
+    unsigned length = static_cast<uint8_t>(sheet[at + 2]) | static_cast<uint8_t>(sheet[at + 3]) << 8;
+    std::string data = sheet.substr(at + 4, length);
+    if (number == 0x3C && !records.empty()) records.back().second += data;
+    else records.emplace_back(number, data);
+    at += 4 + length;
+  }
+  return records;
+}
+
+// Plays each picture (IMDATA) of the worksheet into a window; how many
+// drew something. With a folder each is kept there as a PNG.
+int PlayPictures(const std::string& file, const char* folder, const std::string& prefix) {
+  int drawn = 0, n = 0;
+  for (const auto& [number, data] : SheetRecords(file)) {
+    if (number != 0x7F || data.size() < 8) continue;
+    ++n;
+    std::string bits = data.substr(8);
+    // The metafile's own bits follow the picture header (four 16-bit
+    // words: mapping mode, extents, handle).
+    size_t start = bits.size() > 8 && bits[8] == 1 && bits[10] == 9 ? 8 : 0;
+    HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(bits.size() - start),
+                                     reinterpret_cast<const BYTE*>(bits.data() + start));
+    if (mf == 0) continue;
+    HWND window = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, 0, 0, 0, nullptr);
+    UpdateWindow(window);
+    HDC dc = GetDC(window);
+    COLORREF background = GetPixel(dc, 1, 1);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetViewportExtEx(dc, 320, 240, nullptr);
+    PlayMetaFile(dc, mf);
+    SetMapMode(dc, MM_TEXT);
+    int ink = 0;
+    for (int y = 0; y < 240; y += 2)
+      for (int x = 0; x < 320; x += 2) ink += GetPixel(dc, x, y) != background;
+    if (ink > 0) ++drawn;
+    ReleaseDC(window, dc);
+    if (folder != nullptr) VokaWriteWindowPng(window, (std::string(folder) + "/" + prefix + std::to_string(n) + ".png").c_str());
+    DestroyWindow(window);
+    DeleteMetaFile(mf);
+  }
+  return drawn;
 }
 
 class QuadrelInTheProgram : public BaseProgramTest {
@@ -86,9 +155,8 @@ class QuadrelInTheProgram : public BaseProgramTest {
   }
 };
 
-// 13008 from a PL program over the database's records: one row per hit.
-// (The core with R1 is not set: the program reads no single molfile into
-// a PL molecule yet, so 13006 gets no sketch.)
+// 13008 from a PL program over the database's records, without a core:
+// one row per hit.
 TEST_F(QuadrelInTheProgram, TableOfTheHitsReadsBackRowByRow) {
   std::string sd = Doc("benzenes.sdf");
   std::ofstream(sd) << BenzeneRecords(kHits);
@@ -146,6 +214,142 @@ TEST_F(QuadrelInTheProgram, TableOfTheHitsReadsBackRowByRow) {
   EXPECT_EQ(pictures, kHits);
   DSPopDB();
   EXPECT_EQ(pl::UnloadPLProgram("sartable"), 1);
+}
+
+// The core read from a molfile by the program (ReadSingleMolFile) and set
+// with 13006: the table has R-group columns, one R1 formula and one R1
+// picture per hit.
+TEST_F(QuadrelInTheProgram, CoreWithR1FromAMolfileGivesRgroupColumns) {
+  std::string sd = Doc("benzenes.sdf");
+  std::ofstream(sd) << BenzeneRecords(kHits);
+  std::string db = Doc("benzenes.db");
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+  DSEnd();
+  std::string core = Doc("core.mol");
+  std::ofstream(core, std::ios::binary) << kBenzeneR1;
+  std::string sar = Doc("rgroups.sar");
+  std::ofstream(sar, std::ios::binary)
+      << Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}, {"R1_substituent", 0, 15, 720}});
+  std::string xls = Doc("rgroups.xls");
+  ASSERT_EQ(Start(db), 1);
+
+  // CORE reads the molfile (5169) and sets it as the core (13006): 1 when
+  // both did, 2 when the file gave no sketch.
+  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
+                        "proc CORE 4 1 result int 4\n"
+                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
+                        "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
+                        "  loadi 1 1\n  pushi 0\n  eqi\n  jf SET\n  pushi 2\n  storei 0 -19\n  ret 0\n"
+                        "SET:\n  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
+                        "proc NOTAMOLFILE 5 1 result int 4\n"
+                        "  reserve 4\n  pushs \"" + sar + "\"\n  xcall 5169\n  storei 0 -19\n  ret 0\n"
+                        "proc TABLE 2 1 result int 4\n"
+                        "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
+                        "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
+                        "proc LASTERROR 3 1 result int 4\n"
+                        "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarcore", bytes.data(), bytes.size()), 1);
+  // A file that is not a molfile gives no sketch.
+  EXPECT_EQ(Run("NOTAMOLFILE"), 0);
+
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  ASSERT_EQ(Run("CORE"), 1) << "the core molfile is read and taken";
+  int32_t rows = Run("TABLE");
+  EXPECT_EQ(rows, kHits) << "13001: " << Run("LASTERROR");
+
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_NE(cells.find("0 1 text 'R1_fmla'"), std::string::npos) << cells;
+  // Every hit has a phenyl ring: R1 is its substituent there, or "HX".
+  for (int row = 1; row <= kHits; ++row) {
+    size_t at = cells.find("\n" + std::to_string(row) + " 1 text '");
+    ASSERT_NE(at, std::string::npos) << "row " << row << "\n" << cells;
+    EXPECT_NE(cells[cells.find('\'', at) + 1], '\'') << "row " << row << " has an empty R1 formula";
+  }
+  // One R1 picture per hit whose R1 is not hydrogen alone.
+  int pictures = 0, hydrogens = 0;
+  for (const auto& [number, data] : SheetRecords(xls)) pictures += number == 0x5D;
+  for (size_t at = cells.find(" 1 text 'HX'"); at != std::string::npos; at = cells.find(" 1 text 'HX'", at + 1))
+    ++hydrogens;
+  EXPECT_EQ(pictures + hydrogens, kHits) << cells;
+  EXPECT_GT(pictures, 0);
+  // Each picture draws its substituent (PNGs for a person with VOKA_PNG_DIR).
+  EXPECT_EQ(PlayPictures(xls, std::getenv("VOKA_PNG_DIR"), "quadrel-r1-"), pictures);
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sarcore"), 1);
+}
+
+// A table with a substituent database of the program (empty, keyed by its
+// abbreviation): the database opens and passes its checks, and each of its
+// usable fields becomes a column of R1 beside the R-group's own.
+TEST_F(QuadrelInTheProgram, SubstituentDatabaseAddsItsColumnsToTheTable) {
+  std::string sd = Doc("benzenes.sdf");
+  std::ofstream(sd) << BenzeneRecords(kHits);
+  std::string db = Doc("benzenes.db");
+  std::string substituents = Doc("substituents.db");
+  std::string none = Doc("none.sdf");
+  std::ofstream(none) << "";
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+  ASSERT_EQ(MakeSampleDatabase(substituents,
+                               {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}, {"Name", 2, 0}},
+                               none, 1, "Substituents", &error),
+            1)
+      << error;
+  DSEnd();
+  std::string core = Doc("core.mol");
+  std::ofstream(core, std::ios::binary) << kBenzeneR1;
+  std::string sar = Doc("substituents.sar");
+  std::string definition =
+      Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}, {"R1_Name", 0, 15, 128}});
+  auto set = [&](const std::string& key, const std::string& value) {
+    size_t at = definition.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
+  };
+  set("$rg_train:", "1");
+  set("$rg_footnotes:", "1");
+  set("$rg_abbrev:", "1");
+  set("$rg_substdb:", "\"" + substituents + "\"");
+  std::ofstream(sar, std::ios::binary) << definition;
+  std::string xls = Doc("substituents.xls");
+  ASSERT_EQ(Start(db), 1);
+
+  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
+                        "proc CORE 4 1 result int 4\n"
+                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
+                        "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
+                        "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
+                        "proc TABLE 2 1 result int 4\n"
+                        "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
+                        "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
+                        "proc LASTERROR 3 1 result int 4\n"
+                        "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarsubst", bytes.data(), bytes.size()), 1);
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  ASSERT_EQ(Run("CORE"), 1);
+  int32_t rows = Run("TABLE");
+  EXPECT_EQ(rows, kHits) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_NE(cells.find("0 1 text 'R1_Abbreviation'"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("0 2 text 'R1_Name'"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("\n" + std::to_string(kHits) + " 0 number"), std::string::npos) << cells;
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sarsubst"), 1);
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// What the substituent columns of an R-group cell show: the texts of the
+// substituents' records joined by the separator, and the abbreviation cell
+// made of abbreviations, generated ones, formulas and pictures.
+#pragma once
+
+#include "addins/quadrel/substituents/substituent_database.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quadrel {
+
+// "SubstituentSeparator" (";" unless set; at most 19 characters).
+std::string SubstituentSeparator();
+
+// The substituents of one cell: their count, and substituent k (from 1) as
+// a sketch copy and hydrogen flag for the lookup.
+struct SubstituentCell {
+  uint16_t rgroup = 0;
+  int32_t count = 0;
+  int32_t mapping = 0;
+  std::function<bool(int32_t k, int32_t* sketch, bool* hydrogen)> substituent;
+};
+
+// The text column of the substituent database's field dbField (its own
+// field number): each found record's text, joined by the separator; an
+// empty position or a failed lookup adds nothing. False when the cell has
+// no text.
+bool SubstituentCellText(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t dbField,
+                         std::string* text);
+
+// One piece of an abbreviation cell: a text (already led by its separator)
+// or the picture of substituent k (sep is appended to the text before it).
+struct AbbreviationPiece {
+  bool picture = false;
+  std::string text;
+  int32_t k = 0;
+};
+
+// The questions an abbreviation cell may need answered. prompt: the
+// result code of the value prompt (1 with the entered text, 2 or 3 a
+// picture, 4 the option changed) and may change the options; formula: the
+// formula text of substituent k.
+struct AbbreviationCellHooks {
+  std::function<int32_t(int32_t k, std::string* text)> prompt;
+  std::function<std::string(int32_t k)> formula;
+};
+
+// The pieces of the abbreviation column dbField for the cell, by the
+// export's if-no-abbreviation option.
+std::vector<AbbreviationPiece> AbbreviationCellPieces(CSubstituentDatabase& database, const SubstituentCell& cell,
+                                                      int32_t dbField, const AbbreviationCellHooks& hooks);
+
+// The cell's text while it has no picture: the text pieces up to the first
+// picture, and whether a picture follows.
+std::string LeadingText(const std::vector<AbbreviationPiece>& pieces, bool* hasPicture);
+
+}  // namespace quadrel

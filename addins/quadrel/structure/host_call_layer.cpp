@@ -209,8 +209,6 @@ void SetRGroupRestH(int32_t g, bool on) {
 }
 int32_t GetRGroupDependency(int32_t g) { return IntCall(5114, {&g}, 0); }
 void SetRGroupDependency(int32_t g, int32_t n) { NoCall(5115, {&g, &n}); }
-int32_t CreateAtom(int32_t m, double x, double y, double z) { return IntCall(5013, {&m, &x, &y, &z}, 0); }
-int32_t CreateBond(int32_t a, int32_t b) { return IntCall(5015, {&a, &b}, 0); }
 void SetAtomSubstCount(int32_t a, int32_t n) { NoCall(5046, {&a, &n}); }
 void GetAtomCoords(int32_t a, double* x, double* y, double* z) { NoCall(5039, {&a, x, y, z}); }
 

@@ -137,9 +137,6 @@ bool GetRGroupRestH(int32_t rgroup);
 void SetRGroupRestH(int32_t rgroup, bool on);
 int32_t GetRGroupDependency(int32_t rgroup);
 void SetRGroupDependency(int32_t rgroup, int32_t number);
-// Atoms and bonds made in a molecule; 0 on failure.
-int32_t CreateAtom(int32_t mol, double x, double y, double z);
-int32_t CreateBond(int32_t first, int32_t second);
 void SetAtomSubstCount(int32_t atom, int32_t count);
 void GetAtomCoords(int32_t atom, double* x, double* y, double* z);
 

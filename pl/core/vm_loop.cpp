@@ -100,7 +100,6 @@ struct Registers {
   uint32_t codeSize = 0;
   uint8_t* stack = nullptr;  // byte a is PL address a
   int32_t stackSize = 0;
-  uint64_t stackBytes = 0;  // stackSize, for the variables' bounds
   // A stack top at or above this (or below 0) fails the checks before an
   // instruction: stack top + 4 at or above stack size - 32. Below it, an
   // instruction may push up to 36 bytes.
@@ -124,7 +123,6 @@ struct Registers {
     codeSize = static_cast<uint32_t>(p->code.size());
     stack = p->stack.data();
     stackSize = p->stackSize;
-    stackBytes = stackSize < 0 ? 0 : static_cast<uint64_t>(stackSize);
     int64_t limit = static_cast<int64_t>(stackSize) - 36;
     topLimit = limit > 0 ? static_cast<uint32_t>(limit) : 0;
     pc = g_vm.pc;
@@ -133,7 +131,8 @@ struct Registers {
     // A frame pointer below 0 or a stack too small for the margins fails
     // every instruction's checks: such a program runs out of line, which
     // lets the fast path take fp >= 0 and stackSize >= 36 as given.
-    outOfLine = p->debugged || g_vm.sharedPrefix >= 0 || fp < 0 || stackSize < 36;
+    // (Without branches: Load runs after every instruction out of line.)
+    outOfLine = p->debugged | (g_vm.sharedPrefix >= 0) | ((static_cast<int64_t>(fp) | limit) < 0);
     fastEnd = outOfLine || codeSize < kLongestInstruction ? 0 : codeSize - kLongestInstruction;
     return true;
   }
@@ -171,7 +170,7 @@ struct Registers {
     if (operand[0] != 0 && (!FollowStaticLinks(stack, stackSize, &frame, operand[0]) || frame < 0))
       return false;
     int64_t a = static_cast<int64_t>(frame) + GetInt(operand + 1);
-    if (static_cast<uint64_t>(a - 1) > stackBytes - len) return false;
+    if (static_cast<uint64_t>(a - 1) > uint64_t{static_cast<uint32_t>(stackSize)} - len) return false;
     *m = stack + a;
     return true;
   }

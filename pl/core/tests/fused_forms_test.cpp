@@ -179,6 +179,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "  xcall SetByteInBuffer\n"
                   "  xres GetByteFromBuffer\n  loadi 0 1\n  pushi 2\n  xcall GetByteFromBuffer",
                   "", 5, 0},
+        // The buffer benchmark's two counted loops: xcall; incv; jmp and
+        // addi; storei; incv; jmp end their bodies.
+        FusedCase{"BuiltInsInCountedLoops",
+                  "  xres CreateBuffer\n  pushi 5\n  xcall CreateBuffer\n  storei 0 1\n"
+                  "  pushi 1\n  storei 0 5\n"
+                  "atop:\n  loadi 0 5\n  pushi 6\n  lti\n  jf asum\n"
+                  "  loadi 0 1\n  loadi 0 5\n  loadi 0 5\n  pushi 255\n  andi\n"
+                  "  xcall SetByteInBuffer\n  incv 0 5\n  jmp atop\n"
+                  "asum:\n  pushi 1\n  storei 0 5\n"
+                  "btop:\n  loadi 0 5\n  pushi 6\n  lti\n  jf bdone\n"
+                  "  loadi 0 9\n  xres GetByteFromBuffer\n  loadi 0 1\n  loadi 0 5\n"
+                  "  xcall GetByteFromBuffer\n  addi\n  storei 0 9\n  incv 0 5\n  jmp btop\n"
+                  "bdone:\n  loadi 0 9",
+                  "", 15, 0},
         FusedCase{"BuiltInOnABadBuffer",
                   "  pushi 999\n  storei 0 1\n  pushi 2\n  storei 0 5\n"
                   "  xres GetByteFromBuffer\n  loadi 0 1\n  loadi 0 5\n  xcall GetByteFromBuffer",

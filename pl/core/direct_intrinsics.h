@@ -31,7 +31,7 @@ inline constexpr int32_t kDirectIntrinsicLimit = 79;
 // otherwise. Rebuilt whenever the table of built-in ranges changes.
 extern PLDirectIntrinsic g_directIntrinsics[kDirectIntrinsicLimit];
 
-inline const PLDirectIntrinsic* FindDirectIntrinsic(int32_t n) {
+[[gnu::always_inline]] inline const PLDirectIntrinsic* FindDirectIntrinsic(int32_t n) {
   if (static_cast<uint32_t>(n) >= static_cast<uint32_t>(kDirectIntrinsicLimit)) return nullptr;
   const PLDirectIntrinsic* d = &g_directIntrinsics[n];
   return d->run != nullptr ? d : nullptr;

@@ -40,6 +40,15 @@ namespace pl {
   /* loadi v; pushi k; addi | andi: an argument worked out from a variable */   \
   X(140, 38, 34, 3)                                                             \
   X(141, 38, 34, 116)                                                           \
+  /* a value kept, a built-in's result slot and its two variable arguments */  \
+  X(162, 38, 76, 38, 38, 81)                                                    \
+  /* loadi v; pushi k; andi | addi; xcall: a built-in on a worked-out value */  \
+  X(163, 38, 34, 116, 81)                                                       \
+  X(164, 38, 34, 3, 81)                                                         \
+  /* addi; storei; incv; jmp: a sum kept and a counted loop's step */          \
+  X(165, 3, 43, 32, 78)                                                         \
+  /* xcall; incv; jmp: a built-in ending a counted loop's body */               \
+  X(166, 81, 32, 78)                                                            \
   /* loadi v; addk k; call: a call on a variable's neighbour */                 \
   X(142, 38, 7, 80)                                                             \
   /* loadi v; loadi w; xcall: a built-in on two variables */                    \

@@ -128,7 +128,11 @@ struct Registers {
     pc = g_vm.pc;
     top = g_vm.top;
     fp = g_vm.fp;
-    outOfLine = p->debugged || g_vm.sharedPrefix >= 0;
+    // A frame pointer below 0 or a stack too small for the margins fails
+    // every instruction's checks: such a program runs out of line, which
+    // lets the fast path take fp >= 0 and stackSize >= 36 as given.
+    // (Without branches: Load runs after every instruction out of line.)
+    outOfLine = p->debugged | (g_vm.sharedPrefix >= 0) | ((static_cast<int64_t>(fp) | limit) < 0);
     fastEnd = outOfLine || codeSize < kLongestInstruction ? 0 : codeSize - kLongestInstruction;
     return true;
   }
@@ -157,10 +161,18 @@ struct Registers {
   }
 
   // The memory of a variable of len bytes that lies wholly in the stack.
-  [[gnu::always_inline]] uint8_t* StackVariable(const uint8_t* operand, uint32_t len) const {
-    int32_t a = 0;
-    if (!Variable(operand, &a) || !InStack(a, len)) return nullptr;
-    return stack + a;
+  // The same test as Variable and InStack, in fewer machine instructions:
+  // fp is not below 0 here (Load), so the address, worked out in 64 bits,
+  // lies in the stack exactly when the 32-bit sum of Add does; and the
+  // stack is at least 36 bytes, so stackSize - len is not below 0.
+  [[gnu::always_inline]] bool StackVariable(const uint8_t* operand, uint32_t len, uint8_t** m) const {
+    int32_t frame = fp;
+    if (operand[0] != 0 && (!FollowStaticLinks(stack, stackSize, &frame, operand[0]) || frame < 0))
+      return false;
+    int64_t a = static_cast<int64_t>(frame) + GetInt(operand + 1);
+    if (static_cast<uint64_t>(a - 1) > uint64_t{static_cast<uint32_t>(stackSize)} - len) return false;
+    *m = stack + a;
+    return true;
   }
 
   // Pushes (the margin below topLimit leaves room for them).
@@ -235,23 +247,23 @@ struct Registers {
   }
 
   [[gnu::always_inline]] bool LoadVariable(const uint8_t* operand, uint32_t len) {
-    const uint8_t* m = StackVariable(operand, len);
-    if (m == nullptr) return false;
+    uint8_t* m = nullptr;
+    if (!StackVariable(operand, len, &m)) return false;
     memmove(stack + top + 1, m, len);
     top += static_cast<int32_t>(len);
     return Next(6);
   }
   [[gnu::always_inline]] bool StoreVariable(const uint8_t* operand, uint32_t len) {
     if (top < static_cast<int32_t>(len)) return false;
-    uint8_t* m = StackVariable(operand, len);
-    if (m == nullptr) return false;
+    uint8_t* m = nullptr;
+    if (!StackVariable(operand, len, &m)) return false;
     top -= static_cast<int32_t>(len);
     memmove(m, stack + top + 1, len);
     return Next(6);
   }
   [[gnu::always_inline]] bool StepVariable(const uint8_t* operand, int32_t step) {
-    uint8_t* m = StackVariable(operand, 4);
-    if (m == nullptr) return false;
+    uint8_t* m = nullptr;
+    if (!StackVariable(operand, 4, &m)) return false;
     PutInt(m, Add(GetInt(m), step));
     return Next(6);
   }
@@ -395,6 +407,13 @@ struct Registers {
       return LoadVariable(operand, 4);
     } else if constexpr (Op == 43) {
       return StoreVariable(operand, 4);
+    } else if constexpr (Op == 76) {
+      // Inside a run only a result slot of up to 8 bytes is reserved, so
+      // that the run's growth is known; a larger one stops the run and
+      // goes on as the single instruction.
+      int32_t n = GetInt(operand);
+      if (n < 0 || n > 8) return false;
+      return Reserve(n);
     } else if constexpr (Op == 78) {
       return Jump(pc + 1, GetInt(operand));
     } else if constexpr (Op == 79) {
@@ -580,7 +599,8 @@ constexpr int kRunLength = sizeof...(Ops);
 constexpr int StackEffect(uint8_t op) {
   switch (op) {
     case 34: case 38: return 4;
-    case 7: case 32: case 33: return 0;
+    case 76: return 8;  // at most (Single<76>)
+    case 7: case 32: case 33: case 81: return 0;  // a built-in only pops
     case 3: case 8: case 116: case 43: return -4;
     case 15: case 19: case 23: return -7;
     default: return 1 << 20;  // unknown: refused below

@@ -146,6 +146,53 @@ INSTANTIATE_TEST_SUITE_P(
                   "  xcall SetByteInBuffer\n"
                   "  xres GetByteFromBuffer\n  loadi 0 1\n  loadi 0 5\n  xcall GetByteFromBuffer",
                   "", 2, 0},
+        // loadi; xres; loadi; loadi; xcall: a kept value, the result slot
+        // and a built-in on two variables, then added (n := n + f(b, i)).
+        FusedCase{"KeptValueAndBuiltIn",
+                  "  xres CreateBuffer\n  pushi 4\n  xcall CreateBuffer\n  storei 0 1\n"
+                  "  pushi 3\n  storei 0 5\n  pushi 40\n  storei 0 9\n"
+                  "  loadi 0 1\n  loadi 0 5\n  pushi 7\n  xcall SetByteInBuffer\n"
+                  "  loadi 0 9\n  xres GetByteFromBuffer\n  loadi 0 1\n  loadi 0 5\n"
+                  "  xcall GetByteFromBuffer\n  addi",
+                  "", 47, 0},
+        FusedCase{"KeptValueAndBuiltInOnABadBuffer",
+                  "  pushi 999\n  storei 0 1\n  pushi 40\n  storei 0 9\n"
+                  "  loadi 0 9\n  xres GetByteFromBuffer\n  loadi 0 1\n  loadi 0 5\n"
+                  "  xcall GetByteFromBuffer\n  addi",
+                  "", 39, 0},
+        // A reserve of more than 8 bytes (or below 0) stops the run there.
+        FusedCase{"LargeReserveInsideTheShape",
+                  "  pushi 999\n  storei 0 1\n  pushi 40\n  storei 0 9\n"
+                  "  loadi 0 9\n  reserve 12\n  loadi 0 1\n  loadi 0 5\n"
+                  "  xcall GetByteFromBuffer\n  addi\n  addi\n  addi",
+                  "", 39, 0},
+        FusedCase{"NegativeReserveInsideTheShape",
+                  "  pushi 40\n  loadi 0 9\n  reserve -4\n  loadi 0 1\n  loadi 0 5\n"
+                  "  xcall 9999\n  addi",
+                  "", 0, -1},
+        // loadi; pushi; addi; xcall: a built-in on a worked-out value.
+        FusedCase{"BuiltInOnAWorkedOutValue",
+                  "  xres CreateBuffer\n  pushi 4\n  xcall CreateBuffer\n  storei 0 1\n"
+                  "  pushi 1\n  storei 0 5\n"
+                  "  loadi 0 1\n  loadi 0 5\n  pushi 9\n  xcall SetByteInBuffer\n"
+                  "  loadi 0 1\n  loadi 0 5\n  pushi 1\n  addi\n  loadi 0 5\n  pushi 4\n  addi\n"
+                  "  xcall SetByteInBuffer\n"
+                  "  xres GetByteFromBuffer\n  loadi 0 1\n  pushi 2\n  xcall GetByteFromBuffer",
+                  "", 5, 0},
+        // The buffer benchmark's two counted loops: xcall; incv; jmp and
+        // addi; storei; incv; jmp end their bodies.
+        FusedCase{"BuiltInsInCountedLoops",
+                  "  xres CreateBuffer\n  pushi 5\n  xcall CreateBuffer\n  storei 0 1\n"
+                  "  pushi 1\n  storei 0 5\n"
+                  "atop:\n  loadi 0 5\n  pushi 6\n  lti\n  jf asum\n"
+                  "  loadi 0 1\n  loadi 0 5\n  loadi 0 5\n  pushi 255\n  andi\n"
+                  "  xcall SetByteInBuffer\n  incv 0 5\n  jmp atop\n"
+                  "asum:\n  pushi 1\n  storei 0 5\n"
+                  "btop:\n  loadi 0 5\n  pushi 6\n  lti\n  jf bdone\n"
+                  "  loadi 0 9\n  xres GetByteFromBuffer\n  loadi 0 1\n  loadi 0 5\n"
+                  "  xcall GetByteFromBuffer\n  addi\n  storei 0 9\n  incv 0 5\n  jmp btop\n"
+                  "bdone:\n  loadi 0 9",
+                  "", 15, 0},
         FusedCase{"BuiltInOnABadBuffer",
                   "  pushi 999\n  storei 0 1\n  pushi 2\n  storei 0 5\n"
                   "  xres GetByteFromBuffer\n  loadi 0 1\n  loadi 0 5\n  xcall GetByteFromBuffer",
@@ -190,6 +237,39 @@ TEST_F(FusedFormsTest, RunsNearTheStackMarginOverflowWhereSingleInstructionsDo) 
   }
   EXPECT_GT(overflows, 0);
   EXPECT_LT(overflows, 25);
+}
+
+// Variables of 1, 4 and 8 bytes just inside and just outside both ends of
+// the stack: the loop's own bounds test lets through exactly what the
+// checked instructions do, loads and stores alike.
+TEST_F(FusedFormsTest, VariablesAtTheStackEndsAsTheCheckedInstructions) {
+  int errors = 0, loads = 0;
+  struct Access {
+    const char* op;
+    const char* before;
+  };
+  const Access accesses[] = {{"loadi", ""},         {"loadr", ""},           {"loadb", ""},
+                             {"storei", "  pushi 5\n"}, {"storer", "  pushr 1.5\n"},
+                             {"storeb", "  pushb 1\n"}, {"incv", ""}};
+  for (const Access& access : accesses) {
+    // F's frame lies about 50 bytes into the 256: both ends are crossed
+    // one byte at a time.
+    std::vector<int> offsets = {INT_MIN, -200, -1, 0, 1, 300, INT_MAX};
+    for (int offset = -64; offset <= -36; ++offset) offsets.push_back(offset);
+    for (int offset = 196; offset <= 224; ++offset) offsets.push_back(offset);
+    for (int offset : offsets) {
+      std::string body = std::string(access.before) + "  " + access.op + " 0 " + std::to_string(offset) +
+                         "\n  pushi 3";
+      Outcome fast = Run(false, body, "", 256);
+      Outcome single = Run(true, body, "", 256);
+      SCOPED_TRACE(body);
+      ExpectSame(fast, single);
+      if (fast.error != 0) ++errors;
+      else ++loads;
+    }
+  }
+  EXPECT_GT(errors, 100);
+  EXPECT_GT(loads, 100);
 }
 
 // Where runs are chosen: the longest that matches, at every position, and

@@ -8,6 +8,7 @@
 #include "core/framework/window_table.h"
 #include "core/locale/locale_settings.h"
 #include "core/printing/printing.h"
+#include "pl/core/intrinsic_calls.h"
 #include "pl/core/pl_file_services.h"
 #include "pl/core/pl_files.h"
 #include "pl/core/program_table.h"
@@ -46,7 +47,11 @@ void GetDirectoryPath(const HostArgs& a) {
     QELGetDirStr(buffer, code);
     return a.SetStr(Cut(buffer));
   }
-  if (code == kStartupDirectoryCode) return a.SetStr(Cut(GetPLStartupDir(0)));
+  // The start-up directory of the program that runs the interpreter: the
+  // add-in manager installs an add-in's program there, and the database
+  // program loads only its own directory at start.
+  if (code == kStartupDirectoryCode)
+    return a.SetStr(Cut(GetPLStartupDir(PLGetHostProgram() == kPLBaseProgram ? 1 : 0)));
   if (code == kProgramDirectoryCode) return a.SetStr(Cut(GetCurrentPLProgramDir()));
   a.SetStr("");
 }

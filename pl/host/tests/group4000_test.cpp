@@ -6,7 +6,9 @@
 #include "core/framework/input_and_timers.h"
 #include "core/menus/menu_table.h"
 #include "core/metafile_pictures/metafile_pictures.h"
+#include "pl/core/intrinsic_calls.h"
 #include "pl/core/pl_buffers.h"
+#include "pl/core/pl_file_services.h"
 #include "pl/host/group4000_hooks.h"
 #include "pl/host/group4000_menus.h"
 #include "pl/host/group4000_resources.h"
@@ -303,6 +305,19 @@ TEST_F(Group4000Test, DirectoryCodesOutsideTheListGiveNothing) {
   code = 96;
   std::string dir = dir_;
   EXPECT_TRUE(BoolCall(4046, {&code, dir.data()}));
+}
+
+TEST_F(Group4000Test, TheStartupDirectoryIsTheRunningProgramsOwn) {
+  // An add-in installed from the database program must land where that
+  // program loads its start-up programs.
+  int32_t code = 5090;
+  const std::string draw = StrCall(4045, {&code});
+  EXPECT_EQ(draw, pl::GetPLStartupDir(0));
+  pl::PLSetHostProgram(pl::kPLBaseProgram);
+  const std::string base = StrCall(4045, {&code});
+  pl::PLSetHostProgram(pl::kPLDrawProgram);
+  EXPECT_EQ(base, pl::GetPLStartupDir(1));
+  EXPECT_NE(base, draw);
 }
 
 TEST_F(Group4000Test, SetPLCursorKeepsItsCursorUntilAnOtherKindFreesIt) {

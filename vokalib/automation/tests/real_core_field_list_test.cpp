@@ -2,15 +2,11 @@
 // connects by itself, finds the box's database control by name and lists
 // the fields of a database the layer made (Root; ID, Name and the cursor
 // field Samples with Yield and Solvent under it).
-#include "controls/qelbox/box_control.h"
 #include "controls/qelbox/box_general_page.h"
 #include "controls/qelbox/box_property_pages.h"
-#include "controls/qeldb/db_control.h"
-#include "platform/com_activation.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
-#include "platform/modules.h"
-#include "platform/tests/scratch_home.h"
+#include "vokalib/automation/tests/real_core_form.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_session.h"
 
@@ -22,40 +18,13 @@
 
 namespace {
 
-class Form : public IVokaClientSite {
- public:
-  uintptr_t ContainerIdentity() override { return reinterpret_cast<uintptr_t>(this); }
-  bool UserMode() override { return true; }
-  std::string DisplayName() override { return std::string(); }
-};
-
-class RealCoreFieldList : public ScratchHome {
+class RealCoreFieldList : public RealCoreForm {
  protected:
   void SetUp() override {
     ScratchHome::SetUp();
-    voka::SetModuleSearchDirForTesting(VOKALIB_MODULE_DIR);
     MakeDatabase();
-    HMODULE module = LoadLibraryA("vokalib.dll");
-    ASSERT_NE(module, 0u);
-    auto reg = reinterpret_cast<VokaDllRegisterProc>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-    voka_controls::ResetClientModuleForTest();
-    control_ = new CDbctl32Ctrl;
-    control_->AddRef();
-    control_->SetClientSite(&form_);
-    control_->state().progId = "vokabase32";
-    control_->Connect();
-    control_->state().database = path_;
-    control_->SetName("DB1");
-    box_ = new CVOKACtrl;
-    box_->AddRef();
-    box_->SetClientSite(&form_);
-    box_->state().progId = "vokabase32";
-    box_->Connect();
-    box_->SetName("Box1");
-    box_->SetDBControlName("DB1");
-    box_->state().fieldName = "Samples>Yield";
+    PlaceDatabaseControl(path_);
+    box_ = PlaceBox("Box1", "Samples>Yield");
     qelbox::SetPropertyPagesBox(box_);
     holder_ = CreateWindowExA(0, "STATIC", "General", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 220, 0, 0, 0, nullptr);
     pages_ = qelbox::BoxPropertyPages();
@@ -63,10 +32,7 @@ class RealCoreFieldList : public ScratchHome {
   void TearDown() override {
     if (holder_ != 0) DestroyWindow(holder_);
     if (box_ != nullptr) box_->Release();
-    if (control_ != nullptr) control_->Release();
-    voka_controls::ResetClientModuleForTest();
-    voka::SetModuleSearchDirForTesting("");
-    ScratchHome::TearDown();
+    RealCoreForm::TearDown();
   }
 
   void MakeDatabase() {
@@ -106,8 +72,6 @@ class RealCoreFieldList : public ScratchHome {
   }
 
   std::string path_;
-  Form form_;
-  CDbctl32Ctrl* control_ = nullptr;
   CVOKACtrl* box_ = nullptr;
   HWND holder_ = 0;
   std::vector<VokaPropertyPage> pages_;

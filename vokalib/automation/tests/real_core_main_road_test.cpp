@@ -1,12 +1,7 @@
 // A database control and three form boxes of one form against the real core
 // "vokabase32": the control opens a database the layer made (Root 0, ID 1,
 // Name 2), runs its query, and the bound boxes fill and follow a record move.
-#include "controls/common/vokadispatch.h"
-#include "controls/qelbox/box_control.h"
-#include "controls/qeldb/db_control.h"
-#include "platform/com_activation.h"
-#include "platform/modules.h"
-#include "platform/tests/scratch_home.h"
+#include "vokalib/automation/tests/real_core_form.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
@@ -17,57 +12,24 @@
 
 namespace {
 
-class Form : public IVokaClientSite {
- public:
-  uintptr_t ContainerIdentity() override { return reinterpret_cast<uintptr_t>(this); }
-  bool UserMode() override { return true; }
-  std::string DisplayName() override { return std::string(); }
-};
-
-class RealCoreMainRoad : public ScratchHome {
+class RealCoreMainRoad : public RealCoreForm {
  protected:
   void SetUp() override {
     ScratchHome::SetUp();
-    voka::SetModuleSearchDirForTesting(VOKALIB_MODULE_DIR);
     MakeDatabase();
-    HMODULE module = LoadLibraryA("vokalib.dll");
-    ASSERT_NE(module, 0u);
-    auto reg = reinterpret_cast<VokaDllRegisterProc>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-    voka_controls::ResetClientModuleForTest();
-    control_ = new CDbctl32Ctrl;
-    control_->AddRef();
-    control_->SetClientSite(&form_);
-    control_->state().progId = "vokabase32";
-    control_->Connect();
-    control_->state().database = path_;
-    control_->SetName("DB1");
+    PlaceDatabaseControl(path_);
     control_->SetDataControlName("Box1");
     // Box1 on Name, its same-record box Box2 on ID, its next-record box
     // Box3 on Name.
     const char* fields[3] = {"Name", "ID", "Name"};
-    for (int i = 0; i < 3; ++i) {
-      CVOKACtrl* box = new CVOKACtrl;
-      box->AddRef();
-      box->SetClientSite(&form_);
-      box->state().progId = "vokabase32";
-      box->Connect();
-      box->SetName("Box" + std::to_string(i + 1));
-      box->SetDBControlName("DB1");
-      box->state().fieldName = fields[i];
-      boxes_[i] = box;
-    }
+    for (int i = 0; i < 3; ++i) boxes_[i] = PlaceBox("Box" + std::to_string(i + 1), fields[i]);
     boxes_[0]->SetSameRecordName("Box2");
     boxes_[0]->SetNextRecordName("Box3");
   }
   void TearDown() override {
     for (CVOKACtrl* box : boxes_)
       if (box != nullptr) box->Release();
-    if (control_ != nullptr) control_->Release();
-    voka_controls::ResetClientModuleForTest();
-    voka::SetModuleSearchDirForTesting("");
-    ScratchHome::TearDown();
+    RealCoreForm::TearDown();
   }
 
   void MakeDatabase() {
@@ -104,8 +66,6 @@ class RealCoreMainRoad : public ScratchHome {
   }
 
   std::string path_;
-  Form form_;
-  CDbctl32Ctrl* control_ = nullptr;
   CVOKACtrl* boxes_[3] = {};
 };
 

@@ -162,6 +162,10 @@ QELGlobalHandle UnlockSketch(Sketch* s) {
     for (int32_t i = 0; i < s->itemCount; ++i) {
       SkGraphicRec* g = ContainerRec(s, i);
       if (g && g->child) {
+        // The parent's slots and records are not to be reached while it is
+        // unlocked: a child locked on its own then stands alone. Locking
+        // the parent again gives the child its slot back.
+        if (s->lockDepth == 1) g->child->parentSlot = nullptr;
         QELGlobalHandle ch = UnlockSketch(g->child);
         g->childHandle = ch;
         if (s->lockDepth == 1) g->child = nullptr;

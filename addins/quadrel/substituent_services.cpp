@@ -123,16 +123,17 @@ class CAppSubstituentHost : public CSubstituentHost {
     if (hydrogen) return HydrogenSketch();
     // The decomposition labels attachment atoms "X<n>"; the stored
     // substituent carries no alias at all.
+    SetSketchMode(sketch, 1102);
     for (int32_t i = GetTotalSkObjs(sketch); i >= 1; --i) {
       int32_t object = GetSkObjId(sketch, i);
       if (GetSkObjType(object) != kMoleculeObject) continue;
       // Every atom that carries an alias loses it.
       int32_t mol = GetMolIdOfSkObj(object);
-      for (int32_t a = GetTotalAtoms(mol); a >= 1; --a) {
-        int32_t atom = GetAtomId(mol, a);
-        std::string alias;
-        if (GetAtomAlias(atom, &alias) && !alias.empty()) SetAtomAlias(atom, "REMOVE");
-      }
+      ClearPrototypeAtom();
+      SetAtomAlias(-1, "ANY");
+      CollectAtomsMatchingPrototype(mol, 1, false);
+      SetAtomAlias(-1, "REMOVE");
+      ApplyPrototypeAtom(mol, 1);
     }
     return sketch;
   }

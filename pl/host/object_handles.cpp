@@ -5,6 +5,7 @@
 #include "pl/core/pl_errors.h"
 #include "pl/core/pl_format.h"
 #include "sketch/model/obj_ids.h"
+#include "sketch/model/sketch_disposal.h"
 
 namespace pl {
 namespace {
@@ -126,7 +127,9 @@ bool PLDeleteSketch(int32_t id) {
     UnlockSketch(s);
     return false;
   }
-  DisposeSketch(s);
+  // A holder further up the stack (an intrinsic whose call ran a message
+  // loop) keeps the sketch until it lets go; the id goes now.
+  DisposeSketchWhenFree(s);
   return true;
 }
 

@@ -29,7 +29,9 @@ Sketch* PLLockRootSketch(int32_t id);
 Sketch* PLLockSketchAndParent(int32_t id, Sketch** parent);
 void PLUnlockSketches(Sketch* a, Sketch* b);
 // Frees a top-level sketch. A child sketch, and a sketch that a window
-// still shows, are refused with error 3 and left alone. True when freed.
+// still shows, are refused with error 3 and left alone. A sketch that a
+// caller further up the stack still holds loses its id now and is freed
+// when that holder unlocks it. True when freed or so marked.
 bool PLDeleteSketch(int32_t id);
 
 void SetPLUnits(int kind);

@@ -1,6 +1,7 @@
 // Sketch creation, locking, growth, item insertion, record resizing,
 // pointer refresh, duplication and disposal.
 #include "sketch/model/sketch.h"
+#include "sketch/model/sketch_disposal.h"
 
 #include "core/memory/small_alloc.h"
 #include "sketch/chem/records/atom.h"
@@ -13,7 +14,9 @@
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,21 @@ void RelinkChildren(Sketch* s) {
       // A residue atom's locked sub-sketch is not kept locked here.
     }
   }
+}
+
+// Sketches to dispose when their outermost holder unlocks them, by handle.
+std::vector<QELGlobalHandle>& PendingDisposals() {
+  static std::vector<QELGlobalHandle> pending;
+  return pending;
+}
+
+// Takes the handle off the pending list; true when it was on it.
+bool TakePendingDisposal(QELGlobalHandle handle) {
+  std::vector<QELGlobalHandle>& pending = PendingDisposals();
+  auto it = std::find(pending.begin(), pending.end(), handle);
+  if (it == pending.end()) return false;
+  pending.erase(it);
+  return true;
 }
 
 }  // namespace
@@ -98,6 +116,21 @@ void DisposeSketch(Sketch* s) {
   qelGlobalFree(self);
 }
 
+bool DisposeSketchWhenFree(Sketch* s) {
+  if (!s) return false;
+  if (s->lockDepth <= 1) {
+    TakePendingDisposal(s->self);
+    DisposeSketch(s);
+    return true;
+  }
+  if (s->objectID > 0) FreeSkObjID(s->objectID);
+  s->objectID = 0;
+  if (std::find(PendingDisposals().begin(), PendingDisposals().end(), s->self) == PendingDisposals().end())
+    PendingDisposals().push_back(s->self);
+  UnlockSketch(s);
+  return false;
+}
+
 Sketch* LockSketch(QELGlobalHandle handle) {
   if (!handle) return nullptr;
   auto* s = static_cast<Sketch*>(QELGlobalLock(handle));
@@ -121,10 +154,18 @@ Sketch* LockSketch(QELGlobalHandle handle) {
 QELGlobalHandle UnlockSketch(Sketch* s) {
   if (!s) return 0;
   QELGlobalHandle self = s->self;
+  if (s->lockDepth == 1 && !PendingDisposals().empty() && TakePendingDisposal(self)) {
+    DisposeSketch(s);
+    return 0;
+  }
   if (s->lockDepth > 0) {
     for (int32_t i = 0; i < s->itemCount; ++i) {
       SkGraphicRec* g = ContainerRec(s, i);
       if (g && g->child) {
+        // The parent's slots and records are not to be reached while it is
+        // unlocked: a child locked on its own then stands alone. Locking
+        // the parent again gives the child its slot back.
+        if (s->lockDepth == 1) g->child->parentSlot = nullptr;
         QELGlobalHandle ch = UnlockSketch(g->child);
         g->childHandle = ch;
         if (s->lockDepth == 1) g->child = nullptr;

@@ -163,6 +163,7 @@ int32_t GetAtomFromMolCollection(int32_t m, int32_t c, int32_t i) { return IntCa
 int32_t GetBondFromMolCollection(int32_t m, int32_t c, int32_t i) { return IntCall(5077, {&m, &c, &i}, 0); }
 void AddAtomToMolCollection(int32_t a, int32_t c) { NoCall(5078, {&a, &c}); }
 void ClearPrototypeAtom() { NoCall(5082, {}); }
+void ApplyPrototypeAtom(int32_t m, int32_t c) { NoCall(5088, {&m, &c}); }
 int32_t CreateMol() { return IntCall(5006, {}, 0); }
 int32_t CreateAtom(int32_t m, double x, double y, double z) { return IntCall(5013, {&m, &x, &y, &z}, 0); }
 int32_t CreateBond(int32_t a, int32_t b) { return IntCall(5015, {&a, &b}, 0); }

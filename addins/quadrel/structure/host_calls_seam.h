@@ -100,6 +100,7 @@ int32_t GetAtomFromMolCollection(int32_t mol, int32_t collection, int32_t index)
 int32_t GetBondFromMolCollection(int32_t mol, int32_t collection, int32_t index);
 void AddAtomToMolCollection(int32_t atom, int32_t collection);
 void ClearPrototypeAtom();
+void ApplyPrototypeAtom(int32_t mol, int32_t collection);
 int32_t CreateMol();
 int32_t CreateAtom(int32_t mol, double x, double y, double z);
 int32_t CreateBond(int32_t first, int32_t second);

@@ -78,6 +78,39 @@ TEST_F(ObjectHandlesTest, SketchShownInAWindowIsNotFreed) {
   EXPECT_TRUE(PLDeleteSketch(id));
 }
 
+// A program's call can run a message loop (an error box) while an
+// intrinsic further up the stack holds the sketch; a delete then must not
+// pull the sketch from under that holder.
+TEST_F(ObjectHandlesTest, SketchHeldUpTheStackGoesWhenItsHolderLetsGo) {
+  int32_t id = PLNewSketchID(50);
+  Sketch* held = PLLockSketch(id);
+  ASSERT_NE(held, nullptr);
+  InsertObjOfType(held, kObjAtom);
+
+  EXPECT_TRUE(PLDeleteSketch(id));
+  // The id names nothing any more, but the holder still reads its sketch.
+  EXPECT_EQ(PLLockSketch(id), nullptr);
+  EXPECT_FALSE(PLDeleteSketch(id));
+  EXPECT_EQ(held->itemCount, 1);
+  EXPECT_EQ(held->items[0].type, kObjAtom);
+  // The holder's unlock frees it (a leak would show under the sanitizer).
+  PLUnlockSketches(held, nullptr);
+  EXPECT_EQ(PLLockSketch(id), nullptr);
+}
+
+TEST_F(ObjectHandlesTest, SketchHeldTwiceGoesWithTheOutermostUnlock) {
+  int32_t id = PLNewSketchID(50);
+  Sketch* outer = PLLockSketch(id);
+  Sketch* inner = PLLockSketch(id);
+  ASSERT_NE(outer, nullptr);
+  ASSERT_EQ(inner, outer);
+  EXPECT_TRUE(PLDeleteSketch(id));
+  PLUnlockSketches(inner, nullptr);
+  EXPECT_EQ(outer->itemCount, 0);
+  EXPECT_EQ(outer->lockDepth, 1);
+  PLUnlockSketches(outer, nullptr);
+}
+
 TEST_F(ObjectHandlesTest, Units) {
   SetPLUnits(7);
   EXPECT_EQ(GetPLUnits(), 3);

@@ -4,6 +4,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_copy.h"
 #include "sketch/model/obj_ids.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/tree_utils.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/model/item_texts.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -201,6 +203,36 @@ TEST(Sketch, LockAndUnlockKeepTheTree) {
   EXPECT_EQ(c->parentSlot, &again->items[g]);
   EXPECT_EQ(BondRec(c, 2)->atom2, 1);
   EXPECT_EQ(SkHeader(c, 0)->owner, c);
+  DisposeSketch(again);
+}
+
+// A child sketch can be locked on its own (through the id of one of its
+// atoms) while its parent is unlocked: the parent's slots and records are
+// not to be reached then, and a change stays in the child.
+TEST(Sketch, ChildLockedAloneDoesNotReachItsUnlockedParent) {
+  Sketch* s = NewSketch(0);
+  Sketch* child = NewSketch(0);
+  AddChain(child, 2);
+  int32_t g = AddChildSketchObj(s, child);
+  ASSERT_GE(g, 0);
+  QELGlobalHandle childHandle = child->self;
+  QELGlobalHandle h = UnlockSketch(s);
+
+  Sketch* alone = LockSketch(childHandle);
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(GetParentSketch(alone), nullptr);
+  EXPECT_EQ(GetRootSketch(alone), alone);
+  alone->items[0].flags &= ~kItemChanged;
+  MarkObjChanged(alone, 0);
+  EXPECT_EQ(alone->items[0].flags & kItemChanged, kItemChanged);
+  UnlockSketch(alone);
+
+  // Locked through its parent again, the child has its parent back.
+  Sketch* again = LockSketch(h);
+  ASSERT_NE(again, nullptr);
+  Sketch* c = GetObjChildSketch(again, g);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(GetParentSketch(c), again);
   DisposeSketch(again);
 }
 

@@ -40,10 +40,6 @@ void Host(XILArgs* r, int32_t number) {
   // The database program's default molecule font; the drawing core has
   // none.
   if (number == 8067) return;
-  // No pictures: the drawing core's metafile of a copied and laid-out
-  // query reads freed memory (left to the drawing core's issue), and the
-  // previews are not what these tests look at.
-  if (number == 2067) return;
   XILCallbackFunction(r, number);
 }
 

@@ -22,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -412,7 +415,9 @@ TEST_F(DefineDialog, ADefinitionFileEditedInTheDialogIsWrittenOnExport) {
 TEST_F(DefineDialog, SaveRemembersTheNameAndLoadCancelledKeepsTheDefinition) {
   AddColumns({1, 2});
   quadrel::RememberedDefinitionName().clear();
-  std::string dir = ::testing::TempDir();
+  // A folder of this process's own: test processes run side by side.
+  std::string dir = ::testing::TempDir() + "define_save_" + std::to_string(getpid()) + "/";
+  std::filesystem::create_directories(dir);
   std::string proposed[2];
   int busyBefore = app.busyCount, busyAfterLoad = -1;
   // One step: each file box runs its own loop inside the click.
@@ -440,6 +445,7 @@ TEST_F(DefineDialog, SaveRemembersTheNameAndLoadCancelledKeepsTheDefinition) {
   EXPECT_NE(saved, nullptr);
   if (saved != nullptr) std::fclose(saved);
   DeleteFile((dir + "abc.sar").c_str());
+  std::filesystem::remove_all(dir);
   EXPECT_EQ(ColumnFields(), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(busyAfterLoad, busyBefore);
 }

@@ -1,6 +1,7 @@
-// The profile and private INI files. Each call reads the file afresh, so
+// The profile and private INI files. Each call looks at the file afresh, so
 // changes by other processes are seen at once; each write rewrites the whole
-// file atomically while holding a lock on its folder.
+// file atomically while holding a lock on its folder. A file unchanged on
+// disk since it was last parsed is not parsed again (see ParsedFileCache).
 #include "platform/profile.h"
 
 #include "platform/atomic_file.h"
@@ -13,7 +14,11 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
+#include <sys/stat.h>
+#include <time.h>
+#include <unordered_map>
 #include <sys/file.h>
 #include <unistd.h>
 #include <vector>
@@ -122,6 +127,20 @@ std::string Serialize(const IniFile& file) {
   return out;
 }
 
+const IniSection* FindSection(const IniFile& file, const char* name) {
+  for (const IniSection& section : file.sections) {
+    if (section.has_header && SameName(section.name, name)) return &section;
+  }
+  return nullptr;
+}
+
+const IniLine* FindKey(const IniSection& section, const char* key) {
+  for (const IniLine& line : section.lines) {
+    if (line.kind == LineKind::Entry && SameName(line.key, key)) return &line;
+  }
+  return nullptr;
+}
+
 IniSection* FindSection(IniFile& file, const char* name) {
   for (IniSection& section : file.sections) {
     if (section.has_header && SameName(section.name, name)) return &section;
@@ -146,22 +165,169 @@ std::string ProfilePath(LPCSTR file_name) {
   return voka::files::HostPath(file_name);
 }
 
+// What identifies one version of a file on disk. An atomic replace gives a
+// new inode; an edit in place changes the size or the times.
+struct FileStamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  struct timespec mtime = {};
+  struct timespec ctime = {};
+};
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp stamp;
+  stamp.dev = st.st_dev;
+  stamp.ino = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.mtime = st.st_mtim;
+  stamp.ctime = st.st_ctim;
+  return stamp;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameStamp(const FileStamp& a, const FileStamp& b) {
+  return a.dev == b.dev && a.ino == b.ino && a.size == b.size && SameTime(a.mtime, b.mtime) &&
+         SameTime(a.ctime, b.ctime);
+}
+
+// File times advance in clock ticks of some milliseconds, so a file changed
+// twice within one tick can keep its stamp. A stamp is trusted only when the
+// text behind it was read well after the file's last change; until then the
+// text is read and compared.
+constexpr long long kSettleNs = 200LL * 1000 * 1000;
+
+long long Nanoseconds(const struct timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+bool SettledAt(const FileStamp& stamp, const struct timespec& read_time) {
+  long long newest = Nanoseconds(stamp.mtime) > Nanoseconds(stamp.ctime) ? Nanoseconds(stamp.mtime)
+                                                                          : Nanoseconds(stamp.ctime);
+  return Nanoseconds(read_time) - newest > kSettleNs;
+}
+
+// Reads a file and its stamp through one open descriptor, so the two belong
+// together. False with errno set when it cannot be opened or read.
+bool ReadStamped(const std::string& path, std::string* text, FileStamp* stamp) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && (!S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > kMaxIniBytes)) {
+    errno = S_ISREG(st.st_mode) ? EFBIG : EISDIR;
+    ok = false;
+  }
+  text->clear();
+  char chunk[65536];
+  while (ok) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    text->append(chunk, static_cast<size_t>(n));
+    if (text->size() > kMaxIniBytes) {
+      errno = EFBIG;
+      ok = false;
+    }
+  }
+  int saved = errno;
+  close(fd);
+  errno = saved;
+  if (ok) *stamp = StampOf(st);
+  return ok;
+}
+
+// The parsed files of this process, by path. The list fill of the add-in
+// manager reads one INI file hundreds of times; parsing it again each time
+// was most of its cost.
+class ParsedFileCache {
+ public:
+  // The file's parse; *readable is false when it exists but cannot be read.
+  std::shared_ptr<const IniFile> Load(const std::string& path, bool* readable) {
+    *readable = true;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+      std::lock_guard<std::mutex> guard(mutex_);
+      auto it = entries_.find(path);
+      if (it != entries_.end() && it->second.settled && SameStamp(it->second.stamp, StampOf(st))) {
+        return it->second.file;
+      }
+    }
+    std::string text;
+    FileStamp stamp;
+    if (!ReadStamped(path, &text, &stamp)) {
+      *readable = errno == ENOENT;
+      std::lock_guard<std::mutex> guard(mutex_);
+      entries_.erase(path);
+      return std::make_shared<const IniFile>(Parse(std::string()));
+    }
+    return Store(path, text, stamp);
+  }
+
+  // After a write: the text now on disk, so the next read need not parse it.
+  void Written(const std::string& path, const std::string& text) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+      std::lock_guard<std::mutex> guard(mutex_);
+      entries_.erase(path);
+      return;
+    }
+    Store(path, text, StampOf(st));
+  }
+
+ private:
+  struct Entry {
+    FileStamp stamp;
+    bool settled = false;
+    std::string text;
+    std::shared_ptr<const IniFile> file;
+  };
+
+  std::shared_ptr<const IniFile> Store(const std::string& path, const std::string& text,
+                                       const FileStamp& stamp) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = entries_.find(path);
+    if (it == entries_.end()) {
+      if (entries_.size() >= kMaxFiles) entries_.clear();
+      it = entries_.emplace(path, Entry()).first;
+    }
+    Entry& entry = it->second;
+    if (entry.file == nullptr || entry.text != text) {
+      entry.text = text;
+      entry.file = std::make_shared<const IniFile>(Parse(text));
+    }
+    entry.stamp = stamp;
+    entry.settled = SettledAt(stamp, now);
+    return entry.file;
+  }
+
+  static constexpr size_t kMaxFiles = 32;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+ParsedFileCache& Cache() {
+  static ParsedFileCache* cache = new ParsedFileCache();  // lives to the end of the process
+  return *cache;
+}
+
 // Reads the file; a missing one is empty. False when it exists but cannot be
 // read (so that a write never replaces what it could not see).
 bool Load(const std::string& path, IniFile* file) {
-  std::string text;
-  if (!voka::ReadWholeFile(path, &text, kMaxIniBytes)) {
-    *file = Parse(std::string());
-    return errno == ENOENT;
-  }
-  *file = Parse(text);
-  return true;
+  bool readable = true;
+  *file = *Cache().Load(path, &readable);
+  return readable;
 }
 
-IniFile LoadForReading(LPCSTR file_name) {
-  IniFile file;
-  Load(ProfilePath(file_name), &file);
-  return file;
+std::shared_ptr<const IniFile> LoadForReading(LPCSTR file_name) {
+  bool readable = true;
+  return Cache().Load(ProfilePath(file_name), &readable);
 }
 
 std::mutex g_write_mutex;
@@ -198,10 +364,12 @@ BOOL Modify(LPCSTR file_name, Edit edit) {
     return FALSE;
   }
   if (!edit(file)) return TRUE;
-  if (!voka::WriteFileAtomically(path, Serialize(file))) {
+  std::string text = Serialize(file);
+  if (!voka::WriteFileAtomically(path, text)) {
     voka::files::SetLastErrorForMissing(path, errno);
     return FALSE;
   }
+  Cache().Written(path, text);
   return TRUE;
 }
 
@@ -325,9 +493,10 @@ bool WritableKey(const char* key) {
 
 DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
                               LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
-  IniFile file = LoadForReading(lpFileName);
+  std::shared_ptr<const IniFile> loaded = LoadForReading(lpFileName);
+  const IniFile& file = *loaded;
   if (lpAppName == nullptr) return CopyList(SectionNames(file), lpReturnedString, nSize);
-  IniSection* section = FindSection(file, lpAppName);
+  const IniSection* section = FindSection(file, lpAppName);
   if (lpKeyName == nullptr) {
     if (section == nullptr) {
       DWORD n = CopySingle(DefaultText(lpDefault), lpReturnedString, nSize);
@@ -340,16 +509,16 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
     }
     return CopyList(keys, lpReturnedString, nSize);
   }
-  IniLine* line = section == nullptr ? nullptr : FindKey(*section, lpKeyName);
+  const IniLine* line = section == nullptr ? nullptr : FindKey(*section, lpKeyName);
   if (line == nullptr) return CopySingle(DefaultText(lpDefault), lpReturnedString, nSize);
   return CopySingle(Unquote(line->value), lpReturnedString, nSize);
 }
 
 UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) {
   if (lpAppName == nullptr || lpKeyName == nullptr) return static_cast<UINT>(nDefault);
-  IniFile file = LoadForReading(lpFileName);
-  IniSection* section = FindSection(file, lpAppName);
-  IniLine* line = section == nullptr ? nullptr : FindKey(*section, lpKeyName);
+  std::shared_ptr<const IniFile> file = LoadForReading(lpFileName);
+  const IniSection* section = FindSection(*file, lpAppName);
+  const IniLine* line = section == nullptr ? nullptr : FindKey(*section, lpKeyName);
   if (line == nullptr) return static_cast<UINT>(nDefault);
   std::string value = Unquote(line->value);
   if (value.empty()) return static_cast<UINT>(nDefault);
@@ -416,8 +585,8 @@ DWORD GetPrivateProfileSection(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD n
                                LPCSTR lpFileName) {
   std::vector<std::string> lines;
   if (lpAppName != nullptr) {
-    IniFile file = LoadForReading(lpFileName);
-    if (IniSection* section = FindSection(file, lpAppName)) {
+    std::shared_ptr<const IniFile> file = LoadForReading(lpFileName);
+    if (const IniSection* section = FindSection(*file, lpAppName)) {
       for (const IniLine& line : section->lines) {
         if (line.kind != LineKind::Entry) continue;
         lines.push_back(line.has_equals ? line.key + "=" + line.value : line.key);
@@ -475,8 +644,8 @@ BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFile
 }
 
 DWORD GetPrivateProfileSectionNames(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR lpFileName) {
-  IniFile file = LoadForReading(lpFileName);
-  return CopyList(SectionNames(file), lpszReturnBuffer, nSize);
+  std::shared_ptr<const IniFile> file = LoadForReading(lpFileName);
+  return CopyList(SectionNames(*file), lpszReturnBuffer, nSize);
 }
 
 DWORD GetProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,

@@ -2,11 +2,14 @@
 #include "platform/errors.h"
 #include "platform/profile.h"
 #include "platform/voka_home.h"
+#include "process_test_support.h"
 #include "scratch_home.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -223,4 +226,77 @@ TEST_F(Profile, TextThatWouldReadBackOtherwiseIsRefused) {
   EXPECT_FALSE(WritePrivateProfileSection("S", "a=1\0b\nc=2\0\0", "safe.ini"));
   EXPECT_FALSE(WritePrivateProfileSection("S", "=1\0\0", "safe.ini"));
   EXPECT_EQ(ReadText(path), "[S]\nK=V\n");
+}
+
+namespace {
+
+std::string ReadNumber(const std::string& path) {
+  char buffer[16] = {};
+  GetPrivateProfileString("Turn", "N", "", buffer, sizeof buffer, path.c_str());
+  return buffer;
+}
+
+std::string Padded(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03d", n);
+  return text;
+}
+
+constexpr int kRounds = 40;
+
+}  // namespace
+
+// Reads reuse the parse of a file while it stays as it was; a change by any
+// means is still seen by the very next read.
+TEST_F(Profile, ReadsSeeChangesMadeBehindTheirBack) {
+  const std::string path = Scratch("cached.ini");
+  WriteText(path, "[S]\nK=aaa\n");
+  char buffer[16];
+  ASSERT_EQ(GetPrivateProfileString("S", "K", "", buffer, sizeof buffer, path.c_str()), 3u);
+  // The same size, rewritten in place at once: the stamp may not tell.
+  WriteText(path, "[S]\nK=bbb\n");
+  GetPrivateProfileString("S", "K", "", buffer, sizeof buffer, path.c_str());
+  EXPECT_STREQ(buffer, "bbb");
+  // Replaced by another file.
+  voka::WriteFileAtomically(path, "[S]\nK=ccc\n");
+  GetPrivateProfileString("S", "K", "", buffer, sizeof buffer, path.c_str());
+  EXPECT_STREQ(buffer, "ccc");
+  ASSERT_TRUE(WritePrivateProfileString("S", "K", "ddd", path.c_str()));
+  GetPrivateProfileString("S", "K", "", buffer, sizeof buffer, path.c_str());
+  EXPECT_STREQ(buffer, "ddd");
+  EXPECT_EQ(ReadText(path), "[S]\nK=ddd\n");
+  ASSERT_EQ(remove(path.c_str()), 0);
+  EXPECT_EQ(GetPrivateProfileString("S", "K", "none", buffer, sizeof buffer, path.c_str()), 4u);
+}
+
+// The peer of the test below: waits for each odd number and answers with
+// the next even one.
+TEST(ProfileHelper, Peer) {
+  if (proctest::Role() != "profile-peer") GTEST_SKIP() << "runs only as a peer process";
+  const std::string path = getenv("VOKA_TEST_INI");
+  for (int i = 1; i <= kRounds; ++i) {
+    ASSERT_TRUE(proctest::WaitFor([&]() { return ReadNumber(path) == Padded(2 * i - 1); }, 10000))
+        << "round " << i << " read " << ReadNumber(path);
+    ASSERT_TRUE(WritePrivateProfileString("Turn", "N", Padded(2 * i).c_str(), path.c_str()));
+  }
+}
+
+// Two processes writing one file in turns, values of one size, as fast as
+// they can: each read sees the other's last write.
+TEST_F(Profile, TwoProcessesSeeEachOthersWrites) {
+  const std::string path = Scratch("shared.ini");
+  setenv("VOKA_TEST_INI", path.c_str(), 1);
+  ASSERT_TRUE(WritePrivateProfileString("Turn", "N", Padded(0).c_str(), path.c_str()));
+  EXPECT_EQ(ReadNumber(path), Padded(0));
+  pid_t peer = proctest::Spawn("ProfileHelper.Peer", "profile-peer", Scratch());
+  unsetenv("VOKA_TEST_INI");
+  for (int i = 1; i <= kRounds; ++i) {
+    ASSERT_TRUE(WritePrivateProfileString("Turn", "N", Padded(2 * i - 1).c_str(), path.c_str()));
+    bool answered = proctest::WaitFor([&]() { return ReadNumber(path) == Padded(2 * i); }, 10000);
+    if (!answered) {
+      proctest::Reap(peer, 0);
+      FAIL() << "round " << i << " read " << ReadNumber(path);
+    }
+  }
+  EXPECT_EQ(proctest::Reap(peer), 0);
 }

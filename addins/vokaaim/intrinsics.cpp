@@ -15,6 +15,7 @@
 #include "addins/vokaaim/help_lists.h"
 #include "addins/vokaaim/manager_dialog.h"
 #include "addins/vokaaim/network_drives.h"
+#include "addins/vokaaim/process_lists.h"
 #include "addins/vokaaim/profile_intrinsics.h"
 #include "addins/vokaaim/system_info_items.h"
 #include "addins/vokaaim/text_intrinsics.h"
@@ -232,6 +233,7 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       if (mainWindow != 0 && (host == 0 || host == 1)) PostMessage(mainWindow, WM_COMMAND, host == 1 ? 527 : 530, 0);
       break;
     }
+    case 73: SetBool(a, IsProgramRunning(ArgStr(a, 0))); break;
     case 135: SetBool(a, IsWindowTitleOpen(ArgStr(a, 0))); break;
 
     // Field paths, database program only.

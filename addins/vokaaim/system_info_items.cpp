@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "addins/vokaaim/disk_space.h"
+#include "addins/vokaaim/process_lists.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
@@ -33,6 +34,18 @@ std::string Drives(size_t size, const std::string& separator) {
     }
     std::string entry = std::string(line) + separator;
     // An entry that does not fit is left out; later ones may still fit.
+    if (text.size() + entry.size() < size) text += entry;
+  }
+  return text;
+}
+
+// The running processes (codes 8 and 10). Windows 95's tool-help lists are
+// not available here: that branch gives an empty item.
+std::string Processes(bool applications, size_t size, const std::string& separator) {
+  std::string text;
+  if (!UsesPerformanceData()) return text;
+  for (const std::string& name : PerfProcessNames()) {
+    std::string entry = (applications ? "  " : "") + name + separator;
     if (text.size() + entry.size() < size) text += entry;
   }
   return text;
@@ -101,6 +114,8 @@ std::string GetSystemInfoItem(int code, size_t size, const std::string& separato
     case kInfoPhysicalMemory: text = Memory(true); break;
     case kInfoAvailableMemory: text = Memory(false); break;
     case kInfoDiskDrives: return Drives(size, separator);
+    case kInfoModules: return Processes(false, size, separator);
+    case kInfoApplications: return Processes(true, size, separator);
     case kInfoDefaultPrinter: {
       char device[256] = {};
       GetProfileString("windows", "device", "", device, sizeof device);

@@ -1,6 +1,6 @@
 // The items of the system-information report, each as text (12126): the
 // operating system, processor, memory, drives, printer, display and the
-// Windows directory. A list item ends every entry with the separator.
+// Windows directory, the running processes. A list item ends every entry with the separator.
 #pragma once
 
 #include <string>
@@ -25,7 +25,7 @@ enum SystemInfoCode : int {
 std::string GroupDigits(unsigned long long n);
 
 // The item's text, at most size - 1 characters (empty for size 0). Codes
-// without an item, and the process lists (8, 10) for now, give "".
+// without an item give "".
 std::string GetSystemInfoItem(int code, size_t size, const std::string& separator);
 
 }  // namespace vokaaim

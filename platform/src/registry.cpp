@@ -17,6 +17,7 @@
 #include "platform/charset.h"
 #include "platform/debug_output.h"
 #include "platform/handles.h"
+#include "platform/performance_data.h"
 #include "platform/src/file_internal.h"
 #include "platform/voka_home.h"
 
@@ -545,8 +546,31 @@ LONG RegCreateKey(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
   return CreateKey(hKey, lpSubKey, phkResult, nullptr);
 }
 
+namespace {
+
+// The performance counters' English titles, which the system always has:
+// given when a program opens their key and they are missing.
+void ProvidePerflibTitles(HKEY hKey, LPCSTR lpSubKey) {
+  static const char kPerflib[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009";
+  if (hKey != HKEY_LOCAL_MACHINE || lpSubKey == nullptr || strcasecmp(lpSubKey, kPerflib) != 0) return;
+  HKEY key = 0;
+  if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kPerflib, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    return;
+  }
+  if (RegQueryValueEx(key, "Counters", nullptr, nullptr, nullptr, nullptr) == ERROR_FILE_NOT_FOUND) {
+    std::string titles = voka::PerfCounterTitles();
+    RegSetValueEx(key, "Counters", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(titles.data()),
+                  static_cast<DWORD>(titles.size()));
+  }
+  RegCloseKey(key);
+}
+
+}  // namespace
+
 LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD /*ulOptions*/, REGSAM /*samDesired*/,
                   PHKEY phkResult) {
+  ProvidePerflibTitles(hKey, lpSubKey);
   return OpenKey(hKey, lpSubKey, phkResult);
 }
 
@@ -554,11 +578,12 @@ LONG RegOpenKey(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
   if (phkResult != nullptr && (lpSubKey == nullptr || lpSubKey[0] == '\0')) {
     return RegCreateKey(hKey, nullptr, phkResult);
   }
+  ProvidePerflibTitles(hKey, lpSubKey);
   return OpenKey(hKey, lpSubKey, phkResult);
 }
 
 LONG RegCloseKey(HKEY hKey) {
-  if (PredefinedRoot(hKey) >= 0) return ERROR_SUCCESS;
+  if (PredefinedRoot(hKey) >= 0 || hKey == HKEY_PERFORMANCE_DATA) return ERROR_SUCCESS;
   std::lock_guard<std::mutex> guard(g_mutex);
   return Handles().Free(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
@@ -603,6 +628,7 @@ LONG RegSetValue(HKEY hKey, LPCSTR lpSubKey, DWORD dwType, LPCSTR lpData, DWORD 
 LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD /*lpReserved*/, LPDWORD lpType,
                      LPBYTE lpData, LPDWORD lpcbData) {
   if (lpData != nullptr && lpcbData == nullptr) return ERROR_INVALID_PARAMETER;
+  if (hKey == HKEY_PERFORMANCE_DATA) return voka::PerfQueryValue(lpValueName, lpType, lpData, lpcbData);
   std::lock_guard<std::mutex> guard(g_mutex);
   Registry& registry = State();
   Refresh(registry);

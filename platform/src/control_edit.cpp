@@ -1,5 +1,7 @@
 // The "Edit" class: single- and multi-line text fields with a selection,
-// a text limit, one level of undo and the clipboard commands.
+// a text limit, one level of undo and the clipboard commands. A multi-line
+// field without ES_AUTOHSCROLL wraps its lines at word ends to its width;
+// tabs go to its tab stops (EM_SETTABSTOPS, 32 dialog units by default).
 #include "control_internal.h"
 #include "scroll_bar_parts.h"
 
@@ -36,7 +38,20 @@ struct EditState {
   bool bar = false;  // a multi-line field made with a vertical scroll bar
   bool syncing = false;
   SCROLLINFO shown = {};  // what the bar was last told
+  std::vector<int> tabs;  // tab stops in dialog units; empty: every 32
+  // The rows last laid out, and what they were laid out for.
+  struct Row {
+    size_t start;
+    size_t end;  // where its shown text ends (before a line break)
+  };
+  std::vector<Row> rows;
+  std::string rows_text;
+  int rows_width = -1;
+  HFONT rows_font = 0;
+  std::vector<int> rows_tabs;
 };
+
+using Row = EditState::Row;
 
 ControlStates<EditState>& States() {
   static ControlStates<EditState> s;
@@ -68,12 +83,133 @@ size_t LineEnd(const std::string& t, size_t start) {
   return e;
 }
 
-int LineOf(const std::string& t, size_t pos) {
-  std::vector<size_t> v = LineStarts(t);
-  int line = 0;
-  for (size_t i = 0; i < v.size(); ++i)
-    if (v[i] <= pos) line = static_cast<int>(i);
-  return line;
+bool Wraps(HWND h) { return Multi(h) && (CtlStyle(h) & ES_AUTOHSCROLL) == 0; }
+
+RECT FormatRect(HWND h, const EditState* s) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  return s->has_format ? s->format : RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1};
+}
+
+// The next tab stop after x pixels.
+int NextTab(HWND h, const EditState* s, int x) {
+  // Dialog units of the field's font: a quarter of its average character width.
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  int average = std::max(1, (CtlTextWidth(h, kAlphabet) / 26 + 1) / 2);
+  auto pixels = [average](int units) { return std::max(1, units * average / 4); };
+  if (s->tabs.size() == 1 || s->tabs.empty()) {
+    int step = pixels(s->tabs.empty() ? 32 : s->tabs[0]);
+    return (x / step + 1) * step;
+  }
+  for (int stop : s->tabs)
+    if (pixels(stop) > x) return pixels(stop);
+  // Past the last stop, default stops after it.
+  int last = pixels(s->tabs.back());
+  int step = pixels(32);
+  return last + ((x - last) / step + 1) * step;
+}
+
+// The width of a row's text, its tabs expanded.
+int RowWidth(HWND h, const EditState* s, const std::string& text) {
+  int x = 0;
+  size_t at = 0;
+  for (;;) {
+    size_t tab = text.find('\t', at);
+    x += CtlTextWidth(h, text.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+    if (tab == std::string::npos) return x;
+    x = NextTab(h, s, x);
+    at = tab + 1;
+  }
+}
+
+// Breaks one line [start, end) into rows of at most width pixels: after the
+// blanks that follow a word; a word wider than the row is cut between
+// characters. Blanks hang past the row's end.
+void WrapLine(HWND h, const EditState* s, const std::string& t, size_t start, size_t end, int width,
+              std::vector<Row>* rows) {
+  size_t row = start;
+  int x = 0;
+  size_t at = start;
+  while (at < end) {
+    char c = t[at];
+    if (c == ' ' || c == '\t') {
+      x = c == '\t' ? NextTab(h, s, x) : x + CtlTextWidth(h, " ");
+      ++at;
+      continue;
+    }
+    size_t word_end = at;
+    while (word_end < end && t[word_end] != ' ' && t[word_end] != '\t') ++word_end;
+    int nx = x + CtlTextWidth(h, t.substr(at, word_end - at));
+    if (nx <= width) {
+      x = nx;
+      at = word_end;
+      continue;
+    }
+    if (at > row) {
+      // The word starts the next row.
+      rows->push_back({row, at});
+      row = at;
+      x = 0;
+      continue;
+    }
+    // A word wider than the row: as many characters as fit, at least one.
+    size_t cut = at + 1;
+    while (cut < word_end && CtlTextWidth(h, t.substr(at, cut + 1 - at)) <= width) ++cut;
+    rows->push_back({row, cut});
+    row = at = cut;
+    x = 0;
+  }
+  rows->push_back({row, end});
+}
+
+// The rows of a multi-line field: its lines, wrapped when it wraps.
+const std::vector<Row>& Rows(HWND h, EditState* s, const std::string& t) {
+  RECT area = FormatRect(h, s);
+  int width = Wraps(h) ? std::max<int>(1, area.right - area.left) : 0;
+  HFONT font = s->font;
+  if (s->rows_width == width && s->rows_font == font && s->rows_tabs == s->tabs && s->rows_text == t) return s->rows;
+  s->rows.clear();
+  for (size_t start : LineStarts(t)) {
+    size_t end = LineEnd(t, start);
+    if (width > 0) {
+      WrapLine(h, s, t, start, end, width, &s->rows);
+    } else {
+      s->rows.push_back({start, end});
+    }
+  }
+  s->rows_text = t;
+  s->rows_width = width;
+  s->rows_font = font;
+  s->rows_tabs = s->tabs;
+  return s->rows;
+}
+
+// The row holding a position: the last one starting at or before it.
+size_t RowOf(const std::vector<Row>& rows, size_t pos) {
+  size_t row = 0;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].start <= pos) row = i;
+  return row;
+}
+
+// Draws a row's text with its tabs expanded.
+void DrawRow(HWND h, HDC dc, const EditState* s, const std::string& text, RECT line, UINT fmt, COLORREF color) {
+  if (text.find('\t') == std::string::npos) {
+    CtlText(h, dc, text, line, fmt, color);
+    return;
+  }
+  int x = 0;
+  size_t at = 0;
+  for (;;) {
+    size_t tab = text.find('\t', at);
+    std::string piece = text.substr(at, tab == std::string::npos ? std::string::npos : tab - at);
+    RECT r = {line.left + x, line.top, line.right, line.bottom};
+    CtlText(h, dc, piece, r, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT, color);
+    x += CtlTextWidth(h, piece);
+    if (tab == std::string::npos) return;
+    x = NextTab(h, s, x);
+    at = tab + 1;
+  }
 }
 
 std::string Filter(HWND h, const std::string& in) {
@@ -148,19 +284,25 @@ void Paint(HWND h, HDC dc) {
       CtlText(h, dc, shown.substr(SelMin(s), SelMax(s) - SelMin(s)), t, fmt, GetSysColor(COLOR_HIGHLIGHTTEXT));
     }
   } else {
-    std::vector<size_t> starts = LineStarts(shown);
+    const std::vector<Row> rows = Rows(h, s, shown);
     int y = area.top;
-    for (size_t i = static_cast<size_t>(std::max(0, s->first_line)); i < starts.size() && y < area.bottom; ++i) {
-      size_t e = LineEnd(shown, starts[i]);
+    for (size_t i = static_cast<size_t>(std::max(0, s->first_line)); i < rows.size() && y < area.bottom; ++i) {
       RECT line = {area.left, y, area.right, y + lh};
-      CtlText(h, dc, shown.substr(starts[i], e - starts[i]), line, fmt, color);
+      DrawRow(h, dc, s, shown.substr(rows[i].start, rows[i].end - rows[i].start), line, fmt, color);
       y += lh;
     }
   }
   if (s->focus) {
-    int line = Multi(h) ? LineOf(shown, s->caret) - s->first_line : 0;
-    size_t ls = Multi(h) ? LineStarts(shown)[static_cast<size_t>(LineOf(shown, s->caret))] : 0;
-    int x = area.left + CtlTextWidth(h, shown.substr(ls, s->caret - ls));
+    int line = 0;
+    size_t ls = 0;
+    if (Multi(h)) {
+      const std::vector<Row> rows = Rows(h, s, shown);
+      size_t row = RowOf(rows, s->caret);
+      line = static_cast<int>(row) - s->first_line;
+      ls = rows[row].start;
+    }
+    std::string before = shown.substr(ls, s->caret - ls);
+    int x = area.left + (Multi(h) ? RowWidth(h, s, before) : CtlTextWidth(h, before));
     CtlFill(dc, {x, area.top + line * lh, x + 1, area.top + (line + 1) * lh}, color);
   }
 }
@@ -222,14 +364,11 @@ void Key(HWND h, EditState* s, UINT vk) {
       if (!shift && SelMin(s) != SelMax(s)) c = SelMax(s);
       else if (c < s->text.size()) ++c;
       break;
-    case VK_HOME: {
-      std::vector<size_t> v = LineStarts(s->text);
-      c = Multi(h) ? v[static_cast<size_t>(LineOf(s->text, c))] : 0;
+    case VK_HOME:
+      c = Multi(h) ? Rows(h, s, s->text)[RowOf(Rows(h, s, s->text), c)].start : 0;
       break;
-    }
     case VK_END:
-      c = Multi(h) ? LineEnd(s->text, LineStarts(s->text)[static_cast<size_t>(LineOf(s->text, c))])
-                   : s->text.size();
+      c = Multi(h) ? Rows(h, s, s->text)[RowOf(Rows(h, s, s->text), c)].end : s->text.size();
       break;
     case VK_DELETE:
       if (CtlStyle(h) & ES_READONLY) return;
@@ -291,13 +430,13 @@ int LinesShown(HWND h, EditState* s) {
   return std::max(1, static_cast<int>(area.bottom - area.top) / std::max(1, CtlLineHeight(h)));
 }
 
-int LineCount(EditState* s) { return static_cast<int>(LineStarts(s->text).size()); }
+int LineCount(HWND h, EditState* s) { return static_cast<int>(Rows(h, s, s->text).size()); }
 
 // Scrolls to first line top, as far as the last line can come up; the
 // number of lines moved.
 int ScrollTo(HWND h, EditState* s, int top) {
   int old = s->first_line;
-  s->first_line = std::clamp(top, 0, std::max(0, LineCount(s) - LinesShown(h, s)));
+  s->first_line = std::clamp(top, 0, std::max(0, LineCount(h, s) - LinesShown(h, s)));
   if (s->first_line != old) InvalidateRect(h, nullptr, TRUE);
   return s->first_line - old;
 }
@@ -309,7 +448,7 @@ void SyncBar(HWND h, EditState* s) {
   s->syncing = true;
   int shown = LinesShown(h, s);
   if ((s = States().Get(h)) == nullptr) return;
-  ScrollShowRows(h, SB_VERT, LineCount(s), shown, s->first_line, true, &s->shown);
+  ScrollShowRows(h, SB_VERT, LineCount(h, s), shown, s->first_line, true, &s->shown);
   if ((s = States().Get(h)) != nullptr) s->syncing = false;
 }
 
@@ -416,44 +555,44 @@ LRESULT EditMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s->undo_text.clear();
       return 0;
     case EM_GETLINECOUNT:
-      return Multi(h) ? static_cast<LRESULT>(LineStarts(s->text).size()) : 1;
+      return Multi(h) ? static_cast<LRESULT>(Rows(h, s, s->text).size()) : 1;
     case EM_LINEINDEX: {
-      std::vector<size_t> v = LineStarts(s->text);
+      if (!Multi(h)) return wp == 0 || static_cast<int>(wp) == -1 ? 0 : -1;
+      const std::vector<Row>& rows = Rows(h, s, s->text);
       int line = static_cast<int>(wp);
-      if (line == -1) line = LineOf(s->text, s->caret);
-      if (!Multi(h)) return line == 0 ? 0 : -1;
-      if (line < 0 || static_cast<size_t>(line) >= v.size()) return -1;
-      return static_cast<LRESULT>(v[static_cast<size_t>(line)]);
+      if (line == -1) line = static_cast<int>(RowOf(rows, s->caret));
+      if (line < 0 || static_cast<size_t>(line) >= rows.size()) return -1;
+      return static_cast<LRESULT>(rows[static_cast<size_t>(line)].start);
     }
     case EM_LINELENGTH: {
       int pos = static_cast<int>(wp);
       if (!Multi(h)) return static_cast<LRESULT>(s->text.size());
+      const std::vector<Row>& rows = Rows(h, s, s->text);
       if (pos < 0) {
         // The unselected characters of the lines holding the selection.
         size_t a = SelMin(s), b = SelMax(s);
-        size_t ls = LineStarts(s->text)[static_cast<size_t>(LineOf(s->text, a))];
-        size_t le = LineEnd(s->text, LineStarts(s->text)[static_cast<size_t>(LineOf(s->text, b))]);
-        return static_cast<LRESULT>((a - ls) + (le - b));
+        size_t ls = rows[RowOf(rows, a)].start;
+        size_t le = rows[RowOf(rows, b)].end;
+        return static_cast<LRESULT>((a - ls) + (le > b ? le - b : 0));
       }
       size_t p = std::min(static_cast<size_t>(pos), s->text.size());
-      size_t ls = LineStarts(s->text)[static_cast<size_t>(LineOf(s->text, p))];
-      return static_cast<LRESULT>(LineEnd(s->text, ls) - ls);
+      const Row& row = rows[RowOf(rows, p)];
+      return static_cast<LRESULT>(row.end - row.start);
     }
     case EM_LINEFROMCHAR: {
       int pos = static_cast<int>(wp);
       size_t p = pos < 0 ? SelMin(s) : std::min(static_cast<size_t>(pos), s->text.size());
-      return Multi(h) ? LineOf(s->text, p) : 0;
+      return Multi(h) ? static_cast<LRESULT>(RowOf(Rows(h, s, s->text), p)) : 0;
     }
     case EM_GETLINE: {
       if (lp == 0) return 0;
       char* out = reinterpret_cast<char*>(lp);
       size_t cap = voka::GetLE16(out);
-      std::vector<size_t> v = LineStarts(s->text);
+      std::vector<Row> rows = Multi(h) ? Rows(h, s, s->text) : std::vector<Row>{{0, s->text.size()}};
       size_t line = Multi(h) ? static_cast<size_t>(wp) : 0;
-      if (line >= v.size()) return 0;
-      size_t e = LineEnd(s->text, v[line]);
-      size_t n = std::min(cap, e - v[line]);
-      memcpy(out, s->text.data() + v[line], n);  // not NUL-terminated, as documented
+      if (line >= rows.size()) return 0;
+      size_t n = std::min(cap, rows[line].end - rows[line].start);
+      memcpy(out, s->text.data() + rows[line].start, n);  // not NUL-terminated, as documented
       return static_cast<LRESULT>(n);
     }
     case EM_SETPASSWORDCHAR:
@@ -472,7 +611,7 @@ LRESULT EditMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return Multi(h) ? s->first_line : 0;
     case EM_LINESCROLL:
       if (Multi(h)) {
-        int lines = static_cast<int>(LineStarts(s->text).size());
+        int lines = LineCount(h, s);
         s->first_line = std::clamp(s->first_line + static_cast<int>(lp), 0, std::max(0, lines - 1));
         InvalidateRect(h, nullptr, TRUE);
       }
@@ -485,7 +624,7 @@ LRESULT EditMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       int code = LOWORD(wp);
       if (msg == EM_SCROLL && code != SB_LINEUP && code != SB_LINEDOWN && code != SB_PAGEUP && code != SB_PAGEDOWN)
         return FALSE;
-      int moved = ScrollTo(h, s, ScrollCodeTarget(h, SB_VERT, code, s->first_line, 1, LinesShown(h, s), 0, LineCount(s)));
+      int moved = ScrollTo(h, s, ScrollCodeTarget(h, SB_VERT, code, s->first_line, 1, LinesShown(h, s), 0, LineCount(h, s)));
       return msg == EM_SCROLL ? MAKELRESULT(static_cast<WORD>(moved), TRUE) : 0;
     }
     case EM_GETRECT:
@@ -505,7 +644,22 @@ LRESULT EditMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (msg == EM_SETRECT) InvalidateRect(h, nullptr, TRUE);
       return 0;
-    case EM_SETTABSTOPS:
+    case EM_SETTABSTOPS: {
+      if (!Multi(h)) return FALSE;
+      int count = static_cast<int>(wp);
+      const int* stops = reinterpret_cast<const int*>(lp);
+      if (count < 0 || (count > 0 && stops == nullptr)) return FALSE;
+      s->tabs.assign(stops, stops + count);
+      // Stops must rise; a list that does not is refused.
+      for (size_t i = 0; i < s->tabs.size(); ++i) {
+        if (s->tabs[i] <= 0 || (i > 0 && s->tabs[i] <= s->tabs[i - 1])) {
+          s->tabs.clear();
+          return FALSE;
+        }
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
     case EM_FMTLINES:
       return TRUE;
     case WM_CUT:

@@ -153,6 +153,68 @@ TEST_F(Controls, EditStylesAndLines) {
   EXPECT_EQ(SendMessageA(pw, EM_GETPASSWORDCHAR, 0, 0), '*');
 }
 
+// A multi-line field without ES_AUTOHSCROLL breaks its lines at word ends
+// to its width (a word wider than the field between characters); tabs go to
+// the field's tab stops, which the breaking counts.
+TEST_F(Controls, EditWrapsWordsAndExpandsTabs) {
+  const std::string words = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj";
+  auto rows = [](HWND e) {
+    std::vector<int> starts;
+    int n = static_cast<int>(SendMessageA(e, EM_GETLINECOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) starts.push_back(static_cast<int>(SendMessageA(e, EM_LINEINDEX, i, 0)));
+    return starts;
+  };
+  HWND wrap = Make("Edit", ES_MULTILINE | WS_VSCROLL, 20, words.c_str());
+  HWND wide = Make("Edit", ES_MULTILINE | ES_AUTOHSCROLL, 21, words.c_str());
+  EXPECT_EQ(rows(wide), std::vector<int>{0}) << "a field that scrolls sideways keeps its lines";
+  std::vector<int> starts = rows(wrap);
+  ASSERT_GE(starts.size(), 2u);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    EXPECT_EQ(starts[i] % 5, 0) << "row " << i << " starts at a word";
+    if (i > 0) {
+      EXPECT_GT(starts[i], starts[i - 1]);
+    }
+  }
+  // Each row but the last ends with the blank after its last word.
+  EXPECT_EQ(SendMessageA(wrap, EM_LINELENGTH, 0, 0), starts[1]);
+  EXPECT_EQ(SendMessageA(wrap, EM_LINEFROMCHAR, words.size() - 1, 0), static_cast<LRESULT>(starts.size() - 1));
+  char line[64] = {};
+  line[0] = sizeof line - 1;
+  LRESULT n = SendMessageA(wrap, EM_GETLINE, 1, reinterpret_cast<LPARAM>(line));
+  EXPECT_EQ(std::string(line, static_cast<size_t>(n)), words.substr(starts[1], starts.size() > 2 ? starts[2] - starts[1] : std::string::npos));
+  // Wider, fewer rows; wide enough, one.
+  MoveWindow(wrap, 10, 10, 1000, 60, TRUE);
+  EXPECT_EQ(rows(wrap), std::vector<int>{0});
+  MoveWindow(wrap, 10, 10, 120, 60, TRUE);
+  EXPECT_EQ(rows(wrap), starts);
+  // Hard breaks stay; a word wider than the field is cut, nothing lost.
+  const std::string longword = "x\r\nabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+  SetWindowTextA(wrap, longword.c_str());
+  starts = rows(wrap);
+  ASSERT_GE(starts.size(), 3u);
+  EXPECT_EQ(starts[1], 3);
+  int total = 0;
+  for (size_t i = 0; i < starts.size(); ++i) total += static_cast<int>(SendMessageA(wrap, EM_LINELENGTH, starts[i], 0));
+  EXPECT_EQ(total, static_cast<int>(longword.size()) - 2);
+  // Tab stops: far ones push the next word to the next row.
+  SetWindowTextA(wrap, "a\tb");
+  EXPECT_EQ(rows(wrap).size(), 1u) << "default stops every 32 dialog units";
+  int far[] = {400};
+  EXPECT_TRUE(SendMessageA(wrap, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(far)));
+  EXPECT_EQ(rows(wrap), (std::vector<int>{0, 2}));
+  int near[] = {4, 8};
+  EXPECT_TRUE(SendMessageA(wrap, EM_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(near)));
+  EXPECT_EQ(rows(wrap).size(), 1u);
+  int falling[] = {8, 4};
+  EXPECT_FALSE(SendMessageA(wrap, EM_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(falling)));
+  EXPECT_TRUE(SendMessageA(wrap, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(far)));
+  EXPECT_EQ(rows(wrap).size(), 2u);
+  EXPECT_TRUE(SendMessageA(wrap, EM_SETTABSTOPS, 0, 0));
+  EXPECT_EQ(rows(wrap).size(), 1u) << "back to the default";
+  HWND single = Make("Edit", 0, 22, "a\tb");
+  EXPECT_FALSE(SendMessageA(single, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(far)));
+}
+
 TEST_F(Controls, StaticTextAndImages) {
   HWND s = Make("Static", SS_LEFT, 20, "Label");
   char buf[16];

@@ -7,7 +7,9 @@
 #include "addins/quadrel/rgroup/rgroup_columns.h"
 #include "addins/quadrel/structure/structure_utilities.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
+#include "addins/quadrel/substituent_questions.h"
 #include "addins/quadrel/substituents/substituent_cells.h"
+#include "addins/quadrel/substituents/value_prompt_rules.h"
 #include "addins/quadrel/substituents/substituent_database.h"
 #include "addins/quadrel/table_definition.h"
 
@@ -254,9 +256,15 @@ void InstallSubstituentReaders() {
     if (!CellOf(f, &cell, &dbField)) return false;
     StructureDisplay display = Display(face, size, style, bond, labels, noChiral);
     AbbreviationCellHooks hooks;
-    // The Enter Value dialog is not built yet: the question counts as
-    // cancelled, which shows the substituent's structure.
-    hooks.prompt = [](int32_t, std::string*) { return 2; };
+    hooks.prompt = [&](int32_t k, std::string* entered) {
+      CQuadrelApp* app = QuestionApp();
+      if (app == nullptr) return 2;  // nobody to ask: as if cancelled
+      int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, k, &display);
+      int32_t code = AskSubstituentValue(*app, app->LoadText(5004), s, dbField, kValueAbbreviation, entered,
+                                         SubstituentRefinder(SubstituentDatabase(), cell, k));
+      if (s != 0) DeleteSketch(s);
+      return code;
+    };
     hooks.formula = [&](int32_t k) {
       std::string formula;
       int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, k, nullptr);

@@ -35,6 +35,19 @@ bool IsHydrogen(CSubstituentDatabase& database, const SubstituentCell& cell, int
 
 }  // namespace
 
+std::function<int32_t()> SubstituentRefinder(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t k) {
+  return [&database, &cell, k]() -> int32_t {
+    int32_t sketch = 0;
+    bool hydrogen = false;
+    if (!cell.substituent || !cell.substituent(k, &sketch, &hydrogen)) return 0;
+    int32_t db = 0;
+    if (database.FindSubstituent(database.WorkingDb(), sketch, hydrogen)) db = database.WorkingDb();
+    else if (database.FindSubstituent(database.Db(), sketch, hydrogen)) db = database.Db();
+    if (sketch != 0 && database.Host()) database.Host()->DeleteSketch(sketch);
+    return db;
+  };
+}
+
 std::string SubstituentSeparator() {
   std::string separator = GetProfileText("VOKA SAR Table 2.0", "SubstituentSeparator", ";");
   if (separator.size() > kSeparatorSize - 1) separator.resize(kSeparatorSize - 1);
@@ -99,16 +112,7 @@ std::vector<AbbreviationPiece> AbbreviationCellPieces(CSubstituentDatabase& data
       else addText(sep + (hooks.formula ? hooks.formula(k) : std::string()));
     } else if (option == 1) {
       std::string generated;
-      auto refind = [&]() -> int32_t {
-        int32_t sketch = 0;
-        bool hydrogen = false;
-        if (!cell.substituent || !cell.substituent(k, &sketch, &hydrogen)) return 0;
-        int32_t db = 0;
-        if (database.FindSubstituent(database.WorkingDb(), sketch, hydrogen)) db = database.WorkingDb();
-        else if (database.FindSubstituent(database.Db(), sketch, hydrogen)) db = database.Db();
-        if (sketch != 0 && database.Host()) database.Host()->DeleteSketch(sketch);
-        return db;
-      };
+      auto refind = SubstituentRefinder(database, cell, k);
       if (database.GenerateAbbreviation(&generated, refind)) {
         database.RegisterFootnote(database.FoundDb(), true);
         addText(sep + generated);

@@ -24,6 +24,11 @@ struct SubstituentCell {
   std::function<bool(int32_t k, int32_t* sketch, bool* hydrogen)> substituent;
 };
 
+// Makes substituent k's record current again (working database first) and
+// answers its database, 0 when it is in neither; cell and database must
+// outlive it.
+std::function<int32_t()> SubstituentRefinder(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t k);
+
 // The text column of the substituent database's field dbField (its own
 // field number): each found record's text, joined by the separator; an
 // empty position or a failed lookup adds nothing. False when the cell has

@@ -2,6 +2,7 @@
 // header.
 #include "addins/quadrel/rgroup_link.h"
 
+#include "addins/quadrel/cell_picture.h"
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/quadrel_app.h"
 #include "addins/quadrel/rgroup/rgroup_columns.h"
@@ -289,19 +290,26 @@ void InstallSubstituentReaders() {
     bool picture = false;
     *text = LeadingText(pieces, &picture);
     if (!picture) return true;
-    // A cell with pictures shows the substituents' structures in one sketch.
-    int32_t combined = CreateSketch();
+    // From the first structure on the cell is one picture: the text so far
+    // (with the separator before the structure), the structure to its
+    // right, and every later piece beside them.
+    CCellPicture combined(QuestionApp(), display.face, display.size, display.style,
+                          static_cast<int16_t>(GetProfileNumber("VOKA SAR Table 2.0", "SubstituentSpacing", 15)));
+    bool started = false;
     for (const AbbreviationPiece& p : pieces) {
-      if (!p.picture || combined == 0) continue;
-      int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, p.k, nullptr);
+      if (!started && !p.picture) continue;  // in the leading text
+      if (!p.picture) {
+        combined.AppendText(p.text);
+        continue;
+      }
+      if (!started) combined.AppendText(*text);
+      started = true;
+      int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, p.k, &display);
       if (s == 0) continue;
-      PasteMolInSketch(s, combined);
+      combined.AppendStructure(s);
       DeleteSketch(s);
     }
-    if (combined != 0)
-      LayoutMolecule(combined, display.face.empty() ? nullptr : display.face.c_str(), display.size, display.style,
-                     display.bondLength, display.hydrogenLabels, display.removeChiral, false);
-    *sketch = combined;
+    *sketch = combined.Take();
     return true;
   };
   SetSubstituentReaders(r);

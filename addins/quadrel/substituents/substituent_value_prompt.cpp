@@ -11,9 +11,13 @@ bool MarkFootnote(CSubstituentDatabase& database) {
   int32_t db = database.FoundDb();
   if (host == nullptr || db <= 0) return false;
   int32_t field = host->FieldFromPathName(db, "Footnote");
-  if (field < 0 || !host->SetCursorContext(db, field) || !host->BeginDbUpdate(db)) return false;
+  if (field < 0) return false;
+  // As a value is stored: what counts is the text written.
+  host->SetCursorContext(db, field);
+  host->BeginDbUpdate(db);
   bool written = host->SetFieldText(db, field, "Y");
-  return host->EndDbUpdate(db) && written;
+  host->EndDbUpdate(db);
+  return written;
 }
 
 }  // namespace

@@ -198,19 +198,35 @@ bool CellOf(int32_t field, SubstituentCell* cell, int32_t* dbField) {
   return true;
 }
 
-// The text of substituent 1's record (no substituent reads as 0).
-bool FirstValueText(int32_t field, std::string* text, bool* empty) {
+// Asks the user for substituent k's missing value of the column (label
+// the value's name), its structure shown in the column's display or, for
+// the number and text columns, in the prompt's own.
+int32_t AskForValue(const SubstituentCell& cell, int32_t k, int32_t dbField, int32_t type, const std::string& label,
+                    const StructureDisplay& display, std::string* entered) {
+  CQuadrelApp* app = QuestionApp();
+  if (app == nullptr) return 2;  // nobody to ask: as if cancelled
+  int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, k, &display);
+  int32_t code = AskSubstituentValue(*app, label, s, dbField, type, entered,
+                                     SubstituentRefinder(SubstituentDatabase(), cell, k));
+  if (s != 0) DeleteSketch(s);
+  return code;
+}
+
+MissingValuePrompt PromptFor(const SubstituentCell& cell, int32_t field, int32_t dbField) {
+  return [cell, field, dbField](int32_t k, int32_t type, std::string* entered) {
+    std::string label = State().view ? State().view->Tree()->GetFieldName(field) : std::string();
+    return AskForValue(cell, k, dbField, type, label, Display("Arial", 80, 0, 0.4, 3, false), entered);
+  };
+}
+
+// The text of substituent 1's record (no substituent reads as 0); a missing
+// value is asked for as the type.
+bool FirstValueText(int32_t field, int32_t type, std::string* text, bool* empty) {
   SubstituentCell cell;
   int32_t dbField = 0;
   if (!CellOf(field, &cell, &dbField)) return false;
-  CSubstituentDatabase& db = SubstituentDatabase();
-  if (!db.LocateSubstituent(cell.rgroup, 1, cell.mapping, [&](int32_t* sketch, bool* hydrogen) {
-        return cell.count >= 1 && cell.substituent(1, sketch, hydrogen);
-      }))
-    return false;
-  *empty = db.NoSubstituent();
-  if (*empty) return true;
-  return SubstituentCellText(db, SubstituentCell{cell.rgroup, 1, cell.mapping, cell.substituent}, dbField, text);
+  return FirstSubstituentValue(SubstituentDatabase(), cell, dbField, type, text, empty,
+                               PromptFor(cell, field, dbField));
 }
 
 }  // namespace
@@ -220,26 +236,27 @@ void InstallSubstituentReaders() {
   r.textValue = [](int32_t f, std::string* text) {
     SubstituentCell cell;
     int32_t dbField = 0;
-    return CellOf(f, &cell, &dbField) && SubstituentCellText(SubstituentDatabase(), cell, dbField, text);
+    return CellOf(f, &cell, &dbField) &&
+           SubstituentCellText(SubstituentDatabase(), cell, dbField, text, PromptFor(cell, f, dbField));
   };
   r.integerValue = [](int32_t f, int32_t* v) {
     std::string text;
     bool empty = false;
-    if (!FirstValueText(f, &text, &empty)) return false;
+    if (!FirstValueText(f, kValueInteger, &text, &empty)) return false;
     *v = empty ? 0 : static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
     return true;
   };
   r.realValue = [](int32_t f, double* v) {
     std::string text;
     bool empty = false;
-    if (!FirstValueText(f, &text, &empty)) return false;
+    if (!FirstValueText(f, kValueReal, &text, &empty)) return false;
     *v = empty ? 0.0 : std::strtod(text.c_str(), nullptr);
     return true;
   };
   r.rangeValue = [](int32_t f, double* low, double* high) {
     std::string text;
     bool empty = false;
-    if (!FirstValueText(f, &text, &empty)) return false;
+    if (!FirstValueText(f, kValueRange, &text, &empty)) return false;
     *low = *high = 0.0;
     if (!empty) ParseRange(text.c_str(), low, high);
     return true;
@@ -259,12 +276,8 @@ void InstallSubstituentReaders() {
     AbbreviationCellHooks hooks;
     hooks.prompt = [&](int32_t k, std::string* entered) {
       CQuadrelApp* app = QuestionApp();
-      if (app == nullptr) return 2;  // nobody to ask: as if cancelled
-      int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, k, &display);
-      int32_t code = AskSubstituentValue(*app, app->LoadText(5004), s, dbField, kValueAbbreviation, entered,
-                                         SubstituentRefinder(SubstituentDatabase(), cell, k));
-      if (s != 0) DeleteSketch(s);
-      return code;
+      std::string label = app != nullptr ? app->LoadText(5004) : std::string();
+      return AskForValue(cell, k, dbField, kValueAbbreviation, label, display, entered);
     };
     hooks.formula = [&](int32_t k) {
       std::string formula;

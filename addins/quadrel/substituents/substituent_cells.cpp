@@ -33,7 +33,31 @@ bool IsHydrogen(CSubstituentDatabase& database, const SubstituentCell& cell, int
   return hydrogen;
 }
 
+// The type of the substituent database's field dbField (-1 unknown).
+int32_t ColumnType(CSubstituentDatabase& database, int32_t dbField) {
+  CSubstituentHost* host = database.Host();
+  if (host == nullptr) return -1;
+  int32_t db = database.Db() != 0 ? database.Db() : database.FoundDb();
+  return db > 0 ? host->FieldType(db, dbField) : -1;
+}
+
 }  // namespace
+
+bool FirstSubstituentValue(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t dbField, int32_t type,
+                           std::string* text, bool* empty, const MissingValuePrompt& prompt) {
+  if (!database.LocateSubstituent(cell.rgroup, 1, cell.mapping, [&](int32_t* sketch, bool* hydrogen) {
+        return cell.count >= 1 && cell.substituent && cell.substituent(1, sketch, hydrogen);
+      }))
+    return false;
+  *empty = database.NoSubstituent();
+  if (*empty) return true;
+  if (FoundText(database, dbField, text) && !text->empty()) return true;
+  if (!prompt || !database.ExportOptions().promptForValues) return false;
+  std::string entered;
+  if (prompt(1, type, &entered) != 1) return false;
+  *text = entered;
+  return true;
+}
 
 std::function<int32_t()> SubstituentRefinder(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t k) {
   return [&database, &cell, k]() -> int32_t {
@@ -55,13 +79,22 @@ std::string SubstituentSeparator() {
 }
 
 bool SubstituentCellText(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t dbField,
-                         std::string* text) {
+                         std::string* text, const MissingValuePrompt& prompt) {
   const std::string separator = SubstituentSeparator();
   std::string joined;
   for (int32_t k = 1; k <= cell.count; ++k) {
     if (!Locate(database, cell, k) || database.NoSubstituent()) continue;
     std::string value;
-    if (!FoundText(database, dbField, &value)) continue;
+    bool found = FoundText(database, dbField, &value);
+    if ((!found || value.empty()) && prompt && database.ExportOptions().promptForValues) {
+      std::string entered;
+      int32_t code = prompt(k, ColumnType(database, dbField), &entered);
+      // The stored value is read back as the database keeps it.
+      found = code == 1 && FoundText(database, dbField, &value);
+      if (!found) value.clear();
+      found = true;  // an unanswered question still adds the separator
+    }
+    if (!found) continue;
     if (k >= 2) joined += separator;
     joined += value;
   }

@@ -656,4 +656,53 @@ TEST_F(SubstituentLookupTest, AnsweredPromptsAreStoredAndTheDialogsOptionsKept) 
   db.EndExport();
 }
 
+TEST_F(SubstituentLookupTest, MissingValuesOfTextAndNumberColumnsAreAskedFor) {
+  Begin(2);
+  quadrel::SubstituentExportOptions options = db.ExportOptions();
+  options.promptForValues = true;
+  db.SetExportOptions(options);
+  const int32_t name = host.FieldOf(host.dbs[2], "Name");
+  const int32_t count = host.FieldOf(host.dbs[2], "Count");
+  SubstituentCell cell = Cell({"N[X]", "S[X]", "C[X]"});
+  std::vector<std::pair<int32_t, int32_t>> asked;  // position, type
+  auto prompt = [&](int32_t dbField) {
+    return [&, dbField](int32_t k, int32_t type, std::string* text) {
+      asked.emplace_back(k, type);
+      return quadrel::PromptForSubstituentValue(db, dbField, type, text, quadrel::SubstituentRefinder(db, cell, k),
+                                                [&](quadrel::ValueQuestion* q) {
+                                                  q->ok = k != 2;  // the second is cancelled
+                                                  q->value = dbField == count ? "12" : "amino";
+                                                });
+    };
+  };
+  std::string text;
+  ASSERT_TRUE(quadrel::SubstituentCellText(db, cell, name, &text, prompt(name)));
+  EXPECT_EQ(text, "amino;;methyl") << "a cancelled question leaves only the separator";
+  EXPECT_EQ(asked, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 1}})) << "methyl is known";
+  EXPECT_EQ(host.Value(3, "Name", 0), "amino");
+
+  // The number columns ask for substituent 1 by their type.
+  asked.clear();
+  db.ClearLookupCache();
+  bool empty = true;
+  SubstituentCell first = Cell({"Br[X]"});
+  cell = first;
+  ASSERT_TRUE(quadrel::FirstSubstituentValue(db, first, count, 3, &text, &empty, prompt(count)));
+  EXPECT_FALSE(empty);
+  EXPECT_EQ(text, "12");
+  EXPECT_EQ(asked, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}}));
+  db.ClearLookupCache();
+  ASSERT_TRUE(quadrel::FirstSubstituentValue(db, Cell({""}), count, 3, &text, &empty, prompt(count)));
+  EXPECT_TRUE(empty) << "an empty position reads as 0";
+
+  // Without prompting nothing is asked.
+  options.promptForValues = false;
+  db.SetExportOptions(options);
+  asked.clear();
+  db.ClearLookupCache();
+  EXPECT_FALSE(quadrel::SubstituentCellText(db, Cell({"I[X]"}), name, &text, prompt(name)));
+  EXPECT_TRUE(asked.empty());
+  db.EndExport();
+}
+
 }  // namespace

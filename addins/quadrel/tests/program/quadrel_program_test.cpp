@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -368,18 +369,19 @@ TEST_F(QuadrelInTheProgram, SubstituentDatabaseAddsItsColumnsToTheTable) {
   EXPECT_NE(cells.find("\n" + std::to_string(kHits) + " 0 number"), std::string::npos) << cells;
 }
 
-// Prompting for missing abbreviations: the Enter Value dialog asks for each
-// new substituent; the first answer is its cell's text, an empty answer
-// leaves the substituent's structure in its cell.
+// Prompting for missing values: the Enter Value dialog asks for each new
+// substituent's abbreviation and name; the first answers are their cells'
+// texts, an empty abbreviation leaves the substituent's structure in its
+// cell.
 TEST_F(QuadrelInTheProgram, TheValuePromptIsAnsweredInTheExport) {
-  int asked = 0;
-  std::string prompt;
+  std::vector<std::string> prompts;
   std::function<void(HWND)> answer = [&](HWND dlg) {
-    ++asked;
     char text[128] = "";
     GetDlgItemTextA(dlg, 189, text, sizeof text);
-    prompt = text;
-    SetDlgItemTextA(dlg, 188, asked == 1 ? "Q1" : "");
+    prompts.emplace_back(text);
+    bool first = std::count(prompts.begin(), prompts.end(), prompts.back()) == 1;
+    bool name = prompts.back() == "Enter R1_Name:";
+    SetDlgItemTextA(dlg, 188, !first ? "" : name ? "named" : "Q1");
     SendMessageA(dlg, WM_COMMAND, IDOK, 0);
     VokaAgentWhenWindow("#32770", "Enter Value For Rgroup Substituent", answer);
   };
@@ -388,9 +390,11 @@ TEST_F(QuadrelInTheProgram, TheValuePromptIsAnsweredInTheExport) {
   std::string cells;
   int32_t rows = 0;
   WriteSubstituentTable({{"$rg_abbrev:", "0"}, {"$rg_prompt:", "1"}}, &cells, &rows);
-  EXPECT_GE(asked, 1);
-  EXPECT_EQ(prompt, "Enter Substituent Abbreviation:");
+  ASSERT_GE(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0], "Enter Substituent Abbreviation:");
+  EXPECT_EQ(prompts[1], "Enter R1_Name:");
   EXPECT_NE(cells.find("\n1 1 text 'Q1'"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("\n1 2 text 'named'"), std::string::npos) << cells;
   // The other substituents were answered empty: their cells hold pictures
   // (the cell itself is blank under the picture).
   EXPECT_NE(cells.find("\n2 1 blank"), std::string::npos) << cells;

@@ -5,6 +5,7 @@
 
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/rgroup_link.h"
+#include "addins/quadrel/substituent_questions.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
@@ -20,9 +21,13 @@ CQuadrelApp::CQuadrelApp() : CQuadrelHost("VOKA SAR Table", "VOKASAR.INI", 0) {
   // Virtual field numbers are counted over all trees of the add-in's life.
   CFieldTree::SetNextVirtualNumber(3000);
   InstallRgroupReaders();
+  InstallSubstituentQuestions(*this);
 }
 
-CQuadrelApp::~CQuadrelApp() { DetachSubstituentHost(*this); }
+CQuadrelApp::~CQuadrelApp() {
+  RemoveSubstituentQuestions(*this);
+  DetachSubstituentHost(*this);
+}
 
 CQuadrelApp& TheApp() {
   static CQuadrelApp* app = [] {

@@ -2,12 +2,15 @@
 // header.
 #include "addins/quadrel/rgroup_link.h"
 
+#include "addins/quadrel/cell_picture.h"
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/quadrel_app.h"
 #include "addins/quadrel/rgroup/rgroup_columns.h"
 #include "addins/quadrel/structure/structure_utilities.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
+#include "addins/quadrel/substituent_questions.h"
 #include "addins/quadrel/substituents/substituent_cells.h"
+#include "addins/quadrel/substituents/value_prompt_rules.h"
 #include "addins/quadrel/substituents/substituent_database.h"
 #include "addins/quadrel/table_definition.h"
 
@@ -195,19 +198,35 @@ bool CellOf(int32_t field, SubstituentCell* cell, int32_t* dbField) {
   return true;
 }
 
-// The text of substituent 1's record (no substituent reads as 0).
-bool FirstValueText(int32_t field, std::string* text, bool* empty) {
+// Asks the user for substituent k's missing value of the column (label
+// the value's name), its structure shown in the column's display or, for
+// the number and text columns, in the prompt's own.
+int32_t AskForValue(const SubstituentCell& cell, int32_t k, int32_t dbField, int32_t type, const std::string& label,
+                    const StructureDisplay& display, std::string* entered) {
+  CQuadrelApp* app = QuestionApp();
+  if (app == nullptr) return 2;  // nobody to ask: as if cancelled
+  int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, k, &display);
+  int32_t code = AskSubstituentValue(*app, label, s, dbField, type, entered,
+                                     SubstituentRefinder(SubstituentDatabase(), cell, k));
+  if (s != 0) DeleteSketch(s);
+  return code;
+}
+
+MissingValuePrompt PromptFor(const SubstituentCell& cell, int32_t field, int32_t dbField) {
+  return [cell, field, dbField](int32_t k, int32_t type, std::string* entered) {
+    std::string label = State().view ? State().view->Tree()->GetFieldName(field) : std::string();
+    return AskForValue(cell, k, dbField, type, label, Display("Arial", 80, 0, 0.4, 3, false), entered);
+  };
+}
+
+// The text of substituent 1's record (no substituent reads as 0); a missing
+// value is asked for as the type.
+bool FirstValueText(int32_t field, int32_t type, std::string* text, bool* empty) {
   SubstituentCell cell;
   int32_t dbField = 0;
   if (!CellOf(field, &cell, &dbField)) return false;
-  CSubstituentDatabase& db = SubstituentDatabase();
-  if (!db.LocateSubstituent(cell.rgroup, 1, cell.mapping, [&](int32_t* sketch, bool* hydrogen) {
-        return cell.count >= 1 && cell.substituent(1, sketch, hydrogen);
-      }))
-    return false;
-  *empty = db.NoSubstituent();
-  if (*empty) return true;
-  return SubstituentCellText(db, SubstituentCell{cell.rgroup, 1, cell.mapping, cell.substituent}, dbField, text);
+  return FirstSubstituentValue(SubstituentDatabase(), cell, dbField, type, text, empty,
+                               PromptFor(cell, field, dbField));
 }
 
 }  // namespace
@@ -217,26 +236,27 @@ void InstallSubstituentReaders() {
   r.textValue = [](int32_t f, std::string* text) {
     SubstituentCell cell;
     int32_t dbField = 0;
-    return CellOf(f, &cell, &dbField) && SubstituentCellText(SubstituentDatabase(), cell, dbField, text);
+    return CellOf(f, &cell, &dbField) &&
+           SubstituentCellText(SubstituentDatabase(), cell, dbField, text, PromptFor(cell, f, dbField));
   };
   r.integerValue = [](int32_t f, int32_t* v) {
     std::string text;
     bool empty = false;
-    if (!FirstValueText(f, &text, &empty)) return false;
+    if (!FirstValueText(f, kValueInteger, &text, &empty)) return false;
     *v = empty ? 0 : static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
     return true;
   };
   r.realValue = [](int32_t f, double* v) {
     std::string text;
     bool empty = false;
-    if (!FirstValueText(f, &text, &empty)) return false;
+    if (!FirstValueText(f, kValueReal, &text, &empty)) return false;
     *v = empty ? 0.0 : std::strtod(text.c_str(), nullptr);
     return true;
   };
   r.rangeValue = [](int32_t f, double* low, double* high) {
     std::string text;
     bool empty = false;
-    if (!FirstValueText(f, &text, &empty)) return false;
+    if (!FirstValueText(f, kValueRange, &text, &empty)) return false;
     *low = *high = 0.0;
     if (!empty) ParseRange(text.c_str(), low, high);
     return true;
@@ -254,9 +274,11 @@ void InstallSubstituentReaders() {
     if (!CellOf(f, &cell, &dbField)) return false;
     StructureDisplay display = Display(face, size, style, bond, labels, noChiral);
     AbbreviationCellHooks hooks;
-    // The Enter Value dialog is not built yet: the question counts as
-    // cancelled, which shows the substituent's structure.
-    hooks.prompt = [](int32_t, std::string*) { return 2; };
+    hooks.prompt = [&](int32_t k, std::string* entered) {
+      CQuadrelApp* app = QuestionApp();
+      std::string label = app != nullptr ? app->LoadText(5004) : std::string();
+      return AskForValue(cell, k, dbField, kValueAbbreviation, label, display, entered);
+    };
     hooks.formula = [&](int32_t k) {
       std::string formula;
       int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, k, nullptr);
@@ -281,19 +303,26 @@ void InstallSubstituentReaders() {
     bool picture = false;
     *text = LeadingText(pieces, &picture);
     if (!picture) return true;
-    // A cell with pictures shows the substituents' structures in one sketch.
-    int32_t combined = CreateSketch();
+    // From the first structure on the cell is one picture: the text so far
+    // (with the separator before the structure), the structure to its
+    // right, and every later piece beside them.
+    CCellPicture combined(QuestionApp(), display.face, display.size, display.style,
+                          static_cast<int16_t>(GetProfileNumber("VOKA SAR Table 2.0", "SubstituentSpacing", 15)));
+    bool started = false;
     for (const AbbreviationPiece& p : pieces) {
-      if (!p.picture || combined == 0) continue;
-      int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, p.k, nullptr);
+      if (!started && !p.picture) continue;  // in the leading text
+      if (!p.picture) {
+        combined.AppendText(p.text);
+        continue;
+      }
+      if (!started) combined.AppendText(*text);
+      started = true;
+      int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, p.k, &display);
       if (s == 0) continue;
-      PasteMolInSketch(s, combined);
+      combined.AppendStructure(s);
       DeleteSketch(s);
     }
-    if (combined != 0)
-      LayoutMolecule(combined, display.face.empty() ? nullptr : display.face.c_str(), display.size, display.style,
-                     display.bondLength, display.hydrogenLabels, display.removeChiral, false);
-    *sketch = combined;
+    *sketch = combined.Take();
     return true;
   };
   SetSubstituentReaders(r);

@@ -1,5 +1,6 @@
 // The "Static" class: text, rectangles, frames, icons and bitmaps.
 #include "control_internal.h"
+#include "icon_picture.h"
 
 using namespace voka;
 
@@ -28,8 +29,9 @@ void DrawImage(HDC dc, const RECT& rc, StaticState* st) {
     DeleteDC(mem);
     return;
   }
-  // An icon: the layer keeps no icon pictures, so a framed square stands
-  // for it.
+  // An icon: its picture, or a framed square for one without (the
+  // system's icons).
+  if (voka::DrawIconPicture(dc, rc.left, rc.top, static_cast<HICON>(st->image))) return;
   RECT r = {rc.left, rc.top, rc.left + 32, rc.top + 32};
   CtlFill(dc, r, GetSysColor(COLOR_WINDOW));
   CtlFrame(dc, r, GetSysColor(COLOR_WINDOWTEXT));

@@ -1,11 +1,13 @@
 // The input state: cursor position and shape, key states, and the key
 // layout (a US keyboard) that turns key codes into characters and back.
 #include "cursor_picture.h"
+#include "icon_picture.h"
 #include "platform/resources.h"
 #include "window_internal.h"
 
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace voka {
 namespace {
@@ -235,7 +237,12 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
   auto it = icons->find(key);
   if (it != icons->end()) return it->second;
   HICON h = HandleIssue(HandleKind::Icon, nullptr);
-  if (h != 0) (*icons)[key] = h;
+  if (h != 0) {
+    (*icons)[key] = h;
+    // A program's icon keeps its picture; the system's stand as squares.
+    IconPicture picture;
+    if (hInstance != 0 && LoadIconPicture(hInstance, lpIconName, &picture)) RememberIconPicture(h, std::move(picture));
+  }
   return h;
 }
 

@@ -1,14 +1,14 @@
 // What the R-group libraries need of the dialogs and the substituent
-// database, which are built elsewhere: the Add Rgroups question, and the
-// substituent database's fields, cells and footnotes. Until they exist the
-// stand-ins in pending_rgroup_services.cpp answer as a table without a
-// substituent database does.
+// database, which are built elsewhere: the Add Rgroups question (the
+// add-in installs its dialog), and the substituent database's export
+// bracket, fields and footnotes (substituent_export_bracket.cpp).
 #pragma once
 
 #include "addins/quadrel/substituents/substituent_columns.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,9 @@ class CRgroupDecomposition;
 // Dialog 1006: offers the extra R-group positions (counts by R-group
 // number minus 1) over the query copy; true when the user answers Yes.
 bool AskAddRgroups(HWND parent, int32_t queryCopy, const int32_t counts[32]);
+// The dialog that answers AskAddRgroups; an empty one answers No.
+using AddRgroupsQuestion = std::function<bool(HWND parent, int32_t queryCopy, const int32_t* counts)>;
+void SetAddRgroupsQuestion(AddRgroupsQuestion question);
 
 // The substituent database: whether one is open, the export bracket around
 // it and the lookup cache the R-group columns clear per record.

@@ -33,7 +33,44 @@ bool IsHydrogen(CSubstituentDatabase& database, const SubstituentCell& cell, int
   return hydrogen;
 }
 
+// The type of the substituent database's field dbField (-1 unknown).
+int32_t ColumnType(CSubstituentDatabase& database, int32_t dbField) {
+  CSubstituentHost* host = database.Host();
+  if (host == nullptr) return -1;
+  int32_t db = database.Db() != 0 ? database.Db() : database.FoundDb();
+  return db > 0 ? host->FieldType(db, dbField) : -1;
+}
+
 }  // namespace
+
+bool FirstSubstituentValue(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t dbField, int32_t type,
+                           std::string* text, bool* empty, const MissingValuePrompt& prompt) {
+  if (!database.LocateSubstituent(cell.rgroup, 1, cell.mapping, [&](int32_t* sketch, bool* hydrogen) {
+        return cell.count >= 1 && cell.substituent && cell.substituent(1, sketch, hydrogen);
+      }))
+    return false;
+  *empty = database.NoSubstituent();
+  if (*empty) return true;
+  if (FoundText(database, dbField, text) && !text->empty()) return true;
+  if (!prompt || !database.ExportOptions().promptForValues) return false;
+  std::string entered;
+  if (prompt(1, type, &entered) != 1) return false;
+  *text = entered;
+  return true;
+}
+
+std::function<int32_t()> SubstituentRefinder(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t k) {
+  return [&database, &cell, k]() -> int32_t {
+    int32_t sketch = 0;
+    bool hydrogen = false;
+    if (!cell.substituent || !cell.substituent(k, &sketch, &hydrogen)) return 0;
+    int32_t db = 0;
+    if (database.FindSubstituent(database.WorkingDb(), sketch, hydrogen)) db = database.WorkingDb();
+    else if (database.FindSubstituent(database.Db(), sketch, hydrogen)) db = database.Db();
+    if (sketch != 0 && database.Host()) database.Host()->DeleteSketch(sketch);
+    return db;
+  };
+}
 
 std::string SubstituentSeparator() {
   std::string separator = GetProfileText("VOKA SAR Table 2.0", "SubstituentSeparator", ";");
@@ -42,13 +79,22 @@ std::string SubstituentSeparator() {
 }
 
 bool SubstituentCellText(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t dbField,
-                         std::string* text) {
+                         std::string* text, const MissingValuePrompt& prompt) {
   const std::string separator = SubstituentSeparator();
   std::string joined;
   for (int32_t k = 1; k <= cell.count; ++k) {
     if (!Locate(database, cell, k) || database.NoSubstituent()) continue;
     std::string value;
-    if (!FoundText(database, dbField, &value)) continue;
+    bool found = FoundText(database, dbField, &value);
+    if ((!found || value.empty()) && prompt && database.ExportOptions().promptForValues) {
+      std::string entered;
+      int32_t code = prompt(k, ColumnType(database, dbField), &entered);
+      // The stored value is read back as the database keeps it.
+      found = code == 1 && FoundText(database, dbField, &value);
+      if (!found) value.clear();
+      found = true;  // an unanswered question still adds the separator
+    }
+    if (!found) continue;
     if (k >= 2) joined += separator;
     joined += value;
   }
@@ -99,16 +145,7 @@ std::vector<AbbreviationPiece> AbbreviationCellPieces(CSubstituentDatabase& data
       else addText(sep + (hooks.formula ? hooks.formula(k) : std::string()));
     } else if (option == 1) {
       std::string generated;
-      auto refind = [&]() -> int32_t {
-        int32_t sketch = 0;
-        bool hydrogen = false;
-        if (!cell.substituent || !cell.substituent(k, &sketch, &hydrogen)) return 0;
-        int32_t db = 0;
-        if (database.FindSubstituent(database.WorkingDb(), sketch, hydrogen)) db = database.WorkingDb();
-        else if (database.FindSubstituent(database.Db(), sketch, hydrogen)) db = database.Db();
-        if (sketch != 0 && database.Host()) database.Host()->DeleteSketch(sketch);
-        return db;
-      };
+      auto refind = SubstituentRefinder(database, cell, k);
       if (database.GenerateAbbreviation(&generated, refind)) {
         database.RegisterFootnote(database.FoundDb(), true);
         addText(sep + generated);

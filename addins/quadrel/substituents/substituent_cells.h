@@ -24,12 +24,29 @@ struct SubstituentCell {
   std::function<bool(int32_t k, int32_t* sketch, bool* hydrogen)> substituent;
 };
 
+// Makes substituent k's record current again (working database first) and
+// answers its database, 0 when it is in neither; cell and database must
+// outlive it.
+std::function<int32_t()> SubstituentRefinder(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t k);
+
+// Asks for substituent k's missing value of the value type (the found
+// record is current); the result code of PromptForSubstituentValue.
+using MissingValuePrompt = std::function<int32_t(int32_t k, int32_t type, std::string* text)>;
+
 // The text column of the substituent database's field dbField (its own
 // field number): each found record's text, joined by the separator; an
-// empty position or a failed lookup adds nothing. False when the cell has
-// no text.
+// empty position or a failed lookup adds nothing. A record without the
+// value is asked for it while the export prompts for new values (by the
+// field's type); an unanswered one adds only the separator. False when the
+// cell has no text.
 bool SubstituentCellText(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t dbField,
-                         std::string* text);
+                         std::string* text, const MissingValuePrompt& prompt = nullptr);
+
+// The value of substituent 1 as text for the number columns; with the
+// number type to ask by when the record has none. False when there is no
+// value; *empty for an empty position.
+bool FirstSubstituentValue(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t dbField, int32_t type,
+                           std::string* text, bool* empty, const MissingValuePrompt& prompt = nullptr);
 
 // One piece of an abbreviation cell: a text (already led by its separator)
 // or the picture of substituent k (sep is appended to the text before it).

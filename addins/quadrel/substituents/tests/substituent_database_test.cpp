@@ -3,6 +3,8 @@
 // keys in queries, and the working database of an export.
 #include "addins/common/file_utilities.h"
 #include "addins/quadrel/substituents/substituent_cells.h"
+#include "addins/quadrel/substituents/substituent_value_prompt.h"
+#include "addins/quadrel/substituents/value_prompt_rules.h"
 #include "addins/quadrel/substituents/substituent_database.h"
 #include "addins/quadrel/substituents/substituent_text.h"
 #include "addins/quadrel/substituents/tests/fake_substituent_host.h"
@@ -580,6 +582,126 @@ TEST_F(SubstituentLookupTest, AnAbbreviationForAUsersRecordGoesIntoItsCopy) {
   EXPECT_EQ(host.Value(3, "Footnote", 0), "Y");
   EXPECT_EQ(host.Value(3, "Name", 0), "chloro");
   ASSERT_EQ(db.Footnotes().Count(), 1);
+  db.EndExport();
+}
+
+TEST_F(SubstituentLookupTest, AnsweredPromptsAreStoredAndTheDialogsOptionsKept) {
+  const int32_t abbreviation = host.FieldOf(host.dbs[2], "Abbreviation");
+  struct Case {
+    bool ok;
+    const char* value;
+    uint16_t option;  // what the dialog hands back
+    bool prompt;
+    const char* cell;
+    bool picture;
+    uint16_t optionAfter;
+    int32_t footnotes;
+  } cases[] = {
+      {true, "OH", 0, true, "OH", false, 0, 1},     // stored, footnote flag set
+      {true, "", 1, true, "AB1", false, 1, 1},      // empty, option changed: generated
+      {true, "", 0, false, "", true, 0, 0},         // empty, prompt flag changed: a picture
+      {false, "OH", 3, false, "", true, 0, 0},      // Cancel: nothing changes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " " + std::to_string(c.option));
+    Begin(0);
+    quadrel::SubstituentExportOptions options = db.ExportOptions();
+    options.promptForValues = true;
+    db.SetExportOptions(options);
+    SubstituentCell cell = Cell({"O[X]"});
+    int32_t asked = 0;
+    quadrel::AbbreviationCellHooks hooks;
+    hooks.prompt = [&](int32_t k, std::string* text) {
+      return quadrel::PromptForSubstituentValue(db, abbreviation, quadrel::kValueAbbreviation, text,
+                                                quadrel::SubstituentRefinder(db, cell, k),
+                                                [&](quadrel::ValueQuestion* q) {
+                                                  ++asked;
+                                                  EXPECT_EQ(q->ifNoAbbreviation, 0);
+                                                  EXPECT_TRUE(q->prompt);
+                                                  q->ok = c.ok;
+                                                  q->value = c.value;
+                                                  q->ifNoAbbreviation = c.option;
+                                                  q->prompt = c.prompt;
+                                                });
+    };
+    bool picture = false;
+    EXPECT_EQ(Text(AbbreviationCellPieces(db, cell, abbreviation, hooks), &picture), c.cell);
+    EXPECT_EQ(picture, c.picture);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(db.ExportOptions().ifNoAbbreviation, c.optionAfter);
+    EXPECT_EQ(db.Footnotes().Count(), c.footnotes);
+    if (c.footnotes == 1) {
+      EXPECT_EQ(host.Value(3, "Abbreviation", 0), c.cell);
+      EXPECT_EQ(host.Value(3, "Footnote", 0), "Y");
+    }
+    db.EndExport();
+    host.dbs[3].records.clear();
+  }
+
+  // A value that cannot be stored gives 7.
+  Begin(0);
+  SubstituentCell cell = Cell({"C[X]"});
+  ASSERT_EQ(Locate(cell, 1), 1);
+  host.failSD = true;
+  std::string text;
+  EXPECT_EQ(quadrel::PromptForSubstituentValue(db, host.FieldOf(host.dbs[2], "Name"), 1, &text,
+                                               quadrel::SubstituentRefinder(db, cell, 1),
+                                               [](quadrel::ValueQuestion* q) {
+                                                 q->ok = true;
+                                                 q->value = "methyl!";
+                                               }),
+            7);
+  EXPECT_EQ(Reports(8132), 1);
+  host.failSD = false;
+  db.EndExport();
+}
+
+TEST_F(SubstituentLookupTest, MissingValuesOfTextAndNumberColumnsAreAskedFor) {
+  Begin(2);
+  quadrel::SubstituentExportOptions options = db.ExportOptions();
+  options.promptForValues = true;
+  db.SetExportOptions(options);
+  const int32_t name = host.FieldOf(host.dbs[2], "Name");
+  const int32_t count = host.FieldOf(host.dbs[2], "Count");
+  SubstituentCell cell = Cell({"N[X]", "S[X]", "C[X]"});
+  std::vector<std::pair<int32_t, int32_t>> asked;  // position, type
+  auto prompt = [&](int32_t dbField) {
+    return [&, dbField](int32_t k, int32_t type, std::string* text) {
+      asked.emplace_back(k, type);
+      return quadrel::PromptForSubstituentValue(db, dbField, type, text, quadrel::SubstituentRefinder(db, cell, k),
+                                                [&](quadrel::ValueQuestion* q) {
+                                                  q->ok = k != 2;  // the second is cancelled
+                                                  q->value = dbField == count ? "12" : "amino";
+                                                });
+    };
+  };
+  std::string text;
+  ASSERT_TRUE(quadrel::SubstituentCellText(db, cell, name, &text, prompt(name)));
+  EXPECT_EQ(text, "amino;;methyl") << "a cancelled question leaves only the separator";
+  EXPECT_EQ(asked, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 1}})) << "methyl is known";
+  EXPECT_EQ(host.Value(3, "Name", 0), "amino");
+
+  // The number columns ask for substituent 1 by their type.
+  asked.clear();
+  db.ClearLookupCache();
+  bool empty = true;
+  SubstituentCell first = Cell({"Br[X]"});
+  cell = first;
+  ASSERT_TRUE(quadrel::FirstSubstituentValue(db, first, count, 3, &text, &empty, prompt(count)));
+  EXPECT_FALSE(empty);
+  EXPECT_EQ(text, "12");
+  EXPECT_EQ(asked, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}}));
+  db.ClearLookupCache();
+  ASSERT_TRUE(quadrel::FirstSubstituentValue(db, Cell({""}), count, 3, &text, &empty, prompt(count)));
+  EXPECT_TRUE(empty) << "an empty position reads as 0";
+
+  // Without prompting nothing is asked.
+  options.promptForValues = false;
+  db.SetExportOptions(options);
+  asked.clear();
+  db.ClearLookupCache();
+  EXPECT_FALSE(quadrel::SubstituentCellText(db, Cell({"I[X]"}), name, &text, prompt(name)));
+  EXPECT_TRUE(asked.empty());
   db.EndExport();
 }
 

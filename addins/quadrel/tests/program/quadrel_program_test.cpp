@@ -9,18 +9,23 @@
 #include "pl/core/host_calls.h"
 #include "pl/core/program_table.h"
 #include "platform/gdi.h"
+#include "platform/controls.h"
 #include "platform/metafile.h"
+#include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,7 +158,73 @@ class QuadrelInTheProgram : public BaseProgramTest {
     EXPECT_EQ(pl::CallPLIntFunctionByName(name, &value), 0) << name;
     return value;
   }
+  // 13008 over a core with R1 and a new substituent database, the
+  // definition's R-group settings changed by `settings`: the worksheet's
+  // cells (xlrd) and the row count.
+  void WriteSubstituentTable(const std::vector<std::pair<std::string, std::string>>& settings, std::string* cells,
+                             int32_t* rows);
 };
+
+void QuadrelInTheProgram::WriteSubstituentTable(const std::vector<std::pair<std::string, std::string>>& settings,
+                                               std::string* cells, int32_t* rows) {
+  std::string sd = Doc("benzenes.sdf");
+  std::ofstream(sd) << BenzeneRecords(kHits);
+  std::string db = Doc("benzenes.db");
+  std::string substituents = Doc("substituents.db");
+  std::string none = Doc("none.sdf");
+  std::ofstream(none) << "";
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+  ASSERT_EQ(MakeSampleDatabase(substituents,
+                               {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}, {"Name", 2, 0}},
+                               none, 1, "Substituents", &error),
+            1)
+      << error;
+  DSEnd();
+  std::string core = Doc("core.mol");
+  std::ofstream(core, std::ios::binary) << kBenzeneR1;
+  std::string sar = Doc("substituents.sar");
+  std::string definition =
+      Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}, {"R1_Name", 0, 15, 128}});
+  auto set = [&](const std::string& key, const std::string& value) {
+    size_t at = definition.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
+  };
+  set("$rg_train:", "1");
+  set("$rg_footnotes:", "1");
+  for (const auto& [key, value] : settings) set(key, value);
+  set("$rg_substdb:", "\"" + substituents + "\"");
+  std::ofstream(sar, std::ios::binary) << definition;
+  std::string xls = Doc("substituents.xls");
+  ASSERT_EQ(Start(db), 1);
+
+  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
+                        "proc CORE 4 1 result int 4\n"
+                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
+                        "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
+                        "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
+                        "proc TABLE 2 1 result int 4\n"
+                        "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
+                        "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
+                        "proc LASTERROR 3 1 result int 4\n"
+                        "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarsubst", bytes.data(), bytes.size()), 1);
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  ASSERT_EQ(Run("CORE"), 1);
+  *rows = Run("TABLE");
+  EXPECT_EQ(*rows, kHits) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  *cells = XlsCells(xls, &status);
+  EXPECT_EQ(status, 0) << *cells;
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sarsubst"), 1);
+}
 
 // 13008 from a PL program over the database's records, without a core:
 // one row per hit.
@@ -290,66 +361,44 @@ TEST_F(QuadrelInTheProgram, CoreWithR1FromAMolfileGivesRgroupColumns) {
 // abbreviation): the database opens and passes its checks, and each of its
 // usable fields becomes a column of R1 beside the R-group's own.
 TEST_F(QuadrelInTheProgram, SubstituentDatabaseAddsItsColumnsToTheTable) {
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
-  std::string db = Doc("benzenes.db");
-  std::string substituents = Doc("substituents.db");
-  std::string none = Doc("none.sdf");
-  std::ofstream(none) << "";
-  DSInit(10, nullptr);
-  std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  ASSERT_EQ(MakeSampleDatabase(substituents,
-                               {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}, {"Name", 2, 0}},
-                               none, 1, "Substituents", &error),
-            1)
-      << error;
-  DSEnd();
-  std::string core = Doc("core.mol");
-  std::ofstream(core, std::ios::binary) << kBenzeneR1;
-  std::string sar = Doc("substituents.sar");
-  std::string definition =
-      Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}, {"R1_Name", 0, 15, 128}});
-  auto set = [&](const std::string& key, const std::string& value) {
-    size_t at = definition.find(key);
-    ASSERT_NE(at, std::string::npos) << key;
-    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
-  };
-  set("$rg_train:", "1");
-  set("$rg_footnotes:", "1");
-  set("$rg_abbrev:", "1");
-  set("$rg_substdb:", "\"" + substituents + "\"");
-  std::ofstream(sar, std::ios::binary) << definition;
-  std::string xls = Doc("substituents.xls");
-  ASSERT_EQ(Start(db), 1);
-
-  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
-                        "proc CORE 4 1 result int 4\n"
-                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
-                        "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
-                        "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
-                        "proc TABLE 2 1 result int 4\n"
-                        "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
-                        "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
-                        "proc LASTERROR 3 1 result int 4\n"
-                        "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
-  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
-  ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
-  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarsubst", bytes.data(), bytes.size()), 1);
-  int32_t id = DSAlreadyOpen(db.c_str());
-  ASSERT_GE(id, 1);
-  ASSERT_EQ(DSPushDB(id), 1);
-  ASSERT_EQ(Run("CORE"), 1);
-  int32_t rows = Run("TABLE");
-  EXPECT_EQ(rows, kHits) << "13001: " << Run("LASTERROR");
-  int status = 0;
-  std::string cells = XlsCells(xls, &status);
-  ASSERT_EQ(status, 0) << cells;
+  std::string cells;
+  int32_t rows = 0;
+  WriteSubstituentTable({{"$rg_abbrev:", "1"}}, &cells, &rows);
   EXPECT_NE(cells.find("0 1 text 'R1_Abbreviation'"), std::string::npos) << cells;
   EXPECT_NE(cells.find("0 2 text 'R1_Name'"), std::string::npos) << cells;
   EXPECT_NE(cells.find("\n" + std::to_string(kHits) + " 0 number"), std::string::npos) << cells;
-  DSPopDB();
-  EXPECT_EQ(pl::UnloadPLProgram("sarsubst"), 1);
+}
+
+// Prompting for missing values: the Enter Value dialog asks for each new
+// substituent's abbreviation and name; the first answers are their cells'
+// texts, an empty abbreviation leaves the substituent's structure in its
+// cell.
+TEST_F(QuadrelInTheProgram, TheValuePromptIsAnsweredInTheExport) {
+  std::vector<std::string> prompts;
+  std::function<void(HWND)> answer = [&](HWND dlg) {
+    char text[128] = "";
+    GetDlgItemTextA(dlg, 189, text, sizeof text);
+    prompts.emplace_back(text);
+    bool first = std::count(prompts.begin(), prompts.end(), prompts.back()) == 1;
+    bool name = prompts.back() == "Enter R1_Name:";
+    SetDlgItemTextA(dlg, 188, !first ? "" : name ? "named" : "Q1");
+    SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+    VokaAgentWhenWindow("#32770", "Enter Value For Rgroup Substituent", answer);
+  };
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Enter Value For Rgroup Substituent", answer);
+  std::string cells;
+  int32_t rows = 0;
+  WriteSubstituentTable({{"$rg_abbrev:", "0"}, {"$rg_prompt:", "1"}}, &cells, &rows);
+  ASSERT_GE(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0], "Enter Substituent Abbreviation:");
+  EXPECT_EQ(prompts[1], "Enter R1_Name:");
+  EXPECT_NE(cells.find("\n1 1 text 'Q1'"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("\n1 2 text 'named'"), std::string::npos) << cells;
+  // The other substituents were answered empty: their cells hold pictures
+  // (the cell itself is blank under the picture).
+  EXPECT_NE(cells.find("\n2 1 blank"), std::string::npos) << cells;
+  EXPECT_EQ(rows, kHits);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 namespace quadrel {
 
-bool AskAddRgroups(HWND, int32_t, const int32_t*) { return false; }
 bool IsSubstituentDbOpen() { return SubstituentDatabase().IsOpen(); }
 bool BeginSubstituentExport() { return SubstituentDatabase().BeginExport(); }
 void EndSubstituentExport() { SubstituentDatabase().EndExport(); }

@@ -22,6 +22,13 @@ constexpr FusedForm Form(int number, Ops... ops) {
           {static_cast<uint8_t>(ops)...}};
 }
 
+#define PL_CHECK_NUMBER(n, ...)                                                        \
+  static_assert(OperandBytes(n) < 0 && OperandBytes(n + kLinkedRun) < 0 &&            \
+                    n + kLinkedRun < kDispatchAtEnd && n != kDispatchNoInstruction,     \
+                "a run's numbers are bytes that are no instruction");
+PL_FUSED_FORMS(PL_CHECK_NUMBER)
+#undef PL_CHECK_NUMBER
+
 #define PL_FUSED_ENTRY(...) Form(__VA_ARGS__),
 constexpr FusedForm kForms[] = {PL_FUSED_FORMS(PL_FUSED_ENTRY)};
 #undef PL_FUSED_ENTRY
@@ -34,11 +41,18 @@ size_t InstructionLength(const std::vector<uint8_t>& code, size_t pc) {
   return 1 + static_cast<size_t>(n);
 }
 
-bool Matches(const std::vector<uint8_t>& code, size_t pc, const FusedForm& form) {
+// Instructions of runs whose operand names a variable.
+bool NamesVariable(uint8_t op) { return op == 32 || op == 33 || op == 38 || op == 43; }
+
+// Whether the run's instructions start at pc; *own: whether each of its
+// variables is the procedure's own.
+bool Matches(const std::vector<uint8_t>& code, size_t pc, const FusedForm& form, bool* own) {
+  *own = true;
   for (uint8_t i = 0; i < form.count; ++i) {
     if (pc >= code.size() || code[pc] != form.ops[i]) return false;
     size_t length = InstructionLength(code, pc);
     if (length == 0) return false;
+    if (NamesVariable(code[pc]) && code[pc + 1] != 0) *own = false;
     pc += length;
   }
   return true;
@@ -53,12 +67,29 @@ std::vector<uint8_t> BuildFusedForms(const std::vector<uint8_t>& code) {
   // the instructions it stands for when read from there.
   for (size_t pc = 0; pc < code.size(); ++pc) {
     for (const FusedForm& form : kForms) {
-      if (Matches(code, pc, form)) {
-        dispatch[pc] = form.number;
+      bool own = true;
+      if (Matches(code, pc, form, &own)) {
+        dispatch[pc] = static_cast<uint8_t>(own ? form.number : form.number + kLinkedRun);
         break;
       }
     }
   }
+  return dispatch;
+}
+
+std::vector<uint8_t> BuildDispatch(const std::vector<uint8_t>& code) {
+  std::vector<uint8_t> dispatch = BuildFusedForms(code);
+  for (size_t pc = 0; pc < code.size(); ++pc) {
+    if (dispatch[pc] == code[pc] && OperandBytes(code[pc]) < 0) dispatch[pc] = kDispatchNoInstruction;
+  }
+  size_t longest = 0;
+  for (int op = 0; op < 256; ++op) {
+    int n = OperandBytes(op);
+    if (n >= 0 && static_cast<size_t>(n) + 1 > longest) longest = static_cast<size_t>(n) + 1;
+  }
+  size_t end = code.size() < longest ? 0 : code.size() - longest;
+  dispatch.resize(code.size() + 1);
+  for (size_t pc = end; pc < dispatch.size(); ++pc) dispatch[pc] = kDispatchAtEnd;
   return dispatch;
 }
 

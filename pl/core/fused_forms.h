@@ -8,7 +8,10 @@
 // the run's number (the numbers are bytes that are no instruction). Only
 // the loop's fast path reads the dispatch bytes; a run stops at any of its
 // instructions that goes out of line or reaches the loop's margins, and
-// that instruction then goes on as the single instruction it is.
+// that instruction then goes on as the single instruction it is. Where
+// every variable a run loads, stores or steps is the procedure's own
+// (level 0) the run's number is used, and the run follows no static
+// links; else the number + kLinkedRun, whose run looks at each level.
 #pragma once
 
 #include <cstdint>
@@ -66,8 +69,29 @@ namespace pl {
   X(156, 38, 7)                                                                 \
   X(158, 38, 34)
 
+// A run's number + this: the run with a variable of an enclosing procedure.
+inline constexpr uint8_t kLinkedRun = 40;
+
 // The dispatch bytes of code (same length): each instruction's opcode, or
-// the number of the longest run above that starts with it.
+// the number of the longest run above that starts with it (+ kLinkedRun
+// when one of its variables is not the procedure's own).
 std::vector<uint8_t> BuildFusedForms(const std::vector<uint8_t>& code);
+
+// The byte of the loop's dispatch at the code's end: the loop makes every
+// check before the instruction there.
+inline constexpr uint8_t kDispatchAtEnd = 255;
+// The byte of the loop's dispatch where the code holds no instruction: the
+// instruction goes out of line, which reports it.
+inline constexpr uint8_t kDispatchNoInstruction = 0;
+
+// The dispatch the loop reads, one byte longer than the code: the bytes of
+// BuildFusedForms, a byte that is no instruction as
+// kDispatchNoInstruction (a code byte may equal a run's number), and
+// kDispatchAtEnd from the first position where the longest instruction
+// would no longer fit up to and including the code's size. So the fast
+// path needs no test of the program counter before a fetch: every
+// instruction it dispatches lies wholly in the code, and wherever an
+// instruction that lay in the code ends, the byte there is defined.
+std::vector<uint8_t> BuildDispatch(const std::vector<uint8_t>& code);
 
 }  // namespace pl

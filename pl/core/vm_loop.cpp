@@ -42,23 +42,18 @@
 namespace pl {
 namespace {
 
-// Operand bytes of each opcode byte; 0 for bytes that are not instructions
-// (they go out of line, which stops the program).
-constexpr std::array<uint8_t, 256> MakeOperandBytes() {
-  std::array<uint8_t, 256> bytes{};
+// Operand bytes of each opcode byte; the most there is for bytes that are
+// not instructions, so that they never fit and go out of line (which
+// stops the program).
+constexpr std::array<uint32_t, 256> MakeOperandBytes() {
+  std::array<uint32_t, 256> bytes{};
   for (int op = 0; op < 256; ++op) {
     int n = OperandBytes(op);
-    bytes[static_cast<size_t>(op)] = static_cast<uint8_t>(n < 0 ? 0 : n);
+    bytes[static_cast<size_t>(op)] = n < 0 ? UINT32_MAX : static_cast<uint32_t>(n);
   }
   return bytes;
 }
-constexpr std::array<uint8_t, 256> kOperandBytes = MakeOperandBytes();
-constexpr uint32_t LongestInstruction() {
-  uint32_t longest = 0;
-  for (uint8_t n : kOperandBytes) longest = n + 1u > longest ? n + 1u : longest;
-  return longest;
-}
-constexpr uint32_t kLongestInstruction = LongestInstruction();
+constexpr std::array<uint32_t, 256> kOperandBytes = MakeOperandBytes();
 
 // The checks before an instruction, on the registers in g_vm: false when a
 // fatal error that could end no run is pending, which ends the loop.
@@ -96,7 +91,7 @@ int DebuggerCheck(bool before) {
 // having changed nothing, when it must go out of line.
 struct Registers {
   const uint8_t* code = nullptr;
-  const uint8_t* dispatch = nullptr;  // the fast path's fetch (fused_forms.h)
+  const uint8_t* dispatch = nullptr;  // the fast path's fetch (BuildDispatch)
   uint32_t codeSize = 0;
   uint8_t* stack = nullptr;  // byte a is PL address a
   int32_t stackSize = 0;
@@ -104,9 +99,6 @@ struct Registers {
   // instruction: stack top + 4 at or above stack size - 32. Below it, an
   // instruction may push up to 36 bytes.
   uint32_t topLimit = 0;
-  // A program counter below this leaves room for the longest instruction
-  // (0 while every instruction goes out of line).
-  uint32_t fastEnd = 0;
   int32_t pc = 0, top = 0, fp = 0;
   // Every instruction goes out of line: the program is debugged, or a
   // shared-variable prefix waits for its instruction.
@@ -117,7 +109,7 @@ struct Registers {
   bool Load() {
     PLProgram* p = g_vm.prog;
     if (p == nullptr) return false;
-    if (p->dispatch.size() != p->code.size()) p->dispatch = BuildFusedForms(p->code);
+    if (p->dispatch.size() != p->code.size() + 1) p->dispatch = BuildDispatch(p->code);
     code = p->code.data();
     dispatch = p->dispatch.data();
     codeSize = static_cast<uint32_t>(p->code.size());
@@ -133,7 +125,6 @@ struct Registers {
     // lets the fast path take fp >= 0 and stackSize >= 36 as given.
     // (Without branches: Load runs after every instruction out of line.)
     outOfLine = p->debugged | (g_vm.sharedPrefix >= 0) | ((static_cast<int64_t>(fp) | limit) < 0);
-    fastEnd = outOfLine || codeSize < kLongestInstruction ? 0 : codeSize - kLongestInstruction;
     return true;
   }
 
@@ -165,9 +156,11 @@ struct Registers {
   // fp is not below 0 here (Load), so the address, worked out in 64 bits,
   // lies in the stack exactly when the 32-bit sum of Add does; and the
   // stack is at least 36 bytes, so stackSize - len is not below 0.
+  // Own: the operand's level is known to be 0 (a run's variables).
+  template <bool Own>
   [[gnu::always_inline]] bool StackVariable(const uint8_t* operand, uint32_t len, uint8_t** m) const {
     int32_t frame = fp;
-    if (operand[0] != 0 && (!FollowStaticLinks(stack, stackSize, &frame, operand[0]) || frame < 0))
+    if (!Own && operand[0] != 0 && (!FollowStaticLinks(stack, stackSize, &frame, operand[0]) || frame < 0))
       return false;
     int64_t a = static_cast<int64_t>(frame) + GetInt(operand + 1);
     if (static_cast<uint64_t>(a - 1) > uint64_t{static_cast<uint32_t>(stackSize)} - len) return false;
@@ -230,9 +223,11 @@ struct Registers {
     return Next(1);
   }
 
+  // A target beyond the code (or below 0) goes out of line, where the
+  // checks before the next instruction report it.
   [[gnu::always_inline]] bool Jump(int32_t at, int32_t rel) {
     int64_t target = static_cast<int64_t>(at) + rel;
-    if (target < 0 || target > INT32_MAX) return false;
+    if (static_cast<uint64_t>(target) > codeSize) return false;
     pc = static_cast<int32_t>(target);
     return true;
   }
@@ -246,24 +241,27 @@ struct Registers {
     return true;
   }
 
+  template <bool Own = false>
   [[gnu::always_inline]] bool LoadVariable(const uint8_t* operand, uint32_t len) {
     uint8_t* m = nullptr;
-    if (!StackVariable(operand, len, &m)) return false;
+    if (!StackVariable<Own>(operand, len, &m)) return false;
     memmove(stack + top + 1, m, len);
     top += static_cast<int32_t>(len);
     return Next(6);
   }
+  template <bool Own = false>
   [[gnu::always_inline]] bool StoreVariable(const uint8_t* operand, uint32_t len) {
     if (top < static_cast<int32_t>(len)) return false;
     uint8_t* m = nullptr;
-    if (!StackVariable(operand, len, &m)) return false;
+    if (!StackVariable<Own>(operand, len, &m)) return false;
     top -= static_cast<int32_t>(len);
     memmove(m, stack + top + 1, len);
     return Next(6);
   }
+  template <bool Own>
   [[gnu::always_inline]] bool StepVariable(const uint8_t* operand, int32_t step) {
     uint8_t* m = nullptr;
-    if (!StackVariable(operand, 4, &m)) return false;
+    if (!StackVariable<Own>(operand, 4, &m)) return false;
     PutInt(m, Add(GetInt(m), step));
     return Next(6);
   }
@@ -335,6 +333,7 @@ struct Registers {
       if (locals < 0 || static_cast<int64_t>(frame) + locals > stackSize) return false;
       entry += 5;
     }
+    if (static_cast<uint32_t>(entry) > codeSize) return false;
     PutFrameHeader(stack + top + 1, number, link, fp, pc + 5);
     Clear(stack + frame + 1, locals);
     fp = frame;
@@ -368,6 +367,7 @@ struct Registers {
       return false;
     int32_t newTop = Sub(Sub(fp, 16), p);
     if (newTop < 0 || newTop > stackSize - 4 || savedFP < 8 || savedFP > stackSize) return false;
+    if (static_cast<uint32_t>(returnAddress) > codeSize) return false;
     int newLevel = FrameLevel(stack, stackSize, savedFP);
     if (newLevel < 0) return false;
     top = newTop;
@@ -380,7 +380,8 @@ struct Registers {
   // The instructions that runs of instructions (fused_forms.h) are made
   // of, one function each, so that a run is the instructions' own code one
   // after another (Execute's switch would be compiled into every run).
-  template <uint8_t Op>
+  // Own: inside a run, whose variables are the procedure's own.
+  template <uint8_t Op, bool Own = false>
   [[gnu::always_inline]] bool Single() {
     [[maybe_unused]] const uint8_t* operand = code + pc + 1;
     if constexpr (Op == 3) {
@@ -397,16 +398,16 @@ struct Registers {
     } else if constexpr (Op == 23) {
       return Compare<int32_t>([](int32_t l, int32_t r) { return l > r; });
     } else if constexpr (Op == 32) {
-      return StepVariable(operand, 1);
+      return StepVariable<Own>(operand, 1);
     } else if constexpr (Op == 33) {
-      return StepVariable(operand, -1);
+      return StepVariable<Own>(operand, -1);
     } else if constexpr (Op == 34) {
       PushInt(GetInt(operand));
       return Next(5);
     } else if constexpr (Op == 38) {
-      return LoadVariable(operand, 4);
+      return LoadVariable<Own>(operand, 4);
     } else if constexpr (Op == 43) {
-      return StoreVariable(operand, 4);
+      return StoreVariable<Own>(operand, 4);
     } else if constexpr (Op == 76) {
       // Inside a run only a result slot of up to 8 bytes is reserved, so
       // that the run's growth is known; a larger one stops the run and
@@ -572,13 +573,14 @@ struct Registers {
   // below its margin between them (FusedGrowth), and the checks that
   // only out-of-line instructions can make necessary have nothing to do
   // between these.
-  template <uint8_t First, uint8_t... Rest>
+  // Own: every variable of the run is the procedure's own.
+  template <bool Own, uint8_t First, uint8_t... Rest>
   [[gnu::always_inline]] int Run() {
-    if (!Single<First>()) return 0;
+    if (!Single<First, Own>()) return 0;
     if constexpr (sizeof...(Rest) == 0) {
       return 1;
     } else {
-      return 1 + Run<Rest...>();
+      return 1 + Run<Own, Rest...>();
     }
   }
 };
@@ -632,10 +634,14 @@ int RunInstructions() {
   static bool targetsSet = false;
   if (!targetsSet) {
     for (void*& t : targets) t = PL_LABEL(outOfLine);
+    targets[kDispatchNoInstruction] = PL_LABEL(noInstruction);
+    targets[kDispatchAtEnd] = PL_LABEL(atEnd);
 #define PL_TARGET(n) targets[n] = PL_LABEL(op##n);
     PL_FAST_OPCODES(PL_TARGET)
 #undef PL_TARGET
-#define PL_FUSED_TARGET(n, ...) targets[n] = PL_LABEL(fused##n);
+#define PL_FUSED_TARGET(n, ...) \
+  targets[n] = PL_LABEL(fused##n); \
+  targets[n + kLinkedRun] = PL_LABEL(linked##n);
     PL_FUSED_FORMS(PL_FUSED_TARGET)
 #undef PL_FUSED_TARGET
     targetsSet = true;
@@ -656,16 +662,28 @@ checks:
   }
   op = r.code[r.pc];
   ++r.executed;
+  // Dispatched from here is only an instruction that lies in the code
+  // (a byte that is no instruction never fits).
   if (r.outOfLine || kOperandBytes[op] >= r.codeSize - static_cast<uint32_t>(r.pc)) goto outOfLine;
   PL_DISPATCH(targets, op);
 
+  // The dispatch near the code's end: the instruction there is fetched
+  // again with every check.
+atEnd:
+  --r.executed;
+  goto checks;
+
+  // A byte that is no instruction (its dispatch byte is not the code's).
+noInstruction:
+  op = r.code[r.pc];
+  goto outOfLine;
+
   // Each instruction that runs here, then the fetch and dispatch of the
-  // next one: far enough from the end of the code every instruction fits,
-  // and the stack top is checked against its margins.
+  // next one (near the code's end the dispatch byte leads to the checks),
+  // with the stack top checked against its margins.
 #define PL_FAST(n)                                                                          \
   op##n : if (!r.Execute(n)) goto outOfLine;                                                \
-  if (static_cast<uint32_t>(r.pc) >= r.fastEnd || static_cast<uint32_t>(r.top) >= r.topLimit) \
-    goto checks;                                                                            \
+  if (static_cast<uint32_t>(r.top) >= r.topLimit) goto checks;                              \
   op = r.dispatch[r.pc];                                                                    \
   ++r.executed;                                                                             \
   PL_DISPATCH(targets, op);
@@ -674,30 +692,30 @@ checks:
 
   // Each run of instructions, counted as the instructions it ran. Stopped
   // early, it goes on with the instruction where it stopped: at the checks
-  // when that lies beyond the margins, else as that single instruction
-  // (which goes out of line itself if it must).
-#define PL_FUSED(n, ...)                                                                    \
-  fused##n : {                                                                              \
+  // when the stack top lies beyond its margin, else as that single
+  // instruction (which lies in the code, as every instruction of a run
+  // does, and goes out of line itself if it must).
+#define PL_FUSED(n, ...) PL_FUSED_RUN(fused##n, true, __VA_ARGS__) PL_FUSED_RUN(linked##n, false, __VA_ARGS__)
+#define PL_FUSED_RUN(label, own, ...)                                                       \
+  label : {                                                                                 \
     constexpr int count = kRunLength<__VA_ARGS__>;                                           \
     constexpr uint32_t growth = FusedGrowth<__VA_ARGS__>();                                 \
-    int done = static_cast<uint32_t>(r.top) + growth < r.topLimit ? r.Run<__VA_ARGS__>() : 0;  \
+    int done = static_cast<uint32_t>(r.top) + growth < r.topLimit ? r.Run<own, __VA_ARGS__>() : 0;  \
     r.executed += static_cast<uint64_t>(done) - 1;                                          \
     if (done < count) {                                                                     \
-      if (static_cast<uint32_t>(r.pc) >= r.fastEnd ||                                       \
-          static_cast<uint32_t>(r.top) >= r.topLimit)                                       \
-        goto checks;                                                                        \
+      if (static_cast<uint32_t>(r.top) >= r.topLimit) goto checks;                          \
       op = r.code[r.pc];                                                                    \
       ++r.executed;                                                                         \
       PL_DISPATCH(targets, op);                                                             \
     }                                                                                       \
   }                                                                                         \
-  if (static_cast<uint32_t>(r.pc) >= r.fastEnd || static_cast<uint32_t>(r.top) >= r.topLimit) \
-    goto checks;                                                                            \
+  if (static_cast<uint32_t>(r.top) >= r.topLimit) goto checks;                              \
   op = r.dispatch[r.pc];                                                                    \
   ++r.executed;                                                                             \
   PL_DISPATCH(targets, op);
   PL_FUSED_FORMS(PL_FUSED)
 #undef PL_FUSED
+#undef PL_FUSED_RUN
 
 outOfLine:
   ++r.pc;

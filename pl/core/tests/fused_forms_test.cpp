@@ -207,6 +207,25 @@ INSTANTIATE_TEST_SUITE_P(
         // jf 4096 bytes on, far past the end of the code.
         FusedCase{"JumpPastTheCode", "  loadi 0 1\n  pushi 0\n  lti\n  bytes 79 0 16 0 0\n  pushi 0", "", 0,
                   26866},
+        // Runs on the variables of an enclosing procedure: G (level 2)
+        // sums F's locals into F's local at 9 and counts it up to 100.
+        FusedCase{"RunsOnAnEnclosingProceduresVariables",
+                  "  pushi 30\n  storei 0 1\n  pushi 12\n  storei 0 5\n  call 3\n  loadi 0 9",
+                  "proc G 3 2\n  loadi 1 1\n  loadi 1 5\n  addi\n  storei 1 9\n"
+                  "gtop:\n  incv 1 9\n  loadi 1 9\n  pushi 100\n  lti\n  jf gdone\n  jmp gtop\n"
+                  "gdone:\n  loadi 1 9\n  pushi 3\n  addi\n  storei 1 9\n  ret 0\n",
+                  103, 0},
+        // Bytes that are no instruction but equal a run's number (or the
+        // loop's own marks) stop the program as any other such byte does.
+        FusedCase{"NoInstructionThatIsARunsNumber", "  pushi 1\n  bytes 162 0 1 0 0 0\n  pushi 0", "", 0, -1},
+        FusedCase{"NoInstructionThatIsALinkedRunsNumber", "  pushi 1\n  bytes 202 0 1 0 0 0\n  pushi 0", "", 0, -1},
+        FusedCase{"NoInstructionAfterARun", "  loadi 0 1\n  loadi 0 5\n  bytes 255 0 0 0 0 0", "", 0, -1},
+        FusedCase{"NoInstructionZero", "  pushi 1\n  bytes 0 0 0 0 0 0", "", 0, -1},
+        // A jump to the code's last instruction and one to just past it.
+        FusedCase{"JumpToTheLastInstruction", "  pushi 4\n  storei 0 -19\n  jmp last", "last:\n  ret 0\n",
+                  4, 0},
+        FusedCase{"JumpToTheCodesEnd", "  pushi 4\n  storei 0 -19\n  jmp last", "  ret 0\nlast:\n", 0,
+                  26866},
         // A jump into the middle of a run runs the rest of it.
         FusedCase{"JumpIntoARun",
                   "  pushi 4\n  storei 0 1\n  pushi 6\n  storei 0 9\n  pushi 7\n  jmp mid\n"
@@ -290,6 +309,27 @@ TEST(FusedFormsBuild, ChoosesTheLongestCompleteRun) {
   EXPECT_EQ(dispatch[0], 158);
   EXPECT_EQ(dispatch[12], 79);
   EXPECT_TRUE(BuildFusedForms({}).empty());
+}
+
+// The loop's dispatch: a run on an enclosing procedure's variable gets its
+// linked number, a byte that is no instruction never dispatches as a run,
+// and the positions where the longest instruction would not fit, up to and
+// including the code's size, lead to the checks.
+TEST(FusedFormsBuild, DispatchMarksTheEndAndBytesThatAreNoInstruction) {
+  // a byte 162; loadi 1 1; pushi 0; gti; jf +5; 20 x addi
+  std::vector<uint8_t> code = {162, 38, 1, 1, 0, 0, 0, 34, 0, 0, 0, 0, 23, 79, 5, 0, 0, 0};
+  code.insert(code.end(), 20, 3);
+  EXPECT_EQ(BuildFusedForms(code)[1], 129 + kLinkedRun);
+  std::vector<uint8_t> dispatch = BuildDispatch(code);
+  ASSERT_EQ(dispatch.size(), code.size() + 1);
+  EXPECT_EQ(dispatch[0], kDispatchNoInstruction);
+  EXPECT_EQ(dispatch[1], 129 + kLinkedRun);
+  // The longest instruction (callext) is 17 bytes.
+  for (size_t pc = 2; pc < dispatch.size(); ++pc) {
+    SCOPED_TRACE(pc);
+    EXPECT_EQ(dispatch[pc], pc < code.size() - 17 ? code[pc] : kDispatchAtEnd);
+  }
+  EXPECT_EQ(BuildDispatch({}), std::vector<uint8_t>{kDispatchAtEnd});
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "addins/quadrel/rgroup_link.h"
 #include "addins/quadrel/dialogs/define/modified_query_dialog.h"
 #include "addins/quadrel/dialogs/preferences/preferences_dialog.h"
-#include "addins/quadrel/sar_dialogs_seam.h"
 #include "addins/quadrel/table_commands.h"
 
 #include "platform/shell.h"

@@ -9,7 +9,7 @@
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/rgroup_link.h"
 #include "addins/quadrel/quadrel_app.h"
-#include "addins/quadrel/sar_dialogs_seam.h"
+#include "addins/quadrel/app_file_boxes.h"
 #include "addins/quadrel/substituent_services.h"
 #include "addins/quadrel/table_definition.h"
 #include "addins/quadrel/table_writer.h"

@@ -12,6 +12,7 @@
 #include "addins/vokaaim/addin_dialogs.h"
 #include "addins/vokaaim/disk_space.h"
 #include "addins/vokaaim/file_dialogs.h"
+#include "addins/vokaaim/font_dialog_intrinsic.h"
 #include "addins/vokaaim/help_lists.h"
 #include "addins/vokaaim/manager_dialog.h"
 #include "addins/vokaaim/network_drives.h"
@@ -303,6 +304,10 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       SetBool(a, ok);
       break;
     }
+    case 86:  // 12086 ShowFontDialog(face size, face&, point size&, style&, description size, description&)
+      SetBool(a, ShowFontDialog(ArgInt(a, 0), ArgRef<char>(a, 1), ArgRef<int32_t>(a, 2), ArgRef<int32_t>(a, 3),
+                                ArgInt(a, 4), ArgRef<char>(a, 5)));
+      break;
     case 53: {  // 12053 ConnectNetworkDrive(-, -, service, user, password, size, device&)
       char* variable = ArgRef<char>(a, 6);
       int32_t size = ArgInt(a, 5);

@@ -22,6 +22,11 @@ struct QELFontDlgState {
 
 QELFontDlgState& qelFontDlg();
 
+// QELSelectFontDialog with a callback that serves the dialog through
+// QELFontDlgProc and adds to it.
+int32_t qelRunFontDialog(QELWindowRecord* record, QELFontDlgInfo* info, int32_t groups,
+                         QELEventProc callback);
+
 // Initialising, reading and checking the fields.
 void QELFontDlgInit(QELWindowRecord* record);
 void QELFontDlgRead(QELWindowRecord* record);

@@ -57,9 +57,14 @@ int32_t QELFontDlgDiffers(const QELFontDlgInfo* info) {
 void QELSetFontDlgColor(COLORREF colour) { qelFontDlg().colour = colour; }
 
 int32_t QELSelectFontDialog(QELWindowRecord* record, QELFontDlgInfo* info, int32_t groups) {
+  return qelRunFontDialog(record, info, groups, QELFontDlgProc);
+}
+
+int32_t qelRunFontDialog(QELWindowRecord* record, QELFontDlgInfo* info, int32_t groups,
+                         QELEventProc callback) {
   if (info == nullptr) return 0;
   QELSetFontDlgValues(info, groups);
-  int32_t result = QELDialogBox(record, kQELFontDialog, QELFontDlgProc);
+  int32_t result = QELDialogBox(record, kQELFontDialog, callback);
   // A dialog that ended without OK or Cancel (closed from outside) leaves
   // its sample behind; nothing else will free it.
   qelFontDlgFreeSample();

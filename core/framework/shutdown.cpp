@@ -2,6 +2,7 @@
 #include "core/dde/dde_engine.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/files/directories.h"
+#include "core/fontdialog/font_chooser.h"
 #include "core/framework/ctl3d_link.h"
 #include "core/framework/startup.h"
 #include "core/framework/test_agent_link.h"
@@ -27,6 +28,7 @@ int32_t QELShutdown(int32_t exit_code, int32_t result) {
   QELResetPrinter();
   QELFreeFontCache();
   QELEditTextFreeIME();
+  VokaSetFontChooser(nullptr);
   QELFreeFontDlgBitmaps();
   QELFreeFontLists();
   QELFreeDirectories();

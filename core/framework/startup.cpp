@@ -10,6 +10,7 @@
 #include "core/files/directories.h"
 #include "core/files/file_ops.h"
 #include "core/files/resource_strings.h"
+#include "core/fontdialog/font_chooser.h"
 #include "core/framework/ctl3d_link.h"
 #include "core/framework/input_and_timers.h"
 #include "core/framework/test_agent_link.h"
@@ -97,6 +98,8 @@ void ShowFrame(const char* command_line, int show) {
 void StartServices(const char* command_line) {
   QELBuildFontList();
   QELLoadFontDlgBitmaps();
+  // Modules loaded into the program (the add-ins) choose fonts with it.
+  VokaSetFontChooser(QELChooseFont);
   QELInitDateStrings();
   QELReadTimeFormat();
   QELParseStartFiles(command_line);

@@ -9,7 +9,6 @@
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/quadrel_app.h"
 #include "addins/quadrel/rgroup_link.h"
-#include "addins/quadrel/sar_dialogs_seam.h"
 #include "addins/quadrel/substituent_services.h"
 #include "addins/quadrel/table_definition.h"
 
@@ -28,13 +27,6 @@ namespace {
 bool JapaneseSet() { return GetProfileInt("intl", "iCountry", 1) == 81; }
 
 }  // namespace
-
-std::string FontDescription(const std::string& face, int32_t size, uint16_t style) {
-  std::string text = face + ", " + std::to_string(static_cast<long>(size / 10)) + " point";
-  if (style & 1) text += ", bold";
-  if (style & 2) text += ", italic";
-  return text;
-}
 
 std::string& RememberedDefinitionName() {
   static std::string name;
@@ -148,19 +140,11 @@ void CDefineTableDlg::ShowHelp(int context) {
 
 bool CDefineTableDlg::PickFont(std::string* face, int32_t* size, uint16_t* style,
                                std::string* description) {
-  LOGFONTA font = {};
-  std::strncpy(font.lfFaceName, face->c_str(), 31);
-  HDC dc = GetDC(Window());
-  int dpi = dc != 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  if (dc != 0) ReleaseDC(Window(), dc);
-  font.lfHeight = -(dpi * (*size / 10)) / 72;
-  font.lfWeight = (*style & 1) ? 700 : 0;
-  font.lfItalic = (*style & 2) ? 1 : 0;
-  int32_t points = 0;
-  if (!ChooseScreenFont(Window(), &font, &points)) return false;
-  *size = points;
-  *style = static_cast<uint16_t>((font.lfWeight == FW_BOLD ? 1 : 0) | (font.lfItalic ? 2 : 0));
-  *face = font.lfFaceName;
+  ScreenFont font{*face, *size, *style};
+  if (!PickScreenFont(Window(), &font)) return false;
+  *face = font.face;
+  *size = font.size;
+  *style = static_cast<uint16_t>(font.style);
   if (description != nullptr) *description = FontDescription(*face, *size, *style);
   return true;
 }

@@ -4,6 +4,7 @@
 // column selection of the two column pages).
 #pragma once
 
+#include "addins/common/screen_font.h"
 #include "addins/common/tab_dialog.h"
 
 #include <cstdint>
@@ -63,9 +64,6 @@ class CDefineTableDlg : public CTabDialog {
 
 // The dialog run for a table command: IDOK when the user chose "Export...".
 int RunDefineTableDialog(CQuadrelApp& app, CFieldTree& tree, CTableDefinition& definition, HWND owner);
-
-// "%s, %ld point" with ", bold" and ", italic" for the style bits.
-std::string FontDescription(const std::string& face, int32_t size, uint16_t style);
 
 // The remembered name of the last saved definition (empty at first).
 std::string& RememberedDefinitionName();

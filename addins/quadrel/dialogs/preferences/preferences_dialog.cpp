@@ -2,13 +2,13 @@
 #include "addins/quadrel/dialogs/preferences/preferences_dialog.h"
 
 #include "addins/common/file_utilities.h"
+#include "addins/common/screen_font.h"
 #include "addins/quadrel/dialogs/define/define_table_dialog.h"
 #include "addins/quadrel/dialogs/file_boxes.h"
 #include "addins/quadrel/dialogs/preferences/profile_keys.h"
 #include "addins/quadrel/dialogs/validating_edit.h"
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/quadrel_app.h"
-#include "addins/quadrel/sar_dialogs_seam.h"
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -292,19 +292,11 @@ void CPreferencesDlg::CheckHeight(int id) {
 
 void CPreferencesDlg::PickFont() {
   Read();
-  LOGFONTA font = {};
-  std::strncpy(font.lfFaceName, values_.fontFace.c_str(), 31);
-  HDC dc = GetDC(hwnd_);
-  int dpi = dc != 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  if (dc != 0) ReleaseDC(hwnd_, dc);
-  font.lfHeight = -(dpi * (values_.fontSize / 10)) / 72;
-  font.lfWeight = (values_.fontStyle & 1) ? 700 : 0;
-  font.lfItalic = (values_.fontStyle & 2) ? 1 : 0;
-  int32_t points = 0;
-  if (!ChooseScreenFont(GetParent(hwnd_), &font, &points)) return;
-  values_.fontSize = points;
-  values_.fontStyle = static_cast<uint16_t>((font.lfWeight == FW_BOLD ? 1 : 0) | (font.lfItalic ? 2 : 0));
-  values_.fontFace = font.lfFaceName;
+  ScreenFont font{values_.fontFace, values_.fontSize, values_.fontStyle};
+  if (!PickScreenFont(GetParent(hwnd_), &font)) return;
+  values_.fontSize = font.size;
+  values_.fontStyle = static_cast<uint16_t>(font.style);
+  values_.fontFace = font.face;
   SetDlgItemTextA(hwnd_, kFontText, FontDescription(values_.fontFace, values_.fontSize, values_.fontStyle).c_str());
 }
 

@@ -1,6 +1,7 @@
 // The preference dialogs answered through the test agent: a fresh
 // profile, what OK writes, the toolbar key of the add-in manager's file,
-// and the Excel program's version.
+// the Excel program's version and the font chosen in the host's Font
+// dialog.
 #include "addins/quadrel/dialogs/preferences/preferences_dialog.h"
 #include "addins/quadrel/dialogs/preferences/profile_keys.h"
 
@@ -9,6 +10,11 @@
 #include "addins/quadrel/tests/fake_host.h"
 #include "platform/tests/pe_image.h"
 
+#include "core/fontdialog/font_chooser.h"
+#include "core/fontdialog/font_dialog.h"
+#include "core/fonts/font_list.h"
+
+#include "platform/choose_font.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -166,6 +172,81 @@ TEST_F(Preferences, ExcelEightPassesAndNineIsReported) {
   ASSERT_EQ(app.boxes.size(), 1u);
   EXPECT_EQ(app.boxes[0].compare(0, 40, "The version of Excel you selected is not"), 0);
   EXPECT_EQ(Profile(quadrel::kSarSection2, "ExcelVersion"), 9);
+}
+
+// The host program's Font dialog answers ChooseFont, as the core's
+// start-up arranges in the programs that load the add-in.
+class PreferencesFont : public Preferences {
+ protected:
+  void SetUp() override {
+    Preferences::SetUp();
+    QELBuildFontList();
+    before = VokaSetFontChooser(QELChooseFont);
+  }
+  void TearDown() override {
+    VokaSetFontChooser(before);
+    QELFreeFontLists();
+    Preferences::TearDown();
+  }
+  // Clicks "Fo&nt..." with the Font dialog answered by the step; returns
+  // when it is closed (so what follows in the same step sees the result).
+  static void PickFont(HWND dlg, std::function<void(HWND)> step) {
+    VokaAgentWhenWindow("#32770", "Font", step);
+    Click(dlg, 150);
+  }
+  std::string ProfileText(const char* key) {
+    char value[64] = {0};
+    GetPrivateProfileString(quadrel::kSarSection1, key, "-", value, sizeof value, profile.c_str());
+    return value;
+  }
+  VokaFontChooser before = nullptr;
+};
+
+TEST_F(PreferencesFont, TheChosenFaceSizeAndStyleAreShownAndStored) {
+  std::string shownFace, shownSize, description;
+  Run(true, {[&](HWND dlg) {
+               PickFont(dlg, [&](HWND font) {
+                 shownFace = Text(font, kQELFontFace);
+                 shownSize = Text(font, kQELFontSize);
+                 if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+                   mkdir(keep, 0755);
+                   VokaWriteWindowPng(font, (std::string(keep) + "/preferences_font.png").c_str());
+                 }
+                 SetDlgItemTextA(font, kQELFontFace, "Times New Roman");
+                 SetDlgItemTextA(font, kQELFontSize, "14");
+                 Click(font, kQELFontBold);
+                 VokaAgentCommand(font, IDOK);
+               });
+               description = Text(dlg, 151);
+               Click(dlg, IDOK);
+             }});
+  EXPECT_EQ(shownFace, "Arial");
+  EXPECT_EQ(shownSize, "10");
+  EXPECT_EQ(description, "Times New Roman, 14 point, bold");
+  EXPECT_EQ(ProfileText("DefaultFontFace"), "Times New Roman");
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultFontSize"), 140);
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultFontStyle"), 1);
+}
+
+TEST_F(PreferencesFont, CancellingTheFontDialogChangesNothing) {
+  WritePrivateProfileString(quadrel::kSarSection1, "DefaultFontFace", "Courier New", profile.c_str());
+  WritePrivateProfileString(quadrel::kSarSection1, "DefaultFontSize", "120", profile.c_str());
+  WritePrivateProfileString(quadrel::kSarSection1, "DefaultFontStyle", "2", profile.c_str());
+  std::string description;
+  Run(false, {[&](HWND dlg) {
+                PickFont(dlg, [](HWND font) {
+                  SetDlgItemTextA(font, kQELFontFace, "Arial");
+                  SetDlgItemTextA(font, kQELFontSize, "20");
+                  Click(font, kQELFontBold);
+                  VokaAgentCommand(font, IDCANCEL);
+                });
+                description = Text(dlg, 151);
+                Click(dlg, IDOK);
+              }});
+  EXPECT_EQ(description, "Courier New, 12 point, italic");
+  EXPECT_EQ(ProfileText("DefaultFontFace"), "Courier New");
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultFontSize"), 120);
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultFontStyle"), 2);
 }
 
 TEST_F(Preferences, TheKeyTableGivesTheDefaultsOfAnEmptyProfile) {

@@ -182,6 +182,41 @@ else
   sar_status=1
 fi
 
+# The Define Structure-Activity Table dialog in vokabase headless: basesar
+# starts the program on a new database of the samples and the PL program
+# definetable.epl, which copies the core (benzene with R1) to the clipboard
+# and runs the dialog and the export (13002); the test agent pastes the
+# core, picks SOURCE and R1's substituent as the columns, has the footnote
+# table written, names the worksheet and keeps the new substituent
+# database; each page of the dialog is written as define-*.png.
+define_status=0
+define_dir="$out/define"
+define_xls="$define_dir/table.xls"
+rm -rf "$define_dir"
+mkdir -p "$define_dir"
+if [ -x "$bindir/basesar" ] && [ -f "$programs/definetable.epl" ] && [ -f "$sar_dir/samples.sdf" ]; then
+  echo "--- vokabase samples.db definetable.epl"
+  cp "$programs/core.mol" "$sar_dir/samples.sdf" "$define_dir/"
+  if ! (cd "$define_dir" && VOKA_HOME="$define_dir/home" "$bindir/basedriver" "$define_dir/samples.db" "$define_dir/samples.sdf" &&
+        VOKA_HOME="$define_dir/home" "$bindir/basesar" "$define_dir" "$define_dir/samples.db" "$programs/definetable.epl"); then
+    define_status=1
+  fi
+  if [ -f "$define_xls" ]; then
+    if ! "$VOKA_ROOT/addins/quadrel/tests/xls_cells.py" "$define_xls" > "$define_dir/table.txt"; then
+      define_status=1
+    fi
+    cat "$define_dir/table.txt"
+    # The core above the table, the labels, then a row per record.
+    grep -q "^1 0 text 'R1'$" "$define_dir/table.txt" || define_status=1
+    grep -q " 1 text 'aspirin.mol'$" "$define_dir/table.txt" || define_status=1
+  else
+    define_status=1
+  fi
+else
+  echo "main-job: $bindir/basesar or $programs/definetable.epl is not built" >&2
+  define_status=1
+fi
+
 # The add-in manager in vokadraw headless: drawaddins starts the program on
 # the PL program addins.epl (devtools/mainjob), which opens the manager;
 # the test agent pictures its pages, installs the demo add-in from its
@@ -321,6 +356,9 @@ echo "                 the structure, and R1 of the benzene core as formula and 
 echo "                 $sar_dir/table.txt)"
 echo "  add-ins:       $aim_dir/addin-manager-*.png (the add-in manager's pages before and after"
 echo "                 the demo's install)"
+echo "  define:        $define_dir/define-*.png (the Define Structure-Activity Table dialog's five"
+echo "                 pages); $define_xls (the table it wrote; cells in $define_dir/table.txt)"
+if ((define_status)); then failures+=("quadrel define: the dialog was not worked through or its table does not read back"); fi
 if ((sar_status)); then failures+=("quadrel: the table $sar_xls was not written or does not read back as expected"); fi
 if ((aim_status)); then failures+=("add-in manager: the demo add-in was not installed, listed and removed (see above)"); fi
 if ((container_status)); then failures+=("testcontainer: a command of the form failed or the boxes did not fill"); fi

@@ -7,6 +7,7 @@
 #include "pl/core/intrinsic_descriptors.h"
 #include "pl/core/pl_buffers.h"
 #include "pl/core/rtl_args.h"
+#include "vokalib/ds/ds_backup.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/ds_query.h"
@@ -294,6 +295,14 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
     }
     case 9020: a.SetInt(QGetError(nullptr, 0)); return true;            // GetQueryError
     case 9021: a.SetInt(RestoreQueryStructure(a.Str(0))); return true;
+    case 9022: {  // SaveTmpQueryStructure: a sketch as the named temporary query structure
+      Sketch* sketch = pl::PLLockSketch(a.Int(0));
+      if (sketch != nullptr) {
+        SaveTmpQueryStructure(sketch, a.Str(1));
+        UnlockSketch(sketch);
+      }
+      return true;
+    }
     case 9029: a.SetBool(DSSetCursorContext(a.Int(0)) != 0); return true;
     case 9030: a.SetInt(DSGetCursorContext()); return true;
     case 9031: a.SetBool(DSSetCursorIndex(a.Int(0)) != 0); return true;
@@ -403,6 +412,9 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
     }
     case 9063: a.SetBool(ExecuteIDQuery(a.Str(0)) == 1); return true;
     case 9067: a.SetBool(ExecuteMolSearch(a.Int(0), a.Int(1), a.Int(2)) == 1); return true;
+    // CopyActiveDbFile: the current local database's file, copied whole
+    // while it stays open (the online backup; never byte by byte).
+    case 9112: a.SetBool(DSGetCurDBID() >= 0 && DSCopyDatabaseFile(a.Str(0)) == 1); return true;
     default: return false;
   }
 }

@@ -7,10 +7,13 @@
 #include "devtools/basedriver/sample_database.h"
 #include "devtools/plasm/plasm.h"
 #include "pl/core/host_calls.h"
+#include "pl/core/pl_framework.h"
 #include "pl/core/program_table.h"
 #include "platform/gdi.h"
 #include "platform/metafile.h"
 #include "platform/windows.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <gtest/gtest.h>
@@ -351,5 +354,114 @@ TEST_F(QuadrelInTheProgram, SubstituentDatabaseAddsItsColumnsToTheTable) {
   DSPopDB();
   EXPECT_EQ(pl::UnloadPLProgram("sarsubst"), 1);
 }
+
+#ifdef VOKA_BASE_STARTUP_DIR
+// The PL module QUADREL as the program installs it: loaded from the
+// start-up folder at start, its routines run through CallPLRoutine (57)
+// as the add-in runs them.
+class QuadrelModuleInTheProgram : public QuadrelInTheProgram {
+ protected:
+  void SetUp() override {
+    QuadrelInTheProgram::SetUp();
+    pl::PLSetProfileStringForTest("VOKA/PL", "BasePLStartup", VOKA_BASE_STARTUP_DIR);
+  }
+  // Runs `routine` of QUADREL through 57 from a program of the test with
+  // `path` as its argument: the text the routine left, or "FALSE".
+  std::string CallRoutine(const std::string& routine, const std::string& path) {
+    std::string program = "stack 4096\nproc MAIN 0 0\n  ret 0\n"
+                          "proc CALL 1 1 result string 256\n  reserve 260\n  pushs \"" + path +
+                          "\"\n  stores 256 0 1\n  xres CallPLRoutine\n  pushs \"QUADREL\"\n  pushs \"" + routine +
+                          "\"\n  pushi 256\n  lea 0 1\n  xcall CallPLRoutine\n  jf FAIL\n"
+                          "  refv 256 0 1\n  stores 256 0 -271\n  ret 0\n"
+                          "FAIL:\n  pushs \"FALSE\"\n  stores 256 0 -271\n  ret 0\n";
+    std::string error;
+    std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+    EXPECT_FALSE(bytes.empty()) << error;
+    EXPECT_EQ(pl::LoadPLProgramFromBytes("quadcall", bytes.data(), bytes.size()), 1);
+    char text[256] = "";
+    EXPECT_EQ(pl::CallPLFunctionWithText("quadcall", "CALL", text, sizeof text), 0);
+    EXPECT_EQ(pl::UnloadPLProgram("quadcall"), 1);
+    return text;
+  }
+  // The top-level field names of a database file, its key field's name
+  // and its number of records ("" and -1 when it does not open).
+  struct Shape {
+    std::vector<std::string> fields;
+    std::string key;
+    int32_t records = -1;
+  };
+  static Shape ShapeOf(const std::string& path) {
+    Shape shape;
+    int32_t id = DSOpen(path.c_str());
+    if (id < 1) return shape;
+    DSPushDB(id);
+    for (int32_t f = 1; f < DSGetFieldTot(); ++f) {
+      char name[64] = "";
+      DSGetFieldName(name, f);
+      shape.fields.push_back(name);
+    }
+    int32_t key = -1;
+    if (DSKeyField(&key) == 1 && key >= 1) {
+      char name[64] = "";
+      DSGetFieldName(name, key);
+      shape.key = name;
+    }
+    shape.records = DSGetCursorTot(0);
+    DSPopDB();
+    DSClose(id);
+    return shape;
+  }
+};
+
+TEST_F(QuadrelModuleInTheProgram, TheTemplateRoutineWritesAnEmptySubstituentDatabase) {
+  std::string home = Database("home.db");
+  ASSERT_EQ(Start(home), 1);
+  ASSERT_GE(pl::FindPLProgram("QUADREL"), 0) << "the start-up folder's module is loaded";
+  int32_t id = DSAlreadyOpen(home.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  // A temporary name as the add-in makes it, not ending in ".db".
+  std::string path = Doc("VOKA0001.tmp");
+  std::ofstream(path) << "";
+  EXPECT_EQ(CallRoutine("QEL_CreateTemplateSubstDb", path), path);
+  EXPECT_EQ(DSGetCurDBID(), id) << "the active database is active again";
+  DSPopDB();
+  Shape shape = ShapeOf(path);
+  EXPECT_EQ(shape.fields, (std::vector<std::string>{"Abbreviation", "Substituent", "Footnote"}));
+  EXPECT_EQ(shape.key, "Abbreviation");
+  EXPECT_EQ(shape.records, 0);
+  // The template itself is untouched and can be copied again.
+  std::string again = Doc("VOKA0002.tmp");
+  EXPECT_EQ(CallRoutine("QEL_CreateTemplateSubstDb", again), again);
+  EXPECT_EQ(ShapeOf(again).records, 0);
+}
+
+TEST_F(QuadrelModuleInTheProgram, TheActiveDatabaseIsCopiedWithoutItsRecords) {
+  std::string sd = Doc("benzenes.sdf");
+  std::ofstream(sd) << BenzeneRecords(kHits);
+  std::string db = Doc("benzenes.db");
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+  DSEnd();
+  ASSERT_EQ(Start(db), 1);
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  std::string path = Doc("VOKA0003.tmp");
+  std::ofstream(path) << "";
+  EXPECT_EQ(CallRoutine("QEL_CreateDbFromActiveDb", path), path);
+  EXPECT_EQ(DSGetCurDBID(), id) << "the active database is active again";
+  EXPECT_EQ(DSGetCursorTot(0), kHits) << "the active database keeps its records";
+  DSPopDB();
+  Shape shape = ShapeOf(path);
+  EXPECT_EQ(shape.fields, (std::vector<std::string>{"ID", "MOL", "AMW", "SMILES"}));
+  EXPECT_EQ(shape.records, 0);
+  // A file name that cannot be written: the routine answers nothing.
+  ASSERT_EQ(DSPushDB(id), 1);
+  EXPECT_EQ(CallRoutine("QEL_CreateDbFromActiveDb", Doc("no/such/folder/VOKA0004.tmp")), "");
+  DSPopDB();
+}
+#endif
 
 }  // namespace

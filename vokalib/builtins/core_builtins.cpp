@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <strings.h>
 #include <string>
@@ -175,6 +176,18 @@ int32_t IdFromDbName(const char* name) {
   return strcasecmp(current, name) == 0 ? DSGetCurDBID() : -1;
 }
 
+// Opens a database and leaves the caller's active database active: a
+// caller makes the new one active with PushDb when it wants to. Callers
+// that keep track of the active database (the add-ins select theirs with
+// PushDb and PopDb) would otherwise read and write the new one unawares.
+int32_t OpenKeepingActive(const std::function<int32_t()>& open) {
+  int32_t active = DSGetCurDBID();
+  bool held = active >= 0 && DSPushDB(active) == 1;
+  int32_t id = open();
+  if (held) DSPopDB();
+  return id;
+}
+
 bool RunSearch(const std::string& text) {
   QParsed* parsed = QParse(text.c_str(), 0);
   int32_t ok = QSearch(parsed);
@@ -210,7 +223,9 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
       return true;
     }
     case 8182: {  // OpenDbWithFullInfo: the connection for this open only
-      int32_t id = DSOpenWithFullInfo(a.Str(0), a.Int(1), a.Str(2), a.Str(3), a.Str(4), a.Str(5), a.Str(6), a.Str(7));
+      int32_t id = OpenKeepingActive([&] {
+        return DSOpenWithFullInfo(a.Str(0), a.Int(1), a.Str(2), a.Str(3), a.Str(4), a.Str(5), a.Str(6), a.Str(7));
+      });
       a.SetInt(id >= 1 ? id : -1);
       return true;
     }
@@ -244,7 +259,7 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
       return true;
     }
     case 9000: {  // OpenDb: an id of 1 or more, else -1
-      int32_t id = DSOpen(a.Str(0));
+      int32_t id = OpenKeepingActive([&] { return DSOpen(a.Str(0)); });
       a.SetInt(id >= 1 ? id : -1);
       return true;
     }

@@ -186,9 +186,11 @@ fi
 # starts the program on a new database of the samples and the PL program
 # definetable.epl, which copies the core (benzene with R1) to the clipboard
 # and runs the dialog and the export (13002); the test agent pastes the
-# core, picks SOURCE and R1's substituent as the columns, has the footnote
-# table written, names the worksheet and keeps the new substituent
-# database; each page of the dialog is written as define-*.png.
+# core, names a new substituent database (an empty copy of the add-in's
+# template) with generated abbreviations and new substituents added, picks
+# SOURCE and R1's abbreviation as the columns, has the footnote table
+# written and names the worksheet; each page of the dialog is written as
+# define-*.png.
 define_status=0
 define_dir="$out/define"
 define_xls="$define_dir/table.xls"
@@ -197,6 +199,7 @@ mkdir -p "$define_dir"
 if [ -x "$bindir/basesar" ] && [ -f "$programs/definetable.epl" ] && [ -f "$sar_dir/samples.sdf" ]; then
   echo "--- vokabase samples.db definetable.epl"
   cp "$programs/core.mol" "$sar_dir/samples.sdf" "$define_dir/"
+  cp "$bindir/bsestart/quadrel_substituents.db" "$define_dir/substituents.db" || define_status=1
   if ! (cd "$define_dir" && VOKA_HOME="$define_dir/home" "$bindir/basedriver" "$define_dir/samples.db" "$define_dir/samples.sdf" &&
         VOKA_HOME="$define_dir/home" "$bindir/basesar" "$define_dir" "$define_dir/samples.db" "$programs/definetable.epl"); then
     define_status=1
@@ -206,9 +209,14 @@ if [ -x "$bindir/basesar" ] && [ -f "$programs/definetable.epl" ] && [ -f "$sar_
       define_status=1
     fi
     cat "$define_dir/table.txt"
-    # The core above the table, the labels, then a row per record.
+    # The core above the table, the labels, a row per record with the
+    # generated abbreviations of aspirin's and benzene's R1, then the
+    # footnote table of the new substituents.
     grep -q "^1 0 text 'R1'$" "$define_dir/table.txt" || define_status=1
-    grep -q " 1 text 'aspirin.mol'$" "$define_dir/table.txt" || define_status=1
+    grep -q "^6 0 text 'AB1'$" "$define_dir/table.txt" || define_status=1
+    grep -q "^6 1 text 'aspirin.mol'$" "$define_dir/table.txt" || define_status=1
+    grep -q "^9 0 text 'Abbreviation'$" "$define_dir/table.txt" || define_status=1
+    grep -q "^10 0 text 'AB1'$" "$define_dir/table.txt" || define_status=1
   else
     define_status=1
   fi
@@ -357,7 +365,9 @@ echo "                 $sar_dir/table.txt)"
 echo "  add-ins:       $aim_dir/addin-manager-*.png (the add-in manager's pages before and after"
 echo "                 the demo's install)"
 echo "  define:        $define_dir/define-*.png (the Define Structure-Activity Table dialog's five"
-echo "                 pages); $define_xls (the table it wrote; cells in $define_dir/table.txt)"
+echo "                 pages); $define_xls (the table it wrote with R1's generated abbreviations"
+echo "                 and the footnote table; cells in $define_dir/table.txt); $define_dir/substituents.db"
+echo "                 (the substituents it registered)"
 if ((define_status)); then failures+=("quadrel define: the dialog was not worked through or its table does not read back"); fi
 if ((sar_status)); then failures+=("quadrel: the table $sar_xls was not written or does not read back as expected"); fi
 if ((aim_status)); then failures+=("add-in manager: the demo add-in was not installed, listed and removed (see above)"); fi

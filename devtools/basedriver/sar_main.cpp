@@ -2,14 +2,13 @@
 // database and a PL program, as its command line would, with the test agent
 // as the user of the Define Structure-Activity Table dialog the program
 // opens (13002): on the Rgroup Core page it pastes the core the program put
-// on the clipboard, on the Columns page it keeps SOURCE and the first R1
-// column, on Rgroup Options it names no substituent database (the export
-// registers its substituents in a new one) and has the footnote table
-// written; every page is written
-// as OUTDIR/define-*.png. It names the worksheet OUTDIR/table.xls in the
-// save box and, when asked to keep the new substituent database, names it
-// OUTDIR/substituents.db. Prints what happened; exit code 0 when the five
-// pages were pictured and the table written.
+// on the clipboard, on Rgroup Options it names the substituent database
+// OUTDIR/substituents.db (a new, empty one), has abbreviations generated
+// for new substituents, which are added to it, and the footnote table
+// written, on the Columns page it keeps SOURCE and R1's abbreviation; every page is written as OUTDIR/define-*.png. It names the
+// worksheet OUTDIR/table.xls in the save box and answers the add-in's
+// boxes. Prints what happened; exit code 0 when the five pages were
+// pictured and the table written.
 #include "base/shell/program_entry.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -33,7 +32,6 @@ using Steps = std::vector<std::function<void(HWND)>>;
 std::string g_out;
 int g_pictures = 0;
 std::vector<std::string> g_boxes;
-bool g_savedDatabase = false;
 
 void Chain(std::shared_ptr<Steps> steps, size_t i, HWND dlg) {
   if (i == steps->size()) return;
@@ -108,11 +106,10 @@ void AnswerBoxes(int left) {
   });
 }
 
-void NameFile(const char* title, const std::string& path, bool* named) {
-  VokaAgentWhenWindow("#32770", title, [path, named](HWND box) {
+void NameFile(const char* title, const std::string& path) {
+  VokaAgentWhenWindow("#32770", title, [path](HWND box) {
     SetDlgItemTextA(box, 1152, path.c_str());
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    if (named) *named = true;
   });
 }
 
@@ -133,21 +130,33 @@ int main(int argc, char** argv) {
   VokaTestAgentEnable(true);
   auto steps = std::make_shared<Steps>(Steps{
       [](HWND) { AltKey('R'); },
-      [](HWND dlg) { Click(dlg, 182); },  // Paste
-      [](HWND) { AltKey('C'); },
+      [](HWND dlg) {
+        Click(dlg, 182);  // Paste
+        AltKey('O');
+      },
+      // The substituent database, then the options it allows; its fields
+      // become R1 columns.
+      [substituents](HWND dlg) {
+        SetDlgItemTextA(VisiblePage(dlg), 179, substituents.c_str());
+        SendMessageA(VisiblePage(dlg), WM_COMMAND, MAKEWPARAM(179, EN_KILLFOCUS), static_cast<LPARAM>(Item(dlg, 179)));
+      },
+      [](HWND dlg) {
+        HWND combo = Item(dlg, 164);
+        SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Generate abbreviation"));
+        SendMessageA(VisiblePage(dlg), WM_COMMAND, MAKEWPARAM(164, CBN_SELCHANGE), static_cast<LPARAM>(combo));
+        Check(dlg, 168);  // add new substituents
+        Check(dlg, 165);  // the footnote table
+        AltKey('C');
+      },
       [&](HWND dlg) {
         Click(dlg, 194);  // Remove All
         HWND list = Item(dlg, 200);
         available = ListItems(list);
         SendMessageA(list, LB_SETSEL, FALSE, -1);
-        bool r1 = false;
         for (size_t i = 0; i < available.size(); ++i) {
-          bool take = available[i] == "SOURCE" || (!r1 && available[i].rfind("R1", 0) == 0);
-          if (available[i].rfind("R1", 0) == 0 && take) r1 = true;
-          if (take) {
-            SendMessageA(list, LB_SETSEL, TRUE, static_cast<LPARAM>(i));
-            chosen += (chosen.empty() ? "" : ", ") + available[i];
-          }
+          if (available[i] != "SOURCE" && available[i] != "R1_Abbreviation") continue;
+          SendMessageA(list, LB_SETSEL, TRUE, static_cast<LPARAM>(i));
+          chosen += (chosen.empty() ? "" : ", ") + available[i];
         }
         Click(dlg, 106);  // Add
         KeepPicture(dlg, "define-columns.png");
@@ -167,15 +176,9 @@ int main(int argc, char** argv) {
         KeepPicture(dlg, "define-rgroup-core.png");
         AltKey('O');
       },
-      // No substituent database is named: the export works in a new one
-      // and asks whether to keep it; the footnote table is written.
-      [](HWND dlg) {
-        Check(dlg, 165);
-        KeepPicture(dlg, "define-rgroup-options.png");
-      },
-      [xls, substituents](HWND dlg) {
-        NameFile("Save SAR Table", xls, nullptr);
-        NameFile("Save VOKA Database", substituents, &g_savedDatabase);
+      [](HWND dlg) { KeepPicture(dlg, "define-rgroup-options.png"); },
+      [xls](HWND dlg) {
+        NameFile("Save SAR Table", xls);
         AnswerBoxes(4);
         Click(dlg, IDOK);  // Export...
       },
@@ -191,20 +194,16 @@ int main(int argc, char** argv) {
   for (const std::string& name : available) listed += (listed.empty() ? "" : ", ") + name;
   std::printf("basesar: available fields: %s\n", listed.c_str());
   std::printf("basesar: columns chosen: %s\n", chosen.c_str());
-  if (chosen.find("SOURCE") == std::string::npos || chosen.find("R1") == std::string::npos) ++failures;
+  if (chosen != "R1_Abbreviation, SOURCE" && chosen != "SOURCE, R1_Abbreviation") ++failures;
   struct stat st;
   bool written = stat(xls.c_str(), &st) == 0 && st.st_mtime >= started;
   std::printf("basesar: worksheet %s: %s\n", xls.c_str(), written ? "written" : "not written");
   if (!written) ++failures;
-  std::printf("basesar: substituent database %s: %s\n", substituents.c_str(),
-              stat(substituents.c_str(), &st) == 0 ? "kept" : g_savedDatabase ? "named, not written" : "not asked");
   if (g_pictures != 5) ++failures;
-  // The add-in's boxes and the substituent database's save box come only
-  // when the export has something to say or to keep.
+  // The add-in's boxes come only when it has something to say.
   for (const std::string& failure : VokaAgentFailureLog()) {
     bool optional = failure.find("never came") != std::string::npos &&
-                    (failure.find("\"VOKA SAR Table\"") != std::string::npos ||
-                     failure.find("\"Save VOKA Database\"") != std::string::npos);
+                    failure.find("\"VOKA SAR Table\"") != std::string::npos;
     std::printf("basesar: %s\n", failure.c_str());
     if (!optional) ++failures;
   }

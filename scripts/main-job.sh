@@ -3,8 +3,11 @@
 # files and the sketch files (with a Macintosh one from samples/) back to
 # molfiles, headless from its command line, and draws the aspirin sample as
 # an EPS picture and a Windows metafile; vokadraw and vokabase run headless
-# on the samples and leave pictures of their windows; the test container
-# fills a form of the two controls from a database of the SD sample.
+# on the samples and leave pictures of their windows; vokabase writes a
+# structure-activity table of the samples' database through the add-in, and
+# vokadraw installs, lists and removes a demo add-in in the add-in manager;
+# the test container fills a form of the two controls from a database of
+# the SD sample.
 # Usage: scripts/main-job.sh OUTDIR (after a Release build; VOKA_FYLGAR32
 # names another fylgar32).
 set -euo pipefail
@@ -133,6 +136,116 @@ else
   base_status=1
 fi
 
+# The structure-activity table add-in in vokabase headless: basedriver
+# makes a database of the samples (the SD sample's records and each sample
+# molfile, named in SOURCE); the program opens it with the PL program
+# sartable.epl (assembled at build time, devtools/mainjob), which loads the
+# add-in, sets benzene with R1 as the core from core.mol, searches the
+# structures with at least a benzene ring's C6H4 by formula and writes the
+# table of the hits from rgroups.sar to table.xls; the worksheet's cells
+# are printed through xlrd, as a spreadsheet reader sees them.
+sar_status=0
+# Absolute paths: the program runs in the table's folder.
+bindir="$(cd "$(dirname "$basebin")" 2>/dev/null && pwd || dirname "$basebin")"
+programs="$bindir/mainjob"
+sar_dir="$out/quadrel"
+sar_xls="$sar_dir/table.xls"
+rm -rf "$sar_dir"
+mkdir -p "$sar_dir"
+if [ -x "$basebin" ] && [ -x "$basedriver" ] && [ -f "$programs/sartable.epl" ]; then
+  echo "--- vokabase samples.db sartable.epl"
+  cp "$programs/core.mol" "$programs/rgroups.sar" "$sar_dir/"
+  { cat "$VOKA_ROOT/samples/collection.sdf"
+    for f in "$VOKA_ROOT"/samples/*.mol; do
+      cat "$f"
+      printf '>  <SOURCE>\n%s\n\n$$$$\n' "${f##*/}"
+    done; } > "$sar_dir/samples.sdf"
+  # The program reads and writes its files in the folder where it runs.
+  if ! (cd "$sar_dir" && VOKA_HOME="$sar_dir/home" "$bindir/basedriver" "$sar_dir/samples.db" "$sar_dir/samples.sdf" &&
+        VOKA_HOME="$sar_dir/home" "$bindir/${basebin##*/}" "$sar_dir/samples.db" "$programs/sartable.epl"); then
+    sar_status=1
+  fi
+  if [ -f "$sar_xls" ]; then
+    if ! "$VOKA_ROOT/addins/quadrel/tests/xls_cells.py" "$sar_xls" > "$sar_dir/table.txt"; then
+      sar_status=1
+    fi
+    cat "$sar_dir/table.txt"
+    # A label row and one row per hit: caffeine, aspirin and benzene.
+    grep -q "^0 2 text 'R1_fmla'$" "$sar_dir/table.txt" || sar_status=1
+    grep -q "^3 0 text 'benzene.mol'$" "$sar_dir/table.txt" || sar_status=1
+  else
+    echo "main-job: the table $sar_xls was not written" >&2
+    sar_status=1
+  fi
+else
+  echo "main-job: $basebin, its basedriver or $programs/sartable.epl is not built" >&2
+  sar_status=1
+fi
+
+# The Define Structure-Activity Table dialog in vokabase headless: basesar
+# starts the program on a new database of the samples and the PL program
+# definetable.epl, which copies the core (benzene with R1) to the clipboard
+# and runs the dialog and the export (13002); the test agent pastes the
+# core, names a new substituent database (an empty copy of the add-in's
+# template) with generated abbreviations and new substituents added, picks
+# SOURCE and R1's abbreviation as the columns, has the footnote table
+# written and names the worksheet; each page of the dialog is written as
+# define-*.png.
+define_status=0
+define_dir="$out/define"
+define_xls="$define_dir/table.xls"
+rm -rf "$define_dir"
+mkdir -p "$define_dir"
+if [ -x "$bindir/basesar" ] && [ -f "$programs/definetable.epl" ] && [ -f "$sar_dir/samples.sdf" ]; then
+  echo "--- vokabase samples.db definetable.epl"
+  cp "$programs/core.mol" "$sar_dir/samples.sdf" "$define_dir/"
+  cp "$bindir/bsestart/quadrel_substituents.db" "$define_dir/substituents.db" || define_status=1
+  if ! (cd "$define_dir" && VOKA_HOME="$define_dir/home" "$bindir/basedriver" "$define_dir/samples.db" "$define_dir/samples.sdf" &&
+        VOKA_HOME="$define_dir/home" "$bindir/basesar" "$define_dir" "$define_dir/samples.db" "$programs/definetable.epl"); then
+    define_status=1
+  fi
+  if [ -f "$define_xls" ]; then
+    if ! "$VOKA_ROOT/addins/quadrel/tests/xls_cells.py" "$define_xls" > "$define_dir/table.txt"; then
+      define_status=1
+    fi
+    cat "$define_dir/table.txt"
+    # The core above the table, the labels, a row per record with the
+    # generated abbreviations of aspirin's and benzene's R1, then the
+    # footnote table of the new substituents.
+    grep -q "^1 0 text 'R1'$" "$define_dir/table.txt" || define_status=1
+    grep -q "^6 0 text 'AB1'$" "$define_dir/table.txt" || define_status=1
+    grep -q "^6 1 text 'aspirin.mol'$" "$define_dir/table.txt" || define_status=1
+    grep -q "^9 0 text 'Abbreviation'$" "$define_dir/table.txt" || define_status=1
+    grep -q "^10 0 text 'AB1'$" "$define_dir/table.txt" || define_status=1
+  else
+    define_status=1
+  fi
+else
+  echo "main-job: $bindir/basesar or $programs/definetable.epl is not built" >&2
+  define_status=1
+fi
+
+# The add-in manager in vokadraw headless: drawaddins starts the program on
+# the PL program addins.epl (devtools/mainjob), which opens the manager;
+# the test agent pictures its pages, installs the demo add-in from its
+# install information file on the Installation page and reads the list;
+# the program counts the add-ins, removes the demo and counts again.
+aim_status=0
+drawaddins="$(dirname "$drawbin")/drawaddins"
+aim_dir="$out/addins"
+rm -rf "$aim_dir"
+mkdir -p "$aim_dir"
+if [ -x "$drawaddins" ] && [ -f "$programs/addins.epl" ]; then
+  echo "--- vokadraw addins.epl"
+  cp -r "$programs/demo-addin" "$aim_dir/"
+  if ! VOKA_HOME="$aim_dir/home" "$drawaddins" "$aim_dir" "$aim_dir/demo-addin/demo.inf" "$programs/addins.epl"; then
+    aim_status=1
+  fi
+else
+  echo "main-job: $drawaddins or $programs/addins.epl is not built" >&2
+  aim_status=1
+fi
+
 # The controls in a form of the test container: in a VOKA_HOME of its own
 # objreg32 registers the core's module and the two control modules, the
 # container makes a database of the SD sample (ID from each record's
@@ -246,6 +359,18 @@ echo "                 container, each box's DisplayString per hit of an ID and 
 echo "                 $out/container/form.png (the form: a text box with navigation bar and a"
 echo "                 structure box on MOL)"
 if ((base_status)); then failures+=("vokabase: basedriver or the program reported an error, or left no picture"); fi
+echo "  table:         $sar_xls (the structure-activity table of the samples' database: SOURCE,"
+echo "                 the structure, and R1 of the benzene core as formula and picture; cells in"
+echo "                 $sar_dir/table.txt)"
+echo "  add-ins:       $aim_dir/addin-manager-*.png (the add-in manager's pages before and after"
+echo "                 the demo's install)"
+echo "  define:        $define_dir/define-*.png (the Define Structure-Activity Table dialog's five"
+echo "                 pages); $define_xls (the table it wrote with R1's generated abbreviations"
+echo "                 and the footnote table; cells in $define_dir/table.txt); $define_dir/substituents.db"
+echo "                 (the substituents it registered)"
+if ((define_status)); then failures+=("quadrel define: the dialog was not worked through or its table does not read back"); fi
+if ((sar_status)); then failures+=("quadrel: the table $sar_xls was not written or does not read back as expected"); fi
+if ((aim_status)); then failures+=("add-in manager: the demo add-in was not installed, listed and removed (see above)"); fi
 if ((container_status)); then failures+=("testcontainer: a command of the form failed or the boxes did not fill"); fi
 if ((objreg_status)); then failures+=("objreg32: a library failed to load or register (see $out/container/objreg32.log)"); fi
 if ((${#failures[@]})); then

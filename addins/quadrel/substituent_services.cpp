@@ -23,6 +23,8 @@ constexpr int kTextSize = 256;
 constexpr int kPathSize = 260;
 constexpr int16_t kCategory = 7;
 constexpr int32_t kMoleculeObject = 12;
+// The temporary query structure a substituent is searched with.
+constexpr const char* kQueryStructureName = "quadrel_substituent";
 
 class CAppSubstituentHost : public CSubstituentHost {
  public:
@@ -113,16 +115,32 @@ class CAppSubstituentHost : public CSubstituentHost {
   }
 
  private:
+  // The core searches with a query structure it keeps, by id: the
+  // substituent is kept as a temporary query structure of the add-in's
+  // name (9022), whose id 9021 gives for the search (9067).
   bool ExecuteMolSearch(int32_t db, int32_t sketch, int32_t field, int32_t type) override {
-    return Bool(db, 9067, {sketch, field, type});
+    if (!app->SelectDb(db)) return false;
+    HostCall save;
+    save.Int(0, sketch);
+    save.Str(1, kQueryStructureName);
+    app->CallHost(save, 9022);
+    HostCall restore;
+    restore.Str(0, kQueryStructureName);
+    int32_t query = app->CallInt(9021, restore);
+    if (query < 1) return false;
+    return Bool(db, 9067, {query, field, type});
   }
   bool SetFieldSketch(int32_t db, int32_t field, int32_t sketch) override {
     return Bool(db, 8081, {field, sketch});
   }
   int32_t RegistrationSketch(int32_t sketch, bool hydrogen) override {
     if (hydrogen) return HydrogenSketch();
-    // The decomposition labels attachment atoms "X<n>"; the stored
-    // substituent carries no alias at all.
+    StripAtomAliases(sketch);
+    return sketch;
+  }
+  // The decomposition labels attachment atoms "X<n>"; a stored substituent
+  // carries no alias at all.
+  static void StripAtomAliases(int32_t sketch) {
     SetSketchMode(sketch, 1102);
     for (int32_t i = GetTotalSkObjs(sketch); i >= 1; --i) {
       int32_t object = GetSkObjId(sketch, i);
@@ -135,7 +153,6 @@ class CAppSubstituentHost : public CSubstituentHost {
       SetAtomAlias(-1, "REMOVE");
       ApplyPrototypeAtom(mol, 1);
     }
-    return sketch;
   }
   void DeleteSketch(int32_t sketch) override { quadrel::DeleteSketch(sketch); }
   bool SetFieldInteger(int32_t db, int32_t field, int32_t value) override { return Bool(db, 9041, {field, value}); }

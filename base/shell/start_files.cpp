@@ -5,6 +5,7 @@
 #include "base/settings/settings_store.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/master_page.h"
+#include "base/shell/pl_clipboard_services.h"
 #include "base/shell/program_entry.h"
 #include "base/triggers/database_pl.h"
 #include "core/dialogs/message_boxes.h"
@@ -20,6 +21,7 @@ void HandleBaseApplicationStart(QELEvent* event) {
   bool pushed = QELPushWindow(master) != 0;
   SetMasterPageCoordinates(master);
   LoadSettingsStore();
+  InstallBasePLClipboard();
   StartBasePLInterpreter();
   if (pushed) QELPopWindow();
 

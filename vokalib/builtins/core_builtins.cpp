@@ -7,6 +7,7 @@
 #include "pl/core/intrinsic_descriptors.h"
 #include "pl/core/pl_buffers.h"
 #include "pl/core/rtl_args.h"
+#include "vokalib/ds/ds_backup.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/ds_query.h"
@@ -24,6 +25,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <strings.h>
 #include <string>
@@ -174,6 +176,18 @@ int32_t IdFromDbName(const char* name) {
   return strcasecmp(current, name) == 0 ? DSGetCurDBID() : -1;
 }
 
+// Opens a database and leaves the caller's active database active: a
+// caller makes the new one active with PushDb when it wants to. Callers
+// that keep track of the active database (the add-ins select theirs with
+// PushDb and PopDb) would otherwise read and write the new one unawares.
+int32_t OpenKeepingActive(const std::function<int32_t()>& open) {
+  int32_t active = DSGetCurDBID();
+  bool held = active >= 0 && DSPushDB(active) == 1;
+  int32_t id = open();
+  if (held) DSPopDB();
+  return id;
+}
+
 bool RunSearch(const std::string& text) {
   QParsed* parsed = QParse(text.c_str(), 0);
   int32_t ok = QSearch(parsed);
@@ -209,7 +223,9 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
       return true;
     }
     case 8182: {  // OpenDbWithFullInfo: the connection for this open only
-      int32_t id = DSOpenWithFullInfo(a.Str(0), a.Int(1), a.Str(2), a.Str(3), a.Str(4), a.Str(5), a.Str(6), a.Str(7));
+      int32_t id = OpenKeepingActive([&] {
+        return DSOpenWithFullInfo(a.Str(0), a.Int(1), a.Str(2), a.Str(3), a.Str(4), a.Str(5), a.Str(6), a.Str(7));
+      });
       a.SetInt(id >= 1 ? id : -1);
       return true;
     }
@@ -243,7 +259,7 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
       return true;
     }
     case 9000: {  // OpenDb: an id of 1 or more, else -1
-      int32_t id = DSOpen(a.Str(0));
+      int32_t id = OpenKeepingActive([&] { return DSOpen(a.Str(0)); });
       a.SetInt(id >= 1 ? id : -1);
       return true;
     }
@@ -294,6 +310,14 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
     }
     case 9020: a.SetInt(QGetError(nullptr, 0)); return true;            // GetQueryError
     case 9021: a.SetInt(RestoreQueryStructure(a.Str(0))); return true;
+    case 9022: {  // SaveTmpQueryStructure: a sketch as the named temporary query structure
+      Sketch* sketch = pl::PLLockSketch(a.Int(0));
+      if (sketch != nullptr) {
+        SaveTmpQueryStructure(sketch, a.Str(1));
+        UnlockSketch(sketch);
+      }
+      return true;
+    }
     case 9029: a.SetBool(DSSetCursorContext(a.Int(0)) != 0); return true;
     case 9030: a.SetInt(DSGetCursorContext()); return true;
     case 9031: a.SetBool(DSSetCursorIndex(a.Int(0)) != 0); return true;
@@ -403,6 +427,9 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
     }
     case 9063: a.SetBool(ExecuteIDQuery(a.Str(0)) == 1); return true;
     case 9067: a.SetBool(ExecuteMolSearch(a.Int(0), a.Int(1), a.Int(2)) == 1); return true;
+    // CopyActiveDbFile: the current local database's file, copied whole
+    // while it stays open (the online backup; never byte by byte).
+    case 9112: a.SetBool(DSGetCurDBID() >= 0 && DSCopyDatabaseFile(a.Str(0)) == 1); return true;
     default: return false;
   }
 }

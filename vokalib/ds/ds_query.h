@@ -28,6 +28,9 @@ int32_t DSSendQuery(Sketch* query, int32_t id, int32_t field);  // 1 ok
 // the values of a list (commas, semicolons, blanks or line ends between
 // them), in the list's order.
 int32_t RestoreQueryStructure(const char* name);
+// Keeps a copy of the sketch as the temporary query structure `name` (a
+// later one of the same name replaces it); its id, 0 on failure.
+int32_t SaveTmpQueryStructure(Sketch* query, const char* name);
 int32_t ExecuteMolSearch(int32_t queryStructure, int32_t field, int32_t searchType);  // 1 ok
 int32_t ExecuteIDQuery(const char* keyValues);  // 1 ok
 QELGlobalHandle DSGetFieldQryHandle(int32_t field);  // query slot text

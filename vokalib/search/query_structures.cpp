@@ -79,6 +79,18 @@ void DSResetQueryNames() {
   Queries().nextName = 1;
 }
 
+int32_t SaveTmpQueryStructure(Sketch* query, const char* name) {
+  if (!query || !name || !*name) return 0;
+  std::vector<unsigned char> packed;
+  if (!PackStructure(query, &packed)) return 0;
+  for (QueryStructure& entry : Queries().entries)
+    if (!entry.source && strcasecmp(entry.name.c_str(), name) == 0) {
+      entry.packed = std::move(packed);
+      return entry.id;
+    }
+  return Register(nullptr, name, std::move(packed));
+}
+
 int32_t DSFindQrySkID(Sketch* query) {
   QueryStructure* entry = BySketch(query);
   return entry ? entry->id : -1;

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 namespace automation {
@@ -178,6 +179,54 @@ TEST_F(CoreBuiltinsTest, WithoutADatabaseCallsFailInTheirResults) {
   EXPECT_EQ(CallText("GetFieldName", {Long(2)}), "");
   EXPECT_EQ(CurrentId(), -1);
   CallLong("CloseDb", {Long(-1)});  // no id of 1 or more: nothing to close
+}
+
+// The copy of the active database's file is whole while the database is
+// open: a record committed after the open lives in the write-ahead log
+// only, and the copy holds it too; the source keeps every record.
+TEST_F(CoreBuiltinsTest, TheActiveDatabaseFileIsCopiedWholeWhileItIsOpen) {
+  LONG db = OpenSample();
+  ASSERT_GE(db, 1);
+  ASSERT_EQ(CallLong("PushDb", {Long(db)}), 1);
+  ASSERT_EQ(DSSetCursorContext(0), 1);
+  ASSERT_EQ(DSNewEntry(), 1);
+  const int32_t id = 21;
+  ASSERT_EQ(DSPutField(1, &id, sizeof id), 1);
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  ASSERT_GT(std::filesystem::file_size(path_ + "-wal"), 0u) << "the record is in the log";
+  const std::string copy = folder_ + "/copy.tmp";
+  BSTR target = Text(copy.c_str());
+  EXPECT_EQ(CallLong("CopyActiveDbFile", {TextArg(target)}), 1);
+  SysFreeString(target);
+  EXPECT_EQ(CallLong("GetCursorMaxIndex"), 6);
+  CallLong("PopDb");
+  int32_t other = DSOpen(copy.c_str());
+  ASSERT_GE(other, 1);
+  EXPECT_EQ(DSGetCursorTot(0), 6);
+  BSTR ids = Text("21");
+  EXPECT_EQ(CallLong("ExecuteIDQuery", {TextArg(ids)}), 1);
+  SysFreeString(ids);
+  EXPECT_EQ(CallLong("GetCursorMaxIndex"), 1);
+  DSClose(other);
+  CallLong("CloseDb", {Long(db)});
+}
+
+TEST_F(CoreBuiltinsTest, NoCopyIsMadeWithoutADatabaseOrIntoAMissingFolder) {
+  BSTR target = Text((folder_ + "/copy.tmp").c_str());
+  EXPECT_EQ(CallLong("CopyActiveDbFile", {TextArg(target)}), 0);
+  SysFreeString(target);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/copy.tmp"));
+  LONG db = OpenSample();
+  ASSERT_GE(db, 1);
+  ASSERT_EQ(CallLong("PushDb", {Long(db)}), 1);
+  BSTR missing = Text((folder_ + "/no/such/copy.tmp").c_str());
+  EXPECT_EQ(CallLong("CopyActiveDbFile", {TextArg(missing)}), 0);
+  SysFreeString(missing);
+  BSTR empty = Text("");
+  EXPECT_EQ(CallLong("CopyActiveDbFile", {TextArg(empty)}), 0);
+  SysFreeString(empty);
+  CallLong("PopDb");
+  CallLong("CloseDb", {Long(db)});
 }
 
 TEST_F(CoreBuiltinsTest, FieldsAreDescribedWrittenAndReadAndRecordsMadeAndDeleted) {

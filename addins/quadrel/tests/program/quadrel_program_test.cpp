@@ -7,12 +7,15 @@
 #include "devtools/basedriver/sample_database.h"
 #include "devtools/plasm/plasm.h"
 #include "pl/core/host_calls.h"
+#include "pl/core/pl_framework.h"
 #include "pl/core/program_table.h"
 #include "platform/gdi.h"
 #include "platform/controls.h"
 #include "platform/metafile.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -400,5 +404,207 @@ TEST_F(QuadrelInTheProgram, TheValuePromptIsAnsweredInTheExport) {
   EXPECT_NE(cells.find("\n2 1 blank"), std::string::npos) << cells;
   EXPECT_EQ(rows, kHits);
 }
+
+#ifdef VOKA_BASE_STARTUP_DIR
+// The PL module QUADREL as the program installs it: loaded from the
+// start-up folder at start, its routines run through CallPLRoutine (57)
+// as the add-in runs them.
+class QuadrelModuleInTheProgram : public QuadrelInTheProgram {
+ protected:
+  void SetUp() override {
+    QuadrelInTheProgram::SetUp();
+    pl::PLSetProfileStringForTest("VOKA/PL", "BasePLStartup", VOKA_BASE_STARTUP_DIR);
+  }
+  // Runs `routine` of QUADREL through 57 from a program of the test with
+  // `path` as its argument: the text the routine left, or "FALSE".
+  std::string CallRoutine(const std::string& routine, const std::string& path) {
+    std::string program = "stack 4096\nproc MAIN 0 0\n  ret 0\n"
+                          "proc CALL 1 1 result string 256\n  reserve 260\n  pushs \"" + path +
+                          "\"\n  stores 256 0 1\n  xres CallPLRoutine\n  pushs \"QUADREL\"\n  pushs \"" + routine +
+                          "\"\n  pushi 256\n  lea 0 1\n  xcall CallPLRoutine\n  jf FAIL\n"
+                          "  refv 256 0 1\n  stores 256 0 -271\n  ret 0\n"
+                          "FAIL:\n  pushs \"FALSE\"\n  stores 256 0 -271\n  ret 0\n";
+    std::string error;
+    std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+    EXPECT_FALSE(bytes.empty()) << error;
+    EXPECT_EQ(pl::LoadPLProgramFromBytes("quadcall", bytes.data(), bytes.size()), 1);
+    char text[256] = "";
+    EXPECT_EQ(pl::CallPLFunctionWithText("quadcall", "CALL", text, sizeof text), 0);
+    EXPECT_EQ(pl::UnloadPLProgram("quadcall"), 1);
+    return text;
+  }
+  // The top-level field names of a database file, its key field's name
+  // and its number of records ("" and -1 when it does not open).
+  struct Shape {
+    std::vector<std::string> fields;
+    std::string key;
+    int32_t records = -1;
+  };
+  static Shape ShapeOf(const std::string& path) {
+    Shape shape;
+    int32_t id = DSOpen(path.c_str());
+    if (id < 1) return shape;
+    DSPushDB(id);
+    for (int32_t f = 1; f < DSGetFieldTot(); ++f) {
+      char name[64] = "";
+      DSGetFieldName(name, f);
+      shape.fields.push_back(name);
+    }
+    int32_t key = -1;
+    if (DSKeyField(&key) == 1 && key >= 1) {
+      char name[64] = "";
+      DSGetFieldName(name, key);
+      shape.key = name;
+    }
+    shape.records = DSGetCursorTot(0);
+    DSPopDB();
+    DSClose(id);
+    return shape;
+  }
+};
+
+TEST_F(QuadrelModuleInTheProgram, TheTemplateRoutineWritesAnEmptySubstituentDatabase) {
+  std::string home = Database("home.db");
+  ASSERT_EQ(Start(home), 1);
+  ASSERT_GE(pl::FindPLProgram("QUADREL"), 0) << "the start-up folder's module is loaded";
+  int32_t id = DSAlreadyOpen(home.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  // A temporary name as the add-in makes it, not ending in ".db".
+  std::string path = Doc("VOKA0001.tmp");
+  std::ofstream(path) << "";
+  EXPECT_EQ(CallRoutine("QEL_CreateTemplateSubstDb", path), path);
+  EXPECT_EQ(DSGetCurDBID(), id) << "the active database is active again";
+  DSPopDB();
+  Shape shape = ShapeOf(path);
+  EXPECT_EQ(shape.fields, (std::vector<std::string>{"Abbreviation", "Substituent", "Footnote"}));
+  EXPECT_EQ(shape.key, "Abbreviation");
+  EXPECT_EQ(shape.records, 0);
+  // The template itself is untouched and can be copied again.
+  std::string again = Doc("VOKA0002.tmp");
+  EXPECT_EQ(CallRoutine("QEL_CreateTemplateSubstDb", again), again);
+  EXPECT_EQ(ShapeOf(again).records, 0);
+}
+
+TEST_F(QuadrelModuleInTheProgram, TheActiveDatabaseIsCopiedWithoutItsRecords) {
+  std::string sd = Doc("benzenes.sdf");
+  std::ofstream(sd) << BenzeneRecords(kHits);
+  std::string db = Doc("benzenes.db");
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+  DSEnd();
+  ASSERT_EQ(Start(db), 1);
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  std::string path = Doc("VOKA0003.tmp");
+  std::ofstream(path) << "";
+  EXPECT_EQ(CallRoutine("QEL_CreateDbFromActiveDb", path), path);
+  EXPECT_EQ(DSGetCurDBID(), id) << "the active database is active again";
+  EXPECT_EQ(DSGetCursorTot(0), kHits) << "the active database keeps its records";
+  DSPopDB();
+  Shape shape = ShapeOf(path);
+  EXPECT_EQ(shape.fields, (std::vector<std::string>{"ID", "MOL", "AMW", "SMILES"}));
+  EXPECT_EQ(shape.records, 0);
+  // A file name that cannot be written: the routine answers nothing.
+  ASSERT_EQ(DSPushDB(id), 1);
+  EXPECT_EQ(CallRoutine("QEL_CreateDbFromActiveDb", Doc("no/such/folder/VOKA0004.tmp")), "");
+  DSPopDB();
+}
+// Substituents found by structure: the first export registers each new R1
+// substituent in the substituent database once (its generated
+// abbreviation shows in every row it stands in), and the next export finds
+// every one of them and registers nothing.
+TEST_F(QuadrelModuleInTheProgram, ANewSubstituentIsRegisteredOnceAndFoundByTheNextExport) {
+  std::string sd = Doc("benzenes.sdf");
+  std::ofstream(sd) << BenzeneRecords(kHits);
+  std::string db = Doc("benzenes.db");
+  std::string substituents = Doc("substituents.db");
+  std::string none = Doc("none.sdf");
+  std::ofstream(none) << "";
+  DSInit(10, nullptr);
+  std::string error;
+  // Each structure twice: every substituent stands in two rows.
+  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 2, "Sample", &error), 1) << error;
+  ASSERT_EQ(MakeSampleDatabase(substituents, {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}},
+                               none, 1, "Substituents", &error),
+            1)
+      << error;
+  DSEnd();
+  std::string core = Doc("core.mol");
+  std::ofstream(core, std::ios::binary) << kBenzeneR1;
+  std::string definition = Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}});
+  auto set = [&](const std::string& key, const std::string& value) {
+    size_t at = definition.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
+  };
+  set("$rg_train:", "1");
+  set("$rg_footnotes:", "1");
+  set("$rg_abbrev:", "1");  // generate an abbreviation
+  set("$rg_substdb:", "\"" + substituents + "\"");
+  std::string sar = Doc("substituents.sar");
+  std::ofstream(sar, std::ios::binary) << definition;
+  ASSERT_EQ(Start(db), 1);
+  std::string xls = Doc("first.xls");
+  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
+                        "proc CORE 4 1 result int 4\n"
+                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
+                        "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
+                        "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
+                        "proc TABLE 2 1 result int 4\n"
+                        "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
+                        "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
+                        "proc LASTERROR 3 1 result int 4\n"
+                        "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarfind", bytes.data(), bytes.size()), 1);
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  ASSERT_EQ(Run("CORE"), 1);
+  ASSERT_EQ(Run("TABLE"), 2 * kHits) << "13001: " << Run("LASTERROR");
+  EXPECT_EQ(DSGetCurDBID(), id);
+  auto registered = [&] { return ShapeOf(substituents).records; };
+  int status = 0;
+  std::string first = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << first;
+  // Each distinct substituent has one record; the cells of one substituent
+  // in several rows name the same record.
+  std::set<std::string> names;
+  for (int row = 1; row <= 2 * kHits; ++row) {
+    size_t at = first.find("\n" + std::to_string(row) + " 1 text '");
+    if (at == std::string::npos) continue;
+    size_t open = first.find('\'', at) + 1;
+    names.insert(first.substr(open, first.find('\'', open) - open));
+  }
+  EXPECT_EQ(names.size(), static_cast<size_t>(kHits)) << first;
+
+  // The second export over the same hits finds them all.
+  xls = Doc("second.xls");
+  program.replace(program.find(Doc("first.xls")), Doc("first.xls").size(), xls);
+  bytes = plasm::Assemble(program, &error);
+  ASSERT_EQ(pl::UnloadPLProgram("sarfind"), 1);
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarfind", bytes.data(), bytes.size()), 1);
+  ASSERT_EQ(Run("CORE"), 1);
+  EXPECT_EQ(Run("TABLE"), 2 * kHits) << "13001: " << Run("LASTERROR");
+  EXPECT_EQ(registered(), kHits) << "nothing registered twice";
+  std::string second = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << second;
+  // The same abbreviations, and the footnote table under the rows: its
+  // labels, then one entry per substituent.
+  size_t table = second.find("\n" + std::to_string(2 * kHits + 1) + " 0 text 'Abbreviation'");
+  ASSERT_NE(table, std::string::npos) << second;
+  EXPECT_NE(second.find(" 2 text 'Substituent'", table), std::string::npos) << second;
+  for (const std::string& name : names) {
+    EXPECT_NE(second.find(" 1 text '" + name + "'"), std::string::npos) << name << "\n" << second;
+    EXPECT_NE(second.find(" 0 text '" + name + "'", table), std::string::npos) << name << "\n" << second;
+  }
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sarfind"), 1);
+}
+#endif
 
 }  // namespace

@@ -14,9 +14,13 @@
 #include "platform/metafile.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_remote.h"
 #include "vokalib/ds/ds_session.h"
+#include "vokalib/store/postgres/postgres_connection.h"
+#include "vokalib/store/postgres/testing/throwaway_server.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -604,6 +609,99 @@ TEST_F(QuadrelModuleInTheProgram, ANewSubstituentIsRegisteredOnceAndFoundByTheNe
   }
   DSPopDB();
   EXPECT_EQ(pl::UnloadPLProgram("sarfind"), 1);
+}
+// A remote substituent database cannot take new substituents, and it has
+// no file the module could copy: the module answers nothing and the export
+// stops with 8130 before a row is written.
+TEST_F(QuadrelModuleInTheProgram, ARemoteSubstituentDatabaseStopsTheExportWith8130) {
+  VOKA_NEED_POSTGRES(server);
+  constexpr const char* kRole = "quadrel_user";
+  constexpr const char* kRolePassword = "short-secret";
+  {
+    PostgresParams params = ThrowawayServerParams(*server, "postgres");
+    std::unique_ptr<StoreConnection> connection;
+    std::string error;
+    bool needed = false;
+    ASSERT_EQ(OpenPostgresConnection(&params, &connection, &error, &needed), kStoreOk) << error;
+    connection->Execute("DROP SCHEMA IF EXISTS quadrel_remote_subst CASCADE");
+    connection->Execute(std::string("DROP OWNED BY ") + kRole);
+    connection->Execute(std::string("DROP ROLE IF EXISTS ") + kRole);
+    ASSERT_EQ(connection->Execute(std::string("CREATE ROLE ") + kRole + " LOGIN SUPERUSER PASSWORD '" +
+                                  kRolePassword + "'"),
+              kStoreOk)
+        << connection->ErrorText();
+  }
+  std::string sd = Doc("benzenes.sdf");
+  std::ofstream(sd) << BenzeneRecords(kHits);
+  std::string db = Doc("benzenes.db");
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+  DSEnd();
+  ASSERT_EQ(Start(db), 1);
+  // Every password prompt of the program gets the role's password.
+  VokaTestAgentEnable(true);
+  std::function<void()> answer = [&] {
+    VokaAgentWhenWindow("#32770", "Enter", [&](HWND prompt) {
+      SetDlgItemTextA(prompt, 102, kRolePassword);
+      answer();
+      SendMessageA(prompt, WM_COMMAND, IDOK, 0);
+    });
+  };
+  answer();
+  std::string remote = Doc("remote_substituents.db");
+  {
+    DSConnBlock block = DSAllocConnBlock();
+    int32_t status = 0;
+    ASSERT_EQ(DSSetConnBlock(block, 3, server->folder.c_str(), "postgres", kRole, &status), 1);
+    DSSetConnBlockTCPPort(block, std::to_string(server->port).c_str());
+    int32_t h = WSCreateOpen(remote.c_str(), nullptr);
+    ASSERT_GE(h, 0);
+    WSCreateAddField(h, "Root", 8, 0, -1, -1);
+    ASSERT_GE(WSCreateAddField(h, "Abbreviation", 2, 0, 0, -1), 1);
+    ASSERT_GE(WSCreateAddField(h, "Substituent", 9, 0, 0, -1), 1);
+    ASSERT_GE(WSCreateAddField(h, "Footnote", 2, 0, 0, -1), 1);
+    ASSERT_EQ(WSCreateRemoteDB(h, "quadrel_remote_subst", block), 1);
+    ASSERT_EQ(WSCreateClose(h), 1);
+    DSFreeConnBlock(block);
+  }
+  std::string core = Doc("core.mol");
+  std::ofstream(core, std::ios::binary) << kBenzeneR1;
+  std::string definition = Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}});
+  auto set = [&](const std::string& key, const std::string& value) {
+    size_t at = definition.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
+  };
+  set("$rg_train:", "1");
+  set("$rg_abbrev:", "1");
+  set("$rg_substdb:", "\"" + remote + "\"");
+  std::string sar = Doc("remote.sar");
+  std::ofstream(sar, std::ios::binary) << definition;
+  std::string xls = Doc("remote.xls");
+  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
+                        "proc CORE 4 1 result int 4\n"
+                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
+                        "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
+                        "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
+                        "proc TABLE 2 1 result int 4\n"
+                        "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
+                        "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
+                        "proc LASTERROR 3 1 result int 4\n"
+                        "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarremote", bytes.data(), bytes.size()), 1);
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  ASSERT_EQ(Run("CORE"), 1);
+  EXPECT_LE(Run("TABLE"), 0);
+  EXPECT_EQ(Run("LASTERROR"), 8130);
+  EXPECT_EQ(DSGetCurDBID(), id);
+  DSPopDB();
+  VokaAgentReset();
+  EXPECT_EQ(pl::UnloadPLProgram("sarremote"), 1);
 }
 #endif
 

@@ -52,6 +52,12 @@ struct HostCall {
     record.result = &pointerResult;
   }
 
+  // Makes the call through the host's callback; without one the presets
+  // stay.
+  void Make(XILCallbackProc host, int32_t number) {
+    if (host != nullptr) host(&record, number);
+  }
+
   // Read through the record's result pointer, which some host services
   // replace.
   int32_t ReadInt() const { return *static_cast<const int32_t*>(record.result); }

@@ -56,6 +56,7 @@ std::string StrCall(int32_t number, std::initializer_list<void*> args) {
 }  // namespace
 
 void SetPendingHostCallback(XILCallbackProc callback) { g_callback = callback; }
+XILCallbackProc PendingHostCallback() { return g_callback; }
 void SetAddInServices(const AddInServices& services) { g_services = services; }
 
 int32_t CreateSketch() { return IntCall(2000, {}, 0); }

@@ -186,6 +186,7 @@ void MessageBoxId(int32_t id);
 // The host callback the pending wrappers call through (tests and the add-in's
 // dispatcher set it).
 void SetPendingHostCallback(XILCallbackProc callback);
+XILCallbackProc PendingHostCallback();
 
 // The application's services and database calls as the add-in installs
 // them at start. A null member keeps the headless default: errors are only

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "addins/quadrel/structure/host_calls_seam.h"
+#include "core/framework/window_table.h"
 #include "pl/core/pl_interpreter.h"
 #include "pl/core/pl_types.h"
 #include "pl/host/host_groups.h"
 #include "pl/host/object_handles.h"
+#include "platform/windows.h"
 #include "sketch/chem/perception/ring_perception.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +26,23 @@ class QuadrelHostTest : public ::testing::Test {
     pl::ResetPLInterpreterForTest();
     ASSERT_TRUE(pl::InitPLInterpreter());
     pl::SetPLUnits(3);
+    // The host measures sketches (bond ends, boxes, the frame of a
+    // picture) in the drawing context of its frame window; a program
+    // always has one, so the fixture gives the host one too.
+    frame_ = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 800, 600, 0, 0, 0, nullptr);
+    ASSERT_NE(frame_, 0u);
+    QELMasterWindow()->window = frame_;
     quadrel::SetPendingHostCallback(XILCallbackFunction);
     quadrel::ResetLastError();
   }
   void TearDown() override {
     quadrel::SetPendingHostCallback(nullptr);
+    QELMasterWindow()->window = 0;
+    DestroyWindow(frame_);
     pl::ResetPLInterpreterForTest();
   }
+
+  HWND frame_ = 0;
 
   static int32_t Int(int32_t number, std::initializer_list<void*> args) {
     XILArgs r{};

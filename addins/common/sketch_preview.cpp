@@ -43,13 +43,6 @@ HMETAFILE MetafileOf(XILCallbackProc host, int32_t buffer) {
   return SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data());
 }
 
-void OneIntCall(XILCallbackProc host, int32_t number, int32_t value) {
-  HostCall call;
-  call.Int(0, value);
-  call.IntResult(0);
-  call.Make(host, number);
-}
-
 }  // namespace
 
 void HostSketchBoundingBox(XILCallbackProc host, int32_t sketch, double* left, double* top, double* right,
@@ -80,7 +73,7 @@ int DrawSketchPreview(XILCallbackProc host, HWND window, int32_t sketch, bool fi
     double perUnitX = GetDeviceCaps(dc, LOGPIXELSX) / 720.0;
     double perUnitY = GetDeviceCaps(dc, LOGPIXELSY) / 720.0;
     HMETAFILE metafile = MetafileOf(host, buffer);
-    OneIntCall(host, kSetUnits, 3);
+    CallHostInt(host, kSetUnits, 0, {3});
     double left = 0, top = 0, right = 0, bottom = 0;
     box(host, sketch, &left, &top, &right, &bottom);
     int width = static_cast<int>(right - left);
@@ -124,7 +117,7 @@ int DrawSketchPreview(XILCallbackProc host, HWND window, int32_t sketch, bool fi
       RestoreDC(dc, saved);
       DeleteMetaFile(metafile);
     }
-    OneIntCall(host, kDeleteBuffer, buffer);
+    CallHostInt(host, kDeleteBuffer, 0, {buffer});
   }
   ReleaseDC(window, dc);
   return 1;

@@ -11,22 +11,15 @@ namespace {
 
 constexpr int32_t kRgroupAtom = 275;
 
-int32_t IntOf(XILCallbackProc host, int32_t number, int32_t first, int32_t second = 0, int slots = 1) {
-  HostCall call;
-  call.Int(0, first);
-  if (slots > 1) call.Int(1, second);
-  call.IntResult(-1);
-  call.Make(host, number);
-  return call.ReadInt();
+int32_t GetAtomTotalBonds(XILCallbackProc h, int32_t atom) { return CallHostInt(h, 5030, -1, {atom}); }
+int32_t GetAtomBondIds(XILCallbackProc h, int32_t atom, int32_t index) {
+  return CallHostInt(h, 5031, -1, {atom, index});
 }
-
-int32_t GetAtomTotalBonds(XILCallbackProc h, int32_t atom) { return IntOf(h, 5030, atom); }
-int32_t GetAtomBondIds(XILCallbackProc h, int32_t atom, int32_t index) { return IntOf(h, 5031, atom, index, 2); }
-int32_t GetBondType(XILCallbackProc h, int32_t bond) { return IntOf(h, 5021, bond); }
-int32_t GetAtomType(XILCallbackProc h, int32_t atom) { return IntOf(h, 5026, atom); }
-int32_t GetAtomCharge(XILCallbackProc h, int32_t atom) { return IntOf(h, 5035, atom); }
-int32_t GetAtomRadical(XILCallbackProc h, int32_t atom) { return IntOf(h, 5037, atom); }
-int32_t GetAtomValence(XILCallbackProc h, int32_t atom) { return IntOf(h, 5041, atom); }
+int32_t GetBondType(XILCallbackProc h, int32_t bond) { return CallHostInt(h, 5021, -1, {bond}); }
+int32_t GetAtomType(XILCallbackProc h, int32_t atom) { return CallHostInt(h, 5026, -1, {atom}); }
+int32_t GetAtomCharge(XILCallbackProc h, int32_t atom) { return CallHostInt(h, 5035, -1, {atom}); }
+int32_t GetAtomRadical(XILCallbackProc h, int32_t atom) { return CallHostInt(h, 5037, -1, {atom}); }
+int32_t GetAtomValence(XILCallbackProc h, int32_t atom) { return CallHostInt(h, 5041, -1, {atom}); }
 
 const char* SkipSpace(const char* p) {
   while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;

@@ -13,14 +13,6 @@ constexpr int32_t kGroupSelectedSkObj = 2039;
 constexpr int32_t kUngroupSelectedSkObj = 2040;
 constexpr int32_t kGetSkObjBox = 3002;
 
-int32_t SketchCall(XILCallbackProc host, int32_t number, int32_t sketch) {
-  HostCall call;
-  call.Int(0, sketch);
-  call.IntResult(-1);
-  call.Make(host, number);
-  return call.ReadInt();
-}
-
 void BoxStep(XILCallbackProc host, int32_t sketch, double* left, double* top, double* right, double* bottom) {
   GetSketchBounds(host, sketch, left, top, right, bottom);
 }
@@ -29,8 +21,8 @@ void BoxStep(XILCallbackProc host, int32_t sketch, double* left, double* top, do
 
 bool GetSketchBounds(XILCallbackProc host, int32_t sketch, double* left, double* top, double* right,
                      double* bottom) {
-  SketchCall(host, kSelectAllSkObj, sketch);
-  int32_t group = SketchCall(host, kGroupSelectedSkObj, sketch);
+  CallHostInt(host, kSelectAllSkObj, -1, {sketch});
+  int32_t group = CallHostInt(host, kGroupSelectedSkObj, -1, {sketch});
   // 0 is the host's "nothing grouped"; -1 an unanswered call.
   if (group == 0 || group == -1) return false;
   HostCall box;
@@ -41,7 +33,7 @@ bool GetSketchBounds(XILCallbackProc host, int32_t sketch, double* left, double*
   box.Ref(4, bottom);
   box.IntResult(0);
   box.Make(host, kGetSkObjBox);
-  SketchCall(host, kUngroupSelectedSkObj, sketch);
+  CallHostInt(host, kUngroupSelectedSkObj, -1, {sketch});
   return true;
 }
 

@@ -18,7 +18,8 @@ constexpr int32_t kGetPLBufferData = -2;
 // The picture buffer begins with a header before the metafile bits.
 constexpr int32_t kPictureHeader = 16;
 
-// A new PL buffer with the sketch's picture; -1 when none was made.
+// A new PL buffer with the sketch's picture; -1 (the preset) or 0 (the
+// host's own answer for a sketch it cannot write) when none was made.
 int32_t WritePicture(XILCallbackProc host, int32_t sketch) {
   HostCall call;
   int32_t size = 0;
@@ -67,7 +68,7 @@ int DrawSketchPreview(XILCallbackProc host, HWND window, int32_t sketch, bool fi
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   int32_t buffer = sketch != 0 ? WritePicture(host, sketch) : -1;
-  if (buffer != -1) {
+  if (buffer != -1 && buffer != 0) {
     if (pictureWritten != nullptr) *pictureWritten = true;
     // Screen pixels per 1/720 inch.
     double perUnitX = GetDeviceCaps(dc, LOGPIXELSX) / 720.0;

@@ -129,6 +129,7 @@ struct ScriptedHost {
   double box[4] = {0, 100, 1000, 100};  // left, top, right, bottom: no height
   int deletedBuffers = 0;
   bool writes = true;
+  int32_t failedWrite = -1;  // what a failed write answers
 };
 ScriptedHost* g_scripted = nullptr;
 
@@ -152,7 +153,10 @@ void Scripted(XILArgs* r, int32_t number) {
   ScriptedHost& h = *g_scripted;
   switch (number) {
     case 2067:
-      if (!h.writes) return;
+      if (!h.writes) {
+        if (h.failedWrite != -1) *static_cast<int32_t*>(r->result) = h.failedWrite;
+        return;
+      }
       *static_cast<int32_t*>(r->args[1]) = static_cast<int32_t>(h.picture.size());
       *static_cast<int32_t*>(r->result) = 7001;
       return;
@@ -217,10 +221,13 @@ TEST_F(ScriptedPreview, ZeroWidthOrEmptyBoxStillPlaysThePicture) {
 
 TEST_F(ScriptedPreview, APictureTheHostCannotWriteLeavesTheFrameOnly) {
   host.writes = false;
-  bool written = true;
-  EXPECT_EQ(DrawSketchPreview(Scripted, window, 5, true, 0x22, HostSketchBoundingBox, &written), 1);
-  EXPECT_FALSE(written);
-  EXPECT_EQ(Ink(), 0);
+  for (int32_t answer : {-1, 0}) {  // the preset, and the host's failure answer
+    host.failedWrite = answer;
+    bool written = true;
+    EXPECT_EQ(DrawSketchPreview(Scripted, window, 5, true, 0x22, HostSketchBoundingBox, &written), 1);
+    EXPECT_FALSE(written) << answer;
+    EXPECT_EQ(Ink(), 0);
+  }
   EXPECT_EQ(host.deletedBuffers, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "pl/core/pl_types.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 struct HostCall {
   XILArgs record{};
@@ -52,9 +53,27 @@ struct HostCall {
     record.result = &pointerResult;
   }
 
+  // Makes the call through the host's callback; without one the presets
+  // stay.
+  void Make(XILCallbackProc host, int32_t number) {
+    if (host != nullptr) host(&record, number);
+  }
+
   // Read through the record's result pointer, which some host services
   // replace.
   int32_t ReadInt() const { return *static_cast<const int32_t*>(record.result); }
   bool ReadBool() const { return *static_cast<const uint8_t*>(record.result) != 0; }
   double ReadReal() const { return *static_cast<const double*>(record.result); }
 };
+
+// A host call whose arguments are all integers by value and whose result is
+// an integer with the given preset.
+inline int32_t CallHostInt(XILCallbackProc host, int32_t number, int32_t preset,
+                           std::initializer_list<int32_t> values) {
+  HostCall call;
+  int slot = 0;
+  for (int32_t v : values) call.Int(slot++, v);
+  call.IntResult(preset);
+  call.Make(host, number);
+  return call.ReadInt();
+}

@@ -55,8 +55,7 @@ void CXILAddInApp::Dispatch(uint16_t index, XILArgs* args, XILCallbackProc callb
 }
 
 void CXILAddInApp::CallHost(HostCall& call, int32_t number) {
-  if (hostCallback == nullptr) return;
-  hostCallback(&call.record, number);
+  call.Make(hostCallback, number);
 }
 
 void CXILAddInApp::SetHostCursorMode(int32_t mode) {

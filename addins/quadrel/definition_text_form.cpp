@@ -10,6 +10,8 @@
 
 #include <cctype>
 #include <cinttypes>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +41,16 @@ void Text(std::string& out, const char* key, const std::string& value) {
   out += value;
   out += "\"\r\n";
 }
-// Inches as 1/720 inch, truncated toward zero.
-int32_t Twips(double inches) { return static_cast<int32_t>(inches * 720.0); }
+// Inches as 1/720 inch, truncated toward zero. A length read from a damaged
+// archive may lie outside the integers: it is written as the nearest one,
+// a length that is not a number as 0.
+int32_t Twips(double inches) {
+  const double twips = inches * 720.0;
+  if (std::isnan(twips)) return 0;
+  if (twips >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  if (twips <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  return static_cast<int32_t>(twips);
+}
 
 // The line readers: each takes the next line (at most 255 characters) and
 // checks its keyword.

@@ -6,19 +6,6 @@
 
 namespace quadrel {
 
-int32_t HostIntPreset(int32_t number) {
-  switch (number) {
-    case 49: case 64: case 2000: case 2002: case 2025: case 2057: case 4074: case 5000:
-    case 5006: case 5009: case 5013: case 5015: case 5020: case 5029: case 5076: case 5077:
-    case 5097: case 5099: case 8074: case 8154: case 9000: case 9062:
-      return 0;
-    case 9033:
-      return -2;
-    default:
-      return -1;
-  }
-}
-
 namespace {
 
 // A text result goes to a buffer of at least 256 characters.

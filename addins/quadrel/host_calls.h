@@ -7,15 +7,13 @@
 #pragma once
 
 #include "addins/common/xil_addin_app.h"
+#include "addins/quadrel/structure/host_calls_seam.h"
 
 #include <cstdint>
 #include <string>
 
 namespace quadrel {
 
-// The preset of an integer result: 0 for ids that are created or opened,
-// -2 for the record count, -1 for everything looked up.
-int32_t HostIntPreset(int32_t number);
 
 class CQuadrelHost : public CXILAddInApp {
  public:

@@ -1,6 +1,7 @@
 // The dispatch of the add-in's intrinsics 13000 to 13018 and the small ones
 // served here: the notice, the last error, the profile name and Excel's
 // window.
+#include "addins/common/xil_args.h"
 #include "addins/quadrel/quadrel_app.h"
 #include "addins/quadrel/rgroup_link.h"
 #include "addins/quadrel/dialogs/define/modified_query_dialog.h"
@@ -10,40 +11,20 @@
 #include "platform/shell.h"
 #include "platform/windows.h"
 
-#include <cstring>
 #include <string>
 
 namespace quadrel {
 
-namespace {
+using xil::ArgBool;
+using xil::ArgInt;
+using xil::ArgRef;
+using xil::ArgStr;
+using xil::CopyText;
+using xil::SetBool;
+using xil::SetInt;
+using xil::SetText;
 
-int32_t ArgInt(XILArgs* a, int slot) { return *static_cast<int32_t*>(a->args[slot]); }
-bool ArgBool(XILArgs* a, int slot) { return *static_cast<uint8_t*>(a->args[slot]) != 0; }
-const char* ArgStr(XILArgs* a, int slot) {
-  return a->args[slot] != nullptr ? static_cast<const char*>(a->args[slot]) : "";
-}
-void SetInt(XILArgs* a, int32_t value) {
-  if (a->result != nullptr) *static_cast<int32_t*>(a->result) = value;
-}
-void SetBool(XILArgs* a, bool value) {
-  if (a->result != nullptr) *static_cast<uint8_t*>(a->result) = value ? 1 : 0;
-}
-// A string result: the host's 256-character result buffer.
-void SetText(XILArgs* a, const std::string& text, size_t limit) {
-  if (a->result == nullptr) return;
-  size_t n = text.size() < limit ? text.size() : limit;
-  char* out = static_cast<char*>(a->result);
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-}
-// Copies into a by-reference text of the given size (terminator included).
-void CopyText(char* out, int32_t size, const std::string& text) {
-  if (out == nullptr || size < 1) return;
-  size_t n = text.size() < static_cast<size_t>(size - 1) ? text.size()
-                                                         : static_cast<size_t>(size - 1);
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-}
+namespace {
 
 constexpr int kNoticeResult = 216;
 
@@ -52,17 +33,16 @@ constexpr int kNoticeResult = 216;
 void CQuadrelApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
   switch (index) {
     case 0:  // 13000 the notice
-      CopyText(static_cast<char*>(a->args[1]), ArgInt(a, 0), LoadText(2001));
+      CopyText(ArgRef<char>(a, 1), ArgInt(a, 0), LoadText(2001));
       SetInt(a, kNoticeResult);
       break;
     case 1:  // 13001 the last error
-      *static_cast<int32_t*>(a->args[0]) = lastCategory;
+      xil::SetRefInt(a, 0, lastCategory);
       SetInt(a, lastMessageId);
       break;
     case 2:  // 13002
       SetInt(a, DefineAndWriteTable(*this, ArgInt(a, 0), ArgInt(a, 1),
-                                    static_cast<char*>(a->args[2]),
-                                    static_cast<int32_t*>(a->args[3])));
+                                    ArgRef<char>(a, 2), ArgRef<int32_t>(a, 3)));
       break;
     case 3: {  // 13003
       QuietScope messages(*this, 0);
@@ -96,7 +76,7 @@ void CQuadrelApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       SetInt(a, CopyOfCoreQuery(*this));
       break;
     case 12:  // 13012 the profile file name
-      SetText(a, ProfileName(), 255);
+      SetText(a, ProfileName());
       break;
     case 13: {  // 13013
       std::string name = ArgStr(a, 0);
@@ -125,13 +105,13 @@ void CQuadrelApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       SetBool(a, FindWindow("XLMAIN", nullptr) != 0);
       break;
     case 17:  // 13017
-      SetBool(a, SplitQueryText(*this, ArgInt(a, 0), ArgInt(a, 1), static_cast<char*>(a->args[2]),
-                                ArgInt(a, 3), static_cast<char*>(a->args[4])));
+      SetBool(a, SplitQueryText(*this, ArgInt(a, 0), ArgInt(a, 1), ArgRef<char>(a, 2), ArgInt(a, 3),
+                                ArgRef<char>(a, 4)));
       break;
     case 18: {  // 13018
       char program[MAX_PATH + 1] = {0};
       FindExecutable(ArgStr(a, 0), nullptr, program);
-      SetText(a, program, 255);
+      SetText(a, program);
       break;
     }
     default:

@@ -1,12 +1,11 @@
 // The dispatch of the add-in manager's intrinsics 12000 to 12174 over the
 // parts that serve them, and the small ones served here: the version, the
 // character search, the case-blind comparison, the bond-order sum and
-// valence (by the structure library's rule), the active window, the no-operations and the database program's services.
+// valence (by the add-ins' shared rule), the active window, the no-operations and the database program's services.
 #include "addins/common/file_operations.h"
 #include "addins/common/file_utilities.h"
 #include "addins/common/xil_args.h"
-#include "addins/quadrel/structure/host_calls_seam.h"
-#include "addins/quadrel/structure/structure_utilities.h"
+#include "addins/common/structure_rules.h"
 #include "addins/vokaaim/close_windows.h"
 #include "addins/vokaaim/directory_list.h"
 #include "addins/vokaaim/addin_dialogs.h"
@@ -20,6 +19,7 @@
 #include "addins/vokaaim/profile_intrinsics.h"
 #include "addins/vokaaim/system_info_items.h"
 #include "addins/vokaaim/text_intrinsics.h"
+#include "addins/vokaaim/sketch_picture.h"
 #include "addins/vokaaim/window_intrinsics.h"
 #include "addins/vokaaim/vokaaim_app.h"
 
@@ -451,7 +451,7 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
     case 83: SetText(a, GetTextToken(ArgStr(a, 0), ArgStr(a, 1), ArgInt(a, 2))); break;
     case 84: {
       double low = 0.0, high = 0.0;
-      bool ok = ParseRealRange(ArgStr(a, 0), &low, &high);
+      bool ok = ParseRange(ArgStr(a, 0), &low, &high) != 0;
       if (double* out = ArgRef<double>(a, 1)) *out = low;
       if (double* out = ArgRef<double>(a, 2)) *out = high;
       SetBool(a, ok);
@@ -466,16 +466,11 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       break;
     }
 
-    // The structure library's host calls go through the callback of the
-    // outermost call.
-    case 93:  // 12093 GetAtomBondOrderSum
-      quadrel::SetPendingHostCallback(hostCallback);
-      SetInt(a, quadrel::BondOrderSum(ArgInt(a, 0)));
-      break;
-    case 94:  // 12094 the valence the atom's bonds call for
-      quadrel::SetPendingHostCallback(hostCallback);
-      SetInt(a, quadrel::AtomValence(ArgInt(a, 0)));
-      break;
+    // The chemistry's host calls go through the callback of the outermost
+    // call.
+    case 93: SetInt(a, BondOrderSum(hostCallback, ArgInt(a, 0))); break;  // 12093 GetAtomBondOrderSum
+    case 94: SetInt(a, AtomValence(hostCallback, ArgInt(a, 0))); break;   // 12094 the valence its bonds call for
+    case 63: SetBool(a, DrawSketchInDialogItem(hostCallback, ArgInt(a, 0), ArgInt(a, 1), ArgBool(a, 2), ArgInt(a, 3))); break;
 
     case 126: SetText(a, GetSystemInfoItem(ArgInt(a, 0), xil::kStringResultMax + 1, "\n")); break;
     case 127: {  // 12127 GetSystemInfoItemBuffer(code, buffer&, size&)

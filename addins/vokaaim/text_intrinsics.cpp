@@ -1,6 +1,5 @@
 #include "addins/vokaaim/text_intrinsics.h"
 
-#include <charconv>
 #include <cstring>
 #include <strings.h>
 
@@ -28,20 +27,6 @@ size_t EndNonWhite(const std::string& s, size_t from) {
   size_t e = s.size();
   while (e > from && IsWhite(s[e - 1])) --e;
   return e;
-}
-
-// An optional sign and the longest run of digits and points; 0 when empty.
-double ReadNumber(const std::string& text, size_t* pos) {
-  size_t start = *pos;
-  size_t i = start;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  size_t digits = i;
-  while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
-  *pos = i;
-  std::string run = text.substr(digits, i - digits);
-  double value = 0.0;
-  if (!run.empty()) std::from_chars(run.data(), run.data() + run.size(), value);
-  return start < text.size() && text[start] == '-' ? -value : value;
 }
 
 }  // namespace
@@ -85,26 +70,6 @@ std::string GetTextToken(const std::string& text, const std::string& delimiters,
     pos = end;
   }
   return std::string();
-}
-
-bool ParseRealRange(const std::string& text, double* low, double* high) {
-  *low = -1.0;
-  *high = -1.0;
-  size_t pos = 0;
-  auto skip = [&] {
-    while (pos < text.size() && IsWhite(text[pos])) ++pos;
-  };
-  skip();
-  *low = ReadNumber(text, &pos);
-  skip();
-  if (pos < text.size() && text[pos] == '-') {
-    ++pos;
-    skip();
-    *high = ReadNumber(text, &pos);
-  } else {
-    *high = *low;
-  }
-  return true;
 }
 
 int ComparePLBufferTexts(const char* data1, size_t size1, const char* data2, size_t size2, long length,

@@ -1,5 +1,5 @@
 // The add-in manager's small text jobs for PL programs (trimming,
-// reversing, tokens, number ranges, comparing PL buffers). Results are cut
+// reversing, tokens, comparing PL buffers). Results are cut
 // to 255 characters, the size of a PL string result.
 #pragma once
 
@@ -23,10 +23,6 @@ bool ReverseText(const std::string& text, std::string* result);
 // 12083: the n-th token (from 1) of the text split at the delimiter
 // characters; runs of delimiters separate tokens. Empty when there is none.
 std::string GetTextToken(const std::string& text, const std::string& delimiters, long n);
-
-// 12084: a number, or two joined by a minus sign ("1.5 - 2.5"); with one
-// number high is low. Letters read as 0. Always true.
-bool ParseRealRange(const std::string& text, double* low, double* high);
 
 // 12085 over the buffers' data: each buffer is its text (up to a NUL or its
 // size); a buffer without data counts as an empty text, so two buffers

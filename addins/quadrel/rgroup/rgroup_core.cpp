@@ -150,7 +150,7 @@ int32_t CRgroupCore::Prepare(int32_t query, HWND parent) {
           labels.resize(1);
           SetLabels(atom, labels);
         }
-        const int32_t sum = BondOrderSum(atom);
+        const int32_t sum = BondOrderSum(PendingHostCallback(), atom);
         bool deleted = false;
         for (size_t k = 0; k < labels.size() && !deleted; ++k) {
           if (labels[k] >= 1 && labels[k] <= 32 && rgroups.count(static_cast<uint16_t>(labels[k])) == 0) {

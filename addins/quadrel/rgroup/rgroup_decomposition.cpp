@@ -439,7 +439,7 @@ bool CRgroupDecomposition::MapOne(int32_t hit, bool* stop) {
     std::vector<int32_t> out;
     for (int32_t b : AtomBonds(a))
       if (!coreInWork.count(OtherEnd(b, a))) out.push_back(b);
-    const int32_t s = BondOrderSum(a);
+    const int32_t s = BondOrderSum(PendingHostCallback(), a);
     const int32_t hydrogens = freeValences[number];
     if (out.empty()) {
       uint16_t member = number;

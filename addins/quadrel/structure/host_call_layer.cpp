@@ -27,8 +27,8 @@ void Call(int32_t number, std::initializer_list<void*> args, void* result) {
   if (g_callback) g_callback(&record, number);
 }
 
-int32_t IntCall(int32_t number, std::initializer_list<void*> args, int32_t preset = -1) {
-  int32_t result = preset;
+int32_t IntCall(int32_t number, std::initializer_list<void*> args) {
+  int32_t result = HostIntPreset(number);
   Call(number, args, &result);
   return result;
 }
@@ -55,11 +55,25 @@ std::string StrCall(int32_t number, std::initializer_list<void*> args) {
 
 }  // namespace
 
+int32_t HostIntPreset(int32_t number) {
+  switch (number) {
+    case 49: case 64: case 2000: case 2002: case 2025: case 2057: case 4074: case 5000:
+    case 5006: case 5009: case 5013: case 5015: case 5020: case 5029: case 5076: case 5077:
+    case 5097: case 5099: case 5114: case 8074: case 8154: case 9000: case 9062:
+      return 0;
+    case 9033:
+      return -2;
+    default:
+      return -1;
+  }
+}
+
 void SetPendingHostCallback(XILCallbackProc callback) { g_callback = callback; }
+XILCallbackProc PendingHostCallback() { return g_callback; }
 void SetAddInServices(const AddInServices& services) { g_services = services; }
 
-int32_t CreateSketch() { return IntCall(2000, {}, 0); }
-int32_t PasteMolInSketch(int32_t m, int32_t s) { return IntCall(5009, {&m, &s}, 0); }
+int32_t CreateSketch() { return IntCall(2000, {}); }
+int32_t PasteMolInSketch(int32_t m, int32_t s) { return IntCall(5009, {&m, &s}); }
 void DeleteSketch(int32_t s) { NoCall(2001, {&s}); }
 int32_t GetTotalSkObjs(int32_t s) { return IntCall(2026, {&s}); }
 int32_t GetSkObjId(int32_t s, int32_t i) { return IntCall(2027, {&s, &i}); }
@@ -68,7 +82,7 @@ void SelectAllSkObj(int32_t s) { NoCall(2035, {&s}); }
 void DeselectAllSkObj(int32_t s) { NoCall(2037, {&s}); }
 int32_t CopySelectedSkObj(int32_t s) { return IntCall(2047, {&s}); }
 int32_t GetTotalSkObjsInCollection(int32_t s, int32_t c) { return IntCall(2056, {&s, &c}); }
-int32_t GetSkObjFromSkCollection(int32_t s, int32_t c, int32_t i) { return IntCall(2057, {&s, &c, &i}, 0); }
+int32_t GetSkObjFromSkCollection(int32_t s, int32_t c, int32_t i) { return IntCall(2057, {&s, &c, &i}); }
 void CollectSkObj(int32_t o, int32_t c) { NoCall(2058, {&o, &c}); }
 void CopySkCollectionToSelected(int32_t s, int32_t c) { NoCall(2061, {&s, &c}); }
 void CopySelectedToSkCollection(int32_t s, int32_t c) { NoCall(2062, {&s, &c}); }
@@ -107,7 +121,7 @@ void DeleteAtom(int32_t a) { NoCall(5014, {&a}); }
 int32_t GetTotalAtoms(int32_t m) { return IntCall(5017, {&m}); }
 int32_t GetAtomId(int32_t m, int32_t i) { return IntCall(5018, {&m, &i}); }
 int32_t GetTotalBonds(int32_t m) { return IntCall(5019, {&m}); }
-int32_t GetBondId(int32_t m, int32_t i) { return IntCall(5020, {&m, &i}, 0); }
+int32_t GetBondId(int32_t m, int32_t i) { return IntCall(5020, {&m, &i}); }
 int32_t GetBondType(int32_t b) { return IntCall(5021, {&b}); }
 void GetBondAtomIds(int32_t b, int32_t* first, int32_t* second) { NoCall(5023, {&b, first, second}); }
 int32_t GetBondTopology(int32_t b) { return IntCall(5024, {&b}); }
@@ -115,7 +129,7 @@ void SetBondTopology(int32_t b, int32_t t) { NoCall(5025, {&b, &t}); }
 int32_t GetAtomType(int32_t a) { return IntCall(5026, {&a}); }
 void SetAtomType(int32_t a, int32_t t) { NoCall(5027, {&a, &t}); }
 std::string GetAtomSymbolFromType(int32_t t) { return StrCall(5028, {&t}); }
-int32_t GetAtomTypeFromSymbol(const char* s) { return IntCall(5029, {const_cast<char*>(s)}, 0); }
+int32_t GetAtomTypeFromSymbol(const char* s) { return IntCall(5029, {const_cast<char*>(s)}); }
 int32_t GetAtomTotalBonds(int32_t a) { return IntCall(5030, {&a}); }
 int32_t GetAtomBondIds(int32_t a, int32_t i) { return IntCall(5031, {&a, &i}); }
 double GetAtomRealMass(int32_t a) { return RealCall(5032, {&a}); }
@@ -159,14 +173,14 @@ void ClearMolCollection(int32_t m, int32_t c) { NoCall(5070, {&m, &c}); }
 void ClearAllMolCollections(int32_t m) { NoCall(5071, {&m}); }
 int32_t GetTotalAtomsInMolCollection(int32_t m, int32_t c) { return IntCall(5074, {&m, &c}); }
 int32_t GetTotalBondsInMolCollection(int32_t m, int32_t c) { return IntCall(5075, {&m, &c}); }
-int32_t GetAtomFromMolCollection(int32_t m, int32_t c, int32_t i) { return IntCall(5076, {&m, &c, &i}, 0); }
-int32_t GetBondFromMolCollection(int32_t m, int32_t c, int32_t i) { return IntCall(5077, {&m, &c, &i}, 0); }
+int32_t GetAtomFromMolCollection(int32_t m, int32_t c, int32_t i) { return IntCall(5076, {&m, &c, &i}); }
+int32_t GetBondFromMolCollection(int32_t m, int32_t c, int32_t i) { return IntCall(5077, {&m, &c, &i}); }
 void AddAtomToMolCollection(int32_t a, int32_t c) { NoCall(5078, {&a, &c}); }
 void ClearPrototypeAtom() { NoCall(5082, {}); }
 void ApplyPrototypeAtom(int32_t m, int32_t c) { NoCall(5088, {&m, &c}); }
-int32_t CreateMol() { return IntCall(5006, {}, 0); }
-int32_t CreateAtom(int32_t m, double x, double y, double z) { return IntCall(5013, {&m, &x, &y, &z}, 0); }
-int32_t CreateBond(int32_t a, int32_t b) { return IntCall(5015, {&a, &b}, 0); }
+int32_t CreateMol() { return IntCall(5006, {}); }
+int32_t CreateAtom(int32_t m, double x, double y, double z) { return IntCall(5013, {&m, &x, &y, &z}); }
+int32_t CreateBond(int32_t a, int32_t b) { return IntCall(5015, {&a, &b}); }
 void CollectAtomsMatchingPrototype(int32_t m, int32_t c, bool add) {
   int32_t v = add ? 1 : 0;
   NoCall(5084, {&m, &c, &v});
@@ -199,8 +213,8 @@ int32_t GetRGroupFromLabel(int32_t a, int32_t i) { return IntCall(5107, {&a, &i}
 void AddRGroupToLabel(int32_t a, int32_t n) { NoCall(5108, {&a, &n}); }
 void RemoveRGroupFromLabel(int32_t a, int32_t n) { NoCall(5109, {&a, &n}); }
 bool RemoveRgroupLogic(int32_t s, int32_t n) { return BoolCall(5238, {&s, &n}); }
-int32_t CreateRGroup(int32_t s, int32_t n) { return IntCall(5097, {&s, &n}, 0); }
-int32_t AddRGroupMember(int32_t g, int32_t m) { return IntCall(5099, {&g, &m}, 0); }
+int32_t CreateRGroup(int32_t s, int32_t n) { return IntCall(5097, {&s, &n}); }
+int32_t AddRGroupMember(int32_t g, int32_t m) { return IntCall(5099, {&g, &m}); }
 std::string GetRGroupOccurrence(int32_t g) { return StrCall(5110, {&g}); }
 void SetRGroupOccurrence(int32_t g, const char* t) { NoCall(5111, {&g, const_cast<char*>(t)}); }
 bool GetRGroupRestH(int32_t g) { return BoolCall(5112, {&g}); }
@@ -208,7 +222,7 @@ void SetRGroupRestH(int32_t g, bool on) {
   int32_t v = on ? 1 : 0;
   NoCall(5113, {&g, &v});
 }
-int32_t GetRGroupDependency(int32_t g) { return IntCall(5114, {&g}, 0); }
+int32_t GetRGroupDependency(int32_t g) { return IntCall(5114, {&g}); }
 void SetRGroupDependency(int32_t g, int32_t n) { NoCall(5115, {&g, &n}); }
 void SetAtomSubstCount(int32_t a, int32_t n) { NoCall(5046, {&a, &n}); }
 void GetAtomCoords(int32_t a, double* x, double* y, double* z) { NoCall(5039, {&a, x, y, z}); }
@@ -221,14 +235,14 @@ double GetMolWeight(int32_t m) { return RealCall(8106, {&m}); }
 bool AreMoleculesEqual(int32_t a, int32_t b) { return BoolCall(8151, {&a, &b}); }
 void AddMolMultipleQueryInfo(int32_t h, int32_t q, int32_t f) { NoCall(8152, {&h, &q, &f}); }
 void RemoveMolMultipleQueryInfo(int32_t h) { NoCall(8153, {&h}); }
-int32_t GetCorrespondingAtomId(int32_t h, int32_t q, int32_t a) { return IntCall(8154, {&h, &q, &a}, 0); }
+int32_t GetCorrespondingAtomId(int32_t h, int32_t q, int32_t a) { return IntCall(8154, {&h, &q, &a}); }
 
 int32_t RefreshActiveDbId() {
   if (g_services.refreshActiveDbId) return g_services.refreshActiveDbId();
   char name[pl::kStringResultSize] = "";
   Call(8076, {}, name);
   name[sizeof name - 1] = 0;
-  return IntCall(8074, {name}, 0);
+  return IntCall(8074, {name});
 }
 bool SwitchToDb(int32_t db) {
   if (g_services.switchToDb) return g_services.switchToDb(db);
@@ -245,7 +259,7 @@ bool IsDbLocal() {
 }
 int32_t OpenDb(const char* path) {
   if (g_services.openDb) return g_services.openDb(path);
-  return IntCall(9000, {const_cast<char*>(path)}, 0);
+  return IntCall(9000, {const_cast<char*>(path)});
 }
 void CloseDb(int32_t db) {
   if (g_services.closeDb) return g_services.closeDb(db);

@@ -14,6 +14,12 @@
 
 namespace quadrel {
 
+// The preset of an integer host call's result, the value it keeps when the
+// host does not serve the call: 0 for ids that are created or opened, -2
+// for the record count, -1 for everything looked up. Both the libraries'
+// wrappers and the application's calls take it from here.
+int32_t HostIntPreset(int32_t number);
+
 // ---- Host intrinsics (sketches, objects, collections) ----------------------
 int32_t CreateSketch();
 void DeleteSketch(int32_t sketch);
@@ -186,6 +192,7 @@ void MessageBoxId(int32_t id);
 // The host callback the pending wrappers call through (tests and the add-in's
 // dispatcher set it).
 void SetPendingHostCallback(XILCallbackProc callback);
+XILCallbackProc PendingHostCallback();
 
 // The application's services and database calls as the add-in installs
 // them at start. A null member keeps the headless default: errors are only

@@ -1,14 +1,12 @@
-// The add-in's chemistry over host calls: valences by the add-in's own rule,
-// formula and composition texts in Hill order, range texts.
+// The add-in's chemistry over host calls: implicit hydrogens by the add-ins'
+// valence rule, formula and composition texts in Hill order.
 #include "addins/quadrel/structure/structure_utilities.h"
 
 #include "addins/quadrel/structure/host_calls_seam.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,7 +15,6 @@ namespace {
 
 constexpr int32_t kMoleculeObject = 12;
 constexpr int32_t kModeFragmentsWithRgroups = 1102;
-constexpr int32_t kRgroupAtom = 275;
 constexpr int32_t kMaxCountedType = 300;
 
 const char* const kSymbols[103] = {
@@ -68,27 +65,6 @@ std::vector<int32_t> TextOrder() {
 }
 
 bool Counted(int32_t type) { return type >= 1 && type <= kMaxCountedType; }
-
-const char* SkipSpace(const char* p) {
-  while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
-  return p;
-}
-
-// An optional sign and the longest run of digits and points; its value, 0
-// when the token is empty or unreadable.
-double ReadNumberToken(const char** at) {
-  const char* p = *at;
-  std::string token;
-  if (*p == '+' || *p == '-') token += *p++;
-  while (*p && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.')) {
-    if (token.size() < kStructureTextLimit) token += *p;
-    ++p;
-  }
-  *at = p;
-  char* end = nullptr;
-  double v = std::strtod(token.c_str(), &end);
-  return end == token.c_str() ? 0.0 : v;
-}
 
 }  // namespace
 
@@ -154,62 +130,11 @@ void LayoutReaction(int32_t reaction, const char* face, int32_t size, int32_t st
   SetUnits(units);
 }
 
-int32_t BondOrderSum(int32_t atom) {
-  int32_t sum = 0;
-  for (int32_t b = GetAtomTotalBonds(atom); b >= 1; --b) {
-    switch (GetBondType(GetAtomBondIds(atom, b))) {
-      case 1: case 4: case 5: case 6: case 7: case 8: case 17: case 65: case 97: sum += 1; break;
-      case 2: case 50: sum += 2; break;
-      case 3: sum += 3; break;
-      default: break;
-    }
-  }
-  return sum;
-}
-
-int32_t AtomValence(int32_t atom) {
-  if (atom == 0) return 0;
-  int32_t v = GetAtomValence(atom);
-  if (v != 0) return v < 0 ? 0 : v;
-  const int32_t b = GetAtomType(atom);
-  const int32_t c = GetAtomCharge(atom);
-  const int32_t d = GetAtomRadical(atom);
-  const int32_t e = BondOrderSum(atom);
-  if (b == kRgroupAtom || b < 1 || b > 105) return 0;
-  if (b == 6 && c == 0 && d == 0) return 4;
-  if ((b >= 21 && b <= 30) || (b >= 39 && b <= 48) || (b >= 57 && b <= 80) || b >= 89) return 0;
-  int32_t f = b <= 20 ? b : b <= 38 ? b - 10 : b <= 56 ? b - 20 : b - 44;
-  int32_t h = std::abs((f - 2) % 8);
-  if (c != 0) {
-    int32_t g = h - c;
-    if (g < 0 || g > 8 || (h <= 2 && c < 0) || (b > 20 && h > 2 && g == 2)) return 0;
-    h = g % 8;
-    f -= c;
-  }
-  int32_t valence;
-  if (h == 7 && f <= 10) {
-    valence = 1;
-  } else if (f == 8) {
-    valence = 2;
-  } else if ((h == 4 && b <= 36) || (h <= 3 && b != 81)) {
-    valence = h;
-  } else {
-    valence = e > h - 2 ? h : h - 2;
-    if (h == 6 && e <= 2) valence = 2;
-    if (h == 7) {
-      if (e <= 3) valence = 3;
-      if (e <= 1) valence = 1;
-    }
-  }
-  if (d == 2) valence -= 1;
-  else if (d == 1 || d == 3) valence -= 2;
-  return valence < 0 ? 0 : valence;
-}
-
 int32_t ImplicitHydrogenCount(int32_t atom) {
   if (atom == 0) return 0;
-  int32_t v = AtomValence(atom);
-  return v == 0 ? 0 : v - BondOrderSum(atom);
+  XILCallbackProc host = PendingHostCallback();
+  int32_t v = AtomValence(host, atom);
+  return v == 0 ? 0 : v - BondOrderSum(host, atom);
 }
 
 bool IsRgroupMember(int32_t sketch, int32_t object) {
@@ -271,21 +196,6 @@ void FormatFormula(int32_t structure, std::string* text, bool own) {
     if (n > 1) part += std::to_string(n);
     Append(text, part);
   }
-}
-
-int32_t ParseRange(const char* text, double* low, double* high) {
-  *low = -1.0;
-  *high = -1.0;
-  const char* p = SkipSpace(text ? text : "");
-  *low = ReadNumberToken(&p);
-  p = SkipSpace(p);
-  if (*p == '-') {
-    p = SkipSpace(p + 1);
-    *high = ReadNumberToken(&p);
-  } else {
-    *high = *low;
-  }
-  return 1;
 }
 
 }  // namespace quadrel

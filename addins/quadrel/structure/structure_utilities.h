@@ -1,9 +1,11 @@
 // The add-in's shared chemistry: copying a sketch, preparing structures and
 // reactions for a table cell, its own valence rule and the implicit hydrogen
 // count that follows, R-group membership, the molecular formula and percent
-// composition texts, and range texts such as "5-10". Every chemical fact
+// composition texts. Every chemical fact
 // comes from a host call; nothing is kept between calls.
 #pragma once
+
+#include "addins/common/structure_rules.h"
 
 #include <cstdint>
 #include <string>
@@ -20,16 +22,13 @@ void LayoutMolecule(int32_t structure, const char* face, int32_t size, int32_t s
                     int32_t hydrogenMode, bool removeChiral, bool clear);
 void LayoutReaction(int32_t reaction, const char* face, int32_t size, int32_t style, double bondLength,
                     double right, double bottom);
-int32_t BondOrderSum(int32_t atom);
-int32_t AtomValence(int32_t atom);
+// The add-ins' valence (AtomValence) less the bond-order sum.
 int32_t ImplicitHydrogenCount(int32_t atom);
 bool IsRgroupMember(int32_t sketch, int32_t object);
 // "C 85.63% H 14.37%"; empty when the host weight is 0.
 void FormatComposition(int32_t structure, std::string* text);
 // own false: the host's formula; true: the add-in's count ("C6H6").
 void FormatFormula(int32_t structure, std::string* text, bool own);
-// Always 1; low and high of "5-10", "-3 - -1", "2.5".
-int32_t ParseRange(const char* text, double* low, double* high);
 
 // The Hill order of the elements 1 to 103: C, H, then the rest by symbol.
 const int32_t* HillOrder();

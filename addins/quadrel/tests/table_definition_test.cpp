@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -112,6 +114,22 @@ TEST_F(Definitions, VersionThreeRoundTrip) {
   EXPECT_EQ(e.Column(2)->rangeFormat, 3);
   EXPECT_EQ(e.Column(1)->rangeFormat, 0);
   EXPECT_TRUE(app.boxes.empty());
+}
+
+TEST_F(Definitions, BondLengthsBeyondTheIntegersAreWrittenAsTheNearest) {
+  // As a damaged archive can give them: each written line is a number.
+  const struct {
+    double inches;
+    const char* line;
+  } cases[] = {{-1.66741e+80, "$rgroupcore_stdbond: -2147483648\r\n"},
+               {1e300, "$rgroupcore_stdbond: 2147483647\r\n"},
+               {std::nan(""), "$rgroupcore_stdbond: 0\r\n"},
+               {-0.25, "$rgroupcore_stdbond: -180\r\n"}};
+  for (const auto& c : cases) {
+    CTableDefinition d(app);
+    d.coreBondLength = c.inches;
+    EXPECT_NE(d.TextForm().find(c.line), std::string::npos) << c.inches;
+  }
 }
 
 // A version-1 file as the first releases wrote it.

@@ -346,6 +346,26 @@ TEST_F(DispatchTest, SmallTextIntrinsics) {
   }
 }
 
+TEST_F(DispatchTest, RangeTextThroughTheSharedParser) {
+  struct {
+    const char* text;
+    double low, high;
+  } cases[] = {{"1.5 - 2.5", 1.5, 2.5}, {"3", 3, 3}, {"abc", 0, 0}};
+  for (const auto& c : cases) {
+    uint8_t result = 0;
+    double low = 99, high = 99;
+    XILArgs a{};
+    a.args[0] = const_cast<char*>(c.text);
+    a.args[1] = &low;
+    a.args[2] = &high;
+    a.result = &result;
+    Run(84, &a);
+    EXPECT_EQ(result, 1) << c.text;
+    EXPECT_DOUBLE_EQ(low, c.low) << c.text;
+    EXPECT_DOUBLE_EQ(high, c.high) << c.text;
+  }
+}
+
 // The lists reached through the dispatch: 12155 then 12001 with the
 // example, and 12016 false until 12002.
 TEST_F(DispatchTest, RegistrationThroughTheDispatch) {

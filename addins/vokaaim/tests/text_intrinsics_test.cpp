@@ -1,4 +1,4 @@
-// The text intrinsics: trims, reversal, tokens, ranges and the comparison
+// The text intrinsics: trims, reversal, tokens and the comparison
 // of PL buffers, including buffers without data.
 #include "addins/vokaaim/text_intrinsics.h"
 
@@ -42,18 +42,6 @@ TEST(TextIntrinsics, TokensAndRanges) {
   } tokens[] = {{"a,,b", ",", 2, "b"},  {",,a,b", ",", 1, "a"}, {"a b;c", " ;", 3, "c"}, {"a,b", ",", 3, ""},
                 {"a,b", ",", 0, ""},    {"a,b", "", 1, ""},     {"", ",", 1, ""}};
   for (const TokenCase& c : tokens) EXPECT_EQ(GetTextToken(c.text, c.delimiters, c.n), c.want) << c.text;
-
-  struct RangeCase {
-    const char* text;
-    double low, high;
-  } ranges[] = {{"1.5 - 2.5", 1.5, 2.5}, {"3", 3, 3},       {"abc", 0, 0},     {"  -2-4", -2, 4},
-                {"+7 -", 7, 0},          {"1.2.3", 1.2, 1.2}, {"", 0, 0},       {"5 - -1", 5, -1}};
-  for (const RangeCase& c : ranges) {
-    double low = 99, high = 99;
-    EXPECT_TRUE(ParseRealRange(c.text, &low, &high));
-    EXPECT_DOUBLE_EQ(low, c.low) << c.text;
-    EXPECT_DOUBLE_EQ(high, c.high) << c.text;
-  }
 }
 
 TEST(TextIntrinsics, BuffersWithoutDataCompareAsEmptyTexts) {

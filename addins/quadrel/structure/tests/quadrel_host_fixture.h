@@ -1,63 +1,29 @@
-// A fixture for the add-in's chemistry: a fresh PL interpreter with the
-// host's intrinsic groups as the chemistry host, reached through the host
-// callback as the add-in reaches it, and helpers that build molecules atom
-// by atom through host calls.
+// A fixture for the add-in's chemistry: the host chemistry fixture of the
+// add-ins with the add-in's libraries calling the host through the same
+// callback, their last error cleared, and ring perception on demand.
 #pragma once
 
+#include "addins/common/tests/host_chemistry_fixture.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
-#include "pl/core/pl_interpreter.h"
-#include "pl/core/pl_types.h"
-#include "pl/host/host_groups.h"
 #include "pl/host/object_handles.h"
 #include "sketch/chem/perception/ring_perception.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 namespace quadrel_test {
 
-class QuadrelHostTest : public ::testing::Test {
+class QuadrelHostTest : public addins_test::HostChemistryTest {
  protected:
   void SetUp() override {
-    pl::PLInstallHostIntrinsicGroups();
-    pl::ResetPLInterpreterForTest();
-    ASSERT_TRUE(pl::InitPLInterpreter());
-    pl::SetPLUnits(3);
+    HostChemistryTest::SetUp();
     quadrel::SetPendingHostCallback(XILCallbackFunction);
     quadrel::ResetLastError();
   }
   void TearDown() override {
     quadrel::SetPendingHostCallback(nullptr);
-    pl::ResetPLInterpreterForTest();
+    HostChemistryTest::TearDown();
   }
 
-  static int32_t Int(int32_t number, std::initializer_list<void*> args) {
-    XILArgs r{};
-    int i = 0;
-    for (void* p : args) r.args[i++] = p;
-    int32_t result = 0;
-    r.result = &result;
-    XILCallbackFunction(&r, number);
-    return result;
-  }
-  static int32_t NewMol() { return Int(5006, {}); }
-  static int32_t NewSketch() { return Int(2000, {}); }
-  // An atom of the type at (x, y); charge and radical when given.
-  static int32_t AddAtom(int32_t mol, int32_t type, double x = 0, double y = 0, int32_t charge = 0,
-                         int32_t radical = 0) {
-    double z = 0;
-    int32_t atom = Int(5013, {&mol, &x, &y, &z});
-    quadrel::SetAtomType(atom, type);
-    if (charge != 0) quadrel::SetAtomCharge(atom, charge);
-    if (radical != 0) quadrel::SetAtomRadical(atom, radical);
-    return atom;
-  }
-  static int32_t AddBond(int32_t a, int32_t b, int32_t code = 1) {
-    int32_t bond = Int(5015, {&a, &b});
-    Int(5022, {&bond, &code});
-    return bond;
-  }
   // Rings perceived, as on a structure the database hands out; molecules
   // built atom by atom have none until then.
   static void PerceiveRingsOf(int32_t id) {
@@ -65,12 +31,6 @@ class QuadrelHostTest : public ::testing::Test {
     if (s == nullptr) return;
     PerceiveRings(s, kPerceiveFull);
     pl::PLUnlockSketches(s, nullptr);
-  }
-  // A new sketch holding a copy of the molecule as one molecule object.
-  static int32_t InSketch(int32_t mol) {
-    int32_t sketch = NewSketch();
-    Int(5009, {&mol, &sketch});
-    return sketch;
   }
 };
 

@@ -1,5 +1,5 @@
-// The add-in's valence rule, formula and composition texts in Hill order,
-// R-group membership and range texts, over the host's own chemistry.
+// Implicit hydrogens, formula and composition texts in Hill order and
+// R-group membership, over the host's own chemistry.
 #include "addins/quadrel/structure/structure_utilities.h"
 
 #include "addins/quadrel/structure/integer_template.h"
@@ -23,7 +23,7 @@ struct ValenceCase {
   int32_t valence, hydrogens;
 };
 
-TEST_F(StructureUtilitiesTest, ValenceRuleAndImplicitHydrogens) {
+TEST_F(StructureUtilitiesTest, ImplicitHydrogensByTheValenceRule) {
   const ValenceCase cases[] = {
       {"carbon, five single bonds", 6, 0, 0, 0, {1, 1, 1, 1, 1}, 4, -1},
       {"carbon, no bonds", 6, 0, 0, 0, {}, 4, 4},
@@ -70,13 +70,7 @@ TEST_F(StructureUtilitiesTest, ValenceRuleAndImplicitHydrogens) {
     int32_t atom = AddAtom(mol, c.type, 0, 0, c.charge, c.radical);
     if (c.explicitValence) SetAtomValence(atom, c.explicitValence);
     double x = 1;
-    int32_t sum = 0;
-    for (int32_t code : c.bondCodes) {
-      AddBond(atom, AddAtom(mol, 6, x++, 1), code);
-      sum += (code & 15) == 2 ? 2 : (code & 15) == 3 ? 3 : 1;
-    }
-    EXPECT_EQ(BondOrderSum(atom), sum) << c.what;
-    EXPECT_EQ(AtomValence(atom), c.valence) << c.what;
+    for (int32_t code : c.bondCodes) AddBond(atom, AddAtom(mol, 6, x++, 1), code);
     EXPECT_EQ(ImplicitHydrogenCount(atom), c.hydrogens) << c.what;
   }
   EXPECT_EQ(ImplicitHydrogenCount(0), 0);
@@ -140,25 +134,6 @@ TEST_F(StructureUtilitiesTest, LongFormulaStopsAt255Characters) {
   EXPECT_EQ(text.substr(0, 3), "C3H");
   FormatComposition(InSketch(mol), &text);
   EXPECT_LE(text.size(), kStructureTextLimit);
-}
-
-TEST_F(StructureUtilitiesTest, RangeTexts) {
-  struct Case {
-    const char* text;
-    double low, high;
-  } cases[] = {{"5-10", 5, 10},    {"5 - 10", 5, 10}, {"5 -10", 5, 10},  {"-3 - -1", -3, -1},
-               {"-5", -5, -5},     {" 2.5 ", 2.5, 2.5}, {"5 10", 5, 5},   {"1e5", 1, 1},
-               {"", 0, 0},         {"+4-+6", 4, 6},   {"abc", 0, 0},     {"7-", 7, 0}};
-  for (const Case& c : cases) {
-    double low = 99, high = 99;
-    EXPECT_EQ(ParseRange(c.text, &low, &high), 1) << c.text;
-    EXPECT_DOUBLE_EQ(low, c.low) << c.text;
-    EXPECT_DOUBLE_EQ(high, c.high) << c.text;
-  }
-  std::string longText(600, '1');
-  double low = 0, high = 0;
-  EXPECT_EQ(ParseRange(longText.c_str(), &low, &high), 1);
-  EXPECT_DOUBLE_EQ(low, std::stod(std::string(255, '1')));
 }
 
 TEST_F(StructureUtilitiesTest, RgroupMembershipAndWholeSketchCopies) {

@@ -610,6 +610,95 @@ TEST_F(QuadrelModuleInTheProgram, ANewSubstituentIsRegisteredOnceAndFoundByTheNe
   DSPopDB();
   EXPECT_EQ(pl::UnloadPLProgram("sarfind"), 1);
 }
+// A core with R1 and R2 (para): both R-groups get abbreviation columns from
+// the same substituent database, each substituent is registered once
+// whichever R-group it stands at, and the footnote table lists them all.
+TEST_F(QuadrelModuleInTheProgram, ACoreWithTwoRgroupsFillsBothColumnsAndOneFootnoteTable) {
+  std::string sd = Doc("benzenes.sdf");
+  std::ofstream(sd) << BenzeneRecords(kHits);
+  std::string db = Doc("benzenes.db");
+  std::string substituents = Doc("substituents.db");
+  std::string none = Doc("none.sdf");
+  std::ofstream(none) << "";
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+  ASSERT_EQ(MakeSampleDatabase(substituents, {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}},
+                               none, 1, "Substituents", &error),
+            1)
+      << error;
+  DSEnd();
+  std::string core = Doc("core2.mol");
+  std::ofstream(core, std::ios::binary)
+      << "\n  quadrel\n\n  8  8  0  0  0  0  0  0  0  0999 V2000\n"
+         "    0.0000    1.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+         "    1.2124    0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+         "    1.2124   -0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+         "    0.0000   -1.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+         "   -1.2124   -0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+         "   -1.2124    0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+         "    0.0000    2.8000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
+         "    0.0000   -2.8000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
+         "  1  2  2  0\n  2  3  1  0\n  3  4  2  0\n  4  5  1  0\n  5  6  2  0\n  6  1  1  0\n"
+         "  1  7  1  0\n  4  8  1  0\nM  RGP  2   7   1   8   2\nM  END\n";
+  std::string definition =
+      Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}, {"R2_Abbreviation", 0, 15, 128}});
+  auto set = [&](const std::string& key, const std::string& value) {
+    size_t at = definition.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
+  };
+  set("$rg_train:", "1");
+  set("$rg_footnotes:", "1");
+  set("$rg_abbrev:", "1");
+  set("$rg_substdb:", "\"" + substituents + "\"");
+  std::string sar = Doc("two.sar");
+  std::ofstream(sar, std::ios::binary) << definition;
+  ASSERT_EQ(Start(db), 1);
+  std::string xls = Doc("two.xls");
+  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
+                        "proc CORE 4 1 result int 4\n"
+                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
+                        "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
+                        "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
+                        "proc TABLE 2 1 result int 4\n"
+                        "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
+                        "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
+                        "proc LASTERROR 3 1 result int 4\n"
+                        "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sartwo", bytes.data(), bytes.size()), 1);
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  ASSERT_EQ(Run("CORE"), 1);
+  int32_t rows = Run("TABLE");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  ASSERT_GT(rows, 0) << "13001: " << Run("LASTERROR") << "\n" << cells;
+  // The abbreviations of each column, row by row.
+  std::set<std::string> names[2];
+  for (int row = 1; row <= rows; ++row)
+    for (int column = 1; column <= 2; ++column) {
+      size_t at = cells.find("\n" + std::to_string(row) + " " + std::to_string(column) + " text '");
+      if (at == std::string::npos) continue;
+      size_t open = cells.find('\'', at) + 1;
+      names[column - 1].insert(cells.substr(open, cells.find('\'', open) - open));
+    }
+  EXPECT_FALSE(names[0].empty()) << cells;
+  EXPECT_FALSE(names[1].empty()) << cells;
+  std::set<std::string> all(names[0]);
+  all.insert(names[1].begin(), names[1].end());
+  EXPECT_EQ(ShapeOf(substituents).records, static_cast<int32_t>(all.size())) << cells;
+  size_t table = cells.find("\n" + std::to_string(rows + 1) + " 0 text 'Abbreviation'");
+  ASSERT_NE(table, std::string::npos) << cells;
+  for (const std::string& name : all)
+    EXPECT_NE(cells.find(" 0 text '" + name + "'", table), std::string::npos) << name << "\n" << cells;
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sartwo"), 1);
+}
 // A remote substituent database cannot take new substituents, and it has
 // no file the module could copy: the module answers nothing and the export
 // stops with 8130 before a row is written.

@@ -364,8 +364,8 @@ void CallIntrinsic(int32_t n) {
         uint32_t available = 0;
         uint8_t* m = PLResolveSpan(address, &available);
         if (m == nullptr) PLEndLoop();
-        size_t len = 0;
-        while (len < available && m[len] != 0) ++len;
+        const void* end = memchr(m, 0, available);
+        size_t len = end != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(end) - m) : available;
         textAt[i] = texts.size();
         texts.append(reinterpret_cast<const char*>(m), len);
         texts.push_back('\0');

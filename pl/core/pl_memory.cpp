@@ -80,6 +80,13 @@ int SmallInUse() {
 }
 
 PLMemEntry* FindEntry(uint64_t k) {
+  // The newest block is the one read most often (a temporary is read right
+  // after it is made); it is also the last in key order.
+  if (!g->entries.empty()) {
+    PLMemEntry& last = g->entries.back();
+    if (last.size != 0 && last.key >= k && last.key - last.size < k) return &last;
+    if (last.key < k) return nullptr;
+  }
   // Entries are in key order; the block covering k has key - size < k <= key.
   auto it = std::lower_bound(g->entries.begin(), g->entries.end(), k,
                              [](const PLMemEntry& e, uint64_t v) { return e.key < v; });
@@ -145,6 +152,12 @@ uint64_t NextKey(uint32_t n) {
 // Enters a new entry in key order (after the others, until the running
 // total has reached the end of the range).
 void InsertEntry(PLMemEntry&& e) {
+  // Keys grow with the running total, so a new entry almost always goes
+  // last, where no queued index has to move.
+  if (g->entries.empty() || g->entries.back().key < e.key) {
+    g->entries.push_back(std::move(e));
+    return;
+  }
   auto at = std::lower_bound(g->entries.begin(), g->entries.end(), e.key,
                              [](const PLMemEntry& x, uint64_t v) { return x.key < v; });
   size_t index = static_cast<size_t>(at - g->entries.begin());
@@ -346,6 +359,10 @@ void PLRegisterHostBlock(int32_t varAddress, uint8_t* memory, uint32_t size) {
 }
 
 int32_t PLMakeTempBlock(const uint8_t* bytes, uint32_t size) {
+  return PLMakeTempBlockPadded(bytes, size, size);
+}
+
+int32_t PLMakeTempBlockPadded(const uint8_t* bytes, uint32_t count, uint32_t size) {
   if (g == nullptr) return 0;
   if (!MakeRoom()) {
     Stop(kErrMemoryTable);
@@ -362,7 +379,6 @@ int32_t PLMakeTempBlock(const uint8_t* bytes, uint32_t size) {
       e.smallSlot = s;
       e.kind = kKindSmall + s;
       e.data = g->small[s];
-      memset(e.data, 0, kSmallSize);
       break;
     }
   }
@@ -383,7 +399,12 @@ int32_t PLMakeTempBlock(const uint8_t* bytes, uint32_t size) {
   }
   e.key = key;
   e.size = n;
-  if (size > 0 && bytes != nullptr) memcpy(e.data, bytes, size);
+  // A small slot keeps the bytes of the temporary it held before: every
+  // byte of the block that is not copied is cleared (only the block's own
+  // n bytes can be reached through its address).
+  uint32_t copied = bytes != nullptr ? std::min(count, size) : 0;
+  if (copied > 0) memcpy(e.data, bytes, copied);
+  if (e.smallSlot >= 0) memset(e.data + copied, 0, n - copied);
   InsertEntry(std::move(e));
   return -static_cast<int32_t>(key);
 }

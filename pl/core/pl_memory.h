@@ -38,6 +38,9 @@ void PLRegisterHostBlock(int32_t varAddress, uint8_t* memory, uint32_t size);
 // Makes a temporary holding a copy of the bytes; its PL address (the caller
 // pushes the reference). Stops the run when no temporary can be made.
 int32_t PLMakeTempBlock(const uint8_t* bytes, uint32_t size);
+// A temporary of size bytes that starts with the first count of the bytes
+// (at most size) and is zero after them.
+int32_t PLMakeTempBlockPadded(const uint8_t* bytes, uint32_t count, uint32_t size);
 void ReleasePLMemoryAbove(int slot, int level);
 void FreePLProgramMemory(int slot);
 void FlushTempBlocks();

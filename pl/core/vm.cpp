@@ -327,6 +327,12 @@ void PopBytes(void* out, uint32_t n) {
   g_vm.top -= static_cast<int32_t>(n);
 }
 
+const uint8_t* PopBytesInPlace(uint32_t n) {
+  uint8_t* src = PopArea(n);
+  g_vm.top -= static_cast<int32_t>(n);
+  return src;
+}
+
 int32_t PopInt() {
   int32_t v = GetInt(PopArea(4));
   g_vm.top -= 4;

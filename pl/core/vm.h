@@ -72,6 +72,9 @@ int32_t PopInt();
 double PopReal();
 uint8_t PopByte();
 void PopBytes(void* out, uint32_t n);
+// Pops n bytes (n > 0) and answers where they lie on the stack; they stay
+// there until the next push.
+const uint8_t* PopBytesInPlace(uint32_t n);
 // The real ending at a stack address.
 double StackReal(int32_t address);
 void PutStackReal(int32_t address, double v);

@@ -83,31 +83,47 @@ void PushRef(int32_t size, int32_t address) {
   PushInt(address);
 }
 
-// The terminated text at an address (up to the end of its area).
-std::string ReadText(int32_t address) {
+// The terminated text at an address (up to the end of its area), where it
+// lies: valid until memory is made or released.
+struct TextSpan {
+  const char* data;
+  size_t size;
+};
+
+TextSpan ReadTextSpan(int32_t address) {
   uint32_t available = 0;
   uint8_t* m = PLResolveSpan(address, &available);
   if (m == nullptr) PLEndLoop();
-  size_t n = 0;
-  while (n < available && m[n] != 0) ++n;
-  return std::string(reinterpret_cast<const char*>(m), n);
+  const void* end = memchr(m, 0, available);
+  size_t n = end != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(end) - m) : available;
+  return {reinterpret_cast<const char*>(m), n};
 }
 
-void PushTemp(const std::string& bytes, int32_t size) {
-  std::vector<uint8_t> block(static_cast<size_t>(size), 0);
-  memcpy(block.data(), bytes.data(), std::min(bytes.size(), block.size()));
-  int32_t a = PLMakeTempBlock(block.data(), static_cast<uint32_t>(size));
+std::string ReadText(int32_t address) {
+  TextSpan t = ReadTextSpan(address);
+  return std::string(t.data, t.size);
+}
+
+// A temporary of size bytes holding the first count bytes (the rest zero),
+// and its reference on the stack.
+void PushTempBytes(const void* bytes, size_t count, int32_t size) {
+  uint32_t copied = static_cast<uint32_t>(std::min(count, static_cast<size_t>(size)));
+  int32_t a = PLMakeTempBlockPadded(static_cast<const uint8_t*>(bytes), copied,
+                                    static_cast<uint32_t>(size));
   if (a == 0) PLEndLoop();
   PushRef(size, a);
 }
 
+void PushTemp(const std::string& bytes, int32_t size) { PushTempBytes(bytes.data(), bytes.size(), size); }
+
 // Copies a text into s bytes at address: at most s - 1 characters and the
 // terminator.
-void StoreText(int32_t address, int32_t s, const std::string& text) {
+void StoreText(int32_t address, int32_t s, TextSpan text) {
   if (s <= 0) return;
   uint8_t* m = Mem(address, static_cast<uint32_t>(s));
-  size_t n = std::min(text.size(), static_cast<size_t>(s - 1));
-  memcpy(m, text.data(), n);
+  size_t n = std::min(text.size, static_cast<size_t>(s - 1));
+  // The text may lie in the target itself (a variable stored into itself).
+  memmove(m, text.data, n);
   m[n] = 0;
 }
 
@@ -122,10 +138,17 @@ void CopyBytes(int32_t to, int32_t from, int32_t n) {
 void Concat() {
   StrRef right = PopRef();
   StrRef left = PopRef();
-  std::string l = ReadText(left.address);
-  std::string r = ReadText(right.address);
-  std::string out = l.size() >= 255 ? l.substr(0, 255) : l + r.substr(0, 255 - l.size());
-  PushTemp(out, static_cast<int32_t>(out.size()) + 1);
+  // Both texts are copied out before the temporary is made: making it may
+  // release the temporaries they lie in.
+  char out[255];
+  TextSpan l = ReadTextSpan(left.address);
+  size_t n = std::min(l.size, sizeof out);
+  memcpy(out, l.data, n);
+  TextSpan r = ReadTextSpan(right.address);
+  size_t rn = std::min(r.size, sizeof out - n);
+  memcpy(out + n, r.data, rn);
+  n += rn;
+  PushTempBytes(out, n, static_cast<int32_t>(n) + 1);
 }
 
 int CompareRefs() {
@@ -268,7 +291,7 @@ void ExecuteInstruction(int op) {
     case 37: {
       int32_t a = FetchI32();
       int32_t s = FetchI32();
-      if (s == 0) s = static_cast<int32_t>(ReadText(a).size()) + 1;
+      if (s == 0) s = static_cast<int32_t>(ReadTextSpan(a).size) + 1;
       PushRef(s, a);
       break;
     }
@@ -298,7 +321,7 @@ void ExecuteInstruction(int op) {
       int32_t s = FetchI32();
       int32_t a = VarAddress(true, s > 0 ? static_cast<uint32_t>(s) : 1);
       StrRef r = PopRef();
-      StoreText(a, s, ReadText(r.address));
+      StoreText(a, s, ReadTextSpan(r.address));
       break;
     }
     case 58: {
@@ -322,7 +345,7 @@ void ExecuteInstruction(int op) {
       int32_t s = FetchI32();
       int32_t a = PopInt();
       StrRef r = PopRef();
-      StoreText(a, s, ReadText(r.address));
+      StoreText(a, s, ReadTextSpan(r.address));
       break;
     }
     case 57: {
@@ -349,9 +372,10 @@ void ExecuteInstruction(int op) {
     case 63: {
       int32_t n = FetchI32();
       if (n < 0 || n > M.top) PLStopRun(kErrStackUnderflow);
-      std::string bytes(static_cast<size_t>(n), '\0');
-      PopBytes(bytes.data(), static_cast<uint32_t>(n));
-      PushTemp(bytes, n == 0 ? 1 : n);
+      // The bytes stay where they lie on the stack until the reference is
+      // pushed, which is after they are copied.
+      const uint8_t* bytes = n == 0 ? nullptr : PopBytesInPlace(static_cast<uint32_t>(n));
+      PushTempBytes(bytes, static_cast<size_t>(n), n == 0 ? 1 : n);
       break;
     }
     case 64:

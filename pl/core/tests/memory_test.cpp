@@ -6,6 +6,9 @@
 #include "pl/core/vm.h"
 #include "pl/core/pl_errors.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace pl {
 namespace {
 
@@ -138,6 +141,85 @@ TEST_F(MemoryTest, TemporariesLiveUntilTheQueueIsFlushed) {
   EXPECT_EQ(PLQueuedTempCount(), 1);
   FlushTempBlocks();
   EXPECT_EQ(PLPeekAddress(a, 1), nullptr);
+  PopPLProgramContext();
+}
+
+// A temporary takes a slot or block another one held before; whatever that
+// one left there must not show through the new one.
+struct ReuseCase {
+  const char* name;
+  uint32_t count;  // bytes given
+  uint32_t size;   // size of the temporary
+};
+
+class TemporaryReuseTest : public MemoryTest, public ::testing::WithParamInterface<ReuseCase> {};
+
+TEST_P(TemporaryReuseTest, ReusedSlotShowsOnlyTheNewBytesAndZeros) {
+  const ReuseCase& c = GetParam();
+  ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
+  ASSERT_TRUE(PushPLProgramContext(0));
+  // Every small slot, and a large block, filled with bytes that are not zero,
+  // then released.
+  std::vector<uint8_t> stale(400, 0xAB);
+  for (uint32_t size : {256u, 256u, 256u, 256u, 256u, 400u}) {
+    int32_t a = PLMakeTempBlock(stale.data(), size);
+    ASSERT_NE(PLPeekAddress(a, size), nullptr);  // read: queued for release
+  }
+  FlushTempBlocks();
+  std::vector<uint8_t> given(std::max(c.count, 1u));
+  for (size_t i = 0; i < given.size(); ++i) given[i] = static_cast<uint8_t>('a' + i % 26);
+  int32_t a = PLMakeTempBlockPadded(c.count == 0 ? nullptr : given.data(), c.count, c.size);
+  ASSERT_LT(a, -kDynamicBase);
+  uint32_t available = 0;
+  uint8_t* m = PLPeekSpan(a, &available);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(available, c.size);  // nothing beyond the block can be reached
+  uint32_t copied = std::min(c.count, c.size);
+  for (uint32_t i = 0; i < c.size; ++i)
+    EXPECT_EQ(m[i], i < copied ? given[i] : 0) << "byte " << i;
+  EXPECT_EQ(PLGetLastError().id, 0);
+  PopPLProgramContext();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemporaryReuseTest,
+    ::testing::Values(ReuseCase{"NoBytesGiven", 0, 1}, ReuseCase{"ShortTextInASmallSlot", 3, 10},
+                      ReuseCase{"FullSmallSlot", 256, 256}, ReuseCase{"FewBytesInAFullSlot", 5, 256},
+                      ReuseCase{"MoreGivenThanTheSize", 20, 4},
+                      ReuseCase{"LargeBlock", 3, 400}),
+    [](const ::testing::TestParamInfo<ReuseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MemoryTest, NewTemporaryNeverAliasesALiveOne) {
+  ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
+  ASSERT_TRUE(PushPLProgramContext(0));
+  // Seven temporaries, more than the small slots; the even ones are read
+  // (queued) at once, so making the later ones flushes them. The odd ones
+  // stay live and must keep their bytes and memory of their own.
+  struct Live {
+    int32_t address;
+    uint8_t fill;
+  };
+  std::vector<Live> live;
+  std::vector<uint8_t*> memory;
+  for (int i = 0; i < 7; ++i) {
+    uint8_t fill = static_cast<uint8_t>(0x10 + i);
+    std::vector<uint8_t> bytes(100, fill);
+    int32_t a = PLMakeTempBlock(bytes.data(), 100);
+    ASSERT_LT(a, -kDynamicBase) << i;
+    if (i % 2 == 0) {
+      ASSERT_NE(PLPeekAddress(a, 100), nullptr);
+    } else {
+      live.push_back({a, fill});
+    }
+  }
+  for (const Live& l : live) {
+    uint8_t* m = PLPeekAddress(l.address, 100);
+    ASSERT_NE(m, nullptr);
+    for (int k = 0; k < 100; ++k) ASSERT_EQ(m[k], l.fill) << "temporary filled with " << int(l.fill);
+    for (uint8_t* other : memory) EXPECT_TRUE(m + 100 <= other || other + 100 <= m);
+    memory.push_back(m);
+  }
+  EXPECT_EQ(PLGetLastError().id, 0);
   PopPLProgramContext();
 }
 

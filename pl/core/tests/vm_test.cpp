@@ -73,7 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"StringConstantSize", "pushs \"Hello\"\n pushi 0\n muli\n addi", 6},
         IntCase{"PeekDuplicates", "pushi 41\n peeki 4\n addi\n addk -41", 41},
         IntCase{"CharToString", "pushb 65\n ctos\n inline 4", 65},
-        IntCase{"Alloca", "pushi 8\n alloca\n pushi 1234\n peeki 8\n sti\n ldi", 1234}),
+        IntCase{"Alloca", "pushi 8\n alloca\n pushi 1234\n peeki 8\n sti\n ldi", 1234},
+        IntCase{"TemporaryFromStackBytes",
+                "xres StrLength\n pushb 104\n pushb 105\n pushb 0\n tmpref 3\n xcall StrLength", 2},
+        IntCase{"EmptyTemporaryFromTheStack", "xres StrLength\n tmpref 0\n xcall StrLength", 0},
+        // "hello" stored into itself one character on: the text and the
+        // variable overlap.
+        IntCase{"StoreOfAnOverlappingText",
+                "reserve 260\n pushs \"hello\"\n stores 256 0 1\n refv 255 0 2\n stores 256 0 1\n"
+                " xres StrPos\n pushs \"ello\"\n refv 256 0 1\n xcall StrPos\n pushi 100\n muli\n"
+                " xres StrLength\n refv 256 0 1\n xcall StrLength\n addi",
+                104}),
     [](const ::testing::TestParamInfo<IntCase>& info) { return std::string(info.param.name); });
 
 TEST_F(VmTest, ConcatenationKeeps255Characters) {
@@ -82,6 +92,18 @@ TEST_F(VmTest, ConcatenationKeeps255Characters) {
   int32_t n = EvalInt("xres StrLength\n pushs \"" + a + "\"\n pushs \"" + b +
                       "\"\n concat\n xcall StrLength");
   EXPECT_EQ(n, 255);
+}
+
+TEST_F(VmTest, ShortResultsInSlotsThatHeldLongerTextsAreTerminated) {
+  // Long and short concatenations by turns: each short result reuses a
+  // temporary slot a long one filled before.
+  std::string body = "reserve 8\n pushi 12\n storei 0 1\n pushi 0\n storei 0 5\ntop:\n"
+                     " loadi 0 1\n pushi 0\n gti\n jf done\n loadi 0 5\n"
+                     " xres StrLength\n pushs \"" + std::string(200, 'x') + "\"\n pushs \"ab\"\n"
+                     " concat\n xcall StrLength\n addi\n"
+                     " xres StrLength\n pushs \"c\"\n pushs \"\"\n concat\n xcall StrLength\n addi\n"
+                     " storei 0 5\n decv 0 1\n jmp top\ndone:\n loadi 0 5";
+  EXPECT_EQ(EvalInt(body), 12 * (202 + 1));
 }
 
 TEST_F(VmTest, GlobalsPersistBetweenCallbacks) {

@@ -389,8 +389,9 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
       a.SetInt(DSGetCurDBID() >= 0 && DSKeyField(&key) == 1 ? key : -1);
       return true;
     }
-    case 9062:  // NewRecordWithIndex: the new entry's index, 0 on failure
-      a.SetInt(DSGetCurDBID() >= 0 && DSNewEntry() == 1 ? DSGetCursorIndex() : 0);
+    case 9062:  // NewRecordWithIndex: the new entry's index, -1 on failure
+      // Callers test for -1; cursors count from 1, so 0 would pass as an entry.
+      a.SetInt(DSGetCurDBID() >= 0 && DSNewEntry() == 1 ? DSGetCursorIndex() : -1);
       return true;
     case 9042: {  // GetFieldInteger
       int32_t v = 0;

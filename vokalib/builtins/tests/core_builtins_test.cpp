@@ -291,7 +291,7 @@ TEST_F(CoreBuiltinsTest, FieldsAreDescribedWrittenAndReadAndRecordsMadeAndDelete
   CallLong("CloseDb", {Long(db)});
   // Without a database every one of them fails.
   EXPECT_EQ(CallLong("GetKeyField"), -1);
-  EXPECT_EQ(CallLong("NewRecordWithIndex"), 0);
+  EXPECT_EQ(CallLong("NewRecordWithIndex"), -1);
   EXPECT_EQ(CallLong("EndDbUpdate"), 0);
 }
 

@@ -17,6 +17,8 @@
 #include "platform/windows.h"
 #include "vokalib/ds/ds_session.h"
 
+#include "addins/quadrel/tests/program/benzene_samples.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,39 +32,9 @@ namespace {
 
 constexpr int kHits = 20;
 
-const char kBenzeneR1[] =
-    "\n  quadrel\n\n  7  7  0  0  0  0  0  0  0  0999 V2000\n"
-    "    0.0000    1.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "    1.2124    0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "    1.2124   -0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "    0.0000   -1.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "   -1.2124   -0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "   -1.2124    0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "    0.0000    2.8000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "  1  2  2  0\n  2  3  1  0\n  3  4  2  0\n  4  5  1  0\n  5  6  2  0\n  6  1  1  0\n"
-    "  1  7  1  0\nM  RGP  1   7   1\nM  END\n";
+using quadrel_samples::kBenzeneR1;
 
-std::string BenzeneRecords(int count) {
-  std::ifstream in(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf");
-  std::stringstream all;
-  all << in.rdbuf();
-  std::string text = all.str(), out;
-  size_t pos = 0;
-  for (int taken = 0; taken < count && pos < text.size();) {
-    size_t end = text.find("$$$$\n", pos);
-    if (end == std::string::npos) break;
-    std::string record = text.substr(pos, end + 5 - pos);
-    pos = end + 5;
-    size_t smiles = record.find("<SMILES>");
-    size_t line = smiles == std::string::npos ? smiles : record.find('\n', smiles);
-    if (line == std::string::npos) continue;
-    std::string value = record.substr(line + 1, record.find('\n', line + 1) - line - 1);
-    if (value.find("c1ccccc1") == std::string::npos) continue;
-    out += record;
-    ++taken;
-  }
-  return out;
-}
+std::string BenzeneRecords(int count) { return quadrel_samples::BenzeneRecords(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf", count); }
 
 // A definition of two columns (ID and one R1 column) linked to MOL,
 // naming the substituent database (or none).

@@ -22,6 +22,8 @@
 #include "vokalib/store/postgres/postgres_connection.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
+#include "addins/quadrel/tests/program/benzene_samples.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,28 +44,7 @@ namespace {
 constexpr int32_t kMolField = 2;  // Root, ID, MOL, AMW, SMILES
 constexpr int kHits = 20;
 
-// The first records of the NCI sample whose SMILES holds a phenyl ring.
-std::string BenzeneRecords(int count) {
-  std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/testdata/molecules/nci-200.sdf");
-  std::stringstream all;
-  all << in.rdbuf();
-  std::string text = all.str(), out;
-  size_t pos = 0;
-  for (int taken = 0; taken < count && pos < text.size();) {
-    size_t end = text.find("$$$$\n", pos);
-    if (end == std::string::npos) break;
-    std::string record = text.substr(pos, end + 5 - pos);
-    pos = end + 5;
-    size_t smiles = record.find("<SMILES>");
-    size_t line = smiles == std::string::npos ? smiles : record.find('\n', smiles);
-    if (line == std::string::npos) continue;
-    std::string value = record.substr(line + 1, record.find('\n', line + 1) - line - 1);
-    if (value.find("c1ccccc1") == std::string::npos) continue;
-    out += record;
-    ++taken;
-  }
-  return out;
-}
+std::string BenzeneRecords(int count) { return quadrel_samples::BenzeneRecords(std::string(VOKA_SOURCE_ROOT) + "/testdata/molecules/nci-200.sdf", count); }
 
 struct Col {
   const char* name;
@@ -95,18 +76,24 @@ std::string Definition(std::vector<Col> cols = {{"ID", 1, 8, 128}, {"MOL", 2, 30
   return d;
 }
 
-// Benzene with R1 on one ring atom, as a molfile.
-const char kBenzeneR1[] =
-    "\n  quadrel\n\n  7  7  0  0  0  0  0  0  0  0999 V2000\n"
-    "    0.0000    1.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "    1.2124    0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "    1.2124   -0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "    0.0000   -1.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "   -1.2124   -0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "   -1.2124    0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "    0.0000    2.8000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
-    "  1  2  2  0\n  2  3  1  0\n  3  4  2  0\n  4  5  1  0\n  5  6  2  0\n  6  1  1  0\n"
-    "  1  7  1  0\nM  RGP  1   7   1\nM  END\n";
+using quadrel_samples::kBenzeneR1;
+
+// A program of the add-in's commands: CORE reads the molfile `core` (5169)
+// and sets it as the R-group core (13006), answering 1 when it did; TABLE
+// writes `xls` from the definition `sar` (13008) and answers its row
+// count; LASTERROR gives 13001's message id.
+std::string CoreTableProgram(const std::string& core, const std::string& xls, const std::string& sar) {
+  return "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
+         "proc CORE 4 1 result int 4\n"
+         "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
+         "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
+         "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
+         "proc TABLE 2 1 result int 4\n"
+         "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
+         "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
+         "proc LASTERROR 3 1 result int 4\n"
+         "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
+}
 
 // The records of a worksheet: number and data, CONTINUE records joined to
 // the record before them.
@@ -209,16 +196,7 @@ void QuadrelInTheProgram::WriteSubstituentTable(const std::vector<std::pair<std:
   std::string xls = Doc("substituents.xls");
   ASSERT_EQ(Start(db), 1);
 
-  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
-                        "proc CORE 4 1 result int 4\n"
-                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
-                        "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
-                        "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
-                        "proc TABLE 2 1 result int 4\n"
-                        "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
-                        "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
-                        "proc LASTERROR 3 1 result int 4\n"
-                        "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
+  std::string program = CoreTableProgram(core, xls, sar);
   std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
   ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
   ASSERT_EQ(pl::LoadPLProgramFromBytes("sarsubst", bytes.data(), bytes.size()), 1);
@@ -420,6 +398,22 @@ class QuadrelModuleInTheProgram : public QuadrelInTheProgram {
     QuadrelInTheProgram::SetUp();
     pl::PLSetProfileStringForTest("VOKA/PL", "BasePLStartup", VOKA_BASE_STARTUP_DIR);
   }
+  // A database of the benzene hits, each `copies` times, and an empty
+  // substituent database of the three fields the add-in uses.
+  void MakeBenzenesAndSubstituentDb(const std::string& db, const std::string& substituents, int copies) {
+    std::string sd = Doc("benzenes.sdf");
+    std::ofstream(sd) << BenzeneRecords(kHits);
+    std::string none = Doc("none.sdf");
+    std::ofstream(none) << "";
+    DSInit(10, nullptr);
+    std::string error;
+    ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, copies, "Sample", &error), 1) << error;
+    ASSERT_EQ(MakeSampleDatabase(substituents, {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}},
+                                 none, 1, "Substituents", &error),
+              1)
+        << error;
+    DSEnd();
+  }
   // Runs `routine` of QUADREL through 57 from a program of the test with
   // `path` as its argument: the text the routine left, or "FALSE".
   std::string CallRoutine(const std::string& routine, const std::string& path) {
@@ -522,21 +516,11 @@ TEST_F(QuadrelModuleInTheProgram, TheActiveDatabaseIsCopiedWithoutItsRecords) {
 // abbreviation shows in every row it stands in), and the next export finds
 // every one of them and registers nothing.
 TEST_F(QuadrelModuleInTheProgram, ANewSubstituentIsRegisteredOnceAndFoundByTheNextExport) {
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
   std::string db = Doc("benzenes.db");
   std::string substituents = Doc("substituents.db");
-  std::string none = Doc("none.sdf");
-  std::ofstream(none) << "";
-  DSInit(10, nullptr);
-  std::string error;
   // Each structure twice: every substituent stands in two rows.
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 2, "Sample", &error), 1) << error;
-  ASSERT_EQ(MakeSampleDatabase(substituents, {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}},
-                               none, 1, "Substituents", &error),
-            1)
-      << error;
-  DSEnd();
+  MakeBenzenesAndSubstituentDb(db, substituents, 2);
+  std::string error;
   std::string core = Doc("core.mol");
   std::ofstream(core, std::ios::binary) << kBenzeneR1;
   std::string definition = Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}});
@@ -553,16 +537,7 @@ TEST_F(QuadrelModuleInTheProgram, ANewSubstituentIsRegisteredOnceAndFoundByTheNe
   std::ofstream(sar, std::ios::binary) << definition;
   ASSERT_EQ(Start(db), 1);
   std::string xls = Doc("first.xls");
-  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
-                        "proc CORE 4 1 result int 4\n"
-                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
-                        "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
-                        "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
-                        "proc TABLE 2 1 result int 4\n"
-                        "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
-                        "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
-                        "proc LASTERROR 3 1 result int 4\n"
-                        "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
+  std::string program = CoreTableProgram(core, xls, sar);
   std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
   ASSERT_FALSE(bytes.empty()) << error;
   ASSERT_EQ(pl::LoadPLProgramFromBytes("sarfind", bytes.data(), bytes.size()), 1);
@@ -614,20 +589,10 @@ TEST_F(QuadrelModuleInTheProgram, ANewSubstituentIsRegisteredOnceAndFoundByTheNe
 // the same substituent database, each substituent is registered once
 // whichever R-group it stands at, and the footnote table lists them all.
 TEST_F(QuadrelModuleInTheProgram, ACoreWithTwoRgroupsFillsBothColumnsAndOneFootnoteTable) {
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
   std::string db = Doc("benzenes.db");
   std::string substituents = Doc("substituents.db");
-  std::string none = Doc("none.sdf");
-  std::ofstream(none) << "";
-  DSInit(10, nullptr);
+  MakeBenzenesAndSubstituentDb(db, substituents, 1);
   std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  ASSERT_EQ(MakeSampleDatabase(substituents, {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}},
-                               none, 1, "Substituents", &error),
-            1)
-      << error;
-  DSEnd();
   std::string core = Doc("core2.mol");
   std::ofstream(core, std::ios::binary)
       << "\n  quadrel\n\n  8  8  0  0  0  0  0  0  0  0999 V2000\n"
@@ -656,16 +621,7 @@ TEST_F(QuadrelModuleInTheProgram, ACoreWithTwoRgroupsFillsBothColumnsAndOneFootn
   std::ofstream(sar, std::ios::binary) << definition;
   ASSERT_EQ(Start(db), 1);
   std::string xls = Doc("two.xls");
-  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
-                        "proc CORE 4 1 result int 4\n"
-                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
-                        "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
-                        "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
-                        "proc TABLE 2 1 result int 4\n"
-                        "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
-                        "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
-                        "proc LASTERROR 3 1 result int 4\n"
-                        "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
+  std::string program = CoreTableProgram(core, xls, sar);
   std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
   ASSERT_FALSE(bytes.empty()) << error;
   ASSERT_EQ(pl::LoadPLProgramFromBytes("sartwo", bytes.data(), bytes.size()), 1);
@@ -768,16 +724,7 @@ TEST_F(QuadrelModuleInTheProgram, ARemoteSubstituentDatabaseStopsTheExportWith81
   std::string sar = Doc("remote.sar");
   std::ofstream(sar, std::ios::binary) << definition;
   std::string xls = Doc("remote.xls");
-  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
-                        "proc CORE 4 1 result int 4\n"
-                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
-                        "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
-                        "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
-                        "proc TABLE 2 1 result int 4\n"
-                        "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
-                        "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
-                        "proc LASTERROR 3 1 result int 4\n"
-                        "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
+  std::string program = CoreTableProgram(core, xls, sar);
   std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
   ASSERT_FALSE(bytes.empty()) << error;
   ASSERT_EQ(pl::LoadPLProgramFromBytes("sarremote", bytes.data(), bytes.size()), 1);

@@ -97,6 +97,10 @@ void GetSketchBoundingBox(int32_t s, double* l, double* t, double* r, double* b)
   host::GetSketchBoundingBox(g_callback, s, l, t, r, b);
 }
 int32_t GetSkObjType(int32_t o) { return IntCall(3000, {&o}); }
+void GetSkObjBox(int32_t o, double* l, double* t, double* r, double* b) {
+  *l = *t = *r = *b = 0.0;
+  NoCall(3002, {&o, l, t, r, b});
+}
 void SetSkObjPenWidth(int32_t o, int32_t w) { NoCall(3003, {&o, &w}); }
 void SetSkObjPenColor(int32_t o, int32_t r, int32_t g, int32_t b) { NoCall(3005, {&o, &r, &g, &b}); }
 

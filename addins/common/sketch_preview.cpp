@@ -62,6 +62,10 @@ int DrawSketchPreview(XILCallbackProc host, HWND window, int32_t sketch, bool fi
                       bool* pictureWritten) {
   if (pictureWritten != nullptr) *pictureWritten = false;
   if (window == 0) return 0;
+  // The window paints itself first: drawn from the parent's WM_PAINT, the
+  // picture would otherwise be painted over when the window's own paint
+  // comes after it.
+  UpdateWindow(window);
   HDC dc = GetDC(window);
   RECT client;
   GetClientRect(window, &client);

@@ -17,7 +17,8 @@ using SketchBoxStep = void (*)(XILCallbackProc host, int32_t sketch, double* lef
 void HostSketchBoundingBox(XILCallbackProc host, int32_t sketch, double* left, double* top, double* right,
                            double* bottom);
 
-// 0 without drawing when the window is null, else 1. The window is filled
+// 0 without drawing when the window is null, else 1. The window first
+// paints what it still has to paint, then is filled
 // and framed; a sketch other than 0 is drawn when the host writes its
 // picture, which *pictureWritten (when given) tells. With fit, a sketch
 // without width or height (one atom, a straight chain) keeps its size on

@@ -58,10 +58,12 @@ void CXILAddInApp::CallHost(HostCall& call, int32_t number) {
   call.Make(hostCallback, number);
 }
 
-void CXILAddInApp::SetHostCursorMode(int32_t mode) {
+void CXILAddInApp::SetHostCursorMode(int32_t mode) { SetHostCursorMode(hostCallback, mode); }
+
+void CXILAddInApp::SetHostCursorMode(XILCallbackProc host, int32_t mode) {
   HostCall call;
   call.Int(0, mode);
-  CallHost(call, kSetHostCursorMode);
+  call.Make(host, kSetHostCursorMode);
 }
 
 void CXILAddInApp::BeginBusy() {

@@ -41,6 +41,8 @@ class CXILAddInApp {
   // Cursor mode of the host (0 normal, 1 wait, 2 cross, 3 next wait frame,
   // 4 normal with changes left allowed).
   void SetHostCursorMode(int32_t mode);
+  // The same call through a given callback, for code outside the application.
+  static void SetHostCursorMode(XILCallbackProc host, int32_t mode);
 
   void OpenStatusWindow();
   void SetStatusLine(int line, const char* text);

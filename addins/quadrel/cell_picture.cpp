@@ -40,15 +40,23 @@ void CCellPicture::Place(int32_t piece) {
   int32_t units = GetUnits();
   SetUnits(3);
   const Box before = BoxOf(sketch_);
-  const Box p = BoxOf(piece);
   int32_t object = PasteMolInSketch(piece, sketch_);
   if (object > 0) {
     SetSketchMode(sketch_, 1003);
+    // The piece's edges as pasted: a text object is laid out only once it
+    // lies in the sketch, so the box of the piece's own sketch may still
+    // be empty.
+    Box p;
+    GetSkObjBox(object, &p.left, &p.top, &p.right, &p.bottom);
     // The first piece at the origin, each further one to the right of what
-    // is there, centred on its height.
+    // is there, centred on its height. Centred from the top of what is
+    // there: a taller piece placed earlier reaches above the origin, and a
+    // later one would otherwise sit low.
     bool empty = before.right == 0 && before.left == 0;
     double left = empty ? 0 : (before.right - before.left) + spacing_;
-    double top = before.bottom == 0 && before.top == 0 ? 0 : ((before.bottom - before.top) - (p.bottom - p.top)) / 2;
+    double top = before.bottom == 0 && before.top == 0
+                     ? 0
+                     : before.top + ((before.bottom - before.top) - (p.bottom - p.top)) / 2;
     if (app_ != nullptr) {
       HostCall move;
       move.Int(0, object);

@@ -1,6 +1,8 @@
 // The add-in's host calls and its database selection; see the header.
 #include "addins/quadrel/host_calls.h"
 
+#include "addins/quadrel/structure/host_intrinsics.h"
+
 #include <cstring>
 #include <vector>
 
@@ -73,19 +75,11 @@ bool CQuadrelHost::SwitchToDb(int32_t db) {
 // ---- Run time and host services
 
 const uint8_t* CQuadrelHost::GetPLBufferData(int32_t buffer, int32_t* size) {
-  HostCall call;
-  int32_t bytes = 0;
-  call.Int(0, buffer);
-  call.Ref(1, &bytes);
-  call.PointerResult();
-  CallHost(call, -2);
-  *size = bytes;
-  return static_cast<const uint8_t*>(call.pointerResult);
+  return host::GetPLBufferData(hostCallback, buffer, size);
 }
 
 bool CQuadrelHost::QELUserInterrupt() {
-  HostCall call;
-  return CallBool(43, call);
+  return host::QELUserInterrupt(hostCallback);
 }
 
 int32_t CQuadrelHost::CreateBuffer(int32_t size) {
@@ -95,9 +89,7 @@ int32_t CQuadrelHost::CreateBuffer(int32_t size) {
 }
 
 void CQuadrelHost::DeleteBuffer(int32_t buffer) {
-  HostCall call;
-  call.Int(0, buffer);
-  CallHost(call, 50);
+  host::DeleteBuffer(hostCallback, buffer);
 }
 
 int32_t CQuadrelHost::FileSize(const char* file) {
@@ -107,24 +99,13 @@ int32_t CQuadrelHost::FileSize(const char* file) {
 }
 
 bool CQuadrelHost::CallPLRoutine(const char* module, const char* routine, std::string* argument) {
-  char text[kTextSize] = {0};
-  std::strncpy(text, argument->c_str(), kTextSize - 1);
-  HostCall call;
-  call.Str(0, module);
-  call.Str(1, routine);
-  call.Int(2, kTextSize - 1);
-  call.Ref(3, text);
-  bool ok = CallBool(57, call);
-  *argument = TextFrom(text);
-  return ok;
+  return host::CallPLRoutine(hostCallback, module, routine, argument);
 }
 
 // ---- Sketches, molecules, units
 
 void CQuadrelHost::DeleteSketch(int32_t sketch) {
-  HostCall call;
-  call.Int(0, sketch);
-  CallHost(call, 2001);
+  host::DeleteSketch(hostCallback, sketch);
 }
 
 bool CQuadrelHost::WriteSketchFile(const char* file, int32_t sketch) {
@@ -135,34 +116,20 @@ bool CQuadrelHost::WriteSketchFile(const char* file, int32_t sketch) {
 }
 
 int32_t CQuadrelHost::WriteSystemMetafileToBuffer(int32_t sketch, int32_t* size) {
-  HostCall call;
-  *size = 0;
-  call.Int(0, sketch);
-  call.Ref(1, size);
-  return CallInt(2067, call);
+  return host::WriteSystemMetafileToBuffer(hostCallback, sketch, size);
 }
 
 void CQuadrelHost::GetSketchBoundingBox(int32_t sketch, double* left, double* top, double* right,
                                         double* bottom) {
-  HostCall call;
-  *left = *top = *right = *bottom = 0.0;
-  call.Int(0, sketch);
-  call.Ref(1, left);
-  call.Ref(2, top);
-  call.Ref(3, right);
-  call.Ref(4, bottom);
-  CallHost(call, 2071);
+  host::GetSketchBoundingBox(hostCallback, sketch, left, top, right, bottom);
 }
 
 void CQuadrelHost::SetUnits(int32_t mode) {
-  HostCall call;
-  call.Int(0, mode);
-  CallHost(call, 4000);
+  host::SetUnits(hostCallback, mode);
 }
 
 int32_t CQuadrelHost::GetUnits() {
-  HostCall call;
-  return CallInt(4001, call);
+  return host::GetUnits(hostCallback);
 }
 
 std::string CQuadrelHost::GetVOKADirectoryPath(int32_t code) {
@@ -175,9 +142,7 @@ std::string CQuadrelHost::GetVOKADirectoryPath(int32_t code) {
 }
 
 void CQuadrelHost::DeleteMol(int32_t mol) {
-  HostCall call;
-  call.Int(0, mol);
-  CallHost(call, 5002);
+  host::DeleteMol(hostCallback, mol);
 }
 
 bool CQuadrelHost::GetMolChiral(int32_t mol) {
@@ -187,71 +152,41 @@ bool CQuadrelHost::GetMolChiral(int32_t mol) {
 }
 
 void CQuadrelHost::SetMolChiral(int32_t mol, bool chiral) {
-  HostCall call;
-  call.Int(0, mol);
-  call.Bool(1, chiral);
-  CallHost(call, 5012);
+  host::SetMolChiral(hostCallback, mol, chiral);
 }
 
 int32_t CQuadrelHost::GetAtomTypeFromSymbol(const char* symbol) {
-  HostCall call;
-  call.Str(0, symbol);
-  return CallInt(5029, call);
+  return host::GetAtomTypeFromSymbol(hostCallback, symbol);
 }
 
 void CQuadrelHost::LayoutRxn(int32_t rxn, bool standardBonds, double bondLength) {
-  HostCall call;
-  call.Int(0, rxn);
-  call.Bool(1, standardBonds);
-  call.Real(2, bondLength);
-  call.Real(3, 0.0);
-  call.Real(4, 0.0);
-  call.Real(5, 0.0);
-  call.Real(6, 0.0);
-  CallHost(call, 5090);
+  host::LayoutRxn(hostCallback, rxn, standardBonds, bondLength, 0.0, 0.0, 0.0, 0.0);
 }
 
 void CQuadrelHost::LayoutMol(int32_t mol, double bondLength) {
-  HostCall call;
-  call.Int(0, mol);
-  call.Real(1, bondLength);
-  CallHost(call, 5092);
+  host::LayoutMol(hostCallback, mol, bondLength);
 }
 
 void CQuadrelHost::SetDefaultMolFont(const char* face, int32_t size, int32_t style) {
-  HostCall call;
-  call.Str(0, face);
-  call.Int(1, size);
-  call.Int(2, style);
-  CallHost(call, 8067);
+  host::SetDefaultMolFont(hostCallback, face, size, style);
 }
 
 // ---- Databases
 
 int32_t CQuadrelHost::OpenDb(const char* path) {
-  HostCall call;
-  call.Str(0, path);
-  return CallInt(9000, call);
+  return host::OpenDb(hostCallback, path);
 }
 
 int32_t CQuadrelHost::GetIdFromDbName(const char* name) {
-  HostCall call;
-  call.Str(0, name);
-  return CallInt(8074, call);
+  return host::GetIdFromDbName(hostCallback, name);
 }
 
 std::string CQuadrelHost::GetActiveDbName() {
-  HostCall call;
-  char text[kTextSize] = {0};
-  call.StrResult(text);
-  CallHost(call, 8076);
-  return TextFrom(text);
+  return host::GetActiveDbName(hostCallback);
 }
 
 bool CQuadrelHost::PushDb(int32_t db) {
-  HostCall call;
-  call.Int(0, db);
-  return CallBool(9002, call);
+  return host::PushDb(hostCallback, db);
 }
 
 void CQuadrelHost::PopDb() {
@@ -261,17 +196,14 @@ void CQuadrelHost::PopDb() {
 
 void CQuadrelHost::CloseDb(int32_t db) {
   if (db == currentDb && currentDb != homeDb) RestoreDb();
-  HostCall call;
-  call.Int(0, db);
-  CallHost(call, 9001);
+  host::CloseDb(hostCallback, db);
 }
 
 // ---- Database calls
 
 bool CQuadrelHost::IsDbLocal(int32_t db) {
   if (!SelectDb(db)) return false;
-  HostCall call;
-  return CallBool(8075, call);
+  return host::IsDbLocal(hostCallback);
 }
 
 bool CQuadrelHost::GetFieldInfo(int32_t db, int32_t field, std::string* name, int32_t* type,
@@ -328,9 +260,7 @@ std::string CQuadrelHost::GetFieldPathName(int32_t db, int32_t field) {
 
 int32_t CQuadrelHost::GetFieldFromPathName(int32_t db, const char* path) {
   if (!SelectDb(db)) return HostIntPreset(9014);
-  HostCall call;
-  call.Str(0, path);
-  return CallInt(9014, call);
+  return host::GetFieldFromPathName(hostCallback, path);
 }
 
 bool CQuadrelHost::SetCursorContext(int32_t db, int32_t field) {

@@ -1,6 +1,8 @@
 // The add-in's calls of host intrinsics: one wrapper per number, each with
 // the result preset that stands for failure when the host leaves the result
 // alone, and the database selection that comes before every database call.
+// Numbers the add-in's libraries call too are made by the shared wrappers
+// (host_intrinsics.h) through the callback of the running intrinsic call.
 // Every call builds its own call record (HostCall), so a host call that runs
 // PL code calling back into the add-in cannot spoil the record of the call
 // around it.

@@ -5,6 +5,9 @@
 // named in the header.
 #include "addins/quadrel/structure/host_calls_seam.h"
 
+#include "addins/common/xil_addin_app.h"
+#include "addins/quadrel/structure/host_intrinsics.h"
+
 #include "platform/profile.h"
 
 #include <cstring>
@@ -74,7 +77,7 @@ void SetAddInServices(const AddInServices& services) { g_services = services; }
 
 int32_t CreateSketch() { return IntCall(2000, {}); }
 int32_t PasteMolInSketch(int32_t m, int32_t s) { return IntCall(5009, {&m, &s}); }
-void DeleteSketch(int32_t s) { NoCall(2001, {&s}); }
+void DeleteSketch(int32_t s) { host::DeleteSketch(g_callback, s); }
 int32_t GetTotalSkObjs(int32_t s) { return IntCall(2026, {&s}); }
 int32_t GetSkObjId(int32_t s, int32_t i) { return IntCall(2027, {&s, &i}); }
 void DeleteSkObj(int32_t o) { NoCall(2028, {&o}); }
@@ -87,36 +90,32 @@ void CollectSkObj(int32_t o, int32_t c) { NoCall(2058, {&o, &c}); }
 void CopySkCollectionToSelected(int32_t s, int32_t c) { NoCall(2061, {&s, &c}); }
 void CopySelectedToSkCollection(int32_t s, int32_t c) { NoCall(2062, {&s, &c}); }
 void SetSketchMode(int32_t s, int32_t m) { NoCall(2064, {&s, &m}); }
-int32_t WriteSystemMetafileToBuffer(int32_t s, int32_t* size) { return IntCall(2067, {&s, size}); }
+int32_t WriteSystemMetafileToBuffer(int32_t s, int32_t* size) {
+  return host::WriteSystemMetafileToBuffer(g_callback, s, size);
+}
 void GetSketchBoundingBox(int32_t s, double* l, double* t, double* r, double* b) {
-  NoCall(2071, {&s, l, t, r, b});
+  host::GetSketchBoundingBox(g_callback, s, l, t, r, b);
 }
 int32_t GetSkObjType(int32_t o) { return IntCall(3000, {&o}); }
+void GetSkObjBox(int32_t o, double* l, double* t, double* r, double* b) {
+  *l = *t = *r = *b = 0.0;
+  NoCall(3002, {&o, l, t, r, b});
+}
 void SetSkObjPenWidth(int32_t o, int32_t w) { NoCall(3003, {&o, &w}); }
 void SetSkObjPenColor(int32_t o, int32_t r, int32_t g, int32_t b) { NoCall(3005, {&o, &r, &g, &b}); }
 
-void SetUnits(int32_t m) { NoCall(4000, {&m}); }
-int32_t GetUnits() { return IntCall(4001, {}); }
-void SetHostCursorMode(int32_t m) { NoCall(4044, {&m}); }
-bool QELUserInterrupt() { return BoolCall(43, {}); }
-void DeleteBuffer(int32_t b) { NoCall(50, {&b}); }
+void SetUnits(int32_t m) { host::SetUnits(g_callback, m); }
+int32_t GetUnits() { return host::GetUnits(g_callback); }
+void SetHostCursorMode(int32_t m) { CXILAddInApp::SetHostCursorMode(g_callback, m); }
+bool QELUserInterrupt() { return host::QELUserInterrupt(g_callback); }
+void DeleteBuffer(int32_t b) { host::DeleteBuffer(g_callback, b); }
 const uint8_t* GetPLBufferData(int32_t buffer, int32_t* size) {
-  void* data = nullptr;
-  *size = 0;
-  XILArgs record{};
-  record.args[0] = &buffer;
-  record.args[1] = size;
-  record.result = &data;
-  if (g_callback) g_callback(&record, -2);
-  return static_cast<const uint8_t*>(data);
+  return host::GetPLBufferData(g_callback, buffer, size);
 }
 
-void DeleteMol(int32_t m) { NoCall(5002, {&m}); }
+void DeleteMol(int32_t m) { host::DeleteMol(g_callback, m); }
 int32_t GetMolIdOfSkObj(int32_t o) { return IntCall(5008, {&o}); }
-void SetMolChiral(int32_t m, bool c) {
-  int32_t v = c ? 1 : 0;
-  NoCall(5012, {&m, &v});
-}
+void SetMolChiral(int32_t m, bool c) { host::SetMolChiral(g_callback, m, c); }
 void DeleteAtom(int32_t a) { NoCall(5014, {&a}); }
 int32_t GetTotalAtoms(int32_t m) { return IntCall(5017, {&m}); }
 int32_t GetAtomId(int32_t m, int32_t i) { return IntCall(5018, {&m, &i}); }
@@ -129,7 +128,7 @@ void SetBondTopology(int32_t b, int32_t t) { NoCall(5025, {&b, &t}); }
 int32_t GetAtomType(int32_t a) { return IntCall(5026, {&a}); }
 void SetAtomType(int32_t a, int32_t t) { NoCall(5027, {&a, &t}); }
 std::string GetAtomSymbolFromType(int32_t t) { return StrCall(5028, {&t}); }
-int32_t GetAtomTypeFromSymbol(const char* s) { return IntCall(5029, {const_cast<char*>(s)}); }
+int32_t GetAtomTypeFromSymbol(const char* s) { return host::GetAtomTypeFromSymbol(g_callback, s); }
 int32_t GetAtomTotalBonds(int32_t a) { return IntCall(5030, {&a}); }
 int32_t GetAtomBondIds(int32_t a, int32_t i) { return IntCall(5031, {&a, &i}); }
 double GetAtomRealMass(int32_t a) { return RealCall(5032, {&a}); }
@@ -191,14 +190,13 @@ void CollectAlpha(int32_t m, int32_t c, bool atoms, bool bonds) {
 }
 void SelectChemGroup(int32_t atom, int32_t bond) { NoCall(5123, {&atom, &bond}); }
 
-void LayoutMol(int32_t m, double length) { NoCall(5092, {&m, &length}); }
+void LayoutMol(int32_t m, double length) { host::LayoutMol(g_callback, m, length); }
 void LayoutRxn(int32_t r, bool standard, double length, double left, double top, double right, double bottom) {
-  int32_t s = standard ? 1 : 0;
-  NoCall(5090, {&r, &s, &length, &left, &top, &right, &bottom});
+  host::LayoutRxn(g_callback, r, standard, length, left, top, right, bottom);
 }
 void SetSketchDisplayHydrogens(int32_t s, int32_t m) { NoCall(5147, {&s, &m}); }
 void SetDefaultMolFont(const char* face, int32_t size, int32_t style) {
-  NoCall(8067, {const_cast<char*>(face), &size, &style});
+  host::SetDefaultMolFont(g_callback, face, size, style);
 }
 
 void DeleteRGroup(int32_t g) { NoCall(5098, {&g}); }
@@ -239,41 +237,33 @@ int32_t GetCorrespondingAtomId(int32_t h, int32_t q, int32_t a) { return IntCall
 
 int32_t RefreshActiveDbId() {
   if (g_services.refreshActiveDbId) return g_services.refreshActiveDbId();
-  char name[pl::kStringResultSize] = "";
-  Call(8076, {}, name);
-  name[sizeof name - 1] = 0;
-  return IntCall(8074, {name});
+  std::string name = host::GetActiveDbName(g_callback);
+  return host::GetIdFromDbName(g_callback, name.c_str());
 }
 bool SwitchToDb(int32_t db) {
   if (g_services.switchToDb) return g_services.switchToDb(db);
   if (db == RefreshActiveDbId()) return true;
-  return BoolCall(9002, {&db});
+  return host::PushDb(g_callback, db);
 }
 int32_t GetFieldFromPathName(const char* path) {
   if (g_services.getFieldFromPathName) return g_services.getFieldFromPathName(path);
-  return IntCall(9014, {const_cast<char*>(path)});
+  return host::GetFieldFromPathName(g_callback, path);
 }
 bool IsDbLocal() {
   if (g_services.isDbLocal) return g_services.isDbLocal();
-  return BoolCall(8075, {});
+  return host::IsDbLocal(g_callback);
 }
 int32_t OpenDb(const char* path) {
   if (g_services.openDb) return g_services.openDb(path);
-  return IntCall(9000, {const_cast<char*>(path)});
+  return host::OpenDb(g_callback, path);
 }
 void CloseDb(int32_t db) {
   if (g_services.closeDb) return g_services.closeDb(db);
-  NoCall(9001, {&db});
+  host::CloseDb(g_callback, db);
 }
 bool CallPLRoutine(const char* module, const char* routine, std::string* argument) {
   if (g_services.callPLRoutine) return g_services.callPLRoutine(module, routine, argument);
-  char text[256] = "";
-  std::strncpy(text, argument->c_str(), 255);
-  int32_t size = 255;
-  bool ok = BoolCall(57, {const_cast<char*>(module), const_cast<char*>(routine), &size, text});
-  text[255] = 0;
-  *argument = text;
-  return ok;
+  return host::CallPLRoutine(g_callback, module, routine, argument);
 }
 
 void ReportError(int16_t category, int32_t id, bool withHelp, int32_t severity) {

@@ -42,6 +42,8 @@ void SetSketchMode(int32_t sketch, int32_t mode);
 int32_t WriteSystemMetafileToBuffer(int32_t sketch, int32_t* size);
 void GetSketchBoundingBox(int32_t sketch, double* left, double* top, double* right, double* bottom);
 int32_t GetSkObjType(int32_t object);
+// The box of one object of a sketch; all zeros when the host does not answer.
+void GetSkObjBox(int32_t object, double* left, double* top, double* right, double* bottom);
 void SetSkObjPenWidth(int32_t object, int32_t width);
 void SetSkObjPenColor(int32_t object, int32_t red, int32_t green, int32_t blue);
 

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,65 @@ TEST_F(HostCalls, NestedCallsKeepTheirOwnRecords) {
   int32_t value = 0;
   EXPECT_TRUE(app.GetFieldInteger(1, 5, &value));
   EXPECT_EQ(value, 17);
+}
+
+// The application and its libraries share one wrapper per host call but
+// not the callback: the application calls through the callback of its
+// running intrinsic call, the libraries through the pending one.
+std::vector<int32_t> g_pendingCalls;
+void PendingRecorder(XILArgs*, int32_t number) { g_pendingCalls.push_back(number); }
+
+TEST_F(HostCalls, SharedCallsGoThroughTheCallerOwnCallback) {
+  struct Case {
+    int32_t number;
+    std::function<void(CQuadrelApp&)> member;
+    std::function<void()> library;
+  };
+  double l = 0, t = 0, r = 0, b = 0;
+  int32_t size = 0;
+  const Case cases[] = {
+      {2001, [](CQuadrelApp& a) { a.DeleteSketch(7); }, [] { quadrel::DeleteSketch(7); }},
+      {4000, [](CQuadrelApp& a) { a.SetUnits(3); }, [] { quadrel::SetUnits(3); }},
+      {4001, [](CQuadrelApp& a) { a.GetUnits(); }, [] { quadrel::GetUnits(); }},
+      {5002, [](CQuadrelApp& a) { a.DeleteMol(7); }, [] { quadrel::DeleteMol(7); }},
+      {5012, [](CQuadrelApp& a) { a.SetMolChiral(7, false); }, [] { quadrel::SetMolChiral(7, false); }},
+      {5029, [](CQuadrelApp& a) { a.GetAtomTypeFromSymbol("X"); }, [] { quadrel::GetAtomTypeFromSymbol("X"); }},
+      {5090, [](CQuadrelApp& a) { a.LayoutRxn(7, true, 0.4); },
+       [] { quadrel::LayoutRxn(7, true, 0.4, 0, 0, 0, 0); }},
+      {5092, [](CQuadrelApp& a) { a.LayoutMol(7, 0.4); }, [] { quadrel::LayoutMol(7, 0.4); }},
+      {8067, [](CQuadrelApp& a) { a.SetDefaultMolFont("Arial", 80, 0); },
+       [] { quadrel::SetDefaultMolFont("Arial", 80, 0); }},
+      {-2, [&](CQuadrelApp& a) { a.GetPLBufferData(7, &size); }, [&] { quadrel::GetPLBufferData(7, &size); }},
+      {43, [](CQuadrelApp& a) { a.QELUserInterrupt(); }, [] { quadrel::QELUserInterrupt(); }},
+      {50, [](CQuadrelApp& a) { a.DeleteBuffer(7); }, [] { quadrel::DeleteBuffer(7); }},
+      {2067, [&](CQuadrelApp& a) { a.WriteSystemMetafileToBuffer(7, &size); },
+       [&] { quadrel::WriteSystemMetafileToBuffer(7, &size); }},
+      {2071, [&](CQuadrelApp& a) { a.GetSketchBoundingBox(7, &l, &t, &r, &b); },
+       [&] { quadrel::GetSketchBoundingBox(7, &l, &t, &r, &b); }},
+  };
+  quadrel::SetPendingHostCallback(PendingRecorder);
+  for (const Case& c : cases) {
+    host.calls.clear();
+    g_pendingCalls.clear();
+    c.member(app);
+    EXPECT_EQ(host.calls, std::vector<int32_t>{c.number}) << c.number;
+    EXPECT_TRUE(g_pendingCalls.empty()) << c.number;
+    host.calls.clear();
+    c.library();
+    EXPECT_TRUE(host.calls.empty()) << c.number;
+    EXPECT_EQ(g_pendingCalls, std::vector<int32_t>{c.number}) << c.number;
+  }
+  // Outside an intrinsic call the application has no callback: its calls
+  // keep their presets and reach no host, whatever the libraries were left.
+  app.hostCallback = nullptr;
+  host.calls.clear();
+  g_pendingCalls.clear();
+  EXPECT_EQ(app.GetUnits(), -1);
+  app.GetSketchBoundingBox(7, &l, &t, &r, &b);
+  EXPECT_EQ(r, 0.0);
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_TRUE(g_pendingCalls.empty());
+  quadrel::SetPendingHostCallback(nullptr);
 }
 
 TEST(QuadrelModule, ArgsResourceDescribesTheNineteenIntrinsics) {

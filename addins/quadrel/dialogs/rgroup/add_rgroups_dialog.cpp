@@ -39,10 +39,7 @@ INT_PTR CAddRgroupsDlg::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
       if (query_ != 0) {
         BusyScope busy(app_);
         app_.SetDefaultMolFont("Arial", 80, 0);
-        // The frame paints itself first, so the picture stays on top.
-        HWND frame = GetDlgItem(hwnd, kQuery);
-        UpdateWindow(frame);
-        app_.DrawSketchPreview(frame, query_, true, 34);
+        app_.DrawSketchPreview(GetDlgItem(hwnd, kQuery), query_, true, 34);
       }
       return TRUE;
     case WM_COMMAND:

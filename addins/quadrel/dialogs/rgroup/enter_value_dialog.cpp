@@ -97,10 +97,7 @@ INT_PTR CEnterSubstValueDlg::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
       DefWindowProcA(hwnd, msg, 0, 0);
       if (sketch_ != 0) {
         app_.SetDefaultMolFont("Arial", 80, 0);
-        // The frame paints itself first, so the picture stays on top.
-        HWND frame = GetDlgItem(hwnd, kSketch);
-        UpdateWindow(frame);
-        app_.DrawSketchPreview(frame, sketch_, fit_, 34);
+        app_.DrawSketchPreview(GetDlgItem(hwnd, kSketch), sketch_, fit_, 34);
       }
       return TRUE;
     case WM_COMMAND:

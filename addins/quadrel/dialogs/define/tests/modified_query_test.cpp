@@ -124,6 +124,53 @@ TEST_F(ModifiedQuery, CancellingAfterDoNotDisplayStillWritesZero) {
   EXPECT_NE(reasons.find("text.\r* the Search menu option \"Allow H"), std::string::npos) << reasons;
 }
 
+// The dark and the white pixels inside a frame control of the dialog, its
+// border left out.
+struct Ink {
+  int dark = 0, white = 0, all = 0;
+};
+Ink InkInside(HWND dlg, int id) {
+  HWND frame = GetDlgItem(dlg, id);
+  RECT r{};
+  GetClientRect(frame, &r);
+  HDC dc = GetDC(frame);
+  Ink ink;
+  for (int y = r.top + 3; y < r.bottom - 3; ++y)
+    for (int x = r.left + 3; x < r.right - 3; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      ++ink.all;
+      if (GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96) ++ink.dark;
+      if (c == RGB(255, 255, 255)) ++ink.white;
+    }
+  ReleaseDC(frame, dc);
+  return ink;
+}
+
+TEST_F(ModifiedQuery, BothQueriesAreDrawnInsideTheirFrames) {
+  g_local = true;
+  int32_t query = Query();
+  Ink original, modified;
+  VokaAgentWhenWindow("#32770", "Modified Query Structure", [&](HWND dlg) {
+    // A full paint, the frames as invalid as the dialog, as when it is
+    // shown or uncovered: the frames' own paint must not cover the
+    // pictures.
+    RedrawWindow(dlg, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    original = InkInside(dlg, 237);
+    modified = InkInside(dlg, 239);
+    if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+      mkdir(keep, 0755);
+      VokaWriteWindowPng(dlg, (std::string(keep) + "/modified_query_previews.png").c_str());
+    }
+    SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(quadrel::ModifyQueryWithConfirmation(app, query, false, true), -1);
+  // Ring bonds and labels on the preview's white ground, in both frames.
+  for (const Ink& ink : {original, modified}) {
+    EXPECT_GT(ink.dark, 50);
+    EXPECT_GT(ink.white, ink.all / 2);
+  }
+}
+
 TEST_F(ModifiedQuery, WithoutTheDialogTheModifiedCopyIsReturned) {
   WritePrivateProfileString("VOKA SAR Table 2.0", "DisplayModifiedQuery", "0", profile.c_str());
   int32_t query = Query();

@@ -330,9 +330,9 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   } else {
     size_t start = 0;
     while (start <= s.size()) {
-      size_t end = s.find('\n', start);
+      // A line ends at CR, LF or CR LF alike.
+      size_t end = s.find_first_of("\r\n", start);
       std::string para = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      if (!para.empty() && para.back() == '\r') para.pop_back();
       para = expand(para);
       if ((format & DT_WORDBREAK) && box_w > 0) {
         std::string cur;
@@ -358,7 +358,7 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
         lines.push_back(para);
       }
       if (end == std::string::npos) break;
-      start = end + 1;
+      start = end + (s[end] == '\r' && end + 1 < s.size() && s[end + 1] == '\n' ? 2 : 1);
     }
   }
   int total_h = line_h * int(lines.size());

@@ -268,6 +268,29 @@ TEST(FontText, DrawTextCentresASingleLine) {
   DeleteObject(f);
 }
 
+// CR, LF and CR LF each end a line: texts joined with a bare carriage
+// return (the add-ins' explanations) show one reason a line.
+TEST(FontText, DrawTextBreaksLinesAtCarriageReturnsAndLineFeeds) {
+  Surface s(10, 10);
+  struct Case {
+    const char* text;
+    int lines;
+  };
+  const Case cases[] = {{"one", 1}, {"one\rtwo", 2}, {"one\ntwo", 2}, {"one\r\ntwo", 2},
+                        {"one\r\rtwo", 3}, {"one\n\rtwo", 3}, {"one\r", 2}};
+  RECT line = {0, 0, 0, 0};
+  DrawTextA(s.dc(), "one", -1, &line, DT_CALCRECT);
+  ASSERT_GT(line.bottom, 0);
+  for (const Case& c : cases) {
+    RECT r = {0, 0, 0, 0};
+    DrawTextA(s.dc(), c.text, -1, &r, DT_CALCRECT);
+    EXPECT_EQ(r.bottom, c.lines * line.bottom) << c.lines;
+    RECT single = {0, 0, 0, 0};
+    DrawTextA(s.dc(), c.text, -1, &single, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(single.bottom, line.bottom);
+  }
+}
+
 TEST(FontText, GetFontDataTellsTrueTypeFromRaster) {
   Surface s(10, 10);
   HFONT f = Font("Arial", -12);

@@ -1,5 +1,7 @@
 #include "cursor_picture.h"
 
+#include "dib_pixel.h"
+
 #include "platform/byte_order.h"
 #include "platform/resources.h"
 
@@ -44,23 +46,8 @@ bool DecodeCursorPicture(const uint8_t* data, size_t size, VokaCursorPicture* ou
     for (int32_t x = 0; x < width; ++x) {
       bool transparent = (ar[x / 8] >> (7 - x % 8)) & 1;
       // The XOR pixel's brightness: light pixels are white, dark black.
-      int r = 0, g = 0, b = 0;
-      if (bits <= 8) {
-        int per_byte = 8 / bits;
-        int shift = (per_byte - 1 - x % per_byte) * bits;
-        int index = (xr[x / per_byte] >> shift) & ((1 << bits) - 1);
-        if (static_cast<size_t>(4 * index + 3) < table) {
-          b = palette[4 * index];
-          g = palette[4 * index + 1];
-          r = palette[4 * index + 2];
-        }
-      } else {
-        const uint8_t* p = xr + static_cast<size_t>(x) * (bits / 8);
-        b = p[0];
-        g = p[1];
-        r = p[2];
-      }
-      bool light = r * 3 + g * 6 + b > 10 * 128;
+      DibColor c = DibRowPixel(xr, x, bits, palette, table);
+      bool light = c.r * 3 + c.g * 6 + c.b > 10 * 128;
       uint8_t v = transparent ? (light ? 3 : 0) : (light ? 2 : 1);
       out->pixels[static_cast<size_t>(y) * width + x] = v;
     }

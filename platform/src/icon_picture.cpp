@@ -1,5 +1,7 @@
 #include "icon_picture.h"
 
+#include "dib_pixel.h"
+
 #include "platform/byte_order.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
@@ -68,26 +70,11 @@ bool DecodeIconPicture(const uint8_t* dib, size_t size, IconPicture* out) {
     const uint8_t* cr = color_bits + color_stride * (height - 1 - y);
     const uint8_t* ar = and_bits + and_stride * (height - 1 - y);
     for (int32_t x = 0; x < width; ++x) {
-      uint32_t r = 0, g = 0, b = 0;
       bool clear = ((ar[x / 8] >> (7 - x % 8)) & 1) != 0;
-      if (bits <= 8) {
-        int per_byte = 8 / bits;
-        int shift = (per_byte - 1 - x % per_byte) * bits;
-        int index = (cr[x / per_byte] >> shift) & ((1 << bits) - 1);
-        if (static_cast<size_t>(4 * index + 3) < table) {
-          b = palette[4 * index];
-          g = palette[4 * index + 1];
-          r = palette[4 * index + 2];
-        }
-      } else {
-        const uint8_t* p = cr + static_cast<size_t>(x) * (bits / 8);
-        b = p[0];
-        g = p[1];
-        r = p[2];
-        if (alpha) clear = p[3] < 128;
-      }
+      DibColor c = DibRowPixel(cr, x, bits, palette, table);
+      if (alpha) clear = c.a < 128;
       size_t at = static_cast<size_t>(y) * width + x;
-      out->colors[at] = (r << 16) | (g << 8) | b;
+      out->colors[at] = (c.r << 16) | (c.g << 8) | c.b;
       out->transparent[at] = clear ? 1 : 0;
     }
   }

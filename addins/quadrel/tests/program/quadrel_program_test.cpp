@@ -608,8 +608,9 @@ std::string FieldText(int32_t field) {
   return text;
 }
 
-// Copies the substituent's structure into "Drawing" for every second record
-// of the substituent database; the abbreviations of those records.
+// Copies the substituent's structure into "Drawing" (a structure field) and
+// "Picture" (a sketch field) for every second record of the substituent
+// database; the abbreviations of those records.
 std::set<std::string> DrawEverySecondSubstituent(const std::string& path) {
   std::set<std::string> drawn;
   // The add-in keeps the database open between exports: its session is
@@ -621,7 +622,7 @@ std::set<std::string> DrawEverySecondSubstituent(const std::string& path) {
   if (id < 1) return drawn;
   DSPushDB(id);
   const int32_t abbreviation = FieldNamed("Abbreviation"), structure = FieldNamed("Substituent"),
-                drawing = FieldNamed("Drawing");
+                drawing = FieldNamed("Drawing"), picture = FieldNamed("Picture");
   DSSetCursorContext(0);
   const int32_t total = DSGetCursorTot(0);
   for (int32_t i = 1; i <= total; i += 2) {
@@ -631,6 +632,7 @@ std::set<std::string> DrawEverySecondSubstituent(const std::string& path) {
     if (h == 0) continue;
     const int32_t size = QELGlobalSize(h);
     EXPECT_EQ(DSPutField(drawing, QELGlobalLock(h), size), 1);
+    EXPECT_EQ(DSPutField(picture, QELGlobalLock(h), size), 1);
     QELGlobalUnlock(h);
     qelGlobalFree(h);
     EXPECT_EQ(DSFlushPendingUpdates(nullptr), 1);
@@ -653,18 +655,20 @@ std::vector<std::pair<int, int>> PictureAnchors(const std::string& file) {
   return anchors;
 }
 
-// A structure field of the substituent database beside its own: the
-// R1_Drawing column shows the drawing of each hit's substituent where its
-// record has one, and leaves the cell empty where it has none.
-TEST_F(QuadrelModuleInTheProgram, ASubstituentStructureFieldIsAPictureColumn) {
+// A structure and a sketch field of the substituent database beside its
+// own: the R1_Drawing and R1_Picture columns show the picture of each hit's
+// substituent where its record has one, and leave the cell empty where it
+// has none.
+TEST_F(QuadrelModuleInTheProgram, StructureAndSketchFieldsOfSubstituentsArePictureColumns) {
   std::string db = Doc("benzenes.db");
   std::string substituents = Doc("substituents.db");
-  MakeBenzenesAndSubstituentDb(db, substituents, 1, {{"Drawing", 9, 0}});
+  MakeBenzenesAndSubstituentDb(db, substituents, 1, {{"Drawing", 9, 0}, {"Picture", 15, 0}});
   std::string error;
   std::string core = Doc("core.mol");
   std::ofstream(core, std::ios::binary) << kBenzeneR1;
   std::string definition =
-      Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}, {"R1_Drawing", 0, 25, 720}});
+      Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}, {"R1_Drawing", 0, 25, 720},
+                  {"R1_Picture", 0, 50, 1080}});
   auto set = [&](const std::string& key, const std::string& value) {
     size_t at = definition.find(key);
     ASSERT_NE(at, std::string::npos) << key;
@@ -692,6 +696,7 @@ TEST_F(QuadrelModuleInTheProgram, ASubstituentStructureFieldIsAPictureColumn) {
   std::string cells = XlsCells(first, &status);
   ASSERT_EQ(status, 0) << cells;
   EXPECT_NE(cells.find("0 2 text 'R1_Drawing'"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("0 3 text 'R1_Picture'"), std::string::npos) << cells;
 
   // Opening and closing another database leaves none active: the table's
   // database is made active again.
@@ -718,14 +723,15 @@ TEST_F(QuadrelModuleInTheProgram, ASubstituentStructureFieldIsAPictureColumn) {
     if (drawn.count(cells.substr(open, cells.find('\'', open) - open))) want.insert(row);
   }
   ASSERT_FALSE(want.empty()) << cells;
-  std::set<int> got;
+  std::set<int> got[2];
   for (const auto& [row, column] : PictureAnchors(xls)) {
-    EXPECT_EQ(column, 2) << "row " << row;
-    got.insert(row);
+    ASSERT_TRUE(column == 2 || column == 3) << "row " << row << " column " << column;
+    got[column - 2].insert(row);
   }
-  EXPECT_EQ(got, want) << cells;
+  EXPECT_EQ(got[0], want) << "R1_Drawing\n" << cells;
+  EXPECT_EQ(got[1], want) << "R1_Picture\n" << cells;
   // Each picture draws its substituent (PNGs for a person with VOKA_PNG_DIR).
-  EXPECT_EQ(PlayPictures(xls, std::getenv("VOKA_PNG_DIR"), "quadrel-drawing-"), static_cast<int>(want.size()));
+  EXPECT_EQ(PlayPictures(xls, std::getenv("VOKA_PNG_DIR"), "quadrel-drawing-"), 2 * static_cast<int>(want.size()));
   DSPopDB();
   EXPECT_EQ(pl::UnloadPLProgram("sardraw"), 1);
 }

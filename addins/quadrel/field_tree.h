@@ -70,6 +70,8 @@ struct VirtualFieldReaders {
   bool (*rangeValue)(int32_t field, double* low, double* high) = nullptr;
   bool (*molValue)(int32_t field, int32_t* mol, const char* face, int32_t size, int32_t style,
                    double bondLength, int32_t hydrogenLabels, bool removeChiral) = nullptr;
+  bool (*rxnValue)(int32_t field, int32_t* rxn, const char* face, int32_t size, int32_t style,
+                   double bondLength) = nullptr;
   bool (*sketchValue)(int32_t field, int32_t* sketch) = nullptr;
   bool (*textValue)(int32_t field, std::string* text) = nullptr;
   // The mapping selection of the R-group table (SetContextIndex).

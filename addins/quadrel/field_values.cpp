@@ -214,7 +214,14 @@ int32_t CFieldTree::GetFieldRxnValue(int32_t field, int32_t* rxn, const char* fa
                                      int32_t style, double bondLength) {
   const CFieldNode* n = Node(field);
   *rxn = 0;
-  if (n == nullptr || n->type != kFieldReaction || n->implementation != kImplHost) return 0;
+  if (n == nullptr || n->type != kFieldReaction) return 0;
+  // The R-group table has no reactions; a substituent column does.
+  if (n->implementation == kImplSubstituents)
+    return g_substituentReaders.rxnValue != nullptr &&
+                   g_substituentReaders.rxnValue(field, rxn, face, size, style, bondLength)
+               ? 1
+               : 0;
+  if (n->implementation != kImplHost) return 0;
   if (!app_.GetFieldRxn(app_.homeDb, field, rxn) || *rxn == 0) return 0;
   if (face != nullptr && face[0] != '\0') app_.SetDefaultMolFont(face, size, style);
   int32_t units = app_.GetUnits();

@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace quadrel {
@@ -229,10 +230,40 @@ bool FirstValueText(int32_t field, int32_t type, std::string* text, bool* empty)
                                PromptFor(cell, field, dbField));
 }
 
+// The pictures of a structure, reaction or sketch column side by side,
+// each formatted by format first; false when the cell shows none.
+bool PicturesOf(int32_t field, int32_t* sketch, const std::function<void(int32_t)>& format) {
+  SubstituentCell cell;
+  int32_t dbField = 0;
+  *sketch = 0;
+  if (!CellOf(field, &cell, &dbField)) return false;
+  CCellPicture combined(QuestionApp(), std::string(), 0, 0,
+                        static_cast<int16_t>(GetProfileNumber("VOKA SAR Table 2.0", "SubstituentSpacing", 15)));
+  SubstituentCellPictures(SubstituentDatabase(), cell, dbField, [&](int32_t picture) {
+    if (format) format(picture);
+    combined.AppendStructure(picture);
+  });
+  *sketch = combined.Take();
+  return *sketch != 0;
+}
+
 }  // namespace
 
 void InstallSubstituentReaders() {
   VirtualFieldReaders r;
+  r.molValue = [](int32_t f, int32_t* mol, const char* face, int32_t size, int32_t style, double bond,
+                  int32_t labels, bool removeChiral) {
+    return PicturesOf(f, mol, [&](int32_t picture) {
+      LayoutMolecule(picture, face != nullptr && face[0] != '\0' ? face : nullptr, size, style, bond, labels,
+                     removeChiral, false);
+    });
+  };
+  r.rxnValue = [](int32_t f, int32_t* rxn, const char* face, int32_t size, int32_t style, double bond) {
+    return PicturesOf(f, rxn, [&](int32_t picture) {
+      LayoutReaction(picture, face != nullptr && face[0] != '\0' ? face : nullptr, size, style, bond, 20, 2);
+    });
+  };
+  r.sketchValue = [](int32_t f, int32_t* sketch) { return PicturesOf(f, sketch, nullptr); };
   r.textValue = [](int32_t f, std::string* text) {
     SubstituentCell cell;
     int32_t dbField = 0;

@@ -133,6 +133,10 @@ class CAppSubstituentHost : public CSubstituentHost {
   bool SetFieldSketch(int32_t db, int32_t field, int32_t sketch) override {
     return Bool(db, 8081, {field, sketch});
   }
+  bool GetFieldSketch(int32_t db, int32_t field, int32_t* sketch) override {
+    *sketch = 0;
+    return app->GetFieldSketch(db, field, sketch) && *sketch != 0;
+  }
   int32_t RegistrationSketch(int32_t sketch, bool hydrogen) override {
     if (hydrogen) return HydrogenSketch();
     StripAtomAliases(sketch);

@@ -103,6 +103,27 @@ bool SubstituentCellText(CSubstituentDatabase& database, const SubstituentCell& 
   return true;
 }
 
+int32_t SubstituentCellPictures(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t dbField,
+                                const std::function<void(int32_t picture)>& place) {
+  CSubstituentHost* host = database.Host();
+  if (host == nullptr) return 0;
+  int32_t placed = 0;
+  for (int32_t k = 1; k <= cell.count; ++k) {
+    if (!Locate(database, cell, k)) break;
+    if (database.NoSubstituent()) continue;
+    const int32_t found = database.FoundDb();
+    const int32_t field = MapFieldToDb(*host, database.Db() != 0 ? database.Db() : found, dbField, found);
+    int32_t picture = 0;
+    // A record without this picture leaves its place empty; the later
+    // substituents of the cell still show theirs.
+    if (field < 0 || !host->GetFieldSketch(found, field, &picture) || picture == 0) continue;
+    if (place) place(picture);
+    host->DeleteSketch(picture);
+    ++placed;
+  }
+  return placed;
+}
+
 std::vector<AbbreviationPiece> AbbreviationCellPieces(CSubstituentDatabase& database, const SubstituentCell& cell,
                                                       int32_t dbField, const AbbreviationCellHooks& hooks) {
   const std::string separator = SubstituentSeparator();

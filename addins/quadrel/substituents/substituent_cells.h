@@ -48,6 +48,14 @@ bool SubstituentCellText(CSubstituentDatabase& database, const SubstituentCell& 
 bool FirstSubstituentValue(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t dbField, int32_t type,
                            std::string* text, bool* empty, const MissingValuePrompt& prompt = nullptr);
 
+// The pictures of the structure, reaction or sketch column dbField: each
+// found record's picture in substituent order, handed to place (which
+// formats and copies it; the picture is deleted afterwards). A failed
+// lookup ends the cell; an empty position and a record without a picture
+// add nothing. The number of pictures placed.
+int32_t SubstituentCellPictures(CSubstituentDatabase& database, const SubstituentCell& cell, int32_t dbField,
+                                const std::function<void(int32_t picture)>& place);
+
 // One piece of an abbreviation cell: a text (already led by its separator)
 // or the picture of substituent k (sep is appended to the text before it).
 struct AbbreviationPiece {

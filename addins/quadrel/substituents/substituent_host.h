@@ -56,6 +56,9 @@ class CSubstituentHost {
   // decomposition put on attachment atoms); 0 on failure.
   virtual bool ExecuteMolSearch(int32_t db, int32_t sketch, int32_t field, int32_t searchType) = 0;
   virtual bool SetFieldSketch(int32_t db, int32_t field, int32_t sketch) = 0;
+  // A new sketch of the picture a structure, reaction or sketch field of
+  // the current record holds; false when it holds none.
+  virtual bool GetFieldSketch(int32_t db, int32_t field, int32_t* sketch) = 0;
   virtual int32_t RegistrationSketch(int32_t sketch, bool hydrogen) = 0;
   virtual void DeleteSketch(int32_t sketch) = 0;
 

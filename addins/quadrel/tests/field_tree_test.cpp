@@ -177,6 +177,37 @@ TEST_F(FieldTree, ReadersCheckTypesAndDatesUseTheShortDatePattern) {
   EXPECT_EQ(tree.SetContextField(custom), 0);
 }
 
+// A reaction column of a substituent database is read by the substituent
+// readers with the column's settings; the R-group table has no reactions.
+TEST_F(FieldTree, SubstituentReactionFieldsUseTheirReader) {
+  CFieldTree tree(app);
+  ASSERT_EQ(tree.BuildFieldTree(), 1);
+  const quadrel::VirtualFieldReaders saved = *quadrel::VirtualReadersOf(quadrel::kImplSubstituents);
+  static int32_t seenField;
+  static std::string seenFace;
+  static double seenBond;
+  quadrel::VirtualFieldReaders readers;
+  readers.rxnValue = [](int32_t field, int32_t* rxn, const char* face, int32_t, int32_t, double bond) {
+    seenField = field;
+    seenFace = face;
+    seenBond = bond;
+    *rxn = 77;
+    return true;
+  };
+  quadrel::SetSubstituentReaders(readers);
+  int32_t scheme = tree.AddFieldAfter(8, quadrel::kImplSubstituents, "", "R1_Scheme", 10, 50, 1080, nullptr);
+  int32_t table = tree.AddFieldAfter(scheme, quadrel::kImplRgroupTable, "", "R1_rxn", 10, 50, 1080, nullptr);
+  int32_t rxn = 0;
+  EXPECT_EQ(tree.GetFieldRxnValue(scheme, &rxn, "Arial", 80, 0, 0.4), 1);
+  EXPECT_EQ(rxn, 77);
+  EXPECT_EQ(seenField, scheme);
+  EXPECT_EQ(seenFace, "Arial");
+  EXPECT_DOUBLE_EQ(seenBond, 0.4);
+  EXPECT_EQ(tree.GetFieldRxnValue(table, &rxn, "Arial", 80, 0, 0.4), 0);
+  EXPECT_EQ(rxn, 0);
+  quadrel::SetSubstituentReaders(saved);
+}
+
 TEST(DateSerials, TableOfDates) {
   struct Case {
     const char* text;

@@ -218,6 +218,13 @@ class FakeSubstituentHost : public quadrel::CSubstituentHost {
     if (fmla > 0 && sketches[sketch] == "[X]H") (*r)[fmla] = "X1H1";
     return true;
   }
+  // A picture is a new sketch of the field's text.
+  bool GetFieldSketch(int32_t db, int32_t field, int32_t* sketch) override {
+    std::map<int32_t, std::string>* r = Current(db);
+    if (!r || r->count(field) == 0 || (*r)[field].empty()) return false;
+    *sketch = NewSketch((*r)[field]);
+    return true;
+  }
   int32_t RegistrationSketch(int32_t sketch, bool hydrogen) override {
     if (failRegistration) return 0;
     if (hydrogen) return NewSketch("[X]H");

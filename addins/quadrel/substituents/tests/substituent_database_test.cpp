@@ -516,6 +516,49 @@ TEST_F(SubstituentLookupTest, CellsOfAbbreviationsTextsFormulasAndPictures) {
   db.EndExport();
 }
 
+TEST_F(SubstituentLookupTest, PictureColumnsPlaceEachFoundRecordsPictureInOrder) {
+  // A structure field "Drawing" filled for methyl and ethyl; hydroxy has
+  // none, and a new substituent gets none either.
+  for (int32_t id : {2, 3}) host.dbs[id].fields.push_back({"Drawing", 9});
+  MemDb& user = host.dbs[2];
+  const int32_t drawing = host.FieldOf(user, "Drawing");
+  user.records[0][drawing] = "pic-Me";
+  user.records[1][drawing] = "pic-Et";
+  FakeSubstituentHost::AddRecord(user, {{"Substituent", "O[X]"}, {"Abbreviation", "OH"}});
+  struct Case {
+    const char* name;
+    std::vector<std::string> structures;
+    bool failRegistration;
+    std::vector<std::string> placed;
+  } cases[] = {
+      {"two substituents side by side", {"C[X]", "CC[X]"}, false, {"pic-Me", "pic-Et"}},
+      {"an empty position adds nothing", {"", "CC[X]"}, false, {"pic-Et"}},
+      {"a record without a picture keeps the later ones", {"O[X]", "C[X]"}, false, {"pic-Me"}},
+      {"none found", {"N[X]", "O[X]"}, false, {}},
+      {"a failed lookup ends the cell", {"S[X1]", "C[X]"}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Begin(2);
+    host.failRegistration = c.failRegistration ? 1 : 0;
+    host.deletedSketches.clear();
+    std::vector<std::string> placed;
+    std::vector<int32_t> pictures;
+    int32_t count = quadrel::SubstituentCellPictures(db, Cell(c.structures), drawing, [&](int32_t picture) {
+      EXPECT_EQ(std::count(host.deletedSketches.begin(), host.deletedSketches.end(), picture), 0)
+          << "a picture is placed before it is deleted";
+      placed.push_back(host.sketches[picture]);
+      pictures.push_back(picture);
+    });
+    EXPECT_EQ(count, static_cast<int32_t>(c.placed.size()));
+    EXPECT_EQ(placed, c.placed);
+    for (int32_t picture : pictures)
+      EXPECT_EQ(std::count(host.deletedSketches.begin(), host.deletedSketches.end(), picture), 1);
+    db.EndExport();
+  }
+  EXPECT_EQ(Reports(8132), 1) << "only the failed registration is reported";
+}
+
 TEST_F(SubstituentLookupTest, GeneratedAbbreviationsAreStoredAndListedOnce) {
   Begin(1);
   const int32_t abbreviation = host.FieldOf(host.dbs[2], "Abbreviation");

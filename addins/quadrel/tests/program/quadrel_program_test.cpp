@@ -14,6 +14,7 @@
 #include "platform/metafile.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "core/memory/global_handle.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
@@ -399,8 +400,9 @@ class QuadrelModuleInTheProgram : public QuadrelInTheProgram {
     pl::PLSetProfileStringForTest("VOKA/PL", "BasePLStartup", VOKA_BASE_STARTUP_DIR);
   }
   // A database of the benzene hits, each `copies` times, and an empty
-  // substituent database of the three fields the add-in uses.
-  void MakeBenzenesAndSubstituentDb(const std::string& db, const std::string& substituents, int copies) {
+  // substituent database of the three fields the add-in uses (and `extra`).
+  void MakeBenzenesAndSubstituentDb(const std::string& db, const std::string& substituents, int copies,
+                                    const std::vector<SampleField>& extra = {}) {
     std::string sd = Doc("benzenes.sdf");
     std::ofstream(sd) << BenzeneRecords(kHits);
     std::string none = Doc("none.sdf");
@@ -408,8 +410,9 @@ class QuadrelModuleInTheProgram : public QuadrelInTheProgram {
     DSInit(10, nullptr);
     std::string error;
     ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, copies, "Sample", &error), 1) << error;
-    ASSERT_EQ(MakeSampleDatabase(substituents, {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}},
-                                 none, 1, "Substituents", &error),
+    std::vector<SampleField> fields = {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}};
+    fields.insert(fields.end(), extra.begin(), extra.end());
+    ASSERT_EQ(MakeSampleDatabase(substituents, fields, none, 1, "Substituents", &error),
               1)
         << error;
     DSEnd();
@@ -585,6 +588,154 @@ TEST_F(QuadrelModuleInTheProgram, ANewSubstituentIsRegisteredOnceAndFoundByTheNe
   DSPopDB();
   EXPECT_EQ(pl::UnloadPLProgram("sarfind"), 1);
 }
+// The field of a top-level name in the current database, -1 when none.
+int32_t FieldNamed(const std::string& wanted) {
+  for (int32_t f = 1; f < DSGetFieldTot(); ++f) {
+    char name[64] = "";
+    DSGetFieldName(name, f);
+    if (wanted == name) return f;
+  }
+  return -1;
+}
+
+// The text of a field of the current record ("" when empty).
+std::string FieldText(int32_t field) {
+  QELGlobalHandle h = DSGetFormattedField(field, nullptr, 0);
+  if (h == 0) return "";
+  std::string text(static_cast<const char*>(QELGlobalLock(h)));
+  QELGlobalUnlock(h);
+  qelGlobalFree(h);
+  return text;
+}
+
+// Copies the substituent's structure into "Drawing" (a structure field) and
+// "Picture" (a sketch field) for every second record of the substituent
+// database; the abbreviations of those records.
+std::set<std::string> DrawEverySecondSubstituent(const std::string& path) {
+  std::set<std::string> drawn;
+  // The add-in keeps the database open between exports: its session is
+  // used and left open.
+  int32_t id = DSAlreadyOpen(path.c_str());
+  const bool opened = id < 1;
+  if (opened) id = DSOpen(path.c_str());
+  EXPECT_GE(id, 1);
+  if (id < 1) return drawn;
+  DSPushDB(id);
+  const int32_t abbreviation = FieldNamed("Abbreviation"), structure = FieldNamed("Substituent"),
+                drawing = FieldNamed("Drawing"), picture = FieldNamed("Picture");
+  DSSetCursorContext(0);
+  const int32_t total = DSGetCursorTot(0);
+  for (int32_t i = 1; i <= total; i += 2) {
+    EXPECT_EQ(DSSetCursorIndex(i), 1);
+    QELGlobalHandle h = DSGetFormattedField(structure, nullptr, 0);
+    EXPECT_NE(h, 0) << "record " << i;
+    if (h == 0) continue;
+    const int32_t size = QELGlobalSize(h);
+    EXPECT_EQ(DSPutField(drawing, QELGlobalLock(h), size), 1);
+    EXPECT_EQ(DSPutField(picture, QELGlobalLock(h), size), 1);
+    QELGlobalUnlock(h);
+    qelGlobalFree(h);
+    EXPECT_EQ(DSFlushPendingUpdates(nullptr), 1);
+    drawn.insert(FieldText(abbreviation));
+  }
+  DSEndUpdate(0);
+  DSPopDB();
+  if (opened) DSClose(id);
+  return drawn;
+}
+
+// The (row, column) of each picture's top-left anchor (OBJ records).
+std::vector<std::pair<int, int>> PictureAnchors(const std::string& file) {
+  std::vector<std::pair<int, int>> anchors;
+  for (const auto& [number, data] : SheetRecords(file)) {
+    if (number != 0x5D || data.size() < 16) continue;
+    auto word = [&](size_t at) { return static_cast<uint8_t>(data[at]) | static_cast<uint8_t>(data[at + 1]) << 8; };
+    anchors.emplace_back(word(14), word(10));
+  }
+  return anchors;
+}
+
+// A structure and a sketch field of the substituent database beside its
+// own: the R1_Drawing and R1_Picture columns show the picture of each hit's
+// substituent where its record has one, and leave the cell empty where it
+// has none.
+TEST_F(QuadrelModuleInTheProgram, StructureAndSketchFieldsOfSubstituentsArePictureColumns) {
+  std::string db = Doc("benzenes.db");
+  std::string substituents = Doc("substituents.db");
+  MakeBenzenesAndSubstituentDb(db, substituents, 1, {{"Drawing", 9, 0}, {"Picture", 15, 0}});
+  std::string error;
+  std::string core = Doc("core.mol");
+  std::ofstream(core, std::ios::binary) << kBenzeneR1;
+  std::string definition =
+      Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}, {"R1_Drawing", 0, 25, 720},
+                  {"R1_Picture", 0, 50, 1080}});
+  auto set = [&](const std::string& key, const std::string& value) {
+    size_t at = definition.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
+  };
+  set("$rg_train:", "1");
+  set("$rg_abbrev:", "1");  // generate an abbreviation
+  set("$rg_substdb:", "\"" + substituents + "\"");
+  std::string sar = Doc("drawing.sar");
+  std::ofstream(sar, std::ios::binary) << definition;
+  ASSERT_EQ(Start(db), 1);
+  // The first export registers the hits' substituents, none with a drawing.
+  std::string first = Doc("first.xls");
+  std::string program = CoreTableProgram(core, first, sar);
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sardraw", bytes.data(), bytes.size()), 1);
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  ASSERT_EQ(Run("CORE"), 1);
+  ASSERT_EQ(Run("TABLE"), kHits) << "13001: " << Run("LASTERROR");
+  EXPECT_TRUE(PictureAnchors(first).empty()) << "no substituent has a drawing yet";
+  int status = 0;
+  std::string cells = XlsCells(first, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_NE(cells.find("0 2 text 'R1_Drawing'"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("0 3 text 'R1_Picture'"), std::string::npos) << cells;
+
+  // Opening and closing another database leaves none active: the table's
+  // database is made active again.
+  DSPopDB();
+  std::set<std::string> drawn = DrawEverySecondSubstituent(substituents);
+  ASSERT_FALSE(drawn.empty());
+  ASSERT_EQ(DSPushDB(id), 1);
+
+  std::string xls = Doc("second.xls");
+  program.replace(program.find(first), first.size(), xls);
+  bytes = plasm::Assemble(program, &error);
+  ASSERT_EQ(pl::UnloadPLProgram("sardraw"), 1);
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sardraw", bytes.data(), bytes.size()), 1);
+  ASSERT_EQ(Run("CORE"), 1);
+  ASSERT_EQ(Run("TABLE"), kHits) << "13001: " << Run("LASTERROR");
+  cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  // The rows whose substituent has a drawing, by its abbreviation.
+  std::set<int> want;
+  for (int row = 1; row <= kHits; ++row) {
+    size_t at = cells.find("\n" + std::to_string(row) + " 1 text '");
+    ASSERT_NE(at, std::string::npos) << "row " << row << "\n" << cells;
+    size_t open = cells.find('\'', at) + 1;
+    if (drawn.count(cells.substr(open, cells.find('\'', open) - open))) want.insert(row);
+  }
+  ASSERT_FALSE(want.empty()) << cells;
+  std::set<int> got[2];
+  for (const auto& [row, column] : PictureAnchors(xls)) {
+    ASSERT_TRUE(column == 2 || column == 3) << "row " << row << " column " << column;
+    got[column - 2].insert(row);
+  }
+  EXPECT_EQ(got[0], want) << "R1_Drawing\n" << cells;
+  EXPECT_EQ(got[1], want) << "R1_Picture\n" << cells;
+  // Each picture draws its substituent (PNGs for a person with VOKA_PNG_DIR).
+  EXPECT_EQ(PlayPictures(xls, std::getenv("VOKA_PNG_DIR"), "quadrel-drawing-"), 2 * static_cast<int>(want.size()));
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sardraw"), 1);
+}
+
 // A core with R1 and R2 (para): both R-groups get abbreviation columns from
 // the same substituent database, each substituent is registered once
 // whichever R-group it stands at, and the footnote table lists them all.

@@ -79,6 +79,15 @@ std::string Definition(std::vector<Col> cols = {{"ID", 1, 8, 128}, {"MOL", 2, 30
 
 using quadrel_samples::kBenzeneR1;
 
+// Sets `key` of a definition's text to `value`; the key must be there.
+std::function<void(const std::string&, const std::string&)> KeySetter(std::string* definition) {
+  return [definition](const std::string& key, const std::string& value) {
+    size_t at = definition->find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    definition->replace(at, definition->find("\r\n", at) - at, key + " " + value);
+  };
+}
+
 // A program of the add-in's commands: CORE reads the molfile `core` (5169)
 // and sets it as the R-group core (13006), answering 1 when it did; TABLE
 // writes `xls` from the definition `sar` (13008) and answers its row
@@ -184,11 +193,7 @@ void QuadrelInTheProgram::WriteSubstituentTable(const std::vector<std::pair<std:
   std::string sar = Doc("substituents.sar");
   std::string definition =
       Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}, {"R1_Name", 0, 15, 128}});
-  auto set = [&](const std::string& key, const std::string& value) {
-    size_t at = definition.find(key);
-    ASSERT_NE(at, std::string::npos) << key;
-    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
-  };
+  auto set = KeySetter(&definition);
   set("$rg_train:", "1");
   set("$rg_footnotes:", "1");
   for (const auto& [key, value] : settings) set(key, value);
@@ -527,11 +532,7 @@ TEST_F(QuadrelModuleInTheProgram, ANewSubstituentIsRegisteredOnceAndFoundByTheNe
   std::string core = Doc("core.mol");
   std::ofstream(core, std::ios::binary) << kBenzeneR1;
   std::string definition = Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}});
-  auto set = [&](const std::string& key, const std::string& value) {
-    size_t at = definition.find(key);
-    ASSERT_NE(at, std::string::npos) << key;
-    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
-  };
+  auto set = KeySetter(&definition);
   set("$rg_train:", "1");
   set("$rg_footnotes:", "1");
   set("$rg_abbrev:", "1");  // generate an abbreviation
@@ -669,11 +670,7 @@ TEST_F(QuadrelModuleInTheProgram, StructureAndSketchFieldsOfSubstituentsArePictu
   std::string definition =
       Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}, {"R1_Drawing", 0, 25, 720},
                   {"R1_Picture", 0, 50, 1080}});
-  auto set = [&](const std::string& key, const std::string& value) {
-    size_t at = definition.find(key);
-    ASSERT_NE(at, std::string::npos) << key;
-    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
-  };
+  auto set = KeySetter(&definition);
   set("$rg_train:", "1");
   set("$rg_abbrev:", "1");  // generate an abbreviation
   set("$rg_substdb:", "\"" + substituents + "\"");
@@ -759,11 +756,7 @@ TEST_F(QuadrelModuleInTheProgram, ACoreWithTwoRgroupsFillsBothColumnsAndOneFootn
          "  1  7  1  0\n  4  8  1  0\nM  RGP  2   7   1   8   2\nM  END\n";
   std::string definition =
       Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}, {"R2_Abbreviation", 0, 15, 128}});
-  auto set = [&](const std::string& key, const std::string& value) {
-    size_t at = definition.find(key);
-    ASSERT_NE(at, std::string::npos) << key;
-    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
-  };
+  auto set = KeySetter(&definition);
   set("$rg_train:", "1");
   set("$rg_footnotes:", "1");
   set("$rg_abbrev:", "1");
@@ -864,11 +857,7 @@ TEST_F(QuadrelModuleInTheProgram, ARemoteSubstituentDatabaseStopsTheExportWith81
   std::string core = Doc("core.mol");
   std::ofstream(core, std::ios::binary) << kBenzeneR1;
   std::string definition = Definition({{"ID", 1, 8, 128}, {"R1_Abbreviation", 0, 15, 128}});
-  auto set = [&](const std::string& key, const std::string& value) {
-    size_t at = definition.find(key);
-    ASSERT_NE(at, std::string::npos) << key;
-    definition.replace(at, definition.find("\r\n", at) - at, key + " " + value);
-  };
+  auto set = KeySetter(&definition);
   set("$rg_train:", "1");
   set("$rg_abbrev:", "1");
   set("$rg_substdb:", "\"" + remote + "\"");

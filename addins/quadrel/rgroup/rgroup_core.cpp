@@ -147,7 +147,7 @@ int32_t CRgroupCore::Prepare(int32_t query, HWND parent) {
           if (GetAtomType(OtherAtom(GetAtomBondIds(atom, b), atom)) == kRgroupAtom) return Fail(8107);
         std::vector<int32_t> labels = Labels(atom);
         if (bonds > 1 && labels.size() > 1) {
-          labels.resize(1);
+          labels.erase(labels.begin() + 1, labels.end());
           SetLabels(atom, labels);
         }
         const int32_t sum = BondOrderSum(PendingHostCallback(), atom);

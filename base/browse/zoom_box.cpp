@@ -3,7 +3,15 @@
 #include "base/browse/zoom_box.h"
 
 #include "base/forms/form_record.h"
-#include "base/seams/form_ui_data_seam.h"
+#include "base/forms/box_display.h"
+#include "base/forms/current_object.h"
+#include "base/forms/field_values.h"
+#include "base/forms/form_drawing.h"
+#include "base/forms/table_screen.h"
+#include "core/memory/global_handle.h"
+#include "platform/win_types.h"
+#include <cstdint>
+#include "base/shell/zoom_window.h"
 #include "base/triggers/object_triggers.h"
 #include "core/drawing/drawing_layer.h"
 

@@ -3,7 +3,12 @@
 
 #include "base/forms/form_services.h"
 #include "base/query/query_save.h"
-#include "base/seams/form_ui_objects_seam.h"
+#include "base/shell/form_window_events.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/forms/current_object.h"
+#include "base/shell/menu_states.h"
 #include "base/settings/settings_ids.h"
 #include "base/settings/settings_store.h"
 #include "base/shell/form_window_stack.h"

@@ -3,7 +3,11 @@
 // older version let users name so get "!" (or "~") in place of it.
 #include "base/database/open_database.h"
 
-#include "base/seams/queries_seam.h"
+#include "base/database/auto_temp_lists.h"
+#include "base/database/object_dialogs.h"
+#include "base/query/query_save.h"
+#include "base/search/list_commands.h"
+#include "base/search/search_commands.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
 

@@ -2,7 +2,21 @@
 // all three on a byte copy, and copying what one shows into another.
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
-#include "base/seams/form_ui_seam.h"
+#include "base/shell/form_window_events.h"
+#include "base/shell/menu_commands.h"
+#include "base/shell/menu_states.h"
+#include "base/shell/zoom_window.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/formedit/focus_frame.h"
+#include "base/formedit/form_rulers.h"
+#include "base/formedit/object_commands.h"
+#include "base/formedit/table_editing.h"
+#include "base/forms/box_display.h"
+#include "base/forms/form_drawing.h"
+#include "base/forms/table_screen.h"
+#include "vokalib/corelib/structure_display.h"
 
 int ResetFormObjDataSet(FormObject* object, int32_t set) {
   if (!object || object->kind != kObjBox || set < 0 || set >= kDataSets || !LockFormObj(object)) return 0;

@@ -10,8 +10,28 @@
 #include "base/link/box_items.h"
 #include "base/link/transfer_link.h"
 #include "base/link/transfer_ui.h"
-#include "base/seams/admin_seam.h"
-#include "base/seams/form_ui_objects_seam.h"
+#include "base/database/connection_dialogs.h"
+#include "base/database/new_database.h"
+#include "base/database/object_manager.h"
+#include "base/definition/definition_text.h"
+#include "base/definition/edit_definition.h"
+#include "base/definition/vocabulary.h"
+#include "base/print/form_print.h"
+#include "base/print/header_footer.h"
+#include "base/print/page_layout.h"
+#include "base/print/page_view.h"
+#include "base/settings/settings_records.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include "platform/win_types.h"
+#include <cstdint>
+#include "base/triggers/base_event_state.h"
+#include "base/search/import_export.h"
+#include "base/search/sort_dialog.h"
+#include "base/database/field_choice.h"
+#include "base/shell/form_window_events.h"
+#include "base/forms/current_object.h"
+#include "base/shell/menu_states.h"
 #include "base/shell/form_window_record.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
@@ -354,7 +374,7 @@ int BaseDDEExecuteCallback(const char*, const char* command) {
   return 0;
 }
 
-void NotifyBoxDataChanged(const char* alias) {
+void NotifyDDEItem(const char* alias) {
   if (alias == nullptr || alias[0] == '\0' || IsDDEPokeInProgress() || GetFormPrinting()) return;
   char topic[kTopicNameMax + 1] = {};
   GetCurFormTopicName(topic, sizeof topic);
@@ -371,17 +391,17 @@ void GetCurFormTopicName(char* buffer, int32_t size) {
   PopFormWindow(record);
 }
 
-void NotifyObjectDataChanged(FormObject* object) {
+void NotifyObjDDEItems(FormObject* object) {
   if (object == nullptr || GetFormPrinting()) return;
   char alias[16] = {};
   if (object->kind == kObjBox) {
     GetBoxName(object, alias);
-    NotifyBoxDataChanged(alias);
+    NotifyDDEItem(alias);
   } else if (object->kind == kObjTable) {
     int32_t columns = GetTableColumnCount(object);
     for (int32_t c = 0; c < columns; ++c) {
       GetColumnName(object, c, alias);
-      NotifyBoxDataChanged(alias);
+      NotifyDDEItem(alias);
     }
   } else if (object->kind == kObjGroup && object->data != 0) {
     DoFormObjsByHandle(object->data, 52, 0, nullptr);

@@ -48,7 +48,7 @@ void GetObjLabelText(FormObject* object, int32_t column, char* out, int32_t size
 int BaseDDEExecuteCallback(const char* topic, const char* command);
 // The data-changed advise of an item; nothing during a poke (it would
 // echo the poke back) or while printing.
-void NotifyBoxDataChanged(const char* alias);
+void NotifyDDEItem(const char* alias);
 // The same for every item of a box, a table box or a group's members.
-void NotifyObjectDataChanged(FormObject* object);
+void NotifyObjDDEItems(FormObject* object);
 void GetCurFormTopicName(char* buffer, int32_t size);

@@ -296,9 +296,9 @@ const TransferLink* GetLink(int32_t index) {
 }
 void ClearLinks() { Links().links.clear(); }
 
-void SetTransferLinkHot(int32_t hot) { Links().hot = hot != 0 ? 1 : 0; }
+void SetDrawLinkType(int32_t hot) { Links().hot = hot != 0 ? 1 : 0; }
 int32_t IsTransferLinkHot() { return Links().hot; }
-void SetTransferAutoZoom(int32_t zoom) { Links().zoom = zoom; }
+void SetDrawAutoScale(int32_t zoom) { Links().zoom = zoom; }
 
 int32_t DrawStartedByBase(int32_t n) {
   if (n == 0 || n == 1) Links().started = n;

@@ -68,9 +68,9 @@ int32_t GetLinkCount();
 const TransferLink* GetLink(int32_t index);
 void ClearLinks();
 
-void SetTransferLinkHot(int32_t hot);
+void SetDrawLinkType(int32_t hot);
 int32_t IsTransferLinkHot();
-void SetTransferAutoZoom(int32_t zoom);
+void SetDrawAutoScale(int32_t zoom);
 // n 0 or 1 sets the started flag; any n answers it.
 int32_t DrawStartedByBase(int32_t n);
 

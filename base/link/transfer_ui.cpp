@@ -76,6 +76,11 @@ void TransferMenuCommand(FormWindowRecord* record, int32_t item) {
 
 int32_t TransferObjToDraw(FormWindowRecord* record, int32_t mode) { return SendStructureToDraw(record, mode); }
 
+void RefreshStructureTransferButton(FormWindowRecord* record) {
+  UpdateTransferMenuItem(record);
+  UpdateTransferButtonState(record);
+}
+
 void UpdateTransferButtonState(FormWindowRecord* record) {
   if (record == nullptr || record->mode < 0 || record->mode >= kFormModes) return;
   uint32_t list = record->buttonLists[record->mode];

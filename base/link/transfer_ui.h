@@ -25,6 +25,9 @@ void UpdateTransferMenuItem(FormWindowRecord* record);
 void TransferMenuCommand(FormWindowRecord* record, int32_t item);
 // The transfer button of the mode's toolbar follows the current object.
 void UpdateTransferButtonState(FormWindowRecord* record);
+// The Edit menu's Transfer item and the toolbar button together, as the
+// current object changes.
+void RefreshStructureTransferButton(FormWindowRecord* record);
 int32_t TransferObjToDraw(FormWindowRecord* record, int32_t mode);
 // The item number of the Transfer item, 0 before it was added.
 int32_t GetTransferMenuItem();

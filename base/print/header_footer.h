@@ -26,10 +26,10 @@ void SetHeaderFooterAligns(HeaderFooterEntry* items);
 // with its colour; an empty text becomes none, black.
 void CopyHeaderFooterItems(HeaderFooterEntry* to, const HeaderFooterEntry* from);
 // A new form's items: copies of the form-defaults settings 1401 to 1406.
-void LoadHeaderFooterDefaults(HeaderFooterEntry* items);
+void InitHeaderFooterItems(HeaderFooterEntry* items);
 // Factory defaults: "&[Database Name]" centred on top, "Page &[Page]"
 // centred below, all black.
-void ResetHeaderFooterDefaults(HeaderFooterEntry* items);
+void SetDefaultHeaderFooter(HeaderFooterEntry* items);
 // The non-empty header (0-2) and footer (3-5) texts of a form.
 void CountHeaderFooterItems(QELGlobalHandle form, int32_t* headers, int32_t* footers);
 

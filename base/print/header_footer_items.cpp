@@ -72,7 +72,7 @@ void CopyHeaderFooterItems(HeaderFooterEntry* to, const HeaderFooterEntry* from)
   }
 }
 
-void LoadHeaderFooterDefaults(HeaderFooterEntry* items) {
+void InitHeaderFooterItems(HeaderFooterEntry* items) {
   if (items == nullptr) return;
   for (int32_t i = 0; i < kHeaderFooterCount; ++i) items[i] = HeaderFooterEntry{};
   const FormDefaults* defaults = GetFormDefaults();
@@ -84,7 +84,7 @@ void LoadHeaderFooterDefaults(HeaderFooterEntry* items) {
   SetHeaderFooterAligns(items);
 }
 
-void ResetHeaderFooterDefaults(HeaderFooterEntry* items) {
+void SetDefaultHeaderFooter(HeaderFooterEntry* items) {
   if (items == nullptr) return;
   DeleteHeaderFooterTexts(items);
   for (int32_t i = 0; i < kHeaderFooterCount; ++i) items[i].color = 0;

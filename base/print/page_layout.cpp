@@ -409,7 +409,7 @@ void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_
   else QELInitializePrinterSettings();
   g_run = LayoutRun{};
   QELGlobalUnlock(record->form);
-  if (QELGetPrinterIsDirty()) SetFormZoom(window, record, zoom, &record->toolPaletteRect);
+  if (QELGetPrinterIsDirty()) LayoutPageView(window, record, zoom, &record->toolPaletteRect);
   else {
     // The preview laid the page out at 100 %; the window keeps its zoom.
     CalcPageViewRect(record, zoom, &record->toolPaletteRect);

@@ -2,7 +2,25 @@
 #include "base/print/page_view.h"
 
 #include "base/forms/form_record.h"
-#include "base/seams/browse_seam.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/browse/browse_mouse.h"
+#include "base/browse/cell_entry.h"
+#include "base/browse/expression_functions.h"
+#include "base/browse/new_records.h"
+#include "base/browse/record_navigation.h"
+#include "base/browse/table_browse_rows.h"
+#include "base/browse/record_display.h"
+#include "base/browse/selection_handles.h"
+#include "base/browse/selection_pen.h"
+#include "base/browse/status_line.h"
+#include "base/database/open_database.h"
+#include "base/database/status_callback.h"
+#include "base/link/form_topics.h"
+#include "base/link/transfer_link.h"
+#include "base/link/transfer_ui.h"
+#include "base/search/list_commands.h"
 #include "base/shell/form_window_record.h"
 #include "base/shell/form_window_stack.h"
 #include "core/controls/scroll_bars.h"
@@ -161,7 +179,7 @@ int32_t AutoScrollAtEdge(POINT* point) {
   return outside;
 }
 
-void SetFormZoom(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom, const RECT* strip) {
+void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom, const RECT* strip) {
   if (record == nullptr) return;
   if (zoom < 1 || zoom > kZoomCount) zoom = 1;
   DoFormObjsByHandle(record->form, kOpForgetFonts, 0, nullptr);

@@ -36,4 +36,4 @@ void ScrollFormView(int32_t dx, int32_t dy);
 int32_t AutoScrollAtEdge(POINT* point);
 // Applies a zoom to the window: page, scroll bars, mapping and the Zoom
 // menu's check.
-void SetFormZoom(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom, const RECT* strip);
+void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom, const RECT* strip);

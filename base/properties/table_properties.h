@@ -46,6 +46,16 @@ enum : uint32_t {
 // The column divider bit of the column differences.
 constexpr uint32_t kCDiffDivider = 0x8;
 
+// The label font of the edited columns: its face is "init" until a label
+// or the form defaults gave it one; a part the columns differ in is blank
+// (empty face, size -1, mask 0) and its difference bit stays set.
+struct ColumnLabelFont {
+  char face[32] = "init";
+  int32_t size = 0;
+  uint8_t mask = 0;
+  uint8_t style = 0;
+};
+
 struct TableEdit {
   int32_t scope = 0;
   FormObject copy{};  // deep copy of the first table, locked
@@ -63,7 +73,11 @@ struct TableEdit {
   int32_t index = -1;    // the edited table (one table)
   int32_t mode = 0;      // the form mode the dialog was opened in
   int32_t current = -1;  // the current column of the copy
+  ColumnLabelFont labelFont;
 };
+
+// True while no label or font choice has set the label font record.
+bool LabelFontUnset(const ColumnLabelFont& font);
 
 // True when the column counts differ or a column index has another field.
 bool ColumnLayoutChanged(FormObject* copy, FormObject* table);

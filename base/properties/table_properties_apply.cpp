@@ -6,12 +6,28 @@
 #include "base/properties/floating_block_edit.h"
 #include "base/properties/property_differences.h"
 #include "base/properties/structure_display_edit.h"
-#include "base/seams/form_ui_seam.h"
+#include "base/shell/form_window_events.h"
+#include "base/shell/menu_commands.h"
+#include "base/shell/menu_states.h"
+#include "base/shell/zoom_window.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/formedit/focus_frame.h"
+#include "base/formedit/form_rulers.h"
+#include "base/formedit/object_commands.h"
+#include "base/formedit/table_editing.h"
+#include "base/forms/box_display.h"
+#include "base/forms/form_drawing.h"
+#include "base/forms/table_screen.h"
+#include "vokalib/corelib/structure_display.h"
 #include "core/framework/window_utils.h"
 #include "core/stables/string_table.h"
 #include "vokalib/ds/ds_fields.h"
 
+#include "core/styledtext/edit_text.h"
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -135,6 +151,50 @@ void CompareTableProperties(TableEdit& edit, FormObject* table) {
   if (!QELColorsEqual(&table->penColor, &edit.copy.penColor)) b |= kTDiffBorderColor;
 }
 
+bool LabelFontUnset(const ColumnLabelFont& font) { return std::strcmp(font.face, "init") == 0; }
+
+namespace {
+
+// The record takes a label's style.
+void TakeLabelStyle(ColumnLabelFont* font, EditTextHandle label) {
+  QELEditTextGetStyleFromHdl(label, font->face, &font->size, &font->mask, &font->style);
+  font->face[sizeof font->face - 1] = '\0';
+}
+
+// A column's label against the record: each part it differs in is marked
+// undecided and blanked in the record.
+void CompareLabelFont(TableEdit& edit, const ColumnRecord* column) {
+  ColumnLabelFont& font = edit.labelFont;
+  if (LabelFontUnset(font)) {
+    if (edit.column.label) {
+      TakeLabelStyle(&font, edit.column.label);
+    } else if (column->label) {
+      TakeLabelStyle(&font, column->label);
+    }
+  }
+  if (!column->label || LabelFontUnset(font)) return;
+  char face[32] = {};
+  int32_t size = 0;
+  uint8_t mask = 0, style = 0;
+  QELEditTextGetStyleFromHdl(column->label, face, &size, &mask, &style);
+  uint32_t& b = edit.columnDiff;
+  if (strcasecmp(face, font.face) != 0) {
+    b |= kDiffLabelFace;
+    font.face[0] = '\0';
+  }
+  if (size == -1 || size != font.size) {
+    b |= kDiffLabelSize;
+    font.size = -1;
+  }
+  if (mask == 0 || style != font.style) {
+    b |= kDiffLabelStyle;
+    font.mask = 0;
+    font.style = 0;
+  }
+}
+
+}  // namespace
+
 void ApplyColumnProperties(TableEdit& edit, FormObject* table, int32_t index) {
   if (!edit.haveColumn) return;
   uint32_t b = edit.columnDiff;
@@ -149,6 +209,12 @@ void ApplyColumnProperties(TableEdit& edit, FormObject* table, int32_t index) {
     if (!(b & kDiffFillPattern)) c->patternIndex = w.patternIndex;
     if (!(b & kDiffFunction)) std::memcpy(c->trigger, w.trigger, sizeof c->trigger);
     if (edit.scope & kScopeOneColumn) std::memcpy(c->name, w.name, sizeof c->name);
+    // The parts of the label font the user decided; the rest stay.
+    if (c->label && !LabelFontUnset(edit.labelFont)) {
+      const ColumnLabelFont& f = edit.labelFont;
+      QELEditTextRestyleFromHdl(c->label, (b & kDiffLabelFace) ? "" : f.face, (b & kDiffLabelSize) ? -1 : f.size,
+                                (b & kDiffLabelStyle) ? 0 : f.mask, f.style);
+    }
     // No column's field changes here: the columns' fields are the copy's.
     uint32_t bits = b | kDiffField;
     ApplyFieldDisplay(&c->display, &w.display, &bits, (edit.scope & kScopeOneColumn) != 0);
@@ -189,6 +255,7 @@ void CompareColumnProperties(TableEdit& edit, FormObject* table, int32_t index) 
     if (!QELColorsEqual(&c->patternColor, &w.patternColor)) b |= kDiffFillColor;
     if (c->patternIndex != w.patternIndex) b |= kDiffFillPattern;
     if (std::strncmp(c->trigger, w.trigger, sizeof c->trigger) != 0) b |= kDiffFunction;
+    CompareLabelFont(edit, c);
     int32_t type = c->display.fieldType;
     if (IsGraphicType(type)) {
       if (edit.kinds & (kKindStructure | kKindReaction | kKindSketch)) {

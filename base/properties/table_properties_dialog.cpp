@@ -8,8 +8,37 @@
 #include "base/properties/property_differences.h"
 #include "base/properties/table_column_pages.h"
 #include "base/properties/table_properties.h"
-#include "base/seams/browse_seam.h"
-#include "base/seams/form_ui_seam.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/browse/browse_mouse.h"
+#include "base/browse/cell_entry.h"
+#include "base/browse/expression_functions.h"
+#include "base/browse/new_records.h"
+#include "base/browse/record_navigation.h"
+#include "base/browse/table_browse_rows.h"
+#include "base/browse/record_display.h"
+#include "base/browse/selection_handles.h"
+#include "base/browse/selection_pen.h"
+#include "base/browse/status_line.h"
+#include "base/database/open_database.h"
+#include "base/database/status_callback.h"
+#include "base/link/form_topics.h"
+#include "base/link/transfer_link.h"
+#include "base/link/transfer_ui.h"
+#include "base/search/list_commands.h"
+#include "base/shell/form_window_events.h"
+#include "base/shell/menu_commands.h"
+#include "base/shell/menu_states.h"
+#include "base/shell/zoom_window.h"
+#include "base/formedit/focus_frame.h"
+#include "base/formedit/form_rulers.h"
+#include "base/formedit/object_commands.h"
+#include "base/formedit/table_editing.h"
+#include "base/forms/box_display.h"
+#include "base/forms/form_drawing.h"
+#include "base/forms/table_screen.h"
+#include "vokalib/corelib/structure_display.h"
 #include "base/settings/dialog_values.h"
 #include "base/settings/pen_tables.h"
 #include "base/settings/popup_lists.h"
@@ -415,8 +444,6 @@ void ShowColumnDataPage(QELWindowRecord* d) {
   } else {
     QELToggleControl(d, kColLabel, false);
   }
-  // The columns' label font is chosen through the form defaults for now.
-  QELToggleControl(d, kColLabelFont, false);
   const ColumnRecord& c = g_edit.column;
   ShowPopupChoice(d, kColLabelColor, b & kDiffLabelColor, GetPenColorID(c.labelColor));
   ShowPopupChoice(d, kColLabelAlign, b & kDiffLabelAlign, PopupEntryOfValue(AlignmentValues(), c.labelAlign));
@@ -432,6 +459,57 @@ void ShowColumnDataPage(QELWindowRecord* d) {
     SetSpinLong(d, kColDecimals, CD().decimals);
   }
   EnableColumnNumeric(d);
+}
+
+// The label font of the edited columns: one column's own label decides it;
+// otherwise, until something set it, the form defaults' label font. The
+// parts the columns differ in are offered blank.
+void ChooseColumnLabelFont(QELWindowRecord* d) {
+  StoreColumnLabel(d, kColLabel);
+  ColumnLabelFont& font = g_edit.labelFont;
+  uint32_t& b = g_edit.columnDiff;
+  ColumnRecord* label = nullptr;
+  if (Scope(kScopeOneColumn) && g_edit.current >= 0 && g_edit.current < Count()) {
+    label = TableColumn(T(), g_edit.current);
+    if (!label->label) label = nullptr;
+  }
+  if (label != nullptr) {
+    QELEditTextGetStyleFromHdl(label->label, font.face, &font.size, &font.mask, &font.style);
+    font.face[sizeof font.face - 1] = '\0';
+  } else if (LabelFontUnset(font)) {
+    if (FormDefaults* defaults = GetFormDefaults()) {
+      std::snprintf(font.face, sizeof font.face, "%s", defaults->labelFont.face);
+      font.size = defaults->labelFont.size;
+      font.mask = static_cast<uint8_t>(defaults->labelFont.styleMask);
+      font.style = static_cast<uint8_t>(defaults->labelFont.style);
+    }
+  }
+  QELFontDlgInfo info{};
+  if (!(b & kDiffLabelFace)) std::snprintf(info.face, sizeof info.face, "%s", font.face);
+  info.size = (b & kDiffLabelSize) ? -1 : font.size;
+  if (!(b & kDiffLabelStyle)) {
+    info.mask = font.mask;
+    info.style = font.style;
+  }
+  info.multiple = (b & (kDiffLabelFace | kDiffLabelSize | kDiffLabelStyle)) != 0;
+  if (QELSelectFontDialog(d, &info, kQELFontGroupAll) != 1) return;
+  if (info.face[0] != '\0') {
+    std::snprintf(font.face, sizeof font.face, "%s", info.face);
+    b &= ~kDiffLabelFace;
+  }
+  if (info.size != -1) {
+    font.size = info.size;
+    b &= ~kDiffLabelSize;
+  }
+  if (info.mask != 0) {
+    font.mask = static_cast<uint8_t>(info.mask);
+    font.style = static_cast<uint8_t>(info.style);
+    b &= ~kDiffLabelStyle;
+  }
+  if (label != nullptr) {
+    QELEditTextRestyleFromHdl(label->label, info.face, info.size, static_cast<uint8_t>(info.mask),
+                              static_cast<uint8_t>(info.style));
+  }
 }
 
 int ColumnDataCommand(QELWindowRecord* d, int32_t id, int32_t code, LPARAM lparam) {
@@ -464,6 +542,9 @@ int ColumnDataCommand(QELWindowRecord* d, int32_t id, int32_t code, LPARAM lpara
     case kColSci:
       ClickTriState(d, kColSci, b & kDiffScientific);
       EnableColumnNumeric(d);
+      return 1;
+    case kColLabelFont:
+      ChooseColumnLabelFont(d);
       return 1;
     case kColDataFont: {
       QELFontDlgInfo info{};

@@ -2,7 +2,21 @@
 // their widths, in whole device pixels of the current drawing target.
 #include "base/forms/table_rows.h"
 #include "base/properties/table_properties.h"
-#include "base/seams/form_ui_seam.h"
+#include "base/shell/form_window_events.h"
+#include "base/shell/menu_commands.h"
+#include "base/shell/menu_states.h"
+#include "base/shell/zoom_window.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/formedit/focus_frame.h"
+#include "base/formedit/form_rulers.h"
+#include "base/formedit/object_commands.h"
+#include "base/formedit/table_editing.h"
+#include "base/forms/box_display.h"
+#include "base/forms/form_drawing.h"
+#include "base/forms/table_screen.h"
+#include "vokalib/corelib/structure_display.h"
 #include "core/drawing/drawing_layer.h"
 
 namespace {

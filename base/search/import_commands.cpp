@@ -18,7 +18,11 @@
 #include "base/forms/form_record.h"
 #include "base/search/sort_objects.h"
 #include "base/search/structure_files.h"
-#include "base/seams/form_ui_objects_seam.h"
+#include "base/shell/form_window_events.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/shell/menu_states.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/triggers/database_pl.h"

@@ -4,7 +4,21 @@
 // Save followed by Cancel still takes effect.
 #include "base/settings/settings_dialogs.h"
 
-#include "base/seams/form_ui_seam.h"
+#include "base/shell/form_window_events.h"
+#include "base/shell/menu_commands.h"
+#include "base/shell/menu_states.h"
+#include "base/shell/zoom_window.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/formedit/focus_frame.h"
+#include "base/formedit/form_rulers.h"
+#include "base/formedit/object_commands.h"
+#include "base/formedit/table_editing.h"
+#include "base/forms/box_display.h"
+#include "base/forms/form_drawing.h"
+#include "base/forms/table_screen.h"
+#include "vokalib/corelib/structure_display.h"
 #include "base/settings/apply_settings.h"
 #include "base/settings/cfs_settings.h"
 #include "base/settings/dialog_values.h"

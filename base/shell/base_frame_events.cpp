@@ -1,7 +1,26 @@
 // The frame's event callback: the events of start-up, hand-over and quit,
 // the menu pull-down and the menu commands; every event counts its
 // nesting, and leaving the outermost one runs the PL work queue.
-#include "base/seams/admin_seam.h"
+#include "base/database/connection_dialogs.h"
+#include "base/database/new_database.h"
+#include "base/database/object_manager.h"
+#include "base/definition/definition_text.h"
+#include "base/definition/edit_definition.h"
+#include "base/definition/vocabulary.h"
+#include "base/print/form_print.h"
+#include "base/print/header_footer.h"
+#include "base/print/page_layout.h"
+#include "base/print/page_view.h"
+#include "base/settings/settings_records.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include "base/link/form_topics.h"
+#include "base/link/transfer_link.h"
+#include "platform/win_types.h"
+#include <cstdint>
+#include "base/search/import_export.h"
+#include "base/search/sort_dialog.h"
+#include "base/database/field_choice.h"
 #include "base/settings/settings_files.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/menu_commands.h"

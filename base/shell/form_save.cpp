@@ -2,7 +2,11 @@
 // a stored object of type -3 under its name.
 #include "base/forms/form_pack.h"
 #include "base/forms/form_record.h"
-#include "base/seams/queries_seam.h"
+#include "base/database/auto_temp_lists.h"
+#include "base/database/object_dialogs.h"
+#include "base/query/query_save.h"
+#include "base/search/list_commands.h"
+#include "base/search/search_commands.h"
 #include "base/shell/form_store.h"
 #include "base/shell/form_windows.h"
 #include "core/dialogs/message_boxes.h"

@@ -2,7 +2,25 @@
 // its command line in the hand-over file and sent message 1221. The file
 // is read once (at most 261 bytes), removed, and the database it names is
 // opened. Only a plain file the user owns is read, never through a link.
-#include "base/seams/browse_seam.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/browse/browse_mouse.h"
+#include "base/browse/cell_entry.h"
+#include "base/browse/expression_functions.h"
+#include "base/browse/new_records.h"
+#include "base/browse/record_navigation.h"
+#include "base/browse/table_browse_rows.h"
+#include "base/browse/record_display.h"
+#include "base/browse/selection_handles.h"
+#include "base/browse/selection_pen.h"
+#include "base/browse/status_line.h"
+#include "base/database/open_database.h"
+#include "base/database/status_callback.h"
+#include "base/link/form_topics.h"
+#include "base/link/transfer_link.h"
+#include "base/link/transfer_ui.h"
+#include "base/search/list_commands.h"
 #include "base/shell/program_entry.h"
 #include "core/framework/startup.h"
 

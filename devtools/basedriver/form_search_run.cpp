@@ -4,7 +4,12 @@
 #include "base/forms/form_record.h"
 #include "base/forms/sketch_handles.h"
 #include "base/search/search_commands.h"
-#include "base/seams/form_ui_objects_seam.h"
+#include "base/shell/form_window_events.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/forms/current_object.h"
+#include "base/shell/menu_states.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/shell/program_entry.h"

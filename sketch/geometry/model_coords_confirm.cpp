@@ -15,8 +15,7 @@ constexpr int32_t kGoOn = 1;
 constexpr int32_t kCancelled = 2;
 
 int g_pendingUndo = 0;
-int g_scriptedLost = -1;
-int32_t g_lostAsked = 0;
+LostCoordsQuestion g_lostQuestion = nullptr;
 
 // Serves both dialogs: button 1 ends with 1, button 2 with 0.
 int32_t ModelCoordsEvent(QELEvent* event) {
@@ -76,10 +75,15 @@ int AskLoseOriginalCoords(void* window) {
   return QELDialogBox(static_cast<QELWindowRecord*>(window), kLoseCoordsDialog, ModelCoordsEvent) == 1 ? 1 : 0;
 }
 
-int LostOriginalCoordsDialog(void* window) {
-  ++g_lostAsked;
-  if (g_scriptedLost >= 0) return g_scriptedLost ? 1 : 0;
+int ShowLostCoordsDialog(void* window) {
   return QELDialogBox(static_cast<QELWindowRecord*>(window), kLostCoordsDialog, ModelCoordsEvent) == 1 ? 1 : 0;
+}
+
+void SetLostCoordsQuestion(LostCoordsQuestion ask) { g_lostQuestion = ask; }
+
+int LostOriginalCoordsDialog(void* window) {
+  if (g_lostQuestion != nullptr) return g_lostQuestion(window) ? 1 : 0;
+  return ShowLostCoordsDialog(window);
 }
 
 int EditSpoilsModel(Sketch* s, uint32_t bits, int topOnly, int stretch) {
@@ -98,9 +102,6 @@ int ConfirmSpoiledModels() {
   g_pendingUndo = 1;
   return 0;
 }
-
-void StubSetLostCoordsAnswer(int answer) { g_scriptedLost = answer < 0 ? -1 : (answer ? 1 : 0); }
-int32_t StubLostCoordsDialogCount() { return g_lostAsked; }
 
 int ConfirmModelEdit(Sketch* s) {
   if (!s || !SelfOrParentModel(s)) return 0;

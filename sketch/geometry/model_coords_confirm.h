@@ -38,7 +38,9 @@ void ClearStretchedModels(Sketch* sketch, uint32_t bits, int topOnly);
 // undo request. 1 for OK, 0 for Undo.
 int ConfirmSpoiledModels();
 
-// For tests of the tools that ask: a scripted answer to dialog 2031 (1 OK,
-// 0 Undo, -1 show the dialog again) and how often it was asked.
-void StubSetLostCoordsAnswer(int answer);
-int32_t StubLostCoordsDialogCount();
+// Who answers dialog 2031: the dialog itself (ShowLostCoordsDialog) unless
+// another answer was installed (tests answer it without a dialog); null
+// brings the dialog back.
+using LostCoordsQuestion = int (*)(void* window);
+void SetLostCoordsQuestion(LostCoordsQuestion ask);
+int ShowLostCoordsDialog(void* window);

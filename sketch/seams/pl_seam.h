@@ -3,8 +3,8 @@
 // runs in: the procedure language host and a program that fits structures
 // in its own data source. The other answers without an installed routine
 // are the drawing program's own, so it installs none of those; another
-// host, and tests, install theirs through the setters below. The windows registered under PL window
-// ids live in the view's PL window table.
+// host, and tests, install theirs through the setters below. The windows
+// registered under PL window ids live in the view's PL window table.
 #pragma once
 
 #include "sketch/model/sketch_types.h"
@@ -17,11 +17,6 @@
 // them always written.
 int CompactCoordsOptional();
 void SetCompactCoordsOptional(int answer);
-
-// Tests place windows at fixed ids through this name.
-inline void StubRegisterPLWindow(int32_t id, void* window) {
-  SetPLWindowSlot(id, static_cast<QELWindowRecord*>(window));
-}
 
 // Asked by structure searches that run longer than 15 seconds (code 22
 // from match perception, 20 from the atom-by-atom matcher); the perception

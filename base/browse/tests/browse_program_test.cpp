@@ -18,7 +18,12 @@
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
-#include "base/seams/form_ui_objects_seam.h"
+#include "base/shell/form_window_events.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/forms/current_object.h"
+#include "base/shell/menu_states.h"
 #include "base/settings/access_setting.h"
 #include "base/settings/settings_ids.h"
 #include "base/shell/form_window_stack.h"

@@ -32,7 +32,7 @@ class LinkCommandsTest : public ::testing::Test {
     g_sent.clear();
     g_executeResult = 1;
     SetLinkClient(&kFake);
-    SetTransferLinkHot(0);
+    SetDrawLinkType(0);
   }
   void TearDown() override {
     ClearLinks();

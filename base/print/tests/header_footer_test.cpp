@@ -71,7 +71,7 @@ TEST(HeaderFooterItems, CopiesOwnTheirTextsAndEmptyTextsBecomeNone) {
   EXPECT_EQ(given.text, 0u);
   EXPECT_EQ(to[0].color, 5u);
   EXPECT_EQ(GetHeaderFooterItem(to, 6), nullptr);
-  ResetHeaderFooterDefaults(to);
+  SetDefaultHeaderFooter(to);
   char out[64] = "";
   QELEditTextToStr(to[kCenterFooter].text, out, sizeof out);
   EXPECT_STREQ(out, "Page &[Page]");

@@ -74,13 +74,13 @@ TEST_F(PageViewProgram, ZoomChangesThePageAndIsKept) {
   QELWindowRecord* window = Windows().front();
   FormWindowRecord* record = PushFormWindow(window);
   ASSERT_NE(record, nullptr);
-  SetFormZoom(window, record, 1, &record->toolPaletteRect);
+  LayoutPageView(window, record, 1, &record->toolPaletteRect);
   int32_t full = record->pageRectPixels.right - record->pageRectPixels.left;
-  SetFormZoom(window, record, 3, &record->toolPaletteRect);
+  LayoutPageView(window, record, 3, &record->toolPaletteRect);
   EXPECT_EQ(record->zoomIndex, 3);
   EXPECT_EQ(record->pageRectPixels.right - record->pageRectPixels.left, full / 2);
   EXPECT_LE(record->scrollX, std::max(0, record->pageRectVirtual.right - record->visibleWidth));
-  SetFormZoom(window, record, 1, &record->toolPaletteRect);
+  LayoutPageView(window, record, 1, &record->toolPaletteRect);
 
   // Bringing an object into view moves the view over the page and the
   // visible rectangle with it.

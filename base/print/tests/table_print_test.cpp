@@ -10,7 +10,12 @@
 #include "base/forms/table_rows.h"
 #include "base/print/form_print.h"
 #include "base/print/print_command.h"
-#include "base/seams/form_ui_objects_seam.h"
+#include "base/shell/form_window_events.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/forms/current_object.h"
+#include "base/shell/menu_states.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/tests/base_program.h"
 #include "core/printing/printing.h"

@@ -1,7 +1,12 @@
 // The Table Properties dialog in the running program: the title and the
 // Next and Previous buttons by scope, adding a parent field's columns, and
 // the query rows kept while the columns keep their fields.
+#include "base/forms/form_drawing.h"
 #include "base/forms/table_record.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
+#include "core/fontdialog/font_dialog.h"
+#include "core/styledtext/edit_text.h"
 #include "base/forms/table_rows.h"
 #include "base/properties/structure_display_edit.h"
 #include "base/properties/table_properties.h"
@@ -263,6 +268,117 @@ TEST_F(TableDialog, OneColumnKeepsItsPageUntilItsValuesHold) {
   EXPECT_STREQ(TableColumn(table->table, 1)->name, "Mol");
   EXPECT_STREQ(TableColumn(table->table, 0)->name, "") << "only the edited column";
   UnlockFormObj(table);
+  Done();
+}
+
+
+// Ink of the table drawn into the program window: a larger label font
+// draws more of it.
+int64_t TableInk(QELWindowRecord* window, FormObject* table) {
+  RECT area{};
+  GetClientRect(window->window, &area);
+  HDC dc = GetDC(window->window);
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(window->window, dc);
+  QELPushWindow(window);
+  DrawFormObj(table, 1, nullptr, kModeForms);
+  int64_t ink = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      COLORREF c = GetPixel(QELGetTargetDC(), x, y);
+      if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 384) ++ink;
+    }
+  }
+  QELPopWindow();
+  return ink;
+}
+
+void SetLabel(FormObject* table, int32_t column, const char* text, const char* face, int32_t size, uint8_t style) {
+  LockFormObj(table);
+  ColumnRecord* c = TableColumn(table->table, column);
+  RECT rect{0, 0, c->width, 0};
+  c->label = QELEditTextFromStr(text, &rect, 0x8400, 0);
+  QELEditTextRestyleFromHdl(c->label, face, size, 0x3F, style);
+  UnlockFormObj(table);
+}
+
+struct LabelStyle {
+  std::string face;
+  int32_t size = 0;
+  uint8_t style = 0;
+};
+
+LabelStyle StyleOf(FormObject* table, int32_t column) {
+  LockFormObj(table);
+  char face[32] = {};
+  LabelStyle s;
+  uint8_t mask = 0;
+  QELEditTextGetStyleFromHdl(TableColumn(table->table, column)->label, face, &s.size, &mask, &s.style);
+  UnlockFormObj(table);
+  s.face = face;
+  return s;
+}
+
+TEST_F(TableDialog, TheColumnLabelFontButtonRestylesTheEditedLabelsInTheirUndecidedPartsOnly) {
+  AddTable({DSGetFieldNumber("SOURCE"), DSGetFieldNumber("MOL")});
+  SetLabel(Table(), 0, "Source", "Arial", 100, 0);
+  SetLabel(Table(), 1, "Structure", "Times New Roman", 100, 1);
+  int64_t before = TableInk(window_, Table());
+  Done();
+  bool enabled = false;
+  std::string offeredFace = "?";
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 1));
+    enabled = IsWindowEnabled(GetDlgItem(d, 511));
+    VokaAgentWhenWindow(nullptr, "Font", [&](HWND font) {
+      char face[40] = {};
+      GetDlgItemTextA(font, kQELFontFace, face, sizeof face);
+      offeredFace = face;
+      SetDlgItemTextA(font, kQELFontSize, "24");
+      SendMessageA(font, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(511, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, 511)));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(offeredFace, "") << "the columns' faces differ";
+  LabelStyle source = StyleOf(Table(), 0), structure = StyleOf(Table(), 1);
+  EXPECT_EQ(source.size, 240);
+  EXPECT_EQ(structure.size, 240);
+  EXPECT_EQ(source.face, "Arial") << "an undecided face stays";
+  EXPECT_EQ(structure.face, "Times New Roman");
+  EXPECT_EQ(structure.style, 1) << "an undecided style stays";
+  EXPECT_GT(TableInk(window_, Table()), before) << "the larger labels are drawn";
+  Done();
+}
+
+TEST_F(TableDialog, OneColumnsLabelFontIsOfferedAndTakenAtOnce) {
+  AddTable({DSGetFieldNumber("SOURCE"), DSGetFieldNumber("MOL")});
+  SetLabel(Table(), 0, "Source", "Arial", 100, 0);
+  SetLabel(Table(), 1, "Structure", "Arial", 100, 0);
+  FormObject* table = Table();
+  LockFormObj(table);
+  TableColumn(table->table, 1)->flags |= kColumnPartSelected;
+  UnlockFormObj(table);
+  Done();
+  std::string offeredFace;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 1));
+    VokaAgentWhenWindow(nullptr, "Font", [&](HWND font) {
+      char face[40] = {};
+      GetDlgItemTextA(font, kQELFontFace, face, sizeof face);
+      offeredFace = face;
+      SetDlgItemTextA(font, kQELFontFace, "Courier New");
+      SendMessageA(font, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(511, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, 511)));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(offeredFace, "Arial");
+  EXPECT_EQ(StyleOf(Table(), 1).face, "Courier New");
+  EXPECT_EQ(StyleOf(Table(), 0).face, "Arial") << "the column not selected keeps its label";
   Done();
 }
 

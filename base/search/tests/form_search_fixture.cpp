@@ -2,7 +2,12 @@
 
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
-#include "base/seams/form_ui_objects_seam.h"
+#include "base/shell/form_window_events.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/forms/current_object.h"
+#include "base/shell/menu_states.h"
 #include "base/shell/form_window_stack.h"
 #include "devtools/basedriver/sample_database.h"
 #include "vokalib/ds/ds_records.h"

@@ -1,7 +1,25 @@
 // The program itself in its own process, as the main job and a user run
 // it: headless on databases it shows their stored forms and leaves a
 // picture, and a second start hands its database to the running one.
-#include "base/seams/browse_seam.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/browse/browse_mouse.h"
+#include "base/browse/cell_entry.h"
+#include "base/browse/expression_functions.h"
+#include "base/browse/new_records.h"
+#include "base/browse/record_navigation.h"
+#include "base/browse/table_browse_rows.h"
+#include "base/browse/record_display.h"
+#include "base/browse/selection_handles.h"
+#include "base/browse/selection_pen.h"
+#include "base/browse/status_line.h"
+#include "base/database/open_database.h"
+#include "base/database/status_callback.h"
+#include "base/link/form_topics.h"
+#include "base/link/transfer_link.h"
+#include "base/link/transfer_ui.h"
+#include "base/search/list_commands.h"
 #include "base/shell/form_windows.h"
 #include "base/shell/program_entry.h"
 #include "base/shell/tests/base_program.h"

@@ -1,4 +1,5 @@
 // The model-coordinate questions, answered by the test agent.
+#include "sketch/geometry/tests/lost_coords_answer.h"
 #include "platform/test_agent.h"
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/model/model_state.h"
@@ -24,7 +25,7 @@ class ModelConfirm : public ::testing::Test {
     VokaTestAgentEnable(true);
     VokaAgentReset();
     SetPendingUndoRequest(0);
-    StubSetLostCoordsAnswer(-1);
+    ScriptLostCoordsAnswer(-1);
   }
   void TearDown() override {
     VokaAgentReset();
@@ -70,11 +71,11 @@ TEST_F(ModelConfirm, EditOfAModelAsksOnceOkDropsTheStateUndoKeepsIt) {
 TEST_F(ModelConfirm, AScriptedAnswerStandsInForTheDialogAndIsCounted) {
   SketchHolder s(NewSketch(4));
   s->modelState = kModel;
-  StubSetLostCoordsAnswer(1);
-  const int32_t asked = StubLostCoordsDialogCount();  // counts for the process
+  ScriptLostCoordsAnswer(1);
+  const int32_t asked = LostCoordsQuestionsAsked();  // counts for the process
   EXPECT_EQ(ConfirmModelEdit(s), 0);
   EXPECT_EQ(s->modelState, kModelPlain);
-  EXPECT_EQ(StubLostCoordsDialogCount(), asked + 1);
+  EXPECT_EQ(LostCoordsQuestionsAsked(), asked + 1);
 }
 
 // Headless, nobody answers: the question takes its default button, OK,

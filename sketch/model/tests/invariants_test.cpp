@@ -195,13 +195,13 @@ TEST_P(Invariants, RandomEditsKeepEveryReference) {
       }
       case 13: {
         TestSketchWindow window(root.s);
-        StubRegisterPLWindow(31012, window.record());
+        SetPLWindowSlot(31012, window.record());
         SaveUndoSnapshot();
         AddChain(root, 2, r.Below(1000), 0);
         RestoreUndoSnapshot();
         if (r.Below(2)) RestoreUndoSnapshot();
         FreeUndoSnapshot();
-        StubRegisterPLWindow(31012, nullptr);
+        SetPLWindowSlot(31012, nullptr);
         root.s = window.TakeSketch();
         break;
       }

@@ -40,7 +40,7 @@ class AtomMapTool : public ::testing::Test {
     // Click tolerances follow the handle unit: atoms win over their bonds
     // within two units of them.
     ResetHandleUnit();
-    StubRegisterPLWindow(kPLFirstWindowID, win.record());
+    SetPLWindowSlot(kPLFirstWindowID, win.record());
     win.data()->toolId = kToolAtomMap;
     ASSERT_EQ(BeginAtomMapTool(Current(), kToolAtomMap), 1);
   }
@@ -48,7 +48,7 @@ class AtomMapTool : public ::testing::Test {
     EndAtomMapTool(Current());
     FreeUndoSnapshot();
     win.data()->toolId = 1012;
-    StubRegisterPLWindow(kPLFirstWindowID, nullptr);
+    SetPLWindowSlot(kPLFirstWindowID, nullptr);
   }
   Sketch* Current() { return GetWindowSketch(win.record()); }
   // The map number of the atom drawn at the point.

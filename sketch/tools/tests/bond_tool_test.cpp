@@ -1,5 +1,6 @@
 // The bond tools driven by scripted mouse tracks: drags, clicks, joining
 // molecules, locked atoms and the model question.
+#include "sketch/geometry/tests/lost_coords_answer.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/grid.h"
@@ -46,13 +47,13 @@ class BondTool : public ::testing::Test {
   void SetUp() override {
     // Click and point tolerances follow the handle unit.
     ResetHandleUnit();
-    StubSetLostCoordsAnswer(1);
+    ScriptLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }
   AgentMouse mouse;
   void TearDown() override {
     SetPendingUndoRequest(0);
-    StubSetLostCoordsAnswer(-1);
+    ScriptLostCoordsAnswer(-1);
     SetFakeDrawSettings(nullptr);
   }
 };
@@ -177,7 +178,7 @@ TEST_F(BondTool, RingBondAndCyclingByDrag) {
 
 TEST_F(BondTool, DragOntoAnotherMoleculeJoinsThem) {
   SketchHolder s(NewSketch(4));
-  const int32_t asked = StubLostCoordsDialogCount();  // counts for the process
+  const int32_t asked = LostCoordsQuestionsAsked();  // counts for the process
   mouse.Drag({{300, 100}});
   ASSERT_EQ(DoBondTool(s, {100, 100}, 1), 1);
   mouse.Drag({{300, 600}});
@@ -190,7 +191,7 @@ TEST_F(BondTool, DragOntoAnotherMoleculeJoinsThem) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(Count(c, kObjAtom), 4);
   EXPECT_EQ(Count(c, kObjBond), 3);
-  EXPECT_EQ(StubLostCoordsDialogCount(), asked);
+  EXPECT_EQ(LostCoordsQuestionsAsked(), asked);
 }
 
 TEST_F(BondTool, LockedAtomsTakeNoBond) {
@@ -219,21 +220,21 @@ TEST_F(BondTool, WedgeIntoAModelAsksAndUndoIsRequested) {
   ASSERT_EQ(DoBondTool(s, {100, 100}, 1), 1);
   Sketch* c = GetObjChildSketch(s, 0);
   c->modelState = kModel;
-  int32_t before = StubLostCoordsDialogCount();
+  int32_t before = LostCoordsQuestionsAsked();
   // A plain single bond does not ask.
   mouse.Drag({{300, 300}});
   ASSERT_EQ(DoBondTool(s, {300, 100}, 1), 1);
-  EXPECT_EQ(StubLostCoordsDialogCount(), before);
+  EXPECT_EQ(LostCoordsQuestionsAsked(), before);
   EXPECT_EQ(c->modelState, kModel);
   // A wedge asks; Undo sets the pending undo request.
-  StubSetLostCoordsAnswer(0);
+  ScriptLostCoordsAnswer(0);
   mouse.Drag({{500, 100}});
   ASSERT_EQ(DoBondTool(s, {300, 100}, 0x11), 1);
-  EXPECT_EQ(StubLostCoordsDialogCount(), before + 1);
+  EXPECT_EQ(LostCoordsQuestionsAsked(), before + 1);
   EXPECT_EQ(GetPendingUndoRequest(), 1);
   // OK clears the model state.
   SetPendingUndoRequest(0);
-  StubSetLostCoordsAnswer(1);
+  ScriptLostCoordsAnswer(1);
   mouse.Drag({{500, 400}});
   ASSERT_EQ(DoBondTool(s, {500, 100}, 0x61), 1);
   EXPECT_EQ(c->modelState, kModelPlain);

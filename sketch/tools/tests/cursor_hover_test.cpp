@@ -212,9 +212,9 @@ TEST_F(CursorHover, AnUndoThatSwapsTheSketchTakesItsMarkAlong) {
   Sketch* marked = sketch();
   Move({32, 150}, 1000);
   ASSERT_EQ(IsHoverShownIn(window.record()), 1);
-  StubRegisterPLWindow(kPLFirstWindowID, window.record());
+  SetPLWindowSlot(kPLFirstWindowID, window.record());
   RestoreUndoSnapshot();
-  StubRegisterPLWindow(kPLFirstWindowID, nullptr);
+  SetPLWindowSlot(kPLFirstWindowID, nullptr);
   ASSERT_NE(sketch(), marked);
   EXPECT_EQ(IsHoverShownIn(window.record()), 0);
   Sketch* level = nullptr;

@@ -2,6 +2,7 @@
 // structure: the ring is laid onto that bond and fused at the release;
 // leaving the bond brings the ring back under the mouse; hitting the same
 // bond a second time lays the ring the other way round.
+#include "sketch/geometry/tests/lost_coords_answer.h"
 #include "sketch/tools/drag_bond_fusion.h"
 
 #include "sketch/chem/records/atom_access.h"
@@ -74,7 +75,7 @@ class BondFusionDragTest : public CanvasTest {
     return n;
   }
   void TearDown() override {
-    StubSetLostCoordsAnswer(-1);
+    ScriptLostCoordsAnswer(-1);
     SetPendingUndoRequest(0);
     CanvasTest::TearDown();
   }
@@ -134,10 +135,10 @@ TEST_P(BondFusionModelTest, FusingA3DModelAsksFirst) {
                   : r.model == ModelAt::kRoot   ? sketch()
                                                 : nullptr;
   if (model) model->modelState = kModel;
-  StubSetLostCoordsAnswer(r.answer);
-  int32_t asked = StubLostCoordsDialogCount();
+  ScriptLostCoordsAnswer(r.answer);
+  int32_t asked = LostCoordsQuestionsAsked();
   Drag({{900, 900}, {600, 700}, {200, 500}});
-  EXPECT_EQ(StubLostCoordsDialogCount() - asked, model ? 1 : 0);
+  EXPECT_EQ(LostCoordsQuestionsAsked() - asked, model ? 1 : 0);
   bool fused = !model || r.answer == 1;
   EXPECT_EQ(CountBelow(sketch(), kObjAtom), fused ? 5 : 7);
   EXPECT_EQ(GetPendingUndoRequest(), fused ? 0 : 1);

@@ -3,6 +3,7 @@
 // keeps the edit (a stretched model loses its model state), Undo asks the
 // window to take the edit back. Moving or uniformly scaling a whole model
 // keeps its shape and asks nothing.
+#include "sketch/geometry/tests/lost_coords_answer.h"
 #include "sketch/tools/drag_selection.h"
 
 #include "sketch/chem/records/atom_access.h"
@@ -48,12 +49,12 @@ class ModelCoordsEdit : public CanvasTest {
       RecalcChangedBounds(sketch());
     }
     DeselectAll(sketch());
-    StubSetLostCoordsAnswer(1);
+    ScriptLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
-    asked_ = StubLostCoordsDialogCount();
+    asked_ = LostCoordsQuestionsAsked();
   }
   void TearDown() override {
-    StubSetLostCoordsAnswer(-1);
+    ScriptLostCoordsAnswer(-1);
     SetPendingUndoRequest(0);
     CanvasTest::TearDown();
   }
@@ -68,7 +69,7 @@ class ModelCoordsEdit : public CanvasTest {
     sketch()->items[GetParentSlotIndex(child)].flags |= kItemSelected;
     DeselectAll(child);
   }
-  int32_t Asked() const { return StubLostCoordsDialogCount() - asked_; }
+  int32_t Asked() const { return LostCoordsQuestionsAsked() - asked_; }
   SkRealPoint AtomA0() { return SkGetAtomXY(a_, a0_); }
   Sketch* a_ = nullptr;
   Sketch* b_ = nullptr;
@@ -100,7 +101,7 @@ TEST_P(ModelCoordsMove, AsksOnlyWhenPartOfAModelMoved) {
   if (r.picked == Picked::kOneAtom) SelectSketchObject(a_, a0_);
   if (r.picked != Picked::kOneAtom) SelectAll(a_);
   if (r.picked == Picked::kEverything) SelectAll(b_);
-  StubSetLostCoordsAnswer(r.answer);
+  ScriptLostCoordsAnswer(r.answer);
   SkRealPoint before = AtomA0();
   if (r.gesture == Gesture::kDrag) {
     window.data()->toolId = 1000;
@@ -174,7 +175,7 @@ TEST_P(ModelCoordsResize, StretchAlwaysSpoilsUniformScaleOnlyWhenOthersStay) {
   MakeModel(r.model);
   SelectGroup(a_);
   if (r.bothSelected) SelectGroup(b_);
-  StubSetLostCoordsAnswer(r.answer);
+  ScriptLostCoordsAnswer(r.answer);
   int32_t handle = r.handle == Handle::kEdge ? kHandleRight : kHandleRight | kHandleBottom;
   uint32_t keys = r.handle == Handle::kFreeCorner ? kDragShift : 0;
   SkRealPoint before = AtomA0();

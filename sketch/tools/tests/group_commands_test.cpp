@@ -1,4 +1,5 @@
 // The Group and Ungroup commands and R-group definitions from groups.
+#include "sketch/geometry/tests/lost_coords_answer.h"
 #include "sketch/tools/group_commands.h"
 
 #include "sketch/model/grouping.h"
@@ -47,12 +48,12 @@ void ThreeMolecules(Sketch* s) {
 class GroupCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    StubSetLostCoordsAnswer(1);
+    ScriptLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }
   void TearDown() override {
     SetPendingUndoRequest(0);
-    StubSetLostCoordsAnswer(-1);
+    ScriptLostCoordsAnswer(-1);
   }
 };
 
@@ -62,7 +63,7 @@ TEST_F(GroupCommands, GroupMergesTheSelectedGroupsIntoANestingGroup) {
   ASSERT_EQ(Count(s, kObjMolGroup), 3);
   s->items[0].flags |= kItemSelected;
   s->items[2].flags |= kItemSelected;
-  const int32_t asked = StubLostCoordsDialogCount();  // counts for the process
+  const int32_t asked = LostCoordsQuestionsAsked();  // counts for the process
   int32_t g = GroupSelectedMolGroups(s);
   ASSERT_EQ(g, 0);
   EXPECT_EQ(Count(s, kObjMolGroup), 2);
@@ -74,7 +75,7 @@ TEST_F(GroupCommands, GroupMergesTheSelectedGroupsIntoANestingGroup) {
   EXPECT_EQ(Count(c, kObjAtom), 0);
   EXPECT_EQ(AtomsBelow(c), 7);
   EXPECT_EQ(AtomsBelow(s), 9);
-  EXPECT_EQ(StubLostCoordsDialogCount(), asked);
+  EXPECT_EQ(LostCoordsQuestionsAsked(), asked);
 }
 
 TEST_F(GroupCommands, OneSelectedGroupIsRegroupedAndAnswered) {
@@ -127,12 +128,12 @@ TEST_F(GroupCommands, GroupingTwoModelsAsksAndUndoIsRequested) {
     GetObjChildSketch(s, 1)->modelState = kModelRotated;
     s->items[0].flags |= kItemSelected;
     s->items[1].flags |= kItemSelected;
-    StubSetLostCoordsAnswer(answer);
+    ScriptLostCoordsAnswer(answer);
     SetPendingUndoRequest(0);
-    int32_t shown = StubLostCoordsDialogCount();
+    int32_t shown = LostCoordsQuestionsAsked();
     int32_t g = GroupSelectedMolGroups(s);
     ASSERT_EQ(g, 0);
-    EXPECT_EQ(StubLostCoordsDialogCount(), shown + 1);
+    EXPECT_EQ(LostCoordsQuestionsAsked(), shown + 1);
     EXPECT_EQ(GetPendingUndoRequest(), answer ? 0 : 1);
     EXPECT_FALSE(IsModelState(GetObjChildSketch(s, g)->modelState));
   }

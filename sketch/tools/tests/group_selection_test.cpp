@@ -1,4 +1,5 @@
 // Grouping, ungrouping, stacking order and crop mode of the selection.
+#include "sketch/geometry/tests/lost_coords_answer.h"
 #include "sketch/tools/group_selection.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/tools/tool_ids.h"
@@ -40,10 +41,10 @@ void MoleculeAndRectangle(Sketch* s) {
 
 class GroupSelectionTest : public ::testing::Test {
  protected:
-  void SetUp() override { StubSetLostCoordsAnswer(1); }
+  void SetUp() override { ScriptLostCoordsAnswer(1); }
   void TearDown() override {
     VokaFailNextAllocation(0);
-    StubSetLostCoordsAnswer(-1);
+    ScriptLostCoordsAnswer(-1);
   }
   ScopedVirtualDrawing drawing;
 };

@@ -1,4 +1,5 @@
 // The multi-bond tool driven by scripted mouse tracks, and its path.
+#include "sketch/geometry/tests/lost_coords_answer.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/multi_bond_tool.h"
 
@@ -52,12 +53,12 @@ class MultiBondTool : public ::testing::Test {
     VokaDrawRecorderStart(0);
     // Click and point tolerances follow the handle unit.
     ResetHandleUnit();
-    StubSetLostCoordsAnswer(1);
+    ScriptLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }
   void TearDown() override {
     SetPendingUndoRequest(0);
-    StubSetLostCoordsAnswer(-1);
+    ScriptLostCoordsAnswer(-1);
     canvas_.reset();
   }
   std::unique_ptr<ViewCanvas> canvas_;
@@ -177,7 +178,7 @@ TEST_F(MultiBondTool, ModelQuestionUndoBuildsNothing) {
   int32_t a = -1;
   Sketch* c = NewMoleculeWithAtom(s, {0, 0}, &a);
   c->modelState = kModel;
-  StubSetLostCoordsAnswer(0);
+  ScriptLostCoordsAnswer(0);
   mouse.Drag({{400, 0}, {800, 0}, {1000, 0}});
   DoMultiBondTool(s, {0, 0});
   EXPECT_EQ(Count(c, kObjAtom), 1);

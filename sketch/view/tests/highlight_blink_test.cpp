@@ -14,8 +14,8 @@ namespace {
 class Blink : public ::testing::Test {
  protected:
   void SetUp() override {
-    StubRegisterPLWindow(kPLFirstWindowID, a_.record());
-    StubRegisterPLWindow(kPLFirstWindowID + 1, b_.record());
+    SetPLWindowSlot(kPLFirstWindowID, a_.record());
+    SetPLWindowSlot(kPLFirstWindowID + 1, b_.record());
   }
   void TearDown() override {
     for (QELWindowRecord* w : {a_.record(), b_.record()}) {
@@ -23,8 +23,8 @@ class Blink : public ::testing::Test {
       EndBlink();
       PopSketchWindow();
     }
-    StubRegisterPLWindow(kPLFirstWindowID, nullptr);
-    StubRegisterPLWindow(kPLFirstWindowID + 1, nullptr);
+    SetPLWindowSlot(kPLFirstWindowID, nullptr);
+    SetPLWindowSlot(kPLFirstWindowID + 1, nullptr);
   }
   // Marks the window's first item with the blink bit and starts blinking.
   int StartIn(TestSketchWindow& w) {

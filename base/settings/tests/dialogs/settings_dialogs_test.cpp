@@ -1,7 +1,21 @@
 // The Settings, Form Defaults and Ruler Settings dialogs driven in the
 // running program as a user would: lengths in ruler units, refused values
 // that keep the page, the file buttons and what reaches the program.
-#include "base/seams/form_ui_seam.h"
+#include "base/shell/form_window_events.h"
+#include "base/shell/menu_commands.h"
+#include "base/shell/menu_states.h"
+#include "base/shell/zoom_window.h"
+#include "core/framework/window_table.h"
+#include "core/memory/global_handle.h"
+#include <cstdint>
+#include "base/formedit/focus_frame.h"
+#include "base/formedit/form_rulers.h"
+#include "base/formedit/object_commands.h"
+#include "base/formedit/table_editing.h"
+#include "base/forms/box_display.h"
+#include "base/forms/form_drawing.h"
+#include "base/forms/table_screen.h"
+#include "vokalib/corelib/structure_display.h"
 #include "base/print/header_footer.h"
 #include "base/settings/settings_dialogs.h"
 #include "base/settings/settings_store.h"

@@ -65,6 +65,8 @@ int ChargesFromBonds(int16_t slot) {
     AtomRec* a = QvxAtom(slot, i);
     if ((a->atom_code != kCodeO && a->atom_code != kCodeS) || QvxGetCharge(a) != 0) continue;
     if (count[i] != 1 || sum[i] != 1) continue;
+    // A hydroxyl (a label "HO", an "OH" group) is not an anion.
+    if (a->hydrogens >> 4) continue;
     const AtomRec* p = QvxAtom(slot, partner[i]);
     if (p->atom_code == kCodeN && QvxGetCharge(p) == 1 && sum[partner[i]] == 4) {
       QvxSetCharge(a, -1);
@@ -88,7 +90,9 @@ std::vector<int> UnsureCharges(int16_t slot) {
   for (int i = 1; i <= na; ++i) {
     const AtomRec* a = QvxAtom(slot, i);
     if (QvxGetCharge(a) != 0 || s.sum[i] < 0) continue;
-    if ((a->atom_code == kCodeN && s.sum[i] < 3) || (a->atom_code == kCodeO && s.sum[i] < 2)) unsure.push_back(i);
+    // Hydrogens folded into the atom by its label fill its valence too.
+    const int filled = s.sum[i] + (a->hydrogens >> 4);
+    if ((a->atom_code == kCodeN && filled < 3) || (a->atom_code == kCodeO && filled < 2)) unsure.push_back(i);
   }
   return unsure;
 }

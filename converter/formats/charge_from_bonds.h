@@ -9,8 +9,9 @@ namespace fyfmt {
 
 // Before hydrogens are removed, on an all-atom molecule: an uncharged N
 // with four bond orders and an uncharged O with three become +1; then an
-// uncharged O or S with one single bond to such a +1 atom becomes -1 (a
-// nitro group, an N-oxide). Returns the number of atoms charged.
+// uncharged O or S with one single bond to such a +1 atom and no
+// hydrogen of its own becomes -1 (a nitro group, an N-oxide; not the OH of
+// nitric acid). Returns the number of atoms charged.
 int ChargesFromBonds(int16_t slot);
 
 // Atoms whose formal charge the file may have lost: in a molecule that

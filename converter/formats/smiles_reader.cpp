@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "converter/formats/aromatic_kekule.h"
+#include "converter/formats/double_bond_config.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/organic_valences.h"
 #include "converter/formats/smiles.h"
@@ -405,6 +406,9 @@ void Finish(int16_t slot) {
   Findring(slot);
   fyfmt::DemoteChainAromaticBonds(slot);
   QvxPerceiveAromatic(slot);
+  // A double bond without marks at both ends has no configuration: the
+  // layout the clean gives it must not be read as one.
+  fyfmt::FlagUnmarkedDoubleBonds(slot);
   QvxClean(slot, 0);
   QvxStereoSet(slot);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/formats/double_bond_config.h"
 #include "converter/formats/line_walk.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/organic_valences.h"
@@ -30,10 +31,14 @@ class Writer {
   // 0 written; -1 when the molecule cannot be written as this dialect's
   // SMILES without becoming another molecule.
   int Text(std::string* out) {
+    const bool from_line_notation = HasLineMarks();
     for (int components = 0;; ++components) {
       int start = walk_.StartAtom(x_start);
       if (!start) break;
       walk_.ChooseClosures(start);
+      // A molecule read from a line notation keeps the marks it was given;
+      // any other gives its double bonds the configuration of its drawing.
+      if (!from_line_notation) MarkFromLayout();
       std::vector<int> tokens = walk_.Order(start, false);
       if (components) out->push_back('.');
       if (!Render(tokens, out)) return -1;
@@ -42,13 +47,29 @@ class Writer {
       if (walk_.Written(a)) continue;
       // Every atom of a component has five or more bonds: no start atom.
       if (walk_.Degree(a)) return -1;
-      out->push_back('.');
+      // The dot parts components: a molecule of one atom starts with it.
+      if (!out->empty()) out->push_back('.');
       if (!AtomText(a, out)) return -1;
     }
     return 0;
   }
 
  private:
+  bool HasLineMarks() const {
+    for (int b = 1; b <= QvxBondCount(slot_); ++b) {
+      if (Bond(b)->db_marks & 3) return true;
+    }
+    return false;
+  }
+
+  // The untraversed bonds of the component are written as bond symbols;
+  // its ring closures become digits, which carry no mark.
+  void MarkFromLayout() {
+    std::vector<char> markable(static_cast<size_t>(QvxBondCount(slot_)) + 1, 0);
+    for (int b = 1; b <= QvxBondCount(slot_); ++b) markable[static_cast<size_t>(b)] = Bond(b)->mark == 0;
+    fyfmt::MarksFromLayout(slot_, markable);
+  }
+
   AtomRec* Atom(int a) const { return QvxAtom(slot_, a); }
   BondRec* Bond(int b) const { return QvxBond(slot_, b); }
 
@@ -149,6 +170,13 @@ class Writer {
     }
     char sym[4] = {0};
     QvxElementSymbol(&copy, sym);
+    // Elements beyond the table (thorium, uranium) are kept by their label.
+    char label[sizeof copy.label + 1] = {0};
+    std::memcpy(label, copy.label, sizeof copy.label);
+    if (!copy.atom_code && QvxIsHeavyElementSymbol(label)) {
+      sym[0] = label[0];
+      sym[1] = label[1];
+    }
     sym[2] = 0;
     if (sym[1] >= 'A' && sym[1] <= 'Z') sym[1] = static_cast<char>(sym[1] - 'A' + 'a');
     bool aromatic = Aromatic(n);
@@ -252,6 +280,10 @@ class Writer {
         // An eleventh open closure has no digit: the ring would be lost.
         if (!entry) return false;
         ring_[entry - 1] = {n, other};
+        // A double or triple bond closing a ring says so where it opens;
+        // a bare digit would make it single.
+        if (Bond(b)->bond_type == kBondDouble) out->push_back('=');
+        if (Bond(b)->bond_type == kBondTriple) out->push_back('#');
       }
       out->push_back(static_cast<char>('0' + entry % 10));
     }
@@ -316,8 +348,13 @@ std::vector<uint16_t> KekuleForOddAromatics(int16_t slot) {
 int QvxWriteSmiles(int16_t slot, const char* path, int multi) {
   std::string text;
   std::vector<uint16_t> saved = QvxHeader(slot) ? KekuleForOddAromatics(slot) : std::vector<uint16_t>();
+  // The marks the writer gives from the drawing are its own: the slot keeps
+  // those it had.
+  std::vector<uint16_t> marks;
+  for (int i = 1; QvxHeader(slot) && i <= QvxBondCount(slot); ++i) marks.push_back(QvxBond(slot, i)->db_marks);
   int rc = QvxHeader(slot) ? Writer(slot).Text(&text) : 0;
   for (size_t i = 0; i < saved.size(); ++i) QvxBond(slot, static_cast<int>(i + 1))->bond_type = saved[i];
+  for (size_t i = 0; i < marks.size(); ++i) QvxBond(slot, static_cast<int>(i + 1))->db_marks = marks[i];
   // Nothing is written for a molecule that would come out different.
   if (rc != 0) return -1;
   fyfmt::OutFile out;

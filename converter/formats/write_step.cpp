@@ -1,5 +1,6 @@
 // Write step dispatch: slot 1 to the output name in the output format.
 #include <string>
+#include <vector>
 
 #include "converter/formats/alchemy.h"
 #include "converter/formats/biocad.h"
@@ -7,6 +8,7 @@
 #include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/chemprint.h"
 #include "converter/formats/conversion_driver.h"
+#include "converter/formats/double_bond_config.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/graphics_output.h"
 #include "converter/formats/hin.h"
@@ -24,6 +26,7 @@
 #include "converter/formats/sln.h"
 #include "converter/formats/smiles.h"
 #include "converter/formats/tgf.h"
+#include "converter/store/mol_store.h"
 
 namespace {
 int WriteStep();
@@ -38,13 +41,56 @@ int Written(int writer_result, const char* message) {
 }
 }  // namespace
 
+namespace {
+// Formats whose coordinates or marks always give a double bond E or Z:
+// a double bond of unknown configuration comes out as it is drawn, and the
+// log says which.
+bool SaysUnknownConfiguration(uint16_t format) {
+  switch (format) {
+    case FY_MPG:
+    case FY_TGF:
+    case FY_HIN:
+    case FY_ALC:
+    case FY_PCM:
+    case FY_CDT:
+    case FY_CDR:
+    case FY_CDP:
+    case FY_STR:
+    case FY_CHP:
+    case FY_SCF:
+    case FY_TPL:
+    case FY_SY2: return false;
+    default: return true;
+  }
+}
+
+void NoteLostUnknownConfigurations(uint16_t format) {
+  if (SaysUnknownConfiguration(format)) return;
+  std::vector<int> bonds = fyfmt::EitherDoubleBonds(1);
+  if (bonds.empty()) return;
+  std::string list;
+  for (size_t k = 0; k < bonds.size(); ++k) {
+    if (k == 12) {
+      list += ", ...";
+      break;
+    }
+    const BondRec* b = QvxBond(1, bonds[k]);
+    list += (k ? ", " : "") + std::to_string(b->atom1) + "=" + std::to_string(b->atom2);
+  }
+  FyLogNote("        E/Z unknown, written as drawn: double bond%s %s", bonds.size() > 1 ? "s" : "", list.c_str());
+}
+}  // namespace
+
 int FyWriteSlot() {
   ConversionState& st = FyState();
   bool collects = st.output_format == FY_SD || st.output_format == FY_SMM;
   std::string target = collects && !st.collection.empty() ? st.collection : st.output_name;
   if (!FyOutputAllowed(target)) return 0;
   int ok = WriteStep();
-  if (ok) FyNoteWritten(collects ? st.collection : target);
+  if (ok) {
+    FyNoteWritten(collects ? st.collection : target);
+    NoteLostUnknownConfigurations(st.output_format);
+  }
   return ok;
 }
 

@@ -5,7 +5,11 @@
 // lets either side swing without bending a ring, so the pass tries, for
 // every such bond, the mirror of the smaller side about the bond and turns
 // of it about the near atom, and keeps the move that leaves the fewest
-// faults; a layout without faults is never touched.
+// faults; a layout without faults is never touched. Trying every move is
+// cubic in the atoms (every bond's side, every turn, against the whole
+// molecule), so the pass has a fixed allowance of such comparisons and,
+// once it is spent, keeps the best move found and stops: a large molecule
+// is left less tidy rather than cleaned for seconds.
 #include "converter/perception/untangle.h"
 
 #include <cmath>
@@ -24,6 +28,9 @@ namespace {
 // whole molecule; beyond this size the pass would cost more than the clean.
 constexpr int kMostAtoms = 250;
 constexpr int kMostRounds = 8;
+// Atom and bond comparisons the whole pass may make; a drug-sized molecule
+// needs a few million.
+constexpr long long kMostWork = 40000000;
 
 using Pt = SidePt;
 
@@ -35,33 +42,69 @@ int Score(int16_t slot) {
   return 4 * f.overlaps + f.crossings;
 }
 
-// The faults a move of `in` can change: atoms of the side too close to
-// atoms off it, and crossing bonds of which at least one touches the side
-// and not both lie wholly in it (a rigid move keeps the side's own).
-int SideScore(int16_t slot, const std::vector<char>& in, const std::vector<int>& side, double limit) {
+// The layout as the pass reads it: every atom's point and the atoms of
+// every valid bond, taken once a round; the atoms of a side being tried are
+// read again from the store (Sync) as they move and come back.
+struct Frame {
+  std::vector<Pt> pos;                     // by atom number
+  std::vector<std::pair<int, int>> bonds;  // valid bonds in bond-number order
+};
+
+Frame TakeFrame(int16_t slot) {
+  Frame f;
   const int na = QvxAtomCount(slot), nb = QvxBondCount(slot);
-  int overlaps = 0, crossings = 0;
-  for (int a : side) {
-    Pt p = At(slot, a);
-    for (int j = 1; j <= na; ++j) {
-      if (in[static_cast<size_t>(j)]) continue;
-      Pt q = At(slot, j);
-      overlaps += std::hypot(p.x - q.x, p.y - q.y) < limit;
-    }
-  }
-  auto touches = [&](const BondRec* b) { return in[b->atom1] || in[b->atom2]; };
-  auto inside = [&](const BondRec* b) { return in[b->atom1] && in[b->atom2]; };
+  f.pos.resize(static_cast<size_t>(na) + 1);
+  for (int a = 1; a <= na; ++a) f.pos[static_cast<size_t>(a)] = At(slot, a);
   for (int i = 1; i <= nb; ++i) {
     if (!QvxBondIsValid(slot, i)) continue;
     const BondRec* b = QvxBond(slot, i);
+    f.bonds.emplace_back(b->atom1, b->atom2);
+  }
+  return f;
+}
+
+void Sync(int16_t slot, Frame* f, const std::vector<int>& atoms) {
+  for (int a : atoms) f->pos[static_cast<size_t>(a)] = At(slot, a);
+}
+
+// The faults a move of `in` can change: atoms of the side too close to
+// atoms off it, and crossing bonds of which at least one touches the side
+// and not both lie wholly in it (a rigid move keeps the side's own).
+// Adds the comparisons made to *work.
+int SideScore(const Frame& f, const std::vector<char>& in, const std::vector<int>& side, double limit,
+              long long* work) {
+  const size_t na = f.pos.size() - 1, nb = f.bonds.size();
+  const double limit2 = limit * limit;
+  int overlaps = 0, crossings = 0;
+  *work += static_cast<long long>(side.size() * na + nb);
+  for (int a : side) {
+    const Pt p = f.pos[static_cast<size_t>(a)];
+    for (size_t j = 1; j <= na; ++j) {
+      if (in[j]) continue;
+      const Pt q = f.pos[j];
+      const double dx = p.x - q.x, dy = p.y - q.y;
+      overlaps += dx * dx + dy * dy < limit2;
+    }
+  }
+  auto touches = [&](const std::pair<int, int>& b) {
+    return in[static_cast<size_t>(b.first)] || in[static_cast<size_t>(b.second)];
+  };
+  auto inside = [&](const std::pair<int, int>& b) {
+    return in[static_cast<size_t>(b.first)] && in[static_cast<size_t>(b.second)];
+  };
+  for (size_t i = 0; i < nb; ++i) {
+    const auto& b = f.bonds[i];
     if (!touches(b)) continue;
-    for (int j = 1; j <= nb; ++j) {
-      if (j == i || !QvxBondIsValid(slot, j)) continue;
-      const BondRec* c = QvxBond(slot, j);
-      if (touches(c) && j < i) continue;  // counted from c
-      if (inside(b) && inside(c)) continue;
-      if (b->atom1 == c->atom1 || b->atom1 == c->atom2 || b->atom2 == c->atom1 || b->atom2 == c->atom2) continue;
-      Pt p = At(slot, b->atom1), q = At(slot, b->atom2), r = At(slot, c->atom1), t = At(slot, c->atom2);
+    *work += static_cast<long long>(nb);
+    const Pt p = f.pos[static_cast<size_t>(b.first)], q = f.pos[static_cast<size_t>(b.second)];
+    const bool b_inside = inside(b);
+    for (size_t j = 0; j < nb; ++j) {
+      if (j == i) continue;
+      const auto& c = f.bonds[j];
+      if (j < i && touches(c)) continue;  // counted from c
+      if (b_inside && inside(c)) continue;
+      if (b.first == c.first || b.first == c.second || b.second == c.first || b.second == c.second) continue;
+      const Pt r = f.pos[static_cast<size_t>(c.first)], t = f.pos[static_cast<size_t>(c.second)];
       crossings += QvxSegmentsCross(p.x, p.y, q.x, q.y, r.x, r.y, t.x, t.y);
     }
   }
@@ -195,11 +238,13 @@ int QvxUntangle(int16_t slot) {
   std::vector<char> in(static_cast<size_t>(na) + 1, 0);
   static const double kTurns[] = {0, 30, -30, 60, -60, 90, -90, 120, -120, 180};
   int moves = 0;
-  for (int round = 0; round < kMostRounds && score; ++round) {
+  long long work = 0;
+  for (int round = 0; round < kMostRounds && score && work < kMostWork; ++round) {
+    Frame frame = TakeFrame(slot);
     Move best;
     int best_score = score;
     size_t best_size = 0;
-    for (int i = 1; i <= nb; ++i) {
+    for (int i = 1; i <= nb && work < kMostWork; ++i) {
       if (!QvxBondIsValid(slot, i)) continue;
       const BondRec* b = QvxBond(slot, i);
       if (b->bond_type != kBondSingle || (b->bond_ring & 1)) continue;
@@ -207,13 +252,19 @@ int QvxUntangle(int16_t slot) {
         const int near = e ? b->atom2 : b->atom1, far = e ? b->atom1 : b->atom2;
         std::vector<int> side = Reach(slot, g, far, near, i);
         if (side.empty() || !MayMove(slot, g, side, near)) continue;
-        const Kept kept = Keep(slot, side);
         for (int a : side) in[static_cast<size_t>(a)] = 1;
-        const int side_before = SideScore(slot, in, side, limit);
+        const int side_before = SideScore(frame, in, side, limit, &work);
+        // A side in no fault cannot lessen the faults by moving.
+        if (!side_before) {
+          for (int a : side) in[static_cast<size_t>(a)] = 0;
+          continue;
+        }
+        const Kept kept = Keep(slot, side);
         for (double degrees : kTurns) {
           Move m{i, near, far, degrees};
           Apply(slot, side, m);
-          int s = score - side_before + SideScore(slot, in, side, limit);
+          Sync(slot, &frame, side);
+          int s = score - side_before + SideScore(frame, in, side, limit, &work);
           // The smaller side wins a tie: less of the picture changes.
           if (s < best_score || (s == best_score && best.bond && s < score && side.size() < best_size)) {
             if (DoubleBondSides(slot, g) == sides_before) {
@@ -224,6 +275,7 @@ int QvxUntangle(int16_t slot) {
           }
           Restore(slot, side, kept);
         }
+        Sync(slot, &frame, side);
         for (int a : side) in[static_cast<size_t>(a)] = 0;
       }
     }

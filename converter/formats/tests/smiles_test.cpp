@@ -322,23 +322,23 @@ TEST_F(SmilesTest, StereoMarksAndAtSignsAgreeWithOtherReaders) {
 TEST_F(SmilesTest, BracketHydrogenCountsMakeRadicalsAndHypervalentAtoms) {
   // The atom, its radical (2 doublet, 3 triplet) and the valence a molfile
   // gives it (0 none, 15 for a valence of 0), and the SMILES written back
-  // (a lone atom after the writer's '.').
+  // (a lone atom without a '.' before it, which readers refuse).
   struct Case {
     const char* text;
     int atom, radical, valence;
     const char* written;
   } cases[] = {
-      {"[CH3]", 1, 2, 3, ".[CH3]"},
-      {"[CH2]", 1, 3, 2, ".[CH2]"},
+      {"[CH3]", 1, 2, 3, "[CH3]"},
+      {"[CH2]", 1, 3, 2, "[CH2]"},
       {"C[CH2]", 2, 2, 3, "C[CH2]"},
-      {"[OH]", 1, 2, 1, ".[OH]"},
-      {"[SH4]", 1, 0, 4, ".[SH4]"},
-      {"[PH5]", 1, 0, 5, ".[PH5]"},
+      {"[OH]", 1, 2, 1, "[OH]"},
+      {"[SH4]", 1, 0, 4, "[SH4]"},
+      {"[PH5]", 1, 0, 5, "[PH5]"},
       {"CC[C]", 3, 0, 1, "CC[C]"},
-      {"[CH4]", 1, 0, 0, ".C"},
+      {"[CH4]", 1, 0, 0, "C"},
       {"C[CH2]C", 2, 0, 0, "CCC"},
-      {"[NH4+]", 1, 0, 0, ".[NH4+]"},
-      {"[CH3+]", 1, 0, 0, ".[CH3+]"},
+      {"[NH4+]", 1, 0, 0, "[NH4+]"},
+      {"[CH3+]", 1, 0, 0, "[CH3+]"},
       {"O=[SH2]=O", 2, 0, 6, "O=[SH2]=O"},
   };
   for (const Case& c : cases) {
@@ -369,7 +369,7 @@ TEST_F(SmilesTest, WriterFollowsItsWalk) {
   ASSERT_EQ(QvxReadSmiles("c1ccccc1", 1), 1);
   EXPECT_EQ(WriteBack(), std::string("c1ccccc1") + '\0');
   ASSERT_EQ(QvxReadSmiles("C", 1), 1);
-  EXPECT_EQ(WriteBack(), std::string(".C") + '\0');
+  EXPECT_EQ(WriteBack(), std::string("C") + '\0');
   ASSERT_EQ(QvxReadSmiles("CCO.[Na+].CC", 1), 1);
   EXPECT_EQ(WriteBack(), std::string("CCO.CC.[Na+]") + '\0');
   ASSERT_EQ(QvxReadSmiles("[2H]C#N", 1), 1);

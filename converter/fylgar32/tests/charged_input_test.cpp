@@ -5,7 +5,8 @@
 // element labels), where the bonds give the rest: a quaternary ammonium and
 // a nitro group keep +1, +1 and -1 through the command line. A carboxylate
 // of a file that lists every hydrogen cannot be told from a radical by its
-// bonds: the log names its oxygen.
+// bonds: the log names its oxygen. A hydroxyl beside N+ (nitric acid) is
+// no anion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +87,15 @@ TEST(ChargedInput, AnOxygenWhoseChargeTheBondsCannotGiveIsNamedInTheLog) {
     // The carbonyl oxygen and the methyl carbon are not in doubt.
     EXPECT_EQ(log.find("atoms"), std::string::npos) << log;
   }
+}
+
+TEST(ChargedInput, AHydroxylBesideAnAmmoniumNitrogenStaysNeutral) {
+  // Nitric acid as a ChemDraw table labels it: "HO", "N+", "O", "O-".
+  ProgramDir p;
+  fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/nitric-acid.ct", p.Data("nitric.ct"));
+  ASSERT_EQ(p.Run({"/I:CDT", "/O:MOL", "/F:" + p.Data("nitric.ct")}), 0);
+  const std::string mol = ProgramDir::Read(p.Data("nitric.MOL"));
+  EXPECT_EQ(Charges(mol), (std::vector<int>{-1, 1})) << mol;
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // file of its format: a connection-table image that counts more than it
 // holds is refused with the format's message, a Kekule file that claims a
 // hundred million bonds is refused at once, ROSDAL chains with doubled
-// bonds convert; nothing reads past a buffer and the batch goes on.
+// bonds convert; strings whose layout crosses itself many times convert
+// whole; nothing reads past a buffer and the batch goes on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch_replay.h"
@@ -99,6 +101,36 @@ TEST(FoundInputs, RosdalChainsWithDoubledBondsConvert) {
   EXPECT_NE(r.log.find("of 6 files"), std::string::npos) << r.log;
   EXPECT_TRUE(fs::exists(p.Data("rosdal-clean-pile.MOL")));
   EXPECT_TRUE(fs::exists(p.Data("benzene.MOL")));
+}
+
+// The counts line of a molfile: atoms and bonds.
+std::pair<int, int> MolfileCounts(const std::string& molfile) {
+  size_t line = 0;
+  for (int k = 0; k < 3 && line != std::string::npos; ++k) line = molfile.find('\n', line) + 1;
+  if (line == 0 || line + 6 > molfile.size()) return {-1, -1};
+  return {std::stoi(molfile.substr(line, 3)), std::stoi(molfile.substr(line + 3, 3))};
+}
+
+// Strings of a few bytes whose 2-D layout crosses itself all over: the
+// untangling after the clean once tried every move for seconds.
+TEST(FoundInputs, StringsWhoseLayoutCrossesItselfConvertWhole) {
+  struct Case {
+    const char* file;
+    const char* format;
+    const char* out;
+    int atoms, bonds;
+  } cases[] = {{"slow-clean.ros", "ROS", "slow-clean.MOL", 191, 235},
+               {"slow-clean.smi", "SMI", "slow-clean.MOL", 108, 111}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ProgramDir p;
+    CopyFound(p, {c.file});
+    BatchRun r = RunBatch(p, c.format, "MOL", p.Data(c.file));
+    EXPECT_EQ(SanitizerReport(r.errors), "");
+    EXPECT_EQ(r.status, 0) << r.log;
+    const std::string mol = ProgramDir::Read(p.Data(c.out));
+    EXPECT_EQ(MolfileCounts(mol), std::make_pair(c.atoms, c.bonds)) << mol.substr(0, 200);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+// A mark stands on a single bond as written from its first atom to its
+// second: '/' puts the second atom above the first, '\' below. Seen from a
+// double-bond atom outwards, two neighbours at the two ends with the same
+// mark lie on the same side (Z), with different marks on opposite sides
+// (E); the two neighbours of one end always differ.
+#include "converter/formats/double_bond_config.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "converter/formats/molfile.h"
+#include "converter/perception/connections.h"
+#include "converter/perception/double_bond_marks.h"
+#include "converter/perception/side_moves.h"
+#include "converter/store/mol_store.h"
+
+namespace fyfmt {
+namespace {
+
+// Within about six degrees of the double bond's line a neighbour is on the
+// line: the drawing gives no configuration.
+constexpr double kOnTheLine = 0.1;
+
+std::vector<std::vector<int>> BondsAt(int16_t slot) { return SideBondsByAtom(slot); }
+
+int Other(const BondRec* b, int a) { return b->atom1 == a ? b->atom2 : b->atom1; }
+
+// Classes of atoms no walk over the graph tells apart (element, charge,
+// hydrogens and the classes of the neighbours, refined until they settle).
+std::vector<int> SymmetryClasses(int16_t slot, const std::vector<std::vector<int>>& at) {
+  const int na = QvxAtomCount(slot);
+  std::vector<int> cls(static_cast<size_t>(na) + 1, 0);
+  auto rank = [&](const std::vector<std::vector<long>>& keys) {
+    std::map<std::vector<long>, int> order;
+    for (int a = 1; a <= na; ++a) order.emplace(keys[static_cast<size_t>(a)], 0);
+    int n = 0;
+    for (auto& e : order) e.second = n++;
+    for (int a = 1; a <= na; ++a) cls[static_cast<size_t>(a)] = order[keys[static_cast<size_t>(a)]];
+    return n;
+  };
+  std::vector<std::vector<long>> keys(static_cast<size_t>(na) + 1);
+  for (int a = 1; a <= na; ++a) {
+    const AtomRec* r = QvxAtom(slot, a);
+    keys[static_cast<size_t>(a)] = {r->atom_code, QvxGetCharge(r), r->hydrogens >> 4, r->mass,
+                                    static_cast<long>(at[static_cast<size_t>(a)].size())};
+  }
+  int classes = rank(keys);
+  for (int round = 0; round < na; ++round) {
+    for (int a = 1; a <= na; ++a) {
+      std::vector<long> around;
+      for (int bn : at[static_cast<size_t>(a)]) {
+        const BondRec* b = QvxBond(slot, bn);
+        around.push_back(static_cast<long>(b->bond_type) * 4096 + cls[static_cast<size_t>(Other(b, a))]);
+      }
+      std::sort(around.begin(), around.end());
+      std::vector<long>& k = keys[static_cast<size_t>(a)];
+      k.assign(1, cls[static_cast<size_t>(a)]);
+      k.insert(k.end(), around.begin(), around.end());
+    }
+    int now = rank(keys);
+    if (now == classes) break;
+    classes = now;
+  }
+  return cls;
+}
+
+// The neighbours of end e of double bond `bond` through single bonds; empty
+// when the end cannot hold a configuration.
+std::vector<int> EndBonds(int16_t slot, const std::vector<std::vector<int>>& at, int bond, int e) {
+  std::vector<int> out;
+  for (int bn : at[static_cast<size_t>(e)]) {
+    if (bn == bond) continue;
+    uint16_t t = QvxBond(slot, bn)->bond_type;
+    if (t != kBondSingle && t != kBondAromSingle) return {};
+    out.push_back(bn);
+  }
+  const int hydrogens = QvxAtom(slot, e)->hydrogens >> 4;
+  if (out.empty() || out.size() > 2 || out.size() + static_cast<size_t>(hydrogens) > 2) return {};
+  return out;
+}
+
+}  // namespace
+
+std::vector<int> StereoDoubleBonds(int16_t slot) {
+  std::vector<int> out;
+  if (!QvxHeader(slot)) return out;
+  const int nb = QvxBondCount(slot);
+  std::vector<std::vector<int>> at;
+  std::vector<int> cls;
+  for (int i = 1; i <= nb; ++i) {
+    if (!QvxBondIsValid(slot, i)) continue;
+    const BondRec* b = QvxBond(slot, i);
+    if (b->bond_type != kBondDouble) continue;
+    // In a ring of fewer than eight atoms only Z fits.
+    if ((b->bond_ring & 1) && (!b->rings[0] || QvxRingBondCount(slot, b->rings[0]) < 8)) continue;
+    if (at.empty()) at = BondsAt(slot);
+    bool stereo = true;
+    for (int e : {static_cast<int>(b->atom1), static_cast<int>(b->atom2)}) {
+      std::vector<int> ends = EndBonds(slot, at, i, e);
+      if (ends.empty()) stereo = false;
+      if (!stereo || ends.size() < 2) continue;
+      if (cls.empty()) cls = SymmetryClasses(slot, at);
+      int n1 = Other(QvxBond(slot, ends[0]), e), n2 = Other(QvxBond(slot, ends[1]), e);
+      if (cls[static_cast<size_t>(n1)] == cls[static_cast<size_t>(n2)]) stereo = false;
+    }
+    if (stereo) out.push_back(i);
+  }
+  return out;
+}
+
+int FlagUnmarkedDoubleBonds(int16_t slot) {
+  int flagged = 0;
+  for (int i : StereoDoubleBonds(slot)) {
+    if (QvxMarkedConfiguration(slot, i, nullptr, nullptr)) continue;
+    QvxSetBondEither(QvxBond(slot, i), true);
+    ++flagged;
+  }
+  return flagged;
+}
+
+std::vector<int> EitherDoubleBonds(int16_t slot) {
+  std::vector<int> out;
+  for (int i : StereoDoubleBonds(slot)) {
+    if (QvxBondIsEither(QvxBond(slot, i))) out.push_back(i);
+  }
+  return out;
+}
+
+int MarksFromLayout(int16_t slot, const std::vector<char>& markable) {
+  const int nb = QvxBondCount(slot);
+  std::vector<int> bonds = StereoDoubleBonds(slot);
+  if (bonds.empty()) return 0;
+  std::vector<std::vector<int>> at = BondsAt(slot);
+  // The mark each single bond gets, +1 '/' and -1 '\' from atom1 to atom2.
+  std::vector<int> dir(static_cast<size_t>(nb) + 1, 0);
+  auto may_mark = [&](int bn) {
+    return static_cast<size_t>(bn) < markable.size() && markable[static_cast<size_t>(bn)] &&
+           QvxBond(slot, bn)->bond_type == kBondSingle;
+  };
+  int marked = 0;
+  for (int i : bonds) {
+    const BondRec* b = QvxBond(slot, i);
+    if (QvxBondIsEither(b)) continue;
+    const int a1 = b->atom1, a2 = b->atom2;
+    const SidePt p1 = SideAtomPoint(slot, a1), p2 = SideAtomPoint(slot, a2);
+    // (bond, wanted mark) for the markable neighbours of both ends.
+    std::vector<std::pair<int, int>> wanted;
+    bool defined = true;
+    for (int e : {a1, a2}) {
+      std::vector<int> ends = EndBonds(slot, at, i, e);
+      int sides[2] = {0, 0}, markable_here = 0;
+      for (size_t k = 0; k < ends.size(); ++k) {
+        const BondRec* x = QvxBond(slot, ends[k]);
+        const SidePt q = SideAtomPoint(slot, Other(x, e));
+        // Both ends measured against the line from atom1 to atom2.
+        const int side = e == a1 ? SideOfLine(p1, p2, q, kOnTheLine) : -SideOfLine(p2, p1, q, kOnTheLine);
+        sides[k] = side;
+        if (!side) defined = false;
+        if (!may_mark(ends[k])) continue;
+        ++markable_here;
+        wanted.emplace_back(ends[k], x->atom1 == e ? side : -side);
+      }
+      if (ends.size() == 2 && sides[0] == sides[1]) defined = false;
+      if (!markable_here) defined = false;
+    }
+    if (!defined) continue;
+    // Turning every mark of one double bond over keeps its configuration:
+    // a bond that a conjugated neighbour marked already decides which way.
+    int flip = 0;
+    bool agree = true;
+    for (const auto& w : wanted) {
+      int d = dir[static_cast<size_t>(w.first)];
+      if (!d) continue;
+      int f = d * w.second;
+      if (flip && f != flip) agree = false;
+      flip = f;
+    }
+    if (!agree) continue;
+    if (!flip) flip = 1;
+    for (const auto& w : wanted) dir[static_cast<size_t>(w.first)] = w.second * flip;
+    ++marked;
+  }
+  for (int bn = 1; bn <= nb; ++bn) {
+    if (!dir[static_cast<size_t>(bn)]) continue;
+    BondRec* x = QvxBond(slot, bn);
+    x->db_marks = static_cast<uint16_t>((x->db_marks & ~3) | (dir[static_cast<size_t>(bn)] > 0 ? 2 : 1));
+  }
+  return marked;
+}
+
+}  // namespace fyfmt

@@ -350,8 +350,9 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
   if (p->runTimeOnly && !userMode) return kSetNotSupported;
   switch (id) {
     case 1: {
+      // At design time the form's database is not opened for a check.
       const std::string name = TextOf(v);
-      if (!FieldExists(name)) return kInvalidPropertyValue;
+      if (userMode && !FieldExists(name)) return kInvalidPropertyValue;
       SetFieldName(name);
       break;
     }
@@ -463,8 +464,9 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
     case 29: SetNextRecordName(TextOf(v)); break;
     case 30: SetParentOfName(TextOf(v)); break;
     case 33: {
+      // At design time the control named may not be placed yet.
       const std::string name = TextOf(v);
-      if (!DatabaseControlExists(name)) return kInvalidPropertyValue;
+      if (userMode && !DatabaseControlExists(name)) return kInvalidPropertyValue;
       SetDBControlName(name);
       break;
     }

@@ -176,6 +176,11 @@ TEST_F(ContainerFailures, BadBoxPropertyValuesAreRefusedAndTheOldOnesKept) {
   // The box still shows its field of the database control's hits.
   ASSERT_TRUE(Search(db, "ID = 2"));
   EXPECT_EQ(box->GetText("DisplayString"), "2");
+  // At design time a form is still being built: a name of a control not
+  // placed yet is taken.
+  form_->SetUserMode(false);
+  EXPECT_EQ(box->PutText("DBControlName", "DB2"), S_OK);
+  EXPECT_EQ(box->GetText("DBControlName"), "DB2");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // the form's script asks for something that cannot be: a database that
 // does not open, a query that does not parse, property values outside
 // their range or naming nothing. Each is said to the script (an event or
-// the property's error) and changes nothing.
+// the property's error) and changes nothing. The classes are those that
+// objreg32 registered.
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
 #include "platform/modules.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,9 +41,12 @@ class ContainerFailures : public ScratchHome {
     database_ = Scratch("collection.db");
     std::string error;
     ASSERT_TRUE(MakeDatabaseFromSDFile(database_, VOKA_SOURCE_ROOT "/samples/collection.sdf", &error)) << error;
+    // objreg32 registers the core and the controls in a process of its own
+    // on this settings root, as setup does; the form reaches them by ProgID.
+    const std::string command = "cd '" CONTAINER_MODULE_DIR
+                                "' && ./objreg32 /s /cleanup /server=curdir /qeldb=curdir /qelbox=curdir 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
     form_ = std::make_unique<TestContainer>();
-    for (const char* module : {"vokalib.dll", "qeldb.ocx", "qelbox.ocx"})
-      ASSERT_EQ(form_->RegisterModule(module), S_OK) << module;
   }
   void TearDown() override {
     form_.reset();

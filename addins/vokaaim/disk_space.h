@@ -12,4 +12,9 @@ namespace vokaaim {
 // system cannot tell (an empty path included).
 long GetDiskFreeBytes(const std::string& path);
 
+// The same free space uncounted by the 2^31 - 1 cap, for checks that must
+// not refuse a large disk; a path without a drive is that folder's own
+// file system. -1 when the system cannot tell.
+long long GetDiskFreeBytesUncapped(const std::string& path);
+
 }  // namespace vokaaim

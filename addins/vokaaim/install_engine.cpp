@@ -239,8 +239,10 @@ void InstallEngine::InstallAddIn(const std::string& infPath, const std::string& 
     say(9051, MB_OK);
     return;
   }
-  long freeBytes = GetDiskFreeBytes(installDirectory);
-  if (freeBytes != -1 && freeBytes <= info.size + kSpaceReserve) {
+  // The check takes the disk's real free space: the capped figure would
+  // refuse any add-in larger than 2 GB on a disk of any size.
+  long long freeBytes = GetDiskFreeBytesUncapped(installDirectory);
+  if (freeBytes != -1 && freeBytes <= static_cast<long long>(info.size) + kSpaceReserve) {
     say(9035, MB_OK, std::to_string(info.size + kSpaceReserve), std::to_string(freeBytes));
     return;
   }

@@ -18,6 +18,9 @@ namespace {
 
 int g_version_override = -1;
 
+// The longest process name the lists keep; a longer one is an empty entry.
+constexpr size_t kMaxProcessName = 16;
+
 const char kPerflibKey[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009";
 
 std::string Lower(std::string text) {
@@ -209,13 +212,16 @@ std::vector<std::string> PerfProcessNames() {
       !ReadPerfInstances(block, 0, &instances)) {
     return names;
   }
-  size_t count = std::min<size_t>(255, instances.size());
+  // The last instance is the total of all processes, no program. Names are
+  // the programs' file names as the system gives them: no ".exe" is made
+  // up for them.
+  size_t count = std::min<size_t>(255, instances.empty() ? 0 : instances.size() - 1);
   for (size_t i = 0; i < count; ++i) {
     std::string ansi = VokaFromUtf16(instances[i].name, CP_ACP);
     if (ansi.size() >= 260) {
       names.push_back("unknown");
     } else {
-      names.push_back(ansi.size() <= 12 ? ansi + ".exe" : std::string());
+      names.push_back(ansi.size() <= kMaxProcessName ? ansi : std::string());
     }
   }
   return names;

@@ -44,9 +44,10 @@ bool ReadPerfInstances(const std::vector<uint8_t>& block, uint32_t counter_index
 // name (ignoring case).
 bool IsProgramRunning(const std::string& name);
 
-// The process names (for the applications and modules items): on NT each
-// converted name of at most 12 characters with ".exe" ("unknown" when it
-// cannot be converted, empty when longer); at most 255 entries.
+// The process names (for the applications and modules items): the user's
+// own programs, each converted name of at most 16 characters as the system
+// gives it ("unknown" when it cannot be converted, empty when longer), the
+// total of all processes left out; at most 255 entries.
 std::vector<std::string> PerfProcessNames();
 
 }  // namespace vokaaim

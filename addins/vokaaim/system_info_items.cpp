@@ -7,32 +7,49 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
+#include "platform/modules.h"
 #include "platform/profile.h"
 #include "platform/system_info.h"
 
 namespace vokaaim {
 namespace {
 
+// The folder the suite runs from: its disk is the one that matters.
+std::string InstallFolder() {
+  char path[MAX_PATH + 1] = {};
+  DWORD n = GetModuleFileNameA(0, path, MAX_PATH);
+  std::string folder(path, n);
+  size_t slash = folder.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+// The drive letters this system has beyond its root (C:, the root file
+// system): removable, remote and CD-ROM drives. The root is listed as the
+// disk of the install folder, named by that folder, since a letter would
+// say where the suite does not lie.
 std::string Drives(size_t size, const std::string& separator) {
   std::string text;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     char root[4] = {letter, ':', '\\', '\0'};
     UINT type = GetDriveType(root);
     if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR) continue;
-    char line[80] = {};
+    std::string name = std::string(1, letter) + ":";
+    std::string where = root;
+    if (letter == 'C' && type == DRIVE_FIXED) {
+      where = InstallFolder();
+      if (where.empty()) where = root;
+      else name = where;
+    }
+    std::string line;
     const char* kind = type == DRIVE_FIXED ? "Fixed" : type == DRIVE_REMOTE ? "Remote" : type == DRIVE_CDROM ? "CD-ROM" : nullptr;
     if (type == DRIVE_REMOVABLE) {
-      std::snprintf(line, sizeof line, "%c:   Removable", letter);
+      line = name + "   Removable";
     } else if (kind != nullptr) {
-      long free = GetDiskFreeBytes(root);
-      if (free > 0) {
-        std::snprintf(line, sizeof line, "%c:   %s %s bytes available", letter, kind,
-                      GroupDigits(static_cast<unsigned long long>(free)).c_str());
-      } else {
-        std::snprintf(line, sizeof line, "%c:   %s", letter, kind);
-      }
+      long free = GetDiskFreeBytes(where);
+      line = name + "   " + kind;
+      if (free > 0) line += " " + GroupDigits(static_cast<unsigned long long>(free)) + " bytes available";
     }
-    std::string entry = std::string(line) + separator;
+    std::string entry = line + separator;
     // An entry that does not fit is left out; later ones may still fit.
     if (text.size() + entry.size() < size) text += entry;
   }
@@ -65,10 +82,10 @@ std::string Display() {
 }
 
 std::string Memory(bool total) {
-  MEMORYSTATUS m{};
-  m.dwLength = sizeof m;
-  GlobalMemoryStatus(&m);
-  unsigned long long n = total ? m.dwTotalPhys : m.dwAvailPhys;
+  // The machine's own figures: the programs' memory status stops at 4 GB.
+  VokaMachineFacts machine;
+  VokaGetMachineFacts(&machine);
+  unsigned long long n = total ? machine.totalPhys : machine.availPhys;
   if (n == 0) return std::string();
   return GroupDigits(n) + (total ? " bytes installed" : " bytes available");
 }
@@ -90,25 +107,22 @@ std::string GetSystemInfoItem(int code, size_t size, const std::string& separato
   std::string text;
   switch (code) {
     case kInfoOperatingSystem: {
-      DWORD v = GetVersion();
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "Windows %s: %d.%d.%d", (v & 0x80000000u) != 0 ? "95" : "NT",
-                    static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                    static_cast<int>((v >> 16) & 0x7FFF));
-      text = buf;
+      // The system the suite runs on, not the Windows NT 4.0 that
+      // GetVersion answers the programs: its name and the three numbers
+      // of its release.
+      VokaMachineFacts machine;
+      VokaGetMachineFacts(&machine);
+      int major = 0, minor = 0, patch = 0;
+      std::sscanf(machine.release.c_str(), "%d.%d.%d", &major, &minor, &patch);
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "%s: %d.%d.%d", machine.system.c_str(), major, minor, patch);
+      if (!machine.system.empty()) text = buf;
       break;
     }
     case kInfoProcessor: {
-      SYSTEM_INFO info{};
-      GetSystemInfo(&info);
-      switch (info.dwProcessorType) {
-        case 386: text = "80386"; break;
-        case 486: text = "80486"; break;
-        case 586: text = "Pentium"; break;
-        case 4000: text = "MIPS"; break;
-        case 21064: text = "Alpha"; break;
-        default: break;
-      }
+      VokaMachineFacts machine;
+      VokaGetMachineFacts(&machine);
+      text = machine.processor;
       break;
     }
     case kInfoPhysicalMemory: text = Memory(true); break;

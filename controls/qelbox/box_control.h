@@ -82,6 +82,13 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   static constexpr int kModeFill = 1;
   static constexpr int kModeSync = 14;
   bool EnsureDatabase();
+  // Whether a field path name names a field of the box's database (asked
+  // of the database control, which opens it); true for an empty name and
+  // while no database is known to check against.
+  bool FieldExists(const std::string& name);
+  // Whether a database control of that name is on the form; true for an
+  // empty name and while the box has no connection to look it up.
+  bool DatabaseControlExists(const std::string& name);
   bool Fill(int32_t index, bool passOn, bool clearIfMissing, int mode, VARIANT* path);
   void PassFill(int32_t index);
   void PassSync(int32_t index, VARIANT* path);

@@ -106,6 +106,14 @@ std::string TextOf(const VARIANT& v) {
 
 // Property-set errors of the control framework.
 constexpr HRESULT kSetNotSupported = static_cast<HRESULT>(0x800A017Fu);
+constexpr HRESULT kInvalidPropertyValue = static_cast<HRESULT>(0x800A017Cu);
+
+// The display options' ranges: a value outside is refused and the old one
+// kept, so a script learns of its mistake instead of a box that draws with
+// a value it cannot use.
+constexpr int32_t kMaxDigits = 20;  // what a value holder can show
+constexpr int32_t kMaxAlignment = 2;  // left, centre, right
+constexpr int16_t kMaxBorderStyle = 1;  // none, fixed single
 constexpr HRESULT kGetNotSupported = static_cast<HRESULT>(0x800A018Au);
 
 }  // namespace
@@ -341,7 +349,13 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
   const bool userMode = site_ == nullptr || site_->UserMode();
   if (p->runTimeOnly && !userMode) return kSetNotSupported;
   switch (id) {
-    case 1: SetFieldName(TextOf(v)); break;
+    case 1: {
+      // At design time the form's database is not opened for a check.
+      const std::string name = TextOf(v);
+      if (userMode && !FieldExists(name)) return kInvalidPropertyValue;
+      SetFieldName(name);
+      break;
+    }
     case 2:
       if (state_.fieldName.empty() && v.lVal >= 1 && v.lVal <= 15) state_.fieldType = v.lVal;
       return S_OK;
@@ -379,6 +393,7 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
       break;
     }
     case 16:
+      if (v.lVal < 0 || v.lVal > kMaxAlignment) return DISP_E_OVERFLOW;
       state_.alignment = v.lVal;
       data_.SetAlignment(v.lVal);
       query_.SetAlignment(v.lVal);
@@ -390,7 +405,10 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
     case 31: state_.autoPaste = v.boolVal != 0; break;
     case 32: state_.enableQueryEdit = v.boolVal != 0; break;
     case 35: state_.enableDrag = v.boolVal != 0; break;
-    case 36: state_.digits = v.lVal; break;
+    case 36:
+      if (v.lVal < 0 || v.lVal > kMaxDigits) return DISP_E_OVERFLOW;
+      state_.digits = v.lVal;
+      break;
     case 37: state_.scientific = v.boolVal != 0; break;
     case 38:
       if (state_.fieldType != 5) return S_OK;
@@ -427,7 +445,11 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
     case 51: PutPackedCT(v); return S_OK;
     case 52: state_.applicationName = TextOf(v); return S_OK;
     case -501: state_.backColor = v.lVal; ++redraws_; break;
-    case -504: state_.borderStyle = v.iVal; ResetView(); break;
+    case -504:
+      if (v.iVal < 0 || v.iVal > kMaxBorderStyle) return DISP_E_OVERFLOW;
+      state_.borderStyle = v.iVal;
+      ResetView();
+      break;
     case -513: state_.foreColor = v.lVal; ++redraws_; break;
     case 5: SetDataOrQueryFlag(v.boolVal != 0 ? 1 : 0); break;
     case 6: MoveTo(v.lVal); return S_OK;
@@ -441,7 +463,13 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
     case 28: SetSameRecordName(TextOf(v)); break;
     case 29: SetNextRecordName(TextOf(v)); break;
     case 30: SetParentOfName(TextOf(v)); break;
-    case 33: SetDBControlName(TextOf(v)); break;
+    case 33: {
+      // At design time the control named may not be placed yet.
+      const std::string name = TextOf(v);
+      if (userMode && !DatabaseControlExists(name)) return kInvalidPropertyValue;
+      SetDBControlName(name);
+      break;
+    }
     case 34:
       if (client_ != nullptr) client_->SetOLDebugAudit(v.lVal);
       state_.debug = v.lVal;

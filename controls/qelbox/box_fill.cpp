@@ -52,6 +52,17 @@ bool CVOKACtrl::EnsureDatabase() {
   return true;
 }
 
+bool CVOKACtrl::FieldExists(const std::string& name) {
+  size_t start = name.find_first_not_of(" \t");
+  if (start == std::string::npos || client_ == nullptr) return true;
+  LinkBeforeUse();
+  if (state_.dbId <= 0) LinkGetDBID(DbControlLink(), &state_.dbId);
+  if (state_.dbId <= 0 || !client_->PushDb(state_.dbId)) return true;
+  const int32_t field = client_->GetFieldFromPathName(name.c_str() + start);
+  client_->PopDb();
+  return field >= 0;
+}
+
 void CVOKACtrl::ResolveField() {
   if (state_.fieldNumber > 0 && state_.fieldType > 0) return;
   size_t start = state_.fieldName.find_first_not_of(" \t");

@@ -54,6 +54,12 @@ void CVOKACtrl::SetDBControlName(const std::string& name) {
   modified_ = true;
 }
 
+bool CVOKACtrl::DatabaseControlExists(const std::string& name) {
+  if (name.empty() || client_ == nullptr) return true;
+  // The lookup hands out no reference of its own: the core's table keeps it.
+  return client_->GetOCXPointerFromName(SharedName(name).c_str()) != nullptr;
+}
+
 void CVOKACtrl::ResolveLinks() {
   if (client_ == nullptr) return;
   struct Entry {

@@ -50,7 +50,8 @@ void CVOKACtrl::OnMouse(UINT message, WPARAM flags, POINT pt) {
     case WM_MBUTTONDBLCLK: {
       const int button = message == WM_LBUTTONDBLCLK ? 1 : message == WM_RBUTTONDBLCLK ? 2 : 4;
       ButtonHandling(button, message, flags, pt, true);
-      if (button == 1 && !state_.vb3StyleEvents) OnCommand(32798);
+      // Reflected or not, a left double click goes on to edit the box.
+      if (button == 1) OnCommand(32798);
       break;
     }
     case WM_MOUSEMOVE: {

@@ -66,6 +66,13 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   // The first bound box's link, looked up afresh; null when none.
   IDispatch* FirstBox();
 
+  // A failure of the core's work (a database that does not open, a query
+  // that does not run) reaches the container as the HostError event; when
+  // the core has not sent one itself since `before` (a count of
+  // HostErrorCount()), the control sends it through its handler.
+  int HostErrorCount() const;
+  void ReportCoreFailure(int before);
+
   struct State {
     std::string database;
     std::string registeredName;

@@ -4,6 +4,7 @@
 #include "controls/qeldb/db_control.h"
 
 #include "controls/common/link_calls.h"
+#include "controls/qeldb/db_events.h"
 
 #include <algorithm>
 
@@ -20,6 +21,16 @@ IDispatch* CDbctl32Ctrl::FirstBox() {
   return client_->GetOCXPointerFromName(state_.dataControlSharedName.c_str());
 }
 
+int CDbctl32Ctrl::HostErrorCount() const { return handler_ != nullptr ? handler_->hostErrors() : 0; }
+
+void CDbctl32Ctrl::ReportCoreFailure(int before) {
+  // Without a handler the connection failed: that was said (message 103)
+  // and no event can reach the container.
+  if (handler_ == nullptr || handler_->hostErrors() != before) return;
+  handler_->SetHandled(0);
+  handler_->OnHostError();
+}
+
 bool CDbctl32Ctrl::EnsureDatabaseOpen() {
   LinkBeforeUse();
   if (state_.dbId >= 1) return true;
@@ -27,16 +38,21 @@ bool CDbctl32Ctrl::EnsureDatabaseOpen() {
   if (state_.database.empty()) return true;
   if (client_ == nullptr) return false;
   client_->AllowCursorChanges(0);
+  const int errors = HostErrorCount();
   state_.dbId = client_->OpenDb(state_.database.c_str());
   CloseRemoteOpenProgress();
   voka_controls::ClientTraceLine("DBCTL32:  Database open returned with: %ld\n", static_cast<long>(state_.dbId));
+  if (state_.dbId < 1) ReportCoreFailure(errors);
   return state_.dbId >= 1;
 }
 
 bool CDbctl32Ctrl::Search() {
   if (!EnsureDatabaseOpen() || state_.queryString.empty() || client_ == nullptr) return false;
   if (!client_->PushDb(state_.dbId)) return false;
+  const int errors = HostErrorCount();
   bool result = client_->IsDbLocal() ? DoLocalSearch(state_.queryString) : ExecuteQueryText(state_.queryString);
+  // A query that does not parse, or a search the core could not run.
+  if (!result) ReportCoreFailure(errors);
   InitializeCursors();
   client_->PopDb();
   return result;

@@ -93,6 +93,7 @@ int32_t CDbEventHandler::OnRemoteOpenDialog(int32_t stage) {
 }
 
 int32_t CDbEventHandler::OnHostError() {
+  ++hostErrors_;
   Begin();
   Fire(control_, kHostError, {});
   return Answer();

@@ -34,6 +34,8 @@ class CDbEventHandler final : public CServerEventHandler {
   int32_t OnNoConnection() override;
 
   CRemoteOpenProgressDlg* progress() { return progress_.get(); }
+  // How many HostError events have reached the control so far.
+  int hostErrors() const { return hostErrors_; }
 
  private:
   int32_t& Answer();
@@ -43,4 +45,5 @@ class CDbEventHandler final : public CServerEventHandler {
   int32_t PasswordDialog(const char* prompt, BSTR* password);
   CDbctl32Ctrl* control_;
   std::unique_ptr<CRemoteOpenProgressDlg> progress_;
+  int hostErrors_ = 0;
 };

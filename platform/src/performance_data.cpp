@@ -102,6 +102,9 @@ std::vector<PerfProcess> PerfUserProcesses() {
     std::string dir = std::string("/proc/") + entry->d_name;
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || st.st_uid != me) continue;
+    // Kernel threads (and processes that have ended) have no command line:
+    // they are no program of the user's, even for root.
+    if (ReadSmallFile(dir + "/cmdline").empty()) continue;
     PerfProcess p;
     p.id = static_cast<uint32_t>(id);
     p.name = ProcessName(dir);

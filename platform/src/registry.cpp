@@ -10,7 +10,11 @@
 //   [HKEY_CURRENT_USER\Software\Name]
 //   @=1:48690000            the unnamed value: type, then the data in hex
 //   "Count"=4:05000000
-// Lines that do not parse are skipped.
+// Lines that do not parse are skipped. A file that does not begin with the
+// header line, or whose last line is cut short (no line end), is damaged:
+// it is left as it is and every call answers ERROR_BADDB until the file is
+// replaced, so a damaged registry is never silently rewritten without its
+// lost part.
 #include "platform/registry.h"
 
 #include "platform/atomic_file.h"
@@ -172,6 +176,9 @@ struct Registry {
   off_t size = -1;
   struct timespec mtime = {0, 0};
   std::string path;
+  bool damaged = false;
+  LONG lastWrite = ERROR_SUCCESS;  // of the last change written
+  std::string writeReason;
 };
 
 void WriteNode(const RegNode& node, const std::string& path, std::string* out) {
@@ -206,6 +213,15 @@ void Clear(Registry& registry) {
     root.children.clear();
     root.values.clear();
   }
+}
+
+// Whether the text is a whole registry file: the header line first, and a
+// line end after the last line (a file cut short ends inside a line).
+bool IsWholeFile(const std::string& text) {
+  const size_t header = strlen(kMagic);
+  if (text.compare(0, header, kMagic) != 0) return false;
+  if (text.size() == header || (text[header] != '\n' && text[header] != '\r')) return false;
+  return text.back() == '\n';
 }
 
 // Reads what it can; a line that does not parse, or values under a header
@@ -308,6 +324,7 @@ void Refresh(Registry& registry) {
   if (stat(path.c_str(), &st) != 0) {
     if (!registry.loaded || registry.path != path || registry.size != -1) {
       Clear(registry);
+      registry.damaged = false;
       registry.loaded = true;
       registry.size = -1;
       registry.ino = 0;
@@ -321,10 +338,12 @@ void Refresh(Registry& registry) {
     return;
   }
   std::string text;
-  if (voka::ReadWholeFile(path, &text, kMaxRegistryBytes)) {
-    Parse(registry, text);
-  } else {
+  registry.damaged = !voka::ReadWholeFile(path, &text, kMaxRegistryBytes) || !IsWholeFile(text);
+  if (registry.damaged) {
     Clear(registry);
+    OutputDebugStringA(("registry: the file " + path + " is damaged and is left as it is\n").c_str());
+  } else {
+    Parse(registry, text);
   }
   registry.path = path;
   Remember(registry, st);
@@ -332,7 +351,13 @@ void Refresh(Registry& registry) {
 
 // Writes the tree. Caller holds g_mutex and the folder lock.
 LONG Save(Registry& registry) {
-  if (!voka::WriteFileAtomically(registry.path, Serialize(registry))) return ERROR_CANTWRITE;
+  if (!voka::WriteFileAtomically(registry.path, Serialize(registry))) {
+    registry.writeReason = strerror(errno);
+    registry.lastWrite = ERROR_CANTWRITE;
+    return ERROR_CANTWRITE;
+  }
+  registry.lastWrite = ERROR_SUCCESS;
+  registry.writeReason.clear();
   struct stat st;
   if (stat(registry.path.c_str(), &st) == 0) Remember(registry, st);
   return ERROR_SUCCESS;
@@ -393,6 +418,7 @@ RegNode* Walk(Registry& registry, const KeyHandle& where) {
 
 // The node of a key handle, or the error to answer.
 LONG Resolve(Registry& registry, HKEY key, RegNode** node, KeyHandle* where = nullptr) {
+  if (registry.damaged) return ERROR_BADDB;
   KeyHandle local;
   KeyHandle* target = where != nullptr ? where : &local;
   LONG error = Describe(key, target);
@@ -776,3 +802,14 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD /*lpR
 }
 
 size_t VokaRegistryOpenKeyCount() { return Handles().Count(); }
+
+LONG VokaRegistryFileError(std::string* path, std::string* reason) {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  Registry& registry = State();
+  Refresh(registry);
+  if (path != nullptr) *path = registry.path;
+  if (reason != nullptr) reason->clear();
+  if (registry.damaged) return ERROR_BADDB;
+  if (reason != nullptr) *reason = registry.writeReason;
+  return registry.lastWrite;
+}

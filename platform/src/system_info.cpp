@@ -1,6 +1,7 @@
 // GetSystemInfo and GlobalMemoryStatus from the machine (platform/system_info.h).
 #include "platform/system_info.h"
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,8 @@ bool g_hasInfo = false;
 SYSTEM_INFO g_info;
 bool g_hasMemory = false;
 MEMORYSTATUS g_memory;
+bool g_hasMachine = false;
+VokaMachineFacts g_machine;
 
 SIZE_T Capped(unsigned long long bytes) {
   return static_cast<SIZE_T>(bytes > 0xFFFFFFFFull ? 0xFFFFFFFFull : bytes);
@@ -28,7 +31,72 @@ unsigned long long MemInfo(const char* text, const char* key) {
   return kb * 1024ull;
 }
 
+// The text of a small /proc file.
+std::string ProcText(const char* path) {
+  std::string text;
+  if (FILE* f = std::fopen(path, "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < (1u << 20)) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+// The first "key : value" line's value of /proc/cpuinfo among the keys
+// the architectures use for the model.
+std::string ProcessorModel() {
+  const std::string info = ProcText("/proc/cpuinfo");
+  for (const char* key : {"model name", "Model", "cpu model", "Processor", "cpu"}) {
+    size_t at = 0;
+    while ((at = info.find(key, at)) != std::string::npos) {
+      bool lineStart = at == 0 || info[at - 1] == '\n';
+      size_t colon = info.find(':', at);
+      size_t end = info.find('\n', at);
+      if (lineStart && colon != std::string::npos && colon < end &&
+          info.find_first_not_of(" \t", at + strlen(key)) == colon) {
+        std::string value = info.substr(colon + 1, end == std::string::npos ? std::string::npos : end - colon - 1);
+        value.erase(0, value.find_first_not_of(" \t"));
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+        if (!value.empty()) return value;
+      }
+      at += strlen(key);
+    }
+  }
+  return std::string();
+}
+
 }  // namespace
+
+void VokaGetMachineFacts(VokaMachineFacts* facts) {
+  if (facts == nullptr) return;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (g_hasMachine) {
+      *facts = g_machine;
+      return;
+    }
+  }
+  VokaMachineFacts out;
+  struct utsname name;
+  if (uname(&name) == 0) {
+    out.system = name.sysname;
+    out.release = name.release;
+  }
+  out.processor = ProcessorModel();
+  if (out.processor.empty() && uname(&name) == 0) out.processor = name.machine;
+  const std::string mem = ProcText("/proc/meminfo");
+  out.totalPhys = MemInfo(mem.c_str(), "MemTotal:");
+  out.availPhys = MemInfo(mem.c_str(), "MemAvailable:");
+  if (out.availPhys == 0) out.availPhys = MemInfo(mem.c_str(), "MemFree:");
+  *facts = out;
+}
+
+void VokaSetMachineFactsForTesting(const VokaMachineFacts* facts) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_hasMachine = facts != nullptr;
+  if (facts != nullptr) g_machine = *facts;
+}
 
 void GetSystemInfo(LPSYSTEM_INFO lpSystemInfo) {
   if (lpSystemInfo == nullptr) return;

@@ -242,9 +242,44 @@ TEST_F(Registry, MalformedFileLoadsWhatItCan) {
             ERROR_SUCCESS);
   EXPECT_EQ(subkeys, 1u);
 
-  // A file of pure noise is an empty registry.
-  ReplaceFile(VokaRegistryPath(), std::string("\0\xff\n[\n]\n\"\n@=\n", 13));
-  EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, "good", &key), ERROR_FILE_NOT_FOUND);
+}
+
+// A file that is not a whole registry file is refused and kept: no call
+// reads a part of it as the registry, and no change rewrites it without
+// what was lost.
+TEST_F(Registry, ADamagedFileIsRefusedAndLeftAsItIs) {
+  HKEY key = 0;
+  ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\Keep\\Tail", &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  const std::string whole = ReadText(VokaRegistryPath());
+  const std::string cut = whole.substr(0, whole.size() - 4);
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"random bytes", std::string("\0\xff\n[\n]\n\"\n@=\n", 13)},
+      {"cut inside its last line", cut},
+      {"another header", "VOKA-REGISTRY 2\n[HKEY_CURRENT_USER\\Software]\n"},
+      {"the header alone without its line end", "VOKA-REGISTRY 1"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReplaceFile(VokaRegistryPath(), c.text);
+    EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software", &key), ERROR_BADDB);
+    EXPECT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\New", &key), ERROR_BADDB);
+    EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\Keep\\Tail"), ERROR_BADDB);
+    EXPECT_EQ(ReadText(VokaRegistryPath()), c.text);
+    std::string path, reason;
+    EXPECT_EQ(VokaRegistryFileError(&path, &reason), ERROR_BADDB);
+    EXPECT_EQ(path, VokaRegistryPath());
+  }
+  // A whole file again is read again.
+  ReplaceFile(VokaRegistryPath(), whole);
+  EXPECT_EQ(VokaRegistryFileError(nullptr, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\Keep\\Tail", &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
 TEST_F(Registry, FailedSaveKeepsTheFileAndTheOldValue) {
@@ -257,10 +292,12 @@ TEST_F(Registry, FailedSaveKeepsTheFileAndTheOldValue) {
   EXPECT_EQ(RegSetValueEx(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 4),
             ERROR_CANTWRITE);
   EXPECT_EQ(ReadText(VokaRegistryPath()), before);
+  EXPECT_EQ(VokaRegistryFileError(nullptr, nullptr), ERROR_CANTWRITE);
   EXPECT_EQ(QueryString(key, "v"), "old\0"s);
   EXPECT_EQ(RegSetValueEx(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 4),
             ERROR_SUCCESS);
   EXPECT_EQ(QueryString(key, "v"), "new\0"s);
+  EXPECT_EQ(VokaRegistryFileError(nullptr, nullptr), ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 

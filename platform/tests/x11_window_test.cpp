@@ -306,3 +306,55 @@ TEST_F(XWindows, ProgramCursorShowsItsOwnPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bottom-to-top place of an X window among the root's children; -1 when
+// it is not there.
+int StackPlace(Display* dpy, ::Window xid) {
+  ::Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  int place = -1;
+  if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n; ++i)
+      if (children[i] == xid) place = static_cast<int>(i);
+    if (children != nullptr) XFree(children);
+  }
+  return place;
+}
+
+// Without a window manager nobody keeps a dialog above the window that
+// owns it: an owned window, and one owned by that, stay above their owners
+// on X even when the owner is brought to the top after them.
+TEST_F(XWindows, OwnedWindowsStayAboveTheirOwnersWithoutAWindowManager) {
+  MakeFrame();
+  ::Window frame = Shown(frame_);
+  ASSERT_NE(frame, 0u);
+  HWND manager = CreateWindowExA(0, "TestWindow", "Manager", WS_POPUP | WS_CAPTION, 60, 60, 300, 200, frame_, 0, 0,
+                                 nullptr);
+  ASSERT_NE(manager, 0u);
+  // The owner comes to the top before its dialog shows, as when it is
+  // activated while the dialog is being made.
+  SetWindowPos(frame_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ShowWindow(manager, SW_SHOWNOACTIVATE);
+  ::Window shownManager = Shown(manager);
+  ASSERT_NE(shownManager, 0u);
+  HWND save = CreateWindowExA(0, "TestWindow", "Save As", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 120,
+                              manager, 0, 0, nullptr);
+  ASSERT_NE(save, 0u);
+  ::Window shownSave = Shown(save);
+  ASSERT_NE(shownSave, 0u);
+  SetWindowPos(frame_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(manager, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(frame_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  bool stacked = PumpUntil([&] {
+    int f = StackPlace(dpy_, frame), m = StackPlace(dpy_, shownManager), s = StackPlace(dpy_, shownSave);
+    return f >= 0 && f < m && m < s;
+  }, 2000);
+  EXPECT_TRUE(stacked) << StackPlace(dpy_, frame) << " " << StackPlace(dpy_, shownManager) << " "
+                       << StackPlace(dpy_, shownSave);
+  DestroyWindow(save);
+  DestroyWindow(manager);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/modules.h"
+#include "platform/registry.h"
 #include "tools/objreg32/registry_cleanup.h"
 #include "tools/objreg32/switch_parser.h"
 
@@ -29,6 +30,8 @@ const char* const kCleanupProgIds[] = {"QELDB.QELDBControl.1", "QELBox.QELBoxCtr
 
 typedef HRESULT (*RegisterProc)();
 
+constexpr char kTitle[] = "Object Library Registration";
+
 std::string Folder(bool system) {
   char buf[MAX_PATH + 1] = {};
   if (system) {
@@ -40,6 +43,13 @@ std::string Folder(bool system) {
 }
 
 }  // namespace
+
+const char kUsage[] =
+    "Usage: objreg32 [/s ] [/cleanup] [/system|/server|/qeldb|/qelbox|/qelquery|/oltools|/qelgrid[=curdir|=path]]...\n"
+    "  /s        run without the progress window (a blank must follow)\n"
+    "  /cleanup  remove the suite's old registry entries\n"
+    "  /qelbox   register a library from the system folder; =curdir from the current folder;\n"
+    "            =path (in double quotes when it holds blanks) that file";
 
 const RegistrationTarget* FindRegistrationTarget(const std::string& switchName) {
   for (const RegistrationTarget& t : kTargets)
@@ -58,11 +68,45 @@ void RegistrationRun::EnableLine(int id, bool on) {
 }
 
 void RegistrationRun::Report(const std::string& text) {
-  // The box shows in silent runs too; standard error keeps the message for
-  // a setup script that runs without anyone watching.
-  std::fprintf(stderr, "objreg32: %s\n", text.c_str());
-  std::fflush(stderr);
-  MessageBoxA(dialog_, text.c_str(), "Object Library Registration", MB_OK);
+  // The box shows in silent runs too; without a display the platform writes
+  // it to standard error, once, for a setup script that runs without anyone
+  // watching.
+  MessageBoxA(dialog_, text.c_str(), kTitle, MB_OK);
+}
+
+std::string RegistrationRun::RegistryTrouble() const {
+  std::string path, reason;
+  LONG error = VokaRegistryFileError(&path, &reason);
+  if (error == ERROR_BADDB) return "The registry file " + path + " is damaged; it was left as it is.";
+  if (error == ERROR_CANTWRITE)
+    return "The registry file " + path + " cannot be written" + (reason.empty() ? "." : " (" + reason + ").");
+  return std::string();
+}
+
+bool RegistrationRun::Cleanup() {
+  CleanupFailure failure = DeleteFixedRegistryKeys();
+  for (const char* progId : kCleanupProgIds) {
+    if (failure.failed()) break;
+    failure = UnregisterProgID(progId);
+  }
+  if (!failure.failed()) return true;
+  std::string path;
+  VokaRegistryFileError(&path, nullptr);
+  char text[MAX_PATH + 600];
+  std::snprintf(text, sizeof text, "Unable to remove %s from the registry %s (%ld)", failure.key.c_str(),
+                path.c_str(), static_cast<long>(failure.error));
+  std::string trouble = RegistryTrouble();
+  Report(trouble.empty() ? text : std::string(text) + "\n" + trouble);
+  ++failures_;
+  return false;
+}
+
+void RegistrationRun::ReportSwitch(const std::string& name, bool unknown) {
+  std::string text = unknown ? "Unknown switch " + name : std::string();
+  if (!usageShown_) text += (text.empty() ? "" : "\n\n") + std::string(kUsage);
+  usageShown_ = true;
+  if (!text.empty()) Report(text);
+  if (unknown) ++failures_;
 }
 
 std::string RegistrationRun::LibraryPath(const RegistrationTarget& target, const std::string& value) const {
@@ -92,10 +136,15 @@ bool RegistrationRun::RegisterServerFile(const RegistrationTarget& target, const
   if (proc != nullptr) {
     HRESULT hr = proc();
     if (hr < 0) {
+      // The file that was loaded (a value names the suite's module, not a
+      // file at that path), and the registry when it is what failed.
+      char loaded[MAX_PATH + 1] = {};
+      if (GetModuleFileNameA(module, loaded, MAX_PATH) == 0) std::snprintf(loaded, sizeof loaded, "%s", path.c_str());
       char text[MAX_PATH + 64];
-      std::snprintf(text, sizeof text, "Registration of %s failed: %lx", path.c_str(),
+      std::snprintf(text, sizeof text, "Registration of %s failed: %lx", loaded,
                     static_cast<unsigned long>(static_cast<uint32_t>(hr)));
-      Report(text);
+      std::string trouble = RegistryTrouble();
+      Report(trouble.empty() ? text : std::string(text) + "\n" + trouble);
       ++failures_;
       ok = false;
     }
@@ -113,14 +162,27 @@ void RegistrationRun::ProcessCommandLine(const std::string& line) {
   systemDir_ = Folder(true);
   currentDir_ = Folder(false);
   std::string rest = line;
+  // Every switch works on the registry: a damaged one is reported once and
+  // kept for the user to mend or remove, not replaced by a new file.
+  if (VokaRegistryFileError(nullptr, nullptr) == ERROR_BADDB) {
+    Report(RegistryTrouble());
+    ++failures_;
+    return;
+  }
   for (CommandLineSwitch sw = TakeNextSwitch(rest); !sw.name.empty(); sw = TakeNextSwitch(rest)) {
     if (strcasecmp(sw.name.c_str(), "/cleanup") == 0) {
-      DeleteFixedRegistryKeys();
-      for (const char* progId : kCleanupProgIds) UnregisterProgID(progId);
+      Cleanup();
+      continue;
+    }
+    if (sw.name == "/?" || sw.name == "--help") {
+      ReportSwitch(sw.name, false);
       continue;
     }
     const RegistrationTarget* target = FindRegistrationTarget(sw.name);
-    if (target == nullptr) continue;  // "/s" and unknown switches
+    if (target == nullptr) {
+      if (strcasecmp(sw.name.c_str(), "/s") != 0) ReportSwitch(sw.name, true);
+      continue;
+    }
     if (target->progId != nullptr) {
       EnableLine(kLineControls, true);
       UnregisterProgID(target->progId);

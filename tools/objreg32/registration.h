@@ -38,12 +38,16 @@ class RegistrationRun {
   // dialog may be 0 (no progress shown).
   RegistrationRun(HWND dialog, bool silent);
 
-  // Acts on every switch of the line; the folders are read first.
+  // Acts on every switch of the line; the folders are read first. A
+  // damaged registry file stops the run before any switch (it is left as
+  // it is); an unknown switch is reported with the usage and skipped; "/?"
+  // and "--help" show the usage.
   void ProcessCommandLine(const std::string& line);
 
   // Loads one target's library and registers it; false (with a message
-  // box, and the message on standard error) when it cannot be loaded or
-  // its registration fails.
+  // box, which a run without a display writes to standard error) when it
+  // cannot be loaded or its registration fails; a registration that failed
+  // because the registry file could not be written names that file.
   bool RegisterServerFile(const RegistrationTarget& target, const std::string& value);
 
   // The library path a value names: the system folder's file when empty,
@@ -57,6 +61,12 @@ class RegistrationRun {
  private:
   void EnableLine(int id, bool on);
   void Report(const std::string& text);
+  // The registry file's trouble as a sentence naming the file ("" when
+  // none).
+  std::string RegistryTrouble() const;
+  // "/cleanup"; false (reported) when a deletion failed.
+  bool Cleanup();
+  void ReportSwitch(const std::string& name, bool unknown);
 
   HWND dialog_;
   bool silent_;
@@ -64,6 +74,10 @@ class RegistrationRun {
   std::string currentDir_;
   HMODULE keptSystem_ = 0;
   int failures_ = 0;
+  bool usageShown_ = false;
 };
+
+// The usage text shown for "/?", "--help" and an unknown switch.
+extern const char kUsage[];
 
 }  // namespace objreg

@@ -2,6 +2,8 @@
 // server under HKEY_CLASSES_ROOT before they register again.
 #pragma once
 
+#include <string>
+
 #include "platform/registry.h"
 
 namespace objreg {
@@ -14,12 +16,23 @@ extern const char kServerClassKey[];
 // other error of the walk ends it with that error.
 LONG DeleteRegistryTree(HKEY root, const char* name);
 
-// Deletes the class of a ProgID: its type library tree, the ProgID's tree
-// and the class's tree. A ProgID without a class changes nothing.
-void UnregisterProgID(const char* progId);
+// The first deletion of a cleanup that failed for another reason than a
+// missing key: the key and the registry's answer. Empty key: none failed.
+struct CleanupFailure {
+  std::string key;
+  LONG error = ERROR_SUCCESS;
+  bool failed() const { return !key.empty(); }
+};
+
+// Deletes the class of a ProgID: its type library tree, the ProgID's tree,
+// the class's tree and every other class served by the same module file
+// (the control's property pages). A ProgID without a class changes
+// nothing. Stops at the first deletion that fails.
+CleanupFailure UnregisterProgID(const char* progId);
 
 // "/cleanup": the automation server's two fixed keys, each with whatever
-// lies below it, so no stale subkey survives a cleanup.
-void DeleteFixedRegistryKeys();
+// lies below it, so no stale subkey survives a cleanup, and the server's
+// ProgIDs that named the class removed. Stops at the first failure.
+CleanupFailure DeleteFixedRegistryKeys();
 
 }  // namespace objreg

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -136,6 +138,25 @@ TEST_F(InstallEngineTest, FreeSpaceMustExceedSizeAnd1048) {
   shown_.clear();
   VokaSetDiskFreeBytesForTesting('C', 1049);
   engine.InstallAddIn(source_ + "demo.inf", install_, false);
+  EXPECT_TRUE(programs_.IsAddInInstalled("DEMO"));
+}
+
+// An add-in of 3 GB on a disk with 80 GB free: the check takes the disk's
+// real figure, not the 2^31 - 1 that the free-space intrinsic shows.
+TEST_F(InstallEngineTest, ALargeAddInFitsALargeDisk) {
+  WriteExample(202, 3000000000L);
+  InstallEngine engine(&programs_, "VOKAAIM.INI", Services());
+  VokaSetDiskFreeBytesForTesting('C', 2999999999LL);
+  engine.InstallAddIn(source_ + "demo.inf", install_, false);
+  ASSERT_EQ(ShownIds(), std::vector<unsigned>{9035});
+  EXPECT_EQ(shown_[0].text, "need 3000001048 have 2999999999");
+  EXPECT_FALSE(programs_.IsAddInInstalled("DEMO"));
+
+  shown_.clear();
+  VokaSetDiskFreeBytesForTesting('C', 80000000000LL);
+  engine.InstallAddIn(source_ + "demo.inf", install_, false);
+  const std::vector<unsigned> ids = ShownIds();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 9035u), 0);
   EXPECT_TRUE(programs_.IsAddInInstalled("DEMO"));
 }
 

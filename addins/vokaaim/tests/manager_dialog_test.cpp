@@ -11,6 +11,9 @@
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/profile.h"
+#include "platform/drives.h"
+#include "platform/modules.h"
+#include "platform/system_info.h"
 #include "platform/test_agent.h"
 #include "platform/tests/scratch_home.h"
 
@@ -471,6 +474,49 @@ TEST_F(ManagerDialogTest, SaveAsWritesTheReportAndAFailedSaveSays9074) {
                 "Currently running Add-ins:\n"
                 "\tName D\n");
   EXPECT_EQ(message, "Unable to save system information to the file you selected.");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// The System Information page says what the machine is: its own system,
+// processor and memory, the disk of the folder the suite runs from, and
+// the user's own programs by their names.
+TEST_F(ManagerDialogTest, TheSystemInformationPageDescribesTheRealMachine) {
+  VokaMachineFacts machine;
+  machine.system = "Linux";
+  machine.release = "6.12.3-amd64";
+  machine.processor = "AMD EPYC 7B13";
+  machine.totalPhys = 25000000000ull;
+  machine.availPhys = 17000000000ull;
+  VokaSetMachineFactsForTesting(&machine);
+  VokaSetDiskFreeBytesForTesting('C', 80000000000LL);
+  std::string page;
+  RunManager({
+      [&](HWND) { AltKey('S'); },
+      [&](HWND dlg) {
+        HWND report = PageItem(dlg, 122);
+        ASSERT_NE(report, HWND(0));
+        int n = GetWindowTextLengthA(report);
+        std::vector<char> text(static_cast<size_t>(n) + 1);
+        GetWindowTextA(report, text.data(), n + 1);
+        page.assign(text.data());
+        KeepPicture(dlg, "addin-manager-system-information.png");
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+      },
+  });
+  VokaSetMachineFactsForTesting(nullptr);
+  VokaResetDrivesForTesting();
+  EXPECT_NE(page.find("Operating system: Linux: 6.12.3\r\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("Processor: AMD EPYC 7B13\r\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("Physical memory: 25,000,000,000 bytes installed\r\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("Available memory: 17,000,000,000 bytes available\r\n"), std::string::npos) << page;
+  char program[MAX_PATH + 1] = {};
+  GetModuleFileNameA(0, program, MAX_PATH);
+  std::string folder = program;
+  folder.resize(folder.find_last_of('/') + 1);
+  EXPECT_NE(page.find("Disk drives:\r\n\t" + folder + "   Fixed 2,147,483,647 bytes available\r\n"), std::string::npos)
+      << page;
+  for (const char* untrue : {"Windows NT", "Pentium", "4,294,967,295", "C:   Fixed", ".exe", "_Total"})
+    EXPECT_EQ(page.find(untrue), std::string::npos) << untrue << "\n" << page;
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

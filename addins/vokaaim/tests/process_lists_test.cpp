@@ -63,7 +63,7 @@ class ProcessLists : public ScratchHome {
     // Until the child has become "sleep" it still bears this program's name.
     ASSERT_TRUE(proctest::WaitFor([]() {
       std::vector<std::string> names = PerfProcessNames();
-      return std::find(names.begin(), names.end(), "sleep.exe") != names.end();
+      return std::find(names.begin(), names.end(), "sleep") != names.end();
     }));
   }
   void TearDown() override {
@@ -170,12 +170,17 @@ TEST_F(ProcessLists, ShortBlocksGrowAndCutBlocksAreRefused) {
 TEST_F(ProcessLists, ReportItemsListTheProcessesThatFit) {
   std::string applications = GetSystemInfoItem(kInfoApplications, 8192, "\n");
   std::string modules = GetSystemInfoItem(kInfoModules, 8192, "\n");
-  EXPECT_NE(applications.find("  sleep.exe\n"), std::string::npos);
-  EXPECT_NE(modules.find("\nsleep.exe\n"), std::string::npos);
-  EXPECT_EQ(applications.substr(applications.size() - 13), "  _Total.exe\n");
-  EXPECT_EQ(modules.substr(modules.size() - 12), "\n_Total.exe\n");
+  // The user's programs by the names the system gives them: no ".exe" made
+  // up, no total of all processes, no kernel threads (which belong to root
+  // and so to a user running as root).
+  EXPECT_NE(applications.find("  sleep\n"), std::string::npos);
+  EXPECT_NE(modules.find("\nsleep\n"), std::string::npos);
+  EXPECT_EQ(applications.find(".exe"), std::string::npos) << applications;
+  EXPECT_EQ(applications.find("_Total"), std::string::npos) << applications;
+  EXPECT_EQ(applications.find("  kthreadd\n"), std::string::npos) << applications;
+  EXPECT_EQ(applications.find("  ksoftirqd"), std::string::npos) << applications;
   // A long name gives an empty entry.
-  if (ProgramName().size() > 12) {
+  if (ProgramName().size() > 16) {
     EXPECT_NE(applications.find("\n  \n"), std::string::npos);
   }
   // Only what fits: each entry whole.

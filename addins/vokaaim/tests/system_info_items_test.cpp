@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/drives.h"
+#include "platform/modules.h"
 #include "platform/system_info.h"
 #include "platform/tests/scratch_home.h"
 
@@ -24,6 +25,7 @@ class SystemInfoItems : public ScratchHome {
     VokaResetDrivesForTesting();
     VokaSetSystemInfoForTesting(nullptr);
     VokaSetMemoryStatusForTesting(nullptr);
+    VokaSetMachineFactsForTesting(nullptr);
     ScratchHome::TearDown();
   }
 };
@@ -36,39 +38,71 @@ TEST(GroupDigits, CommasBetweenGroupsOfThree) {
   for (const Case& c : cases) EXPECT_EQ(GroupDigits(c.n), c.text);
 }
 
-TEST_F(SystemInfoItems, DrivesListTheirTypesAndFreeSpaceAndLeaveOutWhatDoesNotFit) {
+// The folder of the running program, as the report names its disk.
+std::string ProgramFolder() {
+  char path[MAX_PATH + 1] = {};
+  DWORD n = GetModuleFileNameA(0, path, MAX_PATH);
+  std::string folder(path, n);
+  return folder.substr(0, folder.find_last_of('/') + 1);
+}
+
+TEST_F(SystemInfoItems, DrivesListTheirTypesAndTheInstallFoldersFreeSpaceAndLeaveOutWhatDoesNotFit) {
   VokaSetDriveForTesting('A', DRIVE_REMOVABLE);
   VokaSetDriveForTesting('D', DRIVE_CDROM);
   VokaSetDiskFreeBytesForTesting('C', 1234567890);
-  const std::string all = "A:   Removable\nC:   Fixed 1,234,567,890 bytes available\nD:   CD-ROM\n";
+  const std::string folder = ProgramFolder();
+  const std::string all = "A:   Removable\n" + folder + "   Fixed 1,234,567,890 bytes available\nD:   CD-ROM\n";
   EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 8192, "\n"), all);
-  // Room for A and D but not C: C is left out, D still comes.
+  // Room for A and D but not the folder's disk: it is left out, D still comes.
   EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 30, "\n"), "A:   Removable\nD:   CD-ROM\n");
   VokaSetDiskFreeBytesForTesting('C', 0);
-  EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 8192, "; "), "A:   Removable; C:   Fixed; D:   CD-ROM; ");
+  EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 8192, "; "), "A:   Removable; " + folder + "   Fixed; D:   CD-ROM; ");
   EXPECT_EQ(GetDiskFreeBytes(""), -1);
-  VokaSetDiskFreeBytesForTesting('C', 5000000000LL);
+  // The display stops at 2^31 - 1; the uncapped figure is the disk's own.
+  VokaSetDiskFreeBytesForTesting('C', 3000000000LL);
   EXPECT_EQ(GetDiskFreeBytes("C:\\addins\\"), 2147483647L);
   EXPECT_EQ(GetDiskFreeBytes("/home/x"), 2147483647L);
+  EXPECT_EQ(GetDiskFreeBytesUncapped(folder), 3000000000LL);
+  EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 8192, "\n"),
+            "A:   Removable\n" + folder + "   Fixed 2,147,483,647 bytes available\nD:   CD-ROM\n");
   EXPECT_EQ(GetDiskFreeBytes("Q"), -1);
+  // Without a set figure the folder's own file system answers.
+  VokaResetDrivesForTesting();
+  EXPECT_GT(GetDiskFreeBytesUncapped(folder), 0);
 }
 
-TEST_F(SystemInfoItems, SystemProcessorMemoryAndDirectories) {
-  EXPECT_EQ(GetSystemInfoItem(kInfoOperatingSystem, 256, "\n"), "Windows NT: 4.0.1381");
+TEST_F(SystemInfoItems, TheMachinesOwnSystemProcessorAndMemory) {
+  // What the programs are told is not what the report says.
   SYSTEM_INFO info{};
-  info.dwProcessorType = PROCESSOR_INTEL_486;
+  info.dwProcessorType = PROCESSOR_INTEL_PENTIUM;
   VokaSetSystemInfoForTesting(&info);
-  EXPECT_EQ(GetSystemInfoItem(kInfoProcessor, 256, "\n"), "80486");
-  info.dwProcessorType = 8664;
-  VokaSetSystemInfoForTesting(&info);
-  EXPECT_EQ(GetSystemInfoItem(kInfoProcessor, 256, "\n"), "");
-  MEMORYSTATUS m{};
-  m.dwTotalPhys = 999;
-  m.dwAvailPhys = 0;
-  VokaSetMemoryStatusForTesting(&m);
-  EXPECT_EQ(GetSystemInfoItem(kInfoPhysicalMemory, 256, "\n"), "999 bytes installed");
+  MEMORYSTATUS capped{};
+  capped.dwTotalPhys = 0xFFFFFFFFu;
+  VokaSetMemoryStatusForTesting(&capped);
+  VokaMachineFacts machine;
+  machine.system = "Linux";
+  machine.release = "6.1.0-18-amd64";
+  machine.processor = "Intel(R) Xeon(R) CPU @ 2.20GHz";
+  machine.totalPhys = 25000000000ull;
+  machine.availPhys = 0;
+  VokaSetMachineFactsForTesting(&machine);
+  EXPECT_EQ(GetSystemInfoItem(kInfoOperatingSystem, 256, "\n"), "Linux: 6.1.0");
+  EXPECT_EQ(GetSystemInfoItem(kInfoProcessor, 256, "\n"), "Intel(R) Xeon(R) CPU @ 2.20GHz");
+  EXPECT_EQ(GetSystemInfoItem(kInfoPhysicalMemory, 256, "\n"), "25,000,000,000 bytes installed");
   EXPECT_EQ(GetSystemInfoItem(kInfoAvailableMemory, 256, "\n"), "");
-  EXPECT_EQ(GetSystemInfoItem(kInfoPhysicalMemory, 4, "\n"), "999");
+  EXPECT_EQ(GetSystemInfoItem(kInfoPhysicalMemory, 4, "\n"), "25,");
+  machine.processor.clear();
+  VokaSetMachineFactsForTesting(&machine);
+  EXPECT_EQ(GetSystemInfoItem(kInfoProcessor, 256, "\n"), "");
+  // The machine itself: a named system and processor, memory above 0.
+  VokaSetMachineFactsForTesting(nullptr);
+  EXPECT_EQ(GetSystemInfoItem(kInfoOperatingSystem, 256, "\n").find("Windows"), std::string::npos);
+  EXPECT_NE(GetSystemInfoItem(kInfoProcessor, 256, "\n"), "");
+  EXPECT_NE(GetSystemInfoItem(kInfoProcessor, 256, "\n"), "Pentium");
+  EXPECT_NE(GetSystemInfoItem(kInfoPhysicalMemory, 256, "\n"), "4,294,967,295 bytes installed");
+}
+
+TEST_F(SystemInfoItems, DirectoriesDisplayAndCodesWithoutAnItem) {
   char dir[256] = {};
   GetWindowsDirectory(dir, sizeof dir);
   EXPECT_EQ(GetSystemInfoItem(kInfoWindowsDirectory, 256, "\n"), dir);

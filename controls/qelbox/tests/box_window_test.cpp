@@ -199,6 +199,29 @@ TEST_F(BoxWindow, TheTextEditorOpensOnceAndCommitsWhenItLosesTheFocus) {
   EXPECT_EQ(events_->seen[0], "8 kept apart");  // DataFromTextEdit
 }
 
+// A container of 16-bit custom controls gets the mouse messages reflected;
+// a left double click still opens the editor after the reflection, as it
+// does without it.
+TEST_F(BoxWindow, ALeftDoubleClickEditsWithReflectedEventsToo) {
+  for (bool vb3 : {false, true}) {
+    SCOPED_TRACE(vb3 ? "VB3StyleEvents on" : "VB3StyleEvents off");
+    VARIANT flag;
+    VariantInit(&flag);
+    flag.vt = VT_BOOL;
+    flag.boolVal = vb3 ? VARIANT_TRUE : VARIANT_FALSE;
+    DISPPARAMS put{&flag, nullptr, 1, 0};
+    ASSERT_EQ(box_->Invoke(45, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+    events_->seen.clear();
+    SendMessageA(box_->window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 15));
+    Pump();
+    ASSERT_NE(box_->textEditor(), HWND(0));
+    // Reflected, the click is the container's: no DoubleClick event.
+    EXPECT_EQ(events_->seen.empty() || events_->seen[0].substr(0, 2) != "5 ", vb3);
+    box_->CancelEditData();
+    EXPECT_EQ(box_->textEditor(), HWND(0));
+  }
+}
+
 // AboutBox (-552) shows dialog 100 modally over the box: name and version,
 // closed by OK.
 TEST_F(BoxWindow, AboutBoxShowsTheDialogWithNameAndVersion) {

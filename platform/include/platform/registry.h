@@ -3,8 +3,9 @@
 // Key names are matched without regard to case and keep the case they were
 // created with; value names likewise. Values are typed. Every change is saved
 // at once by an atomic replace of the file, and a change made by another
-// process is seen by the next call. A malformed file loads what it can and
-// never crashes a caller. The calls answer the documented error codes
+// process is seen by the next call. A malformed line is skipped and never
+// crashes a caller; a file that is not a registry file or is cut short is
+// left as it is and every call answers ERROR_BADDB until it is replaced. The calls answer the documented error codes
 // (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_MORE_DATA, ERROR_NO_MORE_ITEMS,
 // ERROR_INVALID_HANDLE, ERROR_KEY_DELETED ...).
 #pragma once
@@ -12,6 +13,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/win_types.h"
+
+#include <string>
 
 typedef DWORD REGSAM;
 typedef REGSAM* PREGSAM;
@@ -80,3 +83,9 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpRes
 
 // Number of open (non-predefined) key handles, for tests.
 size_t VokaRegistryOpenKeyCount();
+
+// The registry file's trouble, for a program that tells its user: ERROR_BADDB
+// while the file is damaged, ERROR_CANTWRITE when the last change could not
+// be written (*reason: the system's words), else ERROR_SUCCESS. *path gets
+// the file's path in every case.
+LONG VokaRegistryFileError(std::string* path, std::string* reason);

@@ -4,6 +4,8 @@
 
 #include "platform/win_types.h"
 
+#include <string>
+
 #define PROCESSOR_INTEL_386 386u
 #define PROCESSOR_INTEL_486 486u
 #define PROCESSOR_INTEL_PENTIUM 586u
@@ -46,3 +48,19 @@ void GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer);
 // Tests: facts to report instead of the machine's (null: the machine's).
 void VokaSetSystemInfoForTesting(const SYSTEM_INFO* info);
 void VokaSetMemoryStatusForTesting(const MEMORYSTATUS* status);
+
+// The machine as it is, for reports about it: GetVersion and GetSystemInfo
+// answer what the programs expect (Windows NT 4.0, a Pentium) and
+// GlobalMemoryStatus stops at 4 GB. The operating system's name and release
+// ("Linux", "6.1.0-18-amd64"), the processor's model name (empty when the
+// system does not say), physical memory in bytes.
+struct VokaMachineFacts {
+  std::string system;
+  std::string release;
+  std::string processor;
+  unsigned long long totalPhys = 0;
+  unsigned long long availPhys = 0;
+};
+void VokaGetMachineFacts(VokaMachineFacts* facts);
+// Tests: facts to report instead of the machine's (null: the machine's).
+void VokaSetMachineFactsForTesting(const VokaMachineFacts* facts);

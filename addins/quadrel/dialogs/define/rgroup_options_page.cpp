@@ -66,10 +66,12 @@ void CRgroupOptionsPage::OnInit() {
 }
 
 void CRgroupOptionsPage::SwitchAbbreviationOptions(bool on) {
+  // A choice the user (or Browse, from the profile) has made stays.
+  int chosen = ListSelection(kIfNoAbbreviation);
   SendMessageA(Item(kIfNoAbbreviation), CB_RESETCONTENT, 0, 0);
   if (on) {
     FillList(kIfNoAbbreviation, 5043, 5046);
-    SelectListItem(kIfNoAbbreviation, definition_.ifNoAbbreviation);
+    SelectListItem(kIfNoAbbreviation, chosen >= 0 ? chosen : definition_.ifNoAbbreviation);
   } else {
     Check(kAddNew, BST_UNCHECKED);
     Check(kPrompt, BST_UNCHECKED);
@@ -79,8 +81,13 @@ void CRgroupOptionsPage::SwitchAbbreviationOptions(bool on) {
 }
 
 void CRgroupOptionsPage::SetAddNew() {
-  // Every database the add-in opens takes new substituents (a remote one
-  // is refused when it is opened).
+  // A read-only or remote database cannot take new substituents: the
+  // option is off and cannot be chosen.
+  if (!Text(kPath).empty() && !IsSubstituentDbWritable(app_)) {
+    Enable(kAddNew, false);
+    Check(kAddNew, BST_UNCHECKED);
+    return;
+  }
   Enable(kAddNew, !Text(kPath).empty());
 }
 

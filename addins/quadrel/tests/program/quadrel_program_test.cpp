@@ -12,6 +12,7 @@
 #include "platform/gdi.h"
 #include "platform/controls.h"
 #include "platform/metafile.h"
+#include "platform/profile.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "core/memory/global_handle.h"
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -392,6 +394,243 @@ TEST_F(QuadrelInTheProgram, TheValuePromptIsAnsweredInTheExport) {
   // (the cell itself is blank under the picture).
   EXPECT_NE(cells.find("\n2 1 blank"), std::string::npos) << cells;
   EXPECT_EQ(rows, kHits);
+}
+
+// ---- The fixture of rgroup_cases.sdf: para and fused rings, substituents
+// with hydrogens, data values written by another program -----------------
+
+// Benzene with R1 and R2 para, as a molfile.
+constexpr char kBenzeneR1R2[] =
+    "\n  quadrel\n\n  8  8  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    1.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    1.2124    0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    1.2124   -0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000   -1.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -1.2124   -0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -1.2124    0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000    2.8000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000   -2.8000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "  1  2  2  0\n  2  3  1  0\n  3  4  2  0\n  4  5  1  0\n  5  6  2  0\n  6  1  1  0\n"
+    "  1  7  1  0\n  4  8  1  0\nM  RGP  2   7   1   8   2\nM  END\n";
+
+constexpr int kCases = 14;
+
+// The cell (row, column) of xls_cells.py's output as "<kind> <value>"; ""
+// when the cell is empty.
+std::string Cell(const std::string& cells, int row, int column) {
+  std::string key = "\n" + std::to_string(row) + " " + std::to_string(column) + " ";
+  size_t at = cells.find(key);
+  if (at == std::string::npos) return "";
+  at += key.size();
+  return cells.substr(at, cells.find('\n', at) - at);
+}
+
+// The texts a Windows metafile draws (TEXTOUT and EXTTEXTOUT records).
+std::string MetafileTexts(const std::string& bits) {
+  std::string texts;
+  auto word = [&](size_t at) {
+    return at + 2 <= bits.size() ? static_cast<unsigned>(static_cast<uint8_t>(bits[at]) |
+                                                         static_cast<uint8_t>(bits[at + 1]) << 8)
+                                 : 0u;
+  };
+  size_t at = 18;  // the header
+  while (at + 6 <= bits.size()) {
+    size_t words = word(at) | static_cast<size_t>(word(at + 2)) << 16;
+    unsigned function = word(at + 4);
+    if (words < 3 || function == 0) break;
+    size_t p = at + 6;
+    if (function == 0x0521) {
+      texts += bits.substr(p + 2, word(p)) + "|";
+    } else if (function == 0x0A32) {
+      unsigned count = word(p + 4), options = word(p + 6);
+      texts += bits.substr(p + 8 + ((options & 6) ? 8 : 0), count) + "|";
+    }
+    at += words * 2;
+  }
+  return texts;
+}
+
+// The pictures of a worksheet: the (row, column) of each picture's anchor
+// and the texts it draws.
+std::vector<std::pair<std::pair<int, int>, std::string>> PictureTexts(const std::string& file) {
+  std::vector<std::pair<std::pair<int, int>, std::string>> pictures;
+  std::pair<int, int> anchor{-1, -1};
+  for (const auto& [number, data] : SheetRecords(file)) {
+    auto word = [&](size_t at) { return static_cast<uint8_t>(data[at]) | static_cast<uint8_t>(data[at + 1]) << 8; };
+    if (number == 0x5D && data.size() >= 16) anchor = {word(14), word(10)};
+    if (number != 0x7F || data.size() < 8) continue;
+    std::string bits = data.substr(8);
+    size_t start = bits.size() > 8 && bits[8] == 1 && bits[10] == 9 ? 8 : 0;
+    pictures.emplace_back(anchor, MetafileTexts(bits.substr(start)));
+  }
+  return pictures;
+}
+
+class RgroupCasesInTheProgram : public QuadrelInTheProgram {
+ protected:
+  // A database of the fixture's records.
+  std::string CasesDatabase() {
+    std::string db = Doc("cases.db");
+    // A copy: the load leaves its log beside the file.
+    std::string sd = Doc("rgroup_cases.sdf");
+    std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/addins/quadrel/tests/program/rgroup_cases.sdf", std::ios::binary);
+    std::ofstream(sd, std::ios::binary) << in.rdbuf();
+    DSInit(10, nullptr);
+    std::string error;
+    EXPECT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+    DSEnd();
+    return db;
+  }
+  // Starts the program on the fixture's database and loads the program of
+  // CoreTableProgram for `core` (a molfile's text), the definition `sar`
+  // and the worksheet `xls`, with the database current.
+  void StartWith(const std::string& core, const std::string& definition, const std::string& xls) {
+    std::string db = CasesDatabase();
+    std::string corePath = Doc("core.mol");
+    std::ofstream(corePath, std::ios::binary) << core;
+    std::string sar = Doc("cases.sar");
+    std::ofstream(sar, std::ios::binary) << definition;
+    ASSERT_EQ(Start(db), 1);
+    std::string error;
+    std::vector<uint8_t> bytes = plasm::Assemble(CoreTableProgram(corePath, xls, sar), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    ASSERT_EQ(pl::LoadPLProgramFromBytes("sarcases", bytes.data(), bytes.size()), 1);
+    loaded_ = true;
+    int32_t id = DSAlreadyOpen(db.c_str());
+    ASSERT_GE(id, 1);
+    ASSERT_EQ(DSPushDB(id), 1);
+    pushed_ = true;
+  }
+  void TearDown() override {
+    if (pushed_) DSPopDB();
+    if (loaded_) {
+      EXPECT_EQ(pl::UnloadPLProgram("sarcases"), 1);
+    }
+    QuadrelInTheProgram::TearDown();
+  }
+  // The two R-group formulas of each row, as a sorted pair.
+  static std::pair<std::string, std::string> Formulas(const std::string& cells, int row) {
+    std::string a = Cell(cells, row, 1), b = Cell(cells, row, 2);
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+  }
+  bool loaded_ = false, pushed_ = false;
+};
+
+// The real numbers of another program's SD file are written as they are
+// stored: no rounding to six digits on the way.
+TEST_F(RgroupCasesInTheProgram, RealColumnsShowTheStoredNumbers) {
+  std::string xls = Doc("reals.xls");
+  StartWith(kBenzeneR1, Definition({{"ID", 1, 8, 128}, {"AMW", 3, 12, 128}}), xls);
+  int32_t rows = Run("TABLE");
+  EXPECT_EQ(rows, kCases) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  const std::pair<int, const char*> expected[] = {
+      {1, "number 1234567.891"}, {2, "number 170.3348"}, {4, "number 128.17052"}, {10, "number 122.12344"}};
+  for (const auto& [row, value] : expected) EXPECT_EQ(Cell(cells, row, 1), value) << "row " << row << "\n" << cells;
+}
+
+// A structure column and R1's pictures with hydrogen labels "Terminal
+// atoms": every terminal atom shows its hydrogens (CH3, OH, NH2), ring
+// atoms none.
+TEST_F(RgroupCasesInTheProgram, TerminalAtomsShowTheirHydrogensInThePictures) {
+  std::string definition = Definition({{"ID", 1, 8, 128}, {"MOL", 2, 30, 1000}, {"R1_substituent", 0, 15, 720}});
+  for (size_t at = 0; (at = definition.find("$col_hlabels: 0", at)) != std::string::npos;)
+    definition.replace(at, 15, "$col_hlabels: 2");
+  std::string xls = Doc("hydrogens.xls");
+  StartWith(kBenzeneR1, definition, xls);
+  ASSERT_EQ(Run("CORE"), 1);
+  int32_t rows = Run("TABLE");
+  EXPECT_EQ(rows, kCases) << "13001: " << Run("LASTERROR");
+  std::map<std::pair<int, int>, std::string> texts;
+  for (const auto& [anchor, text] : PictureTexts(xls)) texts[anchor] = text;
+  auto hydrogens = [&](int row, int column) {
+    const std::string& t = texts[{row, column}];
+    return t.find('H') != std::string::npos;
+  };
+  // The structures: chlorotoluene, toluene, phenol, benzoic acid and
+  // benzamide have a terminal CH3, OH or NH2; benzene, naphthalene and
+  // chlorobenzene have no hydrogen to show.
+  for (int row : {1, 6, 9, 10, 11}) EXPECT_TRUE(hydrogens(row, 1)) << "MOL of row " << row << ": " << texts[{row, 1}];
+  for (int row : {4, 7, 8}) EXPECT_FALSE(hydrogens(row, 1)) << "MOL of row " << row << ": " << texts[{row, 1}];
+  // R1: CH3 of toluene, OH of phenol, COOH and CONH2.
+  for (int row : {6, 9, 10, 11}) EXPECT_TRUE(hydrogens(row, 2)) << "R1 of row " << row << ": " << texts[{row, 2}];
+  EXPECT_GT(PlayPictures(xls, std::getenv("VOKA_PNG_DIR"), "quadrel-hydrogens-"), 0);
+}
+
+// Benzene with R1 and R2 para over plain and fused rings: the core is
+// mapped where it stands alone (the phenyl of 2-phenylnaphtho[2,3-d]-
+// thiazole and 2-phenylbenzothiazole, whatever their atom order, not
+// their benzo rings), a ring fused to the core where it stands nowhere
+// alone is one substituent with both its core atoms (naphthalene,
+// tetralin), and every formula keeps its attachment atoms X, the
+// hydrogen's "HX" as the others.
+TEST_F(RgroupCasesInTheProgram, TheCoreIsMappedWhereItStandsAlone) {
+  std::string xls = Doc("para.xls");
+  StartWith(kBenzeneR1R2,
+            Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}, {"R2_fmla", 0, 15, 128},
+                        {"unmapped_groups", 0, 10, 128}}),
+            xls);
+  ASSERT_EQ(Run("CORE"), 1);
+  int32_t rows = Run("TABLE");
+  EXPECT_EQ(rows, kCases) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  const struct {
+    int row;
+    const char *a, *b;
+  } expected[] = {
+      {1, "CH3X", "ClX"},      {2, "C11H6NSX", "HX"}, {3, "C7H4NSX", "HX"}, {4, "C4H4X2", "HX"},
+      {5, "C4H8X2", "HX"},     {6, "CH3X", "HX"},     {7, "HX", "HX"},      {8, "ClX", "HX"},
+      {9, "HOX", "HX"},        {10, "CHO2X", "HX"},   {11, "CH2NOX", "HX"},  {12, "C11H6NSX", "HX"},
+      {13, "C11H6NSX", "HX"},  {14, "C7H4NSX", "HX"},
+  };
+  for (const auto& e : expected) {
+    std::string a = std::string("text '") + e.a + "'", b = std::string("text '") + e.b + "'";
+    EXPECT_EQ(Formulas(cells, e.row), std::make_pair(std::min(a, b), std::max(a, b))) << "row " << e.row << "\n"
+                                                                                      << cells;
+    EXPECT_EQ(Cell(cells, e.row, 3), "text 'No'") << "row " << e.row << " has every atom in a column";
+  }
+}
+
+// "StripXFromFormulae" leaves the attachment atoms out of every formula,
+// the hydrogen's included.
+TEST_F(RgroupCasesInTheProgram, StrippedFormulaeHaveNoX) {
+  WritePrivateProfileString("VOKA SAR Table 2.0", "StripXFromFormulae", "1", "VOKASAR.INI");
+  std::string xls = Doc("stripped.xls");
+  StartWith(kBenzeneR1R2, Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}, {"R2_fmla", 0, 15, 128}}), xls);
+  ASSERT_EQ(Run("CORE"), 1);
+  EXPECT_EQ(Run("TABLE"), kCases) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_EQ(Formulas(cells, 1), std::make_pair(std::string("text 'CH3'"), std::string("text 'Cl'"))) << cells;
+  EXPECT_EQ(Formulas(cells, 4), std::make_pair(std::string("text 'C4H4'"), std::string("text 'H'"))) << cells;
+  EXPECT_EQ(Formulas(cells, 7), std::make_pair(std::string("text 'H'"), std::string("text 'H'"))) << cells;
+}
+
+// 13008 says why it wrote nothing: a worksheet in a folder that does not
+// exist cannot be created (8003), nor read a definition file that is not
+// there (8003); neither answers rows or leaves a file behind.
+TEST_F(RgroupCasesInTheProgram, FailuresOfTheTableCommandAreAnswered) {
+  std::string missingFolder = Doc("no-such-folder/table.xls");
+  StartWith(kBenzeneR1, Definition({{"ID", 1, 8, 128}}), missingFolder);
+  EXPECT_EQ(Run("TABLE"), 0);
+  EXPECT_EQ(Run("LASTERROR"), 8003);
+
+  // The same program over a definition file that is not there.
+  ASSERT_EQ(pl::UnloadPLProgram("sarcases"), 1);
+  std::string xls = Doc("nodefinition.xls");
+  std::string error;
+  std::vector<uint8_t> bytes =
+      plasm::Assemble(CoreTableProgram(Doc("core.mol"), xls, Doc("no-such-definition.sar")), &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarcases", bytes.data(), bytes.size()), 1);
+  EXPECT_EQ(Run("TABLE"), 0);
+  EXPECT_EQ(Run("LASTERROR"), 8003);
+  EXPECT_FALSE(std::ifstream(xls).good()) << "no worksheet is written";
 }
 
 #ifdef VOKA_BASE_STARTUP_DIR

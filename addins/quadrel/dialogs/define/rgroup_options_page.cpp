@@ -66,12 +66,10 @@ void CRgroupOptionsPage::OnInit() {
 }
 
 void CRgroupOptionsPage::SwitchAbbreviationOptions(bool on) {
-  // A choice the user (or Browse, from the profile) has made stays.
-  int chosen = ListSelection(kIfNoAbbreviation);
   SendMessageA(Item(kIfNoAbbreviation), CB_RESETCONTENT, 0, 0);
   if (on) {
     FillList(kIfNoAbbreviation, 5043, 5046);
-    SelectListItem(kIfNoAbbreviation, chosen >= 0 ? chosen : definition_.ifNoAbbreviation);
+    SelectListItem(kIfNoAbbreviation, definition_.ifNoAbbreviation);
   } else {
     Check(kAddNew, BST_UNCHECKED);
     Check(kPrompt, BST_UNCHECKED);
@@ -215,9 +213,12 @@ bool CRgroupOptionsPage::OnControl(int id, int code, HWND) {
         Check(kPrompt, GetPrivateProfileInt(kSection1, "PromptMissingSubstValues", 1, profile) ? BST_CHECKED
                                                                                                : BST_UNCHECKED);
         Check(kAddNew, GetPrivateProfileInt(kSection1, "RegisterNewSubst", 1, profile) ? BST_CHECKED : BST_UNCHECKED);
-        SelectListItem(kIfNoAbbreviation,
-                       static_cast<int>(GetPrivateProfileInt(kSection1, "IfNoSubstAbbreviation", 0, profile)));
+        const int ifNo = static_cast<int>(GetPrivateProfileInt(kSection1, "IfNoSubstAbbreviation", 0, profile));
+        SelectListItem(kIfNoAbbreviation, ifNo);
         Validate();
+        // The first database switches the options on and fills the list
+        // afresh: the profile's choice is made again.
+        SelectListItem(kIfNoAbbreviation, ifNo);
       }
       return true;
     }

@@ -7,6 +7,7 @@
 #include "devtools/basedriver/sample_database.h"
 #include "devtools/plasm/plasm.h"
 #include "pl/core/host_calls.h"
+#include "pl/core/pl_types.h"
 #include "pl/core/pl_framework.h"
 #include "pl/core/program_table.h"
 #include "platform/gdi.h"
@@ -15,6 +16,10 @@
 #include "platform/profile.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "platform/modules.h"
+#include "core/framework/input_and_timers.h"
+#include "sketch/molfile/molfile_reader.h"
+#include "sketch/model/sketch.h"
 #include "core/memory/global_handle.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
@@ -40,6 +45,8 @@
 #include <sstream>
 #include <string>
 #include <utility>
+
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -631,6 +638,197 @@ TEST_F(RgroupCasesInTheProgram, FailuresOfTheTableCommandAreAnswered) {
   EXPECT_EQ(Run("TABLE"), 0);
   EXPECT_EQ(Run("LASTERROR"), 8003);
   EXPECT_FALSE(std::ifstream(xls).good()) << "no worksheet is written";
+}
+
+// The molfile of record `id` of the fixture.
+std::string CaseMolfile(int id) {
+  std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/addins/quadrel/tests/program/rgroup_cases.sdf");
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string text = all.str();
+  size_t at = 0;
+  for (int n = 1; n < id; ++n) at = text.find("$$$$\n", at) + 5;
+  return text.substr(at, text.find("M  END", at) + 6 - at) + "\n";
+}
+
+// Toluene, benzene and chlorobenzene each in a record of their own, below
+// the top level (Samples>Structure), and phenol as the record of
+// toluene's second sample: every row shows its own structure's R1.
+TEST_F(RgroupCasesInTheProgram, ALinkedStructureBelowTheTopLevelIsDecomposedPerEntry) {
+  ASSERT_EQ(Start(Database("home.db")), 1);
+  std::string db = Doc("samples.db");
+  int32_t h = WSCreateOpen(db.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+  ASSERT_EQ(WSCreateAddField(h, "Samples", 8, 0, 0, -1), 2);
+  ASSERT_EQ(WSCreateAddField(h, "Structure", 9, 0, 2, -1), 3);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  int32_t id = DSOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  pushed_ = true;
+  const std::vector<std::vector<int>> records = {{6, 9}, {7}, {8}};  // toluene and phenol, benzene, chlorobenzene
+  for (size_t r = 0; r < records.size(); ++r) {
+    ASSERT_EQ(DSSetCursorContext(0), 1);
+    ASSERT_EQ(DSNewEntry(), 1);
+    int32_t key = static_cast<int32_t>(r + 1);
+    ASSERT_EQ(DSPutField(1, &key, sizeof key), 1);
+    ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+    for (int molecule : records[r]) {
+      ASSERT_EQ(DSSetCursorContext(2), 1);
+      ASSERT_EQ(DSNewEntry(), 1);
+      std::string text = CaseMolfile(molecule);
+      FILE* f = fmemopen(text.data(), text.size(), "r");
+      Sketch* s = f != nullptr ? ReadMolfileStream(f, 0) : nullptr;
+      if (f != nullptr) std::fclose(f);
+      ASSERT_NE(s, nullptr) << molecule;
+      EXPECT_EQ(DSPutField(3, s, -1), 1);
+      DisposeSketch(s);
+      ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+    }
+  }
+  DSEndUpdate(0);
+  char path[256] = "";
+  DSGetPathName(path, sizeof path, 3);
+
+  std::string definition = Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}});
+  KeySetter(&definition)("$rg_link:", std::string("\"") + path + "\"");
+  std::string sar = Doc("samples.sar");
+  std::ofstream(sar, std::ios::binary) << definition;
+  std::string core = Doc("core.mol");
+  std::ofstream(core, std::ios::binary) << kBenzeneR1;
+  std::string xls = Doc("samples.xls");
+  std::string program = CoreTableProgram(core, xls, sar);
+  program.replace(program.find("pushi " + std::to_string(kMolField)), 7, "pushi 3");
+  std::string error;
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarcases", bytes.data(), bytes.size()), 1);
+  loaded_ = true;
+  ASSERT_EQ(Run("CORE"), 1);
+  EXPECT_EQ(Run("TABLE"), 4) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_EQ(Cell(cells, 1, 1), "text 'CH3X'") << cells;
+  EXPECT_EQ(Cell(cells, 2, 1), "text 'HOX'") << "the record's second sample\n" << cells;
+  EXPECT_EQ(Cell(cells, 3, 1), "text 'HX'") << cells;
+  EXPECT_EQ(Cell(cells, 4, 1), "text 'ClX'") << cells;
+  DSPopDB();
+  pushed_ = false;
+  DSClose(id);
+}
+
+// Esc seen by the decomposition of a record ends the export after that
+// record, as Esc seen anywhere else does: the count is negative and every
+// record before it has its row.
+int g_mappings = 0, g_escAtMapping = 0;
+void EscAtAMapping(XILArgs* record, int32_t number) {
+  if (static_cast<int16_t>(number) == 8102 && ++g_mappings == g_escAtMapping) QELSetInterrupt();
+  XILCallbackFunction(record, number);
+}
+
+TEST_F(RgroupCasesInTheProgram, EscDuringTheDecompositionEndsTheExportAfterThatRecord) {
+  std::string xls = Doc("interrupted.xls");
+  std::string definition = Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}});
+  StartWith(kBenzeneR1, definition, xls);
+  ASSERT_EQ(Run("CORE"), 1);
+  // 13008 as the program calls it, with the host's calls passing through
+  // a callback that presses Esc just before the decomposition asks.
+  HMODULE module = LoadLibraryA("QUADREL.DLL");
+  ASSERT_NE(module, HMODULE(0));
+  auto entry = reinterpret_cast<XILDispatcherProcType>(
+      reinterpret_cast<void (*)()>(GetProcAddress(module, "XILDispatcherProc")));
+  ASSERT_NE(entry, nullptr);
+  g_mappings = 0;
+  g_escAtMapping = 5;
+  int32_t field = kMolField, rows = 0;
+  std::string sar = Doc("cases.sar");
+  XILArgs call{};
+  call.args[0] = &field;
+  call.args[1] = xls.data();
+  call.args[2] = sar.data();
+  call.result = &rows;
+  entry(8, &call, EscAtAMapping);
+  FreeLibrary(module);
+  ASSERT_GE(g_mappings, g_escAtMapping);
+  EXPECT_LT(rows, 0) << "an interrupted table answers a negative count";
+  EXPECT_GT(-rows, 0);
+  EXPECT_LT(-rows, kCases) << "the export stopped";
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_NE(Cell(cells, -rows, 0), "") << cells;
+  EXPECT_EQ(Cell(cells, -rows + 1, 0), "") << cells;
+  // The next export is not interrupted.
+  EXPECT_EQ(Run("TABLE"), kCases) << "13001: " << Run("LASTERROR");
+}
+
+// The Rgroup Options page over the program's databases (13009): a
+// substituent database that cannot take new substituents (read-only)
+// switches "Add new substituents to database" off, a writable one on.
+TEST_F(RgroupCasesInTheProgram, AddNewSubstituentsFollowsWhetherTheDatabaseIsWritable) {
+  std::string none = Doc("none.sdf");
+  std::ofstream(none) << "";
+  std::string writable = Doc("substituents.db"), readOnly = Doc("readonly.db");
+  DSInit(10, nullptr);
+  std::string error;
+  for (const std::string& path : {writable, readOnly})
+    ASSERT_EQ(MakeSampleDatabase(path, {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}}, none, 1,
+                                 "Substituents", &error),
+              1)
+        << error;
+  DSEnd();
+  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+  std::string xls = Doc("options.xls");
+  StartWith(kBenzeneR1, Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}}), xls);
+  ASSERT_EQ(Run("CORE"), 1);
+  std::string program = CoreTableProgram(Doc("core.mol"), xls, Doc("cases.sar"));
+  program.replace(program.find("xcall 13008"), 11, "xcall 13009");
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_EQ(pl::UnloadPLProgram("sarcases"), 1);
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarcases", bytes.data(), bytes.size()), 1);
+  ASSERT_EQ(Run("CORE"), 1);
+
+  bool typedAddOn = false, readOnlyAddOn = true, readOnlyAddChecked = true, writableAddOn = false;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&](HWND dlg) {
+    auto page = [dlg] {
+      for (const VokaWindowInfo& child : VokaAgentListWindows(dlg))
+        if (GetDlgItem(child.hwnd, IDOK) != 0 && IsWindowVisible(child.hwnd)) return child.hwnd;
+      return HWND(0);
+    };
+    auto path = [page](const std::string& text) {
+      SetDlgItemTextA(page(), 179, text.c_str());
+      SendMessageA(page(), WM_COMMAND, MAKEWPARAM(179, EN_KILLFOCUS), static_cast<LPARAM>(GetDlgItem(page(), 179)));
+    };
+    VokaAgentAddStep([] {
+      VokaAgentKey(VK_MENU, true);
+      VokaAgentKey('O', true);
+      VokaAgentKey('O', false);
+      VokaAgentKey(VK_MENU, false);
+    });
+    VokaAgentAddStep([&, page, path] {
+      path(writable);
+      typedAddOn = IsWindowEnabled(GetDlgItem(page(), 168));
+      CheckDlgButton(page(), 168, BST_CHECKED);
+      path(readOnly);
+      readOnlyAddOn = IsWindowEnabled(GetDlgItem(page(), 168));
+      readOnlyAddChecked = IsDlgButtonChecked(page(), 168) == BST_CHECKED;
+      path(writable);
+      writableAddOn = IsWindowEnabled(GetDlgItem(page(), 168));
+      PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+  });
+  EXPECT_EQ(Run("TABLE"), 0) << "cancelled";
+  VokaAgentReset();
+  EXPECT_TRUE(typedAddOn);
+  EXPECT_FALSE(readOnlyAddOn);
+  EXPECT_FALSE(readOnlyAddChecked);
+  EXPECT_TRUE(writableAddOn);
+  chmod(readOnly.c_str(), 0644);
 }
 
 #ifdef VOKA_BASE_STARTUP_DIR

@@ -34,6 +34,11 @@ void InstallApplicationServices() {
   s.setStatusLineId = [](int32_t line, int32_t id) {
     TheApp().SetStatusLineId(line, static_cast<UINT>(id));
   };
+  s.exportInterrupted = [] {
+    CQuadrelApp& app = TheApp();
+    if (app.interrupted == 0 && app.QELUserInterrupt()) app.interrupted = 1;
+    return app.interrupted != 0;
+  };
   s.setStatusLine = [](int32_t line, const char* text) { TheApp().SetStatusLine(line, text); };
   s.getProfileText = [](const char* section, const char* key, const char* fallback) {
     char text[256] = {0};

@@ -14,7 +14,6 @@
 #include "addins/quadrel/substituents/substituent_database.h"
 #include "addins/quadrel/table_definition.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -314,20 +313,8 @@ void InstallSubstituentReaders() {
       std::string formula;
       int32_t s = State().columns.GetSubstituentStructureValue(cell.mapping, cell.rgroup, k, nullptr);
       if (s == 0) return formula;
-      FormatFormula(s, &formula, true);
+      formula = SubstituentFormula(s);
       DeleteSketch(s);
-      if (GetProfileNumber("VOKA SAR Table 2.0", "StripXFromFormulae", 0) != 0) {
-        // X atoms left out: "X" with its count.
-        for (size_t at = 0; (at = formula.find('X', at)) != std::string::npos;) {
-          size_t end = at + 1;
-          if (end < formula.size() && std::islower(static_cast<unsigned char>(formula[end]))) {
-            at = end;  // another element (Xe)
-            continue;
-          }
-          while (end < formula.size() && std::isdigit(static_cast<unsigned char>(formula[end]))) ++end;
-          formula.erase(at, end - at);
-        }
-      }
       return formula;
     };
     std::vector<AbbreviationPiece> pieces = AbbreviationCellPieces(SubstituentDatabase(), cell, dbField, hooks);

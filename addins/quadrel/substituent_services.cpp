@@ -258,6 +258,11 @@ int32_t CheckSubstituentDatabase(CQuadrelApp& app, std::string& path, int32_t fl
   return result;
 }
 
+bool IsSubstituentDbWritable(CQuadrelApp& app) {
+  UseApp(app);
+  return SubstituentDatabase().IsWritable();
+}
+
 int32_t SubstituentFootnoteCount() { return SubstituentDatabase().FootnoteCount(); }
 
 void ApplyGeneratedAbbreviationRule(CQuadrelApp&, int32_t footnote) {

@@ -16,6 +16,10 @@ class CQuadrelApp;
 // user find a missing file); 1 when the path is usable (an empty path is:
 // no substituent columns). The path becomes the file opened, or empty.
 int32_t CheckSubstituentDatabase(CQuadrelApp& app, std::string& path, int32_t flag, HWND window);
+// Whether new substituents can be written into the open substituent
+// database itself (a local file that is not write-protected and takes a
+// trial record); the answer for a path is remembered.
+bool IsSubstituentDbWritable(CQuadrelApp& app);
 // The substituent footnotes collected during an export.
 int32_t SubstituentFootnoteCount();
 // Applies the rule for generated abbreviations to footnote n's record

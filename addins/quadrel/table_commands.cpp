@@ -202,10 +202,19 @@ int32_t WriteTableFromDefinition(CQuadrelApp& app, int32_t structureField, const
   if (!c.Prepare()) return 0;
   c.BeginBusy();
   c.SaveCursor();
+  // Without a dialog nobody would see the empty definition that stands in
+  // for one that cannot be loaded: the command fails with the load's error
+  // (13001) and writes nothing.
+  const uint16_t category = app.lastCategory, id = app.lastMessageId;
+  app.lastMessageId = 0;
   if (c.definition->LoadDefinition(definitionFile, *c.tree, app.mainWindow) == 0) {
-    DiscardRgroupState(app, true);
-    c.definition->ResetDefinition();
-    c.PrepareRgroupFields();
+    if (app.lastMessageId == 0)
+      app.ReportErrorText(kCategoryDefinition, 8022, app.FormatStringId(8022, definitionFile).c_str(), false, 1);
+    return c.Finish(0, false);
+  }
+  if (app.lastMessageId == 0) {
+    app.lastCategory = category;
+    app.lastMessageId = id;
   }
   c.SelectStructureField(structureField);
   int32_t result = c.Write(fileName);

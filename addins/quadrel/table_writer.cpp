@@ -141,7 +141,10 @@ int32_t CTableEngine::WriteTable(int32_t* abort) {
 
   AppendColumns();
 
-  bool ok = writer_.OpenSheet() != 0;
+  // A sheet that could not be created was reported (8003) and has
+  // nothing to assemble or close.
+  const bool opened = writer_.OpenSheet() != 0;
+  bool ok = opened;
   if (ok && QueryRowShown()) ok = WriteCoreStructure(&row, startColumn);
   if (ok && definition_.writeLabels) ok = WriteLabelRow(&row, startColumn);
   if (ok && !tree_.SetContextField(0)) {
@@ -197,7 +200,7 @@ int32_t CTableEngine::WriteTable(int32_t* abort) {
     }
   }
 
-  bool assembled = writer_.AssembleSheet() != 0;
+  bool assembled = opened && writer_.AssembleSheet() != 0;
   int32_t footnoteRows = 0;
   bool footnotesOk = true;
   int32_t footnotes = SubstituentFootnoteCount();

@@ -139,6 +139,9 @@ void SetDisplayProperties(const HostArgs& a) {
   int32_t code = (a.Bool(2) ? 0x2 : 0) | (a.Bool(3) ? 0 : 0x4) | (a.Bool(4) ? 0 : 0x8) | (a.Bool(5) ? 0x20 : 0);
   atom.Changed();
   SkSetAtomDisplayFlags(atom.sketch(), atom.item(), code);
+  // Hydrogen on labels this atom with its implicit hydrogens whatever the
+  // drawing settings' mode, which the atom takes otherwise.
+  if (a.Bool(1)) SkAtomSetField(&atom.atom()->flags, kAtomShiftHShow, 3, 3);
 }
 
 

@@ -57,14 +57,6 @@ bool FieldInteger(int32_t field, int32_t* out) {
   return true;
 }
 
-bool ParseReal(const std::string& text, double* out) {
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (end == text.c_str()) return false;
-  *out = v;
-  return true;
-}
-
 // A search text held in a PL buffer, read within the buffer's size.
 bool BufferText(int32_t bufId, std::string* text) {
   uint32_t size = 0;
@@ -400,28 +392,22 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
       a.SetBool(ok);
       return true;
     }
-    case 9044: {  // GetFieldReal
-      std::string text;
-      double v = 0;
+    case 9044: {  // GetFieldReal: the stored double, never its display text
+      double v[2] = {0, 0};
       double* out = static_cast<double*>(args->args[1]);
-      bool ok = out != nullptr && (DSGetFieldType(a.Int(0)) == 3 || DSGetFieldType(a.Int(0)) == 4) &&
-                FieldText(a.Int(0), &text) && ParseReal(text, &v);
-      if (ok) *out = v;
+      bool ok = out != nullptr && DSGetCurDBID() >= 0 && DSGetNumericField(a.Int(0), v) == 1;
+      if (ok) *out = v[0];
       a.SetBool(ok);
       return true;
     }
-    case 9046: {  // GetFieldRange: "low - high"
-      std::string text;
+    case 9046: {  // GetFieldRange: the stored low and high
+      double v[2] = {0, 0};
       double* lo = static_cast<double*>(args->args[1]);
       double* hi = static_cast<double*>(args->args[2]);
-      bool ok = lo != nullptr && hi != nullptr && DSGetFieldType(a.Int(0)) == 5 && FieldText(a.Int(0), &text);
-      size_t dash = ok ? text.find(" - ") : std::string::npos;
-      double l = 0, h = 0;
-      ok = ok && dash != std::string::npos && ParseReal(text.substr(0, dash), &l) &&
-           ParseReal(text.substr(dash + 3), &h);
+      bool ok = lo != nullptr && hi != nullptr && DSGetCurDBID() >= 0 && DSGetNumericField(a.Int(0), v) == 2;
       if (ok) {
-        *lo = l;
-        *hi = h;
+        *lo = v[0];
+        *hi = v[1];
       }
       a.SetBool(ok);
       return true;

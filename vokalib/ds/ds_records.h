@@ -29,6 +29,10 @@ int32_t DSGetRootTot(int32_t count);  // root records of the hit list, -1 unknow
 QELGlobalHandle DSSaveCursorState();  // token of every cursor
 void DSRestoreCursorState(QELGlobalHandle state);  // puts the cursors back and frees the token
 QELGlobalHandle DSGetFormattedField(int32_t field, const char* format, int32_t reserved);  // text, or packed sketch for structures; 0 empty
+// The stored numbers of the current entry's integer, real or range field
+// as doubles, exactly as kept: 1 (integer, real) or 2 (range) values, 0
+// when the field is empty or holds no numbers.
+int32_t DSGetNumericField(int32_t field, double values[2]);
 int32_t DSPutField(int32_t field, const void* value, int32_t length);  // pending write; (field, 0, 0) clears; 1 ok
 int32_t DSNewEntry();  // new entry at the current context; 1 ok
 int32_t DSDelRecord(int32_t context);  // deletes the entry at context with its children; 1 ok

@@ -340,6 +340,34 @@ QELGlobalHandle DSGetFormattedField(int32_t field, const char* format, int32_t) 
   }
 }
 
+int32_t DSGetNumericField(int32_t field, double values[2]) {
+  Session* session = CurrentSession();
+  if (!session || !values) return 0;
+  const FieldDef* def = ValueField(session, field);
+  if (!def) return 0;
+  PendingValue value;
+  int32_t shown = def->type;
+  int64_t entry = CurrentEntry(session, session->file->definition.GroupOf(field));
+  if (entry == 0) return 0;
+  bool read = def->type == kDSCalculated ? CalculatedValue(session, *def, entry, &value, &shown)
+                                         : ValueAt(session, *def, entry, &value);
+  if (!read || value.clear) return 0;
+  switch (shown) {
+    case 3:
+      values[0] = static_cast<double>(value.integer);
+      return 1;
+    case 4:
+      values[0] = value.real[0];
+      return 1;
+    case 5:
+      values[0] = value.real[0];
+      values[1] = value.real[1];
+      return 2;
+    default:
+      return 0;
+  }
+}
+
 int32_t DSPutField(int32_t field, const void* value, int32_t length) {
   Session* session = CurrentSession();
   if (!session || !RecordWriteAllowed(session)) return 0;

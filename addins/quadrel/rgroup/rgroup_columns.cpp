@@ -9,7 +9,6 @@
 #include "addins/quadrel/structure/structure_utilities.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sstream>
 
 namespace quadrel {
@@ -35,18 +34,6 @@ void Layout(int32_t structure, const StructureDisplay* d) {
                  d->hydrogenLabels, d->removeChiral, false);
 }
 
-// The text without the attachment atoms' symbol "X" and its count.
-std::string StripX(const std::string& formula) {
-  std::string out;
-  for (size_t i = 0; i < formula.size(); ++i) {
-    if (formula[i] == 'X' && (i + 1 == formula.size() || !std::islower(static_cast<unsigned char>(formula[i + 1])))) {
-      while (i + 1 < formula.size() && std::isdigit(static_cast<unsigned char>(formula[i + 1]))) ++i;
-      continue;
-    }
-    out += formula[i];
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -198,9 +185,15 @@ void CRgroupColumns::EndRgroupExport() {
   DeleteFootnoteLists();
 }
 
+std::pair<int32_t, int32_t> CRgroupColumns::CurrentRecord() const {
+  if (!tree_ || recordKeyField_ < 0) return {-1, -1};
+  int32_t index = tree_->GetFieldIndex(recordKeyField_);
+  return {index, recordKeyField_ > 0 ? index : tree_->GetFieldIndex(linkedField_)};
+}
+
 int32_t CRgroupColumns::SelectMapping(int32_t n) {
-  int32_t index = recordKeyField_ > 0 && tree_ ? tree_->GetFieldIndex(recordKeyField_) : 0;
-  bool decomposed = recordKeyField_ != -1 && rememberedIndex_ != -1 && index == rememberedIndex_;
+  bool decomposed = recordKeyField_ != -1 && rememberedIndex_ != -1 &&
+                    CurrentRecord() == std::make_pair(rememberedIndex_, rememberedEntry_);
   if (decomposed && decomposition_ && decomposition_->GetMappingCount(false) < n) return 0;
   currentMapping_ = n;
   return 1;
@@ -208,8 +201,9 @@ int32_t CRgroupColumns::SelectMapping(int32_t n) {
 
 int32_t CRgroupColumns::EnsureDecomposed() {
   if (!tree_) return 1;
-  int32_t index = recordKeyField_ > 0 ? tree_->GetFieldIndex(recordKeyField_) : 0;
-  if (recordKeyField_ != -1 && index == rememberedIndex_) return 1;
+  const std::pair<int32_t, int32_t> record = CurrentRecord();
+  if (recordKeyField_ != -1 && rememberedIndex_ != -1 && record == std::make_pair(rememberedIndex_, rememberedEntry_))
+    return 1;
   // A new record never shows the previous record's mappings, with or
   // without a structure of its own.
   if (decomposition_) decomposition_->RemoveAllMappings();
@@ -227,7 +221,8 @@ int32_t CRgroupColumns::EnsureDecomposed() {
     ClearSubstituentLookupCache();
   }
   if (tableField == -1) currentMapping_ = 1;
-  rememberedIndex_ = index;
+  rememberedIndex_ = record.first;
+  rememberedEntry_ = record.second;
   return 1;
 }
 
@@ -293,14 +288,13 @@ int32_t CRgroupColumns::GetTextValue(int32_t field, std::string* text) {
   int32_t type = tree_->GetFieldType(field);
   if (r == 0 || (type != kTypeFormula && type != kTypeComposition)) return 0;
   if (AllHydrogen(currentMapping_, r)) {
-    *text = type == kTypeFormula ? "HX" : "H 100.00";
+    *text = type == kTypeComposition ? "H 100.00" : HydrogenSubstituentFormula();
     return 1;
   }
   int32_t combined = GetSubstituentsStructure(currentMapping_, r, nullptr);
   if (combined == 0) return 0;
   if (type == kTypeFormula) {
-    FormatFormula(combined, text, true);
-    if (GetProfileNumber(kSettingsSection, "StripXFromFormulae", 0) != 0) *text = StripX(*text);
+    *text = SubstituentFormula(combined);
   } else {
     FormatComposition(combined, text);
   }

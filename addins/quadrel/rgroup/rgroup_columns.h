@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace quadrel {
 
@@ -106,11 +107,17 @@ class CRgroupColumns {
  private:
   int32_t StructureOf(int32_t field, const StructureDisplay* display);
   uint16_t RgroupOf(int32_t field) const;
+  // The record of the linked structure field now: the index of the record
+  // key field (the root's for a field below the top level), and the index
+  // of the entry holding the linked field, so that the entries of one
+  // record are each decomposed.
+  std::pair<int32_t, int32_t> CurrentRecord() const;
 
   int32_t coreQuery_ = 0;
   int32_t linkedField_ = -1;
   int32_t recordKeyField_ = -1;
   int32_t rememberedIndex_ = -1;
+  int32_t rememberedEntry_ = -1;
   int32_t currentMapping_ = 0;
   RgroupFieldTree* tree_ = nullptr;
   std::unique_ptr<CRgroupDecomposition> decomposition_;

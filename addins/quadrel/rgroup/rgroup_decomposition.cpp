@@ -264,11 +264,9 @@ int32_t CRgroupDecomposition::Decompose(int32_t hit) {
 
 // One mapping of the core onto the hit; false when memory ran out.
 bool CRgroupDecomposition::MapOne(int32_t hit, bool* stop) {
-  if (!interrupted_ && QELUserInterrupt()) interrupted_ = true;
-  if (interrupted_) {
-    SetStatusLineId(2, 7500);
-    *stop = true;
-  }
+  // The export's one interrupt flag: the table stops after this record,
+  // whose mappings are still completed.
+  if (ExportInterrupted()) SetStatusLineId(2, 7500);
   SetStatusLineId(2, 7507);
 
   const int32_t finalCore = core_.finalCore;
@@ -390,6 +388,7 @@ bool CRgroupDecomposition::MapOne(int32_t hit, bool* stop) {
   }
 
   bool chainRanOut = false;
+  bool atomsLost = false;
   auto newCell = [&](uint16_t r) -> CRgroupCell& {
     mapping->cells[r - 1] = std::make_unique<CRgroupCell>();
     return *mapping->cells[r - 1];
@@ -415,12 +414,18 @@ bool CRgroupDecomposition::MapOne(int32_t hit, bool* stop) {
     for (int32_t s : subAtoms.ids)
       if (GetAtomType(s) == XType()) xs.push_back(s);
     if (xs.size() > 1) {
+      mapping->fused = true;
       for (int32_t x : xs) {
         if (x == subA) continue;
         for (int32_t b : AtomBonds(x)) {
           std::set<int32_t> reached = GroupThrough(OtherEnd(b, x), x);
           if (reached.count(subA)) continue;
-          for (int32_t atom : reached) DeleteAtom(atom);
+          // These atoms were consumed with the substituent: they are in no
+          // column, so the row cannot count as complete.
+          for (int32_t atom : reached) {
+            if (GetAtomType(atom) != XType()) atomsLost = true;
+            DeleteAtom(atom);
+          }
         }
       }
     }
@@ -506,19 +511,30 @@ bool CRgroupDecomposition::MapOne(int32_t hit, bool* stop) {
       mapping->complete = false;
     }
   }
-  if (chainRanOut) mapping->complete = false;
+  if (chainRanOut || atomsLost) mapping->complete = false;
   DeleteSketch(work);
-  if (mappingMode == 0 && mapping->complete) *stop = true;
+  // The first complete mapping ends the search unless it maps the core onto
+  // a fused ring: a later mapping may find the same core standing alone.
+  if (mappingMode == 0 && mapping->complete && !mapping->fused) *stop = true;
   mappings_.push_back(std::move(mapping));
   return true;
 }
 
 void CRgroupDecomposition::Prune() {
   if (mappingMode == 0 || mappingMode == 1) {
+    // Where the core stands alone in the hit, mappings onto a ring fused to
+    // a substituent are not wanted: their substituents cut through rings.
+    const bool alone = std::any_of(mappings_.begin(), mappings_.end(),
+                                   [](const auto& m) { return m->complete && !m->fused; });
+    if (alone)
+      mappings_.erase(std::remove_if(mappings_.begin(), mappings_.end(), [](const auto& m) { return m->fused; }),
+                      mappings_.end());
     for (size_t i = 0; i < mappings_.size() && mappings_.size() > 1;) {
       if (!mappings_[i]->complete) mappings_.erase(mappings_.begin() + static_cast<long>(i));
       else ++i;
     }
+    // The first complete mapping only: the search went on past fused ones.
+    if (mappingMode == 0 && mappings_.size() > 1) mappings_.resize(1);
   }
   for (size_t a = 0; a < mappings_.size(); ++a) {
     for (size_t b = a + 1; b < mappings_.size();) {

@@ -73,6 +73,9 @@ struct CRgroupMapping {
   CRgroupMapping& operator=(const CRgroupMapping&) = delete;
 
   bool complete = false;
+  // A substituent runs back into the core: a core atom lies in one of its
+  // rings (the core was mapped onto a ring fused to the substituent).
+  bool fused = false;
   int32_t highlighted = 0;
   int32_t core = 0;  // only when the core has query bonds
   int32_t substituentCount = 0;
@@ -124,7 +127,6 @@ class CRgroupDecomposition {
   std::vector<std::unique_ptr<CRgroupMapping>> mappings_;
   std::string scratchPath_;
   int32_t scratchDb_ = 0;
-  bool interrupted_ = false;
 };
 
 // The atom of the molecule whose alias is the text; 0 when none.

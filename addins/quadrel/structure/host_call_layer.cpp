@@ -290,6 +290,10 @@ std::string FormatStringId(int32_t id, const char* arg) {
   if (g_services.formatStringId) return g_services.formatStringId(id, arg);
   return std::to_string(id) + " " + (arg ? arg : "");
 }
+bool ExportInterrupted() {
+  if (g_services.exportInterrupted) return g_services.exportInterrupted();
+  return QELUserInterrupt();
+}
 void SetStatusLineId(int32_t line, int32_t id) {
   if (g_services.setStatusLineId) g_services.setStatusLineId(line, id);
 }

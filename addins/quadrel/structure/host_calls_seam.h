@@ -184,6 +184,10 @@ void ResetLastError();
 // A string of the add-in's table with "%1" replaced by `arg`.
 std::string FormatStringId(int32_t id, const char* arg);
 void SetStatusLineId(int32_t line, int32_t id);
+// Whether the user interrupted the export (Esc, host intrinsic 43): one
+// flag for the whole export, which a request once seen keeps set until the
+// export ends. Headless, each call asks the host afresh.
+bool ExportInterrupted();
 void SetStatusLine(int32_t line, const char* text);
 // The add-in's settings file.
 std::string GetProfileText(const char* section, const char* key, const char* fallback);
@@ -209,6 +213,7 @@ struct AddInServices {
   std::string (*formatStringId)(int32_t id, const char* arg) = nullptr;
   void (*setStatusLine)(int32_t line, const char* text) = nullptr;
   void (*setStatusLineId)(int32_t line, int32_t id) = nullptr;
+  bool (*exportInterrupted)() = nullptr;
   void (*messageBoxId)(int32_t id) = nullptr;
   std::string (*getProfileText)(const char* section, const char* key, const char* fallback) = nullptr;
   int32_t (*getProfileNumber)(const char* section, const char* key, int32_t fallback) = nullptr;

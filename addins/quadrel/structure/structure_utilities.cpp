@@ -66,6 +66,8 @@ std::vector<int32_t> TextOrder() {
 
 bool Counted(int32_t type) { return type >= 1 && type <= kMaxCountedType; }
 
+bool StripXFromFormulae() { return GetProfileNumber("VOKA SAR Table 2.0", "StripXFromFormulae", 0) != 0; }
+
 }  // namespace
 
 const int32_t* HillOrder() {
@@ -197,5 +199,20 @@ void FormatFormula(int32_t structure, std::string* text, bool own) {
     Append(text, part);
   }
 }
+
+std::string SubstituentFormula(int32_t structure) {
+  std::string text;
+  FormatFormula(structure, &text, true);
+  if (structure == 0 || StripXFromFormulae()) return text;
+  // The attachment atoms stand after the elements, as every atom type
+  // above the element table does.
+  const int32_t x = GetAtomTypeFromSymbol("X");
+  int32_t count = 0;
+  ForEachAtom(structure, [&](int32_t atom) { count += GetAtomType(atom) == x ? 1 : 0; });
+  if (count > 0) Append(&text, count == 1 ? "X" : "X" + std::to_string(count));
+  return text;
+}
+
+std::string HydrogenSubstituentFormula() { return StripXFromFormulae() ? "H" : "HX"; }
 
 }  // namespace quadrel

@@ -29,6 +29,12 @@ bool IsRgroupMember(int32_t sketch, int32_t object);
 void FormatComposition(int32_t structure, std::string* text);
 // own false: the host's formula; true: the add-in's count ("C6H6").
 void FormatFormula(int32_t structure, std::string* text, bool own);
+// The formula of a substituent as the table shows it: the add-in's count,
+// then its attachment atoms ("C6H5X", "C2H4X2"), which weigh nothing and
+// so are not counted; with "StripXFromFormulae" set no X at all ("C6H5").
+std::string SubstituentFormula(int32_t structure);
+// A hydrogen substituent's formula by the same rule: "HX", or "H".
+std::string HydrogenSubstituentFormula();
 
 // The Hill order of the elements 1 to 103: C, H, then the rest by symbol.
 const int32_t* HillOrder();

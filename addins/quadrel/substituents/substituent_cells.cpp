@@ -1,6 +1,7 @@
 #include "addins/quadrel/substituents/substituent_cells.h"
 
 #include "addins/quadrel/structure/host_calls_seam.h"
+#include "addins/quadrel/structure/structure_utilities.h"
 #include "addins/quadrel/substituents/substituent_columns.h"
 
 namespace quadrel {
@@ -162,7 +163,7 @@ std::vector<AbbreviationPiece> AbbreviationCellPieces(CSubstituentDatabase& data
       addPicture(sep, k);
     } else if (option == 3) {
       // A hydrogen is shown as its stored form X-H.
-      if (IsHydrogen(database, cell, k)) addText(sep + "HX");
+      if (IsHydrogen(database, cell, k)) addText(sep + HydrogenSubstituentFormula());
       else addText(sep + (hooks.formula ? hooks.formula(k) : std::string()));
     } else if (option == 1) {
       std::string generated;

@@ -79,8 +79,13 @@ void CRgroupOptionsPage::SwitchAbbreviationOptions(bool on) {
 }
 
 void CRgroupOptionsPage::SetAddNew() {
-  // Every database the add-in opens takes new substituents (a remote one
-  // is refused when it is opened).
+  // A read-only or remote database cannot take new substituents: the
+  // option is off and cannot be chosen.
+  if (!Text(kPath).empty() && !IsSubstituentDbWritable(app_)) {
+    Enable(kAddNew, false);
+    Check(kAddNew, BST_UNCHECKED);
+    return;
+  }
   Enable(kAddNew, !Text(kPath).empty());
 }
 
@@ -208,9 +213,12 @@ bool CRgroupOptionsPage::OnControl(int id, int code, HWND) {
         Check(kPrompt, GetPrivateProfileInt(kSection1, "PromptMissingSubstValues", 1, profile) ? BST_CHECKED
                                                                                                : BST_UNCHECKED);
         Check(kAddNew, GetPrivateProfileInt(kSection1, "RegisterNewSubst", 1, profile) ? BST_CHECKED : BST_UNCHECKED);
-        SelectListItem(kIfNoAbbreviation,
-                       static_cast<int>(GetPrivateProfileInt(kSection1, "IfNoSubstAbbreviation", 0, profile)));
+        const int ifNo = static_cast<int>(GetPrivateProfileInt(kSection1, "IfNoSubstAbbreviation", 0, profile));
+        SelectListItem(kIfNoAbbreviation, ifNo);
         Validate();
+        // The first database switches the options on and fills the list
+        // afresh: the profile's choice is made again.
+        SelectListItem(kIfNoAbbreviation, ifNo);
       }
       return true;
     }

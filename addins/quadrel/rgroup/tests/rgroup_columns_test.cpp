@@ -199,11 +199,11 @@ TEST_F(RgroupColumnsTest, ValuesRecordByRecord) {
   ASSERT_EQ(c.BuildRgroupFields(tree, 1, nullptr, 0), 1);
   ASSERT_TRUE(c.BeginRgroupExport(1, false));
 
-  // Record 1, toluene: R1 is a methyl.
+  // Record 1, toluene: R1 is a methyl on its attachment atom X.
   tree.hit = Hit({6});
   tree.index = 1;
   ASSERT_EQ(c.SelectMapping(1), 1);
-  EXPECT_EQ(Text(c, tree, "R1_fmla"), "CH3");
+  EXPECT_EQ(Text(c, tree, "R1_fmla"), "CH3X");
   EXPECT_EQ(Text(c, tree, "R1_composition"), "C 79.89% H 20.11%");
   EXPECT_EQ(Text(c, tree, "unmapped_groups"), "No");
   double weight = 0;
@@ -247,7 +247,7 @@ TEST_F(RgroupColumnsTest, ValuesRecordByRecord) {
   tree.index = 3;
   ASSERT_EQ(c.SelectMapping(1), 1);
   EXPECT_EQ(c.HasSeveralSubstituents(tree.Field("R1_substituent")), 1);
-  EXPECT_EQ(Text(c, tree, "R1_fmla"), "C2H5F");
+  EXPECT_EQ(Text(c, tree, "R1_fmla"), "C2H5FX2") << "each substituent keeps its attachment atom";
 
   // Record 4 has no structure: no values, not the last record's.
   tree.hit = 0;

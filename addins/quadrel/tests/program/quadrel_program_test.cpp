@@ -7,13 +7,19 @@
 #include "devtools/basedriver/sample_database.h"
 #include "devtools/plasm/plasm.h"
 #include "pl/core/host_calls.h"
+#include "pl/core/pl_types.h"
 #include "pl/core/pl_framework.h"
 #include "pl/core/program_table.h"
 #include "platform/gdi.h"
 #include "platform/controls.h"
 #include "platform/metafile.h"
+#include "platform/profile.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "platform/modules.h"
+#include "core/framework/input_and_timers.h"
+#include "sketch/molfile/molfile_reader.h"
+#include "sketch/model/sketch.h"
 #include "core/memory/global_handle.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
@@ -33,11 +39,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -392,6 +401,434 @@ TEST_F(QuadrelInTheProgram, TheValuePromptIsAnsweredInTheExport) {
   // (the cell itself is blank under the picture).
   EXPECT_NE(cells.find("\n2 1 blank"), std::string::npos) << cells;
   EXPECT_EQ(rows, kHits);
+}
+
+// ---- The fixture of rgroup_cases.sdf: para and fused rings, substituents
+// with hydrogens, data values written by another program -----------------
+
+// Benzene with R1 and R2 para, as a molfile.
+constexpr char kBenzeneR1R2[] =
+    "\n  quadrel\n\n  8  8  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    1.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    1.2124    0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    1.2124   -0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000   -1.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -1.2124   -0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -1.2124    0.7000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000    2.8000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000   -2.8000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "  1  2  2  0\n  2  3  1  0\n  3  4  2  0\n  4  5  1  0\n  5  6  2  0\n  6  1  1  0\n"
+    "  1  7  1  0\n  4  8  1  0\nM  RGP  2   7   1   8   2\nM  END\n";
+
+constexpr int kCases = 14;
+
+// The cell (row, column) of xls_cells.py's output as "<kind> <value>"; ""
+// when the cell is empty.
+std::string Cell(const std::string& cells, int row, int column) {
+  std::string key = "\n" + std::to_string(row) + " " + std::to_string(column) + " ";
+  size_t at = cells.find(key);
+  if (at == std::string::npos) return "";
+  at += key.size();
+  return cells.substr(at, cells.find('\n', at) - at);
+}
+
+// The texts a Windows metafile draws (TEXTOUT and EXTTEXTOUT records).
+std::string MetafileTexts(const std::string& bits) {
+  std::string texts;
+  auto word = [&](size_t at) {
+    return at + 2 <= bits.size() ? static_cast<unsigned>(static_cast<uint8_t>(bits[at]) |
+                                                         static_cast<uint8_t>(bits[at + 1]) << 8)
+                                 : 0u;
+  };
+  size_t at = 18;  // the header
+  while (at + 6 <= bits.size()) {
+    size_t words = word(at) | static_cast<size_t>(word(at + 2)) << 16;
+    unsigned function = word(at + 4);
+    if (words < 3 || function == 0) break;
+    size_t p = at + 6;
+    if (function == 0x0521) {
+      texts += bits.substr(p + 2, word(p)) + "|";
+    } else if (function == 0x0A32) {
+      unsigned count = word(p + 4), options = word(p + 6);
+      texts += bits.substr(p + 8 + ((options & 6) ? 8 : 0), count) + "|";
+    }
+    at += words * 2;
+  }
+  return texts;
+}
+
+// The pictures of a worksheet: the (row, column) of each picture's anchor
+// and the texts it draws.
+std::vector<std::pair<std::pair<int, int>, std::string>> PictureTexts(const std::string& file) {
+  std::vector<std::pair<std::pair<int, int>, std::string>> pictures;
+  std::pair<int, int> anchor{-1, -1};
+  for (const auto& [number, data] : SheetRecords(file)) {
+    auto word = [&](size_t at) { return static_cast<uint8_t>(data[at]) | static_cast<uint8_t>(data[at + 1]) << 8; };
+    if (number == 0x5D && data.size() >= 16) anchor = {word(14), word(10)};
+    if (number != 0x7F || data.size() < 8) continue;
+    std::string bits = data.substr(8);
+    size_t start = bits.size() > 8 && bits[8] == 1 && bits[10] == 9 ? 8 : 0;
+    pictures.emplace_back(anchor, MetafileTexts(bits.substr(start)));
+  }
+  return pictures;
+}
+
+class RgroupCasesInTheProgram : public QuadrelInTheProgram {
+ protected:
+  // A database of the fixture's records.
+  std::string CasesDatabase() {
+    std::string db = Doc("cases.db");
+    // A copy: the load leaves its log beside the file.
+    std::string sd = Doc("rgroup_cases.sdf");
+    std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/addins/quadrel/tests/program/rgroup_cases.sdf", std::ios::binary);
+    std::ofstream(sd, std::ios::binary) << in.rdbuf();
+    DSInit(10, nullptr);
+    std::string error;
+    EXPECT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+    DSEnd();
+    return db;
+  }
+  // Starts the program on the fixture's database and loads the program of
+  // CoreTableProgram for `core` (a molfile's text), the definition `sar`
+  // and the worksheet `xls`, with the database current.
+  void StartWith(const std::string& core, const std::string& definition, const std::string& xls) {
+    std::string db = CasesDatabase();
+    std::string corePath = Doc("core.mol");
+    std::ofstream(corePath, std::ios::binary) << core;
+    std::string sar = Doc("cases.sar");
+    std::ofstream(sar, std::ios::binary) << definition;
+    ASSERT_EQ(Start(db), 1);
+    std::string error;
+    std::vector<uint8_t> bytes = plasm::Assemble(CoreTableProgram(corePath, xls, sar), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    ASSERT_EQ(pl::LoadPLProgramFromBytes("sarcases", bytes.data(), bytes.size()), 1);
+    loaded_ = true;
+    int32_t id = DSAlreadyOpen(db.c_str());
+    ASSERT_GE(id, 1);
+    ASSERT_EQ(DSPushDB(id), 1);
+    pushed_ = true;
+  }
+  void TearDown() override {
+    if (pushed_) DSPopDB();
+    if (loaded_) {
+      EXPECT_EQ(pl::UnloadPLProgram("sarcases"), 1);
+    }
+    QuadrelInTheProgram::TearDown();
+  }
+  // The two R-group formulas of each row, as a sorted pair.
+  static std::pair<std::string, std::string> Formulas(const std::string& cells, int row) {
+    std::string a = Cell(cells, row, 1), b = Cell(cells, row, 2);
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+  }
+  bool loaded_ = false, pushed_ = false;
+};
+
+// The real numbers of another program's SD file are written as they are
+// stored: no rounding to six digits on the way.
+TEST_F(RgroupCasesInTheProgram, RealColumnsShowTheStoredNumbers) {
+  std::string xls = Doc("reals.xls");
+  StartWith(kBenzeneR1, Definition({{"ID", 1, 8, 128}, {"AMW", 3, 12, 128}}), xls);
+  int32_t rows = Run("TABLE");
+  EXPECT_EQ(rows, kCases) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  const std::pair<int, const char*> expected[] = {
+      {1, "number 1234567.891"}, {2, "number 170.3348"}, {4, "number 128.17052"}, {10, "number 122.12344"}};
+  for (const auto& [row, value] : expected) EXPECT_EQ(Cell(cells, row, 1), value) << "row " << row << "\n" << cells;
+}
+
+// A structure column and R1's pictures with hydrogen labels "Terminal
+// atoms": every terminal atom shows its hydrogens (CH3, OH, NH2), ring
+// atoms none.
+TEST_F(RgroupCasesInTheProgram, TerminalAtomsShowTheirHydrogensInThePictures) {
+  std::string definition = Definition({{"ID", 1, 8, 128}, {"MOL", 2, 30, 1000}, {"R1_substituent", 0, 15, 720}});
+  for (size_t at = 0; (at = definition.find("$col_hlabels: 0", at)) != std::string::npos;)
+    definition.replace(at, 15, "$col_hlabels: 2");
+  std::string xls = Doc("hydrogens.xls");
+  StartWith(kBenzeneR1, definition, xls);
+  ASSERT_EQ(Run("CORE"), 1);
+  int32_t rows = Run("TABLE");
+  EXPECT_EQ(rows, kCases) << "13001: " << Run("LASTERROR");
+  std::map<std::pair<int, int>, std::string> texts;
+  for (const auto& [anchor, text] : PictureTexts(xls)) texts[anchor] = text;
+  auto hydrogens = [&](int row, int column) {
+    const std::string& t = texts[{row, column}];
+    return t.find('H') != std::string::npos;
+  };
+  // The structures: chlorotoluene, toluene, phenol, benzoic acid and
+  // benzamide have a terminal CH3, OH or NH2; benzene, naphthalene and
+  // chlorobenzene have no hydrogen to show.
+  for (int row : {1, 6, 9, 10, 11}) EXPECT_TRUE(hydrogens(row, 1)) << "MOL of row " << row << ": " << texts[{row, 1}];
+  for (int row : {4, 7, 8}) EXPECT_FALSE(hydrogens(row, 1)) << "MOL of row " << row << ": " << texts[{row, 1}];
+  // R1: CH3 of toluene, OH of phenol, COOH and CONH2.
+  for (int row : {6, 9, 10, 11}) EXPECT_TRUE(hydrogens(row, 2)) << "R1 of row " << row << ": " << texts[{row, 2}];
+  EXPECT_GT(PlayPictures(xls, std::getenv("VOKA_PNG_DIR"), "quadrel-hydrogens-"), 0);
+}
+
+// Benzene with R1 and R2 para over plain and fused rings: the core is
+// mapped where it stands alone (the phenyl of 2-phenylnaphtho[2,3-d]-
+// thiazole and 2-phenylbenzothiazole, whatever their atom order, not
+// their benzo rings), a ring fused to the core where it stands nowhere
+// alone is one substituent with both its core atoms (naphthalene,
+// tetralin), and every formula keeps its attachment atoms X, the
+// hydrogen's "HX" as the others.
+TEST_F(RgroupCasesInTheProgram, TheCoreIsMappedWhereItStandsAlone) {
+  std::string xls = Doc("para.xls");
+  StartWith(kBenzeneR1R2,
+            Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}, {"R2_fmla", 0, 15, 128},
+                        {"unmapped_groups", 0, 10, 128}}),
+            xls);
+  ASSERT_EQ(Run("CORE"), 1);
+  int32_t rows = Run("TABLE");
+  EXPECT_EQ(rows, kCases) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  const struct {
+    int row;
+    const char *a, *b;
+  } expected[] = {
+      {1, "CH3X", "ClX"},      {2, "C11H6NSX", "HX"}, {3, "C7H4NSX", "HX"}, {4, "C4H4X2", "HX"},
+      {5, "C4H8X2", "HX"},     {6, "CH3X", "HX"},     {7, "HX", "HX"},      {8, "ClX", "HX"},
+      {9, "HOX", "HX"},        {10, "CHO2X", "HX"},   {11, "CH2NOX", "HX"},  {12, "C11H6NSX", "HX"},
+      {13, "C11H6NSX", "HX"},  {14, "C7H4NSX", "HX"},
+  };
+  for (const auto& e : expected) {
+    std::string a = std::string("text '") + e.a + "'", b = std::string("text '") + e.b + "'";
+    EXPECT_EQ(Formulas(cells, e.row), std::make_pair(std::min(a, b), std::max(a, b))) << "row " << e.row << "\n"
+                                                                                      << cells;
+    EXPECT_EQ(Cell(cells, e.row, 3), "text 'No'") << "row " << e.row << " has every atom in a column";
+  }
+}
+
+// "StripXFromFormulae" leaves the attachment atoms out of every formula,
+// the hydrogen's included.
+TEST_F(RgroupCasesInTheProgram, StrippedFormulaeHaveNoX) {
+  WritePrivateProfileString("VOKA SAR Table 2.0", "StripXFromFormulae", "1", "VOKASAR.INI");
+  std::string xls = Doc("stripped.xls");
+  StartWith(kBenzeneR1R2, Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}, {"R2_fmla", 0, 15, 128}}), xls);
+  ASSERT_EQ(Run("CORE"), 1);
+  EXPECT_EQ(Run("TABLE"), kCases) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_EQ(Formulas(cells, 1), std::make_pair(std::string("text 'CH3'"), std::string("text 'Cl'"))) << cells;
+  EXPECT_EQ(Formulas(cells, 4), std::make_pair(std::string("text 'C4H4'"), std::string("text 'H'"))) << cells;
+  EXPECT_EQ(Formulas(cells, 7), std::make_pair(std::string("text 'H'"), std::string("text 'H'"))) << cells;
+}
+
+// 13008 says why it wrote nothing: a worksheet in a folder that does not
+// exist cannot be created (8003), nor read a definition file that is not
+// there (8003); neither answers rows or leaves a file behind.
+TEST_F(RgroupCasesInTheProgram, FailuresOfTheTableCommandAreAnswered) {
+  std::string missingFolder = Doc("no-such-folder/table.xls");
+  StartWith(kBenzeneR1, Definition({{"ID", 1, 8, 128}}), missingFolder);
+  EXPECT_EQ(Run("TABLE"), 0);
+  EXPECT_EQ(Run("LASTERROR"), 8003);
+
+  // The same program over a definition file that is not there.
+  ASSERT_EQ(pl::UnloadPLProgram("sarcases"), 1);
+  std::string xls = Doc("nodefinition.xls");
+  std::string error;
+  std::vector<uint8_t> bytes =
+      plasm::Assemble(CoreTableProgram(Doc("core.mol"), xls, Doc("no-such-definition.sar")), &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarcases", bytes.data(), bytes.size()), 1);
+  EXPECT_EQ(Run("TABLE"), 0);
+  EXPECT_EQ(Run("LASTERROR"), 8003);
+  EXPECT_FALSE(std::ifstream(xls).good()) << "no worksheet is written";
+}
+
+// The molfile of record `id` of the fixture.
+std::string CaseMolfile(int id) {
+  std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/addins/quadrel/tests/program/rgroup_cases.sdf");
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string text = all.str();
+  size_t at = 0;
+  for (int n = 1; n < id; ++n) at = text.find("$$$$\n", at) + 5;
+  return text.substr(at, text.find("M  END", at) + 6 - at) + "\n";
+}
+
+// Toluene, benzene and chlorobenzene each in a record of their own, below
+// the top level (Samples>Structure), and phenol as the record of
+// toluene's second sample: every row shows its own structure's R1.
+TEST_F(RgroupCasesInTheProgram, ALinkedStructureBelowTheTopLevelIsDecomposedPerEntry) {
+  ASSERT_EQ(Start(Database("home.db")), 1);
+  std::string db = Doc("samples.db");
+  int32_t h = WSCreateOpen(db.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+  ASSERT_EQ(WSCreateAddField(h, "Samples", 8, 0, 0, -1), 2);
+  ASSERT_EQ(WSCreateAddField(h, "Structure", 9, 0, 2, -1), 3);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  int32_t id = DSOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  pushed_ = true;
+  const std::vector<std::vector<int>> records = {{6, 9}, {7}, {8}};  // toluene and phenol, benzene, chlorobenzene
+  for (size_t r = 0; r < records.size(); ++r) {
+    ASSERT_EQ(DSSetCursorContext(0), 1);
+    ASSERT_EQ(DSNewEntry(), 1);
+    int32_t key = static_cast<int32_t>(r + 1);
+    ASSERT_EQ(DSPutField(1, &key, sizeof key), 1);
+    ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+    for (int molecule : records[r]) {
+      ASSERT_EQ(DSSetCursorContext(2), 1);
+      ASSERT_EQ(DSNewEntry(), 1);
+      std::string text = CaseMolfile(molecule);
+      FILE* f = fmemopen(text.data(), text.size(), "r");
+      Sketch* s = f != nullptr ? ReadMolfileStream(f, 0) : nullptr;
+      if (f != nullptr) std::fclose(f);
+      ASSERT_NE(s, nullptr) << molecule;
+      EXPECT_EQ(DSPutField(3, s, -1), 1);
+      DisposeSketch(s);
+      ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+    }
+  }
+  DSEndUpdate(0);
+  char path[256] = "";
+  DSGetPathName(path, sizeof path, 3);
+
+  std::string definition = Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}});
+  KeySetter(&definition)("$rg_link:", std::string("\"") + path + "\"");
+  std::string sar = Doc("samples.sar");
+  std::ofstream(sar, std::ios::binary) << definition;
+  std::string core = Doc("core.mol");
+  std::ofstream(core, std::ios::binary) << kBenzeneR1;
+  std::string xls = Doc("samples.xls");
+  std::string program = CoreTableProgram(core, xls, sar);
+  program.replace(program.find("pushi " + std::to_string(kMolField)), 7, "pushi 3");
+  std::string error;
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarcases", bytes.data(), bytes.size()), 1);
+  loaded_ = true;
+  ASSERT_EQ(Run("CORE"), 1);
+  EXPECT_EQ(Run("TABLE"), 4) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_EQ(Cell(cells, 1, 1), "text 'CH3X'") << cells;
+  EXPECT_EQ(Cell(cells, 2, 1), "text 'HOX'") << "the record's second sample\n" << cells;
+  EXPECT_EQ(Cell(cells, 3, 1), "text 'HX'") << cells;
+  EXPECT_EQ(Cell(cells, 4, 1), "text 'ClX'") << cells;
+  DSPopDB();
+  pushed_ = false;
+  DSClose(id);
+}
+
+// Esc seen by the decomposition of a record ends the export after that
+// record, as Esc seen anywhere else does: the count is negative and every
+// record before it has its row.
+int g_mappings = 0, g_escAtMapping = 0;
+void EscAtAMapping(XILArgs* record, int32_t number) {
+  if (static_cast<int16_t>(number) == 8102 && ++g_mappings == g_escAtMapping) QELSetInterrupt();
+  XILCallbackFunction(record, number);
+}
+
+TEST_F(RgroupCasesInTheProgram, EscDuringTheDecompositionEndsTheExportAfterThatRecord) {
+  std::string xls = Doc("interrupted.xls");
+  std::string definition = Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}});
+  StartWith(kBenzeneR1, definition, xls);
+  ASSERT_EQ(Run("CORE"), 1);
+  // 13008 as the program calls it, with the host's calls passing through
+  // a callback that presses Esc just before the decomposition asks.
+  HMODULE module = LoadLibraryA("QUADREL.DLL");
+  ASSERT_NE(module, HMODULE(0));
+  auto entry = reinterpret_cast<XILDispatcherProcType>(
+      reinterpret_cast<void (*)()>(GetProcAddress(module, "XILDispatcherProc")));
+  ASSERT_NE(entry, nullptr);
+  g_mappings = 0;
+  g_escAtMapping = 5;
+  int32_t field = kMolField, rows = 0;
+  std::string sar = Doc("cases.sar");
+  XILArgs call{};
+  call.args[0] = &field;
+  call.args[1] = xls.data();
+  call.args[2] = sar.data();
+  call.result = &rows;
+  entry(8, &call, EscAtAMapping);
+  FreeLibrary(module);
+  ASSERT_GE(g_mappings, g_escAtMapping);
+  EXPECT_LT(rows, 0) << "an interrupted table answers a negative count";
+  EXPECT_GT(-rows, 0);
+  EXPECT_LT(-rows, kCases) << "the export stopped";
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_NE(Cell(cells, -rows, 0), "") << cells;
+  EXPECT_EQ(Cell(cells, -rows + 1, 0), "") << cells;
+  // The next export is not interrupted.
+  EXPECT_EQ(Run("TABLE"), kCases) << "13001: " << Run("LASTERROR");
+}
+
+// The Rgroup Options page over the program's databases (13009): a
+// substituent database that cannot take new substituents (read-only)
+// switches "Add new substituents to database" off, a writable one on.
+TEST_F(RgroupCasesInTheProgram, AddNewSubstituentsFollowsWhetherTheDatabaseIsWritable) {
+  std::string none = Doc("none.sdf");
+  std::ofstream(none) << "";
+  std::string writable = Doc("substituents.db"), readOnly = Doc("readonly.db");
+  DSInit(10, nullptr);
+  std::string error;
+  for (const std::string& path : {writable, readOnly})
+    ASSERT_EQ(MakeSampleDatabase(path, {{"Abbreviation", 2, 0}, {"Substituent", 9, 0}, {"Footnote", 2, 0}}, none, 1,
+                                 "Substituents", &error),
+              1)
+        << error;
+  DSEnd();
+  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+  std::string xls = Doc("options.xls");
+  StartWith(kBenzeneR1, Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}}), xls);
+  ASSERT_EQ(Run("CORE"), 1);
+  std::string program = CoreTableProgram(Doc("core.mol"), xls, Doc("cases.sar"));
+  program.replace(program.find("xcall 13008"), 11, "xcall 13009");
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_EQ(pl::UnloadPLProgram("sarcases"), 1);
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarcases", bytes.data(), bytes.size()), 1);
+  ASSERT_EQ(Run("CORE"), 1);
+
+  bool typedAddOn = false, readOnlyAddOn = true, readOnlyAddChecked = true, writableAddOn = false;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&](HWND dlg) {
+    auto page = [dlg] {
+      for (const VokaWindowInfo& child : VokaAgentListWindows(dlg))
+        if (GetDlgItem(child.hwnd, IDOK) != 0 && IsWindowVisible(child.hwnd)) return child.hwnd;
+      return HWND(0);
+    };
+    auto path = [page](const std::string& text) {
+      SetDlgItemTextA(page(), 179, text.c_str());
+      SendMessageA(page(), WM_COMMAND, MAKEWPARAM(179, EN_KILLFOCUS), static_cast<LPARAM>(GetDlgItem(page(), 179)));
+    };
+    VokaAgentAddStep([] {
+      VokaAgentKey(VK_MENU, true);
+      VokaAgentKey('O', true);
+      VokaAgentKey('O', false);
+      VokaAgentKey(VK_MENU, false);
+    });
+    VokaAgentAddStep([&, page, path] {
+      path(writable);
+      typedAddOn = IsWindowEnabled(GetDlgItem(page(), 168));
+      CheckDlgButton(page(), 168, BST_CHECKED);
+      path(readOnly);
+      readOnlyAddOn = IsWindowEnabled(GetDlgItem(page(), 168));
+      readOnlyAddChecked = IsDlgButtonChecked(page(), 168) == BST_CHECKED;
+      path(writable);
+      writableAddOn = IsWindowEnabled(GetDlgItem(page(), 168));
+      PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+  });
+  EXPECT_EQ(Run("TABLE"), 0) << "cancelled";
+  VokaAgentReset();
+  EXPECT_TRUE(typedAddOn);
+  EXPECT_FALSE(readOnlyAddOn);
+  EXPECT_FALSE(readOnlyAddChecked);
+  EXPECT_TRUE(writableAddOn);
+  chmod(readOnly.c_str(), 0644);
 }
 
 #ifdef VOKA_BASE_STARTUP_DIR

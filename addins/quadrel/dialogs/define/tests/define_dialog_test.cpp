@@ -508,3 +508,38 @@ TEST_F(DefineDialog, ASubstituentPathGetsDbAndAnEmptyOneSwitchesTheOptionsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// A first Browse on the Rgroup Options page takes the profile's choices
+// for a new substituent database, its if-no-abbreviation choice included,
+// even where the database turns out unusable (this host opens none).
+TEST_F(DefineDialog, AFirstBrowseTakesTheProfilesIfNoAbbreviationChoice) {
+  AddColumns({1});
+  std::string profile = GetTempFileNameText() + ".ini";
+  app.SetProfileName(profile.c_str());
+  WritePrivateProfileString("VOKA SAR Table 1.0", "IfNoSubstAbbreviation", "2", profile.c_str());
+  definition->ifNoAbbreviation = 0;
+  std::string dir = ::testing::TempDir() + "define_browse_" + std::to_string(getpid()) + "/";
+  std::filesystem::create_directories(dir);
+  std::string chosen = dir + "substituents.db";
+  std::fclose(VokaFileOpen(chosen.c_str(), "wb"));
+  int selected = -1;
+  std::string path;
+  Run({[&](CDefineTableDlg& d) {
+    d.SelectPage(kOptionsTab);
+    VokaAgentWhenWindow("#32770", "Open", [&](HWND box) {
+      SetDlgItemTextA(box, edt1, chosen.c_str());
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    Click(d, 167);
+    selected = static_cast<int>(SendMessageA(PageItem(d, 164), CB_GETCURSEL, 0, 0));
+    path = ItemText(d, 179);
+  }});
+  std::filesystem::remove_all(dir);
+  DeleteFile(profile.c_str());
+  EXPECT_EQ(path, chosen);
+  EXPECT_EQ(selected, 2) << "\"Use structure\" from the profile";
+}
+
+}  // namespace

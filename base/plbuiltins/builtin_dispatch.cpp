@@ -5,11 +5,9 @@
 
 #include "pl/core/intrinsic_calls.h"
 #include "pl/core/intrinsic_descriptors.h"
-#include "pl/host/chem_intrinsics.h"
 #include "pl/host/draw_program_intrinsics.h"
 #include "vokalib/builtins/core_builtins.h"
 
-#include <cstring>
 
 namespace {
 
@@ -49,20 +47,6 @@ void Serve(int number, XILArgs* args) {
          ServePrintBuiltin(number, args));
   UnlockPLFormObject();
   RestorePLFormObjLock(outer);
-}
-
-// Group 5000 as the drawing program serves it, except the two single-file
-// readers: this program reads the named molfile or rxnfile into a sketch.
-void BaseMoleculeDispatcher(XILArgs* record, int localNumber) {
-  constexpr int kReadSingleMolFile = 5169;
-  constexpr int kReadSingleRxnFile = 5170;
-  int number = 5000 + localNumber;
-  if (record != nullptr && (number == kReadSingleMolFile || number == kReadSingleRxnFile)) {
-    pl::HostArgs a{{record}};
-    a.SetInt(pl::PLReadSingleCtfile(a.Str(0), number == kReadSingleRxnFile));
-    return;
-  }
-  pl::PLDispatchGroup5000(record, localNumber);
 }
 
 }  // namespace
@@ -111,10 +95,6 @@ void InstallBasePLGroups() {
   // The program's own cursor, title, toolbar and menu-item built-ins over
   // the host's group 4000.
   InstallBaseGuiBuiltins();
-  const std::vector<pl::IntrinsicGroup>& groups = pl::BuiltinIntrinsicGroups();
-  for (size_t i = 0; i < groups.size(); ++i)
-    if (std::strcmp(groups[i].resourceType, "ARGS5LIST") == 0)
-      pl::PLSetGroupDispatcher(static_cast<int>(i), BaseMoleculeDispatcher);
   // The database core's user-data services: the add-ins a program loads
   // keep their entries in the open database through them. (The core's
   // group is registered when the interpreter starts.)

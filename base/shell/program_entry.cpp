@@ -54,6 +54,7 @@
 #include "core/framework/input_and_timers.h"
 #include "core/framework/startup.h"
 #include "core/shell/shell_services.h"
+#include "pl/host/database_host.h"
 #include "pl/host/host_groups.h"
 #include "sketch/chem/perception/element_table.h"
 #include "pl/host/pl_form_callbacks.h"
@@ -106,6 +107,11 @@ void InstallProgramServices() {
 }
 
 void* CurrentWindowForLibrary() { return GetCurFormWindow(); }
+
+// A structure match that runs past its time limit reports to the layer's
+// status callback: the matcher's question (20) asks the user whether to go
+// on, the perception's report (22) polls for an interrupt and lets it go on.
+int32_t LongSearchToStatus(int32_t code, int32_t value) { return DSStatus(code, value); }
 void* GetFormForPL(QELWindowRecord* window) { return PLGetFormWindow(window); }
 void ReleaseFormForPL(void* record) {
   PLReleaseFormWindow(static_cast<FormWindowRecord*>(record));
@@ -166,9 +172,11 @@ int RegisterBaseCallbacks() {
 }
 
 int RegisterPLDispatchers() {
-  // The groups the drawing program shares, then the database program's
-  // own groups over them.
+  // The groups the drawing program shares, what the database programs
+  // serve differently in them (with the line buffer and drawing target of
+  // the molfile and reaction intrinsics), then the program's own groups.
   pl::PLInstallHostIntrinsicGroups();
+  pl::PLInstallDatabaseHost(LongSearchToStatus);
   InstallBasePLGroups();
   return 1;
 }
@@ -209,6 +217,7 @@ void ExitBaseApp() {
   // end with the program.
   FreeFormClipboardCopy();
   CloseBasePLInterpreter();
+  pl::PLRemoveDatabaseHost();
   ReleaseElementTable();
 }
 

@@ -22,7 +22,9 @@ uintptr_t AmbientSite::ContainerIdentity() {
     container->Release();
     return identity;
   }
-  return reinterpret_cast<uintptr_t>(site_);
+  // No container: the shared names end in the process id, as for a
+  // control without a site, so the controls of one process find each other.
+  return 0;
 }
 
 VARIANT AmbientSite::Ambient(DISPID id) {

@@ -951,10 +951,24 @@ BOOL CVOKADispatch::GetFieldInfo(int32_t a0, char* a1, int32_t* a2, int32_t* a3,
   return result;
 }
 
+BOOL CVOKADispatch::GetFieldMol(int32_t a0, int32_t* a1) {
+  int* slot = voka_controls::ServerMethodSlot(223);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "GetFieldMol"), 1, &result, 2, "\x03\x09", a0, a1);
+  return result;
+}
+
 int32_t CVOKADispatch::GetFieldNumberFromExternalName(const char* a0) {
   int* slot = voka_controls::ServerMethodSlot(226);
   int32_t result{0};
   InvokeServerMethod(GetServerDispID(slot, "GetFieldNumberFromExternalName"), 3, &result, 1, "\x05", a0);
+  return result;
+}
+
+BOOL CVOKADispatch::GetFieldRxn(int32_t a0, int32_t* a1) {
+  int* slot = voka_controls::ServerMethodSlot(232);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "GetFieldRxn"), 1, &result, 2, "\x03\x09", a0, a1);
   return result;
 }
 
@@ -2133,6 +2147,13 @@ BOOL CVOKADispatch::SetFieldInteger(int32_t a0, int32_t a1) {
   int* slot = voka_controls::ServerMethodSlot(523);
   BOOL result{0};
   InvokeServerMethod(GetServerDispID(slot, "SetFieldInteger"), 1, &result, 2, "\x03\x03", a0, a1);
+  return result;
+}
+
+BOOL CVOKADispatch::SetFieldMark(int32_t a0, BOOL a1) {
+  int* slot = voka_controls::ServerMethodSlot(524);
+  BOOL result{0};
+  InvokeServerMethod(GetServerDispID(slot, "SetFieldMark"), 1, &result, 2, "\x03\x01", a0, a1);
   return result;
 }
 

@@ -152,7 +152,9 @@
   int32_t GetDataSgroupTagCharacter(int32_t a0);
   void GetDefaultTextFont(char* a0, int32_t* a1, int32_t* a2);
   BOOL GetFieldInfo(int32_t a0, char* a1, int32_t* a2, int32_t* a3, int32_t* a4);
+  BOOL GetFieldMol(int32_t a0, int32_t* a1);
   int32_t GetFieldNumberFromExternalName(const char* a0);
+  BOOL GetFieldRxn(int32_t a0, int32_t* a1);
   BOOL GetFieldText(int32_t a0, char* a1);
   int32_t GetFirstResidue(int32_t a0);
   BOOL GetHviewNameFromRAF(const char* a0, char* a1);
@@ -339,6 +341,7 @@
   void SetDefaultTextFont(const char* a0, int32_t a1, int32_t a2);
   BOOL SetFieldHighlightCollection(int32_t a0, int32_t a1, int32_t a2);
   BOOL SetFieldInteger(int32_t a0, int32_t a1);
+  BOOL SetFieldMark(int32_t a0, BOOL a1);
   BOOL SetFieldRange(int32_t a0, double a1, double a2);
   BOOL SetFieldReal(int32_t a0, double a1);
   BOOL SetFieldSketch(int32_t a0, int32_t a1);

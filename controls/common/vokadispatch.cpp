@@ -164,6 +164,10 @@ DISPID CVOKADispatch::GetServerDispID(int* slot, const char* name) {
       }
       return id;
     }
+    // A method the core does not know makes no call; the failure stays
+    // readable (the database control's OLEErrorCode) instead of passing
+    // for an empty answer.
+    m_hResult = hr;
   }
   ClientTraceLine("Translation of %s failed\n", name);
   return 0;

@@ -55,7 +55,8 @@ bool LeftOut(int number) {
 VokaTypeLibParam In(VARTYPE vt) { return {vt, PARAMFLAG_FIN}; }
 VokaTypeLibParam Out(VARTYPE vt) { return {vt, PARAMFLAG_FOUT}; }
 
-// The host services, which the descriptor table does not list.
+// The host services, and the core built-ins with pointer arguments, which
+// the descriptor table does not list.
 std::vector<VokaTypeLibFunc> HostServices() {
   return {
       {20001, "GetPLFilePointer", VT_PTR, 0, {In(VT_I4), Out(VT_I4)}},
@@ -77,6 +78,9 @@ std::vector<VokaTypeLibFunc> HostServices() {
       {11909, "OLSetDefaultMolFont", VT_VOID, 0, {In(VT_BSTR), In(VT_I4), In(VT_I4)}},
       {11910, "GetSketchFromSketchPtr", VT_I4, 0, {In(VT_PTR), In(VT_I4)}},
       {11911, "GetSketchPtrFromSketch", VT_I4, 0, {In(VT_I4), Out(VT_I4)}},
+      // The core's one built-in that takes the caller's bytes by address,
+      // which no descriptor code expresses.
+      {9102, "GetSketchFromCT", VT_I4, 0, {In(VT_PTR), In(VT_I4)}},
   };
 }
 

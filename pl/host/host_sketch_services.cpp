@@ -14,6 +14,8 @@
 namespace pl {
 namespace {
 
+HostSketchRegistration g_registration;
+
 // The bytes become a sketch, brought up to date and offered for
 // registration; with no id given it is freed again.
 int32_t SketchFromPacked(const uint8_t* bytes, int32_t length) {
@@ -54,8 +56,17 @@ int32_t PackSketch(int32_t sketchId, int32_t* size) {
 
 }  // namespace
 
-int32_t RegisterHostSketch(Sketch*, int32_t) { return 0; }
-int HostSketchIsReaction(Sketch*) { return 0; }
+void SetHostSketchRegistration(const HostSketchRegistration* registration) {
+  g_registration = registration != nullptr ? *registration : HostSketchRegistration{};
+}
+
+int32_t RegisterHostSketch(Sketch* sketch, int32_t kind) {
+  return g_registration.registerSketch != nullptr ? g_registration.registerSketch(sketch, kind) : 0;
+}
+
+int HostSketchIsReaction(Sketch* sketch) {
+  return g_registration.isReaction != nullptr ? g_registration.isReaction(sketch) : 0;
+}
 
 void PLInstallHostSketchServices() {
   PLHostSketchServices services{SketchFromPacked, PackSketch};

@@ -1,6 +1,7 @@
-// The drawing program's side of the host services that pass packed
-// sketches, and its fixed answers to the hooks that in the database
-// program reach its database layer.
+// The host services that pass packed sketches, and the registration of a
+// sketch they unpack: the drawing program gives such a sketch no id (so the
+// services answer 0 there); the database programs install a registration
+// that makes it a PL sketch.
 #pragma once
 
 #include "sketch/model/sketch_types.h"
@@ -11,9 +12,15 @@ namespace pl {
 
 void PLInstallHostSketchServices();
 
-// Database hooks: no database layer in this program.
-// The id a sketch handed to a host gets (kind 9 molecule, 10 reaction):
-// none here.
+struct HostSketchRegistration {
+  // The id the sketch gets (kind 9 molecule, 10 reaction); 0 for none.
+  int32_t (*registerSketch)(Sketch* sketch, int32_t kind) = nullptr;
+  int (*isReaction)(Sketch* sketch) = nullptr;
+};
+// Installs the registration (copied); null takes it away.
+void SetHostSketchRegistration(const HostSketchRegistration* registration);
+
+// Without an installed registration both answer 0.
 int32_t RegisterHostSketch(Sketch* sketch, int32_t kind);
 int HostSketchIsReaction(Sketch* sketch);
 

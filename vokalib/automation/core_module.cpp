@@ -10,9 +10,9 @@
 #include "pl/core/intrinsic_descriptors.h"
 #include "pl/core/pl_interpreter.h"
 #include "pl/core/rtl_args.h"
+#include "pl/host/database_host.h"
 #include "pl/host/draw_program_intrinsics.h"
 #include "pl/host/host_groups.h"
-#include "pl/host/sketch_intrinsics.h"
 #include "pl/host/object_handles.h"
 #include "platform/com_activation.h"
 #include "platform/modules.h"
@@ -57,35 +57,6 @@ bool EnsureOwnModule() {
   return held;
 }
 
-// CopySketch (2077): in the core a new top-level sketch duplicating the
-// given one, which the caller owns; the form boxes keep display copies of
-// the structures they read. 0 for an unknown id or when memory runs out.
-int32_t CopySketchID(int32_t id) {
-  Sketch* source = pl::PLLockSketch(id);
-  if (source == nullptr) return 0;
-  Sketch* copy = DuplicateSketch(source);
-  UnlockSketch(source);
-  if (copy == nullptr) return 0;
-  int32_t made = pl::PLSketchID(copy);
-  if (made == 0) {
-    DisposeSketch(copy);
-    return 0;
-  }
-  UnlockSketch(copy);
-  return made;
-}
-
-// Group 2000 in the core library: the drawing program's sketch calls, with
-// the core's own CopySketch (the drawing program makes no copies).
-void CoreGroup2000(XILArgs* args, int localNumber) {
-  if (args != nullptr && localNumber == 77) {
-    const pl::RtlArgs a{args};
-    a.SetInt(CopySketchID(a.Int(0)));
-    return;
-  }
-  pl::PLDispatchGroup2000(args, localNumber);
-}
-
 // The core library runs without a frame window of its own, but sketches
 // are measured and drawn through a drawing target (a window mapped to the
 // printer page, as vokabase's frame is when no document window is active).
@@ -106,12 +77,6 @@ void EnsureCoreDrawingFrame() {
 void EnsureCoreFontList() {
   int32_t count = 0;
   if (QELGetFontList(&count) == 0 || count <= 0) QELBuildFontList();
-}
-
-void InstallCoreGroup2000() {
-  const std::vector<pl::IntrinsicGroup>& groups = pl::BuiltinIntrinsicGroups();
-  for (size_t i = 0; i < groups.size(); ++i)
-    if (strcmp(groups[i].resourceType, "ARGS2LIST") == 0) pl::PLSetGroupDispatcher(static_cast<int>(i), CoreGroup2000);
 }
 
 // Group 8000 in the core library: the core's own numbers first, then the
@@ -142,10 +107,16 @@ bool StartCore() {
   // atoms, units, fonts, the cursor), with the core's own group 8000 over
   // the shared one.
   pl::PLInstallHostIntrinsicGroups();
-  InstallCoreGroup2000();
+  // The database programs' CopySketch and single-file readers, the
+  // registration of unpacked sketches, the molfile intrinsics' line buffer
+  // and the drawing target that reaction checks measure in; a structure
+  // match past its time limit reports to the layer's status callback,
+  // whose answers let it go on unless the user interrupts.
+  pl::PLInstallDatabaseHost([](int32_t code, int32_t value) { return DSStatus(code, value); });
   EnsureCoreDrawingFrame();
   EnsureCoreFontList();
   pl::SetPLBaseSpecificDispatcherCallback(CoreGroup8000);
+
   pl::PLSetDefaultMolFontService(vokalib_builtins::SetDefaultMolFont);
   pl::InitPLInterpreter();
   if (!vokalib_builtins::InstallCoreBuiltins()) return false;

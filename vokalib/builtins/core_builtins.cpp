@@ -1,6 +1,7 @@
 // The core's database built-ins over the data-source calls. A built-in
 // reaches the current database, which PushDb sets and PopDb restores.
 #include "vokalib/builtins/core_builtins.h"
+#include "vokalib/builtins/core_builtin_parts.h"
 
 #include "core/memory/global_handle.h"
 #include "pl/core/intrinsic_calls.h"
@@ -417,7 +418,9 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
     // CopyActiveDbFile: the current local database's file, copied whole
     // while it stays open (the online backup; never byte by byte).
     case 9112: a.SetBool(DSGetCurDBID() >= 0 && DSCopyDatabaseFile(a.Str(0)) == 1); return true;
-    default: return false;
+    default:
+      return ServeCoreRemoteBuiltin(number, args) || ServeCoreListBuiltin(number, args) ||
+             ServeCoreStructureBuiltin(number, args);
   }
 }
 

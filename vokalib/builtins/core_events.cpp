@@ -11,18 +11,22 @@ namespace vokalib_builtins {
 namespace {
 
 constexpr int32_t kEventBusy = 998;
+// The atom-by-atom matcher past its time limit: answer 0 stops the match.
+constexpr int32_t kStatusLongSearch = 20;
 
 const CoreEventSender kServerSender = {&automation::InvokeClientCallback, &automation::InvokeClientEvent};
 const CoreEventSender* g_sender = &kServerSender;
 
 // What the layer takes when nobody answers: go on with progress, imports
 // and the opening of a remote view, keep waiting while busy, keep loading a
-// value of the wrong type; no answer (0) to a question.
+// value of the wrong type, let a long structure match go on (the user can
+// still interrupt it); no answer (0) to a question.
 int32_t UnansweredDefault(int32_t status) {
   switch (status) {
     case kStatusOpeningHview:
     case kStatusProgress:
     case kStatusRecordNumber:
+    case kStatusLongSearch:
     case kStatusTypeMismatch: return 1;
     default: return 0;
   }

@@ -91,6 +91,21 @@ TEST_F(Client, TheLevelFollowsTheNamesTheServerKnows) {
   }
 }
 
+TEST_F(Client, AMethodTheServerDoesNotKnowFailsReadably) {
+  server().Method("GetTotalFields", 9004, [](DISPPARAMS*, VARIANT* r) {
+    testcore::SetResultLong(r, 12);
+    return S_OK;
+  });
+  CVOKADispatch client;
+  Connect(client);
+  EXPECT_FALSE(client.WriteListFile("/tmp/list.txt"));
+  EXPECT_EQ(client.GetLastResult(), DISP_E_UNKNOWNNAME);
+  EXPECT_TRUE(server().calls.empty());
+  // The next call that reaches the server starts clean.
+  EXPECT_EQ(client.GetTotalFields(), 12);
+  EXPECT_EQ(client.GetLastResult(), S_OK);
+}
+
 TEST_F(Client, ASecondClientOfTheModuleTakesFoundIdsFromTheCache) {
   server().Method("GetTotalFields", 9004, [](DISPPARAMS*, VARIANT* r) {
     testcore::SetResultLong(r, 12);

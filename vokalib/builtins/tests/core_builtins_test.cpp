@@ -6,7 +6,10 @@
 #include "pl/automation/tests/automation_test_support.h"
 #include "pl/core/host_services.h"
 #include "pl/core/intrinsic_calls.h"
+#include "pl/core/intrinsic_descriptors.h"
 #include "pl/core/pl_buffers.h"
+#include "pl/core/pl_types.h"
+#include "vokalib/ds/ds_remote.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
@@ -345,6 +348,144 @@ TEST_F(CoreBuiltinsTest, UserDataEntriesAreKeptWithTheDatabase) {
   CallLong("PopDb");
   CallLong("CloseDb", {Long(db)});
   pl::PLSetApplicationHostServices(nullptr);
+}
+
+
+// Every number of the core's group 9000 and every other number the core
+// is listed as serving answers through the core (none falls through to
+// "not served"), and a client finds each by its name under that number.
+TEST_F(CoreBuiltinsTest, EveryNumberOfTheCoreIsServedAndNamed) {
+  std::vector<pl::IntrinsicDescriptor> rows;
+  for (const pl::IntrinsicDescriptor& d : pl::BuiltinIntrinsicDescriptors())
+    if (d.number >= vokalib_builtins::kCoreGroupFirst &&
+        d.number < vokalib_builtins::kCoreGroupFirst + vokalib_builtins::kCoreGroupCount)
+      rows.push_back(d);
+  const int kOtherNumbers[] = {8067, 8074, 8075, 8076, 8081, 8082, 8083, 8087, 8088, 8090,
+                               8093, 8095, 8156, 8157, 8182, 8205, 8206, 8207};
+  for (int n : kOtherNumbers) {
+    const pl::IntrinsicDescriptor* d = pl::FindIntrinsicByNumber(n);
+    ASSERT_NE(d, nullptr) << n;
+    rows.push_back(*d);
+  }
+  // The core's own numbers a client calls with an address.
+  pl::IntrinsicDescriptor fromCT{9102, "GetSketchFromCT", {}};
+  fromCT.codes[1] = pl::kArgInt;
+  rows.push_back(fromCT);
+  const int kListed[] = {9025, 9034, 9035, 9048, 9050, 9051, 9068, 9069, 9096, 9101, 9102};
+  for (int n : kListed) {
+    bool found = false;
+    for (const pl::IntrinsicDescriptor& d : rows) found = found || d.number == n;
+    EXPECT_TRUE(found) << n << " has no row";
+  }
+  for (const pl::IntrinsicDescriptor& d : rows) {
+    EXPECT_EQ(Id(d.name), d.number) << d.name;
+    // Empty arguments of each row's kinds, with no database open.
+    int32_t ints[8] = {};
+    double reals[8] = {};
+    char texts[8][256] = {};
+    XILArgs record{};
+    for (int i = 0; i < 8; ++i) {
+      switch (d.codes[i]) {
+        case pl::kArgInt: case pl::kArgIntRef: case pl::kArgBool: case pl::kArgBoolRef:
+        case pl::kArgChar: case pl::kArgCharRef: record.args[i] = &ints[i]; break;
+        case pl::kArgReal: case pl::kArgRealRef: record.args[i] = &reals[i]; break;
+        case pl::kArgStr: case pl::kArgStrRef: record.args[i] = texts[i]; break;
+        default: break;
+      }
+      if (d.codes[i] == pl::kArgInt && i + 1 < 8 && d.codes[i + 1] == pl::kArgStrRef) ints[i] = 256;
+    }
+    alignas(double) char result[512] = {};
+    record.result = result;
+    EXPECT_TRUE(vokalib_builtins::ServeCoreBuiltin(d.number, &record)) << d.number << " " << d.name;
+  }
+}
+
+TEST_F(CoreBuiltinsTest, AHitListWrittenToAListFileReadsBackAsTheSameRecords) {
+  LONG db = OpenSample();
+  ASSERT_GE(db, 1);
+  ASSERT_EQ(CallLong("PushDb", {Long(db)}), 1);
+  auto query = [&](const char* text) {
+    BSTR q = Text(text);
+    EXPECT_EQ(CallLong("ExecuteQuery", {TextArg(q)}), 1) << text;
+    SysFreeString(q);
+  };
+  auto ids = [&] {
+    std::vector<LONG> out;
+    for (LONG i = 1; i <= CallLong("GetCursorMaxIndex"); ++i) {
+      CallLong("SetCursorIndex", {Long(i)});
+      out.push_back(CurrentId());
+    }
+    return out;
+  };
+  const std::vector<LONG> kHits = {8, 9, 12};
+  for (const char* kind : {"ListFile", "BinaryListFile"}) {
+    std::string file = folder_ + "/hits." + kind;
+    BSTR name = Text(file.c_str());
+    query("ID > 5");
+    ASSERT_EQ(ids(), kHits);
+    EXPECT_EQ(CallLong((std::string("Write") + kind).c_str(), {TextArg(name)}), 1) << kind;
+    query("ID = 3");
+    ASSERT_EQ(CallLong("GetCursorMaxIndex"), 1);
+    EXPECT_EQ(CallLong((std::string("Read") + kind).c_str(), {TextArg(name)}), 1) << kind;
+    EXPECT_EQ(ids(), kHits) << kind;
+    SysFreeString(name);
+  }
+  // A file that is no list, and one that is not there, leave the list.
+  std::string junk = folder_ + "/junk.lst";
+  FILE* f = fopen(junk.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("\xff\xff\xff\x7f", f);
+  fclose(f);
+  for (const std::string& file : {junk, folder_ + "/none.lst"}) {
+    BSTR name = Text(file.c_str());
+    EXPECT_EQ(CallLong("ReadBinaryListFile", {TextArg(name)}), 0) << file;
+    SysFreeString(name);
+  }
+  EXPECT_EQ(ids(), kHits);
+  CallLong("PopDb");
+  CallLong("CloseDb", {Long(db)});
+}
+
+TEST_F(CoreBuiltinsTest, ARemoteDatabaseFileIsCreatedAndKeepsItsConnectionAndHview) {
+  std::string raf = folder_ + "/remote.db";
+  BSTR file = Text(raf.c_str()), empty = Text(""), hview = Text("SAMPLES");
+  LONG id = CallLong("DbCreateBegin", {TextArg(file), TextArg(empty)});
+  ASSERT_GE(id, 1);
+  CallLong("DbCreateRemoteHView", {Long(id), TextArg(hview)});
+  CallLong("DbCreateEnd", {Long(id)});
+  ASSERT_TRUE(std::filesystem::exists(raf));
+  std::vector<BSTR> connection = {Text("dbhost"), Text("voka"), Text("chemist"), Text("<NO CHANGE>"),
+                                  Text("10.0.0.7"), Text("5432")};
+  std::vector<VARIANT> args = {TextArg(file)};
+  for (BSTR b : connection) args.push_back(TextArg(b));
+  CallLong("SetRemoteDbConnection", args);
+  char stored[64] = "", node[64] = "", service[64] = "", user[64] = "";
+  EXPECT_EQ(DSGetHviewNameFromRAF(raf.c_str(), stored, sizeof stored), 1);
+  EXPECT_STREQ(stored, "SAMPLES");
+  DSConnBlock block = DSAllocConnBlock();
+  char text[1000] = "";
+  ASSERT_EQ(DSGetRemoteConfig(raf.c_str(), text, block), 1);
+  DSGetConnBlock(block, node, service, user, 0);
+  DSFreeConnBlock(block);
+  EXPECT_STREQ(node, "dbhost");
+  EXPECT_STREQ(service, "voka");
+  EXPECT_STREQ(user, "chemist");
+  // The Hview read back by name, and changed.
+  BSTR out = Text("");
+  VARIANT ref = TextRef(&out);
+  EXPECT_EQ(CallLong("GetHviewNameFromRAF", {TextArg(file), ref}), 1);
+  EXPECT_EQ(Ansi(out), "SAMPLES");
+  BSTR other = Text("OTHER");
+  EXPECT_EQ(CallLong("SetHviewNameInRAF", {TextArg(file), TextArg(other)}), 1);
+  EXPECT_EQ(CallLong("GetHviewNameFromRAF", {TextArg(file), ref}), 1);
+  EXPECT_EQ(Ansi(out), "OTHER");
+  // A local database's file names no Hview.
+  BSTR local = Text(path_.c_str());
+  EXPECT_EQ(CallLong("GetHviewNameFromRAF", {TextArg(local), ref}), 0);
+  // No file named: no creation.
+  EXPECT_EQ(CallLong("DbCreateBegin", {TextArg(empty), TextArg(empty)}), 0);
+  for (BSTR b : {file, empty, hview, out, other, local}) SysFreeString(b);
+  for (BSTR b : connection) SysFreeString(b);
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ TEST_F(CoreEvents, AnswersComeBackAndUnansweredReportsKeepTheLayersDefaults) {
   EXPECT_EQ(CoreStatusCallback(kStatusRecordNumber, 12, 0), 1);
   EXPECT_EQ(CoreStatusCallback(kStatusTypeMismatch, 3, 0), 1);    // no event, keep loading
   EXPECT_EQ(CoreStatusCallback(kStatusDuplicateId, 0, 0), 0);
+  // A structure match past its time limit goes on: the matcher stops on 0,
+  // the perception on anything else.
+  EXPECT_EQ(CoreStatusCallback(20, 0, 0), 1);
+  EXPECT_EQ(CoreStatusCallback(22, 0, 0), 0);
   EXPECT_EQ(CoreStatusCallback(kStatusBusy, 1, 0), 0);            // keep waiting
   g_answers = true;
   g_answer = 0;  // Escape during the wait: the busy event asks to stop

@@ -9,6 +9,7 @@ constexpr int32_t kStatusConnecting = 1;    // a remote database's connection be
 constexpr int32_t kStatusOpeningHview = 2;  // DSStatusText: the Hview; answer 0 = stop
 constexpr int32_t kStatusConnected = 3;     // DSStatusText: the host
 constexpr int32_t kStatusConnectionLost = 15;
+constexpr int32_t kStatusText = 16;         // DSStatusText: a text for the user (the status line)
 constexpr int32_t kStatusHostErrors = 17;   // the host sent errors (DSGetHostErrorCount)
 constexpr int32_t kStatusRafConflict = 53;  // value: object number; answer 1 replace, 0 cancel the open
 constexpr int32_t kStatusRafBegin = 54;     // public objects are about to be copied in

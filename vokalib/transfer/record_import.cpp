@@ -361,13 +361,14 @@ int64_t Importer::FindByStructure(const IncomingValue& structure) {
                            &statement) != kStoreOk)
     return -1;
   statement->BindInt(1, keys.exactKey);
-  while (statement->Step() == kStoreRow) {
+  StoreResult step;
+  while ((step = statement->Step()) == kStoreRow) {
     int32_t size = 0;
     const auto* bytes = static_cast<const unsigned char*>(statement->ColumnBlob(1, &size));
     if (StructuresMatchExactly(structure.value.bytes, std::vector<unsigned char>(bytes, bytes + size)))
       return statement->ColumnInt(0);
   }
-  return 0;
+  return step == kStoreDone ? 0 : -1;
 }
 
 Outcome Importer::Store(const TransferRecord& record, std::map<GroupPath, std::vector<IncomingValue>>& values) {
@@ -398,6 +399,10 @@ Outcome Importer::Store(const TransferRecord& record, std::map<GroupPath, std::v
   }
   if (mode == 4 && structure && structure->def->parent == 0) {
     int64_t found = FindByStructure(*structure);
+    if (found < 0) {
+      log_.Add(kLogRecordNotStored, record.number, record.line, connection_->ErrorText());
+      return Outcome::kSkipped;
+    }
     if (found > 0) {
       mode = Ask(structureOption_, kStatusDuplicateStructure, "", &structure->value.bytes);
       if (mode == 4 && !DSStructureFieldAllowsDuplicates()) mode = 1;

@@ -78,6 +78,8 @@ int32_t ReadFormRecordCode() {
   }
   if (c != EOF) std::ungetc(c, f);
   word[n] = 0;
+  // Every record's symbol, known or of a newer version, is "$Name:".
+  if (n < 3 || word[0] != '$' || word[n - 1] != ':') FormPack().strayWord = true;
   if (n > 60) return kFormCodeUnknown;
   int32_t code = FindPackSymbolCode(FormPackSymbols(), word);
   return code == kPackNoSymbol ? kFormCodeUnknown : code;

@@ -47,6 +47,8 @@ struct FormPackState {
   bool versionShown = false; // message 5119 shown in this operation
   int32_t depth = 0;         // groups being read inside groups
   uint32_t textFlags = 0;    // flag word of texts read from the symbolic rendering
+  bool endformRead = false;  // the outermost form's "$Endform:" was read
+  bool strayWord = false;    // a form file held a word where a record's symbol belongs
 };
 
 FormPackState& FormPack();

@@ -111,7 +111,10 @@ QELGlobalHandle UnpackFormRecords() {
   while (!FormPackAborted()) {
     int32_t code = ReadFormRecordCode();
     if (code == kFormCodeAtEnd) break;
-    if (code == kFormCodeEndform) break;
+    if (code == kFormCodeEndform) {
+      if (st.depth == 0) st.endformRead = true;
+      break;
+    }
     if (code == kFormCodeUnknown || FindFormPackRow(code) < 0) {
       SkipFormRecord();
       continue;
@@ -187,6 +190,11 @@ QELGlobalHandle ReadFormFile(const char* fileName) {
     ResetFormPack(false);
     UnpackAsciiFileInit(file);
     form = UnpackFormRecords();
+    // A file cut short or garbled is refused whole, never read in part.
+    if (form && (!FormPack().endformRead || FormPack().strayWord)) {
+      FreeForm(form);
+      form = 0;
+    }
     PackAsciiFileInit(nullptr);
     UnlockFormPackTables();
   }

@@ -61,6 +61,7 @@ enum : int32_t {
   kMsgSortKeysDropped = 5616,
   kMsgPLLocked = 26913,
   kMsgCannotReadMolfile = 5151,
+  kMsgCannotReadForm = 5152,
   kMsgCannotReadRxnfile = 5171,
 };
 
@@ -121,6 +122,8 @@ void ImportForm(QELWindowRecord* window, FormWindowRecord* record) {
   SetObjMarking(0);
   QELGlobalHandle form = ReadFormFile(path);
   QELResetCursor();
+  // A file that does not read whole leaves the window's form as it was.
+  if (form == 0) QELErrorWindow(window, kMsgCannotReadForm, path, nullptr);
   if (form != 0) {
     OfferFormUpgrade(window, form);
     std::string name = record->formName;

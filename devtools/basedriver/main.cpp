@@ -33,12 +33,15 @@ int main(int argc, char** argv) {
   std::string sdfile = argv[2];
   int32_t copies = argc > 3 ? std::atoi(argv[3]) : 1;
   if (copies < 1) copies = 1;
-  // The collection sample's fields unless the file is the NCI sample.
-  bool nci = sdfile.find("nci") != std::string::npos;
+  // The fields the file's data items ask for.
+  std::vector<SampleField> fields = SdFileFields(sdfile);
+  if (fields.empty()) {
+    std::fprintf(stderr, "basedriver: %s cannot be read\n", sdfile.c_str());
+    return 1;
+  }
   DSInit(10, nullptr);
   std::string error;
-  int32_t ok = MakeSampleDatabase(database, nci ? NciFields() : CollectionFields(), sdfile, copies,
-                                  "Sample", &error);
+  int32_t ok = MakeSampleDatabase(database, fields, sdfile, copies, "Sample", &error);
   DSEnd();
   if (!ok) {
     std::fprintf(stderr, "basedriver: %s: %s\n", database.c_str(), error.c_str());

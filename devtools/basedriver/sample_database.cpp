@@ -10,6 +10,13 @@
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
 namespace {
 
 // The load's answer to a duplicate ID or structure: add the record anew.
@@ -66,7 +73,76 @@ QELGlobalHandle MakeForm(const std::vector<SampleField>& fields) {
   return form;
 }
 
+// What a data item's values have been so far.
+struct ItemKind {
+  std::string name;
+  bool integer = true;
+  bool real = true;
+};
+
+bool IsInteger(const std::string& text) {
+  size_t start = text.find_first_not_of("+-") == 1 ? 1 : 0;
+  return text.size() > start && text.size() < 10 &&
+         text.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
+bool IsReal(const std::string& text) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end != nullptr && *end == '\0';
+}
+
+// A field name from a data item's name: letters, digits, "_" and "." kept,
+// others "_", a letter first, at most 30 characters.
+std::string FieldNameFor(const std::string& item) {
+  std::string name;
+  for (char c : item) name += std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' ? c : '_';
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) name = "F" + name;
+  return name.substr(0, 30);
+}
+
 }  // namespace
+
+std::vector<SampleField> SdFileFields(const std::string& sdfile) {
+  std::ifstream in(sdfile);
+  if (!in) return {};
+  std::vector<ItemKind> items;
+  bool registry = false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(">", 0) != 0) continue;
+    size_t open = line.find('<'), close = line.find('>', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || close == std::string::npos || close == open + 1) continue;
+    std::string name = line.substr(open + 1, close - open - 1);
+    size_t paren = line.find('(', close);
+    if (paren != std::string::npos && std::isdigit(static_cast<unsigned char>(line[paren + 1]))) registry = true;
+    auto kind = std::find_if(items.begin(), items.end(), [&](const ItemKind& k) { return k.name == name; });
+    if (kind == items.end()) kind = items.insert(items.end(), ItemKind{name});
+    int32_t lines = 0;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find_first_not_of(" \t") == std::string::npos) break;
+      std::string value = line.substr(line.find_first_not_of(" \t"));
+      value = value.substr(0, value.find_last_not_of(" \t") + 1);
+      if (++lines > 1 || !IsInteger(value)) kind->integer = false;
+      if (lines > 1 || !IsReal(value)) kind->real = false;
+    }
+  }
+  std::vector<SampleField> fields;
+  if (registry) fields.push_back({"ID", 3, 0});
+  fields.push_back({"MOL", 9, 0});
+  for (const ItemKind& kind : items) {
+    SampleField field{FieldNameFor(kind.name), kind.integer ? 3 : kind.real ? 4 : 2, 0};
+    // Items that are themselves named ID or MOL keep their values apart.
+    for (const SampleField& taken : fields)
+      if (strcasecmp(taken.name.c_str(), field.name.c_str()) == 0) field.name = ("D_" + field.name).substr(0, 30);
+    if (field.name != kind.name) field.external = kind.name.substr(0, 30);
+    fields.push_back(field);
+  }
+  return fields;
+}
 
 std::vector<SampleField> CollectionFields() { return {{"MOL", 9, 0}, {"SOURCE", 2, 0}}; }
 
@@ -85,7 +161,10 @@ int32_t MakeSampleDatabase(const std::string& path, const std::vector<SampleFiel
     return 0;
   }
   WSCreateAddField(h, "Root", 8, 0, -1, -1);
-  for (const SampleField& f : fields) WSCreateAddField(h, f.name.c_str(), f.type, f.length, 0, -1);
+  for (const SampleField& f : fields) {
+    int32_t id = WSCreateAddField(h, f.name.c_str(), f.type, f.length, 0, -1);
+    if (id > 0 && !f.external.empty()) WSCreateSetAlternateName(h, id, f.external.c_str());
+  }
   if (!WSCreateClose(h)) {
     *error = DSError("cannot write the definition");
     return 0;

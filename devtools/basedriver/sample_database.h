@@ -12,12 +12,21 @@ struct SampleField {
   std::string name;
   int32_t type;    // data-source field type: 2 text, 3 integer, 4 real, 9 structure
   int32_t length;  // characters of a fixed text, else 0
+  std::string external = "";  // the field's external name, "" none
 };
 
 // The fields of samples/collection.sdf: MOL and SOURCE.
 std::vector<SampleField> CollectionFields();
 // The fields of the NCI sample (testdata/molecules/nci-200.sdf).
 std::vector<SampleField> NciFields();
+
+// The fields an SD file asks for: ID (integer, the key field) when its
+// data headers carry registry numbers, MOL (structure), then one field per
+// data item in the order the file first names them, typed by its values
+// (integer, real, else text). A name that is no valid field name becomes
+// one (other characters "_") and keeps the item's name as its external
+// name. Empty when the file cannot be read.
+std::vector<SampleField> SdFileFields(const std::string& sdfile);
 
 // Creates the database (its file must not exist), loads the SD file into it
 // `copies` times and stores the form `formName` as its default form. The

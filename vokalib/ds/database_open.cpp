@@ -2,6 +2,7 @@
 // anything is written to it, sharing one connection between ids that open
 // the same file, a private copy for a file the user may not write, the
 // password question and the durability setting.
+#include "vokalib/ds/database_upgrade.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/password_hash.h"
 #include "vokalib/ds/session_state.h"
@@ -138,6 +139,11 @@ std::shared_ptr<DatabaseFile> OpenFile(const std::string& canonical) {
     return nullptr;
   }
   connection->SetBusyHandler(&LayerBusyPoll, nullptr);
+  if (!UpgradeDatabase(file.get())) {
+    file->connection.reset();
+    if (file->privateCopy) RemoveWorkingCopy(file->workingPath);
+    return nullptr;
+  }
   // A remote database's file names the server; the records are there.
   if (IsRemoteDefinition(connection) && !OpenRemoteDatabase(file.get())) {
     file->connection.reset();

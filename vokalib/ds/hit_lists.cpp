@@ -122,7 +122,10 @@ int32_t DSFindAll() {
   std::unique_ptr<StoreStatement> statement;
   if (session->file->connection->Prepare("SELECT id FROM g0 ORDER BY pos, id", &statement) != kStoreOk)
     return EngineError(session->file->connection.get(), 18, "The records cannot be listed");
-  while (statement->Step() == kStoreRow) ids.push_back(statement->ColumnInt(0));
+  StoreResult step;
+  while ((step = statement->Step()) == kStoreRow) ids.push_back(statement->ColumnInt(0));
+  // A list cut short by a damaged page is no list of all records.
+  if (step != kStoreDone) return EngineError(session->file->connection.get(), 18, "The records cannot be listed");
   if (session->domainSet) {
     std::set<int64_t> domain(session->domain.begin(), session->domain.end());
     std::erase_if(ids, [&](int64_t id) { return !domain.count(id); });

@@ -93,10 +93,7 @@ bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingVal
   // A value of another kind than its field stores is damage, reported as
   // such and never shown as an empty value.
   StoreColumnType kind = statement->ColumnType(0);
-  auto damaged = [&]() {
-    SetDSError(kDSErrFile, 6, "A stored value of " + def.name + " is damaged.");
-    return false;
-  };
+  auto damaged = [&]() { return DamageError(connection, 6, "A stored value of " + def.name + " cannot be read"); };
   int32_t size = 0;
   switch (def.type) {
     case 3: case 6:
@@ -331,7 +328,7 @@ QELGlobalHandle DSGetFormattedField(int32_t field, const char* format, int32_t) 
       // Stored structures pass the sketch reader before anyone sees them.
       Sketch* sketch = UnpackSketchFromBuffer(value.bytes.data(), static_cast<int32_t>(value.bytes.size()));
       if (!sketch) {
-        SetDSError(kDSErrFile, 6, "A stored structure is damaged.");
+        DamageError(session->file->connection.get(), 6, "A stored structure of " + def->name + " cannot be read");
         return 0;
       }
       DisposeSketch(sketch);
@@ -459,11 +456,13 @@ int32_t DSDupStruct(int32_t field, const Sketch* structure) {
       kStoreOk)
     return 0;
   statement->BindInt(1, keys.exactKey);
-  while (statement->Step() == kStoreRow) {
+  StoreResult step;
+  while ((step = statement->Step()) == kStoreRow) {
     int32_t size = 0;
     const auto* bytes = static_cast<const unsigned char*>(statement->ColumnBlob(0, &size));
     if (StructuresMatchExactly(value.bytes, std::vector<unsigned char>(bytes, bytes + size))) return 1;
   }
+  if (step != kStoreDone) EngineError(session->file->connection.get(), 7, "The structures cannot be compared");
   return 0;
 }
 

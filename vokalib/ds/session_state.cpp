@@ -70,6 +70,26 @@ void DatabaseFullError(int32_t minor, const std::string& what) {
   DSReportStatus(kStatusDatabaseFull, 100, 0);
 }
 
+bool DamageError(StoreConnection* connection, int32_t minor, const std::string& what) {
+  std::string fault;
+  if (connection->Dialect() == kStoreDialectSqlite) {
+    std::unique_ptr<StoreStatement> check;
+    if (connection->Prepare("PRAGMA quick_check(1)", &check) == kStoreOk && check->Step() == kStoreRow)
+      fault = check->ColumnText(0);
+    else
+      fault = connection->ErrorText();
+  }
+  std::string text = what + ": the database is damaged";
+  if (!fault.empty() && fault != "ok") text += " (" + fault + ")";
+  SetDSError(kDSErrFile, minor, text);
+  SetStatusText(text);
+  DSReportStatus(kStatusText, 0, 0);
+  SetStatusText("");
+  // The report may have been answered with calls that cleared the error.
+  SetDSError(kDSErrFile, minor, text);
+  return false;
+}
+
 namespace {
 
 // The open file whose server this connection is, null for a local one.
@@ -98,6 +118,7 @@ bool EngineError(StoreConnection* connection, int32_t minor, const char* what) {
     DatabaseFullError(minor, what);
     return false;
   }
+  if (connection->LastFailureWasDamage()) return DamageError(connection, minor, what);
   SetDSError(kDSErrEngine, minor, std::string(what) + ": " + connection->ErrorText());
   return false;
 }

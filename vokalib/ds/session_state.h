@@ -17,6 +17,10 @@ bool EngineError(StoreConnection* connection, int32_t minor, const char* what);
 // The engine error of a full database or disk, told to the user with
 // status 13 at 100 %; for callers that learnt of it before rolling back.
 void DatabaseFullError(int32_t minor, const std::string& what);
+// A read that met a damaged file: the engine's quick check names the first
+// fault, the user hears it at once (status 16 with the text) and the error
+// says what could not be done. Answers false.
+bool DamageError(StoreConnection* connection, int32_t minor, const std::string& what);
 void ClearDSError();
 // True while the status callback runs; writes are refused then.
 bool InStatusCallback();

@@ -9,6 +9,7 @@ constexpr int32_t kStatusConnecting = 1;    // a remote database's connection be
 constexpr int32_t kStatusOpeningHview = 2;  // DSStatusText: the Hview; answer 0 = stop
 constexpr int32_t kStatusConnected = 3;     // DSStatusText: the host
 constexpr int32_t kStatusConnectionLost = 15;
+constexpr int32_t kStatusText = 16;         // DSStatusText: a text for the user (the status line)
 constexpr int32_t kStatusHostErrors = 17;   // the host sent errors (DSGetHostErrorCount)
 constexpr int32_t kStatusRafConflict = 53;  // value: object number; answer 1 replace, 0 cancel the open
 constexpr int32_t kStatusRafBegin = 54;     // public objects are about to be copied in
@@ -18,6 +19,12 @@ constexpr int32_t kStatusAskPassword = 11;   // answer 1 after DSSetUserResponse
 constexpr int32_t kStatusDatabaseFull = 13;  // value: fill percentage, 100 = full
 constexpr int32_t kStatusBusy = 30;          // value: attempt; answer 1 = stop waiting
 constexpr int32_t kStatusNewerDatabase = 50; // DSStatusText: the file; third value 1: it cannot be opened at all
+// Upgrading a file of an earlier version while it is opened.
+constexpr int32_t kStatusMayUpgrade = 48;     // answer 0: the program refuses the upgrade
+constexpr int32_t kStatusUpgradeDatabase = 29; // DSStatusText: the file; answer 1 upgrade, 0 cancel the open
+constexpr int32_t kStatusPercentOpen = 31;    // value: the 100 % value of the percentages that follow
+constexpr int32_t kStatusPercentClose = 32;
+constexpr int32_t kStatusUpgradeProgress = 33; // value: items done
 // Imports and exports.
 constexpr int32_t kStatusDuplicateStructure = 7;  // answer: the duplicate action (DSGetDupSketch)
 constexpr int32_t kStatusDuplicateId = 8;         // answer: the duplicate action (DSGetDupText)

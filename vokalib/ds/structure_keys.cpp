@@ -26,6 +26,7 @@
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/file/item_ordering.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "vokalib/search/structure_variants.h"
 
 #include <algorithm>
 #include <cstring>
@@ -358,9 +359,13 @@ int32_t StructuresMatchExactly(const std::vector<unsigned char>& a, const std::v
   if (a == b) return 1;
   SketchPtr sa = Unpack(a), sb = Unpack(b);
   if (!sa || !sb) return 0;
-  AskDoubleBondGeometry(sa.get());
-  AskDoubleBondGeometry(sb.get());
-  return ExactMatch(sa.get(), sb.get()) == 1 && ExactMatch(sb.get(), sa.get()) == 1 ? 1 : 0;
+  // The identity test of an exact search, so that a duplicate is what
+  // exact search would call the same structure: both sides normalised
+  // alike (drawn hydrogens aside, double-bond geometry asked for).
+  const CompareRules rules;
+  SketchPtr na = NormalisedCopy(sa.get(), rules), nb = NormalisedCopy(sb.get(), rules);
+  if (!na || !nb) return 0;
+  return ExactMatch(na.get(), nb.get()) == 1 && ExactMatch(nb.get(), na.get()) == 1 ? 1 : 0;
 }
 
 int32_t QueryFeatureCount(Sketch* query) {

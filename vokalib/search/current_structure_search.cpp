@@ -46,7 +46,7 @@ int32_t FindCurrentByRules(Sketch* query, int32_t field, const CompareRules& rul
       session, field, screen, DomainEntries(session, field, &domain),
       [&](const StoredStructure& row) -> int32_t {
         OwnedSketch target = UnpackStructure(row.sketch, row.sketchSize);
-        if (!target) return 0;
+        if (!target) return kUnreadable;
         if (rules.bonds == 1) {
           ElementCounts counts{};
           if (!StoredFormula(row, &counts) || counts != queryCounts) return 0;

@@ -71,6 +71,14 @@ int32_t QSearch(QParsed* search) {
       SetDSError(kDSErrInterrupted, 1, "The search was stopped.");
       return 0;
     }
+    if (LastSearchDamaged()) {
+      char text[512] = "";
+      int32_t major = 0, minor = 0;
+      DSGetErrorText(text, sizeof text, &major, &minor);
+      SetQError(kQErrNotAvailable, text);
+      SetDSError(major, minor, text);
+      return 0;
+    }
     SetQError(kQErrNotAvailable, "The search failed: " + session->file->connection->ErrorText());
     return EngineError(session->file->connection.get(), 20, "The search failed");
   }

@@ -241,7 +241,8 @@ bool FillLayerHits(Session* session, const ResolvedSearch& resolved) {
     if (connection->Prepare("SELECT id, " + FieldColumn(condition.field) + " FROM " + GroupTable(condition.group),
                             &read) != kStoreOk)
       return false;
-    while (read->Step() == kStoreRow) {
+    StoreResult step;
+    while ((step = read->Step()) == kStoreRow) {
       int32_t size = 0;
       const void* bytes = read->ColumnBlob(1, &size);
       if (size != 16 || !bytes) continue;
@@ -253,6 +254,7 @@ bool FillLayerHits(Session* session, const ResolvedSearch& resolved) {
       insert->BindInt(2, read->ColumnInt(0));
       if (insert->Step() != kStoreDone) return false;
     }
+    if (step != kStoreDone) return false;
   }
   return true;
 }

@@ -74,6 +74,8 @@ ChemistryEnd ChemistryHits(Session* session, const ResolvedCondition& condition,
 // Set when the last search was stopped before its end.
 bool LastSearchInterrupted();
 void NoteSearchInterrupted(bool interrupted);
+// Whether the last query's structure condition met damage (its error is set).
+bool LastSearchDamaged();
 
 // How deep the statement of a search nests: a run of one operator counts
 // the levels of its halving, each "not" left after pairs cancel, each scope

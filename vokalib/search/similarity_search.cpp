@@ -128,7 +128,8 @@ int32_t DSSimilaritySearch(Sketch* query, int32_t field, int32_t kind, int32_t s
         if (useCentre) {
           OwnedSketch target = UnpackStructure(row.sketch, row.sketchSize);
           Bits centre;
-          if (!target || !CentreKeys(target.get(), &centre)) return 0;
+          if (!target) return kUnreadable;
+          if (!CentreKeys(target.get(), &centre)) return 0;
           double centreScore = Score(queryCentre, centre, kind);
           if (centreScore < centreValue) return 0;
           score = score * 1000 + centreScore;
@@ -149,6 +150,7 @@ int32_t DSSimilaritySearch(Sketch* query, int32_t field, int32_t kind, int32_t s
     for (int64_t root : roots) rootScores[root] = std::max(rootScores[root], entryScores[entry]);
   }
   int32_t ok = ReplaceHitListBestFirst(session, rootScores);
+  if (end == ScanEnd::kIncomplete) return ReportIncompleteScan(session, 20);
   if (end == ScanEnd::kInterrupted) {
     SetDSError(kDSErrInterrupted, 1, "The search was stopped; the hits found so far are listed.");
     return 0;

@@ -9,8 +9,16 @@
 namespace {
 
 bool g_interrupted = false;
+bool g_damaged = false;
 
-ChemistryEnd FromScan(ScanEnd end) {
+// A scan that could not read every structure fails the query: the
+// conditions would otherwise count the unread records as misses.
+ChemistryEnd FromScan(Session* session, ScanEnd end) {
+  if (end == ScanEnd::kIncomplete) {
+    ReportIncompleteScan(session, 20);
+    g_damaged = true;
+    return ChemistryEnd::kFailed;
+  }
   return end == ScanEnd::kDone ? ChemistryEnd::kDone
          : end == ScanEnd::kInterrupted ? ChemistryEnd::kInterrupted
                                         : ChemistryEnd::kFailed;
@@ -39,18 +47,22 @@ ChemistryEnd FormulaTextHits(Session* session, const ResolvedCondition& conditio
 }  // namespace
 
 bool LastSearchInterrupted() { return g_interrupted; }
-void NoteSearchInterrupted(bool interrupted) { g_interrupted = interrupted; }
+void NoteSearchInterrupted(bool interrupted) {
+  g_interrupted = interrupted;
+  g_damaged = false;
+}
+bool LastSearchDamaged() { return g_damaged; }
 
 ChemistryEnd ChemistryHits(Session* session, const ResolvedCondition& condition, std::vector<int64_t>* entries) {
   std::set<int64_t> domain;
   const std::set<int64_t>* only = DomainEntries(session, condition.field, &domain);
   if (condition.formula) {
     if (!IsStructureFieldType(condition.type)) return FormulaTextHits(session, condition, entries);
-    return FromScan(ScanFormula(session, condition.field, condition.formulaQuery, condition.node->op, only, entries));
+    return FromScan(session, ScanFormula(session, condition.field, condition.formulaQuery, condition.node->op, only, entries));
   }
   OwnedSketch query = UnpackStructure(condition.structure);
   if (!query) return ChemistryEnd::kFailed;
   if (condition.node->op == kOpEqual)
-    return FromScan(ScanExact(session, condition.field, query.get(), condition.structure, only, entries));
-  return FromScan(ScanSubstructure(session, condition.field, query.get(), only, entries));
+    return FromScan(session, ScanExact(session, condition.field, query.get(), condition.structure, only, entries));
+  return FromScan(session, ScanSubstructure(session, condition.field, query.get(), only, entries));
 }

@@ -21,6 +21,8 @@ constexpr int32_t kStatusSearching = 22;
 constexpr int32_t kStatusPoll = 30;
 constexpr size_t kFetchBatch = 64;
 
+int32_t g_unreadable = 0;
+
 bool Interrupted(int32_t done) {
   if (!DSGetStatusCallback()) return false;
   DSReportStatus(kStatusSearching, done, 0);
@@ -58,6 +60,7 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
     }
   if (screen.useExactKey) statement->BindInt(next, screen.exactKey);
   std::vector<int64_t> candidates;
+  g_unreadable = 0;
   StoreResult step;
   while ((step = statement->Step()) == kStoreRow) {
     int64_t entry = statement->ColumnInt(0);
@@ -85,9 +88,12 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
   int32_t done = 0;
   for (size_t first = 0; first < candidates.size(); first += kFetchBatch) {
     rows->Reset();
+    size_t asked = std::min(kFetchBatch, candidates.size() - first);
     for (size_t k = 0; k < kFetchBatch; ++k)
       rows->BindInt(static_cast<int>(k + 1), first + k < candidates.size() ? candidates[first + k] : -1);
+    size_t read = 0;
     while ((step = rows->Step()) == kStoreRow) {
+      ++read;
       StoredStructure row;
       row.database = session->file.get();
       row.entry = rows->ColumnInt(0);
@@ -96,12 +102,25 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
       row.formula = static_cast<const unsigned char*>(rows->ColumnBlob(2, &row.formulaSize));
       for (int k = 0; k < 4; ++k) row.keys[k] = static_cast<uint64_t>(rows->ColumnInt(3 + k));
       int32_t verdict = test(row);
-      if (verdict < 0) return ScanEnd::kInterrupted;
+      if (verdict == kUnreadable) ++g_unreadable;
+      else if (verdict < 0) return ScanEnd::kInterrupted;
       if (verdict == 1) entries->push_back(row.entry);
     }
-    if (step != kStoreDone) return ScanEnd::kFailed;
+    // A damaged page ends its batch (or hides its rows) but not the scan:
+    // the other batches are read, and the search says what it missed.
+    if (step != kStoreDone && !connection->LastFailureWasDamage()) return ScanEnd::kFailed;
+    if (read < asked) g_unreadable += static_cast<int32_t>(asked - read);
   }
-  return ScanEnd::kDone;
+  return g_unreadable > 0 ? ScanEnd::kIncomplete : ScanEnd::kDone;
+}
+
+int32_t LastScanUnreadable() { return g_unreadable; }
+
+int32_t ReportIncompleteScan(Session* session, int32_t minor) {
+  DamageError(session->file->connection.get(), minor,
+              "The search could not read " + std::to_string(g_unreadable) +
+                  " stored structures; only the hits among the others are listed");
+  return 0;
 }
 
 bool RootsOfEntries(Session* session, int32_t group, const std::vector<int64_t>& entries, std::set<int64_t>* roots) {
@@ -117,7 +136,9 @@ bool RootsOfEntries(Session* session, int32_t group, const std::vector<int64_t>&
     for (int64_t id : level) {
       parent->Reset();
       parent->BindInt(1, id);
-      if (parent->Step() == kStoreRow) up.insert(parent->ColumnInt(0));
+      StoreResult step = parent->Step();
+      if (step == kStoreRow) up.insert(parent->ColumnInt(0));
+      else if (step != kStoreDone) return false;
     }
     level.assign(up.begin(), up.end());
   }
@@ -178,7 +199,7 @@ int32_t FitStored(int32_t field, Sketch* preparedQuery, const StoredStructure& r
     if (Sketch* kept = KeptTargetForTest(row.database, field, row.entry, row.sketch, row.sketchSize))
       return SubstructureTest(kept, preparedQuery);
   OwnedSketch target = StoredTargetForFit(row.sketch, row.sketchSize);
-  if (!target) return 0;
+  if (!target) return kUnreadable;
   if (DSQueryFit(field, target.get(), preparedQuery)) return 1;
   return WasLastSearchStopped() ? -1 : 0;
 }

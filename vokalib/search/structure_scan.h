@@ -32,15 +32,26 @@ struct StoredStructure {
   uint64_t keys[4] = {0, 0, 0, 0};
 };
 
-// 1 hit, 0 miss, -1 the chemistry code was stopped (the search stops).
+// 1 hit, 0 miss, -1 the chemistry code was stopped (the search stops),
+// kUnreadable the stored structure does not read (damage).
+constexpr int32_t kUnreadable = -2;
 using StructureTest = std::function<int32_t(const StoredStructure&)>;
 
-enum class ScanEnd { kDone, kInterrupted, kFailed };
+// kIncomplete: every row that could be read was tested, but some could not
+// (a damaged page or structure); LastScanUnreadable() says how many.
+enum class ScanEnd { kDone, kInterrupted, kFailed, kIncomplete };
 
 // The entries of the field's rows that pass the screen and the test, in
 // entry order. `only`, when given, limits the rows to those entries.
 ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& screen, const std::set<int64_t>* only,
                        const StructureTest& test, std::vector<int64_t>* entries);
+
+// The candidates the last scan could not read.
+int32_t LastScanUnreadable();
+
+// The end of a scan that could not read every candidate: the error and the
+// status callback say so (with the engine's check of the file). Answers 0.
+int32_t ReportIncompleteScan(Session* session, int32_t minor);
 
 // The root ids of entries of group (walking up the parents), each once.
 bool RootsOfEntries(Session* session, int32_t group, const std::vector<int64_t>& entries, std::set<int64_t>* roots);

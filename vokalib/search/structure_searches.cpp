@@ -39,7 +39,8 @@ ScanEnd ScanExact(Session* session, int32_t field, Sketch* query, const std::vec
       session, field, screen, only,
       [&](const StoredStructure& row) -> int32_t {
         OwnedSketch target = UnpackStructure(row.sketch, row.sketchSize);
-        OwnedSketch normal = target ? NormalisedCopy(target.get(), rules) : nullptr;
+        if (!target) return kUnreadable;
+        OwnedSketch normal = NormalisedCopy(target.get(), rules);
         if (!normal) return 0;
         if (ExactMatch(normal.get(), exact.get()) == 1 && ExactMatch(exact.get(), normal.get()) == 1) return 1;
         return WasLastSearchStopped() ? -1 : 0;
@@ -75,6 +76,7 @@ int32_t FinishStructureSearch(Session* session, int32_t field, ScanEnd end, cons
     return 0;
   }
   int32_t ok = ReplaceHitList(session, roots);
+  if (end == ScanEnd::kIncomplete) return ReportIncompleteScan(session, 20);
   if (end == ScanEnd::kInterrupted) {
     SetDSError(kDSErrInterrupted, 1, "The search was stopped; the hits found so far are listed.");
     return 0;

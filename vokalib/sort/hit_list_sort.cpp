@@ -116,8 +116,9 @@ int32_t DSSort(int32_t) {
     if (session->file->connection->Prepare("SELECT id FROM " + GroupTable(level) + " ORDER BY pos, id", &statement) !=
         kStoreOk)
       return EngineError(session->file->connection.get(), 22, "The entries cannot be sorted");
-    while (statement->Step() == kStoreRow) ids.push_back(statement->ColumnInt(0));
-    if (!SortIds(session, level, keys, &ids))
+    StoreResult step;
+    while ((step = statement->Step()) == kStoreRow) ids.push_back(statement->ColumnInt(0));
+    if (step != kStoreDone || !SortIds(session, level, keys, &ids))
       return EngineError(session->file->connection.get(), 22, "The entries cannot be sorted");
     auto& rank = session->groupRank[level];
     for (size_t k = 0; k < ids.size(); ++k) rank[ids[k]] = static_cast<int64_t>(k);

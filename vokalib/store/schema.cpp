@@ -128,6 +128,12 @@ StoreResult WriteMarks(StoreConnection* connection) {
 
 }  // namespace
 
+StoreResult WriteCurrentVersion(StoreConnection* connection) {
+  StoreResult result = WriteMarks(connection);
+  if (result != kStoreOk) return result;
+  return PutMeta(connection, "schema", std::to_string(kVokaSchemaVersion));
+}
+
 StoreResult CreateSchema(StoreConnection* connection, const Definition& definition) {
   std::string i = DialectInteger(connection);
   std::string r = DialectReal(connection);

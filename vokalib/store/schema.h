@@ -10,7 +10,9 @@
 #include <string>
 
 constexpr int32_t kVokaApplicationId = 0x564F4B41;  // "VOKA"
-constexpr int32_t kVokaSchemaVersion = 1;
+// 2: every stored structure carries its keys and layer keys, and each
+// structure table has its keys index (files of version 1 may lack both).
+constexpr int32_t kVokaSchemaVersion = 2;
 
 enum SchemaCheck : int32_t {
   kSchemaOk = 0,
@@ -26,6 +28,9 @@ StoreResult CreateSchema(StoreConnection* connection, const Definition& definiti
 // column, or a side table), and its row in the fields table.
 StoreResult AddFieldSchema(StoreConnection* connection, const Definition& definition, const FieldDef& field);
 StoreResult DropFieldSchema(StoreConnection* connection, const Definition& definition, const FieldDef& field);
+// Inside a transaction: marks the file (or server schema) as of the
+// current version, after an upgrade.
+StoreResult WriteCurrentVersion(StoreConnection* connection);
 // Reads the marks and the field tree; validates both.
 SchemaCheck LoadSchema(StoreConnection* connection, Definition* definition, int32_t* version,
                        std::string* why);

@@ -80,6 +80,8 @@ class StoreConnection {
   virtual std::string ErrorText() = 0;
   // True when the last failure was a full database or disk.
   virtual bool LastFailureWasFull() = 0;
+  // True when the last failure was a damaged file (a page that does not read).
+  virtual bool LastFailureWasDamage() { return false; }
   virtual void SetBusyHandler(StoreBusyProc proc, void* context) = 0;
   virtual StoreResult Checkpoint() = 0;
   virtual bool InTransaction() = 0;

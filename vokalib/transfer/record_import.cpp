@@ -76,7 +76,8 @@ class Importer {
   int32_t Run(const char* path);
 
  private:
-  bool ResolveName(const std::string& name, Target* target);
+  // path: the name is split at ':' into groups and the field.
+  bool ResolveName(const std::string& name, bool path, Target* target);
   const Target* TargetFor(const std::string& name);
   // false: the import is to stop.
   bool ConvertValue(const FieldDef& def, const std::string& text, const TransferRecord& record, int32_t line,
@@ -109,6 +110,7 @@ class Importer {
   int32_t reactionField_ = -1;
   std::map<std::string, std::unique_ptr<Target>> targets_;  // null: no field
   std::set<std::string> unknownNames_;
+  bool headerLineLogged_ = false;
   std::set<int64_t> loaded_;
   std::vector<int64_t> loadedOrder_;
   std::set<std::pair<int32_t, int64_t>> changed_;  // existing entries this record changed
@@ -142,10 +144,10 @@ bool SplitIndex(const std::string& part, std::string* name, int32_t* index) {
   return *index >= 1 && !name->empty();
 }
 
-bool Importer::ResolveName(const std::string& name, Target* target) {
+bool Importer::ResolveName(const std::string& name, bool path, Target* target) {
   std::vector<std::string> parts;
   for (size_t start = 0;;) {
-    size_t cut = name.find(':', start);
+    size_t cut = path ? name.find(':', start) : std::string::npos;
     parts.push_back(name.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
     if (cut == std::string::npos) break;
     start = cut + 1;
@@ -194,8 +196,13 @@ bool Importer::ResolveName(const std::string& name, Target* target) {
 const Target* Importer::TargetFor(const std::string& name) {
   auto it = targets_.find(name);
   if (it == targets_.end()) {
+    // A name such as "cml:molwt" may be a field's own name; only when no
+    // field takes it whole is it read as a path of groups.
     auto target = std::make_unique<Target>();
-    if (!ResolveName(name, target.get())) target.reset();
+    if (!ResolveName(name, false, target.get())) {
+      *target = Target();
+      if (name.find(':') == std::string::npos || !ResolveName(name, true, target.get())) target.reset();
+    }
     it = targets_.emplace(name, std::move(target)).first;
   }
   return it->second.get();
@@ -243,6 +250,18 @@ Outcome Importer::LoadRecord(const TransferRecord& record) {
     return Outcome::kSkipped;
   }
   std::map<GroupPath, std::vector<IncomingValue>> values;
+  // A molfile's header line (its name or registry number) has no field to
+  // go to; the log says so once, as for an unknown data item.
+  if (!record.reaction && !headerLineLogged_) {
+    std::string header = record.structure.substr(0, record.structure.find('\n'));
+    while (!header.empty() && (header.back() == ' ' || header.back() == '\r' || header.back() == '\t')) header.pop_back();
+    size_t start = header.find_first_not_of(" \t");
+    if (start != std::string::npos) {
+      headerLineLogged_ = true;
+      log_.Add(kLogNoField, record.number, record.line,
+               "the header line \"" + header.substr(start, 80) + "\" (not repeated for later records)");
+    }
+  }
   if (!CtTextIsEmpty(record.structure) && !record.structure.empty()) {
     int32_t field = record.reaction ? reactionField_ : moleculeField_;
     const FieldDef* def = definition_.Find(field);
@@ -342,13 +361,14 @@ int64_t Importer::FindByStructure(const IncomingValue& structure) {
                            &statement) != kStoreOk)
     return -1;
   statement->BindInt(1, keys.exactKey);
-  while (statement->Step() == kStoreRow) {
+  StoreResult step;
+  while ((step = statement->Step()) == kStoreRow) {
     int32_t size = 0;
     const auto* bytes = static_cast<const unsigned char*>(statement->ColumnBlob(1, &size));
     if (StructuresMatchExactly(structure.value.bytes, std::vector<unsigned char>(bytes, bytes + size)))
       return statement->ColumnInt(0);
   }
-  return 0;
+  return step == kStoreDone ? 0 : -1;
 }
 
 Outcome Importer::Store(const TransferRecord& record, std::map<GroupPath, std::vector<IncomingValue>>& values) {
@@ -379,6 +399,10 @@ Outcome Importer::Store(const TransferRecord& record, std::map<GroupPath, std::v
   }
   if (mode == 4 && structure && structure->def->parent == 0) {
     int64_t found = FindByStructure(*structure);
+    if (found < 0) {
+      log_.Add(kLogRecordNotStored, record.number, record.line, connection_->ErrorText());
+      return Outcome::kSkipped;
+    }
     if (found > 0) {
       mode = Ask(structureOption_, kStatusDuplicateStructure, "", &structure->value.bytes);
       if (mode == 4 && !DSStructureFieldAllowsDuplicates()) mode = 1;

@@ -9,6 +9,7 @@
 #include "core/framework/window_ops.h"
 #include "base/settings/settings_store.h"
 #include "base/shell/tests/base_program.h"
+#include "platform/test_agent.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/session_state.h"
@@ -61,6 +62,58 @@ TEST_F(OpenDatabaseProgramTest, AFileOfANewerVersionIsNamedAsIncompatible) {
   EXPECT_NE(shown.find("newer.db"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("must be upgraded"), std::string::npos) << shown;
   EXPECT_TRUE(Windows().empty());
+}
+
+// A database of the earlier version: the layer asks (Upgrade Database),
+// upgrades it while it opens, and the program offers its form of the old
+// pack for revup (Form Upgrade), stores it again and drops "PREF".
+TEST_F(OpenDatabaseProgramTest, AnOlderDatabaseIsUpgradedAndItsFormsAreOfferedForRevup) {
+  std::string path = Database("older.db");
+  PutObject(path, 999, "PREF", "old preferences");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  auto formVersion = [&]() {
+    sqlite3_stmt* read = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "SELECT data FROM objects WHERE type=-3 AND name='Sample'", -1, &read, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(read) == SQLITE_ROW && sqlite3_column_bytes(read, 0) > 3)
+      version = static_cast<const unsigned char*>(sqlite3_column_blob(read, 0))[3];
+    sqlite3_finalize(read);
+    return version;
+  };
+  ASSERT_EQ(formVersion(), 3);  // the pack's version byte, after its record's code and length
+  // The form as the first pack version stored it, and the file's marks.
+  EXPECT_EQ(sqlite3_exec(db,
+                         "UPDATE objects SET data = substr(data, 1, 3) || x'01' || substr(data, 5) "
+                         "WHERE type=-3 AND name='Sample'; UPDATE meta SET value='1' WHERE key='schema'; "
+                         "PRAGMA user_version=1",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(formVersion(), 1);
+  ASSERT_TRUE(Start());
+  VokaTestAgentEnable(true);
+  bool asked = false, offered = false;
+  VokaAgentWhenWindow("#32770", "Upgrade Database", [&](HWND d) {
+    asked = true;
+    SendMessageA(d, WM_COMMAND, 21, 0);
+  });
+  VokaAgentWhenWindow("#32770", "Form Upgrade", [&](HWND d) {
+    offered = true;
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(OpenDatabaseFile(path.c_str(), 1), 1) << Messages();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  EXPECT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(formVersion(), 3);
+  sqlite3_stmt* pref = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM objects WHERE type=999", -1, &pref, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(pref), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(pref, 0), 0);
+  sqlite3_finalize(pref);
+  sqlite3_close(db);
 }
 
 TEST_F(OpenDatabaseProgramTest, OpensWithItsDefaultFormAndRewritesTheName) {

@@ -1,6 +1,8 @@
 // File > Import and File > Export in the running program: an SD file into
 // a new database and back out, the key-field warning, sort files.
 #include "base/search/import_export.h"
+#include "base/forms/form_record.h"
+#include "base/forms/form_pack.h"
 #include "base/search/tests/form_search_fixture.h"
 #include "devtools/basedriver/sample_database.h"
 #include "platform/test_agent.h"
@@ -11,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -191,6 +194,47 @@ TEST_F(ImportExportTest, SortFileWithUnknownFieldsKeepsTheRest) {
   EXPECT_NE(said.find("There is no current sort defined."), std::string::npos) << said;
 }
 
+// A form file that does not read whole (cut short, or with a garbled
+// line) is refused with a message naming it; the window keeps its form.
+TEST_F(ImportExportTest, AFormFileThatDoesNotReadWholeIsRefusedAndTheWindowKeepsItsForm) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  VokaTestAgentEnable(true);
+  SetMode(window, 2);
+  std::string whole = Doc("whole.frm");
+  ASSERT_EQ(WriteFormFile(FormOf(window), whole.c_str()), 1);
+  std::ifstream in(whole, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t second = text.find("$Obj:", text.find("$Obj:") + 1);
+  ASSERT_NE(second, std::string::npos);
+  std::string garbled = text;
+  garbled.replace(second, 5, "#@b!:");
+  const std::pair<const char*, std::string> cases[] = {{"half.frm", text.substr(0, text.size() / 2)},
+                                                        {"garbled.frm", garbled}};
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    std::string path = Doc(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    QELGlobalHandle before = FormOf(window);
+    int32_t objects = static_cast<FormRecord*>(QELGlobalLock(before))->count;
+    QELGlobalUnlock(before);
+    std::string said;
+    AnswerFile("Import", path);
+    AnswerBox(IDOK, &said);
+    DoImportCommand(window, 7);
+    EXPECT_NE(said.find("Unable to read the form"), std::string::npos) << said;
+    EXPECT_NE(said.find(name), std::string::npos) << said;
+    ASSERT_EQ(FormOf(window), before);
+    EXPECT_EQ(static_cast<FormRecord*>(QELGlobalLock(before))->count, objects);
+    QELGlobalUnlock(before);
+  }
+  // The whole file still replaces the form.
+  AnswerFile("Import", whole);
+  DoImportCommand(window, 7);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(ImportExportTest, SdImportWhileADomainIsSetIsRefused) {
   QELWindowRecord* window = StartOnNci();
   ASSERT_NE(window, nullptr);
@@ -264,6 +308,43 @@ TEST_F(ImportExportTest, RxnfileExportsWriteTheirOwnLayouts) {
   EXPECT_GT(lines(ruxlos, "$MOL"), 1);
   EXPECT_EQ(lines(ruxlos, "M  END"), lines(ruxlos, "$MOL"));
   EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// The driver's database has a field per data item of the file, typed by
+// its values, so every item of the file is loaded.
+TEST_F(ImportExportTest, TheDriversDatabaseTakesItsFieldsFromTheFilesDataItems) {
+  std::string sd = Doc("items.sdf");
+  std::ofstream(sd) << "ethane\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                       "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                       "    1.5000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                       "  1  2  1  0\nM  END\n"
+                       ">  <AMW>  (7)\n30.07\n\n>  <RINGS>  (7)\n0\n\n>  <cml:mp>  (7)\n-183 C\n\n"
+                       ">  <NOTE>  (7)\nline one\nline two\n\n$$$$\n";
+  std::vector<SampleField> fields = SdFileFields(sd);
+  std::vector<std::string> got;
+  for (const SampleField& f : fields) got.push_back(f.name + " " + std::to_string(f.type) + " " + f.external);
+  EXPECT_EQ(got, (std::vector<std::string>{"ID 3 ", "MOL 9 ", "AMW 4 ", "RINGS 3 ", "cml_mp 2 cml:mp", "NOTE 2 "}));
+  std::string path = Doc("items.db"), error;
+  DSInit(10, nullptr);
+  ASSERT_EQ(MakeSampleDatabase(path, fields, sd, 1, "Sample", &error), 1) << error;
+  int32_t id = DSOpen(path.c_str());
+  ASSERT_GT(id, 0);
+  ASSERT_EQ(Records(), 1);
+  ASSERT_EQ(DSSetCursorIndex(1), 1);
+  std::vector<std::string> values;
+  for (int32_t field = 1; field <= 6; ++field) {
+    QELGlobalHandle h = field == 2 ? 0 : DSGetFormattedField(field, nullptr, 0);
+    std::string text;
+    if (h) {
+      text = static_cast<const char*>(QELGlobalLock(h));
+      QELGlobalUnlock(h);
+      qelGlobalFree(h);
+    }
+    values.push_back(text);
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{"7", "", "30.07", "0", "-183 C", "line one\nline two"}));
+  DSClose(id);
+  DSEnd();
 }
 
 TEST(ImportOptionsTest, CountryChoosesTheDateOrder) {

@@ -4,6 +4,7 @@
 // the Hview list, and a connection lost and found again.
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_host.h"
+#include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_remote.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -44,6 +46,7 @@ int32_t Callback(int32_t code, int32_t, int32_t) {
   if (code == kStatusOpeningHview || code == kStatusConnected || code == kStatusHostPassword)
     g_heard.texts.push_back(DSStatusText());
   if (code == kStatusOpeningHview) return g_heard.answerTo2;
+  if (code == kStatusRecordNumber) return 1;  // an import goes on
   if (code != kStatusHostPassword || g_heard.cancelPassword) return 0;
   DSSetUserResponse(g_heard.password.c_str());
   return 1;
@@ -259,6 +262,47 @@ TEST_F(RemoteDatabase, HostFailuresAndNoticesReachTheHostErrorList) {
   char text[200] = "x";
   EXPECT_EQ(DSGetHostError(1, text, nullptr, nullptr, nullptr), 0);
   EXPECT_STREQ(text, "");
+}
+
+TEST_F(RemoteDatabase, AnSdImportLeavesOutTheRecordTheHostRefusesAndKeepsTheOthers) {
+  VOKA_NEED_POSTGRES(server);
+  UseServer(server);
+  std::string path = CreateHview("imported");
+  Sql("CREATE FUNCTION imported.check_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "IF NEW.f1 = 13 THEN RAISE EXCEPTION 'unlucky number'; END IF; RETURN NEW; END $$");
+  Sql("CREATE TRIGGER check_row BEFORE INSERT OR UPDATE ON imported.g0 FOR EACH ROW EXECUTE FUNCTION "
+      "imported.check_row()");
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+  const std::string empty = "x\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n";
+  std::string sd;
+  for (int id : {12, 13, 14})
+    sd += empty + ">  <ID>\n" + std::to_string(id) + "\n\n>  <NAME>\nrecord " + std::to_string(id) + "\n\n$$$$\n";
+  std::string file = Path("three.sdf");
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << sd;
+  }
+  DSFlushHostErrors();
+  EXPECT_EQ(DSLoadSDFile(file.c_str(), 1, 1, 1), 1) << ErrorText() << FileBytes(file + ".log");
+  // Record 13 is left out whole (no empty record stays behind); 12 and 14 are in.
+  ASSERT_EQ(DSFindAll(), 1);
+  DSSetCursorContext(0);
+  ASSERT_EQ(DSGetCursorTot(1), 2);
+  std::vector<std::string> names;
+  for (int32_t i = 1; i <= 2; ++i) {
+    ASSERT_EQ(DSSetCursorIndex(i), 1);
+    names.push_back(Text(DSGetFormattedField(2, nullptr, 0)));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"record 12", "record 14"}));
+  EXPECT_NE(FileBytes(file + ".log").find("Record 2 (line 13): Record could not be stored"), std::string::npos)
+      << FileBytes(file + ".log");
+  // The per-record savepoint was made before it was released or rolled back to.
+  for (int32_t i = 1; i <= DSGetHostErrorCount(); ++i) {
+    char text[200], type[40], detail[80];
+    int32_t severity = -1;
+    DSGetHostError(i, text, type, &severity, detail);
+    EXPECT_EQ(std::string(text).find("savepoint"), std::string::npos) << text;
+  }
 }
 
 TEST_F(RemoteDatabase, TheHviewListShowsOurHviewsWithTheirDescriptionsAndTheNoticesAreRead) {

@@ -109,6 +109,16 @@ StoreResult ExecText(Link* link, const char* sql) {
   return code;
 }
 
+// SAVEPOINT, RELEASE and ROLLBACK TO statements, in any case.
+bool IsSavepointStatement(const std::string& sql) {
+  size_t start = sql.find_first_not_of(" \t\n");
+  if (start == std::string::npos) return false;
+  std::string head;
+  for (size_t i = start; i < sql.size() && head.size() < 11; ++i)
+    head += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+  return head.rfind("SAVEPOINT", 0) == 0 || head.rfind("RELEASE", 0) == 0 || head.rfind("ROLLBACK TO", 0) == 0;
+}
+
 bool InTransaction(PGconn* conn) {
   PGTransactionStatusType status = PQtransactionStatus(conn);
   return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
@@ -373,9 +383,14 @@ class PostgresConnection : public StoreConnection {
   // Text statements wait for other sessions' locks in steps as prepared
   // ones do; inside a transaction a savepoint lets a timed-out step be
   // tried again.
+  // A caller's own savepoint statements run unguarded: the guard's
+  // savepoint, released after the statement, would take the caller's
+  // savepoint made after it along.
   StoreResult Execute(const std::string& sql) override {
+    bool savepointControl = IsSavepointStatement(sql);
     for (int attempt = 1;; ++attempt) {
-      bool guarded = link_->busy && link_->conn && PQtransactionStatus(link_->conn) == PQTRANS_INTRANS;
+      bool guarded = !savepointControl && link_->busy && link_->conn &&
+                     PQtransactionStatus(link_->conn) == PQTRANS_INTRANS;
       if (guarded && ExecText(link_.get(), "SAVEPOINT voka_execute") != kStoreOk) return kStoreError;
       StoreResult code = ExecText(link_.get(), sql.c_str());
       if (guarded && code != kStoreConnectionLost) {

@@ -166,6 +166,10 @@ class SqliteConnection : public StoreConnection {
   int64_t LastInsertId() override { return sqlite3_last_insert_rowid(db_); }
   std::string ErrorText() override { return refusal_->empty() ? sqlite3_errmsg(db_) : *refusal_; }
   bool LastFailureWasFull() override { return (sqlite3_errcode(db_) & 0xff) == SQLITE_FULL; }
+  bool LastFailureWasDamage() override {
+    int code = sqlite3_errcode(db_) & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+  }
   void SetBusyHandler(StoreBusyProc proc, void* context) override {
     proc_ = proc;
     context_ = context;

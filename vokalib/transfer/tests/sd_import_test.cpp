@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <set>
 #include <sys/wait.h>
 
 namespace {
@@ -279,6 +280,58 @@ TEST_F(SdImport, ValuesOutsideAVocabularyAreLeftOutAndLogged) {
   EXPECT_EQ(Value(1, 2), "");
   EXPECT_EQ(Value(2, 2), "4");
   EXPECT_NE(FileBytes(file + ".log").find("RINGS \"9\" (not in its vocabulary)"), std::string::npos);
+}
+
+TEST_F(SdImport, EveryStereoisomerIsKeptOnceWhateverItsHydrogensDrawn) {
+  // Each isomer twice, without and with drawn hydrogens: the second is the
+  // first's duplicate, and no E/Z or R/S partner is anyone's.
+  Create("iso.db", {{"ID", 3, 0, 0, nullptr}, {"MOL", 9, 0, 0, nullptr}, {"ISOMER", 2, 0, 0, nullptr}});
+  std::string file = Data("molecules/stereoisomers-rdkit.sdf");
+  ASSERT_EQ(DSLoadSDFile(file.c_str(), 1, 1, 1), 1) << ErrorText();
+  std::set<std::string> isomers;
+  int32_t total = RecordCount();
+  for (int32_t i = 1; i <= total; ++i) isomers.insert(Value(i, 3));
+  EXPECT_EQ(total, 91);
+  EXPECT_EQ(isomers.size(), 91u);
+  EXPECT_TRUE(isomers.count("C/C=C\\C")) << "(Z)-but-2-ene";
+  EXPECT_TRUE(isomers.count("C/C=C/C")) << "(E)-but-2-ene";
+}
+
+// Data item names with ':' are first a field's whole name, then a path.
+TEST_F(SdImport, ANameWithAColonIsAFieldsWholeNameBeforeItIsAPath) {
+  Create("colon.db", {{"ID", 3, 0, 0, nullptr},
+                      {"MOL", 9, 0, 0, nullptr},
+                      {"WEIGHT", 4, 0, 0, "cml:molwt"},
+                      {"MP", 1, 20, 0, "cml:mp"},
+                      {"PREP", 8, 0, 0, nullptr},
+                      {"YIELD", 4, 0, 5, nullptr}});
+  std::string file = WriteFile("cml.sdf", ChainMolfile(2) +
+                                              ">  <cml:molwt>  (5)\n30.07\n\n>  <cml:mp>\n-183 C\n\n"
+                                              ">  <PREP(1):YIELD>\n71.5\n\n>  <cml:bp>\n-89 C\n\n$$$$\n");
+  ASSERT_EQ(DSLoadSDFile(file.c_str(), 1, 1, 1), 1);
+  ASSERT_EQ(RecordCount(), 1);
+  EXPECT_EQ(Value(1, 3), "30.07");
+  EXPECT_EQ(Value(1, 4), "-183 C");
+  EXPECT_EQ(GroupValue(1, 5, 1, 6), "71.5");
+  std::string log = FileBytes(file + ".log");
+  EXPECT_EQ(log.find("cml:molwt"), std::string::npos) << log;
+  EXPECT_NE(log.find("No field takes this data item, not loaded: cml:bp"), std::string::npos) << log;
+}
+
+TEST_F(SdImport, TheHeaderLineThatNoFieldTakesIsLoggedOnce) {
+  CreateNci("header.db");
+  std::string ethane = ChainMolfile(2), propane = ChainMolfile(3);
+  ethane.replace(0, 1, "ethane  \n");
+  propane.replace(0, 1, "propane\n");
+  std::string file = WriteFile("named.sdf", ethane + ">  <AMW>  (1)\n30.07\n\n$$$$\n" + propane +
+                                                ">  <AMW>  (2)\n44.10\n\n$$$$\n" + ChainMolfile(4) + "$$$$\n");
+  ASSERT_EQ(DSLoadSDFile(file.c_str(), 1, 1, 1), 1);
+  EXPECT_EQ(RecordCount(), 3);
+  std::string log = FileBytes(file + ".log");
+  EXPECT_NE(log.find("Record 1 (line 1): No field takes this data item, not loaded: the header line \"ethane\""),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("propane"), std::string::npos) << log;
 }
 
 }  // namespace

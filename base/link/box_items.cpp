@@ -7,6 +7,7 @@
 
 #include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
+#include "base/forms/current_object.h"
 #include "base/forms/data_transfer.h"
 #include "base/forms/form_drawing.h"
 #include "base/forms/form_record.h"
@@ -16,6 +17,7 @@
 #include "base/link/dde_sketches.h"
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
+#include "base/link/transfer_ui.h"
 #include "base/seams/browse_seam.h"
 #include "base/shell/form_window_record.h"
 #include "base/shell/form_window_stack.h"
@@ -191,6 +193,11 @@ int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t row, int32_t
     DropValue(value, format);
     return 0;
   }
+  // In Update mode the current record must take a value at all.
+  if (mode == kModeUpdate && !CanEnterCurObj(form)) {
+    DropValue(value, format);
+    return 0;
+  }
   if (object->kind == kObjTable && (column < 0 || column >= GetTableColumnCount(object))) {
     DropValue(value, format);
     return 0;
@@ -224,7 +231,7 @@ int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t row, int32_t
     DropValue(value, format);
     return 0;
   }
-  if (mode == kModeUpdate && DSValidField(field) && !DSHaveList()) {
+  if (mode == kModeUpdate && DSValidField(field) && CanEnterFormObj(locked, object, set) && !DSHaveList()) {
     NewFormRecord(locked, field, 0);
     ++row;
   }
@@ -298,6 +305,7 @@ HGLOBAL BoxDDEItemCallback(int32_t operation, HGLOBAL data, int32_t format, int3
         value != 0 ? StoreDDEDataInBox(object, record->mode, row, column, value, kind, record->form) : 0;
     g_poking = 0;
     result = stored ? static_cast<HGLOBAL>(1) : 0;
+    if (stored) UpdateTransferButtonState(record);
     QELResetCursor();
   }
   if (form != nullptr) QELGlobalUnlock(record->form);

@@ -276,7 +276,14 @@ void UpdateRecordCounter() {
 
 void FormatContextName(const char* name, char* out, int32_t size) {
   std::string n = name != nullptr ? name : "";
-  if (n.size() > 17) n = n.substr(0, 14) + "...";
+  if (n.size() > 17) {
+    // The cut never splits a double-byte character: an odd run of lead
+    // bytes ending at the 14th byte leaves its last one out.
+    size_t cut = 14, run = 0;
+    for (size_t i = cut; i > 0 && IsDBCSLeadByte(static_cast<BYTE>(n[i - 1])); --i) ++run;
+    if (run % 2 == 1) --cut;
+    n = n.substr(0, cut) + "...";
+  }
   std::snprintf(out, static_cast<size_t>(size), "<%s>", n.c_str());
 }
 

@@ -3,7 +3,11 @@
 #include "base/database/object_dialogs.h"
 
 #include "base/database/structure_object_data.h"
+#include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
+#include "base/forms/data_transfer.h"
+#include "base/forms/form_services.h"
+#include "base/forms/sketch_handles.h"
 #include "base/forms/form_record.h"
 #include "base/shell/form_window_events.h"
 #include "core/framework/window_table.h"
@@ -31,9 +35,10 @@ constexpr int32_t kStructureType = -1;
 
 }  // namespace
 
-void SaveStructureObject(QELWindowRecord* window, int32_t, QELGlobalHandle form) {
-  QELGlobalHandle copy = GetFormObjData(form, 1, 0);
-  if (!copy) copy = GetFormObjData(form, 0, 0);
+void SaveStructureObject(QELWindowRecord* window, int32_t dataSet, QELGlobalHandle form) {
+  // The structure of the data set on screen: the record's outside Query
+  // mode, the query's in it.
+  QELGlobalHandle copy = GetFormObjData(form, dataSet, 0);
   if (!copy) return;
   char name[kDBObjectNameMax + 1] = "";
   char description[kDBObjectDescriptionMax + 1] = "";
@@ -54,6 +59,15 @@ int32_t RestoreStructureObject(QELWindowRecord* window, int32_t dataSet, QELGlob
   char name[kDBObjectNameMax + 1] = "";
   if (!SelectObjectDialog(window, kStructureType, name, sizeof name)) return 0;
   int32_t field = GetCurObjField(formHandle, dataSet);
+  int32_t mode = CurrentFormMode();
+  // In Update mode the record must take the field first (it may ask to
+  // open the record for update).
+  if (mode == kModeUpdate) {
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(formHandle));
+    int ready = form != nullptr && StoreFormObjFieldValue(form, dataSet, field, 1);
+    if (form) QELGlobalUnlock(formHandle);
+    if (!ready) return 0;
+  }
   QELGlobalHandle sketch = LoadStructureObject(name);
   if (!sketch) return 0;
   if (!StructureSuitsField(DSGetFieldType(field), sketch)) {
@@ -61,20 +75,9 @@ int32_t RestoreStructureObject(QELWindowRecord* window, int32_t dataSet, QELGlob
     DisposeStructureHandle(sketch);
     return 0;
   }
-  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(formHandle));
-  int32_t done = 0;
-  if (form && form->current >= 0 && form->current < form->count) {
-    FormObject* box = FormObjAt(form, form->current);
-    if (box->kind == kObjBox && ResetFormObjDataSet(box, dataSet) && LockFormObj(box)) {
-      box->box->sets[dataSet].entry.data = sketch;
-      if (dataSet == 1) RegisterQuerySketch(&box->box->display, sketch);
-      UnlockFormObj(box);
-      InvalidateBoxData(box, dataSet);
-      sketch = 0;
-      done = 1;
-    }
-  }
-  if (form) QELGlobalUnlock(formHandle);
-  if (sketch) DisposeStructureHandle(sketch);
-  return done;
+  RecontractSketchHandle(sketch);
+  // The box or table cell takes the structure over as a pasted one: a new
+  // record outside Query mode without a hit list, the other displays of
+  // the field refreshed in Update mode.
+  return StoreClipboardData(formHandle, sketch, dataSet, mode) > 0 ? 1 : 0;
 }

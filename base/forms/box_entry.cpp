@@ -167,8 +167,14 @@ int32_t BeginBoxEntry(FormObject* object, int32_t set) {
   QELEditTextStyle(display.faceName, display.fontSize, static_cast<uint8_t>(display.fontStyle));
   RECT textRect = inner;
   EditTextHandle editText = QELEditTextFromStr(text.c_str(), &textRect, 0, 0);
-  CreateInPlaceTextEdit(window, &inner, editText, AlignToEditTextFlags(static_cast<uint32_t>(display.dataAlign)),
-                        kEntryEditFlags);
+  // The editor takes its flags and alignment from the text: Tab and
+  // Alt+Enter end the entry only when the text reports them.
+  uint32_t align = AlignToEditTextFlags(static_cast<uint32_t>(display.dataAlign));
+  if (editText) {
+    QELEditTextSetFlags(editText, kEntryEditFlags);
+    QELEditTextSetAlign(editText, align);
+  }
+  CreateInPlaceTextEdit(window, &inner, editText, align, kEntryEditFlags);
   return -1;
 }
 

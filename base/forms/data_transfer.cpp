@@ -248,15 +248,15 @@ int CopyCurrentData(QELGlobalHandle form, int32_t set) { return CopyOrTest(form,
 int CanPasteCurrentData(QELGlobalHandle form, int32_t set, int32_t mode) { return PasteOrTest(form, set, mode, false); }
 int PasteCurrentData(QELGlobalHandle form, int32_t set, int32_t mode) { return PasteOrTest(form, set, mode, true); }
 
-void StoreClipboardData(QELGlobalHandle handle, QELGlobalHandle data, int32_t set, int32_t mode) {
-  if (!data) return;
+int32_t StoreClipboardData(QELGlobalHandle handle, QELGlobalHandle data, int32_t set, int32_t mode) {
+  if (!data) return 0;
   FormRecord* form = LockForm(handle);
   Current c = CurrentOf(form, set);
   bool enter = c.object && CanEnterFormObj(form, c.object, set);
   if (form) QELGlobalUnlock(handle);
   if (!c.object || !CheckStructureForField(1, c.field, set, data) || !enter) {
     DropData(c.field, data);
-    return;
+    return 0;
   }
   if (mode != kModeQuery && !DSHaveList()) {
     if (FormRecord* locked = LockForm(handle)) {
@@ -269,6 +269,7 @@ void StoreClipboardData(QELGlobalHandle handle, QELGlobalHandle data, int32_t se
     InvalidateFormObj(c.object, 1);
     if (mode == kModeUpdate) RefreshOtherDisplays(handle, set, stored);
   }
+  return stored > 0 ? stored : 0;
 }
 
 int CanClearCurrentData(QELGlobalHandle handle, int32_t mode) {

@@ -26,6 +26,7 @@ int PasteCurrentData(QELGlobalHandle form, int32_t set, int32_t mode);
 void ClearCurrentData(QELGlobalHandle form, int32_t set, int32_t cut);
 // 1 in Update mode on a layered table box: Clear and Cut do nothing there.
 int CanClearCurrentData(QELGlobalHandle form, int32_t mode);
-// Stores data into the current box or cell (taking the handle over).
-void StoreClipboardData(QELGlobalHandle form, QELGlobalHandle data, int32_t set, int32_t mode);
+// Stores data into the current box or cell (taking the handle over); the
+// field stored, or 0 when nothing was.
+int32_t StoreClipboardData(QELGlobalHandle form, QELGlobalHandle data, int32_t set, int32_t mode);
 void RecontractQueryStructures(QELGlobalHandle form);

@@ -4,6 +4,7 @@
 // names nothing known answers 0 and changes nothing.
 #include "base/link/form_topics.h"
 
+#include "base/browse/cell_entry.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_rows.h"
@@ -34,7 +35,11 @@
 #include "base/shell/menu_states.h"
 #include "base/shell/form_window_record.h"
 #include "base/shell/form_window_stack.h"
+#include "base/shell/form_window_events.h"
 #include "base/shell/form_windows.h"
+#include "base/triggers/named_triggers.h"
+#include "core/controls/button_lists.h"
+#include "vokalib/ds/ds_records.h"
 #include "core/dde/dde_engine.h"
 #include "core/framework/window_ops.h"
 #include "core/strings/string_copy.h"
@@ -127,12 +132,20 @@ int ChangeModeCommand(const char* args) {
   FormWindowRecord* record = PushFormWindow(window);
   int result = record != nullptr ? 1 : 0;
   if (record != nullptr && record->mode != mode) {
-    HWND button = GetDlgItem(window->window, kModeButtonBase + mode);
-    bool disabled = button != 0 && !IsWindowEnabled(button);
-    if (disabled) {
+    // The same checks as the mode buttons: a disabled button, a database
+    // that cannot be written for Update mode, the program's trigger.
+    bool allowed = IsModeAllowed(record, mode) && !(mode == kModeUpdate && !record->writable) &&
+                   ChangeModeTriggerCall(mode, 1) != 0;
+    if (!allowed) {
       result = 0;
     } else {
-      SetFormWindowModeAndButtons(window, record, mode);
+      FinishTextEdit();
+      if (record->mode == kModeUpdate && DSInUpdate()) FlushFormUpdates(window, record->form, 1);
+      // The partner asked for the change: no link commands go back to it
+      // while its own command runs.
+      SetFormWindowMode(window, record, mode, 0);
+      for (int32_t id = kModeButtonBase; id <= kModeButtonBase + kModeUpdate; ++id) QELDrawButton(window, id);
+      InvalidateFormArea(record->form);
       if (record->mode != mode) result = 0;
     }
   }
@@ -366,10 +379,11 @@ int BaseDDEExecuteCallback(const char*, const char* command) {
   for (const ExecuteEntry& entry : kCommands) {
     size_t n = std::strlen(entry.name);
     if (std::strlen(command) < n || !NamesEqual(command, entry.name, n)) continue;
-    // A command only begins with a table name when the name ends there.
-    char next = command[n];
-    if (next != '\0' && next != ' ') return 0;
-    return entry.handler(next == ' ' ? command + n + 1 : command + n);
+    // The command is the first table name it begins with; its fields
+    // follow, blanks before them skipped.
+    const char* args = command + n;
+    while (*args == ' ') ++args;
+    return entry.handler(args);
   }
   return 0;
 }

@@ -55,6 +55,7 @@ struct DialogState {
   int32_t modal = 0;
   int32_t fieldPopup = kFieldPopup;
   int32_t colorPopup = kColorPopup;
+  HWND window = 0;  // the dialog or page the areas lie in
 };
 DialogState g_state;
 
@@ -68,6 +69,8 @@ void FinishHeaderFooterEdit() {
     text = 0;
   }
   item.text = text;
+  // The editor's window is gone: the area shows the kept text again.
+  if (g_state.window != 0) InvalidateRect(g_state.window, &g_state.areas[g_state.current], TRUE);
 }
 
 void StartHeaderFooterEdit(QELWindowRecord* dialog, int32_t index) {
@@ -108,7 +111,7 @@ void PaintAreas(QELWindowRecord* dialog) {
     QELPenAttribute(2, &black, PS_SOLID);
     QELFrameRect(&area);
     const HeaderFooterEntry& item = g_state.work[i];
-    if (item.text == 0 || i == g_state.current) continue;
+    if (item.text == 0 || (i == g_state.current && QELEditTextActive())) continue;
     RECT inner = {area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
     EditTextHandle copy = QELEditTextCopyBuffer(item.text);
     if (copy == 0) continue;
@@ -124,6 +127,7 @@ void PaintAreas(QELWindowRecord* dialog) {
 }
 
 void InitAreas(QELWindowRecord* dialog, bool initial) {
+  g_state.window = dialog->window;
   for (int32_t i = 0; i < kHeaderFooterCount; ++i) {
     HWND frame = GetDlgItem(dialog->window, kFirstFrame + i);
     RECT r{};
@@ -290,6 +294,7 @@ int32_t HeaderFooterDialog(QELWindowRecord* window) {
   }
   g_state.modal = 0;
   g_state.current = -1;
+  g_state.window = 0;
   return result == 1 ? 1 : 0;
 }
 

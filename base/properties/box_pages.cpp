@@ -4,6 +4,7 @@
 #include "base/properties/box_pages.h"
 
 #include "base/forms/box_record.h"
+#include "base/definition/field_trees.h"
 #include "base/properties/box_properties.h"
 #include "base/properties/chem_page.h"
 #include "base/properties/field_lookup.h"
@@ -40,6 +41,9 @@
 #include "core/dialogs/message_boxes.h"
 #include "core/fontdialog/font_dialog.h"
 #include "core/controls/spin_fields.h"
+#include "core/controls/tree_lists.h"
+#include "core/dialogs/tab_pages.h"
+#include "core/memory/small_alloc.h"
 #include "core/menus/popup_control_calls.h"
 #include "core/menus/popup_defs.h"
 #include "platform/platform.h"
@@ -89,6 +93,7 @@ struct PageState {
   std::string lastFieldText;
   bool typed = false;
   bool ready = false;
+  bool filling = false;  // the page itself selects in the tree
   int32_t chosen = -2;  // the field last chosen in the list, -2 none
 };
 PageState g_page;
@@ -254,25 +259,27 @@ void EnableDefaultKinds() {
 
 // --- Field Name ---------------------------------------------------------
 
+// The field tree with "(no field)" first; the items' data are the
+// places of their fields in g_page.fields.
 void FillFieldList(QELWindowRecord* d) {
-  g_page.fields = FieldsInTreeOrder();
-  HWND list = GetDlgItem(d->window, kFieldList);
-  SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (int32_t field : g_page.fields) {
-    char path[130] = {};
-    GetFieldPathText(field, path, sizeof path);
-    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path));
-  }
+  g_page.filling = true;
+  QELTreeViewClearList(d, kFieldList);
+  int32_t* map = BuildFieldTreeWithNone(d, kFieldList, 0, kSubtreeAll, 1);
+  g_page.fields.assign(map, map + (map != nullptr ? FieldMapCount() : 0));
+  if (map != nullptr) qelfree(map);
+  g_page.filling = false;
 }
 
+// Selects the field's item without taking it as the user's choice.
 void SelectFieldInList(QELWindowRecord* d, int32_t field) {
-  for (size_t i = 0; i < g_page.fields.size(); ++i) {
-    if (g_page.fields[i] == field) {
-      SendMessageA(GetDlgItem(d->window, kFieldList), LB_SETCURSEL, i, 0);
-      return;
-    }
+  g_page.filling = true;
+  int32_t at = FindFieldInMap(field, g_page.fields.data(), static_cast<int32_t>(g_page.fields.size()));
+  if (at >= 0) {
+    QELTreeViewSetCurrent(d, kFieldList, at);
+  } else {
+    SendMessageA(GetDlgItem(d->window, kFieldList), TVM_SELECTITEM, TVGN_CARET, 0);
   }
-  SendMessageA(GetDlgItem(d->window, kFieldList), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  g_page.filling = false;
 }
 
 void ShowFieldPage(QELWindowRecord* d) {
@@ -310,14 +317,20 @@ void FieldTyped(QELWindowRecord* d) {
   E().boxDiff &= ~kDiffField;
   int32_t at = 0;
   int exact = 0;
-  if (FindFieldByName(g_page.fields, text.c_str(), &at, &exact)) {
-    SendMessageA(GetDlgItem(d->window, kFieldList), LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-  }
+  if (FindFieldByName(g_page.fields, text.c_str(), &at, &exact)) SelectFieldInList(d, g_page.fields[static_cast<size_t>(at)]);
   g_page.lastFieldText = text;
 }
 
+// Chem Display and Floating Boxes follow the field chosen, at once.
+void EnableFieldTabs(QELWindowRecord* d, int32_t field) {
+  int32_t type = field >= 0 ? DSGetFieldType(field) : 0;
+  QELEnableTab(d, kBoxPageChem, type == 9 || type == 10 || type == 15);
+  QELEnableTab(d, kBoxPageFloating, E().mode == 0 && type == 10);
+}
+
 void FieldChosen(QELWindowRecord* d) {
-  LRESULT at = SendMessageA(GetDlgItem(d->window, kFieldList), LB_GETCURSEL, 0, 0);
+  if (g_page.filling) return;
+  LPARAM at = QELTreeViewGetCurrent(d, kFieldList);
   if (at < 0 || static_cast<size_t>(at) >= g_page.fields.size()) return;
   int32_t field = g_page.fields[static_cast<size_t>(at)];
   E().boxDiff &= ~kDiffField;
@@ -335,6 +348,7 @@ void FieldChosen(QELWindowRecord* d) {
     GetFieldNameText(field, name, sizeof name);
     SetText(d, kFieldLabel, name);
   }
+  EnableFieldTabs(d, field);
 }
 
 // The field the page's text names goes into the working display; 0 keeps

@@ -2,6 +2,7 @@
 // copying it there: Discard Item, Move Item to, Copy Item to and Repeat.
 #include "base/search/list_commands.h"
 
+#include "base/browse/status_line.h"
 #include "base/forms/form_record.h"
 #include "base/query/query_save.h"
 #include "base/search/list_dialogs.h"
@@ -144,7 +145,10 @@ void MoveOrCopyItemCommand(QELWindowRecord* window, int32_t item, int32_t group)
       if (r >= 0) SetMoveTarget(r, group);
     }
   }
-  if (ok && move) DSSetDirtyListFlag(1);
+  if (ok && move) {
+    DSSetDirtyListFlag(1);
+    ShowSearchDomain();
+  }
   UpdateSketchButtonState(record);
   PopFormWindow(record);
 }

@@ -4,6 +4,7 @@
 
 #include "base/forms/form_services.h"
 #include "base/shell/form_window_hooks.h"
+#include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/triggers/database_pl.h"
 #include "base/triggers/named_triggers.h"
@@ -32,6 +33,8 @@ void InstallBaseTriggerServices() {
   services.formOfNumber = GetTriggerFormHandle;
   services.fireObjTrigger = FireObjTrigger;
   services.formMode = CurrentMode;
+  // Typed entry opens its editor in the current form window.
+  services.formWindow = GetCurFormWindow;
   services.setLastEntry = SetLastEntry;
   services.fireAccessTrigger = FireObjAccessTrigger;
   SetFormServices(&services);

@@ -315,7 +315,11 @@ int32_t DSGetCurMoveObjN() {
   return session ? session->moveTarget : -1;
 }
 
-int32_t DSIsMoveToListActive() { return DSGetCurMoveObjN() >= 0 ? 1 : 0; }
+// A target kept by a copy repeats as a copy.
+int32_t DSIsMoveToListActive() {
+  Session* session = CurrentSession();
+  return session != nullptr && session->moveTarget >= 0 && session->moveMode != 0 ? 1 : 0;
+}
 
 void DSSetDirtyListFlag(int32_t flag) {
   if (Session* session = CurrentSession()) session->dirtyList = flag != 0;

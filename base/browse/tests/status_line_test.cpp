@@ -1,6 +1,8 @@
 // The status line's context name, its stack and record counter.
 #include "base/browse/status_line.h"
 
+#include "platform/charset.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +17,32 @@ TEST(StatusLine, ContextNamesAreCutAfterSeventeen) {
   EXPECT_STREQ(out, "<ABCDEFGHIJKLMNOPQ>");
   FormatContextName("ABCDEFGHIJKLMNOPQRST", out, sizeof out);  // 20
   EXPECT_STREQ(out, "<ABCDEFGHIJKLMN...>");
+}
+
+TEST(StatusLine, AContextNameCutNeverSplitsADoubleByteCharacter) {
+  ASSERT_TRUE(VokaSetCodePage(932));
+  struct Case {
+    const char* name;
+    const char* shown;
+  };
+  // 0x82 0xA0 is one double-byte character; 0x82 is a lead byte.
+  const Case cases[] = {
+      // The 14th byte is a lead byte: its character goes whole.
+      {"ABCDEFGHIJKLM\x82\xA0XYZW", "<ABCDEFGHIJKLM...>"},
+      // The 13th and 14th bytes make one character: both stay.
+      {"ABCDEFGHIJKL\x82\xA0XYZWV", "<ABCDEFGHIJKL\x82\xA0...>"},
+      // Two lead bytes in a run end at the 14th: an even run cuts at 14.
+      {"ABCDEFGHIJKL\x82\x82XYZWV", "<ABCDEFGHIJKL\x82\x82...>"},
+  };
+  char out[48];
+  for (const Case& c : cases) {
+    FormatContextName(c.name, out, sizeof out);
+    EXPECT_STREQ(out, c.shown) << c.name;
+  }
+  VokaSetCodePage(1252);
+  // A Western accented letter is no lead byte there: the cut stays at 14.
+  FormatContextName("ABCDEFGHIJKLM\xE9XYZWV", out, sizeof out);
+  EXPECT_STREQ(out, "<ABCDEFGHIJKLM\xE9...>");
 }
 
 TEST(StatusLine, PushesBeyondTenAreCountedAndKeepTheCurrent) {

@@ -86,11 +86,19 @@ TEST_F(LinkCommandsTest, ChangeLinkTypeChangesOrRemovesExactlyThatLink) {
   EXPECT_EQ(GetLinkType("t", "b"), kLinkHot);
 }
 
+TEST_F(LinkCommandsTest, ACommandThatBeginsWithATableNameIsThatCommand) {
+  SendChangeBoxAlias("t", "a", "L", 1);
+  SendChangeBoxAlias("Xt", "a", "L", 1);
+  // "KillLinkXt" is KillLink with the topic "Xt".
+  EXPECT_EQ(BaseDDEExecuteCallback("System", "KillLinkXt"), 1);
+  EXPECT_EQ(IsFormLinked("Xt"), 0);
+  EXPECT_EQ(IsFormLinked("t"), 1);
+}
+
 TEST_F(LinkCommandsTest, BadCommandsAnswerZeroAndChangeNothing) {
   SendChangeBoxAlias("t", "a", "L", 1);
   const char* bad[] = {"",
                        "Nonsense t",
-                       "KillLinkX t",
                        "ChangeLinkType t, a, 7",
                        "ChangeLinkType t, a, x",
                        "ChangeLinkType t, a, 1junk",

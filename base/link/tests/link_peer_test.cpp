@@ -464,3 +464,49 @@ TEST_F(LinkPeerTest, TextBoxSendsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class LinkChangeModeTest : public LinkPeerTest {};
+
+// The drawing program asks for a mode while it holds a link: the window
+// changes mode as its mode buttons would have it, and sends no link
+// command back while the partner's own command runs; a database that
+// cannot be written refuses Update mode.
+TEST_F(LinkChangeModeTest, ChangeModeFollowsTheModeButtonsRulesAndSendsNothingBack) {
+  QELWindowRecord* window = nullptr;
+  int32_t box = OpenSample(&window);
+  ASSERT_GE(box, 0);
+  ASSERT_TRUE(StartPeer());
+  FormWindowRecord* record = PushFormWindow(window);
+  ASSERT_NE(record, nullptr);
+  std::string topic = record->ddeTopic;
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  form->current = box;
+  QELGlobalUnlock(record->form);
+  SetFormWindowModeAndButtons(window, record, kModeBrowse);
+  ASSERT_EQ(SendStructureToDraw(record, record->mode), 1);
+  PopFormWindow(record);
+  PumpUntil([&] {
+    for (const std::string& line : Log())
+      if (line.rfind("cmd:ColdLinkToBase ", 0) == 0) return true;
+    return false;
+  });
+  ASSERT_EQ(IsFormLinked(topic.c_str()), 1);
+  QELDDEClientExecute("VOKADraw", "System", "Clear", nullptr);
+
+  EXPECT_EQ(Await("Exec ChangeMode " + topic + ", " + std::to_string(kModeQuery), "exec:"), "exec:1");
+  FormWindowRecord r{};
+  ASSERT_TRUE(Read(window, &r));
+  EXPECT_EQ(r.mode, kModeQuery);
+  for (const std::string& line : Log()) EXPECT_EQ(line.rfind("cmd:", 0), std::string::npos) << line;
+
+  record = PushFormWindow(window);
+  record->writable = 0;
+  PopFormWindow(record);
+  EXPECT_EQ(Await("Exec ChangeMode " + topic + ", " + std::to_string(kModeUpdate), "exec:"), "exec:0");
+  ASSERT_TRUE(Read(window, &r));
+  EXPECT_EQ(r.mode, kModeQuery);
+}
+
+}  // namespace

@@ -197,4 +197,58 @@ TEST_F(PageLayoutProgram, HeaderFooterDialogRoundTrip) {
   PopFormWindow(record);
 }
 
+// Dark pixels inside a header/footer area (its frame left out), as the
+// dialog shows it after the messages waiting were handled: no forced
+// repaint.
+int InkInArea(HWND dialog, int frame) {
+  MSG msg;
+  while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  UpdateWindow(dialog);
+  RECT r{};
+  GetWindowRect(GetDlgItem(dialog, frame), &r);
+  MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
+  HDC dc = GetDC(dialog);
+  int ink = 0;
+  for (LONG y = r.top + 4; y < r.bottom - 4; ++y)
+    for (LONG x = r.left + 4; x < r.right - 4; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
+    }
+  ReleaseDC(dialog, dc);
+  return ink;
+}
+
+TEST_F(PageLayoutProgram, AnAreaLeftByTabOrAClickShowsItsTextAgain) {
+  FormWindowRecord* record = Begin();
+  ASSERT_NE(record, nullptr);
+  HeaderFooterEntry items[kHeaderFooterCount] = {};
+  int afterTab = -1, afterClick = -1;
+  VokaAgentWhenWindow("#32770", "Header/Footer", [&](HWND d) {
+    // Page into the first area, then Tab on to the second.
+    SendMessageA(d, WM_COMMAND, 20, 0);
+    SendMessageA(d, 1168, 0, 0);
+    afterTab = InkInArea(d, 30);
+    KeepPicture(d, "header-footer-after-tab");
+    // Date into the second, then a click into the fifth area.
+    SendMessageA(d, WM_COMMAND, 21, 0);
+    RECT fifth{};
+    GetWindowRect(GetDlgItem(d, 34), &fifth);
+    MapWindowPoints(HWND_DESKTOP, d, reinterpret_cast<POINT*>(&fifth), 2);
+    VokaAgentClick(d, (fifth.left + fifth.right) / 2, (fifth.top + fifth.bottom) / 2, VOKA_BUTTON_LEFT);
+    afterClick = InkInArea(d, 31);
+    KeepPicture(d, "header-footer-after-click");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  LoadHeaderFooterWorkCopy(items);
+  ASSERT_EQ(HeaderFooterDialog(window_), 1);
+  StoreHeaderFooterWorkCopy(items);
+  EXPECT_EQ(Text(items[0].text), "&[Page]");
+  EXPECT_EQ(Text(items[1].text), "&[Date]");
+  EXPECT_GT(afterTab, 0);
+  EXPECT_GT(afterClick, 0);
+  DeleteHeaderFooterTexts(items);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  PopFormWindow(record);
+}
+
 }  // namespace

@@ -180,13 +180,13 @@ TEST_F(BoxProperties, AParentFieldIsRefused) {
   bool stayed = false;
   std::string said;
   When([&] {
-    HWND list = GetDlgItem(dialog_, 605);
-    char rootPath[130] = {};
-    DSGetPathName(rootPath, sizeof rootPath, root);
-    LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(rootPath));
-    ASSERT_GE(at, 0) << rootPath;
-    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(605, LBN_SELCHANGE), static_cast<LPARAM>(list));
+    // The root is the tree's second top item, after "(no field)"; its
+    // choice reaches the page as a click on it does.
+    HWND tree = GetDlgItem(dialog_, 605);
+    auto first = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(first)));
+    ASSERT_NE(item, nullptr);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     Press(IDOK);
     stayed = Open();
     said = Messages();

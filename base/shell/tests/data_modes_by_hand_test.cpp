@@ -1,0 +1,488 @@
+// The data modes and the property dialogs as a user reaches them: menus by
+// their commands, keys through the program's accelerators, dialogs answered
+// as they open. Box Properties on one box, structures into the structure
+// box in Update mode, moving items between lists, typed entry, leaving the
+// program from Update mode.
+#include "base/forms/box_record.h"
+#include "base/forms/form_record.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/form_windows.h"
+#include "base/shell/tests/base_program.h"
+#include "core/controls/button_lists.h"
+#include "core/dialogs/dialog_engine.h"
+#include "core/dialogs/tab_pages.h"
+#include "core/framework/startup.h"
+#include "core/framework/window_ops.h"
+#include "core/menus/menu_table.h"
+#include "core/styledtext/edit_text.h"
+#include "core/textedit/in_place_edit.h"
+#include "platform/test_agent.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_objects.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DataModesByHand : public BaseProgramTest {
+ protected:
+  QELWindowRecord* Open() {
+    EXPECT_EQ(Start(Database("a.db")), 1);
+    window_ = Windows().empty() ? nullptr : Windows()[0];
+    VokaTestAgentEnable(true);
+    return window_;
+  }
+  FormWindowRecord Record() {
+    FormWindowRecord r{};
+    Read(window_, &r);
+    return r;
+  }
+  // A mode button clicked where it is drawn.
+  void ClickMode(int32_t mode) {
+    FormWindowRecord r = Record();
+    uint32_t list = r.buttonLists[r.mode];
+    RECT rect{};
+    QELGetButtonRect(list, QELFindButtonNumberFromId(list, 100 + mode), &rect);
+    VokaAgentAdvanceClock(2000);
+    VokaAgentClick(window_->window, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, VOKA_BUTTON_LEFT);
+    PumpKeys();
+    ASSERT_EQ(Record().mode, mode);
+  }
+  void Menu(int32_t id) {
+    SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
+    PumpKeys();
+  }
+  void PullDown() {
+    HWND frame = QELGetFrameHandle();
+    SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
+  }
+  bool Enabled(int32_t id) {
+    PullDown();
+    return QELIsMenuItemDisabled(id) == 0;
+  }
+  // Messages as the program's main loop takes them: the accelerators first.
+  void PumpKeys() {
+    HACCEL keys = LoadAcceleratorsA(QELGetInstance(), "VOKA/BASE");
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessageA(&msg, 0, 0, 0, PM_REMOVE); ++i) {
+      if (msg.message == WM_QUIT) {
+        quit_ = true;
+        break;
+      }
+      if (keys != 0 && QELGetFrameHandle() != 0 && TranslateAcceleratorA(QELGetFrameHandle(), keys, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  void Key(UINT vk) {
+    VokaAgentKey(vk, true);
+    VokaAgentKey(vk, false);
+    PumpKeys();
+  }
+  // The form locked with the window's record pushed, for reading.
+  template <typename F>
+  void WithForm(F f) {
+    FormWindowRecord* record = PushFormWindow(window_);
+    ASSERT_NE(record, nullptr);
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    f(form);
+    QELGlobalUnlock(record->form);
+    PopFormWindow(record);
+  }
+  // The box bound to the field, or -1.
+  int32_t BoxOf(const char* name) {
+    int32_t found = -1;
+    WithForm([&](FormRecord* form) {
+      int32_t field = DSGetFieldNumber(name);
+      for (int32_t i = 0; i < form->count; ++i) {
+        FormObject* o = FormObjAt(form, i);
+        if (o->kind == kObjBox && LockFormObj(o)) {
+          if (o->box->display.field == field && found < 0) found = i;
+          UnlockFormObj(o);
+        }
+      }
+    });
+    return found;
+  }
+  // Makes the object current as a click on it does in a data mode.
+  void MakeCurrent(int32_t index) {
+    int32_t steps = 0;
+    for (;;) {
+      int32_t current = -2;
+      WithForm([&](FormRecord* form) { current = form->current; });
+      if (current == index || ++steps > 10) break;
+      Key(VK_TAB);
+    }
+  }
+  // The text the box shows in a data set.
+  std::string BoxText(int32_t index, int32_t set) {
+    std::string text;
+    WithForm([&](FormRecord* form) {
+      FormObject* o = FormObjAt(form, index);
+      if (LockFormObj(o)) {
+        QELGlobalHandle data = o->box->sets[set].entry.data;
+        if (data != 0) text = static_cast<const char*>(QELGlobalLock(data));
+        if (data != 0) QELGlobalUnlock(data);
+        UnlockFormObj(o);
+      }
+    });
+    return text;
+  }
+  bool BoxHasData(int32_t index, int32_t set) {
+    bool has = false;
+    WithForm([&](FormRecord* form) {
+      FormObject* o = FormObjAt(form, index);
+      if (LockFormObj(o)) {
+        has = o->box->sets[set].entry.data != 0;
+        UnlockFormObj(o);
+      }
+    });
+    return has;
+  }
+  // The stored bytes of a field of the current record.
+  std::vector<uint8_t> Stored(const char* name) {
+    std::vector<uint8_t> bytes;
+    FormWindowRecord* record = PushFormWindow(window_);
+    QELGlobalHandle value = DSGetFormattedField(DSGetFieldNumber(name), nullptr, 0);
+    if (value != 0) {
+      auto* p = static_cast<const uint8_t*>(QELGlobalLock(value));
+      bytes.assign(p, p + QELGlobalSize(value));
+      QELGlobalUnlock(value);
+      qelGlobalFree(value);
+    }
+    PopFormWindow(record);
+    return bytes;
+  }
+  int32_t Total() {
+    FormWindowRecord* record = PushFormWindow(window_);
+    int32_t total = DSGetCursorTot(0);
+    PopFormWindow(record);
+    return total;
+  }
+  // Answers the file dialog titled title with the path.
+  static void AnswerFile(const char* title, const std::string& path) {
+    VokaAgentWhenWindow("#32770", title, [path](HWND d) {
+      SetDlgItemTextA(d, 1152, path.c_str());
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+  }
+  // Every message box until the end of the test is answered; what they
+  // said is kept.
+  void AnswerEveryBox(int answer) {
+    VokaAgentWhenWindow("#32770", "VOKA/Base", [this, answer](HWND box) {
+      char text[512] = "";
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      boxes_.push_back(text);
+      SendMessageA(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+      AnswerEveryBox(answer);
+    });
+  }
+  static std::string Sample(const char* name) { return std::string(VOKA_SOURCE_ROOT) + "/samples/" + name; }
+
+  QELWindowRecord* window_ = nullptr;
+  bool quit_ = false;
+  std::vector<std::string> boxes_;
+};
+
+// --- Box Properties ------------------------------------------------------
+
+// The header of tab i of a tab control, found as the control lays its tabs
+// out: its labels side by side, each 16 pixels wider than its text.
+POINT TabHeaderCentre(HWND tabs, int i) {
+  int count = static_cast<int>(SendMessageA(tabs, kQELTabGetCount, 0, 0));
+  HDC dc = GetDC(tabs);
+  HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessageA(tabs, WM_GETFONT, 0, 0)));
+  int x = 2;
+  POINT centre{0, 0};
+  for (int k = 0; k < count && k <= i; ++k) {
+    char label[256] = "";
+    int n = static_cast<int>(SendMessageA(tabs, kQELTabOther, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(label)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, label, n, &size);
+    int w = size.cx + 16;
+    if (k == i) centre = POINT{x + w / 2, 11};
+    x += w;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(tabs, dc);
+  return centre;
+}
+
+// Clicks in a window of an open dialog and lets the dialog take the click.
+void ClickIn(HWND window, POINT p) {
+  VokaAgentAdvanceClock(2000);
+  VokaAgentClick(window, p.x, p.y, VOKA_BUTTON_LEFT);
+  MSG msg;
+  while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// Selects the tree item whose text is `text`, as a click on it does.
+bool ChooseTreeItem(HWND tree, const char* text) {
+  std::vector<HTREEITEM> stack;
+  for (HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item != nullptr;
+       item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+    stack.push_back(item);
+  while (!stack.empty()) {
+    HTREEITEM item = stack.back();
+    stack.pop_back();
+    char buffer[256] = "";
+    TVITEMA info{};
+    info.mask = TVIF_TEXT;
+    info.hItem = item;
+    info.pszText = buffer;
+    info.cchTextMax = sizeof buffer;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
+    if (std::strcmp(buffer, text) == 0) {
+      SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+      return true;
+    }
+    for (HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+         child != nullptr;
+         child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))))
+      stack.push_back(child);
+  }
+  return false;
+}
+
+TEST_F(DataModesByHand, BoxPropertiesOnOneBoxEditsThatBoxAndOnSeveralTheirSharedProperties) {
+  ASSERT_NE(Open(), nullptr);
+  ClickMode(0);
+  int32_t source = BoxOf("SOURCE");
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(source, 0);
+  ASSERT_GE(mol, 0);
+  struct Case {
+    std::vector<int32_t> selected;
+    bool labelEditable;  // one box: its own label, box name and sequence
+  };
+  const Case cases[] = {{{source}, true}, {{source, mol}, false}};
+  for (const Case& c : cases) {
+    WithForm([&](FormRecord* form) {
+      for (int32_t i = 0; i < form->count; ++i) FormObjAt(form, i)->flags &= ~kObjSelected;
+      for (int32_t i : c.selected) FormObjAt(form, i)->flags |= kObjSelected;
+    });
+    bool seen = false, label = false, tree = false, sequence = false;
+    VokaAgentWhenWindow("#32770", "Box Properties", [&](HWND d) {
+      seen = true;
+      label = IsWindowEnabled(GetDlgItem(d, 600)) != 0;
+      char cls[64] = "";
+      GetClassNameA(GetDlgItem(d, 605), cls, sizeof cls);
+      tree = std::strcmp(cls, "SysTreeView32") == 0;
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    Menu(1281);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(label, c.labelEditable) << c.selected.size() << " boxes";
+    EXPECT_TRUE(tree) << "the Database fields control is the field tree";
+    (void)sequence;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(DataModesByHand, AFieldChosenInTheTreeEnablesChemDisplayAtOnceAndBindsTheBox) {
+  ASSERT_NE(Open(), nullptr);
+  ClickMode(0);
+  int32_t source = BoxOf("SOURCE");
+  ASSERT_GE(source, 0);
+  WithForm([&](FormRecord* form) { FormObjAt(form, source)->flags |= kObjSelected; });
+  int32_t tabBefore = -1, tabAfter = -1;
+  bool chosen = false;
+  std::string label;
+  VokaAgentWhenWindow("#32770", "Box Properties", [&](HWND d) {
+    HWND tabs = GetDlgItem(d, kQELTabControl);
+    POINT chem = TabHeaderCentre(tabs, 3);
+    // A text field: Chem Display is off, a click on its tab does nothing.
+    ClickIn(tabs, chem);
+    tabBefore = static_cast<int32_t>(SendMessageA(tabs, kQELTabGetCurrent, 0, 0));
+    chosen = ChooseTreeItem(GetDlgItem(d, 605), "mol");
+    char text[128] = "";
+    GetDlgItemTextA(d, 600, text, sizeof text);
+    label = text;
+    ClickIn(tabs, chem);
+    tabAfter = static_cast<int32_t>(SendMessageA(tabs, kQELTabGetCurrent, 0, 0));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(1281);
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(tabBefore, 0);
+  EXPECT_EQ(tabAfter, 3) << "Chem Display is enabled as the structure field is chosen";
+  WithForm([&](FormRecord* form) {
+    FormObject* box = FormObjAt(form, source);
+    ASSERT_EQ(LockFormObj(box), 1);
+    EXPECT_EQ(box->box->display.field, DSGetFieldNumber("MOL"));
+    UnlockFormObj(box);
+  });
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// --- Moving and copying items -------------------------------------------
+
+TEST_F(DataModesByHand, MoveItemToANewListMovesTheItemAndCopyItemCopiesIt) {
+  ASSERT_NE(Open(), nullptr);
+  ClickMode(2);
+  // Both submenus offer a new list beside an existing one.
+  for (UINT id : {5889u, 5890u, 6913u, 6914u}) {
+    char text[81] = "";
+    GetMenuStringA(GetMenu(QELGetFrameHandle()), id, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, id % 2 == 1 ? "&List..." : "&New List...") << id;
+  }
+  int32_t before = Total();
+  ASSERT_GT(before, 2);
+  auto newList = [](const char* title, const char* name) {
+    VokaAgentWhenWindow("#32770", title, [name](HWND d) {
+      SetDlgItemTextA(d, 20, name);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+  };
+  newList("Copy Item to a New List", "copied");
+  Menu(6914);
+  EXPECT_EQ(Total(), before);
+  // Repeat after a copy copies again.
+  Menu(2055);
+  EXPECT_EQ(Total(), before);
+  newList("Move Item to a New List", "moved");
+  Menu(5890);
+  EXPECT_EQ(Total(), before - 1);
+  FormWindowRecord* record = PushFormWindow(window_);
+  EXPECT_GE(DSGetObjNumberFromName(-2, "moved"), 0);
+  EXPECT_GE(DSGetObjNumberFromName(-2, "copied"), 0);
+  EXPECT_EQ(DSGetDirtyListFlag(), 1);
+  PopFormWindow(record);
+  // Repeat after a move moves the next item too.
+  Menu(2055);
+  EXPECT_EQ(Total(), before - 2);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// --- Update mode -----------------------------------------------------------
+
+TEST_F(DataModesByHand, AMolfileImportedInUpdateModeGoesIntoTheStructureBoxAndEndUpdateStoresIt) {
+  ASSERT_NE(Open(), nullptr);
+  ClickMode(3);
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(mol, 0);
+  MakeCurrent(mol);
+  std::vector<uint8_t> before = Stored("MOL");
+  AnswerEveryBox(IDYES);
+  AnswerFile("Import", Sample("benzene.mol"));
+  Menu(5121);
+  EXPECT_TRUE(Enabled(1545)) << "End Update";
+  Menu(1545);
+  std::vector<uint8_t> after = Stored("MOL");
+  EXPECT_FALSE(after.empty());
+  EXPECT_NE(after, before);
+  EXPECT_TRUE(BoxHasData(mol, 0));
+  for (const std::string& said : boxes_) ADD_FAILURE() << "asked: " << said;
+}
+
+TEST_F(DataModesByHand, NewRecordAsksNothingOnALocalFileAndTakesTheImportedStructure) {
+  ASSERT_NE(Open(), nullptr);
+  ClickMode(3);
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(mol, 0);
+  MakeCurrent(mol);
+  int32_t before = Total();
+  AnswerEveryBox(IDYES);
+  Menu(780);
+  AnswerFile("Import", Sample("benzene.mol"));
+  Menu(5121);
+  Menu(1545);
+  EXPECT_EQ(Total(), before + 1);
+  EXPECT_FALSE(Stored("MOL").empty());
+  for (const std::string& said : boxes_) ADD_FAILURE() << "asked: " << said;
+}
+
+TEST_F(DataModesByHand, RestoreStructureInUpdateModeStoresTheSavedStructure) {
+  ASSERT_NE(Open(), nullptr);
+  ClickMode(2);
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(mol, 0);
+  MakeCurrent(mol);
+  std::vector<uint8_t> first = Stored("MOL");
+  ASSERT_FALSE(first.empty());
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+    SetDlgItemTextA(d, 20, "first");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(1542);
+  Key(VK_DOWN);  // the next record
+  ASSERT_NE(Stored("MOL"), first);
+  ClickMode(3);
+  MakeCurrent(mol);
+  VokaAgentWhenWindow("#32770", "Select Object", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  Menu(1543);
+  EXPECT_TRUE(Enabled(1545)) << "End Update";
+  Menu(1545);
+  EXPECT_EQ(Stored("MOL"), first);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// --- Leaving the program ---------------------------------------------------
+
+TEST_F(DataModesByHand, ExitFromUpdateModeAnsweredNoEndsTheProgramWithoutAskingToReopen) {
+  ASSERT_NE(Open(), nullptr);
+  ClickMode(3);
+  int32_t source = BoxOf("SOURCE");
+  ASSERT_GE(source, 0);
+  MakeCurrent(source);
+  AnswerEveryBox(IDNO);
+  Menu(530);
+  for (const std::string& said : boxes_) EXPECT_EQ(said.find("has not been opened"), std::string::npos) << said;
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_TRUE(quit_ || QELGetFrameHandle() == 0 || !IsWindow(QELGetFrameHandle()));
+}
+
+// --- Typed entry -----------------------------------------------------------
+
+TEST_F(DataModesByHand, TypedTextReachesTheCurrentBoxAndReturnIsNoCtrlM) {
+  ASSERT_NE(Open(), nullptr);
+  int32_t source = BoxOf("SOURCE");
+  ASSERT_GE(source, 0);
+  for (int32_t mode : {1, 3}) {
+    ClickMode(mode);
+    MakeCurrent(source);
+    // The editor opens on the text shown: empty in Query mode.
+    std::string shown = BoxText(source, mode == 1 ? 1 : 0);
+    bool font = false;
+    VokaAgentWhenWindow(nullptr, "Font", [&font](HWND d) {
+      font = true;
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    // Typing begins the entry in the current box; Return is a line end
+    // there (not the Font command's Ctrl+M), Backspace takes it back (not
+    // Ungroup's Ctrl+H), and Tab ends the entry.
+    for (const char* c : {"t", "y", "p", "e", "d"}) {
+      VokaAgentTypeText(c);
+      PumpKeys();
+    }
+    EXPECT_TRUE(QELEditTextActive()) << "mode " << mode;
+    Key(VK_RETURN);
+    EXPECT_TRUE(QELEditTextActive()) << "mode " << mode;
+    Key(VK_BACK);
+    Key(VK_TAB);
+    EXPECT_FALSE(font) << "mode " << mode;
+    EXPECT_EQ(BoxText(source, mode == 1 ? 1 : 0), "typed" + shown) << "mode " << mode;
+    VokaAgentReset();
+    VokaTestAgentEnable(true);
+  }
+}
+
+// --- Menus of the data modes ------------------------------------------------
+
+TEST_F(DataModesByHand, ListExportsAreOfferedOnlyInBrowseMode) {
+  ASSERT_NE(Open(), nullptr);
+  for (int32_t mode : {1, 3, 2}) {
+    ClickMode(mode);
+    for (int32_t id : {4868, 4872, 4878}) EXPECT_EQ(Enabled(id), mode == 2) << id << " in mode " << mode;
+  }
+}
+
+}  // namespace

@@ -9,10 +9,15 @@
 #include "base/forms/table_rows.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/table_editing.h"
+#include "base/properties/box_parts.h"
 #include "base/shell/tests/form_window_driver.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -236,6 +241,126 @@ TEST_F(FormMouseRun, InQueryModeAClickMakesTheBoxUnderItCurrent) {
   EXPECT_EQ(CurrentIndex(), 1);
   Click(Device(POINT{(first.left + first.right) / 2, first.bottom - 100}));
   EXPECT_EQ(CurrentIndex(), 0);
+}
+
+// A table drawn with the tool and given the root's fields in its Table
+// Properties, browsed: each record's row shows its own value inside its
+// own row, the structures scaled into their cells.
+TEST_F(FormMouseRun, ABrowsedTableDrawsEachRecordInItsOwnRow) {
+  POINT at = Corner();
+  POINT a = FormPoint(at);
+  POINT b = FormPoint(POINT{at.x + 200, at.y + 360});
+  DrawWithTool(2, a, b);
+  Tool(0);
+  bool answered = false;
+  VokaAgentAddStep([&answered] {
+    HWND d = VokaAgentFindWindow(nullptr, "Table Properties");
+    ASSERT_NE(d, HWND(0));
+    HWND fields = GetDlgItem(d, 110);
+    char path[130] = {};
+    DSGetPathName(path, sizeof path, DSGetFieldParent(DSGetFieldNumber("SOURCE")));
+    LRESULT item = SendMessageA(fields, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(path));
+    ASSERT_GE(item, 0);
+    SendMessageA(fields, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    SendMessageA(d, WM_COMMAND, 113, 0);  // Add: every field of the root
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    answered = true;
+  });
+  DoubleClick(Device(POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}));
+  ASSERT_TRUE(answered);
+  int32_t source = -1, mol = -1;
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    for (int32_t c = 0; c < GetTableColumnCount(table); ++c) {
+      EXPECT_GT(GetColumnWidth(table, c), 0) << "column " << c;
+      int32_t field = GetColumnField(table, c);
+      if (field == DSGetFieldNumber("SOURCE")) source = c;
+      if (field == DSGetFieldNumber("MOL")) mol = c;
+    }
+  });
+  ASSERT_GE(source, 0);
+  ASSERT_GE(mol, 0);
+  Mode(2);
+  KeepPicture("browsed_table");
+  std::vector<RECT> rows;
+  RECT inner{};
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    GetObjInnerRect(table, &inner);
+    for (int32_t r = 0; r < GetTableRowCount(table, 0); ++r) {
+      RECT cell{};
+      GetTableCellRect(table, 0, r, source, &cell);
+      rows.push_back(cell);
+    }
+  });
+  ASSERT_GE(rows.size(), 2u);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].bottom > inner.bottom) break;  // below the table
+    RECT band = DeviceRect(rows[r]);
+    InflateRect(&band, -2, -2);
+    EXPECT_GT(DarkPixels(band), 10) << "the text of row " << r << " lies in its row";
+    if (r > 0) {
+      EXPECT_GE(rows[r].top, rows[r - 1].bottom) << "rows " << r - 1 << " and " << r;
+    }
+  }
+  // The structure of the first row lies inside its row, grown or shrunk
+  // into the cell.
+  RECT first{};
+  WithForm([&](FormRecord* form) { GetTableCellRect(FormObjAt(form, 0), 0, 0, mol, &first); });
+  RECT band = DeviceRect(first);
+  RECT above = band, below = band;
+  above.bottom = band.top + (band.bottom - band.top) / 2;
+  below.top = above.bottom;
+  EXPECT_GT(DarkPixels(above), 20);
+  EXPECT_GT(DarkPixels(below), 20);
+}
+
+}  // namespace
+
+namespace {
+
+class StructureBoxRun : public FormWindowDriver {};
+
+// A structure box of the default options ("Defaults (scaled)") fills its
+// box: the drawn structure reaches across most of the box's width or
+// height, zoomed or not.
+TEST_F(StructureBoxRun, AScaledStructureFillsItsBox) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(2);
+  for (int32_t zoom : {1, 3}) {
+    ASSERT_TRUE(Zoom(zoom));
+    RECT box = Coords(kObjBox, 0);
+    RECT r = DeviceRect(box);
+    InflateRect(&r, -3, -3);
+    // The label is not the structure.
+    RECT label{};
+    WithForm([&](FormRecord* form) {
+      FormObject* object = FormObjAt(form, 0);
+      GetBoxLabelRect(object, &label);
+    });
+    label = DeviceRect(label);
+    InflateRect(&label, 2, 2);
+    KeepPicture("structure_box_zoom" + std::to_string(zoom));
+    UpdateWindow(window_->window);
+    Pump();
+    HDC dc = GetDC(window_->window);
+    int left = r.right, right = r.left, top = r.bottom, bottom = r.top;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 128) continue;
+        if (PtInRect(&label, POINT{x, y})) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    ReleaseDC(window_->window, dc);
+    ASSERT_LT(left, right) << "something is drawn";
+    double across = double(right - left) / (r.right - r.left);
+    double down = double(bottom - top) / (r.bottom - r.top);
+    EXPECT_GT(std::max(across, down), 0.8) << "zoom item " << zoom << ": " << across << " x " << down;
+  }
 }
 
 }  // namespace

@@ -92,6 +92,10 @@ class FormWindowDriver : public BaseProgramTest {
     return form;
   }
   POINT Device(int32_t x, int32_t y) { return Device(POINT{x, y}); }
+  RECT DeviceRect(RECT form) {
+    POINT a = Device(form.left, form.top), b = Device(form.right, form.bottom);
+    return RECT{a.x, a.y, b.x, b.y};
+  }
   // The form point under a device pixel.
   POINT FormPoint(POINT device) {
     FormWindowRecord* record = PushFormWindow(window_);
@@ -200,6 +204,21 @@ class FormWindowDriver : public BaseProgramTest {
   }
 
   // --- pictures ---------------------------------------------------------------
+  // Pixels darker than mid-grey inside a device rectangle of the window,
+  // as drawn after the window's pending paint.
+  int32_t DarkPixels(const RECT& r) {
+    UpdateWindow(window_->window);
+    Pump();
+    HDC dc = GetDC(window_->window);
+    int32_t n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) ++n;
+      }
+    ReleaseDC(window_->window, dc);
+    return n;
+  }
   // The frame as a PNG in VOKA_PNG_DIR, when that names a folder; its path.
   std::string KeepPicture(const std::string& name) {
     const char* folder = std::getenv("VOKA_PNG_DIR");

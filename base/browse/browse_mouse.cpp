@@ -10,6 +10,8 @@
 #include "base/browse/selection_handles.h"
 #include "base/browse/zoom_box.h"
 #include "base/forms/box_record.h"
+#include "base/forms/current_object.h"
+#include "base/forms/form_drawing.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
@@ -40,6 +42,8 @@
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +86,56 @@ void OpenEditor(FormRecord* form, FormObject* object, int32_t index, int32_t set
   if (field > 0) RefreshFieldDisplays(form, index, set, field);
 }
 
+// A press on nothing drags a dotted rectangle; the objects wholly inside
+// it join the selection.
+void SelectByRubberBand(FormRecord* form, POINT point) {
+  RECT band{};
+  POINT end = point;
+  if (!TrackNewObjRect(0, &end, &band, 2, 0)) return;
+  RECT r{std::min(band.left, band.right), std::min(band.top, band.bottom), std::max(band.left, band.right),
+         std::max(band.top, band.bottom)};
+  DoFormObjs(form, 4, 0, &r);
+}
+
+// A plain press selects the pressed object alone: a table part pressed
+// on its own is selected as that part, anything else of a table the
+// whole table.
+void SelectPressedPart(FormObject* object, int32_t part, int32_t column) {
+  bool tablePart = part == kTablePartDivider || part == kTablePartLabel || part == kTablePartData ||
+                   part == kTablePartHeader || part == kTablePartColumn;
+  if (object->kind == kObjTable && tablePart) ToggleFormObjSelection(object, 0, kModeForms, part, column);
+  else if (object->kind == kObjBox) SelectAllBoxParts(object);
+  else SelectFormObj(object, 0, kModeForms);
+}
+
+// The drag that follows a press on a selected object: a table's divider
+// or header line sets column widths or the header height, a handle
+// resizes the object, anything else moves the selection. True when the
+// drag changed something.
+bool DragPressedObject(FormRecord* form, int32_t index, int32_t part, int32_t code, POINT point) {
+  FormObject* object = FormObjAt(form, index);
+  if (object->kind == kObjTable && (part == kTablePartDivider || part == kTablePartHeader)) {
+    RECT before = object->coords;
+    uint32_t modified = object->flags & kObjModified;
+    object->flags &= ~kObjModified;
+    TrackTableLine(object, 0, part, code, point);
+    object = FormObjAt(form, index);
+    bool changed = (object->flags & kObjModified) != 0 || !EqualRect(&before, &object->coords);
+    object->flags |= modified;
+    return changed;
+  }
+  int32_t edges = kHandleNone;
+  if ((object->kind == kObjTable && part == kTablePartHandle) || (object->kind == kObjBox && part == kBoxPartFrame) ||
+      (object->kind != kObjTable && object->kind != kObjBox && part == kPartHandle))
+    edges = HitTestObjHandle(point, object);
+  if (edges != kHandleNone) {
+    RECT before = object->coords;
+    ResizeObjectByMouse(point, form, index, 0, kModeForms, edges);
+    return !EqualRect(&before, &FormObjAt(form, index)->coords);
+  }
+  return MoveSelectionByMouse(point, form) != 0;
+}
+
 }  // namespace
 
 int32_t IsDoubleClickPress() { return g_doubleClick; }
@@ -118,13 +172,22 @@ int32_t HitTestFormObjs(FormRecord* form, POINT point, int32_t cycle, int32_t* p
     }
     if (object->kind == kObjBox) {
       int32_t p = HitTestBoxPart(object, point);
-      if (p == kBoxPartNone && HitTestObjHandle(point, object) == kHandleNone) continue;
-      if (part != nullptr) *part = p == kBoxPartNone ? kPartInsideBox : p;
-      if (column != nullptr) *column = HitTestObjHandle(point, object);
+      int32_t handle = HitTestObjHandle(point, object);
+      if (p == kBoxPartNone && handle == kHandleNone) continue;
+      // A handle is the box's frame part, which a drag resizes; inside the
+      // box away from its label and data the press is on the box itself.
+      if (handle != kHandleNone) p = kBoxPartFrame;
+      else if (p != kBoxPartLabel && p != kBoxPartData) p = kPartInsideBox;
+      if (part != nullptr) *part = p;
+      if (column != nullptr) *column = handle;
       return i;
     }
     if (object->kind == kObjTable) {
-      if (!Inside(point, object->coords)) continue;
+      int32_t out = 0;
+      int32_t p = HitTestTableBox(object, point, &out);
+      if (p == kTablePartNone) continue;
+      if (part != nullptr) *part = p;
+      if (column != nullptr) *column = out;
       return i;
     }
     if (HitTestObjHandle(point, object) != kHandleNone) {
@@ -233,19 +296,37 @@ void FormEditMouseDown(QELGlobalHandle handle, POINT point, int32_t extend, int3
   int32_t index = HitTestFormObjs(form, point, cycle, &part, &code, 0, 0);
   if (index < 0) {
     if (!extend) DoFormObjs(form, 2, 0, nullptr);
-  } else {
-    FormObject* object = FormObjAt(form, index);
-    if (extend) {
-      if (object->kind == kObjBox && part >= kBoxPartFrame && part <= kBoxPartData) ToggleBoxPart(object, part);
-      else if (object->kind == kObjBox) SelectAllBoxParts(object);
-      else if (object->flags & kObjSelected) DeselectFormObj(object, 0, kModeForms);
-      else SelectFormObj(object, 0, kModeForms);
-    } else if (!((object->flags & kObjSelected) && part != kPartHandle && part != kBoxPartFrame && part != 12)) {
-      DoFormObjs(form, 2, 0, nullptr);
-      if (object->kind == kObjBox) SelectAllBoxParts(object);
-      else SelectFormObj(object, 0, kModeForms);
-    }
-    form->lastTouched = index;
+    SelectByRubberBand(form, point);
+    QELGlobalUnlock(handle);
+    return;
+  }
+  FormObject* object = FormObjAt(form, index);
+  bool selectedByPress = false;
+  if (extend) {
+    if (object->kind == kObjBox && part >= kBoxPartFrame && part <= kBoxPartData) ToggleBoxPart(object, part);
+    else if (object->kind == kObjBox) SelectAllBoxParts(object);
+    else if (object->kind == kObjTable) ToggleFormObjSelection(object, 0, kModeForms, part, code);
+    else if (object->flags & kObjSelected) DeselectFormObj(object, 0, kModeForms);
+    else SelectFormObj(object, 0, kModeForms);
+  } else if (!((object->flags & (kObjSelected | kObjTablePartSelected)) && part != kPartHandle &&
+               part != kBoxPartFrame && part != kTablePartHandle)) {
+    DoFormObjs(form, 2, 0, nullptr);
+    SelectPressedPart(object, part, code);
+    selectedByPress = true;
+  }
+  SetFormCursorShape(1, point, handle, form);
+  form->lastTouched = index;
+  // A press that took the object out of the selection drags nothing.
+  if ((object->flags & (kObjSelected | kObjTablePartSelected)) == 0) {
+    QELGlobalUnlock(handle);
+    return;
+  }
+  SetObjMarking(0);
+  bool changed = DragPressedObject(form, index, part, code, point);
+  SetObjMarking(1);
+  if (!changed && !selectedByPress && !extend) {
+    DoFormObjs(form, 2, 0, nullptr);
+    SelectPressedPart(FormObjAt(form, index), part, code);
   }
   QELGlobalUnlock(handle);
 }
@@ -322,8 +403,11 @@ void BrowseKeyTyped(QELWindowRecord*, QELGlobalHandle handle, int32_t set, int32
   QELGlobalUnlock(handle);
 }
 
-void SetFormCursorShape(int32_t kind, POINT point, QELGlobalHandle, FormRecord* form) {
+void SetFormCursorShape(int32_t kind, POINT point, QELGlobalHandle handle, FormRecord* form) {
   HCURSOR cursor = LoadCursorA(0, IDC_ARROW);
+  // The window's mouse moves pass the handle alone.
+  bool locked = kind == 1 && form == nullptr && handle != 0;
+  if (locked) form = static_cast<FormRecord*>(QELGlobalLock(handle));
   if (kind == 1 && form != nullptr) {
     SetSelHandleSize(0);
     int32_t part = -1;
@@ -341,6 +425,7 @@ void SetFormCursorShape(int32_t kind, POINT point, QELGlobalHandle, FormRecord* 
   } else if (kind == 5) {
     cursor = LoadCursorA(0, IDC_IBEAM);
   }
+  if (locked) QELGlobalUnlock(handle);
   if (cursor != 0) SetCursor(cursor);
 }
 

@@ -114,12 +114,33 @@ void LayoutCell(FormObject* table, int32_t set, int32_t row, int32_t column, QEL
   int32_t width = GetColumnWidth(table, column);
   int32_t height = structure ? width / 2 : QELYVirtual(QELSysYSize(1)) + 20;
   RECT rect{0, 0, width, height};
-  DataEntry entry{-1, 0, 0, value, structure ? CopySketchHandle(value) : 0};
-  // A row shows the floating boxes of its own entry: fields outside the
-  // reaction's group are left out.
-  if (structure)
+  DataEntry entry{-1, 0, 0, value, 0};
+  if (structure) {
+    // Scaled into the cell by the column's structure display options, as a
+    // box scales its structure; the row is as high as the cell's
+    // rectangle, and the structure is drawn where its bounds lie in it.
+    StructureDisplayOptions options{};
+    if (LockFormObj(table)) {
+      options = TableColumn(table->table, column)->structure;
+      UnlockFormObj(table);
+    }
+    ApplyStructureDisplayOptions(options);
+    PrepareDataForDisplay(&rect, &display, 0, 0, &entry, 0, options.expandResidues, set);
+    // A row shows the floating boxes of its own entry: fields outside the
+    // reaction's group are left out.
     SetReactionFloatTexts(display.field, entry.displayCopy, GetColumnRxnFloat(table, column),
                           DSGetFieldParent(display.field));
+    RECT bounds{};
+    MeasureDataContent(&bounds, &display, &entry, 0);
+    if (bounds.right > bounds.left && bounds.bottom > bounds.top) {
+      int32_t spare = height - (bounds.bottom - bounds.top);
+      if (spare > 0) {
+        bounds.top -= spare / 2;
+        bounds.bottom += spare - spare / 2;
+      }
+      rect = bounds;
+    }
+  }
   SetTableCell(table, set, row, column, &entry, &rect);
   SetColumnFlagBits(table, column, kColumnShowsData);
 }

@@ -7,6 +7,7 @@
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_fonts.h"
 #include "base/formedit/form_rulers.h"
+#include "base/formedit/mouse_tracking.h"
 #include "base/formedit/form_undo.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
@@ -44,6 +45,8 @@
 #include "base/plbuiltins/builtin_dispatch.h"
 #include "base/properties/box_properties.h"
 #include "base/properties/table_properties.h"
+#include "base/forms/form_defaults.h"
+#include "base/settings/settings_ids.h"
 #include "base/shell/form_window_stack.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
@@ -60,16 +63,7 @@ constexpr uint32_t kSelectedAny = 0x1 | 0x4;
 
 FormRecord* Lock(QELGlobalHandle form) { return static_cast<FormRecord*>(QELGlobalLock(form)); }
 
-// The next mouse message; with nothing queued that could still come the
-// button counts as released where it was.
-uint32_t NextMouse(POINT* p) {
-  for (;;) {
-    uint32_t code = QELGetMouseMessage(p);
-    if (code != QELM_NOMOUSE) return code;
-    MSG m;
-    if (!PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE)) return QELM_MOUSEUP;
-  }
-}
+uint32_t NextMouse(POINT* p) { return NextDragMouse(p); }
 
 QELGlobalHandle NewToolData(int32_t kind) {
   FormObject scratch{};
@@ -77,6 +71,24 @@ QELGlobalHandle NewToolData(int32_t kind) {
   if (kind == kObjBox) InitNewBox(&scratch);
   else if (kind == kObjTable) NewTableBlock(&scratch);
   return scratch.data;
+}
+
+// A new table's one column spans the dragged rectangle: the table's
+// width follows its columns, so a column of no width would leave a
+// sliver of a table.
+void FillTableWithFirstColumn(QELGlobalHandle data, const RECT& r) {
+  auto* table = static_cast<TableRecord*>(QELGlobalLock(data));
+  if (table == nullptr) return;
+  // The layout puts the table's right side at the inner left + the column
+  // widths + the pen width.
+  FormObject scratch{};
+  scratch.penWidth = FormDefaultInt(kSetBorderWidth);
+  scratch.coords = r;
+  RECT inner{};
+  GetObjInnerRect(&scratch, &inner);
+  int32_t width = RoundYToPixel(r.right - inner.left - scratch.penWidth);
+  if (table->columnCount > 0 && TableColumn(table, 0)->width <= 0) TableColumn(table, 0)->width = std::max(width, 0);
+  QELGlobalUnlock(data);
 }
 
 void DeselectAll(QELGlobalHandle form) { DoFormObjsByHandle(form, 2, 0, nullptr); }
@@ -97,8 +109,11 @@ QELGlobalHandle DragNewObject(QELGlobalHandle form, POINT point, int32_t kind) {
   int32_t w = std::abs(r.right - r.left) + 1;
   int32_t h = std::abs(r.bottom - r.top) + 1;
   if (w <= 1 && h <= 1) return form;
+  if (kind != kObjLine) r = {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                             std::max(r.top, r.bottom)};
   QELGlobalHandle data = NewToolData(kind);
   if ((kind == kObjBox || kind == kObjTable) && data == 0) return form;
+  if (kind == kObjTable) FillTableWithFirstColumn(data, r);
   return AddToolObject(form, kind, &r, data);
 }
 

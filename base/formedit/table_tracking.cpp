@@ -1,6 +1,7 @@
 // Dragging a table box's header line and column dividers, pens applied to
 // selected table parts and in-place editing of column labels.
 #include "base/formedit/form_rulers.h"
+#include "base/formedit/mouse_tracking.h"
 #include "base/formedit/form_undo.h"
 #include "base/formedit/table_editing.h"
 
@@ -51,16 +52,7 @@ namespace {
 
 bool HeldShift() { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
 
-// The first real mouse message; QELM_NOMOUSE ones are skipped.
-uint32_t NextMouse(POINT* p) {
-  for (;;) {
-    uint32_t code = QELGetMouseMessage(p);
-    if (code != QELM_NOMOUSE) return code;
-    // Nothing queued and nothing can come: the button counts as released.
-    MSG m;
-    if (!PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE)) return QELM_MOUSEUP;
-  }
-}
+uint32_t NextMouse(POINT* p) { return NextDragMouse(p); }
 
 }  // namespace
 

@@ -401,7 +401,8 @@ void DrawTableCell(FormObject* object, int32_t set, int32_t row, int32_t column,
       int32_t height = reinterpret_cast<TableRowHead*>(at)->height;
       RECT frame = col->extent;
       frame.top = top;
-      frame.bottom = std::max(top + height, col->extent.bottom);
+      // A cell ends at its row's bottom, never below the column.
+      frame.bottom = std::min(top + height, col->extent.bottom);
       QELGetClipArea(nullptr);
       QELIntersectClipRect(&frame);
       frame.right = std::min(frame.right, table->rowsRect.right) - table->headerWidth;

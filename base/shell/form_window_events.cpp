@@ -115,6 +115,15 @@ POINT PointOf(LPARAM lparam) {
   return POINT{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
 }
 
+// A message's point in the form's virtual units. Called with the window
+// pushed, whose mapping carries the zoom and the scroll position: the one
+// place where the window's pixels become the form's units.
+POINT FormPointOf(LPARAM lparam) {
+  POINT p = PointOf(lparam);
+  QELLocalToVirtualPoint(&p);
+  return p;
+}
+
 int32_t DataSetOf(const FormWindowRecord* record) { return IsQueryMode(record->mode) ? 1 : 0; }
 
 // Tab in a data mode moves the entry on to the next box or cell (Ctrl:
@@ -318,8 +327,9 @@ void MouseMove(QELEvent* event) {
     POINT p = PointOf(event->lparam);
     if (InFormArea(record, p) && record->mode == kModeForms) {
       int32_t code = record->toolbars[record->mode].toolCodes[record->currentTool];
-      SetFormCursorShape(ToolCursorKind(code), p, record->form, nullptr);
-      TrackRulerMouse(p);
+      POINT at = FormPointOf(event->lparam);
+      SetFormCursorShape(ToolCursorKind(code), at, record->form, nullptr);
+      TrackRulerMouse(at);
     } else if (!InFormArea(record, p)) {
       QELResetCursor();
     }
@@ -336,7 +346,7 @@ void RightButtonDown(QELEvent* event) {
   RECT work = record != nullptr ? record->workRect : RECT{};
   // The data modes make the object under the mouse current; in Forms mode
   // the menu acts on the selection as it stands.
-  if (show && mode != kModeForms) FormMouseDown(record->form, mode, p);
+  if (show && mode != kModeForms) FormMouseDown(record->form, mode, FormPointOf(event->lparam));
   PopFormWindow(record);
   if (show) ShowFormContextMenu(window, mode, &work);
 }
@@ -350,10 +360,12 @@ void MouseDown(QELEvent* event) {
   }
   POINT p = PointOf(event->lparam);
   if (InFormArea(record, p)) {
+    POINT at = FormPointOf(event->lparam);
     pl::PLStoreMouseModifierStates(static_cast<uint32_t>(event->wparam));
     FinishTextEdit();
     int32_t code = record->toolbars[record->mode].toolCodes[record->currentTool];
-    QELGlobalHandle form = MouseDownInForm(window, p, record->form, code, event->message == QELM_DBLCLK ? 1 : 0,
+    QELGlobalHandle form = MouseDownInForm(window, at, record->form, code,
+                                           event->message == QELM_DBLCLK ? 1 : 0,
                                            QELShiftKey() ? 1 : 0, QELAltKey() ? 1 : 0);
     if (form != 0 && form != record->form) {
       record->form = form;
@@ -554,7 +566,7 @@ int32_t Dispatch(QELEvent* event) {
       FormWindowRecord* record = PushFormWindow(window);
       int32_t result = 0;
       auto* rect = reinterpret_cast<RECT*>(event->wparam);
-      if (record != nullptr && rect != nullptr) result = GetFormObjRectAtPoint(record, PointOf(event->lparam), rect);
+      if (record != nullptr && rect != nullptr) result = GetFormObjRectAtPoint(record, FormPointOf(event->lparam), rect);
       PopFormWindow(record);
       return result;
     }

@@ -73,6 +73,9 @@ void SetInteractiveScaleFactor(double factor);
 int32_t FitSketchIfUnbounded(Sketch* sketch);
 void FitSketchToWindow(Sketch* sketch);
 int FitSketchIntoRect(Sketch* sketch, const SkRect& rect);
+// Scales the sketch, larger or smaller, to fill the rectangle less a
+// margin of 45 units, keeping its aspect; 1 when it scaled.
+int FitSketchToRect(Sketch* sketch, const SkRect& rect);
 
 // Bond-length normalisation.
 void NormalizeBondLength(Sketch* sketch, uint32_t filter, int32_t mode);

@@ -131,6 +131,17 @@ void FitSketchToWindow(Sketch* s) {
   OfferSettingsScale(s, total);
 }
 
+int FitSketchToRect(Sketch* s, const SkRect& rect) {
+  if (!s) return 0;
+  RecalcChangedBounds(s);
+  SkRect p;
+  if (!LevelBounds(s, 0, &p) || H(p) <= 0 || W(p) <= 0) return 0;
+  SkRect q = FitTarget(rect, p);
+  if (W(q) <= 0 || H(q) <= 0) return 0;
+  FitPasses(s, p, q);
+  return 1;
+}
+
 int FitSketchIntoRect(Sketch* s, const SkRect& rect) {
   if (!s) return 0;
   RecalcChangedBounds(s);

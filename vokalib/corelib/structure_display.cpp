@@ -94,7 +94,8 @@ int ScaleSketch(QELGlobalHandle handle, const RECT* rect) {
   if (state.bondScale == 1 || state.bondScale == 4) {
     int32_t b = state.border;
     SkRect area{rect->left + b, rect->top + b, rect->right - b, rect->bottom - b};
-    if (area.right > area.left && area.bottom > area.top) changed |= FitSketchIntoRect(s, area);
+    // "Scaled" fills the box: a small structure in a large box grows.
+    if (area.right > area.left && area.bottom > area.top) changed |= FitSketchToRect(s, area);
   }
   RecalcChangedBounds(s);
   return changed;

@@ -1,0 +1,366 @@
+// A form laid out with the mouse through the form window's messages, with
+// the view scrolled and zoomed: boxes and tables drawn with their tools
+// land where the mouse went, a press selects what is under it, a drag
+// moves or resizes the selection, a press on nothing drags a selection
+// band, a table's column divider sets the column widths, the cursor shows
+// what a drag would do, and the Object menu offers what the selection
+// allows. The data modes read presses at the same place.
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
+#include "base/formedit/form_rulers.h"
+#include "base/formedit/table_editing.h"
+#include "base/properties/box_parts.h"
+#include "base/shell/tests/form_window_driver.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FormMouseRun : public FormWindowDriver {
+ protected:
+  void SetUp() override {
+    FormWindowDriver::SetUp();
+    ASSERT_NE(OpenSample(), nullptr);
+    EmptyFormInFormsMode();
+    ASSERT_EQ(Objects(), 0);
+    // Snapping off, so that a point lands where the mouse put it.
+    if (GetMenuState(GetMenu(QELGetFrameHandle()), 1029, MF_BYCOMMAND) & MF_CHECKED) Menu(1029);
+  }
+  // Scrolled down and right, then zoomed.
+  void ScrollAndZoom(int32_t zoomItem) {
+    ScrollLines(false, 2);
+    ScrollLines(true, 1);
+    if (zoomItem != 1) {
+      ASSERT_TRUE(Zoom(zoomItem));
+    }
+    ASSERT_EQ(Record().zoomIndex, zoomItem);
+  }
+  // A box drawn with the box tool between two form points.
+  void DrawWithTool(int32_t tool, POINT from, POINT to) {
+    Tool(tool);
+    Drag(Device(from), Device(to));
+  }
+  // How far a form point may be from where the mouse put it: a device
+  // pixel at the window's zoom, and one for rounding.
+  int32_t Slack() { return UnitsPerThousandPixels() * 2 / 1000 + 1; }
+  void ExpectNear(const RECT& r, const RECT& want, const std::string& what) {
+    int32_t s = Slack();
+    EXPECT_NEAR(r.left, want.left, s) << what;
+    EXPECT_NEAR(r.top, want.top, s) << what;
+    EXPECT_NEAR(r.right, want.right, s) << what;
+    EXPECT_NEAR(r.bottom, want.bottom, s) << what;
+  }
+  // A device point a little inside the form area's top-left corner.
+  POINT Corner() {
+    FormWindowRecord r = Record();
+    return POINT{r.toolPaletteRect.right + 60, r.modeButtonRect.bottom + 60};
+  }
+  int32_t CurrentIndex() {
+    int32_t current = -2;
+    WithForm([&](FormRecord* form) { current = form->current; });
+    return current;
+  }
+};
+
+// Drawn, selected, moved and resized at three zooms with the view scrolled.
+TEST_F(FormMouseRun, ABoxIsDrawnSelectedMovedAndResizedWhereTheMouseGoes) {
+  for (int32_t zoom : {6, 3, 1}) {
+    SCOPED_TRACE("zoom item " + std::to_string(zoom));
+    EmptyFormInFormsMode();
+    ScrollAndZoom(zoom);
+    FormWindowRecord r = Record();
+    ASSERT_GT(r.scrollY, 0);
+    // A box of 200 by 80 pixels well inside the view.
+    POINT at = Corner();
+    POINT a = FormPoint(at);
+    POINT b = FormPoint(POINT{at.x + 200, at.y + 80});
+    DrawWithTool(1, a, b);
+    ASSERT_EQ(Objects(kObjBox), 1);
+    ExpectNear(Coords(kObjBox), RECT{a.x, a.y, b.x, b.y}, "drawn");
+
+    // A click inside it with the select arrow selects it; a click on
+    // nothing deselects it.
+    Tool(0);
+    POINT nothing = POINT{at.x + 260, at.y + 160};
+    Click(nothing);
+    EXPECT_FALSE(Selected(kObjBox));
+    POINT middle = Device(POINT{(a.x + b.x) / 2, (a.y + b.y) / 2});
+    Click(middle);
+    EXPECT_TRUE(Selected(kObjBox));
+
+    // Dragged from its middle by 40 and 30 pixels.
+    RECT before = Coords(kObjBox);
+    Drag(middle, POINT{middle.x + 40, middle.y + 30});
+    POINT moved = FormPoint(POINT{middle.x + 40, middle.y + 30});
+    POINT from = FormPoint(middle);
+    int32_t dx = moved.x - from.x, dy = moved.y - from.y;
+    ExpectNear(Coords(kObjBox), RECT{before.left + dx, before.top + dy, before.right + dx, before.bottom + dy},
+               "moved");
+
+    // Its bottom-right handle dragged out by 50 and 20 pixels.
+    before = Coords(kObjBox);
+    POINT corner = Device(POINT{before.right, before.bottom});
+    Drag(corner, POINT{corner.x + 50, corner.y + 20});
+    POINT to = FormPoint(POINT{corner.x + 50, corner.y + 20});
+    ExpectNear(Coords(kObjBox), RECT{before.left, before.top, to.x, to.y}, "resized");
+    ScrollLines(false, 0);
+    ASSERT_TRUE(Zoom(1));
+    SendMessageA(window_->window, WM_VSCROLL, SB_TOP, 0);
+    SendMessageA(window_->window, WM_HSCROLL, SB_TOP, 0);
+    Pump();
+  }
+}
+
+TEST_F(FormMouseRun, APressOnNothingDragsABandThatSelectsTheObjectsInsideIt) {
+  ScrollAndZoom(5);
+  FormWindowRecord r = Record();
+  POINT a = FormPoint(POINT{r.toolPaletteRect.right + 60, r.modeButtonRect.bottom + 60});
+  DrawWithTool(1, a, POINT{a.x + 1000, a.y + 400});
+  DrawWithTool(1, POINT{a.x, a.y + 800}, POINT{a.x + 1000, a.y + 1200});
+  DrawWithTool(1, POINT{a.x + 3000, a.y}, POINT{a.x + 4000, a.y + 400});
+  ASSERT_EQ(Objects(kObjBox), 3);
+  Tool(0);
+  // The band around the first two boxes, started on nothing.
+  Drag(Device(POINT{a.x - 150, a.y - 150}), Device(POINT{a.x + 1200, a.y + 1300}));
+  EXPECT_TRUE(Selected(kObjBox, 0));
+  EXPECT_TRUE(Selected(kObjBox, 1));
+  EXPECT_FALSE(Selected(kObjBox, 2));
+  // Two boxes selected: Align and Group; the selection moves together.
+  EXPECT_TRUE(MenuEnabled(1293));
+  EXPECT_TRUE(MenuEnabled(1295));
+  RECT first = Coords(kObjBox, 0), second = Coords(kObjBox, 1), third = Coords(kObjBox, 2);
+  POINT press = Device(POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
+  Drag(press, POINT{press.x + 30, press.y});
+  int32_t dx = Coords(kObjBox, 0).left - first.left;
+  EXPECT_GT(dx, 0);
+  EXPECT_EQ(Coords(kObjBox, 1).left - second.left, dx);
+  EXPECT_EQ(Coords(kObjBox, 2).left, third.left) << "the unselected box stays";
+}
+
+TEST_F(FormMouseRun, WithABoxSelectedTheObjectMenuOffersPartitionAndMultiply) {
+  ScrollAndZoom(6);
+  FormWindowRecord r = Record();
+  POINT a = FormPoint(POINT{r.toolPaletteRect.right + 60, r.modeButtonRect.bottom + 60});
+  DrawWithTool(1, a, POINT{a.x + 1440, a.y + 720});
+  Tool(0);
+  Click(Device(POINT{a.x + 700, a.y + 300}));
+  ASSERT_TRUE(Selected(kObjBox));
+  EXPECT_TRUE(MenuEnabled(1291));
+  EXPECT_EQ(MenuText(1291), "&Partition Box...");
+  EXPECT_TRUE(MenuEnabled(1292));
+  EXPECT_EQ(MenuText(1292), "&Multiply Box...");
+  EXPECT_FALSE(MenuEnabled(1293)) << "Align needs two objects";
+  EXPECT_EQ(MenuText(1281), "Box Properties...");
+  // Partition Box cuts it into two pieces across.
+  bool answered = false;
+  VokaAgentAddStep([&answered] {
+    HWND dialog = VokaAgentFindWindow(nullptr, "Partition Form Box");
+    ASSERT_NE(dialog, HWND(0));
+    SetDlgItemTextA(dialog, 11, "2");
+    SetDlgItemTextA(dialog, 10, "1");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    answered = true;
+  });
+  ASSERT_TRUE(Menu(1291));
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(Objects(kObjBox), 2);
+}
+
+TEST_F(FormMouseRun, ATableDrawnWithTheTableToolSpansTheDragAndItsLinesAndHandlesResizeIt) {
+  ScrollAndZoom(6);
+  POINT at = Corner();
+  POINT a = FormPoint(at);
+  POINT b = FormPoint(POINT{at.x + 300, at.y + 150});
+  DrawWithTool(2, a, b);
+  ASSERT_EQ(Objects(kObjTable), 1);
+  ExpectNear(Coords(kObjTable), RECT{a.x, a.y, b.x, b.y}, "drawn");
+  int32_t width = 0;
+  WithForm([&](FormRecord* form) { width = GetColumnWidth(FormObjAt(form, 0), 0); });
+  EXPECT_GT(width, (b.x - a.x) * 9 / 10) << "its one column fills it";
+
+  // With a second column, the divider between them dragged right widens
+  // the first and narrows the second.
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    SplitTableColumn(table, 0, 2);
+  });
+  Tool(0);
+  int32_t w0 = 0, edge = 0;
+  RECT inner{};
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    ASSERT_EQ(GetTableColumnCount(table), 2);
+    w0 = GetColumnWidth(table, 0);
+    edge = ColumnEdgeX(table, 0) + w0;
+    GetObjInnerRect(table, &inner);
+  });
+  POINT divider = Device(POINT{edge, inner.top + (inner.bottom - inner.top) * 2 / 3});
+  // The cursor over the divider is the column-resize cursor.
+  Move(divider);
+  EXPECT_EQ(GetCursor(), LoadCursorA(QELGetInstance(), MAKEINTRESOURCE(130)));
+  RECT before = Coords(kObjTable);
+  Drag(divider, POINT{divider.x + 40, divider.y});
+  int32_t w0After = 0, w1After = 0;
+  WithForm([&](FormRecord* form) {
+    w0After = GetColumnWidth(FormObjAt(form, 0), 0);
+    w1After = GetColumnWidth(FormObjAt(form, 0), 1);
+  });
+  POINT moved = FormPoint(POINT{divider.x + 40, divider.y});
+  EXPECT_NEAR(w0After, w0 + (moved.x - edge), Slack());
+  EXPECT_GT(w1After, 0);
+  EXPECT_EQ(Coords(kObjTable).right, before.right) << "the pair keeps its total";
+
+  // Its bottom-right handle resizes the table; the cursor there is the
+  // cross.
+  Click(Device(POINT{before.left + 200, before.bottom - 200}));
+  before = Coords(kObjTable);
+  POINT corner = Device(POINT{before.right, before.bottom});
+  Move(corner);
+  EXPECT_EQ(GetCursor(), LoadCursorA(0, IDC_CROSS));
+  Drag(corner, POINT{corner.x + 60, corner.y + 30});
+  POINT to = FormPoint(POINT{corner.x + 60, corner.y + 30});
+  EXPECT_NEAR(Coords(kObjTable).right, to.x, Slack() + 2);
+  EXPECT_NEAR(Coords(kObjTable).bottom, to.y, Slack());
+  EXPECT_EQ(Coords(kObjTable).left, before.left);
+}
+
+TEST_F(FormMouseRun, InQueryModeAClickMakesTheBoxUnderItCurrent) {
+  // The sample form back, scrolled and zoomed.
+  Menu(769);  // Undo the Clear
+  ASSERT_EQ(Objects(kObjBox), 2);
+  Mode(1);
+  ScrollAndZoom(3);
+  RECT second = Coords(kObjBox, 1);
+  RECT first = Coords(kObjBox, 0);
+  Click(Device(POINT{(second.left + second.right) / 2, (second.top + second.bottom) / 2}));
+  EXPECT_EQ(CurrentIndex(), 1);
+  Click(Device(POINT{(first.left + first.right) / 2, first.bottom - 100}));
+  EXPECT_EQ(CurrentIndex(), 0);
+}
+
+// A table drawn with the tool and given the root's fields in its Table
+// Properties, browsed: each record's row shows its own value inside its
+// own row, the structures scaled into their cells.
+TEST_F(FormMouseRun, ABrowsedTableDrawsEachRecordInItsOwnRow) {
+  POINT at = Corner();
+  POINT a = FormPoint(at);
+  POINT b = FormPoint(POINT{at.x + 200, at.y + 360});
+  DrawWithTool(2, a, b);
+  Tool(0);
+  bool answered = false;
+  VokaAgentAddStep([&answered] {
+    HWND d = VokaAgentFindWindow(nullptr, "Table Properties");
+    ASSERT_NE(d, HWND(0));
+    HWND fields = GetDlgItem(d, 110);
+    char path[130] = {};
+    DSGetPathName(path, sizeof path, DSGetFieldParent(DSGetFieldNumber("SOURCE")));
+    LRESULT item = SendMessageA(fields, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(path));
+    ASSERT_GE(item, 0);
+    SendMessageA(fields, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    SendMessageA(d, WM_COMMAND, 113, 0);  // Add: every field of the root
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    answered = true;
+  });
+  DoubleClick(Device(POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}));
+  ASSERT_TRUE(answered);
+  int32_t source = -1, mol = -1;
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    for (int32_t c = 0; c < GetTableColumnCount(table); ++c) {
+      EXPECT_GT(GetColumnWidth(table, c), 0) << "column " << c;
+      int32_t field = GetColumnField(table, c);
+      if (field == DSGetFieldNumber("SOURCE")) source = c;
+      if (field == DSGetFieldNumber("MOL")) mol = c;
+    }
+  });
+  ASSERT_GE(source, 0);
+  ASSERT_GE(mol, 0);
+  Mode(2);
+  KeepPicture("browsed_table");
+  std::vector<RECT> rows;
+  RECT inner{};
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    GetObjInnerRect(table, &inner);
+    for (int32_t r = 0; r < GetTableRowCount(table, 0); ++r) {
+      RECT cell{};
+      GetTableCellRect(table, 0, r, source, &cell);
+      rows.push_back(cell);
+    }
+  });
+  ASSERT_GE(rows.size(), 2u);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].bottom > inner.bottom) break;  // below the table
+    RECT band = DeviceRect(rows[r]);
+    InflateRect(&band, -2, -2);
+    EXPECT_GT(DarkPixels(band), 10) << "the text of row " << r << " lies in its row";
+    if (r > 0) {
+      EXPECT_GE(rows[r].top, rows[r - 1].bottom) << "rows " << r - 1 << " and " << r;
+    }
+  }
+  // The structure of the first row lies inside its row, grown or shrunk
+  // into the cell.
+  RECT first{};
+  WithForm([&](FormRecord* form) { GetTableCellRect(FormObjAt(form, 0), 0, 0, mol, &first); });
+  RECT band = DeviceRect(first);
+  RECT above = band, below = band;
+  above.bottom = band.top + (band.bottom - band.top) / 2;
+  below.top = above.bottom;
+  EXPECT_GT(DarkPixels(above), 20);
+  EXPECT_GT(DarkPixels(below), 20);
+}
+
+}  // namespace
+
+namespace {
+
+class StructureBoxRun : public FormWindowDriver {};
+
+// A structure box of the default options ("Defaults (scaled)") fills its
+// box: the drawn structure reaches across most of the box's width or
+// height, zoomed or not.
+TEST_F(StructureBoxRun, AScaledStructureFillsItsBox) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(2);
+  for (int32_t zoom : {1, 3}) {
+    ASSERT_TRUE(Zoom(zoom));
+    RECT box = Coords(kObjBox, 0);
+    RECT r = DeviceRect(box);
+    InflateRect(&r, -3, -3);
+    // The label is not the structure.
+    RECT label{};
+    WithForm([&](FormRecord* form) {
+      FormObject* object = FormObjAt(form, 0);
+      GetBoxLabelRect(object, &label);
+    });
+    label = DeviceRect(label);
+    InflateRect(&label, 2, 2);
+    KeepPicture("structure_box_zoom" + std::to_string(zoom));
+    UpdateWindow(window_->window);
+    Pump();
+    HDC dc = GetDC(window_->window);
+    int left = r.right, right = r.left, top = r.bottom, bottom = r.top;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 128) continue;
+        if (PtInRect(&label, POINT{x, y})) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    ReleaseDC(window_->window, dc);
+    ASSERT_LT(left, right) << "something is drawn";
+    double across = double(right - left) / (r.right - r.left);
+    double down = double(bottom - top) / (r.bottom - r.top);
+    EXPECT_GT(std::max(across, down), 0.8) << "zoom item " << zoom << ": " << across << " x " << down;
+  }
+}
+
+}  // namespace

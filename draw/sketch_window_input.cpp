@@ -19,6 +19,7 @@
 #include "draw/sketch_windows.h"
 #include "draw/ole_return_button.h"
 #include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/chem/records/atom_text_edit.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
@@ -222,6 +223,13 @@ void SketchWindowChar(QELWindowRecord* window, int32_t character) {
 }
 
 void SketchWindowKeyDown(QELWindowRecord* window, int32_t key) {
+  // Esc drops a pending label also when its editor lost the keyboard (a
+  // menu was opened meanwhile).
+  if (key == VK_ESCAPE && (IsAtomLabelEditorOpen() || IsAtomTextEditOpen())) {
+    int dropped = CancelAtomLabelEdit();
+    dropped |= CancelAtomTextEdit();
+    if (dropped) return;
+  }
   if (key == VK_F6) {
     SetDebugNumberingMode(GetDebugNumberingMode() != 0 ? 0 : 3);
     InvalidateSketchArea();
@@ -295,12 +303,18 @@ void SketchEditorKey(uint32_t message) {
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
   BeginSketchDrawing();
-  FinishAtomLabelEdit(d->sketch);
-  // Esc takes the typed edit back; Enter takes back what a question during
-  // the edit asked to undo.
   if (message == kMsgEditorEscape) {
-    RestoreUndoSnapshot();
+    // Esc drops a pending label, typed with the atom tool or the text
+    // tool, without applying it; the sketch is left as it was. Other
+    // editors take their typed edit back.
+    int dropped = CancelAtomLabelEdit();
+    dropped |= CancelAtomTextEdit();
+    if (!dropped) RestoreUndoSnapshot();
+    SetPendingUndoRequest(0);
   } else {
+    // Enter applies the label of either editor, then takes back what a
+    // question during the edit asked to undo.
+    if (!FinishAtomLabelEdit(d->sketch)) FinishAtomTextEdit(d->sketch);
     ApplyPendingUndo();
   }
   FinishSketchEdit();

@@ -10,22 +10,48 @@ void QELSendStartMessage() {
   master->callback(&event);
 }
 
-int32_t QELMainLoop() {
+namespace {
+
+// Enter, Tab, Escape and the deleting keys typed into a focused text
+// field (the in-place label editors, an edit control) are the field's, as
+// they are in a dialog: the accelerators that share their characters
+// ("^M" is Enter, "^I" Tab, "^H" Backspace) or keys must not take them.
+bool FocusedFieldTakes(const MSG& msg) {
+  UINT m = msg.message;
+  bool key = m == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_TAB || msg.wParam == VK_ESCAPE ||
+                                 msg.wParam == VK_BACK || msg.wParam == VK_DELETE);
+  bool character = m == WM_CHAR && (msg.wParam == '\r' || msg.wParam == '\t' || msg.wParam == 27 ||
+                                    msg.wParam == '\b');
+  if (!key && !character) return false;
+  // With Ctrl held the character is the accelerator's own (Ctrl+M).
+  if (character && GetKeyState(VK_CONTROL) < 0) return false;
+  HWND focus = GetFocus();
+  if (focus == 0 || (msg.hwnd != focus && !IsChild(focus, msg.hwnd))) return false;
+  LRESULT code = SendMessageA(focus, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&msg));
+  return (code & DLGC_WANTCHARS) != 0;
+}
+
+}  // namespace
+
+void QELLoopMessage(MSG* msg) {
   QELStartupState& su = qelStartup();
   QELFrameworkState& st = qelFramework();
+  if (st.mdi_client != 0 && TranslateMDISysAccel(st.mdi_client, msg)) return;
+  if (su.accelerators != 0 && st.frame != 0 && !FocusedFieldTakes(*msg) &&
+      TranslateAcceleratorA(st.frame, su.accelerators, msg)) {
+    return;
+  }
+  if (QELIsModelessDialogMessage(msg)) return;
+  TranslateMessage(msg);
+  DispatchMessageA(msg);
+}
+
+int32_t QELMainLoop() {
+  QELStartupState& su = qelStartup();
   su.accelerators = LoadAcceleratorsA(QELGetInstance(), su.app_name);
   QELSendStartMessage();
   QELCloseSplash();
   MSG msg{};
-  while (GetMessageA(&msg, 0, 0, 0)) {
-    if (st.mdi_client != 0 && TranslateMDISysAccel(st.mdi_client, &msg)) continue;
-    if (su.accelerators != 0 && st.frame != 0 &&
-        TranslateAcceleratorA(st.frame, su.accelerators, &msg)) {
-      continue;
-    }
-    if (QELIsModelessDialogMessage(&msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  while (GetMessageA(&msg, 0, 0, 0)) QELLoopMessage(&msg);
   return static_cast<int32_t>(msg.wParam);
 }

@@ -33,6 +33,10 @@ QELStartupState& qelStartup();
 int32_t QELInitialize(HINSTANCE instance, HINSTANCE previous, char* command_line, int show);
 int QELPassToRunningInstance(const char* command_line);
 int32_t QELMainLoop();
+// One message of the program's loop: the MDI keys, the frame's
+// accelerators (not for the editing keys a focused text field takes),
+// modeless dialogs, then translation and dispatch.
+void QELLoopMessage(MSG* msg);
 void QELSendStartMessage();
 void QELSetMenuMessageProc(QELEventProc callback);
 int32_t QELShutdown(int32_t exit_code, int32_t result);

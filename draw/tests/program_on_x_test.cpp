@@ -20,6 +20,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -235,6 +237,106 @@ TEST_F(DrawOnX, PaletteBondAndMenuWorkInAManagedFrameBeforeAndAfterItMoves) {
   xtest::PumpUntil([] { return false; }, 300);
   EXPECT_TRUE(FileMenuDropsAt(&menu)) << menu.left << "," << menu.top << " " << Where();
   KeepScreen("vokadraw_on_twm_moved");
+}
+
+// What X shows of the frame's window now, as pixels.
+std::vector<uint32_t> Shown(Display* dpy, ::Window xid) {
+  XWindowAttributes a = {};
+  if (!XGetWindowAttributes(dpy, xid, &a) || a.width <= 0 || a.height <= 0) return {};
+  XImage* img = XGetImage(dpy, xid, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                          ZPixmap);
+  if (img == nullptr) return {};
+  std::vector<uint32_t> px;
+  px.reserve(static_cast<size_t>(a.width) * static_cast<size_t>(a.height) + 1);
+  px.push_back(static_cast<uint32_t>(a.width));
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) px.push_back(static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF);
+  XDestroyImage(img);
+  return px;
+}
+
+// The program runs its own loop (GetMessage) while a person, on a
+// connection of their own, does something to the frame and then waits,
+// touching nothing. What X shows after that wait must already be the
+// program's picture: when the program is woken once more (here by a
+// posted message, at a desktop by the next key or mouse move), nothing may
+// be left to repaint.
+class RepaintOnX : public DrawOnX {
+ protected:
+  // act runs on the person's connection; the answer is whether the
+  // picture stayed the same when the program was woken afterwards.
+  bool PaintedWithoutAnotherEvent(const std::function<void(Display*)>& act, const std::string& picture) {
+    std::string display = server_.Name();
+    ::Window xid = xid_;
+    std::atomic<bool> done{false};
+    bool same = false;
+    size_t differing = 0;
+    std::thread person([&] {
+      Display* dpy = XOpenDisplay(display.c_str());
+      if (dpy != nullptr) {
+        act(dpy);
+        XSync(dpy, False);
+        // Until X has shown the same picture for a while.
+        std::vector<uint32_t> before = Shown(dpy, xid);
+        for (int calm = 0, round = 0; calm < 15 && round < 100; ++round) {
+          poll(nullptr, 0, 100);
+          std::vector<uint32_t> now = Shown(dpy, xid);
+          calm = now == before ? calm + 1 : 0;
+          before = now;
+        }
+        // The program is woken; whatever it still had to paint shows now.
+        PostThreadMessageA(0, WM_NULL, 0, 0);
+        poll(nullptr, 0, 1500);
+        std::vector<uint32_t> after = Shown(dpy, xid);
+        same = !before.empty() && before == after;
+        for (size_t k = 0; k < std::min(before.size(), after.size()); ++k) differing += before[k] != after[k];
+        XCloseDisplay(dpy);
+      }
+      done = true;
+      PostThreadMessageA(0, WM_NULL, 0, 0);
+    });
+    MSG m;
+    while (!done && GetMessageA(&m, 0, 0, 0)) QELLoopMessage(&m);
+    person.join();
+    xtest::PumpUntil([] { return false; }, 200);
+    KeepScreen(picture);
+    if (!same) ADD_FAILURE() << differing << " pixels changed when the program was woken";
+    return same;
+  }
+};
+
+// A frame the window manager grows is painted in its new part at once.
+TEST_F(RepaintOnX, AGrownFrameIsPaintedWithoutAnotherEvent) {
+  SIZE s = XSize();
+  ::Window xid = xid_;
+  EXPECT_TRUE(PaintedWithoutAnotherEvent(
+      [&](Display* dpy) {
+        XResizeWindow(dpy, xid, static_cast<unsigned>(s.cx + 140), static_cast<unsigned>(s.cy + 90));
+      },
+      "vokadraw_on_twm_grown"));
+  EXPECT_EQ(XSize().cx, s.cx + 140);
+}
+
+// A window laid over the frame and taken away again: the part it covered
+// is shown again at once.
+TEST_F(RepaintOnX, AnUncoveredPartIsShownWithoutAnotherEvent) {
+  POINT o = XOrigin();
+  SIZE s = XSize();
+  EXPECT_TRUE(PaintedWithoutAnotherEvent(
+      [&](Display* dpy) {
+        XSetWindowAttributes attr = {};
+        attr.override_redirect = True;
+        attr.background_pixel = BlackPixel(dpy, DefaultScreen(dpy));
+        ::Window cover = XCreateWindow(dpy, DefaultRootWindow(dpy), o.x + 20, o.y + 20,
+                                       static_cast<unsigned>(s.cx / 2), static_cast<unsigned>(s.cy / 2), 0,
+                                       CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &attr);
+        XMapRaised(dpy, cover);
+        XSync(dpy, False);
+        poll(nullptr, 0, 300);
+        XDestroyWindow(dpy, cover);
+      },
+      "vokadraw_on_twm_uncovered"));
 }
 
 TEST_F(DrawOnX, AltFThenXEndsTheProgram) {

@@ -20,6 +20,9 @@ int DisplayFd();
 bool DisplayPump();
 // Shows what was drawn outside the message waits (ReleaseDC, EndPaint).
 void DisplayFlush();
+// True when events already read from the X connection wait to be handled
+// (a poll of the connection would not see them).
+bool DisplayHasQueuedEvents();
 
 // ---- clipboard (text only; other formats stay the suite's own store)
 // The process has put CF_TEXT (in the code page) on the clipboard: it

@@ -338,6 +338,9 @@ bool RegistryPoll(int timeout_ms) {
   int wake = QueueWakeFd();
   if (wake >= 0) fds[n++] = {wake, POLLIN, 0};
   int display = DisplayFd();
+  // Events the X library already read (during a round trip) leave nothing
+  // on its connection to wake the poll: they are there now.
+  if (display >= 0 && DisplayHasQueuedEvents()) return true;
   if (display >= 0) fds[n++] = {display, POLLIN, 0};
   if (n == 0) return false;
   int rc = poll(fds, static_cast<nfds_t>(n), timeout_ms);

@@ -124,6 +124,11 @@ void JumpClockTo(uint64_t due) {
 // one. Returns false when nothing can ever arrive (the idle rule applies).
 bool MakeProgress(HWND hwnd, UINT min, UINT max) {
   if (DisplayPump()) return true;
+  // What the display did (a window exposed, moved or sized by the user or
+  // a window manager) may have left an update region and no input: its
+  // WM_PAINT is due now, not after the next event.
+  MSG ready;
+  if (Take(&ready, hwnd, min, max, false)) return true;
   if (RegistryPoll(0)) return true;
   bool pending = false;
   if (AgentIdle(&pending)) return true;

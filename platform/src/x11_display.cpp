@@ -146,6 +146,10 @@ bool DisplayPump() {
   return queued;
 }
 
+bool DisplayHasQueuedEvents() {
+  return g_choice == Choice::X && XUp() && XEventsQueued(X().dpy, QueuedAlready) > 0;
+}
+
 void DisplayFlush() {
   if (g_choice != Choice::X || !XUp()) return;
   XSyncWindows();

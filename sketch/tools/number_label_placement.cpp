@@ -22,7 +22,7 @@ bool Meets(const SkRect& a, const SkRect& b) {
 }
 }  // namespace
 
-void PlaceNumberLabel(SkAtom* atom, SkRect* box) {
+void PlaceNumberLabel(SkAtom* atom, SkRect* box, const std::function<bool(const SkRect&)>& blocked) {
   if (!atom || !box) return;
   int32_t descent = QELDescent();
   SkPoint near{atom->xInt, atom->yInt};
@@ -44,7 +44,7 @@ void PlaceNumberLabel(SkAtom* atom, SkRect* box) {
   while (std::abs(near.x - far.x) > tx || std::abs(near.y - far.y) > ty) {
     SkPoint m{(near.x + far.x) / 2, (near.y + far.y) / 2};
     SkRect at = centredOn(m);
-    bool hits = false;
+    bool hits = blocked && blocked(at);
     for (int32_t k = 0, n = GetLabelPieceCount(); k < n && !hits; ++k) {
       SkRect piece;
       if (GetLabelPiece(&piece, k) && Meets(at, piece)) hits = true;

@@ -5,4 +5,8 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/sketch_types.h"
 
-void PlaceNumberLabel(SkAtom* atom, SkRect* box);
+#include <functional>
+
+// blocked, when given, says of a box that it covers something more than
+// the label pieces (the lines of the atom's bonds).
+void PlaceNumberLabel(SkAtom* atom, SkRect* box, const std::function<bool(const SkRect&)>& blocked = {});

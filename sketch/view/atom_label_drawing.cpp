@@ -35,6 +35,7 @@
 #include "sketch/view/highlight_blink.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -151,6 +152,100 @@ void TrailingText(Label& l, SkRect* R, bool* symbolDrawn, const char* text, bool
   R->right = r.right;
 }
 
+// The drawn part of each bond of the atom: a segment from where it leaves
+// the label's rectangle (or the atom) to the other atom, and the
+// half-width its lines take (the side lines of a double or triple bond).
+struct BondBand {
+  double ax, ay, bx, by;
+  double half;
+};
+
+std::vector<BondBand> BondBands(const Label& l, const SkRect* label) {
+  std::vector<BondBand> out;
+  if (!l.sketch || l.item < 0) return out;
+  SkAtom* a = SkAtomItem(l.sketch, l.item);
+  if (!a) return out;
+  for (int32_t k = 0; k < a->bondCount; ++k) {
+    int32_t bond = SkAtomBondList(a)[k];
+    int32_t other = SkGetAtomNeighbor(l.sketch, l.item, k);
+    const SkAtom* o = other >= 0 ? SkAtomItem(l.sketch, other) : nullptr;
+    if (!o || !SkValidItem(l.sketch, bond)) continue;
+    double ax = l.anchor.x, ay = l.anchor.y, dx = double(o->xInt) - ax, dy = double(o->yInt) - ay;
+    double t = 0;
+    if (label) {
+      // Where the bond leaves the label's rectangle, which holds the anchor.
+      double exit = 1;
+      if (dx > 0) exit = std::min(exit, (label->right - ax) / dx);
+      if (dx < 0) exit = std::min(exit, (label->left - ax) / dx);
+      if (dy > 0) exit = std::min(exit, (label->bottom - ay) / dy);
+      if (dy < 0) exit = std::min(exit, (label->top - ay) / dy);
+      t = std::clamp(exit, 0.0, 1.0);
+    }
+    const SkBond* b = SkBondItem(l.sketch, bond);
+    if (!b) continue;
+    double pen = b->hdr.penWidth;
+    // A single bond is its line; the others have side lines a spacing off.
+    double half = (SkBondType(b) != 1 ? GetBondLineSpacing(l.sketch, bond) : 0) + pen / 2 + 1;
+    out.push_back({ax + t * dx, ay + t * dy, ax + dx, ay + dy, half});
+  }
+  return out;
+}
+
+double PointSegmentDistance(double px, double py, const BondBand& b) {
+  double dx = b.bx - b.ax, dy = b.by - b.ay, len2 = dx * dx + dy * dy;
+  double u = len2 > 0 ? std::clamp(((px - b.ax) * dx + (py - b.ay) * dy) / len2, 0.0, 1.0) : 0.0;
+  return std::hypot(px - (b.ax + u * dx), py - (b.ay + u * dy));
+}
+
+bool SegmentCrossesRect(const BondBand& b, const SkRect& r) {
+  // Liang-Barsky clipping of the segment to the rectangle.
+  double t0 = 0, t1 = 1, dx = b.bx - b.ax, dy = b.by - b.ay;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {b.ax - r.left, r.right - b.ax, b.ay - r.top, r.bottom - b.ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// Whether a text rectangle, grown by the margin bonds keep from labels,
+// would cover or touch a line of the bands.
+bool MeetsBands(SkRect r, const std::vector<BondBand>& bands, int32_t margin = 0) {
+  margin = std::max(margin, 0);
+  r = SkRect{r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
+  for (const BondBand& b : bands) {
+    if (SegmentCrossesRect(b, r)) return true;
+    const double corners[4][2] = {{double(r.left), double(r.top)},
+                                  {double(r.right), double(r.top)},
+                                  {double(r.left), double(r.bottom)},
+                                  {double(r.right), double(r.bottom)}};
+    for (const auto& c : corners)
+      if (PointSegmentDistance(c[0], c[1], b) < b.half) return true;
+    auto inside = [&](double x, double y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; };
+    auto nearRect = [&](double x, double y) {
+      double cx = std::clamp(x, double(r.left), double(r.right)), cy = std::clamp(y, double(r.top), double(r.bottom));
+      return std::hypot(x - cx, y - cy) < b.half;
+    };
+    if (inside(b.ax, b.ay) || inside(b.bx, b.by) || nearRect(b.ax, b.ay) || nearRect(b.bx, b.by)) return true;
+  }
+  return false;
+}
+
+bool MeetsPieces(const SkRect& r, const std::vector<SkRect>& taken) {
+  for (const SkRect& t : taken)
+    if (r.left < t.right && t.left < r.right && r.top < t.bottom && t.top < r.bottom) return true;
+  return false;
+}
+
 int32_t NumberPoints(const SkAtom* a) {
   if (a->numSize > 0) return a->numSize;
   const SkDrawSettings* s = GetDrawSettings();
@@ -173,7 +268,10 @@ void DrawNumbers(Label& l) {
   int32_t pieces = GetLabelPieceCount();
   SkRect box = RectAt(l.anchor.x, l.anchor.y, text, kTextAlignCentre | kTextAlignTop);
   if (l.mode == 1) {
-    PlaceNumberLabel(a, &box);
+    // Clear of the lines of the atom's bonds too (a triple bond's side
+    // lines lie outside every label piece).
+    std::vector<BondBand> bands = BondBands(l, nullptr);
+    PlaceNumberLabel(a, &box, [&bands](const SkRect& r) { return MeetsBands(r, bands); });
     a->numberOffsetX = box.left - l.anchor.x;
     a->numberOffsetY = box.top - l.anchor.y;
   } else {
@@ -393,6 +491,11 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
   Small(l);
   int32_t ds = QELDescent();
   ChargeCorner corner = a->chg != 0 ? FreeChargeCorner(l, hasIsotope) : ChargeCorner::kUpperRight;
+  // The label's rectangle before the superscripts, and the pieces the
+  // valence text must not cover.
+  const SkRect symbolBox = SkUnionRect(R, E);
+  std::vector<SkRect> superscripts;
+  if (hasIsotope) superscripts.push_back(isotope);
   if (corner != ChargeCorner::kUpperRight) {
     // A bond leaves through the upper right: the charge goes to a corner
     // free of bonds, so that it neither covers a bond nor cuts it short.
@@ -403,6 +506,7 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
     int32_t y = upper ? R.top + ds - l.dn : R.bottom - l.hn / 8;
     SkRect c = RectAt(x, y, text, (left ? kTextAlignRight : 0) | kTextAlignMiddle);
     Piece(l, c, text);
+    superscripts.push_back(c);
   } else if (a->chg == -1) {
     MinusBar(l, R.right, R.top, &R, ds - l.dn);
   } else if (a->chg != 0) {
@@ -410,6 +514,7 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
     SkRect c = RectAt(R.right, R.top + ds - l.dn, text, kTextAlignMiddle);
     Piece(l, c, text);
     R.right = c.right;
+    superscripts.push_back(c);
   }
   if (a->rad == 1) {
     LayOutRadical(l, &R, E);
@@ -419,9 +524,44 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
   if (a->valence != 0) {
     Small(l);
     const char* text = GetValenceNumeral(a->valence);
+    // Raised after what stands right of the symbol; where a bond leaves
+    // there, at the first other corner (or above, or below the label) whose
+    // text covers no bond and no other superscript, as the charge does.
     SkRect v = RectAt(R.right, R.top, text, kTextAlignMiddle);
+    // Bonds are drawn from where they leave the symbol's rectangle grown
+    // by the margin they keep from labels.
+    const int32_t margin = std::max(a->marginWidth, 0);
+    const SkRect grownSymbol{symbolBox.left - margin, symbolBox.top - margin, symbolBox.right + margin,
+                             symbolBox.bottom + margin};
+    std::vector<BondBand> bands = BondBands(l, &grownSymbol);
+    if (MeetsBands(v, bands, margin) || MeetsPieces(v, superscripts)) {
+      int32_t w = v.right - v.left, h = v.bottom - v.top;
+      int32_t left = symbolBox.left, right = std::max(symbolBox.right, R.right);
+      for (const SkRect& c : superscripts) {
+        left = std::min(left, c.left);
+        right = std::max(right, c.right);
+      }
+      const int32_t top = R.top, bottom = R.bottom - l.hn / 8, x = l.anchor.x, y = l.anchor.y;
+      const int32_t sl = symbolBox.left, sr = symbolBox.right, st = symbolBox.top, sb = symbolBox.bottom;
+      auto box = [&](int32_t x0, int32_t y0) { return SkRect{x0, y0, x0 + w, y0 + h}; };
+      // The corners first (as the charge), then above and below the
+      // symbol's sides, then its sides, then straight above and below.
+      const SkRect candidates[] = {
+          box(sl - w, top - h / 2),    box(sr, bottom - h / 2), box(sl - w, bottom - h / 2),
+          box(left - w, top - h / 2),  box(right, top - h / 2), box(x, st - h),
+          box(x - w, st - h),          box(x, sb),              box(x - w, sb),
+          box(sr, y - h / 2),          box(sl - w, y - h / 2),  box(x - w / 2, st - h),
+          box(x - w / 2, sb),
+      };
+      for (const SkRect& c : candidates) {
+        if (!MeetsBands(c, bands, margin) && !MeetsPieces(c, superscripts)) {
+          v = c;
+          break;
+        }
+      }
+    }
     Piece(l, v, text);
-    R.right = v.right;
+    R.right = std::max(R.right, v.right);
   }
   R.right = std::max(R.right, E.right);
   if (a->value && (a->flags & kAtomShowValue) && l.sketch && l.item >= 0) {

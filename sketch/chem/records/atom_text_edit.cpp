@@ -8,6 +8,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/records/label_application.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/undo.h"
@@ -41,13 +42,14 @@ bool LiveAtom(Sketch* s, int32_t i) {
          s->items[i].type == kObjAtom;
 }
 
-// The middle of the visible part of the page, or its top-left corner.
-SkPoint VisiblePoint(bool corner) {
+// Where a label for the selected atoms is typed: near the top-left corner
+// of the visible part of the page.
+SkPoint SelectionLabelPoint() {
   SkPoint p{0, 0};
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   if (!d) return p;
   const RECT& r = d->drawRect;
-  p = corner ? SkPoint{r.left + 200, r.top + 90} : SkPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  p = SkPoint{r.left + 200, r.top + 90};
   UnlockSketchWindowData();
   return p;
 }
@@ -92,7 +94,13 @@ void StartAtomTextEdit(Sketch* top, int32_t atom, Sketch* holding, int32_t ch) {
     g_edit.point = SkPoint{a->xInt, a->yInt};
   } else {
     g_edit.target = atom == kTextEditSelection ? kTextEditSelection : kTextEditNewAtom;
-    g_edit.point = VisiblePoint(atom == kTextEditSelection);
+    if (g_edit.target == kTextEditNewAtom) {
+      // The point of the last click on empty canvas, else the middle of
+      // the view: a label typed after a click goes where the click was.
+      GetPastePoint(&g_edit.point);
+    } else {
+      g_edit.point = SelectionLabelPoint();
+    }
   }
   // Three average characters by one line of the default font, centred on
   // the point and moved one character right and one line down.
@@ -108,6 +116,15 @@ void StartAtomTextEdit(Sketch* top, int32_t atom, Sketch* holding, int32_t ch) {
   EndSketchDrawing();
   g_edit.open = edit != 0;
   if (g_edit.open && ch >= 1 && ch <= 126 && ch != kEnter) QELEditTextPokeChar(ch);
+}
+
+int CancelAtomTextEdit() {
+  if (!g_edit.open) return 0;
+  g_edit.open = false;
+  if (!QELEditTextActive()) return 0;
+  EndInPlaceTextEdit();
+  InvalidateSketchArea();
+  return 1;
 }
 
 int FinishAtomTextEdit(Sketch* s) {

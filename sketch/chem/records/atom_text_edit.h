@@ -20,3 +20,5 @@ void StartAtomTextEdit(Sketch* top, int32_t atom, Sketch* holding, int32_t chara
 // Ends an open editor and applies its text; 1 when one was open.
 int FinishAtomTextEdit(Sketch* sketch);
 int IsAtomTextEditOpen();
+// Closes an open editor without applying its text; 1 when one was open.
+int CancelAtomTextEdit();

@@ -138,6 +138,107 @@ TEST(AtomLabels, TheChargeOfANitrogenWithThreeBondsStandsClearOfThem) {
   EXPECT_NEAR(charged.upperRightBond, plain.upperRightBond, 2);
 }
 
+// An atom with bonds at the given clock places (3 is to the right, 12 up),
+// painted with its charge, molfile valence and map number; the drawn
+// length of each of its bonds, in the order given, and the texts drawn.
+struct PaintedAtom {
+  std::map<std::string, Glyph> texts;
+  std::vector<double> bonds;
+  std::vector<LoggedLine> lines;
+};
+
+PaintedAtom PaintAtom(int32_t element, int8_t charge, int32_t valence, int32_t map, std::vector<int> clocks,
+                      int bondOrder, const char* picture) {
+  Sketch* s = NewSketch(16);
+  const SkPoint at{1500, 1500};
+  int32_t n = AddAtomObj(s, at);
+  std::vector<SkPoint> ends;
+  for (int clock : clocks) {
+    double angle = (3 - clock) * M_PI / 6;
+    SkPoint e{at.x + static_cast<int32_t>(std::lround(198 * std::cos(angle))),
+              at.y - static_cast<int32_t>(std::lround(198 * std::sin(angle)))};
+    int32_t other = AddAtomObj(s, e);
+    AddBondObj(s, ends.empty() ? bondOrder : 1, n, other);
+    ends.push_back(e);
+  }
+  SkAtom* a = AtomRec(s, n);
+  a->element = element;
+  a->chg = charge;
+  a->valence = valence;
+  a->aamapNum = map;
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  ViewCanvas canvas(s, 200, 200, 1.0, 1250, 1250);
+  LayOutSketchForDrawing(s);
+  canvas.Clear();
+  canvas.Take();
+  PaintSketch(s, kDrawNormal, nullptr);
+  std::vector<VokaDrawRecord> log = canvas.Take();
+  PaintedAtom out;
+  out.texts = Texts(log);
+  out.lines = LoggedLines(log);
+  for (const SkPoint& e : ends) {
+    double longest = 0;
+    for (const LoggedLine& line : out.lines)
+      if (std::abs(line.b.x - e.x) < 10 && std::abs(line.b.y - e.y) < 10)
+        longest = std::max(longest, std::hypot(line.b.x - line.a.x, line.b.y - line.a.y));
+    out.bonds.push_back(longest);
+  }
+  if (picture) canvas.WritePng(PictureOutputDir("voka_label_pictures") + "/" + picture);
+  return out;
+}
+
+// The molfile valence ("(IV)") goes where the charge goes, to a side free
+// of bonds: every bond reaches the label as it does without the valence
+// (a nitro nitrogen N+(IV), an N-oxide's O-(I), a nitrogen with a bond to
+// the upper right).
+TEST(AtomLabels, TheValenceTextStandsClearOfTheBonds) {
+  struct Case {
+    const char* name;
+    int32_t element;
+    int8_t charge;
+    int32_t valence;
+    std::vector<int> clocks;
+    const char* text;
+  } cases[] = {
+      {"nitro_nitrogen", 7, 1, 4, {9, 1, 5}, "(IV)"},
+      {"nitrogen_bond_upper_right", 7, 0, 4, {2, 9, 6}, "(IV)"},
+      {"nitrogen_bonds_right", 7, 1, 4, {3, 11, 7}, "(IV)"},
+      {"oxide_oxygen", 8, -1, 1, {3}, "(I)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintedAtom plain = PaintAtom(c.element, c.charge, 0, 0, c.clocks, 1, nullptr);
+    PaintedAtom valence = PaintAtom(c.element, c.charge, c.valence, 0, c.clocks, 1,
+                                    (std::string("valence_") + c.name + ".png").c_str());
+    ASSERT_EQ(valence.texts.count(c.text), 1u);
+    for (size_t k = 0; k < c.clocks.size(); ++k) {
+      ASSERT_GT(plain.bonds[k], 0) << c.clocks[k];
+      EXPECT_NEAR(valence.bonds[k], plain.bonds[k], 2) << "the bond at " << c.clocks[k] << " o'clock";
+    }
+  }
+}
+
+// The map number stands clear of the lines of a triple bond as of a
+// single one: the number's reference point is farther from every line of
+// the atom's bonds than half its height.
+TEST(AtomLabels, TheMapNumberStandsClearOfATripleBond) {
+  for (int order : {1, 3}) {
+    SCOPED_TRACE(order);
+    PaintedAtom p = PaintAtom(6, 0, 0, 13, {3, 9}, order, order == 3 ? "map_number_triple_bond.png" : nullptr);
+    ASSERT_EQ(p.texts.count(".13."), 1u);
+    POINT t = p.texts[".13."].at;
+    for (const LoggedLine& line : p.lines) {
+      // Distance from the text's point to the line segment.
+      double ax = line.a.x, ay = line.a.y, bx = line.b.x, by = line.b.y;
+      double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+      double u = len2 > 0 ? std::clamp(((t.x - ax) * dx + (t.y - ay) * dy) / len2, 0.0, 1.0) : 0;
+      double d = std::hypot(t.x - (ax + u * dx), t.y - (ay + u * dy));
+      EXPECT_GT(d, 30) << "line " << line.a.x << "," << line.a.y << " - " << line.b.x << "," << line.b.y
+                       << " text at " << t.x << "," << t.y;
+    }
+  }
+}
+
 TEST(AtomLabels, ATerminalCarbonWithItsBondToTheRightReadsH3C) {
   Sketch* s = NewSketch(4);
   int32_t c = AddAtomObj(s, {1500, 1500});

@@ -34,7 +34,6 @@ void Layout(int32_t structure, const StructureDisplay* d) {
                  d->hydrogenLabels, d->removeChiral, false);
 }
 
-
 }  // namespace
 
 CRgroupColumns::~CRgroupColumns() {

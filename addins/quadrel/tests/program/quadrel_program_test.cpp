@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -638,6 +639,55 @@ TEST_F(RgroupCasesInTheProgram, FailuresOfTheTableCommandAreAnswered) {
   EXPECT_EQ(Run("TABLE"), 0);
   EXPECT_EQ(Run("LASTERROR"), 8003);
   EXPECT_FALSE(std::ifstream(xls).good()) << "no worksheet is written";
+}
+
+// The atoms other than H and X of a formula text ("C11H6NSX" gives 13).
+int HeavyAtoms(const std::string& formula) {
+  int count = 0;
+  for (size_t i = 0; i < formula.size();) {
+    size_t symbol = i++;
+    while (i < formula.size() && std::islower(static_cast<unsigned char>(formula[i]))) ++i;
+    std::string element = formula.substr(symbol, i - symbol);
+    size_t digits = i;
+    while (i < formula.size() && std::isdigit(static_cast<unsigned char>(formula[i]))) ++i;
+    int n = i > digits ? std::stoi(formula.substr(digits, i - digits)) : 1;
+    if (element != "H" && element != "X") count += n;
+  }
+  return count;
+}
+
+// With every mapping written ("All"), a row that says no group is unmapped
+// has every atom of its hit in a column: the core's six and its
+// substituents' own. A mapping onto a benzo ring that cuts a substituent's
+// ring off says so.
+TEST_F(RgroupCasesInTheProgram, ARowIsCompleteOnlyWithEveryAtomInAColumn) {
+  std::string definition = Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}, {"R2_fmla", 0, 15, 128},
+                                       {"unmapped_groups", 0, 10, 128}});
+  KeySetter(&definition)("$rg_includemappings:", "2");
+  std::string xls = Doc("all.xls");
+  StartWith(kBenzeneR1R2, definition, xls);
+  ASSERT_EQ(Run("CORE"), 1);
+  int32_t rows = Run("TABLE");
+  ASSERT_GT(rows, kCases) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0);
+  const int heavy[kCases + 1] = {0, 8, 19, 15, 10, 10, 7, 6, 7, 7, 9, 9, 19, 19, 15};
+  int complete = 0;
+  for (int row = 1; row <= rows; ++row) {
+    std::string id = Cell(cells, row, 0);
+    if (id.rfind("number ", 0) != 0 || Cell(cells, row, 3) != "text 'No'") continue;
+    int record = std::stoi(id.substr(7));
+    ASSERT_TRUE(record >= 1 && record <= kCases) << id;
+    auto formula = [&](int column) {
+      std::string c = Cell(cells, row, column);
+      return c.size() > 7 ? c.substr(6, c.size() - 7) : std::string();
+    };
+    EXPECT_EQ(6 + HeavyAtoms(formula(1)) + HeavyAtoms(formula(2)), heavy[record])
+        << "row " << row << " of record " << record << ": " << formula(1) << ", " << formula(2);
+    ++complete;
+  }
+  EXPECT_GE(complete, kCases);
 }
 
 // The molfile of record `id` of the fixture.

@@ -894,7 +894,7 @@ HWND DefinePageItem(HWND dlg, int id) {
 
 // The Define Structure-Activity Table dialog run in the program (13002):
 // on the Rgroup Core page (Alt+R) the user imports a molfile core, which
-// the page reads through a PL buffer and takes as the core query (its Copy
+// the page reads through a PL buffer and takes as the core query (its Undo
 // button comes on).
 TEST_F(QuadrelInTheProgram, TheRgroupCorePageImportsAMolfileCore) {
   std::string sd = Doc("benzenes.sdf");
@@ -918,17 +918,17 @@ TEST_F(QuadrelInTheProgram, TheRgroupCorePageImportsAMolfileCore) {
   ASSERT_GE(id, 1);
   ASSERT_EQ(DSPushDB(id), 1);
   VokaTestAgentEnable(true);
-  bool reached = false, copyBefore = true, copyAfter = false;
+  bool reached = false, undoBefore = true, undoAfter = false;
   VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&](HWND dlg) {
     SendMessageA(dlg, WM_SYSCOMMAND, SC_KEYMENU, 'r');
     HWND import = DefinePageItem(dlg, 228);
-    HWND copy = DefinePageItem(dlg, 181);
-    reached = import != 0 && copy != 0;
+    HWND undo = DefinePageItem(dlg, 183);
+    reached = import != 0 && undo != 0;
     if (reached) {
-      copyBefore = IsWindowEnabled(copy) != 0;
+      undoBefore = IsWindowEnabled(undo) != 0;
       // The open box is answered by the next step while this one waits.
       SendMessageA(GetParent(import), WM_COMMAND, MAKEWPARAM(228, BN_CLICKED), static_cast<LPARAM>(import));
-      copyAfter = IsWindowEnabled(copy) != 0;
+      undoAfter = IsWindowEnabled(undo) != 0;
     }
     PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
   });
@@ -938,8 +938,8 @@ TEST_F(QuadrelInTheProgram, TheRgroupCorePageImportsAMolfileCore) {
   });
   Run("DEFINE");
   EXPECT_TRUE(reached);
-  EXPECT_FALSE(copyBefore) << "no core before the import";
-  EXPECT_TRUE(copyAfter) << "the imported molfile is the core";
+  EXPECT_FALSE(undoBefore) << "nothing to undo before the import";
+  EXPECT_TRUE(undoAfter) << "the imported molfile is the core";
   EXPECT_EQ(VokaAgentFailures(), 0);
   VokaAgentReset();
   VokaTestAgentEnable(false);

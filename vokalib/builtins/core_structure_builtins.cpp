@@ -135,18 +135,29 @@ double SignedArea(int32_t a1, int32_t a2, int32_t a3) {
   return (y1 - y2) * (x3 - x1) + (x1 - x2) * (y1 - y3);
 }
 
+// The molecule a box's sketch holds (its first object's), for the atom
+// calls; an id that names atoms itself is its own molecule.
+int32_t MoleculeOf(int32_t id) {
+  if (AtomId(id, 1) != 0) return id;
+  int32_t index = 1, object = 0, molecule = 0;
+  Call(2027, {&id, &index}, &object);
+  if (object == 0) return id;
+  Call(5008, {&object}, &molecule);
+  return molecule != 0 ? molecule : id;
+}
+
 // HighlightAndOrientMolecule (field, target, query): the field's match
 // marks the target; with three matched query atoms the target turns (and
 // is mirrored when it was drawn the other way round) so that the matched
 // part lies as the query was drawn. The target itself comes back.
-int32_t HighlightAndOrient(int32_t field, int32_t target, int32_t query) {
+int32_t OrientMatched(int32_t field, int32_t target, int32_t targetMol, int32_t queryMol) {
   uint8_t matched = 0;
-  Call(8102, {&field, &target, &query}, &matched);
+  Call(8102, {&field, &targetMol, &queryMol}, &matched);
   if (matched == 0) return target;
-  int32_t a1 = AtomId(query, 1), a2 = AtomId(query, 2), a3 = AtomId(query, 3);
+  int32_t a1 = AtomId(queryMol, 1), a2 = AtomId(queryMol, 2), a3 = AtomId(queryMol, 3);
   if (a2 == 0 || a3 == 0) return target;
-  int32_t b1 = Corresponding(target, query, a1), b2 = Corresponding(target, query, a2);
-  int32_t b3 = Corresponding(target, query, a3);
+  int32_t b1 = Corresponding(targetMol, queryMol, a1), b2 = Corresponding(targetMol, queryMol, a2);
+  int32_t b3 = Corresponding(targetMol, queryMol, a3);
   if (b2 == 0 || b3 == 0) return target;
   double x = 0, y = 0;
   Coords(b1, &x, &y);
@@ -160,6 +171,20 @@ int32_t HighlightAndOrient(int32_t field, int32_t target, int32_t query) {
     Call(2075, {&target, &x, &y, &angle});
   }
   return target;
+}
+
+int32_t HighlightAndOrient(int32_t field, int32_t target, int32_t query) {
+  int32_t targetMol = MoleculeOf(target), queryMol = MoleculeOf(query);
+  // The caller prepared the sketches it passed for the match; molecules
+  // found inside them are prepared here, for this match alone.
+  bool inner = targetMol != target || queryMol != query;
+  if (inner) {
+    int32_t symmetry = 1;
+    Call(8152, {&targetMol, &queryMol, &symmetry});
+  }
+  int32_t result = OrientMatched(field, target, targetMol, queryMol);
+  if (inner) Call(8153, {&queryMol});
+  return result;
 }
 
 }  // namespace

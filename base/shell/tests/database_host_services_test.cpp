@@ -145,6 +145,23 @@ TEST_F(DatabaseHostServices, APLProgramWritesAndReadsAMolfileThroughABufferAndCo
   XILArgs record{{&copy}, formula};
   XILCallbackFunction(&record, 5223);  // GetMolFormula
   EXPECT_STREQ(formula, "CH5N");
+  // Packed by the host services and unpacked again, the sketch gets an id
+  // of its own in this program.
+  int32_t length = 0, packedId = 0;
+  XILArgs pack{{&copy, &length}, &packedId};
+  XILCallbackFunction(&pack, 11911);  // GetSketchPtrFromSketch
+  ASSERT_GT(packedId, 0);
+  const uint8_t* packed = pl::PLGetPtrFromBufID(packedId, &size);
+  ASSERT_NE(packed, nullptr);
+  int32_t unpacked = 0;
+  XILArgs unpack{{const_cast<uint8_t*>(packed), &length}, &unpacked};
+  XILCallbackFunction(&unpack, 11910);  // GetSketchFromSketchPtr
+  EXPECT_GT(unpacked, 0);
+  char again[256] = "";
+  XILArgs formulaAgain{{&unpacked}, again};
+  XILCallbackFunction(&formulaAgain, 5223);
+  EXPECT_STREQ(again, "CH5N");
+  pl::FreePLBuffer(packedId, true);
   EXPECT_EQ(pl::UnloadPLProgram("molbuf"), 1);
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -261,6 +262,56 @@ TEST_F(RealCoreMethods, PackedBytesOfAStructureComeBackAsTheSameStructure) {
   EXPECT_EQ(core->GetSketchFromCT(junk.data(), 4), 0);
   PutPackedCT(mol_, junk);
   EXPECT_TRUE(sameStructure(PackedCT(mol_)));
+}
+
+// The core's highlight-and-orient match (what a box asks of a remote
+// database): a structure drawn turned and mirrored is matched, mirrored
+// back and turned so that the matched atoms lie as the query's do.
+TEST_F(RealCoreMethods, AMatchedStructureIsTurnedAndMirroredAsTheQueryWasDrawn) {
+  CVOKADispatch* core = control_->client();
+  int32_t query = core->ReadSingleMolFile(Sample("aspirin.mol").c_str());
+  ASSERT_GT(query, 0);
+  int32_t target = core->CopySketch(query);
+  ASSERT_GT(target, 0);
+  core->RotateSketch(target, 0, 0, 100);
+  core->FlipSketch(target, 0, 0, 1);
+  struct Point {
+    double x = 0, y = 0;
+  };
+  auto at = [core](int32_t atom) {
+    Point p;
+    double z = 0;
+    core->GetAtomCoords(atom, &p.x, &p.y, &z);
+    return p;
+  };
+  auto direction = [](Point from, Point to) { return std::atan2(to.y - from.y, to.x - from.x); };
+  auto area = [](Point a, Point b, Point c) { return (a.y - b.y) * (c.x - a.x) + (a.x - b.x) * (a.y - c.y); };
+  // The molecules of the two sketches.
+  auto molecule = [core](int32_t sketch) { return core->GetMolIdOfSkObj(core->GetSkObjId(sketch, 1)); };
+  int32_t queryMol = molecule(query), targetMol = molecule(target);
+  int32_t a[3] = {core->GetAtomId(queryMol, 1), core->GetAtomId(queryMol, 2), core->GetAtomId(queryMol, 3)};
+  ASSERT_GT(a[2], 0);
+  core->SetSSSMarkCollection(1);
+  EXPECT_EQ(core->HighlightAndOrientMolecule(0, target, query), target);
+  // The atoms the match paired, asked of the molecules (the turned sketch's
+  // molecule read again: turning may renew its ids).
+  targetMol = molecule(target);
+  queryMol = molecule(query);
+  for (int i = 0; i < 3; ++i) a[i] = core->GetAtomId(queryMol, i + 1);
+  core->AddMolMultipleQueryInfo(targetMol, queryMol, 1);
+  ASSERT_TRUE(core->MapMolToMol(0, targetMol, queryMol));
+  int32_t b[3];
+  for (int i = 0; i < 3; ++i) {
+    b[i] = core->GetCorrespondingAtomId(targetMol, queryMol, a[i]);
+    ASSERT_GT(b[i], 0) << i;
+  }
+  double turned = direction(at(b[1]), at(b[0])) - direction(at(a[1]), at(a[0]));
+  turned = std::remainder(turned, 2 * M_PI);
+  EXPECT_NEAR(turned, 0.0, 0.02);
+  EXPECT_GT(area(at(a[0]), at(a[1]), at(a[2])) * area(at(b[0]), at(b[1]), at(b[2])), 0.0);
+  core->RemoveMolMultipleQueryInfo(queryMol);
+  core->DeleteSketch(target);
+  core->DeleteSketch(query);
 }
 
 // Every method the client types by the core's table reaches the core under

@@ -1369,3 +1369,69 @@ TEST_F(QuadrelModuleInTheProgram, ARemoteSubstituentDatabaseStopsTheExportWith81
 #endif
 
 }  // namespace
+
+namespace {
+
+// A control of the Define dialog's current page.
+HWND DefinePageItem(HWND dlg, int id) {
+  for (const VokaWindowInfo& child : VokaAgentListWindows(dlg))
+    if (HWND item = GetDlgItem(child.hwnd, id)) return item;
+  return 0;
+}
+
+// The Define Structure-Activity Table dialog run in the program (13002):
+// on the Rgroup Core page (Alt+R) the user imports a molfile core, which
+// the page reads through a PL buffer and takes as the core query (its Undo
+// button comes on).
+TEST_F(QuadrelInTheProgram, TheRgroupCorePageImportsAMolfileCore) {
+  std::string sd = Doc("benzenes.sdf");
+  std::ofstream(sd) << BenzeneRecords(kHits);
+  std::string db = Doc("benzenes.db");
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+  DSEnd();
+  std::string core = Doc("core.mol");
+  std::ofstream(core, std::ios::binary) << kBenzeneR1;
+  ASSERT_EQ(Start(db), 1);
+  std::string program =
+      "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 300\n  ret 0\n"
+      "proc DEFINE 1 1 result int 4\n  reserve 4\n  pushi -1\n  pushi 261\n  lea 1 5\n  lea 1 270\n"
+      "  xcall 13002\n  storei 0 -19\n  ret 0\n";
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sardefine", bytes.data(), bytes.size()), 1);
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  VokaTestAgentEnable(true);
+  bool reached = false, undoBefore = true, undoAfter = false;
+  VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&](HWND dlg) {
+    SendMessageA(dlg, WM_SYSCOMMAND, SC_KEYMENU, 'r');
+    HWND import = DefinePageItem(dlg, 228);
+    HWND undo = DefinePageItem(dlg, 183);
+    reached = import != 0 && undo != 0;
+    if (reached) {
+      undoBefore = IsWindowEnabled(undo) != 0;
+      // The open box is answered by the next step while this one waits.
+      SendMessageA(GetParent(import), WM_COMMAND, MAKEWPARAM(228, BN_CLICKED), static_cast<LPARAM>(import));
+      undoAfter = IsWindowEnabled(undo) != 0;
+    }
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  VokaAgentWhenWindow("#32770", "Open", [&](HWND box) {
+    SetDlgItemTextA(box, edt1, core.c_str());
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  Run("DEFINE");
+  EXPECT_TRUE(reached);
+  EXPECT_FALSE(undoBefore) << "nothing to undo before the import";
+  EXPECT_TRUE(undoAfter) << "the imported molfile is the core";
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sardefine"), 1);
+}
+
+}  // namespace

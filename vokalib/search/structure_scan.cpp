@@ -106,9 +106,10 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
     size_t asked = std::min(kFetchBatch, candidates.size() - first);
     for (size_t k = 0; k < kFetchBatch; ++k)
       rows->BindInt(static_cast<int>(k + 1), first + k < candidates.size() ? candidates[first + k] : -1);
-    std::set<int64_t> read;
+    std::vector<int64_t> read;
+    read.reserve(asked);
     while ((step = rows->Step()) == kStoreRow) {
-      read.insert(rows->ColumnInt(0));
+      read.push_back(rows->ColumnInt(0));
       if (!consider(rows.get())) return ScanEnd::kInterrupted;
     }
     if (step != kStoreDone && !connection->LastFailureWasDamage()) return ScanEnd::kFailed;
@@ -121,7 +122,7 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
                                     &one) != kStoreOk)
       return ScanEnd::kFailed;
     for (size_t k = first; k < first + asked; ++k) {
-      if (read.count(candidates[k])) continue;
+      if (std::find(read.begin(), read.end(), candidates[k]) != read.end()) continue;
       one->Reset();
       one->BindInt(1, candidates[k]);
       step = one->Step();

@@ -69,8 +69,15 @@ bool ListFromHandle(QELGlobalHandle handle, std::vector<int64_t>* ids) {
 std::vector<int64_t> ExistingRoots(Session* session, const std::vector<int64_t>& ids) {
   std::vector<int64_t> all;
   std::unique_ptr<StoreStatement> statement;
-  if (session->file->connection->Prepare("SELECT id FROM g0", &statement) == kStoreOk)
-    while (statement->Step() == kStoreRow) all.push_back(statement->ColumnInt(0));
+  StoreConnection* connection = session->file->connection.get();
+  StoreResult step = connection->Prepare("SELECT id FROM g0", &statement);
+  if (step == kStoreOk)
+    while ((step = statement->Step()) == kStoreRow) all.push_back(statement->ColumnInt(0));
+  // Records that cannot be listed are not taken for deleted ones.
+  if (step != kStoreDone) {
+    EngineError(connection, 18, "The records cannot be listed");
+    return ids;
+  }
   std::set<int64_t> present(all.begin(), all.end());
   std::vector<int64_t> kept;
   for (int64_t id : ids)

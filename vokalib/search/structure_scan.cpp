@@ -83,33 +83,56 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
   std::string fetch = "SELECT entry, sketch, formula, k0, k1, k2, k3 FROM " + SideTable(field) + " WHERE entry IN (?";
   for (size_t k = 1; k < kFetchBatch; ++k) fetch += ",?";
   fetch += ") ORDER BY entry";
-  std::unique_ptr<StoreStatement> rows;
+  std::unique_ptr<StoreStatement> rows, one;
   if (!candidates.empty() && connection->Prepare(fetch, &rows) != kStoreOk) return ScanEnd::kFailed;
   int32_t done = 0;
+  // 1 tested, 0 interrupted.
+  auto consider = [&](StoreStatement* from) -> int32_t {
+    StoredStructure row;
+    row.database = session->file.get();
+    row.entry = from->ColumnInt(0);
+    if (Interrupted(done++)) return 0;
+    row.sketch = static_cast<const unsigned char*>(from->ColumnBlob(1, &row.sketchSize));
+    row.formula = static_cast<const unsigned char*>(from->ColumnBlob(2, &row.formulaSize));
+    for (int k = 0; k < 4; ++k) row.keys[k] = static_cast<uint64_t>(from->ColumnInt(3 + k));
+    int32_t verdict = test(row);
+    if (verdict == kUnreadable) ++g_unreadable;
+    else if (verdict < 0) return 0;
+    if (verdict == 1) entries->push_back(row.entry);
+    return 1;
+  };
   for (size_t first = 0; first < candidates.size(); first += kFetchBatch) {
     rows->Reset();
     size_t asked = std::min(kFetchBatch, candidates.size() - first);
     for (size_t k = 0; k < kFetchBatch; ++k)
       rows->BindInt(static_cast<int>(k + 1), first + k < candidates.size() ? candidates[first + k] : -1);
-    size_t read = 0;
+    std::vector<int64_t> read;
+    read.reserve(asked);
     while ((step = rows->Step()) == kStoreRow) {
-      ++read;
-      StoredStructure row;
-      row.database = session->file.get();
-      row.entry = rows->ColumnInt(0);
-      if (Interrupted(done++)) return ScanEnd::kInterrupted;
-      row.sketch = static_cast<const unsigned char*>(rows->ColumnBlob(1, &row.sketchSize));
-      row.formula = static_cast<const unsigned char*>(rows->ColumnBlob(2, &row.formulaSize));
-      for (int k = 0; k < 4; ++k) row.keys[k] = static_cast<uint64_t>(rows->ColumnInt(3 + k));
-      int32_t verdict = test(row);
-      if (verdict == kUnreadable) ++g_unreadable;
-      else if (verdict < 0) return ScanEnd::kInterrupted;
-      if (verdict == 1) entries->push_back(row.entry);
+      read.push_back(rows->ColumnInt(0));
+      if (!consider(rows.get())) return ScanEnd::kInterrupted;
     }
-    // A damaged page ends its batch (or hides its rows) but not the scan:
-    // the other batches are read, and the search says what it missed.
     if (step != kStoreDone && !connection->LastFailureWasDamage()) return ScanEnd::kFailed;
-    if (read < asked) g_unreadable += static_cast<int32_t>(asked - read);
+    if (read.size() == asked) continue;
+    // A damaged page ends its batch or hides its rows: the batch's other
+    // rows are read one by one, so only those that do not read are missed
+    // (and said to be); a row deleted meanwhile by another program is gone.
+    if (!one && connection->Prepare("SELECT entry, sketch, formula, k0, k1, k2, k3 FROM " + SideTable(field) +
+                                        " WHERE entry=?",
+                                    &one) != kStoreOk)
+      return ScanEnd::kFailed;
+    for (size_t k = first; k < first + asked; ++k) {
+      if (std::find(read.begin(), read.end(), candidates[k]) != read.end()) continue;
+      one->Reset();
+      one->BindInt(1, candidates[k]);
+      step = one->Step();
+      if (step == kStoreRow) {
+        if (!consider(one.get())) return ScanEnd::kInterrupted;
+      } else if (step != kStoreDone) {
+        if (!connection->LastFailureWasDamage()) return ScanEnd::kFailed;
+        ++g_unreadable;
+      }
+    }
   }
   return g_unreadable > 0 ? ScanEnd::kIncomplete : ScanEnd::kDone;
 }

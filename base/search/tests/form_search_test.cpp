@@ -14,11 +14,15 @@
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/store/sqlite/sqlite_connection.h"
+#include "devtools/basedriver/sample_database.h"
 #include "core/framework/window_ops.h"
 #include "platform/test_agent.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -47,6 +51,66 @@ TEST_F(FormSearchTest, SSSThroughTheFormFindsWhatRDKitFinds) {
   GetLastSearch(window, &type, &field);
   EXPECT_EQ(type, kSearchSSS);
   EXPECT_EQ(field, kNciMolField);
+}
+
+// The structures of two leaf pages of the structure table garbled (as a
+// failing disk leaves them; the engine itself notices nothing): the form's
+// SSS is no success with a short list. The program hears the layer's text
+// (status 16) that the search could not read every structure, and shows
+// its search error.
+std::vector<std::string> g_statusTexts;
+DSStatusProc g_programCallback = nullptr;
+int32_t HearStatusTexts(int32_t code, int32_t value, int32_t third) {
+  if (code == 16) g_statusTexts.push_back(DSStatusText());
+  return g_programCallback(code, value, third);
+}
+
+TEST_F(FormSearchTest, SSSOverDamagedStructuresIsNoSuccessWithAShortList) {
+  std::string path = Doc("nci.db");
+  std::string sdfile = Doc("nci-200.sdf");
+  std::filesystem::copy_file(VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf", sdfile,
+                             std::filesystem::copy_options::overwrite_existing);
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(path, NciFields(), sdfile, 1, "Sample", &error), 1) << error;
+  DSEnd();
+  std::vector<int64_t> leaves;
+  {
+    std::unique_ptr<StoreConnection> connection;
+    ASSERT_EQ(OpenSqliteConnection(path.c_str(), kSqliteOpenExisting, &connection, &error), kStoreOk) << error;
+    std::unique_ptr<StoreStatement> pages;
+    ASSERT_EQ(connection->Prepare("SELECT pageno FROM dbstat WHERE name='s2' AND pagetype='leaf' ORDER BY pageno",
+                                  &pages),
+              kStoreOk);
+    while (pages->Step() == kStoreRow) leaves.push_back(pages->ColumnInt(0));
+  }
+  ASSERT_GT(leaves.size(), 10u);
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    for (int64_t page : {leaves[leaves.size() / 3], leaves[leaves.size() / 2]}) {
+      std::string bytes(4096, '\0');
+      file.seekg((page - 1) * 4096);
+      file.read(bytes.data(), 4096);
+      for (size_t at = 600; at < 4096; at += 7) bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
+      file.seekp((page - 1) * 4096);
+      file.write(bytes.data(), 4096);
+    }
+  }
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_EQ(Windows().size(), 1u);
+  QELWindowRecord* window = Windows()[0];
+  g_statusTexts.clear();
+  g_programCallback = DSGetStatusCallback();
+  ASSERT_NE(g_programCallback, nullptr);
+  DSSetStatusCallback(HearStatusTexts);
+  PutQueryIntoMolBox(window, ReferenceQuery("benzene"));
+  DoSearchCommand(window, kSearchSSS);
+  DSSetStatusCallback(g_programCallback);
+  std::string shown = Messages();
+  EXPECT_NE(shown.find("Error in search query"), std::string::npos) << shown;
+  ASSERT_EQ(g_statusTexts.size(), 1u);
+  EXPECT_NE(g_statusTexts[0].find("could not read"), std::string::npos) << g_statusTexts[0];
+  EXPECT_NE(g_statusTexts[0].find("the database is damaged"), std::string::npos) << g_statusTexts[0];
 }
 
 TEST_F(FormSearchTest, ByFormBuildsTheStructureTermAndFindsTheSame) {

@@ -22,6 +22,7 @@
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/ds_remote.h"
 #include "vokalib/ds/status_codes.h"
+#include "vokalib/search/stored_targets.h"
 #include "vokalib/search/structure_scan.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
@@ -36,6 +37,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -326,6 +329,52 @@ void BM_Screened(benchmark::State& state) {
 BENCHMARK(BM_Screened)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 15, 1), {kSqlite, kPostgres, kSqliteLarge}})
     ->Unit(benchmark::kMillisecond);
+
+// The first search after the database is opened, on the large set: the
+// structures that pass the keys are read from their stored bytes and kept
+// for later searches, so it costs more time and memory than the repeated
+// searches above. The counters give RDKit's time for the same query over
+// the molecules it holds in memory and the growth of the peak resident
+// memory over the search. One iteration per run: a later one would find
+// the memory already grown (so do the searches before it: run it alone,
+// --benchmark_filter=BM_FirstSearch).
+void BM_FirstSearch(benchmark::State& state) {
+  World& w = TheWorld(kSqliteLarge);
+  if (!w.ready) {
+    state.SkipWithError(w.error.c_str());
+    return;
+  }
+  const std::string name = "benzene";
+  Query* q = nullptr;
+  for (Query& candidate : w.queries)
+    if (candidate.name == name) q = &candidate;
+  if (!q) {
+    state.SkipWithError("no such query in RDKit's figures: run the reference script again");
+    return;
+  }
+  state.SetLabel(name + " " + EngineName(kSqliteLarge));
+  DSPushDB(w.db);
+  double peakGrowthMb = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetStoredTargets();  // as the first search after an open
+    DSFindAll();
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(DSSubStructureSearch(q->sketch, kMol, 0));
+    state.PauseTiming();
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    peakGrowthMb = static_cast<double>(after.ru_maxrss - before.ru_maxrss) / 1024.0;
+    state.ResumeTiming();
+  }
+  state.counters["rdkit_ms"] = q->rdkitMs;
+  state.counters["hits"] = static_cast<double>(DSGetCursorTot(1));
+  state.counters["peak_growth_mb"] = peakGrowthMb;
+  DSPopDB();
+}
+BENCHMARK(BM_FirstSearch)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Load(benchmark::State& state) {
   World& w = TheWorld(static_cast<int>(state.range(0)));

@@ -92,17 +92,31 @@ void VectorColour(cairo_t* cr, uint32_t v) {
 // Whether a pen draws on a vector canvas as a stroked path: a solid
 // colour, no dashes, a raster operation that does not read the page.
 bool StrokesAsPath(const Canvas& c, const PenSetup& ps, int rop2) {
-  return c.vector && !ps.none && !ps.styled && ps.src.kind == Source::kSolid && ps.stroke.dashes.empty() &&
-         !Rop2UsesDest(rop2);
+  return c.vector && !ps.none && !ps.styled && ps.src.kind == Source::kSolid && !Rop2UsesDest(rop2);
+}
+
+// The width a pen's path is stroked with. A one-pixel line on a printer is
+// one pixel of the screen wide (1/96 inch), as the window shows it: one
+// printer dot would all but vanish on the page.
+double VectorLineWidth(const DcRecord* dc, const PenSetup& ps) {
+  double w = ps.thin ? 1.0 : ps.width;
+  if (dc->kind == DcKind::Printer && w <= 1) {
+    int dpi = GetDeviceCaps(dc->hdc, LOGPIXELSX);
+    if (dpi > 96) w = dpi / 96.0;
+  }
+  return w;
 }
 
 // The pen's path stroked through the pixel centres of the points: on a
 // printed page a line stays one line in the file, however long it is.
-void VectorStroke(const Canvas& c, const PenSetup& ps, const std::vector<std::vector<Pt64>>& paths, bool closed,
-                  int rop2) {
+void VectorStroke(const DcRecord* dc, const Canvas& c, const PenSetup& ps,
+                  const std::vector<std::vector<Pt64>>& paths, bool closed, int rop2) {
   cairo_t* cr = VectorContext(c);
   VectorColour(cr, Rop2Apply(rop2, ps.src.pixel, 0));
-  cairo_set_line_width(cr, ps.thin ? 1.0 : ps.width);
+  cairo_set_line_width(cr, VectorLineWidth(dc, ps));
+  // A geometric pen's dashes, in device pixels as the pen gives them.
+  if (!ps.stroke.dashes.empty())
+    cairo_set_dash(cr, ps.stroke.dashes.data(), static_cast<int>(ps.stroke.dashes.size()), 0);
   cairo_line_cap_t cap = CAIRO_LINE_CAP_ROUND;
   if (ps.thin || ps.stroke.cap == PS_ENDCAP_FLAT) cap = CAIRO_LINE_CAP_BUTT;
   else if (ps.stroke.cap == PS_ENDCAP_SQUARE) cap = CAIRO_LINE_CAP_SQUARE;
@@ -129,7 +143,7 @@ BOOL DrawLines(DcRecord* dc, const std::vector<Pt64>& pts, bool closed) {
   PenSetup ps = SetupPen(dc, c.mono);
   if (ps.none || pts.empty()) return TRUE;
   if (StrokesAsPath(c, ps, dc->draw.rop2)) {
-    VectorStroke(c, ps, {pts}, closed, dc->draw.rop2);
+    VectorStroke(dc, c, ps, {pts}, closed, dc->draw.rop2);
     return TRUE;
   }
   int64_t l = pts[0].x, t = pts[0].y, r = l, b = t;
@@ -337,7 +351,9 @@ BOOL DrawFigure(DcRecord* dc, Figure f, bool fill) {
       }
       if (!ps.none) {
         VectorColour(cr, Rop2Apply(rop2, ps.src.pixel, 0));
-        cairo_set_line_width(cr, ps.thin ? 1.0 : ps.width);
+        cairo_set_line_width(cr, VectorLineWidth(dc, ps));
+        if (!ps.stroke.dashes.empty())
+          cairo_set_dash(cr, ps.stroke.dashes.data(), static_cast<int>(ps.stroke.dashes.size()), 0);
         path(0.5);
         cairo_stroke(cr);
       }
@@ -601,7 +617,7 @@ BOOL DrawPolygons(DcRecord* dc, const POINT* apt, const INT* counts, int npolys)
         cairo_fill(cr);
         cairo_destroy(cr);
       }
-      if (!ps.none) VectorStroke(c, ps, polys, true, dc->draw.rop2);
+      if (!ps.none) VectorStroke(dc, c, ps, polys, true, dc->draw.rop2);
       return TRUE;
     }
   }

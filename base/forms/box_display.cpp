@@ -212,6 +212,9 @@ void DrawDataEntry(FieldDisplay* display, const RECT* frame, const RECT* dataRec
     POINT origin{0, 0};
     GetWindowOrgEx(QELGetTargetDC(), &origin);
     QELApplyWindowOrigin(origin.x - dx, origin.y - dy);
+    // Labels measured in the mapping drawn with (a printer's differs from
+    // the screen's), so that the bonds end at the labels as drawn.
+    ReadySketch(entry->displayCopy);
     DrawSketch(entry->displayCopy);
     QELApplyWindowOrigin(origin.x, origin.y);
   }

@@ -43,6 +43,9 @@ void DrawSketchInRect(QELWindowRecord* window, const RECT* rect, QELGlobalHandle
     QELCenterRectInRect(&picture, rect, &shape);
     QELSetVirtualCoords(window, &picture, &bounds);
     QELSetVirtualOn();
+    // Labels are measured again in the picture's own mapping, so that the
+    // bonds end at the labels as they are drawn here.
+    ReadySketch(copy);
     QELGetClipArea(nullptr);
     QELIntersectClipRect(&bounds);
     DrawSketch(copy);

@@ -33,9 +33,43 @@ UINT_PTR CALLBACK Hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) 
   return static_cast<UINT_PTR>(QELDialogProc(dialog, message, wparam, lparam));
 }
 
+// Open with the name field emptied does nothing in a file dialog; here
+// the user is told why and what to do instead.
+constexpr const char* kEmptyNameText =
+    "The name is empty. Type any file name, or keep the one proposed, and click Open: "
+    "the folder shown is the folder chosen.";
+WNDPROC g_chooser_proc = nullptr;
+
+LRESULT CALLBACK ChooserProc(HWND chooser, UINT message, WPARAM wparam, LPARAM lparam) {
+  WNDPROC next = g_chooser_proc;
+  if (message == WM_COMMAND && LOWORD(wparam) == IDOK) {
+    char typed[kNameSize] = {0};
+    GetDlgItemTextA(chooser, kNameField, typed, sizeof typed);
+    const char* c = typed;
+    while (*c == ' ') ++c;
+    if (*c == 0) {
+      MessageBoxA(chooser, kEmptyNameText, "Directory Navigator", MB_OK | MB_ICONINFORMATION);
+      return 0;
+    }
+  }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(chooser, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
+    g_chooser_proc = nullptr;
+  }
+  return next != nullptr ? CallWindowProcA(next, chooser, message, wparam, lparam)
+                         : DefWindowProcA(chooser, message, wparam, lparam);
+}
+
 int32_t ChooserCallback(QELEvent* event) {
   if (event->message == WM_INITDIALOG) {
     QELSetDlgItemText(event->record, kInstructionText, g_instruction);
+    // In explorer style the callback's dialog is a child of the chooser.
+    HWND chooser = event->record != nullptr ? event->record->window : 0;
+    if (chooser != 0 && GetDlgItem(chooser, kNameField) == 0 && GetParent(chooser) != 0) chooser = GetParent(chooser);
+    if (chooser != 0 && g_chooser_proc == nullptr) {
+      g_chooser_proc = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrA(chooser, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ChooserProc)));
+    }
   }
   return 0;
 }

@@ -179,25 +179,39 @@ TEST_F(LabelTyping, CtrlMStillReachesTheFrame) {
 }
 
 // Three labels typed after clicks at three places become three atoms,
-// each where its click was.
+// each where its click was: at 100 %, and at 200 % with the view scrolled.
 TEST_F(LabelTyping, ALabelTypedAfterAClickGoesWhereTheClickWas) {
-  Tool(kSelectTool);
-  std::vector<POINT> clicks = {Empty(-60), Empty(60), Empty(180)};
-  clicks[1].y -= 40;
-  for (POINT p : clicks) {
-    Click(p);
-    Type("N");
-    Key(VK_RETURN);
+  for (bool zoomed : {false, true}) {
+    SCOPED_TRACE(zoomed ? "200 %, scrolled" : "100 %");
+    window_ = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+    ASSERT_NE(window_, nullptr);
+    QELMakeWindowActive(window_);
+    Loop();
+    if (zoomed) {
+      Menu(6918);  // Options > Zoom > 200% Size
+      for (int k = 0; k < 3; ++k) {
+        SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+        SendMessageA(window_->window, WM_HSCROLL, SB_LINERIGHT, 0);
+      }
+      Loop();
+    }
+    Tool(kSelectTool);
+    std::vector<POINT> clicks = {{110, 70}, {230, 110}, {350, 70}};
+    for (POINT p : clicks) {
+      Click(p);
+      Type("N");
+      Key(VK_RETURN);
+    }
+    std::vector<SeenAtom> nitrogens;
+    for (const SeenAtom& a : Atoms())
+      if (a.element == kNitrogen) nitrogens.push_back(a);
+    ASSERT_EQ(nitrogens.size(), clicks.size());
+    for (size_t k = 0; k < clicks.size(); ++k) {
+      EXPECT_NEAR(nitrogens[k].at.x, clicks[k].x, 3) << k;
+      EXPECT_NEAR(nitrogens[k].at.y, clicks[k].y, 3) << k;
+    }
+    KeepPicture(zoomed ? "label_typing_three_clicks_200" : "label_typing_three_clicks");
   }
-  std::vector<SeenAtom> nitrogens;
-  for (const SeenAtom& a : Atoms())
-    if (a.element == kNitrogen) nitrogens.push_back(a);
-  ASSERT_EQ(nitrogens.size(), clicks.size());
-  for (size_t k = 0; k < clicks.size(); ++k) {
-    EXPECT_NEAR(nitrogens[k].at.x, clicks[k].x, 3) << k;
-    EXPECT_NEAR(nitrogens[k].at.y, clicks[k].y, 3) << k;
-  }
-  KeepPicture("label_typing_three_clicks");
 }
 
 // With several atoms selected the editor shows in the window, and its

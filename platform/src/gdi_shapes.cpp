@@ -75,6 +75,66 @@ void PaintOutline(Canvas& c, const PenSetup& ps, Mask& on, Mask* gap, int rop2) 
 
 DPoint Centre(Pt64 p) { return {double(p.x) + 0.5, double(p.y) + 0.5}; }
 
+// A cairo context on a vector canvas (a printed page), clipped as the
+// canvas is and with device coordinates.
+cairo_t* VectorContext(const Canvas& c) {
+  cairo_t* cr = cairo_create(c.surface);
+  cairo_translate(cr, c.ox, c.oy);
+  for (const RECT& r : c.clip) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_clip(cr);
+  return cr;
+}
+
+void VectorColour(cairo_t* cr, uint32_t v) {
+  cairo_set_source_rgb(cr, ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0);
+}
+
+// Whether a pen draws on a vector canvas as a stroked path: a solid
+// colour, no dashes, a raster operation that does not read the page.
+bool StrokesAsPath(const Canvas& c, const PenSetup& ps, int rop2) {
+  return c.vector && !ps.none && !ps.styled && ps.src.kind == Source::kSolid && !Rop2UsesDest(rop2);
+}
+
+// The width a pen's path is stroked with. A one-pixel line on a printer is
+// one pixel of the screen wide (1/96 inch), as the window shows it: one
+// printer dot would all but vanish on the page.
+double VectorLineWidth(const DcRecord* dc, const PenSetup& ps) {
+  double w = ps.thin ? 1.0 : ps.width;
+  if (dc->kind == DcKind::Printer && w <= 1) {
+    int dpi = GetDeviceCaps(dc->hdc, LOGPIXELSX);
+    if (dpi > 96) w = dpi / 96.0;
+  }
+  return w;
+}
+
+// The pen's path stroked through the pixel centres of the points: on a
+// printed page a line stays one line in the file, however long it is.
+void VectorStroke(const DcRecord* dc, const Canvas& c, const PenSetup& ps,
+                  const std::vector<std::vector<Pt64>>& paths, bool closed, int rop2) {
+  cairo_t* cr = VectorContext(c);
+  VectorColour(cr, Rop2Apply(rop2, ps.src.pixel, 0));
+  cairo_set_line_width(cr, VectorLineWidth(dc, ps));
+  // A geometric pen's dashes, in device pixels as the pen gives them.
+  if (!ps.stroke.dashes.empty())
+    cairo_set_dash(cr, ps.stroke.dashes.data(), static_cast<int>(ps.stroke.dashes.size()), 0);
+  cairo_line_cap_t cap = CAIRO_LINE_CAP_ROUND;
+  if (ps.thin || ps.stroke.cap == PS_ENDCAP_FLAT) cap = CAIRO_LINE_CAP_BUTT;
+  else if (ps.stroke.cap == PS_ENDCAP_SQUARE) cap = CAIRO_LINE_CAP_SQUARE;
+  cairo_line_join_t join = CAIRO_LINE_JOIN_ROUND;
+  if (ps.stroke.join == PS_JOIN_MITER) join = CAIRO_LINE_JOIN_MITER;
+  else if (ps.stroke.join == PS_JOIN_BEVEL) join = CAIRO_LINE_JOIN_BEVEL;
+  cairo_set_line_cap(cr, cap);
+  cairo_set_line_join(cr, join);
+  for (const auto& pts : paths) {
+    if (pts.empty()) continue;
+    cairo_move_to(cr, double(pts[0].x) + 0.5, double(pts[0].y) + 0.5);
+    for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, double(pts[i].x) + 0.5, double(pts[i].y) + 0.5);
+    if (closed) cairo_close_path(cr);
+  }
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+}
+
 // Lines through device points: one-pixel (each segment's end left out)
 // or wide.
 BOOL DrawLines(DcRecord* dc, const std::vector<Pt64>& pts, bool closed) {
@@ -82,6 +142,10 @@ BOOL DrawLines(DcRecord* dc, const std::vector<Pt64>& pts, bool closed) {
   if (!CanvasOpenAny(dc, &c)) return FALSE;
   PenSetup ps = SetupPen(dc, c.mono);
   if (ps.none || pts.empty()) return TRUE;
+  if (StrokesAsPath(c, ps, dc->draw.rop2)) {
+    VectorStroke(dc, c, ps, {pts}, closed, dc->draw.rop2);
+    return TRUE;
+  }
   int64_t l = pts[0].x, t = pts[0].y, r = l, b = t;
   for (const Pt64& p : pts) {
     l = std::min(l, p.x);
@@ -260,6 +324,42 @@ BOOL DrawFigure(DcRecord* dc, Figure f, bool fill) {
     f.r -= k;
     f.b -= k;
     if (!(f.r > f.l) || !(f.b > f.t)) return TRUE;
+  }
+  if (c.vector && (f.shape == Shape::kRect || f.shape == Shape::kEllipse) && !ps.inside_frame &&
+      f.r - f.l > 1 && f.b - f.t > 1) {
+    // On a printed page a rectangle or an ellipse in plain colours is one
+    // filled and one stroked path.
+    Source inside = fill ? BrushSource(dc, DcBrush(dc), c.mono) : Source{};
+    bool solid = inside.kind == Source::kNone || (inside.kind == Source::kSolid && !Rop2UsesDest(rop2));
+    if (solid && (ps.none || StrokesAsPath(c, ps, rop2))) {
+      cairo_t* cr = VectorContext(c);
+      auto path = [&](double inset) {
+        if (f.shape == Shape::kRect) {
+          cairo_rectangle(cr, f.l + inset, f.t + inset, f.r - f.l - 2 * inset, f.b - f.t - 2 * inset);
+          return;
+        }
+        cairo_save(cr);
+        cairo_translate(cr, f.cx(), f.cy());
+        cairo_scale(cr, (f.r - f.l) / 2 - inset, (f.b - f.t) / 2 - inset);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+      };
+      if (inside.kind == Source::kSolid) {
+        VectorColour(cr, Rop2Apply(rop2, inside.pixel, 0));
+        path(0);
+        cairo_fill(cr);
+      }
+      if (!ps.none) {
+        VectorColour(cr, Rop2Apply(rop2, ps.src.pixel, 0));
+        cairo_set_line_width(cr, VectorLineWidth(dc, ps));
+        if (!ps.stroke.dashes.empty())
+          cairo_set_dash(cr, ps.stroke.dashes.data(), static_cast<int>(ps.stroke.dashes.size()), 0);
+        path(0.5);
+        cairo_stroke(cr);
+      }
+      cairo_destroy(cr);
+      return TRUE;
+    }
   }
   int64_t m = int64_t(w) + 2;
   RECT box = MaskBox(c, int64_t(std::floor(f.l)) - m, int64_t(std::floor(f.t)) - m,
@@ -498,6 +598,29 @@ BOOL DrawPolygons(DcRecord* dc, const POINT* apt, const INT* counts, int npolys)
     }
   }
   PenSetup ps = SetupPen(dc, c.mono);
+  if (c.vector) {
+    // On a printed page: the polygons filled as one path with a solid
+    // brush, their outline stroked as a path.
+    Source fill = BrushSource(dc, DcBrush(dc), c.mono);
+    bool solid = fill.kind == Source::kNone || (fill.kind == Source::kSolid && !Rop2UsesDest(dc->draw.rop2));
+    if (solid && (ps.none || StrokesAsPath(c, ps, dc->draw.rop2))) {
+      if (fill.kind == Source::kSolid) {
+        cairo_t* cr = VectorContext(c);
+        VectorColour(cr, Rop2Apply(dc->draw.rop2, fill.pixel, 0));
+        cairo_set_fill_rule(cr, dc->draw.poly_fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING
+                                                                     : CAIRO_FILL_RULE_EVEN_ODD);
+        for (const auto& poly : polys) {
+          cairo_move_to(cr, double(poly[0].x) + 0.5, double(poly[0].y) + 0.5);
+          for (size_t i = 1; i < poly.size(); ++i) cairo_line_to(cr, double(poly[i].x) + 0.5, double(poly[i].y) + 0.5);
+          cairo_close_path(cr);
+        }
+        cairo_fill(cr);
+        cairo_destroy(cr);
+      }
+      if (!ps.none) VectorStroke(dc, c, ps, polys, true, dc->draw.rop2);
+      return TRUE;
+    }
+  }
   int64_t m = int64_t(ps.width) + 2;
   Mask outline;
   outline.Init(MaskBox(c, l - m, t - m, r + m + 1, b + m + 1));

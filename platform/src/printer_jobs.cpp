@@ -1,6 +1,7 @@
 // Print jobs of the PDF printer: StartDoc opens the job's PDF file, each
-// page is drawn on a white raster at the device resolution and placed on a
-// PDF page of the paper size by EndPage, EndDoc closes the file. Also the
+// page is recorded at the device resolution as it is drawn (lines, fills
+// and text as such) and replayed onto a PDF page of the paper size by
+// EndPage, EndDoc closes the file. Also the
 // abort procedure and the printer escapes.
 #include "gdi_objects_internal.h"
 #include "printer_internal.h"
@@ -84,35 +85,21 @@ void CleanStaleTemps(const std::string& folder) {
 
 double PaperPoints(int mm10) { return mm10 / 254.0 * 72.0; }
 
-// Places the drawn part of the page raster on the PDF page.
+// Replays the page, drawn as paths, text and pictures, onto the PDF page
+// at the paper's size: the file holds the drawing as vectors and text, in
+// its colours.
 void EmitPage(PrinterDc* p) {
-  cairo_surface_t* page = p->surface;
   double w_pt = PaperPoints(p->paper_w_mm10), h_pt = PaperPoints(p->paper_h_mm10);
   cairo_pdf_surface_set_size(p->pdf, w_pt, h_pt);
   cairo_t* cr = cairo_create(p->pdf);
-  if (page != nullptr) {
-    cairo_surface_flush(page);
-    int w = cairo_image_surface_get_width(page), h = cairo_image_surface_get_height(page);
-    int stride = cairo_image_surface_get_stride(page) / 4;
-    const uint32_t* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(page));
-    int l = w, t = h, r = -1, b = -1;
-    for (int y = 0; y < h; ++y) {
-      const uint32_t* row = px + int64_t(y) * stride;
-      for (int x = 0; x < w; ++x)
-        if ((row[x] & 0x00FFFFFFu) != 0x00FFFFFFu) {
-          l = std::min(l, x), r = std::max(r, x);
-          t = std::min(t, y), b = std::max(b, y);
-        }
-    }
-    if (r >= l && b >= t) {
-      double k = w_pt / w;
-      cairo_surface_t* part = cairo_surface_create_for_rectangle(page, l, t, r - l + 1, b - t + 1);
-      cairo_scale(cr, k, k);
-      cairo_set_source_surface(cr, part, l, t);
-      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-      cairo_paint(cr);
-      cairo_surface_destroy(part);
-    }
+  if (p->surface != nullptr && p->width_px > 0) {
+    cairo_surface_flush(p->surface);
+    double k = w_pt / p->width_px;
+    cairo_scale(cr, k, k);
+    cairo_rectangle(cr, 0, 0, p->width_px, p->height_px);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, p->surface, 0, 0);
+    cairo_paint(cr);
   }
   cairo_show_page(cr);
   cairo_destroy(cr);
@@ -195,16 +182,14 @@ int StartPage(HDC hdc) {
   PrinterDc* p = PrinterGet(hdc);
   if (p == nullptr || !p->in_doc) return SP_ERROR;
   if (p->in_page) return 1;
-  cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p->width_px, p->height_px);
+  // The page records what is drawn on it (paper white where nothing is);
+  // EndPage replays it onto the PDF page.
+  cairo_rectangle_t extents = {0, 0, double(p->width_px), double(p->height_px)};
+  cairo_surface_t* page = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
   if (cairo_surface_status(page) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(page);
     return SP_OUTOFMEMORY;
   }
-  cairo_t* cr = cairo_create(page);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(page);
   p->surface = page;
   p->in_page = true;
   return 1;

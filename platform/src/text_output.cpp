@@ -189,6 +189,65 @@ void DrawTurnedRun(Canvas& cv, const FontObject* f, const SizedFont& sf, const c
   cairo_surface_destroy(mask);
 }
 
+// A run on a vector canvas (a printed page): the glyphs go to the page as
+// text in the font, the opaque cell and the lines as filled rectangles,
+// in the run's own frame turned round the reference point (X, Y) by q
+// quarter turns. (ox, oy) is the baseline origin on the device.
+void DrawVectorRun(const Canvas& cv, const FontObject* f, const SizedFont& sf, const char* text, size_t n,
+                   const std::vector<int64_t>& offsets, int64_t ox, int64_t oy, int64_t X, int64_t Y, int q,
+                   uint32_t pixel, uint32_t bk, bool cell, const RECT* opaque, const RECT* clip) {
+  cairo_t* cr = cairo_create(cv.surface);
+  cairo_translate(cr, cv.ox, cv.oy);
+  for (const RECT& r : cv.clip) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_clip(cr);
+  if (clip != nullptr) {
+    cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+    cairo_clip(cr);
+  }
+  auto colour = [&](uint32_t v) {
+    cairo_set_source_rgb(cr, ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0);
+  };
+  if (opaque != nullptr) {
+    colour(bk);
+    cairo_rectangle(cr, opaque->left, opaque->top, opaque->right - opaque->left, opaque->bottom - opaque->top);
+    cairo_fill(cr);
+  }
+  // The run's frame: turned anticlockwise on the screen round (X, Y).
+  cairo_translate(cr, double(X), double(Y));
+  cairo_rotate(cr, -q * M_PI / 2);
+  cairo_translate(cr, -double(X), -double(Y));
+  int64_t width = offsets[n];
+  if (cell && n > 0) {
+    colour(bk);
+    cairo_rectangle(cr, double(ox), double(oy - sf.ascent), double(width), double(sf.ascent + sf.descent));
+    cairo_fill(cr);
+  }
+  colour(pixel);
+  if (n > 0 && f->file != nullptr && f->file->cairo_face != nullptr) {
+    cairo_set_font_face(cr, f->file->cairo_face);
+    cairo_set_font_size(cr, sf.ppem);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+    std::vector<cairo_glyph_t> glyphs(n);
+    for (size_t i = 0; i < n; ++i) {
+      glyphs[i].index = sf.glyphs[uint8_t(text[i])];
+      glyphs[i].x = double(ox + offsets[i]);
+      glyphs[i].y = double(oy);
+    }
+    cairo_show_glyphs(cr, glyphs.data(), int(n));
+  }
+  auto line = [&](int64_t yy) {
+    cairo_rectangle(cr, double(ox), double(yy), double(width), double(sf.underline_thickness));
+    cairo_fill(cr);
+  };
+  if (n > 0 && f->lf.lfUnderline) line(oy + sf.underline_pos);
+  if (n > 0 && f->lf.lfStrikeOut) line(oy - sf.ascent / 3);
+  cairo_destroy(cr);
+}
+
 }  // namespace
 }  // namespace voka
 
@@ -230,6 +289,17 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
   Canvas cv;
   bool drawable = CanvasOpen(dc, &cv);
   int turns = QuarterTurns(f);
+  Canvas page;
+  if (!drawable && CanvasOpenAny(dc, &page) && page.vector) {
+    RECT clip_rect = {};
+    bool have_rect = rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+    if (have_rect) clip_rect = RectToDevice(st, *rect);
+    uint32_t bk = ColorToPixel(st.bk_color, false);
+    DrawVectorRun(page, f, sf, text, n, offsets, ox, oy, origin.x, origin.y, turns,
+                  ColorToPixel(st.text_color, false), bk, st.bk_mode == OPAQUE,
+                  have_rect && (options & ETO_OPAQUE) ? &clip_rect : nullptr,
+                  have_rect && (options & ETO_CLIPPED) ? &clip_rect : nullptr);
+  }
   if (drawable && turns != 0) {
     // The run is laid out in its own frame and turned round the reference
     // point; the clipping rectangle stays upright, as a device rectangle.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -265,6 +266,86 @@ TEST_F(Printer, CallsOutOfOrderFail) {
   StartPage(dc);
   DeleteDC(dc);
   EXPECT_FALSE(Exists(PrintDir() + "/x.pdf"));
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* f = popen(command.c_str(), "r");
+  if (f == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  pclose(f);
+  return out;
+}
+
+// A page is written as the drawing: text as text in its font, lines and
+// fills as paths in their colours, and no picture of the page; poppler's
+// tools read it back.
+TEST_F(Printer, APageHoldsTextAndColouredPathsNotAPicture) {
+  HDC dc = Open(DMPAPER_LETTER);
+  DOCINFOA di = {sizeof(DOCINFOA), "vector", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  HPEN red = CreatePen(PS_SOLID, 12, RGB(255, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, red);
+  MoveToEx(dc, 600, 600, nullptr);
+  LineTo(dc, 3600, 600);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  HGDIOBJ oldBrush = SelectObject(dc, blue);
+  POINT wedge[] = {{600, 1200}, {3600, 1100}, {3600, 1300}};
+  Polygon(dc, wedge, 3);
+  Ellipse(dc, 4000, 1000, 4600, 1600);
+  HFONT font = CreateFontA(-200, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetTextColor(dc, RGB(0, 128, 0));
+  SetBkMode(dc, TRANSPARENT);
+  TextOutA(dc, 600, 2000, "Benzene", 7);
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(font);
+  DeleteObject(blue);
+  DeleteObject(red);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  std::string file = PrintDir() + "/vector.pdf";
+  ASSERT_TRUE(Exists(file));
+  // Text: a font in the file and the words read back.
+  std::string fonts = Output("pdffonts '" + file + "' 2>&1");
+  EXPECT_NE(fonts.find("TrueType"), std::string::npos) << fonts;
+  EXPECT_NE(Output("pdftotext '" + file + "' - 2>&1").find("Benzene"), std::string::npos);
+  // No picture of the page.
+  std::string images = Output("pdfimages -list '" + file + "' 2>&1");
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;  // the header only
+  // The colours as drawn: the page rendered back has the red line, the
+  // blue wedge and the green text.
+  std::string ppm = Output("pdftoppm -r 72 -f 1 -l 1 '" + file + "' 2>/dev/null");
+  ASSERT_GT(ppm.size(), 100u);
+  int fields = 0;
+  size_t at = 0;
+  while (fields < 4 && at < ppm.size()) {  // "P6", width, height, 255
+    while (at < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+    while (at < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+    ++fields;
+  }
+  ++at;
+  bool sawRed = false, sawBlue = false, sawGreen = false;
+  for (size_t k = at; k + 2 < ppm.size(); k += 3) {
+    unsigned r = static_cast<unsigned char>(ppm[k]), g = static_cast<unsigned char>(ppm[k + 1]),
+             b = static_cast<unsigned char>(ppm[k + 2]);
+    sawRed |= r > 200 && g < 60 && b < 60;
+    sawBlue |= b > 200 && r < 60 && g < 60;
+    sawGreen |= g > 90 && r < 60 && b < 60;
+  }
+  EXPECT_TRUE(sawRed);
+  EXPECT_TRUE(sawBlue);
+  EXPECT_TRUE(sawGreen);
+  // Small: a picture of a letter page at 600 dpi is megabytes.
+  struct stat st;
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_LT(st.st_size, 60000);
 }
 
 }  // namespace

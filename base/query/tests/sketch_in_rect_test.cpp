@@ -7,11 +7,17 @@
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/tests/framework_fixture.h"
 #include "core/memory/small_alloc.h"
+#include "platform/draw_recorder.h"
 #include "platform/platform.h"
+#include "sketch/molfile/molfile_reader.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/sketch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,6 +97,65 @@ TEST_F(SketchInRectTest, NoSketchDrawsNothing) {
   int outside = 0;
   RECT ink = Ink(area, &outside);
   EXPECT_GE(ink.left, ink.right);
+}
+
+// A nitro group whose nitrogen and oxide oxygen carry a molfile valence
+// (N+(IV), O-(I)), drawn small as a form box draws it: its N-O bonds are
+// lines that reach the labels, not dots under them. The picture is kept
+// in VOKA_PNG_DIR.
+TEST_F(SketchInRectTest, TheBondsOfAChargedAtomWithAValenceReachItsLabel) {
+  const char* molfile =
+      "nitromethane\n  test\n\n  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+      "   -1.3000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    0.0000    0.0000    0.0000 N   0  3  0  0  0  4  0  0  0  0  0  0\n"
+      "    0.6500    1.1258    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    0.6500   -1.1258    0.0000 O   0  5  0  0  0  1  0  0  0  0  0  0\n"
+      "  1  2  1  0\n  2  3  2  0\n  2  4  1  0\nM  CHG  2   2   1   4  -1\nM  END\n";
+  FILE* f = fmemopen(const_cast<char*>(molfile), std::strlen(molfile), "r");
+  Sketch* read = ReadMolfileStream(f, 0);
+  std::fclose(f);
+  ASSERT_NE(read, nullptr);
+  QELGlobalHandle sketch = UnlockSketch(read);
+  const RECT area{20, 20, 140, 110};
+  VokaDrawRecorderStart(window_->window);
+  DrawSketchInRect(window_, &area, sketch);
+  std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+  VokaDrawRecorderStop();
+  // The texts drawn, and the longest line drawn from near each oxygen.
+  POINT n{-1, -1};
+  std::vector<POINT> oxygens;
+  for (const VokaDrawRecord& r : log)
+    if (r.kind == VOKA_DRAW_TEXT && !r.device.empty()) {
+      if (r.text == "N") n = r.device[0];
+      if (r.text == "O") oxygens.push_back(r.device[0]);
+    }
+  ASSERT_GE(n.x, 0) << "the nitrogen's label";
+  ASSERT_EQ(oxygens.size(), 2u);
+  for (const POINT& o : oxygens) {
+    double gap = std::hypot(o.x - n.x, o.y - n.y);
+    double longest = 0;
+    for (const VokaDrawRecord& r : log) {
+      if ((r.kind != VOKA_DRAW_LINE && r.kind != VOKA_DRAW_POLYLINE) || r.device.size() < 2) continue;
+      for (size_t k = 1; k < r.device.size(); ++k) {
+        POINT a = r.device[k - 1], b = r.device[k];
+        // A line of this bond: both ends on the segment between the labels.
+        auto off = [&](POINT p) {
+          double dx = o.x - n.x, dy = o.y - n.y;
+          return std::abs((p.x - n.x) * dy - (p.y - n.y) * dx) / gap;
+        };
+        if (off(a) > 6 || off(b) > 6) continue;
+        longest = std::max(longest, std::hypot(double(b.x - a.x), double(b.y - a.y)));
+      }
+    }
+    // Between two labels a fifth of the way or so remains at this size;
+    // a bond measured in another mapping than drawn was a dot.
+    EXPECT_GT(longest, gap * 0.14) << "the bond to the oxygen at " << o.x << "," << o.y << " is "
+                                  << longest << " pixels of " << gap;
+  }
+  const char* keep = std::getenv("VOKA_PNG_DIR");
+  if (keep != nullptr && *keep)
+    VokaWriteWindowPng(window_->window, (std::string(keep) + "/form_box_nitro_valence.png").c_str());
+  DeleteSketchHandle(sketch);
 }
 
 }  // namespace

@@ -125,6 +125,46 @@ TEST_F(DirectoryChooserTest, WithoutInstructionThePlainDialogStartsInTheCodesDir
   EXPECT_EQ(std::filesystem::path(directory), std::filesystem::path(folder_ + "/sub/"));
 }
 
+// Open with the name emptied says why nothing happens, and the chooser
+// stays; the proposed name then chooses the folder shown.
+TEST_F(DirectoryChooserTest, OpenWithAnEmptyNameSaysWhy) {
+  for (int explorer : {1, 0}) {
+    SCOPED_TRACE(explorer);
+    std::string said;
+    bool chooserStayed = false;
+    VokaAgentWhenWindow("#32770", "Directory Navigator", [&](HWND dialog) {
+      dialog_ = dialog;
+      proposed_ = TextOf(GetDlgItem(dialog, 1152));
+      SetDlgItemTextA(dialog, 1152, "");
+      VokaAgentCommand(dialog, IDOK);
+    });
+    VokaAgentAddStep([&]() {
+      HWND box = GetActiveWindow();
+      if (box != dialog_) {
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM p) -> BOOL {
+              std::string text = TextOf(child);
+              if (text.size() > 20) *reinterpret_cast<std::string*>(p) = text;
+              return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&said));
+        VokaAgentCommand(box, IDOK);
+      }
+    });
+    VokaAgentAddStep([&]() {
+      chooserStayed = IsWindow(dialog_) && IsWindowVisible(dialog_);
+      SetDlgItemTextA(dialog_, 1152, proposed_.c_str());
+      VokaAgentCommand(dialog_, IDOK);
+    });
+    char directory[260] = "";
+    EXPECT_EQ(qelRunDirectoryChooser(nullptr, kLocateHelp, kHelpFiles, 0, directory, explorer), 1);
+    EXPECT_NE(said.find("name is empty"), std::string::npos) << said;
+    EXPECT_TRUE(chooserStayed);
+    VokaAgentReset();
+  }
+}
+
 TEST_F(DirectoryChooserTest, CancelLeavesTheBuffer) {
   VokaAgentWhenWindow("#32770", nullptr, [](HWND dialog) { VokaAgentCommand(dialog, IDCANCEL); });
   char directory[260] = "unchanged";

@@ -562,7 +562,12 @@ int32_t DSParentUpdateOK(int32_t parent) {
   Session* session = CurrentSession();
   if (!session) return 0;
   int32_t group = session->file->definition.GroupOf(parent);
-  return session->marked.count({group, CurrentEntry(session, group)}) ? 1 : 0;
+  int64_t entry = CurrentEntry(session, group);
+  // A record of the file opens for update with its first change; only one
+  // changed by another user since it was opened must be opened again.
+  auto it = session->marked.find({group, entry});
+  if (it == session->marked.end()) return 1;
+  return it->second == ChangeCounter(session, group, entry) ? 1 : 0;
 }
 
 int32_t DSMarkParentForUpdate(int32_t parent) {

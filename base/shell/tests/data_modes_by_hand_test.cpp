@@ -9,6 +9,7 @@
 #include "base/shell/form_windows.h"
 #include "base/shell/tests/base_program.h"
 #include "core/controls/button_lists.h"
+#include "devtools/basedriver/sample_database.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/framework/startup.h"
@@ -24,6 +25,7 @@
 #include "vokalib/ds/ds_session.h"
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -398,6 +400,7 @@ TEST_F(DataModesByHand, NewRecordAsksNothingOnALocalFileAndTakesTheImportedStruc
   EXPECT_EQ(Total(), before + 1);
   EXPECT_FALSE(Stored("MOL").empty());
   for (const std::string& said : boxes_) ADD_FAILURE() << "asked: " << said;
+  EXPECT_EQ(Messages().find("has not been opened"), std::string::npos) << Messages();
 }
 
 TEST_F(DataModesByHand, RestoreStructureInUpdateModeStoresTheSavedStructure) {
@@ -433,9 +436,15 @@ TEST_F(DataModesByHand, ExitFromUpdateModeAnsweredNoEndsTheProgramWithoutAskingT
   int32_t source = BoxOf("SOURCE");
   ASSERT_GE(source, 0);
   MakeCurrent(source);
+  // An entry left open in a box.
+  for (const char* c : {"n", "e", "w"}) {
+    VokaAgentTypeText(c);
+    PumpKeys();
+  }
   AnswerEveryBox(IDNO);
   Menu(530);
   for (const std::string& said : boxes_) EXPECT_EQ(said.find("has not been opened"), std::string::npos) << said;
+  EXPECT_EQ(Messages().find("has not been opened"), std::string::npos) << Messages();
   EXPECT_TRUE(Windows().empty());
   EXPECT_TRUE(quit_ || QELGetFrameHandle() == 0 || !IsWindow(QELGetFrameHandle()));
 }
@@ -483,6 +492,96 @@ TEST_F(DataModesByHand, ListExportsAreOfferedOnlyInBrowseMode) {
     ClickMode(mode);
     for (int32_t id : {4868, 4872, 4878}) EXPECT_EQ(Enabled(id), mode == 2) << id << " in mode " << mode;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A database without records, as File > New Database leaves it, with the
+// sample form.
+class EmptyDatabaseByHand : public DataModesByHand {
+ protected:
+  QELWindowRecord* OpenEmpty() {
+    std::string path = Doc("empty.db");
+    std::string sd = Doc("none.sdf");
+    { std::ofstream touch(sd); }
+    DSInit(10, nullptr);
+    std::string error;
+    EXPECT_EQ(MakeSampleDatabase(path, CollectionFields(), sd, 1, "Sample", &error), 1) << error;
+    DSEnd();
+    EXPECT_EQ(Start(path), 1);
+    window_ = Windows().empty() ? nullptr : Windows()[0];
+    VokaTestAgentEnable(true);
+    return window_;
+  }
+};
+
+TEST_F(EmptyDatabaseByHand, AMolfileImportedIntoAnEmptyDatabaseMakesItsFirstRecord) {
+  ASSERT_NE(OpenEmpty(), nullptr);
+  ClickMode(3);
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(mol, 0);
+  MakeCurrent(mol);
+  AnswerEveryBox(IDYES);
+  AnswerFile("Import", Sample("benzene.mol"));
+  Menu(5121);
+  EXPECT_TRUE(BoxHasData(mol, 0));
+  EXPECT_TRUE(Enabled(1545)) << "End Update";
+  Menu(1545);
+  EXPECT_EQ(Total(), 1);
+  EXPECT_FALSE(Stored("MOL").empty());
+  for (const std::string& said : boxes_) ADD_FAILURE() << "asked: " << said;
+}
+
+TEST_F(EmptyDatabaseByHand, NewRecordThenAMolfileMakesARecordWithTheStructure) {
+  ASSERT_NE(OpenEmpty(), nullptr);
+  ClickMode(3);
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(mol, 0);
+  MakeCurrent(mol);
+  AnswerEveryBox(IDYES);
+  Menu(780);
+  AnswerFile("Import", Sample("benzene.mol"));
+  Menu(5121);
+  EXPECT_TRUE(BoxHasData(mol, 0));
+  Menu(1545);
+  EXPECT_EQ(Total(), 1);
+  EXPECT_FALSE(Stored("MOL").empty());
+  for (const std::string& said : boxes_) ADD_FAILURE() << "asked: " << said;
+}
+
+TEST_F(EmptyDatabaseByHand, ExitFromUpdateModeWithANewFormAnsweredNoEndsTheProgram) {
+  ASSERT_NE(OpenEmpty(), nullptr);
+  ClickMode(0);
+  Menu(518);  // New Form: no name yet
+  // A box drawn with the box tool.
+  FormWindowRecord r = Record();
+  uint32_t list = r.buttonLists[r.mode];
+  RECT rect{};
+  QELGetButtonRect(list, QELFindButtonNumberFromId(list, 151), &rect);
+  VokaAgentAdvanceClock(2000);
+  VokaAgentClick(window_->window, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, VOKA_BUTTON_LEFT);
+  PumpKeys();
+  VokaAgentAdvanceClock(2000);
+  VokaAgentMouseDown(window_->window, 200, 200, VOKA_BUTTON_LEFT);
+  VokaAgentMouseMove(window_->window, 300, 240);
+  VokaAgentMouseUp(window_->window, 300, 240, VOKA_BUTTON_LEFT);
+  PumpKeys();
+  VokaAgentWhenWindow("#32770", "Box Properties", [](HWND d) {
+    SetDlgItemTextA(d, 604, "SOURCE");
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(604, EN_CHANGE), 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  ClickMode(3);
+  VokaAgentTypeText("x");
+  PumpKeys();
+  AnswerEveryBox(IDNO);
+  Menu(530);
+  for (const std::string& said : boxes_) EXPECT_EQ(said.find("has not been opened"), std::string::npos) << said;
+  EXPECT_EQ(Messages().find("has not been opened"), std::string::npos) << Messages();
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_TRUE(quit_ || QELGetFrameHandle() == 0 || !IsWindow(QELGetFrameHandle()));
 }
 
 }  // namespace

@@ -585,3 +585,30 @@ TEST_F(EmptyDatabaseByHand, ExitFromUpdateModeWithANewFormAnsweredNoEndsTheProgr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataModesByHand, ClosingANewFormThatWasChangedNamesItUntitled) {
+  ASSERT_NE(Open(), nullptr);
+  ClickMode(0);
+  Menu(518);
+  FormWindowRecord r = Record();
+  uint32_t list = r.buttonLists[r.mode];
+  RECT rect{};
+  QELGetButtonRect(list, QELFindButtonNumberFromId(list, 151), &rect);
+  VokaAgentAdvanceClock(2000);
+  VokaAgentClick(window_->window, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, VOKA_BUTTON_LEFT);
+  PumpKeys();
+  VokaAgentAdvanceClock(2000);
+  VokaAgentMouseDown(window_->window, 200, 200, VOKA_BUTTON_LEFT);
+  VokaAgentMouseMove(window_->window, 300, 240);
+  VokaAgentMouseUp(window_->window, 300, 240, VOKA_BUTTON_LEFT);
+  PumpKeys();
+  std::string said;
+  AnswerBox(IDNO, &said);
+  Menu(515);
+  EXPECT_EQ(said, "Save the changes to the form Untitled?");
+  EXPECT_TRUE(Windows().empty());
+}
+
+}  // namespace

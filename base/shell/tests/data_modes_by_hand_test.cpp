@@ -612,3 +612,55 @@ TEST_F(DataModesByHand, ClosingANewFormThatWasChangedNamesItUntitled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The submenu of the menu bar that holds the Window menu's Cascade.
+HMENU WindowMenu() {
+  HMENU bar = GetMenu(QELGetFrameHandle());
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    HMENU sub = GetSubMenu(bar, i);
+    if (sub != 0 && GetMenuState(sub, 65281, MF_BYCOMMAND) != static_cast<UINT>(-1)) return sub;
+  }
+  return 0;
+}
+
+std::vector<std::string> ListedWindows(HMENU menu, std::string* checked) {
+  std::vector<std::string> titles;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    UINT id = GetMenuItemID(menu, i);
+    if (id < 0xFF04 || id > 0xFF0C) continue;
+    char text[300] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    titles.push_back(text);
+    if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) *checked = text;
+  }
+  return titles;
+}
+
+TEST_F(DataModesByHand, TheWindowMenuListsTheOpenWindowsAndActivatesTheOneChosen) {
+  ASSERT_NE(Open(), nullptr);
+  std::string second = Database("b.db");
+  AnswerFile("Open", second);
+  Menu(514);
+  ASSERT_EQ(Windows().size(), 2u);
+  HMENU menu = WindowMenu();
+  ASSERT_NE(menu, HMENU(0));
+  std::string checked;
+  std::vector<std::string> titles = ListedWindows(menu, &checked);
+  ASSERT_EQ(titles.size(), 2u);
+  EXPECT_EQ(titles[0].rfind("&1 ", 0), 0u) << titles[0];
+  EXPECT_EQ(titles[1].rfind("&2 ", 0), 0u) << titles[1];
+  EXPECT_NE(titles[1].find("b.db"), std::string::npos) << titles[1];
+  EXPECT_EQ(checked, titles[1]) << "the window opened last is active";
+  // Choosing the first brings its window to the front.
+  Menu(0xFF04);
+  EXPECT_EQ(Windows()[0], window_);
+  ListedWindows(menu, &checked);
+  EXPECT_EQ(checked, titles[0]);
+  // A closed window leaves the list.
+  Menu(515);
+  EXPECT_EQ(ListedWindows(menu, &checked).size(), 1u);
+}
+
+}  // namespace

@@ -664,3 +664,26 @@ TEST_F(DataModesByHand, TheWindowMenuListsTheOpenWindowsAndActivatesTheOneChosen
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataModesByHand, AStructurePastedInUpdateModeIsStoredByEndUpdate) {
+  ASSERT_NE(Open(), nullptr);
+  ClickMode(2);
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(mol, 0);
+  MakeCurrent(mol);
+  std::vector<uint8_t> first = Stored("MOL");
+  Menu(772);  // Copy
+  Key(VK_DOWN);
+  ASSERT_NE(Stored("MOL"), first);
+  ClickMode(3);
+  MakeCurrent(mol);
+  EXPECT_TRUE(Enabled(773)) << "Paste";
+  Menu(773);
+  EXPECT_TRUE(Enabled(1545)) << "End Update";
+  Menu(1545);
+  EXPECT_EQ(Stored("MOL"), first);
+}
+
+}  // namespace

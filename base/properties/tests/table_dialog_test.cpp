@@ -294,7 +294,8 @@ TEST_F(TableDialog, TheDialogOpensOnTheLastTabItsModeAndColumnsCanShow) {
     int32_t shown = -1;
     When([&](HWND d) {
       shown = static_cast<int32_t>(SendDlgItemMessageA(d, kQELTabControl, kQELTabGetCurrent, 0, 0));
-      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+      // OK outside form editing shows the table again with its settings.
+      SendMessageA(d, WM_COMMAND, c.mode != 0 ? IDOK : IDCANCEL, 0);
     });
     EditTableProperties(window_, form_, 0, c.mode);
     EXPECT_EQ(shown, c.opens) << "last tab " << c.last << ", mode " << c.mode << ", " << c.fields.size()

@@ -24,6 +24,7 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -308,6 +309,10 @@ TEST_F(DataModesByHand, AFieldChosenInTheTreeEnablesChemDisplayAtOnceAndBindsThe
     char text[128] = "";
     GetDlgItemTextA(d, 600, text, sizeof text);
     label = text;
+    if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+      RedrawWindow(d, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      VokaWriteWindowPng(d, (std::string(keep) + "/box-properties-field-tree.png").c_str());
+    }
     ClickIn(tabs, chem);
     tabAfter = static_cast<int32_t>(SendMessageA(tabs, kQELTabGetCurrent, 0, 0));
     SendMessageA(d, WM_COMMAND, IDOK, 0);

@@ -692,3 +692,35 @@ TEST_F(DataModesByHand, AStructurePastedInUpdateModeIsStoredByEndUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataModesByHand, SaveStructureInBrowseModeKeepsTheRecordsStructureNotTheQuerys) {
+  ASSERT_NE(Open(), nullptr);
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(mol, 0);
+  // A query structure waits in the box's query data set.
+  ClickMode(1);
+  MakeCurrent(mol);
+  AnswerFile("Import", Sample("benzene.mol"));
+  Menu(5121);
+  ASSERT_TRUE(BoxHasData(mol, 1));
+  ClickMode(2);
+  MakeCurrent(mol);
+  std::vector<uint8_t> first = Stored("MOL");
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+    SetDlgItemTextA(d, 20, "shown");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(1542);
+  Key(VK_DOWN);
+  ClickMode(3);
+  MakeCurrent(mol);
+  VokaAgentWhenWindow("#32770", "Select Object", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  Menu(1543);
+  Menu(1545);
+  EXPECT_EQ(Stored("MOL"), first);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+}  // namespace

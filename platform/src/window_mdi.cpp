@@ -37,7 +37,8 @@ void RefreshWindowMenu(MdiClient* m) {
   HMENU menu = m->window_menu;
   for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
     UINT id = GetMenuItemID(menu, i);
-    if (id >= m->first_child_id && id < m->first_child_id + kListedChildren) DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (id >= m->first_child_id && id < m->first_child_id + kListedChildren)
+      DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
   }
   int count = GetMenuItemCount(menu);
   if (m->listed && count > 0 && (GetMenuState(menu, static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_SEPARATOR))

@@ -3,13 +3,18 @@
 // as they open. Box Properties on one box, structures into the structure
 // box in Update mode, moving items between lists, typed entry, leaving the
 // program from Update mode.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/shell/tests/base_program.h"
 #include "core/controls/button_lists.h"
-#include "devtools/basedriver/sample_database.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/framework/startup.h"
@@ -17,18 +22,13 @@
 #include "core/menus/menu_table.h"
 #include "core/styledtext/edit_text.h"
 #include "core/textedit/in_place_edit.h"
+#include "devtools/basedriver/sample_database.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
-
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -231,7 +231,8 @@ void ClickIn(HWND window, POINT p) {
 bool ChooseTreeItem(HWND tree, const char* text) {
   std::vector<HTREEITEM> stack;
   for (HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item != nullptr;
-       item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+       item =
+           reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
     stack.push_back(item);
   while (!stack.empty()) {
     HTREEITEM item = stack.back();
@@ -247,9 +248,10 @@ bool ChooseTreeItem(HWND tree, const char* text) {
       SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
       return true;
     }
-    for (HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-         child != nullptr;
-         child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))))
+    for (HTREEITEM child = reinterpret_cast<HTREEITEM>(
+             SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+         child != nullptr; child = reinterpret_cast<HTREEITEM>(
+                               SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))))
       stack.push_back(child);
   }
   return false;

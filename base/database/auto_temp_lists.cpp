@@ -113,6 +113,14 @@ void NextAutoTempListName(int32_t origin, char* name, char* description) {
   std::snprintf(description, 48, "%s", text.c_str());
 }
 
+void SetPendingAutoListFlags(FormWindowRecord* record, int32_t flags) {
+  if (record != nullptr) record->pendingAutoListFlags = flags;
+}
+
+int32_t GetPendingAutoListFlags(const FormWindowRecord* record) {
+  return record != nullptr ? record->pendingAutoListFlags : 0;
+}
+
 void SaveAutoTempList(QELWindowRecord* window, int32_t origin, int32_t flags) {
   if (!DSHaveList()) return;
   const int32_t* on = static_cast<const int32_t*>(GetSettingPtr(kSetAutoGenTempList));
@@ -140,6 +148,7 @@ void SaveAutoTempList(QELWindowRecord* window, int32_t origin, int32_t flags) {
       return;
     }
     DSSaveCurrentAutoList(name, description);
+    record->pendingAutoListFlags = 0;
     DSSetLastAutoListName(name);
   }
   if ((flags & kAutoListFlagQuery) && name[0]) {

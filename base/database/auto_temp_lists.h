@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct FormWindowRecord;
+
 constexpr int32_t kAutoListType = -7;
 constexpr int32_t kAutoListFlagList = 1;
 constexpr int32_t kAutoListFlagQuery = 2;
@@ -26,5 +28,9 @@ int32_t IsKnownSearchOrigin(int32_t origin);
 // Query and the automatic query.
 void SetLastSearch(QELWindowRecord* window, int32_t type, int32_t field);
 void GetLastSearch(QELWindowRecord* window, int32_t* type, int32_t* field);
+// The pending automatic-list flags of a form window record; keeping an
+// automatic list clears them.
+void SetPendingAutoListFlags(FormWindowRecord* record, int32_t flags);
+int32_t GetPendingAutoListFlags(const FormWindowRecord* record);
 // 1 when the window has run a search View Last Query can show again.
 int32_t LastQueryExists(QELWindowRecord* window);

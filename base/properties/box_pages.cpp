@@ -317,7 +317,8 @@ void FieldTyped(QELWindowRecord* d) {
   E().boxDiff &= ~kDiffField;
   int32_t at = 0;
   int exact = 0;
-  if (FindFieldByName(g_page.fields, text.c_str(), &at, &exact)) SelectFieldInList(d, g_page.fields[static_cast<size_t>(at)]);
+  if (FindFieldByName(g_page.fields, text.c_str(), &at, &exact))
+    SelectFieldInList(d, g_page.fields[static_cast<size_t>(at)]);
   g_page.lastFieldText = text;
 }
 

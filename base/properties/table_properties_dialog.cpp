@@ -1,6 +1,8 @@
 // The Table Properties dialog: one table, some of its columns, or several
 // tables, edited through a copy of the first table and a working column.
 // Column edits change only the copy; it takes the table's place after OK.
+#include "base/browse/record_display.h"
+#include "base/browse/table_browse_rows.h"
 #include "base/forms/table_rows.h"
 #include "base/properties/box_navigation.h"
 #include "base/properties/box_pages.h"
@@ -50,6 +52,7 @@
 #include "core/dialogs/tab_pages.h"
 #include "core/files/resource_strings.h"
 #include "core/fontdialog/font_dialog.h"
+#include "core/framework/input_and_timers.h"
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control_calls.h"
 #include "platform/platform.h"
@@ -779,6 +782,44 @@ void TakeColumns(FormObject* table) {
 int32_t GetLastTablePropertiesTab() { return g_lastTab; }
 void SetLastTablePropertiesTab(int32_t tab) { g_lastTab = tab >= 0 && tab < 6 ? tab : 0; }
 
+namespace {
+
+// The tab a dialog on one table opens on: outside form editing only the
+// display pages can be shown; in form editing a table without columns, or
+// a page its columns cannot show, opens on Field Name.
+int32_t OneTableStartTab(int32_t last, int32_t mode, int32_t columns) {
+  if (mode != 0) {
+    if (last == kPageField || last == kPageFunction || last == kPageFloat || (last == kPageChem && !GraphicKinds()))
+      return kPageData;
+    return last;
+  }
+  if (columns == 0 || (last == kPageChem && !GraphicKinds()) || (last == kPageFloat && !ReactionKinds()))
+    return kPageField;
+  return last;
+}
+
+// Outside form editing the table shows its data with the new settings:
+// the query's cells laid out again, the record's data filled again.
+void ShowTableAgain(QELGlobalHandle formHandle, FormObject* table, int32_t mode) {
+  QELWaitCursor();
+  if (IsQueryMode(mode)) {
+    int32_t rows = GetTableRowCount(table, 1);
+    for (int32_t row = 0; row < rows; ++row) {
+      for (int32_t column = 0; column < GetTableColumnCount(table); ++column) {
+        DataEntry cell{};
+        if (!GetTableCell(table, 1, row, column, &cell) || cell.data == 0) continue;
+        QELGlobalHandle value = CopyTableCellData(table, 1, row, column, 0);
+        if (value != 0) LayoutCell(table, 1, row, column, value);
+      }
+    }
+  } else {
+    FillFormData(formHandle, 0);
+  }
+  QELResetCursor();
+}
+
+}  // namespace
+
 void EditTableProperties(QELWindowRecord* window, QELGlobalHandle formHandle, int32_t index, int32_t mode) {
   auto* form = static_cast<FormRecord*>(QELGlobalLock(formHandle));
   if (form == nullptr) return;
@@ -803,9 +844,9 @@ void EditTableProperties(QELWindowRecord* window, QELGlobalHandle formHandle, in
       g_edit.haveColumn = true;
     }
     TakeColumns(table);
-    if (mode != 0 || n == 0) g_lastTab = mode != 0 ? kPageBorder : kPageField;
-    if (g_lastTab != kPageField && g_lastTab != kPageBorder) g_lastTab = mode != 0 ? kPageBorder : kPageField;
-    if (RunDialog(window) == 1) {
+    g_lastTab = OneTableStartTab(g_lastTab, mode, n);
+    bool ok = RunDialog(window) == 1;
+    if (ok) {
       UnlockFormObj(&g_edit.copy);
       FormObject aside{};
       bool keep = !ColumnLayoutChanged(&g_edit.copy, table);
@@ -827,6 +868,7 @@ void EditTableProperties(QELWindowRecord* window, QELGlobalHandle formHandle, in
       }
       LockFormObj(&g_edit.copy);
     }
+    if (ok && mode != 0) ShowTableAgain(formHandle, table, mode);
     InvalidateFormObj(table, 1);
     form->flags |= kFormModified;
   }

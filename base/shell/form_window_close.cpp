@@ -9,6 +9,7 @@
 #include "base/shell/form_window_state.h"
 #include "base/shell/form_windows.h"
 #include "core/dialogs/message_boxes.h"
+#include "core/files/resource_strings.h"
 #include "core/framework/input_and_timers.h"
 #include "core/framework/window_ops.h"
 #include "vokalib/ds/ds_lists.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int32_t kMsgSaveFormChanges = 5014;
+constexpr int32_t kMsgUntitled = 5053;
 constexpr int32_t kMsgUpdateDatabase = 5061;
 constexpr int32_t kMsgUpdateFailed = 5047;
 constexpr uint32_t kUpdateFlag = 0x8000;
@@ -45,7 +47,11 @@ int32_t ConfirmFormClose(QELWindowRecord* window, FormWindowRecord* record) {
   if (record == nullptr) return 1;
   if (!FormWindowHooksInUse().closeFormTrigger(record->formName)) return 0;
   if (IsFormModified(record->form) && record->writable) {
-    int32_t answer = QELYesNoCancel(window, kMsgSaveFormChanges, record->formName, nullptr);
+    // A form never saved is named as its window's title names it.
+    char untitled[64] = "";
+    if (record->formName[0] == '\0') QELLoadString(kMsgUntitled, untitled, sizeof untitled);
+    int32_t answer =
+        QELYesNoCancel(window, kMsgSaveFormChanges, record->formName[0] != '\0' ? record->formName : untitled, nullptr);
     if (answer == IDCANCEL) return 0;
     if (answer == IDYES) SaveForm(window, record, kSaveFormCommand);
   }

@@ -102,6 +102,7 @@ struct FormWindowRecord {
   int32_t showMarks;
   int32_t embeddedPL;
   int32_t toolbarHeight;
+  int32_t pendingAutoListFlags;  // cleared once an automatic list is kept
 };
 
 // The four toolbars every new form window starts with.

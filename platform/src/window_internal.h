@@ -51,6 +51,7 @@ struct MdiClient {
   int cascade_slot = 0;
   DWORD bars = 0;  // WS_HSCROLL/WS_VSCROLL the client was made with
   bool placing = false;  // its bars or children are being set
+  bool listed = false;   // the window menu ends with a separator and the children
 };
 
 struct Window {

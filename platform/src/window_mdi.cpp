@@ -3,11 +3,13 @@
 // keyboard commands of MDI children.
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/menus.h"
 #include "scroll_bar_parts.h"
 #include "window_internal.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace voka {
 namespace {
@@ -24,6 +26,39 @@ bool IsChildOf(MdiClient* m, HWND child) {
 void Renumber(MdiClient* m) {
   for (size_t i = 0; i < m->children.size(); ++i)
     if (Window* c = WinGet(m->children[i])) c->menu = static_cast<HMENU>(m->first_child_id + i);
+}
+
+// The window menu lists the children after a separator, as "&1 title" and
+// on, the active one checked; a choice comes back as the child's id.
+constexpr size_t kListedChildren = 9;
+
+void RefreshWindowMenu(MdiClient* m) {
+  if (m == nullptr || m->window_menu == 0) return;
+  HMENU menu = m->window_menu;
+  for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+    UINT id = GetMenuItemID(menu, i);
+    if (id >= m->first_child_id && id < m->first_child_id + kListedChildren)
+      DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+  }
+  int count = GetMenuItemCount(menu);
+  if (m->listed && count > 0 && (GetMenuState(menu, static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_SEPARATOR))
+    DeleteMenu(menu, static_cast<UINT>(count - 1), MF_BYPOSITION);
+  m->listed = false;
+  size_t shown = 0;
+  for (size_t i = 0; i < m->children.size() && shown < kListedChildren; ++i) {
+    Window* c = WinGet(m->children[i]);
+    if (c == nullptr || c->destroying) continue;
+    if (!m->listed) {
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+      m->listed = true;
+    }
+    char title[256] = "";
+    GetWindowTextA(m->children[i], title, sizeof title);
+    std::string text = "&" + std::to_string(shown + 1) + " " + title;
+    UINT flags = MF_STRING | (m->children[i] == m->active ? MF_CHECKED : 0);
+    AppendMenuA(menu, flags, m->first_child_id + i, text.c_str());
+    ++shown;
+  }
 }
 
 // Children in z-order (topmost first) that can be arranged or activated.
@@ -54,6 +89,7 @@ void Activate(HWND client, HWND child) {
   }
   if ((m = ClientState(client)) == nullptr) return;
   m->active = child;
+  RefreshWindowMenu(m);
   if (child == 0 || WinGet(child) == nullptr) return;
   SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // A maximized child hands its maximized state on.
@@ -298,9 +334,14 @@ LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MDISETMENU:
       // The menus themselves belong to the menus area; the client keeps
       // the window menu it is told.
-      if (w->mdi && lp != 0) w->mdi->window_menu = static_cast<HMENU>(lp);
+      if (w->mdi && lp != 0) {
+        w->mdi->listed = false;
+        w->mdi->window_menu = static_cast<HMENU>(lp);
+        RefreshWindowMenu(w->mdi.get());
+      }
       return 0;
     case WM_MDIREFRESHMENU:
+      RefreshWindowMenu(w->mdi.get());
       return 0;
     case WM_SETFOCUS:
       if (w->mdi && WinGet(w->mdi->active) != nullptr && !IsIconic(w->mdi->active))
@@ -331,6 +372,7 @@ void MdiChildCreated(HWND client, HWND child, DWORD style) {
   bool maximize = (style & WS_MAXIMIZE) || (previous != 0 && IsZoomed(previous));
   m->children.push_back(child);
   Renumber(m);
+  RefreshWindowMenu(m);
   if (!(style & WS_VISIBLE)) return;
   if (maximize) {
     if (previous != 0) ShowWindow(previous, SW_RESTORE);
@@ -366,6 +408,7 @@ void MdiChildDestroying(HWND client, HWND child) {
   m->children.erase(std::remove(m->children.begin(), m->children.end(), child), m->children.end());
   if (m->active == child) m->active = 0;
   Renumber(m);
+  RefreshWindowMenu(m);
   PlaceBars(client);
 }
 
@@ -471,6 +514,12 @@ LRESULT DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       SendMessageA(client, WM_MDIDESTROY, static_cast<WPARAM>(hWnd), 0);
       return 0;
+    case WM_SETTEXT: {
+      // The window menu names the child by its title.
+      LRESULT result = DefWindowProcA(hWnd, uMsg, wParam, lParam);
+      RefreshWindowMenu(ClientState(client));
+      return result;
+    }
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_NEXTWINDOW:

@@ -48,8 +48,10 @@ int IsSketchOnClipboard() { return Available(kQELDataFormatSketch) || Available(
 QELGlobalHandle ImportSketchFromClipboard() {
   int32_t length = 0;
   if (Available(kQELDataFormatSketch)) {
-    QELGlobalHandle sketch =
-        Unpacked(QELGetCustomDataFromClipboard(QELGetDataFormat(kQELDataFormatSketch), &length), length);
+    // The length is known only once the data is read: two statements, as
+    // the order of a call's arguments is not fixed.
+    QELGlobalHandle block = QELGetCustomDataFromClipboard(QELGetDataFormat(kQELDataFormatSketch), &length);
+    QELGlobalHandle sketch = Unpacked(block, length);
     if (sketch) return sketch;
   }
   if (!Available(kQELDataFormatCtab)) return 0;

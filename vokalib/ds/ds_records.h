@@ -40,7 +40,7 @@ int32_t DSIDCheck(int32_t field, const char* value);  // 1 when value is not ano
 int32_t DSDupStruct(int32_t field, const Sketch* structure);  // 1 when a stored structure is the same
 int32_t DSUpdateOK();  // 1 when the current record may be written
 int32_t DSInUpdate();  // 1 while changes are pending
-int32_t DSParentUpdateOK(int32_t parent);  // 1 when the entry at parent is open for update
+int32_t DSParentUpdateOK(int32_t parent);  // 1 unless the entry at parent changed since it was opened for update
 int32_t DSMarkParentForUpdate(int32_t parent);  // re-reads the entry; >0 when changed meanwhile, <0 fail
 int32_t DSBinaryUpdateOK(int32_t field);  // 1 when a structure field may be written
 int32_t DSCheckForUpdate(int32_t context);  // 1 when the entry is open for update

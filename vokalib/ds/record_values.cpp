@@ -589,7 +589,14 @@ int32_t DSParentUpdateOK(int32_t parent) {
   Session* session = CurrentSession();
   if (!session) return 0;
   int32_t group = session->file->definition.GroupOf(parent);
-  return session->marked.count({group, CurrentEntry(session, group)}) ? 1 : 0;
+  int64_t entry = CurrentEntry(session, group);
+  // A host's record (its Hview) is opened for update before it is
+  // changed. A record of a local file opens for update with its first
+  // change; only one changed by another user since must be opened again.
+  auto it = session->marked.find({group, entry});
+  if (session->file->remote) return it != session->marked.end() ? 1 : 0;
+  if (it == session->marked.end()) return 1;
+  return it->second == ChangeCounter(session, group, entry) ? 1 : 0;
 }
 
 int32_t DSMarkParentForUpdate(int32_t parent) {

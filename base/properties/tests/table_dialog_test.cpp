@@ -383,3 +383,40 @@ TEST_F(TableDialog, OneColumnsLabelFontIsOfferedAndTakenAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableDialog, TheDialogOpensOnTheLastTabItsModeAndColumnsCanShow) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  struct Case {
+    int32_t last;
+    int32_t mode;
+    std::vector<int32_t> fields;
+    int32_t opens;
+  };
+  // Pages: 0 Field Name, 1 Data/Label, 2 Border/Pattern, 3 Chem Display,
+  // 4 Function, 5 Floating Boxes.
+  const Case cases[] = {
+      {4, 2, {source}, 1}, {0, 3, {source}, 1}, {5, 2, {source}, 1}, {3, 2, {source}, 1},
+      {3, 2, {mol}, 3},    {2, 1, {source}, 2}, {1, 0, {source}, 1}, {3, 0, {source}, 0},
+      {3, 0, {mol}, 3},    {1, 0, {}, 0},       {4, 0, {source}, 4},
+  };
+  for (const Case& c : cases) {
+    if (form_ != 0) FreeForm(form_);
+    form_ = NewEmptyForm(3);
+    AddTable(c.fields);
+    SetLastTablePropertiesTab(c.last);
+    int32_t shown = -1;
+    When([&](HWND d) {
+      shown = static_cast<int32_t>(SendDlgItemMessageA(d, kQELTabControl, kQELTabGetCurrent, 0, 0));
+      // OK outside form editing shows the table again with its settings.
+      SendMessageA(d, WM_COMMAND, c.mode != 0 ? IDOK : IDCANCEL, 0);
+    });
+    EditTableProperties(window_, form_, 0, c.mode);
+    EXPECT_EQ(shown, c.opens) << "last tab " << c.last << ", mode " << c.mode << ", " << c.fields.size()
+                              << " columns";
+  }
+}
+
+}  // namespace

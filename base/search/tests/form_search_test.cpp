@@ -155,8 +155,19 @@ TEST_F(FormSearchTest, AutomaticListsKeepTheHitsAndTheQuery) {
   SetSetting(kSetAutoGenTempList, 1);
   SetSetting(kSetGoToBrowse, 1);
   PutQueryIntoMolBox(window, ReferenceQuery("carbon-chlorine"));
+  {
+    FormWindowRecord* pending = PushFormWindow(window);
+    SetPendingAutoListFlags(pending, 1);
+    PopFormWindow(pending);
+  }
   DoSearchCommand(window, kSearchSSS);
   EXPECT_GE(DSGetObjNumberFromName(kAutoListType, "_t01"), 0);
+  {
+    // Keeping the list clears the window's pending flags.
+    FormWindowRecord* pending = PushFormWindow(window);
+    EXPECT_EQ(GetPendingAutoListFlags(pending), 0);
+    PopFormWindow(pending);
+  }
   EXPECT_GE(DSGetObjNumberFromName(kQueryObjectType, "_q01"), 0);
   char description[48] = "";
   DSGetObjDesc(DSGetObjNumberFromName(kAutoListType, "_t01"), nullptr, nullptr, description, sizeof description);

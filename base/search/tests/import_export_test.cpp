@@ -355,3 +355,49 @@ TEST(ImportOptionsTest, CountryChoosesTheDateOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Date Format choices of Import SDFile and Import RDFile show their
+// whole labels beside the radio mark.
+TEST_F(ImportExportTest, TheDateFormatLabelsFitTheirButtons) {
+  QELWindowRecord* window = StartEmpty(NciFields());
+  ASSERT_NE(window, nullptr);
+  SetMode(window, 3);
+  for (int item : {4, 5}) {
+    const char* title = item == 4 ? "Import SDFile" : "Import RDFile";
+    std::string in = FirstRecords(Doc("none.sdf"), 0);
+    AnswerFile("Import", in);
+    std::vector<std::string> cut;
+    VokaAgentWhenWindow("#32770", title, [&cut, title](HWND d) {
+      for (int id = 35; id <= 38; ++id) {
+        HWND button = GetDlgItem(d, id);
+        char text[64] = "";
+        GetWindowTextA(button, text, sizeof text);
+        std::string shown;
+        for (const char* p = text; *p != '\0'; ++p)
+          if (*p != '&') shown += *p;
+        HDC dc = GetDC(button);
+        HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessageA(button, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(button, dc);
+        RECT r{};
+        GetClientRect(button, &r);
+        // The radio mark and its gap take the first 16 pixels.
+        if (size.cx + 16 > r.right - r.left) cut.push_back(shown);
+      }
+      if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+        RedrawWindow(d, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        VokaWriteWindowPng(d, (std::string(keep) + "/" + title + ".png").c_str());
+      }
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    DoImportCommand(window, item);
+    for (const std::string& label : cut) ADD_FAILURE() << title << ": \"" << label << "\" is cut";
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+}  // namespace

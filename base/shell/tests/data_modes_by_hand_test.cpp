@@ -3,6 +3,12 @@
 // as they open. Box Properties on one box, structures into the structure
 // box in Update mode, moving items between lists, typed entry, leaving the
 // program from Update mode.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/shell/form_window_stack.h"
@@ -16,16 +22,13 @@
 #include "core/menus/menu_table.h"
 #include "core/styledtext/edit_text.h"
 #include "core/textedit/in_place_edit.h"
+#include "devtools/basedriver/sample_database.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
-
-#include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -228,7 +231,8 @@ void ClickIn(HWND window, POINT p) {
 bool ChooseTreeItem(HWND tree, const char* text) {
   std::vector<HTREEITEM> stack;
   for (HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item != nullptr;
-       item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+       item =
+           reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
     stack.push_back(item);
   while (!stack.empty()) {
     HTREEITEM item = stack.back();
@@ -244,9 +248,10 @@ bool ChooseTreeItem(HWND tree, const char* text) {
       SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
       return true;
     }
-    for (HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-         child != nullptr;
-         child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))))
+    for (HTREEITEM child = reinterpret_cast<HTREEITEM>(
+             SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+         child != nullptr; child = reinterpret_cast<HTREEITEM>(
+                               SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))))
       stack.push_back(child);
   }
   return false;
@@ -306,6 +311,10 @@ TEST_F(DataModesByHand, AFieldChosenInTheTreeEnablesChemDisplayAtOnceAndBindsThe
     char text[128] = "";
     GetDlgItemTextA(d, 600, text, sizeof text);
     label = text;
+    if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
+      RedrawWindow(d, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      VokaWriteWindowPng(d, (std::string(keep) + "/box-properties-field-tree.png").c_str());
+    }
     ClickIn(tabs, chem);
     tabAfter = static_cast<int32_t>(SendMessageA(tabs, kQELTabGetCurrent, 0, 0));
     SendMessageA(d, WM_COMMAND, IDOK, 0);
@@ -398,6 +407,7 @@ TEST_F(DataModesByHand, NewRecordAsksNothingOnALocalFileAndTakesTheImportedStruc
   EXPECT_EQ(Total(), before + 1);
   EXPECT_FALSE(Stored("MOL").empty());
   for (const std::string& said : boxes_) ADD_FAILURE() << "asked: " << said;
+  EXPECT_EQ(Messages().find("has not been opened"), std::string::npos) << Messages();
 }
 
 TEST_F(DataModesByHand, RestoreStructureInUpdateModeStoresTheSavedStructure) {
@@ -433,9 +443,15 @@ TEST_F(DataModesByHand, ExitFromUpdateModeAnsweredNoEndsTheProgramWithoutAskingT
   int32_t source = BoxOf("SOURCE");
   ASSERT_GE(source, 0);
   MakeCurrent(source);
+  // An entry left open in a box.
+  for (const char* c : {"n", "e", "w"}) {
+    VokaAgentTypeText(c);
+    PumpKeys();
+  }
   AnswerEveryBox(IDNO);
   Menu(530);
   for (const std::string& said : boxes_) EXPECT_EQ(said.find("has not been opened"), std::string::npos) << said;
+  EXPECT_EQ(Messages().find("has not been opened"), std::string::npos) << Messages();
   EXPECT_TRUE(Windows().empty());
   EXPECT_TRUE(quit_ || QELGetFrameHandle() == 0 || !IsWindow(QELGetFrameHandle()));
 }
@@ -483,6 +499,230 @@ TEST_F(DataModesByHand, ListExportsAreOfferedOnlyInBrowseMode) {
     ClickMode(mode);
     for (int32_t id : {4868, 4872, 4878}) EXPECT_EQ(Enabled(id), mode == 2) << id << " in mode " << mode;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A database without records, as File > New Database leaves it, with the
+// sample form.
+class EmptyDatabaseByHand : public DataModesByHand {
+ protected:
+  QELWindowRecord* OpenEmpty() {
+    std::string path = Doc("empty.db");
+    std::string sd = Doc("none.sdf");
+    { std::ofstream touch(sd); }
+    DSInit(10, nullptr);
+    std::string error;
+    EXPECT_EQ(MakeSampleDatabase(path, CollectionFields(), sd, 1, "Sample", &error), 1) << error;
+    DSEnd();
+    EXPECT_EQ(Start(path), 1);
+    window_ = Windows().empty() ? nullptr : Windows()[0];
+    VokaTestAgentEnable(true);
+    return window_;
+  }
+};
+
+TEST_F(EmptyDatabaseByHand, AMolfileImportedIntoAnEmptyDatabaseMakesItsFirstRecord) {
+  ASSERT_NE(OpenEmpty(), nullptr);
+  ClickMode(3);
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(mol, 0);
+  MakeCurrent(mol);
+  AnswerEveryBox(IDYES);
+  AnswerFile("Import", Sample("benzene.mol"));
+  Menu(5121);
+  EXPECT_TRUE(BoxHasData(mol, 0));
+  EXPECT_TRUE(Enabled(1545)) << "End Update";
+  Menu(1545);
+  EXPECT_EQ(Total(), 1);
+  EXPECT_FALSE(Stored("MOL").empty());
+  for (const std::string& said : boxes_) ADD_FAILURE() << "asked: " << said;
+}
+
+TEST_F(EmptyDatabaseByHand, NewRecordThenAMolfileMakesARecordWithTheStructure) {
+  ASSERT_NE(OpenEmpty(), nullptr);
+  ClickMode(3);
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(mol, 0);
+  MakeCurrent(mol);
+  AnswerEveryBox(IDYES);
+  Menu(780);
+  AnswerFile("Import", Sample("benzene.mol"));
+  Menu(5121);
+  EXPECT_TRUE(BoxHasData(mol, 0));
+  Menu(1545);
+  EXPECT_EQ(Total(), 1);
+  EXPECT_FALSE(Stored("MOL").empty());
+  for (const std::string& said : boxes_) ADD_FAILURE() << "asked: " << said;
+}
+
+TEST_F(EmptyDatabaseByHand, ExitFromUpdateModeWithANewFormAnsweredNoEndsTheProgram) {
+  ASSERT_NE(OpenEmpty(), nullptr);
+  ClickMode(0);
+  Menu(518);  // New Form: no name yet
+  // A box drawn with the box tool.
+  FormWindowRecord r = Record();
+  uint32_t list = r.buttonLists[r.mode];
+  RECT rect{};
+  QELGetButtonRect(list, QELFindButtonNumberFromId(list, 151), &rect);
+  VokaAgentAdvanceClock(2000);
+  VokaAgentClick(window_->window, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, VOKA_BUTTON_LEFT);
+  PumpKeys();
+  VokaAgentAdvanceClock(2000);
+  VokaAgentMouseDown(window_->window, 200, 200, VOKA_BUTTON_LEFT);
+  VokaAgentMouseMove(window_->window, 300, 240);
+  VokaAgentMouseUp(window_->window, 300, 240, VOKA_BUTTON_LEFT);
+  PumpKeys();
+  VokaAgentWhenWindow("#32770", "Box Properties", [](HWND d) {
+    SetDlgItemTextA(d, 604, "SOURCE");
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(604, EN_CHANGE), 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  ClickMode(3);
+  VokaAgentTypeText("x");
+  PumpKeys();
+  AnswerEveryBox(IDNO);
+  Menu(530);
+  for (const std::string& said : boxes_) EXPECT_EQ(said.find("has not been opened"), std::string::npos) << said;
+  EXPECT_EQ(Messages().find("has not been opened"), std::string::npos) << Messages();
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_TRUE(quit_ || QELGetFrameHandle() == 0 || !IsWindow(QELGetFrameHandle()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataModesByHand, ClosingANewFormThatWasChangedNamesItUntitled) {
+  ASSERT_NE(Open(), nullptr);
+  ClickMode(0);
+  Menu(518);
+  FormWindowRecord r = Record();
+  uint32_t list = r.buttonLists[r.mode];
+  RECT rect{};
+  QELGetButtonRect(list, QELFindButtonNumberFromId(list, 151), &rect);
+  VokaAgentAdvanceClock(2000);
+  VokaAgentClick(window_->window, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, VOKA_BUTTON_LEFT);
+  PumpKeys();
+  VokaAgentAdvanceClock(2000);
+  VokaAgentMouseDown(window_->window, 200, 200, VOKA_BUTTON_LEFT);
+  VokaAgentMouseMove(window_->window, 300, 240);
+  VokaAgentMouseUp(window_->window, 300, 240, VOKA_BUTTON_LEFT);
+  PumpKeys();
+  std::string said;
+  AnswerBox(IDNO, &said);
+  Menu(515);
+  EXPECT_EQ(said, "Save the changes to the form Untitled?");
+  EXPECT_TRUE(Windows().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The submenu of the menu bar that holds the Window menu's Cascade.
+HMENU WindowMenu() {
+  HMENU bar = GetMenu(QELGetFrameHandle());
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    HMENU sub = GetSubMenu(bar, i);
+    if (sub != 0 && GetMenuState(sub, 65281, MF_BYCOMMAND) != static_cast<UINT>(-1)) return sub;
+  }
+  return 0;
+}
+
+std::vector<std::string> ListedWindows(HMENU menu, std::string* checked) {
+  std::vector<std::string> titles;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    UINT id = GetMenuItemID(menu, i);
+    if (id < 0xFF04 || id > 0xFF0C) continue;
+    char text[300] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    titles.push_back(text);
+    if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) *checked = text;
+  }
+  return titles;
+}
+
+TEST_F(DataModesByHand, TheWindowMenuListsTheOpenWindowsAndActivatesTheOneChosen) {
+  ASSERT_NE(Open(), nullptr);
+  std::string second = Database("b.db");
+  AnswerFile("Open", second);
+  Menu(514);
+  ASSERT_EQ(Windows().size(), 2u);
+  HMENU menu = WindowMenu();
+  ASSERT_NE(menu, HMENU(0));
+  std::string checked;
+  std::vector<std::string> titles = ListedWindows(menu, &checked);
+  ASSERT_EQ(titles.size(), 2u);
+  EXPECT_EQ(titles[0].rfind("&1 ", 0), 0u) << titles[0];
+  EXPECT_EQ(titles[1].rfind("&2 ", 0), 0u) << titles[1];
+  EXPECT_NE(titles[1].find("b.db"), std::string::npos) << titles[1];
+  EXPECT_EQ(checked, titles[1]) << "the window opened last is active";
+  // Choosing the first brings its window to the front.
+  Menu(0xFF04);
+  EXPECT_EQ(Windows()[0], window_);
+  ListedWindows(menu, &checked);
+  EXPECT_EQ(checked, titles[0]);
+  // A closed window leaves the list.
+  Menu(515);
+  EXPECT_EQ(ListedWindows(menu, &checked).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataModesByHand, AStructurePastedInUpdateModeIsStoredByEndUpdate) {
+  ASSERT_NE(Open(), nullptr);
+  ClickMode(2);
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(mol, 0);
+  MakeCurrent(mol);
+  std::vector<uint8_t> first = Stored("MOL");
+  Menu(772);  // Copy
+  Key(VK_DOWN);
+  ASSERT_NE(Stored("MOL"), first);
+  ClickMode(3);
+  MakeCurrent(mol);
+  EXPECT_TRUE(Enabled(773)) << "Paste";
+  Menu(773);
+  EXPECT_TRUE(Enabled(1545)) << "End Update";
+  Menu(1545);
+  EXPECT_EQ(Stored("MOL"), first);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataModesByHand, SaveStructureInBrowseModeKeepsTheRecordsStructureNotTheQuerys) {
+  ASSERT_NE(Open(), nullptr);
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(mol, 0);
+  // A query structure waits in the box's query data set.
+  ClickMode(1);
+  MakeCurrent(mol);
+  AnswerFile("Import", Sample("benzene.mol"));
+  Menu(5121);
+  ASSERT_TRUE(BoxHasData(mol, 1));
+  ClickMode(2);
+  MakeCurrent(mol);
+  std::vector<uint8_t> first = Stored("MOL");
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+    SetDlgItemTextA(d, 20, "shown");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(1542);
+  Key(VK_DOWN);
+  ClickMode(3);
+  MakeCurrent(mol);
+  VokaAgentWhenWindow("#32770", "Select Object", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  Menu(1543);
+  Menu(1545);
+  EXPECT_EQ(Stored("MOL"), first);
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_remote.h"
+#include "vokalib/ds/fit_form.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
@@ -83,6 +84,23 @@ TEST_F(RemoteQuerySearch, StructuresAreStoredOnTheServerAndFoundBySubstructure) 
   ASSERT_EQ(DSPutField(9, chain, -1), 1);
   ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
   DisposeSketch(chain);
+  // The server keeps the structure's fit form beside its bytes, which the
+  // substructure search reads instead of unpacking them.
+  {
+    PostgresParams params = ThrowawayServerParams(*server_, "postgres");
+    std::unique_ptr<StoreConnection> admin;
+    std::string error;
+    bool needed = false;
+    ASSERT_EQ(OpenPostgresConnection(&params, &admin, &error, &needed), kStoreOk) << error;
+    std::unique_ptr<StoreStatement> row;
+    ASSERT_EQ(admin->Prepare("SELECT sketch, fitform FROM searched.s9", &row), kStoreOk) << admin->ErrorText();
+    ASSERT_EQ(row->Step(), kStoreRow);
+    int32_t size = 0, formSize = 0;
+    const auto* bytes = static_cast<const unsigned char*>(row->ColumnBlob(0, &size));
+    const auto* form = static_cast<const unsigned char*>(row->ColumnBlob(1, &formSize));
+    ASSERT_GT(formSize, 0);
+    EXPECT_EQ(std::vector<unsigned char>(form, form + formSize), FitFormOfStructure(bytes, size));
+  }
   Sketch* query = NewSketch(8);
   AddChain(query, 3);
   ASSERT_GE(DSPutObj(-1, "query", 1, &query, -1, nullptr), 0);

@@ -4,13 +4,14 @@
 // (most of a first search's time went there) and without keeping unpacked
 // molecules between searches (most of its memory).
 //
-// Layout, little-endian: a form version byte, the atom and bond counts
-// (16 bits each); per atom its element (16 bits), charge, radical, valence,
-// isotope, bond-order sum and bond count (a byte each), its flags and
-// display word (32 bits each), its integer x and y (32 bits each) and its
-// bond numbers (16 bits each); per bond its two atoms (16 bits each) and
-// its type word (32 bits). Atoms and bonds are in the order of the
-// normalised target, so a match reads them as it read the unpacked one.
+// Layout: a form version byte, then numbers as unsigned LEB128 varints
+// (signed ones zigzag-coded): the atom and bond counts; per atom its
+// element, a byte saying which of charge, radical, valence, isotope, flags
+// and display word follow (those that are not zero, in that order), its
+// bond-order sum and bond count, its integer x and y as differences from
+// the atom before, and its bond numbers; per bond its two atoms and its
+// type word. Atoms and bonds are in the order of the normalised target,
+// so a match reads them as it read the unpacked one.
 #pragma once
 
 #include "vokalib/ds/structure_keys.h"
@@ -30,7 +31,7 @@ constexpr uint8_t kFitFormVersion = 1;
 OwnedSketch FitReadyTarget(const unsigned char* bytes, int32_t size);
 
 // The form of a fit-ready target; empty when the target has none (null,
-// more than 65,535 atoms or bonds, items not in atom-then-bond order).
+// items not in atom-then-bond order).
 std::vector<unsigned char> EncodeFitForm(Sketch* target);
 
 // The form of stored bytes (FitReadyTarget, then EncodeFitForm).
@@ -48,7 +49,21 @@ class FitFormReader {
   Sketch* Read(const unsigned char* bytes, int32_t size);
 
  private:
+  struct Atom {
+    int32_t element, x, y;
+    int8_t chg, msdif;
+    uint8_t rad, valence, orderSum, bondCount;
+    uint32_t flags, displayInfo;
+    size_t firstBond;  // in bondNumbers_
+  };
+  struct Bond {
+    int32_t atom1, atom2;
+    uint32_t typeWord;
+  };
   Sketch sketch_;
+  std::vector<Atom> atoms_;
+  std::vector<int32_t> bondNumbers_;
+  std::vector<Bond> bonds_;
   std::vector<SkObjSlot> slots_;
   std::vector<uint64_t> records_;  // 8-byte aligned record storage
 };

@@ -10,6 +10,8 @@
 #include "vokalib/ds/structure_keys.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
+#include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -90,7 +92,7 @@ TEST_F(FitForms, SearchesFindTheSameHitsWithoutTheForms) {
       "UPDATE s3 SET fitform=NULL",
       "UPDATE s3 SET fitform=substr(fitform, 1, length(fitform) - 1)",
       "UPDATE s3 SET fitform=CAST(x'02' || substr(fitform, 2) AS BLOB)",
-      "UPDATE s3 SET fitform=CAST(substr(fitform, 1, 3) || x'ffff' || substr(fitform, 6) AS BLOB)",
+      "UPDATE s3 SET fitform=CAST(fitform || x'00' AS BLOB)",
   };
   for (const char* sql : damage) {
     SCOPED_TRACE(sql);
@@ -146,6 +148,35 @@ TEST(FitFormReader, ReadsOnlyWholeFormsOfItsVersion) {
   EXPECT_EQ(read->atomCount, target->atomCount);
   EXPECT_EQ(read->bondCount, target->bondCount);
   EXPECT_EQ(EncodeFitForm(read), form);
+}
+
+// Damaged forms (each byte set to 0 and to 255) read as no form or as
+// some molecule the matcher can take, never past their bytes.
+TEST(FitFormReader, DamagedBytesNeverReadPastTheForm) {
+  SketchOwner molecule(nci::ReadRecord(nci::ReadRecords()[2]));
+  ASSERT_NE(molecule.s, nullptr);
+  Bytes packed;
+  ASSERT_TRUE(PackStructure(molecule.s, &packed));
+  const Bytes form = FitFormOfStructure(packed.data(), static_cast<int32_t>(packed.size()));
+  ASSERT_FALSE(form.empty());
+  SketchOwner benzene(ReadQueryMolfile("benzene"));
+  ASSERT_NE(benzene.s, nullptr);
+  OwnedSketch query(CopySketchForMatch(benzene.s));
+  FitFormReader reader;
+  int32_t read = 0;
+  for (size_t k = 0; k < form.size(); ++k)
+    for (unsigned char value : {0x00, 0xFF}) {
+      Bytes damaged = form;
+      damaged[k] = value;
+      // A separate buffer of the exact size, so that a read past it shows.
+      std::unique_ptr<unsigned char[]> exact(new unsigned char[damaged.size()]);
+      std::memcpy(exact.get(), damaged.data(), damaged.size());
+      if (Sketch* target = reader.Read(exact.get(), static_cast<int32_t>(damaged.size()))) {
+        ++read;
+        EXPECT_GE(SubstructureTest(target, query.get()), 0);
+      }
+    }
+  EXPECT_GT(read, 0);  // most fields take any value
 }
 
 }  // namespace

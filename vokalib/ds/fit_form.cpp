@@ -217,7 +217,8 @@ Sketch* FitFormReader::Read(const unsigned char* bytes, int32_t size) {
     atom->xInt = from.x;
     atom->yInt = from.y;
     int32_t* list = SkAtomBondList(atom);
-    for (int32_t k = 0; k < from.bondCount; ++k) list[k] = atoms + bondNumbers_[from.firstBond + static_cast<size_t>(k)];
+    const int32_t* numbers = bondNumbers_.data() + from.firstBond;
+    for (int32_t k = 0; k < from.bondCount; ++k) list[k] = atoms + numbers[k];
     SkObjSlot& slot = slots_[static_cast<size_t>(a)];
     slot.type = kObjAtom;
     slot.rec = atom;

@@ -12,9 +12,11 @@
 #include "vokalib/ds/ds_types.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/status_codes.h"
+#include "vokalib/ds/fit_form.h"
 #include "vokalib/ds/structure_keys.h"
 #include "vokalib/store/schema.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -40,13 +42,19 @@ bool HasColumn(StoreConnection* connection, const std::string& table, const char
 }
 
 // The rows of the structure tables whose keys were never made (or made
-// before the layer's own) or that have no fit form yet, as (field, entry).
+// before the layer's own) or that have no fit form of this version yet, as
+// (field, entry).
 bool RowsWithoutKeys(StoreConnection* connection, const std::vector<int32_t>& fields,
                      std::vector<std::pair<int32_t, int64_t>>* rows) {
   for (int32_t field : fields) {
     std::unique_ptr<StoreStatement> statement;
+    // A form of another version is made again too (empty forms, of
+    // structures that have none, are simply made again).
+    char version[8];
+    std::snprintf(version, sizeof version, "%02X", kFitFormVersion);
     if (connection->Prepare("SELECT entry FROM " + SideTable(field) +
-                                " WHERE fitform IS NULL OR k0 IS NULL OR (k0 & " +
+                                " WHERE fitform IS NULL OR hex(substr(fitform, 1, 1)) <> '" + version +
+                                "' OR k0 IS NULL OR (k0 & " +
                                 std::to_string(kScreenMade | kLayerKeysMade) + ") <> " +
                                 std::to_string(kScreenMade | kLayerKeysMade) + " ORDER BY entry",
                             &statement) != kStoreOk)

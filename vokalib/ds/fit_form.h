@@ -21,7 +21,9 @@
 #include <vector>
 
 // The form's version; a form of another version is not read (the search
-// unpacks the stored bytes instead).
+// unpacks the stored bytes instead). A change of what a form holds takes a
+// new form version and a new schema version, whose upgrade makes every
+// form of another version again.
 constexpr uint8_t kFitFormVersion = 1;
 
 // The target the substructure test fits a query to, made from stored

@@ -192,6 +192,19 @@ TEST_F(DatabaseUpgrade, AVersion2FileGetsTheFitFormsOfItsStructures) {
   EXPECT_EQ(rows, 200);
   EXPECT_EQ(Sql(path, "SELECT COUNT(*) FROM s2 WHERE fitform IS NULL OR length(fitform) = 0", &withoutForm), "");
   EXPECT_EQ(withoutForm, 0);
+  // Forms missing or of another form version are made again by the next
+  // upgrade.
+  for (const char* sql : {"UPDATE s2 SET fitform=NULL WHERE entry % 2 = 0",
+                          "UPDATE s2 SET fitform=CAST(x'7f' || substr(fitform, 2) AS BLOB) WHERE entry % 2 = 1",
+                          "UPDATE meta SET value='2' WHERE key='schema'", "PRAGMA user_version=2"})
+    EXPECT_EQ(Sql(path, sql), "") << sql;
+  ASSERT_GT(id = DSOpen(path.c_str()), 0);
+  EXPECT_EQ(DSGetOriginalVersion(), 2);
+  ASSERT_EQ(DSClose(id), 1);
+  EXPECT_EQ(Sql(path, "SELECT COUNT(*) FROM s2 WHERE fitform IS NULL OR hex(substr(fitform, 1, 1)) <> '01'",
+                &withoutForm),
+            "");
+  EXPECT_EQ(withoutForm, 0);
   // The hits of the molecules unpacked: the forms taken away again, the
   // file kept at the current version.
   EXPECT_EQ(Sql(path, "UPDATE s2 SET fitform=NULL"), "");

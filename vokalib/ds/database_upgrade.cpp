@@ -87,7 +87,8 @@ bool MakeKeys(StoreConnection* connection, int32_t field, int64_t entry) {
   write->BindBlob(7, keys.packedFormula.data(), static_cast<int32_t>(keys.packedFormula.size()));
   // A structure without a form keeps an empty one (not null), so that it
   // is not taken for a row still to be upgraded.
-  write->BindBlob(8, keys.fitForm.data(), static_cast<int32_t>(keys.fitForm.size()));
+  std::vector<unsigned char> form = FitFormOfStructure(packed.data(), static_cast<int32_t>(packed.size()));
+  write->BindBlob(8, form.data(), static_cast<int32_t>(form.size()));
   write->BindInt(9, entry);
   return write->Step() == kStoreDone;
 }

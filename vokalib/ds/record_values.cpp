@@ -5,6 +5,7 @@
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/fit_form.h"
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/status_codes.h"
@@ -262,7 +263,11 @@ StoreResult WriteValue(Session* session, const FieldDef& def, int64_t entry, con
       if (fitForm) columns.push_back("fitform");
       result = connection->Prepare(DialectUpsert(connection, SideTable(def.id), columns, 1), &statement);
       if (result != kStoreOk) return result;
-      if (fitForm) statement->BindBlob(10, keys.fitForm.data(), static_cast<int32_t>(keys.fitForm.size()));
+      if (fitForm) {
+        const std::vector<unsigned char> form =
+            FitFormOfStructure(value.bytes.data(), static_cast<int32_t>(value.bytes.size()));
+        statement->BindBlob(10, form.data(), static_cast<int32_t>(form.size()));
+      }
       statement->BindInt(1, entry);
       statement->BindBlob(2, value.bytes.data(), static_cast<int32_t>(value.bytes.size()));
       statement->BindBlob(3, keys.compactCode.data(), static_cast<int32_t>(keys.compactCode.size()));

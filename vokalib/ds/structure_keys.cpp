@@ -26,7 +26,6 @@
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/file/item_ordering.h"
 #include "sketch/file/tagged_sketch_file.h"
-#include "vokalib/ds/fit_form.h"
 #include "vokalib/search/structure_variants.h"
 
 #include <algorithm>
@@ -346,7 +345,6 @@ void ComputeStructureKeys(const std::vector<unsigned char>& packed, StructureKey
   std::vector<int32_t> scratch(counts.begin(), counts.end());
   keys->packedFormula.assign(kPackedFormulaBytes, 0);
   if (!PackFormula(scratch.data(), keys->packedFormula.data())) keys->packedFormula.clear();
-  keys->fitForm = FitFormOfStructure(packed.data(), static_cast<int32_t>(packed.size()));
 }
 
 void AskDoubleBondGeometry(Sketch* s) {

@@ -25,7 +25,6 @@ struct StructureKeys {
   uint64_t screen[4] = {0, 0, 0, 0};       // substructure keys; see kScreenMade
   int64_t exactKey = 0;                    // equal for structures that may be identical
   std::vector<unsigned char> packedFormula;
-  std::vector<unsigned char> fitForm;  // empty when the structure has none (vokalib/ds/fit_form.h)
 };
 
 // Bit 0 of the first screening word (a byte no key uses) marks keys that

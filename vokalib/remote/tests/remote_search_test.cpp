@@ -112,4 +112,35 @@ TEST_F(RemoteQuerySearch, StructuresAreStoredOnTheServerAndFoundBySubstructure) 
   EXPECT_EQ(Search("not MOL sss query"), (Ids{2, 3, 4}));
 }
 
+// An Hview made before the fit forms (its side tables without the column,
+// its marks at version 2) is not upgraded: structures are still stored in
+// it and found by substructure, the molecules unpacked.
+TEST_F(RemoteQuerySearch, AnHviewOfTheVersionBeforeFitFormsStoresAndFindsStructures) {
+  PostgresParams params = ThrowawayServerParams(*server_, "postgres");
+  std::unique_ptr<StoreConnection> admin;
+  std::string error;
+  bool needed = false;
+  ASSERT_EQ(OpenPostgresConnection(&params, &admin, &error, &needed), kStoreOk) << error;
+  ASSERT_EQ(DSClose(DSGetCurDBID()), 1);
+  for (const char* sql : {"ALTER TABLE searched.s9 DROP COLUMN fitform",
+                          "UPDATE searched.meta SET value='2' WHERE key IN ('user_version', 'schema')"})
+    ASSERT_EQ(admin->Execute(sql), kStoreOk) << sql << ": " << admin->ErrorText();
+  DSSetStatusCallback(GivePassword);
+  ASSERT_GE(DSOpen(Path("search.db").c_str()), 0) << ErrorText();
+  EXPECT_EQ(DSGetVersion(), 2);
+  ASSERT_EQ(DSFindAll(), 1);
+  Sketch* chain = NewSketch(8);
+  ASSERT_NE(chain, nullptr);
+  AddChain(chain, 4);
+  ASSERT_EQ(DSSetCursorIndex(2), 1);
+  ASSERT_EQ(DSPutField(9, chain, -1), 1) << ErrorText();
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1) << ErrorText();
+  DisposeSketch(chain);
+  Sketch* query = NewSketch(8);
+  AddChain(query, 3);
+  ASSERT_GE(DSPutObj(-1, "query", 1, &query, -1, nullptr), 0);
+  DisposeSketch(query);
+  EXPECT_EQ(Search("MOL sss query"), (Ids{2}));
+}
+
 }  // namespace

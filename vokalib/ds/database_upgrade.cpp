@@ -1,17 +1,23 @@
 // Files of schema version 1 may hold structures stored before the
 // substructure keys or the layer's own keys were made (such rows pass every
 // screen and so are read by every search), and structure tables without
-// their keys index (scanned whole). Version 2 makes the keys of every such
-// row, adds the missing indexes and marks the file, all in one transaction.
+// their keys index (scanned whole); files before version 3 have no fit
+// forms (every substructure search unpacks its candidates). The upgrade
+// adds the fit form column, makes the keys and fit form of every row
+// without them, adds the missing indexes and marks the file, all in one
+// transaction.
 #include "vokalib/ds/database_upgrade.h"
 
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/ds_types.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/status_codes.h"
+#include "vokalib/ds/fit_form.h"
 #include "vokalib/ds/structure_keys.h"
 #include "vokalib/store/schema.h"
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,15 +33,30 @@ bool TableExists(StoreConnection* connection, const std::string& table) {
   return statement->Step() == kStoreRow;
 }
 
+bool HasColumn(StoreConnection* connection, const std::string& table, const char* column) {
+  std::unique_ptr<StoreStatement> statement;
+  if (connection->Prepare("SELECT 1 FROM pragma_table_info(?) WHERE name=?", &statement) != kStoreOk) return false;
+  statement->BindText(1, table.c_str(), static_cast<int32_t>(table.size()));
+  statement->BindText(2, column, static_cast<int32_t>(std::strlen(column)));
+  return statement->Step() == kStoreRow;
+}
+
 // The rows of the structure tables whose keys were never made (or made
-// before the layer's own), as (field, entry).
+// before the layer's own) or that have no fit form of this version yet, as
+// (field, entry).
 bool RowsWithoutKeys(StoreConnection* connection, const std::vector<int32_t>& fields,
                      std::vector<std::pair<int32_t, int64_t>>* rows) {
   for (int32_t field : fields) {
     std::unique_ptr<StoreStatement> statement;
+    // A form of another version is made again too (empty forms, of
+    // structures that have none, are simply made again).
+    char version[8];
+    std::snprintf(version, sizeof version, "%02X", kFitFormVersion);
     if (connection->Prepare("SELECT entry FROM " + SideTable(field) +
-                                " WHERE k0 IS NULL OR (k0 & " + std::to_string(kScreenMade | kLayerKeysMade) +
-                                ") <> " + std::to_string(kScreenMade | kLayerKeysMade) + " ORDER BY entry",
+                                " WHERE fitform IS NULL OR hex(substr(fitform, 1, 1)) <> '" + version +
+                                "' OR k0 IS NULL OR (k0 & " +
+                                std::to_string(kScreenMade | kLayerKeysMade) + ") <> " +
+                                std::to_string(kScreenMade | kLayerKeysMade) + " ORDER BY entry",
                             &statement) != kStoreOk)
       return false;
     StoreResult step;
@@ -57,14 +78,18 @@ bool MakeKeys(StoreConnection* connection, int32_t field, int64_t entry) {
   StructureKeys keys;
   ComputeStructureKeys(packed, &keys);
   if (connection->Prepare("UPDATE " + SideTable(field) +
-                              " SET code=?, k0=?, k1=?, k2=?, k3=?, exact=?, formula=? WHERE entry=?",
+                              " SET code=?, k0=?, k1=?, k2=?, k3=?, exact=?, formula=?, fitform=? WHERE entry=?",
                           &write) != kStoreOk)
     return false;
   write->BindBlob(1, keys.compactCode.data(), static_cast<int32_t>(keys.compactCode.size()));
   for (int k = 0; k < 4; ++k) write->BindInt(2 + k, static_cast<int64_t>(keys.screen[k]));
   write->BindInt(6, keys.exactKey);
   write->BindBlob(7, keys.packedFormula.data(), static_cast<int32_t>(keys.packedFormula.size()));
-  write->BindInt(8, entry);
+  // A structure without a form keeps an empty one (not null), so that it
+  // is not taken for a row still to be upgraded.
+  std::vector<unsigned char> form = FitFormOfStructure(packed.data(), static_cast<int32_t>(packed.size()));
+  write->BindBlob(8, form.data(), static_cast<int32_t>(form.size()));
+  write->BindInt(9, entry);
   return write->Step() == kStoreDone;
 }
 
@@ -72,6 +97,10 @@ bool Upgrade(StoreConnection* connection, const Definition& definition) {
   std::vector<int32_t> fields;
   for (const FieldDef& field : definition.fields)
     if (IsStructureFieldType(field.type) && TableExists(connection, SideTable(field.id))) fields.push_back(field.id);
+  for (int32_t field : fields)
+    if (!HasColumn(connection, SideTable(field), "fitform") &&
+        connection->Execute("ALTER TABLE " + SideTable(field) + " ADD COLUMN fitform BLOB") != kStoreOk)
+      return false;
   std::vector<std::pair<int32_t, int64_t>> rows;
   if (!RowsWithoutKeys(connection, fields, &rows)) return false;
   DSReportStatus(kStatusPercentOpen, static_cast<int32_t>(rows.size()), 0);

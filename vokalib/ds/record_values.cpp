@@ -5,10 +5,12 @@
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/fit_form.h"
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/remote/calculated_fields.h"
+#include "vokalib/store/schema.h"
 #include "vokalib/store/store_dialect.h"
 #include "vokalib/ds/structure_keys.h"
 #include "vokalib/ds/value_store.h"
@@ -255,10 +257,17 @@ StoreResult WriteValue(Session* session, const FieldDef& def, int64_t entry, con
     } else {
       StructureKeys keys;
       ComputeStructureKeys(value.bytes, &keys);
-      result = connection->Prepare(DialectUpsert(connection, SideTable(def.id),
-                                                 {"entry", "sketch", "code", "k0", "k1", "k2", "k3", "exact", "formula"}, 1),
-                                   &statement);
+      std::vector<std::string> columns = {"entry", "sketch", "code", "k0", "k1", "k2", "k3", "exact", "formula"};
+      // A server schema older than the fit form has no column for it.
+      const bool fitForm = session->file->version >= kFitFormSchemaVersion;
+      if (fitForm) columns.push_back("fitform");
+      result = connection->Prepare(DialectUpsert(connection, SideTable(def.id), columns, 1), &statement);
       if (result != kStoreOk) return result;
+      if (fitForm) {
+        const std::vector<unsigned char> form =
+            FitFormOfStructure(value.bytes.data(), static_cast<int32_t>(value.bytes.size()));
+        statement->BindBlob(10, form.data(), static_cast<int32_t>(form.size()));
+      }
       statement->BindInt(1, entry);
       statement->BindBlob(2, value.bytes.data(), static_cast<int32_t>(value.bytes.size()));
       statement->BindBlob(3, keys.compactCode.data(), static_cast<int32_t>(keys.compactCode.size()));

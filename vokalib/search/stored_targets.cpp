@@ -6,6 +6,8 @@
 // 24 MB of stored bytes; past the bound structures are read as before.
 #include "vokalib/search/stored_targets.h"
 
+#include "vokalib/ds/fit_form.h"
+
 #include "sketch/chem/perception/ring_perception.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/file/tagged_sketch_file.h"
@@ -80,13 +82,9 @@ Sketch* KeptTargetForTest(const void* database, int32_t field, int64_t entry, co
   if (found != kept.end() && SameBytes(found->second, bytes, size)) return found->second.sketch.get();
   size_t before = found == kept.end() ? 0 : found->second.bytes.size();
   if (g_keptBytes - before + static_cast<size_t>(size) > MaxKeptBytes()) return nullptr;
-  OwnedSketch read(UnpackSketchFromBufferUngrouped(bytes, size));
-  if (!read || HoldsReactionItems(read.get())) return nullptr;
-  // Kept as the fit's own copy would be (without the reader's perception
-  // blocks), normalised once here instead of at every test.
-  OwnedSketch copy(CopySketchForMatch(read.get()));
+  // Normalised once here instead of at every test.
+  OwnedSketch copy = FitReadyTarget(bytes, size);
   if (!copy) return nullptr;
-  NormalizeSketchStructure(copy.get());
   Kept& slot = kept[{database, field, entry}];
   g_keptBytes = g_keptBytes - before + static_cast<size_t>(size);
   slot.bytes.assign(bytes, bytes + size);

@@ -1,7 +1,8 @@
 // Stored molecules kept unpacked between substructure searches, so that a
 // repeated search tests the kept molecule instead of reading its bytes
-// again. An entry is only reused while the stored bytes are the same.
-// Internal to vokalib.
+// again: only for rows without a readable fit form (vokalib/ds/fit_form.h),
+// which a search reads afresh instead. An entry is only reused while the
+// stored bytes are the same. Internal to vokalib.
 #pragma once
 
 #include "vokalib/ds/structure_keys.h"

@@ -7,10 +7,12 @@
 
 #include "sketch/chem/perception/structure_match.h"
 #include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/fit_form.h"
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
 #include "vokalib/search/stored_targets.h"
 #include "vokalib/sort/hit_list_sort.h"
+#include "vokalib/store/schema.h"
 
 #include <algorithm>
 #include <string>
@@ -80,7 +82,11 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
   std::sort(candidates.begin(), candidates.end());
   // The candidates are read a batch at a time; the last batch is padded
   // with an entry that never exists.
-  std::string fetch = "SELECT entry, sketch, formula, k0, k1, k2, k3 FROM " + SideTable(field) + " WHERE entry IN (?";
+  // A server schema older than the fit form has no column for it.
+  const std::string columns = std::string("SELECT entry, sketch, formula, k0, k1, k2, k3, ") +
+                              (session->file->version >= kFitFormSchemaVersion ? "fitform" : "NULL") + " FROM " +
+                              SideTable(field);
+  std::string fetch = columns + " WHERE entry IN (?";
   for (size_t k = 1; k < kFetchBatch; ++k) fetch += ",?";
   fetch += ") ORDER BY entry";
   std::unique_ptr<StoreStatement> rows, one;
@@ -95,6 +101,7 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
     row.sketch = static_cast<const unsigned char*>(from->ColumnBlob(1, &row.sketchSize));
     row.formula = static_cast<const unsigned char*>(from->ColumnBlob(2, &row.formulaSize));
     for (int k = 0; k < 4; ++k) row.keys[k] = static_cast<uint64_t>(from->ColumnInt(3 + k));
+    row.fitForm = static_cast<const unsigned char*>(from->ColumnBlob(7, &row.fitFormSize));
     int32_t verdict = test(row);
     if (verdict == kUnreadable) ++g_unreadable;
     else if (verdict < 0) return 0;
@@ -117,9 +124,7 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
     // A damaged page ends its batch or hides its rows: the batch's other
     // rows are read one by one, so only those that do not read are missed
     // (and said to be); a row deleted meanwhile by another program is gone.
-    if (!one && connection->Prepare("SELECT entry, sketch, formula, k0, k1, k2, k3 FROM " + SideTable(field) +
-                                        " WHERE entry=?",
-                                    &one) != kStoreOk)
+    if (!one && connection->Prepare(columns + " WHERE entry=?", &one) != kStoreOk)
       return ScanEnd::kFailed;
     for (size_t k = first; k < first + asked; ++k) {
       if (std::find(read.begin(), read.end(), candidates[k]) != read.end()) continue;
@@ -218,9 +223,15 @@ const std::set<int64_t>* DomainEntries(Session* session, int32_t field, std::set
 OwnedSketch MatchCopy(Sketch* query) { return OwnedSketch(CopySketchForMatch(query)); }
 
 int32_t FitStored(int32_t field, Sketch* preparedQuery, const StoredStructure& row) {
-  if (!FitGoesToHost(preparedQuery))
+  if (!FitGoesToHost(preparedQuery)) {
+    // Read afresh for every candidate: cheaper than unpacking, and nothing
+    // is kept between searches. A row without a usable form (a reaction,
+    // or stored before the forms) is unpacked and kept as before.
+    static FitFormReader reader;
+    if (Sketch* target = reader.Read(row.fitForm, row.fitFormSize)) return SubstructureTest(target, preparedQuery);
     if (Sketch* kept = KeptTargetForTest(row.database, field, row.entry, row.sketch, row.sketchSize))
       return SubstructureTest(kept, preparedQuery);
+  }
   OwnedSketch target = StoredTargetForFit(row.sketch, row.sketchSize);
   if (!target) return kUnreadable;
   if (DSQueryFit(field, target.get(), preparedQuery)) return 1;

@@ -30,6 +30,8 @@ struct StoredStructure {
   const unsigned char* formula = nullptr;  // packed formula, may be null
   int32_t formulaSize = 0;
   uint64_t keys[4] = {0, 0, 0, 0};
+  const unsigned char* fitForm = nullptr;  // what the matcher reads (vokalib/ds/fit_form.h), may be null
+  int32_t fitFormSize = 0;
 };
 
 // 1 hit, 0 miss, -1 the chemistry code was stopped (the search stops),
@@ -72,6 +74,7 @@ const std::set<int64_t>* DomainEntries(Session* session, int32_t field, std::set
 // caller's sketch stays as it is.
 OwnedSketch MatchCopy(Sketch* query);
 
-// Substructure confirmation of one stored structure: the target unpacked,
-// its rings perceived and the prepared query fitted.
+// Substructure confirmation of one stored structure: the target read from
+// its fit form, else unpacked with its rings perceived, and the prepared
+// query fitted.
 int32_t FitStored(int32_t field, Sketch* preparedQuery, const StoredStructure& row);

@@ -71,7 +71,7 @@ StoreResult CreateSideTable(StoreConnection* connection, const Definition& defin
   StoreResult result = connection->Execute(
       "CREATE TABLE " + table + "(entry " + integer + " PRIMARY KEY REFERENCES " + group +
       "(id) ON DELETE CASCADE, sketch " + blob + ", code " + blob + ", k0 " + integer + ", k1 " + integer +
-      ", k2 " + integer + ", k3 " + integer + ", exact " + integer + ", formula " + blob + ")");
+      ", k2 " + integer + ", k3 " + integer + ", exact " + integer + ", formula " + blob + ", fitform " + blob + ")");
   if (result != kStoreOk) return result;
   // A screen reads the keys from this index, not the packed structures.
   result = connection->Execute("CREATE INDEX " + table + "_keys ON " + table + "(k0, k1, k2, k3)");

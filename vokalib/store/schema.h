@@ -12,7 +12,12 @@
 constexpr int32_t kVokaApplicationId = 0x564F4B41;  // "VOKA"
 // 2: every stored structure carries its keys and layer keys, and each
 // structure table has its keys index (files of version 1 may lack both).
-constexpr int32_t kVokaSchemaVersion = 2;
+// 3: every stored structure carries its fit form (column `fitform`), what
+// the substructure matcher reads of it (`vokalib/ds/fit_form.h`).
+constexpr int32_t kVokaSchemaVersion = 3;
+// The first version whose structure tables have the fit form column (a
+// server schema is never upgraded, so an older one is read without it).
+constexpr int32_t kFitFormSchemaVersion = 3;
 
 enum SchemaCheck : int32_t {
   kSchemaOk = 0,

@@ -1,7 +1,8 @@
-// A database written by the earlier version of the layer (version 1: some
-// structures stored before their keys, no keys index) is upgraded when it
-// is opened, as the user answers, in one transaction; the version before
-// the open stays readable, so the program offers its forms for revup.
+// A database written by an earlier version of the layer (version 1: some
+// structures stored before their keys, no keys index; version 2: no fit
+// forms) is upgraded when it is opened, as the user answers, in one
+// transaction; the version before the open stays readable, so the program
+// offers its forms for revup.
 #include "ds_fixture.h"
 
 #include "sketch/model/sketch.h"
@@ -85,7 +86,27 @@ class DatabaseUpgrade : public DsTest {
     EXPECT_EQ(DSClose(id), 1);
     for (const char* sql : {"UPDATE s2 SET k0=NULL, k1=NULL, k2=NULL, k3=NULL WHERE entry % 3 = 0",
                             "UPDATE s2 SET k0 = k0 & ~2 WHERE entry % 3 = 1", "DROP INDEX s2_keys",
-                            "UPDATE meta SET value='1' WHERE key='schema'", "PRAGMA user_version=1"})
+                            "ALTER TABLE s2 DROP COLUMN fitform", "UPDATE meta SET value='1' WHERE key='schema'",
+                            "PRAGMA user_version=1"})
+      EXPECT_EQ(Sql(path, sql), "") << sql;
+    return path;
+  }
+  // The same as version 2 left it: keys and their index, no fit forms.
+  std::string Version2Database() {
+    std::string path = Path("version2.db");
+    int32_t h = WSCreateOpen(path.c_str(), nullptr);
+    EXPECT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+    EXPECT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+    EXPECT_EQ(WSCreateAddField(h, "MOL", 9, 0, 0, -1), 2);
+    EXPECT_EQ(WSCreateClose(h), 1);
+    int32_t id = DSOpen(path.c_str());
+    EXPECT_GT(id, 0);
+    std::string sd = Path("nci-200.sdf");
+    std::ofstream(sd, std::ios::binary) << FileBytes(VOKA_TEST_DATA_DIR "/molecules/nci-200.sdf");
+    EXPECT_EQ(DSLoadSDFile(sd.c_str(), 1, 1, 1), 1);
+    EXPECT_EQ(DSClose(id), 1);
+    for (const char* sql : {"ALTER TABLE s2 DROP COLUMN fitform", "UPDATE meta SET value='2' WHERE key='schema'",
+                            "PRAGMA user_version=2"})
       EXPECT_EQ(Sql(path, sql), "") << sql;
     return path;
   }
@@ -140,6 +161,8 @@ TEST_F(DatabaseUpgrade, AnOlderFileIsUpgradedOnOpenWhenTheUserAgrees) {
   EXPECT_EQ(version, kVokaSchemaVersion);
   EXPECT_EQ(Sql(path, "SELECT COUNT(*) FROM s2 WHERE k0 IS NULL OR (k0 & 3) <> 3", &unkeyed), "");
   EXPECT_EQ(unkeyed, 0);
+  EXPECT_EQ(Sql(path, "SELECT COUNT(*) FROM s2 WHERE fitform IS NULL OR length(fitform) = 0", &unkeyed), "");
+  EXPECT_EQ(unkeyed, 0);
   EXPECT_EQ(Sql(path, "SELECT COUNT(*) FROM sqlite_master WHERE name='s2_keys'", &index), "");
   EXPECT_EQ(index, 1);
   // Opened again it is current: nothing is asked, no revup is due.
@@ -149,6 +172,45 @@ TEST_F(DatabaseUpgrade, AnOlderFileIsUpgradedOnOpenWhenTheUserAgrees) {
   EXPECT_EQ(DSGetOriginalVersion(), DSGetVersion());
   // The keys made now screen as the keys made at import do.
   EXPECT_EQ(BenzeneHits(), hits);
+}
+
+// A file of version 2 gets its fit forms (and keeps its keys); a search
+// reads them and finds what the unpacked molecules gave before.
+TEST_F(DatabaseUpgrade, AVersion2FileGetsTheFitFormsOfItsStructures) {
+  std::string path = Version2Database();
+  Hear() = Heard();
+  DSInit(10, Callback);
+  int32_t id = DSOpen(path.c_str());
+  ASSERT_GT(id, 0) << ErrorText();
+  EXPECT_EQ(Hear().codes.front(), kStatusMayUpgrade);
+  EXPECT_EQ(DSGetOriginalVersion(), 2);
+  EXPECT_EQ(DSGetVersion(), kVokaSchemaVersion);
+  std::set<int32_t> hits = BenzeneHits();
+  ASSERT_EQ(DSClose(id), 1);
+  int64_t withoutForm = -1, rows = 0;
+  EXPECT_EQ(Sql(path, "SELECT COUNT(*) FROM s2", &rows), "");
+  EXPECT_EQ(rows, 200);
+  EXPECT_EQ(Sql(path, "SELECT COUNT(*) FROM s2 WHERE fitform IS NULL OR length(fitform) = 0", &withoutForm), "");
+  EXPECT_EQ(withoutForm, 0);
+  // Forms missing or of another form version are made again by the next
+  // upgrade.
+  for (const char* sql : {"UPDATE s2 SET fitform=NULL WHERE entry % 2 = 0",
+                          "UPDATE s2 SET fitform=CAST(x'7f' || substr(fitform, 2) AS BLOB) WHERE entry % 2 = 1",
+                          "UPDATE meta SET value='2' WHERE key='schema'", "PRAGMA user_version=2"})
+    EXPECT_EQ(Sql(path, sql), "") << sql;
+  ASSERT_GT(id = DSOpen(path.c_str()), 0);
+  EXPECT_EQ(DSGetOriginalVersion(), 2);
+  ASSERT_EQ(DSClose(id), 1);
+  EXPECT_EQ(Sql(path, "SELECT COUNT(*) FROM s2 WHERE fitform IS NULL OR hex(substr(fitform, 1, 1)) <> '01'",
+                &withoutForm),
+            "");
+  EXPECT_EQ(withoutForm, 0);
+  // The hits of the molecules unpacked: the forms taken away again, the
+  // file kept at the current version.
+  EXPECT_EQ(Sql(path, "UPDATE s2 SET fitform=NULL"), "");
+  ASSERT_GT(id = DSOpen(path.c_str()), 0);
+  EXPECT_EQ(BenzeneHits(), hits);
+  EXPECT_GT(hits.size(), 20u);
 }
 
 TEST_F(DatabaseUpgrade, ARefusedUpgradeLeavesTheFileAsItWas) {

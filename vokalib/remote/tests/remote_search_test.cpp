@@ -5,6 +5,7 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_remote.h"
+#include "vokalib/ds/fit_form.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
@@ -83,6 +84,23 @@ TEST_F(RemoteQuerySearch, StructuresAreStoredOnTheServerAndFoundBySubstructure) 
   ASSERT_EQ(DSPutField(9, chain, -1), 1);
   ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
   DisposeSketch(chain);
+  // The server keeps the structure's fit form beside its bytes, which the
+  // substructure search reads instead of unpacking them.
+  {
+    PostgresParams params = ThrowawayServerParams(*server_, "postgres");
+    std::unique_ptr<StoreConnection> admin;
+    std::string error;
+    bool needed = false;
+    ASSERT_EQ(OpenPostgresConnection(&params, &admin, &error, &needed), kStoreOk) << error;
+    std::unique_ptr<StoreStatement> row;
+    ASSERT_EQ(admin->Prepare("SELECT sketch, fitform FROM searched.s9", &row), kStoreOk) << admin->ErrorText();
+    ASSERT_EQ(row->Step(), kStoreRow);
+    int32_t size = 0, formSize = 0;
+    const auto* bytes = static_cast<const unsigned char*>(row->ColumnBlob(0, &size));
+    const auto* form = static_cast<const unsigned char*>(row->ColumnBlob(1, &formSize));
+    ASSERT_GT(formSize, 0);
+    EXPECT_EQ(std::vector<unsigned char>(form, form + formSize), FitFormOfStructure(bytes, size));
+  }
   Sketch* query = NewSketch(8);
   AddChain(query, 3);
   ASSERT_GE(DSPutObj(-1, "query", 1, &query, -1, nullptr), 0);
@@ -92,6 +110,37 @@ TEST_F(RemoteQuerySearch, StructuresAreStoredOnTheServerAndFoundBySubstructure) 
   EXPECT_EQ(Search("MOL sss query or ID = 3"), (Ids{1, 3}));
   EXPECT_EQ(Search("MOL exists"), (Ids{1}));
   EXPECT_EQ(Search("not MOL sss query"), (Ids{2, 3, 4}));
+}
+
+// An Hview made before the fit forms (its side tables without the column,
+// its marks at version 2) is not upgraded: structures are still stored in
+// it and found by substructure, the molecules unpacked.
+TEST_F(RemoteQuerySearch, AnHviewOfTheVersionBeforeFitFormsStoresAndFindsStructures) {
+  PostgresParams params = ThrowawayServerParams(*server_, "postgres");
+  std::unique_ptr<StoreConnection> admin;
+  std::string error;
+  bool needed = false;
+  ASSERT_EQ(OpenPostgresConnection(&params, &admin, &error, &needed), kStoreOk) << error;
+  ASSERT_EQ(DSClose(DSGetCurDBID()), 1);
+  for (const char* sql : {"ALTER TABLE searched.s9 DROP COLUMN fitform",
+                          "UPDATE searched.meta SET value='2' WHERE key IN ('user_version', 'schema')"})
+    ASSERT_EQ(admin->Execute(sql), kStoreOk) << sql << ": " << admin->ErrorText();
+  DSSetStatusCallback(GivePassword);
+  ASSERT_GE(DSOpen(Path("search.db").c_str()), 0) << ErrorText();
+  EXPECT_EQ(DSGetVersion(), 2);
+  ASSERT_EQ(DSFindAll(), 1);
+  Sketch* chain = NewSketch(8);
+  ASSERT_NE(chain, nullptr);
+  AddChain(chain, 4);
+  ASSERT_EQ(DSSetCursorIndex(2), 1);
+  ASSERT_EQ(DSPutField(9, chain, -1), 1) << ErrorText();
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1) << ErrorText();
+  DisposeSketch(chain);
+  Sketch* query = NewSketch(8);
+  AddChain(query, 3);
+  ASSERT_GE(DSPutObj(-1, "query", 1, &query, -1, nullptr), 0);
+  DisposeSketch(query);
+  EXPECT_EQ(Search("MOL sss query"), (Ids{2}));
 }
 
 }  // namespace

@@ -331,13 +331,14 @@ BENCHMARK(BM_Screened)
     ->Unit(benchmark::kMillisecond);
 
 // The first search after the database is opened, on the large set: the
-// structures that pass the keys are read from their stored bytes and kept
-// for later searches, so it costs more time and memory than the repeated
-// searches above. The counters give RDKit's time for the same query over
-// the molecules it holds in memory and the growth of the peak resident
-// memory over the search. One iteration per run: a later one would find
-// the memory already grown (so do the searches before it: run it alone,
-// --benchmark_filter=BM_FirstSearch).
+// rows that pass the keys are read from the file (their fit forms, or
+// for rows without them the stored bytes, unpacked and kept for later
+// searches). The counters give RDKit's time for the same query over the
+// molecules it holds in memory and the growth of the peak resident memory
+// over the search (with fit forms mostly the engine's page cache). One
+// iteration per run: a later one would find the memory already grown (so
+// do the searches before it, and the load when the database is made: run
+// it alone, --benchmark_filter=BM_FirstSearch, on a kept database).
 void BM_FirstSearch(benchmark::State& state) {
   World& w = TheWorld(kSqliteLarge);
   if (!w.ready) {

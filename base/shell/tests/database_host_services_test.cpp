@@ -8,10 +8,12 @@
 #include "pl/core/pl_buffers.h"
 #include "pl/core/pl_types.h"
 #include "pl/core/program_table.h"
+#include "pl/host/window_context.h"
 #include "platform/clock.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/perception/search_clock.h"
 #include "sketch/chem/perception/tests/drawn_molecules.h"
+#include "sketch/seams/pl_seam.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_query.h"
@@ -241,6 +243,17 @@ class LongSearch : public BaseProgramTest {
   }
   int32_t db_ = -1;
 };
+
+// Matching measures reactions in the procedure language's drawing target:
+// the program makes its window context current around the work.
+TEST_F(DatabaseHostServices, TheMatchersDrawingTargetIsTheProgramsWindowContext) {
+  ASSERT_EQ(Start(), 1);
+  const int32_t depth = pl::PLWindowContextDepth();
+  PushPLDrawTarget();
+  EXPECT_EQ(pl::PLWindowContextDepth(), depth + 1) << "a window context was made current";
+  PopPLDrawTarget();
+  EXPECT_EQ(pl::PLWindowContextDepth(), depth);
+}
 
 TEST_F(LongSearch, AnsweredNoTheMatchStopsAndTheSearchEndsInterrupted) {
   std::string asked;

@@ -306,20 +306,32 @@ StoreResult BumpCounter(Session* session, int32_t group, int64_t entry) {
   return result == kStoreDone ? kStoreOk : result;
 }
 
-QELGlobalHandle DSGetFormattedField(int32_t field, const char* format, int32_t) {
-  Session* session = CurrentSession();
-  if (!session) return 0;
-  const FieldDef* def = ValueField(session, field);
-  if (!def) return 0;
-  PendingValue value;
-  int32_t shown = def->type;
+namespace {
+
+// The current entry's value of the field and the type it shows as; false
+// without a session, a current entry or a value.
+bool CurrentFieldValue(Session* session, int32_t field, const FieldDef** def, PendingValue* value, int32_t* shown) {
+  if (!session) return false;
+  *def = ValueField(session, field);
+  if (!*def) return false;
+  *shown = (*def)->type;
   int64_t entry = CurrentEntry(session, session->file->definition.GroupOf(field));
-  if (entry == 0) return 0;
+  if (entry == 0) return false;
   // A calculated field's value is computed by the host from the entries of
   // the group below.
-  bool read = def->type == kDSCalculated ? CalculatedValue(session, *def, entry, &value, &shown)
-                                         : ValueAt(session, *def, entry, &value);
-  if (!read || value.clear) return 0;
+  bool read = (*def)->type == kDSCalculated ? CalculatedValue(session, **def, entry, value, shown)
+                                            : ValueAt(session, **def, entry, value);
+  return read && !value->clear;
+}
+
+}  // namespace
+
+QELGlobalHandle DSGetFormattedField(int32_t field, const char* format, int32_t) {
+  Session* session = CurrentSession();
+  const FieldDef* def = nullptr;
+  PendingValue value;
+  int32_t shown = 0;
+  if (!CurrentFieldValue(session, field, &def, &value, &shown)) return 0;
   char buffer[64];
   switch (shown) {
     case 3:
@@ -347,17 +359,10 @@ QELGlobalHandle DSGetFormattedField(int32_t field, const char* format, int32_t) 
 }
 
 int32_t DSGetNumericField(int32_t field, double values[2]) {
-  Session* session = CurrentSession();
-  if (!session || !values) return 0;
-  const FieldDef* def = ValueField(session, field);
-  if (!def) return 0;
+  const FieldDef* def = nullptr;
   PendingValue value;
-  int32_t shown = def->type;
-  int64_t entry = CurrentEntry(session, session->file->definition.GroupOf(field));
-  if (entry == 0) return 0;
-  bool read = def->type == kDSCalculated ? CalculatedValue(session, *def, entry, &value, &shown)
-                                         : ValueAt(session, *def, entry, &value);
-  if (!read || value.clear) return 0;
+  int32_t shown = 0;
+  if (!values || !CurrentFieldValue(CurrentSession(), field, &def, &value, &shown)) return 0;
   switch (shown) {
     case 3:
       values[0] = static_cast<double>(value.integer);

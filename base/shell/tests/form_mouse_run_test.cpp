@@ -7,6 +7,7 @@
 // allows. The data modes read presses at the same place.
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
+#include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/table_editing.h"
 #include "base/properties/box_parts.h"
@@ -361,6 +362,51 @@ TEST_F(StructureBoxRun, AScaledStructureFillsItsBox) {
     double down = double(bottom - top) / (r.bottom - r.top);
     EXPECT_GT(std::max(across, down), 0.8) << "zoom item " << zoom << ": " << across << " x " << down;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The focus frame of a box's data part frames where the data is shown,
+// not the whole box: its grey XOR line lies two pixels around the data.
+TEST_F(StructureBoxRun, TheFocusFrameOfABoxsDataFramesTheDataArea) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(2);
+  RECT outer = DeviceRect(Object(kObjBox, 1).outer);
+  auto pixel = [&](int x, int y) {
+    UpdateWindow(window_->window);
+    Pump();
+    HDC dc = GetDC(window_->window);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(window_->window, dc);
+    return c;
+  };
+  // Along the top edge of the outer rectangle grown by 2 pixels, and the
+  // number of grey pixels inside the box (the frame around the data).
+  auto greyInside = [&]() {
+    UpdateWindow(window_->window);
+    Pump();
+    HDC dc = GetDC(window_->window);
+    int n = 0;
+    for (int y = outer.top + 3; y < outer.bottom - 3; ++y)
+      for (int x = outer.left + 3; x < outer.right - 3; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        if (GetRValue(c) > 100 && GetRValue(c) < 160 && GetRValue(c) == GetGValue(c)) ++n;
+      }
+    ReleaseDC(window_->window, dc);
+    return n;
+  };
+  COLORREF edge = pixel((outer.left + outer.right) / 2, outer.top - 2);
+  int before = greyInside();
+  FormWindowRecord* record = PushFormWindow(window_);
+  auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  EXPECT_EQ(SetFocusFrame(form, 1, 10, 0, 0), 1);
+  QELGlobalUnlock(record->form);
+  PopFormWindow(record);
+  EXPECT_EQ(pixel((outer.left + outer.right) / 2, outer.top - 2), edge) << "nothing at the box's outer edge";
+  EXPECT_GT(greyInside(), before + 20) << "a frame around the data inside the box";
+  SetFocusFrameEnabled(0);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ class FormMouseRun : public FormWindowDriver {
 
 // Drawn, selected, moved and resized at three zooms with the view scrolled.
 TEST_F(FormMouseRun, ABoxIsDrawnSelectedMovedAndResizedWhereTheMouseGoes) {
-  for (int32_t zoom : {6, 3, 1}) {
+  for (int32_t zoom : {6, 5, 3, 1}) {
     SCOPED_TRACE("zoom item " + std::to_string(zoom));
     EmptyFormInFormsMode();
     ScrollAndZoom(zoom);
@@ -407,6 +407,67 @@ TEST_F(StructureBoxRun, TheFocusFrameOfABoxsDataFramesTheDataArea) {
   EXPECT_EQ(pixel((outer.left + outer.right) / 2, outer.top - 2), edge) << "nothing at the box's outer edge";
   EXPECT_GT(greyInside(), before + 20) << "a frame around the data inside the box";
   SetFocusFrameEnabled(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Dark pixels along a device line segment, a pixel either side.
+class RulerRun : public FormMouseRun {
+ protected:
+  // The share of the ruler's thickness that the tick of two inches on
+  // each scale covers (the scales count from the rulers' starts).
+  void TwoInchTicks(double* across, double* down) {
+    RulerState r = Record().rulers;
+    POINT at = Device(POINT{r.horizontalVirtual.left + 1440, r.verticalVirtual.top + 1440});
+    int32_t h = 0, v = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+      h = std::max(h, DarkPixels(RECT{at.x + dx, r.horizontal.top + 1, at.x + dx + 1, r.horizontal.bottom - 1}));
+    for (int dy = -1; dy <= 1; ++dy)
+      v = std::max(v, DarkPixels(RECT{r.vertical.left + 1, at.y + dy, r.vertical.right - 1, at.y + dy + 1}));
+    *across = double(h) / (r.horizontal.bottom - r.horizontal.top - 2);
+    *down = double(v) / (r.vertical.right - r.vertical.left - 2);
+  }
+};
+
+// The rulers lie under the mode strip and beside the palette however the
+// form is scrolled and zoomed, their scales move with the form (the long
+// tick of two inches where the form's two inches are shown), and drawing
+// a box leaves their ticks as they were.
+TEST_F(RulerRun, TheRulersStayInPlaceAndTheirScalesFollowTheForm) {
+  if (MenuText(1027).find("Show") != std::string::npos) {
+    ASSERT_TRUE(Menu(1027));
+  }
+  struct Step {
+    const char* what;
+    int down, across, zoom;
+  } steps[] = {{"shown", 0, 0, 0}, {"scrolled down", 3, 0, 0}, {"zoomed to 133 %", 0, 0, 5},
+               {"scrolled across", 0, 2, 0}, {"zoomed to 50 %", 0, 0, 3}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.down) ScrollLines(false, step.down);
+    if (step.across) ScrollLines(true, step.across);
+    if (step.zoom) {
+      ASSERT_TRUE(Zoom(step.zoom));
+    }
+    KeepPicture(std::string("rulers_") + step.what);
+    FormWindowRecord r = Record();
+    EXPECT_GE(r.rulers.horizontal.top, r.modeButtonRect.bottom - 2);
+    EXPECT_GE(r.rulers.vertical.left, r.toolPaletteRect.right - 2);
+    double across = 0, down = 0;
+    TwoInchTicks(&across, &down);
+    EXPECT_GT(across, 0.6);
+    EXPECT_GT(down, 0.6);
+  }
+  POINT at = Corner();
+  DrawWithTool(1, FormPoint(POINT{at.x + 40, at.y + 40}), FormPoint(POINT{at.x + 240, at.y + 140}));
+  ASSERT_EQ(Objects(kObjBox), 1);
+  KeepPicture("rulers_after_a_box");
+  double across = 0, down = 0;
+  TwoInchTicks(&across, &down);
+  EXPECT_GT(across, 0.6) << "after a box was drawn";
+  EXPECT_GT(down, 0.6) << "after a box was drawn";
 }
 
 }  // namespace

@@ -244,6 +244,26 @@ TEST_F(FormMouseRun, InQueryModeAClickMakesTheBoxUnderItCurrent) {
   EXPECT_EQ(CurrentIndex(), 0);
 }
 
+// The object-rectangle query (1215) takes a point of the window and
+// answers the rectangle of the object under it in the window's pixels.
+TEST_F(FormMouseRun, TheObjectRectangleQueryAnswersInTheWindowsPixels) {
+  ScrollAndZoom(5);
+  POINT at = Corner();
+  DrawWithTool(1, FormPoint(at), FormPoint(POINT{at.x + 150, at.y + 60}));
+  ASSERT_EQ(Objects(kObjBox), 1);
+  RECT out{};
+  POINT inside{at.x + 75, at.y + 30};
+  LRESULT hit = SendMessageA(window_->window, 1215, reinterpret_cast<WPARAM>(&out), MAKELPARAM(inside.x, inside.y));
+  EXPECT_EQ(hit, 1);
+  EXPECT_NEAR(out.left, at.x, 1);
+  EXPECT_NEAR(out.top, at.y, 1);
+  EXPECT_NEAR(out.right, at.x + 150, 1);
+  EXPECT_NEAR(out.bottom, at.y + 60, 1);
+  POINT outside{at.x + 200, at.y + 30};
+  EXPECT_EQ(SendMessageA(window_->window, 1215, reinterpret_cast<WPARAM>(&out), MAKELPARAM(outside.x, outside.y)), 0);
+  EXPECT_EQ(out.left, -999);
+}
+
 // A table drawn with the tool and given the root's fields in its Table
 // Properties, browsed: each record's row shows its own value inside its
 // own row, the structures scaled into their cells.

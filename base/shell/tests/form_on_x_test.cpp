@@ -36,6 +36,13 @@ class FormOnX : public FormWindowDriver {
     frame_ = QELGetFrameHandle();
     ASSERT_NE(xtest::WaitShown(dpy_, frame_), 0u);
     xtest::PumpUntil([] { return false; }, 300);
+    // The program's other top-level window moved aside, as a person
+    // would, so that it covers none of the form.
+    for (const VokaWindowInfo& w : VokaAgentListWindows(0)) {
+      if (w.hwnd == frame_ || !IsWindowVisible(w.hwnd)) continue;
+      SetWindowPos(w.hwnd, 0, 1280 - 340, 1024 - 240, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    xtest::PumpUntil([] { return false; }, 300);
   }
   void TearDown() override {
     wm_.Stop();
@@ -63,7 +70,7 @@ class FormOnX : public FormWindowDriver {
     xtest::PumpUntil([] { return false; }, 200);
   }
   // A drag as a hand makes it: pressed, moved in steps, released; the
-  // program runs it as the events arrive.
+  // program runs it as the events arrive (the caller waits for its effect).
   void XDragAt(POINT from, POINT to) {
     Pause();
     POINT a = Screen(from), b = Screen(to);
@@ -137,14 +144,16 @@ TEST_F(FormOnX, ABoxAndATableAreDrawnMovedAndResizedWithTheMouse) {
   RECT box = Coords(kObjBox);
   POINT middle = Device(POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2});
   XClickAt(middle);
-  EXPECT_TRUE(Selected(kObjBox));
+  EXPECT_TRUE(xtest::PumpUntil([&] { return Selected(kObjBox); }));
   XDragAt(middle, POINT{middle.x + 30, middle.y + 150});
+  xtest::PumpUntil([&] { return Coords(kObjBox).top != box.top; });
   int32_t dx = FormPoint(POINT{middle.x + 30, 0}).x - FormPoint(POINT{middle.x, 0}).x;
   int32_t dy = FormPoint(POINT{0, middle.y + 150}).y - FormPoint(POINT{0, middle.y}).y;
   ExpectNear(Coords(kObjBox), RECT{box.left + dx, box.top + dy, box.right + dx, box.bottom + dy}, "box moved");
   box = Coords(kObjBox);
   POINT corner = Device(POINT{box.right, box.bottom});
   XDragAt(corner, POINT{corner.x + 80, corner.y + 40});
+  xtest::PumpUntil([&] { return Coords(kObjBox).right != box.right; });
   ExpectNear(Coords(kObjBox),
              RECT{box.left, box.top, FormPoint(POINT{corner.x + 80, 0}).x, FormPoint(POINT{0, corner.y + 40}).y},
              "box resized");
@@ -171,12 +180,14 @@ TEST_F(FormOnX, ABoxAndATableAreDrawnMovedAndResizedWithTheMouse) {
   POINT inside = Device(POINT{(table.left + table.right) / 2, table.bottom - 150});
   XClickAt(inside);
   XDragAt(inside, POINT{inside.x + 40, inside.y});
+  xtest::PumpUntil([&] { return Coords(kObjTable).left != table.left; });
   RECT moved = Coords(kObjTable);
   EXPECT_GT(moved.left, table.left);
   EXPECT_EQ(moved.right - moved.left, table.right - table.left);
   Step("table resized");
   POINT bottom = Device(POINT{(moved.left + moved.right) / 2, moved.bottom});
   XDragAt(bottom, POINT{bottom.x, bottom.y + 60});
+  xtest::PumpUntil([&] { return Coords(kObjTable).bottom != moved.bottom; });
   EXPECT_NEAR(Coords(kObjTable).bottom, FormPoint(POINT{0, bottom.y + 60}).y, UnitsPerThousandPixels() * 3 / 1000);
   EXPECT_EQ(Coords(kObjTable).top, moved.top);
   Keep("vokabase_on_twm_form_built");

@@ -2,7 +2,11 @@
 // in XOR grey, so drawing it twice removes it.
 #include "base/formedit/focus_frame.h"
 
+#include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
+#include "base/forms/form_services.h"
+#include "base/properties/box_parts.h"
+#include "base/seams/browse_seam.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
 #include "base/shell/form_window_stack.h"
@@ -34,11 +38,31 @@ int32_t NormalizeFocusPart(const FormObject* object, int32_t part) {
   return part;
 }
 
+// Where the box shows the data of the current mode's set, within the box;
+// empty when it shows none.
+void BoxDataArea(FormObject* object, RECT* out) {
+  *out = RECT{0, 0, 0, 0};
+  int32_t set = IsQueryMode(CurrentFormMode()) ? 1 : 0;
+  if (!LockFormObjRows(object, set)) return;
+  BoxRecord* box = object->box;
+  if (box->sets[set].entry.data) {
+    RECT area{};
+    AlignRectInRect(&area, box->display.dataAlign, &object->coords, &box->sets[set].rect);
+    IntersectRect(out, &area, &object->coords);
+  }
+  UnlockFormObjRows(object, set);
+}
+
 void DrawFocusFrameOf(FormRecord* form, int32_t index, int32_t part, int32_t column) {
   if (form == nullptr || index < 0 || index >= form->count) return;
   FormObject* object = FormObjAt(form, index);
   RECT r = object->outer;
   bool line = false;
+  if (object->kind == kObjBox && (part == kBoxPartLabel || part == kBoxPartData)) {
+    if (part == kBoxPartLabel) GetBoxLabelRect(object, &r);
+    else BoxDataArea(object, &r);
+    if (r.right <= r.left || r.bottom <= r.top) return;
+  }
   if (object->kind == kObjTable && column >= 0 && column < GetTableColumnCount(object)) {
     RECT inner;
     GetObjInnerRect(object, &inner);

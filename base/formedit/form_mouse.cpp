@@ -7,7 +7,7 @@
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_fonts.h"
 #include "base/formedit/form_rulers.h"
-#include "base/formedit/mouse_tracking.h"
+#include "base/forms/mouse_tracking.h"
 #include "base/formedit/form_undo.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
@@ -294,7 +294,9 @@ void ResizeObjectByMouse(POINT point, FormRecord* form, int32_t index, int32_t s
   POINT p = point;
   for (uint32_t code = 0; code != QELM_MOUSEUP;) {
     code = NextMouse(&p);
-    if (code == QELM_MOUSEUP && !started) break;
+    // A release where the press was resizes nothing; one elsewhere is the
+    // whole drag (a display may have merged the moves into it).
+    if (code == QELM_MOUSEUP && !started && p.x == point.x && p.y == point.y) break;
     if (!started) {
       started = true;
       TakeFormUndo(GetCurFormWindow(), kUndoResize);

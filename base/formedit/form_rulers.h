@@ -77,6 +77,11 @@ int32_t RulerTickLength(int32_t sub, int32_t k, int32_t pow2);
 void LayoutRulers(RECT* view, int32_t ignored, int32_t shift);
 void RulersToVirtual();
 void UpdateRulerCrossExtents();
+// After the window's page view was laid out: the rulers' virtual
+// rectangles for its mapping (the scales from the page's origin, the
+// extents across them at the scroll position), and the window's origin
+// at the scroll position.
+void RulersToWindow(QELWindowRecord* window, int32_t scrollX, int32_t scrollY);
 void InvalidateFormRulers();
 extern "C" int32_t ScrollRulers(int32_t dx, int32_t dy);
 // Draws the parts of both rulers that meet the update rectangle (device

@@ -47,7 +47,8 @@ void DrawFormRulerTicks(int32_t origin, int32_t from, int32_t to, int32_t baseli
         if (dc != 0) {
           SIZE size{};
           GetTextExtentPoint32A(dc, label, static_cast<int>(std::char_traits<char>::length(label)), &size);
-          width = QELXVirtual(size.cx);
+          // A mapped DC measures in its own (virtual) units already.
+          width = QELIsVirtualOn() ? size.cx : QELXVirtual(size.cx);
         }
         QELDrawText(p - pixelX - width, baseline - thickness, label, 1);
       }

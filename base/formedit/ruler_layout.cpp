@@ -53,6 +53,23 @@ void RulersToVirtual() {
   QELLocalToVirtualRect(&r->verticalVirtual);
 }
 
+void RulersToWindow(QELWindowRecord* window, int32_t scrollX, int32_t scrollY) {
+  if (window == nullptr) return;
+  bool pushed = GetRulerShow() && QELPushWindow(window) != 0;
+  if (pushed) {
+    // The scales start where the page starts; the extents across the
+    // rulers are where the window shows them at the scroll position.
+    QELSetWindowOrigin(window, 0, 0);
+    QELSetVirtualOn();
+    RulersToVirtual();
+    QELSetWindowOrigin(window, scrollX, scrollY);
+    QELSetVirtualOn();
+    UpdateRulerCrossExtents();
+    QELPopWindow();
+  }
+  QELSetWindowOrigin(window, scrollX, scrollY);
+}
+
 void UpdateRulerCrossExtents() {
   RulerState* r = CurrentRulerState();
   if (r == nullptr) return;
@@ -112,9 +129,9 @@ void ShowRulerLayout(QELWindowRecord* window, FormWindowRecord* record, const RE
   record->pageRectPixels = view;
   if (window != nullptr) {
     QELSetVirtualCoords(window, &record->pageRectPixels, &record->pageRectVirtual);
-    QELSetWindowOrigin(window, 0, 0);
+    RulersToWindow(window, record->scrollX, record->scrollY);
+  } else if (GetRulerShow()) {
+    RulersToVirtual();
   }
-  if (GetRulerShow()) RulersToVirtual();
-  if (window != nullptr) QELSetWindowOrigin(window, record->scrollX, record->scrollY);
   QELInvalidateRect(nullptr, 1);
 }

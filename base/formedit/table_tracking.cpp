@@ -1,7 +1,7 @@
 // Dragging a table box's header line and column dividers, pens applied to
 // selected table parts and in-place editing of column labels.
 #include "base/formedit/form_rulers.h"
-#include "base/formedit/mouse_tracking.h"
+#include "base/forms/mouse_tracking.h"
 #include "base/formedit/form_undo.h"
 #include "base/formedit/table_editing.h"
 
@@ -78,7 +78,7 @@ void TrackTableLine(FormObject* table, int32_t set, int32_t part, int32_t column
   bool pair = !HeldShift();
   POINT p = point;
   uint32_t code = NextMouse(&p);
-  if (code == QELM_MOUSEUP) return;
+  if (code == QELM_MOUSEUP && p.x == point.x && p.y == point.y) return;
   InvalidateFormObj(table, 1);
   RECT bounds = table->outer;
   int32_t px = QELXVirtual(1);

@@ -2,6 +2,7 @@
 // changes, hit tests and the rubber band of a new object. Every mark is
 // drawn by inverting, so drawing it twice removes it.
 #include "base/forms/form_drawing.h"
+#include "base/forms/mouse_tracking.h"
 
 #include "base/forms/box_record.h"
 #include "base/forms/current_object.h"
@@ -55,7 +56,6 @@ namespace {
 
 constexpr uint32_t kBoxParts = kObjSelected | kObjLabelSelected | kObjDataSelected | kObjFrameSelected;
 constexpr uint32_t kMouseUp = 1159;
-constexpr uint32_t kNoMouseMessage = 1167;
 
 void InvertSquare(int32_t x, int32_t y, int32_t half) {
   RECT r{x - half, y - half, x + half, y + half};
@@ -308,15 +308,11 @@ int TrackNewObjRect(int32_t kind, POINT* point, RECT* rect, int32_t style, int32
   *rect = RECT{start.x, start.y, start.x, start.y};
   DrawRubberShape(kind, rect);
   POINT last = start;
+  POINT p = start;
   while (true) {
-    POINT p{};
-    uint32_t message = QELGetMouseMessage(&p);
-    if (message == kNoMouseMessage) {
-      // The button went up with no message left: the drag ends where the
-      // last message put it.
-      if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) continue;
-      break;
-    }
+    // A release with no message left ends the drag where the last message
+    // put it.
+    uint32_t message = NextDragMouse(&p);
     if (message == kMouseUp || message == 0) {
       if (message == kMouseUp) last = p;
       break;

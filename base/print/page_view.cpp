@@ -188,11 +188,15 @@ void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t z
   // size event lays the page out again at the record's zoom.
   record->zoomIndex = zoom;
   CalcPageViewRect(record, zoom, strip);
+  // Shown rulers take their strips from the page view.
+  RECT view = record->pageRectPixels;
+  LayoutRulers(&view, 0, 1);
+  record->pageRectPixels = view;
   UpdatePageViewScroll(window, record);
   if (window != nullptr) {
     QELInvalidateRect(&record->workRect, 1);
     QELSetVirtualCoords(window, &record->pageRectPixels, &record->pageRectVirtual);
-    QELSetWindowOrigin(window, record->scrollX, record->scrollY);
+    RulersToWindow(window, record->scrollX, record->scrollY);
     QELCheckMenuSeries(kZoomCommandBase + 1, kZoomCommandBase + kZoomCount, kZoomCommandBase + zoom);
   }
   SetSelHandleSize(record->mode == kModeForms ? 0 : 1);

@@ -312,11 +312,18 @@ void Scroll(QELEvent* event) {
   int32_t& position = across ? record->scrollX : record->scrollY;
   int32_t moved = RoundYToPixel(QELAdjustScroll(event, position, kScrollStep, kScrollLine, page, 0, maximum));
   if (moved != position) {
-    int32_t dx = across ? moved - position : 0;
-    int32_t dy = across ? 0 : moved - position;
+    // The page view takes the distance the picture moves, the other way
+    // from the position.
+    int32_t dx = across ? position - moved : 0;
+    int32_t dy = across ? 0 : position - moved;
     int32_t x = record->scrollX, y = record->scrollY;
     ScrollPageView(window, &record->formArea, &x, &y, dx, dy, record->mode);
     position = moved;
+    // The rulers stay where they are; their scales move with the form.
+    if (GetRulerShow()) {
+      UpdateRulerCrossExtents();
+      InvalidateFormRulers();
+    }
   }
   PopFormWindow(record);
 }

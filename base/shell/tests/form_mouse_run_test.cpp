@@ -7,6 +7,7 @@
 // allows. The data modes read presses at the same place.
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
+#include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/table_editing.h"
 #include "base/properties/box_parts.h"
@@ -69,7 +70,7 @@ class FormMouseRun : public FormWindowDriver {
 
 // Drawn, selected, moved and resized at three zooms with the view scrolled.
 TEST_F(FormMouseRun, ABoxIsDrawnSelectedMovedAndResizedWhereTheMouseGoes) {
-  for (int32_t zoom : {6, 3, 1}) {
+  for (int32_t zoom : {6, 5, 3, 1}) {
     SCOPED_TRACE("zoom item " + std::to_string(zoom));
     EmptyFormInFormsMode();
     ScrollAndZoom(zoom);
@@ -243,6 +244,26 @@ TEST_F(FormMouseRun, InQueryModeAClickMakesTheBoxUnderItCurrent) {
   EXPECT_EQ(CurrentIndex(), 0);
 }
 
+// The object-rectangle query (1215) takes a point of the window and
+// answers the rectangle of the object under it in the window's pixels.
+TEST_F(FormMouseRun, TheObjectRectangleQueryAnswersInTheWindowsPixels) {
+  ScrollAndZoom(5);
+  POINT at = Corner();
+  DrawWithTool(1, FormPoint(at), FormPoint(POINT{at.x + 150, at.y + 60}));
+  ASSERT_EQ(Objects(kObjBox), 1);
+  RECT out{};
+  POINT inside{at.x + 75, at.y + 30};
+  LRESULT hit = SendMessageA(window_->window, 1215, reinterpret_cast<WPARAM>(&out), MAKELPARAM(inside.x, inside.y));
+  EXPECT_EQ(hit, 1);
+  EXPECT_NEAR(out.left, at.x, 1);
+  EXPECT_NEAR(out.top, at.y, 1);
+  EXPECT_NEAR(out.right, at.x + 150, 1);
+  EXPECT_NEAR(out.bottom, at.y + 60, 1);
+  POINT outside{at.x + 200, at.y + 30};
+  EXPECT_EQ(SendMessageA(window_->window, 1215, reinterpret_cast<WPARAM>(&out), MAKELPARAM(outside.x, outside.y)), 0);
+  EXPECT_EQ(out.left, -999);
+}
+
 // A table drawn with the tool and given the root's fields in its Table
 // Properties, browsed: each record's row shows its own value inside its
 // own row, the structures scaled into their cells.
@@ -361,6 +382,112 @@ TEST_F(StructureBoxRun, AScaledStructureFillsItsBox) {
     double down = double(bottom - top) / (r.bottom - r.top);
     EXPECT_GT(std::max(across, down), 0.8) << "zoom item " << zoom << ": " << across << " x " << down;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The focus frame of a box's data part frames where the data is shown,
+// not the whole box: its grey XOR line lies two pixels around the data.
+TEST_F(StructureBoxRun, TheFocusFrameOfABoxsDataFramesTheDataArea) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(2);
+  RECT outer = DeviceRect(Object(kObjBox, 1).outer);
+  auto pixel = [&](int x, int y) {
+    UpdateWindow(window_->window);
+    Pump();
+    HDC dc = GetDC(window_->window);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(window_->window, dc);
+    return c;
+  };
+  // Along the top edge of the outer rectangle grown by 2 pixels, and the
+  // number of grey pixels inside the box (the frame around the data).
+  auto greyInside = [&]() {
+    UpdateWindow(window_->window);
+    Pump();
+    HDC dc = GetDC(window_->window);
+    int n = 0;
+    for (int y = outer.top + 3; y < outer.bottom - 3; ++y)
+      for (int x = outer.left + 3; x < outer.right - 3; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        if (GetRValue(c) > 100 && GetRValue(c) < 160 && GetRValue(c) == GetGValue(c)) ++n;
+      }
+    ReleaseDC(window_->window, dc);
+    return n;
+  };
+  COLORREF edge = pixel((outer.left + outer.right) / 2, outer.top - 2);
+  int before = greyInside();
+  FormWindowRecord* record = PushFormWindow(window_);
+  auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  EXPECT_EQ(SetFocusFrame(form, 1, 10, 0, 0), 1);
+  QELGlobalUnlock(record->form);
+  PopFormWindow(record);
+  EXPECT_EQ(pixel((outer.left + outer.right) / 2, outer.top - 2), edge) << "nothing at the box's outer edge";
+  EXPECT_GT(greyInside(), before + 20) << "a frame around the data inside the box";
+  SetFocusFrameEnabled(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Dark pixels along a device line segment, a pixel either side.
+class RulerRun : public FormMouseRun {
+ protected:
+  // The share of the ruler's thickness that the tick of two inches on
+  // each scale covers (the scales count from the rulers' starts).
+  void TwoInchTicks(double* across, double* down) {
+    RulerState r = Record().rulers;
+    POINT at = Device(POINT{r.horizontalVirtual.left + 1440, r.verticalVirtual.top + 1440});
+    int32_t h = 0, v = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+      h = std::max(h, DarkPixels(RECT{at.x + dx, r.horizontal.top + 1, at.x + dx + 1, r.horizontal.bottom - 1}));
+    for (int dy = -1; dy <= 1; ++dy)
+      v = std::max(v, DarkPixels(RECT{r.vertical.left + 1, at.y + dy, r.vertical.right - 1, at.y + dy + 1}));
+    *across = double(h) / (r.horizontal.bottom - r.horizontal.top - 2);
+    *down = double(v) / (r.vertical.right - r.vertical.left - 2);
+  }
+};
+
+// The rulers lie under the mode strip and beside the palette however the
+// form is scrolled and zoomed, their scales move with the form (the long
+// tick of two inches where the form's two inches are shown), and drawing
+// a box leaves their ticks as they were.
+TEST_F(RulerRun, TheRulersStayInPlaceAndTheirScalesFollowTheForm) {
+  if (MenuText(1027).find("Show") != std::string::npos) {
+    ASSERT_TRUE(Menu(1027));
+  }
+  struct Step {
+    const char* what;
+    int down, across, zoom;
+  } steps[] = {{"shown", 0, 0, 0}, {"scrolled down", 3, 0, 0}, {"zoomed to 133 %", 0, 0, 5},
+               {"scrolled across", 0, 2, 0}, {"zoomed to 50 %", 0, 0, 3}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.down) ScrollLines(false, step.down);
+    if (step.across) ScrollLines(true, step.across);
+    if (step.zoom) {
+      ASSERT_TRUE(Zoom(step.zoom));
+    }
+    KeepPicture(std::string("rulers_") + step.what);
+    FormWindowRecord r = Record();
+    EXPECT_GE(r.rulers.horizontal.top, r.modeButtonRect.bottom - 2);
+    EXPECT_GE(r.rulers.vertical.left, r.toolPaletteRect.right - 2);
+    double across = 0, down = 0;
+    TwoInchTicks(&across, &down);
+    EXPECT_GT(across, 0.6);
+    EXPECT_GT(down, 0.6);
+  }
+  POINT at = Corner();
+  DrawWithTool(1, FormPoint(POINT{at.x + 40, at.y + 40}), FormPoint(POINT{at.x + 240, at.y + 140}));
+  ASSERT_EQ(Objects(kObjBox), 1);
+  KeepPicture("rulers_after_a_box");
+  double across = 0, down = 0;
+  TwoInchTicks(&across, &down);
+  EXPECT_GT(across, 0.6) << "after a box was drawn";
+  EXPECT_GT(down, 0.6) << "after a box was drawn";
 }
 
 }  // namespace

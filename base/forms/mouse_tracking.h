@@ -8,5 +8,6 @@
 // The next mouse message of a drag, its point in the form's virtual
 // units. While the button is held the loop waits for the next message
 // (on a display, moves arrive while the drag runs); with the button up
-// and no message left the drag ends where the last message put it.
+// and no message left the drag ends: the point stays where the last
+// message put it.
 uint32_t NextDragMouse(POINT* point);

@@ -195,6 +195,7 @@ int FyConvertFile() {
   // Whoever called, the file being read is never an output.
   FyProtectInput(g_state.input_name);
   g_state.output_name = FyOutputName(g_state.output_format, g_state.input_name);
+  g_state.title_name = g_state.input_name;
   if (g_state.temp_extension) {
     g_state.output_name = FyReplaceExtension(g_state.output_name, ".$$$");
     g_state.temp_extension = 0;

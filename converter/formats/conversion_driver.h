@@ -12,6 +12,11 @@ struct ConversionState {
   uint16_t output_format = 0;
   std::string input_name;
   std::string output_name;
+  // Whose base name titles a molecule that has no name of its own: the
+  // input of a single conversion, the record's base name in a record loop.
+  // The output name may carry a number that keeps files apart; a title
+  // never does.
+  std::string title_name;
   std::string output_ext;
   std::string explicit_name;
   int explicit_on = 0;

@@ -86,6 +86,7 @@ ReadOutcome TextFormat(FILE* in, int (*test)(const char*), int (*read)(const cha
 // Every record of a multi-SMILES output goes to the file named after the
 // first one written.
 bool WriteRecordOfMany(ConversionState& st, const char* kind, int n) {
+  st.title_name = FyRecordBaseName(kind, n);
   if (!(st.output_format == FY_SMM && st.records_written > 0)) {
     st.output_name = FyRecordOutputName(st.output_format, kind, n);
     if (st.output_format == FY_SMM) st.collection = st.output_name;

@@ -100,7 +100,9 @@ int WriteStep() {
   const char* out = st.output_name.c_str();
   switch (st.output_format) {
     case FY_MPG: return Written(QvxWriteMPG(1, out), "Error writing the MPG file.");
-    case FY_MOL: return Written(QvxWriteMolfile(1, out), "Error writing the QEL MOL file.");
+    case FY_MOL:
+      return Written(QvxWriteMolfileNamed(1, out, st.title_name.empty() ? out : st.title_name.c_str()),
+                     "Error writing the QEL MOL file.");
     case FY_SKC:
     case FY_SK2: return Written(QvxWriteSketch(1, out, 4), "Error writing the QEL SKC file.");
     case FY_SK1:

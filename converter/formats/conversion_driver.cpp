@@ -191,7 +191,7 @@ int FyConvertOneFile(const char* input_path, std::string* output_name) {
 int FyConvertFile() {
   QvxSetKeepHydrogens(FyConfigGetInt("KEEPH") & 1);
   QvxSetExpandAliases(FyConfigGetInt("EXPALIAS") & 1);
-  g_state.records_read = g_state.records_written = 0;
+  g_state.records_read = g_state.records_written = g_state.records_left = 0;
   // Whoever called, the file being read is never an output.
   FyProtectInput(g_state.input_name);
   g_state.output_name = FyOutputName(g_state.output_format, g_state.input_name);

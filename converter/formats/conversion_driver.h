@@ -36,6 +36,10 @@ struct ConversionState {
   // rest failed). A single molecule counts as one record.
   int records_read = 0;
   int records_written = 0;
+  // Records the input holds beyond the one a single-molecule read took
+  // (more lines of a SMILES file, more molecules of a MOL2 file, more
+  // records of an SD file read as a molfile): not read, and said so.
+  int records_left = 0;
 };
 
 ConversionState& FyState();

@@ -82,6 +82,78 @@ ReadOutcome TextFormat(FILE* in, int (*test)(const char*), int (*read)(const cha
   return {kReadOne};
 }
 
+// Lines of the file, read from its start; fn sees each without its line
+// end and stops the walk by returning false.
+template <typename F>
+void EachLine(FILE* in, F fn) {
+  std::rewind(in);
+  std::string line;
+  int c;
+  bool more = true;
+  while (more && (c = std::fgetc(in)) != EOF) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      more = fn(line);
+      line.clear();
+    } else if (line.size() < 4096) {
+      line.push_back(static_cast<char>(c));
+    }
+  }
+  if (more && !line.empty()) fn(line);
+  std::rewind(in);
+}
+
+bool Blank(const std::string& line) {
+  return line.find_first_not_of(" \t\r\x1a") == std::string::npos;
+}
+
+// Molecules after the first of a file read as one: further lines of a
+// SMILES file, further "@<TRIPOS>MOLECULE" sections of a MOL2 file,
+// further records of an SD file after "$$$$".
+int MoleculesAfterFirst(FILE* in, uint16_t format) {
+  int more = 0;
+  if (format == FY_SMI) {
+    bool first = true;
+    EachLine(in, [&](const std::string& line) {
+      if (Blank(line)) return true;
+      if (first) first = false;
+      else ++more;
+      return true;
+    });
+  } else if (format == FY_SY2) {
+    int sections = 0;
+    EachLine(in, [&](const std::string& line) {
+      sections += line.compare(0, 17, "@<TRIPOS>MOLECULE") == 0;
+      return true;
+    });
+    more = sections > 1 ? sections - 1 : 0;
+  } else if (format == FY_MOL) {
+    // A record counts once a line of it follows its "$$$$".
+    bool after_end = false;
+    EachLine(in, [&](const std::string& line) {
+      if (line.compare(0, 4, "$$$$") == 0) {
+        after_end = true;
+      } else if (after_end && !Blank(line)) {
+        ++more;
+        after_end = false;
+      }
+      return true;
+    });
+  }
+  return more;
+}
+
+// Says in the log how many molecules a single-molecule read left, and
+// where the rest can be read.
+void NoteMoleculesLeft(FILE* in, uint16_t format) {
+  ConversionState& st = FyState();
+  st.records_left = MoleculesAfterFirst(in, format);
+  if (!st.records_left) return;
+  const char* how = format == FY_SMI ? "; /I:SMM reads every line" : "";
+  FyLogNote("        %d more molecule%s in the file, not read: only the first was converted%s.", st.records_left,
+            st.records_left > 1 ? "s" : "", how);
+}
+
 // Writes the record just read as record n of a file of many ("SMI", "SD").
 // Every record of a multi-SMILES output goes to the file named after the
 // first one written.
@@ -325,7 +397,18 @@ int NextSmilesLine(FILE* in, std::string* line, bool* too_long) {
   }
 }
 
+namespace {
+ReadOutcome ReadOne(FILE* in, uint16_t format);
+}  // namespace
+
 ReadOutcome ReadStep(FILE* in, uint16_t format) {
+  ReadOutcome r = ReadOne(in, format);
+  if (r.result == kReadOne && (format == FY_SMI || format == FY_SY2 || format == FY_MOL)) NoteMoleculesLeft(in, format);
+  return r;
+}
+
+namespace {
+ReadOutcome ReadOne(FILE* in, uint16_t format) {
   switch (format) {
     case FY_MPG:
       return BufferFormat(in, QvxBufferIsMPG, QvxReadMPG, "File is not in MPG format.",
@@ -413,5 +496,7 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
       return Failed("Input format not supported.");
   }
 }
+
+}  // namespace
 
 }  // namespace fyfmt

@@ -135,7 +135,7 @@ const FyBatchSummary& FyLastBatch() { return g_summary; }
 int FyBatchSucceeded() {
   const FyBatchSummary& s = g_summary;
   return s.problem.empty() && s.tried > 0 && s.converted == s.tried &&
-                 s.records_written == s.records_read
+                 s.records_written == s.records_read && s.records_left == 0
              ? 1
              : 0;
 }
@@ -254,6 +254,7 @@ int FyConvertBatch(const char* mask, int quiet) {
     int ok = FyConvertFile();
     g_summary.records_read += st.records_read;
     g_summary.records_written += st.records_written;
+    g_summary.records_left += st.records_left;
     if (ok) {
       ++g_summary.converted;
       if (log) {
@@ -274,9 +275,13 @@ int FyConvertBatch(const char* mask, int quiet) {
       std::fprintf(log, "\r\n%s%s\r\n", st.output_format == FY_SD ? "SD File: " : "Multi-SMILES File: ",
                    st.collection.c_str());
     }
-    std::fprintf(log, "\r\nConverted %d of %d files; records: %d read, %d written, %d failed.\r\n",
-                 g_summary.converted, g_summary.tried, g_summary.records_read,
-                 g_summary.records_written, g_summary.records_read - g_summary.records_written);
+    std::fprintf(log, "\r\nConverted %d of %d files; records: %d read, %d written, %d failed", g_summary.converted,
+                 g_summary.tried, g_summary.records_read, g_summary.records_written,
+                 g_summary.records_read - g_summary.records_written);
+    if (g_summary.records_left) {
+      std::fprintf(log, "; %d more in the files not read (see above)", g_summary.records_left);
+    }
+    std::fprintf(log, ".\r\n");
     std::fprintf(log, "\r\n*** End of conversion ***\r\n");
     std::fclose(log);
   }
@@ -286,6 +291,7 @@ int FyConvertBatch(const char* mask, int quiet) {
   if (!quiet) {
     if (!g_summary.problem.empty()) FyErrorBox("%s", g_summary.problem.c_str());
     FyNotify("Converted %d of %d files", g_summary.converted, g_summary.tried);
+    if (g_summary.records_left) FyNotify("%d more records in the files were not read.", g_summary.records_left);
     if (st.output_format == FY_SD) FyNotify("SD File: %s", st.collection.c_str());
     if (st.output_format == FY_SMM) FyNotify("Multi-SMILES File: %s", st.collection.c_str());
   }

@@ -9,6 +9,7 @@
 
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/out_file.h"
 #include "converter/formats/output_guard.h"
 #include "converter/formats/output_names.h"
 #include "converter/formats/read_step.h"
@@ -278,7 +279,11 @@ int FyConvertFile() {
   FyStatusLine2("Writing file...");
   int ok = FyWriteSlot();
   if (!ok && g_state.output_format == FY_SK1) {
-    Fail("Error writing the QEL SKC ver 1.x file.");
+    std::string message = "Error writing the QEL SKC ver 1.x file.";
+    if (int error = fyfmt::LastWriteError()) {
+      message = std::string("Error writing the QEL SKC ver 1.x file: ") + std::strerror(error) + ".";
+    }
+    Fail(message);
   }
   if (ok) {
     g_state.records_written = 1;

@@ -171,8 +171,19 @@ const char* QvxPDBProblem(FileBuffer* b) {
   HbSeek(b, 0, 0);
   char line[kLineChars + 1];
   bool first = true, headed = false, atoms = false, hetero = false;
+  // The record that opens the file, and where a heading line comes later.
+  std::string opening, heading;
+  int line_number = 0, heading_at = 0;
   while (ReadLine(b, line)) {
-    if (first) headed = std::strncmp(line, "HEADER", 6) == 0 || std::strncmp(line, "COMPND", 6) == 0;
+    ++line_number;
+    const bool heading_line = std::strncmp(line, "HEADER", 6) == 0 || std::strncmp(line, "COMPND", 6) == 0;
+    if (first) {
+      headed = heading_line;
+      opening.assign(line, strnlen(line, 6));
+    } else if (heading_line && !heading_at) {
+      heading_at = line_number;
+      heading.assign(line, 6);
+    }
     first = false;
     atoms = atoms || std::strncmp(line, "ATOM ", 5) == 0;
     hetero = hetero || std::strncmp(line, "HETATM", 6) == 0;
@@ -180,7 +191,13 @@ const char* QvxPDBProblem(FileBuffer* b) {
   HbSeek(b, 0, 0);
   if (g_no_dictionary) return "The residue dictionary pdbres.dat is missing from the program folder.";
   if (!headed && (atoms || hetero)) {
-    return "PDB file without a HEADER or COMPND line at its start: not read.";
+    if (!heading_at) return "PDB file without a HEADER or COMPND line at its start: not read.";
+    // A file that opens with MODEL, say, has its heading further down.
+    static std::string why;
+    while (!opening.empty() && static_cast<unsigned char>(opening.back()) <= ' ') opening.pop_back();
+    why = "PDB file starting with " + opening + ", not with HEADER or COMPND (its " + heading + " line is line " +
+          std::to_string(heading_at) + "): not read.";
+    return why.c_str();
   }
   if (headed && g_no_residue_atoms) {
     // Small molecules come as HETATM records with CONECT bonds; this

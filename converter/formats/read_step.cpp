@@ -26,6 +26,7 @@
 #include "converter/formats/output_guard.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/pdb.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/output_names.h"
 #include "converter/formats/rosdal.h"
 #include "converter/formats/sketch_file.h"
@@ -49,19 +50,41 @@ ReadOutcome Failed(const char* message) {
   return {kReadFailed};
 }
 
+// What a reader that tells why it gave up (ReadFailure) says: `too_large`
+// unless the file was cut short or damaged.
+struct ReadMessages {
+  const char* too_large;
+  const char* cut_short = nullptr;
+  const char* damaged = nullptr;
+};
+
+const char* WhyNotRead(const ReadMessages& m) {
+  switch (LastReadFailure()) {
+    case ReadFailure::kCutShort: return m.cut_short ? m.cut_short : m.too_large;
+    case ReadFailure::kDamaged: return m.damaged ? m.damaged : m.too_large;
+    default: return m.too_large;
+  }
+}
+
 // Buffer, test, reader: the common shape of the buffer formats.
 ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuffer*, int16_t),
-                         const char* not_format, const char* not_read) {
+                         const char* not_format, const ReadMessages& not_read) {
   FileBuffer* b = HbRegisterFileBuffer(in, 1);
   if (!b) return Failed(not_format);
+  ClearReadFailure();
   ReadOutcome r{kReadOne};
   if (!test(b)) {
     r = Failed(not_format);
   } else if (!read(b, 1)) {
-    r = Failed(not_read);
+    r = Failed(WhyNotRead(not_read));
   }
   HbUnregister(b);
   return r;
+}
+
+ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuffer*, int16_t),
+                         const char* not_format, const char* not_read) {
+  return BufferFormat(in, test, read, not_format, ReadMessages{not_read});
 }
 
 // Why a SMILES could not be read: more atoms than the perception takes, or
@@ -72,10 +95,28 @@ ReadOutcome SmilesFailed(const char* text) {
   return Failed("SMILES syntax error.");
 }
 
+// The whole of a line-notation file, or null with the reason as the
+// conversion's failure: the texts are held whole up to kFyMaxTextBytes.
+std::unique_ptr<char[]> WholeText(FILE* in, const char* kind) {
+  std::unique_ptr<char[]> text(FyLoadText(in));
+  if (text) return text;
+  char why[160];
+  std::fseek(in, 0, SEEK_END);
+  if (std::ftell(in) > kFyMaxTextBytes) {
+    std::snprintf(why, sizeof why, "%s file larger than %ld bytes, more than a line notation is read whole.", kind,
+                  kFyMaxTextBytes);
+  } else {
+    std::snprintf(why, sizeof why, "Not enough memory to read the %s file.", kind);
+  }
+  std::rewind(in);
+  Failed(why);
+  return nullptr;
+}
+
 // Text, test, reader: the line notations, read from the whole file.
 ReadOutcome TextFormat(FILE* in, int (*test)(const char*), int (*read)(const char*, int16_t),
-                       const char* not_format, const char* not_read) {
-  std::unique_ptr<char[]> text(FyLoadText(in));
+                       const char* kind, const char* not_format, const char* not_read) {
+  std::unique_ptr<char[]> text(WholeText(in, kind));
   if (!text) return {kReadFailed};
   if (!test(text.get())) return Failed(not_format);
   if (!read(text.get(), 1)) return Failed(not_read);
@@ -230,7 +271,8 @@ ReadOutcome SDRecords(FILE* in) {
     st.records_read = n;
     bool ok = QvxReadMolfile(b, 1) != 0;
     if (!ok) {
-      st.status = "QEL SDfile molecule too large.";
+      st.status = WhyNotRead({"QEL SDfile molecule too large.", "QEL SDfile record cut short: it ends inside the molecule.",
+                              "QEL SDfile record damaged: its counts line holds no counts."});
     } else {
       ok = WriteRecordOfMany(st, "SD", n);
       if (ok) {
@@ -414,8 +456,9 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
       return BufferFormat(in, QvxBufferIsMPG, QvxReadMPG, "File is not in MPG format.",
                           "MPG file too large.");
     case FY_MOL:
-      return BufferFormat(in, QvxBufferIsMolfile, QvxReadMolfile,
-                          "File is not in QEL MOL format.", "QEL MOL file too large.");
+      return BufferFormat(in, QvxBufferIsMolfile, QvxReadMolfile, "File is not in QEL MOL format.",
+                          {"QEL MOL file too large.", "QEL MOL file cut short: it ends inside the molecule.",
+                           "QEL MOL file damaged: its counts line holds no counts."});
     case FY_TGF:
       return BufferFormat(in, QvxBufferIsTGF, QvxReadTGF, "File is not in TGF format.",
                           "TGF not readable.");
@@ -461,7 +504,8 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
                           "PCMODEL file too large.");
     case FY_SY2:
       return BufferFormat(in, QvxBufferIsSybyl, QvxReadSybyl, "File is not in Sybyl MOL2 format.",
-                          "Sybyl MOL2 file too large.");
+                          {"Sybyl MOL2 file too large.", "Sybyl MOL2 file cut short: it ends inside the molecule.",
+                           "Sybyl MOL2 file damaged: a line of its molecule cannot be read."});
     case FY_PDB: {
       ReadOutcome r = BufferFormat(in, QvxBufferIsPDB, QvxReadPDB,
                                    "File is not in Brookhaven PDB format.", "PDB file too large.");
@@ -479,8 +523,11 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
       return BufferFormat(in, QvxBufferIsXRay, QvxReadXRay, "File is not in X-Ray format.",
                           "X_Ray data not readable.");
     case FY_SMI: {
-      std::unique_ptr<char[]> text(FyLoadText(in));
-      if (!text) return {kReadFailed};
+      std::unique_ptr<char[]> text(WholeText(in, "SMILES"));
+      if (!text) {
+        FyState().status += " /I:SMM reads a SMILES file line by line.";
+        return {kReadFailed};
+      }
       if (!QvxPointerIsSmiles(text.get())) return Failed("File is not in SMILES format.");
       if (!QvxReadSmiles(text.get(), 1)) return SmilesFailed(text.get());
       return {kReadOne};
@@ -488,10 +535,10 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
     case FY_SMM:
       return SmilesLines(in);
     case FY_ROS:
-      return TextFormat(in, QvxPointerIsRosdal, QvxReadRosdal, "File is not in ROSDAL format.",
+      return TextFormat(in, QvxPointerIsRosdal, QvxReadRosdal, "ROSDAL", "File is not in ROSDAL format.",
                         "ROSDAL syntax error.");
     case FY_SLN:
-      return TextFormat(in, QvxPointerIsSLN, QvxReadSLN, "File is not in SLN format.", "SLN syntax error.");
+      return TextFormat(in, QvxPointerIsSLN, QvxReadSLN, "SLN", "File is not in SLN format.", "SLN syntax error.");
     default:
       return Failed("Input format not supported.");
   }

@@ -193,6 +193,7 @@ int FyConvertFile() {
   QvxSetKeepHydrogens(FyConfigGetInt("KEEPH") & 1);
   QvxSetExpandAliases(FyConfigGetInt("EXPALIAS") & 1);
   g_state.records_read = g_state.records_written = g_state.records_left = 0;
+  g_state.hetero_left_out = 0;
   // Whoever called, the file being read is never an output.
   FyProtectInput(g_state.input_name);
   g_state.output_name = FyOutputName(g_state.output_format, g_state.input_name);

@@ -40,6 +40,8 @@ struct ConversionState {
   // (more lines of a SMILES file, more molecules of a MOL2 file, more
   // records of an SD file read as a molfile): not read, and said so.
   int records_left = 0;
+  // HETATM atoms of a PDB input, which the reader leaves out.
+  int hetero_left_out = 0;
 };
 
 ConversionState& FyState();

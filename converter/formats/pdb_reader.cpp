@@ -1,8 +1,11 @@
 // PDB reader: only "ATOM " records are read; an atom is kept when the
 // residue dictionary knows its name in its residue, and the dictionary
 // gives its element and the bonds inside the residue.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "converter/formats/pdb.h"
 #include "converter/formats/post_read.h"
@@ -208,6 +211,43 @@ const char* QvxPDBProblem(FileBuffer* b) {
                     "are read.";
   }
   return nullptr;
+}
+
+std::string QvxPDBHeteroAtoms(FileBuffer* b, int* atoms) {
+  *atoms = 0;
+  HbSeek(b, 0, 0);
+  char line[kLineChars + 1];
+  // Residues in file order, each with its count: name, chain and number
+  // from their fixed columns.
+  std::vector<std::pair<std::string, int>> residues;
+  while (ReadLine(b, line)) {
+    if (std::strncmp(line, "HETATM", 6) != 0) continue;
+    ++*atoms;
+    std::string l = line;
+    l.resize(std::max<size_t>(l.size(), 26), ' ');
+    auto trim = [](std::string s) {
+      while (!s.empty() && s.back() == ' ') s.pop_back();
+      while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+      return s;
+    };
+    std::string id = trim(l.substr(17, 3));
+    const std::string chain = trim(l.substr(21, 1)), number = trim(l.substr(22, 4));
+    if (!chain.empty()) id += " " + chain;
+    if (!number.empty()) id += " " + number;
+    if (residues.empty() || residues.back().first != id) residues.emplace_back(id, 0);
+    ++residues.back().second;
+  }
+  HbSeek(b, 0, 0);
+  std::string text;
+  for (size_t k = 0; k < residues.size(); ++k) {
+    if (k == 12) {
+      text += ", ...";
+      break;
+    }
+    text += (k ? ", " : "") + residues[k].first + " (" + std::to_string(residues[k].second) +
+            (residues[k].second == 1 ? " atom)" : " atoms)");
+  }
+  return text;
 }
 
 int QvxReadPDB(FileBuffer* b, int16_t slot) {

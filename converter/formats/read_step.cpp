@@ -474,7 +474,7 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
       return SlotImage(in);
     case FY_HIN:
       return BufferFormat(in, QvxBufferIsHIN, QvxReadHIN, "File is not in HIN format.",
-                          "HIN file too large.");
+                          {"HIN file too large.", "HIN file cut short: a molecule has no endmol line."});
     case FY_ALC:
       return BufferFormat(in, QvxBufferIsAlchemy, QvxReadAlchemy,
                           "File is not in Alchemy MOL format.", "Alchemy file too large.");
@@ -515,6 +515,17 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
         if (FileBuffer* b = HbRegisterFileBuffer(in, 1)) {
           if (const char* why = QvxPDBProblem(b)) FyState().status = why;
           HbUnregister(b);
+        }
+      } else if (FileBuffer* b = HbRegisterFileBuffer(in, 1)) {
+        // A ligand or water written as HETATM is not part of the molecule
+        // read: the log names what was left out.
+        int atoms = 0;
+        std::string residues = QvxPDBHeteroAtoms(b, &atoms);
+        HbUnregister(b);
+        FyState().hetero_left_out = atoms;
+        if (atoms) {
+          FyLogNote("        HETATM atom%s left out (only ATOM records are read): %d, of %s", atoms > 1 ? "s" : "",
+                    atoms, residues.c_str());
         }
       }
       return r;

@@ -255,6 +255,7 @@ int FyConvertBatch(const char* mask, int quiet) {
     g_summary.records_read += st.records_read;
     g_summary.records_written += st.records_written;
     g_summary.records_left += st.records_left;
+    g_summary.hetero_left_out += st.hetero_left_out;
     if (ok) {
       ++g_summary.converted;
       if (log) {
@@ -280,6 +281,10 @@ int FyConvertBatch(const char* mask, int quiet) {
                  g_summary.records_read - g_summary.records_written);
     if (g_summary.records_left) {
       std::fprintf(log, "; %d more in the files not read (see above)", g_summary.records_left);
+    }
+    if (g_summary.hetero_left_out) {
+      std::fprintf(log, "; %d HETATM atom%s left out (see above)", g_summary.hetero_left_out,
+                   g_summary.hetero_left_out > 1 ? "s" : "");
     }
     std::fprintf(log, ".\r\n");
     std::fprintf(log, "\r\n*** End of conversion ***\r\n");

@@ -119,6 +119,18 @@ FILE* OpenLog(std::string* problem, std::string* last) {
   return f;
 }
 
+// Changes into the folder the user named. The bytes given come first: a
+// name that is not UTF-8 (a Latin-1 folder) names its own folder, not its
+// re-encoded twin. Only a name that is no folder as given goes through the
+// Windows forms (drive letters, trailing dots, case).
+bool ChangeInto(const std::string& dir) {
+  std::string given = dir;
+  std::replace(given.begin(), given.end(), '\\', '/');
+  struct stat st;
+  if (stat(given.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return chdir(given.c_str()) == 0;
+  return chdir(VokaTranslatePath(dir.c_str()).c_str()) == 0;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -147,7 +159,7 @@ int FyChangeDirectory(std::string* path) {
   // There are no drives here; a drive letter alone changes nothing.
   if (IsDriveOnly(p)) return 1;
   // Windows forms (backslashes, a drive letter for the root) are accepted.
-  return chdir(VokaTranslatePath(p.c_str()).c_str()) == 0 ? 1 : 0;
+  return ChangeInto(p) ? 1 : 0;
 }
 
 int FyBeginFileSearch(const char* mask) {
@@ -156,8 +168,7 @@ int FyBeginFileSearch(const char* mask) {
   size_t slash = m.rfind('/');
   std::string pattern = slash == std::string::npos ? m : m.substr(slash + 1);
   if (slash != std::string::npos) {
-    std::string dir = slash == 0 ? "/" : VokaTranslatePath(m.substr(0, slash).c_str());
-    if (chdir(dir.c_str()) != 0) {
+    if (!ChangeInto(slash == 0 ? "/" : m.substr(0, slash))) {
       // The directory is not there: nothing matches.
       g_search = Search{};
       g_search.next = 0;

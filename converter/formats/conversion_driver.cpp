@@ -9,6 +9,7 @@
 
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/out_file.h"
 #include "converter/formats/output_guard.h"
 #include "converter/formats/output_names.h"
 #include "converter/formats/read_step.h"
@@ -191,10 +192,12 @@ int FyConvertOneFile(const char* input_path, std::string* output_name) {
 int FyConvertFile() {
   QvxSetKeepHydrogens(FyConfigGetInt("KEEPH") & 1);
   QvxSetExpandAliases(FyConfigGetInt("EXPALIAS") & 1);
-  g_state.records_read = g_state.records_written = 0;
+  g_state.records_read = g_state.records_written = g_state.records_left = 0;
+  g_state.hetero_left_out = 0;
   // Whoever called, the file being read is never an output.
   FyProtectInput(g_state.input_name);
   g_state.output_name = FyOutputName(g_state.output_format, g_state.input_name);
+  g_state.title_name = g_state.input_name;
   if (g_state.temp_extension) {
     g_state.output_name = FyReplaceExtension(g_state.output_name, ".$$$");
     g_state.temp_extension = 0;
@@ -277,7 +280,11 @@ int FyConvertFile() {
   FyStatusLine2("Writing file...");
   int ok = FyWriteSlot();
   if (!ok && g_state.output_format == FY_SK1) {
-    Fail("Error writing the QEL SKC ver 1.x file.");
+    std::string message = "Error writing the QEL SKC ver 1.x file.";
+    if (int error = fyfmt::LastWriteError()) {
+      message = std::string("Error writing the QEL SKC ver 1.x file: ") + std::strerror(error) + ".";
+    }
+    Fail(message);
   }
   if (ok) {
     g_state.records_written = 1;

@@ -12,6 +12,11 @@ struct ConversionState {
   uint16_t output_format = 0;
   std::string input_name;
   std::string output_name;
+  // Whose base name titles a molecule that has no name of its own: the
+  // input of a single conversion, the record's base name in a record loop.
+  // The output name may carry a number that keeps files apart; a title
+  // never does.
+  std::string title_name;
   std::string output_ext;
   std::string explicit_name;
   int explicit_on = 0;
@@ -31,6 +36,12 @@ struct ConversionState {
   // rest failed). A single molecule counts as one record.
   int records_read = 0;
   int records_written = 0;
+  // Records the input holds beyond the one a single-molecule read took
+  // (more lines of a SMILES file, more molecules of a MOL2 file, more
+  // records of an SD file read as a molfile): not read, and said so.
+  int records_left = 0;
+  // HETATM atoms of a PDB input, which the reader leaves out.
+  int hetero_left_out = 0;
 };
 
 ConversionState& FyState();

@@ -11,6 +11,7 @@
 #include "converter/formats/charge_from_bonds.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/post_read.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/text_columns.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/hydrogens.h"
@@ -114,6 +115,41 @@ struct Reader {
   }
 };
 
+// Aromatic bonds still of type 8 at the atom.
+bool OnAromaticBond(int16_t slot, int atom) {
+  for (int i = 1; i <= QvxBondCount(slot); ++i) {
+    const BondRec* b = QvxBond(slot, i);
+    if (b->bond_type == kBondAromSingle && (b->atom1 == atom || b->atom2 == atom)) return true;
+  }
+  return false;
+}
+
+int BondCount(int16_t slot, int atom) {
+  int n = 0;
+  for (int i = 1; i <= QvxBondCount(slot); ++i) {
+    const BondRec* b = QvxBond(slot, i);
+    n += b->atom1 == atom || b->atom2 == atom;
+  }
+  return n;
+}
+
+// The aromatic bonds in their Kekule form. An uncharged aromatic N with
+// three bonds is taken for a pyrrole N, which holds no double bond; where
+// the ring then has no Kekule form, that N is the N+ of a pyridinium or
+// quinolinium (an N-alkyl or N-aryl one; the file gives partial charges
+// only), which holds one: as the ammonium rule gives four bond orders +1.
+void KekulizeChargingRingNitrogens(int16_t slot) {
+  fyfmt::KekulizeAromaticBonds(slot);
+  const int na = QvxAtomCount(slot);
+  for (int a = 1; a <= na; ++a) {
+    AtomRec* r = QvxAtom(slot, a);
+    if (r->atom_code != kCodeN || QvxGetCharge(r) != 0 || BondCount(slot, a) != 3 || !OnAromaticBond(slot, a)) continue;
+    QvxSetCharge(r, 1);
+    fyfmt::KekulizeAromaticBonds(slot);
+    if (OnAromaticBond(slot, a)) QvxSetCharge(QvxAtom(slot, a), 0);
+  }
+}
+
 }  // namespace
 
 int QvxBufferIsHIN(FileBuffer* b) {
@@ -131,6 +167,7 @@ int QvxBufferIsHIN(FileBuffer* b) {
 }
 
 int QvxReadHIN(FileBuffer* b, int16_t slot) {
+  fyfmt::ClearReadFailure();
   HbSeek(b, 0, 0);
   char line[kLineChars + 1];
   long atoms = 0, listings = 2;
@@ -154,16 +191,27 @@ int QvxReadHIN(FileBuffer* b, int16_t slot) {
   HbSeek(b, 0, 0);
   Reader r;
   r.slot = slot;
+  // A molecule opened by "mol" and never closed by "endmol" is a file cut
+  // short: refused, not read as the atoms it got to.
+  bool open = false;
   while (NextLine(b, line)) {
     std::vector<std::string> t = BlankTokens(line);
     if (t.empty()) continue;
     std::string first = Lower(t[0]);
-    if (first == "endmol") r.offset = QvxAtomCount(slot);
+    if (first == "mol") open = true;
+    if (first == "endmol") {
+      r.offset = QvxAtomCount(slot);
+      open = false;
+    }
     if (first == "atom" && !r.Atom(t)) return 0;
+  }
+  if (open) {
+    fyfmt::NoteReadFailure(fyfmt::ReadFailure::kCutShort);
+    return 0;
   }
   if (fyfmt::TooLarge(slot)) return 0;
   // Aromatic bonds are given as such, without a Kekule pattern.
-  fyfmt::KekulizeAromaticBonds(slot);
+  KekulizeChargingRingNitrogens(slot);
   // The charge field is a partial charge, so its truncation gives no
   // formal charge: those that the bonds leave no doubt about are set while
   // the hydrogens are still there, and the log names the atoms in doubt.

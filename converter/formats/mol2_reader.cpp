@@ -8,6 +8,7 @@
 #include "converter/formats/mol2.h"
 #include "converter/formats/pdb.h"
 #include "converter/formats/post_read.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/text_columns.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/hydrogens.h"
@@ -126,6 +127,15 @@ int QvxBufferIsSybyl(FileBuffer* b) {
 }
 
 int QvxReadSybyl(FileBuffer* b, int16_t slot) {
+  fyfmt::ClearReadFailure();
+  auto cut = [] {
+    fyfmt::NoteReadFailure(fyfmt::ReadFailure::kCutShort);
+    return 0;
+  };
+  auto damaged = [] {
+    fyfmt::NoteReadFailure(fyfmt::ReadFailure::kDamaged);
+    return 0;
+  };
   HbSeek(b, 0, 0);
   char line[kLineChars + 1];
   long atoms = 0, bonds = 0;
@@ -133,13 +143,14 @@ int QvxReadSybyl(FileBuffer* b, int16_t slot) {
   while (!molecule && HbReadLine(b, line, kLineChars) >= 0) {
     molecule = StartsWith(Upper(line), "@<TRIPOS>MOLECULE");
   }
-  if (!molecule) return 0;
-  if (HbReadLine(b, line, kLineChars) < 0 || HbReadLine(b, line, kLineChars) < 0) return 0;
+  if (!molecule) return damaged();
+  if (HbReadLine(b, line, kLineChars) < 0 || HbReadLine(b, line, kLineChars) < 0) return cut();
   TextField f[2];
   int n = fyfmt::SplitFields(line, f, 2);
   if (n >= 1) atoms = Integer(f[0]);
   if (n >= 2) bonds = Integer(f[1]);
-  if (atoms <= 0 || bonds < 0 || atoms > QvxMaxAtoms(1) || bonds > QvxMaxBonds(1)) return 0;
+  if (atoms <= 0 || bonds < 0) return damaged();
+  if (atoms > QvxMaxAtoms(1) || bonds > QvxMaxBonds(1)) return 0;
   if (!QvxMem(slot, 1, atoms, bonds)) return 0;
   MolHeader* h = QvxHeader(slot);
   h->atom_count = 0;
@@ -154,12 +165,14 @@ int QvxReadSybyl(FileBuffer* b, int16_t slot) {
     if (StartsWith(u, "@<TRIPOS>MOLECULE")) break;
     if (StartsWith(u, "@<TRIPOS>ATOM") && !atoms_read) {
       for (long i = 0; i < atoms; ++i) {
-        if (HbReadLine(b, line, kLineChars) < 0 || !AtomLine(line, slot)) return 0;
+        if (HbReadLine(b, line, kLineChars) < 0) return cut();
+        if (!AtomLine(line, slot)) return damaged();
       }
       atoms_read = true;
     } else if (StartsWith(u, "@<TRIPOS>BOND") && atoms_read && !bonds_read) {
       for (long i = 0; i < bonds; ++i) {
-        if (HbReadLine(b, line, kLineChars) < 0 || !BondLine(line, slot)) return 0;
+        if (HbReadLine(b, line, kLineChars) < 0) return cut();
+        if (!BondLine(line, slot)) return damaged();
       }
       bonds_read = true;
     } else if (StartsWith(u, "@<TRIPOS>UNITY_ATOM_ATTR") && atoms_read) {
@@ -168,6 +181,6 @@ int QvxReadSybyl(FileBuffer* b, int16_t slot) {
   }
   // A file cut short inside its atom or bond block is refused, not read
   // as a smaller molecule.
-  if (!atoms_read || !bonds_read) return 0;
+  if (!atoms_read || !bonds_read) return cut();
   return fyfmt::FinishRead(slot, fyfmt::kReadAromaticBonds | fyfmt::kReadMoveHidden);
 }

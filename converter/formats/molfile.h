@@ -29,6 +29,9 @@ int QvxSDNextRecord(FileBuffer* buffer);
 
 // 0 written; -1 when the file cannot be created or a write fails.
 int QvxWriteMolfile(int16_t slot, const char* path);
+// The same, a molecule without a name titled by the base name of
+// `name_path` instead of the file written.
+int QvxWriteMolfileNamed(int16_t slot, const char* path, const char* name_path);
 int QvxWriteMolfileV3000(int16_t slot, const char* path);
 // The molfile of `slot` into `text` (replaced), as QvxWriteMolfile would
 // write it to a file named `name_path`: an SD record is built in memory.

@@ -4,6 +4,7 @@
 
 #include "converter/formats/molfile.h"
 #include "converter/formats/post_read.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/text_columns.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/perception/connections.h"
@@ -174,6 +175,7 @@ int QvxSDNextRecord(FileBuffer* buffer) {
 }
 
 int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
+  fyfmt::ClearReadFailure();
   int expand = QvxGetExpandAliases();
   HbSeek(buffer, 0, g_record_start);
   std::string line;
@@ -183,7 +185,10 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
     ++lines;
     if (lines == 4) counts = line;
   }
-  if (lines < 4) return 0;
+  if (lines < 4) {
+    fyfmt::NoteReadFailure(fyfmt::ReadFailure::kCutShort);
+    return 0;
+  }
   if (Column(counts, 35) == 'V' && Column(counts, 36) == '3') {
     return QvxReadMolfileV3000(buffer, slot);
   }
@@ -193,7 +198,10 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
   int p = Column(counts, 35) == 'V' ? 1000 : ColumnInt(counts, 31, 33);
   // No atoms must be written as such: a counts line that holds no number
   // is a broken record, not an empty molecule.
-  if (a < 0 || b < 0 || s < 0 || (a == 0 && !IsDigit(Column(counts, 3)))) return 0;
+  if (a < 0 || b < 0 || s < 0 || (a == 0 && !IsDigit(Column(counts, 3)))) {
+    fyfmt::NoteReadFailure(fyfmt::ReadFailure::kDamaged);
+    return 0;
+  }
   if (!QvxMem(slot, 1, a, b)) return 0;
   MolHeader* h = QvxHeader(slot);
   h->atom_count = h->bond_count = h->group_count = 0;
@@ -315,7 +323,10 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
   }
   // A record whose atom or bond block ends early is a broken record, not a
   // smaller molecule.
-  if (state == kHeader || state == kAtoms || state == kBonds) return 0;
+  if (state == kHeader || state == kAtoms || state == kBonds) {
+    fyfmt::NoteReadFailure(fyfmt::ReadFailure::kCutShort);
+    return 0;
+  }
   return fyfmt::MolPostRead(slot, expand);
 }
 

@@ -191,10 +191,12 @@ int WriteMolfileV3000(int16_t slot, const char* path, fyfmt::OutFile& out) {
 }
 }  // namespace
 
-int QvxWriteMolfile(int16_t slot, const char* path) {
+int QvxWriteMolfile(int16_t slot, const char* path) { return QvxWriteMolfileNamed(slot, path, path); }
+
+int QvxWriteMolfileNamed(int16_t slot, const char* path, const char* name_path) {
   fyfmt::OutFile out;
   if (!out.Open(path, false)) return -1;
-  return WriteMolfile(slot, path, out);
+  return WriteMolfile(slot, name_path, out);
 }
 
 int QvxWriteMolfileV3000(int16_t slot, const char* path) {

@@ -14,6 +14,13 @@
 namespace fyfmt {
 namespace {
 long g_write_limit = -1;
+int g_last_error = 0;
+
+// Keeps the reason of the first failure; errno is read before any clean-up
+// can change it.
+void NoteError() {
+  if (!g_last_error) g_last_error = errno ? errno : EIO;
+}
 
 // Takes `size` bytes from the injected limit; false when they do not fit.
 bool Allowed(size_t size) {
@@ -30,6 +37,8 @@ bool Allowed(size_t size) {
 }  // namespace
 
 void SetWriteLimit(long bytes) { g_write_limit = bytes; }
+int LastWriteError() { return g_last_error; }
+void ClearWriteError() { g_last_error = 0; }
 
 OutFile::~OutFile() { Abandon(); }
 
@@ -67,24 +76,35 @@ bool OutFile::Open(const char* path, bool binary, bool append) {
   // a link is written where it is, as it always was.
   struct stat target;
   bool in_place = lstat(path, &target) == 0 && !S_ISREG(target.st_mode);
+  errno = 0;
   if (in_place && !append) {
     f_ = FILE_open(path, kFileWrite | (binary ? kFileBinary : 0));
-    if (!f_) return false;
+    if (!f_) {
+      NoteError();
+      return false;
+    }
     append_ = false;
     temp_.clear();
   } else if (append) {
     f_ = FILE_open(path, kFileAppend | (binary ? kFileBinary : 0));
-    if (!f_) return false;
+    if (!f_) {
+      NoteError();
+      return false;
+    }
     struct stat st;
     old_size_ = fstat(fileno(f_), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
   } else {
     int fd = FILE_create_beside(path_, &temp_);
-    if (fd < 0) return false;
+    if (fd < 0) {
+      NoteError();
+      return false;
+    }
     // A replaced file keeps its permissions.
     struct stat st;
     if (stat(path, &st) == 0) fchmod(fd, st.st_mode & 07777);
     f_ = fdopen(fd, binary ? "wb" : "w");
     if (!f_) {
+      NoteError();
       close(fd);
       unlink(temp_.c_str());
       return false;
@@ -120,12 +140,19 @@ void OutFile::Write(const void* data, size_t size) {
   if (!size) return;
   if (memory_) {
     // The injected limit stands for any failed write, this one as well.
-    if (!Allowed(size)) failed_ = true;
-    else memory_->append(static_cast<const char*>(data), size);
+    if (!Allowed(size)) {
+      if (!failed_) NoteError();
+      failed_ = true;
+    } else {
+      memory_->append(static_cast<const char*>(data), size);
+    }
     return;
   }
   if (!f_) return;
-  if (!Allowed(size) || std::fwrite(data, 1, size, f_) != size) failed_ = true;
+  if (!Allowed(size) || std::fwrite(data, 1, size, f_) != size) {
+    if (!failed_) NoteError();
+    failed_ = true;
+  }
 }
 
 void OutFile::Byte(int c) {
@@ -145,7 +172,11 @@ int OutFile::Close() {
     return failed_ ? -1 : 0;
   }
   if (!f_) return -1;
-  if (std::fflush(f_) != 0 || std::ferror(f_)) failed_ = true;
+  errno = 0;
+  if (std::fflush(f_) != 0 || std::ferror(f_)) {
+    if (!failed_) NoteError();
+    failed_ = true;
+  }
   if (failed_) {
     Abandon();
     return -1;
@@ -153,11 +184,13 @@ int OutFile::Close() {
   bool closed = std::fclose(f_) == 0;
   f_ = nullptr;
   if (!closed) {
+    NoteError();
     failed_ = true;
     Discard();
     return -1;
   }
   if (!append_ && !temp_.empty() && std::rename(temp_.c_str(), path_.c_str()) != 0) {
+    NoteError();
     unlink(temp_.c_str());
     failed_ = true;
     return -1;
@@ -166,8 +199,12 @@ int OutFile::Close() {
 }
 
 bool AppendWhole(int fd, const std::string& data) {
+  errno = 0;
   off_t old = lseek(fd, 0, SEEK_END);
-  if (old < 0) return false;
+  if (old < 0) {
+    NoteError();
+    return false;
+  }
   size_t done = 0;
   while (done < data.size()) {
     size_t left = data.size() - done;
@@ -178,6 +215,7 @@ bool AppendWhole(int fd, const std::string& data) {
     done += static_cast<size_t>(n);
   }
   if (done == data.size()) return true;
+  NoteError();
   if (ftruncate(fd, old) != 0) {
     // Nothing more can be done: the caller reports the failed record.
   }

@@ -52,6 +52,12 @@ class OutFile {
 // file back to its old length: a failed append leaves no torn record.
 bool AppendWhole(int fd, const std::string& data);
 
+// The system's error number of the first write, open, close or rename
+// that failed since ClearWriteError (0 when none did), so that a message
+// can give the reason ("Permission denied", "No space left on device").
+int LastWriteError();
+void ClearWriteError();
+
 // Tests make writes fail after `bytes` more bytes (a full disk); a
 // negative value ends it.
 void SetWriteLimit(long bytes);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct FileBuffer;
 
@@ -18,6 +19,10 @@ int QvxReadPDB(FileBuffer* buffer, int16_t slot);
 // more than "not PDB" (atom records without a HEADER or COMPND line first,
 // or no atom of a known residue); null otherwise.
 const char* QvxPDBProblem(FileBuffer* buffer);
+// The HETATM records of the file, which the reader leaves out: their
+// number in *atoms and their residues ("ATP A 501 (31 atoms), HOH A 601
+// (1 atom)", at most twelve, then "...") as the text returned.
+std::string QvxPDBHeteroAtoms(FileBuffer* buffer, int* atoms);
 
 namespace fyfmt {
 

@@ -1,8 +1,11 @@
 // PDB reader: only "ATOM " records are read; an atom is kept when the
 // residue dictionary knows its name in its residue, and the dictionary
 // gives its element and the bonds inside the residue.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "converter/formats/pdb.h"
 #include "converter/formats/post_read.h"
@@ -171,8 +174,19 @@ const char* QvxPDBProblem(FileBuffer* b) {
   HbSeek(b, 0, 0);
   char line[kLineChars + 1];
   bool first = true, headed = false, atoms = false, hetero = false;
+  // The record that opens the file, and where a heading line comes later.
+  std::string opening, heading;
+  int line_number = 0, heading_at = 0;
   while (ReadLine(b, line)) {
-    if (first) headed = std::strncmp(line, "HEADER", 6) == 0 || std::strncmp(line, "COMPND", 6) == 0;
+    ++line_number;
+    const bool heading_line = std::strncmp(line, "HEADER", 6) == 0 || std::strncmp(line, "COMPND", 6) == 0;
+    if (first) {
+      headed = heading_line;
+      opening.assign(line, strnlen(line, 6));
+    } else if (heading_line && !heading_at) {
+      heading_at = line_number;
+      heading.assign(line, 6);
+    }
     first = false;
     atoms = atoms || std::strncmp(line, "ATOM ", 5) == 0;
     hetero = hetero || std::strncmp(line, "HETATM", 6) == 0;
@@ -180,7 +194,13 @@ const char* QvxPDBProblem(FileBuffer* b) {
   HbSeek(b, 0, 0);
   if (g_no_dictionary) return "The residue dictionary pdbres.dat is missing from the program folder.";
   if (!headed && (atoms || hetero)) {
-    return "PDB file without a HEADER or COMPND line at its start: not read.";
+    if (!heading_at) return "PDB file without a HEADER or COMPND line at its start: not read.";
+    // A file that opens with MODEL, say, has its heading further down.
+    static std::string why;
+    while (!opening.empty() && static_cast<unsigned char>(opening.back()) <= ' ') opening.pop_back();
+    why = "PDB file starting with " + opening + ", not with HEADER or COMPND (its " + heading + " line is line " +
+          std::to_string(heading_at) + "): not read.";
+    return why.c_str();
   }
   if (headed && g_no_residue_atoms) {
     // Small molecules come as HETATM records with CONECT bonds; this
@@ -191,6 +211,43 @@ const char* QvxPDBProblem(FileBuffer* b) {
                     "are read.";
   }
   return nullptr;
+}
+
+std::string QvxPDBHeteroAtoms(FileBuffer* b, int* atoms) {
+  *atoms = 0;
+  HbSeek(b, 0, 0);
+  char line[kLineChars + 1];
+  // Residues in file order, each with its count: name, chain and number
+  // from their fixed columns.
+  std::vector<std::pair<std::string, int>> residues;
+  while (ReadLine(b, line)) {
+    if (std::strncmp(line, "HETATM", 6) != 0) continue;
+    ++*atoms;
+    std::string l = line;
+    l.resize(std::max<size_t>(l.size(), 26), ' ');
+    auto trim = [](std::string s) {
+      while (!s.empty() && s.back() == ' ') s.pop_back();
+      while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+      return s;
+    };
+    std::string id = trim(l.substr(17, 3));
+    const std::string chain = trim(l.substr(21, 1)), number = trim(l.substr(22, 4));
+    if (!chain.empty()) id += " " + chain;
+    if (!number.empty()) id += " " + number;
+    if (residues.empty() || residues.back().first != id) residues.emplace_back(id, 0);
+    ++residues.back().second;
+  }
+  HbSeek(b, 0, 0);
+  std::string text;
+  for (size_t k = 0; k < residues.size(); ++k) {
+    if (k == 12) {
+      text += ", ...";
+      break;
+    }
+    text += (k ? ", " : "") + residues[k].first + " (" + std::to_string(residues[k].second) +
+            (residues[k].second == 1 ? " atom)" : " atoms)");
+  }
+  return text;
 }
 
 int QvxReadPDB(FileBuffer* b, int16_t slot) {

@@ -26,6 +26,7 @@
 #include "converter/formats/output_guard.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/pdb.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/output_names.h"
 #include "converter/formats/rosdal.h"
 #include "converter/formats/sketch_file.h"
@@ -49,19 +50,41 @@ ReadOutcome Failed(const char* message) {
   return {kReadFailed};
 }
 
+// What a reader that tells why it gave up (ReadFailure) says: `too_large`
+// unless the file was cut short or damaged.
+struct ReadMessages {
+  const char* too_large;
+  const char* cut_short = nullptr;
+  const char* damaged = nullptr;
+};
+
+const char* WhyNotRead(const ReadMessages& m) {
+  switch (LastReadFailure()) {
+    case ReadFailure::kCutShort: return m.cut_short ? m.cut_short : m.too_large;
+    case ReadFailure::kDamaged: return m.damaged ? m.damaged : m.too_large;
+    default: return m.too_large;
+  }
+}
+
 // Buffer, test, reader: the common shape of the buffer formats.
 ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuffer*, int16_t),
-                         const char* not_format, const char* not_read) {
+                         const char* not_format, const ReadMessages& not_read) {
   FileBuffer* b = HbRegisterFileBuffer(in, 1);
   if (!b) return Failed(not_format);
+  ClearReadFailure();
   ReadOutcome r{kReadOne};
   if (!test(b)) {
     r = Failed(not_format);
   } else if (!read(b, 1)) {
-    r = Failed(not_read);
+    r = Failed(WhyNotRead(not_read));
   }
   HbUnregister(b);
   return r;
+}
+
+ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuffer*, int16_t),
+                         const char* not_format, const char* not_read) {
+  return BufferFormat(in, test, read, not_format, ReadMessages{not_read});
 }
 
 // Why a SMILES could not be read: more atoms than the perception takes, or
@@ -72,20 +95,111 @@ ReadOutcome SmilesFailed(const char* text) {
   return Failed("SMILES syntax error.");
 }
 
+// The whole of a line-notation file, or null with the reason as the
+// conversion's failure: the texts are held whole up to kFyMaxTextBytes.
+std::unique_ptr<char[]> WholeText(FILE* in, const char* kind) {
+  std::unique_ptr<char[]> text(FyLoadText(in));
+  if (text) return text;
+  char why[160];
+  std::fseek(in, 0, SEEK_END);
+  if (std::ftell(in) > kFyMaxTextBytes) {
+    std::snprintf(why, sizeof why, "%s file larger than %ld bytes, more than a line notation is read whole.", kind,
+                  kFyMaxTextBytes);
+  } else {
+    std::snprintf(why, sizeof why, "Not enough memory to read the %s file.", kind);
+  }
+  std::rewind(in);
+  Failed(why);
+  return nullptr;
+}
+
 // Text, test, reader: the line notations, read from the whole file.
 ReadOutcome TextFormat(FILE* in, int (*test)(const char*), int (*read)(const char*, int16_t),
-                       const char* not_format, const char* not_read) {
-  std::unique_ptr<char[]> text(FyLoadText(in));
+                       const char* kind, const char* not_format, const char* not_read) {
+  std::unique_ptr<char[]> text(WholeText(in, kind));
   if (!text) return {kReadFailed};
   if (!test(text.get())) return Failed(not_format);
   if (!read(text.get(), 1)) return Failed(not_read);
   return {kReadOne};
 }
 
+// Lines of the file, read from its start; fn sees each without its line
+// end and stops the walk by returning false.
+template <typename F>
+void EachLine(FILE* in, F fn) {
+  std::rewind(in);
+  std::string line;
+  int c;
+  bool more = true;
+  while (more && (c = std::fgetc(in)) != EOF) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      more = fn(line);
+      line.clear();
+    } else if (line.size() < 4096) {
+      line.push_back(static_cast<char>(c));
+    }
+  }
+  if (more && !line.empty()) fn(line);
+  std::rewind(in);
+}
+
+bool Blank(const std::string& line) {
+  return line.find_first_not_of(" \t\r\x1a") == std::string::npos;
+}
+
+// Molecules after the first of a file read as one: further lines of a
+// SMILES file, further "@<TRIPOS>MOLECULE" sections of a MOL2 file,
+// further records of an SD file after "$$$$".
+int MoleculesAfterFirst(FILE* in, uint16_t format) {
+  int more = 0;
+  if (format == FY_SMI) {
+    bool first = true;
+    EachLine(in, [&](const std::string& line) {
+      if (Blank(line)) return true;
+      if (first) first = false;
+      else ++more;
+      return true;
+    });
+  } else if (format == FY_SY2) {
+    int sections = 0;
+    EachLine(in, [&](const std::string& line) {
+      sections += line.compare(0, 17, "@<TRIPOS>MOLECULE") == 0;
+      return true;
+    });
+    more = sections > 1 ? sections - 1 : 0;
+  } else if (format == FY_MOL) {
+    // A record counts once a line of it follows its "$$$$".
+    bool after_end = false;
+    EachLine(in, [&](const std::string& line) {
+      if (line.compare(0, 4, "$$$$") == 0) {
+        after_end = true;
+      } else if (after_end && !Blank(line)) {
+        ++more;
+        after_end = false;
+      }
+      return true;
+    });
+  }
+  return more;
+}
+
+// Says in the log how many molecules a single-molecule read left, and
+// where the rest can be read.
+void NoteMoleculesLeft(FILE* in, uint16_t format) {
+  ConversionState& st = FyState();
+  st.records_left = MoleculesAfterFirst(in, format);
+  if (!st.records_left) return;
+  const char* how = format == FY_SMI ? "; /I:SMM reads every line" : "";
+  FyLogNote("        %d more molecule%s in the file, not read: only the first was converted%s.", st.records_left,
+            st.records_left > 1 ? "s" : "", how);
+}
+
 // Writes the record just read as record n of a file of many ("SMI", "SD").
 // Every record of a multi-SMILES output goes to the file named after the
 // first one written.
 bool WriteRecordOfMany(ConversionState& st, const char* kind, int n) {
+  st.title_name = FyRecordBaseName(kind, n);
   if (!(st.output_format == FY_SMM && st.records_written > 0)) {
     st.output_name = FyRecordOutputName(st.output_format, kind, n);
     if (st.output_format == FY_SMM) st.collection = st.output_name;
@@ -157,7 +271,8 @@ ReadOutcome SDRecords(FILE* in) {
     st.records_read = n;
     bool ok = QvxReadMolfile(b, 1) != 0;
     if (!ok) {
-      st.status = "QEL SDfile molecule too large.";
+      st.status = WhyNotRead({"QEL SDfile molecule too large.", "QEL SDfile record cut short: it ends inside the molecule.",
+                              "QEL SDfile record damaged: its counts line holds no counts."});
     } else {
       ok = WriteRecordOfMany(st, "SD", n);
       if (ok) {
@@ -324,14 +439,26 @@ int NextSmilesLine(FILE* in, std::string* line, bool* too_long) {
   }
 }
 
+namespace {
+ReadOutcome ReadOne(FILE* in, uint16_t format);
+}  // namespace
+
 ReadOutcome ReadStep(FILE* in, uint16_t format) {
+  ReadOutcome r = ReadOne(in, format);
+  if (r.result == kReadOne && (format == FY_SMI || format == FY_SY2 || format == FY_MOL)) NoteMoleculesLeft(in, format);
+  return r;
+}
+
+namespace {
+ReadOutcome ReadOne(FILE* in, uint16_t format) {
   switch (format) {
     case FY_MPG:
       return BufferFormat(in, QvxBufferIsMPG, QvxReadMPG, "File is not in MPG format.",
                           "MPG file too large.");
     case FY_MOL:
-      return BufferFormat(in, QvxBufferIsMolfile, QvxReadMolfile,
-                          "File is not in QEL MOL format.", "QEL MOL file too large.");
+      return BufferFormat(in, QvxBufferIsMolfile, QvxReadMolfile, "File is not in QEL MOL format.",
+                          {"QEL MOL file too large.", "QEL MOL file cut short: it ends inside the molecule.",
+                           "QEL MOL file damaged: its counts line holds no counts."});
     case FY_TGF:
       return BufferFormat(in, QvxBufferIsTGF, QvxReadTGF, "File is not in TGF format.",
                           "TGF not readable.");
@@ -347,7 +474,7 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
       return SlotImage(in);
     case FY_HIN:
       return BufferFormat(in, QvxBufferIsHIN, QvxReadHIN, "File is not in HIN format.",
-                          "HIN file too large.");
+                          {"HIN file too large.", "HIN file cut short: a molecule has no endmol line."});
     case FY_ALC:
       return BufferFormat(in, QvxBufferIsAlchemy, QvxReadAlchemy,
                           "File is not in Alchemy MOL format.", "Alchemy file too large.");
@@ -377,7 +504,8 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
                           "PCMODEL file too large.");
     case FY_SY2:
       return BufferFormat(in, QvxBufferIsSybyl, QvxReadSybyl, "File is not in Sybyl MOL2 format.",
-                          "Sybyl MOL2 file too large.");
+                          {"Sybyl MOL2 file too large.", "Sybyl MOL2 file cut short: it ends inside the molecule.",
+                           "Sybyl MOL2 file damaged: a line of its molecule cannot be read."});
     case FY_PDB: {
       ReadOutcome r = BufferFormat(in, QvxBufferIsPDB, QvxReadPDB,
                                    "File is not in Brookhaven PDB format.", "PDB file too large.");
@@ -388,6 +516,17 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
           if (const char* why = QvxPDBProblem(b)) FyState().status = why;
           HbUnregister(b);
         }
+      } else if (FileBuffer* b = HbRegisterFileBuffer(in, 1)) {
+        // A ligand or water written as HETATM is not part of the molecule
+        // read: the log names what was left out.
+        int atoms = 0;
+        std::string residues = QvxPDBHeteroAtoms(b, &atoms);
+        HbUnregister(b);
+        FyState().hetero_left_out = atoms;
+        if (atoms) {
+          FyLogNote("        HETATM atom%s left out (only ATOM records are read): %d, of %s", atoms > 1 ? "s" : "",
+                    atoms, residues.c_str());
+        }
       }
       return r;
     }
@@ -395,8 +534,11 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
       return BufferFormat(in, QvxBufferIsXRay, QvxReadXRay, "File is not in X-Ray format.",
                           "X_Ray data not readable.");
     case FY_SMI: {
-      std::unique_ptr<char[]> text(FyLoadText(in));
-      if (!text) return {kReadFailed};
+      std::unique_ptr<char[]> text(WholeText(in, "SMILES"));
+      if (!text) {
+        FyState().status += " /I:SMM reads a SMILES file line by line.";
+        return {kReadFailed};
+      }
       if (!QvxPointerIsSmiles(text.get())) return Failed("File is not in SMILES format.");
       if (!QvxReadSmiles(text.get(), 1)) return SmilesFailed(text.get());
       return {kReadOne};
@@ -404,13 +546,15 @@ ReadOutcome ReadStep(FILE* in, uint16_t format) {
     case FY_SMM:
       return SmilesLines(in);
     case FY_ROS:
-      return TextFormat(in, QvxPointerIsRosdal, QvxReadRosdal, "File is not in ROSDAL format.",
+      return TextFormat(in, QvxPointerIsRosdal, QvxReadRosdal, "ROSDAL", "File is not in ROSDAL format.",
                         "ROSDAL syntax error.");
     case FY_SLN:
-      return TextFormat(in, QvxPointerIsSLN, QvxReadSLN, "File is not in SLN format.", "SLN syntax error.");
+      return TextFormat(in, QvxPointerIsSLN, QvxReadSLN, "SLN", "File is not in SLN format.", "SLN syntax error.");
     default:
       return Failed("Input format not supported.");
   }
 }
+
+}  // namespace
 
 }  // namespace fyfmt

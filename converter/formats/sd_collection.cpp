@@ -83,7 +83,8 @@ SDRecordResult FyWriteSDRecord(const std::string& output_name) {
   // The record is built in memory and appended with one write: no
   // temporary file per record.
   std::string record;
-  if (QvxMolfileText(1, output_name.c_str(), &record) != 0) return kSDTempFailed;
+  const std::string& title = FyState().title_name.empty() ? output_name : FyState().title_name;
+  if (QvxMolfileText(1, title.c_str(), &record) != 0) return kSDTempFailed;
   record += "$$$$\n";
   return FyAppendRecord(record) ? kSDRecordWritten : kSDAppendFailed;
 }

@@ -254,8 +254,23 @@ int QvxPointerIsSmiles(const char* text) {
   return tokens ? lines + 1 : 0;
 }
 
+namespace {
+// Plain text as QvxBufferIsText takes it, but a tab, which parts the name
+// from the SMILES in most programs' files, counts as text.
+bool IsSmilesText(FileBuffer* b) {
+  HbSeek(b, 0, 0);
+  for (int i = 0; i < 20; ++i) {
+    int c = HbGetByte(b);
+    if (c < 0) break;
+    if ((c >= 1 && c <= 8) || c == 11 || c == 12 || (c >= 14 && c <= 31)) return false;
+  }
+  HbSeek(b, 0, 0);
+  return true;
+}
+}  // namespace
+
 int QvxBufferIsSmiles(FileBuffer* b) {
-  if (!QvxBufferIsText(b)) {
+  if (!IsSmilesText(b)) {
     HmTrace("QvxBufferIsSmiles: Buffer not ASCII");
     return 0;
   }

@@ -1,4 +1,5 @@
 // Write step dispatch: slot 1 to the output name in the output format.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "converter/formats/mol2.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/mpg.h"
+#include "converter/formats/out_file.h"
 #include "converter/formats/output_guard.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/query_key.h"
@@ -31,12 +33,19 @@
 namespace {
 int WriteStep();
 
+// A failure of the file system gives its reason after the message
+// ("Error writing the QEL MOL file: No space left on device.").
 int Written(int writer_result, const char* message) {
   if (writer_result == 0) return 1;
   ConversionState& st = FyState();
-  st.status = message;
+  std::string text = message ? message : "";
+  if (int error = fyfmt::LastWriteError()) {
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    text += std::string(": ") + std::strerror(error) + ".";
+  }
+  st.status = text;
   st.result_ok = false;
-  st.result = message;
+  st.result = text;
   return 0;
 }
 }  // namespace
@@ -85,6 +94,7 @@ int FyWriteSlot() {
   ConversionState& st = FyState();
   bool collects = st.output_format == FY_SD || st.output_format == FY_SMM;
   std::string target = collects && !st.collection.empty() ? st.collection : st.output_name;
+  fyfmt::ClearWriteError();
   if (!FyOutputAllowed(target)) return 0;
   int ok = WriteStep();
   if (ok) {
@@ -100,7 +110,9 @@ int WriteStep() {
   const char* out = st.output_name.c_str();
   switch (st.output_format) {
     case FY_MPG: return Written(QvxWriteMPG(1, out), "Error writing the MPG file.");
-    case FY_MOL: return Written(QvxWriteMolfile(1, out), "Error writing the QEL MOL file.");
+    case FY_MOL:
+      return Written(QvxWriteMolfileNamed(1, out, st.title_name.empty() ? out : st.title_name.c_str()),
+                     "Error writing the QEL MOL file.");
     case FY_SKC:
     case FY_SK2: return Written(QvxWriteSketch(1, out, 4), "Error writing the QEL SKC file.");
     case FY_SK1:

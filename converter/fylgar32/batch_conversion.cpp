@@ -119,6 +119,18 @@ FILE* OpenLog(std::string* problem, std::string* last) {
   return f;
 }
 
+// Changes into the folder the user named. The bytes given come first: a
+// name that is not UTF-8 (a Latin-1 folder) names its own folder, not its
+// re-encoded twin. Only a name that is no folder as given goes through the
+// Windows forms (drive letters, trailing dots, case).
+bool ChangeInto(const std::string& dir) {
+  std::string given = dir;
+  std::replace(given.begin(), given.end(), '\\', '/');
+  struct stat st;
+  if (stat(given.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return chdir(given.c_str()) == 0;
+  return chdir(VokaTranslatePath(dir.c_str()).c_str()) == 0;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -135,7 +147,7 @@ const FyBatchSummary& FyLastBatch() { return g_summary; }
 int FyBatchSucceeded() {
   const FyBatchSummary& s = g_summary;
   return s.problem.empty() && s.tried > 0 && s.converted == s.tried &&
-                 s.records_written == s.records_read
+                 s.records_written == s.records_read && s.records_left == 0
              ? 1
              : 0;
 }
@@ -147,7 +159,7 @@ int FyChangeDirectory(std::string* path) {
   // There are no drives here; a drive letter alone changes nothing.
   if (IsDriveOnly(p)) return 1;
   // Windows forms (backslashes, a drive letter for the root) are accepted.
-  return chdir(VokaTranslatePath(p.c_str()).c_str()) == 0 ? 1 : 0;
+  return ChangeInto(p) ? 1 : 0;
 }
 
 int FyBeginFileSearch(const char* mask) {
@@ -156,8 +168,7 @@ int FyBeginFileSearch(const char* mask) {
   size_t slash = m.rfind('/');
   std::string pattern = slash == std::string::npos ? m : m.substr(slash + 1);
   if (slash != std::string::npos) {
-    std::string dir = slash == 0 ? "/" : VokaTranslatePath(m.substr(0, slash).c_str());
-    if (chdir(dir.c_str()) != 0) {
+    if (!ChangeInto(slash == 0 ? "/" : m.substr(0, slash))) {
       // The directory is not there: nothing matches.
       g_search = Search{};
       g_search.next = 0;
@@ -254,6 +265,8 @@ int FyConvertBatch(const char* mask, int quiet) {
     int ok = FyConvertFile();
     g_summary.records_read += st.records_read;
     g_summary.records_written += st.records_written;
+    g_summary.records_left += st.records_left;
+    g_summary.hetero_left_out += st.hetero_left_out;
     if (ok) {
       ++g_summary.converted;
       if (log) {
@@ -274,9 +287,17 @@ int FyConvertBatch(const char* mask, int quiet) {
       std::fprintf(log, "\r\n%s%s\r\n", st.output_format == FY_SD ? "SD File: " : "Multi-SMILES File: ",
                    st.collection.c_str());
     }
-    std::fprintf(log, "\r\nConverted %d of %d files; records: %d read, %d written, %d failed.\r\n",
-                 g_summary.converted, g_summary.tried, g_summary.records_read,
-                 g_summary.records_written, g_summary.records_read - g_summary.records_written);
+    std::fprintf(log, "\r\nConverted %d of %d files; records: %d read, %d written, %d failed", g_summary.converted,
+                 g_summary.tried, g_summary.records_read, g_summary.records_written,
+                 g_summary.records_read - g_summary.records_written);
+    if (g_summary.records_left) {
+      std::fprintf(log, "; %d more in the files not read (see above)", g_summary.records_left);
+    }
+    if (g_summary.hetero_left_out) {
+      std::fprintf(log, "; %d HETATM atom%s left out (see above)", g_summary.hetero_left_out,
+                   g_summary.hetero_left_out > 1 ? "s" : "");
+    }
+    std::fprintf(log, ".\r\n");
     std::fprintf(log, "\r\n*** End of conversion ***\r\n");
     std::fclose(log);
   }
@@ -286,6 +307,7 @@ int FyConvertBatch(const char* mask, int quiet) {
   if (!quiet) {
     if (!g_summary.problem.empty()) FyErrorBox("%s", g_summary.problem.c_str());
     FyNotify("Converted %d of %d files", g_summary.converted, g_summary.tried);
+    if (g_summary.records_left) FyNotify("%d more records in the files were not read.", g_summary.records_left);
     if (st.output_format == FY_SD) FyNotify("SD File: %s", st.collection.c_str());
     if (st.output_format == FY_SMM) FyNotify("Multi-SMILES File: %s", st.collection.c_str());
   }

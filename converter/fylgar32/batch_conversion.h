@@ -13,6 +13,10 @@ struct FyBatchSummary {
   int converted = 0;
   int records_read = 0;
   int records_written = 0;
+  // Records left unread in files read as one molecule.
+  int records_left = 0;
+  // HETATM atoms of PDB inputs, left out of the molecules read.
+  int hetero_left_out = 0;
   // Why the batch as a whole failed (no file matched ...), else empty.
   std::string problem;
 };

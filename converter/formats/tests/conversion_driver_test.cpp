@@ -64,13 +64,14 @@ TEST_F(DriverTest, UnwritableOutputIsReportedAsFailure) {
   struct Case {
     uint16_t out;
     const char* message;
-  } cases[] = {{FY_SKC, "Error writing the QEL SKC file."},
-               {FY_SK1, "Error writing the QEL SKC ver 1.x file."},
-               {FY_MOL, "Error writing the QEL MOL file."},
-               {FY_TGF, "Error writing the QEL TGF file."},
-               {FY_MPG, "Error writing the MPG file."},
-               // The record's own molfile is fine: the SD file is what fails.
-               {FY_SD, "Error writing the SD file."}};
+  } cases[] = {{FY_SKC, "Error writing the QEL SKC file: No such file or directory."},
+               {FY_SK1, "Error writing the QEL SKC ver 1.x file: No such file or directory."},
+               {FY_MOL, "Error writing the QEL MOL file: No such file or directory."},
+               {FY_TGF, "Error writing the QEL TGF file: No such file or directory."},
+               {FY_MPG, "Error writing the MPG file: No such file or directory."},
+               // The record's own molfile is fine: the SD file is what fails. The
+               // system's reason follows the message.
+               {FY_SD, "Error writing the SD file: No such file or directory."}};
   for (const Case& c : cases) {
     FyResetConversionState();
     FySetFormatDestDir(c.out, (dir_ + "/no/such/dir").c_str());

@@ -137,7 +137,7 @@ TEST_F(GraphicsTest, MetafileOutputsLeaveNothingAtTheOutputNameThatIsNotTheirs) 
     fyfmt::SetWriteLimit(20);
     EXPECT_EQ(Convert(FY_WMFILE), "");
     fyfmt::SetWriteLimit(-1);
-    EXPECT_EQ(FyState().status, "Error writing the Windows metafile.");
+    EXPECT_EQ(FyState().status, "Error writing the Windows metafile: No space left on device.");
     if (older) EXPECT_EQ(Read(disk), "older\n");
     else EXPECT_FALSE(Exists(disk));
   }
@@ -189,7 +189,7 @@ TEST_F(GraphicsTest, UnwritableOutputGivesTheDevicesMessage) {
                {FY_EPS, "Error writing the EPS file."},
                {FY_HPG, "Error writing the HP-GL file."},
                {FY_CGM, "Error writing the CGM metafile."},
-               {FY_WMFILE, "Error writing the Windows metafile."}};
+               {FY_WMFILE, "Error writing the Windows metafile: No such file or directory."}};
   for (const Case& c : cases) {
     FySetFormatDestDir(c.format, File("no/such/folder").c_str());
     EXPECT_EQ(Convert(c.format), "") << c.message;

@@ -35,13 +35,15 @@ TEST_F(HinAlchemyTest, HinMoleculesShareTheSlotWithOffsetSerials) {
   EXPECT_EQ(QvxGetCharge(QvxAtom(1, 2)), 0);
   EXPECT_EQ(QvxAtom(1, 2)->x, 14000);
   // An empty line ends the data; upper-case ATOM lines count; "CL" is no element.
-  ASSERT_EQ(ReadHin("mol 1\nATOM 1 - CL ** - 1.0 0 0 0 0\n\natom 2 - C ** - 0 0 0 0 0\n"), 1);
+  ASSERT_EQ(ReadHin("mol 1\nATOM 1 - CL ** - 1.0 0 0 0 0\nendmol 1\n\natom 2 - C ** - 0 0 0 0 0\n"), 1);
   EXPECT_EQ(QvxAtomCount(1), 1);
   EXPECT_EQ(QvxAtom(1, 1)->atom_code, 0);
   EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), 1);
   EXPECT_EQ(ReadHin("\nmol 1\natom 1 - C ** - 0 0 0 0 0\n"), -1);
   // Partners announced beyond the line, or unknown, make no bond.
-  ASSERT_EQ(ReadHin("mol 1\natom 1 - C ** - 0 0 0 0 9 2\natom 2 - C ** - 0 0 0 0 3 1 x 7 s 1 a\n"), 1);
+  ASSERT_EQ(ReadHin("mol 1\natom 1 - C ** - 0 0 0 0 9 2\natom 2 - C ** - 0 0 0 0 3 1 x 7 s 1 a\nendmol 1\n"), 1);
+  // A molecule the data leaves without its "endmol" is a file cut short.
+  EXPECT_EQ(ReadHin("mol 1\natom 1 - C ** - 0 0 0 0 1 2 s\natom 2 - O ** - 0 1 0 0 1 1 s\n"), 0);
   EXPECT_EQ(QvxBondCount(1), 1);
   EXPECT_EQ(QvxBond(1, 1)->bond_type, kBondSingle);
 }

@@ -79,7 +79,8 @@ TEST_F(MolfileFieldsTest, SdRecordCutShortFailsTheConversion) {
   FyConfigSetInt("OUTPUT", FY_MOL);
   std::string out;
   EXPECT_EQ(FyConvertOneFile(in.c_str(), &out), 0);
-  EXPECT_EQ(FyState().status, "SD File converted 1 molecules; 1 failed (QEL SDfile molecule too large.)");
+  EXPECT_EQ(FyState().status,
+            "SD File converted 1 molecules; 1 failed (QEL SDfile record cut short: it ends inside the molecule.)");
   QvxMemFree(1);
   MemBuffer b(cut);
   EXPECT_EQ(QvxReadMolfile(b.get(), 1), 0);

@@ -37,10 +37,10 @@ TEST_F(PartialOutputTest, FullDiskLeavesNoPartialFileAndKeepsTheOldOne) {
     uint16_t out;
     const char* file;
     const char* message;
-  } cases[] = {{FY_SKC, "e.SKC", "Error writing the QEL SKC file."},
-               {FY_MOL, "e.MOL", "Error writing the QEL MOL file."},
-               {FY_TGF, "e.TGF", "Error writing the QEL TGF file."},
-               {FY_MPG, "e.MPG", "Error writing the MPG file."}};
+  } cases[] = {{FY_SKC, "e.SKC", "Error writing the QEL SKC file: No space left on device."},
+               {FY_MOL, "e.MOL", "Error writing the QEL MOL file: No space left on device."},
+               {FY_TGF, "e.TGF", "Error writing the QEL TGF file: No space left on device."},
+               {FY_MPG, "e.MPG", "Error writing the MPG file: No space left on device."}};
   for (const Case& c : cases) {
     std::vector<std::string> before = Listing();
     fyfmt::SetWriteLimit(20);
@@ -73,8 +73,8 @@ TEST_F(PartialOutputTest, FailedAppendLeavesTheCollectionAtItsLastWholeRecord) {
     FyState().output_ext = ".SDF";
     fyfmt::SetWriteLimit(static_cast<long>(limit));
     EXPECT_EQ(FyConvertFile(), 0);
-    EXPECT_EQ(FyState().status, limit < record ? "Error writing the temp file for SD file."
-                                               : "Error writing the SD file.");
+    EXPECT_EQ(FyState().status, limit < record ? "Error writing the temp file for SD file: No space left on device."
+                                               : "Error writing the SD file: No space left on device.");
     EXPECT_EQ(Read(File("e.SDF")), old) << limit;
   }
 }
@@ -106,7 +106,7 @@ TEST_F(PartialOutputTest, BadSdRecordIsSkippedAndCounted) {
                                           Ethanol("three") + "$$$$\n");
   EXPECT_EQ(Convert(FY_SD, FY_MOL, in), 0);
   EXPECT_EQ(FyState().status,
-            "SD File converted 2 molecules; 1 failed (QEL SDfile molecule too large.)");
+            "SD File converted 2 molecules; 1 failed (QEL SDfile record damaged: its counts line holds no counts.)");
   EXPECT_EQ(FyState().records_read, 3);
   EXPECT_EQ(FyState().records_written, 2);
   EXPECT_TRUE(Exists(File("one.MOL")));

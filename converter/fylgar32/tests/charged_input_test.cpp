@@ -6,10 +6,12 @@
 // a nitro group keep +1, +1 and -1 through the command line. A carboxylate
 // of a file that lists every hydrogen cannot be told from a radical by its
 // bonds: the log names its oxygen. A hydroxyl beside N+ (nitric acid) is
-// no anion.
+// no anion; the N of an N-alkyl pyridinium or quinolinium in a HIN file is
+// N+. MOL2 output keeps every charge and hydrogen for Open Babel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -96,6 +98,39 @@ TEST(ChargedInput, AHydroxylBesideAnAmmoniumNitrogenStaysNeutral) {
   ASSERT_EQ(p.Run({"/I:CDT", "/O:MOL", "/F:" + p.Data("nitric.ct")}), 0);
   const std::string mol = ProgramDir::Read(p.Data("nitric.MOL"));
   EXPECT_EQ(Charges(mol), (std::vector<int>{-1, 1})) << mol;
+}
+
+TEST(ChargedInput, TheNitrogenOfAnNAlkylPyridiniumInHinIsCharged) {
+  // N-methylpyridinium, N-methylquinolinium and N-methylpyrrole (neutral)
+  // as Open Babel writes HIN: partial charges only, all hydrogens.
+  ProgramDir p;
+  fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/obabel-pyridinium.hin", p.Data("rings.hin"));
+  ASSERT_EQ(p.Run({"/I:HIN", "/O:MOL", "/F:" + p.Data("rings.hin")}), 0);
+  const std::string mol = ProgramDir::Read(p.Data("rings.MOL"));
+  EXPECT_EQ(Charges(mol), (std::vector<int>{1, 1})) << mol;
+}
+
+// Open Babel's canonical SMILES without stereo of a file or of a SMILES.
+std::string OpenBabelCanonical(const std::string& args) {
+  std::string text;
+  FILE* run = popen(("obabel " + args + " -ocan -xi 2>/dev/null").c_str(), "r");
+  if (!run) return text;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, run)) text += buf;
+  pclose(run);
+  return text.substr(0, text.find_first_of("\t\n "));
+}
+
+TEST(ChargedInput, Mol2OutputKeepsEveryChargeAndHydrogenForOpenBabel) {
+  // All hydrogens, one of them on a wedge (kept as an atom): a nitro
+  // group and an N-methylpyridinium, whose charged atoms have no charged
+  // Sybyl type.
+  ProgramDir p;
+  fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/charged-explicit-h.mol", p.Data("in.mol"));
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:SY2", "/F:" + p.Data("in.mol")}), 0);
+  const std::string expected = OpenBabelCanonical("-:'CC(c1cc[n+](C)cc1)[N+](=O)[O-]'");
+  ASSERT_FALSE(expected.empty()) << "obabel is missing; scripts/setup.sh installs openbabel";
+  EXPECT_EQ(OpenBabelCanonical("-imol2 '" + p.Data("in.SY2") + "'"), expected) << ProgramDir::Read(p.Data("in.SY2"));
 }
 
 }  // namespace

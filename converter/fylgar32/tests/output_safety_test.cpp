@@ -149,6 +149,16 @@ TEST_F(BatchTest, FullDiskMidBatchLeavesTheCollectionAtItsLastWholeRecord) {
   EXPECT_EQ(listing(), before);
 }
 
+// A full disk is named as the reason of the failed write.
+TEST_F(BatchTest, FullDiskGivesTheSystemsReason) {
+  Write("a.mol", SmallMolfile("a"));
+  fyfmt::SetWriteLimit(20);
+  EXPECT_EQ(Batch(FY_MOL, FY_SKC, "a.mol"), 0);
+  fyfmt::SetWriteLimit(-1);
+  EXPECT_EQ(FyState().status, "Error writing the QEL SKC file: No space left on device.");
+  EXPECT_FALSE(fs::exists(File("a.SKC")));
+}
+
 TEST_F(BatchTest, SameFileUnderAnotherSpellingIsNotWrittenOver) {
   // "b.MOL" resolves to "b.mol", as a case-insensitive lookup would; a
   // mask matching "a.mol" and "A.MOL" reads both.

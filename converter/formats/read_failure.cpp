@@ -1,0 +1,12 @@
+#include "converter/formats/read_failure.h"
+
+namespace fyfmt {
+namespace {
+ReadFailure g_failure = ReadFailure::kTooLarge;
+}  // namespace
+
+void ClearReadFailure() { g_failure = ReadFailure::kTooLarge; }
+void NoteReadFailure(ReadFailure why) { g_failure = why; }
+ReadFailure LastReadFailure() { return g_failure; }
+
+}  // namespace fyfmt

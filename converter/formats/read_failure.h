@@ -1,0 +1,19 @@
+// Why the last reader of a structure file gave up, for the conversion's
+// message: a file that ends inside its molecule is not "too large".
+#pragma once
+
+namespace fyfmt {
+
+enum class ReadFailure {
+  kTooLarge,  // beyond the store or the perception (the default)
+  kCutShort,  // the file ends inside the molecule's tables
+  kDamaged,   // a line the tables need cannot be read
+};
+
+// Readers call ClearReadFailure when they start and NoteReadFailure where
+// they give up for a reason other than size.
+void ClearReadFailure();
+void NoteReadFailure(ReadFailure why);
+ReadFailure LastReadFailure();
+
+}  // namespace fyfmt

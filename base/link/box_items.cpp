@@ -7,6 +7,7 @@
 
 #include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
+#include "base/forms/current_object.h"
 #include "base/forms/data_transfer.h"
 #include "base/forms/form_drawing.h"
 #include "base/forms/form_record.h"
@@ -207,6 +208,12 @@ int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t row, int32_t
     DropValue(value, format);
     return 0;
   }
+  // In Update mode the form's current object must take data at all, as
+  // for typing or pasting.
+  if (mode == kModeUpdate && !CanEnterCurObj(form)) {
+    DropValue(value, format);
+    return 0;
+  }
   if (object->kind == kObjTable && (column < 0 || column >= GetTableColumnCount(object))) {
     DropValue(value, format);
     return 0;
@@ -240,9 +247,18 @@ int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t row, int32_t
     DropValue(value, format);
     return 0;
   }
-  if (mode == kModeUpdate && DSValidField(field) && !DSHaveList()) {
-    NewFormRecord(locked, field, 0);
-    ++row;
+  if (mode == kModeUpdate && DSValidField(field)) {
+    // The field and its record must be open for update (the user may be
+    // asked); a refusal stores nothing, as a refused paste does.
+    if (!CanEnterFormObj(locked, object, set)) {
+      QELGlobalUnlock(form);
+      DropValue(value, format);
+      return 0;
+    }
+    if (!DSHaveList()) {
+      NewFormRecord(locked, field, 0);
+      ++row;
+    }
   }
   int32_t stored = StoreDDEValue(locked, object, mode, set, row, column, field, value, format);
   QELGlobalUnlock(form);
@@ -314,6 +330,7 @@ HGLOBAL BoxDDEItemCallback(int32_t operation, HGLOBAL data, int32_t format, int3
         value != 0 ? StoreDDEDataInBox(object, record->mode, row, column, value, kind, record->form) : 0;
     g_poking = 0;
     result = stored ? static_cast<HGLOBAL>(1) : 0;
+    if (stored) UpdateTransferButtonState(record);
     QELResetCursor();
   }
   if (form != nullptr) QELGlobalUnlock(record->form);

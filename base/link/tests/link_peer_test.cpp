@@ -13,6 +13,7 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "base/link/transfer_ui.h"
+#include "core/controls/button_lists.h"
 #include "core/menus/menu_table.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
@@ -47,6 +48,10 @@ const char kEthane[] =
     "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
     "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
     "  1  2  1  0  0  0  0\nM  END\n";
+
+const char kNitrogen[] =
+    "\n  test\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n";
 
 // ------------------------------------------------------------ the peer
 
@@ -108,7 +113,7 @@ void DoWork(const std::string& c) {
     g_log.push_back("got:" + f[1] + ":" + (help ? std::string("help") : std::to_string(bytes.size())));
   } else if (c.rfind("Poke ", 0) == 0) {
     std::vector<std::string> f = Fields(c.substr(5));
-    std::string bytes = f[2] == "mol" ? std::string(kEthane) : f[2];
+    std::string bytes = f[2] == "mol" ? std::string(kEthane) : f[2] == "nitrogen" ? std::string(kNitrogen) : f[2];
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
     std::memcpy(GlobalLock(h), bytes.c_str(), bytes.size() + 1);
     GlobalUnlock(h);
@@ -197,7 +202,8 @@ class LinkPeerTest : public BaseProgramTest {
     QELDDEClientExecute("VOKADraw", "System", command.c_str(), nullptr);
     std::string found;
     PumpUntil([&] {
-      for (const std::string& line : Log())
+      lastLog_ = Log();
+      for (const std::string& line : lastLog_)
         if (line.rfind(prefix, 0) == 0) found = line;
       return !found.empty();
     });
@@ -207,9 +213,9 @@ class LinkPeerTest : public BaseProgramTest {
     return found;
   }
   // Opens the sample database; the index of its structure box.
-  int32_t OpenSample(QELWindowRecord** window) {
+  int32_t OpenSample(QELWindowRecord** window, const std::string& startFiles = "") {
     std::string path = Database("link.db");
-    if (!Start() || !OpenDatabaseFile(path.c_str(), 1)) return -1;
+    if (!Start(startFiles) || !OpenDatabaseFile(path.c_str(), 1)) return -1;
     *window = Windows().at(0);
     FormWindowRecord* record = PushFormWindow(*window);
     int32_t found = -1;
@@ -223,6 +229,8 @@ class LinkPeerTest : public BaseProgramTest {
     return found;
   }
   pid_t pid_ = 0;
+  // What the peer had logged when Await found its line.
+  std::vector<std::string> lastLog_;
 };
 
 TEST_F(LinkPeerTest, StructureGoesToTheDrawingProgramAndComesBack) {
@@ -499,7 +507,7 @@ TEST_F(LinkChangeModeTest, ChangeModeFollowsTheModeButtonsRulesAndSendsNothingBa
   FormWindowRecord r{};
   ASSERT_TRUE(Read(window, &r));
   EXPECT_EQ(r.mode, kModeQuery);
-  for (const std::string& line : Log()) EXPECT_EQ(line.rfind("cmd:", 0), std::string::npos) << line;
+  for (const std::string& line : lastLog_) EXPECT_EQ(line.rfind("cmd:", 0), std::string::npos) << line;
 
   record = PushFormWindow(window);
   record->writable = 0;
@@ -507,6 +515,142 @@ TEST_F(LinkChangeModeTest, ChangeModeFollowsTheModeButtonsRulesAndSendsNothingBa
   EXPECT_EQ(Await("Exec ChangeMode " + topic + ", " + std::to_string(kModeUpdate), "exec:"), "exec:0");
   ASSERT_TRUE(Read(window, &r));
   EXPECT_EQ(r.mode, kModeQuery);
+}
+
+}  // namespace
+
+namespace {
+
+// A ChangeModeTrigger that refuses every change keeps the window's mode;
+// the partner hears 0, as for a disabled mode button.
+TEST_F(LinkChangeModeTest, ARefusingChangeModeTriggerKeepsTheModeAndAnswersZero) {
+  QELWindowRecord* window = nullptr;
+  int32_t box = OpenSample(&window, Program("refuse.epl", "ChangeModeTrigger", 1));
+  ASSERT_GE(box, 0);
+  ASSERT_TRUE(StartPeer());
+  FormWindowRecord* record = PushFormWindow(window);
+  ASSERT_NE(record, nullptr);
+  std::string topic = record->ddeTopic;
+  SetFormWindowModeAndButtons(window, record, kModeBrowse);
+  PopFormWindow(record);
+  for (int32_t mode : {kModeQuery, kModeUpdate, kModeForms}) {
+    EXPECT_EQ(Await("Exec ChangeMode " + topic + ", " + std::to_string(mode), "exec:"), "exec:0") << mode;
+    FormWindowRecord r{};
+    ASSERT_TRUE(Read(window, &r));
+    EXPECT_EQ(r.mode, kModeBrowse) << mode;
+  }
+  // The mode the window has needs no change and asks no trigger.
+  EXPECT_EQ(Await("Exec ChangeMode " + topic + ", " + std::to_string(kModeBrowse), "exec:"), "exec:1");
+}
+
+// Pokes in Update mode go where typing would go, and nowhere else.
+class LinkPokeTest : public LinkPeerTest {
+ protected:
+  // The sample in Update mode with its structure box named MOLBOX and
+  // current; the peer running.
+  void OpenInUpdate(const std::string& startFiles = "") {
+    box_ = OpenSample(&window_, startFiles);
+    ASSERT_GE(box_, 0);
+    ASSERT_TRUE(StartPeer());
+    FormWindowRecord* record = PushFormWindow(window_);
+    ASSERT_NE(record, nullptr);
+    topic_ = record->ddeTopic;
+    SetFormWindowModeAndButtons(window_, record, kModeUpdate);
+    FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    form->current = box_;
+    FormObject* object = FormObjAt(form, box_);
+    SetBoxName(object, "MOLBOX");
+    QELGlobalUnlock(record->form);
+    AddBoxDDEItem(record->ddeTopic, object, box_, 0);
+    before_ = CountsLine(BoxMolfile(record->form, box_));
+    PopFormWindow(record);
+    ASSERT_NE(before_, "  2  1");
+  }
+  std::string PokeEthane() {
+    return Await("Poke " + topic_ + "|MOLBOX|mol|" + std::to_string(kQELDataFormatCtab), "poked:");
+  }
+  std::string Shown() {
+    FormWindowRecord* record = PushFormWindow(window_);
+    std::string counts = CountsLine(BoxMolfile(record->form, box_));
+    PopFormWindow(record);
+    return counts;
+  }
+  QELWindowRecord* window_ = nullptr;
+  int32_t box_ = -1;
+  std::string topic_;
+  std::string before_;
+};
+
+// Without an object that may take data the form refuses the poke: the
+// partner hears 0 and the record is as it was.
+TEST_F(LinkPokeTest, APokeWithoutAnUpdatableCurrentObjectIsRefused) {
+  OpenInUpdate();
+  FormWindowRecord* record = PushFormWindow(window_);
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  form->current = -1;
+  QELGlobalUnlock(record->form);
+  PopFormWindow(record);
+  EXPECT_EQ(PokeEthane(), "poked:MOLBOX:0");
+  EXPECT_EQ(DSUpdateNeedsCommit(), 0);
+  EXPECT_EQ(Shown(), before_);
+}
+
+// The record was changed by another user since this window began to
+// change it: the user is asked whether to open it for update again, and
+// a No (the program's message trigger answers every question No) stores
+// nothing.
+TEST_F(LinkPokeTest, APokeIntoARecordTheUserDoesNotReopenIsRefused) {
+  OpenInUpdate(Program("no.epl", "AppMessageDialogTrigger", IDNO));
+  ASSERT_EQ(PokeEthane(), "poked:MOLBOX:1");
+  ASSERT_EQ(DSUpdateNeedsCommit(), 1);
+  ASSERT_EQ(Shown(), "  2  1");
+  const int32_t index = DSGetCursorIndex();
+  // Another user changes the same record and saves it.
+  int32_t other = DSOpen(Doc("link.db").c_str());
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(DSPushDB(other), 1);
+  DSSetCursorContext(0);
+  ASSERT_EQ(DSSetCursorIndex(index), 1);
+  const char source[] = "changed elsewhere";
+  char error[256] = "";
+  int32_t major = 0, minor = 0;
+  ASSERT_EQ(DSPutField(DSGetFieldNumber("SOURCE"), source, sizeof source - 1), 1)
+      << (DSGetErrorText(error, sizeof error, &major, &minor), error);
+  ASSERT_EQ(DSEndUpdate(0), 1);
+  DSPopDB();
+  DSClose(other);
+  ASSERT_EQ(DSParentUpdateOK(0), 0) << "the record is no longer open for update";
+
+  EXPECT_EQ(Await("Poke " + topic_ + "|MOLBOX|nitrogen|" + std::to_string(kQELDataFormatCtab), "poked:"),
+            "poked:MOLBOX:0");
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(Shown(), "  2  1") << "the nitrogen was not stored";
+}
+
+// The transfer button follows the current object after a poke.
+TEST_F(LinkPokeTest, TheTransferButtonFollowsAfterAPoke) {
+  OpenInUpdate();
+  FormWindowRecord* record = PushFormWindow(window_);
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  int32_t text = -1;
+  for (int32_t i = 0; i < form->count && text < 0; ++i)
+    if (FormObjAt(form, i)->kind == kObjBox && i != box_) text = i;
+  ASSERT_GE(text, 0);
+  form->current = text;
+  QELGlobalUnlock(record->form);
+  RefreshStructureTransferButton(record);
+  uint32_t list = record->buttonLists[kModeUpdate];
+  int32_t index = QELFindButtonNumberFromId(list, kTransferButtonBase + record->toolbars[kModeUpdate].toolCount);
+  ASSERT_GE(index, 0);
+  EXPECT_NE(QELGetButtonState(list, index), 0) << "a text box transfers nothing";
+  // The structure box becomes current by a way that does not refresh the
+  // button (a PL routine, say); the poke brings the button up to date.
+  form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  form->current = box_;
+  QELGlobalUnlock(record->form);
+  PopFormWindow(record);
+  EXPECT_EQ(PokeEthane(), "poked:MOLBOX:1");
+  EXPECT_EQ(QELGetButtonState(list, index), 0);
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ constexpr int32_t kCountField3 = 3;
 constexpr int32_t kHostRequestDialog = 4530;
 constexpr int32_t kHostRegisterDialog = 4578;
 constexpr int32_t kNetworkConnectionDialog = 4543;
+constexpr int32_t kConnBlockBytes = 260;
 constexpr int32_t kLoadLogStrings = 5450;
 constexpr const char* kInterruptText = "Interrupt in progress...";
 
@@ -263,8 +264,22 @@ int32_t ExportProgress(int32_t value, QELWindowRecord* active, bool noFormWindow
   return Poll();
 }
 
-int32_t HostRegister(QELWindowRecord* active) {
+// The zero-ended text of a handle the layer passed, read no further than
+// the block reaches; empty without a handle.
+std::string HandleText(QELGlobalHandle handle) {
+  if (handle == 0) return std::string();
+  int32_t size = QELGlobalSize(handle);
+  const char* p = static_cast<const char*>(QELGlobalLock(handle));
+  std::string text = p != nullptr && size > 0 ? std::string(p, strnlen(p, static_cast<size_t>(size))) : std::string();
+  QELGlobalUnlock(handle);
+  return text;
+}
+
+// Code 47: the prompt is the status text, the proposed answer comes as
+// the third value, a handle of its text.
+int32_t HostRegister(QELWindowRecord* active, QELGlobalHandle proposed) {
   StatusState& s = State();
+  s.proposed = HandleText(proposed);
   std::string prompt = DSStatusText();
   ProgramSettings* settings = GetSessionSettings();
   if (settings != nullptr && settings->promptRegister)
@@ -273,6 +288,22 @@ int32_t HostRegister(QELWindowRecord* active) {
   bool isDuplicate = !duplicate.empty() && prompt.find(duplicate) != std::string::npos;
   DSSetUserResponse(isDuplicate ? "" : s.proposed.c_str());
   return 1;
+}
+
+// Code 19: the layer's connection block, a handle of its 260 bytes, is the
+// block the Network Connection dialog edits while it runs; the block that
+// was current before (a New or Configure Database command's own) is
+// current again afterwards.
+int32_t NetworkConnection(QELWindowRecord* active, QELGlobalHandle handle) {
+  if (handle == 0 || QELGlobalSize(handle) < kConnBlockBytes) return 0;
+  DSConnBlock block = QELGlobalLock(handle);
+  if (block == nullptr) return 0;
+  DSConnBlock previous = GetCurrentConnBlock();
+  SetCurrentConnBlock(block);
+  int32_t result = QELDialogBox(active, kNetworkConnectionDialog, NetworkConnectionDlgProc);
+  SetCurrentConnBlock(previous);
+  QELGlobalUnlock(handle);
+  return result == 1 ? 1 : 0;
 }
 
 int32_t TextAnswer(QELWindowRecord* active) {
@@ -364,7 +395,7 @@ int32_t DSStatusCallback(int32_t code, int32_t value, int32_t third) {
       }
       return 0;
     case 18: return kLoadLogStrings;
-    case 19: return QELDialogBox(active, kNetworkConnectionDialog, NetworkConnectionDlgProc);
+    case 19: return NetworkConnection(active, static_cast<QELGlobalHandle>(value));
     case 20: return QELYesNo(active, 5136, nullptr, nullptr) ? 1 : 0;
     case 21: return TextAnswer(active);
     case 22:
@@ -452,7 +483,7 @@ int32_t DSStatusCallback(int32_t code, int32_t value, int32_t third) {
       return 0;
     case 45: s.percentFormat = DSStatusText(); return 0;
     case 46: s.quiet = value; return 0;
-    case 47: return HostRegister(active);
+    case 47: return HostRegister(active, static_cast<QELGlobalHandle>(third));
     case 48:
       if (s.checkEmbeddedPL) {
         char version[8] = {};

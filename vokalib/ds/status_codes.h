@@ -9,6 +9,10 @@ constexpr int32_t kStatusConnecting = 1;    // a remote database's connection be
 constexpr int32_t kStatusOpeningHview = 2;  // DSStatusText: the Hview; answer 0 = stop
 constexpr int32_t kStatusConnected = 3;     // DSStatusText: the host
 constexpr int32_t kStatusConnectionLost = 15;
+// value: a global handle of a copy of the connection block (260 bytes) that
+// does not say which host to reach; answer 1 when the user completed it
+// there, else the connection is cancelled.
+constexpr int32_t kStatusNetworkConnection = 19;
 constexpr int32_t kStatusText = 16;         // DSStatusText: a text for the user (the status line)
 constexpr int32_t kStatusHostErrors = 17;   // the host sent errors (DSGetHostErrorCount)
 constexpr int32_t kStatusRafConflict = 53;  // value: object number; answer 1 replace, 0 cancel the open

@@ -16,8 +16,10 @@
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
 #include "core/locale/date_time.h"
+#include "core/memory/global_handle.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -37,6 +39,33 @@ HandedConnection& Handed() {
   return handed;
 }
 
+// A block that does not name the host is completed by the user: the
+// program edits a copy of it in a global handle (status 19), and the
+// completed block serves this open and its reconnections; the database
+// file keeps the block it has. False when the user gave no host.
+bool CompleteConnection(std::vector<unsigned char>* block) {
+  if (block->size() < static_cast<size_t>(kConnBlockSize) || !IsConnBlock(block->data()) ||
+      !ConnBlockNode(block->data()).empty())
+    return true;
+  QELGlobalHandle handle = qelGlobalAlloc(kConnBlockSize);
+  void* bytes = handle != 0 ? QELGlobalLock(handle) : nullptr;
+  if (bytes == nullptr) {
+    if (handle != 0) qelGlobalFree(handle);
+    return true;  // nothing to ask with: the connection says what is missing
+  }
+  std::memcpy(bytes, block->data(), kConnBlockSize);
+  QELGlobalUnlock(handle);
+  int32_t answer = DSReportStatus(kStatusNetworkConnection, static_cast<int32_t>(handle), 0);
+  if (answer == 1 && (bytes = QELGlobalLock(handle)) != nullptr) {
+    // Only a block is taken back: what the program left there must still
+    // carry the block's mark.
+    if (IsConnBlock(bytes)) std::memcpy(block->data(), bytes, kConnBlockSize);
+    QELGlobalUnlock(handle);
+  }
+  qelGlobalFree(handle);
+  return answer == 1;
+}
+
 bool Connect(RemoteLink* link, std::unique_ptr<StoreConnection>* server) {
   std::string error;
   std::vector<unsigned char> block = link->definition.block;
@@ -47,6 +76,12 @@ bool Connect(RemoteLink* link, std::unique_ptr<StoreConnection>* server) {
     block = link->definition.block = Handed().block;
     password = &Handed().password;
   }
+  if (!CompleteConnection(&block)) {
+    if (password) WipeString(password);
+    SetDSError(kDSErrRefused, 30, "No host was given; the connection was cancelled.");
+    return false;
+  }
+  link->definition.block = block;
   if (RemoteConnect(block.data(), password, server, &error) != kStoreOk) {
     SetDSError(kDSErrRefused, 30, "The host refused the connection: " + error);
     return false;

@@ -7,6 +7,7 @@
 #include "base/settings/settings_records.h"
 #include "base/shell/form_window_hooks.h"
 #include "core/framework/window_ops.h"
+#include "core/memory/global_handle.h"
 #include "base/settings/settings_store.h"
 #include "base/shell/tests/base_program.h"
 #include "platform/test_agent.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <cstring>
 
 #include <string>
 
@@ -251,6 +253,32 @@ TEST_F(OpenDatabaseProgramTest, HostRequestsAnswerThemselvesWithoutPromptRegiste
   EXPECT_EQ(DSStatusCallback(47, 0, 0), 1);
   EXPECT_TRUE(UserResponseGiven());
   EXPECT_EQ(UserResponse(), "");
+  SetStatusText("");
+  // The host's proposed answer (a handle of its text, the third value)
+  // is the answer when the prompt is not about a duplicate, and the text
+  // the Host Request dialog offers when the user is asked.
+  QELGlobalHandle proposed = qelGlobalAlloc(5);
+  std::memcpy(QELGlobalLock(proposed), "R-42", 5);
+  QELGlobalUnlock(proposed);
+  SetStatusText("The proposed registry number");
+  EXPECT_EQ(DSReportStatus(47, 0, static_cast<int32_t>(proposed)), 1);
+  EXPECT_TRUE(UserResponseGiven());
+  EXPECT_EQ(UserResponse(), "R-42");
+  settings->promptRegister = 1;
+  std::string offered = "-";
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Auto Generated Extreg", [&offered](HWND d) {
+    char text[128] = "";
+    GetDlgItemTextA(d, 21, text, sizeof text);
+    offered = text;
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(DSReportStatus(47, 0, static_cast<int32_t>(proposed)), 1);
+  EXPECT_EQ(offered, "R-42");
+  EXPECT_EQ(UserResponse(), "R-42");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  qelGlobalFree(proposed);
+  settings->promptRegister = 0;
   SetStatusText("");
   // A cancelled text prompt hands the layer nothing.
   ClearUserResponse();

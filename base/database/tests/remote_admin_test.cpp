@@ -2,6 +2,7 @@
 // against the test program's own PostgreSQL server, the agent answering
 // the dialogs and the password prompts.
 #include "base/database/connection_dialogs.h"
+#include "base/database/open_database.h"
 #include "base/database/tests/keep_picture.h"
 #include "base/search/import_export.h"
 #include "base/shell/tests/base_program.h"
@@ -13,6 +14,7 @@
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_remote.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
@@ -94,6 +96,58 @@ class RemoteAdmin : public BaseProgramTest {
     DSSetConnBlockTCPPort(GetCurrentConnBlock(), std::to_string(server.port).c_str());
   }
 };
+
+// A remote database whose file does not name the host: the layer asks for
+// the connection, the Network Connection dialog edits the layer's own
+// block while it runs, and the host the user types opens the database.
+TEST_F(RemoteAdmin, ADatabaseWithoutAHostAsksForTheConnectionAndOpens) {
+  VOKA_NEED_POSTGRES(server);
+  MakeRole(*server);
+  ASSERT_EQ(Start(Database("first.db")), 1);
+  size_t before = Windows().size();
+  std::string path = Doc("nohost.db");
+  {
+    DSConnBlock block = DSAllocConnBlock();
+    int32_t status = 0;
+    ASSERT_EQ(DSSetConnBlock(block, 3, server->folder.c_str(), "postgres", kRole, &status), 1);
+    DSSetConnBlockTCPPort(block, std::to_string(server->port).c_str());
+    int asked = 0;
+    VokaTestAgentEnable(true);
+    AnswerPasswords(&asked);
+    int32_t h = WSCreateOpen(path.c_str(), nullptr);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+    ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+    ASSERT_EQ(WSCreateRemoteDB(h, "made_without_host", block), 1);
+    ASSERT_EQ(WSCreateClose(h), 1);
+    VokaAgentReset();
+    ASSERT_EQ(DSSetConnBlock(block, 3, "", "postgres", kRole, &status), 1);
+    ASSERT_EQ(DSSetRemoteConfig(path.c_str(), "made_without_host", block), 1);
+    DSFreeConnBlock(block);
+  }
+
+  int asked = 0;
+  std::string shown = "-";
+  bool layersBlock = false;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Network Connection", [&](HWND d) {
+    shown = Text(d, 21);
+    char node[33] = "-", service[33] = "", user[33] = "";
+    DSConnBlock current = GetCurrentConnBlock();
+    layersBlock = current != nullptr && DSGetConnBlock(current, node, service, user, 0) != 0 && node[0] == '\0' &&
+                  std::string(user) == kRole;
+    SetDlgItemTextA(d, 21, server->folder.c_str());
+    AnswerPasswords(&asked);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_NE(OpenDatabaseFile(path.c_str(), 1), 0) << Messages();
+  EXPECT_EQ(shown, "");
+  EXPECT_TRUE(layersBlock) << "the dialog edits the block the layer asked about";
+  EXPECT_EQ(GetCurrentConnBlock(), nullptr) << "the block before is current again";
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Windows().size(), before + 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
 
 TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
   VOKA_NEED_POSTGRES(server);

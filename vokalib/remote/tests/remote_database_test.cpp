@@ -16,6 +16,7 @@
 #include "vokalib/remote/connection_block.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
+#include "core/memory/global_handle.h"
 #include "core/stables/string_table.h"
 #include "vokalib/query/q_language.h"
 
@@ -39,10 +40,30 @@ struct Heard {
   std::string password;
   bool cancelPassword = false;
   int32_t answerTo2 = 1;
+  // Code 19: the node the block showed, and the node the user types (empty:
+  // the user cancels).
+  std::string shownNode = "-";
+  std::string typedNode;
 } g_heard;
 
-int32_t Callback(int32_t code, int32_t, int32_t) {
+// The user completes the block the layer hands over in a global handle.
+int32_t CompleteBlock(int32_t value) {
+  QELGlobalHandle handle = static_cast<QELGlobalHandle>(value);
+  if (handle == 0 || QELGlobalSize(handle) < 260) return 0;
+  DSConnBlock block = QELGlobalLock(handle);
+  char node[33] = "", service[33] = "", user[33] = "";
+  int32_t type = DSGetConnBlock(block, node, service, user, 0);
+  g_heard.shownNode = node;
+  int32_t status = 0;
+  bool typed = !g_heard.typedNode.empty() &&
+               DSSetConnBlock(block, type, g_heard.typedNode.c_str(), service, user, &status) == 1;
+  QELGlobalUnlock(handle);
+  return typed ? 1 : 0;
+}
+
+int32_t Callback(int32_t code, int32_t value, int32_t) {
   g_heard.codes.push_back(code);
+  if (code == kStatusNetworkConnection) return CompleteBlock(value);
   if (code == kStatusOpeningHview || code == kStatusConnected || code == kStatusHostPassword)
     g_heard.texts.push_back(DSStatusText());
   if (code == kStatusOpeningHview) return g_heard.answerTo2;
@@ -159,6 +180,44 @@ TEST_F(RemoteDatabase, MadeByCreationCallsWrittenHereAndReadByASecondProcess) {
 
   // The password was asked, used and forgotten: the file holds no trace.
   EXPECT_EQ(FileBytes(path).find(server->password), std::string::npos);
+}
+
+// A database whose block does not name the host asks the user for the
+// connection (code 19, the block in a handle); what the user completes
+// serves the open, and the file keeps its own block. Cancelled, the open
+// fails without asking anything more.
+TEST_F(RemoteDatabase, ABlockWithoutAHostIsCompletedByTheUserForTheOpen) {
+  VOKA_NEED_POSTGRES(server);
+  UseServer(server);
+  std::string path = CreateHview("no_host");
+  int32_t status = 0;
+  char node[33] = "", service[33] = "", user[33] = "";
+  int32_t type = DSGetConnBlock(block_, node, service, user, 0);
+  ASSERT_EQ(DSSetConnBlock(block_, type, "", service, user, &status), 1);
+  ASSERT_EQ(DSSetRemoteConfig(path.c_str(), "no_host", block_), 1) << ErrorText();
+
+  g_heard = Heard();
+  g_heard.password = server->password;
+  EXPECT_LT(DSOpen(path.c_str()), 0);
+  EXPECT_EQ(g_heard.codes, (std::vector<int32_t>{kStatusConnecting, kStatusNetworkConnection}));
+  EXPECT_EQ(g_heard.shownNode, "");
+  EXPECT_NE(ErrorText().find("cancelled"), std::string::npos);
+
+  g_heard = Heard();
+  g_heard.password = server->password;
+  g_heard.typedNode = server->folder;
+  int32_t id = DSOpen(path.c_str());
+  ASSERT_GT(id, 0) << ErrorText();
+  EXPECT_EQ(g_heard.codes, (std::vector<int32_t>{kStatusConnecting, kStatusNetworkConnection, kStatusHostPassword,
+                                                 kStatusOpeningHview, kStatusConnected}));
+  EXPECT_EQ(DSRemote(), 1);
+  ASSERT_EQ(DSClose(id), 1);
+  DSConnBlock kept = DSAllocConnBlock();
+  char text[1001] = "";
+  ASSERT_EQ(DSGetRemoteConfig(path.c_str(), text, kept), 1);
+  DSGetConnBlock(kept, node, service, user, 0);
+  EXPECT_STREQ(node, "");
+  DSFreeConnBlock(kept);
 }
 
 TEST_F(RemoteDatabase, AWrongPasswordGetsTheServersRefusalAndIsNowhereToBeRead) {

@@ -45,6 +45,21 @@ class DataModesByHand : public BaseProgramTest {
     Read(window_, &r);
     return r;
   }
+  // The box tool chosen on the palette and a box dragged out with it.
+  void DrawBoxWithTheTool() {
+    FormWindowRecord r = Record();
+    uint32_t list = r.buttonLists[r.mode];
+    RECT rect{};
+    QELGetButtonRect(list, QELFindButtonNumberFromId(list, 151), &rect);
+    VokaAgentAdvanceClock(2000);
+    VokaAgentClick(window_->window, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, VOKA_BUTTON_LEFT);
+    PumpKeys();
+    VokaAgentAdvanceClock(2000);
+    VokaAgentMouseDown(window_->window, 200, 200, VOKA_BUTTON_LEFT);
+    VokaAgentMouseMove(window_->window, 300, 240);
+    VokaAgentMouseUp(window_->window, 300, 240, VOKA_BUTTON_LEFT);
+    PumpKeys();
+  }
   // A mode button clicked where it is drawn.
   void ClickMode(int32_t mode) {
     FormWindowRecord r = Record();
@@ -562,19 +577,7 @@ TEST_F(EmptyDatabaseByHand, ExitFromUpdateModeWithANewFormAnsweredNoEndsTheProgr
   ASSERT_NE(OpenEmpty(), nullptr);
   ClickMode(0);
   Menu(518);  // New Form: no name yet
-  // A box drawn with the box tool.
-  FormWindowRecord r = Record();
-  uint32_t list = r.buttonLists[r.mode];
-  RECT rect{};
-  QELGetButtonRect(list, QELFindButtonNumberFromId(list, 151), &rect);
-  VokaAgentAdvanceClock(2000);
-  VokaAgentClick(window_->window, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, VOKA_BUTTON_LEFT);
-  PumpKeys();
-  VokaAgentAdvanceClock(2000);
-  VokaAgentMouseDown(window_->window, 200, 200, VOKA_BUTTON_LEFT);
-  VokaAgentMouseMove(window_->window, 300, 240);
-  VokaAgentMouseUp(window_->window, 300, 240, VOKA_BUTTON_LEFT);
-  PumpKeys();
+  DrawBoxWithTheTool();
   VokaAgentWhenWindow("#32770", "Box Properties", [](HWND d) {
     SetDlgItemTextA(d, 604, "SOURCE");
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(604, EN_CHANGE), 0);
@@ -599,18 +602,7 @@ TEST_F(DataModesByHand, ClosingANewFormThatWasChangedNamesItUntitled) {
   ASSERT_NE(Open(), nullptr);
   ClickMode(0);
   Menu(518);
-  FormWindowRecord r = Record();
-  uint32_t list = r.buttonLists[r.mode];
-  RECT rect{};
-  QELGetButtonRect(list, QELFindButtonNumberFromId(list, 151), &rect);
-  VokaAgentAdvanceClock(2000);
-  VokaAgentClick(window_->window, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, VOKA_BUTTON_LEFT);
-  PumpKeys();
-  VokaAgentAdvanceClock(2000);
-  VokaAgentMouseDown(window_->window, 200, 200, VOKA_BUTTON_LEFT);
-  VokaAgentMouseMove(window_->window, 300, 240);
-  VokaAgentMouseUp(window_->window, 300, 240, VOKA_BUTTON_LEFT);
-  PumpKeys();
+  DrawBoxWithTheTool();
   std::string said;
   AnswerBox(IDNO, &said);
   Menu(515);
